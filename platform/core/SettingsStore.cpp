@@ -171,8 +171,7 @@ bool CSettingsStore::LessNoCase(const std::string& a, const std::string& b)
 {
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
-        const int x = toupper(static_cast<unsigned char>(a[i])),
-                  y = toupper(static_cast<unsigned char>(b[i]));
+        const int x = AsciiUpper(a[i]), y = AsciiUpper(b[i]);
         if (x != y) return x < y;
     }
     return a.size() != b.size() ? a.size() < b.size() : a < b;
