@@ -89,17 +89,30 @@ inline std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-// A stand-in program that writes its argument count and then each argument, one a line, to
-// <path>.args and exits with the given status.
-inline std::string WriteRecordingScript(const std::string& path, int status = 0)
+// A stand-in program that records its arguments, each in a file of its own (<path>.arg1 ...,
+// and the count in <path>.argc), and exits with the given status.
+inline void WriteRecordingScript(const std::string& path, int status = 0)
 {
     WriteFile(path,
               "#!/bin/sh\n"
-              "printf '%s\\n' \"$#\" \"$@\" > \"$0.args\"\n"
+              "i=0\n"
+              "for a in \"$@\"; do i=$((i+1)); printf '%s' \"$a\" > \"$0.arg$i\"; done\n"
+              "echo \"$#\" > \"$0.argc\"\n"
               "exit " +
                   std::to_string(status) + "\n",
               0755);
-    return path + ".args";
+}
+
+// The arguments a recording script received; empty when it has not run.
+inline std::vector<std::string> RecordedArgs(const std::string& path)
+{
+    std::vector<std::string> args;
+    const std::string count = ReadFile(path + ".argc");
+    if (count.empty()) return args;
+    const int n = std::stoi(count);
+    for (int i = 1; i <= n; ++i)
+        args.push_back(ReadFile(path + ".arg" + std::to_string(i)));
+    return args;
 }
 
 } // namespace qxtest
