@@ -75,7 +75,9 @@ std::string CurrentDirectory()
 std::string Absolute(const std::string& path, const std::string& base)
 {
     if (!path.empty() && path[0] == '/') return path;
-    const std::string dir = base.empty() ? CurrentDirectory() : base;
+    const std::string dir = base.empty()     ? CurrentDirectory()
+                            : base[0] == '/' ? base
+                                             : Absolute(base, std::string());
     return (dir.empty() || dir.back() == '/' ? dir : dir + "/") + path;
 }
 

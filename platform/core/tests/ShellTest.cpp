@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -100,6 +101,17 @@ TEST_F(ShellTest, OpensExistingFilesByTheirAbsolutePath)
         EXPECT_TRUE(o.ok);
         EXPECT_EQ(o.args, Args{c.expected});
     }
+}
+
+TEST_F(ShellTest, ARelativeFolderIsTakenFromTheCurrentOne)
+{
+    qxtest::WriteFile(tmp / "-dir/doc.txt", "text\n");
+    const std::string before = std::filesystem::current_path();
+    std::filesystem::current_path(tmp.Path());
+    const Opened o = OpenEx("doc.txt", "-dir");
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(o.ok);
+    EXPECT_EQ(o.args, Args{tmp / "-dir/doc.txt"});
 }
 
 TEST_F(ShellTest, RefusesEverythingElse)
