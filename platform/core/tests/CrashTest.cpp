@@ -198,9 +198,6 @@ TEST(CrashCapture, NullAccessRecordsItsKindAndAddress)
 
 TEST(CrashCapture, StackOverflowIsReportedFromTheAlternateStack)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer manages thread stacks and their guard areas itself";
-#endif
     const ChildResult r = RunInChild(OverflowOnWorker, RawWriter);
     EXPECT_TRUE(EndedBySignal(r, SIGSEGV)) << r.status;
     const CrashRecord rec = RecordFrom(r);
