@@ -360,3 +360,18 @@ CArchive& CArchive::operator>>(CString& s)
     }
     return *this;
 }
+
+// The typed operators in the header use these.
+#define QX_ARCHIVE_TYPE(T)                                                                                   \
+    template CArchive& CArchive::Put<T>(T);                                                                  \
+    template CArchive& CArchive::Get<T>(T&);
+QX_ARCHIVE_TYPE(BYTE)
+QX_ARCHIVE_TYPE(WORD)
+QX_ARCHIVE_TYPE(SHORT)
+QX_ARCHIVE_TYPE(int)
+QX_ARCHIVE_TYPE(DWORD)
+QX_ARCHIVE_TYPE(float)
+QX_ARCHIVE_TYPE(LONGLONG)
+QX_ARCHIVE_TYPE(ULONGLONG)
+QX_ARCHIVE_TYPE(double)
+#undef QX_ARCHIVE_TYPE

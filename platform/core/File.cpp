@@ -50,6 +50,17 @@ BOOL Fail(DWORD osError, LPCTSTR fileName, CFileException* error)
     return FALSE;
 }
 
+// The Windows form tells a missing folder (path not found) from a missing file.
+DWORD OpenError(int err, const CString& path)
+{
+    if (err == ENOENT) {
+        const CString folder = qx::PathFolder(path);
+        struct stat st {};
+        if (!folder.IsEmpty() && ::stat(folder, &st) != 0) return ERROR_PATH_NOT_FOUND;
+    }
+    return Win32ErrorFromErrno(err);
+}
+
 int RetryFlock(int fd, int op)
 {
     int rc;
@@ -91,7 +102,7 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error)
     do
         fd = ::open(path, oflags, 0666);
     while (fd < 0 && errno == EINTR);
-    if (fd < 0) return Fail(Win32ErrorFromErrno(errno), fileName, error);
+    if (fd < 0) return Fail(OpenError(errno, path), fileName, error);
 
     struct stat st {};
     if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
