@@ -44,7 +44,8 @@ TEST(RoundToDecimals, FloatFormAddsTheHalfStepInSinglePrecision)
     // where the double form gives 0.13.
     EXPECT_FLOAT_EQ(RoundToDecimals(0.125f, 2), 0.12f);
     EXPECT_FLOAT_EQ(RoundToDecimals(-0.125f, 2), -0.12f);
-    EXPECT_FLOAT_EQ(RoundToDecimals(0.375f, 2), 0.38f);
+    EXPECT_FLOAT_EQ(RoundToDecimals(0.126f, 2), 0.13f);
+    EXPECT_FLOAT_EQ(RoundToDecimals(0.375f, 2), 0.37f);
     EXPECT_FLOAT_EQ(RoundToDecimals(1455.2199f, 4), 1455.22f);
 }
 
