@@ -35,7 +35,8 @@ TEST(RoundToDecimals, HalvesRoundAwayFromZeroWithClampedDecimals)
         EXPECT_DOUBLE_EQ(RoundToDecimals(c.x, c.decimals), c.expected) << c.x << " " << c.decimals;
     EXPECT_EQ(RoundToDecimals(0.1234567890123456789, 20), RoundToDecimals(0.1234567890123456789, 15));
     EXPECT_TRUE(std::isnan(RoundToDecimals(std::nan(""), 2)));
-    EXPECT_EQ(RoundToDecimals(std::numeric_limits<double>::infinity(), 2), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(RoundToDecimals(std::numeric_limits<double>::infinity(), 2),
+              std::numeric_limits<double>::infinity());
 }
 
 TEST(RoundToDecimals, FloatFormAddsTheHalfStepInSinglePrecision)
@@ -66,7 +67,8 @@ TEST(GetMinMax, WidensThePresetBounds)
 
     double dlo = 0.123456;
     double dhi = 0.123456;
-    EXPECT_FALSE(GetMinMax(static_cast<const double*>(nullptr), static_cast<const double*>(nullptr), &dlo, &dhi, 2));
+    EXPECT_FALSE(
+        GetMinMax(static_cast<const double*>(nullptr), static_cast<const double*>(nullptr), &dlo, &dhi, 2));
     const double one = 0.5;
     ASSERT_TRUE(GetMinMax(&one, &one, &dlo, &dhi, 2)); // empty range: only the rounding
     EXPECT_DOUBLE_EQ(dlo, 0.12);

@@ -26,9 +26,10 @@ inline TestPriceSeries LoadSP500()
     while (std::getline(in, line)) {
         std::stringstream fields(line);
         std::string date, open, high, low, close, adjclose, volume;
-        if (!std::getline(fields, date, ',') || !std::getline(fields, open, ',') || !std::getline(fields, high, ',') ||
-            !std::getline(fields, low, ',') || !std::getline(fields, close, ',') ||
-            !std::getline(fields, adjclose, ',') || !std::getline(fields, volume, ','))
+        if (!std::getline(fields, date, ',') || !std::getline(fields, open, ',') ||
+            !std::getline(fields, high, ',') || !std::getline(fields, low, ',') ||
+            !std::getline(fields, close, ',') || !std::getline(fields, adjclose, ',') ||
+            !std::getline(fields, volume, ','))
             continue;
         s.open.push_back(std::stod(open));
         s.high.push_back(std::stod(high));

@@ -10,8 +10,14 @@
 namespace {
 
 constexpr LONGLONG kFixedTime = 1700000000;
-LONGLONG FixedClock() { return kFixedTime; }
-LONGLONG MultipleOf257Clock() { return 257LL * 6614785; }
+LONGLONG FixedClock()
+{
+    return kFixedTime;
+}
+LONGLONG MultipleOf257Clock()
+{
+    return 257LL * 6614785;
+}
 
 // Replaces the generators' clock for one test.
 class RandomGeneratorTest : public ::testing::Test {
@@ -68,7 +74,8 @@ TEST_F(RandomGeneratorTest, HalvesFormTheRequest)
 
 TEST_F(RandomGeneratorTest, FirstValueIsMultiplierTimesClockSeed)
 {
-    for (LONGLONG request : std::initializer_list<LONGLONG>{255, 1000, 25375, 2147483647, CRandomGenerator::kLargestModulus}) {
+    for (LONGLONG request :
+         std::initializer_list<LONGLONG>{255, 1000, 25375, 2147483647, CRandomGenerator::kLargestModulus}) {
         CRandomGenerator g(request);
         EXPECT_EQ(g.GetState(), kFixedTime);
         EXPECT_EQ(g.NextValue(), LehmerStep(g.GetMultiplier(), kFixedTime, g.GetModulus())) << request;
