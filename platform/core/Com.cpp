@@ -68,7 +68,10 @@ const char* com_error::what() const noexcept
     return m_what.c_str();
 }
 
-void _com_issue_error(HRESULT hr) { throw com_error(hr); }
+void _com_issue_error(HRESULT hr)
+{
+    throw com_error(hr);
+}
 
 // ---- initialisation -----------------------------------------------------------------------------
 
@@ -89,7 +92,10 @@ struct ThreadComState {
 };
 thread_local ThreadComState t_com;
 
-bool ComUsableOnThisThread() { return t_com.count > 0 || g_multithreadedThreads.load() > 0; }
+bool ComUsableOnThisThread()
+{
+    return t_com.count > 0 || g_multithreadedThreads.load() > 0;
+}
 
 } // namespace
 
@@ -110,7 +116,10 @@ HRESULT CoInitializeEx(LPVOID reserved, DWORD coinit)
     return S_FALSE;
 }
 
-HRESULT CoInitialize(LPVOID reserved) { return CoInitializeEx(reserved, COINIT_APARTMENTTHREADED); }
+HRESULT CoInitialize(LPVOID reserved)
+{
+    return CoInitializeEx(reserved, COINIT_APARTMENTTHREADED);
+}
 
 void CoUninitialize()
 {
@@ -118,11 +127,23 @@ void CoUninitialize()
     if (--t_com.count == 0 && t_com.model == COINIT_MULTITHREADED) --g_multithreadedThreads;
 }
 
-LPVOID CoTaskMemAlloc(SIZE_T bytes) { return std::malloc(bytes ? bytes : 1); }
-LPVOID CoTaskMemRealloc(LPVOID block, SIZE_T bytes) { return std::realloc(block, bytes ? bytes : 1); }
-void CoTaskMemFree(LPVOID block) { std::free(block); }
+LPVOID CoTaskMemAlloc(SIZE_T bytes)
+{
+    return std::malloc(bytes ? bytes : 1);
+}
+LPVOID CoTaskMemRealloc(LPVOID block, SIZE_T bytes)
+{
+    return std::realloc(block, bytes ? bytes : 1);
+}
+void CoTaskMemFree(LPVOID block)
+{
+    std::free(block);
+}
 
-HRESULT OleRun(IUnknown* object) { return object ? S_OK : E_INVALIDARG; }
+HRESULT OleRun(IUnknown* object)
+{
+    return object ? S_OK : E_INVALIDARG;
+}
 
 } // extern "C"
 
@@ -192,7 +213,8 @@ std::string ModuleFolder()
 {
     static const std::string folder = [] {
         Dl_info info{};
-        if (!dladdr(reinterpret_cast<void*>(&GetComModuleFolder), &info) || !info.dli_fname) return std::string();
+        if (!dladdr(reinterpret_cast<void*>(&GetComModuleFolder), &info) || !info.dli_fname)
+            return std::string();
         std::string lib = Resolve(info.dli_fname);
         const size_t slash = lib.rfind('/');
         if (slash == std::string::npos) return std::string();
@@ -210,12 +232,14 @@ bool ReadClassesText(const std::string& path, std::string& out)
     bool ok = RegQueryValueEx(key, nullptr, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
               (type == REG_SZ || type == REG_EXPAND_SZ);
     std::string text(size, '\0');
-    if (ok && size) ok = RegQueryValueEx(key, nullptr, nullptr, &type, reinterpret_cast<LPBYTE>(text.data()),
-                                         &size) == ERROR_SUCCESS;
+    if (ok && size)
+        ok = RegQueryValueEx(key, nullptr, nullptr, &type, reinterpret_cast<LPBYTE>(text.data()), &size) ==
+             ERROR_SUCCESS;
     RegCloseKey(key);
     if (!ok) return false;
     text.resize(std::min<size_t>(size, text.size()));
-    while (!text.empty() && text.back() == '\0') text.pop_back();
+    while (!text.empty() && text.back() == '\0')
+        text.pop_back();
     out = std::move(text);
     return true;
 }
@@ -236,10 +260,11 @@ HRESULT LoadServerModule(const std::string& registered, void** handle)
     if (registered.empty() || registered[0] != '/') return E_ACCESSDENIED;
     const std::string resolved = Resolve(registered);
     if (resolved.empty())
-        return (errno == ENOENT || errno == ENOTDIR) ? HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND) : E_ACCESSDENIED;
+        return (errno == ENOENT || errno == ENOTDIR) ? HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND)
+                                                     : E_ACCESSDENIED;
     // Only code installed in the module folder runs, whatever the store names.
     if (resolved.compare(0, folder.size() + 1, folder + "/") != 0) return E_ACCESSDENIED;
-    struct stat st{};
+    struct stat st {};
     if (stat(resolved.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return E_ACCESSDENIED;
 
     std::lock_guard lock(g_moduleLock);
@@ -269,7 +294,10 @@ constexpr int kMaxCurVerSteps = 8;
 
 } // namespace
 
-CString GetComModuleFolder() { return CString(ModuleFolder()); }
+CString GetComModuleFolder()
+{
+    return CString(ModuleFolder());
+}
 
 extern "C" {
 
@@ -292,7 +320,8 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD clsctx, REFIID i
     if (!out) return E_POINTER;
     *out = nullptr;
     IClassFactory* factory = nullptr;
-    HRESULT hr = CoGetClassObject(clsid, clsctx, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+    HRESULT hr =
+        CoGetClassObject(clsid, clsctx, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&factory));
     if (FAILED(hr)) return hr;
     hr = factory->CreateInstance(outer, iid, out);
     factory->Release();

@@ -19,11 +19,13 @@
 
 // Each interface names its own IID, so templates (ComPtr, the object base) can find it:
 //   struct IFoo : IUnknown { QX_INTERFACE_IID(IID_IFoo) ... };
-#define QX_INTERFACE_IID(iid)                                                                             \
-    static constexpr const IID& Iid() { return iid; }
+#define QX_INTERFACE_IID(iid)                                                                                \
+    static constexpr const IID& Iid()                                                                        \
+    {                                                                                                        \
+        return iid;                                                                                          \
+    }
 
-template <class T>
-constexpr const IID& QxIidOf()
+template <class T> constexpr const IID& QxIidOf()
 {
     return T::Iid();
 }

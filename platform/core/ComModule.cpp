@@ -38,8 +38,8 @@ namespace {
 bool WriteText(const std::string& path, const char* name, const char* text)
 {
     HKEY key = nullptr;
-    if (RegCreateKeyEx(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
-                       &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyEx(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
+                       nullptr, &key, nullptr) != ERROR_SUCCESS)
         return false;
     bool ok = true;
     if (text) {
@@ -51,13 +51,17 @@ bool WriteText(const std::string& path, const char* name, const char* text)
     return ok;
 }
 
-bool HasText(const char* s) { return s && *s; }
+bool HasText(const char* s)
+{
+    return s && *s;
+}
 
 bool RegisterComClass(const ComClassEntry& c, const std::string& modulePath)
 {
     const std::string clsid = GuidToString(*c.clsid).str();
     const std::string key = "CLSID\\" + clsid;
-    bool ok = WriteText(key, nullptr, c.description) && WriteText(key + "\\InprocServer32", nullptr, modulePath.c_str());
+    bool ok = WriteText(key, nullptr, c.description) &&
+              WriteText(key + "\\InprocServer32", nullptr, modulePath.c_str());
     if (ok && HasText(c.threadingModel))
         ok = WriteText(key + "\\InprocServer32", "ThreadingModel", c.threadingModel);
     if (ok) ok = WriteText(key + "\\Programmable", nullptr, nullptr);
@@ -92,10 +96,10 @@ CString GetModulePathOf(const void* anchor)
     return realpath(info.dli_fname, buf) ? CString(buf) : CString();
 }
 
-CComServerModule::CComServerModule(std::span<const ComClassEntry> classes, double version, const char* niceName)
+CComServerModule::CComServerModule(std::span<const ComClassEntry> classes, double version,
+                                   const char* niceName)
     : m_classes(classes), m_version(version), m_niceName(niceName)
-{
-}
+{}
 
 HRESULT CComServerModule::GetClassObject(REFCLSID clsid, REFIID iid, void** out)
 {

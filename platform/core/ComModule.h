@@ -10,8 +10,8 @@
 
 #include <atomic>
 #include <new>
-#include <tuple>
 #include <span>
+#include <tuple>
 #include <type_traits>
 
 #include "platform/core/Dispatch.h"
@@ -23,10 +23,10 @@ using ComCreateFunction = HRESULT (*)(CComServerModule* module, IUnknown* outer,
 
 struct ComClassEntry {
     const CLSID* clsid;
-    const char* progId;            // "ServerCOM.Class.1"
-    const char* viProgId;          // "ServerCOM.Class"
-    const char* description;       // "Class Class"
-    const char* threadingModel;    // "Both", "Apartment", or null/empty for none
+    const char* progId;         // "ServerCOM.Class.1"
+    const char* viProgId;       // "ServerCOM.Class"
+    const char* description;    // "Class Class"
+    const char* threadingModel; // "Both", "Apartment", or null/empty for none
     ComCreateFunction create;
     const GUID* typeLib = nullptr; // written as the class's TypeLib when given
 };
@@ -65,8 +65,7 @@ CString GetModulePathOf(const void* anchor);
 // Reference counting, module locking and QueryInterface over the interfaces a class lists.
 // QueryInterface answers IUnknown (the first interface), each listed interface, IDispatch
 // through the first listed interface derived from it, and whatever QueryExtraInterface adds.
-template <class... Interfaces>
-class CComObjectBase : public Interfaces... {
+template <class... Interfaces> class CComObjectBase : public Interfaces... {
     static_assert(sizeof...(Interfaces) > 0, "an object implements at least one interface");
     using First = std::tuple_element_t<0, std::tuple<Interfaces...>>;
 
@@ -116,12 +115,14 @@ protected:
     virtual void* QueryExtraInterface(REFIID) { return nullptr; }
 
 private:
-    template <class I, class... Rest>
-    void* FindDispatch()
+    template <class I, class... Rest> void* FindDispatch()
     {
-        if constexpr (std::is_base_of_v<IDispatch, I>) return static_cast<IDispatch*>(static_cast<I*>(this));
-        else if constexpr (sizeof...(Rest) > 0) return FindDispatch<Rest...>();
-        else return nullptr;
+        if constexpr (std::is_base_of_v<IDispatch, I>)
+            return static_cast<IDispatch*>(static_cast<I*>(this));
+        else if constexpr (sizeof...(Rest) > 0)
+            return FindDispatch<Rest...>();
+        else
+            return nullptr;
     }
 
     std::atomic<ULONG> m_refs{0};
@@ -130,8 +131,7 @@ private:
 
 // Creates a T (default-constructed, derived from CComObjectBase) for a class table entry.
 // Aggregation is not offered.
-template <class T>
-HRESULT CreateComObject(CComServerModule* module, IUnknown* outer, REFIID iid, void** out)
+template <class T> HRESULT CreateComObject(CComServerModule* module, IUnknown* outer, REFIID iid, void** out)
 {
     if (!out) return E_POINTER;
     *out = nullptr;
@@ -158,27 +158,38 @@ private:
 };
 
 // The factory for one class, for the in-process factory table or a hand-written export.
-template <class T>
-class CComClassFactoryT : public CComClassFactory {
+template <class T> class CComClassFactoryT : public CComClassFactory {
 public:
-    explicit CComClassFactoryT(CComServerModule* module = nullptr) : CComClassFactory(&CreateComObject<T>, module)
-    {
-    }
+    explicit CComClassFactoryT(CComServerModule* module = nullptr)
+        : CComClassFactory(&CreateComObject<T>, module)
+    {}
 };
 
 #define QX_SERVER_EXPORT extern "C" __attribute__((visibility("default")))
 
 // Defines the six exports of a server or control module over its CComServerModule.
-#define QX_SERVER_EXPORTS(module)                                                                       \
-    QX_SERVER_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* out)                  \
-    {                                                                                                   \
-        return (module).GetClassObject(clsid, iid, out);                                                \
-    }                                                                                                   \
-    QX_SERVER_EXPORT HRESULT DllCanUnloadNow() { return (module).CanUnloadNow(); }                       \
-    QX_SERVER_EXPORT HRESULT DllRegisterServer()                                                         \
-    {                                                                                                   \
-        return (module).RegisterServer(reinterpret_cast<const void*>(&DllRegisterServer));              \
-    }                                                                                                   \
-    QX_SERVER_EXPORT HRESULT DllUnregisterServer() { return (module).UnregisterServer(); }               \
-    QX_SERVER_EXPORT HRESULT Version(double* out) { return (module).Version(out); }                     \
-    QX_SERVER_EXPORT HRESULT NiceName(BSTR* out) { return (module).NiceName(out); }
+#define QX_SERVER_EXPORTS(module)                                                                            \
+    QX_SERVER_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* out)                      \
+    {                                                                                                        \
+        return (module).GetClassObject(clsid, iid, out);                                                     \
+    }                                                                                                        \
+    QX_SERVER_EXPORT HRESULT DllCanUnloadNow()                                                               \
+    {                                                                                                        \
+        return (module).CanUnloadNow();                                                                      \
+    }                                                                                                        \
+    QX_SERVER_EXPORT HRESULT DllRegisterServer()                                                             \
+    {                                                                                                        \
+        return (module).RegisterServer(reinterpret_cast<const void*>(&DllRegisterServer));                   \
+    }                                                                                                        \
+    QX_SERVER_EXPORT HRESULT DllUnregisterServer()                                                           \
+    {                                                                                                        \
+        return (module).UnregisterServer();                                                                  \
+    }                                                                                                        \
+    QX_SERVER_EXPORT HRESULT Version(double* out)                                                            \
+    {                                                                                                        \
+        return (module).Version(out);                                                                        \
+    }                                                                                                        \
+    QX_SERVER_EXPORT HRESULT NiceName(BSTR* out)                                                             \
+    {                                                                                                        \
+        return (module).NiceName(out);                                                                       \
+    }

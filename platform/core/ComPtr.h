@@ -2,12 +2,12 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <utility>
 
 #include "platform/core/Com.h"
 
-template <class T>
-class ComPtr {
+template <class T> class ComPtr {
 public:
     ComPtr() = default;
     ComPtr(std::nullptr_t) {}
@@ -27,7 +27,7 @@ public:
     }
     ComPtr& operator=(ComPtr&& o) noexcept
     {
-        if (this != &o) Attach(o.Detach());
+        if (this != std::addressof(o)) Attach(o.Detach());
         return *this;
     }
     ComPtr& operator=(T* p)
@@ -65,8 +65,7 @@ public:
     // Takes over a reference the caller owns, without AddRef.
     void Attach(T* p)
     {
-        if (m_p && m_p != p) m_p->Release();
-        m_p = p;
+        if (T* old = std::exchange(m_p, p)) old->Release();
     }
     // Hands the reference to the caller.
     T* Detach() { return std::exchange(m_p, nullptr); }
@@ -81,12 +80,19 @@ public:
     }
 
     // Another interface of the same object.
-    template <class Q>
-    HRESULT As(ComPtr<Q>* out) const
+    template <class Q> HRESULT As(ComPtr<Q>* out) const
     {
         if (!out) return E_POINTER;
         if (!m_p) return out->Release(), E_POINTER;
         return m_p->QueryInterface(QxIidOf<Q>(), out->GetVoidAddressOf());
+    }
+    // The same into a slot, typically &otherPtr (which drops what otherPtr held).
+    template <class Q> HRESULT As(Q** out) const
+    {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        if (!m_p) return E_POINTER;
+        return m_p->QueryInterface(QxIidOf<Q>(), reinterpret_cast<void**>(out));
     }
     HRESULT QueryInterface(REFIID iid, void** out) const
     {
@@ -94,8 +100,7 @@ public:
         if (!m_p) return *out = nullptr, E_POINTER;
         return m_p->QueryInterface(iid, out);
     }
-    template <class Q>
-    HRESULT QueryInterface(Q** out) const
+    template <class Q> HRESULT QueryInterface(Q** out) const
     {
         return QueryInterface(QxIidOf<Q>(), reinterpret_cast<void**>(out));
     }
@@ -118,13 +123,11 @@ private:
     T* m_p = nullptr;
 };
 
-template <class T, class U>
-bool operator==(const ComPtr<T>& a, const ComPtr<U>& b)
+template <class T, class U> bool operator==(const ComPtr<T>& a, const ComPtr<U>& b)
 {
     return a.Get() == b.Get();
 }
-template <class T>
-bool operator==(const ComPtr<T>& a, std::nullptr_t)
+template <class T> bool operator==(const ComPtr<T>& a, std::nullptr_t)
 {
     return a.Get() == nullptr;
 }

@@ -4,8 +4,7 @@
 
 namespace {
 
-template <class T>
-void Put(void* out, T value)
+template <class T> void Put(void* out, T value)
 {
     *static_cast<T*>(out) = value;
 }
@@ -43,8 +42,8 @@ HRESULT StoreDispatchResult(const VARIANT& result, VARTYPE vtRet, void* out)
     return S_OK;
 }
 
-HRESULT DispatchInvoke(IDispatch* object, DISPID id, WORD flags, VARIANT* result, const VARIANT* args, UINT count,
-                       EXCEPINFO* exception)
+HRESULT DispatchInvoke(IDispatch* object, DISPID id, WORD flags, VARIANT* result, const VARIANT* args,
+                       UINT count, EXCEPINFO* exception)
 {
     if (!object) return E_POINTER;
     if (count && !args) return E_INVALIDARG;

@@ -55,13 +55,17 @@ struct IDispatch : IUnknown {
     STDMETHOD(GetTypeInfoCount)(UINT* count) PURE;
     STDMETHOD(GetTypeInfo)(UINT index, LCID locale, ITypeInfo** out) PURE;
     STDMETHOD(GetIDsOfNames)(REFIID reserved, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) PURE;
-    STDMETHOD(Invoke)(DISPID id, REFIID reserved, LCID locale, WORD flags, DISPPARAMS* params, VARIANT* result,
-                      EXCEPINFO* exception, UINT* argError) PURE;
+    STDMETHOD(Invoke)
+    (DISPID id, REFIID reserved, LCID locale, WORD flags, DISPPARAMS* params, VARIANT* result,
+     EXCEPINFO* exception, UINT* argError) PURE;
 };
 using LPDISPATCH = IDispatch*;
 
 // A VARIANT_BOOL as BOOL: -1 (true) becomes 1.
-constexpr BOOL BOOLFromVariantBool(VARIANT_BOOL b) { return b != VARIANT_FALSE ? TRUE : FALSE; }
+constexpr BOOL BOOLFromVariantBool(VARIANT_BOOL b)
+{
+    return b != VARIANT_FALSE ? TRUE : FALSE;
+}
 
 // Stores a call's result in the caller's variable of type vtRet, converting as needed:
 // VT_BOOL → BOOL (0 or 1), VT_I2 → SHORT, VT_I4 → LONG, VT_UI1 → BYTE, VT_UI4 → ULONG,
@@ -73,8 +77,8 @@ HRESULT StoreDispatchResult(const VARIANT& result, VARTYPE vtRet, void* out);
 
 // Invoke with arguments in their natural order (first argument first). A property put passes its
 // value as the named DISPID_PROPERTYPUT argument.
-HRESULT DispatchInvoke(IDispatch* object, DISPID id, WORD flags, VARIANT* result, const VARIANT* args = nullptr,
-                       UINT count = 0, EXCEPINFO* exception = nullptr);
+HRESULT DispatchInvoke(IDispatch* object, DISPID id, WORD flags, VARIANT* result,
+                       const VARIANT* args = nullptr, UINT count = 0, EXCEPINFO* exception = nullptr);
 // Property get into the caller's variable (see StoreDispatchResult).
 HRESULT DispatchGetProperty(IDispatch* object, DISPID id, VARTYPE vtRet, void* out);
 HRESULT DispatchPutProperty(IDispatch* object, DISPID id, const VARIANT& value);

@@ -31,7 +31,7 @@ public:
 
     bool Open()
     {
-        struct stat st{};
+        struct stat st {};
         if (m_fd < 0 || fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
         m_size = static_cast<uint64_t>(st.st_size);
         return true;
@@ -53,8 +53,7 @@ private:
     uint64_t m_size = 0;
 };
 
-template <class Ehdr, class Shdr, class Phdr>
-std::vector<NoteArea> FindNoteAreas(const File& f)
+template <class Ehdr, class Shdr, class Phdr> std::vector<NoteArea> FindNoteAreas(const File& f)
 {
     Ehdr eh{};
     std::vector<NoteArea> areas;
@@ -76,7 +75,10 @@ std::vector<NoteArea> FindNoteAreas(const File& f)
     return areas;
 }
 
-uint64_t AlignUp(uint64_t v, uint64_t a) { return (v + a - 1) / a * a; }
+uint64_t AlignUp(uint64_t v, uint64_t a)
+{
+    return (v + a - 1) / a * a;
+}
 
 bool ParseNotes(const std::vector<char>& data, uint64_t align, FileVersionInfo& out)
 {
@@ -123,9 +125,12 @@ bool ReadFileVersionNote(const char* path, FileVersionInfo* out)
     const unsigned char hostOrder = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ELFDATA2LSB : ELFDATA2MSB;
     if (ident[EI_DATA] != hostOrder) return false;
     std::vector<NoteArea> areas;
-    if (ident[EI_CLASS] == ELFCLASS64) areas = FindNoteAreas<Elf64_Ehdr, Elf64_Shdr, Elf64_Phdr>(f);
-    else if (ident[EI_CLASS] == ELFCLASS32) areas = FindNoteAreas<Elf32_Ehdr, Elf32_Shdr, Elf32_Phdr>(f);
-    else return false;
+    if (ident[EI_CLASS] == ELFCLASS64)
+        areas = FindNoteAreas<Elf64_Ehdr, Elf64_Shdr, Elf64_Phdr>(f);
+    else if (ident[EI_CLASS] == ELFCLASS32)
+        areas = FindNoteAreas<Elf32_Ehdr, Elf32_Shdr, Elf32_Phdr>(f);
+    else
+        return false;
     for (const NoteArea& a : areas) {
         if (a.size == 0 || a.size > kMaxNoteArea) continue;
         std::vector<char> data(a.size);

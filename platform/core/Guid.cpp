@@ -43,8 +43,14 @@ int StringFromGUID2(REFGUID guid, LPOLESTR buffer, int chars)
     return GUID_STRING_CHARS;
 }
 
-HRESULT StringFromCLSID(REFCLSID clsid, LPOLESTR* out) { return AllocString(clsid, out); }
-HRESULT StringFromIID(REFIID iid, LPOLESTR* out) { return AllocString(iid, out); }
+HRESULT StringFromCLSID(REFCLSID clsid, LPOLESTR* out)
+{
+    return AllocString(clsid, out);
+}
+HRESULT StringFromIID(REFIID iid, LPOLESTR* out)
+{
+    return AllocString(iid, out);
+}
 
 HRESULT IIDFromString(LPCOLESTR text, LPIID out)
 {
@@ -70,4 +76,7 @@ CString GuidToString(REFGUID guid)
     return CString(buf);
 }
 
-bool GuidFromString(const char* text, GUID* out) { return out && ParseBraced(text, out); }
+bool GuidFromString(const char* text, GUID* out)
+{
+    return out && ParseBraced(text, out);
+}

@@ -15,13 +15,31 @@ namespace {
 bool IsPlainType(VARTYPE vt)
 {
     switch (vt) {
-    case VT_EMPTY: case VT_NULL: case VT_I2: case VT_I4: case VT_R4: case VT_R8: case VT_CY: case VT_DATE:
-    case VT_BSTR: case VT_DISPATCH: case VT_ERROR: case VT_BOOL: case VT_UNKNOWN: case VT_I1: case VT_UI1:
-    case VT_UI2: case VT_UI4: case VT_I8: case VT_UI8: case VT_INT: case VT_UINT: case VT_PTR:
-    case VT_INT_PTR: case VT_UINT_PTR:
-        return true;
-    default:
-        return false;
+    case VT_EMPTY:
+    case VT_NULL:
+    case VT_I2:
+    case VT_I4:
+    case VT_R4:
+    case VT_R8:
+    case VT_CY:
+    case VT_DATE:
+    case VT_BSTR:
+    case VT_DISPATCH:
+    case VT_ERROR:
+    case VT_BOOL:
+    case VT_UNKNOWN:
+    case VT_I1:
+    case VT_UI1:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_I8:
+    case VT_UI8:
+    case VT_INT:
+    case VT_UINT:
+    case VT_PTR:
+    case VT_INT_PTR:
+    case VT_UINT_PTR: return true;
+    default: return false;
     }
 }
 
@@ -109,8 +127,10 @@ bool EqualsNoCase(const char* a, size_t n, const char* b)
 
 void TrimSpaces(const char*& first, const char*& last)
 {
-    while (first < last && (*first == ' ' || *first == '\t')) ++first;
-    while (last > first && (last[-1] == ' ' || last[-1] == '\t')) --last;
+    while (first < last && (*first == ' ' || *first == '\t'))
+        ++first;
+    while (last > first && (last[-1] == ' ' || last[-1] == '\t'))
+        --last;
 }
 
 HRESULT ParseNumber(BSTR s, Number& out)
@@ -215,8 +235,7 @@ HRESULT ToInteger(const Number& n, bool& negative, uint64_t& magnitude)
     return S_OK;
 }
 
-template <class T>
-HRESULT StoreInteger(const Number& n, bool fromBool, T& out)
+template <class T> HRESULT StoreInteger(const Number& n, bool fromBool, T& out)
 {
     bool negative = false;
     uint64_t m = 0;
@@ -255,7 +274,8 @@ std::string FormatCurrency(int64_t cy)
     std::string s = std::to_string(m / 10000);
     if (uint64_t frac = m % 10000) {
         std::string f = std::to_string(frac + 10000).substr(1);
-        while (f.back() == '0') f.pop_back();
+        while (f.back() == '0')
+            f.pop_back();
         s += '.' + f;
     }
     return negative ? '-' + s : s;
@@ -267,8 +287,10 @@ HRESULT ToText(const VARIANT& v, USHORT flags, std::string& out)
     case VT_EMPTY: out.clear(); return S_OK;
     case VT_BSTR: out.assign(v.bstrVal ? v.bstrVal : "", SysStringLen(v.bstrVal)); return S_OK;
     case VT_BOOL:
-        if (flags & VARIANT_ALPHABOOL) out = v.boolVal ? "True" : "False";
-        else out = v.boolVal ? "-1" : "0";
+        if (flags & VARIANT_ALPHABOOL)
+            out = v.boolVal ? "True" : "False";
+        else
+            out = v.boolVal ? "-1" : "0";
         return S_OK;
     case VT_R4: out = FormatReal(v.fltVal, 7); return S_OK;
     case VT_R8: out = FormatReal(v.dblVal, 15); return S_OK;
@@ -278,9 +300,12 @@ HRESULT ToText(const VARIANT& v, USHORT flags, std::string& out)
     }
     Number n;
     if (HRESULT hr = ToNumber(v, n); FAILED(hr)) return hr;
-    if (n.kind == Number::Signed) out = std::to_string(n.i);
-    else if (n.kind == Number::Unsigned) out = std::to_string(n.u);
-    else return DISP_E_TYPEMISMATCH;
+    if (n.kind == Number::Signed)
+        out = std::to_string(n.i);
+    else if (n.kind == Number::Unsigned)
+        out = std::to_string(n.u);
+    else
+        return DISP_E_TYPEMISMATCH;
     return S_OK;
 }
 
@@ -290,10 +315,8 @@ HRESULT ToBool(const VARIANT& v, VARIANT_BOOL& out)
         const char* first = v.bstrVal ? v.bstrVal : "";
         const char* last = first + SysStringLen(v.bstrVal);
         TrimSpaces(first, last);
-        if (EqualsNoCase(first, static_cast<size_t>(last - first), "true"))
-            return out = VARIANT_TRUE, S_OK;
-        if (EqualsNoCase(first, static_cast<size_t>(last - first), "false"))
-            return out = VARIANT_FALSE, S_OK;
+        if (EqualsNoCase(first, static_cast<size_t>(last - first), "true")) return out = VARIANT_TRUE, S_OK;
+        if (EqualsNoCase(first, static_cast<size_t>(last - first), "false")) return out = VARIANT_FALSE, S_OK;
     }
     Number n;
     if (HRESULT hr = ToNumber(v, n); FAILED(hr)) return hr;
@@ -309,8 +332,8 @@ HRESULT ToInterface(const VARIANT& v, VARTYPE vt, VARIANT& out)
     if (v.vt == VT_EMPTY) return S_OK;
     if (v.vt != VT_UNKNOWN && v.vt != VT_DISPATCH) return DISP_E_TYPEMISMATCH;
     if (!v.punkVal) return S_OK;
-    const HRESULT hr =
-        v.punkVal->QueryInterface(vt == VT_DISPATCH ? IID_IDispatch : IID_IUnknown, reinterpret_cast<void**>(&out.punkVal));
+    const HRESULT hr = v.punkVal->QueryInterface(vt == VT_DISPATCH ? IID_IDispatch : IID_IUnknown,
+                                                 reinterpret_cast<void**>(&out.punkVal));
     return FAILED(hr) ? (out.punkVal = nullptr, DISP_E_TYPEMISMATCH) : S_OK;
 }
 
@@ -322,7 +345,8 @@ HRESULT Convert(const VARIANT& src, USHORT flags, VARTYPE vt, VARIANT& out)
     if (src.vt == vt) return CopyPlain(out, src);
     if (src.vt == VT_ERROR || src.vt == VT_PTR) return DISP_E_TYPEMISMATCH;
     // Dates have no text form here.
-    if ((src.vt == VT_BSTR && vt == VT_DATE) || (src.vt == VT_DATE && vt == VT_BSTR)) return DISP_E_TYPEMISMATCH;
+    if ((src.vt == VT_BSTR && vt == VT_DATE) || (src.vt == VT_DATE && vt == VT_BSTR))
+        return DISP_E_TYPEMISMATCH;
     switch (vt) {
     case VT_EMPTY: return S_OK;
     case VT_NULL: out.vt = VT_NULL; return S_OK;
@@ -519,7 +543,10 @@ CComVariant& CComVariant::operator=(CComVariant&& v) noexcept
     return *this;
 }
 
-HRESULT CComVariant::CopyTo(VARIANT* dest) const { return dest ? VariantCopy(dest, this) : E_POINTER; }
+HRESULT CComVariant::CopyTo(VARIANT* dest) const
+{
+    return dest ? VariantCopy(dest, this) : E_POINTER;
+}
 
 HRESULT CComVariant::ChangeType(VARTYPE type, const VARIANT* src)
 {
@@ -550,17 +577,24 @@ bool CComVariant::operator==(const VARIANT& o) const
 {
     if (vt != o.vt) return false;
     switch (vt) {
-    case VT_EMPTY: case VT_NULL: return true;
+    case VT_EMPTY:
+    case VT_NULL: return true;
     case VT_BSTR:
         return SysStringLen(bstrVal) == SysStringLen(o.bstrVal) &&
                std::memcmp(bstrVal ? bstrVal : "", o.bstrVal ? o.bstrVal : "", SysStringLen(bstrVal)) == 0;
     case VT_I1: return cVal == o.cVal;
-    case VT_I2: case VT_UI2: return iVal == o.iVal;
+    case VT_I2:
+    case VT_UI2: return iVal == o.iVal;
     case VT_BOOL: return boolVal == o.boolVal;
     case VT_UI1: return bVal == o.bVal;
-    case VT_I4: case VT_UI4: case VT_INT: case VT_UINT: case VT_ERROR: return lVal == o.lVal;
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_ERROR: return lVal == o.lVal;
     case VT_R4: return fltVal == o.fltVal;
-    case VT_R8: case VT_DATE: return dblVal == o.dblVal;
+    case VT_R8:
+    case VT_DATE: return dblVal == o.dblVal;
     default: return llVal == o.llVal;
     }
 }

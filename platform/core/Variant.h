@@ -115,6 +115,11 @@ struct VARIANT {
         ULONGLONG* pullVal;
         INT* pintVal;
         UINT* puintVal;
+        // Keeps the Windows size: the record form is two pointers.
+        struct {
+            PVOID pvRecord;
+            PVOID pRecInfo;
+        } record;
     };
 };
 

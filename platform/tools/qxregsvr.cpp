@@ -26,7 +26,10 @@ struct Options {
 };
 
 // A switch is a slash or dash and one letter; anything longer is the module's path.
-bool IsSwitch(const char* arg) { return (arg[0] == '/' || arg[0] == '-') && arg[1] != '\0' && arg[2] == '\0'; }
+bool IsSwitch(const char* arg)
+{
+    return (arg[0] == '/' || arg[0] == '-') && arg[1] != '\0' && arg[2] == '\0';
+}
 
 bool ParseArguments(int argc, char** argv, Options& o)
 {
@@ -34,8 +37,10 @@ bool ParseArguments(int argc, char** argv, Options& o)
         const char* arg = argv[i];
         if (IsSwitch(arg)) {
             switch (arg[1]) {
-            case 'u': case 'U': o.unregister = true; break;
-            case 's': case 'S': o.silent = true; break;
+            case 'u':
+            case 'U': o.unregister = true; break;
+            case 's':
+            case 'S': o.silent = true; break;
             default: return false;
             }
         } else if (!o.module) {
@@ -74,7 +79,7 @@ int main(int argc, char** argv)
     // The module is named on the command line by whoever runs the registrar; it is loaded by its
     // resolved path, so the module records where it really lies, and only when it is a file.
     char resolved[PATH_MAX];
-    struct stat st{};
+    struct stat st {};
     if (!realpath(o.module, resolved) || stat(resolved, &st) != 0)
         return Fail(o, kLoadFailed, std::string("cannot find the module ") + o.module);
     if (!S_ISREG(st.st_mode)) return Fail(o, kLoadFailed, std::string(o.module) + " is not a regular file");
@@ -85,14 +90,16 @@ int main(int argc, char** argv)
     void* handle = dlopen(resolved, RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = dlerror();
-        return Fail(o, kLoadFailed, std::string("cannot load ") + resolved + ": " + (why ? why : "unknown error"));
+        return Fail(o, kLoadFailed,
+                    std::string("cannot load ") + resolved + ": " + (why ? why : "unknown error"));
     }
     auto function = reinterpret_cast<LPFNDLLREGISTERSERVER>(dlsym(handle, entry));
     if (!function) return Fail(o, kNoEntry, std::string(resolved) + " has no entry point " + entry);
 
     const HRESULT hr = function();
     CoUninitialize();
-    if (FAILED(hr)) return Fail(o, kEntryFailed, std::string(entry) + " in " + resolved + " failed: " + HexCode(hr));
+    if (FAILED(hr))
+        return Fail(o, kEntryFailed, std::string(entry) + " in " + resolved + " failed: " + HexCode(hr));
     if (!o.silent) std::printf("%s in %s succeeded.\n", entry, resolved);
     // The module stays loaded until the process ends: its objects may have registered exit handlers.
     return kDone;

@@ -8,7 +8,8 @@ struct DispatchName {
     const char* name;
     DISPID id;
 };
-constexpr DispatchName kNames[] = {{"Add", DISPID_TOY_ADD}, {"Name", DISPID_TOY_NAME}, {"Ready", DISPID_TOY_READY}};
+constexpr DispatchName kNames[] = {
+    {"Add", DISPID_TOY_ADD}, {"Name", DISPID_TOY_NAME}, {"Ready", DISPID_TOY_READY}};
 
 } // namespace
 
@@ -59,8 +60,8 @@ STDMETHODIMP CToy::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISP
     return hr;
 }
 
-STDMETHODIMP CToy::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
-                          UINT*)
+STDMETHODIMP CToy::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                          EXCEPINFO*, UINT*)
 {
     if (!params) return E_POINTER;
     switch (id) {
@@ -89,7 +90,10 @@ STDMETHODIMP CToy::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* param
     }
 }
 
-STDMETHODIMP CToy::InterfaceSupportsErrorInfo(REFIID iid) { return iid == IID_IToy ? S_OK : S_FALSE; }
+STDMETHODIMP CToy::InterfaceSupportsErrorInfo(REFIID iid)
+{
+    return iid == IID_IToy ? S_OK : S_FALSE;
+}
 
 STDMETHODIMP CToyCounter::Increment(LONG* value)
 {
