@@ -4,7 +4,6 @@
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <strings.h>
 #include <unordered_map>
 
 #include "platform/core/EnvExpand.h"
@@ -33,13 +32,12 @@ std::string Lower(std::string s)
 
 bool SameName(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
+    return a.size() == b.size() && Lower(a) == Lower(b);
 }
 
 bool LessNoCase(const std::string& a, const std::string& b)
 {
-    const int c = strcasecmp(a.c_str(), b.c_str());
-    return c != 0 ? c < 0 : a < b;
+    return CSettingsStore::LessNoCase(a, b);
 }
 
 // Empty elements (a leading, trailing or doubled '\') are skipped, so callers that join a base
@@ -369,10 +367,14 @@ LONG FindForDelete(const OpenKey& parent, const Parts& sub, Store::KeyId& id)
     const Classification c = Providers::Instance().Classify(parent.root, full);
     if (c.inside) return ERROR_FILE_NOT_FOUND;
     if (c.provider) return ERROR_ACCESS_DENIED;
-    if (parent.id != 0) return Store::Instance().FindKey(parent.id, sub, id);
-    Store::KeyId root = 0;
-    if (const LONG rc = Store::Instance().RootKey(static_cast<Store::Root>(parent.root), root)) return rc;
-    const LONG rc = Store::Instance().FindKey(root, full, id);
+    LONG rc;
+    if (parent.id != 0) {
+        rc = Store::Instance().FindKey(parent.id, sub, id);
+    } else {
+        Store::KeyId root = 0;
+        if ((rc = Store::Instance().RootKey(static_cast<Store::Root>(parent.root), root)) != 0) return rc;
+        rc = Store::Instance().FindKey(root, full, id);
+    }
     return rc == ERROR_FILE_NOT_FOUND && !c.children.empty() ? ERROR_ACCESS_DENIED : rc;
 }
 
@@ -559,7 +561,9 @@ LSTATUS RegGetValue(HKEY key, LPCSTR subKey, LPCSTR valueName, DWORD flags, LPDW
 {
     if (data && !size) return ERROR_INVALID_PARAMETER;
     if ((flags & RRF_RT_ANY) == 0) return ERROR_INVALID_PARAMETER;
-    if ((flags & RRF_RT_REG_EXPAND_SZ) && !(flags & RRF_NOEXPAND)) return ERROR_INVALID_PARAMETER;
+    // Asking for REG_EXPAND_SZ alone makes sense only without expansion.
+    if ((flags & RRF_RT_ANY) != RRF_RT_ANY && (flags & RRF_RT_REG_EXPAND_SZ) && !(flags & RRF_NOEXPAND))
+        return ERROR_INVALID_PARAMETER;
     const DWORD capacity = size ? *size : 0;
     auto fail = [&](LONG rc) {
         if ((flags & RRF_ZEROONFAILURE) && data && capacity) memset(data, 0, capacity);
@@ -578,14 +582,15 @@ LSTATUS RegGetValue(HKEY key, LPCSTR subKey, LPCSTR valueName, DWORD flags, LPDW
     if (source != key) RegCloseKey(source);
     if (rc != ERROR_SUCCESS) return fail(rc);
 
+    const bool expand = v.type == REG_EXPAND_SZ && !(flags & RRF_NOEXPAND);
     const DWORD allowed = flags & RRF_RT_ANY;
-    const DWORD flag = TypeFlag(v.type);
+    const DWORD flag = TypeFlag(expand ? REG_SZ : v.type);
     if (allowed != RRF_RT_ANY && (flag == 0 || (allowed & flag) == 0)) return fail(ERROR_UNSUPPORTED_TYPE);
     if ((v.type == REG_DWORD && v.data.size() != 4) || (v.type == REG_QWORD && v.data.size() != 8))
         return fail(ERROR_INVALID_DATA);
 
     DWORD reported = v.type;
-    if (v.type == REG_EXPAND_SZ && !(flags & RRF_NOEXPAND)) {
+    if (expand) {
         const std::string raw(v.data.begin(), std::find(v.data.begin(), v.data.end(), BYTE{0}));
         const CString expanded = ExpandEnvironmentString(raw.c_str());
         v.data.assign(expanded.GetString(), expanded.GetString() + expanded.GetLength() + 1);

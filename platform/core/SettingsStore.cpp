@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -31,6 +32,13 @@ constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS keys("
                                 " type INTEGER NOT NULL,"
                                 " data BLOB NOT NULL,"
                                 " PRIMARY KEY(key, name)) WITHOUT ROWID;";
+
+// ASCII only, the folding SQLite's NOCASE uses for equality, whatever the locale.
+int AsciiUpper(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'a' && u <= 'z' ? u - 'a' + 'A' : u;
+}
 
 bool IsBusy(int rc)
 {
@@ -158,6 +166,16 @@ private:
     sqlite3* m_db;
     bool m_active = false;
 };
+
+bool CSettingsStore::LessNoCase(const std::string& a, const std::string& b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const int x = AsciiUpper(a[i]), y = AsciiUpper(b[i]);
+        if (x != y) return x < y;
+    }
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
 
 CSettingsStore& CSettingsStore::Instance()
 {
@@ -435,7 +453,7 @@ LONG CSettingsStore::SubKeyNames(KeyId key, std::vector<std::string>& names)
     Txn txn(m_db, false);
     if (!txn.Active()) return ERROR_CANTREAD;
     if (const LONG rc = KeyExists(key)) return rc;
-    Stmt s(m_db, "SELECT name FROM keys WHERE parent = ?1 ORDER BY name COLLATE NOCASE, name");
+    Stmt s(m_db, "SELECT name FROM keys WHERE parent = ?1");
     s.Bind(1, key);
     int rc;
     while ((rc = s.Step()) == SQLITE_ROW)
@@ -451,11 +469,13 @@ LONG CSettingsStore::Values(KeyId key, std::vector<Value>& values)
     Txn txn(m_db, false);
     if (!txn.Active()) return ERROR_CANTREAD;
     if (const LONG rc = KeyExists(key)) return rc;
-    Stmt s(m_db, "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY name COLLATE NOCASE, name");
+    Stmt s(m_db, "SELECT name, type, data FROM vals WHERE key = ?1");
     s.Bind(1, key);
     int rc;
     while ((rc = s.Step()) == SQLITE_ROW)
         values.push_back(Value{s.Text(0), static_cast<DWORD>(s.Int(1)), s.Blob(2)});
+    std::sort(values.begin(), values.end(),
+              [](const Value& a, const Value& b) { return LessNoCase(a.name, b.name); });
     return rc == SQLITE_DONE ? ERROR_SUCCESS : ERROR_CANTREAD;
 }
 

@@ -56,6 +56,9 @@ public:
     LONG Values(KeyId key, std::vector<Value>& values);
     LONG Info(KeyId key, KeyInfo& info);
 
+    // The order of enumeration: case folded to upper case, as the Windows form compares names.
+    static bool LessNoCase(const std::string& a, const std::string& b);
+
     // Closes the database; the next call opens it again.
     void Close();
 
