@@ -223,6 +223,14 @@ TEST(ComPtr, OwnsExactlyOneReference)
         EXPECT_EQ(*slot, nullptr);
         EXPECT_EQ(raw->RefCount(), 1u);
     }
+    {
+        ComPtr<IToyCounter> x(raw), y(raw);
+        EXPECT_EQ(raw->RefCount(), 3u);
+        x = std::move(y);
+        EXPECT_EQ(raw->RefCount(), 2u);
+        EXPECT_EQ(x.Get(), static_cast<IToyCounter*>(raw));
+        EXPECT_FALSE(y);
+    }
     EXPECT_EQ(raw->Release(), 0u);
 }
 
