@@ -33,7 +33,8 @@ BrowserSnapshot AskDesktop()
     std::vector<CString> argv;
     if (id.IsEmpty() || id.Find('\\') >= 0 || !entry.LoadById(id) || !entry.GetCommand(argv)) return s;
     const CString path = FindProgramInPath(argv[0]);
-    if (path.IsEmpty() || path[0] != '/') return s;
+    // The command form quotes the path, so a path holding a quote cannot be written in it.
+    if (path.IsEmpty() || path[0] != '/' || path.Find('"') >= 0) return s;
     s.id = id;
     s.name = entry.GetName();
     s.path = path;
