@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <string>
 
 #include "platform/core/tests/ProcessTestSupport.h"
@@ -35,11 +35,18 @@ protected:
         struct stat st {};
         return lstat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
     }
+    // "M/D/YY H:MM AM" with no leading zeros, then two line breaks.
     static bool IsStamp(const std::string& text)
     {
-        static const std::regex stamp(
-            R"(([1-9]|1[0-2])/([1-9]|[12][0-9]|3[01])/[0-9]{2} ([1-9]|1[0-2]):[0-5][0-9] (AM|PM)\r\n\r\n)");
-        return std::regex_match(text, stamp);
+        int month = 0, day = 0, year = 0, hour = 0, minute = 0;
+        char half[3] = {};
+        if (std::sscanf(text.c_str(), "%d/%d/%d %d:%d %2s", &month, &day, &year, &hour, &minute, half) != 6)
+            return false;
+        char rebuilt[64];
+        std::snprintf(rebuilt, sizeof rebuilt, "%d/%d/%02d %d:%02d %s\r\n\r\n", month, day, year, hour,
+                      minute, half);
+        return text == rebuilt && month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour >= 1 &&
+               hour <= 12 && minute < 60 && (std::string(half) == "AM" || std::string(half) == "PM");
     }
 
     TempRegistry registry;
