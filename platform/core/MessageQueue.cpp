@@ -228,10 +228,10 @@ bool PushPosted(ThreadQueue& q, const MSG& m)
     return true;
 }
 
-// The queue that owns a window's timers; the caller holds Reg().mu.
-std::shared_ptr<ThreadQueue> TimerQueueLocked(HWND hwnd)
+// The queue that owns a window's timers (`me` for thread timers); the caller holds Reg().mu.
+std::shared_ptr<ThreadQueue> TimerQueueLocked(HWND hwnd, const std::shared_ptr<ThreadQueue>& me)
 {
-    if (!hwnd) return MyQueuePtr();
+    if (!hwnd) return me;
     const auto rec = FindLocked(hwnd);
     return rec ? rec->owner : nullptr;
 }
@@ -481,8 +481,9 @@ namespace {
 // The procedure of a live timer that matches a WM_TIMER, so a forged lParam is never called.
 TIMERPROC LiveTimerProc(const MSG& m)
 {
+    const auto me = MyQueuePtr();
     std::shared_lock lk(Reg().mu);
-    const auto q = TimerQueueLocked(m.hwnd);
+    const auto q = TimerQueueLocked(m.hwnd, me);
     if (!q) return nullptr;
     std::lock_guard qlk(q->mu);
     for (const auto& t : q->timers)
@@ -497,11 +498,9 @@ LRESULT DispatchMessage(const MSG* msg)
 {
     if (!msg) return 0;
     if (msg->message == WM_TIMER && msg->lParam) {
-        if (TIMERPROC proc = LiveTimerProc(*msg)) {
-            proc(msg->hwnd, WM_TIMER, msg->wParam, static_cast<DWORD>(Now()));
-            return 0;
-        }
-        if (!msg->hwnd) return 0;
+        // A timer with a procedure is answered by the procedure alone, and only while it lives.
+        if (TIMERPROC proc = LiveTimerProc(*msg)) proc(msg->hwnd, WM_TIMER, msg->wParam, static_cast<DWORD>(Now()));
+        return 0;
     }
     if (!msg->hwnd) return 0;
     const auto rec = Find(msg->hwnd);
@@ -520,11 +519,12 @@ BOOL WaitMessage()
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR idEvent, UINT elapseMs, TIMERPROC proc)
 {
     const UINT elapse = std::clamp(elapseMs, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
+    const auto me = MyQueuePtr();
     std::shared_ptr<ThreadQueue> q;
     UINT_PTR id = idEvent;
     {
         std::shared_lock lk(Reg().mu);
-        q = TimerQueueLocked(hwnd);
+        q = TimerQueueLocked(hwnd, me);
         if (!q) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return 0;
@@ -549,8 +549,9 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR idEvent, UINT elapseMs, TIMERPROC proc)
 
 BOOL KillTimer(HWND hwnd, UINT_PTR idEvent)
 {
+    const auto me = MyQueuePtr();
     std::shared_lock lk(Reg().mu);
-    const auto q = TimerQueueLocked(hwnd);
+    const auto q = TimerQueueLocked(hwnd, me);
     if (!q) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;

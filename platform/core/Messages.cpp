@@ -313,6 +313,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
 BOOL DestroyWindow(HWND hwnd)
 {
     std::shared_ptr<WindowRecord> rec;
+    const auto me = MyQueuePtr(); // before the table is locked: a first use registers the queue
     {
         std::unique_lock lk(Reg().mu);
         rec = FindLocked(hwnd);
@@ -320,7 +321,7 @@ BOOL DestroyWindow(HWND hwnd)
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return FALSE;
         }
-        if (rec->owner.get() != &MyQueue()) {
+        if (rec->owner != me) {
             SetLastError(ERROR_ACCESS_DENIED);
             return FALSE;
         }
@@ -408,6 +409,7 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index)
 
 LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value)
 {
+    const auto me = MyQueuePtr();
     std::unique_lock lk(Reg().mu);
     const auto rec = FindLocked(hwnd);
     if (!rec) {
@@ -418,7 +420,7 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value)
     switch (index) {
     case GWLP_WNDPROC:
         // Another thread's procedure can only be replaced by that thread.
-        if (rec->owner.get() != &MyQueue()) {
+        if (rec->owner != me) {
             SetLastError(ERROR_ACCESS_DENIED);
             return 0;
         }
