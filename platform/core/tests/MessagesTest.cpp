@@ -703,6 +703,7 @@ TEST_F(Messages, ReplyMessageReleasesTheSenderEarly)
     PumpThread other([&] { h = MakeWindow(theirs); });
     EXPECT_EQ(SendMessage(h, WM_APP, 0, 0), 8);
     senderBack.set_value();
+    other.Stop();
     EXPECT_TRUE(replied.load());
     EXPECT_FALSE(ReplyMessage(1)) << "not inside a sent message";
 }
