@@ -499,7 +499,8 @@ LRESULT DispatchMessage(const MSG* msg)
     if (!msg) return 0;
     if (msg->message == WM_TIMER && msg->lParam) {
         // A timer with a procedure is answered by the procedure alone, and only while it lives.
-        if (TIMERPROC proc = LiveTimerProc(*msg)) proc(msg->hwnd, WM_TIMER, msg->wParam, static_cast<DWORD>(Now()));
+        if (TIMERPROC proc = LiveTimerProc(*msg))
+            proc(msg->hwnd, WM_TIMER, msg->wParam, static_cast<DWORD>(Now()));
         return 0;
     }
     if (!msg->hwnd) return 0;

@@ -15,7 +15,10 @@
 namespace {
 
 std::atomic<ULONGLONG> g_now{1'000'000};
-ULONGLONG TestClock() { return g_now.load(); }
+ULONGLONG TestClock()
+{
+    return g_now.load();
+}
 
 struct Seen {
     UINT message;
@@ -39,13 +42,15 @@ struct TestWindow {
     std::vector<UINT> Numbers() const
     {
         std::vector<UINT> out;
-        for (const auto& s : Messages()) out.push_back(s.message);
+        for (const auto& s : Messages())
+            out.push_back(s.message);
         return out;
     }
     size_t CountOf(UINT message) const
     {
         size_t n = 0;
-        for (const auto& s : Messages()) n += s.message == message;
+        for (const auto& s : Messages())
+            n += s.message == message;
         return n;
     }
 };
@@ -151,9 +156,11 @@ TEST_F(Messages, EightThreadsPostingToThreeWindowsDeliverEveryMessageOnceInOrder
     TestWindow windows[3];
     HWND hwnds[3] = {};
     PumpThread owner([&] {
-        for (int i = 0; i < 3; ++i) hwnds[i] = MakeWindow(windows[i]);
+        for (int i = 0; i < 3; ++i)
+            hwnds[i] = MakeWindow(windows[i]);
     });
-    for (HWND h : hwnds) ASSERT_TRUE(IsWindow(h));
+    for (HWND h : hwnds)
+        ASSERT_TRUE(IsWindow(h));
 
     std::latch start(kSenders);
     std::vector<std::thread> senders;
@@ -163,7 +170,8 @@ TEST_F(Messages, EightThreadsPostingToThreeWindowsDeliverEveryMessageOnceInOrder
             for (int k = 0; k < kPerSender; ++k)
                 EXPECT_TRUE(PostMessage(hwnds[(s + k) % 3], WM_APP + 1, static_cast<WPARAM>(s), k));
         });
-    for (auto& t : senders) t.join();
+    for (auto& t : senders)
+        t.join();
     owner.Stop(); // its WM_QUIT comes after every message above
 
     std::map<WPARAM, std::vector<LPARAM>> all;
@@ -184,7 +192,8 @@ TEST_F(Messages, EightThreadsPostingToThreeWindowsDeliverEveryMessageOnceInOrder
     for (auto& [sender, seqs] : all) {
         std::sort(seqs.begin(), seqs.end());
         ASSERT_EQ(seqs.size(), static_cast<size_t>(kPerSender)) << "sender " << sender;
-        for (int k = 0; k < kPerSender; ++k) EXPECT_EQ(seqs[k], k);
+        for (int k = 0; k < kPerSender; ++k)
+            EXPECT_EQ(seqs[k], k);
     }
 }
 
@@ -238,7 +247,8 @@ TEST_F(Messages, TwoThreadsSendingToEachOtherAtOnceBothGetAnswers)
         made.set_value(hb);
         goFuture.wait();
         both.arrive_and_wait();
-        for (int i = 0; i < 50; ++i) fromB += SendMessage(a.hwnd, WM_APP, 1, 0);
+        for (int i = 0; i < 50; ++i)
+            fromB += SendMessage(a.hwnd, WM_APP, 1, 0);
         EXPECT_TRUE(WaitServingSentMessages([&] { return b.CountOf(WM_APP) == 50; }, 1, INFINITE));
         DestroyWindow(hb);
     });
@@ -247,7 +257,8 @@ TEST_F(Messages, TwoThreadsSendingToEachOtherAtOnceBothGetAnswers)
     go.set_value();
     both.arrive_and_wait();
     LRESULT fromA = 0;
-    for (int i = 0; i < 50; ++i) fromA += SendMessage(hb, WM_APP, 2, 0);
+    for (int i = 0; i < 50; ++i)
+        fromA += SendMessage(hb, WM_APP, 2, 0);
     // The other thread may still be sending to us: keep serving until it is done.
     EXPECT_TRUE(WaitServingSentMessages([&] { return a.CountOf(WM_APP) == 50; }, 1, INFINITE));
     other.join();
@@ -403,7 +414,8 @@ TEST_F(Messages, ClassesAreRegisteredOncePerNameAndWindowDataIsKept)
     EXPECT_EQ(info.lpfnWndProc, &OtherProc) << "a second registration changes nothing";
     EXPECT_STREQ(info.lpszClassName, "QxExtraWindow");
 
-    const HWND h = CreateWindowEx(0, "QxExtraWindow", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    const HWND h =
+        CreateWindowEx(0, "QxExtraWindow", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     ASSERT_TRUE(IsWindow(h));
     EXPECT_EQ(SendMessage(h, WM_APP, 0, 0), 77);
     char name[32];
@@ -531,7 +543,8 @@ TEST_F(Messages, TimerAndPaintWaitUntilNoPostedMessageIsLeft)
     PostMessage(h, WM_APP + 1, 0, 0);
     PostMessage(h, WM_APP + 2, 0, 0);
     EXPECT_EQ(PumpUntilIdle(), 5);
-    const std::vector<UINT> expected{WM_NCCREATE, WM_CREATE, WM_APP + 1, WM_APP + 2, WM_APP + 3, WM_PAINT, WM_TIMER};
+    const std::vector<UINT> expected{WM_NCCREATE, WM_CREATE, WM_APP + 1, WM_APP + 2,
+                                     WM_APP + 3,  WM_PAINT,  WM_TIMER};
     EXPECT_EQ(tw.Numbers(), expected);
     KillTimer(h, 5);
     DestroyWindow(h);
