@@ -80,7 +80,6 @@ using LPNMHDR = NMHDR*;
 
 // ---- special handles -------------------------------------------------------------------------
 #define HWND_MESSAGE (reinterpret_cast<HWND>(static_cast<intptr_t>(-3)))
-#define HWND_BROADCAST (reinterpret_cast<HWND>(static_cast<intptr_t>(0xFFFF)))
 
 // ---- PeekMessage -------------------------------------------------------------------------------
 #define PM_NOREMOVE 0x0000
@@ -91,8 +90,6 @@ using LPNMHDR = NMHDR*;
 #define SMTO_NORMAL 0x0000
 #define SMTO_BLOCK 0x0001
 #define SMTO_ABORTIFHUNG 0x0002
-#define SMTO_NOTIMEOUTIFNOTHUNG 0x0008
-#define SMTO_ERRORONEXIT 0x0020
 // A thread that has not looked at its queue for this long counts as hung.
 #define QX_HUNG_THRESHOLD_MS 5000u
 
@@ -185,7 +182,8 @@ int PumpUntilIdle();
 // Waits until the predicate holds (checked at least every stepMs) or limitMs has passed
 // (INFINITE: no limit), serving messages sent to the calling thread all the while.
 bool WaitServingSentMessages(const std::function<bool()>& predicate, DWORD stepMs, DWORD limitMs);
-// Marks a window as needing WM_PAINT (any thread); DefWindowProc's WM_PAINT clears the mark.
+// Marks a window as needing WM_PAINT (any thread). The mark stays, and WM_PAINT keeps coming, until
+// DefWindowProc's WM_PAINT or the painting code clears it.
 BOOL QxSetPaintPending(HWND hwnd, BOOL pending);
 
 // The clock of timers, message times and hung detection, in milliseconds. Tests install their own
