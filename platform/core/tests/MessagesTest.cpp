@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/Thread.h"
+
 namespace {
 
 std::atomic<ULONGLONG> g_now{1'000'000};
@@ -621,7 +623,8 @@ TEST_F(Messages, ThreadMessagesReachTheirThread)
     std::thread worker([&] {
         MSG m;
         PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
-        id.set_value(QxCurrentThreadId());
+        EXPECT_EQ(QxCurrentThreadId(), GetCurrentThreadId());
+        id.set_value(GetCurrentThreadId()); // the id other code hands to PostThreadMessage
         if (GetMessage(&m, nullptr, 0, 0) > 0) got.set_value(m);
     });
     const DWORD tid = id.get_future().get();
