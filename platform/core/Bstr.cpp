@@ -6,7 +6,10 @@
 // Layout: a 4-byte byte count, the bytes, a NUL. The BSTR points at the bytes.
 namespace {
 
-char* Header(BSTR s) { return s - sizeof(UINT); }
+char* Header(BSTR s)
+{
+    return s - sizeof(UINT);
+}
 
 BSTR Allocate(const char* s, UINT length)
 {
@@ -26,9 +29,18 @@ BSTR Allocate(const char* s, UINT length)
 
 extern "C" {
 
-BSTR SysAllocString(const OLECHAR* s) { return s ? Allocate(s, static_cast<UINT>(std::strlen(s))) : nullptr; }
-BSTR SysAllocStringLen(const OLECHAR* s, UINT length) { return Allocate(s, length); }
-BSTR SysAllocStringByteLen(const char* s, UINT length) { return Allocate(s, length); }
+BSTR SysAllocString(const OLECHAR* s)
+{
+    return s ? Allocate(s, static_cast<UINT>(std::strlen(s))) : nullptr;
+}
+BSTR SysAllocStringLen(const OLECHAR* s, UINT length)
+{
+    return Allocate(s, length);
+}
+BSTR SysAllocStringByteLen(const char* s, UINT length)
+{
+    return Allocate(s, length);
+}
 
 INT SysReAllocString(BSTR* target, const OLECHAR* s)
 {
@@ -58,5 +70,8 @@ UINT SysStringLen(BSTR s)
     return n;
 }
 
-UINT SysStringByteLen(BSTR s) { return SysStringLen(s); }
+UINT SysStringByteLen(BSTR s)
+{
+    return SysStringLen(s);
+}
 }

@@ -16,7 +16,10 @@ BOOL CException::GetErrorMessage(LPTSTR buffer, UINT maxChars, UINT* helpContext
     return text.IsEmpty() ? FALSE : TRUE;
 }
 
-CString CException::GetErrorText() const { return {}; }
+CString CException::GetErrorText() const
+{
+    return {};
+}
 
 const char* CException::what() const noexcept
 {
@@ -28,9 +31,18 @@ const char* CException::what() const noexcept
     return m_what.c_str();
 }
 
-CString CMemoryException::GetErrorText() const { return "Out of memory."; }
-CString CNotSupportedException::GetErrorText() const { return "Unsupported operation was attempted."; }
-CString CUserException::GetErrorText() const { return {}; }
+CString CMemoryException::GetErrorText() const
+{
+    return "Out of memory.";
+}
+CString CNotSupportedException::GetErrorText() const
+{
+    return "Unsupported operation was attempted.";
+}
+CString CUserException::GetErrorText() const
+{
+    return {};
+}
 
 CString COleException::GetErrorText() const
 {
@@ -48,8 +60,23 @@ SCODE COleException::Process(const CException* e)
     return E_UNEXPECTED;
 }
 
-void AfxThrowMemoryException() { throw CMemoryException(); }
-void AfxThrowNotSupportedException() { throw CNotSupportedException(); }
-void AfxThrowUserException() { throw CUserException(); }
-void AfxThrowOleException(SCODE sc) { throw COleException(sc); }
-void AfxThrowInvalidArgException() { throw CInvalidArgException(); }
+void AfxThrowMemoryException()
+{
+    throw CMemoryException();
+}
+void AfxThrowNotSupportedException()
+{
+    throw CNotSupportedException();
+}
+void AfxThrowUserException()
+{
+    throw CUserException();
+}
+void AfxThrowOleException(SCODE sc)
+{
+    throw COleException(sc);
+}
+void AfxThrowInvalidArgException()
+{
+    throw CInvalidArgException();
+}

@@ -7,8 +7,14 @@ thread_local DWORD t_lastError = 0;
 }
 
 extern "C" {
-DWORD GetLastError() { return t_lastError; }
-void SetLastError(DWORD error) { t_lastError = error; }
+DWORD GetLastError()
+{
+    return t_lastError;
+}
+void SetLastError(DWORD error)
+{
+    t_lastError = error;
+}
 }
 
 DWORD Win32ErrorFromErrno(int err)

@@ -14,7 +14,10 @@ namespace {
 
 constexpr const char* kWhitespace = " \t\r\n\v\f";
 
-bool IsIn(char ch, const char* set) { return ch != '\0' && std::strchr(set, ch) != nullptr; }
+bool IsIn(char ch, const char* set)
+{
+    return ch != '\0' && std::strchr(set, ch) != nullptr;
+}
 
 size_t Clamp(int v, size_t hi)
 {
@@ -36,7 +39,10 @@ int CString::CompareNoCase(const char* s) const
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
-CString CString::Mid(int first) const { return Mid(first, GetLength()); }
+CString CString::Mid(int first) const
+{
+    return Mid(first, GetLength());
+}
 
 CString CString::Mid(int first, int count) const
 {
@@ -45,7 +51,10 @@ CString CString::Mid(int first, int count) const
     return CString(m_s.substr(f, n));
 }
 
-CString CString::Left(int count) const { return CString(m_s.substr(0, Clamp(count, m_s.size()))); }
+CString CString::Left(int count) const
+{
+    return CString(m_s.substr(0, Clamp(count, m_s.size())));
+}
 
 CString CString::Right(int count) const
 {
@@ -56,14 +65,16 @@ CString CString::Right(int count) const
 CString CString::SpanIncluding(const char* set) const
 {
     size_t i = 0;
-    while (i < m_s.size() && IsIn(m_s[i], set)) ++i;
+    while (i < m_s.size() && IsIn(m_s[i], set))
+        ++i;
     return CString(m_s.substr(0, i));
 }
 
 CString CString::SpanExcluding(const char* set) const
 {
     size_t i = 0;
-    while (i < m_s.size() && !IsIn(m_s[i], set)) ++i;
+    while (i < m_s.size() && !IsIn(m_s[i], set))
+        ++i;
     return CString(m_s.substr(0, i));
 }
 
@@ -74,13 +85,15 @@ CString CString::Tokenize(const char* delims, int& start) const
         return {};
     }
     size_t i = static_cast<size_t>(start);
-    while (i < m_s.size() && IsIn(m_s[i], delims)) ++i;
+    while (i < m_s.size() && IsIn(m_s[i], delims))
+        ++i;
     if (i >= m_s.size()) {
         start = -1;
         return {};
     }
     size_t j = i;
-    while (j < m_s.size() && !IsIn(m_s[j], delims)) ++j;
+    while (j < m_s.size() && !IsIn(m_s[j], delims))
+        ++j;
     start = static_cast<int>(std::min(j + 1, m_s.size() + 1));
     return CString(m_s.substr(i, j - i));
 }
@@ -142,7 +155,10 @@ int CString::Remove(char ch)
     return static_cast<int>(before - m_s.size());
 }
 
-int CString::Insert(int index, char ch) { return Insert(index, std::string(1, ch).c_str()); }
+int CString::Insert(int index, char ch)
+{
+    return Insert(index, std::string(1, ch).c_str());
+}
 
 int CString::Insert(int index, const char* s)
 {
@@ -157,11 +173,26 @@ int CString::Delete(int index, int count)
     return GetLength();
 }
 
-CString& CString::Trim() { return TrimRight().TrimLeft(); }
-CString& CString::Trim(char ch) { return TrimRight(ch).TrimLeft(ch); }
-CString& CString::Trim(const char* set) { return TrimRight(set).TrimLeft(set); }
-CString& CString::TrimLeft() { return TrimLeft(kWhitespace); }
-CString& CString::TrimRight() { return TrimRight(kWhitespace); }
+CString& CString::Trim()
+{
+    return TrimRight().TrimLeft();
+}
+CString& CString::Trim(char ch)
+{
+    return TrimRight(ch).TrimLeft(ch);
+}
+CString& CString::Trim(const char* set)
+{
+    return TrimRight(set).TrimLeft(set);
+}
+CString& CString::TrimLeft()
+{
+    return TrimLeft(kWhitespace);
+}
+CString& CString::TrimRight()
+{
+    return TrimRight(kWhitespace);
+}
 
 CString& CString::TrimLeft(char ch)
 {
@@ -178,7 +209,8 @@ CString& CString::TrimRight(char ch)
 CString& CString::TrimLeft(const char* set)
 {
     size_t i = 0;
-    while (i < m_s.size() && IsIn(m_s[i], set ? set : "")) ++i;
+    while (i < m_s.size() && IsIn(m_s[i], set ? set : ""))
+        ++i;
     m_s.erase(0, i);
     return *this;
 }
@@ -186,20 +218,23 @@ CString& CString::TrimLeft(const char* set)
 CString& CString::TrimRight(const char* set)
 {
     size_t n = m_s.size();
-    while (n > 0 && IsIn(m_s[n - 1], set ? set : "")) --n;
+    while (n > 0 && IsIn(m_s[n - 1], set ? set : ""))
+        --n;
     m_s.resize(n);
     return *this;
 }
 
 CString& CString::MakeUpper()
 {
-    for (char& c : m_s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : m_s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return *this;
 }
 
 CString& CString::MakeLower()
 {
-    for (char& c : m_s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : m_s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return *this;
 }
 
@@ -230,8 +265,14 @@ void CString::AppendFormat(const char* fmt, ...)
     va_end(args);
 }
 
-void CString::FormatV(const char* fmt, va_list args) { m_s = FormatWindowsV(fmt, args); }
-void CString::AppendFormatV(const char* fmt, va_list args) { m_s += FormatWindowsV(fmt, args); }
+void CString::FormatV(const char* fmt, va_list args)
+{
+    m_s = FormatWindowsV(fmt, args);
+}
+void CString::AppendFormatV(const char* fmt, va_list args)
+{
+    m_s += FormatWindowsV(fmt, args);
+}
 
 char* CString::GetBuffer(int minLength)
 {
@@ -256,7 +297,10 @@ void CString::ReleaseBuffer(int newLength)
         m_s.resize(std::min(static_cast<size_t>(newLength), m_s.size()));
 }
 
-BSTR CString::AllocSysString() const { return SysAllocStringLen(m_s.data(), static_cast<UINT>(m_s.size())); }
+BSTR CString::AllocSysString() const
+{
+    return SysAllocStringLen(m_s.data(), static_cast<UINT>(m_s.size()));
+}
 
 BSTR CString::SetSysString(BSTR* target) const
 {
@@ -264,11 +308,26 @@ BSTR CString::SetSysString(BSTR* target) const
     return *target;
 }
 
-CString operator+(const CString& a, const CString& b) { return CString(a.str() + b.str()); }
-CString operator+(const CString& a, const char* b) { return CString(a.str() + (b ? b : "")); }
-CString operator+(const char* a, const CString& b) { return CString((a ? a : "") + b.str()); }
-CString operator+(const CString& a, char b) { return CString(a.str() + b); }
-CString operator+(char a, const CString& b) { return CString(std::string(1, a) + b.str()); }
+CString operator+(const CString& a, const CString& b)
+{
+    return CString(a.str() + b.str());
+}
+CString operator+(const CString& a, const char* b)
+{
+    return CString(a.str() + (b ? b : ""));
+}
+CString operator+(const char* a, const CString& b)
+{
+    return CString((a ? a : "") + b.str());
+}
+CString operator+(const CString& a, char b)
+{
+    return CString(a.str() + b);
+}
+CString operator+(char a, const CString& b)
+{
+    return CString(std::string(1, a) + b.str());
+}
 
 std::string TranslatePrintfFormat(const char* fmt)
 {
@@ -285,7 +344,8 @@ std::string TranslatePrintfFormat(const char* fmt)
         }
         // flags, width, precision
         size_t j = i + 1;
-        while (j < n && std::strchr("-+ #0123456789.*", fmt[j])) out += fmt[j++];
+        while (j < n && std::strchr("-+ #0123456789.*", fmt[j]))
+            out += fmt[j++];
         if (j + 2 < n && fmt[j] == 'I' && fmt[j + 1] == '6' && fmt[j + 2] == '4') {
             out += "ll";
             j += 3;

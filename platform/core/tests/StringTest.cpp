@@ -77,7 +77,8 @@ TEST(CString, Tokenize)
     const CString s(" one, two,,three ");
     int pos = 0;
     std::vector<std::string> parts;
-    for (CString tok = s.Tokenize(", ", pos); pos != -1; tok = s.Tokenize(", ", pos)) parts.push_back(tok.str());
+    for (CString tok = s.Tokenize(", ", pos); pos != -1; tok = s.Tokenize(", ", pos))
+        parts.push_back(tok.str());
     EXPECT_EQ(parts, (std::vector<std::string>{"one", "two", "three"}));
 }
 

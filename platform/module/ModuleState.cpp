@@ -1,0 +1,63 @@
+#include "platform/module/ModuleState.h"
+
+#include <dlfcn.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace {
+
+thread_local AFX_MODULE_STATE* t_current = nullptr;
+
+// The file this copy of the library was linked into: dladdr of one of its own functions names
+// the shared module, or the program itself.
+std::string OwnModulePath()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&OwnModulePath), &info) && info.dli_fname && *info.dli_fname) {
+        char resolved[PATH_MAX];
+        if (realpath(info.dli_fname, resolved)) return resolved;
+    }
+    char exe[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    return n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string();
+}
+
+AFX_MODULE_STATE MakeOwnState()
+{
+    AFX_MODULE_STATE s;
+    s.m_strModulePath = OwnModulePath();
+    std::string name = s.m_strModulePath.str();
+    if (const size_t slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
+    if (const size_t dot = name.find('.'); dot != std::string::npos && dot > 0) name.erase(dot);
+    s.m_strModuleName = name;
+    s.m_strAppName = name;
+    s.m_strProfileName = name;
+    s.m_strDisplayName = name;
+    return s;
+}
+
+} // namespace
+
+AFX_MODULE_STATE* AfxGetStaticModuleState()
+{
+    static AFX_MODULE_STATE state = MakeOwnState();
+    return &state;
+}
+
+AFX_MODULE_STATE* AfxGetModuleState()
+{
+    return t_current ? t_current : AfxGetStaticModuleState();
+}
+
+AFX_MAINTAIN_STATE2::AFX_MAINTAIN_STATE2(AFX_MODULE_STATE* state) : m_previous(t_current)
+{
+    t_current = state;
+}
+
+AFX_MAINTAIN_STATE2::~AFX_MAINTAIN_STATE2()
+{
+    t_current = m_previous;
+}

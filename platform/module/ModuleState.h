@@ -1,0 +1,38 @@
+// The state of one module (a program, a server or a control): its names, its file and its
+// profile key. This library is linked into every deliverable, so each has its own state, and its
+// functions are hidden so that one module's copy never stands in for another's.
+#pragma once
+
+#include "platform/core/String.h"
+
+#define QX_MODULE_LOCAL __attribute__((visibility("hidden")))
+
+struct AFX_MODULE_STATE {
+    CString m_strModuleName;  // "ZEVA", "Tickerbook": the module's file name without its type
+    CString m_strAppName;     // the application object's name; the module name unless set
+    CString m_strRegistryKey; // the company key given to SetRegistryKey; empty until then
+    CString m_strProfileName; // the key below the company key; the application name unless set
+    CString m_strModulePath;  // the module's file
+    CString m_strDisplayName; // the name shown to users; the module name unless set
+};
+
+// This module's own state, filled from the module's file on first use.
+QX_MODULE_LOCAL AFX_MODULE_STATE* AfxGetStaticModuleState();
+// The state in effect on this thread: the one an AFX_MANAGE_STATE switched to, else this
+// module's own.
+QX_MODULE_LOCAL AFX_MODULE_STATE* AfxGetModuleState();
+
+// Switches the thread to a module's state for a scope and back again at its end.
+class QX_MODULE_LOCAL AFX_MAINTAIN_STATE2 {
+public:
+    explicit AFX_MAINTAIN_STATE2(AFX_MODULE_STATE* state);
+    ~AFX_MAINTAIN_STATE2();
+    AFX_MAINTAIN_STATE2(const AFX_MAINTAIN_STATE2&) = delete;
+    AFX_MAINTAIN_STATE2& operator=(const AFX_MAINTAIN_STATE2&) = delete;
+
+private:
+    AFX_MODULE_STATE* m_previous;
+};
+
+// The first line of every exported entry point of a server or control.
+#define AFX_MANAGE_STATE(state) AFX_MAINTAIN_STATE2 afxManageState_(state)
