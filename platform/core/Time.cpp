@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/core/Archive.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Exception.h"
 
@@ -327,4 +328,32 @@ CString CTime::FormatGmt(const char* format) const
     struct tm t {};
     if (!GetGmtTm(&t)) return {};
     return CString(QxFormatTm(format, t, 0, "UTC"));
+}
+
+// ---- archives -------------------------------------------------------------------------------
+
+CArchive& operator<<(CArchive& ar, const CTime& time)
+{
+    return ar << static_cast<LONGLONG>(time.GetTime());
+}
+
+CArchive& operator>>(CArchive& ar, CTime& time)
+{
+    LONGLONG v = 0;
+    ar >> v;
+    time = CTime(v);
+    return ar;
+}
+
+CArchive& operator<<(CArchive& ar, const CTimeSpan& span)
+{
+    return ar << static_cast<LONGLONG>(span.GetTimeSpan());
+}
+
+CArchive& operator>>(CArchive& ar, CTimeSpan& span)
+{
+    LONGLONG v = 0;
+    ar >> v;
+    span = CTimeSpan(v);
+    return ar;
 }

@@ -99,5 +99,11 @@ private:
 
 static_assert(sizeof(CTime) == 8 && sizeof(CTimeSpan) == 8, "stored and arrayed as 8-byte values");
 
+// Archived as signed 64-bit seconds, little-endian.
+CArchive& operator<<(CArchive& ar, const CTime& time);
+CArchive& operator>>(CArchive& ar, CTime& time);
+CArchive& operator<<(CArchive& ar, const CTimeSpan& span);
+CArchive& operator>>(CArchive& ar, CTimeSpan& span);
+
 // The formatter behind CTime::Format, for a broken-down time with its UTC offset and zone name.
 std::string QxFormatTm(const char* format, const struct tm& tm, long utcOffset, const char* zoneName);

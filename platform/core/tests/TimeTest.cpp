@@ -6,8 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/Archive.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Exception.h"
+#include "platform/core/MemFile.h"
 
 namespace {
 
@@ -324,6 +326,84 @@ TEST(CTimeSpan, Format)
     };
     for (const auto& c : cases)
         EXPECT_EQ(CTimeSpan(c.span).Format(c.format), c.expected) << c.format;
+}
+
+// ---- archives ---------------------------------------------------------------------------------
+
+std::string StoreTimes(const CTime& t, const CTimeSpan& s)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar << t << s;
+        ar.Close();
+    }
+    std::string bytes(static_cast<size_t>(file.GetLength()), '\0');
+    file.SeekToBegin();
+    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    return bytes;
+}
+
+std::string Hex(const std::string& bytes)
+{
+    std::string out;
+    char buf[3];
+    for (unsigned char c : bytes) {
+        std::snprintf(buf, sizeof buf, "%02x", c);
+        out += buf;
+    }
+    return out;
+}
+
+TEST(TimeArchive, SignedSixtyFourBitSecondsLittleEndian)
+{
+    const struct {
+        __time64_t time, span;
+        const char* hex;
+    } cases[] = {
+        {0, 0,
+         "0000000000000000"
+         "0000000000000000"},
+        {1721044800, 90061,
+         "400f956600000000"
+         "cd5f010000000000"},
+        {-1, -90061,
+         "ffffffffffffffff"
+         "33a0feffffffffff"},
+        {32535215999, int64_t{1} << 40,
+         "7fff3f9307000000"
+         "0000000000010000"},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = StoreTimes(CTime(c.time), CTimeSpan(c.span));
+        EXPECT_EQ(Hex(bytes), c.hex) << c.time;
+
+        CMemFile file;
+        file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+        file.SeekToBegin();
+        CArchive ar(&file, CArchive::load);
+        CTime t(12345);
+        CTimeSpan s(678);
+        ar >> t >> s;
+        EXPECT_EQ(t.GetTime(), c.time);
+        EXPECT_EQ(s.GetTimeSpan(), c.span);
+    }
+}
+
+TEST(TimeArchive, ShortDataIsEndOfFile)
+{
+    const std::string bytes = StoreTimes(CTime(1721044800), CTimeSpan(0)).substr(0, 7);
+    CMemFile file;
+    file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load);
+    CTime t;
+    try {
+        ar >> t;
+        ADD_FAILURE() << "read a time from 7 bytes";
+    } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.m_cause, CArchiveException::endOfFile);
+    }
 }
 
 } // namespace
