@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 #include <mutex>
 
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/SpecialFolders.h"
+#include "platform/core/Time.h"
 #include "platform/module/Profile.h"
 
 namespace {
@@ -26,11 +26,6 @@ TracerState& State()
 {
     static TracerState s;
     return s;
-}
-
-time_t Now()
-{
-    return time(nullptr);
 }
 
 int OpenNoFollow(const CString& path, int extraFlags)
@@ -71,14 +66,7 @@ void WriteStamp(const CString& path, bool mustBeNew)
 
 CString GetTracerStampText()
 {
-    const time_t now = Now();
-    tm local{};
-    localtime_r(&now, &local);
-    const int hour12 = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
-    CString text;
-    text.Format("%i/%i/%02i %i:%02i %s\r\n\r\n", local.tm_mon + 1, local.tm_mday, local.tm_year % 100, hour12,
-                local.tm_min, local.tm_hour < 12 ? "AM" : "PM");
-    return text;
+    return CTime::GetCurrentTime().Format("%#m/%#d/%y %#I:%M %p") + "\r\n\r\n";
 }
 
 CString GetDefaultTracerPath()

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Clock.h"
+#include "platform/core/Time.h"
 #include "platform/core/tests/ProcessTestSupport.h"
 #include "platform/core/tests/TempRegistry.h"
 #include "platform/module/Profile.h"
@@ -79,6 +81,60 @@ TEST_F(DebugTracer, SwitchedOnTheFileHoldsOneStampReadableOnlyByTheUser)
     EXPECT_EQ(Mode(logPath), 0600u);
     WriteTracerStamp();
     EXPECT_TRUE(IsStamp(ReadFile(logPath))) << ReadFile(logPath);
+}
+
+// The clock's time of a local date and time.
+int64_t LocalTime(int year, int month, int day, int hour, int minute)
+{
+    return CTime(year, month, day, hour, minute, 0).GetTime();
+}
+
+TEST_F(DebugTracer, TheStampIsTheLocalDateAndTimeAndTwoLineBreaks)
+{
+    struct Case {
+        int year, month, day, hour, minute;
+        const char* stamp;
+    } cases[] = {
+        {2026, 12, 5, 9, 5, "12/5/26 9:05 AM\r\n\r\n"},
+        {2027, 1, 1, 0, 0, "1/1/27 12:00 AM\r\n\r\n"},
+        {2026, 7, 14, 12, 30, "7/14/26 12:30 PM\r\n\r\n"},
+        {2009, 10, 31, 23, 59, "10/31/09 11:59 PM\r\n\r\n"},
+        {2000, 2, 29, 13, 1, "2/29/00 1:01 PM\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stamp);
+        QxFixedNowScope now(LocalTime(c.year, c.month, c.day, c.hour, c.minute));
+        EXPECT_EQ(GetTracerStampText(), c.stamp);
+    }
+}
+
+TEST_F(DebugTracer, AStartInDebugModeLeavesExactlyTheStamp)
+{
+    WriteProfileInt("Settings", "DebugModeTracer", 1);
+    {
+        QxFixedNowScope now(LocalTime(2026, 12, 5, 9, 5));
+        InitDebugTracer();
+        WriteTracerStamp();
+        EXPECT_EQ(ReadFile(logPath), "12/5/26 9:05 AM\r\n\r\n");
+    }
+    // A later start replaces the stamp instead of adding to it.
+    QxFixedNowScope later(LocalTime(2026, 12, 6, 17, 45));
+    ResetDebugTracer();
+    InitDebugTracer();
+    EXPECT_EQ(ReadFile(logPath), "12/5/26 9:05 AM\r\n\r\n");
+    WriteTracerStamp();
+    EXPECT_EQ(ReadFile(logPath), "12/6/26 5:45 PM\r\n\r\n");
+    EXPECT_EQ(Mode(logPath), 0600u);
+}
+
+TEST_F(DebugTracer, TheDebugSwitchStartsTheTracerWithoutTheSetting)
+{
+    WriteProfileInt("Settings", "DebugModeTracer", 0);
+    QxFixedNowScope now(LocalTime(2026, 3, 2, 8, 0));
+    StartDefaultTracer();
+    WriteTracerStamp();
+    EXPECT_TRUE(IsTracerActive());
+    EXPECT_EQ(ReadFile(logPath), "3/2/26 8:00 AM\r\n\r\n");
 }
 
 TEST_F(DebugTracer, AStampReplacesTheEarlierContent)
