@@ -23,10 +23,7 @@ constexpr REGSAM kCreateAccess = 0x2001F; // read and write
 
 // ---- CRegKeyExt --------------------------------------------------------------------------------
 
-CRegKeyExt::CRegKeyExt(HKEY root) : m_root(root)
-{
-    (void)m_transaction;
-}
+CRegKeyExt::CRegKeyExt(HKEY root) : m_root(root) {}
 
 CRegKeyExt::~CRegKeyExt()
 {
