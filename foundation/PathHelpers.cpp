@@ -1,0 +1,125 @@
+#include "foundation/PathHelpers.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+#include "platform/module/ModuleState.h"
+
+namespace {
+
+constexpr bool IsSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+int FindLastSeparator(const CString& path)
+{
+    for (int i = path.GetLength() - 1; i >= 0; --i)
+        if (IsSeparator(path[i])) return i;
+    return -1;
+}
+
+// "/./" (in either separator) reduced to "/".
+CString ReduceCurrentFolderSteps(CString path)
+{
+    for (const char* step : {"/./", "\\.\\", "/.\\", "\\./"})
+        while (path.Replace(step, "/") > 0) {
+        }
+    return path;
+}
+
+bool MakeOneFolder(const CString& path)
+{
+    return ::mkdir(path, 0777) == 0 || errno == EEXIST;
+}
+
+} // namespace
+
+CString GetFileNameFromPath(const CString& path)
+{
+    return path.Mid(FindLastSeparator(path) + 1);
+}
+
+CString GetFileExtension(const CString& path)
+{
+    const int dot = path.ReverseFind('.');
+    if (dot < 0 || FindLastSeparator(path) > dot) return CString();
+    return path.Mid(dot);
+}
+
+CString GetFolderFromPath(const CString& path)
+{
+    const CString name = GetFileNameFromPath(path);
+    if (name.IsEmpty()) return path;
+    return path.Left(path.GetLength() - name.GetLength());
+}
+
+CString GetModuleFilePath(HMODULE module)
+{
+    // Module handles are not file handles here: a handle names no file we could report.
+    if (module) return CString();
+    CString path = AfxGetModuleState()->m_strModulePath;
+    if (path.GetLength() > MAX_PATH) path.Truncate(MAX_PATH);
+    return ReduceCurrentFolderSteps(path);
+}
+
+CString GetModuleFolder(HMODULE module)
+{
+    const CString path = GetModuleFilePath(module);
+    return path.Left(FindLastSeparator(path) + 1);
+}
+
+BOOL CreateFolderPath(const CString& path)
+{
+    if (path.IsEmpty()) return FALSE;
+    if (MakeOneFolder(path)) return TRUE;
+    CString work = path;
+    work.Replace('\\', '/');
+    work.TrimRight('/');
+    work += '/';
+    for (int slash = work.Find('/'); slash >= 0; slash = work.Find('/', slash + 1)) {
+        const CString folder = work.Left(slash);
+        if (folder.IsEmpty()) continue; // the root of an absolute path
+        if (!MakeOneFolder(folder)) return FALSE;
+    }
+    return TRUE;
+}
+
+namespace {
+
+bool Fits(const TextWidthFunction& measure, const CString& text, int width)
+{
+    return measure(text.GetString(), text.GetLength()) <= width;
+}
+
+} // namespace
+
+CString CompactPathForDC(const TextWidthFunction& measure, const CString& path, int width, BOOL blank)
+{
+    CString text = path.GetLength() > MAX_PATH ? path.Left(MAX_PATH) : path;
+    if (blank == 1) text.Insert(0, ' ');
+    if (!measure || Fits(measure, text, width)) return text;
+
+    // Keep the file name and as much of the front as fits, with "..." for the folders between.
+    const int cut = FindLastSeparator(text);
+    const CString name = cut >= 0 ? text.Mid(cut) : text;
+    if (cut >= 0) {
+        for (int keep = cut; keep >= 0; --keep) {
+            const CString candidate = text.Left(keep) + "..." + name;
+            if (Fits(measure, candidate, width)) return candidate;
+        }
+    }
+    // Not even the name fits: shorten it from its end.
+    for (int keep = name.GetLength() - 1; keep >= 0; --keep) {
+        const CString candidate = (cut >= 0 ? CString("...") : CString()) + name.Left(keep) + "...";
+        if (Fits(measure, candidate, width)) return candidate;
+    }
+    return CString();
+}
+
+CString CompactPathForWindow(int windowWidth, const TextWidthFunction& measure, const CString& path,
+                             int width, double fraction, BOOL blank)
+{
+    if (width == -1) width = static_cast<int>(windowWidth * fraction);
+    return CompactPathForDC(measure, path, width, blank);
+}
