@@ -100,21 +100,22 @@ CString CompactPathForDC(const TextWidthFunction& measure, const CString& path, 
     if (blank == 1) text.Insert(0, ' ');
     if (!measure || Fits(measure, text, width)) return text;
 
-    // Keep the file name and as much of the front as fits, with "..." for the folders between.
+    // Keep the file name and as many leading folders as fit, with "..." for the ones between.
     const int cut = FindLastSeparator(text);
     const CString name = cut >= 0 ? text.Mid(cut) : text;
-    if (cut >= 0) {
-        for (int keep = cut; keep >= 0; --keep) {
-            const CString candidate = text.Left(keep) + "..." + name;
-            if (Fits(measure, candidate, width)) return candidate;
-        }
-    }
-    // Not even the name fits: shorten it from its end.
-    for (int keep = name.GetLength() - 1; keep >= 0; --keep) {
-        const CString candidate = (cut >= 0 ? CString("...") : CString()) + name.Left(keep) + "...";
+    for (int s = cut - 1; s >= 0; --s) {
+        if (!IsSeparator(text[s])) continue;
+        const CString candidate = text.Left(s + 1) + "..." + name;
         if (Fits(measure, candidate, width)) return candidate;
     }
-    return CString();
+    const CString lead = cut >= 0 ? "..." : "";
+    if (cut >= 0 && Fits(measure, lead + name, width)) return lead + name;
+    // Not even the name fits: shorten it from its end.
+    for (int keep = name.GetLength() - 1; keep > 0; --keep) {
+        const CString candidate = lead + name.Left(keep) + "...";
+        if (Fits(measure, candidate, width)) return candidate;
+    }
+    return Fits(measure, "...", width) ? CString("...") : CString();
 }
 
 CString CompactPathForWindow(int windowWidth, const TextWidthFunction& measure, const CString& path,
