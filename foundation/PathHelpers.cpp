@@ -1,8 +1,10 @@
 #include "foundation/PathHelpers.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <sys/stat.h>
 
+#include "platform/core/SpecialFolders.h"
 #include "platform/module/ModuleState.h"
 
 namespace {
@@ -28,9 +30,16 @@ CString ReduceCurrentFolderSteps(CString path)
     return path;
 }
 
+bool IsFolder(const CString& path)
+{
+    struct stat st {};
+    return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Something else of that name in the way is no folder.
 bool MakeOneFolder(const CString& path)
 {
-    return ::mkdir(path, 0777) == 0 || errno == EEXIST;
+    return ::mkdir(path, 0777) == 0 || (errno == EEXIST && IsFolder(path));
 }
 
 } // namespace
@@ -67,6 +76,39 @@ CString GetModuleFolder(HMODULE module)
 {
     const CString path = GetModuleFilePath(module);
     return path.Left(FindLastSeparator(path) + 1);
+}
+
+CString GetProgramDataFolder()
+{
+    return GetCommonDataFolder();
+}
+
+CString GetSpecialFolder(int csidl, BOOL create)
+{
+    const CString folder = QxGetSpecialFolder(csidl, false);
+    if (folder.IsEmpty()) return CString();
+    if (IsFolder(folder)) return folder;
+    if (create == 1 && CreateFolderPath(folder)) return folder;
+    return CString();
+}
+
+CString GetMyDocumentsFolder()
+{
+    const CString folder = GetSpecialFolder(CSIDL_PERSONAL, TRUE);
+    if (!folder.IsEmpty()) return folder;
+    // Callers build file names on it, so it must name a folder the user has.
+    const char* home = std::getenv("HOME");
+    return home && *home ? CString(home).TrimRight('/') + "/" : CString("/");
+}
+
+CString GetCommonDocumentsFolder()
+{
+    return GetSpecialFolder(CSIDL_COMMON_DOCUMENTS, FALSE);
+}
+
+CString GetFavoritesFolder()
+{
+    return GetSpecialFolder(CSIDL_FAVORITES, FALSE);
 }
 
 BOOL CreateFolderPath(const CString& path)

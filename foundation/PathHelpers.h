@@ -20,6 +20,18 @@ CString GetModuleFilePath(HMODULE module = nullptr);
 // The module's folder with its final separator.
 CString GetModuleFolder(HMODULE module = nullptr);
 
+// The shared data folder, with its final separator.
+CString GetProgramDataFolder();
+// The folder of a shell folder id (CSIDL_...). A missing folder is made when create is 1 (an
+// existing one counts as made); otherwise, or when it cannot be made, the result is empty, as it
+// is for an id the system cannot name.
+CString GetSpecialFolder(int csidl, BOOL create);
+// The user's documents folder, made when missing; the home folder when it cannot be had.
+CString GetMyDocumentsFolder();
+// Never made.
+CString GetCommonDocumentsFolder();
+CString GetFavoritesFolder();
+
 // Makes the folder and any missing parents; an existing folder counts as made.
 BOOL CreateFolderPath(const CString& path);
 

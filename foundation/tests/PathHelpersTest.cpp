@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
+#include "platform/core/SpecialFolders.h"
 #include "platform/module/ModuleState.h"
 
 namespace {
@@ -80,6 +85,7 @@ TEST(PathHelpersTest, CreateFolderPathMakesParents)
         std::fclose(f);
     }
     EXPECT_FALSE(CreateFolderPath((blocker / "sub").string().c_str()));
+    EXPECT_FALSE(CreateFolderPath(blocker.string().c_str())); // a file of that name is no folder
     EXPECT_FALSE(CreateFolderPath(""));
     std::filesystem::remove_all(root);
 }
@@ -124,4 +130,72 @@ TEST(PathHelpersTest, CompactingForAWindow)
     EXPECT_EQ(CompactPathForWindow(400, TenEach, path, -1, 0.5, FALSE), "/home/.../file.txt");
     EXPECT_EQ(CompactPathForWindow(400, TenEach, path, 250, 0.5, FALSE), "/home/user/.../file.txt");
     EXPECT_EQ(CompactPathForWindow(401, TenEach, path, -1, 0.5, FALSE), "/home/.../file.txt"); // truncated
+}
+
+namespace {
+
+// HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and QX_DATA_DIR pointed into a fresh folder for a test.
+class FolderEnvironment {
+public:
+    FolderEnvironment()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zeva-home-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) m_root = pattern;
+        for (const char* name : kNames) {
+            const char* value = std::getenv(name);
+            m_saved.emplace_back(value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        ::setenv("HOME", (m_root / "home").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
+        ::setenv("QX_DATA_DIR", (m_root / "common").c_str(), 1);
+        std::filesystem::create_directories(m_root / "home");
+    }
+    ~FolderEnvironment()
+    {
+        for (size_t i = 0; i < std::size(kNames); ++i) {
+            if (m_saved[i])
+                ::setenv(kNames[i], m_saved[i]->c_str(), 1);
+            else
+                ::unsetenv(kNames[i]);
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(m_root, ec);
+    }
+    std::string Root() const { return m_root.string(); }
+
+private:
+    static constexpr const char* kNames[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "QX_DATA_DIR"};
+    std::filesystem::path m_root;
+    std::vector<std::optional<std::string>> m_saved;
+};
+
+} // namespace
+
+TEST(PathHelpersFolderTest, SpecialFolders)
+{
+    FolderEnvironment env;
+    const CString documents = (env.Root() + "/home/Documents/").c_str();
+    EXPECT_EQ(GetSpecialFolder(CSIDL_PERSONAL, FALSE), ""); // missing and not to be made
+    EXPECT_EQ(GetCommonDocumentsFolder(), "");
+    EXPECT_EQ(GetMyDocumentsFolder(), documents); // made when missing
+    EXPECT_TRUE(std::filesystem::is_directory(documents.GetString()));
+    EXPECT_EQ(GetSpecialFolder(CSIDL_PERSONAL, FALSE), documents);
+    EXPECT_EQ(GetCommonDocumentsFolder(), documents);
+    EXPECT_EQ(GetSpecialFolder(0x7777, TRUE), ""); // an id the system cannot name
+
+    EXPECT_EQ(GetFavoritesFolder(), "");
+    const CString favorites = GetSpecialFolder(CSIDL_FAVORITES, TRUE);
+    EXPECT_FALSE(favorites.IsEmpty());
+    EXPECT_EQ(GetFavoritesFolder(), favorites);
+
+    EXPECT_EQ(GetProgramDataFolder(), (env.Root() + "/common/").c_str());
+}
+
+TEST(PathHelpersFolderTest, DocumentsFallBackToHome)
+{
+    FolderEnvironment env;
+    // A file where the documents folder should be: it cannot be made.
+    std::ofstream((env.Root() + "/home/Documents").c_str()) << "x";
+    EXPECT_EQ(GetMyDocumentsFolder(), (env.Root() + "/home/").c_str());
 }
