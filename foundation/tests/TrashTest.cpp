@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -63,12 +63,24 @@ TEST_F(TrashTest, MovesTheFileBesideItsRecord)
     EXPECT_FALSE(fs::exists(path));
     EXPECT_EQ(Read(Trash() / "files" / "EUR-USD~15.csv"), "a,b");
     const std::string info = Read(Trash() / "info" / "EUR-USD~15.csv.trashinfo");
-    const std::regex form(
-        "\\[Trash Info\\]\nPath=(.*)\nDeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n");
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(info, match, form)) << info;
-    EXPECT_EQ(match[1].str(), EncodeTrashPath(path.c_str()).str());
-    EXPECT_NE(match[1].str().find("/my%20prices/EUR-USD~15.csv"), std::string::npos) << match[1].str();
+    const std::string head = "[Trash Info]\nPath=";
+    ASSERT_EQ(info.rfind(head, 0), 0u) << info;
+    const size_t dateAt = info.find("\nDeletionDate=");
+    ASSERT_NE(dateAt, std::string::npos) << info;
+    const std::string recorded = info.substr(head.size(), dateAt - head.size());
+    EXPECT_EQ(recorded, EncodeTrashPath(path.c_str()).str());
+    EXPECT_NE(recorded.find("/my%20prices/EUR-USD~15.csv"), std::string::npos) << recorded;
+    // YYYY-MM-DDThh:mm:ss and the end of the line.
+    const std::string date = info.substr(dateAt + 14);
+    ASSERT_EQ(date.size(), 20u) << date;
+    for (size_t i = 0; i < 19; ++i) {
+        const char expected = i == 4 || i == 7 ? '-' : i == 10 ? 'T' : i == 13 || i == 16 ? ':' : '0';
+        if (expected == '0')
+            EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(date[i]))) << date;
+        else
+            EXPECT_EQ(date[i], expected) << date;
+    }
+    EXPECT_EQ(date[19], '\n');
 }
 
 TEST_F(TrashTest, NamesNeverCollide)
