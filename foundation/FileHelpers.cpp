@@ -13,15 +13,7 @@
 #include "platform/core/ElfNote.h"
 #include "platform/core/File.h"
 #include "platform/core/FileStatus.h"
-#if __has_include("platform/core/MessageBoxHook.h")
 #include "platform/core/MessageBoxHook.h"
-#else
-#define MB_OK 0u
-inline int AfxMessageBox(const char*, unsigned = 0, unsigned = 0)
-{
-    return 1;
-}
-#endif
 #include "platform/core/Path.h"
 #include "platform/core/ReplaceFile.h"
 

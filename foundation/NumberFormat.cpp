@@ -6,15 +6,7 @@
 
 #include "foundation/StringHelpers.h"
 #include "foundation/SymbolRules.h"
-#if __has_include("platform/core/MessageBoxHook.h")
 #include "platform/core/MessageBoxHook.h"
-#else
-#define MB_OK 0u
-inline int AfxMessageBox(const char*, unsigned = 0, unsigned = 0)
-{
-    return 1;
-}
-#endif
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/SafeArray.h"
+#include "platform/core/Time.h"
 
 int SafeGetLength(const CString& text)
 {
@@ -388,6 +389,11 @@ CString FormatDuration(LONGLONG seconds)
     CString text;
     text.Format("%s:%s:%s", PadTwo(hours).GetString(), PadTwo(minutes).GetString(), PadTwo(rest).GetString());
     return text;
+}
+
+CString GetNowText()
+{
+    return CTime::GetCurrentTime().Format("%#m/%#d/%y %#I:%M %p");
 }
 
 CString MakeFormatSlots(int count, int width)

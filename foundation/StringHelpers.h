@@ -64,6 +64,8 @@ CString Int64ToText(const LONGLONG* value);
 CString BoolToText(BOOL value, int style);
 CString FormatHourMinute(LONGLONG seconds);
 CString FormatDuration(LONGLONG seconds);
+// The current local time as "3/5/24 2:07 PM".
+CString GetNowText();
 // A template of count "%s" slots separated by blanks; a width above 0 right-aligns each slot.
 CString MakeFormatSlots(int count, int width);
 BOOL IsOneOrTwo(int value);

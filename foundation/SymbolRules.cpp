@@ -4,15 +4,7 @@
 
 #include "foundation/FileTypes.h"
 #include "foundation/PathHelpers.h"
-#if __has_include("platform/core/MessageBoxHook.h")
 #include "platform/core/MessageBoxHook.h"
-#else
-#define MB_OK 0u
-inline int AfxMessageBox(const char*, unsigned = 0, unsigned = 0)
-{
-    return 1;
-}
-#endif
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "foundation/PathHelpers.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Path.h"
 
 namespace {
@@ -26,7 +27,7 @@ bool MakeFolder(const CString& path)
 
 CString DeletionDate()
 {
-    const time_t now = std::time(nullptr);
+    const time_t now = static_cast<time_t>(QxNow());
     struct tm local {};
     localtime_r(&now, &local);
     char text[32];

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/MessageBoxHook.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -223,4 +225,33 @@ TEST_F(FileHelpersTest, VersionFromAFixedInformationRecord)
     EXPECT_FALSE(GetFileVersion(Path("missing"), &ms, &ls));
     EXPECT_EQ(ms, 0u);
     EXPECT_EQ(ls, 0u);
+}
+
+TEST_F(FileHelpersTest, RenameFailuresAreShownUnlessQuiet)
+{
+    Write(Path("a"), "first");
+    Write(Path("b"), "second");
+    fs::create_directory(Path("folder").GetString());
+    struct Case {
+        CString from;
+        CString to;
+        const char* text;
+    };
+    const Case cases[] = {
+        {Path("a"), Path("b"), "File exists"},
+        {Path("missing"), Path("c"), "File or path specified by oldname not found"},
+        {Path("folder"), Path("folder/inside"), "Name contains invalid characters"}, // into itself
+    };
+    for (const Case& c : cases) {
+        ScopedMessageBoxRecorder boxes;
+        EXPECT_FALSE(RenameFile(c.from, c.to, FALSE)) << c.text;
+        const auto calls = boxes.Calls();
+        ASSERT_EQ(calls.size(), 1u) << c.text;
+        EXPECT_EQ(calls[0].text, c.text);
+        EXPECT_FALSE(RenameFile(c.from, c.to, TRUE));
+        EXPECT_EQ(boxes.Count(), 1u) << "a quiet rename showed a box";
+    }
+    ScopedMessageBoxRecorder boxes;
+    EXPECT_TRUE(RenameFile(Path("a"), Path("c"), FALSE));
+    EXPECT_EQ(boxes.Count(), 0u);
 }

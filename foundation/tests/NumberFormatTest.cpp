@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/MessageBoxHook.h"
+
 #include <cmath>
 #include <limits>
 
@@ -164,4 +166,16 @@ TEST(NumberFormatTest, LogTransform)
     EXPECT_FLOAT_EQ(natural[0], 2.0f);
     EXPECT_EQ(LogTransformValues(nullptr, 1, 0), FALSE);
     EXPECT_EQ(LogTransformValues(natural, 0, 0), FALSE);
+}
+
+TEST(NumberFormatTest, InterfaceErrorMessages)
+{
+    ScopedMessageBoxRecorder boxes;
+    ShowInterfaceError("ISynaptor");
+    ShowInterfaceError("");
+    const auto calls = boxes.Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].text, "Error Acquiring ISynaptor Interface Ptr");
+    EXPECT_EQ(calls[1].text, "Error Acquiring Interface Ptr");
+    EXPECT_EQ(calls[0].type & MB_TYPEMASK, MB_OK);
 }

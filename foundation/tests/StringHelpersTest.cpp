@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "foundation/SafeArray.h"
+#include "platform/core/Clock.h"
 
 namespace {
 
@@ -315,4 +318,25 @@ TEST(StringHelpersTest, BuffersAndArrays)
     FillDwords(words, 2, 0xDEADBEEF);
     EXPECT_EQ(words[1], 0xDEADBEEFu);
     EXPECT_EQ(words[2], 0u);
+}
+
+TEST(StringHelpersTest, NowText)
+{
+    const char* oldZone = std::getenv("TZ");
+    const std::string saved = oldZone ? oldZone : "";
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    {
+        QxFixedNowScope now(1709647620); // 2024-03-05 14:07:00 UTC
+        EXPECT_EQ(GetNowText(), "3/5/24 2:07 PM");
+    }
+    {
+        QxFixedNowScope now(1704070800); // 2024-01-01 01:00:00 UTC
+        EXPECT_EQ(GetNowText(), "1/1/24 1:00 AM");
+    }
+    if (oldZone)
+        ::setenv("TZ", saved.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/MessageBoxHook.h"
+
 TEST(SymbolRulesTest, RejectionReasons)
 {
     struct Case {
@@ -179,4 +181,19 @@ TEST(SymbolRulesTest, DataFileNamesRoundTrip)
             EXPECT_EQ(back, interval);
         }
     }
+}
+
+TEST(SymbolRulesTest, RejectionIsShownWhenAsked)
+{
+    ScopedMessageBoxRecorder boxes;
+    EXPECT_EQ(ValidateSymbolText("MS;FT", FALSE), 1);
+    EXPECT_EQ(ValidateSymbolText("MSFT", TRUE), 0);
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_EQ(ValidateSymbolText("ABCDEFGHIJKLMNOP", TRUE), 1);
+    const auto calls = boxes.Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].text,
+              "This is not a valid symbol\nReason: Length exceeds 15 max characters\nPlease correct "
+              "and try again\nor use the \"Symbol\" lookup link\non the left to locate a valid symbol");
+    EXPECT_EQ(calls[0].type & MB_TYPEMASK, MB_OK);
 }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
+#include "platform/core/Clock.h"
+
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +13,31 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Local time is UTC for a scope.
+class UtcZone {
+public:
+    UtcZone()
+    {
+        const char* zone = std::getenv("TZ");
+        m_had = zone != nullptr;
+        if (zone) m_zone = zone;
+        ::setenv("TZ", "UTC", 1);
+        ::tzset();
+    }
+    ~UtcZone()
+    {
+        if (m_had)
+            ::setenv("TZ", m_zone.c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+
+private:
+    bool m_had = false;
+    std::string m_zone;
+};
 
 class TrashTest : public ::testing::Test {
 protected:
@@ -59,7 +86,11 @@ protected:
 TEST_F(TrashTest, MovesTheFileBesideItsRecord)
 {
     const std::string path = Make("my prices/EUR-USD~15.csv", "a,b");
-    ASSERT_TRUE(MoveToTrash(path.c_str()));
+    {
+        UtcZone utc;
+        QxFixedNowScope now(1709647620); // 2024-03-05 14:07:00 UTC
+        ASSERT_TRUE(MoveToTrash(path.c_str()));
+    }
     EXPECT_FALSE(fs::exists(path));
     EXPECT_EQ(Read(Trash() / "files" / "EUR-USD~15.csv"), "a,b");
     const std::string info = Read(Trash() / "info" / "EUR-USD~15.csv.trashinfo");
@@ -70,17 +101,7 @@ TEST_F(TrashTest, MovesTheFileBesideItsRecord)
     const std::string recorded = info.substr(head.size(), dateAt - head.size());
     EXPECT_EQ(recorded, EncodeTrashPath(path.c_str()).str());
     EXPECT_NE(recorded.find("/my%20prices/EUR-USD~15.csv"), std::string::npos) << recorded;
-    // YYYY-MM-DDThh:mm:ss and the end of the line.
-    const std::string date = info.substr(dateAt + 14);
-    ASSERT_EQ(date.size(), 20u) << date;
-    for (size_t i = 0; i < 19; ++i) {
-        const char expected = i == 4 || i == 7 ? '-' : i == 10 ? 'T' : i == 13 || i == 16 ? ':' : '0';
-        if (expected == '0')
-            EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(date[i]))) << date;
-        else
-            EXPECT_EQ(date[i], expected) << date;
-    }
-    EXPECT_EQ(date[19], '\n');
+    EXPECT_EQ(info.substr(dateAt), "\nDeletionDate=2024-03-05T14:07:00\n");
 }
 
 TEST_F(TrashTest, NamesNeverCollide)
