@@ -5,6 +5,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/core/Time.h"
+
 namespace {
 
 // A record whose array allocation can be made to fail, as when memory runs out.
@@ -278,4 +280,13 @@ TEST(SafeArrayTest, OwnersFreeThroughTheFamily)
     pair.Free();
     EXPECT_EQ(pair.m_pFirst, nullptr);
     EXPECT_EQ(pair.m_pSecond, nullptr);
+}
+
+TEST(SafeArrayTimeTest, NewTimeArraysStartAtZero)
+{
+    CTime* times = nullptr;
+    ASSERT_EQ(SafeNewArray(times, 3), TRUE);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(times[i].GetTime(), 0) << i;
+    EXPECT_EQ(SafeDeleteArray(times), TRUE);
 }
