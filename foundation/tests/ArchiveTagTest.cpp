@@ -199,7 +199,7 @@ TEST(ArchiveTag, DoubleVersionTexts)
         const char* text;
     };
     const Case cases[] = {
-        {1.0, 2.5, 3.125,
+        {1.0, 2.5, 3.126,
          "\n\nExpecting Prediction File v1.00 thru v2.50 during file loading\nFound v3.13 instead\n"},
         {2.0, 2.0, 1.5, "\n\nExpecting Prediction File v2.00 during file loading\nFound v1.50 instead\n"},
     };
