@@ -182,13 +182,13 @@ CString CNewsArticle::FormatWrapped(const TextWidthFunc& measure, const CRect& r
         int fits = 0;
         while (fits < remaining.GetLength() && measure(remaining.Left(fits + 1)) < available)
             ++fits;
-        if (fits == remaining.GetLength()) {
+        const int blank = fits < remaining.GetLength() ? remaining.Left(fits + 1).ReverseFind(' ') : -1;
+        // A line holds one character at least, however narrow the rectangle.
+        const int length = blank > 0 ? blank : std::max(fits, 1);
+        if (length >= remaining.GetLength()) {
             wrapped += remaining;
             break;
         }
-        const int blank = remaining.Left(fits + 1).ReverseFind(' ');
-        // A line holds one character at least, however narrow the rectangle.
-        const int length = blank > 0 ? blank : std::max(fits, 1);
         wrapped += remaining.Left(length) + "\n";
         // Only the line's own text leaves the headline; a repeat of it later stays.
         remaining = remaining.Mid(length);
