@@ -1,0 +1,120 @@
+#include "foundation/TSeriesStats.h"
+
+#include <cmath>
+
+#include "foundation/MathHelpers.h"
+
+namespace {
+
+constexpr int kLastMethod = 5;
+
+double Reciprocal(double width)
+{
+    return width == 0 ? 0.0 : 1.0 / width;
+}
+
+template <class T> void LogTransform(T* data, int count, BOOL base10)
+{
+    for (int i = 0; i < count; ++i)
+        data[i] = SafeLog(data[i], base10);
+}
+
+} // namespace
+
+template <class T> TSeriesStats<T>& TSeriesStats<T>::operator=(const TSeriesStats& other)
+{
+    if (this == &other) return *this;
+    const int keepCompute = m_ComputeCentre;
+    m_ValueRange = other.m_ValueRange;
+    m_TargetRange = other.m_TargetRange;
+    m_Method = other.m_Method;
+    m_LogBase = other.m_LogBase;
+    m_Centre = other.m_Centre;
+    m_Gain = other.m_Gain;
+    m_TargetA = other.m_TargetA;
+    m_TargetB = other.m_TargetB;
+    m_TargetWidth = other.m_TargetWidth;
+    m_TargetRecip = other.m_TargetRecip;
+    m_SourceMin = other.m_SourceMin;
+    m_SourceMax = other.m_SourceMax;
+    m_SourceWidth = other.m_SourceWidth;
+    m_SourceRecip = other.m_SourceRecip;
+    m_ComputeCentre = keepCompute;
+    return *this;
+}
+
+template <class T> void TSeriesStats<T>::SetSourceRange(T a, T b)
+{
+    m_ValueRange.SetRange(a, b);
+    m_SourceMin = a;
+    m_SourceMax = b;
+    m_SourceWidth = static_cast<double>(b) - static_cast<double>(a);
+    m_SourceRecip = Reciprocal(m_SourceWidth);
+}
+
+template <class T> BOOL TSeriesStats<T>::ScaleData(T* data, int count, int method, double A, double B)
+{
+    m_TargetRange.SetRange(A, B);
+    m_TargetA = A;
+    m_TargetB = B;
+    m_Method = method;
+    if (!data || count < 0) return FALSE;
+
+    // Negative methods count as large ones: they leave the data alone.
+    if (static_cast<unsigned>(method) <= static_cast<unsigned>(kLastMethod)) {
+        TRange<T>& range = m_ValueRange;
+        const bool measure = range.IsUnset();
+        switch (method) {
+        case 0:
+        case 1:
+            if (measure) CalcDataRange(data, count, &range, FALSE);
+            break;
+        case 3:
+            TanhScaleArray(data, count, &m_Gain, &m_Centre, m_ComputeCentre);
+            range.m_Scale = m_Gain;
+            range.m_Value = m_Centre;
+            // The centre is not subtracted from preset bounds.
+            if (measure)
+                CalcDataRange(data, count, &range, FALSE);
+            else
+                range.SetRange(static_cast<T>(std::tanh(range.m_Min * m_Gain)),
+                               static_cast<T>(std::tanh(range.m_Max * m_Gain)));
+            break;
+        case 4:
+            LogTransform(data, count, m_LogBase);
+            if (measure) {
+                CalcDataRange(data, count, &range, FALSE);
+            } else {
+                range.m_Min = SafeLog(range.m_Min, m_LogBase);
+                range.m_Max = SafeLog(range.m_Max, m_LogBase);
+            }
+            break;
+        case 5:
+            // Preset bounds are taken to be in the logarithmic domain already.
+            LogTransform(data, count, FALSE);
+            [[fallthrough]];
+        case 2:
+            CubicScaleArray(data, count, &m_Centre, m_ComputeCentre);
+            range.m_Value = m_Centre;
+            if (measure)
+                CalcDataRange(data, count, &range, FALSE);
+            else
+                range.SetRange(CubicScaleValue(range.m_Min, &m_Centre),
+                               CubicScaleValue(range.m_Max, &m_Centre));
+            break;
+        default: break;
+        }
+        m_SourceMin = range.m_Min;
+        m_SourceMax = range.m_Max;
+        ScaleArrayToRange(data, count, A, B, m_SourceMin, m_SourceMax, TRUE, method <= 1 ? TRUE : FALSE);
+    }
+
+    m_TargetWidth = m_TargetB - m_TargetA;
+    m_TargetRecip = Reciprocal(m_TargetWidth);
+    m_SourceWidth = static_cast<double>(m_SourceMax) - static_cast<double>(m_SourceMin);
+    m_SourceRecip = Reciprocal(m_SourceWidth);
+    return TRUE;
+}
+
+template struct TSeriesStats<float>;
+template struct TSeriesStats<double>;

@@ -1,0 +1,72 @@
+// The statistics and scaling record of one series, and the blocks that group such records for
+// a set of indicator series. A record keeps what is needed to map scaled values back.
+#pragma once
+
+#include <memory>
+
+#include "foundation/TRange.h"
+#include "platform/core/wintypes.h"
+
+template <class T> struct TSeriesStats {
+    // Minimum and maximum of the series in the transformed domain; the source of the linear map.
+    // Its carried value is the centre of methods 2, 3 and 5, its carried double the gain of method 3.
+    TRange<T> m_ValueRange;
+    // Target interval, lower bound first.
+    TRange<double> m_TargetRange;
+    int m_Method = 0;
+    // Method 4 takes base-10 logarithms when non-zero.
+    int m_LogBase = 0;
+    // 1: the centre (and the gain of method 3) is computed from the data; otherwise it is reused.
+    int m_ComputeCentre = 1;
+    T m_Centre = 0;
+    double m_Gain = 0;
+    // The target bounds as given, unsorted.
+    double m_TargetA = 0;
+    double m_TargetB = 0;
+    double m_TargetWidth = 0;
+    double m_TargetRecip = 0;
+    // The value range at the time of the last linear map.
+    T m_SourceMin = 0;
+    T m_SourceMax = 0;
+    double m_SourceWidth = 0;
+    double m_SourceRecip = 0;
+
+    TSeriesStats() = default;
+    TSeriesStats(const TSeriesStats&) = default;
+    // Copies everything but the compute flag, which belongs to the record's owner.
+    TSeriesStats& operator=(const TSeriesStats& other);
+
+    void SetSourceRange(T a, T b);
+
+    // Scales the values in place onto [A, B] by method 0..5 and records how. Methods 0 and 1 are
+    // linear and clamp; 2 is the signed cube root about a centre, 3 the hyperbolic tangent about
+    // the median, 4 a logarithm, 5 the natural logarithm followed by method 2; none of 2..5 clamps.
+    // A value range still (0, 0) is measured from the transformed data. Any other method leaves
+    // the values alone. FALSE only for a null array or a negative count.
+    BOOL ScaleData(T* data, int count, int method, double A, double B);
+};
+
+// Statistics block of an indicator tuple: 22 fixed records and an owned array of further ones.
+struct TTupleStats {
+    static constexpr int kFixedCount = 22;
+
+    TSeriesStats<float> m_Stats[kFixedCount];
+    std::unique_ptr<TSeriesStats<float>[]> m_pExtraStats;
+    int m_nExtraStats = 0;
+
+    TTupleStats() = default;
+    TTupleStats(const TTupleStats&) = delete;
+    TTupleStats& operator=(const TTupleStats&) = delete;
+    ~TTupleStats()
+    {
+        m_nExtraStats = 0;
+        m_pExtraStats.reset();
+    }
+};
+
+// The indicator windows' tuple record; the statistics block is its last member.
+template <class T> struct TTupleInfo {
+    virtual ~TTupleInfo() = default;
+
+    TTupleStats m_TupleStats;
+};

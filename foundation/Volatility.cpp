@@ -1,0 +1,226 @@
+#include "foundation/Volatility.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "foundation/MathHelpers.h"
+#include "foundation/MovingAverages.h"
+#include "foundation/SeriesStats.h"
+
+namespace {
+
+// A zero-filled temporary; never empty, so that its data pointer is valid even for no outputs.
+template <class T> bool MakeTemp(std::vector<T>& v, int count)
+{
+    if (count < 0) return false;
+    try {
+        v.assign(static_cast<size_t>(std::max(count, 1)), T(0));
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+bool HasHistory(int n, int nOut, int history)
+{
+    return nOut >= 0 && n >= nOut && n - nOut >= history;
+}
+
+constexpr double kBandFloor = 1e-10;
+constexpr int kBandDecimals = 4;
+
+} // namespace
+
+template <class T> BOOL CalcMovingStdDev(const T* src, int n, T* out, int nOut, int period)
+{
+    if (!ArePointersValid(2, src, out)) return FALSE;
+    if (nOut < 1) return n - nOut >= period ? TRUE : FALSE;
+    if (!HasHistory(n, nOut, period)) return FALSE;
+    const int base = n - nOut;
+    for (int k = 0; k < nOut; ++k) {
+        const int t = base + k;
+        double sd = 0;
+        if (period < 2 || !CalcStdDev<T>(src + t - period, period, &sd, 0)) sd = 0;
+        out[k] = static_cast<T>(sd);
+    }
+    return TRUE;
+}
+
+template <class T>
+BOOL CalcBollingerBands(const T* src, int n, T* upper, T* lower, int nOut, int period, double width)
+{
+    if (!ArePointersValid(3, src, upper, lower) || period < 1) return FALSE;
+    if (!HasHistory(n, nOut, 2 * period)) return FALSE;
+    const int nMiddle = nOut + period;
+    std::vector<T> middle;
+    if (!MakeTemp(middle, nMiddle) || !CalcSimpleMovingAvg(src, n, middle.data(), nMiddle, period))
+        return FALSE;
+    const int base = n - nOut;
+    for (int k = 0; k < nOut; ++k) {
+        const int t = base + k;
+        double sd = 0;
+        if (!CalcStdDev<T>(src + t - period, period, &sd, 0) || sd == 0) sd = kBandFloor;
+        const T mid = middle[static_cast<size_t>(period + k)];
+        upper[k] = static_cast<T>(mid + width * sd);
+        lower[k] = static_cast<T>(mid - width * sd);
+    }
+    return TRUE;
+}
+
+template <class T> BOOL CalcPercentOfRange(const T* src, int n, T* out, int nOut, int period, double width)
+{
+    if (!ArePointersValid(2, src, out) || nOut < 0) return FALSE;
+    std::vector<T> upper;
+    std::vector<T> lower;
+    if (!MakeTemp(upper, nOut) || !MakeTemp(lower, nOut)) return FALSE;
+    if (!CalcBollingerBands(src, n, upper.data(), lower.data(), nOut, period, width)) return FALSE;
+    const int base = n - nOut;
+    for (int k = 0; k < nOut; ++k) {
+        const size_t i = static_cast<size_t>(k);
+        const T range = RoundToDecimals(upper[i], kBandDecimals) - RoundToDecimals(lower[i], kBandDecimals);
+        out[k] = range == 0 ? T(0) : (src[base + k] - lower[i]) / range;
+    }
+    return TRUE;
+}
+
+template <class T>
+BOOL CalcAvgTrueRange(const T* close, const T* low, const T* high, int n, T* out, int nOut, int period)
+{
+    if (!ArePointersValid(4, close, low, high, out) || nOut < 0 || n - nOut - period < 1) return FALSE;
+    const int m = nOut + period;
+    const int first = n - m;
+    std::vector<T> trueRange;
+    if (!MakeTemp(trueRange, m)) return FALSE;
+    for (int i = 0; i < m; ++i) {
+        const int t = first + i;
+        const T span = high[t] - low[t];
+        const T gapHigh = std::fabs(close[t - 1] - high[t]);
+        const T gapLow = std::fabs(close[t - 1] - low[t]);
+        trueRange[static_cast<size_t>(i)] = std::max(std::max(span, gapHigh), gapLow);
+    }
+    return CalcSimpleMovingAvg(trueRange.data(), m, out, nOut, period);
+}
+
+template <class T>
+BOOL CalcMassIndex(const T* low, const T* high, int n, T* out, int nOut, int sumPeriod, int smoothPeriod)
+{
+    if (!ArePointersValid(3, low, high, out) || !HasHistory(n, nOut, sumPeriod + 2 * smoothPeriod))
+        return FALSE;
+    if (sumPeriod < 1) return TRUE;
+    const int m = nOut + sumPeriod + 2 * smoothPeriod;
+    const int nFirst = nOut + sumPeriod + smoothPeriod;
+    const int nRatios = nOut + sumPeriod;
+    const int first = n - m;
+    std::vector<T> span;
+    std::vector<T> ema1;
+    std::vector<T> ema2;
+    std::vector<T> ratio;
+    if (!MakeTemp(span, m) || !MakeTemp(ema1, nFirst) || !MakeTemp(ema2, nRatios) ||
+        !MakeTemp(ratio, nRatios))
+        return FALSE;
+    for (int i = 0; i < m; ++i)
+        span[static_cast<size_t>(i)] = high[first + i] - low[first + i];
+    if (!CalcExpMovingAvg(span.data(), m, ema1.data(), nFirst, smoothPeriod)) return FALSE;
+    if (!CalcExpMovingAvg(ema1.data(), nFirst, ema2.data(), nRatios, smoothPeriod)) return FALSE;
+    // ema1 reaches smoothPeriod bars further back than ema2; align them on the last nRatios bars.
+    for (int i = 0; i < nRatios; ++i) {
+        const T divisor = ema2[static_cast<size_t>(i)];
+        ratio[static_cast<size_t>(i)] =
+            divisor == 0 ? T(0) : ema1[static_cast<size_t>(smoothPeriod + i)] / divisor;
+    }
+    // Ratio i belongs to bar n - nRatios + i, so output k sums ratios k .. k + sumPeriod - 1,
+    // the window that ends one bar before its own.
+    for (int k = 0; k < nOut; ++k) {
+        T sum = 0;
+        for (int i = k; i < k + sumPeriod; ++i)
+            sum += ratio[static_cast<size_t>(i)];
+        out[k] = sum;
+    }
+    return TRUE;
+}
+
+template <class T>
+BOOL CalcChaikinVolatility(const T* low, const T* high, int n, T* out, int nOut, int smoothPeriod, int lag)
+{
+    if (!ArePointersValid(3, low, high, out) || nOut < 0 || lag < 0 || n - smoothPeriod - lag < nOut)
+        return FALSE;
+    const int m = nOut + smoothPeriod + lag;
+    const int nAvg = nOut + lag;
+    const int first = n - m;
+    std::vector<T> span;
+    std::vector<T> avg;
+    if (!MakeTemp(span, m) || !MakeTemp(avg, nAvg)) return FALSE;
+    for (int i = 0; i < m; ++i)
+        span[static_cast<size_t>(i)] = high[first + i] - low[first + i];
+    if (!CalcExpMovingAvg(span.data(), m, avg.data(), nAvg, smoothPeriod)) return FALSE;
+    for (int k = 0; k < nOut; ++k) {
+        const T before = avg[static_cast<size_t>(k)];
+        const T now = avg[static_cast<size_t>(k + lag)];
+        out[k] = before == 0 ? T(0) : (now - before) / before * T(100);
+    }
+    return TRUE;
+}
+
+template <class T>
+BOOL CalcMoneyFlowIndex(const T* high, const T* low, const T* close, const T* volume, int n, T* out, int nOut,
+                        int period, BOOL ratioOnly)
+{
+    if (!ArePointersValid(5, high, low, close, volume, out) || !HasHistory(n, nOut, period)) return FALSE;
+    std::vector<T> flow;
+    if (!MakeTemp(flow, n)) return FALSE;
+    for (int j = 0; j < n; ++j) {
+        const T typical = (high[j] + low[j] + close[j]) / T(3);
+        flow[static_cast<size_t>(j)] = typical * volume[j];
+    }
+    const int base = n - nOut;
+    for (int k = 0; k < nOut; ++k) {
+        const int t = base + k;
+        T positive = 0;
+        T negative = 0;
+        for (int j = t - period + 1; j <= t; ++j) {
+            const T mf = flow[static_cast<size_t>(j)];
+            if (flow[static_cast<size_t>(j - 1)] < mf)
+                positive += mf;
+            else
+                negative += mf;
+        }
+        const T ratio = negative == 0 ? T(0) : positive / negative;
+        out[k] = ratioOnly == 1 ? ratio : T(100) - T(100) / (T(1) + ratio);
+    }
+    return TRUE;
+}
+
+template <class T>
+BOOL CalcPriceVolumeTrend(const T* close, const T* volume, int n, T* out, int nOut, T start)
+{
+    if (!ArePointersValid(3, close, volume, out) || !HasHistory(n, nOut, nOut == 1 ? 1 : 0)) return FALSE;
+    const int base = n - nOut;
+    auto contribution = [&](int t) {
+        const T before = close[t - 1];
+        return before == 0 ? T(0) : (close[t] - before) / before * volume[t];
+    };
+    if (nOut == 1) {
+        out[0] = start + contribution(base);
+        return TRUE;
+    }
+    if (nOut < 1) return TRUE;
+    out[0] = start;
+    for (int k = 1; k < nOut; ++k)
+        out[k] = out[k - 1] + contribution(base + k);
+    return TRUE;
+}
+
+#define ZEVA_INSTANTIATE_BOTH(T)                                                                             \
+    template BOOL CalcAvgTrueRange<T>(const T*, const T*, const T*, int, T*, int, int);                      \
+    template BOOL CalcMassIndex<T>(const T*, const T*, int, T*, int, int, int);                              \
+    template BOOL CalcChaikinVolatility<T>(const T*, const T*, int, T*, int, int, int);                      \
+    template BOOL CalcMoneyFlowIndex<T>(const T*, const T*, const T*, const T*, int, T*, int, int, BOOL);
+ZEVA_INSTANTIATE_BOTH(float)
+ZEVA_INSTANTIATE_BOTH(double)
+#undef ZEVA_INSTANTIATE_BOTH
+
+template BOOL CalcMovingStdDev<float>(const float*, int, float*, int, int);
+template BOOL CalcBollingerBands<float>(const float*, int, float*, float*, int, int, double);
+template BOOL CalcPercentOfRange<float>(const float*, int, float*, int, int, double);
+template BOOL CalcPriceVolumeTrend<float>(const float*, const float*, int, float*, int, float);

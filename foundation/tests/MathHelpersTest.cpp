@@ -1,0 +1,217 @@
+#include "foundation/MathHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+struct TRoundCase {
+    double x;
+    int decimals;
+    double expected;
+};
+
+TEST(RoundToDecimals, HalvesRoundAwayFromZeroWithClampedDecimals)
+{
+    const TRoundCase cases[] = {
+        {0.125, 2, 0.13},
+        {-0.125, 2, -0.13},
+        {2.5, -3, 3},
+        {-2.5, -3, -3},
+        {2.4, 0, 2},
+        {0, 4, 0},
+        {1.23456, 4, 1.2346},
+        {-1.23454, 4, -1.2345},
+        {1234.5678, 1, 1234.6},
+        {0.1234567890123456789, 20, 0.123456789012346},
+        // The whole part is kept exactly beyond 32 bits.
+        {3000000000.5, 0, 3000000001},
+        {-5000000000.25, 1, -5000000000.3},
+    };
+    for (const TRoundCase& c : cases)
+        EXPECT_DOUBLE_EQ(RoundToDecimals(c.x, c.decimals), c.expected) << c.x << " " << c.decimals;
+    EXPECT_EQ(RoundToDecimals(0.1234567890123456789, 20), RoundToDecimals(0.1234567890123456789, 15));
+    EXPECT_TRUE(std::isnan(RoundToDecimals(std::nan(""), 2)));
+    EXPECT_EQ(RoundToDecimals(std::numeric_limits<double>::infinity(), 2),
+              std::numeric_limits<double>::infinity());
+}
+
+TEST(RoundToDecimals, FloatFormAddsTheHalfStepInSinglePrecision)
+{
+    // 0.125f + 0.005f rounds to 0.12999999523f in float, so the float form truncates to 0.12
+    // where the double form gives 0.13.
+    EXPECT_FLOAT_EQ(RoundToDecimals(0.125f, 2), 0.12f);
+    EXPECT_FLOAT_EQ(RoundToDecimals(-0.125f, 2), -0.12f);
+    EXPECT_FLOAT_EQ(RoundToDecimals(0.126f, 2), 0.13f);
+    EXPECT_FLOAT_EQ(RoundToDecimals(0.375f, 2), 0.37f);
+    EXPECT_FLOAT_EQ(RoundToDecimals(1455.2199f, 4), 1455.22f);
+}
+
+TEST(GetMinMax, WidensThePresetBounds)
+{
+    const float values[] = {3.0f, -1.5f, 7.25f, 2.0f};
+    float lo = 0.0f;
+    float hi = 5.0f;
+    ASSERT_TRUE(GetMinMax(values, values + 4, &lo, &hi, -1));
+    EXPECT_EQ(lo, -1.5f);
+    EXPECT_EQ(hi, 7.25f);
+
+    float presetLo = -10.0f;
+    float presetHi = 10.0f;
+    ASSERT_TRUE(GetMinMax(values, values + 4, &presetLo, &presetHi, -1));
+    EXPECT_EQ(presetLo, -10.0f);
+    EXPECT_EQ(presetHi, 10.0f);
+
+    double dlo = 0.123456;
+    double dhi = 0.123456;
+    EXPECT_FALSE(
+        GetMinMax(static_cast<const double*>(nullptr), static_cast<const double*>(nullptr), &dlo, &dhi, 2));
+    const double one = 0.5;
+    ASSERT_TRUE(GetMinMax(&one, &one, &dlo, &dhi, 2)); // empty range: only the rounding
+    EXPECT_DOUBLE_EQ(dlo, 0.12);
+    EXPECT_DOUBLE_EQ(dhi, 0.12);
+}
+
+TEST(SumRange, KeepsTheElementPrecision)
+{
+    const float big[] = {16777216.0f, 1.0f, 1.0f};
+    float fsum = 5.0f;
+    ASSERT_TRUE(SumRange(big, big + 3, &fsum, TRUE));
+    EXPECT_EQ(fsum, 16777216.0f); // each 1 is lost in float
+    const double dbig[] = {16777216.0, 1.0, 1.0};
+    double dsum = 2.0;
+    ASSERT_TRUE(SumRange(dbig, dbig + 3, &dsum, FALSE));
+    EXPECT_EQ(dsum, 16777220.0);
+
+    float reset = 9.0f;
+    EXPECT_FALSE(SumRange(nullptr, big + 3, &reset, TRUE));
+    EXPECT_EQ(reset, 0.0f);
+}
+
+TEST(AvoidZeroDivisor, ReplacesOnlyAnExactZero)
+{
+    const double cases[][2] = {{-0.5, -0.5}, {1e-20, 1e-20}, {0.0, 1e-10}, {-0.0, 1e-10}, {3.0, 3.0}};
+    for (const auto& c : cases) {
+        double v = c[0];
+        AvoidZeroDivisor(&v);
+        EXPECT_EQ(v, c[1]) << c[0];
+    }
+    AvoidZeroDivisor(nullptr);
+}
+
+TEST(SafeLog, ZeroForNonPositiveAndNaN)
+{
+    EXPECT_EQ(SafeLog(0.0f, FALSE), 0.0f);
+    EXPECT_EQ(SafeLog(-3.0f, TRUE), 0.0f);
+    EXPECT_EQ(SafeLog(std::nanf(""), FALSE), 0.0f);
+    EXPECT_EQ(SafeLog(100.0f, TRUE), 2.0f);
+    EXPECT_EQ(SafeLog(100.0, TRUE), 2.0);
+    EXPECT_EQ(SafeLog(-5.0, TRUE), 0.0);
+    EXPECT_DOUBLE_EQ(SafeLog(std::exp(1.0), FALSE), 1.0);
+}
+
+TEST(SignedCubeRoot, KeepsTheSign)
+{
+    EXPECT_NEAR(SignedCubeRoot(-8.0f), -2.0f, 1e-6f);
+    EXPECT_NEAR(SignedCubeRoot(27.0), 3.0, 1e-14);
+    EXPECT_EQ(SignedCubeRoot(0.0f), 0.0f);
+    EXPECT_EQ(SignedCubeRoot(0.0), 0.0);
+    // The float root works from the logarithm rounded to float.
+    const float l = static_cast<float>(std::log(10.0));
+    EXPECT_EQ(SignedCubeRoot(10.0f), static_cast<float>(std::exp(l / 3.0)));
+}
+
+TEST(CubicScaleArray, CentresOnTheMedianRoot)
+{
+    float data[] = {1, 8, 27, 64};
+    float centre = 99;
+    ASSERT_EQ(CubicScaleArray(data, 4, &centre, TRUE), 1);
+    EXPECT_NEAR(centre, 3.0f, 1e-6f);
+    const float expected[] = {-2, -1, 0, 1};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(data[i], expected[i], 1e-5f) << i;
+
+    double kept[] = {8, 27};
+    double storedCentre = 1;
+    ASSERT_EQ(CubicScaleArray(kept, 2, &storedCentre, FALSE), 1);
+    EXPECT_NEAR(kept[0], 1.0, 1e-14);
+    EXPECT_NEAR(kept[1], 2.0, 1e-14);
+
+    double reset = 5;
+    EXPECT_EQ(CubicScaleArray(static_cast<double*>(nullptr), 3, &reset, TRUE), 0);
+    EXPECT_EQ(reset, 0.0);
+}
+
+TEST(TanhScaleArray, WithoutComputedCentreEveryValueIsZero)
+{
+    double data[] = {1, 5, 9, 30};
+    double slope = 7;
+    double centre = 2;
+    ASSERT_EQ(TanhScaleArray(data, 4, &slope, &centre, FALSE), 1);
+    EXPECT_EQ(slope, 0.0);
+    for (double v : data)
+        EXPECT_EQ(v, 0.0);
+    double single[] = {4};
+    EXPECT_EQ(TanhScaleArray(single, 1, &slope, &centre, TRUE), 0);
+    EXPECT_EQ(single[0], 4.0);
+}
+
+TEST(CalcDataRange, ClipsToTwoAndAHalfDeviations)
+{
+    std::vector<double> data(40, 10.0);
+    data[0] = 9.0;
+    data[1] = 11.0;
+    data[2] = 1000.0;
+    TRange<double> plain;
+    ASSERT_EQ(CalcDataRange(data.data(), 40, &plain, FALSE), 1);
+    EXPECT_EQ(plain.m_Min, 9.0);
+    EXPECT_EQ(plain.m_Max, 1000.0);
+
+    double mean = 0;
+    for (double v : data)
+        mean += v;
+    mean /= 40;
+    double ss = 0;
+    for (double v : data)
+        ss += (v - mean) * (v - mean);
+    const double sd = std::sqrt(ss / 39);
+    TRange<double> clipped;
+    ASSERT_EQ(CalcDataRange(data.data(), 40, &clipped, TRUE), 1);
+    EXPECT_EQ(clipped.m_Min, 9.0); // mean - 2.5 sd lies below the minimum
+    EXPECT_NEAR(clipped.m_Max, mean + 2.5 * sd, 1e-9);
+
+    TRange<float> empty(3.0f, 4.0f);
+    EXPECT_EQ(CalcDataRange(static_cast<const float*>(nullptr), 5, &empty, FALSE), 0);
+    EXPECT_EQ(empty.m_Min, 0.0f);
+    EXPECT_EQ(empty.m_Max, 0.0f);
+}
+
+TEST(ScaleArrayToRange, LinearMapClampAndReversedNegativeTarget)
+{
+    float constant[] = {4, 4, 4};
+    ASSERT_EQ(ScaleArrayToRange(constant, 3, 0.1, 0.9, 0, 0, FALSE, TRUE), 1);
+    for (float v : constant)
+        EXPECT_FLOAT_EQ(v, 0.5f);
+
+    double data[] = {2, 4, 6};
+    ASSERT_EQ(ScaleArrayToRange(data, 3, -1.0, -0.5, 0, 0, FALSE, FALSE), 1);
+    EXPECT_DOUBLE_EQ(data[0], -0.5);
+    EXPECT_DOUBLE_EQ(data[1], -0.75);
+    EXPECT_DOUBLE_EQ(data[2], -1.0);
+
+    double given[] = {-5, 5, 15};
+    ASSERT_EQ(ScaleToRange(given, 3, 0.0, 1.0, 0.0, 10.0, TRUE, TRUE), 1);
+    EXPECT_EQ(given[0], 0.0);
+    EXPECT_EQ(given[1], 0.5);
+    EXPECT_EQ(given[2], 1.0);
+    double loose[] = {-5, 15};
+    ASSERT_EQ(ScaleToRange(loose, 2, 0.0, 1.0, 0.0, 10.0, TRUE, FALSE), 1);
+    EXPECT_EQ(loose[0], -0.5);
+    EXPECT_EQ(loose[1], 1.5);
+    EXPECT_EQ(ScaleToRange(loose, 0, 0.0, 1.0, 0.0, 10.0, TRUE, FALSE), 0);
+}
+
+} // namespace

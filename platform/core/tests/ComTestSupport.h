@@ -1,0 +1,123 @@
+// Shared helpers of the COM runtime's tests: a fresh settings store, COM on the test thread,
+// temporary folders and running the built registrar.
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/Com.h"
+
+extern char** environ;
+
+namespace comtest {
+
+inline std::string ToyModulePath()
+{
+    return ZEVA_BINARY_DIR "/lib/zeva/ToyServer.so";
+}
+inline std::string RegistrarPath()
+{
+    return ZEVA_BINARY_DIR "/bin/qxregsvr";
+}
+
+// A temporary folder, removed with everything in it.
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qxcom-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        m_path = pattern;
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& Path() const { return m_path; }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+// Points the settings store at a fresh database for the lifetime of the object.
+class TempRegistry {
+public:
+    TempRegistry() { setenv("QX_REGISTRY", m_dir.File("registry.db").c_str(), 1); }
+    ~TempRegistry() { unsetenv("QX_REGISTRY"); }
+    TempRegistry(const TempRegistry&) = delete;
+    TempRegistry& operator=(const TempRegistry&) = delete;
+
+private:
+    TempDir m_dir;
+};
+
+// COM initialised on the calling thread for the lifetime of the object.
+class ComScope {
+public:
+    ComScope() : m_hr(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+    ~ComScope()
+    {
+        if (SUCCEEDED(m_hr)) CoUninitialize();
+    }
+    ComScope(const ComScope&) = delete;
+    ComScope& operator=(const ComScope&) = delete;
+
+private:
+    HRESULT m_hr;
+};
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output; // standard output and error together
+};
+
+// Runs a program with the test's environment and waits for it to end.
+inline RunResult Run(const std::vector<std::string>& args)
+{
+    TempDir dir;
+    const std::string outPath = dir.File("output");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    RunResult r;
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return r;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(outPath);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    r.output = ss.str();
+    return r;
+}
+
+inline RunResult Registrar(const std::vector<std::string>& args)
+{
+    std::vector<std::string> all{RegistrarPath()};
+    all.insert(all.end(), args.begin(), args.end());
+    return Run(all);
+}
+
+} // namespace comtest
