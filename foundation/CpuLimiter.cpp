@@ -25,12 +25,10 @@ ULONGLONG Diff(const FILETIME& a, const FILETIME& b)
     return x >= y ? x - y : 0;
 }
 
-TLimiterRange<double> Band(double share, double halfWidth)
+TRange<double> Band(double share, double halfWidth)
 {
-    double lo = std::clamp(share - halfWidth, 0.0, 1.0);
-    double hi = std::clamp(share + halfWidth, 0.0, 1.0);
-    if (lo > hi) std::swap(lo, hi);
-    return {lo, hi};
+    // Cut to 0..1; the range keeps its ends ordered.
+    return TRange<double>(std::clamp(share - halfWidth, 0.0, 1.0), std::clamp(share + halfWidth, 0.0, 1.0));
 }
 
 } // namespace
@@ -58,8 +56,7 @@ TCpuTimeSample TCpuTimeSample::operator-(const TCpuTimeSample& o) const
 
 CCpuUsageLimiter::CCpuUsageLimiter()
     : m_processorCount(static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN))))
-{
-}
+{}
 
 BOOL CCpuUsageLimiter::TakeSample(TCpuTimeSample& s)
 {
@@ -75,8 +72,7 @@ BOOL CCpuUsageLimiter::TakeSample(TCpuTimeSample& s)
                     static_cast<WORD>(utc.tm_wday),        static_cast<WORD>(utc.tm_mday),
                     static_cast<WORD>(utc.tm_hour),        static_cast<WORD>(utc.tm_min),
                     static_cast<WORD>(utc.tm_sec),         static_cast<WORD>(now.tv_nsec / 1000000)};
-    if (m_mode == kThreadMode)
-        return GetThreadTimes(m_handle, &s.creation, &s.exit, &s.kernel, &s.user);
+    if (m_mode == kThreadMode) return GetThreadTimes(m_handle, &s.creation, &s.exit, &s.kernel, &s.user);
     return GetProcessTimes(GetCurrentProcess(), &s.creation, &s.exit, &s.kernel, &s.user);
 }
 
@@ -107,7 +103,7 @@ BOOL CCpuUsageLimiter::Start(HANDLE handle, double share, int mode)
 void CCpuUsageLimiter::SetSleepTime(double ms)
 {
     m_settled = FALSE;
-    m_sleepTime = std::clamp(ms, m_sleepRange.lo, m_sleepRange.hi);
+    m_sleepTime = std::clamp(ms, m_sleepRange.m_Min, m_sleepRange.m_Max);
 }
 
 double CCpuUsageLimiter::CpuTicks(const TCpuTimeSample& d, BOOL perProcessor) const
@@ -127,7 +123,7 @@ void CCpuUsageLimiter::AdjustSleepTime()
         m_sleepTime += step;
     else
         m_sleepTime -= step;
-    m_sleepTime = std::clamp(m_sleepTime, m_sleepRange.lo, m_sleepRange.hi);
+    m_sleepTime = std::clamp(m_sleepTime, m_sleepRange.m_Min, m_sleepRange.m_Max);
 }
 
 int CCpuUsageLimiter::MeasureAndGetSleep(BOOL perProcessor, BOOL* changed)
@@ -183,7 +179,7 @@ int CCpuUsageLimiter::ThrottleStep(int* workCount, BOOL perProcessor, BOOL* chan
     } else if (m_measuredShare < m_targetShare) {
         *workCount += step;
     }
-    *workCount = std::clamp(*workCount, m_workCountRange.lo, m_workCountRange.hi);
+    *workCount = std::clamp(*workCount, m_workCountRange.m_Min, m_workCountRange.m_Max);
     return ms;
 }
 

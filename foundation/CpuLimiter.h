@@ -2,6 +2,7 @@
 // processor: it tells its worker how long to sleep and how much work to do between sleeps.
 #pragma once
 
+#include "foundation/TRange.h"
 #include "platform/core/wintypes.h"
 
 // One reading of the clocks: the wall clock and the thread's or process's times, all in
@@ -19,12 +20,6 @@ struct TCpuTimeSample {
 
 ULONGLONG FileTimeTicks(const FILETIME& ft);
 FILETIME FileTimeFromTicks(ULONGLONG ticks);
-
-template <class T> struct TLimiterRange {
-    T lo;
-    T hi;
-    bool Contains(T v) const { return v >= lo && v <= hi; }
-};
 
 class CCpuUsageLimiter {
 public:
@@ -54,8 +49,8 @@ public:
     double GetTargetUsage() const { return m_targetShare; }
     double GetMeasuredUsage() const { return m_measuredShare; }
     double GetGain() const { return m_gain; }
-    TLimiterRange<double> GetNarrowBand() const { return m_narrowBand; }
-    TLimiterRange<double> GetWideBand() const { return m_wideBand; }
+    TRange<double> GetNarrowBand() const { return m_narrowBand; }
+    TRange<double> GetWideBand() const { return m_wideBand; }
     int GetProcessorCount() const { return m_processorCount; }
 
 protected:
@@ -79,10 +74,10 @@ private:
     double m_measuredShare = 0.0;
     double m_previousShare = 0.0;
     double m_gain = 1.0;
-    TLimiterRange<double> m_narrowBand{0.99, 1.0};
-    TLimiterRange<double> m_wideBand{0.875, 1.0};
-    TLimiterRange<int> m_workCountRange{1, 150};
-    TLimiterRange<double> m_sleepRange{0.0, 200.0};
+    TRange<double> m_narrowBand{0.99, 1.0};
+    TRange<double> m_wideBand{0.875, 1.0};
+    TRange<int> m_workCountRange{1, 150};
+    TRange<double> m_sleepRange{0.0, 200.0};
     HANDLE m_handle = nullptr;
     TCpuTimeSample m_current{};
     TCpuTimeSample m_lastUpdate{};

@@ -31,7 +31,8 @@ constexpr CodeEntry kCodes[] = {
      "(The thread attempted to continue execution after a noncontinuable exception occurred)"},
     {EXCEPTION_INVALID_DISPOSITION, "INVALID_DISPOSITION",
      "(An exception handler returned an invalid disposition to the exception dispatcher)"},
-    {EXCEPTION_ARRAY_BOUNDS_EXCEEDED, "ARRAY_BOUNDS_EXCEEDED", "(Accessing an array element that is out of bounds)"},
+    {EXCEPTION_ARRAY_BOUNDS_EXCEEDED, "ARRAY_BOUNDS_EXCEEDED",
+     "(Accessing an array element that is out of bounds)"},
     {EXCEPTION_FLT_DENORMAL_OPERAND, "FLT_DENORMAL_OPERAND",
      "(One of the operands in a floating-point operation is too small to represent correctly)"},
     {EXCEPTION_FLT_DIVIDE_BY_ZERO, "FLT_DIVIDE_BY_ZERO", "(Dividing floating-point type by 0.0)"},
@@ -44,7 +45,8 @@ constexpr CodeEntry kCodes[] = {
     {EXCEPTION_FLT_UNDERFLOW, "FLT_UNDERFLOW",
      "(Exceeding magnitude of lowest negative exponent of floating-point type)"},
     {EXCEPTION_INT_DIVIDE_BY_ZERO, "INT_DIVIDE_BY_ZERO", "(Dividing an integer type by 0)"},
-    {EXCEPTION_INT_OVERFLOW, "INT_OVERFLOW", "(Attempting an operation that exceeds the range of the integer)"},
+    {EXCEPTION_INT_OVERFLOW, "INT_OVERFLOW",
+     "(Attempting an operation that exceeds the range of the integer)"},
     {EXCEPTION_PRIV_INSTRUCTION, "PRIV_INSTRUCTION",
      "(Executing an instruction not allowed in current machine mode)"},
     {EXCEPTION_STACK_OVERFLOW, "STACK_OVERFLOW", "(The thread used up its stack)"},
@@ -257,7 +259,8 @@ void WriteStackDump(CCrashReportSink& out, uintptr_t sp, uintptr_t base, bool on
             if (onlyModuleValues) {
                 // Addresses are pairs of words here; keep a pair only when it points into a module.
                 for (size_t i = 0; i < got; i += 2) {
-                    const uint64_t value = i + 1 < got ? (static_cast<uint64_t>(words[i + 1]) << 32) | words[i] : words[i];
+                    const uint64_t value =
+                        i + 1 < got ? (static_cast<uint64_t>(words[i + 1]) << 32) | words[i] : words[i];
                     if (!InsideModule(value)) {
                         words[i] = 0;
                         if (i + 1 < got) words[i + 1] = 0;

@@ -99,7 +99,8 @@ void WriteStackDumpLines(CCrashReportSink& out, uintptr_t address, const uint32_
 // The dump of the stack from the stack pointer towards its base. With onlyModuleValues, a word
 // pair that does not hold an address inside a loaded module is written as zeros, so no data from
 // the stack leaves the machine.
-void WriteStackDump(CCrashReportSink& out, uintptr_t stackPointer, uintptr_t stackBase, bool onlyModuleValues);
+void WriteStackDump(CCrashReportSink& out, uintptr_t stackPointer, uintptr_t stackBase,
+                    bool onlyModuleValues);
 // The full path of the module that holds `address`, or "Unknown".
 void WriteFaultModule(CCrashReportSink& out, uintptr_t address);
 

@@ -102,8 +102,9 @@ void MultiThreadMgr::SetCpuLimiting(int workers, double share)
 CCpuUsageLimiter* MultiThreadMgr::GetLimiter(int index)
 {
     std::lock_guard lk(m_tableLock);
-    return index >= 0 && static_cast<size_t>(index) < m_limiters.size() ? m_limiters[static_cast<size_t>(index)].get()
-                                                                         : nullptr;
+    return index >= 0 && static_cast<size_t>(index) < m_limiters.size()
+               ? m_limiters[static_cast<size_t>(index)].get()
+               : nullptr;
 }
 
 CWinThread* MultiThreadMgr::BeginWorker(AFX_THREADPROC proc, LPVOID param, int priority, UINT stackSize,
