@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/core/Crash.h"
+#include "platform/core/MessageBoxHook.h"
 #include "platform/core/Thread.h"
 #include "platform/module/App.h"
 
@@ -82,6 +83,11 @@ BOOL CExceptionExt::GetErrorMessage(LPTSTR buffer, UINT maxChars, UINT* helpCont
     }
     std::memcpy(buffer, text.GetString(), static_cast<size_t>(text.GetLength()) + 1);
     return TRUE;
+}
+
+int CExceptionExt::ReportError(UINT type, UINT helpId) const
+{
+    return AfxMessageBox(GetErrorText(), type, helpId);
 }
 
 void CExceptionExt::FillCallChain()

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "foundation/ThreadPool.h"
+#include "platform/core/MessageBoxHook.h"
 #include "platform/module/App.h"
 
 namespace {
@@ -295,4 +296,16 @@ TEST(CExceptionExt, MainThreadTranslatorThrowsWithoutATaskName)
     EXPECT_TRUE(caught->GetTaskName().IsEmpty());
     EXPECT_EQ(caught->GetExceptionCode(), 0xC0000094u);
     delete caught;
+}
+
+TEST(CExceptionExt, ReportErrorShowsTheMessageInABox)
+{
+    ScopedMessageBoxRecorder boxes({IDCANCEL});
+    CExceptionExt e(0xC0000005, nullptr);
+    EXPECT_EQ(e.ReportError(MB_OKCANCEL), IDCANCEL);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Calls()[0].text.str(),
+              "Exception ACCESS_VIOLATION (0xc0000005) at address 0x00000000 trying to read "
+              "address 0x00000000.");
+    EXPECT_EQ(boxes.Calls()[0].type, MB_OKCANCEL);
 }

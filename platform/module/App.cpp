@@ -4,10 +4,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <cstdio>
-
 #include "platform/core/Exception.h"
 #include "platform/core/HostApplication.h"
+#include "platform/core/MessageBoxHook.h"
 
 namespace {
 
@@ -45,7 +44,7 @@ CWinApp::~CWinApp()
 
 LRESULT CWinApp::ProcessWndProcException(CException* e, const MSG*)
 {
-    if (e) std::fprintf(stderr, "%s: %s\n", m_pszAppName, e->GetErrorText().GetString());
+    if (e) AfxMessageBox(e->GetErrorText(), MB_OK | MB_ICONEXCLAMATION);
     return 0;
 }
 
