@@ -1,0 +1,198 @@
+// Window handles, message queues, sent and posted messages and timers, without any window system.
+// Every window belongs to the thread that created it; each such thread has its own queue.
+// The window layer builds visible windows on the same table; engines use message-only windows.
+#pragma once
+
+#include <functional>
+
+#include "platform/core/WinMessages.h"
+#include "platform/core/wintypes.h"
+
+using ATOM = WORD;
+using LPDWORD_PTR = DWORD_PTR*;
+using PDWORD_PTR = DWORD_PTR*;
+
+using WNDPROC = LRESULT(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
+using TIMERPROC = void(CALLBACK*)(HWND, UINT, UINT_PTR, DWORD);
+
+struct MSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+};
+using LPMSG = MSG*;
+using PMSG = MSG*;
+
+struct CREATESTRUCT {
+    LPVOID lpCreateParams;
+    HINSTANCE hInstance;
+    HMENU hMenu;
+    HWND hwndParent;
+    int cy;
+    int cx;
+    int y;
+    int x;
+    LONG style;
+    LPCSTR lpszName;
+    LPCSTR lpszClass;
+    DWORD dwExStyle;
+};
+using LPCREATESTRUCT = CREATESTRUCT*;
+
+struct WNDCLASS {
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    LPCSTR lpszMenuName;
+    LPCSTR lpszClassName;
+};
+struct WNDCLASSEX {
+    UINT cbSize;
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    LPCSTR lpszMenuName;
+    LPCSTR lpszClassName;
+    HICON hIconSm;
+};
+using LPWNDCLASS = WNDCLASS*;
+using LPWNDCLASSEX = WNDCLASSEX*;
+
+struct NMHDR {
+    HWND hwndFrom;
+    UINT_PTR idFrom;
+    UINT code;
+};
+using LPNMHDR = NMHDR*;
+
+// ---- special handles -------------------------------------------------------------------------
+#define HWND_MESSAGE (reinterpret_cast<HWND>(static_cast<intptr_t>(-3)))
+
+// ---- PeekMessage -------------------------------------------------------------------------------
+#define PM_NOREMOVE 0x0000
+#define PM_REMOVE 0x0001
+#define PM_NOYIELD 0x0002
+
+// ---- SendMessageTimeout ------------------------------------------------------------------------
+#define SMTO_NORMAL 0x0000
+#define SMTO_BLOCK 0x0001
+#define SMTO_ABORTIFHUNG 0x0002
+// A thread that has not looked at its queue for this long counts as hung.
+#define QX_HUNG_THRESHOLD_MS 5000u
+
+// ---- timers ------------------------------------------------------------------------------------
+#define USER_TIMER_MINIMUM 0x0000000Au
+#define USER_TIMER_MAXIMUM 0x7FFFFFFFu
+
+// ---- window data -------------------------------------------------------------------------------
+#define GWLP_WNDPROC (-4)
+#define GWLP_HINSTANCE (-6)
+#define GWLP_HWNDPARENT (-8)
+#define GWLP_ID (-12)
+#define GWL_STYLE (-16)
+#define GWL_EXSTYLE (-20)
+#define GWLP_USERDATA (-21)
+#define GWL_WNDPROC GWLP_WNDPROC
+#define GWL_ID GWLP_ID
+#define GWL_USERDATA GWLP_USERDATA
+
+// ---- error numbers of this area ------------------------------------------------------------------
+#define ERROR_CANNOT_FIND_WND_CLASS 1407L
+#define ERROR_WINDOW_OF_OTHER_THREAD 1408L
+#define ERROR_CLASS_HAS_WINDOWS 1412L
+#define ERROR_INVALID_INDEX 1413L
+#define ERROR_INVALID_THREAD_ID 1444L
+
+// ---- windows and classes -------------------------------------------------------------------------
+ATOM RegisterClass(const WNDCLASS* wc);
+// Registering a name that is already registered answers the existing atom and changes nothing.
+ATOM RegisterClassEx(const WNDCLASSEX* wc);
+BOOL UnregisterClass(LPCSTR className, HINSTANCE instance);
+BOOL GetClassInfo(HINSTANCE instance, LPCSTR className, WNDCLASS* out);
+BOOL GetClassInfoEx(HINSTANCE instance, LPCSTR className, WNDCLASSEX* out);
+int GetClassName(HWND hwnd, LPSTR buffer, int maxCount);
+UINT RegisterWindowMessage(LPCSTR name);
+
+// Creates a window of the calling thread: WM_NCCREATE then WM_CREATE. Without a window layer
+// every window is message-only; a parent other than HWND_MESSAGE only receives its notifications.
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                    int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+inline HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                         int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
+{
+    return CreateWindowEx(0, className, windowName, style, x, y, width, height, parent, menu, instance,
+                          param);
+}
+// Only the owning thread may destroy a window. Sends WM_DESTROY, destroys the window's children of
+// the same thread, sends WM_NCDESTROY; then drops the window's queued messages and timers and
+// invalidates the handle.
+BOOL DestroyWindow(HWND hwnd);
+BOOL IsWindow(HWND hwnd);
+HWND GetParent(HWND hwnd);
+DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId);
+LONG_PTR GetWindowLongPtr(HWND hwnd, int index);
+LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value);
+LONG GetWindowLong(HWND hwnd, int index);
+LONG SetWindowLong(HWND hwnd, int index, LONG value);
+BOOL SetWindowText(HWND hwnd, LPCSTR text);
+int GetWindowText(HWND hwnd, LPSTR buffer, int maxCount);
+int GetWindowTextLength(HWND hwnd);
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// ---- messages -----------------------------------------------------------------------------------
+// NULL posts a thread message to the calling thread.
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int exitCode);
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Nonzero on success; 0 on a time-out (ERROR_TIMEOUT), a hung target or a stale handle.
+LRESULT SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeoutMs,
+                           PDWORD_PTR result);
+BOOL ReplyMessage(LRESULT result);
+BOOL InSendMessage();
+// 0 for WM_QUIT, -1 for an invalid argument, otherwise nonzero.
+BOOL GetMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax);
+BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
+BOOL TranslateMessage(const MSG* msg);
+LRESULT DispatchMessage(const MSG* msg);
+BOOL WaitMessage();
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR idEvent, UINT elapseMs, TIMERPROC proc);
+BOOL KillTimer(HWND hwnd, UINT_PTR idEvent);
+
+// ---- helpers of this layer -------------------------------------------------------------------
+// The id PostThreadMessage and GetWindowThreadProcessId use for the calling thread (the kernel's).
+DWORD QxCurrentThreadId();
+// Dispatches everything waiting on the calling thread's queue, due timers included, and answers
+// how many messages were handled. A WM_QUIT stays in the queue for the loop that owns it.
+int PumpUntilIdle();
+// Waits until the predicate holds (checked at least every stepMs) or limitMs has passed
+// (INFINITE: no limit), serving messages sent to the calling thread all the while.
+bool WaitServingSentMessages(const std::function<bool()>& predicate, DWORD stepMs, DWORD limitMs);
+// Marks a window as needing WM_PAINT (any thread). The mark stays, and WM_PAINT keeps coming, until
+// DefWindowProc's WM_PAINT or the painting code clears it.
+BOOL QxSetPaintPending(HWND hwnd, BOOL pending);
+
+// The clock of timers, message times and hung detection, in milliseconds. Tests install their own
+// and advance it; nullptr restores the monotonic clock. Answers the previous function.
+using QxTimerClock = ULONGLONG (*)();
+QxTimerClock QxSetTimerClockForTesting(QxTimerClock clock);
+ULONGLONG QxTimerTickCount();
+
+// Called once, on the creating thread, for the next window this thread creates, after its handle
+// exists and before its first message (how class-library objects attach to their windows).
+using QxCreateWindowHook = void (*)(HWND hwnd, void* context);
+void QxSetCreateWindowHook(QxCreateWindowHook hook, void* context);
