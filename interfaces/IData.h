@@ -242,8 +242,8 @@ struct IData : IDispatch {
     STDMETHOD(get_DatesPtr)(LONGLONG** pVal) PURE;
     STDMETHOD(get_OpenInterestPtr)(void** pVal) PURE;
     STDMETHOD(Initialize)
-    (int nDataType, int nEntries, int nIntervalPeriod, BOOL bIntradayData, BSTR bstrDataPath, BSTR bstrFilePath,
-     BSTR bstrStockSymbol) PURE;
+    (int nDataType, int nEntries, int nIntervalPeriod, BOOL bIntradayData, BSTR bstrDataPath,
+     BSTR bstrFilePath, BSTR bstrStockSymbol) PURE;
     STDMETHOD(get_Initialized)(int* pVal) PURE;
     STDMETHOD(get_OutputClosePtr)(void** pVal) PURE;
     STDMETHOD(get_OutputOpenPtr)(void** pVal) PURE;
@@ -322,6 +322,6 @@ struct IData : IDispatch {
     STDMETHOD(put_IsMetaStockData)(int newVal) PURE;
     STDMETHOD(DataHolder)(SHORT sDataHolderType, void** pDataHolder) PURE;
     STDMETHOD(SetFPos)
-    (int nPos, const LONGLONG* pDate, const LONGLONG* pTime, float fClose, float fOpen, float fHigh, float fLow,
-     float fVolume, float fOpenInterest, const float* pExtra, int nExtraEntries) PURE;
+    (int nPos, const LONGLONG* pDate, const LONGLONG* pTime, float fClose, float fOpen, float fHigh,
+     float fLow, float fVolume, float fOpenInterest, const float* pExtra, int nExtraEntries) PURE;
 };

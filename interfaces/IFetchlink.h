@@ -66,7 +66,8 @@ struct IFetchlink : IDispatch {
     STDMETHOD(GetDataProviders)(SHORT nProviderCount, CWnd* pProviderCB) PURE;
     STDMETHOD(MergeDataFiles)(CCOMContainer* pCOMContainer, BSTR bstrMergeFileLoc, LONG* pSuccess) PURE;
     STDMETHOD(GetIntradayData)(TFinancialQuote* pQuote) PURE;
-    STDMETHOD(GetQuote)(SHORT sDataProvider, stConnectionParams* pConnectionParams, TFinancialQuote* pQuote) PURE;
+    STDMETHOD(GetQuote)
+    (SHORT sDataProvider, stConnectionParams* pConnectionParams, TFinancialQuote* pQuote) PURE;
     STDMETHOD(get_InvalidSymbol)(LONG* pInvalidSymbol) PURE;
     STDMETHOD(AttachDataProviderPtr)(SHORT sDataProvider, CIQFeedData* pDataProviderPtr) PURE;
     STDMETHOD(AutoUpdateDataFile)(stFetchlinkUpdateParams* pUpdateParams) PURE;

@@ -29,8 +29,8 @@ struct IIngestor : IDispatch {
     QX_INTERFACE_IID(IID_IIngestor)
     // pDataProvider is the IQFeed client object when sProviderType is 1.
     STDMETHOD(GetFinancialData)
-    (int nDataType, CCOMContainer* pCOMContainer, stConnectionParams* pConnectionParams, CIQFeedData* pDataProvider,
-     SHORT sProviderType) PURE;
+    (int nDataType, CCOMContainer* pCOMContainer, stConnectionParams* pConnectionParams,
+     CIQFeedData* pDataProvider, SHORT sProviderType) PURE;
     STDMETHOD(get_Version)(double* pVal) PURE;
     STDMETHOD(get_dllFilePath)(BSTR* pVal) PURE;
     STDMETHOD(get_IsMetaStockData)(LONG* pVal) PURE;
