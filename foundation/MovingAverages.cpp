@@ -4,7 +4,11 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/IndicatorSupport.h"
 #include "foundation/SeriesStats.h"
+
+using indicator_support::HasHistory;
+using indicator_support::MakeTemp;
 
 namespace {
 
@@ -13,24 +17,6 @@ constexpr int kMaxPeriod = 500;
 int ClampPeriod(int period)
 {
     return std::clamp(period, 1, kMaxPeriod);
-}
-
-// A zero-filled temporary; never empty, so that its data pointer is valid even for no outputs.
-template <class T> bool MakeTemp(std::vector<T>& v, int count)
-{
-    if (count < 0) return false;
-    try {
-        v.assign(static_cast<size_t>(std::max(count, 1)), T(0));
-    } catch (...) {
-        return false;
-    }
-    return true;
-}
-
-// Shape of the output window: nOut newest bars of n, with at least `history` bars before it.
-bool HasHistory(int n, int nOut, int history)
-{
-    return nOut >= 0 && n >= nOut && n - nOut >= history;
 }
 
 } // namespace

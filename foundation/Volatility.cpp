@@ -4,28 +4,15 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/IndicatorSupport.h"
 #include "foundation/MathHelpers.h"
 #include "foundation/MovingAverages.h"
 #include "foundation/SeriesStats.h"
 
+using indicator_support::HasHistory;
+using indicator_support::MakeTemp;
+
 namespace {
-
-// A zero-filled temporary; never empty, so that its data pointer is valid even for no outputs.
-template <class T> bool MakeTemp(std::vector<T>& v, int count)
-{
-    if (count < 0) return false;
-    try {
-        v.assign(static_cast<size_t>(std::max(count, 1)), T(0));
-    } catch (...) {
-        return false;
-    }
-    return true;
-}
-
-bool HasHistory(int n, int nOut, int history)
-{
-    return nOut >= 0 && n >= nOut && n - nOut >= history;
-}
 
 constexpr double kBandFloor = 1e-10;
 constexpr int kBandDecimals = 4;

@@ -305,7 +305,7 @@ void CFile::SetStatus(LPCTSTR fileName, const CFileStatus& status)
     mode_t mode = st.st_mode & 07777;
     mode = (status.m_attribute & readOnly) ? (mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH))
                                            : (mode | S_IWUSR);
-    const auto timeOrOmit = [](const CFileStatusTime& t) {
+    const auto timeOrOmit = [](const CTime& t) {
         return t.GetTime() != 0 ? timespec{static_cast<time_t>(t.GetTime()), 0} : timespec{0, UTIME_OMIT};
     };
     const timespec times[2] = {timeOrOmit(status.m_atime), timeOrOmit(status.m_mtime)};

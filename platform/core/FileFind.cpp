@@ -153,7 +153,7 @@ BOOL CFileFind::IsHidden() const
     return e && (e->status.m_attribute & CFile::hidden) ? TRUE : FALSE;
 }
 
-BOOL CFileFind::GetLastWriteTime(CFileStatusTime& time) const
+BOOL CFileFind::GetLastWriteTime(CTime& time) const
 {
     const Entry* e = Current();
     if (!e) return FALSE;
@@ -161,7 +161,7 @@ BOOL CFileFind::GetLastWriteTime(CFileStatusTime& time) const
     return TRUE;
 }
 
-BOOL CFileFind::GetCreationTime(CFileStatusTime& time) const
+BOOL CFileFind::GetCreationTime(CTime& time) const
 {
     const Entry* e = Current();
     if (!e) return FALSE;
@@ -169,7 +169,7 @@ BOOL CFileFind::GetCreationTime(CFileStatusTime& time) const
     return TRUE;
 }
 
-BOOL CFileFind::GetLastAccessTime(CFileStatusTime& time) const
+BOOL CFileFind::GetLastAccessTime(CTime& time) const
 {
     const Entry* e = Current();
     if (!e) return FALSE;

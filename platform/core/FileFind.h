@@ -32,9 +32,9 @@ public:
     BOOL IsDots() const;
     BOOL IsReadOnly() const;
     BOOL IsHidden() const;
-    BOOL GetLastWriteTime(CFileStatusTime& time) const;
-    BOOL GetCreationTime(CFileStatusTime& time) const;
-    BOOL GetLastAccessTime(CFileStatusTime& time) const;
+    BOOL GetLastWriteTime(CTime& time) const;
+    BOOL GetCreationTime(CTime& time) const;
+    BOOL GetLastAccessTime(CTime& time) const;
 
     // Whether a name matches a pattern by the rules above.
     static bool MatchesPattern(LPCTSTR name, LPCTSTR pattern);

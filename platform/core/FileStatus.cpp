@@ -22,9 +22,9 @@ BOOL FillStatus(const struct statx& sx, const CString& fullName, CFileStatus& st
         return FALSE;
     }
     const bool hasBirth = (sx.stx_mask & STATX_BTIME) != 0 && sx.stx_btime.tv_sec != 0;
-    status.m_mtime = CFileStatusTime(sx.stx_mtime.tv_sec);
-    status.m_atime = CFileStatusTime(sx.stx_atime.tv_sec);
-    status.m_ctime = hasBirth ? CFileStatusTime(sx.stx_btime.tv_sec) : status.m_mtime;
+    status.m_mtime = CTime(sx.stx_mtime.tv_sec);
+    status.m_atime = CTime(sx.stx_atime.tv_sec);
+    status.m_ctime = hasBirth ? CTime(sx.stx_btime.tv_sec) : status.m_mtime;
     status.m_size = sx.stx_size;
     BYTE attribute = 0;
     if (S_ISDIR(sx.stx_mode)) attribute |= kDirectory;

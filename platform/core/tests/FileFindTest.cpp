@@ -77,7 +77,7 @@ TEST_F(CFileFindTest, EntryDetails)
             EXPECT_EQ(find.GetFileTitle(), "c");
             EXPECT_TRUE(find.IsReadOnly());
             EXPECT_FALSE(find.IsDirectory());
-            CFileStatusTime written;
+            CTime written;
             ASSERT_TRUE(find.GetLastWriteTime(written));
             EXPECT_EQ(written.GetTime(), 1400000000);
         } else if (find.GetFileName() == "sub") {

@@ -233,9 +233,9 @@ TEST_F(CFileTest, SetStatusAppliesTimesAndTheReadOnlyAttribute)
     qxtest::WriteBytes(path, "a");
     CFileStatus status;
     ASSERT_TRUE(CFile::GetStatus(path.c_str(), status));
-    const CFileStatusTime created = status.m_ctime;
-    status.m_mtime = CFileStatusTime(1000000000);
-    status.m_atime = CFileStatusTime(1000000500);
+    const CTime created = status.m_ctime;
+    status.m_mtime = CTime(1000000000);
+    status.m_atime = CTime(1000000500);
     status.m_attribute |= CFile::readOnly;
     CFile::SetStatus(path.c_str(), status);
     CFileStatus after;
@@ -250,7 +250,7 @@ TEST_F(CFileTest, SetStatusAppliesTimesAndTheReadOnlyAttribute)
     EXPECT_EQ(st.st_mode & 0222, 0u);
 
     after.m_attribute = CFile::normal;
-    after.m_mtime = CFileStatusTime(); // 0 keeps the time
+    after.m_mtime = CTime(); // 0 keeps the time
     CFile::SetStatus(path.c_str(), after);
     ASSERT_TRUE(CFile::GetStatus(path.c_str(), status));
     EXPECT_FALSE(status.m_attribute & CFile::readOnly);
