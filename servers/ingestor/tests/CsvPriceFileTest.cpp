@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/DataTable.h"
+#include "foundation/SymbolRules.h"
 #include "platform/core/Clock.h"
 
 namespace {
@@ -172,6 +173,28 @@ TEST(CsvPriceFile, TimeWithoutDateBelongsToToday)
     const LONGLONG read = ReadDateTimeText("9:45 am");
     QxClearFixedNow();
     EXPECT_EQ(read, Local(2015, 6, 10, 9, 45));
+}
+
+TEST(CsvPriceFile, DataFileNamesForDailyAndIntradayBars)
+{
+    struct Case {
+        const char* symbol;
+        int interval;
+        const char* folder;
+        const char* path;
+    } cases[] = {
+        {"XYZ", 5, "C:\\Data", "C:\\Data/XYZ~5.csv"}, {"XYZ", 0, "/data", "/data/XYZ.csv"},
+        {"XYZ", 0, "/data/", "/data/XYZ.csv"},        {"EUR/USD", 60, "/data", "/data/EUR-USD~60.csv"},
+        {"@ES", 0, "/data", "/data/24HES.csv"},
+    };
+    for (const Case& c : cases) {
+        const CString path = MakeDataFilePath(c.symbol, c.interval, c.folder);
+        EXPECT_EQ(path, CString(c.path)) << c.symbol;
+        CString symbol;
+        int interval = -1;
+        ASSERT_TRUE(ParseDataFileName(path, nullptr, &symbol, &interval)) << c.path;
+        EXPECT_EQ(interval, c.interval) << c.path;
+    }
 }
 
 TEST(CsvPriceFile, SharedPriceFileHeaderClassifies)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/COMContainer.h"
 #include "foundation/DataTable.h"
 #include "platform/core/Registry.h"
 #include "platform/core/tests/TempRegistry.h"
@@ -28,11 +29,12 @@ private:
     CData* m_p;
 };
 
-// The layout of the engine-interface holder: fifteen interface pointers, IData in slot 2.
-struct TestContainer {
-    IUnknown* slots[15] = {};
-    CCOMContainer* get() { return reinterpret_cast<CCOMContainer*>(this); }
-};
+// A holder with the object in its IData slot, holding a reference of its own.
+void PutData(CCOMContainer& container, CData* data)
+{
+    data->AddRef();
+    container.m_pData = data;
+}
 
 void Init(CData* d, int type, int entries, const char* symbol = "ABC", int interval = 0)
 {
@@ -304,6 +306,24 @@ TEST(Data, SecurityTypeFromTheFlags)
         int type = -1;
         d->get_SecurityType(&type);
         EXPECT_EQ(type, c.expected) << c.close << c.open << c.high << c.low << c.volume << c.openInterest;
+    }
+}
+
+TEST(Data, SymbolDecidesTheSecurityTypeBeforeTheFlags)
+{
+    struct Case {
+        const char* symbol;
+        int expected;
+    } cases[] = {{"ABC", 0}, {"^GSPC", 2}, {"EUR/USD", 4}};
+    for (const Case& c : cases) {
+        DataRef d;
+        Init(d.get(), 11, 1, c.symbol);
+        for (auto put : {&CData::put_HasClose, &CData::put_HasOpen, &CData::put_HasHigh, &CData::put_HasLow})
+            (d.get()->*put)(1);
+        ASSERT_EQ(d->CalculateSecurityType(), S_OK);
+        int type = -1;
+        d->get_SecurityType(&type);
+        EXPECT_EQ(type, c.expected) << c.symbol;
     }
 }
 
@@ -785,7 +805,7 @@ class DataSetTo : public ::testing::Test {
 protected:
     DataRef source;
     DataRef target;
-    TestContainer container;
+    CCOMContainer container;
 
     void SetUp() override
     {
@@ -815,14 +835,14 @@ protected:
         static_cast<TSeriesStats<double>*>(p)->m_Method = 3;
         source->get_OutputScaler(4, &p);
         static_cast<TSeriesStats<double>*>(p)->m_TargetA = 0.25;
-        container.slots[2] = static_cast<IData*>(source.get());
+        PutData(container, source.get());
     }
 };
 
 TEST_F(DataSetTo, CopiesTheSeriesAndItsDescription)
 {
     Init(target.get(), 11, 1, "OLD", 0);
-    ASSERT_EQ(target->SetTo(container.get()), S_OK);
+    ASSERT_EQ(target->SetTo(&container), S_OK);
 
     EXPECT_EQ(Entries(target.get()), 6);
     int v = -1;
@@ -868,7 +888,7 @@ TEST_F(DataSetTo, LeavesTheLoadersDescriptionAlone)
 {
     Init(target.get(), 11, 1, "OLD", 30);
     target->put_FormatCode(CComBSTR("0Col,1Col"));
-    ASSERT_EQ(target->SetTo(container.get()), S_OK);
+    ASSERT_EQ(target->SetTo(&container), S_OK);
     int v = -1;
     struct Case {
         HRESULT (CData::*get)(int*);
@@ -894,14 +914,14 @@ TEST_F(DataSetTo, LeavesTheLoadersDescriptionAlone)
 
 TEST_F(DataSetTo, EmptyContainerOrOtherHolderType)
 {
-    TestContainer empty;
-    EXPECT_EQ(target->SetTo(empty.get()), S_FALSE);
+    CCOMContainer empty;
+    EXPECT_EQ(target->SetTo(&empty), S_FALSE);
     EXPECT_EQ(target->SetTo(nullptr), S_FALSE);
 
     // A float object asks for a float holder, which the source does not use: only the
     // description is copied, the series stays its own (empty) one.
     Init(target.get(), 10, 1, "OLD");
-    ASSERT_EQ(target->SetTo(container.get()), S_OK);
+    ASSERT_EQ(target->SetTo(&container), S_OK);
     CComBSTR symbol;
     target->get_StockSymbol(&symbol);
     EXPECT_STREQ(symbol.m_str, "SRC");
@@ -911,9 +931,9 @@ TEST_F(DataSetTo, EmptyContainerOrOtherHolderType)
     EXPECT_EQ(close[0], 0.0f);
 
     // The object itself as the source changes nothing.
-    TestContainer self;
-    self.slots[2] = static_cast<IData*>(source.get());
-    EXPECT_EQ(source->SetTo(self.get()), S_OK);
+    CCOMContainer self;
+    PutData(self, source.get());
+    EXPECT_EQ(source->SetTo(&self), S_OK);
     EXPECT_EQ(Entries(source.get()), 6);
 }
 
