@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <mutex>
 
+#include "foundation/StringHelpers.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/SpecialFolders.h"
-#include "platform/core/Time.h"
 #include "platform/module/Profile.h"
 
 namespace {
@@ -66,7 +66,7 @@ void WriteStamp(const CString& path, bool mustBeNew)
 
 CString GetTracerStampText()
 {
-    return CTime::GetCurrentTime().Format("%#m/%#d/%y %#I:%M %p") + "\r\n\r\n";
+    return GetNowText() + "\r\n\r\n";
 }
 
 CString GetDefaultTracerPath()

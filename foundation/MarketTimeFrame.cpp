@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "foundation/SymbolRules.h"
 #include "platform/core/Clock.h"
 
 namespace {
@@ -73,31 +74,6 @@ bool IsHolidayOrWeekend(CTime time)
 CTimeSpan Abs(CTimeSpan span)
 {
     return span.GetTotalSeconds() < 0 ? CTimeSpan(-span.GetTotalSeconds()) : span;
-}
-
-// The futures/forex part of the security type guessed from a symbol's form.
-bool IsFutureOrForexSymbol(const char* text)
-{
-    const CString symbol(text);
-    const int dot = symbol.ReverseFind('.');
-    const CString ext = dot >= 0 ? symbol.Mid(dot) : CString();
-    const CString base = dot >= 0 ? symbol.Left(dot) : symbol;
-    const auto hasIndexSuffix = [](const CString& s) {
-        const int d = s.ReverseFind('.');
-        const CString e = d >= 0 ? s.Mid(d) : CString();
-        return e == ".X" || e == ".XO" || e == ".Z";
-    };
-    if (!base.IsEmpty() && (hasIndexSuffix(base) || base[0] == '^' || base[0] == '$')) return false;
-    if (hasIndexSuffix(symbol)) return false;
-    if (base.Find('/') >= 0) return true;
-    const int baseDot = base.ReverseFind('.');
-    if (baseDot >= 0) {
-        CString baseExt = base.Mid(baseDot);
-        baseExt.MakeUpper();
-        if (baseExt == ".COMP" || baseExt == ".FXCM") return true;
-    }
-    if (ext == ".COMP" || ext == ".FXCM") return true;
-    return base.Find('@') >= 0 || (base.Find('#') >= 0 && base.Find('.') < 0);
 }
 
 } // namespace
@@ -394,7 +370,7 @@ int CountBarsBetween(CTime from, CTime to, const char* symbol, CTimeSpan interva
     if (seconds <= 0 || seconds >= kOneDay) return CountDaysSpanned(from, to, cap);
     if (to < from) return 0;
     CMarketTimeFrame frame(from, to, interval);
-    frame.m_bFuturesForex = IsFutureOrForexSymbol(symbol) ? TRUE : FALSE;
+    frame.m_bFuturesForex = IsFutureOrForexType(GetSecurityTypeFromSymbol(CString(symbol))) ? TRUE : FALSE;
     return CountBars(&frame, cap);
 }
 

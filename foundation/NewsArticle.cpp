@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "foundation/FileHeader.h"
+#include "foundation/StringHelpers.h"
 #include "foundation/TimeEx.h"
 #include "platform/core/Clock.h"
 
@@ -14,50 +15,6 @@ constexpr int kVersion = 1;
 constexpr int kFieldCount = 6;
 constexpr int kWrapMargin = 30;
 constexpr int64_t kOneDay = 86400;
-
-// Percent escapes and HTML character references of web texts, decoded in a fixed order: the
-// punctuation, the Latin-1 references and entities, the markup entities, then "%" and "&"
-// last so that nothing is decoded twice.
-void UnescapeWebText(CString& text)
-{
-    const auto replaceCode = [&](int code, const char* to) {
-        CString from;
-        from.Format("&#%d;", code);
-        text.Replace(from, to);
-    };
-    for (int code = 32; code <= 63; ++code) {
-        if ((code >= 37 && code <= 38) || (code >= '0' && code <= '9')) continue;
-        const CString ch(static_cast<char>(code));
-        CString escape;
-        escape.Format("%%%02X", code);
-        text.Replace(escape, ch);
-        replaceCode(code, ch);
-    }
-    static constexpr std::array<const char*, 32> kLatin1 = {
-        "nbsp",  "iexcl",  "cent", "pound", "curren", "yen",    "brvbar", "sect",
-        "uml",   "copy",   "ordf", "laquo", "not",    "shy",    "reg",    "macr",
-        "deg",   "plusmn", "sup2", "sup3",  "acute",  "micro",  "para",   "middot",
-        "cedil", "sup1",   "ordm", "raquo", "frac14", "frac12", "frac34", "iquest"};
-    for (int code = 160; code <= 191; ++code) {
-        CString to = code == 160   ? CString(" ")
-                     : code == 171 ? CString("<<")
-                     : code == 187 ? CString(">>")
-                                   : CString(static_cast<char>(code));
-        replaceCode(code, to);
-        text.Replace(CString("&") + kLatin1[static_cast<size_t>(code - 160)] + ";", to);
-    }
-    for (int code = 192; code <= 255; ++code)
-        replaceCode(code, CString(static_cast<char>(code)));
-    text.Replace("&quot;", "\"");
-    text.Replace("&amp;", "&");
-    text.Replace("&lt;", "<");
-    text.Replace("&gt;", ">");
-    text.Replace("%25", "%");
-    text.Replace("%26", "&");
-    text.Replace("&#37;", "%");
-    text.Replace("&#38;", "&");
-    text.Replace("%0d%0a", "\r\n");
-}
 
 // The first six TAB-separated fields, trimmed; later fields are ignored.
 std::array<CString, kFieldCount> SplitFields(const CString& line)

@@ -23,6 +23,7 @@
 #endif
 
 #include "foundation/RegistryAccess.h"
+#include "foundation/StringHelpers.h"
 #include "platform/core/EnvExpand.h"
 #include "platform/module/Profile.h"
 
@@ -137,20 +138,6 @@ ULONGLONG Difference(ULONGLONG a, ULONGLONG b)
 constexpr ULONGLONG kUserAddressSpace = 1ull << 47;
 
 // ---- text --------------------------------------------------------------------------------------
-
-CString FormatInt64WithThousands(LONGLONG value)
-{
-    if (value == 0) return CString("0");
-    const ULONGLONG magnitude =
-        value < 0 ? 0ull - static_cast<ULONGLONG>(value) : static_cast<ULONGLONG>(value);
-    const std::string digits = std::to_string(magnitude);
-    std::string out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return CString(value < 0 ? "-" + out : out);
-}
 
 // A value of a shell-style assignment: quotes removed, backslash escapes resolved inside double
 // quotes.

@@ -1,5 +1,8 @@
-// Test helpers: the bytes a storing archive writes, and a loading archive over given bytes.
+// Test helpers: the bytes a storing archive writes, a loading archive over given bytes, and the
+// archive exception a call throws.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -43,3 +46,15 @@ private:
     CMemFile m_file;
     std::unique_ptr<CArchive> m_archive;
 };
+
+// The archive exception the call throws; a call that throws none fails the test.
+template <class F> CArchiveException CatchArchive(F&& f)
+{
+    try {
+        f();
+    } catch (const CArchiveException& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no archive exception";
+    return CArchiveException();
+}

@@ -27,17 +27,6 @@ std::vector<BYTE> IntBytes(int v)
     return StoredBytes([v](CArchive& ar) { ar << v; });
 }
 
-template <class F> CArchiveException CatchArchive(F&& f)
-{
-    try {
-        f();
-    } catch (const CArchiveException& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no archive exception";
-    return CArchiveException();
-}
-
 TEST(ArchiveTag, StoresTagBytesThenLittleEndianVersion)
 {
     char tag[sizeof(kPnLTag)];

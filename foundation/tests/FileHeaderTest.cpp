@@ -19,17 +19,6 @@ std::vector<BYTE> Header(const char* signature, int length, double version)
     });
 }
 
-template <class F> CArchiveException CatchArchive(F&& f)
-{
-    try {
-        f();
-    } catch (const CArchiveException& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no archive exception";
-    return CArchiveException();
-}
-
 TEST(FileHeader, StoresSignatureThenVersionDouble)
 {
     char signature[sizeof(kSignature)];

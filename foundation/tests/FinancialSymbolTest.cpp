@@ -8,17 +8,6 @@
 
 namespace {
 
-template <class F> CArchiveException CatchArchive(F&& f)
-{
-    try {
-        f();
-    } catch (const CArchiveException& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no archive exception";
-    return CArchiveException();
-}
-
 TEST(FinancialSymbol, LongTextKeepsFirstFifteenCharacters)
 {
     const CFinancialSymbol fromChars("ABCDEFGHIJKLMNOPQRST");

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/core/FileErrorText.h"
+
 namespace {
 
 // Message per cause; %1 stands for the file's name or the text in its place.
@@ -20,10 +22,7 @@ constexpr std::array<const char*, 8> kArchiveMessages = {
 
 CString CArchiveException::GetErrorText() const
 {
-    const int cause = m_cause >= 0 && m_cause < static_cast<int>(kArchiveMessages.size()) ? m_cause : 1;
-    CString text(kArchiveMessages[static_cast<size_t>(cause)]);
-    text.Replace("%1", m_strFileName.IsEmpty() ? "an unnamed file" : m_strFileName.GetString());
-    return text;
+    return qx_error_detail::CauseText(kArchiveMessages, m_cause, m_strFileName);
 }
 
 void AfxThrowArchiveException(int cause, LPCTSTR fileName)

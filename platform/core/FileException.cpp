@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/core/FileErrorText.h"
+
 namespace {
 
 // Message per cause; %1 stands for the file's name.
@@ -63,10 +65,7 @@ constexpr OsErrorCause kOsErrorCauses[] = {
 
 CString CFileException::GetErrorText() const
 {
-    const int cause = m_cause >= 0 && m_cause < static_cast<int>(kFileMessages.size()) ? m_cause : 1;
-    CString text(kFileMessages[static_cast<size_t>(cause)]);
-    text.Replace("%1", m_strFileName.IsEmpty() ? "an unnamed file" : m_strFileName.GetString());
-    return text;
+    return qx_error_detail::CauseText(kFileMessages, m_cause, m_strFileName);
 }
 
 int CFileException::OsErrorToException(LONG osError)
