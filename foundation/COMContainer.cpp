@@ -1,5 +1,6 @@
 #include "foundation/COMContainer.h"
 
+#include "foundation/MarketTimeFrame.h"
 #include "foundation/ServerCreation.h"
 #include "platform/core/Bstr.h"
 
@@ -35,31 +36,6 @@ template <class I> HRESULT ReadText(I* object, HRESULT (I::*get)(BSTR*), CString
         SysFreeString(text);
     }
     return hr;
-}
-
-constexpr LONGLONG kSecondsPerDay = 86400;
-constexpr LONGLONG kMaxGap = 500 * kSecondsPerDay;
-
-// The smallest positive gap between consecutive times, cut to whole minutes below a day;
-// confirmed when three gaps that were not smaller followed it.
-LONGLONG EstimateBarSeconds(const LONGLONG* times, LONG count, bool& confirmed)
-{
-    confirmed = false;
-    if (!times || count < 2) return kSecondsPerDay;
-    LONGLONG best = kMaxGap;
-    int misses = 0;
-    for (LONG i = 1; i < count && misses < 3; ++i) {
-        const LONGLONG gap = times[i] - times[i - 1];
-        if (gap < best && gap > 0) {
-            best = gap;
-            misses = 0;
-        } else {
-            ++misses;
-        }
-    }
-    if (best < kSecondsPerDay) best -= best % 60;
-    confirmed = misses >= 3;
-    return best;
 }
 
 } // namespace
@@ -153,9 +129,9 @@ int CCOMContainer::GetIntradayInterval() const
         m_pSynaptorData->get_TimePtr(&times);
         m_pSynaptorData->get_DataEntries(&count);
         if (!times) return 0;
-        bool confirmed = false;
-        const LONGLONG seconds = EstimateBarSeconds(times, count, confirmed);
-        return confirmed ? static_cast<int>((seconds / 60) % 60) : 0;
+        BOOL confirmed = FALSE;
+        const CTimeSpan bar = EstimateBarInterval(times, static_cast<int>(count), &confirmed);
+        return confirmed ? static_cast<int>(bar.GetTotalMinutes() % 60) : 0;
     }
     return 0;
 }

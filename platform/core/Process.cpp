@@ -22,7 +22,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <unordered_map>
+
+#include "platform/core/Sync.h"
 
 extern char** environ;
 
@@ -140,13 +141,18 @@ bool ValidPid(DWORD pid)
 }
 
 // ---- children and their waiters ---------------------------------------------------------------
-struct ChildRecord {
+// A child is also the object behind its process handle, so the general wait functions and
+// CloseHandle serve it like any other waitable object.
+struct ChildRecord : CKernelObject {
     pid_t pid = 0;
     std::mutex lock;
     std::condition_variable ended;
     bool done = false;
     bool statusKnown = false; // false when someone else reaped it (SIGCHLD ignored)
     int status = 0;
+    bool signalled = false; // the same as done, for the wait functions (under the wait lock)
+
+    bool IsSignalled(const QxWaiter&) const override { return signalled; }
 };
 
 // Each child gets a thread that blocks in waitpid for exactly that child, so no other code's
@@ -159,11 +165,15 @@ void StartWaiter(const std::shared_ptr<ChildRecord>& child)
         do {
             r = ::waitpid(child->pid, &status, 0);
         } while (r < 0 && errno == EINTR);
+        // Both views of the end change together: whoever saw one of them sees the other.
+        std::lock_guard<std::mutex> w(CKernelObject::WaitLock());
         std::lock_guard<std::mutex> g(child->lock);
         child->done = true;
         child->statusKnown = r == child->pid;
         child->status = status;
+        child->signalled = true;
         child->ended.notify_all();
+        child->StateChanged();
     }).detach();
 }
 
@@ -198,42 +208,16 @@ EndState DecodeStatus(const ChildRecord& child)
     return s;
 }
 
-// ---- the handle table ---------------------------------------------------------------------------
-// Handle values carry a tag in their high bits so a general handle function can tell them apart;
-// the counter below never repeats, so a closed handle stays invalid.
-constexpr uintptr_t kHandleTag = uintptr_t{0x5052} << 32;
-
-struct HandleTable {
-    std::mutex lock;
-    std::unordered_map<uintptr_t, std::shared_ptr<ChildRecord>> entries;
-    uintptr_t next = 1;
-};
-
-HandleTable& Handles()
-{
-    static HandleTable table;
-    return table;
-}
-
+// ---- handles ------------------------------------------------------------------------------------
 HANDLE AddHandle(std::shared_ptr<ChildRecord> child)
 {
-    HandleTable& t = Handles();
-    std::lock_guard<std::mutex> g(t.lock);
-    const uintptr_t value = kHandleTag | t.next++;
-    t.entries.emplace(value, std::move(child));
-    return reinterpret_cast<HANDLE>(value);
+    return QxRegisterHandle(std::move(child));
 }
 
+// The child behind a process handle; null with ERROR_INVALID_HANDLE for any other handle.
 std::shared_ptr<ChildRecord> FindHandle(HANDLE h)
 {
-    HandleTable& t = Handles();
-    std::lock_guard<std::mutex> g(t.lock);
-    const auto it = t.entries.find(reinterpret_cast<uintptr_t>(h));
-    if (it == t.entries.end()) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
-    return it->second;
+    return QxLookupHandleAs<ChildRecord>(h);
 }
 
 // ---- spawning -------------------------------------------------------------------------------------
@@ -457,20 +441,17 @@ DWORD WaitForInputIdle(HANDLE process, DWORD)
 
 BOOL CloseProcessHandle(HANDLE process)
 {
-    HandleTable& t = Handles();
-    std::lock_guard<std::mutex> g(t.lock);
-    if (t.entries.erase(reinterpret_cast<uintptr_t>(process)) == 0) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    return TRUE;
+    // Only process handles: an event or thread handle given here stays open.
+    if (!FindHandle(process)) return FALSE;
+    return CloseHandle(process);
 }
 
 bool IsProcessHandle(HANDLE process)
 {
-    HandleTable& t = Handles();
-    std::lock_guard<std::mutex> g(t.lock);
-    return t.entries.count(reinterpret_cast<uintptr_t>(process)) != 0;
+    const DWORD saved = GetLastError();
+    const bool found = FindHandle(process) != nullptr;
+    SetLastError(saved);
+    return found;
 }
 
 // ---- running processes ------------------------------------------------------------------------

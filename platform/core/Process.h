@@ -13,19 +13,6 @@
 #include "platform/core/String.h"
 #include "platform/core/wintypes.h"
 
-#ifndef WAIT_OBJECT_0
-#define WAIT_OBJECT_0 0x00000000u
-#endif
-#ifndef WAIT_TIMEOUT
-#define WAIT_TIMEOUT 0x00000102u
-#endif
-#ifndef WAIT_FAILED
-#define WAIT_FAILED 0xFFFFFFFFu
-#endif
-#ifndef STILL_ACTIVE
-#define STILL_ACTIVE 259u
-#endif
-
 struct ProcessStartOptions {
     CString workingDirectory;                             // empty: the caller's
     std::vector<std::pair<CString, CString>> environment; // added to, or replacing, the caller's
@@ -55,8 +42,10 @@ struct ProcessResult {
 // Sets the last error to win32Error.
 ProcessResult StartProcess(const std::vector<CString>& argv, const ProcessStartOptions& options = {});
 
-// Process handles are ids in a table of this layer; a closed or unknown handle fails cleanly
-// (WAIT_FAILED / FALSE with ERROR_INVALID_HANDLE).
+// Process handles are handles of the synchronisation layer: WaitForSingleObject,
+// WaitForMultipleObjects (with events, threads and other processes) and CloseHandle take them, and
+// a process handle is signalled once the process has ended. A closed or unknown handle fails
+// cleanly (WAIT_FAILED / FALSE with ERROR_INVALID_HANDLE).
 DWORD WaitForProcess(HANDLE process, DWORD timeoutMs);
 // STILL_ACTIVE while it runs; after a signal death 128 + the signal.
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
@@ -65,8 +54,9 @@ BOOL GetProcessTermSignal(HANDLE process, int* signal);
 DWORD GetProcessId(HANDLE process);
 // There is no input-idle state to wait for: a running or ended process answers 0 at once.
 DWORD WaitForInputIdle(HANDLE process, DWORD timeoutMs);
+// CloseHandle for process handles only: any other kind of handle is refused and stays open.
 BOOL CloseProcessHandle(HANDLE process);
-// Whether a handle came from this table (for a CloseHandle/WaitForSingleObject that serves all kinds).
+// Whether a handle is an open process handle (the last error is left as it was).
 bool IsProcessHandle(HANDLE process);
 
 // ---- running processes ----------------------------------------------------------------------

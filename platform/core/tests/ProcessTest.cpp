@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/core/Sync.h"
+#include "platform/core/Thread.h"
 #include "platform/core/tests/ProcessTestSupport.h"
 
 namespace {
@@ -221,6 +223,70 @@ TEST(StartProcess, AWaitThatRunsOutLeavesAHandleToWaitAgain)
     EXPECT_FALSE(GetExitCodeProcess(r.hProcess, &code));
     EXPECT_FALSE(CloseProcessHandle(r.hProcess));
     EXPECT_EQ(WaitForProcess(nullptr, 0), WAIT_FAILED);
+}
+
+TEST(ProcessHandle, TheGeneralWaitFunctionsSeeTheEndOfTheProcess)
+{
+    Pipe a, b;
+    const ProcessResult first = StartBlockedChild({"cat"}, a);
+    const ProcessResult second = StartBlockedChild({"cat"}, b);
+    ASSERT_TRUE(first.started && second.started);
+    HANDLE event = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(event, nullptr);
+
+    const HANDLE all[] = {event, first.hProcess, second.hProcess};
+    EXPECT_EQ(WaitForSingleObject(first.hProcess, 0), WAIT_TIMEOUT);
+    EXPECT_EQ(WaitForMultipleObjects(3, all, FALSE, 0), WAIT_TIMEOUT);
+
+    // Only the second ends: the wait names it, and waits for all still run out.
+    b.CloseWrite();
+    EXPECT_EQ(WaitForMultipleObjects(3, all, FALSE, INFINITE), WAIT_OBJECT_0 + 2);
+    EXPECT_EQ(WaitForSingleObject(second.hProcess, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForMultipleObjects(2, all + 1, TRUE, 0), WAIT_TIMEOUT);
+    DWORD code = 0;
+    ASSERT_TRUE(GetExitCodeProcess(second.hProcess, &code));
+    EXPECT_EQ(code, 0u);
+    ASSERT_TRUE(GetExitCodeProcess(first.hProcess, &code));
+    EXPECT_EQ(code, STILL_ACTIVE);
+
+    a.CloseWrite();
+    EXPECT_EQ(WaitForMultipleObjects(2, all + 1, TRUE, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForProcess(first.hProcess, 0), WAIT_OBJECT_0);
+
+    // CloseHandle closes a process handle; the process functions refuse other kinds.
+    EXPECT_FALSE(CloseProcessHandle(event));
+    EXPECT_FALSE(IsProcessHandle(event));
+    EXPECT_EQ(GetProcessId(event), 0u);
+    EXPECT_TRUE(SetEvent(event));
+    EXPECT_TRUE(CloseHandle(first.hProcess));
+    EXPECT_FALSE(IsProcessHandle(first.hProcess));
+    EXPECT_EQ(WaitForSingleObject(first.hProcess, 0), WAIT_FAILED);
+    EXPECT_FALSE(GetExitCodeProcess(first.hProcess, &code));
+    EXPECT_TRUE(CloseProcessHandle(second.hProcess));
+    EXPECT_EQ(WaitForSingleObject(second.hProcess, 0), WAIT_FAILED);
+    EXPECT_TRUE(CloseHandle(event));
+}
+
+DWORD WINAPI WaitForHandedProcess(LPVOID param)
+{
+    return WaitForSingleObject(static_cast<HANDLE>(param), INFINITE);
+}
+
+TEST(ProcessHandle, AThreadBlockedOnTheHandleWakesWhenTheProcessEnds)
+{
+    Pipe in;
+    const ProcessResult r = StartBlockedChild({"cat"}, in);
+    ASSERT_TRUE(r.started);
+    HANDLE thread = CreateThread(nullptr, 0, WaitForHandedProcess, r.hProcess, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_TIMEOUT);
+    in.CloseWrite();
+    ASSERT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+    DWORD code = 1;
+    ASSERT_TRUE(GetExitCodeThread(thread, &code));
+    EXPECT_EQ(code, WAIT_OBJECT_0);
+    CloseHandle(thread);
+    CloseHandle(r.hProcess);
 }
 
 TEST(StartProcess, CaptureEndsWithTheProgramEvenWhenItsChildKeepsTheOutputOpen)
