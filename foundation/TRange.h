@@ -1,5 +1,6 @@
 // A value range: minimum, maximum, a carried value of the same type and a carried double.
-// Scaling records keep a centre in the carried value and a gain in the carried double.
+// Archive readers keep their accepted versions in one; scaling records keep a centre in the
+// carried value and a gain in the carried double.
 #pragma once
 
 #include "platform/core/wintypes.h"
@@ -11,7 +12,11 @@ template <class T> struct TRange {
     double m_Scale = 1.0;
 
     TRange() = default;
+    // The smaller bound becomes the minimum; the carried values keep their defaults.
     TRange(T a, T b) { SetRange(a, b); }
+    TRange(const TRange&) = default;
+    TRange& operator=(const TRange&) = default;
+    virtual ~TRange() = default;
 
     // Stores the pair ordered, minimum first.
     void SetRange(T a, T b)
@@ -24,7 +29,9 @@ template <class T> struct TRange {
             m_Max = b;
         }
     }
-    BOOL Contains(T v) const { return m_Min <= v && v <= m_Max; }
+    // Both ends belong to the range.
+    BOOL IsInRange(T v) const { return m_Min <= v && v <= m_Max ? TRUE : FALSE; }
+    BOOL Contains(T v) const { return IsInRange(v); }
     void Clamp(T* pValue) const
     {
         if (!pValue) return;
