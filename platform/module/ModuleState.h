@@ -7,13 +7,16 @@
 
 #define QX_MODULE_LOCAL __attribute__((visibility("hidden")))
 
+class CWinApp;
+
 struct AFX_MODULE_STATE {
-    CString m_strModuleName;  // "ZEVA", "Tickerbook": the module's file name without its type
-    CString m_strAppName;     // the application object's name; the module name unless set
-    CString m_strRegistryKey; // the company key given to SetRegistryKey; empty until then
-    CString m_strProfileName; // the key below the company key; the application name unless set
-    CString m_strModulePath;  // the module's file
-    CString m_strDisplayName; // the name shown to users; the module name unless set
+    CString m_strModuleName;             // "ZEVA", "Tickerbook": the module's file name without its type
+    CString m_strAppName;                // the application object's name; the module name unless set
+    CString m_strRegistryKey;            // the company key given to SetRegistryKey; empty until then
+    CString m_strProfileName;            // the key below the company key; the application name unless set
+    CString m_strModulePath;             // the module's file
+    CString m_strDisplayName;            // the name shown to users; the module name unless set
+    CWinApp* m_pCurrentWinApp = nullptr; // the module's application object, when it has one
 };
 
 // This module's own state, filled from the module's file on first use.
