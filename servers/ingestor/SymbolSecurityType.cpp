@@ -1,0 +1,6 @@
+#include "servers/ingestor/SymbolSecurityType.h"
+
+int SymbolSecurityType(const CString&)
+{
+    return 0;
+}
