@@ -283,7 +283,8 @@ BOOL CMetaStockReader::LoadMasterFiles(const CString& folder)
     const CString xmaster = FindFileIgnoringCase(folder, "XMASTER");
     if (!xmaster.IsEmpty() && ReadWholeFile(xmaster, file)) {
         m_Records.clear();
-        const int claimed = file.size() >= kXMasterHeaderBytes ? ReadInt(file.data() + kXMasterCountOffset) : 0;
+        const int claimed =
+            file.size() >= kXMasterHeaderBytes ? ReadInt(file.data() + kXMasterCountOffset) : 0;
         const int count = RecordsInFile(file.size(), TMetaStockRecord::kSize, claimed);
         m_Records.resize(static_cast<size_t>(count));
         if (count > 0)
@@ -315,7 +316,9 @@ BOOL CMetaStockReader::LoadMasterFiles(const CString& folder)
 
     if (m_nXMasterCount > 0)
         std::sort(m_Records.begin(), m_Records.end(),
-                  [](const TMetaStockRecord& a, const TMetaStockRecord& b) { return CompareMetaStockRecords(a, b); });
+                  [](const TMetaStockRecord& a, const TMetaStockRecord& b) {
+                      return CompareMetaStockRecords(a, b);
+                  });
     if (!result) m_Records.clear();
     m_strFolder = folder;
     m_bLoaded = result;

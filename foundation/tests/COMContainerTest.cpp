@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/ServerCreation.h"
+#include "foundation/tests/NullData.h"
 #include "platform/core/Bstr.h"
 
 namespace {
@@ -78,7 +79,7 @@ public:
     }
 };
 
-using FakeData = FakeObject<IData>;
+using FakeData = FakeObject<CNullData>;
 
 std::vector<LONGLONG> Bars(LONGLONG step, int n)
 {

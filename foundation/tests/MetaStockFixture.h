@@ -58,7 +58,8 @@ struct Security {
 inline std::vector<uint8_t> MasterBytes(const std::vector<Security>& s, int countOverride = -1)
 {
     std::vector<uint8_t> b(53 * (s.size() + 1), 0);
-    PutWord(b, 0, countOverride >= 0 ? static_cast<uint32_t>(countOverride) : static_cast<uint32_t>(s.size()));
+    PutWord(b, 0,
+            countOverride >= 0 ? static_cast<uint32_t>(countOverride) : static_cast<uint32_t>(s.size()));
     for (size_t k = 0; k < s.size(); ++k) {
         const size_t r = 53 * (k + 1);
         b[r] = static_cast<uint8_t>(s[k].fileNumber);
@@ -73,7 +74,8 @@ inline std::vector<uint8_t> MasterBytes(const std::vector<Security>& s, int coun
 inline std::vector<uint8_t> EMasterBytes(const std::vector<Security>& s, int countOverride = -1)
 {
     std::vector<uint8_t> b(192 * (s.size() + 1), 0);
-    PutWord(b, 0, countOverride >= 0 ? static_cast<uint32_t>(countOverride) : static_cast<uint32_t>(s.size()));
+    PutWord(b, 0,
+            countOverride >= 0 ? static_cast<uint32_t>(countOverride) : static_cast<uint32_t>(s.size()));
     for (size_t k = 0; k < s.size(); ++k) {
         const size_t r = 192 * (k + 1);
         b[r + 2] = static_cast<uint8_t>(s[k].fileNumber);
@@ -88,7 +90,8 @@ inline std::vector<uint8_t> EMasterBytes(const std::vector<Security>& s, int cou
 inline std::vector<uint8_t> XMasterBytes(const std::vector<Security>& s, int reserve, int countOverride = -1)
 {
     std::vector<uint8_t> b(150 * (s.size() + 1), 0);
-    PutInt(b, 10, countOverride >= 0 ? static_cast<uint32_t>(countOverride) : static_cast<uint32_t>(s.size()));
+    PutInt(b, 10,
+           countOverride >= 0 ? static_cast<uint32_t>(countOverride) : static_cast<uint32_t>(s.size()));
     PutInt(b, 18, static_cast<uint32_t>(reserve));
     for (size_t k = 0; k < s.size(); ++k) {
         const size_t r = 150 * (k + 1);
@@ -111,11 +114,14 @@ inline float DateNumber(int year, int month, int day)
 using Record = std::vector<float>;
 
 // An F-file of records of fieldCount fields; headerCount replaces N (records counting the header).
-inline std::vector<uint8_t> DataFileBytes(int fieldCount, const std::vector<Record>& records, int headerCount = -1)
+inline std::vector<uint8_t> DataFileBytes(int fieldCount, const std::vector<Record>& records,
+                                          int headerCount = -1)
 {
     const size_t size = 4 * static_cast<size_t>(fieldCount);
     std::vector<uint8_t> b(size * (records.size() + 1), 0);
-    PutWord(b, 2, headerCount >= 0 ? static_cast<uint32_t>(headerCount) : static_cast<uint32_t>(records.size() + 1));
+    PutWord(b, 2,
+            headerCount >= 0 ? static_cast<uint32_t>(headerCount)
+                             : static_cast<uint32_t>(records.size() + 1));
     for (size_t k = 0; k < records.size(); ++k)
         for (size_t f = 0; f < records[k].size() && f < static_cast<size_t>(fieldCount); ++f)
             PutInt(b, size * (k + 1) + 4 * f, IeeeToMbf(records[k][f]));

@@ -34,8 +34,8 @@ TEST(MetaStockEncoding, MbfBytesConvertToIeee)
         uint8_t bytes[4];
         float expected;
     } cases[] = {
-        {{0x00, 0x00, 0x00, 0x00}, 0.0f},  {{0x00, 0x00, 0x00, 0x81}, 1.0f},  {{0x00, 0x00, 0x80, 0x81}, -1.0f},
-        {{0x00, 0x00, 0x00, 0x84}, 8.0f},  {{0x00, 0x00, 0x20, 0x83}, 5.0f},  {{0x00, 0x00, 0x40, 0x80}, 0.75f},
+        {{0x00, 0x00, 0x00, 0x00}, 0.0f}, {{0x00, 0x00, 0x00, 0x81}, 1.0f}, {{0x00, 0x00, 0x80, 0x81}, -1.0f},
+        {{0x00, 0x00, 0x00, 0x84}, 8.0f}, {{0x00, 0x00, 0x20, 0x83}, 5.0f}, {{0x00, 0x00, 0x40, 0x80}, 0.75f},
         {{0xFF, 0xFF, 0x7F, 0x00}, 0.0f}, // exponent 0 is zero whatever the fraction
     };
     for (const auto& c : cases)
@@ -46,8 +46,8 @@ TEST(MetaStockEncoding, FixtureWriterRoundTripsThroughTheReader)
 {
     for (float v : {1.0f, -1.0f, 1234.5f, 0.015625f, -98765.25f, 1240315.0f, 93000.0f}) {
         const uint32_t w = IeeeToMbf(v);
-        const uint8_t bytes[4] = {static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(w >> 16),
-                                  static_cast<uint8_t>(w >> 24)};
+        const uint8_t bytes[4] = {static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8),
+                                  static_cast<uint8_t>(w >> 16), static_cast<uint8_t>(w >> 24)};
         EXPECT_EQ(Mbf(bytes), v);
     }
 }
@@ -165,7 +165,8 @@ TEST(MetaStockReaderIndex, EMasterIsReadInsteadOfMaster)
 TEST(MetaStockReaderIndex, XMasterRecordsJoinEMasterAndAreSortedByNameIgnoringCase)
 {
     qxtest::TempFolder dir;
-    WriteBytes(dir / "XMASTER", XMasterBytes({{300, "XC", "gamma"}, {301, "XA", "Beta"}, {302, "XB", "delta"}}, 300));
+    WriteBytes(dir / "XMASTER",
+               XMasterBytes({{300, "XC", "gamma"}, {301, "XA", "Beta"}, {302, "XB", "delta"}}, 300));
     WriteBytes(dir / "EMASTER", EMasterBytes({{1, "EA", "alpha"}, {2, "EB", "Epsilon"}}));
     CMetaStockReader reader;
     ASSERT_TRUE(reader.LoadMasterFiles(dir.Path().c_str()));
