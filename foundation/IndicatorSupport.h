@@ -19,6 +19,9 @@ template <class T> bool MakeTemp(std::vector<T>& v, int count)
 }
 
 // Shape of the output window: nOut newest bars of n, with at least `history` bars before it.
-inline bool HasHistory(int n, int nOut, int history) { return nOut >= 0 && n >= nOut && n - nOut >= history; }
+inline bool HasHistory(int n, int nOut, int history)
+{
+    return nOut >= 0 && n >= nOut && n - nOut >= history;
+}
 
 } // namespace indicator_support

@@ -1,0 +1,180 @@
+#include "foundation/NumberFormat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "foundation/StringHelpers.h"
+#include "foundation/SymbolRules.h"
+#include "platform/core/MessageBoxHook.h"
+
+namespace {
+
+CString FixedDecimals(double value, int decimals)
+{
+    CString text;
+    text.Format("%0.*f", decimals, value);
+    return text;
+}
+
+// One fraction mode: the denominator and how a remainder below one unit is written.
+enum class Remainder { Ignore, Half, Quarters };
+struct FractionMode {
+    int denominator;
+    Remainder remainder;
+};
+
+bool LookupFractionMode(int mode, FractionMode& out)
+{
+    switch (mode) {
+    case 0: out = {8, Remainder::Ignore}; return true;
+    case 1: out = {4, Remainder::Ignore}; return true;
+    case 2: out = {32, Remainder::Ignore}; return true;
+    case 3:
+    case 8: out = {32, Remainder::Half}; return true;
+    case 4: out = {32, Remainder::Quarters}; return true;
+    case 6: out = {64, Remainder::Ignore}; return true;
+    case 7: out = {64, Remainder::Half}; return true;
+    case 9: out = {256, Remainder::Ignore}; return true;
+    default: return false;
+    }
+}
+
+const char* RemainderText(Remainder kind, float remainder)
+{
+    if (remainder == 0.0f || kind == Remainder::Ignore) return "";
+    if (kind == Remainder::Half) return ".5";
+    if (remainder <= 0.25f) return ".25";
+    if (remainder <= 0.5f) return ".5";
+    return ".75";
+}
+
+template <class T> CString FormatWithCommas(T value, int decimals, BOOL trimZeros)
+{
+    if (value == 0) return "0";
+    decimals = std::max(decimals, 0);
+    // The rounding a fixed-point format does, then the whole part grouped by thousands.
+    CString fixed = FixedDecimals(static_cast<double>(value), decimals);
+    const bool negative = fixed[0] == '-';
+    if (negative) fixed.Delete(0);
+    const int point = fixed.Find('.');
+    const CString wholeDigits = point < 0 ? fixed : fixed.Left(point);
+    const int whole = std::atoi(wholeDigits);
+    CString text = FormatWithThousands(negative ? -whole : whole);
+    if (negative && whole == 0) text.Insert(0, '-');
+    if (decimals > 0) text += fixed.Mid(point);
+    if (trimZeros && decimals != 0) text.TrimRight('0');
+    return text;
+}
+
+} // namespace
+
+void FormatPriceFraction(float price, int fractionMode, int decimals, CString& out)
+{
+    if (fractionMode >= 10 && fractionMode <= 18) {
+        out = FixedDecimals(price, fractionMode - 9);
+        return;
+    }
+    FractionMode mode;
+    if (!LookupFractionMode(fractionMode, mode)) {
+        out = FixedDecimals(price, decimals >= 1 && decimals <= 18 ? decimals : 0);
+        return;
+    }
+    const int whole = static_cast<int>(price);
+    const float fraction = price - static_cast<float>(whole);
+    if (fraction == 0.0f) {
+        out.Format("%i", whole);
+        return;
+    }
+    const float units = fraction * static_cast<float>(mode.denominator);
+    const int numerator = static_cast<int>(units);
+    const float remainder = units - static_cast<float>(numerator);
+    out.Format("%i %i%s/%i", whole, numerator, RemainderText(mode.remainder, remainder), mode.denominator);
+}
+
+void GetPriceFormat(int securityType, const CString& symbol, CString* out, float price)
+{
+    static const CString formats[3] = {FormatWindows("%%0.%if", 5), FormatWindows("%%0.%if", 4),
+                                       FormatWindows("%%0.%if", 2)};
+    if (!out) return;
+    if (securityType == 4)
+        *out = formats[0];
+    else if (price < 1.0f || securityType == 3 || IsOtcSymbol(symbol) || symbol.GetLength() > 4)
+        *out = formats[1];
+    else
+        *out = formats[2];
+}
+
+CString FormatDoubleWithCommas(double value, int decimals, BOOL trimZeros)
+{
+    return FormatWithCommas(value, decimals, trimZeros);
+}
+
+CString FormatFloatWithCommas(float value, int decimals, BOOL trimZeros)
+{
+    return FormatWithCommas(value, decimals, trimZeros);
+}
+
+float RoundToPriceDecimals(float value, int decimals)
+{
+    if (value == 0.0f) return 0.0f;
+    const bool negative = value < 0.0f;
+    const float magnitude = std::fabs(value);
+    // Beyond a 32-bit whole part there are no decimals left to round.
+    if (!(magnitude < 2147483648.0f)) return value;
+    decimals = std::clamp(decimals, 0, 8);
+    const float whole = static_cast<float>(static_cast<int32_t>(magnitude));
+    const float fraction = magnitude - whole;
+    const double scale = std::pow(10.0, decimals);
+    const float shifted = static_cast<float>(fraction + 5.0 / (scale * 10.0));
+    const float scaled = shifted * static_cast<float>(scale);
+    const auto units = static_cast<int64_t>(scaled);
+    const float rounded = static_cast<float>(whole + static_cast<double>(units) / scale);
+    return negative ? -rounded : rounded;
+}
+
+double CalcAnnualizedReturn(float startValue, float endValue, int days, int basis)
+{
+    if (startValue == 0.0f || endValue == startValue) return 0.0;
+    const double ratio = static_cast<double>(endValue) / static_cast<double>(startValue);
+    double years = days / (basis == 1 ? 246.0 : 365.0);
+    if (years < 0) years = -years;
+    if (years == 0) years = 1;
+    const double power = 1.0 / years;
+    if (ratio < 0) return -std::pow(-ratio, power) - 1.0;
+    return std::pow(ratio, power) - 1.0;
+}
+
+double ScaleToRange(float x, float minimum, float maximum, int low, int high)
+{
+    const double width = static_cast<double>(maximum) - static_cast<double>(minimum);
+    if (width == 0) return low;
+    return (static_cast<double>(x) - minimum) / width * (high - low) + low;
+}
+
+double InterpolateLinear(double x, double x0, double x1, double y0, double y1)
+{
+    if (x1 - x0 == 0) return y0;
+    return y0 + (y1 - y0) * ((x - x0) / (x1 - x0));
+}
+
+BOOL LogTransformValues(float* values, int count, int base10)
+{
+    if (!values || count < 1) return FALSE;
+    for (int i = 0; i < count; ++i) {
+        const float v = values[i];
+        if (v > 0.0f)
+            values[i] = static_cast<float>(base10 ? std::log10(static_cast<double>(v))
+                                                  : std::log(static_cast<double>(v)));
+        else
+            values[i] = 0.0f; // also a value that is not a number
+    }
+    return TRUE;
+}
+
+void ShowInterfaceError(const CString& interfaceName)
+{
+    CString text = "Error Acquiring Interface Ptr";
+    if (!interfaceName.IsEmpty()) text.Format("Error Acquiring %s Interface Ptr", interfaceName.GetString());
+    AfxMessageBox(text, MB_OK);
+}

@@ -1,0 +1,27 @@
+// Prices, amounts and returns as the views, reports, quote windows and charts show them, and the
+// few numeric rules those places share.
+#pragma once
+
+#include "platform/core/String.h"
+
+// Modes 0 to 9 write a whole number and a fraction (eighths, quarters, 32nds, 64ths, 256ths),
+// 10 to 18 a fixed count of decimals; mode 5 and any other value use the decimals argument.
+void FormatPriceFraction(float price, int fractionMode, int decimals, CString& out);
+// The printf format for a security's prices: "%0.5f", "%0.4f" or "%0.2f". Nothing with no out.
+void GetPriceFormat(int securityType, const CString& symbol, CString* out, float price);
+// The value rounded to decimals (0 or more), digits grouped by thousands; with trimZeros the
+// trailing zeros go (the point stays). 0 gives "0".
+CString FormatDoubleWithCommas(double value, int decimals, BOOL trimZeros);
+CString FormatFloatWithCommas(float value, int decimals, BOOL trimZeros);
+// Half away from zero in single precision; decimals are clamped to 0..8.
+float RoundToPriceDecimals(float value, int decimals);
+// The yearly return as a fraction (0.12 for 12 %); basis 1 counts 246 trading days to a year,
+// any other basis 365 calendar days.
+double CalcAnnualizedReturn(float startValue, float endValue, int days, int basis);
+// x mapped linearly from [minimum, maximum] onto [low, high]; low for an empty source range.
+double ScaleToRange(float x, float minimum, float maximum, int low, int high);
+double InterpolateLinear(double x, double x0, double x1, double y0, double y1);
+// Each value above 0 becomes its logarithm (base 10 with base10 set), every other value 0.
+BOOL LogTransformValues(float* values, int count, int base10);
+// Tells the user that a view server's interface could not be obtained.
+void ShowInterfaceError(const CString& interfaceName);
