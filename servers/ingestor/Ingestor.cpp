@@ -602,14 +602,15 @@ BOOL CIngestor::ParseLine(const CDataTable& table, int index, Bar& bar)
     }
 
     // Absent prices are 0 and take no part in the bar's range.
-    const double prices[] = {bar.open, bar.high, bar.close};
-    if (bar.low != 0.0)
-        for (double p : prices)
-            if (p != 0.0) bar.low = std::min(bar.low, p);
-    const double lows[] = {bar.open, bar.low, bar.close};
-    if (bar.high != 0.0)
-        for (double p : lows)
-            if (p != 0.0) bar.high = std::max(bar.high, p);
+    const double prices[] = {bar.open, bar.high, bar.low, bar.close};
+    double lowest = 0, highest = 0;
+    for (double p : prices) {
+        if (p == 0.0) continue;
+        lowest = lowest == 0.0 ? p : std::min(lowest, p);
+        highest = std::max(highest, p);
+    }
+    if (bar.low != 0.0) bar.low = lowest;
+    if (bar.high != 0.0) bar.high = highest;
     bar.volume = std::max(0.0, bar.volume);
     bar.openInterest = std::max(0.0, bar.openInterest);
     if (bar.openInterest > 0.0) m_bOpenInterest = 1;
