@@ -1,5 +1,8 @@
 #include "foundation/Random.h"
 
+#include "platform/core/Archive.h"
+#include "platform/core/Clock.h"
+
 #include <atomic>
 #include <ctime>
 #include <iterator>
@@ -40,7 +43,7 @@ const TModulusPair& PairFor(LONGLONG requested)
 
 LONGLONG SystemClock()
 {
-    return static_cast<LONGLONG>(std::time(nullptr));
+    return static_cast<LONGLONG>(QxNow());
 }
 
 std::atomic<RandomClockFn> g_Clock{&SystemClock};
@@ -159,4 +162,21 @@ CRandomGenerator& GetSharedRandomGenerator()
 RandomClockFn SetRandomClock(RandomClockFn clock)
 {
     return g_Clock.exchange(clock ? clock : &SystemClock);
+}
+
+CArchive& operator<<(CArchive& ar, const CRandomGenerator& g)
+{
+    BYTE bytes[CRandomGenerator::kStateBytes];
+    g.StoreState(bytes);
+    ar.Write(bytes, sizeof bytes);
+    return ar;
+}
+
+CArchive& operator>>(CArchive& ar, CRandomGenerator& g)
+{
+    BYTE bytes[CRandomGenerator::kStateBytes];
+    if (ar.Read(bytes, sizeof bytes) != sizeof bytes)
+        throw CArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
+    g.LoadState(bytes);
+    return ar;
 }

@@ -7,6 +7,8 @@
 
 #include "platform/core/wintypes.h"
 
+class CArchive;
+
 class CRandomGenerator {
 public:
     // The request that selects the largest modulus of the table (given as 53 and 8 in halves).
@@ -49,6 +51,10 @@ private:
     LONGLONG m_State = 0;
     mutable std::mutex m_Lock;
 };
+
+// A generator's state in an archive: its 8 raw state bytes.
+CArchive& operator<<(CArchive& ar, const CRandomGenerator& g);
+CArchive& operator>>(CArchive& ar, CRandomGenerator& g);
 
 // The library's shared generator, built with the largest modulus at first use.
 CRandomGenerator& GetSharedRandomGenerator();

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "foundation/ServerCreation.h"
-#include "foundation/tests/NullData.h"
 #include "platform/core/Bstr.h"
 
 namespace {
@@ -79,7 +78,8 @@ public:
     }
 };
 
-using FakeData = FakeObject<CNullData>;
+// Slot 0's interface has no members of its own yet, so its fake needs none.
+using FakeBaseNN = FakeObject<IBaseNN>;
 
 std::vector<LONGLONG> Bars(LONGLONG step, int n)
 {
@@ -105,15 +105,15 @@ TEST(CCOMContainer, SlotsAreFifteenPointersInTheirFixedOrder)
 TEST(CCOMContainer, AssignFromReplacesOnlyTheSlotsTheOtherHolds)
 {
     FakeTickerbook oldBook, newBook;
-    FakeData data;
+    FakeBaseNN data;
     {
         CCOMContainer mine, theirs;
         mine.m_pTickerbook = &oldBook; // the container owns the creation reference
-        mine.m_pData = &data;
+        mine.m_pBaseNN = &data;
         theirs.m_pTickerbook = &newBook;
         mine.AssignFrom(theirs);
         EXPECT_EQ(mine.m_pTickerbook, &newBook);
-        EXPECT_EQ(mine.m_pData, &data);
+        EXPECT_EQ(mine.m_pBaseNN, &data);
         EXPECT_EQ(oldBook.refs, 0u);
         EXPECT_EQ(newBook.refs, 2u); // one per container
         EXPECT_EQ(mine.GetTickerbookRefCount(), 2);
@@ -126,11 +126,11 @@ TEST(CCOMContainer, ReleaseAllTwiceReleasesEachInterfaceOnce)
 {
     FakeTickerbook book;
     FakeSynaptorData set;
-    FakeData data;
+    FakeBaseNN data;
     CCOMContainer c;
     c.m_pTickerbook = &book;
     c.m_pSynaptorData = &set;
-    c.m_pData = &data;
+    c.m_pBaseNN = &data;
     c.ReleaseAll();
     c.ReleaseAll();
     EXPECT_EQ(book.releases, 2); // the probe's and the slot's
@@ -208,7 +208,7 @@ TEST(CCOMContainer, IntradayIntervalFromEitherObject)
 
 TEST(GetRefCount, ProbesWithOneAddRefAndRelease)
 {
-    FakeData data;
+    FakeBaseNN data;
     data.refs = 3;
     EXPECT_EQ(GetRefCount(&data), 3u);
     EXPECT_EQ(data.refs, 3u);

@@ -188,10 +188,13 @@ TEST(CrashReport, FaultModule)
     ASSERT_GT(n, 0);
     EXPECT_EQ(Text(self), std::string(exe, static_cast<size_t>(n)));
 
-    CStringReportSink libc;
-    WriteFaultModule(libc, reinterpret_cast<uintptr_t>(&strlen));
-    EXPECT_EQ(Text(libc).front(), '/');
-    EXPECT_NE(Text(libc).find("libc"), std::string::npos);
+    // A shared library is named by its full path.
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&strlen), &info), 0);
+    ASSERT_EQ(info.dli_fname[0], '/');
+    CStringReportSink library;
+    WriteFaultModule(library, reinterpret_cast<uintptr_t>(&strlen));
+    EXPECT_EQ(Text(library), info.dli_fname);
 }
 
 TEST(CrashReport, CallChainFollowsSavedFramePointers)

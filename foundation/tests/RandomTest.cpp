@@ -7,6 +7,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/Archive.h"
+#include "platform/core/ArchiveException.h"
+#include "platform/core/MemFile.h"
+
 namespace {
 
 constexpr LONGLONG kFixedTime = 1700000000;
@@ -187,6 +191,40 @@ TEST_F(RandomGeneratorTest, StateRoundTripsAsEightLittleEndianBytes)
     EXPECT_EQ(loaded.GetState(), g.GetState());
     for (int i = 0; i < 100; ++i)
         ASSERT_EQ(loaded.NextValue(), g.NextValue());
+}
+
+TEST_F(RandomGeneratorTest, ArchiveHoldsTheStateAsEightBytes)
+{
+    CRandomGenerator g(CRandomGenerator::kLargestModulus);
+    g.SetSeed(0x0102030405060708LL);
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar << g;
+    }
+    ASSERT_EQ(file.GetLength(), 8u);
+    file.SeekToBegin();
+    CRandomGenerator loaded(CRandomGenerator::kLargestModulus);
+    {
+        CArchive ar(&file, CArchive::load);
+        ar >> loaded;
+    }
+    EXPECT_EQ(loaded.GetState(), g.GetState());
+
+    // A state cut short by the end of the data is an end-of-file error, not a partial state.
+    CMemFile shortFile;
+    {
+        CArchive ar(&shortFile, CArchive::store);
+        ar << static_cast<DWORD>(7);
+    }
+    shortFile.SeekToBegin();
+    CArchive ar(&shortFile, CArchive::load);
+    try {
+        ar >> loaded;
+        FAIL() << "a 4-byte state was accepted";
+    } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.m_cause, CArchiveException::endOfFile);
+    }
 }
 
 TEST_F(RandomGeneratorTest, SharedDrawsFromThreadsFormOneSequence)

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/core/Exception.h"
 #include "platform/core/Time.h"
 
 namespace {
@@ -102,15 +101,19 @@ struct TimeOfDay {
     int hour = 0, minute = 0, second = 0;
 };
 
+// Local time; years before 1970 give negative times (5-jan-50 is 1950). A day beyond its month
+// runs on into the next.
 LONGLONG MakeLocal(const Fields& d, const TimeOfDay& t)
 {
-    try {
-        return CTime(Clamp(d.year, 1970, 3000), Clamp(d.month, 1, 12), Clamp(d.day, 1, 31),
-                     Clamp(t.hour, 0, 23), Clamp(t.minute, 0, 59), Clamp(t.second, 0, 59))
-            .GetTime();
-    } catch (const CException&) {
-        return 0;
-    }
+    struct tm fields {};
+    fields.tm_year = Clamp(d.year, 1900, 3000) - 1900;
+    fields.tm_mon = Clamp(d.month, 1, 12) - 1;
+    fields.tm_mday = Clamp(d.day, 1, 31);
+    fields.tm_hour = Clamp(t.hour, 0, 23);
+    fields.tm_min = Clamp(t.minute, 0, 59);
+    fields.tm_sec = Clamp(t.second, 0, 59);
+    fields.tm_isdst = -1;
+    return static_cast<LONGLONG>(mktime(&fields));
 }
 
 int Count(const CString& s, char ch)

@@ -6,13 +6,13 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <new>
-#include <vector>
 
+#include "foundation/COMContainer.h"
 #include "foundation/MathHelpers.h"
-#include "platform/core/Registry.h"
-#include "servers/ingestor/DataContainerAccess.h"
-#include "servers/ingestor/SymbolSecurityType.h"
+#include "foundation/NumberFormat.h"
+#include "foundation/RegistryAccess.h"
+#include "foundation/SafeArray.h"
+#include "foundation/SymbolRules.h"
 
 namespace {
 
@@ -26,24 +26,22 @@ constexpr int kVolumeOutputMethod = 4;
 // Zero-filled storage into an empty pointer; an array that exists is left as it is.
 template <class T> void AllocZeroed(T*& p, int count)
 {
-    if (p || count < 1) return;
-    p = new (std::nothrow) T[static_cast<size_t>(count)]();
+    SafeAllocArray(p, count, 0);
 }
 
 template <class T> void FreeArray(T*& p)
 {
-    delete[] p;
-    p = nullptr;
+    SafeDeleteArray(p);
 }
 
 template <class T> void CopyArray(T* dst, const T* src, int count)
 {
-    if (dst && src && count > 0) std::copy(src, src + count, dst);
+    SafeCopyArray(dst, src, count);
 }
 
 template <class T> void ZeroArray(T* p, int count)
 {
-    if (p && count > 0) std::fill(p, p + count, T{});
+    SafeZeroArray(p, count);
 }
 
 bool HasPriceSeries(int securityType)
@@ -51,10 +49,16 @@ bool HasPriceSeries(int securityType)
     return securityType == 0 || securityType == 2 || securityType == 3 || securityType == 4;
 }
 
-template <class T> void LogTransform(T* values, int count, BOOL base10)
+void LogTransform(float* values, int count, BOOL base10)
+{
+    LogTransformValues(values, count, base10);
+}
+
+// The same transform in double precision, for the double holder.
+void LogTransform(double* values, int count, BOOL base10)
 {
     for (int i = 0; i < count; ++i)
-        values[i] = values[i] > T(0) ? T(base10 ? std::log10(values[i]) : std::log(values[i])) : T(0);
+        values[i] = values[i] > 0 ? (base10 ? std::log10(values[i]) : std::log(values[i])) : 0;
 }
 
 template <class T> void ResetValueRange(TSeriesStats<T>& s)
@@ -222,26 +226,14 @@ STDMETHODIMP CData::InterfaceSupportsErrorInfo(REFIID iid)
 
 void CData::LoadConversionFactor()
 {
-    m_dConversionFactor = 1.0;
     CString name;
     if (m_nIntervalPeriod <= 0)
         name.Format("%s:ConversionFactor", m_strStockSymbol.GetString());
     else
         name.Format("%s~%i:ConversionFactor", m_strStockSymbol.GetString(), m_nIntervalPeriod);
-
-    HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, kConversionFactorKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
-    DWORD type = 0, size = 0;
-    std::vector<BYTE> text;
-    if (RegQueryValueEx(key, name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
-        (type == REG_SZ || type == REG_EXPAND_SZ) && size > 0) {
-        text.assign(size + 1, 0);
-        if (RegQueryValueEx(key, name, nullptr, &type, text.data(), &size) != ERROR_SUCCESS) text.clear();
-    }
-    RegCloseKey(key);
-    if (text.empty()) return;
-    const double factor = std::atof(reinterpret_cast<const char*>(text.data()));
-    if (factor > 0.0) m_dConversionFactor = factor;
+    const CString text = CRegKeyExt(HKEY_CURRENT_USER).ReadString(kConversionFactorKey, name, "");
+    const double factor = text.IsEmpty() ? 0.0 : std::atof(text);
+    m_dConversionFactor = factor > 0.0 ? factor : 1.0;
 }
 
 #define QX_SIMPLE_PROPERTY(Name, member)                                                                     \
@@ -935,7 +927,7 @@ int CData::SecurityTypeFromFlags(const TDataFlags& f) const
 
 STDMETHODIMP CData::CalculateSecurityType()
 {
-    const int fromSymbol = SymbolSecurityType(m_strStockSymbol);
+    const int fromSymbol = GetSecurityTypeFromSymbol(m_strStockSymbol);
     if (fromSymbol != 0) {
         m_nSecurityType = fromSymbol;
         return S_OK;
@@ -1175,7 +1167,7 @@ template <class T> HRESULT CData::DoSetTo(IData* source)
 
 STDMETHODIMP CData::SetTo(CCOMContainer* pOtherCOMContainer)
 {
-    IData* source = DataSlotOf(pOtherCOMContainer);
+    IData* source = pOtherCOMContainer ? pOtherCOMContainer->m_pData : nullptr;
     if (!source) return S_FALSE;
     // Copying onto itself would free what it copies.
     if (source == static_cast<IData*>(this)) return S_OK;

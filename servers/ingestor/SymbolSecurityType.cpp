@@ -1,6 +1,0 @@
-#include "servers/ingestor/SymbolSecurityType.h"
-
-int SymbolSecurityType(const CString&)
-{
-    return 0;
-}
