@@ -13,7 +13,7 @@ void WriteIntradayCsvHeader(CFile* file)
 void WriteQuoteCsvLine(CFile* file, const TFinancialQuote* quote, const void*, const CString& priceFormat)
 {
     if (!file || !quote) return;
-    const CTime when = quote->QuoteTime.GetTime();
+    const CTime when = quote->QuoteTime.Get().GetTime();
     CString line = when.Format("%Y-%m-%d") + "," + when.Format("%#I:%M %p");
     for (float price : {quote->Open, quote->High, quote->Low, quote->Last}) {
         CString text;

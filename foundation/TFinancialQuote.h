@@ -20,11 +20,25 @@ struct TPriceFormat {
     }
 };
 
+// A CTimeEx kept as its 16 stored bytes: inside the packed record it is not aligned, so it is
+// read and written by copy.
+struct TPackedTimeEx {
+    BYTE m_Bytes[16];
+    CTimeEx Get() const
+    {
+        CTimeEx t;
+        std::memcpy(static_cast<void*>(&t), m_Bytes, sizeof(m_Bytes));
+        return t;
+    }
+    void Set(const CTimeEx& t) { std::memcpy(m_Bytes, static_cast<const void*>(&t), sizeof(m_Bytes)); }
+};
+static_assert(sizeof(CTimeEx) == 16, "stored as 16 bytes");
+
 struct TFinancialQuote {
     CFinancialSymbol Symbol;
     BYTE TickDirection;
-    CTimeEx QuoteTime;
-    CTimeEx QuoteTime1;
+    TPackedTimeEx QuoteTime;
+    TPackedTimeEx QuoteTime1;
     BYTE m_Gap1[4];
     float Ask;
     float ExtraPrice1;
@@ -68,8 +82,8 @@ struct TFinancialQuote {
     BYTE m_Gap7[8];
     int FeedInt; // -1 when none was delivered
     BYTE m_RunTime[80];
-    CTimeEx QuoteTime2;
-    CTimeEx QuoteTime3;
+    TPackedTimeEx QuoteTime2;
+    TPackedTimeEx QuoteTime3;
     BYTE m_Gap8[4];
     int QuoteStatusA;
     int QuoteStatusB;

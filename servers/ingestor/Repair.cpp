@@ -97,7 +97,7 @@ BOOL RepairIntradayDataFile(const CString& path, const CString& symbol, stConnec
                 continue;
             }
             TFinancialQuote quote;
-            quote.QuoteTime = CTimeEx(CTime(times[i]));
+            quote.QuoteTime.Set(CTimeEx(CTime(times[i])));
             quote.Volume = v >= static_cast<float>(INT_MAX) ? INT_MAX : static_cast<int>(v);
             quote.Last = close[i];
             float h = high ? high[i] : 0.0f;

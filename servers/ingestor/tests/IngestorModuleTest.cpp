@@ -80,7 +80,18 @@ TEST_F(IngestorServer, RegistrationWritesTheClassAndTypeLibraryKeys)
 
 TEST_F(IngestorServer, VersionAndNiceNameExports)
 {
-    void* module = dlopen(ModulePath().c_str(), RTLD_NOW | RTLD_LOCAL);
+    ComPtr<IIngestor> ingestor;
+    ASSERT_EQ(ingestor.CoCreateInstance(CLSID_Ingestor), S_OK);
+    ComPtr<IData> data;
+    ASSERT_EQ(data.CoCreateInstance(CLSID_Data), S_OK);
+    double property = 0;
+    ingestor->get_Version(&property);
+    EXPECT_EQ(property, 3.4);
+    data->get_Version(&property);
+    EXPECT_EQ(property, 3.4);
+
+    // The module the runtime loaded for the objects.
+    void* module = dlopen(std::filesystem::canonical(ModulePath()).c_str(), RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(module, nullptr) << dlerror();
     auto version = reinterpret_cast<HRESULT (*)(double*)>(dlsym(module, "Version"));
     auto niceName = reinterpret_cast<HRESULT (*)(BSTR*)>(dlsym(module, "NiceName"));
@@ -94,16 +105,7 @@ TEST_F(IngestorServer, VersionAndNiceNameExports)
     EXPECT_STREQ(name, "Ingestor");
     SysFreeString(name);
     EXPECT_EQ(niceName(nullptr), S_OK);
-
-    ComPtr<IIngestor> ingestor;
-    ASSERT_EQ(ingestor.CoCreateInstance(CLSID_Ingestor), S_OK);
-    ComPtr<IData> data;
-    ASSERT_EQ(data.CoCreateInstance(CLSID_Data), S_OK);
-    double property = 0;
-    ingestor->get_Version(&property);
-    EXPECT_EQ(property, 3.4);
-    data->get_Version(&property);
-    EXPECT_EQ(property, 3.4);
+    dlclose(module);
 }
 
 TEST_F(IngestorServer, LoadsTheSP500HistoryEndToEnd)
@@ -113,7 +115,8 @@ TEST_F(IngestorServer, LoadsTheSP500HistoryEndToEnd)
     comtest::TempDir dir;
     const std::string path = dir.File("SP500.csv");
     std::filesystem::copy_file(ZEVA_SHARED_TESTDATA "/prices/SP500.csv", path);
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
                                            std::filesystem::perms::others_read);
 
     CCOMContainer container;
