@@ -1,0 +1,105 @@
+#include "foundation/PriceDataFile.h"
+
+#include <strings.h>
+
+#include <cstring>
+
+#include "foundation/PathHelpers.h"
+#include "platform/core/Bstr.h"
+#include "platform/core/File.h"
+
+// ---- file status ----------------------------------------------------------------------------------
+
+CFileStatusExt& CFileStatusExt::ReadFromFile(const CString& path)
+{
+    CFileStatus status;
+    if (!path.IsEmpty() && CFile::GetStatus(path, status)) static_cast<CFileStatus&>(*this) = status;
+    return *this;
+}
+
+bool CFileStatusExt::operator==(const CFileStatusExt& other) const
+{
+    return m_ctime == other.m_ctime && m_mtime == other.m_mtime && m_size == other.m_size &&
+           std::strcmp(m_szFullName, other.m_szFullName) == 0;
+}
+
+BOOL CFileStatusExt::IsSameFile(const CFileStatus& other) const
+{
+    return strcasecmp(GetFileNameFromPath(m_szFullName), GetFileNameFromPath(other.m_szFullName)) == 0 &&
+           m_mtime == other.m_mtime && m_size == other.m_size;
+}
+
+BOOL CFileStatusExt::IsValid() const
+{
+    return m_szFullName[0] != 0 && m_size > 0 && m_ctime.GetTime() > 0 && m_mtime.GetTime() > 0;
+}
+
+BOOL CFileStatusExt::HasChanged(const CString& path, BOOL takeOver)
+{
+    CFileStatus current;
+    if (path.IsEmpty() || !CFile::GetStatus(path, current)) return !IsValid();
+    const BOOL changed = !IsSameFile(current);
+    if (changed && takeOver == 1) static_cast<CFileStatus&>(*this) = current;
+    return changed;
+}
+
+// ---- the holder -----------------------------------------------------------------------------------
+
+CPriceDataFile::CPriceDataFile() : m_CoInitializer(COINIT_APARTMENTTHREADED, TRUE) {}
+
+CPriceDataFile::~CPriceDataFile()
+{
+    ReleaseAll();
+    m_CoInitializer.Uninitialize();
+}
+
+BOOL CPriceDataFile::CreateServers()
+{
+    if (m_pIngestor && m_pData) return TRUE;
+    if (!m_pData && FAILED(CoCreateInstance(CLSID_Data, nullptr, CLSCTX_ALL, IID_IData,
+                                            reinterpret_cast<void**>(&m_pData))))
+        m_pData = nullptr;
+    if (!m_pIngestor && FAILED(CoCreateInstance(CLSID_Ingestor, nullptr, CLSCTX_ALL, IID_IIngestor,
+                                                reinterpret_cast<void**>(&m_pIngestor))))
+        m_pIngestor = nullptr;
+    return m_pIngestor && m_pData;
+}
+
+BOOL CPriceDataFile::Load(stConnectionParams* connectionParams, int dataType, const CString& path,
+                          const CString& symbol, int entries)
+{
+    if (!CreateServers()) return FALSE;
+    CFileStatus status;
+    if (!CFile::GetStatus(path, status)) return FALSE;
+    static_cast<CFileStatus&>(m_FileStatus) = status;
+    CComBSTR bstrPath(path), bstrSymbol(symbol);
+    if (m_pData->Initialize(dataType, entries, 0, FALSE, bstrPath, bstrPath, bstrSymbol) != S_OK)
+        return FALSE;
+    const HRESULT hr = m_pIngestor->GetFinancialData(dataType, this, connectionParams, nullptr, -1);
+    if (FAILED(hr)) throw com_error(hr);
+    return hr == S_OK;
+}
+
+int CPriceDataFile::GetEntries() const
+{
+    int entries = 0;
+    if (m_pData) m_pData->get_Entries(&entries);
+    return entries;
+}
+
+BOOL CPriceDataFile::HasTimeValues() const
+{
+    LONGLONG* times = nullptr;
+    if (m_pData) m_pData->get_TimePtr(&times);
+    return times != nullptr;
+}
+
+BOOL CPriceDataFile::GetLastDate(LONGLONG& lastDate) const
+{
+    int entries = 0;
+    if (m_pData && SUCCEEDED(m_pData->get_Entries(&entries)) && entries >= 1 &&
+        SUCCEEDED(m_pData->LastDate(&lastDate)))
+        return TRUE;
+    lastDate = 0;
+    return FALSE;
+}

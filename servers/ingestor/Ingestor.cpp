@@ -1,0 +1,761 @@
+#include "servers/ingestor/Ingestor.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+#include "foundation/COMContainer.h"
+#include "foundation/DataTable.h"
+#include "foundation/FileTypes.h"
+#include "foundation/IQFeedClient.h"
+#include "foundation/MarketTimeFrame.h"
+#include "foundation/MetaStock.h"
+#include "foundation/PathHelpers.h"
+#include "foundation/SymbolRules.h"
+#include "platform/core/Bstr.h"
+#include "platform/core/Exception.h"
+#include "platform/core/File.h"
+#include "platform/core/MessageBoxHook.h"
+#include "platform/module/Profile.h"
+#include "servers/ingestor/CsvPriceFile.h"
+#include "servers/ingestor/Data.h"
+#include "servers/ingestor/LoaderPrompts.h"
+
+namespace {
+
+constexpr int kMetaStockDat = 10;
+constexpr int kMetaStockMwd = 11;
+constexpr int kMinimumTextBytes = 5;
+constexpr int kNoRecognisedColumn = 7;
+constexpr int kFuture = 3;
+
+const char* const kDataFileFilter =
+    "csv Data Files (*.csv)|*.csv|MetaStock Files (*.DAT;*.MWD)|*.DAT; "
+    "*MWD|Log Files (*.log)|*.log|Text Files (*.txt)|*.txt|All Files (*.*)|*.*||";
+
+CString ReadBstr(HRESULT (IData::*get)(BSTR*), IData* data)
+{
+    BSTR b = nullptr;
+    (data->*get)(&b);
+    CString text = b ? CString(b) : CString();
+    SysFreeString(b);
+    return text;
+}
+
+LONGLONG LocalMidnight(LONGLONG when)
+{
+    const time_t t = static_cast<time_t>(when);
+    struct tm parts {};
+    if (!localtime_r(&t, &parts)) return when;
+    parts.tm_hour = parts.tm_min = parts.tm_sec = 0;
+    parts.tm_isdst = -1;
+    return static_cast<LONGLONG>(mktime(&parts));
+}
+
+BOOL SameLocalDay(LONGLONG a, LONGLONG b)
+{
+    return LocalMidnight(a) == LocalMidnight(b);
+}
+
+BOOL CarriesTimeOfDay(const CString& text)
+{
+    CString lower = text;
+    lower.MakeLower();
+    return lower.Find(':') >= 0 || lower.Find("am") >= 0 || lower.Find("pm") >= 0;
+}
+
+template <class T> T* Series(IData* data, HRESULT (IData::*get)(void**))
+{
+    void* p = nullptr;
+    (data->*get)(&p);
+    return static_cast<T*>(p);
+}
+
+// Turns daily-cumulative intraday volume into the volume of each bar.
+template <class T> void DecumulateVolume(IData* data, int entries)
+{
+    T* volume = Series<T>(data, &IData::get_VolumePtr);
+    LONGLONG* times = nullptr;
+    data->get_TimePtr(&times);
+    if (!volume || !times || entries < 2) return;
+
+    int i = 1;
+    while (i < entries && SameLocalDay(times[i], times[i - 1]))
+        ++i;
+    int k = i;
+    while (k + 1 < entries && SameLocalDay(times[k + 1], times[i]))
+        ++k;
+    // The second day, or the first when the second has a single entry, must never fall.
+    int from = i, to = k;
+    if (i >= entries || k == i) {
+        from = 0;
+        to = i - 1;
+    }
+    for (int j = from + 1; j <= to && j < entries; ++j)
+        if (volume[j] < volume[j - 1]) return;
+    for (int j = entries - 1; j >= 1; --j) {
+        if (!SameLocalDay(times[j], times[j - 1])) continue;
+        const T v = volume[j] - volume[j - 1];
+        volume[j] = v < T(0) ? T(0) : v;
+    }
+}
+
+template <class T> BOOL ValidateSeries(IData* data, int entries)
+{
+    LONGLONG* times = nullptr;
+    data->get_TimePtr(&times);
+    const T* open = Series<T>(data, &IData::get_OpenPtr);
+    const T* high = Series<T>(data, &IData::get_HighPtr);
+    const T* low = Series<T>(data, &IData::get_LowPtr);
+    const T* volume = Series<T>(data, &IData::get_VolumePtr);
+    const CTimeSpan offset = GetMarketTimeOffset();
+    for (int i = 0; i < entries; ++i) {
+        if (volume && volume[i] <= T(0) && times) {
+            const CTime opening = GetMarketOpenOnDate(nullptr, CTime(times[i]), &offset);
+            if (opening.GetTime() == times[i]) return FALSE;
+        }
+        if (high && low && low[i] > high[i]) return FALSE;
+        if (open && low && open[i] < low[i]) return FALSE;
+        if (open && high && open[i] > high[i]) return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+CIngestor::CIngestor()
+{
+    std::fill(std::begin(m_ColumnTypes), std::end(m_ColumnTypes), COLUMN_UNKNOWN);
+    m_bIgnoreZeroVolumeBars = GetProfileInt("Ingestor", "IgnoreZeroVolumeBars", 1) != 0;
+}
+
+// ---- IDispatch ------------------------------------------------------------------------------------
+
+STDMETHODIMP CIngestor::GetTypeInfoCount(UINT* count)
+{
+    if (!count) return E_POINTER;
+    *count = 0;
+    return S_OK;
+}
+
+STDMETHODIMP CIngestor::GetTypeInfo(UINT, LCID, ITypeInfo** out)
+{
+    if (out) *out = nullptr;
+    return E_NOTIMPL;
+}
+
+STDMETHODIMP CIngestor::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids)
+{
+    static const struct {
+        const char* name;
+        DISPID id;
+    } kNames[] = {
+        {"GetFinancialData", DISPID_INGESTOR_GetFinancialData},
+        {"Version", DISPID_INGESTOR_Version},
+        {"dllFilePath", DISPID_INGESTOR_dllFilePath},
+        {"IsMetaStockData", DISPID_INGESTOR_IsMetaStockData},
+        {"UsingAdjClose", DISPID_INGESTOR_UsingAdjClose},
+        {"ShowMessages", DISPID_INGESTOR_ShowMessages},
+        {"ValidateData", DISPID_INGESTOR_ValidateData},
+    };
+    if (!names || !ids) return E_POINTER;
+    HRESULT hr = S_OK;
+    for (UINT i = 0; i < count; ++i) {
+        ids[i] = DISPID_UNKNOWN;
+        for (const auto& n : kNames)
+            if (names[i] && strcasecmp(names[i], n.name) == 0) ids[i] = n.id;
+        if (ids[i] == DISPID_UNKNOWN) hr = DISP_E_UNKNOWNNAME;
+    }
+    return hr;
+}
+
+STDMETHODIMP CIngestor::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*)
+{
+    return DISP_E_MEMBERNOTFOUND;
+}
+
+STDMETHODIMP CIngestor::InterfaceSupportsErrorInfo(REFIID iid)
+{
+    return iid == IID_IIngestor ? S_OK : S_FALSE;
+}
+
+// ---- properties -----------------------------------------------------------------------------------
+
+STDMETHODIMP CIngestor::get_Version(double* pVal)
+{
+    if (pVal) *pVal = kIngestorVersion;
+    return S_OK;
+}
+
+STDMETHODIMP CIngestor::get_dllFilePath(BSTR* pVal)
+{
+    if (!pVal) return E_POINTER;
+    *pVal = SysAllocString(GetModulePathOf(reinterpret_cast<const void*>(&kDataFileFilter)));
+    return S_OK;
+}
+
+STDMETHODIMP CIngestor::get_IsMetaStockData(LONG* pVal)
+{
+    if (pVal) *pVal = m_bMetaStock;
+    return S_OK;
+}
+
+STDMETHODIMP CIngestor::get_UsingAdjClose(LONG* pVal)
+{
+    if (pVal) *pVal = m_bUsingAdjClose;
+    return S_OK;
+}
+
+STDMETHODIMP CIngestor::put_ShowMessages(LONG newVal)
+{
+    m_bShowMessages = newVal;
+    return S_OK;
+}
+
+STDMETHODIMP CIngestor::put_ValidateData(LONG newVal)
+{
+    m_bValidateData = newVal;
+    return S_OK;
+}
+
+void CIngestor::Message(const CString& text) const
+{
+    if (m_bShowMessages == 1) AfxMessageBox(text, MB_OK);
+}
+
+// ---- the load -------------------------------------------------------------------------------------
+
+STDMETHODIMP CIngestor::GetFinancialData(int nDataType, CCOMContainer* pCOMContainer,
+                                         stConnectionParams* pConnectionParams, CIQFeedData* pDataProvider,
+                                         SHORT sProviderType)
+{
+    if (!pCOMContainer) return S_FALSE;
+    m_nDataType = nDataType;
+    m_pContainer = pCOMContainer;
+    m_pConnectionParams = pConnectionParams;
+    m_sProviderType = sProviderType;
+    m_pProvider = sProviderType == 1 ? pDataProvider : nullptr;
+    if (m_pProvider && m_pProvider->m_bStopped != 0) m_pProvider = nullptr;
+    return Load(TRUE);
+}
+
+HRESULT CIngestor::Load(BOOL repairAllowed)
+{
+    m_bUsingAdjClose = 0;
+    m_bMetaStock = 0;
+    m_bSpecialFile = 0;
+    m_bTimeColumn = 0;
+    m_bDateWithTime = 0;
+    m_bOpenInterest = 0;
+
+    m_pData = m_pContainer->m_pData;
+    int initialized = 0;
+    if (!m_pData || FAILED(m_pData->get_Initialized(&initialized)) || !initialized) {
+        Message("DataPtr not Intialized");
+        return S_FALSE;
+    }
+    IData* data = m_pData;
+    data->put_SpecializedData(0);
+    data->get_UseAdjClose(&m_bUseAdjClose);
+    m_strPath = ReadBstr(&IData::get_DataPath, data);
+    m_strSymbol = ReadBstr(&IData::get_StockSymbol, data);
+
+    CFileStatus status;
+    if (!CFile::GetStatus(m_strPath, status)) {
+        if (!MissingFileStep()) return S_FALSE;
+        CFile::GetStatus(m_strPath, status);
+    }
+    m_bMetaStock = 0;
+    m_bSpecialFile = 0;
+    const BOOL readOnly = (status.m_attribute & CFile::readOnly) != 0;
+    if (readOnly) {
+        m_bSpecialFile = 1;
+        data->put_SpecializedData(1);
+    }
+
+    const int fileType = GetFileTypeFromExtension(m_strPath, TRUE);
+    if (fileType == kMetaStockDat || fileType == kMetaStockMwd || fileType == -1) {
+        try {
+            m_bMetaStock = MetaStockStep();
+        } catch (const CException& e) {
+            data->put_Entries(0);
+            CString text;
+            text.Format("Unable to read the MetaStock data of\n\"%s\"\n%s", static_cast<LPCSTR>(m_strPath),
+                        static_cast<LPCSTR>(e.GetErrorText()));
+            Message(text);
+            m_bMetaStock = 0;
+            return S_FALSE;
+        }
+    }
+
+    CDataTable table;
+    int readResult = 1;
+    if (m_bMetaStock != 1) {
+        const int result = table.LoadFile(m_strPath);
+        const BOOL enoughText = table.m_nTextSize >= kMinimumTextBytes;
+        CString text;
+        if (result == 0) {
+            text.Format("Failed to open data file located at:\n\"%s\"", static_cast<LPCSTR>(m_strPath));
+        } else if (result == 6) {
+            text.Format("Access to data file was denied\nCheck access rights to the data file located "
+                        "at:\n\"%s\"\nfor "
+                        "%s then try again",
+                        static_cast<LPCSTR>(m_strPath), static_cast<LPCSTR>(m_strSymbol));
+        } else if (result == 7) {
+            text.Format(
+                "Access to data file was denied\nbecause of a sharing violation\nClose any other programs "
+                "currentlyaccessing the data file located at:\n\"%s\"\nfor %s then try again",
+                static_cast<LPCSTR>(m_strPath), static_cast<LPCSTR>(m_strSymbol));
+        } else if (result == 8) {
+            text.Format("File located at:\n\"%s\"\nfor %s was not found", static_cast<LPCSTR>(m_strPath),
+                        static_cast<LPCSTR>(m_strSymbol));
+        } else if (result == 10 || (result == 1 && !enoughText)) {
+            text.Format(
+                "Empty data file found for %s\nPlease check or delete your data file located at:\n\"%s\"\nto "
+                "return proper functionality to the program",
+                static_cast<LPCSTR>(m_strSymbol), static_cast<LPCSTR>(m_strPath));
+        }
+        if (!text.IsEmpty()) {
+            Message(text);
+            return S_FALSE;
+        }
+
+        m_nSecurityType = HeaderStep(table);
+        if (m_nSecurityType == 0 && GetSecurityTypeFromSymbol(m_strSymbol) == kFuture)
+            m_nSecurityType = kFuture;
+        if (m_nSecurityType > 4) {
+            data->ResetStandardFlags();
+            data->put_Entries(0);
+            data->CleanUp();
+            text.Format(
+                "Unknown Security Type for %s\nFailed to parse historical data file\nPlease check or delete "
+                "your data file located at:\n%s\nto prevent this message from coming back",
+                static_cast<LPCSTR>(m_strSymbol), static_cast<LPCSTR>(m_strPath));
+            Message(text);
+            return S_FALSE;
+        }
+
+        data->ResetStandardFlags();
+        data->CreateMemory(table.m_nLineCount);
+        readResult = ReadingStep(table);
+        int stored = 0;
+        data->get_Entries(&stored);
+        if (readResult == 1 && stored == 0) {
+            // Nothing usable in the file is the same to the caller as an empty file.
+            text.Format(
+                "Empty data file found for %s\nPlease check or delete your data file located at:\n\"%s\"\nto "
+                "return proper functionality to the program",
+                static_cast<LPCSTR>(m_strSymbol), static_cast<LPCSTR>(m_strPath));
+            Message(text);
+            return S_FALSE;
+        }
+        if (readResult == 1 && m_bValidateData == 1 && !ValidateIntradayData()) {
+            if (repairAllowed && RepairAndReload()) return Load(FALSE);
+        }
+    }
+
+    // Presence flags from the columns.
+    for (int i = 0; i < m_nColumnCount; ++i) {
+        switch (m_ColumnTypes[i]) {
+        case COLUMN_DATE: data->put_HasDate(1); break;
+        case COLUMN_OPEN: data->put_HasOpen(1); break;
+        case COLUMN_HIGH: data->put_HasHigh(1); break;
+        case COLUMN_LOW: data->put_HasLow(1); break;
+        case COLUMN_CLOSE:
+        case COLUMN_ADJ_CLOSE: data->put_HasClose(1); break;
+        case COLUMN_VOLUME: data->put_HasVolume(1); break;
+        case COLUMN_TIME: data->put_HasTime(1); break;
+        case COLUMN_OPEN_INTEREST:
+            if (m_bOpenInterest == 1) data->put_HasOpenInterest(1);
+            break;
+        default: break;
+        }
+    }
+
+    data->CheckAndCleanVolume();
+    data->CalculateSecurityType();
+    data->get_SecurityType(&m_nSecurityType);
+    if (m_nSecurityType != kFuture) {
+        int hasOpenInterest = 0;
+        data->get_HasOpenInterest(&hasOpenInterest);
+        if (hasOpenInterest == 1 || GetSecurityTypeFromSymbol(m_strSymbol) == kFuture)
+            m_nSecurityType = kFuture;
+    }
+
+    int entries = 0;
+    data->get_Entries(&entries);
+    if (entries > 0) {
+        if (m_nSecurityType == 1) {
+            data->DeleteOpen();
+            data->DeleteHigh();
+            data->DeleteLow();
+            data->DeleteVolume();
+            data->put_SecurityType(1);
+        } else if (m_nSecurityType != kFuture && m_nSecurityType != 4) {
+            BOOL mutualFund = FALSE, volumeEmpty = FALSE;
+            data->IsMutualFund(&mutualFund);
+            data->VolumeIsEmpty(&volumeEmpty);
+            if (mutualFund) {
+                data->DeleteHigh();
+                data->DeleteLow();
+                data->DeleteOpen();
+                if (volumeEmpty) data->DeleteVolume();
+                data->put_SecurityType(1);
+            } else if (volumeEmpty) {
+                data->DeleteVolume();
+                data->put_SecurityType(2);
+            }
+        }
+        data->CleanUp();
+        data->CalculateSecurityType();
+    }
+
+    if (readResult == 0) return S_FALSE;
+
+    // The stored series runs oldest first.
+    data->get_Entries(&entries);
+    LONGLONG* times = nullptr;
+    LONGLONG* dates = nullptr;
+    data->get_TimePtr(&times);
+    data->get_DatesPtr(&dates);
+    BOOL reversed = FALSE;
+    if (entries > 1) {
+        const LONGLONG* key = times ? times : dates;
+        const int later = times ? entries / 2 : 1;
+        if (key && key[later] < key[0]) {
+            data->ReverseOrder();
+            reversed = TRUE;
+        }
+    }
+    if (!reversed || times) data->put_SpecializedData(1);
+
+    if (m_bSpecialFile == 1) m_bMetaStock = 1;
+    if (m_bMetaStock == 1 || readOnly) {
+        data->put_IsMetaStockData(1);
+        data->put_SpecializedData(1);
+    }
+
+    data->get_TimePtr(&times);
+    if (times) {
+        IntradayStep();
+    } else {
+        data->put_IsIntradayData(0);
+        data->put_IntervalPeriod(0);
+    }
+    return S_OK;
+}
+
+// ---- missing files --------------------------------------------------------------------------------
+
+BOOL CIngestor::MissingFileStep()
+{
+    switch (GetLoaderPrompts().ChooseMissingFileAction()) {
+    case ILoaderPrompts::kDownload: return DownloadMissingFile();
+    case ILoaderPrompts::kLocate: return LocateMissingFile();
+    default: return FALSE;
+    }
+}
+
+BOOL CIngestor::LocateMissingFile()
+{
+    CString chosen;
+    if (!GetLoaderPrompts().ChooseDataFile(m_strPath, kDataFileFilter, chosen) || chosen.IsEmpty())
+        return FALSE;
+    CString folder, chosenSymbol, expectedSymbol;
+    int interval = 0;
+    ParseDataFileName(chosen, &folder, &chosenSymbol, &interval);
+    ParseDataFileName(m_strPath, &folder, &expectedSymbol, &interval);
+    chosenSymbol.MakeLower();
+    expectedSymbol.MakeLower();
+    if (expectedSymbol.Find(chosenSymbol) < 0 &&
+        AfxMessageBox("Incorrect file, stock\nnames do not match.\nLoad Anyway?", MB_YESNO) != IDYES)
+        return FALSE;
+    m_strPath = chosen;
+    m_pData->put_DataPath(CComBSTR(chosen));
+    m_pData->put_FormatCode(CComBSTR(""));
+    return TRUE;
+}
+
+// ---- MetaStock folders ----------------------------------------------------------------------------
+
+BOOL CIngestor::MetaStockStep()
+{
+    // Only the file name at the end of the path is removed; a folder path stays as it is.
+    CString folder = m_strPath;
+    const CString name = GetFileNameFromPath(m_strPath);
+    if (!name.IsEmpty() && folder.Right(name.GetLength()) == name &&
+        GetFileTypeFromExtension(name, TRUE) != -1)
+        folder = folder.Left(folder.GetLength() - name.GetLength());
+    folder.TrimRight('\\');
+    folder.TrimRight('/');
+    if (folder.IsEmpty()) folder = m_strPath.Left(1); // a data file at the root
+
+    CMetaStockReader reader;
+    if (!reader.LoadMasterFiles(folder)) return FALSE;
+    TMetaStockRecord* record = reader.FindSymbolRecord(m_nDataType, m_strSymbol, -1);
+    if (!record) record = reader.FindRecordByFilePath(m_strPath);
+    if (!record) {
+        Message("Record Not Found that Matches\nStock Symbol.  Please Select\nRecord to use.");
+        const int picked = GetLoaderPrompts().SelectMetaStockRecord(reader);
+        if (picked < 0 || picked >= reader.GetRecordCount()) return FALSE;
+        record = &reader.GetRecords()[picked];
+        m_pData->put_StockSymbol(CComBSTR(record->GetSymbol()));
+    }
+    m_strPath = reader.GetDataFilePath(record->GetFileNumber());
+    m_strSymbol = record->GetSymbol().Left(TMetaStockRecord::kSymbolKeyLength);
+    m_pData->put_DataPath(CComBSTR(m_strPath));
+    m_pData->put_StockSymbol(CComBSTR(m_strSymbol));
+    int entries = 0;
+    m_pData->get_Entries(&entries);
+    return reader.ReadSecurityData(m_nDataType, record, entries, m_pContainer);
+}
+
+// ---- CSV files ------------------------------------------------------------------------------------
+
+int CIngestor::HeaderStep(const CDataTable& table)
+{
+    const CString stored = ReadBstr(&IData::get_FormatCode, m_pData);
+    m_bSpecialFile = 0;
+    m_bTimeColumn = 0;
+    m_bDateWithTime = 0;
+    m_nColumnCount = 0;
+    std::fill(std::begin(m_ColumnTypes), std::end(m_ColumnTypes), COLUMN_UNKNOWN);
+
+    int fields = 0, recognised = 0;
+    for (int i = 0; i < kColumns && i < table.m_ColumnNames.GetSize(); ++i) {
+        const CString name = table.m_ColumnNames[i];
+        if (name.IsEmpty()) break;
+        const int type = ClassifyDataColumnName(name);
+        m_ColumnTypes[i] = type;
+        if (type == COLUMN_TIME) m_bTimeColumn = 1;
+        if (type == COLUMN_UNKNOWN) {
+            m_bSpecialFile = 1;
+        } else {
+            ++recognised;
+        }
+        ++fields;
+    }
+    if (recognised == 0) return kNoRecognisedColumn;
+
+    m_nColumnCount = fields;
+    const CString code = MakeFormatCode(m_ColumnTypes, fields);
+    if (code != stored) m_pData->put_FormatCode(CComBSTR(code));
+    m_pData->CalculateSecurityTypeFromCode();
+    int type = 0;
+    m_pData->get_SecurityType(&type);
+    return type;
+}
+
+BOOL CIngestor::ParseLine(const CDataTable& table, int index, Bar& bar)
+{
+    bar = Bar{};
+    CString line = table.GetLine(index);
+    if (line.Find("<!--") >= 0) return FALSE;
+    line.Replace(" PM", "pm");
+    line.Replace(" AM", "am");
+
+    const int headerFields = table.m_ColumnNames.GetSize();
+    const BOOL adjustedLast = m_nColumnCount > 0 && m_ColumnTypes[m_nColumnCount - 1] == COLUMN_ADJ_CLOSE;
+    if (headerFields != m_nColumnCount && !(adjustedLast && headerFields == m_nColumnCount - 1)) return FALSE;
+
+    BOOL dateHadTime = FALSE;
+    for (int i = 0; i < m_nColumnCount; ++i) {
+        const CString field = CDataTable::ExtractField(line, i, table.GetDelimiter());
+        if (field.IsEmpty()) return FALSE;
+        switch (m_ColumnTypes[i]) {
+        case COLUMN_DATE:
+            bar.date = ReadDateTimeText(field);
+            if (!m_bTimeColumn && CarriesTimeOfDay(field)) {
+                m_bDateWithTime = 1;
+                dateHadTime = TRUE;
+                bar.time = bar.date;
+                bar.date = LocalMidnight(bar.date);
+            }
+            break;
+        case COLUMN_TIME: bar.time = ReadDateTimeText(field, bar.date, TRUE); break;
+        case COLUMN_OPEN: bar.open = atof(field); break;
+        case COLUMN_HIGH: bar.high = atof(field); break;
+        case COLUMN_LOW: bar.low = atof(field); break;
+        case COLUMN_CLOSE: bar.close = atof(field); break;
+        case COLUMN_VOLUME: bar.volume = atof(field); break;
+        case COLUMN_OPEN_INTEREST: bar.openInterest = atof(field); break;
+        case COLUMN_ADJ_CLOSE:
+            if (m_bUseAdjClose && i < headerFields) {
+                const double adjusted = atof(field);
+                if (bar.close != 0.0) {
+                    const double ratio = adjusted / bar.close;
+                    auto round6 = [](double v) { return std::round(v * 1e6) / 1e6; };
+                    bar.open = round6(bar.open * ratio);
+                    bar.high = round6(bar.high * ratio);
+                    bar.low = round6(bar.low * ratio);
+                }
+                bar.close = adjusted;
+                m_bUsingAdjClose = 1;
+            }
+            break;
+        default: break; // ticker, contract figures and unknown columns do not feed the series
+        }
+    }
+
+    // Absent prices are 0 and take no part in the bar's range.
+    const double prices[] = {bar.open, bar.high, bar.low, bar.close};
+    double lowest = 0, highest = 0;
+    for (double p : prices) {
+        if (p == 0.0) continue;
+        lowest = lowest == 0.0 ? p : std::min(lowest, p);
+        highest = std::max(highest, p);
+    }
+    if (bar.low != 0.0) bar.low = lowest;
+    if (bar.high != 0.0) bar.high = highest;
+    bar.volume = std::max(0.0, bar.volume);
+    bar.openInterest = std::max(0.0, bar.openInterest);
+    if (bar.openInterest > 0.0) m_bOpenInterest = 1;
+
+    if (bar.time != 0 && !dateHadTime && bar.date != 0)
+        bar.time = LocalMidnight(bar.date) + (bar.time - LocalMidnight(bar.time));
+    return TRUE;
+}
+
+int CIngestor::ReadingStep(const CDataTable& table)
+{
+    IData* data = m_pData;
+    const int intraday = m_bTimeColumn ? 1 : 0;
+    int current = -1;
+    data->get_IsIntradayData(&current);
+    if (current != intraday) data->put_IsIntradayData(intraday);
+    if (GetSecurityTypeFromSymbol(m_strSymbol) == kFuture) m_nSecurityType = kFuture;
+
+    const int lines = table.m_nLineCount;
+    int dateColumn = -1, timeColumn = -1;
+    for (int i = 0; i < m_nColumnCount; ++i) {
+        if (m_ColumnTypes[i] == COLUMN_DATE && dateColumn < 0) dateColumn = i;
+        if (m_ColumnTypes[i] == COLUMN_TIME && timeColumn < 0) timeColumn = i;
+    }
+    LONGLONG first = 0, second = 0;
+    for (int l = 0; l < 2 && l < lines && dateColumn >= 0; ++l) {
+        const CString dateText = table.GetField(l, dateColumn);
+        if (dateText.Find(' ') >= 0) data->put_SpecializedData(1);
+        LONGLONG value = ReadDateTimeText(dateText);
+        if (timeColumn >= 0) value = ReadDateTimeText(table.GetField(l, timeColumn), value, TRUE);
+        (l == 0 ? first : second) = value;
+    }
+    const BOOL ascending = first < second;
+
+    int capacity = 0;
+    data->get_Entries(&capacity);
+    const CString symbol = m_strSymbol;
+    const BOOL skipZeroBars =
+        intraday && (symbol.Find('$') >= 0 || symbol.Find('^') >= 0 || symbol.Find(".Z") >= 0);
+    const BOOL dropZeroVolumeRuns = m_nSecurityType == kFuture && m_bIgnoreZeroVolumeBars;
+
+    int stored = 0;
+    int direction = 0; // -1 descending, 1 ascending, once two keys are stored
+    LONGLONG lastKey = 0;
+    BOOL outOfOrder = FALSE;
+    BOOL previousZeroVolume = FALSE, inZeroRun = FALSE, firstVisited = TRUE;
+    std::vector<LONGLONG> keys;
+    keys.reserve(static_cast<size_t>(std::max(0, capacity)));
+
+    for (int v = 0; v < lines && stored < capacity; ++v) {
+        const int index = ascending ? lines - 1 - v : v;
+        Bar bar;
+        if (!ParseLine(table, index, bar)) continue;
+        if (bar.open == 0 && bar.high == 0 && bar.low == 0 && bar.close == 0) {
+            if (skipZeroBars) continue;
+            data->put_Error(1);
+            CString text;
+            text.Format(
+                "Error in data file. Close value(s) are 0 or NA.\nCannot load and process this data "
+                "file.\nOpening data file located at:\n\"%s\"\nInspect for 0.00 values or other possible "
+                "errors or\ndelete data file and ZEVA will refresh.",
+                static_cast<LPCSTR>(m_strPath));
+            Message(text);
+            GetLoaderPrompts().OpenDataFile(m_strPath);
+            data->put_Entries(0);
+            return 0;
+        }
+        const LONGLONG key = bar.time != 0 ? bar.time : bar.date;
+        if (stored > 0 && key == lastKey) continue;
+        if (stored == 1) direction = key > lastKey ? 1 : -1;
+        if (stored >= 2 && ((direction < 0 && key > lastKey) || (direction > 0 && key < lastKey))) {
+            outOfOrder = TRUE;
+            continue;
+        }
+
+        const BOOL zeroVolume = bar.volume <= 0;
+        if (dropZeroVolumeRuns && !firstVisited && zeroVolume && previousZeroVolume) {
+            if (!inZeroRun && stored > 0) {
+                --stored; // the run's first bar goes too
+                keys.pop_back();
+                lastKey = keys.empty() ? 0 : keys.back();
+            }
+            inZeroRun = TRUE;
+            previousZeroVolume = TRUE;
+            continue;
+        }
+        inZeroRun = FALSE;
+        previousZeroVolume = zeroVolume;
+        firstVisited = FALSE;
+
+        const LONGLONG* time = bar.time != 0 ? &bar.time : nullptr;
+        data->SetDPos(stored, &bar.date, time, bar.close, bar.open, bar.high, bar.low, bar.volume,
+                      bar.openInterest, nullptr, 0);
+        keys.push_back(key);
+        lastKey = key;
+        ++stored;
+    }
+
+    if (outOfOrder) {
+        CString text;
+        text.Format(
+            "Error(s) in data file. Out of order\ndates found. Erroneous entries removed.\nOpening data file "
+            "located at:\n\"%s\"\nInspect for out of order dates or\ndelete data file and ZEVA will refresh.",
+            static_cast<LPCSTR>(m_strPath));
+        Message(text);
+        GetLoaderPrompts().OpenDataFile(m_strPath);
+    }
+
+    data->put_Entries(stored);
+    int hasTime = 0;
+    data->get_HasTime(&hasTime);
+    if (!hasTime && (m_bDateWithTime || m_bTimeColumn)) {
+        data->put_HasTime(1);
+        data->put_SpecializedData(1);
+    }
+    return 1;
+}
+
+void CIngestor::IntradayStep()
+{
+    IData* data = m_pData;
+    data->put_IsIntradayData(1);
+    int entries = 0;
+    data->get_Entries(&entries);
+    LONGLONG* times = nullptr;
+    data->get_TimePtr(&times);
+    if (times && entries > 0) {
+        const CTimeSpan interval = EstimateBarInterval(times, entries);
+        data->put_IntervalPeriod(static_cast<int>(interval.GetTotalSeconds() / 60));
+    }
+    if (entries < 2) return;
+    if (m_nDataType == DATA_TYPE_DOUBLE) DecumulateVolume<double>(data, entries);
+    if (m_nDataType == DATA_TYPE_FLOAT) DecumulateVolume<float>(data, entries);
+}
+
+BOOL CIngestor::ValidateIntradayData()
+{
+    IData* data = m_pData;
+    if (!data || GetSecurityTypeFromSymbol(m_strSymbol) != 0) return TRUE;
+    int intraday = 0, entries = 0;
+    data->get_IsIntradayData(&intraday);
+    data->get_Entries(&entries);
+    LONGLONG* times = nullptr;
+    data->get_TimePtr(&times);
+    if (!intraday || !times || entries <= 0) return TRUE;
+    if (m_nDataType == DATA_TYPE_DOUBLE) return ValidateSeries<double>(data, entries);
+    return ValidateSeries<float>(data, entries);
+}

@@ -1,0 +1,80 @@
+// CIngestor: fills a Data object with one security's price history from a CSV price file or a
+// MetaStock folder, validates the bars and sets the series' flags, order and interval.
+#pragma once
+
+#include "interfaces/IData.h"
+#include "interfaces/IIngestor.h"
+#include "platform/core/ComModule.h"
+#include "platform/core/String.h"
+
+class CDataTable;
+class CMetaStockReader;
+
+class CIngestor : public CComObjectBase<IIngestor, ISupportErrorInfo> {
+public:
+    static constexpr int kColumns = MAX_COLUMNS;
+
+    CIngestor();
+
+    STDMETHODIMP GetTypeInfoCount(UINT* count) override;
+    STDMETHODIMP GetTypeInfo(UINT index, LCID locale, ITypeInfo** out) override;
+    STDMETHODIMP GetIDsOfNames(REFIID reserved, LPOLESTR* names, UINT count, LCID locale,
+                               DISPID* ids) override;
+    STDMETHODIMP Invoke(DISPID id, REFIID reserved, LCID locale, WORD flags, DISPPARAMS* params,
+                        VARIANT* result, EXCEPINFO* exception, UINT* argError) override;
+    STDMETHODIMP InterfaceSupportsErrorInfo(REFIID iid) override;
+
+    STDMETHODIMP GetFinancialData(int nDataType, CCOMContainer* pCOMContainer,
+                                  stConnectionParams* pConnectionParams, CIQFeedData* pDataProvider,
+                                  SHORT sProviderType) override;
+    STDMETHODIMP get_Version(double* pVal) override;
+    STDMETHODIMP get_dllFilePath(BSTR* pVal) override;
+    STDMETHODIMP get_IsMetaStockData(LONG* pVal) override;
+    STDMETHODIMP get_UsingAdjClose(LONG* pVal) override;
+    STDMETHODIMP put_ShowMessages(LONG newVal) override;
+    STDMETHODIMP put_ValidateData(LONG newVal) override;
+
+    // TRUE when the loaded intraday series needs no repair.
+    BOOL ValidateIntradayData();
+
+private:
+    struct Bar {
+        LONGLONG date = 0;
+        LONGLONG time = 0;
+        double open = 0, high = 0, low = 0, close = 0, volume = 0, openInterest = 0;
+    };
+
+    HRESULT Load(BOOL repairAllowed);
+    void Message(const CString& text) const;
+    BOOL MissingFileStep();
+    BOOL DownloadMissingFile();
+    BOOL LocateMissingFile();
+    BOOL MetaStockStep();
+    int HeaderStep(const CDataTable& table);
+    int ReadingStep(const CDataTable& table);
+    BOOL ParseLine(const CDataTable& table, int line, Bar& bar);
+    void IntradayStep();
+    BOOL RepairAndReload();
+
+    int m_nDataType = DATA_TYPE_FLOAT;
+    CCOMContainer* m_pContainer = nullptr;
+    IData* m_pData = nullptr;
+    CIQFeedData* m_pProvider = nullptr;
+    stConnectionParams* m_pConnectionParams = nullptr;
+    SHORT m_sProviderType = -1;
+    int m_bUseAdjClose = 1;
+    int m_bUsingAdjClose = 0;
+    int m_bMetaStock = 0;
+    int m_bSpecialFile = 0;
+    int m_bShowMessages = 1;
+    int m_bTimeColumn = 0;
+    int m_bDateWithTime = 0;
+    int m_bOpenInterest = 0;
+    int m_bValidateData = 1;
+    int m_nColumnCount = 0;
+    int m_ColumnTypes[kColumns];
+    CString m_strSymbol;
+    CString m_strPath;
+    int m_nSecurityType = 0;
+    int m_bIgnoreZeroVolumeBars = 1;
+};

@@ -1,0 +1,166 @@
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "foundation/COMContainer.h"
+#include "interfaces/IData.h"
+#include "interfaces/IIngestor.h"
+#include "platform/core/Bstr.h"
+#include "platform/core/ComPtr.h"
+#include "platform/core/Registry.h"
+#include "platform/core/Time.h"
+#include "platform/core/tests/ComTestSupport.h"
+#include "servers/ingestor/tests/LoaderTestSupport.h"
+
+namespace {
+
+std::string ModulePath()
+{
+    return ZEVA_BINARY_DIR "/lib/zeva/Ingestor.so";
+}
+
+std::string ReadClassesValue(const std::string& path, const char* name = nullptr)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return "(missing)";
+    char buf[1024] = {};
+    DWORD size = sizeof(buf), type = 0;
+    const LSTATUS rc = RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size);
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS ? std::string(buf) : "(no value)";
+}
+
+class IngestorServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const comtest::RunResult r = comtest::Registrar({"/s", ModulePath()});
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+    }
+    comtest::TempRegistry m_registry;
+    comtest::ComScope m_com;
+};
+
+} // namespace
+
+TEST_F(IngestorServer, RegistrationWritesTheClassAndTypeLibraryKeys)
+{
+    const std::string ingestor = GuidToString(CLSID_Ingestor).str();
+    const std::string data = GuidToString(CLSID_Data).str();
+    const std::string libid = GuidToString(LIBID_INGESTORCOMLib).str();
+    const std::string module = std::filesystem::canonical(ModulePath()).string();
+    const struct {
+        std::string path;
+        const char* name;
+        std::string expected;
+    } cases[] = {
+        {"IngestorCOM.Ingestor.1", nullptr, "Ingestor Class"},
+        {"IngestorCOM.Ingestor.1\\CLSID", nullptr, ingestor},
+        {"IngestorCOM.Ingestor\\CurVer", nullptr, "IngestorCOM.Ingestor.1"},
+        {"CLSID\\" + ingestor, nullptr, "Ingestor Class"},
+        {"CLSID\\" + ingestor + "\\InprocServer32", nullptr, module},
+        {"CLSID\\" + ingestor + "\\InprocServer32", "ThreadingModel", "Both"},
+        {"CLSID\\" + ingestor + "\\TypeLib", nullptr, libid},
+        {"CLSID\\" + ingestor + "\\VersionIndependentProgID", nullptr, "IngestorCOM.Ingestor"},
+        {"IngestorCOM.Data", nullptr, "Data Class"},
+        {"IngestorCOM.Data\\CurVer", nullptr, "IngestorCOM.Data.1"},
+        {"IngestorCOM.Data\\CLSID", nullptr, "{0AAE13F2-2C78-4869-853F-4BDF5682ED2C}"},
+        {"CLSID\\" + data + "\\InprocServer32", "ThreadingModel", "Both"},
+        {"CLSID\\" + data + "\\ProgID", nullptr, "IngestorCOM.Data.1"},
+        {"TypeLib\\" + libid + "\\1.0", nullptr, "IngestorCOM 1.0 Type Library"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadClassesValue(c.path, c.name), c.expected) << c.path;
+
+    ASSERT_EQ(comtest::Registrar({"/u", "/s", ModulePath()}).exitCode, 0);
+    EXPECT_EQ(ReadClassesValue("CLSID\\" + ingestor), "(missing)");
+    EXPECT_EQ(ReadClassesValue("TypeLib\\" + libid + "\\1.0"), "(missing)");
+}
+
+TEST_F(IngestorServer, VersionAndNiceNameExports)
+{
+    ComPtr<IIngestor> ingestor;
+    ASSERT_EQ(ingestor.CoCreateInstance(CLSID_Ingestor), S_OK);
+    ComPtr<IData> data;
+    ASSERT_EQ(data.CoCreateInstance(CLSID_Data), S_OK);
+    double property = 0;
+    ingestor->get_Version(&property);
+    EXPECT_EQ(property, 3.4);
+    data->get_Version(&property);
+    EXPECT_EQ(property, 3.4);
+
+    // The module the runtime loaded for the objects.
+    void* module = dlopen(std::filesystem::canonical(ModulePath()).c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(module, nullptr) << dlerror();
+    auto version = reinterpret_cast<HRESULT (*)(double*)>(dlsym(module, "Version"));
+    auto niceName = reinterpret_cast<HRESULT (*)(BSTR*)>(dlsym(module, "NiceName"));
+    ASSERT_TRUE(version && niceName);
+    double v = 0;
+    EXPECT_EQ(version(&v), S_OK);
+    EXPECT_EQ(v, 3.4);
+    EXPECT_EQ(version(nullptr), S_OK);
+    BSTR name = nullptr;
+    EXPECT_EQ(niceName(&name), S_OK);
+    EXPECT_STREQ(name, "Ingestor");
+    SysFreeString(name);
+    EXPECT_EQ(niceName(nullptr), S_OK);
+    dlclose(module);
+}
+
+TEST_F(IngestorServer, LoadsTheSP500HistoryEndToEnd)
+{
+    // The shared file is read-only; load a copy so that the test does not depend on its mode
+    // beyond what the copy is given.
+    comtest::TempDir dir;
+    const std::string path = dir.File("SP500.csv");
+    std::filesystem::copy_file(ZEVA_SHARED_TESTDATA "/prices/SP500.csv", path);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+
+    CCOMContainer container;
+    ASSERT_EQ(CoCreateInstance(CLSID_Data, nullptr, CLSCTX_INPROC_SERVER, IID_IData,
+                               reinterpret_cast<void**>(&container.m_pData)),
+              S_OK);
+    ComPtr<IIngestor> ingestor;
+    ASSERT_EQ(ingestor.CoCreateInstance(CLSID_Ingestor), S_OK);
+    CComBSTR p(path.c_str()), s("^GSPC");
+    ASSERT_EQ(container.m_pData->Initialize(DATA_TYPE_DOUBLE, 10000, 0, FALSE, p, p, s), S_OK);
+    loadertest::ScriptedPrompts prompts;
+    ScopedMessageBoxRecorder boxes;
+    ASSERT_EQ(ingestor->GetFinancialData(DATA_TYPE_DOUBLE, &container, nullptr, nullptr, -1), S_OK);
+    EXPECT_EQ(boxes.Count(), 0u);
+
+    IData* data = container.m_pData;
+    int entries = 0;
+    data->get_Entries(&entries);
+    ASSERT_EQ(entries, 5105);
+    LONGLONG* dates = nullptr;
+    data->get_DatesPtr(&dates);
+    EXPECT_EQ(dates[0], CTime(2000, 1, 3, 0, 0, 0).GetTime());
+    EXPECT_EQ(dates[entries - 1], CTime(2020, 4, 17, 0, 0, 0).GetTime());
+    void* close = nullptr;
+    data->get_ClosePtr(&close);
+    EXPECT_DOUBLE_EQ(static_cast<double*>(close)[entries - 1], 2874.560059);
+    void* volume = nullptr;
+    data->get_VolumePtr(&volume);
+    ASSERT_NE(volume, nullptr);
+    EXPECT_DOUBLE_EQ(static_cast<double*>(volume)[entries - 1], 5792140000.0);
+
+    BSTR code = nullptr;
+    data->get_FormatCode(&code);
+    EXPECT_STREQ(code, "0Col,1Col,2Col,3Col,4Col,12Col,5Col");
+    SysFreeString(code);
+    LONG flag = -1;
+    ingestor->get_UsingAdjClose(&flag);
+    EXPECT_EQ(flag, 0);
+    ingestor->get_IsMetaStockData(&flag);
+    EXPECT_EQ(flag, 1);
+    int value = 0;
+    data->get_SpecializedData(&value);
+    EXPECT_EQ(value, 1);
+    data->get_IsMetaStockData(&value);
+    EXPECT_EQ(value, 1);
+    container.ReleaseAll();
+}

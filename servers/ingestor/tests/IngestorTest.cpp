@@ -1,0 +1,433 @@
+#include "servers/ingestor/Ingestor.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "foundation/tests/MetaStockFixture.h"
+#include "platform/core/Time.h"
+#include "platform/core/tests/FileTestSupport.h"
+#include "servers/ingestor/tests/LoaderTestSupport.h"
+
+using loadertest::Load;
+using loadertest::ScriptedPrompts;
+
+namespace {
+
+std::string Csv(const std::string& header, const std::vector<std::string>& lines)
+{
+    std::string text = header + "\r\n";
+    for (const auto& l : lines)
+        text += l + "\r\n";
+    return text;
+}
+
+std::vector<std::string> Reversed(std::vector<std::string> v)
+{
+    return {v.rbegin(), v.rend()};
+}
+
+const std::vector<std::string> kDaily = {
+    "2020-01-02,10.00,11.00,9.50,10.50,1000",  "2020-01-03,10.50,12.00,10.00,11.50,2000",
+    "2020-01-06,11.50,12.50,11.00,12.00,1500", "2020-01-07,12.00,12.20,11.10,11.20,1800",
+    "2020-01-08,11.20,11.90,10.90,11.80,2500",
+};
+
+bool Contains(const std::vector<MessageBoxCall>& calls, const char* start)
+{
+    for (const auto& c : calls)
+        if (std::string(c.text).rfind(start, 0) == 0) return true;
+    return false;
+}
+
+} // namespace
+
+TEST(IngestorLoad, NewestFirstAndOldestFirstGiveTheSameArrays)
+{
+    qxtest::TempFolder dir;
+    qxtest::WriteBytes(dir / "OLD.csv", Csv("Date,Open,High,Low,Close,Volume", kDaily));
+    qxtest::WriteBytes(dir / "NEW.csv", Csv("Date,Open,High,Low,Close,Volume", Reversed(kDaily)));
+    ScriptedPrompts prompts;
+    ScopedMessageBoxRecorder boxes;
+    Load oldest(dir / "OLD.csv"), newest(dir / "NEW.csv");
+    ASSERT_EQ(oldest.Run(), S_OK);
+    ASSERT_EQ(newest.Run(), S_OK);
+    ASSERT_EQ(oldest.Entries(), 5);
+    EXPECT_EQ(oldest.Times(&IData::get_DatesPtr), newest.Times(&IData::get_DatesPtr));
+    EXPECT_EQ(oldest.Values(&IData::get_ClosePtr), newest.Values(&IData::get_ClosePtr));
+    EXPECT_EQ(oldest.Values(&IData::get_VolumePtr), newest.Values(&IData::get_VolumePtr));
+    EXPECT_EQ(oldest.Values(&IData::get_ClosePtr), (std::vector<double>{10.5, 11.5, 12.0, 11.2, 11.8}));
+    EXPECT_EQ(oldest.Times(&IData::get_DatesPtr).front(), CTime(2020, 1, 2, 0, 0, 0).GetTime());
+    EXPECT_EQ(oldest.FormatCode(), "0Col,1Col,2Col,3Col,4Col,5Col");
+    EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST(IngestorLoad, HeaderKindsGiveTheirFormatCodesAndBars)
+{
+    const struct {
+        const char* header;
+        std::vector<std::string> lines;
+        const char* code;
+        std::vector<double> closes;
+    } cases[] = {
+        {"Date,Open,High,Low,Close,Volume",
+         kDaily,
+         "0Col,1Col,2Col,3Col,4Col,5Col",
+         {10.5, 11.5, 12.0, 11.2, 11.8}},
+        {"<TICKER>,<DTYYYYMMDD>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOLUME>",
+         {"XYZ,20200102,10,11,9,10.5,100", "XYZ,20200103,10.5,12,10,11.5,200"},
+         "7Col,0Col,1Col,2Col,3Col,4Col,5Col",
+         {10.5, 11.5}},
+        {"\"date\",\"open\",\"high\",\"low\",\"close\",\"volume\"",
+         {"01/02/2020,10,11,9,10.5,100", "01/03/2020,10.5,12,10,11.5,200"},
+         "0Col,1Col,2Col,3Col,4Col,5Col",
+         {10.5, 11.5}},
+        {"Date,PRICE,MAX,MIN,vol",
+         {"2020-01-02,10.5,11,9,100", "2020-01-03,11.5,12,10,200"},
+         "0Col,4Col,2Col,3Col,5Col",
+         {10.5, 11.5}},
+    };
+    ScriptedPrompts prompts;
+    ScopedMessageBoxRecorder boxes;
+    for (const auto& c : cases) {
+        qxtest::TempFolder dir;
+        qxtest::WriteBytes(dir / "XYZ.csv", Csv(c.header, c.lines));
+        Load load(dir / "XYZ.csv");
+        ASSERT_EQ(load.Run(), S_OK) << c.header;
+        EXPECT_EQ(load.FormatCode(), c.code) << c.header;
+        EXPECT_EQ(load.Values(&IData::get_ClosePtr), c.closes) << c.header;
+    }
+    EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST(IngestorLoad, TableFailuresGiveTheirMessagesAndFalse)
+{
+    const struct {
+        const char* name;
+        std::string content; // empty name content means no file
+        const char* message;
+    } cases[] = {
+        {"TINY.csv", "ab\r\n",
+         "Empty data file found for TEST\nPlease check or delete your data file located at:"},
+        {"BLANK.csv", "\r\n\r\n\r\n", "Empty data file found for TEST"},
+        {"NONAME.csv", Csv("alpha,beta,gamma", {"2020-01-02,1,2"}),
+         "Unknown Security Type for TEST\nFailed to parse"},
+        {"COMMA.csv", Csv("Date,Open,High,Low,Close,Volume,", kDaily), "Empty data file found for TEST"},
+    };
+    ScriptedPrompts prompts;
+    for (const auto& c : cases) {
+        qxtest::TempFolder dir;
+        qxtest::WriteBytes(dir / c.name, c.content);
+        ScopedMessageBoxRecorder boxes;
+        Load load(dir / c.name);
+        EXPECT_EQ(load.Run(), S_FALSE) << c.name;
+        ASSERT_EQ(boxes.Count(), 1u) << c.name;
+        EXPECT_TRUE(Contains(boxes.Calls(), c.message)) << c.name << ": " << boxes.Calls()[0].text;
+    }
+}
+
+TEST(IngestorLoad, MessagesStayHiddenWhenSwitchedOffAndTheResultIsTheSame)
+{
+    qxtest::TempFolder dir;
+    qxtest::WriteBytes(dir / "TINY.csv", "ab");
+    ScriptedPrompts prompts;
+    ScopedMessageBoxRecorder boxes;
+    Load load(dir / "TINY.csv");
+    load.Ingestor()->put_ShowMessages(0);
+    EXPECT_EQ(load.Run(), S_FALSE);
+    EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST(IngestorLoad, MissingFileAsksAndCancelGivesFalse)
+{
+    qxtest::TempFolder dir;
+    ScriptedPrompts prompts;
+    ScopedMessageBoxRecorder boxes;
+    Load load(dir / "GONE.csv");
+    EXPECT_EQ(load.Run(), S_FALSE);
+    EXPECT_EQ(prompts.choices, 1);
+}
+
+TEST(IngestorLoad, LocatedFileIsLoadedInstead)
+{
+    qxtest::TempFolder dir;
+    qxtest::WriteBytes(dir / "ELSEWHERE.csv", Csv("Date,Open,High,Low,Close,Volume", kDaily));
+    ScriptedPrompts prompts;
+    prompts.choice = ILoaderPrompts::kLocate;
+    prompts.chosenFile = dir / "ELSEWHERE.csv";
+    ScopedMessageBoxRecorder boxes({IDYES});
+    Load load(dir / "GONE.csv");
+    ASSERT_EQ(load.Run(), S_OK);
+    EXPECT_EQ(load.Entries(), 5);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(std::string(boxes.Calls()[0].text), "Incorrect file, stock\nnames do not match.\nLoad Anyway?");
+}
+
+TEST(IngestorLoad, DuplicatesAreSkippedSilentlyAndOutOfOrderBarsReportedOnce)
+{
+    qxtest::TempFolder dir;
+    const std::vector<std::string> lines = {
+        "2020-01-08,11,12,10,11.8,100", "2020-01-08,11,12,10,11.8,100", "2020-01-07,11,12,10,11.2,100",
+        "2020-01-09,11,12,10,99.0,100", "2020-01-06,11,12,10,12.0,100", "2020-01-10,11,12,10,98.0,100",
+        "2020-01-03,11,12,10,11.5,100",
+    };
+    qxtest::WriteBytes(dir / "D.csv", Csv("Date,Open,High,Low,Close,Volume", lines));
+    ScriptedPrompts prompts;
+    {
+        qxtest::WriteBytes(dir / "DUP.csv",
+                           Csv("Date,Open,High,Low,Close,Volume",
+                               {"2020-01-07,11,12,10,11.2,100", "2020-01-07,11,12,10,11.2,100",
+                                "2020-01-06,11,12,10,12.0,100"}));
+        ScopedMessageBoxRecorder boxes;
+        Load dup(dir / "DUP.csv");
+        ASSERT_EQ(dup.Run(), S_OK);
+        EXPECT_EQ(dup.Entries(), 2);
+        EXPECT_EQ(boxes.Count(), 0u);
+    }
+    ScopedMessageBoxRecorder boxes;
+    Load load(dir / "D.csv");
+    ASSERT_EQ(load.Run(), S_OK);
+    EXPECT_EQ(load.Values(&IData::get_ClosePtr), (std::vector<double>{11.5, 12.0, 11.2, 11.8}));
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_TRUE(Contains(boxes.Calls(), "Error(s) in data file. Out of order\ndates found."));
+    EXPECT_EQ(prompts.opened, (std::vector<std::string>{dir / "D.csv"}));
+}
+
+TEST(IngestorLoad, AllZeroPricesStopTheLoad)
+{
+    qxtest::TempFolder dir;
+    qxtest::WriteBytes(dir / "Z.csv", Csv("Date,Open,High,Low,Close,Volume",
+                                          {"2020-01-03,10,11,9,10.5,100", "2020-01-02,0,0,0,0,100",
+                                           "2020-01-01,10,11,9,10.5,100"}));
+    ScriptedPrompts prompts;
+    ScopedMessageBoxRecorder boxes;
+    Load load(dir / "Z.csv");
+    EXPECT_EQ(load.Run(), S_FALSE);
+    EXPECT_EQ(load.Entries(), 0);
+    EXPECT_EQ(load.Get(&IData::get_Error), 1);
+    EXPECT_TRUE(Contains(boxes.Calls(), "Error in data file. Close value(s) are 0 or NA."));
+    EXPECT_EQ(prompts.opened.size(), 1u);
+}
+
+TEST(IngestorLoad, CumulativeIntradayVolumeBecomesBarVolume)
+{
+    qxtest::TempFolder dir;
+    qxtest::WriteBytes(dir / "I~30.csv",
+                       Csv("Date,Time,Open,High,Low,Close,Volume",
+                           {"2020-01-02,10:00 AM,10,11,9,10,100", "2020-01-02,10:30 AM,10,11,9,10,250",
+                            "2020-01-02,11:00 AM,10,11,9,10,400", "2020-01-03,10:00 AM,10,11,9,10,50",
+                            "2020-01-03,10:30 AM,10,11,9,10,120"}));
+    ScriptedPrompts prompts;
+    ScopedMessageBoxRecorder boxes;
+    Load load(dir / "I~30.csv", "XYZ");
+    load.Ingestor()->put_ValidateData(0);
+    ASSERT_EQ(load.Run(), S_OK);
+    EXPECT_EQ(load.Values(&IData::get_VolumePtr), (std::vector<double>{100, 150, 150, 50, 70}));
+    EXPECT_EQ(load.Get(&IData::get_IsIntradayData), 1);
+    EXPECT_EQ(load.Get(&IData::get_IntervalPeriod), 30);
+    EXPECT_EQ(load.Times(&IData::get_TimePtr).front(), CTime(2020, 1, 2, 10, 0, 0).GetTime());
+}
+
+TEST(IngestorLoad, AllZeroVolumeLoadsWithoutAVolumeSeriesAsAnIndex)
+{
+    qxtest::TempFolder dir;
+    qxtest::WriteBytes(dir / "V.csv", Csv("Date,Open,High,Low,Close,Volume",
+                                          {"2020-01-02,10,11,9,10.5,0", "2020-01-03,10,11,9,10.6,0",
+                                           "2020-01-06,10,11,9,10.7,0"}));
+    ScriptedPrompts prompts;
+    ScopedMessageBoxRecorder boxes;
+    Load load(dir / "V.csv");
+    ASSERT_EQ(load.Run(), S_OK);
+    EXPECT_FALSE(load.HasSeries(&IData::get_VolumePtr));
+    EXPECT_EQ(load.Get(&IData::get_SecurityType), 2);
+}
+
+TEST(IngestorLoad, ReadOnlyAndUnknownColumnFlags)
+{
+    qxtest::TempFolder dir;
+    ScriptedPrompts prompts;
+    ScopedMessageBoxRecorder boxes;
+    qxtest::WriteBytes(dir / "RO.csv", Csv("Date,Open,High,Low,Close,Volume", kDaily));
+    chmod((dir / "RO.csv").c_str(), 0444);
+    Load readOnly(dir / "RO.csv");
+    ASSERT_EQ(readOnly.Run(), S_OK);
+    LONG loaderFlag = -1;
+    readOnly.Ingestor()->get_IsMetaStockData(&loaderFlag);
+    EXPECT_EQ(loaderFlag, 0);
+    EXPECT_EQ(readOnly.Get(&IData::get_IsMetaStockData), 1);
+    EXPECT_EQ(readOnly.Get(&IData::get_SpecializedData), 1);
+
+    qxtest::WriteBytes(dir / "UK.csv",
+                       Csv("Date,Open,High,Low,Close,Mystery,Volume",
+                           {"2020-01-02,10,11,9,10.5,7,100", "2020-01-03,10,11,9,10.6,7,200"}));
+    Load unknown(dir / "UK.csv");
+    ASSERT_EQ(unknown.Run(), S_OK);
+    unknown.Ingestor()->get_IsMetaStockData(&loaderFlag);
+    EXPECT_EQ(loaderFlag, 1);
+    EXPECT_EQ(unknown.Get(&IData::get_IsMetaStockData), 1);
+    EXPECT_EQ(unknown.Values(&IData::get_VolumePtr), (std::vector<double>{100, 200}));
+}
+
+TEST(IngestorLoad, SkipsLinesThatCarryNoBar)
+{
+    qxtest::TempFolder dir;
+    qxtest::WriteBytes(dir / "S.csv", Csv("Date,Open,High,Low,Close,Volume",
+                                          {"2020-01-02,10,11,9,10.5,100", "<!-- saved page -->,1,2,3,4,5",
+                                           "2020-01-03,10,11,,10.6,100", "2020-01-06,10,11,9,10.7,100"}));
+    ScriptedPrompts prompts;
+    ScopedMessageBoxRecorder boxes;
+    Load load(dir / "S.csv");
+    ASSERT_EQ(load.Run(), S_OK);
+    EXPECT_EQ(load.Values(&IData::get_ClosePtr), (std::vector<double>{10.5, 10.7}));
+}
+
+// ---- MetaStock folders ----------------------------------------------------------------------------
+
+using namespace metastock_fixture;
+
+namespace {
+
+std::vector<Record> DailyRecords(int count)
+{
+    std::vector<Record> records;
+    for (int i = 0; i < count; ++i) {
+        const float close = 100.0f + static_cast<float>(i);
+        records.push_back({DateNumber(2001, 1 + i / 28, 1 + i % 28), close - 1, close + 1, close - 2, close,
+                           1000.0f + i, static_cast<float>(i + 1)});
+    }
+    return records;
+}
+
+} // namespace
+
+TEST(IngestorMetaStock, LoadsTheNewestBarsOfTheSymbolsRecord)
+{
+    for (const char* dataName : {"F1.DAT", "f1.dat"}) {
+        qxtest::TempFolder dir;
+        WriteBytes(dir / "MASTER", MasterBytes({{1, "IBM", "Intl Business", 'D', 7}}));
+        WriteBytes(dir / dataName, DataFileBytes(7, DailyRecords(40)));
+        ScriptedPrompts prompts;
+        ScopedMessageBoxRecorder boxes;
+        Load load(dir / dataName, "ibm", DATA_TYPE_FLOAT, 25);
+        ASSERT_EQ(load.Run(), S_OK) << dataName;
+        ASSERT_EQ(load.Entries(), 25);
+        const std::vector<double> closes = load.Values(&IData::get_ClosePtr);
+        EXPECT_EQ(closes.front(), 115.0);
+        EXPECT_EQ(closes.back(), 139.0);
+        LONG flag = 0;
+        load.Ingestor()->get_IsMetaStockData(&flag);
+        EXPECT_EQ(flag, 1);
+        EXPECT_EQ(load.Get(&IData::get_IsMetaStockData), 1);
+        EXPECT_EQ(load.Get(&IData::get_IsIntradayData), 0);
+        EXPECT_EQ(boxes.Count(), 0u);
+    }
+}
+
+TEST(IngestorMetaStock, EachFieldCountAndTimeFrameLoads)
+{
+    const struct {
+        int fields;
+        char frame;
+        Record record; // one bar, repeated with rising dates
+        bool open, time;
+    } cases[] = {
+        {5, 'D', {0, 12, 9, 11, 500}, false, false},
+        {6, 'D', {0, 10, 12, 9, 11, 500}, true, false},
+        {6, 'I', {0, 93500, 12, 9, 11, 500}, false, true},
+        {7, 'I', {0, 93500, 10, 12, 9, 11, 500}, true, true},
+        {7, 'D', {0, 10, 12, 9, 11, 500, 3}, true, false},
+        {8, 'D', {0, 93500, 10, 12, 9, 11, 500, 3}, true, true},
+    };
+    for (const auto& c : cases) {
+        qxtest::TempFolder dir;
+        WriteBytes(dir / "EMASTER", EMasterBytes({{3, "ABC", "Abc", c.frame, c.fields}}));
+        std::vector<Record> records;
+        for (int d = 0; d < 3; ++d) {
+            Record r = c.record;
+            r[0] = DateNumber(2010, 3, 1 + d);
+            records.push_back(r);
+        }
+        WriteBytes(dir / "F3.DAT", DataFileBytes(c.fields, records));
+        ScriptedPrompts prompts;
+        ScopedMessageBoxRecorder boxes;
+        Load load(dir / "F3.DAT", "ABC", DATA_TYPE_DOUBLE, 100);
+        ASSERT_EQ(load.Run(), S_OK) << c.fields << c.frame;
+        EXPECT_EQ(load.Entries(), 3) << c.fields << c.frame;
+        EXPECT_EQ(load.Values(&IData::get_ClosePtr), (std::vector<double>{11, 11, 11}))
+            << c.fields << c.frame;
+        EXPECT_EQ(load.HasSeries(&IData::get_OpenPtr), c.open) << c.fields << c.frame;
+        const std::vector<LONGLONG> times = load.Times(&IData::get_TimePtr);
+        EXPECT_EQ(!times.empty(), c.time) << c.fields << c.frame;
+        if (c.time) {
+            EXPECT_EQ(times.front(), CTime(2010, 3, 1, 9, 35, 0).GetTime());
+        }
+    }
+}
+
+TEST(IngestorMetaStock, AMonthOf13EndsWithTheReadMessage)
+{
+    qxtest::TempFolder dir;
+    WriteBytes(dir / "MASTER", MasterBytes({{1, "BAD", "Bad", 'D', 5}}));
+    WriteBytes(dir / "F1.DAT",
+               DataFileBytes(5, {{DateNumber(2024, 1, 2), 12, 9, 11, 5}, {1241331.0f, 12, 9, 11, 5}}));
+    ScriptedPrompts prompts;
+    ScopedMessageBoxRecorder boxes;
+    Load load(dir / "F1.DAT", "BAD");
+    EXPECT_EQ(load.Run(), S_FALSE);
+    EXPECT_EQ(load.Entries(), 0);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_TRUE(Contains(boxes.Calls(), "Unable to read the MetaStock data of\n\""));
+    EXPECT_TRUE(prompts.opened.empty());
+}
+
+TEST(IngestorMetaStock, DamagedDataFilesNeverReadOutside)
+{
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"oversized header", DataFileBytes(7, DailyRecords(3), 60000)},
+        {"truncated header", std::vector<uint8_t>{0x00, 0x00, 0x05}},
+        {"cut record",
+         [] {
+             auto b = DataFileBytes(7, DailyRecords(3));
+             b.resize(b.size() - 5);
+             return b;
+         }()},
+    };
+    for (const auto& c : cases) {
+        qxtest::TempFolder dir;
+        WriteBytes(dir / "MASTER", MasterBytes({{1, "IBM", "Intl", 'D', 7}}));
+        WriteBytes(dir / "F1.DAT", c.bytes);
+        ScriptedPrompts prompts;
+        ScopedMessageBoxRecorder boxes;
+        Load load(dir / "F1.DAT", "IBM");
+        load.Run();
+        EXPECT_LE(load.Entries(), 3) << c.what;
+    }
+}
+
+TEST(IngestorMetaStock, UnmatchedSymbolAsksForARecordAndCancelGivesFalse)
+{
+    qxtest::TempFolder dir;
+    WriteBytes(dir / "MASTER", MasterBytes({{1, "AAA", "Aaa", 'D', 5}, {2, "BBB", "Bbb", 'D', 5}}));
+    WriteBytes(dir / "F2.DAT", DataFileBytes(5, {{DateNumber(2024, 1, 2), 12, 9, 11, 5},
+                                                 {DateNumber(2024, 1, 3), 12, 9, 13, 5}}));
+    ScriptedPrompts prompts;
+    {
+        ScopedMessageBoxRecorder boxes;
+        Load load(dir.Path() + "/", "ZZZ");
+        EXPECT_EQ(load.Run(), S_FALSE);
+        EXPECT_EQ(prompts.selectorCalls, 1);
+        EXPECT_TRUE(Contains(boxes.Calls(), "Record Not Found that Matches\nStock Symbol."));
+    }
+    prompts.pickedRecord = 1;
+    ScopedMessageBoxRecorder boxes;
+    Load picked(dir.Path(), "ZZZ");
+    ASSERT_EQ(picked.Run(), S_OK);
+    EXPECT_EQ(picked.Values(&IData::get_ClosePtr), (std::vector<double>{11, 13}));
+    BSTR symbol = nullptr;
+    picked.Data()->get_StockSymbol(&symbol);
+    EXPECT_STREQ(symbol, "BBB");
+    SysFreeString(symbol);
+}
