@@ -16,8 +16,6 @@
 
 #include "platform/core/wintypes.h"
 
-
-
 #define SYNCHRONIZE 0x00100000u
 #define EVENT_MODIFY_STATE 0x0002u
 #define EVENT_ALL_ACCESS 0x001F0003u
