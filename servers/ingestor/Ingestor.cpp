@@ -270,7 +270,11 @@ HRESULT CIngestor::Load(BOOL repairAllowed)
 
     CFileStatus status;
     if (!CFile::GetStatus(m_strPath, status)) {
-        if (!MissingFileStep()) return S_FALSE;
+        if (!MissingFileStep()) {
+            // The series holds no arrays yet: its capacity is no count of stored bars.
+            data->put_Entries(0);
+            return S_FALSE;
+        }
         CFile::GetStatus(m_strPath, status);
     }
     m_bMetaStock = 0;
@@ -324,6 +328,7 @@ HRESULT CIngestor::Load(BOOL repairAllowed)
                 static_cast<LPCSTR>(m_strSymbol), static_cast<LPCSTR>(m_strPath));
         }
         if (!text.IsEmpty()) {
+            data->put_Entries(0); // nothing was read: the capacity is no count of stored bars
             Message(text);
             return S_FALSE;
         }

@@ -130,6 +130,38 @@ TEST(IngestorLoad, TableFailuresGiveTheirMessagesAndFalse)
     }
 }
 
+TEST(IngestorLoad, FailedLoadsReportNoEntries)
+{
+    // Each failure leaves a series without arrays; its entry count must not claim the capacity.
+    const struct {
+        const char* name;
+        std::string content; // "-" makes a folder, "" no file at all
+        int choice;
+    } cases[] = {
+        {"TINY.csv", "ab\r\n", ILoaderPrompts::kCancel},
+        {"COMMA.csv", Csv("Date,Open,High,Low,Close,Volume,", kDaily), ILoaderPrompts::kCancel},
+        {"NONAME.csv", Csv("alpha,beta,gamma", {"2020-01-02,1,2"}), ILoaderPrompts::kCancel},
+        {"ZERO.csv", Csv("Date,Open,High,Low,Close,Volume", {"2020-01-02,0,0,0,0,100"}),
+         ILoaderPrompts::kCancel},
+        {"EMPTYDIR", "-", ILoaderPrompts::kCancel},
+        {"GONE.csv", "", ILoaderPrompts::kCancel},
+        {"GONE.csv", "", ILoaderPrompts::kLocate}, // the chooser is cancelled
+    };
+    for (const auto& c : cases) {
+        qxtest::TempFolder dir;
+        if (c.content == "-")
+            mkdir((dir / c.name).c_str(), 0755);
+        else if (!c.content.empty())
+            qxtest::WriteBytes(dir / c.name, c.content);
+        ScriptedPrompts prompts;
+        prompts.choice = c.choice;
+        ScopedMessageBoxRecorder boxes;
+        Load load(dir / c.name, "TEST", DATA_TYPE_DOUBLE, 500);
+        EXPECT_EQ(load.Run(), S_FALSE) << c.name;
+        EXPECT_EQ(load.Entries(), 0) << c.name << " " << c.choice;
+    }
+}
+
 TEST(IngestorLoad, MessagesStayHiddenWhenSwitchedOffAndTheResultIsTheSame)
 {
     qxtest::TempFolder dir;
