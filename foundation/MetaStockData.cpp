@@ -6,6 +6,7 @@
 #include "foundation/COMContainer.h"
 #include "foundation/CoInitializer.h"
 #include "foundation/MetaStock.h"
+#include "foundation/ServerCreation.h"
 #include "platform/core/Bstr.h"
 
 namespace {
@@ -124,9 +125,12 @@ BOOL CMetaStockReader::HasIntervalPeriod(int dataType, TMetaStockRecord* record,
     CCoInitializer com(TRUE, COINIT_APARTMENTTHREADED);
     HRESULT hr = CoCreateInstance(CLSID_Data, nullptr, CLSCTX_ALL, IID_IData,
                                   reinterpret_cast<void**>(&container.m_pData));
-    if (hr == CO_E_NOTINITIALIZED && com.Initialize())
-        hr = CoCreateInstance(CLSID_Data, nullptr, CLSCTX_ALL, IID_IData,
-                              reinterpret_cast<void**>(&container.m_pData));
+    if (FAILED(hr)) {
+        container.m_pData = nullptr;
+        if (HandleCreateInstanceError(hr, "Ingestor.dll", &com, TRUE, "\"Ingestor\"") == 1)
+            hr = CoCreateInstance(CLSID_Data, nullptr, CLSCTX_ALL, IID_IData,
+                                  reinterpret_cast<void**>(&container.m_pData));
+    }
     if (FAILED(hr) || !container.m_pData) return FALSE;
 
     BOOL matches = FALSE;

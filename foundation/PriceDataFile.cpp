@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/PathHelpers.h"
+#include "foundation/ServerCreation.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/File.h"
 
@@ -56,13 +57,23 @@ CPriceDataFile::~CPriceDataFile()
 BOOL CPriceDataFile::CreateServers()
 {
     if (m_pIngestor && m_pData) return TRUE;
-    if (!m_pData && FAILED(CoCreateInstance(CLSID_Data, nullptr, CLSCTX_ALL, IID_IData,
-                                            reinterpret_cast<void**>(&m_pData))))
-        m_pData = nullptr;
-    if (!m_pIngestor && FAILED(CoCreateInstance(CLSID_Ingestor, nullptr, CLSCTX_ALL, IID_IIngestor,
-                                                reinterpret_cast<void**>(&m_pIngestor))))
-        m_pIngestor = nullptr;
-    return m_pIngestor && m_pData;
+    // A failed creation goes to the creation-error handler, which may set things right (COM, a
+    // lost registration) and ask for one more try.
+    auto create = [this](REFCLSID clsid, REFIID iid, IUnknown** slot) {
+        HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_ALL, iid, reinterpret_cast<void**>(slot));
+        if (SUCCEEDED(hr) && *slot) return TRUE;
+        *slot = nullptr;
+        if (HandleCreateInstanceError(hr, "Ingestor.dll", &m_CoInitializer, TRUE, "\"Ingestor\"") != 1)
+            return FALSE;
+        hr = CoCreateInstance(clsid, nullptr, CLSCTX_ALL, iid, reinterpret_cast<void**>(slot));
+        if (SUCCEEDED(hr) && *slot) return TRUE;
+        *slot = nullptr;
+        return FALSE;
+    };
+    if (!m_pData && !create(CLSID_Data, IID_IData, reinterpret_cast<IUnknown**>(&m_pData))) return FALSE;
+    if (!m_pIngestor && !create(CLSID_Ingestor, IID_IIngestor, reinterpret_cast<IUnknown**>(&m_pIngestor)))
+        return FALSE;
+    return TRUE;
 }
 
 BOOL CPriceDataFile::Load(stConnectionParams* connectionParams, int dataType, const CString& path,

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 #include "foundation/COMContainer.h"
@@ -15,7 +16,10 @@
 #include "foundation/MarketTimeFrame.h"
 #include "foundation/MetaStock.h"
 #include "foundation/PathHelpers.h"
+#include "foundation/ServerCreation.h"
 #include "foundation/SymbolRules.h"
+#include "interfaces/FetchlinkParams.h"
+#include "interfaces/IFetchlink.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
@@ -266,7 +270,11 @@ HRESULT CIngestor::Load(BOOL repairAllowed)
 
     CFileStatus status;
     if (!CFile::GetStatus(m_strPath, status)) {
-        if (!MissingFileStep()) return S_FALSE;
+        if (!MissingFileStep()) {
+            // The series holds no arrays yet: its capacity is no count of stored bars.
+            data->put_Entries(0);
+            return S_FALSE;
+        }
         CFile::GetStatus(m_strPath, status);
     }
     m_bMetaStock = 0;
@@ -320,6 +328,7 @@ HRESULT CIngestor::Load(BOOL repairAllowed)
                 static_cast<LPCSTR>(m_strSymbol), static_cast<LPCSTR>(m_strPath));
         }
         if (!text.IsEmpty()) {
+            data->put_Entries(0); // nothing was read: the capacity is no count of stored bars
             Message(text);
             return S_FALSE;
         }
@@ -458,6 +467,51 @@ BOOL CIngestor::MissingFileStep()
     case ILoaderPrompts::kLocate: return LocateMissingFile();
     default: return FALSE;
     }
+}
+
+BOOL CIngestor::DownloadMissingFile()
+{
+    // The record lives for this one inline update and is freed with its Fetchlink object.
+    auto params = std::make_unique<stFetchlinkUpdateParams>();
+    CCOMContainer& servers = params->m_COMContainer;
+    auto create = [&servers] {
+        const HRESULT hr = CoCreateInstance(CLSID_Fetchlink, nullptr, CLSCTX_ALL, IID_IFetchlink,
+                                            reinterpret_cast<void**>(&servers.m_pFetchlink));
+        if (FAILED(hr)) servers.m_pFetchlink = nullptr;
+        return hr;
+    };
+    const HRESULT created = create();
+    if (FAILED(created) || !servers.m_pFetchlink) {
+        if (HandleCreateInstanceError(created, "Fetchlink.dll", &params->m_COMScope, m_bShowMessages == 1,
+                                      "\"Fetchlink\"") != 1)
+            return FALSE;
+        if (FAILED(create()) || !servers.m_pFetchlink) return FALSE;
+    }
+
+    const CString folder = GetFolderFromPath(ReadBstr(&IData::get_FilePath, m_pData)) + "Data";
+    int interval = 0;
+    m_pData->get_IntervalPeriod(&interval);
+    const CString newPath = MakeDataFilePath(m_strSymbol, interval, folder);
+    if (!CreateFolderPath(folder) || newPath.IsEmpty()) return FALSE;
+
+    IFetchlink* fetchlink = servers.m_pFetchlink;
+    fetchlink->AttachDataProviderPtr(1, m_pProvider);
+    params->m_bRunInline = 1;
+    params->m_strDataFilePath = newPath;
+    params->m_strSymbol = m_strSymbol;
+    params->m_BarInterval = CTimeSpan(0, 0, interval, 0);
+    params->m_bIntraday = interval != 0 ? 1 : 0;
+    params->m_pConnectionParams = m_pConnectionParams;
+    const HRESULT hr = fetchlink->AutoUpdateDataFile(params.get());
+    const BOOL updated =
+        (hr == S_OK && params->m_nResult == UPDATE_UP_TO_DATE) || params->m_nResult == UPDATE_DONE;
+    params.reset();
+
+    m_pData->put_FormatCode(CComBSTR(""));
+    if (!updated) return FALSE;
+    m_strPath = newPath;
+    m_pData->put_DataPath(CComBSTR(newPath));
+    return TRUE;
 }
 
 BOOL CIngestor::LocateMissingFile()

@@ -7,11 +7,18 @@ namespace {
 
 class CIngestorCOMApp : public CWinApp {
 public:
+    CIngestorCOMApp() : m_nDebugMode(static_cast<int>(ReadIngestorDebugMode())) {}
+
+    // Control containment and the help file belong to the windowed dialogs, which this build
+    // does not have.
     BOOL InitInstance() override
     {
         SetRegistryKey("Quarvex Tech");
+        StartIngestorModule();
         return CWinApp::InitInstance();
     }
+
+    int m_nDebugMode;
 };
 
 CIngestorCOMApp theApp;

@@ -2,8 +2,13 @@
 
 #include <string>
 
+#include "foundation/DebugTracer.h"
+#include "foundation/ExceptionExt.h"
+#include "foundation/MarketCalendar.h"
+#include "foundation/RegistryAccess.h"
 #include "interfaces/IIngestor.h"
 #include "platform/core/Registry.h"
+#include "platform/module/Profile.h"
 #include "servers/ingestor/Data.h"
 #include "servers/ingestor/Ingestor.h"
 
@@ -47,4 +52,19 @@ HRESULT UnregisterIngestorTypeLib()
 {
     const LSTATUS rc = RegDeleteTree(HKEY_CLASSES_ROOT, TypeLibKey().c_str());
     return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND ? S_OK : E_FAIL;
+}
+
+DWORD ReadIngestorDebugMode()
+{
+    CRegKeyExt key(HKEY_CURRENT_USER);
+    return key.ReadDWORD("Software\\Quarvex Tech\\Ingestor\\Settings\\", "DebugMode", DWORD(0));
+}
+
+void StartIngestorModule()
+{
+    InstallExceptionTranslator();
+    InitDebugTracer();
+    const int current = static_cast<int>(GetMarketTimeOffset().GetTotalSeconds());
+    // Stored as a DWORD: a negative offset comes back through the same bits.
+    SetMarketTimeOffset(static_cast<int>(GetProfileInt("Settings", "MarketTimeOffset", current)));
 }

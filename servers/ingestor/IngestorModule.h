@@ -11,3 +11,10 @@ CComServerModule& GetIngestorModule();
 // Writes or removes HKEY_CLASSES_ROOT\TypeLib\{LIBID}\1.0 (there is no type-library file).
 HRESULT RegisterIngestorTypeLib();
 HRESULT UnregisterIngestorTypeLib();
+
+// HKEY_CURRENT_USER\Software\Quarvex Tech\Ingestor\Settings\, value DebugMode; 0 when absent.
+DWORD ReadIngestorDebugMode();
+// The start steps that follow the profile key: the calling thread's fault translator, the debug
+// tracer (profile "Settings"/"DebugModeTracer") and the stored market-time offset (profile
+// "Settings"/"MarketTimeOffset", the current offset when absent).
+void StartIngestorModule();

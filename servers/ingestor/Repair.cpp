@@ -127,9 +127,3 @@ BOOL CIngestor::RepairAndReload()
 {
     return RepairIntradayDataFile(m_strPath, m_strSymbol, m_pConnectionParams);
 }
-
-BOOL CIngestor::DownloadMissingFile()
-{
-    // The retrieval server's update record arrives with the retrieval server.
-    return FALSE;
-}

@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "foundation/COMContainer.h"
+#include "foundation/DebugTracer.h"
+#include "foundation/MarketCalendar.h"
 #include "interfaces/IData.h"
 #include "interfaces/IIngestor.h"
 #include "platform/core/Bstr.h"
@@ -11,6 +13,9 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/core/tests/ComTestSupport.h"
+#include "platform/module/ModuleState.h"
+#include "platform/module/Profile.h"
+#include "servers/ingestor/IngestorModule.h"
 #include "servers/ingestor/tests/LoaderTestSupport.h"
 
 namespace {
@@ -163,4 +168,82 @@ TEST_F(IngestorServer, LoadsTheSP500HistoryEndToEnd)
     data->get_IsMetaStockData(&value);
     EXPECT_EQ(value, 1);
     container.ReleaseAll();
+}
+
+namespace {
+
+// The profile of a module named Ingestor in a fresh settings store, with the process-wide offset
+// and tracer put back afterwards.
+class IngestorStart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_offset = static_cast<int>(GetMarketTimeOffset().GetTotalSeconds());
+        const char* state = getenv("XDG_STATE_HOME");
+        if (state) m_state = state;
+        m_hadState = state != nullptr;
+        setenv("XDG_STATE_HOME", m_dir.File("state").c_str(), 1);
+        ResetDebugTracer();
+        m_module.m_strModuleName = "Ingestor";
+        m_module.m_strAppName = "Ingestor";
+    }
+    void TearDown() override
+    {
+        SetMarketTimeOffset(m_offset);
+        ResetDebugTracer();
+        if (m_hadState)
+            setenv("XDG_STATE_HOME", m_state.c_str(), 1);
+        else
+            unsetenv("XDG_STATE_HOME");
+    }
+
+    comtest::TempRegistry m_registry;
+    comtest::TempDir m_dir;
+    AFX_MODULE_STATE m_module;
+    int m_offset = 0;
+    std::string m_state;
+    bool m_hadState = false;
+};
+
+} // namespace
+
+TEST_F(IngestorStart, StoredOffsetAndTracerSettingTakeEffect)
+{
+    const struct {
+        int storedOffset; // 1 for none stored
+        int tracer;       // -1 for none stored
+        int expectedOffset;
+        bool tracing;
+    } cases[] = {
+        {-3600, 1, -3600, true},
+        {7200, 0, 7200, false},
+        {1, -1, 4321, false},
+    };
+    for (const auto& c : cases) {
+        AFX_MANAGE_STATE(&m_module);
+        SetRegistryKey("Quarvex Tech");
+        WriteProfileString("Settings", nullptr, nullptr);
+        if (c.storedOffset != 1) WriteProfileInt("Settings", "MarketTimeOffset", c.storedOffset);
+        if (c.tracer >= 0) WriteProfileInt("Settings", "DebugModeTracer", c.tracer);
+        SetMarketTimeOffset(4321);
+        ResetDebugTracer();
+        StartIngestorModule();
+        EXPECT_EQ(GetMarketTimeOffset().GetTotalSeconds(), c.expectedOffset) << c.storedOffset;
+        EXPECT_EQ(IsTracerActive(), c.tracing) << c.storedOffset;
+    }
+}
+
+TEST_F(IngestorStart, DebugModeComesFromTheSettingsKey)
+{
+    EXPECT_EQ(ReadIngestorDebugMode(), 0u);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Quarvex Tech\\Ingestor\\Settings", 0, nullptr,
+                             REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const DWORD value = 3;
+    ASSERT_EQ(
+        RegSetValueEx(key, "DebugMode", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value),
+        ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(ReadIngestorDebugMode(), 3u);
 }

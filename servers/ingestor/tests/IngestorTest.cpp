@@ -5,7 +5,11 @@
 #include <sys/stat.h>
 
 #include "foundation/tests/MetaStockFixture.h"
+#include "interfaces/FetchlinkParams.h"
+#include "interfaces/IFetchlink.h"
+#include "platform/core/ComPtr.h"
 #include "platform/core/Time.h"
+#include "platform/core/tests/ComTestSupport.h"
 #include "platform/core/tests/FileTestSupport.h"
 #include "servers/ingestor/tests/LoaderTestSupport.h"
 
@@ -123,6 +127,38 @@ TEST(IngestorLoad, TableFailuresGiveTheirMessagesAndFalse)
         EXPECT_EQ(load.Run(), S_FALSE) << c.name;
         ASSERT_EQ(boxes.Count(), 1u) << c.name;
         EXPECT_TRUE(Contains(boxes.Calls(), c.message)) << c.name << ": " << boxes.Calls()[0].text;
+    }
+}
+
+TEST(IngestorLoad, FailedLoadsReportNoEntries)
+{
+    // Each failure leaves a series without arrays; its entry count must not claim the capacity.
+    const struct {
+        const char* name;
+        std::string content; // "-" makes a folder, "" no file at all
+        int choice;
+    } cases[] = {
+        {"TINY.csv", "ab\r\n", ILoaderPrompts::kCancel},
+        {"COMMA.csv", Csv("Date,Open,High,Low,Close,Volume,", kDaily), ILoaderPrompts::kCancel},
+        {"NONAME.csv", Csv("alpha,beta,gamma", {"2020-01-02,1,2"}), ILoaderPrompts::kCancel},
+        {"ZERO.csv", Csv("Date,Open,High,Low,Close,Volume", {"2020-01-02,0,0,0,0,100"}),
+         ILoaderPrompts::kCancel},
+        {"EMPTYDIR", "-", ILoaderPrompts::kCancel},
+        {"GONE.csv", "", ILoaderPrompts::kCancel},
+        {"GONE.csv", "", ILoaderPrompts::kLocate}, // the chooser is cancelled
+    };
+    for (const auto& c : cases) {
+        qxtest::TempFolder dir;
+        if (c.content == "-")
+            mkdir((dir / c.name).c_str(), 0755);
+        else if (!c.content.empty())
+            qxtest::WriteBytes(dir / c.name, c.content);
+        ScriptedPrompts prompts;
+        prompts.choice = c.choice;
+        ScopedMessageBoxRecorder boxes;
+        Load load(dir / c.name, "TEST", DATA_TYPE_DOUBLE, 500);
+        EXPECT_EQ(load.Run(), S_FALSE) << c.name;
+        EXPECT_EQ(load.Entries(), 0) << c.name << " " << c.choice;
     }
 }
 
@@ -430,4 +466,241 @@ TEST(IngestorMetaStock, UnmatchedSymbolAsksForARecordAndCancelGivesFalse)
     picked.Data()->get_StockSymbol(&symbol);
     EXPECT_STREQ(symbol, "BBB");
     SysFreeString(symbol);
+}
+
+// ---- downloading a missing file ---------------------------------------------------------------
+
+namespace {
+
+// What the fake retrieval server was asked and what it answers.
+struct FetchlinkScript {
+    HRESULT createResult = S_OK; // the first creation's failure, S_OK to create at once
+    int creations = 0;
+    HRESULT updateResult = S_OK;
+    int updateOutcome = UPDATE_DONE;
+    std::string fileText; // written at the record's path when not empty
+    int attachCalls = 0;
+    SHORT attachedProvider = -1;
+    CIQFeedData* attachedPtr = reinterpret_cast<CIQFeedData*>(1);
+    int updateCalls = 0;
+    stFetchlinkUpdateParams seen; // copies of the record's fields at the call
+    stFetchlinkUpdateParams* seenRecord = nullptr;
+};
+
+FetchlinkScript* g_fetchlink = nullptr;
+
+class CFakeFetchlink : public CComObjectBase<IFetchlink> {
+public:
+    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
+    {
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP get_StockSymbol(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_StockSymbol(BSTR) override { return E_NOTIMPL; }
+    STDMETHODIMP get_FilePath(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_FilePath(BSTR) override { return E_NOTIMPL; }
+    STDMETHODIMP get_RetrieveEntries(SHORT*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_RetrieveEntries(SHORT) override { return E_NOTIMPL; }
+    STDMETHODIMP Initialize(CWnd*, LONG, SHORT, BSTR, stFetchlinkUpdateParams*) override { return E_NOTIMPL; }
+    STDMETHODIMP RetrieveData() override { return E_NOTIMPL; }
+    STDMETHODIMP get_Initialized(LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_MaxThreads(SHORT*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_MaxThreads(SHORT) override { return E_NOTIMPL; }
+    STDMETHODIMP get_DataProvider(SHORT*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_DataProvider(SHORT) override { return E_NOTIMPL; }
+    STDMETHODIMP RetrieveDataNow() override { return E_NOTIMPL; }
+    STDMETHODIMP put_UseProgressDlg(LONG) override { return E_NOTIMPL; }
+    STDMETHODIMP get_Version(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_dllFilePath(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetDataProviders(SHORT, CWnd*) override { return E_NOTIMPL; }
+    STDMETHODIMP MergeDataFiles(CCOMContainer*, BSTR, LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIntradayData(TFinancialQuote*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetQuote(SHORT, stConnectionParams*, TFinancialQuote*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_InvalidSymbol(LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP AttachDataProviderPtr(SHORT provider, CIQFeedData* ptr) override
+    {
+        ++g_fetchlink->attachCalls;
+        g_fetchlink->attachedProvider = provider;
+        g_fetchlink->attachedPtr = ptr;
+        return S_OK;
+    }
+    STDMETHODIMP AutoUpdateDataFile(stFetchlinkUpdateParams* p) override
+    {
+        FetchlinkScript& s = *g_fetchlink;
+        ++s.updateCalls;
+        s.seenRecord = p;
+        s.seen.m_bRunInline = p->m_bRunInline;
+        s.seen.m_strDataFilePath = p->m_strDataFilePath;
+        s.seen.m_strSymbol = p->m_strSymbol;
+        s.seen.m_BarInterval = p->m_BarInterval;
+        s.seen.m_bIntraday = p->m_bIntraday;
+        s.seen.m_pConnectionParams = p->m_pConnectionParams;
+        if (!s.fileText.empty()) qxtest::WriteBytes(static_cast<LPCSTR>(p->m_strDataFilePath), s.fileText);
+        p->m_nResult = s.updateOutcome;
+        return s.updateResult;
+    }
+    STDMETHODIMP DoesDataNeedUpdating(stFetchlinkUpdateParams*) override { return E_NOTIMPL; }
+};
+
+HRESULT CreateFakeFetchlink(CComServerModule* module, IUnknown* outer, REFIID iid, void** out)
+{
+    if (g_fetchlink->creations++ == 0 && FAILED(g_fetchlink->createResult)) {
+        *out = nullptr;
+        return g_fetchlink->createResult;
+    }
+    return CreateComObject<CFakeFetchlink>(module, outer, iid, out);
+}
+
+// Serves Fetchlink in process for one test.
+class FakeFetchlink {
+public:
+    FakeFetchlink()
+    {
+        g_fetchlink = &script;
+        ComPtr<IClassFactory> factory(new CComClassFactory(&CreateFakeFetchlink));
+        EXPECT_EQ(RegisterInprocFactory(CLSID_Fetchlink, factory.Get()), S_OK);
+    }
+    ~FakeFetchlink()
+    {
+        RevokeInprocFactory(CLSID_Fetchlink);
+        g_fetchlink = nullptr;
+    }
+    FetchlinkScript script;
+
+private:
+    comtest::ComScope m_com;
+};
+
+HRESULT RunWith(Load& load, stConnectionParams* connection)
+{
+    return load.Ingestor()->GetFinancialData(DATA_TYPE_DOUBLE, &load.Container(), connection, nullptr, -1);
+}
+
+std::string DataPath(Load& load)
+{
+    BSTR b = nullptr;
+    load.Data()->get_DataPath(&b);
+    std::string s = b ? b : "";
+    SysFreeString(b);
+    return s;
+}
+
+} // namespace
+
+TEST(IngestorDownload, DownloadedFileIsLoadedFromTheDataFolder)
+{
+    qxtest::TempFolder dir;
+    FakeFetchlink fetchlink;
+    fetchlink.script.fileText = Csv("Date,Open,High,Low,Close,Volume", kDaily);
+    ScriptedPrompts prompts;
+    prompts.choice = ILoaderPrompts::kDownload;
+    ScopedMessageBoxRecorder boxes;
+    stConnectionParams connection;
+    Load load(dir / "GONE.csv", "MSFT");
+    load.Data()->put_FormatCode(CComBSTR("0Col,4Col"));
+
+    ASSERT_EQ(RunWith(load, &connection), S_OK);
+    const std::string expected = dir / "Data/MSFT.csv";
+    EXPECT_EQ(load.Entries(), 5);
+    EXPECT_EQ(DataPath(load), expected);
+    EXPECT_EQ(load.FormatCode(), "0Col,1Col,2Col,3Col,4Col,5Col");
+    EXPECT_EQ(fetchlink.script.attachCalls, 1);
+    EXPECT_EQ(fetchlink.script.attachedProvider, 1);
+    EXPECT_EQ(fetchlink.script.attachedPtr, nullptr);
+    ASSERT_EQ(fetchlink.script.updateCalls, 1);
+    const stFetchlinkUpdateParams& seen = fetchlink.script.seen;
+    EXPECT_EQ(seen.m_bRunInline, 1);
+    EXPECT_EQ(std::string(seen.m_strDataFilePath), expected);
+    EXPECT_EQ(std::string(seen.m_strSymbol), "MSFT");
+    EXPECT_EQ(seen.m_bIntraday, 0);
+    EXPECT_EQ(seen.m_BarInterval.GetTotalSeconds(), 0);
+    EXPECT_EQ(seen.m_pConnectionParams, &connection);
+    EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST(IngestorDownload, IntradayIntervalNamesTheFileAndTheBarInterval)
+{
+    qxtest::TempFolder dir;
+    FakeFetchlink fetchlink;
+    fetchlink.script.fileText =
+        Csv("Date,Time,Open,High,Low,Close,Volume",
+            {"2020-01-06,10:00 AM,10,11,9,10.5,100", "2020-01-06,10:05 AM,10.5,12,10,11.5,200"});
+    ScriptedPrompts prompts;
+    prompts.choice = ILoaderPrompts::kDownload;
+    ScopedMessageBoxRecorder boxes;
+    Load load(dir / "GONE.csv", "MSFT");
+    load.Data()->put_IntervalPeriod(5);
+
+    ASSERT_EQ(RunWith(load, nullptr), S_OK);
+    EXPECT_EQ(DataPath(load), dir / "Data/MSFT~5.csv");
+    EXPECT_EQ(fetchlink.script.seen.m_bIntraday, 1);
+    EXPECT_EQ(fetchlink.script.seen.m_BarInterval.GetTotalSeconds(), 300);
+    EXPECT_EQ(load.Entries(), 2);
+}
+
+TEST(IngestorDownload, UpdateOutcomesDecideTheStep)
+{
+    const struct {
+        HRESULT hr;
+        int outcome;
+        bool succeeds;
+    } cases[] = {
+        {S_OK, UPDATE_DONE, true},          {S_OK, UPDATE_UP_TO_DATE, true}, {E_FAIL, UPDATE_DONE, true},
+        {E_FAIL, UPDATE_UP_TO_DATE, false}, {S_OK, UPDATE_FAILED, false},    {S_OK, UPDATE_RUNNING, false},
+    };
+    for (const auto& c : cases) {
+        qxtest::TempFolder dir;
+        FakeFetchlink fetchlink;
+        fetchlink.script.updateResult = c.hr;
+        fetchlink.script.updateOutcome = c.outcome;
+        fetchlink.script.fileText = Csv("Date,Open,High,Low,Close,Volume", kDaily);
+        ScriptedPrompts prompts;
+        prompts.choice = ILoaderPrompts::kDownload;
+        ScopedMessageBoxRecorder boxes;
+        Load load(dir / "GONE.csv", "MSFT");
+        load.Data()->put_FormatCode(CComBSTR("0Col,4Col"));
+        EXPECT_EQ(RunWith(load, nullptr), c.succeeds ? S_OK : S_FALSE) << c.hr << " " << c.outcome;
+        EXPECT_EQ(DataPath(load), c.succeeds ? dir / "Data/MSFT.csv" : dir / "GONE.csv") << c.outcome;
+        if (!c.succeeds) {
+            EXPECT_EQ(load.FormatCode(), "") << c.outcome;
+        }
+    }
+}
+
+TEST(IngestorDownload, CreationFailuresAreHandledAndRetriedOnce)
+{
+    {
+        // Short of memory: the handler asks for one more try, which works.
+        qxtest::TempFolder dir;
+        FakeFetchlink fetchlink;
+        fetchlink.script.createResult = E_OUTOFMEMORY;
+        fetchlink.script.fileText = Csv("Date,Open,High,Low,Close,Volume", kDaily);
+        ScriptedPrompts prompts;
+        prompts.choice = ILoaderPrompts::kDownload;
+        ScopedMessageBoxRecorder boxes;
+        Load load(dir / "GONE.csv", "MSFT");
+        EXPECT_EQ(RunWith(load, nullptr), S_OK);
+        EXPECT_EQ(fetchlink.script.creations, 2);
+        EXPECT_EQ(fetchlink.script.updateCalls, 1);
+        EXPECT_EQ(boxes.Count(), 0u);
+    }
+    {
+        // Any other failure is reported with the component's name and ends the step.
+        qxtest::TempFolder dir;
+        FakeFetchlink fetchlink;
+        fetchlink.script.createResult = E_ACCESSDENIED;
+        ScriptedPrompts prompts;
+        prompts.choice = ILoaderPrompts::kDownload;
+        ScopedMessageBoxRecorder boxes;
+        Load load(dir / "GONE.csv", "MSFT");
+        EXPECT_EQ(RunWith(load, nullptr), S_FALSE);
+        EXPECT_EQ(fetchlink.script.creations, 1);
+        EXPECT_EQ(fetchlink.script.updateCalls, 0);
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_TRUE(Contains(boxes.Calls(), "Error Creating \"Fetchlink\" Instance\n"));
+        EXPECT_EQ(DataPath(load), dir / "GONE.csv");
+    }
 }
