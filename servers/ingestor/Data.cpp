@@ -258,33 +258,22 @@ QX_SIMPLE_PROPERTY(IsIntradayData, m_bIntradayData)
 QX_SIMPLE_PROPERTY(ScalingMethod, m_nScalingMethod)
 #undef QX_SIMPLE_PROPERTY
 
-STDMETHODIMP CData::get_DataPath(BSTR* pVal)
-{
-    return CopyOut(m_strDataPath, pVal);
-}
-STDMETHODIMP CData::put_DataPath(BSTR newVal)
-{
-    m_strDataPath = newVal;
-    return S_OK;
-}
-STDMETHODIMP CData::get_FilePath(BSTR* pVal)
-{
-    return CopyOut(m_strFilePath, pVal);
-}
-STDMETHODIMP CData::put_FilePath(BSTR newVal)
-{
-    m_strFilePath = newVal;
-    return S_OK;
-}
-STDMETHODIMP CData::get_FormatCode(BSTR* pVal)
-{
-    return CopyOut(m_strFormatCode, pVal);
-}
-STDMETHODIMP CData::put_FormatCode(BSTR newVal)
-{
-    m_strFormatCode = newVal;
-    return S_OK;
-}
+#define QX_TEXT_PROPERTY(Name, member)                                                                       \
+    STDMETHODIMP CData::get_##Name(BSTR* pVal)                                                               \
+    {                                                                                                        \
+        return CopyOut(member, pVal);                                                                        \
+    }                                                                                                        \
+    STDMETHODIMP CData::put_##Name(BSTR newVal)                                                              \
+    {                                                                                                        \
+        member = newVal;                                                                                     \
+        return S_OK;                                                                                         \
+    }
+
+QX_TEXT_PROPERTY(DataPath, m_strDataPath)
+QX_TEXT_PROPERTY(FilePath, m_strFilePath)
+QX_TEXT_PROPERTY(FormatCode, m_strFormatCode)
+#undef QX_TEXT_PROPERTY
+
 STDMETHODIMP CData::get_StockSymbol(BSTR* pVal)
 {
     return CopyOut(m_strStockSymbol, pVal);
