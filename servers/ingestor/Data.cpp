@@ -760,52 +760,46 @@ STDMETHODIMP CData::ResetStandardFlags()
     return S_OK;
 }
 
-STDMETHODIMP CData::SetInputFlags(BOOL bClose, BOOL bOpen, BOOL bHigh, BOOL bLow, BOOL bVolume)
+HRESULT CData::StoreFlags(FlagBlock block, const BOOL (&values)[kScaledSeries])
 {
     WithHolder([&](auto& h) {
-        const BOOL values[] = {bClose, bOpen, bHigh, bLow, bVolume};
         for (int i = 0; i < kScaledSeries; ++i)
-            h.m_Flags.m_InputFlags[i] = values[i];
+            (h.m_Flags.*block)[i] = values[i];
     });
     return S_OK;
+}
+
+HRESULT CData::LoadFlags(FlagBlock block, BOOL* const (&outs)[kScaledSeries])
+{
+    for (BOOL* p : outs)
+        if (!p) return E_POINTER;
+    for (BOOL* p : outs)
+        *p = 0;
+    WithHolder([&](auto& h) {
+        for (int i = 0; i < kScaledSeries; ++i)
+            *outs[i] = (h.m_Flags.*block)[i];
+    });
+    return S_OK;
+}
+
+STDMETHODIMP CData::SetInputFlags(BOOL bClose, BOOL bOpen, BOOL bHigh, BOOL bLow, BOOL bVolume)
+{
+    return StoreFlags(&TDataFlags::m_InputFlags, {bClose, bOpen, bHigh, bLow, bVolume});
 }
 
 STDMETHODIMP CData::SetOutputFlags(BOOL bClose, BOOL bOpen, BOOL bHigh, BOOL bLow, BOOL bVolume)
 {
-    WithHolder([&](auto& h) {
-        const BOOL values[] = {bClose, bOpen, bHigh, bLow, bVolume};
-        for (int i = 0; i < kScaledSeries; ++i)
-            h.m_Flags.m_OutputFlags[i] = values[i];
-    });
-    return S_OK;
+    return StoreFlags(&TDataFlags::m_OutputFlags, {bClose, bOpen, bHigh, bLow, bVolume});
 }
 
 STDMETHODIMP CData::GetInputFlags(BOOL* pClose, BOOL* pOpen, BOOL* pHigh, BOOL* pLow, BOOL* pVolume)
 {
-    BOOL* outs[] = {pClose, pOpen, pHigh, pLow, pVolume};
-    for (BOOL* p : outs)
-        if (!p) return E_POINTER;
-    for (BOOL* p : outs)
-        *p = 0;
-    WithHolder([&](auto& h) {
-        for (int i = 0; i < kScaledSeries; ++i)
-            *outs[i] = h.m_Flags.m_InputFlags[i];
-    });
-    return S_OK;
+    return LoadFlags(&TDataFlags::m_InputFlags, {pClose, pOpen, pHigh, pLow, pVolume});
 }
 
 STDMETHODIMP CData::GetOutputFlags(BOOL* pClose, BOOL* pOpen, BOOL* pHigh, BOOL* pLow, BOOL* pVolume)
 {
-    BOOL* outs[] = {pClose, pOpen, pHigh, pLow, pVolume};
-    for (BOOL* p : outs)
-        if (!p) return E_POINTER;
-    for (BOOL* p : outs)
-        *p = 0;
-    WithHolder([&](auto& h) {
-        for (int i = 0; i < kScaledSeries; ++i)
-            *outs[i] = h.m_Flags.m_OutputFlags[i];
-    });
-    return S_OK;
+    return LoadFlags(&TDataFlags::m_OutputFlags, {pClose, pOpen, pHigh, pLow, pVolume});
 }
 
 template <class T> void CData::DoCleanUp()

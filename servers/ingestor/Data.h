@@ -159,6 +159,10 @@ private:
     template <class T> int& ManagedAllocatedFor();
     // Runs f on the holder named by the data-type code; false for any other code.
     template <class F> bool WithHolder(F&& f);
+    // The input or output flag block (close, open, high, low, volume) of the active holder.
+    using FlagBlock = int (TDataFlags::*)[kScaledSeries];
+    HRESULT StoreFlags(FlagBlock block, const BOOL (&values)[kScaledSeries]);
+    HRESULT LoadFlags(FlagBlock block, BOOL* const (&outs)[kScaledSeries]);
 
     template <class T> void FreeData(TDataHolder<T>& h);
     template <class T> void FreeScaled(TDataHolder<T>& h);
