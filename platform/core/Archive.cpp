@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -11,34 +12,11 @@ constexpr size_t kMinBuffer = 16;
 // Reading from a file that cannot tell its length grows a text this much at a time.
 constexpr size_t kUnknownLengthChunk = 64 * 1024;
 
-template <class T> struct UnsignedOf;
-template <> struct UnsignedOf<BYTE> {
-    using type = uint8_t;
-};
-template <> struct UnsignedOf<WORD> {
-    using type = uint16_t;
-};
-template <> struct UnsignedOf<SHORT> {
-    using type = uint16_t;
-};
-template <> struct UnsignedOf<int> {
-    using type = uint32_t;
-};
-template <> struct UnsignedOf<DWORD> {
-    using type = uint32_t;
-};
-template <> struct UnsignedOf<float> {
-    using type = uint32_t;
-};
-template <> struct UnsignedOf<LONGLONG> {
-    using type = uint64_t;
-};
-template <> struct UnsignedOf<ULONGLONG> {
-    using type = uint64_t;
-};
-template <> struct UnsignedOf<double> {
-    using type = uint64_t;
-};
+// The unsigned integer of a value's size: the bytes of every primitive are moved through it.
+template <class T>
+using UnsignedOf = std::conditional_t<
+    sizeof(T) == 1, uint8_t,
+    std::conditional_t<sizeof(T) == 2, uint16_t, std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>;
 
 void AppendUtf8(std::string& out, uint32_t cp)
 {
@@ -226,7 +204,7 @@ void CArchive::ReadExact(void* buffer, size_t count)
 
 template <class T> CArchive& CArchive::Put(T v)
 {
-    using U = typename UnsignedOf<T>::type;
+    using U = UnsignedOf<T>;
     const U bits = std::bit_cast<U>(v);
     BYTE bytes[sizeof(U)];
     for (size_t i = 0; i < sizeof(U); ++i)
@@ -237,7 +215,7 @@ template <class T> CArchive& CArchive::Put(T v)
 
 template <class T> CArchive& CArchive::Get(T& v)
 {
-    using U = typename UnsignedOf<T>::type;
+    using U = UnsignedOf<T>;
     CheckLoading();
     BYTE bytes[sizeof(U)];
     ReadExact(bytes, sizeof(U));
