@@ -41,7 +41,7 @@ HRESULT Give(const char* text, BSTR* out, HRESULT hr = S_OK)
     return hr;
 }
 
-class FakeTickerbook : public FakeObject<enginestubs::StubTickerbook> {
+class FakeTickerbook : public FakeObject<enginestubs::StubTickerbook<>> {
 public:
     LONG intraday = 0;
     INT interval = 5;
@@ -62,7 +62,7 @@ public:
     }
 };
 
-class FakeSynaptorData : public FakeObject<enginestubs::StubSynaptorData> {
+class FakeSynaptorData : public FakeObject<enginestubs::StubSynaptorData<>> {
 public:
     std::vector<LONGLONG> times;
     STDMETHODIMP get_DataEntries(LONG* p) override

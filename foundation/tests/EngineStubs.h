@@ -1,5 +1,6 @@
 // Bases for test doubles of the engine interfaces: every member answers E_NOTIMPL, the
-// IUnknown and IDispatch parts are the double's own. A double overrides what its test needs.
+// IDispatch part answers E_NOTIMPL too; the IUnknown part is the double's own (Base may be a
+// CComObjectBase over the interface). A double overrides what its test needs.
 #pragma once
 
 #include "interfaces/ISynaptorData.h"
@@ -18,7 +19,7 @@ public:
     }
 };
 
-class StubTickerbook : public StubDispatch<ITickerbook> {
+template <class Base = ITickerbook> class StubTickerbook : public StubDispatch<Base> {
 public:
     STDMETHODIMP get_Version(double*) override { return E_NOTIMPL; }
     STDMETHODIMP get_dllFilePath(BSTR*) override { return E_NOTIMPL; }
@@ -130,7 +131,7 @@ public:
     STDMETHODIMP get_WatchingSymbolsCount(int*) override { return E_NOTIMPL; }
 };
 
-class StubSynaptorData : public StubDispatch<ISynaptorData> {
+template <class Base = ISynaptorData> class StubSynaptorData : public StubDispatch<Base> {
 public:
     STDMETHODIMP CalculatePosition(int, int, int, int*) override { return E_NOTIMPL; }
     STDMETHODIMP GetAccumDistValue(void*, int, void*) override { return E_NOTIMPL; }
