@@ -1,5 +1,6 @@
 #include "foundation/MessageBoxAsync.h"
 
+#include <atomic>
 #include <memory>
 
 #include "foundation/BaseProgMgr.h"
@@ -11,6 +12,7 @@
 namespace {
 
 constexpr WPARAM kQueryMessagesAllowed = 1;
+std::atomic<int> g_PendingBoxes{0};
 
 struct MessageBoxRequest {
     CBaseProgMgr* programManager;
@@ -23,6 +25,9 @@ struct MessageBoxRequest {
 UINT MessageBoxWorker(LPVOID param)
 {
     std::unique_ptr<MessageBoxRequest> request(static_cast<MessageBoxRequest*>(param));
+    struct Done {
+        ~Done() { --g_PendingBoxes; }
+    } done;
     InstallExceptionTranslator(request->taskName);
     CBaseProgMgr* manager = request->programManager;
     if (!manager) {
@@ -46,7 +51,16 @@ BOOL ShowMessageBoxAsync(CBaseProgMgr* programManager, const CString& text, int 
 {
     auto request = std::make_unique<MessageBoxRequest>(
         MessageBoxRequest{programManager, text, type, askFirst, taskName ? taskName : ""});
-    if (!BeginThreadWithAffinity(&MessageBoxWorker, request.get())) return FALSE;
+    ++g_PendingBoxes;
+    if (!BeginThreadWithAffinity(&MessageBoxWorker, request.get())) {
+        --g_PendingBoxes;
+        return FALSE;
+    }
     request.release();
     return TRUE;
+}
+
+int GetPendingMessageBoxCount()
+{
+    return g_PendingBoxes.load();
 }

@@ -14,3 +14,5 @@ class CWinThread;
 // the type); without one, through the platform's box. FALSE when the worker could not start.
 BOOL ShowMessageBoxAsync(CBaseProgMgr* programManager, const CString& text, int askFirst, UINT type,
                          LPCSTR taskName);
+// Boxes whose worker has not finished yet; the program manager must outlive them.
+int GetPendingMessageBoxCount();

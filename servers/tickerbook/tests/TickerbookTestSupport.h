@@ -14,6 +14,7 @@
 
 #include "foundation/BaseProgMgr.h"
 #include "foundation/COMContainer.h"
+#include "foundation/MessageBoxAsync.h"
 #include "foundation/TTupleInfo.h"
 #include "foundation/tests/EngineStubs.h"
 #include "foundation/tests/RecordingWnd.h"
@@ -172,6 +173,8 @@ protected:
     }
     void TearDown() override
     {
+        // Boxes still on their way reach the main view through the program manager.
+        EXPECT_TRUE(CRecordingWnd::WaitFor([] { return GetPendingMessageBoxCount() == 0; }));
         m_book.reset();
         m_manager.reset();
         PumpUntilIdle();
