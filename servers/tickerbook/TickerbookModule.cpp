@@ -1,14 +1,7 @@
 #include "servers/tickerbook/TickerbookModule.h"
 
-#include <string>
-
-#include "foundation/DebugTracer.h"
-#include "foundation/ExceptionExt.h"
-#include "foundation/MarketCalendar.h"
-#include "foundation/RegistryAccess.h"
+#include "foundation/ServerModule.h"
 #include "interfaces/ITickerbook.h"
-#include "platform/core/Registry.h"
-#include "platform/module/Profile.h"
 #include "servers/tickerbook/Tickerbook.h"
 
 namespace {
@@ -17,11 +10,6 @@ const ComClassEntry kTickerbookClasses[] = {
     {&CLSID_Tickerbook, "TickerbookCOM.Tickerbook.1", "TickerbookCOM.Tickerbook", "Tickerbook Class", "Both",
      &CreateTickerbook, &LIBID_TICKERBOOKCOMLib},
 };
-
-std::string TypeLibKey()
-{
-    return std::string("TypeLib\\") + GuidToString(LIBID_TICKERBOOKCOMLib).str();
-}
 
 } // namespace
 
@@ -33,28 +21,17 @@ CComServerModule& GetTickerbookModule()
 
 HRESULT RegisterTickerbookTypeLib()
 {
-    const std::string path = TypeLibKey() + "\\" + kTickerbookTypeLibVersion;
-    HKEY key = nullptr;
-    if (RegCreateKeyEx(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
-                       nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return E_FAIL;
-    const std::string name = kTickerbookTypeLibName;
-    const LSTATUS rc = RegSetValueEx(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(name.c_str()),
-                                     static_cast<DWORD>(name.size() + 1));
-    RegCloseKey(key);
-    return rc == ERROR_SUCCESS ? S_OK : E_FAIL;
+    return RegisterTypeLibKey(LIBID_TICKERBOOKCOMLib, kTickerbookTypeLibVersion, kTickerbookTypeLibName);
 }
 
 HRESULT UnregisterTickerbookTypeLib()
 {
-    const LSTATUS rc = RegDeleteTree(HKEY_CLASSES_ROOT, TypeLibKey().c_str());
-    return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND ? S_OK : E_FAIL;
+    return UnregisterTypeLibKey(LIBID_TICKERBOOKCOMLib);
 }
 
 DWORD ReadTickerbookDebugMode()
 {
-    CRegKeyExt key(HKEY_CURRENT_USER);
-    return key.ReadDWORD("Software\\Quarvex Tech\\Tickerbook\\Settings\\", "DebugMode", DWORD(0));
+    return ReadServerDebugMode("Tickerbook");
 }
 
 DWORD GetTickerbookDebugMode()
@@ -65,9 +42,5 @@ DWORD GetTickerbookDebugMode()
 
 void StartTickerbookModule()
 {
-    InstallExceptionTranslator();
-    InitDebugTracer();
-    const int current = static_cast<int>(GetMarketTimeOffset().GetTotalSeconds());
-    // Stored as a DWORD: a negative offset comes back through the same bits.
-    SetMarketTimeOffset(static_cast<int>(GetProfileInt("Settings", "MarketTimeOffset", current)));
+    StartServerModule();
 }
