@@ -14,6 +14,22 @@ namespace {
 
 class Tickerbook : public TickerbookFixture {};
 
+// The genetic optimiser's side of a load: its lock and the reset of its genomes' sets.
+class FakeGeneticNN : public enginestubs::StubDispatch<CComObjectBase<IGeneticNN>> {
+public:
+    STDMETHODIMP ResetGenomesNNSets() override
+    {
+        calls.push_back("reset");
+        return S_OK;
+    }
+    STDMETHODIMP put_Lock(LONG v) override
+    {
+        calls.push_back("lock " + std::to_string(v));
+        return S_OK;
+    }
+    std::vector<std::string> calls;
+};
+
 } // namespace
 
 TEST_F(Tickerbook, NewObjectDefaultsAndItsNetworkDataSet)
@@ -323,4 +339,30 @@ TEST_F(Tickerbook, LastDateAndUpToDate)
     LONG upToDate = 1;
     book->get_IsUpToDate(&upToDate);
     EXPECT_EQ(upToDate, 0) << "a series that ended in 2020 is behind";
+}
+
+TEST_F(Tickerbook, AnOptimiserInTheCallersContainerIsLockedForTheFileLoad)
+{
+    ITickerbook* book = Create();
+    auto* optimiser = new FakeGeneticNN();
+    CCOMContainer container;
+    optimiser->AddRef();
+    container.m_pGeneticNN = optimiser;
+    const std::string good = PriceFile("G.csv", 1000), short_ = PriceFile("H.csv", 600);
+    const struct {
+        const std::string* path;
+        int code;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {&good, TICKERBOOK_LOADED, {"lock 1", "lock 0", "reset"}},
+        {&short_, TICKERBOOK_TOO_FEW_ENTRIES, {"lock 1", "lock 0"}},
+    };
+    for (const auto& c : cases) {
+        optimiser->calls.clear();
+        book->put_DataFileLoc(CComBSTR(c.path->c_str()));
+        int code = -1;
+        book->LoadData(DATA_TYPE_FLOAT, &container, &code);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(optimiser->calls, c.calls);
+    }
 }
