@@ -1,10 +1,14 @@
 #include "servers/tickerbook/TickerbookImp.h"
 
+#include <memory>
+
 #include "foundation/BaseProgMgr.h"
+#include "foundation/ExceptionExt.h"
 #include "foundation/MathHelpers.h"
 #include "foundation/MessageBoxAsync.h"
 #include "foundation/RegistryAccess.h"
 #include "foundation/ServerCreation.h"
+#include "foundation/ThreadPool.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/WinMessages.h"
@@ -16,6 +20,9 @@ namespace {
 constexpr LPCSTR kMsgWndName = "CSecuritysMsgWnd";
 constexpr LPCSTR kSettingsBase = "Software\\Quarvex Tech\\";
 constexpr float kTinyScaleRange = 1e-10f;
+constexpr int kBookQueueSize = 5000;
+constexpr int kNewsQueueSize = 250;
+constexpr int kNotificationWaitMs = 500;
 
 const char kIndicatorRepairText[] = "Indicators were improperly selected\nand had to be modifed to assure\n"
                                     "program stability.  Save file to\nstop this message from coming back.";
@@ -36,7 +43,17 @@ const RawColumn kRawColumns[] = {
 
 } // namespace
 
-TTickerbookImp::TTickerbookImp(CTickerbook* owner) : MsgWnd(this), Owner(owner)
+TNotificationQueue::TNotificationQueue(int capacity, UINT message, LPCSTR taskName)
+    : Queue(capacity, kNotificationWaitMs), Items(static_cast<size_t>(capacity), nullptr), Message(message),
+      TaskName(taskName)
+{}
+
+TNotificationQueue::~TNotificationQueue() = default;
+
+TTickerbookImp::TTickerbookImp(CTickerbook* owner)
+    : MsgWnd(this), Owner(owner), Level1Queue(kBookQueueSize, UM_LEVEL1QUOTE, kLevel1Task),
+      Level2Queue(kBookQueueSize, UM_LEVEL2QUOTE, kLevel2Task),
+      NewsQueue(kNewsQueueSize, UM_NEWSITEM, kNewsTask)
 {
     QuoteInterval = CRegistrySection(kSettingsBase).GetInt64("Settings", "YahooQuoteInterval", QuoteInterval);
     if (InputScaleRange == 0) InputScaleRange = kTinyScaleRange;
@@ -48,7 +65,66 @@ TTickerbookImp::~TTickerbookImp()
 {
     JoinChaosScoreThreads();
     if (ProgramManager) ProgramManager->UnregisterWindow(&MsgWnd, kMsgWndName);
+    StopPostingThreads();
     Clear(TRUE);
+}
+
+// ---- streaming notifications ---------------------------------------------------------------------
+
+struct TTickerbookImp::PostingThreadParam {
+    TTickerbookImp* self;
+    TNotificationQueue* queue;
+};
+
+BOOL TTickerbookImp::StartPostingThread(TNotificationQueue& queue)
+{
+    if (queue.Thread) return TRUE;
+    queue.Queue.SetActive(TRUE);
+    auto* param = new PostingThreadParam{this, &queue};
+    queue.Running = TRUE;
+    queue.Thread =
+        BeginThreadWithAffinity(&TTickerbookImp::PostingThread, param, THREAD_PRIORITY_NORMAL, TRUE);
+    if (!queue.Thread) {
+        queue.Running = FALSE;
+        delete param;
+        return FALSE;
+    }
+    queue.Thread->m_bAutoDelete = FALSE;
+    ResumeThreadObject(queue.Thread);
+    return TRUE;
+}
+
+BOOL TTickerbookImp::QueueNotification(TNotificationQueue& queue, void* item)
+{
+    queue.Items[static_cast<size_t>(queue.Queue.GetWriteIndex())] = item;
+    return queue.Queue.AdvanceWriteIndex();
+}
+
+void TTickerbookImp::StopPostingThreads()
+{
+    for (TNotificationQueue* queue : {&Level1Queue, &Level2Queue, &NewsQueue})
+        queue->Queue.SetActive(FALSE);
+    for (TNotificationQueue* queue : {&Level1Queue, &Level2Queue, &NewsQueue}) {
+        if (!queue->Thread) continue;
+        WaitForSingleObject(queue->Thread->m_hThread, INFINITE);
+        delete queue->Thread;
+        queue->Thread = nullptr;
+    }
+}
+
+UINT TTickerbookImp::PostingThread(LPVOID param)
+{
+    std::unique_ptr<PostingThreadParam> p(static_cast<PostingThreadParam*>(param));
+    TNotificationQueue& queue = *p->queue;
+    InstallExceptionTranslator(queue.TaskName);
+    for (;;) {
+        const int index = queue.Queue.TakeNextPolling();
+        if (index < 0) break;
+        void* item = queue.Items[static_cast<size_t>(index)];
+        if (item) p->self->PostToMainView(queue.Message, reinterpret_cast<WPARAM>(item), 0);
+    }
+    queue.Running = FALSE;
+    return 0;
 }
 
 HRESULT TTickerbookImp::CreateServers()

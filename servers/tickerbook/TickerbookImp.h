@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/COMContainer.h"
+#include "foundation/CircularQueue.h"
 #include "foundation/CoInitializer.h"
 #include "foundation/PriceDataFile.h"
 #include "foundation/TTupleInfo.h"
@@ -19,6 +20,22 @@
 
 class CArchive;
 class CBaseProgMgr;
+
+// One queue of streaming notifications (quotes, book entries, news) and the thread that posts its
+// items to the main view.
+struct TNotificationQueue {
+    TNotificationQueue(int capacity, UINT message, LPCSTR taskName);
+    ~TNotificationQueue();
+    TNotificationQueue(const TNotificationQueue&) = delete;
+    TNotificationQueue& operator=(const TNotificationQueue&) = delete;
+
+    CCircularQueue Queue;
+    std::vector<void*> Items;
+    const UINT Message;
+    const LPCSTR TaskName;
+    std::atomic<BOOL> Running{FALSE};
+    CWinThread* Thread = nullptr;
+};
 class CTickerbook;
 class TTickerbookImp;
 
@@ -83,6 +100,14 @@ public:
     int GetIndicatorSetCount(BOOL input);
     void ValidateIndicators();
     void ClearMissingOutputFlags();
+
+    // ---- streaming notifications -------------------------------------------------------------------
+    // Starts the queue's posting thread (once); the provider side fills the queue.
+    BOOL StartPostingThread(TNotificationQueue& queue);
+    // FALSE when the ring is full.
+    BOOL QueueNotification(TNotificationQueue& queue, void* item);
+    // Deactivates the three queues and waits for their threads.
+    void StopPostingThreads();
 
     // ---- the archive section ---------------------------------------------------------------------
     // objectLock is held around the body only.
@@ -162,6 +187,9 @@ public:
     int UsingAdjClose = 0;
     int ScalingMethod = kDefaultScalingMethod;
     CTickerbook* Owner;
+    TNotificationQueue Level1Queue;
+    TNotificationQueue Level2Queue;
+    TNotificationQueue NewsQueue;
     DWORD DebugMode = 0;
 
 private:
@@ -179,6 +207,8 @@ private:
     ISynaptorData* NetworkData() const;
     IData* Data() const;
     static UINT ChaosScoreThread(LPVOID self);
+    struct PostingThreadParam;
+    static UINT PostingThread(LPVOID param);
     void RunChaosScore();
 
     CCoInitializer m_CoInitializer{FALSE, COINIT_APARTMENTTHREADED};
@@ -190,3 +220,6 @@ private:
 // The task names of the server's threads and boxes.
 constexpr LPCSTR kChaosScoreTask = "Tickerbook.dll (Calculate Data Statistics)";
 constexpr LPCSTR kMessageBoxTask = "Tickerbook.dll (Display Error Message)";
+constexpr LPCSTR kLevel1Task = "Tickerbook.dll (Level I Data Handler)";
+constexpr LPCSTR kLevel2Task = "Tickerbook.dll (Level II Data Handler)";
+constexpr LPCSTR kNewsTask = "Tickerbook.dll (News Article Handler)";

@@ -294,3 +294,26 @@ TEST_F(TickerbookImp, SharedSP500HistoryLoadsEndToEnd)
     book->get_LastDate(&last);
     EXPECT_EQ(last, imp.OriginalDatesPtr[5104]);
 }
+
+TEST_F(TickerbookImp, PostingThreadsHandQueuedItemsToTheMainView)
+{
+    Create();
+    TTickerbookImp& imp = Imp();
+    int quote = 0, news = 0;
+    ASSERT_TRUE(imp.StartPostingThread(imp.Level1Queue));
+    ASSERT_TRUE(imp.StartPostingThread(imp.NewsQueue));
+    EXPECT_TRUE(imp.Level1Queue.Running.load());
+    EXPECT_TRUE(imp.QueueNotification(imp.Level1Queue, nullptr)); // a null item is skipped
+    EXPECT_TRUE(imp.QueueNotification(imp.Level1Queue, &quote));
+    EXPECT_TRUE(imp.QueueNotification(imp.NewsQueue, &news));
+    ASSERT_TRUE(CRecordingWnd::WaitFor(
+        [&] { return !Posted(UM_LEVEL1QUOTE).empty() && !Posted(UM_NEWSITEM).empty(); }));
+    EXPECT_EQ(Posted(UM_LEVEL1QUOTE),
+              (std::vector<RecordedMessage>{{UM_LEVEL1QUOTE, reinterpret_cast<WPARAM>(&quote), 0}}));
+    EXPECT_EQ(Posted(UM_NEWSITEM),
+              (std::vector<RecordedMessage>{{UM_NEWSITEM, reinterpret_cast<WPARAM>(&news), 0}}));
+    EXPECT_EQ(imp.NewsQueue.Items.size(), 250u);
+    imp.StopPostingThreads();
+    EXPECT_FALSE(imp.Level1Queue.Running.load());
+    EXPECT_EQ(imp.Level1Queue.Thread, nullptr);
+}
