@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "servers/synaptor/SynaptorRandom.h"
 
@@ -33,36 +34,35 @@ private:
     std::size_t m_used = 0;
 };
 
-template <class T> void TakeStates(CCarver& c, TStateArrays<T>& s, std::size_t n)
+// Calls f with the same field of both records, for every field.
+template <class T, class F> void ForEachStatePair(TStateArrays<T>& a, TStateArrays<T>& b, F f)
 {
-    s.change = c.Take<T>(n);
-    s.previousChange = c.Take<T>(n);
-    s.firstStep = c.Take<int>(n);
-    s.rate = c.Take<T>(n);
-    s.lastDifference = c.Take<T>(n);
-    s.largestDifference = c.Take<T>(n);
-    s.lastFactor = c.Take<T>(n);
-    s.dampingScale = c.Take<T>(n);
-    s.gradientLow = c.Take<T>(n);
-    s.gradientHigh = c.Take<T>(n);
-    s.weightLow = c.Take<T>(n);
-    s.weightHigh = c.Take<T>(n);
+    f(a.change, b.change);
+    f(a.previousChange, b.previousChange);
+    f(a.firstStep, b.firstStep);
+    f(a.rate, b.rate);
+    f(a.lastDifference, b.lastDifference);
+    f(a.largestDifference, b.largestDifference);
+    f(a.lastFactor, b.lastFactor);
+    f(a.dampingScale, b.dampingScale);
+    f(a.gradientLow, b.gradientLow);
+    f(a.gradientHigh, b.gradientHigh);
+    f(a.weightLow, b.weightLow);
+    f(a.weightHigh, b.weightHigh);
 }
 
-template <class T> void CopyStates(const TStateArrays<T>& from, const TStateArrays<T>& to, std::size_t n)
+template <class T> void TakeStates(CCarver& c, TStateArrays<T>& s, std::size_t n)
 {
-    std::copy_n(from.change, n, to.change);
-    std::copy_n(from.previousChange, n, to.previousChange);
-    std::copy_n(from.firstStep, n, to.firstStep);
-    std::copy_n(from.rate, n, to.rate);
-    std::copy_n(from.lastDifference, n, to.lastDifference);
-    std::copy_n(from.largestDifference, n, to.largestDifference);
-    std::copy_n(from.lastFactor, n, to.lastFactor);
-    std::copy_n(from.dampingScale, n, to.dampingScale);
-    std::copy_n(from.gradientLow, n, to.gradientLow);
-    std::copy_n(from.gradientHigh, n, to.gradientHigh);
-    std::copy_n(from.weightLow, n, to.weightLow);
-    std::copy_n(from.weightHigh, n, to.weightHigh);
+    ForEachStatePair(
+        s, s, [&](auto*& field, auto*&) { field = c.Take<std::remove_reference_t<decltype(*field)>>(n); });
+}
+
+// n states from index `from` of one record to index `to` of another.
+template <class T>
+void CopyStates(TStateArrays<T> source, std::size_t from, TStateArrays<T> target, std::size_t to,
+                std::size_t n)
+{
+    ForEachStatePair(source, target, [&](auto*& a, auto*& b) { std::copy_n(a + from, n, b + to); });
 }
 
 template <class T> void ResetState(const TStateArrays<T>& s, std::size_t k)
@@ -421,20 +421,12 @@ template <class T> BOOL TLayer<T>::CopyFrom(TLayer& other)
     std::copy_n(other.m_pFrozen, n, m_pFrozen);
     std::copy_n(other.m_pInitialLow, n, m_pInitialLow);
     std::copy_n(other.m_pInitialHigh, n, m_pInitialHigh);
-    CopyStates(other.m_BiasStates, m_BiasStates, n);
+    CopyStates(other.m_BiasStates, 0, m_BiasStates, 0, n);
     for (std::size_t j = 0; j < n; ++j) {
         const std::size_t from = j * other.m_nStride, to = j * m_nStride, w = std::size_t(m_nWidth);
         std::copy_n(other.m_pWeights + from, w, m_pWeights + to);
         std::copy_n(other.m_pBestWeights + from, w, m_pBestWeights + to);
-        TStateArrays<T> source = other.m_WeightStates, target = m_WeightStates;
-        auto shift = [](TStateArrays<T>& s, std::size_t at) {
-            s.change += at, s.previousChange += at, s.firstStep += at, s.rate += at;
-            s.lastDifference += at, s.largestDifference += at, s.lastFactor += at, s.dampingScale += at;
-            s.gradientLow += at, s.gradientHigh += at, s.weightLow += at, s.weightHigh += at;
-        };
-        shift(source, from);
-        shift(target, to);
-        CopyStates(source, target, w);
+        CopyStates(other.m_WeightStates, from, m_WeightStates, to, w);
     }
     return TRUE;
 }
