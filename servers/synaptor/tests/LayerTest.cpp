@@ -10,8 +10,17 @@
 
 namespace {
 
-const CMathThresholds kWithSSE(CPU_FEATURE_MMX | CPU_FEATURE_SSE | CPU_FEATURE_SSE2);
-const CMathThresholds kWithoutSSE(CPU_FEATURE_MMX);
+// Built on first use: the records read the settings store, which the test run points elsewhere.
+const CMathThresholds& WithSSE()
+{
+    static const CMathThresholds settings(CPU_FEATURE_MMX | CPU_FEATURE_SSE | CPU_FEATURE_SSE2);
+    return settings;
+}
+const CMathThresholds& WithoutSSE()
+{
+    static const CMathThresholds settings(CPU_FEATURE_MMX);
+    return settings;
+}
 
 // An input layer of `inputs` neurons feeding a layer of `neurons` of the given kind.
 struct TwoLayers {
@@ -31,8 +40,8 @@ TEST(Layer, RowStrideFollowsWidthAndVectorFlag)
         const CMathThresholds* settings;
         int stride;
     };
-    const Case cases[] = {{11, &kWithSSE, 11},    {12, &kWithSSE, 12}, {13, &kWithSSE, 16},
-                          {13, &kWithoutSSE, 13}, {17, &kWithSSE, 20}, {3, &kWithSSE, 3}};
+    const Case cases[] = {{11, &WithSSE(), 11},    {12, &WithSSE(), 12}, {13, &WithSSE(), 16},
+                          {13, &WithoutSSE(), 13}, {17, &WithSSE(), 20}, {3, &WithSSE(), 3}};
     for (const Case& c : cases) {
         TwoLayers net(c.width, 2, kTangentActivation, *c.settings);
         EXPECT_EQ(net.layer.GetStride(), c.stride) << "width " << c.width;
@@ -46,7 +55,7 @@ TEST(Layer, RowStrideFollowsWidthAndVectorFlag)
 TEST(Layer, ForwardPassMatchesHandSumsOnBothPaths)
 {
     for (int width : {11, 12, 13}) {
-        for (const CMathThresholds* settings : {&kWithSSE, &kWithoutSSE}) {
+        for (const CMathThresholds* settings : {&WithSSE(), &WithoutSSE()}) {
             TwoLayers net(width, 6, kTangentActivation, *settings);
             std::vector<float> x(width);
             for (int i = 0; i < width; ++i) {
@@ -74,7 +83,7 @@ TEST(Layer, ForwardPassMatchesHandSumsOnBothPaths)
 TEST(Layer, BothOrdersDifferSomewhereSoThePathIsSeen)
 {
     // Inputs of mixed magnitude make the two orders round differently.
-    TwoLayers a(16, 1, kTangentActivation, kWithSSE), b(16, 1, kTangentActivation, kWithoutSSE);
+    TwoLayers a(16, 1, kTangentActivation, WithSSE()), b(16, 1, kTangentActivation, WithoutSSE());
     for (TwoLayers* net : {&a, &b}) {
         for (int i = 0; i < 16; ++i) {
             net->input.m_pOutputs[i] = (i % 3 == 0) ? 0.9f : 1e-4f * float(i + 1);
@@ -92,7 +101,7 @@ TEST(Layer, BothOrdersDifferSomewhereSoThePathIsSeen)
 
 TEST(Layer, SaturatedNetInputFailsAtThatNeuron)
 {
-    TwoLayers net(2, 3, kLogisticActivation, kWithoutSSE);
+    TwoLayers net(2, 3, kLogisticActivation, WithoutSSE());
     net.input.m_pOutputs[0] = 1.0f;
     net.input.m_pOutputs[1] = 1.0f;
     const float biases[3] = {0.25f, 8.0f, 0.0f}; // neuron 1 reaches exactly 4 m = 8
@@ -115,7 +124,7 @@ TEST(Layer, SaturatedNetInputFailsAtThatNeuron)
 
 TEST(Layer, OutputErrorIsRelativeToTheLargerSide)
 {
-    TwoLayers net(1, 3, kLogisticActivation, kWithoutSSE);
+    TwoLayers net(1, 3, kLogisticActivation, WithoutSSE());
     const float out[3] = {0.0f, 0.8f, 0.25f};
     const float targets[3] = {0.0f, 0.5f, 0.75f};
     for (int j = 0; j < 3; ++j)
@@ -134,7 +143,7 @@ TEST(Layer, OutputErrorIsRelativeToTheLargerSide)
     EXPECT_FLOAT_EQ(net.layer.m_pDeltas[1], 0.8f * 0.2f * (-0.3f / 0.8f) * 1.5f);
     EXPECT_EQ(net.layer.m_pDeltaCounts[1], 1);
 
-    TwoLayers tangent(1, 1, kTangentActivation, kWithoutSSE);
+    TwoLayers tangent(1, 1, kTangentActivation, WithoutSSE());
     EXPECT_FALSE(tangent.layer.OutputError(targets, &error, false));
 }
 
@@ -154,7 +163,7 @@ TEST(Layer, CascadeTable)
         {-1, true, -1, 0b11111111, 0b11111111},
     };
     for (const Case& c : cases) {
-        TwoLayers net(4, 8, kTangentActivation, kWithoutSSE);
+        TwoLayers net(4, 8, kTangentActivation, WithoutSSE());
         int n = c.n;
         EXPECT_EQ(net.layer.SetCascadeNeuron(n), c.ok) << c.n;
         EXPECT_EQ(n, c.adjusted) << c.n;
@@ -165,14 +174,14 @@ TEST(Layer, CascadeTable)
                 << c.n << " neuron " << i;
         }
     }
-    TwoLayers logistic(4, 8, kLogisticActivation, kWithoutSSE);
+    TwoLayers logistic(4, 8, kLogisticActivation, WithoutSSE());
     int n = 3;
     EXPECT_FALSE(logistic.layer.SetCascadeNeuron(n));
 }
 
 TEST(Layer, FrozenNeuronsKeepTheirWeights)
 {
-    TwoLayers net(2, 8, kTangentActivation, kWithoutSSE);
+    TwoLayers net(2, 8, kTangentActivation, WithoutSSE());
     net.input.m_pOutputs[0] = 0.5f;
     net.input.m_pOutputs[1] = -0.5f;
     int n = 7;
@@ -190,8 +199,8 @@ TEST(Layer, FrozenNeuronsKeepTheirWeights)
 TEST(Layer, ResizingKeepsNothingStaleAndViewsSeeTheArrays)
 {
     TLayer<double> input, layer;
-    ASSERT_TRUE(input.Build(0, kInputActivation, nullptr, 4, 5, &kWithoutSSE));
-    ASSERT_TRUE(layer.Build(1, kTangentActivation, &input, 3, 5, &kWithoutSSE));
+    ASSERT_TRUE(input.Build(0, kInputActivation, nullptr, 4, 5, &WithoutSSE()));
+    ASSERT_TRUE(layer.Build(1, kTangentActivation, &input, 3, 5, &WithoutSSE()));
     TWeightState<double> state = layer.Neuron(2).WeightState(3);
     EXPECT_EQ(state.Rate(), 0.075);
     EXPECT_EQ(state.FirstStep(), 1);
@@ -201,11 +210,11 @@ TEST(Layer, ResizingKeepsNothingStaleAndViewsSeeTheArrays)
     EXPECT_EQ(layer.m_WeightStates.rate[2 * layer.GetStride() + 3], 0.5);
 
     const double kept = layer.Neuron(1).Weights()[1];
-    ASSERT_TRUE(layer.Build(1, kTangentActivation, &input, 3, 5, &kWithoutSSE));
+    ASSERT_TRUE(layer.Build(1, kTangentActivation, &input, 3, 5, &WithoutSSE()));
     EXPECT_EQ(layer.Neuron(1).Weights()[1], kept) << "an unchanged layer keeps its weights";
 
-    ASSERT_TRUE(input.Build(0, kInputActivation, nullptr, 6, 5, &kWithoutSSE));
-    ASSERT_TRUE(layer.Build(1, kTangentActivation, &input, 3, 5, &kWithoutSSE));
+    ASSERT_TRUE(input.Build(0, kInputActivation, nullptr, 6, 5, &WithoutSSE()));
+    ASSERT_TRUE(layer.Build(1, kTangentActivation, &input, 3, 5, &WithoutSSE()));
     EXPECT_EQ(layer.GetWidth(), 6);
     EXPECT_EQ(layer.m_pInputs, input.m_pOutputs);
     for (int j = 0; j < 3; ++j) {

@@ -341,31 +341,44 @@ TEST(SynaptorTraining, PassesFailWithoutWhatTheyRead)
         EXPECT_EQ(f.net.Train(), 0) << "fewer codes than inputs";
     }
     {
+        ThreeEntryNet f(0);
+        TWeightState<float> bias = f.net.GetLayerPtr(3)->Neuron(0).BiasState();
+        bias.GradientLow() = bias.GradientHigh() = 5.0f; // every real gradient falls outside
+        EXPECT_EQ(f.net.Train(), 0) << "a failed weight step";
+        EXPECT_EQ(f.net.TrainCount, 0);
+    }
+    {
         TSynaptorImp<float> empty;
         EXPECT_EQ(empty.Train(), 0);
     }
+}
+
+template <class T> void TrainOnPrices(const std::vector<double>& closes)
+{
+    GetSynaptorRandom().SetSeed(kServerRandomSeed);
+    TPriceWindowData<T> prices(closes);
+    TStandInSet set;
+    TSynaptorImp<T> net;
+    LinkCloseNetwork(net, prices, 10, 30, set);
+    net.InitializeNN();
+    ASSERT_TRUE(net.ComputeTrainError(0));
+    const T before = net.TrainError;
+    net.SetTrainingFlag(1);
+    for (int pass = 0; pass < 2; ++pass)
+        ASSERT_EQ(net.Train(), 1); // 2 x 213 presentations
+    ASSERT_TRUE(net.ComputeTrainError(0));
+    EXPECT_LT(net.TrainError, T(0.5) * before) << "from " << before;
+    ASSERT_TRUE(net.ComputeTestError(0));
+    EXPECT_GT(net.TestError, T(0));
+    EXPECT_EQ(net.TestErrorMax, net.TestError);
 }
 
 TEST(SynaptorTraining, TrainingOnThePriceSeriesLowersTheTrainingError)
 {
     const std::vector<double> closes = ReadSP500Closes();
     ASSERT_GT(closes.size(), 5000u);
-    GetSynaptorRandom().SetSeed(kServerRandomSeed);
-    TPriceWindowData<float> prices(closes);
-    TStandInSet set;
-    TSynaptorImp<float> net;
-    LinkCloseNetwork(net, prices, 10, 30, set);
-    net.InitializeNN();
-    ASSERT_TRUE(net.ComputeTrainError(0));
-    const float before = net.TrainError;
-    net.SetTrainingFlag(1);
-    for (int pass = 0; pass < 2; ++pass)
-        ASSERT_EQ(net.Train(), 1); // 2 x 213 presentations
-    ASSERT_TRUE(net.ComputeTrainError(0));
-    EXPECT_LT(net.TrainError, 0.5f * before) << "from " << before;
-    ASSERT_TRUE(net.ComputeTestError(0));
-    EXPECT_GT(net.TestError, 0.0f);
-    EXPECT_EQ(net.TestErrorMax, net.TestError);
+    TrainOnPrices<float>(closes);
+    TrainOnPrices<double>(closes);
 }
 
 // ---- the training thread -----------------------------------------------------------------------
