@@ -99,7 +99,8 @@ inline constexpr double kGradientLimit = 10.0;
 inline constexpr double kWeightLimit = 1.5;
 
 // The step of weight w with gradient g and state k; false (w unchanged) when g leaves its range.
-template <class T> inline bool StepWeight(T g, T& w, const TStateArrays<T>& s, std::size_t k)
+template <class T>
+[[gnu::always_inline]] inline bool StepWeight(T g, T& w, const TStateArrays<T>& s, std::size_t k)
 {
     if (g < s.gradientLow[k] || g > s.gradientHigh[k]) return false;
     const T lo = s.weightLow[k];

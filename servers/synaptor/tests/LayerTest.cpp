@@ -99,6 +99,32 @@ TEST(Layer, BothOrdersDifferSomewhereSoThePathIsSeen)
     EXPECT_EQ(b.layer.m_pOutputs[0], std::tanh(ScalarNet<float>(w, 0.1f, x, 16)));
 }
 
+TEST(Layer, BestWeightSetIsReadOnlyWhenAskedFor)
+{
+    TwoLayers net(3, 2, kLogisticActivation, WithoutSSE());
+    const float x[3] = {0.5f, -0.25f, 1.0f};
+    for (int i = 0; i < 3; ++i)
+        net.input.m_pOutputs[i] = x[i];
+    for (int j = 0; j < 2; ++j) {
+        TNeuron<float> n = net.layer.Neuron(j);
+        n.Bias() = 0.1f;
+        n.BestBias() = -0.3f * float(j + 1);
+        for (int i = 0; i < 3; ++i) {
+            n.Weights()[i] = 0.2f;
+            n.BestWeights()[i] = 0.1f * float(i - j);
+        }
+    }
+    ASSERT_TRUE(net.layer.Forward(1));
+    for (int j = 0; j < 2; ++j) {
+        TNeuron<float> n = net.layer.Neuron(j);
+        const float sum = ScalarNet<float>(n.BestWeights(), n.BestBias(), x, 3);
+        EXPECT_EQ(net.layer.m_pOutputs[j], 1.0f / (1.0f + std::exp(-sum)));
+    }
+    ASSERT_TRUE(net.layer.Forward(0));
+    EXPECT_EQ(net.layer.m_pOutputs[0],
+              1.0f / (1.0f + std::exp(-ScalarNet<float>(net.layer.Neuron(0).Weights(), 0.1f, x, 3))));
+}
+
 TEST(Layer, SaturatedNetInputFailsAtThatNeuron)
 {
     TwoLayers net(2, 3, kLogisticActivation, WithoutSSE());

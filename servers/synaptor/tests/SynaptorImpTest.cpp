@@ -469,6 +469,23 @@ TEST(SynaptorModel, ConnectionsWeightsAndHiddenSizes)
     EXPECT_EQ(net.GetTotConnections(), 132);
 }
 
+TEST(SynaptorModel, RecreatingRebuildsOnlyWhatChanged)
+{
+    TSynaptorImp<float> net;
+    const int hidden[] = {5, 4};
+    ASSERT_EQ(net.Create(6, hidden, 1, 4), 1);
+    const float first = net.GetLayerPtr(1)->Neuron(2).Weights()[3];
+    const float last = net.GetLayerPtr(3)->Neuron(0).Weights()[2];
+    const int wider[] = {5, 7};
+    ASSERT_EQ(net.Create(6, wider, 1, 4), 1);
+    EXPECT_EQ(net.GetLayerPtr(1)->Neuron(2).Weights()[3], first) << "same neurons and width";
+    EXPECT_EQ(net.GetLayerPtr(2)->GetNeurons(), 7);
+    EXPECT_EQ(net.GetLayerPtr(3)->GetWidth(), 7);
+    EXPECT_NE(net.GetLayerPtr(3)->Neuron(0).Weights()[2], last) << "a new width draws new weights";
+    EXPECT_EQ(net.GetLayerPtr(3)->m_pInputs, net.GetLayerPtr(2)->m_pOutputs);
+    EXPECT_EQ(net.GetTotConnections(), 6 * 5 + 5 * 7 + 7);
+}
+
 TEST(SynaptorModel, ThrottleFollowsTheConnectionCount)
 {
     struct Case {
