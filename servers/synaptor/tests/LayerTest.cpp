@@ -80,6 +80,25 @@ TEST(Layer, ForwardPassMatchesHandSumsOnBothPaths)
     }
 }
 
+TEST(Layer, DoubleFormSumsInBlocksOfFourDoubles)
+{
+    TLayer<double> input, layer;
+    ASSERT_TRUE(input.Build(0, kInputActivation, nullptr, 14, 5, &WithSSE()));
+    ASSERT_TRUE(layer.Build(1, kLogisticActivation, &input, 3, 5, &WithSSE()));
+    ASSERT_EQ(layer.GetStride(), 16);
+    for (int i = 0; i < 14; ++i)
+        input.m_pOutputs[i] = (i % 3 == 0) ? 0.9 : 1e-9 * double(i + 1);
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 14; ++i)
+            layer.Neuron(j).Weights()[i] = (i % 2 ? 1.0 : -1.0) * (0.3 + 1e-3 * i + j);
+    ASSERT_TRUE(layer.Forward(0));
+    for (int j = 0; j < 3; ++j) {
+        TNeuron<double> n = layer.Neuron(j);
+        const double net = BlockNet<double>(n.Weights(), n.Bias(), input.m_pOutputs, 14);
+        EXPECT_EQ(layer.m_pOutputs[j], 1.0 / (1.0 + std::exp(-net))) << j;
+    }
+}
+
 TEST(Layer, BothOrdersDifferSomewhereSoThePathIsSeen)
 {
     // Inputs of mixed magnitude make the two orders round differently.
