@@ -504,6 +504,8 @@ void TProfitAndLoss::LoadV4(int version, CArchive& ar, int withEquity, int withS
     }
     }
     if (bars < 0) ThrowMemoryError(kSignalMemoryText, bars);
+    // The oldest bodies carry no arrays, only the bar count of the test.
+    if (version <= 3) TotalBars = bars;
     EnsureSignalArrays(bars, withSignals == 1 ? 0 : 1);
     EnsureEquityCurve(bars, withEquity == 1 ? 0 : 1);
     PriceFormat.FractionMode = format;
