@@ -1,6 +1,8 @@
 #include "foundation/ArchiveReaders.h"
 
 #include <cstring>
+
+#include "foundation/ArchiveTag.h"
 #include <vector>
 
 float ReadDoubleAsFloat(CArchive& ar)
@@ -25,7 +27,8 @@ void SkipArchiveBytes(CArchive& ar, UINT count)
     BYTE chunk[64];
     while (count > 0) {
         const UINT step = count < sizeof(chunk) ? count : static_cast<UINT>(sizeof(chunk));
-        if (ar.Read(chunk, step) != step) AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
+        if (ar.Read(chunk, step) != step)
+            AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
         count -= step;
     }
 }
@@ -82,4 +85,11 @@ CArchive& ReadArchiveByte(CArchive& ar, BYTE& value)
 {
     if (ar.IsStoring()) AfxThrowArchiveException(CArchiveException::writeOnly, ar.m_strFileName);
     return ar >> value;
+}
+
+void SerializeSectionHeader(CArchive& ar, int& version, TRange<int> range, const char* marker,
+                            int markerLength, const CString& recordName)
+{
+    std::vector<char> tag(marker, marker + markerLength);
+    SerializeTagAndVersion(ar, &version, range, tag.data(), markerLength, 1, recordName);
 }

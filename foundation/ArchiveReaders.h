@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "foundation/TRange.h"
 #include "platform/core/Archive.h"
 #include "platform/core/String.h"
 #include "platform/core/Time.h"
@@ -28,6 +29,11 @@ void CheckArchiveCount(CArchive& ar, LONGLONG count, ULONGLONG minElementBytes, 
 BOOL ReadDoubleArrayAsFloats(float* destination, double unused, int n, CArchive& ar);
 // One byte; a storing archive raises the write-only error.
 CArchive& ReadArchiveByte(CArchive& ar, BYTE& value);
+
+// The marker bytes and version of a section, stopping on every error; the marker is never
+// written over.
+void SerializeSectionHeader(CArchive& ar, int& version, TRange<int> range, const char* marker,
+                            int markerLength, const CString& recordName);
 
 // Two int32 halves stored as one 8-byte time, the low half first.
 inline int64_t JoinHalves(int32_t low, int32_t high)

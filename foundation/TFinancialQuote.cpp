@@ -64,8 +64,8 @@ void TFinancialQuote::Serialize(CArchive& ar)
            << MarketCap << AskSize << AvgVolume2 << AvgVolume << BidSize << NumTrades << ExtraInt2 << FeedInt
            << FundInt << QuoteCountB << TradeVolume << Volume << Week52High << Week52Low << Ask << ExtraPrice1
            << Beta << Bid << NetChange << Last << Dividend << Earnings << EstEarnings << High << Low << Open
-           << PERatio << ExtraPrice3 << FundValue << Yield << QuoteSource << QuoteTime2.Get() << QuoteTime3.Get()
-           << QuoteTime1.Get();
+           << PERatio << ExtraPrice3 << FundValue << Yield << QuoteSource << QuoteTime2.Get()
+           << QuoteTime3.Get() << QuoteTime1.Get();
         Symbol.Serialize(ar);
         return;
     }

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "foundation/FinancialSymbol.h"
-#include "platform/core/Archive.h"
 #include "foundation/TimeEx.h"
+#include "platform/core/Archive.h"
 #include "platform/core/wintypes.h"
 
 #pragma pack(push, 1)

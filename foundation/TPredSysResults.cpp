@@ -13,7 +13,7 @@ constexpr int kThrow = 1;
 // Spare entries made with every allocation.
 constexpr int kSpareEntries = 10;
 const char* const kPredName = "TPredSysResults";
-char kPredTag[] = "\nPSO\n";
+constexpr char kPredTag[] = "\nPSO\n";
 constexpr int kPredTagLength = 6;
 constexpr ULONGLONG kStoredEntryBytes = sizeof(float) + sizeof(__time64_t);
 constexpr ULONGLONG kOldStoredEntryBytes = sizeof(double) + sizeof(__time64_t);
@@ -137,7 +137,8 @@ BOOL TPredSysResults::IsSame(const TPredSysResults& o) const
     if (Stat1 != o.Stat1 || Stat2 != o.Stat2 || Stat3 != o.Stat3 || StatInt != o.StatInt) return FALSE;
     for (int i = 0; i < kPredSysSections; ++i)
         if (Sections[i].Count != o.Sections[i].Count) return FALSE;
-    if (ResultTime != o.ResultTime || BasePrice != o.BasePrice || SpanB != o.SpanB || SpanA != o.SpanA) return FALSE;
+    if (ResultTime != o.ResultTime || BasePrice != o.BasePrice || SpanB != o.SpanB || SpanA != o.SpanA)
+        return FALSE;
     const int total = GetTotalCount();
     return SameBytes(Values, o.Values, total) && SameBytes(Times, o.Times, total) ? TRUE : FALSE;
 }
@@ -156,7 +157,7 @@ void TPredSysResults::ReadCounts(CArchive& ar, int counts[kPredSysSections], ULO
 void TPredSysResults::Serialize(CArchive& ar)
 {
     int version = kPredSysResultsVersion;
-    SerializeTagAndVersion(ar, &version, TRange<int>(1, kPredSysResultsVersion), kPredTag, kPredTagLength, kThrow,
+    SerializeSectionHeader(ar, version, TRange<int>(1, kPredSysResultsVersion), kPredTag, kPredTagLength,
                            kPredName);
     if (ar.IsStoring()) {
         for (const TPredSysSection& s : Sections)

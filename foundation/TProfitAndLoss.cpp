@@ -21,7 +21,7 @@ constexpr int kThrow = 1;
 constexpr int kSpareEntries = 126;
 const char* const kPnLName = "TProfitAndLoss";
 const char* const kPnLV4Name = "TProfitAndLossV4";
-char kPnLTag[] = "\nP&L\n";
+constexpr char kPnLTag[] = "\nP&L\n";
 constexpr int kPnLTagLength = 6;
 constexpr const char* kEquityMemoryText =
     "Memory Error serializing profit and loss\ninformation.\n\nCause: Failed to create equity curve\nfor %i "
@@ -242,7 +242,8 @@ void TProfitAndLoss::EnsureEquityCurve(int count, int zero)
         return;
     }
     std::vector<float> kept;
-    if (zero != 1 && EquityCurve && EquityCount > 0) kept.assign(EquityCurve, EquityCurve + std::min(EquityCount, EquityCapacity));
+    if (zero != 1 && EquityCurve && EquityCount > 0)
+        kept.assign(EquityCurve, EquityCurve + std::min(EquityCount, EquityCapacity));
     if (!AllocEquityCurve(count, EquitySpanA, EquitySpanB, 1)) ThrowMemoryError(kEquityMemoryText, count);
     std::copy(kept.begin(), kept.end(), EquityCurve);
 }
@@ -258,7 +259,8 @@ void TProfitAndLoss::ClampRangedValue(float value)
 int TProfitAndLoss::GetTestDays() const
 {
     if (TestStart.GetTime() != 0 && TestEnd.GetTime() != 0)
-        return CountDaysSpanned(TestStart, TestEnd, static_cast<int>(std::min<LONGLONG>(2LL * TotalBars, INT_MAX)));
+        return CountDaysSpanned(TestStart, TestEnd,
+                                static_cast<int>(std::min<LONGLONG>(2LL * TotalBars, INT_MAX)));
     return TotalBars / kTradingDaysPerWeek * kCalendarDaysPerWeek;
 }
 
@@ -336,8 +338,7 @@ void TProfitAndLoss::CopyFrom(const TProfitAndLoss& o)
     ExtraInt2 = o.ExtraInt2;
     ExtraInt3 = o.ExtraInt3;
     EquityCount = o.EquityCount;
-    if (EquityCount > 0 && o.EquityCurve &&
-        AllocEquityCurve(EquityCount, o.EquitySpanA, o.EquitySpanB, 1)) {
+    if (EquityCount > 0 && o.EquityCurve && AllocEquityCurve(EquityCount, o.EquitySpanA, o.EquitySpanB, 1)) {
         SafeCopyArray(EquityCurve, o.EquityCurve, std::min(EquityCount, o.EquityCapacity));
     } else {
         EquitySpanA = EquitySpanB = 0;
@@ -369,7 +370,7 @@ void TProfitAndLoss::Serialize(CArchive& ar, int withEquity, int withSignals)
 {
     CSingleLock lock(&m_Lock, TRUE);
     int version = kProfitAndLossVersion;
-    SerializeTagAndVersion(ar, &version, TRange<int>(1, kProfitAndLossVersion), kPnLTag, kPnLTagLength, kThrow,
+    SerializeSectionHeader(ar, version, TRange<int>(1, kProfitAndLossVersion), kPnLTag, kPnLTagLength,
                            kPnLName);
     if (ar.IsStoring()) {
         StoreBody(ar, withEquity, withSignals);
@@ -388,8 +389,9 @@ void TProfitAndLoss::StoreBody(CArchive& ar, int withEquity, int withSignals)
     const int signalFlag = withSignals == 1 ? 1 : 0;
     ar << equityFlag << signalFlag << ExtraInt1 << ExtraInt2 << AnnualReturn << BuyHoldReturn << ExtraStats[4]
        << MaxSystemDrawDown << NumLongTrades << MaxConsecLosers << MaxConsecWinners << NumShortTrades
-       << ExtraStats[0] << ExtraStats[1] << TradeCommission << TestEnd << EndingEquity << ExtraValue << RangedValue
-       << ExtraStats[2] << ExtraStats[3] << TestStart << StartingCapital << PriceFormat.FractionMode;
+       << ExtraStats[0] << ExtraStats[1] << TradeCommission << TestEnd << EndingEquity << ExtraValue
+       << RangedValue << ExtraStats[2] << ExtraStats[3] << TestStart << StartingCapital
+       << PriceFormat.FractionMode;
     AllTrades.Serialize(ar);
     LongTrades.Serialize(ar);
     ShortTrades.Serialize(ar);
@@ -419,10 +421,10 @@ void TProfitAndLoss::LoadBody(CArchive& ar)
     int withEquity = 0;
     int withSignals = 0;
     int format = PriceFormat.FractionMode;
-    ar >> withEquity >> withSignals >> ExtraInt1 >> ExtraInt2 >> AnnualReturn >> BuyHoldReturn >> ExtraStats[4] >>
-        MaxSystemDrawDown >> NumLongTrades >> MaxConsecLosers >> MaxConsecWinners >> NumShortTrades >>
-        ExtraStats[0] >> ExtraStats[1] >> TradeCommission >> TestEnd >> EndingEquity >> ExtraValue >>
-        RangedValue >> ExtraStats[2] >> ExtraStats[3] >> TestStart >> StartingCapital;
+    ar >> withEquity >> withSignals >> ExtraInt1 >> ExtraInt2 >> AnnualReturn >> BuyHoldReturn >>
+        ExtraStats[4] >> MaxSystemDrawDown >> NumLongTrades >> MaxConsecLosers >> MaxConsecWinners >>
+        NumShortTrades >> ExtraStats[0] >> ExtraStats[1] >> TradeCommission >> TestEnd >> EndingEquity >>
+        ExtraValue >> RangedValue >> ExtraStats[2] >> ExtraStats[3] >> TestStart >> StartingCapital;
     ClampRangedValue(RangedValue);
     ar >> format;
     AllTrades.Serialize(ar);
@@ -456,7 +458,8 @@ void TProfitAndLoss::LoadEquityBlock(CArchive& ar)
     SetEquityStart(start);
     EquityCount = 0;
     if (!AllocEquityCurve(count, EquitySpanA, EquitySpanB, 1)) ThrowMemoryError(kEquityMemoryText, count);
-    if (count > 0 && present == 1) ReadArchiveBlock(ar, EquityCurve, static_cast<ULONGLONG>(count), sizeof(float));
+    if (count > 0 && present == 1)
+        ReadArchiveBlock(ar, EquityCurve, static_cast<ULONGLONG>(count), sizeof(float));
     EquityCount = count;
 }
 
@@ -467,11 +470,13 @@ void TProfitAndLoss::LoadSignalBlock(CArchive& ar)
     int valuesPresent = 0;
     ar >> count >> ExtraStats2[0] >> ExtraStats2[3] >> ExtraStats2[1] >> ExtraStats2[2] >> signalsPresent >>
         valuesPresent;
-    const ULONGLONG perEntry = (signalsPresent == 1 ? sizeof(int) : 0) + (valuesPresent == 1 ? sizeof(float) : 0);
+    const ULONGLONG perEntry =
+        (signalsPresent == 1 ? sizeof(int) : 0) + (valuesPresent == 1 ? sizeof(float) : 0);
     CheckArchiveCount(ar, count, perEntry, kPnLName);
     TotalBars = 0;
     if (!AllocSignalArrays(count, 1)) ThrowMemoryError(kSignalMemoryText, count);
-    if (count > 0 && signalsPresent == 1) ReadArchiveBlock(ar, Signals, static_cast<ULONGLONG>(count), sizeof(int));
+    if (count > 0 && signalsPresent == 1)
+        ReadArchiveBlock(ar, Signals, static_cast<ULONGLONG>(count), sizeof(int));
     if (count > 0 && valuesPresent == 1)
         ReadArchiveBlock(ar, SignalValues, static_cast<ULONGLONG>(count), sizeof(float));
     TotalBars = count;
@@ -661,9 +666,9 @@ void TProfitAndLoss::LoadBodyV7(int version, CArchive& ar, int* pBars, int* pTra
                                 int* pWithSignals)
 {
     ar >> ExtraInt1 >> ExtraInt2;
-    for (float* target : {&AnnualReturn, &ExtraStats[0], &ExtraStats[1], &BuyHoldReturn, &TradeCommission,
-                          &StartingCapital, &EndingEquity, &ExtraValue, &RangedValue, &ExtraStats[2],
-                          &ExtraStats[4]})
+    for (float* target :
+         {&AnnualReturn, &ExtraStats[0], &ExtraStats[1], &BuyHoldReturn, &TradeCommission, &StartingCapital,
+          &EndingEquity, &ExtraValue, &RangedValue, &ExtraStats[2], &ExtraStats[4]})
         ReadF(ar, *target);
     ClampRangedValue(RangedValue);
     ar >> MaxSystemDrawDown;

@@ -117,7 +117,8 @@ public:
     void LoadBodyV1(CArchive& ar, int* pBars, int* pFormat, int* pTrades);
     void LoadBodyV2(CArchive& ar, int* pBars, int* pFormat, int* pTrades);
     void LoadBodyV3(CArchive& ar, int* pBars, int* pUnused, int* pFormat, int* pTrades);
-    void LoadBodyV4(CArchive& ar, int* pBars, int* pUnused, int* pFormat, int* pWithEquity, int* pWithSignals);
+    void LoadBodyV4(CArchive& ar, int* pBars, int* pUnused, int* pFormat, int* pWithEquity,
+                    int* pWithSignals);
     void LoadBodyV5(int version, CArchive& ar, int* pBars, int* pUnused, int* pFormat, int* pWithEquity,
                     int* pWithSignals);
 

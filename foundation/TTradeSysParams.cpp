@@ -69,7 +69,8 @@ int TTradeSysParams::Serialize(CArchive& ar)
            << SellPoint << ShortPoint << PosAllowed;
         return 1;
     }
-    if (SerializeRangedInt(ar, version, TRange<int>(1, kTradeSysParamsVersion), kThrow, "TTradeSysParams") != 0)
+    if (SerializeRangedInt(ar, version, TRange<int>(1, kTradeSysParamsVersion), kThrow, "TTradeSysParams") !=
+        0)
         return 0;
     if (version < kTradeSysParamsVersion) {
         LoadOld(version, ar);
@@ -80,9 +81,9 @@ int TTradeSysParams::Serialize(CArchive& ar)
     for (int slot : kStoredWeightOrder)
         ar >> (slot < 0 ? OptimizationRatio : RankWeights[slot]);
     int posAllowed = 0;
-    ar >> RankWeights[4] >> LongVolThresh >> ShortVolThresh >> MaxOpenPos >> TrainingEntries >> AvgVolInterval >>
-        CostPerTrade >> MaxTradeValue >> StartingValue >> BuyPoint >> CoverPoint >> SellPoint >> ShortPoint >>
-        posAllowed;
+    ar >> RankWeights[4] >> LongVolThresh >> ShortVolThresh >> MaxOpenPos >> TrainingEntries >>
+        AvgVolInterval >> CostPerTrade >> MaxTradeValue >> StartingValue >> BuyPoint >> CoverPoint >>
+        SellPoint >> ShortPoint >> posAllowed;
     NormalizeWeights();
     PosAllowed = posAllowed;
     return 1;
@@ -96,9 +97,11 @@ void TTradeSysParams::ReadOldWeights(CArchive& ar)
 
 void TTradeSysParams::LoadOld(int version, CArchive& ar)
 {
-    static const char* const kNames[] = {"TTradeSystemParamsV1", "TTradeSystemParamsV2", "TTradeSystemParamsV3"};
+    static const char* const kNames[] = {"TTradeSystemParamsV1", "TTradeSystemParamsV2",
+                                         "TTradeSystemParamsV3"};
     if (ar.IsStoring())
-        AfxThrowArchiveException(CArchiveException::badClass, kNames[version >= 1 && version <= 3 ? version - 1 : 2]);
+        AfxThrowArchiveException(CArchiveException::badClass,
+                                 kNames[version >= 1 && version <= 3 ? version - 1 : 2]);
     LongVolThresh = 0.125;
     ShortVolThresh = 0.085;
     OptimizeIndicators = 0;
@@ -123,8 +126,8 @@ void TTradeSysParams::LoadOld(int version, CArchive& ar)
         SkipArchiveBytes(ar, 2 * 8 + 4 * 4);
         MaxTradeValue = StartingValue;
     } else {
-        ar >> BuyPoint >> SellPoint >> ShortPoint >> CoverPoint >> posAllowed >> MaxOpenPos >> LongVolThresh >>
-            ShortVolThresh >> AvgVolInterval >> UnlimitedVol >> UseMaxTradeValue;
+        ar >> BuyPoint >> SellPoint >> ShortPoint >> CoverPoint >> posAllowed >> MaxOpenPos >>
+            LongVolThresh >> ShortVolThresh >> AvgVolInterval >> UnlimitedVol >> UseMaxTradeValue;
         MaxTradeValue = ReadDoubleAsFloat(ar);
         ReadOldWeights(ar);
     }

@@ -12,7 +12,7 @@ constexpr LONGLONG kOneDay = 86400;
 constexpr int kFutureType = 3;
 constexpr int kForexType = 4;
 const char* const kResultsName = "TTradeSysResults";
-char kResultsTag[] = "\nTSO\n";
+constexpr char kResultsTag[] = "\nTSO\n";
 constexpr int kResultsTagLength = 6;
 
 } // namespace
@@ -63,7 +63,8 @@ int TTradeSysResults::CountBarsSinceSignal(int cap) const
     if (!(LastSignalTime < now)) return 0;
     const int type = GetSecurityTypeFromSymbol(Name);
     const bool stepped = type == kFutureType || type == kForexType;
-    CMarketTimeFrame frame(CTimeEx(now), BarInterval.GetTotalSeconds() > 0 ? BarInterval : CTimeSpan(kOneDay));
+    CMarketTimeFrame frame(CTimeEx(now),
+                           BarInterval.GetTotalSeconds() > 0 ? BarInterval : CTimeSpan(kOneDay));
     if (frame.m_BarInterval.GetTotalSeconds() < kOneDay)
         frame.m_BarInterval = CTimeSpan(frame.m_BarInterval.GetTotalSeconds() / 60 * 60);
     frame.m_bFuturesForex = stepped ? TRUE : FALSE;
@@ -117,7 +118,8 @@ void TTradeSysResults::SetLastTransaction(const TTransaction& t)
 
 BOOL TTradeSysResults::HasPendingSignal()
 {
-    if (Transactions.GetTransactionCount() <= 0 || LastSignalTime.GetTime() <= 0 || HoldingLimit < 1) return FALSE;
+    if (Transactions.GetTransactionCount() <= 0 || LastSignalTime.GetTime() <= 0 || HoldingLimit < 1)
+        return FALSE;
     TTransaction last;
     if (!GetLastTransaction(&last)) return FALSE;
     return last.Price > 0 ? FALSE : TRUE;
@@ -126,8 +128,8 @@ BOOL TTradeSysResults::HasPendingSignal()
 void TTradeSysResults::Serialize(CArchive& ar)
 {
     int version = kTradeSysResultsVersion;
-    SerializeTagAndVersion(ar, &version, TRange<int>(1, kTradeSysResultsVersion), kResultsTag,
-                           kResultsTagLength, kThrow, kResultsName);
+    SerializeSectionHeader(ar, version, TRange<int>(1, kTradeSysResultsVersion), kResultsTag,
+                           kResultsTagLength, kResultsName);
     if (ar.IsStoring()) {
         ar << HoldingLimit << LastSignalTime << static_cast<LONGLONG>(GetResultsTime()) << BarInterval
            << ResultsStamp;

@@ -18,7 +18,7 @@ namespace {
 constexpr int kThrow = 1;
 const char* const kTransactionName = "TTransaction";
 const char* const kTradeName = "TTrade";
-char kTradeTag[] = "\nTr\n";
+constexpr char kTradeTag[] = "\nTr\n";
 constexpr int kTradeTagLength = 5;
 // Bars of a year of trading against its calendar days, for trades that carry only bar indices.
 constexpr int kCalendarDaysPerYear = 365;
@@ -58,7 +58,8 @@ float TTransaction::SignedTotal() const
 {
     const float product = Shares * Price;
     const double charges = static_cast<double>(Commission) + static_cast<double>(Fees);
-    return IsClosingAction(Action) ? static_cast<float>(product - charges) : static_cast<float>(product + charges);
+    return IsClosingAction(Action) ? static_cast<float>(product - charges)
+                                   : static_cast<float>(product + charges);
 }
 
 float TTransaction::CalcAvgSharePrice()
@@ -103,8 +104,8 @@ void TTransaction::Serialize(CArchive& ar)
         LoadOld(version, ar);
         return;
     }
-    ar >> Reference >> SplitNewShares >> SplitOldShares >> Commission >> Equity >> Date >> Fees >> Shares >> Price >>
-        TradePoint >> Action;
+    ar >> Reference >> SplitNewShares >> SplitOldShares >> Commission >> Equity >> Date >> Fees >> Shares >>
+        Price >> TradePoint >> Action;
 }
 
 void TTransaction::LoadOld(int version, CArchive& ar)
@@ -196,8 +197,8 @@ void TTrade::Init(int isShort)
 bool TTrade::SameAs(const TTrade& o) const
 {
     return EntryDate == o.EntryDate && ExitDate == o.ExitDate && Reference == o.Reference &&
-           EntryBar == o.EntryBar && ExitBar == o.ExitBar && Shares == o.Shares && EntryPrice == o.EntryPrice &&
-           ExitPrice == o.ExitPrice && EntryCommission == o.EntryCommission &&
+           EntryBar == o.EntryBar && ExitBar == o.ExitBar && Shares == o.Shares &&
+           EntryPrice == o.EntryPrice && ExitPrice == o.ExitPrice && EntryCommission == o.EntryCommission &&
            ExitCommission == o.ExitCommission && EntryEquity == o.EntryEquity && ExitEquity == o.ExitEquity &&
            EntryPoint == o.EntryPoint && ExitPoint == o.ExitPoint && Short == o.Short;
 }
@@ -243,7 +244,8 @@ int TTrade::GetBarsHeld(CTime asOf) const
 {
     if (ExitDate.GetTime() > 0) return CountDaysSpanned(EntryDate, ExitDate, -1);
     if (asOf.GetTime() > 0) return CountDaysSpanned(EntryDate, asOf, -1);
-    return static_cast<int>(static_cast<LONGLONG>(ExitBar - EntryBar) * kCalendarDaysPerYear / kTradingDaysPerYear);
+    return static_cast<int>(static_cast<LONGLONG>(ExitBar - EntryBar) * kCalendarDaysPerYear /
+                            kTradingDaysPerYear);
 }
 
 BOOL TTrade::IsValid() const
@@ -255,11 +257,11 @@ BOOL TTrade::IsValid() const
 void TTrade::Serialize(CArchive& ar)
 {
     int version = kTradeVersion;
-    SerializeTagAndVersion(ar, &version, TRange<int>(0, kTradeVersion), kTradeTag, kTradeTagLength, kThrow,
+    SerializeSectionHeader(ar, version, TRange<int>(0, kTradeVersion), kTradeTag, kTradeTagLength,
                            kTradeName);
     if (ar.IsStoring()) {
-        ar << Short << Reference << Shares << EntryBar << ExitBar << EntryDate << EntryCommission << EntryPrice
-           << ExitDate << ExitCommission << ExitPrice;
+        ar << Short << Reference << Shares << EntryBar << ExitBar << EntryDate << EntryCommission
+           << EntryPrice << ExitDate << ExitCommission << ExitPrice;
         return;
     }
     if (version < kTradeVersion) {
@@ -355,6 +357,7 @@ BOOL MoveTrades(TTrade* dst, const TTrade* src, int count)
 {
     static_assert(std::is_trivially_copyable_v<TTrade>, "moved as bytes");
     if (!dst || !src || count < 1) return FALSE;
-    std::memmove(static_cast<void*>(dst), static_cast<const void*>(src), static_cast<size_t>(count) * sizeof(TTrade));
+    std::memmove(static_cast<void*>(dst), static_cast<const void*>(src),
+                 static_cast<size_t>(count) * sizeof(TTrade));
     return TRUE;
 }

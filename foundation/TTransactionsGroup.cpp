@@ -21,13 +21,13 @@ constexpr int kSideLong = 0;
 constexpr int kSideShort = 2;
 constexpr int kModeOpenOnly = 1;
 const char* const kGroupName = "TTransactionsGroup";
-char kGroupTag[] = "\nTransGrp\n";
+constexpr char kGroupTag[] = "\nTransGrp\n";
 constexpr int kGroupTagLength = 11;
-char kTransFileTag[] = "VSTransFile";
+constexpr char kTransFileTag[] = "VSTransFile";
 constexpr int kTransFileTagLength = 12;
 const char* const kTransFileName = "Exported Transactions";
-constexpr const char* kOtherSymbolQuestion =
-    "These Investments are from \"%s\"\nYou are trying to import them into \"%s\"\nDo you want to proceed anyway?";
+constexpr const char* kOtherSymbolQuestion = "These Investments are from \"%s\"\nYou are trying to import "
+                                             "them into \"%s\"\nDo you want to proceed anyway?";
 // The smallest stored group body after its count: a float, an int, a time and the last trade.
 constexpr ULONGLONG kGroupTail = 4 + 4 + 8;
 
@@ -76,7 +76,9 @@ TTransactionsGroup& TTransactionsGroup::operator=(const TTransactionsGroup& o)
     if (this == &o) return *this;
     CSingleLock lock(&m_Lock, TRUE);
     CSingleLock otherLock(const_cast<CCriticalSection*>(&o.m_Lock), TRUE);
-    auto copy3 = [](auto& dst, const auto& src) { std::copy(std::begin(src), std::end(src), std::begin(dst)); };
+    auto copy3 = [](auto& dst, const auto& src) {
+        std::copy(std::begin(src), std::end(src), std::begin(dst));
+    };
     copy3(AvgCostPerShare, o.AvgCostPerShare);
     copy3(PerModeValue5, o.PerModeValue5);
     copy3(Gain, o.Gain);
@@ -170,7 +172,8 @@ BOOL TTransactionsGroup::GrowTransactions(int capacity)
 int TTransactionsGroup::AddTransaction(const TTransaction& t)
 {
     CSingleLock lock(&m_Lock, TRUE);
-    if (TransactionCount >= TransactionCapacity && !GrowTransactions(TransactionCapacity + kGrowStep)) return -1;
+    if (TransactionCount >= TransactionCapacity && !GrowTransactions(TransactionCapacity + kGrowStep))
+        return -1;
     Transactions[TransactionCount] = t;
     Invalidate();
     return TransactionCount++;
@@ -243,7 +246,8 @@ void TTransactionsGroup::InvalidateSummaries()
 {
     CSingleLock lock(&m_Lock, TRUE);
     for (int m = 0; m < kGroupModes; ++m)
-        PerModeValue5Valid[m] = AvgCostValid[m] = CostBasisValid[m] = PerModeValue9Valid[m] = CommissionsValid[m] = 0;
+        PerModeValue5Valid[m] = AvgCostValid[m] = CostBasisValid[m] = PerModeValue9Valid[m] =
+            CommissionsValid[m] = 0;
     SummaryState1 = SummaryState2 = SummaryState3 = SharesHeldValid = 0;
 }
 
@@ -633,7 +637,8 @@ void TTransactionsGroup::ResetAll()
     Reserved4 = 0;
     Reserved5 = ReservedTimeLow = ReservedTimeHigh = 0;
     for (int m = 0; m < kGroupModes; ++m) {
-        AvgCostPerShare[m] = PerModeValue5[m] = Gain[m] = CostBasis[m] = PerModeValue9[m] = TotalCommissions[m] = 0;
+        AvgCostPerShare[m] = PerModeValue5[m] = Gain[m] = CostBasis[m] = PerModeValue9[m] =
+            TotalCommissions[m] = 0;
         PercentGain[m] = 0;
     }
 }
@@ -643,7 +648,8 @@ void TTransactionsGroup::ResetAll()
 void TTransactionsGroup::ApplyDefaultTradePoint(TTransaction& t) const
 {
     if (t.TradePoint != -1 || t.Action < 0) return;
-    if (ProfitAndLoss && ProfitAndLoss->Params) t.TradePoint = ProfitAndLoss->Params->GetDefaultTradePoint(t.Action);
+    if (ProfitAndLoss && ProfitAndLoss->Params)
+        t.TradePoint = ProfitAndLoss->Params->GetDefaultTradePoint(t.Action);
 }
 
 void TTransactionsGroup::ReadTransactions(CArchive& ar, int count)
@@ -664,8 +670,8 @@ void TTransactionsGroup::Serialize(CArchive& ar)
 {
     CSingleLock lock(&m_Lock, TRUE);
     int version = kTransactionsGroupVersion;
-    SerializeTagAndVersion(ar, &version, TRange<int>(1, kTransactionsGroupVersion), kGroupTag, kGroupTagLength,
-                           kThrow, kGroupName);
+    SerializeSectionHeader(ar, version, TRange<int>(1, kTransactionsGroupVersion), kGroupTag, kGroupTagLength,
+                           kGroupName);
     if (ar.IsStoring()) {
         ar << TransactionCount << Reserved4 << Reserved5 << static_cast<LONGLONG>(GetReservedTime());
         for (int i = 0; i < TransactionCount; ++i)
@@ -712,8 +718,8 @@ void TTransactionsGroup::LoadV3(int version, CArchive& ar)
 void TTransactionsGroup::WriteTransFileHeader(CArchive& ar)
 {
     int version = kTransFileVersion;
-    SerializeTagAndVersion(ar, &version, TRange<int>(3, kTransFileVersion), kTransFileTag, kTransFileTagLength,
-                           kThrow, kTransFileName);
+    SerializeSectionHeader(ar, version, TRange<int>(3, kTransFileVersion), kTransFileTag, kTransFileTagLength,
+                           kTransFileName);
     ar << Name;
 }
 
@@ -728,7 +734,8 @@ BOOL TTransactionsGroup::SerializeTransFile(CArchive& ar, BOOL throwOnBadTag)
     return TRUE;
 }
 
-BOOL TTransactionsGroup::SerializeTransFileSelected(CArchive& ar, const std::vector<int>& rows, BOOL throwOnBadTag)
+BOOL TTransactionsGroup::SerializeTransFileSelected(CArchive& ar, const std::vector<int>& rows,
+                                                    BOOL throwOnBadTag)
 {
     if (ar.IsLoading()) return LoadTransFile(ar, throwOnBadTag);
     CSingleLock lock(&m_Lock, TRUE);
@@ -745,8 +752,11 @@ BOOL TTransactionsGroup::LoadTransFile(CArchive& ar, BOOL throwOnBadTag)
 {
     int version = 0;
     const int throwFlag = throwOnBadTag ? kThrow : 0;
-    if (SerializeTagAndVersion(ar, &version, TRange<int>(3, kTransFileVersion), kTransFileTag,
-                               kTransFileTagLength, throwFlag, kTransFileName) != kArchiveTagOk)
+    // The reader copies a wrong tag over the one it is given.
+    char tag[kTransFileTagLength];
+    std::memcpy(tag, kTransFileTag, sizeof(tag));
+    if (SerializeTagAndVersion(ar, &version, TRange<int>(3, kTransFileVersion), tag, kTransFileTagLength,
+                               throwFlag, kTransFileName) != kArchiveTagOk)
         return FALSE;
     CString fileName;
     ar >> fileName;

@@ -78,7 +78,8 @@ TEST(TTransaction, ChargesAreAddedWithoutRoundingTheirSumFirst)
     // sum of the two floats to the product.
     TTransaction t = Make(kActionBuyLong, 3, 16777216.0f / 3, 0.1f, kT0, 0.2f);
     const float product = t.Shares * t.Price;
-    const float expected = static_cast<float>(product + (static_cast<double>(0.1f) + static_cast<double>(0.2f)));
+    const float expected =
+        static_cast<float>(product + (static_cast<double>(0.1f) + static_cast<double>(0.2f)));
     EXPECT_EQ(t.CalcTotal(), expected);
 }
 
@@ -92,9 +93,8 @@ TEST(TTransaction, CurrentFormIsFiftyTwoBytes)
     t.TradePoint = 3;
     t.BarIndex = 44;
     const auto bytes = StoredBytes([&](CArchive& ar) { t.Serialize(ar); });
-    EXPECT_BYTES_EQ(bytes, 
-    "050000000700000002000000010000000000904000007a4400f1536500000000"
-    "0000003f0000c842000044410300000001000000");
+    EXPECT_BYTES_EQ(bytes, "050000000700000002000000010000000000904000007a4400f1536500000000"
+                           "0000003f0000c842000044410300000001000000");
     // Loading leaves the unstored members as they were.
     LoadingArchive ar(bytes);
     TTransaction loaded;
@@ -114,13 +114,34 @@ TEST(TTransaction, OldFormsLoad)
 {
     QxFixedNowScope now(kT0 + 5 * kDay);
     const auto v4 = ByteWriter()
-                        .I(4).I(kActionShortSell).T(kT0).D(50.5).D(20.25).D(4).D(1).I(3).I(2).D(999.5).D(77)
-                        .I(2).I(11);
+                        .I(4)
+                        .I(kActionShortSell)
+                        .T(kT0)
+                        .D(50.5)
+                        .D(20.25)
+                        .D(4)
+                        .D(1)
+                        .I(3)
+                        .I(2)
+                        .D(999.5)
+                        .D(77)
+                        .I(2)
+                        .I(11);
     const auto v3 = ByteWriter()
-                        .I(3).I(kActionSplit).T(kT0).D(0).D(0).D(0).D(0).S("note").I(3).I(2).Zeros(8 + 8 + 4)
+                        .I(3)
+                        .I(kActionSplit)
+                        .T(kT0)
+                        .D(0)
+                        .D(0)
+                        .D(0)
+                        .D(0)
+                        .S("note")
+                        .I(3)
+                        .I(2)
+                        .Zeros(8 + 8 + 4)
                         .I(12);
-    const auto v2 = ByteWriter()
-                        .I(2).D(100).D(9.5).Zeros(8).D(6).Zeros(8).D(0.5).T(kT0).Zeros(8 + 3 * 8 + 3 * 4);
+    const auto v2 =
+        ByteWriter().I(2).D(100).D(9.5).Zeros(8).D(6).Zeros(8).D(0.5).T(kT0).Zeros(8 + 3 * 8 + 3 * 4);
     const auto v1 = ByteWriter().I(1).D(25).D(40).D(7).T(kT0).Zeros(8 + 4 + 4);
     const auto v1NoDate = ByteWriter().I(1).D(25).D(40).D(7).T(0).Zeros(8 + 4 + 4);
     struct Case {
@@ -271,9 +292,8 @@ TEST(TTrade, CurrentFormAndOldForms)
     t.ExitPrice = 18;
     t.EntryEquity = 1;
     const auto bytes = StoredBytes([&](CArchive& ar) { t.Serialize(ar); });
-    EXPECT_BYTES_EQ(bytes, 
-    "0a54720a00030000000100000009000000000048420a0000001400000000f153"
-    "6500000000000080400000a04100206165000000000000804000009041");
+    EXPECT_BYTES_EQ(bytes, "0a54720a00030000000100000009000000000048420a0000001400000000f153"
+                           "6500000000000080400000a04100206165000000000000804000009041");
     {
         // Equity and points are not stored and stay.
         LoadingArchive ar(bytes);
@@ -294,8 +314,19 @@ TEST(TTrade, CurrentFormAndOldForms)
     for (int version = 0; version <= 2; ++version) {
         for (double reference : {7.9, -7.9}) {
             const auto old = ByteWriter()
-                                 .Tag("\nTr\n").I(version).T(kT0).T(kT0 + kDay).I(3).I(4).D(10).D(20).D(21).D(1)
-                                 .D(2).D(reference).I(1);
+                                 .Tag("\nTr\n")
+                                 .I(version)
+                                 .T(kT0)
+                                 .T(kT0 + kDay)
+                                 .I(3)
+                                 .I(4)
+                                 .D(10)
+                                 .D(20)
+                                 .D(21)
+                                 .D(1)
+                                 .D(2)
+                                 .D(reference)
+                                 .I(1);
             LoadingArchive ar(old);
             TTrade loaded;
             loaded.Serialize(*ar);
@@ -310,7 +341,9 @@ TEST(TTrade, CurrentFormAndOldForms)
     LoadingArchive wrongTag(ByteWriter().Tag("\nTx\n").I(3).Zeros(52));
     const auto e = CatchArchive([&] { TTrade().Serialize(*wrongTag); });
     EXPECT_EQ(e.m_cause, CArchiveException::badClass);
-    EXPECT_NE(e.m_strFileName.Find("Expecting TTrade's file tag during file loading\nFound \"Tx\" tag instead"), -1);
+    EXPECT_NE(
+        e.m_strFileName.Find("Expecting TTrade's file tag during file loading\nFound \"Tx\" tag instead"),
+        -1);
 }
 
 std::vector<int> ActionsOf(const std::vector<TTransaction>& list)
@@ -348,7 +381,8 @@ TEST(SortTransactions, OrdersByEveryColumn)
     };
     for (const Case& c : cases) {
         std::vector<TTransaction> list = base;
-        ASSERT_TRUE(SortTransactions(list.data(), static_cast<int>(list.size()), c.key, c.ascending, c.byDay));
+        ASSERT_TRUE(
+            SortTransactions(list.data(), static_cast<int>(list.size()), c.key, c.ascending, c.byDay));
         EXPECT_EQ(ActionsOf(list), c.order) << "key " << c.key << " ascending " << c.ascending;
     }
     std::vector<TTransaction> list = base;
