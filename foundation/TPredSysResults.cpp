@@ -113,6 +113,8 @@ void TPredSysResults::Reset()
 TPredSysResults& TPredSysResults::operator=(const TPredSysResults& o)
 {
     if (this == &o) return *this;
+    // Allocating may clear the record; an unset result time of the source keeps this one's.
+    const CTime ownTime = ResultTime;
     Allocate(o.Sections[0].Count, o.Sections[1].Count, o.Sections[2].Count);
     const int total = std::min(GetTotalCount(), std::min(Capacity, o.Capacity));
     if (total > 0 && o.Values && o.Times && Values && Times) {
@@ -126,7 +128,7 @@ TPredSysResults& TPredSysResults::operator=(const TPredSysResults& o)
     Stat3 = o.Stat3;
     BasePrice = o.BasePrice;
     SpanA = o.SpanA;
-    if (o.ResultTime.GetTime() != 0) ResultTime = o.ResultTime;
+    ResultTime = o.ResultTime.GetTime() != 0 ? o.ResultTime : ownTime;
     Name = o.Name;
     Description = o.Description;
     return *this;
