@@ -5,6 +5,7 @@
 #include "foundation/tests/ArchiveBytes.h"
 #include "foundation/tests/ArchiveCuts.h"
 #include "foundation/tests/ByteWriter.h"
+#include "foundation/tests/NewYorkMarket.h"
 #include "platform/core/Clock.h"
 
 namespace {
@@ -56,6 +57,7 @@ TEST(TTradeSysResults, TheGroupWorksOnTheResultsOwnRecord)
 
 TEST(TTradeSysResults, RemainingBarsOfTheHoldingLimit)
 {
+    NewYorkMarketScope market;
     QxFixedNowScope now(kWednesday14);
     TTradeSysResults r;
     r.Name = "IBM";

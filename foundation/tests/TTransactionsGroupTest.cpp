@@ -9,6 +9,7 @@
 #include "foundation/tests/ArchiveBytes.h"
 #include "foundation/tests/ArchiveCuts.h"
 #include "foundation/tests/ByteWriter.h"
+#include "foundation/tests/NewYorkMarket.h"
 #include "platform/core/Clock.h"
 #include "platform/core/MessageBoxHook.h"
 
@@ -171,6 +172,7 @@ TEST(TTransactionsGroup, PositionFiguresByHand)
 {
     // A Monday, 10:00 New York time.
     constexpr __time64_t kMondayMorning = 1700492400;
+    NewYorkMarketScope market;
     QxFixedNowScope now(kMondayMorning);
     TTransactionsGroup g("ABC");
     Fill(g, {{kActionBuyLong, 100, 10, 5, 0}, {kActionSellLong, 60, 12, 5, 1}});
