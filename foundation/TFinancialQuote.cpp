@@ -75,51 +75,15 @@ void TFinancialQuote::Serialize(CArchive& ar)
         SerializeOld(ar, version);
         return;
     }
-    QuoteStatusB = Read<int>(ar);
-    FundamentalsFlag = Read<int>(ar);
-    QuoteStatusC = Read<int>(ar);
-    QuoteStatusA = Read<int>(ar);
-    TickDirection = Read<BYTE>(ar);
-    MarketCap = Read<double>(ar);
-    AskSize = Read<int>(ar);
-    AvgVolume2 = Read<int>(ar);
-    AvgVolume = Read<int>(ar);
-    BidSize = Read<int>(ar);
-    NumTrades = Read<int>(ar);
-    ExtraInt2 = Read<int>(ar);
-    FeedInt = Read<int>(ar);
-    FundInt = Read<int>(ar);
-    QuoteCountB = Read<int>(ar);
-    TradeVolume = Read<int>(ar);
-    Volume = Read<int>(ar);
-    Week52High = Read<float>(ar);
-    Week52Low = Read<float>(ar);
-    Ask = Read<float>(ar);
-    ExtraPrice1 = Read<float>(ar);
-    Beta = Read<float>(ar);
-    Bid = Read<float>(ar);
-    NetChange = Read<float>(ar);
-    Last = Read<float>(ar);
-    Dividend = Read<float>(ar);
-    Earnings = Read<float>(ar);
-    EstEarnings = Read<float>(ar);
-    High = Read<float>(ar);
-    Low = Read<float>(ar);
-    Open = Read<float>(ar);
-    PERatio = Read<float>(ar);
-    ExtraPrice3 = Read<float>(ar);
-    FundValue = Read<float>(ar);
-    Yield = Read<float>(ar);
-    QuoteSource = Read<int>(ar);
-    QuoteTime2.Set(Read<CTimeEx>(ar));
-    QuoteTime3.Set(Read<CTimeEx>(ar));
-    QuoteTime1.Set(Read<CTimeEx>(ar));
-    Symbol.Serialize(ar);
+    LoadFields(ar, version);
     FinishLoading();
 }
 
-void TFinancialQuote::LoadV6(CArchive& ar)
+// Versions 6 and 7 differ only in the two counts of version 7 and where the times stand: plain
+// times among the prices in version 6, time records at the end in version 7.
+void TFinancialQuote::LoadFields(CArchive& ar, int version)
 {
+    const bool plainTimes = version < kFinancialQuoteVersion;
     QuoteStatusB = Read<int>(ar);
     FundamentalsFlag = Read<int>(ar);
     QuoteStatusC = Read<int>(ar);
@@ -133,25 +97,25 @@ void TFinancialQuote::LoadV6(CArchive& ar)
     NumTrades = Read<int>(ar);
     ExtraInt2 = Read<int>(ar);
     FeedInt = Read<int>(ar);
-    FundInt = 0;
-    QuoteCountB = 0;
+    FundInt = plainTimes ? 0 : Read<int>(ar);
+    QuoteCountB = plainTimes ? 0 : Read<int>(ar);
     TradeVolume = Read<int>(ar);
     Volume = Read<int>(ar);
     Week52High = Read<float>(ar);
     Week52Low = Read<float>(ar);
     Ask = Read<float>(ar);
-    QuoteTime2.Set(ReadPlainTime(ar));
+    if (plainTimes) QuoteTime2.Set(ReadPlainTime(ar));
     ExtraPrice1 = Read<float>(ar);
     Beta = Read<float>(ar);
     Bid = Read<float>(ar);
-    QuoteTime3.Set(ReadPlainTime(ar));
+    if (plainTimes) QuoteTime3.Set(ReadPlainTime(ar));
     NetChange = Read<float>(ar);
     Last = Read<float>(ar);
     Dividend = Read<float>(ar);
     Earnings = Read<float>(ar);
     EstEarnings = Read<float>(ar);
     High = Read<float>(ar);
-    QuoteTime1.Set(ReadPlainTime(ar));
+    if (plainTimes) QuoteTime1.Set(ReadPlainTime(ar));
     Low = Read<float>(ar);
     Open = Read<float>(ar);
     PERatio = Read<float>(ar);
@@ -159,6 +123,11 @@ void TFinancialQuote::LoadV6(CArchive& ar)
     FundValue = Read<float>(ar);
     Yield = Read<float>(ar);
     QuoteSource = Read<int>(ar);
+    if (!plainTimes) {
+        QuoteTime2.Set(Read<CTimeEx>(ar));
+        QuoteTime3.Set(Read<CTimeEx>(ar));
+        QuoteTime1.Set(Read<CTimeEx>(ar));
+    }
     Symbol.Serialize(ar);
 }
 
@@ -166,7 +135,7 @@ void TFinancialQuote::SerializeOld(CArchive& ar, int version)
 {
     if (ar.IsStoring()) AfxThrowArchiveException(CArchiveException::badClass, kQuoteName);
     if (version == 6) {
-        LoadV6(ar);
+        LoadFields(ar, version);
         FinishLoading();
         return;
     }

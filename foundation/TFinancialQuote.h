@@ -123,7 +123,7 @@ struct TFinancialQuote {
 private:
     void PrepareForStoring();
     void FinishLoading();
-    void LoadV6(CArchive& ar);
+    void LoadFields(CArchive& ar, int version);
 };
 #pragma pack(pop)
 

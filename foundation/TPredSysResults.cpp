@@ -178,28 +178,33 @@ void TPredSysResults::Serialize(CArchive& ar)
     }
     int counts[kPredSysSections];
     ReadCounts(ar, counts, kStoredEntryBytes);
-    double stats[3];
+    TPredSysResults read;
     float basePrice = 0;
-    int statInt = 0;
-    CTime resultTime;
-    CTimeSpan spanB, spanA;
-    ar >> stats[0] >> stats[1] >> stats[2] >> basePrice >> statInt >> resultTime >> spanB >> spanA;
-    // Allocating may clear the figures, so they are set afterwards.
-    Allocate(counts[0], counts[1], counts[2]);
-    Stat1 = stats[0];
-    Stat2 = stats[1];
-    Stat3 = stats[2];
-    BasePrice = basePrice;
-    StatInt = statInt;
-    ResultTime = resultTime;
-    SpanB = spanB;
-    SpanA = spanA;
+    ar >> read.Stat1 >> read.Stat2 >> read.Stat3 >> basePrice >> read.StatInt >> read.ResultTime >>
+        read.SpanB >> read.SpanA;
+    read.BasePrice = basePrice;
+    AllocateAndTakeFigures(counts, read);
     for (TPredSysSection& s : Sections) {
         if (s.Count <= 0) continue;
-        if (!s.Values) AfxThrowArchiveException(CArchiveException::genericException, kPredName);
         ReadArchiveBlock(ar, s.Values, static_cast<ULONGLONG>(s.Count), sizeof(float));
         ReadArchiveBlock(ar, s.Times, static_cast<ULONGLONG>(s.Count), sizeof(CTime));
     }
+}
+
+// Allocating may clear the figures, so the ones read are set afterwards.
+void TPredSysResults::AllocateAndTakeFigures(const int counts[kPredSysSections], const TPredSysResults& read)
+{
+    Allocate(counts[0], counts[1], counts[2]);
+    if (GetTotalCount() > 0 && !Values)
+        AfxThrowArchiveException(CArchiveException::genericException, kPredName);
+    Stat1 = read.Stat1;
+    Stat2 = read.Stat2;
+    Stat3 = read.Stat3;
+    BasePrice = read.BasePrice;
+    StatInt = read.StatInt;
+    ResultTime = read.ResultTime;
+    SpanB = read.SpanB;
+    SpanA = read.SpanA;
 }
 
 void TPredSysResults::LoadV1V2(CArchive& ar, int version)
@@ -207,26 +212,15 @@ void TPredSysResults::LoadV1V2(CArchive& ar, int version)
     if (ar.IsStoring()) AfxThrowArchiveException(CArchiveException::badClass, "TPredSysResults v1 and v2");
     int counts[kPredSysSections];
     ReadCounts(ar, counts, kOldStoredEntryBytes);
-    double stats[3];
-    double basePrice = 0;
-    int statInt = 0;
-    CTime resultTime;
-    CTimeSpan spanB;
-    CTimeSpan spanA = SpanA;
-    ar >> stats[0] >> stats[1] >> stats[2] >> basePrice >> statInt >> resultTime >> spanB;
-    if (version >= 2) ar >> spanA;
-    Allocate(counts[0], counts[1], counts[2]);
-    Stat1 = stats[0];
-    Stat2 = stats[1];
-    Stat3 = stats[2];
-    BasePrice = static_cast<float>(basePrice);
-    StatInt = statInt;
-    ResultTime = resultTime;
-    SpanB = spanB;
-    SpanA = spanA;
+    TPredSysResults read;
+    read.SpanA = SpanA;
+    ar >> read.Stat1 >> read.Stat2 >> read.Stat3;
+    read.BasePrice = ReadDoubleAsFloat(ar);
+    ar >> read.StatInt >> read.ResultTime >> read.SpanB;
+    if (version >= 2) ar >> read.SpanA;
+    AllocateAndTakeFigures(counts, read);
     for (TPredSysSection& s : Sections) {
         if (s.Count <= 0) continue;
-        if (!s.Values) AfxThrowArchiveException(CArchiveException::genericException, kPredName);
         if (!ReadDoubleArrayAsFloats(s.Values, 0, s.Count, ar))
             AfxThrowArchiveException(CArchiveException::endOfFile, kPredName);
         ReadArchiveBlock(ar, s.Times, static_cast<ULONGLONG>(s.Count), sizeof(CTime));

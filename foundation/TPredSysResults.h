@@ -53,5 +53,6 @@ public:
 
 private:
     void Free();
+    void AllocateAndTakeFigures(const int counts[kPredSysSections], const TPredSysResults& read);
     void ReadCounts(CArchive& ar, int counts[kPredSysSections], ULONGLONG bytesPerEntry);
 };

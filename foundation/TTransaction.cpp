@@ -131,11 +131,17 @@ void TTransaction::LoadV1(CArchive& ar)
     CTime date;
     ar >> date;
     SkipArchiveBytes(ar, 8 + 4 + 4);
+    TakeOldValues(shares, price, commission, 0, date);
+}
+
+void TTransaction::TakeOldValues(float shares, float price, float commission, float fees, CTime date)
+{
     *this = TTransaction();
     if (date.GetTime() == 0) return;
     Shares = shares;
     Price = price;
     Commission = commission;
+    Fees = fees;
     Date = date;
 }
 
@@ -150,13 +156,7 @@ void TTransaction::LoadV2(CArchive& ar)
     CTime date;
     ar >> date;
     SkipArchiveBytes(ar, 8 + 3 * 8 + 3 * 4);
-    *this = TTransaction();
-    if (date.GetTime() == 0) return;
-    Shares = shares;
-    Price = price;
-    Commission = commission;
-    Fees = fees;
-    Date = date;
+    TakeOldValues(shares, price, commission, fees, date);
 }
 
 void TTransaction::LoadV3(CArchive& ar)

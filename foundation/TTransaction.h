@@ -63,6 +63,8 @@ private:
     float SignedTotal() const;
     void LoadV1(CArchive& ar);
     void LoadV2(CArchive& ar);
+    // A fresh Buy Long that takes the values only when the stored date is set.
+    void TakeOldValues(float shares, float price, float commission, float fees, CTime date);
     void LoadV3(CArchive& ar);
     void LoadV4(CArchive& ar);
 };

@@ -76,6 +76,12 @@ TTransactionsGroup& TTransactionsGroup::operator=(const TTransactionsGroup& o)
     if (this == &o) return *this;
     CSingleLock lock(&m_Lock, TRUE);
     CSingleLock otherLock(const_cast<CCriticalSection*>(&o.m_Lock), TRUE);
+    // Reserving drops the caches, so the transactions come first and the caches after them.
+    ReserveTransactions(o.TransactionCount);
+    if (o.TransactionCount > 0 && Transactions && TransactionCapacity >= o.TransactionCount) {
+        std::copy(o.Transactions, o.Transactions + o.TransactionCount, Transactions);
+        TransactionCount = o.TransactionCount;
+    }
     auto copy3 = [](auto& dst, const auto& src) {
         std::copy(std::begin(src), std::end(src), std::begin(dst));
     };
@@ -108,22 +114,6 @@ TTransactionsGroup& TTransactionsGroup::operator=(const TTransactionsGroup& o)
     SharesHeldValid = o.SharesHeldValid;
     HasOpenTrades = o.HasOpenTrades;
     Name = o.Name;
-
-    ReserveTransactions(o.TransactionCount);
-    if (o.TransactionCount > 0 && Transactions && TransactionCapacity >= o.TransactionCount) {
-        std::copy(o.Transactions, o.Transactions + o.TransactionCount, Transactions);
-        TransactionCount = o.TransactionCount;
-    }
-    // ReserveTransactions dropped the caches the lines above copied; the copies stand.
-    copy3(AvgCostValid, o.AvgCostValid);
-    copy3(CostBasisValid, o.CostBasisValid);
-    copy3(CommissionsValid, o.CommissionsValid);
-    copy3(PerModeValue5Valid, o.PerModeValue5Valid);
-    copy3(PerModeValue9Valid, o.PerModeValue9Valid);
-    SharesHeldValid = o.SharesHeldValid;
-    SummaryState1 = o.SummaryState1;
-    SummaryState2 = o.SummaryState2;
-    BuildStamp = o.BuildStamp;
 
     if (o.TradeCount > 0 && ReserveTrades(o.TradeCount, 0)) {
         MoveTrades(Trades, o.Trades, o.TradeCount);
