@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/core/Archive.h"
+#include "platform/core/String.h"
 #include "platform/core/Time.h"
 #include "platform/core/wintypes.h"
 
@@ -67,6 +68,14 @@ private:
     void TakeOldValues(float shares, float price, float commission, float fees, CTime date);
     void LoadV3(CArchive& ar);
     void LoadV4(CArchive& ar);
+};
+
+// A row of the transactions report: the transaction and the report's own three values.
+struct TTransactionEntry {
+    TTransaction Transaction;
+    int RowFlag = 0;
+    int RowIndex = -1;
+    CString RowText;
 };
 
 constexpr int kTradeVersion = 3;
