@@ -7,6 +7,8 @@
 #include "foundation/tests/ByteWriter.h"
 #include "platform/core/Clock.h"
 
+// The record is packed: its fields are compared by value (unary plus), never bound to references.
+
 namespace {
 
 constexpr __time64_t kT0 = 1700000000;
@@ -68,14 +70,14 @@ TEST(TFinancialQuote, CurrentFormGoldenBytesAndLoading)
     EXPECT_EQ(ar.Remaining(), 0u);
     EXPECT_EQ(loaded.QuoteTime1.Get(), CTimeEx(CTime(kT0), 0.25));
     EXPECT_EQ(loaded.QuoteTime.Get(), CTimeEx(CTime(kT0), 0.25));
-    EXPECT_EQ(loaded.Spread, 0.25f);
-    EXPECT_EQ(loaded.DayRange, 1.5f);
-    EXPECT_EQ(loaded.FundInt, 7);
+    EXPECT_EQ(+loaded.Spread, 0.25f);
+    EXPECT_EQ(+loaded.DayRange, 1.5f);
+    EXPECT_EQ(+loaded.FundInt, 7);
     EXPECT_EQ(loaded.Symbol.GetString(), CString("IBM"));
     // What the form does not store is at its defaults.
-    EXPECT_EQ(loaded.ExtraPrice2, 0.0f);
-    EXPECT_EQ(loaded.PriceFormat.FractionMode, 5);
-    EXPECT_EQ(loaded.PriceFormat.Decimals, 2);
+    EXPECT_EQ(+loaded.ExtraPrice2, 0.0f);
+    EXPECT_EQ(+loaded.PriceFormat.FractionMode, 5);
+    EXPECT_EQ(+loaded.PriceFormat.Decimals, 2);
     ExpectEveryCutFails(bytes, [](CArchive& a) { TFinancialQuote().Serialize(a); });
 }
 
@@ -182,24 +184,24 @@ TEST(TFinancialQuote, OldFormsLoad)
         LoadingArchive ar(c.bytes);
         q.Serialize(*ar);
         EXPECT_EQ(ar.Remaining(), 0u) << version;
-        EXPECT_EQ(q.FeedInt, c.feedInt) << version;
-        EXPECT_EQ(q.FundInt, c.fundInt) << version;
-        EXPECT_EQ(q.QuoteCountB, 0) << version;
-        EXPECT_EQ(q.ExtraPrice3, c.extraPrice3) << version;
-        EXPECT_EQ(q.Week52High, c.week52High) << version;
+        EXPECT_EQ(+q.FeedInt, c.feedInt) << version;
+        EXPECT_EQ(+q.FundInt, c.fundInt) << version;
+        EXPECT_EQ(+q.QuoteCountB, 0) << version;
+        EXPECT_EQ(+q.ExtraPrice3, c.extraPrice3) << version;
+        EXPECT_EQ(+q.Week52High, c.week52High) << version;
         EXPECT_EQ(q.QuoteTime.Get().GetTime().GetTime(), c.latest) << version;
-        EXPECT_EQ(q.Ask, 30.5f) << version;
-        EXPECT_EQ(q.Spread, 0.25f) << version;
+        EXPECT_EQ(+q.Ask, 30.5f) << version;
+        EXPECT_EQ(+q.Spread, 0.25f) << version;
         EXPECT_EQ(q.Symbol.GetString(), CString("MSFT")) << version;
-        EXPECT_EQ(q.PriceFormat.FractionMode, 5) << version;
-        EXPECT_EQ(q.PriceFormat.Decimals, 2) << version;
+        EXPECT_EQ(+q.PriceFormat.FractionMode, 5) << version;
+        EXPECT_EQ(+q.PriceFormat.Decimals, 2) << version;
         if (version < 6) {
-            EXPECT_EQ(q.Volume, 123456) << version;
-            EXPECT_EQ(q.QuoteSource, 2) << version;
+            EXPECT_EQ(+q.Volume, 123456) << version;
+            EXPECT_EQ(+q.QuoteSource, 2) << version;
         }
         if (version == 1) {
-            EXPECT_EQ(q.MarketCap, 0.0) << version;
-            EXPECT_EQ(q.FundamentalsFlag, 0) << version;
+            EXPECT_EQ(+q.MarketCap, 0.0) << version;
+            EXPECT_EQ(+q.FundamentalsFlag, 0) << version;
         }
         ExpectEveryCutFails(c.bytes, [](CArchive& a) { TFinancialQuote().Serialize(a); });
     }
@@ -229,8 +231,8 @@ TEST(TPriceFormat, TwoIntsWithoutHeader)
     LoadingArchive ar(bytes);
     TPriceFormat loaded;
     loaded.Serialize(*ar);
-    EXPECT_EQ(loaded.FractionMode, 7);
-    EXPECT_EQ(loaded.Decimals, 4);
+    EXPECT_EQ(+loaded.FractionMode, 7);
+    EXPECT_EQ(+loaded.Decimals, 4);
 }
 
 } // namespace
