@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kThrow = 1;
 // Spare entries made with every allocation.
 constexpr int kSpareEntries = 10;
 const char* const kPredName = "TPredSysResults";

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int kThrow = 1;
 constexpr LONGLONG kOneDay = 86400;
 constexpr int kFutureType = 3;
 constexpr int kForexType = 4;

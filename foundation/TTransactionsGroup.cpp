@@ -28,8 +28,6 @@ constexpr int kTransFileTagLength = 12;
 const char* const kTransFileName = "Exported Transactions";
 constexpr const char* kOtherSymbolQuestion = "These Investments are from \"%s\"\nYou are trying to import "
                                              "them into \"%s\"\nDo you want to proceed anyway?";
-// The smallest stored group body after its count: a float, an int, a time and the last trade.
-constexpr ULONGLONG kGroupTail = 4 + 4 + 8;
 
 bool IsCountedIn(const TTrade& t, int mode)
 {
