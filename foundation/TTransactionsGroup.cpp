@@ -39,6 +39,15 @@ BOOL ValidSplit(const TTransaction& t)
     return t.SplitNewShares >= 1 && t.SplitOldShares >= 1 ? TRUE : FALSE;
 }
 
+// The sum of value(trade) over the trades a mode counts.
+template <class F> float SumCounted(const TTrade* trades, int count, int mode, F value)
+{
+    float sum = 0;
+    for (int i = 0; i < count; ++i)
+        if (IsCountedIn(trades[i], mode)) sum += value(trades[i]);
+    return sum;
+}
+
 float SplitRatio(const TTransaction& t)
 {
     return static_cast<float>(t.SplitNewShares) / static_cast<float>(t.SplitOldShares);
@@ -495,13 +504,10 @@ float TTransactionsGroup::GetCostBasis(int mode)
     if (BuildTrades(CTime(), CTime()) == 0) return 0;
     const int m = ModeIndex(mode);
     if (CostBasisValid[m]) return CostBasis[m];
-    float sum = 0;
-    for (int i = 0; i < TradeCount; ++i) {
-        const TTrade& t = Trades[i];
-        if (!IsCountedIn(t, mode)) continue;
+    const float sum = SumCounted(Trades, TradeCount, mode, [](const TTrade& t) {
         const float cost = t.EntryPrice * t.Shares;
-        sum += t.Short ? cost - t.EntryCommission : cost + t.EntryCommission;
-    }
+        return t.Short ? cost - t.EntryCommission : cost + t.EntryCommission;
+    });
     CostBasis[m] = sum;
     CostBasisValid[m] = 1;
     return sum;
@@ -514,9 +520,7 @@ float TTransactionsGroup::GetAvgCostPerShare(int mode)
     const int m = ModeIndex(mode);
     if (AvgCostValid[m]) return AvgCostPerShare[m];
     const float basis = GetCostBasis(mode);
-    float shares = 0;
-    for (int i = 0; i < TradeCount; ++i)
-        if (IsCountedIn(Trades[i], mode)) shares += Trades[i].Shares;
+    const float shares = SumCounted(Trades, TradeCount, mode, [](const TTrade& t) { return t.Shares; });
     AvgCostPerShare[m] = shares == 0 ? 0 : basis / shares;
     AvgCostValid[m] = 1;
     return AvgCostPerShare[m];
@@ -528,9 +532,8 @@ float TTransactionsGroup::GetTotalCommissions(int mode)
     if (BuildTrades(CTime(), CTime()) == 0) return 0;
     const int m = ModeIndex(mode);
     if (CommissionsValid[m]) return TotalCommissions[m];
-    float sum = 0;
-    for (int i = 0; i < TradeCount; ++i)
-        if (IsCountedIn(Trades[i], mode)) sum += Trades[i].ExitCommission + Trades[i].EntryCommission;
+    const float sum = SumCounted(Trades, TradeCount, mode,
+                                 [](const TTrade& t) { return t.ExitCommission + t.EntryCommission; });
     TotalCommissions[m] = sum;
     CommissionsValid[m] = 1;
     return sum;
@@ -540,9 +543,8 @@ float TTransactionsGroup::GetGain(float price, int mode)
 {
     CSingleLock lock(&m_Lock, TRUE);
     if (BuildTrades(CTime(), CTime()) == 0) return 0;
-    float sum = 0;
-    for (int i = 0; i < TradeCount; ++i)
-        if (IsCountedIn(Trades[i], mode)) sum += Trades[i].GetProfit(price);
+    const float sum =
+        SumCounted(Trades, TradeCount, mode, [price](const TTrade& t) { return t.GetProfit(price); });
     Gain[ModeIndex(mode)] = sum;
     return sum;
 }
