@@ -396,13 +396,14 @@ void TProfitAndLoss::StoreBody(CArchive& ar, int withEquity, int withSignals)
     LongTrades.Serialize(ar);
     ShortTrades.Serialize(ar);
     if (equityFlag) {
-        const int count = EquityCurve ? std::max(0, std::min(EquityCount, EquityCapacity)) : 0;
+        // Without a curve the count still stands, its entries all zero.
+        const int count = std::max(0, EquityCurve ? std::min(EquityCount, EquityCapacity) : EquityCount);
         const int present = AnyNonZero(EquityCurve, count) ? 1 : 0;
         ar << count << static_cast<LONGLONG>(count > 0 ? GetEquityStart() : 0) << present;
         if (count > 0 && present) ar.Write(EquityCurve, static_cast<UINT>(count) * sizeof(float));
     }
     if (signalFlag) {
-        const int count = Signals ? std::max(0, std::min(TotalBars, SignalCapacity)) : 0;
+        const int count = std::max(0, Signals ? std::min(TotalBars, SignalCapacity) : TotalBars);
         const int signalsPresent = AnyNonZero(Signals, count) ? 1 : 0;
         const int valuesPresent = AnyNonZero(SignalValues, count) ? 1 : 0;
         ar << count << ExtraStats2[0] << ExtraStats2[3] << ExtraStats2[1] << ExtraStats2[2] << signalsPresent

@@ -337,6 +337,24 @@ TEST(TProfitAndLoss, CurrentFormWithoutBlocksAndClamped)
     EXPECT_EQ(loaded.RangedValue, 0.33f);
 }
 
+TEST(TProfitAndLoss, BarCountWithoutArraysSurvivesARoundTrip)
+{
+    TProfitAndLoss p;
+    p.TotalBars = 260;
+    p.EquityCount = 4;
+    p.LastSignal.ClearAsNoSignal();
+    const auto bytes = StoredBytes([&](CArchive& ar) { p.Serialize(ar, 1, 1); });
+    LoadingArchive ar(bytes);
+    TProfitAndLoss loaded;
+    loaded.Serialize(*ar, 1, 1);
+    EXPECT_EQ(ar.Remaining(), 0u);
+    EXPECT_EQ(loaded.TotalBars, 260);
+    EXPECT_EQ(loaded.GetTestDays(), 364);
+    EXPECT_EQ(loaded.EquityCount, 4);
+    ASSERT_NE(loaded.Signals, nullptr);
+    EXPECT_EQ(loaded.Signals[259], 0);
+}
+
 TEST(TProfitAndLoss, DamagedCurrentFormsFailCleanly)
 {
     TProfitAndLoss p;
