@@ -23,7 +23,7 @@ struct ShadeFactors {
 };
 // Non-grey bases: per-channel factors of the six shades, Darkest to Lightest.
 const ShadeFactors kShades[6] = {
-    {0.1794, 0.1104, 0.25, false},  {0.6547, 0.3831, 0.5, false},    {1.0, 1.0, 1.0, false},
+    {0.1794, 0.1104, 0.25, false},  {0.6547, 0.3831, 0.5, false},   {1.0, 1.0, 1.0, false},
     {1.0673, 1.1818, 1.5294, true}, {1.1345, 1.3636, 2.0588, true}, {1.139, 1.5649, 3.1568, true},
 };
 // Grey bases: blends toward black (negative) or white.
@@ -85,8 +85,7 @@ void FillMenuStyleFromColor(int colorKind, stMenuExtStyle* style)
 
 CColorScheme::CColorScheme(double paleTintFactor, double tintFactor)
     : PaleYellow(RGB(254, 241, 161)), TintFactor(tintFactor), PaleTintFactor(paleTintFactor)
-{
-}
+{}
 
 void CColorScheme::Build(int colorKind, const COLORREF* base)
 {
@@ -94,7 +93,8 @@ void CColorScheme::Build(int colorKind, const COLORREF* base)
     COLORREF* shades[6] = {&Darkest, &Dark, &Base, &Light, &Lighter, &Lightest};
     if (IsGrey(c)) {
         for (int i = 0; i < 6; ++i)
-            *shades[i] = kGreyBlends[i] < 0 ? BlendColors(c, kBlack, -kGreyBlends[i]) : BlendColors(c, kWhite, kGreyBlends[i]);
+            *shades[i] = kGreyBlends[i] < 0 ? BlendColors(c, kBlack, -kGreyBlends[i])
+                                            : BlendColors(c, kWhite, kGreyBlends[i]);
         Base = c;
     } else {
         for (int i = 0; i < 6; ++i) {
@@ -146,5 +146,6 @@ void CColorScheme::FillMenuStyle(int colorKind, stMenuExtStyle* style, BOOL crea
         style->BarTextColor = AccentOrLightest;
     }
     if (createFont && !style->ItemFont && SafeNew(style->ItemFont))
-        style->ItemFont->CreateFont(14, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Microsoft Sans Serif");
+        style->ItemFont->CreateFont(14, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0,
+                                    "Microsoft Sans Serif");
 }

@@ -68,8 +68,8 @@ void DrawSolidRing(CDC* dc, const CRect& r, COLORREF color, int width)
 
 struct Side {
     bool horizontal;
-    int base;  // first line: y for horizontal sides, x for vertical ones
-    int step;  // +1 inward from the top or left, -1 from the bottom or right
+    int base; // first line: y for horizontal sides, x for vertical ones
+    int step; // +1 inward from the top or left, -1 from the bottom or right
     std::vector<POINT> clip;
 };
 
@@ -87,11 +87,15 @@ void DrawStyledRing(CDC* dc, const CRect& r, int style, COLORREF color, int widt
         {false, r.right, -1, {{r.right + 1, r.bottom + 1}, {r.right + 1, r.top - 1}}},
     };
     if (wide) sides[0].clip.push_back(b);
-    if (wide) sides[1].clip.insert(sides[1].clip.end(), {a, b});
-    else sides[1].clip.push_back(b);
+    if (wide)
+        sides[1].clip.insert(sides[1].clip.end(), {a, b});
+    else
+        sides[1].clip.push_back(b);
     if (tall) sides[2].clip.push_back(b);
-    if (tall) sides[3].clip.insert(sides[3].clip.end(), {a, b});
-    else sides[3].clip.push_back(b);
+    if (tall)
+        sides[3].clip.insert(sides[3].clip.end(), {a, b});
+    else
+        sides[3].clip.push_back(b);
     ScopedPen pen(dc, style, 1, color);
     for (const Side& side : sides) {
         CSavedDC saved(dc);
@@ -137,15 +141,15 @@ CSize Measure(CDC* dc, const CString& text)
 CString TimeLabel(const stGraphAxis& axis, int i)
 {
     const int shown = axis.TimesShown;
-    const int index = shown > 1 ? static_cast<int>(static_cast<double>(i) / (shown - 1) * (axis.TimeCount - 1)) : 0;
+    const int index =
+        shown > 1 ? static_cast<int>(static_cast<double>(i) / (shown - 1) * (axis.TimeCount - 1)) : 0;
     return CTime(axis.Times[index]).Format(axis.TimeFormat);
 }
 
 // The axis's common set-up: saved state, font, text colour, transparent background, solid pen.
 class AxisScope {
 public:
-    AxisScope(CDC* dc, const stGraphAxis& axis)
-        : m_saved(dc), m_pen(dc, PS_SOLID, 1, axis.LabelColor)
+    AxisScope(CDC* dc, const stGraphAxis& axis) : m_saved(dc), m_pen(dc, PS_SOLID, 1, axis.LabelColor)
     {
         if (axis.Font) dc->SelectObject(axis.Font);
         dc->SetTextColor(axis.LabelColor);
@@ -214,16 +218,22 @@ void DrawTextOutline(CDC* dc, const CString& text, RECT rect, int width, COLORRE
     dc->SetBkMode(mode);
 }
 
-void DrawTextShadow(CDC* dc, const CString& text, RECT rect, int depth, COLORREF color, UINT direction, UINT format)
+void DrawTextShadow(CDC* dc, const CString& text, RECT rect, int depth, COLORREF color, UINT direction,
+                    UINT format)
 {
     if (!dc) return;
     auto both = [direction](UINT a, UINT b) { return (direction & a) && (direction & b); };
     POINT step{0, 0};
-    if (both(1, 2) || (direction & 16)) step = {-1, -1};
-    else if (both(1, 8) || (direction & 32)) step = {1, -1};
-    else if (both(4, 2) || (direction & 64)) step = {-1, 1};
-    else if (both(4, 8) || (direction & 128)) step = {1, 1};
-    else return;
+    if (both(1, 2) || (direction & 16))
+        step = {-1, -1};
+    else if (both(1, 8) || (direction & 32))
+        step = {1, -1};
+    else if (both(4, 2) || (direction & 64))
+        step = {-1, 1};
+    else if (both(4, 8) || (direction & 128))
+        step = {1, 1};
+    else
+        return;
     const int mode = dc->SetBkMode(TRANSPARENT);
     const COLORREF previous = dc->SetTextColor(color);
     CRect r(rect);
@@ -263,7 +273,8 @@ void DrawBorder(CDC* dc, RECT rect, int penStyle, COLORREF color, int width)
         DrawStyledRing(dc, r, penStyle, color, width);
 }
 
-void DrawRotatedText(CDC* dc, const CString& text, int x, int y, double degrees, const RECT* clip, UINT options)
+void DrawRotatedText(CDC* dc, const CString& text, int x, int y, double degrees, const RECT* clip,
+                     UINT options)
 {
     if (!dc) return;
     const CSize extent = dc->GetTextExtent(text);
@@ -319,7 +330,8 @@ void DrawGraphXAxis(CDC* dc, int left, int top, int right, int bottom, stGraphAx
     if (!dates && !numbers) {
         // Grid lines alone, spaced as the labels would be.
         const int n = std::max(axis.TimesShown, axis.Divisions);
-        for (int i = 0; i < n; ++i) gridAt(static_cast<int>(Position(area, i, n)));
+        for (int i = 0; i < n; ++i)
+            gridAt(static_cast<int>(Position(area, i, n)));
         return;
     }
     const int n = dates ? axis.TimesShown : axis.Divisions;
@@ -335,10 +347,12 @@ void DrawGraphXAxis(CDC* dc, int left, int top, int right, int bottom, stGraphAx
     } else {
         widest = Measure(dc, FormatValue(axis, WidestValue(axis)));
         for (int i = 0; i < n; ++i)
-            labels.push_back(FormatValue(axis, LinearInterpolate(i, 0, n - 1, axis.RangeSecond, axis.RangeFirst)));
+            labels.push_back(
+                FormatValue(axis, LinearInterpolate(i, 0, n - 1, axis.RangeSecond, axis.RangeFirst)));
     }
     const int cellWidth = widest.cx + 3;
-    const CRect cell(-(cellWidth / 2), area.bottom, -(cellWidth / 2) + cellWidth, area.bottom + widest.cy + 6);
+    const CRect cell(-(cellWidth / 2), area.bottom, -(cellWidth / 2) + cellWidth,
+                     area.bottom + widest.cy + 6);
     const UINT format = dates ? (DT_SINGLELINE | DT_BOTTOM) : (DT_CENTER | DT_SINGLELINE | DT_BOTTOM);
     for (int i = 0; i < n; ++i) {
         CRect moved(cell);
@@ -385,7 +399,8 @@ void DrawGraphYAxis(CDC* dc, int left, int top, int right, int bottom, stGraphAx
     const int d = axis.Divisions - 1;
     bool first = true;
     for (int i = 0; i < axis.Divisions; ++i) {
-        const double value = d == 0 ? axis.RangeFirst : axis.RangeFirst + (axis.RangeSecond - axis.RangeFirst) * i / d;
+        const double value =
+            d == 0 ? axis.RangeFirst : axis.RangeFirst + (axis.RangeSecond - axis.RangeFirst) * i / d;
         const int offset = YOffset(axis, i, d, area.bottom - area.top, value);
         const int yc = area.top + offset;
         if (yc < top || yc > bottom) continue;
@@ -406,7 +421,8 @@ void DrawGraphYAxis(CDC* dc, int left, int top, int right, int bottom, stGraphAx
             axis.LabelExtent.top = std::min<LONG>(axis.LabelExtent.top, t);
             axis.LabelExtent.bottom = std::max<LONG>(axis.LabelExtent.bottom, t);
         }
-        const int tickStart = leftSide ? moved.right + axis.LabelOffset[0] + 2 : moved.left + axis.LabelOffset[0];
+        const int tickStart =
+            leftSide ? moved.right + axis.LabelOffset[0] + 2 : moved.left + axis.LabelOffset[0];
         const int tickEnd = leftSide ? tickStart + 4 : tickStart - 3;
         if (axis.ShowTicks) {
             dc->MoveTo(tickStart, t);

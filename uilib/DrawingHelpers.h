@@ -20,7 +20,8 @@ void FillGradientTriangle(CDC* dc, const POINT points[3], COLORREF first, COLORR
 // styled pens meet on the diagonals.
 void DrawBorder(CDC* dc, RECT rect, int penStyle, COLORREF color, int width);
 // The text's box centred on (x, y), with the selected font rotated by the same angle.
-void DrawRotatedText(CDC* dc, const CString& text, int x, int y, double degrees, const RECT* clip, UINT options);
+void DrawRotatedText(CDC* dc, const CString& text, int x, int y, double degrees, const RECT* clip,
+                     UINT options);
 // A DC compatible with the reference (or the screen) holding a new bitmap of the size in *bitmap,
 // which must be empty. Answers the bitmap the DC held before, or null on failure.
 CBitmap* CreateMemoryDC(CDC* dc, CDC* reference, CBitmap** bitmap, int width, int height);

@@ -5,8 +5,7 @@
 stGraphAxis::stGraphAxis(int index)
     : Index(index), LabelSide(index == 0 ? 3 : 1), Option12(index == 0 ? 3 : 1),
       LabelFormat(index == 0 ? "%0.0f" : "%0.2f"), LabelFormatCopy(LabelFormat), TimeFormatCopy(TimeFormat)
-{
-}
+{}
 
 stGraphFrame::stGraphFrame() : Axes{stGraphAxis(0), stGraphAxis(1), stGraphAxis(2)} {}
 

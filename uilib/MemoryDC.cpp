@@ -21,8 +21,8 @@ CMemoryDC::~CMemoryDC()
 {
     if (m_bMemDC) {
         if (m_pDC)
-            m_pDC->BitBlt(m_rect.left, m_rect.top, m_rect.right - m_rect.left, m_rect.bottom - m_rect.top, this,
-                          m_rect.left, m_rect.top, SRCCOPY);
+            m_pDC->BitBlt(m_rect.left, m_rect.top, m_rect.right - m_rect.left, m_rect.bottom - m_rect.top,
+                          this, m_rect.left, m_rect.top, SRCCOPY);
         if (m_pOldBitmap) SelectObject(m_pOldBitmap);
     } else {
         // The target's handles are not ours to delete.
@@ -69,11 +69,11 @@ int CMemoryDC::DrawTextEx(LPSTR text, int length, LPRECT rect, UINT format, LPDR
     return ::DrawTextEx(m_hDC, text, length, rect, format, params);
 }
 
-BOOL CMemoryDC::GrayString(CBrush* brush, GRAYSTRINGPROC output, LPARAM data, int length, int x, int y, int width,
-                           int height)
+BOOL CMemoryDC::GrayString(CBrush* brush, GRAYSTRINGPROC output, LPARAM data, int length, int x, int y,
+                           int width, int height)
 {
-    return ::GrayString(m_hDC, brush ? static_cast<HBRUSH>(*brush) : nullptr, output, data, length, x, y, width,
-                        height);
+    return ::GrayString(m_hDC, brush ? static_cast<HBRUSH>(*brush) : nullptr, output, data, length, x, y,
+                        width, height);
 }
 
 int CMemoryDC::Escape(int escape, int inCount, LPCSTR inData, LPVOID outData)

@@ -15,8 +15,8 @@ struct stMenuExtStyle {
     COLORREF GrayTextColor;
     COLORREF TextColor;
     COLORREF TextShadowColor;
-    int TextMargins[4]; // left, top, right, bottom
-    int ShadowDirection; // 0 up-right, 1 up-left, 2 down-right, 3 down-left
+    int TextMargins[4];           // left, top, right, bottom
+    int ShadowDirection;          // 0 up-right, 1 up-left, 2 down-right, 3 down-left
     COLORREF IconColumnColors[3]; // gradient start, end, separator line
     COLORREF HighlightFrameColor;
     COLORREF HighlightColor;
