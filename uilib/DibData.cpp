@@ -639,6 +639,13 @@ void CQuantizer::ReduceTree()
     m_nLeafCount -= (children - 1);
 }
 
+bool CQuantizer::HasReducibleNodes() const
+{
+    for (const Node* n : m_pReducibleNodes)
+        if (n) return true;
+    return false;
+}
+
 void CQuantizer::GetColorTable(RGBQUAD* colors) const
 {
     if (!colors) return;
@@ -669,11 +676,8 @@ BOOL CDibQuantizer::ProcessImage(const CDibData* image)
         for (int x = 0; x < image->GetWidth(); ++x) {
             const COLORREF c = image->GetPixelColor(x, y);
             AddColor(GetRValue(c), GetGValue(c), GetBValue(c));
-            while (m_nLeafCount > m_nMaxColors) {
-                const UINT before = m_nLeafCount;
+            while (m_nLeafCount > m_nMaxColors && HasReducibleNodes())
                 ReduceTree();
-                if (m_nLeafCount == before) break;
-            }
         }
     return TRUE;
 }

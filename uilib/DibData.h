@@ -84,6 +84,7 @@ public:
     void ReduceTree();
     void GetColorTable(RGBQUAD* colors) const;
     UINT GetColorCount() const { return m_nLeafCount; }
+    bool HasReducibleNodes() const;
 
 protected:
     struct Node;
