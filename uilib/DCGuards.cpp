@@ -2,21 +2,7 @@
 
 #include "platform/core/Wnd.h"
 #include "platform/gui/Surface.h"
-
-namespace {
-
-// Runs a step that must not throw past the guard.
-template <class F> void Guarded(F&& f)
-{
-    try {
-        f();
-    } catch (CException& e) {
-        e.Delete();
-    } catch (...) {
-    }
-}
-
-} // namespace
+#include "uilib/Guarded.h"
 
 CSavedDC::CSavedDC(CDC* dc) : m_pDC(dc)
 {
@@ -35,7 +21,7 @@ CSavedDC::CSavedDC(CWnd* window)
 
 CSavedDC::~CSavedDC()
 {
-    Guarded([this] {
+    RunGuarded([this] {
         if (m_pDC && m_nSavedDC >= 0) m_pDC->RestoreDC(m_nSavedDC);
         if (m_hWnd && m_pDC) ::ReleaseDC(m_hWnd, m_pDC->m_hDC);
     });
@@ -49,7 +35,7 @@ CAutoDCRelease::~CAutoDCRelease()
 void CAutoDCRelease::Release()
 {
     if (!m_hDC) return;
-    Guarded([this] { ::ReleaseDC(m_hWnd, m_hDC); });
+    RunGuarded([this] { ::ReleaseDC(m_hWnd, m_hDC); });
     m_hWnd = nullptr;
     m_hDC = nullptr;
 }

@@ -7,6 +7,7 @@
 #include "platform/core/ArchiveException.h"
 #include "platform/gui/BmpFile.h"
 #include "uilib/ColorScheme.h"
+#include "uilib/Guarded.h"
 
 IMPLEMENT_SERIAL(CDib, CBitmap, 0)
 IMPLEMENT_SERIAL(CQXBitmap, CDib, 0)
@@ -16,16 +17,6 @@ namespace {
 const COLORREF kWhite = RGB(255, 255, 255);
 // White means "transparent" to the skinned controls, so recolouring never produces it.
 const COLORREF kNearWhite = RGB(254, 254, 254);
-
-template <class F> void Swallow(F&& f)
-{
-    try {
-        f();
-    } catch (CException& e) {
-        e.Delete();
-    } catch (...) {
-    }
-}
 
 } // namespace
 
@@ -172,7 +163,7 @@ CQXBitmap::~CQXBitmap()
     DropMask(false);
     DropImage(false);
     if (m_pBitmapDC) {
-        if (m_pOldBitmap) Swallow([this] { m_pBitmapDC->SelectObject(m_pOldBitmap); });
+        if (m_pOldBitmap) RunGuarded([this] { m_pBitmapDC->SelectObject(m_pOldBitmap); });
         SafeDelete(m_pBitmapDC);
     }
 }
@@ -329,7 +320,7 @@ BOOL CQXBitmap::CreateImageDC(CDC* dc)
 void CQXBitmap::DropMask(bool reselect)
 {
     if (m_pMaskDC && m_pOldMaskBitmap && reselect)
-        Swallow([this] { m_pMaskDC->SelectObject(m_pOldMaskBitmap); });
+        RunGuarded([this] { m_pMaskDC->SelectObject(m_pOldMaskBitmap); });
     m_pOldMaskBitmap = nullptr;
     SafeDelete(m_pMaskDC);
     SafeDelete(m_pMask);
@@ -338,7 +329,7 @@ void CQXBitmap::DropMask(bool reselect)
 void CQXBitmap::DropImage(bool reselect)
 {
     if (m_pImageDC && m_pOldImageBitmap && reselect)
-        Swallow([this] { m_pImageDC->SelectObject(m_pOldImageBitmap); });
+        RunGuarded([this] { m_pImageDC->SelectObject(m_pOldImageBitmap); });
     m_pOldImageBitmap = nullptr;
     SafeDelete(m_pImageDC);
     SafeDelete(m_pImage);

@@ -32,51 +32,50 @@ CMemoryDC::~CMemoryDC()
     if (m_hDC) DeleteDC();
 }
 
+// Each override draws on this object's own output DC, as CDC's own members do.
 BOOL CMemoryDC::PtVisible(int x, int y) const
 {
-    return ::PtVisible(m_hDC, x, y);
+    return CDC::PtVisible(x, y);
 }
 
 BOOL CMemoryDC::RectVisible(LPCRECT rect) const
 {
-    return ::RectVisible(m_hDC, rect);
+    return CDC::RectVisible(rect);
 }
 
 BOOL CMemoryDC::TextOut(int x, int y, LPCSTR text, int length)
 {
-    return ::TextOut(m_hDC, x, y, text, length);
+    return CDC::TextOut(x, y, text, length);
 }
 
 BOOL CMemoryDC::ExtTextOut(int x, int y, UINT options, LPCRECT rect, LPCSTR text, UINT length, LPINT dx)
 {
-    return ::ExtTextOut(m_hDC, x, y, options, rect, text, length, dx);
+    return CDC::ExtTextOut(x, y, options, rect, text, length, dx);
 }
 
 CSize CMemoryDC::TabbedTextOut(int x, int y, LPCSTR text, int length, int tabCount, LPINT tabPositions,
                                int tabOrigin)
 {
-    const LONG extent = ::TabbedTextOut(m_hDC, x, y, text, length, tabCount, tabPositions, tabOrigin);
-    return CSize(LOWORD(static_cast<DWORD>(extent)), HIWORD(static_cast<DWORD>(extent)));
+    return CDC::TabbedTextOut(x, y, text, length, tabCount, tabPositions, tabOrigin);
 }
 
 int CMemoryDC::DrawText(LPCSTR text, int length, LPRECT rect, UINT format)
 {
-    return ::DrawText(m_hDC, text, length, rect, format);
+    return CDC::DrawText(text, length, rect, format);
 }
 
 int CMemoryDC::DrawTextEx(LPSTR text, int length, LPRECT rect, UINT format, LPDRAWTEXTPARAMS params)
 {
-    return ::DrawTextEx(m_hDC, text, length, rect, format, params);
+    return CDC::DrawTextEx(text, length, rect, format, params);
 }
 
 BOOL CMemoryDC::GrayString(CBrush* brush, GRAYSTRINGPROC output, LPARAM data, int length, int x, int y,
                            int width, int height)
 {
-    return ::GrayString(m_hDC, brush ? static_cast<HBRUSH>(*brush) : nullptr, output, data, length, x, y,
-                        width, height);
+    return CDC::GrayString(brush, output, data, length, x, y, width, height);
 }
 
 int CMemoryDC::Escape(int escape, int inCount, LPCSTR inData, LPVOID outData)
 {
-    return ::Escape(m_hDC, escape, inCount, inData, outData);
+    return CDC::Escape(escape, inCount, inData, outData);
 }

@@ -5,6 +5,14 @@
 
 using namespace qxgdi;
 
+HBITMAP qxgdi::AddBitmap(std::shared_ptr<BitmapData> data)
+{
+    auto o = std::make_shared<GdiObject>();
+    o->type = OBJ_BITMAP;
+    o->bitmap = std::move(data);
+    return static_cast<HBITMAP>(AddObject(std::move(o)));
+}
+
 namespace {
 
 constexpr long long kMaxPixels = 1LL << 28;
@@ -12,14 +20,6 @@ constexpr long long kMaxPixels = 1LL << 28;
 bool ValidDepth(int bpp)
 {
     return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
-}
-
-HBITMAP AddBitmap(std::shared_ptr<BitmapData> data)
-{
-    auto o = std::make_shared<GdiObject>();
-    o->type = OBJ_BITMAP;
-    o->bitmap = std::move(data);
-    return static_cast<HBITMAP>(AddObject(std::move(o)));
 }
 
 std::shared_ptr<BitmapData> FindBitmap(HBITMAP bitmap)

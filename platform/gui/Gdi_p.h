@@ -144,6 +144,7 @@ HGDIOBJ AddObject(std::shared_ptr<GdiObject> object);
 HDC AddDc(std::shared_ptr<DcData> dc);
 std::shared_ptr<GdiObject> StockObject(int index);
 std::shared_ptr<GdiObject> StockBitmap();
+HBITMAP AddBitmap(std::shared_ptr<BitmapData> data);
 void FillDibHeader(const BitmapData& b, BITMAPINFOHEADER& h);
 // The handle a table entry answers to (objects know theirs once added).
 HGDIOBJ HandleOf(const std::shared_ptr<GdiObject>& object);

@@ -100,14 +100,6 @@ BOOL Paint(HDC handle, int x, int y, const Image& image, COLORREF background, bo
     return TRUE;
 }
 
-HBITMAP MakeBitmap(std::shared_ptr<BitmapData> data)
-{
-    auto o = std::make_shared<GdiObject>();
-    o->type = OBJ_BITMAP;
-    o->bitmap = std::move(data);
-    return static_cast<HBITMAP>(AddObject(std::move(o)));
-}
-
 std::shared_ptr<GdiObject> FindIcon(HICON icon)
 {
     return FindObject(icon, kIconType);
@@ -153,8 +145,8 @@ BOOL GetIconInfo(HICON icon, ICONINFO* info)
     color->storage = o->bitmap->storage;
     auto mask = BitmapData::Make(o->pattern->width, o->pattern->height, 1, false);
     mask->storage = o->pattern->storage;
-    info->hbmColor = MakeBitmap(color);
-    info->hbmMask = MakeBitmap(mask);
+    info->hbmColor = AddBitmap(color);
+    info->hbmMask = AddBitmap(mask);
     return TRUE;
 }
 
@@ -371,8 +363,8 @@ BOOL ImageList_GetImageInfo(HIMAGELIST list, int index, IMAGEINFO* info)
                     mask->SetRaw(i * l->cx + x, y,
                                  image.transparent[static_cast<size_t>(y) * l->cx + x] ? 1 : 0);
                 }
-        l->stripImage = MakeBitmap(strip);
-        l->stripMask = l->masked ? MakeBitmap(mask) : nullptr;
+        l->stripImage = AddBitmap(strip);
+        l->stripMask = l->masked ? AddBitmap(mask) : nullptr;
     }
     *info = IMAGEINFO{l->stripImage, l->stripMask, 0, 0, RECT{index * l->cx, 0, (index + 1) * l->cx, l->cy}};
     return TRUE;

@@ -9,20 +9,12 @@
 #include "platform/gui/TextOutHook.h"
 #include "platform/gui/tests/OffscreenApplication.h"
 
+using Recorder = qxtest::TextRecorder;
+
 namespace {
 
 const COLORREF kWhite = RGB(255, 255, 255);
 const COLORREF kRed = RGB(255, 0, 0);
-
-class Recorder {
-public:
-    Recorder()
-    {
-        QxSetTextOutHook([this](const QxTextOutRecord& r) { records.push_back(r); });
-    }
-    ~Recorder() { QxSetTextOutHook({}); }
-    std::vector<QxTextOutRecord> records;
-};
 
 struct Canvas {
     qxtest::MemoryCanvas canvas;

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/gui/Gdi.h"
+#include "platform/gui/TextOutHook.h"
 
 namespace qxtest {
 
@@ -30,6 +32,19 @@ private:
     HGDIOBJ m_previous = nullptr;
     int m_width = 0;
     int m_height = 0;
+};
+
+// Collects the records of the text drawn during its lifetime.
+class TextRecorder {
+public:
+    TextRecorder()
+    {
+        QxSetTextOutHook([this](const QxTextOutRecord& r) { records.push_back(r); });
+    }
+    ~TextRecorder() { QxSetTextOutHook({}); }
+    TextRecorder(const TextRecorder&) = delete;
+    TextRecorder& operator=(const TextRecorder&) = delete;
+    std::vector<QxTextOutRecord> records;
 };
 
 } // namespace qxtest

@@ -7,18 +7,9 @@
 
 #include "platform/gui/tests/OffscreenApplication.h"
 
-namespace {
+using Recorder = qxtest::TextRecorder;
 
-// Collects the records of the scope's text output.
-class Recorder {
-public:
-    Recorder()
-    {
-        QxSetTextOutHook([this](const QxTextOutRecord& r) { records.push_back(r); });
-    }
-    ~Recorder() { QxSetTextOutHook({}); }
-    std::vector<QxTextOutRecord> records;
-};
+namespace {
 
 bool Same(const RECT& a, const RECT& b)
 {
