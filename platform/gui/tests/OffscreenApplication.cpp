@@ -10,7 +10,14 @@ namespace {
 
 class OffscreenApplication : public ::testing::Environment {
 public:
-    void SetUp() override { m_app = std::make_unique<CQtApplication>(); }
+    void SetUp() override
+    {
+        // The test registration passes only its first variable through CTest's discovery, so the
+        // program sets the window tests' platform itself unless the caller chose one.
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        setenv("QT_FONT_DPI", "96", 0);
+        m_app = std::make_unique<CQtApplication>();
+    }
     void TearDown() override { m_app.reset(); }
 
 private:
