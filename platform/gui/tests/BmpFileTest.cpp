@@ -47,7 +47,8 @@ TEST(BmpFileTest, TwentyFourBitLayout)
     ASSERT_EQ(QxParseBmp(bytes.data(), bytes.size(), l), BmpStatus::Ok);
     EXPECT_EQ(l.stride, 12);
     EXPECT_EQ(l.pixelOffset, 54u);
-    EXPECT_EQ(l.file.bfSize, 78u);
+    const DWORD fileSize = l.file.bfSize; // a packed field: read it by value
+    EXPECT_EQ(fileSize, 78u);
     EXPECT_EQ(l.colorCount, 0);
     HBITMAP back = QxDecodeBmp(bytes.data(), bytes.size());
     ASSERT_NE(back, nullptr);
