@@ -62,7 +62,8 @@ thread_local std::vector<QueuedPayload> t_heldPayloads;
 
 bool SameMessage(const QueuedPayload& p, const MSG& m)
 {
-    return p.hwnd == m.hwnd && p.message == m.message && p.param == m.lParam;
+    return p.hwnd == m.hwnd && p.message == m.message &&
+           p.param == (p.inWParam ? static_cast<LPARAM>(m.wParam) : m.lParam);
 }
 
 // Deletes the payload of a dispatched message when the dispatch ends.
@@ -246,13 +247,16 @@ bool IsHungLocked(const ThreadQueue& q)
 
 std::atomic<UINT_PTR> g_nextThreadTimerId{0x10000};
 
-bool PushPosted(ThreadQueue& q, const MSG& m, std::unique_ptr<QxMessagePayload>* payload = nullptr)
+bool PushPosted(ThreadQueue& q, const MSG& m, std::unique_ptr<QxMessagePayload>* payload = nullptr,
+                bool inWParam = false)
 {
     {
         std::lock_guard lk(q.mu);
         if (q.dead) return false;
         q.posted.push_back(m);
-        if (payload) q.payloads.push_back({m.hwnd, m.message, m.lParam, std::move(*payload)});
+        if (payload)
+            q.payloads.push_back({m.hwnd, m.message, inWParam ? static_cast<LPARAM>(m.wParam) : m.lParam,
+                                  std::move(*payload), inWParam});
     }
     q.cv.notify_all();
     return true;
@@ -374,20 +378,35 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
-BOOL QxPostMessageWithPayload(HWND hwnd, UINT message, WPARAM wParam,
-                              std::unique_ptr<QxMessagePayload> payload)
+namespace {
+
+BOOL PostOwning(HWND hwnd, const MSG& m, std::unique_ptr<QxMessagePayload>& payload, bool inWParam)
 {
-    if (!payload) return PostMessage(hwnd, message, wParam, 0);
-    const LPARAM param = payload->Param();
-    if (!hwnd)
-        return PushPosted(MyQueue(), MakeMsg(nullptr, message, wParam, param), &payload) ? TRUE : FALSE;
+    if (!hwnd) return PushPosted(MyQueue(), m, &payload, inWParam) ? TRUE : FALSE;
     std::shared_lock lk(Reg().mu);
     const auto rec = FindLocked(hwnd);
-    if (!rec || !PushPosted(*rec->owner, MakeMsg(hwnd, message, wParam, param), &payload)) {
+    if (!rec || !PushPosted(*rec->owner, m, &payload, inWParam)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
     return TRUE;
+}
+
+} // namespace
+
+BOOL QxPostMessageWithPayload(HWND hwnd, UINT message, WPARAM wParam,
+                              std::unique_ptr<QxMessagePayload> payload)
+{
+    if (!payload) return PostMessage(hwnd, message, wParam, 0);
+    return PostOwning(hwnd, MakeMsg(hwnd, message, wParam, payload->Param()), payload, false);
+}
+
+BOOL QxPostMessageWithPayloadInWParam(HWND hwnd, UINT message, std::unique_ptr<QxMessagePayload> payload,
+                                      LPARAM lParam)
+{
+    if (!payload) return PostMessage(hwnd, message, 0, lParam);
+    return PostOwning(hwnd, MakeMsg(hwnd, message, static_cast<WPARAM>(payload->Param()), lParam), payload,
+                      true);
 }
 
 BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam)

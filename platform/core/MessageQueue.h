@@ -39,6 +39,7 @@ struct QueuedPayload {
     UINT message;
     LPARAM param;
     std::unique_ptr<QxMessagePayload> payload;
+    bool inWParam = false; // param is the message's wParam rather than its lParam
 };
 
 struct ThreadQueue {

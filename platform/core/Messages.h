@@ -197,6 +197,9 @@ private:
 // Posts a message carrying `payload`; on failure the payload is deleted at once.
 BOOL QxPostMessageWithPayload(HWND hwnd, UINT message, WPARAM wParam,
                               std::unique_ptr<QxMessagePayload> payload);
+// The same with the payload's Param() as the wParam, for messages that carry their data there.
+BOOL QxPostMessageWithPayloadInWParam(HWND hwnd, UINT message, std::unique_ptr<QxMessagePayload> payload,
+                                      LPARAM lParam);
 
 // The id PostThreadMessage and GetWindowThreadProcessId use for the calling thread (the kernel's).
 DWORD QxCurrentThreadId();

@@ -306,6 +306,8 @@ void AfxThrowInternetException(DWORD_PTR context, DWORD error)
 
 // ---- session ---------------------------------------------------------------------------------------
 
+IMPLEMENT_DYNAMIC(CInternetSession, CObject)
+
 CInternetSession::CInternetSession(LPCTSTR agent, DWORD_PTR context, DWORD accessType, LPCTSTR proxyName,
                                    LPCTSTR, DWORD flags)
     : m_dwContext(context), m_agent(agent ? agent : ""), m_accessType(accessType),

@@ -124,6 +124,7 @@ class CHttpConnection;
 class CFtpConnection;
 
 class QX_EXPORT CInternetSession : public CObject {
+    DECLARE_DYNAMIC(CInternetSession)
 public:
     // The receive time-out a session starts with: how long a read may go without any byte.
     static constexpr DWORD kDefaultReceiveTimeoutMs = 60'000;

@@ -776,9 +776,23 @@ TEST_F(Messages, PayloadLivesUntilItsMessageIsDispatchedAndIsDeletedWhenDropped)
     ASSERT_TRUE(DestroyWindow(h));
     EXPECT_EQ(deleted, 2);
 
+    // Carried in the wParam instead.
+    const HWND h2 = MakeWindow(tw);
+    std::string inWParam;
+    tw.handler = [&](HWND, UINT m, WPARAM w, LPARAM l) -> std::optional<LRESULT> {
+        if (m == WM_APP + 4) inWParam = reinterpret_cast<const char*>(w) + std::to_string(l);
+        return std::nullopt;
+    };
+    ASSERT_TRUE(
+        QxPostMessageWithPayloadInWParam(h2, WM_APP + 4, std::make_unique<CountedText>("w", deleted), 7));
+    PumpUntilIdle();
+    EXPECT_EQ(inWParam, "w7");
+    EXPECT_EQ(deleted, 3);
+    DestroyWindow(h2);
+
     // A refused post deletes the payload at once.
     EXPECT_FALSE(QxPostMessageWithPayload(h, WM_APP + 1, 0, std::make_unique<CountedText>("y", deleted)));
-    EXPECT_EQ(deleted, 3);
+    EXPECT_EQ(deleted, 4);
 }
 
 TEST_F(Messages, PayloadsQueuedToAThreadThatEndsAreDeleted)

@@ -335,11 +335,7 @@ void LoopbackHttpServer::Serve(int fd)
     std::vector<size_t> pieces = answer.trickle;
     if (pieces.empty()) pieces.push_back(answer.body.size());
     size_t sent = 0;
-    size_t waitFor = 0;
-    {
-        std::lock_guard lk(m_mu);
-        waitFor = m_released;
-    }
+    size_t waitFor = 0; // releases count from the server's start
     for (size_t i = 0; i < pieces.size() && sent < answer.body.size(); ++i) {
         if (i > 0) {
             std::unique_lock lk(m_mu);

@@ -1,6 +1,6 @@
 // An HTTP(S) server for tests on 127.0.0.1 with a port of the system's choosing: canned answers by
 // request target, a log of every request, an optional Basic challenge, answers trickled piece by
-// piece (each piece after the first waits for ReleaseNextPiece, so tests need no clock), answers
+// piece (piece i waits until ReleaseNextPiece has been called i times since the server started, so tests need no clock), answers
 // ended by closing the connection, and optional TLS with a certificate made for the run by a CA
 // of its own (CaFile).
 #pragma once
