@@ -22,17 +22,21 @@ constexpr CodeText kHttpTexts[] = {
     {200, "The request completed successfully"},
     {201, "The request has been fulfilled and\nresulted in the creation of a new resource"},
     {202, "The request has been accepted for\nprocessing, but the processing has\nnot been completed"},
-    {203, "The returned meta information in the\nentity-header is not the definitive set\navailable from the origin "
+    {203, "The returned meta information in the\nentity-header is not the definitive set\navailable from the "
+          "origin "
           "server"},
     {204, "The server has fulfilled the request,\nbut there is no new information to send back"},
-    {205, "The request has been completed, and the\nclient program should reset the document\nview that caused the "
+    {205, "The request has been completed, and the\nclient program should reset the document\nview that "
+          "caused the "
           "request to be sent to\nallow the user to easily initiate another input action"},
     {206, "The server has fulfilled the partial GET\nrequest for the resource"},
     {300, "The server couldn't decide what to return"},
-    {301, "The requested resource has been assigned to a\nnew permanent URI (Uniform Resource Identifier),\nand any "
+    {301, "The requested resource has been assigned to a\nnew permanent URI (Uniform Resource "
+          "Identifier),\nand any "
           "future references to this resource should\nbe done using one of the returned URIs"},
     {302, "The requested resource resides temporarily\nunder a different URI (Uniform Resource Identifier)"},
-    {303, "The response to the request can be found under\na different URI (Uniform Resource Identifier)\nand should "
+    {303, "The response to the request can be found under\na different URI (Uniform Resource "
+          "Identifier)\nand should "
           "be retrieved using a GET case HTTP\nverb on that resource"},
     {304, "The requested resource has not been modified"},
     {305, "The requested resource must be accessed\nthrough the proxy given by the location field"},
@@ -46,27 +50,35 @@ constexpr CodeText kHttpTexts[] = {
     {406, "No responses acceptable to the client were found"},
     {407, "Proxy authentication required"},
     {408, "The server timed out waiting for the request"},
-    {409, "The request could not be completed due\nto a conflict with the current state of\nthe resource The user "
-          "should resubmit\nwith more information"},
-    {410, "The requested resource is no longer\navailable at the server, and no\nforwarding address is known"},
+    {409,
+     "The request could not be completed due\nto a conflict with the current state of\nthe resource The user "
+     "should resubmit\nwith more information"},
+    {410,
+     "The requested resource is no longer\navailable at the server, and no\nforwarding address is known"},
     {411, "The server refuses to accept the request\nwithout a defined content length"},
-    {412, "The precondition given in one or more of the\nrequest header fields evaluated to FALSE when\nit was tested "
+    {412, "The precondition given in one or more of the\nrequest header fields evaluated to FALSE when\nit "
+          "was tested "
           "on the server"},
-    {413, "The server is refusing to process a request\nbecause the request entity is larger than\nthe server is "
-          "willing or able to process"},
-    {414, "The server is refusing to service the request\nbecause the request URI (Uniform Resource Identifier)\nis "
+    {413,
+     "The server is refusing to process a request\nbecause the request entity is larger than\nthe server is "
+     "willing or able to process"},
+    {414, "The server is refusing to service the request\nbecause the request URI (Uniform Resource "
+          "Identifier)\nis "
           "longer than the server is willing to interpret"},
-    {415, "The server is refusing to service the request\nbecause the entity of the request is in a format\nnot "
-          "supported by the requested resource for the\nrequested method"},
+    {415,
+     "The server is refusing to service the request\nbecause the entity of the request is in a format\nnot "
+     "supported by the requested resource for the\nrequested method"},
     {449, "The request should be retried after doing\nthe appropriate action"},
     {500, "The server encountered an unexpected condition\nthat prevented it from fulfilling the request"},
     {501, "The server does not support the functionality\nrequired to fulfill the request"},
-    {502, "The server, while acting as a gateway or proxy,\nreceived an invalid response from the upstream server\nit "
+    {502, "The server, while acting as a gateway or proxy,\nreceived an invalid response from the upstream "
+          "server\nit "
           "accessed in attempting to fulfill the request"},
     {503, "The service is temporarily overloaded"},
     {504, "The request was timed out waiting for a gateway"},
-    {505, "The server does not support, or refuses to support,\nthe HTTP protocol version that was used in the "
-          "request message"},
+    {505,
+     "The server does not support, or refuses to support,\nthe HTTP protocol version that was used in the "
+     "request message"},
 };
 
 constexpr CodeText kSocketTexts[] = {

@@ -8,12 +8,11 @@ TGuardedCounterInt& SessionContextCounter()
     return counter;
 }
 
-CInternetSessionExt::CInternetSessionExt(LPCTSTR agent, DWORD accessType, LPCTSTR proxyName, LPCTSTR proxyBypass,
-                                         DWORD flags)
-    : CInternetSession(agent, static_cast<DWORD_PTR>(SessionContextCounter().NextValue()), accessType, proxyName,
-                       proxyBypass, flags)
-{
-}
+CInternetSessionExt::CInternetSessionExt(LPCTSTR agent, DWORD accessType, LPCTSTR proxyName,
+                                         LPCTSTR proxyBypass, DWORD flags)
+    : CInternetSession(agent, static_cast<DWORD_PTR>(SessionContextCounter().NextValue()), accessType,
+                       proxyName, proxyBypass, flags)
+{}
 
 void CInternetSessionExt::OnStatusCallback(DWORD_PTR context, DWORD internetStatus, LPVOID statusInformation,
                                            DWORD statusInformationLength)

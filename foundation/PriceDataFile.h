@@ -6,7 +6,7 @@
 #include "foundation/CoInitializer.h"
 #include "platform/core/FileStatus.h"
 
-struct stConnectionParams;
+#include "foundation/TProxySettings.h" // stConnectionParams
 
 class CFileStatusExt : public CFileStatus {
 public:

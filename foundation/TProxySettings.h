@@ -10,3 +10,6 @@ struct TProxySettings {
 
     void Set(const TProxySettings& other) { *this = other; }
 };
+
+// The loader's name for the record.
+using stConnectionParams = TProxySettings;

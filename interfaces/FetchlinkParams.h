@@ -10,8 +10,6 @@
 class CWnd;
 
 #include "foundation/TProxySettings.h"
-// The loader's name for the program settings' proxy record.
-using stConnectionParams = TProxySettings;
 
 // Results of an update.
 enum eFetchlinkUpdateResult : int {

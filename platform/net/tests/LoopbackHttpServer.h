@@ -1,8 +1,8 @@
 // An HTTP(S) server for tests on 127.0.0.1 with a port of the system's choosing: canned answers by
 // request target, a log of every request, an optional Basic challenge, answers trickled piece by
-// piece (piece i waits until ReleaseNextPiece has been called i times since the server started, so tests need no clock), answers
-// ended by closing the connection, and optional TLS with a certificate made for the run by a CA
-// of its own (CaFile).
+// piece (piece i waits until ReleaseNextPiece has been called i times since the server started, so tests need
+// no clock), answers ended by closing the connection, and optional TLS with a certificate made for the run by
+// a CA of its own (CaFile).
 #pragma once
 
 #include <condition_variable>
@@ -27,6 +27,15 @@ struct CannedAnswer {
     // When set, a request whose Authorization header is not exactly this gets a 401 Basic challenge.
     std::string requireAuthorization;
 };
+
+// A 200 answer with the body and extra header lines.
+inline CannedAnswer Ok(std::string body, std::vector<std::string> headers = {})
+{
+    CannedAnswer a;
+    a.body = std::move(body);
+    a.headers = std::move(headers);
+    return a;
+}
 
 struct LoggedRequest {
     std::string method;
