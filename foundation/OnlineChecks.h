@@ -32,7 +32,14 @@ public:
     CString GetLinkURL(TWebLinkQuery& query) { return GetURL(query); }
     int RetrieveWebRequest(CWebRequest* request);
     int CheckOnlineStatus(TOnlineCheck* check);
+    int GetFileServerAddress(CWebRequest* request);
+    // Makes sure the file exists, fetching it from the update folder when missing or when overwrite
+    // is set. A failed or cut download leaves an existing file as it was.
+    BOOL DownloadUpdateServerFile(const CString& localPath, BOOL overwrite, const TProxySettings* proxy);
 };
+
+// Whether the program setting allows usage reports ("Settings", "AllowFeedback", default 1).
+BOOL AllowFeedback();
 
 void ResetWebLinkQuery(TWebLinkQuery* query);
 void SetWebLinkQuery(TWebLinkQuery* query, const CString& symbol, int link, int option);

@@ -89,6 +89,9 @@ public:
     int Retrieve(CWebRequest* request);
     // TRUE when online; see OnlineChecks.h.
     BOOL CheckOnlineStatus(TOnlineCheck* check);
+    // The server an address list names for the request's index: URL, host, path and port.
+    BOOL GetFileServerAddress(CWebRequest* request);
+    BOOL GetTutorialServerAddress(CWebRequest* request, BOOL useStoredLinks);
     static void WriteOfflineMode();
 
     BOOL PrepareRequest(CWebRequest* request, BOOL resetCount, BOOL needTutorialIndex) const;

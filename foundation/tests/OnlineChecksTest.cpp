@@ -2,60 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "foundation/ServiceHosts.h"
-#include "foundation/SystemInfo.h"
 #include "foundation/tests/WebTestSupport.h"
 #include "platform/net/tests/LoopbackHttpServer.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A machine whose default route goes through eth0 (LAN), ppp0 (modem) or nowhere.
 class OnlineChecks : public WebTest {
 protected:
-    void SetUp() override
-    {
-        WebTest::SetUp();
-        std::string dir = (fs::temp_directory_path() / "qxonline-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(dir.data()));
-        m_dir = dir;
-        Write("net/eth0/operstate", "up\n");
-        Write("net/eth0/type", "1\n");
-        Write("net/ppp0/operstate", "unknown\n");
-        Write("net/ppp0/type", "512\n");
-        m_saved = GetSystemSources();
-        TSystemSources s = m_saved;
-        s.netRoute = (m_dir + "/route").c_str();
-        s.netClass = (m_dir + "/net").c_str();
-        SetSystemSources(s);
-        Route("");
-    }
-    void TearDown() override
-    {
-        SetSystemSources(m_saved);
-        fs::remove_all(m_dir);
-        WebTest::TearDown();
-    }
-    void Write(const std::string& name, const std::string& text)
-    {
-        fs::create_directories(fs::path(m_dir + "/" + name).parent_path());
-        std::ofstream(m_dir + "/" + name) << text;
-    }
-    // "" for no default route.
-    void Route(const std::string& iface)
-    {
-        std::string text =
-            "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
-        if (!iface.empty()) text += iface + "\t00000000\t0102A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n";
-        Write("route", text);
-    }
-
-    std::string m_dir;
-    TSystemSources m_saved;
+    void Route(const std::string& iface) { m_network.Route(iface); }
+    FakeNetwork m_network;
 };
 
 TEST_F(OnlineChecks, FailedAttemptStoresOfflineAndASuccessfulOneStoresOnline)

@@ -5,12 +5,64 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <string>
 #include <vector>
+
+#include "foundation/SystemInfo.h"
 
 #include "foundation/WebFetchlink.h"
 #include "platform/core/Registry.h"
 #include "platform/core/tests/TempRegistry.h"
+
+// A machine whose default route goes through eth0 (LAN), ppp0 (modem) or nowhere, for as long as
+// the object lives.
+class FakeNetwork {
+public:
+    FakeNetwork()
+    {
+        std::string dir = (std::filesystem::temp_directory_path() / "qxnetfake-XXXXXX").string();
+        if (mkdtemp(dir.data())) m_dir = dir;
+        Write("net/eth0/operstate", "up\n");
+        Write("net/eth0/type", "1\n");
+        Write("net/ppp0/operstate", "unknown\n");
+        Write("net/ppp0/type", "512\n");
+        m_saved = GetSystemSources();
+        TSystemSources s = m_saved;
+        s.netRoute = (m_dir + "/route").c_str();
+        s.netClass = (m_dir + "/net").c_str();
+        SetSystemSources(s);
+        Route("");
+    }
+    ~FakeNetwork()
+    {
+        SetSystemSources(m_saved);
+        std::filesystem::remove_all(m_dir);
+    }
+    FakeNetwork(const FakeNetwork&) = delete;
+    FakeNetwork& operator=(const FakeNetwork&) = delete;
+
+    // "" for no default route.
+    void Route(const std::string& iface)
+    {
+        std::string text =
+            "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+        if (!iface.empty()) text += iface + "\t00000000\t0102A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n";
+        Write("route", text);
+    }
+
+private:
+    void Write(const std::string& name, const std::string& text)
+    {
+        std::filesystem::create_directories(std::filesystem::path(m_dir + "/" + name).parent_path());
+        std::ofstream(m_dir + "/" + name) << text;
+    }
+
+    std::string m_dir;
+    TSystemSources m_saved;
+};
 
 class WebTest : public ::testing::Test {
 protected:

@@ -168,6 +168,12 @@ void LoopbackHttpServer::Answer(const std::string& target, CannedAnswer answer)
     m_answers[target] = std::move(answer);
 }
 
+void LoopbackHttpServer::AnswerPrefix(const std::string& prefix, CannedAnswer answer)
+{
+    std::lock_guard lk(m_mu);
+    m_prefixAnswers.emplace_back(prefix, std::move(answer));
+}
+
 void LoopbackHttpServer::AnswerWithFile(const std::string& target, const std::string& testdataPath,
                                         const std::string& contentType)
 {
@@ -318,6 +324,9 @@ void LoopbackHttpServer::Serve(int fd)
         m_log.push_back(request);
         const auto it = m_answers.find(request.target);
         answer = it == m_answers.end() ? NotFound() : it->second;
+        if (it == m_answers.end())
+            for (const auto& [prefix, a] : m_prefixAnswers)
+                if (request.target.rfind(prefix, 0) == 0) answer = a;
     }
     if (!answer.requireAuthorization.empty() &&
         request.Header("Authorization") != answer.requireAuthorization)

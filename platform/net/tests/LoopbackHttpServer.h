@@ -61,6 +61,8 @@ public:
 
     // Answers a request target (path and query, exactly). Others get 404.
     void Answer(const std::string& target, CannedAnswer answer);
+    // Answers every target that starts with the prefix and has no exact answer of its own.
+    void AnswerPrefix(const std::string& prefix, CannedAnswer answer);
     // A 200 answer whose body is a file of the project's testdata/ folder.
     void AnswerWithFile(const std::string& target, const std::string& testdataPath,
                         const std::string& contentType = "text/html");
@@ -83,6 +85,7 @@ private:
     mutable std::mutex m_mu;
     std::condition_variable m_cv;
     std::map<std::string, CannedAnswer> m_answers;
+    std::vector<std::pair<std::string, CannedAnswer>> m_prefixAnswers;
     std::vector<LoggedRequest> m_log;
     size_t m_released = 0;
     bool m_stopping = false;
