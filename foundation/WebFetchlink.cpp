@@ -16,6 +16,7 @@
 #include "platform/core/File.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Registry.h"
+#include "platform/core/ReplaceFile.h"
 #include "platform/core/SpecialFolders.h"
 
 namespace {
@@ -203,7 +204,10 @@ int CWebFetchlinkImp::Retrieve(CWebRequest* request)
                         ? GmtSeconds(st)
                         : 0;
             }
-            ReadResponse(request, file, contentLength);
+            if (request->m_strLocalFile.IsEmpty())
+                ReadResponse(request, file, contentLength);
+            else
+                ReadResponseToFile(request, file, contentLength);
             CloseHttpHandles(&session, &connection, &file);
             return request->m_bSuccess;
         }
@@ -534,6 +538,43 @@ BOOL CWebFetchlinkImp::ReadResponse(CWebRequest* request, CHttpFile* file, int c
         request->m_strErrorMessage = total > 0 ? "Buffer overflow\n" : "No data read\n";
         request->m_nBytesRead = 0;
     }
+    return TRUE;
+}
+
+BOOL CWebFetchlinkImp::ReadResponseToFile(CWebRequest* request, CHttpFile* file, int contentLength)
+{
+    if (!PrepareRequest(request, FALSE, FALSE) || request->m_bOffline || !file) return FALSE;
+    constexpr UINT kChunk = 64 * 1024;
+    std::vector<BYTE> chunk(kChunk);
+    long long total = 0;
+    bool readFailed = false;
+    if (request->m_pProgressCtrl) {
+        request->m_pProgressCtrl->SetRange(0, kProgressSteps);
+        request->m_pProgressCtrl->SetPos(0);
+    }
+    if (request->m_pProgressCallback) request->m_pProgressCallback(request->m_nRequestId, 0.0);
+    const BOOL written = WriteFileReplacing(request->m_strLocalFile, [&](CFile& out) {
+        for (UINT got = 0;; total += got) {
+            if (!ReadChunk(file, chunk.data(), kChunk, got, TRUE, request)) {
+                readFailed = true;
+                return false;
+            }
+            if (got == 0) return true;
+            out.Write(chunk.data(), got);
+            if (contentLength > 0) {
+                const double fraction = double(total + got) / double(contentLength);
+                if (request->m_pProgressCtrl)
+                    request->m_pProgressCtrl->SetPos(
+                        static_cast<int>(std::min(fraction, 1.0) * kProgressSteps));
+                if (request->m_pProgressCallback)
+                    request->m_pProgressCallback(request->m_nRequestId, fraction);
+            }
+        }
+    });
+    request->m_nBytesRead = written ? static_cast<int>(std::min<long long>(total, INT_MAX)) : 0;
+    request->m_bSuccess = written && total > 0;
+    if (!request->m_bSuccess && !readFailed)
+        request->m_strErrorMessage = written ? "No data read\n" : "Could not write the file\n";
     return TRUE;
 }
 

@@ -47,7 +47,7 @@ public:
     int m_nProtocol = WEBPROTOCOL_HTTP;
     CString m_strURL;
     CString m_strErrorMessage;
-    CString m_strLocalFile;
+    CString m_strLocalFile; // FTP, and HTTP answers kept as a file
     int m_nQueryKey = 21;
     CString m_strQueryValue;
     int m_nFeedbackA = -1;
@@ -102,6 +102,9 @@ public:
     BOOL FtpDownload(CWebRequest* request, CFtpConnection* connection);
     int GetContentLength(CWebRequest* request);
     BOOL ReadResponse(CWebRequest* request, CHttpFile* file, int contentLength);
+    // An HTTP answer streamed into the request's local file, which is replaced only when the
+    // whole answer arrived; bytes read is the file's size.
+    BOOL ReadResponseToFile(CWebRequest* request, CHttpFile* file, int contentLength);
     BOOL ReadChunk(CHttpFile* file, BYTE* destination, UINT count, UINT& got, BOOL notify,
                    CWebRequest* request);
     void ApplyConnectTimeout(CWebRequest* request, CInternetSession* session) const;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -354,6 +357,56 @@ TEST(WebRequest, BufferIsReusedWhenLargeEnoughAndForeignBuffersAreNeverFreed)
     ASSERT_TRUE(foreign.AllocBuffer(64)); // the caller's buffer is let go, not freed
     EXPECT_NE(foreign.m_pBuffer, own);
     EXPECT_EQ(foreign.m_bBufferOwned, 1);
+}
+
+} // namespace
+
+namespace {
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST_F(WebFetchlink, HttpAnswerKeptAsAFileIsReplacedOnlyWhenWhole)
+{
+    LoopbackHttpServer server;
+    const std::string big(3 << 20, 'f');
+    server.Answer("/file", qxtest::Ok(big));
+    std::string dir = (std::filesystem::temp_directory_path() / "qxhttpfile-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(dir.data()));
+    const std::string path = dir + "/data.csv";
+
+    CWebRequest r;
+    Prepare(r, server.Origin() + "/file", 10);
+    r.m_strLocalFile = path.c_str();
+    EXPECT_EQ(CWebFetchlinkImp().Retrieve(&r), 1);
+    EXPECT_EQ(r.m_nBytesRead, static_cast<int>(big.size()));
+    EXPECT_TRUE(FileBytes(path) == big);
+
+    // The connection closes before the announced length: the earlier file stays.
+    CannedAnswer shortened;
+    shortened.body = std::string(5000, 'y');
+    shortened.headers = {"Content-Length: 9000"};
+    shortened.closeAfterSend = true;
+    server.Answer("/short", shortened);
+    CWebRequest partial;
+    Prepare(partial, server.Origin() + "/short", 10);
+    partial.m_strLocalFile = path.c_str();
+    EXPECT_EQ(CWebFetchlinkImp().Retrieve(&partial), 0);
+    EXPECT_EQ(partial.m_nBytesRead, 0);
+    EXPECT_TRUE(FileBytes(path) == big);
+
+    // Into the buffer the same break is a failure too, not a shorter answer.
+    CWebRequest buffered;
+    Prepare(buffered, server.Origin() + "/short", 20000);
+    EXPECT_EQ(CWebFetchlinkImp().Retrieve(&buffered), 0);
+    EXPECT_EQ(buffered.m_nBytesRead, 0);
+    EXPECT_EQ(buffered.m_strErrorMessage.Left(41), "Failed to Retrieve Online Data Caused By:");
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
