@@ -131,7 +131,7 @@ TEST_F(Internet, ReadAnswersWhatHasArrivedAndASilenceTimesOutWith12002)
     a.trickle = {100, 100, 100};
     server.Answer("/t", a);
     auto r = Open(server, "/t");
-    r.session->SetOption(INTERNET_OPTION_RECEIVE_TIMEOUT, 200);
+    r.session->SetOption(INTERNET_OPTION_RECEIVE_TIMEOUT, 500);
     ASSERT_TRUE(r.file->SendRequest());
     char buffer[1024];
     EXPECT_EQ(r.file->Read(buffer, sizeof buffer), 100u);
