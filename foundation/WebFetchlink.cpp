@@ -514,6 +514,14 @@ BOOL CWebFetchlinkImp::ReadResponse(CWebRequest* request, CHttpFile* file, int c
                 }
             }
         }
+        if (!readFailed && total < size && total > 0) {
+            // The loop stops when the answer is no longer open; a transfer that broke says so here.
+            UINT more = 0;
+            if (!ReadChunk(file, buffer + total, 1, more, TRUE, request))
+                readFailed = true;
+            else
+                total += static_cast<int>(more);
+        }
         if (!readFailed && total == size && size > 0) {
             // A longer answer is cut at the buffer's size; say so for callers that keep files.
             BYTE extra = 0;
