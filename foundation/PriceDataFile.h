@@ -6,9 +6,9 @@
 #include "foundation/CoInitializer.h"
 #include "platform/core/FileStatus.h"
 
-class CArchive;
+#include "foundation/TProxySettings.h" // stConnectionParams
 
-struct stConnectionParams;
+class CArchive;
 
 class CFileStatusExt : public CFileStatus {
 public:

@@ -9,12 +9,7 @@
 
 class CWnd;
 
-// The layout of the program settings' proxy record.
-struct stConnectionParams {
-    int m_bUseProxy = 0; // 1: requests go through the proxy
-    int m_nProxyPort = 80;
-    CString m_strProxyServer;
-};
+#include "foundation/TProxySettings.h"
 
 // Results of an update.
 enum eFetchlinkUpdateResult : int {

@@ -3,7 +3,7 @@
 
 #include "platform/core/String.h"
 
-struct stConnectionParams;
+#include "foundation/TProxySettings.h" // stConnectionParams
 
 // TRUE when the file was rewritten and replaced. Only files of the written form (date, time,
 // open, high, low, close, volume, no seconds) are rewritten.
