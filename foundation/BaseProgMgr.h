@@ -38,8 +38,6 @@ struct TEmailSettings {
     int SMTPRequiresAuth = 0;
 };
 
-using TProxySettings = stConnectionParams;
-
 class CBaseProgMgr : private CGlobalRegistrySettings {
 public:
     static constexpr int kRingSize = 500;

@@ -5,11 +5,10 @@
 #include "foundation/COMContainer.h"
 #include "foundation/CoInitializer.h"
 #include "platform/core/String.h"
+#include "foundation/TProxySettings.h"
 #include "platform/core/Time.h"
 
 class CWnd;
-
-#include "foundation/TProxySettings.h"
 
 // Results of an update.
 enum eFetchlinkUpdateResult : int {

@@ -4,6 +4,7 @@
 // archive and containers are handed over by address.
 #pragma once
 
+#include "foundation/TProxySettings.h" // stConnectionParams
 #include "platform/core/Dispatch.h"
 
 class CArchive;
@@ -11,7 +12,6 @@ class CBaseProgMgr;
 class CCOMContainer;
 class CIQFeedData;
 class CWnd;
-struct stConnectionParams;
 struct TFinancialQuote;
 template <class T> struct TNNSet;
 

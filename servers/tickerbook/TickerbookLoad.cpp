@@ -3,7 +3,7 @@
 
 #include "foundation/BaseProgMgr.h"
 #include "foundation/COMContainer.h"
-#include "foundation/MarketIndex.h"
+#include "foundation/SymbolMarkets.h"
 #include "foundation/MarketTimeFrame.h"
 #include "foundation/MessageBoxAsync.h"
 #include "foundation/PathHelpers.h"
