@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "foundation/MathHelpers.h"
 #include "foundation/StringHelpers.h"
 #include "foundation/SymbolRules.h"
 #include "platform/core/MessageBoxHook.h"
@@ -158,18 +159,26 @@ double InterpolateLinear(double x, double x0, double x1, double y0, double y1)
     return y0 + (y1 - y0) * ((x - x0) / (x1 - x0));
 }
 
-BOOL LogTransformValues(float* values, int count, int base10)
+namespace {
+
+template <class T> BOOL LogTransformArray(T* values, int count, int base10)
 {
     if (!values || count < 1) return FALSE;
-    for (int i = 0; i < count; ++i) {
-        const float v = values[i];
-        if (v > 0.0f)
-            values[i] = static_cast<float>(base10 ? std::log10(static_cast<double>(v))
-                                                  : std::log(static_cast<double>(v)));
-        else
-            values[i] = 0.0f; // also a value that is not a number
-    }
+    for (int i = 0; i < count; ++i)
+        values[i] = SafeLog(values[i], base10 ? TRUE : FALSE);
     return TRUE;
+}
+
+} // namespace
+
+BOOL LogTransformValues(float* values, int count, int base10)
+{
+    return LogTransformArray(values, count, base10);
+}
+
+BOOL LogTransformValues(double* values, int count, int base10)
+{
+    return LogTransformArray(values, count, base10);
 }
 
 void ShowInterfaceError(const CString& interfaceName)

@@ -9,6 +9,7 @@
 #include "IndicatorReference.h"
 #include "PriceSeries.h"
 #include "foundation/MathHelpers.h"
+#include "platform/core/tests/SharedTestData.h"
 
 namespace {
 
@@ -255,6 +256,7 @@ TEST(VolatilityIndicators, TooShortHistoryWritesNothing)
 
 TEST(VolatilityIndicators, WholePriceSeriesStaysFinite)
 {
+    ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
     const TestPriceSeries prices = LoadSP500();
     const int n = prices.Size();
     ASSERT_GT(n, 1000);

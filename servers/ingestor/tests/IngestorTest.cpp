@@ -37,6 +37,13 @@ const std::vector<std::string> kDaily = {
     "2020-01-08,11.20,11.90,10.90,11.80,2500",
 };
 
+std::string FailedToParseText(const std::string& symbol, const std::string& path)
+{
+    return "Unknown Security Type for " + symbol +
+           "\nFailed to parse historical data file\nPlease check or delete your data file located at:\n" +
+           path + "\nto prevent this message from coming back";
+}
+
 bool Contains(const std::vector<MessageBoxCall>& calls, const char* start)
 {
     for (const auto& c : calls)
@@ -412,7 +419,7 @@ TEST(IngestorMetaStock, AMonthOf13EndsWithTheReadMessage)
     EXPECT_EQ(load.Run(), S_FALSE);
     EXPECT_EQ(load.Entries(), 0);
     ASSERT_EQ(boxes.Count(), 1u);
-    EXPECT_TRUE(Contains(boxes.Calls(), "Unable to read the MetaStock data of\n\""));
+    EXPECT_EQ(std::string(boxes.Calls()[0].text), FailedToParseText("BAD", dir / "F1.DAT"));
     EXPECT_TRUE(prompts.opened.empty());
 }
 
@@ -459,7 +466,7 @@ TEST(IngestorMetaStock, UnmatchedSymbolAsksForARecordAndCancelGivesFalse)
     }
     prompts.pickedRecord = 1;
     ScopedMessageBoxRecorder boxes;
-    Load picked(dir.Path(), "ZZZ");
+    Load picked(dir.Path() + "/", "ZZZ");
     ASSERT_EQ(picked.Run(), S_OK);
     EXPECT_EQ(picked.Values(&IData::get_ClosePtr), (std::vector<double>{11, 13}));
     BSTR symbol = nullptr;
@@ -703,4 +710,172 @@ TEST(IngestorDownload, CreationFailuresAreHandledAndRetriedOnce)
         EXPECT_TRUE(Contains(boxes.Calls(), "Error Creating \"Fetchlink\" Instance\n"));
         EXPECT_EQ(DataPath(load), dir / "GONE.csv");
     }
+}
+
+// ---- odd files, reused loaders and silent loads ---------------------------------------------------
+
+TEST(IngestorLoad, AnEmptyIntradayBarBefore1970IsLeftOutAndTheRestLoads)
+{
+    qxtest::TempFolder dir;
+    qxtest::WriteBytes(dir / "XYZ~30.csv",
+                       Csv("Date,Time,Open,High,Low,Close,Volume",
+                           {"1969-12-30,9:30 AM,10,11,9,10,0", "2020-01-02,10:00 AM,10,11,9,10.5,100",
+                            "2020-01-02,10:30 AM,10,11,9,10.6,200"}));
+    ScriptedPrompts prompts;
+    ScopedMessageBoxRecorder boxes;
+    Load load(dir / "XYZ~30.csv", "XYZ");
+    ASSERT_EQ(load.Run(), S_OK);
+    EXPECT_EQ(load.Values(&IData::get_ClosePtr), (std::vector<double>{10.5, 10.6}));
+    EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST(IngestorLoad, FilesWithoutADateColumnFailToParse)
+{
+    const struct {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"T25.csv", "Time,Low,Close\n14d1 1,1,1"},
+        {"DAY.csv", Csv("Day,Open,High,Low,Close,Volume", kDaily)},
+        {"CLOSE.csv", Csv("Close,Volume", {"10.50,1000000", "10.75,2000000", "11.00,3000000"})},
+    };
+    ScriptedPrompts prompts;
+    for (const auto& c : cases) {
+        qxtest::TempFolder dir;
+        qxtest::WriteBytes(dir / c.name, c.content);
+        ScopedMessageBoxRecorder boxes;
+        Load load(dir / c.name, "TEST", DATA_TYPE_FLOAT, 100);
+        EXPECT_EQ(load.Run(), S_FALSE) << c.name;
+        EXPECT_EQ(load.Entries(), 0) << c.name;
+        ASSERT_EQ(boxes.Count(), 1u) << c.name;
+        EXPECT_EQ(std::string(boxes.Calls()[0].text), FailedToParseText("TEST", dir / c.name)) << c.name;
+    }
+}
+
+TEST(IngestorLoad, ColumnsBeyondTheFifteenthAreIgnored)
+{
+    ScriptedPrompts prompts;
+    for (const int columns : {15, 16, 18}) {
+        std::string header = "Date,Open,High,Low,Close,Volume";
+        std::vector<std::string> lines = {"2020-01-02,10,11,9,10.5,100", "2020-01-03,10,11,9,10.6,200"};
+        for (int i = 6; i < columns; ++i) {
+            header += ",Extra" + std::to_string(i);
+            for (auto& l : lines)
+                l += "," + std::to_string(i);
+        }
+        qxtest::TempFolder dir;
+        qxtest::WriteBytes(dir / "WIDE.csv", Csv(header, lines));
+        ScopedMessageBoxRecorder boxes;
+        Load load(dir / "WIDE.csv");
+        ASSERT_EQ(load.Run(), S_OK) << columns;
+        EXPECT_EQ(load.Values(&IData::get_ClosePtr), (std::vector<double>{10.5, 10.6})) << columns;
+        EXPECT_EQ(boxes.Count(), 0u) << columns;
+    }
+}
+
+TEST(IngestorLoad, LinesOfTenCharactersOrFewerCarryNoBar)
+{
+    qxtest::TempFolder dir;
+    qxtest::WriteBytes(dir / "S.csv",
+                       Csv("Date,Close", {"20200102,5", "20200103,5.5", "2020106,7", "20200106,6.5"}));
+    ScriptedPrompts prompts;
+    ScopedMessageBoxRecorder boxes;
+    Load load(dir / "S.csv");
+    ASSERT_EQ(load.Run(), S_OK);
+    EXPECT_EQ(load.Values(&IData::get_ClosePtr), (std::vector<double>{5.5, 6.5}));
+}
+
+TEST(IngestorLoad, ADateWithATimeOfDayKeepsItsTimeInTheDates)
+{
+    qxtest::TempFolder dir;
+    qxtest::WriteBytes(dir / "DT.csv",
+                       Csv("Date,Open,High,Low,Close,Volume",
+                           {"2020-01-02 10:00,10,11,9,10.5,100", "2020-01-02 10:30,10,11,9,10.6,200"}));
+    ScriptedPrompts prompts;
+    ScopedMessageBoxRecorder boxes;
+    Load load(dir / "DT.csv", "XYZ");
+    load.Ingestor()->put_ValidateData(0);
+    ASSERT_EQ(load.Run(), S_OK);
+    const std::vector<LONGLONG> expected = {CTime(2020, 1, 2, 10, 0, 0).GetTime(),
+                                            CTime(2020, 1, 2, 10, 30, 0).GetTime()};
+    EXPECT_EQ(load.Times(&IData::get_DatesPtr), expected);
+    EXPECT_EQ(load.Times(&IData::get_TimePtr), expected);
+}
+
+TEST(IngestorLoad, ASilentLoadOpensNoDataFile)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        HRESULT result;
+    } cases[] = {
+        {"ZERO.csv", {"2020-01-03,10,11,9,10.5,100", "2020-01-02,0,0,0,0,100"}, S_FALSE},
+        {"ORDER.csv",
+         {"2020-01-08,11,12,10,11.8,100", "2020-01-07,11,12,10,11.2,100", "2020-01-09,11,12,10,99,100",
+          "2020-01-06,11,12,10,12.0,100"},
+         S_OK},
+    };
+    for (const auto& c : cases) {
+        qxtest::TempFolder dir;
+        qxtest::WriteBytes(dir / c.name, Csv("Date,Open,High,Low,Close,Volume", c.lines));
+        ScriptedPrompts prompts;
+        ScopedMessageBoxRecorder boxes;
+        Load load(dir / c.name);
+        load.Ingestor()->put_ShowMessages(0);
+        EXPECT_EQ(load.Run(), c.result) << c.name;
+        EXPECT_EQ(boxes.Count(), 0u) << c.name;
+        EXPECT_TRUE(prompts.opened.empty()) << c.name;
+    }
+}
+
+TEST(IngestorMetaStock, AFieldCountOutsideFiveToEightLoadsNothing)
+{
+    for (const int fields : {4, 9}) {
+        qxtest::TempFolder dir;
+        WriteBytes(dir / "MASTER", MasterBytes({{1, "ODD", "Odd", 'D', fields}}));
+        WriteBytes(dir / "F1.DAT", DataFileBytes(5, {{DateNumber(2024, 1, 2), 12, 9, 11, 5},
+                                                     {DateNumber(2024, 1, 3), 12, 9, 11, 5}}));
+        ScriptedPrompts prompts;
+        ScopedMessageBoxRecorder boxes;
+        Load load(dir / "F1.DAT", "ODD", DATA_TYPE_FLOAT, 100);
+        EXPECT_EQ(load.Run(), S_FALSE) << fields;
+        EXPECT_EQ(load.Entries(), 0) << fields;
+    }
+}
+
+TEST(IngestorMetaStock, TheFolderIsThePathWithoutItsFileNameWhateverTheExtension)
+{
+    qxtest::TempFolder dir;
+    WriteBytes(dir / "MASTER", MasterBytes({{1, "IBM", "Intl Business", 'D', 7}}));
+    WriteBytes(dir / "F1.DAT", DataFileBytes(7, DailyRecords(10)));
+    qxtest::WriteBytes(dir / "IBM.prn", "");
+    ScriptedPrompts prompts;
+    ScopedMessageBoxRecorder boxes;
+    Load load(dir / "IBM.prn", "IBM", DATA_TYPE_FLOAT, 100);
+    ASSERT_EQ(load.Run(), S_OK);
+    EXPECT_EQ(load.Entries(), 10);
+    EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST(IngestorMetaStock, ALoaderReusedAfterACsvFileKeepsNoneOfItsColumns)
+{
+    qxtest::TempFolder dir;
+    qxtest::WriteBytes(dir / "XYZ~30.csv",
+                       Csv("Date,Time,Open,High,Low,Close,Volume",
+                           {"2020-01-02,10:00 AM,10,11,9,10.5,100", "2020-01-02,10:30 AM,10,11,9,10.6,200"}));
+    WriteBytes(dir / "MASTER", MasterBytes({{1, "ABC", "Abc", 'D', 5}}));
+    WriteBytes(dir / "F1.DAT", DataFileBytes(5, {{DateNumber(2024, 1, 2), 12, 9, 11, 5},
+                                                 {DateNumber(2024, 1, 3), 12, 9, 11.5f, 5}}));
+    ScriptedPrompts prompts;
+    ScopedMessageBoxRecorder boxes;
+    Load csv(dir / "XYZ~30.csv", "XYZ");
+    ASSERT_EQ(csv.Run(), S_OK);
+    Load metastock(dir / "F1.DAT", "ABC", DATA_TYPE_DOUBLE, 100);
+    ASSERT_EQ(
+        csv.Ingestor()->GetFinancialData(DATA_TYPE_DOUBLE, &metastock.Container(), nullptr, nullptr, -1),
+        S_OK);
+    EXPECT_EQ(metastock.Entries(), 2);
+    EXPECT_EQ(metastock.Get(&IData::get_HasOpen), 0);
+    EXPECT_EQ(metastock.Get(&IData::get_HasTime), 0);
+    EXPECT_FALSE(metastock.HasSeries(&IData::get_OpenPtr));
 }
