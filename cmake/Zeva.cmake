@@ -27,7 +27,8 @@ function(zeva_add_tests)
     if(NOT _tests)
         return()
     endif()
-    add_executable(${T_NAME} ${_tests} ${T_SOURCES})
+    # Every test program runs on a settings store and XDG folders of its own.
+    add_executable(${T_NAME} ${_tests} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/platform/core/tests/HermeticTestEnvironment.cpp)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
     target_compile_definitions(${T_NAME} PRIVATE
         ZEVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

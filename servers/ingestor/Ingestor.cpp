@@ -24,6 +24,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBoxHook.h"
+#include "platform/core/Time.h"
 #include "platform/module/Profile.h"
 #include "servers/ingestor/CsvPriceFile.h"
 #include "servers/ingestor/Data.h"
@@ -57,8 +58,8 @@ LONGLONG LocalMidnight(LONGLONG when)
     struct tm parts {};
     if (!localtime_r(&t, &parts)) return when;
     parts.tm_hour = parts.tm_min = parts.tm_sec = 0;
-    parts.tm_isdst = -1;
-    return static_cast<LONGLONG>(mktime(&parts));
+    __time64_t midnight = 0;
+    return QxLocalFieldsToTime(parts, -1, &midnight) ? midnight : when;
 }
 
 BOOL SameLocalDay(LONGLONG a, LONGLONG b)
