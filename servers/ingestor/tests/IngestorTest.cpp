@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "foundation/tests/MetaStockFixture.h"
 #include "interfaces/FetchlinkParams.h"
@@ -269,6 +274,79 @@ TEST(IngestorLoad, CumulativeIntradayVolumeBecomesBarVolume)
     EXPECT_EQ(load.Get(&IData::get_IsIntradayData), 1);
     EXPECT_EQ(load.Get(&IData::get_IntervalPeriod), 30);
     EXPECT_EQ(load.Times(&IData::get_TimePtr).front(), CTime(2020, 1, 2, 10, 0, 0).GetTime());
+}
+
+TEST(IngestorLoad, IntradayVolumeIsDecumulatedOnlyWhenTheCheckedDayNeverFalls)
+{
+    const struct {
+        const char* what;
+        std::vector<std::pair<int, double>> bars; // day of January 2020 and volume, 30 minutes apart
+        std::vector<double> volumes;
+    } cases[] = {
+        {"an unchanged cumulative volume",
+         {{2, 100}, {2, 100}, {2, 250}, {3, 50}, {3, 50}},
+         {100, 0, 150, 50, 0}},
+        {"a second day of one bar checks the first",
+         {{2, 100}, {2, 250}, {2, 400}, {3, 50}},
+         {100, 150, 150, 50}},
+        {"a falling first day with a one-bar second day", {{2, 400}, {2, 250}, {3, 50}}, {400, 250, 50}},
+        {"a falling second day", {{2, 100}, {2, 250}, {3, 300}, {3, 120}}, {100, 250, 300, 120}},
+    };
+    ScriptedPrompts prompts;
+    for (const auto& c : cases) {
+        std::vector<std::string> lines;
+        int previousDay = 0, slot = 0;
+        for (const auto& [day, volume] : c.bars) {
+            slot = day == previousDay ? slot + 1 : 0;
+            previousDay = day;
+            char line[96];
+            std::snprintf(line, sizeof line, "2020-01-%02d,%d:%02d AM,10,11,9,10,%.0f", day, 10 + slot / 2,
+                          slot % 2 * 30, volume);
+            lines.push_back(line);
+        }
+        qxtest::TempFolder dir;
+        qxtest::WriteBytes(dir / "I~30.csv", Csv("Date,Time,Open,High,Low,Close,Volume", lines));
+        ScopedMessageBoxRecorder boxes;
+        Load load(dir / "I~30.csv", "XYZ");
+        load.Ingestor()->put_ValidateData(0);
+        ASSERT_EQ(load.Run(), S_OK) << c.what;
+        EXPECT_EQ(load.Values(&IData::get_VolumePtr), c.volumes) << c.what;
+    }
+}
+
+TEST(IngestorLoad, TableFailureMessagesAreExact)
+{
+    qxtest::TempFolder dir;
+    ScriptedPrompts prompts;
+    const std::string empty = dir / "EMPTY.csv";
+    qxtest::WriteBytes(empty, "ab\r\n");
+    {
+        ScopedMessageBoxRecorder boxes;
+        Load load(empty);
+        EXPECT_EQ(load.Run(), S_FALSE);
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(std::string(boxes.Calls()[0].text),
+                  "Empty data file found for TEST\nPlease check or delete your data file located at:\n\"" +
+                      empty + "\"\nto return proper functionality to the program");
+    }
+    // A file another program holds for writing is retried, then reported as a sharing violation.
+    const std::string locked = dir / "LOCKED.csv";
+    qxtest::WriteBytes(locked, Csv("Date,Open,High,Low,Close,Volume", kDaily));
+    const int fd = open(locked.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    {
+        ScopedMessageBoxRecorder boxes;
+        Load load(locked);
+        EXPECT_EQ(load.Run(), S_FALSE);
+        EXPECT_EQ(load.Entries(), 0);
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(std::string(boxes.Calls()[0].text),
+                  "Access to data file was denied\nbecause of a sharing violation\nClose any other programs "
+                  "currentlyaccessing the data file located at:\n\"" +
+                      locked + "\"\nfor TEST then try again");
+    }
+    close(fd);
 }
 
 TEST(IngestorLoad, AllZeroVolumeLoadsWithoutAVolumeSeriesAsAnIndex)
