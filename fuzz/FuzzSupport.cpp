@@ -37,3 +37,11 @@ LoadingArchive::LoadingArchive(std::string_view bytes)
 {}
 
 } // namespace zevafuzz
+
+// Every target runs on the scratch folder's settings store from its first input on.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    zevafuzz::ScratchFolder();
+    if (zevafuzz::InitializeTarget) zevafuzz::InitializeTarget();
+    return 0;
+}

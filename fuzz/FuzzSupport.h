@@ -17,6 +17,9 @@ namespace zevafuzz {
 // so nothing the targets do reaches the user's store. Made at the first call.
 const std::string& ScratchFolder();
 
+// What a target sets up once before its first input, after the scratch folder; optional.
+void InitializeTarget() __attribute__((weak));
+
 // Writes bytes to path, replacing the file.
 void WriteFile(const std::string& path, std::string_view bytes);
 

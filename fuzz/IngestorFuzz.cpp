@@ -55,13 +55,11 @@ template <class T> void ReadEverything(IData* data)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+void zevafuzz::InitializeTarget()
 {
-    zevafuzz::ScratchFolder();
     static SilentPrompts prompts;
     SetLoaderPrompts(&prompts);
     SetMessageBoxHook([](const MessageBoxCall&) { return IDOK; });
-    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

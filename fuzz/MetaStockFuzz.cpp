@@ -19,12 +19,6 @@ constexpr int kMaxRecordsRead = 8;
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    zevafuzz::ScratchFolder();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     zevafuzz::Bytes input(data, size);

@@ -60,12 +60,6 @@ void Step(zevafuzz::Bytes& input, HKEY root)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    zevafuzz::ScratchFolder();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     zevafuzz::Bytes input(data, size);
