@@ -203,28 +203,28 @@ STDMETHODIMP CIngestor::get_dllFilePath(BSTR* pVal)
 
 STDMETHODIMP CIngestor::get_IsMetaStockData(LONG* pVal)
 {
-    std::lock_guard<std::mutex> lock(m_LoadLock);
+    std::lock_guard<std::recursive_mutex> lock(m_LoadLock);
     if (pVal) *pVal = m_bMetaStock;
     return S_OK;
 }
 
 STDMETHODIMP CIngestor::get_UsingAdjClose(LONG* pVal)
 {
-    std::lock_guard<std::mutex> lock(m_LoadLock);
+    std::lock_guard<std::recursive_mutex> lock(m_LoadLock);
     if (pVal) *pVal = m_bUsingAdjClose;
     return S_OK;
 }
 
 STDMETHODIMP CIngestor::put_ShowMessages(LONG newVal)
 {
-    std::lock_guard<std::mutex> lock(m_LoadLock);
+    std::lock_guard<std::recursive_mutex> lock(m_LoadLock);
     m_bShowMessages = newVal;
     return S_OK;
 }
 
 STDMETHODIMP CIngestor::put_ValidateData(LONG newVal)
 {
-    std::lock_guard<std::mutex> lock(m_LoadLock);
+    std::lock_guard<std::recursive_mutex> lock(m_LoadLock);
     m_bValidateData = newVal;
     return S_OK;
 }
@@ -247,7 +247,7 @@ STDMETHODIMP CIngestor::GetFinancialData(int nDataType, CCOMContainer* pCOMConta
 {
     if (!pCOMContainer) return S_FALSE;
     // One load at a time: the current container, flags and column table are members.
-    std::lock_guard<std::mutex> lock(m_LoadLock);
+    std::lock_guard<std::recursive_mutex> lock(m_LoadLock);
     m_nDataType = nDataType;
     m_pContainer = pCOMContainer;
     m_pConnectionParams = pConnectionParams;

@@ -96,5 +96,6 @@ private:
     int m_bIgnoreZeroVolumeBars = 1;
     BOOL m_bReadOnly = FALSE;
     HRESULT m_hrReload = S_FALSE;
-    mutable std::mutex m_LoadLock;
+    // Recursive: a modal message box of a load may let the same thread read a flag.
+    mutable std::recursive_mutex m_LoadLock;
 };
