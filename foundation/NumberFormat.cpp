@@ -159,26 +159,11 @@ double InterpolateLinear(double x, double x0, double x1, double y0, double y1)
     return y0 + (y1 - y0) * ((x - x0) / (x1 - x0));
 }
 
-namespace {
-
-template <class T> BOOL LogTransformArray(T* values, int count, int base10)
-{
-    if (!values || count < 1) return FALSE;
-    for (int i = 0; i < count; ++i)
-        values[i] = SafeLog(values[i], base10 ? TRUE : FALSE);
-    return TRUE;
-}
-
-} // namespace
-
 BOOL LogTransformValues(float* values, int count, int base10)
 {
-    return LogTransformArray(values, count, base10);
-}
-
-BOOL LogTransformValues(double* values, int count, int base10)
-{
-    return LogTransformArray(values, count, base10);
+    if (!values || count < 1) return FALSE;
+    SafeLogValues(values, count, base10 ? TRUE : FALSE);
+    return TRUE;
 }
 
 void ShowInterfaceError(const CString& interfaceName)

@@ -23,6 +23,5 @@ double ScaleToRange(float x, float minimum, float maximum, int low, int high);
 double InterpolateLinear(double x, double x0, double x1, double y0, double y1);
 // Each value above 0 becomes its logarithm (base 10 with base10 set), every other value 0.
 BOOL LogTransformValues(float* values, int count, int base10);
-BOOL LogTransformValues(double* values, int count, int base10);
 // Tells the user that a view server's interface could not be obtained.
 void ShowInterfaceError(const CString& interfaceName);

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "foundation/MathHelpers.h"
-#include "foundation/NumberFormat.h"
 
 namespace {
 
@@ -76,7 +75,7 @@ template <class T> BOOL TSeriesStats<T>::ScaleData(T* data, int count, int metho
                                static_cast<T>(std::tanh(range.m_Max * m_Gain)));
             break;
         case 4:
-            LogTransformValues(data, count, m_LogBase);
+            SafeLogValues(data, count, m_LogBase);
             if (measure) {
                 CalcDataRange(data, count, &range, FALSE);
             } else {
@@ -86,7 +85,7 @@ template <class T> BOOL TSeriesStats<T>::ScaleData(T* data, int count, int metho
             break;
         case 5:
             // Preset bounds are taken to be in the logarithmic domain already.
-            LogTransformValues(data, count, FALSE);
+            SafeLogValues(data, count, FALSE);
             [[fallthrough]];
         case 2:
             CubicScaleArray(data, count, &m_Centre, m_ComputeCentre);

@@ -1054,7 +1054,7 @@ template <class T> void CData::DoNormalize()
         s.m_TargetB = kOutputHigh;
         s.m_Method = kVolumeOutputMethod;
         const BOOL base10 = s.m_LogBase ? TRUE : FALSE;
-        LogTransformValues(h.m_pOutputVolume, n, base10);
+        SafeLogValues(h.m_pOutputVolume, n, base10);
         if (!s.m_ValueRange.IsUnset()) {
             s.m_ValueRange.m_Min = static_cast<T>(SafeLog(s.m_ValueRange.m_Min, base10));
             s.m_ValueRange.m_Max = static_cast<T>(SafeLog(s.m_ValueRange.m_Max, base10));
