@@ -1,8 +1,13 @@
 # Project-wide helpers for targets and tests.
 
-# Warnings are errors in our own code.
+# Warnings are errors in our own code; CI keeps them so. A compiler whose warnings the tree has
+# not met yet can build it with -DZEVA_WERROR=OFF.
+option(ZEVA_WERROR "Treat warnings in our own code as errors" ON)
 function(zeva_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    if(ZEVA_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
 endfunction()
 
 # Code that computes prices, indicators, networks, genetic steps or simulations gives the
@@ -22,7 +27,8 @@ function(zeva_add_tests)
     if(NOT _tests)
         return()
     endif()
-    add_executable(${T_NAME} ${_tests} ${T_SOURCES})
+    # Every test program runs on a settings store and XDG folders of its own.
+    add_executable(${T_NAME} ${_tests} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/platform/core/tests/HermeticTestEnvironment.cpp)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
     target_compile_definitions(${T_NAME} PRIVATE
         ZEVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
@@ -43,7 +49,9 @@ function(zeva_add_test_run)
     endif()
     cmake_parse_arguments(T "" "NAME;EXE;FILTER" "ENVIRONMENT" ${ARGN})
     add_test(NAME ${T_NAME} COMMAND ${T_EXE} --gtest_filter=${T_FILTER})
-    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "LC_ALL=C;${T_ENVIRONMENT}")
+    # A filter that selects nothing would pass without checking anything.
+    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "LC_ALL=C;${T_ENVIRONMENT}"
+        FAIL_REGULAR_EXPRESSION "Running 0 tests from")
 endfunction()
 
 # Version information that can be read from the file without running it: an ELF note (owner

@@ -125,7 +125,7 @@ int CGenericDataParser::LoadText(const char* text, int length, BOOL parseFirstLi
         std::memcpy(m_Text.data(), text, static_cast<size_t>(length));
         m_nTextLength = length;
     }
-    if (m_nTextLength == 0) return kEmpty;
+    // An empty text has an empty first line: only reading it as the header makes that an error.
     return AfterLoad(parseFirstLine);
 }
 

@@ -5,6 +5,7 @@
 
 #include "foundation/SymbolRules.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Time.h"
 
 namespace {
 
@@ -41,9 +42,8 @@ CTime AddDays(CTime time, int days)
     struct tm f {};
     if (time.GetTime() <= 0 || !time.GetLocalTm(&f)) return time + CTimeSpan(days * kOneDay);
     f.tm_mday += days;
-    f.tm_isdst = -1;
-    const time_t t = std::mktime(&f);
-    return t == -1 ? time + CTimeSpan(days * kOneDay) : CTime(static_cast<__time64_t>(t));
+    __time64_t t = 0;
+    return QxLocalFieldsToTime(f, -1, &t) ? CTime(t) : time + CTimeSpan(days * kOneDay);
 }
 
 int LocalField(CTime time, int tm::*field)

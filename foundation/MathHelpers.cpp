@@ -254,6 +254,18 @@ double SafeLog(double x, BOOL base10)
     return SafeLogT(x, base10);
 }
 
+void SafeLogValues(float* values, int count, BOOL base10)
+{
+    for (int i = 0; values && i < count; ++i)
+        values[i] = SafeLogT(values[i], base10);
+}
+
+void SafeLogValues(double* values, int count, BOOL base10)
+{
+    for (int i = 0; values && i < count; ++i)
+        values[i] = SafeLogT(values[i], base10);
+}
+
 float SignedCubeRoot(float x)
 {
     return SignedCubeRootT(x);

@@ -25,6 +25,9 @@ void AvoidZeroDivisor(double* pValue);
 // 0 for x <= 0 or not a number; else log10(x) with base10 non-zero, the natural logarithm otherwise.
 float SafeLog(float x, BOOL base10);
 double SafeLog(double x, BOOL base10);
+// SafeLog of each of count values, in place.
+void SafeLogValues(float* values, int count, BOOL base10);
+void SafeLogValues(double* values, int count, BOOL base10);
 
 // exp(ln|x| / 3) with the sign of x; 0 for 0. The float form rounds the logarithm to float first.
 float SignedCubeRoot(float x);

@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "platform/core/Exception.h"
+#include "platform/core/Time.h"
 
 namespace {
 
@@ -129,10 +130,9 @@ LONGLONG LocalTime(int year, int month, int day, int hour, int minute, int secon
     t.tm_hour = hour;
     t.tm_min = minute;
     t.tm_sec = second;
-    t.tm_isdst = -1;
-    const time_t value = mktime(&t);
-    if (value == static_cast<time_t>(-1)) AfxThrowOleException(E_INVALIDARG);
-    return static_cast<LONGLONG>(value);
+    __time64_t value = 0;
+    if (!QxLocalFieldsToTime(t, -1, &value)) AfxThrowOleException(E_INVALIDARG);
+    return value;
 }
 
 bool DateFieldsValid(LONGLONG year, LONGLONG month, LONGLONG day)

@@ -77,8 +77,13 @@ BOOL CMetaStockReader::ReadSecurityData(int dataType, TMetaStockRecord* record, 
     }
 
     const TMetaStockLayout layout = GetMetaStockLayout(record->m_nFieldCount, record->IsIntraday());
+    if (!layout.valid) {
+        // A field count this reader does not know gives no bars.
+        EmptySeries(data);
+        return FALSE;
+    }
     int count = 0;
-    if (layout.valid) {
+    {
         // The header counts itself; records beyond the end of the file are not there.
         const int claimed = file.size() >= 4 ? static_cast<int>(file[2] | (file[3] << 8)) - 1 : 0;
         const size_t whole = file.size() / static_cast<size_t>(layout.recordSize);

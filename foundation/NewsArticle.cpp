@@ -96,7 +96,8 @@ void CNewsArticle::CleanLink()
 
 void CNewsArticle::UpdateTimeText()
 {
-    const bool olderThanADay = QxNow() - m_Time.GetTime() > kOneDay;
+    // Compared this way round, an archived time near either end of the range cannot overflow.
+    const bool olderThanADay = m_Time.GetTime() < QxNow() - kOneDay;
     m_TimeText = olderThanADay ? FormatDate(m_Time, 0) : FormatTimeOfDay(m_Time, 0, 1);
 }
 

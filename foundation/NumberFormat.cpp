@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "foundation/MathHelpers.h"
 #include "foundation/StringHelpers.h"
 #include "foundation/SymbolRules.h"
 #include "platform/core/MessageBoxHook.h"
@@ -180,14 +181,7 @@ double LinearInterpolate(int x, int x0, int x1, double y0, double y1)
 BOOL LogTransformValues(float* values, int count, int base10)
 {
     if (!values || count < 1) return FALSE;
-    for (int i = 0; i < count; ++i) {
-        const float v = values[i];
-        if (v > 0.0f)
-            values[i] = static_cast<float>(base10 ? std::log10(static_cast<double>(v))
-                                                  : std::log(static_cast<double>(v)));
-        else
-            values[i] = 0.0f; // also a value that is not a number
-    }
+    SafeLogValues(values, count, base10 ? TRUE : FALSE);
     return TRUE;
 }
 

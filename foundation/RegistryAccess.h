@@ -42,8 +42,7 @@ public:
 
 private:
     HKEY m_key = nullptr;
-    DWORD m_wow64Flags = 0;        // the default view of the running program
-    void* m_transaction = nullptr; // no transacted operations
+    DWORD m_wow64Flags = 0; // the default view of the running program
     HKEY m_root;
 };
 

@@ -13,12 +13,6 @@ double Reciprocal(double width)
     return width == 0 ? 0.0 : 1.0 / width;
 }
 
-template <class T> void LogTransform(T* data, int count, BOOL base10)
-{
-    for (int i = 0; i < count; ++i)
-        data[i] = SafeLog(data[i], base10);
-}
-
 } // namespace
 
 template <class T> TSeriesStats<T>& TSeriesStats<T>::operator=(const TSeriesStats& other)
@@ -81,7 +75,7 @@ template <class T> BOOL TSeriesStats<T>::ScaleData(T* data, int count, int metho
                                static_cast<T>(std::tanh(range.m_Max * m_Gain)));
             break;
         case 4:
-            LogTransform(data, count, m_LogBase);
+            SafeLogValues(data, count, m_LogBase);
             if (measure) {
                 CalcDataRange(data, count, &range, FALSE);
             } else {
@@ -91,7 +85,7 @@ template <class T> BOOL TSeriesStats<T>::ScaleData(T* data, int count, int metho
             break;
         case 5:
             // Preset bounds are taken to be in the logarithmic domain already.
-            LogTransform(data, count, FALSE);
+            SafeLogValues(data, count, FALSE);
             [[fallthrough]];
         case 2:
             CubicScaleArray(data, count, &m_Centre, m_ComputeCentre);

@@ -16,11 +16,11 @@ bool LocalFields(CTime time, struct tm* out)
     return time.GetLocalTm(out) != nullptr;
 }
 
-// mktime on a copy of the fields with the given daylight flag; -1 when the run time refuses.
-__time64_t MakeLocal(struct tm fields, int nDST)
+// The fields with the given daylight flag; -1 when the run time refuses.
+__time64_t MakeLocal(const struct tm& fields, int nDST)
 {
-    fields.tm_isdst = nDST;
-    return static_cast<__time64_t>(std::mktime(&fields));
+    __time64_t t = -1;
+    return QxLocalFieldsToTime(fields, nDST, &t) ? t : -1;
 }
 
 // The fraction as ".dddd": "%0.4f" without its leading zeros.

@@ -9,6 +9,7 @@
 #include "platform/core/ArchiveException.h"
 #include "platform/core/MemFile.h"
 #include "platform/core/tests/FileTestSupport.h"
+#include "platform/core/tests/SharedTestData.h"
 
 namespace {
 
@@ -150,6 +151,7 @@ TEST(DataTable, ParserIsKeptOnlyWhenAsked)
 
 TEST(DataTable, SharedPriceFileLoadsEveryLine)
 {
+    ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
     CDataTable table;
     const std::string path = std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv";
     ASSERT_EQ(table.LoadFile(path.c_str()), 1);

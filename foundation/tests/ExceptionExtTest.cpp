@@ -17,7 +17,7 @@
 
 namespace {
 
-#define QX_UNCHECKED __attribute__((noinline, no_sanitize_address, no_sanitize_undefined))
+#define QX_UNCHECKED __attribute__((noinline, no_sanitize("address", "undefined")))
 
 volatile int g_sink = 0;
 int* volatile g_null = nullptr;

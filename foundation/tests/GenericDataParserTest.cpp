@@ -149,6 +149,9 @@ TEST(GenericDataParser, EmptyTextOrEmptyFirstLine)
 {
     CGenericDataParser parser;
     EXPECT_EQ(parser.LoadText("", 0, TRUE), 10);
+    // Without a header there is no first line to find empty: the text is read, with no fields.
+    EXPECT_EQ(parser.LoadText("", 0, FALSE), 1);
+    EXPECT_EQ(parser.m_nFieldCount, 0);
     EXPECT_EQ(LoadString(parser, "\r\nDate,Close\r\n", TRUE), 10);
     EXPECT_EQ(LoadString(parser, "Date,Close", TRUE), 1);
     EXPECT_EQ(parser.m_nFieldCount, 2);

@@ -8,6 +8,7 @@
 
 #include "IndicatorReference.h"
 #include "PriceSeries.h"
+#include "platform/core/tests/SharedTestData.h"
 
 namespace {
 
@@ -319,6 +320,7 @@ TEST(Indicators, TooShortHistoryWritesNothing)
 // what a double sum gives.
 TEST(Indicators, FloatInstancesKeepFloatRunningSums)
 {
+    ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
     const TestPriceSeries prices = LoadSP500();
     ASSERT_GT(prices.Size(), 1000);
     const std::vector<float> close = TestPriceSeries::As<float>(prices.close);
@@ -375,6 +377,7 @@ template <class T> void ExpectFinite(const std::vector<T>& v, const char* name)
 
 TYPED_TEST(MovingAveragesTyped, WholePriceSeriesStaysFinite)
 {
+    ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
     using T = TypeParam;
     const TestPriceSeries prices = LoadSP500();
     const int n = prices.Size();

@@ -89,6 +89,11 @@ TEST_F(NewsArticleTest, TimeTextShowsDateAfterADay)
     a.m_Time = CTime(kNow - 3600);
     a.UpdateTimeText();
     EXPECT_EQ(a.m_TimeText, CString("10:00 AM"));
+    // An archived time at the start of the range is long past, not a time of today.
+    a.m_Time = CTime(INT64_MIN);
+    a.UpdateTimeText();
+    EXPECT_NE(a.m_TimeText, CString("10:00 AM"));
+    EXPECT_EQ(a.m_TimeText.Find(':'), -1);
 }
 
 TEST_F(NewsArticleTest, ShortText)

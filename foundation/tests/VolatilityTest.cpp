@@ -9,6 +9,7 @@
 #include "IndicatorReference.h"
 #include "PriceSeries.h"
 #include "foundation/MathHelpers.h"
+#include "platform/core/tests/SharedTestData.h"
 
 namespace {
 
@@ -161,6 +162,20 @@ TYPED_TEST(VolatilityTyped, ChaikinVolatilityAfterARangeStep)
         EXPECT_EQ(v, T(0));
 }
 
+TYPED_TEST(VolatilityTyped, AnUnchangedMoneyFlowCountsAsNegative)
+{
+    using T = TypeParam;
+    // Flows 10, 10, 20: over the window of the last two bars the repeated 10 is negative flow and
+    // the 20 positive, so the ratio is 2 and the index 100 - 100 / 3.
+    const T price[] = {10, 10, 20};
+    const T volume[] = {1, 1, 1};
+    T ratio = 0, index = 0;
+    ASSERT_TRUE(CalcMoneyFlowIndex(price, price, price, volume, 3, &ratio, 1, 2, TRUE));
+    EXPECT_EQ(ratio, T(2));
+    ASSERT_TRUE(CalcMoneyFlowIndex(price, price, price, volume, 3, &index, 1, 2, FALSE));
+    EXPECT_NEAR(index, T(100) - T(100) / T(3), 1e-4);
+}
+
 TYPED_TEST(VolatilityTyped, MoneyFlowComparesFlowsNotPrices)
 {
     using T = TypeParam;
@@ -255,6 +270,7 @@ TEST(VolatilityIndicators, TooShortHistoryWritesNothing)
 
 TEST(VolatilityIndicators, WholePriceSeriesStaysFinite)
 {
+    ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
     const TestPriceSeries prices = LoadSP500();
     const int n = prices.Size();
     ASSERT_GT(n, 1000);

@@ -219,9 +219,22 @@ uint64_t CSettingsStore::Generation()
     return m_generation;
 }
 
+std::string CSettingsStore::UseDatabase(const std::string& path)
+{
+    std::lock_guard lock(m_mutex);
+    std::string previous = m_resolved;
+    if (m_db) sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_path.clear();
+    ++m_generation;
+    m_resolved = path;
+    return previous;
+}
+
 LONG CSettingsStore::Ensure()
 {
-    const std::string path = DatabasePath();
+    if (m_resolved.empty()) m_resolved = DatabasePath();
+    const std::string& path = m_resolved;
     if (m_db && path == m_path) return ERROR_SUCCESS;
     if (m_db) {
         sqlite3_close_v2(m_db);

@@ -28,13 +28,17 @@ public:
         int64_t lastWrite = 0; // FILETIME ticks (100 ns since 1601)
     };
 
-    // The process's store. It follows $QX_REGISTRY: when that changes (as tests do), the next
-    // call closes the old database and opens the new one, and Generation() moves on.
+    // The process's store. Its database is resolved from the environment once, at first use.
     static CSettingsStore& Instance();
 
-    // The database the store uses now: $QX_REGISTRY, else
+    // The database the environment names: $QX_REGISTRY, else
     // $XDG_CONFIG_HOME/Quarvex Tech/registry.db (default ~/.config/…).
     static std::string DatabasePath();
+
+    // For tests: the store closes its database and uses path from the next call on (Generation()
+    // moves on); an empty path resolves it from the environment again. Answers the path in use
+    // before, empty when none was resolved yet.
+    std::string UseDatabase(const std::string& path);
 
     // Changes whenever another database is opened; handles of an earlier one are stale.
     uint64_t Generation();
@@ -79,6 +83,7 @@ private:
     std::mutex m_mutex;
     sqlite3* m_db = nullptr;
     std::string m_path;
+    std::string m_resolved; // the database of this process; empty until first use
     uint64_t m_generation = 1;
     KeyId m_roots[RootCount] = {};
 };

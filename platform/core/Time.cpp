@@ -219,11 +219,21 @@ CTime::CTime(int year, int month, int day, int hour, int minute, int second, int
     t.tm_hour = hour;
     t.tm_min = minute;
     t.tm_sec = second;
-    t.tm_isdst = nDST;
-    const time_t result = mktime(&t);
-    // mktime's -1 is also a real instant (1969-12-31 23:59:59 UTC), which is out of range anyway.
-    if (result < 0 || result > kMaxTime) ThrowBadTime();
+    __time64_t result = 0;
+    if (!QxLocalFieldsToTime(t, nDST, &result) || result < 0 || result > kMaxTime) ThrowBadTime();
     m_time = result;
+}
+
+bool QxLocalFieldsToTime(struct tm fields, int nDST, __time64_t* result)
+{
+    fields.tm_isdst = nDST;
+    // mktime's -1 is also a real instant (1969-12-31 23:59:59 UTC); a day of the week it filled
+    // in tells the two apart.
+    fields.tm_wday = -1;
+    const time_t t = mktime(&fields);
+    if (t == static_cast<time_t>(-1) && fields.tm_wday == -1) return false;
+    if (result) *result = static_cast<__time64_t>(t);
+    return true;
 }
 
 CTime::CTime(const SYSTEMTIME& st, int nDST)

@@ -105,5 +105,12 @@ CArchive& operator>>(CArchive& ar, CTime& time);
 CArchive& operator<<(CArchive& ar, const CTimeSpan& span);
 CArchive& operator>>(CArchive& ar, CTimeSpan& span);
 
+// Local calendar fields to seconds since 1970 UTC, honouring TZ: the one conversion every reader of
+// local dates uses. Fields out of their usual ranges run on as the C run time's normalisation
+// does (a day beyond its month into the next); nDST -1 lets the zone decide, 0 asks for standard
+// time, 1 for daylight time. False when the run time cannot represent the fields; any range the
+// caller allows (CTime's 1970 to 3000) is the caller's own check.
+bool QxLocalFieldsToTime(struct tm fields, int nDST, __time64_t* result);
+
 // The formatter behind CTime::Format, for a broken-down time with its UTC offset and zone name.
 std::string QxFormatTm(const char* format, const struct tm& tm, long utcOffset, const char* zoneName);

@@ -201,6 +201,10 @@ int64_t CPosixTzRule::DayOfYearStart(const Date& d, int64_t year)
 QxZonePeriod CPosixTzRule::At(int64_t utc) const
 {
     if (!m_hasDst) return {m_stdOffset, false, m_stdName};
+    // Beyond a few hundred million years the day and second arithmetic below would overflow; the
+    // rule repeats every year, so an instant that far out takes the period of the limit.
+    constexpr int64_t kRuleLimit = int64_t{1} << 52;
+    utc = std::clamp(utc, -kRuleLimit, kRuleLimit);
     int64_t year = 0;
     int month = 0, day = 0;
     QxCivilFromDays(QxFloorDiv(utc + m_stdOffset, 86400), &year, &month, &day);

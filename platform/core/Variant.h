@@ -198,5 +198,7 @@ public:
     // Moves the contents into dest (which is cleared first); this is left VT_EMPTY.
     HRESULT Detach(VARIANT* dest);
     bool operator==(const VARIANT& o) const;
+    // Two wrappers compare as their variants; without it C++20's reversed form is ambiguous.
+    bool operator==(const CComVariant& o) const { return *this == static_cast<const VARIANT&>(o); }
 };
 using _variant_t = CComVariant;

@@ -112,8 +112,8 @@ LONGLONG MakeLocal(const Fields& d, const TimeOfDay& t)
     fields.tm_hour = Clamp(t.hour, 0, 23);
     fields.tm_min = Clamp(t.minute, 0, 59);
     fields.tm_sec = Clamp(t.second, 0, 59);
-    fields.tm_isdst = -1;
-    return static_cast<LONGLONG>(mktime(&fields));
+    __time64_t value = 0;
+    return QxLocalFieldsToTime(fields, -1, &value) ? value : 0;
 }
 
 int Count(const CString& s, char ch)

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 #include "foundation/COMContainer.h"
 #include "foundation/MathHelpers.h"
@@ -13,6 +14,7 @@
 #include "foundation/RegistryAccess.h"
 #include "foundation/SafeArray.h"
 #include "foundation/SymbolRules.h"
+#include "platform/core/Exception.h"
 
 namespace {
 
@@ -49,18 +51,6 @@ bool HasPriceSeries(int securityType)
     return securityType == 0 || securityType == 2 || securityType == 3 || securityType == 4;
 }
 
-void LogTransform(float* values, int count, BOOL base10)
-{
-    LogTransformValues(values, count, base10);
-}
-
-// The same transform in double precision, for the double holder.
-void LogTransform(double* values, int count, BOOL base10)
-{
-    for (int i = 0; i < count; ++i)
-        values[i] = values[i] > 0 ? (base10 ? std::log10(values[i]) : std::log(values[i])) : 0;
-}
-
 template <class T> void ResetValueRange(TSeriesStats<T>& s)
 {
     s.m_ValueRange.m_Min = T(0);
@@ -81,6 +71,20 @@ HRESULT CopyOut(const CString& s, BSTR* pVal)
     if (!pVal) return E_POINTER;
     *pVal = s.AllocSysString();
     return S_OK;
+}
+
+// Methods that allocate or read the settings are exception boundaries: a failure is an error code.
+template <class F> HRESULT Guarded(F&& body) noexcept
+{
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (const CMemoryException&) {
+        return E_OUTOFMEMORY;
+    } catch (const CException&) {
+        return E_FAIL;
+    }
 }
 
 } // namespace
@@ -261,12 +265,14 @@ QX_SIMPLE_PROPERTY(ScalingMethod, m_nScalingMethod)
 #define QX_TEXT_PROPERTY(Name, member)                                                                       \
     STDMETHODIMP CData::get_##Name(BSTR* pVal)                                                               \
     {                                                                                                        \
-        return CopyOut(member, pVal);                                                                        \
+        return Guarded([&] { return CopyOut(member, pVal); });                                               \
     }                                                                                                        \
     STDMETHODIMP CData::put_##Name(BSTR newVal)                                                              \
     {                                                                                                        \
-        member = newVal;                                                                                     \
-        return S_OK;                                                                                         \
+        return Guarded([&] {                                                                                 \
+            member = newVal;                                                                                 \
+            return S_OK;                                                                                     \
+        });                                                                                                  \
     }
 
 QX_TEXT_PROPERTY(DataPath, m_strDataPath)
@@ -276,13 +282,15 @@ QX_TEXT_PROPERTY(FormatCode, m_strFormatCode)
 
 STDMETHODIMP CData::get_StockSymbol(BSTR* pVal)
 {
-    return CopyOut(m_strStockSymbol, pVal);
+    return Guarded([&]() -> HRESULT { return CopyOut(m_strStockSymbol, pVal); });
 }
 STDMETHODIMP CData::put_StockSymbol(BSTR newVal)
 {
-    m_strStockSymbol = newVal;
-    LoadConversionFactor();
-    return S_OK;
+    return Guarded([&]() -> HRESULT {
+        m_strStockSymbol = newVal;
+        LoadConversionFactor();
+        return S_OK;
+    });
 }
 
 STDMETHODIMP CData::get_Initialized(int* pVal)
@@ -301,13 +309,15 @@ STDMETHODIMP CData::get_Version(double* pVal)
 
 STDMETHODIMP CData::StripedPath(BSTR bstrPath, BSTR* pStripedPath)
 {
-    if (!pStripedPath) return E_POINTER;
-    const CString path(bstrPath);
-    if (path.IsEmpty()) return S_FALSE;
-    int cut = path.ReverseFind('\\');
-    if (cut < 0) cut = path.ReverseFind('/');
-    *pStripedPath = path.Mid(cut + 1).AllocSysString();
-    return S_OK;
+    return Guarded([&]() -> HRESULT {
+        if (!pStripedPath) return E_POINTER;
+        const CString path(bstrPath);
+        if (path.IsEmpty()) return S_FALSE;
+        int cut = path.ReverseFind('\\');
+        if (cut < 0) cut = path.ReverseFind('/');
+        *pStripedPath = path.Mid(cut + 1).AllocSysString();
+        return S_OK;
+    });
 }
 
 // ---- holder properties -------------------------------------------------------------------------
@@ -515,21 +525,23 @@ STDMETHODIMP CData::DataHolder(SHORT sDataHolderType, void** pDataHolder)
 STDMETHODIMP CData::Initialize(int nDataType, int nEntries, int nIntervalPeriod, BOOL bIntradayData,
                                BSTR bstrDataPath, BSTR bstrFilePath, BSTR bstrStockSymbol)
 {
-    CSingleLock lock(&m_Lock, TRUE);
-    ClearMemory();
-    m_nDataType = nDataType;
-    // The other holder may still carry arrays from an earlier type.
-    ClearMemory();
-    WithHolder([&](auto& h) { h.m_nEntries = nEntries; });
-    m_nIntervalPeriod = nIntervalPeriod;
-    m_bIntradayData = bIntradayData;
-    m_strDataPath = bstrDataPath;
-    m_strFilePath = bstrFilePath;
-    m_strStockSymbol = bstrStockSymbol;
-    LoadConversionFactor();
-    m_strFormatCode.Empty();
-    m_bInitialized = 1;
-    return S_OK;
+    return Guarded([&]() -> HRESULT {
+        CSingleLock lock(&m_Lock, TRUE);
+        ClearMemory();
+        m_nDataType = nDataType;
+        // The other holder may still carry arrays from an earlier type.
+        ClearMemory();
+        WithHolder([&](auto& h) { h.m_nEntries = nEntries; });
+        m_nIntervalPeriod = nIntervalPeriod;
+        m_bIntradayData = bIntradayData;
+        m_strDataPath = bstrDataPath;
+        m_strFilePath = bstrFilePath;
+        m_strStockSymbol = bstrStockSymbol;
+        LoadConversionFactor();
+        m_strFormatCode.Empty();
+        m_bInitialized = 1;
+        return S_OK;
+    });
 }
 
 STDMETHODIMP CData::ClearMemory()
@@ -566,11 +578,13 @@ template <class T> HRESULT CData::DoCreateMemory(int nEntries)
 
 STDMETHODIMP CData::CreateMemory(int nEntries)
 {
-    CSingleLock lock(&m_Lock, TRUE);
-    ClearMemory();
-    HRESULT hr = S_FALSE;
-    WithHolder([&]<class T>(TDataHolder<T>&) { hr = DoCreateMemory<T>(nEntries); });
-    return hr;
+    return Guarded([&]() -> HRESULT {
+        CSingleLock lock(&m_Lock, TRUE);
+        ClearMemory();
+        HRESULT hr = S_FALSE;
+        WithHolder([&]<class T>(TDataHolder<T>&) { hr = DoCreateMemory<T>(nEntries); });
+        return hr;
+    });
 }
 
 template <class T> HRESULT CData::DoCreateDataMemory(int nDataEntries)
@@ -597,9 +611,11 @@ template <class T> HRESULT CData::DoCreateDataMemory(int nDataEntries)
 
 STDMETHODIMP CData::CreateDataMemory(int nDataEntries)
 {
-    HRESULT hr = S_FALSE;
-    WithHolder([&]<class T>(TDataHolder<T>&) { hr = DoCreateDataMemory<T>(nDataEntries); });
-    return hr;
+    return Guarded([&]() -> HRESULT {
+        HRESULT hr = S_FALSE;
+        WithHolder([&]<class T>(TDataHolder<T>&) { hr = DoCreateDataMemory<T>(nDataEntries); });
+        return hr;
+    });
 }
 
 template <class T> void CData::DoAssignDataMemory()
@@ -910,66 +926,72 @@ int CData::SecurityTypeFromFlags(const TDataFlags& f) const
 
 STDMETHODIMP CData::CalculateSecurityType()
 {
-    const int fromSymbol = GetSecurityTypeFromSymbol(m_strStockSymbol);
-    if (fromSymbol != 0) {
-        m_nSecurityType = fromSymbol;
+    return Guarded([&]() -> HRESULT {
+        const int fromSymbol = GetSecurityTypeFromSymbol(m_strStockSymbol);
+        if (fromSymbol != 0) {
+            m_nSecurityType = fromSymbol;
+            return S_OK;
+        }
+        if (!WithHolder([&](auto& h) { m_nSecurityType = SecurityTypeFromFlags(h.m_Flags); })) return S_FALSE;
         return S_OK;
-    }
-    if (!WithHolder([&](auto& h) { m_nSecurityType = SecurityTypeFromFlags(h.m_Flags); })) return S_FALSE;
-    return S_OK;
+    });
 }
 
 STDMETHODIMP CData::CalculateSecurityTypeFromCode()
 {
-    HRESULT hr = S_FALSE;
-    WithHolder([&](auto& h) {
-        hr = S_OK;
-        TDataFlags& f = h.m_Flags;
-        f.m_bHasTime = f.m_bHasDate = f.m_bHasClose = f.m_bHasOpen = 0;
-        f.m_bHasHigh = f.m_bHasLow = f.m_bHasVolume = f.m_bHasOpenInterest = 0;
-        int tokens = 0;
-        int start = 0;
-        for (; tokens < kMaxFormatColumns; ++tokens) {
-            const CString token = m_strFormatCode.Tokenize(" ,\t", start);
-            if (start < 0) break;
-            switch (std::atoi(token)) {
-            case 0: f.m_bHasDate = 1; break;
-            case 1: f.m_bHasOpen = 1; break;
-            case 2: f.m_bHasHigh = 1; break;
-            case 3: f.m_bHasLow = 1; break;
-            case 4:
-            case 8: f.m_bHasClose = 1; break;
-            case 5: f.m_bHasVolume = 1; break;
-            case 6:
-                f.m_bHasTime = 1;
-                h.m_bSpecializedData = 1;
-                break;
-            case 7: h.m_bSpecializedData = 1; break;
-            case 9: f.m_bHasOpenInterest = 1; break;
-            default: break;
+    return Guarded([&]() -> HRESULT {
+        HRESULT hr = S_FALSE;
+        WithHolder([&](auto& h) {
+            hr = S_OK;
+            TDataFlags& f = h.m_Flags;
+            f.m_bHasTime = f.m_bHasDate = f.m_bHasClose = f.m_bHasOpen = 0;
+            f.m_bHasHigh = f.m_bHasLow = f.m_bHasVolume = f.m_bHasOpenInterest = 0;
+            int tokens = 0;
+            int start = 0;
+            for (; tokens < kMaxFormatColumns; ++tokens) {
+                const CString token = m_strFormatCode.Tokenize(" ,\t", start);
+                if (start < 0) break;
+                switch (std::atoi(token)) {
+                case 0: f.m_bHasDate = 1; break;
+                case 1: f.m_bHasOpen = 1; break;
+                case 2: f.m_bHasHigh = 1; break;
+                case 3: f.m_bHasLow = 1; break;
+                case 4:
+                case 8: f.m_bHasClose = 1; break;
+                case 5: f.m_bHasVolume = 1; break;
+                case 6:
+                    f.m_bHasTime = 1;
+                    h.m_bSpecializedData = 1;
+                    break;
+                case 7: h.m_bSpecializedData = 1; break;
+                case 9: f.m_bHasOpenInterest = 1; break;
+                default: break;
+                }
             }
-        }
-        m_nColumnCount = tokens;
-        m_nSecurityType = SecurityTypeFromFlags(f);
+            m_nColumnCount = tokens;
+            m_nSecurityType = SecurityTypeFromFlags(f);
+        });
+        return hr;
     });
-    return hr;
 }
 
 STDMETHODIMP CData::LoadColumnFormat(int* pFieldTypes)
 {
-    if (!pFieldTypes) return E_POINTER;
-    CString rest = m_strFormatCode;
-    int count = 0;
-    while (count < kMaxFormatColumns) {
-        const int comma = rest.Find(',');
-        const CString token = comma < 0 ? rest : rest.Left(comma);
-        if (token.IsEmpty()) break;
-        rest = comma < 0 ? CString() : rest.Mid(comma + 1);
-        rest.TrimLeft(',');
-        pFieldTypes[count++] = std::atoi(token);
-    }
-    m_nColumnCount = count;
-    return S_OK;
+    return Guarded([&]() -> HRESULT {
+        if (!pFieldTypes) return E_POINTER;
+        CString rest = m_strFormatCode;
+        int count = 0;
+        while (count < kMaxFormatColumns) {
+            const int comma = rest.Find(',');
+            const CString token = comma < 0 ? rest : rest.Left(comma);
+            if (token.IsEmpty()) break;
+            rest = comma < 0 ? CString() : rest.Mid(comma + 1);
+            rest.TrimLeft(',');
+            pFieldTypes[count++] = std::atoi(token);
+        }
+        m_nColumnCount = count;
+        return S_OK;
+    });
 }
 
 // ---- scaling -----------------------------------------------------------------------------------
@@ -996,8 +1018,9 @@ template <class T> void CData::DoNormalize()
         hi = i == 0 ? u : std::max(hi, u);
     }
     if (haveRange && m == 5) {
-        lo = static_cast<T>(std::log(lo));
-        hi = static_cast<T>(std::log(hi));
+        // A bound of 0 (a missing low) has no logarithm; the safe one keeps every scaled value finite.
+        lo = SafeLog(lo, FALSE);
+        hi = SafeLog(hi, FALSE);
     }
     if (!haveRange) lo = hi = 0;
     for (TSeriesStats<T>* s : {&h.m_CloseInputScaler, &h.m_HighInputScaler, &h.m_LowInputScaler,
@@ -1031,7 +1054,7 @@ template <class T> void CData::DoNormalize()
         s.m_TargetB = kOutputHigh;
         s.m_Method = kVolumeOutputMethod;
         const BOOL base10 = s.m_LogBase ? TRUE : FALSE;
-        LogTransform(h.m_pOutputVolume, n, base10);
+        SafeLogValues(h.m_pOutputVolume, n, base10);
         if (!s.m_ValueRange.IsUnset()) {
             s.m_ValueRange.m_Min = static_cast<T>(SafeLog(s.m_ValueRange.m_Min, base10));
             s.m_ValueRange.m_Max = static_cast<T>(SafeLog(s.m_ValueRange.m_Max, base10));
@@ -1064,8 +1087,10 @@ template <class T> void CData::DoNormalize()
 
 STDMETHODIMP CData::NormalizeDataValues()
 {
-    WithHolder([&]<class T>(TDataHolder<T>&) { DoNormalize<T>(); });
-    return S_OK;
+    return Guarded([&]() -> HRESULT {
+        WithHolder([&]<class T>(TDataHolder<T>&) { DoNormalize<T>(); });
+        return S_OK;
+    });
 }
 
 // ---- copying another object --------------------------------------------------------------------
@@ -1150,16 +1175,18 @@ template <class T> HRESULT CData::DoSetTo(IData* source)
 
 STDMETHODIMP CData::SetTo(CCOMContainer* pOtherCOMContainer)
 {
-    IData* source = pOtherCOMContainer ? pOtherCOMContainer->m_pData : nullptr;
-    if (!source) return S_FALSE;
-    // Copying onto itself would free what it copies.
-    if (source == static_cast<IData*>(this)) return S_OK;
-    CSingleLock lock(&m_Lock, TRUE);
-    ClearMemory();
-    int initialized = 0;
-    source->get_Initialized(&initialized);
-    m_bInitialized = initialized;
-    HRESULT hr = S_FALSE;
-    WithHolder([&]<class T>(TDataHolder<T>&) { hr = DoSetTo<T>(source); });
-    return hr;
+    return Guarded([&]() -> HRESULT {
+        IData* source = pOtherCOMContainer ? pOtherCOMContainer->m_pData : nullptr;
+        if (!source) return S_FALSE;
+        // Copying onto itself would free what it copies.
+        if (source == static_cast<IData*>(this)) return S_OK;
+        CSingleLock lock(&m_Lock, TRUE);
+        ClearMemory();
+        int initialized = 0;
+        source->get_Initialized(&initialized);
+        m_bInitialized = initialized;
+        HRESULT hr = S_FALSE;
+        WithHolder([&]<class T>(TDataHolder<T>&) { hr = DoSetTo<T>(source); });
+        return hr;
+    });
 }

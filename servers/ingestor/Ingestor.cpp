@@ -24,10 +24,12 @@
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBoxHook.h"
+#include "platform/core/Time.h"
 #include "platform/module/Profile.h"
 #include "servers/ingestor/CsvPriceFile.h"
 #include "servers/ingestor/Data.h"
 #include "servers/ingestor/LoaderPrompts.h"
+#include "servers/ingestor/Repair.h"
 
 namespace {
 
@@ -56,8 +58,8 @@ LONGLONG LocalMidnight(LONGLONG when)
     struct tm parts {};
     if (!localtime_r(&t, &parts)) return when;
     parts.tm_hour = parts.tm_min = parts.tm_sec = 0;
-    parts.tm_isdst = -1;
-    return static_cast<LONGLONG>(mktime(&parts));
+    __time64_t midnight = 0;
+    return QxLocalFieldsToTime(parts, -1, &midnight) ? midnight : when;
 }
 
 BOOL SameLocalDay(LONGLONG a, LONGLONG b)
@@ -118,10 +120,7 @@ template <class T> BOOL ValidateSeries(IData* data, int entries)
     const T* volume = Series<T>(data, &IData::get_VolumePtr);
     const CTimeSpan offset = GetMarketTimeOffset();
     for (int i = 0; i < entries; ++i) {
-        if (volume && volume[i] <= T(0) && times) {
-            const CTime opening = GetMarketOpenOnDate(nullptr, CTime(times[i]), &offset);
-            if (opening.GetTime() == times[i]) return FALSE;
-        }
+        if (volume && volume[i] <= T(0) && times && IsAtMarketOpening(times[i], offset)) return FALSE;
         if (high && low && low[i] > high[i]) return FALSE;
         if (open && low && open[i] < low[i]) return FALSE;
         if (open && high && open[i] > high[i]) return FALSE;
@@ -204,24 +203,28 @@ STDMETHODIMP CIngestor::get_dllFilePath(BSTR* pVal)
 
 STDMETHODIMP CIngestor::get_IsMetaStockData(LONG* pVal)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_LoadLock);
     if (pVal) *pVal = m_bMetaStock;
     return S_OK;
 }
 
 STDMETHODIMP CIngestor::get_UsingAdjClose(LONG* pVal)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_LoadLock);
     if (pVal) *pVal = m_bUsingAdjClose;
     return S_OK;
 }
 
 STDMETHODIMP CIngestor::put_ShowMessages(LONG newVal)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_LoadLock);
     m_bShowMessages = newVal;
     return S_OK;
 }
 
 STDMETHODIMP CIngestor::put_ValidateData(LONG newVal)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_LoadLock);
     m_bValidateData = newVal;
     return S_OK;
 }
@@ -231,6 +234,11 @@ void CIngestor::Message(const CString& text) const
     if (m_bShowMessages == 1) AfxMessageBox(text, MB_OK);
 }
 
+void CIngestor::ShowDataFile() const
+{
+    if (m_bShowMessages == 1) GetLoaderPrompts().OpenDataFile(m_strPath);
+}
+
 // ---- the load -------------------------------------------------------------------------------------
 
 STDMETHODIMP CIngestor::GetFinancialData(int nDataType, CCOMContainer* pCOMContainer,
@@ -238,16 +246,46 @@ STDMETHODIMP CIngestor::GetFinancialData(int nDataType, CCOMContainer* pCOMConta
                                          SHORT sProviderType)
 {
     if (!pCOMContainer) return S_FALSE;
+    // One load at a time: the current container, flags and column table are members.
+    std::lock_guard<std::recursive_mutex> lock(m_LoadLock);
     m_nDataType = nDataType;
     m_pContainer = pCOMContainer;
     m_pConnectionParams = pConnectionParams;
     m_sProviderType = sProviderType;
     m_pProvider = sProviderType == 1 ? pDataProvider : nullptr;
     if (m_pProvider && m_pProvider->m_bStopped != 0) m_pProvider = nullptr;
-    return Load(TRUE);
+    return GuardedLoad(TRUE);
 }
 
-HRESULT CIngestor::Load(BOOL repairAllowed)
+HRESULT CIngestor::GuardedLoad(BOOL repairAllowed)
+{
+    // No exception leaves the interface: a file the readers cannot take is a file that failed to parse.
+    try {
+        return Load(repairAllowed);
+    } catch (const CException&) {
+    } catch (const std::bad_alloc&) {
+    }
+    try {
+        if (m_pData) {
+            m_pData->ResetStandardFlags();
+            m_pData->put_Entries(0);
+        }
+        Message(FailedToParseText());
+    } catch (...) {
+    }
+    return S_FALSE;
+}
+
+CString CIngestor::FailedToParseText() const
+{
+    CString text;
+    text.Format("Unknown Security Type for %s\nFailed to parse historical data file\nPlease check or delete "
+                "your data file located at:\n%s\nto prevent this message from coming back",
+                static_cast<LPCSTR>(m_strSymbol), static_cast<LPCSTR>(m_strPath));
+    return text;
+}
+
+void CIngestor::ResetLoadState()
 {
     m_bUsingAdjClose = 0;
     m_bMetaStock = 0;
@@ -255,13 +293,29 @@ HRESULT CIngestor::Load(BOOL repairAllowed)
     m_bTimeColumn = 0;
     m_bDateWithTime = 0;
     m_bOpenInterest = 0;
+    m_nColumnCount = 0;
+    std::fill(std::begin(m_ColumnTypes), std::end(m_ColumnTypes), COLUMN_UNKNOWN);
+    m_nSecurityType = 0;
+    m_bReadOnly = FALSE;
+}
 
+HRESULT CIngestor::Load(BOOL repairAllowed)
+{
+    ResetLoadState();
     m_pData = m_pContainer->m_pData;
     int initialized = 0;
     if (!m_pData || FAILED(m_pData->get_Initialized(&initialized)) || !initialized) {
         Message("DataPtr not Intialized");
         return S_FALSE;
     }
+    const HRESULT hr = LoadSteps(repairAllowed);
+    // A failed load holds no bars, whichever step it failed in.
+    if (hr != S_OK) m_pData->put_Entries(0);
+    return hr;
+}
+
+HRESULT CIngestor::LoadSteps(BOOL repairAllowed)
+{
     IData* data = m_pData;
     data->put_SpecializedData(0);
     data->get_UseAdjClose(&m_bUseAdjClose);
@@ -270,103 +324,109 @@ HRESULT CIngestor::Load(BOOL repairAllowed)
 
     CFileStatus status;
     if (!CFile::GetStatus(m_strPath, status)) {
-        if (!MissingFileStep()) {
-            // The series holds no arrays yet: its capacity is no count of stored bars.
-            data->put_Entries(0);
-            return S_FALSE;
-        }
+        if (!MissingFileStep()) return S_FALSE;
         CFile::GetStatus(m_strPath, status);
     }
-    m_bMetaStock = 0;
-    m_bSpecialFile = 0;
-    const BOOL readOnly = (status.m_attribute & CFile::readOnly) != 0;
-    if (readOnly) {
+    m_bReadOnly = (status.m_attribute & CFile::readOnly) != 0;
+    if (m_bReadOnly) {
         m_bSpecialFile = 1;
         data->put_SpecializedData(1);
     }
 
     const int fileType = GetFileTypeFromExtension(m_strPath, TRUE);
-    if (fileType == kMetaStockDat || fileType == kMetaStockMwd || fileType == -1) {
-        try {
-            m_bMetaStock = MetaStockStep();
-        } catch (const CException& e) {
-            data->put_Entries(0);
-            CString text;
-            text.Format("Unable to read the MetaStock data of\n\"%s\"\n%s", static_cast<LPCSTR>(m_strPath),
-                        static_cast<LPCSTR>(e.GetErrorText()));
-            Message(text);
-            m_bMetaStock = 0;
-            return S_FALSE;
-        }
-    }
+    if (fileType == kMetaStockDat || fileType == kMetaStockMwd || fileType == -1)
+        m_bMetaStock = MetaStockStep();
 
-    CDataTable table;
     int readResult = 1;
     if (m_bMetaStock != 1) {
-        const int result = table.LoadFile(m_strPath);
-        const BOOL enoughText = table.m_nTextSize >= kMinimumTextBytes;
-        CString text;
-        if (result == 0) {
-            text.Format("Failed to open data file located at:\n\"%s\"", static_cast<LPCSTR>(m_strPath));
-        } else if (result == 6) {
-            text.Format("Access to data file was denied\nCheck access rights to the data file located "
-                        "at:\n\"%s\"\nfor "
-                        "%s then try again",
-                        static_cast<LPCSTR>(m_strPath), static_cast<LPCSTR>(m_strSymbol));
-        } else if (result == 7) {
-            text.Format(
-                "Access to data file was denied\nbecause of a sharing violation\nClose any other programs "
-                "currentlyaccessing the data file located at:\n\"%s\"\nfor %s then try again",
-                static_cast<LPCSTR>(m_strPath), static_cast<LPCSTR>(m_strSymbol));
-        } else if (result == 8) {
-            text.Format("File located at:\n\"%s\"\nfor %s was not found", static_cast<LPCSTR>(m_strPath),
-                        static_cast<LPCSTR>(m_strSymbol));
-        } else if (result == 10 || (result == 1 && !enoughText)) {
-            text.Format(
-                "Empty data file found for %s\nPlease check or delete your data file located at:\n\"%s\"\nto "
+        readResult = CsvSteps(repairAllowed);
+        if (readResult == kReloaded) return m_hrReload;
+        if (readResult == kCsvFailed) return S_FALSE;
+    }
+    FinishSeries();
+    return readResult == 0 ? S_FALSE : OrderAndInterval();
+}
+
+CString CIngestor::TableFailureText(int result, int textSize) const
+{
+    const LPCSTR path = m_strPath, symbol = m_strSymbol;
+    CString text;
+    if (result == 0) {
+        text.Format("Failed to open data file located at:\n\"%s\"", path);
+    } else if (result == 6) {
+        text.Format(
+            "Access to data file was denied\nCheck access rights to the data file located at:\n\"%s\"\nfor "
+            "%s then try again",
+            path, symbol);
+    } else if (result == 7) {
+        text.Format(
+            "Access to data file was denied\nbecause of a sharing violation\nClose any other programs "
+            "currentlyaccessing the data file located at:\n\"%s\"\nfor %s then try again",
+            path, symbol);
+    } else if (result == 8) {
+        text.Format("File located at:\n\"%s\"\nfor %s was not found", path, symbol);
+    } else if (result == 10 || (result == 1 && textSize < kMinimumTextBytes)) {
+        text = EmptyFileText();
+    }
+    return text;
+}
+
+CString CIngestor::EmptyFileText() const
+{
+    CString text;
+    text.Format("Empty data file found for %s\nPlease check or delete your data file located at:\n\"%s\"\nto "
                 "return proper functionality to the program",
                 static_cast<LPCSTR>(m_strSymbol), static_cast<LPCSTR>(m_strPath));
-        }
-        if (!text.IsEmpty()) {
-            data->put_Entries(0); // nothing was read: the capacity is no count of stored bars
-            Message(text);
-            return S_FALSE;
-        }
+    return text;
+}
 
-        m_nSecurityType = HeaderStep(table);
-        if (m_nSecurityType == 0 && GetSecurityTypeFromSymbol(m_strSymbol) == kFuture)
-            m_nSecurityType = kFuture;
-        if (m_nSecurityType > 4) {
-            data->ResetStandardFlags();
-            data->put_Entries(0);
-            data->CleanUp();
-            text.Format(
-                "Unknown Security Type for %s\nFailed to parse historical data file\nPlease check or delete "
-                "your data file located at:\n%s\nto prevent this message from coming back",
-                static_cast<LPCSTR>(m_strSymbol), static_cast<LPCSTR>(m_strPath));
-            Message(text);
-            return S_FALSE;
-        }
-
-        data->ResetStandardFlags();
-        data->CreateMemory(table.m_nLineCount);
-        readResult = ReadingStep(table);
-        int stored = 0;
-        data->get_Entries(&stored);
-        if (readResult == 1 && stored == 0) {
-            // Nothing usable in the file is the same to the caller as an empty file.
-            text.Format(
-                "Empty data file found for %s\nPlease check or delete your data file located at:\n\"%s\"\nto "
-                "return proper functionality to the program",
-                static_cast<LPCSTR>(m_strSymbol), static_cast<LPCSTR>(m_strPath));
-            Message(text);
-            return S_FALSE;
-        }
-        if (readResult == 1 && m_bValidateData == 1 && !ValidateIntradayData()) {
-            if (repairAllowed && RepairAndReload()) return Load(FALSE);
-        }
+int CIngestor::CsvSteps(BOOL repairAllowed)
+{
+    IData* data = m_pData;
+    CDataTable table;
+    const int result = table.LoadFile(m_strPath);
+    const CString failure = TableFailureText(result, table.m_nTextSize);
+    if (!failure.IsEmpty()) {
+        Message(failure);
+        return kCsvFailed;
     }
 
+    m_nSecurityType = HeaderStep(table);
+    if (m_nSecurityType == 0 && GetSecurityTypeFromSymbol(m_strSymbol) == kFuture) m_nSecurityType = kFuture;
+    // Bars without dates cannot be told apart: such a file is no price file.
+    if (m_nSecurityType > 4 || !HasColumn(COLUMN_DATE)) {
+        data->ResetStandardFlags();
+        data->CleanUp();
+        Message(FailedToParseText());
+        return kCsvFailed;
+    }
+
+    data->ResetStandardFlags();
+    data->CreateMemory(table.m_nLineCount);
+    const int readResult = ReadingStep(table);
+    int stored = 0;
+    data->get_Entries(&stored);
+    if (readResult == 1 && stored == 0) {
+        // Nothing usable in the file is the same to the caller as an empty file.
+        Message(EmptyFileText());
+        return kCsvFailed;
+    }
+    if (readResult == 1 && m_bValidateData == 1 && !ValidateIntradayData() && repairAllowed &&
+        RepairAndReload()) {
+        m_hrReload = Load(FALSE);
+        return kReloaded;
+    }
+    return readResult;
+}
+
+BOOL CIngestor::HasColumn(int type) const
+{
+    return std::find(m_ColumnTypes, m_ColumnTypes + m_nColumnCount, type) != m_ColumnTypes + m_nColumnCount;
+}
+
+void CIngestor::FinishSeries()
+{
+    IData* data = m_pData;
     // Presence flags from the columns.
     for (int i = 0; i < m_nColumnCount; ++i) {
         switch (m_ColumnTypes[i]) {
@@ -397,35 +457,37 @@ HRESULT CIngestor::Load(BOOL repairAllowed)
 
     int entries = 0;
     data->get_Entries(&entries);
-    if (entries > 0) {
-        if (m_nSecurityType == 1) {
-            data->DeleteOpen();
+    if (entries <= 0) return;
+    if (m_nSecurityType == 1) {
+        data->DeleteOpen();
+        data->DeleteHigh();
+        data->DeleteLow();
+        data->DeleteVolume();
+        data->put_SecurityType(1);
+    } else if (m_nSecurityType != kFuture && m_nSecurityType != 4) {
+        BOOL mutualFund = FALSE, volumeEmpty = FALSE;
+        data->IsMutualFund(&mutualFund);
+        data->VolumeIsEmpty(&volumeEmpty);
+        if (mutualFund) {
             data->DeleteHigh();
             data->DeleteLow();
-            data->DeleteVolume();
+            data->DeleteOpen();
+            if (volumeEmpty) data->DeleteVolume();
             data->put_SecurityType(1);
-        } else if (m_nSecurityType != kFuture && m_nSecurityType != 4) {
-            BOOL mutualFund = FALSE, volumeEmpty = FALSE;
-            data->IsMutualFund(&mutualFund);
-            data->VolumeIsEmpty(&volumeEmpty);
-            if (mutualFund) {
-                data->DeleteHigh();
-                data->DeleteLow();
-                data->DeleteOpen();
-                if (volumeEmpty) data->DeleteVolume();
-                data->put_SecurityType(1);
-            } else if (volumeEmpty) {
-                data->DeleteVolume();
-                data->put_SecurityType(2);
-            }
+        } else if (volumeEmpty) {
+            data->DeleteVolume();
+            data->put_SecurityType(2);
         }
-        data->CleanUp();
-        data->CalculateSecurityType();
     }
+    data->CleanUp();
+    data->CalculateSecurityType();
+}
 
-    if (readResult == 0) return S_FALSE;
-
+HRESULT CIngestor::OrderAndInterval()
+{
+    IData* data = m_pData;
     // The stored series runs oldest first.
+    int entries = 0;
     data->get_Entries(&entries);
     LONGLONG* times = nullptr;
     LONGLONG* dates = nullptr;
@@ -443,7 +505,7 @@ HRESULT CIngestor::Load(BOOL repairAllowed)
     if (!reversed || times) data->put_SpecializedData(1);
 
     if (m_bSpecialFile == 1) m_bMetaStock = 1;
-    if (m_bMetaStock == 1 || readOnly) {
+    if (m_bMetaStock == 1 || m_bReadOnly) {
         data->put_IsMetaStockData(1);
         data->put_SpecializedData(1);
     }
@@ -538,12 +600,9 @@ BOOL CIngestor::LocateMissingFile()
 
 BOOL CIngestor::MetaStockStep()
 {
-    // Only the file name at the end of the path is removed; a folder path stays as it is.
-    CString folder = m_strPath;
-    const CString name = GetFileNameFromPath(m_strPath);
-    if (!name.IsEmpty() && folder.Right(name.GetLength()) == name &&
-        GetFileTypeFromExtension(name, TRUE) != -1)
-        folder = folder.Left(folder.GetLength() - name.GetLength());
+    // The file name at the end of the path goes, whatever its extension; a path that ends in a
+    // separator has none and keeps its last folder.
+    CString folder = GetFolderFromPath(m_strPath);
     folder.TrimRight('\\');
     folder.TrimRight('/');
     if (folder.IsEmpty()) folder = m_strPath.Left(1); // a data file at the root
@@ -608,11 +667,12 @@ BOOL CIngestor::ParseLine(const CDataTable& table, int index, Bar& bar)
 {
     bar = Bar{};
     CString line = table.GetLine(index);
-    if (line.Find("<!--") >= 0) return FALSE;
+    if (IsIgnoredPriceLine(line)) return FALSE;
     line.Replace(" PM", "pm");
     line.Replace(" AM", "am");
 
-    const int headerFields = table.m_ColumnNames.GetSize();
+    // Fields beyond the last recognised column position take no part.
+    const int headerFields = std::min<int>(table.m_ColumnNames.GetSize(), kColumns);
     const BOOL adjustedLast = m_nColumnCount > 0 && m_ColumnTypes[m_nColumnCount - 1] == COLUMN_ADJ_CLOSE;
     if (headerFields != m_nColumnCount && !(adjustedLast && headerFields == m_nColumnCount - 1)) return FALSE;
 
@@ -627,7 +687,6 @@ BOOL CIngestor::ParseLine(const CDataTable& table, int index, Bar& bar)
                 m_bDateWithTime = 1;
                 dateHadTime = TRUE;
                 bar.time = bar.date;
-                bar.date = LocalMidnight(bar.date);
             }
             break;
         case COLUMN_TIME: bar.time = ReadDateTimeText(field, bar.date, TRUE); break;
@@ -728,7 +787,7 @@ int CIngestor::ReadingStep(const CDataTable& table)
                 "errors or\ndelete data file and ZEVA will refresh.",
                 static_cast<LPCSTR>(m_strPath));
             Message(text);
-            GetLoaderPrompts().OpenDataFile(m_strPath);
+            ShowDataFile();
             data->put_Entries(0);
             return 0;
         }
@@ -770,7 +829,7 @@ int CIngestor::ReadingStep(const CDataTable& table)
             "located at:\n\"%s\"\nInspect for out of order dates or\ndelete data file and ZEVA will refresh.",
             static_cast<LPCSTR>(m_strPath));
         Message(text);
-        GetLoaderPrompts().OpenDataFile(m_strPath);
+        ShowDataFile();
     }
 
     data->put_Entries(stored);

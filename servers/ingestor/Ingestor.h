@@ -2,6 +2,8 @@
 // MetaStock folder, validates the bars and sets the series' flags, order and interval.
 #pragma once
 
+#include <mutex>
+
 #include "interfaces/IData.h"
 #include "interfaces/IIngestor.h"
 #include "platform/core/ComModule.h"
@@ -44,8 +46,23 @@ private:
         double open = 0, high = 0, low = 0, close = 0, volume = 0, openInterest = 0;
     };
 
+    // What a CSV load gives besides a reading step's result.
+    enum : int { kCsvFailed = -1, kReloaded = -2 };
+
+    HRESULT GuardedLoad(BOOL repairAllowed);
     HRESULT Load(BOOL repairAllowed);
+    HRESULT LoadSteps(BOOL repairAllowed);
+    void ResetLoadState();
+    int CsvSteps(BOOL repairAllowed);
+    void FinishSeries();
+    HRESULT OrderAndInterval();
+    BOOL HasColumn(int type) const;
+    CString TableFailureText(int result, int textSize) const;
+    CString EmptyFileText() const;
+    CString FailedToParseText() const;
     void Message(const CString& text) const;
+    // Shows the data file for inspection; only beside a message the user sees.
+    void ShowDataFile() const;
     BOOL MissingFileStep();
     BOOL DownloadMissingFile();
     BOOL LocateMissingFile();
@@ -77,4 +94,8 @@ private:
     CString m_strPath;
     int m_nSecurityType = 0;
     int m_bIgnoreZeroVolumeBars = 1;
+    BOOL m_bReadOnly = FALSE;
+    HRESULT m_hrReload = S_FALSE;
+    // Recursive: a modal message box of a load may let the same thread read a flag.
+    mutable std::recursive_mutex m_LoadLock;
 };

@@ -16,6 +16,7 @@
 #include "foundation/SymbolRules.h"
 #include "foundation/TFinancialQuote.h"
 #include "platform/core/Bstr.h"
+#include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "servers/ingestor/Ingestor.h"
 
@@ -91,8 +92,7 @@ BOOL RepairIntradayDataFile(const CString& path, const CString& symbol, stConnec
         WriteIntradayCsvHeader(&out);
         for (int i = entries - 1; i >= 0; --i) {
             const float v = volume ? volume[i] : 0.0f;
-            const CTime opening = GetMarketOpenOnDate(nullptr, CTime(times[i]), &offset);
-            if (v < 1.0f && opening.GetTime() == times[i]) {
+            if (v < 1.0f && IsAtMarketOpening(times[i], offset)) {
                 ++leftOut;
                 continue;
             }
@@ -121,6 +121,15 @@ BOOL RepairIntradayDataFile(const CString& path, const CString& symbol, stConnec
     if (written && leftOut > 0 && std::rename(tempPath, path) == 0) return TRUE;
     std::remove(tempPath);
     return FALSE;
+}
+
+BOOL IsAtMarketOpening(LONGLONG time, const CTimeSpan& offset)
+{
+    try {
+        return GetMarketOpenOnDate(nullptr, CTime(time), &offset).GetTime() == time;
+    } catch (const CException&) {
+        return TRUE;
+    }
 }
 
 BOOL CIngestor::RepairAndReload()

@@ -217,7 +217,8 @@ TEST(ComPtr, OwnsExactlyOneReference)
         EXPECT_EQ(raw->RefCount(), 3u);
         c = nullptr;
         EXPECT_EQ(raw->RefCount(), 2u);
-        a = a; // self-assignment keeps the reference
+        const ComPtr<IToyCounter>& same = a;
+        a = same; // self-assignment keeps the reference
         EXPECT_EQ(raw->RefCount(), 2u);
         IToyCounter** slot = &a; // an out-parameter slot drops what the pointer held
         EXPECT_EQ(*slot, nullptr);

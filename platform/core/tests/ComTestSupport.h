@@ -10,12 +10,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/core/Com.h"
 #include "platform/core/Registry.h"
+#include "platform/core/SettingsStore.h"
 
 extern char** environ;
 
@@ -66,16 +68,31 @@ private:
     std::string m_path;
 };
 
-// Points the settings store at a fresh database for the lifetime of the object.
+// Points the settings store (and $QX_REGISTRY, for the programs a test starts) at a fresh
+// database for the lifetime of the object; the earlier ones come back afterwards.
 class TempRegistry {
 public:
-    TempRegistry() { setenv("QX_REGISTRY", m_dir.File("registry.db").c_str(), 1); }
-    ~TempRegistry() { unsetenv("QX_REGISTRY"); }
+    TempRegistry()
+    {
+        if (const char* old = getenv("QX_REGISTRY")) m_old = old;
+        setenv("QX_REGISTRY", m_dir.File("registry.db").c_str(), 1);
+        m_previousStore = CSettingsStore::Instance().UseDatabase(m_dir.File("registry.db"));
+    }
+    ~TempRegistry()
+    {
+        CSettingsStore::Instance().UseDatabase(m_previousStore);
+        if (m_old)
+            setenv("QX_REGISTRY", m_old->c_str(), 1);
+        else
+            unsetenv("QX_REGISTRY");
+    }
     TempRegistry(const TempRegistry&) = delete;
     TempRegistry& operator=(const TempRegistry&) = delete;
 
 private:
     TempDir m_dir;
+    std::optional<std::string> m_old;
+    std::string m_previousStore;
 };
 
 // COM initialised on the calling thread for the lifetime of the object.

@@ -20,7 +20,7 @@ volatile int g_sink = 0;
 int* volatile g_null = nullptr;
 volatile bool g_stopRecursion = false;
 
-#define QX_UNCHECKED __attribute__((noinline, no_sanitize_address, no_sanitize_undefined))
+#define QX_UNCHECKED __attribute__((noinline, no_sanitize("address", "undefined")))
 
 QX_UNCHECKED void WriteNull()
 {

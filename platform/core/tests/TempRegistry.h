@@ -1,5 +1,5 @@
-// A fresh settings store for one test: $QX_REGISTRY points into a new temporary folder for the
-// test's lifetime; the earlier value comes back afterwards.
+// A fresh settings store for one test: the store and $QX_REGISTRY (for programs the test starts)
+// point into a new temporary folder for the test's lifetime; the earlier ones come back afterwards.
 #pragma once
 
 #include <cstdlib>
@@ -19,10 +19,11 @@ public:
         m_dir = mkdtemp(tmpl.data()) ? tmpl : std::string();
         m_path = m_dir + "/" + subPath;
         setenv("QX_REGISTRY", m_path.c_str(), 1);
+        m_previousStore = CSettingsStore::Instance().UseDatabase(m_path);
     }
     ~TempRegistry()
     {
-        CSettingsStore::Instance().Close();
+        CSettingsStore::Instance().UseDatabase(m_previousStore);
         if (m_old) {
             setenv("QX_REGISTRY", m_old->c_str(), 1);
         } else {
@@ -39,6 +40,7 @@ public:
 
 private:
     std::optional<std::string> m_old;
+    std::string m_previousStore;
     std::string m_dir;
     std::string m_path;
 };

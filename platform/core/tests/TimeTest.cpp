@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -144,6 +146,38 @@ TEST(CTime, ConstructsFromLocalFields)
         ScopedTz tz(c.zone);
         const CTime t(c.year, c.month, c.day, c.hour, c.minute, c.second, c.dst);
         EXPECT_EQ(t.GetTime(), c.expected) << c.zone << " " << c.year << "-" << c.month << "-" << c.day;
+    }
+}
+
+TEST(LocalFieldsToTime, TellsTheLastSecondOf1969FromARefusal)
+{
+    const struct {
+        const char* zone;
+        int year, month, day, hour, minute, second;
+        bool converts;
+        __time64_t expected;
+    } cases[] = {
+        {"UTC", 1969, 12, 31, 23, 59, 59, true, -1},
+        {"America/New_York", 1969, 12, 31, 18, 59, 59, true, -1},
+        {"America/New_York", 1950, 1, 5, 0, 0, 0, true, -630788400},
+        {"UTC", 2024, 2, 30, 12, 0, 0, true, 1709294400}, // 1 March
+        // The month after the last year a broken-down time can hold.
+        {"UTC", INT_MAX, 13, 31, 0, 0, 0, false, 0},
+    };
+    for (const auto& c : cases) {
+        ScopedTz tz(c.zone);
+        struct tm fields {};
+        fields.tm_year = c.year == INT_MAX ? INT_MAX : c.year - 1900;
+        fields.tm_mon = c.month - 1;
+        fields.tm_mday = c.day;
+        fields.tm_hour = c.hour;
+        fields.tm_min = c.minute;
+        fields.tm_sec = c.second;
+        __time64_t t = 0;
+        ASSERT_EQ(QxLocalFieldsToTime(fields, -1, &t), c.converts) << c.zone << " " << c.year;
+        if (c.converts) {
+            EXPECT_EQ(t, c.expected) << c.zone << " " << c.year;
+        }
     }
 }
 

@@ -465,6 +465,17 @@ TEST(PosixTzRule, Evaluates)
     }
 }
 
+TEST(PosixTzRule, InstantsAtTheEndsOfTheRangeGiveOneOfTheRulesPeriods)
+{
+    const auto rule = CPosixTzRule::Parse("EST5EDT,M3.2.0,M11.1.0");
+    ASSERT_TRUE(rule.has_value());
+    for (const int64_t utc : {INT64_MIN, INT64_MIN + 86400, INT64_MAX - 86400, INT64_MAX}) {
+        const QxZonePeriod p = rule->At(utc);
+        EXPECT_EQ(p.utcOffset, p.isDst ? -14400 : -18000) << utc;
+        EXPECT_EQ(p.abbreviation, p.isDst ? "EDT" : "EST") << utc;
+    }
+}
+
 TEST(PosixTzRule, RefusesMalformedRules)
 {
     const char* rules[] = {"",

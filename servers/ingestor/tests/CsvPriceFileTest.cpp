@@ -8,6 +8,7 @@
 #include "foundation/DataTable.h"
 #include "foundation/SymbolRules.h"
 #include "platform/core/Clock.h"
+#include "platform/core/tests/SharedTestData.h"
 
 namespace {
 
@@ -199,6 +200,7 @@ TEST(CsvPriceFile, DataFileNamesForDailyAndIntradayBars)
 
 TEST(CsvPriceFile, SharedPriceFileHeaderClassifies)
 {
+    ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
     CDataTable table;
     const std::string path = std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv";
     ASSERT_EQ(table.LoadFile(path.c_str()), 1);

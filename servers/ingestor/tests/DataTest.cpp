@@ -10,6 +10,7 @@
 #include "foundation/COMContainer.h"
 #include "foundation/DataTable.h"
 #include "platform/core/Registry.h"
+#include "platform/core/tests/SharedTestData.h"
 #include "platform/core/tests/TempRegistry.h"
 #include "servers/ingestor/CsvPriceFile.h"
 
@@ -677,6 +678,29 @@ TEST(Data, NormalizeWithABrokenBarMeasuresEachSeries)
     EXPECT_EQ(close->m_ValueRange.m_Max, 150);
 }
 
+TEST(Data, LogarithmicScalingWithALowOfZeroStaysFinite)
+{
+    DataRef d;
+    Init(d.get(), 11, 10);
+    ASSERT_EQ(d->CreateMemory(10), S_OK);
+    Fill(d.get(), 10);
+    d->SetDPos(4, nullptr, nullptr, 101, 101, 104, 0, 1000, 0, nullptr, 0); // no low recorded
+    d->put_ScalingMethod(5);
+    d->SetInputFlags(1, 1, 1, 1, 0);
+    d->SetOutputFlags(1, 1, 1, 1, 0);
+    ASSERT_EQ(d->CreateDataMemory(10), S_OK);
+    ASSERT_EQ(d->AssignDataMemory(), S_OK);
+    ASSERT_EQ(d->NormalizeDataValues(), S_OK);
+    for (auto get : {&CData::get_InputClosePtr, &CData::get_InputOpenPtr, &CData::get_InputHighPtr,
+                     &CData::get_InputLowPtr, &CData::get_OutputClosePtr, &CData::get_OutputOpenPtr,
+                     &CData::get_OutputHighPtr, &CData::get_OutputLowPtr}) {
+        const double* values = Array<double>(get, d.get());
+        ASSERT_NE(values, nullptr);
+        for (int i = 0; i < 10; ++i)
+            EXPECT_TRUE(std::isfinite(values[i])) << i;
+    }
+}
+
 TEST(Data, OutputScalersFollowCloseVolumeOpenHighLow)
 {
     DataRef d;
@@ -941,6 +965,7 @@ TEST_F(DataSetTo, EmptyContainerOrOtherHolderType)
 
 TEST(Data, SharedPriceFileFillsTheSeries)
 {
+    ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
     CDataTable table;
     const std::string path = std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv";
     ASSERT_EQ(table.LoadFile(path.c_str()), 1);

@@ -13,6 +13,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/core/tests/ComTestSupport.h"
+#include "platform/core/tests/SharedTestData.h"
 #include "platform/module/ModuleState.h"
 #include "platform/module/Profile.h"
 #include "servers/ingestor/IngestorModule.h"
@@ -104,6 +105,7 @@ TEST_F(IngestorServer, VersionAndNiceNameExports)
 
 TEST_F(IngestorServer, LoadsTheSP500HistoryEndToEnd)
 {
+    ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
     // The shared file is read-only; load a copy so that the test does not depend on its mode
     // beyond what the copy is given.
     comtest::TempDir dir;

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "foundation/tests/MetaStockFixture.h"
 #include "interfaces/FetchlinkParams.h"
@@ -36,6 +41,13 @@ const std::vector<std::string> kDaily = {
     "2020-01-06,11.50,12.50,11.00,12.00,1500", "2020-01-07,12.00,12.20,11.10,11.20,1800",
     "2020-01-08,11.20,11.90,10.90,11.80,2500",
 };
+
+std::string FailedToParseText(const std::string& symbol, const std::string& path)
+{
+    return "Unknown Security Type for " + symbol +
+           "\nFailed to parse historical data file\nPlease check or delete your data file located at:\n" +
+           path + "\nto prevent this message from coming back";
+}
 
 bool Contains(const std::vector<MessageBoxCall>& calls, const char* start)
 {
@@ -264,6 +276,79 @@ TEST(IngestorLoad, CumulativeIntradayVolumeBecomesBarVolume)
     EXPECT_EQ(load.Times(&IData::get_TimePtr).front(), CTime(2020, 1, 2, 10, 0, 0).GetTime());
 }
 
+TEST(IngestorLoad, IntradayVolumeIsDecumulatedOnlyWhenTheCheckedDayNeverFalls)
+{
+    const struct {
+        const char* what;
+        std::vector<std::pair<int, double>> bars; // day of January 2020 and volume, 30 minutes apart
+        std::vector<double> volumes;
+    } cases[] = {
+        {"an unchanged cumulative volume",
+         {{2, 100}, {2, 100}, {2, 250}, {3, 50}, {3, 50}},
+         {100, 0, 150, 50, 0}},
+        {"a second day of one bar checks the first",
+         {{2, 100}, {2, 250}, {2, 400}, {3, 50}},
+         {100, 150, 150, 50}},
+        {"a falling first day with a one-bar second day", {{2, 400}, {2, 250}, {3, 50}}, {400, 250, 50}},
+        {"a falling second day", {{2, 100}, {2, 250}, {3, 300}, {3, 120}}, {100, 250, 300, 120}},
+    };
+    ScriptedPrompts prompts;
+    for (const auto& c : cases) {
+        std::vector<std::string> lines;
+        int previousDay = 0, slot = 0;
+        for (const auto& [day, volume] : c.bars) {
+            slot = day == previousDay ? slot + 1 : 0;
+            previousDay = day;
+            char line[96];
+            std::snprintf(line, sizeof line, "2020-01-%02d,%d:%02d AM,10,11,9,10,%.0f", day, 10 + slot / 2,
+                          slot % 2 * 30, volume);
+            lines.push_back(line);
+        }
+        qxtest::TempFolder dir;
+        qxtest::WriteBytes(dir / "I~30.csv", Csv("Date,Time,Open,High,Low,Close,Volume", lines));
+        ScopedMessageBoxRecorder boxes;
+        Load load(dir / "I~30.csv", "XYZ");
+        load.Ingestor()->put_ValidateData(0);
+        ASSERT_EQ(load.Run(), S_OK) << c.what;
+        EXPECT_EQ(load.Values(&IData::get_VolumePtr), c.volumes) << c.what;
+    }
+}
+
+TEST(IngestorLoad, TableFailureMessagesAreExact)
+{
+    qxtest::TempFolder dir;
+    ScriptedPrompts prompts;
+    const std::string empty = dir / "EMPTY.csv";
+    qxtest::WriteBytes(empty, "ab\r\n");
+    {
+        ScopedMessageBoxRecorder boxes;
+        Load load(empty);
+        EXPECT_EQ(load.Run(), S_FALSE);
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(std::string(boxes.Calls()[0].text),
+                  "Empty data file found for TEST\nPlease check or delete your data file located at:\n\"" +
+                      empty + "\"\nto return proper functionality to the program");
+    }
+    // A file another program holds for writing is retried, then reported as a sharing violation.
+    const std::string locked = dir / "LOCKED.csv";
+    qxtest::WriteBytes(locked, Csv("Date,Open,High,Low,Close,Volume", kDaily));
+    const int fd = open(locked.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    {
+        ScopedMessageBoxRecorder boxes;
+        Load load(locked);
+        EXPECT_EQ(load.Run(), S_FALSE);
+        EXPECT_EQ(load.Entries(), 0);
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(std::string(boxes.Calls()[0].text),
+                  "Access to data file was denied\nbecause of a sharing violation\nClose any other programs "
+                  "currentlyaccessing the data file located at:\n\"" +
+                      locked + "\"\nfor TEST then try again");
+    }
+    close(fd);
+}
+
 TEST(IngestorLoad, AllZeroVolumeLoadsWithoutAVolumeSeriesAsAnIndex)
 {
     qxtest::TempFolder dir;
@@ -412,7 +497,7 @@ TEST(IngestorMetaStock, AMonthOf13EndsWithTheReadMessage)
     EXPECT_EQ(load.Run(), S_FALSE);
     EXPECT_EQ(load.Entries(), 0);
     ASSERT_EQ(boxes.Count(), 1u);
-    EXPECT_TRUE(Contains(boxes.Calls(), "Unable to read the MetaStock data of\n\""));
+    EXPECT_EQ(std::string(boxes.Calls()[0].text), FailedToParseText("BAD", dir / "F1.DAT"));
     EXPECT_TRUE(prompts.opened.empty());
 }
 
@@ -459,7 +544,7 @@ TEST(IngestorMetaStock, UnmatchedSymbolAsksForARecordAndCancelGivesFalse)
     }
     prompts.pickedRecord = 1;
     ScopedMessageBoxRecorder boxes;
-    Load picked(dir.Path(), "ZZZ");
+    Load picked(dir.Path() + "/", "ZZZ");
     ASSERT_EQ(picked.Run(), S_OK);
     EXPECT_EQ(picked.Values(&IData::get_ClosePtr), (std::vector<double>{11, 13}));
     BSTR symbol = nullptr;
@@ -703,4 +788,172 @@ TEST(IngestorDownload, CreationFailuresAreHandledAndRetriedOnce)
         EXPECT_TRUE(Contains(boxes.Calls(), "Error Creating \"Fetchlink\" Instance\n"));
         EXPECT_EQ(DataPath(load), dir / "GONE.csv");
     }
+}
+
+// ---- odd files, reused loaders and silent loads ---------------------------------------------------
+
+TEST(IngestorLoad, AnEmptyIntradayBarBefore1970IsLeftOutAndTheRestLoads)
+{
+    qxtest::TempFolder dir;
+    qxtest::WriteBytes(dir / "XYZ~30.csv",
+                       Csv("Date,Time,Open,High,Low,Close,Volume",
+                           {"1969-12-30,9:30 AM,10,11,9,10,0", "2020-01-02,10:00 AM,10,11,9,10.5,100",
+                            "2020-01-02,10:30 AM,10,11,9,10.6,200"}));
+    ScriptedPrompts prompts;
+    ScopedMessageBoxRecorder boxes;
+    Load load(dir / "XYZ~30.csv", "XYZ");
+    ASSERT_EQ(load.Run(), S_OK);
+    EXPECT_EQ(load.Values(&IData::get_ClosePtr), (std::vector<double>{10.5, 10.6}));
+    EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST(IngestorLoad, FilesWithoutADateColumnFailToParse)
+{
+    const struct {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"T25.csv", "Time,Low,Close\n14d1 1,1,1"},
+        {"DAY.csv", Csv("Day,Open,High,Low,Close,Volume", kDaily)},
+        {"CLOSE.csv", Csv("Close,Volume", {"10.50,1000000", "10.75,2000000", "11.00,3000000"})},
+    };
+    ScriptedPrompts prompts;
+    for (const auto& c : cases) {
+        qxtest::TempFolder dir;
+        qxtest::WriteBytes(dir / c.name, c.content);
+        ScopedMessageBoxRecorder boxes;
+        Load load(dir / c.name, "TEST", DATA_TYPE_FLOAT, 100);
+        EXPECT_EQ(load.Run(), S_FALSE) << c.name;
+        EXPECT_EQ(load.Entries(), 0) << c.name;
+        ASSERT_EQ(boxes.Count(), 1u) << c.name;
+        EXPECT_EQ(std::string(boxes.Calls()[0].text), FailedToParseText("TEST", dir / c.name)) << c.name;
+    }
+}
+
+TEST(IngestorLoad, ColumnsBeyondTheFifteenthAreIgnored)
+{
+    ScriptedPrompts prompts;
+    for (const int columns : {15, 16, 18}) {
+        std::string header = "Date,Open,High,Low,Close,Volume";
+        std::vector<std::string> lines = {"2020-01-02,10,11,9,10.5,100", "2020-01-03,10,11,9,10.6,200"};
+        for (int i = 6; i < columns; ++i) {
+            header += ",Extra" + std::to_string(i);
+            for (auto& l : lines)
+                l += "," + std::to_string(i);
+        }
+        qxtest::TempFolder dir;
+        qxtest::WriteBytes(dir / "WIDE.csv", Csv(header, lines));
+        ScopedMessageBoxRecorder boxes;
+        Load load(dir / "WIDE.csv");
+        ASSERT_EQ(load.Run(), S_OK) << columns;
+        EXPECT_EQ(load.Values(&IData::get_ClosePtr), (std::vector<double>{10.5, 10.6})) << columns;
+        EXPECT_EQ(boxes.Count(), 0u) << columns;
+    }
+}
+
+TEST(IngestorLoad, LinesOfTenCharactersOrFewerCarryNoBar)
+{
+    qxtest::TempFolder dir;
+    qxtest::WriteBytes(dir / "S.csv",
+                       Csv("Date,Close", {"20200102,5", "20200103,5.5", "2020106,7", "20200106,6.5"}));
+    ScriptedPrompts prompts;
+    ScopedMessageBoxRecorder boxes;
+    Load load(dir / "S.csv");
+    ASSERT_EQ(load.Run(), S_OK);
+    EXPECT_EQ(load.Values(&IData::get_ClosePtr), (std::vector<double>{5.5, 6.5}));
+}
+
+TEST(IngestorLoad, ADateWithATimeOfDayKeepsItsTimeInTheDates)
+{
+    qxtest::TempFolder dir;
+    qxtest::WriteBytes(dir / "DT.csv",
+                       Csv("Date,Open,High,Low,Close,Volume",
+                           {"2020-01-02 10:00,10,11,9,10.5,100", "2020-01-02 10:30,10,11,9,10.6,200"}));
+    ScriptedPrompts prompts;
+    ScopedMessageBoxRecorder boxes;
+    Load load(dir / "DT.csv", "XYZ");
+    load.Ingestor()->put_ValidateData(0);
+    ASSERT_EQ(load.Run(), S_OK);
+    const std::vector<LONGLONG> expected = {CTime(2020, 1, 2, 10, 0, 0).GetTime(),
+                                            CTime(2020, 1, 2, 10, 30, 0).GetTime()};
+    EXPECT_EQ(load.Times(&IData::get_DatesPtr), expected);
+    EXPECT_EQ(load.Times(&IData::get_TimePtr), expected);
+}
+
+TEST(IngestorLoad, ASilentLoadOpensNoDataFile)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        HRESULT result;
+    } cases[] = {
+        {"ZERO.csv", {"2020-01-03,10,11,9,10.5,100", "2020-01-02,0,0,0,0,100"}, S_FALSE},
+        {"ORDER.csv",
+         {"2020-01-08,11,12,10,11.8,100", "2020-01-07,11,12,10,11.2,100", "2020-01-09,11,12,10,99,100",
+          "2020-01-06,11,12,10,12.0,100"},
+         S_OK},
+    };
+    for (const auto& c : cases) {
+        qxtest::TempFolder dir;
+        qxtest::WriteBytes(dir / c.name, Csv("Date,Open,High,Low,Close,Volume", c.lines));
+        ScriptedPrompts prompts;
+        ScopedMessageBoxRecorder boxes;
+        Load load(dir / c.name);
+        load.Ingestor()->put_ShowMessages(0);
+        EXPECT_EQ(load.Run(), c.result) << c.name;
+        EXPECT_EQ(boxes.Count(), 0u) << c.name;
+        EXPECT_TRUE(prompts.opened.empty()) << c.name;
+    }
+}
+
+TEST(IngestorMetaStock, AFieldCountOutsideFiveToEightLoadsNothing)
+{
+    for (const int fields : {4, 9}) {
+        qxtest::TempFolder dir;
+        WriteBytes(dir / "MASTER", MasterBytes({{1, "ODD", "Odd", 'D', fields}}));
+        WriteBytes(dir / "F1.DAT", DataFileBytes(5, {{DateNumber(2024, 1, 2), 12, 9, 11, 5},
+                                                     {DateNumber(2024, 1, 3), 12, 9, 11, 5}}));
+        ScriptedPrompts prompts;
+        ScopedMessageBoxRecorder boxes;
+        Load load(dir / "F1.DAT", "ODD", DATA_TYPE_FLOAT, 100);
+        EXPECT_EQ(load.Run(), S_FALSE) << fields;
+        EXPECT_EQ(load.Entries(), 0) << fields;
+    }
+}
+
+TEST(IngestorMetaStock, TheFolderIsThePathWithoutItsFileNameWhateverTheExtension)
+{
+    qxtest::TempFolder dir;
+    WriteBytes(dir / "MASTER", MasterBytes({{1, "IBM", "Intl Business", 'D', 7}}));
+    WriteBytes(dir / "F1.DAT", DataFileBytes(7, DailyRecords(10)));
+    qxtest::WriteBytes(dir / "IBM.prn", "");
+    ScriptedPrompts prompts;
+    ScopedMessageBoxRecorder boxes;
+    Load load(dir / "IBM.prn", "IBM", DATA_TYPE_FLOAT, 100);
+    ASSERT_EQ(load.Run(), S_OK);
+    EXPECT_EQ(load.Entries(), 10);
+    EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST(IngestorMetaStock, ALoaderReusedAfterACsvFileKeepsNoneOfItsColumns)
+{
+    qxtest::TempFolder dir;
+    qxtest::WriteBytes(dir / "XYZ~30.csv",
+                       Csv("Date,Time,Open,High,Low,Close,Volume",
+                           {"2020-01-02,10:00 AM,10,11,9,10.5,100", "2020-01-02,10:30 AM,10,11,9,10.6,200"}));
+    WriteBytes(dir / "MASTER", MasterBytes({{1, "ABC", "Abc", 'D', 5}}));
+    WriteBytes(dir / "F1.DAT", DataFileBytes(5, {{DateNumber(2024, 1, 2), 12, 9, 11, 5},
+                                                 {DateNumber(2024, 1, 3), 12, 9, 11.5f, 5}}));
+    ScriptedPrompts prompts;
+    ScopedMessageBoxRecorder boxes;
+    Load csv(dir / "XYZ~30.csv", "XYZ");
+    ASSERT_EQ(csv.Run(), S_OK);
+    Load metastock(dir / "F1.DAT", "ABC", DATA_TYPE_DOUBLE, 100);
+    ASSERT_EQ(
+        csv.Ingestor()->GetFinancialData(DATA_TYPE_DOUBLE, &metastock.Container(), nullptr, nullptr, -1),
+        S_OK);
+    EXPECT_EQ(metastock.Entries(), 2);
+    EXPECT_EQ(metastock.Get(&IData::get_HasOpen), 0);
+    EXPECT_EQ(metastock.Get(&IData::get_HasTime), 0);
+    EXPECT_FALSE(metastock.HasSeries(&IData::get_OpenPtr));
 }
