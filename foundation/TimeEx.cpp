@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "platform/core/Clock.h"
@@ -247,4 +249,43 @@ CString PadToTwoDigits(CString text)
     while (text.GetLength() < 2)
         text.Insert(0, '0');
     return text;
+}
+
+namespace {
+
+constexpr int kTimeOfDayChars = 8;
+constexpr double kMaxFraction = 0.9999;
+// A field that carries this number instead of a time means "no time".
+constexpr double kNoTimeNumber = 99.0;
+
+bool ReadTwoDigits(const char* text, int limit, int* value)
+{
+    if (text[0] < '0' || text[0] > '9' || text[1] < '0' || text[1] > '9') return false;
+    *value = (text[0] - '0') * 10 + (text[1] - '0');
+    return *value < limit;
+}
+
+} // namespace
+
+BOOL CTimeEx::SetTimeOfDay(CTime date, const char* text, const CTimeSpan* pRemoveOffset)
+{
+    if (!text || std::strlen(text) < kTimeOfDayChars || text[0] == '~') return FALSE;
+    int hour = 0, minute = 0, second = 0;
+    if (!ReadTwoDigits(text, 24, &hour) || !ReadTwoDigits(text + 3, 60, &minute) ||
+        !ReadTwoDigits(text + 6, 60, &second))
+        return FALSE;
+    double fraction = 0.0;
+    if (text[kTimeOfDayChars] == '.')
+        fraction = std::clamp(std::atof(text + kTimeOfDayChars), 0.0, kMaxFraction);
+    CTime time(date.GetYear(), date.GetMonth(), date.GetDay(), hour, minute, second, -1);
+    if (pRemoveOffset) time -= *pRemoveOffset;
+    m_time = time;
+    m_fraction = fraction;
+    return TRUE;
+}
+
+BOOL CTimeEx::SetTimeOfDayToday(const char* text, const CTimeSpan* pRemoveOffset)
+{
+    if (!text || std::atof(text) == kNoTimeNumber) return FALSE;
+    return SetTimeOfDay(CTime(QxNow()), text, pRemoveOffset);
 }
