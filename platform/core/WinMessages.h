@@ -264,3 +264,12 @@
 #define UM_LEVEL1QUOTE 0x81F9
 #define TM_IQSTART 0x83E8
 #define TM_IQSTOP 0x83E9
+
+// ---- sockets: notifications to a thread's socket window -------------------------------------------
+#define WM_SOCKET_NOTIFY 0x0373
+#define WM_SOCKET_DEAD 0x0374
+
+// ---- the system's own messages -------------------------------------------------------------------
+// A retrieval failed; lParam is the error text (owned by the message when posted from a worker).
+#define UM_WEBRETRIEVALERROR 0x800F
+#define UM_OPENWEBLINK 0x8041
