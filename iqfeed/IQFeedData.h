@@ -222,3 +222,22 @@ private:
 
     friend class CIQFeedUIThread;
 };
+
+// A held reference to the client for as long as the holder uses it; null stays null.
+class CIQFeedDataRef {
+public:
+    explicit CIQFeedDataRef(CIQFeedData* client = nullptr) : m_client(client)
+    {
+        if (m_client) m_client->AddRef();
+    }
+    ~CIQFeedDataRef()
+    {
+        if (m_client) m_client->Release();
+    }
+    CIQFeedDataRef(const CIQFeedDataRef&) = delete;
+    CIQFeedDataRef& operator=(const CIQFeedDataRef&) = delete;
+    CIQFeedData* Get() const { return m_client; }
+
+private:
+    CIQFeedData* m_client;
+};
