@@ -1,0 +1,84 @@
+// An HTTP(S) server for tests on 127.0.0.1 with a port of the system's choosing: canned answers by
+// request target, a log of every request, an optional Basic challenge, answers trickled piece by
+// piece (each piece after the first waits for ReleaseNextPiece, so tests need no clock), answers
+// ended by closing the connection, and optional TLS with a certificate made for the run by a CA
+// of its own (CaFile).
+#pragma once
+
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace qxtest {
+
+struct CannedAnswer {
+    int status = 200;
+    std::string reason = "OK";
+    std::vector<std::string> headers; // "Name: value" lines sent as given
+    std::string body;
+    // No Content-Length: the answer ends when the server closes the connection.
+    bool closeAfterSend = false;
+    // Sizes of the pieces the body is sent in; empty sends it at once.
+    std::vector<size_t> trickle;
+    // When set, a request whose Authorization header is not exactly this gets a 401 Basic challenge.
+    std::string requireAuthorization;
+};
+
+struct LoggedRequest {
+    std::string method;
+    std::string target;
+    std::vector<std::pair<std::string, std::string>> headers;
+    // The first value of a header (name compared without case), empty when absent.
+    std::string Header(const std::string& name) const;
+    bool HasHeader(const std::string& name) const;
+};
+
+class LoopbackHttpServer {
+public:
+    explicit LoopbackHttpServer(bool tls = false);
+    ~LoopbackHttpServer();
+    LoopbackHttpServer(const LoopbackHttpServer&) = delete;
+    LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
+
+    unsigned Port() const { return m_port; }
+    // "http://127.0.0.1:<port>" (or https).
+    std::string Origin() const;
+    // The PEM file of the authority that signed the server's certificate (TLS only).
+    const std::string& CaFile() const { return m_caFile; }
+
+    // Answers a request target (path and query, exactly). Others get 404.
+    void Answer(const std::string& target, CannedAnswer answer);
+    // A 200 answer whose body is a file of the project's testdata/ folder.
+    void AnswerWithFile(const std::string& target, const std::string& testdataPath,
+                        const std::string& contentType = "text/html");
+
+    std::vector<LoggedRequest> Requests() const;
+    size_t RequestCount() const;
+    // Lets the next trickled piece go.
+    void ReleaseNextPiece();
+
+private:
+    struct Tls;
+    void AcceptLoop();
+    void Serve(int fd);
+
+    std::unique_ptr<Tls> m_tls;
+    std::string m_caFile;
+    int m_listen = -1;
+    int m_wake = -1;
+    unsigned m_port = 0;
+    mutable std::mutex m_mu;
+    std::condition_variable m_cv;
+    std::map<std::string, CannedAnswer> m_answers;
+    std::vector<LoggedRequest> m_log;
+    size_t m_released = 0;
+    bool m_stopping = false;
+    std::vector<std::thread> m_workers;
+    std::thread m_acceptor;
+};
+
+} // namespace qxtest
