@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/MarketTimeFrame.h"
+#include "iqfeed/IQFeedSocket.h"
 #include "iqfeed/IQFeedUIThread.h"
 #include "platform/core/Clock.h"
 #include "platform/core/MessageBoxHook.h"

@@ -29,6 +29,7 @@
 #include "platform/core/Wnd.h"
 
 class CIQFeedUIThread;
+class CIQFeedSocket;
 
 // One level II watch: a symbol and how many holders want it.
 struct TLevelIIWatch {
@@ -216,6 +217,11 @@ private:
     CIQFeedLentRing<TFinancialQuote> m_quotes{kQuoteRing};
     CIQFeedLentRing<TLevelIIQuote> m_depth{kDepthRing};
     CIQFeedLentRing<CNewsArticle> m_news{kNewsRing};
+
+    // Made on the client's thread at the first connect and kept until the client goes, so that a
+    // worker's send never meets a freed socket.
+    std::unique_ptr<CIQFeedSocket> m_sockets[4];
+    CIQFeedSocket* SocketOf(CIQFeedConnection& connection);
 
     std::mutex m_threadLock;
     std::unique_ptr<CIQFeedUIThread> m_thread;
