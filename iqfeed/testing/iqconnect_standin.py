@@ -1,0 +1,7 @@
+#!/usr/bin/python3
+# Stands in for the IQFeed program: appends its arguments, one line per start, to the file it is
+# given first, then ends.
+import sys
+
+with open(sys.argv[1], "a", encoding="utf-8") as out:
+    out.write(" ".join(sys.argv[2:]) + "\n")
