@@ -442,17 +442,17 @@ CString ParseSymbolNotFound(std::string_view line)
 BOOL ParseDepthLine(const CIQFeedFields& f, const TIQFeedClock& clock, TLevelIIQuote& e)
 {
     const bool isU = f.View(0) == std::string_view("U");
-    if (f.GetCount() < (isU ? kDepthFieldsU : kDepthFields2Z)) return FALSE;
+    if (f.GetCount() < (isU ? kDepthFieldsU : kDepthFields2Z) || f.Length(1) == 0) return FALSE;
+    CTime date;
+    if (!ReadYearMonthDay(f.View(8), &date)) return FALSE;
     e.Symbol = CFinancialSymbol(f[1]);
     CopyText(e.MMID, TLevelIIQuote::kMarketMakerBytes - 1, f.View(2));
     e.Bid = f.Float(3);
     e.Ask = f.Float(4);
     e.BidSize = f.Int(5);
     e.AskSize = f.Int(6);
-    CTime date;
-    const bool haveDate = ReadYearMonthDay(f.View(8), &date);
-    e.BidTime = haveDate ? TimeOnDate(date, f[7], clock) : CTimeEx();
-    e.AskTime = haveDate ? TimeOnDate(date, f[isU ? 12 : 10], clock) : CTimeEx();
+    e.BidTime = TimeOnDate(date, f[7], clock);
+    e.AskTime = TimeOnDate(date, f[isU ? 12 : 10], clock);
     auto firstByte = [&f](int index) { return static_cast<BYTE>(f[index][0]); };
     if (isU) {
         CopyText(e.Condition, TLevelIIQuote::kConditionBytes - 1, f.View(10));

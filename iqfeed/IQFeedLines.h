@@ -109,7 +109,7 @@ CTime ParseNewsTime(std::string_view text);
 // The symbol of an "n" line, empty when the line names none.
 CString ParseSymbolNotFound(std::string_view line);
 // A depth line ("U": kDepthFieldsU fields, "2" or "Z": kDepthFields2Z) into an entry. Fields
-// the line kind does not carry keep their values.
+// the line kind does not carry keep their values. A line without a symbol or a date is no entry.
 BOOL ParseDepthLine(const CIQFeedFields& fields, const TIQFeedClock& clock, TLevelIIQuote& entry);
 
 // A port setting: a whole number from 1 to 65535, else -1.
