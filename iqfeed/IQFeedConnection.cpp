@@ -1,12 +1,16 @@
 #include "iqfeed/IQFeedConnection.h"
 
+#include <pthread.h>
+
 #include "foundation/RegistryAccess.h"
 #include "iqfeed/IQFeedLines.h"
 #include "platform/core/Thread.h"
 
 namespace {
 constexpr const char* kStartupKey = "Software\\DTN\\IQFeed\\Startup";
-}
+// The names the system's thread lists show (at most 15 characters).
+constexpr const char* kThreadNames[] = {"IQFeed admin", "IQFeed level1", "IQFeed level2", "IQFeed lookup"};
+} // namespace
 
 CIQFeedConnection::CIQFeedConnection(int source, int ringCapacity, const char* taskName,
                                      const char* portValue, const char* defaultPort)
@@ -31,6 +35,7 @@ void CIQFeedConnection::StartWorker(LineHandler handler)
     m_ring.SetActive(TRUE);
     m_worker = std::thread([this, handler = std::move(handler)] {
         SetThreadTaskName(m_taskName);
+        pthread_setname_np(pthread_self(), kThreadNames[m_source]);
         std::string line;
         while (m_ring.Pop(line))
             handler(line);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "foundation/DateText.h"
 #include "foundation/MarketCalendar.h"
@@ -44,28 +45,47 @@ constexpr int kSecondDateTailBytes = 9;
 constexpr int kMaxContentLetters = 10;
 constexpr std::string_view kMidnight = "00:00:00";
 
+// The local midnight of a date; a stream repeats the same date on every line, so the last one
+// read is kept per thread and layout (while the zone setting stays).
+struct TDateMemo {
+    char text[kDateChars] = {};
+    std::string zone;
+    CTime date;
+    bool valid = false;
+};
+
+BOOL ReadDate(std::string_view text, int yearAt, int monthAt, int dayAt, TDateMemo& memo, CTime* date)
+{
+    if (text.size() < kDateChars) return FALSE;
+    const char* zone = std::getenv("TZ");
+    const std::string_view zoneNow = zone ? zone : "";
+    if (memo.valid && std::memcmp(memo.text, text.data(), kDateChars) == 0 && memo.zone == zoneNow) {
+        *date = memo.date;
+        return memo.date.GetTime() != 0;
+    }
+    const std::string s(text.substr(0, kDateChars));
+    const CTime t = MakeCheckedTime(std::atoi(s.c_str() + yearAt), std::atoi(s.c_str() + monthAt),
+                                    std::atoi(s.c_str() + dayAt), 0, 0, 0);
+    std::memcpy(memo.text, text.data(), kDateChars);
+    memo.zone = zoneNow;
+    memo.date = t;
+    memo.valid = true;
+    *date = t;
+    return t.GetTime() != 0;
+}
+
 // "MM/DD/YYYY" (month at 0, day at 3, year at 6) as local midnight.
 BOOL ReadMonthDayYear(std::string_view text, CTime* date)
 {
-    if (text.size() < kDateChars) return FALSE;
-    const std::string s(text.substr(0, kDateChars));
-    const CTime t =
-        MakeCheckedTime(std::atoi(s.c_str() + 6), std::atoi(s.c_str()), std::atoi(s.c_str() + 3), 0, 0, 0);
-    if (t.GetTime() == 0) return FALSE;
-    *date = t;
-    return TRUE;
+    thread_local TDateMemo memo;
+    return ReadDate(text, 6, 0, 3, memo, date);
 }
 
 // "YYYY-MM-DD" (year at 0, month at 5, day at 8) as local midnight.
 BOOL ReadYearMonthDay(std::string_view text, CTime* date)
 {
-    if (text.size() < kDateChars) return FALSE;
-    const std::string s(text.substr(0, kDateChars));
-    const CTime t =
-        MakeCheckedTime(std::atoi(s.c_str()), std::atoi(s.c_str() + 5), std::atoi(s.c_str() + 8), 0, 0, 0);
-    if (t.GetTime() == 0) return FALSE;
-    *date = t;
-    return TRUE;
+    thread_local TDateMemo memo;
+    return ReadDate(text, 0, 5, 8, memo, date);
 }
 
 CTimeEx TimeOnDate(CTime date, const char* text, const TIQFeedClock& clock)

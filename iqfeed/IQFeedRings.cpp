@@ -8,6 +8,12 @@ BOOL CIQFeedLineRing::IsFull() const
     return next == m_read.load(std::memory_order_acquire);
 }
 
+int CIQFeedLineRing::Pending() const
+{
+    const int n = m_write.load(std::memory_order_acquire) - m_read.load(std::memory_order_acquire);
+    return n < 0 ? n + GetCapacity() : n;
+}
+
 BOOL CIQFeedLineRing::IsEmpty() const
 {
     return m_read.load(std::memory_order_acquire) == m_write.load(std::memory_order_acquire);
@@ -24,25 +30,32 @@ BOOL CIQFeedLineRing::Push(std::string_view line)
     }
     const int w = m_write.load(std::memory_order_relaxed);
     m_slots[static_cast<size_t>(w)].assign(line.data(), line.size());
+    bool wake = false;
     {
         std::lock_guard<std::mutex> hold(m_lock);
         m_write.store((w + 1) % GetCapacity(), std::memory_order_release);
+        wake = m_readerWaiting;
     }
-    m_wake.notify_one();
+    if (wake) m_wake.notify_one();
     return TRUE;
 }
 
 BOOL CIQFeedLineRing::Pop(std::string& line)
 {
-    {
+    if (IsEmpty() || !IsActive()) {
         std::unique_lock<std::mutex> hold(m_lock);
+        m_readerWaiting = true;
         m_wake.wait(hold, [this] { return !IsActive() || !IsEmpty(); });
+        m_readerWaiting = false;
         if (!IsActive()) return FALSE;
     }
     const int r = m_read.load(std::memory_order_relaxed);
     line.swap(m_slots[static_cast<size_t>(r)]);
     m_read.store((r + 1) % GetCapacity(), std::memory_order_release);
-    if (m_refused.exchange(FALSE, std::memory_order_acq_rel) && m_onSpace) m_onSpace();
+    // A refused writer is woken once half the ring is free, not for every slot.
+    if (m_refused.load(std::memory_order_acquire) && Pending() <= GetCapacity() / 2 &&
+        m_refused.exchange(FALSE, std::memory_order_acq_rel) && m_onSpace)
+        m_onSpace();
     return TRUE;
 }
 

@@ -29,6 +29,7 @@ public:
     BOOL IsActive() const { return m_active.load(std::memory_order_acquire); }
     BOOL IsFull() const;
     BOOL IsEmpty() const;
+    int Pending() const;
     int GetCapacity() const { return static_cast<int>(m_slots.size()); }
     // Called by the reader after it freed a slot of a ring that had refused a line.
     void SetSpaceCallback(std::function<void()> callback) { m_onSpace = std::move(callback); }
@@ -41,6 +42,7 @@ private:
     std::atomic<BOOL> m_refused{FALSE};
     std::mutex m_lock;
     std::condition_variable m_wake;
+    bool m_readerWaiting = false; // guarded by m_lock
     std::function<void()> m_onSpace;
 };
 

@@ -38,6 +38,7 @@ void CIQFeedSocket::CloseConnection()
 {
     Close();
     m_count = 0;
+    m_begin = 0;
     m_discarding = false;
     m_stalled = false;
     m_connected = FALSE;
@@ -94,21 +95,22 @@ void CIQFeedSocket::Poke()
 BOOL CIQFeedSocket::DeliverLines()
 {
     const char* data = m_buffer.data();
-    int start = 0;
-    for (int i = 0; i < m_count; ++i) {
+    int start = m_begin;
+    for (int i = m_begin; i < m_count; ++i) {
         if (data[i] != '\n') continue;
         if (m_discarding) {
             m_discarding = false;
         } else if (i + 1 - start >= kShortestLine &&
                    !m_connection.QueueLine(std::string_view(data + start, static_cast<size_t>(i - start)))) {
-            std::memmove(m_buffer.data(), data + start, static_cast<size_t>(m_count - start));
-            m_count -= start;
+            // Reading stops here; the held lines go on from this one once the ring has room.
+            m_begin = start;
             return FALSE;
         }
         start = i + 1;
     }
     m_count -= start;
     std::memmove(m_buffer.data(), data + start, static_cast<size_t>(m_count));
+    m_begin = 0;
     if (m_count == kReceiveBytes || (m_discarding && m_count > 0)) {
         // No line feed in a full buffer: the line can never be completed. It is dropped up to
         // its line feed, and the lines around it stay whole.

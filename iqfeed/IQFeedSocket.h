@@ -53,6 +53,7 @@ private:
     CIQFeedConnection& m_connection;
     std::vector<char> m_buffer;
     int m_count = 0;
+    int m_begin = 0; // the first byte not yet queued
     bool m_discarding = false;
     bool m_stalled = false;
     int m_oversize = 0;

@@ -1,5 +1,7 @@
 #include "iqfeed/IQFeedUIThread.h"
 
+#include <pthread.h>
+
 #include "foundation/RegistryAccess.h"
 #include "iqfeed/IQFeedData.h"
 #include "platform/core/DesktopEntry.h"
@@ -67,6 +69,7 @@ std::vector<CString> CIQFeedUIThread::BuildCommand(double clientVersion)
 void CIQFeedUIThread::Run()
 {
     SetThreadTaskName("IQFeed (Client Thread)");
+    pthread_setname_np(pthread_self(), "IQFeed client");
     MSG msg{};
     PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE); // the queue exists from here on
     {
