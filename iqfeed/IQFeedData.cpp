@@ -637,10 +637,11 @@ std::vector<CString> CIQFeedData::GetWatchedSymbols() const
 
 void CIQFeedData::StopAutoReconnect()
 {
-    // The watchdogs run on the client's thread and read the flag there, so once it is clear no
-    // reconnect can start.
+    // The watchdogs run on the client's thread and read the flag there.
     for (CIQFeedConnection* c : {&m_admin, &m_level1, &m_level2, &m_lookup})
         c->m_autoReconnect = 0;
+    // A tick being handled now ends before this message is answered.
+    if (m_hWnd && IsWindow(m_hWnd)) SendMessage(WM_NULL, 0, 0);
 }
 
 // ---- level II watches -------------------------------------------------------------------------

@@ -93,7 +93,9 @@ void CIQFeedUIThread::Run()
 
 void CIQFeedUIThread::OnStart()
 {
-    if (!m_client->GetSafeHwnd() && !m_client->CreateMessageWindow("CIQFeedData")) {
+    // A second start message (Connect called again before the window existed) starts nothing more.
+    if (m_client->GetSafeHwnd()) return;
+    if (!m_client->CreateMessageWindow("CIQFeedData")) {
         m_client->ForwardError(UM_IQERROR, 1, 0);
         return;
     }

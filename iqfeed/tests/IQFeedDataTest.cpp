@@ -89,6 +89,9 @@ TEST_F(ClientState, KeyExchangeAndAccountLines)
     EXPECT_TRUE(m_client->IsRewatchNeeded());
     EXPECT_EQ(m_client->GetState(), 0);
     EXPECT_EQ(m_client->GetStreamState(), 2);
+    m_client->Level1().m_connectFlag = 0;
+    EXPECT_EQ(m_client->GetStreamState(), 4);
+    m_client->Level1().m_connectFlag = 1;
 
     EXPECT_EQ(m_client->GetSymbolLimit(), 125);
     m_client->OnAdminLine("S,CUST,delayed,1.2.3.4,0,a,b,0,c,d,500,e,f");
