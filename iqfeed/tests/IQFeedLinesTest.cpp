@@ -202,28 +202,28 @@ TEST_F(IQFeedQuotes, Protocol5ValuesLandInTheirSlots)
     EXPECT_FLOAT_EQ(q.Last, 101.6f);
     EXPECT_FLOAT_EQ(q.NetChange, 1.25f);
     EXPECT_FLOAT_EQ(q.ExtraPrice2, 0.75f);
-    EXPECT_EQ(q.Volume, 123456);
+    EXPECT_EQ(+q.Volume, 123456);
     EXPECT_FLOAT_EQ(q.High, 102.5f);
     EXPECT_FLOAT_EQ(q.Low, 99.5f);
     EXPECT_FLOAT_EQ(q.Bid, 101.25f);
     EXPECT_FLOAT_EQ(q.Ask, 101.75f);
-    EXPECT_EQ(q.BidSize, 300);
-    EXPECT_EQ(q.AskSize, 400);
-    EXPECT_EQ(q.TickDirection, 173);
+    EXPECT_EQ(+q.BidSize, 300);
+    EXPECT_EQ(+q.AskSize, 400);
+    EXPECT_EQ(+q.TickDirection, 173);
     EXPECT_FLOAT_EQ(q.DayRange, 3.0f);
-    EXPECT_EQ(q.ExtraInt2, 77);
+    EXPECT_EQ(+q.ExtraInt2, 77);
     EXPECT_FLOAT_EQ(q.Open, 100.25f);
     EXPECT_FLOAT_EQ(q.Spread, 0.5f);
     EXPECT_FLOAT_EQ(q.ExtraPrice3, 2.5f);
     EXPECT_DOUBLE_EQ(q.MarketCap, 1500.0);
-    EXPECT_EQ(q.PriceFormat.FractionMode, 14);
-    EXPECT_EQ(q.PriceFormat.Decimals, 4);
-    EXPECT_EQ(q.NumTrades, 999);
-    EXPECT_EQ(q.TradeVolume, 250);
-    EXPECT_EQ(q.FeedInt, 0);
-    EXPECT_EQ(q.QuoteStatusA, 1);
-    EXPECT_EQ(q.QuoteStatusC, 1);
-    EXPECT_EQ(q.QuoteSource, 1);
+    EXPECT_EQ(+q.PriceFormat.FractionMode, 14);
+    EXPECT_EQ(+q.PriceFormat.Decimals, 4);
+    EXPECT_EQ(+q.NumTrades, 999);
+    EXPECT_EQ(+q.TradeVolume, 250);
+    EXPECT_EQ(+q.FeedInt, 0);
+    EXPECT_EQ(+q.QuoteStatusA, 1);
+    EXPECT_EQ(+q.QuoteStatusC, 1);
+    EXPECT_EQ(+q.QuoteSource, 1);
     EXPECT_FLOAT_EQ(q.ExtraPrice1, 0.0f);
     EXPECT_FLOAT_EQ(q.Yield, 0.0f);
     // Market time less the offset; a trade makes the quote time the trade's.
@@ -232,8 +232,8 @@ TEST_F(IQFeedQuotes, Protocol5ValuesLandInTheirSlots)
     EXPECT_DOUBLE_EQ(trade.GetFraction(), 0.5);
     EXPECT_TRUE(q.QuoteTime.Get() == trade);
     // Without an 'a' or 'b' flag, the side times come from their fields on the quote's date.
-    EXPECT_EQ(q.QuoteTime2.Get().GetTime().GetTime(), Local(2024, 3, 5, 9, 30, 10).GetTime());
-    EXPECT_EQ(q.QuoteTime3.Get().GetTime().GetTime(), Local(2024, 3, 5, 9, 30, 11).GetTime());
+    EXPECT_EQ(+q.QuoteTime2.Get().GetTime().GetTime(), Local(2024, 3, 5, 9, 30, 10).GetTime());
+    EXPECT_EQ(+q.QuoteTime3.Get().GetTime().GetTime(), Local(2024, 3, 5, 9, 30, 11).GetTime());
 }
 
 TEST_F(IQFeedQuotes, Protocol5TimesAndSpecialValues)
@@ -259,7 +259,7 @@ TEST_F(IQFeedQuotes, Protocol5TimesAndSpecialValues)
         TFinancialQuote q;
         EXPECT_EQ(Parse(line.Text(), 5, q), c.ok) << c.what;
         if (c.ok) {
-            EXPECT_EQ(q.QuoteTime1.Get().GetTime().GetTime(),
+            EXPECT_EQ(+q.QuoteTime1.Get().GetTime().GetTime(),
                       Local(2024, 3, 5, c.tradeHour, c.tradeMinute, 0).GetTime())
                 << c.what;
         }
@@ -268,7 +268,7 @@ TEST_F(IQFeedQuotes, Protocol5TimesAndSpecialValues)
     zeroTick.Set(13, "0").Set(64, "0");
     TFinancialQuote q;
     ASSERT_TRUE(Parse(zeroTick.Text(), 5, q));
-    EXPECT_EQ(q.TickDirection, 183);
+    EXPECT_EQ(+q.TickDirection, 183);
     EXPECT_FLOAT_EQ(q.Last, 101.5f);
 }
 
@@ -284,12 +284,12 @@ TEST_F(IQFeedQuotes, SideTimesMoveBackOnlyForDelayedQuotes)
         line.Set(68, "ab").Set(21, c.delay);
         TFinancialQuote q;
         ASSERT_TRUE(Parse(line.Text(), 5, q)) << c.delay;
-        EXPECT_EQ(q.QuoteTime2.Get().GetTime().GetTime(), Local(2024, 3, 5, 9, 30, 10).GetTime() - c.back);
-        EXPECT_EQ(q.QuoteTime3.Get().GetTime().GetTime(), Local(2024, 3, 5, 9, 30, 11).GetTime() - c.back);
+        EXPECT_EQ(+q.QuoteTime2.Get().GetTime().GetTime(), Local(2024, 3, 5, 9, 30, 10).GetTime() - c.back);
+        EXPECT_EQ(+q.QuoteTime3.Get().GetTime().GetTime(), Local(2024, 3, 5, 9, 30, 11).GetTime() - c.back);
         // No trade: the quote time is the later side.
         EXPECT_TRUE(q.QuoteTime.Get() == q.QuoteTime3.Get());
-        EXPECT_EQ(q.QuoteStatusA, c.realTime);
-        EXPECT_EQ(q.QuoteStatusC, 0);
+        EXPECT_EQ(+q.QuoteStatusA, c.realTime);
+        EXPECT_EQ(+q.QuoteStatusC, 0);
     }
 }
 
@@ -318,17 +318,17 @@ TEST_F(IQFeedQuotes, OlderProtocolContentsLetters)
         TFinancialQuote q;
         ASSERT_EQ(Parse(QuoteOld(c.field17).Text(), 4, q), c.ok) << c.field17;
         if (!c.ok) continue;
-        EXPECT_EQ(q.QuoteTime.Get().GetTime().GetTime(), Local(2024, 3, 5, 9, c.quoteMinute).GetTime())
+        EXPECT_EQ(+q.QuoteTime.Get().GetTime().GetTime(), Local(2024, 3, 5, 9, c.quoteMinute).GetTime())
             << c.field17;
-        EXPECT_EQ(q.QuoteTime2.Get().GetTime().GetTime(), Local(2024, 3, 5, 9, c.askMinute).GetTime())
+        EXPECT_EQ(+q.QuoteTime2.Get().GetTime().GetTime(), Local(2024, 3, 5, 9, c.askMinute).GetTime())
             << c.field17;
-        EXPECT_EQ(q.QuoteTime3.Get().GetTime().GetTime(), Local(2024, 3, 5, 9, c.bidMinute).GetTime())
+        EXPECT_EQ(+q.QuoteTime3.Get().GetTime().GetTime(), Local(2024, 3, 5, 9, c.bidMinute).GetTime())
             << c.field17;
-        EXPECT_EQ(q.TradeVolume, 55);
+        EXPECT_EQ(+q.TradeVolume, 55);
         EXPECT_FLOAT_EQ(q.Last, 20.6f);
         EXPECT_FLOAT_EQ(q.Bid, 20.5f);
         EXPECT_FLOAT_EQ(q.Ask, 20.75f);
-        EXPECT_EQ(q.NumTrades, 12);
+        EXPECT_EQ(+q.NumTrades, 12);
     }
 }
 
