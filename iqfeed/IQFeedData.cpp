@@ -409,15 +409,7 @@ void CIQFeedData::OnLevel1Line(std::string_view line)
     case 'P': OnQuoteLine(line); break;
     case 'F': OnFundamentalLine(line); break;
     case 'N': OnNews(line); break;
-    case 'T': OnTimeStamp(kIQFeedLevel1); break;
-    case 'S': OnSystemMessage(line, kIQFeedLevel1); break;
-    case 'n': OnSymbolNotFound(line, kIQFeedLevel1); break;
-    case 'O':
-        m_level2Open = TRUE;
-        RewatchLevelII();
-        break;
-    case 'C': m_level2Open = FALSE; break;
-    default: break; // 'R' and others carry nothing the client keeps
+    default: OnCommonLine(line, kIQFeedLevel1); break;
     }
 }
 
@@ -428,15 +420,22 @@ void CIQFeedData::OnLevel2Line(std::string_view line)
     case '2':
     case 'Z':
     case 'U': OnDepthLine(line); break;
-    case 'T': OnTimeStamp(kIQFeedLevel2); break;
-    case 'S': OnSystemMessage(line, kIQFeedLevel2); break;
-    case 'n': OnSymbolNotFound(line, kIQFeedLevel2); break;
+    default: OnCommonLine(line, kIQFeedLevel2); break;
+    }
+}
+
+void CIQFeedData::OnCommonLine(std::string_view line, int source)
+{
+    switch (line[0]) {
+    case 'T': OnTimeStamp(source); break;
+    case 'S': OnSystemMessage(line, source); break;
+    case 'n': OnSymbolNotFound(line, source); break;
     case 'O':
         m_level2Open = TRUE;
         RewatchLevelII();
         break;
     case 'C': m_level2Open = FALSE; break;
-    default: break;
+    default: break; // 'R' and others carry nothing the client keeps
     }
 }
 

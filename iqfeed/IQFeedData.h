@@ -148,6 +148,9 @@ public:
 private:
     using Level1Lock = std::unique_lock<std::recursive_mutex>;
 
+    // The letters both data connections share: time stamps, system messages, unknown symbols and
+    // the book's open and close.
+    void OnCommonLine(std::string_view line, int source);
     void OnTimeStamp(int source);
     void OnNews(std::string_view line);
     void OnSymbolNotFound(std::string_view line, int source);
