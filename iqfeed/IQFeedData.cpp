@@ -180,6 +180,9 @@ int CIQFeedData::Connect(HWND owner, double clientVersion)
     std::scoped_lock both(m_level1Lock, m_level2Lock);
     m_owner.store(owner);
     std::lock_guard<std::mutex> hold(m_threadLock);
+    // After a shutdown the old thread has ended: a new one takes its place.
+    if (m_thread && (m_shutDown.load() || !m_thread->IsRunning())) m_thread.reset();
+    m_shutDown = FALSE;
     if (!m_thread) {
         m_clientVersion = clientVersion;
         auto thread = std::make_unique<CIQFeedUIThread>(this, owner, clientVersion);

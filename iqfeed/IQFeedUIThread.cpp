@@ -33,7 +33,7 @@ BOOL CIQFeedUIThread::Start()
         return FALSE;
     }
     std::unique_lock<std::mutex> hold(m_lock);
-    m_ready.wait(hold, [this] { return m_running; });
+    m_ready.wait(hold, [this] { return m_running.load(); });
     return TRUE;
 }
 
@@ -89,6 +89,7 @@ void CIQFeedUIThread::Run()
         }
         DispatchMessage(&msg);
     }
+    m_running = false;
 }
 
 void CIQFeedUIThread::OnStart()

@@ -3,9 +3,11 @@
 // IQFeed program, on TM_IQSTOP it destroys the window and ends.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/core/String.h"
 #include "platform/core/wintypes.h"
@@ -30,6 +32,8 @@ public:
     void PostStop();
     void Join();
     DWORD GetThreadId() const { return m_threadId; }
+    // FALSE once the loop has ended.
+    BOOL IsRunning() const { return m_running.load(); }
     BOOL IsCurrentThread() const { return std::this_thread::get_id() == m_thread.get_id(); }
 
     // The program command: the setting IQFeedClientCommand split by the Desktop Entry rules, then
@@ -47,5 +51,5 @@ private:
     DWORD m_threadId = 0;
     std::mutex m_lock;
     std::condition_variable m_ready;
-    bool m_running = false;
+    std::atomic<bool> m_running{false};
 };

@@ -98,6 +98,11 @@ TEST_F(ClientRun, StartsTheProgramOnceAndComesUpThroughEveryConnection)
     EXPECT_TRUE(m_client->IsStopped());
     EXPECT_EQ(m_client->GetState(), CIQFeedData::kStateDisconnected);
     EXPECT_FALSE(m_client->IsServiceStarted());
+
+    // A client that has shut down can be started again.
+    ASSERT_EQ(m_client->Connect(m_notify, 1.5), 0);
+    ASSERT_TRUE(PumpUntil([&] { return StartedArguments().size() == 2; }));
+    EXPECT_FALSE(m_client->IsStopped());
 }
 
 TEST_F(ClientRun, DeliversEveryRecordKindFromTheFeed)
