@@ -177,11 +177,18 @@ int CIQFeedData::Connect(HWND owner, double clientVersion)
         return -1;
     }
     StartWorkers();
+    {
+        // After a shutdown the old thread ends: it is joined (outside every lock its way out
+        // takes) and a new one takes its place.
+        std::unique_ptr<CIQFeedUIThread> finished;
+        {
+            std::lock_guard<std::mutex> hold(m_threadLock);
+            if (m_thread && (m_shutDown.load() || !m_thread->IsRunning())) finished = std::move(m_thread);
+        }
+    }
     std::scoped_lock both(m_level1Lock, m_level2Lock);
     m_owner.store(owner);
     std::lock_guard<std::mutex> hold(m_threadLock);
-    // After a shutdown the old thread has ended: a new one takes its place.
-    if (m_thread && (m_shutDown.load() || !m_thread->IsRunning())) m_thread.reset();
     m_shutDown = FALSE;
     if (!m_thread) {
         m_clientVersion = clientVersion;
