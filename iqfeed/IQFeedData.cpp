@@ -442,7 +442,7 @@ void CIQFeedData::OnCommonLine(std::string_view line, int source)
     case 'n': OnSymbolNotFound(line, source); break;
     case 'O':
         m_level2Open = TRUE;
-        RewatchLevelII();
+        RewatchLevel2();
         break;
     case 'C': m_level2Open = FALSE; break;
     default: break; // 'R' and others carry nothing the client keeps
@@ -689,7 +689,7 @@ int CIQFeedData::UnwatchLevel2(const CString& symbol)
             result = m_level2.SendCommand("r", symbol);
         }
     }
-    if (CountLevelII() == 0) {
+    if (CountLevel2Watches() == 0) {
         if (m_hWnd) KillTimer(kLevel2Timer);
         m_level2.Send(kUnwatchAll);
     }
@@ -706,7 +706,7 @@ void CIQFeedData::ClearLevelIISymbols()
     }
 }
 
-void CIQFeedData::RewatchLevelII()
+void CIQFeedData::RewatchLevel2()
 {
     std::lock_guard<std::recursive_mutex> hold(m_level2Lock);
     for (const TLevelIIWatch& w : m_level2Table)
@@ -731,7 +731,7 @@ BOOL CIQFeedData::SetLevelIISymbols(const TLevelIIWatch* entries, int count, BOO
     return TRUE;
 }
 
-int CIQFeedData::CountLevelII() const
+int CIQFeedData::CountLevel2Watches() const
 {
     std::lock_guard<std::recursive_mutex> hold(m_level2Lock);
     return static_cast<int>(std::count_if(m_level2Table.begin(), m_level2Table.end(),

@@ -88,7 +88,6 @@ public:
     // ---- level 1 watches ----
     BOOL WatchSymbol(const CString& symbol, BOOL force);
     int UnwatchLevel1(const CString& symbol);
-    int UnwatchSymbol(const CString& symbol) { return UnwatchLevel1(symbol); }
     void UnwatchAll();
     void UnwatchAllAndLevelII();
     int RewatchLevel1();
@@ -101,13 +100,10 @@ public:
     // ---- level II watches ----
     BOOL AddLevelIISymbol(const CString& symbol, BOOL force);
     int UnwatchLevel2(const CString& symbol);
-    int RemoveLevelIISymbol(const CString& symbol) { return UnwatchLevel2(symbol); }
     void ClearLevelIISymbols();
-    void RewatchLevelII();
-    void RewatchLevel2() { RewatchLevelII(); }
+    void RewatchLevel2();
     BOOL SetLevelIISymbols(const TLevelIIWatch* entries, int count, BOOL replace);
-    int CountLevelII() const;
-    int CountLevel2Watches() const { return CountLevelII(); }
+    int CountLevel2Watches() const;
     int GetLevelIICount(const CString& symbol) const;
 
     // ---- lines, as the connections' workers hand them over ----

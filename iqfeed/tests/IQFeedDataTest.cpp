@@ -164,7 +164,7 @@ TEST_F(ClientWatches, WatchingTwiceSendsOnceUnlessForced)
 
     m_sendResult[kIQFeedLevel1] = TRUE;
     ClearSent();
-    EXPECT_EQ(m_client->UnwatchSymbol("IBM"), TRUE);
+    EXPECT_EQ(m_client->UnwatchLevel1("IBM"), TRUE);
     EXPECT_EQ(Sent(kIQFeedLevel1), std::vector<std::string>{"rIBM\n"});
     m_client->UnwatchAll();
     EXPECT_EQ(Sent(kIQFeedLevel1).back(), "S,UNWATCH ALL\n");
@@ -177,7 +177,7 @@ TEST_F(ClientWatches, UnsafeSymbolsSendNothing)
     for (const char* bad : {"", "IBM,MSFT", "IBM\nS,UNWATCH ALL", "A\rB"}) {
         EXPECT_FALSE(m_client->WatchSymbol(bad, TRUE)) << bad;
         EXPECT_FALSE(m_client->AddLevelIISymbol(bad, TRUE)) << bad;
-        m_client->UnwatchSymbol(bad);
+        m_client->UnwatchLevel1(bad);
     }
     EXPECT_FALSE(m_client->WatchSymbol(CString(std::string(65, 'A').c_str()), TRUE));
     EXPECT_TRUE(Sent(kIQFeedLevel1).empty());
@@ -193,16 +193,16 @@ TEST_F(ClientWatches, LevelIIEntriesAreCountedAndTheLastRemovalUnwatchesAll)
     EXPECT_TRUE(m_client->AddLevelIISymbol("IBM", TRUE));
     EXPECT_EQ(m_client->GetLevelIICount("IBM"), 2);
     EXPECT_TRUE(m_client->AddLevelIISymbol("MSFT", FALSE));
-    EXPECT_EQ(m_client->CountLevelII(), 2);
+    EXPECT_EQ(m_client->CountLevel2Watches(), 2);
     EXPECT_EQ(Sent(kIQFeedLevel2), (std::vector<std::string>{"wIBM\n", "wIBM\n", "wMSFT\n"}));
 
     ClearSent();
-    m_client->RemoveLevelIISymbol("IBM");
+    m_client->UnwatchLevel2("IBM");
     EXPECT_TRUE(Sent(kIQFeedLevel2).empty());
-    m_client->RemoveLevelIISymbol("IBM");
-    m_client->RemoveLevelIISymbol("MSFT");
+    m_client->UnwatchLevel2("IBM");
+    m_client->UnwatchLevel2("MSFT");
     EXPECT_EQ(Sent(kIQFeedLevel2), (std::vector<std::string>{"rIBM\n", "rMSFT\n", "S,UNWATCH ALL\n"}));
-    EXPECT_EQ(m_client->CountLevelII(), 0);
+    EXPECT_EQ(m_client->CountLevel2Watches(), 0);
 }
 
 TEST_F(ClientWatches, LevelIITablesAreReplacedOrMergedWithoutWatching)
@@ -214,7 +214,7 @@ TEST_F(ClientWatches, LevelIITablesAreReplacedOrMergedWithoutWatching)
     m_client->AddLevelIISymbol("OLD", FALSE);
     ClearSent();
     ASSERT_TRUE(m_client->SetLevelIISymbols(entries.data(), static_cast<int>(entries.size()), TRUE));
-    EXPECT_EQ(m_client->CountLevelII(), 12);
+    EXPECT_EQ(m_client->CountLevel2Watches(), 12);
     EXPECT_EQ(m_client->GetLevelIICount("OLD"), 0);
     EXPECT_EQ(m_client->GetLevelIICount("S5"), 2);
     EXPECT_TRUE(Sent(kIQFeedLevel2).empty());
@@ -222,7 +222,7 @@ TEST_F(ClientWatches, LevelIITablesAreReplacedOrMergedWithoutWatching)
     const TLevelIIWatch merge[] = {{"S5", 7}, {"NEW", 1}};
     ASSERT_TRUE(m_client->SetLevelIISymbols(merge, 2, FALSE));
     EXPECT_EQ(m_client->GetLevelIICount("S5"), 7);
-    EXPECT_EQ(m_client->CountLevelII(), 13);
+    EXPECT_EQ(m_client->CountLevel2Watches(), 13);
 
     // A rewatch sends only entries with a count.
     m_client->OnLevel2Line("O");
@@ -273,7 +273,7 @@ TEST_F(ClientDelivery, LevelTwoNotFoundOutsideTradingHoursUnwatches)
     QxFixedNowScope now(CTime(2024, 3, 9, 12, 0, 0, -1).GetTime());
     m_client->AddLevelIISymbol("IBM", FALSE);
     m_client->OnLevel2Line("n,IBM");
-    EXPECT_EQ(m_client->CountLevelII(), 0);
+    EXPECT_EQ(m_client->CountLevel2Watches(), 0);
     const auto notices = Notices();
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].message, static_cast<UINT>(UM_QUEUEVIEWREQUEST));
