@@ -29,16 +29,18 @@ int CIQFeedConnection::ReadPort() const
     return iqfeed::ParsePortText(key.ReadString(kStartupKey, m_portValue, m_defaultPort));
 }
 
-void CIQFeedConnection::StartWorker(LineHandler handler)
+void CIQFeedConnection::StartWorker(LineHandler handler, std::function<void()> idle)
 {
     if (m_worker.joinable()) return;
     m_ring.SetActive(TRUE);
-    m_worker = std::thread([this, handler = std::move(handler)] {
+    m_worker = std::thread([this, handler = std::move(handler), idle = std::move(idle)] {
         SetThreadTaskName(m_taskName);
         pthread_setname_np(pthread_self(), kThreadNames[m_source]);
         std::string line;
-        while (m_ring.Pop(line))
+        while (m_ring.Pop(line)) {
             handler(line);
+            if (idle && m_ring.IsEmpty()) idle();
+        }
     });
 }
 

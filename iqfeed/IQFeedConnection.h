@@ -31,8 +31,9 @@ public:
     // The port from the settings store, -1 when it is not a usable port.
     int ReadPort() const;
 
-    // Starts the worker when none runs; it hands every queued line to the handler.
-    void StartWorker(LineHandler handler);
+    // Starts the worker when none runs; it hands every queued line to the handler, and calls the
+    // idle handler whenever the ring has run empty.
+    void StartWorker(LineHandler handler, std::function<void()> idle = {});
     // Marks the ring inactive and joins the worker.
     void StopWorker();
     BOOL IsWorkerRunning() const { return m_worker.joinable(); }

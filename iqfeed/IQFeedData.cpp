@@ -37,17 +37,25 @@ enum eNotifyKind {
     kNotifyNews = 13,
 };
 
-// Owned by the follow-up message posted behind a lent record: the receiver's queue dispatches it
-// after the record's own message, so by the time it is deleted the record's handler has returned.
-// A dropped message (the window destroyed) deletes it too.
-class CLoanReturn : public QxMessagePayload {
+// Owned by a follow-up message posted behind lent records: the receiver's queue dispatches it
+// after the records' own messages, so by the time it is deleted their handlers have returned. A
+// dropped message (the window destroyed) deletes it too.
+template <class Ring> class CLoanReturn : public QxMessagePayload {
 public:
-    explicit CLoanReturn(std::function<void()> release) : m_release(std::move(release)) {}
-    ~CLoanReturn() override { m_release(); }
+    CLoanReturn(Ring& ring, std::vector<int> indexes) : m_ring(ring), m_indexes(std::move(indexes)) {}
+    ~CLoanReturn() override
+    {
+        for (int index : m_indexes)
+            m_ring.Release(index);
+    }
 
 private:
-    std::function<void()> m_release;
+    Ring& m_ring;
+    std::vector<int> m_indexes;
 };
+
+// One follow-up message returns this many records at once.
+constexpr size_t kLoanBatch = 64;
 
 // A symbol text a posted message carries in wParam.
 class CSymbolPayload : public QxMessagePayload {
@@ -154,8 +162,10 @@ void CIQFeedData::StartWorkers()
     m_depth.Restart();
     m_news.Restart();
     m_admin.StartWorker([this](std::string_view line) { OnAdminLine(line); });
-    m_level1.StartWorker([this](std::string_view line) { OnLevel1Line(line); });
-    m_level2.StartWorker([this](std::string_view line) { OnLevel2Line(line); });
+    m_level1.StartWorker([this](std::string_view line) { OnLevel1Line(line); },
+                         [this] { ReturnLevel1Loans(); });
+    m_level2.StartWorker([this](std::string_view line) { OnLevel2Line(line); },
+                         [this] { ReturnLevel2Loans(); });
     // The lookup connection's lines belong to the history requests.
     m_lookup.StartWorker([](std::string_view) {});
 }
@@ -168,6 +178,9 @@ void CIQFeedData::StopWorkers()
     m_news.Stop();
     for (CIQFeedConnection* c : {&m_admin, &m_level1, &m_level2, &m_lookup})
         c->StopWorker();
+    // Records still out come back once their receiver has handled them.
+    ReturnLevel1Loans();
+    ReturnLevel2Loans();
 }
 
 int CIQFeedData::Connect(HWND owner, double clientVersion)
@@ -293,11 +306,43 @@ BOOL CIQFeedData::PostNotify(UINT message, WPARAM wParam, LPARAM lParam)
 template <class Ring> BOOL CIQFeedData::PostLent(Ring& ring, int index, LPARAM kind)
 {
     ring.Lend(index);
-    auto loan = std::make_unique<CLoanReturn>([&ring, index] { ring.Release(index); });
-    if (PostWithLoan(m_notify.load(), UM_LEVEL1QUOTE, reinterpret_cast<WPARAM>(&ring[index]), kind,
-                     std::move(loan)))
-        return TRUE;
-    return FALSE; // the loan's end has released the record already
+    const HWND target = m_notify.load();
+    if (!target || !::PostMessage(target, UM_LEVEL1QUOTE, reinterpret_cast<WPARAM>(&ring[index]), kind)) {
+        ring.Release(index);
+        return FALSE;
+    }
+    ring.Uncovered().push_back(index);
+    if (ring.Uncovered().size() >= kLoanBatch) ReturnLoans(ring);
+    return TRUE;
+}
+
+template <class Ring> void CIQFeedData::ReturnLoans(Ring& ring)
+{
+    if (ring.Uncovered().empty()) return;
+    std::vector<int> indexes;
+    indexes.reserve(kLoanBatch);
+    indexes.swap(ring.Uncovered());
+    // Without a window to carry it the payload is deleted at once, returning the records.
+    QxPostMessageWithPayload(m_notify.load(), WM_NULL, 0,
+                             std::make_unique<CLoanReturn<Ring>>(ring, std::move(indexes)));
+}
+
+template <class Ring> auto* CIQFeedData::NextRecord(Ring& ring, int* index)
+{
+    // The record Next would wait for may be one whose return has not been posted yet.
+    if (ring.NextIsLent()) ReturnLoans(ring);
+    return ring.Next(index);
+}
+
+void CIQFeedData::ReturnLevel1Loans()
+{
+    ReturnLoans(m_quotes);
+    ReturnLoans(m_news);
+}
+
+void CIQFeedData::ReturnLevel2Loans()
+{
+    ReturnLoans(m_depth);
 }
 
 BOOL CIQFeedData::PostSymbol(UINT message, LPARAM lParam, const CString& symbol)
@@ -451,7 +496,7 @@ void CIQFeedData::OnCommonLine(std::string_view line, int source)
 
 TFinancialQuote* CIQFeedData::NextQuote(int* index)
 {
-    TFinancialQuote* quote = m_quotes.Next(index);
+    TFinancialQuote* quote = NextRecord(m_quotes, index);
     if (quote) ResetStreamQuote(*quote);
     return quote;
 }
@@ -493,7 +538,7 @@ void CIQFeedData::OnFundamentalLine(std::string_view line)
 void CIQFeedData::OnNews(std::string_view line)
 {
     int index = 0;
-    CNewsArticle* article = m_news.Next(&index);
+    CNewsArticle* article = NextRecord(m_news, &index);
     if (!article) return;
     if (ParseNewsLine(line, m_level1Scratch, *article)) PostLent(m_news, index, kNotifyNews);
 }
@@ -503,7 +548,7 @@ void CIQFeedData::OnDepthLine(std::string_view line)
     const int wanted = line[0] == 'U' ? kDepthFieldsU : kDepthFields2Z;
     if (m_level2Fields.Split(line, wanted) < wanted) return;
     int index = 0;
-    TLevelIIQuote* entry = m_depth.Next(&index);
+    TLevelIIQuote* entry = NextRecord(m_depth, &index);
     if (!entry) return;
     if (ParseDepthLine(m_level2Fields, Clock(), *entry)) PostLent(m_depth, index, kNotifyDepth);
 }

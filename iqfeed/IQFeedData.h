@@ -159,8 +159,14 @@ private:
     void OnKeyOk();
     void OnUpdateFieldNames(std::string_view line);
     TFinancialQuote* NextQuote(int* index);
-    // Posts a record of a ring, lent to the receiver until its handler has returned.
+    // Posts a record of a ring, lent to the receiver until its handler has returned. The returns
+    // travel in batches behind the records (ReturnLoans), at the latest when the worker runs out
+    // of lines or would wait for a record still out.
     template <class Ring> BOOL PostLent(Ring& ring, int index, LPARAM kind);
+    template <class Ring> void ReturnLoans(Ring& ring);
+    template <class Ring> auto* NextRecord(Ring& ring, int* index);
+    void ReturnLevel1Loans();
+    void ReturnLevel2Loans();
     BOOL PostSymbol(UINT message, LPARAM lParam, const CString& symbol);
     BOOL SendLevel1Watch(const CString& symbol);
     void OnConnectData();

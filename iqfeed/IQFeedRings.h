@@ -62,10 +62,10 @@ public:
     T* Next(int* index)
     {
         std::unique_lock<std::mutex> hold(m_lock);
-        const size_t i = static_cast<size_t>(m_next);
+        const size_t i = static_cast<size_t>(m_next.load());
         m_wake.wait(hold, [&] { return m_stopped || !m_lent[i].load(std::memory_order_acquire); });
         if (m_stopped) return nullptr;
-        m_next = (m_next + 1) % static_cast<int>(m_items.size());
+        m_next = (m_next.load() + 1) % static_cast<int>(m_items.size());
         *index = static_cast<int>(i);
         return &m_items[i];
     }
@@ -82,6 +82,10 @@ public:
     {
         return m_lent[static_cast<size_t>(index)].load(std::memory_order_acquire);
     }
+    // Next would wait for a record that is still lent.
+    BOOL NextIsLent() const { return IsLent(m_next.load()); }
+    // Records lent and posted whose return no message carries yet; the posting thread's own.
+    std::vector<int>& Uncovered() { return m_uncovered; }
     void Stop()
     {
         {
@@ -101,7 +105,8 @@ public:
 private:
     std::vector<T> m_items;
     std::unique_ptr<std::atomic<BOOL>[]> m_lent;
-    int m_next = 0;
+    std::atomic<int> m_next{0};
+    std::vector<int> m_uncovered;
     bool m_stopped = false;
     std::mutex m_lock;
     std::condition_variable m_wake;
