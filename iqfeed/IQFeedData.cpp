@@ -42,15 +42,18 @@ enum eNotifyKind {
 // dropped message (the window destroyed) deletes it too.
 template <class Ring> class CLoanReturn : public QxMessagePayload {
 public:
-    CLoanReturn(Ring& ring, std::vector<int> indexes) : m_ring(ring), m_indexes(std::move(indexes)) {}
+    CLoanReturn(std::shared_ptr<Ring> ring, std::vector<int> indexes)
+        : m_ring(std::move(ring)), m_indexes(std::move(indexes))
+    {}
     ~CLoanReturn() override
     {
         for (int index : m_indexes)
-            m_ring.Release(index);
+            m_ring->Release(index);
     }
 
 private:
-    Ring& m_ring;
+    // The ring outlives the client while its records are out.
+    std::shared_ptr<Ring> m_ring;
     std::vector<int> m_indexes;
 };
 
@@ -84,7 +87,7 @@ CIQFeedData::CIQFeedData()
       m_lookup(kIQFeedLookup, kLookupRing, "IQFeed (Lookup Data Handler)", "LookupPort", "-1")
 {
     for (int i = 0; i < kQuoteRing; ++i)
-        ResetStreamQuote(m_quotes[i]);
+        ResetStreamQuote((*m_quotes)[i]);
 }
 
 CIQFeedData::~CIQFeedData()
@@ -158,9 +161,9 @@ TIQFeedProtocol CIQFeedData::GetProtocol() const
 
 void CIQFeedData::StartWorkers()
 {
-    m_quotes.Restart();
-    m_depth.Restart();
-    m_news.Restart();
+    m_quotes->Restart();
+    m_depth->Restart();
+    m_news->Restart();
     m_admin.StartWorker([this](std::string_view line) { OnAdminLine(line); });
     m_level1.StartWorker([this](std::string_view line) { OnLevel1Line(line); },
                          [this] { ReturnLevel1Loans(); });
@@ -173,9 +176,9 @@ void CIQFeedData::StartWorkers()
 void CIQFeedData::StopWorkers()
 {
     // A worker waiting for a lent record must be let go before it can be joined.
-    m_quotes.Stop();
-    m_depth.Stop();
-    m_news.Stop();
+    m_quotes->Stop();
+    m_depth->Stop();
+    m_news->Stop();
     for (CIQFeedConnection* c : {&m_admin, &m_level1, &m_level2, &m_lookup})
         c->StopWorker();
     // Records still out come back once their receiver has handled them.
@@ -303,8 +306,9 @@ BOOL CIQFeedData::PostNotify(UINT message, WPARAM wParam, LPARAM lParam)
     return ::PostMessage(target, message, wParam, lParam);
 }
 
-template <class Ring> BOOL CIQFeedData::PostLent(Ring& ring, int index, LPARAM kind)
+template <class Ring> BOOL CIQFeedData::PostLent(const std::shared_ptr<Ring>& shared, int index, LPARAM kind)
 {
+    Ring& ring = *shared;
     ring.Lend(index);
     const HWND target = m_notify.load();
     if (!target || !::PostMessage(target, UM_LEVEL1QUOTE, reinterpret_cast<WPARAM>(&ring[index]), kind)) {
@@ -312,26 +316,27 @@ template <class Ring> BOOL CIQFeedData::PostLent(Ring& ring, int index, LPARAM k
         return FALSE;
     }
     ring.Uncovered().push_back(index);
-    if (ring.Uncovered().size() >= kLoanBatch) ReturnLoans(ring);
+    if (ring.Uncovered().size() >= kLoanBatch) ReturnLoans(shared);
     return TRUE;
 }
 
-template <class Ring> void CIQFeedData::ReturnLoans(Ring& ring)
+template <class Ring> void CIQFeedData::ReturnLoans(const std::shared_ptr<Ring>& shared)
 {
+    Ring& ring = *shared;
     if (ring.Uncovered().empty()) return;
     std::vector<int> indexes;
     indexes.reserve(kLoanBatch);
     indexes.swap(ring.Uncovered());
     // Without a window to carry it the payload is deleted at once, returning the records.
     QxPostMessageWithPayload(m_notify.load(), WM_NULL, 0,
-                             std::make_unique<CLoanReturn<Ring>>(ring, std::move(indexes)));
+                             std::make_unique<CLoanReturn<Ring>>(shared, std::move(indexes)));
 }
 
-template <class Ring> auto* CIQFeedData::NextRecord(Ring& ring, int* index)
+template <class Ring> auto* CIQFeedData::NextRecord(const std::shared_ptr<Ring>& ring, int* index)
 {
     // The record Next would wait for may be one whose return has not been posted yet.
-    if (ring.NextIsLent()) ReturnLoans(ring);
-    return ring.Next(index);
+    if (ring->NextIsLent()) ReturnLoans(ring);
+    return ring->Next(index);
 }
 
 void CIQFeedData::ReturnLevel1Loans()

@@ -162,9 +162,9 @@ private:
     // Posts a record of a ring, lent to the receiver until its handler has returned. The returns
     // travel in batches behind the records (ReturnLoans), at the latest when the worker runs out
     // of lines or would wait for a record still out.
-    template <class Ring> BOOL PostLent(Ring& ring, int index, LPARAM kind);
-    template <class Ring> void ReturnLoans(Ring& ring);
-    template <class Ring> auto* NextRecord(Ring& ring, int* index);
+    template <class Ring> BOOL PostLent(const std::shared_ptr<Ring>& ring, int index, LPARAM kind);
+    template <class Ring> void ReturnLoans(const std::shared_ptr<Ring>& ring);
+    template <class Ring> auto* NextRecord(const std::shared_ptr<Ring>& ring, int* index);
     void ReturnLevel1Loans();
     void ReturnLevel2Loans();
     BOOL PostSymbol(UINT message, LPARAM lParam, const CString& symbol);
@@ -219,9 +219,13 @@ private:
     CIQFeedFields m_level2Fields;
     CIQFeedFields m_level1Scratch;
 
-    CIQFeedLentRing<TFinancialQuote> m_quotes{kQuoteRing};
-    CIQFeedLentRing<TLevelIIQuote> m_depth{kDepthRing};
-    CIQFeedLentRing<CNewsArticle> m_news{kNewsRing};
+    // Shared with the returns of records still out, which may come after the client has gone.
+    std::shared_ptr<CIQFeedLentRing<TFinancialQuote>> m_quotes =
+        std::make_shared<CIQFeedLentRing<TFinancialQuote>>(kQuoteRing);
+    std::shared_ptr<CIQFeedLentRing<TLevelIIQuote>> m_depth =
+        std::make_shared<CIQFeedLentRing<TLevelIIQuote>>(kDepthRing);
+    std::shared_ptr<CIQFeedLentRing<CNewsArticle>> m_news =
+        std::make_shared<CIQFeedLentRing<CNewsArticle>>(kNewsRing);
 
     // Made on the client's thread at the first connect and kept until the client goes, so that a
     // worker's send never meets a freed socket.
