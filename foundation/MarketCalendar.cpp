@@ -155,6 +155,13 @@ CTimeEx ApplyMarketTimeOffsetEx(const CTimeEx& time)
     return time + GetMarketTimeOffset();
 }
 
+CTimeEx RemoveMarketTimeOffset(const CTimeEx& time, const CTimeSpan* pOffset)
+{
+    if (time.GetTime().GetTime() == 0) return time;
+    const CTimeSpan offset = pOffset ? *pOffset : GetMarketTimeOffset();
+    return CTimeEx(time.GetTime() - offset, time.GetFraction());
+}
+
 CTimeSpan ComputeUSEasternOffset()
 {
     if (const std::optional<int> offset = NewYorkMinusLocalOffset(QxNow())) return CTimeSpan(*offset);

@@ -12,6 +12,8 @@ CTimeSpan GetMarketTimeOffset();
 CTime ApplyMarketTimeOffset(CTime time);
 // The same on the whole seconds; the fraction is kept.
 CTimeEx ApplyMarketTimeOffsetEx(const CTimeEx& time);
+// time less the offset (the process's when none is given); a time of 0 is returned unchanged.
+CTimeEx RemoveMarketTimeOffset(const CTimeEx& time, const CTimeSpan* pOffset = nullptr);
 // New York's offset minus the local one at the current instant: 0 in New York, 3600 in
 // Chicago. Without New York's zone data, the local standard offset west of UTC less 14,400.
 CTimeSpan ComputeUSEasternOffset();

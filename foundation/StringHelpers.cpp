@@ -411,3 +411,21 @@ BOOL IsOneOrTwo(int value)
 {
     return value == 1 || value == 2;
 }
+
+DWORD DottedIPv4ToNumber(const CString& text)
+{
+    constexpr DWORD kNoAddress = 0xFFFFFFFFu;
+    constexpr int kParts = 4;
+    DWORD number = 0;
+    const char* p = text;
+    for (int part = 0; part < kParts; ++part) {
+        if (*p < '0' || *p > '9') return kNoAddress;
+        int value = 0, digits = 0;
+        for (; *p >= '0' && *p <= '9'; ++p, ++digits)
+            value = value * 10 + (*p - '0');
+        if (digits > 3 || value > 255) return kNoAddress;
+        number = (number << 8) | static_cast<DWORD>(value);
+        if (part < kParts - 1 && *p++ != '.') return kNoAddress;
+    }
+    return *p == '\0' ? number : kNoAddress;
+}

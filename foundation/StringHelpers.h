@@ -69,3 +69,8 @@ CString GetNowText();
 // A template of count "%s" slots separated by blanks; a width above 0 right-aligns each slot.
 CString MakeFormatSlots(int count, int width);
 BOOL IsOneOrTwo(int value);
+
+// ---- addresses ----
+// "a.b.c.d" as the number (a << 24) | (b << 16) | (c << 8) | d; 0xFFFFFFFF (no address) for a
+// text that is not four dot-separated numbers from 0 to 255.
+DWORD DottedIPv4ToNumber(const CString& text);

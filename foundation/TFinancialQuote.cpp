@@ -202,9 +202,11 @@ void TFinancialQuote::ClearFundamentals(CArchive& ar)
     AvgVolume2 = 0;
     FundInt = 0;
     QuoteCountB = 0;
-    std::memset(m_Gap7, 0, sizeof(m_Gap7));
+    FundInt4 = 0;
+    FundInt5 = 0;
     MarketCap = 0;
-    std::memset(m_RunTime, 0, sizeof(m_RunTime));
+    std::memset(static_cast<void*>(FundDates), 0, sizeof(FundDates));
+    SecondDate = 0;
     QuoteTime2.Set(CTimeEx());
     QuoteTime3.Set(CTimeEx());
 }

@@ -3,6 +3,7 @@
 // and Open are the bar's.
 #pragma once
 
+#include <cstddef>
 #include <cstring>
 
 #include "foundation/FinancialSymbol.h"
@@ -66,25 +67,35 @@ struct TFinancialQuote {
     int QuoteSource; // 2 web page (the default), 1 streaming feed
     float Week52High;
     float Week52Low;
-    BYTE m_Gap3[8];
+    float FundFloat4;
+    float FundFloat5;
     float Dividend;
-    BYTE m_Gap4[8];
+    float FundFloat6;
+    float FundFloat7;
     float Earnings;
     float EstEarnings;
-    BYTE m_Gap5[4];
+    float FundFloat11;
     float PERatio;
     double MarketCap;
     float Yield;
     float Beta;
-    BYTE m_Gap6[24];
+    float FundFloat12;
+    float FundFloat14;
+    float FundFloat15;
+    float FundFloat16;
+    float FundFloat17;
+    float FundFloat18;
     float FundValue;
     int AvgVolume2;
     int FundInt;
     int QuoteCountB;
     TPriceFormat PriceFormat;
-    BYTE m_Gap7[8];
+    int FundInt4;
+    int FundInt5;
     int FeedInt; // -1 when none was delivered
-    BYTE m_RunTime[80];
+    // The streaming feed's dates as 64-bit times; the ninth also holds a quote's expiration.
+    LONGLONG FundDates[9];
+    LONGLONG SecondDate;
     TPackedTimeEx QuoteTime2;
     TPackedTimeEx QuoteTime3;
     BYTE m_Gap8[4];
@@ -128,5 +139,29 @@ private:
 #pragma pack(pop)
 
 static_assert(sizeof(TFinancialQuote) == 393, "exchanged byte for byte between deliverables");
+#pragma GCC diagnostic push
+// The members are plain bytes laid end to end; their offsets are the contract.
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(TFinancialQuote, QuoteTime1) == 33);
+static_assert(offsetof(TFinancialQuote, Ask) == 53);
+static_assert(offsetof(TFinancialQuote, Volume) == 89);
+static_assert(offsetof(TFinancialQuote, AvgVolume) == 105);
+static_assert(offsetof(TFinancialQuote, QuoteSource) == 133);
+static_assert(offsetof(TFinancialQuote, FundFloat4) == 145);
+static_assert(offsetof(TFinancialQuote, Dividend) == 153);
+static_assert(offsetof(TFinancialQuote, FundFloat6) == 157);
+static_assert(offsetof(TFinancialQuote, PERatio) == 177);
+static_assert(offsetof(TFinancialQuote, MarketCap) == 181);
+static_assert(offsetof(TFinancialQuote, Beta) == 193);
+static_assert(offsetof(TFinancialQuote, FundValue) == 221);
+static_assert(offsetof(TFinancialQuote, PriceFormat) == 237);
+static_assert(offsetof(TFinancialQuote, FundInt4) == 245);
+static_assert(offsetof(TFinancialQuote, FeedInt) == 253);
+static_assert(offsetof(TFinancialQuote, FundDates) == 257);
+static_assert(offsetof(TFinancialQuote, SecondDate) == 329);
+static_assert(offsetof(TFinancialQuote, QuoteTime2) == 337);
+static_assert(offsetof(TFinancialQuote, QuoteStatusA) == 373);
+static_assert(offsetof(TFinancialQuote, QuoteStatusC) == 389);
+#pragma GCC diagnostic pop
 
 constexpr int kFinancialQuoteVersion = 7;

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <string>
+#include <string_view>
 
 #include "platform/core/Clock.h"
 
@@ -247,4 +251,79 @@ CString PadToTwoDigits(CString text)
     while (text.GetLength() < 2)
         text.Insert(0, '0');
     return text;
+}
+
+namespace {
+
+constexpr int kTimeOfDayChars = 8;
+constexpr double kMaxFraction = 0.9999;
+// A field that carries this number instead of a time means "no time".
+constexpr double kNoTimeNumber = 99.0;
+
+bool ReadTwoDigits(const char* text, int limit, int* value)
+{
+    if (text[0] < '0' || text[0] > '9' || text[1] < '0' || text[1] > '9') return false;
+    *value = (text[0] - '0') * 10 + (text[1] - '0');
+    return *value < limit;
+}
+
+// Streams of quotes read times of day on the same few dates over and over; breaking a date down
+// and finding its midnight each time would ask the zone data for every field. A few entries per
+// thread, valid while the zone setting stays the same.
+struct TDayCache {
+    __time64_t key = 0;
+    std::string zone;
+    bool valid = false;
+    int year = 0, month = 0, day = 0;
+    __time64_t midnight = 0;
+    bool evenDay = false; // 24 hours from this midnight to the next: no clock change that day
+};
+constexpr size_t kDayCacheEntries = 4;
+thread_local std::array<TDayCache, kDayCacheEntries> t_dayCache;
+thread_local size_t t_dayCacheNext = 0;
+
+const TDayCache& DayOf(CTime date)
+{
+    const char* zone = std::getenv("TZ");
+    const std::string_view zoneNow = zone ? zone : "";
+    for (const TDayCache& c : t_dayCache)
+        if (c.valid && c.key == date.GetTime() && c.zone == zoneNow) return c;
+    TDayCache& c = t_dayCache[t_dayCacheNext];
+    t_dayCacheNext = (t_dayCacheNext + 1) % kDayCacheEntries;
+    c.key = date.GetTime();
+    c.zone = zoneNow;
+    c.year = date.GetYear();
+    c.month = date.GetMonth();
+    c.day = date.GetDay();
+    c.midnight = CTime(c.year, c.month, c.day, 0, 0, 0, -1).GetTime();
+    c.evenDay = CTime(c.midnight + 86400).GetHour() == 0;
+    c.valid = true;
+    return c;
+}
+
+} // namespace
+
+BOOL CTimeEx::SetTimeOfDay(CTime date, const char* text, const CTimeSpan* pRemoveOffset)
+{
+    if (!text || std::strlen(text) < kTimeOfDayChars || text[0] == '~') return FALSE;
+    int hour = 0, minute = 0, second = 0;
+    if (!ReadTwoDigits(text, 24, &hour) || !ReadTwoDigits(text + 3, 60, &minute) ||
+        !ReadTwoDigits(text + 6, 60, &second))
+        return FALSE;
+    double fraction = 0.0;
+    if (text[kTimeOfDayChars] == '.')
+        fraction = std::clamp(std::atof(text + kTimeOfDayChars), 0.0, kMaxFraction);
+    const TDayCache& day = DayOf(date);
+    CTime time = day.evenDay ? CTime(day.midnight + hour * 3600 + minute * 60 + second)
+                             : CTime(day.year, day.month, day.day, hour, minute, second, -1);
+    if (pRemoveOffset) time -= *pRemoveOffset;
+    m_time = time;
+    m_fraction = fraction;
+    return TRUE;
+}
+
+BOOL CTimeEx::SetTimeOfDayToday(const char* text, const CTimeSpan* pRemoveOffset)
+{
+    if (!text || std::atof(text) == kNoTimeNumber) return FALSE;
+    return SetTimeOfDay(CTime(QxNow()), text, pRemoveOffset);
 }

@@ -54,6 +54,14 @@ public:
     // 16 bytes: the seconds as a signed 64-bit integer, then the fraction as a double.
     void Serialize(CArchive& ar);
 
+    // The local date of `date` with the time of day of a text "HH:MM:SS[.fff]" (hours,
+    // minutes and seconds at positions 0, 3 and 6; the fraction kept up to 0.9999). With an
+    // offset, that offset is taken off the result. FALSE, and nothing changes, for a text of
+    // fewer than 8 characters, one beginning with "~" or one that is no time of day.
+    BOOL SetTimeOfDay(CTime date, const char* text, const CTimeSpan* pRemoveOffset = nullptr);
+    // The same on today's date; a text reading as the number 99 also fails.
+    BOOL SetTimeOfDayToday(const char* text, const CTimeSpan* pRemoveOffset = nullptr);
+
 private:
     CTime m_time;
     double m_fraction = 0.0;

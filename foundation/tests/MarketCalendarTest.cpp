@@ -228,3 +228,18 @@ TEST(USEasternOffset, SummerAndWinterByZone)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RemoveMarketTimeOffset, TakesTheGivenOrTheProcessOffsetOffNonZeroTimes)
+{
+    const CTimeSpan hour(3600);
+    EXPECT_EQ(RemoveMarketTimeOffset(CTimeEx(CTime(100000), 0.5), &hour), CTimeEx(CTime(96400), 0.5));
+    EXPECT_EQ(RemoveMarketTimeOffset(CTimeEx(CTime(0), 0.5), &hour), CTimeEx(CTime(0), 0.5));
+    const CTimeSpan saved = GetMarketTimeOffset();
+    SetMarketTimeOffset(-7200);
+    EXPECT_EQ(RemoveMarketTimeOffset(CTimeEx(CTime(100000))), CTimeEx(CTime(107200)));
+    SetMarketTimeOffset(static_cast<int>(saved.GetTotalSeconds()));
+}
+
+} // namespace

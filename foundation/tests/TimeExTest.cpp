@@ -4,6 +4,7 @@
 
 #include "foundation/tests/ArchiveBytes.h"
 #include "foundation/tests/LocalZone.h"
+#include "platform/core/Clock.h"
 
 namespace {
 
@@ -249,6 +250,56 @@ TEST_F(TimeExTest, DateAndClockTexts)
     EXPECT_EQ(FormatTimeOfDay(t, 1, 0), CString("09:05:07 AM"));
     EXPECT_EQ(FormatTimeOfDay(t, 0, 1), CString("9:05 AM"));
     EXPECT_EQ(FormatTimeOfDay(evening, 0, 0), CString("09:45 PM"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(TimeExTimeOfDay, ReadsTheTimeOnTheGivenDate)
+{
+    LocalZoneScope zone("America/New_York");
+    const CTime date(2024, 3, 5, 17, 1, 2, -1);
+    struct Case {
+        const char* text;
+        BOOL ok;
+        int h, m, s;
+        double fraction;
+    };
+    const Case cases[] = {
+        {"09:30:15", TRUE, 9, 30, 15, 0.0},
+        {"15:59:59.250", TRUE, 15, 59, 59, 0.25},
+        {"00:00:00.99999", TRUE, 0, 0, 0, 0.9999},
+        {"9:30:15", FALSE, 0, 0, 0, 0},
+        {"~9:30:15", FALSE, 0, 0, 0, 0},
+        {"24:00:00", FALSE, 0, 0, 0, 0},
+        {"12:60:00", FALSE, 0, 0, 0, 0},
+        {"ab:cd:ef", FALSE, 0, 0, 0, 0},
+        {"", FALSE, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CTimeEx t(CTime(77));
+        EXPECT_EQ(t.SetTimeOfDay(date, c.text), c.ok) << c.text;
+        if (!c.ok) {
+            EXPECT_EQ(t.GetTime().GetTime(), 77) << c.text;
+            continue;
+        }
+        EXPECT_EQ(t.GetTime().GetTime(), CTime(2024, 3, 5, c.h, c.m, c.s, -1).GetTime()) << c.text;
+        EXPECT_DOUBLE_EQ(t.GetFraction(), c.fraction) << c.text;
+    }
+}
+
+TEST(TimeExTimeOfDay, TakesOffTheGivenOffsetAndReadsTodayFromTheClock)
+{
+    LocalZoneScope zone("America/Chicago");
+    const CTime noon(2024, 7, 1, 12, 0, 0, -1);
+    QxFixedNowScope now(noon.GetTime());
+    const CTimeSpan offset(3600);
+    CTimeEx t;
+    ASSERT_TRUE(t.SetTimeOfDayToday("10:00:00", &offset));
+    EXPECT_EQ(t.GetTime().GetTime(), CTime(2024, 7, 1, 9, 0, 0, -1).GetTime());
+    EXPECT_FALSE(t.SetTimeOfDayToday("99"));
+    EXPECT_FALSE(t.SetTimeOfDayToday("99.0000"));
 }
 
 } // namespace

@@ -248,6 +248,22 @@
 // RegisterWindowMessage hands out values from here up to 0xFFFF.
 #define WM_REGISTERED_FIRST 0xC000
 
+// ---- the IQFeed client ---------------------------------------------------------------------------
+#define UM_IQCONNECTDATA 0x07B6
+#define UM_IQLINE 0x07B7
+#define UM_IQDATADISCONNECTED 0x07B8
+#define UM_IQERROR 0x07B9
+#define UM_IQSHUTDOWN 0x07BA
+#define UM_IQDISCONNECT 0x07BC
+#define UM_IQLOOKUPLINE 0x07BD
+#define UM_IQLOOKUPERROR 0x07BE
+#define UM_IQSTARTREQUEST 0x07BF
+#define UM_IQCONNECTADMIN 0x07C0
+#define UM_QUEUEVIEWREQUEST 0x81F5
+#define UM_IQSYMBOLNOTFOUND 0x81F6
+#define TM_IQSTART 0x83E8
+#define TM_IQSTOP 0x83E9
+
 // ---- sockets: notifications to a thread's socket window -------------------------------------------
 #define WM_SOCKET_NOTIFY 0x0373
 #define WM_SOCKET_DEAD 0x0374

@@ -177,6 +177,13 @@ public:
     // Called on the owning thread for each notification; answers nothing.
     void DispatchNotification(long event, int errorCode);
 
+    // Any thread: the event (FD_READ, FD_WRITE) is announced again once the socket is ready for it.
+    void RequestNotification(long event);
+    // Any thread: the event's handler runs on the owning thread soon, whether or not the socket is
+    // ready (a receive handler that stopped reading runs again). FALSE when the socket is not
+    // registered.
+    BOOL PostNotification(long event);
+
 protected:
     // FALSE when the socket is blocking (CSocket).
     virtual bool IsAsynchronous() const { return true; }

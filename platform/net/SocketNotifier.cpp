@@ -290,4 +290,11 @@ void SetListening(uint64_t id)
     });
 }
 
+BOOL Post(uint64_t id, long event)
+{
+    HWND window = nullptr;
+    Notifier::Instance().Change(id, [&window](Entry& e) { window = e.window; });
+    return window && PostMessage(window, WM_SOCKET_NOTIFY, static_cast<WPARAM>(id), WSAMAKESELECTREPLY(event, 0));
+}
+
 } // namespace qxsock

@@ -21,5 +21,7 @@ void SetConnecting(uint64_t id);
 // Already connected (accepted or attached): FD_WRITE comes at once, then reads are watched.
 void SetConnected(uint64_t id);
 void SetListening(uint64_t id);
+// Posts the event to the registration's thread as if the socket had reported it.
+BOOL Post(uint64_t id, long event);
 
 } // namespace qxsock

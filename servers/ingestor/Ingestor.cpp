@@ -253,7 +253,8 @@ STDMETHODIMP CIngestor::GetFinancialData(int nDataType, CCOMContainer* pCOMConta
     m_pConnectionParams = pConnectionParams;
     m_sProviderType = sProviderType;
     m_pProvider = sProviderType == 1 ? pDataProvider : nullptr;
-    if (m_pProvider && m_pProvider->m_bStopped != 0) m_pProvider = nullptr;
+    if (m_pProvider && m_pProvider->IsStopped()) m_pProvider = nullptr;
+    const CIQFeedDataRef holdProvider(m_pProvider);
     return GuardedLoad(TRUE);
 }
 

@@ -1,0 +1,19 @@
+// Test helper: serves the calling thread's messages until a condition holds or a deadline passes.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "platform/core/Messages.h"
+
+inline bool PumpUntil(const std::function<bool()>& done,
+                      std::chrono::milliseconds deadline = std::chrono::milliseconds(10000))
+{
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        if (PumpUntilIdle() == 0) std::this_thread::yield();
+    }
+    return true;
+}
