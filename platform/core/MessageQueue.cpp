@@ -24,6 +24,7 @@ std::atomic<QxTimerClock> g_clock{nullptr};
 void TearDownQueue(const std::shared_ptr<ThreadQueue>& q)
 {
     std::deque<std::shared_ptr<SentRequest>> pending;
+    std::vector<QueuedPayload> payloads; // deleted after the locks are released
     {
         std::unique_lock lk(Reg().mu);
         auto& reg = Reg();
@@ -35,6 +36,7 @@ void TearDownQueue(const std::shared_ptr<ThreadQueue>& q)
         q->dead = true;
         pending.swap(q->sent);
         q->posted.clear();
+        payloads.swap(q->payloads);
         q->timers.clear();
         q->paintPending.clear();
     }
@@ -54,6 +56,30 @@ struct QueueHolder {
     }
 };
 thread_local QueueHolder t_queue;
+
+// Payloads of messages this thread has taken from its queue and not yet dispatched.
+thread_local std::vector<QueuedPayload> t_heldPayloads;
+
+bool SameMessage(const QueuedPayload& p, const MSG& m)
+{
+    return p.hwnd == m.hwnd && p.message == m.message && p.param == m.lParam;
+}
+
+// Deletes the payload of a dispatched message when the dispatch ends.
+struct HeldPayloadRelease {
+    explicit HeldPayloadRelease(const MSG& m) : m_msg(m) {}
+    ~HeldPayloadRelease()
+    {
+        const auto it = std::find_if(t_heldPayloads.begin(), t_heldPayloads.end(),
+                                     [this](const QueuedPayload& p) { return SameMessage(p, m_msg); });
+        if (it == t_heldPayloads.end()) return;
+        const auto payload = std::move(it->payload);
+        t_heldPayloads.erase(it);
+    }
+    HeldPayloadRelease(const HeldPayloadRelease&) = delete;
+    HeldPayloadRelease& operator=(const HeldPayloadRelease&) = delete;
+    MSG m_msg;
+};
 
 // The sent message being handled on this thread, innermost last (nullptr for same-thread calls).
 thread_local std::vector<SentRequest*> t_sendStack;
@@ -142,7 +168,10 @@ bool RetrieveLocked(ThreadQueue& q, MSG* out, const RetrieveArgs& a)
         if (!MatchesWindow(it->hwnd, a.filter) || !InRange(it->message, a.min, a.max)) continue;
         if (a.stopAtQuit && it->message == WM_QUIT) return false;
         if (out) *out = *it;
-        if (out && a.remove) q.posted.erase(it);
+        if (out && a.remove) {
+            TakePayloadLocked(q, *it);
+            q.posted.erase(it);
+        }
         return true;
     }
     if (q.quit) {
@@ -217,12 +246,13 @@ bool IsHungLocked(const ThreadQueue& q)
 
 std::atomic<UINT_PTR> g_nextThreadTimerId{0x10000};
 
-bool PushPosted(ThreadQueue& q, const MSG& m)
+bool PushPosted(ThreadQueue& q, const MSG& m, std::unique_ptr<QxMessagePayload>* payload = nullptr)
 {
     {
         std::lock_guard lk(q.mu);
         if (q.dead) return false;
         q.posted.push_back(m);
+        if (payload) q.payloads.push_back({m.hwnd, m.message, m.lParam, std::move(*payload)});
     }
     q.cv.notify_all();
     return true;
@@ -271,12 +301,30 @@ std::shared_ptr<ThreadQueue> MyQueuePtr()
     return t_queue.q;
 }
 
+void TakePayloadLocked(ThreadQueue& q, const MSG& m)
+{
+    const auto it = std::find_if(q.payloads.begin(), q.payloads.end(),
+                                 [&m](const QueuedPayload& p) { return SameMessage(p, m); });
+    if (it == q.payloads.end()) return;
+    t_heldPayloads.push_back(std::move(*it));
+    q.payloads.erase(it);
+}
+
 void PurgeWindow(ThreadQueue& q, HWND hwnd)
 {
     std::vector<std::shared_ptr<SentRequest>> pending;
+    std::vector<QueuedPayload> dropped; // deleted after the lock is released
     {
         std::lock_guard lk(q.mu);
         std::erase_if(q.posted, [hwnd](const MSG& m) { return m.hwnd == hwnd; });
+        for (auto it = q.payloads.begin(); it != q.payloads.end();) {
+            if (it->hwnd == hwnd) {
+                dropped.push_back(std::move(*it));
+                it = q.payloads.erase(it);
+            } else {
+                ++it;
+            }
+        }
         std::erase_if(q.timers, [hwnd](const Timer& t) { return t.hwnd == hwnd; });
         std::erase(q.paintPending, hwnd);
         for (auto it = q.sent.begin(); it != q.sent.end();) {
@@ -320,6 +368,22 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     std::shared_lock lk(Reg().mu);
     const auto rec = FindLocked(hwnd);
     if (!rec || !PushPosted(*rec->owner, MakeMsg(hwnd, message, wParam, lParam))) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL QxPostMessageWithPayload(HWND hwnd, UINT message, WPARAM wParam,
+                              std::unique_ptr<QxMessagePayload> payload)
+{
+    if (!payload) return PostMessage(hwnd, message, wParam, 0);
+    const LPARAM param = payload->Param();
+    if (!hwnd)
+        return PushPosted(MyQueue(), MakeMsg(nullptr, message, wParam, param), &payload) ? TRUE : FALSE;
+    std::shared_lock lk(Reg().mu);
+    const auto rec = FindLocked(hwnd);
+    if (!rec || !PushPosted(*rec->owner, MakeMsg(hwnd, message, wParam, param), &payload)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
@@ -497,6 +561,7 @@ TIMERPROC LiveTimerProc(const MSG& m)
 LRESULT DispatchMessage(const MSG* msg)
 {
     if (!msg) return 0;
+    const HeldPayloadRelease release(*msg);
     if (msg->message == WM_TIMER && msg->lParam) {
         // A timer with a procedure is answered by the procedure alone, and only while it lives.
         if (TIMERPROC proc = LiveTimerProc(*msg))

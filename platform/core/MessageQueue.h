@@ -33,6 +33,14 @@ struct Timer {
     TIMERPROC proc;
 };
 
+// The payload of a posted message still in a queue.
+struct QueuedPayload {
+    HWND hwnd;
+    UINT message;
+    LPARAM param;
+    std::unique_ptr<QxMessagePayload> payload;
+};
+
 struct ThreadQueue {
     explicit ThreadQueue(DWORD tid);
 
@@ -40,6 +48,7 @@ struct ThreadQueue {
     std::mutex mu;
     std::condition_variable cv; // only the owning thread waits on it
     std::deque<MSG> posted;
+    std::vector<QueuedPayload> payloads;
     std::deque<std::shared_ptr<SentRequest>> sent;
     std::vector<Timer> timers;
     std::vector<HWND> paintPending;
@@ -100,6 +109,9 @@ ThreadQueue& MyQueue();
 std::shared_ptr<ThreadQueue> MyQueuePtr();
 
 ULONGLONG Now();
+
+// Takes the payload of a message just removed from the queue; the caller holds q.mu.
+void TakePayloadLocked(ThreadQueue& q, const MSG& m);
 
 // Drops everything queued for a window that is going away and answers 0 to its pending sends.
 void PurgeWindow(ThreadQueue& q, HWND hwnd);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "platform/core/WinMessages.h"
 #include "platform/core/wintypes.h"
@@ -174,6 +176,28 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR idEvent, UINT elapseMs, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT_PTR idEvent);
 
 // ---- helpers of this layer -------------------------------------------------------------------
+// An object a posted message owns. The message's lParam is Param(), which must point into the
+// payload (so it names it uniquely). The queue deletes the payload once DispatchMessage has handled
+// the message, or when it drops the message unhandled (DestroyWindow, the thread's end).
+class QxMessagePayload {
+public:
+    virtual ~QxMessagePayload() = default;
+    virtual LPARAM Param() const { return reinterpret_cast<LPARAM>(this); }
+};
+// A text as the lParam (a const char*), valid while the message is being handled.
+class QxTextPayload : public QxMessagePayload {
+public:
+    explicit QxTextPayload(std::string text) : m_text(std::move(text)) {}
+    LPARAM Param() const override { return reinterpret_cast<LPARAM>(m_text.c_str()); }
+    const std::string& Text() const { return m_text; }
+
+private:
+    std::string m_text;
+};
+// Posts a message carrying `payload`; on failure the payload is deleted at once.
+BOOL QxPostMessageWithPayload(HWND hwnd, UINT message, WPARAM wParam,
+                              std::unique_ptr<QxMessagePayload> payload);
+
 // The id PostThreadMessage and GetWindowThreadProcessId use for the calling thread (the kernel's).
 DWORD QxCurrentThreadId();
 // Dispatches everything waiting on the calling thread's queue, due timers included, and answers

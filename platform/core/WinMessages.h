@@ -247,3 +247,12 @@
 #define WM_REFLECT_BASE 0xBC00
 // RegisterWindowMessage hands out values from here up to 0xFFFF.
 #define WM_REGISTERED_FIRST 0xC000
+
+// ---- sockets: notifications to a thread's socket window -------------------------------------------
+#define WM_SOCKET_NOTIFY 0x0373
+#define WM_SOCKET_DEAD 0x0374
+
+// ---- the system's own messages -------------------------------------------------------------------
+// A retrieval failed; lParam is the error text (owned by the message when posted from a worker).
+#define UM_WEBRETRIEVALERROR 0x800F
+#define UM_OPENWEBLINK 0x8041

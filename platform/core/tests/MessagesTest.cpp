@@ -736,3 +736,68 @@ TEST_F(Messages, RegisteredMessagesAreOnePerName)
 }
 
 } // namespace
+
+// A text payload that counts its deletions.
+class CountedText : public QxTextPayload {
+public:
+    CountedText(std::string text, std::atomic<int>& deleted)
+        : QxTextPayload(std::move(text)), m_deleted(deleted)
+    {}
+    ~CountedText() override { ++m_deleted; }
+
+private:
+    std::atomic<int>& m_deleted;
+};
+
+TEST_F(Messages, PayloadLivesUntilItsMessageIsDispatchedAndIsDeletedWhenDropped)
+{
+    std::atomic<int> deleted{0};
+    TestWindow tw;
+    std::string textSeen;
+    int deletedDuringHandling = -1;
+    tw.handler = [&](HWND, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
+        if (m != WM_APP + 1) return std::nullopt;
+        textSeen = reinterpret_cast<const char*>(l);
+        deletedDuringHandling = deleted;
+        return 0;
+    };
+    const HWND h = MakeWindow(tw);
+
+    ASSERT_TRUE(
+        QxPostMessageWithPayload(h, WM_APP + 1, 0, std::make_unique<CountedText>("lost line", deleted)));
+    EXPECT_EQ(deleted, 0);
+    PumpUntilIdle();
+    EXPECT_EQ(textSeen, "lost line");
+    EXPECT_EQ(deletedDuringHandling, 0);
+    EXPECT_EQ(deleted, 1);
+
+    // Queued and never dispatched: DestroyWindow drops it.
+    ASSERT_TRUE(QxPostMessageWithPayload(h, WM_APP + 1, 0, std::make_unique<CountedText>("x", deleted)));
+    ASSERT_TRUE(DestroyWindow(h));
+    EXPECT_EQ(deleted, 2);
+
+    // A refused post deletes the payload at once.
+    EXPECT_FALSE(QxPostMessageWithPayload(h, WM_APP + 1, 0, std::make_unique<CountedText>("y", deleted)));
+    EXPECT_EQ(deleted, 3);
+}
+
+TEST_F(Messages, PayloadsQueuedToAThreadThatEndsAreDeleted)
+{
+    std::atomic<int> deleted{0};
+    std::promise<HWND> made;
+    std::promise<void> posted;
+    std::thread worker([&] {
+        TestWindow tw;
+        made.set_value(MakeWindow(tw));
+        posted.get_future().wait();
+    });
+    const HWND h = made.get_future().get();
+    ASSERT_TRUE(QxPostMessageWithPayload(h, WM_APP + 2, 0, std::make_unique<CountedText>("a", deleted)));
+    ASSERT_TRUE(
+        QxPostMessageWithPayload(nullptr, WM_APP + 3, 0, std::make_unique<CountedText>("b", deleted)));
+    posted.set_value();
+    worker.join();
+    EXPECT_EQ(deleted, 1);
+    Drain();
+    EXPECT_EQ(deleted, 2);
+}
