@@ -86,6 +86,16 @@ bool OffersStartTls(const CString& reply)
     return false;
 }
 
+// "Username:", and the "User Name" some servers send instead, both name the user.
+CString ChallengeWord(const CString& challenge)
+{
+    CString word = challenge;
+    word.Remove(' ');
+    word.TrimRight(':');
+    word.MakeLower();
+    return word;
+}
+
 CString Base64Of(const CString& text)
 {
     CBase64 codec;
@@ -225,11 +235,11 @@ BOOL CSMTPConnection::AuthLogin(CString* errorText)
     for (int round = 0; round < kMaxChallenges; ++round) {
         CBase64 codec;
         codec.DecodeText(m_sLastReply.Mid(4));
-        const CString challenge(
-            reinterpret_cast<const char*>(codec.GetPlain() ? codec.GetPlain() : (const BYTE*)""));
-        const CString* credential = challenge.CompareNoCase("Username:") == 0   ? &m_sUserName
-                                    : challenge.CompareNoCase("Password:") == 0 ? &m_sPassword
-                                                                                : nullptr;
+        const CString challenge =
+            ChallengeWord(codec.GetPlain() ? reinterpret_cast<const char*>(codec.GetPlain()) : "");
+        const CString* credential = challenge == "username"   ? &m_sUserName
+                                    : challenge == "password" ? &m_sPassword
+                                                              : nullptr;
         if (!credential) return FALSE;
         if (!SendText(Base64Of(*credential) + "\r\n")) return Fail(errorText, kAuthSendFailed, false);
         const int result = ReceiveReply(kCodeAuthenticated);
@@ -282,6 +292,7 @@ bool CSMTPConnection::ReplyComplete(size_t& end) const
 
 int CSMTPConnection::ReceiveReply(int expectedCode)
 {
+    if (m_hSocket == INVALID_SOCKET) return -1;
     auto lastData = Clock::now();
     char chunk[kReceiveChunk];
     for (;;) {
