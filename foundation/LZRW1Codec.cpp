@@ -22,7 +22,6 @@ constexpr UINT kMaxExpansion = 8;
 constexpr BYTE kFlagCompressed = 0;
 constexpr BYTE kFlagStored = 1;
 constexpr BYTE kMagic[4] = {'z', 'i', 'p', 0};
-constexpr UINT kZeroChunk = 65536;
 constexpr char kRecompressText[] = "Error\nCannot Recompress a File";
 constexpr char kDoubleCompressedText[] = "Error\nDecompressing a Double Compressed File";
 
@@ -334,21 +333,11 @@ BOOL CLZRW1Codec::Expand()
     }
     const BYTE* block = m_pInput + m_nReadPos;
     const UINT blockLength = m_nInputLength - m_nReadPos;
-    if (blockLength == 0) {
-        // A block-less container stands for as many zero bytes as its header states.
-        static const BYTE zeros[kZeroChunk] = {};
-        for (UINT left = m_nUncompressedLength; left > 0;) {
-            const UINT n = std::min(left, kZeroChunk);
-            m_pTarget->Write(zeros, n);
-            left -= n;
-        }
-        m_pTarget->Flush();
-        return TRUE;
-    }
     // A header that states more than the block can give describes a damaged file.
     if (m_nUncompressedLength > INT_MAX || static_cast<unsigned long long>(m_nUncompressedLength) >
                                                static_cast<unsigned long long>(blockLength) * kMaxExpansion)
         return FALSE;
+    if (blockLength == 0) return TRUE; // an empty file
     if (m_nUncompressedLength && !SafeAllocArray(m_pOutput, static_cast<int>(m_nUncompressedLength)))
         return FALSE;
     UINT written = m_nUncompressedLength;

@@ -328,7 +328,7 @@ TEST_F(LZRW1FileTest, RefusedInputsLeaveAnEmptyTarget)
     EXPECT_FALSE(Process(Path("no such file"), missing, TRUE, FALSE));
 }
 
-TEST_F(LZRW1FileTest, EmptyFilesAndBlockLessContainers)
+TEST_F(LZRW1FileTest, EmptyFilesRoundTripAndBlockLessContainersAreDamaged)
 {
     WriteBytes(Path("empty"), "");
     std::string container = Path("empty.zip");
@@ -339,10 +339,11 @@ TEST_F(LZRW1FileTest, EmptyFilesAndBlockLessContainers)
     ASSERT_TRUE(Process(container, back, FALSE, FALSE));
     EXPECT_EQ(ReadBytes(back), "");
 
+    // Without a block there is nothing to give the stated bytes: a damaged file, not zeros.
     WriteBytes(Path("five.zip"), FromHex("7A 69 70 00 00 00 00 00 05 00 00 00 00 00 00 00"));
     std::string five = Path("five");
-    ASSERT_TRUE(Process(Path("five.zip"), five, FALSE, FALSE));
-    EXPECT_EQ(ReadBytes(five), std::string(5, '\0'));
+    EXPECT_FALSE(Process(Path("five.zip"), five, FALSE, FALSE));
+    EXPECT_EQ(ReadBytes(five), "");
 }
 
 TEST_F(LZRW1FileTest, LargeFileRoundTrips)
