@@ -86,13 +86,13 @@ endfunction()
 
 # An in-process server: the static core library <name>_core (lower case) from SOURCES, which
 # unit tests link, and the loadable module <Name>.so in ${ZEVA_MODULE_DIR} from MODULE_SOURCES,
-# exporting only the six entry points of a server.
+# exporting only the six entry points of a server. Without MODULE_SOURCES only the core is built.
 #   zeva_add_server(NAME <Name> SOURCES <...> MODULE_SOURCES <...> LIBS <...>
 #                   VERSION <a.b.c> DISPLAY_NAME "<text>")
 function(zeva_add_server)
     cmake_parse_arguments(S "" "NAME;VERSION;DISPLAY_NAME" "SOURCES;MODULE_SOURCES;LIBS" ${ARGN})
-    if(NOT S_NAME OR NOT S_MODULE_SOURCES OR NOT S_VERSION)
-        message(FATAL_ERROR "zeva_add_server needs NAME, MODULE_SOURCES and VERSION")
+    if(NOT S_NAME OR (S_MODULE_SOURCES AND NOT S_VERSION))
+        message(FATAL_ERROR "zeva_add_server needs NAME, and VERSION with MODULE_SOURCES")
     endif()
     string(TOLOWER "${S_NAME}" _lower)
     set(_core ${_lower}_core)
@@ -108,6 +108,9 @@ function(zeva_add_server)
     else()
         add_library(${_core} INTERFACE)
         target_link_libraries(${_core} INTERFACE qxcore ${S_LIBS})
+    endif()
+    if(NOT S_MODULE_SOURCES)
+        return()
     endif()
 
     set(_map ${CMAKE_BINARY_DIR}/cmake/zeva_server_exports.map)

@@ -63,3 +63,7 @@ CRandomGenerator& GetSharedRandomGenerator();
 // null restores the system clock. Returns the previous clock.
 using RandomClockFn = LONGLONG (*)();
 RandomClockFn SetRandomClock(RandomClockFn clock);
+
+// The seed of every generator of the engine servers: each is made with kLargestModulus and then
+// seeded with it, so seeded runs repeat from one start of a module to the next.
+inline constexpr LONGLONG kServerRandomSeed = 0x2B7E1516LL;

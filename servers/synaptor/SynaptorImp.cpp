@@ -1,0 +1,525 @@
+#include "servers/synaptor/SynaptorImp.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/ExceptionExt.h"
+#include "foundation/ThreadPool.h"
+
+namespace {
+
+constexpr const char* kTrainingTaskName = "Synaptor.dll (Network Training)";
+constexpr double kPassShare = 0.05;            // of the training window presented per pass
+constexpr double kSmallestTestError = 0.00001; // a test error at or below it is no result
+constexpr double kLargestInitialBound = 0.9;
+constexpr int kDefaultThrottleInterval = 5;
+
+void SleepFor(DWORD milliseconds, void*)
+{
+    Sleep(milliseconds);
+}
+
+// The output positions in numbering order with their flags.
+constexpr BYTE kPositionFlags[OutputPositionCount] = {kOutputLow, kOutputHigh, kOutputOpen, kOutputVolume,
+                                                      kOutputClose};
+
+} // namespace
+
+template <class T>
+TSynaptorImp<T>::TSynaptorImp() : m_Settings(GetModuleMathThresholds()), m_pSleeper(SleepFor)
+{}
+
+template <class T> TSynaptorImp<T>::~TSynaptorImp()
+{
+    StopTraining();
+    WaitForTrainingThread();
+    FreeLayers();
+}
+
+// ---- the model ---------------------------------------------------------------------------------
+
+template <class T> void TSynaptorImp<T>::FreeLayers()
+{
+    m_Layers.clear();
+    m_pInputLayer = m_pFirstHidden = m_pOutputLayer = nullptr;
+    m_pInputVector = m_pOutputVector = nullptr;
+}
+
+template <class T> void TSynaptorImp<T>::RelinkLayerPointers()
+{
+    const int n = static_cast<int>(m_Layers.size());
+    m_pInputLayer = n > 0 ? m_Layers[0].get() : nullptr;
+    m_pFirstHidden = n > 1 ? m_Layers[1].get() : nullptr;
+    m_pOutputLayer = n > 0 ? m_Layers[n - 1].get() : nullptr;
+}
+
+template <class T> BOOL TSynaptorImp<T>::BuildLayers()
+{
+    const int last = Layers - 1;
+    for (int i = 0; i <= last; ++i) {
+        TLayer<T>* previous = i > 0 ? m_Layers[i - 1].get() : nullptr;
+        const int kind = i == 0 ? kInputActivation : i == last ? kLogisticActivation : kTangentActivation;
+        const int neurons = i == 0 ? InputNeurons : i == last ? OutputNeurons : HiddenNeurons[i - 1];
+        if (!m_Layers[i]->Build(i, kind, previous, neurons, ScalingMethod, &m_Settings)) return FALSE;
+        LayerSizes[i] = m_Layers[i]->GetNeurons();
+    }
+    return TRUE;
+}
+
+template <class T> void TSynaptorImp<T>::RescaleThrottle(int oldConnections)
+{
+    const int newConnections = GetTotConnections();
+    if (ThrottleFactor > 0 && oldConnections > 0 && newConnections > 0) {
+        ThrottleFactor = static_cast<int>(double(newConnections) / double(oldConnections) * ThrottleFactor);
+        if (ThrottleFactor != 0) return;
+        ThrottleFactor = 1;
+    } else {
+        ThrottleFactor = 0;
+    }
+    ThrottleInterval = std::min(ThrottleInterval, kDefaultThrottleInterval);
+}
+
+template <class T>
+int TSynaptorImp<T>::Create(int inputNeurons, const int* hiddenSizes, int outputNeurons, int layers)
+{
+    CSingleLock lock(&m_ObjectLock, TRUE);
+    layers = std::clamp(layers, kMinLayers, kMaxLayers);
+    if (inputNeurons == 0 && outputNeurons == 0 && InputNeurons == 0 && OutputNeurons == 0) return 0;
+    const int oldConnections = GetTotConnections();
+    if (inputNeurons > 0) InputNeurons = LayerSizes[0] = inputNeurons;
+    const int hidden = layers - 2;
+    const bool given =
+        hiddenSizes && std::all_of(hiddenSizes, hiddenSizes + hidden, [](int s) { return s != 0; });
+    if (given) {
+        std::copy_n(hiddenSizes, hidden, LayerSizes + 1);
+        std::copy_n(hiddenSizes, hidden, HiddenNeurons);
+    } else if (std::any_of(HiddenNeurons, HiddenNeurons + hidden, [](int s) { return s == 0; })) {
+        std::copy_n(LayerSizes + 1, hidden, HiddenNeurons);
+    }
+    if (outputNeurons > 0) OutputNeurons = LayerSizes[layers - 1] = outputNeurons;
+    if (m_Layers.empty() || layers != Layers) {
+        FreeLayers();
+        for (int i = 0; i < layers; ++i)
+            m_Layers.push_back(std::make_unique<TLayer<T>>());
+        Layers = layers;
+        RelinkLayerPointers();
+    }
+    if (!BuildLayers()) return 0;
+    m_pInputVector = m_pInputLayer->GetActivation() == kInputActivation ? m_pInputLayer->m_pOutputs : nullptr;
+    m_pOutputVector = m_pOutputLayer->m_pOutputs;
+    RescaleThrottle(oldConnections);
+    return 1;
+}
+
+template <class T> void TSynaptorImp<T>::SetHiddenNeurons(int index, int size)
+{
+    if (index >= 0 && index < kMaxHiddenLayers) HiddenNeurons[index] = size;
+}
+
+template <class T> int TSynaptorImp<T>::GetHiddenNeurons(int index) const
+{
+    return index >= 0 && index < kMaxHiddenLayers ? HiddenNeurons[index] : 0;
+}
+
+template <class T> BOOL TSynaptorImp<T>::LinkUpNeuronsInput()
+{
+    if (m_Layers.size() < 2) return FALSE;
+    BOOL ok = TRUE;
+    for (std::size_t i = 1; i < m_Layers.size(); ++i) {
+        CSingleLock lock(&m_Layers[i]->GetLock(), TRUE);
+        ok = m_Layers[i]->LinkInputs() && ok;
+    }
+    return ok;
+}
+
+template <class T> void TSynaptorImp<T>::RandomizeWeights(BOOL setBest)
+{
+    for (std::size_t i = 1; i < m_Layers.size(); ++i) {
+        TLayer<T>& layer = *m_Layers[i];
+        const int m = m_Layers[i - 1]->GetNeurons();
+        const T r = T(std::min(1.0 / std::sqrt(double(m)), kLargestInitialBound));
+        CSingleLock lock(&layer.GetLock(), TRUE);
+        layer.Randomize(-r, r, setBest);
+    }
+    if (setBest == 1) BestPass = 0;
+}
+
+template <class T> void TSynaptorImp<T>::SaveWeightsBest()
+{
+    for (std::size_t i = 1; i < m_Layers.size(); ++i)
+        m_Layers[i]->SaveWeightsBest();
+}
+
+template <class T> void TSynaptorImp<T>::InitializeNN()
+{
+    RandomizeWeights(TRUE);
+    SaveWeightsBest();
+    TestError = TestErrorMin = LowError = TrainError = EvalError = EvalErrorMin = T(100);
+    HighError = TestErrorMax = EvalErrorMax = T(0);
+    TrainCount = 0;
+    BestPass = -1;
+    PredCorrelationCoef = EvalCorrelationCoef = 0;
+    PredValueDeviationAvg = ValueDeviationAvg = 1000.0;
+}
+
+template <class T> BOOL TSynaptorImp<T>::ForwardPass(int weightSet)
+{
+    const std::size_t n = m_Layers.size();
+    if (n < 2) return FALSE;
+    for (std::size_t i = 1; i < n; ++i)
+        if (!m_Layers[i]->Forward(weightSet)) return FALSE;
+    return TRUE;
+}
+
+template <class T> int TSynaptorImp<T>::GetLayersNumWeights(int layer) const
+{
+    const TLayer<T>* l = GetLayerPtr(layer);
+    return l ? l->GetNeurons() * l->GetWidth() : 0;
+}
+
+template <class T> BOOL TSynaptorImp<T>::GetLayersWeights(int layer, T* buffer, int* count) const
+{
+    TLayer<T>* l = GetLayerPtr(layer);
+    if (!l || !count) return FALSE;
+    const int width = l->GetWidth();
+    const int needed = l->GetNeurons() * width;
+    const bool fits = *count >= needed && buffer && l->m_pBestWeights;
+    *count = needed;
+    if (!fits) return FALSE;
+    for (int j = 0; j < l->GetNeurons(); ++j)
+        std::copy_n(l->m_pBestWeights + std::size_t(j) * l->GetStride(), width,
+                    buffer + std::size_t(j) * width);
+    return TRUE;
+}
+
+template <class T> TLayer<T>* TSynaptorImp<T>::GetLayerPtr(int layer) const
+{
+    return layer >= 0 && layer < static_cast<int>(m_Layers.size()) ? m_Layers[layer].get() : nullptr;
+}
+
+template <class T> int TSynaptorImp<T>::GetTotConnections() const
+{
+    int total = 0;
+    for (int i = 0; i + 1 < Layers; ++i)
+        total += LayerSizes[i] * LayerSizes[i + 1];
+    return total;
+}
+
+template <class T> BOOL TSynaptorImp<T>::SetTo(const TSynaptorImp& other)
+{
+    if (&other == this) return TRUE;
+    CSingleLock lock(&m_ObjectLock, TRUE);
+    std::copy_n(other.HiddenNeurons, kMaxHiddenLayers, HiddenNeurons);
+    if (!Create(other.InputNeurons, other.HiddenNeurons, other.OutputNeurons, other.Layers)) return FALSE;
+    ThrottleFactor = other.ThrottleFactor;
+    ThrottleInterval = other.ThrottleInterval;
+    for (std::size_t i = 0; i < m_Layers.size() && i < other.m_Layers.size(); ++i)
+        m_Layers[i]->CopyFrom(*other.m_Layers[i]);
+    LinkUpNeuronsInput();
+    m_InputSequence = other.m_InputSequence;
+    std::copy_n(other.m_TargetSequence, kTargetSlots, m_TargetSequence);
+    ICreatedNNDataPtr = other.ICreatedNNDataPtr;
+    OptimizedTraining = other.OptimizedTraining;
+    PredCorrelationCoef = other.PredCorrelationCoef;
+    PredValueDeviationAvg = other.PredValueDeviationAvg;
+    EvalCorrelationCoef = other.EvalCorrelationCoef;
+    ValueDeviationAvg = other.ValueDeviationAvg;
+    StdDev = other.StdDev;
+    ScalingMethod = other.ScalingMethod;
+    BestPass = other.BestPass;
+    Epoch = other.Epoch;
+    TrainCount = other.TrainCount;
+    InputSet = other.InputSet;
+    OutputSet = other.OutputSet;
+    std::copy_n(other.m_OutputPositions, OutputPositionCount, m_OutputPositions);
+    m_PresentationError = other.m_PresentationError;
+    HighError = other.HighError;
+    LowError = other.LowError;
+    TrainError = other.TrainError;
+    TestError = other.TestError;
+    TestErrorMin = other.TestErrorMin;
+    TestErrorMax = other.TestErrorMax;
+    EvalError = other.EvalError;
+    EvalErrorMin = other.EvalErrorMin;
+    EvalErrorMax = other.EvalErrorMax;
+    MomentumFactor = other.MomentumFactor;
+    LastTrainedDate = other.LastTrainedDate;
+    TrainingDataPtr = other.TrainingDataPtr;
+    TestingDataPtr = other.TestingDataPtr;
+    EvaluationDataPtr = other.EvaluationDataPtr;
+    m_pInputSet = other.m_pInputSet;
+    m_pOutputSet = other.m_pOutputSet;
+    return TRUE;
+}
+
+// ---- sequences ---------------------------------------------------------------------------------
+
+template <class T> BOOL TSynaptorImp<T>::SetInputSequence(int count, const int* codes, TNNSet* inputSet)
+{
+    if (!codes || !inputSet || count < 0) return FALSE;
+    m_pInputSet = inputSet;
+    m_InputSequence.assign(codes, codes + count);
+    return TRUE;
+}
+
+template <class T> BOOL TSynaptorImp<T>::GetInputSequence(int count, int* codes) const
+{
+    if (!codes || count <= 0 || count > InputNeurons || count > static_cast<int>(m_InputSequence.size()))
+        return FALSE;
+    std::copy_n(m_InputSequence.data(), count, codes);
+    return TRUE;
+}
+
+template <class T>
+BOOL TSynaptorImp<T>::SetOutputSequence(int count, const int* codes, TNNSet* outputSet, BYTE selectedPrices)
+{
+    if (!codes || !outputSet || count < 0) {
+        std::fill_n(m_OutputPositions, OutputPositionCount, -1);
+        return FALSE;
+    }
+    m_pOutputSet = outputSet;
+    // The target sequence holds five codes; a longer list would run past it.
+    std::copy_n(codes, std::min(count, kTargetSlots), m_TargetSequence);
+    int next = 0;
+    OutputFlags = 0;
+    for (int p = 0; p < OutputPositionCount; ++p) {
+        const bool selected = (selectedPrices & kPositionFlags[p]) != 0;
+        m_OutputPositions[p] = selected ? next++ : -1;
+        if (selected) OutputFlags = static_cast<BYTE>(OutputFlags | kPositionFlags[p]);
+    }
+    OutputSet = next;
+    return TRUE;
+}
+
+template <class T> BOOL TSynaptorImp<T>::GetOutputSequence(int count, int* codes) const
+{
+    if (!codes || count <= 0 || count > OutputNeurons || count > kTargetSlots) return FALSE;
+    std::copy_n(m_TargetSequence, count, codes);
+    return TRUE;
+}
+
+// ---- presenting entries ------------------------------------------------------------------------
+
+template <class T> BOOL TSynaptorImp<T>::CanPresent() const
+{
+    if (!m_pFirstHidden || !m_pOutputLayer || !m_pData || !m_pInputSet || !m_pOutputSet || !m_pInputVector)
+        return FALSE;
+    // Every slot a presentation fills must exist: one code per input, one target per output.
+    if (static_cast<int>(m_InputSequence.size()) < InputNeurons || OutputNeurons > kTargetSlots) return FALSE;
+    return std::all_of(m_OutputPositions, m_OutputPositions + OutputPositionCount,
+                       [this](int p) { return p < OutputNeurons; });
+}
+
+template <class T> void TSynaptorImp<T>::ApplyLowHighRule()
+{
+    const int low = m_OutputPositions[OutputLow];
+    const int high = m_OutputPositions[OutputHigh];
+    const int close = m_OutputPositions[OutputClose];
+    if (low < 0 || high < 0 || close < 0) return;
+    const int open = m_OutputPositions[OutputOpen];
+    T* o = m_pOutputVector;
+    const T x = open >= 0 ? o[open] : o[close];
+    const T y = o[close];
+    const T least = std::min(std::min(o[low], o[high]), std::min(x, y));
+    const T most = std::max(o[high], std::max(x, y));
+    o[low] = least;
+    o[high] = most;
+}
+
+template <class T> BOOL TSynaptorImp<T>::UpdateWeights()
+{
+    const int last = static_cast<int>(m_Layers.size()) - 1;
+    for (int l = last; l >= 2; --l)
+        if (!m_Layers[l]->BackPropagate()) return FALSE;
+    for (int l = 1; l <= last; ++l)
+        if (!m_Layers[l]->StepWeights()) return FALSE;
+    return TRUE;
+}
+
+template <class T>
+BOOL TSynaptorImp<T>::PresentEntry(TTrainingData<T>& data, int weightSet, int entry, bool update, bool error)
+{
+    if (!data.GatherInputs(entry - PredictionSpread, InputNeurons, m_InputSequence.data(), m_pInputVector))
+        return FALSE;
+    if (!data.GatherTargets(entry, OutputNeurons, m_TargetSequence, m_TargetValues)) return FALSE;
+    if (!ForwardPass(weightSet)) return FALSE;
+    ApplyLowHighRule();
+    if (BatchTraining == 1 && update)
+        return m_pOutputLayer->OutputError(m_TargetValues, &m_PresentationError, true);
+    if ((update || error) && !m_pOutputLayer->OutputError(m_TargetValues, &m_PresentationError, false))
+        return FALSE;
+    return update ? UpdateWeights() : TRUE;
+}
+
+// ---- training ----------------------------------------------------------------------------------
+
+template <class T> void TSynaptorImp<T>::SetSleeper(TSleeper sleeper, void* context)
+{
+    m_pSleeper = sleeper ? sleeper : SleepFor;
+    m_pSleeperContext = sleeper ? context : nullptr;
+}
+
+template <class T> void TSynaptorImp<T>::Throttle(int i)
+{
+    // An interval of 0 switches throttling off rather than dividing by it.
+    if (GetTrainingFlag() != 1 || ThrottleFactor <= 0 || ThrottleInterval <= 0) return;
+    if (i % ThrottleInterval == 0) m_pSleeper(static_cast<DWORD>(ThrottleFactor), m_pSleeperContext);
+}
+
+template <class T> BOOL TSynaptorImp<T>::TrainOnline(TTrainingData<T>& data, int presentations)
+{
+    for (int i = 0; i < presentations && GetTrainingFlag() == 1; ++i) {
+        if (!PresentEntry(data, 0, data.DrawTrainEntry(), true, true)) return FALSE;
+        Throttle(i);
+    }
+    return TRUE;
+}
+
+template <class T> BOOL TSynaptorImp<T>::TrainBatch(TTrainingData<T>& data, int presentations)
+{
+    // An epoch of 0 updates after every entry, as an epoch of 1 does.
+    const int epoch = std::max(Epoch, 1);
+    TLayer<T>& output = *m_pOutputLayer;
+    for (int i = 1; i <= presentations && GetTrainingFlag() != 0; ++i) {
+        if (!PresentEntry(data, 0, data.DrawTrainEntry(), true, true)) return FALSE;
+        Throttle(i);
+        if (TrainCount >= 2) {
+            if (i % epoch != 0) continue;
+            output.AverageDeltas();
+        }
+        if (!UpdateWeights()) return FALSE;
+        output.ZeroDeltas();
+    }
+    if (GetTrainingFlag() == 1 && presentations % epoch != 0) {
+        output.AverageDeltas();
+        if (!UpdateWeights()) return FALSE;
+    }
+    return TRUE;
+}
+
+template <class T> int TSynaptorImp<T>::Train()
+{
+    CSingleLock lock(&m_ObjectLock, TRUE);
+    if (m_pFirstHidden && !m_pFirstHidden->m_pInputs && !LinkUpNeuronsInput()) return 0;
+    if (!CanPresent()) return 0;
+    TTrainingData<T>& data = *m_pData;
+    CSingleLock dataLock(&data.GetDataLock(), TRUE);
+    if (BatchTraining == 1) m_pOutputLayer->ZeroDeltas();
+    const int presentations = static_cast<int>(kPassShare * data.TrainEntries);
+    const BOOL ok = BatchTraining == 1 ? TrainBatch(data, presentations) : TrainOnline(data, presentations);
+    if (!ok) return 0;
+    ++TrainCount;
+    return 1;
+}
+
+template <class T> BOOL TSynaptorImp<T>::ComputeWindowError(int lower, int upper, int weightSet, T* error)
+{
+    if (m_pFirstHidden && !m_pFirstHidden->m_pInputs && !LinkUpNeuronsInput()) return FALSE;
+    if (!CanPresent()) return FALSE;
+    TTrainingData<T>& data = *m_pData;
+    CSingleLock dataLock(&data.GetDataLock(), TRUE);
+    *error = 0;
+    for (int e = lower; e < upper; ++e) {
+        if (!PresentEntry(data, weightSet, e, false, true)) return FALSE;
+        *error += m_PresentationError;
+    }
+    return TRUE;
+}
+
+template <class T> BOOL TSynaptorImp<T>::ComputeTestError(int weightSet)
+{
+    CSingleLock lock(&m_ObjectLock, TRUE);
+    if (!m_pData) return FALSE;
+    const BOOL ok = ComputeWindowError(m_pData->TestLWB, m_pData->TestUPB, weightSet, &TestError);
+    if (ok) TestErrorMax = std::max(TestErrorMax, TestError);
+    return ok;
+}
+
+template <class T> BOOL TSynaptorImp<T>::ComputeTrainError(int weightSet)
+{
+    CSingleLock lock(&m_ObjectLock, TRUE);
+    if (!m_pData) return FALSE;
+    return ComputeWindowError(m_pData->TrainLWB, m_pData->TrainUPB, weightSet, &TrainError);
+}
+
+// ---- the training thread -----------------------------------------------------------------------
+
+template <class T> void TSynaptorImp<T>::PerformTraining(HWND messageWindow, int maxPasses, T cutOut)
+{
+    if (m_ThreadRunning.load(std::memory_order_acquire) == 1) return;
+    WaitForTrainingThread();
+    m_hMessageWindow = messageWindow;
+    MaxPasses = maxPasses;
+    TrainingCutOut = T(OutputNeurons) * cutOut;
+    m_ThreadRunning.store(1, std::memory_order_release);
+    SetTrainingFlag(1);
+    CWinThread* thread = BeginThreadWithAffinity(TrainingThreadProc, this, THREAD_PRIORITY_LOWEST, TRUE);
+    if (!thread) {
+        m_ThreadRunning.store(0, std::memory_order_release);
+        return;
+    }
+    thread->m_bAutoDelete = FALSE;
+    m_pThread = thread;
+    ResumeThreadObject(thread);
+}
+
+template <class T> UINT TSynaptorImp<T>::TrainingThreadProc(LPVOID self)
+{
+    InstallExceptionTranslator(kTrainingTaskName);
+    static_cast<TSynaptorImp*>(self)->RunTrainingThread();
+    return 0;
+}
+
+template <class T> void TSynaptorImp<T>::RunTrainingThread()
+{
+    while (GetTrainingFlag() == 1) {
+        CSingleLock lock(&m_ObjectLock, TRUE);
+        Train(); // a failed pass does not end the thread
+        ComputeTestError(0);
+        ++TrainCount;
+        if (TrainCount >= MaxPasses) break;
+        if (TrainingCutOut > TestError && TestError > kSmallestTestError) break;
+    }
+    m_ThreadRunning.store(0, std::memory_order_release);
+}
+
+template <class T> void TSynaptorImp<T>::WaitForTrainingThread()
+{
+    if (!m_pThread) return;
+    WaitForSingleObject(m_pThread->m_hThread, INFINITE);
+    delete m_pThread;
+    m_pThread = nullptr;
+}
+
+// ---- cascade neurons ---------------------------------------------------------------------------
+
+template <class T> BOOL TSynaptorImp<T>::SetCascadeNeuron(int n)
+{
+    if (CascadeTraining == 0) return TRUE;
+    if (!m_pFirstHidden) {
+        CascadeNeuron = n;
+        return FALSE;
+    }
+    const BOOL ok = m_pFirstHidden->SetCascadeNeuron(n);
+    CascadeNeuron = n;
+    return ok;
+}
+
+template <class T> void TSynaptorImp<T>::put_CascadeTraining(int mode)
+{
+    if (mode == 1) {
+        CascadeTraining = 1;
+        int n = CascadeNeuron;
+        if (m_pFirstHidden) m_pFirstHidden->SetCascadeNeuron(n);
+        CascadeNeuron = n;
+        return;
+    }
+    if (CascadeTraining && m_pFirstHidden) {
+        int all = -1;
+        m_pFirstHidden->SetCascadeNeuron(all);
+    }
+    CascadeTraining = mode;
+}
+
+template class TSynaptorImp<float>;
+template class TSynaptorImp<double>;

@@ -1,0 +1,19 @@
+#include "servers/synaptor/SynaptorRandom.h"
+
+namespace {
+
+CRandomGenerator MakeSeeded()
+{
+    CRandomGenerator generator(CRandomGenerator::kLargestModulus);
+    generator.SetSeed(kServerRandomSeed);
+    return generator;
+}
+
+CRandomGenerator g_Generator = MakeSeeded();
+
+} // namespace
+
+CRandomGenerator& GetSynaptorRandom()
+{
+    return g_Generator;
+}

@@ -1,0 +1,7 @@
+// The generator that draws every network's initial weights: one per module, seeded with the
+// servers' fixed seed. Tests put it back to the start with SetSeed(kServerRandomSeed).
+#pragma once
+
+#include "foundation/Random.h"
+
+CRandomGenerator& GetSynaptorRandom();

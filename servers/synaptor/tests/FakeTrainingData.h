@@ -1,0 +1,51 @@
+// A small data set for the engine's tests: arrays owned here and handed to a TTrainingData, the
+// windows set by hand.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "servers/synaptor/SynaptorImp.h"
+#include "servers/synaptor/TrainingData.h"
+
+// The engine only stores indicator sets; tests hand it the address of a stand-in.
+struct TStandInSet {
+    int unused = 0;
+};
+inline TNNSet* StandInSet(TStandInSet& set)
+{
+    return reinterpret_cast<TNNSet*>(&set);
+}
+
+template <class T> struct TFakeTrainingData {
+    explicit TFakeTrainingData(int entries)
+    {
+        data.m_nDataEntries = entries;
+        data.m_nCapacity = entries + kPredictionRoom;
+    }
+    // Input array of a code; values at positions 0.. of the window.
+    void SetInput(int code, const std::vector<T>& values)
+    {
+        std::vector<T>& a = inputs[TrainingInputIndex(code)];
+        a.assign(data.m_nCapacity, T(0));
+        std::copy(values.begin(), values.end(), a.begin());
+        data.m_pInputs[TrainingInputIndex(code)] = a.data();
+    }
+    void SetTarget(int code, const std::vector<T>& values)
+    {
+        std::vector<T>& a = targets[TrainingTargetIndex(code)];
+        a.assign(data.m_nCapacity, T(0));
+        std::copy(values.begin(), values.end(), a.begin());
+        data.m_pTargets[TrainingTargetIndex(code)] = a.data();
+    }
+    void SetTrainWindow(int lower, int upper, int entries)
+    {
+        data.TrainLWB = lower;
+        data.TrainUPB = upper;
+        data.TrainEntries = entries;
+    }
+
+    std::array<std::vector<T>, kTrainingInputCount> inputs;
+    std::array<std::vector<T>, kTrainingTargetCount> targets;
+    TTrainingData<T> data;
+};
