@@ -9,6 +9,7 @@
 
 #include "foundation/CircularQueue.h"
 #include "foundation/GlobalRegistrySettings.h"
+#include "foundation/TEmailSettings.h"
 #include "interfaces/FetchlinkParams.h"
 #include "platform/core/Sync.h"
 #include "platform/core/Thread.h"
@@ -20,22 +21,6 @@ struct TQueuedMessage {
     UINT message = 0;
     WPARAM wParam = 0;
     LPARAM lParam = 0;
-};
-
-// The program's e-mail settings; the support dialog builds one too.
-struct TEmailSettings {
-    CString EmailName;
-    CString EmailAddress;
-    CString Unused1;
-    CString EmailSMTPServer;
-    CString Unused2;
-    CString Unused3;
-    CString SMTPUserName;
-    CString SMTPPassword;
-    int Reserved = 110;
-    int EmailSMTPPort = 25;
-    int eMailingCellPhone = 0;
-    int SMTPRequiresAuth = 0;
 };
 
 class CBaseProgMgr : private CGlobalRegistrySettings {
