@@ -40,13 +40,37 @@ bool LookupFractionMode(int mode, FractionMode& out)
     }
 }
 
-const char* RemainderText(Remainder kind, float remainder)
+template <class T> const char* RemainderText(Remainder kind, T remainder)
 {
-    if (remainder == 0.0f || kind == Remainder::Ignore) return "";
+    if (remainder == T(0) || kind == Remainder::Ignore) return "";
     if (kind == Remainder::Half) return ".5";
-    if (remainder <= 0.25f) return ".25";
-    if (remainder <= 0.5f) return ".5";
+    if (remainder <= T(0.25)) return ".25";
+    if (remainder <= T(0.5)) return ".5";
     return ".75";
+}
+
+// Both precisions write the same texts; each computes in its own.
+template <class T> void FormatFraction(T price, int fractionMode, int decimals, CString& out)
+{
+    if (fractionMode >= 10 && fractionMode <= 18) {
+        out = FixedDecimals(price, fractionMode - 9);
+        return;
+    }
+    FractionMode mode;
+    if (!LookupFractionMode(fractionMode, mode)) {
+        out = FixedDecimals(price, decimals >= 1 && decimals <= 18 ? decimals : 0);
+        return;
+    }
+    const int whole = static_cast<int>(price);
+    const T fraction = price - static_cast<T>(whole);
+    if (fraction == T(0)) {
+        out.Format("%i", whole);
+        return;
+    }
+    const T units = fraction * static_cast<T>(mode.denominator);
+    const int numerator = static_cast<int>(units);
+    const T remainder = units - static_cast<T>(numerator);
+    out.Format("%i %i%s/%i", whole, numerator, RemainderText(mode.remainder, remainder), mode.denominator);
 }
 
 template <class T> CString FormatWithCommas(T value, int decimals, BOOL trimZeros)
@@ -71,25 +95,12 @@ template <class T> CString FormatWithCommas(T value, int decimals, BOOL trimZero
 
 void FormatPriceFraction(float price, int fractionMode, int decimals, CString& out)
 {
-    if (fractionMode >= 10 && fractionMode <= 18) {
-        out = FixedDecimals(price, fractionMode - 9);
-        return;
-    }
-    FractionMode mode;
-    if (!LookupFractionMode(fractionMode, mode)) {
-        out = FixedDecimals(price, decimals >= 1 && decimals <= 18 ? decimals : 0);
-        return;
-    }
-    const int whole = static_cast<int>(price);
-    const float fraction = price - static_cast<float>(whole);
-    if (fraction == 0.0f) {
-        out.Format("%i", whole);
-        return;
-    }
-    const float units = fraction * static_cast<float>(mode.denominator);
-    const int numerator = static_cast<int>(units);
-    const float remainder = units - static_cast<float>(numerator);
-    out.Format("%i %i%s/%i", whole, numerator, RemainderText(mode.remainder, remainder), mode.denominator);
+    FormatFraction(price, fractionMode, decimals, out);
+}
+
+void FormatPriceFraction(double price, int fractionMode, int decimals, CString& out)
+{
+    FormatFraction(price, fractionMode, decimals, out);
 }
 
 void GetPriceFormat(int securityType, const CString& symbol, CString* out, float price)
@@ -156,6 +167,14 @@ double InterpolateLinear(double x, double x0, double x1, double y0, double y1)
 {
     if (x1 - x0 == 0) return y0;
     return y0 + (y1 - y0) * ((x - x0) / (x1 - x0));
+}
+
+double LinearInterpolate(int x, int x0, int x1, double y0, double y1)
+{
+    if (x1 == x0) return y0;
+    const int32_t dx = static_cast<int32_t>(static_cast<uint32_t>(x) - static_cast<uint32_t>(x0));
+    const int32_t span = static_cast<int32_t>(static_cast<uint32_t>(x1) - static_cast<uint32_t>(x0));
+    return y0 + (y1 - y0) * static_cast<double>(dx) / static_cast<double>(span);
 }
 
 BOOL LogTransformValues(float* values, int count, int base10)

@@ -7,6 +7,7 @@
 // Modes 0 to 9 write a whole number and a fraction (eighths, quarters, 32nds, 64ths, 256ths),
 // 10 to 18 a fixed count of decimals; mode 5 and any other value use the decimals argument.
 void FormatPriceFraction(float price, int fractionMode, int decimals, CString& out);
+void FormatPriceFraction(double price, int fractionMode, int decimals, CString& out);
 // The printf format for a security's prices: "%0.5f", "%0.4f" or "%0.2f". Nothing with no out.
 void GetPriceFormat(int securityType, const CString& symbol, CString* out, float price);
 // The value rounded to decimals (0 or more), digits grouped by thousands; with trimZeros the
@@ -21,6 +22,8 @@ double CalcAnnualizedReturn(float startValue, float endValue, int days, int basi
 // x mapped linearly from [minimum, maximum] onto [low, high]; low for an empty source range.
 double ScaleToRange(float x, float minimum, float maximum, int low, int high);
 double InterpolateLinear(double x, double x0, double x1, double y0, double y1);
+// y0 + (y1 - y0) x (x - x0) / (x1 - x0), the differences taken as 32-bit integers; y0 when x1 = x0.
+double LinearInterpolate(int x, int x0, int x1, double y0, double y1);
 // Each value above 0 becomes its logarithm (base 10 with base10 set), every other value 0.
 BOOL LogTransformValues(float* values, int count, int base10);
 // Tells the user that a view server's interface could not be obtained.

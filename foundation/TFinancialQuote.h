@@ -7,6 +7,7 @@
 
 #include "foundation/FinancialSymbol.h"
 #include "foundation/TimeEx.h"
+#include "platform/core/Archive.h"
 #include "platform/core/wintypes.h"
 
 #pragma pack(push, 1)
@@ -18,6 +19,8 @@ struct TPriceFormat {
         FractionMode = mode;
         Decimals = decimals;
     }
+    // The two ints, no header.
+    void Serialize(CArchive& ar);
 };
 
 // A CTimeEx kept as its 16 stored bytes: inside the packed record it is not aligned, so it is
@@ -109,7 +112,21 @@ struct TFinancialQuote {
         QuoteSource = 2;
         PriceFormat.Set(5, 2);
     }
+
+    // Stores version 7, loads 1 to 7.
+    void Serialize(CArchive& ar);
+    // Versions 1 to 6, loading only.
+    void SerializeOld(CArchive& ar, int version);
+    // The fundamentals of old forms that have none; loading only.
+    void ClearFundamentals(CArchive& ar);
+
+private:
+    void PrepareForStoring();
+    void FinishLoading();
+    void LoadFields(CArchive& ar, int version);
 };
 #pragma pack(pop)
 
 static_assert(sizeof(TFinancialQuote) == 393, "exchanged byte for byte between deliverables");
+
+constexpr int kFinancialQuoteVersion = 7;

@@ -179,3 +179,41 @@ TEST(NumberFormatTest, InterfaceErrorMessages)
     EXPECT_EQ(calls[1].text, "Error Acquiring Interface Ptr");
     EXPECT_EQ(calls[0].type & MB_TYPEMASK, MB_OK);
 }
+
+TEST(NumberFormatTest, DoublePriceFractionsMatchTheFloatTexts)
+{
+    struct Case {
+        double price;
+        int mode;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {12.5, 0, 2, "12 4/8"},
+        {12.0, 0, 2, "12"},
+        {101.515625, 3, 2, "101 16.5/32"},
+        {101.515625, 2, 2, "101 16/32"},
+        {-2.25, 1, 2, "-2 -1/4"},
+        {12.0078125, 4, 2, "12 0.25/32"},
+        {12.015625, 4, 2, "12 0.5/32"},
+        {12.0234375, 4, 2, "12 0.75/32"},
+        {12.3456, 5, 3, "12.346"},
+        {12.3456, 5, 0, "12"},
+        {12.3456, 13, 0, "12.3456"},
+    };
+    for (const Case& c : cases) {
+        CString text, fromFloat;
+        FormatPriceFraction(c.price, c.mode, c.decimals, text);
+        EXPECT_EQ(text, c.text) << c.price << " mode " << c.mode;
+        FormatPriceFraction(static_cast<float>(c.price), c.mode, c.decimals, fromFloat);
+        EXPECT_EQ(fromFloat, text) << c.price << " mode " << c.mode;
+    }
+}
+
+TEST(NumberFormatTest, LinearInterpolateTakesIntegerDifferences)
+{
+    EXPECT_DOUBLE_EQ(LinearInterpolate(3, 0, 4, 10.0, 20.0), 17.5);
+    EXPECT_DOUBLE_EQ(LinearInterpolate(7, 5, 5, 2.5, 9.0), 2.5);    // empty range: y0 whatever x is
+    EXPECT_DOUBLE_EQ(LinearInterpolate(8, 0, 4, 10.0, 20.0), 30.0); // extrapolates
+    EXPECT_DOUBLE_EQ(LinearInterpolate(-2, 0, 4, 10.0, 20.0), 5.0);
+}

@@ -1,0 +1,146 @@
+// TTransactionsGroup: one security's transactions, the trades derived from them and the position
+// figures the portfolio list, the reports and the trade reports ask for. Every operation takes
+// the group's lock, so download threads and the user-interface thread may share a group.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/ArchiveReaders.h"
+#include "foundation/MarketTimeFrame.h"
+#include "foundation/TProfitAndLoss.h"
+#include "foundation/TRange.h"
+#include "foundation/TTransaction.h"
+#include "platform/core/String.h"
+#include "platform/core/Sync.h"
+
+constexpr int kGroupModes = 3;
+constexpr int kTransactionsGroupVersion = 4;
+constexpr int kTransFileVersion = 5;
+
+class TTransactionsGroup {
+public:
+    float DayGain = 0;
+    float SharesHeld = 0;
+    float MarketValue = 0;
+    float AvgCostPerShare[kGroupModes] = {};
+    float PerModeValue5[kGroupModes] = {};
+    float Gain[kGroupModes] = {};
+    float CostBasis[kGroupModes] = {};
+    double PercentGain[kGroupModes] = {};
+    float PerModeValue9[kGroupModes] = {};
+    float TotalCommissions[kGroupModes] = {};
+    // Kept for the trade-system server; the investment record stores the fourth to seventh.
+    int Reserved1 = 0;
+    float Reserved2 = 0;
+    int Reserved3 = 0;
+    float Reserved4 = 0;
+    int Reserved5 = 0;
+    int ReservedTimeLow = 0;
+    int ReservedTimeHigh = 0;
+    CCriticalSection m_Lock;
+    TRange<float> StopRange{0.005f, 0.33f};
+    TTransaction* Transactions = nullptr;
+    int TransactionCount = 0;
+    int TransactionCapacity = 0;
+    TTrade* Trades = nullptr;
+    int TradeCount = 0;
+    int TradeCapacity = 0;
+    TProfitAndLoss* ProfitAndLoss = nullptr;
+    int OwnsProfitAndLoss = 0;
+    TTrade LastTrade;
+    TTrade* WorkTrades = nullptr;
+    int WorkCapacity = 0;
+    int WorkElementSize = static_cast<int>(sizeof(TTrade));
+    CString Name;
+    int HasOpenTrades = 0;
+    CTradingDayInfo TradingDay;
+    double BuildStamp = 0;
+    int Reserved23A = 0;
+    int Reserved23B = 0;
+    int SummaryState1 = 0;
+    int SummaryState2 = 0;
+    int SummaryState3 = 0;
+    int SharesHeldValid = 0;
+    int PerModeValue5Valid[kGroupModes] = {};
+    int AvgCostValid[kGroupModes] = {};
+    int CostBasisValid[kGroupModes] = {};
+    int PerModeValue9Valid[kGroupModes] = {};
+    int CommissionsValid[kGroupModes] = {};
+    float* Table = nullptr; // 30 entries of three floats
+    int TableCount = 30;
+    float* TableAux1 = nullptr;
+    float* TableAux2 = nullptr;
+    int TableInt1 = 0;
+    int TableInt2 = 0;
+
+    explicit TTransactionsGroup(const CString& name = CString());
+    TTransactionsGroup(const TTransactionsGroup& other);
+    ~TTransactionsGroup();
+    TTransactionsGroup& operator=(const TTransactionsGroup& other);
+
+    int AddTransaction(const TTransaction& t);
+    BOOL RemoveTransaction(int i);
+    void RemoveAllTransactions();
+    void ReserveTransactions(int n);
+    int GetTransactionCount();
+    // A pointer into the group, valid until the next change; null outside 0..count-1.
+    TTransaction* GetTransaction(int i);
+    BOOL GetLastTransaction(TTransaction* out, TProfitAndLoss* also = nullptr);
+
+    int BuildTrades(CTime from, CTime to);
+    int GetTradeCount();
+    TTrade* GetTrade(int i);
+    BOOL GetLastTrade(TTrade* out);
+
+    float GetSharesHeld();
+    float GetMarketValue(float price, int mode);
+    float GetMiscIncome();
+    float GetCostBasis(int mode);
+    float GetAvgCostPerShare(int mode);
+    float GetTotalCommissions(int mode);
+    float GetGain(float price, int mode);
+    double GetPercentGain(float price, int mode);
+    float GetDayGain(float previousClose, float lastPrice, CTime now, int mode);
+    // The stop price of a position entered at price: side 0 long, side 2 short.
+    float GetBandPrice(TProfitAndLoss* pnl, float price, int side);
+
+    void InvalidateTotals();
+    void InvalidateSummaries();
+    BOOL EnsureProfitAndLoss();
+    // A record the group owned before is deleted; owned 0 leaves the new one with the caller.
+    void SetProfitAndLoss(TProfitAndLoss* pnl, BOOL owned);
+    void ResetAll();
+
+    BOOL ReserveTrades(int n, int count);
+    BOOL ReserveWorkTrades(int n);
+    void InsertWorkTrade(int i, int* count);
+
+    // The sixth and seventh reserved members as one 64-bit time, low half first.
+    int64_t GetReservedTime() const { return JoinHalves(ReservedTimeLow, ReservedTimeHigh); }
+    void SetReservedTime(int64_t t) { SplitHalves(t, ReservedTimeLow, ReservedTimeHigh); }
+
+    // The "\nTransGrp\n" section: stores version 4, loads 1 to 4.
+    void Serialize(CArchive& ar);
+    void LoadV3(int version, CArchive& ar);
+
+    // The .trns file: storing writes the whole group; loading appends the file's transactions
+    // once the whole file was read.
+    BOOL SerializeTransFile(CArchive& ar, BOOL throwOnBadTag);
+    BOOL SerializeTransFileSelected(CArchive& ar, const std::vector<int>& rows, BOOL throwOnBadTag);
+
+private:
+    static int ModeIndex(int mode) { return mode >= 0 && mode < kGroupModes ? mode : 0; }
+    void Invalidate();
+    BOOL GrowTransactions(int capacity);
+    void AppendTrade(int& n, const TTransaction& t, int isShort);
+    void CloseTrades(const TTransaction& t, int& n, int isShort, int& start);
+    void ApplySplit(const TTransaction& t, int n);
+    void FilterTrades(int n, CTime from, CTime to);
+    int EnsureTrades();
+    void ReadTransactions(CArchive& ar, int count);
+    void ApplyDefaultTradePoint(TTransaction& t) const;
+    void CopyProfitAndLossLink(const TTransactionsGroup& other);
+    void WriteTransFileHeader(CArchive& ar);
+    BOOL LoadTransFile(CArchive& ar, BOOL throwOnBadTag);
+};

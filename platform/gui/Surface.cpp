@@ -1,0 +1,270 @@
+#include "platform/gui/Surface.h"
+
+#include <QPrinterInfo>
+
+#include <map>
+
+#include "platform/gui/Gdi_p.h"
+
+using namespace qxgdi;
+
+struct CRetainedSurface::Impl {
+    std::shared_ptr<BitmapData> bitmap;
+};
+
+CRetainedSurface::CRetainedSurface(int width, int height) : m_impl(std::make_unique<Impl>())
+{
+    m_impl->bitmap = BitmapData::Make(std::max(width, 0), std::max(height, 0), 32, false);
+}
+
+CRetainedSurface::~CRetainedSurface() = default;
+
+int CRetainedSurface::Width() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_impl->bitmap->lock);
+    return m_impl->bitmap->width;
+}
+
+int CRetainedSurface::Height() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_impl->bitmap->lock);
+    return m_impl->bitmap->height;
+}
+
+void CRetainedSurface::Resize(int width, int height)
+{
+    BitmapData& b = *m_impl->bitmap;
+    std::lock_guard<std::recursive_mutex> lock(b.lock);
+    auto bigger = BitmapData::Make(std::max(width, 0), std::max(height, 0), 32, false);
+    const int rows = std::min(b.height, bigger->height);
+    const size_t bytes = static_cast<size_t>(std::min(b.stride, bigger->stride));
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(bigger->Row(y), b.Row(y), bytes);
+    // The object stays, so DCs on the surface keep drawing into it.
+    b.width = bigger->width;
+    b.height = bigger->height;
+    b.stride = bigger->stride;
+    b.storage.swap(bigger->storage);
+}
+
+void CRetainedSurface::Fill(COLORREF color)
+{
+    BitmapData& b = *m_impl->bitmap;
+    std::lock_guard<std::recursive_mutex> lock(b.lock);
+    const DWORD raw = b.layout.ColorToRaw(color);
+    for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x)
+            b.SetRaw(x, y, raw);
+}
+
+HDC CRetainedSurface::CreateDC(HWND window)
+{
+    return CreateSurfaceDc(m_impl->bitmap, DcData::Surface, window);
+}
+
+COLORREF CRetainedSurface::Pixel(int x, int y) const
+{
+    const BitmapData& b = *m_impl->bitmap;
+    std::lock_guard<std::recursive_mutex> lock(m_impl->bitmap->lock);
+    return b.Contains(x, y) ? b.GetColor(x, y) : CLR_INVALID;
+}
+
+BOOL CRetainedSurface::WritePng(LPCSTR path) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_impl->bitmap->lock);
+    const BitmapData& b = *m_impl->bitmap;
+    return path && b.ToImage(QRect(0, 0, b.width, b.height)).save(QString::fromUtf8(path), "PNG");
+}
+
+void CRetainedSurface::WithPixels(const std::function<void(const BYTE*, int, int, int)>& f) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_impl->bitmap->lock);
+    const BitmapData& b = *m_impl->bitmap;
+    f(b.storage.data(), b.width, b.height, b.stride);
+}
+
+// ---- window DCs ------------------------------------------------------------------------------------
+
+namespace {
+
+struct WindowDcs {
+    std::mutex mutex;
+    std::map<HWND, std::shared_ptr<CRetainedSurface>> surfaces;
+    std::map<HDC, HWND> handedOut;
+};
+
+WindowDcs& W()
+{
+    static auto* w = new WindowDcs;
+    return *w;
+}
+
+} // namespace
+
+void QxBindWindowSurface(HWND window, std::shared_ptr<CRetainedSurface> surface)
+{
+    std::lock_guard<std::mutex> lock(W().mutex);
+    if (surface)
+        W().surfaces[window] = std::move(surface);
+    else
+        W().surfaces.erase(window);
+}
+
+std::shared_ptr<CRetainedSurface> QxWindowSurface(HWND window)
+{
+    std::lock_guard<std::mutex> lock(W().mutex);
+    auto it = W().surfaces.find(window);
+    return it == W().surfaces.end() ? nullptr : it->second;
+}
+
+HDC GetDC(HWND window)
+{
+    HDC dc = nullptr;
+    if (!window) {
+        dc = CreateScreenInfoDC();
+    } else {
+        auto surface = QxWindowSurface(window);
+        if (!surface) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return nullptr;
+        }
+        dc = surface->CreateDC(window);
+    }
+    std::lock_guard<std::mutex> lock(W().mutex);
+    W().handedOut[dc] = window;
+    return dc;
+}
+
+HDC GetWindowDC(HWND window)
+{
+    return GetDC(window);
+}
+
+int ReleaseDC(HWND window, HDC dc)
+{
+    {
+        std::lock_guard<std::mutex> lock(W().mutex);
+        auto it = W().handedOut.find(dc);
+        if (it == W().handedOut.end() || it->second != window) return 0;
+        W().handedOut.erase(it);
+    }
+    DeleteDC(dc);
+    return 1;
+}
+
+int QxOutstandingWindowDCs()
+{
+    std::lock_guard<std::mutex> lock(W().mutex);
+    return static_cast<int>(W().handedOut.size());
+}
+
+// ---- printing ---------------------------------------------------------------------------------------
+
+HDC QxCreatePrinterDC(LPCSTR printerName, int pageWidth, int pageHeight)
+{
+    if (printerName && *printerName && QPrinterInfo::printerInfo(QString::fromUtf8(printerName)).isNull()) {
+        SetLastError(ERROR_INVALID_PRINTER_NAME);
+        return nullptr;
+    }
+    if (pageWidth <= 0 || pageHeight <= 0) return nullptr;
+    HDC dc = CreateSurfaceDc(BitmapData::Make(pageWidth, pageHeight, 32, false), DcData::Printer, nullptr);
+    return dc;
+}
+
+namespace {
+
+template <class F> int WithPrinter(HDC handle, F&& f)
+{
+    auto dc = FindDc(handle);
+    if (!dc || dc->kind != DcData::Printer) return SP_ERROR;
+    std::lock_guard<std::recursive_mutex> lock(dc->mutex);
+    return f(*dc);
+}
+
+void ClearPage(BitmapData& page)
+{
+    std::lock_guard<std::recursive_mutex> lock(page.lock);
+    std::fill(page.storage.begin(), page.storage.end(), 0xFF);
+}
+
+} // namespace
+
+int StartDoc(HDC dc, const DOCINFO*)
+{
+    return WithPrinter(dc, [](DcData& d) {
+        if (d.inDocument) return SP_ERROR;
+        d.inDocument = true;
+        d.pages.clear();
+        return 1;
+    });
+}
+
+int StartPage(HDC dc)
+{
+    return WithPrinter(dc, [](DcData& d) {
+        if (!d.inDocument || d.inPage) return SP_ERROR;
+        d.inPage = true;
+        ClearPage(*d.surface);
+        return 1;
+    });
+}
+
+int EndPage(HDC dc)
+{
+    return WithPrinter(dc, [](DcData& d) {
+        if (!d.inPage) return SP_ERROR;
+        d.inPage = false;
+        std::lock_guard<std::recursive_mutex> lock(d.surface->lock);
+        d.pages.push_back(d.surface->ToImage(QRect(0, 0, d.surface->width, d.surface->height)));
+        return 1;
+    });
+}
+
+int EndDoc(HDC dc)
+{
+    return WithPrinter(dc, [](DcData& d) {
+        if (!d.inDocument) return SP_ERROR;
+        if (d.inPage) return SP_ERROR;
+        d.inDocument = false;
+        return 1;
+    });
+}
+
+int AbortDoc(HDC dc)
+{
+    return WithPrinter(dc, [](DcData& d) {
+        d.inDocument = d.inPage = false;
+        d.pages.clear();
+        return 1;
+    });
+}
+
+int QxPrinterPageCount(HDC dc)
+{
+    return WithPrinter(dc, [](DcData& d) { return static_cast<int>(d.pages.size()); });
+}
+
+BOOL QxIsPrinterDC(HDC dc)
+{
+    auto d = FindDc(dc);
+    return d && d->kind == DcData::Printer;
+}
+
+BOOL QxWritePrinterPageToPng(HDC dc, int page, LPCSTR path)
+{
+    return WithPrinter(dc, [&](DcData& d) {
+               if (!path || page < 0 || page >= static_cast<int>(d.pages.size())) return 0;
+               return d.pages[static_cast<size_t>(page)].save(QString::fromUtf8(path), "PNG") ? 1 : 0;
+           }) == 1;
+}
+
+BOOL QxWriteDCToPng(HDC handle, LPCSTR path)
+{
+    auto dc = FindDc(handle);
+    if (!dc || !path) return FALSE;
+    std::lock_guard<std::recursive_mutex> lock(dc->mutex);
+    BitmapData* b = dc->Target();
+    if (!b) return FALSE;
+    std::lock_guard<std::recursive_mutex> bitmapLock(b->lock);
+    return b->ToImage(QRect(0, 0, b->width, b->height)).save(QString::fromUtf8(path), "PNG");
+}

@@ -1,0 +1,480 @@
+#include "platform/gui/Gdi.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/gui/tests/OffscreenApplication.h"
+
+using qxtest::MemoryCanvas;
+
+namespace {
+
+const COLORREF kWhite = RGB(255, 255, 255);
+const COLORREF kRed = RGB(255, 0, 0);
+const COLORREF kBlue = RGB(0, 0, 255);
+
+// Selects an object for the scope of a test step and deletes it afterwards.
+class Selected {
+public:
+    Selected(HDC dc, HGDIOBJ object) : m_dc(dc), m_object(object), m_previous(SelectObject(dc, object)) {}
+    ~Selected()
+    {
+        SelectObject(m_dc, m_previous);
+        DeleteObject(m_object);
+    }
+
+private:
+    HDC m_dc;
+    HGDIOBJ m_object;
+    HGDIOBJ m_previous;
+};
+
+} // namespace
+
+TEST(GdiPixelRules, FillsExcludeRightAndBottom)
+{
+    MemoryCanvas c(8, 6);
+    HBRUSH red = CreateSolidBrush(kRed);
+    const RECT r{1, 1, 5, 4};
+    FillRect(c.dc(), &r, red);
+    DeleteObject(red);
+    EXPECT_EQ(c.Row(0, kRed), "........");
+    EXPECT_EQ(c.Row(1, kRed), ".####...");
+    EXPECT_EQ(c.Row(3, kRed), ".####...");
+    EXPECT_EQ(c.Row(4, kRed), "........");
+}
+
+TEST(GdiPixelRules, LineToOmitsItsLastPixel)
+{
+    struct Case {
+        POINT from, to;
+        int row;
+        const char* pixels;
+    };
+    const Case cases[] = {
+        {{1, 2}, {6, 2}, 2, ".#####.."}, // left to right
+        {{6, 2}, {1, 2}, 2, "..#####."}, // right to left: the start pixel is drawn, the end is not
+        {{0, 0}, {0, 0}, 0, "........"}, // a zero-length line draws nothing
+    };
+    for (const Case& k : cases) {
+        MemoryCanvas c(8, 4);
+        Selected pen(c.dc(), CreatePen(PS_SOLID, 1, kRed));
+        MoveToEx(c.dc(), k.from.x, k.from.y, nullptr);
+        LineTo(c.dc(), k.to.x, k.to.y);
+        EXPECT_EQ(c.Row(k.row, kRed), k.pixels) << k.from.x << "->" << k.to.x;
+        POINT p{};
+        GetCurrentPositionEx(c.dc(), &p);
+        EXPECT_EQ(p.x, k.to.x);
+    }
+    // A diagonal stops one pixel short of its end.
+    MemoryCanvas c(6, 6);
+    Selected pen(c.dc(), CreatePen(PS_SOLID, 1, kRed));
+    MoveToEx(c.dc(), 0, 0, nullptr);
+    LineTo(c.dc(), 4, 4);
+    EXPECT_EQ(c.at(3, 3), kRed);
+    EXPECT_EQ(c.at(4, 4), kWhite);
+}
+
+TEST(GdiPixelRules, ShapesStayInsideTheirBox)
+{
+    for (int width : {1, 3}) {
+        for (int shape = 0; shape < 3; ++shape) {
+            MemoryCanvas c(20, 16);
+            Selected pen(c.dc(), CreatePen(PS_SOLID, width, kRed));
+            Selected brush(c.dc(), CreateSolidBrush(kBlue));
+            const RECT box{3, 2, 15, 12};
+            if (shape == 0) Rectangle(c.dc(), box.left, box.top, box.right, box.bottom);
+            if (shape == 1) Ellipse(c.dc(), box.left, box.top, box.right, box.bottom);
+            if (shape == 2) RoundRect(c.dc(), box.left, box.top, box.right, box.bottom, 6, 6);
+            int painted = 0;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 20; ++x) {
+                    if (c.at(x, y) == kWhite) continue;
+                    ++painted;
+                    EXPECT_TRUE(x >= box.left && x < box.right && y >= box.top && y < box.bottom)
+                        << "shape " << shape << " pen " << width << " at " << x << "," << y;
+                }
+            EXPECT_GT(painted, 60) << "shape " << shape;
+            // The centre shows the brush, and the pen reaches the box's middle edges.
+            EXPECT_EQ(c.at(9, 7), kBlue);
+            EXPECT_EQ(c.at(box.left, 7), kRed) << shape;
+            EXPECT_EQ(c.at(box.right - 1, 7), kRed) << shape;
+            EXPECT_EQ(c.at(9, box.top), kRed) << shape;
+            EXPECT_EQ(c.at(9, box.bottom - 1), kRed) << shape;
+        }
+    }
+}
+
+TEST(GdiPixelRules, RectangleWithoutPenFillsOneLess)
+{
+    MemoryCanvas c(8, 6);
+    SelectObject(c.dc(), GetStockObject(NULL_PEN));
+    Selected brush(c.dc(), CreateSolidBrush(kRed));
+    Rectangle(c.dc(), 1, 1, 6, 5);
+    EXPECT_EQ(c.Row(1, kRed), ".####...");
+    EXPECT_EQ(c.Row(3, kRed), ".####...");
+    EXPECT_EQ(c.Row(4, kRed), "........");
+}
+
+TEST(GdiPixelRules, DottedPenAndClipRegion)
+{
+    MemoryCanvas c(12, 3);
+    Selected pen(c.dc(), CreatePen(PS_DOT, 1, kRed));
+    SetBkMode(c.dc(), TRANSPARENT);
+    MoveToEx(c.dc(), 0, 1, nullptr);
+    LineTo(c.dc(), 12, 1);
+    EXPECT_EQ(c.Row(1, kRed), "###...###...");
+
+    MemoryCanvas clipped(8, 3);
+    HRGN clip = CreateRectRgn(2, 0, 5, 3);
+    SelectClipRgn(clipped.dc(), clip);
+    DeleteObject(clip); // the DC keeps its own copy
+    HBRUSH red = CreateSolidBrush(kRed);
+    const RECT all{0, 0, 8, 3};
+    FillRect(clipped.dc(), &all, red);
+    DeleteObject(red);
+    EXPECT_EQ(clipped.Row(1, kRed), "..###...");
+    RECT box{};
+    EXPECT_EQ(GetClipBox(clipped.dc(), &box), SIMPLEREGION);
+    EXPECT_EQ(box.left, 2);
+    EXPECT_EQ(box.right, 5);
+}
+
+TEST(GdiPixelRules, WindowOriginShiftsDrawing)
+{
+    MemoryCanvas c(8, 4);
+    SetWindowOrgEx(c.dc(), 10, 0, nullptr);
+    EXPECT_EQ(SetPixel(c.dc(), 12, 1, kRed), kRed);
+    EXPECT_EQ(c.at(12, 1), kRed); // read back in the same logical coordinates
+    SetWindowOrgEx(c.dc(), 0, 0, nullptr);
+    EXPECT_EQ(c.at(2, 1), kRed);
+}
+
+TEST(GdiPixelRules, SaveAndRestoreState)
+{
+    MemoryCanvas c(4, 4);
+    SetTextColor(c.dc(), kRed);
+    const int saved = SaveDC(c.dc());
+    SetTextColor(c.dc(), kBlue);
+    HPEN pen = CreatePen(PS_SOLID, 1, kBlue);
+    HGDIOBJ old = SelectObject(c.dc(), pen);
+    SaveDC(c.dc());
+    EXPECT_TRUE(RestoreDC(c.dc(), saved));
+    EXPECT_EQ(GetTextColor(c.dc()), kRed);
+    EXPECT_EQ(GetCurrentObject(c.dc(), OBJ_PEN), old);
+    EXPECT_FALSE(RestoreDC(c.dc(), saved)); // that level is gone
+    DeleteObject(pen);
+}
+
+TEST(GdiBlit, RasterOperationsOnColour)
+{
+    struct Case {
+        DWORD rop;
+        COLORREF dest;
+        COLORREF source;
+        COLORREF expected;
+    };
+    const Case cases[] = {
+        {SRCCOPY, RGB(10, 20, 30), RGB(200, 100, 50), RGB(200, 100, 50)},
+        {SRCAND, RGB(0xF0, 0x0F, 0xFF), RGB(0x3C, 0x3C, 0x00), RGB(0x30, 0x0C, 0x00)},
+        {SRCPAINT, RGB(0xF0, 0x0F, 0x00), RGB(0x0C, 0x30, 0x01), RGB(0xFC, 0x3F, 0x01)},
+        {SRCINVERT, RGB(0xFF, 0x00, 0x0F), RGB(0x0F, 0x0F, 0x0F), RGB(0xF0, 0x0F, 0x00)},
+        {NOTSRCCOPY, RGB(1, 2, 3), RGB(0, 255, 15), RGB(255, 0, 240)},
+        {DSTINVERT, RGB(0, 255, 15), RGB(1, 2, 3), RGB(255, 0, 240)},
+        {BLACKNESS, RGB(9, 9, 9), RGB(1, 2, 3), RGB(0, 0, 0)},
+        {WHITENESS, RGB(9, 9, 9), RGB(1, 2, 3), RGB(255, 255, 255)},
+    };
+    for (const Case& k : cases) {
+        MemoryCanvas dest(2, 2, k.dest), source(2, 2, k.source);
+        EXPECT_TRUE(BitBlt(dest.dc(), 0, 0, 2, 2, source.dc(), 0, 0, k.rop));
+        EXPECT_EQ(dest.at(1, 1), k.expected) << std::hex << k.rop;
+    }
+}
+
+TEST(GdiBlit, PatternOperations)
+{
+    MemoryCanvas c(4, 1, RGB(0x0F, 0xF0, 0x00));
+    Selected brush(c.dc(), CreateSolidBrush(RGB(0xFF, 0xFF, 0x00)));
+    PatBlt(c.dc(), 0, 0, 2, 1, PATINVERT);
+    PatBlt(c.dc(), 2, 0, 1, 1, PATCOPY);
+    EXPECT_EQ(c.at(0, 0), RGB(0xF0, 0x0F, 0x00));
+    EXPECT_EQ(c.at(2, 0), RGB(0xFF, 0xFF, 0x00));
+    EXPECT_EQ(c.at(3, 0), RGB(0x0F, 0xF0, 0x00));
+}
+
+TEST(GdiBlit, ColourAndMonochromeRules)
+{
+    // Colour to monochrome: the source's background colour becomes 1 (white), everything else 0.
+    MemoryCanvas colour(3, 1, kWhite);
+    SetPixel(colour.dc(), 0, 0, kRed);
+    SetPixel(colour.dc(), 1, 0, kBlue);
+    HDC monoDc = CreateCompatibleDC(nullptr);
+    HBITMAP mono = CreateBitmap(3, 1, 1, 1, nullptr);
+    HGDIOBJ old = SelectObject(monoDc, mono);
+    SetBkColor(colour.dc(), kRed);
+    BitBlt(monoDc, 0, 0, 3, 1, colour.dc(), 0, 0, SRCCOPY);
+    EXPECT_EQ(GetPixel(monoDc, 0, 0), kWhite);
+    EXPECT_EQ(GetPixel(monoDc, 1, 0), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(monoDc, 2, 0), RGB(0, 0, 0));
+    // Monochrome to colour: 0 bits take the destination's text colour, 1 bits its background colour.
+    MemoryCanvas out(3, 1);
+    SetTextColor(out.dc(), kBlue);
+    SetBkColor(out.dc(), RGB(0, 255, 0));
+    BitBlt(out.dc(), 0, 0, 3, 1, monoDc, 0, 0, SRCCOPY);
+    EXPECT_EQ(out.at(0, 0), RGB(0, 255, 0));
+    EXPECT_EQ(out.at(1, 0), kBlue);
+    SelectObject(monoDc, old);
+    DeleteDC(monoDc);
+    DeleteObject(mono);
+}
+
+TEST(GdiBlit, StretchMirrorsAndScales)
+{
+    MemoryCanvas source(2, 1);
+    SetPixel(source.dc(), 0, 0, kRed);
+    SetPixel(source.dc(), 1, 0, kBlue);
+    MemoryCanvas wide(4, 1);
+    StretchBlt(wide.dc(), 0, 0, 4, 1, source.dc(), 0, 0, 2, 1, SRCCOPY);
+    EXPECT_EQ(wide.Row(0, kRed), "##..");
+    EXPECT_EQ(wide.Row(0, kBlue), "..##");
+    MemoryCanvas mirrored(2, 1);
+    StretchBlt(mirrored.dc(), 1, 0, -2, 1, source.dc(), 0, 0, 2, 1, SRCCOPY);
+    EXPECT_EQ(mirrored.at(0, 0), kBlue);
+    EXPECT_EQ(mirrored.at(1, 0), kRed);
+}
+
+TEST(GdiBlit, TransparentBltSkipsTheKey)
+{
+    MemoryCanvas source(3, 1, RGB(255, 0, 255));
+    SetPixel(source.dc(), 1, 0, kRed);
+    MemoryCanvas dest(3, 1, kBlue);
+    EXPECT_TRUE(TransparentBlt(dest.dc(), 0, 0, 3, 1, source.dc(), 0, 0, 3, 1, RGB(255, 0, 255)));
+    EXPECT_EQ(dest.Row(0, kBlue), "#.#");
+    EXPECT_EQ(dest.at(1, 0), kRed);
+}
+
+TEST(GdiBlit, PremultipliedAlphaBlend)
+{
+    // A 32-bit source whose pixels carry alpha: (colour premultiplied, alpha).
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 3, -1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(section, nullptr);
+    const DWORD pixels[3] = {0xFF0000FFu, 0x80000080u, 0x00000000u}; // opaque blue, half blue, clear
+    std::memcpy(bits, pixels, sizeof(pixels));
+    HDC src = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(src, section);
+    struct Case {
+        BYTE constant;
+        COLORREF expected[3];
+    };
+    const Case cases[] = {
+        {255, {RGB(0, 0, 255), RGB(127, 0, 128), RGB(255, 0, 0)}},
+        {128, {RGB(127, 0, 128), RGB(191, 0, 64), RGB(255, 0, 0)}},
+    };
+    for (const Case& k : cases) {
+        MemoryCanvas dest(3, 1, kRed);
+        const BLENDFUNCTION blend{AC_SRC_OVER, 0, k.constant, AC_SRC_ALPHA};
+        EXPECT_TRUE(AlphaBlend(dest.dc(), 0, 0, 3, 1, src, 0, 0, 3, 1, blend));
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(dest.at(x, 0), k.expected[x]) << int(k.constant) << " x " << x;
+    }
+    SelectObject(src, old);
+    DeleteDC(src);
+    DeleteObject(section);
+}
+
+TEST(GdiBlit, GradientCornerColours)
+{
+    MemoryCanvas c(10, 10);
+    TRIVERTEX v[2] = {{0, 0, 0xFF00, 0, 0, 0}, {10, 10, 0, 0, 0xFF00, 0}};
+    GRADIENT_RECT r{0, 1};
+    ASSERT_TRUE(GradientFill(c.dc(), v, 2, &r, 1, GRADIENT_FILL_RECT_H));
+    EXPECT_EQ(c.at(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(c.at(0, 9), RGB(255, 0, 0));
+    EXPECT_EQ(c.at(5, 3), RGB(127, 0, 127));
+    EXPECT_EQ(c.at(9, 9), RGB(25, 0, 229)); // 9 of 10 steps: the far edge is excluded
+    ASSERT_TRUE(GradientFill(c.dc(), v, 2, &r, 1, GRADIENT_FILL_RECT_V));
+    EXPECT_EQ(c.at(9, 0), RGB(255, 0, 0));
+    EXPECT_EQ(c.at(0, 9), RGB(25, 0, 229));
+
+    MemoryCanvas t(12, 12);
+    TRIVERTEX tv[3] = {{0, 0, 0xFF00, 0, 0, 0}, {10, 0, 0, 0xFF00, 0, 0}, {0, 10, 0, 0, 0xFF00, 0}};
+    GRADIENT_TRIANGLE tri{0, 1, 2};
+    ASSERT_TRUE(GradientFill(t.dc(), tv, 3, &tri, 1, GRADIENT_FILL_TRIANGLE));
+    EXPECT_EQ(t.at(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(t.at(10, 0), RGB(0, 255, 0));
+    EXPECT_EQ(t.at(0, 10), RGB(0, 0, 255));
+    EXPECT_EQ(t.at(9, 9), kWhite); // outside the triangle
+}
+
+TEST(GdiBlit, MaskBltChoosesByMask)
+{
+    MemoryCanvas source(2, 1, kRed);
+    MemoryCanvas dest(2, 1, kBlue);
+    const BYTE maskBits[2] = {0x80, 0x00}; // first pixel 1
+    HBITMAP mask = CreateBitmap(2, 1, 1, 1, maskBits);
+    EXPECT_TRUE(
+        MaskBlt(dest.dc(), 0, 0, 2, 1, source.dc(), 0, 0, mask, 0, 0, MAKEROP4(SRCCOPY, 0x00AA0029u)));
+    EXPECT_EQ(dest.at(0, 0), kRed);
+    EXPECT_EQ(dest.at(1, 0), kBlue);
+    DeleteObject(mask);
+}
+
+TEST(GdiObjects, StaleAndStockHandles)
+{
+    HPEN pen = CreatePen(PS_DASH, 2, kRed);
+    LOGPEN lp{};
+    ASSERT_EQ(GetObject(pen, sizeof(lp), &lp), static_cast<int>(sizeof(LOGPEN)));
+    EXPECT_EQ(lp.lopnStyle, static_cast<UINT>(PS_DASH));
+    EXPECT_EQ(lp.lopnWidth.x, 2);
+    EXPECT_TRUE(DeleteObject(pen));
+    EXPECT_FALSE(DeleteObject(pen));
+    EXPECT_EQ(GetObject(pen, sizeof(lp), &lp), 0);
+    HGDIOBJ stock = GetStockObject(BLACK_BRUSH);
+    EXPECT_TRUE(DeleteObject(stock));
+    EXPECT_EQ(GetObjectType(stock), static_cast<DWORD>(OBJ_BRUSH)); // still there
+    EXPECT_EQ(GetObjectType(CreateCompatibleDC(nullptr)), static_cast<DWORD>(OBJ_MEMDC));
+}
+
+TEST(GdiObjects, LogFontRoundTrips)
+{
+    LOGFONT lf{};
+    lf.lfHeight = -13;
+    lf.lfWeight = FW_BOLD;
+    lf.lfItalic = 1;
+    lf.lfEscapement = 900;
+    lf.lfCharSet = ANSI_CHARSET;
+    std::strcpy(lf.lfFaceName, "Microsoft Sans Serif");
+    HFONT font = CreateFontIndirect(&lf);
+    LOGFONT back{};
+    ASSERT_EQ(GetObject(font, sizeof(back), &back), static_cast<int>(sizeof(LOGFONT)));
+    EXPECT_EQ(std::memcmp(&lf, &back, sizeof(LOGFONT)), 0);
+    EXPECT_EQ(GetObject(font, 0, nullptr), static_cast<int>(sizeof(LOGFONT)));
+    DeleteObject(font);
+}
+
+TEST(GdiObjects, BitmapRecordsAndSections)
+{
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 3, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    DIBSECTION ds{};
+    ASSERT_EQ(GetObject(section, sizeof(ds), &ds), 104);
+    EXPECT_EQ(ds.dsBm.bmWidthBytes, 12);
+    EXPECT_EQ(ds.dsBm.bmBits, bits);
+    EXPECT_EQ(ds.dsBmih.biSizeImage, 24u);
+    BITMAP bm{};
+    EXPECT_EQ(GetObject(section, sizeof(bm), &bm), 32);
+    // Bottom-up rows: the first row in memory is the bottom one.
+    static_cast<BYTE*>(bits)[2] = 0xFF; // red of (0, bottom)
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, section);
+    EXPECT_EQ(GetPixel(dc, 0, 1), kRed);
+    SetPixel(dc, 2, 0, kBlue); // top row: the second row in memory
+    EXPECT_EQ(static_cast<BYTE*>(bits)[12 + 6], 0xFF);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    HBITMAP ddb = CreateBitmap(5, 3, 1, 32, nullptr);
+    EXPECT_EQ(GetObject(ddb, sizeof(ds), &ds), 32); // not a section: only BITMAP
+    DeleteObject(ddb);
+    DeleteObject(section);
+}
+
+TEST(GdiObjects, DibitsConvertBetweenFormats)
+{
+    HBITMAP ddb = CreateBitmap(2, 2, 1, 32, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, ddb);
+    SetPixel(dc, 0, 0, kRed);  // top left
+    SetPixel(dc, 1, 1, kBlue); // bottom right
+    SelectObject(dc, old);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    EXPECT_NE(GetDIBits(dc, ddb, 0, 2, nullptr, &info, DIB_RGB_COLORS), 0);
+    EXPECT_EQ(info.bmiHeader.biWidth, 2);
+    EXPECT_EQ(info.bmiHeader.biBitCount, 32);
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    BYTE rows[16] = {};
+    ASSERT_EQ(GetDIBits(dc, ddb, 0, 2, rows, &info, DIB_RGB_COLORS), 2);
+    EXPECT_EQ(rows[3 + 0], 0xFF); // bottom row first: blue at x 1
+    EXPECT_EQ(rows[8 + 2], 0xFF); // then the top row: red at x 0
+    rows[8 + 2] = 0;
+    rows[8 + 1] = 0xFF; // make the top left green
+    ASSERT_EQ(SetDIBits(dc, ddb, 0, 2, rows, &info, DIB_RGB_COLORS), 2);
+    SelectObject(dc, ddb);
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 255, 0));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(ddb);
+}
+
+TEST(GdiObjects, RegionsCombine)
+{
+    HRGN a = CreateRectRgn(0, 0, 10, 10);
+    HRGN b = CreateRectRgn(5, 5, 15, 15);
+    HRGN out = CreateRectRgn(0, 0, 0, 0);
+    struct Case {
+        int mode;
+        int complexity;
+        POINT in, out;
+    };
+    const Case cases[] = {
+        {RGN_AND, SIMPLEREGION, {7, 7}, {2, 2}},
+        {RGN_OR, COMPLEXREGION, {12, 12}, {12, 2}},
+        {RGN_DIFF, COMPLEXREGION, {2, 2}, {7, 7}},
+        {RGN_XOR, COMPLEXREGION, {12, 12}, {7, 7}},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(CombineRgn(out, a, b, k.mode), k.complexity) << k.mode;
+        EXPECT_TRUE(PtInRegion(out, k.in.x, k.in.y)) << k.mode;
+        EXPECT_FALSE(PtInRegion(out, k.out.x, k.out.y)) << k.mode;
+    }
+    const POINT triangle[3] = {{0, 0}, {10, 0}, {0, 10}};
+    HRGN poly = CreatePolygonRgn(triangle, 3, WINDING);
+    EXPECT_TRUE(PtInRegion(poly, 2, 2));
+    EXPECT_FALSE(PtInRegion(poly, 8, 8));
+    for (HRGN r : {a, b, out, poly})
+        DeleteObject(r);
+}
+
+TEST(GdiObjects, DeviceCapsAndCheckBitmap)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    EXPECT_TRUE(GetDeviceCaps(dc, RASTERCAPS) & RC_STRETCHBLT);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 96);
+    HBITMAP check = LoadOEMBitmap(OBM_CHECK);
+    BITMAP bm{};
+    ASSERT_TRUE(GetObject(check, sizeof(bm), &bm));
+    EXPECT_EQ(bm.bmWidth, 16);
+    EXPECT_EQ(bm.bmHeight, 16);
+    HGDIOBJ old = SelectObject(dc, check);
+    int black = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            black += GetPixel(dc, x, y) == 0;
+    EXPECT_GT(black, 10);
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 255, 255));
+    SelectObject(dc, old);
+    DeleteObject(check);
+    DeleteDC(dc);
+}
+
+TEST(GdiObjects, BitmapInOneDcAtATime)
+{
+    HBITMAP bitmap = CreateBitmap(2, 2, 1, 32, nullptr);
+    HDC a = CreateCompatibleDC(nullptr);
+    HDC b = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(a, bitmap);
+    EXPECT_NE(old, nullptr);
+    EXPECT_EQ(SelectObject(b, bitmap), nullptr);
+    SelectObject(a, old);
+    EXPECT_NE(SelectObject(b, bitmap), nullptr);
+    DeleteDC(a);
+    DeleteDC(b);
+    DeleteObject(bitmap);
+}

@@ -1,0 +1,132 @@
+#include "platform/gui/TextOutHook.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/gui/tests/OffscreenApplication.h"
+
+using Recorder = qxtest::TextRecorder;
+
+namespace {
+
+bool Same(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+HFONT SansFont(int height)
+{
+    LOGFONT lf{};
+    lf.lfHeight = height;
+    lf.lfWeight = FW_NORMAL;
+    std::strcpy(lf.lfFaceName, "MS Shell Dlg");
+    return CreateFontIndirect(&lf);
+}
+
+} // namespace
+
+TEST(TextOutHookTest, CalcRectEqualsTheRecordedBox)
+{
+    struct Case {
+        const char* text;
+        UINT format;
+        size_t lines; // at least
+    };
+    const Case cases[] = {
+        {"Price", DT_SINGLELINE | DT_LEFT | DT_TOP, 1},   {"&Open chart", DT_SINGLELINE, 1},
+        {"one two three four five six", DT_WORDBREAK, 2}, {"first\nsecond line", DT_LEFT, 2},
+        {"a\tb", DT_SINGLELINE | DT_EXPANDTABS, 1},
+    };
+    qxtest::MemoryCanvas c(200, 100);
+    HFONT font = SansFont(-11);
+    HGDIOBJ old = SelectObject(c.dc(), font);
+    for (const Case& k : cases) {
+        RECT calc{10, 5, 80, 90};
+        const int height = DrawText(c.dc(), k.text, -1, &calc, k.format | DT_CALCRECT);
+        EXPECT_EQ(height, calc.bottom - calc.top) << k.text;
+        Recorder recorder;
+        RECT draw{10, 5, 80, 90};
+        DrawText(c.dc(), k.text, -1, &draw, k.format);
+        ASSERT_GE(recorder.records.size(), k.lines) << k.text;
+        RECT bounds = recorder.records.front().bounds;
+        for (const auto& r : recorder.records) {
+            bounds.right = std::max(bounds.right, r.bounds.right);
+            bounds.bottom = std::max(bounds.bottom, r.bounds.bottom);
+        }
+        EXPECT_TRUE(Same(bounds, calc)) << k.text << ": " << bounds.right << "," << bounds.bottom << " vs "
+                                        << calc.right << "," << calc.bottom;
+        EXPECT_TRUE(Same(recorder.records.front().rect, draw));
+    }
+    // The prefix is drawn without its ampersand; a doubled one stays as one.
+    Recorder recorder;
+    RECT r{0, 0, 200, 20};
+    DrawText(c.dc(), "&Save && close", -1, &r, DT_SINGLELINE);
+    ASSERT_EQ(recorder.records.size(), 1u);
+    EXPECT_EQ(recorder.records[0].text, "Save & close");
+    SelectObject(c.dc(), old);
+    DeleteObject(font);
+}
+
+TEST(TextOutHookTest, AlignmentPlacesTheBox)
+{
+    qxtest::MemoryCanvas c(200, 60);
+    Recorder recorder;
+    RECT r{0, 0, 200, 60};
+    DrawText(c.dc(), "Mid", -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    DrawText(c.dc(), "End", -1, &r, DT_SINGLELINE | DT_RIGHT | DT_BOTTOM);
+    ASSERT_EQ(recorder.records.size(), 2u);
+    const RECT mid = recorder.records[0].bounds;
+    EXPECT_LE(std::abs((mid.left + mid.right) - 200), 1);
+    EXPECT_LE(std::abs((mid.top + mid.bottom) - 60), 1);
+    EXPECT_EQ(recorder.records[1].bounds.right, 200);
+    EXPECT_EQ(recorder.records[1].bounds.bottom, 60);
+    // ExtTextOut with right and baseline alignment: the box ends at x and its ascent sits above y.
+    SetTextAlign(c.dc(), TA_RIGHT | TA_BASELINE);
+    TEXTMETRIC tm{};
+    GetTextMetrics(c.dc(), &tm);
+    ExtTextOut(c.dc(), 150, 40, 0, nullptr, "42.5", 4, nullptr);
+    ASSERT_EQ(recorder.records.size(), 3u);
+    EXPECT_EQ(recorder.records[2].bounds.right, 150);
+    EXPECT_EQ(recorder.records[2].bounds.top, 40 - tm.tmAscent);
+    EXPECT_FALSE(recorder.records[2].drawText);
+}
+
+TEST(TextOutHookTest, EllipsisFitsTheWidth)
+{
+    qxtest::MemoryCanvas c(200, 20);
+    Recorder recorder;
+    RECT r{0, 0, 60, 20};
+    DrawText(c.dc(), "A rather long label for a narrow cell", -1, &r, DT_SINGLELINE | DT_END_ELLIPSIS);
+    ASSERT_EQ(recorder.records.size(), 1u);
+    const CString& shown = recorder.records[0].text;
+    EXPECT_EQ(shown.Right(3), "...");
+    EXPECT_LE(recorder.records[0].bounds.right, 60);
+    RECT path{0, 0, 90, 20};
+    DrawText(c.dc(), "/home/user/Quotes/daily/IBM.csv", -1, &path, DT_SINGLELINE | DT_PATH_ELLIPSIS);
+    EXPECT_EQ(recorder.records[1].text.Right(8), "/IBM.csv");
+    EXPECT_NE(recorder.records[1].text.Find("..."), -1);
+}
+
+TEST(TextOutHookTest, TextPixelsKeepToTheirBoxAndColour)
+{
+    qxtest::MemoryCanvas c(80, 30);
+    SetTextColor(c.dc(), RGB(255, 0, 0));
+    SetBkMode(c.dc(), TRANSPARENT);
+    RECT r{5, 5, 75, 25};
+    DrawText(c.dc(), "WWW", -1, &r, DT_SINGLELINE);
+    SIZE extent{};
+    GetTextExtentPoint32(c.dc(), "WWW", 3, &extent);
+    int red = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 80; ++x) {
+            const COLORREF p = c.at(x, y);
+            EXPECT_TRUE(p == RGB(255, 0, 0) || p == RGB(255, 255, 255)) << x << "," << y; // no antialiasing
+            if (p == RGB(255, 0, 0)) {
+                ++red;
+                EXPECT_TRUE(x >= 5 && x < 5 + extent.cx + 1 && y >= 5 && y < 5 + extent.cy) << x << "," << y;
+            }
+        }
+    EXPECT_GT(red, 20);
+}

@@ -1,0 +1,10 @@
+// Text widths measured with a DC's selected font, in the forms the path and news helpers take.
+#pragma once
+
+#include "foundation/NewsArticle.h"
+#include "foundation/PathHelpers.h"
+#include "platform/gui/DC.h"
+
+// The DC must outlive the function.
+TextWidthFunction MakeTextWidthFunction(CDC* dc);
+CNewsArticle::TextWidthFunc MakeNewsTextWidthFunc(CDC* dc);
