@@ -258,8 +258,161 @@ BOOL CalcDirectionalMovement(const T* close, const T* low, const T* high, int n,
     return TRUE;
 }
 
+template <class T> BOOL CalcDetrendedPriceOsc(const T* close, int n, T* out, int nOut, int period)
+{
+    if (!ArePointersValid(2, close, out) || period < 1 || !HasHistory(n, nOut, period)) return FALSE;
+    if (nOut == 0) return TRUE;
+    // The average for output k ends half a period before its bar, so the averages reach back
+    // half a period further than the outputs.
+    const int half = period / 2;
+    std::vector<T> average;
+    if (!MakeTemp(average, nOut + half) ||
+        !CalcSimpleMovingAvg(close, n, average.data(), nOut + half, period))
+        return FALSE;
+    const int base = n - nOut;
+    for (int k = 0; k < nOut; ++k)
+        out[k] = close[base + k] - average[static_cast<size_t>(k)];
+    return TRUE;
+}
+
+namespace {
+constexpr int kMaxVariablePeriod = 200;
+constexpr int kMaxCentredPeriod = 499;
+// The variable average's reference filter value lies this many bars before its first output.
+constexpr int kVariableReferenceLag = 12;
+} // namespace
+
+template <class T> BOOL CalcWeightedMovingAvg(const T* src, int n, T* out, int nOut, int period)
+{
+    if (!ArePointersValid(2, src, out)) return FALSE;
+    const int p = ClampPeriod(period);
+    if (!HasHistory(n, nOut, p)) return FALSE;
+    const double divisor = p * (p + 1) / 2.0;
+    const int base = n - nOut;
+    for (int k = 0; k < nOut; ++k) {
+        double sum = 0;
+        for (int i = 0; i < p; ++i)
+            sum += static_cast<double>(p - i) * static_cast<double>(src[base + k - i]);
+        out[k] = static_cast<T>(sum / divisor);
+    }
+    return TRUE;
+}
+
+template <class T> BOOL CalcTriangularMovingAvg(const T* src, int n, T* out, int nOut, int period)
+{
+    if (!ArePointersValid(2, src, out)) return FALSE;
+    const int p = ClampPeriod(period);
+    if (!HasHistory(n, nOut, p + 2)) return FALSE;
+    const int h = (p + 2) / 2;
+    std::vector<T> first;
+    if (!MakeTemp(first, nOut + h) || !CalcSimpleMovingAvg(src, n, first.data(), nOut + h, h)) return FALSE;
+    return CalcSimpleMovingAvg(first.data(), nOut + h, out, nOut, h);
+}
+
+template <class T> BOOL CalcVerticalHorizontalFilter(const T* src, int n, T* out, int nOut, int period)
+{
+    if (!ArePointersValid(2, src, out) || period < 1 || !HasHistory(n, nOut, period + 1)) return FALSE;
+    const int base = n - nOut;
+    for (int k = 0; k < nOut; ++k) {
+        const int t = base + k;
+        T hi = src[t];
+        T lo = src[t];
+        T changes = 0;
+        for (int i = 0; i < period; ++i) {
+            hi = std::max(hi, src[t - i]);
+            lo = std::min(lo, src[t - i]);
+            changes += static_cast<T>(
+                std::fabs(static_cast<double>(src[t - i]) - static_cast<double>(src[t - i - 1])));
+        }
+        if (changes == 0)
+            out[k] = k == 0 ? T(0) : out[k - 1];
+        else
+            out[k] = static_cast<T>(std::fabs(static_cast<double>(hi) - lo) / changes);
+    }
+    return TRUE;
+}
+
+template <class T> BOOL CalcVariableMovingAvg(const T* src, int n, T* out, int nOut, int period)
+{
+    if (!ArePointersValid(2, src, out)) return FALSE;
+    const int p = std::clamp(period, 1, kMaxVariablePeriod);
+    if (!HasHistory(n, nOut, p + kVariableReferenceLag)) return FALSE;
+    if (nOut == 0) return TRUE;
+    std::vector<T> filter;
+    const int nFilter = nOut + kVariableReferenceLag;
+    if (!MakeTemp(filter, nFilter) || !CalcVerticalHorizontalFilter(src, n, filter.data(), nFilter, p))
+        return FALSE;
+    const double alpha = 2.0 / (p + 1);
+    const T reference = filter[0];
+    const int base = n - nOut;
+    out[0] = src[base];
+    for (int k = 1; k < nOut; ++k) {
+        const double factor =
+            reference == 0 ? alpha
+                           : alpha * (filter[static_cast<size_t>(kVariableReferenceLag + k)] / reference);
+        out[k] = static_cast<T>(factor * src[base + k] + (1 - factor) * out[k - 1]);
+    }
+    return TRUE;
+}
+
+template <class T> BOOL CalcCenteredMovingAvg(const T* src, int n, T* out, int nOut, int period)
+{
+    if (!ArePointersValid(2, src, out)) return FALSE;
+    const int p = std::clamp(period % 2 == 0 ? period + 1 : period, 1, kMaxCentredPeriod);
+    const int h = p / 2;
+    if (!HasHistory(n, nOut, p - 1) || nOut - h < 1) return FALSE;
+    std::vector<T> average;
+    if (!MakeTemp(average, nOut) || !CalcSimpleMovingAvg(src, n, average.data(), nOut, p)) return FALSE;
+    for (int k = 0; k < nOut - h; ++k)
+        out[k] = average[static_cast<size_t>(k + h)];
+    out[nOut - 1] = src[n - 1];
+    return TRUE;
+}
+
+template <class T> BOOL CalcMovingAvg(const T* src, int n, T* out, int nOut, int period, unsigned kind)
+{
+    switch (kind) {
+    case kMovingAvgExponential: return CalcExpMovingAvg(src, n, out, nOut, period);
+    case kMovingAvgWeighted: return CalcWeightedMovingAvg(src, n, out, nOut, period);
+    case kMovingAvgTriangular: return CalcTriangularMovingAvg(src, n, out, nOut, period);
+    case kMovingAvgVariable: return CalcVariableMovingAvg(src, n, out, nOut, period);
+    case kMovingAvgDifference: return CalcRateOfChange(src, n, out, nOut, period);
+    case kMovingAvgCentred: return CalcCenteredMovingAvg(src, n, out, nOut, period);
+    default: return CalcSimpleMovingAvg(src, n, out, nOut, period);
+    }
+}
+
+template <class T>
+BOOL CalcMovingAvgDifference(const T* src, int n, T* out, int nOut, unsigned firstKind, int firstPeriod,
+                             unsigned secondKind, int secondPeriod)
+{
+    if (!ArePointersValid(2, src, out) || !HasHistory(n, nOut, std::max(firstPeriod, secondPeriod)))
+        return FALSE;
+    const bool firstShorter = firstPeriod <= secondPeriod;
+    std::vector<T> longer;
+    if (!MakeTemp(longer, nOut)) return FALSE;
+    std::vector<T> shorter;
+    if (!MakeTemp(shorter, nOut)) return FALSE;
+    if (!CalcMovingAvg(src, n, shorter.data(), nOut, firstShorter ? firstPeriod : secondPeriod,
+                       firstShorter ? firstKind : secondKind) ||
+        !CalcMovingAvg(src, n, longer.data(), nOut, firstShorter ? secondPeriod : firstPeriod,
+                       firstShorter ? secondKind : firstKind))
+        return FALSE;
+    for (int k = 0; k < nOut; ++k)
+        out[k] = shorter[static_cast<size_t>(k)] - longer[static_cast<size_t>(k)];
+    return TRUE;
+}
+
 #define ZEVA_INSTANTIATE_BOTH(T)                                                                             \
     template BOOL CalcSimpleMovingAvg<T>(const T*, int, T*, int, int);                                       \
+    template BOOL CalcDetrendedPriceOsc<T>(const T*, int, T*, int, int);                                     \
+    template BOOL CalcMovingAvg<T>(const T*, int, T*, int, int, unsigned);                                   \
+    template BOOL CalcWeightedMovingAvg<T>(const T*, int, T*, int, int);                                     \
+    template BOOL CalcTriangularMovingAvg<T>(const T*, int, T*, int, int);                                   \
+    template BOOL CalcVerticalHorizontalFilter<T>(const T*, int, T*, int, int);                              \
+    template BOOL CalcVariableMovingAvg<T>(const T*, int, T*, int, int);                                     \
+    template BOOL CalcCenteredMovingAvg<T>(const T*, int, T*, int, int);                                     \
+    template BOOL CalcMovingAvgDifference<T>(const T*, int, T*, int, unsigned, int, unsigned, int);          \
     template BOOL CalcExpMovingAvg<T>(const T*, int, T*, int, int);                                          \
     template BOOL CalcRateOfChange<T>(const T*, int, T*, int, int);                                          \
     template BOOL CalcRSI<T>(const T*, int, T*, int, int);                                                   \
@@ -275,3 +428,5 @@ ZEVA_INSTANTIATE_BOTH(double)
 template BOOL CalcAroonOscillator<double>(const double*, int, double*, int, int, double*, double*);
 template BOOL CalcDirectionalMovement<float>(const float*, const float*, const float*, int, float*, int, int,
                                              float*, float*, float*);
+template BOOL CalcDirectionalMovement<double>(const double*, const double*, const double*, int, double*, int,
+                                              int, double*, double*, double*);

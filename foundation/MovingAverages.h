@@ -21,6 +21,8 @@ template <class T> BOOL CalcRateOfChange(const T* src, int n, T* out, int nOut, 
 // flat window gives exactly 50.
 template <class T> BOOL CalcRSI(const T* src, int n, T* out, int nOut, int period);
 template <class T> BOOL CalcMACDLine(const T* src, int n, T* out, int nOut, int fastPeriod, int slowPeriod);
+// close[t] minus the simple average of the period that ends period / 2 bars before t.
+template <class T> BOOL CalcDetrendedPriceOsc(const T* close, int n, T* out, int nOut, int period);
 template <class T>
 BOOL CalcMACDHistogram(const T* src, int n, T* out, int nOut, int fastPeriod, int slowPeriod,
                        int signalPeriod);
@@ -43,3 +45,32 @@ BOOL CalcAroonOscillator(const T* src, int n, T* out, int nOut, int period, T* p
 template <class T>
 BOOL CalcDirectionalMovement(const T* close, const T* low, const T* high, int n, T* out, int nOut, int period,
                              T* pDX = nullptr, T* pPlusDI = nullptr, T* pMinusDI = nullptr);
+
+// Moving-average kinds by code: 0 simple, 1 exponential, 2 weighted, 3 triangular, 4 variable,
+// 5 difference (the rate of change with the period as lag), 6 centred; any other code is simple.
+enum EMovingAvgKind : unsigned {
+    kMovingAvgSimple = 0,
+    kMovingAvgExponential = 1,
+    kMovingAvgWeighted = 2,
+    kMovingAvgTriangular = 3,
+    kMovingAvgVariable = 4,
+    kMovingAvgDifference = 5,
+    kMovingAvgCentred = 6,
+};
+template <class T> BOOL CalcMovingAvg(const T* src, int n, T* out, int nOut, int period, unsigned kind);
+// Weight p on the newest value down to 1 on the oldest; the sum is formed in double.
+template <class T> BOOL CalcWeightedMovingAvg(const T* src, int n, T* out, int nOut, int period);
+// A simple average of a simple average, both over ceil((period + 1) / 2).
+template <class T> BOOL CalcTriangularMovingAvg(const T* src, int n, T* out, int nOut, int period);
+// (highest - lowest) / sum of |changes| over the period; a zero sum repeats the previous output.
+template <class T> BOOL CalcVerticalHorizontalFilter(const T* src, int n, T* out, int nOut, int period);
+// An exponential recursion seeded with the raw first value whose factor follows the filter's
+// value relative to the one twelve bars before the first output.
+template <class T> BOOL CalcVariableMovingAvg(const T* src, int n, T* out, int nOut, int period);
+// The simple average over an odd window centred on the bar; the last output is the last value and
+// the h - 1 outputs before it are left as they were (no window fits there).
+template <class T> BOOL CalcCenteredMovingAvg(const T* src, int n, T* out, int nOut, int period);
+// The shorter period's average minus the longer one's (the first when the periods are equal).
+template <class T>
+BOOL CalcMovingAvgDifference(const T* src, int n, T* out, int nOut, unsigned firstKind, int firstPeriod,
+                             unsigned secondKind, int secondPeriod);

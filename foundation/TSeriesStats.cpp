@@ -110,5 +110,49 @@ template <class T> BOOL TSeriesStats<T>::ScaleData(T* data, int count, int metho
     return TRUE;
 }
 
+template <class T> T TSeriesStats<T>::ScaleValue(T value) const
+{
+    if (m_SourceWidth == 0) {
+        if (value == m_SourceMin) return static_cast<T>(m_TargetA + m_TargetWidth / 2);
+        return static_cast<T>(value < m_SourceMin ? m_TargetA : m_TargetB);
+    }
+    T t = value;
+    switch (m_Method) {
+    case 0:
+    case 1: break;
+    case 2: t = CubicScaleValue(value, &m_Centre); break;
+    case 3: t = static_cast<T>(std::tanh(value * m_Gain) - m_Centre); break;
+    case 4: t = SafeLog(value, m_LogBase); break;
+    case 5: t = CubicScaleValue(SafeLog(value, FALSE), &m_Centre); break;
+    default: return 0;
+    }
+    return static_cast<T>((t - m_SourceMin) * m_SourceRecip * m_TargetWidth + m_TargetA);
+}
+
+template <class T> T TSeriesStats<T>::UnscaleValue(T value) const
+{
+    if (m_TargetWidth == 0) {
+        // Compared in the record's precision, so that a stored bound is met exactly.
+        const T lower = static_cast<T>(m_TargetA);
+        if (value == lower) return static_cast<T>(m_SourceMin + m_SourceWidth / 2);
+        return value < lower ? m_SourceMin : m_SourceMax;
+    }
+    const T v = static_cast<T>((value - m_TargetA) * m_TargetRecip * m_SourceWidth + m_SourceMin);
+    switch (m_Method) {
+    case 0:
+    case 1: return v;
+    case 2: return (v + m_Centre) * (v + m_Centre) * (v + m_Centre);
+    case 3: return m_Gain == 0 ? T(0) : static_cast<T>(std::atanh(v + m_Centre) / m_Gain);
+    case 4:
+        if (!(v > 0)) return 0;
+        return static_cast<T>(m_LogBase ? std::pow(10.0, v) : std::exp(static_cast<double>(v)));
+    case 5: {
+        const T c = (v + m_Centre) * (v + m_Centre) * (v + m_Centre);
+        return static_cast<T>(std::exp(static_cast<double>(c)));
+    }
+    default: return 0;
+    }
+}
+
 template struct TSeriesStats<float>;
 template struct TSeriesStats<double>;

@@ -44,6 +44,13 @@ template <class T> struct TSeriesStats {
     // A value range still (0, 0) is measured from the transformed data. Any other method leaves
     // the values alone. FALSE only for a null array or a negative count.
     BOOL ScaleData(T* data, int count, int method, double A, double B);
+
+    // One value through the recorded scaling, and back. Method 3 is tanh(x * gain) - centre here
+    // (its inverse is artanh(v + centre) / gain), the form the networks' outputs are read with.
+    // An empty source width maps the source minimum to the middle of the target, values below
+    // it to the target's first bound and above it to its second; an unknown method gives 0.
+    T ScaleValue(T value) const;
+    T UnscaleValue(T value) const;
 };
 
 // Statistics block of an indicator tuple: 22 fixed records and an owned array of further ones.

@@ -198,7 +198,36 @@ BOOL CalcPriceVolumeTrend(const T* close, const T* volume, int n, T* out, int nO
     return TRUE;
 }
 
+template <class T>
+BOOL CalcAccumDist(const T* close, const T* low, const T* high, const T* volume, int n, T* out, int nOut,
+                   T seed)
+{
+    if (!ArePointersValid(5, close, low, high, volume, out) || !HasHistory(n, nOut, 1)) return FALSE;
+    const int base = n - nOut;
+    // Volume that is not positive has no logarithm: such a bar counts as one without volume.
+    auto value = [&](int t, T previous) {
+        if (high[t] == low[t] || !(volume[t] > 0)) return previous;
+        const double ln = std::log(static_cast<double>(volume[t]));
+        return static_cast<T>(ln * static_cast<double>((close[t] - low[t]) - (high[t] - close[t])) /
+                              static_cast<double>(high[t] - low[t]));
+    };
+    if (nOut == 1) {
+        out[0] = value(base, seed);
+        return TRUE;
+    }
+    if (nOut < 1) return TRUE;
+    out[0] = seed;
+    for (int k = 1; k < nOut; ++k)
+        out[k] = value(base + k, out[k - 1]);
+    return TRUE;
+}
+
 #define ZEVA_INSTANTIATE_BOTH(T)                                                                             \
+    template BOOL CalcAccumDist<T>(const T*, const T*, const T*, const T*, int, T*, int, T);                 \
+    template BOOL CalcMovingStdDev<T>(const T*, int, T*, int, int);                                          \
+    template BOOL CalcBollingerBands<T>(const T*, int, T*, T*, int, int, double);                            \
+    template BOOL CalcPercentOfRange<T>(const T*, int, T*, int, int, double);                                \
+    template BOOL CalcPriceVolumeTrend<T>(const T*, const T*, int, T*, int, T);                              \
     template BOOL CalcAvgTrueRange<T>(const T*, const T*, const T*, int, T*, int, int);                      \
     template BOOL CalcMassIndex<T>(const T*, const T*, int, T*, int, int, int);                              \
     template BOOL CalcChaikinVolatility<T>(const T*, const T*, int, T*, int, int, int);                      \
@@ -206,8 +235,3 @@ BOOL CalcPriceVolumeTrend(const T* close, const T* volume, int n, T* out, int nO
 ZEVA_INSTANTIATE_BOTH(float)
 ZEVA_INSTANTIATE_BOTH(double)
 #undef ZEVA_INSTANTIATE_BOTH
-
-template BOOL CalcMovingStdDev<float>(const float*, int, float*, int, int);
-template BOOL CalcBollingerBands<float>(const float*, int, float*, float*, int, int, double);
-template BOOL CalcPercentOfRange<float>(const float*, int, float*, int, int, double);
-template BOOL CalcPriceVolumeTrend<float>(const float*, const float*, int, float*, int, float);

@@ -32,3 +32,9 @@ BOOL CalcMoneyFlowIndex(const T* high, const T* low, const T* close, const T* vo
 // its own; the first output bar's contribution is not added.
 template <class T>
 BOOL CalcPriceVolumeTrend(const T* close, const T* volume, int n, T* out, int nOut, T start);
+// A value per bar, not a running sum: ln(volume) * ((close - low) - (high - close)) / (high - low).
+// out[0] = seed; a bar without range or volume repeats the previous output (the seed for a single
+// output, which is the last bar's value). Needs one bar before the first output.
+template <class T>
+BOOL CalcAccumDist(const T* close, const T* low, const T* high, const T* volume, int n, T* out, int nOut,
+                   T seed);

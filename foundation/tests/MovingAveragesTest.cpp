@@ -194,6 +194,174 @@ TYPED_TEST(MovingAveragesTyped, StochasticFamily)
     ASSERT_TRUE(CalcStochasticK(top, top, top, 4, &one, 0, 3)); // no outputs: nothing to do
 }
 
+TYPED_TEST(MovingAveragesTyped, DetrendedOscillatorUsesTheAverageHalfAPeriodBack)
+{
+    using T = TypeParam;
+    const std::vector<T> close = {1, 4, 2, 8, 5, 7, 3, 9, 6, 10};
+    const int n = static_cast<int>(close.size());
+    struct Case {
+        int period;
+        int nOut;
+    };
+    const Case cases[] = {{4, 5}, {5, 3}, {1, 9}};
+    for (const Case& c : cases) {
+        std::vector<T> out(static_cast<size_t>(c.nOut));
+        ASSERT_TRUE(CalcDetrendedPriceOsc(close.data(), n, out.data(), c.nOut, c.period)) << c.period;
+        for (int k = 0; k < c.nOut; ++k) {
+            const int t = n - c.nOut + k;
+            const int end = t - c.period / 2;
+            double sum = 0;
+            for (int j = end - c.period + 1; j <= end; ++j)
+                sum += static_cast<double>(close[static_cast<size_t>(j)]);
+            EXPECT_NEAR(out[static_cast<size_t>(k)], close[static_cast<size_t>(t)] - sum / c.period, 1e-5)
+                << "period " << c.period << " output " << k;
+        }
+    }
+    // Period 4 over 10 bars: 5 outputs reach back to bar 0; 6 pass the period rule but their first
+    // average would need a bar before it.
+    std::vector<T> out(7, static_cast<T>(kCanary));
+    EXPECT_TRUE(CalcDetrendedPriceOsc(close.data(), n, out.data(), 5, 4));
+    out.assign(7, static_cast<T>(kCanary));
+    EXPECT_FALSE(CalcDetrendedPriceOsc(close.data(), n, out.data(), 6, 4));
+    EXPECT_EQ(out[0], static_cast<T>(kCanary));
+    EXPECT_FALSE(CalcDetrendedPriceOsc(close.data(), n, out.data(), 7, 4));
+    EXPECT_FALSE(CalcDetrendedPriceOsc(close.data(), n, out.data(), 3, 0));
+}
+
+// Mean of src[end - period + 1 .. end].
+template <class T> double WindowMean(const std::vector<T>& src, int end, int period)
+{
+    double sum = 0;
+    for (int i = end - period + 1; i <= end; ++i)
+        sum += static_cast<double>(src[static_cast<size_t>(i)]);
+    return sum / period;
+}
+
+TYPED_TEST(MovingAveragesTyped, MovingAverageKindsByCode)
+{
+    using T = TypeParam;
+    const std::vector<T> x = {3, 7, 2, 9, 4, 8, 1, 6, 5, 10, 2, 7, 3, 11, 6, 4, 9, 12, 5, 8};
+    const int n = static_cast<int>(x.size());
+    const int m = 4;
+    auto run = [&](unsigned kind, int period) {
+        std::vector<T> out(m, static_cast<T>(kCanary));
+        EXPECT_TRUE(CalcMovingAvg(x.data(), n, out.data(), m, period, kind)) << kind << " " << period;
+        return out;
+    };
+    for (int j = 0; j < m; ++j) {
+        const int s = n - m + j;
+        EXPECT_NEAR(run(kMovingAvgSimple, 5)[j], WindowMean(x, s, 5), 1e-5) << j;
+        EXPECT_NEAR(run(9, 5)[j], WindowMean(x, s, 5), 1e-5) << "unknown kinds are simple";
+        // Period 10 smooths twice over 6, period 9 over 5.
+        double twice10 = 0, twice9 = 0;
+        for (int i = 0; i < 6; ++i)
+            twice10 += WindowMean(x, s - i, 6) / 6;
+        for (int i = 0; i < 5; ++i)
+            twice9 += WindowMean(x, s - i, 5) / 5;
+        EXPECT_NEAR(run(kMovingAvgTriangular, 10)[j], twice10, 1e-5) << j;
+        EXPECT_NEAR(run(kMovingAvgTriangular, 9)[j], twice9, 1e-5) << j;
+        const double back = static_cast<double>(x[static_cast<size_t>(s - 3)]);
+        EXPECT_NEAR(run(kMovingAvgDifference, 3)[j], (x[static_cast<size_t>(s)] - back) / back, 1e-5) << j;
+    }
+    // Period 1 (and anything below it) copies the input for the averaging kinds.
+    for (unsigned kind :
+         {kMovingAvgSimple, kMovingAvgExponential, kMovingAvgWeighted, kMovingAvgTriangular}) {
+        for (int period : {1, 0, -3}) {
+            const std::vector<T> out = run(kind, period);
+            for (int j = 0; j < m; ++j)
+                EXPECT_EQ(out[j], x[static_cast<size_t>(n - m + j)]) << kind << " " << period;
+        }
+    }
+    // Period 4 is raised to 5 and centred (h = 2): of ten outputs, 0..7 are averages, 9 is the last
+    // value and 8 keeps what it held.
+    std::vector<T> centred(10, static_cast<T>(kCanary));
+    ASSERT_TRUE(CalcMovingAvg(x.data(), n, centred.data(), 10, 4, kMovingAvgCentred));
+    for (int j = 0; j < 8; ++j)
+        EXPECT_NEAR(centred[j], WindowMean(x, n - 10 + j + 2, 5), 1e-5) << j;
+    EXPECT_EQ(centred[8], static_cast<T>(kCanary)) << "no centred window fits there";
+    EXPECT_EQ(centred[9], x.back());
+}
+
+TYPED_TEST(MovingAveragesTyped, WeightedAndVariableAverages)
+{
+    using T = TypeParam;
+    const T four[] = {5, 1, 2, 3};
+    T one = 0;
+    ASSERT_TRUE(CalcMovingAvg(four, 4, &one, 1, 3, kMovingAvgWeighted));
+    EXPECT_NEAR(one, 14.0 / 6, 1e-6);
+    T two[2] = {static_cast<T>(kCanary), static_cast<T>(kCanary)};
+    EXPECT_FALSE(CalcMovingAvg(four, 4, two, 2, 3, kMovingAvgWeighted));
+    EXPECT_EQ(two[0], static_cast<T>(kCanary));
+
+    // Flat up to the reference position, so the factor is the plain 2 / (p + 1), seeded with the
+    // raw first value.
+    std::vector<T> x(30, T(5));
+    for (int i = 24; i < 30; ++i)
+        x[static_cast<size_t>(i)] = static_cast<T>(5 + 2 * (i - 23));
+    const int period = 3;
+    const int m = 8;
+    std::vector<T> out(m);
+    ASSERT_TRUE(CalcMovingAvg(x.data(), 30, out.data(), m, period, kMovingAvgVariable));
+    double expected = static_cast<double>(x[22]);
+    EXPECT_EQ(out[0], x[22]);
+    for (int j = 1; j < m; ++j) {
+        expected = 0.5 * static_cast<double>(x[static_cast<size_t>(22 + j)]) + 0.5 * expected;
+        EXPECT_NEAR(out[j], expected, 1e-5) << j;
+    }
+    // The filter needs one bar more than the factor's reference: 3 + 13 bars before the output.
+    out.resize(15);
+    EXPECT_TRUE(CalcMovingAvg(x.data(), 30, out.data(), 14, period, kMovingAvgVariable));
+    EXPECT_FALSE(CalcMovingAvg(x.data(), 30, out.data(), 15, period, kMovingAvgVariable));
+}
+
+TYPED_TEST(MovingAveragesTyped, HistoryNeededByKind)
+{
+    using T = TypeParam;
+    const std::vector<T> x = {4, 6, 5, 7, 9, 8, 10, 12};
+    const int n = static_cast<int>(x.size());
+    struct Case {
+        unsigned kind;
+        int period;
+        int history; // fewest bars before the first output
+    };
+    const Case cases[] = {{kMovingAvgSimple, 3, 2},     {kMovingAvgExponential, 3, 3},
+                          {kMovingAvgWeighted, 3, 3},   {kMovingAvgTriangular, 3, 5},
+                          {kMovingAvgDifference, 3, 3}, {kMovingAvgCentred, 3, 2}};
+    for (const Case& c : cases) {
+        std::vector<T> out(static_cast<size_t>(n));
+        EXPECT_TRUE(CalcMovingAvg(x.data(), n, out.data(), n - c.history, c.period, c.kind)) << c.kind;
+        EXPECT_FALSE(CalcMovingAvg(x.data(), n, out.data(), n - c.history + 1, c.period, c.kind)) << c.kind;
+    }
+}
+
+TYPED_TEST(MovingAveragesTyped, MovingAverageDifferenceIsShorterMinusLonger)
+{
+    using T = TypeParam;
+    const std::vector<T> x = {3, 7, 2, 9, 4, 8, 1, 6, 5, 10, 2, 7};
+    const int n = static_cast<int>(x.size());
+    const int m = 3;
+    std::vector<T> a(m), b(m), ab(m), ba(m), same(m);
+    ASSERT_TRUE(CalcMovingAvg(x.data(), n, a.data(), m, 3, kMovingAvgWeighted));
+    ASSERT_TRUE(CalcMovingAvg(x.data(), n, b.data(), m, 6, kMovingAvgSimple));
+    ASSERT_TRUE(
+        CalcMovingAvgDifference(x.data(), n, ab.data(), m, kMovingAvgWeighted, 3, kMovingAvgSimple, 6));
+    ASSERT_TRUE(
+        CalcMovingAvgDifference(x.data(), n, ba.data(), m, kMovingAvgSimple, 6, kMovingAvgWeighted, 3));
+    for (int j = 0; j < m; ++j) {
+        EXPECT_NEAR(ab[j], a[j] - b[j], 1e-6) << j;
+        EXPECT_EQ(ba[j], ab[j]) << "the order of the two does not matter";
+    }
+    // Equal periods: the first minus the second.
+    std::vector<T> simple3(m);
+    ASSERT_TRUE(CalcMovingAvg(x.data(), n, simple3.data(), m, 3, kMovingAvgSimple));
+    ASSERT_TRUE(
+        CalcMovingAvgDifference(x.data(), n, same.data(), m, kMovingAvgWeighted, 3, kMovingAvgSimple, 3));
+    for (int j = 0; j < m; ++j)
+        EXPECT_NEAR(same[j], a[j] - simple3[j], 1e-6) << j;
+    EXPECT_FALSE(
+        CalcMovingAvgDifference(x.data(), n, same.data(), n - 5, kMovingAvgSimple, 3, kMovingAvgSimple, 6));
+}
+
 TEST(CalcAroonOscillator, CountsBarsSinceTheExtremes)
 {
     const double rising[] = {1, 2, 3, 4, 5, 6, 7, 8};

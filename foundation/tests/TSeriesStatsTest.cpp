@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -232,6 +233,101 @@ TYPED_TEST(TSeriesStatsTyped, SourceRangeAndAssignment)
     EXPECT_EQ(b.m_Gain, 0.125);
     EXPECT_EQ(b.m_SourceMin, T(5));
     EXPECT_EQ(b.m_ValueRange.m_Max, T(5));
+}
+
+// ScaleValue of a raw value gives what ScaleData wrote for it, and UnscaleValue brings it back.
+// Method 3 is left to the next test: ScaleData centres before the tangent, ScaleValue after it.
+TYPED_TEST(TSeriesStatsTyped, ScaleValueRepeatsScaleDataAndUnscaleValueInvertsIt)
+{
+    using T = TypeParam;
+    const std::vector<T> raw = {1.5, 4, 9, 20, 55, 130};
+    struct Case {
+        int method;
+        int logBase;
+    };
+    const Case cases[] = {{0, 0}, {1, 0}, {2, 0}, {4, 0}, {4, 1}, {5, 0}};
+    for (const Case& c : cases) {
+        TSeriesStats<T> stats;
+        stats.m_LogBase = c.logBase;
+        std::vector<T> scaled = raw;
+        ASSERT_TRUE(stats.ScaleData(scaled.data(), static_cast<int>(scaled.size()), c.method, -0.9, 0.9));
+        for (size_t i = 0; i < raw.size(); ++i) {
+            const T y = stats.ScaleValue(raw[i]);
+            EXPECT_NEAR(y, scaled[i], 1e-5) << "method " << c.method << " value " << raw[i];
+            EXPECT_NEAR(stats.UnscaleValue(y) / raw[i], 1.0, 1e-5)
+                << "method " << c.method << " value " << raw[i];
+        }
+    }
+}
+
+TYPED_TEST(TSeriesStatsTyped, ScaleValueAndUnscaleValueByMethod)
+{
+    using T = TypeParam;
+    TSeriesStats<T> base;
+    base.m_TargetA = 0;
+    base.m_TargetB = 1;
+    base.m_TargetWidth = 1;
+    base.m_TargetRecip = 1;
+    base.SetSourceRange(T(-1), T(1));
+    base.m_Centre = T(0.25);
+    base.m_Gain = 0.5;
+    // y is the scaled value of x, so v = 2y - 1 is the transformed value.
+    struct Case {
+        int method;
+        int logBase;
+        double x;
+        double y;
+    };
+    const double tanhGain = (std::tanh(0.8 * 0.5) - 0.25 + 1) / 2;
+    const Case cases[] = {
+        {0, 0, 0.6, 0.8},
+        {2, 0, 0.125, 0.625},             // cbrt 0.5 - 0.25 = 0.25
+        {3, 0, 0.8, tanhGain},            // tanh(x * g) - c
+        {4, 0, std::exp(0.5), 0.75},      // ln
+        {4, 1, std::pow(10.0, 0.4), 0.7}, // log10
+        {5, 0, std::exp(0.125), 0.625},   // ln, cbrt, minus centre
+        {-1, 0, 0.6, 0},                  // unknown method
+    };
+    for (const Case& c : cases) {
+        TSeriesStats<T> stats = base;
+        stats.m_Method = c.method;
+        stats.m_LogBase = c.logBase;
+        EXPECT_NEAR(stats.ScaleValue(static_cast<T>(c.x)), c.y, 1e-6) << "method " << c.method;
+        const double expectedBack = c.method < 0 ? 0.0 : c.x;
+        EXPECT_NEAR(stats.UnscaleValue(static_cast<T>(c.y)), expectedBack, 1e-5 * std::max(1.0, c.x))
+            << "method " << c.method;
+    }
+    // A transformed value not above 0 has no logarithm to come back from.
+    TSeriesStats<T> logRecord = base;
+    logRecord.m_Method = 4;
+    EXPECT_EQ(logRecord.UnscaleValue(T(0.25)), T(0)) << "v = -0.5";
+    EXPECT_EQ(logRecord.ScaleValue(T(-3)), T(0.5)) << "log of a non-positive value is 0";
+    // Method 3 without a gain has no inverse.
+    TSeriesStats<T> flat = base;
+    flat.m_Method = 3;
+    flat.m_Gain = 0;
+    EXPECT_EQ(flat.UnscaleValue(T(0.7)), T(0));
+}
+
+TYPED_TEST(TSeriesStatsTyped, EmptyWidthsMapToTheMiddleOrAnEnd)
+{
+    using T = TypeParam;
+    TSeriesStats<T> stats;
+    stats.m_Method = 2;
+    stats.m_TargetA = -0.9;
+    stats.m_TargetB = 0.9;
+    stats.m_TargetWidth = 1.8;
+    stats.SetSourceRange(T(3), T(3));
+    EXPECT_NEAR(stats.ScaleValue(T(3)), 0.0, 1e-7);
+    EXPECT_NEAR(stats.ScaleValue(T(2)), -0.9, 1e-7);
+    EXPECT_NEAR(stats.ScaleValue(T(4)), 0.9, 1e-7);
+
+    TSeriesStats<T> noTarget;
+    noTarget.m_TargetA = 0.2;
+    noTarget.SetSourceRange(T(10), T(20));
+    EXPECT_EQ(noTarget.UnscaleValue(T(0.2)), T(15));
+    EXPECT_EQ(noTarget.UnscaleValue(T(0.1)), T(10));
+    EXPECT_EQ(noTarget.UnscaleValue(T(0.3)), T(20));
 }
 
 TEST(TTupleStats, OwnsItsExtraRecords)

@@ -207,6 +207,33 @@ TYPED_TEST(VolatilityTyped, MoneyFlowComparesFlowsNotPrices)
     EXPECT_NEAR(static_cast<double>(one), 100 - 100 / (1 + positive / negative), 1e-4);
 }
 
+TYPED_TEST(VolatilityTyped, AccumDistIsAValuePerBarThatRepeatsOverFlatOrEmptyBars)
+{
+    using T = TypeParam;
+    // Output 0 (bar 1) is the seed; bar 2 has no range and bar 3 no volume: both repeat it.
+    const T close[] = {10, T(11.5), 12, T(12.5), T(13.5), 14};
+    const T low[] = {9, 10, 12, 11, 12, 12};
+    const T high[] = {11, 12, 12, 13, 14, 14};
+    const T volume[] = {100, 1000, 2000, 0, 500, 800};
+    const double bar4 = std::log(500.0) * ((13.5 - 12) - (14 - 13.5)) / 2.0;
+    const double bar5 = std::log(800.0) * ((14 - 12) - (14 - 14)) / 2.0;
+    T out[5];
+    ASSERT_TRUE(CalcAccumDist(close, low, high, volume, 6, out, 5, T(3)));
+    const double expected[] = {3, 3, 3, bar4};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR(out[k], expected[k], 1e-5) << k;
+    EXPECT_NEAR(out[4], bar5, 1e-5) << "not a running sum";
+    T one;
+    ASSERT_TRUE(CalcAccumDist(close, low, high, volume, 6, &one, 1, T(3)));
+    EXPECT_NEAR(one, bar5, 1e-5) << "a single output is the last bar's value";
+    ASSERT_TRUE(CalcAccumDist(close, low, high, volume, 3, &one, 1, T(3)));
+    EXPECT_EQ(one, T(3)) << "a single flat bar gives the seed";
+    T canary = static_cast<T>(kCanary);
+    EXPECT_FALSE(CalcAccumDist(close, low, high, volume, 5, out, 5, T(3))) << "needs a bar before";
+    EXPECT_FALSE(CalcAccumDist(close, low, high, static_cast<const T*>(nullptr), 6, &canary, 1, T(3)));
+    EXPECT_EQ(canary, static_cast<T>(kCanary));
+}
+
 TEST(CalcPriceVolumeTrend, OneOutputAddsTheBarTwoDoNot)
 {
     const float close[] = {10, 11, 12.1f};
