@@ -35,10 +35,12 @@ function(zeva_add_tests)
         ZEVA_SHARED_TESTDATA="${CMAKE_SOURCE_DIR}/../shared/testdata"
         ZEVA_BINARY_DIR="${CMAKE_BINARY_DIR}")
     zeva_warnings(${T_NAME})
+    # The variables reach both the discovery run and every test through `env`: a list handed to
+    # gtest_discover_tests' PROPERTIES keeps only its first element.
+    set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "env;LC_ALL=C;${T_ENVIRONMENT}")
     gtest_discover_tests(${T_NAME}
         DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "LC_ALL=C;${T_ENVIRONMENT}")
+        DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # A ctest entry that runs part of a test program under its own environment, e.g. a time zone:
