@@ -11,6 +11,7 @@ namespace {
 constexpr const char* kTrainingTaskName = "Synaptor.dll (Network Training)";
 constexpr double kPassShare = 0.05;            // of the training window presented per pass
 constexpr double kSmallestTestError = 0.00001; // a test error at or below it is no result
+constexpr double kLargestEvalErrorMax = 25.0;  // the worst evaluation error kept
 constexpr double kLargestInitialBound = 0.9;
 constexpr int kDefaultThrottleInterval = 5;
 
@@ -432,6 +433,42 @@ template <class T> BOOL TSynaptorImp<T>::ComputeTestError(int weightSet)
     if (!m_pData) return FALSE;
     const BOOL ok = ComputeWindowError(m_pData->TestLWB, m_pData->TestUPB, weightSet, &TestError);
     if (ok) TestErrorMax = std::max(TestErrorMax, TestError);
+    return ok;
+}
+
+template <class T> BOOL TSynaptorImp<T>::ComputeEvalError(int weightSet)
+{
+    CSingleLock lock(&m_ObjectLock, TRUE);
+    if (!m_pData) return FALSE;
+    const BOOL ok = ComputeWindowError(m_pData->EvalLWB, m_pData->EvalUPB, weightSet, &EvalError);
+    if (ok) EvalErrorMax = std::max(EvalErrorMax, EvalError);
+    return ok;
+}
+
+template <class T> BOOL TSynaptorImp<T>::TestForLowError(int* newLowTest, int* newLowEval, int* newHighEval)
+{
+    CSingleLock lock(&m_ObjectLock, TRUE);
+    const BOOL ok = ComputeTestError(0);
+    *newLowTest = *newLowEval = *newHighEval = 0;
+    if (LowError > TestError && TestError > kSmallestTestError) LowError = TestError;
+    if (HighError < TestError) HighError = TestError;
+    if (TestErrorMin > TestError) {
+        TestErrorMin = TestError;
+        SaveWeightsBest();
+        *newLowTest = 1;
+        BestPass = TrainCount;
+        // Measured without the routine's own maximum, so that the worst evaluation error is
+        // raised (and capped) by the rule below and its flag reports it.
+        if (m_pData) ComputeWindowError(m_pData->EvalLWB, m_pData->EvalUPB, 0, &EvalError);
+    }
+    if (EvalErrorMax < EvalError) {
+        EvalErrorMax = std::min(EvalError, T(kLargestEvalErrorMax));
+        *newHighEval = 1;
+    }
+    if (EvalErrorMin > EvalError) {
+        EvalErrorMin = EvalError;
+        *newLowEval = 1;
+    }
     return ok;
 }
 

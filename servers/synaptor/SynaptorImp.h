@@ -93,7 +93,11 @@ public:
     BOOL PresentEntry(TTrainingData<T>& data, int weightSet, int entry, bool update, bool error);
     // Sums of per-entry errors over a window, presented with the error flag alone.
     BOOL ComputeTestError(int weightSet);
+    BOOL ComputeEvalError(int weightSet);
     BOOL ComputeTrainError(int weightSet);
+    // The test error with the current weights against the best and worst seen; a new lowest test
+    // error saves the best weights and measures the evaluation window.
+    BOOL TestForLowError(int* newLowTest, int* newLowEval, int* newHighEval);
 
     // ---- cascade neurons ----------------------------------------------------------------------
     BOOL SetCascadeNeuron(int n);
