@@ -472,6 +472,23 @@ template <class T> BOOL TSynaptorImp<T>::TestForLowError(int* newLowTest, int* n
     return ok;
 }
 
+template <class T> void TSynaptorImp<T>::SumOutputWeights(int weightSet, int layer, T* sums) const
+{
+    if (!sums || layer < 0 || layer >= static_cast<int>(m_Layers.size())) return;
+    const int n = m_Layers[layer]->GetNeurons();
+    std::fill_n(sums, n, T(0));
+    if (weightSet < 0 || weightSet > 1 || layer + 1 >= static_cast<int>(m_Layers.size())) return;
+    const TLayer<T>& next = *m_Layers[layer + 1];
+    const T* matrix = weightSet == 1 ? next.m_pBestWeights : next.m_pWeights;
+    if (!matrix) return;
+    const int width = std::min(n, next.GetWidth());
+    for (int k = 0; k < next.GetNeurons(); ++k) {
+        const T* row = matrix + std::size_t(k) * next.GetStride();
+        for (int i = 0; i < width; ++i)
+            sums[i] += row[i];
+    }
+}
+
 template <class T> BOOL TSynaptorImp<T>::ComputeTrainError(int weightSet)
 {
     CSingleLock lock(&m_ObjectLock, TRUE);

@@ -98,6 +98,9 @@ public:
     // The test error with the current weights against the best and worst seen; a new lowest test
     // error saves the best weights and measures the evaluation window.
     BOOL TestForLowError(int* newLowTest, int* newLowEval, int* newHighEval);
+    // For each neuron of layer n, the sum of its outgoing weights (weight set 0 current, 1 best;
+    // zeros for any other set or a layer without a successor).
+    void SumOutputWeights(int weightSet, int layer, T* sums) const;
 
     // ---- cascade neurons ----------------------------------------------------------------------
     BOOL SetCascadeNeuron(int n);
