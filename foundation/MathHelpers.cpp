@@ -309,3 +309,30 @@ int ScaleArrayToRange(double* data, int n, double targetLow, double targetHigh, 
 {
     return ScaleArrayToRangeT(data, n, targetLow, targetHigh, dataMin, dataMax, rangeGiven, clamp);
 }
+
+WORD GetIndicatorDataMask(int indicator)
+{
+    struct Need {
+        WORD mask;
+        int indicators[9];
+    };
+    // Unlisted numbers up to 115 need a column no series has; -1 ends a row.
+    static const Need kNeeds[] = {
+        {AVAILABLE_CLOSE, {13, 44, 45, 46, 48, 81, 85, 113, 115}},
+        {AVAILABLE_OPEN, {110, -1}},
+        {AVAILABLE_HIGH, {111, -1}},
+        {AVAILABLE_LOW, {112, -1}},
+        {AVAILABLE_HIGH | AVAILABLE_LOW, {19, -1}},
+        {AVAILABLE_CLOSE | AVAILABLE_HIGH | AVAILABLE_LOW, {11, 27, 49, 89, -1}},
+        {AVAILABLE_VOLUME, {114, -1}},
+        {AVAILABLE_CLOSE | AVAILABLE_VOLUME, {76, -1}},
+        {AVAILABLE_CLOSE | AVAILABLE_HIGH | AVAILABLE_LOW | AVAILABLE_VOLUME, {1, 55, -1}},
+    };
+    if (indicator < 0 || indicator > 115) return 0;
+    for (const Need& need : kNeeds)
+        for (int n : need.indicators) {
+            if (n < 0) break;
+            if (n == indicator) return need.mask;
+        }
+    return AVAILABLE_NEVER;
+}

@@ -62,3 +62,17 @@ inline int ScaleToRange(double* data, int count, double lower, double upper, dou
 {
     return ScaleArrayToRange(data, count, lower, upper, sourceMin, sourceMax, useGivenSource, clamp);
 }
+
+// The columns a series has, and those an indicator needs.
+enum : WORD {
+    AVAILABLE_CLOSE = 0x01,
+    AVAILABLE_OPEN = 0x02,
+    AVAILABLE_HIGH = 0x04,
+    AVAILABLE_LOW = 0x08,
+    AVAILABLE_VOLUME = 0x10,
+    // A column no price series has.
+    AVAILABLE_NEVER = 0x80,
+};
+
+// The columns indicator n (0..115) is computed from; 0 above 115.
+WORD GetIndicatorDataMask(int indicator);

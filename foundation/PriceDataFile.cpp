@@ -4,8 +4,11 @@
 
 #include <cstring>
 
+#include "foundation/FileHeader.h"
 #include "foundation/PathHelpers.h"
 #include "foundation/ServerCreation.h"
+#include "platform/core/Archive.h"
+#include "platform/core/ArchiveException.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/File.h"
 
@@ -21,18 +24,18 @@ CFileStatusExt& CFileStatusExt::ReadFromFile(const CString& path)
 bool CFileStatusExt::operator==(const CFileStatusExt& other) const
 {
     return m_ctime == other.m_ctime && m_mtime == other.m_mtime && m_size == other.m_size &&
-           std::strcmp(m_szFullName, other.m_szFullName) == 0;
+           m_strFullName == other.m_strFullName;
 }
 
 BOOL CFileStatusExt::IsSameFile(const CFileStatus& other) const
 {
-    return strcasecmp(GetFileNameFromPath(m_szFullName), GetFileNameFromPath(other.m_szFullName)) == 0 &&
+    return strcasecmp(GetFileNameFromPath(m_strFullName), GetFileNameFromPath(other.m_strFullName)) == 0 &&
            m_mtime == other.m_mtime && m_size == other.m_size;
 }
 
 BOOL CFileStatusExt::IsValid() const
 {
-    return m_szFullName[0] != 0 && m_size > 0 && m_ctime.GetTime() > 0 && m_mtime.GetTime() > 0;
+    return !m_strFullName.IsEmpty() && m_size > 0 && m_ctime.GetTime() > 0 && m_mtime.GetTime() > 0;
 }
 
 BOOL CFileStatusExt::HasChanged(const CString& path, BOOL takeOver)
@@ -42,6 +45,32 @@ BOOL CFileStatusExt::HasChanged(const CString& path, BOOL takeOver)
     const BOOL changed = !IsSameFile(current);
     if (changed && takeOver == 1) static_cast<CFileStatus&>(*this) = current;
     return changed;
+}
+
+void CFileStatusExt::Empty()
+{
+    *this = CFileStatusExt();
+}
+
+void CFileStatusExt::Serialize(CArchive& ar)
+{
+    int version = 1;
+    SerializeRangedInt(ar, version, TRange<int>(1, 1), 1, "CFileStatusExt");
+    if (ar.IsStoring()) {
+        ar << static_cast<LONGLONG>(m_ctime.GetTime()) << static_cast<LONGLONG>(m_mtime.GetTime())
+           << static_cast<LONGLONG>(m_atime.GetTime()) << m_size << m_attribute;
+        ar.Write(m_szFullName, sizeof(m_szFullName));
+        return;
+    }
+    LONGLONG created = 0, modified = 0, accessed = 0;
+    ar >> created >> modified >> accessed >> m_size >> m_attribute;
+    if (ar.Read(m_szFullName, sizeof(m_szFullName)) != sizeof(m_szFullName))
+        AfxThrowArchiveException(CArchiveException::endOfFile, "CFileStatusExt");
+    m_szFullName[sizeof(m_szFullName) - 1] = 0;
+    m_strFullName = m_szFullName;
+    m_ctime = CTime(created);
+    m_mtime = CTime(modified);
+    m_atime = CTime(accessed);
 }
 
 // ---- the holder -----------------------------------------------------------------------------------
@@ -60,15 +89,8 @@ BOOL CPriceDataFile::CreateServers()
     // A failed creation goes to the creation-error handler, which may set things right (COM, a
     // lost registration) and ask for one more try.
     auto create = [this](REFCLSID clsid, REFIID iid, IUnknown** slot) {
-        HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_ALL, iid, reinterpret_cast<void**>(slot));
-        if (SUCCEEDED(hr) && *slot) return TRUE;
-        *slot = nullptr;
-        if (HandleCreateInstanceError(hr, "Ingestor.dll", &m_CoInitializer, TRUE, "\"Ingestor\"") != 1)
-            return FALSE;
-        hr = CoCreateInstance(clsid, nullptr, CLSCTX_ALL, iid, reinterpret_cast<void**>(slot));
-        if (SUCCEEDED(hr) && *slot) return TRUE;
-        *slot = nullptr;
-        return FALSE;
+        return SUCCEEDED(CreateServerInstance(clsid, iid, reinterpret_cast<void**>(slot), "Ingestor.dll",
+                                              "\"Ingestor\"", &m_CoInitializer));
     };
     if (!m_pData && !create(CLSID_Data, IID_IData, reinterpret_cast<IUnknown**>(&m_pData))) return FALSE;
     if (!m_pIngestor && !create(CLSID_Ingestor, IID_IIngestor, reinterpret_cast<IUnknown**>(&m_pIngestor)))

@@ -6,6 +6,8 @@
 #include "foundation/CoInitializer.h"
 #include "platform/core/FileStatus.h"
 
+class CArchive;
+
 struct stConnectionParams;
 
 class CFileStatusExt : public CFileStatus {
@@ -24,6 +26,11 @@ public:
     // Whether the file differs from the record; with takeOver the record becomes the new status.
     // A file that cannot be read has changed only when the record never held a good state.
     BOOL HasChanged(const CString& path, BOOL takeOver);
+    // Back to the zeroed record of the constructor.
+    void Empty();
+    // The "CFileStatusExt" record, version 1: the three times, the size, the attribute byte and
+    // the full name in its 260-byte field (zeros when it does not fit); 297 bytes.
+    void Serialize(CArchive& ar);
 
     DWORD m_dwExtra1 = 0;
     DWORD m_dwExtra2 = 0;

@@ -102,8 +102,80 @@ BOOL TIndicatorMask::IsBitSet(int bit) const
     return (m_Words[bit / 32] >> (bit % 32)) & 1u ? TRUE : FALSE;
 }
 
+void TIndicatorMask::SetBit(int bit)
+{
+    if (bit < 0 || bit >= kMaskBits) return;
+    m_Words[bit / 32] |= 1u << (bit % 32);
+}
+
 void TIndicatorMask::ClearBit(int bit)
 {
     if (bit < 0 || bit >= kMaskBits) return;
     m_Words[bit / 32] &= ~(1u << (bit % 32));
+}
+
+namespace {
+
+double LogGamma(double x)
+{
+    static const double kCoefficients[6] = {76.18009172947146,  -86.50532032941677,    24.01409824083091,
+                                            -1.231739572450155, 0.1208650973866179e-2, -0.5395239384953e-5};
+    double y = x;
+    double tmp = x + 5.5;
+    tmp -= (x + 0.5) * std::log(tmp);
+    double series = 1.000000000190015;
+    for (double c : kCoefficients)
+        series += c / ++y;
+    return -tmp + std::log(2.5066282746310007 * series / x);
+}
+
+// The continued fraction of the incomplete beta function (modified Lentz).
+double BetaFraction(double a, double b, double x)
+{
+    constexpr int kMaxRounds = 100;
+    constexpr double kEpsilon = 3e-7;
+    constexpr double kTiny = 1e-30;
+    const double qab = a + b, qap = a + 1, qam = a - 1;
+    double c = 1, d = 1 - qab * x / qap;
+    if (std::fabs(d) < kTiny) d = kTiny;
+    d = 1 / d;
+    double h = d;
+    for (int m = 1; m <= kMaxRounds; ++m) {
+        const int m2 = 2 * m;
+        double aa = m * (b - m) * x / ((qam + m2) * (a + m2));
+        d = 1 + aa * d;
+        if (std::fabs(d) < kTiny) d = kTiny;
+        c = 1 + aa / c;
+        if (std::fabs(c) < kTiny) c = kTiny;
+        d = 1 / d;
+        h *= d * c;
+        aa = -(a + m) * (qab + m) * x / ((a + m2) * (qap + m2));
+        d = 1 + aa * d;
+        if (std::fabs(d) < kTiny) d = kTiny;
+        c = 1 + aa / c;
+        if (std::fabs(c) < kTiny) c = kTiny;
+        d = 1 / d;
+        const double del = d * c;
+        h *= del;
+        if (std::fabs(del - 1) < kEpsilon) break;
+    }
+    return h;
+}
+
+} // namespace
+
+double IncompleteBeta(double a, double b, double x)
+{
+    if (x < 0 || x > 1) return 0;
+    const double front =
+        x == 0 || x == 1
+            ? 0.0
+            : std::exp(LogGamma(a + b) - LogGamma(a) - LogGamma(b) + a * std::log(x) + b * std::log(1 - x));
+    if (x < (a + 1) / (a + b + 2)) return front * BetaFraction(a, b, x) / a;
+    return 1 - front * BetaFraction(b, a, 1 - x) / b;
+}
+
+double CalcCorrelationThreshold(int n, double alpha)
+{
+    return IncompleteBeta((n - 3) / 2.0, 0.5, 1 - alpha);
 }

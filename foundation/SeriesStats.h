@@ -29,6 +29,13 @@ template <class T> BOOL CalcStdDev(const T* data, int n, double* out, double mea
 // Pearson correlation; a zero product of the squared sums becomes 1e-10, so a flat series gives 0.
 template <class T> BOOL CalcCorrelationCoef(const T* x, const T* y, int n, double* out);
 
+// The regularised incomplete beta function I_x(a, b) for 0 <= x <= 1: Lanczos log-gamma for the
+// front factor and the continued fraction (at most 100 rounds, relative 3e-7), taken through
+// 1 - I_(1-x)(b, a) above (a + 1) / (a + b + 2); 0 at x = 0, 1 at x = 1, 0 outside [0, 1].
+double IncompleteBeta(double a, double b, double x);
+// The smallest absolute correlation of two n-value windows that is significant at alpha.
+double CalcCorrelationThreshold(int n, double alpha);
+
 // The callers' marker for "no base": the largest float value.
 constexpr double kNoPercentBase = 3.4028234663852886e38;
 
@@ -41,5 +48,6 @@ struct TIndicatorMask {
     DWORD m_Words[4] = {0, 0, 0, 0};
 
     BOOL IsBitSet(int bit) const;
+    void SetBit(int bit);
     void ClearBit(int bit);
 };

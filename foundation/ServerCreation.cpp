@@ -178,3 +178,31 @@ ULONG GetRefCount(IUnknown* object)
         return 0;
     }
 }
+
+namespace {
+
+HRESULT CreateAndQuery(REFCLSID clsid, REFIID iid, void** out)
+{
+    IUnknown* unknown = nullptr;
+    HRESULT hr =
+        CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&unknown));
+    if (SUCCEEDED(hr) && !unknown) hr = E_NOINTERFACE;
+    if (SUCCEEDED(hr)) hr = OleRun(unknown);
+    if (SUCCEEDED(hr)) hr = unknown->QueryInterface(iid, out);
+    if (unknown) unknown->Release();
+    if (FAILED(hr)) *out = nullptr;
+    return hr;
+}
+
+} // namespace
+
+HRESULT CreateServerInstance(REFCLSID clsid, REFIID iid, void** out, const CString& serverFile,
+                             const CString& displayName, CCoInitializer* initializer)
+{
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    HRESULT hr = CreateAndQuery(clsid, iid, out);
+    if (SUCCEEDED(hr)) return hr;
+    if (HandleCreateInstanceError(hr, serverFile, initializer, TRUE, displayName) != 1) return hr;
+    return CreateAndQuery(clsid, iid, out);
+}

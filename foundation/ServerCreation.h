@@ -17,6 +17,11 @@ class CCoInitializer;
 // goes to HandleCreateFailure.
 int HandleCreateInstanceError(HRESULT hr, const CString& serverFile, CCoInitializer* initializer,
                               BOOL showMessage, const CString& displayName);
+// Creates an object by CLSID (as IUnknown, run, then iid into *out); a failure goes to
+// HandleCreateInstanceError and, when it asks for it, the object is created once more. The last
+// creation result; *out is null unless it succeeded.
+HRESULT CreateServerInstance(REFCLSID clsid, REFIID iid, void** out, const CString& serverFile,
+                             const CString& displayName, CCoInitializer* initializer);
 // The second stage: initialises COM when it was not, waits a moment when memory ran short,
 // registers a missing server again from the module folder and waits for that; otherwise shows
 // the creation error (when showMessage is exactly 1) and answers 0.

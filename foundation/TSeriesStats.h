@@ -47,26 +47,41 @@ template <class T> struct TSeriesStats {
 };
 
 // Statistics block of an indicator tuple: 22 fixed records and an owned array of further ones.
-struct TTupleStats {
+// A copy is deep: it gets records of its own.
+template <class T = float> struct TTupleStats {
     static constexpr int kFixedCount = 22;
 
-    TSeriesStats<float> m_Stats[kFixedCount];
-    std::unique_ptr<TSeriesStats<float>[]> m_pExtraStats;
+    TSeriesStats<T> m_Stats[kFixedCount];
+    std::unique_ptr<TSeriesStats<T>[]> m_pExtraStats;
     int m_nExtraStats = 0;
 
     TTupleStats() = default;
-    TTupleStats(const TTupleStats&) = delete;
-    TTupleStats& operator=(const TTupleStats&) = delete;
+    TTupleStats(const TTupleStats& other) { *this = other; }
+    TTupleStats& operator=(const TTupleStats& other)
+    {
+        if (this == &other) return *this;
+        for (int i = 0; i < kFixedCount; ++i)
+            m_Stats[i] = other.m_Stats[i];
+        std::unique_ptr<TSeriesStats<T>[]> extra;
+        if (other.m_pExtraStats && other.m_nExtraStats > 0) {
+            extra = std::make_unique<TSeriesStats<T>[]>(static_cast<size_t>(other.m_nExtraStats));
+            for (int i = 0; i < other.m_nExtraStats; ++i)
+                extra[i] = other.m_pExtraStats[i];
+        }
+        m_pExtraStats = std::move(extra);
+        m_nExtraStats = m_pExtraStats ? other.m_nExtraStats : 0;
+        return *this;
+    }
     ~TTupleStats()
     {
         m_nExtraStats = 0;
         m_pExtraStats.reset();
     }
-};
 
-// The indicator windows' tuple record; the statistics block is its last member.
-template <class T> struct TTupleInfo {
-    virtual ~TTupleInfo() = default;
-
-    TTupleStats m_TupleStats;
+    // Every record's value range back to (0, 0), so that the next scaling measures it.
+    void ResetRanges()
+    {
+        for (auto& s : m_Stats)
+            s.m_ValueRange.SetRange(T(0), T(0));
+    }
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/ServerCreation.h"
+#include "foundation/tests/EngineStubs.h"
 #include "platform/core/Bstr.h"
 
 namespace {
@@ -40,7 +41,7 @@ HRESULT Give(const char* text, BSTR* out, HRESULT hr = S_OK)
     return hr;
 }
 
-class FakeTickerbook : public FakeObject<ITickerbook> {
+class FakeTickerbook : public FakeObject<enginestubs::StubTickerbook<>> {
 public:
     LONG intraday = 0;
     INT interval = 5;
@@ -61,7 +62,7 @@ public:
     }
 };
 
-class FakeSynaptorData : public FakeObject<ISynaptorData> {
+class FakeSynaptorData : public FakeObject<enginestubs::StubSynaptorData<>> {
 public:
     std::vector<LONGLONG> times;
     STDMETHODIMP get_DataEntries(LONG* p) override

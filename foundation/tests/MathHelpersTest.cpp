@@ -215,3 +215,16 @@ TEST(ScaleArrayToRange, LinearMapClampAndReversedNegativeTarget)
 }
 
 } // namespace
+
+TEST(GetIndicatorDataMask, ColumnsOfEachIndicator)
+{
+    const struct {
+        int indicator;
+        WORD mask;
+    } cases[] = {
+        {13, 0x01},  {115, 0x01}, {110, 0x02}, {111, 0x04}, {112, 0x08}, {19, 0x0C},  {11, 0x0D}, {89, 0x0D},
+        {114, 0x10}, {76, 0x11},  {1, 0x1D},   {55, 0x1D},  {0, 0x80},   {109, 0x80}, {116, 0},   {-1, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetIndicatorDataMask(c.indicator), c.mask) << c.indicator;
+}

@@ -114,3 +114,37 @@ TEST(TIndicatorMask, BitsMapToWordsAndRangeIsChecked)
 }
 
 } // namespace
+
+TEST(IncompleteBeta, ClosedFormsAndSymmetry)
+{
+    for (double x : {0.1, 0.35, 0.5, 0.8, 0.97}) {
+        EXPECT_NEAR(IncompleteBeta(1, 1, x), x, 1e-6);
+        EXPECT_NEAR(IncompleteBeta(3, 1, x), x * x * x, 1e-6);
+        EXPECT_NEAR(IncompleteBeta(1, 4, x), 1 - std::pow(1 - x, 4), 1e-6);
+        EXPECT_NEAR(IncompleteBeta(2.5, 7, x), 1 - IncompleteBeta(7, 2.5, 1 - x), 1e-6);
+    }
+    EXPECT_EQ(IncompleteBeta(9, 0.5, 0), 0.0);
+    EXPECT_EQ(IncompleteBeta(9, 0.5, 1), 1.0);
+    EXPECT_EQ(IncompleteBeta(9, 0.5, 1.5), 0.0);
+}
+
+TEST(IncompleteBeta, CorrelationThresholdOfTwentyOneValues)
+{
+    EXPECT_NEAR(CalcCorrelationThreshold(21, 0.05), 0.343, 0.0005);
+    // A longer window makes a smaller correlation significant.
+    EXPECT_LT(CalcCorrelationThreshold(41, 0.05), CalcCorrelationThreshold(21, 0.05));
+}
+
+TEST(TIndicatorMask, SetBitSetsOnlyItsBitInRange)
+{
+    TIndicatorMask mask;
+    mask.SetBit(0);
+    mask.SetBit(37);
+    mask.SetBit(127);
+    mask.SetBit(128);
+    mask.SetBit(-1);
+    EXPECT_EQ(mask.m_Words[0], 1u);
+    EXPECT_EQ(mask.m_Words[1], 1u << 5);
+    EXPECT_EQ(mask.m_Words[2], 0u);
+    EXPECT_EQ(mask.m_Words[3], 0x80000000u);
+}

@@ -240,7 +240,7 @@ TEST(TTupleStats, OwnsItsExtraRecords)
     tuple.m_pExtraStats = std::make_unique<TSeriesStats<float>[]>(3);
     tuple.m_nExtraStats = 3;
     tuple.m_pExtraStats[2].m_Method = 4;
-    EXPECT_EQ(tuple.m_Stats[TTupleStats::kFixedCount - 1].m_ComputeCentre, 1);
+    EXPECT_EQ(tuple.m_Stats[TTupleStats<>::kFixedCount - 1].m_ComputeCentre, 1);
     EXPECT_EQ(tuple.m_pExtraStats[2].m_Method, 4);
 }
 

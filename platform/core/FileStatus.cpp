@@ -17,10 +17,6 @@ constexpr BYTE kReadOnly = 0x01, kHidden = 0x02, kDirectory = 0x10;
 
 BOOL FillStatus(const struct statx& sx, const CString& fullName, CFileStatus& status)
 {
-    if (fullName.GetLength() >= MAX_PATH) {
-        SetLastError(ERROR_FILENAME_EXCED_RANGE);
-        return FALSE;
-    }
     const bool hasBirth = (sx.stx_mask & STATX_BTIME) != 0 && sx.stx_btime.tv_sec != 0;
     status.m_mtime = CTime(sx.stx_mtime.tv_sec);
     status.m_atime = CTime(sx.stx_atime.tv_sec);
@@ -33,7 +29,9 @@ BOOL FillStatus(const struct statx& sx, const CString& fullName, CFileStatus& st
     if (name.GetLength() > 1 && name[0] == '.' && name != "..") attribute |= kHidden;
     status.m_attribute = attribute;
     std::memset(status.m_szFullName, 0, sizeof(status.m_szFullName));
-    std::memcpy(status.m_szFullName, fullName.GetString(), static_cast<size_t>(fullName.GetLength()));
+    if (fullName.GetLength() < MAX_PATH)
+        std::memcpy(status.m_szFullName, fullName.GetString(), static_cast<size_t>(fullName.GetLength()));
+    status.m_strFullName = fullName;
     SetLastError(ERROR_SUCCESS);
     return TRUE;
 }

@@ -1,6 +1,7 @@
 // The file status record of the framework.
 #pragma once
 
+#include "platform/core/String.h"
 #include "platform/core/Time.h"
 #include "platform/core/wintypes.h"
 
@@ -10,12 +11,14 @@ struct CFileStatus {
     CTime m_atime; // last access
     ULONGLONG m_size = 0;
     BYTE m_attribute = 0; // CFile::Attribute bits
+    // The full name in the record's fixed field; all zeros when it does not fit.
     char m_szFullName[MAX_PATH] = {};
+    // The full name whatever its length.
+    CString m_strFullName;
 };
 
 namespace qx {
-// Fills the status of a path (either separator); FALSE for a missing file or a full name that
-// does not fit the record. Sets the last error.
+// Fills the status of a path (either separator); FALSE for a missing file. Sets the last error.
 BOOL QueryFileStatus(LPCTSTR path, CFileStatus& status);
 // The same for an open descriptor, with the name to record.
 BOOL QueryFileStatus(int fd, LPCTSTR fullName, CFileStatus& status);

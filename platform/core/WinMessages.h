@@ -247,3 +247,20 @@
 #define WM_REFLECT_BASE 0xBC00
 // RegisterWindowMessage hands out values from here up to 0xFFFF.
 #define WM_REGISTERED_FIRST 0xC000
+
+// ---- the system's application messages (through the program manager) -------------------------
+#define UM_DATALOADED 0x8014
+#define UM_SETMODIFIED 0x801A
+#define UM_DATARELOADQUERY 0x8039
+#define UM_SHOWMESSAGEONCE 0x804D
+#define UM_APPCLOSING 0x8052
+// The main view's query: wParam 1 asks whether messages may be shown, 5 for the connection settings.
+#define UM_MAINVIEWQUERY 0x8056
+#define UM_QUERYSTATE UM_MAINVIEWQUERY
+#define UM_STREAMINGSTATUS 0x8066
+#define UM_CHAOSSCOREREADY 0x81F4
+#define UM_LEVEL1QUOTE 0x81F9
+#define UM_LEVEL2QUOTE 0x81FB
+#define UM_NEWSITEM 0x81FC
+// The answer of a window that is busy (compared on its low 32 bits).
+#define UM_ANSWER_BUSY 0x8004020Bu

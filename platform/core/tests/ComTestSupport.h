@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/Com.h"
+#include "platform/core/Registry.h"
 
 extern char** environ;
 
@@ -27,6 +28,19 @@ inline std::string ToyModulePath()
 inline std::string RegistrarPath()
 {
     return ZEVA_BINARY_DIR "/bin/qxregsvr";
+}
+
+// A value below HKEY_CLASSES_ROOT (the key's default value for a null name); "(missing)" for a
+// key that does not exist, "(no value)" for a value that does not.
+inline std::string ReadClassesKeyValue(const std::string& path, const char* name = nullptr)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return "(missing)";
+    char buf[1024] = {};
+    DWORD size = sizeof(buf), type = 0;
+    const LSTATUS rc = RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size);
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS ? std::string(buf) : "(no value)";
 }
 
 // A temporary folder, removed with everything in it.

@@ -59,15 +59,17 @@ TEST(CFileStatus, MissingFilesAndOverlongNamesFail)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(status.m_size, 77u);
 
-    // A full name that does not fit the record is refused rather than cut.
+    // A full name that does not fit the record's field is kept whole beside it, never cut.
     std::string deep = folder.Path();
     while (deep.size() < MAX_PATH + 10) {
         deep += "/" + std::string(40, 'd');
         ::mkdir(deep.c_str(), 0700);
     }
     qxtest::WriteBytes(deep + "/f", "1");
-    EXPECT_FALSE(qx::QueryFileStatus((deep + "/f").c_str(), status));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILENAME_EXCED_RANGE));
+    ASSERT_TRUE(qx::QueryFileStatus((deep + "/f").c_str(), status));
+    EXPECT_EQ(status.m_strFullName, CString((deep + "/f").c_str()));
+    EXPECT_EQ(status.m_szFullName[0], 0);
+    EXPECT_EQ(status.m_size, 1u);
 }
 
 } // namespace

@@ -1,0 +1,180 @@
+#include "foundation/BaseProgMgr.h"
+
+#include "foundation/ExceptionExt.h"
+#include "foundation/ThreadPool.h"
+#include "platform/core/Messages.h"
+#include "platform/core/Wnd.h"
+
+namespace {
+constexpr LPCSTR kRingEventName = "Message Handler Lock";
+constexpr DWORD kStopSignalMs = 50;
+} // namespace
+
+CBaseProgMgr::CBaseProgMgr(LPCSTR registryBasePath, int windowSlots)
+    : CGlobalRegistrySettings(registryBasePath), m_pRing(std::make_unique<TQueuedMessage[]>(kRingSize)),
+      m_Queue(kRingSize, kRingWaitMs), m_nWindowSlots(std::max(windowSlots, 0))
+{
+    m_Queue.CreateSignalEvent(kRingEventName);
+    m_pWindows = std::make_unique<CWnd*[]>(static_cast<size_t>(std::max(m_nWindowSlots, 1)));
+    for (int i = 0; i < m_nWindowSlots; ++i)
+        m_pWindows[i] = nullptr;
+    m_pWindowsEnd = m_pWindows.get() + m_nWindowSlots;
+    m_Queue.SetActive(TRUE);
+    m_bMessageThreadRunning = TRUE;
+    // Kept (not auto-deleted) so that the stop can wait for the thread to end.
+    m_pMessageThread =
+        BeginThreadWithAffinity(&CBaseProgMgr::MessageThreadProc, this, THREAD_PRIORITY_NORMAL, TRUE);
+    if (m_pMessageThread) {
+        m_pMessageThread->m_bAutoDelete = FALSE;
+        ResumeThreadObject(m_pMessageThread);
+    } else {
+        m_bMessageThreadRunning = FALSE;
+    }
+}
+
+CBaseProgMgr::~CBaseProgMgr()
+{
+    StopMessageThread();
+}
+
+void CBaseProgMgr::StopMessageThread()
+{
+    if (!m_pMessageThread) return;
+    m_Queue.SetActive(FALSE);
+    m_Queue.Signal();
+    while (WaitForSingleObject(m_pMessageThread->m_hThread, kStopSignalMs) == WAIT_TIMEOUT)
+        m_Queue.Signal();
+    delete m_pMessageThread;
+    m_pMessageThread = nullptr;
+}
+
+UINT CBaseProgMgr::MessageThreadProc(LPVOID self)
+{
+    InstallExceptionTranslator();
+    static_cast<CBaseProgMgr*>(self)->RunMessageThread();
+    return 0;
+}
+
+void CBaseProgMgr::RunMessageThread()
+{
+    for (;;) {
+        const int index = m_Queue.TakeNextWaiting();
+        if (index < 0) break;
+        PostToTable(m_pRing[index]);
+    }
+    m_bMessageThreadRunning = FALSE;
+}
+
+BOOL CBaseProgMgr::RegisterWindow(CWnd* wnd, const CString&)
+{
+    if (!wnd) return FALSE;
+    CSingleLock lock(&m_TableLock, TRUE);
+    CWnd** freeSlot = nullptr;
+    for (CWnd** slot = m_pWindows.get(); slot != m_pWindowsEnd; ++slot) {
+        if (*slot == wnd) return TRUE;
+        if (!*slot && !freeSlot) freeSlot = slot;
+    }
+    if (!freeSlot) return FALSE;
+    *freeSlot = wnd;
+    return TRUE;
+}
+
+BOOL CBaseProgMgr::UnregisterWindow(CWnd* wnd, const CString&)
+{
+    if (!wnd) return FALSE;
+    CSingleLock lock(&m_TableLock, TRUE);
+    for (CWnd** slot = m_pWindows.get(); slot != m_pWindowsEnd; ++slot)
+        if (*slot == wnd) {
+            *slot = nullptr;
+            return TRUE;
+        }
+    return FALSE;
+}
+
+void CBaseProgMgr::SetMainView(CWnd* wnd)
+{
+    m_pMainView = wnd;
+}
+
+void CBaseProgMgr::ClearMainView()
+{
+    m_pMainView = nullptr;
+}
+
+CWnd* CBaseProgMgr::GetMainView() const
+{
+    return m_pMainView.load();
+}
+
+BOOL CBaseProgMgr::PostToWindow(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!wnd || !wnd->GetSafeHwnd()) return FALSE;
+    try {
+        return ::PostMessage(wnd->GetSafeHwnd(), message, wParam, lParam);
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+LRESULT CBaseProgMgr::SendToWindow(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!wnd || !wnd->GetSafeHwnd()) return 0;
+    try {
+        return ::SendMessage(wnd->GetSafeHwnd(), message, wParam, lParam);
+    } catch (...) {
+        return 0;
+    }
+}
+
+void CBaseProgMgr::PostToAll(UINT message, WPARAM wParam, LPARAM lParam, CWnd** first, CWnd** last)
+{
+    // Posting never waits, so the table stays locked while it is walked: an unregistered window
+    // is never reached afterwards.
+    CSingleLock lock(&m_TableLock, TRUE);
+    if (!first) first = m_pWindows.get();
+    if (!last) last = m_pWindowsEnd;
+    for (CWnd** slot = first; slot != last; ++slot)
+        if (*slot) PostToWindow(*slot, message, wParam, lParam);
+}
+
+void CBaseProgMgr::PostToTable(const TQueuedMessage& entry)
+{
+    PostToAll(entry.message, entry.wParam, entry.lParam);
+}
+
+LRESULT CBaseProgMgr::SendToAll(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // A sent message waits for its window's thread, which may register a window meanwhile:
+    // send to a copy of the table.
+    std::vector<CWnd*> windows;
+    {
+        CSingleLock lock(&m_TableLock, TRUE);
+        for (CWnd** slot = m_pWindows.get(); slot != m_pWindowsEnd; ++slot)
+            if (*slot) windows.push_back(*slot);
+    }
+    LRESULT answer = 0;
+    for (CWnd* wnd : windows)
+        answer |= SendToWindow(wnd, message, wParam, lParam);
+    return answer;
+}
+
+BOOL CBaseProgMgr::PostToMainView(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return PostToWindow(m_pMainView.load(), message, wParam, lParam);
+}
+
+LRESULT CBaseProgMgr::SendToMainView(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return SendToWindow(m_pMainView.load(), message, wParam, lParam);
+}
+
+void CBaseProgMgr::BroadcastMessage(UINT message, WPARAM wParam, LPARAM lParam, BOOL queued)
+{
+    if (!queued) {
+        PostToAll(message, wParam, lParam);
+        return;
+    }
+    std::lock_guard writers(m_RingWriters);
+    m_pRing[m_Queue.GetWriteIndex()] = TQueuedMessage{message, wParam, lParam};
+    if (m_Queue.AdvanceWriteIndex()) m_Queue.Signal();
+}

@@ -1,0 +1,113 @@
+// The base of the program manager: its base settings, the table of windows that receive the
+// application's broadcasts, the main view, and a broadcast ring drained by a message thread. The
+// servers receive the program manager as a raw pointer and call this part, so every deliverable
+// builds the same code and the layout is shared.
+#pragma once
+
+#include <memory>
+#include <mutex>
+
+#include "foundation/CircularQueue.h"
+#include "foundation/GlobalRegistrySettings.h"
+#include "interfaces/FetchlinkParams.h"
+#include "platform/core/Sync.h"
+#include "platform/core/Thread.h"
+
+class CWnd;
+
+// One broadcast waiting in the ring (also the entry of the notification channels' rings).
+struct TQueuedMessage {
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+};
+
+// The program's e-mail settings; the support dialog builds one too.
+struct TEmailSettings {
+    CString EmailName;
+    CString EmailAddress;
+    CString Unused1;
+    CString EmailSMTPServer;
+    CString Unused2;
+    CString Unused3;
+    CString SMTPUserName;
+    CString SMTPPassword;
+    int Reserved = 110;
+    int EmailSMTPPort = 25;
+    int eMailingCellPhone = 0;
+    int SMTPRequiresAuth = 0;
+};
+
+using TProxySettings = stConnectionParams;
+
+class CBaseProgMgr : private CGlobalRegistrySettings {
+public:
+    static constexpr int kRingSize = 500;
+    static constexpr int kRingWaitMs = 750;
+
+    CBaseProgMgr(LPCSTR registryBasePath, int windowSlots);
+    ~CBaseProgMgr();
+    CBaseProgMgr(const CBaseProgMgr&) = delete;
+    CBaseProgMgr& operator=(const CBaseProgMgr&) = delete;
+
+    // Ends the message thread (a broadcast still in the ring is delivered first); at once when it
+    // has ended already.
+    void StopMessageThread();
+
+    // TRUE when the window is in the table or took its first free slot; FALSE when it is full.
+    BOOL RegisterWindow(CWnd* wnd, const CString& name);
+    // Clears the window's slot; no broadcast reaches it once this has returned.
+    BOOL UnregisterWindow(CWnd* wnd, const CString& name);
+    void SetMainView(CWnd* wnd);
+    void ClearMainView();
+    CWnd* GetMainView() const;
+
+    // 0 for no window or a window without a handle.
+    static BOOL PostToWindow(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT SendToWindow(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // Posts to every slot of [first, last); null bounds stand for the window table's own.
+    void PostToAll(UINT message, WPARAM wParam, LPARAM lParam, CWnd** first = nullptr, CWnd** last = nullptr);
+    // The bitwise OR of every registered window's answer.
+    LRESULT SendToAll(UINT message, WPARAM wParam, LPARAM lParam);
+    BOOL PostToMainView(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT SendToMainView(UINT message, WPARAM wParam, LPARAM lParam);
+    // Queued: through the ring and the message thread (the caller never waits); otherwise posted
+    // to every registered window at once. A queued broadcast finding the ring full is dropped.
+    void BroadcastMessage(UINT message, WPARAM wParam, LPARAM lParam, BOOL queued);
+
+    BOOL IsMessageThreadRunning() const { return m_bMessageThreadRunning.load(); }
+    const CRegistrySection& GetRegistry() const { return *this; }
+
+    // ---- base settings ----------------------------------------------------------------------------
+    int m_nColorKind = 0;
+    BOOL m_bAllowFeedback = TRUE;
+    BOOL m_bAutoSave = FALSE;
+    BOOL m_bAutoUpdate = TRUE;
+    BOOL m_bReloadLastFile = FALSE;
+    BOOL m_bUseOnlineTutorials = FALSE;
+    BOOL m_bUseTrayIcon = TRUE;
+    COLORREF m_GradientStart2 = 0;
+    COLORREF m_GradientEnd2 = 0;
+    int m_nAutoUpdateInterval = 15;
+    TEmailSettings m_EmailSettings;
+    int m_nEmailFormat = 0;
+    TProxySettings m_ProxySettings;
+
+private:
+    static UINT MessageThreadProc(LPVOID self);
+    void RunMessageThread();
+    void PostToTable(const TQueuedMessage& entry);
+
+    std::atomic<BOOL> m_bMessageThreadRunning{FALSE};
+    std::unique_ptr<TQueuedMessage[]> m_pRing;
+    CCircularQueue m_Queue;
+    // Guards the window table (and the notification channels' tables).
+    mutable CCriticalSection m_TableLock;
+    std::unique_ptr<CWnd*[]> m_pWindows;
+    CWnd** m_pWindowsEnd = nullptr;
+    int m_nWindowSlots = 0;
+    std::atomic<CWnd*> m_pMainView{nullptr};
+    // Several threads may queue at once.
+    std::mutex m_RingWriters;
+    CWinThread* m_pMessageThread = nullptr;
+};

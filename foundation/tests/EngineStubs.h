@@ -1,0 +1,202 @@
+// Bases for test doubles of the engine interfaces: every member answers E_NOTIMPL, the
+// IDispatch part answers E_NOTIMPL too; the IUnknown part is the double's own (Base may be a
+// CComObjectBase over the interface). A double overrides what its test needs.
+#pragma once
+
+#include "interfaces/ISynaptorData.h"
+#include "interfaces/ITickerbook.h"
+
+namespace enginestubs {
+
+template <class Base> class StubDispatch : public Base {
+public:
+    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
+    {
+        return E_NOTIMPL;
+    }
+};
+
+template <class Base = ITickerbook> class StubTickerbook : public StubDispatch<Base> {
+public:
+    STDMETHODIMP get_Version(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_dllFilePath(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP Serialize(CArchive*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_Entries(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_OriginalClosePtr(void**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_OriginalEntries(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_IndicatorSetCount(LONG, int*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_SecurityType(SHORT*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_SecurityType(SHORT) override { return E_NOTIMPL; }
+    STDMETHODIMP get_OriginalOpenPtr(void**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_OriginalHighPtr(void**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_OriginalLowPtr(void**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_OriginalVolumePtr(void**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_OriginalDatesPtr(LONGLONG**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_StockSymbol(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_StockSymbol(BSTR) override { return E_NOTIMPL; }
+    STDMETHODIMP get_SecuritysName(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_SecuritysName(BSTR) override { return E_NOTIMPL; }
+    STDMETHODIMP get_DatesPtr(LONGLONG**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_OriginalDataOffset(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_Notes(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_Notes(BSTR) override { return E_NOTIMPL; }
+    STDMETHODIMP get_DataFileLoc(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_DataFileLoc(BSTR) override { return E_NOTIMPL; }
+    STDMETHODIMP get_Close30DayAvgRange(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_AvgStdDev(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_AvgSkewness(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_AvgKurtosis(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_Close30DayAvgMovementRatio(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIndicatorSet(LONG, TNNSet<float>**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetNNDataPtr(CCOMContainer*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_FilePath(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_FilePath(BSTR) override { return E_NOTIMPL; }
+    STDMETHODIMP AttachProgramManager(CBaseProgMgr*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_RequestedEntries(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_RequestedEntries(int) override { return E_NOTIMPL; }
+    STDMETHODIMP LoadData(int, CCOMContainer*, int*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_InputClosePtr(void**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_LastDate(LONGLONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetBaseClassPtr(void**) override { return E_NOTIMPL; }
+    STDMETHODIMP SetTo(CCOMContainer*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_IsUpToDate(LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_DataProvider(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_DataProvider(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_ScalingMethod(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_ScalingMethod(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_DataPtr(CCOMContainer*) override { return E_NOTIMPL; }
+    STDMETHODIMP CleanUp() override { return E_NOTIMPL; }
+    STDMETHODIMP get_InputClose(void**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_InputVolume(void**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_InputOpen(void**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_InputHigh(void**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_InputLow(void**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_OutputClose(void**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_OutputOpen(void**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_OutputHigh(void**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_OutputLow(void**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_OutputVolume(void**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_OriginalTimePtr(LONGLONG**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_TimePtr(LONGLONG**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_SpecializedData(LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_SpecializedData(LONG) override { return E_NOTIMPL; }
+    STDMETHODIMP get_UseAdjClose(LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_UseAdjClose(LONG) override { return E_NOTIMPL; }
+    STDMETHODIMP GetQuote(int, stConnectionParams*, TFinancialQuote*) override { return E_NOTIMPL; }
+    STDMETHODIMP LoginDataProvider(int, BSTR, BSTR, LONG, int*) override { return E_NOTIMPL; }
+    STDMETHODIMP StreamData(int, BSTR, LONG, int, BSTR, LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP ChangeStreamingSymbols(int, BSTR) override { return E_NOTIMPL; }
+    STDMETHODIMP get_IsDataProviderLoggedIn(int, LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP InitializeStreamingWnd(CWnd*) override { return E_NOTIMPL; }
+    STDMETHODIMP DestroyStreamingWnd() override { return E_NOTIMPL; }
+    STDMETHODIMP AutoSelectTrainingPeriod(double*, int*, LONG*, LONG, LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetSubscriptionURL(int, BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP LogoutDataProvider(int) override { return E_NOTIMPL; }
+    STDMETHODIMP StopStreaming(int) override { return E_NOTIMPL; }
+    STDMETHODIMP ClearStreamingSymbols(int) override { return E_NOTIMPL; }
+    STDMETHODIMP LinkDataProvider(int, int, CCOMContainer*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_IsIntradayData(LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_IsIntradayData(LONG) override { return E_NOTIMPL; }
+    STDMETHODIMP get_IntradayInterval(INT*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_IntradayInterval(INT) override { return E_NOTIMPL; }
+    STDMETHODIMP AttachDataProviderPtr(SHORT, CIQFeedData*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_IsMetaStockData(LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_AllowStreamingData(LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_AllowStreamingData(LONG) override { return E_NOTIMPL; }
+    STDMETHODIMP get_UsingAdjClose(LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetCenteredRatio(double*, LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_IsRealTimeData(LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_Sector(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_Sector(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_Industry(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_Industry(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_StreamingStatus(int, int*) override { return E_NOTIMPL; }
+    STDMETHODIMP Clear() override { return E_NOTIMPL; }
+    STDMETHODIMP get_ChaosScore(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_ExtrapolationScore(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_QuoteInterval(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_QuoteInterval(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_LoadingData(LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP AddStreamSymbol(int, BSTR, LONG, LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP RemoveStreamSymbol(int, BSTR, LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP AddLevelIISymbol(int, BSTR, LONG, LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP RemoveLevelIISymbol(int, BSTR, LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP ClearLevelIISymbols(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_DataProviderAvailable(int, LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP DeleteData() override { return E_NOTIMPL; }
+    STDMETHODIMP get_MaxSymbolsAllowed(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_WatchingSymbolsCount(int*) override { return E_NOTIMPL; }
+};
+
+template <class Base = ISynaptorData> class StubSynaptorData : public StubDispatch<Base> {
+public:
+    STDMETHODIMP CalculatePosition(int, int, int, int*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetAccumDistValue(void*, int, void*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetBaseClass(void**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetInputData(int, int, const int*, void*, void*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetOriginalData(int, void*, void*, void*, void*, void*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetPVTValue(void*, int, void*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetTargetData(int, int, const int*, void*) override { return E_NOTIMPL; }
+    STDMETHODIMP InitializeData(CCOMContainer*) override { return E_NOTIMPL; }
+    STDMETHODIMP RandomTrainEntry(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP RebuildInput(void*, void*, const void*) override { return E_NOTIMPL; }
+    STDMETHODIMP RestoreData(LONG) override { return E_NOTIMPL; }
+    STDMETHODIMP SaveData(LONG) override { return E_NOTIMPL; }
+    STDMETHODIMP SetDataType(int) override { return E_NOTIMPL; }
+    STDMETHODIMP SetTo(CCOMContainer*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_DataEntries(LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_DataFileLoc(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_DataFileLoc(BSTR) override { return E_NOTIMPL; }
+    STDMETHODIMP get_DatesPtr(LONGLONG**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_EvalEntries(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_EvalLWB(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_EvalLWB(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_EvalUPB(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_EvalUPB(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_IndicatorSet(int, void**) override { return E_NOTIMPL; }
+    STDMETHODIMP put_IndicatorSet(int, void*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_InputDataMean(void*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_InputDataMean(const void*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_InputScaleRange(void*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_InputScaleRange(const void*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_LastAccumDistValue(void*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_LastAccumDistValue(const void*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_LastDate(LONGLONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_LastPVTValue(void*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_LastPVTValue(const void*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_Lock(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_OriginalClosePtr(void**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_OriginalEntries(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_OriginalHighPtr(void**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_OriginalLowPtr(void**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_OriginalOpenPtr(void**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_OriginalVolumePtr(void**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_OutputScaleRange(void*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_OutputScaleRange(const void*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_OutputScaler(int, void**) override { return E_NOTIMPL; }
+    STDMETHODIMP put_OutputScaler(int, const void*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_PredictionOffset(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_ScalingMethod(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_ScalingMethod(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_Symbol(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_TestEntries(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_TestEntries(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_TestLWB(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_TestLWB(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_TestUPB(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_TestUPB(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_TimePtr(LONGLONG**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_TrainEntries(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_TrainEntries(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_TrainLWB(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_TrainLWB(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_TrainUPB(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_TrainUPB(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_TrainingEntries(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_TrainingEntries(int) override { return E_NOTIMPL; }
+};
+
+} // namespace enginestubs

@@ -1,0 +1,83 @@
+#include "foundation/FileHeader.h"
+#include "platform/core/Archive.h"
+#include "platform/core/Bstr.h"
+#include "platform/core/Path.h"
+#include "servers/tickerbook/TickerbookImp.h"
+
+namespace {
+
+constexpr LPCSTR kDefaultFormatCode = "5,4,3,2,1,0";
+constexpr int kReservedDoubles = 3;
+constexpr int kReservedInts = 5;
+
+void SkipInts(CArchive& ar, int count)
+{
+    int ignored = 0;
+    for (int i = 0; i < count; ++i)
+        ar >> ignored;
+}
+
+} // namespace
+
+void TTickerbookImp::Serialize(CArchive& ar, CCriticalSection& objectLock)
+{
+    const BOOL storing = ar.IsStoring();
+    if (!storing) {
+        Clear(TRUE);
+        ClearTexts();
+    }
+    InputSet.Serialize(ar);
+    OutputSet.Serialize(ar);
+    int version = kTickerbookSectionVersion;
+    SerializeRangedInt(ar, version, TRange<int>(1, kTickerbookSectionVersion), 1, "TTickerbookImp");
+    CSingleLock lock(&objectLock, TRUE);
+    IData* data = Data();
+    if (storing) {
+        EnsureDataFileLoc();
+        StockSymbol.MakeUpper();
+        BSTR code = nullptr;
+        data->get_FormatCode(&code);
+        CString format = code ? CString(code, static_cast<int>(SysStringLen(code))) : CString();
+        SysFreeString(code);
+        if (format.IsEmpty()) format = kDefaultFormatCode;
+        ar << DataFileLoc << StockSymbol << SecuritysName << Notes << format;
+        ar << InputSet.SmoothingPeriod << RequestedEntries << IntradayInterval << Industry << IsIntradayData
+           << static_cast<int>(static_cast<WORD>(SecurityType)) << Sector << 0 << ScalingMethod
+           << InputSet.SmoothingType;
+        for (int i = 0; i < kReservedDoubles; ++i)
+            ar << 0.0;
+        for (int i = 0; i < kReservedInts; ++i)
+            ar << 0;
+        LoadedFileStatus.Serialize(ar);
+        return;
+    }
+    SectionVersion = version;
+    CString format;
+    ar >> DataFileLoc >> StockSymbol >> SecuritysName >> Notes >> format;
+    DataFileLoc = qx::NormalizePath(DataFileLoc);
+    int securityType = 0, storedSmoothingType = 1;
+    ar >> InputSet.SmoothingPeriod >> RequestedEntries >> IntradayInterval >> Industry >> IsIntradayData >>
+        securityType >> Sector;
+    SkipInts(ar, 2); // reserved; the stored scaling method is not used
+    ar >> storedSmoothingType;
+    double ignored = 0;
+    for (int i = 0; i < kReservedDoubles; ++i)
+        ar >> ignored;
+    SkipInts(ar, kReservedInts);
+
+    ExtrapolationScore = -2.0;
+    ChaosScore = -2.0;
+    ScalingMethod = kDefaultScalingMethod;
+    NetworkData()->put_ScalingMethod(ScalingMethod);
+    data->put_ScalingMethod(ScalingMethod);
+    data->put_FormatCode(CComBSTR(format));
+    SecurityType = static_cast<SHORT>(securityType);
+    InputSet.SmoothingType = storedSmoothingType;
+    UpToDateChecked = UpToDate = 0;
+    StockSymbol.MakeUpper();
+    if (version >= 2)
+        LoadedFileStatus.Serialize(ar);
+    else
+        LoadedFileStatus.Empty();
+    EnsureDataFileLoc();
+}

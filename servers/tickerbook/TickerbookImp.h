@@ -1,0 +1,225 @@
+// TTickerbookImp: everything the system knows about one security while a prediction file is
+// open. The COM class CTickerbook serialises the calls that change it and forwards to it.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include "foundation/COMContainer.h"
+#include "foundation/CircularQueue.h"
+#include "foundation/CoInitializer.h"
+#include "foundation/PriceDataFile.h"
+#include "foundation/TTupleInfo.h"
+#include "interfaces/FetchlinkParams.h"
+#include "platform/core/String.h"
+#include "platform/core/Sync.h"
+#include "platform/core/Thread.h"
+#include "platform/core/Time.h"
+#include "platform/core/Wnd.h"
+
+class CArchive;
+class CBaseProgMgr;
+
+// One queue of streaming notifications (quotes, book entries, news) and the thread that posts its
+// items to the main view.
+struct TNotificationQueue {
+    TNotificationQueue(int capacity, UINT message, LPCSTR taskName);
+    ~TNotificationQueue();
+    TNotificationQueue(const TNotificationQueue&) = delete;
+    TNotificationQueue& operator=(const TNotificationQueue&) = delete;
+
+    CCircularQueue Queue;
+    std::vector<void*> Items;
+    const UINT Message;
+    const LPCSTR TaskName;
+    std::atomic<BOOL> Running{FALSE};
+    CWinThread* Thread = nullptr;
+};
+class CTickerbook;
+class TTickerbookImp;
+
+// The window through which the provider side reaches the main program; registered with the
+// program manager so that it receives the application's broadcasts.
+class CSecuritysMsgWnd : public CWnd {
+public:
+    explicit CSecuritysMsgWnd(TTickerbookImp* owner) : m_pOwner(owner) {}
+    ~CSecuritysMsgWnd() override { DestroyWindow(); }
+    TTickerbookImp* m_pOwner;
+};
+
+// The sizes of the load rule.
+constexpr int kMinimumOriginalEntries = 675;
+constexpr int kMinimumEntries = 450;
+constexpr int kReservedEntries = 225;
+constexpr int kDefaultRequestedEntries = 750;
+constexpr int kLoadCapacity = 10000;
+constexpr int kDefaultScalingMethod = 5;
+constexpr int kTickerbookSectionVersion = 2;
+// The data-provider code of a series read from its file.
+constexpr int kOfflineProvider = -2;
+
+class TTickerbookImp {
+public:
+    using Element = float;
+
+    explicit TTickerbookImp(CTickerbook* owner);
+    virtual ~TTickerbookImp();
+    TTickerbookImp(const TTickerbookImp&) = delete;
+    TTickerbookImp& operator=(const TTickerbookImp&) = delete;
+
+    // Creates the Data object and the network data set and hands the data set its sets. The
+    // creation error when either cannot be created even after its server was registered again.
+    HRESULT CreateServers();
+
+    void Clear(BOOL counts);
+    void ClearPointers();
+    void ClearTexts();
+    void AttachProgramManager(CBaseProgMgr* manager);
+
+    // ---- loading ---------------------------------------------------------------------------------
+    int LoadData(CCOMContainer* container);
+    BOOL SetTo(TTickerbookImp& other);
+    BOOL IsUpToDate();
+    LONGLONG GetLastDate() const;
+    void EnsureDataFileLoc();
+    BOOL RefreshConnectionParams();
+    void PushNetworkDataSettings();
+
+    // ---- statistics and scores -------------------------------------------------------------------
+    BOOL GetCenteredRatio(double* pCenteredRatio);
+    double GetChaosScore();
+    double GetExtrapolationScore();
+    BOOL AutoSelectTrainingPeriod(double* pCenteredRatio, int* pTrainingPeriod, LONG* pAdjustedData,
+                                  BOOL adjust);
+    void StartChaosScoreThread();
+    // Cancels and joins every chaos-score thread started.
+    void JoinChaosScoreThreads();
+
+    // ---- indicator sets --------------------------------------------------------------------------
+    int GetIndicatorSetCount(BOOL input);
+    void ValidateIndicators();
+    void ClearMissingOutputFlags();
+
+    // ---- streaming notifications -------------------------------------------------------------------
+    // Starts the queue's posting thread (once); the provider side fills the queue.
+    BOOL StartPostingThread(TNotificationQueue& queue);
+    // FALSE when the ring is full.
+    BOOL QueueNotification(TNotificationQueue& queue, void* item);
+    // Deactivates the three queues and waits for their threads.
+    void StopPostingThreads();
+
+    // ---- the archive section ---------------------------------------------------------------------
+    // objectLock is held around the body only.
+    void Serialize(CArchive& ar, CCriticalSection& objectLock);
+
+    int GetOriginalDataOffset() const { return OriginalEntries - Entries; }
+
+    // ---- members, in the order of the design -----------------------------------------------------
+    CCOMContainer COMContainer;
+    int IsIntradayData = 0;
+    int AllowStreamingData = 1;
+    int ProviderState = 0;
+    int IntradayInterval = 5;
+    CTimeSpan BarInterval = 0;
+    LONGLONG QuoteInterval = 300;
+    LONGLONG StreamingInterval = 60;
+    LONGLONG* OriginalDatesPtr = nullptr;
+    LONGLONG* OriginalTimePtr = nullptr;
+    Element* OriginalClosePtr = nullptr;
+    Element* OriginalOpenPtr = nullptr;
+    Element* OriginalHighPtr = nullptr;
+    Element* OriginalLowPtr = nullptr;
+    Element* OriginalVolumePtr = nullptr;
+    std::atomic<double> ChaosScore{-2.0};
+    std::atomic<double> ExtrapolationScore{-2.0};
+    SHORT SecurityType = 0;
+    int Sector = 0;
+    int Industry = 0;
+    int Entries = 0;
+    int OriginalEntries = 0;
+    int RequestedEntries = kDefaultRequestedEntries;
+    int WindowFlag = 1;
+    LONGLONG* DatesPtr = nullptr;
+    LONGLONG* TimePtr = nullptr;
+    TNNSet<Element> InputSet;
+    TNNSet<Element> OutputSet;
+    Element* InputHigh = nullptr;
+    Element* OutputHigh = nullptr;
+    Element* InputLow = nullptr;
+    Element* OutputLow = nullptr;
+    Element* InputOpen = nullptr;
+    Element* OutputOpen = nullptr;
+    Element* InputClose = nullptr;
+    Element* OutputClose = nullptr;
+    Element* InputVolume = nullptr;
+    Element* OutputVolume = nullptr;
+    double MeanInputClose = 0;
+    double Close30DayAvgRange = 0;
+    double Close30DayAvgMovementRatio = 0;
+    double AvgKurtosis = 0;
+    double AvgSkewness = 0;
+    double AvgStdDev = 0;
+    double LargestRise = 0;
+    double LargestFall = 0;
+    CString StockSymbol;
+    CString DataFileLoc;
+    CString FilePath;
+    CString SecuritysName;
+    CString Notes;
+    CSecuritysMsgWnd MsgWnd;
+    CBaseProgMgr* ProgramManager = nullptr;
+    stConnectionParams ConnectionParams;
+    Element InputScaleRange = 1.8f;
+    Element OutputScaleRange = 0.8f;
+    int SectionVersion = kTickerbookSectionVersion;
+    CCriticalSection ProviderLock;
+    CCriticalSection DataLock;
+    int LoadedRequestedEntries = 0;
+    CFileStatusExt LoadedFileStatus;
+    int CheckedRequestedEntries = 0;
+    CFileStatusExt CheckedFileStatus;
+    int UpToDateChecked = 0;
+    int UpToDate = 0;
+    int LoadingData = 0;
+    int IsMetaStockData = 0;
+    int UseAdjClose = 1;
+    int UsingAdjClose = 0;
+    int ScalingMethod = kDefaultScalingMethod;
+    CTickerbook* Owner;
+    TNotificationQueue Level1Queue;
+    TNotificationQueue Level2Queue;
+    TNotificationQueue NewsQueue;
+    DWORD DebugMode = 0;
+
+private:
+    int LoadFromFile(int& detail);
+    int RefuseTooFewEntries(int& detail);
+    void QueueTooFewEntriesMessage();
+    void PrepareWindow();
+    void FetchOriginalPointers();
+    void CopyScalers();
+    void ComputeStatistics();
+    BOOL BuildNetworkData();
+    void FilterIndicatorsByColumns(TNNSet<Element>& set);
+    int ValidateIndicatorsPass();
+    void PostToMainView(UINT message, WPARAM wParam, LPARAM lParam);
+    ISynaptorData* NetworkData() const;
+    IData* Data() const;
+    static UINT ChaosScoreThread(LPVOID self);
+    struct PostingThreadParam;
+    static UINT PostingThread(LPVOID param);
+    void RunChaosScore();
+
+    CCoInitializer m_CoInitializer{FALSE, COINIT_APARTMENTTHREADED};
+    std::atomic<bool> m_bCancelChaos{false};
+    std::mutex m_ChaosThreadsLock;
+    std::vector<CWinThread*> m_ChaosThreads;
+};
+
+// The task names of the server's threads and boxes.
+constexpr LPCSTR kChaosScoreTask = "Tickerbook.dll (Calculate Data Statistics)";
+constexpr LPCSTR kMessageBoxTask = "Tickerbook.dll (Display Error Message)";
+constexpr LPCSTR kLevel1Task = "Tickerbook.dll (Level I Data Handler)";
+constexpr LPCSTR kLevel2Task = "Tickerbook.dll (Level II Data Handler)";
+constexpr LPCSTR kNewsTask = "Tickerbook.dll (News Article Handler)";

@@ -1,0 +1,46 @@
+#include "servers/tickerbook/TickerbookModule.h"
+
+#include "foundation/ServerModule.h"
+#include "interfaces/ITickerbook.h"
+#include "servers/tickerbook/Tickerbook.h"
+
+namespace {
+
+const ComClassEntry kTickerbookClasses[] = {
+    {&CLSID_Tickerbook, "TickerbookCOM.Tickerbook.1", "TickerbookCOM.Tickerbook", "Tickerbook Class", "Both",
+     &CreateTickerbook, &LIBID_TICKERBOOKCOMLib},
+};
+
+} // namespace
+
+CComServerModule& GetTickerbookModule()
+{
+    static CComServerModule module(kTickerbookClasses, kTickerbookVersion, "Tickerbook");
+    return module;
+}
+
+HRESULT RegisterTickerbookTypeLib()
+{
+    return RegisterTypeLibKey(LIBID_TICKERBOOKCOMLib, kTickerbookTypeLibVersion, kTickerbookTypeLibName);
+}
+
+HRESULT UnregisterTickerbookTypeLib()
+{
+    return UnregisterTypeLibKey(LIBID_TICKERBOOKCOMLib);
+}
+
+DWORD ReadTickerbookDebugMode()
+{
+    return ReadServerDebugMode("Tickerbook");
+}
+
+DWORD GetTickerbookDebugMode()
+{
+    static const DWORD mode = ReadTickerbookDebugMode();
+    return mode;
+}
+
+void StartTickerbookModule()
+{
+    StartServerModule();
+}

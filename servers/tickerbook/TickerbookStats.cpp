@@ -1,0 +1,140 @@
+#include "servers/tickerbook/TickerbookStats.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+#include <vector>
+
+#include "foundation/SeriesStats.h"
+
+namespace {
+
+constexpr double kChaosAlpha = 0.05;
+
+double NonZero(double v)
+{
+    return v == 0 ? kNonZeroStat : v;
+}
+
+} // namespace
+
+BOOL CalcMoments(const float* x, int n, TMoments& out)
+{
+    out = TMoments();
+    if (!x || n < 2) return FALSE;
+    double sum = 0;
+    for (int i = 0; i < n; ++i)
+        sum += x[i];
+    const double mean = sum / n;
+    double sumAbs = 0, sumD = 0, sumD2 = 0, sumD3 = 0, sumD4 = 0;
+    for (int i = 0; i < n; ++i) {
+        const double d = x[i] - mean;
+        sumAbs += std::fabs(d);
+        sumD += d;
+        sumD2 += d * d;
+        sumD3 += d * d * d;
+        sumD4 += d * d * d * d;
+    }
+    out.mean = mean;
+    out.meanAbsDeviation = sumAbs / n;
+    out.variance = (sumD2 - sumD * sumD / n) / (n - 1);
+    out.stdDev = std::sqrt(out.variance);
+    if (out.variance == 0) {
+        out.skewness = out.kurtosis = std::numeric_limits<double>::infinity();
+    } else {
+        out.skewness = sumD3 / (n * out.variance * out.stdDev);
+        out.kurtosis = sumD4 / (n * out.variance * out.variance) - 3;
+    }
+    return TRUE;
+}
+
+TWindowStats CalcWindowStats(const float* close, int entries)
+{
+    TWindowStats s;
+    if (!close || entries < 1) return s;
+    double sumStd = 0, sumSkew = 0, sumKurt = 0, sumRange = 0, sumRatio = 0;
+    const int windows = entries - kStatWindow;
+    for (int i = 0; i < windows; ++i) {
+        TMoments m;
+        CalcMoments(close + i, kStatWindow, m);
+        sumStd += m.stdDev;
+        sumSkew += m.skewness;
+        sumKurt += m.kurtosis;
+        double low = close[i], high = close[i], rise = 0, fall = 0;
+        for (int k = i; k < i + kStatWindow; ++k) {
+            low = std::min<double>(low, close[k]);
+            high = std::max<double>(high, close[k]);
+            if (k == 0) continue;
+            const double c = static_cast<double>(close[k]) - close[k - 1];
+            (c > 0 ? rise : fall) += c;
+        }
+        sumRange += high - low;
+        sumRatio += -(NonZero(rise) / NonZero(fall));
+    }
+    if (windows > 0) {
+        s.avgStdDev = NonZero(sumStd / windows);
+        s.avgSkewness = NonZero(sumSkew / windows);
+        s.avgKurtosis = NonZero(sumKurt / windows);
+    }
+    // One less than the number of windows.
+    if (windows - 1 > 0) {
+        s.avgRange = NonZero(sumRange / (windows - 1));
+        s.avgMovementRatio = NonZero(sumRatio / (windows - 1));
+    }
+    for (int k = 1; k < entries; ++k) {
+        const double c = static_cast<double>(close[k]) - close[k - 1];
+        if (c < 0)
+            s.largestFall = std::min(s.largestFall, c);
+        else
+            s.largestRise = std::max(s.largestRise, c);
+    }
+    return s;
+}
+
+double ChaosWeight(double extrapolation)
+{
+    return std::clamp(1 - 0.75 * (std::fabs(extrapolation) - 0.2) / 0.8, 0.25, 1.0);
+}
+
+BOOL CalcChaosScore(const float* values, int n, double x, double* score, const std::atomic<bool>* cancel)
+{
+    if (!values || !score) return FALSE;
+    if (n > kChaosMostValues) {
+        values += n - kChaosMostValues;
+        n = kChaosMostValues;
+    }
+    const int m = n - kChaosWindow;
+    if (m < 2) return FALSE;
+    std::vector<double> cells;
+    try {
+        cells.assign(static_cast<size_t>(m) * static_cast<size_t>(m), 0.0);
+    } catch (const std::bad_alloc&) {
+        return FALSE;
+    }
+    double* matrix = cells.data();
+    const size_t side = static_cast<size_t>(m);
+    for (int i = 0; i < m; ++i) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) return FALSE;
+        for (int j = i; j < m; ++j) {
+            double r = 0;
+            CalcCorrelationCoef(values + i, values + j, kChaosWindow, &r);
+            matrix[i * side + j] = matrix[j * side + i] = std::fabs(r);
+        }
+    }
+    const double threshold = CalcCorrelationThreshold(kChaosWindow, kChaosAlpha);
+    double count = 0, sum = 0;
+    for (size_t k = 0; k < side * side; ++k) {
+        if (matrix[k] >= threshold) ++count;
+        sum += matrix[k];
+    }
+    const double cellCount = static_cast<double>(m) * m;
+    double share = (count - m) / (cellCount - m);
+    double meanCorrelation = 0;
+    if (share > 0)
+        meanCorrelation = sum / cellCount;
+    else
+        share = 0;
+    *score = std::clamp(1 - 2 * share * meanCorrelation * ChaosWeight(x), 0.0, 1.0);
+    return TRUE;
+}
