@@ -245,7 +245,7 @@ STDMETHODIMP CSynaptor::SetHiddenNeurons(int nIndex, int nSize)
 STDMETHODIMP CSynaptor::SetInputSequence(int nCount, const int* pCodes, void* pInputSet)
 {
     return WithNetLocked([&](auto& n) {
-        n.SetInputSequence(nCount, pCodes, static_cast<TNNSet*>(pInputSet));
+        n.SetInputSequence(nCount, pCodes, static_cast<TNetworkSet*>(pInputSet));
         return S_OK;
     });
 }
@@ -255,7 +255,7 @@ STDMETHODIMP CSynaptor::SetOutputSequence(int nCount, const int* pCodes, void* p
     // The selected prices come from the output set's selection, read once the indicator sets
     // are part of this build; until then none is selected.
     return WithNetLocked([&](auto& n) {
-        return Result(n.SetOutputSequence(nCount, pCodes, static_cast<TNNSet*>(pOutputSet), 0));
+        return Result(n.SetOutputSequence(nCount, pCodes, static_cast<TNetworkSet*>(pOutputSet), 0));
     });
 }
 

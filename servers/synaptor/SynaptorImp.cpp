@@ -255,7 +255,7 @@ template <class T> BOOL TSynaptorImp<T>::SetTo(const TSynaptorImp& other)
 
 // ---- sequences ---------------------------------------------------------------------------------
 
-template <class T> BOOL TSynaptorImp<T>::SetInputSequence(int count, const int* codes, TNNSet* inputSet)
+template <class T> BOOL TSynaptorImp<T>::SetInputSequence(int count, const int* codes, TNetworkSet* inputSet)
 {
     if (!codes || !inputSet || count < 0) return FALSE;
     m_pInputSet = inputSet;
@@ -272,7 +272,8 @@ template <class T> BOOL TSynaptorImp<T>::GetInputSequence(int count, int* codes)
 }
 
 template <class T>
-BOOL TSynaptorImp<T>::SetOutputSequence(int count, const int* codes, TNNSet* outputSet, BYTE selectedPrices)
+BOOL TSynaptorImp<T>::SetOutputSequence(int count, const int* codes, TNetworkSet* outputSet,
+                                        BYTE selectedPrices)
 {
     if (!codes || !outputSet || count < 0) {
         std::fill_n(m_OutputPositions, OutputPositionCount, -1);

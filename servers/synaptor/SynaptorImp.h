@@ -17,7 +17,9 @@
 #include "servers/synaptor/Layer.h"
 #include "servers/synaptor/TrainingData.h"
 
-struct TNNSet;
+// The indicator sets a security hands out (their element type is float in both network forms).
+template <class T> struct TNNSet;
+using TNetworkSet = TNNSet<float>;
 
 // Output flags: which prices the outputs predict.
 inline constexpr BYTE kOutputLow = 16;
@@ -62,11 +64,11 @@ public:
     BOOL SetTo(const TSynaptorImp& other);
 
     // ---- sequences ----------------------------------------------------------------------------
-    BOOL SetInputSequence(int count, const int* codes, TNNSet* inputSet);
+    BOOL SetInputSequence(int count, const int* codes, TNetworkSet* inputSet);
     BOOL GetInputSequence(int count, int* codes) const;
     // The target codes and the output set; the selected prices (output flags) are numbered low,
     // high, open, volume, close into the output positions.
-    BOOL SetOutputSequence(int count, const int* codes, TNNSet* outputSet, BYTE selectedPrices);
+    BOOL SetOutputSequence(int count, const int* codes, TNetworkSet* outputSet, BYTE selectedPrices);
     BOOL GetOutputSequence(int count, int* codes) const;
     int GetOutputPosition(EOutputPosition which) const { return m_OutputPositions[which]; }
 
@@ -186,8 +188,8 @@ private:
     T* m_pOutputVector = nullptr;
     std::vector<int> m_InputSequence;
     int m_TargetSequence[kTargetSlots] = {-1, -1, -1, -1, -1};
-    TNNSet* m_pInputSet = nullptr;
-    TNNSet* m_pOutputSet = nullptr;
+    TNetworkSet* m_pInputSet = nullptr;
+    TNetworkSet* m_pOutputSet = nullptr;
     int m_OutputPositions[OutputPositionCount] = {-1, -1, -1, -1, -1};
     T m_TargetValues[kTargetSlots] = {};
     T m_PresentationError = 1;
