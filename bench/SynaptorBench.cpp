@@ -1,5 +1,6 @@
 // The network engine on a 10-30-1 network over the daily S&P 500 closes (ten lagged closes in,
-// the next close out): the forward pass and one training presentation.
+// the next close out): the forward pass, one training presentation, a training pass and the
+// test-window error.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -79,8 +80,23 @@ void BM_TrainingPass(benchmark::State& state)
         benchmark::Counter(double(state.iterations()) * presentations, benchmark::Counter::kIsRate);
 }
 
+// The test window (about 500 entries) presented with the error flag alone, as the training thread
+// measures it after every pass.
+void BM_ComputeTestError(benchmark::State& state)
+{
+    TBenchNet& b = Net();
+    const TTrainingData<float>& data = b.prices.data;
+    const int entries = data.TestUPB - data.TestLWB;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(b.net.ComputeTestError(0));
+    state.counters["entries/s"] =
+        benchmark::Counter(double(state.iterations()) * entries, benchmark::Counter::kIsRate);
+    state.counters["entries"] = entries;
+}
+
 BENCHMARK(BM_ForwardPass);
 BENCHMARK(BM_TrainingPresentation);
 BENCHMARK(BM_TrainingPass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComputeTestError)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -11,6 +11,7 @@ namespace {
 constexpr const char* kTrainingTaskName = "Synaptor.dll (Network Training)";
 constexpr double kPassShare = 0.05;            // of the training window presented per pass
 constexpr double kSmallestTestError = 0.00001; // a test error at or below it is no result
+constexpr double kLargestEvalErrorMax = 25.0;  // the worst evaluation error kept
 constexpr double kLargestInitialBound = 0.9;
 constexpr int kDefaultThrottleInterval = 5;
 
@@ -254,7 +255,7 @@ template <class T> BOOL TSynaptorImp<T>::SetTo(const TSynaptorImp& other)
 
 // ---- sequences ---------------------------------------------------------------------------------
 
-template <class T> BOOL TSynaptorImp<T>::SetInputSequence(int count, const int* codes, TNNSet* inputSet)
+template <class T> BOOL TSynaptorImp<T>::SetInputSequence(int count, const int* codes, TNetworkSet* inputSet)
 {
     if (!codes || !inputSet || count < 0) return FALSE;
     m_pInputSet = inputSet;
@@ -271,7 +272,8 @@ template <class T> BOOL TSynaptorImp<T>::GetInputSequence(int count, int* codes)
 }
 
 template <class T>
-BOOL TSynaptorImp<T>::SetOutputSequence(int count, const int* codes, TNNSet* outputSet, BYTE selectedPrices)
+BOOL TSynaptorImp<T>::SetOutputSequence(int count, const int* codes, TNetworkSet* outputSet,
+                                        BYTE selectedPrices)
 {
     if (!codes || !outputSet || count < 0) {
         std::fill_n(m_OutputPositions, OutputPositionCount, -1);
@@ -433,6 +435,59 @@ template <class T> BOOL TSynaptorImp<T>::ComputeTestError(int weightSet)
     const BOOL ok = ComputeWindowError(m_pData->TestLWB, m_pData->TestUPB, weightSet, &TestError);
     if (ok) TestErrorMax = std::max(TestErrorMax, TestError);
     return ok;
+}
+
+template <class T> BOOL TSynaptorImp<T>::ComputeEvalError(int weightSet)
+{
+    CSingleLock lock(&m_ObjectLock, TRUE);
+    if (!m_pData) return FALSE;
+    const BOOL ok = ComputeWindowError(m_pData->EvalLWB, m_pData->EvalUPB, weightSet, &EvalError);
+    if (ok) EvalErrorMax = std::max(EvalErrorMax, EvalError);
+    return ok;
+}
+
+template <class T> BOOL TSynaptorImp<T>::TestForLowError(int* newLowTest, int* newLowEval, int* newHighEval)
+{
+    CSingleLock lock(&m_ObjectLock, TRUE);
+    const BOOL ok = ComputeTestError(0);
+    *newLowTest = *newLowEval = *newHighEval = 0;
+    if (LowError > TestError && TestError > kSmallestTestError) LowError = TestError;
+    if (HighError < TestError) HighError = TestError;
+    if (TestErrorMin > TestError) {
+        TestErrorMin = TestError;
+        SaveWeightsBest();
+        *newLowTest = 1;
+        BestPass = TrainCount;
+        // Measured without the routine's own maximum, so that the worst evaluation error is
+        // raised (and capped) by the rule below and its flag reports it.
+        if (m_pData) ComputeWindowError(m_pData->EvalLWB, m_pData->EvalUPB, 0, &EvalError);
+    }
+    if (EvalErrorMax < EvalError) {
+        EvalErrorMax = std::min(EvalError, T(kLargestEvalErrorMax));
+        *newHighEval = 1;
+    }
+    if (EvalErrorMin > EvalError) {
+        EvalErrorMin = EvalError;
+        *newLowEval = 1;
+    }
+    return ok;
+}
+
+template <class T> void TSynaptorImp<T>::SumOutputWeights(int weightSet, int layer, T* sums) const
+{
+    if (!sums || layer < 0 || layer >= static_cast<int>(m_Layers.size())) return;
+    const int n = m_Layers[layer]->GetNeurons();
+    std::fill_n(sums, n, T(0));
+    if (weightSet < 0 || weightSet > 1 || layer + 1 >= static_cast<int>(m_Layers.size())) return;
+    const TLayer<T>& next = *m_Layers[layer + 1];
+    const T* matrix = weightSet == 1 ? next.m_pBestWeights : next.m_pWeights;
+    if (!matrix) return;
+    const int width = std::min(n, next.GetWidth());
+    for (int k = 0; k < next.GetNeurons(); ++k) {
+        const T* row = matrix + std::size_t(k) * next.GetStride();
+        for (int i = 0; i < width; ++i)
+            sums[i] += row[i];
+    }
 }
 
 template <class T> BOOL TSynaptorImp<T>::ComputeTrainError(int weightSet)

@@ -17,7 +17,9 @@
 #include "servers/synaptor/Layer.h"
 #include "servers/synaptor/TrainingData.h"
 
-struct TNNSet;
+// The indicator sets a security hands out (their element type is float in both network forms).
+template <class T> struct TNNSet;
+using TNetworkSet = TNNSet<float>;
 
 // Output flags: which prices the outputs predict.
 inline constexpr BYTE kOutputLow = 16;
@@ -62,11 +64,11 @@ public:
     BOOL SetTo(const TSynaptorImp& other);
 
     // ---- sequences ----------------------------------------------------------------------------
-    BOOL SetInputSequence(int count, const int* codes, TNNSet* inputSet);
+    BOOL SetInputSequence(int count, const int* codes, TNetworkSet* inputSet);
     BOOL GetInputSequence(int count, int* codes) const;
     // The target codes and the output set; the selected prices (output flags) are numbered low,
     // high, open, volume, close into the output positions.
-    BOOL SetOutputSequence(int count, const int* codes, TNNSet* outputSet, BYTE selectedPrices);
+    BOOL SetOutputSequence(int count, const int* codes, TNetworkSet* outputSet, BYTE selectedPrices);
     BOOL GetOutputSequence(int count, int* codes) const;
     int GetOutputPosition(EOutputPosition which) const { return m_OutputPositions[which]; }
 
@@ -93,7 +95,14 @@ public:
     BOOL PresentEntry(TTrainingData<T>& data, int weightSet, int entry, bool update, bool error);
     // Sums of per-entry errors over a window, presented with the error flag alone.
     BOOL ComputeTestError(int weightSet);
+    BOOL ComputeEvalError(int weightSet);
     BOOL ComputeTrainError(int weightSet);
+    // The test error with the current weights against the best and worst seen; a new lowest test
+    // error saves the best weights and measures the evaluation window.
+    BOOL TestForLowError(int* newLowTest, int* newLowEval, int* newHighEval);
+    // For each neuron of layer n, the sum of its outgoing weights (weight set 0 current, 1 best;
+    // zeros for any other set or a layer without a successor).
+    void SumOutputWeights(int weightSet, int layer, T* sums) const;
 
     // ---- cascade neurons ----------------------------------------------------------------------
     BOOL SetCascadeNeuron(int n);
@@ -179,8 +188,8 @@ private:
     T* m_pOutputVector = nullptr;
     std::vector<int> m_InputSequence;
     int m_TargetSequence[kTargetSlots] = {-1, -1, -1, -1, -1};
-    TNNSet* m_pInputSet = nullptr;
-    TNNSet* m_pOutputSet = nullptr;
+    TNetworkSet* m_pInputSet = nullptr;
+    TNetworkSet* m_pOutputSet = nullptr;
     int m_OutputPositions[OutputPositionCount] = {-1, -1, -1, -1, -1};
     T m_TargetValues[kTargetSlots] = {};
     T m_PresentationError = 1;

@@ -12,9 +12,9 @@
 struct TStandInSet {
     int unused = 0;
 };
-inline TNNSet* StandInSet(TStandInSet& set)
+inline TNetworkSet* StandInSet(TStandInSet& set)
 {
-    return reinterpret_cast<TNNSet*>(&set);
+    return reinterpret_cast<TNetworkSet*>(&set);
 }
 
 template <class T> struct TFakeTrainingData {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -379,6 +380,153 @@ TEST(SynaptorTraining, TrainingOnThePriceSeriesLowersTheTrainingError)
     ASSERT_GT(closes.size(), 5000u);
     TrainOnPrices<float>(closes);
     TrainOnPrices<double>(closes);
+}
+
+// ---- window errors -----------------------------------------------------------------------------
+
+// The error of each position presented alone, summed in position order.
+float SumOfEntryErrors(ThreeEntryNet& f, int lower, int upper, int weightSet)
+{
+    float sum = 0;
+    for (int e = lower; e < upper; ++e) {
+        EXPECT_TRUE(f.net.PresentEntry(f.fake.data, weightSet, e, false, true));
+        sum += f.net.GetPresentationError();
+    }
+    return sum;
+}
+
+TEST(SynaptorErrors, WindowErrorsAreSumsOfEntryErrorsInPositionOrder)
+{
+    struct Case {
+        const char* window;
+        int lower, upper;
+        BOOL (TSynaptorImp<float>::*compute)(int);
+        float TSynaptorImp<float>::*error;
+        float TSynaptorImp<float>::*worst; // null: the window keeps no maximum
+    } cases[] = {
+        {"test", 1, 3, &TSynaptorImp<float>::ComputeTestError, &TSynaptorImp<float>::TestError,
+         &TSynaptorImp<float>::TestErrorMax},
+        {"evaluation", 2, 3, &TSynaptorImp<float>::ComputeEvalError, &TSynaptorImp<float>::EvalError,
+         &TSynaptorImp<float>::EvalErrorMax},
+        {"training", 1, 2, &TSynaptorImp<float>::ComputeTrainError, &TSynaptorImp<float>::TrainError,
+         nullptr},
+        {"empty test", 2, 2, &TSynaptorImp<float>::ComputeTestError, &TSynaptorImp<float>::TestError,
+         &TSynaptorImp<float>::TestErrorMax},
+    };
+    for (const Case& c : cases) {
+        for (int weightSet : {0, 1}) {
+            ThreeEntryNet f(0);
+            TTrainingData<float>& d = f.fake.data;
+            d.TestLWB = d.EvalLWB = d.TrainLWB = c.lower;
+            d.TestUPB = d.EvalUPB = d.TrainUPB = c.upper;
+            f.net.GetLayerPtr(1)->m_pBestWeights[0] += 0.25f; // the two sets differ
+            const float expected = SumOfEntryErrors(f, c.lower, c.upper, weightSet);
+            if (c.worst) f.net.*c.worst = 1e-3f;
+            ASSERT_TRUE((f.net.*c.compute)(weightSet)) << c.window;
+            EXPECT_EQ(f.net.*c.error, expected) << c.window << " with weight set " << weightSet;
+            if (c.worst) {
+                EXPECT_EQ(f.net.*c.worst, std::max(1e-3f, expected)) << c.window;
+            }
+            if (c.upper > c.lower) {
+                EXPECT_FALSE((f.net.*c.compute)(2)) << "no weight set 2";
+            }
+        }
+    }
+}
+
+TEST(SynaptorErrors, WindowErrorsFailWithoutTheirData)
+{
+    ThreeEntryNet f(0);
+    f.net.SetTrainingData(nullptr);
+    EXPECT_FALSE(f.net.ComputeTestError(0));
+    EXPECT_FALSE(f.net.ComputeEvalError(0));
+    EXPECT_FALSE(f.net.ComputeTrainError(0));
+    int flags[3];
+    EXPECT_FALSE(f.net.TestForLowError(flags, flags + 1, flags + 2));
+}
+
+struct LowErrorNet : ThreeEntryNet {
+    LowErrorNet() : ThreeEntryNet(0)
+    {
+        net.InitializeNN();
+        fake.data.TestLWB = 1;
+        fake.data.TestUPB = 3;
+        fake.data.EvalLWB = 2;
+        fake.data.EvalUPB = 3;
+    }
+    std::array<int, 3> Test()
+    {
+        std::array<int, 3> flags{-1, -1, -1};
+        EXPECT_TRUE(net.TestForLowError(&flags[0], &flags[1], &flags[2]));
+        return flags;
+    }
+    std::vector<float> BestRow() const
+    {
+        const TLayer<float>& l = *net.GetLayerPtr(1);
+        return {l.m_pBestWeights, l.m_pBestWeights + l.GetWidth()};
+    }
+};
+
+TEST(SynaptorErrors, NewLowTestErrorSavesTheBestWeightsOnlyWhenStrictlyLower)
+{
+    LowErrorNet f;
+    f.net.TrainCount = 7;
+    EXPECT_EQ(f.Test(), (std::array<int, 3>{1, 1, 1}));
+    EXPECT_EQ(f.net.BestPass, 7);
+    EXPECT_EQ(f.net.TestErrorMin, f.net.TestError);
+    EXPECT_EQ(f.net.LowError, f.net.TestError);
+    EXPECT_EQ(f.net.HighError, f.net.TestError);
+    EXPECT_EQ(f.net.EvalErrorMin, f.net.EvalError);
+    const float firstEval = f.net.EvalError;
+    const std::vector<float> saved = f.BestRow();
+    TLayer<float>& hidden = *f.net.GetLayerPtr(1);
+    EXPECT_EQ(saved, std::vector<float>(hidden.m_pWeights, hidden.m_pWeights + hidden.GetWidth()));
+
+    // The same weights again: an equal error is no new low.
+    f.net.TrainCount = 8;
+    EXPECT_EQ(f.Test(), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(f.net.BestPass, 7);
+
+    // Worse weights: the worst test error moves, the best weights and the evaluation stay.
+    f.net.GetLayerPtr(3)->m_pBiases[0] += 1.0f;
+    f.net.GetLayerPtr(3)->m_pBiases[1] += 1.0f;
+    EXPECT_EQ(f.Test(), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_GT(f.net.HighError, f.net.LowError);
+    EXPECT_EQ(f.net.HighError, f.net.TestError);
+    EXPECT_EQ(f.BestRow(), saved);
+    EXPECT_EQ(f.net.EvalError, firstEval);
+}
+
+TEST(SynaptorErrors, ATestErrorOfZeroIsNoLowError)
+{
+    LowErrorNet f;
+    f.fake.data.TestUPB = 1; // an empty test window: error 0
+    EXPECT_EQ(f.Test(), (std::array<int, 3>{1, 1, 1}));
+    EXPECT_EQ(f.net.TestError, 0.0f);
+    EXPECT_EQ(f.net.TestErrorMin, 0.0f);
+    EXPECT_EQ(f.net.LowError, 100.0f);
+}
+
+TEST(SynaptorErrors, TheWorstEvaluationErrorIsCappedAt25)
+{
+    std::vector<double> closes;
+    for (int i = 0; i < 2000; ++i)
+        closes.push_back(100 + 10 * std::sin(0.05 * i));
+    TPriceWindowData<float> prices(closes);
+    std::vector<float>& targets = prices.targets[TrainingTargetIndex(113)];
+    std::fill(targets.begin() + prices.data.EvalLWB, targets.begin() + prices.data.EvalUPB, 1.0f);
+    TStandInSet set;
+    TSynaptorImp<float> net;
+    LinkCloseNetwork(net, prices, 10, 30, set);
+    net.InitializeNN();
+    net.GetLayerPtr(2)->m_pBiases[0] = -6.0f; // outputs near 0 against targets of 1
+    int flags[3];
+    ASSERT_TRUE(net.TestForLowError(flags, flags + 1, flags + 2));
+    EXPECT_GT(net.EvalError, 50.0f);
+    EXPECT_EQ(net.EvalErrorMax, 25.0f);
+    EXPECT_EQ(flags[2], 1);
+    ASSERT_TRUE(net.ComputeEvalError(0));
+    EXPECT_EQ(net.EvalErrorMax, net.EvalError) << "the window routine itself keeps the true maximum";
 }
 
 // ---- the training thread -----------------------------------------------------------------------

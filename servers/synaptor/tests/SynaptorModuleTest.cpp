@@ -1,0 +1,106 @@
+#include "servers/synaptor/SynaptorModule.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "interfaces/ISynaptor.h"
+#include "platform/core/Bstr.h"
+#include "platform/core/ComPtr.h"
+#include "platform/core/Registry.h"
+#include "platform/core/tests/ComTestSupport.h"
+
+namespace {
+
+std::string ModulePath()
+{
+    return ZEVA_BINARY_DIR "/lib/zeva/Synaptor.so";
+}
+
+std::string ReadClassesValue(const std::string& path, const char* name = nullptr)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return "(missing)";
+    char buf[1024] = {};
+    DWORD size = sizeof(buf), type = 0;
+    const LSTATUS rc = RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size);
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS ? std::string(buf) : "(no value)";
+}
+
+class SynaptorServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const comtest::RunResult r = comtest::Registrar({"/s", ModulePath()});
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+    }
+    comtest::TempRegistry m_registry;
+    comtest::ComScope m_com;
+};
+
+} // namespace
+
+TEST_F(SynaptorServer, RegistrationWritesTheClassAndTypeLibraryKeys)
+{
+    const std::string clsid = GuidToString(CLSID_Synaptor).str();
+    const std::string libid = GuidToString(LIBID_SYNAPTORCOMLib).str();
+    const std::string module = std::filesystem::canonical(ModulePath()).string();
+    const struct {
+        std::string path;
+        const char* name;
+        std::string expected;
+    } cases[] = {
+        {"SynaptorCOM.Synaptor.1", nullptr, "Synaptor Class"},
+        {"SynaptorCOM.Synaptor.1\\CLSID", nullptr, "{64536406-5DC7-4FD1-A3CC-DB0503D0B1A5}"},
+        {"SynaptorCOM.Synaptor\\CurVer", nullptr, "SynaptorCOM.Synaptor.1"},
+        {"CLSID\\" + clsid, nullptr, "Synaptor Class"},
+        {"CLSID\\" + clsid + "\\InprocServer32", nullptr, module},
+        {"CLSID\\" + clsid + "\\InprocServer32", "ThreadingModel", "Both"},
+        {"CLSID\\" + clsid + "\\TypeLib", nullptr, "{A58B5E87-AD1A-49B7-B812-86FD256F26EF}"},
+        {"CLSID\\" + clsid + "\\VersionIndependentProgID", nullptr, "SynaptorCOM.Synaptor"},
+        {"TypeLib\\" + libid + "\\1.0", nullptr, "SynaptorCOM 1.0 Type Library"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadClassesValue(c.path, c.name), c.expected) << c.path;
+
+    ASSERT_EQ(comtest::Registrar({"/u", "/s", ModulePath()}).exitCode, 0);
+    EXPECT_EQ(ReadClassesValue("CLSID\\" + clsid), "(missing)");
+    EXPECT_EQ(ReadClassesValue("TypeLib\\" + libid + "\\1.0"), "(missing)");
+}
+
+TEST_F(SynaptorServer, CreatedByClassIdWithVersionAndNiceName)
+{
+    ComPtr<ISynaptor> synaptor;
+    ASSERT_EQ(synaptor.CoCreateInstance(CLSID_Synaptor), S_OK);
+    double property = 0;
+    EXPECT_EQ(synaptor->get_Version(&property), S_OK);
+    EXPECT_EQ(property, 3.42);
+    BSTR path = nullptr;
+    ASSERT_EQ(synaptor->get_dllFilePath(&path), S_OK);
+    EXPECT_EQ(std::filesystem::canonical(path), std::filesystem::canonical(ModulePath()));
+    SysFreeString(path);
+
+    // A network made in the module trains through the interface alone.
+    const int hidden[] = {3};
+    ASSERT_EQ(synaptor->CreateNet(kSynaptorDouble, 2, hidden, 1, 3), S_OK);
+    int connections = 0;
+    ASSERT_EQ(synaptor->get_TotConnections(&connections), S_OK);
+    EXPECT_EQ(connections, 2 * 3 + 3 * 1);
+
+    void* module = dlopen(std::filesystem::canonical(ModulePath()).c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(module, nullptr) << dlerror();
+    auto version = reinterpret_cast<HRESULT (*)(double*)>(dlsym(module, "Version"));
+    auto niceName = reinterpret_cast<HRESULT (*)(BSTR*)>(dlsym(module, "NiceName"));
+    ASSERT_TRUE(version && niceName);
+    double v = 0;
+    EXPECT_EQ(version(&v), S_OK);
+    EXPECT_EQ(v, 3.42);
+    EXPECT_EQ(version(nullptr), S_OK);
+    BSTR name = nullptr;
+    EXPECT_EQ(niceName(&name), S_OK);
+    EXPECT_STREQ(name, "Synaptor");
+    SysFreeString(name);
+    dlclose(module);
+}
