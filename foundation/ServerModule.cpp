@@ -45,11 +45,16 @@ DWORD ReadServerDebugMode(LPCSTR server)
     return key.ReadDWORD(path.c_str(), "DebugMode", DWORD(0));
 }
 
+void ApplyStoredMarketTimeOffset()
+{
+    const int current = static_cast<int>(GetMarketTimeOffset().GetTotalSeconds());
+    // Stored as a DWORD: a negative offset comes back through the same bits.
+    SetMarketTimeOffset(static_cast<int>(GetProfileInt("Settings", "MarketTimeOffset", current)));
+}
+
 void StartServerModule()
 {
     InstallExceptionTranslator();
     InitDebugTracer();
-    const int current = static_cast<int>(GetMarketTimeOffset().GetTotalSeconds());
-    // Stored as a DWORD: a negative offset comes back through the same bits.
-    SetMarketTimeOffset(static_cast<int>(GetProfileInt("Settings", "MarketTimeOffset", current)));
+    ApplyStoredMarketTimeOffset();
 }

@@ -2,6 +2,7 @@
 // debug switch and the start steps after its profile key is set.
 #pragma once
 
+#include "platform/core/ComModule.h"
 #include "platform/core/Guid.h"
 #include "platform/core/wintypes.h"
 
@@ -13,7 +14,43 @@ HRESULT UnregisterTypeLibKey(REFGUID libid);
 // HKEY_CURRENT_USER\Software\Quarvex Tech\<server>\Settings\, value DebugMode; 0 when absent.
 DWORD ReadServerDebugMode(LPCSTR server);
 
+// The stored market-time offset (profile "Settings"/"MarketTimeOffset", the current offset when
+// absent) becomes the module's offset.
+void ApplyStoredMarketTimeOffset();
+
 // The calling thread's fault translator, the debug tracer (profile "Settings"/"DebugModeTracer")
-// and the stored market-time offset (profile "Settings"/"MarketTimeOffset", the current offset
-// when absent).
+// and the stored market-time offset.
 void StartServerModule();
+
+// The six exports of a server whose application object starts the module on first use and whose
+// type library is registered beside its classes. `module` is an expression giving the
+// CComServerModule; `startModule` runs before a class object is handed out.
+#define QX_STARTED_SERVER_EXPORTS(module, startModule, registerTypeLib, unregisterTypeLib)                   \
+    QX_SERVER_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* out)                      \
+    {                                                                                                        \
+        startModule();                                                                                       \
+        return (module).GetClassObject(clsid, iid, out);                                                     \
+    }                                                                                                        \
+    QX_SERVER_EXPORT HRESULT DllCanUnloadNow()                                                               \
+    {                                                                                                        \
+        return (module).CanUnloadNow();                                                                      \
+    }                                                                                                        \
+    QX_SERVER_EXPORT HRESULT DllRegisterServer()                                                             \
+    {                                                                                                        \
+        const HRESULT hr = (module).RegisterServer(reinterpret_cast<const void*>(&DllRegisterServer));       \
+        return FAILED(hr) ? hr : registerTypeLib();                                                          \
+    }                                                                                                        \
+    QX_SERVER_EXPORT HRESULT DllUnregisterServer()                                                           \
+    {                                                                                                        \
+        const HRESULT hr = (module).UnregisterServer();                                                      \
+        const HRESULT typeLib = unregisterTypeLib();                                                         \
+        return FAILED(hr) ? hr : typeLib;                                                                    \
+    }                                                                                                        \
+    QX_SERVER_EXPORT HRESULT Version(double* out)                                                            \
+    {                                                                                                        \
+        return (module).Version(out);                                                                        \
+    }                                                                                                        \
+    QX_SERVER_EXPORT HRESULT NiceName(BSTR* out)                                                             \
+    {                                                                                                        \
+        return (module).NiceName(out);                                                                       \
+    }

@@ -1,4 +1,5 @@
 // The six exports of Ingestor.so.
+#include "foundation/ServerModule.h"
 #include "platform/module/App.h"
 #include "platform/module/Profile.h"
 #include "servers/ingestor/IngestorModule.h"
@@ -30,36 +31,5 @@ void EnsureStarted()
 
 } // namespace
 
-QX_SERVER_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* out)
-{
-    EnsureStarted();
-    return GetIngestorModule().GetClassObject(clsid, iid, out);
-}
-
-QX_SERVER_EXPORT HRESULT DllCanUnloadNow()
-{
-    return GetIngestorModule().CanUnloadNow();
-}
-
-QX_SERVER_EXPORT HRESULT DllRegisterServer()
-{
-    const HRESULT hr = GetIngestorModule().RegisterServer(reinterpret_cast<const void*>(&DllRegisterServer));
-    return FAILED(hr) ? hr : RegisterIngestorTypeLib();
-}
-
-QX_SERVER_EXPORT HRESULT DllUnregisterServer()
-{
-    const HRESULT hr = GetIngestorModule().UnregisterServer();
-    const HRESULT typeLib = UnregisterIngestorTypeLib();
-    return FAILED(hr) ? hr : typeLib;
-}
-
-QX_SERVER_EXPORT HRESULT Version(double* out)
-{
-    return GetIngestorModule().Version(out);
-}
-
-QX_SERVER_EXPORT HRESULT NiceName(BSTR* out)
-{
-    return GetIngestorModule().NiceName(out);
-}
+QX_STARTED_SERVER_EXPORTS(GetIngestorModule(), EnsureStarted, RegisterIngestorTypeLib,
+                          UnregisterIngestorTypeLib)
