@@ -10,7 +10,7 @@
 #include "foundation/CircularQueue.h"
 #include "foundation/GlobalRegistrySettings.h"
 #include "foundation/TEmailSettings.h"
-#include "interfaces/FetchlinkParams.h"
+#include "foundation/FetchlinkUpdateParams.h"
 #include "platform/core/Sync.h"
 #include "platform/core/Thread.h"
 

@@ -18,7 +18,7 @@
 #include "foundation/PathHelpers.h"
 #include "foundation/ServerCreation.h"
 #include "foundation/SymbolRules.h"
-#include "interfaces/FetchlinkParams.h"
+#include "foundation/FetchlinkUpdateParams.h"
 #include "interfaces/IFetchlink.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/Exception.h"

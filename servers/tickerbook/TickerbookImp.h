@@ -11,7 +11,7 @@
 #include "foundation/CoInitializer.h"
 #include "foundation/PriceDataFile.h"
 #include "foundation/TTupleInfo.h"
-#include "interfaces/FetchlinkParams.h"
+#include "foundation/FetchlinkUpdateParams.h"
 #include "platform/core/String.h"
 #include "platform/core/Sync.h"
 #include "platform/core/Thread.h"

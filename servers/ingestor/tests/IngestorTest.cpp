@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include "foundation/tests/MetaStockFixture.h"
-#include "interfaces/FetchlinkParams.h"
+#include "foundation/FetchlinkUpdateParams.h"
 #include "interfaces/IFetchlink.h"
 #include "platform/core/ComPtr.h"
 #include "platform/core/Time.h"

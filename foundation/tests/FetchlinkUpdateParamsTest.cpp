@@ -1,10 +1,10 @@
-#include "interfaces/FetchlinkParams.h"
+#include "foundation/FetchlinkUpdateParams.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(FetchlinkParams, UpdateRecordStartsNotRunWithADailyInterval)
+TEST(FetchlinkUpdateParams, UpdateRecordStartsNotRunWithADailyInterval)
 {
     stFetchlinkUpdateParams params;
     EXPECT_EQ(params.m_nResult, UPDATE_NOT_RUN);
@@ -19,7 +19,7 @@ TEST(FetchlinkParams, UpdateRecordStartsNotRunWithADailyInterval)
     EXPECT_EQ(params.m_COMScope.GetResult(), E_NOTIMPL);
 }
 
-TEST(FetchlinkParams, ConnectionRecordKeepsTheProxyLayout)
+TEST(FetchlinkUpdateParams, ConnectionRecordKeepsTheProxyLayout)
 {
     stConnectionParams connection;
     EXPECT_EQ(connection.m_bUseProxy, 0);

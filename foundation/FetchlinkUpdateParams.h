@@ -4,8 +4,8 @@
 
 #include "foundation/COMContainer.h"
 #include "foundation/CoInitializer.h"
-#include "platform/core/String.h"
 #include "foundation/TProxySettings.h"
+#include "platform/core/String.h"
 #include "platform/core/Time.h"
 
 class CWnd;
