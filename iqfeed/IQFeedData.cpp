@@ -589,14 +589,16 @@ void CIQFeedData::OnTimeStamp(int source)
 {
     CIQFeedConnection& own = source == kIQFeedLevel1 ? m_level1 : m_level2;
     CIQFeedConnection& other = source == kIQFeedLevel1 ? m_level2 : m_level1;
-    if (source == kIQFeedLevel1 && m_rewatch.load() && RewatchLevel1()) {
-        m_rewatch = FALSE;
-        PostNotify(UM_LEVEL1QUOTE, 0, kNotifyRewatched);
-    }
+    // The watchdog is reset before anything is announced: a receiver that reacts to the re-watch
+    // notice must find the connection's silence counted from this time stamp.
     if (m_hWnd)
         SetTimer(source == kIQFeedLevel1 ? kLevel1Timer : kLevel2Timer,
                  source == kIQFeedLevel1 ? kLevel1TimerMs : kLevel2TimerMs);
     ResetWatchdog(own);
+    if (source == kIQFeedLevel1 && m_rewatch.load() && RewatchLevel1()) {
+        m_rewatch = FALSE;
+        PostNotify(UM_LEVEL1QUOTE, 0, kNotifyRewatched);
+    }
     if (other.m_watchdogState.load() == 3) PokeSocket(other);
 }
 
