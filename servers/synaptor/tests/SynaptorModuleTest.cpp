@@ -18,17 +18,6 @@ std::string ModulePath()
     return ZEVA_BINARY_DIR "/lib/zeva/Synaptor.so";
 }
 
-std::string ReadClassesValue(const std::string& path, const char* name = nullptr)
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return "(missing)";
-    char buf[1024] = {};
-    DWORD size = sizeof(buf), type = 0;
-    const LSTATUS rc = RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size);
-    RegCloseKey(key);
-    return rc == ERROR_SUCCESS ? std::string(buf) : "(no value)";
-}
-
 class SynaptorServer : public ::testing::Test {
 protected:
     void SetUp() override
@@ -63,11 +52,11 @@ TEST_F(SynaptorServer, RegistrationWritesTheClassAndTypeLibraryKeys)
         {"TypeLib\\" + libid + "\\1.0", nullptr, "SynaptorCOM 1.0 Type Library"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ReadClassesValue(c.path, c.name), c.expected) << c.path;
+        EXPECT_EQ(comtest::ReadClassesKeyValue(c.path, c.name), c.expected) << c.path;
 
     ASSERT_EQ(comtest::Registrar({"/u", "/s", ModulePath()}).exitCode, 0);
-    EXPECT_EQ(ReadClassesValue("CLSID\\" + clsid), "(missing)");
-    EXPECT_EQ(ReadClassesValue("TypeLib\\" + libid + "\\1.0"), "(missing)");
+    EXPECT_EQ(comtest::ReadClassesKeyValue("CLSID\\" + clsid), "(missing)");
+    EXPECT_EQ(comtest::ReadClassesKeyValue("TypeLib\\" + libid + "\\1.0"), "(missing)");
 }
 
 TEST_F(SynaptorServer, CreatedByClassIdWithVersionAndNiceName)
