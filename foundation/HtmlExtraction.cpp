@@ -161,9 +161,10 @@ double ParseScaledNumber(CString& text)
 CString GetHtmlAttribute(const CString& tagText, const CString& name)
 {
     const string tag = tagText.GetString();
-    const size_t p = FindEither(tag, name.GetString(), 0);
+    const string key = name.GetString();
+    const size_t p = FindEither(tag, key, 0);
     if (p == npos) return CString();
-    const size_t v = p + static_cast<size_t>(name.GetLength());
+    const size_t v = p + key.size();
     size_t end = npos;
     if (v < tag.size() && tag[v] == '"') end = tag.find('"', v + 1);
     if (end == npos) end = tag.find(' ', v);

@@ -421,9 +421,11 @@ DWORD DottedIPv4ToNumber(const CString& text)
     for (int part = 0; part < kParts; ++part) {
         if (*p < '0' || *p > '9') return kNoAddress;
         int value = 0, digits = 0;
-        for (; *p >= '0' && *p <= '9'; ++p, ++digits)
+        for (; *p >= '0' && *p <= '9'; ++p) {
+            if (++digits > 3) return kNoAddress;
             value = value * 10 + (*p - '0');
-        if (digits > 3 || value > 255) return kNoAddress;
+        }
+        if (value > 255) return kNoAddress;
         number = (number << 8) | static_cast<DWORD>(value);
         if (part < kParts - 1 && *p++ != '.') return kNoAddress;
     }

@@ -353,7 +353,7 @@ TEST(DottedIPv4, ReadsFourOctetsHighFirstAndRefusesAnythingElse)
         {"127.0.0.1", 0x7F000001u},       {"192.168.1.254", 0xC0A801FEu}, {"0.0.0.0", 0u},
         {"255.255.255.255", 0xFFFFFFFFu}, {"256.1.1.1", 0xFFFFFFFFu},     {"1.2.3", 0xFFFFFFFFu},
         {"1.2.3.4.5", 0xFFFFFFFFu},       {"1.2.3.4 ", 0xFFFFFFFFu},      {"", 0xFFFFFFFFu},
-        {"a.b.c.d", 0xFFFFFFFFu},         {"0001.2.3.4", 0xFFFFFFFFu},
+        {"a.b.c.d", 0xFFFFFFFFu},         {"0001.2.3.4", 0xFFFFFFFFu},     {"1444444444.1.1.1", 0xFFFFFFFFu},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DottedIPv4ToNumber(c.text), c.number) << c.text;
