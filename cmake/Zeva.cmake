@@ -99,6 +99,8 @@ __asm__(\"\\t.pushsection .note.zeva,\\\"a\\\",@note\\n\"
         \"\\t.popsection\\n\");
 " @ONLY)
     target_sources(${target} PRIVATE ${_src})
+    # The note is plain C: a C++ target's precompiled headers are not for it.
+    set_source_files_properties(${_src} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # An in-process server: the static core library <name>_core (lower case) from SOURCES, which
