@@ -3,6 +3,7 @@
 #include <new>
 
 #include "foundation/COMContainer.h"
+#include "foundation/DispatchTable.h"
 #include "platform/core/Archive.h"
 #include "platform/core/ArchiveException.h"
 #include "platform/core/Bstr.h"
@@ -55,6 +56,118 @@ template <class I> HRESULT PutIntoSlot(I*& slot, I* mine)
     if (old) old->Release();
     return S_OK;
 }
+
+// Every member of ITickerbook by its dispatch id.
+const TDispatchMember<ITickerbook> kTickerbookDispatch[] = {
+    DispatchEntry<&ITickerbook::get_Version>(DISPID_TICKERBOOK_Version, "Version", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::get_dllFilePath>(DISPID_TICKERBOOK_dllFilePath, "dllFilePath", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::Serialize>(DISPID_TICKERBOOK_Serialize, "Serialize", DISPATCH_METHOD),
+    DispatchEntry<&ITickerbook::get_Entries>(DISPID_TICKERBOOK_Entries, "Entries", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::get_OriginalClosePtr>(DISPID_TICKERBOOK_OriginalClosePtr, "OriginalClosePtr", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::get_OriginalEntries>(DISPID_TICKERBOOK_OriginalEntries, "OriginalEntries", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::get_IndicatorSetCount>(DISPID_TICKERBOOK_IndicatorSetCount, "IndicatorSetCount", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::get_SecurityType>(DISPID_TICKERBOOK_SecurityType, "SecurityType", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::put_SecurityType>(DISPID_TICKERBOOK_SecurityType, "SecurityType", DISPATCH_PROPERTYPUT),
+    DispatchEntry<&ITickerbook::get_OriginalOpenPtr>(DISPID_TICKERBOOK_OriginalOpenPtr, "OriginalOpenPtr", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::get_OriginalHighPtr>(DISPID_TICKERBOOK_OriginalHighPtr, "OriginalHighPtr", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::get_OriginalLowPtr>(DISPID_TICKERBOOK_OriginalLowPtr, "OriginalLowPtr", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::get_OriginalVolumePtr>(DISPID_TICKERBOOK_OriginalVolumePtr, "OriginalVolumePtr", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::get_OriginalDatesPtr>(DISPID_TICKERBOOK_OriginalDatesPtr, "OriginalDatesPtr", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::get_StockSymbol>(DISPID_TICKERBOOK_StockSymbol, "StockSymbol", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::put_StockSymbol>(DISPID_TICKERBOOK_StockSymbol, "StockSymbol", DISPATCH_PROPERTYPUT),
+    DispatchEntry<&ITickerbook::get_SecuritysName>(DISPID_TICKERBOOK_SecuritysName, "SecuritysName", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::put_SecuritysName>(DISPID_TICKERBOOK_SecuritysName, "SecuritysName", DISPATCH_PROPERTYPUT),
+    DispatchEntry<&ITickerbook::get_DatesPtr>(DISPID_TICKERBOOK_DatesPtr, "DatesPtr", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::get_OriginalDataOffset>(DISPID_TICKERBOOK_OriginalDataOffset, "OriginalDataOffset", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::get_Notes>(DISPID_TICKERBOOK_Notes, "Notes", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::put_Notes>(DISPID_TICKERBOOK_Notes, "Notes", DISPATCH_PROPERTYPUT),
+    DispatchEntry<&ITickerbook::get_DataFileLoc>(DISPID_TICKERBOOK_DataFileLoc, "DataFileLoc", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::put_DataFileLoc>(DISPID_TICKERBOOK_DataFileLoc, "DataFileLoc", DISPATCH_PROPERTYPUT),
+    DispatchEntry<&ITickerbook::get_Close30DayAvgRange>(DISPID_TICKERBOOK_Close30DayAvgRange, "Close30DayAvgRange", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::get_AvgStdDev>(DISPID_TICKERBOOK_AvgStdDev, "AvgStdDev", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::get_AvgSkewness>(DISPID_TICKERBOOK_AvgSkewness, "AvgSkewness", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::get_AvgKurtosis>(DISPID_TICKERBOOK_AvgKurtosis, "AvgKurtosis", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::get_Close30DayAvgMovementRatio>(DISPID_TICKERBOOK_Close30DayAvgMovementRatio, "Close30DayAvgMovementRatio", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::GetIndicatorSet>(DISPID_TICKERBOOK_GetIndicatorSet, "GetIndicatorSet", DISPATCH_METHOD),
+    DispatchEntry<&ITickerbook::GetNNDataPtr>(DISPID_TICKERBOOK_GetNNDataPtr, "GetNNDataPtr", DISPATCH_METHOD),
+    DispatchEntry<&ITickerbook::get_FilePath>(DISPID_TICKERBOOK_FilePath, "FilePath", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::put_FilePath>(DISPID_TICKERBOOK_FilePath, "FilePath", DISPATCH_PROPERTYPUT),
+    DispatchEntry<&ITickerbook::AttachProgramManager>(DISPID_TICKERBOOK_AttachProgramManager, "AttachProgramManager", DISPATCH_METHOD),
+    DispatchEntry<&ITickerbook::get_RequestedEntries>(DISPID_TICKERBOOK_RequestedEntries, "RequestedEntries", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::put_RequestedEntries>(DISPID_TICKERBOOK_RequestedEntries, "RequestedEntries", DISPATCH_PROPERTYPUT),
+    DispatchEntry<&ITickerbook::LoadData>(DISPID_TICKERBOOK_LoadData, "LoadData", DISPATCH_METHOD),
+    DispatchEntry<&ITickerbook::get_InputClosePtr>(DISPID_TICKERBOOK_InputClosePtr, "InputClosePtr", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::get_LastDate>(DISPID_TICKERBOOK_LastDate, "LastDate", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::GetBaseClassPtr>(DISPID_TICKERBOOK_GetBaseClassPtr, "GetBaseClassPtr", DISPATCH_METHOD),
+    DispatchEntry<&ITickerbook::SetTo>(DISPID_TICKERBOOK_SetTo, "SetTo", DISPATCH_METHOD),
+    DispatchEntry<&ITickerbook::get_IsUpToDate>(DISPID_TICKERBOOK_IsUpToDate, "IsUpToDate", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::get_DataProvider>(DISPID_TICKERBOOK_DataProvider, "DataProvider", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::put_DataProvider>(DISPID_TICKERBOOK_DataProvider, "DataProvider", DISPATCH_PROPERTYPUT),
+    DispatchEntry<&ITickerbook::get_ScalingMethod>(DISPID_TICKERBOOK_ScalingMethod, "ScalingMethod", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::put_ScalingMethod>(DISPID_TICKERBOOK_ScalingMethod, "ScalingMethod", DISPATCH_PROPERTYPUT),
+    DispatchEntry<&ITickerbook::get_DataPtr>(DISPID_TICKERBOOK_DataPtr, "DataPtr", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::CleanUp>(DISPID_TICKERBOOK_CleanUp, "CleanUp", DISPATCH_METHOD),
+    DispatchEntry<&ITickerbook::get_InputClose>(DISPID_TICKERBOOK_InputClose, "InputClose", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::get_InputVolume>(DISPID_TICKERBOOK_InputVolume, "InputVolume", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::get_InputOpen>(DISPID_TICKERBOOK_InputOpen, "InputOpen", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::get_InputHigh>(DISPID_TICKERBOOK_InputHigh, "InputHigh", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::get_InputLow>(DISPID_TICKERBOOK_InputLow, "InputLow", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::get_OutputClose>(DISPID_TICKERBOOK_OutputClose, "OutputClose", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::get_OutputOpen>(DISPID_TICKERBOOK_OutputOpen, "OutputOpen", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::get_OutputHigh>(DISPID_TICKERBOOK_OutputHigh, "OutputHigh", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::get_OutputLow>(DISPID_TICKERBOOK_OutputLow, "OutputLow", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::get_OutputVolume>(DISPID_TICKERBOOK_OutputVolume, "OutputVolume", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::get_OriginalTimePtr>(DISPID_TICKERBOOK_OriginalTimePtr, "OriginalTimePtr", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::get_TimePtr>(DISPID_TICKERBOOK_TimePtr, "TimePtr", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::get_SpecializedData>(DISPID_TICKERBOOK_SpecializedData, "SpecializedData", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::put_SpecializedData>(DISPID_TICKERBOOK_SpecializedData, "SpecializedData", DISPATCH_PROPERTYPUT),
+    DispatchEntry<&ITickerbook::get_UseAdjClose>(DISPID_TICKERBOOK_UseAdjClose, "UseAdjClose", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::put_UseAdjClose>(DISPID_TICKERBOOK_UseAdjClose, "UseAdjClose", DISPATCH_PROPERTYPUT),
+    DispatchEntry<&ITickerbook::GetQuote>(DISPID_TICKERBOOK_GetQuote, "GetQuote", DISPATCH_METHOD),
+    DispatchEntry<&ITickerbook::LoginDataProvider>(DISPID_TICKERBOOK_LoginDataProvider, "LoginDataProvider", DISPATCH_METHOD),
+    DispatchEntry<&ITickerbook::StreamData>(DISPID_TICKERBOOK_StreamData, "StreamData", DISPATCH_METHOD),
+    DispatchEntry<&ITickerbook::ChangeStreamingSymbols>(DISPID_TICKERBOOK_ChangeStreamingSymbols, "ChangeStreamingSymbols", DISPATCH_METHOD),
+    DispatchEntry<&ITickerbook::get_IsDataProviderLoggedIn>(DISPID_TICKERBOOK_IsDataProviderLoggedIn, "IsDataProviderLoggedIn", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::InitializeStreamingWnd>(DISPID_TICKERBOOK_InitializeStreamingWnd, "InitializeStreamingWnd", DISPATCH_METHOD),
+    DispatchEntry<&ITickerbook::DestroyStreamingWnd>(DISPID_TICKERBOOK_DestroyStreamingWnd, "DestroyStreamingWnd", DISPATCH_METHOD),
+    DispatchEntry<&ITickerbook::AutoSelectTrainingPeriod>(DISPID_TICKERBOOK_AutoSelectTrainingPeriod, "AutoSelectTrainingPeriod", DISPATCH_METHOD),
+    DispatchEntry<&ITickerbook::GetSubscriptionURL>(DISPID_TICKERBOOK_GetSubscriptionURL, "GetSubscriptionURL", DISPATCH_METHOD),
+    DispatchEntry<&ITickerbook::LogoutDataProvider>(DISPID_TICKERBOOK_LogoutDataProvider, "LogoutDataProvider", DISPATCH_METHOD),
+    DispatchEntry<&ITickerbook::StopStreaming>(DISPID_TICKERBOOK_StopStreaming, "StopStreaming", DISPATCH_METHOD),
+    DispatchEntry<&ITickerbook::ClearStreamingSymbols>(DISPID_TICKERBOOK_ClearStreamingSymbols, "ClearStreamingSymbols", DISPATCH_METHOD),
+    DispatchEntry<&ITickerbook::LinkDataProvider>(DISPID_TICKERBOOK_LinkDataProvider, "LinkDataProvider", DISPATCH_METHOD),
+    DispatchEntry<&ITickerbook::get_IsIntradayData>(DISPID_TICKERBOOK_IsIntradayData, "IsIntradayData", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::put_IsIntradayData>(DISPID_TICKERBOOK_IsIntradayData, "IsIntradayData", DISPATCH_PROPERTYPUT),
+    DispatchEntry<&ITickerbook::get_IntradayInterval>(DISPID_TICKERBOOK_IntradayInterval, "IntradayInterval", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::put_IntradayInterval>(DISPID_TICKERBOOK_IntradayInterval, "IntradayInterval", DISPATCH_PROPERTYPUT),
+    DispatchEntry<&ITickerbook::AttachDataProviderPtr>(DISPID_TICKERBOOK_AttachDataProviderPtr, "AttachDataProviderPtr", DISPATCH_METHOD),
+    DispatchEntry<&ITickerbook::get_IsMetaStockData>(DISPID_TICKERBOOK_IsMetaStockData, "IsMetaStockData", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::get_AllowStreamingData>(DISPID_TICKERBOOK_AllowStreamingData, "AllowStreamingData", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::put_AllowStreamingData>(DISPID_TICKERBOOK_AllowStreamingData, "AllowStreamingData", DISPATCH_PROPERTYPUT),
+    DispatchEntry<&ITickerbook::get_UsingAdjClose>(DISPID_TICKERBOOK_UsingAdjClose, "UsingAdjClose", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::GetCenteredRatio>(DISPID_TICKERBOOK_GetCenteredRatio, "GetCenteredRatio", DISPATCH_METHOD),
+    DispatchEntry<&ITickerbook::get_IsRealTimeData>(DISPID_TICKERBOOK_IsRealTimeData, "IsRealTimeData", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::get_Sector>(DISPID_TICKERBOOK_Sector, "Sector", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::put_Sector>(DISPID_TICKERBOOK_Sector, "Sector", DISPATCH_PROPERTYPUT),
+    DispatchEntry<&ITickerbook::get_Industry>(DISPID_TICKERBOOK_Industry, "Industry", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::put_Industry>(DISPID_TICKERBOOK_Industry, "Industry", DISPATCH_PROPERTYPUT),
+    DispatchEntry<&ITickerbook::get_StreamingStatus>(DISPID_TICKERBOOK_StreamingStatus, "StreamingStatus", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::Clear>(DISPID_TICKERBOOK_Clear, "Clear", DISPATCH_METHOD),
+    DispatchEntry<&ITickerbook::get_ChaosScore>(DISPID_TICKERBOOK_ChaosScore, "ChaosScore", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::get_ExtrapolationScore>(DISPID_TICKERBOOK_ExtrapolationScore, "ExtrapolationScore", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::get_QuoteInterval>(DISPID_TICKERBOOK_QuoteInterval, "QuoteInterval", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::put_QuoteInterval>(DISPID_TICKERBOOK_QuoteInterval, "QuoteInterval", DISPATCH_PROPERTYPUT),
+    DispatchEntry<&ITickerbook::get_LoadingData>(DISPID_TICKERBOOK_LoadingData, "LoadingData", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::AddStreamSymbol>(DISPID_TICKERBOOK_AddStreamSymbol, "AddStreamSymbol", DISPATCH_METHOD),
+    DispatchEntry<&ITickerbook::RemoveStreamSymbol>(DISPID_TICKERBOOK_RemoveStreamSymbol, "RemoveStreamSymbol", DISPATCH_METHOD),
+    DispatchEntry<&ITickerbook::AddLevelIISymbol>(DISPID_TICKERBOOK_AddLevelIISymbol, "AddLevelIISymbol", DISPATCH_METHOD),
+    DispatchEntry<&ITickerbook::RemoveLevelIISymbol>(DISPID_TICKERBOOK_RemoveLevelIISymbol, "RemoveLevelIISymbol", DISPATCH_METHOD),
+    DispatchEntry<&ITickerbook::ClearLevelIISymbols>(DISPID_TICKERBOOK_ClearLevelIISymbols, "ClearLevelIISymbols", DISPATCH_METHOD),
+    DispatchEntry<&ITickerbook::get_DataProviderAvailable>(DISPID_TICKERBOOK_DataProviderAvailable, "DataProviderAvailable", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::DeleteData>(DISPID_TICKERBOOK_DeleteData, "DeleteData", DISPATCH_METHOD),
+    DispatchEntry<&ITickerbook::get_MaxSymbolsAllowed>(DISPID_TICKERBOOK_MaxSymbolsAllowed, "MaxSymbolsAllowed", DISPATCH_PROPERTYGET),
+    DispatchEntry<&ITickerbook::get_WatchingSymbolsCount>(DISPID_TICKERBOOK_WatchingSymbolsCount, "WatchingSymbolsCount", DISPATCH_PROPERTYGET),
+};
 
 } // namespace
 
@@ -134,14 +247,16 @@ STDMETHODIMP CTickerbook::GetTypeInfo(UINT, LCID, ITypeInfo** out)
     return E_NOTIMPL;
 }
 
-STDMETHODIMP CTickerbook::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*)
+STDMETHODIMP CTickerbook::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids)
 {
-    return DISP_E_UNKNOWNNAME;
+    return DispatchIdsOfNames(kTickerbookDispatch, names, count, ids);
 }
 
-STDMETHODIMP CTickerbook::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*)
+STDMETHODIMP CTickerbook::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                 EXCEPINFO* exception, UINT* argError)
 {
-    return DISP_E_MEMBERNOTFOUND;
+    return DispatchInvokeTable(kTickerbookDispatch, static_cast<ITickerbook*>(this), id, flags, params, result,
+                               exception, argError);
 }
 
 STDMETHODIMP CTickerbook::InterfaceSupportsErrorInfo(REFIID iid)
@@ -481,12 +596,15 @@ STDMETHODIMP CTickerbook::LogoutDataProvider(int)
 
 STDMETHODIMP CTickerbook::StopStreaming(int)
 {
-    return E_NOTIMPL;
+    m_pImp->ClearSymbolLists();
+    m_pImp->DeactivateQueues();
+    return S_OK;
 }
 
 STDMETHODIMP CTickerbook::ClearStreamingSymbols(int)
 {
-    return E_NOTIMPL;
+    m_pImp->ClearSymbolLists();
+    return S_OK;
 }
 
 STDMETHODIMP CTickerbook::LinkDataProvider(int, int, CCOMContainer*)
@@ -504,34 +622,39 @@ STDMETHODIMP CTickerbook::get_IsRealTimeData(LONG*)
     return E_NOTIMPL;
 }
 
-STDMETHODIMP CTickerbook::get_StreamingStatus(int, int*)
+// No provider is logged in: its status says so, and the provider's own lists are not asked.
+STDMETHODIMP CTickerbook::get_StreamingStatus(int, int* p)
 {
-    return E_NOTIMPL;
+    return GetValue(p, kStreamingNotLoggedIn);
 }
 
-STDMETHODIMP CTickerbook::AddStreamSymbol(int, BSTR, LONG, LONG*)
+STDMETHODIMP CTickerbook::AddStreamSymbol(int, BSTR, LONG, LONG* pSuccess)
 {
-    return E_NOTIMPL;
+    return GetValue(pSuccess, FALSE);
 }
 
-STDMETHODIMP CTickerbook::RemoveStreamSymbol(int, BSTR, LONG*)
+STDMETHODIMP CTickerbook::RemoveStreamSymbol(int nProviderType, BSTR bstrSymbol, LONG* pSuccess)
 {
-    return E_NOTIMPL;
+    return RemoveLevelIISymbol(nProviderType, bstrSymbol, pSuccess);
 }
 
-STDMETHODIMP CTickerbook::AddLevelIISymbol(int, BSTR, LONG, LONG*)
+STDMETHODIMP CTickerbook::AddLevelIISymbol(int, BSTR bstrSymbol, LONG, LONG* pSuccess)
 {
-    return E_NOTIMPL;
+    return Guarded([&] {
+        m_pImp->AddLevelIIEntry(CString(bstrSymbol));
+        return GetValue(pSuccess, FALSE);
+    });
 }
 
-STDMETHODIMP CTickerbook::RemoveLevelIISymbol(int, BSTR, LONG*)
+STDMETHODIMP CTickerbook::RemoveLevelIISymbol(int, BSTR bstrSymbol, LONG* pSuccess)
 {
-    return E_NOTIMPL;
+    m_pImp->RemoveLevelIIEntry(CString(bstrSymbol));
+    return GetValue(pSuccess, FALSE);
 }
 
 STDMETHODIMP CTickerbook::ClearLevelIISymbols(int)
 {
-    return E_NOTIMPL;
+    return S_OK;
 }
 
 STDMETHODIMP CTickerbook::get_DataProviderAvailable(int, LONG*)
@@ -544,7 +667,7 @@ STDMETHODIMP CTickerbook::get_MaxSymbolsAllowed(int*)
     return E_NOTIMPL;
 }
 
-STDMETHODIMP CTickerbook::get_WatchingSymbolsCount(int*)
+STDMETHODIMP CTickerbook::get_WatchingSymbolsCount(int* p)
 {
-    return E_NOTIMPL;
+    return GetValue(p, m_pImp->GetWatchingSymbolsCount());
 }

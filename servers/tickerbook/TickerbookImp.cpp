@@ -53,7 +53,8 @@ TNotificationQueue::~TNotificationQueue() = default;
 TTickerbookImp::TTickerbookImp(CTickerbook* owner)
     : MsgWnd(this), Owner(owner), Level1Queue(kBookQueueSize, UM_LEVEL1QUOTE, kLevel1Task),
       Level2Queue(kBookQueueSize, UM_LEVEL2QUOTE, kLevel2Task),
-      NewsQueue(kNewsQueueSize, UM_NEWSITEM, kNewsTask)
+      NewsQueue(kNewsQueueSize, UM_NEWSITEM, kNewsTask), QuotePool(kQuotePoolSize),
+      ProviderTexts(kProviderTextCount)
 {
     QuoteInterval = CRegistrySection(kSettingsBase).GetInt64("Settings", "YahooQuoteInterval", QuoteInterval);
     if (InputScaleRange == 0) InputScaleRange = kTinyScaleRange;
@@ -63,9 +64,13 @@ TTickerbookImp::TTickerbookImp(CTickerbook* owner)
 
 TTickerbookImp::~TTickerbookImp()
 {
-    JoinChaosScoreThreads();
+    Stopping = TRUE;
+    m_StopEvent.SetEvent();
+    WebWorkers.SetStop(TRUE);
     if (ProgramManager) ProgramManager->UnregisterWindow(&MsgWnd, kMsgWndName);
     StopPostingThreads();
+    JoinReconnectThread();
+    JoinChaosScoreThreads();
     Clear(TRUE);
 }
 
@@ -78,7 +83,13 @@ struct TTickerbookImp::PostingThreadParam {
 
 BOOL TTickerbookImp::StartPostingThread(TNotificationQueue& queue)
 {
-    if (queue.Thread) return TRUE;
+    if (queue.Thread && queue.Running) return TRUE;
+    if (queue.Thread) {
+        // Ended after its queue was deactivated: a new one takes its place.
+        WaitForSingleObject(queue.Thread->m_hThread, INFINITE);
+        delete queue.Thread;
+        queue.Thread = nullptr;
+    }
     queue.Queue.SetActive(TRUE);
     auto* param = new PostingThreadParam{this, &queue};
     queue.Running = TRUE;
@@ -100,10 +111,15 @@ BOOL TTickerbookImp::QueueNotification(TNotificationQueue& queue, void* item)
     return queue.Queue.AdvanceWriteIndex();
 }
 
-void TTickerbookImp::StopPostingThreads()
+void TTickerbookImp::DeactivateQueues()
 {
     for (TNotificationQueue* queue : {&Level1Queue, &Level2Queue, &NewsQueue})
         queue->Queue.SetActive(FALSE);
+}
+
+void TTickerbookImp::StopPostingThreads()
+{
+    DeactivateQueues();
     for (TNotificationQueue* queue : {&Level1Queue, &Level2Queue, &NewsQueue}) {
         if (!queue->Thread) continue;
         WaitForSingleObject(queue->Thread->m_hThread, INFINITE);
