@@ -76,6 +76,23 @@ TTickerbookImp::~TTickerbookImp()
 
 // ---- streaming notifications ---------------------------------------------------------------------
 
+CWinThread* TTickerbookImp::StartJoinableThread(AFX_THREADPROC proc, LPVOID param)
+{
+    CWinThread* thread = BeginThreadWithAffinity(proc, param, THREAD_PRIORITY_NORMAL, TRUE);
+    if (!thread) return nullptr;
+    thread->m_bAutoDelete = FALSE;
+    ResumeThreadObject(thread);
+    return thread;
+}
+
+void TTickerbookImp::JoinThread(CWinThread*& thread)
+{
+    if (!thread) return;
+    WaitForSingleObject(thread->m_hThread, INFINITE);
+    delete thread;
+    thread = nullptr;
+}
+
 struct TTickerbookImp::PostingThreadParam {
     TTickerbookImp* self;
     TNotificationQueue* queue;
@@ -84,24 +101,17 @@ struct TTickerbookImp::PostingThreadParam {
 BOOL TTickerbookImp::StartPostingThread(TNotificationQueue& queue)
 {
     if (queue.Thread && queue.Running) return TRUE;
-    if (queue.Thread) {
-        // Ended after its queue was deactivated: a new one takes its place.
-        WaitForSingleObject(queue.Thread->m_hThread, INFINITE);
-        delete queue.Thread;
-        queue.Thread = nullptr;
-    }
+    // One that ended after its queue was deactivated: a new one takes its place.
+    JoinThread(queue.Thread);
     queue.Queue.SetActive(TRUE);
     auto* param = new PostingThreadParam{this, &queue};
     queue.Running = TRUE;
-    queue.Thread =
-        BeginThreadWithAffinity(&TTickerbookImp::PostingThread, param, THREAD_PRIORITY_NORMAL, TRUE);
+    queue.Thread = StartJoinableThread(&TTickerbookImp::PostingThread, param);
     if (!queue.Thread) {
         queue.Running = FALSE;
         delete param;
         return FALSE;
     }
-    queue.Thread->m_bAutoDelete = FALSE;
-    ResumeThreadObject(queue.Thread);
     return TRUE;
 }
 
@@ -120,12 +130,8 @@ void TTickerbookImp::DeactivateQueues()
 void TTickerbookImp::StopPostingThreads()
 {
     DeactivateQueues();
-    for (TNotificationQueue* queue : {&Level1Queue, &Level2Queue, &NewsQueue}) {
-        if (!queue->Thread) continue;
-        WaitForSingleObject(queue->Thread->m_hThread, INFINITE);
-        delete queue->Thread;
-        queue->Thread = nullptr;
-    }
+    for (TNotificationQueue* queue : {&Level1Queue, &Level2Queue, &NewsQueue})
+        JoinThread(queue->Thread);
 }
 
 UINT TTickerbookImp::PostingThread(LPVOID param)

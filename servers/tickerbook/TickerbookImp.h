@@ -277,6 +277,10 @@ private:
     void PostToMainView(UINT message, WPARAM wParam, LPARAM lParam);
     ISynaptorData* NetworkData() const;
     IData* Data() const;
+    // A thread that the object joins itself (not deleted when it ends), running from the start.
+    static CWinThread* StartJoinableThread(AFX_THREADPROC proc, LPVOID param);
+    // Waits for the thread, deletes it and empties the pointer; nothing without one.
+    static void JoinThread(CWinThread*& thread);
     static UINT ChaosScoreThread(LPVOID self);
     static UINT ReconnectThread(LPVOID self);
     void RunReconnect();

@@ -146,26 +146,17 @@ BOOL TTickerbookImp::SleepUnlessStopping(int ms)
 
 BOOL TTickerbookImp::StartReconnectThread()
 {
-    if (ReconnectThreadRunning.exchange(TRUE)) return TRUE;
+    if (Stopping || ReconnectThreadRunning.exchange(TRUE)) return !Stopping;
+    // One that ended earlier is joined before the next starts.
     JoinReconnectThread();
-    ReconnectThreadRunning = TRUE;
-    m_pReconnectThread =
-        BeginThreadWithAffinity(&TTickerbookImp::ReconnectThread, this, THREAD_PRIORITY_NORMAL, TRUE);
-    if (!m_pReconnectThread) {
-        ReconnectThreadRunning = FALSE;
-        return FALSE;
-    }
-    m_pReconnectThread->m_bAutoDelete = FALSE;
-    ResumeThreadObject(m_pReconnectThread);
-    return TRUE;
+    m_pReconnectThread = StartJoinableThread(&TTickerbookImp::ReconnectThread, this);
+    if (!m_pReconnectThread) ReconnectThreadRunning = FALSE;
+    return m_pReconnectThread != nullptr;
 }
 
 void TTickerbookImp::JoinReconnectThread()
 {
-    if (!m_pReconnectThread) return;
-    WaitForSingleObject(m_pReconnectThread->m_hThread, INFINITE);
-    delete m_pReconnectThread;
-    m_pReconnectThread = nullptr;
+    JoinThread(m_pReconnectThread);
 }
 
 UINT TTickerbookImp::ReconnectThread(LPVOID self)

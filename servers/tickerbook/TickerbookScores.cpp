@@ -131,12 +131,8 @@ void TTickerbookImp::StartChaosScoreThread()
 {
     std::lock_guard threads(m_ChaosThreadsLock);
     if (m_bCancelChaos.load()) return;
-    CWinThread* thread =
-        BeginThreadWithAffinity(&TTickerbookImp::ChaosScoreThread, this, THREAD_PRIORITY_NORMAL, TRUE);
-    if (!thread) return;
-    thread->m_bAutoDelete = FALSE;
-    m_ChaosThreads.push_back(thread);
-    ResumeThreadObject(thread);
+    if (CWinThread* thread = StartJoinableThread(&TTickerbookImp::ChaosScoreThread, this))
+        m_ChaosThreads.push_back(thread);
 }
 
 void TTickerbookImp::JoinChaosScoreThreads()
@@ -147,10 +143,8 @@ void TTickerbookImp::JoinChaosScoreThreads()
         std::lock_guard lock(m_ChaosThreadsLock);
         threads.swap(m_ChaosThreads);
     }
-    for (CWinThread* thread : threads) {
-        WaitForSingleObject(thread->m_hThread, INFINITE);
-        delete thread;
-    }
+    for (CWinThread*& thread : threads)
+        JoinThread(thread);
 }
 
 UINT TTickerbookImp::ChaosScoreThread(LPVOID self)
