@@ -65,8 +65,9 @@ template <> struct ValueType<LONGLONG> {
     static LONGLONG& Field(VARIANT& v) { return v.llVal; }
 };
 
-template <class T> constexpr bool kIsValue = std::is_same_v<T, SHORT> || std::is_same_v<T, int> ||
-                                             std::is_same_v<T, double> || std::is_same_v<T, LONGLONG>;
+template <class T>
+constexpr bool kIsValue = std::is_same_v<T, SHORT> || std::is_same_v<T, int> || std::is_same_v<T, double> ||
+                          std::is_same_v<T, LONGLONG>;
 
 // An in value. The variant it came from outlives the call.
 template <class T> struct Param {
@@ -111,8 +112,7 @@ template <class T> struct OutBase {
 };
 
 template <class T>
-    requires(kIsValue<T>)
-struct Param<T*> : OutBase<T> {
+requires(kIsValue<T>) struct Param<T*> : OutBase<T> {
     HRESULT Read(VARIANT* v)
     {
         this->target = v;
@@ -174,8 +174,7 @@ template <class U> struct Param<U**> : OutBase<U*> {
 
 // An address handed in (a record, a container, the archive, a window).
 template <class U>
-    requires(std::is_class_v<U>)
-struct Param<U*> {
+requires(std::is_class_v<U>) struct Param<U*> {
     static constexpr bool kOut = false;
     U* value = nullptr;
     HRESULT Read(VARIANT* v)

@@ -1,20 +1,21 @@
-// TTickerbookImp: everything the system knows about one security while a prediction file is
+// TTickerbookImpT: everything the system knows about one security while a prediction file is
 // open. The COM class CTickerbook serialises the calls that change it and forwards to it.
 #pragma once
 
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/COMContainer.h"
 #include "foundation/CircularQueue.h"
 #include "foundation/CoInitializer.h"
-#include "foundation/PriceDataFile.h"
-#include "foundation/TTupleInfo.h"
 #include "foundation/FetchlinkUpdateParams.h"
 #include "foundation/OnlineChecks.h"
+#include "foundation/PriceDataFile.h"
 #include "foundation/TFinancialQuote.h"
+#include "foundation/TTupleInfo.h"
 #include "foundation/ThreadPool.h"
 #include "platform/core/String.h"
 #include "platform/core/Sync.h"
@@ -42,15 +43,14 @@ struct TNotificationQueue {
     CWinThread* Thread = nullptr;
 };
 class CTickerbook;
-class TTickerbookImp;
 
 // The window through which the provider side reaches the main program; registered with the
 // program manager so that it receives the application's broadcasts.
-class CSecuritysMsgWnd : public CWnd {
+template <class Owner> class CSecuritysMsgWnd : public CWnd {
 public:
-    explicit CSecuritysMsgWnd(TTickerbookImp* owner) : m_pOwner(owner) {}
+    explicit CSecuritysMsgWnd(Owner* owner) : m_pOwner(owner) {}
     ~CSecuritysMsgWnd() override { DestroyWindow(); }
-    TTickerbookImp* m_pOwner;
+    Owner* m_pOwner;
 };
 
 // The sizes of the load rule.
@@ -80,14 +80,19 @@ struct TLevelIIEntry {
     int Count = 0;
 };
 
-class TTickerbookImp {
+// T, the element type of the working arrays and scale ranges: float in the object that
+// CTickerbook creates (data type 10), double in the double form (data type 11), which differs in
+// nothing else.
+template <class T> class TTickerbookImpT {
 public:
-    using Element = float;
+    using Element = T;
+    static_assert(std::is_same_v<T, float> || std::is_same_v<T, double>);
+    static constexpr int kDataType = std::is_same_v<T, float> ? DATA_TYPE_FLOAT : DATA_TYPE_DOUBLE;
 
-    explicit TTickerbookImp(CTickerbook* owner);
-    virtual ~TTickerbookImp();
-    TTickerbookImp(const TTickerbookImp&) = delete;
-    TTickerbookImp& operator=(const TTickerbookImp&) = delete;
+    explicit TTickerbookImpT(CTickerbook* owner);
+    virtual ~TTickerbookImpT();
+    TTickerbookImpT(const TTickerbookImpT&) = delete;
+    TTickerbookImpT& operator=(const TTickerbookImpT&) = delete;
 
     // Creates the Data object and the network data set and hands the data set its sets. The
     // creation error when either cannot be created even after its server was registered again.
@@ -100,7 +105,7 @@ public:
 
     // ---- loading ---------------------------------------------------------------------------------
     int LoadData(CCOMContainer* container);
-    BOOL SetTo(TTickerbookImp& other);
+    BOOL SetTo(TTickerbookImpT& other);
     BOOL IsUpToDate();
     LONGLONG GetLastDate() const;
     void EnsureDataFileLoc();
@@ -215,11 +220,11 @@ public:
     CString FilePath;
     CString SecuritysName;
     CString Notes;
-    CSecuritysMsgWnd MsgWnd;
+    CSecuritysMsgWnd<TTickerbookImpT> MsgWnd;
     CBaseProgMgr* ProgramManager = nullptr;
     stConnectionParams ConnectionParams;
-    Element InputScaleRange = 1.8f;
-    Element OutputScaleRange = 0.8f;
+    Element InputScaleRange = static_cast<Element>(1.8);
+    Element OutputScaleRange = static_cast<Element>(0.8);
     int SectionVersion = kTickerbookSectionVersion;
     CCriticalSection ProviderLock;
     CCriticalSection DataLock;
@@ -298,6 +303,8 @@ private:
     CEvent m_StopEvent{FALSE, TRUE};
     CWinThread* m_pReconnectThread = nullptr;
 };
+
+using TTickerbookImp = TTickerbookImpT<float>;
 
 // The task names of the server's threads and boxes.
 constexpr LPCSTR kChaosScoreTask = "Tickerbook.dll (Calculate Data Statistics)";

@@ -26,7 +26,7 @@ bool Contains(const std::vector<CString>& list, const CString& symbol)
 
 } // namespace
 
-TFinancialQuote* TTickerbookImp::NextQuoteRecord()
+template <class T> TFinancialQuote* TTickerbookImpT<T>::NextQuoteRecord()
 {
     const unsigned slot = m_NextQuote.fetch_add(1, std::memory_order_relaxed) % kQuoteRingSize;
     TFinancialQuote* quote = &QuotePool[slot];
@@ -34,8 +34,9 @@ TFinancialQuote* TTickerbookImp::NextQuoteRecord()
     return quote;
 }
 
-BOOL TTickerbookImp::ChangeSymbols(const CString& symbols, std::vector<CString>* added,
-                                   std::vector<CString>* removed)
+template <class T>
+BOOL TTickerbookImpT<T>::ChangeSymbols(const CString& symbols, std::vector<CString>* added,
+                                       std::vector<CString>* removed)
 {
     WebWorkers.MarkAllTasks(1);
     if (symbols.IsEmpty()) return TRUE;
@@ -67,7 +68,7 @@ BOOL TTickerbookImp::ChangeSymbols(const CString& symbols, std::vector<CString>*
     return changed;
 }
 
-void TTickerbookImp::UpdateForeignSymbols()
+template <class T> void TTickerbookImpT<T>::UpdateForeignSymbols()
 {
     CSingleLock lock(&ProviderLock, TRUE);
     HasForeignSymbols = FALSE;
@@ -78,18 +79,18 @@ void TTickerbookImp::UpdateForeignSymbols()
     }
 }
 
-BOOL TTickerbookImp::AddWebQuoteSymbol(int index, const CString& text)
+template <class T> BOOL TTickerbookImpT<T>::AddWebQuoteSymbol(int index, const CString& text)
 {
     CSingleLock lock(&ProviderLock, TRUE);
-    const CString symbol =
-        index >= 0 && index < static_cast<int>(StreamSymbols.size()) ? StreamSymbols[static_cast<size_t>(index)]
-                                                                     : text;
+    const CString symbol = index >= 0 && index < static_cast<int>(StreamSymbols.size())
+                               ? StreamSymbols[static_cast<size_t>(index)]
+                               : text;
     if (symbol.IsEmpty() || !IsWebQuotable(symbol)) return FALSE;
     if (!Contains(WebQuoteSymbols, symbol)) WebQuoteSymbols.push_back(symbol);
     return TRUE;
 }
 
-void TTickerbookImp::AddLevelIIEntry(const CString& symbol)
+template <class T> void TTickerbookImpT<T>::AddLevelIIEntry(const CString& symbol)
 {
     if (symbol.IsEmpty()) return;
     CSingleLock lock(&ProviderLock, TRUE);
@@ -108,7 +109,7 @@ void TTickerbookImp::AddLevelIIEntry(const CString& symbol)
     ++entry->Count;
 }
 
-void TTickerbookImp::RemoveLevelIIEntry(const CString& symbol)
+template <class T> void TTickerbookImpT<T>::RemoveLevelIIEntry(const CString& symbol)
 {
     if (symbol.IsEmpty()) return;
     CSingleLock lock(&ProviderLock, TRUE);
@@ -122,7 +123,7 @@ void TTickerbookImp::RemoveLevelIIEntry(const CString& symbol)
     }
 }
 
-void TTickerbookImp::ClearSymbolLists()
+template <class T> void TTickerbookImpT<T>::ClearSymbolLists()
 {
     CSingleLock lock(&ProviderLock, TRUE);
     WebWorkers.MarkAllTasks(1);
@@ -130,7 +131,7 @@ void TTickerbookImp::ClearSymbolLists()
     WebQuoteSymbols.clear();
 }
 
-int TTickerbookImp::GetWatchingSymbolsCount()
+template <class T> int TTickerbookImpT<T>::GetWatchingSymbolsCount()
 {
     CSingleLock lock(&ProviderLock, TRUE);
     return static_cast<int>(WebQuoteSymbols.size());
@@ -138,37 +139,37 @@ int TTickerbookImp::GetWatchingSymbolsCount()
 
 // ---- reconnecting --------------------------------------------------------------------------------
 
-BOOL TTickerbookImp::SleepUnlessStopping(int ms)
+template <class T> BOOL TTickerbookImpT<T>::SleepUnlessStopping(int ms)
 {
     if (ms > 0) WaitForSingleObject(m_StopEvent.m_hObject, static_cast<DWORD>(ms));
     return !Stopping;
 }
 
-BOOL TTickerbookImp::StartReconnectThread()
+template <class T> BOOL TTickerbookImpT<T>::StartReconnectThread()
 {
     if (Stopping || ReconnectThreadRunning.exchange(TRUE)) return !Stopping;
     // One that ended earlier is joined before the next starts.
     JoinReconnectThread();
-    m_pReconnectThread = StartJoinableThread(&TTickerbookImp::ReconnectThread, this);
+    m_pReconnectThread = StartJoinableThread(&TTickerbookImpT::ReconnectThread, this);
     if (!m_pReconnectThread) ReconnectThreadRunning = FALSE;
     return m_pReconnectThread != nullptr;
 }
 
-void TTickerbookImp::JoinReconnectThread()
+template <class T> void TTickerbookImpT<T>::JoinReconnectThread()
 {
     JoinThread(m_pReconnectThread);
 }
 
-UINT TTickerbookImp::ReconnectThread(LPVOID self)
+template <class T> UINT TTickerbookImpT<T>::ReconnectThread(LPVOID self)
 {
-    auto* imp = static_cast<TTickerbookImp*>(self);
+    auto* imp = static_cast<TTickerbookImpT*>(self);
     InstallExceptionTranslator(kReconnectTask);
     imp->RunReconnect();
     imp->ReconnectThreadRunning = FALSE;
     return 0;
 }
 
-void TTickerbookImp::RunReconnect()
+template <class T> void TTickerbookImpT<T>::RunReconnect()
 {
     // Tries at 10, 25 and 45 seconds, then a last wait of 25 before the timer takes over.
     const int unit = ReconnectFirstWaitMs;
@@ -192,3 +193,23 @@ void TTickerbookImp::RunReconnect()
     ReconnectStart.compare_exchange_strong(none, CTime::GetCurrentTime().GetTime());
     if (MsgWnd.GetSafeHwnd()) MsgWnd.SetTimer(kReconnectTimer, kReconnectTimerMs);
 }
+
+// The float object that CTickerbook creates, and the double form of the same.
+#define TICKERBOOK_INSTANTIATE(E)                                                                            \
+    template TFinancialQuote* TTickerbookImpT<E>::NextQuoteRecord();                                         \
+    template BOOL TTickerbookImpT<E>::ChangeSymbols(const CString& symbols, std::vector<CString>* added,     \
+                                                    std::vector<CString>* removed);                          \
+    template void TTickerbookImpT<E>::UpdateForeignSymbols();                                                \
+    template BOOL TTickerbookImpT<E>::AddWebQuoteSymbol(int index, const CString& text);                     \
+    template void TTickerbookImpT<E>::AddLevelIIEntry(const CString& symbol);                                \
+    template void TTickerbookImpT<E>::RemoveLevelIIEntry(const CString& symbol);                             \
+    template void TTickerbookImpT<E>::ClearSymbolLists();                                                    \
+    template int TTickerbookImpT<E>::GetWatchingSymbolsCount();                                              \
+    template BOOL TTickerbookImpT<E>::SleepUnlessStopping(int ms);                                           \
+    template BOOL TTickerbookImpT<E>::StartReconnectThread();                                                \
+    template void TTickerbookImpT<E>::JoinReconnectThread();                                                 \
+    template UINT TTickerbookImpT<E>::ReconnectThread(LPVOID self);                                          \
+    template void TTickerbookImpT<E>::RunReconnect();
+TICKERBOOK_INSTANTIATE(float)
+TICKERBOOK_INSTANTIATE(double)
+#undef TICKERBOOK_INSTANTIATE

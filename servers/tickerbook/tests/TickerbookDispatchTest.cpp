@@ -46,12 +46,23 @@ TEST_F(TickerbookDispatch, IdsRunFromOneInSlotOrderWithGetAndPutSharing)
     const struct {
         const char* name;
         DISPID id;
-    } known[] = {{"Version", 1},           {"dllFilePath", 2},        {"Serialize", 3},
-                 {"SecurityType", 8},      {"StockSymbol", 14},       {"GetIndicatorSet", 25},
-                 {"LoadData", 30},         {"DataProvider", 36},      {"CleanUp", 39},
-                 {"UseAdjClose", 53},      {"GetQuote", 54},          {"AutoSelectTrainingPeriod", 61},
-                 {"Clear", 78},            {"QuoteInterval", 81},     {"DeleteData", 89},
-                 {"WatchingSymbolsCount", 91}, {"watchingsymbolscount", 91}};
+    } known[] = {{"Version", 1},
+                 {"dllFilePath", 2},
+                 {"Serialize", 3},
+                 {"SecurityType", 8},
+                 {"StockSymbol", 14},
+                 {"GetIndicatorSet", 25},
+                 {"LoadData", 30},
+                 {"DataProvider", 36},
+                 {"CleanUp", 39},
+                 {"UseAdjClose", 53},
+                 {"GetQuote", 54},
+                 {"AutoSelectTrainingPeriod", 61},
+                 {"Clear", 78},
+                 {"QuoteInterval", 81},
+                 {"DeleteData", 89},
+                 {"WatchingSymbolsCount", 91},
+                 {"watchingsymbolscount", 91}};
     for (const auto& k : known)
         EXPECT_EQ(Id(k.name), k.id) << k.name;
 
@@ -73,12 +84,14 @@ TEST_F(TickerbookDispatch, PropertiesGetAndPutByIdAsThroughTheTable)
     ASSERT_EQ(DispatchGetProperty(m_book.get(), DISPID_TICKERBOOK_Version, VT_R8, &version), S_OK);
     EXPECT_EQ(version, 3.63);
 
-    EXPECT_EQ(DispatchPutProperty(m_book.get(), DISPID_TICKERBOOK_SecurityType, CComVariant(SHORT{-7})), S_OK);
+    EXPECT_EQ(DispatchPutProperty(m_book.get(), DISPID_TICKERBOOK_SecurityType, CComVariant(SHORT{-7})),
+              S_OK);
     SHORT type = 0;
     m_book->get_SecurityType(&type);
     EXPECT_EQ(type, -7);
     // A value that needs converting: text to a number, as automation converts it.
-    EXPECT_EQ(DispatchPutProperty(m_book.get(), DISPID_TICKERBOOK_RequestedEntries, CComVariant("900")), S_OK);
+    EXPECT_EQ(DispatchPutProperty(m_book.get(), DISPID_TICKERBOOK_RequestedEntries, CComVariant("900")),
+              S_OK);
     EXPECT_EQ(GetInt(&ITickerbook::get_RequestedEntries), 900);
 
     EXPECT_EQ(DispatchPutProperty(m_book.get(), DISPID_TICKERBOOK_StockSymbol, CComVariant("IBM")), S_OK);
@@ -105,14 +118,16 @@ TEST_F(TickerbookDispatch, MethodsTakeAddressesAndAnswerOutValues)
 {
     ASSERT_NE(Create(), nullptr);
     const std::string path = PriceFile("IBM.csv", 1000);
-    ASSERT_EQ(DispatchPutProperty(m_book.get(), DISPID_TICKERBOOK_DataFileLoc, CComVariant(path.c_str())), S_OK);
+    ASSERT_EQ(DispatchPutProperty(m_book.get(), DISPID_TICKERBOOK_DataFileLoc, CComVariant(path.c_str())),
+              S_OK);
     EXPECT_EQ(m_synaptorData->dataFileLoc, path);
 
     // LoadData(type, container, code): the container's address (null here), the code answered
     // as the result.
     const VARIANT load[] = {CComVariant(DATA_TYPE_FLOAT), Address(nullptr)};
     CComVariant code;
-    ASSERT_EQ(DispatchInvoke(m_book.get(), DISPID_TICKERBOOK_LoadData, DISPATCH_METHOD, &code, load, 2), S_OK);
+    ASSERT_EQ(DispatchInvoke(m_book.get(), DISPID_TICKERBOOK_LoadData, DISPATCH_METHOD, &code, load, 2),
+              S_OK);
     EXPECT_EQ(code.vt, VT_I4);
     EXPECT_EQ(code.lVal, TICKERBOOK_LOADED);
     EXPECT_EQ(GetInt(&ITickerbook::get_Entries), 750);
@@ -139,7 +154,8 @@ TEST_F(TickerbookDispatch, MethodsTakeAddressesAndAnswerOutValues)
     LONGLONG last = 0;
     m_book->get_LastDate(&last);
     CComVariant lastDate;
-    ASSERT_EQ(DispatchInvoke(m_book.get(), DISPID_TICKERBOOK_LastDate, DISPATCH_PROPERTYGET, &lastDate), S_OK);
+    ASSERT_EQ(DispatchInvoke(m_book.get(), DISPID_TICKERBOOK_LastDate, DISPATCH_PROPERTYGET, &lastDate),
+              S_OK);
     EXPECT_EQ(lastDate.vt, VT_I8);
     EXPECT_EQ(lastDate.llVal, last);
 
@@ -147,8 +163,8 @@ TEST_F(TickerbookDispatch, MethodsTakeAddressesAndAnswerOutValues)
     double ratio = 0;
     LONG success = -1;
     const VARIANT centred[] = {ByRef(VT_R8, &ratio), ByRef(VT_I4, &success)};
-    ASSERT_EQ(DispatchInvoke(m_book.get(), DISPID_TICKERBOOK_GetCenteredRatio, DISPATCH_METHOD, nullptr, centred,
-                             2),
+    ASSERT_EQ(DispatchInvoke(m_book.get(), DISPID_TICKERBOOK_GetCenteredRatio, DISPATCH_METHOD, nullptr,
+                             centred, 2),
               S_OK);
     double directRatio = 0;
     LONG directSuccess = -1;
@@ -160,8 +176,8 @@ TEST_F(TickerbookDispatch, MethodsTakeAddressesAndAnswerOutValues)
     void* set = nullptr;
     const VARIANT which[] = {CComVariant(0)};
     CComVariant setAddress;
-    ASSERT_EQ(DispatchInvoke(m_book.get(), DISPID_TICKERBOOK_GetIndicatorSet, DISPATCH_METHOD, &setAddress, which,
-                             1),
+    ASSERT_EQ(DispatchInvoke(m_book.get(), DISPID_TICKERBOOK_GetIndicatorSet, DISPATCH_METHOD, &setAddress,
+                             which, 1),
               S_OK);
     ASSERT_EQ(setAddress.vt, VT_PTR);
     set = setAddress.byref;
@@ -176,8 +192,9 @@ TEST_F(TickerbookDispatch, BadCallsAreRefusedWithTheirDispatchErrors)
     ASSERT_NE(Create(), nullptr);
     // A member's failure arrives as an exception with its code.
     EXCEPINFO info{};
-    EXPECT_EQ(DispatchInvoke(m_book.get(), DISPID_TICKERBOOK_CleanUp, DISPATCH_METHOD, nullptr, nullptr, 0, &info),
-              DISP_E_EXCEPTION);
+    EXPECT_EQ(
+        DispatchInvoke(m_book.get(), DISPID_TICKERBOOK_CleanUp, DISPATCH_METHOD, nullptr, nullptr, 0, &info),
+        DISP_E_EXCEPTION);
     EXPECT_EQ(info.scode, E_NOTIMPL);
 
     const VARIANT tooMany[] = {CComVariant(1), CComVariant(2)};
@@ -185,8 +202,9 @@ TEST_F(TickerbookDispatch, BadCallsAreRefusedWithTheirDispatchErrors)
               DISP_E_BADPARAMCOUNT);
     // An in parameter cannot be left out, only a trailing out one.
     CComVariant result;
-    EXPECT_EQ(DispatchInvoke(m_book.get(), DISPID_TICKERBOOK_IndicatorSetCount, DISPATCH_PROPERTYGET, &result),
-              DISP_E_BADPARAMCOUNT);
+    EXPECT_EQ(
+        DispatchInvoke(m_book.get(), DISPID_TICKERBOOK_IndicatorSetCount, DISPATCH_PROPERTYGET, &result),
+        DISP_E_BADPARAMCOUNT);
 
     // The argument that does not convert is named in the caller's numbering: last argument first.
     CComVariant text("not a number");
@@ -194,8 +212,8 @@ TEST_F(TickerbookDispatch, BadCallsAreRefusedWithTheirDispatchErrors)
     VARIANT args[3] = {ByRef(VT_R8, &wrong), Address(nullptr), text}; // code, container, data type
     DISPPARAMS params{args, nullptr, 3, 0};
     UINT argError = 99;
-    EXPECT_EQ(m_book->Invoke(DISPID_TICKERBOOK_LoadData, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr,
-                             &argError),
+    EXPECT_EQ(m_book->Invoke(DISPID_TICKERBOOK_LoadData, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr,
+                             nullptr, &argError),
               DISP_E_TYPEMISMATCH);
     EXPECT_EQ(argError, 2u);
     EXPECT_EQ(GetInt(&ITickerbook::get_Entries), 0);
@@ -203,8 +221,8 @@ TEST_F(TickerbookDispatch, BadCallsAreRefusedWithTheirDispatchErrors)
     // The data type now converts; the code is wanted as an int by reference.
     args[2] = CComVariant(DATA_TYPE_FLOAT);
     argError = 99;
-    EXPECT_EQ(m_book->Invoke(DISPID_TICKERBOOK_LoadData, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr,
-                             &argError),
+    EXPECT_EQ(m_book->Invoke(DISPID_TICKERBOOK_LoadData, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr,
+                             nullptr, &argError),
               DISP_E_TYPEMISMATCH);
     EXPECT_EQ(argError, 0u);
 }
