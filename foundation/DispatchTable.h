@@ -93,7 +93,7 @@ template <> struct Param<BSTR> {
     HRESULT Read(VARIANT* v)
     {
         if (v->vt == VT_BSTR) return value = v->bstrVal, S_OK;
-        if (v->vt == (VT_BYREF | VT_BSTR)) return value = *v->pbstrVal, S_OK;
+        if (v->vt == (VT_BYREF | VT_BSTR)) return v->pbstrVal ? (value = *v->pbstrVal, S_OK) : E_POINTER;
         const HRESULT hr = VariantChangeType(&converted, v, 0, VT_BSTR);
         if (SUCCEEDED(hr)) value = converted.bstrVal;
         return hr;
@@ -116,7 +116,7 @@ requires(kIsValue<T>) struct Param<T*> : OutBase<T> {
     HRESULT Read(VARIANT* v)
     {
         this->target = v;
-        if (v && v->vt != (VT_BYREF | ValueType<T>::vt)) return DISP_E_TYPEMISMATCH;
+        if (v && (v->vt != (VT_BYREF | ValueType<T>::vt) || !v->byref)) return DISP_E_TYPEMISMATCH;
         if (v) this->value = *static_cast<T*>(v->byref);
         return S_OK;
     }
@@ -137,7 +137,7 @@ template <> struct Param<BSTR*> : OutBase<BSTR> {
     HRESULT Read(VARIANT* v)
     {
         target = v;
-        return v && v->vt != (VT_BYREF | VT_BSTR) ? DISP_E_TYPEMISMATCH : S_OK;
+        return v && (v->vt != (VT_BYREF | VT_BSTR) || !v->byref) ? DISP_E_TYPEMISMATCH : S_OK;
     }
     void Write(VARIANT* result)
     {
@@ -157,7 +157,7 @@ template <class U> struct Param<U**> : OutBase<U*> {
     HRESULT Read(VARIANT* v)
     {
         this->target = v;
-        return v && v->vt != (VT_BYREF | VT_PTR) ? DISP_E_TYPEMISMATCH : S_OK;
+        return v && (v->vt != (VT_BYREF | VT_PTR) || !v->byref) ? DISP_E_TYPEMISMATCH : S_OK;
     }
     void Write(VARIANT* result)
     {
