@@ -14,6 +14,15 @@ namespace {
 
 class TickerbookImp : public TickerbookFixture {
 protected:
+    // The shared S&P 500 history, copied into the data folder; empty when it is missing.
+    std::string CopySharedSP500()
+    {
+        const std::string shared = ZEVA_SHARED_TESTDATA "/prices/SP500.csv";
+        if (!std::filesystem::exists(shared)) return std::string();
+        const std::string path = m_dataDir.File("SP500.csv");
+        std::filesystem::copy_file(shared, path);
+        return path;
+    }
     static void Int(std::vector<BYTE>& b, int v)
     {
         for (int i = 0; i < 4; ++i)
@@ -255,10 +264,8 @@ TEST_F(TickerbookImp, ChaosScoreArrivesFromItsThread)
 
 TEST_F(TickerbookImp, SharedSP500HistoryLoadsEndToEnd)
 {
-    const std::string shared = ZEVA_SHARED_TESTDATA "/prices/SP500.csv";
-    ASSERT_TRUE(std::filesystem::exists(shared));
-    const std::string path = m_dataDir.File("SP500.csv");
-    std::filesystem::copy_file(shared, path);
+    const std::string path = CopySharedSP500();
+    ASSERT_FALSE(path.empty());
     ITickerbook* book = Create();
     book->put_StockSymbol(CComBSTR("SP500"));
     ASSERT_EQ(Load(path, 1000), TICKERBOOK_LOADED);
@@ -320,10 +327,8 @@ TEST_F(TickerbookImp, PostingThreadsHandQueuedItemsToTheMainView)
 
 TEST_F(TickerbookImp, TheDoubleFormLoadsTheSameSeriesInDoubles)
 {
-    const std::string shared = ZEVA_SHARED_TESTDATA "/prices/SP500.csv";
-    ASSERT_TRUE(std::filesystem::exists(shared));
-    const std::string path = m_dataDir.File("SP500.csv");
-    std::filesystem::copy_file(shared, path);
+    const std::string path = CopySharedSP500();
+    ASSERT_FALSE(path.empty());
     ITickerbook* book = Create();
     ASSERT_EQ(Load(path, 1000), TICKERBOOK_LOADED);
     TTickerbookImp& single = Imp();
