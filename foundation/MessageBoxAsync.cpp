@@ -5,6 +5,7 @@
 
 #include "foundation/BaseProgMgr.h"
 #include "foundation/ExceptionExt.h"
+#include "foundation/StringTable.h"
 #include "foundation/ThreadPool.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/WinMessages.h"
@@ -58,6 +59,14 @@ BOOL ShowMessageBoxAsync(CBaseProgMgr* programManager, const CString& text, int 
     }
     request.release();
     return TRUE;
+}
+
+BOOL ShowMessageBoxAsync(CBaseProgMgr* programManager, UINT stringId, int askFirst, UINT type,
+                         LPCSTR taskName)
+{
+    CString text;
+    if (!LoadStringResource(stringId, text)) return FALSE;
+    return ShowMessageBoxAsync(programManager, text, askFirst, type, taskName);
 }
 
 int GetPendingMessageBoxCount()

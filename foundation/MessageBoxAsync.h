@@ -14,5 +14,9 @@ class CWinThread;
 // the type); without one, through the platform's box. FALSE when the worker could not start.
 BOOL ShowMessageBoxAsync(CBaseProgMgr* programManager, const CString& text, int askFirst, UINT type,
                          LPCSTR taskName);
+// The same with the text of a string-table identifier (StringTable.h); FALSE, and no box, when the
+// module's table has no such text.
+BOOL ShowMessageBoxAsync(CBaseProgMgr* programManager, UINT stringId, int askFirst, UINT type,
+                         LPCSTR taskName);
 // Boxes whose worker has not finished yet; the program manager must outlive them.
 int GetPendingMessageBoxCount();

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "foundation/BaseProgMgr.h"
+#include "foundation/StringTable.h"
 #include "foundation/tests/RecordingWnd.h"
 #include "platform/core/MessageBoxHook.h"
 
@@ -61,4 +62,27 @@ TEST(ShowMessageBoxAsync, WithoutAProgramManagerThePlatformBoxShowsIt)
     ASSERT_TRUE(ShowMessageBoxAsync(nullptr, "plain", 1, MB_OK, kTask));
     ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return boxes.Count() == 1; }));
     EXPECT_EQ(boxes.Calls()[0].text, "plain");
+}
+
+TEST(ShowMessageBoxAsync, AStringTableIdentifierShowsItsText)
+{
+    static const TStringTableEntry kStrings[] = {{8100, "Failed to Get Nets\nInterface for Training"},
+                                                 {8101, "first text"}};
+    static const TStringTableEntry kLater[] = {{8101, "Error with Data.  Cannot Initialize Nets."}};
+    AddStringTable(kStrings);
+    AddStringTable(kLater);
+    ScopedMessageBoxRecorder boxes;
+    ASSERT_TRUE(ShowMessageBoxAsync(nullptr, 8100u, 0, MB_OK, kTask));
+    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return boxes.Count() == 1; }));
+    EXPECT_EQ(boxes.Calls()[0].text, "Failed to Get Nets\nInterface for Training");
+    // The later table wins for an identifier given twice.
+    ASSERT_TRUE(ShowMessageBoxAsync(nullptr, 8101u, 0, MB_OK, kTask));
+    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return boxes.Count() == 2; }));
+    EXPECT_EQ(boxes.Calls()[1].text, "Error with Data.  Cannot Initialize Nets.");
+    // An identifier that no table holds shows nothing.
+    EXPECT_FALSE(ShowMessageBoxAsync(nullptr, 8199u, 0, MB_OK, kTask));
+    CString text = "left over";
+    EXPECT_FALSE(LoadStringResource(8199, text));
+    EXPECT_TRUE(text.IsEmpty());
+    EXPECT_TRUE(CRecordingWnd::WaitFor([] { return GetPendingMessageBoxCount() == 0; }));
 }

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "foundation/COMContainer.h"
+#include "foundation/DispatchTable.h"
 #include "platform/core/Archive.h"
 #include "platform/core/ArchiveException.h"
 #include "platform/core/Bstr.h"
@@ -55,6 +56,50 @@ template <class I> HRESULT PutIntoSlot(I*& slot, I* mine)
     if (old) old->Release();
     return S_OK;
 }
+
+// Every member of ITickerbook by its dispatch id, in slot order.
+#define DISP_ENTRY(member, name, kind)                                                                       \
+    DispatchEntry<&ITickerbook::member>(DISPID_TICKERBOOK_##name, #name, kind)
+#define DISP_GET(name) DISP_ENTRY(get_##name, name, DISPATCH_PROPERTYGET)
+#define DISP_PUT(name) DISP_ENTRY(put_##name, name, DISPATCH_PROPERTYPUT)
+#define DISP_METHOD(name) DISP_ENTRY(name, name, DISPATCH_METHOD)
+// clang-format off
+const TDispatchMember<ITickerbook> kTickerbookDispatch[] = {
+    DISP_GET(Version), DISP_GET(dllFilePath), DISP_METHOD(Serialize), DISP_GET(Entries),
+    DISP_GET(OriginalClosePtr), DISP_GET(OriginalEntries), DISP_GET(IndicatorSetCount), DISP_GET(SecurityType),
+    DISP_PUT(SecurityType), DISP_GET(OriginalOpenPtr), DISP_GET(OriginalHighPtr), DISP_GET(OriginalLowPtr),
+    DISP_GET(OriginalVolumePtr), DISP_GET(OriginalDatesPtr), DISP_GET(StockSymbol), DISP_PUT(StockSymbol),
+    DISP_GET(SecuritysName), DISP_PUT(SecuritysName), DISP_GET(DatesPtr), DISP_GET(OriginalDataOffset),
+    DISP_GET(Notes), DISP_PUT(Notes), DISP_GET(DataFileLoc), DISP_PUT(DataFileLoc),
+    DISP_GET(Close30DayAvgRange), DISP_GET(AvgStdDev), DISP_GET(AvgSkewness), DISP_GET(AvgKurtosis),
+    DISP_GET(Close30DayAvgMovementRatio), DISP_METHOD(GetIndicatorSet), DISP_METHOD(GetNNDataPtr),
+    DISP_GET(FilePath), DISP_PUT(FilePath), DISP_METHOD(AttachProgramManager), DISP_GET(RequestedEntries),
+    DISP_PUT(RequestedEntries), DISP_METHOD(LoadData), DISP_GET(InputClosePtr), DISP_GET(LastDate),
+    DISP_METHOD(GetBaseClassPtr), DISP_METHOD(SetTo), DISP_GET(IsUpToDate), DISP_GET(DataProvider),
+    DISP_PUT(DataProvider), DISP_GET(ScalingMethod), DISP_PUT(ScalingMethod), DISP_GET(DataPtr),
+    DISP_METHOD(CleanUp), DISP_GET(InputClose), DISP_GET(InputVolume), DISP_GET(InputOpen), DISP_GET(InputHigh),
+    DISP_GET(InputLow), DISP_GET(OutputClose), DISP_GET(OutputOpen), DISP_GET(OutputHigh), DISP_GET(OutputLow),
+    DISP_GET(OutputVolume), DISP_GET(OriginalTimePtr), DISP_GET(TimePtr), DISP_GET(SpecializedData),
+    DISP_PUT(SpecializedData), DISP_GET(UseAdjClose), DISP_PUT(UseAdjClose), DISP_METHOD(GetQuote),
+    DISP_METHOD(LoginDataProvider), DISP_METHOD(StreamData), DISP_METHOD(ChangeStreamingSymbols),
+    DISP_GET(IsDataProviderLoggedIn), DISP_METHOD(InitializeStreamingWnd), DISP_METHOD(DestroyStreamingWnd),
+    DISP_METHOD(AutoSelectTrainingPeriod), DISP_METHOD(GetSubscriptionURL), DISP_METHOD(LogoutDataProvider),
+    DISP_METHOD(StopStreaming), DISP_METHOD(ClearStreamingSymbols), DISP_METHOD(LinkDataProvider),
+    DISP_GET(IsIntradayData), DISP_PUT(IsIntradayData), DISP_GET(IntradayInterval), DISP_PUT(IntradayInterval),
+    DISP_METHOD(AttachDataProviderPtr), DISP_GET(IsMetaStockData), DISP_GET(AllowStreamingData),
+    DISP_PUT(AllowStreamingData), DISP_GET(UsingAdjClose), DISP_METHOD(GetCenteredRatio),
+    DISP_GET(IsRealTimeData), DISP_GET(Sector), DISP_PUT(Sector), DISP_GET(Industry), DISP_PUT(Industry),
+    DISP_GET(StreamingStatus), DISP_METHOD(Clear), DISP_GET(ChaosScore), DISP_GET(ExtrapolationScore),
+    DISP_GET(QuoteInterval), DISP_PUT(QuoteInterval), DISP_GET(LoadingData), DISP_METHOD(AddStreamSymbol),
+    DISP_METHOD(RemoveStreamSymbol), DISP_METHOD(AddLevelIISymbol), DISP_METHOD(RemoveLevelIISymbol),
+    DISP_METHOD(ClearLevelIISymbols), DISP_GET(DataProviderAvailable), DISP_METHOD(DeleteData),
+    DISP_GET(MaxSymbolsAllowed), DISP_GET(WatchingSymbolsCount),
+};
+// clang-format on
+#undef DISP_METHOD
+#undef DISP_PUT
+#undef DISP_GET
+#undef DISP_ENTRY
 
 } // namespace
 
@@ -134,14 +179,16 @@ STDMETHODIMP CTickerbook::GetTypeInfo(UINT, LCID, ITypeInfo** out)
     return E_NOTIMPL;
 }
 
-STDMETHODIMP CTickerbook::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*)
+STDMETHODIMP CTickerbook::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids)
 {
-    return DISP_E_UNKNOWNNAME;
+    return DispatchIdsOfNames(kTickerbookDispatch, names, count, ids);
 }
 
-STDMETHODIMP CTickerbook::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*)
+STDMETHODIMP CTickerbook::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                 EXCEPINFO* exception, UINT* argError)
 {
-    return DISP_E_MEMBERNOTFOUND;
+    return DispatchInvokeTable(kTickerbookDispatch, static_cast<ITickerbook*>(this), id, flags, params,
+                               result, exception, argError);
 }
 
 STDMETHODIMP CTickerbook::InterfaceSupportsErrorInfo(REFIID iid)
@@ -481,12 +528,15 @@ STDMETHODIMP CTickerbook::LogoutDataProvider(int)
 
 STDMETHODIMP CTickerbook::StopStreaming(int)
 {
-    return E_NOTIMPL;
+    m_pImp->ClearSymbolLists();
+    m_pImp->DeactivateQueues();
+    return S_OK;
 }
 
 STDMETHODIMP CTickerbook::ClearStreamingSymbols(int)
 {
-    return E_NOTIMPL;
+    m_pImp->ClearSymbolLists();
+    return S_OK;
 }
 
 STDMETHODIMP CTickerbook::LinkDataProvider(int, int, CCOMContainer*)
@@ -504,34 +554,39 @@ STDMETHODIMP CTickerbook::get_IsRealTimeData(LONG*)
     return E_NOTIMPL;
 }
 
-STDMETHODIMP CTickerbook::get_StreamingStatus(int, int*)
+// No provider is logged in: its status says so, and the provider's own lists are not asked.
+STDMETHODIMP CTickerbook::get_StreamingStatus(int, int* p)
 {
-    return E_NOTIMPL;
+    return GetValue(p, kStreamingNotLoggedIn);
 }
 
-STDMETHODIMP CTickerbook::AddStreamSymbol(int, BSTR, LONG, LONG*)
+STDMETHODIMP CTickerbook::AddStreamSymbol(int, BSTR, LONG, LONG* pSuccess)
 {
-    return E_NOTIMPL;
+    return GetValue(pSuccess, FALSE);
 }
 
-STDMETHODIMP CTickerbook::RemoveStreamSymbol(int, BSTR, LONG*)
+STDMETHODIMP CTickerbook::RemoveStreamSymbol(int nProviderType, BSTR bstrSymbol, LONG* pSuccess)
 {
-    return E_NOTIMPL;
+    return RemoveLevelIISymbol(nProviderType, bstrSymbol, pSuccess);
 }
 
-STDMETHODIMP CTickerbook::AddLevelIISymbol(int, BSTR, LONG, LONG*)
+STDMETHODIMP CTickerbook::AddLevelIISymbol(int, BSTR bstrSymbol, LONG, LONG* pSuccess)
 {
-    return E_NOTIMPL;
+    return Guarded([&] {
+        m_pImp->AddLevelIIEntry(CString(bstrSymbol));
+        return GetValue(pSuccess, FALSE);
+    });
 }
 
-STDMETHODIMP CTickerbook::RemoveLevelIISymbol(int, BSTR, LONG*)
+STDMETHODIMP CTickerbook::RemoveLevelIISymbol(int, BSTR bstrSymbol, LONG* pSuccess)
 {
-    return E_NOTIMPL;
+    m_pImp->RemoveLevelIIEntry(CString(bstrSymbol));
+    return GetValue(pSuccess, FALSE);
 }
 
 STDMETHODIMP CTickerbook::ClearLevelIISymbols(int)
 {
-    return E_NOTIMPL;
+    return S_OK;
 }
 
 STDMETHODIMP CTickerbook::get_DataProviderAvailable(int, LONG*)
@@ -544,7 +599,7 @@ STDMETHODIMP CTickerbook::get_MaxSymbolsAllowed(int*)
     return E_NOTIMPL;
 }
 
-STDMETHODIMP CTickerbook::get_WatchingSymbolsCount(int*)
+STDMETHODIMP CTickerbook::get_WatchingSymbolsCount(int* p)
 {
-    return E_NOTIMPL;
+    return GetValue(p, m_pImp->GetWatchingSymbolsCount());
 }

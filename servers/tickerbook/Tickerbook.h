@@ -8,7 +8,8 @@
 #include "platform/core/ComModule.h"
 #include "platform/core/Sync.h"
 
-class TTickerbookImp;
+template <class T> class TTickerbookImpT;
+using TTickerbookImp = TTickerbookImpT<float>;
 
 constexpr double kTickerbookVersion = 3.63;
 

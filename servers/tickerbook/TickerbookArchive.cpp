@@ -19,7 +19,7 @@ void SkipInts(CArchive& ar, int count)
 
 } // namespace
 
-void TTickerbookImp::Serialize(CArchive& ar, CCriticalSection& objectLock)
+template <class T> void TTickerbookImpT<T>::Serialize(CArchive& ar, CCriticalSection& objectLock)
 {
     const BOOL storing = ar.IsStoring();
     if (!storing) {
@@ -81,3 +81,10 @@ void TTickerbookImp::Serialize(CArchive& ar, CCriticalSection& objectLock)
         LoadedFileStatus.Empty();
     EnsureDataFileLoc();
 }
+
+// The float object that CTickerbook creates, and the double form of the same.
+#define TICKERBOOK_INSTANTIATE(E)                                                                            \
+    template void TTickerbookImpT<E>::Serialize(CArchive& ar, CCriticalSection& objectLock);
+TICKERBOOK_INSTANTIATE(float)
+TICKERBOOK_INSTANTIATE(double)
+#undef TICKERBOOK_INSTANTIATE

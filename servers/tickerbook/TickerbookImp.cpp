@@ -19,7 +19,7 @@ namespace {
 
 constexpr LPCSTR kMsgWndName = "CSecuritysMsgWnd";
 constexpr LPCSTR kSettingsBase = "Software\\Quarvex Tech\\";
-constexpr float kTinyScaleRange = 1e-10f;
+constexpr double kTinyScaleRange = 1e-10;
 constexpr int kBookQueueSize = 5000;
 constexpr int kNewsQueueSize = 250;
 constexpr int kNotificationWaitMs = 500;
@@ -28,17 +28,18 @@ const char kIndicatorRepairText[] = "Indicators were improperly selected\nand ha
                                     "program stability.  Save file to\nstop this message from coming back.";
 
 // The five raw columns: indicator flag and the original and working arrays that serve it.
-struct RawColumn {
+template <class Imp> struct RawColumn {
     int flag;
-    TTickerbookImp::Element* TTickerbookImp::*original;
-    TTickerbookImp::Element* TTickerbookImp::*input;
+    typename Imp::Element* Imp::*original;
+    typename Imp::Element* Imp::*input;
 };
-const RawColumn kRawColumns[] = {
-    {IND_CLOSE, &TTickerbookImp::OriginalClosePtr, &TTickerbookImp::InputClose},
-    {IND_OPEN, &TTickerbookImp::OriginalOpenPtr, &TTickerbookImp::InputOpen},
-    {IND_HIGH, &TTickerbookImp::OriginalHighPtr, &TTickerbookImp::InputHigh},
-    {IND_LOW, &TTickerbookImp::OriginalLowPtr, &TTickerbookImp::InputLow},
-    {IND_VOLUME, &TTickerbookImp::OriginalVolumePtr, &TTickerbookImp::InputVolume},
+template <class Imp>
+const RawColumn<Imp> kRawColumns[] = {
+    {IND_CLOSE, &Imp::OriginalClosePtr, &Imp::InputClose},
+    {IND_OPEN, &Imp::OriginalOpenPtr, &Imp::InputOpen},
+    {IND_HIGH, &Imp::OriginalHighPtr, &Imp::InputHigh},
+    {IND_LOW, &Imp::OriginalLowPtr, &Imp::InputLow},
+    {IND_VOLUME, &Imp::OriginalVolumePtr, &Imp::InputVolume},
 };
 
 } // namespace
@@ -50,69 +51,92 @@ TNotificationQueue::TNotificationQueue(int capacity, UINT message, LPCSTR taskNa
 
 TNotificationQueue::~TNotificationQueue() = default;
 
-TTickerbookImp::TTickerbookImp(CTickerbook* owner)
+template <class T>
+TTickerbookImpT<T>::TTickerbookImpT(CTickerbook* owner)
     : MsgWnd(this), Owner(owner), Level1Queue(kBookQueueSize, UM_LEVEL1QUOTE, kLevel1Task),
       Level2Queue(kBookQueueSize, UM_LEVEL2QUOTE, kLevel2Task),
-      NewsQueue(kNewsQueueSize, UM_NEWSITEM, kNewsTask)
+      NewsQueue(kNewsQueueSize, UM_NEWSITEM, kNewsTask), QuotePool(kQuotePoolSize),
+      ProviderTexts(kProviderTextCount)
 {
     QuoteInterval = CRegistrySection(kSettingsBase).GetInt64("Settings", "YahooQuoteInterval", QuoteInterval);
-    if (InputScaleRange == 0) InputScaleRange = kTinyScaleRange;
-    if (OutputScaleRange == 0) OutputScaleRange = kTinyScaleRange;
+    if (InputScaleRange == 0) InputScaleRange = static_cast<Element>(kTinyScaleRange);
+    if (OutputScaleRange == 0) OutputScaleRange = static_cast<Element>(kTinyScaleRange);
     LoadSpecialSymbols();
 }
 
-TTickerbookImp::~TTickerbookImp()
+template <class T> TTickerbookImpT<T>::~TTickerbookImpT()
 {
-    JoinChaosScoreThreads();
+    Stopping = TRUE;
+    m_StopEvent.SetEvent();
+    WebWorkers.SetStop(TRUE);
     if (ProgramManager) ProgramManager->UnregisterWindow(&MsgWnd, kMsgWndName);
     StopPostingThreads();
+    JoinReconnectThread();
+    JoinChaosScoreThreads();
     Clear(TRUE);
 }
 
 // ---- streaming notifications ---------------------------------------------------------------------
 
-struct TTickerbookImp::PostingThreadParam {
-    TTickerbookImp* self;
+template <class T> CWinThread* TTickerbookImpT<T>::StartJoinableThread(AFX_THREADPROC proc, LPVOID param)
+{
+    CWinThread* thread = BeginThreadWithAffinity(proc, param, THREAD_PRIORITY_NORMAL, TRUE);
+    if (!thread) return nullptr;
+    thread->m_bAutoDelete = FALSE;
+    ResumeThreadObject(thread);
+    return thread;
+}
+
+template <class T> void TTickerbookImpT<T>::JoinThread(CWinThread*& thread)
+{
+    if (!thread) return;
+    WaitForSingleObject(thread->m_hThread, INFINITE);
+    delete thread;
+    thread = nullptr;
+}
+
+template <class T> struct TTickerbookImpT<T>::PostingThreadParam {
+    TTickerbookImpT* self;
     TNotificationQueue* queue;
 };
 
-BOOL TTickerbookImp::StartPostingThread(TNotificationQueue& queue)
+template <class T> BOOL TTickerbookImpT<T>::StartPostingThread(TNotificationQueue& queue)
 {
-    if (queue.Thread) return TRUE;
+    if (queue.Thread && queue.Running) return TRUE;
+    // One that ended after its queue was deactivated: a new one takes its place.
+    JoinThread(queue.Thread);
     queue.Queue.SetActive(TRUE);
     auto* param = new PostingThreadParam{this, &queue};
     queue.Running = TRUE;
-    queue.Thread =
-        BeginThreadWithAffinity(&TTickerbookImp::PostingThread, param, THREAD_PRIORITY_NORMAL, TRUE);
+    queue.Thread = StartJoinableThread(&TTickerbookImpT::PostingThread, param);
     if (!queue.Thread) {
         queue.Running = FALSE;
         delete param;
         return FALSE;
     }
-    queue.Thread->m_bAutoDelete = FALSE;
-    ResumeThreadObject(queue.Thread);
     return TRUE;
 }
 
-BOOL TTickerbookImp::QueueNotification(TNotificationQueue& queue, void* item)
+template <class T> BOOL TTickerbookImpT<T>::QueueNotification(TNotificationQueue& queue, void* item)
 {
     queue.Items[static_cast<size_t>(queue.Queue.GetWriteIndex())] = item;
     return queue.Queue.AdvanceWriteIndex();
 }
 
-void TTickerbookImp::StopPostingThreads()
+template <class T> void TTickerbookImpT<T>::DeactivateQueues()
 {
     for (TNotificationQueue* queue : {&Level1Queue, &Level2Queue, &NewsQueue})
         queue->Queue.SetActive(FALSE);
-    for (TNotificationQueue* queue : {&Level1Queue, &Level2Queue, &NewsQueue}) {
-        if (!queue->Thread) continue;
-        WaitForSingleObject(queue->Thread->m_hThread, INFINITE);
-        delete queue->Thread;
-        queue->Thread = nullptr;
-    }
 }
 
-UINT TTickerbookImp::PostingThread(LPVOID param)
+template <class T> void TTickerbookImpT<T>::StopPostingThreads()
+{
+    DeactivateQueues();
+    for (TNotificationQueue* queue : {&Level1Queue, &Level2Queue, &NewsQueue})
+        JoinThread(queue->Thread);
+}
+
+template <class T> UINT TTickerbookImpT<T>::PostingThread(LPVOID param)
 {
     std::unique_ptr<PostingThreadParam> p(static_cast<PostingThreadParam*>(param));
     TNotificationQueue& queue = *p->queue;
@@ -127,7 +151,7 @@ UINT TTickerbookImp::PostingThread(LPVOID param)
     return 0;
 }
 
-HRESULT TTickerbookImp::CreateServers()
+template <class T> HRESULT TTickerbookImpT<T>::CreateServers()
 {
     HRESULT hr = CreateServerInstance(CLSID_Data, IID_IData, reinterpret_cast<void**>(&COMContainer.m_pData),
                                       "Ingestor.dll", "\"Ingestor\"", &m_CoInitializer);
@@ -137,25 +161,25 @@ HRESULT TTickerbookImp::CreateServers()
                               "\"Synaptor\"", &m_CoInitializer);
     if (FAILED(hr)) return hr;
     ISynaptorData* data = NetworkData();
-    data->SetDataType(DATA_TYPE_FLOAT);
+    data->SetDataType(kDataType);
     data->put_IndicatorSet(0, &InputSet);
     data->put_IndicatorSet(1, &OutputSet);
     return S_OK;
 }
 
-ISynaptorData* TTickerbookImp::NetworkData() const
+template <class T> ISynaptorData* TTickerbookImpT<T>::NetworkData() const
 {
     if (!COMContainer.m_pSynaptorData) _com_issue_error(E_POINTER);
     return COMContainer.m_pSynaptorData;
 }
 
-IData* TTickerbookImp::Data() const
+template <class T> IData* TTickerbookImpT<T>::Data() const
 {
     if (!COMContainer.m_pData) _com_issue_error(E_POINTER);
     return COMContainer.m_pData;
 }
 
-void TTickerbookImp::Clear(BOOL counts)
+template <class T> void TTickerbookImpT<T>::Clear(BOOL counts)
 {
     if (counts == 1) {
         Entries = 0;
@@ -165,7 +189,7 @@ void TTickerbookImp::Clear(BOOL counts)
     ClearPointers();
 }
 
-void TTickerbookImp::ClearPointers()
+template <class T> void TTickerbookImpT<T>::ClearPointers()
 {
     for (Element** p : {&InputHigh, &OutputHigh, &InputLow, &OutputLow, &InputOpen, &OutputOpen, &InputClose,
                         &OutputClose, &InputVolume, &OutputVolume, &OriginalClosePtr, &OriginalOpenPtr,
@@ -174,13 +198,13 @@ void TTickerbookImp::ClearPointers()
     DatesPtr = TimePtr = OriginalDatesPtr = OriginalTimePtr = nullptr;
 }
 
-void TTickerbookImp::ClearTexts()
+template <class T> void TTickerbookImpT<T>::ClearTexts()
 {
     for (CString* text : {&StockSymbol, &DataFileLoc, &FilePath, &SecuritysName, &Notes})
         text->Empty();
 }
 
-void TTickerbookImp::AttachProgramManager(CBaseProgMgr* manager)
+template <class T> void TTickerbookImpT<T>::AttachProgramManager(CBaseProgMgr* manager)
 {
     if (ProgramManager && ProgramManager != manager) ProgramManager->UnregisterWindow(&MsgWnd, kMsgWndName);
     ProgramManager = manager;
@@ -189,14 +213,14 @@ void TTickerbookImp::AttachProgramManager(CBaseProgMgr* manager)
     manager->RegisterWindow(&MsgWnd, kMsgWndName);
 }
 
-void TTickerbookImp::PostToMainView(UINT message, WPARAM wParam, LPARAM lParam)
+template <class T> void TTickerbookImpT<T>::PostToMainView(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (ProgramManager) ProgramManager->PostToMainView(message, wParam, lParam);
 }
 
 // ---- indicator sets ------------------------------------------------------------------------------
 
-int TTickerbookImp::GetIndicatorSetCount(BOOL input)
+template <class T> int TTickerbookImpT<T>::GetIndicatorSetCount(BOOL input)
 {
     if (input) {
         if (InputSet.IsSelected(IND_CLOSE) && !InputSet.IsSelected(IND_CLOSE_SECOND))
@@ -211,7 +235,7 @@ int TTickerbookImp::GetIndicatorSetCount(BOOL input)
     return outputs;
 }
 
-void TTickerbookImp::FilterIndicatorsByColumns(TNNSet<Element>& set)
+template <class T> void TTickerbookImpT<T>::FilterIndicatorsByColumns(TNNSet<Element>& set)
 {
     const WORD available =
         (set.IsSelected(IND_CLOSE) ? AVAILABLE_CLOSE : 0) | (set.IsSelected(IND_OPEN) ? AVAILABLE_OPEN : 0) |
@@ -226,13 +250,13 @@ void TTickerbookImp::FilterIndicatorsByColumns(TNNSet<Element>& set)
     set.SetSelection(mask);
 }
 
-int TTickerbookImp::ValidateIndicatorsPass()
+template <class T> int TTickerbookImpT<T>::ValidateIndicatorsPass()
 {
     if (InputSet.IsSelected(IND_CLOSE) && !InputSet.IsSelected(IND_CLOSE_SECOND))
         InputSet.Select(IND_CLOSE_SECOND, TRUE);
     InputSet.CountInputs();
     const int before = InputSet.InputCount;
-    for (const RawColumn& column : kRawColumns)
+    for (const RawColumn<TTickerbookImpT>& column : kRawColumns<TTickerbookImpT>)
         if (!(this->*column.original) || !(this->*column.input)) InputSet.Select(column.flag, FALSE);
     FilterIndicatorsByColumns(InputSet);
     if (InputSet.IsSelected(IND_CLOSE) && !InputSet.IsSelected(IND_CLOSE_SECOND))
@@ -241,7 +265,7 @@ int TTickerbookImp::ValidateIndicatorsPass()
     return InputSet.InputCount != before;
 }
 
-void TTickerbookImp::ValidateIndicators()
+template <class T> void TTickerbookImpT<T>::ValidateIndicators()
 {
     if (!ValidateIndicatorsPass()) return;
     if (ProgramManager) {
@@ -253,8 +277,36 @@ void TTickerbookImp::ValidateIndicators()
         OutputSet.Select(flag, InputSet.IsSelected(flag));
 }
 
-void TTickerbookImp::ClearMissingOutputFlags()
+template <class T> void TTickerbookImpT<T>::ClearMissingOutputFlags()
 {
-    for (const RawColumn& column : kRawColumns)
+    for (const RawColumn<TTickerbookImpT>& column : kRawColumns<TTickerbookImpT>)
         if (!(this->*column.original)) OutputSet.Select(column.flag, FALSE);
 }
+
+// The float object that CTickerbook creates, and the double form of the same.
+#define TICKERBOOK_INSTANTIATE(E)                                                                            \
+    template TTickerbookImpT<E>::TTickerbookImpT(CTickerbook* owner);                                        \
+    template TTickerbookImpT<E>::~TTickerbookImpT();                                                         \
+    template CWinThread* TTickerbookImpT<E>::StartJoinableThread(AFX_THREADPROC proc, LPVOID param);         \
+    template void TTickerbookImpT<E>::JoinThread(CWinThread*& thread);                                       \
+    template BOOL TTickerbookImpT<E>::StartPostingThread(TNotificationQueue& queue);                         \
+    template BOOL TTickerbookImpT<E>::QueueNotification(TNotificationQueue& queue, void* item);              \
+    template void TTickerbookImpT<E>::DeactivateQueues();                                                    \
+    template void TTickerbookImpT<E>::StopPostingThreads();                                                  \
+    template UINT TTickerbookImpT<E>::PostingThread(LPVOID param);                                           \
+    template HRESULT TTickerbookImpT<E>::CreateServers();                                                    \
+    template ISynaptorData* TTickerbookImpT<E>::NetworkData() const;                                         \
+    template IData* TTickerbookImpT<E>::Data() const;                                                        \
+    template void TTickerbookImpT<E>::Clear(BOOL counts);                                                    \
+    template void TTickerbookImpT<E>::ClearPointers();                                                       \
+    template void TTickerbookImpT<E>::ClearTexts();                                                          \
+    template void TTickerbookImpT<E>::AttachProgramManager(CBaseProgMgr* manager);                           \
+    template void TTickerbookImpT<E>::PostToMainView(UINT message, WPARAM wParam, LPARAM lParam);            \
+    template int TTickerbookImpT<E>::GetIndicatorSetCount(BOOL input);                                       \
+    template void TTickerbookImpT<E>::FilterIndicatorsByColumns(TNNSet<Element>& set);                       \
+    template int TTickerbookImpT<E>::ValidateIndicatorsPass();                                               \
+    template void TTickerbookImpT<E>::ValidateIndicators();                                                  \
+    template void TTickerbookImpT<E>::ClearMissingOutputFlags();
+TICKERBOOK_INSTANTIATE(float)
+TICKERBOOK_INSTANTIATE(double)
+#undef TICKERBOOK_INSTANTIATE

@@ -1,17 +1,22 @@
-// TTickerbookImp: everything the system knows about one security while a prediction file is
+// TTickerbookImpT: everything the system knows about one security while a prediction file is
 // open. The COM class CTickerbook serialises the calls that change it and forwards to it.
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/COMContainer.h"
 #include "foundation/CircularQueue.h"
 #include "foundation/CoInitializer.h"
-#include "foundation/PriceDataFile.h"
-#include "foundation/TTupleInfo.h"
 #include "foundation/FetchlinkUpdateParams.h"
+#include "foundation/OnlineChecks.h"
+#include "foundation/PriceDataFile.h"
+#include "foundation/TFinancialQuote.h"
+#include "foundation/TTupleInfo.h"
+#include "foundation/ThreadPool.h"
 #include "platform/core/String.h"
 #include "platform/core/Sync.h"
 #include "platform/core/Thread.h"
@@ -20,6 +25,7 @@
 
 class CArchive;
 class CBaseProgMgr;
+class CIQFeedData;
 
 // One queue of streaming notifications (quotes, book entries, news) and the thread that posts its
 // items to the main view.
@@ -37,15 +43,14 @@ struct TNotificationQueue {
     CWinThread* Thread = nullptr;
 };
 class CTickerbook;
-class TTickerbookImp;
 
 // The window through which the provider side reaches the main program; registered with the
 // program manager so that it receives the application's broadcasts.
-class CSecuritysMsgWnd : public CWnd {
+template <class Owner> class CSecuritysMsgWnd : public CWnd {
 public:
-    explicit CSecuritysMsgWnd(TTickerbookImp* owner) : m_pOwner(owner) {}
+    explicit CSecuritysMsgWnd(Owner* owner) : m_pOwner(owner) {}
     ~CSecuritysMsgWnd() override { DestroyWindow(); }
-    TTickerbookImp* m_pOwner;
+    Owner* m_pOwner;
 };
 
 // The sizes of the load rule.
@@ -58,15 +63,36 @@ constexpr int kDefaultScalingMethod = 5;
 constexpr int kTickerbookSectionVersion = 2;
 // The data-provider code of a series read from its file.
 constexpr int kOfflineProvider = -2;
+// The provider side's sizes: quote records (those in turn: the ring), provider texts, level II
+// growth, and the timers of the hidden window.
+constexpr int kQuotePoolSize = 2500;
+constexpr int kQuoteRingSize = 250;
+constexpr int kProviderTextCount = 100;
+constexpr int kLevelIIGrowth = 10;
+constexpr UINT_PTR kReconnectTimer = 15;
+constexpr UINT kReconnectTimerMs = 150000;
+// The streaming status of a provider that is not logged in.
+constexpr int kStreamingNotLoggedIn = 6;
 
-class TTickerbookImp {
+// One level II symbol asked for, with the number of askers; an empty symbol is a free entry.
+struct TLevelIIEntry {
+    CString Symbol;
+    int Count = 0;
+};
+
+// T, the element type of the working arrays and scale ranges: float in the object that
+// CTickerbook creates (data type 10), double in the double form (data type 11), which differs in
+// nothing else.
+template <class T> class TTickerbookImpT {
 public:
-    using Element = float;
+    using Element = T;
+    static_assert(std::is_same_v<T, float> || std::is_same_v<T, double>);
+    static constexpr int kDataType = std::is_same_v<T, float> ? DATA_TYPE_FLOAT : DATA_TYPE_DOUBLE;
 
-    explicit TTickerbookImp(CTickerbook* owner);
-    virtual ~TTickerbookImp();
-    TTickerbookImp(const TTickerbookImp&) = delete;
-    TTickerbookImp& operator=(const TTickerbookImp&) = delete;
+    explicit TTickerbookImpT(CTickerbook* owner);
+    virtual ~TTickerbookImpT();
+    TTickerbookImpT(const TTickerbookImpT&) = delete;
+    TTickerbookImpT& operator=(const TTickerbookImpT&) = delete;
 
     // Creates the Data object and the network data set and hands the data set its sets. The
     // creation error when either cannot be created even after its server was registered again.
@@ -79,7 +105,7 @@ public:
 
     // ---- loading ---------------------------------------------------------------------------------
     int LoadData(CCOMContainer* container);
-    BOOL SetTo(TTickerbookImp& other);
+    BOOL SetTo(TTickerbookImpT& other);
     BOOL IsUpToDate();
     LONGLONG GetLastDate() const;
     void EnsureDataFileLoc();
@@ -106,8 +132,35 @@ public:
     BOOL StartPostingThread(TNotificationQueue& queue);
     // FALSE when the ring is full.
     BOOL QueueNotification(TNotificationQueue& queue, void* item);
+    // Deactivates the three queues: each posting thread ends after its current wait.
+    void DeactivateQueues();
     // Deactivates the three queues and waits for their threads.
     void StopPostingThreads();
+
+    // ---- the provider side: quote records, symbol lists, reconnecting ------------------------------
+    // The next quote record of the ring, reset to the quote defaults. A receiver copies it before
+    // the ring has moved kQuoteRingSize records on.
+    TFinancialQuote* NextQuoteRecord();
+    // Applies a comma-separated list: a piece with "-" removes the symbol spelled without them,
+    // any other piece is added once. The symbols added and removed go to the two lists (may be
+    // null) for the provider's own watch list. TRUE when the streaming symbols changed.
+    BOOL ChangeSymbols(const CString& symbols, std::vector<CString>* added = nullptr,
+                       std::vector<CString>* removed = nullptr);
+    // Symbols of markets other than code 0 are always web-polled.
+    void UpdateForeignSymbols();
+    // The streaming symbol at index, or text when index is outside the list; FALSE when it is
+    // empty or no symbol the web quotes.
+    BOOL AddWebQuoteSymbol(int index, const CString& text);
+    // The level II table: entries found without regard to case, counted per asker.
+    void AddLevelIIEntry(const CString& symbol);
+    void RemoveLevelIIEntry(const CString& symbol);
+    // Empties both symbol lists; the web workers take no further market group.
+    void ClearSymbolLists();
+    int GetWatchingSymbolsCount();
+    // Starts the reconnect thread unless it runs. It tries ReconnectAttempt 10, 25 and 45 seconds
+    // on (kReconnectFirstWaitMs scales the schedule), and hands over to the reconnect timer after.
+    BOOL StartReconnectThread();
+    void JoinReconnectThread();
 
     // ---- the archive section ---------------------------------------------------------------------
     // objectLock is held around the body only.
@@ -167,11 +220,11 @@ public:
     CString FilePath;
     CString SecuritysName;
     CString Notes;
-    CSecuritysMsgWnd MsgWnd;
+    CSecuritysMsgWnd<TTickerbookImpT> MsgWnd;
     CBaseProgMgr* ProgramManager = nullptr;
     stConnectionParams ConnectionParams;
-    Element InputScaleRange = 1.8f;
-    Element OutputScaleRange = 0.8f;
+    Element InputScaleRange = static_cast<Element>(1.8);
+    Element OutputScaleRange = static_cast<Element>(0.8);
     int SectionVersion = kTickerbookSectionVersion;
     CCriticalSection ProviderLock;
     CCriticalSection DataLock;
@@ -192,6 +245,29 @@ public:
     TNotificationQueue NewsQueue;
     DWORD DebugMode = 0;
 
+    // ---- provider-side state ---------------------------------------------------------------------
+    // Set first at destruction: the provider's threads and loops end at their next look.
+    std::atomic<BOOL> Stopping{FALSE};
+    CIQFeedData* ProviderClient = nullptr;
+    CWebLinks WebLinks;
+    std::vector<TFinancialQuote> QuotePool;
+    std::vector<CString> ProviderTexts;
+    std::vector<CString> StreamSymbols;
+    std::vector<CString> WebQuoteSymbols;
+    std::vector<TLevelIIEntry> LevelIISymbols;
+    BOOL HasForeignSymbols = FALSE;
+    BOOL StreamProxyUse = FALSE;
+    int StreamProxyPort = 0;
+    CString StreamProxyServer;
+    MultiThreadMgr WebWorkers;
+    std::atomic<BOOL> ProviderFailed{FALSE};
+    std::atomic<BOOL> ReconnectThreadRunning{FALSE};
+    std::atomic<LONGLONG> ReconnectStart{0};
+    // One try to bring the stream back, set by the provider link: 1 streaming again, 0 try again
+    // later, anything else gives up. Without one there is nothing to reconnect.
+    std::function<int()> ReconnectAttempt;
+    int ReconnectFirstWaitMs = 10000;
+
 private:
     int LoadFromFile(int& detail);
     int RefuseTooFewEntries(int& detail);
@@ -206,7 +282,15 @@ private:
     void PostToMainView(UINT message, WPARAM wParam, LPARAM lParam);
     ISynaptorData* NetworkData() const;
     IData* Data() const;
+    // A thread that the object joins itself (not deleted when it ends), running from the start.
+    static CWinThread* StartJoinableThread(AFX_THREADPROC proc, LPVOID param);
+    // Waits for the thread, deletes it and empties the pointer; nothing without one.
+    static void JoinThread(CWinThread*& thread);
     static UINT ChaosScoreThread(LPVOID self);
+    static UINT ReconnectThread(LPVOID self);
+    void RunReconnect();
+    // FALSE when Stopping was set meanwhile.
+    BOOL SleepUnlessStopping(int ms);
     struct PostingThreadParam;
     static UINT PostingThread(LPVOID param);
     void RunChaosScore();
@@ -215,7 +299,12 @@ private:
     std::atomic<bool> m_bCancelChaos{false};
     std::mutex m_ChaosThreadsLock;
     std::vector<CWinThread*> m_ChaosThreads;
+    std::atomic<unsigned> m_NextQuote{0};
+    CEvent m_StopEvent{FALSE, TRUE};
+    CWinThread* m_pReconnectThread = nullptr;
 };
+
+using TTickerbookImp = TTickerbookImpT<float>;
 
 // The task names of the server's threads and boxes.
 constexpr LPCSTR kChaosScoreTask = "Tickerbook.dll (Calculate Data Statistics)";
@@ -223,3 +312,4 @@ constexpr LPCSTR kMessageBoxTask = "Tickerbook.dll (Display Error Message)";
 constexpr LPCSTR kLevel1Task = "Tickerbook.dll (Level I Data Handler)";
 constexpr LPCSTR kLevel2Task = "Tickerbook.dll (Level II Data Handler)";
 constexpr LPCSTR kNewsTask = "Tickerbook.dll (News Article Handler)";
+constexpr LPCSTR kReconnectTask = "Tickerbook.dll (Restart Data Provider)";

@@ -3,10 +3,10 @@
 
 #include "foundation/BaseProgMgr.h"
 #include "foundation/COMContainer.h"
-#include "foundation/SymbolMarkets.h"
 #include "foundation/MarketTimeFrame.h"
 #include "foundation/MessageBoxAsync.h"
 #include "foundation/PathHelpers.h"
+#include "foundation/SymbolMarkets.h"
 #include "foundation/SymbolRules.h"
 #include "foundation/TimeEx.h"
 #include "platform/core/Bstr.h"
@@ -62,7 +62,7 @@ private:
 
 // ---- the load ------------------------------------------------------------------------------------
 
-int TTickerbookImp::LoadData(CCOMContainer* container)
+template <class T> int TTickerbookImpT<T>::LoadData(CCOMContainer* container)
 {
     if (LoadingData) return TICKERBOOK_ALREADY_LOADING;
     CFileStatusExt status;
@@ -103,7 +103,7 @@ int TTickerbookImp::LoadData(CCOMContainer* container)
     return result;
 }
 
-int TTickerbookImp::LoadFromFile(int& detail)
+template <class T> int TTickerbookImpT<T>::LoadFromFile(int& detail)
 {
     CSingleLock dataLock(&DataLock, TRUE);
     detail = 0;
@@ -115,7 +115,7 @@ int TTickerbookImp::LoadFromFile(int& detail)
     Clear(TRUE);
 
     IData* data = Data();
-    data->Initialize(DATA_TYPE_FLOAT, kLoadCapacity, IntradayInterval, IsIntradayData, CComBSTR(DataFileLoc),
+    data->Initialize(kDataType, kLoadCapacity, IntradayInterval, IsIntradayData, CComBSTR(DataFileLoc),
                      CComBSTR(FilePath), CComBSTR(StockSymbol));
     data->put_SecurityType(SecurityType);
     data->put_UseAdjClose(UseAdjClose);
@@ -130,7 +130,7 @@ int TTickerbookImp::LoadFromFile(int& detail)
     }
     if (ProgramManager) RefreshConnectionParams();
     // The provider stays offline in this build: the loader reads the file alone.
-    if (loader.m_pIngestor->GetFinancialData(DATA_TYPE_FLOAT, &COMContainer, &ConnectionParams, nullptr, 0) !=
+    if (loader.m_pIngestor->GetFinancialData(kDataType, &COMContainer, &ConnectionParams, nullptr, 0) !=
         S_OK) {
         Entries = 0;
         ChaosScore = -2.0;
@@ -173,7 +173,7 @@ int TTickerbookImp::LoadFromFile(int& detail)
     return TICKERBOOK_LOADED;
 }
 
-int TTickerbookImp::RefuseTooFewEntries(int& detail)
+template <class T> int TTickerbookImpT<T>::RefuseTooFewEntries(int& detail)
 {
     if (ProgramManager) {
         QueueTooFewEntriesMessage();
@@ -187,7 +187,7 @@ int TTickerbookImp::RefuseTooFewEntries(int& detail)
     return TICKERBOOK_TOO_FEW_ENTRIES;
 }
 
-void TTickerbookImp::QueueTooFewEntriesMessage()
+template <class T> void TTickerbookImpT<T>::QueueTooFewEntriesMessage()
 {
     IData* data = Data();
     const int missing = std::max(kMinimumOriginalEntries - OriginalEntries, 0);
@@ -217,7 +217,7 @@ void TTickerbookImp::QueueTooFewEntriesMessage()
     ShowMessageBoxAsync(ProgramManager, message, 1, MB_OK, kMessageBoxTask);
 }
 
-void TTickerbookImp::FetchOriginalPointers()
+template <class T> void TTickerbookImpT<T>::FetchOriginalPointers()
 {
     IData* data = Data();
     void* p = nullptr;
@@ -225,9 +225,9 @@ void TTickerbookImp::FetchOriginalPointers()
     OriginalClosePtr = Array<Element>(p);
     data->get_DatesPtr(&OriginalDatesPtr);
     data->get_TimePtr(&OriginalTimePtr);
-    for (auto [get, member] : {std::pair{&IData::get_OpenPtr, &TTickerbookImp::OriginalOpenPtr},
-                               std::pair{&IData::get_HighPtr, &TTickerbookImp::OriginalHighPtr},
-                               std::pair{&IData::get_LowPtr, &TTickerbookImp::OriginalLowPtr}}) {
+    for (auto [get, member] : {std::pair{&IData::get_OpenPtr, &TTickerbookImpT::OriginalOpenPtr},
+                               std::pair{&IData::get_HighPtr, &TTickerbookImpT::OriginalHighPtr},
+                               std::pair{&IData::get_LowPtr, &TTickerbookImpT::OriginalLowPtr}}) {
         p = nullptr;
         (data->*get)(&p);
         this->*member = Array<Element>(p);
@@ -237,7 +237,7 @@ void TTickerbookImp::FetchOriginalPointers()
     TimePtr = OriginalTimePtr ? OriginalTimePtr + offset : nullptr;
 }
 
-void TTickerbookImp::PrepareWindow()
+template <class T> void TTickerbookImpT<T>::PrepareWindow()
 {
     IData* data = Data();
     ClearPointers();
@@ -264,17 +264,17 @@ void TTickerbookImp::PrepareWindow()
     data->CreateDataMemory(Entries);
     data->AssignDataMemory();
 
-    const std::pair<HRESULT (IData::*)(void**), Element * TTickerbookImp::*> working[] = {
-        {&IData::get_InputClosePtr, &TTickerbookImp::InputClose},
-        {&IData::get_InputOpenPtr, &TTickerbookImp::InputOpen},
-        {&IData::get_InputHighPtr, &TTickerbookImp::InputHigh},
-        {&IData::get_InputLowPtr, &TTickerbookImp::InputLow},
-        {&IData::get_InputVolumePtr, &TTickerbookImp::InputVolume},
-        {&IData::get_OutputClosePtr, &TTickerbookImp::OutputClose},
-        {&IData::get_OutputOpenPtr, &TTickerbookImp::OutputOpen},
-        {&IData::get_OutputHighPtr, &TTickerbookImp::OutputHigh},
-        {&IData::get_OutputLowPtr, &TTickerbookImp::OutputLow},
-        {&IData::get_OutputVolumePtr, &TTickerbookImp::OutputVolume},
+    const std::pair<HRESULT (IData::*)(void**), Element * TTickerbookImpT::*> working[] = {
+        {&IData::get_InputClosePtr, &TTickerbookImpT::InputClose},
+        {&IData::get_InputOpenPtr, &TTickerbookImpT::InputOpen},
+        {&IData::get_InputHighPtr, &TTickerbookImpT::InputHigh},
+        {&IData::get_InputLowPtr, &TTickerbookImpT::InputLow},
+        {&IData::get_InputVolumePtr, &TTickerbookImpT::InputVolume},
+        {&IData::get_OutputClosePtr, &TTickerbookImpT::OutputClose},
+        {&IData::get_OutputOpenPtr, &TTickerbookImpT::OutputOpen},
+        {&IData::get_OutputHighPtr, &TTickerbookImpT::OutputHigh},
+        {&IData::get_OutputLowPtr, &TTickerbookImpT::OutputLow},
+        {&IData::get_OutputVolumePtr, &TTickerbookImpT::OutputVolume},
     };
     for (const auto& [get, member] : working) {
         p = nullptr;
@@ -291,7 +291,7 @@ void TTickerbookImp::PrepareWindow()
     BuildNetworkData();
 }
 
-void TTickerbookImp::PushNetworkDataSettings()
+template <class T> void TTickerbookImpT<T>::PushNetworkDataSettings()
 {
     ISynaptorData* set = NetworkData();
     set->put_TrainingEntries(Entries);
@@ -304,7 +304,7 @@ void TTickerbookImp::PushNetworkDataSettings()
     }
 }
 
-BOOL TTickerbookImp::BuildNetworkData()
+template <class T> BOOL TTickerbookImpT<T>::BuildNetworkData()
 {
     CCOMContainer self;
     if (FAILED(Owner->QueryInterface(IID_ITickerbook, reinterpret_cast<void**>(&self.m_pTickerbook))))
@@ -312,7 +312,7 @@ BOOL TTickerbookImp::BuildNetworkData()
     return NetworkData()->InitializeData(&self) == S_OK;
 }
 
-BOOL TTickerbookImp::SetTo(TTickerbookImp& other)
+template <class T> BOOL TTickerbookImpT<T>::SetTo(TTickerbookImpT& other)
 {
     CScopedPutLock dataSetLock(NetworkData());
     Clear(TRUE);
@@ -340,8 +340,8 @@ BOOL TTickerbookImp::SetTo(TTickerbookImp& other)
     InputSet = other.InputSet;
     OutputSet = other.OutputSet;
     // The Data object copies into a series of its own type, which a fresh object has not chosen yet.
-    Data()->Initialize(DATA_TYPE_FLOAT, kLoadCapacity, IntradayInterval, IsIntradayData,
-                       CComBSTR(DataFileLoc), CComBSTR(FilePath), CComBSTR(StockSymbol));
+    Data()->Initialize(kDataType, kLoadCapacity, IntradayInterval, IsIntradayData, CComBSTR(DataFileLoc),
+                       CComBSTR(FilePath), CComBSTR(StockSymbol));
     Data()->SetTo(&other.COMContainer);
     NetworkData()->SetTo(&other.COMContainer);
     if (Entries > 0) {
@@ -363,14 +363,14 @@ BOOL TTickerbookImp::SetTo(TTickerbookImp& other)
     return TRUE;
 }
 
-LONGLONG TTickerbookImp::GetLastDate() const
+template <class T> LONGLONG TTickerbookImpT<T>::GetLastDate() const
 {
     if (OriginalEntries < 1) return 0;
     const LONGLONG* stamps = OriginalTimePtr ? OriginalTimePtr : OriginalDatesPtr;
     return stamps ? stamps[OriginalEntries - 1] : 0;
 }
 
-BOOL TTickerbookImp::IsUpToDate()
+template <class T> BOOL TTickerbookImpT<T>::IsUpToDate()
 {
     if (UpToDateChecked) return UpToDate;
     if (!OriginalDatesPtr || OriginalEntries < 1) return FALSE;
@@ -385,7 +385,7 @@ BOOL TTickerbookImp::IsUpToDate()
     return UpToDate;
 }
 
-void TTickerbookImp::EnsureDataFileLoc()
+template <class T> void TTickerbookImpT<T>::EnsureDataFileLoc()
 {
     if (!DataFileLoc.IsEmpty()) return;
     DataFileLoc = LoadedFileStatus.m_strFullName;
@@ -409,9 +409,28 @@ void TTickerbookImp::EnsureDataFileLoc()
                                        GetProgramDataFolder() + "Data/");
 }
 
-BOOL TTickerbookImp::RefreshConnectionParams()
+template <class T> BOOL TTickerbookImpT<T>::RefreshConnectionParams()
 {
     if (!ProgramManager) return FALSE;
     return ProgramManager->SendToMainView(UM_MAINVIEWQUERY, kQueryConnectionParams,
                                           reinterpret_cast<LPARAM>(&ConnectionParams)) != 0;
 }
+
+// The float object that CTickerbook creates, and the double form of the same.
+#define TICKERBOOK_INSTANTIATE(E)                                                                            \
+    template int TTickerbookImpT<E>::LoadData(CCOMContainer* container);                                     \
+    template int TTickerbookImpT<E>::LoadFromFile(int& detail);                                              \
+    template int TTickerbookImpT<E>::RefuseTooFewEntries(int& detail);                                       \
+    template void TTickerbookImpT<E>::QueueTooFewEntriesMessage();                                           \
+    template void TTickerbookImpT<E>::FetchOriginalPointers();                                               \
+    template void TTickerbookImpT<E>::PrepareWindow();                                                       \
+    template void TTickerbookImpT<E>::PushNetworkDataSettings();                                             \
+    template BOOL TTickerbookImpT<E>::BuildNetworkData();                                                    \
+    template BOOL TTickerbookImpT<E>::SetTo(TTickerbookImpT<E>& other);                                      \
+    template LONGLONG TTickerbookImpT<E>::GetLastDate() const;                                               \
+    template BOOL TTickerbookImpT<E>::IsUpToDate();                                                          \
+    template void TTickerbookImpT<E>::EnsureDataFileLoc();                                                   \
+    template BOOL TTickerbookImpT<E>::RefreshConnectionParams();
+TICKERBOOK_INSTANTIATE(float)
+TICKERBOOK_INSTANTIATE(double)
+#undef TICKERBOOK_INSTANTIATE

@@ -29,7 +29,7 @@ constexpr InputScalerGetter kOutputScalers[] = {&IData::get_CloseOutputScaler, &
 
 } // namespace
 
-void TTickerbookImp::ComputeStatistics()
+template <class T> void TTickerbookImpT<T>::ComputeStatistics()
 {
     const TWindowStats s = CalcWindowStats(InputClose, InputClose ? Entries : 0);
     AvgStdDev = s.avgStdDev;
@@ -41,7 +41,7 @@ void TTickerbookImp::ComputeStatistics()
     LargestFall = s.largestFall;
 }
 
-void TTickerbookImp::CopyScalers()
+template <class T> void TTickerbookImpT<T>::CopyScalers()
 {
     IData* data = Data();
     data->NormalizeDataValues();
@@ -64,7 +64,7 @@ void TTickerbookImp::CopyScalers()
     }
 }
 
-BOOL TTickerbookImp::GetCenteredRatio(double* pCenteredRatio)
+template <class T> BOOL TTickerbookImpT<T>::GetCenteredRatio(double* pCenteredRatio)
 {
     if (!OriginalClosePtr || OriginalEntries < kMinimumEntries || !pCenteredRatio) return FALSE;
     TBalancedWindow<Element> window;
@@ -80,7 +80,7 @@ BOOL TTickerbookImp::GetCenteredRatio(double* pCenteredRatio)
     return TRUE;
 }
 
-double TTickerbookImp::GetChaosScore()
+template <class T> double TTickerbookImpT<T>::GetChaosScore()
 {
     if (ChaosScore.load() == -2.0 && ExtrapolationScore.load() == -2.0) {
         double ratio = 0;
@@ -89,7 +89,7 @@ double TTickerbookImp::GetChaosScore()
     return ChaosScore.load();
 }
 
-double TTickerbookImp::GetExtrapolationScore()
+template <class T> double TTickerbookImpT<T>::GetExtrapolationScore()
 {
     const double stored = ExtrapolationScore.load();
     if (stored != -2.0) return stored;
@@ -97,8 +97,9 @@ double TTickerbookImp::GetExtrapolationScore()
     return GetCenteredRatio(&ratio) ? ratio : -2.0;
 }
 
-BOOL TTickerbookImp::AutoSelectTrainingPeriod(double* pCenteredRatio, int* pTrainingPeriod,
-                                              LONG* pAdjustedData, BOOL adjust)
+template <class T>
+BOOL TTickerbookImpT<T>::AutoSelectTrainingPeriod(double* pCenteredRatio, int* pTrainingPeriod,
+                                                  LONG* pAdjustedData, BOOL adjust)
 {
     if (!OriginalClosePtr || OriginalEntries < kMinimumEntries || !pAdjustedData) return FALSE;
     if (pCenteredRatio) *pCenteredRatio = 0;
@@ -127,19 +128,15 @@ BOOL TTickerbookImp::AutoSelectTrainingPeriod(double* pCenteredRatio, int* pTrai
 
 // ---- the chaos-score thread ----------------------------------------------------------------------
 
-void TTickerbookImp::StartChaosScoreThread()
+template <class T> void TTickerbookImpT<T>::StartChaosScoreThread()
 {
     std::lock_guard threads(m_ChaosThreadsLock);
     if (m_bCancelChaos.load()) return;
-    CWinThread* thread =
-        BeginThreadWithAffinity(&TTickerbookImp::ChaosScoreThread, this, THREAD_PRIORITY_NORMAL, TRUE);
-    if (!thread) return;
-    thread->m_bAutoDelete = FALSE;
-    m_ChaosThreads.push_back(thread);
-    ResumeThreadObject(thread);
+    if (CWinThread* thread = StartJoinableThread(&TTickerbookImpT::ChaosScoreThread, this))
+        m_ChaosThreads.push_back(thread);
 }
 
-void TTickerbookImp::JoinChaosScoreThreads()
+template <class T> void TTickerbookImpT<T>::JoinChaosScoreThreads()
 {
     m_bCancelChaos = true;
     std::vector<CWinThread*> threads;
@@ -147,20 +144,18 @@ void TTickerbookImp::JoinChaosScoreThreads()
         std::lock_guard lock(m_ChaosThreadsLock);
         threads.swap(m_ChaosThreads);
     }
-    for (CWinThread* thread : threads) {
-        WaitForSingleObject(thread->m_hThread, INFINITE);
-        delete thread;
-    }
+    for (CWinThread*& thread : threads)
+        JoinThread(thread);
 }
 
-UINT TTickerbookImp::ChaosScoreThread(LPVOID self)
+template <class T> UINT TTickerbookImpT<T>::ChaosScoreThread(LPVOID self)
 {
     InstallExceptionTranslator(kChaosScoreTask);
-    static_cast<TTickerbookImp*>(self)->RunChaosScore();
+    static_cast<TTickerbookImpT*>(self)->RunChaosScore();
     return 0;
 }
 
-void TTickerbookImp::RunChaosScore()
+template <class T> void TTickerbookImpT<T>::RunChaosScore()
 {
     CSingleLock dataLock(&DataLock, TRUE);
     if (m_bCancelChaos.load() || !OriginalClosePtr || Entries < 1) return;
@@ -176,3 +171,20 @@ void TTickerbookImp::RunChaosScore()
     ChaosScore = score;
     PostToMainView(UM_CHAOSSCOREREADY, 0, 0);
 }
+
+// The float object that CTickerbook creates, and the double form of the same.
+#define TICKERBOOK_INSTANTIATE(E)                                                                            \
+    template void TTickerbookImpT<E>::ComputeStatistics();                                                   \
+    template void TTickerbookImpT<E>::CopyScalers();                                                         \
+    template BOOL TTickerbookImpT<E>::GetCenteredRatio(double* pCenteredRatio);                              \
+    template double TTickerbookImpT<E>::GetChaosScore();                                                     \
+    template double TTickerbookImpT<E>::GetExtrapolationScore();                                             \
+    template BOOL TTickerbookImpT<E>::AutoSelectTrainingPeriod(double* pCenteredRatio, int* pTrainingPeriod, \
+                                                               LONG* pAdjustedData, BOOL adjust);            \
+    template void TTickerbookImpT<E>::StartChaosScoreThread();                                               \
+    template void TTickerbookImpT<E>::JoinChaosScoreThreads();                                               \
+    template UINT TTickerbookImpT<E>::ChaosScoreThread(LPVOID self);                                         \
+    template void TTickerbookImpT<E>::RunChaosScore();
+TICKERBOOK_INSTANTIATE(float)
+TICKERBOOK_INSTANTIATE(double)
+#undef TICKERBOOK_INSTANTIATE

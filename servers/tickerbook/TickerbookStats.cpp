@@ -19,7 +19,7 @@ double NonZero(double v)
 
 } // namespace
 
-BOOL CalcMoments(const float* x, int n, TMoments& out)
+template <class T> BOOL CalcMoments(const T* x, int n, TMoments& out)
 {
     out = TMoments();
     if (!x || n < 2) return FALSE;
@@ -49,7 +49,7 @@ BOOL CalcMoments(const float* x, int n, TMoments& out)
     return TRUE;
 }
 
-TWindowStats CalcWindowStats(const float* close, int entries)
+template <class T> TWindowStats CalcWindowStats(const T* close, int entries)
 {
     TWindowStats s;
     if (!close || entries < 1) return s;
@@ -97,7 +97,8 @@ double ChaosWeight(double extrapolation)
     return std::clamp(1 - 0.75 * (std::fabs(extrapolation) - 0.2) / 0.8, 0.25, 1.0);
 }
 
-BOOL CalcChaosScore(const float* values, int n, double x, double* score, const std::atomic<bool>* cancel)
+template <class T>
+BOOL CalcChaosScore(const T* values, int n, double x, double* score, const std::atomic<bool>* cancel)
 {
     if (!values || !score) return FALSE;
     if (n > kChaosMostValues) {
@@ -138,3 +139,10 @@ BOOL CalcChaosScore(const float* values, int n, double x, double* score, const s
     *score = std::clamp(1 - 2 * share * meanCorrelation * ChaosWeight(x), 0.0, 1.0);
     return TRUE;
 }
+
+template BOOL CalcMoments(const float*, int, TMoments&);
+template BOOL CalcMoments(const double*, int, TMoments&);
+template TWindowStats CalcWindowStats(const float*, int);
+template TWindowStats CalcWindowStats(const double*, int);
+template BOOL CalcChaosScore(const float*, int, double, double*, const std::atomic<bool>*);
+template BOOL CalcChaosScore(const double*, int, double, double*, const std::atomic<bool>*);

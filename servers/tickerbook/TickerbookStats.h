@@ -21,8 +21,8 @@ struct TMoments {
     double kurtosis = 0;
 };
 
-// The moments of n >= 2 values; FALSE (all 0) otherwise.
-BOOL CalcMoments(const float* x, int n, TMoments& out);
+// The moments of n >= 2 values; FALSE (all 0) otherwise. T: float or double.
+template <class T> BOOL CalcMoments(const T* x, int n, TMoments& out);
 
 struct TWindowStats {
     double avgStdDev = 0;
@@ -36,12 +36,13 @@ struct TWindowStats {
 
 // Averages over the 30-value windows that start before entries - 30, and the largest bar-to-bar
 // rise and fall.
-TWindowStats CalcWindowStats(const float* close, int entries);
+template <class T> TWindowStats CalcWindowStats(const T* close, int entries);
 
 // 0 .. 1, lower when more pairs of 21-value stretches of the (at most 2000 last) values correlate
 // strongly; the extrapolation score x weighs it. FALSE when the matrix cannot be made, for fewer
 // than 22 values, or when cancel is set meanwhile.
-BOOL CalcChaosScore(const float* values, int n, double x, double* score,
+template <class T>
+BOOL CalcChaosScore(const T* values, int n, double x, double* score,
                     const std::atomic<bool>* cancel = nullptr);
 // The weight of the extrapolation score in the chaos score.
 double ChaosWeight(double extrapolation);

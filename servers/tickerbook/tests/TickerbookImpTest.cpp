@@ -14,6 +14,15 @@ namespace {
 
 class TickerbookImp : public TickerbookFixture {
 protected:
+    // The shared S&P 500 history, copied into the data folder; empty when it is missing.
+    std::string CopySharedSP500()
+    {
+        const std::string shared = ZEVA_SHARED_TESTDATA "/prices/SP500.csv";
+        if (!std::filesystem::exists(shared)) return std::string();
+        const std::string path = m_dataDir.File("SP500.csv");
+        std::filesystem::copy_file(shared, path);
+        return path;
+    }
     static void Int(std::vector<BYTE>& b, int v)
     {
         for (int i = 0; i < 4; ++i)
@@ -255,10 +264,8 @@ TEST_F(TickerbookImp, ChaosScoreArrivesFromItsThread)
 
 TEST_F(TickerbookImp, SharedSP500HistoryLoadsEndToEnd)
 {
-    const std::string shared = ZEVA_SHARED_TESTDATA "/prices/SP500.csv";
-    ASSERT_TRUE(std::filesystem::exists(shared));
-    const std::string path = m_dataDir.File("SP500.csv");
-    std::filesystem::copy_file(shared, path);
+    const std::string path = CopySharedSP500();
+    ASSERT_FALSE(path.empty());
     ITickerbook* book = Create();
     book->put_StockSymbol(CComBSTR("SP500"));
     ASSERT_EQ(Load(path, 1000), TICKERBOOK_LOADED);
@@ -316,4 +323,43 @@ TEST_F(TickerbookImp, PostingThreadsHandQueuedItemsToTheMainView)
     imp.StopPostingThreads();
     EXPECT_FALSE(imp.Level1Queue.Running.load());
     EXPECT_EQ(imp.Level1Queue.Thread, nullptr);
+}
+
+TEST_F(TickerbookImp, TheDoubleFormLoadsTheSameSeriesInDoubles)
+{
+    const std::string path = CopySharedSP500();
+    ASSERT_FALSE(path.empty());
+    ITickerbook* book = Create();
+    ASSERT_EQ(Load(path, 1000), TICKERBOOK_LOADED);
+    TTickerbookImp& single = Imp();
+
+    // The double form, owned by the same COM object for its network data set's sake.
+    TTickerbookImpT<double> twin(static_cast<CTickerbook*>(book));
+    ASSERT_EQ(twin.CreateServers(), S_OK);
+    FakeSynaptorData* twinData = FakeSynaptorData::Last();
+    ASSERT_NE(twinData, m_synaptorData);
+    EXPECT_EQ(twinData->dataType, DATA_TYPE_DOUBLE);
+    EXPECT_EQ(twinData->inputSet, &twin.InputSet);
+    twin.AttachProgramManager(m_manager.get());
+    twin.DataFileLoc = path.c_str();
+    twin.RequestedEntries = 1000;
+    ASSERT_EQ(twin.LoadData(nullptr), TICKERBOOK_LOADED);
+    EXPECT_EQ(twin.OriginalEntries, single.OriginalEntries);
+    EXPECT_EQ(twin.Entries, single.Entries);
+    EXPECT_EQ(twin.DatesPtr[0], single.DatesPtr[0]);
+    ASSERT_NE(twin.InputClose, nullptr);
+    // Prices read as doubles agree with the float series to float precision, and so do the
+    // statistics computed from them.
+    for (int i : {0, 500, 999})
+        EXPECT_NEAR(twin.OriginalClosePtr[4105 + i], single.OriginalClosePtr[4105 + i],
+                    1e-6 * std::fabs(single.OriginalClosePtr[4105 + i]));
+    for (auto [a, b] : {std::pair{twin.AvgStdDev, single.AvgStdDev},
+                        {twin.AvgSkewness, single.AvgSkewness},
+                        {twin.Close30DayAvgRange, single.Close30DayAvgRange},
+                        {twin.LargestRise, single.LargestRise}})
+        EXPECT_NEAR(a, b, 1e-4 * std::fabs(b));
+    EXPECT_EQ(twin.InputScaleRange, 1.8);
+    EXPECT_EQ(twin.OutputScaleRange, 0.8);
+    EXPECT_EQ(twinData->inputScaleRange, 1.8f);
+    EXPECT_EQ(twinData->outputScaleRange, 0.8f);
 }

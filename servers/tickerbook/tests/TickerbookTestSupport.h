@@ -80,12 +80,12 @@ public:
     }
     STDMETHODIMP put_InputScaleRange(const void* p) override
     {
-        inputScaleRange = *static_cast<const float*>(p);
+        inputScaleRange = ScaleRange(p);
         return S_OK;
     }
     STDMETHODIMP put_OutputScaleRange(const void* p) override
     {
-        outputScaleRange = *static_cast<const float*>(p);
+        outputScaleRange = ScaleRange(p);
         return S_OK;
     }
     STDMETHODIMP put_DataFileLoc(BSTR path) override
@@ -102,6 +102,13 @@ public:
     {
         ++copies;
         return S_OK;
+    }
+
+    // A scale range in the element type of the data set's type.
+    float ScaleRange(const void* p) const
+    {
+        return dataType == DATA_TYPE_DOUBLE ? static_cast<float>(*static_cast<const double*>(p))
+                                            : *static_cast<const float*>(p);
     }
 
     int dataType = 0;
