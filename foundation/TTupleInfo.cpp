@@ -82,9 +82,10 @@ template <class T> void TTupleInfo<T>::RestrictToGroupedSet()
 
 template <class T> void TTupleInfo<T>::FilterIndicatorsByColumns()
 {
-    const WORD available = (IsSelected(IND_CLOSE) ? AVAILABLE_CLOSE : 0) | (IsSelected(IND_OPEN) ? AVAILABLE_OPEN : 0) |
-                           (IsSelected(IND_HIGH) ? AVAILABLE_HIGH : 0) | (IsSelected(IND_LOW) ? AVAILABLE_LOW : 0) |
-                           (IsSelected(IND_VOLUME) ? AVAILABLE_VOLUME : 0);
+    const WORD available =
+        (IsSelected(IND_CLOSE) ? AVAILABLE_CLOSE : 0) | (IsSelected(IND_OPEN) ? AVAILABLE_OPEN : 0) |
+        (IsSelected(IND_HIGH) ? AVAILABLE_HIGH : 0) | (IsSelected(IND_LOW) ? AVAILABLE_LOW : 0) |
+        (IsSelected(IND_VOLUME) ? AVAILABLE_VOLUME : 0);
     TIndicatorMask mask;
     GetSelection(mask);
     for (int n = 0; n < kIndicatorCount; ++n) {

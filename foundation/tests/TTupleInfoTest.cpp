@@ -128,7 +128,8 @@ TEST(TTupleInfo, RestrictToGroupedSetKeepsTheSearchGroupsAndTheirSeries)
         s.RestrictToGroupedSet();
         const TIndicatorSettings expected = WithSelected(c.expected);
         for (int n = 0; n < kIndicatorCount; ++n)
-            EXPECT_EQ(s.Selection[n], expected.Selection[n]) << "indicator " << n << " of case " << *c.selected.begin();
+            EXPECT_EQ(s.Selection[n], expected.Selection[n])
+                << "indicator " << n << " of case " << *c.selected.begin();
     }
 }
 

@@ -356,7 +356,8 @@ STDMETHODIMP CChromosomeNN::Mutate(double dMutationRate)
     }
     OutputNeurons = OutputCount();
     if (Layers >= 1 && Layers <= kChromosomeMaxLayers) NeuronsPerLayer[Layers - 1] = OutputNeurons;
-    if (Hit(dMutationRate)) replace(MomentumFactor, static_cast<float>(DrawBetween(g.Momentum, *MomentumFactorRange)));
+    if (Hit(dMutationRate))
+        replace(MomentumFactor, static_cast<float>(DrawBetween(g.Momentum, *MomentumFactorRange)));
     if (Hit(dMutationRate)) replace(DaysPrediction, DrawInRange(g.Prediction, *PredictionRange));
     return changed ? S_OK : S_FALSE;
 }
@@ -503,37 +504,37 @@ STDMETHODIMP CChromosomeNN::put_TupleInfoPtr(TTupleInfo<float>* newVal)
 }
 
 // Plain fields: the genes the lock guards, and the pointers and switches that take none.
-#define QX_LOCKED_FIELD(Name, Type)                                                                           \
-    STDMETHODIMP CChromosomeNN::get_##Name(Type* pVal)                                                        \
-    {                                                                                                         \
-        if (!pVal) return E_POINTER;                                                                          \
-        CSingleLock lock(&m_Lock, TRUE);                                                                      \
-        *pVal = Name;                                                                                         \
-        return S_OK;                                                                                          \
-    }                                                                                                         \
-    STDMETHODIMP CChromosomeNN::put_##Name(Type newVal)                                                       \
-    {                                                                                                         \
-        CSingleLock lock(&m_Lock, TRUE);                                                                      \
-        Name = newVal;                                                                                        \
-        return S_OK;                                                                                          \
+#define QX_LOCKED_FIELD(Name, Type)                                                                          \
+    STDMETHODIMP CChromosomeNN::get_##Name(Type* pVal)                                                       \
+    {                                                                                                        \
+        if (!pVal) return E_POINTER;                                                                         \
+        CSingleLock lock(&m_Lock, TRUE);                                                                     \
+        *pVal = Name;                                                                                        \
+        return S_OK;                                                                                         \
+    }                                                                                                        \
+    STDMETHODIMP CChromosomeNN::put_##Name(Type newVal)                                                      \
+    {                                                                                                        \
+        CSingleLock lock(&m_Lock, TRUE);                                                                     \
+        Name = newVal;                                                                                       \
+        return S_OK;                                                                                         \
     }
-#define QX_FREE_FIELD(Name, Type)                                                                             \
-    STDMETHODIMP CChromosomeNN::get_##Name(Type* pVal)                                                        \
-    {                                                                                                         \
-        if (!pVal) return E_POINTER;                                                                          \
-        *pVal = Name;                                                                                         \
-        return S_OK;                                                                                          \
-    }                                                                                                         \
-    STDMETHODIMP CChromosomeNN::put_##Name(Type newVal)                                                       \
-    {                                                                                                         \
-        Name = newVal;                                                                                        \
-        return S_OK;                                                                                          \
+#define QX_FREE_FIELD(Name, Type)                                                                            \
+    STDMETHODIMP CChromosomeNN::get_##Name(Type* pVal)                                                       \
+    {                                                                                                        \
+        if (!pVal) return E_POINTER;                                                                         \
+        *pVal = Name;                                                                                        \
+        return S_OK;                                                                                         \
+    }                                                                                                        \
+    STDMETHODIMP CChromosomeNN::put_##Name(Type newVal)                                                      \
+    {                                                                                                        \
+        Name = newVal;                                                                                       \
+        return S_OK;                                                                                         \
     }
-#define QX_RANGE_SETTER(Name, Type)                                                                           \
-    STDMETHODIMP CChromosomeNN::put_##Name(Type* newVal)                                                      \
-    {                                                                                                         \
-        Name = newVal;                                                                                        \
-        return S_OK;                                                                                          \
+#define QX_RANGE_SETTER(Name, Type)                                                                          \
+    STDMETHODIMP CChromosomeNN::put_##Name(Type* newVal)                                                     \
+    {                                                                                                        \
+        Name = newVal;                                                                                       \
+        return S_OK;                                                                                         \
     }
 
 QX_LOCKED_FIELD(ComplexityLevel, double)

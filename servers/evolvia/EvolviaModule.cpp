@@ -7,8 +7,8 @@
 #include "interfaces/IGeneticNN.h"
 #include "interfaces/IGenomeNN.h"
 #include "servers/evolvia/ChromosomeNN.h"
-#include "servers/evolvia/GenomeNN.h"
 #include "servers/evolvia/Genetics.h"
+#include "servers/evolvia/GenomeNN.h"
 
 namespace {
 
@@ -23,10 +23,10 @@ HRESULT CreateGeneticNN(CComServerModule*, IUnknown*, REFIID, void** out)
 const ComClassEntry kEvolviaClasses[] = {
     {&CLSID_GeneticNN, "EvolviaCOM.GeneticNN.1", "EvolviaCOM.GeneticNN", "GeneticNN Class", "Both",
      &CreateGeneticNN, &LIBID_EVOLVIACOMLib},
-    {&CLSID_GenomeNN, "EvolviaCOM.GenomeNN.1", "EvolviaCOM.GenomeNN", "GenomeNN Class", "Both", &CreateGenomeNN,
-     &LIBID_EVOLVIACOMLib},
-    {&CLSID_ChromosomeNN, "EvolviaCOM.ChromosomeNN.1", "EvolviaCOM.ChromosomeNN", "ChromosomeNN Class", "Both",
-     &CreateComObject<CChromosomeNN>, &LIBID_EVOLVIACOMLib},
+    {&CLSID_GenomeNN, "EvolviaCOM.GenomeNN.1", "EvolviaCOM.GenomeNN", "GenomeNN Class", "Both",
+     &CreateGenomeNN, &LIBID_EVOLVIACOMLib},
+    {&CLSID_ChromosomeNN, "EvolviaCOM.ChromosomeNN.1", "EvolviaCOM.ChromosomeNN", "ChromosomeNN Class",
+     "Both", &CreateComObject<CChromosomeNN>, &LIBID_EVOLVIACOMLib},
     {&CLSID_Genetics, "EvolviaCOM.Genetics.1", "EvolviaCOM.Genetics", "Genetics Class", "Both",
      &CreateAggregatedOnly, &LIBID_EVOLVIACOMLib},
     {&CLSID_Genome, "EvolviaCOM.Genome.1", "EvolviaCOM.Genome", "Genome Class", "Both", &CreateAggregatedOnly,
@@ -43,7 +43,8 @@ const struct {
 } kEvolviaStrings[] = {
     {IDS_EVOLVIA_PROJNAME, "EvolviaCOM"},
     {IDS_EVOLVIA_NO_NETS_INTERFACE, "Failed to Get Nets\nInterface for Training"},
-    {IDS_EVOLVIA_BAD_NETS_DATA, "Error with Data.  Cannot Initialize Nets.\nContact Quarvex Technologies for further support."},
+    {IDS_EVOLVIA_BAD_NETS_DATA,
+     "Error with Data.  Cannot Initialize Nets.\nContact Quarvex Technologies for further support."},
 };
 
 } // namespace

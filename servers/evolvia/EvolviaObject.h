@@ -25,7 +25,10 @@ public:
     {
         return DISP_E_MEMBERNOTFOUND;
     }
-    STDMETHODIMP InterfaceSupportsErrorInfo(REFIID iid) override { return iid == ErrorInfoIid ? S_OK : S_FALSE; }
+    STDMETHODIMP InterfaceSupportsErrorInfo(REFIID iid) override
+    {
+        return iid == ErrorInfoIid ? S_OK : S_FALSE;
+    }
 };
 
 template <const IID& ErrorInfoIid, const IID& EventsIid, class... Interfaces>

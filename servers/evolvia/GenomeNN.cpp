@@ -25,9 +25,11 @@ template <class T> void PutInSlot(T*& slot, T* object)
     if (T* old = std::exchange(slot, object)) old->Release();
 }
 
-template <class T> HRESULT CreateOrThrow(REFCLSID clsid, T*& slot, const char* serverFile, CCoInitializer* init)
+template <class T>
+HRESULT CreateOrThrow(REFCLSID clsid, T*& slot, const char* serverFile, CCoInitializer* init)
 {
-    if (FAILED(CreateServerInstance(clsid, QxIidOf<T>(), reinterpret_cast<void**>(&slot), serverFile, "", init)) ||
+    if (FAILED(CreateServerInstance(clsid, QxIidOf<T>(), reinterpret_cast<void**>(&slot), serverFile, "",
+                                    init)) ||
         !slot)
         _com_issue_error(E_POINTER);
     return S_OK;
@@ -38,7 +40,8 @@ template <class T> HRESULT CreateOrThrow(REFCLSID clsid, T*& slot, const char* s
 CGenomeNN::CGenomeNN()
 {
     CreateOrThrow(CLSID_ChromosomeNN, COMContainer.m_pChromosomeNN, "Evolvia.dll", &m_CoInitializer);
-    ThrowIfFailed(COMContainer.m_pChromosomeNN->QueryInterface(IID_IChromosome, m_pChromosomeOps.GetVoidAddressOf()));
+    ThrowIfFailed(
+        COMContainer.m_pChromosomeNN->QueryInterface(IID_IChromosome, m_pChromosomeOps.GetVoidAddressOf()));
     COMContainer.m_pChromosomeNN->put_TupleInfoPtr(&TupleInfo);
     CreateOrThrow(CLSID_Synaptor, COMContainer.m_pSynaptor, "Synaptor.dll", &m_CoInitializer);
     COMContainer.m_pSynaptor->CreateNet(kSynaptorFloat, 0, nullptr, 0, 0);
@@ -150,8 +153,8 @@ STDMETHODIMP CGenomeNN::Reset()
 {
     CSingleLock lock(&m_Lock, TRUE);
     for (int* rank : {&Rank, &ConnectionsFitness, &EvalCorrelationCoefFitness, &ValueDeviationFitness,
-                      &PredCorrelationCoefFitness, &PredValueDeviationFitness, &EvalErrorFitness, &StdDevFitness,
-                      &TestErrorFitness})
+                      &PredCorrelationCoefFitness, &PredValueDeviationFitness, &EvalErrorFitness,
+                      &StdDevFitness, &TestErrorFitness})
         *rank = -1;
     GenerationsSurvived = 0;
     SyncNetValues();
@@ -465,11 +468,11 @@ STDMETHODIMP CGenomeNN::put_TupleInfo(TTupleInfo<float>* newVal)
     return S_OK;
 }
 
-#define QX_GENOME_RANGE(Name, Type)                                                                           \
-    STDMETHODIMP CGenomeNN::put_##Name(Type* newVal)                                                          \
-    {                                                                                                         \
-        Name = newVal;                                                                                        \
-        return Chromosome()->put_##Name(newVal);                                                              \
+#define QX_GENOME_RANGE(Name, Type)                                                                          \
+    STDMETHODIMP CGenomeNN::put_##Name(Type* newVal)                                                         \
+    {                                                                                                        \
+        Name = newVal;                                                                                       \
+        return Chromosome()->put_##Name(newVal);                                                             \
     }
 QX_GENOME_RANGE(ComplexityLevelRange, TRange<double>)
 QX_GENOME_RANGE(EpochsRange, TRange<int>)
@@ -478,17 +481,17 @@ QX_GENOME_RANGE(LayersRange, TRange<int>)
 QX_GENOME_RANGE(MomentumFactorRange, TRange<float>)
 QX_GENOME_RANGE(PredictionRange, TRange<int>)
 
-#define QX_GENOME_FIELD(Name)                                                                                 \
-    STDMETHODIMP CGenomeNN::get_##Name(int* pVal)                                                             \
-    {                                                                                                         \
-        if (!pVal) return E_POINTER;                                                                          \
-        *pVal = Name;                                                                                         \
-        return S_OK;                                                                                          \
-    }                                                                                                         \
-    STDMETHODIMP CGenomeNN::put_##Name(int newVal)                                                            \
-    {                                                                                                         \
-        Name = newVal;                                                                                        \
-        return S_OK;                                                                                          \
+#define QX_GENOME_FIELD(Name)                                                                                \
+    STDMETHODIMP CGenomeNN::get_##Name(int* pVal)                                                            \
+    {                                                                                                        \
+        if (!pVal) return E_POINTER;                                                                         \
+        *pVal = Name;                                                                                        \
+        return S_OK;                                                                                         \
+    }                                                                                                        \
+    STDMETHODIMP CGenomeNN::put_##Name(int newVal)                                                           \
+    {                                                                                                        \
+        Name = newVal;                                                                                       \
+        return S_OK;                                                                                         \
     }
 QX_GENOME_FIELD(Rank)
 QX_GENOME_FIELD(ConnectionsFitness)

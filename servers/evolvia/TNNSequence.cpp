@@ -58,7 +58,8 @@ BOOL TNNSequence::Build(int n, int mode, const TIndicatorSettings& selection)
     std::fill_n(Items.begin(), n, -1);
     std::vector<int> sources;
     if (mode == NNSEQUENCE_INPUTS) {
-        if (Record.IsSelected(IND_CLOSE) && !Record.IsSelected(IND_CLOSE_SECOND)) Record.Select(IND_CLOSE_SECOND, TRUE);
+        if (Record.IsSelected(IND_CLOSE) && !Record.IsSelected(IND_CLOSE_SECOND))
+            Record.Select(IND_CLOSE_SECOND, TRUE);
         Record.CountInputs();
         if (Record.InputCount >= 1) sources = SelectedInputSources(Record);
     } else {

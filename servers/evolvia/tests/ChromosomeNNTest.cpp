@@ -158,7 +158,8 @@ TEST_F(ChromosomeNN, AppliedMaskHonoursTheAvailablePriceFields)
         C().SetAvailableSet(c.available);
         TIndicatorMask mask = MaskOf(c.mask);
         C().ApplyIndicatorMask(mask);
-        EXPECT_TRUE(SameMask(mask, MaskOf(c.result))) << "case " << *c.mask.begin() << " with " << c.available;
+        EXPECT_TRUE(SameMask(mask, MaskOf(c.result)))
+            << "case " << *c.mask.begin() << " with " << c.available;
         EXPECT_TRUE(SameMask(MaskIn(record), MaskOf(c.result))) << "case " << *c.mask.begin();
     }
 }
@@ -184,7 +185,8 @@ TEST_F(ChromosomeNN, RandomizeDrawsEachGeneFromItsOwnGenerator)
         EXPECT_EQ(C().ComplexityLevel, sized.ComplexityLevel);
         EXPECT_EQ(C().OutputNeurons, 1);
         EXPECT_EQ(C().NeuronsPerLayer[2], 1);
-        EXPECT_EQ(C().MomentumFactor, static_cast<float>(0.1 + (double(0.9f) - double(0.1f)) * UniformDraw(momentumDraw)));
+        EXPECT_EQ(C().MomentumFactor,
+                  static_cast<float>(0.1 + (double(0.9f) - double(0.1f)) * UniformDraw(momentumDraw)));
         EXPECT_EQ(C().DaysPrediction, predictionDraw.NextInRange(1, 20));
     }
 }
@@ -195,7 +197,8 @@ TEST_F(ChromosomeNN, RandomizedIndicatorsRepeatUnderTheFixedSeed)
     ASSERT_EQ(C().Randomize(), S_OK);
     const TIndicatorMask mask = MaskIn(record);
     const DWORD expectedWords[] = {mask.m_Words[0], mask.m_Words[1], mask.m_Words[2], mask.m_Words[3]};
-    const int genes[] = {C().Epochs, C().InputNeurons, C().HiddenNeurons[0], C().OutputNeurons, C().DaysPrediction};
+    const int genes[] = {C().Epochs, C().InputNeurons, C().HiddenNeurons[0], C().OutputNeurons,
+                         C().DaysPrediction};
 
     // A second process start: the same generators from the same seed, a fresh record.
     GetChromosomeGenerators().SetSeed(kServerRandomSeed);
@@ -273,11 +276,21 @@ TEST_F(ChromosomeNN, MutateAtRateZeroOnlyRecountsTheOutputs)
     C().OutputNeurons = 9;
     C().NeuronsPerLayer[2] = 9;
     const CChromosomeNN& c = C();
-    const int before[] = {c.Epochs, c.InputNeurons, c.Layers, c.DaysPrediction, c.HiddenNeurons[0],
-                          c.NeuronsPerLayer[0], c.NeuronsPerLayer[1]};
+    const int before[] = {c.Epochs,
+                          c.InputNeurons,
+                          c.Layers,
+                          c.DaysPrediction,
+                          c.HiddenNeurons[0],
+                          c.NeuronsPerLayer[0],
+                          c.NeuronsPerLayer[1]};
     EXPECT_EQ(C().Mutate(0.0), S_FALSE);
-    const int after[] = {c.Epochs, c.InputNeurons, c.Layers, c.DaysPrediction, c.HiddenNeurons[0],
-                         c.NeuronsPerLayer[0], c.NeuronsPerLayer[1]};
+    const int after[] = {c.Epochs,
+                         c.InputNeurons,
+                         c.Layers,
+                         c.DaysPrediction,
+                         c.HiddenNeurons[0],
+                         c.NeuronsPerLayer[0],
+                         c.NeuronsPerLayer[1]};
     for (size_t i = 0; i < std::size(before); ++i)
         EXPECT_EQ(after[i], before[i]) << "gene " << i;
     EXPECT_EQ(c.ComplexityLevel, 0.5);
@@ -310,7 +323,9 @@ TEST_F(ChromosomeNN, CrossoverTakesEachGeneFromTheDrawnParent)
     ASSERT_EQ(C().Crossover(&slot1.container, &slot2.container, 1.0), S_OK);
     CRandomGenerator decision = StartGenerator();
     UniformDraw(decision); // the crossover draw itself
-    const auto pick = [&]() -> const CChromosomeNN& { return UniformDraw(decision) < 0.5 ? *parent1 : *parent2; };
+    const auto pick = [&]() -> const CChromosomeNN& {
+        return UniformDraw(decision) < 0.5 ? *parent1 : *parent2;
+    };
     EXPECT_EQ(C().Epochs, pick().Epochs);
     EXPECT_EQ(C().Layers, pick().Layers);
     EXPECT_EQ(C().InputNeurons, pick().InputNeurons);
@@ -537,11 +552,8 @@ TEST_F(ChromosomeNN, UnsupportedRecordsAreRefused)
         int layers;
         const char* text;
     } cases[] = {
-        {3, 3, "CChromosomeNN"},
-        {0, 3, "CChromosomeNN"},
-        {2, 6, "CChromosomeNN v2"},
-        {1, 6, "CChromosomeNN v1"},
-        {2, 0, "CChromosomeNN v2"},
+        {3, 3, "CChromosomeNN"},    {0, 3, "CChromosomeNN"},    {2, 6, "CChromosomeNN v2"},
+        {1, 6, "CChromosomeNN v1"}, {2, 0, "CChromosomeNN v2"},
     };
     for (const auto& c : cases) {
         std::vector<BYTE> bytes;

@@ -9,8 +9,8 @@
 #include "interfaces/IAllele.h"
 #include "interfaces/IChromosome.h"
 #include "interfaces/IChromosomeNN.h"
-#include "interfaces/IGenetics.h"
 #include "interfaces/IGeneticNN.h"
+#include "interfaces/IGenetics.h"
 #include "interfaces/IGenome.h"
 #include "interfaces/IGenomeNN.h"
 #include "platform/core/Bstr.h"
@@ -30,7 +30,8 @@ protected:
     void SetUp() override
     {
         for (const char* module : {"Evolvia.so", "Synaptor.so"}) {
-            const comtest::RunResult r = comtest::Registrar({"/s", std::string(ZEVA_BINARY_DIR "/lib/zeva/") + module});
+            const comtest::RunResult r =
+                comtest::Registrar({"/s", std::string(ZEVA_BINARY_DIR "/lib/zeva/") + module});
             ASSERT_EQ(r.exitCode, 0) << r.output;
         }
     }
@@ -80,7 +81,8 @@ TEST_F(EvolviaServer, RegistrationWritesTheSevenClassesAndTheTypeLibrary)
 
     ASSERT_EQ(comtest::Registrar({"/u", "/s", ModulePath()}).exitCode, 0);
     for (const auto& c : kClasses)
-        EXPECT_EQ(comtest::ReadClassesKeyValue("CLSID\\" + GuidToString(*c.clsid).str()), "(missing)") << c.name;
+        EXPECT_EQ(comtest::ReadClassesKeyValue("CLSID\\" + GuidToString(*c.clsid).str()), "(missing)")
+            << c.name;
     EXPECT_EQ(comtest::ReadClassesKeyValue("TypeLib\\" + libid + "\\1.0"), "(missing)");
 }
 
@@ -110,7 +112,8 @@ TEST_F(EvolviaServer, SolutionClassesAreCreatedByClassId)
     EXPECT_EQ(chromosomeOps->Reset(), S_OK);
 
     // Both are sources of events that have none.
-    for (IUnknown* object : {static_cast<IUnknown*>(genome.Get()), static_cast<IUnknown*>(chromosome.Get())}) {
+    for (IUnknown* object :
+         {static_cast<IUnknown*>(genome.Get()), static_cast<IUnknown*>(chromosome.Get())}) {
         ComPtr<IConnectionPointContainer> points;
         ASSERT_EQ(object->QueryInterface(IID_IConnectionPointContainer, points.GetVoidAddressOf()), S_OK);
         ComPtr<IConnectionPoint> point;
@@ -127,8 +130,9 @@ TEST_F(EvolviaServer, GenericClassesExistOnlyInsideAnOuterObject)
 {
     for (const CLSID* clsid : {&CLSID_Genetics, &CLSID_Genome, &CLSID_Chromosome, &CLSID_Allele}) {
         IUnknown* object = nullptr;
-        EXPECT_EQ(CoCreateInstance(*clsid, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&object)),
-                  E_FAIL);
+        EXPECT_EQ(
+            CoCreateInstance(*clsid, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&object)),
+            E_FAIL);
         EXPECT_EQ(object, nullptr);
     }
 }
@@ -177,8 +181,11 @@ TEST(EvolviaModule, GenericObjectsDoNothingButNameTheirFile)
 TEST(EvolviaModule, StringTable)
 {
     EXPECT_EQ(LoadEvolviaString(IDS_EVOLVIA_PROJNAME), CString("EvolviaCOM"));
-    EXPECT_EQ(LoadEvolviaString(IDS_EVOLVIA_NO_NETS_INTERFACE), CString("Failed to Get Nets\nInterface for Training"));
-    EXPECT_EQ(LoadEvolviaString(IDS_EVOLVIA_BAD_NETS_DATA),
-              CString("Error with Data.  Cannot Initialize Nets.\nContact Quarvex Technologies for further support."));
+    EXPECT_EQ(LoadEvolviaString(IDS_EVOLVIA_NO_NETS_INTERFACE),
+              CString("Failed to Get Nets\nInterface for Training"));
+    EXPECT_EQ(
+        LoadEvolviaString(IDS_EVOLVIA_BAD_NETS_DATA),
+        CString(
+            "Error with Data.  Cannot Initialize Nets.\nContact Quarvex Technologies for further support."));
     EXPECT_EQ(LoadEvolviaString(1), CString());
 }

@@ -63,7 +63,10 @@ protected:
         selection.SetSelection(MaskOf(bits));
         ASSERT_EQ(g.put_TupleInfo(&selection), S_OK);
     }
-    static std::vector<int> Items(const TNNSequence& s) { return {s.Items.begin(), s.Items.begin() + s.Count}; }
+    static std::vector<int> Items(const TNNSequence& s)
+    {
+        return {s.Items.begin(), s.Items.begin() + s.Count};
+    }
 
     static std::unique_ptr<comtest::TempRegistry> s_registry;
     comtest::ComScope com;
@@ -88,11 +91,12 @@ struct TGenomeSlot {
 TEST_F(GenomeNN, NewGenomeIsUnranked)
 {
     int value = 0;
-    for (auto get : {&CGenomeNN::get_ConnectionsFitness, &CGenomeNN::get_DiversityFitness,
-                     &CGenomeNN::get_EvalCorrelationCoefFitness, &CGenomeNN::get_EvalErrorFitness,
-                     &CGenomeNN::get_MinimizedInputsFitness, &CGenomeNN::get_PredCorrelationCoefFitness,
-                     &CGenomeNN::get_PredValueDeviationFitness, &CGenomeNN::get_StdDevFitness,
-                     &CGenomeNN::get_TestErrorFitness, &CGenomeNN::get_ValueDeviationFitness, &CGenomeNN::get_Rank}) {
+    for (auto get :
+         {&CGenomeNN::get_ConnectionsFitness, &CGenomeNN::get_DiversityFitness,
+          &CGenomeNN::get_EvalCorrelationCoefFitness, &CGenomeNN::get_EvalErrorFitness,
+          &CGenomeNN::get_MinimizedInputsFitness, &CGenomeNN::get_PredCorrelationCoefFitness,
+          &CGenomeNN::get_PredValueDeviationFitness, &CGenomeNN::get_StdDevFitness,
+          &CGenomeNN::get_TestErrorFitness, &CGenomeNN::get_ValueDeviationFitness, &CGenomeNN::get_Rank}) {
         value = 0;
         EXPECT_EQ(((*genome).*get)(&value), S_OK);
         EXPECT_EQ(value, -1);
@@ -138,8 +142,8 @@ TEST_F(GenomeNN, SequencesListTheirSourcesInTheFixedOrder)
     chromosome.put_InputNeurons(21);
     chromosome.put_OutputNeurons(7);
     ASSERT_EQ(genome->SyncNetValues(), S_OK);
-    EXPECT_EQ(Items(genome->InputSequence), (std::vector<int>{1, 11, 13, 19, 26, 27, 45, 44, 48, 49, 55, 76, 81, 85,
-                                                              89, 112, 111, 110, 114, 115, 113}));
+    EXPECT_EQ(Items(genome->InputSequence), (std::vector<int>{1,  11, 13, 19, 26,  27,  45,  44,  48,  49, 55,
+                                                              76, 81, 85, 89, 112, 111, 110, 114, 115, 113}));
     EXPECT_EQ(Items(genome->OutputSequence), (std::vector<int>{114, 113, 112, 111, 110, 114, 113}));
 
     // With 46 selected, it stands for 44 and 45.
@@ -183,8 +187,10 @@ TEST_F(GenomeNN, ResetBuildsTheNetworkFromTheGenes)
     const struct {
         HRESULT (ISynaptor::*get)(int*);
         int expected;
-    } sizes[] = {{&ISynaptor::get_Layers, 4},        {&ISynaptor::get_InputNeurons, 6},
-                 {&ISynaptor::get_OutputNeurons, 1}, {&ISynaptor::get_Epoch, 50},
+    } sizes[] = {{&ISynaptor::get_Layers, 4},
+                 {&ISynaptor::get_InputNeurons, 6},
+                 {&ISynaptor::get_OutputNeurons, 1},
+                 {&ISynaptor::get_Epoch, 50},
                  {&ISynaptor::get_PredictionSpread, 2}};
     for (const auto& s : sizes) {
         EXPECT_EQ((net.*s.get)(&value), S_OK);
