@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "foundation/COMContainer.h"
 #include "foundation/tests/ArchiveBytes.h"
@@ -226,6 +227,40 @@ TEST_F(ChromosomeNN, RandomizedIndicatorsRepeatUnderTheFixedSeed)
     }
     EXPECT_TRUE(record.IsSelected(IND_CLOSE));
     EXPECT_TRUE(record.IsSelected(IND_CLOSE_SECOND));
+}
+
+TEST_F(ChromosomeNN, BreedingWithIndicatorsRepeatsUnderTheFixedSeed)
+{
+    TIndicatorSettings record1, record2;
+    ComPtr<CChromosomeNN> parent1(new CChromosomeNN), parent2(new CChromosomeNN);
+    for (auto [parent, parentRecord] :
+         {std::pair{parent1.Get(), &record1}, std::pair{parent2.Get(), &record2}}) {
+        Attach(*parent);
+        parent->put_TupleInfoPtr(parentRecord);
+        parent->put_OptimizeIndicators(TRUE);
+        ASSERT_EQ(parent->Randomize(), S_OK);
+    }
+    C().put_OptimizeIndicators(TRUE);
+    TSlot slot1(*parent1), slot2(*parent2);
+    ASSERT_EQ(C().Crossover(&slot1.container, &slot2.container, 1.0), S_OK);
+    const TIndicatorMask crossed = MaskIn(record);
+    const int crossedGenes[] = {C().Epochs, C().InputNeurons, C().HiddenNeurons[0], C().OutputNeurons,
+                                C().DaysPrediction};
+    EXPECT_EQ(C().Mutate(0.5), S_OK);
+    const TIndicatorMask mutated = MaskIn(record);
+    const int mutatedGenes[] = {C().Epochs, C().InputNeurons, C().HiddenNeurons[0], C().OutputNeurons,
+                                C().DaysPrediction};
+    // The pinned outcome of the servers' seed: 13, 19, 49, 55 crossed; 19, 55, 89 after mutation.
+    const DWORD crossedWords[] = {0x00082000u, 0x00820000u, 0x00000000u, 0x000F8000u};
+    const DWORD mutatedWords[] = {0x00080000u, 0x00800000u, 0x02000000u, 0x000F8000u};
+    for (int w = 0; w < 4; ++w) {
+        EXPECT_EQ(crossed.m_Words[w], crossedWords[w]) << "word " << w;
+        EXPECT_EQ(mutated.m_Words[w], mutatedWords[w]) << "word " << w;
+    }
+    EXPECT_EQ(std::vector<int>(std::begin(crossedGenes), std::end(crossedGenes)),
+              (std::vector<int>{587, 90, 87, 4, 20}));
+    EXPECT_EQ(std::vector<int>(std::begin(mutatedGenes), std::end(mutatedGenes)),
+              (std::vector<int>{727, 90, 87, 4, 20}));
 }
 
 TEST_F(ChromosomeNN, RandomizeNeedsItsRecordsAndInputs)
