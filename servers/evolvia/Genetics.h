@@ -19,7 +19,9 @@ public:
     STDMETHODIMP get_dllFilePath(BSTR* pVal) override;
 };
 
-class CGenome : public CEvolviaObject<IID_IGenome, IGenome> {
+// The genetic operations that genomes and chromosomes share, with no effect.
+template <const IID& Iid, class Interface>
+class TNoGeneticOperations : public CEvolviaObject<Iid, Interface> {
 public:
     STDMETHODIMP Crossover(CCOMContainer*, CCOMContainer*, double) override { return S_OK; }
     STDMETHODIMP IsSame(CCOMContainer*, int*) override { return S_OK; }
@@ -28,20 +30,15 @@ public:
     STDMETHODIMP Reset() override { return S_OK; }
     STDMETHODIMP Serialize(CArchive*) override { return S_OK; }
     STDMETHODIMP SetTo(CCOMContainer*) override { return S_OK; }
+};
+
+class CGenome : public TNoGeneticOperations<IID_IGenome, IGenome> {
+public:
     STDMETHODIMP get_Rank(int*) override { return S_OK; }
     STDMETHODIMP put_Rank(int) override { return S_OK; }
 };
 
-class CChromosome : public CEvolviaObject<IID_IChromosome, IChromosome> {
-public:
-    STDMETHODIMP Crossover(CCOMContainer*, CCOMContainer*, double) override { return S_OK; }
-    STDMETHODIMP IsSame(CCOMContainer*, int*) override { return S_OK; }
-    STDMETHODIMP Mutate(double) override { return S_OK; }
-    STDMETHODIMP Randomize() override { return S_OK; }
-    STDMETHODIMP Reset() override { return S_OK; }
-    STDMETHODIMP Serialize(CArchive*) override { return S_OK; }
-    STDMETHODIMP SetTo(CCOMContainer*) override { return S_OK; }
-};
+class CChromosome : public TNoGeneticOperations<IID_IChromosome, IChromosome> {};
 
 class CAllele : public CEvolviaObject<IID_IAllele, IAllele> {};
 

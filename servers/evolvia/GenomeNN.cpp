@@ -336,26 +336,6 @@ STDMETHODIMP CGenomeNN::put_CascadeNeuron(int newVal)
     return success ? S_OK : S_FALSE;
 }
 
-STDMETHODIMP CGenomeNN::get_BatchTraining(BOOL* pVal)
-{
-    return Net()->get_BatchTraining(pVal);
-}
-
-STDMETHODIMP CGenomeNN::put_BatchTraining(BOOL newVal)
-{
-    return Net()->put_BatchTraining(newVal);
-}
-
-STDMETHODIMP CGenomeNN::get_CascadeTraining(BOOL* pVal)
-{
-    return Net()->get_CascadeTraining(pVal);
-}
-
-STDMETHODIMP CGenomeNN::put_CascadeTraining(BOOL newVal)
-{
-    return Net()->put_CascadeTraining(newVal);
-}
-
 STDMETHODIMP CGenomeNN::get_NetsComplexityLevel(double* pVal)
 {
     if (!pVal) return E_POINTER;
@@ -364,26 +344,6 @@ STDMETHODIMP CGenomeNN::get_NetsComplexityLevel(double* pVal)
     Net()->get_InputNeurons(&inputs);
     *pVal = inputs != 0 ? static_cast<double>(hidden) / inputs : 0.0;
     return S_OK;
-}
-
-STDMETHODIMP CGenomeNN::get_NetsEpochs(int* pVal)
-{
-    return Net()->get_Epoch(pVal);
-}
-
-STDMETHODIMP CGenomeNN::put_NetsEpochs(int newVal)
-{
-    return Net()->put_Epoch(newVal);
-}
-
-STDMETHODIMP CGenomeNN::get_NetsPredictionPeriod(int* pVal)
-{
-    return Net()->get_PredictionSpread(pVal);
-}
-
-STDMETHODIMP CGenomeNN::put_NetsPredictionPeriod(int newVal)
-{
-    return Net()->put_PredictionSpread(newVal);
 }
 
 STDMETHODIMP CGenomeNN::get_ChromosomesInterface(CCOMContainer* pContainer)
@@ -434,16 +394,6 @@ STDMETHODIMP CGenomeNN::put_OptimizedTraining(BOOL newVal)
     return Net()->put_OptimizedTraining(newVal);
 }
 
-STDMETHODIMP CGenomeNN::get_OptimizeIndicators(BOOL* pVal)
-{
-    return Chromosome()->get_OptimizeIndicators(pVal);
-}
-
-STDMETHODIMP CGenomeNN::put_OptimizeIndicators(BOOL newVal)
-{
-    return Chromosome()->put_OptimizeIndicators(newVal);
-}
-
 STDMETHODIMP CGenomeNN::get_NetsInputPeriod(int* pVal)
 {
     return Chromosome()->get_NetsInputPeriod(pVal);
@@ -467,6 +417,22 @@ STDMETHODIMP CGenomeNN::put_TupleInfo(TTupleInfo<float>* newVal)
     RebuildSequences();
     return S_OK;
 }
+
+// Properties that are the network's or the chromosome's own.
+#define QX_GENOME_FORWARD(Name, Target, TargetName, Type)                                                    \
+    STDMETHODIMP CGenomeNN::get_##Name(Type* pVal)                                                           \
+    {                                                                                                        \
+        return Target()->get_##TargetName(pVal);                                                             \
+    }                                                                                                        \
+    STDMETHODIMP CGenomeNN::put_##Name(Type newVal)                                                          \
+    {                                                                                                        \
+        return Target()->put_##TargetName(newVal);                                                           \
+    }
+QX_GENOME_FORWARD(BatchTraining, Net, BatchTraining, BOOL)
+QX_GENOME_FORWARD(CascadeTraining, Net, CascadeTraining, BOOL)
+QX_GENOME_FORWARD(NetsEpochs, Net, Epoch, int)
+QX_GENOME_FORWARD(NetsPredictionPeriod, Net, PredictionSpread, int)
+QX_GENOME_FORWARD(OptimizeIndicators, Chromosome, OptimizeIndicators, BOOL)
 
 #define QX_GENOME_RANGE(Name, Type)                                                                          \
     STDMETHODIMP CGenomeNN::put_##Name(Type* newVal)                                                         \

@@ -311,23 +311,18 @@ TEST_F(ChromosomeNN, MutateAtRateZeroOnlyRecountsTheOutputs)
     C().OutputNeurons = 9;
     C().NeuronsPerLayer[2] = 9;
     const CChromosomeNN& c = C();
-    const int before[] = {c.Epochs,
-                          c.InputNeurons,
-                          c.Layers,
-                          c.DaysPrediction,
-                          c.HiddenNeurons[0],
-                          c.NeuronsPerLayer[0],
-                          c.NeuronsPerLayer[1]};
+    const auto genes = [&c] {
+        return std::vector<int>{c.Epochs,
+                                c.InputNeurons,
+                                c.Layers,
+                                c.DaysPrediction,
+                                c.HiddenNeurons[0],
+                                c.NeuronsPerLayer[0],
+                                c.NeuronsPerLayer[1]};
+    };
+    const std::vector<int> before = genes();
     EXPECT_EQ(C().Mutate(0.0), S_FALSE);
-    const int after[] = {c.Epochs,
-                         c.InputNeurons,
-                         c.Layers,
-                         c.DaysPrediction,
-                         c.HiddenNeurons[0],
-                         c.NeuronsPerLayer[0],
-                         c.NeuronsPerLayer[1]};
-    for (size_t i = 0; i < std::size(before); ++i)
-        EXPECT_EQ(after[i], before[i]) << "gene " << i;
+    EXPECT_EQ(genes(), before);
     EXPECT_EQ(c.ComplexityLevel, 0.5);
     EXPECT_EQ(c.MomentumFactor, 0.3f);
     EXPECT_EQ(c.OutputNeurons, 2);
