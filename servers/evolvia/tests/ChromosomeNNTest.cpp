@@ -369,22 +369,31 @@ TEST_F(ChromosomeNN, CrossoverTakesEachGeneFromTheDrawnParent)
 TEST_F(ChromosomeNN, CrossoverAtRateZeroCopiesOneParent)
 {
     Select({48, 113});
-    TIndicatorSettings otherRecord;
-    otherRecord.SetSelection(MaskOf({13, 113, 115}));
-    ComPtr<CChromosomeNN> parent(new CChromosomeNN);
-    Attach(*parent);
-    parent->put_TupleInfoPtr(&otherRecord);
-    parent->Epochs = 321;
-    parent->InputNeurons = 14;
-    parent->MomentumFactor = 0.75f;
-    TSlot slot(*parent);
-    // Both parents are the same chromosome, so either choice copies it.
-    ASSERT_EQ(C().Crossover(&slot.container, &slot.container, 0.0), S_OK);
-    EXPECT_EQ(C().Epochs, 321);
-    EXPECT_EQ(C().InputNeurons, 14);
-    EXPECT_EQ(C().MomentumFactor, 0.75f);
-    EXPECT_TRUE(SameMask(MaskIn(record), MaskOf({13, 113, 115})));
-    EXPECT_EQ(C().TupleInfoPtr, &record);
+    TIndicatorSettings records[2];
+    records[0].SetSelection(MaskOf({13, 113, 115}));
+    records[1].SetSelection(MaskOf({27, 111, 112, 113, 115}));
+    ComPtr<CChromosomeNN> parents[] = {ComPtr<CChromosomeNN>(new CChromosomeNN),
+                                       ComPtr<CChromosomeNN>(new CChromosomeNN)};
+    for (int p = 0; p < 2; ++p) {
+        Attach(*parents[p]);
+        parents[p]->put_TupleInfoPtr(&records[p]);
+        parents[p]->Epochs = 321 + p;
+        parents[p]->InputNeurons = 14 + p;
+        parents[p]->MomentumFactor = 0.75f + static_cast<float>(p) / 8;
+    }
+    TSlot slot1(*parents[0]), slot2(*parents[1]);
+    // Over several calls the second draw of each picks either parent, whole.
+    CRandomGenerator decision = StartGenerator();
+    for (int call = 0; call < 6; ++call) {
+        ASSERT_EQ(C().Crossover(&slot1.container, &slot2.container, 0.0), S_OK);
+        UniformDraw(decision);
+        const int p = UniformDraw(decision) < 0.5 ? 0 : 1;
+        EXPECT_EQ(C().Epochs, 321 + p) << "call " << call;
+        EXPECT_EQ(C().InputNeurons, 14 + p);
+        EXPECT_EQ(C().MomentumFactor, 0.75f + static_cast<float>(p) / 8);
+        EXPECT_TRUE(SameMask(MaskIn(record), MaskIn(records[p])));
+        EXPECT_EQ(C().TupleInfoPtr, &record);
+    }
 }
 
 TEST_F(ChromosomeNN, SetToCopiesGenesButNotTheRecordPointerOrAvailableSet)
