@@ -186,8 +186,8 @@ TEST_F(ChromosomeNN, RandomizeDrawsEachGeneFromItsOwnGenerator)
         EXPECT_EQ(C().ComplexityLevel, sized.ComplexityLevel);
         EXPECT_EQ(C().OutputNeurons, 1);
         EXPECT_EQ(C().NeuronsPerLayer[2], 1);
-        EXPECT_EQ(C().MomentumFactor,
-                  static_cast<float>(0.1 + (double(0.9f) - double(0.1f)) * UniformDraw(momentumDraw)));
+        EXPECT_EQ(C().MomentumFactor, static_cast<float>(double(0.1f) + (double(0.9f) - double(0.1f)) *
+                                                                            UniformDraw(momentumDraw)));
         EXPECT_EQ(C().DaysPrediction, predictionDraw.NextInRange(1, 20));
     }
 }
