@@ -423,8 +423,22 @@ TEST_F(ChromosomeNN, SetToCopiesGenesButNotTheRecordPointerOrAvailableSet)
     EXPECT_TRUE(record.IsSelected(27));
 
     EXPECT_EQ(C().SetTo(nullptr), S_FALSE);
+    // A container without a chromosome is the caller's fault, raised as E_POINTER.
     CCOMContainer empty;
-    EXPECT_THROW(C().SetTo(&empty), com_error);
+    int same = 0;
+    const std::function<void()> calls[] = {
+        [&] { C().SetTo(&empty); },
+        [&] { C().Crossover(&slot.container, &empty, 1.0); },
+        [&] { C().IsSame(&empty, &same); },
+    };
+    for (const auto& call : calls) {
+        try {
+            call();
+            ADD_FAILURE() << "no COM error";
+        } catch (const com_error& e) {
+            EXPECT_EQ(e.Error(), E_POINTER);
+        }
+    }
 }
 
 TEST_F(ChromosomeNN, IsSameIgnoresEpochsAndComplexity)
