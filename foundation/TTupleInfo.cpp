@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/FileHeader.h"
+#include "foundation/MathHelpers.h"
 #include "platform/core/Archive.h"
 
 namespace {
@@ -14,6 +15,11 @@ constexpr int kTwoInputIndicators[] = {12, 71};
 constexpr int kNeedOpen[] = {90};
 constexpr int kNeedHighLow[] = {1, 9, 10, 11, 19, 27, 29, 49, 52, 55, 89, 90};
 constexpr int kNeedVolume[] = {1, 55, 56, 63, 73, 76, 95, 104};
+// The indicators of the genetic search's groups and what each of them needs.
+constexpr int kGroupedIndicators[] = {1, 11, 13, 19, 27, 44, 45, 46, 48, 49, 55, 76, 81, 85, 89};
+constexpr int kGroupedNeedHighLow[] = {1, 11, 19, 27, 49, 55, 89};
+constexpr int kGroupedNeedVolume[] = {1, 55, 76};
+constexpr int kGroupedOpenSource = 90;
 
 template <class T, size_t N> bool AnySelected(const TTupleInfo<T>& info, const int (&list)[N])
 {
@@ -56,6 +62,37 @@ template <class T> void TTupleInfo<T>::UpdateDerivedFlags()
         Select(IND_LOW, TRUE);
     }
     if (AnySelected(*this, kNeedVolume)) Select(IND_VOLUME, TRUE);
+}
+
+template <class T> void TTupleInfo<T>::RestrictToGroupedSet()
+{
+    for (int n = 0; n < IND_OPEN; ++n)
+        if (std::find(std::begin(kGroupedIndicators), std::end(kGroupedIndicators), n) ==
+            std::end(kGroupedIndicators))
+            Selection[n] = 0;
+    Select(IND_CLOSE, TRUE);
+    if (AnySelected(*this, kGroupedNeedHighLow)) {
+        Select(IND_HIGH, TRUE);
+        Select(IND_LOW, TRUE);
+    }
+    if (AnySelected(*this, kGroupedNeedVolume)) Select(IND_VOLUME, TRUE);
+    // The open follows indicator 90, which is not kept: it always ends clear.
+    Select(IND_OPEN, IsSelected(kGroupedOpenSource));
+}
+
+template <class T> void TTupleInfo<T>::FilterIndicatorsByColumns()
+{
+    const WORD available =
+        (IsSelected(IND_CLOSE) ? AVAILABLE_CLOSE : 0) | (IsSelected(IND_OPEN) ? AVAILABLE_OPEN : 0) |
+        (IsSelected(IND_HIGH) ? AVAILABLE_HIGH : 0) | (IsSelected(IND_LOW) ? AVAILABLE_LOW : 0) |
+        (IsSelected(IND_VOLUME) ? AVAILABLE_VOLUME : 0);
+    TIndicatorMask mask;
+    GetSelection(mask);
+    for (int n = 0; n < kIndicatorCount; ++n) {
+        const WORD need = GetIndicatorDataMask(n);
+        if (IsSelected(n) && (need & available) != need) mask.ClearBit(n);
+    }
+    SetSelection(mask);
 }
 
 template <class T> void TTupleInfo<T>::ResetToDefaults()

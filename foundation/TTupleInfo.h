@@ -74,6 +74,11 @@ template <class T> struct TTupleInfo {
     void CountInputs();
     // Turns on (never off) the raw series the selected indicators need.
     void UpdateDerivedFlags();
+    // Keeps only the indicators the genetic search chooses among (and the raw series 110..115),
+    // then selects the close and the raw series the kept indicators need; the open ends clear.
+    void RestrictToGroupedSet();
+    // Deselects every indicator that needs a raw series whose flag (113, 110, 111, 112, 114) is off.
+    void FilterIndicatorsByColumns();
     void ResetToDefaults();
 
     // The "TTupleInfo" archive record, version 2 (1 is read too): the selection mask, the two

@@ -107,6 +107,42 @@ TEST(TTupleInfo, DerivedFlagsOnlyTurnOn)
     }
 }
 
+TEST(TTupleInfo, RestrictToGroupedSetKeepsTheSearchGroupsAndTheirSeries)
+{
+    const struct {
+        std::initializer_list<int> selected;
+        std::initializer_list<int> expected;
+    } cases[] = {
+        // Ungrouped indicators go; the close is always selected.
+        {{2, 12, 90, 109}, {113}},
+        {{13, 44, 45, 46, 48, 81, 85}, {13, 44, 45, 46, 48, 81, 85, 113}},
+        // High and low for the indicators that need them, volume for 1, 55 and 76.
+        {{19}, {19, 111, 112, 113}},
+        {{76}, {76, 113, 114}},
+        {{1}, {1, 111, 112, 113, 114}},
+        // Raw series stay, except the open, which follows the dropped indicator 90.
+        {{90, 110, 114, 115}, {113, 114, 115}},
+    };
+    for (const auto& c : cases) {
+        TIndicatorSettings s = WithSelected(c.selected);
+        s.RestrictToGroupedSet();
+        const TIndicatorSettings expected = WithSelected(c.expected);
+        for (int n = 0; n < kIndicatorCount; ++n)
+            EXPECT_EQ(s.Selection[n], expected.Selection[n])
+                << "indicator " << n << " of case " << *c.selected.begin();
+    }
+}
+
+TEST(TTupleInfo, FilterIndicatorsByColumnsDropsWhatTheSeriesCannotFeed)
+{
+    // 19 needs high and low, 76 volume, 44 only the close.
+    TIndicatorSettings s = WithSelected({19, 44, 76, 111, 113});
+    s.FilterIndicatorsByColumns();
+    const TIndicatorSettings expected = WithSelected({44, 111, 113});
+    for (int n = 0; n < kIndicatorCount; ++n)
+        EXPECT_EQ(s.Selection[n], expected.Selection[n]) << "indicator " << n;
+}
+
 TEST(TTupleInfo, ArchiveRecordBytes)
 {
     TIndicatorSettings s = WithSelected({0, 33, 113});
