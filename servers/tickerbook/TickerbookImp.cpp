@@ -235,21 +235,6 @@ template <class T> int TTickerbookImpT<T>::GetIndicatorSetCount(BOOL input)
     return outputs;
 }
 
-template <class T> void TTickerbookImpT<T>::FilterIndicatorsByColumns(TNNSet<Element>& set)
-{
-    const WORD available =
-        (set.IsSelected(IND_CLOSE) ? AVAILABLE_CLOSE : 0) | (set.IsSelected(IND_OPEN) ? AVAILABLE_OPEN : 0) |
-        (set.IsSelected(IND_HIGH) ? AVAILABLE_HIGH : 0) | (set.IsSelected(IND_LOW) ? AVAILABLE_LOW : 0) |
-        (set.IsSelected(IND_VOLUME) ? AVAILABLE_VOLUME : 0);
-    TIndicatorMask mask;
-    set.GetSelection(mask);
-    for (int n = 0; n < kIndicatorCount; ++n) {
-        const WORD need = GetIndicatorDataMask(n);
-        if (set.IsSelected(n) && (need & available) != need) mask.ClearBit(n);
-    }
-    set.SetSelection(mask);
-}
-
 template <class T> int TTickerbookImpT<T>::ValidateIndicatorsPass()
 {
     if (InputSet.IsSelected(IND_CLOSE) && !InputSet.IsSelected(IND_CLOSE_SECOND))
@@ -258,7 +243,7 @@ template <class T> int TTickerbookImpT<T>::ValidateIndicatorsPass()
     const int before = InputSet.InputCount;
     for (const RawColumn<TTickerbookImpT>& column : kRawColumns<TTickerbookImpT>)
         if (!(this->*column.original) || !(this->*column.input)) InputSet.Select(column.flag, FALSE);
-    FilterIndicatorsByColumns(InputSet);
+    InputSet.FilterIndicatorsByColumns();
     if (InputSet.IsSelected(IND_CLOSE) && !InputSet.IsSelected(IND_CLOSE_SECOND))
         InputSet.Select(IND_CLOSE_SECOND, TRUE);
     InputSet.CountInputs();
@@ -303,7 +288,6 @@ template <class T> void TTickerbookImpT<T>::ClearMissingOutputFlags()
     template void TTickerbookImpT<E>::AttachProgramManager(CBaseProgMgr* manager);                           \
     template void TTickerbookImpT<E>::PostToMainView(UINT message, WPARAM wParam, LPARAM lParam);            \
     template int TTickerbookImpT<E>::GetIndicatorSetCount(BOOL input);                                       \
-    template void TTickerbookImpT<E>::FilterIndicatorsByColumns(TNNSet<Element>& set);                       \
     template int TTickerbookImpT<E>::ValidateIndicatorsPass();                                               \
     template void TTickerbookImpT<E>::ValidateIndicators();                                                  \
     template void TTickerbookImpT<E>::ClearMissingOutputFlags();

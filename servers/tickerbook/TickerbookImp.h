@@ -277,7 +277,6 @@ private:
     void CopyScalers();
     void ComputeStatistics();
     BOOL BuildNetworkData();
-    void FilterIndicatorsByColumns(TNNSet<Element>& set);
     int ValidateIndicatorsPass();
     void PostToMainView(UINT message, WPARAM wParam, LPARAM lParam);
     ISynaptorData* NetworkData() const;
