@@ -26,6 +26,7 @@
 #include "platform/core/File.h"
 #include "platform/core/FileStatus.h"
 #include "platform/core/ReplaceFile.h"
+#include "platform/core/Time.h"
 #include "servers/fetchlink/FetchlinkImp.h"
 #include "servers/fetchlink/MergeCsvDataFiles.h"
 #include "servers/ingestor/CsvPriceFile.h"
@@ -74,6 +75,16 @@ CString MakeDownloadFile(const CString& dataPath)
     fchmod(fd, ::stat(dataPath, &existing) == 0 ? existing.st_mode & 07777 : 0644);
     close(fd);
     return pattern.c_str();
+}
+
+// 1 January 1970, 00:00 local time; east of Greenwich that lies before the first second of time.
+LONGLONG LocalEpoch()
+{
+    struct tm fields {};
+    fields.tm_year = 70;
+    fields.tm_mday = 1;
+    __time64_t epoch = 0;
+    return QxLocalFieldsToTime(fields, -1, &epoch) ? std::max<LONGLONG>(epoch, 0) : 0;
 }
 
 void RemoveFile(const CString& path)
@@ -160,8 +171,7 @@ BOOL CFetchlinkImp::DownloadPortalHistory(TFetchRequest& request)
     back.m_MarketID = market;
     for (int i = 0; i < bars; ++i)
         back.m_Time = CTimeEx(GetPreviousBarTime(&back));
-    const CTime epoch(1970, 1, 1, 0, 0, 0);
-    request.m_tStart = std::max(back.m_Time.GetTime().GetTime(), epoch.GetTime());
+    request.m_tStart = std::max(back.m_Time.GetTime().GetTime(), LocalEpoch());
     m_nWindowSize.store(bars);
 
     CString symbol = request.m_strSymbol;

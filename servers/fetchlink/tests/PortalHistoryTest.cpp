@@ -69,8 +69,11 @@ TEST_F(PortalHistory, TheDownloadAsksForTheCappedWindowAndNamesTheFile)
     EXPECT_EQ(keys["e"], "15");
     EXPECT_EQ(keys["f"], "2025") << "the latest bar: today's close has passed";
     const CTime start(std::stoi(keys["c"]), std::stoi(keys["a"]) + 1, std::stoi(keys["b"]), 0, 0, 0);
-    CMarketTimeFrame span{CTimeEx(start), kToday, CTimeSpan(86400)};
-    EXPECT_EQ(CountBars(&span, -1), 4006) << "4005 bars back from the end, both ends counted";
+    CMarketTimeFrame walk{CTimeEx(start)};
+    int steps = 0;
+    for (; walk.m_Time.GetTime() < kToday && steps < 5000; ++steps)
+        walk.m_Time = CTimeEx(GetNextBarTime(&walk));
+    EXPECT_EQ(steps, 4005) << "the start lies 4005 bars before the end";
 
     EXPECT_EQ(Engine().GetFilePath(), DataFile("IBM.csv").c_str()) << "\".csv\" is appended";
     EXPECT_EQ(ReadText(DataFile("IBM.csv")), PortalCsv(300, kToday));
