@@ -43,8 +43,7 @@ int ChooseHistoryProvider(const CString& symbol, BOOL intraday, int entries, BOO
                           float lastPrice)
 {
     const BOOL foreign = GetMarketFromSymbol(symbol) != 0;
-    const bool composite =
-        symbol.Find('/') >= 0 || EndsWith(symbol, ".COMP") || EndsWith(symbol, ".FXCM");
+    const bool composite = symbol.Find('/') >= 0 || EndsWith(symbol, ".COMP") || EndsWith(symbol, ".FXCM");
     if (symbol.Find('.') >= 0 && !HasZIndexSuffix(symbol) && !composite && !IsIndexSymbol(symbol))
         return PROVIDER_PORTAL_HISTORY;
     if (!intraday && entries >= kLongDailyRequest) {
@@ -87,11 +86,12 @@ BOOL CFetchlinkImp::Initialize(CWnd* notifyWnd, int entries, int dataProvider, c
     r.m_pUpdateParams = params;
     r.m_pConnectionParams = params->m_pConnectionParams;
     r.m_nEntries = entries;
-    r.m_tStart = params->m_StartTime.GetTime() != 0 ? params->m_StartTime.GetTime() : params->m_LastDate.GetTime();
-    r.m_tEnd = params->m_EndTime.GetTime() != 0 ? params->m_EndTime.GetTime() : params->m_ExpectedTime.GetTime();
+    r.m_tStart =
+        params->m_StartTime.GetTime() != 0 ? params->m_StartTime.GetTime() : params->m_LastDate.GetTime();
+    r.m_tEnd =
+        params->m_EndTime.GetTime() != 0 ? params->m_EndTime.GetTime() : params->m_ExpectedTime.GetTime();
     r.m_nDataProvider = dataProvider;
-    r.m_nInterval =
-        params->m_bIntraday ? static_cast<int>(params->m_BarInterval.GetTotalSeconds() / 60) : 0;
+    r.m_nInterval = params->m_bIntraday ? static_cast<int>(params->m_BarInterval.GetTotalSeconds() / 60) : 0;
     r.m_nDataType = params->m_bIntraday;
     r.m_strSymbol = params->m_strSymbol;
     r.m_strFilePath = filePath;
@@ -265,7 +265,8 @@ BOOL CFetchlinkImp::RetrieveData()
 UINT CFetchlinkImp::RetrieveDataThread(LPVOID param)
 {
     InstallExceptionTranslator("Fetchlink.dll (Retrieve Data)");
-    const std::unique_ptr<std::shared_ptr<CFetchlinkImp>> keep(static_cast<std::shared_ptr<CFetchlinkImp>*>(param));
+    const std::unique_ptr<std::shared_ptr<CFetchlinkImp>> keep(
+        static_cast<std::shared_ptr<CFetchlinkImp>*>(param));
     CFetchlinkImp& engine = **keep;
     TFetchRequest request = engine.GetRequest();
     BOOL result = FALSE;
@@ -296,7 +297,8 @@ BOOL CFetchlinkImp::RunDispatch(TFetchRequest& request)
     m_bInvalidSymbol.store(0);
     const BOOL iqfeedRunning = CheckDataProvider();
     request = GetRequest();
-    int provider = request.m_nDataProvider == PROVIDER_DEFAULT ? PROVIDER_PORTAL_HISTORY : request.m_nDataProvider;
+    int provider =
+        request.m_nDataProvider == PROVIDER_DEFAULT ? PROVIDER_PORTAL_HISTORY : request.m_nDataProvider;
     if (provider < PROVIDER_PORTAL_HISTORY || provider > PROVIDER_PORTAL_QUOTE) return FALSE;
     if (provider == PROVIDER_IQFEED) {
         provider = ChooseHistoryProvider(request.m_strSymbol, request.m_nDataType == 1, request.m_nEntries,

@@ -51,8 +51,8 @@ struct TFetchRequest {
     LONGLONG m_tStart = 0; // 0: count back from the end
     int m_nEntries = kDefaultRetrieveEntries;
     int m_nInterval = kDefaultRetrieveInterval;
-    int m_nPeriod = 0; // 0 daily, 1 weekly, 2 monthly
-    int m_nDataType = 0; // 1 intraday
+    int m_nPeriod = 0;      // 0 daily, 1 weekly, 2 monthly
+    int m_nDataType = 0;    // 1 intraday
     BOOL m_bPosted = FALSE; // a completion message went to the notify window
 };
 

@@ -65,7 +65,8 @@ int MergeCsvDataFiles(const CString& existingPath, const CString& newPath, BOOL 
     if (aNewest >= 0 && newest == 0) return MERGE_BAD_TIME;
 
     if (!FindColumns(b, intraday)) return MERGE_BAD_TIME;
-    if (b.dateColumn != a.dateColumn || (intraday && b.timeColumn != a.timeColumn)) return MERGE_COLUMNS_DIFFER;
+    if (b.dateColumn != a.dateColumn || (intraday && b.timeColumn != a.timeColumn))
+        return MERGE_COLUMNS_DIFFER;
     b.ascending = IsAscending(b, intraday, &bad);
     if (bad) return MERGE_BAD_TIME;
 

@@ -118,8 +118,8 @@ CString MakeHistoryLine(const CDataTable& table, int line)
 
 // Loads a price file into a private pair of loader objects; the entries read, 0 when it did not
 // load (*error then holds the Data object's error code).
-int LoadEntries(CPriceDataFile& file, stConnectionParams* connection, const CString& path, const CString& symbol,
-                int capacity, int* error)
+int LoadEntries(CPriceDataFile& file, stConnectionParams* connection, const CString& path,
+                const CString& symbol, int capacity, int* error)
 {
     *error = 0;
     if (!file.CreateServers()) return 0;
@@ -155,7 +155,8 @@ BOOL CFetchlinkImp::RetrieveLink(CWebRequest& web, TWebLinkQuery& query, int buf
 BOOL CFetchlinkImp::DownloadPortalHistory(TFetchRequest& request)
 {
     if (request.m_nDataType == 1 || GetSecurityTypeFromSymbol(request.m_strSymbol) >= 3) return FALSE;
-    const int entries = std::min(request.m_nEntries, kMaxPortalEntries);
+    request.m_nEntries = std::min(request.m_nEntries, kMaxPortalEntries);
+    const int entries = request.m_nEntries;
     const int market = GetMarketFromSymbol(request.m_strSymbol);
 
     CMarketTimeFrame frame{CTimeEx(CTime(QxNow()))};
@@ -260,8 +261,9 @@ BOOL CFetchlinkImp::DownloadHistoryPages(TFetchRequest& request, const CString& 
     CString collected;
     for (int y = 0; y < entries; y += kHistoryPageRows) {
         CWebRequest web;
-        web.m_strURL.Format(host + kHistoryPageQuery, EncodeQueryValue(symbol).GetString(), start.GetMonth() - 1,
-                            start.GetDay(), start.GetYear(), end.GetMonth() - 1, end.GetDay(), end.GetYear(), y);
+        web.m_strURL.Format(host + kHistoryPageQuery, EncodeQueryValue(symbol).GetString(),
+                            start.GetMonth() - 1, start.GetDay(), start.GetYear(), end.GetMonth() - 1,
+                            end.GetDay(), end.GetYear(), y);
         if (!web.AllocBuffer(kHistoryPageBuffer)) return FALSE;
         if (request.m_pConnectionParams) web.m_Proxy.Set(*request.m_pConnectionParams);
         if (!m_WebLinks.RetrieveWebRequest(&web) || web.m_nBytesRead <= 0) return FALSE;

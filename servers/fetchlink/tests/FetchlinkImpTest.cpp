@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/COMContainer.h"
 #include "foundation/IQFeedClient.h"
+#include "platform/core/Bstr.h"
 #include "servers/fetchlink/tests/FetchlinkTestSupport.h"
 
 namespace {
@@ -60,11 +62,11 @@ TEST(ChooseHistoryProvider, FollowsTheSymbolTheRequestAndTheClient)
         // Long daily requests: two-decimal prices come from the portal.
         {"IBM", FALSE, 3500, TRUE, 150, PROVIDER_IQFEED},
         {"IBM", FALSE, 3501, TRUE, 150, PROVIDER_PORTAL_HISTORY},
-        {"IBM", FALSE, 3501, TRUE, 0, PROVIDER_PORTAL_HISTORY},  // no quote yet counts as 1
-        {"IBM", FALSE, 3501, TRUE, 0.5f, PROVIDER_IQFEED},       // four decimals below a dollar
-        {"GOOGL", FALSE, 3501, TRUE, 150, PROVIDER_IQFEED},      // five letters: four decimals
+        {"IBM", FALSE, 3501, TRUE, 0, PROVIDER_PORTAL_HISTORY}, // no quote yet counts as 1
+        {"IBM", FALSE, 3501, TRUE, 0.5f, PROVIDER_IQFEED},      // four decimals below a dollar
+        {"GOOGL", FALSE, 3501, TRUE, 150, PROVIDER_IQFEED},     // five letters: four decimals
         {"GOOGL", FALSE, 3501, FALSE, 150, PROVIDER_PORTAL_HISTORY},
-        {"@ES#", FALSE, 3501, TRUE, 4000, PROVIDER_IQFEED},      // futures carry four decimals
+        {"@ES#", FALSE, 3501, TRUE, 4000, PROVIDER_IQFEED}, // futures carry four decimals
         // Without a running client: daily goes to the portal, intraday cannot be served.
         {"IBM", FALSE, 100, FALSE, 150, PROVIDER_PORTAL_HISTORY},
         {"IBM", TRUE, 100, FALSE, 150, -1},
@@ -88,8 +90,8 @@ TEST_F(Fetchlink, InitializeTakesTheUpdateRecordAndDerivesThePeriod)
         int period;
     };
     const Case cases[] = {
-        {300, 5, 0}, {86400, 1440, 0}, {2 * 86400, 2880, 1}, {3 * 86400, 4320, 1},
-        {7 * 86400, 10080, 1}, {8 * 86400, 11520, 2},
+        {300, 5, 0},          {86400, 1440, 0},      {2 * 86400, 2880, 1},
+        {3 * 86400, 4320, 1}, {7 * 86400, 10080, 1}, {8 * 86400, 11520, 2},
     };
     for (const Case& c : cases) {
         m_params.m_bIntraday = 1;
@@ -124,7 +126,8 @@ TEST_F(Fetchlink, InitializeTakesTheUpdateRecordAndDerivesThePeriod)
 TEST_F(Fetchlink, AttachingAClientKeepsIQFeedUntilTheClientStops)
 {
     CIQFeedData* client = new CIQFeedData();
-    EXPECT_TRUE(Engine().AttachDataProviderPtr(PROVIDER_PORTAL_QUOTE, client)) << "other codes attach nothing";
+    EXPECT_TRUE(Engine().AttachDataProviderPtr(PROVIDER_PORTAL_QUOTE, client))
+        << "other codes attach nothing";
     EXPECT_FALSE(Engine().CheckDataProvider());
     EXPECT_TRUE(Engine().AttachDataProviderPtr(PROVIDER_IQFEED, client));
     Engine().SetDataProvider(PROVIDER_IQFEED);
@@ -201,6 +204,32 @@ TEST_F(Fetchlink, AnEngineWithoutSharedOwnershipDoesNotStartAWorker)
     m_params.m_strSymbol = "IBM";
     ASSERT_TRUE(engine.Initialize(nullptr, 10, 0, DataFile("IBM.csv").c_str(), &m_params));
     EXPECT_FALSE(engine.RetrieveData());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Fetchlink, MergeDataFilesNeedsTheContainersDataObject)
+{
+    const std::string existing = DataFile("IBM.csv");
+    const std::string update = DataFile("new.csv");
+    fltest::WriteText(existing, "Date,Close\r\n2025-01-13,1\r\n2025-01-14,2\r\n");
+    fltest::WriteText(update, "Date,Close\r\n2025-01-14,20\r\n2025-01-15,30\r\n");
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    CCOMContainer container;
+    EXPECT_FALSE(Engine().MergeDataFiles(nullptr, update.c_str()));
+    EXPECT_FALSE(Engine().MergeDataFiles(&container, update.c_str()));
+    ASSERT_EQ(CoCreateInstance(CLSID_Data, nullptr, CLSCTX_ALL, IID_IData,
+                               reinterpret_cast<void**>(&container.m_pData)),
+              S_OK);
+    CComBSTR path(existing.c_str()), symbol("IBM");
+    ASSERT_EQ(container.m_pData->Initialize(10, 10, 0, FALSE, path, path, symbol), S_OK);
+    EXPECT_TRUE(Engine().MergeDataFiles(&container, update.c_str()));
+    EXPECT_EQ(fltest::ReadText(existing), "Date,Close\r\n2025-01-13,1\r\n2025-01-14,20\r\n2025-01-15,30\r\n");
+    EXPECT_FALSE(Engine().MergeDataFiles(&container, update.c_str())) << "nothing new the second time";
+    container.ReleaseAll();
+    CoUninitialize();
 }
 
 } // namespace

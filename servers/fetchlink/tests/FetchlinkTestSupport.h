@@ -57,8 +57,9 @@ inline std::string PortalCsv(int days, CTime last, const char* lineEnd = "\n")
         if (day.GetDayOfWeek() == 1 || day.GetDayOfWeek() == 7) continue;
         const double close = 100.0 + written % 17;
         char line[160];
-        std::snprintf(line, sizeof line, "%s,%.2f,%.2f,%.2f,%.2f,%d,%.2f%s", day.Format("%Y-%m-%d").GetString(),
-                      close - 0.5, close + 1, close - 1, close, 1000 + written, close, lineEnd);
+        std::snprintf(line, sizeof line, "%s,%.2f,%.2f,%.2f,%.2f,%d,%.2f%s",
+                      day.Format("%Y-%m-%d").GetString(), close - 0.5, close + 1, close - 1, close,
+                      1000 + written, close, lineEnd);
         text += line;
         ++written;
     }

@@ -88,7 +88,8 @@ TEST_F(MergeCsvDataFilesTest, ResultsOverBothOrders)
     WriteText(A(), "Close,Date\r\n101,2025-01-01\r\n102,2025-01-02\r\n");
     WriteText(B(), "Close,Date\r\n203,2025-01-03\r\n204,2025-01-04\r\n");
     EXPECT_EQ(MergeCsvDataFiles(A().c_str(), B().c_str(), FALSE), MERGE_DONE) << "date last";
-    EXPECT_EQ(ReadText(A()), "Close,Date\r\n101,2025-01-01\r\n102,2025-01-02\r\n203,2025-01-03\r\n204,2025-01-04\r\n");
+    EXPECT_EQ(ReadText(A()),
+              "Close,Date\r\n101,2025-01-01\r\n102,2025-01-02\r\n203,2025-01-03\r\n204,2025-01-04\r\n");
 
     EXPECT_EQ(MergeCsvDataFiles(m_dir.File("missing.csv").c_str(), B().c_str(), FALSE), MERGE_UNREADABLE);
 }

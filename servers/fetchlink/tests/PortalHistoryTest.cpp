@@ -108,8 +108,8 @@ TEST_F(PortalHistory, AnUnknownSymbolIsMarkedInvalidWithoutAMessage)
 
 TEST_F(PortalHistory, ASpecialIndexFallsBackToTheHistoryPages)
 {
-    qxtest::CannedAnswer page = qxtest::Ok(fltest::ReadText(std::string(ZEVA_SOURCE_DIR) +
-                                                            "/testdata/portal/history-page.html"));
+    qxtest::CannedAnswer page =
+        qxtest::Ok(fltest::ReadText(std::string(ZEVA_SOURCE_DIR) + "/testdata/portal/history-page.html"));
     m_server.AnswerPrefix("/q/hp?s=%5Edji&", page);
     m_params.m_StartTime = CTime(Local(2025, 1, 10));
     InitDaily("^DJI", DataFile("^DJI.csv"), 4);
@@ -200,7 +200,8 @@ protected:
     // The paged download's address for an offset.
     static std::string Page(int offset)
     {
-        return "/table.csv?s=ibm&a=5&b=3&c=2024&y=" + std::to_string(offset) + "&g=d&d=0&e=15&f=2025&ignore=.csv";
+        return "/table.csv?s=ibm&a=5&b=3&c=2024&y=" + std::to_string(offset) +
+               "&g=d&d=0&e=15&f=2025&ignore=.csv";
     }
     // Lines [from, from + n) of the full history, newest first, with the header.
     static std::string Slice(int from, int n)
@@ -259,8 +260,9 @@ TEST_F(UnfinishedBar, TheNewestBarGoesWhileItsQuoteIsFresh)
         EXPECT_EQ(ReadText(path), c.dropped ? dropped : file) << c.quoteTime;
     }
     // A quote of another day keeps the file too.
-    m_server.Answer("/d/quotes.csv?s=IBM&f=sl1d1t1c1ohgv&e=.csv",
-                    qxtest::Ok("\"IBM\",123.45,\"1/14/2025\",\"7:30pm\",+1.20,122.00,124.00,121.00,4000000\r\n"));
+    m_server.Answer(
+        "/d/quotes.csv?s=IBM&f=sl1d1t1c1ohgv&e=.csv",
+        qxtest::Ok("\"IBM\",123.45,\"1/14/2025\",\"7:30pm\",+1.20,122.00,124.00,121.00,4000000\r\n"));
     const std::string path = DataFile("IBM.csv");
     WriteText(path, file);
     EXPECT_FALSE(Engine().DropUnfinishedBar(m_request, path.c_str()));

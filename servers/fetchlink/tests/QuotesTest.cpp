@@ -24,7 +24,8 @@ protected:
     static LONGLONG TimeOf(const TFinancialQuote& q) { return q.QuoteTime.Get().GetTime().GetTime(); }
     std::string PageWithTime(const std::string& shown)
     {
-        std::string page = fltest::ReadText(std::string(ZEVA_SOURCE_DIR) + "/testdata/portal/quote-page.html");
+        std::string page =
+            fltest::ReadText(std::string(ZEVA_SOURCE_DIR) + "/testdata/portal/quote-page.html");
         const std::string original = "4:05PM EST";
         page.replace(page.find(original), original.size(), shown);
         return page;
@@ -43,24 +44,24 @@ TEST_F(Quotes, TheCsvLineIsReadWithAndWithoutItsDate)
         LONGLONG time;
     };
     const Case cases[] = {
-        {"with date", "\"IBM\",123.45,\"12/14/2012\",\"4:00pm\",+1.20,122.00,124.00,121.00,4000000", TRUE, 123.45f,
-         1.20f, 122, 124, 121, 4000000, Local(2012, 12, 14, 15)},
-        {"without date", "\"IBM\",123.45,\"4:00pm\",+1.20,122.00,124.00,121.00,4000000", TRUE, 123.45f, 1.20f, 122,
-         124, 121, 4000000, Local(2025, 1, 15, 15)},
-        {"date not given", "\"IBM\",123.45,\"N/A\",\"4:00pm\",+1.20,122.00,124.00,121.00,4000000", TRUE, 123.45f,
-         1.20f, 122, 124, 121, 4000000, Local(2025, 1, 15, 15)},
+        {"with date", "\"IBM\",123.45,\"12/14/2012\",\"4:00pm\",+1.20,122.00,124.00,121.00,4000000", TRUE,
+         123.45f, 1.20f, 122, 124, 121, 4000000, Local(2012, 12, 14, 15)},
+        {"without date", "\"IBM\",123.45,\"4:00pm\",+1.20,122.00,124.00,121.00,4000000", TRUE, 123.45f, 1.20f,
+         122, 124, 121, 4000000, Local(2025, 1, 15, 15)},
+        {"date not given", "\"IBM\",123.45,\"N/A\",\"4:00pm\",+1.20,122.00,124.00,121.00,4000000", TRUE,
+         123.45f, 1.20f, 122, 124, 121, 4000000, Local(2025, 1, 15, 15)},
         {"semicolons", "\"IBM\";123,45;\"12/14/2012\";\"4:00pm\";+1,20;122,00;124,00;121,00;4000000", TRUE,
          123.45f, 1.20f, 122, 124, 121, 4000000, Local(2012, 12, 14, 15)},
-        {"low above high", "\"IBM\",123.45,\"12/14/2012\",\"4:00pm\",+1.20,122.00,121.00,124.00,4000000", TRUE,
-         123.45f, 1.20f, 122, 124, 121, 4000000, Local(2012, 12, 14, 15)},
-        {"no open", "\"IBM\",123.45,\"12/14/2012\",\"4:00pm\",+1.20,0,124.00,121.00,4000000", TRUE, 123.45f, 1.20f,
-         123.45f, 124, 121, 4000000, Local(2012, 12, 14, 15)},
-        {"not available", "\"IBM\",123.45,\"N/A\",\"N/A\",+1.20,122.00,124.00,121.00,4000000", FALSE, 0, 0, 0, 0, 0,
-         0, 0},
-        {"no price", "\"IBM\",0.00,\"12/14/2012\",\"4:00pm\",+1.20,122.00,124.00,121.00,4000000", FALSE, 0, 0, 0, 0,
-         0, 0, 0},
-        {"a date but no time", "\"IBM\",123.45,\"12/14/2012\",\"close\",+1.20,122.00,124.00,121.00,4000000", FALSE,
-         0, 0, 0, 0, 0, 0, 0},
+        {"low above high", "\"IBM\",123.45,\"12/14/2012\",\"4:00pm\",+1.20,122.00,121.00,124.00,4000000",
+         TRUE, 123.45f, 1.20f, 122, 124, 121, 4000000, Local(2012, 12, 14, 15)},
+        {"no open", "\"IBM\",123.45,\"12/14/2012\",\"4:00pm\",+1.20,0,124.00,121.00,4000000", TRUE, 123.45f,
+         1.20f, 123.45f, 124, 121, 4000000, Local(2012, 12, 14, 15)},
+        {"not available", "\"IBM\",123.45,\"N/A\",\"N/A\",+1.20,122.00,124.00,121.00,4000000", FALSE, 0, 0, 0,
+         0, 0, 0, 0},
+        {"no price", "\"IBM\",0.00,\"12/14/2012\",\"4:00pm\",+1.20,122.00,124.00,121.00,4000000", FALSE, 0, 0,
+         0, 0, 0, 0, 0},
+        {"a date but no time", "\"IBM\",123.45,\"12/14/2012\",\"close\",+1.20,122.00,124.00,121.00,4000000",
+         FALSE, 0, 0, 0, 0, 0, 0, 0},
         {"missing", "Missing Symbols List.", FALSE, 0, 0, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -123,7 +124,7 @@ TEST_F(Quotes, APageShowingADateTakesThatDaysClose)
         LONGLONG close;
     };
     const Case cases[] = {
-        {Local(2025, 1, 3, 12), "Dec 3", Local(2024, 12, 3, 16)},  // a December day read in January
+        {Local(2025, 1, 3, 12), "Dec 3", Local(2024, 12, 3, 16)}, // a December day read in January
         {Local(2025, 1, 15, 20), "Jan 14", Local(2025, 1, 14, 16)},
         {Local(2025, 1, 15, 20), "Jan 15", Local(2025, 1, 15, 16)}, // today is not after today
     };
@@ -164,8 +165,9 @@ TEST_F(Quotes, TheIntradayQuoteIsTheNewestHistoryBar)
 
 TEST_F(Quotes, TheEngineKeepsTheQuoteOfItsQuoteProvider)
 {
-    m_server.Answer(kQuoteTarget,
-                    qxtest::Ok("\"IBM\",123.45,\"1/15/2025\",\"4:00pm\",+1.20,122.00,124.00,121.00,4000000\r\n"));
+    m_server.Answer(
+        kQuoteTarget,
+        qxtest::Ok("\"IBM\",123.45,\"1/15/2025\",\"4:00pm\",+1.20,122.00,124.00,121.00,4000000\r\n"));
     TFinancialQuote before;
     Engine().GetIntradayData(&before);
     EXPECT_EQ(before.QuoteSource, 2) << "a reset record before the first quote";
