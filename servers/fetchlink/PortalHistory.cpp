@@ -261,9 +261,10 @@ BOOL CFetchlinkImp::DownloadHistoryPages(TFetchRequest& request, const CString& 
     CString collected;
     for (int y = 0; y < entries; y += kHistoryPageRows) {
         CWebRequest web;
-        web.m_strURL.Format(host + kHistoryPageQuery, EncodeQueryValue(symbol).GetString(),
-                            start.GetMonth() - 1, start.GetDay(), start.GetYear(), end.GetMonth() - 1,
-                            end.GetDay(), end.GetYear(), y);
+        CString query; // the host is a setting: it never becomes part of a format
+        query.Format(kHistoryPageQuery, EncodeQueryValue(symbol).GetString(), start.GetMonth() - 1,
+                     start.GetDay(), start.GetYear(), end.GetMonth() - 1, end.GetDay(), end.GetYear(), y);
+        web.m_strURL = host + query;
         if (!web.AllocBuffer(kHistoryPageBuffer)) return FALSE;
         if (request.m_pConnectionParams) web.m_Proxy.Set(*request.m_pConnectionParams);
         if (!m_WebLinks.RetrieveWebRequest(&web) || web.m_nBytesRead <= 0) return FALSE;
