@@ -196,6 +196,7 @@ TEST_F(Fetchlink, TheWorkerAlwaysAnswersAndRefusesASecondStart)
     ASSERT_TRUE(Engine().RetrieveData());
     ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return !window.Messages(UM_FETCHFAILED).empty(); }));
     EXPECT_EQ(window.Messages(UM_FETCHFAILED)[0].wParam, 0u);
+    EXPECT_TRUE(CRecordingWnd::WaitFor([&] { return !Engine().IsRunning(); }));
 }
 
 TEST_F(Fetchlink, AnEngineWithoutSharedOwnershipDoesNotStartAWorker)
