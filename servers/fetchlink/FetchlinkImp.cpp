@@ -176,12 +176,6 @@ CString CFetchlinkImp::GetLastURL() const
     return m_strLastURL;
 }
 
-stConnectionParams* CFetchlinkImp::GetConnectionParams() const
-{
-    std::lock_guard hold(m_lock);
-    return m_Request.m_pConnectionParams;
-}
-
 BOOL CFetchlinkImp::CheckDataProvider()
 {
     std::lock_guard hold(m_lock);

@@ -126,15 +126,12 @@ public:
     virtual BOOL RequestIQFeedHistory(TFetchRequest& request);
     virtual BOOL RequestIQFeedQuote(TFinancialQuote* quote);
 
-    CWebLinks& GetWebLinks() { return m_WebLinks; }
-
 protected:
     // Posts UM_FETCHDONE (wParam 0) or UM_FETCHFAILED (wParam the last error) to the request's
     // notify window, and marks the request as answered.
     void PostCompletion(TFetchRequest& request, BOOL success) const;
     void SetLastQuote(const TFinancialQuote& quote);
     float GetLastQuotePrice() const;
-    stConnectionParams* GetConnectionParams() const;
     // Retrieves a link of the table for the symbol into a request with a buffer of the given size.
     BOOL RetrieveLink(CWebRequest& web, TWebLinkQuery& query, int bufferSize, stConnectionParams* connection);
 
@@ -158,7 +155,7 @@ private:
     std::atomic<int> m_nLastError{0};
     std::atomic<int> m_bInitialized{0};
     std::atomic<int> m_bInvalidSymbol{0};
-    std::atomic<int> m_bIQFeedOnly{0};
+    std::atomic<int> m_bIQFeedOnly{0}; // the IQFeed history request skips the portal; Initialize clears it
     std::atomic<int> m_bRunning{0};
     std::atomic<int> m_nWindowSize{0};
     int m_nCreationArgument = 0;
