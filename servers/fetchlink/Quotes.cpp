@@ -42,24 +42,33 @@ CTimeEx AsQuoteTime(LONGLONG time)
     return CTimeEx(CTime(time));
 }
 
-// An open, high or low of 0 becomes the last price.
+// An open, high or low of 0 becomes the last price. The record is packed: its fields are read
+// and written by value, never through pointers.
 void FillMissingPrices(TFinancialQuote& q)
 {
-    for (float* price : {&q.Open, &q.High, &q.Low})
-        if (*price == 0.0f) *price = q.Last;
+    const float last = q.Last;
+    if (q.Open == 0.0f) q.Open = last;
+    if (q.High == 0.0f) q.High = last;
+    if (q.Low == 0.0f) q.Low = last;
 }
 
 // Low above high is swapped, then the missing prices are filled.
 void CompletePrices(TFinancialQuote& q)
 {
-    if (q.Low > q.High) std::swap(q.Low, q.High);
+    const float low = q.Low, high = q.High;
+    if (low > high) {
+        q.Low = high;
+        q.High = low;
+    }
     FillMissingPrices(q);
 }
 
 void ClearExtras(TFinancialQuote& q, int kind)
 {
     q.QuoteSource = kind;
-    q.ExtraPrice1 = q.ExtraPrice2 = q.ExtraPrice3 = 0.0f;
+    q.ExtraPrice1 = 0.0f;
+    q.ExtraPrice2 = 0.0f;
+    q.ExtraPrice3 = 0.0f;
 }
 
 BOOL Fail(TFinancialQuote* quote)
@@ -98,16 +107,17 @@ CTime DateOfMonthAndDay(const CString& monthDay)
     return CTime(date);
 }
 
-// "low - high" into the two prices.
-void ReadRange(const CString& text, float& low, float& high)
+// "low - high" as the two prices; nothing without the dash.
+bool ReadRange(const CString& text, float* low, float* high)
 {
     const int dash = text.Find('-');
-    if (dash < 0) return;
+    if (dash < 0) return false;
     CString a = text.Left(dash), b = text.Mid(dash + 1);
     a.Remove(',');
     b.Remove(',');
-    low = ToFloat(a.Trim());
-    high = ToFloat(b.Trim());
+    *low = ToFloat(a.Trim());
+    *high = ToFloat(b.Trim());
+    return true;
 }
 
 } // namespace
@@ -285,9 +295,17 @@ BOOL CFetchlinkImp::GetQuotePage(TFinancialQuote* quote, stConnectionParams* con
                 value.Remove(',');
                 q.Open = ToFloat(value);
             } else if (line.Find("day's range:") >= 0) {
-                ReadRange(value, q.Low, q.High);
+                float low = 0, high = 0;
+                if (ReadRange(value, &low, &high)) {
+                    q.Low = low;
+                    q.High = high;
+                }
             } else if (line.Find("52wk range:") >= 0) {
-                ReadRange(value, q.Week52Low, q.Week52High);
+                float low = 0, high = 0;
+                if (ReadRange(value, &low, &high)) {
+                    q.Week52Low = low;
+                    q.Week52High = high;
+                }
             }
         }
     }
