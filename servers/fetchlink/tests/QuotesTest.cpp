@@ -70,18 +70,18 @@ TEST_F(Quotes, TheCsvLineIsReadWithAndWithoutItsDate)
         const TFinancialQuote q = Ask("IBM", &ok);
         ASSERT_EQ(ok, c.ok) << c.name;
         if (!ok) {
-            EXPECT_EQ(q.QuoteSource, 2) << c.name << ": the quote is reset";
-            EXPECT_EQ(q.Last, 0.0f) << c.name;
-            EXPECT_EQ(q.FeedInt, -1) << c.name;
+            EXPECT_EQ(+q.QuoteSource, 2) << c.name << ": the quote is reset";
+            EXPECT_EQ(+q.Last, 0.0f) << c.name;
+            EXPECT_EQ(+q.FeedInt, -1) << c.name;
             continue;
         }
-        EXPECT_FLOAT_EQ(q.Last, c.last) << c.name;
-        EXPECT_FLOAT_EQ(q.NetChange, c.change) << c.name;
-        EXPECT_FLOAT_EQ(q.Open, c.open) << c.name;
-        EXPECT_FLOAT_EQ(q.High, c.high) << c.name;
-        EXPECT_FLOAT_EQ(q.Low, c.low) << c.name;
-        EXPECT_EQ(q.Volume, c.volume) << c.name;
-        EXPECT_EQ(q.QuoteSource, 2) << c.name;
+        EXPECT_FLOAT_EQ(+q.Last, c.last) << c.name;
+        EXPECT_FLOAT_EQ(+q.NetChange, c.change) << c.name;
+        EXPECT_FLOAT_EQ(+q.Open, c.open) << c.name;
+        EXPECT_FLOAT_EQ(+q.High, c.high) << c.name;
+        EXPECT_FLOAT_EQ(+q.Low, c.low) << c.name;
+        EXPECT_EQ(+q.Volume, c.volume) << c.name;
+        EXPECT_EQ(+q.QuoteSource, 2) << c.name;
         EXPECT_EQ(TimeOf(q), c.time) << c.name;
     }
 }
@@ -94,7 +94,7 @@ TEST_F(Quotes, ADollarIndexIsAskedForWithACaret)
     const TFinancialQuote q = Ask("$SPX", &ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(q.Symbol.GetString(), "^SPX");
-    EXPECT_FLOAT_EQ(q.Last, 5950.12f);
+    EXPECT_FLOAT_EQ(+q.Last, 5950.12f);
 }
 
 TEST_F(Quotes, ASpecialIndexIsReadFromTheQuotePage)
@@ -104,14 +104,14 @@ TEST_F(Quotes, ASpecialIndexIsReadFromTheQuotePage)
     BOOL ok = FALSE;
     const TFinancialQuote q = Ask("^DJI", &ok);
     ASSERT_TRUE(ok);
-    EXPECT_FLOAT_EQ(q.Last, 43450.75f);
-    EXPECT_FLOAT_EQ(q.NetChange, 43450.75f - 43221.55f);
-    EXPECT_FLOAT_EQ(q.Open, 43221.55f) << "the reading stops at the symbol table";
-    EXPECT_FLOAT_EQ(q.Low, 43100.25f);
-    EXPECT_FLOAT_EQ(q.High, 43500.00f);
-    EXPECT_FLOAT_EQ(q.Week52Low, 37122.95f);
-    EXPECT_FLOAT_EQ(q.Week52High, 45073.63f);
-    EXPECT_EQ(q.Volume, -1);
+    EXPECT_FLOAT_EQ(+q.Last, 43450.75f);
+    EXPECT_FLOAT_EQ(+q.NetChange, 43450.75f - 43221.55f);
+    EXPECT_FLOAT_EQ(+q.Open, 43221.55f) << "the reading stops at the symbol table";
+    EXPECT_FLOAT_EQ(+q.Low, 43100.25f);
+    EXPECT_FLOAT_EQ(+q.High, 43500.00f);
+    EXPECT_FLOAT_EQ(+q.Week52Low, 37122.95f);
+    EXPECT_FLOAT_EQ(+q.Week52High, 45073.63f);
+    EXPECT_EQ(+q.Volume, -1);
     EXPECT_EQ(TimeOf(q), Local(2025, 1, 15, 16, 5));
 }
 
@@ -147,12 +147,12 @@ TEST_F(Quotes, TheIntradayQuoteIsTheNewestHistoryBar)
     BOOL ok = FALSE;
     const TFinancialQuote q = Ask("IBM", &ok, 1);
     ASSERT_TRUE(ok);
-    EXPECT_FLOAT_EQ(q.Last, 122.50f) << "the adjusted close comes after the close";
-    EXPECT_FLOAT_EQ(q.Open, 122.50f) << "a missing open is the last price";
-    EXPECT_FLOAT_EQ(q.High, 124.0f);
-    EXPECT_FLOAT_EQ(q.Low, 121.0f);
-    EXPECT_EQ(q.Volume, 5000);
-    EXPECT_EQ(q.QuoteSource, 0);
+    EXPECT_FLOAT_EQ(+q.Last, 122.50f) << "the adjusted close comes after the close";
+    EXPECT_FLOAT_EQ(+q.Open, 122.50f) << "a missing open is the last price";
+    EXPECT_FLOAT_EQ(+q.High, 124.0f);
+    EXPECT_FLOAT_EQ(+q.Low, 121.0f);
+    EXPECT_EQ(+q.Volume, 5000);
+    EXPECT_EQ(+q.QuoteSource, 0);
     EXPECT_EQ(TimeOf(q), Local(2025, 1, 15));
 
     // An index with a suffix is not served and the quote stays as it was.
@@ -160,7 +160,7 @@ TEST_F(Quotes, TheIntradayQuoteIsTheNewestHistoryBar)
     index.Symbol = CString("VIX.XO");
     index.Last = 7;
     EXPECT_FALSE(Engine().GetIntradayQuote(&index, nullptr));
-    EXPECT_EQ(index.Last, 7.0f);
+    EXPECT_EQ(+index.Last, 7.0f);
 }
 
 TEST_F(Quotes, TheEngineKeepsTheQuoteOfItsQuoteProvider)
@@ -170,14 +170,14 @@ TEST_F(Quotes, TheEngineKeepsTheQuoteOfItsQuoteProvider)
         qxtest::Ok("\"IBM\",123.45,\"1/15/2025\",\"4:00pm\",+1.20,122.00,124.00,121.00,4000000\r\n"));
     TFinancialQuote before;
     Engine().GetIntradayData(&before);
-    EXPECT_EQ(before.QuoteSource, 2) << "a reset record before the first quote";
+    EXPECT_EQ(+before.QuoteSource, 2) << "a reset record before the first quote";
     InitDaily("IBM", DataFile("IBM.csv"), 10);
     Engine().SetDataProvider(PROVIDER_PORTAL_QUOTE);
     EXPECT_TRUE(Engine().RetrieveDataNow());
     TFinancialQuote last;
     Engine().GetIntradayData(&last);
     EXPECT_EQ(last.Symbol.GetString(), "IBM");
-    EXPECT_FLOAT_EQ(last.Last, 123.45f);
+    EXPECT_FLOAT_EQ(+last.Last, 123.45f);
 }
 
 } // namespace
