@@ -102,7 +102,7 @@ struct TFinancialQuote {
     int QuoteStatusA;
     int QuoteStatusB;
     int FundamentalsFlag;
-    BYTE m_Gap9[4];
+    int IntradayQuote; // 1: the quote is asked for as the newest bar of the history
     int QuoteStatusC;
 
     TFinancialQuote() { Reset(); }

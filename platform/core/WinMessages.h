@@ -264,6 +264,10 @@
 #define TM_IQSTART 0x83E8
 #define TM_IQSTOP 0x83E9
 
+// ---- combo boxes -----------------------------------------------------------------------------------
+#define CB_ADDSTRING 0x0143
+#define CB_RESETCONTENT 0x014B
+
 // ---- sockets: notifications to a thread's socket window -------------------------------------------
 #define WM_SOCKET_NOTIFY 0x0373
 #define WM_SOCKET_DEAD 0x0374
@@ -271,6 +275,10 @@
 // ---- the system's application messages -----------------------------------------------------------
 // A retrieval failed; lParam is the error text (owned by the message when posted from a worker).
 #define UM_WEBRETRIEVALERROR 0x800F
+// A history download ended: UM_FETCHDONE with wParam 0 (after an automatic update wParam is the
+// result and lParam the update record); UM_FETCHFAILED with wParam the Data object's error code.
+#define UM_FETCHFAILED 0x8025
+#define UM_FETCHDONE 0x8026
 #define UM_OPENWEBLINK 0x8041
 #define UM_DATALOADED 0x8014
 #define UM_SETMODIFIED 0x801A

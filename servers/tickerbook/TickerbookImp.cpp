@@ -12,7 +12,7 @@
 #include "platform/core/Bstr.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/WinMessages.h"
-#include "servers/tickerbook/SpecialSymbols.h"
+#include "foundation/SpecialSymbols.h"
 #include "servers/tickerbook/Tickerbook.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "platform/core/tests/ComTestSupport.h"
 #include "servers/ingestor/Data.h"
 #include "servers/ingestor/Ingestor.h"
-#include "servers/tickerbook/SpecialSymbols.h"
+#include "foundation/SpecialSymbols.h"
 #include "servers/tickerbook/Tickerbook.h"
 #include "servers/tickerbook/TickerbookImp.h"
 #include "servers/tickerbook/TickerbookModule.h"

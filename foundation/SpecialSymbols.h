@@ -1,4 +1,5 @@
-// The process-wide table of special index symbols, which quote polling treats apart: the lines of
+// The process-wide table of special index symbols, which the portal's CSV downloads do not serve
+// (quote polling and the downloads fall back to the portal's pages for them): the lines of
 // "YahooSpecialSymbols.csv" in the common data folder (at most 44) and six built-in indexes.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "servers/tickerbook/SpecialSymbols.h"
+#include "foundation/SpecialSymbols.h"
 
 #include <strings.h>
 
