@@ -32,13 +32,6 @@ template <class T> HRESULT GetValue(const T& field, void* value)
     return S_OK;
 }
 
-template <class T> HRESULT GetPointer(T* field, void** out)
-{
-    if (!out) return E_POINTER;
-    *out = field;
-    return S_OK;
-}
-
 HRESULT GetText(const CString& field, BSTR* out)
 {
     if (!out) return E_POINTER;
@@ -100,6 +93,15 @@ template <class F> HRESULT CSynaptorData::WithDataHeld(F f)
     return WithData(f);
 }
 
+template <class V, class G> HRESULT CSynaptorData::Read(V* out, G get)
+{
+    if (!out) return E_POINTER;
+    return WithData([&](auto& d) {
+        *out = get(d);
+        return S_OK;
+    });
+}
+
 void* CSynaptorData::QueryExtraInterface(REFIID iid)
 {
     return iid == IID_CSynaptorDataObject ? static_cast<ISynaptorData*>(this) : nullptr;
@@ -155,10 +157,7 @@ STDMETHODIMP CSynaptorData::GetBaseClass(void** pDataSet)
 {
     if (!pDataSet) return E_POINTER;
     *pDataSet = nullptr;
-    return WithData([&](auto& d) {
-        *pDataSet = &d;
-        return S_OK;
-    });
+    return Read(pDataSet, [](auto& d) -> void* { return &d; });
 }
 
 STDMETHODIMP CSynaptorData::SetTo(CCOMContainer* pOtherCOMContainer)
@@ -200,11 +199,7 @@ STDMETHODIMP CSynaptorData::put_Lock(int nCode)
 
 STDMETHODIMP CSynaptorData::CalculatePosition(int nEntry, int nTuples, int nNeurons, int* pPosition)
 {
-    if (!pPosition) return E_POINTER;
-    return WithData([&](auto& d) {
-        *pPosition = d.CalculatePosition(nEntry, nTuples, nNeurons);
-        return S_OK;
-    });
+    return Read(pPosition, [&](auto& d) { return d.CalculatePosition(nEntry, nTuples, nNeurons); });
 }
 
 STDMETHODIMP CSynaptorData::GetAccumDistValue(void* pInputSet, int nPosition, void* pValue)
@@ -260,12 +255,10 @@ STDMETHODIMP CSynaptorData::InitializeData(CCOMContainer* pCOMContainer)
 
 STDMETHODIMP CSynaptorData::RandomTrainEntry(int* pPosition)
 {
-    if (!pPosition) return E_POINTER;
-    return WithData([&](auto& d) {
+    return Read(pPosition, [](auto& d) {
         // The generator is shared by every caller of the data set.
         CSingleLock data(&d.GetDataLock(), TRUE);
-        *pPosition = d.RandomTrainEntry();
-        return S_OK;
+        return d.RandomTrainEntry();
     });
 }
 
@@ -299,7 +292,7 @@ STDMETHODIMP CSynaptorData::SaveData(LONG bEvaluation)
 #define QX_SYNAPTORDATA_INT_GET(Name, Field)                                                                 \
     STDMETHODIMP CSynaptorData::get_##Name(int* pVal)                                                        \
     {                                                                                                        \
-        return WithData([&](auto& d) { return GetValue<int>(d.Field, pVal); });                              \
+        return Read(pVal, [](auto& d) -> int { return d.Field; });                                           \
     }
 #define QX_SYNAPTORDATA_INT_PUT(Name, Field)                                                                 \
     STDMETHODIMP CSynaptorData::put_##Name(int newVal)                                                       \
@@ -324,7 +317,7 @@ STDMETHODIMP CSynaptorData::SaveData(LONG bEvaluation)
 #define QX_SYNAPTORDATA_PRICES(Name, Column)                                                                 \
     STDMETHODIMP CSynaptorData::get_##Name(void** pVal)                                                      \
     {                                                                                                        \
-        return WithData([&](auto& d) { return GetPointer(d.GetFullPrices(Column), pVal); });                 \
+        return Read(pVal, [](auto& d) -> void* { return d.GetFullPrices(Column); });                         \
     }
 
 QX_SYNAPTORDATA_INT(EvalLWB, EvalLWB)
@@ -359,7 +352,7 @@ QX_SYNAPTORDATA_PRICES(OriginalVolumePtr, kPriceVolume)
 
 STDMETHODIMP CSynaptorData::get_DataEntries(LONG* pEntries)
 {
-    return WithData([&](auto& d) { return GetValue<LONG>(d.m_nDataEntries, pEntries); });
+    return Read(pEntries, [](auto& d) -> LONG { return d.m_nDataEntries; });
 }
 
 STDMETHODIMP CSynaptorData::get_DataFileLoc(BSTR* pDataFileLoc)
@@ -382,37 +375,23 @@ STDMETHODIMP CSynaptorData::get_Symbol(BSTR* pSymbol)
 
 STDMETHODIMP CSynaptorData::get_DatesPtr(LONGLONG** pDates)
 {
-    if (!pDates) return E_POINTER;
-    return WithData([&](auto& d) {
-        *pDates = d.GetDates();
-        return S_OK;
-    });
+    return Read(pDates, [](auto& d) { return d.GetDates(); });
 }
 
 STDMETHODIMP CSynaptorData::get_TimePtr(LONGLONG** pTimes)
 {
-    if (!pTimes) return E_POINTER;
-    return WithData([&](auto& d) {
-        *pTimes = d.GetTimes();
-        return S_OK;
-    });
+    return Read(pTimes, [](auto& d) { return d.GetTimes(); });
 }
 
 STDMETHODIMP CSynaptorData::get_LastDate(LONGLONG* pLastDate)
 {
-    if (!pLastDate) return E_POINTER;
-    return WithData([&](auto& d) {
-        *pLastDate = d.LastDate();
-        return S_OK;
-    });
+    return Read(pLastDate, [](auto& d) { return d.LastDate(); });
 }
 
 STDMETHODIMP CSynaptorData::get_IndicatorSet(int nSetType, void** pIndicatorSet)
 {
-    if (!pIndicatorSet) return E_POINTER;
-    return WithData([&](auto& d) {
-        *pIndicatorSet = nSetType == 0 ? d.m_pInputSet : nSetType == 1 ? d.m_pOutputSet : nullptr;
-        return S_OK;
+    return Read(pIndicatorSet, [&](auto& d) -> void* {
+        return nSetType == 0 ? d.m_pInputSet : nSetType == 1 ? d.m_pOutputSet : nullptr;
     });
 }
 
@@ -427,11 +406,9 @@ STDMETHODIMP CSynaptorData::put_IndicatorSet(int nSetType, void* pIndicatorSet)
 
 STDMETHODIMP CSynaptorData::get_OutputScaler(int nOutputPos, void** pScaler)
 {
-    if (!pScaler) return E_POINTER;
-    return WithData([&](auto& d) {
+    return Read(pScaler, [&](auto& d) {
         const bool known = nOutputPos >= 0 && nOutputPos < kTrainingTargetCount;
-        *pScaler = known ? d.m_pOutputScalers[nOutputPos] : nullptr;
-        return S_OK;
+        return known ? d.m_pOutputScalers[nOutputPos] : nullptr;
     });
 }
 

@@ -118,6 +118,8 @@ private:
     template <class F> HRESULT WithData(F f);
     // The same inside the object's critical section.
     template <class F> HRESULT WithDataHeld(F f);
+    // *out = get(data set); E_POINTER for a null out, S_FALSE without a data set.
+    template <class V, class G> HRESULT Read(V* out, G get);
 
     CHeldSection m_Section;
     std::unique_ptr<TSynaptorDataImp<float>> m_pFloat;
