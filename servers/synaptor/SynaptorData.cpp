@@ -201,13 +201,33 @@ template <class T> HRESULT TSynaptorDataImp<T>::Initialise(CCOMContainer* contai
     m_nOriginalEntries = std::max(original, 0);
     this->m_nCapacity = this->m_nDataEntries + kPredictionRoom;
     CalcWindows(kInitialWindowDivisor);
-    if (this->m_nDataEntries == 0 || m_nOriginalEntries == 0) return kDataSetFailed;
-    // A security shorter than its own window has nothing to align the window with.
-    if (m_nOriginalEntries < this->m_nDataEntries) return kDataSetFailed;
-    CopySecurity(security);
-    BuildInputs();
-    LinkArrays();
+    // The arrays of an earlier initialisation do not fit the new counts: they go on every way
+    // out, so that no reader walks past their end. A security shorter than its own window has
+    // nothing to align the window with.
+    FreeArrays();
+    if (this->m_nDataEntries == 0 || m_nOriginalEntries == 0 || m_nOriginalEntries < this->m_nDataEntries)
+        return kDataSetFailed;
+    try {
+        CopySecurity(security);
+        BuildInputs();
+    } catch (...) {
+        FreeArrays();
+        throw;
+    }
     return S_OK;
+}
+
+template <class T> void TSynaptorDataImp<T>::FreeArrays()
+{
+    for (auto* group : {&m_RawInputs, &m_TargetArrays, &m_WindowPrices, &m_FullPrices})
+        for (std::vector<T>& a : *group)
+            a.clear();
+    for (std::vector<T>& a : m_Inputs)
+        a.clear();
+    m_SmoothedClose.clear();
+    for (auto* stamps : {&m_Dates, &m_Times, &m_FullDates, &m_FullTimes})
+        stamps->clear();
+    LinkArrays();
 }
 
 template <class T> BOOL TSynaptorDataImp<T>::CopySecurity(ITickerbook* security)
@@ -216,8 +236,6 @@ template <class T> BOOL TSynaptorDataImp<T>::CopySecurity(ITickerbook* security)
     const int capacity = this->m_nCapacity;
     const int offset = m_nOriginalEntries - n;
     for (int c = 0; c < kPriceColumnCount; ++c) {
-        for (auto* v : {&m_RawInputs[c], &m_TargetArrays[c], &m_WindowPrices[c], &m_FullPrices[c]})
-            v->clear();
         void* p = nullptr;
         if (SUCCEEDED((security->*kInputGetters[c])(&p)) && p)
             CopyValues(static_cast<const float*>(p), n, m_RawInputs[c], capacity);
@@ -236,8 +254,6 @@ template <class T> BOOL TSynaptorDataImp<T>::CopySecurity(ITickerbook* security)
     std::vector<LONGLONG>* fulls[] = {&m_FullDates, &m_FullTimes};
     std::vector<LONGLONG>* windows[] = {&m_Dates, &m_Times};
     for (int i = 0; i < 2; ++i) {
-        fulls[i]->clear();
-        windows[i]->clear();
         LONGLONG* p = nullptr;
         if (FAILED((security->*stampGetters[i])(&p)) || !p) continue;
         fulls[i]->assign(p, p + m_nOriginalEntries);

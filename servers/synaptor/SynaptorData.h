@@ -134,6 +134,7 @@ private:
     void ScaleInput(int record, std::vector<T>& values, double presetLow, double presetHigh, int method);
     void ScalePriceVolumeTrend(std::vector<T>& values);
     void LinkArrays();
+    void FreeArrays();
     void CopyWindow(int evaluation, bool save);
     void RunDeferred();
 

@@ -227,6 +227,26 @@ TEST(SynaptorData, InitialisationFailures)
     EXPECT_EQ(data.TrainUPB, 649) << "the windows of 750";
 }
 
+// A failed re-initialisation keeps no array of the earlier one under the new, larger counts.
+TEST(SynaptorData, AFailedReinitialisationLeavesNoArrayBehind)
+{
+    FakeSecurity good(1200, 500, true), inconsistent(600, 700, true);
+    TSynaptorDataImp<float> data;
+    ReadySet<float> ready(good, data);
+    ASSERT_EQ(data.InitializeData(&ready.container.c), S_OK);
+    Container second(inconsistent);
+    EXPECT_EQ(data.InitializeData(&second.c), kDataSetFailed);
+    EXPECT_EQ(data.m_nCapacity, 700 + kPredictionRoom);
+    for (const float* values : data.m_pInputs)
+        EXPECT_EQ(values, nullptr);
+    EXPECT_EQ(data.GetWindowPrices(kPriceClose), nullptr);
+    const int codes[] = {81, 113};
+    float out[2] = {-1, -1};
+    EXPECT_TRUE(data.GatherInputs(800, 2, codes, out));
+    EXPECT_EQ(out[0], 0.0f);
+    EXPECT_EQ(out[1], 0.0f);
+}
+
 // A linear record that maps [lo, hi] onto [-0.9, 0.9] and back.
 TSeriesStats<float> LinearRecord(float lo, float hi)
 {
