@@ -157,3 +157,10 @@ private:
     int m_Initialising = 0;
     std::chrono::milliseconds m_InitialisationWait = kInitialisationWait;
 };
+
+// The training arrays of the data set that ISynaptorData::GetBaseClass hands out. The data set has
+// a table of virtual functions, so its address is not that of its TTrainingData part.
+template <class T> TTrainingData<T>* TrainingDataOf(void* base)
+{
+    return static_cast<TSynaptorDataImp<T>*>(base);
+}

@@ -160,6 +160,10 @@ TYPED_TEST(SynaptorDataObjectTyped, WrappersGiveWhatTheEngineGathers)
     ASSERT_EQ(data->InitializeData(&container.c), S_OK);
     TSynaptorDataImp<T>& base = BaseOf<T>(data);
     const int capacity = base.m_nCapacity;
+    // The training loop's own view of the data set, as a network reaches it.
+    void* handed = nullptr;
+    data->GetBaseClass(&handed);
+    const TTrainingData<T>& training = *TrainingDataOf<T>(handed);
 
     struct Case {
         int position;
@@ -177,7 +181,7 @@ TYPED_TEST(SynaptorDataObjectTyped, WrappersGiveWhatTheEngineGathers)
     for (const Case& c : inputCases) {
         const int count = static_cast<int>(c.codes.size());
         std::vector<T> engine(c.codes.size(), T(-9)), wrapped(c.codes.size(), T(-9));
-        const BOOL ok = base.GatherInputs(c.position, count, c.codes.data(), engine.data());
+        const BOOL ok = training.GatherInputs(c.position, count, c.codes.data(), engine.data());
         EXPECT_EQ(data->GetInputData(c.position, count, c.codes.data(), wrapped.data(), &set),
                   ok ? S_OK : S_FALSE)
             << c.position;
@@ -199,7 +203,7 @@ TYPED_TEST(SynaptorDataObjectTyped, WrappersGiveWhatTheEngineGathers)
     for (const Case& c : targetCases) {
         const int count = static_cast<int>(c.codes.size());
         std::vector<T> engine(c.codes.size(), T(-9)), wrapped(c.codes.size(), T(-9));
-        const BOOL ok = base.GatherTargets(c.position, count, c.codes.data(), engine.data());
+        const BOOL ok = training.GatherTargets(c.position, count, c.codes.data(), engine.data());
         EXPECT_EQ(data->GetTargetData(c.position, count, c.codes.data(), wrapped.data()), ok ? S_OK : S_FALSE)
             << c.position;
         EXPECT_EQ(wrapped, engine) << c.position;
