@@ -32,6 +32,18 @@ template <class T> HRESULT GetValue(const T& field, void* value)
     return S_OK;
 }
 
+// Holds the object's section for a scope.
+class CHeld {
+public:
+    explicit CHeld(CHeldSection& section) : m_section(section) { m_section.Enter(); }
+    ~CHeld() { m_section.Leave(); }
+    CHeld(const CHeld&) = delete;
+    CHeld& operator=(const CHeld&) = delete;
+
+private:
+    CHeldSection& m_section;
+};
+
 HRESULT GetText(const CString& field, BSTR* out)
 {
     if (!out) return E_POINTER;
@@ -56,21 +68,6 @@ BOOL CHeldSection::Leave()
     m_Section.Unlock();
     return TRUE;
 }
-
-namespace {
-
-class CHeld {
-public:
-    explicit CHeld(CHeldSection& section) : m_section(section) { m_section.Enter(); }
-    ~CHeld() { m_section.Leave(); }
-    CHeld(const CHeld&) = delete;
-    CHeld& operator=(const CHeld&) = delete;
-
-private:
-    CHeldSection& m_section;
-};
-
-} // namespace
 
 template <class F> HRESULT CSynaptorData::WithData(F f)
 {
