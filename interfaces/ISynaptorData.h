@@ -1,6 +1,7 @@
 // ISynaptorData: a network training data set. Members in the order of their table slots. Values
 // handed by address are of the data set's precision (float for data type 10, double for 11);
-// indicator sets are the owner's TNNSet of that precision, scalers its TSeriesStats.
+// indicator sets are the security's TNNSet<float> in both precisions, scalers its TSeriesStats.
+// GetBaseClass hands the data set itself, a TSynaptorDataImp of the same precision.
 #pragma once
 
 #include "platform/core/Dispatch.h"
@@ -9,6 +10,8 @@ class CCOMContainer;
 
 inline constexpr IID IID_ISynaptorData = QX_GUID("{EB8708C7-941D-40EB-9A3B-45B6AE3C0EEC}");
 inline constexpr CLSID CLSID_SynaptorData = QX_GUID("{5755E2C4-C40E-4E61-BF0A-67D08369E1ED}");
+// The source interface of the class; it declares no methods.
+inline constexpr IID DIID__ISynaptorDataEvents = QX_GUID("{9CA42BA6-8209-4BB7-9F27-2A194DC6E78F}");
 
 // put_Lock codes.
 enum : int {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "foundation/MathHelpers.h"
 #include "foundation/MovingAverages.h"
@@ -83,6 +84,51 @@ template <class T> void StoreRecord(const TSeriesStats<T>& from, TSeriesStats<fl
     }
 }
 
+// The indicator of a record over the first N prices into its last n values, with the set's
+// parameters; FALSE when a price array it needs is absent or the history is too short. The seed
+// starts the accumulation/distribution and the price volume trend.
+template <class T>
+BOOL RunIndicator(int record, const TNNSet<float>& set, const T* const prices[], int N, T* y, int n, T seed)
+{
+    const T* close = prices[kPriceClose];
+    const T* high = prices[kPriceHigh];
+    const T* low = prices[kPriceLow];
+    const T* volume = prices[kPriceVolume];
+    const bool bars = close && low && high;
+    switch (record) {
+    case kAccumDist: return bars && volume && CalcAccumDist(close, low, high, volume, N, y, n, seed);
+    case kAvgTrueRange: return bars && CalcAvgTrueRange(close, low, high, N, y, n, 14);
+    case kPercentB: return close && CalcPercentOfRange(close, N, y, n, set.BBPeriod, 2.0);
+    case kChaikin: return low && high && CalcChaikinVolatility(low, high, N, y, n, 10, 10);
+    case kDetrended: return close && CalcDetrendedPriceOsc(close, N, y, n, 20);
+    case kDirectional: return bars && CalcDirectionalMovement(close, low, high, N, y, n, 30);
+    case kMacd: return close && CalcMACDHistogram(close, N, y, n, 26, 12, 9);
+    case kMassIndex: return low && high && CalcMassIndex(low, high, N, y, n, 25, 9);
+    case kMoneyFlow:
+        return bars && volume && CalcMoneyFlowIndex(high, low, close, volume, N, y, n, 20, FALSE);
+    case kMaOscillator:
+        return close &&
+               CalcMovingAvgDifference(close, N, y, n, static_cast<unsigned>(set.MA1Type), set.MA1Period,
+                                       static_cast<unsigned>(set.MA2Type), set.MA2Period);
+    case kFirstMa:
+        return close && CalcMovingAvg(close, N, y, n, set.MA1Period, static_cast<unsigned>(set.MA1Type));
+    case kSecondMa:
+        return close && CalcMovingAvg(close, N, y, n, set.MA2Period, static_cast<unsigned>(set.MA2Type));
+    case kPriceVolumeTrend: return close && volume && CalcPriceVolumeTrend(close, volume, N, y, n, seed);
+    case kRsi: return close && CalcRSI(close, N, y, n, 14);
+    case kStdDev: return close && CalcMovingStdDev(close, N, y, n, set.SDPeriod);
+    case kStochastic: return bars && CalcStochasticOsc(close, low, high, N, y, n, 10, 3);
+    case kBaseMa:
+        if (!close || n < 0 || n > N) return FALSE;
+        if (set.SmoothingPeriod >= 2)
+            return CalcMovingAvg(close, N, y, n, set.SmoothingPeriod,
+                                 static_cast<unsigned>(set.SmoothingType));
+        std::copy(close + N - n, close + N, y);
+        return TRUE;
+    default: return FALSE;
+    }
+}
+
 double Reciprocal(double width)
 {
     return width == 0 ? 0.0 : 1.0 / width;
@@ -125,13 +171,19 @@ template <class T> HRESULT TSynaptorDataImp<T>::InitializeData(CCOMContainer* co
         }
         m_Initialising = 1;
     }
-    const HRESULT hr = Initialise(container);
-    {
-        std::lock_guard<std::mutex> state(m_StateLock);
-        m_Initialising = 0;
-    }
-    m_InitialisationEnded.notify_all();
-    return hr;
+    // The flag clears on every way out, a failed allocation included, so that no waiter hangs.
+    struct EndOfInitialisation {
+        TSynaptorDataImp& data;
+        ~EndOfInitialisation()
+        {
+            {
+                std::lock_guard<std::mutex> state(data.m_StateLock);
+                data.m_Initialising = 0;
+            }
+            data.m_InitialisationEnded.notify_all();
+        }
+    } end{*this};
+    return Initialise(container);
 }
 
 template <class T> HRESULT TSynaptorDataImp<T>::Initialise(CCOMContainer* container)
@@ -149,13 +201,33 @@ template <class T> HRESULT TSynaptorDataImp<T>::Initialise(CCOMContainer* contai
     m_nOriginalEntries = std::max(original, 0);
     this->m_nCapacity = this->m_nDataEntries + kPredictionRoom;
     CalcWindows(kInitialWindowDivisor);
-    if (this->m_nDataEntries == 0 || m_nOriginalEntries == 0) return kDataSetFailed;
-    // A security shorter than its own window has nothing to align the window with.
-    if (m_nOriginalEntries < this->m_nDataEntries) return kDataSetFailed;
-    CopySecurity(security);
-    BuildInputs();
-    LinkArrays();
+    // The arrays of an earlier initialisation do not fit the new counts: they go on every way
+    // out, so that no reader walks past their end. A security shorter than its own window has
+    // nothing to align the window with.
+    FreeArrays();
+    if (this->m_nDataEntries == 0 || m_nOriginalEntries == 0 || m_nOriginalEntries < this->m_nDataEntries)
+        return kDataSetFailed;
+    try {
+        CopySecurity(security);
+        BuildInputs();
+    } catch (...) {
+        FreeArrays();
+        throw;
+    }
     return S_OK;
+}
+
+template <class T> void TSynaptorDataImp<T>::FreeArrays()
+{
+    for (auto* group : {&m_RawInputs, &m_TargetArrays, &m_WindowPrices, &m_FullPrices})
+        for (std::vector<T>& a : *group)
+            a.clear();
+    for (std::vector<T>& a : m_Inputs)
+        a.clear();
+    m_SmoothedClose.clear();
+    for (auto* stamps : {&m_Dates, &m_Times, &m_FullDates, &m_FullTimes})
+        stamps->clear();
+    LinkArrays();
 }
 
 template <class T> BOOL TSynaptorDataImp<T>::CopySecurity(ITickerbook* security)
@@ -164,8 +236,6 @@ template <class T> BOOL TSynaptorDataImp<T>::CopySecurity(ITickerbook* security)
     const int capacity = this->m_nCapacity;
     const int offset = m_nOriginalEntries - n;
     for (int c = 0; c < kPriceColumnCount; ++c) {
-        for (auto* v : {&m_RawInputs[c], &m_TargetArrays[c], &m_WindowPrices[c], &m_FullPrices[c]})
-            v->clear();
         void* p = nullptr;
         if (SUCCEEDED((security->*kInputGetters[c])(&p)) && p)
             CopyValues(static_cast<const float*>(p), n, m_RawInputs[c], capacity);
@@ -184,8 +254,6 @@ template <class T> BOOL TSynaptorDataImp<T>::CopySecurity(ITickerbook* security)
     std::vector<LONGLONG>* fulls[] = {&m_FullDates, &m_FullTimes};
     std::vector<LONGLONG>* windows[] = {&m_Dates, &m_Times};
     for (int i = 0; i < 2; ++i) {
-        fulls[i]->clear();
-        windows[i]->clear();
         LONGLONG* p = nullptr;
         if (FAILED((security->*stampGetters[i])(&p)) || !p) continue;
         fulls[i]->assign(p, p + m_nOriginalEntries);
@@ -222,107 +290,50 @@ template <class T> BOOL TSynaptorDataImp<T>::ComputeInput(int record, std::vecto
 {
     const int N = m_nOriginalEntries;
     const int n = this->m_nDataEntries;
-    const T* close = GetFullPrices(kPriceClose);
-    const T* high = GetFullPrices(kPriceHigh);
-    const T* low = GetFullPrices(kPriceLow);
-    const T* volume = GetFullPrices(kPriceVolume);
-    const TNNSet<float>* set = m_pInputSet;
-    if (!set) return FALSE;
+    if (!m_pInputSet) return FALSE;
+    const T* prices[kPriceColumnCount];
+    for (int c = 0; c < kPriceColumnCount; ++c)
+        prices[c] = GetFullPrices(c);
     out.assign(static_cast<size_t>(this->m_nCapacity), T(0));
     T* y = out.data();
+    const BOOL ok = RunIndicator(record, *m_pInputSet, prices, N, y, n, T(0));
+    if (record == kAccumDist) m_pInputSet->LastAccumDist = ok ? static_cast<float>(y[n - 1]) : 0.0f;
+    if (!ok) return FALSE;
     const int method = InputScalingMethod;
     switch (record) {
     case kAccumDist: {
-        const BOOL ok =
-            close && low && high && volume && CalcAccumDist(close, low, high, volume, N, y, n, T(0));
-        m_pInputSet->LastAccumDist = ok ? static_cast<float>(y[n - 1]) : 0.0f;
-        if (!ok) return FALSE;
+        const T* volume = prices[kPriceVolume];
         const auto [lo, hi] = std::minmax_element(volume, volume + N);
         const double bound = std::max(SafeLog(std::fabs(static_cast<double>(*lo)), FALSE),
                                       SafeLog(std::fabs(static_cast<double>(*hi)), FALSE));
         ScaleInput(record, out, -bound, bound, method);
-        return TRUE;
+        break;
     }
-    case kAvgTrueRange:
-        if (!close || !low || !high || !CalcAvgTrueRange(close, low, high, N, y, n, 14)) return FALSE;
-        break;
-    case kPercentB:
-        if (!close || !CalcPercentOfRange(close, N, y, n, set->BBPeriod, 2.0)) return FALSE;
-        break;
     case kChaikin: {
-        if (!low || !high || !CalcChaikinVolatility(low, high, N, y, n, 10, 10)) return FALSE;
         const auto [lo, hi] = std::minmax_element(y, y + n);
         ScaleInput(record, out, 0, 0, static_cast<double>(*hi) - *lo > kChaikinLogSpread ? 5 : method);
-        return TRUE;
+        break;
     }
-    case kDetrended:
-        if (!close || !CalcDetrendedPriceOsc(close, N, y, n, 20)) return FALSE;
-        break;
-    case kDirectional:
-        if (!close || !low || !high || !CalcDirectionalMovement(close, low, high, N, y, n, 30)) return FALSE;
-        break;
-    case kMacd:
-        if (!close || !CalcMACDHistogram(close, N, y, n, 26, 12, 9)) return FALSE;
-        break;
     case kMassIndex: {
-        if (!low || !high || !CalcMassIndex(low, high, N, y, n, 25, 9)) return FALSE;
         const auto [lo, hi] = std::minmax_element(y, y + n);
         ScaleInput(record, out, std::min(0.95 * *lo, 20.0), std::max(1.05 * *hi, 30.0), method);
-        return TRUE;
+        break;
     }
     case kMoneyFlow:
-        if (!close || !low || !high || !volume ||
-            !CalcMoneyFlowIndex(high, low, close, volume, N, y, n, 20, FALSE))
-            return FALSE;
-        ScaleInput(record, out, 0, 100, method);
-        return TRUE;
-    case kMaOscillator:
-        if (!close ||
-            !CalcMovingAvgDifference(close, N, y, n, static_cast<unsigned>(set->MA1Type), set->MA1Period,
-                                     static_cast<unsigned>(set->MA2Type), set->MA2Period))
-            return FALSE;
-        break;
+    case kRsi: ScaleInput(record, out, 0, 100, method); break;
+    case kStochastic: ScaleInput(record, out, -100, 100, method); break;
     case kFirstMa:
-    case kSecondMa: {
-        const bool first = record == kFirstMa;
-        if (!close || !CalcMovingAvg(close, N, y, n, first ? set->MA1Period : set->MA2Period,
-                                     static_cast<unsigned>(first ? set->MA1Type : set->MA2Type)))
-            return FALSE;
-        ScaleInput(record, out, 0, 0, ScalingMethod);
-        return TRUE;
-    }
-    case kPriceVolumeTrend: {
-        const BOOL ok = close && volume && CalcPriceVolumeTrend(close, volume, N, y, n, T(0));
-        if (ok) m_pInputSet->LastPVT = static_cast<float>(y[n - 1]);
-        if (!ok) return FALSE;
+    case kSecondMa: ScaleInput(record, out, 0, 0, ScalingMethod); break;
+    case kPriceVolumeTrend:
+        m_pInputSet->LastPVT = static_cast<float>(y[n - 1]);
         ScalePriceVolumeTrend(out);
-        return TRUE;
-    }
-    case kRsi:
-        if (!close || !CalcRSI(close, N, y, n, 14)) return FALSE;
-        ScaleInput(record, out, 0, 100, method);
-        return TRUE;
-    case kStdDev:
-        if (!close || !CalcMovingStdDev(close, N, y, n, set->SDPeriod)) return FALSE;
         break;
-    case kStochastic:
-        if (!close || !low || !high || !CalcStochasticOsc(close, low, high, N, y, n, 10, 3)) return FALSE;
-        ScaleInput(record, out, -100, 100, method);
-        return TRUE;
-    case kBaseMa: {
-        if (!close) return FALSE;
-        if (set->SmoothingPeriod < 2)
-            std::copy(close + N - n, close + N, y);
-        else if (!CalcMovingAvg(close, N, y, n, set->SmoothingPeriod,
-                                static_cast<unsigned>(set->SmoothingType)))
-            return FALSE;
+    case kBaseMa:
         m_SmoothedClose = out;
         ScaleInput(record, out, 0, 0, ScalingMethod);
-        return TRUE;
+        break;
+    default: ScaleInput(record, out, 0, 0, method); break;
     }
-    default: return FALSE;
-    }
-    ScaleInput(record, out, 0, 0, method);
     return TRUE;
 }
 
@@ -441,6 +452,139 @@ template <class T> LONGLONG TSynaptorDataImp<T>::LastDate() const
     if (m_nOriginalEntries <= 0) return 0;
     if (!m_FullTimes.empty()) return m_FullTimes.back();
     return m_FullDates.empty() ? 0 : m_FullDates.back();
+}
+
+template <class T> void TSynaptorDataImp<T>::SetTo(TSynaptorDataImp& other)
+{
+    if (&other == this) return;
+    // Both data locks, always taken in the same order, so that two opposite copies cannot block
+    // each other.
+    const bool otherFirst = std::less<const void*>()(&other, this);
+    CSingleLock first(&(otherFirst ? other : *this).GetDataLock(), TRUE);
+    CSingleLock second(&(otherFirst ? *this : other).GetDataLock(), TRUE);
+    this->m_nDataEntries = other.m_nDataEntries;
+    this->m_nCapacity = other.m_nCapacity;
+    TrainingEntries = other.TrainingEntries;
+    ScalingMethod = other.ScalingMethod;
+    InputScalingMethod = other.InputScalingMethod;
+    InputScaleRange = other.InputScaleRange;
+    OutputScaleRange = other.OutputScaleRange;
+    InputDataMean = other.InputDataMean;
+    LastAccumDistValue = other.LastAccumDistValue;
+    LastPVTValue = other.LastPVTValue;
+    PredictionOffset = other.PredictionOffset;
+    if (m_pInputSet && other.m_pInputSet) *m_pInputSet = *other.m_pInputSet;
+    if (m_pOutputSet && other.m_pOutputSet) *m_pOutputSet = *other.m_pOutputSet;
+    const size_t count = static_cast<size_t>(std::max(this->m_nDataEntries, 0));
+    const size_t capacity = static_cast<size_t>(std::max(this->m_nCapacity, 0));
+    auto copy = [&](const std::vector<T>& from, std::vector<T>& to) {
+        if (from.empty()) return;
+        to.assign(capacity, T(0));
+        std::copy_n(from.begin(), std::min({count, from.size(), capacity}), to.begin());
+    };
+    for (int i = 0; i < kComputedInputCount; ++i)
+        copy(other.m_Inputs[i], m_Inputs[i]);
+    copy(other.m_SmoothedClose, m_SmoothedClose);
+    // This set's own arrays grow to a larger copied capacity, so that every position below it
+    // can be read.
+    for (auto* arrays : {&m_RawInputs, &m_TargetArrays, &m_WindowPrices})
+        for (std::vector<T>& a : *arrays)
+            if (!a.empty() && a.size() < capacity) a.resize(capacity, T(0));
+    for (auto* stamps : {&m_Dates, &m_Times})
+        if (!stamps->empty() && stamps->size() < capacity) stamps->resize(capacity, 0);
+    LinkArrays();
+}
+
+template <class T>
+void TSynaptorDataImp<T>::RebuildInput(TNNSet<float>* inputSet, TNNSet<float>* outputSet,
+                                       const T* networkOutputs)
+{
+    if (!inputSet || !outputSet) return;
+    const int position = inputSet->Position;
+    outputSet->Position = position;
+    {
+        CSingleLock data(&this->GetDataLock(), TRUE);
+        if (position >= 0 && position < this->m_nCapacity) {
+            if (networkOutputs) WritePredictedPrices(*outputSet, networkOutputs, position);
+            RebuildIndicators(*inputSet, position);
+        }
+    }
+    ++inputSet->Position;
+}
+
+template <class T>
+void TSynaptorDataImp<T>::WritePredictedPrices(const TNNSet<float>& outputSet, const T* outputs, int position)
+{
+    // The order in which a network's outputs arrive.
+    constexpr int kOutputOrder[] = {IND_LOW, IND_HIGH, IND_OPEN, IND_VOLUME, IND_CLOSE};
+    int next = 0;
+    for (int code : kOutputOrder) {
+        if (!outputSet.IsSelected(code)) continue;
+        const TSeriesStats<float>& record = outputSet.m_TupleStats.m_Stats[TrainingInputIndex(code)];
+        const float price = std::max(record.UnscaleValue(static_cast<float>(outputs[next++])), 0.0f);
+        std::vector<T>& window = m_WindowPrices[kCodeColumn[TrainingTargetIndex(code)]];
+        if (!window.empty()) window[static_cast<size_t>(position)] = static_cast<T>(price);
+    }
+}
+
+template <class T> void TSynaptorDataImp<T>::RebuildIndicators(TNNSet<float>& inputSet, int position)
+{
+    // The two averages are the oscillator's own parts: with the oscillator in use they stay.
+    const bool oscillator = inputSet.IsSelected(kTrainingInputCodes[kMaOscillator]);
+    for (int record = 0; record < kBaseMa; ++record) {
+        if (!inputSet.IsSelected(kTrainingInputCodes[record])) continue;
+        if (oscillator && (record == kFirstMa || record == kSecondMa)) continue;
+        RebuildOne(record, inputSet, position);
+    }
+    for (int code = IND_OPEN; code <= IND_VOLUME; ++code) {
+        if (!inputSet.IsSelected(code)) continue;
+        if (code == IND_CLOSE) RebuildOne(kBaseMa, inputSet, position);
+        const int index = TrainingInputIndex(code);
+        const std::vector<T>& window = m_WindowPrices[kCodeColumn[TrainingTargetIndex(code)]];
+        T* raw = this->m_pInputs[index];
+        if (!raw || window.empty()) continue;
+        const float price = static_cast<float>(window[static_cast<size_t>(position)]);
+        raw[position] = static_cast<T>(inputSet.m_TupleStats.m_Stats[index].ScaleValue(price));
+    }
+}
+
+template <class T>
+void TSynaptorDataImp<T>::RebuildOne(int record, const TNNSet<float>& inputSet, int position)
+{
+    std::vector<T>& values = m_Inputs[record];
+    if (values.empty()) return;
+    const T* prices[kPriceColumnCount];
+    for (int c = 0; c < kPriceColumnCount; ++c)
+        prices[c] = GetWindowPrices(c);
+    T* running = record == kAccumDist          ? &LastAccumDistValue
+                 : record == kPriceVolumeTrend ? &LastPVTValue
+                                               : nullptr;
+    T value = 0;
+    if (!RunIndicator(record, inputSet, prices, position + 1, &value, 1, running ? *running : T(0))) return;
+    if (running) *running = value;
+    const double scaled = inputSet.m_TupleStats.m_Stats[record].ScaleValue(static_cast<float>(value));
+    values[static_cast<size_t>(position)] =
+        static_cast<T>(std::clamp(scaled, -kRebuiltInputLimit, kRebuiltInputLimit));
+}
+
+template <class T>
+T TSynaptorDataImp<T>::UnscaledAt(int record, const TNNSet<float>* inputSet, int position, T fallback)
+{
+    CSingleLock data(&this->GetDataLock(), TRUE);
+    const std::vector<T>& values = m_Inputs[record];
+    if (!inputSet || values.empty() || position < 0 || position >= this->m_nDataEntries) return fallback;
+    return static_cast<T>(inputSet->m_TupleStats.m_Stats[record].UnscaleValue(
+        static_cast<float>(values[static_cast<size_t>(position)])));
+}
+
+template <class T> T TSynaptorDataImp<T>::GetAccumDistValue(const TNNSet<float>* inputSet, int position)
+{
+    return UnscaledAt(kAccumDist, inputSet, position, LastAccumDistValue);
+}
+
+template <class T> T TSynaptorDataImp<T>::GetPVTValue(const TNNSet<float>* inputSet, int position)
+{
+    return UnscaledAt(kPriceVolumeTrend, inputSet, position, LastPVTValue);
 }
 
 template class TSynaptorDataImp<float>;

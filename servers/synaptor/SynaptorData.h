@@ -27,9 +27,15 @@ inline constexpr int kComputedInputCount = 17;
 inline constexpr double kInputScaleLimit = 0.9;
 // How long marking the data set in use waits for a running initialisation.
 inline constexpr std::chrono::milliseconds kInitialisationWait{5000};
+// A rebuilt input is kept within this bound, however far a prediction strays.
+inline constexpr double kRebuiltInputLimit = 2.5;
 
 // Codes of the in-use protocol.
-enum ESynaptorDataLock { kDataLockTake = 10, kDataLockTakeWaiting = 11, kDataLockRelease = 12 };
+enum ESynaptorDataLock {
+    kDataLockTake = SYNAPTORDATA_MARK_IN_USE,
+    kDataLockTakeWaiting = SYNAPTORDATA_WAIT_IN_USE,
+    kDataLockRelease = SYNAPTORDATA_RELEASE,
+};
 
 // Result codes of the data set's operations, as the interface returns them.
 inline constexpr HRESULT kDataSetFailed = 1;
@@ -63,6 +69,24 @@ public:
     // Window prices at a position, each only when its array exists; the position must lie below
     // the capacity.
     BOOL GetOriginalData(int position, T* close, T* volume, T* open, T* high, T* low);
+
+    // Takes over another data set's counts, settings, indicator-set contents and its indicator
+    // arrays (the 16 indicators, the smoothed close and its scaled copy). Windows, raw inputs,
+    // targets, prices, dates and the symbol stay this set's own.
+    void SetTo(TSynaptorDataImp& other);
+    // One predicted step at the input set's position p: the network's outputs (one per output
+    // selected in the output set, in the order low, high, open, volume, close) become the window
+    // prices at p, every selected input is recomputed there, and the input set moves to p + 1.
+    void RebuildInput(TNNSet<float>* inputSet, TNNSet<float>* outputSet, const T* networkOutputs);
+    // The unscaled accumulation/distribution or price-volume-trend value at a position of the data,
+    // through the set's record; the running value of the last rebuild elsewhere.
+    T GetAccumDistValue(const TNNSet<float>* inputSet, int position);
+    T GetPVTValue(const TNNSet<float>* inputSet, int position);
+    // The position of a network's first input of an entry in a tuple-ordered sequence.
+    static int CalculatePosition(int entry, int tuples, int neurons)
+    {
+        return tuples * (entry + 1) - neurons - 1;
+    }
     // The last time of the full series when there are times, else its last date; 0 when empty.
     LONGLONG LastDate() const;
 
@@ -70,6 +94,13 @@ public:
     const T* GetWindowPrices(int column) const { return Data(m_WindowPrices[column]); }
     const T* GetFullPrices(int column) const { return Data(m_FullPrices[column]); }
     const T* GetSmoothedClose() const { return Data(m_SmoothedClose); }
+    // The window's dates and times (times null for a daily series) and the full ones.
+    LONGLONG* GetDates() { return m_Dates.empty() ? nullptr : m_Dates.data(); }
+    LONGLONG* GetTimes() { return m_Times.empty() ? nullptr : m_Times.data(); }
+    T* GetFullPrices(int column)
+    {
+        return m_FullPrices[column].empty() ? nullptr : m_FullPrices[column].data();
+    }
     int GetOriginalEntries() const { return m_nOriginalEntries; }
 
     // Tests shorten the wait of code 11.
@@ -96,9 +127,14 @@ private:
     BOOL CopySecurity(ITickerbook* security);
     void BuildInputs();
     BOOL ComputeInput(int record, std::vector<T>& out);
+    void WritePredictedPrices(const TNNSet<float>& outputSet, const T* outputs, int position);
+    void RebuildIndicators(TNNSet<float>& inputSet, int position);
+    void RebuildOne(int record, const TNNSet<float>& inputSet, int position);
+    T UnscaledAt(int record, const TNNSet<float>* inputSet, int position, T fallback);
     void ScaleInput(int record, std::vector<T>& values, double presetLow, double presetHigh, int method);
     void ScalePriceVolumeTrend(std::vector<T>& values);
     void LinkArrays();
+    void FreeArrays();
     void CopyWindow(int evaluation, bool save);
     void RunDeferred();
 
@@ -121,3 +157,10 @@ private:
     int m_Initialising = 0;
     std::chrono::milliseconds m_InitialisationWait = kInitialisationWait;
 };
+
+// The training arrays of the data set that ISynaptorData::GetBaseClass hands out. The data set has
+// a table of virtual functions, so its address is not that of its TTrainingData part.
+template <class T> TTrainingData<T>* TrainingDataOf(void* base)
+{
+    return static_cast<TSynaptorDataImp<T>*>(base);
+}

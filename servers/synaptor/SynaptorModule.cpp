@@ -4,13 +4,15 @@
 #include "foundation/ServerModule.h"
 #include "interfaces/ISynaptor.h"
 #include "servers/synaptor/Synaptor.h"
+#include "servers/synaptor/SynaptorDataObject.h"
 
 namespace {
 
-// The network data set registers itself here once its class is part of the server.
 const ComClassEntry kSynaptorClasses[] = {
     {&CLSID_Synaptor, "SynaptorCOM.Synaptor.1", "SynaptorCOM.Synaptor", "Synaptor Class", "Both",
      &CreateComObject<CSynaptor>, &LIBID_SYNAPTORCOMLib},
+    {&CLSID_SynaptorData, "SynaptorCOM.SynaptorData.1", "SynaptorCOM.SynaptorData", "SynaptorData Class",
+     "Both", &CreateComObject<CSynaptorData>, &LIBID_SYNAPTORCOMLib},
 };
 
 } // namespace

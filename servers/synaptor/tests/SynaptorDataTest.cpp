@@ -11,7 +11,7 @@
 
 #include "foundation/MovingAverages.h"
 #include "foundation/Volatility.h"
-#include "foundation/tests/EngineStubs.h"
+#include "servers/synaptor/tests/SynaptorDataFixture.h"
 
 namespace {
 
@@ -117,118 +117,7 @@ TEST(SynaptorData, TrainingDrawsCoverTheWholeWindowAndRepeatUnderTheSeed)
 
 namespace {
 
-// A security with synthetic prices: the full series, the window copies the security would have
-// scaled, and an optional gate that holds get_Entries until the test opens it.
-class FakeSecurity : public enginestubs::StubTickerbook<> {
-public:
-    FakeSecurity(int original, int entries, bool withVolume, float level = 100)
-        : original(original), entries(entries)
-    {
-        for (int i = 0; i < original; ++i) {
-            const float c = level + 10 * std::sin(i * 0.05f) + 0.03f * i + 2 * std::sin(i * 0.7f);
-            close.push_back(c);
-            open.push_back(c - 0.5f * std::sin(i * 1.3f));
-            high.push_back(c + 1.0f + 0.5f * std::fabs(std::sin(i * 0.9f)));
-            low.push_back(c - 1.0f - 0.5f * std::fabs(std::cos(i * 1.1f)));
-            if (withVolume) volume.push_back(100000 + 20000 * std::sin(i * 0.3f));
-            dates.push_back(1000 + i);
-        }
-        for (int i = 0; i < entries; ++i)
-            scaledClose.push_back(0.1f + 0.8f * i / entries);
-    }
-    STDMETHODIMP QueryInterface(REFIID, void** out) override
-    {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
-    STDMETHODIMP_(ULONG) Release() override { return --refs; }
-    STDMETHODIMP get_Entries(int* p) override
-    {
-        ++entryReads;
-        if (gate) {
-            entered.set_value();
-            gate->wait();
-        }
-        *p = entries;
-        return S_OK;
-    }
-    STDMETHODIMP get_OriginalEntries(int* p) override
-    {
-        *p = original;
-        return S_OK;
-    }
-    STDMETHODIMP get_OriginalClosePtr(void** p) override { return Give(close, p); }
-    STDMETHODIMP get_OriginalOpenPtr(void** p) override { return Give(open, p); }
-    STDMETHODIMP get_OriginalHighPtr(void** p) override { return Give(high, p); }
-    STDMETHODIMP get_OriginalLowPtr(void** p) override { return Give(low, p); }
-    STDMETHODIMP get_OriginalVolumePtr(void** p) override { return Give(volume, p); }
-    STDMETHODIMP get_InputClose(void** p) override { return Give(scaledClose, p); }
-    STDMETHODIMP get_OutputClose(void** p) override { return Give(scaledClose, p); }
-    STDMETHODIMP get_InputOpen(void** p) override { return Give({}, p); }
-    STDMETHODIMP get_InputHigh(void** p) override { return Give({}, p); }
-    STDMETHODIMP get_InputLow(void** p) override { return Give({}, p); }
-    STDMETHODIMP get_InputVolume(void** p) override { return Give({}, p); }
-    STDMETHODIMP get_OutputOpen(void** p) override { return Give({}, p); }
-    STDMETHODIMP get_OutputHigh(void** p) override { return Give({}, p); }
-    STDMETHODIMP get_OutputLow(void** p) override { return Give({}, p); }
-    STDMETHODIMP get_OutputVolume(void** p) override { return Give({}, p); }
-    STDMETHODIMP get_OriginalDatesPtr(LONGLONG** p) override
-    {
-        *p = dates.data();
-        return S_OK;
-    }
-    STDMETHODIMP get_OriginalTimePtr(LONGLONG** p) override
-    {
-        *p = nullptr;
-        return S_OK;
-    }
-
-    int original;
-    int entries;
-    std::vector<float> close, open, high, low, volume, scaledClose;
-    std::vector<LONGLONG> dates;
-    ULONG refs = 1;
-    int entryReads = 0;
-    std::shared_future<void>* gate = nullptr;
-    std::promise<void> entered;
-
-private:
-    static HRESULT Give(const std::vector<float>& v, void** p)
-    {
-        *p = v.empty() ? nullptr : const_cast<float*>(v.data());
-        return S_OK;
-    }
-};
-
-struct Container {
-    explicit Container(FakeSecurity& security)
-    {
-        security.AddRef();
-        c.m_pTickerbook = &security;
-    }
-    CCOMContainer c;
-};
-
-template <class T> struct ReadySet {
-    ReadySet(FakeSecurity& security, TSynaptorDataImp<T>& data) : container(security)
-    {
-        set.MA1Type = kMovingAvgExponential;
-        set.MA1Period = 10;
-        set.MA2Type = kMovingAvgSimple;
-        set.MA2Period = 30;
-        set.SmoothingType = kMovingAvgWeighted;
-        set.SmoothingPeriod = 5;
-        set.BBPeriod = 20;
-        set.SDPeriod = 20;
-        data.m_pInputSet = &set;
-    }
-    TNNSet<float> set;
-    Container container;
-};
-
-constexpr int kComputedCodes[kComputedInputCount] = {1,  11, 13, 19, 26, 27, 48, 49, 55,
-                                                     46, 44, 45, 76, 81, 85, 89, 115};
+using namespace synaptordatatest;
 
 template <class T> class SynaptorDataTyped : public ::testing::Test {};
 using ElementTypes = ::testing::Types<float, double>;
@@ -338,37 +227,241 @@ TEST(SynaptorData, InitialisationFailures)
     EXPECT_EQ(data.TrainUPB, 649) << "the windows of 750";
 }
 
-TEST(SynaptorData, SavedEvaluationWindowSurvivesOverwrites)
+// A failed re-initialisation keeps no array of the earlier one under the new, larger counts.
+TEST(SynaptorData, AFailedReinitialisationLeavesNoArrayBehind)
+{
+    FakeSecurity good(1200, 500, true), inconsistent(600, 700, true);
+    TSynaptorDataImp<float> data;
+    ReadySet<float> ready(good, data);
+    ASSERT_EQ(data.InitializeData(&ready.container.c), S_OK);
+    Container second(inconsistent);
+    EXPECT_EQ(data.InitializeData(&second.c), kDataSetFailed);
+    EXPECT_EQ(data.m_nCapacity, 700 + kPredictionRoom);
+    for (const float* values : data.m_pInputs)
+        EXPECT_EQ(values, nullptr);
+    EXPECT_EQ(data.GetWindowPrices(kPriceClose), nullptr);
+    const int codes[] = {81, 113};
+    float out[2] = {-1, -1};
+    EXPECT_TRUE(data.GatherInputs(800, 2, codes, out));
+    EXPECT_EQ(out[0], 0.0f);
+    EXPECT_EQ(out[1], 0.0f);
+}
+
+// A linear record that maps [lo, hi] onto [-0.9, 0.9] and back.
+TSeriesStats<float> LinearRecord(float lo, float hi)
+{
+    TSeriesStats<float> record;
+    float ends[2] = {lo, hi};
+    record.ScaleData(ends, 2, 0, -0.9, 0.9);
+    return record;
+}
+
+// A data set whose input set selects every input but the average oscillator and whose output set
+// selects the five prices, each price read through a linear record in both sets.
+struct RebuildSet {
+    RebuildSet()
+    {
+        for (int code : kTrainingInputCodes)
+            ready.set.Select(code, TRUE);
+        ready.set.Select(46, FALSE);
+        for (int code = IND_OPEN; code <= IND_VOLUME; ++code)
+            ready.outputSet.Select(code, TRUE);
+        for (int record = 17; record <= 21; ++record)
+            for (TNNSet<float>* set : {&ready.set, &ready.outputSet})
+                set->m_TupleStats.m_Stats[record] = LinearRecord(0, record == 21 ? 200000 : 200);
+        EXPECT_EQ(data.InitializeData(&ready.container.c), S_OK);
+    }
+    // The scaled network outputs of one bar, in the order low, high, open, volume, close.
+    std::vector<float> Outputs(float close, float volume) const
+    {
+        const auto& stats = ready.outputSet.m_TupleStats.m_Stats;
+        return {stats[19].ScaleValue(close - 1), stats[18].ScaleValue(close + 1), stats[17].ScaleValue(close),
+                stats[21].ScaleValue(volume), stats[20].ScaleValue(close)};
+    }
+    // Every input and window price array over the evaluation window.
+    std::vector<float> EvaluationWindow() const
+    {
+        std::vector<float> all;
+        for (const float* a : data.m_pInputs)
+            if (a) all.insert(all.end(), a + data.EvalLWB, a + data.EvalUPB);
+        for (int c = 0; c < kPriceColumnCount; ++c)
+            if (const float* a = data.GetWindowPrices(c))
+                all.insert(all.end(), a + data.EvalLWB, a + data.EvalUPB);
+        return all;
+    }
+
+    FakeSecurity security{1200, 750, true};
+    TSynaptorDataImp<float> data;
+    ReadySet<float> ready{security, data};
+};
+
+float Rebuilt(const TSeriesStats<float>& record, float value)
+{
+    return std::clamp(record.ScaleValue(value), -2.5f, 2.5f);
+}
+
+TEST(SynaptorData, RebuildingWritesThePredictionAndRecomputesTheInputsThere)
+{
+    RebuildSet s;
+    TSynaptorDataImp<float>& data = s.data;
+    const auto& records = s.ready.set.m_TupleStats.m_Stats;
+    const float* close = data.GetWindowPrices(kPriceClose);
+    const float* low = data.GetWindowPrices(kPriceLow);
+    const float* high = data.GetWindowPrices(kPriceHigh);
+    const float* volume = data.GetWindowPrices(kPriceVolume);
+    const int p0 = data.EvalLWB;
+    const float next = data.m_pInputs[TrainingInputIndex(81)][p0 + 2];
+    s.ready.set.Position = p0;
+    data.LastAccumDistValue = data.GetAccumDistValue(&s.ready.set, p0 - 1);
+    for (int step = 0; step < 2; ++step) {
+        const int p = p0 + step;
+        const float predicted = close[p - 1] * (1.03f + 0.02f * step);
+        const float seed = data.LastAccumDistValue;
+        data.RebuildInput(&s.ready.set, &s.ready.outputSet, s.Outputs(predicted, 120000).data());
+        EXPECT_EQ(s.ready.set.Position, p + 1);
+        EXPECT_EQ(s.ready.outputSet.Position, p);
+        EXPECT_NEAR(close[p], predicted, 1e-3);
+        EXPECT_NEAR(high[p], predicted + 1, 1e-3);
+        EXPECT_NEAR(volume[p], 120000, 0.1);
+
+        float v = 0;
+        ASSERT_TRUE(CalcRSI(close, p + 1, &v, 1, 14));
+        EXPECT_EQ(data.m_pInputs[TrainingInputIndex(81)][p], Rebuilt(records[13], v)) << p;
+        ASSERT_TRUE(CalcMovingAvg(close, p + 1, &v, 1, 5, kMovingAvgWeighted));
+        EXPECT_EQ(data.m_pInputs[TrainingInputIndex(115)][p], Rebuilt(records[16], v)) << p;
+        ASSERT_TRUE(CalcAccumDist(close, low, high, volume, p + 1, &v, 1, seed));
+        EXPECT_EQ(data.LastAccumDistValue, v) << "the running value moves on";
+        EXPECT_EQ(data.m_pInputs[TrainingInputIndex(1)][p], Rebuilt(records[0], v));
+        EXPECT_EQ(data.m_pInputs[TrainingInputIndex(113)][p], records[20].ScaleValue(close[p]));
+        for (int r = 0; r < kComputedInputCount; ++r)
+            EXPECT_LE(std::fabs(data.m_pInputs[r][p]), 2.5f) << kComputedCodes[r];
+    }
+    EXPECT_EQ(data.m_pInputs[TrainingInputIndex(81)][p0 + 2], next) << "nothing beyond the rebuilt positions";
+}
+
+TEST(SynaptorData, SavedEvaluationWindowSurvivesTwoRebuilds)
+{
+    RebuildSet s;
+    const std::vector<float> before = s.EvaluationWindow();
+    s.data.SaveData(1);
+    s.ready.set.Position = s.data.EvalLWB;
+    for (float close : {150.0f, 40.0f})
+        s.data.RebuildInput(&s.ready.set, &s.ready.outputSet, s.Outputs(close, 90000).data());
+    ASSERT_NE(s.EvaluationWindow(), before) << "the rebuilds changed the window";
+    s.data.RestoreData(1);
+    EXPECT_EQ(s.EvaluationWindow(), before);
+}
+
+TEST(SynaptorData, RebuildingEdgeCases)
+{
+    struct Case {
+        const char* name;
+        bool oscillator;     // the average oscillator selected
+        float volumeOutput;  // scaled network output of the volume
+        bool averageRebuilt; // the first moving average is recomputed
+        bool volumeIsZero;   // the unscaled volume came out negative
+    };
+    const Case cases[] = {
+        {"averages on their own", false, 0.0f, true, false},
+        {"the oscillator keeps its averages", true, 0.0f, false, false},
+        {"a negative price becomes 0", false, -0.95f, true, true},
+    };
+    for (const Case& c : cases) {
+        RebuildSet s;
+        s.ready.set.Select(46, c.oscillator ? TRUE : FALSE);
+        const int p = s.data.EvalLWB;
+        const float firstBefore = s.data.m_pInputs[TrainingInputIndex(44)][p];
+        const float oscillatorBefore = s.data.m_pInputs[TrainingInputIndex(46)][p];
+        std::vector<float> outputs = s.Outputs(400, 0);
+        outputs[3] = c.volumeOutput;
+        s.ready.set.Position = p;
+        s.data.RebuildInput(&s.ready.set, &s.ready.outputSet, outputs.data());
+        EXPECT_EQ(s.data.m_pInputs[TrainingInputIndex(44)][p] != firstBefore, c.averageRebuilt) << c.name;
+        EXPECT_EQ(s.data.m_pInputs[TrainingInputIndex(46)][p] != oscillatorBefore, c.oscillator) << c.name;
+        EXPECT_EQ(s.data.GetWindowPrices(kPriceVolume)[p] == 0.0f, c.volumeIsZero) << c.name;
+    }
+    // Outside the capacity nothing is written, but the step still counts.
+    RebuildSet s;
+    s.ready.set.Position = s.data.m_nCapacity;
+    s.data.RebuildInput(&s.ready.set, &s.ready.outputSet, s.Outputs(100, 1000).data());
+    EXPECT_EQ(s.ready.set.Position, s.data.m_nCapacity + 1);
+    s.data.RebuildInput(nullptr, &s.ready.outputSet, nullptr);
+}
+
+TEST(SynaptorData, UnscaledRunningValuesAtAPosition)
+{
+    RebuildSet s;
+    TSynaptorDataImp<float>& data = s.data;
+    std::vector<float> ad(750), pvt(750);
+    const FakeSecurity& sec = s.security;
+    ASSERT_TRUE(CalcAccumDist(sec.close.data(), sec.low.data(), sec.high.data(), sec.volume.data(), 1200,
+                              ad.data(), 750, 0.0f));
+    ASSERT_TRUE(CalcPriceVolumeTrend(sec.close.data(), sec.volume.data(), 1200, pvt.data(), 750, 0.0f));
+    data.LastAccumDistValue = -7;
+    data.LastPVTValue = -8;
+    for (int position : {1, 300, 749}) {
+        EXPECT_NEAR(data.GetAccumDistValue(&s.ready.set, position), ad[position], 1e-3) << position;
+        if (pvt[position] > 0) {
+            EXPECT_NEAR(data.GetPVTValue(&s.ready.set, position) / pvt[position], 1.0, 1e-4) << position;
+        }
+    }
+    for (int position : {-1, 750, 800}) {
+        EXPECT_EQ(data.GetAccumDistValue(&s.ready.set, position), -7.0f) << position;
+        EXPECT_EQ(data.GetPVTValue(&s.ready.set, position), -8.0f) << position;
+    }
+    EXPECT_EQ(data.GetAccumDistValue(nullptr, 300), -7.0f);
+}
+
+TEST(SynaptorData, ABasePeriodBelowTwoMakesTheBaseInputTheScaledClose)
 {
     FakeSecurity security(1200, 750, true);
-    TSynaptorDataImp<float> data;
-    ReadySet<float> ready(security, data);
+    TSynaptorDataImp<double> data;
+    ReadySet<double> ready(security, data);
+    ready.set.SmoothingPeriod = 1;
     ASSERT_EQ(data.InitializeData(&ready.container.c), S_OK);
-    auto snapshot = [&] {
-        std::vector<float> all;
-        for (int i = 0; i < kTrainingInputCount; ++i)
-            if (data.m_pInputs[i]) all.insert(all.end(), data.m_pInputs[i] + 700, data.m_pInputs[i] + 800);
-        for (int c = 0; c < kPriceColumnCount; ++c)
-            if (data.GetWindowPrices(c))
-                all.insert(all.end(), data.GetWindowPrices(c) + 700, data.GetWindowPrices(c) + 800);
-        return all;
-    };
-    const std::vector<float> before = snapshot();
-    data.SaveData(1);
-    // Two predicted steps written over the window, as a multi-step evaluation does.
-    for (int step = 0; step < 2; ++step) {
-        for (int i = 0; i < kTrainingInputCount; ++i)
-            if (data.m_pInputs[i]) std::fill(data.m_pInputs[i] + 717, data.m_pInputs[i] + 750 + step, 7.0f);
-        for (int c = 0; c < kPriceColumnCount; ++c)
-            if (auto* p = const_cast<float*>(data.GetWindowPrices(c))) std::fill(p + 717, p + 750, 9.0f);
+    const TSeriesStats<float>& base = ready.set.m_TupleStats.m_Stats[16];
+    for (int i = 0; i < 750; i += 83) {
+        EXPECT_EQ(data.GetSmoothedClose()[i], static_cast<double>(security.close[450 + i])) << i;
+        EXPECT_NEAR(data.m_pInputs[16][i], base.ScaleValue(security.close[450 + i]), 1e-5) << i;
     }
-    data.RestoreData(1);
-    const std::vector<float> after = snapshot();
-    ASSERT_EQ(after.size(), before.size());
-    // Positions 750.. are prediction room, not part of the window: compare 700..749 of each array.
-    for (size_t a = 0; a < before.size() / 100; ++a)
-        for (size_t i = 0; i < 50; ++i)
-            ASSERT_EQ(after[a * 100 + i], before[a * 100 + i]) << "array " << a << " position " << 700 + i;
+}
+
+TEST(SynaptorData, CopyTakesTheIndicatorsAndSettingsButKeepsItsOwnWindows)
+{
+    FakeSecurity longer(1200, 750, true), shorter(900, 500, true, 300);
+    TSynaptorDataImp<float> source, copy;
+    ReadySet<float> sourceSet(longer, source), copySet(shorter, copy);
+    ASSERT_EQ(source.InitializeData(&sourceSet.container.c), S_OK);
+    ASSERT_EQ(copy.InitializeData(&copySet.container.c), S_OK);
+    source.ScalingMethod = 3;
+    source.LastPVTValue = 12;
+    source.PredictionOffset = 4;
+    source.Symbol = "SRC";
+    const int copyTrainUPB = copy.TrainUPB;
+    copy.SetTo(source);
+    EXPECT_EQ(copy.m_nDataEntries, 750);
+    EXPECT_EQ(copy.m_nCapacity, 750 + kPredictionRoom);
+    EXPECT_EQ(copy.ScalingMethod, 3);
+    EXPECT_EQ(copy.LastPVTValue, 12.0f);
+    EXPECT_EQ(copy.PredictionOffset, 4);
+    EXPECT_EQ(copy.TrainUPB, copyTrainUPB) << "windows stay";
+    EXPECT_NE(copy.Symbol, source.Symbol);
+    EXPECT_EQ(copy.GetOriginalEntries(), 900);
+    EXPECT_EQ(copySet.set.m_TupleStats.m_Stats[12].m_Centre, sourceSet.set.m_TupleStats.m_Stats[12].m_Centre);
+    for (int r = 0; r < kComputedInputCount; ++r)
+        for (int i = 0; i < 750; i += 97)
+            ASSERT_EQ(copy.m_pInputs[r][i], source.m_pInputs[r][i]) << kComputedCodes[r] << " at " << i;
+    EXPECT_EQ(copy.GetSmoothedClose()[749], source.GetSmoothedClose()[749]);
+    // The copy's own shorter arrays reach the copied capacity: every position below it reads.
+    const int codes[] = {113, 113};
+    float out[2] = {};
+    EXPECT_TRUE(copy.GatherInputs(copy.m_nCapacity - 1, 2, codes, out));
+    EXPECT_EQ(copy.m_pInputs[TrainingInputIndex(113)][3], shorter.scaledClose[3]);
+    float prices[5];
+    EXPECT_TRUE(copy.GetOriginalData(copy.m_nCapacity - 1, &prices[0], &prices[1], &prices[2], &prices[3],
+                                     &prices[4]));
+    copy.SetTo(copy);
+    EXPECT_EQ(copy.m_pInputs[0][10], source.m_pInputs[0][10]);
 }
 
 TEST(SynaptorData, InitialisationInUseIsDeferredToTheReleaseWithTheLastContainer)
