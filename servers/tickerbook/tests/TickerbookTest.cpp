@@ -97,7 +97,14 @@ TEST_F(Tickerbook, ContainerSlotsTakeOneReferenceOnlyWhenTheyChange)
 
 TEST_F(Tickerbook, ACreationThatFailsLeavesNoObject)
 {
+    // A data-set factory that fails: with none at all, the installed network server would serve it.
     RevokeInprocFactory(CLSID_SynaptorData);
+    Register(CLSID_SynaptorData, new CComClassFactory(
+                                     [](CComServerModule*, IUnknown*, REFIID, void** out) -> HRESULT {
+                                         *out = nullptr;
+                                         return E_FAIL;
+                                     },
+                                     nullptr));
     const LONG before = GetTickerbookModule().GetLockCount();
     ITickerbook* book = nullptr;
     const HRESULT hr = CoCreateInstance(CLSID_Tickerbook, nullptr, CLSCTX_ALL, IID_ITickerbook,
