@@ -35,12 +35,10 @@ function(zeva_add_tests)
         ZEVA_SHARED_TESTDATA="${CMAKE_SOURCE_DIR}/../shared/testdata"
         ZEVA_BINARY_DIR="${CMAKE_BINARY_DIR}")
     zeva_warnings(${T_NAME})
-    # Test sources cost two thirds of a build: GoogleTest's header is parsed once per program, the
-    # tests' own code is optimised lightly (the code under test keeps its own flags), and the
-    # program is linked at a fixed address, so each of the many test processes starts without
+    # Test sources cost two thirds of a build: GoogleTest's header is parsed once per program, and
+    # the program is linked at a fixed address, so each of the many test processes starts without
     # relocating itself (a sanitizer build has over a million relocations per program).
     target_precompile_headers(${T_NAME} PRIVATE <gtest/gtest.h> <string> <vector> <thread> <filesystem>)
-    target_compile_options(${T_NAME} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1>)
     target_link_options(${T_NAME} PRIVATE -no-pie)
     # The variables reach both the discovery run and every test through `env`: a list handed to
     # gtest_discover_tests' PROPERTIES keeps only its first element.
