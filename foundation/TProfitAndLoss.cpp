@@ -367,10 +367,10 @@ void TProfitAndLoss::CopyFrom(const TProfitAndLoss& o)
 bool operator==(const TPnLDetails& a, const TPnLDetails& b)
 {
     return a.DetailValue1 == b.DetailValue1 && a.MaxDrawDown == b.MaxDrawDown &&
-           a.DetailValue2 == b.DetailValue2 && a.AvgDrawDown == b.AvgDrawDown && a.LargestLoss == b.LargestLoss &&
-           a.LargestWin == b.LargestWin && a.GrossLoss == b.GrossLoss && a.GrossProfit == b.GrossProfit &&
-           a.NumTrades == b.NumTrades && a.NumLosers == b.NumLosers && a.NumWinners == b.NumWinners &&
-           a.AvgLoss == b.AvgLoss && a.AvgWin == b.AvgWin;
+           a.DetailValue2 == b.DetailValue2 && a.AvgDrawDown == b.AvgDrawDown &&
+           a.LargestLoss == b.LargestLoss && a.LargestWin == b.LargestWin && a.GrossLoss == b.GrossLoss &&
+           a.GrossProfit == b.GrossProfit && a.NumTrades == b.NumTrades && a.NumLosers == b.NumLosers &&
+           a.NumWinners == b.NumWinners && a.AvgLoss == b.AvgLoss && a.AvgWin == b.AvgWin;
 }
 
 bool operator==(const TProfitAndLoss& a, const TProfitAndLoss& b)
@@ -382,8 +382,9 @@ bool operator==(const TProfitAndLoss& a, const TProfitAndLoss& b)
            a.TotalBarsHeld == b.TotalBarsHeld &&
            std::equal(std::begin(a.ExtraStats), std::end(a.ExtraStats), std::begin(b.ExtraStats)) &&
            a.MaxSystemDrawDown == b.MaxSystemDrawDown && a.MaxConsecLosers == b.MaxConsecLosers &&
-           a.MaxConsecWinners == b.MaxConsecWinners && a.ExtraInt3 == b.ExtraInt3 && a.AllTrades == b.AllTrades &&
-           a.LongTrades == b.LongTrades && a.ShortTrades == b.ShortTrades && a.LastSignal.SameAs(b.LastSignal);
+           a.MaxConsecWinners == b.MaxConsecWinners && a.ExtraInt3 == b.ExtraInt3 &&
+           a.AllTrades == b.AllTrades && a.LongTrades == b.LongTrades && a.ShortTrades == b.ShortTrades &&
+           a.LastSignal.SameAs(b.LastSignal);
 }
 
 BOOL NewProfitAndLoss(TProfitAndLoss*& p)

@@ -53,12 +53,12 @@ bool operator==(const TTradeSysParams& a, const TTradeSysParams& b)
                       a.TrainingEntries == b.TrainingEntries && a.StartingValue == b.StartingValue &&
                       a.CostPerTrade == b.CostPerTrade && a.ReservedValue1 == b.ReservedValue1 &&
                       a.ReservedValue2 == b.ReservedValue2 && a.OptimizationRatio == b.OptimizationRatio &&
-                      a.ReservedInt == b.ReservedInt && a.BuyPoint == b.BuyPoint && a.SellPoint == b.SellPoint &&
-                      a.ShortPoint == b.ShortPoint && a.CoverPoint == b.CoverPoint &&
-                      a.MaxOpenPos == b.MaxOpenPos && a.LongVolThresh == b.LongVolThresh &&
-                      a.ShortVolThresh == b.ShortVolThresh && a.AvgVolInterval == b.AvgVolInterval &&
-                      a.UnlimitedVol == b.UnlimitedVol && a.UseMaxTradeValue == b.UseMaxTradeValue &&
-                      a.MaxTradeValue == b.MaxTradeValue;
+                      a.ReservedInt == b.ReservedInt && a.BuyPoint == b.BuyPoint &&
+                      a.SellPoint == b.SellPoint && a.ShortPoint == b.ShortPoint &&
+                      a.CoverPoint == b.CoverPoint && a.MaxOpenPos == b.MaxOpenPos &&
+                      a.LongVolThresh == b.LongVolThresh && a.ShortVolThresh == b.ShortVolThresh &&
+                      a.AvgVolInterval == b.AvgVolInterval && a.UnlimitedVol == b.UnlimitedVol &&
+                      a.UseMaxTradeValue == b.UseMaxTradeValue && a.MaxTradeValue == b.MaxTradeValue;
     return same && std::equal(std::begin(a.RankWeights), std::end(a.RankWeights), std::begin(b.RankWeights));
 }
 

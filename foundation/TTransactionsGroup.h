@@ -104,9 +104,8 @@ public:
     float GetGain(float price, int mode);
     double GetPercentGain(float price, int mode);
     float GetDayGain(float previousClose, float lastPrice, CTime now, int mode);
-    // The stop price of a position entered at price: side 0 long, side 2 short.
+    // The stop-loss price of a position entered at price: side 0 long, side 2 short.
     float GetBandPrice(TProfitAndLoss* pnl, float price, int side);
-    float GetStopLossPrice(TProfitAndLoss* pnl, float price, int side) { return GetBandPrice(pnl, price, side); }
 
     // The trade statistics of the counted trades into pnl, or into the linked record when pnl is
     // null: the three summaries, the runs, the drawdowns, the ending equity and the returns. The

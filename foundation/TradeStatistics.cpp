@@ -155,7 +155,8 @@ BOOL TProfitAndLoss::CalcDrawdown(TDrawdownInfo& info) const
     return TRUE;
 }
 
-void TProfitAndLoss::UpdateSystemDrawdown(const TTrade& trade, TDrawdownInfo& system, TDrawdownInfo& work) const
+void TProfitAndLoss::UpdateSystemDrawdown(const TTrade& trade, TDrawdownInfo& system,
+                                          TDrawdownInfo& work) const
 {
     work.Start = std::min(system.Start, trade.EntryBar);
     work.End = trade.ExitBar;
@@ -205,7 +206,8 @@ BOOL TTransactionsGroup::ComputeStatistics(TProfitAndLoss* pnl)
     SortTrades();
 
     // A pending signal sits in the list with shares and price -1; no figure counts it.
-    const TTrade* first = std::find_if(Trades, Trades + TradeCount, [](const TTrade& t) { return t.IsCounted(); });
+    const TTrade* first =
+        std::find_if(Trades, Trades + TradeCount, [](const TTrade& t) { return t.IsCounted(); });
     if (first == Trades + TradeCount) return FALSE;
 
     TDrawdownInfo system;

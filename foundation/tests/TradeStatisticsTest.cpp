@@ -54,14 +54,14 @@ struct SimulatedRun {
     }
 };
 
-const std::vector<float> kEquity = {1000, 990, 1020, 1020, 1030, 1010, 1010,
+const std::vector<float> kEquity = {1000, 990,  1020, 1020, 1030, 1010, 1010,
                                     1010, 1010, 1000, 1030, 1030, 1020, 1040};
 
 // Long +20, long 0, short +20, short -10, then a long still open at 11 valued at 12: +10.
 const std::vector<Step> kSteps = {
-    {kActionBuyLong, 10, 10, 0},     {kActionSellLong, 10, 12, 2},    {kActionBuyLong, 10, 12, 3},
-    {kActionSellLong, 10, 12, 5},    {kActionShortSell, 10, 13, 6},   {kActionCoverShort, 10, 11, 7},
-    {kActionShortSell, 10, 11, 8},   {kActionCoverShort, 10, 12, 10}, {kActionBuyLong, 10, 11, 11},
+    {kActionBuyLong, 10, 10, 0},   {kActionSellLong, 10, 12, 2},    {kActionBuyLong, 10, 12, 3},
+    {kActionSellLong, 10, 12, 5},  {kActionShortSell, 10, 13, 6},   {kActionCoverShort, 10, 11, 7},
+    {kActionShortSell, 10, 11, 8}, {kActionCoverShort, 10, 12, 10}, {kActionBuyLong, 10, 11, 11},
 };
 
 struct DetailsByHand {
@@ -101,7 +101,8 @@ TEST(TradeStatistics, FixedGroupByHandWithAndWithoutAPendingSignal)
     // Trade drawdowns over [entry, exit]: 10 (0.01 of 1000), 20 (of 1020), 0, 10 (of 1010), and
     // none for the open trade.
     const double f1 = 10.0 / 1000, f2 = 20.0 / 1020, f4 = 10.0 / 1010;
-    const DetailsByHand all = {9.0 / 5, 20, f2, 8, (f1 + f2 + f4) / 5, -10, 20, 10, 50, 5, 1, 3, 5, 2, 10, 50.0f / 3};
+    const DetailsByHand all = {9.0 / 5, 20, f2, 8,  (f1 + f2 + f4) / 5, -10, 20, 10, 50, 5, 1,
+                               3,       5,  2,  10, 50.0f / 3};
     const DetailsByHand longs = {2, 20, f2, 10, (f1 + f2) / 3, 0, 20, 0, 30, 3, 0, 2, 4, 0, 0, 15};
     const DetailsByHand shorts = {1.5, 10, f4, 5, f4 / 2, -10, 20, 10, 20, 2, 1, 1, 1, 2, 10, 20};
     for (bool pending : {false, true}) {
@@ -140,15 +141,15 @@ TEST(TradeStatistics, RunsOfTheFiveTradeExample)
 {
     // Profits +5, -3, -2, +4, +1 from long trades of one share each, one bar apart.
     SimulatedRun run({{kActionBuyLong, 1, 10, 0},
-             {kActionSellLong, 1, 15, 1},
-             {kActionBuyLong, 1, 10, 2},
-             {kActionSellLong, 1, 7, 3},
-             {kActionBuyLong, 1, 10, 4},
-             {kActionSellLong, 1, 8, 5},
-             {kActionBuyLong, 1, 10, 6},
-             {kActionSellLong, 1, 14, 7},
-             {kActionBuyLong, 1, 10, 8},
-             {kActionSellLong, 1, 11, 9}});
+                      {kActionSellLong, 1, 15, 1},
+                      {kActionBuyLong, 1, 10, 2},
+                      {kActionSellLong, 1, 7, 3},
+                      {kActionBuyLong, 1, 10, 4},
+                      {kActionSellLong, 1, 8, 5},
+                      {kActionBuyLong, 1, 10, 6},
+                      {kActionSellLong, 1, 14, 7},
+                      {kActionBuyLong, 1, 10, 8},
+                      {kActionSellLong, 1, 11, 9}});
     run.pnl.TotalBarsHeld = 3;
     ASSERT_TRUE(run.group.ComputeStatistics(&run.pnl));
     const TProfitAndLoss& p = run.pnl;
@@ -183,7 +184,8 @@ TEST(TradeStatistics, RefusedGroupsAndRecords)
     }
     {
         // No trades, or only the pending signal: the record is reset and nothing counted.
-        for (const std::vector<Step>& steps : {std::vector<Step>{}, std::vector<Step>{{kActionBuyLong, -1, -1, 3}}}) {
+        for (const std::vector<Step>& steps :
+             {std::vector<Step>{}, std::vector<Step>{{kActionBuyLong, -1, -1, 3}}}) {
             SimulatedRun run(steps, kEquity);
             run.pnl.NumLongTrades = 7;
             run.pnl.TotalBarsHeld = 4;
