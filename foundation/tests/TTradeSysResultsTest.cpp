@@ -77,6 +77,24 @@ TEST(TTradeSysResults, RemainingBarsOfTheHoldingLimit)
     EXPECT_EQ(r.GetRemainingBars(0), 10);
 }
 
+TEST(TTradeSysResults, RemainingBarsOnATokyoComputer)
+{
+    // The same four hourly bars, from 0:00 to 4:00 Thursday here, in a session that opened at
+    // 23:30 Wednesday local time.
+    LocalZoneScope zone("Asia/Tokyo");
+    const CTimeSpan saved = GetMarketTimeOffset();
+    SetMarketTimeOffset(-14 * 3600);
+    QxFixedNowScope now(kWednesday14);
+    TTradeSysResults r;
+    r.Name = "IBM";
+    r.HoldingLimit = 10;
+    r.BarInterval = CTimeSpan(kHour);
+    r.LastSignalTime = CTime(kWednesday10);
+    EXPECT_EQ(r.CountBarsSinceSignal(), 4);
+    EXPECT_EQ(r.GetRemainingBars(0), 6);
+    SetMarketTimeOffset(static_cast<int>(saved.GetTotalSeconds()));
+}
+
 TEST(TTradeSysResults, LastTransactionAgainstTheLastSignal)
 {
     TTradeSysResults r;
