@@ -217,6 +217,14 @@ BOOL TProfitAndLoss::AllocEquityCurve(int count, int spanA, int spanB, int zero)
     return TRUE;
 }
 
+BOOL TProfitAndLoss::AllocEquityCurve(int count, int64_t start, int zero)
+{
+    int spanA = 0;
+    int spanB = 0;
+    SplitHalves(start, spanA, spanB);
+    return AllocEquityCurve(count, spanA, spanB, zero);
+}
+
 void TProfitAndLoss::EnsureSignalArrays(int count, int zero)
 {
     const int held = Signals ? std::min(TotalBars, SignalCapacity) : 0;

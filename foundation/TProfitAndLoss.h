@@ -155,6 +155,8 @@ public:
     void ClearPrices();
     BOOL AllocSignalArrays(int count, int zero);
     BOOL AllocEquityCurve(int count, int spanA, int spanB, int zero);
+    // The same with the curve's start date as one 64-bit time.
+    BOOL AllocEquityCurve(int count, int64_t start, int zero);
     int GetTestDays() const;
     float CalcAnnualReturn();
     float CalcBuyHoldAnnualReturn();

@@ -696,9 +696,13 @@ TEST(TPnLDetails, EqualityLeavesOutTheBarFigures)
     }
 }
 
-TEST(TProfitAndLoss, RoleAccessorsRefuseUnknownIndices)
+TEST(TProfitAndLoss, RoleAccessorsAndTheEquityStartDate)
 {
     TProfitAndLoss p;
+    const int64_t start = (int64_t{3} << 32) + 7;
+    ASSERT_TRUE(p.AllocEquityCurve(10, start, 1));
+    EXPECT_EQ(p.GetEquityStart(), start);
+    EXPECT_GE(p.EquityCapacity, 10);
     EXPECT_EQ(p.GetRuleMode(), 1);
     p.SetRuleThreshold(kThresholdBuyLong, 0.25f);
     p.SetRuleThreshold(kThresholdShortSell, 0.75f);
