@@ -219,6 +219,12 @@ BOOL TTransactionsGroup::ComputeStatistics(TProfitAndLoss* pnl)
     int counted = 0;
     int runningBars = 0;
     const TTrade* last = first;
+    // A run ends with the trade that breaks it, or with the last trade.
+    auto finishRun = [&](TRunTally& run, bool isWinning, const TTrade& trade) {
+        if (!run.IsOpen()) return;
+        run.Finish(isWinning);
+        r.UpdateSystemDrawdown(trade, system, work);
+    };
     for (const TTrade* t = first; t != Trades + TradeCount; ++t) {
         if (!t->IsCounted()) continue;
         last = t;
@@ -239,30 +245,18 @@ BOOL TTransactionsGroup::ComputeStatistics(TProfitAndLoss* pnl)
         if (profit > 0) {
             r.AllTrades.AddWinningTrade(profit, bars);
             side.AddWinningTrade(profit, bars);
-            if (losing.IsOpen()) {
-                losing.Finish(false);
-                r.UpdateSystemDrawdown(*t, system, work);
-            }
+            finishRun(losing, false, *t);
             winning.Add(profit);
         } else if (profit < 0) {
             r.AllTrades.AddLosingTrade(profit, bars);
             side.AddLosingTrade(profit, bars);
-            if (winning.IsOpen()) {
-                winning.Finish(true);
-                r.UpdateSystemDrawdown(*t, system, work);
-            }
+            finishRun(winning, true, *t);
             losing.Add(profit);
         }
         runningBars += bars + 1;
     }
-    if (losing.IsOpen()) {
-        losing.Finish(false);
-        r.UpdateSystemDrawdown(*last, system, work);
-    }
-    if (winning.IsOpen()) {
-        winning.Finish(true);
-        r.UpdateSystemDrawdown(*last, system, work);
-    }
+    finishRun(losing, false, *last);
+    finishRun(winning, true, *last);
 
     if (keptBarsHeld == 0) r.TotalBarsHeld = runningBars;
     r.ExtraStats[kStatSystemDrawdown] = system.MaxDrawdown;

@@ -26,6 +26,15 @@ TTransaction MakeTx(int action, float price, __time64_t date)
     return t;
 }
 
+// Hourly bars of IBM with a holding limit of 10, the last signal at 10:00 Wednesday New York time.
+void SetHourlySignal(TTradeSysResults& r)
+{
+    r.Name = "IBM";
+    r.HoldingLimit = 10;
+    r.BarInterval = CTimeSpan(kHour);
+    r.LastSignalTime = CTime(kWednesday10);
+}
+
 TEST(TTradeSysResults, TheGroupWorksOnTheResultsOwnRecord)
 {
     TTradeSysResults r;
@@ -60,10 +69,7 @@ TEST(TTradeSysResults, RemainingBarsOfTheHoldingLimit)
     NewYorkMarketScope market;
     QxFixedNowScope now(kWednesday14);
     TTradeSysResults r;
-    r.Name = "IBM";
-    r.HoldingLimit = 10;
-    r.BarInterval = CTimeSpan(kHour);
-    r.LastSignalTime = CTime(kWednesday10);
+    SetHourlySignal(r);
     EXPECT_EQ(r.CountBarsSinceSignal(), 4);
     EXPECT_EQ(r.GetRemainingBars(0), 6);
     EXPECT_EQ(r.GetRemainingBars(2), 8);
@@ -86,10 +92,7 @@ TEST(TTradeSysResults, RemainingBarsOnATokyoComputer)
     SetMarketTimeOffset(-14 * 3600);
     QxFixedNowScope now(kWednesday14);
     TTradeSysResults r;
-    r.Name = "IBM";
-    r.HoldingLimit = 10;
-    r.BarInterval = CTimeSpan(kHour);
-    r.LastSignalTime = CTime(kWednesday10);
+    SetHourlySignal(r);
     EXPECT_EQ(r.CountBarsSinceSignal(), 4);
     EXPECT_EQ(r.GetRemainingBars(0), 6);
     SetMarketTimeOffset(static_cast<int>(saved.GetTotalSeconds()));
