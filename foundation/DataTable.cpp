@@ -129,7 +129,7 @@ CString CDataTable::ExtractField(const CString& line, int index, const CString& 
     return d < 0 ? line.Mid(start) : line.Mid(start, d - start);
 }
 
-void SerializeRange(CArchive& ar, TRange<double>& range)
+template <class T> static void SerializeOrderedRange(CArchive& ar, TRange<T>& range)
 {
     if (ar.IsLoading()) {
         ar >> range.m_Min >> range.m_Max;
@@ -138,4 +138,14 @@ void SerializeRange(CArchive& ar, TRange<double>& range)
         if (range.m_Max < range.m_Min) std::swap(range.m_Min, range.m_Max);
         ar << range.m_Min << range.m_Max;
     }
+}
+
+void SerializeRange(CArchive& ar, TRange<double>& range)
+{
+    SerializeOrderedRange(ar, range);
+}
+
+void SerializeRange(CArchive& ar, TRange<int>& range)
+{
+    SerializeOrderedRange(ar, range);
 }

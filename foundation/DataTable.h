@@ -57,6 +57,7 @@ private:
     int FinishLoad(int result, BOOL parseHeader, BOOL keepParser);
 };
 
-// The archive form of a double range: minimum then maximum as 8-byte doubles, ordered minimum
-// first on both loading and storing.
+// The archive form of a range: minimum then maximum (8-byte doubles, 4-byte ints), ordered
+// minimum first on both loading and storing.
 void SerializeRange(CArchive& ar, TRange<double>& range);
+void SerializeRange(CArchive& ar, TRange<int>& range);

@@ -71,6 +71,26 @@ bool IsHolidayOrWeekend(CTime time)
     return IsUSMarketHoliday(time) || IsOnWeekend(time);
 }
 
+// The session a time belongs to, or the next one when it falls between sessions. Far east of New
+// York a session runs over local midnight, so the session opened on the previous local date may
+// still be open.
+void SessionOf(CTime time, const CTimeSpan& offset, CTime* pOpen, CTime* pClose)
+{
+    *pOpen = GetMarketOpenOnDate(nullptr, time, &offset);
+    *pClose = GetMarketCloseOnDate(nullptr, time, &offset);
+    const CTime earlierClose = AddDays(*pClose, -1);
+    if (earlierClose < time) return;
+    *pOpen = AddDays(*pOpen, -1);
+    *pClose = earlierClose;
+}
+
+// Daily bars stamped at 00:00 carry dates, not times: their days are tested as they stand, since
+// moving a midnight by the market-time offset would put it on the neighbouring date.
+bool TestsMarketDays(const CMarketTimeFrame* frame, CTime time, int64_t minutes)
+{
+    return frame->m_bMarketDays == 1 && !(minutes >= kMinutesPerDay && LocalField(time, &tm::tm_hour) == 0);
+}
+
 CTimeSpan Abs(CTimeSpan span)
 {
     return span.GetTotalSeconds() < 0 ? CTimeSpan(-span.GetTotalSeconds()) : span;
@@ -214,17 +234,21 @@ CTime GetNextBarTime(CMarketTimeFrame* frame)
             }
         } else if (frame->m_MarketID != kUSMarket) {
             if (next >= closeN) next = AddDays(openN, 1);
-        } else if (time < openT) {
-            next = openT;
-        } else if (next < openN) {
-            next = openN;
-        } else if (next > closeT) {
-            next = AddDays(openT, 1);
+        } else {
+            CTime sessionOpenT, sessionCloseT, sessionOpenN, sessionCloseN;
+            SessionOf(time, offset, &sessionOpenT, &sessionCloseT);
+            SessionOf(next, offset, &sessionOpenN, &sessionCloseN);
+            if (time < sessionOpenT)
+                next = sessionOpenT;
+            else if (next < sessionOpenN)
+                next = sessionOpenN;
+            else if (next > sessionCloseT)
+                next = AddDays(sessionOpenT, 1);
         }
         AlignTimeToInterval(&next, &interval, kUp);
     }
 
-    const bool marketDays = frame->m_bMarketDays == 1;
+    const bool marketDays = TestsMarketDays(frame, time, minutes);
     CTime m = marketDays ? next + offset : next;
     if (IsHolidayOrWeekend(m))
         m = minutes < kMinutesPerDay ? GetMarketOpenOnDate(nullptr, m) : GetMarketCloseOnDate(nullptr, m);
@@ -253,8 +277,9 @@ CTime GetPreviousBarTime(CMarketTimeFrame* frame)
     const CTimeSpan offset = frame->m_bUseOffset == 1 ? GetMarketTimeOffset() : CTimeSpan();
     const int64_t minutes = interval.GetTotalSeconds() / 60;
     if (minutes > 0) {
-        const CTime openT = GetMarketOpenOnDate(nullptr, time, &offset);
-        const CTime closeT = GetMarketCloseOnDate(nullptr, time, &offset);
+        CTime openT = GetMarketOpenOnDate(nullptr, time, &offset);
+        CTime closeT = GetMarketCloseOnDate(nullptr, time, &offset);
+        if (minutes != kMinutesPerDay) SessionOf(time, offset, &openT, &closeT);
         if (minutes == kMinutesPerDay) {
             if (prev >= openT)
                 prev = prev <= closeT ? AddDays(closeT, -1) : closeT;
@@ -273,7 +298,7 @@ CTime GetPreviousBarTime(CMarketTimeFrame* frame)
         AlignTimeToInterval(&prev, &interval, kDown);
     }
 
-    const bool marketDays = frame->m_bMarketDays == 1;
+    const bool marketDays = TestsMarketDays(frame, time, minutes);
     CTime m = marketDays ? prev + offset : prev;
     if (IsHolidayOrWeekend(m)) m = GetMarketCloseOnDate(nullptr, m);
     while (IsNonTradingTime(frame, m))

@@ -10,6 +10,16 @@ double RoundToDecimals(double x, int decimals);
 // The float form adds the half-step in single precision before scaling.
 float RoundToDecimals(float x, int decimals);
 
+// a / b, or 0 when b is 0.
+inline double SafeDivide(double a, double b)
+{
+    return b == 0 ? 0.0 : a / b;
+}
+inline float SafeDivideF(float a, float b)
+{
+    return b == 0 ? 0.0f : a / b;
+}
+
 // Widens the caller's preset *pMin/*pMax over [first, last); with decimals >= 0 both results
 // are then rounded. FALSE for a null first pointer.
 BOOL GetMinMax(const float* first, const float* last, float* pMin, float* pMax, int decimals);

@@ -217,6 +217,14 @@ BOOL TProfitAndLoss::AllocEquityCurve(int count, int spanA, int spanB, int zero)
     return TRUE;
 }
 
+BOOL TProfitAndLoss::AllocEquityCurve(int count, int64_t start, int zero)
+{
+    int spanA = 0;
+    int spanB = 0;
+    SplitHalves(start, spanA, spanB);
+    return AllocEquityCurve(count, spanA, spanB, zero);
+}
+
 void TProfitAndLoss::EnsureSignalArrays(int count, int zero)
 {
     const int held = Signals ? std::min(TotalBars, SignalCapacity) : 0;
@@ -252,6 +260,14 @@ void TProfitAndLoss::ClampRangedValue(float value)
 {
     Range.Clamp(&value);
     RangedValue = value;
+}
+
+void TProfitAndLoss::AttachParams(TTradeSysParams* params)
+{
+    Params = params;
+    if (!params) return;
+    StartingCapital = params->StartingValue;
+    TradeCommission = params->CostPerTrade;
 }
 
 // ---- figures -------------------------------------------------------------------------------------
@@ -352,6 +368,31 @@ void TProfitAndLoss::CopyFrom(const TProfitAndLoss& o)
     if (!Prices || !OpenPrices || !PricesSet) ClearPrices();
     if (AnnualReturn == 0 && StartingCapital != EndingEquity) CalcAnnualReturn();
     if (BuyHoldReturn == 0 && Prices) CalcBuyHoldAnnualReturn();
+}
+
+// ---- comparisons -------------------------------------------------------------------------------
+
+bool operator==(const TPnLDetails& a, const TPnLDetails& b)
+{
+    return a.DetailValue1 == b.DetailValue1 && a.MaxDrawDown == b.MaxDrawDown &&
+           a.DetailValue2 == b.DetailValue2 && a.AvgDrawDown == b.AvgDrawDown &&
+           a.LargestLoss == b.LargestLoss && a.LargestWin == b.LargestWin && a.GrossLoss == b.GrossLoss &&
+           a.GrossProfit == b.GrossProfit && a.NumTrades == b.NumTrades && a.NumLosers == b.NumLosers &&
+           a.NumWinners == b.NumWinners && a.AvgLoss == b.AvgLoss && a.AvgWin == b.AvgWin;
+}
+
+bool operator==(const TProfitAndLoss& a, const TProfitAndLoss& b)
+{
+    return a.AnnualReturn == b.AnnualReturn && a.BuyHoldReturn == b.BuyHoldReturn &&
+           a.StartingCapital == b.StartingCapital && a.EndingEquity == b.EndingEquity &&
+           a.TradeCommission == b.TradeCommission && a.ExtraValue == b.ExtraValue &&
+           a.NumLongTrades == b.NumLongTrades && a.NumShortTrades == b.NumShortTrades &&
+           a.TotalBarsHeld == b.TotalBarsHeld &&
+           std::equal(std::begin(a.ExtraStats), std::end(a.ExtraStats), std::begin(b.ExtraStats)) &&
+           a.MaxSystemDrawDown == b.MaxSystemDrawDown && a.MaxConsecLosers == b.MaxConsecLosers &&
+           a.MaxConsecWinners == b.MaxConsecWinners && a.ExtraInt3 == b.ExtraInt3 &&
+           a.AllTrades == b.AllTrades && a.LongTrades == b.LongTrades && a.ShortTrades == b.ShortTrades &&
+           a.LastSignal.SameAs(b.LastSignal);
 }
 
 BOOL NewProfitAndLoss(TProfitAndLoss*& p)

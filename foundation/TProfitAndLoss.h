@@ -13,6 +13,23 @@
 
 struct TTradeSysParams;
 
+// The drawdown figures of one stretch of an equity curve, from Start to End (bar indices). Every
+// fraction is relative to the equity at the start of the stretch.
+struct TDrawdownInfo {
+    int Start = 0;
+    int End = 0;
+    float MaxDrawdown = 0;
+    double MaxDrawdownFraction = 0;
+    float RunUp = 0;
+    double RunUpFraction = 0;
+    float Fall = 0; // the largest fall below the starting equity
+    double FallFraction = 0;
+
+    void ClearFigures();
+    // Each figure becomes the larger of its own and other's.
+    void TakeLarger(const TDrawdownInfo& other);
+};
+
 struct TPnLDetails {
     double AvgBarsPerTrade = 0;
     float DetailValue1 = 0;
@@ -31,9 +48,44 @@ struct TPnLDetails {
     float AvgLoss = 0;
     float AvgWin = 0;
 
+    // The trade statistics keep the drawdown amounts of the trades here.
+    float GetLargestTradeDrawdown() const { return DetailValue1; }
+    float GetAvgTradeDrawdown() const { return DetailValue2; }
+
+    // Sums of one trade; ComputeStatistics turns the drawdown and bar sums into averages.
+    void AddTradeDrawdown(const TDrawdownInfo& info, int bars);
+    void AddWinningTrade(float profit, int bars);
+    void AddLosingTrade(float loss, int bars);
+    void UpdateAverages();
+    // |gross profit / gross loss|, a gross loss of 0 counting as 1.
+    float GetProfitFactor() const;
+    float GetPercentProfitable() const;
+
     // Stores version 2, loads 1 and 2.
     void Serialize(CArchive& ar);
     void LoadV1(CArchive& ar);
+};
+
+// Every field but the average bars and the bars in winners and in losers, exactly.
+bool operator==(const TPnLDetails& a, const TPnLDetails& b);
+
+// The four rule thresholds, indexed by the action they trigger.
+enum eRuleThreshold {
+    kThresholdBuyLong = kActionBuyLong,
+    kThresholdSellLong = kActionSellLong,
+    kThresholdShortSell = kActionShortSell,
+    kThresholdCoverShort = kActionCoverShort,
+    kRuleThresholdCount
+};
+
+// The trade statistics kept in ExtraStats.
+enum eRunStat {
+    kStatAvgLosingRun,
+    kStatAvgWinningRun,
+    kStatLargestLosingRun,
+    kStatLargestWinningRun,
+    kStatSystemDrawdown,
+    kRunStatCount
 };
 
 constexpr int kProfitAndLossVersion = 10;
@@ -91,6 +143,8 @@ public:
     const __time64_t* PricesSet = nullptr;
     CTime TestStart;
     CTime TestEnd;
+    // Entries of OwnedArray1 and OwnedArray2, the fit buffer of the ranking.
+    int FitCapacity = 0;
 
     TProfitAndLoss();
     TProfitAndLoss(const TProfitAndLoss& other);
@@ -101,10 +155,54 @@ public:
     void ClearPrices();
     BOOL AllocSignalArrays(int count, int zero);
     BOOL AllocEquityCurve(int count, int spanA, int spanB, int zero);
+    // The same with the curve's start date as one 64-bit time.
+    BOOL AllocEquityCurve(int count, int64_t start, int zero);
     int GetTestDays() const;
     float CalcAnnualReturn();
     float CalcBuyHoldAnnualReturn();
     void ClampRangedValue(float value);
+    // Links the parameters and copies their starting value and commission.
+    void AttachParams(TTradeSysParams* params);
+
+    // The roles of the fields whose names say nothing. The bar count is TotalBars, the trade count
+    // AllTrades.NumTrades, the maximum drawdown MaxSystemDrawDown, the bar dates PricesSet.
+    float GetStopPercent() const { return RangedValue; }
+    float GetLastTradePrice() const { return ExtraValue; }
+    void SetLastTradePrice(float price) { ExtraValue = price; }
+    // The network signal's own field; copied and stored with the record.
+    int GetNetworkValue() const { return ExtraInt1; }
+    void SetNetworkValue(int value) { ExtraInt1 = value; }
+    int GetRuleMode() const { return ExtraInt2; }
+    void SetRuleMode(int mode) { ExtraInt2 = mode; }
+    int GetCurrentAction() const { return ExtraInt3; }
+    void SetCurrentAction(int action) { ExtraInt3 = action; }
+    int GetRecordSignals() const { return ExtraInt4; }
+    void SetRecordSignals(int record) { ExtraInt4 = record; }
+    // which: an eRuleThreshold; 0 for any other.
+    float GetRuleThreshold(int which) const { return ValidThreshold(which) ? ExtraStats2[which] : 0.0f; }
+    void SetRuleThreshold(int which, float value)
+    {
+        if (ValidThreshold(which)) ExtraStats2[which] = value;
+    }
+    // which: an eRunStat; 0 for any other.
+    float GetRunStat(int which) const { return ValidRunStat(which) ? ExtraStats[which] : 0.0f; }
+    void SetRunStat(int which, float value)
+    {
+        if (ValidRunStat(which)) ExtraStats[which] = value;
+    }
+    float GetSystemDrawdownAmount() const { return ExtraStats[kStatSystemDrawdown]; }
+    float* GetFitBuffer1() const { return OwnedArray1; }
+    float* GetFitBuffer2() const { return OwnedArray2; }
+
+    // The drawdown figures of the equity curve from info.Start to info.End (clipped to the curve
+    // and written back); FALSE, with all figures 0, when there is no such stretch.
+    BOOL CalcDrawdown(TDrawdownInfo& info) const;
+    // Widens the system's drawdown by the stretch from its start to the trade's exit.
+    void UpdateSystemDrawdown(const TTrade& trade, TDrawdownInfo& system, TDrawdownInfo& work) const;
+    // Bars held / bars of the test.
+    double GetExposure() const;
+    double GetRiskAdjustedReturn();
+    double GetTestYears() const;
 
     // The two equity spans as one 64-bit time, low half first.
     int64_t GetEquityStart() const;
@@ -123,6 +221,8 @@ public:
                     int* pWithSignals);
 
 private:
+    static bool ValidThreshold(int which) { return which >= 0 && which < kRuleThresholdCount; }
+    static bool ValidRunStat(int which) { return which >= 0 && which < kRunStatCount; }
     void CopyFrom(const TProfitAndLoss& other);
     void StoreBody(CArchive& ar, int withEquity, int withSignals);
     void LoadBody(CArchive& ar);
@@ -136,6 +236,10 @@ private:
     void EnsureEquityCurve(int count, int zero);
     void FreeArrays();
 };
+
+// The results of two runs, exactly: the figures, the counts, the current action, the three
+// summaries and the last signal; parameters, arrays, prices and the equity curve do not count.
+bool operator==(const TProfitAndLoss& a, const TProfitAndLoss& b);
 
 // Create a record into an empty pointer; delete it and clear the pointer.
 BOOL NewProfitAndLoss(TProfitAndLoss*& p);

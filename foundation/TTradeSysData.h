@@ -25,14 +25,22 @@ public:
     T* HighPrices = nullptr;
     T* LowPrices = nullptr;
     T* Volumes = nullptr;
+    // The value buffer: the average volume of every bar.
     T* AvgVolumes = nullptr;
+    // The date of every bar, its time too for intraday data.
     __time64_t* BarTimes = nullptr;
-    int Reserved10 = 0;
+    // The entries a trade system works on, at most BarCount.
+    int BarsInUse = 0;
+    // The entries of every series.
     int BarCount = 0;
-    int Reserved12[3] = {};
+    int Intraday = 0;
+    int BarMinutes = 0;
+    // Not 0: the opening prices are checked for being real before they are used.
+    int CheckOpen = 0;
     int MinBars = 0;
     CCoInitializer Com{TRUE, COINIT_APARTMENTTHREADED};
-    // 1 while there are no prices or fewer bars than MinBars.
+    // 1 while there are no prices or fewer bars than MinBars, and while the data waits to be
+    // loaded again.
     BOOL NoData = TRUE;
 
     TTradeSysData(int minBars, TTradeSysParams* params) : Params(params), MinBars(minBars) {}
@@ -64,14 +72,17 @@ protected:
 
 template <class T> class TTradeSysDataGN : public TTradeSysData<T> {
 public:
-    int Reserved16 = 1;
+    // The inputs the network signal built; copied with the signal.
+    int BuiltInputCount = 1;
+    // The first InputCount are in use, each of OutputCount entries.
     T* InputSeries[kTradeSysDataMaxInputs] = {};
-    // Three outputs per bar.
+    // The network's cache: three outputs per bar and a flag per bar set once they are computed.
     T* Outputs = nullptr;
     int* OutputDone = nullptr;
     T* AvgVolumes2 = nullptr;
     int Period2 = 30;
     int InputCount = 0;
+    // The bars the input series and the cache hold.
     int OutputCount = 0;
 
     TTradeSysDataGN(int minBars, TTradeSysParams* params) : TTradeSysData<T>(minBars, params) {}

@@ -1,6 +1,8 @@
 #include "foundation/TTradeSysParams.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "foundation/ArchiveReaders.h"
 #include "foundation/FileHeader.h"
@@ -42,6 +44,22 @@ void TTradeSysParams::SetRankWeightsFrom(const TTradeSysParams& other)
     for (int i = 0; i < kRankWeightCount; ++i)
         RankWeights[i] = other.RankWeights[i];
     NormalizeWeights();
+}
+
+bool operator==(const TTradeSysParams& a, const TTradeSysParams& b)
+{
+    if (a.DataFileLoc.Compare(b.DataFileLoc) != 0 || a.Symbol.Compare(b.Symbol) != 0) return false;
+    const bool same = a.PosAllowed == b.PosAllowed && a.OptimizeIndicators == b.OptimizeIndicators &&
+                      a.TrainingEntries == b.TrainingEntries && a.StartingValue == b.StartingValue &&
+                      a.CostPerTrade == b.CostPerTrade && a.ReservedValue1 == b.ReservedValue1 &&
+                      a.ReservedValue2 == b.ReservedValue2 && a.OptimizationRatio == b.OptimizationRatio &&
+                      a.ReservedInt == b.ReservedInt && a.BuyPoint == b.BuyPoint &&
+                      a.SellPoint == b.SellPoint && a.ShortPoint == b.ShortPoint &&
+                      a.CoverPoint == b.CoverPoint && a.MaxOpenPos == b.MaxOpenPos &&
+                      a.LongVolThresh == b.LongVolThresh && a.ShortVolThresh == b.ShortVolThresh &&
+                      a.AvgVolInterval == b.AvgVolInterval && a.UnlimitedVol == b.UnlimitedVol &&
+                      a.UseMaxTradeValue == b.UseMaxTradeValue && a.MaxTradeValue == b.MaxTradeValue;
+    return same && std::equal(std::begin(a.RankWeights), std::end(a.RankWeights), std::begin(b.RankWeights));
 }
 
 int TTradeSysParams::GetDefaultTradePoint(int action) const

@@ -53,3 +53,30 @@ private:
     void LoadOld(int version, CArchive& ar);
     void ReadOldWeights(CArchive& ar);
 };
+
+// Every archived field exactly, the texts with case; the security type does not count.
+bool operator==(const TTradeSysParams& a, const TTradeSysParams& b);
+
+// The trade settings of a new file's wizard (any record with fields of the same names) into the
+// parameters; weights, texts and security type stay.
+template <class Settings>
+void CopyWizardTradeSettings(TTradeSysParams& params, const Settings& wizard, int entries)
+{
+    params.TrainingEntries = entries;
+    params.StartingValue = wizard.StartingValue;
+    params.CostPerTrade = wizard.CostPerTrade;
+    params.OptimizationRatio = wizard.OptimizationRatio;
+    params.OptimizeIndicators = wizard.OptimizeIndicators;
+    params.BuyPoint = wizard.BuyPoint;
+    params.SellPoint = wizard.SellPoint;
+    params.ShortPoint = wizard.ShortPoint;
+    params.CoverPoint = wizard.CoverPoint;
+    params.PosAllowed = wizard.PosAllowed;
+    params.MaxOpenPos = wizard.MaxOpenPos;
+    params.LongVolThresh = wizard.LongVolThresh;
+    params.ShortVolThresh = wizard.ShortVolThresh;
+    params.AvgVolInterval = wizard.AvgVolInterval;
+    params.UnlimitedVol = wizard.UnlimitedVol;
+    params.UseMaxTradeValue = wizard.UseMaxTradeValue;
+    params.MaxTradeValue = wizard.MaxTradeValue;
+}

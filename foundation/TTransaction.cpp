@@ -194,6 +194,15 @@ void TTrade::Init(int isShort)
     Short = isShort;
 }
 
+bool TTransaction::SameAs(const TTransaction& o) const
+{
+    return Action == o.Action && TradePoint == o.TradePoint && Reference == o.Reference &&
+           Shares == o.Shares && Price == o.Price && Equity == o.Equity && Commission == o.Commission &&
+           Fees == o.Fees && Date == o.Date && SplitNewShares == o.SplitNewShares &&
+           SplitOldShares == o.SplitOldShares && BarIndex == o.BarIndex && Total == o.Total &&
+           AvgSharePrice == o.AvgSharePrice;
+}
+
 bool TTrade::SameAs(const TTrade& o) const
 {
     return EntryDate == o.EntryDate && ExitDate == o.ExitDate && Reference == o.Reference &&

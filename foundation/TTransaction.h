@@ -54,6 +54,8 @@ struct TTransaction {
     float CalcTotal();
     // Action -3, TradePoint and BarIndex -1, every other field 0: "no signal".
     void ClearAsNoSignal();
+    // Field by field, so padding never makes two equal transactions differ.
+    bool SameAs(const TTransaction& other) const;
 
     // Stores version 5, loads 1 to 5.
     void Serialize(CArchive& ar);

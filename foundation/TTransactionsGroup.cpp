@@ -107,7 +107,7 @@ TTransactionsGroup& TTransactionsGroup::operator=(const TTransactionsGroup& o)
     DayGain = o.DayGain;
     SharesHeld = o.SharesHeld;
     MarketValue = o.MarketValue;
-    Reserved2 = o.Reserved2;
+    LastPrice = o.LastPrice;
     Reserved3 = o.Reserved3;
     Reserved4 = o.Reserved4;
     Reserved5 = o.Reserved5;
@@ -245,7 +245,7 @@ void TTransactionsGroup::InvalidateSummaries()
     for (int m = 0; m < kGroupModes; ++m)
         PerModeValue5Valid[m] = AvgCostValid[m] = CostBasisValid[m] = PerModeValue9Valid[m] =
             CommissionsValid[m] = 0;
-    SummaryState1 = SummaryState2 = SummaryState3 = SharesHeldValid = 0;
+    SummaryState1 = SummaryState2 = TradesSorted = SharesHeldValid = 0;
 }
 
 BOOL TTransactionsGroup::ReserveWorkTrades(int n)
@@ -348,6 +348,7 @@ void TTransactionsGroup::ApplySplit(const TTransaction& t, int n)
 void TTransactionsGroup::FilterTrades(int n, CTime from, CTime to)
 {
     HasOpenTrades = 0;
+    TradesSorted = 0;
     if (!ReserveTrades(n, 0)) return;
     const bool ranged = from.GetTime() != 0 && to.GetTime() != 0;
     if (ranged && from > to) std::swap(from, to);
@@ -609,6 +610,14 @@ void TTransactionsGroup::SetProfitAndLoss(TProfitAndLoss* pnl, BOOL owned)
     if (OwnsProfitAndLoss && ProfitAndLoss != pnl) DeleteProfitAndLoss(ProfitAndLoss);
     ProfitAndLoss = pnl;
     OwnsProfitAndLoss = owned && pnl ? 1 : 0;
+}
+
+BOOL TTransactionsGroup::AttachProfitAndLoss(TProfitAndLoss* pnl, int force)
+{
+    CSingleLock lock(&m_Lock, TRUE);
+    if (!pnl || (OwnsProfitAndLoss && ProfitAndLoss && force != 1)) return FALSE;
+    SetProfitAndLoss(pnl, FALSE);
+    return TRUE;
 }
 
 void TTransactionsGroup::ResetAll()

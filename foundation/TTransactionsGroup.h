@@ -32,7 +32,8 @@ public:
     float TotalCommissions[kGroupModes] = {};
     // Kept for the trade-system server; the investment record stores the fourth to seventh.
     int Reserved1 = 0;
-    float Reserved2 = 0;
+    // The price an open trade is valued at by the trade statistics.
+    float LastPrice = 0;
     int Reserved3 = 0;
     float Reserved4 = 0;
     int Reserved5 = 0;
@@ -60,7 +61,8 @@ public:
     int Reserved23B = 0;
     int SummaryState1 = 0;
     int SummaryState2 = 0;
-    int SummaryState3 = 0;
+    // 1 once SortTrades ordered the current trade list.
+    int TradesSorted = 0;
     int SharesHeldValid = 0;
     int PerModeValue5Valid[kGroupModes] = {};
     int AvgCostValid[kGroupModes] = {};
@@ -102,14 +104,25 @@ public:
     float GetGain(float price, int mode);
     double GetPercentGain(float price, int mode);
     float GetDayGain(float previousClose, float lastPrice, CTime now, int mode);
-    // The stop price of a position entered at price: side 0 long, side 2 short.
+    // The stop-loss price of a position entered at price: side 0 long, side 2 short.
     float GetBandPrice(TProfitAndLoss* pnl, float price, int side);
+
+    // The trade statistics of the counted trades into pnl, or into the linked record when pnl is
+    // null: the three summaries, the runs, the drawdowns, the ending equity and the returns. The
+    // record keeps its bars held when it had any. FALSE without a record, without its parameters
+    // or without a counted trade.
+    BOOL ComputeStatistics(TProfitAndLoss* pnl = nullptr);
+    // Closed trades first, then the open ones, each in their own order; caches the last trade.
+    void SortTrades();
 
     void InvalidateTotals();
     void InvalidateSummaries();
     BOOL EnsureProfitAndLoss();
     // A record the group owned before is deleted; owned 0 leaves the new one with the caller.
     void SetProfitAndLoss(TProfitAndLoss* pnl, BOOL owned);
+    // Links a record the group does not own; refused for null, and for a group that owns its
+    // record unless force is 1 (the owned record is then deleted).
+    BOOL AttachProfitAndLoss(TProfitAndLoss* pnl, int force);
     void ResetAll();
 
     BOOL ReserveTrades(int n, int count);

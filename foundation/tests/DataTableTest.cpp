@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/tests/ArchiveBytes.h"
 #include "platform/core/Archive.h"
 #include "platform/core/ArchiveException.h"
 #include "platform/core/MemFile.h"
@@ -209,6 +210,34 @@ TEST(DataTable, DoubleRangeArchiveOrdersItsBounds)
         CArchive ar(&file, CArchive::load);
         TRange<double> range;
         EXPECT_THROW(SerializeRange(ar, range), CArchiveException);
+    }
+}
+
+TEST(DataTable, IntRangeArchiveOrdersItsBounds)
+{
+    TRange<int> reversed;
+    reversed.m_Min = 5;
+    reversed.m_Max = 2;
+    const std::vector<BYTE> bytes = StoredBytes([&](CArchive& ar) { SerializeRange(ar, reversed); });
+    EXPECT_EQ(bytes, (std::vector<BYTE>{2, 0, 0, 0, 5, 0, 0, 0}));
+    {
+        LoadingArchive ar(bytes);
+        TRange<int> range;
+        SerializeRange(*ar, range);
+        EXPECT_EQ(range.m_Min, 2);
+        EXPECT_EQ(range.m_Max, 5);
+    }
+    {
+        LoadingArchive ar({5, 0, 0, 0, 2, 0, 0, 0});
+        TRange<int> range;
+        SerializeRange(*ar, range);
+        EXPECT_EQ(range.m_Min, 2);
+        EXPECT_EQ(range.m_Max, 5);
+    }
+    {
+        LoadingArchive ar({2, 0, 0, 0, 5, 0});
+        TRange<int> range;
+        EXPECT_THROW(SerializeRange(*ar, range), CArchiveException);
     }
 }
 

@@ -346,4 +346,61 @@ TEST_F(MarketTimeFrameTest, SessionTimesOnADate)
     }
 }
 
+// Computers far east of New York: the offset is what the start-up computes there in March 2024
+// (New York on daylight time).
+class FarZoneTimeFrameTest : public ::testing::Test {
+protected:
+    void TearDown() override { SetMarketTimeOffset(static_cast<int>(m_saved.GetTotalSeconds())); }
+
+    CTimeSpan m_saved = GetMarketTimeOffset();
+};
+
+TEST_F(FarZoneTimeFrameTest, MidnightDailyBarsKeepTheirDatesOnAUtcComputer)
+{
+    LocalZoneScope zone("UTC");
+    SetMarketTimeOffset(-4 * 3600);
+    const int64_t day = 86400;
+    // 14 and 15 March 2024 are a Thursday and a Friday.
+    const StepCase next[] = {
+        {Local(2024, 3, 14, 0, 0), Local(2024, 3, 15, 0, 0)},
+        {Local(2024, 3, 15, 0, 0), Local(2024, 3, 18, 16, 0)},
+    };
+    for (const StepCase& c : next)
+        EXPECT_EQ(Text(Next(c.from, day)), Text(c.expected)) << Text(c.from);
+    const StepCase previous[] = {
+        {Local(2024, 3, 15, 0, 0), Local(2024, 3, 14, 0, 0)},
+        {Local(2024, 3, 19, 0, 0), Local(2024, 3, 18, 0, 0)},
+        {Local(2024, 3, 18, 0, 0), Local(2024, 3, 15, 0, 0)},
+    };
+    for (const StepCase& c : previous)
+        EXPECT_EQ(Text(Previous(c.from, day)), Text(c.expected)) << Text(c.from);
+}
+
+TEST_F(FarZoneTimeFrameTest, HourlyBarsOfASessionAcrossMidnightOnATokyoComputer)
+{
+    LocalZoneScope zone("Asia/Tokyo");
+    SetMarketTimeOffset(-13 * 3600);
+    const int64_t hour = 3600;
+    // The New York session of Thursday 14 March runs from 22:30 Thursday to 5:00 Friday here.
+    const StepCase previous[] = {
+        {Local(2024, 3, 15, 3, 0), Local(2024, 3, 15, 2, 0)},
+        {Local(2024, 3, 15, 0, 0), Local(2024, 3, 14, 23, 0)},
+        {Local(2024, 3, 15, 10, 0), Local(2024, 3, 15, 5, 0)},
+        {Local(2024, 3, 15, 23, 0), Local(2024, 3, 15, 5, 0)},
+        {Local(2024, 3, 18, 23, 0), Local(2024, 3, 16, 5, 0)}, // over the weekend
+    };
+    for (const StepCase& c : previous)
+        EXPECT_EQ(Text(Previous(c.from, hour)), Text(c.expected)) << Text(c.from);
+    const StepCase next[] = {
+        {Local(2024, 3, 15, 3, 0), Local(2024, 3, 15, 4, 0)},
+        {Local(2024, 3, 14, 23, 0), Local(2024, 3, 15, 0, 0)},
+        {Local(2024, 3, 15, 5, 0), Local(2024, 3, 15, 23, 0)},
+        {Local(2024, 3, 16, 5, 0), Local(2024, 3, 18, 22, 30)}, // over the weekend
+    };
+    for (const StepCase& c : next)
+        EXPECT_EQ(Text(Next(c.from, hour)), Text(c.expected)) << Text(c.from);
+    // 23:00 to 5:00 holds seven hourly bars, both ends counted.
+    EXPECT_EQ(CountBarsBetween(Local(2024, 3, 14, 23, 0), Local(2024, 3, 15, 5, 0), CTimeSpan(hour), -1), 7);
+}
+
 } // namespace

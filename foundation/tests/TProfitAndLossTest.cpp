@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <cmath>
+#include <functional>
+#include <iterator>
 
 #include "foundation/TTradeSysParams.h"
 #include "foundation/tests/ArchiveBytes.h"
@@ -611,6 +613,108 @@ TEST(TProfitAndLoss, WrongVersionsAndStoringArchives)
     LoadingArchive manyAr(many);
     EXPECT_EQ(CatchArchive([&] { TProfitAndLoss().Serialize(*manyAr, 1, 1); }).m_cause,
               CArchiveException::badSchema);
+}
+
+TEST(TProfitAndLoss, EqualityIgnoresArraysPricesAndParameters)
+{
+    TTradeSysParams params;
+    const float prices[] = {1, 2, 3};
+    TProfitAndLoss a;
+    a.AllTrades.GrossProfit = 5;
+    a.SetCurrentAction(kActionShortSell);
+    TProfitAndLoss b(a);
+    b.AttachParams(&params);
+    b.StartingCapital = a.StartingCapital;
+    b.TradeCommission = a.TradeCommission;
+    ASSERT_TRUE(b.AllocSignalArrays(10, 1));
+    b.TotalBars = 10;
+    b.Signals[3] = 1;
+    ASSERT_TRUE(b.AllocEquityCurve(10, 4, 5, 1));
+    b.EquityCurve[2] = 7;
+    b.Prices = prices;
+    b.PriceCount = 3;
+    b.RangedValue = 0.1f;
+    b.SetRuleThreshold(kThresholdCoverShort, 0.5f);
+    b.SetRuleMode(2);
+    b.SetRecordSignals(1);
+    b.SetNetworkValue(4);
+    b.TestStart = CTime(kT0);
+    EXPECT_TRUE(a == b);
+
+    // Each compared field on its own makes the records differ.
+    const std::function<void(TProfitAndLoss&)> changes[] = {
+        [](TProfitAndLoss& p) { p.AnnualReturn = 0.1f; },
+        [](TProfitAndLoss& p) { p.BuyHoldReturn = 0.1f; },
+        [](TProfitAndLoss& p) { p.StartingCapital = 1; },
+        [](TProfitAndLoss& p) { p.EndingEquity = 1; },
+        [](TProfitAndLoss& p) { p.TradeCommission = 1; },
+        [](TProfitAndLoss& p) { p.SetLastTradePrice(1); },
+        [](TProfitAndLoss& p) { p.NumLongTrades = 1; },
+        [](TProfitAndLoss& p) { p.NumShortTrades = 1; },
+        [](TProfitAndLoss& p) { p.TotalBarsHeld = 1; },
+        [](TProfitAndLoss& p) { p.SetRunStat(kStatSystemDrawdown, 1); },
+        [](TProfitAndLoss& p) { p.SetRunStat(kStatAvgLosingRun, -1); },
+        [](TProfitAndLoss& p) { p.MaxSystemDrawDown = 0.5; },
+        [](TProfitAndLoss& p) { p.MaxConsecLosers = 1; },
+        [](TProfitAndLoss& p) { p.MaxConsecWinners = 1; },
+        [](TProfitAndLoss& p) { p.SetCurrentAction(kActionHold); },
+        [](TProfitAndLoss& p) { p.LongTrades.NumWinners = 1; },
+        [](TProfitAndLoss& p) { p.ShortTrades.AvgLoss = 1; },
+        [](TProfitAndLoss& p) { p.LastSignal.Price = 1; },
+        [](TProfitAndLoss& p) { p.LastSignal.Date = CTime(kT0); },
+        [](TProfitAndLoss& p) { p.LastSignal.AvgSharePrice = 1; },
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        TProfitAndLoss c(a);
+        changes[i](c);
+        EXPECT_FALSE(a == c) << i;
+    }
+}
+
+TEST(TPnLDetails, EqualityLeavesOutTheBarFigures)
+{
+    TPnLDetails a;
+    a.GrossLoss = 2;
+    TPnLDetails b = a;
+    b.AvgBarsPerTrade = 3;
+    b.BarsInWinners = 4;
+    b.BarsInLosers = 5;
+    EXPECT_TRUE(a == b);
+    const std::function<void(TPnLDetails&)> changes[] = {
+        [](TPnLDetails& d) { d.DetailValue1 = 1; }, [](TPnLDetails& d) { d.MaxDrawDown = 1; },
+        [](TPnLDetails& d) { d.DetailValue2 = 1; }, [](TPnLDetails& d) { d.AvgDrawDown = 1; },
+        [](TPnLDetails& d) { d.LargestLoss = -1; }, [](TPnLDetails& d) { d.LargestWin = 1; },
+        [](TPnLDetails& d) { d.GrossLoss = 1; },    [](TPnLDetails& d) { d.GrossProfit = 1; },
+        [](TPnLDetails& d) { d.NumTrades = 1; },    [](TPnLDetails& d) { d.NumLosers = 1; },
+        [](TPnLDetails& d) { d.NumWinners = 1; },   [](TPnLDetails& d) { d.AvgLoss = 1; },
+        [](TPnLDetails& d) { d.AvgWin = 1; },
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        TPnLDetails c = a;
+        changes[i](c);
+        EXPECT_FALSE(a == c) << i;
+    }
+}
+
+TEST(TProfitAndLoss, RoleAccessorsAndTheEquityStartDate)
+{
+    TProfitAndLoss p;
+    const int64_t start = (int64_t{3} << 32) + 7;
+    ASSERT_TRUE(p.AllocEquityCurve(10, start, 1));
+    EXPECT_EQ(p.GetEquityStart(), start);
+    EXPECT_GE(p.EquityCapacity, 10);
+    EXPECT_EQ(p.GetRuleMode(), 1);
+    p.SetRuleThreshold(kThresholdBuyLong, 0.25f);
+    p.SetRuleThreshold(kThresholdShortSell, 0.75f);
+    p.SetRuleThreshold(4, 9);
+    p.SetRuleThreshold(-1, 9);
+    EXPECT_EQ(p.ExtraStats2[0], 0.25f);
+    EXPECT_EQ(p.ExtraStats2[2], 0.75f);
+    EXPECT_EQ(p.GetRuleThreshold(kRuleThresholdCount), 0.0f);
+    p.SetRunStat(kRunStatCount, 9);
+    EXPECT_EQ(p.GetRunStat(-1), 0.0f);
+    for (float v : p.ExtraStats)
+        EXPECT_EQ(v, 0.0f);
 }
 
 } // namespace

@@ -47,7 +47,7 @@ TEST(TTradeSysDataGN, NewSetAndItsSecondAverage)
     TTradeSysDataGN<float> data(kNetworkMinBars, nullptr);
     EXPECT_EQ(data.NoData, TRUE);
     EXPECT_EQ(data.Period2, 30);
-    EXPECT_EQ(data.Reserved16, 1);
+    EXPECT_EQ(data.BuiltInputCount, 1);
     EXPECT_EQ(data.InputCount, 0);
     for (float* series : data.InputSeries)
         EXPECT_EQ(series, nullptr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "foundation/tests/ArchiveBytes.h"
 #include "foundation/tests/ByteWriter.h"
@@ -147,6 +148,86 @@ TEST(TTradeSysParams, WeightsWithoutASumBecomeEven)
     other.RankWeights[0] = 9;
     p.SetRankWeightsFrom(other);
     EXPECT_DOUBLE_EQ(p.RankWeights[0], 9.0 / 9.9);
+}
+
+TEST(TTradeSysParams, EqualityFieldByField)
+{
+    struct Case {
+        const char* field;
+        std::function<void(TTradeSysParams&)> change;
+        bool equal;
+    } const cases[] = {
+        {"SecurityType", [](TTradeSysParams& p) { p.SecurityType = 3; }, true},
+        {"Symbol case", [](TTradeSysParams& p) { p.Symbol = "msft"; }, false},
+        {"DataFileLoc", [](TTradeSysParams& p) { p.DataFileLoc = "/data/MSFT.CSV"; }, false},
+        {"PosAllowed", [](TTradeSysParams& p) { p.PosAllowed = 2; }, false},
+        {"OptimizeIndicators", [](TTradeSysParams& p) { p.OptimizeIndicators = 1; }, false},
+        {"TrainingEntries", [](TTradeSysParams& p) { p.TrainingEntries = 851; }, false},
+        {"StartingValue", [](TTradeSysParams& p) { p.StartingValue = 10000.5f; }, false},
+        {"CostPerTrade", [](TTradeSysParams& p) { p.CostPerTrade = 10; }, false},
+        {"ReservedValue1", [](TTradeSysParams& p) { p.ReservedValue1 = 1; }, false},
+        {"ReservedValue2", [](TTradeSysParams& p) { p.ReservedValue2 = 1; }, false},
+        {"OptimizationRatio", [](TTradeSysParams& p) { p.OptimizationRatio = 0.6; }, false},
+        {"ReservedInt", [](TTradeSysParams& p) { p.ReservedInt = 1; }, false},
+        {"BuyPoint", [](TTradeSysParams& p) { p.BuyPoint = 1; }, false},
+        {"SellPoint", [](TTradeSysParams& p) { p.SellPoint = 1; }, false},
+        {"ShortPoint", [](TTradeSysParams& p) { p.ShortPoint = 1; }, false},
+        {"CoverPoint", [](TTradeSysParams& p) { p.CoverPoint = 1; }, false},
+        {"MaxOpenPos", [](TTradeSysParams& p) { p.MaxOpenPos = 2; }, false},
+        {"LongVolThresh", [](TTradeSysParams& p) { p.LongVolThresh = 0.2; }, false},
+        {"ShortVolThresh", [](TTradeSysParams& p) { p.ShortVolThresh = 0.2; }, false},
+        {"AvgVolInterval", [](TTradeSysParams& p) { p.AvgVolInterval = 6; }, false},
+        {"UnlimitedVol", [](TTradeSysParams& p) { p.UnlimitedVol = 1; }, false},
+        {"UseMaxTradeValue", [](TTradeSysParams& p) { p.UseMaxTradeValue = 0; }, false},
+        {"MaxTradeValue", [](TTradeSysParams& p) { p.MaxTradeValue = 5000; }, false},
+        {"RankWeights[9]", [](TTradeSysParams& p) { p.RankWeights[9] = 0.2; }, false},
+    };
+    TTradeSysParams base;
+    base.Symbol = "MSFT";
+    for (const Case& c : cases) {
+        TTradeSysParams other = base;
+        EXPECT_TRUE(base == other) << c.field;
+        c.change(other);
+        EXPECT_EQ(base == other, c.equal) << c.field;
+    }
+}
+
+TEST(TTradeSysParams, WizardSettingsCopyIntoTheParameters)
+{
+    struct WizardSettings {
+        float StartingValue = 2500, CostPerTrade = 4.5f;
+        double OptimizationRatio = 0.7;
+        int OptimizeIndicators = 1, BuyPoint = 1, SellPoint = 2, ShortPoint = 3, CoverPoint = 13,
+            PosAllowed = 2, MaxOpenPos = 3;
+        double LongVolThresh = 0.2, ShortVolThresh = 0.1;
+        int AvgVolInterval = 9, UnlimitedVol = 1, UseMaxTradeValue = 0;
+        float MaxTradeValue = 800;
+    } const wizard;
+    TTradeSysParams p;
+    p.Symbol = "IBM";
+    p.SecurityType = 2;
+    p.RankWeights[0] = 0.5;
+    CopyWizardTradeSettings(p, wizard, 850);
+    EXPECT_EQ(p.TrainingEntries, 850);
+    EXPECT_EQ(p.StartingValue, 2500.0f);
+    EXPECT_EQ(p.CostPerTrade, 4.5f);
+    EXPECT_EQ(p.OptimizationRatio, 0.7);
+    EXPECT_EQ(p.OptimizeIndicators, 1);
+    EXPECT_EQ(p.BuyPoint, 1);
+    EXPECT_EQ(p.SellPoint, 2);
+    EXPECT_EQ(p.ShortPoint, 3);
+    EXPECT_EQ(p.CoverPoint, 13);
+    EXPECT_EQ(p.PosAllowed, 2);
+    EXPECT_EQ(p.MaxOpenPos, 3);
+    EXPECT_EQ(p.LongVolThresh, 0.2);
+    EXPECT_EQ(p.ShortVolThresh, 0.1);
+    EXPECT_EQ(p.AvgVolInterval, 9);
+    EXPECT_EQ(p.UnlimitedVol, 1);
+    EXPECT_EQ(p.UseMaxTradeValue, 0);
+    EXPECT_EQ(p.MaxTradeValue, 800.0f);
+    EXPECT_EQ(p.Symbol, CString("IBM"));
+    EXPECT_EQ(p.SecurityType, 2);
+    EXPECT_EQ(p.RankWeights[0], 0.5);
 }
 
 } // namespace

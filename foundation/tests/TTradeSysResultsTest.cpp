@@ -26,6 +26,15 @@ TTransaction MakeTx(int action, float price, __time64_t date)
     return t;
 }
 
+// Hourly bars of IBM with a holding limit of 10, the last signal at 10:00 Wednesday New York time.
+void SetHourlySignal(TTradeSysResults& r)
+{
+    r.Name = "IBM";
+    r.HoldingLimit = 10;
+    r.BarInterval = CTimeSpan(kHour);
+    r.LastSignalTime = CTime(kWednesday10);
+}
+
 TEST(TTradeSysResults, TheGroupWorksOnTheResultsOwnRecord)
 {
     TTradeSysResults r;
@@ -60,10 +69,7 @@ TEST(TTradeSysResults, RemainingBarsOfTheHoldingLimit)
     NewYorkMarketScope market;
     QxFixedNowScope now(kWednesday14);
     TTradeSysResults r;
-    r.Name = "IBM";
-    r.HoldingLimit = 10;
-    r.BarInterval = CTimeSpan(kHour);
-    r.LastSignalTime = CTime(kWednesday10);
+    SetHourlySignal(r);
     EXPECT_EQ(r.CountBarsSinceSignal(), 4);
     EXPECT_EQ(r.GetRemainingBars(0), 6);
     EXPECT_EQ(r.GetRemainingBars(2), 8);
@@ -75,6 +81,21 @@ TEST(TTradeSysResults, RemainingBarsOfTheHoldingLimit)
     r.LastSignalTime = CTime(kWednesday14 + kHour);
     EXPECT_EQ(r.CountBarsSinceSignal(), 0);
     EXPECT_EQ(r.GetRemainingBars(0), 10);
+}
+
+TEST(TTradeSysResults, RemainingBarsOnATokyoComputer)
+{
+    // The same four hourly bars, from 0:00 to 4:00 Thursday here, in a session that opened at
+    // 23:30 Wednesday local time.
+    LocalZoneScope zone("Asia/Tokyo");
+    const CTimeSpan saved = GetMarketTimeOffset();
+    SetMarketTimeOffset(-14 * 3600);
+    QxFixedNowScope now(kWednesday14);
+    TTradeSysResults r;
+    SetHourlySignal(r);
+    EXPECT_EQ(r.CountBarsSinceSignal(), 4);
+    EXPECT_EQ(r.GetRemainingBars(0), 6);
+    SetMarketTimeOffset(static_cast<int>(saved.GetTotalSeconds()));
 }
 
 TEST(TTradeSysResults, LastTransactionAgainstTheLastSignal)
