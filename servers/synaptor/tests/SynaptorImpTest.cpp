@@ -161,7 +161,7 @@ struct ThreeEntryNet {
         fake.SetTrainWindow(1, 2, entries);
         EXPECT_TRUE(net.SetInputSequence(13, codes.data(), StandInSet(set)));
         const int targets[] = {110, 113}; // in output order: open, close
-        EXPECT_TRUE(net.SetOutputSequence(2, targets, StandInSet(set), kOutputClose | kOutputOpen));
+        EXPECT_TRUE(net.SetOutputSequence(2, targets, PriceSet(set, kOutputClose | kOutputOpen)));
         net.SetTrainingData(&fake.data);
         net.SetTrainingFlag(1);
     }
@@ -354,10 +354,10 @@ TEST(SynaptorTraining, PassesFailWithoutWhatTheyRead)
     }
 }
 
-template <class T> void TrainOnPrices(const std::vector<double>& closes)
+template <class T> void TrainOnPrices(const TPriceFile& file)
 {
     GetSynaptorRandom().SetSeed(kServerRandomSeed);
-    TPriceWindowData<T> prices(closes);
+    TPriceWindowData<T> prices(file);
     TStandInSet set;
     TSynaptorImp<T> net;
     LinkCloseNetwork(net, prices, 10, 30, set);
@@ -376,10 +376,10 @@ template <class T> void TrainOnPrices(const std::vector<double>& closes)
 
 TEST(SynaptorTraining, TrainingOnThePriceSeriesLowersTheTrainingError)
 {
-    const std::vector<double> closes = ReadSP500Closes();
-    ASSERT_GT(closes.size(), 5000u);
-    TrainOnPrices<float>(closes);
-    TrainOnPrices<double>(closes);
+    const TPriceFile file = ReadSP500Prices();
+    ASSERT_GT(file.Entries(), 5000);
+    TrainOnPrices<float>(file);
+    TrainOnPrices<double>(file);
 }
 
 // ---- window errors -----------------------------------------------------------------------------
@@ -509,12 +509,17 @@ TEST(SynaptorErrors, ATestErrorOfZeroIsNoLowError)
 
 TEST(SynaptorErrors, TheWorstEvaluationErrorIsCappedAt25)
 {
-    std::vector<double> closes;
-    for (int i = 0; i < 2000; ++i)
-        closes.push_back(100 + 10 * std::sin(0.05 * i));
-    TPriceWindowData<float> prices(closes);
-    std::vector<float>& targets = prices.targets[TrainingTargetIndex(113)];
-    std::fill(targets.begin() + prices.data.EvalLWB, targets.begin() + prices.data.EvalUPB, 1.0f);
+    TPriceFile file;
+    for (int i = 0; i < 2000; ++i) {
+        const float c = 100 + 10 * std::sin(0.05f * i);
+        for (auto* column : {&file.close, &file.open, &file.high, &file.low})
+            column->push_back(c);
+        file.volume.push_back(1e6f);
+        file.dates.push_back(946857600LL + 86400LL * i);
+    }
+    TPriceWindowData<float> prices(file);
+    float* targets = prices.data.m_pTargets[TrainingTargetIndex(113)];
+    std::fill(targets + prices.data.EvalLWB, targets + prices.data.EvalUPB, 1.0f);
     TStandInSet set;
     TSynaptorImp<float> net;
     LinkCloseNetwork(net, prices, 10, 30, set);
@@ -740,7 +745,7 @@ TEST(SynaptorModel, LowHighRuleOrdersThePricePredictions)
         const int code[] = {113};
         const int targets[] = {112, 111, 110, 113};
         net.SetInputSequence(1, code, StandInSet(set));
-        ASSERT_TRUE(net.SetOutputSequence(n, targets, StandInSet(set), c.prices));
+        ASSERT_TRUE(net.SetOutputSequence(n, targets, PriceSet(set, c.prices)));
         EXPECT_EQ(net.OutputSet, n);
         // A bias that saturates the output neuron at the wanted value.
         TLayer<float>& out = *net.GetLayerPtr(2);
@@ -761,14 +766,14 @@ TEST(SynaptorModel, OutputSequenceNumbersTheSelectedPrices)
     TSynaptorImp<float> net;
     TStandInSet set;
     const int codes[] = {114, 113};
-    ASSERT_TRUE(net.SetOutputSequence(2, codes, StandInSet(set), kOutputVolume | kOutputClose | kOutputHigh));
+    ASSERT_TRUE(net.SetOutputSequence(2, codes, PriceSet(set, kOutputVolume | kOutputClose | kOutputHigh)));
     EXPECT_EQ(net.OutputSet, 3);
     EXPECT_EQ(net.OutputFlags, kOutputVolume | kOutputClose | kOutputHigh);
     EXPECT_EQ(net.GetOutputPosition(OutputLow), -1);
     EXPECT_EQ(net.GetOutputPosition(OutputHigh), 0);
     EXPECT_EQ(net.GetOutputPosition(OutputVolume), 1);
     EXPECT_EQ(net.GetOutputPosition(OutputClose), 2);
-    EXPECT_FALSE(net.SetOutputSequence(2, codes, nullptr, kOutputClose));
+    EXPECT_FALSE(net.SetOutputSequence(2, codes, nullptr));
     EXPECT_EQ(net.GetOutputPosition(OutputClose), -1);
 }
 
