@@ -246,8 +246,11 @@ BOOL TSynaptorImp<T>::PredictFuture(ISynaptorData& dataSet, int W, int history, 
     const BYTE following[] = {kOutputVolume, kOutputOpen, kOutputHigh, kOutputLow};
     TTrainingData<T>& data = *m_pData;
     int position = W;
+    // Daily bars are stepped plainly over the closed days: the session stepping moves a bar
+    // stamped at midnight before a weekend onto the Saturday.
+    const bool plainSteps = frame.m_bFuturesForex || !intraday;
     for (int i = 0; i < steps; ++i) {
-        const CTime next = frame.m_bFuturesForex ? StepToNextBarTime(&frame) : GetNextBarTime(&frame);
+        const CTime next = plainSteps ? StepToNextBarTime(&frame) : GetNextBarTime(&frame);
         frame.m_Time = CTimeEx(next);
         const int index = history + i;
         m_ResultDates[index] = next.GetTime();
