@@ -8,6 +8,7 @@
 
 #include "foundation/SystemInfo.h"
 #include "servers/synaptor/SynaptorRandom.h"
+#include "servers/synaptor/tests/FakeDataSet.h"
 #include "servers/synaptor/tests/FakeTrainingData.h"
 #include "servers/synaptor/tests/PriceWindowData.h"
 #include "servers/synaptor/tests/ReferenceSums.h"
@@ -775,6 +776,71 @@ TEST(SynaptorModel, OutputSequenceNumbersTheSelectedPrices)
     EXPECT_EQ(net.GetOutputPosition(OutputClose), 2);
     EXPECT_FALSE(net.SetOutputSequence(2, codes, nullptr));
     EXPECT_EQ(net.GetOutputPosition(OutputClose), -1);
+}
+
+TEST(SynaptorModel, InputSequenceCountsTheSetAndCarriesItsParameters)
+{
+    TSynaptorImp<float> net;
+    const int hidden[] = {2};
+    ASSERT_EQ(net.Create(8, hidden, 1, 3), 1);
+    TStandInSet set;
+    for (int code : {int(IND_CLOSE), 81, 44})
+        set.Select(code, TRUE);
+    set.BBPeriod = 20;
+    set.MA1Period = 10;
+    set.MA1Type = 2;
+    set.MA2Period = 300; // only its low byte travels
+    set.MA2Type = 1;
+    set.SDPeriod = 0;    // no parameter: the code stays as it is
+    set.SmoothingPeriod = 5;
+    set.SmoothingType = 0;
+    const int codes[] = {13, 44, 45, 85, 115, 81, 113, 13 | (7 << 16)};
+    EXPECT_FALSE(net.SetInputSequence(8, codes, nullptr));
+    ASSERT_TRUE(net.SetInputSequence(8, codes, StandInSet(set)));
+    EXPECT_TRUE(set.IsSelected(IND_CLOSE_SECOND)) << "the second close input goes with the close";
+    EXPECT_EQ(net.InputSet, 4);
+    int out[8] = {};
+    ASSERT_TRUE(net.GetInputSequence(8, out));
+    const int expected[] = {13 | 20 << 16,           44 | 10 << 16 | 2 << 24, 45 | 44 << 16 | 1 << 24, 85,
+                            115 | 5 << 16,           81,                      113,                     13 | 20 << 16};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(out[i], expected[i]) << i;
+    EXPECT_FALSE(net.GetInputSequence(9, out)) << "more than the input neurons";
+    EXPECT_FALSE(net.GetInputSequence(0, out));
+}
+
+// ---- the linked data set ------------------------------------------------------------------------
+
+TEST(SynaptorDataLink, KeepsOneReferenceToTheLinkedDataSetAndTrainsOnIt)
+{
+    TPriceWindowData<float> prices(ReadSP500Prices());
+    ASSERT_GT(prices.data.m_nDataEntries, 4000);
+    TFakeDataSet<float> first(prices), second(prices);
+    TDataSetContainer withFirst(&first), withSecond(&second);
+    TStandInSet unused;
+    {
+        TSynaptorImp<float> net;
+        LinkCloseNetwork(net, prices, 10, 8, unused);
+        net.SetTrainingData(nullptr);
+        net.InitializeNN();
+        EXPECT_EQ(net.Train(), 0) << "no data set linked";
+        ASSERT_TRUE(net.LinkSynaptorData(&withFirst.c));
+        EXPECT_EQ(first.refs, 3u);
+        ASSERT_TRUE(net.LinkSynaptorData(&withFirst.c));
+        EXPECT_EQ(first.refs, 3u) << "the same data set again changes nothing";
+        net.SetTrainingFlag(1);
+        const int reads = first.baseReads;
+        ASSERT_EQ(net.Train(), 1);
+        EXPECT_EQ(first.baseReads, reads + 1) << "one look-up per pass";
+        ASSERT_TRUE(net.LinkSynaptorData(&withSecond.c));
+        EXPECT_EQ(first.refs, 2u);
+        EXPECT_EQ(second.refs, 3u);
+        EXPECT_EQ(net.GetDataSet(), &second);
+        net.ICreatedNNDataPtr = 1;
+        EXPECT_FALSE(net.LinkSynaptorData(&withFirst.c)) << "a network with its own data set keeps it";
+        EXPECT_EQ(net.GetDataSet(), &second);
+    }
+    EXPECT_EQ(second.refs, 2u) << "released with the network";
 }
 
 // ---- cascade -----------------------------------------------------------------------------------
