@@ -63,21 +63,22 @@ constexpr int kSpareResultEntries = 50;
 constexpr double kSmallestTestError = 0.00001;
 // A bar step up to this long is intraday.
 constexpr LONGLONG kLongestIntradayStep = 23 * 3600;
-constexpr int kLatestYear = 3000;
+// 3001-01-01 00:00 UTC: a date from here on lies beyond the year 3000.
+constexpr LONGLONG kBeyondYear3000 = 32535216000LL;
 constexpr double kFailedAnalysis = -100;
 // The windows of the input analysis by flag bit.
 enum : int { kTrainWindowFlag = 0x1, kTestWindowFlag = 0x10, kEvalWindowFlag = 0x100 };
 
 bool HasArrays(const TPredSysNNResults& request)
 {
-    return request.pDates ||
-           std::any_of(std::begin(request.pValues), std::end(request.pValues), [](void* p) { return p != nullptr; });
+    return request.pDates || std::any_of(std::begin(request.pValues), std::end(request.pValues),
+                                         [](void* p) { return p != nullptr; });
 }
 
 // A date the frame cannot step from: before 1970 in its upper word or beyond the year 3000.
 bool IsUnusableDate(LONGLONG date)
 {
-    return (date >> 32) < 0 || CTime(date).GetYear() > kLatestYear;
+    return (date >> 32) < 0 || date >= kBeyondYear3000;
 }
 
 } // namespace
@@ -261,16 +262,17 @@ BOOL TSynaptorImp<T>::PredictFuture(ISynaptorData& dataSet, int W, int history, 
         ++position;
         dataSet.RebuildInput(&inputSet, m_pOutputSet, m_pOutputVector);
         T prices[OutputPositionCount] = {}; // close, volume, open, high, low
-        dataSet.GetOriginalData(inputSet.Position - 1, &prices[0], &prices[1], &prices[2], &prices[3], &prices[4]);
+        dataSet.GetOriginalData(inputSet.Position - 1, &prices[0], &prices[1], &prices[2], &prices[3],
+                                &prices[4]);
         int series = 0;
-        m_ResultValues[series++][index] = prices[0];
-        for (int p = 0; p < 4; ++p)
-            if ((OutputFlags & following[p]) && series < m_nResultArrays) m_ResultValues[series++][index] = prices[p + 1];
+        for (int p = 0; p < OutputPositionCount && series < m_nResultArrays; ++p)
+            if (p == 0 || (OutputFlags & following[p - 1])) m_ResultValues[series++][index] = prices[p];
     }
     return TRUE;
 }
 
-template <class T> BOOL TSynaptorImp<T>::EvaluateNet(const T* actual, T* predicted, int weightSet, int walkForward)
+template <class T>
+BOOL TSynaptorImp<T>::EvaluateNet(const T* actual, T* predicted, int weightSet, int walkForward)
 {
     CSingleLock lock(&m_ObjectLock, TRUE);
     if (!actual || !predicted) return FALSE;
@@ -316,7 +318,8 @@ template <class T> BOOL TSynaptorImp<T>::EvaluateNet(const T* actual, T* predict
 }
 
 template <class T>
-T TSynaptorImp<T>::AnalysisError(TTrainingData<T>& data, int weightSet, int windowFlags, int group, int selected)
+T TSynaptorImp<T>::AnalysisError(TTrainingData<T>& data, int weightSet, int windowFlags, int group,
+                                 int selected)
 {
     InputGroup = group;
     m_nInputGroups = selected;

@@ -113,8 +113,8 @@ STDMETHODIMP CSynaptor::EvaluateNet(void* pActual, void* pPredicted, int nWeight
 {
     return WithNetLocked([&](auto& n) {
         using T = std::remove_reference_t<decltype(n.LowError)>;
-        return Result(
-            n.EvaluateNet(static_cast<const T*>(pActual), static_cast<T*>(pPredicted), nWeightSet, nWalkForward));
+        return Result(n.EvaluateNet(static_cast<const T*>(pActual), static_cast<T*>(pPredicted), nWeightSet,
+                                    nWalkForward));
     });
 }
 
@@ -257,8 +257,9 @@ STDMETHODIMP CSynaptor::SetInputSequence(int nCount, const int* pCodes, void* pI
 
 STDMETHODIMP CSynaptor::SetOutputSequence(int nCount, const int* pCodes, void* pOutputSet)
 {
-    return WithNetLocked(
-        [&](auto& n) { return Result(n.SetOutputSequence(nCount, pCodes, static_cast<TNetworkSet*>(pOutputSet))); });
+    return WithNetLocked([&](auto& n) {
+        return Result(n.SetOutputSequence(nCount, pCodes, static_cast<TNetworkSet*>(pOutputSet)));
+    });
 }
 
 STDMETHODIMP CSynaptor::SetThrottleFactor(int nFactor, int nInterval)

@@ -421,7 +421,8 @@ BOOL TSynaptorImp<T>::PredictFrom(TTrainingData<T>& data, int entry, int weightS
 {
     if (!data.GatherInputs(entry - PredictionSpread, InputNeurons, m_InputSequence.data(), m_pInputVector))
         return FALSE;
-    if (withTargets && !data.GatherTargets(entry, OutputNeurons, m_TargetSequence, m_TargetValues)) return FALSE;
+    if (withTargets && !data.GatherTargets(entry, OutputNeurons, m_TargetSequence, m_TargetValues))
+        return FALSE;
     if (InputGroup >= 0) {
         // The analysed group: every input i with (InputNeurons - i - 1) mod groups = group.
         for (int i = InputNeurons - 1 - InputGroup; i >= 0; i -= std::max(m_nInputGroups, 1))

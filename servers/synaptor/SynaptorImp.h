@@ -15,8 +15,8 @@
 #include "foundation/MathThresholds.h"
 #include "foundation/TSeriesStats.h"
 #include "platform/core/Sync.h"
-#include "platform/core/Time.h"
 #include "platform/core/Thread.h"
+#include "platform/core/Time.h"
 #include "servers/synaptor/Layer.h"
 #include "servers/synaptor/TrainingData.h"
 

@@ -79,8 +79,8 @@ template <class T> struct TLinkedCloseNet {
     TSynaptorImp<T> net;
 };
 
-template <class T> TPredSysNNResults Request(std::vector<T>& values, std::vector<LONGLONG>* dates, int history,
-                                             int future)
+template <class T>
+TPredSysNNResults Request(std::vector<T>& values, std::vector<LONGLONG>* dates, int history, int future)
 {
     TPredSysNNResults r = {};
     values.assign(static_cast<std::size_t>(history + future), T(-1));

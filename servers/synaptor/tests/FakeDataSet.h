@@ -80,7 +80,8 @@ public:
         auto* set = static_cast<TNNSet<float>*>(inputSet);
         const int p = set->Position;
         if (p >= 0 && p < prices.data.m_nCapacity)
-            prices.data.m_pInputs[TrainingInputIndex(IND_CLOSE)][p] = static_cast<const T*>(outputs)[closeOutput];
+            prices.data.m_pInputs[TrainingInputIndex(IND_CLOSE)][p] =
+                static_cast<const T*>(outputs)[closeOutput];
         rebuiltAt.push_back(p);
         ++set->Position;
         return S_OK;

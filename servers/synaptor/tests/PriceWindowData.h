@@ -39,7 +39,8 @@ inline TPriceFile ReadPriceFile(const std::string& path)
     if (date < 0 || std::find(std::begin(columns), std::end(columns), -1) != std::end(columns)) return file;
     for (int line = 0; line < table.m_nLineCount; ++line) {
         int y = 0, m = 0, d = 0;
-        if (std::sscanf(static_cast<const char*>(table.GetField(line, date)), "%d-%d-%d", &y, &m, &d) != 3) continue;
+        if (std::sscanf(static_cast<const char*>(table.GetField(line, date)), "%d-%d-%d", &y, &m, &d) != 3)
+            continue;
         file.dates.push_back(CTime(y, m, d, 0, 0, 0).GetTime());
         for (int c = 0; c < 5; ++c)
             into[c]->push_back(std::stof(static_cast<const char*>(table.GetField(line, columns[c]))));
@@ -130,8 +131,8 @@ template <class T> struct TPriceWindowData {
         : file(prices), security(file, std::max(file.Entries() - kPriceFileLeadIn, 0))
     {
         const int entries = std::max(file.Entries() - kPriceFileLeadIn, 0);
-        const std::vector<float>* columns[kPriceColumnCount] = {&file.close, &file.open, &file.high, &file.low,
-                                                                &file.volume};
+        const std::vector<float>* columns[kPriceColumnCount] = {&file.close, &file.open, &file.high,
+                                                                &file.low, &file.volume};
         // The set records of open, high, low, close and volume, and the output scalers in the
         // order of the result series: close, volume, open, high, low.
         const int records[kPriceColumnCount] = {20, 17, 18, 19, 21};

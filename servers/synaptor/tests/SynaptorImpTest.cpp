@@ -791,7 +791,7 @@ TEST(SynaptorModel, InputSequenceCountsTheSetAndCarriesItsParameters)
     set.MA1Type = 2;
     set.MA2Period = 300; // only its low byte travels
     set.MA2Type = 1;
-    set.SDPeriod = 0;    // no parameter: the code stays as it is
+    set.SDPeriod = 0; // no parameter: the code stays as it is
     set.SmoothingPeriod = 5;
     set.SmoothingType = 0;
     const int codes[] = {13, 44, 45, 85, 115, 81, 113, 13 | (7 << 16)};
@@ -801,8 +801,9 @@ TEST(SynaptorModel, InputSequenceCountsTheSetAndCarriesItsParameters)
     EXPECT_EQ(net.InputSet, 4);
     int out[8] = {};
     ASSERT_TRUE(net.GetInputSequence(8, out));
-    const int expected[] = {13 | 20 << 16,           44 | 10 << 16 | 2 << 24, 45 | 44 << 16 | 1 << 24, 85,
-                            115 | 5 << 16,           81,                      113,                     13 | 20 << 16};
+    const int expected[] = {
+        13 | 20 << 16, 44 | 10 << 16 | 2 << 24, 45 | 44 << 16 | 1 << 24, 85, 115 | 5 << 16, 81, 113,
+        13 | 20 << 16};
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(out[i], expected[i]) << i;
     EXPECT_FALSE(net.GetInputSequence(9, out)) << "more than the input neurons";

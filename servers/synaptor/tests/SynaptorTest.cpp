@@ -276,14 +276,17 @@ TEST_F(SynaptorWithDataSet, TheGatherReadsWhatTheInterfaceReads)
     void* base = nullptr;
     ASSERT_EQ(m_DataSet->GetBaseClass(&base), S_OK);
     const TTrainingData<float>& data = *static_cast<TSynaptorDataImp<float>*>(base);
-    const std::vector<int> sequences[] = {{113, 113, 113}, {1, 13, 44, 45, 113, 115, 81, 110, 114}, {85, 85, 112}};
+    const std::vector<int> sequences[] = {
+        {113, 113, 113}, {1, 13, 44, 45, 113, 115, 81, 110, 114}, {85, 85, 112}};
     const int targets[] = {110, 111, 112, 113, 114};
     for (const std::vector<int>& sequence : sequences) {
         const int count = static_cast<int>(sequence.size());
         for (int position : {data.TrainLWB, data.TrainLWB + 333, data.TestLWB, data.EvalUPB - 1}) {
             std::vector<float> gathered(count, -1), read(count, -2);
             ASSERT_TRUE(data.GatherInputs(position, count, sequence.data(), gathered.data()));
-            ASSERT_EQ(m_DataSet->GetInputData(position, count, sequence.data(), read.data(), &prices.inputSet), S_OK);
+            ASSERT_EQ(
+                m_DataSet->GetInputData(position, count, sequence.data(), read.data(), &prices.inputSet),
+                S_OK);
             EXPECT_EQ(gathered, read) << position;
             float t1[5] = {}, t2[5] = {-1, -1, -1, -1, -1};
             ASSERT_TRUE(data.GatherTargets(position, 5, targets, t1));
