@@ -131,10 +131,9 @@ template <class T> BOOL TSynaptorImp<T>::GetResults(TPredSysNNResults& request)
 template <class T> BOOL TSynaptorImp<T>::RunResults(TPredSysNNResults& request)
 {
     if (request.pFlagsOut) *request.pFlagsOut = OutputFlags;
-    if (m_pFirstHidden && !m_pFirstHidden->m_pInputs && !LinkUpNeuronsInput()) return FALSE;
     ISynaptorData* dataSet = m_Container.m_pSynaptorData;
-    TTrainingData<T>* data = ResolveData();
-    if (!dataSet || !CanPresent()) return FALSE;
+    TTrainingData<T>* data = ReadyToPresent();
+    if (!dataSet || !data) return FALSE;
     const int spread = PredictionSpread;
     const int future = request.nFuture;
     if (spread < 0 || future < 0) return FALSE;
@@ -276,10 +275,9 @@ BOOL TSynaptorImp<T>::EvaluateNet(const T* actual, T* predicted, int weightSet, 
 {
     CSingleLock lock(&m_ObjectLock, TRUE);
     if (!actual || !predicted) return FALSE;
-    if (m_pFirstHidden && !m_pFirstHidden->m_pInputs && !LinkUpNeuronsInput()) return FALSE;
     ISynaptorData* dataSet = m_Container.m_pSynaptorData;
-    TTrainingData<T>* data = ResolveData();
-    if (!dataSet || !CanPresent()) return FALSE;
+    TTrainingData<T>* data = ReadyToPresent();
+    if (!dataSet || !data) return FALSE;
     int trainingEntries = 0;
     dataSet->get_TrainingEntries(&trainingEntries);
     m_pInputSet->Position = trainingEntries;
@@ -347,9 +345,8 @@ template <class T> BOOL TSynaptorImp<T>::AdvInputAnalysis(int weightSet, T* resu
 {
     CSingleLock lock(&m_ObjectLock, TRUE);
     if (!results) return FALSE;
-    if (m_pFirstHidden && !m_pFirstHidden->m_pInputs && !LinkUpNeuronsInput()) return FALSE;
-    TTrainingData<T>* data = ResolveData();
-    if (!CanPresent()) return FALSE;
+    TTrainingData<T>* data = ReadyToPresent();
+    if (!data) return FALSE;
     const int selected = CountSelectedInputs(*m_pInputSet);
     if (selected <= 0) return FALSE;
     CSingleLock dataLock(&data->GetDataLock(), TRUE);

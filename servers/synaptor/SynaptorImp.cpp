@@ -346,8 +346,9 @@ template <class T> BOOL TSynaptorImp<T>::LinkSynaptorData(const CCOMContainer* c
     if (incoming) incoming->AddRef();
     if (slot) slot->Release();
     slot = incoming;
+    // The implementation object is asked for at each pass: the data set may take its form later.
     m_pData = nullptr;
-    return incoming ? ResolveData() != nullptr : TRUE;
+    return TRUE;
 }
 
 template <class T> BOOL TSynaptorImp<T>::CreateDataMemory(int dataType)
@@ -366,6 +367,13 @@ template <class T> BOOL TSynaptorImp<T>::CreateDataMemory(int dataType)
     m_pData = nullptr;
     ICreatedNNDataPtr = 1;
     return TRUE;
+}
+
+template <class T> TTrainingData<T>* TSynaptorImp<T>::ReadyToPresent()
+{
+    if (m_pFirstHidden && !m_pFirstHidden->m_pInputs && !LinkUpNeuronsInput()) return nullptr;
+    ResolveData();
+    return CanPresent() ? m_pData : nullptr;
 }
 
 template <class T> TTrainingData<T>* TSynaptorImp<T>::ResolveData()
@@ -493,10 +501,9 @@ template <class T> BOOL TSynaptorImp<T>::TrainBatch(TTrainingData<T>& data, int 
 template <class T> int TSynaptorImp<T>::Train()
 {
     CSingleLock lock(&m_ObjectLock, TRUE);
-    if (m_pFirstHidden && !m_pFirstHidden->m_pInputs && !LinkUpNeuronsInput()) return 0;
-    ResolveData();
-    if (!CanPresent()) return 0;
-    TTrainingData<T>& data = *m_pData;
+    TTrainingData<T>* ready = ReadyToPresent();
+    if (!ready) return 0;
+    TTrainingData<T>& data = *ready;
     CSingleLock dataLock(&data.GetDataLock(), TRUE);
     if (BatchTraining == 1) m_pOutputLayer->ZeroDeltas();
     const int presentations = static_cast<int>(kPassShare * data.TrainEntries);
@@ -506,11 +513,10 @@ template <class T> int TSynaptorImp<T>::Train()
     return 1;
 }
 
-template <class T> BOOL TSynaptorImp<T>::ComputeWindowError(int lower, int upper, int weightSet, T* error)
+template <class T>
+BOOL TSynaptorImp<T>::ComputeWindowError(TTrainingData<T>& data, int lower, int upper, int weightSet,
+                                         T* error)
 {
-    if (m_pFirstHidden && !m_pFirstHidden->m_pInputs && !LinkUpNeuronsInput()) return FALSE;
-    if (!CanPresent()) return FALSE;
-    TTrainingData<T>& data = *m_pData;
     CSingleLock dataLock(&data.GetDataLock(), TRUE);
     *error = 0;
     for (int e = lower; e < upper; ++e) {
@@ -523,8 +529,9 @@ template <class T> BOOL TSynaptorImp<T>::ComputeWindowError(int lower, int upper
 template <class T> BOOL TSynaptorImp<T>::ComputeTestError(int weightSet)
 {
     CSingleLock lock(&m_ObjectLock, TRUE);
-    if (!ResolveData()) return FALSE;
-    const BOOL ok = ComputeWindowError(m_pData->TestLWB, m_pData->TestUPB, weightSet, &TestError);
+    TTrainingData<T>* data = ReadyToPresent();
+    if (!data) return FALSE;
+    const BOOL ok = ComputeWindowError(*data, data->TestLWB, data->TestUPB, weightSet, &TestError);
     if (ok) TestErrorMax = std::max(TestErrorMax, TestError);
     return ok;
 }
@@ -532,8 +539,9 @@ template <class T> BOOL TSynaptorImp<T>::ComputeTestError(int weightSet)
 template <class T> BOOL TSynaptorImp<T>::ComputeEvalError(int weightSet)
 {
     CSingleLock lock(&m_ObjectLock, TRUE);
-    if (!ResolveData()) return FALSE;
-    const BOOL ok = ComputeWindowError(m_pData->EvalLWB, m_pData->EvalUPB, weightSet, &EvalError);
+    TTrainingData<T>* data = ReadyToPresent();
+    if (!data) return FALSE;
+    const BOOL ok = ComputeWindowError(*data, data->EvalLWB, data->EvalUPB, weightSet, &EvalError);
     if (ok) EvalErrorMax = std::max(EvalErrorMax, EvalError);
     return ok;
 }
@@ -552,7 +560,7 @@ template <class T> BOOL TSynaptorImp<T>::TestForLowError(int* newLowTest, int* n
         BestPass = TrainCount;
         // Measured without the routine's own maximum, so that the worst evaluation error is
         // raised (and capped) by the rule below and its flag reports it.
-        if (m_pData) ComputeWindowError(m_pData->EvalLWB, m_pData->EvalUPB, 0, &EvalError);
+        if (ok) ComputeWindowError(*m_pData, m_pData->EvalLWB, m_pData->EvalUPB, 0, &EvalError);
     }
     if (EvalErrorMax < EvalError) {
         EvalErrorMax = std::min(EvalError, T(kLargestEvalErrorMax));
@@ -585,8 +593,9 @@ template <class T> void TSynaptorImp<T>::SumOutputWeights(int weightSet, int lay
 template <class T> BOOL TSynaptorImp<T>::ComputeTrainError(int weightSet)
 {
     CSingleLock lock(&m_ObjectLock, TRUE);
-    if (!ResolveData()) return FALSE;
-    return ComputeWindowError(m_pData->TrainLWB, m_pData->TrainUPB, weightSet, &TrainError);
+    TTrainingData<T>* data = ReadyToPresent();
+    if (!data) return FALSE;
+    return ComputeWindowError(*data, data->TrainLWB, data->TrainUPB, weightSet, &TrainError);
 }
 
 // ---- the training thread -----------------------------------------------------------------------

@@ -208,13 +208,16 @@ private:
     // The linked data set's implementation object, asked for once per pass; the injected arrays
     // when no data set is linked.
     TTrainingData<T>* ResolveData();
+    // Links the first layer's inputs when needed and answers the data a presentation reads, or
+    // null when something a presentation needs is missing.
+    TTrainingData<T>* ReadyToPresent();
     BOOL CanPresent() const;
     void ApplyLowHighRule();
     BOOL UpdateWeights();
     BOOL TrainOnline(TTrainingData<T>& data, int presentations);
     BOOL TrainBatch(TTrainingData<T>& data, int presentations);
     void Throttle(int i);
-    BOOL ComputeWindowError(int lower, int upper, int weightSet, T* error);
+    BOOL ComputeWindowError(TTrainingData<T>& data, int lower, int upper, int weightSet, T* error);
     void RunTrainingThread();
     BOOL RunResults(TPredSysNNResults& request);
     BOOL ReserveResults(int entries);
