@@ -132,6 +132,34 @@ TEST(SynaptorResults, HistoryPredictionsAreUnscaledRoundedAndDated)
     EXPECT_EQ(small[0], -1.0f);
 }
 
+// Series k carries the k-th selected price in the order close, volume, open, high, low, which is
+// network output OutputSet - 1 - k (outputs run low, high, open, volume, close), unscaled with the
+// data set's scaler k.
+TEST(SynaptorResults, SeriesRunOppositeToTheOutputs)
+{
+    TLinkedCloseNet<float> f;
+    f.prices.outputSet.Select(IND_OPEN, TRUE);
+    f.prices.data.m_pOutputScalers[1] = &f.prices.scalers[2]; // the open's, second of the selected
+    const int hidden[] = {8};
+    ASSERT_EQ(f.net.Create(10, hidden, 2, 3), 1);
+    const int targets[] = {IND_OPEN, IND_CLOSE};
+    ASSERT_TRUE(f.net.SetOutputSequence(2, targets, &f.prices.outputSet));
+    ASSERT_EQ(f.net.OutputSet, 2);
+    f.net.InitializeNN();
+    const int W = f.W();
+    std::vector<float> close, open;
+    TPredSysNNResults r = Request(close, nullptr, 20, 0);
+    open.assign(20, -1);
+    r.pValues[1] = open.data();
+    ASSERT_TRUE(f.net.GetResults(r));
+    for (int i = 0; i < 19; ++i) {
+        ASSERT_TRUE(f.net.PresentEntry(f.prices.data, 0, W - 20 + i + 1, false, false));
+        const float* o = f.net.GetOutputVector();
+        EXPECT_EQ(close[i], RoundResult(f.prices.scalers[0].UnscaleValue(o[1]))) << i;
+        EXPECT_EQ(open[i], RoundResult(f.prices.scalers[2].UnscaleValue(o[0]))) << i;
+    }
+}
+
 TEST(SynaptorResults, FutureDatesFollowTheTradingDays)
 {
     TLinkedCloseNet<double> f;
