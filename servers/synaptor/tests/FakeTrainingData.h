@@ -21,12 +21,12 @@ inline TNetworkSet* PriceSet(TStandInSet& set, BYTE prices)
     const struct {
         BYTE flag;
         int code;
-    } prices_[] = {{kOutputLow, IND_LOW},
+    } kPriceCodes[] = {{kOutputLow, IND_LOW},
                    {kOutputHigh, IND_HIGH},
                    {kOutputOpen, IND_OPEN},
                    {kOutputVolume, IND_VOLUME},
                    {kOutputClose, IND_CLOSE}};
-    for (const auto& p : prices_)
+    for (const auto& p : kPriceCodes)
         set.Select(p.code, (prices & p.flag) != 0);
     return &set;
 }
