@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "foundation/COMContainer.h"
@@ -310,6 +311,47 @@ TEST_F(SynaptorWithDataSet, ANetworkCreatesItsOwnDataSet)
     other.m_pSynaptorData = m_DataSet;
     m_DataSet->AddRef();
     EXPECT_EQ(s.LinkSynaptorData(&other), S_FALSE) << "its own data set stays";
+}
+
+TEST_F(SynaptorWithDataSet, AWalkForwardRunLeavesTheDataSetAsItFoundIt)
+{
+    TPriceWindowData<double> prices(ReadSP500Prices());
+    ASSERT_EQ(m_DataSet->SetDataType(kSynaptorDouble), S_OK);
+    ASSERT_EQ(m_DataSet->put_IndicatorSet(0, &prices.inputSet), S_OK);
+    ASSERT_EQ(m_DataSet->put_IndicatorSet(1, &prices.outputSet), S_OK);
+    for (int k = 0; k < kTrainingTargetCount; ++k)
+        ASSERT_EQ(m_DataSet->put_OutputScaler(k, &prices.scalers[k]), S_OK);
+    ASSERT_EQ(m_DataSet->InitializeData(&prices.container), S_OK);
+    void* base = nullptr;
+    ASSERT_EQ(m_DataSet->GetBaseClass(&base), S_OK);
+    const TTrainingData<double>& data = *static_cast<TSynaptorDataImp<double>*>(base);
+    const double* close = data.m_pInputs[TrainingInputIndex(IND_CLOSE)];
+    ASSERT_NE(close, nullptr);
+    const std::vector<double> before(close + data.EvalLWB, close + data.EvalUPB);
+
+    GetSynaptorRandom().SetSeed(kServerRandomSeed);
+    TSynaptorImp<double> net;
+    TStandInSet unused;
+    LinkCloseNetwork(net, prices, 10, 8, unused);
+    net.SetTrainingData(nullptr);
+    CCOMContainer container;
+    container.m_pSynaptorData = m_DataSet;
+    m_DataSet->AddRef();
+    ASSERT_TRUE(net.LinkSynaptorData(&container));
+    net.InitializeNN();
+    net.Evaluating = 1;
+    std::vector<double> values(45 + 10, -1);
+    TPredSysNNResults request = {};
+    request.pValues[0] = values.data();
+    request.nHistory = 45;
+    request.nFuture = 10;
+    request.nCapacity = 55;
+    ASSERT_TRUE(net.GetResults(request));
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), close + data.EvalLWB));
+    for (double v : values) {
+        EXPECT_TRUE(std::isfinite(v));
+        EXPECT_GT(v, 0.0);
+    }
 }
 
 } // namespace
