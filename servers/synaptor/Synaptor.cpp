@@ -72,17 +72,21 @@ STDMETHODIMP CSynaptor::CreateNet(int nDataType, int nInputNeurons, const int* p
     m_nDataType = nDataType;
     const auto create = [&](auto& net) {
         if (!net) net.reset(new (std::nothrow) std::remove_reference_t<decltype(*net)>());
-        if (net) net->Create(nInputNeurons, pHiddenNeurons, nOutputNeurons, nLayers);
+        if (!net) return;
+        net->Create(nInputNeurons, pHiddenNeurons, nOutputNeurons, nLayers);
+        net->RefitResults();
     };
     if (nDataType == kSynaptorFloat) create(m_pFloat);
     if (nDataType == kSynaptorDouble) create(m_pDouble);
     return S_OK;
 }
 
-STDMETHODIMP CSynaptor::AdvInputAnalysis(int, void*, int)
+STDMETHODIMP CSynaptor::AdvInputAnalysis(int nWeightSet, void* pResults, int nWindowFlags)
 {
-    // Needs the input set's selection and the data set's gathers by position.
-    return S_FALSE;
+    return WithNetLocked([&](auto& n) {
+        using T = std::remove_reference_t<decltype(n.LowError)>;
+        return Result(n.AdvInputAnalysis(nWeightSet, static_cast<T*>(pResults), nWindowFlags));
+    });
 }
 
 STDMETHODIMP CSynaptor::ComputeEvalError(int nWeightSet)
@@ -102,14 +106,16 @@ STDMETHODIMP CSynaptor::ComputeTrainError(int nWeightSet)
 
 STDMETHODIMP CSynaptor::CreateDataMemory()
 {
-    // The network's own data set is the SynaptorData class, which this server does not hold yet.
-    return WithNetLocked([](auto& n) { return n.GetTrainingData() ? S_OK : S_FALSE; });
+    return WithNetLocked([&](auto& n) { return Result(n.CreateDataMemory(m_nDataType)); });
 }
 
-STDMETHODIMP CSynaptor::EvaluateNet(void*, void*, int, int)
+STDMETHODIMP CSynaptor::EvaluateNet(void* pActual, void* pPredicted, int nWeightSet, int nWalkForward)
 {
-    // Needs the data set's dates, scalers and rebuilt positions.
-    return S_FALSE;
+    return WithNetLocked([&](auto& n) {
+        using T = std::remove_reference_t<decltype(n.LowError)>;
+        return Result(n.EvaluateNet(static_cast<const T*>(pActual), static_cast<T*>(pPredicted), nWeightSet,
+                                    nWalkForward));
+    });
 }
 
 STDMETHODIMP CSynaptor::GetBaseClass(void** ppNetwork)
@@ -165,10 +171,10 @@ STDMETHODIMP CSynaptor::GetOutputSequence(int nCount, int* pCodes)
     return WithNet([&](auto& n) { return Result(pCodes && n.GetOutputSequence(nCount, pCodes)); });
 }
 
-STDMETHODIMP CSynaptor::GetResults(TPredSysNNResults*)
+STDMETHODIMP CSynaptor::GetResults(TPredSysNNResults* pPredSysNNResultsPtr)
 {
-    // Needs the data set's dates, scalers and rebuilt positions.
-    return S_FALSE;
+    return WithNetLocked(
+        [&](auto& n) { return Result(pPredSysNNResultsPtr && n.GetResults(*pPredSysNNResultsPtr)); });
 }
 
 STDMETHODIMP CSynaptor::InitializeNN()
@@ -179,10 +185,9 @@ STDMETHODIMP CSynaptor::InitializeNN()
     });
 }
 
-STDMETHODIMP CSynaptor::LinkSynaptorData(CCOMContainer*)
+STDMETHODIMP CSynaptor::LinkSynaptorData(CCOMContainer* pContainer)
 {
-    // The data set's arrays are reached through its base object, which arrives with SynaptorData.
-    return S_FALSE;
+    return WithNetLocked([&](auto& n) { return Result(n.LinkSynaptorData(pContainer)); });
 }
 
 STDMETHODIMP CSynaptor::LinkUpNeuronsInput()
@@ -252,10 +257,8 @@ STDMETHODIMP CSynaptor::SetInputSequence(int nCount, const int* pCodes, void* pI
 
 STDMETHODIMP CSynaptor::SetOutputSequence(int nCount, const int* pCodes, void* pOutputSet)
 {
-    // The selected prices come from the output set's selection, read once the indicator sets
-    // are part of this build; until then none is selected.
     return WithNetLocked([&](auto& n) {
-        return Result(n.SetOutputSequence(nCount, pCodes, static_cast<TNetworkSet*>(pOutputSet), 0));
+        return Result(n.SetOutputSequence(nCount, pCodes, static_cast<TNetworkSet*>(pOutputSet)));
     });
 }
 

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "foundation/ExceptionExt.h"
+#include "foundation/TTupleInfo.h"
 #include "foundation/ThreadPool.h"
+#include "servers/synaptor/SynaptorData.h"
 
 namespace {
 
@@ -20,11 +22,43 @@ void SleepFor(DWORD milliseconds, void*)
     Sleep(milliseconds);
 }
 
-// The output positions in numbering order with their flags.
+// The output positions in numbering order with their flags and the prices' indicator codes.
 constexpr BYTE kPositionFlags[OutputPositionCount] = {kOutputLow, kOutputHigh, kOutputOpen, kOutputVolume,
                                                       kOutputClose};
+constexpr int kPositionCodes[OutputPositionCount] = {IND_LOW, IND_HIGH, IND_OPEN, IND_VOLUME, IND_CLOSE};
+
+// The indicators whose parameters travel with their code: the low byte in bits 16..23, the high
+// byte (0 for a one-parameter indicator) in bits 24..31.
+enum : int { kCodePercentB = 13, kCodeFirstMa = 44, kCodeSecondMa = 45, kCodeStdDev = 85 };
+
+int PackParameters(int code, int low, int high)
+{
+    const int lowByte = low & 0xFF;
+    if (lowByte == 0) return code;
+    return (code & 0xFFFF) | (lowByte << 16) | ((high & 0xFF) << 24);
+}
 
 } // namespace
+
+int CountSelectedInputs(TNetworkSet& set)
+{
+    // The second close-derived input goes with the close.
+    if (set.IsSelected(IND_CLOSE) && !set.IsSelected(IND_CLOSE_SECOND)) set.Select(IND_CLOSE_SECOND, TRUE);
+    set.CountInputs();
+    return set.InputCount;
+}
+
+int WithParameterBytes(const TNetworkSet& set, int code)
+{
+    switch (code & 0xFFFF) {
+    case kCodePercentB: return PackParameters(code, set.BBPeriod, 0);
+    case kCodeFirstMa: return PackParameters(code, set.MA1Period, set.MA1Type);
+    case kCodeSecondMa: return PackParameters(code, set.MA2Period, set.MA2Type);
+    case kCodeStdDev: return PackParameters(code, set.SDPeriod, 0);
+    case IND_CLOSE_SECOND: return PackParameters(code, set.SmoothingPeriod, set.SmoothingType);
+    default: return code;
+    }
+}
 
 template <class T>
 TSynaptorImp<T>::TSynaptorImp() : m_Settings(GetModuleMathThresholds()), m_pSleeper(SleepFor)
@@ -259,6 +293,7 @@ template <class T> BOOL TSynaptorImp<T>::SetInputSequence(int count, const int* 
 {
     if (!codes || !inputSet || count < 0) return FALSE;
     m_pInputSet = inputSet;
+    InputSet = CountSelectedInputs(*inputSet);
     m_InputSequence.assign(codes, codes + count);
     return TRUE;
 }
@@ -267,13 +302,13 @@ template <class T> BOOL TSynaptorImp<T>::GetInputSequence(int count, int* codes)
 {
     if (!codes || count <= 0 || count > InputNeurons || count > static_cast<int>(m_InputSequence.size()))
         return FALSE;
-    std::copy_n(m_InputSequence.data(), count, codes);
+    for (int i = 0; i < count; ++i)
+        codes[i] = m_pInputSet ? WithParameterBytes(*m_pInputSet, m_InputSequence[i]) : m_InputSequence[i];
     return TRUE;
 }
 
 template <class T>
-BOOL TSynaptorImp<T>::SetOutputSequence(int count, const int* codes, TNetworkSet* outputSet,
-                                        BYTE selectedPrices)
+BOOL TSynaptorImp<T>::SetOutputSequence(int count, const int* codes, TNetworkSet* outputSet)
 {
     if (!codes || !outputSet || count < 0) {
         std::fill_n(m_OutputPositions, OutputPositionCount, -1);
@@ -285,7 +320,7 @@ BOOL TSynaptorImp<T>::SetOutputSequence(int count, const int* codes, TNetworkSet
     int next = 0;
     OutputFlags = 0;
     for (int p = 0; p < OutputPositionCount; ++p) {
-        const bool selected = (selectedPrices & kPositionFlags[p]) != 0;
+        const bool selected = outputSet->IsSelected(kPositionCodes[p]) != FALSE;
         m_OutputPositions[p] = selected ? next++ : -1;
         if (selected) OutputFlags = static_cast<BYTE>(OutputFlags | kPositionFlags[p]);
     }
@@ -298,6 +333,57 @@ template <class T> BOOL TSynaptorImp<T>::GetOutputSequence(int count, int* codes
     if (!codes || count <= 0 || count > OutputNeurons || count > kTargetSlots) return FALSE;
     std::copy_n(m_TargetSequence, count, codes);
     return TRUE;
+}
+
+// ---- the data set ------------------------------------------------------------------------------
+
+template <class T> BOOL TSynaptorImp<T>::LinkSynaptorData(const CCOMContainer* container)
+{
+    if (ICreatedNNDataPtr == 1 || !container) return FALSE;
+    ISynaptorData* incoming = container->m_pSynaptorData;
+    ISynaptorData*& slot = m_Container.m_pSynaptorData;
+    if (incoming == slot) return TRUE;
+    if (incoming) incoming->AddRef();
+    if (slot) slot->Release();
+    slot = incoming;
+    // The implementation object is asked for at each pass: the data set may take its form later.
+    m_pData = nullptr;
+    return TRUE;
+}
+
+template <class T> BOOL TSynaptorImp<T>::CreateDataMemory(int dataType)
+{
+    if (m_Container.m_pSynaptorData) return TRUE;
+    ISynaptorData* data = nullptr;
+    const HRESULT hr = CoCreateInstance(CLSID_SynaptorData, nullptr, CLSCTX_INPROC_SERVER, IID_ISynaptorData,
+                                        reinterpret_cast<void**>(&data));
+    if (FAILED(hr) || !data) return FALSE;
+    // A new data set holds no form until it is told the network's.
+    if (data->SetDataType(dataType) != S_OK) {
+        data->Release();
+        return FALSE;
+    }
+    m_Container.m_pSynaptorData = data;
+    m_pData = nullptr;
+    ICreatedNNDataPtr = 1;
+    return TRUE;
+}
+
+template <class T> TTrainingData<T>* TSynaptorImp<T>::ReadyToPresent()
+{
+    if (m_pFirstHidden && !m_pFirstHidden->m_pInputs && !LinkUpNeuronsInput()) return nullptr;
+    ResolveData();
+    return CanPresent() ? m_pData : nullptr;
+}
+
+template <class T> TTrainingData<T>* TSynaptorImp<T>::ResolveData()
+{
+    ISynaptorData* dataSet = m_Container.m_pSynaptorData;
+    if (!dataSet) return m_pData;
+    void* base = nullptr;
+    if (dataSet->GetBaseClass(&base) != S_OK) base = nullptr;
+    m_pData = static_cast<TSynaptorDataImp<T>*>(base);
+    return m_pData;
 }
 
 // ---- presenting entries ------------------------------------------------------------------------
@@ -339,13 +425,26 @@ template <class T> BOOL TSynaptorImp<T>::UpdateWeights()
 }
 
 template <class T>
-BOOL TSynaptorImp<T>::PresentEntry(TTrainingData<T>& data, int weightSet, int entry, bool update, bool error)
+BOOL TSynaptorImp<T>::PredictFrom(TTrainingData<T>& data, int entry, int weightSet, bool withTargets)
 {
     if (!data.GatherInputs(entry - PredictionSpread, InputNeurons, m_InputSequence.data(), m_pInputVector))
         return FALSE;
-    if (!data.GatherTargets(entry, OutputNeurons, m_TargetSequence, m_TargetValues)) return FALSE;
+    if (withTargets && !data.GatherTargets(entry, OutputNeurons, m_TargetSequence, m_TargetValues))
+        return FALSE;
+    if (InputGroup >= 0) {
+        // The analysed group: every input i with (InputNeurons - i - 1) mod groups = group.
+        for (int i = InputNeurons - 1 - InputGroup; i >= 0; i -= std::max(m_nInputGroups, 1))
+            m_pInputVector[i] = T(0);
+    }
     if (!ForwardPass(weightSet)) return FALSE;
     ApplyLowHighRule();
+    return TRUE;
+}
+
+template <class T>
+BOOL TSynaptorImp<T>::PresentEntry(TTrainingData<T>& data, int weightSet, int entry, bool update, bool error)
+{
+    if (!PredictFrom(data, entry, weightSet, true)) return FALSE;
     if (BatchTraining == 1 && update)
         return m_pOutputLayer->OutputError(m_TargetValues, &m_PresentationError, true);
     if ((update || error) && !m_pOutputLayer->OutputError(m_TargetValues, &m_PresentationError, false))
@@ -402,9 +501,9 @@ template <class T> BOOL TSynaptorImp<T>::TrainBatch(TTrainingData<T>& data, int 
 template <class T> int TSynaptorImp<T>::Train()
 {
     CSingleLock lock(&m_ObjectLock, TRUE);
-    if (m_pFirstHidden && !m_pFirstHidden->m_pInputs && !LinkUpNeuronsInput()) return 0;
-    if (!CanPresent()) return 0;
-    TTrainingData<T>& data = *m_pData;
+    TTrainingData<T>* ready = ReadyToPresent();
+    if (!ready) return 0;
+    TTrainingData<T>& data = *ready;
     CSingleLock dataLock(&data.GetDataLock(), TRUE);
     if (BatchTraining == 1) m_pOutputLayer->ZeroDeltas();
     const int presentations = static_cast<int>(kPassShare * data.TrainEntries);
@@ -414,11 +513,10 @@ template <class T> int TSynaptorImp<T>::Train()
     return 1;
 }
 
-template <class T> BOOL TSynaptorImp<T>::ComputeWindowError(int lower, int upper, int weightSet, T* error)
+template <class T>
+BOOL TSynaptorImp<T>::ComputeWindowError(TTrainingData<T>& data, int lower, int upper, int weightSet,
+                                         T* error)
 {
-    if (m_pFirstHidden && !m_pFirstHidden->m_pInputs && !LinkUpNeuronsInput()) return FALSE;
-    if (!CanPresent()) return FALSE;
-    TTrainingData<T>& data = *m_pData;
     CSingleLock dataLock(&data.GetDataLock(), TRUE);
     *error = 0;
     for (int e = lower; e < upper; ++e) {
@@ -431,8 +529,9 @@ template <class T> BOOL TSynaptorImp<T>::ComputeWindowError(int lower, int upper
 template <class T> BOOL TSynaptorImp<T>::ComputeTestError(int weightSet)
 {
     CSingleLock lock(&m_ObjectLock, TRUE);
-    if (!m_pData) return FALSE;
-    const BOOL ok = ComputeWindowError(m_pData->TestLWB, m_pData->TestUPB, weightSet, &TestError);
+    TTrainingData<T>* data = ReadyToPresent();
+    if (!data) return FALSE;
+    const BOOL ok = ComputeWindowError(*data, data->TestLWB, data->TestUPB, weightSet, &TestError);
     if (ok) TestErrorMax = std::max(TestErrorMax, TestError);
     return ok;
 }
@@ -440,8 +539,9 @@ template <class T> BOOL TSynaptorImp<T>::ComputeTestError(int weightSet)
 template <class T> BOOL TSynaptorImp<T>::ComputeEvalError(int weightSet)
 {
     CSingleLock lock(&m_ObjectLock, TRUE);
-    if (!m_pData) return FALSE;
-    const BOOL ok = ComputeWindowError(m_pData->EvalLWB, m_pData->EvalUPB, weightSet, &EvalError);
+    TTrainingData<T>* data = ReadyToPresent();
+    if (!data) return FALSE;
+    const BOOL ok = ComputeWindowError(*data, data->EvalLWB, data->EvalUPB, weightSet, &EvalError);
     if (ok) EvalErrorMax = std::max(EvalErrorMax, EvalError);
     return ok;
 }
@@ -460,7 +560,7 @@ template <class T> BOOL TSynaptorImp<T>::TestForLowError(int* newLowTest, int* n
         BestPass = TrainCount;
         // Measured without the routine's own maximum, so that the worst evaluation error is
         // raised (and capped) by the rule below and its flag reports it.
-        if (m_pData) ComputeWindowError(m_pData->EvalLWB, m_pData->EvalUPB, 0, &EvalError);
+        if (ok) ComputeWindowError(*m_pData, m_pData->EvalLWB, m_pData->EvalUPB, 0, &EvalError);
     }
     if (EvalErrorMax < EvalError) {
         EvalErrorMax = std::min(EvalError, T(kLargestEvalErrorMax));
@@ -493,8 +593,9 @@ template <class T> void TSynaptorImp<T>::SumOutputWeights(int weightSet, int lay
 template <class T> BOOL TSynaptorImp<T>::ComputeTrainError(int weightSet)
 {
     CSingleLock lock(&m_ObjectLock, TRUE);
-    if (!m_pData) return FALSE;
-    return ComputeWindowError(m_pData->TrainLWB, m_pData->TrainUPB, weightSet, &TrainError);
+    TTrainingData<T>* data = ReadyToPresent();
+    if (!data) return FALSE;
+    return ComputeWindowError(*data, data->TrainLWB, data->TrainUPB, weightSet, &TrainError);
 }
 
 // ---- the training thread -----------------------------------------------------------------------

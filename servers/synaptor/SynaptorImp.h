@@ -11,9 +11,12 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/COMContainer.h"
 #include "foundation/MathThresholds.h"
+#include "foundation/TSeriesStats.h"
 #include "platform/core/Sync.h"
 #include "platform/core/Thread.h"
+#include "platform/core/Time.h"
 #include "servers/synaptor/Layer.h"
 #include "servers/synaptor/TrainingData.h"
 
@@ -29,6 +32,11 @@ inline constexpr BYTE kOutputVolume = 2;
 inline constexpr BYTE kOutputClose = 1;
 // Output positions, in the order the outputs are numbered.
 enum EOutputPosition { OutputLow, OutputHigh, OutputOpen, OutputVolume, OutputClose, OutputPositionCount };
+
+// The number of inputs the set selects (the second close input marked with the close first).
+int CountSelectedInputs(TNetworkSet& set);
+// An input code with the parameter bytes the set keeps for it.
+int WithParameterBytes(const TNetworkSet& set, int code);
 
 inline constexpr int kMinLayers = 3;
 inline constexpr int kMaxLayers = 5;
@@ -64,18 +72,28 @@ public:
     BOOL SetTo(const TSynaptorImp& other);
 
     // ---- sequences ----------------------------------------------------------------------------
+    // Stores the set and the codes; InputSet becomes the number of inputs the set selects.
     BOOL SetInputSequence(int count, const int* codes, TNetworkSet* inputSet);
+    // The codes, those of the indicators with parameters carrying them above the low 16 bits.
     BOOL GetInputSequence(int count, int* codes) const;
-    // The target codes and the output set; the selected prices (output flags) are numbered low,
-    // high, open, volume, close into the output positions.
-    BOOL SetOutputSequence(int count, const int* codes, TNetworkSet* outputSet, BYTE selectedPrices);
+    TNetworkSet* GetInputSet() const { return m_pInputSet; }
+    TNetworkSet* GetOutputSet() const { return m_pOutputSet; }
+    // The target codes and the output set; the prices the set selects are numbered low, high,
+    // open, volume, close into the output positions.
+    BOOL SetOutputSequence(int count, const int* codes, TNetworkSet* outputSet);
     BOOL GetOutputSequence(int count, int* codes) const;
     int GetOutputPosition(EOutputPosition which) const { return m_OutputPositions[which]; }
 
     // ---- the data set -------------------------------------------------------------------------
-    // The arrays the passes read; the data set keeps them alive while it is linked.
+    // The arrays the passes read when no data set is linked (tests and benchmarks).
     void SetTrainingData(TTrainingData<T>* data) { m_pData = data; }
     TTrainingData<T>* GetTrainingData() const { return m_pData; }
+    // Takes the data set of the container's data-set slot into the network's own container.
+    // Refused when the network created its own data set.
+    BOOL LinkSynaptorData(const CCOMContainer* container);
+    // Creates a data set of the network's own when none is linked; dataType is 10 or 11.
+    BOOL CreateDataMemory(int dataType);
+    ISynaptorData* GetDataSet() const { return m_Container.m_pSynaptorData; }
 
     // ---- training -----------------------------------------------------------------------------
     // One pass: 1 on success, 0 on failure. Under the object lock and the data lock.
@@ -103,6 +121,22 @@ public:
     // For each neuron of layer n, the sum of its outgoing weights (weight set 0 current, 1 best;
     // zeros for any other set or a layer without a successor).
     void SumOutputWeights(int weightSet, int layer, T* sums) const;
+
+    // ---- results ------------------------------------------------------------------------------
+    // Fills a results request: the history of predictions over the last entries and the future
+    // beyond them, unscaled into prices, with their dates. Walk-forward mode (Evaluating = 1)
+    // predicts the last part of the history from the network's own outputs and leaves the data
+    // set as it found it. 1 on success.
+    BOOL GetResults(TPredSysNNResults& request);
+    // The evaluation window's predictions (EvalEntries history values and 30 future values into
+    // predicted) against the actual values: ValueDeviationAvg, EvalCorrelationCoef and StdDev.
+    BOOL EvaluateNet(const T* actual, T* predicted, int weightSet, int walkForward);
+    // For each input group of the selected indicators, how much the mean absolute error over the
+    // windows of windowFlags (0x1 training, 0x10 test, 0x100 evaluation) grows when the group's
+    // inputs are blanked. One value per selected indicator.
+    BOOL AdvInputAnalysis(int weightSet, T* results, int windowFlags);
+    // After a rebuild: a results storage of fewer arrays than outputs is made again at its size.
+    void RefitResults();
 
     // ---- cascade neurons ----------------------------------------------------------------------
     BOOL SetCascadeNeuron(int n);
@@ -162,21 +196,36 @@ public:
     int ICreatedNNDataPtr = 0;
     int ScalingMethod = 5;
     BYTE OutputFlags = 0;
+    // The input group blanked by the input analysis (-1: none) and the number of groups.
     int InputGroup = -1;
+    int m_nInputGroups = 1;
 
 private:
     BOOL BuildLayers();
     void FreeLayers();
     void RelinkLayerPointers();
     void RescaleThrottle(int oldConnections);
+    // The linked data set's implementation object, asked for once per pass; the injected arrays
+    // when no data set is linked.
+    TTrainingData<T>* ResolveData();
+    // Links the first layer's inputs when needed and answers the data a presentation reads, or
+    // null when something a presentation needs is missing.
+    TTrainingData<T>* ReadyToPresent();
     BOOL CanPresent() const;
     void ApplyLowHighRule();
     BOOL UpdateWeights();
     BOOL TrainOnline(TTrainingData<T>& data, int presentations);
     BOOL TrainBatch(TTrainingData<T>& data, int presentations);
     void Throttle(int i);
-    BOOL ComputeWindowError(int lower, int upper, int weightSet, T* error);
+    BOOL ComputeWindowError(TTrainingData<T>& data, int lower, int upper, int weightSet, T* error);
     void RunTrainingThread();
+    BOOL RunResults(TPredSysNNResults& request);
+    BOOL ReserveResults(int entries);
+    BOOL PredictFrom(TTrainingData<T>& data, int entry, int weightSet, bool withTargets);
+    void StoreHistoryValue(int k, TSeriesStats<T>* const* scalers);
+    BOOL PredictFuture(ISynaptorData& dataSet, int W, int history, int steps, LONGLONG lastDate,
+                       CTimeSpan step, int weightSet);
+    T AnalysisError(TTrainingData<T>& data, int weightSet, int windowFlags, int group, int selected);
     static UINT TrainingThreadProc(LPVOID self);
 
     std::vector<std::unique_ptr<TLayer<T>>> m_Layers;
@@ -194,6 +243,14 @@ private:
     T m_TargetValues[kTargetSlots] = {};
     T m_PresentationError = 1;
     TTrainingData<T>* m_pData = nullptr;
+    CCOMContainer m_Container;
+
+    // Results storage: dates and one value array per result series, spare entries included.
+    static constexpr int kResultSlots = 10;
+    std::vector<LONGLONG> m_ResultDates;
+    std::vector<T> m_ResultValues[kResultSlots];
+    int m_nResultCapacity = 0;
+    int m_nResultArrays = 0;
 
     HWND m_hMessageWindow = nullptr;
     std::atomic<int> m_Training{0};

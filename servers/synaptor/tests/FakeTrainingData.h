@@ -5,16 +5,30 @@
 #include <array>
 #include <vector>
 
+#include "foundation/TTupleInfo.h"
 #include "servers/synaptor/SynaptorImp.h"
 #include "servers/synaptor/TrainingData.h"
 
-// The engine only stores indicator sets; tests hand it the address of a stand-in.
-struct TStandInSet {
-    int unused = 0;
-};
+// An indicator set for the engine's tests.
+struct TStandInSet : TNNSet<float> {};
 inline TNetworkSet* StandInSet(TStandInSet& set)
 {
-    return reinterpret_cast<TNetworkSet*>(&set);
+    return &set;
+}
+// The set with the prices of the output flags selected (and only those).
+inline TNetworkSet* PriceSet(TStandInSet& set, BYTE prices)
+{
+    const struct {
+        BYTE flag;
+        int code;
+    } kPriceCodes[] = {{kOutputLow, IND_LOW},
+                   {kOutputHigh, IND_HIGH},
+                   {kOutputOpen, IND_OPEN},
+                   {kOutputVolume, IND_VOLUME},
+                   {kOutputClose, IND_CLOSE}};
+    for (const auto& p : kPriceCodes)
+        set.Select(p.code, (prices & p.flag) != 0);
+    return &set;
 }
 
 template <class T> struct TFakeTrainingData {

@@ -8,6 +8,7 @@
 
 #include "foundation/SystemInfo.h"
 #include "servers/synaptor/SynaptorRandom.h"
+#include "servers/synaptor/tests/FakeDataSet.h"
 #include "servers/synaptor/tests/FakeTrainingData.h"
 #include "servers/synaptor/tests/PriceWindowData.h"
 #include "servers/synaptor/tests/ReferenceSums.h"
@@ -161,7 +162,7 @@ struct ThreeEntryNet {
         fake.SetTrainWindow(1, 2, entries);
         EXPECT_TRUE(net.SetInputSequence(13, codes.data(), StandInSet(set)));
         const int targets[] = {110, 113}; // in output order: open, close
-        EXPECT_TRUE(net.SetOutputSequence(2, targets, StandInSet(set), kOutputClose | kOutputOpen));
+        EXPECT_TRUE(net.SetOutputSequence(2, targets, PriceSet(set, kOutputClose | kOutputOpen)));
         net.SetTrainingData(&fake.data);
         net.SetTrainingFlag(1);
     }
@@ -354,10 +355,10 @@ TEST(SynaptorTraining, PassesFailWithoutWhatTheyRead)
     }
 }
 
-template <class T> void TrainOnPrices(const std::vector<double>& closes)
+template <class T> void TrainOnPrices(const TPriceFile& file)
 {
     GetSynaptorRandom().SetSeed(kServerRandomSeed);
-    TPriceWindowData<T> prices(closes);
+    TPriceWindowData<T> prices(file);
     TStandInSet set;
     TSynaptorImp<T> net;
     LinkCloseNetwork(net, prices, 10, 30, set);
@@ -376,10 +377,10 @@ template <class T> void TrainOnPrices(const std::vector<double>& closes)
 
 TEST(SynaptorTraining, TrainingOnThePriceSeriesLowersTheTrainingError)
 {
-    const std::vector<double> closes = ReadSP500Closes();
-    ASSERT_GT(closes.size(), 5000u);
-    TrainOnPrices<float>(closes);
-    TrainOnPrices<double>(closes);
+    const TPriceFile file = ReadSP500Prices();
+    ASSERT_GT(file.Entries(), 5000);
+    TrainOnPrices<float>(file);
+    TrainOnPrices<double>(file);
 }
 
 // ---- window errors -----------------------------------------------------------------------------
@@ -509,12 +510,17 @@ TEST(SynaptorErrors, ATestErrorOfZeroIsNoLowError)
 
 TEST(SynaptorErrors, TheWorstEvaluationErrorIsCappedAt25)
 {
-    std::vector<double> closes;
-    for (int i = 0; i < 2000; ++i)
-        closes.push_back(100 + 10 * std::sin(0.05 * i));
-    TPriceWindowData<float> prices(closes);
-    std::vector<float>& targets = prices.targets[TrainingTargetIndex(113)];
-    std::fill(targets.begin() + prices.data.EvalLWB, targets.begin() + prices.data.EvalUPB, 1.0f);
+    TPriceFile file;
+    for (int i = 0; i < 2000; ++i) {
+        const float c = 100 + 10 * std::sin(0.05f * i);
+        for (auto* column : {&file.close, &file.open, &file.high, &file.low})
+            column->push_back(c);
+        file.volume.push_back(1e6f);
+        file.dates.push_back(946857600LL + 86400LL * i);
+    }
+    TPriceWindowData<float> prices(file);
+    float* targets = prices.data.m_pTargets[TrainingTargetIndex(113)];
+    std::fill(targets + prices.data.EvalLWB, targets + prices.data.EvalUPB, 1.0f);
     TStandInSet set;
     TSynaptorImp<float> net;
     LinkCloseNetwork(net, prices, 10, 30, set);
@@ -740,7 +746,7 @@ TEST(SynaptorModel, LowHighRuleOrdersThePricePredictions)
         const int code[] = {113};
         const int targets[] = {112, 111, 110, 113};
         net.SetInputSequence(1, code, StandInSet(set));
-        ASSERT_TRUE(net.SetOutputSequence(n, targets, StandInSet(set), c.prices));
+        ASSERT_TRUE(net.SetOutputSequence(n, targets, PriceSet(set, c.prices)));
         EXPECT_EQ(net.OutputSet, n);
         // A bias that saturates the output neuron at the wanted value.
         TLayer<float>& out = *net.GetLayerPtr(2);
@@ -761,15 +767,81 @@ TEST(SynaptorModel, OutputSequenceNumbersTheSelectedPrices)
     TSynaptorImp<float> net;
     TStandInSet set;
     const int codes[] = {114, 113};
-    ASSERT_TRUE(net.SetOutputSequence(2, codes, StandInSet(set), kOutputVolume | kOutputClose | kOutputHigh));
+    ASSERT_TRUE(net.SetOutputSequence(2, codes, PriceSet(set, kOutputVolume | kOutputClose | kOutputHigh)));
     EXPECT_EQ(net.OutputSet, 3);
     EXPECT_EQ(net.OutputFlags, kOutputVolume | kOutputClose | kOutputHigh);
     EXPECT_EQ(net.GetOutputPosition(OutputLow), -1);
     EXPECT_EQ(net.GetOutputPosition(OutputHigh), 0);
     EXPECT_EQ(net.GetOutputPosition(OutputVolume), 1);
     EXPECT_EQ(net.GetOutputPosition(OutputClose), 2);
-    EXPECT_FALSE(net.SetOutputSequence(2, codes, nullptr, kOutputClose));
+    EXPECT_FALSE(net.SetOutputSequence(2, codes, nullptr));
     EXPECT_EQ(net.GetOutputPosition(OutputClose), -1);
+}
+
+TEST(SynaptorModel, InputSequenceCountsTheSetAndCarriesItsParameters)
+{
+    TSynaptorImp<float> net;
+    const int hidden[] = {2};
+    ASSERT_EQ(net.Create(8, hidden, 1, 3), 1);
+    TStandInSet set;
+    for (int code : {int(IND_CLOSE), 81, 44})
+        set.Select(code, TRUE);
+    set.BBPeriod = 20;
+    set.MA1Period = 10;
+    set.MA1Type = 2;
+    set.MA2Period = 300; // only its low byte travels
+    set.MA2Type = 1;
+    set.SDPeriod = 0; // no parameter: the code stays as it is
+    set.SmoothingPeriod = 5;
+    set.SmoothingType = 0;
+    const int codes[] = {13, 44, 45, 85, 115, 81, 113, 13 | (7 << 16)};
+    EXPECT_FALSE(net.SetInputSequence(8, codes, nullptr));
+    ASSERT_TRUE(net.SetInputSequence(8, codes, StandInSet(set)));
+    EXPECT_TRUE(set.IsSelected(IND_CLOSE_SECOND)) << "the second close input goes with the close";
+    EXPECT_EQ(net.InputSet, 4);
+    int out[8] = {};
+    ASSERT_TRUE(net.GetInputSequence(8, out));
+    const int expected[] = {
+        13 | 20 << 16, 44 | 10 << 16 | 2 << 24, 45 | 44 << 16 | 1 << 24, 85, 115 | 5 << 16, 81, 113,
+        13 | 20 << 16};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(out[i], expected[i]) << i;
+    EXPECT_FALSE(net.GetInputSequence(9, out)) << "more than the input neurons";
+    EXPECT_FALSE(net.GetInputSequence(0, out));
+}
+
+// ---- the linked data set ------------------------------------------------------------------------
+
+TEST(SynaptorDataLink, KeepsOneReferenceToTheLinkedDataSetAndTrainsOnIt)
+{
+    TPriceWindowData<float> prices(ReadSP500Prices());
+    ASSERT_GT(prices.data.m_nDataEntries, 4000);
+    TFakeDataSet<float> first(prices), second(prices);
+    TDataSetContainer withFirst(&first), withSecond(&second);
+    TStandInSet unused;
+    {
+        TSynaptorImp<float> net;
+        LinkCloseNetwork(net, prices, 10, 8, unused);
+        net.SetTrainingData(nullptr);
+        net.InitializeNN();
+        EXPECT_EQ(net.Train(), 0) << "no data set linked";
+        ASSERT_TRUE(net.LinkSynaptorData(&withFirst.c));
+        EXPECT_EQ(first.refs, 3u);
+        ASSERT_TRUE(net.LinkSynaptorData(&withFirst.c));
+        EXPECT_EQ(first.refs, 3u) << "the same data set again changes nothing";
+        net.SetTrainingFlag(1);
+        const int reads = first.baseReads;
+        ASSERT_EQ(net.Train(), 1);
+        EXPECT_EQ(first.baseReads, reads + 1) << "one look-up per pass";
+        ASSERT_TRUE(net.LinkSynaptorData(&withSecond.c));
+        EXPECT_EQ(first.refs, 2u);
+        EXPECT_EQ(second.refs, 3u);
+        EXPECT_EQ(net.GetDataSet(), &second);
+        net.ICreatedNNDataPtr = 1;
+        EXPECT_FALSE(net.LinkSynaptorData(&withFirst.c)) << "a network with its own data set keeps it";
+        EXPECT_EQ(net.GetDataSet(), &second);
+    }
+    EXPECT_EQ(second.refs, 2u) << "released with the network";
 }
 
 // ---- cascade -----------------------------------------------------------------------------------

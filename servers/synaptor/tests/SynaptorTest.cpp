@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "foundation/COMContainer.h"
 #include "platform/core/Archive.h"
+#include "platform/core/ComPtr.h"
 #include "platform/core/MemFile.h"
+#include "platform/core/tests/ComTestSupport.h"
+#include "servers/synaptor/SynaptorRandom.h"
+#include "servers/synaptor/tests/FakeDataSet.h"
 
 namespace {
 
@@ -170,6 +175,183 @@ TEST(SynaptorObject, SerializeAndSetToCopyTheNetwork)
     d.AddRef();
     ASSERT_EQ(d.CreateNet(kSynaptorDouble, 1, kHidden, 1, 3), S_OK);
     EXPECT_EQ(d.SetTo(&container), S_FALSE);
+}
+
+// ---- the data set and the results through the object ---------------------------------------------
+
+// A double-form 10-8-1 close network whose data set is linked through the object.
+struct TLinkedObject {
+    TLinkedObject() : prices(ReadSP500Prices()), dataSet(prices), container(&dataSet)
+    {
+        GetSynaptorRandom().SetSeed(kServerRandomSeed);
+        s.AddRef();
+        const int hidden[] = {8};
+        EXPECT_EQ(s.CreateNet(kSynaptorDouble, 10, hidden, 1, 3), S_OK);
+        const std::vector<int> codes(10, IND_CLOSE);
+        const int target[] = {IND_CLOSE};
+        EXPECT_EQ(s.SetInputSequence(10, codes.data(), &prices.inputSet), S_OK);
+        EXPECT_EQ(s.SetOutputSequence(1, target, &prices.outputSet), S_OK);
+        EXPECT_EQ(s.InitializeNN(), S_OK);
+    }
+    TPriceWindowData<double> prices;
+    TFakeDataSet<double> dataSet;
+    TDataSetContainer container;
+    CSynaptor s;
+};
+
+TEST(SynaptorObject, ResultsEvaluationAndAnalysisRunOnTheLinkedDataSet)
+{
+    TLinkedObject o;
+    const int n = o.prices.data.EvalEntries;
+    std::vector<double> actual(o.prices.file.close.end() - n, o.prices.file.close.end());
+    std::vector<double> predicted(n + 30, -1);
+    EXPECT_EQ(o.s.EvaluateNet(actual.data(), predicted.data(), 0, 0), S_FALSE) << "no data set yet";
+    EXPECT_EQ(o.s.LinkSynaptorData(nullptr), S_FALSE);
+    ASSERT_EQ(o.s.LinkSynaptorData(&o.container.c), S_OK);
+    EXPECT_EQ(o.s.Train(), S_OK);
+
+    ASSERT_EQ(o.s.EvaluateNet(actual.data(), predicted.data(), 0, 0), S_OK);
+    double deviation = 0;
+    o.s.get_ValueDeviationAvg(&deviation);
+    EXPECT_GT(deviation, 0.0);
+    EXPECT_LT(deviation, 1000.0);
+
+    std::vector<double> values(n + 30, -1);
+    std::vector<LONGLONG> dates(n + 30, 0);
+    int flags = 0;
+    TPredSysNNResults request = {};
+    request.pValues[0] = values.data();
+    request.pDates = dates.data();
+    request.pFlagsOut = &flags;
+    request.nHistory = n;
+    request.nFuture = 30;
+    request.nCapacity = n + 30;
+    ASSERT_EQ(o.s.GetResults(&request), S_OK);
+    EXPECT_EQ(values, predicted);
+    EXPECT_EQ(flags, kOutputClose);
+    EXPECT_EQ(o.s.GetResults(nullptr), S_FALSE);
+
+    std::vector<double> analysis(2, -1); // the close and its second input
+    ASSERT_EQ(o.s.AdvInputAnalysis(0, analysis.data(), 0x100), S_OK);
+    EXPECT_NE(analysis[0], -1.0);
+    EXPECT_EQ(o.s.AdvInputAnalysis(0, nullptr, 0x100), S_FALSE);
+}
+
+TEST(SynaptorObject, CreateDataMemoryKeepsALinkedDataSet)
+{
+    TLinkedObject o;
+    ASSERT_EQ(o.s.LinkSynaptorData(&o.container.c), S_OK);
+    EXPECT_EQ(o.s.CreateDataMemory(), S_OK);
+    int created = -1;
+    o.s.get_ICreatedNNDataPtr(&created);
+    EXPECT_EQ(created, 0) << "nothing was created";
+    EXPECT_EQ(o.dataSet.refs, 3u);
+}
+
+// The server's own data set class, created by class id from the registered module: the network's
+// gather reads the same input and target vectors as the interface's GetInputData/GetTargetData,
+// and a network creates and links it by itself.
+class SynaptorWithDataSet : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const comtest::RunResult r = comtest::Registrar({"/s", ZEVA_BINARY_DIR "/lib/zeva/Synaptor.so"});
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        const HRESULT hr = m_DataSet.CoCreateInstance(CLSID_SynaptorData, nullptr, CLSCTX_INPROC_SERVER);
+        if (hr == REGDB_E_CLASSNOTREG || hr == CLASS_E_CLASSNOTAVAILABLE)
+            GTEST_SKIP() << "the server registers no data set class";
+        ASSERT_EQ(hr, S_OK);
+    }
+    comtest::TempRegistry m_Registry;
+    comtest::ComScope m_Com;
+    ComPtr<ISynaptorData> m_DataSet;
+};
+
+TEST_F(SynaptorWithDataSet, TheGatherReadsWhatTheInterfaceReads)
+{
+    TPriceWindowData<float> prices(ReadSP500Prices());
+    ASSERT_EQ(m_DataSet->SetDataType(kSynaptorFloat), S_OK);
+    ASSERT_EQ(m_DataSet->put_IndicatorSet(0, &prices.inputSet), S_OK);
+    ASSERT_EQ(m_DataSet->put_IndicatorSet(1, &prices.outputSet), S_OK);
+    ASSERT_EQ(m_DataSet->InitializeData(&prices.container), S_OK);
+    void* base = nullptr;
+    ASSERT_EQ(m_DataSet->GetBaseClass(&base), S_OK);
+    const TTrainingData<float>& data = *static_cast<TSynaptorDataImp<float>*>(base);
+    const std::vector<int> sequences[] = {
+        {113, 113, 113}, {1, 13, 44, 45, 113, 115, 81, 110, 114}, {85, 85, 112}};
+    const int targets[] = {110, 111, 112, 113, 114};
+    for (const std::vector<int>& sequence : sequences) {
+        const int count = static_cast<int>(sequence.size());
+        for (int position : {data.TrainLWB, data.TrainLWB + 333, data.TestLWB, data.EvalUPB - 1}) {
+            std::vector<float> gathered(count, -1), read(count, -2);
+            ASSERT_TRUE(data.GatherInputs(position, count, sequence.data(), gathered.data()));
+            ASSERT_EQ(
+                m_DataSet->GetInputData(position, count, sequence.data(), read.data(), &prices.inputSet),
+                S_OK);
+            EXPECT_EQ(gathered, read) << position;
+            float t1[5] = {}, t2[5] = {-1, -1, -1, -1, -1};
+            ASSERT_TRUE(data.GatherTargets(position, 5, targets, t1));
+            ASSERT_EQ(m_DataSet->GetTargetData(position, 5, targets, t2), S_OK);
+            EXPECT_TRUE(std::equal(t1, t1 + 5, t2)) << position;
+        }
+    }
+}
+
+TEST_F(SynaptorWithDataSet, ANetworkCreatesItsOwnDataSet)
+{
+    CSynaptor s;
+    s.AddRef();
+    const int hidden[] = {4};
+    ASSERT_EQ(s.CreateNet(kSynaptorFloat, 3, hidden, 1, 3), S_OK);
+    ASSERT_EQ(s.CreateDataMemory(), S_OK);
+    int created = 0;
+    s.get_ICreatedNNDataPtr(&created);
+    EXPECT_EQ(created, 1);
+    CCOMContainer other;
+    other.m_pSynaptorData = m_DataSet;
+    m_DataSet->AddRef();
+    EXPECT_EQ(s.LinkSynaptorData(&other), S_FALSE) << "its own data set stays";
+}
+
+TEST_F(SynaptorWithDataSet, AWalkForwardRunLeavesTheDataSetAsItFoundIt)
+{
+    TPriceWindowData<double> prices(ReadSP500Prices());
+    ASSERT_EQ(m_DataSet->SetDataType(kSynaptorDouble), S_OK);
+    ASSERT_EQ(m_DataSet->put_IndicatorSet(0, &prices.inputSet), S_OK);
+    ASSERT_EQ(m_DataSet->put_IndicatorSet(1, &prices.outputSet), S_OK);
+    for (int k = 0; k < kTrainingTargetCount; ++k)
+        ASSERT_EQ(m_DataSet->put_OutputScaler(k, &prices.scalers[k]), S_OK);
+    ASSERT_EQ(m_DataSet->InitializeData(&prices.container), S_OK);
+    void* base = nullptr;
+    ASSERT_EQ(m_DataSet->GetBaseClass(&base), S_OK);
+    const TTrainingData<double>& data = *static_cast<TSynaptorDataImp<double>*>(base);
+    const double* close = data.m_pInputs[TrainingInputIndex(IND_CLOSE)];
+    ASSERT_NE(close, nullptr);
+    const std::vector<double> before(close + data.EvalLWB, close + data.EvalUPB);
+
+    GetSynaptorRandom().SetSeed(kServerRandomSeed);
+    TSynaptorImp<double> net;
+    TStandInSet unused;
+    LinkCloseNetwork(net, prices, 10, 8, unused);
+    net.SetTrainingData(nullptr);
+    CCOMContainer container;
+    container.m_pSynaptorData = m_DataSet;
+    m_DataSet->AddRef();
+    ASSERT_TRUE(net.LinkSynaptorData(&container));
+    net.InitializeNN();
+    net.Evaluating = 1;
+    std::vector<double> values(45 + 10, -1);
+    TPredSysNNResults request = {};
+    request.pValues[0] = values.data();
+    request.nHistory = 45;
+    request.nFuture = 10;
+    request.nCapacity = 55;
+    ASSERT_TRUE(net.GetResults(request));
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), close + data.EvalLWB));
+    for (double v : values) {
+        EXPECT_TRUE(std::isfinite(v));
+        EXPECT_GT(v, 0.0);
+    }
 }
 
 } // namespace
