@@ -9,6 +9,7 @@
 
 #include "foundation/TNNMutationParams.h"
 #include "foundation/tests/ArchiveBytes.h"
+#include "foundation/tests/ByteWriter.h"
 #include "platform/core/ArchiveException.h"
 #include "platform/core/MemFile.h"
 #include "servers/cognitor/tests/CognitorTestSupport.h"
@@ -22,26 +23,6 @@ TYPED_TEST_SUITE(NNImpTest, Forms);
 class NNImpFloat : public CognitorTest {};
 
 const int kHidden[] = {5, 4, 3};
-
-// A record laid out field by field, as a reader of the file sees it.
-class TBytes {
-public:
-    template <class V> TBytes& Put(V v)
-    {
-        const auto* p = reinterpret_cast<const BYTE*>(&v);
-        m_Bytes.insert(m_Bytes.end(), p, p + sizeof(V));
-        return *this;
-    }
-    TBytes& Zeros(int n)
-    {
-        m_Bytes.insert(m_Bytes.end(), std::size_t(n), BYTE(0));
-        return *this;
-    }
-    const std::vector<BYTE>& Get() const { return m_Bytes; }
-
-private:
-    std::vector<BYTE> m_Bytes;
-};
 
 template <class T> std::vector<BYTE> Store(TNNImp<T>& net)
 {
@@ -441,9 +422,9 @@ TYPED_TEST(NNImpTest, ArchiveRoundTripKeepsTheNetwork)
     const std::size_t t = sizeof(T);
     const std::size_t neurons = 3 * (4 + 2 * 2 * t + 4 * t + 2 * 2 * t) + (4 + 2 * 3 * t + 4 * t + 2 * 3 * t);
     ASSERT_EQ(bytes.size(), 6 * 4 + t + 4 + 2 * 16 + neurons);
-    const std::vector<BYTE> head = TBytes().Put(2).Put(3).Put(2).Put(3).Put(1).Put(0).Put(T(0.7)).Put(3).Get();
+    const std::vector<BYTE> head = ByteWriter().Put(2).Put(3).Put(2).Put(3).Put(1).Put(0).Put(T(0.7)).Put(3).Bytes();
     EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin()));
-    const std::vector<BYTE> layer = TBytes().Put(2).Put(3).Put(kTangentActivation).Put(5).Get();
+    const std::vector<BYTE> layer = ByteWriter().Put(2).Put(3).Put(kTangentActivation).Put(5).Bytes();
     EXPECT_TRUE(std::equal(layer.begin(), layer.end(), bytes.begin() + head.size()));
 
     TNNImp<T> copy;
@@ -485,7 +466,7 @@ TEST_F(NNImpFloat, ANetworkNeverBuiltIsStoredAndReadAsSuch)
 TEST_F(NNImpFloat, VersionOneRecordIsReadIntoTheLayers)
 {
     // Two inputs, one hidden layer of two, one output.
-    TBytes b;
+    ByteWriter b;
     b.Put(1).Put(3).Put(2).Put(1).Put(0.5).Put(7).Put(3).Zeros(12).Put(2);
     const auto neuron = [&](double base) {
         b.Put(1).Put(base + 0.01).Put(base + 0.02).Put(0.001).Put(0.1);
@@ -497,7 +478,7 @@ TEST_F(NNImpFloat, VersionOneRecordIsReadIntoTheLayers)
     for (double base : {0.9, 0.05}) // the same for the output neuron
         neuron(base);
     TNNImp<float> net;
-    Load(net, b.Get());
+    Load(net, b.Bytes());
     EXPECT_EQ(net.Layers, 3);
     EXPECT_EQ(net.InputNeurons, 2);
     EXPECT_EQ(net.OutputNeurons, 1);
@@ -566,9 +547,9 @@ TEST_F(NNImpFloat, BinaryFormHoldsItsVersionOnly)
         std::vector<BYTE> bytes;
         BOOL ok;
     } cases[] = {
-        {TBytes().Put(3.0).Get(), TRUE},
-        {TBytes().Put(3.5).Get(), TRUE},
-        {TBytes().Put(2.99).Get(), FALSE},
+        {ByteWriter().Put(3.0).Bytes(), TRUE},
+        {ByteWriter().Put(3.5).Bytes(), TRUE},
+        {ByteWriter().Put(2.99).Bytes(), FALSE},
         {std::vector<BYTE>(5, 0), FALSE},
     };
     for (const auto& c : cases) {
