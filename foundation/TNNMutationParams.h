@@ -16,11 +16,11 @@ enum eMutationKind {
 };
 
 struct TNNMutationParams {
-    double m_Rate = 0.015;                   // probability that one value mutates
+    double m_Rate = 0.015;                    // probability that one value mutates
     CRandomGenerator* m_pGenerator = nullptr; // the caller's generator for the rate draws
-    double m_Step = 1.0;                     // half-width of a step
-    double m_Low;                            // lower value bound
-    double m_High;                           // upper value bound
+    double m_Step = 1.0;                      // half-width of a step
+    double m_Low;                             // lower value bound
+    double m_High;                            // upper value bound
     BOOL m_bStepEnabled = FALSE;
     BOOL m_bMirrorEnabled = FALSE;
     double m_FreshWeight = 0.05;

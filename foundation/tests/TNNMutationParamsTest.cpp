@@ -27,7 +27,8 @@ TEST(TNNMutationParams, LayoutOfTheFieldsReadInPlace)
     EXPECT_LT(offsetof(TNNMutationParams, m_High), offsetof(TNNMutationParams, m_StepProbability));
     EXPECT_LT(offsetof(TNNMutationParams, m_StepProbability),
               offsetof(TNNMutationParams, m_StepOrMirrorProbability));
-    EXPECT_LT(offsetof(TNNMutationParams, m_StepOrMirrorProbability), offsetof(TNNMutationParams, m_bFreshOnly));
+    EXPECT_LT(offsetof(TNNMutationParams, m_StepOrMirrorProbability),
+              offsetof(TNNMutationParams, m_bFreshOnly));
 }
 
 TEST(TNNMutationParams, ConstructionGivesDefaultsAndFreshOnly)

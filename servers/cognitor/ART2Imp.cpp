@@ -109,8 +109,8 @@ BOOL CART2Imp::Create(int inputSize, int potentialPatterns)
     try {
         if (!m_Sorter.SetSize(m_nTotalSize)) throw std::bad_alloc();
         const std::size_t m = std::size_t(inputSize);
-        for (TVector* v : {&m_X0, &m_W0, &m_U0, &m_PreviousU0, &m_V0, &m_I, &m_X, &m_W, &m_U, &m_P, &m_V, &m_Q,
-                           &m_R, &m_PreviousW, &m_PreviousP})
+        for (TVector* v : {&m_X0, &m_W0, &m_U0, &m_PreviousU0, &m_V0, &m_I, &m_X, &m_W, &m_U, &m_P, &m_V,
+                           &m_Q, &m_R, &m_PreviousW, &m_PreviousP})
             v->assign(m, 0.0);
         m_T.assign(std::size_t(potentialPatterns), 0.0);
         m_States.assign(std::size_t(potentialPatterns), 0.0);
@@ -350,8 +350,8 @@ void CART2Imp::Serialize(CArchive& ar)
     char tag[kTagLength + 1] = {};
     std::copy_n(kTag, kTagLength - 1, tag);
     int version = kArchiveVersion;
-    SerializeTagAndVersion(ar, &version, TRange<int>(kArchiveVersion, kArchiveVersion), tag, kTagLength, kThrow,
-                           kClassName);
+    SerializeTagAndVersion(ar, &version, TRange<int>(kArchiveVersion, kArchiveVersion), tag, kTagLength,
+                           kThrow, kClassName);
     const std::size_t cells = m_BottomUp.size();
     if (ar.IsStoring()) {
         ar << m_nInputSize << m_nTotalSize << m_bWeightsPending << m_nPatternsFound;

@@ -17,8 +17,8 @@ HRESULT Result(BOOL ok)
 template <class Net> using Element = typename std::remove_reference_t<Net>::ElementType;
 
 template <class T>
-HRESULT AnalyzeWith(CCriticalSection& lock, TNNImp<T>* net, int weightSet, int learning, const T* input, T* output,
-                    const T* target)
+HRESULT AnalyzeWith(CCriticalSection& lock, TNNImp<T>* net, int weightSet, int learning, const T* input,
+                    T* output, const T* target)
 {
     if (!net) return S_FALSE;
     CSingleLock hold(&lock, TRUE);
@@ -278,7 +278,8 @@ STDMETHODIMP CBaseNN::GetBaseNN(void** ppNetwork)
 
 STDMETHODIMP CBaseNN::Crossover(IBaseNN* const* ppParent1, IBaseNN* const* ppParent2, double dCrossoverRate)
 {
-    if (dCrossoverRate < 1.0 && !RandomChance(GetCognitorRandom().m_CrossoverRate, dCrossoverRate)) return S_OK;
+    if (dCrossoverRate < 1.0 && !RandomChance(GetCognitorRandom().m_CrossoverRate, dCrossoverRate))
+        return S_OK;
     if (!ppParent1 || !ppParent2 || !*ppParent1 || !*ppParent2) return S_FALSE;
     return WithNetLocked([&](auto& n) {
         using T = Element<decltype(n)>;

@@ -36,7 +36,8 @@ public:
     STDMETHODIMP get_BestPass(int* pVal) override;
     STDMETHODIMP put_BestPass(int newVal) override;
     STDMETHODIMP Reset() override;
-    STDMETHODIMP Crossover(IBaseNN* const* ppParent1, IBaseNN* const* ppParent2, double dCrossoverRate) override;
+    STDMETHODIMP Crossover(IBaseNN* const* ppParent1, IBaseNN* const* ppParent2,
+                           double dCrossoverRate) override;
     STDMETHODIMP GetBaseNN(void** ppNetwork) override;
     STDMETHODIMP Mutate(TNNMutationParams* pNNMutationParams, int* pMutated) override;
     STDMETHODIMP get_UseDynamicWeightInit(int* pVal) override;

@@ -4,8 +4,8 @@
 
 namespace {
 
-TCognitorRandom g_Random{MakeServerRandomGenerator(), MakeServerRandomGenerator(), MakeServerRandomGenerator(),
-                         MakeServerRandomGenerator()};
+TCognitorRandom g_Random{MakeServerRandomGenerator(), MakeServerRandomGenerator(),
+                         MakeServerRandomGenerator(), MakeServerRandomGenerator()};
 
 } // namespace
 

@@ -107,8 +107,8 @@ template <class T> int& TNNImp<T>::DecayWord(int layer, int j, int input)
 {
     const TLayer<T>& l = *m_Layers[layer];
     const std::size_t width = std::size_t(l.GetWidth());
-    const std::size_t k = input < l.GetWidth() ? std::size_t(j) * width + input
-                                               : std::size_t(l.GetNeurons()) * width + j;
+    const std::size_t k =
+        input < l.GetWidth() ? std::size_t(j) * width + input : std::size_t(l.GetNeurons()) * width + j;
     return m_DecayWords[layer][k];
 }
 
@@ -116,9 +116,11 @@ template <class T>
 BOOL TNNImp<T>::Create(int inputs, const int* hiddenSizes, int outputs, int layers, BOOL randomize)
 {
     layers = std::clamp(layers, kMinLayers, kMaxLayers);
-    if ((inputs == 0 && outputs == 0 && InputNeurons == 0 && OutputNeurons == 0) || !hiddenSizes) return FALSE;
+    if ((inputs == 0 && outputs == 0 && InputNeurons == 0 && OutputNeurons == 0) || !hiddenSizes)
+        return FALSE;
     const int hidden = layers - 2;
-    if (!std::all_of(hiddenSizes, hiddenSizes + hidden, [](int s) { return s >= kMinHidden && s < kHiddenLimit; }))
+    if (!std::all_of(hiddenSizes, hiddenSizes + hidden,
+                     [](int s) { return s >= kMinHidden && s < kHiddenLimit; }))
         return FALSE;
     // The layers hold at most this many neurons; a larger count would not fit their arrays.
     if (inputs > TLayer<T>::kMaxNeurons || outputs > TLayer<T>::kMaxNeurons) return FALSE;
@@ -347,7 +349,8 @@ template <class T> BOOL TNNImp<T>::SameLayer(int i, TNNImp& other)
             const std::size_t k = std::size_t(j) * a.GetStride() + w;
             const std::size_t m = std::size_t(j) * b.GetStride() + w;
             if (a.m_pWeights[k] != b.m_pWeights[m] || a.m_pBestWeights[k] != b.m_pBestWeights[m] ||
-                !SameState(a.m_WeightStates, k, b.m_WeightStates, m) || DecayWord(i, j, w) != other.DecayWord(i, j, w))
+                !SameState(a.m_WeightStates, k, b.m_WeightStates, m) ||
+                DecayWord(i, j, w) != other.DecayWord(i, j, w))
                 return FALSE;
         }
     }
@@ -367,7 +370,8 @@ template <class T> BOOL TNNImp<T>::SetTo(TNNImp& other)
 {
     if (&other == this) return TRUE;
     std::copy_n(other.HiddenNeurons, kMaxHiddenLayers, HiddenNeurons);
-    if (!Create(other.InputNeurons, other.HiddenNeurons, other.OutputNeurons, other.Layers, !other.HasLayers()))
+    if (!Create(other.InputNeurons, other.HiddenNeurons, other.OutputNeurons, other.Layers,
+                !other.HasLayers()))
         return FALSE;
     for (std::size_t i = 0; i < m_Layers.size() && i < other.m_Layers.size(); ++i) {
         TLayer<T>& layer = *m_Layers[i];

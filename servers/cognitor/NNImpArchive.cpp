@@ -85,8 +85,7 @@ template <class T> void LoadLayerV1(CArchive& ar, TLayer<T>& layer)
 
 } // namespace
 
-template <class T>
-void TNNImp<T>::CreateForLoad(int inputs, const int* hiddenSizes, int outputs, int layers)
+template <class T> void TNNImp<T>::CreateForLoad(int inputs, const int* hiddenSizes, int outputs, int layers)
 {
     if (!Create(inputs, hiddenSizes, outputs, layers, FALSE))
         AfxThrowArchiveException(CArchiveException::genericException, CreateFailureText<T>());

@@ -13,7 +13,8 @@ namespace {
 ComPtr<IART2Classifer> Make()
 {
     ComPtr<IART2Classifer> art;
-    EXPECT_EQ(CreateComObject<CART2Classifer>(nullptr, nullptr, IID_IART2Classifer, art.GetVoidAddressOf()), S_OK);
+    EXPECT_EQ(CreateComObject<CART2Classifer>(nullptr, nullptr, IID_IART2Classifer, art.GetVoidAddressOf()),
+              S_OK);
     return art;
 }
 

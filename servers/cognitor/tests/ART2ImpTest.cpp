@@ -341,7 +341,8 @@ TEST(ART2Imp, BinaryImageRefusedLeavesTheClassifierUnchanged)
     const int huge = 1 << 20;
     std::memcpy(hugeSize.data() + 8, &huge, 4);
     for (const std::vector<BYTE>& bytes :
-         {otherVersion, hugeSize, std::vector<BYTE>(good.begin(), good.end() - 1), std::vector<BYTE>(good.begin(), good.begin() + 6)}) {
+         {otherVersion, hugeSize, std::vector<BYTE>(good.begin(), good.end() - 1),
+          std::vector<BYTE>(good.begin(), good.begin() + 6)}) {
         CART2Imp target;
         ASSERT_TRUE(target.Create(2, 3));
         const double x[2] = {1, 0};

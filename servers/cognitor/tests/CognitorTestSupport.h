@@ -14,8 +14,8 @@ inline void ResetCognitorGenerators()
 {
     GetSynaptorRandom().SetSeed(kServerRandomSeed);
     TCognitorRandom& random = GetCognitorRandom();
-    for (CRandomGenerator* g :
-         {&random.m_CrossoverRate, &random.m_FloatLayerCrossover, &random.m_DoubleLayerCrossover, &random.m_Mutation})
+    for (CRandomGenerator* g : {&random.m_CrossoverRate, &random.m_FloatLayerCrossover,
+                                &random.m_DoubleLayerCrossover, &random.m_Mutation})
         g->SetSeed(kServerRandomSeed);
 }
 

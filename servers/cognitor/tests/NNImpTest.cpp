@@ -110,9 +110,9 @@ TYPED_TEST(NNImpTest, DynamicInitialRangeFollowsTheLayerBelow)
         int inputs, dynamic;
         double hiddenBound, outputBound;
     } cases[] = {
-        {4, 1, 0.5, 1.0 / 3},  // 1 / sqrt(4), 1 / sqrt(9)
-        {1, 1, 0.9, 1.0 / 3},  // 1 / sqrt(1) is limited to 0.9
-        {4, 0, 0.9, 0.9},      // the stored bounds
+        {4, 1, 0.5, 1.0 / 3}, // 1 / sqrt(4), 1 / sqrt(9)
+        {1, 1, 0.9, 1.0 / 3}, // 1 / sqrt(1) is limited to 0.9
+        {4, 0, 0.9, 0.9},     // the stored bounds
     };
     for (const auto& c : cases) {
         TNNImp<T> net;
@@ -168,7 +168,8 @@ TYPED_TEST(NNImpTest, AnalyzeWithoutATargetLeavesTheErrorAndLearningNeedsOne)
     EXPECT_EQ(AllValues(net), before);
 
     ASSERT_TRUE(net.Analyze(0, FALSE, input.data(), out.data(), target.data()));
-    const T expected = ((target[0] - out[0]) * (target[0] - out[0]) + (target[1] - out[1]) * (target[1] - out[1])) / 2;
+    const T expected =
+        ((target[0] - out[0]) * (target[0] - out[0]) + (target[1] - out[1]) * (target[1] - out[1])) / 2;
     EXPECT_NEAR(net.Error, expected, 1e-6);
     EXPECT_EQ(net.TrainPass, 0);
     EXPECT_EQ(AllValues(net), before);
@@ -422,7 +423,8 @@ TYPED_TEST(NNImpTest, ArchiveRoundTripKeepsTheNetwork)
     const std::size_t t = sizeof(T);
     const std::size_t neurons = 3 * (4 + 2 * 2 * t + 4 * t + 2 * 2 * t) + (4 + 2 * 3 * t + 4 * t + 2 * 3 * t);
     ASSERT_EQ(bytes.size(), 6 * 4 + t + 4 + 2 * 16 + neurons);
-    const std::vector<BYTE> head = ByteWriter().Put(2).Put(3).Put(2).Put(3).Put(1).Put(0).Put(T(0.7)).Put(3).Bytes();
+    const std::vector<BYTE> head =
+        ByteWriter().Put(2).Put(3).Put(2).Put(3).Put(1).Put(0).Put(T(0.7)).Put(3).Bytes();
     EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin()));
     const std::vector<BYTE> layer = ByteWriter().Put(2).Put(3).Put(kTangentActivation).Put(5).Bytes();
     EXPECT_TRUE(std::equal(layer.begin(), layer.end(), bytes.begin() + head.size()));
@@ -516,7 +518,8 @@ TEST_F(NNImpFloat, BadRecordsRaiseTheirArchiveErrors)
         {"nine layers", patched(12, 9), CArchiveException::genericException, "TNNImp<float> Create"},
         {"hidden size 1", patched(28, 1), CArchiveException::genericException, "TNNImp<float> Create"},
         {"501 neurons", patched(firstLayer + 4, 501), CArchiveException::badSchema, "TLayer Invalid Args"},
-        {"another neuron count", patched(firstLayer + 4, 4), CArchiveException::badSchema, "TLayer Invalid Args"},
+        {"another neuron count", patched(firstLayer + 4, 4), CArchiveException::badSchema,
+         "TLayer Invalid Args"},
         {"input kind", patched(firstLayer + 8, 0), CArchiveException::badSchema, "TLayer Invalid Args"},
         {"truncated", std::vector<BYTE>(good.begin(), good.end() - 2), CArchiveException::endOfFile, nullptr},
     };
