@@ -81,7 +81,7 @@ bool ReadExactly(CFile& file, void* p, std::size_t bytes)
 bool CART2Imp::SizesAccepted(long long inputSize, long long totalSize)
 {
     return inputSize >= 0 && totalSize >= inputSize && inputSize * totalSize <= kMaxMatrixCells &&
-           totalSize - inputSize <= kMaxMatrixCells;
+           totalSize - inputSize <= kMaxPatterns;
 }
 
 void CART2Imp::Free()

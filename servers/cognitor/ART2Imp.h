@@ -22,6 +22,8 @@ public:
     static constexpr int kNotCreated = -2;
     // The largest weight matrix Create accepts (cells of M x (M + N)), from a caller or a file.
     static constexpr long long kMaxMatrixCells = 1LL << 22;
+    // The most potential classes Create accepts.
+    static constexpr long long kMaxPatterns = 1LL << 16;
     static constexpr double kBinaryVersion = 3.01;
 
     CART2Imp() = default;
