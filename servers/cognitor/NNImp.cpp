@@ -116,8 +116,9 @@ template <class T>
 BOOL TNNImp<T>::Create(int inputs, const int* hiddenSizes, int outputs, int layers, BOOL randomize)
 {
     layers = std::clamp(layers, kMinLayers, kMaxLayers);
-    if ((inputs == 0 && outputs == 0 && InputNeurons == 0 && OutputNeurons == 0) || !hiddenSizes)
-        return FALSE;
+    if (!hiddenSizes) return FALSE;
+    // Every layer has neurons: a weighted layer over an empty one has nothing to weigh.
+    if ((inputs > 0 ? inputs : InputNeurons) < 1 || (outputs > 0 ? outputs : OutputNeurons) < 1) return FALSE;
     const int hidden = layers - 2;
     if (!std::all_of(hiddenSizes, hiddenSizes + hidden,
                      [](int s) { return s >= kMinHidden && s < kHiddenLimit; }))

@@ -45,7 +45,8 @@ public:
     int GetDataType() const override { return kDataType; }
 
     // Builds the layers (layers clamped to 3..5); inputs and outputs of 0 keep the current
-    // counts. FALSE for missing or out-of-range sizes or a failed build.
+    // counts. FALSE for missing or out-of-range sizes (a network without inputs or outputs
+    // included) or a failed build.
     BOOL Create(int inputs, const int* hiddenSizes, int outputs, int layers, BOOL randomize);
     // One presentation with weight set 0 (current) or 1 (best). A target gives Error; learning
     // needs the target and then takes one weight step. FALSE on any failure.

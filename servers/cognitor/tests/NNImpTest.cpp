@@ -71,6 +71,8 @@ TEST_F(NNImpFloat, CreateClampsTheLayersAndChecksTheSizes)
         {"hidden of 500", 4, big, 2, 3, FALSE, 0},
         {"no hidden sizes", 4, nullptr, 2, 3, FALSE, 0},
         {"no sizes at all", 0, kHidden, 0, 3, FALSE, 0},
+        {"no inputs", 0, kHidden, 2, 3, FALSE, 0},
+        {"no outputs", 4, kHidden, 0, 3, FALSE, 0},
         {"more inputs than a layer holds", 1001, kHidden, 2, 3, FALSE, 0},
     };
     for (const auto& c : cases) {
