@@ -21,9 +21,10 @@ template <class T> void ReadNetwork(CArchive& ar)
     net.Analyze(0, FALSE, input, output, nullptr);
 }
 
+// A presentation costs up to classes x iterations x weights by design: only small ones are used.
 void UseClassifier(CART2Imp& art)
 {
-    if (!art.IsCreated() || art.GetInputSize() > 64) return;
+    if (!art.IsCreated() || art.GetInputSize() > 64 || art.GetPotentialPatterns() > 64) return;
     double input[64] = {};
     input[0] = 1;
     art.Analyze(FALSE, input);

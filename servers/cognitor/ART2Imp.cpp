@@ -80,7 +80,7 @@ bool ReadExactly(CFile& file, void* p, std::size_t bytes)
 
 bool CART2Imp::SizesAccepted(long long inputSize, long long totalSize)
 {
-    return inputSize >= 0 && totalSize >= inputSize && inputSize * totalSize <= kMaxMatrixCells &&
+    return inputSize >= 1 && totalSize >= inputSize && inputSize * totalSize <= kMaxMatrixCells &&
            totalSize - inputSize <= kMaxPatterns;
 }
 

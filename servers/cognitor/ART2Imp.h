@@ -23,7 +23,7 @@ public:
     // The largest weight matrix Create accepts (cells of M x (M + N)), from a caller or a file.
     static constexpr long long kMaxMatrixCells = 1LL << 22;
     // The most potential classes Create accepts.
-    static constexpr long long kMaxPatterns = 1LL << 16;
+    static constexpr long long kMaxPatterns = 4096;
     static constexpr double kBinaryVersion = 3.01;
 
     CART2Imp() = default;
@@ -31,9 +31,9 @@ public:
     CART2Imp(const CART2Imp&) = delete;
     CART2Imp& operator=(const CART2Imp&) = delete;
 
-    // Frees everything and builds the classifier for patterns of inputSize values and at most
-    // potentialPatterns classes, weights pending. FALSE (and not created) for a negative or too
-    // large size or a failed allocation.
+    // Frees everything and builds the classifier for patterns of inputSize values (at least one)
+    // and at most potentialPatterns classes, weights pending. FALSE (and not created) for a size
+    // out of range or a failed allocation.
     BOOL Create(int inputSize, int potentialPatterns);
     // The winning class 0 .. N - 1 for the pattern of InputSize values; kNoClass when every node
     // was reset or none is activated; kNotCreated before Create.

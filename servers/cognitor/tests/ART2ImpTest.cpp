@@ -221,8 +221,8 @@ TEST(ART2Imp, CreateRefusesNegativeAndOversizedShapes)
     const struct {
         int inputs, classes;
         BOOL ok;
-    } cases[] = {{4, 6, TRUE}, {-1, 6, FALSE},    {4, -1, FALSE},  {4096, 4096, FALSE},
-                 {1, 0, TRUE}, {0, 70000, FALSE}, {2, 65536, TRUE}};
+    } cases[] = {{4, 6, TRUE},      {-1, 6, FALSE}, {4, -1, FALSE},  {4096, 4096, FALSE}, {1, 0, TRUE},
+                 {0, 70000, FALSE}, {0, 6, FALSE},  {2, 4096, TRUE}, {2, 4097, FALSE}};
     for (const auto& c : cases) {
         CART2Imp art;
         EXPECT_EQ(art.Create(c.inputs, c.classes), c.ok) << c.inputs << " " << c.classes;
