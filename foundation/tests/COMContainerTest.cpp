@@ -80,7 +80,7 @@ public:
 };
 
 // Slot 0's interface has no members of its own yet, so its fake needs none.
-using FakeBaseNN = FakeObject<IBaseNN>;
+using FakeBaseNN = FakeObject<enginestubs::StubBaseNN<>>;
 
 std::vector<LONGLONG> Bars(LONGLONG step, int n)
 {

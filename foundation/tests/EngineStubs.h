@@ -3,6 +3,7 @@
 // CComObjectBase over the interface). A double overrides what its test needs.
 #pragma once
 
+#include "interfaces/IBaseNN.h"
 #include "interfaces/ISynaptorData.h"
 #include "interfaces/ITickerbook.h"
 
@@ -17,6 +18,37 @@ public:
     {
         return E_NOTIMPL;
     }
+};
+
+template <class Base = IBaseNN> class StubBaseNN : public StubDispatch<Base> {
+public:
+    STDMETHODIMP Create(int, int, const int*, int, int, int*) override { return E_NOTIMPL; }
+    STDMETHODIMP CreateType(int, int*) override { return E_NOTIMPL; }
+    STDMETHODIMP Serialize(CArchive*) override { return E_NOTIMPL; }
+    STDMETHODIMP BinarySerialize(CFile*, int, int*) override { return E_NOTIMPL; }
+    STDMETHODIMP AnalyzeF(int, int, const float*, float*, const float*) override { return E_NOTIMPL; }
+    STDMETHODIMP AnalyzeD(int, int, const double*, double*, const double*) override { return E_NOTIMPL; }
+    STDMETHODIMP RandomizeWeights(int) override { return E_NOTIMPL; }
+    STDMETHODIMP SaveWeightsBest() override { return E_NOTIMPL; }
+    STDMETHODIMP get_InputNeurons(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_OutputNeurons(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_HiddenNeurons(int, int*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_Error(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_TrainPass(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_UseWeightDecay(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_BestPass(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_BestPass(int) override { return E_NOTIMPL; }
+    STDMETHODIMP Reset() override { return E_NOTIMPL; }
+    STDMETHODIMP Crossover(IBaseNN* const*, IBaseNN* const*, double) override { return E_NOTIMPL; }
+    STDMETHODIMP GetBaseNN(void**) override { return E_NOTIMPL; }
+    STDMETHODIMP Mutate(TNNMutationParams*, int*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_UseDynamicWeightInit(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_UseDynamicWeightInit(int) override { return E_NOTIMPL; }
+    STDMETHODIMP SetFWeightInitRange(float, float) override { return E_NOTIMPL; }
+    STDMETHODIMP SetDWeightInitRange(double, double) override { return E_NOTIMPL; }
+    STDMETHODIMP IsSame(IBaseNN* const*, int*) override { return E_NOTIMPL; }
+    STDMETHODIMP SetTo(IBaseNN* const*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_Layers(int*) override { return E_NOTIMPL; }
 };
 
 template <class Base = ITickerbook> class StubTickerbook : public StubDispatch<Base> {

@@ -281,3 +281,18 @@ template <class T> void SerializeSynaptor(CArchive& ar, TSynaptorImp<T>& net)
 
 template void SerializeSynaptor<float>(CArchive&, TSynaptorImp<float>&);
 template void SerializeSynaptor<double>(CArchive&, TSynaptorImp<double>&);
+
+template <class T> void SerializeNeuronRecord(CArchive& ar, TLayer<T>& layer, int j, int width)
+{
+    SerializeNeuron(ar, layer, j, width);
+}
+
+template <class T> void LoadNeuronRecordV1(CArchive& ar, TLayer<T>& layer, int j, int width)
+{
+    LoadNeuronV1(ar, layer, j, width);
+}
+
+template void SerializeNeuronRecord<float>(CArchive&, TLayer<float>&, int, int);
+template void SerializeNeuronRecord<double>(CArchive&, TLayer<double>&, int, int);
+template void LoadNeuronRecordV1<float>(CArchive&, TLayer<float>&, int, int);
+template void LoadNeuronRecordV1<double>(CArchive&, TLayer<double>&, int, int);

@@ -12,3 +12,8 @@ inline constexpr int kArchiveMaxNeurons = 500;
 
 // Stores when the archive is storing, else loads (rebuilding the layers from the stored sizes).
 template <class T> void SerializeSynaptor(CArchive& ar, TSynaptorImp<T>& net);
+
+// One neuron's record (version 2 in either direction, version 1 read only) for the networks of
+// other servers built from the same layers: neuron j of the layer, with `width` inputs.
+template <class T> void SerializeNeuronRecord(CArchive& ar, TLayer<T>& layer, int j, int width);
+template <class T> void LoadNeuronRecordV1(CArchive& ar, TLayer<T>& layer, int j, int width);

@@ -1,0 +1,15 @@
+#include "servers/cognitor/CognitorRandom.h"
+
+#include "foundation/RandomDraws.h"
+
+namespace {
+
+TCognitorRandom g_Random{MakeServerRandomGenerator(), MakeServerRandomGenerator(),
+                         MakeServerRandomGenerator(), MakeServerRandomGenerator()};
+
+} // namespace
+
+TCognitorRandom& GetCognitorRandom()
+{
+    return g_Random;
+}
