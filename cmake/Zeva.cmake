@@ -35,17 +35,22 @@ function(zeva_add_tests)
         ZEVA_SHARED_TESTDATA="${CMAKE_SOURCE_DIR}/../shared/testdata"
         ZEVA_BINARY_DIR="${CMAKE_BINARY_DIR}")
     zeva_warnings(${T_NAME})
-    # Test sources cost two thirds of a build: GoogleTest's header is parsed once per program, and
-    # the program is linked at a fixed address, so each of the many test processes starts without
-    # relocating itself (a sanitizer build has over a million relocations per program).
-    target_precompile_headers(${T_NAME} PRIVATE <gtest/gtest.h> <string> <vector> <thread> <filesystem>)
+    # Linked at a fixed address, each of the many test processes starts without relocating itself
+    # (a sanitizer build has over a million relocations per program).
     target_link_options(${T_NAME} PRIVATE -no-pie)
     # The variables reach both the discovery run and every test through `env`: a list handed to
     # gtest_discover_tests' PROPERTIES keeps only its first element.
     set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "env;LC_ALL=C;${T_ENVIRONMENT}")
-    gtest_discover_tests(${T_NAME}
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60)
+    if(ZEVA_SANITIZE)
+        # Under the sanitizers a process takes about a second to start and to check for leaks, so
+        # the program runs all its tests in one process: every test still runs, and the leak check
+        # covers them together.
+        add_test(NAME ${T_NAME} COMMAND env LC_ALL=C ${T_ENVIRONMENT} $<TARGET_FILE:${T_NAME}>)
+    else()
+        gtest_discover_tests(${T_NAME}
+            DISCOVERY_MODE PRE_TEST
+            DISCOVERY_TIMEOUT 60)
+    endif()
 endfunction()
 
 # A ctest entry that runs part of a test program under its own environment, e.g. a time zone:
@@ -97,8 +102,6 @@ __asm__(\"\\t.pushsection .note.zeva,\\\"a\\\",@note\\n\"
         \"\\t.popsection\\n\");
 " @ONLY)
     target_sources(${target} PRIVATE ${_src})
-    # The note is plain C: a C++ target's precompiled headers are not for it.
-    set_source_files_properties(${_src} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # An in-process server: the static core library <name>_core (lower case) from SOURCES, which

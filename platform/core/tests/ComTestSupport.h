@@ -2,10 +2,13 @@
 // temporary folders and running the built registrar.
 #pragma once
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Bstr.h"
 #include "platform/core/Com.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SettingsStore.h"
@@ -149,6 +153,27 @@ inline RunResult Registrar(const std::vector<std::string>& args)
     std::vector<std::string> all{RegistrarPath()};
     all.insert(all.end(), args.begin(), args.end());
     return Run(all);
+}
+
+// A server module's Version and NiceName exports, called in the copy the runtime already loaded
+// (an object of the module must be alive); both accept a null pointer.
+inline void ExpectVersionAndNiceName(const std::string& modulePath, double version, const char* niceName)
+{
+    void* module = dlopen(std::filesystem::canonical(modulePath).c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(module, nullptr) << dlerror();
+    auto versionExport = reinterpret_cast<HRESULT (*)(double*)>(dlsym(module, "Version"));
+    auto niceNameExport = reinterpret_cast<HRESULT (*)(BSTR*)>(dlsym(module, "NiceName"));
+    ASSERT_TRUE(versionExport && niceNameExport);
+    double v = 0;
+    EXPECT_EQ(versionExport(&v), S_OK);
+    EXPECT_EQ(v, version);
+    EXPECT_EQ(versionExport(nullptr), S_OK);
+    BSTR name = nullptr;
+    EXPECT_EQ(niceNameExport(&name), S_OK);
+    EXPECT_STREQ(name, niceName);
+    SysFreeString(name);
+    EXPECT_EQ(niceNameExport(nullptr), S_OK);
+    dlclose(module);
 }
 
 } // namespace comtest

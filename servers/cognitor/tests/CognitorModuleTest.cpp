@@ -106,19 +106,5 @@ TEST_F(CognitorServer, VersionAndNiceName)
 {
     ComPtr<IBaseNN> net;
     ASSERT_EQ(net.CoCreateInstance(CLSID_BaseNN), S_OK);
-    void* module = dlopen(std::filesystem::canonical(ModulePath()).c_str(), RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_NE(module, nullptr) << dlerror();
-    auto version = reinterpret_cast<HRESULT (*)(double*)>(dlsym(module, "Version"));
-    auto niceName = reinterpret_cast<HRESULT (*)(BSTR*)>(dlsym(module, "NiceName"));
-    ASSERT_TRUE(version && niceName);
-    double v = 0;
-    EXPECT_EQ(version(&v), S_OK);
-    EXPECT_EQ(v, 3.27);
-    EXPECT_EQ(version(nullptr), S_OK);
-    EXPECT_EQ(niceName(nullptr), S_OK);
-    BSTR name = nullptr;
-    EXPECT_EQ(niceName(&name), S_OK);
-    EXPECT_STREQ(name, "Cognitor");
-    SysFreeString(name);
-    dlclose(module);
+    comtest::ExpectVersionAndNiceName(ModulePath(), 3.27, "Cognitor");
 }

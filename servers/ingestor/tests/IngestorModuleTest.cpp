@@ -86,21 +86,7 @@ TEST_F(IngestorServer, VersionAndNiceNameExports)
     EXPECT_EQ(property, 3.4);
 
     // The module the runtime loaded for the objects.
-    void* module = dlopen(std::filesystem::canonical(ModulePath()).c_str(), RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_NE(module, nullptr) << dlerror();
-    auto version = reinterpret_cast<HRESULT (*)(double*)>(dlsym(module, "Version"));
-    auto niceName = reinterpret_cast<HRESULT (*)(BSTR*)>(dlsym(module, "NiceName"));
-    ASSERT_TRUE(version && niceName);
-    double v = 0;
-    EXPECT_EQ(version(&v), S_OK);
-    EXPECT_EQ(v, 3.4);
-    EXPECT_EQ(version(nullptr), S_OK);
-    BSTR name = nullptr;
-    EXPECT_EQ(niceName(&name), S_OK);
-    EXPECT_STREQ(name, "Ingestor");
-    SysFreeString(name);
-    EXPECT_EQ(niceName(nullptr), S_OK);
-    dlclose(module);
+    comtest::ExpectVersionAndNiceName(ModulePath(), 3.4, "Ingestor");
 }
 
 TEST_F(IngestorServer, LoadsTheSP500HistoryEndToEnd)

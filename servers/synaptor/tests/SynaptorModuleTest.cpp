@@ -78,18 +78,5 @@ TEST_F(SynaptorServer, CreatedByClassIdWithVersionAndNiceName)
     ASSERT_EQ(synaptor->get_TotConnections(&connections), S_OK);
     EXPECT_EQ(connections, 2 * 3 + 3 * 1);
 
-    void* module = dlopen(std::filesystem::canonical(ModulePath()).c_str(), RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_NE(module, nullptr) << dlerror();
-    auto version = reinterpret_cast<HRESULT (*)(double*)>(dlsym(module, "Version"));
-    auto niceName = reinterpret_cast<HRESULT (*)(BSTR*)>(dlsym(module, "NiceName"));
-    ASSERT_TRUE(version && niceName);
-    double v = 0;
-    EXPECT_EQ(version(&v), S_OK);
-    EXPECT_EQ(v, 3.42);
-    EXPECT_EQ(version(nullptr), S_OK);
-    BSTR name = nullptr;
-    EXPECT_EQ(niceName(&name), S_OK);
-    EXPECT_STREQ(name, "Synaptor");
-    SysFreeString(name);
-    dlclose(module);
+    comtest::ExpectVersionAndNiceName(ModulePath(), 3.42, "Synaptor");
 }
