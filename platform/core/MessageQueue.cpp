@@ -755,8 +755,18 @@ BOOL QxSetPaintPending(HWND hwnd, BOOL pending)
     return TRUE;
 }
 
+namespace {
+thread_local QxPumpHook t_pumpHook = nullptr;
+} // namespace
+
+void QxSetPumpHook(QxPumpHook hook)
+{
+    t_pumpHook = hook;
+}
+
 int PumpUntilIdle()
 {
+    if (t_pumpHook) return t_pumpHook();
     auto& q = MyQueue();
     int n = 0;
     RetrieveArgs args;

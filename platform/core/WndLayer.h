@@ -55,3 +55,8 @@ void QxSetKeyDown(int vk, bool down);
 void QxNoteCursorPos(POINT screen);
 // The TME_ flags TrackMouseEvent left on a window; clear ends the tracking (it fires once).
 DWORD QxTrackedMouseFlags(HWND hwnd, bool clear);
+
+// Another event loop's pump for the calling thread: PumpUntilIdle runs it instead of the plain one,
+// so pending events of that loop run too.
+using QxPumpHook = int (*)();
+void QxSetPumpHook(QxPumpHook hook);

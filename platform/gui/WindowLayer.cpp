@@ -197,6 +197,7 @@ void GuiLayer::Install()
     m_guiThread = QxCurrentThreadId();
     if (!m_pump) m_pump = new QueuePump(*this);
     QxSetQueueWakeHook(&GuiLayer::Wake, this);
+    QxSetPumpHook(&QxPumpGuiUntilIdle);
     QxSetWindowLayer(this);
     QxSetTopLevelWindowSource([] {
         std::vector<HWND> top;
@@ -783,7 +784,8 @@ void GuiLayer::StartSizeMove(HWND hwnd, int edge, POINT at)
     m_sizeMove = SizeMove{hwnd, edge, at, RECT{}};
     GetWindowRect(hwnd, &m_sizeMove.start);
     SendMessage(hwnd, WM_ENTERSIZEMOVE, 0, 0);
-    e->widget->grabMouse();
+    // Offscreen there is no grab; a pressed button keeps the mouse with its widget anyway.
+    if (!IsOffscreen()) e->widget->grabMouse();
 }
 
 void GuiLayer::TrackSizeMove(POINT screen, bool end)
@@ -815,7 +817,7 @@ void GuiLayer::TrackSizeMove(POINT screen, bool end)
     }
     SetWindowPos(hwnd, nullptr, r.left, r.top, Width(r), Height(r), SWP_NOZORDER | SWP_NOACTIVATE);
     if (end) {
-        if (const auto e = Entry(hwnd); e && e->widget) e->widget->releaseMouse();
+        if (const auto e = Entry(hwnd); e && e->widget && !IsOffscreen()) e->widget->releaseMouse();
         s = {};
         SendMessage(hwnd, WM_EXITSIZEMOVE, 0, 0);
     }
@@ -1026,7 +1028,7 @@ void GuiLayer::CaptureChanged(HWND capture)
 {
     if (m_captureWidget) m_captureWidget->releaseMouse();
     m_captureWidget = nullptr;
-    if (const auto e = capture ? Entry(capture) : nullptr; e && e->widget && e->widget->isVisible()) {
+    if (const auto e = capture ? Entry(capture) : nullptr; e && e->widget && e->widget->isVisible() && !IsOffscreen()) {
         e->widget->grabMouse();
         m_captureWidget = e->widget;
     }

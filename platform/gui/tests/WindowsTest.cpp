@@ -1,0 +1,511 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <Qt>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "platform/core/Wnd.h"
+#include "platform/core/WndLayer.h"
+#include "platform/gui/SystemMetrics.h"
+#include "platform/gui/Windows.h"
+#include "platform/gui/tests/OffscreenApplication.h"
+#include "platform/gui/tests/WindowTestKit.h"
+
+using namespace qxtest;
+
+namespace {
+
+constexpr COLORREF kRed = RGB(200, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 200);
+constexpr COLORREF kGreen = RGB(0, 160, 0);
+constexpr COLORREF kKey = RGB(255, 0, 255);
+
+struct Recorder;
+std::unordered_map<HWND, Recorder*> g_recorders;
+
+// A window class per test purpose: the procedure records messages and paints a fill colour. A
+// recorder that goes out of scope before its window stops recording.
+struct Recorder {
+    Recorder() = default;
+    Recorder(const Recorder&) = delete;
+    ~Recorder()
+    {
+        std::erase_if(g_recorders, [this](const auto& kv) { return kv.second == this; });
+    }
+    std::vector<UINT> messages;
+    COLORREF fill = kRed;
+    RECT paintRect{};
+    std::function<bool(HWND, UINT, WPARAM, LPARAM, LRESULT&)> handler;
+    bool Saw(UINT m) const { return std::find(messages.begin(), messages.end(), m) != messages.end(); }
+    int Count(UINT m) const { return static_cast<int>(std::count(messages.begin(), messages.end(), m)); }
+};
+
+LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Recorder* r = nullptr;
+    if (message == WM_NCCREATE) {
+        r = static_cast<Recorder*>(reinterpret_cast<CREATESTRUCT*>(lParam)->lpCreateParams);
+        g_recorders[hwnd] = r;
+    } else if (auto it = g_recorders.find(hwnd); it != g_recorders.end()) {
+        r = it->second;
+    }
+    if (r) {
+        r->messages.push_back(message);
+        LRESULT result = 0;
+        if (r->handler && r->handler(hwnd, message, wParam, lParam, result)) return result;
+        if (message == WM_PAINT) {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            r->paintRect = ps.rcPaint;
+            HBRUSH brush = CreateSolidBrush(r->fill);
+            RECT c{};
+            GetClientRect(hwnd, &c);
+            FillRect(dc, &c, brush);
+            DeleteObject(brush);
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+    }
+    if (message == WM_NCDESTROY) g_recorders.erase(hwnd);
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+const char* RecordingClass(UINT style = 0)
+{
+    static std::map<UINT, std::string> names;
+    auto& name = names[style];
+    if (name.empty()) {
+        name = "QxTestRecording" + std::to_string(style);
+        WNDCLASSEX wc{};
+        wc.cbSize = sizeof wc;
+        wc.style = style;
+        wc.lpfnWndProc = &RecordingProc;
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
+        wc.lpszClassName = name.c_str();
+        RegisterClassEx(&wc);
+    }
+    return name.c_str();
+}
+
+class Windows : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it)
+            if (IsWindow(*it)) DestroyWindow(*it);
+        PumpUntilIdle();
+        QxResetSystemTables();
+    }
+    HWND Make(Recorder& r, DWORD style, int x, int y, int w, int h, HWND parent = nullptr, DWORD ex = 0,
+              UINT classStyle = 0, HMENU menu = nullptr)
+    {
+        HWND hwnd = CreateWindowEx(ex, RecordingClass(classStyle), "Test window", style, x, y, w, h, parent, menu,
+                                   nullptr, &r);
+        EXPECT_NE(hwnd, nullptr);
+        m_windows.push_back(hwnd);
+        return hwnd;
+    }
+    static POINT ClientPoint(HWND hwnd, int x, int y)
+    {
+        POINT p{x, y};
+        ClientToScreen(hwnd, &p);
+        return p;
+    }
+    static POINT WindowPoint(HWND hwnd, int x, int y)
+    {
+        RECT r{};
+        GetWindowRect(hwnd, &r);
+        return POINT{r.left + x, r.top + y};
+    }
+    std::vector<HWND> m_windows;
+};
+
+TEST_F(Windows, ATopLevelWindowHasAFrameAndPaintsItsClientArea)
+{
+    Recorder r;
+    HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 60, 300, 200);
+    ASSERT_TRUE(QxIsVisibleWindow(w));
+    PumpUntilIdle();
+    RECT wr{}, cr{};
+    GetWindowRect(w, &wr);
+    GetClientRect(w, &cr);
+    EXPECT_EQ(wr.left, 50);
+    EXPECT_EQ(wr.right - wr.left, 300);
+    const int frame = GetSystemMetrics(SM_CXSIZEFRAME);
+    EXPECT_EQ(cr.right, 300 - 2 * frame);
+    EXPECT_EQ(cr.bottom, 200 - 2 * frame - GetSystemMetrics(SM_CYCAPTION));
+    EXPECT_TRUE(IsWindowVisible(w));
+    EXPECT_EQ(GetActiveWindow(), w);
+    EXPECT_EQ(GetFocus(), w);
+
+    const auto snap = Snapshot(w);
+    const POINT c = ClientPoint(w, 20, 20);
+    EXPECT_EQ(snap.at(c.x - wr.left, c.y - wr.top), kRed);
+    EXPECT_EQ(snap.at(100, frame + 3), GetSysColor(COLOR_ACTIVECAPTION));
+    EXPECT_TRUE(r.Saw(WM_NCPAINT));
+    EXPECT_TRUE(r.Saw(WM_ERASEBKGND));
+
+    // The widget shows what the surface holds.
+    const auto shot = Screenshot(w);
+    for (const POINT p : {POINT{150, 100}, POINT{100, frame + 3}, POINT{1, 1}})
+        EXPECT_EQ(shot.at(p.x, p.y), snap.at(p.x, p.y)) << p.x << "," << p.y;
+}
+
+TEST_F(Windows, CreationSendsItsMessagesInOrder)
+{
+    Recorder r;
+    Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 150);
+    auto first = [&](UINT m) { return std::find(r.messages.begin(), r.messages.end(), m) - r.messages.begin(); };
+    EXPECT_LT(first(WM_NCCREATE), first(WM_NCCALCSIZE));
+    EXPECT_LT(first(WM_NCCALCSIZE), first(WM_CREATE));
+    EXPECT_LT(first(WM_CREATE), first(WM_SIZE));
+    EXPECT_LT(first(WM_SIZE), first(WM_MOVE));
+    EXPECT_LT(first(WM_MOVE), first(WM_SHOWWINDOW));
+    EXPECT_LT(first(WM_SHOWWINDOW), first(WM_WINDOWPOSCHANGING));
+    EXPECT_LT(first(WM_WINDOWPOSCHANGING), first(WM_ACTIVATE));
+    EXPECT_LT(first(WM_ACTIVATE), first(WM_SETFOCUS));
+    EXPECT_LT(first(WM_SETFOCUS), first(WM_WINDOWPOSCHANGED));
+}
+
+TEST_F(Windows, SetWindowPosMovesSizesAndReportsTheNewClientArea)
+{
+    Recorder r;
+    HWND w = Make(r, WS_POPUP | WS_VISIBLE, 10, 10, 100, 80);
+    r.messages.clear();
+    LPARAM size = 0;
+    r.handler = [&](HWND, UINT m, WPARAM, LPARAM l, LRESULT&) {
+        if (m == WM_SIZE) size = l;
+        return false;
+    };
+    ASSERT_TRUE(SetWindowPos(w, nullptr, 30, 40, 160, 90, SWP_NOZORDER));
+    RECT wr{};
+    GetWindowRect(w, &wr);
+    EXPECT_EQ(wr.left, 30);
+    EXPECT_EQ(wr.bottom, 130);
+    EXPECT_EQ(LOWORD(size), 160);
+    EXPECT_EQ(HIWORD(size), 90);
+    EXPECT_TRUE(r.Saw(WM_MOVE));
+    // A resize repaints the window.
+    PumpUntilIdle();
+    EXPECT_EQ(Snapshot(w).at(150, 85), kRed);
+}
+
+TEST_F(Windows, ATransparentChildLetsTheParentShowThrough)
+{
+    Recorder parent, child;
+    parent.fill = kBlue;
+    child.handler = [](HWND hwnd, UINT m, WPARAM, LPARAM, LRESULT&) {
+        if (m == WM_ERASEBKGND) return true; // leave the background alone
+        if (m != WM_PAINT) return false;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        HBRUSH brush = CreateSolidBrush(kGreen);
+        const RECT left{0, 0, 20, 40};
+        FillRect(dc, &left, brush);
+        DeleteObject(brush);
+        EndPaint(hwnd, &ps);
+        return true;
+    };
+    HWND p = Make(parent, WS_POPUP | WS_VISIBLE, 100, 100, 120, 100);
+    HWND c = Make(child, WS_CHILD | WS_VISIBLE, 10, 10, 60, 40, p, WS_EX_TRANSPARENT);
+    PumpUntilIdle();
+    const auto snap = Snapshot(p);
+    EXPECT_EQ(snap.at(15, 20), kGreen);  // painted by the child
+    EXPECT_EQ(snap.at(50, 20), kBlue);   // the child's unpainted part shows the parent
+    EXPECT_EQ(snap.at(100, 80), kBlue);
+    (void)c;
+}
+
+TEST_F(Windows, AColourKeyMakesItsPixelsTransparentInASnapshot)
+{
+    Recorder r;
+    r.handler = [](HWND hwnd, UINT m, WPARAM, LPARAM, LRESULT&) {
+        if (m != WM_PAINT) return false;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        HBRUSH key = CreateSolidBrush(kKey), red = CreateSolidBrush(kRed);
+        const RECT all{0, 0, 80, 80}, inner{10, 10, 70, 70};
+        FillRect(dc, &all, key);
+        FillRect(dc, &inner, red);
+        DeleteObject(key);
+        DeleteObject(red);
+        EndPaint(hwnd, &ps);
+        return true;
+    };
+    HWND w = Make(r, WS_POPUP, 300, 300, 80, 80, nullptr, WS_EX_LAYERED);
+    ASSERT_TRUE(SetLayeredWindowAttributes(w, kKey, 255, LWA_COLORKEY));
+    ShowWindow(w, SW_SHOW);
+    PumpUntilIdle();
+    const auto snap = Snapshot(w);
+    EXPECT_EQ(snap.at(0, 0), WindowPicture::kTransparent);
+    EXPECT_EQ(snap.at(79, 79), WindowPicture::kTransparent);
+    EXPECT_EQ(snap.at(40, 40), kRed);
+    COLORREF key = 0;
+    DWORD flags = 0;
+    EXPECT_TRUE(GetLayeredWindowAttributes(w, &key, nullptr, &flags));
+    EXPECT_EQ(key, kKey);
+    EXPECT_EQ(flags, LWA_COLORKEY);
+}
+
+TEST_F(Windows, InvalidateRectPaintsOnlyTheUpdateRegion)
+{
+    Recorder r;
+    HWND w = Make(r, WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    PumpUntilIdle();
+    r.fill = kGreen;
+    const RECT part{10, 10, 30, 40};
+    InvalidateRect(w, &part, FALSE);
+    RECT update{};
+    EXPECT_TRUE(GetUpdateRect(w, &update, FALSE));
+    EXPECT_EQ(update.right, 30);
+    PumpUntilIdle();
+    EXPECT_FALSE(GetUpdateRect(w, nullptr, FALSE));
+    EXPECT_EQ(r.paintRect.left, 10);
+    EXPECT_EQ(r.paintRect.bottom, 40);
+    const auto snap = Snapshot(w);
+    EXPECT_EQ(snap.at(15, 15), kGreen);
+    EXPECT_EQ(snap.at(50, 50), kRed);
+}
+
+TEST_F(Windows, APressOnTheCaptionMovesTheWindowThroughOurLoopOffscreen)
+{
+    Recorder r;
+    HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+    PumpUntilIdle();
+    const POINT grip = WindowPoint(w, 120, GetSystemMetrics(SM_CXSIZEFRAME) + 5);
+    EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(grip.x, grip.y)), HTCAPTION);
+    MouseDown(grip);
+    MouseMove(POINT{grip.x + 40, grip.y + 25});
+    MouseUp(POINT{grip.x + 40, grip.y + 25});
+    RECT wr{};
+    GetWindowRect(w, &wr);
+    EXPECT_EQ(wr.left, 140);
+    EXPECT_EQ(wr.top, 125);
+    EXPECT_EQ(wr.right - wr.left, 300);
+    EXPECT_TRUE(r.Saw(WM_ENTERSIZEMOVE));
+    EXPECT_TRUE(r.Saw(WM_EXITSIZEMOVE));
+}
+
+TEST_F(Windows, TheSizingRectangleAHandlerLeavesIsApplied)
+{
+    Recorder r;
+    HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+    PumpUntilIdle();
+    int edge = 0;
+    r.handler = [&](HWND, UINT m, WPARAM wp, LPARAM lp, LRESULT& result) {
+        if (m != WM_SIZING) return false;
+        edge = static_cast<int>(wp);
+        auto* rect = reinterpret_cast<RECT*>(lp);
+        rect->right = rect->left + 250; // widths snap to 250
+        result = TRUE;
+        return true;
+    };
+    const POINT edgePoint = WindowPoint(w, 299, 100);
+    EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(edgePoint.x, edgePoint.y)), HTRIGHT);
+    MouseDown(edgePoint);
+    MouseMove(POINT{edgePoint.x + 60, edgePoint.y});
+    MouseUp(POINT{edgePoint.x + 60, edgePoint.y});
+    RECT wr{};
+    GetWindowRect(w, &wr);
+    EXPECT_EQ(edge, WMSZ_RIGHT);
+    EXPECT_EQ(wr.right - wr.left, 250);
+    EXPECT_EQ(wr.bottom - wr.top, 200);
+}
+
+TEST_F(Windows, LeavingTheFrameGivesNcMouseLeave)
+{
+    Recorder r;
+    HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+    PumpUntilIdle();
+    MouseMove(WindowPoint(w, 120, 8));
+    EXPECT_TRUE(r.Saw(WM_NCMOUSEMOVE));
+    TRACKMOUSEEVENT t{sizeof t, TME_LEAVE | TME_NONCLIENT, w, 0};
+    ASSERT_TRUE(TrackMouseEvent(&t));
+    MouseMove(ClientPoint(w, 50, 50));
+    EXPECT_EQ(r.Count(WM_NCMOUSELEAVE), 1);
+    MouseMove(WindowPoint(w, 120, 8));
+    MouseMove(ClientPoint(w, 60, 50));
+    EXPECT_EQ(r.Count(WM_NCMOUSELEAVE), 1); // tracking ends with its message
+}
+
+TEST_F(Windows, PlacementRoundTripsAsTheStoredRecord)
+{
+    Recorder r;
+    HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 50, 320, 240);
+    ShowWindow(w, SW_MAXIMIZE);
+    EXPECT_TRUE(IsZoomed(w));
+    WINDOWPLACEMENT wp{};
+    ASSERT_TRUE(GetWindowPlacement(w, &wp));
+    EXPECT_EQ(wp.length, 44u);
+    EXPECT_EQ(wp.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+    EXPECT_EQ(wp.rcNormalPosition.left, 40);
+    EXPECT_EQ(wp.rcNormalPosition.right, 360);
+    unsigned char stored[44];
+    std::memcpy(stored, &wp, sizeof stored);
+
+    Recorder r2;
+    HWND other = Make(r2, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100);
+    WINDOWPLACEMENT back{};
+    std::memcpy(&back, stored, sizeof stored);
+    ASSERT_TRUE(SetWindowPlacement(other, &back));
+    EXPECT_TRUE(IsZoomed(other));
+    ShowWindow(other, SW_RESTORE);
+    RECT wr{};
+    GetWindowRect(other, &wr);
+    EXPECT_EQ(wr.left, 40);
+    EXPECT_EQ(wr.bottom, 290);
+    back.length = 40;
+    EXPECT_FALSE(SetWindowPlacement(other, &back));
+}
+
+TEST_F(Windows, ACloseRequestFromTheSystemGivesWmClose)
+{
+    Recorder r;
+    bool refuse = true;
+    r.handler = [&](HWND, UINT m, WPARAM, LPARAM, LRESULT&) { return m == WM_CLOSE && refuse; };
+    HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100);
+    CloseFromSystem(w);
+    EXPECT_EQ(r.Count(WM_CLOSE), 1);
+    EXPECT_TRUE(IsWindow(w));
+    refuse = false;
+    CloseFromSystem(w);
+    EXPECT_FALSE(IsWindow(w));
+}
+
+TEST_F(Windows, MouseClicksArriveInClientCoordinatesAndDoubleClicksNeedTheClassStyle)
+{
+    Recorder plain, dbl;
+    LPARAM at = 0;
+    plain.handler = [&](HWND, UINT m, WPARAM, LPARAM l, LRESULT&) {
+        if (m == WM_LBUTTONDOWN) at = l;
+        return false;
+    };
+    HWND a = Make(plain, WS_POPUP | WS_VISIBLE, 10, 10, 100, 100);
+    HWND b = Make(dbl, WS_POPUP | WS_VISIBLE, 200, 10, 100, 100, nullptr, 0, CS_DBLCLKS);
+    PumpUntilIdle();
+    Click(ClientPoint(a, 12, 34));
+    EXPECT_EQ(LOWORD(at), 12);
+    EXPECT_EQ(HIWORD(at), 34);
+    EXPECT_TRUE(plain.Saw(WM_SETCURSOR));
+    DoubleClick(ClientPoint(a, 5, 5));
+    EXPECT_FALSE(plain.Saw(WM_LBUTTONDBLCLK));
+    EXPECT_EQ(plain.Count(WM_LBUTTONDOWN), 3);
+    DoubleClick(ClientPoint(b, 5, 5));
+    EXPECT_TRUE(dbl.Saw(WM_LBUTTONDBLCLK));
+}
+
+TEST_F(Windows, CaptureKeepsTheMouseAndItsLossIsAnnounced)
+{
+    Recorder a, b;
+    HWND wa = Make(a, WS_POPUP | WS_VISIBLE, 10, 10, 100, 100);
+    HWND wb = Make(b, WS_POPUP | WS_VISIBLE, 300, 10, 100, 100);
+    PumpUntilIdle();
+    SetCapture(wa);
+    MouseMove(ClientPoint(wb, 10, 10));
+    EXPECT_FALSE(b.Saw(WM_MOUSEMOVE));
+    EXPECT_TRUE(a.Saw(WM_MOUSEMOVE));
+    SetCapture(wb);
+    EXPECT_TRUE(a.Saw(WM_CAPTURECHANGED));
+    ReleaseCapture();
+    EXPECT_TRUE(b.Saw(WM_CAPTURECHANGED));
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(Windows, ATimerFiresThroughTheEventLoop)
+{
+    static ULONGLONG now = 1000;
+    const auto previous = QxSetTimerClockForTesting([] { return now; });
+    Recorder r;
+    HWND w = Make(r, WS_POPUP, 0, 0, 10, 10);
+    SetTimer(w, 7, 100, nullptr);
+    PumpUntilIdle();
+    EXPECT_FALSE(r.Saw(WM_TIMER));
+    now += 100;
+    PumpUntilIdle();
+    EXPECT_EQ(r.Count(WM_TIMER), 1);
+    KillTimer(w, 7);
+    QxSetTimerClockForTesting(previous);
+}
+
+TEST_F(Windows, AWorkersSendCompletesWhileTheGuiThreadWaitsAndItsInvalidateNeverBlocks)
+{
+    Recorder r;
+    HWND w = Make(r, WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
+    PumpUntilIdle();
+    std::atomic<bool> sent{false}, invalidated{false};
+    std::thread worker([&] {
+        InvalidateRect(w, nullptr, TRUE);
+        invalidated = true;
+        SendMessage(w, WM_USER + 5, 0, 0);
+        sent = true;
+    });
+    EXPECT_TRUE(WaitServingSentMessages([&] { return sent.load(); }, 5, 10000));
+    worker.join();
+    EXPECT_TRUE(invalidated);
+    EXPECT_TRUE(r.Saw(WM_USER + 5));
+    PumpUntilIdle();
+    EXPECT_FALSE(GetUpdateRect(w, nullptr, FALSE));
+}
+
+TEST_F(Windows, AnotherThreadsSetWindowPosRunsOnTheWindowsThread)
+{
+    Recorder r;
+    HWND w = Make(r, WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        SetWindowPos(w, nullptr, 70, 80, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        done = true;
+    });
+    EXPECT_TRUE(WaitServingSentMessages([&] { return done.load(); }, 5, 10000));
+    worker.join();
+    RECT wr{};
+    GetWindowRect(w, &wr);
+    EXPECT_EQ(wr.left, 70);
+}
+
+TEST_F(Windows, KeysGoToTheFocusAndTranslateMessageMakesCharacters)
+{
+    Recorder top, edit;
+    std::string chars;
+    edit.handler = [&](HWND, UINT m, WPARAM wp, LPARAM, LRESULT&) {
+        if (m == WM_CHAR) chars += static_cast<char>(wp);
+        return false;
+    };
+    HWND t = Make(top, WS_POPUP | WS_VISIBLE, 0, 0, 200, 100);
+    HWND e = Make(edit, WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, t);
+    SetFocus(e);
+    EXPECT_TRUE(edit.Saw(WM_SETFOCUS));
+    KeyPress(Qt::Key_A, "a");
+    KeyPress(Qt::Key_B, "B", Qt::ShiftModifier);
+    KeyPress(Qt::Key_Tab, "\t");
+    EXPECT_EQ(edit.Count(WM_KEYDOWN), 3);
+    EXPECT_EQ(chars, "aB\t");
+    EXPECT_FALSE(top.Saw(WM_KEYDOWN));
+}
+
+TEST_F(Windows, AHiddenWindowIsNotDrawnAndZOrderFollowsSetWindowPos)
+{
+    Recorder a, b;
+    HWND p = Make(a, WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    Recorder c1, c2;
+    c1.fill = kGreen;
+    c2.fill = kBlue;
+    HWND first = Make(c1, WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, p);
+    HWND second = Make(c2, WS_CHILD | WS_VISIBLE, 30, 30, 50, 50, p);
+    PumpUntilIdle();
+    EXPECT_EQ(GetWindow(p, GW_CHILD), second);
+    EXPECT_EQ(Snapshot(p).at(40, 40), kBlue);
+    SetWindowPos(first, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(GetWindow(p, GW_CHILD), first);
+    EXPECT_EQ(Snapshot(p).at(40, 40), kGreen);
+    ShowWindow(first, SW_HIDE);
+    EXPECT_FALSE(IsWindowVisible(first));
+    EXPECT_EQ(Snapshot(p).at(40, 40), kBlue);
+    EXPECT_EQ(WindowFromPoint(ClientPoint(p, 40, 40)), second);
+    (void)b;
+}
+
+} // namespace
