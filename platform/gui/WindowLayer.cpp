@@ -18,6 +18,7 @@
 #include "platform/core/Wnd.h"
 #include "platform/core/WndLayer.h"
 #include "platform/gui/Gdi_p.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/WindowLayer_p.h"
 #include "platform/gui/Windows.h"
@@ -278,8 +279,11 @@ void GuiLayer::Destroyed(HWND hwnd)
         m_entries.erase(it);
     }
     QxBindWindowSurface(hwnd, nullptr);
+    if (e->systemMenu) DestroyMenu(e->systemMenu);
+    m_closeGreyed.erase(hwnd);
     if (m_lastMouse == hwnd) m_lastMouse = nullptr;
     if (m_sizeMove.hwnd == hwnd) m_sizeMove = {};
+    if (m_scrollTrack.hwnd == hwnd) m_scrollTrack = {};
     if (QWidget* w = e->widget) {
         // deleteLater does not run inside a nested loop: the widget goes out of sight at once.
         e->widget = nullptr;
@@ -625,10 +629,7 @@ void GuiLayer::PaintFrame(HWND hwnd)
             const RECT br{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
             FrameRect(dc, &br, GetSysColorBrush(COLOR_BTNSHADOW));
         }
-        if (!l.close.isNull() && m_closeGreyed.count(hwnd)) {
-            const RECT br{l.close.left() + 3, l.close.top() + 3, l.close.right() - 2, l.close.bottom() - 2};
-            FrameRect(dc, &br, GetSysColorBrush(COLOR_GRAYTEXT));
-        }
+        PaintCaptionGlyphs(dc, l, m_closeGreyed.count(hwnd) != 0, IsZoomed(hwnd) != FALSE);
     }
     if (!l.menu.isNull()) fill(l.menu, COLOR_MENU);
     if (ex & WS_EX_CLIENTEDGE) {
@@ -636,10 +637,42 @@ void GuiLayer::PaintFrame(HWND hwnd)
         const RECT er{edge.left(), edge.top(), edge.right() + 1, edge.bottom() + 1};
         FrameRect(dc, &er, GetSysColorBrush(COLOR_BTNSHADOW));
     }
-    for (const QRect& bar : {l.vscroll, l.hscroll})
-        if (!bar.isNull()) fill(bar, COLOR_SCROLLBAR);
+    if (!l.vscroll.isNull()) PaintScrollBar(hwnd, dc, SB_VERT);
+    if (!l.hscroll.isNull()) PaintScrollBar(hwnd, dc, SB_HORZ);
+    if (!l.vscroll.isNull() && !l.hscroll.isNull())
+        fill(QRect(l.vscroll.left(), l.hscroll.top(), l.vscroll.width(), l.hscroll.height()), COLOR_BTNFACE);
     ReleaseDC(hwnd, dc);
     Shown(hwnd);
+}
+
+void GuiLayer::PaintCaptionGlyphs(HDC dc, const NonClientLayout& l, bool closeGreyed, bool zoomed)
+{
+    auto line = [&](int x0, int y0, int x1, int y1, int color) {
+        const HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(color));
+        const HGDIOBJ old = SelectObject(dc, pen);
+        MoveToEx(dc, x0, y0, nullptr);
+        LineTo(dc, x1, y1);
+        SelectObject(dc, old);
+        DeleteObject(pen);
+    };
+    const int inset = 4;
+    if (!l.close.isNull()) {
+        const QRect g = l.close.adjusted(inset, inset, -inset, -inset);
+        const int color = closeGreyed ? COLOR_GRAYTEXT : COLOR_BTNTEXT;
+        line(g.left(), g.top(), g.right() + 1, g.bottom() + 1, color);
+        line(g.right(), g.top(), g.left() - 1, g.bottom() + 1, color);
+    }
+    if (!l.maxButton.isNull()) {
+        const QRect g = l.maxButton.adjusted(inset, inset, -inset, -inset);
+        const RECT r{g.left(), g.top() + (zoomed ? 2 : 0), g.right() + 1 - (zoomed ? 2 : 0), g.bottom() + 1};
+        FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNTEXT));
+        line(r.left, r.top + 1, r.right, r.top + 1, COLOR_BTNTEXT);
+    }
+    if (!l.minButton.isNull()) {
+        const QRect g = l.minButton.adjusted(inset, inset, -inset, -inset);
+        line(g.left(), g.bottom(), g.right() + 1, g.bottom(), COLOR_BTNTEXT);
+        line(g.left(), g.bottom() - 1, g.right() + 1, g.bottom() - 1, COLOR_BTNTEXT);
+    }
 }
 
 bool GuiLayer::DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
@@ -750,6 +783,10 @@ void GuiLayer::NcButtonDown(HWND hwnd, int hit, LPARAM lParam)
     case HTCLOSE:
         if (!m_closeGreyed.count(hwnd)) SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
         break;
+    case HTVSCROLL:
+    case HTHSCROLL:
+        ScrollBarPress(hwnd, hit == HTVSCROLL ? SB_VERT : SB_HORZ, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        break;
     case HTMAXBUTTON: SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam); break;
     case HTMINBUTTON: SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam); break;
     default: break;
@@ -823,6 +860,109 @@ void GuiLayer::TrackSizeMove(POINT screen, bool end)
     }
 }
 
+// ---- scroll bars ----------------------------------------------------------------------------------------
+
+ScrollBarParts GuiLayer::BarParts(HWND hwnd, int bar)
+{
+    ScrollBarParts p;
+    const NonClientLayout l = Layout(hwnd);
+    const auto e = Entry(hwnd);
+    p.vertical = bar == SB_VERT;
+    p.whole = p.vertical ? l.vscroll : l.hscroll;
+    if (p.whole.isNull() || !e) return p;
+    const WindowEntry::Bar& b = e->bars[bar];
+    const int length = p.vertical ? p.whole.height() : p.whole.width();
+    const int breadth = p.vertical ? p.whole.width() : p.whole.height();
+    const int arrow = std::min(breadth, length / 2);
+    auto span = [&](int from, int size) {
+        return p.vertical ? QRect(p.whole.left(), p.whole.top() + from, p.whole.width(), size)
+                          : QRect(p.whole.left() + from, p.whole.top(), size, p.whole.height());
+    };
+    p.lineUp = span(0, arrow);
+    p.lineDown = span(length - arrow, arrow);
+    const int track = length - 2 * arrow;
+    const int range = b.max - b.min + 1;
+    if (b.disabled || track <= 0 || range <= 0 || (b.page && static_cast<int>(b.page) >= range)) return p;
+    constexpr int kMinThumb = 8;
+    int thumb = b.page ? static_cast<int>(static_cast<long long>(track) * b.page / range) : arrow;
+    thumb = std::clamp(thumb, std::min(kMinThumb, track), track);
+    const int scrollable = range - static_cast<int>(std::max(b.page, 1u));
+    const int at = scrollable > 0 ? static_cast<int>(static_cast<long long>(track - thumb) * (b.pos - b.min) / scrollable) : 0;
+    p.thumb = span(arrow + at, thumb);
+    p.pageUp = span(arrow, at);
+    p.pageDown = span(arrow + at + thumb, track - at - thumb);
+    return p;
+}
+
+void GuiLayer::PaintScrollBar(HWND hwnd, HDC dc, int bar)
+{
+    const ScrollBarParts p = BarParts(hwnd, bar);
+    auto fill = [&](const QRect& r, int color, bool framed) {
+        if (r.isEmpty()) return;
+        const RECT rr{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+        FillRect(dc, &rr, GetSysColorBrush(color));
+        if (framed) FrameRect(dc, &rr, GetSysColorBrush(COLOR_BTNSHADOW));
+    };
+    fill(p.whole, COLOR_SCROLLBAR, false);
+    fill(p.lineUp, COLOR_BTNFACE, true);
+    fill(p.lineDown, COLOR_BTNFACE, true);
+    fill(p.thumb, COLOR_BTNFACE, true);
+}
+
+void GuiLayer::ScrollBarPress(HWND hwnd, int bar, POINT screen)
+{
+    const ScrollBarParts p = BarParts(hwnd, bar);
+    const auto e = Entry(hwnd);
+    if (!e || e->bars[bar].disabled) return;
+    RECT wr{};
+    GetWindowRect(hwnd, &wr);
+    const QPoint at(screen.x - wr.left, screen.y - wr.top);
+    int code = -2;
+    if (p.lineUp.contains(at)) code = SB_LINEUP;
+    else if (p.lineDown.contains(at)) code = SB_LINEDOWN;
+    else if (p.pageUp.contains(at)) code = SB_PAGEUP;
+    else if (p.pageDown.contains(at)) code = SB_PAGEDOWN;
+    else if (p.thumb.contains(at)) code = -1;
+    if (code == -2) return;
+    m_scrollTrack = ScrollTrack{hwnd, bar, code,
+                                p.vertical ? at.y() - p.thumb.top() : at.x() - p.thumb.left()};
+    const UINT message = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+    if (code >= 0) SendMessage(hwnd, message, static_cast<WPARAM>(code), 0);
+}
+
+void GuiLayer::TrackScroll(POINT screen, bool end)
+{
+    const ScrollTrack t = m_scrollTrack;
+    const auto e = Entry(t.hwnd);
+    const UINT message = t.bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+    if (!e) {
+        m_scrollTrack = {};
+        return;
+    }
+    if (t.code == -1) {
+        // The thumb follows the pointer; the position is the one its place stands for.
+        const ScrollBarParts p = BarParts(t.hwnd, t.bar);
+        RECT wr{};
+        GetWindowRect(t.hwnd, &wr);
+        const int along = (p.vertical ? screen.y - wr.top : screen.x - wr.left) - t.grab;
+        const int start = p.vertical ? p.lineUp.bottom() + 1 : p.lineUp.right() + 1;
+        const int track = (p.vertical ? p.lineDown.top() : p.lineDown.left()) - start;
+        const int thumb = p.vertical ? p.thumb.height() : p.thumb.width();
+        const WindowEntry::Bar& b = e->bars[t.bar];
+        const int scrollable = b.max - b.min + 1 - static_cast<int>(std::max(b.page, 1u));
+        int pos = b.min;
+        if (track > thumb && scrollable > 0)
+            pos = b.min + static_cast<int>(static_cast<long long>(std::clamp(along - start, 0, track - thumb)) *
+                                           scrollable / (track - thumb));
+        e->bars[t.bar].trackPos = pos;
+        SendMessage(t.hwnd, message, MAKEWPARAM(end ? SB_THUMBPOSITION : SB_THUMBTRACK, static_cast<WORD>(pos)), 0);
+    }
+    if (end) {
+        m_scrollTrack = {};
+        SendMessage(t.hwnd, message, SB_ENDSCROLL, 0);
+    }
+}
+
 // ---- input --------------------------------------------------------------------------------------------
 
 namespace {
@@ -892,6 +1032,10 @@ void GuiLayer::Mouse(HWND widgetWindow, const QMouseEvent& e, MouseKind kind)
     QxNoteCursorPos(screen);
     if (m_sizeMove.hwnd) {
         if (kind == MouseKind::Move || kind == MouseKind::Up) TrackSizeMove(screen, kind == MouseKind::Up);
+        return;
+    }
+    if (m_scrollTrack.hwnd) {
+        if (kind == MouseKind::Move || kind == MouseKind::Up) TrackScroll(screen, kind == MouseKind::Up);
         return;
     }
     const HWND capture = GetCapture();
@@ -1167,6 +1311,118 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cli
         }
     }
     Layer().Shown(hwnd);
+    return TRUE;
+}
+
+namespace {
+
+bool FrameBar(int bar)
+{
+    return bar == SB_HORZ || bar == SB_VERT;
+}
+
+DWORD BarStyle(int bar)
+{
+    return bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
+}
+
+// Shows or hides a frame bar; the client area changes with it.
+void ShowBar(HWND hwnd, int bar, bool show)
+{
+    const DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
+    const DWORD wanted = show ? (style | BarStyle(bar)) : (style & ~BarStyle(bar));
+    if (wanted == style) return;
+    SetWindowLongPtr(hwnd, GWL_STYLE, static_cast<LONG_PTR>(wanted));
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+} // namespace
+
+int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw)
+{
+    const auto e = Layer().Entry(hwnd);
+    if (!e || !info || !FrameBar(bar)) return 0;
+    WindowEntry::Bar& b = e->bars[bar];
+    if (info->fMask & SIF_RANGE) {
+        b.min = info->nMin;
+        b.max = std::max(info->nMax, info->nMin);
+    }
+    const UINT range = static_cast<UINT>(b.max - b.min) + 1;
+    if (info->fMask & SIF_PAGE) b.page = std::min(info->nPage, range);
+    if (info->fMask & SIF_POS) b.pos = info->nPos;
+    const int last = b.max - std::max(static_cast<int>(b.page) - 1, 0);
+    b.pos = std::clamp(b.pos, b.min, std::max(last, b.min));
+    const bool scrolls = b.max > b.min && b.page < range;
+    if (info->fMask & SIF_DISABLENOSCROLL) {
+        b.disabled = !scrolls;
+        ShowBar(hwnd, bar, true);
+    } else if (info->fMask & (SIF_RANGE | SIF_PAGE)) {
+        b.disabled = false;
+        ShowBar(hwnd, bar, scrolls);
+    }
+    if (redraw) RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+    return b.pos;
+}
+
+BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info)
+{
+    const auto e = Layer().Entry(hwnd);
+    if (!e || !info || !FrameBar(bar)) return FALSE;
+    const WindowEntry::Bar& b = e->bars[bar];
+    if (info->fMask & SIF_RANGE) {
+        info->nMin = b.min;
+        info->nMax = b.max;
+    }
+    if (info->fMask & SIF_PAGE) info->nPage = b.page;
+    if (info->fMask & SIF_POS) info->nPos = b.pos;
+    if (info->fMask & SIF_TRACKPOS) info->nTrackPos = b.trackPos;
+    return TRUE;
+}
+
+int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw)
+{
+    const int previous = GetScrollPos(hwnd, bar);
+    SCROLLINFO si{sizeof si, SIF_POS, 0, 0, 0, pos, 0};
+    SetScrollInfo(hwnd, bar, &si, redraw);
+    return previous;
+}
+
+int GetScrollPos(HWND hwnd, int bar)
+{
+    SCROLLINFO si{sizeof si, SIF_POS, 0, 0, 0, 0, 0};
+    return GetScrollInfo(hwnd, bar, &si) ? si.nPos : 0;
+}
+
+BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw)
+{
+    SCROLLINFO si{sizeof si, SIF_RANGE, minPos, maxPos, 0, 0, 0};
+    return Layer().Entry(hwnd) && FrameBar(bar) ? (SetScrollInfo(hwnd, bar, &si, redraw), TRUE) : FALSE;
+}
+
+BOOL GetScrollRange(HWND hwnd, int bar, LPINT minPos, LPINT maxPos)
+{
+    SCROLLINFO si{sizeof si, SIF_RANGE, 0, 0, 0, 0, 0};
+    if (!GetScrollInfo(hwnd, bar, &si)) return FALSE;
+    if (minPos) *minPos = si.nMin;
+    if (maxPos) *maxPos = si.nMax;
+    return TRUE;
+}
+
+BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show)
+{
+    if (!Layer().Entry(hwnd)) return FALSE;
+    if (bar == SB_BOTH || bar == SB_HORZ) ShowBar(hwnd, SB_HORZ, show != FALSE);
+    if (bar == SB_BOTH || bar == SB_VERT) ShowBar(hwnd, SB_VERT, show != FALSE);
+    return TRUE;
+}
+
+BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows)
+{
+    const auto e = Layer().Entry(hwnd);
+    if (!e) return FALSE;
+    for (int b : {SB_HORZ, SB_VERT})
+        if (static_cast<int>(bar) == b || bar == SB_BOTH) e->bars[b].disabled = arrows == ESB_DISABLE_BOTH;
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
     return TRUE;
 }
 

@@ -16,6 +16,7 @@
 
 #include "platform/core/WndLayer.h"
 #include "platform/gui/Surface.h"
+#include "platform/gui/Windows.h"
 
 class QKeyEvent;
 class QMouseEvent;
@@ -68,6 +69,19 @@ struct WindowEntry {
     DWORD layered = 0;
     HICON iconSmall = nullptr;
     HICON iconBig = nullptr;
+    // The frame's scroll bars: SB_HORZ, SB_VERT (GUI thread only).
+    struct Bar {
+        int min = 0, max = 100, pos = 0, trackPos = 0;
+        UINT page = 0;
+        bool disabled = false;
+    } bars[2];
+    HMENU systemMenu = nullptr;
+};
+
+// The parts of a frame scroll bar, in window coordinates.
+struct ScrollBarParts {
+    QRect whole, lineUp, lineDown, pageUp, pageDown, thumb;
+    bool vertical = true;
 };
 
 // Where the parts of a window's non-client area are, in window coordinates.
@@ -119,6 +133,8 @@ public:
     void Wheel(HWND widgetWindow, const QWheelEvent& e);
     void Key(const QKeyEvent& e, bool down);
     void Left(HWND hwnd);
+    ScrollBarParts BarParts(HWND hwnd, int bar);
+    void ScrollBarPress(HWND hwnd, int bar, POINT screen);
     bool InSizeMove() const { return m_sizeMove.hwnd != nullptr; }
 
 private:
@@ -132,6 +148,16 @@ private:
     void StartSizeMove(HWND hwnd, int edge, POINT at);
     void TrackSizeMove(POINT screen, bool end);
     void LeaveTracking(HWND target, bool client);
+
+    void PaintScrollBar(HWND hwnd, HDC dc, int bar);
+    static void PaintCaptionGlyphs(HDC dc, const NonClientLayout& l, bool closeGreyed, bool zoomed);
+    void TrackScroll(POINT screen, bool end);
+    struct ScrollTrack {
+        HWND hwnd = nullptr;
+        int bar = SB_VERT;
+        int code = -1; // the SB_ code of an arrow or page press; -1 drags the thumb
+        int grab = 0;  // the pointer's offset into the thumb
+    } m_scrollTrack;
 
     struct SizeMove {
         HWND hwnd = nullptr;

@@ -45,3 +45,60 @@ QXGUI_API HCURSOR GetCursor();
 QXGUI_API void QxInstallWindowLayer();
 // Handles everything waiting in the calling thread's queue and in Qt's; answers how many messages.
 QXGUI_API int QxPumpGuiUntilIdle();
+
+// ---- scroll bars of a window's frame ---------------------------------------------------------------
+#define SB_HORZ 0
+#define SB_VERT 1
+#define SB_CTL 2
+#define SB_BOTH 3
+#define SB_LINEUP 0
+#define SB_LINELEFT 0
+#define SB_LINEDOWN 1
+#define SB_LINERIGHT 1
+#define SB_PAGEUP 2
+#define SB_PAGELEFT 2
+#define SB_PAGEDOWN 3
+#define SB_PAGERIGHT 3
+#define SB_THUMBPOSITION 4
+#define SB_THUMBTRACK 5
+#define SB_TOP 6
+#define SB_LEFT 6
+#define SB_BOTTOM 7
+#define SB_RIGHT 7
+#define SB_ENDSCROLL 8
+#define SIF_RANGE 0x0001u
+#define SIF_PAGE 0x0002u
+#define SIF_POS 0x0004u
+#define SIF_DISABLENOSCROLL 0x0008u
+#define SIF_TRACKPOS 0x0010u
+#define SIF_ALL (SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS)
+#define ESB_ENABLE_BOTH 0x0000u
+#define ESB_DISABLE_BOTH 0x0003u
+
+struct SCROLLINFO {
+    UINT cbSize;
+    UINT fMask;
+    int nMin;
+    int nMax;
+    UINT nPage;
+    int nPos;
+    int nTrackPos;
+};
+using LPSCROLLINFO = SCROLLINFO*;
+using LPCSCROLLINFO = const SCROLLINFO*;
+
+// SB_HORZ and SB_VERT: the bars of the window's frame. A bar shows while its range can scroll
+// (or always with SIF_DISABLENOSCROLL). Answers the new position.
+QXGUI_API int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw);
+QXGUI_API BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info);
+QXGUI_API int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);
+QXGUI_API int GetScrollPos(HWND hwnd, int bar);
+QXGUI_API BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw);
+QXGUI_API BOOL GetScrollRange(HWND hwnd, int bar, LPINT minPos, LPINT maxPos);
+QXGUI_API BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
+QXGUI_API BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
+
+// ---- the system menu ---------------------------------------------------------------------------------
+// The window's system menu: its commands and their states. Greying SC_CLOSE greys the caption's
+// close button and refuses SC_CLOSE. `revert` restores the default menu and answers null.
+QXGUI_API HMENU GetSystemMenu(HWND hwnd, BOOL revert);

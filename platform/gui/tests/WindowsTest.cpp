@@ -9,6 +9,7 @@
 
 #include "platform/core/Wnd.h"
 #include "platform/core/WndLayer.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/Windows.h"
 #include "platform/gui/tests/OffscreenApplication.h"
@@ -506,6 +507,144 @@ TEST_F(Windows, AHiddenWindowIsNotDrawnAndZOrderFollowsSetWindowPos)
     EXPECT_EQ(Snapshot(p).at(40, 40), kBlue);
     EXPECT_EQ(WindowFromPoint(ClientPoint(p, 40, 40)), second);
     (void)b;
+}
+
+TEST_F(Windows, FrameScrollBarsShowWithTheirRangeAndScrollOnClicksAndDrags)
+{
+    Recorder r;
+    std::vector<std::pair<int, int>> scrolls;
+    r.handler = [&](HWND, UINT m, WPARAM wp, LPARAM, LRESULT&) {
+        if (m == WM_VSCROLL) scrolls.emplace_back(LOWORD(wp), HIWORD(wp));
+        return false;
+    };
+    HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+    RECT before{}, after{};
+    GetClientRect(w, &before);
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE, 0, 99, 10, 0, 0};
+    SetScrollInfo(w, SB_VERT, &si, TRUE);
+    EXPECT_TRUE(GetWindowLongPtr(w, GWL_STYLE) & WS_VSCROLL);
+    GetClientRect(w, &after);
+    EXPECT_EQ(after.right, before.right - GetSystemMetrics(SM_CXVSCROLL));
+    PumpUntilIdle();
+
+    const int frame = GetSystemMetrics(SM_CXSIZEFRAME), bar = GetSystemMetrics(SM_CXVSCROLL);
+    const POINT down = WindowPoint(w, 300 - frame - bar / 2, 200 - frame - bar / 2);
+    EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(down.x, down.y)), HTVSCROLL);
+    Click(down);
+    ASSERT_GE(scrolls.size(), 2u);
+    EXPECT_EQ(scrolls[0].first, SB_LINEDOWN);
+    EXPECT_EQ(scrolls.back().first, SB_ENDSCROLL);
+
+    // Dragging the thumb to the middle of the track reports positions on the way.
+    scrolls.clear();
+    const POINT thumb = WindowPoint(w, 300 - frame - bar / 2, GetSystemMetrics(SM_CYCAPTION) + frame + bar + 3);
+    MouseDown(thumb);
+    MouseMove(POINT{thumb.x, thumb.y + 60});
+    MouseUp(POINT{thumb.x, thumb.y + 60});
+    ASSERT_GE(scrolls.size(), 3u);
+    EXPECT_EQ(scrolls[0].first, SB_THUMBTRACK);
+    EXPECT_GT(scrolls[0].second, 20);
+    EXPECT_EQ(scrolls[scrolls.size() - 2].first, SB_THUMBPOSITION);
+    EXPECT_EQ(scrolls.back().first, SB_ENDSCROLL);
+
+    SetScrollPos(w, SB_VERT, 500, TRUE);
+    EXPECT_EQ(GetScrollPos(w, SB_VERT), 90); // the last page starts at max - page + 1
+    const auto snap = Snapshot(w);
+    EXPECT_EQ(snap.at(300 - frame - bar / 2, 100), GetSysColor(COLOR_SCROLLBAR));
+
+    si = SCROLLINFO{sizeof si, SIF_RANGE | SIF_PAGE, 0, 9, 10, 0, 0};
+    SetScrollInfo(w, SB_VERT, &si, TRUE);
+    EXPECT_FALSE(GetWindowLongPtr(w, GWL_STYLE) & WS_VSCROLL);
+}
+
+TEST_F(Windows, GreyingCloseInTheSystemMenuKeepsTheWindowOpen)
+{
+    Recorder r;
+    HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+    HMENU menu = GetSystemMenu(w, FALSE);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    EXPECT_EQ(EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED), MF_ENABLED);
+    PumpUntilIdle();
+    SendMessage(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(IsWindow(w));
+    EXPECT_FALSE(r.Saw(WM_CLOSE));
+    EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
+    // A click on the caption's close button closes it now.
+    const int frame = GetSystemMetrics(SM_CXSIZEFRAME), caption = GetSystemMetrics(SM_CYCAPTION);
+    const POINT close = WindowPoint(w, 300 - frame - caption / 2, frame + caption / 2);
+    EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(close.x, close.y)), HTCLOSE);
+    MouseDown(close);
+    EXPECT_FALSE(IsWindow(w));
+}
+
+TEST_F(Windows, AFrameWithAMenuHasItsBandDirectlyAboveTheClientArea)
+{
+    Recorder r;
+    HMENU bar = CreateMenu();
+    HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, nullptr, 0, 0, bar);
+    POINT origin{0, 0};
+    ClientToScreen(w, &origin);
+    RECT wr{};
+    GetWindowRect(w, &wr);
+    const int frame = GetSystemMetrics(SM_CXSIZEFRAME), caption = GetSystemMetrics(SM_CYCAPTION);
+    const int band = origin.y - wr.top - frame - caption;
+    EXPECT_GE(band, 19);
+    const POINT inBand = WindowPoint(w, 50, frame + caption + band / 2);
+    EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(inBand.x, inBand.y)), HTMENU);
+    RECT adjusted{0, 0, 100, 100};
+    AdjustWindowRect(&adjusted, WS_OVERLAPPEDWINDOW, TRUE);
+    EXPECT_EQ(-adjusted.top, frame + caption + band);
+    DestroyWindow(w);
+    DestroyMenu(bar);
+}
+
+TEST_F(Windows, MinimiseAndRestoreKeepTheNormalRectangle)
+{
+    Recorder r;
+    HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 40, 200, 100);
+    LPARAM sizeType = -1;
+    r.handler = [&](HWND, UINT m, WPARAM wp, LPARAM, LRESULT&) {
+        if (m == WM_SIZE) sizeType = static_cast<LPARAM>(wp);
+        return false;
+    };
+    ShowWindow(w, SW_MINIMIZE);
+    EXPECT_TRUE(IsIconic(w));
+    EXPECT_EQ(sizeType, SIZE_MINIMIZED);
+    ShowWindow(w, SW_RESTORE);
+    EXPECT_FALSE(IsIconic(w));
+    EXPECT_EQ(sizeType, SIZE_RESTORED);
+    RECT wr{};
+    GetWindowRect(w, &wr);
+    EXPECT_EQ(wr.left, 30);
+    EXPECT_EQ(wr.right - wr.left, 200);
+}
+
+TEST_F(Windows, IconsAreKeptPerSize)
+{
+    Recorder r;
+    HWND w = Make(r, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100);
+    const HICON big = reinterpret_cast<HICON>(static_cast<uintptr_t>(0x51)), small = reinterpret_cast<HICON>(static_cast<uintptr_t>(0x52));
+    EXPECT_EQ(SendMessage(w, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big)), 0);
+    SendMessage(w, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessage(w, WM_GETICON, ICON_BIG, 0)), big);
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessage(w, WM_GETICON, ICON_SMALL, 0)), small);
+}
+
+TEST_F(Windows, WindowsOfAnotherThreadStayMessageOnly)
+{
+    std::atomic<bool> visual{true}, failed{false};
+    std::thread worker([&] {
+        HWND h = CreateWindowEx(0, RecordingClass(), "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                nullptr);
+        visual = QxIsVisibleWindow(h) != FALSE;
+        RECT rc{};
+        failed = !GetWindowRect(h, &rc) && GetLastError() == ERROR_INVALID_WINDOW_HANDLE && !ShowWindow(h, SW_SHOW);
+        DestroyWindow(h);
+    });
+    worker.join();
+    EXPECT_FALSE(visual);
+    EXPECT_TRUE(failed);
 }
 
 } // namespace
