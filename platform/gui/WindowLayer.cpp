@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSessionManager>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
@@ -1483,9 +1484,36 @@ HCURSOR GetCursor()
     return g_cursor.load();
 }
 
+BOOL QxQueryEndSession()
+{
+    std::vector<HWND> top;
+    EnumWindows(
+        [](HWND h, LPARAM p) {
+            reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&top));
+    bool agreed = true;
+    for (HWND h : top)
+        if (IsWindow(h) && !SendMessage(h, WM_QUERYENDSESSION, 0, 0)) {
+            agreed = false;
+            break;
+        }
+    for (HWND h : top)
+        if (IsWindow(h)) SendMessage(h, WM_ENDSESSION, agreed ? TRUE : FALSE, 0);
+    return agreed ? TRUE : FALSE;
+}
+
 void QxInstallWindowLayer()
 {
     Layer().Install();
+    static bool connected = false;
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()); app && !connected) {
+        connected = true;
+        QObject::connect(app, &QGuiApplication::commitDataRequest, [](QSessionManager& manager) {
+            if (!QxQueryEndSession()) manager.cancel();
+        });
+    }
 }
 
 int QxPumpGuiUntilIdle()

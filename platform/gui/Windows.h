@@ -43,6 +43,10 @@ QXGUI_API HCURSOR GetCursor();
 // ---- the layer --------------------------------------------------------------------------------------
 // Installs the window layer for the calling thread (the application does it on the GUI thread).
 QXGUI_API void QxInstallWindowLayer();
+// The session is ending: every top-level window is asked (WM_QUERYENDSESSION); when all agree they
+// hear WM_ENDSESSION TRUE, else FALSE. Answers whether the session may end. The layer runs it when
+// the desktop's session manager asks.
+QXGUI_API BOOL QxQueryEndSession();
 // Handles everything waiting in the calling thread's queue and in Qt's; answers how many messages.
 QXGUI_API int QxPumpGuiUntilIdle();
 

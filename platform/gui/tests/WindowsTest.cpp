@@ -549,8 +549,11 @@ TEST_F(Windows, FrameScrollBarsShowWithTheirRangeAndScrollOnClicksAndDrags)
 
     SetScrollPos(w, SB_VERT, 500, TRUE);
     EXPECT_EQ(GetScrollPos(w, SB_VERT), 90); // the last page starts at max - page + 1
+    PumpUntilIdle();
     const auto snap = Snapshot(w);
     EXPECT_EQ(snap.at(300 - frame - bar / 2, 100), GetSysColor(COLOR_SCROLLBAR));
+    // The thumb sits at the end of the track, just above the down arrow.
+    EXPECT_EQ(snap.at(300 - frame - bar / 2, 200 - frame - bar - 3), GetSysColor(COLOR_BTNFACE));
 
     si = SCROLLINFO{sizeof si, SIF_RANGE | SIF_PAGE, 0, 9, 10, 0, 0};
     SetScrollInfo(w, SB_VERT, &si, TRUE);
@@ -645,6 +648,49 @@ TEST_F(Windows, WindowsOfAnotherThreadStayMessageOnly)
     worker.join();
     EXPECT_FALSE(visual);
     EXPECT_TRUE(failed);
+}
+
+TEST_F(Windows, TheSessionEndsOnlyWhenEveryTopLevelWindowAgrees)
+{
+    Recorder a, b;
+    bool refuse = true;
+    b.handler = [&](HWND, UINT m, WPARAM, LPARAM, LRESULT& result) {
+        if (m != WM_QUERYENDSESSION) return false;
+        result = refuse ? FALSE : TRUE;
+        return true;
+    };
+    Make(a, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100);
+    Make(b, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 0, 100, 100);
+    EXPECT_FALSE(QxQueryEndSession());
+    EXPECT_EQ(a.Count(WM_ENDSESSION), 1);
+    refuse = false;
+    EXPECT_TRUE(QxQueryEndSession());
+    EXPECT_EQ(b.Count(WM_ENDSESSION), 2);
+}
+
+TEST_F(Windows, QtShowsATransparentChildOverItsParent)
+{
+    Recorder parent, child;
+    parent.fill = kBlue;
+    child.handler = [](HWND hwnd, UINT m, WPARAM, LPARAM, LRESULT&) {
+        if (m == WM_ERASEBKGND) return true;
+        if (m != WM_PAINT) return false;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        HBRUSH brush = CreateSolidBrush(kGreen);
+        const RECT left{0, 0, 20, 40};
+        FillRect(dc, &left, brush);
+        DeleteObject(brush);
+        EndPaint(hwnd, &ps);
+        return true;
+    };
+    HWND p = Make(parent, WS_POPUP | WS_VISIBLE, 100, 100, 120, 100);
+    Make(child, WS_CHILD | WS_VISIBLE, 10, 10, 60, 40, p, WS_EX_TRANSPARENT);
+    PumpUntilIdle();
+    const auto snap = Snapshot(p);
+    const auto shot = Screenshot(p);
+    for (const POINT at : {POINT{15, 20}, POINT{50, 20}, POINT{100, 80}})
+        EXPECT_EQ(shot.at(at.x, at.y), snap.at(at.x, at.y)) << at.x << "," << at.y;
 }
 
 } // namespace
