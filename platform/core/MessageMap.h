@@ -260,11 +260,13 @@ class CScrollBar;
 // void OnSizing(UINT nSide, LPRECT lpRect)
 #define ON_WM_SIZING()                                                                                       \
     QX_ON_WM(WM_SIZING, void (ThisClass::*pf)(UINT, LPRECT), OnSizing,                                       \
-             (self->*pf)(static_cast<UINT>(QX_WP), reinterpret_cast<LPRECT>(QX_LP)); qxCall.result = TRUE)
+             (self->*pf)(static_cast<UINT>(QX_WP), reinterpret_cast<LPRECT>(QX_LP));                         \
+             qxCall.result = TRUE)
 // void OnMoving(UINT nSide, LPRECT lpRect)
 #define ON_WM_MOVING()                                                                                       \
     QX_ON_WM(WM_MOVING, void (ThisClass::*pf)(UINT, LPRECT), OnMoving,                                       \
-             (self->*pf)(static_cast<UINT>(QX_WP), reinterpret_cast<LPRECT>(QX_LP)); qxCall.result = TRUE)
+             (self->*pf)(static_cast<UINT>(QX_WP), reinterpret_cast<LPRECT>(QX_LP));                         \
+             qxCall.result = TRUE)
 // void OnGetMinMaxInfo(MINMAXINFO*)
 #define ON_WM_GETMINMAXINFO()                                                                                \
     QX_ON_WM(WM_GETMINMAXINFO, void (ThisClass::*pf)(MINMAXINFO*), OnGetMinMaxInfo,                          \
@@ -277,7 +279,8 @@ class CScrollBar;
     QX_ON_WM(WM_WINDOWPOSCHANGED, void (ThisClass::*pf)(WINDOWPOS*), OnWindowPosChanged,                     \
              (self->*pf)(reinterpret_cast<WINDOWPOS*>(QX_LP)))
 // void OnEnterSizeMove(), void OnExitSizeMove()
-#define ON_WM_ENTERSIZEMOVE() QX_ON_WM(WM_ENTERSIZEMOVE, void (ThisClass::*pf)(), OnEnterSizeMove, (self->*pf)())
+#define ON_WM_ENTERSIZEMOVE()                                                                                \
+    QX_ON_WM(WM_ENTERSIZEMOVE, void (ThisClass::*pf)(), OnEnterSizeMove, (self->*pf)())
 #define ON_WM_EXITSIZEMOVE() QX_ON_WM(WM_EXITSIZEMOVE, void (ThisClass::*pf)(), OnExitSizeMove, (self->*pf)())
 // void OnShowWindow(BOOL bShow, UINT nStatus)
 #define ON_WM_SHOWWINDOW()                                                                                   \
@@ -327,7 +330,8 @@ class CScrollBar;
              qxCall.result = (self->*pf)(LOWORD(QX_WP), static_cast<short>(HIWORD(QX_WP)), QX_POINT))
 // void OnCaptureChanged(CWnd* pWnd)
 #define ON_WM_CAPTURECHANGED()                                                                               \
-    QX_ON_WM(WM_CAPTURECHANGED, void (ThisClass::*pf)(CWnd*), OnCaptureChanged, (self->*pf)(QX_HWND_CWND(QX_LP)))
+    QX_ON_WM(WM_CAPTURECHANGED, void (ThisClass::*pf)(CWnd*), OnCaptureChanged,                              \
+             (self->*pf)(QX_HWND_CWND(QX_LP)))
 // BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 #define ON_WM_SETCURSOR()                                                                                    \
     QX_ON_WM(WM_SETCURSOR, BOOL (ThisClass::*pf)(CWnd*, UINT, UINT), OnSetCursor,                            \
@@ -340,7 +344,8 @@ class CScrollBar;
 // Non-client: LRESULT OnNcHitTest(CPoint), void OnNcXxx(UINT nHitTest, CPoint point),
 // void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS*)
 #define ON_WM_NCHITTEST()                                                                                    \
-    QX_ON_WM(WM_NCHITTEST, LRESULT (ThisClass::*pf)(CPoint), OnNcHitTest, qxCall.result = (self->*pf)(QX_POINT))
+    QX_ON_WM(WM_NCHITTEST, LRESULT (ThisClass::*pf)(CPoint), OnNcHitTest,                                    \
+             qxCall.result = (self->*pf)(QX_POINT))
 #define ON_WM_NCCALCSIZE()                                                                                   \
     QX_ON_WM(WM_NCCALCSIZE, void (ThisClass::*pf)(BOOL, NCCALCSIZE_PARAMS*), OnNcCalcSize,                   \
              (self->*pf)(static_cast<BOOL>(QX_WP), reinterpret_cast<NCCALCSIZE_PARAMS*>(QX_LP)))
@@ -382,7 +387,8 @@ class CScrollBar;
     QX_ON_WM(WM_PARENTNOTIFY, void (ThisClass::*pf)(UINT, LPARAM), OnParentNotify,                           \
              (self->*pf)(static_cast<UINT>(QX_WP), QX_LP))
 // void OnSysColorChange()
-#define ON_WM_SYSCOLORCHANGE() QX_ON_WM(WM_SYSCOLORCHANGE, void (ThisClass::*pf)(), OnSysColorChange, (self->*pf)())
+#define ON_WM_SYSCOLORCHANGE()                                                                               \
+    QX_ON_WM(WM_SYSCOLORCHANGE, void (ThisClass::*pf)(), OnSysColorChange, (self->*pf)())
 
 // Reflected messages a control handles itself: void OnReflectedCommand() for a WM_COMMAND
 // notification code, and any message at WM_REFLECT_BASE + message as LRESULT (WPARAM, LPARAM).

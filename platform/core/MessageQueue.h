@@ -57,7 +57,7 @@ struct ThreadQueue {
     std::vector<HWND> paintPending;
     bool quit = false;
     int quitCode = 0;
-    bool dead = false;      // the thread has ended
+    bool dead = false;                // the thread has ended
     QxQueueWakeHookFn wake = nullptr; // another event loop pumps this queue
     void* wakeContext = nullptr;
     bool waiting = false;   // blocked in a wait that serves sent messages
@@ -81,15 +81,15 @@ struct WindowRecord {
 
     // Visible windows only.
     bool visual = false;
-    HWND ownerWnd = nullptr;  // the owner of a top-level window
-    RECT window{};            // in the parent's client coordinates (screen for top-level windows)
-    RECT client{};            // in window coordinates
-    RECT normal{};            // the restored rectangle while minimised or maximised
+    HWND ownerWnd = nullptr; // the owner of a top-level window
+    RECT window{};           // in the parent's client coordinates (screen for top-level windows)
+    RECT client{};           // in window coordinates
+    RECT normal{};           // the restored rectangle while minimised or maximised
     POINT minPos{-1, -1};
     POINT maxPos{-1, -1};
-    LONGLONG zSerial = 0;     // higher is nearer the top among siblings
+    LONGLONG zSerial = 0; // higher is nearer the top among siblings
     UINT classStyle = 0;
-    DWORD trackFlags = 0;     // TrackMouseEvent
+    DWORD trackFlags = 0; // TrackMouseEvent
 };
 
 struct ClassRecord {

@@ -409,7 +409,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     if (visual) {
         AfterVisibleCreate(hwnd);
         if (showAfter) {
-            const int cmd = (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
+            const int cmd = (style & WS_MAXIMIZE)   ? SW_SHOWMAXIMIZED
                             : (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED
                                                     : SW_SHOW;
             ShowWindow(hwnd, cmd);
@@ -428,7 +428,8 @@ void BeforeVisibleDestroy(HWND hwnd, const WindowRecord& rec)
     {
         std::shared_lock lk(Reg().mu);
         for (const auto& slot : Reg().slots)
-            if (slot.rec && slot.rec->ownerWnd == hwnd && slot.rec->owner == rec.owner && !slot.rec->destroying)
+            if (slot.rec && slot.rec->ownerWnd == hwnd && slot.rec->owner == rec.owner &&
+                !slot.rec->destroying)
                 owned.push_back(slot.rec->hwnd);
     }
     for (HWND o : owned)
@@ -552,7 +553,8 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index)
     case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(rec->proc);
     case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(rec->instance);
     case GWLP_HWNDPARENT:
-        return reinterpret_cast<LONG_PTR>(rec->visual && !(rec->style & WS_CHILD) ? rec->ownerWnd : rec->parent);
+        return reinterpret_cast<LONG_PTR>(rec->visual && !(rec->style & WS_CHILD) ? rec->ownerWnd
+                                                                                  : rec->parent);
     case GWLP_ID: return rec->id;
     case GWL_STYLE: return static_cast<LONG_PTR>(rec->style);
     case GWL_EXSTYLE: return static_cast<LONG_PTR>(rec->exStyle);
@@ -662,7 +664,8 @@ std::string TextOf(HWND hwnd)
 
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (LRESULT result = 0; QxIsVisibleWindow(hwnd) && DefVisibleWindowProc(hwnd, message, wParam, lParam, &result))
+    if (LRESULT result = 0;
+        QxIsVisibleWindow(hwnd) && DefVisibleWindowProc(hwnd, message, wParam, lParam, &result))
         return result;
     switch (message) {
     case WM_NCCREATE: {

@@ -152,7 +152,8 @@ bool ReadGeometry(HWND hwnd, Geometry& g)
     std::shared_lock lk(Reg().mu);
     const auto rec = VisualLocked(hwnd);
     if (!rec) return false;
-    g = Geometry{rec->window, rec->client, rec->style, rec->exStyle, rec->parent, rec->ownerWnd, IsChildStyle(*rec)};
+    g = Geometry{rec->window, rec->client,   rec->style,        rec->exStyle,
+                 rec->parent, rec->ownerWnd, IsChildStyle(*rec)};
     return true;
 }
 
@@ -168,7 +169,8 @@ BOOL SetWindowPosHere(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT 
     if (!ReadGeometry(hwnd, g)) return FALSE;
     WINDOWPOS wp{hwnd, after, x, y, cx, cy, flags};
     const bool wasVisible = (g.style & WS_VISIBLE) != 0;
-    if (!(flags & SWP_NOSENDCHANGING)) SendMessage(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
+    if (!(flags & SWP_NOSENDCHANGING))
+        SendMessage(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
     if (!IsWindow(hwnd)) return FALSE;
 
     RECT nw = g.window;
@@ -438,14 +440,16 @@ BOOL SetCursorPos(int x, int y)
 BOOL ShowWindow(HWND hwnd, int cmdShow)
 {
     if (!Visual(hwnd)) return FALSE;
-    return static_cast<BOOL>(RunOnOwner(hwnd, [&] { return static_cast<LRESULT>(ShowWindowHere(hwnd, cmdShow)); }));
+    return static_cast<BOOL>(
+        RunOnOwner(hwnd, [&] { return static_cast<LRESULT>(ShowWindowHere(hwnd, cmdShow)); }));
 }
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
 {
     if (!Visual(hwnd)) return FALSE;
-    return static_cast<BOOL>(RunOnOwner(
-        hwnd, [&] { return static_cast<LRESULT>(SetWindowPosHere(hwnd, insertAfter, x, y, cx, cy, flags)); }));
+    return static_cast<BOOL>(RunOnOwner(hwnd, [&] {
+        return static_cast<LRESULT>(SetWindowPosHere(hwnd, insertAfter, x, y, cx, cy, flags));
+    }));
 }
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
@@ -574,7 +578,8 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* wp)
         restored = !(rec->style & (WS_MINIMIZE | WS_MAXIMIZE));
     }
     const RECT& r = wp->rcNormalPosition;
-    if (restored) SetWindowPos(hwnd, nullptr, r.left, r.top, Width(r), Height(r), SWP_NOZORDER | SWP_NOACTIVATE);
+    if (restored)
+        SetWindowPos(hwnd, nullptr, r.left, r.top, Width(r), Height(r), SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(hwnd, static_cast<int>(wp->showCmd));
     return TRUE;
 }
@@ -755,7 +760,8 @@ HWND ChildWindowFromPoint(HWND parent, POINT clientPoint)
     const POINT screen{clientPoint.x + o.x, clientPoint.y + o.y};
     for (const auto& c : SiblingsLocked(parent)) {
         const RECT r = ScreenRectLocked(*c);
-        if (screen.x >= r.left && screen.x < r.right && screen.y >= r.top && screen.y < r.bottom) return c->hwnd;
+        if (screen.x >= r.left && screen.x < r.right && screen.y >= r.top && screen.y < r.bottom)
+            return c->hwnd;
     }
     return parent;
 }

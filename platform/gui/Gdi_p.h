@@ -136,7 +136,10 @@ struct DcData {
     }
     QPoint ToDevice(QPoint p) const { return p - state.windowOrg + state.viewportOrg + origin; }
     QPoint ToLogical(QPoint p) const { return p + state.windowOrg - state.viewportOrg - origin; }
-    QRect ToDevice(const QRect& r) const { return r.translated(state.viewportOrg - state.windowOrg + origin); }
+    QRect ToDevice(const QRect& r) const
+    {
+        return r.translated(state.viewportOrg - state.windowOrg + origin);
+    }
 };
 
 // Handle tables.

@@ -4,9 +4,9 @@
 
 #include <map>
 
+#include "platform/core/WndLayer.h"
 #include "platform/gui/Gdi_p.h"
 #include "platform/gui/Windows_p.h"
-#include "platform/core/WndLayer.h"
 
 using namespace qxgdi;
 

@@ -2,8 +2,8 @@
 // surface, an update region, the default non-client layout, hit test and paint, and Qt's input
 // turned into window messages. The GUI thread's queue is pumped by Qt's event loop.
 #include <QAbstractEventDispatcher>
-#include <QBitmap>
 #include <QApplication>
+#include <QBitmap>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -77,6 +77,19 @@ bool HasMenuBand(HWND hwnd)
 {
     const DWORD style = StyleOf(hwnd);
     return !(style & WS_CHILD) && GetWindowLongPtr(hwnd, GWLP_ID) != 0;
+}
+
+// The top-level windows, topmost first.
+std::vector<HWND> TopLevelWindows()
+{
+    std::vector<HWND> top;
+    EnumWindows(
+        [](HWND h, LPARAM p) {
+            reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&top));
+    return top;
 }
 
 constexpr QEvent::Type kPumpEvent = static_cast<QEvent::Type>(QEvent::User + 0x5158);
@@ -201,16 +214,7 @@ void GuiLayer::Install()
     QxSetQueueWakeHook(&GuiLayer::Wake, this);
     QxSetPumpHook(&QxPumpGuiUntilIdle);
     QxSetWindowLayer(this);
-    QxSetTopLevelWindowSource([] {
-        std::vector<HWND> top;
-        EnumWindows(
-            [](HWND h, LPARAM p) {
-                reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&top));
-        return top;
-    });
+    QxSetTopLevelWindowSource(&TopLevelWindows);
 }
 
 void GuiLayer::Wake(void* context)
@@ -285,6 +289,8 @@ void GuiLayer::Destroyed(HWND hwnd)
     if (m_lastMouse == hwnd) m_lastMouse = nullptr;
     if (m_sizeMove.hwnd == hwnd) m_sizeMove = {};
     if (m_scrollTrack.hwnd == hwnd) m_scrollTrack = {};
+    if (m_pressed == hwnd) m_pressed = nullptr;
+    if (m_captureWidget == e->widget) m_captureWidget = nullptr;
     if (QWidget* w = e->widget) {
         // deleteLater does not run inside a nested loop: the widget goes out of sight at once.
         e->widget = nullptr;
@@ -348,10 +354,12 @@ void GuiLayer::Restack(HWND hwnd)
 {
     const HWND parent = (StyleOf(hwnd) & WS_CHILD) ? GetAncestor(hwnd, GA_PARENT) : nullptr;
     std::vector<HWND> order; // topmost first
-    for (HWND c = parent ? GetWindow(parent, GW_CHILD) : GetTopWindow(nullptr); c; c = GetWindow(c, GW_HWNDNEXT))
+    for (HWND c = parent ? GetWindow(parent, GW_CHILD) : GetTopWindow(nullptr); c;
+         c = GetWindow(c, GW_HWNDNEXT))
         order.push_back(c);
     for (auto it = order.rbegin(); it != order.rend(); ++it)
-        if (const auto e = Entry(*it); e && e->widget && (parent || e->widget->isVisible())) e->widget->raise();
+        if (const auto e = Entry(*it); e && e->widget && (parent || e->widget->isVisible()))
+            e->widget->raise();
 }
 
 bool GuiLayer::UpdateBounds(HWND hwnd, RECT* rect)
@@ -695,7 +703,9 @@ bool GuiLayer::DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         r->bottom = std::max(r->bottom, r->top);
         return true;
     }
-    case WM_NCHITTEST: *result = HitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); return true;
+    case WM_NCHITTEST:
+        *result = HitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return true;
     case WM_NCPAINT: PaintFrame(hwnd); return true;
     case WM_NCACTIVATE:
         // The caption shows the new state only while the window can be seen.
@@ -724,7 +734,12 @@ bool GuiLayer::DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
                 return true;
             }
         }
-        if (LOWORD(lParam) == HTCLIENT) SetCursor(LoadCursor(nullptr, IDC_ARROW));
+        if (LOWORD(lParam) == HTCLIENT) {
+            char name[256];
+            WNDCLASSEX wc{};
+            const bool known = GetClassName(hwnd, name, sizeof name) && GetClassInfoEx(nullptr, name, &wc);
+            SetCursor(known && wc.hCursor ? wc.hCursor : LoadCursor(nullptr, IDC_ARROW));
+        }
         return true;
     case WM_NCLBUTTONDOWN: NcButtonDown(hwnd, static_cast<int>(wParam), lParam); return true;
     case WM_NCLBUTTONDBLCLK:
@@ -740,8 +755,9 @@ bool GuiLayer::DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         mmi->ptMaxPosition = POINT{work.left, work.top};
         mmi->ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
         // Like the desktop: as large as every screen together, and a frame more.
-        mmi->ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXVIRTUALSCREEN) + 2 * GetSystemMetrics(SM_CXSIZEFRAME),
-                                    GetSystemMetrics(SM_CYVIRTUALSCREEN) + 2 * GetSystemMetrics(SM_CYSIZEFRAME)};
+        mmi->ptMaxTrackSize =
+            POINT{GetSystemMetrics(SM_CXVIRTUALSCREEN) + 2 * GetSystemMetrics(SM_CXSIZEFRAME),
+                  GetSystemMetrics(SM_CYVIRTUALSCREEN) + 2 * GetSystemMetrics(SM_CYSIZEFRAME)};
         return true;
     }
     case WM_SETICON: {
@@ -757,7 +773,9 @@ bool GuiLayer::DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return true;
     }
     case WM_SETTEXT:
-        return false; // the core keeps the text; the caption is repainted by the caller's frame
+        // The core keeps the text; the caption shows it at the next frame paint.
+        if (!(StyleOf(hwnd) & WS_CHILD)) Redraw(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+        return false;
     case WM_SYSKEYDOWN:
         if (wParam == VK_F4 && (GetKeyState(VK_MENU) & 0x8000) && !(StyleOf(hwnd) & WS_CHILD))
             SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -786,9 +804,12 @@ void GuiLayer::NcButtonDown(HWND hwnd, int hit, LPARAM lParam)
         break;
     case HTVSCROLL:
     case HTHSCROLL:
-        ScrollBarPress(hwnd, hit == HTVSCROLL ? SB_VERT : SB_HORZ, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        ScrollBarPress(hwnd, hit == HTVSCROLL ? SB_VERT : SB_HORZ,
+                       POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         break;
-    case HTMAXBUTTON: SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam); break;
+    case HTMAXBUTTON:
+        SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+        break;
     case HTMINBUTTON: SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam); break;
     default: break;
     }
@@ -817,8 +838,7 @@ void GuiLayer::StartSizeMove(HWND hwnd, int edge, POINT at)
     if (!e || !e->widget || IsZoomed(hwnd)) return;
     // Moves go to the window manager where there is one; sizing always runs here, because a
     // manager's resize offers no proposed rectangle to WM_SIZING.
-    if (edge == 0 && e->widget->windowHandle() && e->widget->windowHandle()->startSystemMove())
-        return;
+    if (edge == 0 && e->widget->windowHandle() && e->widget->windowHandle()->startSystemMove()) return;
     m_sizeMove = SizeMove{hwnd, edge, at, RECT{}};
     GetWindowRect(hwnd, &m_sizeMove.start);
     SendMessage(hwnd, WM_ENTERSIZEMOVE, 0, 0);
@@ -848,10 +868,18 @@ void GuiLayer::TrackSizeMove(POINT screen, bool end)
         SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
         const bool fromLeft = edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT;
         const bool fromTop = edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT;
-        const LONG w = std::clamp<LONG>(Width(r), mmi.ptMinTrackSize.x, std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
-        const LONG h = std::clamp<LONG>(Height(r), mmi.ptMinTrackSize.y, std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
-        if (fromLeft) r.left = r.right - w; else r.right = r.left + w;
-        if (fromTop) r.top = r.bottom - h; else r.bottom = r.top + h;
+        const LONG w = std::clamp<LONG>(Width(r), mmi.ptMinTrackSize.x,
+                                        std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
+        const LONG h = std::clamp<LONG>(Height(r), mmi.ptMinTrackSize.y,
+                                        std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
+        if (fromLeft)
+            r.left = r.right - w;
+        else
+            r.right = r.left + w;
+        if (fromTop)
+            r.top = r.bottom - h;
+        else
+            r.bottom = r.top + h;
     }
     SetWindowPos(hwnd, nullptr, r.left, r.top, Width(r), Height(r), SWP_NOZORDER | SWP_NOACTIVATE);
     if (end) {
@@ -888,7 +916,10 @@ ScrollBarParts GuiLayer::BarParts(HWND hwnd, int bar)
     int thumb = b.page ? static_cast<int>(static_cast<long long>(track) * b.page / range) : arrow;
     thumb = std::clamp(thumb, std::min(kMinThumb, track), track);
     const int scrollable = range - static_cast<int>(std::max(b.page, 1u));
-    const int at = scrollable > 0 ? static_cast<int>(static_cast<long long>(track - thumb) * (b.pos - b.min) / scrollable) : 0;
+    const int at =
+        scrollable > 0
+            ? static_cast<int>(static_cast<long long>(track - thumb) * (b.pos - b.min) / scrollable)
+            : 0;
     p.thumb = span(arrow + at, thumb);
     p.pageUp = span(arrow, at);
     p.pageDown = span(arrow + at + thumb, track - at - thumb);
@@ -919,14 +950,19 @@ void GuiLayer::ScrollBarPress(HWND hwnd, int bar, POINT screen)
     GetWindowRect(hwnd, &wr);
     const QPoint at(screen.x - wr.left, screen.y - wr.top);
     int code = -2;
-    if (p.lineUp.contains(at)) code = SB_LINEUP;
-    else if (p.lineDown.contains(at)) code = SB_LINEDOWN;
-    else if (p.pageUp.contains(at)) code = SB_PAGEUP;
-    else if (p.pageDown.contains(at)) code = SB_PAGEDOWN;
-    else if (p.thumb.contains(at)) code = -1;
+    if (p.lineUp.contains(at))
+        code = SB_LINEUP;
+    else if (p.lineDown.contains(at))
+        code = SB_LINEDOWN;
+    else if (p.pageUp.contains(at))
+        code = SB_PAGEUP;
+    else if (p.pageDown.contains(at))
+        code = SB_PAGEDOWN;
+    else if (p.thumb.contains(at))
+        code = -1;
     if (code == -2) return;
-    m_scrollTrack = ScrollTrack{hwnd, bar, code,
-                                p.vertical ? at.y() - p.thumb.top() : at.x() - p.thumb.left()};
+    m_scrollTrack =
+        ScrollTrack{hwnd, bar, code, p.vertical ? at.y() - p.thumb.top() : at.x() - p.thumb.left()};
     const UINT message = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
     if (code >= 0) SendMessage(hwnd, message, static_cast<WPARAM>(code), 0);
 }
@@ -953,10 +989,12 @@ void GuiLayer::TrackScroll(POINT screen, bool end)
         const int scrollable = b.max - b.min + 1 - static_cast<int>(std::max(b.page, 1u));
         int pos = b.min;
         if (track > thumb && scrollable > 0)
-            pos = b.min + static_cast<int>(static_cast<long long>(std::clamp(along - start, 0, track - thumb)) *
-                                           scrollable / (track - thumb));
+            pos =
+                b.min + static_cast<int>(static_cast<long long>(std::clamp(along - start, 0, track - thumb)) *
+                                         scrollable / (track - thumb));
         e->bars[t.bar].trackPos = pos;
-        SendMessage(t.hwnd, message, MAKEWPARAM(end ? SB_THUMBPOSITION : SB_THUMBTRACK, static_cast<WORD>(pos)), 0);
+        SendMessage(t.hwnd, message,
+                    MAKEWPARAM(end ? SB_THUMBPOSITION : SB_THUMBTRACK, static_cast<WORD>(pos)), 0);
     }
     if (end) {
         m_scrollTrack = {};
@@ -1004,20 +1042,26 @@ int VirtualKey(const QKeyEvent& e)
         return (e.modifiers() & Qt::KeypadModifier) ? VK_NUMPAD0 + (k - Qt::Key_0) : '0' + (k - Qt::Key_0);
     if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return VK_F1 + (k - Qt::Key_F1);
     static const std::pair<int, int> table[] = {
-        {Qt::Key_Backspace, VK_BACK},  {Qt::Key_Tab, VK_TAB},         {Qt::Key_Backtab, VK_TAB},
-        {Qt::Key_Return, VK_RETURN},   {Qt::Key_Enter, VK_RETURN},    {Qt::Key_Shift, VK_SHIFT},
-        {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},        {Qt::Key_Pause, VK_PAUSE},
-        {Qt::Key_CapsLock, VK_CAPITAL},{Qt::Key_Escape, VK_ESCAPE},   {Qt::Key_Space, VK_SPACE},
-        {Qt::Key_PageUp, VK_PRIOR},    {Qt::Key_PageDown, VK_NEXT},   {Qt::Key_End, VK_END},
-        {Qt::Key_Home, VK_HOME},       {Qt::Key_Left, VK_LEFT},       {Qt::Key_Up, VK_UP},
-        {Qt::Key_Right, VK_RIGHT},     {Qt::Key_Down, VK_DOWN},       {Qt::Key_Insert, VK_INSERT},
-        {Qt::Key_Delete, VK_DELETE},   {Qt::Key_Help, VK_HELP},       {Qt::Key_Meta, VK_LWIN},
-        {Qt::Key_Menu, VK_APPS},       {Qt::Key_NumLock, VK_NUMLOCK}, {Qt::Key_ScrollLock, VK_SCROLL},
-        {Qt::Key_Asterisk, VK_MULTIPLY}, {Qt::Key_Plus, VK_OEM_PLUS}, {Qt::Key_Comma, VK_OEM_COMMA},
-        {Qt::Key_Minus, VK_OEM_MINUS}, {Qt::Key_Period, VK_OEM_PERIOD}, {Qt::Key_Slash, VK_OEM_2},
-        {Qt::Key_Semicolon, VK_OEM_1}, {Qt::Key_QuoteLeft, VK_OEM_3}, {Qt::Key_BracketLeft, VK_OEM_4},
-        {Qt::Key_Backslash, VK_OEM_5}, {Qt::Key_BracketRight, VK_OEM_6}, {Qt::Key_Apostrophe, VK_OEM_7},
-        {Qt::Key_Equal, VK_OEM_PLUS},
+        {Qt::Key_Backspace, VK_BACK},    {Qt::Key_Tab, VK_TAB},
+        {Qt::Key_Backtab, VK_TAB},       {Qt::Key_Return, VK_RETURN},
+        {Qt::Key_Enter, VK_RETURN},      {Qt::Key_Shift, VK_SHIFT},
+        {Qt::Key_Control, VK_CONTROL},   {Qt::Key_Alt, VK_MENU},
+        {Qt::Key_Pause, VK_PAUSE},       {Qt::Key_CapsLock, VK_CAPITAL},
+        {Qt::Key_Escape, VK_ESCAPE},     {Qt::Key_Space, VK_SPACE},
+        {Qt::Key_PageUp, VK_PRIOR},      {Qt::Key_PageDown, VK_NEXT},
+        {Qt::Key_End, VK_END},           {Qt::Key_Home, VK_HOME},
+        {Qt::Key_Left, VK_LEFT},         {Qt::Key_Up, VK_UP},
+        {Qt::Key_Right, VK_RIGHT},       {Qt::Key_Down, VK_DOWN},
+        {Qt::Key_Insert, VK_INSERT},     {Qt::Key_Delete, VK_DELETE},
+        {Qt::Key_Help, VK_HELP},         {Qt::Key_Meta, VK_LWIN},
+        {Qt::Key_Menu, VK_APPS},         {Qt::Key_NumLock, VK_NUMLOCK},
+        {Qt::Key_ScrollLock, VK_SCROLL}, {Qt::Key_Asterisk, VK_MULTIPLY},
+        {Qt::Key_Plus, VK_OEM_PLUS},     {Qt::Key_Comma, VK_OEM_COMMA},
+        {Qt::Key_Minus, VK_OEM_MINUS},   {Qt::Key_Period, VK_OEM_PERIOD},
+        {Qt::Key_Slash, VK_OEM_2},       {Qt::Key_Semicolon, VK_OEM_1},
+        {Qt::Key_QuoteLeft, VK_OEM_3},   {Qt::Key_BracketLeft, VK_OEM_4},
+        {Qt::Key_Backslash, VK_OEM_5},   {Qt::Key_BracketRight, VK_OEM_6},
+        {Qt::Key_Apostrophe, VK_OEM_7},  {Qt::Key_Equal, VK_OEM_PLUS},
     };
     for (const auto& [qt, vk] : table)
         if (qt == k) return vk;
@@ -1045,7 +1089,8 @@ void GuiLayer::Mouse(HWND widgetWindow, const QMouseEvent& e, MouseKind kind)
         target = WindowFromPoint(screen);
         if (!target) target = widgetWindow;
         // Pressed buttons keep the mouse with the window they went down on, as Qt's grab does.
-        if (kind != MouseKind::Down && kind != MouseKind::Double && (e.buttons() || kind == MouseKind::Up) && m_pressed)
+        if (kind != MouseKind::Down && kind != MouseKind::Double && (e.buttons() || kind == MouseKind::Up) &&
+            m_pressed)
             target = m_pressed;
     }
     if (!IsWindow(target)) return;
@@ -1057,10 +1102,12 @@ void GuiLayer::Mouse(HWND widgetWindow, const QMouseEvent& e, MouseKind kind)
     UINT message = WM_MOUSEMOVE;
     if (kind == MouseKind::Down) message = b.down;
     if (kind == MouseKind::Up) message = b.up;
-    if (kind == MouseKind::Double) message = (client && !(ClassStyleOf(target) & CS_DBLCLKS)) ? b.down : b.dbl;
+    if (kind == MouseKind::Double)
+        message = (client && !(ClassStyleOf(target) & CS_DBLCLKS)) ? b.down : b.dbl;
     if (!client) message += WM_NCMOUSEMOVE - WM_MOUSEMOVE;
 
     LeaveTracking(target, client);
+    if (kind == MouseKind::Move) HoverTracking(target, client, screen, hit);
     if (kind == MouseKind::Down || kind == MouseKind::Double) {
         m_pressed = target;
         const HWND root = GetAncestor(target, GA_ROOT);
@@ -1072,7 +1119,9 @@ void GuiLayer::Mouse(HWND widgetWindow, const QMouseEvent& e, MouseKind kind)
         }
     }
     if (kind == MouseKind::Up && !e.buttons()) m_pressed = nullptr;
-    if (!capture) SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(static_cast<WORD>(hit), message));
+    if (!capture)
+        SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
+                    MAKELPARAM(static_cast<WORD>(hit), message));
     WPARAM wParam = MouseKeys(e.buttons(), e.modifiers());
     if (e.button() == Qt::XButton1 || e.button() == Qt::XButton2)
         wParam |= static_cast<WPARAM>(e.button() == Qt::XButton1 ? 1 : 2) << 16;
@@ -1102,6 +1151,43 @@ void GuiLayer::LeaveTracking(HWND target, bool client)
     PostMessage(last, lastClient ? WM_MOUSELEAVE : WM_NCMOUSELEAVE, 0, 0);
 }
 
+// The pointer resting in a window that tracks hovering: after the hover time without moving
+// away, WM_MOUSEHOVER (or WM_NCMOUSEHOVER) is posted once.
+void GuiLayer::HoverTracking(HWND target, bool client, POINT screen, LRESULT hit)
+{
+    const DWORD tracked = QxTrackedMouseFlags(target, false);
+    const bool wanted = (tracked & TME_HOVER) && ((tracked & TME_NONCLIENT) != 0) == !client;
+    const int slack = GetSystemMetrics(SM_CXDOUBLECLK) / 2;
+    if (m_hover.timer && (!wanted || m_hover.hwnd != target || std::abs(screen.x - m_hover.at.x) > slack ||
+                          std::abs(screen.y - m_hover.at.y) > slack)) {
+        KillTimer(nullptr, m_hover.timer);
+        m_hover = {};
+    }
+    if (!wanted || m_hover.timer) return;
+    constexpr UINT kHoverMs = 400; // the desktop's default hover time
+    m_hover = Hover{SetTimer(nullptr, 0, kHoverMs, &GuiLayer::HoverDue), target, client, screen, hit};
+}
+
+void CALLBACK GuiLayer::HoverDue(HWND, UINT, UINT_PTR id, DWORD)
+{
+    GuiLayer& self = Layer();
+    KillTimer(nullptr, id);
+    const Hover h = std::exchange(self.m_hover, Hover{});
+    if (h.timer != id || !IsWindow(h.hwnd)) return;
+    const DWORD tracked = QxTrackedMouseFlags(h.hwnd, false);
+    if (!(tracked & TME_HOVER)) return;
+    // Hovering fires once; leave tracking stays.
+    TRACKMOUSEEVENT cancel{sizeof cancel, TME_CANCEL | TME_HOVER, h.hwnd, 0};
+    TrackMouseEvent(&cancel);
+    if (h.client) {
+        POINT p = h.at;
+        ScreenToClient(h.hwnd, &p);
+        PostMessage(h.hwnd, WM_MOUSEHOVER, 0, MAKELPARAM(p.x, p.y));
+    } else {
+        PostMessage(h.hwnd, WM_NCMOUSEHOVER, static_cast<WPARAM>(h.hit), MAKELPARAM(h.at.x, h.at.y));
+    }
+}
+
 void GuiLayer::Left(HWND hwnd)
 {
     if (m_lastMouse != hwnd && !IsChild(hwnd, m_lastMouse)) return;
@@ -1117,7 +1203,8 @@ void GuiLayer::Wheel(HWND widgetWindow, const QWheelEvent& e)
     const int delta = e.angleDelta().y() != 0 ? e.angleDelta().y() : e.angleDelta().x();
     const UINT message = e.angleDelta().y() != 0 ? WM_MOUSEWHEEL : WM_MOUSEHWHEEL;
     const WPARAM keys = MouseKeys(e.buttons(), e.modifiers());
-    PostMessage(target, message, MAKEWPARAM(static_cast<WORD>(keys), static_cast<WORD>(static_cast<SHORT>(delta))),
+    PostMessage(target, message,
+                MAKEWPARAM(static_cast<WORD>(keys), static_cast<WORD>(static_cast<SHORT>(delta))),
                 MAKELPARAM(g.x(), g.y()));
 }
 
@@ -1128,9 +1215,9 @@ void GuiLayer::Key(const QKeyEvent& e, bool down)
     QxSetKeyDown(vk, down);
     if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) {
         const bool right = e.nativeScanCode() == 62 || e.nativeScanCode() == 105 || e.nativeScanCode() == 108;
-        QxSetKeyDown(vk == VK_SHIFT ? (right ? VK_RSHIFT : VK_LSHIFT)
+        QxSetKeyDown(vk == VK_SHIFT     ? (right ? VK_RSHIFT : VK_LSHIFT)
                      : vk == VK_CONTROL ? (right ? VK_RCONTROL : VK_LCONTROL)
-                                         : (right ? VK_RMENU : VK_LMENU),
+                                        : (right ? VK_RMENU : VK_LMENU),
                      down);
     }
     HWND target = GetFocus();
@@ -1173,7 +1260,8 @@ void GuiLayer::CaptureChanged(HWND capture)
 {
     if (m_captureWidget) m_captureWidget->releaseMouse();
     m_captureWidget = nullptr;
-    if (const auto e = capture ? Entry(capture) : nullptr; e && e->widget && e->widget->isVisible() && !IsOffscreen()) {
+    if (const auto e = capture ? Entry(capture) : nullptr;
+        e && e->widget && e->widget->isVisible() && !IsOffscreen()) {
         e->widget->grabMouse();
         m_captureWidget = e->widget;
     }
@@ -1334,7 +1422,8 @@ void ShowBar(HWND hwnd, int bar, bool show)
     const DWORD wanted = show ? (style | BarStyle(bar)) : (style & ~BarStyle(bar));
     if (wanted == style) return;
     SetWindowLongPtr(hwnd, GWL_STYLE, static_cast<LONG_PTR>(wanted));
-    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 } // namespace
@@ -1449,10 +1538,10 @@ std::atomic<HCURSOR> g_cursor{nullptr};
 Qt::CursorShape ShapeOf(HCURSOR cursor)
 {
     static const std::pair<uintptr_t, Qt::CursorShape> shapes[] = {
-        {32512, Qt::ArrowCursor},   {32513, Qt::IBeamCursor},   {32514, Qt::WaitCursor},
-        {32515, Qt::CrossCursor},   {32516, Qt::UpArrowCursor}, {32642, Qt::SizeFDiagCursor},
-        {32643, Qt::SizeBDiagCursor}, {32644, Qt::SizeHorCursor}, {32645, Qt::SizeVerCursor},
-        {32646, Qt::SizeAllCursor}, {32648, Qt::ForbiddenCursor}, {32649, Qt::PointingHandCursor}};
+        {32512, Qt::ArrowCursor},     {32513, Qt::IBeamCursor},     {32514, Qt::WaitCursor},
+        {32515, Qt::CrossCursor},     {32516, Qt::UpArrowCursor},   {32642, Qt::SizeFDiagCursor},
+        {32643, Qt::SizeBDiagCursor}, {32644, Qt::SizeHorCursor},   {32645, Qt::SizeVerCursor},
+        {32646, Qt::SizeAllCursor},   {32648, Qt::ForbiddenCursor}, {32649, Qt::PointingHandCursor}};
     const auto id = reinterpret_cast<uintptr_t>(cursor);
     for (const auto& [value, shape] : shapes)
         if (value == id) return shape;
@@ -1486,13 +1575,7 @@ HCURSOR GetCursor()
 
 BOOL QxQueryEndSession()
 {
-    std::vector<HWND> top;
-    EnumWindows(
-        [](HWND h, LPARAM p) {
-            reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&top));
+    const std::vector<HWND> top = TopLevelWindows();
     bool agreed = true;
     for (HWND h : top)
         if (IsWindow(h) && !SendMessage(h, WM_QUERYENDSESSION, 0, 0)) {

@@ -148,6 +148,15 @@ private:
     void StartSizeMove(HWND hwnd, int edge, POINT at);
     void TrackSizeMove(POINT screen, bool end);
     void LeaveTracking(HWND target, bool client);
+    void HoverTracking(HWND target, bool client, POINT screen, LRESULT hit);
+    static void CALLBACK HoverDue(HWND, UINT, UINT_PTR id, DWORD);
+    struct Hover {
+        UINT_PTR timer = 0;
+        HWND hwnd = nullptr;
+        bool client = true;
+        POINT at{};
+        LRESULT hit = HTCLIENT;
+    } m_hover;
 
     void PaintScrollBar(HWND hwnd, HDC dc, int bar);
     static void PaintCaptionGlyphs(HDC dc, const NonClientLayout& l, bool closeGreyed, bool zoomed);

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QWindow>
 
@@ -42,8 +43,8 @@ QImage ImageOf(const WindowPicture& p)
     for (int y = 0; y < p.height(); ++y)
         for (int x = 0; x < p.width(); ++x) {
             const COLORREF c = p.at(x, y);
-            image.setPixel(x, y, c == WindowPicture::kTransparent ? 0u
-                                                                   : qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
+            image.setPixel(
+                x, y, c == WindowPicture::kTransparent ? 0u : qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
         }
     return image;
 }
@@ -57,6 +58,8 @@ void Compose(QImage& out, HWND hwnd, QPoint at)
     const QImage image = Layer().ShownImage(hwnd, QxSurfaceImage(*e->surface, transparent));
     {
         QPainter p(&out);
+        // A layered window's alpha, which the offscreen platform cannot show, comes from our record.
+        if (e->layered & LWA_ALPHA) p.setOpacity(e->alpha / 255.0);
         p.drawImage(at, image);
     }
     std::vector<HWND> children;
@@ -79,7 +82,8 @@ QWidget* WidgetAt(POINT screen)
     return e ? e->widget : nullptr;
 }
 
-QWidget* g_pressed = nullptr;
+// The widget a button went down on; it may be deleted while the button is down.
+QPointer<QWidget> g_pressed;
 Qt::MouseButtons g_buttons;
 
 Qt::MouseButton ButtonOf(int button)
@@ -90,8 +94,9 @@ Qt::MouseButton ButtonOf(int button)
 void SendMouse(QEvent::Type type, POINT screen, Qt::MouseButton button)
 {
     // A pressed button keeps the mouse with its widget, and a grab (capture, sizing) takes it.
+    if (g_buttons && !g_pressed) g_buttons = {};
     QWidget* w = QWidget::mouseGrabber();
-    if (!w) w = g_buttons ? g_pressed : WidgetAt(screen);
+    if (!w) w = g_buttons ? g_pressed.data() : WidgetAt(screen);
     if (!w) return;
     const QPointF global(screen.x, screen.y);
     const QPointF local = w->mapFromGlobal(global.toPoint());
@@ -103,8 +108,7 @@ void SendMouse(QEvent::Type type, POINT screen, Qt::MouseButton button)
 
 WindowPicture::WindowPicture(int width, int height)
     : m_width(width), m_height(height), m_argb(static_cast<size_t>(width) * height, 0)
-{
-}
+{}
 
 COLORREF WindowPicture::at(int x, int y) const
 {
@@ -141,8 +145,9 @@ WindowPicture Screenshot(HWND hwnd)
     ::PumpUntilIdle();
     if (const auto e = Layer().Entry(GetAncestor(hwnd, GA_ROOT)); e && e->widget) e->widget->repaint();
     QScreen* screen = QGuiApplication::primaryScreen();
-    const QImage shot =
-        screen->grabWindow(0, r.left, r.top, r.right - r.left, r.bottom - r.top).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage shot = screen->grabWindow(0, r.left, r.top, r.right - r.left, r.bottom - r.top)
+                            .toImage()
+                            .convertToFormat(QImage::Format_ARGB32);
     WindowPicture p(shot.width(), shot.height());
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x)
@@ -162,13 +167,14 @@ void MouseDown(POINT screen, int button)
 void MouseUp(POINT screen, int button)
 {
     g_buttons &= ~ButtonOf(button);
-    QWidget* keep = g_pressed;
+    QWidget* keep = g_pressed.data();
     if (!g_buttons) g_pressed = nullptr;
     QWidget* w = QWidget::mouseGrabber() ? QWidget::mouseGrabber() : (keep ? keep : WidgetAt(screen));
     if (w) {
         const QPointF global(screen.x, screen.y);
         const QPointF local = w->mapFromGlobal(global.toPoint());
-        QMouseEvent event(QEvent::MouseButtonRelease, local, local, global, ButtonOf(button), g_buttons, Qt::NoModifier);
+        QMouseEvent event(QEvent::MouseButtonRelease, local, local, global, ButtonOf(button), g_buttons,
+                          Qt::NoModifier);
         QApplication::sendEvent(w, &event);
     }
     ::PumpUntilIdle();

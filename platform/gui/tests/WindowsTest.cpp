@@ -91,6 +91,21 @@ const char* RecordingClass(UINT style = 0)
     return name.c_str();
 }
 
+// A transparent control that paints only its left 20 x 40 pixels and leaves its background alone.
+bool PaintsOnlyItsLeftPart(HWND hwnd, UINT m, WPARAM, LPARAM, LRESULT&)
+{
+    if (m == WM_ERASEBKGND) return true;
+    if (m != WM_PAINT) return false;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    HBRUSH brush = CreateSolidBrush(kGreen);
+    const RECT left{0, 0, 20, 40};
+    FillRect(dc, &left, brush);
+    DeleteObject(brush);
+    EndPaint(hwnd, &ps);
+    return true;
+}
+
 class Windows : public ::testing::Test {
 protected:
     void TearDown() override
@@ -103,8 +118,8 @@ protected:
     HWND Make(Recorder& r, DWORD style, int x, int y, int w, int h, HWND parent = nullptr, DWORD ex = 0,
               UINT classStyle = 0, HMENU menu = nullptr)
     {
-        HWND hwnd = CreateWindowEx(ex, RecordingClass(classStyle), "Test window", style, x, y, w, h, parent, menu,
-                                   nullptr, &r);
+        HWND hwnd = CreateWindowEx(ex, RecordingClass(classStyle), "Test window", style, x, y, w, h, parent,
+                                   menu, nullptr, &r);
         EXPECT_NE(hwnd, nullptr);
         m_windows.push_back(hwnd);
         return hwnd;
@@ -159,7 +174,9 @@ TEST_F(Windows, CreationSendsItsMessagesInOrder)
 {
     Recorder r;
     Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 150);
-    auto first = [&](UINT m) { return std::find(r.messages.begin(), r.messages.end(), m) - r.messages.begin(); };
+    auto first = [&](UINT m) {
+        return std::find(r.messages.begin(), r.messages.end(), m) - r.messages.begin();
+    };
     EXPECT_LT(first(WM_NCCREATE), first(WM_NCCALCSIZE));
     EXPECT_LT(first(WM_NCCALCSIZE), first(WM_CREATE));
     EXPECT_LT(first(WM_CREATE), first(WM_SIZE));
@@ -198,24 +215,13 @@ TEST_F(Windows, ATransparentChildLetsTheParentShowThrough)
 {
     Recorder parent, child;
     parent.fill = kBlue;
-    child.handler = [](HWND hwnd, UINT m, WPARAM, LPARAM, LRESULT&) {
-        if (m == WM_ERASEBKGND) return true; // leave the background alone
-        if (m != WM_PAINT) return false;
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        HBRUSH brush = CreateSolidBrush(kGreen);
-        const RECT left{0, 0, 20, 40};
-        FillRect(dc, &left, brush);
-        DeleteObject(brush);
-        EndPaint(hwnd, &ps);
-        return true;
-    };
+    child.handler = &PaintsOnlyItsLeftPart;
     HWND p = Make(parent, WS_POPUP | WS_VISIBLE, 100, 100, 120, 100);
     HWND c = Make(child, WS_CHILD | WS_VISIBLE, 10, 10, 60, 40, p, WS_EX_TRANSPARENT);
     PumpUntilIdle();
     const auto snap = Snapshot(p);
-    EXPECT_EQ(snap.at(15, 20), kGreen);  // painted by the child
-    EXPECT_EQ(snap.at(50, 20), kBlue);   // the child's unpainted part shows the parent
+    EXPECT_EQ(snap.at(15, 20), kGreen); // painted by the child
+    EXPECT_EQ(snap.at(50, 20), kBlue);  // the child's unpainted part shows the parent
     EXPECT_EQ(snap.at(100, 80), kBlue);
     (void)c;
 }
@@ -537,7 +543,8 @@ TEST_F(Windows, FrameScrollBarsShowWithTheirRangeAndScrollOnClicksAndDrags)
 
     // Dragging the thumb to the middle of the track reports positions on the way.
     scrolls.clear();
-    const POINT thumb = WindowPoint(w, 300 - frame - bar / 2, GetSystemMetrics(SM_CYCAPTION) + frame + bar + 3);
+    const POINT thumb =
+        WindowPoint(w, 300 - frame - bar / 2, GetSystemMetrics(SM_CYCAPTION) + frame + bar + 3);
     MouseDown(thumb);
     MouseMove(POINT{thumb.x, thumb.y + 60});
     MouseUp(POINT{thumb.x, thumb.y + 60});
@@ -627,7 +634,8 @@ TEST_F(Windows, IconsAreKeptPerSize)
 {
     Recorder r;
     HWND w = Make(r, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100);
-    const HICON big = reinterpret_cast<HICON>(static_cast<uintptr_t>(0x51)), small = reinterpret_cast<HICON>(static_cast<uintptr_t>(0x52));
+    const HICON big = reinterpret_cast<HICON>(static_cast<uintptr_t>(0x51)),
+                small = reinterpret_cast<HICON>(static_cast<uintptr_t>(0x52));
     EXPECT_EQ(SendMessage(w, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big)), 0);
     SendMessage(w, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
     EXPECT_EQ(reinterpret_cast<HICON>(SendMessage(w, WM_GETICON, ICON_BIG, 0)), big);
@@ -638,11 +646,12 @@ TEST_F(Windows, WindowsOfAnotherThreadStayMessageOnly)
 {
     std::atomic<bool> visual{true}, failed{false};
     std::thread worker([&] {
-        HWND h = CreateWindowEx(0, RecordingClass(), "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                                nullptr);
+        HWND h = CreateWindowEx(0, RecordingClass(), "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, nullptr,
+                                nullptr, nullptr, nullptr);
         visual = QxIsVisibleWindow(h) != FALSE;
         RECT rc{};
-        failed = !GetWindowRect(h, &rc) && GetLastError() == ERROR_INVALID_WINDOW_HANDLE && !ShowWindow(h, SW_SHOW);
+        failed = !GetWindowRect(h, &rc) && GetLastError() == ERROR_INVALID_WINDOW_HANDLE &&
+                 !ShowWindow(h, SW_SHOW);
         DestroyWindow(h);
     });
     worker.join();
@@ -672,18 +681,7 @@ TEST_F(Windows, QtShowsATransparentChildOverItsParent)
 {
     Recorder parent, child;
     parent.fill = kBlue;
-    child.handler = [](HWND hwnd, UINT m, WPARAM, LPARAM, LRESULT&) {
-        if (m == WM_ERASEBKGND) return true;
-        if (m != WM_PAINT) return false;
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        HBRUSH brush = CreateSolidBrush(kGreen);
-        const RECT left{0, 0, 20, 40};
-        FillRect(dc, &left, brush);
-        DeleteObject(brush);
-        EndPaint(hwnd, &ps);
-        return true;
-    };
+    child.handler = &PaintsOnlyItsLeftPart;
     HWND p = Make(parent, WS_POPUP | WS_VISIBLE, 100, 100, 120, 100);
     Make(child, WS_CHILD | WS_VISIBLE, 10, 10, 60, 40, p, WS_EX_TRANSPARENT);
     PumpUntilIdle();
@@ -691,6 +689,52 @@ TEST_F(Windows, QtShowsATransparentChildOverItsParent)
     const auto shot = Screenshot(p);
     for (const POINT at : {POINT{15, 20}, POINT{50, 20}, POINT{100, 80}})
         EXPECT_EQ(shot.at(at.x, at.y), snap.at(at.x, at.y)) << at.x << "," << at.y;
+}
+
+TEST_F(Windows, RestingThePointerGivesOneMouseHover)
+{
+    static ULONGLONG now = 50'000;
+    const auto previous = QxSetTimerClockForTesting([] { return now; });
+    Recorder r;
+    LPARAM at = 0;
+    r.handler = [&](HWND, UINT m, WPARAM, LPARAM l, LRESULT&) {
+        if (m == WM_MOUSEHOVER) at = l;
+        return false;
+    };
+    HWND w = Make(r, WS_POPUP | WS_VISIBLE, 10, 10, 100, 100);
+    PumpUntilIdle();
+    TRACKMOUSEEVENT t{sizeof t, TME_HOVER | TME_LEAVE, w, HOVER_DEFAULT};
+    ASSERT_TRUE(TrackMouseEvent(&t));
+    MouseMove(ClientPoint(w, 30, 40));
+    now += 200;
+    PumpUntilIdle();
+    EXPECT_FALSE(r.Saw(WM_MOUSEHOVER));
+    now += 300;
+    PumpUntilIdle();
+    EXPECT_EQ(r.Count(WM_MOUSEHOVER), 1);
+    EXPECT_EQ(LOWORD(at), 30);
+    EXPECT_EQ(HIWORD(at), 40);
+    now += 1000;
+    MouseMove(ClientPoint(w, 31, 40));
+    PumpUntilIdle();
+    EXPECT_EQ(r.Count(WM_MOUSEHOVER), 1); // once per TrackMouseEvent
+    QxSetTimerClockForTesting(previous);
+}
+
+TEST_F(Windows, ATopmostWindowStaysAboveOthersUntilItLeavesTheBand)
+{
+    Recorder a, b;
+    HWND wa = Make(a, WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    HWND wb = Make(b, WS_POPUP | WS_VISIBLE, 50, 50, 100, 100);
+    EXPECT_EQ(GetTopWindow(nullptr), wb);
+    SetWindowPos(wa, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_TRUE(GetWindowLongPtr(wa, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    SetWindowPos(wb, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(GetTopWindow(nullptr), wa);
+    EXPECT_EQ(WindowFromPoint(POINT{75, 75}), wa);
+    SetWindowPos(wa, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetWindowPos(wb, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(WindowFromPoint(POINT{75, 75}), wb);
 }
 
 } // namespace

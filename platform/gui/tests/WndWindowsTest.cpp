@@ -25,19 +25,23 @@ public:
         *result = 5;
     }
     afx_msg void OnReflectedCommand() { g_trail.push_back("child command"); }
-    afx_msg void OnKeyDown(UINT nChar, UINT, UINT) { g_trail.push_back("child keydown " + std::to_string(nChar)); }
+    afx_msg void OnKeyDown(UINT nChar, UINT, UINT)
+    {
+        g_trail.push_back("child keydown " + std::to_string(nChar));
+    }
     BOOL PreTranslateMessage(MSG* msg) override
     {
-        if (msg->message == WM_KEYDOWN) g_trail.push_back("child pretranslate " + std::to_string(msg->wParam));
+        if (msg->message == WM_KEYDOWN)
+            g_trail.push_back("child pretranslate " + std::to_string(msg->wParam));
         return FALSE;
     }
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CReflectingChild, CWnd)
-    ON_NOTIFY_REFLECT(kCode, &CReflectingChild::OnReflectedNotify)
-    ON_CONTROL_REFLECT(kCode, &CReflectingChild::OnReflectedCommand)
-    ON_WM_KEYDOWN()
+ON_NOTIFY_REFLECT(kCode, &CReflectingChild::OnReflectedNotify)
+ON_CONTROL_REFLECT(kCode, &CReflectingChild::OnReflectedCommand)
+ON_WM_KEYDOWN()
 END_MESSAGE_MAP()
 
 class CParent : public CWnd {
@@ -57,10 +61,10 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CParent, CWnd)
-    ON_NOTIFY(kCode, kChildId, &CParent::OnChildNotify)
-    ON_NOTIFY(kCode + 1, kChildId, &CParent::OnChildNotify)
-    ON_CONTROL(kCode + 1, kChildId, &CParent::OnOtherCommand)
-    ON_WM_SIZE()
+ON_NOTIFY(kCode, kChildId, &CParent::OnChildNotify)
+ON_NOTIFY(kCode + 1, kChildId, &CParent::OnChildNotify)
+ON_CONTROL(kCode + 1, kChildId, &CParent::OnOtherCommand)
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 // The procedure of a class registered before any object subclasses its windows.
@@ -89,7 +93,8 @@ protected:
     void SetUp() override
     {
         g_trail.clear();
-        ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_POPUP | WS_VISIBLE, 0, 0, 200, 150, nullptr, nullptr));
+        ASSERT_TRUE(
+            parent.CreateEx(0, nullptr, "parent", WS_POPUP | WS_VISIBLE, 0, 0, 200, 150, nullptr, nullptr));
         ASSERT_TRUE(child.CreateEx(0, nullptr, "child", WS_CHILD | WS_VISIBLE, 10, 10, 50, 20, parent.m_hWnd,
                                    reinterpret_cast<HMENU>(static_cast<uintptr_t>(kChildId))));
     }
@@ -121,8 +126,8 @@ TEST_F(WndOnWindows, AChildsNotificationReachesItsReflectEntryBeforeTheParentsMa
 
 TEST_F(WndOnWindows, AnUnhandledMessageReachesTheSubclassedClassProcedure)
 {
-    HWND raw = CreateWindowEx(0, ClassWithProc(), "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent.m_hWnd, nullptr,
-                              nullptr, nullptr);
+    HWND raw = CreateWindowEx(0, ClassWithProc(), "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent.m_hWnd,
+                              nullptr, nullptr, nullptr);
     ASSERT_NE(raw, nullptr);
     CReflectingChild wrapper;
     ASSERT_TRUE(wrapper.SubclassWindow(raw));
