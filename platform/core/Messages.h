@@ -164,6 +164,9 @@ BOOL ShowWindow(HWND hwnd, int cmdShow);
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 BOOL BringWindowToTop(HWND hwnd);
+// A WS_CHILD window moves into the new parent (null: it becomes a top-level window); any other
+// window is owned by the new parent's top-level window. Answers the previous parent.
+HWND SetParent(HWND hwnd, HWND newParent);
 BOOL GetWindowRect(HWND hwnd, LPRECT rect);
 BOOL GetClientRect(HWND hwnd, LPRECT rect);
 BOOL ClientToScreen(HWND hwnd, LPPOINT point);

@@ -534,6 +534,11 @@ CWnd* CWnd::GetParent() const
     return FromHandle(::GetParent(m_hWnd));
 }
 
+CWnd* CWnd::SetParent(CWnd* pWndNewParent)
+{
+    return FromHandle(::SetParent(m_hWnd, pWndNewParent ? pWndNewParent->m_hWnd : nullptr));
+}
+
 CWnd* CWnd::GetOwner() const
 {
     const HWND owner = ::GetWindow(m_hWnd, GW_OWNER);

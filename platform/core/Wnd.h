@@ -113,6 +113,7 @@ public:
     CWnd* SetCapture();
     static CWnd* GetCapture();
     CWnd* GetParent() const;
+    CWnd* SetParent(CWnd* pWndNewParent);
     CWnd* GetOwner() const;
     CWnd* GetTopLevelParent() const;
     CWnd* GetDlgItem(int nID) const;

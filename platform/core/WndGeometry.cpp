@@ -463,6 +463,35 @@ BOOL BringWindowToTop(HWND hwnd)
     return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
+HWND SetParent(HWND hwnd, HWND newParent)
+{
+    if (!Visual(hwnd) || (newParent && !Visual(newParent))) return nullptr;
+    if (newParent == hwnd || IsChild(hwnd, newParent)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    const LRESULT old = RunOnOwner(hwnd, [&]() -> LRESULT {
+        HWND previous = nullptr;
+        {
+            std::unique_lock lk(Reg().mu);
+            const auto rec = VisualLocked(hwnd);
+            if (!rec) return 0;
+            previous = IsChildStyle(*rec) ? rec->parent : rec->ownerWnd;
+            if (rec->style & WS_CHILD) {
+                rec->parent = newParent;
+                rec->ownerWnd = nullptr;
+            } else {
+                rec->parent = nullptr;
+                rec->ownerWnd = newParent ? RootLocked(newParent) : nullptr;
+            }
+            rec->zSerial = Reg().nextZ++;
+        }
+        if (auto* layer = g_layer.load()) layer->Reparented(hwnd);
+        return reinterpret_cast<LRESULT>(previous);
+    });
+    return reinterpret_cast<HWND>(old);
+}
+
 BOOL GetWindowRect(HWND hwnd, LPRECT rect)
 {
     std::shared_lock lk(Reg().mu);

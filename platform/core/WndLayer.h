@@ -13,6 +13,8 @@ public:
     virtual bool MakesVisibleWindows() = 0;
     // A visible window's record exists with its first rectangles; its first message follows.
     virtual void Created(HWND hwnd) = 0;
+    // The window has a new parent (SetParent); its rectangle is in the new parent's coordinates.
+    virtual void Reparented(HWND hwnd) = 0;
     // The window had its last message; its handle is released next.
     virtual void Destroyed(HWND hwnd) = 0;
     // Rectangles, visibility, z-order or frame changed (SWP_ flags of what did not change).

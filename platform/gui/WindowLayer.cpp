@@ -301,6 +301,19 @@ void GuiLayer::Destroyed(HWND hwnd)
     }
 }
 
+void GuiLayer::Reparented(HWND hwnd)
+{
+    const auto e = Entry(hwnd);
+    if (!e || !e->widget) return;
+    QWidget* parentWidget = nullptr;
+    if (StyleOf(hwnd) & WS_CHILD)
+        if (const auto p = Entry(GetAncestor(hwnd, GA_PARENT))) parentWidget = p->widget;
+    // setParent hides the widget; Placed shows it again where the record says.
+    e->widget->setParent(parentWidget, parentWidget ? Qt::Widget : (Qt::Window | Qt::FramelessWindowHint));
+    e->widget->setFocusPolicy(parentWidget ? Qt::NoFocus : Qt::StrongFocus);
+    Placed(hwnd, SWP_NOACTIVATE);
+}
+
 QRect GuiLayer::WidgetGeometry(HWND hwnd) const
 {
     RECT r{};

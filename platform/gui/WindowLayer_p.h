@@ -105,6 +105,7 @@ public:
     bool MakesVisibleWindows() override;
     void Created(HWND hwnd) override;
     void Destroyed(HWND hwnd) override;
+    void Reparented(HWND hwnd) override;
     void Placed(HWND hwnd, UINT swpFlags) override;
     bool DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     BOOL Redraw(HWND hwnd, const RECT* rect, HRGN region, UINT rdwFlags) override;

@@ -737,4 +737,24 @@ TEST_F(Windows, ATopmostWindowStaysAboveOthersUntilItLeavesTheBand)
     EXPECT_EQ(WindowFromPoint(POINT{75, 75}), wb);
 }
 
+TEST_F(Windows, SetParentMovesAChildIntoAnotherWindow)
+{
+    Recorder a, b, c;
+    c.fill = kGreen;
+    HWND first = Make(a, WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    HWND second = Make(b, WS_POPUP | WS_VISIBLE, 200, 0, 100, 100);
+    HWND child = Make(c, WS_CHILD | WS_VISIBLE, 10, 10, 30, 30, first);
+    EXPECT_EQ(SetParent(child, second), first);
+    EXPECT_EQ(GetParent(child), second);
+    EXPECT_TRUE(IsChild(second, child));
+    EXPECT_FALSE(IsChild(first, child));
+    EXPECT_EQ(SetParent(second, child), nullptr) << "a window cannot go into its own child";
+    PumpUntilIdle();
+    EXPECT_EQ(Snapshot(second).at(20, 20), kGreen);
+    EXPECT_EQ(Snapshot(first).at(20, 20), kRed);
+    RECT r{};
+    GetWindowRect(child, &r);
+    EXPECT_EQ(r.left, 210);
+}
+
 } // namespace
