@@ -1047,6 +1047,13 @@ ButtonMessages ClientButton(Qt::MouseButton b)
     }
 }
 
+// Input goes only to enabled windows of enabled top-level windows (a modal dialog disables its
+// owner in our record, not in Qt, so that Qt keeps the dialog itself enabled).
+bool AcceptsInput(HWND hwnd)
+{
+    return IsWindowEnabled(hwnd) && IsWindowEnabled(GetAncestor(hwnd, GA_ROOT));
+}
+
 int VirtualKey(const QKeyEvent& e)
 {
     const int k = e.key();
@@ -1107,7 +1114,7 @@ void GuiLayer::Mouse(HWND widgetWindow, const QMouseEvent& e, MouseKind kind)
             target = m_pressed;
     }
     if (!IsWindow(target)) return;
-    if (!capture && !IsWindowEnabled(target)) return;
+    if (!capture && !AcceptsInput(target)) return;
     LRESULT hit = HTCLIENT;
     if (!capture) hit = SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
     const bool client = hit == HTCLIENT;
@@ -1235,7 +1242,7 @@ void GuiLayer::Key(const QKeyEvent& e, bool down)
     }
     HWND target = GetFocus();
     if (!target) target = GetActiveWindow();
-    if (!target || !IsWindowEnabled(target)) return;
+    if (!target || !AcceptsInput(target)) return;
     // Alt and F10 make system keys, as do keys pressed with Alt when no window has the focus.
     const bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0 || vk == VK_F10;
     const UINT message = alt && vk != VK_MENU ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP)

@@ -757,4 +757,43 @@ TEST_F(Windows, SetParentMovesAChildIntoAnotherWindow)
     EXPECT_EQ(r.left, 210);
 }
 
+TEST_F(Windows, ADisabledOwnerGetsNoInputWhileItsDialogDoes)
+{
+    Recorder owner, child, dialog;
+    HWND o = Make(owner, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200);
+    HWND c = Make(child, WS_CHILD | WS_VISIBLE, 20, 20, 100, 100, o);
+    HWND d = Make(dialog, WS_POPUP | WS_VISIBLE, 300, 0, 100, 100, o);
+    EXPECT_EQ(GetWindow(d, GW_OWNER), o);
+    EnableWindow(o, FALSE);
+    PumpUntilIdle();
+    Click(ClientPoint(c, 5, 5));
+    EXPECT_FALSE(child.Saw(WM_LBUTTONDOWN));
+    SetFocus(d);
+    KeyPress(Qt::Key_A, "a");
+    EXPECT_TRUE(dialog.Saw(WM_KEYDOWN));
+    Click(ClientPoint(d, 5, 5));
+    EXPECT_TRUE(dialog.Saw(WM_LBUTTONDOWN));
+    EnableWindow(o, TRUE);
+    Click(ClientPoint(c, 5, 5));
+    EXPECT_TRUE(child.Saw(WM_LBUTTONDOWN));
+}
+
+TEST_F(Windows, AWorkersSendNotifyMessageDoesNotWaitForTheGuiThread)
+{
+    Recorder r;
+    HWND w = Make(r, WS_POPUP, 0, 0, 10, 10);
+    std::atomic<bool> returned{false};
+    std::thread worker([&] {
+        SendNotifyMessage(w, WM_USER + 3, 0, 0);
+        returned = true;
+    });
+    worker.join(); // the GUI thread served nothing meanwhile
+    EXPECT_TRUE(returned);
+    EXPECT_FALSE(r.Saw(WM_USER + 3));
+    PumpUntilIdle();
+    EXPECT_TRUE(r.Saw(WM_USER + 3));
+    SendNotifyMessage(w, WM_USER + 4, 0, 0);
+    EXPECT_TRUE(r.Saw(WM_USER + 4)) << "on the window's own thread it is sent at once";
+}
+
 } // namespace
