@@ -510,26 +510,30 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect)
     return TRUE;
 }
 
-BOOL ClientToScreen(HWND hwnd, LPPOINT point)
+namespace {
+
+// Moves a point by a window's client origin: +1 from client to screen, -1 back.
+BOOL ShiftByClientOrigin(HWND hwnd, LPPOINT point, int sign)
 {
     std::shared_lock lk(Reg().mu);
     const auto rec = VisualLocked(hwnd);
     if (!rec || !point) return FALSE;
     const POINT o = ClientOriginLocked(*rec);
-    point->x += o.x;
-    point->y += o.y;
+    point->x += sign * o.x;
+    point->y += sign * o.y;
     return TRUE;
+}
+
+} // namespace
+
+BOOL ClientToScreen(HWND hwnd, LPPOINT point)
+{
+    return ShiftByClientOrigin(hwnd, point, 1);
 }
 
 BOOL ScreenToClient(HWND hwnd, LPPOINT point)
 {
-    std::shared_lock lk(Reg().mu);
-    const auto rec = VisualLocked(hwnd);
-    if (!rec || !point) return FALSE;
-    const POINT o = ClientOriginLocked(*rec);
-    point->x -= o.x;
-    point->y -= o.y;
-    return TRUE;
+    return ShiftByClientOrigin(hwnd, point, -1);
 }
 
 int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count)
