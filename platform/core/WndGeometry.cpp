@@ -636,6 +636,10 @@ BOOL IsWindowEnabled(HWND hwnd)
 
 BOOL EnableWindow(HWND hwnd, BOOL enable)
 {
+    // Another thread's window changes on its own thread, where its WM_ENABLE belongs.
+    if (const auto rec = Find(hwnd); rec && rec->owner.get() != &MyQueue())
+        return static_cast<BOOL>(
+            RunOnOwner(hwnd, [&] { return static_cast<LRESULT>(EnableWindow(hwnd, enable)); }));
     DWORD before = 0;
     {
         std::unique_lock lk(Reg().mu);

@@ -952,6 +952,20 @@ void GuiLayer::PaintScrollBar(HWND hwnd, HDC dc, int bar)
     fill(p.lineUp, COLOR_BTNFACE, true);
     fill(p.lineDown, COLOR_BTNFACE, true);
     fill(p.thumb, COLOR_BTNFACE, true);
+    // Arrow glyphs: small triangles pointing away from the track.
+    const auto e = Entry(hwnd);
+    const int color = e && e->bars[bar].disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT;
+    for (const auto& [box, towardsStart] : {std::pair{p.lineUp, true}, std::pair{p.lineDown, false}}) {
+        if (box.isEmpty()) continue;
+        const QPoint c = box.center();
+        const int size = std::max(1, std::min(box.width(), box.height()) / 4);
+        for (int i = 0; i < size; ++i) {
+            const int along = (towardsStart ? -size / 2 + i : size / 2 - i);
+            const RECT r = p.vertical ? RECT{c.x() - i, c.y() + along, c.x() + i + 1, c.y() + along + 1}
+                                      : RECT{c.x() + along, c.y() - i, c.x() + along + 1, c.y() + i + 1};
+            FillRect(dc, &r, GetSysColorBrush(color));
+        }
+    }
 }
 
 void GuiLayer::ScrollBarPress(HWND hwnd, int bar, POINT screen)

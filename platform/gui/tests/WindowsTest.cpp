@@ -462,8 +462,14 @@ TEST_F(Windows, AnotherThreadsSetWindowPosRunsOnTheWindowsThread)
     Recorder r;
     HWND w = Make(r, WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
     std::atomic<bool> done{false};
+    DWORD enableThread = 0;
+    r.handler = [&](HWND, UINT m, WPARAM, LPARAM, LRESULT&) {
+        if (m == WM_ENABLE) enableThread = QxCurrentThreadId();
+        return false;
+    };
     std::thread worker([&] {
         SetWindowPos(w, nullptr, 70, 80, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        EnableWindow(w, FALSE);
         done = true;
     });
     EXPECT_TRUE(WaitServingSentMessages([&] { return done.load(); }, 5, 10000));
@@ -471,6 +477,8 @@ TEST_F(Windows, AnotherThreadsSetWindowPosRunsOnTheWindowsThread)
     RECT wr{};
     GetWindowRect(w, &wr);
     EXPECT_EQ(wr.left, 70);
+    EXPECT_FALSE(IsWindowEnabled(w));
+    EXPECT_EQ(enableThread, QxCurrentThreadId());
 }
 
 TEST_F(Windows, KeysGoToTheFocusAndTranslateMessageMakesCharacters)
@@ -576,6 +584,7 @@ TEST_F(Windows, GreyingCloseInTheSystemMenuKeepsTheWindowOpen)
     EXPECT_EQ(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED, 0u);
     EXPECT_EQ(EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED), MF_ENABLED);
     PumpUntilIdle();
+    Snapshot(w); // the greyed close button, for people to look at
     SendMessage(w, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_TRUE(IsWindow(w));
     EXPECT_FALSE(r.Saw(WM_CLOSE));
