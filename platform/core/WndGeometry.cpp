@@ -274,7 +274,14 @@ BOOL ShowWindowHere(HWND hwnd, int cmd)
                 GetClientRect(g.parent, &pc);
                 target = pc;
             } else {
-                target = g_layer.load() ? g_layer.load()->WorkArea() : g.window;
+                // The window may change where and how large it is when maximised.
+                MINMAXINFO mmi{};
+                DefWindowProc(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+                SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+                target = RECT{mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxPosition.x + mmi.ptMaxSize.x,
+                              mmi.ptMaxPosition.y + mmi.ptMaxSize.y};
+                if (target.right <= target.left || target.bottom <= target.top)
+                    target = g_layer.load() ? g_layer.load()->WorkArea() : g.window;
             }
             place = true;
         }

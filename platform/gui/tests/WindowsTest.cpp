@@ -805,4 +805,29 @@ TEST_F(Windows, AWorkersSendNotifyMessageDoesNotWaitForTheGuiThread)
     EXPECT_TRUE(r.Saw(WM_USER + 4)) << "on the window's own thread it is sent at once";
 }
 
+TEST_F(Windows, MaximisingFillsTheWorkAreaOrWhatTheWindowAsksFor)
+{
+    QxSetWorkArea(RECT{0, 0, 800, 760});
+    Recorder plain, limited;
+    HWND a = Make(plain, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100);
+    limited.handler = [](HWND, UINT m, WPARAM, LPARAM l, LRESULT&) {
+        if (m != WM_GETMINMAXINFO) return false;
+        auto* mmi = reinterpret_cast<MINMAXINFO*>(l);
+        mmi->ptMaxSize = POINT{400, 300};
+        mmi->ptMaxPosition = POINT{20, 30};
+        return true;
+    };
+    HWND b = Make(limited, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100);
+    ShowWindow(a, SW_MAXIMIZE);
+    ShowWindow(b, SW_MAXIMIZE);
+    RECT ra{}, rb{};
+    GetWindowRect(a, &ra);
+    GetWindowRect(b, &rb);
+    EXPECT_EQ(ra.bottom, 760);
+    EXPECT_EQ(ra.right, 800);
+    EXPECT_EQ(rb.left, 20);
+    EXPECT_EQ(rb.right - rb.left, 400);
+    EXPECT_EQ(rb.bottom - rb.top, 300);
+}
+
 } // namespace
