@@ -18,6 +18,7 @@
 
 #include "platform/core/Wnd.h"
 #include "platform/core/WndLayer.h"
+#include "platform/gui/DC.h"
 #include "platform/gui/Gdi_p.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/SystemMetrics.h"
@@ -227,6 +228,7 @@ void GuiLayer::Wake(void* context)
 int GuiLayer::Drain()
 {
     m_wakePosted.store(false);
+    ++m_drainDepth;
     int n = 0;
     MSG m;
     // A window that never validates would be painted for ever; a pass ends after this many.
@@ -242,6 +244,13 @@ int GuiLayer::Drain()
         ++n;
     }
     FlushShown();
+    // Idle: the temporary objects handed out while handling messages go, unless a handler that
+    // may still hold them is running a nested loop.
+    if (--m_drainDepth == 0 && !InSendMessage()) {
+        CWnd::DeleteTempMap();
+        CDC::DeleteTempMap();
+        CGdiObject::DeleteTempMap();
+    }
     const DWORD delay = QxNextTimerDelay();
     if (m_pump) {
         if (delay == INFINITE)

@@ -190,6 +190,7 @@ private:
     HWND m_pressed = nullptr;
     QWidget* m_captureWidget = nullptr;
     BYTE m_keySerial = 0;
+    int m_drainDepth = 0;
 };
 
 GuiLayer& Layer();
