@@ -830,4 +830,35 @@ TEST_F(Windows, MaximisingFillsTheWorkAreaOrWhatTheWindowAsksFor)
     EXPECT_EQ(rb.bottom - rb.top, 300);
 }
 
+TEST_F(Windows, DestructionHidesFirstThenDestroysParentFirstAndFinishesChildrenFirst)
+{
+    std::vector<std::string> order;
+    Recorder parent, child, owned;
+    auto log = [&](const char* who) {
+        return [&order, who](HWND, UINT m, WPARAM wp, LPARAM, LRESULT&) {
+            if (m == WM_DESTROY) order.push_back(std::string(who) + " destroy");
+            if (m == WM_NCDESTROY) order.push_back(std::string(who) + " ncdestroy");
+            if (m == WM_SHOWWINDOW && !wp) order.push_back(std::string(who) + " hide");
+            if (m == WM_PARENTNOTIFY && LOWORD(wp) == WM_DESTROY) order.push_back(std::string(who) + " told");
+            return false;
+        };
+    };
+    parent.handler = log("parent");
+    child.handler = log("child");
+    owned.handler = log("owned");
+    HWND p = Make(parent, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200);
+    Make(child, WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, p);
+    Make(owned, WS_POPUP | WS_VISIBLE, 300, 0, 50, 50, p);
+    DestroyWindow(p);
+    const std::vector<std::string> expected = {"owned destroy", "owned ncdestroy", "parent destroy",
+                                               "child destroy", "child ncdestroy", "parent ncdestroy"};
+    std::vector<std::string> destroys;
+    for (const auto& o : order)
+        if (o.find("destroy") != std::string::npos) destroys.push_back(o);
+    EXPECT_EQ(destroys, expected);
+    EXPECT_NE(std::find(order.begin(), order.end(), "parent told"), order.end());
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    EXPECT_EQ(GetFocus(), nullptr);
+}
+
 } // namespace
