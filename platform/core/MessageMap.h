@@ -226,3 +226,177 @@ protected:                                                                      
      0,                                                                                                      \
      nullptr,                                                                                                \
      QX_MSG_THUNK(void(ThisClass::*pf)(NMHDR*, LRESULT*), memberFxn, (self->*pf)(QX_NOTIFY_ARGS))},
+
+// ---- the window messages of visible windows -----------------------------------------------------
+class CDC;
+class CWnd;
+class CScrollBar;
+
+// An entry for a standard message with its own handler signature.
+#define QX_ON_WM(message, signature, member, body)                                                           \
+    {static_cast<UINT>(message), 0, 0, 0, nullptr, QX_MSG_THUNK(signature, &ThisClass::member, body)},
+
+#define QX_WP qxCall.wParam
+#define QX_LP qxCall.lParam
+#define QX_X static_cast<int>(static_cast<short>(LOWORD(QX_LP)))
+#define QX_Y static_cast<int>(static_cast<short>(HIWORD(QX_LP)))
+#define QX_POINT CPoint(QX_X, QX_Y)
+#define QX_HWND_CWND(value) CWnd::FromHandle(reinterpret_cast<HWND>(value))
+
+// void OnPaint()
+#define ON_WM_PAINT() QX_ON_WM(WM_PAINT, void (ThisClass::*pf)(), OnPaint, (self->*pf)())
+// void OnNcPaint()
+#define ON_WM_NCPAINT() QX_ON_WM(WM_NCPAINT, void (ThisClass::*pf)(), OnNcPaint, (self->*pf)())
+// BOOL OnEraseBkgnd(CDC*)
+#define ON_WM_ERASEBKGND()                                                                                   \
+    QX_ON_WM(WM_ERASEBKGND, BOOL (ThisClass::*pf)(CDC*), OnEraseBkgnd,                                       \
+             qxCall.result = (self->*pf)(CDC::FromHandle(reinterpret_cast<HDC>(QX_WP))))
+// void OnSize(UINT nType, int cx, int cy)
+#define ON_WM_SIZE()                                                                                         \
+    QX_ON_WM(WM_SIZE, void (ThisClass::*pf)(UINT, int, int), OnSize,                                         \
+             (self->*pf)(static_cast<UINT>(QX_WP), LOWORD(QX_LP), HIWORD(QX_LP)))
+// void OnMove(int x, int y)
+#define ON_WM_MOVE() QX_ON_WM(WM_MOVE, void (ThisClass::*pf)(int, int), OnMove, (self->*pf)(QX_X, QX_Y))
+// void OnSizing(UINT nSide, LPRECT lpRect)
+#define ON_WM_SIZING()                                                                                       \
+    QX_ON_WM(WM_SIZING, void (ThisClass::*pf)(UINT, LPRECT), OnSizing,                                       \
+             (self->*pf)(static_cast<UINT>(QX_WP), reinterpret_cast<LPRECT>(QX_LP));                         \
+             qxCall.result = TRUE)
+// void OnMoving(UINT nSide, LPRECT lpRect)
+#define ON_WM_MOVING()                                                                                       \
+    QX_ON_WM(WM_MOVING, void (ThisClass::*pf)(UINT, LPRECT), OnMoving,                                       \
+             (self->*pf)(static_cast<UINT>(QX_WP), reinterpret_cast<LPRECT>(QX_LP));                         \
+             qxCall.result = TRUE)
+// void OnGetMinMaxInfo(MINMAXINFO*)
+#define ON_WM_GETMINMAXINFO()                                                                                \
+    QX_ON_WM(WM_GETMINMAXINFO, void (ThisClass::*pf)(MINMAXINFO*), OnGetMinMaxInfo,                          \
+             (self->*pf)(reinterpret_cast<MINMAXINFO*>(QX_LP)))
+// void OnWindowPosChanging(WINDOWPOS*), void OnWindowPosChanged(WINDOWPOS*)
+#define ON_WM_WINDOWPOSCHANGING()                                                                            \
+    QX_ON_WM(WM_WINDOWPOSCHANGING, void (ThisClass::*pf)(WINDOWPOS*), OnWindowPosChanging,                   \
+             (self->*pf)(reinterpret_cast<WINDOWPOS*>(QX_LP)))
+#define ON_WM_WINDOWPOSCHANGED()                                                                             \
+    QX_ON_WM(WM_WINDOWPOSCHANGED, void (ThisClass::*pf)(WINDOWPOS*), OnWindowPosChanged,                     \
+             (self->*pf)(reinterpret_cast<WINDOWPOS*>(QX_LP)))
+// void OnEnterSizeMove(), void OnExitSizeMove()
+#define ON_WM_ENTERSIZEMOVE()                                                                                \
+    QX_ON_WM(WM_ENTERSIZEMOVE, void (ThisClass::*pf)(), OnEnterSizeMove, (self->*pf)())
+#define ON_WM_EXITSIZEMOVE() QX_ON_WM(WM_EXITSIZEMOVE, void (ThisClass::*pf)(), OnExitSizeMove, (self->*pf)())
+// void OnShowWindow(BOOL bShow, UINT nStatus)
+#define ON_WM_SHOWWINDOW()                                                                                   \
+    QX_ON_WM(WM_SHOWWINDOW, void (ThisClass::*pf)(BOOL, UINT), OnShowWindow,                                 \
+             (self->*pf)(static_cast<BOOL>(QX_WP), static_cast<UINT>(QX_LP)))
+// void OnSetFocus(CWnd* pOldWnd), void OnKillFocus(CWnd* pNewWnd)
+#define ON_WM_SETFOCUS()                                                                                     \
+    QX_ON_WM(WM_SETFOCUS, void (ThisClass::*pf)(CWnd*), OnSetFocus, (self->*pf)(QX_HWND_CWND(QX_WP)))
+#define ON_WM_KILLFOCUS()                                                                                    \
+    QX_ON_WM(WM_KILLFOCUS, void (ThisClass::*pf)(CWnd*), OnKillFocus, (self->*pf)(QX_HWND_CWND(QX_WP)))
+// void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
+#define ON_WM_ACTIVATE()                                                                                     \
+    QX_ON_WM(WM_ACTIVATE, void (ThisClass::*pf)(UINT, CWnd*, BOOL), OnActivate,                              \
+             (self->*pf)(LOWORD(QX_WP), QX_HWND_CWND(QX_LP), HIWORD(QX_WP) != 0))
+// BOOL OnNcActivate(BOOL bActive)
+#define ON_WM_NCACTIVATE()                                                                                   \
+    QX_ON_WM(WM_NCACTIVATE, BOOL (ThisClass::*pf)(BOOL), OnNcActivate,                                       \
+             qxCall.result = (self->*pf)(static_cast<BOOL>(QX_WP)))
+// int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
+#define ON_WM_MOUSEACTIVATE()                                                                                \
+    QX_ON_WM(WM_MOUSEACTIVATE, int (ThisClass::*pf)(CWnd*, UINT, UINT), OnMouseActivate,                     \
+             qxCall.result = (self->*pf)(QX_HWND_CWND(QX_WP), LOWORD(QX_LP), HIWORD(QX_LP)))
+// void OnEnable(BOOL bEnable)
+#define ON_WM_ENABLE()                                                                                       \
+    QX_ON_WM(WM_ENABLE, void (ThisClass::*pf)(BOOL), OnEnable, (self->*pf)(static_cast<BOOL>(QX_WP)))
+
+// Mouse: void OnXxx(UINT nFlags, CPoint point)
+#define QX_ON_MOUSE(message, member)                                                                         \
+    QX_ON_WM(message, void (ThisClass::*pf)(UINT, CPoint), member,                                           \
+             (self->*pf)(static_cast<UINT>(QX_WP), QX_POINT))
+#define ON_WM_MOUSEMOVE() QX_ON_MOUSE(WM_MOUSEMOVE, OnMouseMove)
+#define ON_WM_LBUTTONDOWN() QX_ON_MOUSE(WM_LBUTTONDOWN, OnLButtonDown)
+#define ON_WM_LBUTTONUP() QX_ON_MOUSE(WM_LBUTTONUP, OnLButtonUp)
+#define ON_WM_LBUTTONDBLCLK() QX_ON_MOUSE(WM_LBUTTONDBLCLK, OnLButtonDblClk)
+#define ON_WM_RBUTTONDOWN() QX_ON_MOUSE(WM_RBUTTONDOWN, OnRButtonDown)
+#define ON_WM_RBUTTONUP() QX_ON_MOUSE(WM_RBUTTONUP, OnRButtonUp)
+#define ON_WM_RBUTTONDBLCLK() QX_ON_MOUSE(WM_RBUTTONDBLCLK, OnRButtonDblClk)
+#define ON_WM_MBUTTONDOWN() QX_ON_MOUSE(WM_MBUTTONDOWN, OnMButtonDown)
+#define ON_WM_MBUTTONUP() QX_ON_MOUSE(WM_MBUTTONUP, OnMButtonUp)
+#define ON_WM_MOUSEHOVER() QX_ON_MOUSE(WM_MOUSEHOVER, OnMouseHover)
+// void OnMouseLeave(), void OnNcMouseLeave()
+#define ON_WM_MOUSELEAVE() QX_ON_WM(WM_MOUSELEAVE, void (ThisClass::*pf)(), OnMouseLeave, (self->*pf)())
+#define ON_WM_NCMOUSELEAVE() QX_ON_WM(WM_NCMOUSELEAVE, void (ThisClass::*pf)(), OnNcMouseLeave, (self->*pf)())
+// BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
+#define ON_WM_MOUSEWHEEL()                                                                                   \
+    QX_ON_WM(WM_MOUSEWHEEL, BOOL (ThisClass::*pf)(UINT, short, CPoint), OnMouseWheel,                        \
+             qxCall.result = (self->*pf)(LOWORD(QX_WP), static_cast<short>(HIWORD(QX_WP)), QX_POINT))
+// void OnCaptureChanged(CWnd* pWnd)
+#define ON_WM_CAPTURECHANGED()                                                                               \
+    QX_ON_WM(WM_CAPTURECHANGED, void (ThisClass::*pf)(CWnd*), OnCaptureChanged,                              \
+             (self->*pf)(QX_HWND_CWND(QX_LP)))
+// BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
+#define ON_WM_SETCURSOR()                                                                                    \
+    QX_ON_WM(WM_SETCURSOR, BOOL (ThisClass::*pf)(CWnd*, UINT, UINT), OnSetCursor,                            \
+             qxCall.result = (self->*pf)(QX_HWND_CWND(QX_WP), LOWORD(QX_LP), HIWORD(QX_LP)))
+// void OnContextMenu(CWnd* pWnd, CPoint pos)
+#define ON_WM_CONTEXTMENU()                                                                                  \
+    QX_ON_WM(WM_CONTEXTMENU, void (ThisClass::*pf)(CWnd*, CPoint), OnContextMenu,                            \
+             (self->*pf)(QX_HWND_CWND(QX_WP), QX_POINT))
+
+// Non-client: LRESULT OnNcHitTest(CPoint), void OnNcXxx(UINT nHitTest, CPoint point),
+// void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS*)
+#define ON_WM_NCHITTEST()                                                                                    \
+    QX_ON_WM(WM_NCHITTEST, LRESULT (ThisClass::*pf)(CPoint), OnNcHitTest,                                    \
+             qxCall.result = (self->*pf)(QX_POINT))
+#define ON_WM_NCCALCSIZE()                                                                                   \
+    QX_ON_WM(WM_NCCALCSIZE, void (ThisClass::*pf)(BOOL, NCCALCSIZE_PARAMS*), OnNcCalcSize,                   \
+             (self->*pf)(static_cast<BOOL>(QX_WP), reinterpret_cast<NCCALCSIZE_PARAMS*>(QX_LP)))
+#define QX_ON_NCMOUSE(message, member)                                                                       \
+    QX_ON_WM(message, void (ThisClass::*pf)(UINT, CPoint), member,                                           \
+             (self->*pf)(static_cast<UINT>(QX_WP), QX_POINT))
+#define ON_WM_NCMOUSEMOVE() QX_ON_NCMOUSE(WM_NCMOUSEMOVE, OnNcMouseMove)
+#define ON_WM_NCLBUTTONDOWN() QX_ON_NCMOUSE(WM_NCLBUTTONDOWN, OnNcLButtonDown)
+#define ON_WM_NCLBUTTONUP() QX_ON_NCMOUSE(WM_NCLBUTTONUP, OnNcLButtonUp)
+#define ON_WM_NCLBUTTONDBLCLK() QX_ON_NCMOUSE(WM_NCLBUTTONDBLCLK, OnNcLButtonDblClk)
+#define ON_WM_NCRBUTTONDOWN() QX_ON_NCMOUSE(WM_NCRBUTTONDOWN, OnNcRButtonDown)
+// void OnSysCommand(UINT nID, LPARAM lParam)
+#define ON_WM_SYSCOMMAND()                                                                                   \
+    QX_ON_WM(WM_SYSCOMMAND, void (ThisClass::*pf)(UINT, LPARAM), OnSysCommand,                               \
+             (self->*pf)(static_cast<UINT>(QX_WP), QX_LP))
+
+// Keys: void OnXxx(UINT nChar, UINT nRepCnt, UINT nFlags); UINT OnGetDlgCode()
+#define QX_ON_KEY(message, member)                                                                           \
+    QX_ON_WM(message, void (ThisClass::*pf)(UINT, UINT, UINT), member,                                       \
+             (self->*pf)(static_cast<UINT>(QX_WP), LOWORD(QX_LP), HIWORD(QX_LP)))
+#define ON_WM_KEYDOWN() QX_ON_KEY(WM_KEYDOWN, OnKeyDown)
+#define ON_WM_KEYUP() QX_ON_KEY(WM_KEYUP, OnKeyUp)
+#define ON_WM_CHAR() QX_ON_KEY(WM_CHAR, OnChar)
+#define ON_WM_SYSKEYDOWN() QX_ON_KEY(WM_SYSKEYDOWN, OnSysKeyDown)
+#define ON_WM_SYSKEYUP() QX_ON_KEY(WM_SYSKEYUP, OnSysKeyUp)
+#define ON_WM_SYSCHAR() QX_ON_KEY(WM_SYSCHAR, OnSysChar)
+#define ON_WM_GETDLGCODE()                                                                                   \
+    QX_ON_WM(WM_GETDLGCODE, UINT (ThisClass::*pf)(), OnGetDlgCode, qxCall.result = (self->*pf)())
+
+// Scrolling: void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+#define ON_WM_HSCROLL()                                                                                      \
+    QX_ON_WM(WM_HSCROLL, void (ThisClass::*pf)(UINT, UINT, CScrollBar*), OnHScroll,                          \
+             (self->*pf)(LOWORD(QX_WP), HIWORD(QX_WP), reinterpret_cast<CScrollBar*>(QX_HWND_CWND(QX_LP))))
+#define ON_WM_VSCROLL()                                                                                      \
+    QX_ON_WM(WM_VSCROLL, void (ThisClass::*pf)(UINT, UINT, CScrollBar*), OnVScroll,                          \
+             (self->*pf)(LOWORD(QX_WP), HIWORD(QX_WP), reinterpret_cast<CScrollBar*>(QX_HWND_CWND(QX_LP))))
+// void OnParentNotify(UINT message, LPARAM lParam)
+#define ON_WM_PARENTNOTIFY()                                                                                 \
+    QX_ON_WM(WM_PARENTNOTIFY, void (ThisClass::*pf)(UINT, LPARAM), OnParentNotify,                           \
+             (self->*pf)(static_cast<UINT>(QX_WP), QX_LP))
+// void OnSysColorChange()
+#define ON_WM_SYSCOLORCHANGE()                                                                               \
+    QX_ON_WM(WM_SYSCOLORCHANGE, void (ThisClass::*pf)(), OnSysColorChange, (self->*pf)())
+
+// Reflected messages a control handles itself: void OnReflectedCommand() for a WM_COMMAND
+// notification code, and any message at WM_REFLECT_BASE + message as LRESULT (WPARAM, LPARAM).
+#define ON_CONTROL_REFLECT(wNotifyCode, memberFxn)                                                           \
+    {WM_REFLECT_BASE + WM_COMMAND,                                                                           \
+     static_cast<UINT>(static_cast<WORD>(wNotifyCode)),                                                      \
+     0,                                                                                                      \
+     0,                                                                                                      \
+     nullptr,                                                                                                \
+     QX_MSG_THUNK(void(ThisClass::*pf)(), memberFxn, (self->*pf)())},
+#define ON_MESSAGE_REFLECT(message, memberFxn) ON_MESSAGE(WM_REFLECT_BASE + (message), memberFxn)

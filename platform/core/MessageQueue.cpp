@@ -1,5 +1,7 @@
 #include "platform/core/MessageQueue.h"
 
+#include "platform/core/WndLayer.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -110,8 +112,12 @@ void HandleSent(const std::shared_ptr<SentRequest>& r)
     {
         SendFrame frame(r.get());
         const auto rec = Find(r->msg.hwnd);
-        if (rec && rec->owner.get() == &MyQueue())
-            result = CallProc(r->msg.hwnd, r->msg.message, r->msg.wParam, r->msg.lParam);
+        if (rec && rec->owner.get() == &MyQueue()) {
+            if (r->msg.message == WM_QXRUNONTHREAD)
+                result = (*reinterpret_cast<const std::function<LRESULT()>*>(r->msg.lParam))();
+            else
+                result = CallProc(r->msg.hwnd, r->msg.message, r->msg.wParam, r->msg.lParam);
+        }
     }
     Reply(*r, result);
 }
@@ -258,7 +264,7 @@ bool PushPosted(ThreadQueue& q, const MSG& m, std::unique_ptr<QxMessagePayload>*
             q.payloads.push_back({m.hwnd, m.message, inWParam ? static_cast<LPARAM>(m.wParam) : m.lParam,
                                   std::move(*payload), inWParam});
     }
-    q.cv.notify_all();
+    WakeQueue(q);
     return true;
 }
 
@@ -303,6 +309,30 @@ std::shared_ptr<ThreadQueue> MyQueuePtr()
         t_queue.q = std::move(q);
     }
     return t_queue.q;
+}
+
+void WakeQueue(ThreadQueue& q)
+{
+    QxQueueWakeHookFn hook = nullptr;
+    void* context = nullptr;
+    {
+        std::lock_guard lk(q.mu);
+        hook = q.wake;
+        context = q.wakeContext;
+    }
+    q.cv.notify_all();
+    if (hook) hook(context);
+}
+
+LRESULT RunOnOwner(HWND hwnd, const std::function<LRESULT()>& f)
+{
+    const auto rec = Find(hwnd);
+    if (!rec) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    if (rec->owner.get() == &MyQueue()) return f();
+    return SendMessage(hwnd, WM_QXRUNONTHREAD, 0, reinterpret_cast<LPARAM>(&f));
 }
 
 void TakePayloadLocked(ThreadQueue& q, const MSG& m)
@@ -428,7 +458,7 @@ void PostQuitMessage(int exitCode)
         q.quit = true;
         q.quitCode = exitCode;
     }
-    q.cv.notify_all();
+    WakeQueue(q);
 }
 
 namespace {
@@ -470,7 +500,7 @@ SendOutcome SendCore(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT
         SendFrame frame(nullptr);
         return {true, CallProc(hwnd, message, wParam, lParam)};
     }
-    target->cv.notify_all();
+    WakeQueue(*target);
 
     const bool limited = timeoutMs != INFINITE;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -552,11 +582,49 @@ BOOL GetMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax)
     }
 }
 
+namespace {
+
+// The character a key makes without the layer's text: letters, digits and the control keys.
+int CharOfKey(WPARAM vk)
+{
+    const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    const bool control = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    const bool caps = (GetKeyState(VK_CAPITAL) & 1) != 0;
+    if (vk >= 'A' && vk <= 'Z') {
+        if (control) return static_cast<int>(vk - 'A' + 1);
+        return (shift != caps) ? static_cast<int>(vk) : static_cast<int>(vk - 'A' + 'a');
+    }
+    if (vk >= '0' && vk <= '9' && !shift) return static_cast<int>(vk);
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return static_cast<int>('0' + vk - VK_NUMPAD0);
+    switch (vk) {
+    case VK_SPACE: return ' ';
+    case VK_RETURN: return '\r';
+    case VK_BACK: return '\b';
+    case VK_TAB: return '\t';
+    case VK_ESCAPE: return 0x1B;
+    default: return -1;
+    }
+}
+
+} // namespace
+
 BOOL TranslateMessage(const MSG* msg)
 {
-    // Character messages come from the window layer's key events; here there is nothing to translate.
-    (void)msg;
-    return FALSE;
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
+    std::string text;
+    if (QxWindowLayer* layer = QxWindowLayerInstalled()) text = layer->KeyText(*msg);
+    if (text.empty())
+        if (const int c = CharOfKey(msg->wParam); c >= 0) text.assign(1, static_cast<char>(c));
+    if (text.empty()) return FALSE;
+    const UINT charMessage = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    // The characters come next, before anything already queued, as the key's own consequence.
+    auto& q = MyQueue();
+    {
+        std::lock_guard lk(q.mu);
+        for (auto it = text.rbegin(); it != text.rend(); ++it)
+            q.posted.push_front(MakeMsg(msg->hwnd, charMessage, static_cast<BYTE>(*it), msg->lParam));
+    }
+    return TRUE;
 }
 
 namespace {
@@ -594,6 +662,26 @@ LRESULT DispatchMessage(const MSG* msg)
     return CallProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
+void QxSetQueueWakeHook(QxQueueWakeHook hook, void* context)
+{
+    auto& q = MyQueue();
+    std::lock_guard lk(q.mu);
+    q.wake = hook;
+    q.wakeContext = context;
+}
+
+DWORD QxNextTimerDelay()
+{
+    auto& q = MyQueue();
+    std::lock_guard lk(q.mu);
+    if (q.timers.empty()) return INFINITE;
+    const ULONGLONG now = Now();
+    ULONGLONG best = ~0ull;
+    for (const auto& t : q.timers)
+        best = std::min(best, t.due > now ? t.due - now : 0);
+    return static_cast<DWORD>(std::min<ULONGLONG>(best, 0x7FFFFFFF));
+}
+
 BOOL WaitMessage()
 {
     auto& q = MyQueue();
@@ -627,7 +715,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR idEvent, UINT elapseMs, TIMERPROC proc)
             q->timers.push_back(Timer{hwnd, id, elapse, due, proc});
         }
     }
-    q->cv.notify_all();
+    WakeQueue(*q);
     // 0 means failure, so a window timer with id 0 reports success as 1.
     return id ? id : 1;
 }
@@ -663,12 +751,22 @@ BOOL QxSetPaintPending(HWND hwnd, BOOL pending)
         std::erase(q->paintPending, hwnd);
         if (pending) q->paintPending.push_back(hwnd);
     }
-    if (pending) q->cv.notify_all();
+    if (pending) WakeQueue(*q);
     return TRUE;
+}
+
+namespace {
+thread_local QxPumpHook t_pumpHook = nullptr;
+} // namespace
+
+void QxSetPumpHook(QxPumpHook hook)
+{
+    t_pumpHook = hook;
 }
 
 int PumpUntilIdle()
 {
+    if (t_pumpHook) return t_pumpHook();
     auto& q = MyQueue();
     int n = 0;
     RetrieveArgs args;

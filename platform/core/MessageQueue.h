@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -16,6 +17,7 @@
 namespace qxmsg {
 
 struct ThreadQueue;
+using QxQueueWakeHookFn = void (*)(void*);
 
 // A message sent from another thread, waiting for the owner of its window to answer.
 struct SentRequest {
@@ -55,7 +57,9 @@ struct ThreadQueue {
     std::vector<HWND> paintPending;
     bool quit = false;
     int quitCode = 0;
-    bool dead = false;      // the thread has ended
+    bool dead = false;                // the thread has ended
+    QxQueueWakeHookFn wake = nullptr; // another event loop pumps this queue
+    void* wakeContext = nullptr;
     bool waiting = false;   // blocked in a wait that serves sent messages
     ULONGLONG lastLook = 0; // when the thread last looked at its queue
 };
@@ -74,6 +78,18 @@ struct WindowRecord {
     DWORD exStyle = 0;
     std::vector<unsigned char> extra;
     bool destroying = false;
+
+    // Visible windows only.
+    bool visual = false;
+    HWND ownerWnd = nullptr; // the owner of a top-level window
+    RECT window{};           // in the parent's client coordinates (screen for top-level windows)
+    RECT client{};           // in window coordinates
+    RECT normal{};           // the restored rectangle while minimised or maximised
+    POINT minPos{-1, -1};
+    POINT maxPos{-1, -1};
+    LONGLONG zSerial = 0; // higher is nearer the top among siblings
+    UINT classStyle = 0;
+    DWORD trackFlags = 0; // TrackMouseEvent
 };
 
 struct ClassRecord {
@@ -95,6 +111,12 @@ struct Registry {
     std::unordered_map<std::string, ClassRecord> classes; // by lower-case name
     std::unordered_map<std::string, UINT> registeredMessages;
     UINT nextAtom = WM_REGISTERED_FIRST; // class atoms and registered messages share one range
+    // The input state of visible windows.
+    HWND focus = nullptr;
+    HWND capture = nullptr;
+    HWND active = nullptr;
+    LONGLONG nextZ = 1;
+    POINT cursor{0, 0};
 };
 
 Registry& Reg();
@@ -116,6 +138,15 @@ void TakePayloadLocked(ThreadQueue& q, const MSG& m);
 
 // Drops everything queued for a window that is going away and answers 0 to its pending sends.
 void PurgeWindow(ThreadQueue& q, HWND hwnd);
+
+// Wakes the queue's owner: its condition variable and, where another loop pumps it, its hook.
+void WakeQueue(ThreadQueue& q);
+
+// Runs f on the window's thread: directly on it, as a sent message from any other.
+LRESULT RunOnOwner(HWND hwnd, const std::function<LRESULT()>& f);
+
+// The default handling of visible windows' messages (the layer's first); false when it has none.
+bool DefVisibleWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
 // Calls a window's procedure on the calling thread.
 LRESULT CallProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

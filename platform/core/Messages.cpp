@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/core/MessageQueue.h"
+#include "platform/core/WndLayer.h"
 
 namespace qxmsg {
 
@@ -251,12 +252,86 @@ void DestroyFailedWindow(HWND hwnd, bool sendDestroy)
     if (auto rec = Find(hwnd)) {
         rec->destroying = true;
         CallProc(hwnd, WM_NCDESTROY, 0, 0);
+        if (rec->visual)
+            if (QxWindowLayer* layer = QxWindowLayerInstalled()) layer->Destroyed(hwnd);
         {
             std::unique_lock lk(Reg().mu);
             ReleaseWindowLocked(hwnd);
         }
         PurgeWindow(*rec->owner, hwnd);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Where a visible window starts: CW_USEDEFAULT picks a place and size inside the work area.
+void PlaceNewWindow(WindowRecord& rec, int x, int y, int width, int height, bool child)
+{
+    QxWindowLayer* layer = QxWindowLayerInstalled();
+    const RECT work = layer ? layer->WorkArea() : RECT{0, 0, 800, 600};
+    if (x == CW_USEDEFAULT) {
+        x = child ? 0 : work.left + 40;
+        y = child ? 0 : work.top + 40;
+    }
+    if (width == CW_USEDEFAULT) {
+        width = child ? 0 : (work.right - work.left) * 3 / 4;
+        height = child ? 0 : (work.bottom - work.top) * 3 / 4;
+    }
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    rec.window = RECT{x, y, x + width, y + height};
+    rec.client = RECT{0, 0, width, height};
+    rec.normal = rec.window;
+}
+
+// The first layout of a visible window: its frame, then WM_SIZE and WM_MOVE as after creation.
+void LayOutNewWindow(HWND hwnd)
+{
+    RECT proposed{};
+    {
+        std::shared_lock lk(Reg().mu);
+        if (const auto rec = FindLocked(hwnd)) proposed = rec->window;
+    }
+    const RECT window = proposed;
+    SendMessage(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&proposed));
+    {
+        std::unique_lock lk(Reg().mu);
+        if (const auto rec = FindLocked(hwnd)) {
+            const LONG w = window.right - window.left, h = window.bottom - window.top;
+            rec->client.left = std::clamp<LONG>(proposed.left - window.left, 0, w);
+            rec->client.top = std::clamp<LONG>(proposed.top - window.top, 0, h);
+            rec->client.right = std::clamp(proposed.right - window.left, rec->client.left, w);
+            rec->client.bottom = std::clamp(proposed.bottom - window.top, rec->client.top, h);
+        }
+    }
+    if (QxWindowLayer* layer = QxWindowLayerInstalled())
+        layer->Placed(hwnd, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void AfterVisibleCreate(HWND hwnd)
+{
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    POINT origin{0, 0};
+    HWND parent = nullptr;
+    DWORD exStyle = 0;
+    LONG_PTR id = 0;
+    {
+        std::shared_lock lk(Reg().mu);
+        if (const auto rec = FindLocked(hwnd)) {
+            origin = POINT{rec->window.left + rec->client.left, rec->window.top + rec->client.top};
+            parent = (rec->style & WS_CHILD) ? rec->parent : nullptr;
+            exStyle = rec->exStyle;
+            id = rec->id;
+        }
+    }
+    SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+    SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
+    if (parent && !(exStyle & WS_EX_NOPARENTNOTIFY))
+        SendMessage(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, static_cast<WORD>(id)),
+                    reinterpret_cast<LPARAM>(hwnd));
 }
 
 } // namespace
@@ -270,13 +345,24 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     t_createHook = nullptr;
     t_createHookContext = nullptr;
 
+    QxWindowLayer* const layer = QxWindowLayerInstalled();
+    const bool child = (style & WS_CHILD) != 0;
+    // Windows of threads the layer does not serve, and children of message-only windows, stay
+    // message-only: their parent only receives their notifications.
+    const bool visual = layer && parent != HWND_MESSAGE && layer->MakesVisibleWindows() &&
+                        (!parent || QxIsVisibleWindow(parent)) && (parent || !child);
+    if (visual && !child && !(style & WS_POPUP)) style |= WS_CLIPSIBLINGS | WS_CAPTION;
+    const bool showAfter = visual && (style & WS_VISIBLE);
+
     auto rec = std::make_shared<WindowRecord>();
     rec->owner = MyQueuePtr();
     rec->text = windowName ? windowName : "";
     rec->instance = instance;
     rec->id = static_cast<LONG_PTR>(reinterpret_cast<uintptr_t>(menu));
-    rec->style = style;
+    rec->style = visual ? (style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE)) : style;
     rec->exStyle = exStyle;
+    rec->visual = visual;
+    if (visual) PlaceNewWindow(*rec, x, y, width, height, child);
     HWND hwnd = nullptr;
     {
         std::unique_lock lk(Reg().mu);
@@ -291,10 +377,21 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         }
         rec->proc = c->wc.lpfnWndProc;
         rec->className = c->name;
+        rec->classStyle = c->wc.style;
         rec->extra.assign(static_cast<size_t>(std::max(c->wc.cbWndExtra, 0)), 0);
         rec->parent = parent == HWND_MESSAGE ? nullptr : parent;
+        if (visual && !child && parent) {
+            // A top-level window's "parent" is its owner: the top-level window of the one given.
+            rec->parent = nullptr;
+            auto o = FindLocked(parent);
+            while (o && (o->style & WS_CHILD) && o->parent)
+                o = FindLocked(o->parent);
+            rec->ownerWnd = o ? o->hwnd : nullptr;
+        }
+        if (visual) rec->zSerial = Reg().nextZ++;
         hwnd = AddWindowLocked(rec);
     }
+    if (visual) layer->Created(hwnd);
     if (hook) hook(hwnd, hookContext);
 
     CREATESTRUCT cs{param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
@@ -303,12 +400,65 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         DestroyFailedWindow(hwnd, false);
         return nullptr;
     }
+    if (visual) LayOutNewWindow(hwnd);
     if (SendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
         DestroyFailedWindow(hwnd, true);
         return nullptr;
     }
+    if (!IsWindow(hwnd)) return nullptr;
+    if (visual) {
+        AfterVisibleCreate(hwnd);
+        if (showAfter) {
+            const int cmd = (style & WS_MAXIMIZE)   ? SW_SHOWMAXIMIZED
+                            : (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED
+                                                    : SW_SHOW;
+            ShowWindow(hwnd, cmd);
+        }
+    }
     return IsWindow(hwnd) ? hwnd : nullptr;
 }
+
+namespace {
+
+// What a visible window does before WM_DESTROY: its owned windows go first, it is hidden, and its
+// parent hears of its end.
+void BeforeVisibleDestroy(HWND hwnd, const WindowRecord& rec)
+{
+    std::vector<HWND> owned;
+    {
+        std::shared_lock lk(Reg().mu);
+        for (const auto& slot : Reg().slots)
+            if (slot.rec && slot.rec->ownerWnd == hwnd && slot.rec->owner == rec.owner &&
+                !slot.rec->destroying)
+                owned.push_back(slot.rec->hwnd);
+    }
+    for (HWND o : owned)
+        DestroyWindow(o);
+    if (rec.style & WS_VISIBLE)
+        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                     SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const HWND parent = (rec.style & WS_CHILD) ? rec.parent : nullptr;
+    if (parent && !(rec.exStyle & WS_EX_NOPARENTNOTIFY))
+        SendMessage(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, static_cast<WORD>(rec.id)),
+                    reinterpret_cast<LPARAM>(hwnd));
+}
+
+// Focus, capture and activation leave a window that is going away.
+void ForgetInput(HWND hwnd, HWND owner)
+{
+    bool wasActive = false;
+    {
+        std::unique_lock lk(Reg().mu);
+        auto& reg = Reg();
+        if (reg.focus == hwnd) reg.focus = nullptr;
+        if (reg.capture == hwnd) reg.capture = nullptr;
+        wasActive = reg.active == hwnd;
+        if (wasActive) reg.active = nullptr;
+    }
+    if (wasActive && owner && IsWindow(owner)) SetActiveWindow(owner);
+}
+
+} // namespace
 
 BOOL DestroyWindow(HWND hwnd)
 {
@@ -325,6 +475,11 @@ BOOL DestroyWindow(HWND hwnd)
             SetLastError(ERROR_ACCESS_DENIED);
             return FALSE;
         }
+        if (rec->destroying) return TRUE;
+    }
+    if (rec->visual) BeforeVisibleDestroy(hwnd, *rec);
+    {
+        std::unique_lock lk(Reg().mu);
         if (rec->destroying) return TRUE;
         rec->destroying = true;
     }
@@ -344,7 +499,10 @@ BOOL DestroyWindow(HWND hwnd)
     for (HWND child : children)
         DestroyWindow(child);
 
+    if (rec->visual) ForgetInput(hwnd, rec->ownerWnd);
     CallProc(hwnd, WM_NCDESTROY, 0, 0);
+    if (rec->visual)
+        if (QxWindowLayer* layer = QxWindowLayerInstalled()) layer->Destroyed(hwnd);
     {
         std::unique_lock lk(Reg().mu);
         ReleaseWindowLocked(hwnd);
@@ -366,6 +524,9 @@ HWND GetParent(HWND hwnd)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
+    // A top-level pop-up's parent is its owner.
+    if (rec->visual && !(rec->style & WS_CHILD))
+        return (rec->style & WS_POPUP) && FindLocked(rec->ownerWnd) ? rec->ownerWnd : nullptr;
     return FindLocked(rec->parent) ? rec->parent : nullptr;
 }
 
@@ -391,7 +552,9 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index)
     switch (index) {
     case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(rec->proc);
     case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(rec->instance);
-    case GWLP_HWNDPARENT: return reinterpret_cast<LONG_PTR>(rec->parent);
+    case GWLP_HWNDPARENT:
+        return reinterpret_cast<LONG_PTR>(rec->visual && !(rec->style & WS_CHILD) ? rec->ownerWnd
+                                                                                  : rec->parent);
     case GWLP_ID: return rec->id;
     case GWL_STYLE: return static_cast<LONG_PTR>(rec->style);
     case GWL_EXSTYLE: return static_cast<LONG_PTR>(rec->exStyle);
@@ -501,6 +664,9 @@ std::string TextOf(HWND hwnd)
 
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (LRESULT result = 0;
+        QxIsVisibleWindow(hwnd) && DefVisibleWindowProc(hwnd, message, wParam, lParam, &result))
+        return result;
     switch (message) {
     case WM_NCCREATE: {
         const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);

@@ -240,6 +240,9 @@
 #define WM_PENWINFIRST 0x0380
 #define WM_PENWINLAST 0x038F
 
+// A call the window layer runs on a window's own thread (sent only; lParam is the call).
+#define WM_QXRUNONTHREAD 0x03FE
+
 // ---- private ranges ------------------------------------------------------------------------------
 #define WM_USER 0x0400
 #define WM_APP 0x8000

@@ -34,11 +34,13 @@ std::vector<QRect> ClipRects(const DcData& dc, const BitmapData& target)
 {
     const QRect bounds(0, 0, target.width, target.height);
     std::vector<QRect> rects;
-    if (!dc.state.clip) {
+    if (!dc.state.clip && !dc.limit) {
         rects.push_back(bounds);
         return rects;
     }
-    for (const QRect& r : *dc.state.clip) {
+    QRegion area = dc.limit ? *dc.limit : QRegion(bounds);
+    if (dc.state.clip) area &= *dc.state.clip;
+    for (const QRect& r : area) {
         const QRect c = r & bounds;
         if (!c.isEmpty()) rects.push_back(c);
     }
@@ -211,6 +213,16 @@ HDC CreateSurfaceDc(std::shared_ptr<BitmapData> surface, DcData::Kind kind, HWND
     return AddDc(std::move(dc));
 }
 
+HDC CreateWindowAreaDc(std::shared_ptr<BitmapData> surface, HWND window, QPoint origin, const QRegion& limit)
+{
+    const HDC handle = CreateSurfaceDc(std::move(surface), DcData::Surface, window);
+    if (auto dc = FindDc(handle)) {
+        dc->origin = origin;
+        dc->limit = limit;
+    }
+    return handle;
+}
+
 } // namespace qxgdi
 
 using namespace qxgdi;
@@ -238,7 +250,8 @@ int Complexity(const std::optional<QRegion>& clip)
 
 QRegion ClipOrBounds(const DcData& dc)
 {
-    if (dc.state.clip) return *dc.state.clip;
+    if (dc.state.clip) return dc.limit ? (*dc.state.clip & *dc.limit) : *dc.state.clip;
+    if (dc.limit) return *dc.limit;
     const BitmapData* t = dc.Target();
     return QRegion(0, 0, t ? t->width : 0, t ? t->height : 0);
 }
@@ -331,12 +344,13 @@ int ExtSelectClipRgn(HDC handle, HRGN region, int mode)
         }
         // Regions are given in device coordinates.
         const QRegion current = ClipOrBounds(dc);
+        const QRegion given = r->region.translated(dc.origin);
         switch (mode) {
-        case RGN_COPY: SetClip(dc, r->region); break;
-        case RGN_AND: SetClip(dc, current & r->region); break;
-        case RGN_OR: SetClip(dc, current | r->region); break;
-        case RGN_XOR: SetClip(dc, current ^ r->region); break;
-        case RGN_DIFF: SetClip(dc, current - r->region); break;
+        case RGN_COPY: SetClip(dc, given); break;
+        case RGN_AND: SetClip(dc, current & given); break;
+        case RGN_OR: SetClip(dc, current | given); break;
+        case RGN_XOR: SetClip(dc, current ^ given); break;
+        case RGN_DIFF: SetClip(dc, current - given); break;
         default: return ERROR;
         }
         return Complexity(dc.state.clip);
@@ -364,7 +378,7 @@ int ExcludeClipRect(HDC handle, int left, int top, int right, int bottom)
 int GetClipBox(HDC handle, LPRECT rect)
 {
     return WithDc(handle, ERROR, [&](DcData& dc) {
-        const QRect box = dc.state.clip ? dc.state.clip->boundingRect() : ClipOrBounds(dc).boundingRect();
+        const QRect box = ClipOrBounds(dc).boundingRect();
         if (rect) {
             if (box.isEmpty()) {
                 *rect = RECT{0, 0, 0, 0};
@@ -383,7 +397,7 @@ int GetClipRgn(HDC handle, HRGN region)
     if (!r) return -1;
     return WithDc(handle, -1, [&](DcData& dc) {
         if (!dc.state.clip) return 0;
-        r->region = *dc.state.clip;
+        r->region = dc.state.clip->translated(-dc.origin);
         return 1;
     });
 }

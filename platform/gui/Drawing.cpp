@@ -568,5 +568,6 @@ COLORREF GetPixel(HDC handle, int x, int y)
     const QPoint p = d.dc->ToDevice(QPoint(x, y));
     if (!d.target->Contains(p.x(), p.y())) return CLR_INVALID;
     if (d.dc->state.clip && !d.dc->state.clip->contains(p)) return CLR_INVALID;
+    if (d.dc->limit && !d.dc->limit->contains(p)) return CLR_INVALID;
     return d.target->GetColor(p.x(), p.y());
 }

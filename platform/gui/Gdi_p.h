@@ -115,6 +115,10 @@ struct DcData {
     std::vector<DcState> saved;
     std::shared_ptr<BitmapData> surface; // Surface and Printer kinds
     HWND window = nullptr;
+    // A window's client and paint DCs: where device (0, 0) lies in the surface, and the part of the
+    // surface they may touch. Clip regions are kept in surface coordinates.
+    QPoint origin;
+    std::optional<QRegion> limit;
     // Page-image printing.
     std::vector<QImage> pages;
     bool inDocument = false;
@@ -130,9 +134,12 @@ struct DcData {
         if (kind == Memory) return state.bitmap ? state.bitmap->bitmap : nullptr;
         return surface;
     }
-    QPoint ToDevice(QPoint p) const { return p - state.windowOrg + state.viewportOrg; }
-    QPoint ToLogical(QPoint p) const { return p + state.windowOrg - state.viewportOrg; }
-    QRect ToDevice(const QRect& r) const { return r.translated(state.viewportOrg - state.windowOrg); }
+    QPoint ToDevice(QPoint p) const { return p - state.windowOrg + state.viewportOrg + origin; }
+    QPoint ToLogical(QPoint p) const { return p + state.windowOrg - state.viewportOrg - origin; }
+    QRect ToDevice(const QRect& r) const
+    {
+        return r.translated(state.viewportOrg - state.windowOrg + origin);
+    }
 };
 
 // Handle tables.
@@ -150,6 +157,8 @@ void FillDibHeader(const BitmapData& b, BITMAPINFOHEADER& h);
 HGDIOBJ HandleOf(const std::shared_ptr<GdiObject>& object);
 // A new DC over a surface image (window, printer page).
 HDC CreateSurfaceDc(std::shared_ptr<BitmapData> surface, DcData::Kind kind, HWND window);
+// A DC over part of a window's surface: device (0, 0) at origin, drawing only inside limit.
+HDC CreateWindowAreaDc(std::shared_ptr<BitmapData> surface, HWND window, QPoint origin, const QRegion& limit);
 
 // Fonts.
 QFont MakeQFont(const LOGFONT& font);

@@ -1,5 +1,7 @@
 #include "platform/gui/GuiApplication.h"
 
+#include "platform/gui/Windows.h"
+
 #include <QApplication>
 
 #include <string>
@@ -24,6 +26,7 @@ CQtApplication::CQtApplication(int argc, char** argv) : m_impl(new Impl)
     m_impl->argc = static_cast<int>(m_impl->args.size());
     m_impl->app = new QApplication(m_impl->argc, m_impl->argv.data());
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    QxInstallWindowLayer();
 }
 
 CQtApplication::~CQtApplication()

@@ -4,7 +4,9 @@
 
 #include <map>
 
+#include "platform/core/WndLayer.h"
 #include "platform/gui/Gdi_p.h"
+#include "platform/gui/Windows_p.h"
 
 using namespace qxgdi;
 
@@ -62,6 +64,31 @@ HDC CRetainedSurface::CreateDC(HWND window)
     return CreateSurfaceDc(m_impl->bitmap, DcData::Surface, window);
 }
 
+HDC CRetainedSurface::CreateAreaDC(HWND window, POINT origin, const RECT* limit, int count)
+{
+    QRegion area;
+    for (int i = 0; limit && i < count; ++i)
+        area |= QRect(QPoint(limit[i].left, limit[i].top), QPoint(limit[i].right - 1, limit[i].bottom - 1));
+    return CreateWindowAreaDc(m_impl->bitmap, window, QPoint(origin.x, origin.y), area);
+}
+
+void CRetainedSurface::MarkTransparent(const RECT& area)
+{
+    BitmapData& b = *m_impl->bitmap;
+    std::lock_guard<std::recursive_mutex> lock(b.lock);
+    const int left = std::max<int>(area.left, 0), right = std::min<int>(area.right, b.width);
+    for (int y = std::max<int>(area.top, 0); y < std::min<int>(area.bottom, b.height); ++y)
+        for (int x = left; x < right; ++x)
+            b.SetRaw(x, y, kUnpaintedRaw);
+}
+
+bool CRetainedSurface::IsTransparent(int x, int y) const
+{
+    const BitmapData& b = *m_impl->bitmap;
+    std::lock_guard<std::recursive_mutex> lock(m_impl->bitmap->lock);
+    return b.Contains(x, y) && IsUnpaintedRaw(b.GetRaw(x, y));
+}
+
 COLORREF CRetainedSurface::Pixel(int x, int y) const
 {
     const BitmapData& b = *m_impl->bitmap;
@@ -117,27 +144,58 @@ std::shared_ptr<CRetainedSurface> QxWindowSurface(HWND window)
     return it == W().surfaces.end() ? nullptr : it->second;
 }
 
-HDC GetDC(HWND window)
+namespace {
+
+HDC HandOut(HDC dc, HWND window)
 {
-    HDC dc = nullptr;
-    if (!window) {
-        dc = CreateScreenInfoDC();
-    } else {
-        auto surface = QxWindowSurface(window);
-        if (!surface) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return nullptr;
-        }
-        dc = surface->CreateDC(window);
-    }
+    if (!dc) return nullptr;
     std::lock_guard<std::mutex> lock(W().mutex);
     W().handedOut[dc] = window;
     return dc;
 }
 
+} // namespace
+
+QRect QxClientAreaInWindow(HWND window)
+{
+    RECT w{}, c{};
+    POINT origin{0, 0};
+    if (!GetWindowRect(window, &w) || !GetClientRect(window, &c) || !ClientToScreen(window, &origin))
+        return QRect();
+    return QRect(origin.x - w.left, origin.y - w.top, c.right, c.bottom);
+}
+
+HDC QxCreateClientDC(HWND window, const QRegion* limit)
+{
+    auto surface = QxWindowSurface(window);
+    if (!surface) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    if (!QxIsVisibleWindow(window)) return surface->CreateDC(window);
+    const QRect client = QxClientAreaInWindow(window);
+    const QRegion area = limit ? (*limit & QRegion(client)) : QRegion(client);
+    std::vector<RECT> rects;
+    for (const QRect& r : area)
+        rects.push_back(RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+    return surface->CreateAreaDC(window, POINT{client.left(), client.top()}, rects.data(),
+                                 static_cast<int>(rects.size()));
+}
+
+HDC GetDC(HWND window)
+{
+    return HandOut(window ? QxCreateClientDC(window, nullptr) : CreateScreenInfoDC(), window);
+}
+
 HDC GetWindowDC(HWND window)
 {
-    return GetDC(window);
+    if (!window) return GetDC(window);
+    auto surface = QxWindowSurface(window);
+    if (!surface) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    return HandOut(surface->CreateDC(window), window);
 }
 
 int ReleaseDC(HWND window, HDC dc)
@@ -267,4 +325,19 @@ BOOL QxWriteDCToPng(HDC handle, LPCSTR path)
     if (!b) return FALSE;
     std::lock_guard<std::recursive_mutex> bitmapLock(b->lock);
     return b->ToImage(QRect(0, 0, b->width, b->height)).save(QString::fromUtf8(path), "PNG");
+}
+
+QImage QxSurfaceImage(const CRetainedSurface& surface, bool transparent)
+{
+    QImage image;
+    surface.WithPixels([&](const BYTE* bits, int width, int height, int stride) {
+        image = QImage(width, height, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        for (int y = 0; y < height; ++y) {
+            const auto* in = reinterpret_cast<const DWORD*>(bits + static_cast<size_t>(y) * stride);
+            auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < width; ++x)
+                out[x] = transparent && IsUnpaintedRaw(in[x]) ? 0u : (in[x] | 0xFF000000u);
+        }
+    });
+    return image;
 }

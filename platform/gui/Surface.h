@@ -21,6 +21,12 @@ public:
     void Fill(COLORREF color);
     // A DC that draws into the surface (free it with DeleteDC).
     HDC CreateDC(HWND window = nullptr);
+    // A DC over part of the surface: its device (0, 0) at origin, drawing only inside the rectangles
+    // (surface coordinates), as a window's client and paint DCs do.
+    HDC CreateAreaDC(HWND window, POINT origin, const RECT* limit, int count);
+    // Pixels of a transparent window that nothing has painted yet; they show what lies beneath.
+    void MarkTransparent(const RECT& area);
+    bool IsTransparent(int x, int y) const;
     COLORREF Pixel(int x, int y) const;
     BOOL WritePng(LPCSTR path) const;
     // Top-down 32-bit rows (B, G, R, unused), under the surface's lock.

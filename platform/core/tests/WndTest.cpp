@@ -169,7 +169,13 @@ TEST_F(Wnd, AttachBindsWithoutTakingTheProcedure)
     EXPECT_EQ(w.SendMessage(WM_APP), 77);
     EXPECT_EQ(w.SendMessage(WM_APP + 1, 1), 0) << "the map is not consulted";
     EXPECT_EQ(w.Detach(), h);
-    EXPECT_EQ(CWnd::FromHandle(h), nullptr);
+    EXPECT_EQ(CWnd::FromHandlePermanent(h), nullptr);
+    // Without its object the window is answered by a temporary one until the thread is idle.
+    CWnd* temporary = CWnd::FromHandle(h);
+    ASSERT_NE(temporary, nullptr);
+    EXPECT_NE(temporary, &w);
+    EXPECT_EQ(temporary->m_hWnd, h);
+    CWnd::DeleteTempMap();
     EXPECT_TRUE(IsWindow(h)) << "detaching leaves the window";
 
     // A window attached without its procedure is still let go when the object destroys it.

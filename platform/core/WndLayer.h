@@ -1,0 +1,64 @@
+// The window layer: what shows windows on a screen. qxcore keeps every window's record (rectangles,
+// show state, z-order, focus, capture); the layer that qxgui installs at start gives windows their
+// pixels and input. Without a layer every window is message-only and the visible functions fail.
+#pragma once
+
+#include "platform/core/Messages.h"
+
+class QxWindowLayer {
+public:
+    virtual ~QxWindowLayer() = default;
+
+    // Whether windows the calling thread creates now are visible windows (the GUI thread's are).
+    virtual bool MakesVisibleWindows() = 0;
+    // A visible window's record exists with its first rectangles; its first message follows.
+    virtual void Created(HWND hwnd) = 0;
+    // The window has a new parent (SetParent); its rectangle is in the new parent's coordinates.
+    virtual void Reparented(HWND hwnd) = 0;
+    // The window had its last message; its handle is released next.
+    virtual void Destroyed(HWND hwnd) = 0;
+    // Rectangles, visibility, z-order or frame changed (SWP_ flags of what did not change).
+    virtual void Placed(HWND hwnd, UINT swpFlags) = 0;
+    // The layer's default handling of a visible window's message; false leaves it to the core's.
+    virtual bool DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) = 0;
+    // Adds to or removes from the update region; rect in client coordinates (null: all of it).
+    virtual BOOL Redraw(HWND hwnd, const RECT* rect, HRGN region, UINT rdwFlags) = 0;
+    // The update region's bounds in client coordinates; false when it is empty.
+    virtual bool UpdateBounds(HWND hwnd, RECT* rect) = 0;
+    // The widths of the frame a window of these styles has around its client area.
+    virtual RECT FrameInsets(DWORD style, DWORD exStyle, bool menu) = 0;
+    // The area maximised top-level windows fill.
+    virtual RECT WorkArea() = 0;
+    // The focus, capture or active window changed (any may be null).
+    virtual void FocusChanged(HWND focus) = 0;
+    virtual void CaptureChanged(HWND capture) = 0;
+    virtual void ActiveChanged(HWND active) = 0;
+    // The characters the key of a WM_KEYDOWN or WM_SYSKEYDOWN made, as UTF-8; empty for none.
+    virtual std::string KeyText(const MSG& keyDown) = 0;
+};
+
+// Installs the layer (null removes it). Windows that exist keep what they are.
+void QxSetWindowLayer(QxWindowLayer* layer);
+QxWindowLayer* QxWindowLayerInstalled();
+// Whether a window is a visible window (not message-only).
+BOOL QxIsVisibleWindow(HWND hwnd);
+
+// Called, from any thread, whenever the calling thread's queue receives work (a post, a sent
+// message, a paint mark, a timer change), so an event loop of another kind can wake and pump it.
+using QxQueueWakeHook = void (*)(void* context);
+void QxSetQueueWakeHook(QxQueueWakeHook hook, void* context);
+// Milliseconds until the calling thread's earliest timer falls due (0: due now; INFINITE: none).
+DWORD QxNextTimerDelay();
+
+// The key state GetKeyState answers: the layer records each key going down or up.
+void QxSetKeyDown(int vk, bool down);
+
+// The layer reports where the pointer is (screen coordinates), for GetCursorPos.
+void QxNoteCursorPos(POINT screen);
+// The TME_ flags TrackMouseEvent left on a window; clear ends the tracking (it fires once).
+DWORD QxTrackedMouseFlags(HWND hwnd, bool clear);
+
+// Another event loop's pump for the calling thread: PumpUntilIdle runs it instead of the plain one,
+// so pending events of that loop run too.
+using QxPumpHook = int (*)();
+void QxSetPumpHook(QxPumpHook hook);

@@ -1,0 +1,189 @@
+#include "platform/gui/Menus.h"
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/core/HandleTable.h"
+#include "platform/core/WndStyles.h"
+#include "platform/gui/WindowLayer_p.h"
+#include "platform/gui/Windows.h"
+
+namespace {
+
+struct MenuItem {
+    UINT flags = 0;
+    UINT_PTR id = 0;
+    std::string text;
+};
+
+struct MenuData {
+    std::mutex mu;
+    bool popup = false;
+    HWND systemOf = nullptr; // the window whose system menu this is
+    std::vector<MenuItem> items;
+};
+
+THandleTable<MenuData>& Menus()
+{
+    static auto* table = new THandleTable<MenuData>;
+    return *table;
+}
+
+std::shared_ptr<MenuData> Find(HMENU menu)
+{
+    return Menus().Find(reinterpret_cast<uintptr_t>(menu));
+}
+
+HMENU Make(bool popup)
+{
+    auto m = std::make_shared<MenuData>();
+    m->popup = popup;
+    return reinterpret_cast<HMENU>(Menus().Add(std::move(m)));
+}
+
+MenuItem* ItemLocked(MenuData& m, UINT item, UINT flags)
+{
+    if (flags & MF_BYPOSITION) return item < m.items.size() ? &m.items[item] : nullptr;
+    for (auto& i : m.items)
+        if (!(i.flags & MF_POPUP) && i.id == item) return &i;
+    return nullptr;
+}
+
+} // namespace
+
+HMENU CreateMenu()
+{
+    return Make(false);
+}
+
+HMENU CreatePopupMenu()
+{
+    return Make(true);
+}
+
+BOOL DestroyMenu(HMENU menu)
+{
+    const auto m = Menus().Remove(reinterpret_cast<uintptr_t>(menu));
+    if (!m) return FALSE;
+    for (const auto& i : m->items)
+        if (i.flags & MF_POPUP) DestroyMenu(reinterpret_cast<HMENU>(i.id));
+    return TRUE;
+}
+
+BOOL IsMenu(HMENU menu)
+{
+    return Find(menu) ? TRUE : FALSE;
+}
+
+BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text)
+{
+    const auto m = Find(menu);
+    if (!m) return FALSE;
+    std::lock_guard lk(m->mu);
+    m->items.push_back(MenuItem{flags & ~MF_BYPOSITION, id, (text && !(flags & MF_SEPARATOR)) ? text : ""});
+    return TRUE;
+}
+
+BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags)
+{
+    const auto m = Find(menu);
+    if (!m) return -1;
+    UINT previous = 0;
+    HWND system = nullptr;
+    bool close = false;
+    {
+        std::lock_guard lk(m->mu);
+        MenuItem* i = ItemLocked(*m, item, flags);
+        if (!i) return -1;
+        previous = i->flags & (MF_GRAYED | MF_DISABLED);
+        i->flags = (i->flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
+        system = m->systemOf;
+        close = i->id == SC_CLOSE;
+    }
+    if (system && close) {
+        qxwin::Layer().GreyClose(system, (flags & (MF_GRAYED | MF_DISABLED)) != 0);
+        RedrawWindow(system, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+    }
+    return static_cast<BOOL>(previous);
+}
+
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags)
+{
+    const auto m = Find(menu);
+    if (!m) return 0xFFFFFFFFu;
+    std::lock_guard lk(m->mu);
+    MenuItem* i = ItemLocked(*m, item, flags);
+    if (!i) return 0xFFFFFFFFu;
+    const DWORD previous = i->flags & MF_CHECKED;
+    i->flags = (i->flags & ~MF_CHECKED) | (flags & MF_CHECKED);
+    return previous;
+}
+
+UINT GetMenuState(HMENU menu, UINT item, UINT flags)
+{
+    const auto m = Find(menu);
+    if (!m) return 0xFFFFFFFFu;
+    std::lock_guard lk(m->mu);
+    const MenuItem* i = ItemLocked(*m, item, flags);
+    return i ? i->flags : 0xFFFFFFFFu;
+}
+
+int GetMenuItemCount(HMENU menu)
+{
+    const auto m = Find(menu);
+    if (!m) return -1;
+    std::lock_guard lk(m->mu);
+    return static_cast<int>(m->items.size());
+}
+
+UINT GetMenuItemID(HMENU menu, int position)
+{
+    const auto m = Find(menu);
+    if (!m || position < 0) return 0xFFFFFFFFu;
+    std::lock_guard lk(m->mu);
+    if (static_cast<size_t>(position) >= m->items.size()) return 0xFFFFFFFFu;
+    const MenuItem& i = m->items[static_cast<size_t>(position)];
+    return (i.flags & MF_POPUP) ? 0xFFFFFFFFu : static_cast<UINT>(i.id);
+}
+
+int GetMenuString(HMENU menu, UINT item, LPSTR text, int maxCount, UINT flags)
+{
+    const auto m = Find(menu);
+    if (!m) return 0;
+    std::lock_guard lk(m->mu);
+    const MenuItem* i = ItemLocked(*m, item, flags);
+    if (!i) return 0;
+    if (!text || maxCount <= 0) return static_cast<int>(i->text.size());
+    const size_t n = std::min(i->text.size(), static_cast<size_t>(maxCount - 1));
+    std::memcpy(text, i->text.data(), n);
+    text[n] = '\0';
+    return static_cast<int>(n);
+}
+
+HMENU GetSystemMenu(HWND hwnd, BOOL revert)
+{
+    const auto e = qxwin::Layer().Entry(hwnd);
+    if (!e) return nullptr;
+    if (revert) {
+        if (e->systemMenu) DestroyMenu(std::exchange(e->systemMenu, nullptr));
+        qxwin::Layer().GreyClose(hwnd, false);
+        return nullptr;
+    }
+    if (!e->systemMenu) {
+        const HMENU menu = CreatePopupMenu();
+        const DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
+        AppendMenu(menu, MF_STRING, SC_RESTORE, "&Restore");
+        AppendMenu(menu, MF_STRING, SC_MOVE, "&Move");
+        if (style & WS_THICKFRAME) AppendMenu(menu, MF_STRING, SC_SIZE, "&Size");
+        if (style & WS_MINIMIZEBOX) AppendMenu(menu, MF_STRING, SC_MINIMIZE, "Mi&nimize");
+        if (style & WS_MAXIMIZEBOX) AppendMenu(menu, MF_STRING, SC_MAXIMIZE, "Ma&ximize");
+        AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenu(menu, MF_STRING, SC_CLOSE, "&Close\tAlt+F4");
+        Find(menu)->systemOf = hwnd;
+        e->systemMenu = menu;
+    }
+    return e->systemMenu;
+}

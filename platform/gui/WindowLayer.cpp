@@ -1,0 +1,1659 @@
+// The window layer on Qt: each visible window gets a frameless widget that shows its retained
+// surface, an update region, the default non-client layout, hit test and paint, and Qt's input
+// turned into window messages. The GUI thread's queue is pumped by Qt's event loop.
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QBitmap>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSessionManager>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWidget>
+#include <QWindow>
+
+#include <atomic>
+#include <unordered_map>
+
+#include "platform/core/Wnd.h"
+#include "platform/core/WndLayer.h"
+#include "platform/gui/DC.h"
+#include "platform/gui/Gdi_p.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/SystemMetrics.h"
+#include "platform/gui/WindowLayer_p.h"
+#include "platform/gui/Windows.h"
+#include "platform/gui/Windows_p.h"
+
+using namespace qxgdi;
+
+namespace qxwin {
+
+namespace {
+
+LONG Width(const RECT& r)
+{
+    return r.right - r.left;
+}
+LONG Height(const RECT& r)
+{
+    return r.bottom - r.top;
+}
+
+QRect ToQRect(const RECT& r)
+{
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+DWORD StyleOf(HWND hwnd)
+{
+    return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
+}
+DWORD ExStyleOf(HWND hwnd)
+{
+    return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_EXSTYLE));
+}
+
+UINT ClassStyleOf(HWND hwnd)
+{
+    char name[256];
+    WNDCLASSEX wc{};
+    if (!GetClassName(hwnd, name, sizeof name) || !GetClassInfoEx(nullptr, name, &wc)) return 0;
+    return wc.style;
+}
+
+HBRUSH ClassBrushOf(HWND hwnd)
+{
+    char name[256];
+    WNDCLASSEX wc{};
+    if (!GetClassName(hwnd, name, sizeof name) || !GetClassInfoEx(nullptr, name, &wc)) return nullptr;
+    const auto value = reinterpret_cast<uintptr_t>(wc.hbrBackground);
+    // (HBRUSH)(COLOR_x + 1) names a system colour.
+    if (value > 0 && value <= QX_SYSCOLOR_COUNT) return GetSysColorBrush(static_cast<int>(value - 1));
+    return wc.hbrBackground;
+}
+
+bool HasMenuBand(HWND hwnd)
+{
+    const DWORD style = StyleOf(hwnd);
+    return !(style & WS_CHILD) && GetWindowLongPtr(hwnd, GWLP_ID) != 0;
+}
+
+// The top-level windows, topmost first.
+std::vector<HWND> TopLevelWindows()
+{
+    std::vector<HWND> top;
+    EnumWindows(
+        [](HWND h, LPARAM p) {
+            reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&top));
+    return top;
+}
+
+constexpr QEvent::Type kPumpEvent = static_cast<QEvent::Type>(QEvent::User + 0x5158);
+
+} // namespace
+
+// ---- the widget ---------------------------------------------------------------------------------------
+
+HwndWidget::HwndWidget(HWND hwnd, QWidget* parent)
+    : QWidget(parent, parent ? Qt::Widget : (Qt::Window | Qt::FramelessWindowHint)), m_hwnd(hwnd)
+{
+    setMouseTracking(true);
+    setFocusPolicy(parent ? Qt::NoFocus : Qt::StrongFocus);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAutoFillBackground(false);
+    if (!(ExStyleOf(hwnd) & WS_EX_TRANSPARENT)) setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void HwndWidget::paintEvent(QPaintEvent*)
+{
+    const auto surface = QxWindowSurface(m_hwnd);
+    if (!surface) return;
+    const bool transparent = (ExStyleOf(m_hwnd) & WS_EX_TRANSPARENT) != 0;
+    const QImage image = Layer().ShownImage(m_hwnd, QxSurfaceImage(*surface, transparent));
+    QPainter painter(this);
+    // At a device pixel ratio above 1 the surface is scaled up, as for a program unaware of scaling.
+    const qreal ratio = devicePixelRatioF();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, ratio != qRound(ratio));
+    painter.drawImage(QRect(0, 0, image.width(), image.height()), image);
+}
+
+void HwndWidget::mousePressEvent(QMouseEvent* e)
+{
+    Layer().Mouse(m_hwnd, *e, MouseKind::Down);
+}
+void HwndWidget::mouseReleaseEvent(QMouseEvent* e)
+{
+    Layer().Mouse(m_hwnd, *e, MouseKind::Up);
+}
+void HwndWidget::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    Layer().Mouse(m_hwnd, *e, MouseKind::Double);
+}
+void HwndWidget::mouseMoveEvent(QMouseEvent* e)
+{
+    Layer().Mouse(m_hwnd, *e, MouseKind::Move);
+}
+void HwndWidget::wheelEvent(QWheelEvent* e)
+{
+    Layer().Wheel(m_hwnd, *e);
+}
+void HwndWidget::keyPressEvent(QKeyEvent* e)
+{
+    Layer().Key(*e, true);
+}
+void HwndWidget::keyReleaseEvent(QKeyEvent* e)
+{
+    Layer().Key(*e, false);
+}
+void HwndWidget::leaveEvent(QEvent*)
+{
+    Layer().Left(m_hwnd);
+}
+
+bool HwndWidget::focusNextPrevChild(bool)
+{
+    return false; // Tab is a key like any other: the window and its dialog rules decide.
+}
+
+void HwndWidget::closeEvent(QCloseEvent* e)
+{
+    // Qt closes nothing itself: the window hears WM_CLOSE and decides.
+    e->ignore();
+    SendMessage(m_hwnd, WM_CLOSE, 0, 0);
+}
+
+// ---- the queue pump -------------------------------------------------------------------------------------
+
+class QueuePump : public QObject {
+public:
+    explicit QueuePump(GuiLayer& layer) : m_layer(layer)
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { m_layer.Drain(); });
+    }
+    bool event(QEvent* e) override
+    {
+        if (e->type() != kPumpEvent) return QObject::event(e);
+        m_layer.Drain();
+        return true;
+    }
+    QTimer m_timer;
+
+private:
+    GuiLayer& m_layer;
+};
+
+// ---- the layer --------------------------------------------------------------------------------------------
+
+GuiLayer& Layer()
+{
+    static GuiLayer* layer = new GuiLayer; // lives as long as windows may
+    return *layer;
+}
+
+std::shared_ptr<WindowEntry> GuiLayer::Entry(HWND hwnd)
+{
+    std::lock_guard lk(m_mu);
+    const auto it = m_entries.find(hwnd);
+    return it == m_entries.end() ? nullptr : it->second;
+}
+
+bool GuiLayer::MakesVisibleWindows()
+{
+    return m_guiThread != 0 && QxCurrentThreadId() == m_guiThread;
+}
+
+void GuiLayer::Install()
+{
+    m_guiThread = QxCurrentThreadId();
+    if (!m_pump) m_pump = new QueuePump(*this);
+    QxSetQueueWakeHook(&GuiLayer::Wake, this);
+    QxSetPumpHook(&QxPumpGuiUntilIdle);
+    QxSetWindowLayer(this);
+    QxSetTopLevelWindowSource(&TopLevelWindows);
+}
+
+void GuiLayer::Wake(void* context)
+{
+    auto* self = static_cast<GuiLayer*>(context);
+    if (!self->m_pump || self->m_wakePosted.exchange(true)) return;
+    QCoreApplication::postEvent(self->m_pump, new QEvent(kPumpEvent));
+}
+
+int GuiLayer::Drain()
+{
+    m_wakePosted.store(false);
+    ++m_drainDepth;
+    int n = 0;
+    MSG m;
+    // A window that never validates would be painted for ever; a pass ends after this many.
+    for (int guard = 0; guard < 4096 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++guard) {
+        if (m.message == WM_QUIT) {
+            QCoreApplication::exit(static_cast<int>(m.wParam));
+            break;
+        }
+        if (!AfxPreTranslateMessage(&m)) {
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+        ++n;
+    }
+    FlushShown();
+    // Idle: the temporary objects handed out while handling messages go, unless a handler that
+    // may still hold them is running a nested loop.
+    if (--m_drainDepth == 0 && !InSendMessage()) {
+        CWnd::DeleteTempMap();
+        CDC::DeleteTempMap();
+        CGdiObject::DeleteTempMap();
+    }
+    const DWORD delay = QxNextTimerDelay();
+    if (m_pump) {
+        if (delay == INFINITE)
+            m_pump->m_timer.stop();
+        else
+            m_pump->m_timer.start(static_cast<int>(std::min<DWORD>(delay, 0x7FFFFFFF)));
+    }
+    return n;
+}
+
+void GuiLayer::Created(HWND hwnd)
+{
+    auto e = std::make_shared<WindowEntry>();
+    e->hwnd = hwnd;
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    e->surface = std::make_shared<CRetainedSurface>(Width(r), Height(r));
+    e->transparent = (ExStyleOf(hwnd) & WS_EX_TRANSPARENT) != 0;
+    if (e->transparent) e->surface->MarkTransparent(RECT{0, 0, Width(r), Height(r)});
+    QWidget* parentWidget = nullptr;
+    if (StyleOf(hwnd) & WS_CHILD)
+        if (const auto p = Entry(GetAncestor(hwnd, GA_PARENT))) parentWidget = p->widget;
+    e->widget = new HwndWidget(hwnd, parentWidget);
+    QxBindWindowSurface(hwnd, e->surface);
+    {
+        std::lock_guard lk(m_mu);
+        m_entries[hwnd] = e;
+    }
+    Placed(hwnd, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void GuiLayer::Destroyed(HWND hwnd)
+{
+    std::shared_ptr<WindowEntry> e;
+    {
+        std::lock_guard lk(m_mu);
+        const auto it = m_entries.find(hwnd);
+        if (it == m_entries.end()) return;
+        e = it->second;
+        m_entries.erase(it);
+    }
+    QxBindWindowSurface(hwnd, nullptr);
+    if (e->systemMenu) DestroyMenu(e->systemMenu);
+    m_closeGreyed.erase(hwnd);
+    if (m_lastMouse == hwnd) m_lastMouse = nullptr;
+    if (m_sizeMove.hwnd == hwnd) m_sizeMove = {};
+    if (m_scrollTrack.hwnd == hwnd) m_scrollTrack = {};
+    if (m_pressed == hwnd) m_pressed = nullptr;
+    if (m_captureWidget == e->widget) m_captureWidget = nullptr;
+    if (QWidget* w = e->widget) {
+        // deleteLater does not run inside a nested loop: the widget goes out of sight at once.
+        e->widget = nullptr;
+        w->hide();
+        for (QObject* child : w->children())
+            if (auto* cw = qobject_cast<QWidget*>(child)) cw->setParent(nullptr);
+        w->deleteLater();
+    }
+}
+
+void GuiLayer::Reparented(HWND hwnd)
+{
+    const auto e = Entry(hwnd);
+    if (!e || !e->widget) return;
+    QWidget* parentWidget = nullptr;
+    if (StyleOf(hwnd) & WS_CHILD)
+        if (const auto p = Entry(GetAncestor(hwnd, GA_PARENT))) parentWidget = p->widget;
+    // setParent hides the widget; Placed shows it again where the record says.
+    e->widget->setParent(parentWidget, parentWidget ? Qt::Widget : (Qt::Window | Qt::FramelessWindowHint));
+    e->widget->setFocusPolicy(parentWidget ? Qt::NoFocus : Qt::StrongFocus);
+    Placed(hwnd, SWP_NOACTIVATE);
+}
+
+QRect GuiLayer::WidgetGeometry(HWND hwnd) const
+{
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    if (!(StyleOf(hwnd) & WS_CHILD)) return ToQRect(r);
+    // A child widget sits in its parent's widget, which covers the parent's whole window.
+    const HWND parent = GetAncestor(hwnd, GA_PARENT);
+    RECT pr{};
+    GetWindowRect(parent, &pr);
+    return QRect(r.left - pr.left, r.top - pr.top, Width(r), Height(r));
+}
+
+void GuiLayer::Placed(HWND hwnd, UINT flags)
+{
+    const auto e = Entry(hwnd);
+    if (!e || !e->widget) return;
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    const bool sized = e->surface->Width() != Width(r) || e->surface->Height() != Height(r);
+    if (sized) {
+        e->surface->Resize(Width(r), Height(r));
+        if (e->transparent) e->surface->MarkTransparent(RECT{0, 0, Width(r), Height(r)});
+    }
+    if (sized || (flags & SWP_FRAMECHANGED)) {
+        Redraw(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+        // Children keep their places relative to the client area, which may have moved.
+        std::vector<HWND> children;
+        for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+            children.push_back(c);
+        for (HWND c : children)
+            if (const auto ce = Entry(c); ce && ce->widget) ce->widget->setGeometry(WidgetGeometry(c));
+    }
+    QWidget* w = e->widget;
+    w->setGeometry(WidgetGeometry(hwnd));
+    const DWORD style = StyleOf(hwnd);
+    const bool child = (style & WS_CHILD) != 0;
+    const bool shown = (style & WS_VISIBLE) && (child || !(style & WS_MINIMIZE));
+    if (!(flags & SWP_NOZORDER)) Restack(hwnd);
+    if (!child && w->windowHandle()) {
+        const bool topmost = (ExStyleOf(hwnd) & WS_EX_TOPMOST) != 0;
+        // setWindowFlags would hide the window; the handle's flag changes it in place.
+        w->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, topmost);
+    }
+    if (shown != w->isVisible()) w->setVisible(shown);
+    if (!child && shown && w->windowHandle() && (ExStyleOf(hwnd) & WS_EX_TOPMOST))
+        w->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, true);
+    w->update();
+}
+
+void GuiLayer::Restack(HWND hwnd)
+{
+    const HWND parent = (StyleOf(hwnd) & WS_CHILD) ? GetAncestor(hwnd, GA_PARENT) : nullptr;
+    std::vector<HWND> order; // topmost first
+    for (HWND c = parent ? GetWindow(parent, GW_CHILD) : GetTopWindow(nullptr); c;
+         c = GetWindow(c, GW_HWNDNEXT))
+        order.push_back(c);
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if (const auto e = Entry(*it); e && e->widget && (parent || e->widget->isVisible()))
+            e->widget->raise();
+}
+
+bool GuiLayer::UpdateBounds(HWND hwnd, RECT* rect)
+{
+    const auto e = Entry(hwnd);
+    if (!e) return false;
+    const QRect client = QxClientAreaInWindow(hwnd);
+    std::lock_guard lk(e->mu);
+    const QRect b = (e->update & client).boundingRect().translated(-client.topLeft());
+    if (b.isEmpty()) return false;
+    if (rect) *rect = RECT{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
+    return true;
+}
+
+BOOL GuiLayer::Redraw(HWND hwnd, const RECT* rect, HRGN region, UINT flags)
+{
+    const auto e = Entry(hwnd);
+    if (!e) return FALSE;
+    const QRect client = QxClientAreaInWindow(hwnd);
+    QRegion area(client);
+    if (region) {
+        const auto r = FindObject(region, OBJ_REGION);
+        if (!r) return FALSE;
+        area = r->region.translated(client.topLeft());
+    } else if (rect) {
+        area = QRegion(ToQRect(*rect).translated(client.topLeft()));
+    }
+    bool pending = false;
+    {
+        std::lock_guard lk(e->mu);
+        if (flags & RDW_INVALIDATE) {
+            e->update |= area & QRegion(client);
+            if (flags & RDW_ERASE) e->erase = true;
+            if (flags & RDW_FRAME) e->frame = true;
+        }
+        if (flags & RDW_VALIDATE) {
+            e->update -= area;
+            if (flags & RDW_NOFRAME) e->frame = false;
+            if (e->update.isEmpty()) e->erase = false;
+        }
+        if (flags & RDW_INTERNALPAINT) e->internal = true;
+        if (flags & RDW_NOINTERNALPAINT) e->internal = false;
+        pending = !e->update.isEmpty() || e->frame || e->internal;
+    }
+    QxSetPaintPending(hwnd, pending ? TRUE : FALSE);
+    if (flags & RDW_ALLCHILDREN) {
+        std::vector<HWND> children;
+        for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+            children.push_back(c);
+        for (HWND c : children)
+            Redraw(c, nullptr, nullptr, flags & ~(RDW_UPDATENOW | RDW_ERASENOW));
+    }
+    return TRUE;
+}
+
+HDC GuiLayer::BeginPaint(HWND hwnd, PAINTSTRUCT* ps)
+{
+    const auto e = Entry(hwnd);
+    if (!e || !ps) return nullptr;
+    bool frame = false;
+    {
+        std::lock_guard lk(e->mu);
+        frame = std::exchange(e->frame, false);
+    }
+    if (frame) SendMessage(hwnd, WM_NCPAINT, 1, 0);
+    const QRect client = QxClientAreaInWindow(hwnd);
+    QRegion area;
+    bool erase = false;
+    {
+        std::lock_guard lk(e->mu);
+        area = e->update & QRegion(client);
+        erase = std::exchange(e->erase, false);
+        e->update = QRegion();
+        e->internal = false;
+    }
+    QxSetPaintPending(hwnd, FALSE);
+    if (e->transparent)
+        for (const QRect& r : area)
+            e->surface->MarkTransparent(RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+    const HDC dc = QxCreateClientDC(hwnd, &area);
+    *ps = PAINTSTRUCT{};
+    ps->hdc = dc;
+    const QRect b = area.boundingRect().translated(-client.topLeft());
+    ps->rcPaint = b.isEmpty() ? RECT{} : RECT{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
+    ps->fErase = TRUE;
+    if (erase) ps->fErase = SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+    {
+        std::lock_guard lk(e->mu);
+        e->painted |= area;
+    }
+    return dc;
+}
+
+BOOL GuiLayer::EndPaint(HWND hwnd, const PAINTSTRUCT* ps)
+{
+    if (!ps || !ps->hdc) return FALSE;
+    DeleteDC(ps->hdc);
+    Shown(hwnd);
+    return TRUE;
+}
+
+void GuiLayer::Shown(HWND hwnd)
+{
+    std::lock_guard lk(m_mu);
+    m_changed.insert(hwnd);
+}
+
+void GuiLayer::FlushShown()
+{
+    std::set<HWND> changed;
+    {
+        std::lock_guard lk(m_mu);
+        changed.swap(m_changed);
+    }
+    for (HWND h : changed)
+        if (const auto e = Entry(h); e && e->widget) e->widget->update();
+}
+
+RECT GuiLayer::WorkArea()
+{
+    RECT r{};
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &r, 0);
+    return r;
+}
+
+RECT GuiLayer::FrameInsets(DWORD style, DWORD exStyle, bool menu)
+{
+    int border = 0;
+    if (style & WS_THICKFRAME)
+        border = GetSystemMetrics(SM_CXSIZEFRAME);
+    else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
+        border = GetSystemMetrics(SM_CXFIXEDFRAME);
+    else if (style & WS_BORDER)
+        border = GetSystemMetrics(SM_CXBORDER);
+    int edge = 0;
+    if (exStyle & WS_EX_CLIENTEDGE) edge += GetSystemMetrics(SM_CXEDGE);
+    if (exStyle & WS_EX_STATICEDGE) edge += GetSystemMetrics(SM_CXBORDER);
+    int top = border + edge;
+    if ((style & WS_CAPTION) == WS_CAPTION)
+        top += GetSystemMetrics((exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+    if (menu) top += std::max(GetSystemMetrics(SM_CYMENU), kMinMenuBand);
+    return RECT{border + edge, top, border + edge, border + edge};
+}
+
+NonClientLayout GuiLayer::Layout(HWND hwnd)
+{
+    NonClientLayout l;
+    RECT wr{};
+    GetWindowRect(hwnd, &wr);
+    l.window = QRect(0, 0, Width(wr), Height(wr));
+    const DWORD style = StyleOf(hwnd), ex = ExStyleOf(hwnd);
+    const bool menu = HasMenuBand(hwnd);
+    const RECT in = FrameInsets(style, ex, menu);
+    int border = 0;
+    if (style & WS_THICKFRAME)
+        border = GetSystemMetrics(SM_CXSIZEFRAME);
+    else if ((style & WS_DLGFRAME) || (ex & WS_EX_DLGMODALFRAME))
+        border = GetSystemMetrics(SM_CXFIXEDFRAME);
+    else if (style & WS_BORDER)
+        border = GetSystemMetrics(SM_CXBORDER);
+    l.border = border;
+    l.sizing = (style & WS_THICKFRAME) != 0;
+    const int edge = in.left - border;
+    int y = border;
+    if ((style & WS_CAPTION) == WS_CAPTION) {
+        const int h = GetSystemMetrics((ex & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+        l.caption = QRect(border, y, l.window.width() - 2 * border, h);
+        y += h;
+        const int button = h - 4;
+        int x = l.caption.right() - 1 - button;
+        if (style & WS_SYSMENU) {
+            l.close = QRect(x, l.caption.top() + 2, button, button);
+            x -= button + 2;
+            l.sysMenu = QRect(l.caption.left() + 2, l.caption.top() + 2, button, button);
+            if (style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX)) {
+                l.maxButton = QRect(x, l.caption.top() + 2, button, button);
+                x -= button;
+                l.minButton = QRect(x, l.caption.top() + 2, button, button);
+            }
+        }
+    }
+    if (menu) {
+        const int h = std::max(GetSystemMetrics(SM_CYMENU), kMinMenuBand);
+        l.menu = QRect(border, y, l.window.width() - 2 * border, h);
+        y += h;
+    }
+    QRect inner(border + edge, y + edge, l.window.width() - 2 * (border + edge),
+                l.window.height() - y - edge - border - edge);
+    if (style & WS_VSCROLL) {
+        const int w = GetSystemMetrics(SM_CXVSCROLL);
+        l.vscroll = QRect(inner.right() + 1 - w, inner.top(), w, inner.height());
+        inner.setRight(inner.right() - w);
+    }
+    if (style & WS_HSCROLL) {
+        const int h = GetSystemMetrics(SM_CYHSCROLL);
+        l.hscroll = QRect(inner.left(), inner.bottom() + 1 - h, inner.width(), h);
+        inner.setBottom(inner.bottom() - h);
+        if (!l.vscroll.isNull()) l.vscroll.setBottom(l.vscroll.bottom() - h);
+    }
+    l.client = inner.width() < 0 || inner.height() < 0 ? QRect(inner.topLeft(), QSize(0, 0)) : inner;
+    return l;
+}
+
+LRESULT GuiLayer::HitTest(HWND hwnd, POINT screen)
+{
+    RECT wr{};
+    GetWindowRect(hwnd, &wr);
+    const QPoint p(screen.x - wr.left, screen.y - wr.top);
+    const NonClientLayout l = Layout(hwnd);
+    if (!l.window.contains(p)) return HTNOWHERE;
+    if (l.client.contains(p)) return HTCLIENT;
+    if (l.sizing && !IsZoomed(hwnd)) {
+        const int corner = GetSystemMetrics(SM_CYCAPTION);
+        const bool left = p.x() < l.border, right = p.x() >= l.window.width() - l.border;
+        const bool top = p.y() < l.border, bottom = p.y() >= l.window.height() - l.border;
+        const bool nearLeft = p.x() < corner, nearRight = p.x() >= l.window.width() - corner;
+        const bool nearTop = p.y() < corner, nearBottom = p.y() >= l.window.height() - corner;
+        if ((top && nearLeft) || (left && nearTop)) return HTTOPLEFT;
+        if ((top && nearRight) || (right && nearTop)) return HTTOPRIGHT;
+        if ((bottom && nearLeft) || (left && nearBottom)) return HTBOTTOMLEFT;
+        if ((bottom && nearRight) || (right && nearBottom)) return HTBOTTOMRIGHT;
+        if (left) return HTLEFT;
+        if (right) return HTRIGHT;
+        if (top) return HTTOP;
+        if (bottom) return HTBOTTOM;
+    }
+    if (l.close.contains(p)) return HTCLOSE;
+    if (l.maxButton.contains(p)) return HTMAXBUTTON;
+    if (l.minButton.contains(p)) return HTMINBUTTON;
+    if (l.sysMenu.contains(p)) return HTSYSMENU;
+    if (l.caption.contains(p)) return HTCAPTION;
+    if (l.menu.contains(p)) return HTMENU;
+    if (l.vscroll.contains(p)) return HTVSCROLL;
+    if (l.hscroll.contains(p)) return HTHSCROLL;
+    return HTBORDER;
+}
+
+void GuiLayer::PaintFrame(HWND hwnd)
+{
+    const NonClientLayout l = Layout(hwnd);
+    if (l.client == l.window) return;
+    const HDC dc = GetWindowDC(hwnd);
+    if (!dc) return;
+    const DWORD ex = ExStyleOf(hwnd);
+    const bool active = GetActiveWindow() == hwnd;
+    auto fill = [&](const QRect& r, int color) {
+        if (r.isEmpty()) return;
+        const RECT rr{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+        FillRect(dc, &rr, GetSysColorBrush(color));
+    };
+    // The frame, then the caption with its buttons, the menu band and the client edge.
+    QRegion frame = QRegion(l.window) - QRegion(l.client);
+    for (const QRect& r : frame)
+        fill(r, COLOR_BTNFACE);
+    if (l.border > 0) {
+        const RECT outer{0, 0, l.window.width(), l.window.height()};
+        FrameRect(dc, &outer, GetSysColorBrush(active ? COLOR_ACTIVEBORDER : COLOR_WINDOWFRAME));
+    }
+    if (!l.caption.isNull()) {
+        fill(l.caption, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+        char title[256];
+        const int n = GetWindowText(hwnd, title, sizeof title);
+        if (n > 0) {
+            RECT tr{l.caption.left() + 4 + (l.sysMenu.isNull() ? 0 : l.sysMenu.width() + 2), l.caption.top(),
+                    (l.minButton.isNull() ? (l.close.isNull() ? l.caption.right() : l.close.left())
+                                          : l.minButton.left()) -
+                        2,
+                    l.caption.bottom() + 1};
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+            DrawText(dc, title, n, &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+        }
+        for (const QRect& b : {l.close, l.maxButton, l.minButton}) {
+            if (b.isNull()) continue;
+            fill(b, COLOR_BTNFACE);
+            const RECT br{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
+            FrameRect(dc, &br, GetSysColorBrush(COLOR_BTNSHADOW));
+        }
+        PaintCaptionGlyphs(dc, l, m_closeGreyed.count(hwnd) != 0, IsZoomed(hwnd) != FALSE);
+    }
+    if (!l.menu.isNull()) fill(l.menu, COLOR_MENU);
+    if (ex & WS_EX_CLIENTEDGE) {
+        const QRect edge = l.client.adjusted(-2, -2, 2, 2);
+        const RECT er{edge.left(), edge.top(), edge.right() + 1, edge.bottom() + 1};
+        FrameRect(dc, &er, GetSysColorBrush(COLOR_BTNSHADOW));
+    }
+    if (!l.vscroll.isNull()) PaintScrollBar(hwnd, dc, SB_VERT);
+    if (!l.hscroll.isNull()) PaintScrollBar(hwnd, dc, SB_HORZ);
+    if (!l.vscroll.isNull() && !l.hscroll.isNull())
+        fill(QRect(l.vscroll.left(), l.hscroll.top(), l.vscroll.width(), l.hscroll.height()), COLOR_BTNFACE);
+    ReleaseDC(hwnd, dc);
+    Shown(hwnd);
+}
+
+void GuiLayer::PaintCaptionGlyphs(HDC dc, const NonClientLayout& l, bool closeGreyed, bool zoomed)
+{
+    auto line = [&](int x0, int y0, int x1, int y1, int color) {
+        const HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(color));
+        const HGDIOBJ old = SelectObject(dc, pen);
+        MoveToEx(dc, x0, y0, nullptr);
+        LineTo(dc, x1, y1);
+        SelectObject(dc, old);
+        DeleteObject(pen);
+    };
+    const int inset = 4;
+    if (!l.close.isNull()) {
+        const QRect g = l.close.adjusted(inset, inset, -inset, -inset);
+        const int color = closeGreyed ? COLOR_GRAYTEXT : COLOR_BTNTEXT;
+        line(g.left(), g.top(), g.right() + 1, g.bottom() + 1, color);
+        line(g.right(), g.top(), g.left() - 1, g.bottom() + 1, color);
+    }
+    if (!l.maxButton.isNull()) {
+        const QRect g = l.maxButton.adjusted(inset, inset, -inset, -inset);
+        const RECT r{g.left(), g.top() + (zoomed ? 2 : 0), g.right() + 1 - (zoomed ? 2 : 0), g.bottom() + 1};
+        FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNTEXT));
+        line(r.left, r.top + 1, r.right, r.top + 1, COLOR_BTNTEXT);
+    }
+    if (!l.minButton.isNull()) {
+        const QRect g = l.minButton.adjusted(inset, inset, -inset, -inset);
+        line(g.left(), g.bottom(), g.right() + 1, g.bottom(), COLOR_BTNTEXT);
+        line(g.left(), g.bottom() - 1, g.right() + 1, g.bottom() - 1, COLOR_BTNTEXT);
+    }
+}
+
+bool GuiLayer::DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    *result = 0;
+    switch (message) {
+    case WM_NCCALCSIZE: {
+        RECT* r = reinterpret_cast<RECT*>(lParam); // rgrc[0] comes first in both forms
+        if (!r) return true;
+        const DWORD style = StyleOf(hwnd), ex = ExStyleOf(hwnd);
+        const RECT in = FrameInsets(style, ex, HasMenuBand(hwnd));
+        r->left += in.left;
+        r->top += in.top;
+        r->right -= in.right;
+        r->bottom -= in.bottom;
+        if (style & WS_VSCROLL) r->right -= GetSystemMetrics(SM_CXVSCROLL);
+        if (style & WS_HSCROLL) r->bottom -= GetSystemMetrics(SM_CYHSCROLL);
+        r->right = std::max(r->right, r->left);
+        r->bottom = std::max(r->bottom, r->top);
+        return true;
+    }
+    case WM_NCHITTEST:
+        *result = HitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return true;
+    case WM_NCPAINT: PaintFrame(hwnd); return true;
+    case WM_NCACTIVATE:
+        // The caption shows the new state only while the window can be seen.
+        if (StyleOf(hwnd) & WS_VISIBLE) PaintFrame(hwnd);
+        *result = TRUE;
+        return true;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        if (BeginPaint(hwnd, &ps)) EndPaint(hwnd, &ps);
+        return true;
+    }
+    case WM_ERASEBKGND: {
+        HBRUSH brush = ClassBrushOf(hwnd);
+        if (!brush) return true;
+        RECT c{};
+        GetClientRect(hwnd, &c);
+        FillRect(reinterpret_cast<HDC>(wParam), &c, brush);
+        *result = 1;
+        return true;
+    }
+    case WM_SETCURSOR:
+        // A child's parent may decide first; in the client area the class cursor is shown.
+        if ((StyleOf(hwnd) & WS_CHILD)) {
+            if (SendMessage(GetAncestor(hwnd, GA_PARENT), WM_SETCURSOR, wParam, lParam)) {
+                *result = TRUE;
+                return true;
+            }
+        }
+        if (LOWORD(lParam) == HTCLIENT) {
+            char name[256];
+            WNDCLASSEX wc{};
+            const bool known = GetClassName(hwnd, name, sizeof name) && GetClassInfoEx(nullptr, name, &wc);
+            SetCursor(known && wc.hCursor ? wc.hCursor : LoadCursor(nullptr, IDC_ARROW));
+        }
+        return true;
+    case WM_NCLBUTTONDOWN: NcButtonDown(hwnd, static_cast<int>(wParam), lParam); return true;
+    case WM_NCLBUTTONDBLCLK:
+        if (wParam == HTCAPTION && (StyleOf(hwnd) & WS_MAXIMIZEBOX))
+            SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+        return true;
+    case WM_SYSCOMMAND: SysCommand(hwnd, wParam, lParam); return true;
+    case WM_GETMINMAXINFO: {
+        auto* mmi = reinterpret_cast<MINMAXINFO*>(lParam);
+        if (!mmi) return true;
+        const RECT work = WorkArea();
+        mmi->ptMaxSize = POINT{Width(work), Height(work)};
+        mmi->ptMaxPosition = POINT{work.left, work.top};
+        mmi->ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+        // Like the desktop: as large as every screen together, and a frame more.
+        mmi->ptMaxTrackSize =
+            POINT{GetSystemMetrics(SM_CXVIRTUALSCREEN) + 2 * GetSystemMetrics(SM_CXSIZEFRAME),
+                  GetSystemMetrics(SM_CYVIRTUALSCREEN) + 2 * GetSystemMetrics(SM_CYSIZEFRAME)};
+        return true;
+    }
+    case WM_SETICON: {
+        const auto e = Entry(hwnd);
+        if (!e) return true;
+        HICON& slot = wParam == ICON_SMALL ? e->iconSmall : e->iconBig;
+        *result = reinterpret_cast<LRESULT>(std::exchange(slot, reinterpret_cast<HICON>(lParam)));
+        return true;
+    }
+    case WM_GETICON: {
+        const auto e = Entry(hwnd);
+        if (e) *result = reinterpret_cast<LRESULT>(wParam == ICON_BIG ? e->iconBig : e->iconSmall);
+        return true;
+    }
+    case WM_SETTEXT:
+        // The core keeps the text; the caption shows it at the next frame paint.
+        if (!(StyleOf(hwnd) & WS_CHILD)) Redraw(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+        return false;
+    case WM_SYSKEYDOWN:
+        if (wParam == VK_F4 && (GetKeyState(VK_MENU) & 0x8000) && !(StyleOf(hwnd) & WS_CHILD))
+            SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return true;
+    default: return false;
+    }
+}
+
+void GuiLayer::NcButtonDown(HWND hwnd, int hit, LPARAM lParam)
+{
+    const HWND root = GetAncestor(hwnd, GA_ROOT);
+    switch (hit) {
+    case HTCAPTION: SendMessage(root, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam); break;
+    case HTLEFT:
+    case HTRIGHT:
+    case HTTOP:
+    case HTTOPLEFT:
+    case HTTOPRIGHT:
+    case HTBOTTOM:
+    case HTBOTTOMLEFT:
+    case HTBOTTOMRIGHT:
+        SendMessage(hwnd, WM_SYSCOMMAND, static_cast<WPARAM>(SC_SIZE + hit - HTLEFT + WMSZ_LEFT), lParam);
+        break;
+    case HTCLOSE:
+        if (!m_closeGreyed.count(hwnd)) SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+        break;
+    case HTVSCROLL:
+    case HTHSCROLL:
+        ScrollBarPress(hwnd, hit == HTVSCROLL ? SB_VERT : SB_HORZ,
+                       POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        break;
+    case HTMAXBUTTON:
+        SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+        break;
+    case HTMINBUTTON: SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam); break;
+    default: break;
+    }
+}
+
+void GuiLayer::SysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam)
+{
+    const UINT command = static_cast<UINT>(wParam & 0xFFF0);
+    const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    switch (command) {
+    case SC_CLOSE:
+        if (!m_closeGreyed.count(hwnd)) SendMessage(hwnd, WM_CLOSE, 0, 0);
+        break;
+    case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
+    case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
+    case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+    case SC_MOVE: StartSizeMove(hwnd, 0, at); break;
+    case SC_SIZE: StartSizeMove(hwnd, static_cast<int>(wParam & 0xF), at); break;
+    default: break;
+    }
+}
+
+void GuiLayer::StartSizeMove(HWND hwnd, int edge, POINT at)
+{
+    const auto e = Entry(hwnd);
+    if (!e || !e->widget || IsZoomed(hwnd)) return;
+    // Moves go to the window manager where there is one; sizing always runs here, because a
+    // manager's resize offers no proposed rectangle to WM_SIZING.
+    if (edge == 0 && e->widget->windowHandle() && e->widget->windowHandle()->startSystemMove()) return;
+    m_sizeMove = SizeMove{hwnd, edge, at, RECT{}};
+    GetWindowRect(hwnd, &m_sizeMove.start);
+    SendMessage(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+    // Offscreen there is no grab; a pressed button keeps the mouse with its widget anyway.
+    if (!IsOffscreen()) e->widget->grabMouse();
+}
+
+void GuiLayer::TrackSizeMove(POINT screen, bool end)
+{
+    SizeMove& s = m_sizeMove;
+    const HWND hwnd = s.hwnd;
+    const int dx = screen.x - s.at.x, dy = screen.y - s.at.y;
+    RECT r = s.start;
+    if (s.edge == 0) {
+        r = RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+        SendMessage(hwnd, WM_MOVING, 0, reinterpret_cast<LPARAM>(&r));
+    } else {
+        const int edge = s.edge;
+        if (edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT) r.left += dx;
+        if (edge == WMSZ_RIGHT || edge == WMSZ_TOPRIGHT || edge == WMSZ_BOTTOMRIGHT) r.right += dx;
+        if (edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT) r.top += dy;
+        if (edge == WMSZ_BOTTOM || edge == WMSZ_BOTTOMLEFT || edge == WMSZ_BOTTOMRIGHT) r.bottom += dy;
+        SendMessage(hwnd, WM_SIZING, static_cast<WPARAM>(edge), reinterpret_cast<LPARAM>(&r));
+        MINMAXINFO mmi{};
+        LRESULT ignored = 0;
+        DefWindowProc(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi), &ignored);
+        SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+        const bool fromLeft = edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT;
+        const bool fromTop = edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT;
+        const LONG w = std::clamp<LONG>(Width(r), mmi.ptMinTrackSize.x,
+                                        std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
+        const LONG h = std::clamp<LONG>(Height(r), mmi.ptMinTrackSize.y,
+                                        std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
+        if (fromLeft)
+            r.left = r.right - w;
+        else
+            r.right = r.left + w;
+        if (fromTop)
+            r.top = r.bottom - h;
+        else
+            r.bottom = r.top + h;
+    }
+    SetWindowPos(hwnd, nullptr, r.left, r.top, Width(r), Height(r), SWP_NOZORDER | SWP_NOACTIVATE);
+    if (end) {
+        if (const auto e = Entry(hwnd); e && e->widget && !IsOffscreen()) e->widget->releaseMouse();
+        s = {};
+        SendMessage(hwnd, WM_EXITSIZEMOVE, 0, 0);
+    }
+}
+
+// ---- scroll bars ----------------------------------------------------------------------------------------
+
+ScrollBarParts GuiLayer::BarParts(HWND hwnd, int bar)
+{
+    ScrollBarParts p;
+    const NonClientLayout l = Layout(hwnd);
+    const auto e = Entry(hwnd);
+    p.vertical = bar == SB_VERT;
+    p.whole = p.vertical ? l.vscroll : l.hscroll;
+    if (p.whole.isNull() || !e) return p;
+    const WindowEntry::Bar& b = e->bars[bar];
+    const int length = p.vertical ? p.whole.height() : p.whole.width();
+    const int breadth = p.vertical ? p.whole.width() : p.whole.height();
+    const int arrow = std::min(breadth, length / 2);
+    auto span = [&](int from, int size) {
+        return p.vertical ? QRect(p.whole.left(), p.whole.top() + from, p.whole.width(), size)
+                          : QRect(p.whole.left() + from, p.whole.top(), size, p.whole.height());
+    };
+    p.lineUp = span(0, arrow);
+    p.lineDown = span(length - arrow, arrow);
+    const int track = length - 2 * arrow;
+    const int range = b.max - b.min + 1;
+    if (b.disabled || track <= 0 || range <= 0 || (b.page && static_cast<int>(b.page) >= range)) return p;
+    constexpr int kMinThumb = 8;
+    int thumb = b.page ? static_cast<int>(static_cast<long long>(track) * b.page / range) : arrow;
+    thumb = std::clamp(thumb, std::min(kMinThumb, track), track);
+    const int scrollable = range - static_cast<int>(std::max(b.page, 1u));
+    const int at =
+        scrollable > 0
+            ? static_cast<int>(static_cast<long long>(track - thumb) * (b.pos - b.min) / scrollable)
+            : 0;
+    p.thumb = span(arrow + at, thumb);
+    p.pageUp = span(arrow, at);
+    p.pageDown = span(arrow + at + thumb, track - at - thumb);
+    return p;
+}
+
+void GuiLayer::PaintScrollBar(HWND hwnd, HDC dc, int bar)
+{
+    const ScrollBarParts p = BarParts(hwnd, bar);
+    auto fill = [&](const QRect& r, int color, bool framed) {
+        if (r.isEmpty()) return;
+        const RECT rr{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+        FillRect(dc, &rr, GetSysColorBrush(color));
+        if (framed) FrameRect(dc, &rr, GetSysColorBrush(COLOR_BTNSHADOW));
+    };
+    fill(p.whole, COLOR_SCROLLBAR, false);
+    fill(p.lineUp, COLOR_BTNFACE, true);
+    fill(p.lineDown, COLOR_BTNFACE, true);
+    fill(p.thumb, COLOR_BTNFACE, true);
+    // Arrow glyphs: small triangles pointing away from the track.
+    const auto e = Entry(hwnd);
+    const int color = e && e->bars[bar].disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT;
+    for (const auto& [box, towardsStart] : {std::pair{p.lineUp, true}, std::pair{p.lineDown, false}}) {
+        if (box.isEmpty()) continue;
+        const QPoint c = box.center();
+        const int size = std::max(1, std::min(box.width(), box.height()) / 4);
+        for (int i = 0; i < size; ++i) {
+            const int along = (towardsStart ? -size / 2 + i : size / 2 - i);
+            const RECT r = p.vertical ? RECT{c.x() - i, c.y() + along, c.x() + i + 1, c.y() + along + 1}
+                                      : RECT{c.x() + along, c.y() - i, c.x() + along + 1, c.y() + i + 1};
+            FillRect(dc, &r, GetSysColorBrush(color));
+        }
+    }
+}
+
+void GuiLayer::ScrollBarPress(HWND hwnd, int bar, POINT screen)
+{
+    const ScrollBarParts p = BarParts(hwnd, bar);
+    const auto e = Entry(hwnd);
+    if (!e || e->bars[bar].disabled) return;
+    RECT wr{};
+    GetWindowRect(hwnd, &wr);
+    const QPoint at(screen.x - wr.left, screen.y - wr.top);
+    int code = -2;
+    if (p.lineUp.contains(at))
+        code = SB_LINEUP;
+    else if (p.lineDown.contains(at))
+        code = SB_LINEDOWN;
+    else if (p.pageUp.contains(at))
+        code = SB_PAGEUP;
+    else if (p.pageDown.contains(at))
+        code = SB_PAGEDOWN;
+    else if (p.thumb.contains(at))
+        code = -1;
+    if (code == -2) return;
+    m_scrollTrack =
+        ScrollTrack{hwnd, bar, code, p.vertical ? at.y() - p.thumb.top() : at.x() - p.thumb.left()};
+    const UINT message = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+    if (code >= 0) SendMessage(hwnd, message, static_cast<WPARAM>(code), 0);
+}
+
+void GuiLayer::TrackScroll(POINT screen, bool end)
+{
+    const ScrollTrack t = m_scrollTrack;
+    const auto e = Entry(t.hwnd);
+    const UINT message = t.bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+    if (!e) {
+        m_scrollTrack = {};
+        return;
+    }
+    if (t.code == -1) {
+        // The thumb follows the pointer; the position is the one its place stands for.
+        const ScrollBarParts p = BarParts(t.hwnd, t.bar);
+        RECT wr{};
+        GetWindowRect(t.hwnd, &wr);
+        const int along = (p.vertical ? screen.y - wr.top : screen.x - wr.left) - t.grab;
+        const int start = p.vertical ? p.lineUp.bottom() + 1 : p.lineUp.right() + 1;
+        const int track = (p.vertical ? p.lineDown.top() : p.lineDown.left()) - start;
+        const int thumb = p.vertical ? p.thumb.height() : p.thumb.width();
+        const WindowEntry::Bar& b = e->bars[t.bar];
+        const int scrollable = b.max - b.min + 1 - static_cast<int>(std::max(b.page, 1u));
+        int pos = b.min;
+        if (track > thumb && scrollable > 0)
+            pos =
+                b.min + static_cast<int>(static_cast<long long>(std::clamp(along - start, 0, track - thumb)) *
+                                         scrollable / (track - thumb));
+        e->bars[t.bar].trackPos = pos;
+        SendMessage(t.hwnd, message,
+                    MAKEWPARAM(end ? SB_THUMBPOSITION : SB_THUMBTRACK, static_cast<WORD>(pos)), 0);
+    }
+    if (end) {
+        m_scrollTrack = {};
+        SendMessage(t.hwnd, message, SB_ENDSCROLL, 0);
+    }
+}
+
+// ---- input --------------------------------------------------------------------------------------------
+
+namespace {
+
+WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
+{
+    WPARAM k = 0;
+    if (buttons & Qt::LeftButton) k |= MK_LBUTTON;
+    if (buttons & Qt::RightButton) k |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton) k |= MK_MBUTTON;
+    if (buttons & Qt::XButton1) k |= MK_XBUTTON1;
+    if (buttons & Qt::XButton2) k |= MK_XBUTTON2;
+    if (mods & Qt::ShiftModifier) k |= MK_SHIFT;
+    if (mods & Qt::ControlModifier) k |= MK_CONTROL;
+    return k;
+}
+
+// The client message of a button event (down, up, double) and its non-client twin.
+struct ButtonMessages {
+    UINT down, up, dbl;
+};
+ButtonMessages ClientButton(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::RightButton: return {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK};
+    case Qt::MiddleButton: return {WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK};
+    case Qt::XButton1:
+    case Qt::XButton2: return {WM_XBUTTONDOWN, WM_XBUTTONUP, WM_XBUTTONDBLCLK};
+    default: return {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK};
+    }
+}
+
+// Input goes only to enabled windows of enabled top-level windows (a modal dialog disables its
+// owner in our record, not in Qt, so that Qt keeps the dialog itself enabled).
+bool AcceptsInput(HWND hwnd)
+{
+    return IsWindowEnabled(hwnd) && IsWindowEnabled(GetAncestor(hwnd, GA_ROOT));
+}
+
+int VirtualKey(const QKeyEvent& e)
+{
+    const int k = e.key();
+    if (k >= Qt::Key_A && k <= Qt::Key_Z) return 'A' + (k - Qt::Key_A);
+    if (k >= Qt::Key_0 && k <= Qt::Key_9)
+        return (e.modifiers() & Qt::KeypadModifier) ? VK_NUMPAD0 + (k - Qt::Key_0) : '0' + (k - Qt::Key_0);
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return VK_F1 + (k - Qt::Key_F1);
+    static const std::pair<int, int> table[] = {
+        {Qt::Key_Backspace, VK_BACK},    {Qt::Key_Tab, VK_TAB},
+        {Qt::Key_Backtab, VK_TAB},       {Qt::Key_Return, VK_RETURN},
+        {Qt::Key_Enter, VK_RETURN},      {Qt::Key_Shift, VK_SHIFT},
+        {Qt::Key_Control, VK_CONTROL},   {Qt::Key_Alt, VK_MENU},
+        {Qt::Key_Pause, VK_PAUSE},       {Qt::Key_CapsLock, VK_CAPITAL},
+        {Qt::Key_Escape, VK_ESCAPE},     {Qt::Key_Space, VK_SPACE},
+        {Qt::Key_PageUp, VK_PRIOR},      {Qt::Key_PageDown, VK_NEXT},
+        {Qt::Key_End, VK_END},           {Qt::Key_Home, VK_HOME},
+        {Qt::Key_Left, VK_LEFT},         {Qt::Key_Up, VK_UP},
+        {Qt::Key_Right, VK_RIGHT},       {Qt::Key_Down, VK_DOWN},
+        {Qt::Key_Insert, VK_INSERT},     {Qt::Key_Delete, VK_DELETE},
+        {Qt::Key_Help, VK_HELP},         {Qt::Key_Meta, VK_LWIN},
+        {Qt::Key_Menu, VK_APPS},         {Qt::Key_NumLock, VK_NUMLOCK},
+        {Qt::Key_ScrollLock, VK_SCROLL}, {Qt::Key_Asterisk, VK_MULTIPLY},
+        {Qt::Key_Plus, VK_OEM_PLUS},     {Qt::Key_Comma, VK_OEM_COMMA},
+        {Qt::Key_Minus, VK_OEM_MINUS},   {Qt::Key_Period, VK_OEM_PERIOD},
+        {Qt::Key_Slash, VK_OEM_2},       {Qt::Key_Semicolon, VK_OEM_1},
+        {Qt::Key_QuoteLeft, VK_OEM_3},   {Qt::Key_BracketLeft, VK_OEM_4},
+        {Qt::Key_Backslash, VK_OEM_5},   {Qt::Key_BracketRight, VK_OEM_6},
+        {Qt::Key_Apostrophe, VK_OEM_7},  {Qt::Key_Equal, VK_OEM_PLUS},
+    };
+    for (const auto& [qt, vk] : table)
+        if (qt == k) return vk;
+    return 0;
+}
+
+} // namespace
+
+void GuiLayer::Mouse(HWND widgetWindow, const QMouseEvent& e, MouseKind kind)
+{
+    const QPoint g = e.globalPosition().toPoint();
+    const POINT screen{g.x(), g.y()};
+    QxNoteCursorPos(screen);
+    if (m_sizeMove.hwnd) {
+        if (kind == MouseKind::Move || kind == MouseKind::Up) TrackSizeMove(screen, kind == MouseKind::Up);
+        return;
+    }
+    if (m_scrollTrack.hwnd) {
+        if (kind == MouseKind::Move || kind == MouseKind::Up) TrackScroll(screen, kind == MouseKind::Up);
+        return;
+    }
+    const HWND capture = GetCapture();
+    HWND target = capture;
+    if (!target) {
+        target = WindowFromPoint(screen);
+        if (!target) target = widgetWindow;
+        // Pressed buttons keep the mouse with the window they went down on, as Qt's grab does.
+        if (kind != MouseKind::Down && kind != MouseKind::Double && (e.buttons() || kind == MouseKind::Up) &&
+            m_pressed)
+            target = m_pressed;
+    }
+    if (!IsWindow(target)) return;
+    if (!capture && !AcceptsInput(target)) return;
+    LRESULT hit = HTCLIENT;
+    if (!capture) hit = SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+    const bool client = hit == HTCLIENT;
+    const ButtonMessages b = ClientButton(e.button());
+    UINT message = WM_MOUSEMOVE;
+    if (kind == MouseKind::Down) message = b.down;
+    if (kind == MouseKind::Up) message = b.up;
+    if (kind == MouseKind::Double)
+        message = (client && !(ClassStyleOf(target) & CS_DBLCLKS)) ? b.down : b.dbl;
+    if (!client) message += WM_NCMOUSEMOVE - WM_MOUSEMOVE;
+
+    LeaveTracking(target, client);
+    if (kind == MouseKind::Move) HoverTracking(target, client, screen, hit);
+    if (kind == MouseKind::Down || kind == MouseKind::Double) {
+        m_pressed = target;
+        const HWND root = GetAncestor(target, GA_ROOT);
+        if (root != GetActiveWindow() && !capture) {
+            const LRESULT ma = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root),
+                                           MAKELPARAM(static_cast<WORD>(hit), message));
+            if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT) SetActiveWindow(root);
+            if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT) return;
+        }
+    }
+    if (kind == MouseKind::Up && !e.buttons()) m_pressed = nullptr;
+    if (!capture)
+        SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
+                    MAKELPARAM(static_cast<WORD>(hit), message));
+    WPARAM wParam = MouseKeys(e.buttons(), e.modifiers());
+    if (e.button() == Qt::XButton1 || e.button() == Qt::XButton2)
+        wParam |= static_cast<WPARAM>(e.button() == Qt::XButton1 ? 1 : 2) << 16;
+    LPARAM lParam = MAKELPARAM(screen.x, screen.y);
+    if (client) {
+        POINT p = screen;
+        ScreenToClient(target, &p);
+        lParam = MAKELPARAM(p.x, p.y);
+    } else {
+        wParam = static_cast<WPARAM>(hit);
+    }
+    PostMessage(target, message, wParam, lParam);
+}
+
+void GuiLayer::LeaveTracking(HWND target, bool client)
+{
+    const HWND last = m_lastMouse;
+    const bool lastClient = m_lastClient;
+    m_lastMouse = target;
+    m_lastClient = client;
+    if (!last || (last == target && lastClient == client) || !IsWindow(last)) return;
+    const DWORD tracked = QxTrackedMouseFlags(last, false);
+    if (!(tracked & TME_LEAVE)) return;
+    const bool ncTracked = (tracked & TME_NONCLIENT) != 0;
+    if (ncTracked != !lastClient) return;
+    QxTrackedMouseFlags(last, true);
+    PostMessage(last, lastClient ? WM_MOUSELEAVE : WM_NCMOUSELEAVE, 0, 0);
+}
+
+// The pointer resting in a window that tracks hovering: after the hover time without moving
+// away, WM_MOUSEHOVER (or WM_NCMOUSEHOVER) is posted once.
+void GuiLayer::HoverTracking(HWND target, bool client, POINT screen, LRESULT hit)
+{
+    const DWORD tracked = QxTrackedMouseFlags(target, false);
+    const bool wanted = (tracked & TME_HOVER) && ((tracked & TME_NONCLIENT) != 0) == !client;
+    const int slack = GetSystemMetrics(SM_CXDOUBLECLK) / 2;
+    if (m_hover.timer && (!wanted || m_hover.hwnd != target || std::abs(screen.x - m_hover.at.x) > slack ||
+                          std::abs(screen.y - m_hover.at.y) > slack)) {
+        KillTimer(nullptr, m_hover.timer);
+        m_hover = {};
+    }
+    if (!wanted || m_hover.timer) return;
+    constexpr UINT kHoverMs = 400; // the desktop's default hover time
+    m_hover = Hover{SetTimer(nullptr, 0, kHoverMs, &GuiLayer::HoverDue), target, client, screen, hit};
+}
+
+void CALLBACK GuiLayer::HoverDue(HWND, UINT, UINT_PTR id, DWORD)
+{
+    GuiLayer& self = Layer();
+    KillTimer(nullptr, id);
+    const Hover h = std::exchange(self.m_hover, Hover{});
+    if (h.timer != id || !IsWindow(h.hwnd)) return;
+    const DWORD tracked = QxTrackedMouseFlags(h.hwnd, false);
+    if (!(tracked & TME_HOVER)) return;
+    // Hovering fires once; leave tracking stays.
+    TRACKMOUSEEVENT cancel{sizeof cancel, TME_CANCEL | TME_HOVER, h.hwnd, 0};
+    TrackMouseEvent(&cancel);
+    if (h.client) {
+        POINT p = h.at;
+        ScreenToClient(h.hwnd, &p);
+        PostMessage(h.hwnd, WM_MOUSEHOVER, 0, MAKELPARAM(p.x, p.y));
+    } else {
+        PostMessage(h.hwnd, WM_NCMOUSEHOVER, static_cast<WPARAM>(h.hit), MAKELPARAM(h.at.x, h.at.y));
+    }
+}
+
+void GuiLayer::Left(HWND hwnd)
+{
+    if (m_lastMouse != hwnd && !IsChild(hwnd, m_lastMouse)) return;
+    if (GetCapture() || m_sizeMove.hwnd) return;
+    LeaveTracking(nullptr, false);
+}
+
+void GuiLayer::Wheel(HWND widgetWindow, const QWheelEvent& e)
+{
+    const QPoint g = e.globalPosition().toPoint();
+    HWND target = GetFocus();
+    if (!target) target = widgetWindow;
+    const int delta = e.angleDelta().y() != 0 ? e.angleDelta().y() : e.angleDelta().x();
+    const UINT message = e.angleDelta().y() != 0 ? WM_MOUSEWHEEL : WM_MOUSEHWHEEL;
+    const WPARAM keys = MouseKeys(e.buttons(), e.modifiers());
+    PostMessage(target, message,
+                MAKEWPARAM(static_cast<WORD>(keys), static_cast<WORD>(static_cast<SHORT>(delta))),
+                MAKELPARAM(g.x(), g.y()));
+}
+
+void GuiLayer::Key(const QKeyEvent& e, bool down)
+{
+    const int vk = VirtualKey(e);
+    if (!vk) return;
+    QxSetKeyDown(vk, down);
+    if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) {
+        const bool right = e.nativeScanCode() == 62 || e.nativeScanCode() == 105 || e.nativeScanCode() == 108;
+        QxSetKeyDown(vk == VK_SHIFT     ? (right ? VK_RSHIFT : VK_LSHIFT)
+                     : vk == VK_CONTROL ? (right ? VK_RCONTROL : VK_LCONTROL)
+                                        : (right ? VK_RMENU : VK_LMENU),
+                     down);
+    }
+    HWND target = GetFocus();
+    if (!target) target = GetActiveWindow();
+    if (!target || !AcceptsInput(target)) return;
+    // Alt and F10 make system keys, as do keys pressed with Alt when no window has the focus.
+    const bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0 || vk == VK_F10;
+    const UINT message = alt && vk != VK_MENU ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP)
+                         : vk == VK_MENU      ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP)
+                                              : (down ? WM_KEYDOWN : WM_KEYUP);
+    // lParam: repeat count, a serial in the scan-code byte that names the key's text, and the
+    // previous-state and transition bits.
+    const BYTE serial = ++m_keySerial;
+    {
+        std::lock_guard lk(m_mu);
+        m_keyTexts[serial] = e.text().toStdString();
+    }
+    LPARAM lParam = 1 | (static_cast<LPARAM>(serial) << 16);
+    if (alt) lParam |= 1 << 29;
+    if (e.isAutoRepeat() && down) lParam |= 1 << 30;
+    if (!down) lParam |= (1u << 30) | (1u << 31);
+    PostMessage(target, message, static_cast<WPARAM>(vk), static_cast<LPARAM>(static_cast<DWORD>(lParam)));
+}
+
+std::string GuiLayer::KeyText(const MSG& keyDown)
+{
+    const BYTE serial = static_cast<BYTE>((keyDown.lParam >> 16) & 0xFF);
+    std::lock_guard lk(m_mu);
+    const auto it = m_keyTexts.find(serial);
+    if (it == m_keyTexts.end()) return {};
+    return it->second;
+}
+
+void GuiLayer::FocusChanged(HWND)
+{
+    // Qt delivers keys to the active top-level widget; the focus record routes them from there.
+}
+
+void GuiLayer::CaptureChanged(HWND capture)
+{
+    if (m_captureWidget) m_captureWidget->releaseMouse();
+    m_captureWidget = nullptr;
+    if (const auto e = capture ? Entry(capture) : nullptr;
+        e && e->widget && e->widget->isVisible() && !IsOffscreen()) {
+        e->widget->grabMouse();
+        m_captureWidget = e->widget;
+    }
+}
+
+void GuiLayer::ActiveChanged(HWND active)
+{
+    if (const auto e = active ? Entry(active) : nullptr; e && e->widget && e->widget->isVisible())
+        e->widget->activateWindow();
+}
+
+QImage GuiLayer::ShownImage(HWND hwnd, QImage image)
+{
+    const auto e = Entry(hwnd);
+    if (!e || !(e->layered & LWA_COLORKEY)) return image;
+    // A colour key makes its pixels transparent.
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = qRgb(GetRValue(e->key), GetGValue(e->key), GetBValue(e->key)) & 0xFFFFFF;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((row[x] & 0xFFFFFF) == key) row[x] = 0;
+    }
+    return image;
+}
+
+BOOL GuiLayer::SetLayered(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags)
+{
+    const auto e = Entry(hwnd);
+    if (!e || !(ExStyleOf(hwnd) & WS_EX_LAYERED)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    e->key = key;
+    e->alpha = alpha;
+    e->layered = flags;
+    if (e->widget && !(StyleOf(hwnd) & WS_CHILD) && !IsOffscreen()) {
+        e->widget->setWindowOpacity((flags & LWA_ALPHA) ? alpha / 255.0 : 1.0);
+        if (flags & LWA_COLORKEY) {
+            const QImage shown = ShownImage(hwnd, QxSurfaceImage(*e->surface, false));
+            e->widget->setMask(QBitmap::fromImage(shown.createAlphaMask()));
+        } else {
+            e->widget->clearMask();
+        }
+    }
+    Shown(hwnd);
+    return TRUE;
+}
+
+bool GuiLayer::IsOffscreen()
+{
+    return QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
+HWND GuiLayer::WindowOfWidget(const QWidget* w) const
+{
+    const auto* hw = dynamic_cast<const HwndWidget*>(w);
+    return hw ? hw->Hwnd() : nullptr;
+}
+
+void GuiLayer::GreyClose(HWND hwnd, bool grey)
+{
+    if (grey)
+        m_closeGreyed.insert(hwnd);
+    else
+        m_closeGreyed.erase(hwnd);
+}
+
+} // namespace qxwin
+
+using namespace qxwin;
+
+HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint)
+{
+    return Layer().BeginPaint(hwnd, paint);
+}
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint)
+{
+    return Layer().EndPaint(hwnd, paint);
+}
+
+BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase)
+{
+    return RedrawWindow(hwnd, nullptr, region, RDW_INVALIDATE | (erase ? RDW_ERASE : 0u));
+}
+
+BOOL ValidateRgn(HWND hwnd, HRGN region)
+{
+    return RedrawWindow(hwnd, nullptr, region, RDW_VALIDATE);
+}
+
+BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip)
+{
+    const auto surface = QxWindowSurface(hwnd);
+    if (!surface || !QxIsVisibleWindow(hwnd)) return FALSE;
+    RECT c{};
+    GetClientRect(hwnd, &c);
+    RECT area = scroll ? *scroll : c;
+    if (clip) {
+        area.left = std::max(area.left, clip->left);
+        area.top = std::max(area.top, clip->top);
+        area.right = std::min(area.right, clip->right);
+        area.bottom = std::min(area.bottom, clip->bottom);
+    }
+    const HDC dc = GetDC(hwnd);
+    const int w = area.right - area.left, h = area.bottom - area.top;
+    if (w > 0 && h > 0) {
+        // Through a copy, so overlapping source and destination stay correct.
+        const HDC mem = CreateCompatibleDC(dc);
+        const HBITMAP bmp = CreateCompatibleBitmap(dc, w, h);
+        const HGDIOBJ old = SelectObject(mem, bmp);
+        BitBlt(mem, 0, 0, w, h, dc, area.left, area.top, SRCCOPY);
+        const HRGN keep = CreateRectRgn(area.left, area.top, area.right, area.bottom);
+        SelectClipRgn(dc, keep);
+        BitBlt(dc, area.left + dx, area.top + dy, w, h, mem, 0, 0, SRCCOPY);
+        SelectObject(mem, old);
+        DeleteObject(bmp);
+        DeleteDC(mem);
+        // What the move uncovered must be painted again.
+        const HRGN moved = CreateRectRgn(area.left + dx, area.top + dy, area.right + dx, area.bottom + dy);
+        CombineRgn(keep, keep, moved, RGN_DIFF);
+        InvalidateRgn(hwnd, keep, TRUE);
+        DeleteObject(moved);
+        DeleteObject(keep);
+    }
+    ReleaseDC(hwnd, dc);
+    // Children move with the contents when the whole client area scrolls.
+    if (!scroll) {
+        for (HWND ch = GetWindow(hwnd, GW_CHILD); ch; ch = GetWindow(ch, GW_HWNDNEXT)) {
+            RECT r{};
+            GetWindowRect(ch, &r);
+            POINT p{r.left, r.top};
+            ScreenToClient(hwnd, &p);
+            SetWindowPos(ch, nullptr, p.x + dx, p.y + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+    Layer().Shown(hwnd);
+    return TRUE;
+}
+
+namespace {
+
+bool FrameBar(int bar)
+{
+    return bar == SB_HORZ || bar == SB_VERT;
+}
+
+DWORD BarStyle(int bar)
+{
+    return bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
+}
+
+// Shows or hides a frame bar; the client area changes with it.
+void ShowBar(HWND hwnd, int bar, bool show)
+{
+    const DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
+    const DWORD wanted = show ? (style | BarStyle(bar)) : (style & ~BarStyle(bar));
+    if (wanted == style) return;
+    SetWindowLongPtr(hwnd, GWL_STYLE, static_cast<LONG_PTR>(wanted));
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+} // namespace
+
+int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw)
+{
+    const auto e = Layer().Entry(hwnd);
+    if (!e || !info || !FrameBar(bar)) return 0;
+    WindowEntry::Bar& b = e->bars[bar];
+    if (info->fMask & SIF_RANGE) {
+        b.min = info->nMin;
+        b.max = std::max(info->nMax, info->nMin);
+    }
+    const UINT range = static_cast<UINT>(b.max - b.min) + 1;
+    if (info->fMask & SIF_PAGE) b.page = std::min(info->nPage, range);
+    if (info->fMask & SIF_POS) b.pos = info->nPos;
+    const int last = b.max - std::max(static_cast<int>(b.page) - 1, 0);
+    b.pos = std::clamp(b.pos, b.min, std::max(last, b.min));
+    const bool scrolls = b.max > b.min && b.page < range;
+    if (info->fMask & SIF_DISABLENOSCROLL) {
+        b.disabled = !scrolls;
+        ShowBar(hwnd, bar, true);
+    } else if (info->fMask & (SIF_RANGE | SIF_PAGE)) {
+        b.disabled = false;
+        ShowBar(hwnd, bar, scrolls);
+    }
+    if (redraw) RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+    return b.pos;
+}
+
+BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info)
+{
+    const auto e = Layer().Entry(hwnd);
+    if (!e || !info || !FrameBar(bar)) return FALSE;
+    const WindowEntry::Bar& b = e->bars[bar];
+    if (info->fMask & SIF_RANGE) {
+        info->nMin = b.min;
+        info->nMax = b.max;
+    }
+    if (info->fMask & SIF_PAGE) info->nPage = b.page;
+    if (info->fMask & SIF_POS) info->nPos = b.pos;
+    if (info->fMask & SIF_TRACKPOS) info->nTrackPos = b.trackPos;
+    return TRUE;
+}
+
+int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw)
+{
+    const int previous = GetScrollPos(hwnd, bar);
+    SCROLLINFO si{sizeof si, SIF_POS, 0, 0, 0, pos, 0};
+    SetScrollInfo(hwnd, bar, &si, redraw);
+    return previous;
+}
+
+int GetScrollPos(HWND hwnd, int bar)
+{
+    SCROLLINFO si{sizeof si, SIF_POS, 0, 0, 0, 0, 0};
+    return GetScrollInfo(hwnd, bar, &si) ? si.nPos : 0;
+}
+
+BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw)
+{
+    SCROLLINFO si{sizeof si, SIF_RANGE, minPos, maxPos, 0, 0, 0};
+    return Layer().Entry(hwnd) && FrameBar(bar) ? (SetScrollInfo(hwnd, bar, &si, redraw), TRUE) : FALSE;
+}
+
+BOOL GetScrollRange(HWND hwnd, int bar, LPINT minPos, LPINT maxPos)
+{
+    SCROLLINFO si{sizeof si, SIF_RANGE, 0, 0, 0, 0, 0};
+    if (!GetScrollInfo(hwnd, bar, &si)) return FALSE;
+    if (minPos) *minPos = si.nMin;
+    if (maxPos) *maxPos = si.nMax;
+    return TRUE;
+}
+
+BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show)
+{
+    if (!Layer().Entry(hwnd)) return FALSE;
+    if (bar == SB_BOTH || bar == SB_HORZ) ShowBar(hwnd, SB_HORZ, show != FALSE);
+    if (bar == SB_BOTH || bar == SB_VERT) ShowBar(hwnd, SB_VERT, show != FALSE);
+    return TRUE;
+}
+
+BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows)
+{
+    const auto e = Layer().Entry(hwnd);
+    if (!e) return FALSE;
+    for (int b : {SB_HORZ, SB_VERT})
+        if (static_cast<int>(bar) == b || bar == SB_BOTH) e->bars[b].disabled = arrows == ESB_DISABLE_BOTH;
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+    return TRUE;
+}
+
+BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags)
+{
+    return Layer().SetLayered(hwnd, key, alpha, flags);
+}
+
+BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags)
+{
+    const auto e = Layer().Entry(hwnd);
+    if (!e || !(ExStyleOf(hwnd) & WS_EX_LAYERED)) return FALSE;
+    if (key) *key = e->key;
+    if (alpha) *alpha = e->alpha;
+    if (flags) *flags = e->layered;
+    return TRUE;
+}
+
+namespace {
+
+std::atomic<HCURSOR> g_cursor{nullptr};
+
+Qt::CursorShape ShapeOf(HCURSOR cursor)
+{
+    static const std::pair<uintptr_t, Qt::CursorShape> shapes[] = {
+        {32512, Qt::ArrowCursor},     {32513, Qt::IBeamCursor},     {32514, Qt::WaitCursor},
+        {32515, Qt::CrossCursor},     {32516, Qt::UpArrowCursor},   {32642, Qt::SizeFDiagCursor},
+        {32643, Qt::SizeBDiagCursor}, {32644, Qt::SizeHorCursor},   {32645, Qt::SizeVerCursor},
+        {32646, Qt::SizeAllCursor},   {32648, Qt::ForbiddenCursor}, {32649, Qt::PointingHandCursor}};
+    const auto id = reinterpret_cast<uintptr_t>(cursor);
+    for (const auto& [value, shape] : shapes)
+        if (value == id) return shape;
+    return Qt::ArrowCursor;
+}
+
+} // namespace
+
+HCURSOR LoadCursor(HINSTANCE, LPCSTR name)
+{
+    const auto id = reinterpret_cast<uintptr_t>(name);
+    if (id < 32512 || id > 32651) return nullptr;
+    return reinterpret_cast<HCURSOR>(id);
+}
+
+HCURSOR SetCursor(HCURSOR cursor)
+{
+    const HCURSOR old = g_cursor.exchange(cursor);
+    POINT p{};
+    GetCursorPos(&p);
+    const HWND under = WindowFromPoint(p);
+    if (const auto e = under ? Layer().Entry(GetAncestor(under, GA_ROOT)) : nullptr; e && e->widget)
+        e->widget->setCursor(cursor ? QCursor(ShapeOf(cursor)) : QCursor(Qt::BlankCursor));
+    return old;
+}
+
+HCURSOR GetCursor()
+{
+    return g_cursor.load();
+}
+
+BOOL QxQueryEndSession()
+{
+    const std::vector<HWND> top = TopLevelWindows();
+    bool agreed = true;
+    for (HWND h : top)
+        if (IsWindow(h) && !SendMessage(h, WM_QUERYENDSESSION, 0, 0)) {
+            agreed = false;
+            break;
+        }
+    for (HWND h : top)
+        if (IsWindow(h)) SendMessage(h, WM_ENDSESSION, agreed ? TRUE : FALSE, 0);
+    return agreed ? TRUE : FALSE;
+}
+
+void QxInstallWindowLayer()
+{
+    Layer().Install();
+    static bool connected = false;
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()); app && !connected) {
+        connected = true;
+        QObject::connect(app, &QGuiApplication::commitDataRequest, [](QSessionManager& manager) {
+            if (!QxQueryEndSession()) manager.cancel();
+        });
+    }
+}
+
+int QxPumpGuiUntilIdle()
+{
+    int total = 0;
+    // Qt's events may post messages and messages may post Qt events; both run until neither has work.
+    for (int round = 0; round < 64; ++round) {
+        QCoreApplication::sendPostedEvents();
+        bool qtWork = false;
+        if (auto* d = QAbstractEventDispatcher::instance()) qtWork = d->processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const int n = Layer().Drain();
+        total += n;
+        if (!qtWork && n == 0) break;
+    }
+    return total;
+}

@@ -1,0 +1,198 @@
+// The window layer's classes: the widget of a window, the layer's table and its input routing.
+// Private to qxgui (it brings Qt); the test kit reaches it too.
+#pragma once
+
+#include <QImage>
+#include <QRegion>
+#include <QWidget>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include "platform/core/WndLayer.h"
+#include "platform/gui/Surface.h"
+#include "platform/gui/Windows.h"
+
+class QKeyEvent;
+class QMouseEvent;
+class QWheelEvent;
+
+namespace qxwin {
+
+// A frame's menu band is at least this tall, directly above the client area.
+constexpr int kMinMenuBand = 19;
+
+// A frameless widget (top-level or child) that shows a window's retained surface and hands its
+// input to the layer.
+class HwndWidget : public QWidget {
+public:
+    HwndWidget(HWND hwnd, QWidget* parent);
+    HWND Hwnd() const { return m_hwnd; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    HWND m_hwnd;
+};
+
+struct WindowEntry {
+    HWND hwnd = nullptr;
+    QWidget* widget = nullptr; // GUI thread only
+    std::shared_ptr<CRetainedSurface> surface;
+    bool transparent = false; // WS_EX_TRANSPARENT: unpainted pixels show the parent
+    // Under mu, in window coordinates: what must be painted, and what painting has touched.
+    std::mutex mu;
+    QRegion update;
+    QRegion painted;
+    bool erase = false;
+    bool frame = false;
+    bool internal = false;
+    // Layered windows.
+    COLORREF key = 0;
+    BYTE alpha = 255;
+    DWORD layered = 0;
+    HICON iconSmall = nullptr;
+    HICON iconBig = nullptr;
+    // The frame's scroll bars: SB_HORZ, SB_VERT (GUI thread only).
+    struct Bar {
+        int min = 0, max = 100, pos = 0, trackPos = 0;
+        UINT page = 0;
+        bool disabled = false;
+    } bars[2];
+    HMENU systemMenu = nullptr;
+};
+
+// The parts of a frame scroll bar, in window coordinates.
+struct ScrollBarParts {
+    QRect whole, lineUp, lineDown, pageUp, pageDown, thumb;
+    bool vertical = true;
+};
+
+// Where the parts of a window's non-client area are, in window coordinates.
+struct NonClientLayout {
+    QRect window, client, caption, menu, vscroll, hscroll, close, maxButton, minButton, sysMenu;
+    int border = 0;
+    bool sizing = false;
+};
+
+enum class MouseKind { Down, Up, Double, Move };
+
+class QueuePump;
+
+class GuiLayer final : public QxWindowLayer {
+public:
+    void Install();
+    std::shared_ptr<WindowEntry> Entry(HWND hwnd);
+    // Handles the GUI thread's queue; re-arms the timer for the earliest window timer.
+    int Drain();
+
+    bool MakesVisibleWindows() override;
+    void Created(HWND hwnd) override;
+    void Destroyed(HWND hwnd) override;
+    void Reparented(HWND hwnd) override;
+    void Placed(HWND hwnd, UINT swpFlags) override;
+    bool DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    BOOL Redraw(HWND hwnd, const RECT* rect, HRGN region, UINT rdwFlags) override;
+    bool UpdateBounds(HWND hwnd, RECT* rect) override;
+    RECT FrameInsets(DWORD style, DWORD exStyle, bool menu) override;
+    RECT WorkArea() override;
+    void FocusChanged(HWND focus) override;
+    void CaptureChanged(HWND capture) override;
+    void ActiveChanged(HWND active) override;
+    std::string KeyText(const MSG& keyDown) override;
+
+    HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
+    BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
+    // The window's widget must show its surface again.
+    void Shown(HWND hwnd);
+    NonClientLayout Layout(HWND hwnd);
+    LRESULT HitTest(HWND hwnd, POINT screen);
+    // What the widget shows: the surface with a colour key applied.
+    QImage ShownImage(HWND hwnd, QImage image);
+    BOOL SetLayered(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
+    void GreyClose(HWND hwnd, bool grey);
+    HWND WindowOfWidget(const QWidget* w) const;
+    static bool IsOffscreen();
+
+    void Mouse(HWND widgetWindow, const QMouseEvent& e, MouseKind kind);
+    void Wheel(HWND widgetWindow, const QWheelEvent& e);
+    void Key(const QKeyEvent& e, bool down);
+    void Left(HWND hwnd);
+    ScrollBarParts BarParts(HWND hwnd, int bar);
+    void ScrollBarPress(HWND hwnd, int bar, POINT screen);
+    bool InSizeMove() const { return m_sizeMove.hwnd != nullptr; }
+
+private:
+    static void Wake(void* context);
+    void FlushShown();
+    QRect WidgetGeometry(HWND hwnd) const;
+    void Restack(HWND hwnd);
+    void PaintFrame(HWND hwnd);
+    void NcButtonDown(HWND hwnd, int hit, LPARAM lParam);
+    void SysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam);
+    void StartSizeMove(HWND hwnd, int edge, POINT at);
+    void TrackSizeMove(POINT screen, bool end);
+    void LeaveTracking(HWND target, bool client);
+    void HoverTracking(HWND target, bool client, POINT screen, LRESULT hit);
+    static void CALLBACK HoverDue(HWND, UINT, UINT_PTR id, DWORD);
+    struct Hover {
+        UINT_PTR timer = 0;
+        HWND hwnd = nullptr;
+        bool client = true;
+        POINT at{};
+        LRESULT hit = HTCLIENT;
+    } m_hover;
+
+    void PaintScrollBar(HWND hwnd, HDC dc, int bar);
+    static void PaintCaptionGlyphs(HDC dc, const NonClientLayout& l, bool closeGreyed, bool zoomed);
+    void TrackScroll(POINT screen, bool end);
+    struct ScrollTrack {
+        HWND hwnd = nullptr;
+        int bar = SB_VERT;
+        int code = -1; // the SB_ code of an arrow or page press; -1 drags the thumb
+        int grab = 0;  // the pointer's offset into the thumb
+    } m_scrollTrack;
+
+    struct SizeMove {
+        HWND hwnd = nullptr;
+        int edge = 0; // WMSZ_ edge; 0 moves
+        POINT at{};
+        RECT start{};
+    };
+
+    std::mutex m_mu;
+    std::unordered_map<HWND, std::shared_ptr<WindowEntry>> m_entries;
+    std::set<HWND> m_changed;
+    std::map<BYTE, std::string> m_keyTexts;
+    std::set<HWND> m_closeGreyed;
+    DWORD m_guiThread = 0;
+    QueuePump* m_pump = nullptr;
+    std::atomic<bool> m_wakePosted{false};
+    SizeMove m_sizeMove;
+    HWND m_lastMouse = nullptr;
+    bool m_lastClient = false;
+    HWND m_pressed = nullptr;
+    QWidget* m_captureWidget = nullptr;
+    BYTE m_keySerial = 0;
+    int m_drainDepth = 0;
+};
+
+GuiLayer& Layer();
+
+} // namespace qxwin

@@ -1,0 +1,864 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <Qt>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "platform/core/Wnd.h"
+#include "platform/core/WndLayer.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/SystemMetrics.h"
+#include "platform/gui/Windows.h"
+#include "platform/gui/tests/OffscreenApplication.h"
+#include "platform/gui/tests/WindowTestKit.h"
+
+using namespace qxtest;
+
+namespace {
+
+constexpr COLORREF kRed = RGB(200, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 200);
+constexpr COLORREF kGreen = RGB(0, 160, 0);
+constexpr COLORREF kKey = RGB(255, 0, 255);
+
+struct Recorder;
+std::unordered_map<HWND, Recorder*> g_recorders;
+
+// A window class per test purpose: the procedure records messages and paints a fill colour. A
+// recorder that goes out of scope before its window stops recording.
+struct Recorder {
+    Recorder() = default;
+    Recorder(const Recorder&) = delete;
+    ~Recorder()
+    {
+        std::erase_if(g_recorders, [this](const auto& kv) { return kv.second == this; });
+    }
+    std::vector<UINT> messages;
+    COLORREF fill = kRed;
+    RECT paintRect{};
+    std::function<bool(HWND, UINT, WPARAM, LPARAM, LRESULT&)> handler;
+    bool Saw(UINT m) const { return std::find(messages.begin(), messages.end(), m) != messages.end(); }
+    int Count(UINT m) const { return static_cast<int>(std::count(messages.begin(), messages.end(), m)); }
+};
+
+LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Recorder* r = nullptr;
+    if (message == WM_NCCREATE) {
+        r = static_cast<Recorder*>(reinterpret_cast<CREATESTRUCT*>(lParam)->lpCreateParams);
+        g_recorders[hwnd] = r;
+    } else if (auto it = g_recorders.find(hwnd); it != g_recorders.end()) {
+        r = it->second;
+    }
+    if (r) {
+        r->messages.push_back(message);
+        LRESULT result = 0;
+        if (r->handler && r->handler(hwnd, message, wParam, lParam, result)) return result;
+        if (message == WM_PAINT) {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            r->paintRect = ps.rcPaint;
+            HBRUSH brush = CreateSolidBrush(r->fill);
+            RECT c{};
+            GetClientRect(hwnd, &c);
+            FillRect(dc, &c, brush);
+            DeleteObject(brush);
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+    }
+    if (message == WM_NCDESTROY) g_recorders.erase(hwnd);
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+const char* RecordingClass(UINT style = 0)
+{
+    static std::map<UINT, std::string> names;
+    auto& name = names[style];
+    if (name.empty()) {
+        name = "QxTestRecording" + std::to_string(style);
+        WNDCLASSEX wc{};
+        wc.cbSize = sizeof wc;
+        wc.style = style;
+        wc.lpfnWndProc = &RecordingProc;
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
+        wc.lpszClassName = name.c_str();
+        RegisterClassEx(&wc);
+    }
+    return name.c_str();
+}
+
+// A transparent control that paints only its left 20 x 40 pixels and leaves its background alone.
+bool PaintsOnlyItsLeftPart(HWND hwnd, UINT m, WPARAM, LPARAM, LRESULT&)
+{
+    if (m == WM_ERASEBKGND) return true;
+    if (m != WM_PAINT) return false;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    HBRUSH brush = CreateSolidBrush(kGreen);
+    const RECT left{0, 0, 20, 40};
+    FillRect(dc, &left, brush);
+    DeleteObject(brush);
+    EndPaint(hwnd, &ps);
+    return true;
+}
+
+class Windows : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it)
+            if (IsWindow(*it)) DestroyWindow(*it);
+        PumpUntilIdle();
+        QxResetSystemTables();
+    }
+    HWND Make(Recorder& r, DWORD style, int x, int y, int w, int h, HWND parent = nullptr, DWORD ex = 0,
+              UINT classStyle = 0, HMENU menu = nullptr)
+    {
+        HWND hwnd = CreateWindowEx(ex, RecordingClass(classStyle), "Test window", style, x, y, w, h, parent,
+                                   menu, nullptr, &r);
+        EXPECT_NE(hwnd, nullptr);
+        m_windows.push_back(hwnd);
+        return hwnd;
+    }
+    static POINT ClientPoint(HWND hwnd, int x, int y)
+    {
+        POINT p{x, y};
+        ClientToScreen(hwnd, &p);
+        return p;
+    }
+    static POINT WindowPoint(HWND hwnd, int x, int y)
+    {
+        RECT r{};
+        GetWindowRect(hwnd, &r);
+        return POINT{r.left + x, r.top + y};
+    }
+    std::vector<HWND> m_windows;
+};
+
+TEST_F(Windows, ATopLevelWindowHasAFrameAndPaintsItsClientArea)
+{
+    Recorder r;
+    HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 60, 300, 200);
+    ASSERT_TRUE(QxIsVisibleWindow(w));
+    PumpUntilIdle();
+    RECT wr{}, cr{};
+    GetWindowRect(w, &wr);
+    GetClientRect(w, &cr);
+    EXPECT_EQ(wr.left, 50);
+    EXPECT_EQ(wr.right - wr.left, 300);
+    const int frame = GetSystemMetrics(SM_CXSIZEFRAME);
+    EXPECT_EQ(cr.right, 300 - 2 * frame);
+    EXPECT_EQ(cr.bottom, 200 - 2 * frame - GetSystemMetrics(SM_CYCAPTION));
+    EXPECT_TRUE(IsWindowVisible(w));
+    EXPECT_EQ(GetActiveWindow(), w);
+    EXPECT_EQ(GetFocus(), w);
+
+    const auto snap = Snapshot(w);
+    const POINT c = ClientPoint(w, 20, 20);
+    EXPECT_EQ(snap.at(c.x - wr.left, c.y - wr.top), kRed);
+    EXPECT_EQ(snap.at(100, frame + 3), GetSysColor(COLOR_ACTIVECAPTION));
+    EXPECT_TRUE(r.Saw(WM_NCPAINT));
+    EXPECT_TRUE(r.Saw(WM_ERASEBKGND));
+
+    // The widget shows what the surface holds.
+    const auto shot = Screenshot(w);
+    for (const POINT p : {POINT{150, 100}, POINT{100, frame + 3}, POINT{1, 1}})
+        EXPECT_EQ(shot.at(p.x, p.y), snap.at(p.x, p.y)) << p.x << "," << p.y;
+}
+
+TEST_F(Windows, CreationSendsItsMessagesInOrder)
+{
+    Recorder r;
+    Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 150);
+    auto first = [&](UINT m) {
+        return std::find(r.messages.begin(), r.messages.end(), m) - r.messages.begin();
+    };
+    EXPECT_LT(first(WM_NCCREATE), first(WM_NCCALCSIZE));
+    EXPECT_LT(first(WM_NCCALCSIZE), first(WM_CREATE));
+    EXPECT_LT(first(WM_CREATE), first(WM_SIZE));
+    EXPECT_LT(first(WM_SIZE), first(WM_MOVE));
+    EXPECT_LT(first(WM_MOVE), first(WM_SHOWWINDOW));
+    EXPECT_LT(first(WM_SHOWWINDOW), first(WM_WINDOWPOSCHANGING));
+    EXPECT_LT(first(WM_WINDOWPOSCHANGING), first(WM_ACTIVATE));
+    EXPECT_LT(first(WM_ACTIVATE), first(WM_SETFOCUS));
+    EXPECT_LT(first(WM_SETFOCUS), first(WM_WINDOWPOSCHANGED));
+}
+
+TEST_F(Windows, SetWindowPosMovesSizesAndReportsTheNewClientArea)
+{
+    Recorder r;
+    HWND w = Make(r, WS_POPUP | WS_VISIBLE, 10, 10, 100, 80);
+    r.messages.clear();
+    LPARAM size = 0;
+    r.handler = [&](HWND, UINT m, WPARAM, LPARAM l, LRESULT&) {
+        if (m == WM_SIZE) size = l;
+        return false;
+    };
+    ASSERT_TRUE(SetWindowPos(w, nullptr, 30, 40, 160, 90, SWP_NOZORDER));
+    RECT wr{};
+    GetWindowRect(w, &wr);
+    EXPECT_EQ(wr.left, 30);
+    EXPECT_EQ(wr.bottom, 130);
+    EXPECT_EQ(LOWORD(size), 160);
+    EXPECT_EQ(HIWORD(size), 90);
+    EXPECT_TRUE(r.Saw(WM_MOVE));
+    // A resize repaints the window.
+    PumpUntilIdle();
+    EXPECT_EQ(Snapshot(w).at(150, 85), kRed);
+}
+
+TEST_F(Windows, ATransparentChildLetsTheParentShowThrough)
+{
+    Recorder parent, child;
+    parent.fill = kBlue;
+    child.handler = &PaintsOnlyItsLeftPart;
+    HWND p = Make(parent, WS_POPUP | WS_VISIBLE, 100, 100, 120, 100);
+    HWND c = Make(child, WS_CHILD | WS_VISIBLE, 10, 10, 60, 40, p, WS_EX_TRANSPARENT);
+    PumpUntilIdle();
+    const auto snap = Snapshot(p);
+    EXPECT_EQ(snap.at(15, 20), kGreen); // painted by the child
+    EXPECT_EQ(snap.at(50, 20), kBlue);  // the child's unpainted part shows the parent
+    EXPECT_EQ(snap.at(100, 80), kBlue);
+    (void)c;
+}
+
+TEST_F(Windows, AColourKeyMakesItsPixelsTransparentInASnapshot)
+{
+    Recorder r;
+    r.handler = [](HWND hwnd, UINT m, WPARAM, LPARAM, LRESULT&) {
+        if (m != WM_PAINT) return false;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        HBRUSH key = CreateSolidBrush(kKey), red = CreateSolidBrush(kRed);
+        const RECT all{0, 0, 80, 80}, inner{10, 10, 70, 70};
+        FillRect(dc, &all, key);
+        FillRect(dc, &inner, red);
+        DeleteObject(key);
+        DeleteObject(red);
+        EndPaint(hwnd, &ps);
+        return true;
+    };
+    HWND w = Make(r, WS_POPUP, 300, 300, 80, 80, nullptr, WS_EX_LAYERED);
+    ASSERT_TRUE(SetLayeredWindowAttributes(w, kKey, 255, LWA_COLORKEY));
+    ShowWindow(w, SW_SHOW);
+    PumpUntilIdle();
+    const auto snap = Snapshot(w);
+    EXPECT_EQ(snap.at(0, 0), WindowPicture::kTransparent);
+    EXPECT_EQ(snap.at(79, 79), WindowPicture::kTransparent);
+    EXPECT_EQ(snap.at(40, 40), kRed);
+    COLORREF key = 0;
+    DWORD flags = 0;
+    EXPECT_TRUE(GetLayeredWindowAttributes(w, &key, nullptr, &flags));
+    EXPECT_EQ(key, kKey);
+    EXPECT_EQ(flags, LWA_COLORKEY);
+}
+
+TEST_F(Windows, InvalidateRectPaintsOnlyTheUpdateRegion)
+{
+    Recorder r;
+    HWND w = Make(r, WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    PumpUntilIdle();
+    r.fill = kGreen;
+    const RECT part{10, 10, 30, 40};
+    InvalidateRect(w, &part, FALSE);
+    RECT update{};
+    EXPECT_TRUE(GetUpdateRect(w, &update, FALSE));
+    EXPECT_EQ(update.right, 30);
+    PumpUntilIdle();
+    EXPECT_FALSE(GetUpdateRect(w, nullptr, FALSE));
+    EXPECT_EQ(r.paintRect.left, 10);
+    EXPECT_EQ(r.paintRect.bottom, 40);
+    const auto snap = Snapshot(w);
+    EXPECT_EQ(snap.at(15, 15), kGreen);
+    EXPECT_EQ(snap.at(50, 50), kRed);
+}
+
+TEST_F(Windows, APressOnTheCaptionMovesTheWindowThroughOurLoopOffscreen)
+{
+    Recorder r;
+    HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+    PumpUntilIdle();
+    const POINT grip = WindowPoint(w, 120, GetSystemMetrics(SM_CXSIZEFRAME) + 5);
+    EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(grip.x, grip.y)), HTCAPTION);
+    MouseDown(grip);
+    MouseMove(POINT{grip.x + 40, grip.y + 25});
+    MouseUp(POINT{grip.x + 40, grip.y + 25});
+    RECT wr{};
+    GetWindowRect(w, &wr);
+    EXPECT_EQ(wr.left, 140);
+    EXPECT_EQ(wr.top, 125);
+    EXPECT_EQ(wr.right - wr.left, 300);
+    EXPECT_TRUE(r.Saw(WM_ENTERSIZEMOVE));
+    EXPECT_TRUE(r.Saw(WM_EXITSIZEMOVE));
+}
+
+TEST_F(Windows, TheSizingRectangleAHandlerLeavesIsApplied)
+{
+    Recorder r;
+    HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+    PumpUntilIdle();
+    int edge = 0;
+    r.handler = [&](HWND, UINT m, WPARAM wp, LPARAM lp, LRESULT& result) {
+        if (m != WM_SIZING) return false;
+        edge = static_cast<int>(wp);
+        auto* rect = reinterpret_cast<RECT*>(lp);
+        rect->right = rect->left + 250; // widths snap to 250
+        result = TRUE;
+        return true;
+    };
+    const POINT edgePoint = WindowPoint(w, 299, 100);
+    EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(edgePoint.x, edgePoint.y)), HTRIGHT);
+    MouseDown(edgePoint);
+    MouseMove(POINT{edgePoint.x + 60, edgePoint.y});
+    MouseUp(POINT{edgePoint.x + 60, edgePoint.y});
+    RECT wr{};
+    GetWindowRect(w, &wr);
+    EXPECT_EQ(edge, WMSZ_RIGHT);
+    EXPECT_EQ(wr.right - wr.left, 250);
+    EXPECT_EQ(wr.bottom - wr.top, 200);
+}
+
+TEST_F(Windows, LeavingTheFrameGivesNcMouseLeave)
+{
+    Recorder r;
+    HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+    PumpUntilIdle();
+    MouseMove(WindowPoint(w, 120, 8));
+    EXPECT_TRUE(r.Saw(WM_NCMOUSEMOVE));
+    TRACKMOUSEEVENT t{sizeof t, TME_LEAVE | TME_NONCLIENT, w, 0};
+    ASSERT_TRUE(TrackMouseEvent(&t));
+    MouseMove(ClientPoint(w, 50, 50));
+    EXPECT_EQ(r.Count(WM_NCMOUSELEAVE), 1);
+    MouseMove(WindowPoint(w, 120, 8));
+    MouseMove(ClientPoint(w, 60, 50));
+    EXPECT_EQ(r.Count(WM_NCMOUSELEAVE), 1); // tracking ends with its message
+}
+
+TEST_F(Windows, PlacementRoundTripsAsTheStoredRecord)
+{
+    Recorder r;
+    HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 50, 320, 240);
+    ShowWindow(w, SW_MAXIMIZE);
+    EXPECT_TRUE(IsZoomed(w));
+    WINDOWPLACEMENT wp{};
+    ASSERT_TRUE(GetWindowPlacement(w, &wp));
+    EXPECT_EQ(wp.length, 44u);
+    EXPECT_EQ(wp.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+    EXPECT_EQ(wp.rcNormalPosition.left, 40);
+    EXPECT_EQ(wp.rcNormalPosition.right, 360);
+    unsigned char stored[44];
+    std::memcpy(stored, &wp, sizeof stored);
+
+    Recorder r2;
+    HWND other = Make(r2, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100);
+    WINDOWPLACEMENT back{};
+    std::memcpy(&back, stored, sizeof stored);
+    ASSERT_TRUE(SetWindowPlacement(other, &back));
+    EXPECT_TRUE(IsZoomed(other));
+    ShowWindow(other, SW_RESTORE);
+    RECT wr{};
+    GetWindowRect(other, &wr);
+    EXPECT_EQ(wr.left, 40);
+    EXPECT_EQ(wr.bottom, 290);
+    back.length = 40;
+    EXPECT_FALSE(SetWindowPlacement(other, &back));
+}
+
+TEST_F(Windows, ACloseRequestFromTheSystemGivesWmClose)
+{
+    Recorder r;
+    bool refuse = true;
+    r.handler = [&](HWND, UINT m, WPARAM, LPARAM, LRESULT&) { return m == WM_CLOSE && refuse; };
+    HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100);
+    CloseFromSystem(w);
+    EXPECT_EQ(r.Count(WM_CLOSE), 1);
+    EXPECT_TRUE(IsWindow(w));
+    refuse = false;
+    CloseFromSystem(w);
+    EXPECT_FALSE(IsWindow(w));
+}
+
+TEST_F(Windows, MouseClicksArriveInClientCoordinatesAndDoubleClicksNeedTheClassStyle)
+{
+    Recorder plain, dbl;
+    LPARAM at = 0;
+    plain.handler = [&](HWND, UINT m, WPARAM, LPARAM l, LRESULT&) {
+        if (m == WM_LBUTTONDOWN) at = l;
+        return false;
+    };
+    HWND a = Make(plain, WS_POPUP | WS_VISIBLE, 10, 10, 100, 100);
+    HWND b = Make(dbl, WS_POPUP | WS_VISIBLE, 200, 10, 100, 100, nullptr, 0, CS_DBLCLKS);
+    PumpUntilIdle();
+    Click(ClientPoint(a, 12, 34));
+    EXPECT_EQ(LOWORD(at), 12);
+    EXPECT_EQ(HIWORD(at), 34);
+    EXPECT_TRUE(plain.Saw(WM_SETCURSOR));
+    DoubleClick(ClientPoint(a, 5, 5));
+    EXPECT_FALSE(plain.Saw(WM_LBUTTONDBLCLK));
+    EXPECT_EQ(plain.Count(WM_LBUTTONDOWN), 3);
+    DoubleClick(ClientPoint(b, 5, 5));
+    EXPECT_TRUE(dbl.Saw(WM_LBUTTONDBLCLK));
+}
+
+TEST_F(Windows, CaptureKeepsTheMouseAndItsLossIsAnnounced)
+{
+    Recorder a, b;
+    HWND wa = Make(a, WS_POPUP | WS_VISIBLE, 10, 10, 100, 100);
+    HWND wb = Make(b, WS_POPUP | WS_VISIBLE, 300, 10, 100, 100);
+    PumpUntilIdle();
+    SetCapture(wa);
+    MouseMove(ClientPoint(wb, 10, 10));
+    EXPECT_FALSE(b.Saw(WM_MOUSEMOVE));
+    EXPECT_TRUE(a.Saw(WM_MOUSEMOVE));
+    SetCapture(wb);
+    EXPECT_TRUE(a.Saw(WM_CAPTURECHANGED));
+    ReleaseCapture();
+    EXPECT_TRUE(b.Saw(WM_CAPTURECHANGED));
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(Windows, ATimerFiresThroughTheEventLoop)
+{
+    static ULONGLONG now = 1000;
+    const auto previous = QxSetTimerClockForTesting([] { return now; });
+    Recorder r;
+    HWND w = Make(r, WS_POPUP, 0, 0, 10, 10);
+    SetTimer(w, 7, 100, nullptr);
+    PumpUntilIdle();
+    EXPECT_FALSE(r.Saw(WM_TIMER));
+    now += 100;
+    PumpUntilIdle();
+    EXPECT_EQ(r.Count(WM_TIMER), 1);
+    KillTimer(w, 7);
+    QxSetTimerClockForTesting(previous);
+}
+
+TEST_F(Windows, AWorkersSendCompletesWhileTheGuiThreadWaitsAndItsInvalidateNeverBlocks)
+{
+    Recorder r;
+    HWND w = Make(r, WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
+    PumpUntilIdle();
+    std::atomic<bool> sent{false}, invalidated{false};
+    std::thread worker([&] {
+        InvalidateRect(w, nullptr, TRUE);
+        invalidated = true;
+        SendMessage(w, WM_USER + 5, 0, 0);
+        sent = true;
+    });
+    EXPECT_TRUE(WaitServingSentMessages([&] { return sent.load(); }, 5, 10000));
+    worker.join();
+    EXPECT_TRUE(invalidated);
+    EXPECT_TRUE(r.Saw(WM_USER + 5));
+    PumpUntilIdle();
+    EXPECT_FALSE(GetUpdateRect(w, nullptr, FALSE));
+}
+
+TEST_F(Windows, AnotherThreadsSetWindowPosRunsOnTheWindowsThread)
+{
+    Recorder r;
+    HWND w = Make(r, WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
+    std::atomic<bool> done{false};
+    DWORD enableThread = 0;
+    r.handler = [&](HWND, UINT m, WPARAM, LPARAM, LRESULT&) {
+        if (m == WM_ENABLE) enableThread = QxCurrentThreadId();
+        return false;
+    };
+    std::thread worker([&] {
+        SetWindowPos(w, nullptr, 70, 80, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        EnableWindow(w, FALSE);
+        done = true;
+    });
+    EXPECT_TRUE(WaitServingSentMessages([&] { return done.load(); }, 5, 10000));
+    worker.join();
+    RECT wr{};
+    GetWindowRect(w, &wr);
+    EXPECT_EQ(wr.left, 70);
+    EXPECT_FALSE(IsWindowEnabled(w));
+    EXPECT_EQ(enableThread, QxCurrentThreadId());
+}
+
+TEST_F(Windows, KeysGoToTheFocusAndTranslateMessageMakesCharacters)
+{
+    Recorder top, edit;
+    std::string chars;
+    edit.handler = [&](HWND, UINT m, WPARAM wp, LPARAM, LRESULT&) {
+        if (m == WM_CHAR) chars += static_cast<char>(wp);
+        return false;
+    };
+    HWND t = Make(top, WS_POPUP | WS_VISIBLE, 0, 0, 200, 100);
+    HWND e = Make(edit, WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, t);
+    SetFocus(e);
+    EXPECT_TRUE(edit.Saw(WM_SETFOCUS));
+    KeyPress(Qt::Key_A, "a");
+    KeyPress(Qt::Key_B, "B", Qt::ShiftModifier);
+    KeyPress(Qt::Key_Tab, "\t");
+    EXPECT_EQ(edit.Count(WM_KEYDOWN), 3);
+    EXPECT_EQ(chars, "aB\t");
+    EXPECT_FALSE(top.Saw(WM_KEYDOWN));
+}
+
+TEST_F(Windows, AHiddenWindowIsNotDrawnAndZOrderFollowsSetWindowPos)
+{
+    Recorder a, b;
+    HWND p = Make(a, WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    Recorder c1, c2;
+    c1.fill = kGreen;
+    c2.fill = kBlue;
+    HWND first = Make(c1, WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, p);
+    HWND second = Make(c2, WS_CHILD | WS_VISIBLE, 30, 30, 50, 50, p);
+    PumpUntilIdle();
+    EXPECT_EQ(GetWindow(p, GW_CHILD), second);
+    EXPECT_EQ(Snapshot(p).at(40, 40), kBlue);
+    SetWindowPos(first, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(GetWindow(p, GW_CHILD), first);
+    EXPECT_EQ(Snapshot(p).at(40, 40), kGreen);
+    ShowWindow(first, SW_HIDE);
+    EXPECT_FALSE(IsWindowVisible(first));
+    EXPECT_EQ(Snapshot(p).at(40, 40), kBlue);
+    EXPECT_EQ(WindowFromPoint(ClientPoint(p, 40, 40)), second);
+    (void)b;
+}
+
+TEST_F(Windows, FrameScrollBarsShowWithTheirRangeAndScrollOnClicksAndDrags)
+{
+    Recorder r;
+    std::vector<std::pair<int, int>> scrolls;
+    r.handler = [&](HWND, UINT m, WPARAM wp, LPARAM, LRESULT&) {
+        if (m == WM_VSCROLL) scrolls.emplace_back(LOWORD(wp), HIWORD(wp));
+        return false;
+    };
+    HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+    RECT before{}, after{};
+    GetClientRect(w, &before);
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE, 0, 99, 10, 0, 0};
+    SetScrollInfo(w, SB_VERT, &si, TRUE);
+    EXPECT_TRUE(GetWindowLongPtr(w, GWL_STYLE) & WS_VSCROLL);
+    GetClientRect(w, &after);
+    EXPECT_EQ(after.right, before.right - GetSystemMetrics(SM_CXVSCROLL));
+    PumpUntilIdle();
+
+    const int frame = GetSystemMetrics(SM_CXSIZEFRAME), bar = GetSystemMetrics(SM_CXVSCROLL);
+    const POINT down = WindowPoint(w, 300 - frame - bar / 2, 200 - frame - bar / 2);
+    EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(down.x, down.y)), HTVSCROLL);
+    Click(down);
+    ASSERT_GE(scrolls.size(), 2u);
+    EXPECT_EQ(scrolls[0].first, SB_LINEDOWN);
+    EXPECT_EQ(scrolls.back().first, SB_ENDSCROLL);
+
+    // Dragging the thumb to the middle of the track reports positions on the way.
+    scrolls.clear();
+    const POINT thumb =
+        WindowPoint(w, 300 - frame - bar / 2, GetSystemMetrics(SM_CYCAPTION) + frame + bar + 3);
+    MouseDown(thumb);
+    MouseMove(POINT{thumb.x, thumb.y + 60});
+    MouseUp(POINT{thumb.x, thumb.y + 60});
+    ASSERT_GE(scrolls.size(), 3u);
+    EXPECT_EQ(scrolls[0].first, SB_THUMBTRACK);
+    EXPECT_GT(scrolls[0].second, 20);
+    EXPECT_EQ(scrolls[scrolls.size() - 2].first, SB_THUMBPOSITION);
+    EXPECT_EQ(scrolls.back().first, SB_ENDSCROLL);
+
+    SetScrollPos(w, SB_VERT, 500, TRUE);
+    EXPECT_EQ(GetScrollPos(w, SB_VERT), 90); // the last page starts at max - page + 1
+    PumpUntilIdle();
+    const auto snap = Snapshot(w);
+    EXPECT_EQ(snap.at(300 - frame - bar / 2, 100), GetSysColor(COLOR_SCROLLBAR));
+    // The thumb sits at the end of the track, just above the down arrow.
+    EXPECT_EQ(snap.at(300 - frame - bar / 2, 200 - frame - bar - 3), GetSysColor(COLOR_BTNFACE));
+
+    si = SCROLLINFO{sizeof si, SIF_RANGE | SIF_PAGE, 0, 9, 10, 0, 0};
+    SetScrollInfo(w, SB_VERT, &si, TRUE);
+    EXPECT_FALSE(GetWindowLongPtr(w, GWL_STYLE) & WS_VSCROLL);
+}
+
+TEST_F(Windows, GreyingCloseInTheSystemMenuKeepsTheWindowOpen)
+{
+    Recorder r;
+    HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+    HMENU menu = GetSystemMenu(w, FALSE);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    EXPECT_EQ(EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED), MF_ENABLED);
+    PumpUntilIdle();
+    Snapshot(w); // the greyed close button, for people to look at
+    SendMessage(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(IsWindow(w));
+    EXPECT_FALSE(r.Saw(WM_CLOSE));
+    EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
+    // A click on the caption's close button closes it now.
+    const int frame = GetSystemMetrics(SM_CXSIZEFRAME), caption = GetSystemMetrics(SM_CYCAPTION);
+    const POINT close = WindowPoint(w, 300 - frame - caption / 2, frame + caption / 2);
+    EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(close.x, close.y)), HTCLOSE);
+    MouseDown(close);
+    EXPECT_FALSE(IsWindow(w));
+}
+
+TEST_F(Windows, AFrameWithAMenuHasItsBandDirectlyAboveTheClientArea)
+{
+    Recorder r;
+    HMENU bar = CreateMenu();
+    HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, nullptr, 0, 0, bar);
+    POINT origin{0, 0};
+    ClientToScreen(w, &origin);
+    RECT wr{};
+    GetWindowRect(w, &wr);
+    const int frame = GetSystemMetrics(SM_CXSIZEFRAME), caption = GetSystemMetrics(SM_CYCAPTION);
+    const int band = origin.y - wr.top - frame - caption;
+    EXPECT_GE(band, 19);
+    const POINT inBand = WindowPoint(w, 50, frame + caption + band / 2);
+    EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(inBand.x, inBand.y)), HTMENU);
+    RECT adjusted{0, 0, 100, 100};
+    AdjustWindowRect(&adjusted, WS_OVERLAPPEDWINDOW, TRUE);
+    EXPECT_EQ(-adjusted.top, frame + caption + band);
+    DestroyWindow(w);
+    DestroyMenu(bar);
+}
+
+TEST_F(Windows, MinimiseAndRestoreKeepTheNormalRectangle)
+{
+    Recorder r;
+    HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 40, 200, 100);
+    LPARAM sizeType = -1;
+    r.handler = [&](HWND, UINT m, WPARAM wp, LPARAM, LRESULT&) {
+        if (m == WM_SIZE) sizeType = static_cast<LPARAM>(wp);
+        return false;
+    };
+    ShowWindow(w, SW_MINIMIZE);
+    EXPECT_TRUE(IsIconic(w));
+    EXPECT_EQ(sizeType, SIZE_MINIMIZED);
+    ShowWindow(w, SW_RESTORE);
+    EXPECT_FALSE(IsIconic(w));
+    EXPECT_EQ(sizeType, SIZE_RESTORED);
+    RECT wr{};
+    GetWindowRect(w, &wr);
+    EXPECT_EQ(wr.left, 30);
+    EXPECT_EQ(wr.right - wr.left, 200);
+}
+
+TEST_F(Windows, IconsAreKeptPerSize)
+{
+    Recorder r;
+    HWND w = Make(r, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100);
+    const HICON big = reinterpret_cast<HICON>(static_cast<uintptr_t>(0x51)),
+                small = reinterpret_cast<HICON>(static_cast<uintptr_t>(0x52));
+    EXPECT_EQ(SendMessage(w, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big)), 0);
+    SendMessage(w, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessage(w, WM_GETICON, ICON_BIG, 0)), big);
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessage(w, WM_GETICON, ICON_SMALL, 0)), small);
+}
+
+TEST_F(Windows, WindowsOfAnotherThreadStayMessageOnly)
+{
+    std::atomic<bool> visual{true}, failed{false};
+    std::thread worker([&] {
+        HWND h = CreateWindowEx(0, RecordingClass(), "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, nullptr,
+                                nullptr, nullptr, nullptr);
+        visual = QxIsVisibleWindow(h) != FALSE;
+        RECT rc{};
+        failed = !GetWindowRect(h, &rc) && GetLastError() == ERROR_INVALID_WINDOW_HANDLE &&
+                 !ShowWindow(h, SW_SHOW);
+        DestroyWindow(h);
+    });
+    worker.join();
+    EXPECT_FALSE(visual);
+    EXPECT_TRUE(failed);
+}
+
+TEST_F(Windows, TheSessionEndsOnlyWhenEveryTopLevelWindowAgrees)
+{
+    Recorder a, b;
+    bool refuse = true;
+    b.handler = [&](HWND, UINT m, WPARAM, LPARAM, LRESULT& result) {
+        if (m != WM_QUERYENDSESSION) return false;
+        result = refuse ? FALSE : TRUE;
+        return true;
+    };
+    Make(a, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100);
+    Make(b, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 0, 100, 100);
+    EXPECT_FALSE(QxQueryEndSession());
+    EXPECT_EQ(a.Count(WM_ENDSESSION), 1);
+    refuse = false;
+    EXPECT_TRUE(QxQueryEndSession());
+    EXPECT_EQ(b.Count(WM_ENDSESSION), 2);
+}
+
+TEST_F(Windows, QtShowsATransparentChildOverItsParent)
+{
+    Recorder parent, child;
+    parent.fill = kBlue;
+    child.handler = &PaintsOnlyItsLeftPart;
+    HWND p = Make(parent, WS_POPUP | WS_VISIBLE, 100, 100, 120, 100);
+    Make(child, WS_CHILD | WS_VISIBLE, 10, 10, 60, 40, p, WS_EX_TRANSPARENT);
+    PumpUntilIdle();
+    const auto snap = Snapshot(p);
+    const auto shot = Screenshot(p);
+    for (const POINT at : {POINT{15, 20}, POINT{50, 20}, POINT{100, 80}})
+        EXPECT_EQ(shot.at(at.x, at.y), snap.at(at.x, at.y)) << at.x << "," << at.y;
+}
+
+TEST_F(Windows, RestingThePointerGivesOneMouseHover)
+{
+    static ULONGLONG now = 50'000;
+    const auto previous = QxSetTimerClockForTesting([] { return now; });
+    Recorder r;
+    LPARAM at = 0;
+    r.handler = [&](HWND, UINT m, WPARAM, LPARAM l, LRESULT&) {
+        if (m == WM_MOUSEHOVER) at = l;
+        return false;
+    };
+    HWND w = Make(r, WS_POPUP | WS_VISIBLE, 10, 10, 100, 100);
+    PumpUntilIdle();
+    TRACKMOUSEEVENT t{sizeof t, TME_HOVER | TME_LEAVE, w, HOVER_DEFAULT};
+    ASSERT_TRUE(TrackMouseEvent(&t));
+    MouseMove(ClientPoint(w, 30, 40));
+    now += 200;
+    PumpUntilIdle();
+    EXPECT_FALSE(r.Saw(WM_MOUSEHOVER));
+    now += 300;
+    PumpUntilIdle();
+    EXPECT_EQ(r.Count(WM_MOUSEHOVER), 1);
+    EXPECT_EQ(LOWORD(at), 30);
+    EXPECT_EQ(HIWORD(at), 40);
+    now += 1000;
+    MouseMove(ClientPoint(w, 31, 40));
+    PumpUntilIdle();
+    EXPECT_EQ(r.Count(WM_MOUSEHOVER), 1); // once per TrackMouseEvent
+    QxSetTimerClockForTesting(previous);
+}
+
+TEST_F(Windows, ATopmostWindowStaysAboveOthersUntilItLeavesTheBand)
+{
+    Recorder a, b;
+    HWND wa = Make(a, WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    HWND wb = Make(b, WS_POPUP | WS_VISIBLE, 50, 50, 100, 100);
+    EXPECT_EQ(GetTopWindow(nullptr), wb);
+    SetWindowPos(wa, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_TRUE(GetWindowLongPtr(wa, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    SetWindowPos(wb, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(GetTopWindow(nullptr), wa);
+    EXPECT_EQ(WindowFromPoint(POINT{75, 75}), wa);
+    SetWindowPos(wa, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetWindowPos(wb, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(WindowFromPoint(POINT{75, 75}), wb);
+}
+
+TEST_F(Windows, SetParentMovesAChildIntoAnotherWindow)
+{
+    Recorder a, b, c;
+    c.fill = kGreen;
+    HWND first = Make(a, WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    HWND second = Make(b, WS_POPUP | WS_VISIBLE, 200, 0, 100, 100);
+    HWND child = Make(c, WS_CHILD | WS_VISIBLE, 10, 10, 30, 30, first);
+    EXPECT_EQ(SetParent(child, second), first);
+    EXPECT_EQ(GetParent(child), second);
+    EXPECT_TRUE(IsChild(second, child));
+    EXPECT_FALSE(IsChild(first, child));
+    EXPECT_EQ(SetParent(second, child), nullptr) << "a window cannot go into its own child";
+    PumpUntilIdle();
+    EXPECT_EQ(Snapshot(second).at(20, 20), kGreen);
+    EXPECT_EQ(Snapshot(first).at(20, 20), kRed);
+    RECT r{};
+    GetWindowRect(child, &r);
+    EXPECT_EQ(r.left, 210);
+}
+
+TEST_F(Windows, ADisabledOwnerGetsNoInputWhileItsDialogDoes)
+{
+    Recorder owner, child, dialog;
+    HWND o = Make(owner, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200);
+    HWND c = Make(child, WS_CHILD | WS_VISIBLE, 20, 20, 100, 100, o);
+    HWND d = Make(dialog, WS_POPUP | WS_VISIBLE, 300, 0, 100, 100, o);
+    EXPECT_EQ(GetWindow(d, GW_OWNER), o);
+    EnableWindow(o, FALSE);
+    PumpUntilIdle();
+    Click(ClientPoint(c, 5, 5));
+    EXPECT_FALSE(child.Saw(WM_LBUTTONDOWN));
+    SetFocus(d);
+    KeyPress(Qt::Key_A, "a");
+    EXPECT_TRUE(dialog.Saw(WM_KEYDOWN));
+    Click(ClientPoint(d, 5, 5));
+    EXPECT_TRUE(dialog.Saw(WM_LBUTTONDOWN));
+    EnableWindow(o, TRUE);
+    Click(ClientPoint(c, 5, 5));
+    EXPECT_TRUE(child.Saw(WM_LBUTTONDOWN));
+}
+
+TEST_F(Windows, AWorkersSendNotifyMessageDoesNotWaitForTheGuiThread)
+{
+    Recorder r;
+    HWND w = Make(r, WS_POPUP, 0, 0, 10, 10);
+    std::atomic<bool> returned{false};
+    std::thread worker([&] {
+        SendNotifyMessage(w, WM_USER + 3, 0, 0);
+        returned = true;
+    });
+    worker.join(); // the GUI thread served nothing meanwhile
+    EXPECT_TRUE(returned);
+    EXPECT_FALSE(r.Saw(WM_USER + 3));
+    PumpUntilIdle();
+    EXPECT_TRUE(r.Saw(WM_USER + 3));
+    SendNotifyMessage(w, WM_USER + 4, 0, 0);
+    EXPECT_TRUE(r.Saw(WM_USER + 4)) << "on the window's own thread it is sent at once";
+}
+
+TEST_F(Windows, MaximisingFillsTheWorkAreaOrWhatTheWindowAsksFor)
+{
+    QxSetWorkArea(RECT{0, 0, 800, 760});
+    Recorder plain, limited;
+    HWND a = Make(plain, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100);
+    limited.handler = [](HWND, UINT m, WPARAM, LPARAM l, LRESULT&) {
+        if (m != WM_GETMINMAXINFO) return false;
+        auto* mmi = reinterpret_cast<MINMAXINFO*>(l);
+        mmi->ptMaxSize = POINT{400, 300};
+        mmi->ptMaxPosition = POINT{20, 30};
+        return true;
+    };
+    HWND b = Make(limited, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100);
+    ShowWindow(a, SW_MAXIMIZE);
+    ShowWindow(b, SW_MAXIMIZE);
+    RECT ra{}, rb{};
+    GetWindowRect(a, &ra);
+    GetWindowRect(b, &rb);
+    EXPECT_EQ(ra.bottom, 760);
+    EXPECT_EQ(ra.right, 800);
+    EXPECT_EQ(rb.left, 20);
+    EXPECT_EQ(rb.right - rb.left, 400);
+    EXPECT_EQ(rb.bottom - rb.top, 300);
+}
+
+TEST_F(Windows, DestructionHidesFirstThenDestroysParentFirstAndFinishesChildrenFirst)
+{
+    std::vector<std::string> order;
+    Recorder parent, child, owned;
+    auto log = [&](const char* who) {
+        return [&order, who](HWND, UINT m, WPARAM wp, LPARAM, LRESULT&) {
+            if (m == WM_DESTROY) order.push_back(std::string(who) + " destroy");
+            if (m == WM_NCDESTROY) order.push_back(std::string(who) + " ncdestroy");
+            if (m == WM_SHOWWINDOW && !wp) order.push_back(std::string(who) + " hide");
+            if (m == WM_PARENTNOTIFY && LOWORD(wp) == WM_DESTROY) order.push_back(std::string(who) + " told");
+            return false;
+        };
+    };
+    parent.handler = log("parent");
+    child.handler = log("child");
+    owned.handler = log("owned");
+    HWND p = Make(parent, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200);
+    Make(child, WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, p);
+    Make(owned, WS_POPUP | WS_VISIBLE, 300, 0, 50, 50, p);
+    DestroyWindow(p);
+    const std::vector<std::string> expected = {"owned destroy", "owned ncdestroy", "parent destroy",
+                                               "child destroy", "child ncdestroy", "parent ncdestroy"};
+    std::vector<std::string> destroys;
+    for (const auto& o : order)
+        if (o.find("destroy") != std::string::npos) destroys.push_back(o);
+    EXPECT_EQ(destroys, expected);
+    EXPECT_NE(std::find(order.begin(), order.end(), "parent told"), order.end());
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    EXPECT_EQ(GetFocus(), nullptr);
+}
+
+} // namespace
