@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "foundation/MarketTimeFrame.h"
+#include "foundation/TProxySettings.h"
 #include "foundation/TFinancialQuote.h"
 #include "foundation/TTradeSysParams.h"
 #include "foundation/TTransactionsGroup.h"
@@ -17,6 +18,8 @@
 #include "platform/core/Sync.h"
 #include "portfolio/ContactInst.h"
 #include "portfolio/TPriceAlert.h"
+
+class CCOMContainer;
 
 constexpr int kInvestmentVersion = 11;
 constexpr int kChangedFlags = 39;
@@ -207,6 +210,8 @@ public:
     BOOL UpdateSupportResistance();
     CInvestment* UpdateFromQuote(const TFinancialQuote* quote);
     void ApplyQuote(const TFinancialQuote* quote);
+    // TRUE when the retrieval server delivered a quote; without a container a temporary one.
+    BOOL UpdateQuoteFromWeb(stConnectionParams* params, CCOMContainer* container);
     void LoadTradeExportSettings();
 
     void SetUseRealTimeNet(int on);
