@@ -41,3 +41,12 @@ public:
     // The address record, then version 1 of the contact.
     void Serialize(CArchive& ar);
 };
+
+// The digits of a telephone text as one number ("-", "+" and "." removed, the first 20
+// characters, digits only). valid: 7 to 13 digits. More than 18 digits give 0 and invalid.
+int64_t ParsePhoneNumber(const CString& text, BOOL* valid);
+// The display form of 7, 9, 10 or 13 digits; empty for any other count.
+CString FormatPhoneNumber(int64_t number);
+// Splits "city, state zip"; market 0 is the US form, other markets allow a region of several
+// words and a numeric postal code. FALSE (and three empty texts) when the line does not fit.
+BOOL ParseCityStateZip(const CString& text, CString& city, CString& state, CString& zip, int market);
