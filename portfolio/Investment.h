@@ -231,6 +231,13 @@ public:
 
     void CleanLoadedValues();
 
+    // The company profile from the portal's profile page (stocks only); TRUE when the page was used.
+    BOOL UpdateCompanyProfile(const TProxySettings* proxy, int fetchContact, int useCountryCode);
+    // Telephone, e-mail and web site still empty, from the portal's contact page.
+    void UpdateContactFromWeb(const TProxySettings* proxy, CString& phone, CString& email, CString& website);
+    static void FillContactFromPage(const CString& lowered, const CString& page, CString& phone, CString& email,
+                                    CString& website, int tableForm);
+
 private:
     void SetChanged(float& member, float value, int flag);
     void SetChanged(int& member, int value, int flag);
@@ -249,6 +256,7 @@ private:
     BOOL ReplaceAlerts(TPriceAlert* alerts, int count);
     void CreateRealTimeNet();
     void LinkTradeSysParams();
+    static CString Lowered(const CString& text);
 
     int m_NextAlertId = 1;
 };

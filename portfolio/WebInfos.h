@@ -62,3 +62,7 @@ private:
                       bool tableFallback);
     void ApplyMarkers();
 };
+
+// A profile page's web site as stored: http and https kept, one without a scheme gets "http://",
+// any other scheme (javascript:, file:) gives an empty text.
+CString CleanWebsite(const CString& found);
