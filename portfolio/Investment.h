@@ -252,11 +252,11 @@ private:
     void LoadV9toV11(CArchive& ar, int version);
     void LoadV5toV8(CArchive& ar, int version);
     void LoadV1toV4(CArchive& ar, int version);
+    void LoadOldPrices(CArchive& ar);
     void StoreV11(CArchive& ar);
     BOOL ReplaceAlerts(TPriceAlert* alerts, int count);
     void CreateRealTimeNet();
     void LinkTradeSysParams();
-    static CString Lowered(const CString& text);
 
     int m_NextAlertId = 1;
 };

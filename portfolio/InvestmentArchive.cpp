@@ -125,6 +125,13 @@ void CInvestment::LoadV9toV11(CArchive& ar, int version)
     if (Summary == "Not Available\r\n") Summary = "Summary Not Available\r\n";
 }
 
+// The seven prices of versions 2 to 8, stored as doubles.
+void CInvestment::LoadOldPrices(CArchive& ar)
+{
+    for (float* price : {&LastPrice, &PercentChange, &NetChange, &LastChange, &Open, &High, &Low})
+        *price = ReadFloat(ar);
+}
+
 void CInvestment::LoadV5toV8(CArchive& ar, int version)
 {
     ar >> Symbol >> DataLocation >> PredictionFile >> Name >> Summary;
@@ -133,13 +140,7 @@ void CInvestment::LoadV5toV8(CArchive& ar, int version)
     ar >> AskSize;
     Skip<double>(ar);
     ar >> BidSize;
-    LastPrice = ReadFloat(ar);
-    PercentChange = ReadFloat(ar);
-    NetChange = ReadFloat(ar);
-    LastChange = ReadFloat(ar);
-    Open = ReadFloat(ar);
-    High = ReadFloat(ar);
-    Low = ReadFloat(ar);
+    LoadOldPrices(ar);
     int transactionCount = 0, alertCount = 0;
     ar >> Volume >> transactionCount >> alertCount >> AvgVolume >> ExtraValue >> Kind;
     CheckArchiveCount(ar, transactionCount, kTransactionMinBytes, "CInvestment");
@@ -194,13 +195,7 @@ void CInvestment::LoadV1toV4(CArchive& ar, int version)
             ar >> AskSize;
         Skip<double>(ar);
         ar >> BidSize;
-        LastPrice = ReadFloat(ar);
-        PercentChange = ReadFloat(ar);
-        NetChange = ReadFloat(ar);
-        LastChange = ReadFloat(ar);
-        Open = ReadFloat(ar);
-        High = ReadFloat(ar);
-        Low = ReadFloat(ar);
+        LoadOldPrices(ar);
         ar >> Volume >> SecurityType >> transactionCount >> alertCount;
         Skip<double>(ar, 2);
         Skip<int>(ar);

@@ -98,14 +98,7 @@ void CInvestment::UpdateContactFromWeb(const TProxySettings* proxy, CString& pho
     (void)proxy;
     CString page;
     if (!CWebInfos::FetchPage(Symbol, kContactPageLink, 0, 150000, page)) return;
-    FillContactFromPage(Lowered(page), page, phone, email, website, 1);
-}
-
-CString CInvestment::Lowered(const CString& text)
-{
-    CString lower = text;
-    lower.MakeLower();
-    return lower;
+    FillContactFromPage(LowerCaseCopy(page), page, phone, email, website, 1);
 }
 
 BOOL CInvestment::UpdateCompanyProfile(const TProxySettings* proxy, int fetchContact, int useCountryCode)
@@ -134,7 +127,7 @@ BOOL CInvestment::UpdateCompanyProfile(const TProxySettings* proxy, int fetchCon
     }
     const bool countryForm = request.CountryCode != 0;
     const CString& page = request.Page;
-    const CString lower = Lowered(page);
+    const CString lower = LowerCaseCopy(page);
     const CString title = Between(lower, page, "class=\"yfnc_modtitlew1\"><b>", "/b");
 
     if (!(request.Result.GetLength() > 24 || (countryForm && market != 0 && page.GetLength() >= 100))) {
@@ -199,7 +192,7 @@ BOOL CInvestment::UpdateCompanyProfile(const TProxySettings* proxy, int fetchCon
     if (index.IsEmpty() || index.Find("N/A") >= 0) index = "N/A";
     if (sector.Find("N/A") >= 0) sector = "N/A";
     if (industry.Find("N/A") >= 0) industry = "N/A";
-    const int sectorCode = sector == "N/A" ? -1 : GetSectorFromName(Lowered(sector));
+    const int sectorCode = sector == "N/A" ? -1 : GetSectorFromName(LowerCaseCopy(sector));
 
     CSingleLock lock(&Lock, TRUE);
     if (request.Result.GetLength() > 0) {

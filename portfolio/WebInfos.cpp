@@ -18,13 +18,14 @@ constexpr char kFileTag[13] = {'W', 'e', 'b', 'I', 'n', 'f', 'o', 'F', 'i', 'l',
 constexpr int kTagCompared = 11;
 constexpr int kShortSummary = 100;
 
-CString Lowered(const CString& text)
+} // namespace
+
+CString LowerCaseCopy(const CString& text)
 {
     CString lower = text;
     lower.MakeLower();
     return lower;
 }
-} // namespace
 
 CWebInfos::CWebInfos()
 {
@@ -137,7 +138,7 @@ BOOL CWebInfos::ParseSummary(TProfileRequest& request, const CString& marker, co
         }
         const CString start = request.CountryCode ? CString("align=\"left\" colspan=\"3\">") : marker;
         CString text;
-        BOOL found = ExtractTaggedText(text, Lowered(request.Page), request.Page, Lowered(start), end, 0, 0, 0, 1);
+        BOOL found = ExtractTaggedText(text, LowerCaseCopy(request.Page), request.Page, LowerCaseCopy(start), end, 0, 0, 0, 1);
         if (!found || text.IsEmpty()) {
             const int market = GetMarketFromSymbol(request.Symbol);
             if (tableFallback && market == 3) {

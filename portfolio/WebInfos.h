@@ -66,3 +66,5 @@ private:
 // A profile page's web site as stored: http and https kept, one without a scheme gets "http://",
 // any other scheme (javascript:, file:) gives an empty text.
 CString CleanWebsite(const CString& found);
+// The text in lower case, for markers compared without regard to case.
+CString LowerCaseCopy(const CString& text);

@@ -5,17 +5,12 @@
 #include "foundation/ServiceHosts.h"
 #include "platform/core/Registry.h"
 #include "platform/net/tests/LoopbackHttpServer.h"
+#include "portfolio/tests/PortalHost.h"
 #include "portfolio/Investment.h"
 #include "portfolio/WebInfos.h"
 
 namespace {
 
-void SetPortal(const std::string& host)
-{
-    ASSERT_EQ(RegSetKeyValue(HKEY_CURRENT_USER, QX_SERVICE_HOSTS_KEY, GetServiceHostName(HOST_PORTAL), REG_SZ,
-                             host.c_str(), static_cast<DWORD>(host.size() + 1)),
-              ERROR_SUCCESS);
-}
 
 std::string ProfilePage(const std::string& website, const std::string& sector)
 {
@@ -69,8 +64,8 @@ TEST(CompanyProfile, ContactFromPage)
 
 class CompanyProfilePages : public ::testing::Test {
 protected:
-    void SetUp() override { SetPortal(server.Origin()); }
-    void TearDown() override { SetPortal(""); }
+    void SetUp() override { SetPortalHost(server.Origin()); }
+    void TearDown() override { SetPortalHost(""); }
     qxtest::LoopbackHttpServer server;
 };
 

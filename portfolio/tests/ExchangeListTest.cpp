@@ -8,6 +8,7 @@
 #include "foundation/ServiceHosts.h"
 #include "platform/core/Registry.h"
 #include "platform/net/tests/LoopbackHttpServer.h"
+#include "portfolio/tests/PortalHost.h"
 #include "portfolio/ExchangeList.h"
 
 namespace {
@@ -20,18 +21,12 @@ protected:
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         cache = (dir / "Exchanges.csv").string();
-        SetPortal("");
+        SetPortalHost("");
     }
     void TearDown() override
     {
-        SetPortal("");
+        SetPortalHost("");
         std::filesystem::remove_all(dir);
-    }
-    static void SetPortal(const std::string& host)
-    {
-        ASSERT_EQ(RegSetKeyValue(HKEY_CURRENT_USER, QX_SERVICE_HOSTS_KEY, GetServiceHostName(HOST_PORTAL), REG_SZ,
-                                 host.c_str(), static_cast<DWORD>(host.size() + 1)),
-                  ERROR_SUCCESS);
     }
     void WriteCache(const std::string& text) { std::ofstream(cache, std::ios::binary) << text; }
     static std::string Page()
@@ -73,7 +68,7 @@ TEST_F(ExchangeList, LargeCacheOfAnotherLayoutIsKept)
 {
     qxtest::LoopbackHttpServer server;
     server.Answer("/exchanges", qxtest::Ok(Page()));
-    SetPortal(server.Origin());
+    SetPortalHost(server.Origin());
     std::string rows;
     while (rows.size() < 2000) rows += "Country,Name,Suffix,15\n";
     WriteCache(rows);
@@ -87,7 +82,7 @@ TEST_F(ExchangeList, SmallCacheIsReplacedFromThePortal)
 {
     qxtest::LoopbackHttpServer server;
     server.Answer("/exchanges", qxtest::Ok(Page()));
-    SetPortal(server.Origin());
+    SetPortalHost(server.Origin());
     std::string rows;
     while (rows.size() < 500) rows += "Country,Name,Suffix,15\n";
     WriteCache(rows);
@@ -107,7 +102,7 @@ TEST_F(ExchangeList, NoPortalNoDownloadAndAFailedWriteIsFalse)
 
     qxtest::LoopbackHttpServer server;
     server.Answer("/exchanges", qxtest::Ok(Page()));
-    SetPortal(server.Origin());
+    SetPortalHost(server.Origin());
     // Something stands at the cache path that cannot be replaced by a file.
     const std::filesystem::path blocked = dir / "blocked.csv";
     std::filesystem::create_directories(blocked / "inside");

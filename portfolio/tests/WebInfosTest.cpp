@@ -10,16 +10,11 @@
 #include "foundation/tests/ByteWriter.h"
 #include "platform/core/Registry.h"
 #include "platform/net/tests/LoopbackHttpServer.h"
+#include "portfolio/tests/PortalHost.h"
 #include "portfolio/WebInfos.h"
 
 namespace {
 
-void SetPortal(const std::string& host)
-{
-    ASSERT_EQ(RegSetKeyValue(HKEY_CURRENT_USER, QX_SERVICE_HOSTS_KEY, GetServiceHostName(HOST_PORTAL), REG_SZ,
-                             host.c_str(), static_cast<DWORD>(host.size() + 1)),
-              ERROR_SUCCESS);
-}
 
 std::string SummaryPage(size_t length, bool withProfileWord)
 {
@@ -33,8 +28,8 @@ std::string SummaryPage(size_t length, bool withProfileWord)
 
 class WebInfosPages : public ::testing::Test {
 protected:
-    void SetUp() override { SetPortal(server.Origin()); }
-    void TearDown() override { SetPortal(""); }
+    void SetUp() override { SetPortalHost(server.Origin()); }
+    void TearDown() override { SetPortalHost(""); }
     qxtest::LoopbackHttpServer server;
 };
 
@@ -78,7 +73,7 @@ TEST_F(WebInfosPages, PageWithoutProfileIsNotAvailableAtOnce)
 
 TEST(WebInfos, NoAddressNoFetch)
 {
-    SetPortal("");
+    SetPortalHost("");
     CWebInfos infos;
     TProfileRequest request("ABC");
     request.Result = "before";
