@@ -7,6 +7,10 @@
 #include <new>
 
 #include "foundation/ArchiveReaders.h"
+#include "foundation/ExceptionExt.h"
+#include "foundation/OnlineChecks.h"
+#include "foundation/PathHelpers.h"
+#include "foundation/ThreadPool.h"
 #include "foundation/FileHeader.h"
 #include "foundation/FileHelpers.h"
 #include "foundation/MathHelpers.h"
@@ -105,6 +109,25 @@ void CInvestment::SetUseRealTimeNet(int on)
         CreateRealTimeNet();
     else if (RealTimeNet)
         RealTimeNet->Release();
+}
+
+namespace {
+UINT DownloadRealTimeNetFile(LPVOID)
+{
+    InstallExceptionTranslator("Real-time network download");
+    CWebLinks().DownloadUpdateServerFile(GetProgramDataFolder() + "ZEVARTNet.nnt", FALSE, nullptr);
+    return 0;
+}
+} // namespace
+
+void CInvestment::StartRealTimeNetDownload(CWnd* window)
+{
+    if (UseRealTimeNet != 1) return;
+    CreateRealTimeNet();
+    if (!window || !RealTimeNet || RealTimeNet->IsReady() || RealTimeNet->IsFileNeeded() != 1 || RealTimeNetDownloading)
+        return;
+    RealTimeNetDownloading = 1;
+    BeginThreadWithAffinity(DownloadRealTimeNetFile, nullptr);
 }
 
 BOOL CInvestment::FreeRealTimeNet()

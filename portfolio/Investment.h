@@ -20,6 +20,7 @@
 #include "portfolio/TPriceAlert.h"
 
 class CCOMContainer;
+class CWnd;
 
 constexpr int kInvestmentVersion = 11;
 constexpr int kChangedFlags = 39;
@@ -216,6 +217,9 @@ public:
 
     void SetUseRealTimeNet(int on);
     BOOL FreeRealTimeNet();
+    // Once per investment: the network's file from the update server, on a worker thread, when
+    // the network is not ready and asks for its file.
+    void StartRealTimeNetDownload(CWnd* window);
 
     // Alerts, all under Lock. GetAlert's pointer stays valid until the array changes.
     TPriceAlert* GetAlert(int i);
