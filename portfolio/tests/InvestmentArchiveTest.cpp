@@ -241,7 +241,7 @@ TEST(InvestmentArchive, Versions1To4)
             EXPECT_EQ(inv.AskSize, 7);
             EXPECT_EQ(inv.Volume, 0); // -1 cleaned
         }
-        EXPECT_EQ(inv.LastQuote.Last, version == 4 ? 10.0f : 0.0f);
+        EXPECT_EQ(+inv.LastQuote.Last, version == 4 ? 10.0f : 0.0f);
     }
 }
 

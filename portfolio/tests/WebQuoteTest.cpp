@@ -119,7 +119,7 @@ TEST_F(WebQuote, SuccessAppliesOnlyANewerQuote)
     fake.Answer = Newer(now - 3600);
     EXPECT_TRUE(old.UpdateQuoteFromWeb(&params, &container));
     EXPECT_FLOAT_EQ(old.LastPrice, 10); // the quote is older than the investment's
-    EXPECT_FLOAT_EQ(old.LastQuote.Last, 11);
+    EXPECT_FLOAT_EQ(+old.LastQuote.Last, 11);
 }
 
 TEST_F(WebQuote, FailureSkipsFurtherQuotesAndRebuildsTheLastQuote)
@@ -127,9 +127,9 @@ TEST_F(WebQuote, FailureSkipsFurtherQuotesAndRebuildsTheLastQuote)
     fake.Result = E_FAIL;
     EXPECT_FALSE(inv.UpdateQuoteFromWeb(&params, &container));
     EXPECT_EQ(inv.SkipWebQuote, 1);
-    EXPECT_FLOAT_EQ(inv.LastQuote.Last, 10);
-    EXPECT_FLOAT_EQ(inv.LastQuote.Open, 9.5f); // last − net change without an open
-    EXPECT_EQ(inv.LastQuote.Volume, 100);
+    EXPECT_FLOAT_EQ(+inv.LastQuote.Last, 10);
+    EXPECT_FLOAT_EQ(+inv.LastQuote.Open, 9.5f); // last − net change without an open
+    EXPECT_EQ(+inv.LastQuote.Volume, 100);
     EXPECT_EQ(inv.LastQuote.QuoteTime.Get(), inv.QuoteTime);
     EXPECT_FALSE(inv.UpdateQuoteFromWeb(&params, &container));
     EXPECT_EQ(fake.Calls, 1);
