@@ -286,3 +286,65 @@ TEST(InvestmentArchive, BreadthSymbolMigration)
         EXPECT_EQ(inv.DataLocation, CString(oldPath.c_str()));
     }
 }
+
+TEST(InvestmentArchive, CurrentFormGoldenLayout)
+{
+    CInvestment inv;
+    inv.Kind = 0;
+    inv.UseRealTimeNet = 0;
+    inv.PredictionFile = "p.zvn";
+    inv.DataLocation = "d.csv";
+    inv.IndexMembership = "idx";
+    inv.Industry = "ind";
+    inv.Name = "N";
+    inv.Summary = "S";
+    inv.Symbol = "ABC";
+    inv.AskSize = 1;
+    inv.AvgVolume = 2;
+    inv.BidSize = 3;
+    inv.EmployeeCount = 4;
+    inv.ExtraValue = 5;
+    inv.BarMinutes = 6;
+    inv.Volume = 8;
+    inv.AskPrice = 1.5f;
+    inv.BidPrice = 2.5f;
+    inv.LastChange = 0.25f;
+    inv.NetChange = 0.5f;
+    inv.PercentChange = 0.125f;
+    inv.High = 11;
+    inv.LastPrice = 10;
+    inv.Low = 9;
+    inv.Open = 9.5f;
+    inv.SectorCode = 9;
+    inv.SecurityType = 0;
+    inv.QuoteTime = CTimeEx(__time64_t(1700000000));
+    inv.QuoteTime.SetFraction(0.5);
+    inv.FractionMode = 5;
+    inv.PriceDecimals = 3;
+    inv.Contact.CompanyName = "Co";
+    inv.LastQuote.Symbol = CFinancialSymbol("ABC");
+    inv.LastQuote.Last = 10;
+    TTransaction t;
+    t.Shares = 10;
+    t.Price = 9;
+    inv.Transactions.AddTransaction(t);
+    t.Action = kActionSellLong;
+    inv.Transactions.AddTransaction(t);
+    inv.AppendAlert(TPriceAlert(kAlertHigh, 0, 1, 12));
+
+    ByteWriter golden;
+    golden.I(11).I(0).I(0).S("p.zvn").S("d.csv").S("idx").S("ind").S("N").S("S").S("ABC");
+    golden.I(1).I(2).I(3).I(4).I(5).I(6).I(1).I(8);
+    golden.F(1.5f).F(2.5f).F(0.25f).F(0.5f).F(0.125f).F(11).F(10).F(9).F(9.5f);
+    golden.I(9).I(2).I(0).T(1700000000).D(0.5).I(5).I(3);
+    Raw(golden, Bytes([&](CArchive& ar) { inv.Contact.Serialize(ar); }));
+    TFinancialQuote quote(inv.LastQuote);
+    Raw(golden, Bytes([&](CArchive& ar) { quote.Serialize(ar); }));
+    Raw(golden, ParamsBytes());
+    for (int i = 0; i < 2; ++i) {
+        TTransaction copy = *inv.Transactions.GetTransaction(i);
+        Raw(golden, Bytes([&](CArchive& ar) { copy.Serialize(ar); }));
+    }
+    golden.I(3).F(12).I(1).I(0).I(kAlertHigh);
+    EXPECT_EQ(Bytes([&](CArchive& ar) { inv.Serialize(ar); }), golden.Bytes());
+}
