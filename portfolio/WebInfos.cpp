@@ -121,6 +121,7 @@ BOOL CWebInfos::FindBusinessSummaryTable(const TProfileRequest& request, CString
         if (i + 1 < tables.GetSize()) {
             out = tables[i + 1];
             HtmlToPlainText(out);
+            out.Trim();
         }
         return TRUE;
     }

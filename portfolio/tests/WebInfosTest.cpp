@@ -115,3 +115,18 @@ TEST(WebInfos, ConfigurationFile)
     EXPECT_FALSE(untouched.Serialize(*ar));
     EXPECT_EQ(untouched.BusinessMarker, CString("Business Summary<"));
 }
+
+TEST(WebInfos, BusinessSummaryTableFollowsItsHeading)
+{
+    CWebInfos infos;
+    TProfileRequest request("BHP.AX");
+    request.Page = "<table><tr><td>BUSINESS SUMMARY</td></tr></table>"
+                   "<table><tr><td>Mines <b>iron</b> ore.</td></tr></table>";
+    CString text;
+    ASSERT_TRUE(infos.FindBusinessSummaryTable(request, text));
+    EXPECT_EQ(text.Find("Mines"), 0) << text.GetString();
+    EXPECT_NE(text.Find("iron"), -1);
+    request.Page = "<table><tr><td>Other</td></tr></table>";
+    EXPECT_FALSE(infos.FindBusinessSummaryTable(request, text));
+    EXPECT_EQ(text, CString(""));
+}
