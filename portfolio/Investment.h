@@ -65,7 +65,9 @@ enum EInvestmentChanged {
 struct TRetracementFactors {
     float Factor[4] = {0.0916f, 0.1833f, 0.275f, 0.55f};
 };
-// The table read once from the program settings "RetracementPt%i" (factor × 10000).
+static_assert(sizeof(TRetracementFactors) == 4 * sizeof(float), "the program manager's four floats");
+// The table read once from the program settings "RetracementPt%i" (factor × 10000); the program
+// manager writes its values here, so every investment sees the same four factors.
 TRetracementFactors* GetSharedRetracementFactors();
 
 struct TSupportResistance {
