@@ -121,6 +121,9 @@ TEST_F(GenomeNN, InputSequenceComesInBlocksOldestFirst)
     EXPECT_EQ(Items(genome->OutputSequence), (std::vector<int>{113}));
     int codes[6] = {};
     ASSERT_EQ(NetOf(*genome).GetInputSequence(6, codes), S_OK);
+    // The network answers each code with its indicator's parameters above the low 16 bits.
+    for (int& code : codes)
+        code &= 0xFFFF;
     EXPECT_EQ(std::vector<int>(codes, codes + 6), Items(genome->InputSequence));
 
     // A shorter sequence is filled again, cut at the start of its oldest block.
