@@ -17,11 +17,6 @@ namespace {
 
 constexpr long long kMaxPixels = 1LL << 28;
 
-bool ValidDepth(int bpp)
-{
-    return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
-}
-
 std::shared_ptr<BitmapData> FindBitmap(HBITMAP bitmap)
 {
     auto o = FindObject(bitmap, OBJ_BITMAP);
@@ -44,7 +39,7 @@ bool ReadFormat(const BITMAPINFOHEADER& h, DibFormat& f)
 {
     if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN)
         return false;
-    if (!ValidDepth(h.biBitCount)) return false;
+    if (!qxgdi::IsValidBitmapDepth(h.biBitCount)) return false;
     if (h.biCompression != BI_RGB &&
         !(h.biCompression == BI_BITFIELDS && (h.biBitCount == 16 || h.biBitCount == 32)))
         return false;
@@ -127,7 +122,7 @@ PixelLayout LayoutOf(const DibFormat& f, const RGBQUAD* colors)
 
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits)
 {
-    if (planes != 1 || width < 0 || height < 0 || !ValidDepth(static_cast<int>(bitsPerPixel))) return nullptr;
+    if (planes != 1 || width < 0 || height < 0 || !qxgdi::IsValidBitmapDepth(static_cast<int>(bitsPerPixel))) return nullptr;
     if (static_cast<long long>(width) * height > kMaxPixels) return nullptr;
     if (width == 0 || height == 0) width = height = 1, bitsPerPixel = 1, bits = nullptr;
     auto b = BitmapData::Make(width, height, static_cast<int>(bitsPerPixel), false);

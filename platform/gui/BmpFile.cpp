@@ -18,11 +18,6 @@ bool KnownHeaderSize(DWORD size)
     return size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
 }
 
-bool ValidDepth(int bpp)
-{
-    return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
-}
-
 BmpStatus CheckInfo(const BmpLayout& l)
 {
     const BITMAPINFOHEADER& h = l.info;
@@ -30,7 +25,7 @@ BmpStatus CheckInfo(const BmpLayout& l)
     if (h.biHeight == 0 || h.biHeight == INT32_MIN ||
         static_cast<DWORD>(std::abs(h.biHeight)) > kMaxDimension)
         return BmpStatus::BadIndex;
-    if (h.biPlanes != 1 || !ValidDepth(h.biBitCount)) return BmpStatus::BadIndex;
+    if (h.biPlanes != 1 || !qxgdi::IsValidBitmapDepth(h.biBitCount)) return BmpStatus::BadIndex;
     if (h.biCompression == BI_BITFIELDS) {
         if (h.biBitCount != 16 && h.biBitCount != 32) return BmpStatus::BadIndex;
     } else if (h.biCompression != BI_RGB) {

@@ -200,4 +200,10 @@ void FillMask(DcData& dc, BitmapData& target, const QImage& mask, QPoint origin,
 // Paints a filled path (device coordinates) into a mask the size of its bounds.
 QImage PathMask(const QPainterPath& path, QPoint& origin);
 
+// The bit depths a device-independent bitmap may have.
+inline bool IsValidBitmapDepth(int bpp)
+{
+    return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
+}
+
 } // namespace qxgdi
