@@ -140,9 +140,25 @@ public:
     // The history request posts its own completion (PostCompletion). Without the IQFeed requests
     // both answer FALSE.
     virtual BOOL RequestIQFeedHistory(TFetchRequest& request);
+    // What the client object is asked for: the slot record's fields and the request kind.
+    struct TIQFeedAsk {
+        int m_nKind = 0; // eIQFeedRequestKind
+        CString m_strPath;
+        CString m_strSymbol;
+        CTime m_Start;
+        CTime m_End;
+        int m_nInterval = 0; // minutes; 0 the daily kinds, -1 ticks
+        int m_nPeriod = 0;
+        int m_nExpected = 0;
+    };
     virtual BOOL RequestIQFeedQuote(TFinancialQuote* quote);
 
 protected:
+    // A running IQFeed client is attached.
+    virtual BOOL IsIQFeedRunning() { return CheckDataProvider(); }
+    // Hands a filled request to the client object and waits for its answer; the request's result.
+    // The client object of this build serves no history requests: FALSE.
+    virtual BOOL AskIQFeedClient(const TIQFeedAsk& ask);
     // Posts UM_FETCHDONE (wParam 0) or UM_FETCHFAILED (wParam the last error) to the request's
     // notify window, and marks the request as answered.
     void PostCompletion(TFetchRequest& request, BOOL success) const;
