@@ -320,11 +320,6 @@ BOOL CFetchlinkImp::RunDispatch(TFetchRequest& request)
     }
 }
 
-BOOL CFetchlinkImp::RequestIQFeedHistory(TFetchRequest&)
-{
-    return FALSE;
-}
-
 BOOL CFetchlinkImp::RequestIQFeedQuote(TFinancialQuote*)
 {
     return FALSE;

@@ -56,6 +56,11 @@ struct TFetchRequest {
     BOOL m_bPosted = FALSE; // a completion message went to the notify window
 };
 
+// The needs-update, MetaStock and specialized fields 0, the result -1 and the four times 0.
+void ResetUpdateResult(stFetchlinkUpdateParams* params);
+// The update itself, through the record's second Fetchlink object; the result goes to the record.
+BOOL RunAutoUpdate(stFetchlinkUpdateParams* params);
+
 class CFetchlinkImp : public std::enable_shared_from_this<CFetchlinkImp> {
 public:
     explicit CFetchlinkImp(int creationArgument = 0);
@@ -120,13 +125,40 @@ public:
     BOOL GetIntradayQuote(TFinancialQuote* quote, stConnectionParams* connection);
     void GetIntradayData(TFinancialQuote* destination) const;
 
+    // ---- automatic update (AutoUpdate.cpp) --------------------------------------------------------
+    // FALSE only for a null record; the answer is in its needs-update field, the next bar's time
+    // in its expected time.
+    BOOL DoesDataNeedUpdating(stFetchlinkUpdateParams* params);
+    // TRUE when the file is up to date or an update was started or ended well; the record's result
+    // tells which. The record must live until UM_FETCHDONE (wParam the outcome, lParam the record).
+    BOOL AutoUpdateDataFile(stFetchlinkUpdateParams* params);
+    // Loads the data file and fills the record's file fields; with checkExistence a missing file
+    // is TRUE with the fields reset.
+    BOOL FillRecordFromFile(stFetchlinkUpdateParams* params, BOOL checkExistence);
+
     // ---- IQFeed history and quotes, served by the IQFeed requests -----------------------------------
     // The history request posts its own completion (PostCompletion). Without the IQFeed requests
     // both answer FALSE.
     virtual BOOL RequestIQFeedHistory(TFetchRequest& request);
+    // What the client object is asked for: the slot record's fields and the request kind.
+    struct TIQFeedAsk {
+        int m_nKind = 0; // eIQFeedRequestKind
+        CString m_strPath;
+        CString m_strSymbol;
+        CTime m_Start;
+        CTime m_End;
+        int m_nInterval = 0; // minutes; 0 the daily kinds, -1 ticks
+        int m_nPeriod = 0;
+        int m_nExpected = 0;
+    };
     virtual BOOL RequestIQFeedQuote(TFinancialQuote* quote);
 
 protected:
+    // A running IQFeed client is attached.
+    virtual BOOL IsIQFeedRunning() { return CheckDataProvider(); }
+    // Hands a filled request to the client object and waits for its answer; the request's result.
+    // The client object of this build serves no history requests: FALSE.
+    virtual BOOL AskIQFeedClient(const TIQFeedAsk& ask);
     // Posts UM_FETCHDONE (wParam 0) or UM_FETCHFAILED (wParam the last error) to the request's
     // notify window, and marks the request as answered.
     void PostCompletion(TFetchRequest& request, BOOL success) const;

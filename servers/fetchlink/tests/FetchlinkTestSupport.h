@@ -51,7 +51,8 @@ inline void WriteText(const std::string& path, const std::string& text)
 // "Date,Open,High,Low,Close,Volume,Adj Close" then one line a weekday, newest first, ending on last.
 inline std::string PortalCsv(int days, CTime last, const char* lineEnd = "\n")
 {
-    std::string text = std::string("Date,Open,High,Low,Close,Volume,Adj Close") + lineEnd;
+    std::string text = "Date,Open,High,Low,Close,Volume,Adj Close";
+    text += lineEnd;
     CTime day = last;
     for (int written = 0; written < days; day -= CTimeSpan(1, 0, 0, 0)) {
         if (day.GetDayOfWeek() == 1 || day.GetDayOfWeek() == 7) continue;

@@ -24,8 +24,8 @@ protected:
     static LONGLONG TimeOf(const TFinancialQuote& q) { return q.QuoteTime.Get().GetTime().GetTime(); }
     std::string PageWithTime(const std::string& shown)
     {
-        std::string page =
-            fltest::ReadText(std::string(ZEVA_SOURCE_DIR) + "/testdata/portal/quote-page.html");
+        static const std::string kPagePath = ZEVA_SOURCE_DIR "/testdata/portal/quote-page.html";
+        std::string page = fltest::ReadText(kPagePath);
         const std::string original = "4:05PM EST";
         page.replace(page.find(original), original.size(), shown);
         return page;
