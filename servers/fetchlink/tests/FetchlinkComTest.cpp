@@ -167,21 +167,11 @@ TEST_F(FetchlinkServer, CreatedByClassIdFromTheModuleWithItsExports)
     EXPECT_EQ(std::string(path), std::filesystem::canonical(ModulePath()).string());
     SysFreeString(path);
 
+    comtest::ExpectVersionAndNiceName(ModulePath(), 3.47, "Fetchlink");
     void* module = dlopen(std::filesystem::canonical(ModulePath()).c_str(), RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(module, nullptr) << dlerror();
-    auto version = reinterpret_cast<HRESULT (*)(double*)>(dlsym(module, "Version"));
-    auto niceName = reinterpret_cast<HRESULT (*)(BSTR*)>(dlsym(module, "NiceName"));
     auto canUnload = reinterpret_cast<HRESULT (*)()>(dlsym(module, "DllCanUnloadNow"));
-    ASSERT_TRUE(version && niceName && canUnload);
-    double v = 0;
-    EXPECT_EQ(version(&v), S_OK);
-    EXPECT_EQ(v, 3.47);
-    EXPECT_EQ(version(nullptr), S_OK);
-    BSTR name = nullptr;
-    EXPECT_EQ(niceName(&name), S_OK);
-    EXPECT_STREQ(name, "Fetchlink");
-    SysFreeString(name);
-    EXPECT_EQ(niceName(nullptr), S_OK);
+    ASSERT_TRUE(canUnload);
     EXPECT_EQ(canUnload(), S_FALSE) << "an object is alive";
     object->Release();
     EXPECT_EQ(canUnload(), S_OK);
