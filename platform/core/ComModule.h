@@ -129,6 +129,28 @@ private:
     CComServerModule* m_module = nullptr;
 };
 
+// An object whose clients bind early: it offers no type information, no names and no calls by
+// dispatch id.
+template <class... Interfaces> class CComEarlyBoundObject : public CComObjectBase<Interfaces...> {
+public:
+    STDMETHODIMP GetTypeInfoCount(UINT* count) override
+    {
+        if (!count) return E_POINTER;
+        *count = 0;
+        return S_OK;
+    }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** out) override
+    {
+        if (out) *out = nullptr;
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
+    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
+    {
+        return DISP_E_MEMBERNOTFOUND;
+    }
+};
+
 // Creates a T (default-constructed, derived from CComObjectBase) for a class table entry.
 // Aggregation is not offered.
 template <class T> HRESULT CreateComObject(CComServerModule* module, IUnknown* outer, REFIID iid, void** out)

@@ -6,7 +6,7 @@
 #include "servers/cognitor/ART2Imp.h"
 #include "servers/cognitor/CognitorDispatch.h"
 
-class CART2Classifer : public CCognitorObject<IART2Classifer> {
+class CART2Classifer : public CComEarlyBoundObject<IART2Classifer> {
 public:
     CART2Classifer() = default;
 

@@ -12,7 +12,7 @@
 
 inline constexpr double kCognitorVersion = 3.27;
 
-class CBaseNN : public CCognitorObject<IBaseNN> {
+class CBaseNN : public CComEarlyBoundObject<IBaseNN> {
 public:
     CBaseNN() = default;
 

@@ -7,24 +7,8 @@
 #include "platform/core/ComModule.h"
 
 template <const IID& ErrorInfoIid, class... Interfaces>
-class CEvolviaObject : public CComObjectBase<Interfaces..., ISupportErrorInfo> {
+class CEvolviaObject : public CComEarlyBoundObject<Interfaces..., ISupportErrorInfo> {
 public:
-    STDMETHODIMP GetTypeInfoCount(UINT* count) override
-    {
-        if (!count) return E_POINTER;
-        *count = 0;
-        return S_OK;
-    }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** out) override
-    {
-        if (out) *out = nullptr;
-        return E_NOTIMPL;
-    }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
-    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        return DISP_E_MEMBERNOTFOUND;
-    }
     STDMETHODIMP InterfaceSupportsErrorInfo(REFIID iid) override
     {
         return iid == ErrorInfoIid ? S_OK : S_FALSE;

@@ -34,31 +34,6 @@ template <class F> HRESULT CSynaptor::WithNetLocked(F f)
     return WithNet(f);
 }
 
-// ---- dispatch: the type library is not provided, so names and invocation are not offered ------
-
-STDMETHODIMP CSynaptor::GetTypeInfoCount(UINT* count)
-{
-    if (!count) return E_POINTER;
-    *count = 0;
-    return S_OK;
-}
-
-STDMETHODIMP CSynaptor::GetTypeInfo(UINT, LCID, ITypeInfo** out)
-{
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CSynaptor::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*)
-{
-    return DISP_E_UNKNOWNNAME;
-}
-
-STDMETHODIMP CSynaptor::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*)
-{
-    return DISP_E_MEMBERNOTFOUND;
-}
-
 // ---- the network ---------------------------------------------------------------------------------
 
 STDMETHODIMP CSynaptor::CreateNet(int nDataType, int nInputNeurons, const int* pHiddenNeurons,

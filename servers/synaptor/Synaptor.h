@@ -12,16 +12,9 @@
 
 inline constexpr double kSynaptorVersion = 3.42;
 
-class CSynaptor : public CComObjectBase<ISynaptor> {
+class CSynaptor : public CComEarlyBoundObject<ISynaptor> {
 public:
     CSynaptor() = default;
-
-    STDMETHODIMP GetTypeInfoCount(UINT* count) override;
-    STDMETHODIMP GetTypeInfo(UINT index, LCID locale, ITypeInfo** out) override;
-    STDMETHODIMP GetIDsOfNames(REFIID reserved, LPOLESTR* names, UINT count, LCID locale,
-                               DISPID* ids) override;
-    STDMETHODIMP Invoke(DISPID id, REFIID reserved, LCID locale, WORD flags, DISPPARAMS* params,
-                        VARIANT* result, EXCEPINFO* exception, UINT* argError) override;
 
     STDMETHODIMP AdvInputAnalysis(int nWeightSet, void* pResults, int nWindowFlags) override;
     STDMETHODIMP ComputeEvalError(int nWeightSet) override;

@@ -104,31 +104,6 @@ void* CSynaptorData::QueryExtraInterface(REFIID iid)
     return iid == IID_CSynaptorDataObject ? static_cast<ISynaptorData*>(this) : nullptr;
 }
 
-// ---- dispatch: the type library is not provided, so names and invocation are not offered ------
-
-STDMETHODIMP CSynaptorData::GetTypeInfoCount(UINT* count)
-{
-    if (!count) return E_POINTER;
-    *count = 0;
-    return S_OK;
-}
-
-STDMETHODIMP CSynaptorData::GetTypeInfo(UINT, LCID, ITypeInfo** out)
-{
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CSynaptorData::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*)
-{
-    return DISP_E_UNKNOWNNAME;
-}
-
-STDMETHODIMP CSynaptorData::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*)
-{
-    return DISP_E_MEMBERNOTFOUND;
-}
-
 // ---- form, copy and the locks ----------------------------------------------------------------------
 
 STDMETHODIMP CSynaptorData::SetDataType(int nDataType)

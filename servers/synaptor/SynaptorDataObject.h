@@ -29,16 +29,9 @@ private:
     int m_Depth = 0;
 };
 
-class CSynaptorData : public CComObjectBase<ISynaptorData> {
+class CSynaptorData : public CComEarlyBoundObject<ISynaptorData> {
 public:
     CSynaptorData() = default;
-
-    STDMETHODIMP GetTypeInfoCount(UINT* count) override;
-    STDMETHODIMP GetTypeInfo(UINT index, LCID locale, ITypeInfo** out) override;
-    STDMETHODIMP GetIDsOfNames(REFIID reserved, LPOLESTR* names, UINT count, LCID locale,
-                               DISPID* ids) override;
-    STDMETHODIMP Invoke(DISPID id, REFIID reserved, LCID locale, WORD flags, DISPPARAMS* params,
-                        VARIANT* result, EXCEPINFO* exception, UINT* argError) override;
 
     STDMETHODIMP CalculatePosition(int nEntry, int nTuples, int nNeurons, int* pPosition) override;
     STDMETHODIMP GetAccumDistValue(void* pInputSet, int nPosition, void* pValue) override;
