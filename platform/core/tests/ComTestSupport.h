@@ -176,4 +176,23 @@ inline void ExpectVersionAndNiceName(const std::string& modulePath, double versi
     dlclose(module);
 }
 
+// A fresh store and COM on the test thread, with the named server modules of the build tree
+// registered in the store.
+class RegisteredModulesTest : public ::testing::Test {
+protected:
+    explicit RegisteredModulesTest(std::vector<std::string> modules) : m_modules(std::move(modules)) {}
+    void SetUp() override
+    {
+        for (const std::string& module : m_modules) {
+            const RunResult r = Registrar({"/s", ZEVA_BINARY_DIR "/lib/zeva/" + module});
+            ASSERT_EQ(r.exitCode, 0) << r.output;
+        }
+    }
+    TempRegistry m_registry;
+    ComScope m_com;
+
+private:
+    std::vector<std::string> m_modules;
+};
+
 } // namespace comtest

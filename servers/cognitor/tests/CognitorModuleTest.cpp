@@ -1,6 +1,5 @@
 #include "servers/cognitor/CognitorModule.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,15 +18,9 @@ std::string ModulePath()
     return ZEVA_BINARY_DIR "/lib/zeva/Cognitor.so";
 }
 
-class CognitorServer : public ::testing::Test {
+class CognitorServer : public comtest::RegisteredModulesTest {
 protected:
-    void SetUp() override
-    {
-        const comtest::RunResult r = comtest::Registrar({"/s", ModulePath()});
-        ASSERT_EQ(r.exitCode, 0) << r.output;
-    }
-    comtest::TempRegistry m_registry;
-    comtest::ComScope m_com;
+    CognitorServer() : RegisteredModulesTest({"Cognitor.so"}) {}
 };
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "servers/evolvia/EvolviaModule.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,18 +24,9 @@ std::string ModulePath()
     return ZEVA_BINARY_DIR "/lib/zeva/Evolvia.so";
 }
 
-class EvolviaServer : public ::testing::Test {
+class EvolviaServer : public comtest::RegisteredModulesTest {
 protected:
-    void SetUp() override
-    {
-        for (const char* module : {"Evolvia.so", "Synaptor.so"}) {
-            const comtest::RunResult r =
-                comtest::Registrar({"/s", std::string(ZEVA_BINARY_DIR "/lib/zeva/") + module});
-            ASSERT_EQ(r.exitCode, 0) << r.output;
-        }
-    }
-    comtest::TempRegistry m_registry;
-    comtest::ComScope m_com;
+    EvolviaServer() : RegisteredModulesTest({"Evolvia.so", "Synaptor.so"}) {}
 };
 
 const struct {

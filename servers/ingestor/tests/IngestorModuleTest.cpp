@@ -1,4 +1,3 @@
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,15 +25,9 @@ std::string ModulePath()
     return ZEVA_BINARY_DIR "/lib/zeva/Ingestor.so";
 }
 
-class IngestorServer : public ::testing::Test {
+class IngestorServer : public comtest::RegisteredModulesTest {
 protected:
-    void SetUp() override
-    {
-        const comtest::RunResult r = comtest::Registrar({"/s", ModulePath()});
-        ASSERT_EQ(r.exitCode, 0) << r.output;
-    }
-    comtest::TempRegistry m_registry;
-    comtest::ComScope m_com;
+    IngestorServer() : RegisteredModulesTest({"Ingestor.so"}) {}
 };
 
 } // namespace

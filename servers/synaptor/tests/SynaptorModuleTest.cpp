@@ -1,6 +1,5 @@
 #include "servers/synaptor/SynaptorModule.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,15 +17,9 @@ std::string ModulePath()
     return ZEVA_BINARY_DIR "/lib/zeva/Synaptor.so";
 }
 
-class SynaptorServer : public ::testing::Test {
+class SynaptorServer : public comtest::RegisteredModulesTest {
 protected:
-    void SetUp() override
-    {
-        const comtest::RunResult r = comtest::Registrar({"/s", ModulePath()});
-        ASSERT_EQ(r.exitCode, 0) << r.output;
-    }
-    comtest::TempRegistry m_registry;
-    comtest::ComScope m_com;
+    SynaptorServer() : RegisteredModulesTest({"Synaptor.so"}) {}
 };
 
 } // namespace
