@@ -40,7 +40,8 @@ TEST_F(TickerbookProvider, QuoteRecordsComeInTurnFromTheRingAndStartReset)
     EXPECT_EQ(again, first);
     const TFinancialQuote defaults;
     EXPECT_EQ(std::memcmp(again, &defaults, sizeof defaults), 0);
-    EXPECT_EQ(again->FeedInt, -1);
+    const int feedInt = again->FeedInt; // a packed field: read it by value
+    EXPECT_EQ(feedInt, -1);
 }
 
 TEST_F(TickerbookProvider, SymbolListsFollowTheCommaSeparatedChanges)
