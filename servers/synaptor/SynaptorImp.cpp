@@ -120,6 +120,10 @@ int TSynaptorImp<T>::Create(int inputNeurons, const int* hiddenSizes, int output
     CSingleLock lock(&m_ObjectLock, TRUE);
     layers = std::clamp(layers, kMinLayers, kMaxLayers);
     if (inputNeurons == 0 && outputNeurons == 0 && InputNeurons == 0 && OutputNeurons == 0) return 0;
+    // A network needs inputs and outputs: a weighted layer of no neurons has no state to set up.
+    if ((inputNeurons > 0 ? inputNeurons : InputNeurons) <= 0 ||
+        (outputNeurons > 0 ? outputNeurons : OutputNeurons) <= 0)
+        return 0;
     const int oldConnections = GetTotConnections();
     if (inputNeurons > 0) InputNeurons = LayerSizes[0] = inputNeurons;
     const int hidden = layers - 2;

@@ -576,7 +576,7 @@ TEST(SynaptorThread, DestructionStopsAndJoinsTheThread)
 
 // ---- the model ---------------------------------------------------------------------------------
 
-TEST(SynaptorModel, CreateClampsTheLayerCountAndRefusesNothing)
+TEST(SynaptorModel, CreateClampsTheLayerCountAndNeedsInputsAndOutputs)
 {
     struct Case {
         int layers, built;
@@ -595,6 +595,12 @@ TEST(SynaptorModel, CreateClampsTheLayerCountAndRefusesNothing)
     TSynaptorImp<float> empty;
     EXPECT_EQ(empty.Create(0, nullptr, 0, 3), 0);
     EXPECT_EQ(empty.GetLayerPtr(0), nullptr);
+    // Outputs without inputs, or inputs without outputs, are no network either.
+    for (const auto& [inputs, outputs] : {std::pair{0, 1}, std::pair{4, 0}}) {
+        TSynaptorImp<float> half;
+        EXPECT_EQ(half.Create(inputs, hidden, outputs, 3), 0) << inputs << "/" << outputs;
+        EXPECT_EQ(half.GetLayerPtr(0), nullptr);
+    }
 }
 
 TEST(SynaptorModel, ConnectionsWeightsAndHiddenSizes)
