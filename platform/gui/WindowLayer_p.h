@@ -69,16 +69,16 @@ struct WindowEntry {
     DWORD layered = 0;
     HICON iconSmall = nullptr;
     HICON iconBig = nullptr;
-    // The frame's scroll bars: SB_HORZ, SB_VERT (GUI thread only).
+    // The frame's scroll bars SB_HORZ, SB_VERT, and SB_CTL for a scroll-bar control (GUI thread only).
     struct Bar {
         int min = 0, max = 100, pos = 0, trackPos = 0;
         UINT page = 0;
         bool disabled = false;
-    } bars[2];
+    } bars[3];
     HMENU systemMenu = nullptr;
 };
 
-// The parts of a frame scroll bar, in window coordinates.
+// The parts of a scroll bar, in window coordinates.
 struct ScrollBarParts {
     QRect whole, lineUp, lineDown, pageUp, pageDown, thumb;
     bool vertical = true;
@@ -136,6 +136,8 @@ public:
     void Left(HWND hwnd);
     ScrollBarParts BarParts(HWND hwnd, int bar);
     void ScrollBarPress(HWND hwnd, int bar, POINT screen);
+    // The bar's track is filled with `track`, or the scroll-bar colour without one.
+    void PaintScrollBar(HWND hwnd, HDC dc, int bar, HBRUSH track = nullptr);
     bool InSizeMove() const { return m_sizeMove.hwnd != nullptr; }
 
 private:
@@ -159,14 +161,16 @@ private:
         LRESULT hit = HTCLIENT;
     } m_hover;
 
-    void PaintScrollBar(HWND hwnd, HDC dc, int bar);
     static void PaintCaptionGlyphs(HDC dc, const NonClientLayout& l, bool closeGreyed, bool zoomed);
     void TrackScroll(POINT screen, bool end);
+    static void CALLBACK ScrollRepeatDue(HWND, UINT, UINT_PTR id, DWORD);
     struct ScrollTrack {
         HWND hwnd = nullptr;
         int bar = SB_VERT;
-        int code = -1; // the SB_ code of an arrow or page press; -1 drags the thumb
-        int grab = 0;  // the pointer's offset into the thumb
+        int code = -1;      // the SB_ code of an arrow or page press; -1 drags the thumb
+        int grab = 0;       // the pointer's offset into the thumb
+        POINT pointer{};    // where the pointer is now (screen)
+        UINT_PTR timer = 0; // repeats a held arrow or page part
     } m_scrollTrack;
 
     struct SizeMove {
@@ -194,5 +198,8 @@ private:
 };
 
 GuiLayer& Layer();
+
+// The window classes the layer itself provides, registered when it is installed.
+void RegisterScrollBarClass();
 
 } // namespace qxwin

@@ -4,6 +4,8 @@
 #include <Qt>
 
 #include <atomic>
+#include <map>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -479,6 +481,50 @@ TEST_F(Windows, AnotherThreadsSetWindowPosRunsOnTheWindowsThread)
     EXPECT_EQ(wr.left, 70);
     EXPECT_FALSE(IsWindowEnabled(w));
     EXPECT_EQ(enableThread, QxCurrentThreadId());
+}
+
+TEST_F(Windows, AnotherThreadsFocusCaptureAndActivationChangeOnTheWindowsThread)
+{
+    Recorder a, b;
+    HWND wa = Make(a, WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
+    HWND wb = Make(b, WS_POPUP | WS_VISIBLE, 100, 0, 50, 50);
+    HWND child = Make(b, WS_CHILD | WS_VISIBLE, 5, 5, 20, 20, wb);
+    SetActiveWindow(wa);
+    PumpUntilIdle();
+    const HWND focusBefore = GetFocus();
+    ASSERT_NE(focusBefore, nullptr);
+    // Every focus, capture and activation message is sent by the windows' own thread, as part of
+    // one change made there (not sent across, one message at a time, by the worker).
+    std::map<UINT, std::set<std::pair<DWORD, BOOL>>> threads;
+    const auto note = [&](HWND, UINT m, WPARAM, LPARAM, LRESULT&) {
+        if (m == WM_SETFOCUS || m == WM_KILLFOCUS || m == WM_ACTIVATE || m == WM_NCACTIVATE ||
+            m == WM_CAPTURECHANGED)
+            threads[m].insert({QxCurrentThreadId(), InSendMessage()});
+        return false;
+    };
+    a.handler = note;
+    b.handler = note;
+    std::atomic<bool> done{false};
+    HWND previousFocus = nullptr, previousCapture = nullptr;
+    std::thread worker([&] {
+        previousFocus = SetFocus(child);
+        previousCapture = SetCapture(wb);
+        SetCapture(wa);
+        ReleaseCapture();
+        SetActiveWindow(wa);
+        SetFocus(nullptr);
+        done = true;
+    });
+    EXPECT_TRUE(WaitServingSentMessages([&] { return done.load(); }, 5, 10000));
+    worker.join();
+    EXPECT_EQ(previousFocus, focusBefore);
+    EXPECT_EQ(previousCapture, nullptr);
+    EXPECT_EQ(GetFocus(), nullptr);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(GetActiveWindow(), wa);
+    for (const UINT m : {WM_SETFOCUS, WM_KILLFOCUS, WM_ACTIVATE, WM_NCACTIVATE, WM_CAPTURECHANGED})
+        EXPECT_EQ(threads[m], (std::set<std::pair<DWORD, BOOL>>{{QxCurrentThreadId(), FALSE}}))
+            << "message " << m;
 }
 
 TEST_F(Windows, KeysGoToTheFocusAndTranslateMessageMakesCharacters)
