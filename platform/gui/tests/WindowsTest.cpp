@@ -621,6 +621,133 @@ TEST_F(Windows, FrameScrollBarsShowWithTheirRangeAndScrollOnClicksAndDrags)
     EXPECT_FALSE(GetWindowLongPtr(w, GWL_STYLE) & WS_VSCROLL);
 }
 
+TEST_F(Windows, AHeldScrollArrowRepeatsUntilItIsReleased)
+{
+    static ULONGLONG now = 70'000;
+    const auto previous = QxSetTimerClockForTesting([] { return now; });
+    Recorder r;
+    std::vector<int> codes;
+    r.handler = [&](HWND, UINT m, WPARAM wp, LPARAM, LRESULT&) {
+        if (m == WM_VSCROLL) codes.push_back(LOWORD(wp));
+        return false;
+    };
+    HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE, 0, 99, 10, 0, 0};
+    SetScrollInfo(w, SB_VERT, &si, TRUE);
+    PumpUntilIdle();
+    const int frame = GetSystemMetrics(SM_CXSIZEFRAME), bar = GetSystemMetrics(SM_CXVSCROLL);
+    const POINT down = WindowPoint(w, 300 - frame - bar / 2, 200 - frame - bar / 2);
+    MouseDown(down);
+    EXPECT_EQ(codes, std::vector<int>{SB_LINEDOWN});
+    now += 399;
+    PumpUntilIdle();
+    EXPECT_EQ(codes.size(), 1u); // not before the first delay
+    now += 1;
+    PumpUntilIdle();
+    now += 50;
+    PumpUntilIdle();
+    now += 50;
+    PumpUntilIdle();
+    EXPECT_EQ(codes, (std::vector<int>{SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN}));
+    // Away from the arrow it pauses; back on it, it goes on.
+    MouseMove(WindowPoint(w, 150, 100));
+    now += 50;
+    PumpUntilIdle();
+    EXPECT_EQ(codes.size(), 4u);
+    MouseMove(down);
+    now += 50;
+    PumpUntilIdle();
+    EXPECT_EQ(codes.size(), 5u);
+    MouseUp(down);
+    EXPECT_EQ(codes.back(), SB_ENDSCROLL);
+    const size_t ended = codes.size();
+    now += 1000;
+    PumpUntilIdle();
+    EXPECT_EQ(codes.size(), ended);
+    QxSetTimerClockForTesting(previous);
+}
+
+TEST_F(Windows, AScrollBarControlTellsItsParentAndTracksWithTheParentsBrush)
+{
+    static ULONGLONG now = 90'000;
+    const auto previous = QxSetTimerClockForTesting([] { return now; });
+    Recorder r;
+    r.fill = kRed;
+    HBRUSH green = CreateSolidBrush(kGreen);
+    HWND control = nullptr;
+    std::vector<std::pair<int, LPARAM>> scrolls;
+    r.handler = [&](HWND, UINT m, WPARAM wp, LPARAM lp, LRESULT& result) {
+        if (m == WM_CTLCOLORSCROLLBAR && reinterpret_cast<HWND>(lp) == control) {
+            result = reinterpret_cast<LRESULT>(green);
+            return true;
+        }
+        if (m != WM_HSCROLL) return false;
+        scrolls.emplace_back(LOWORD(wp), lp);
+        // The parent moves the bar, as scrolling code does.
+        const HWND bar = reinterpret_cast<HWND>(lp);
+        if (LOWORD(wp) == SB_PAGEDOWN) SetScrollPos(bar, SB_CTL, GetScrollPos(bar, SB_CTL) + 10, TRUE);
+        if (LOWORD(wp) == SB_LINEDOWN) SetScrollPos(bar, SB_CTL, GetScrollPos(bar, SB_CTL) + 1, TRUE);
+        return true;
+    };
+    HWND parent = Make(r, WS_POPUP | WS_VISIBLE, 10, 10, 240, 60);
+    control =
+        CreateWindowEx(0, "SCROLLBAR", nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_HORZ, 10, 10, 200,
+                       20, parent, reinterpret_cast<HMENU>(static_cast<uintptr_t>(31)), nullptr, nullptr);
+    ASSERT_NE(control, nullptr);
+    m_windows.push_back(control);
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 500, 0};
+    EXPECT_EQ(SetScrollInfo(control, SB_CTL, &si, TRUE), 90); // clamped to the last page
+    EXPECT_EQ(SetScrollPos(control, SB_CTL, 0, TRUE), 90);
+    int lo = -1, hi = -1;
+    EXPECT_TRUE(GetScrollRange(control, SB_CTL, &lo, &hi));
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, 99);
+    // Only a scroll-bar control answers for SB_CTL.
+    EXPECT_FALSE(GetScrollInfo(parent, SB_CTL, &si));
+    PumpUntilIdle();
+
+    // A press in the track right of the thumb pages on, repeating, until the thumb reaches the
+    // pointer: the arrows are 20 wide, the thumb 16 of a 160-pixel track.
+    MouseDown(ClientPoint(parent, 10 + 170, 20));
+    for (int i = 0; i < 20; ++i) {
+        now += 400;
+        PumpUntilIdle();
+    }
+    MouseUp(ClientPoint(parent, 10 + 170, 20));
+    ASSERT_EQ(scrolls.size(), 10u);
+    for (size_t i = 0; i + 1 < scrolls.size(); ++i) {
+        EXPECT_EQ(scrolls[i].first, SB_PAGEDOWN) << i;
+        EXPECT_EQ(scrolls[i].second, reinterpret_cast<LPARAM>(control));
+    }
+    EXPECT_EQ(scrolls.back().first, SB_ENDSCROLL);
+    EXPECT_EQ(GetScrollPos(control, SB_CTL), 90);
+    EXPECT_EQ(GetFocus(), control);
+
+    // The parent's brush fills the track; the thumb and arrows are buttons.
+    const auto snap = Snapshot(parent);
+    EXPECT_EQ(snap.at(10 + 100, 20), kGreen);
+    EXPECT_EQ(snap.at(10 + 172, 20), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(snap.at(10 + 2, 12), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(snap.at(5, 5), kRed);
+
+    // The focused control scrolls with the arrow keys.
+    scrolls.clear();
+    KeyPress(Qt::Key_Left);
+    PumpUntilIdle();
+    ASSERT_EQ(scrolls.size(), 2u);
+    EXPECT_EQ(scrolls[0].first, SB_LINEUP);
+    EXPECT_EQ(scrolls[1].first, SB_ENDSCROLL);
+
+    // Disabled arrows neither scroll nor show a thumb.
+    EXPECT_TRUE(EnableScrollBar(control, SB_CTL, ESB_DISABLE_BOTH));
+    scrolls.clear();
+    Click(ClientPoint(parent, 10 + 100, 20));
+    EXPECT_TRUE(scrolls.empty());
+    EXPECT_EQ(Snapshot(parent).at(10 + 172, 20), kGreen);
+    DeleteObject(green);
+    QxSetTimerClockForTesting(previous);
+}
+
 TEST_F(Windows, GreyingCloseInTheSystemMenuKeepsTheWindowOpen)
 {
     Recorder r;
