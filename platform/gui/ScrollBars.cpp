@@ -53,7 +53,7 @@ int ScrollPartAt(const ScrollBarParts& p, QPoint at)
     return kNoScrollPart;
 }
 
-QPoint InWindow(HWND hwnd, POINT screen)
+QPoint ScrollPointInWindow(HWND hwnd, POINT screen)
 {
     RECT wr{};
     GetWindowRect(hwnd, &wr);
@@ -138,7 +138,7 @@ void GuiLayer::ScrollBarPress(HWND hwnd, int bar, POINT screen)
     const auto e = Entry(hwnd);
     if (!e || e->bars[bar].disabled) return;
     const ScrollBarParts p = BarParts(hwnd, bar);
-    const QPoint at = InWindow(hwnd, screen);
+    const QPoint at = ScrollPointInWindow(hwnd, screen);
     const int code = ScrollPartAt(p, at);
     if (code == kNoScrollPart) return;
     if (m_scrollTrack.timer) KillTimer(nullptr, m_scrollTrack.timer);
@@ -162,7 +162,7 @@ void CALLBACK GuiLayer::ScrollRepeatDue(HWND, UINT, UINT_PTR id, DWORD)
     SetTimer(nullptr, id, kScrollRepeatMs, &GuiLayer::ScrollRepeatDue);
     // Only while the pointer stays on the part pressed: a page repeat stops once the thumb
     // has come under the pointer.
-    if (ScrollPartAt(self.BarParts(t.hwnd, t.bar), InWindow(t.hwnd, t.pointer)) == t.code)
+    if (ScrollPartAt(self.BarParts(t.hwnd, t.bar), ScrollPointInWindow(t.hwnd, t.pointer)) == t.code)
         NotifyScroll(t.hwnd, t.bar, t.code);
 }
 
@@ -179,7 +179,7 @@ void GuiLayer::TrackScroll(POINT screen, bool end)
     if (t.code == kScrollThumb) {
         // The thumb follows the pointer; the position is the one its place stands for.
         const ScrollBarParts p = BarParts(t.hwnd, t.bar);
-        const QPoint at = InWindow(t.hwnd, screen);
+        const QPoint at = ScrollPointInWindow(t.hwnd, screen);
         const int along = (p.vertical ? at.y() : at.x()) - t.grab;
         const int start = p.vertical ? p.lineUp.bottom() + 1 : p.lineUp.right() + 1;
         const int track = (p.vertical ? p.lineDown.top() : p.lineDown.left()) - start;

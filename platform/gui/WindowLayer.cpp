@@ -768,6 +768,7 @@ bool GuiLayer::DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_NCLBUTTONDBLCLK:
         if (wParam == HTCAPTION && (StyleOf(hwnd) & WS_MAXIMIZEBOX))
             SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+        if (wParam == HTSYSMENU) SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
         return true;
     case WM_SYSCOMMAND: SysCommand(hwnd, wParam, lParam); return true;
     case WM_GETMINMAXINFO: {
@@ -799,6 +800,10 @@ bool GuiLayer::DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         // The core keeps the text; the caption shows it at the next frame paint.
         if (!(StyleOf(hwnd) & WS_CHILD)) Redraw(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
         return false;
+    case WM_SYSCHAR:
+        // Alt with a character asks the top-level window's menus: Alt+Space is its system menu.
+        SendMessage(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
+        return true;
     case WM_SYSKEYDOWN:
         if (wParam == VK_F4 && (GetKeyState(VK_MENU) & 0x8000) && !(StyleOf(hwnd) & WS_CHILD))
             SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -834,6 +839,7 @@ void GuiLayer::NcButtonDown(HWND hwnd, int hit, LPARAM lParam)
         SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
         break;
     case HTMINBUTTON: SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam); break;
+    case HTSYSMENU: SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, lParam); break;
     default: break;
     }
 }
@@ -851,6 +857,10 @@ void GuiLayer::SysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam)
     case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
     case SC_MOVE: StartSizeMove(hwnd, 0, at); break;
     case SC_SIZE: StartSizeMove(hwnd, static_cast<int>(wParam & 0xF), at); break;
+    case SC_MOUSEMENU: OpenSystemMenuPopup(hwnd, false); break;
+    case SC_KEYMENU:
+        if (lParam == ' ') OpenSystemMenuPopup(hwnd, true);
+        break;
     default: break;
     }
 }
@@ -1137,11 +1147,12 @@ void GuiLayer::Key(const QKeyEvent& e, bool down)
                                         : (right ? VK_RMENU : VK_LMENU),
                      down);
     }
-    HWND target = GetFocus();
+    HWND target = m_menuPopup && IsWindow(m_menuPopup) ? m_menuPopup : GetFocus();
     if (!target) target = GetActiveWindow();
     if (!target || !AcceptsInput(target)) return;
     // Alt and F10 make system keys, as do keys pressed with Alt when no window has the focus.
-    const bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0 || vk == VK_F10;
+    const bool alt =
+        (GetKeyState(VK_MENU) & 0x8000) != 0 || (e.modifiers() & Qt::AltModifier) || vk == VK_F10;
     const UINT message = alt && vk != VK_MENU ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP)
                          : vk == VK_MENU      ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP)
                                               : (down ? WM_KEYDOWN : WM_KEYUP);

@@ -139,6 +139,12 @@ public:
     // The bar's track is filled with `track`, or the scroll-bar colour without one.
     void PaintScrollBar(HWND hwnd, HDC dc, int bar, HBRUSH track = nullptr);
     bool InSizeMove() const { return m_sizeMove.hwnd != nullptr; }
+    // The system menu's popup below the window's caption icon; from the keyboard its first item
+    // is highlighted.
+    void OpenSystemMenuPopup(HWND hwnd, bool byKeyboard);
+    // While a menu popup is open it gets the keys.
+    void SetMenuPopup(HWND popup) { m_menuPopup = popup; }
+    HWND MenuPopup() const { return m_menuPopup; }
 
 private:
     static void Wake(void* context);
@@ -195,6 +201,7 @@ private:
     QWidget* m_captureWidget = nullptr;
     BYTE m_keySerial = 0;
     int m_drainDepth = 0;
+    HWND m_menuPopup = nullptr;
 };
 
 GuiLayer& Layer();

@@ -770,6 +770,152 @@ TEST_F(Windows, GreyingCloseInTheSystemMenuKeepsTheWindowOpen)
     EXPECT_FALSE(IsWindow(w));
 }
 
+// What a window hears of its system menu: the loop's messages, the highlighted commands and the
+// commands it is given.
+struct SystemMenuLog {
+    std::vector<UINT> loop;     // WM_ENTERMENULOOP, WM_INITMENUPOPUP, WM_EXITMENULOOP in order
+    std::vector<UINT> selected; // WM_MENUSELECT ids of items in the system menu
+    std::vector<UINT> commands; // WM_SYSCOMMAND codes
+    std::function<bool(HWND, UINT, WPARAM, LPARAM, LRESULT&)> Handler()
+    {
+        return [this](HWND, UINT m, WPARAM wp, LPARAM lp, LRESULT&) {
+            if (m == WM_ENTERMENULOOP || m == WM_EXITMENULOOP) loop.push_back(m);
+            if (m == WM_INITMENUPOPUP && HIWORD(lp)) loop.push_back(m);
+            if (m == WM_MENUSELECT && (HIWORD(wp) & 0x2000) && HIWORD(wp) != 0xFFFF)
+                selected.push_back(LOWORD(wp));
+            if (m == WM_SYSCOMMAND) commands.push_back(static_cast<UINT>(wp & 0xFFF0));
+            return false;
+        };
+    }
+};
+
+// The open system menu's popup (it holds the mouse) and the height of its items.
+struct SystemMenuPopup {
+    HWND hwnd = nullptr;
+    RECT rect{};
+    int itemHeight = 0;
+    // Screen point of the item at a position; the separator before Close is 8 pixels high.
+    POINT Item(int index, int separatorsBefore = 0) const
+    {
+        return POINT{rect.left + 6,
+                     rect.top + 3 + index * itemHeight + separatorsBefore * 8 + itemHeight / 2};
+    }
+};
+SystemMenuPopup OpenPopup()
+{
+    SystemMenuPopup p;
+    p.hwnd = GetCapture();
+    char name[64] = {};
+    if (!p.hwnd || !GetClassName(p.hwnd, name, sizeof name) || std::string(name) != "QxSystemMenuPopup")
+        return {};
+    GetWindowRect(p.hwnd, &p.rect);
+    // Restore, Move, Size, Minimize, Maximize, a separator and Close, inside a 2-pixel border.
+    p.itemHeight = (p.rect.bottom - p.rect.top - 2 - 4 - 8) / 6;
+    return p;
+}
+
+TEST_F(Windows, APressOnTheCaptionIconOpensTheSystemMenuAndAReleaseOnAnItemPicksIt)
+{
+    Recorder r;
+    SystemMenuLog log;
+    r.handler = log.Handler();
+    HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+    SetActiveWindow(w);
+    PumpUntilIdle();
+    const int frame = GetSystemMetrics(SM_CXSIZEFRAME), caption = GetSystemMetrics(SM_CYCAPTION);
+    const POINT icon = WindowPoint(w, frame + caption / 2, frame + caption / 2);
+    ASSERT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(icon.x, icon.y)), HTSYSMENU);
+    Click(icon);
+    const SystemMenuPopup popup = OpenPopup();
+    ASSERT_NE(popup.hwnd, nullptr);
+    EXPECT_TRUE(IsWindowVisible(popup.hwnd));
+    EXPECT_EQ(GetActiveWindow(), w); // the caption stays active
+    EXPECT_EQ(popup.rect.top, 100 + frame + caption);
+    EXPECT_EQ(log.loop, (std::vector<UINT>{WM_ENTERMENULOOP, WM_INITMENUPOPUP}));
+    // The states follow the show state: a normal window cannot be restored.
+    HMENU menu = GetSystemMenu(w, FALSE);
+    EXPECT_TRUE(GetMenuState(menu, SC_RESTORE, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(GetMenuState(menu, SC_MAXIMIZE, MF_BYCOMMAND) & MF_GRAYED);
+
+    // Hovering highlights an item and tells the window; a greyed one cannot be picked.
+    MouseMove(popup.Item(1));
+    EXPECT_EQ(log.selected, std::vector<UINT>{SC_MOVE});
+    const auto snap = Snapshot(popup.hwnd);
+    EXPECT_EQ(snap.at(4, popup.Item(1).y - popup.rect.top), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(snap.at(4, popup.Item(0).y - popup.rect.top), GetSysColor(COLOR_MENU));
+    Click(popup.Item(0));
+    EXPECT_TRUE(IsWindow(popup.hwnd));
+    EXPECT_EQ(log.commands, std::vector<UINT>{SC_MOUSEMENU}); // only the press that opened it
+
+    // A release on Close picks it: the menu goes and the window hears SC_CLOSE.
+    Click(popup.Item(5, 1));
+    EXPECT_FALSE(IsWindow(popup.hwnd));
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(log.loop.back(), static_cast<UINT>(WM_EXITMENULOOP));
+    PumpUntilIdle();
+    EXPECT_EQ(log.commands.back(), static_cast<UINT>(SC_CLOSE));
+    EXPECT_FALSE(IsWindow(w));
+}
+
+TEST_F(Windows, AltSpaceOpensTheSystemMenuWhoseKeysPickOrCancel)
+{
+    Recorder r;
+    SystemMenuLog log;
+    r.handler = log.Handler();
+    HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+    SetActiveWindow(w);
+    PumpUntilIdle();
+    KeyPress(Qt::Key_Space, " ", Qt::AltModifier);
+    ASSERT_NE(OpenPopup().hwnd, nullptr);
+    EXPECT_EQ(log.selected, std::vector<UINT>{SC_RESTORE}); // the keyboard starts at the first item
+    for (int i = 0; i < 4; ++i)
+        KeyPress(Qt::Key_Down);
+    KeyPress(Qt::Key_Return);
+    EXPECT_EQ(OpenPopup().hwnd, nullptr);
+    PumpUntilIdle();
+    EXPECT_EQ(log.commands, (std::vector<UINT>{SC_KEYMENU, SC_MAXIMIZE}));
+    EXPECT_TRUE(IsZoomed(w));
+
+    // Maximised, Restore is offered and picked by its mnemonic; Up wraps round to Close first.
+    KeyPress(Qt::Key_Space, " ", Qt::AltModifier);
+    HMENU menu = GetSystemMenu(w, FALSE);
+    EXPECT_FALSE(GetMenuState(menu, SC_RESTORE, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_TRUE(GetMenuState(menu, SC_MAXIMIZE, MF_BYCOMMAND) & MF_GRAYED);
+    KeyPress(Qt::Key_Up);
+    EXPECT_EQ(log.selected.back(), static_cast<UINT>(SC_CLOSE));
+    KeyPress(Qt::Key_R, "r");
+    PumpUntilIdle();
+    EXPECT_EQ(log.commands.back(), static_cast<UINT>(SC_RESTORE));
+    EXPECT_FALSE(IsZoomed(w));
+
+    // Escape closes it without a command.
+    KeyPress(Qt::Key_Space, " ", Qt::AltModifier);
+    const size_t commands = log.commands.size();
+    KeyPress(Qt::Key_Escape);
+    PumpUntilIdle();
+    EXPECT_EQ(OpenPopup().hwnd, nullptr);
+    EXPECT_EQ(log.commands.size(), commands);
+    EXPECT_EQ(log.loop.back(), static_cast<UINT>(WM_EXITMENULOOP));
+    EXPECT_TRUE(IsWindow(w));
+}
+
+TEST_F(Windows, ADoubleClickOnTheCaptionIconClosesTheWindowUnlessCloseIsGreyed)
+{
+    for (const bool greyed : {true, false}) {
+        Recorder r;
+        HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+        SetActiveWindow(w);
+        if (greyed) EnableMenuItem(GetSystemMenu(w, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+        PumpUntilIdle();
+        const int frame = GetSystemMetrics(SM_CXSIZEFRAME), caption = GetSystemMetrics(SM_CYCAPTION);
+        DoubleClick(WindowPoint(w, frame + caption / 2, frame + caption / 2));
+        PumpUntilIdle();
+        EXPECT_EQ(IsWindow(w) != FALSE, greyed) << greyed;
+        EXPECT_EQ(OpenPopup().hwnd, nullptr) << greyed;
+        if (IsWindow(w)) DestroyWindow(w);
+    }
+}
+
 TEST_F(Windows, AFrameWithAMenuHasItsBandDirectlyAboveTheClientArea)
 {
     Recorder r;
