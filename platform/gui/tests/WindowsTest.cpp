@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <Qt>
 
 #include <atomic>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <thread>
@@ -170,6 +173,56 @@ TEST_F(Windows, ATopLevelWindowHasAFrameAndPaintsItsClientArea)
     const auto shot = Screenshot(w);
     for (const POINT p : {POINT{150, 100}, POINT{100, frame + 3}, POINT{1, 1}})
         EXPECT_EQ(shot.at(p.x, p.y), snap.at(p.x, p.y)) << p.x << "," << p.y;
+}
+
+// The program runs once more under QT_SCALE_FACTOR=2 and once under 1.5, with
+// QX_EXPECT_PIXEL_RATIO telling this test which ratio the screen must have.
+TEST_F(Windows, TheScreenShowsTheSurfaceScaledByItsPixelRatio)
+{
+    const double ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    if (const char* expected = std::getenv("QX_EXPECT_PIXEL_RATIO")) {
+        ASSERT_DOUBLE_EQ(ratio, std::atof(expected));
+    }
+    Recorder r;
+    // Left half a one-pixel checkerboard, right half solid red; all in whole logical pixels.
+    r.handler = [](HWND hwnd, UINT m, WPARAM, LPARAM, LRESULT&) {
+        if (m != WM_PAINT) return false;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                SetPixel(dc, x, y, x >= 20 ? kRed : ((x + y) % 2 ? RGB(255, 255, 255) : RGB(0, 0, 0)));
+        EndPaint(hwnd, &ps);
+        return true;
+    };
+    HWND w = Make(r, WS_POPUP | WS_VISIBLE, 30, 30, 40, 40);
+    PumpUntilIdle();
+    const auto shot = Screenshot(w);
+    ASSERT_EQ(shot.width(), static_cast<int>(40 * ratio + 0.5));
+    ASSERT_EQ(shot.height(), static_cast<int>(40 * ratio + 0.5));
+    // Solid areas stay solid at any ratio.
+    for (int y = 0; y < shot.height(); y += 3)
+        EXPECT_EQ(shot.at(static_cast<int>(30 * ratio), y), kRed) << y;
+    const double whole = std::round(ratio);
+    if (ratio == whole) {
+        // Whole ratios repeat each pixel as a block: nothing is blended.
+        const int n = static_cast<int>(whole);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                for (int k = 0; k < n * n; ++k)
+                    ASSERT_EQ(shot.at(x * n + k % n, y * n + k / n),
+                              (x + y) % 2 ? RGB(255, 255, 255) : RGB(0, 0, 0))
+                        << x << "," << y;
+    } else {
+        // Other ratios are smoothed: the checkerboard turns to greys.
+        int greys = 0;
+        for (int y = 4; y < 20; ++y)
+            for (int x = 4; x < 20; ++x) {
+                const COLORREF c = shot.at(x, y);
+                greys += c != RGB(255, 255, 255) && c != RGB(0, 0, 0) ? 1 : 0;
+            }
+        EXPECT_GT(greys, 16 * 16 / 2);
+    }
 }
 
 TEST_F(Windows, CreationSendsItsMessagesInOrder)
