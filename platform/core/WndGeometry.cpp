@@ -424,6 +424,11 @@ BOOL QxIsVisibleWindow(HWND hwnd)
     return rec && rec->visual;
 }
 
+LRESULT QxRunOnWindowThread(HWND hwnd, const std::function<LRESULT()>& f)
+{
+    return RunOnOwner(hwnd, f);
+}
+
 void QxSetKeyDown(int vk, bool down)
 {
     if (vk < 0 || vk > 255) return;

@@ -1,10 +1,12 @@
 // Scroll bars: the two of a window's frame (SB_HORZ, SB_VERT) and scroll-bar controls (SB_CTL, the
 // "ScrollBar" class). A held arrow or page part repeats; the thumb follows the pointer. A frame
-// bar tells its own window; a control tells its parent, with its own handle in lParam.
+// bar tells its own window; a control tells its parent, with its own handle in lParam. Bars are
+// changed and read on their window's thread, whichever thread asks.
 #include <QRect>
 
 #include <algorithm>
 
+#include "platform/core/WndLayer.h"
 #include "platform/core/WndStyles.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/WindowLayer_p.h"
@@ -397,14 +399,18 @@ int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw)
     if (bar == SB_CTL)
         return static_cast<int>(SendMessage(hwnd, SBM_SETSCROLLINFO, static_cast<WPARAM>(redraw),
                                             reinterpret_cast<LPARAM>(info)));
-    return FrameBar(bar) ? SetBarInfo(hwnd, bar, info, redraw) : 0;
+    if (!FrameBar(bar)) return 0;
+    return static_cast<int>(
+        QxRunOnWindowThread(hwnd, [&] { return static_cast<LRESULT>(SetBarInfo(hwnd, bar, info, redraw)); }));
 }
 
 BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info)
 {
     if (bar == SB_CTL)
         return static_cast<BOOL>(SendMessage(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)));
-    return FrameBar(bar) ? GetBarInfo(hwnd, bar, info) : FALSE;
+    if (!FrameBar(bar)) return FALSE;
+    return static_cast<BOOL>(
+        QxRunOnWindowThread(hwnd, [&] { return static_cast<LRESULT>(GetBarInfo(hwnd, bar, info)); }));
 }
 
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw)
@@ -442,22 +448,27 @@ BOOL GetScrollRange(HWND hwnd, int bar, LPINT minPos, LPINT maxPos)
 BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show)
 {
     if (!Layer().Entry(hwnd)) return FALSE;
-    if (bar == SB_CTL) {
-        ShowWindow(hwnd, show ? SW_SHOW : SW_HIDE);
-        return TRUE;
-    }
-    if (bar == SB_BOTH || bar == SB_HORZ) ShowBar(hwnd, SB_HORZ, show != FALSE);
-    if (bar == SB_BOTH || bar == SB_VERT) ShowBar(hwnd, SB_VERT, show != FALSE);
+    if (bar != SB_CTL)
+        return static_cast<BOOL>(QxRunOnWindowThread(hwnd, [&]() -> LRESULT {
+            if (bar == SB_BOTH || bar == SB_HORZ) ShowBar(hwnd, SB_HORZ, show != FALSE);
+            if (bar == SB_BOTH || bar == SB_VERT) ShowBar(hwnd, SB_VERT, show != FALSE);
+            return TRUE;
+        }));
+    ShowWindow(hwnd, show ? SW_SHOW : SW_HIDE);
     return TRUE;
 }
 
 BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows)
 {
     if (bar == SB_CTL) return static_cast<BOOL>(SendMessage(hwnd, SBM_ENABLE_ARROWS, arrows, 0));
-    const auto e = Layer().Entry(hwnd);
-    if (!e) return FALSE;
-    for (int b : {SB_HORZ, SB_VERT})
-        if (static_cast<int>(bar) == b || bar == SB_BOTH) e->bars[b].disabled = arrows == ESB_DISABLE_BOTH;
-    RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
-    return TRUE;
+    if (!Layer().Entry(hwnd)) return FALSE;
+    return static_cast<BOOL>(QxRunOnWindowThread(hwnd, [&]() -> LRESULT {
+        const auto e = Layer().Entry(hwnd);
+        if (!e) return FALSE;
+        for (int b : {SB_HORZ, SB_VERT})
+            if (static_cast<int>(bar) == b || bar == SB_BOTH)
+                e->bars[b].disabled = arrows == ESB_DISABLE_BOTH;
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+        return TRUE;
+    }));
 }

@@ -1333,7 +1333,9 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cli
 
 BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags)
 {
-    return Layer().SetLayered(hwnd, key, alpha, flags);
+    // The widget's mask and opacity change on the GUI thread.
+    return static_cast<BOOL>(QxRunOnWindowThread(
+        hwnd, [&] { return static_cast<LRESULT>(Layer().SetLayered(hwnd, key, alpha, flags)); }));
 }
 
 BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags)

@@ -522,9 +522,13 @@ TEST_F(Windows, AnotherThreadsSetWindowPosRunsOnTheWindowsThread)
         if (m == WM_ENABLE) enableThread = QxCurrentThreadId();
         return false;
     };
+    SCROLLINFO read{sizeof read, SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
     std::thread worker([&] {
         SetWindowPos(w, nullptr, 70, 80, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         EnableWindow(w, FALSE);
+        const SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE, 0, 49, 5, 0, 0};
+        SetScrollInfo(w, SB_VERT, &si, TRUE);
+        GetScrollInfo(w, SB_VERT, &read);
         done = true;
     });
     EXPECT_TRUE(WaitServingSentMessages([&] { return done.load(); }, 5, 10000));
@@ -534,6 +538,9 @@ TEST_F(Windows, AnotherThreadsSetWindowPosRunsOnTheWindowsThread)
     EXPECT_EQ(wr.left, 70);
     EXPECT_FALSE(IsWindowEnabled(w));
     EXPECT_EQ(enableThread, QxCurrentThreadId());
+    EXPECT_TRUE(GetWindowLongPtr(w, GWL_STYLE) & WS_VSCROLL);
+    EXPECT_EQ(read.nMax, 49);
+    EXPECT_EQ(read.nPage, 5u);
 }
 
 TEST_F(Windows, AnotherThreadsFocusCaptureAndActivationChangeOnTheWindowsThread)
