@@ -141,6 +141,19 @@ protected:
         GetWindowRect(hwnd, &r);
         return POINT{r.left + x, r.top + y};
     }
+    // An active overlapped window at (100, 100), 300 x 200, and the middle of its caption icon.
+    HWND MakeActiveFrame(Recorder& r)
+    {
+        HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+        SetActiveWindow(w);
+        PumpUntilIdle();
+        return w;
+    }
+    static POINT CaptionIcon(HWND w)
+    {
+        const int frame = GetSystemMetrics(SM_CXSIZEFRAME), caption = GetSystemMetrics(SM_CYCAPTION);
+        return WindowPoint(w, frame + caption / 2, frame + caption / 2);
+    }
     std::vector<HWND> m_windows;
 };
 
@@ -879,18 +892,15 @@ TEST_F(Windows, APressOnTheCaptionIconOpensTheSystemMenuAndAReleaseOnAnItemPicks
     Recorder r;
     SystemMenuLog log;
     r.handler = log.Handler();
-    HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
-    SetActiveWindow(w);
-    PumpUntilIdle();
-    const int frame = GetSystemMetrics(SM_CXSIZEFRAME), caption = GetSystemMetrics(SM_CYCAPTION);
-    const POINT icon = WindowPoint(w, frame + caption / 2, frame + caption / 2);
+    HWND w = MakeActiveFrame(r);
+    const POINT icon = CaptionIcon(w);
     ASSERT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(icon.x, icon.y)), HTSYSMENU);
     Click(icon);
     const SystemMenuPopup popup = OpenPopup();
     ASSERT_NE(popup.hwnd, nullptr);
     EXPECT_TRUE(IsWindowVisible(popup.hwnd));
     EXPECT_EQ(GetActiveWindow(), w); // the caption stays active
-    EXPECT_EQ(popup.rect.top, 100 + frame + caption);
+    EXPECT_EQ(popup.rect.top, 100 + GetSystemMetrics(SM_CYSIZEFRAME) + GetSystemMetrics(SM_CYCAPTION));
     EXPECT_EQ(log.loop, (std::vector<UINT>{WM_ENTERMENULOOP, WM_INITMENUPOPUP}));
     // The states follow the show state: a normal window cannot be restored.
     HMENU menu = GetSystemMenu(w, FALSE);
@@ -922,9 +932,7 @@ TEST_F(Windows, AltSpaceOpensTheSystemMenuWhoseKeysPickOrCancel)
     Recorder r;
     SystemMenuLog log;
     r.handler = log.Handler();
-    HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
-    SetActiveWindow(w);
-    PumpUntilIdle();
+    HWND w = MakeActiveFrame(r);
     KeyPress(Qt::Key_Space, " ", Qt::AltModifier);
     ASSERT_NE(OpenPopup().hwnd, nullptr);
     EXPECT_EQ(log.selected, std::vector<UINT>{SC_RESTORE}); // the keyboard starts at the first item
@@ -963,12 +971,9 @@ TEST_F(Windows, ADoubleClickOnTheCaptionIconClosesTheWindowUnlessCloseIsGreyed)
 {
     for (const bool greyed : {true, false}) {
         Recorder r;
-        HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
-        SetActiveWindow(w);
+        HWND w = MakeActiveFrame(r);
         if (greyed) EnableMenuItem(GetSystemMenu(w, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
-        PumpUntilIdle();
-        const int frame = GetSystemMetrics(SM_CXSIZEFRAME), caption = GetSystemMetrics(SM_CYCAPTION);
-        DoubleClick(WindowPoint(w, frame + caption / 2, frame + caption / 2));
+        DoubleClick(CaptionIcon(w));
         PumpUntilIdle();
         EXPECT_EQ(IsWindow(w) != FALSE, greyed) << greyed;
         EXPECT_EQ(OpenPopup().hwnd, nullptr) << greyed;
