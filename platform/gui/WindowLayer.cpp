@@ -20,6 +20,7 @@
 #include "platform/core/WndLayer.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Gdi_p.h"
+#include "platform/gui/ImageList.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/WindowLayer_p.h"
@@ -662,6 +663,9 @@ void GuiLayer::PaintFrame(HWND hwnd)
             FrameRect(dc, &br, GetSysColorBrush(COLOR_BTNSHADOW));
         }
         PaintCaptionGlyphs(dc, l, m_closeGreyed.count(hwnd) != 0, IsZoomed(hwnd) != FALSE);
+        if (const HICON icon = l.sysMenu.isNull() ? nullptr : CaptionIcon(hwnd))
+            DrawIconEx(dc, l.sysMenu.left(), l.sysMenu.top(), icon, l.sysMenu.width(), l.sysMenu.height(), 0,
+                       nullptr, DI_NORMAL);
     }
     if (!l.menu.isNull()) fill(l.menu, COLOR_MENU);
     if (ex & WS_EX_CLIENTEDGE) {
@@ -675,6 +679,17 @@ void GuiLayer::PaintFrame(HWND hwnd)
         fill(QRect(l.vscroll.left(), l.hscroll.top(), l.vscroll.width(), l.hscroll.height()), COLOR_BTNFACE);
     ReleaseDC(hwnd, dc);
     Shown(hwnd);
+}
+
+HICON GuiLayer::CaptionIcon(HWND hwnd)
+{
+    // The window's own small icon, else its big one, else its class's.
+    if (const auto e = Entry(hwnd); e && (e->iconSmall || e->iconBig))
+        return e->iconSmall ? e->iconSmall : e->iconBig;
+    char name[256];
+    WNDCLASSEX wc{};
+    if (!GetClassName(hwnd, name, sizeof name) || !GetClassInfoEx(nullptr, name, &wc)) return nullptr;
+    return wc.hIconSm ? wc.hIconSm : wc.hIcon;
 }
 
 void GuiLayer::PaintCaptionGlyphs(HDC dc, const NonClientLayout& l, bool closeGreyed, bool zoomed)
@@ -789,6 +804,7 @@ bool GuiLayer::DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         if (!e) return true;
         HICON& slot = wParam == ICON_SMALL ? e->iconSmall : e->iconBig;
         *result = reinterpret_cast<LRESULT>(std::exchange(slot, reinterpret_cast<HICON>(lParam)));
+        if (StyleOf(hwnd) & WS_VISIBLE) Redraw(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
         return true;
     }
     case WM_GETICON: {

@@ -168,6 +168,7 @@ private:
     } m_hover;
 
     static void PaintCaptionGlyphs(HDC dc, const NonClientLayout& l, bool closeGreyed, bool zoomed);
+    HICON CaptionIcon(HWND hwnd);
     void TrackScroll(POINT screen, bool end);
     static void CALLBACK ScrollRepeatDue(HWND, UINT, UINT_PTR id, DWORD);
     struct ScrollTrack {

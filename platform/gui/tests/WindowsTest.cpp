@@ -14,6 +14,7 @@
 
 #include "platform/core/Wnd.h"
 #include "platform/core/WndLayer.h"
+#include "platform/gui/ImageList.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/Windows.h"
@@ -900,6 +901,7 @@ TEST_F(Windows, APressOnTheCaptionIconOpensTheSystemMenuAndAReleaseOnAnItemPicks
     ASSERT_NE(popup.hwnd, nullptr);
     EXPECT_TRUE(IsWindowVisible(popup.hwnd));
     EXPECT_EQ(GetActiveWindow(), w); // the caption stays active
+    Screenshot(w);                   // the window with its menu open, for people to look at
     EXPECT_EQ(popup.rect.top, 100 + GetSystemMetrics(SM_CYSIZEFRAME) + GetSystemMetrics(SM_CYCAPTION));
     EXPECT_EQ(log.loop, (std::vector<UINT>{WM_ENTERMENULOOP, WM_INITMENUPOPUP}));
     // The states follow the show state: a normal window cannot be restored.
@@ -1033,6 +1035,28 @@ TEST_F(Windows, IconsAreKeptPerSize)
     SendMessage(w, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
     EXPECT_EQ(reinterpret_cast<HICON>(SendMessage(w, WM_GETICON, ICON_BIG, 0)), big);
     EXPECT_EQ(reinterpret_cast<HICON>(SendMessage(w, WM_GETICON, ICON_SMALL, 0)), small);
+}
+
+TEST_F(Windows, TheCaptionShowsTheWindowsSmallIcon)
+{
+    Recorder r;
+    HWND w = MakeActiveFrame(r);
+    std::vector<DWORD> green(16 * 16, 0x0000A000u), opaque(16 * 16 / 32, 0);
+    ICONINFO info{TRUE, 0, 0, CreateBitmap(16, 16, 1, 1, opaque.data()),
+                  CreateBitmap(16, 16, 1, 32, green.data())};
+    HICON icon = CreateIconIndirect(&info);
+    ASSERT_NE(icon, nullptr);
+    const POINT at = CaptionIcon(w);
+    RECT wr{};
+    GetWindowRect(w, &wr);
+    EXPECT_EQ(Snapshot(w).at(at.x - wr.left, at.y - wr.top), GetSysColor(COLOR_ACTIVECAPTION));
+    SendMessage(w, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    PumpUntilIdle();
+    EXPECT_EQ(Snapshot(w).at(at.x - wr.left, at.y - wr.top), kGreen);
+    DestroyWindow(w);
+    DestroyIcon(icon);
+    DeleteObject(info.hbmMask);
+    DeleteObject(info.hbmColor);
 }
 
 TEST_F(Windows, WindowsOfAnotherThreadStayMessageOnly)
