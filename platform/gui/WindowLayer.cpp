@@ -871,8 +871,13 @@ void GuiLayer::SysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam)
     case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
     case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
     case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
-    case SC_MOVE: StartSizeMove(hwnd, 0, at); break;
-    case SC_SIZE: StartSizeMove(hwnd, static_cast<int>(wParam & 0xF), at); break;
+    // From a menu or the keyboard (no point, or no edge) the loop follows the arrow keys too.
+    case SC_MOVE: StartSizeMove(hwnd, 0, lParam ? at : CursorNow()); break;
+    case SC_SIZE: {
+        const int edge = static_cast<int>(wParam & 0xF);
+        StartSizeMove(hwnd, edge ? edge : kEdgeByKeys, lParam ? at : CursorNow());
+        break;
+    }
     case SC_MOUSEMENU: OpenSystemMenuPopup(hwnd, false); break;
     case SC_KEYMENU:
         if (lParam == ' ') OpenSystemMenuPopup(hwnd, true);
@@ -888,7 +893,7 @@ void GuiLayer::StartSizeMove(HWND hwnd, int edge, POINT at)
     // Moves go to the window manager where there is one; sizing always runs here, because a
     // manager's resize offers no proposed rectangle to WM_SIZING.
     if (edge == 0 && e->widget->windowHandle() && e->widget->windowHandle()->startSystemMove()) return;
-    m_sizeMove = SizeMove{hwnd, edge, at, RECT{}};
+    m_sizeMove = SizeMove{hwnd, edge, at, RECT{}, at};
     GetWindowRect(hwnd, &m_sizeMove.start);
     SendMessage(hwnd, WM_ENTERSIZEMOVE, 0, 0);
     // Offscreen there is no grab; a pressed button keeps the mouse with its widget anyway.
@@ -899,6 +904,12 @@ void GuiLayer::TrackSizeMove(POINT screen, bool end)
 {
     SizeMove& s = m_sizeMove;
     const HWND hwnd = s.hwnd;
+    s.now = screen;
+    if (s.edge == kEdgeByKeys) {
+        // Sizing waits for an arrow key to choose its edge; a click ends it.
+        if (end) EndSizeMove(false);
+        return;
+    }
     const int dx = screen.x - s.at.x, dy = screen.y - s.at.y;
     RECT r = s.start;
     if (s.edge == 0) {
@@ -931,11 +942,54 @@ void GuiLayer::TrackSizeMove(POINT screen, bool end)
             r.bottom = r.top + h;
     }
     SetWindowPos(hwnd, nullptr, r.left, r.top, Width(r), Height(r), SWP_NOZORDER | SWP_NOACTIVATE);
-    if (end) {
-        if (const auto e = Entry(hwnd); e && e->widget && !IsOffscreen()) e->widget->releaseMouse();
-        s = {};
-        SendMessage(hwnd, WM_EXITSIZEMOVE, 0, 0);
+    if (end) EndSizeMove(false);
+}
+
+void GuiLayer::EndSizeMove(bool cancel)
+{
+    const SizeMove s = std::exchange(m_sizeMove, SizeMove{});
+    if (!IsWindow(s.hwnd)) return;
+    if (cancel)
+        SetWindowPos(s.hwnd, nullptr, s.start.left, s.start.top, Width(s.start), Height(s.start),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    if (const auto e = Entry(s.hwnd); e && e->widget && !IsOffscreen()) e->widget->releaseMouse();
+    SendMessage(s.hwnd, WM_EXITSIZEMOVE, 0, 0);
+}
+
+bool GuiLayer::SizeMoveKey(int vk)
+{
+    SizeMove& s = m_sizeMove;
+    constexpr int kStep = 8; // pixels an arrow key moves the window or its edge
+    const struct {
+        int vk, dx, dy, edge;
+    } arrows[] = {
+        {VK_LEFT, -kStep, 0, WMSZ_LEFT},
+        {VK_RIGHT, kStep, 0, WMSZ_RIGHT},
+        {VK_UP, 0, -kStep, WMSZ_TOP},
+        {VK_DOWN, 0, kStep, WMSZ_BOTTOM},
+    };
+    if (vk == VK_RETURN || vk == VK_ESCAPE) {
+        EndSizeMove(vk == VK_ESCAPE);
+        return true;
     }
+    for (const auto& a : arrows) {
+        if (a.vk != vk) continue;
+        if (s.edge == kEdgeByKeys) {
+            s.edge = a.edge; // the first arrow only chooses the edge to size
+            s.at = s.now;
+            return true;
+        }
+        TrackSizeMove(POINT{s.now.x + a.dx, s.now.y + a.dy}, false);
+        return true;
+    }
+    return false;
+}
+
+POINT GuiLayer::CursorNow()
+{
+    POINT p{};
+    GetCursorPos(&p);
+    return p;
 }
 
 // ---- input --------------------------------------------------------------------------------------------
@@ -1156,6 +1210,7 @@ void GuiLayer::Key(const QKeyEvent& e, bool down)
     const int vk = VirtualKey(e);
     if (!vk) return;
     QxSetKeyDown(vk, down);
+    if (m_sizeMove.hwnd && down && SizeMoveKey(vk)) return;
     if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) {
         const bool right = e.nativeScanCode() == 62 || e.nativeScanCode() == 105 || e.nativeScanCode() == 108;
         QxSetKeyDown(vk == VK_SHIFT     ? (right ? VK_RSHIFT : VK_LSHIFT)

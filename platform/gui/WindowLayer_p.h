@@ -156,6 +156,12 @@ private:
     void SysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam);
     void StartSizeMove(HWND hwnd, int edge, POINT at);
     void TrackSizeMove(POINT screen, bool end);
+    // Ends the loop; cancelled, the window gets its rectangle from before the loop back.
+    void EndSizeMove(bool cancel);
+    // Arrow keys move the window (or the edge being sized), Enter ends the loop, Escape cancels.
+    bool SizeMoveKey(int vk);
+    static POINT CursorNow();
+    static constexpr int kEdgeByKeys = -1; // sizing whose edge the first arrow key chooses
     void LeaveTracking(HWND target, bool client);
     void HoverTracking(HWND target, bool client, POINT screen, LRESULT hit);
     static void CALLBACK HoverDue(HWND, UINT, UINT_PTR id, DWORD);
@@ -183,8 +189,9 @@ private:
     struct SizeMove {
         HWND hwnd = nullptr;
         int edge = 0; // WMSZ_ edge; 0 moves
-        POINT at{};
+        POINT at{};   // where the pointer was when the window had its start rectangle
         RECT start{};
+        POINT now{}; // where the pointer (or the arrow keys) are now
     };
 
     std::mutex m_mu;

@@ -969,6 +969,42 @@ TEST_F(Windows, AltSpaceOpensTheSystemMenuWhoseKeysPickOrCancel)
     EXPECT_TRUE(IsWindow(w));
 }
 
+TEST_F(Windows, MoveAndSizeFromTheSystemMenuFollowTheArrowKeys)
+{
+    const struct {
+        UINT command;
+        std::vector<int> keys; // Qt keys after the command
+        RECT expected;         // window rectangle afterwards (it starts at 100, 100, 400, 300)
+    } cases[] = {
+        {SC_MOVE, {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Return}, {116, 108, 416, 308}},
+        {SC_MOVE, {Qt::Key_Left, Qt::Key_Escape}, {100, 100, 400, 300}},
+        // The first arrow chooses the edge; the next ones move it.
+        {SC_SIZE, {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Return}, {100, 100, 416, 300}},
+        {SC_SIZE, {Qt::Key_Up, Qt::Key_Up, Qt::Key_Return}, {100, 92, 400, 300}},
+    };
+    for (const auto& c : cases) {
+        Recorder r;
+        HWND w = MakeActiveFrame(r);
+        // As the system menu posts it when picked by keyboard.
+        PostMessage(w, WM_SYSCOMMAND, c.command, 0);
+        PumpUntilIdle();
+        for (const int key : c.keys)
+            KeyPress(key);
+        RECT wr{};
+        GetWindowRect(w, &wr);
+        EXPECT_EQ(wr.left, c.expected.left) << c.command;
+        EXPECT_EQ(wr.top, c.expected.top) << c.command;
+        EXPECT_EQ(wr.right, c.expected.right) << c.command;
+        EXPECT_EQ(wr.bottom, c.expected.bottom) << c.command;
+        EXPECT_EQ(r.Count(WM_ENTERSIZEMOVE), 1) << c.command;
+        EXPECT_EQ(r.Count(WM_EXITSIZEMOVE), 1) << c.command;
+        // The loop is over: keys reach the window again.
+        KeyPress(Qt::Key_Right);
+        EXPECT_TRUE(r.Saw(WM_KEYDOWN)) << c.command;
+        DestroyWindow(w);
+    }
+}
+
 TEST_F(Windows, ADoubleClickOnTheCaptionIconClosesTheWindowUnlessCloseIsGreyed)
 {
     for (const bool greyed : {true, false}) {
