@@ -166,7 +166,9 @@ HWND NotifyingChild(HWND parent, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORSTATIC:
     case WM_HSCROLL:
-    case WM_VSCROLL: return reinterpret_cast<HWND>(lParam);
+    case WM_VSCROLL:
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM: return reinterpret_cast<HWND>(lParam);
     case WM_DRAWITEM:
     case WM_MEASUREITEM:
     case WM_DELETEITEM:
@@ -627,7 +629,11 @@ BOOL CWnd::WalkPreTranslateTree(HWND hWndStop, MSG* pMsg)
 
 BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    return ReflectChildNotify(message, wParam, lParam, pResult);
+    if (!m_pCtrlSite) return ReflectChildNotify(message, wParam, lParam, pResult);
+    const LRESULT result = SendMessage(OCM__BASE + message, wParam, lParam);
+    if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC && result == 0) return FALSE;
+    if (pResult) *pResult = result;
+    return TRUE;
 }
 
 BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)

@@ -6,6 +6,7 @@
 #include "platform/core/String.h"
 
 class CDC;
+class COleControlSite;
 class CScrollBar;
 
 // m_nFlags
@@ -48,6 +49,9 @@ public:
 
     HWND m_hWnd = nullptr;
     UINT m_nFlags = 0; // WF_ flags
+    // The site of the hosted control this object stands for, else null. A hosted control hears
+    // its notifications to the parent as OCM_ messages, raw, before the parent's map.
+    COleControlSite* m_pCtrlSite = nullptr;
 
     operator HWND() const { return m_hWnd; }
     HWND GetSafeHwnd() const { return m_hWnd; }
@@ -129,7 +133,8 @@ public:
     // Offers a message to the windows from its own up to hWndStop before it is dispatched.
     virtual BOOL PreTranslateMessage(MSG* pMsg);
     static BOOL WalkPreTranslateTree(HWND hWndStop, MSG* pMsg);
-    // A child's notification reaches the child first: TRUE when it handled it itself.
+    // A child's notification reaches the child first: TRUE when it handled it itself. A hosted
+    // control gets it as its OCM_ message; a colour message it answers with 0 goes on to the parent.
     virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     BOOL ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     static BOOL ReflectLastMsg(HWND hWndChild, LRESULT* pResult = nullptr);

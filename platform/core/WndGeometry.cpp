@@ -327,6 +327,28 @@ BOOL ShowWindowHere(HWND hwnd, int cmd)
     return wasVisible ? TRUE : FALSE;
 }
 
+bool OnAnotherThread(HWND hwnd)
+{
+    const auto rec = hwnd ? Find(hwnd) : nullptr;
+    return rec && rec->owner.get() != &MyQueue();
+}
+
+// Focus, capture and activation change on the thread of the window that gains them, or, when they
+// are cleared, of the window that loses them: that is where their messages belong. Answers whether
+// the change was run there (with its answer in `answer`).
+bool ChangedOnOwner(HWND gaining, HWND Registry::*losing, HWND (*change)(HWND), HWND* answer)
+{
+    HWND where = gaining;
+    if (!where) {
+        std::shared_lock lk(Reg().mu);
+        where = Reg().*losing;
+    }
+    if (!OnAnotherThread(where)) return false;
+    *answer =
+        reinterpret_cast<HWND>(RunOnOwner(where, [&] { return reinterpret_cast<LRESULT>(change(gaining)); }));
+    return true;
+}
+
 HWND ExchangeInput(HWND Registry::*field, HWND value)
 {
     std::unique_lock lk(Reg().mu);
@@ -400,6 +422,11 @@ BOOL QxIsVisibleWindow(HWND hwnd)
     std::shared_lock lk(Reg().mu);
     const auto rec = FindLocked(hwnd);
     return rec && rec->visual;
+}
+
+LRESULT QxRunOnWindowThread(HWND hwnd, const std::function<LRESULT()>& f)
+{
+    return RunOnOwner(hwnd, f);
 }
 
 void QxSetKeyDown(int vk, bool down)
@@ -644,7 +671,7 @@ BOOL IsWindowEnabled(HWND hwnd)
 BOOL EnableWindow(HWND hwnd, BOOL enable)
 {
     // Another thread's window changes on its own thread, where its WM_ENABLE belongs.
-    if (const auto rec = Find(hwnd); rec && rec->owner.get() != &MyQueue())
+    if (OnAnotherThread(hwnd))
         return static_cast<BOOL>(
             RunOnOwner(hwnd, [&] { return static_cast<LRESULT>(EnableWindow(hwnd, enable)); }));
     DWORD before = 0;
@@ -868,19 +895,23 @@ BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam)
 HWND SetFocus(HWND hwnd)
 {
     if (hwnd && !Visual(hwnd)) return nullptr;
+    if (HWND answer = nullptr; ChangedOnOwner(hwnd, &Registry::focus, &SetFocus, &answer)) return answer;
+    // The answer is the focus before the call, even when activating the window's top level
+    // moved it on the way.
+    const HWND before = ReadInput(&Registry::focus);
     if (hwnd) {
         if (!IsWindowEnabled(hwnd)) return nullptr;
         const HWND root = GetAncestor(hwnd, GA_ROOT);
         if (root && GetActiveWindow() != root) SetActiveWindow(root);
     }
     const HWND old = ReadInput(&Registry::focus);
-    if (old == hwnd) return old;
+    if (old == hwnd) return before;
     if (old) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
     ExchangeInput(&Registry::focus, hwnd);
     if (hwnd && ReadInput(&Registry::focus) == hwnd)
         SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
     if (auto* layer = g_layer.load()) layer->FocusChanged(GetFocus());
-    return old;
+    return before;
 }
 
 HWND GetFocus()
@@ -894,6 +925,8 @@ HWND SetActiveWindow(HWND hwnd)
         if (!Visual(hwnd)) return nullptr;
         hwnd = GetAncestor(hwnd, GA_ROOT);
     }
+    if (HWND answer = nullptr; ChangedOnOwner(hwnd, &Registry::active, &SetActiveWindow, &answer))
+        return answer;
     const HWND old = ReadInput(&Registry::active);
     if (old == hwnd) return old;
     ExchangeInput(&Registry::active, hwnd);
@@ -933,6 +966,7 @@ HWND GetForegroundWindow()
 HWND SetCapture(HWND hwnd)
 {
     if (hwnd && !Visual(hwnd)) return nullptr;
+    if (HWND answer = nullptr; ChangedOnOwner(hwnd, &Registry::capture, &SetCapture, &answer)) return answer;
     const HWND old = ReadInput(&Registry::capture);
     ExchangeInput(&Registry::capture, hwnd);
     if (old && old != hwnd) SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
@@ -942,6 +976,8 @@ HWND SetCapture(HWND hwnd)
 
 BOOL ReleaseCapture()
 {
+    if (HWND ignored = nullptr; ChangedOnOwner(nullptr, &Registry::capture, &SetCapture, &ignored))
+        return TRUE;
     const HWND old = ExchangeInput(&Registry::capture, nullptr);
     if (old && IsWindow(old)) SendMessage(old, WM_CAPTURECHANGED, 0, 0);
     if (auto* layer = g_layer.load()) layer->CaptureChanged(nullptr);

@@ -3,6 +3,8 @@
 // pixels and input. Without a layer every window is message-only and the visible functions fail.
 #pragma once
 
+#include <functional>
+
 #include "platform/core/Messages.h"
 
 class QxWindowLayer {
@@ -42,6 +44,9 @@ void QxSetWindowLayer(QxWindowLayer* layer);
 QxWindowLayer* QxWindowLayerInstalled();
 // Whether a window is a visible window (not message-only).
 BOOL QxIsVisibleWindow(HWND hwnd);
+// Runs f on the window's thread: directly there, as a sent message from any other thread (the
+// caller waits, serving messages sent to it). 0 without f running when the window is gone.
+LRESULT QxRunOnWindowThread(HWND hwnd, const std::function<LRESULT()>& f);
 
 // Called, from any thread, whenever the calling thread's queue receives work (a post, a sent
 // message, a paint mark, a timer change), so an event loop of another kind can wake and pump it.

@@ -20,6 +20,7 @@
 #include "platform/core/WndLayer.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Gdi_p.h"
+#include "platform/gui/ImageList.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/WindowLayer_p.h"
@@ -216,6 +217,7 @@ void GuiLayer::Install()
     QxSetPumpHook(&QxPumpGuiUntilIdle);
     QxSetWindowLayer(this);
     QxSetTopLevelWindowSource(&TopLevelWindows);
+    RegisterScrollBarClass();
 }
 
 void GuiLayer::Wake(void* context)
@@ -661,6 +663,9 @@ void GuiLayer::PaintFrame(HWND hwnd)
             FrameRect(dc, &br, GetSysColorBrush(COLOR_BTNSHADOW));
         }
         PaintCaptionGlyphs(dc, l, m_closeGreyed.count(hwnd) != 0, IsZoomed(hwnd) != FALSE);
+        if (const HICON icon = l.sysMenu.isNull() ? nullptr : CaptionIcon(hwnd))
+            DrawIconEx(dc, l.sysMenu.left(), l.sysMenu.top(), icon, l.sysMenu.width(), l.sysMenu.height(), 0,
+                       nullptr, DI_NORMAL);
     }
     if (!l.menu.isNull()) fill(l.menu, COLOR_MENU);
     if (ex & WS_EX_CLIENTEDGE) {
@@ -674,6 +679,17 @@ void GuiLayer::PaintFrame(HWND hwnd)
         fill(QRect(l.vscroll.left(), l.hscroll.top(), l.vscroll.width(), l.hscroll.height()), COLOR_BTNFACE);
     ReleaseDC(hwnd, dc);
     Shown(hwnd);
+}
+
+HICON GuiLayer::CaptionIcon(HWND hwnd)
+{
+    // The window's own small icon, else its big one, else its class's.
+    if (const auto e = Entry(hwnd); e && (e->iconSmall || e->iconBig))
+        return e->iconSmall ? e->iconSmall : e->iconBig;
+    char name[256];
+    WNDCLASSEX wc{};
+    if (!GetClassName(hwnd, name, sizeof name) || !GetClassInfoEx(nullptr, name, &wc)) return nullptr;
+    return wc.hIconSm ? wc.hIconSm : wc.hIcon;
 }
 
 void GuiLayer::PaintCaptionGlyphs(HDC dc, const NonClientLayout& l, bool closeGreyed, bool zoomed)
@@ -767,6 +783,7 @@ bool GuiLayer::DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_NCLBUTTONDBLCLK:
         if (wParam == HTCAPTION && (StyleOf(hwnd) & WS_MAXIMIZEBOX))
             SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+        if (wParam == HTSYSMENU) SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
         return true;
     case WM_SYSCOMMAND: SysCommand(hwnd, wParam, lParam); return true;
     case WM_GETMINMAXINFO: {
@@ -787,6 +804,7 @@ bool GuiLayer::DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         if (!e) return true;
         HICON& slot = wParam == ICON_SMALL ? e->iconSmall : e->iconBig;
         *result = reinterpret_cast<LRESULT>(std::exchange(slot, reinterpret_cast<HICON>(lParam)));
+        if (StyleOf(hwnd) & WS_VISIBLE) Redraw(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
         return true;
     }
     case WM_GETICON: {
@@ -798,6 +816,10 @@ bool GuiLayer::DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         // The core keeps the text; the caption shows it at the next frame paint.
         if (!(StyleOf(hwnd) & WS_CHILD)) Redraw(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
         return false;
+    case WM_SYSCHAR:
+        // Alt with a character asks the top-level window's menus: Alt+Space is its system menu.
+        SendMessage(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
+        return true;
     case WM_SYSKEYDOWN:
         if (wParam == VK_F4 && (GetKeyState(VK_MENU) & 0x8000) && !(StyleOf(hwnd) & WS_CHILD))
             SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -833,6 +855,7 @@ void GuiLayer::NcButtonDown(HWND hwnd, int hit, LPARAM lParam)
         SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
         break;
     case HTMINBUTTON: SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam); break;
+    case HTSYSMENU: SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, lParam); break;
     default: break;
     }
 }
@@ -848,8 +871,17 @@ void GuiLayer::SysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam)
     case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
     case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
     case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
-    case SC_MOVE: StartSizeMove(hwnd, 0, at); break;
-    case SC_SIZE: StartSizeMove(hwnd, static_cast<int>(wParam & 0xF), at); break;
+    // From a menu or the keyboard (no point, or no edge) the loop follows the arrow keys too.
+    case SC_MOVE: StartSizeMove(hwnd, 0, lParam ? at : CursorNow()); break;
+    case SC_SIZE: {
+        const int edge = static_cast<int>(wParam & 0xF);
+        StartSizeMove(hwnd, edge ? edge : kEdgeByKeys, lParam ? at : CursorNow());
+        break;
+    }
+    case SC_MOUSEMENU: OpenSystemMenuPopup(hwnd, false); break;
+    case SC_KEYMENU:
+        if (lParam == ' ') OpenSystemMenuPopup(hwnd, true);
+        break;
     default: break;
     }
 }
@@ -861,7 +893,7 @@ void GuiLayer::StartSizeMove(HWND hwnd, int edge, POINT at)
     // Moves go to the window manager where there is one; sizing always runs here, because a
     // manager's resize offers no proposed rectangle to WM_SIZING.
     if (edge == 0 && e->widget->windowHandle() && e->widget->windowHandle()->startSystemMove()) return;
-    m_sizeMove = SizeMove{hwnd, edge, at, RECT{}};
+    m_sizeMove = SizeMove{hwnd, edge, at, RECT{}, at};
     GetWindowRect(hwnd, &m_sizeMove.start);
     SendMessage(hwnd, WM_ENTERSIZEMOVE, 0, 0);
     // Offscreen there is no grab; a pressed button keeps the mouse with its widget anyway.
@@ -872,6 +904,12 @@ void GuiLayer::TrackSizeMove(POINT screen, bool end)
 {
     SizeMove& s = m_sizeMove;
     const HWND hwnd = s.hwnd;
+    s.now = screen;
+    if (s.edge == kEdgeByKeys) {
+        // Sizing waits for an arrow key to choose its edge; a click ends it.
+        if (end) EndSizeMove(false);
+        return;
+    }
     const int dx = screen.x - s.at.x, dy = screen.y - s.at.y;
     RECT r = s.start;
     if (s.edge == 0) {
@@ -904,138 +942,54 @@ void GuiLayer::TrackSizeMove(POINT screen, bool end)
             r.bottom = r.top + h;
     }
     SetWindowPos(hwnd, nullptr, r.left, r.top, Width(r), Height(r), SWP_NOZORDER | SWP_NOACTIVATE);
-    if (end) {
-        if (const auto e = Entry(hwnd); e && e->widget && !IsOffscreen()) e->widget->releaseMouse();
-        s = {};
-        SendMessage(hwnd, WM_EXITSIZEMOVE, 0, 0);
+    if (end) EndSizeMove(false);
+}
+
+void GuiLayer::EndSizeMove(bool cancel)
+{
+    const SizeMove s = std::exchange(m_sizeMove, SizeMove{});
+    if (!IsWindow(s.hwnd)) return;
+    if (cancel)
+        SetWindowPos(s.hwnd, nullptr, s.start.left, s.start.top, Width(s.start), Height(s.start),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    if (const auto e = Entry(s.hwnd); e && e->widget && !IsOffscreen()) e->widget->releaseMouse();
+    SendMessage(s.hwnd, WM_EXITSIZEMOVE, 0, 0);
+}
+
+bool GuiLayer::SizeMoveKey(int vk)
+{
+    SizeMove& s = m_sizeMove;
+    constexpr int kStep = 8; // pixels an arrow key moves the window or its edge
+    const struct {
+        int vk, dx, dy, edge;
+    } arrows[] = {
+        {VK_LEFT, -kStep, 0, WMSZ_LEFT},
+        {VK_RIGHT, kStep, 0, WMSZ_RIGHT},
+        {VK_UP, 0, -kStep, WMSZ_TOP},
+        {VK_DOWN, 0, kStep, WMSZ_BOTTOM},
+    };
+    if (vk == VK_RETURN || vk == VK_ESCAPE) {
+        EndSizeMove(vk == VK_ESCAPE);
+        return true;
     }
-}
-
-// ---- scroll bars ----------------------------------------------------------------------------------------
-
-ScrollBarParts GuiLayer::BarParts(HWND hwnd, int bar)
-{
-    ScrollBarParts p;
-    const NonClientLayout l = Layout(hwnd);
-    const auto e = Entry(hwnd);
-    p.vertical = bar == SB_VERT;
-    p.whole = p.vertical ? l.vscroll : l.hscroll;
-    if (p.whole.isNull() || !e) return p;
-    const WindowEntry::Bar& b = e->bars[bar];
-    const int length = p.vertical ? p.whole.height() : p.whole.width();
-    const int breadth = p.vertical ? p.whole.width() : p.whole.height();
-    const int arrow = std::min(breadth, length / 2);
-    auto span = [&](int from, int size) {
-        return p.vertical ? QRect(p.whole.left(), p.whole.top() + from, p.whole.width(), size)
-                          : QRect(p.whole.left() + from, p.whole.top(), size, p.whole.height());
-    };
-    p.lineUp = span(0, arrow);
-    p.lineDown = span(length - arrow, arrow);
-    const int track = length - 2 * arrow;
-    const int range = b.max - b.min + 1;
-    if (b.disabled || track <= 0 || range <= 0 || (b.page && static_cast<int>(b.page) >= range)) return p;
-    constexpr int kMinThumb = 8;
-    int thumb = b.page ? static_cast<int>(static_cast<long long>(track) * b.page / range) : arrow;
-    thumb = std::clamp(thumb, std::min(kMinThumb, track), track);
-    const int scrollable = range - static_cast<int>(std::max(b.page, 1u));
-    const int at =
-        scrollable > 0
-            ? static_cast<int>(static_cast<long long>(track - thumb) * (b.pos - b.min) / scrollable)
-            : 0;
-    p.thumb = span(arrow + at, thumb);
-    p.pageUp = span(arrow, at);
-    p.pageDown = span(arrow + at + thumb, track - at - thumb);
-    return p;
-}
-
-void GuiLayer::PaintScrollBar(HWND hwnd, HDC dc, int bar)
-{
-    const ScrollBarParts p = BarParts(hwnd, bar);
-    auto fill = [&](const QRect& r, int color, bool framed) {
-        if (r.isEmpty()) return;
-        const RECT rr{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
-        FillRect(dc, &rr, GetSysColorBrush(color));
-        if (framed) FrameRect(dc, &rr, GetSysColorBrush(COLOR_BTNSHADOW));
-    };
-    fill(p.whole, COLOR_SCROLLBAR, false);
-    fill(p.lineUp, COLOR_BTNFACE, true);
-    fill(p.lineDown, COLOR_BTNFACE, true);
-    fill(p.thumb, COLOR_BTNFACE, true);
-    // Arrow glyphs: small triangles pointing away from the track.
-    const auto e = Entry(hwnd);
-    const int color = e && e->bars[bar].disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT;
-    for (const auto& [box, towardsStart] : {std::pair{p.lineUp, true}, std::pair{p.lineDown, false}}) {
-        if (box.isEmpty()) continue;
-        const QPoint c = box.center();
-        const int size = std::max(1, std::min(box.width(), box.height()) / 4);
-        for (int i = 0; i < size; ++i) {
-            const int along = (towardsStart ? -size / 2 + i : size / 2 - i);
-            const RECT r = p.vertical ? RECT{c.x() - i, c.y() + along, c.x() + i + 1, c.y() + along + 1}
-                                      : RECT{c.x() + along, c.y() - i, c.x() + along + 1, c.y() + i + 1};
-            FillRect(dc, &r, GetSysColorBrush(color));
+    for (const auto& a : arrows) {
+        if (a.vk != vk) continue;
+        if (s.edge == kEdgeByKeys) {
+            s.edge = a.edge; // the first arrow only chooses the edge to size
+            s.at = s.now;
+            return true;
         }
+        TrackSizeMove(POINT{s.now.x + a.dx, s.now.y + a.dy}, false);
+        return true;
     }
+    return false;
 }
 
-void GuiLayer::ScrollBarPress(HWND hwnd, int bar, POINT screen)
+POINT GuiLayer::CursorNow()
 {
-    const ScrollBarParts p = BarParts(hwnd, bar);
-    const auto e = Entry(hwnd);
-    if (!e || e->bars[bar].disabled) return;
-    RECT wr{};
-    GetWindowRect(hwnd, &wr);
-    const QPoint at(screen.x - wr.left, screen.y - wr.top);
-    int code = -2;
-    if (p.lineUp.contains(at))
-        code = SB_LINEUP;
-    else if (p.lineDown.contains(at))
-        code = SB_LINEDOWN;
-    else if (p.pageUp.contains(at))
-        code = SB_PAGEUP;
-    else if (p.pageDown.contains(at))
-        code = SB_PAGEDOWN;
-    else if (p.thumb.contains(at))
-        code = -1;
-    if (code == -2) return;
-    m_scrollTrack =
-        ScrollTrack{hwnd, bar, code, p.vertical ? at.y() - p.thumb.top() : at.x() - p.thumb.left()};
-    const UINT message = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
-    if (code >= 0) SendMessage(hwnd, message, static_cast<WPARAM>(code), 0);
-}
-
-void GuiLayer::TrackScroll(POINT screen, bool end)
-{
-    const ScrollTrack t = m_scrollTrack;
-    const auto e = Entry(t.hwnd);
-    const UINT message = t.bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
-    if (!e) {
-        m_scrollTrack = {};
-        return;
-    }
-    if (t.code == -1) {
-        // The thumb follows the pointer; the position is the one its place stands for.
-        const ScrollBarParts p = BarParts(t.hwnd, t.bar);
-        RECT wr{};
-        GetWindowRect(t.hwnd, &wr);
-        const int along = (p.vertical ? screen.y - wr.top : screen.x - wr.left) - t.grab;
-        const int start = p.vertical ? p.lineUp.bottom() + 1 : p.lineUp.right() + 1;
-        const int track = (p.vertical ? p.lineDown.top() : p.lineDown.left()) - start;
-        const int thumb = p.vertical ? p.thumb.height() : p.thumb.width();
-        const WindowEntry::Bar& b = e->bars[t.bar];
-        const int scrollable = b.max - b.min + 1 - static_cast<int>(std::max(b.page, 1u));
-        int pos = b.min;
-        if (track > thumb && scrollable > 0)
-            pos =
-                b.min + static_cast<int>(static_cast<long long>(std::clamp(along - start, 0, track - thumb)) *
-                                         scrollable / (track - thumb));
-        e->bars[t.bar].trackPos = pos;
-        SendMessage(t.hwnd, message,
-                    MAKEWPARAM(end ? SB_THUMBPOSITION : SB_THUMBTRACK, static_cast<WORD>(pos)), 0);
-    }
-    if (end) {
-        m_scrollTrack = {};
-        SendMessage(t.hwnd, message, SB_ENDSCROLL, 0);
-    }
+    POINT p{};
+    GetCursorPos(&p);
+    return p;
 }
 
 // ---- input --------------------------------------------------------------------------------------------
@@ -1256,6 +1210,7 @@ void GuiLayer::Key(const QKeyEvent& e, bool down)
     const int vk = VirtualKey(e);
     if (!vk) return;
     QxSetKeyDown(vk, down);
+    if (m_sizeMove.hwnd && down && SizeMoveKey(vk)) return;
     if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) {
         const bool right = e.nativeScanCode() == 62 || e.nativeScanCode() == 105 || e.nativeScanCode() == 108;
         QxSetKeyDown(vk == VK_SHIFT     ? (right ? VK_RSHIFT : VK_LSHIFT)
@@ -1263,11 +1218,12 @@ void GuiLayer::Key(const QKeyEvent& e, bool down)
                                         : (right ? VK_RMENU : VK_LMENU),
                      down);
     }
-    HWND target = GetFocus();
+    HWND target = m_menuPopup && IsWindow(m_menuPopup) ? m_menuPopup : GetFocus();
     if (!target) target = GetActiveWindow();
     if (!target || !AcceptsInput(target)) return;
     // Alt and F10 make system keys, as do keys pressed with Alt when no window has the focus.
-    const bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0 || vk == VK_F10;
+    const bool alt =
+        (GetKeyState(VK_MENU) & 0x8000) != 0 || (e.modifiers() & Qt::AltModifier) || vk == VK_F10;
     const UINT message = alt && vk != VK_MENU ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP)
                          : vk == VK_MENU      ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP)
                                               : (down ? WM_KEYDOWN : WM_KEYUP);
@@ -1446,122 +1402,11 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cli
     return TRUE;
 }
 
-namespace {
-
-bool FrameBar(int bar)
-{
-    return bar == SB_HORZ || bar == SB_VERT;
-}
-
-DWORD BarStyle(int bar)
-{
-    return bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
-}
-
-// Shows or hides a frame bar; the client area changes with it.
-void ShowBar(HWND hwnd, int bar, bool show)
-{
-    const DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
-    const DWORD wanted = show ? (style | BarStyle(bar)) : (style & ~BarStyle(bar));
-    if (wanted == style) return;
-    SetWindowLongPtr(hwnd, GWL_STYLE, static_cast<LONG_PTR>(wanted));
-    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-}
-
-} // namespace
-
-int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw)
-{
-    const auto e = Layer().Entry(hwnd);
-    if (!e || !info || !FrameBar(bar)) return 0;
-    WindowEntry::Bar& b = e->bars[bar];
-    if (info->fMask & SIF_RANGE) {
-        b.min = info->nMin;
-        b.max = std::max(info->nMax, info->nMin);
-    }
-    const UINT range = static_cast<UINT>(b.max - b.min) + 1;
-    if (info->fMask & SIF_PAGE) b.page = std::min(info->nPage, range);
-    if (info->fMask & SIF_POS) b.pos = info->nPos;
-    const int last = b.max - std::max(static_cast<int>(b.page) - 1, 0);
-    b.pos = std::clamp(b.pos, b.min, std::max(last, b.min));
-    const bool scrolls = b.max > b.min && b.page < range;
-    if (info->fMask & SIF_DISABLENOSCROLL) {
-        b.disabled = !scrolls;
-        ShowBar(hwnd, bar, true);
-    } else if (info->fMask & (SIF_RANGE | SIF_PAGE)) {
-        b.disabled = false;
-        ShowBar(hwnd, bar, scrolls);
-    }
-    if (redraw) RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
-    return b.pos;
-}
-
-BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info)
-{
-    const auto e = Layer().Entry(hwnd);
-    if (!e || !info || !FrameBar(bar)) return FALSE;
-    const WindowEntry::Bar& b = e->bars[bar];
-    if (info->fMask & SIF_RANGE) {
-        info->nMin = b.min;
-        info->nMax = b.max;
-    }
-    if (info->fMask & SIF_PAGE) info->nPage = b.page;
-    if (info->fMask & SIF_POS) info->nPos = b.pos;
-    if (info->fMask & SIF_TRACKPOS) info->nTrackPos = b.trackPos;
-    return TRUE;
-}
-
-int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw)
-{
-    const int previous = GetScrollPos(hwnd, bar);
-    SCROLLINFO si{sizeof si, SIF_POS, 0, 0, 0, pos, 0};
-    SetScrollInfo(hwnd, bar, &si, redraw);
-    return previous;
-}
-
-int GetScrollPos(HWND hwnd, int bar)
-{
-    SCROLLINFO si{sizeof si, SIF_POS, 0, 0, 0, 0, 0};
-    return GetScrollInfo(hwnd, bar, &si) ? si.nPos : 0;
-}
-
-BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw)
-{
-    SCROLLINFO si{sizeof si, SIF_RANGE, minPos, maxPos, 0, 0, 0};
-    return Layer().Entry(hwnd) && FrameBar(bar) ? (SetScrollInfo(hwnd, bar, &si, redraw), TRUE) : FALSE;
-}
-
-BOOL GetScrollRange(HWND hwnd, int bar, LPINT minPos, LPINT maxPos)
-{
-    SCROLLINFO si{sizeof si, SIF_RANGE, 0, 0, 0, 0, 0};
-    if (!GetScrollInfo(hwnd, bar, &si)) return FALSE;
-    if (minPos) *minPos = si.nMin;
-    if (maxPos) *maxPos = si.nMax;
-    return TRUE;
-}
-
-BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show)
-{
-    if (!Layer().Entry(hwnd)) return FALSE;
-    if (bar == SB_BOTH || bar == SB_HORZ) ShowBar(hwnd, SB_HORZ, show != FALSE);
-    if (bar == SB_BOTH || bar == SB_VERT) ShowBar(hwnd, SB_VERT, show != FALSE);
-    return TRUE;
-}
-
-BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows)
-{
-    const auto e = Layer().Entry(hwnd);
-    if (!e) return FALSE;
-    for (int b : {SB_HORZ, SB_VERT})
-        if (static_cast<int>(bar) == b || bar == SB_BOTH) e->bars[b].disabled = arrows == ESB_DISABLE_BOTH;
-    RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
-    return TRUE;
-}
-
 BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags)
 {
-    return Layer().SetLayered(hwnd, key, alpha, flags);
+    // The widget's mask and opacity change on the GUI thread.
+    return static_cast<BOOL>(QxRunOnWindowThread(
+        hwnd, [&] { return static_cast<LRESULT>(Layer().SetLayered(hwnd, key, alpha, flags)); }));
 }
 
 BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags)

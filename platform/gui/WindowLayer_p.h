@@ -69,16 +69,16 @@ struct WindowEntry {
     DWORD layered = 0;
     HICON iconSmall = nullptr;
     HICON iconBig = nullptr;
-    // The frame's scroll bars: SB_HORZ, SB_VERT (GUI thread only).
+    // The frame's scroll bars SB_HORZ, SB_VERT, and SB_CTL for a scroll-bar control (GUI thread only).
     struct Bar {
         int min = 0, max = 100, pos = 0, trackPos = 0;
         UINT page = 0;
         bool disabled = false;
-    } bars[2];
+    } bars[3];
     HMENU systemMenu = nullptr;
 };
 
-// The parts of a frame scroll bar, in window coordinates.
+// The parts of a scroll bar, in window coordinates.
 struct ScrollBarParts {
     QRect whole, lineUp, lineDown, pageUp, pageDown, thumb;
     bool vertical = true;
@@ -136,7 +136,15 @@ public:
     void Left(HWND hwnd);
     ScrollBarParts BarParts(HWND hwnd, int bar);
     void ScrollBarPress(HWND hwnd, int bar, POINT screen);
+    // The bar's track is filled with `track`, or the scroll-bar colour without one.
+    void PaintScrollBar(HWND hwnd, HDC dc, int bar, HBRUSH track = nullptr);
     bool InSizeMove() const { return m_sizeMove.hwnd != nullptr; }
+    // The system menu's popup below the window's caption icon; from the keyboard its first item
+    // is highlighted.
+    void OpenSystemMenuPopup(HWND hwnd, bool byKeyboard);
+    // While a menu popup is open it gets the keys.
+    void SetMenuPopup(HWND popup) { m_menuPopup = popup; }
+    HWND MenuPopup() const { return m_menuPopup; }
 
 private:
     static void Wake(void* context);
@@ -148,6 +156,12 @@ private:
     void SysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam);
     void StartSizeMove(HWND hwnd, int edge, POINT at);
     void TrackSizeMove(POINT screen, bool end);
+    // Ends the loop; cancelled, the window gets its rectangle from before the loop back.
+    void EndSizeMove(bool cancel);
+    // Arrow keys move the window (or the edge being sized), Enter ends the loop, Escape cancels.
+    bool SizeMoveKey(int vk);
+    static POINT CursorNow();
+    static constexpr int kEdgeByKeys = -1; // sizing whose edge the first arrow key chooses
     void LeaveTracking(HWND target, bool client);
     void HoverTracking(HWND target, bool client, POINT screen, LRESULT hit);
     static void CALLBACK HoverDue(HWND, UINT, UINT_PTR id, DWORD);
@@ -159,21 +173,25 @@ private:
         LRESULT hit = HTCLIENT;
     } m_hover;
 
-    void PaintScrollBar(HWND hwnd, HDC dc, int bar);
     static void PaintCaptionGlyphs(HDC dc, const NonClientLayout& l, bool closeGreyed, bool zoomed);
+    HICON CaptionIcon(HWND hwnd);
     void TrackScroll(POINT screen, bool end);
+    static void CALLBACK ScrollRepeatDue(HWND, UINT, UINT_PTR id, DWORD);
     struct ScrollTrack {
         HWND hwnd = nullptr;
         int bar = SB_VERT;
-        int code = -1; // the SB_ code of an arrow or page press; -1 drags the thumb
-        int grab = 0;  // the pointer's offset into the thumb
+        int code = -1;      // the SB_ code of an arrow or page press; -1 drags the thumb
+        int grab = 0;       // the pointer's offset into the thumb
+        POINT pointer{};    // where the pointer is now (screen)
+        UINT_PTR timer = 0; // repeats a held arrow or page part
     } m_scrollTrack;
 
     struct SizeMove {
         HWND hwnd = nullptr;
         int edge = 0; // WMSZ_ edge; 0 moves
-        POINT at{};
+        POINT at{};   // where the pointer was when the window had its start rectangle
         RECT start{};
+        POINT now{}; // where the pointer (or the arrow keys) are now
     };
 
     std::mutex m_mu;
@@ -191,8 +209,12 @@ private:
     QWidget* m_captureWidget = nullptr;
     BYTE m_keySerial = 0;
     int m_drainDepth = 0;
+    HWND m_menuPopup = nullptr;
 };
 
 GuiLayer& Layer();
+
+// The window classes the layer itself provides, registered when it is installed.
+void RegisterScrollBarClass();
 
 } // namespace qxwin

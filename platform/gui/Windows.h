@@ -50,7 +50,7 @@ QXGUI_API BOOL QxQueryEndSession();
 // Handles everything waiting in the calling thread's queue and in Qt's; answers how many messages.
 QXGUI_API int QxPumpGuiUntilIdle();
 
-// ---- scroll bars of a window's frame ---------------------------------------------------------------
+// ---- scroll bars: a window's frame bars and scroll-bar controls ("ScrollBar" class) ---------------
 #define SB_HORZ 0
 #define SB_VERT 1
 #define SB_CTL 2
@@ -78,6 +78,9 @@ QXGUI_API int QxPumpGuiUntilIdle();
 #define SIF_ALL (SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS)
 #define ESB_ENABLE_BOTH 0x0000u
 #define ESB_DISABLE_BOTH 0x0003u
+// Scroll-bar control styles.
+#define SBS_HORZ 0x0000L
+#define SBS_VERT 0x0001L
 
 struct SCROLLINFO {
     UINT cbSize;
@@ -92,7 +95,8 @@ using LPSCROLLINFO = SCROLLINFO*;
 using LPCSCROLLINFO = const SCROLLINFO*;
 
 // SB_HORZ and SB_VERT: the bars of the window's frame. A bar shows while its range can scroll
-// (or always with SIF_DISABLENOSCROLL). Answers the new position.
+// (or always with SIF_DISABLENOSCROLL). SB_CTL: the scroll-bar control `hwnd` itself, through its
+// SBM_ messages. Answers the new position.
 QXGUI_API int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw);
 QXGUI_API BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info);
 QXGUI_API int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);

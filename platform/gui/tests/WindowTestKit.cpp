@@ -143,11 +143,22 @@ WindowPicture Screenshot(HWND hwnd)
     RECT r{};
     if (!GetWindowRect(hwnd, &r)) return {};
     ::PumpUntilIdle();
-    if (const auto e = Layer().Entry(GetAncestor(hwnd, GA_ROOT)); e && e->widget) e->widget->repaint();
+    const HWND root = GetAncestor(hwnd, GA_ROOT);
+    const auto e = Layer().Entry(root);
+    if (e && e->widget) e->widget->repaint();
     QScreen* screen = QGuiApplication::primaryScreen();
-    const QImage shot = screen->grabWindow(0, r.left, r.top, r.right - r.left, r.bottom - r.top)
-                            .toImage()
-                            .convertToFormat(QImage::Format_ARGB32);
+    QImage shot;
+    if (screen->devicePixelRatio() != 1 && GuiLayer::IsOffscreen() && e && e->widget) {
+        // Above ratio 1 the offscreen screen's grab mixes logical and device pixels; the top-level
+        // widget renders what it shows itself, at the screen's ratio.
+        RECT rr{};
+        GetWindowRect(root, &rr);
+        shot = e->widget->grab(QRect(r.left - rr.left, r.top - rr.top, r.right - r.left, r.bottom - r.top))
+                   .toImage();
+    } else {
+        shot = screen->grabWindow(0, r.left, r.top, r.right - r.left, r.bottom - r.top).toImage();
+    }
+    shot = shot.convertToFormat(QImage::Format_ARGB32);
     WindowPicture p(shot.width(), shot.height());
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x)

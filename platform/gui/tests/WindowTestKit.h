@@ -34,7 +34,8 @@ private:
 // key's pixels and unpainted transparent pixels transparent). With QX_SNAPSHOT_DIR set, also
 // written there under the running test's name.
 WindowPicture Snapshot(HWND hwnd);
-// What Qt shows over the window's rectangle (the screen's own grab).
+// What Qt shows over the window's rectangle (the screen's own grab), in device pixels: at a
+// device pixel ratio of 2 it is twice the window's size.
 WindowPicture Screenshot(HWND hwnd);
 
 // Injected input at screen coordinates, delivered as Qt events so hit testing runs.

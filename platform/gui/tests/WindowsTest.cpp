@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <Qt>
 
 #include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <set>
 #include <thread>
 #include <vector>
 
 #include "platform/core/Wnd.h"
 #include "platform/core/WndLayer.h"
+#include "platform/gui/ImageList.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/Windows.h"
@@ -136,6 +142,19 @@ protected:
         GetWindowRect(hwnd, &r);
         return POINT{r.left + x, r.top + y};
     }
+    // An active overlapped window at (100, 100), 300 x 200, and the middle of its caption icon.
+    HWND MakeActiveFrame(Recorder& r)
+    {
+        HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+        SetActiveWindow(w);
+        PumpUntilIdle();
+        return w;
+    }
+    static POINT CaptionIcon(HWND w)
+    {
+        const int frame = GetSystemMetrics(SM_CXSIZEFRAME), caption = GetSystemMetrics(SM_CYCAPTION);
+        return WindowPoint(w, frame + caption / 2, frame + caption / 2);
+    }
     std::vector<HWND> m_windows;
 };
 
@@ -168,6 +187,56 @@ TEST_F(Windows, ATopLevelWindowHasAFrameAndPaintsItsClientArea)
     const auto shot = Screenshot(w);
     for (const POINT p : {POINT{150, 100}, POINT{100, frame + 3}, POINT{1, 1}})
         EXPECT_EQ(shot.at(p.x, p.y), snap.at(p.x, p.y)) << p.x << "," << p.y;
+}
+
+// The program runs once more under QT_SCALE_FACTOR=2 and once under 1.5, with
+// QX_EXPECT_PIXEL_RATIO telling this test which ratio the screen must have.
+TEST_F(Windows, TheScreenShowsTheSurfaceScaledByItsPixelRatio)
+{
+    const double ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    if (const char* expected = std::getenv("QX_EXPECT_PIXEL_RATIO")) {
+        ASSERT_DOUBLE_EQ(ratio, std::atof(expected));
+    }
+    Recorder r;
+    // Left half a one-pixel checkerboard, right half solid red; all in whole logical pixels.
+    r.handler = [](HWND hwnd, UINT m, WPARAM, LPARAM, LRESULT&) {
+        if (m != WM_PAINT) return false;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                SetPixel(dc, x, y, x >= 20 ? kRed : ((x + y) % 2 ? RGB(255, 255, 255) : RGB(0, 0, 0)));
+        EndPaint(hwnd, &ps);
+        return true;
+    };
+    HWND w = Make(r, WS_POPUP | WS_VISIBLE, 30, 30, 40, 40);
+    PumpUntilIdle();
+    const auto shot = Screenshot(w);
+    ASSERT_EQ(shot.width(), static_cast<int>(40 * ratio + 0.5));
+    ASSERT_EQ(shot.height(), static_cast<int>(40 * ratio + 0.5));
+    // Solid areas stay solid at any ratio.
+    for (int y = 0; y < shot.height(); y += 3)
+        EXPECT_EQ(shot.at(static_cast<int>(30 * ratio), y), kRed) << y;
+    const double whole = std::round(ratio);
+    if (ratio == whole) {
+        // Whole ratios repeat each pixel as a block: nothing is blended.
+        const int n = static_cast<int>(whole);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                for (int k = 0; k < n * n; ++k)
+                    ASSERT_EQ(shot.at(x * n + k % n, y * n + k / n),
+                              (x + y) % 2 ? RGB(255, 255, 255) : RGB(0, 0, 0))
+                        << x << "," << y;
+    } else {
+        // Other ratios are smoothed: the checkerboard turns to greys.
+        int greys = 0;
+        for (int y = 4; y < 20; ++y)
+            for (int x = 4; x < 20; ++x) {
+                const COLORREF c = shot.at(x, y);
+                greys += c != RGB(255, 255, 255) && c != RGB(0, 0, 0) ? 1 : 0;
+            }
+        EXPECT_GT(greys, 16 * 16 / 2);
+    }
 }
 
 TEST_F(Windows, CreationSendsItsMessagesInOrder)
@@ -467,9 +536,13 @@ TEST_F(Windows, AnotherThreadsSetWindowPosRunsOnTheWindowsThread)
         if (m == WM_ENABLE) enableThread = QxCurrentThreadId();
         return false;
     };
+    SCROLLINFO read{sizeof read, SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
     std::thread worker([&] {
         SetWindowPos(w, nullptr, 70, 80, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         EnableWindow(w, FALSE);
+        const SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE, 0, 49, 5, 0, 0};
+        SetScrollInfo(w, SB_VERT, &si, TRUE);
+        GetScrollInfo(w, SB_VERT, &read);
         done = true;
     });
     EXPECT_TRUE(WaitServingSentMessages([&] { return done.load(); }, 5, 10000));
@@ -479,6 +552,53 @@ TEST_F(Windows, AnotherThreadsSetWindowPosRunsOnTheWindowsThread)
     EXPECT_EQ(wr.left, 70);
     EXPECT_FALSE(IsWindowEnabled(w));
     EXPECT_EQ(enableThread, QxCurrentThreadId());
+    EXPECT_TRUE(GetWindowLongPtr(w, GWL_STYLE) & WS_VSCROLL);
+    EXPECT_EQ(read.nMax, 49);
+    EXPECT_EQ(read.nPage, 5u);
+}
+
+TEST_F(Windows, AnotherThreadsFocusCaptureAndActivationChangeOnTheWindowsThread)
+{
+    Recorder a, b;
+    HWND wa = Make(a, WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
+    HWND wb = Make(b, WS_POPUP | WS_VISIBLE, 100, 0, 50, 50);
+    HWND child = Make(b, WS_CHILD | WS_VISIBLE, 5, 5, 20, 20, wb);
+    SetActiveWindow(wa);
+    PumpUntilIdle();
+    const HWND focusBefore = GetFocus();
+    ASSERT_NE(focusBefore, nullptr);
+    // Every focus, capture and activation message is sent by the windows' own thread, as part of
+    // one change made there (not sent across, one message at a time, by the worker).
+    std::map<UINT, std::set<std::pair<DWORD, BOOL>>> threads;
+    const auto note = [&](HWND, UINT m, WPARAM, LPARAM, LRESULT&) {
+        if (m == WM_SETFOCUS || m == WM_KILLFOCUS || m == WM_ACTIVATE || m == WM_NCACTIVATE ||
+            m == WM_CAPTURECHANGED)
+            threads[m].insert({QxCurrentThreadId(), InSendMessage()});
+        return false;
+    };
+    a.handler = note;
+    b.handler = note;
+    std::atomic<bool> done{false};
+    HWND previousFocus = nullptr, previousCapture = nullptr;
+    std::thread worker([&] {
+        previousFocus = SetFocus(child);
+        previousCapture = SetCapture(wb);
+        SetCapture(wa);
+        ReleaseCapture();
+        SetActiveWindow(wa);
+        SetFocus(nullptr);
+        done = true;
+    });
+    EXPECT_TRUE(WaitServingSentMessages([&] { return done.load(); }, 5, 10000));
+    worker.join();
+    EXPECT_EQ(previousFocus, focusBefore);
+    EXPECT_EQ(previousCapture, nullptr);
+    EXPECT_EQ(GetFocus(), nullptr);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(GetActiveWindow(), wa);
+    for (const UINT m : {WM_SETFOCUS, WM_KILLFOCUS, WM_ACTIVATE, WM_NCACTIVATE, WM_CAPTURECHANGED})
+        EXPECT_EQ(threads[m], (std::set<std::pair<DWORD, BOOL>>{{QxCurrentThreadId(), FALSE}}))
+            << "message " << m;
 }
 
 TEST_F(Windows, KeysGoToTheFocusAndTranslateMessageMakesCharacters)
@@ -575,6 +695,133 @@ TEST_F(Windows, FrameScrollBarsShowWithTheirRangeAndScrollOnClicksAndDrags)
     EXPECT_FALSE(GetWindowLongPtr(w, GWL_STYLE) & WS_VSCROLL);
 }
 
+TEST_F(Windows, AHeldScrollArrowRepeatsUntilItIsReleased)
+{
+    static ULONGLONG now = 70'000;
+    const auto previous = QxSetTimerClockForTesting([] { return now; });
+    Recorder r;
+    std::vector<int> codes;
+    r.handler = [&](HWND, UINT m, WPARAM wp, LPARAM, LRESULT&) {
+        if (m == WM_VSCROLL) codes.push_back(LOWORD(wp));
+        return false;
+    };
+    HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE, 0, 99, 10, 0, 0};
+    SetScrollInfo(w, SB_VERT, &si, TRUE);
+    PumpUntilIdle();
+    const int frame = GetSystemMetrics(SM_CXSIZEFRAME), bar = GetSystemMetrics(SM_CXVSCROLL);
+    const POINT down = WindowPoint(w, 300 - frame - bar / 2, 200 - frame - bar / 2);
+    MouseDown(down);
+    EXPECT_EQ(codes, std::vector<int>{SB_LINEDOWN});
+    now += 399;
+    PumpUntilIdle();
+    EXPECT_EQ(codes.size(), 1u); // not before the first delay
+    now += 1;
+    PumpUntilIdle();
+    now += 50;
+    PumpUntilIdle();
+    now += 50;
+    PumpUntilIdle();
+    EXPECT_EQ(codes, (std::vector<int>{SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN}));
+    // Away from the arrow it pauses; back on it, it goes on.
+    MouseMove(WindowPoint(w, 150, 100));
+    now += 50;
+    PumpUntilIdle();
+    EXPECT_EQ(codes.size(), 4u);
+    MouseMove(down);
+    now += 50;
+    PumpUntilIdle();
+    EXPECT_EQ(codes.size(), 5u);
+    MouseUp(down);
+    EXPECT_EQ(codes.back(), SB_ENDSCROLL);
+    const size_t ended = codes.size();
+    now += 1000;
+    PumpUntilIdle();
+    EXPECT_EQ(codes.size(), ended);
+    QxSetTimerClockForTesting(previous);
+}
+
+TEST_F(Windows, AScrollBarControlTellsItsParentAndTracksWithTheParentsBrush)
+{
+    static ULONGLONG now = 90'000;
+    const auto previous = QxSetTimerClockForTesting([] { return now; });
+    Recorder r;
+    r.fill = kRed;
+    HBRUSH green = CreateSolidBrush(kGreen);
+    HWND control = nullptr;
+    std::vector<std::pair<int, LPARAM>> scrolls;
+    r.handler = [&](HWND, UINT m, WPARAM wp, LPARAM lp, LRESULT& result) {
+        if (m == WM_CTLCOLORSCROLLBAR && reinterpret_cast<HWND>(lp) == control) {
+            result = reinterpret_cast<LRESULT>(green);
+            return true;
+        }
+        if (m != WM_HSCROLL) return false;
+        scrolls.emplace_back(LOWORD(wp), lp);
+        // The parent moves the bar, as scrolling code does.
+        const HWND bar = reinterpret_cast<HWND>(lp);
+        if (LOWORD(wp) == SB_PAGEDOWN) SetScrollPos(bar, SB_CTL, GetScrollPos(bar, SB_CTL) + 10, TRUE);
+        if (LOWORD(wp) == SB_LINEDOWN) SetScrollPos(bar, SB_CTL, GetScrollPos(bar, SB_CTL) + 1, TRUE);
+        return true;
+    };
+    HWND parent = Make(r, WS_POPUP | WS_VISIBLE, 10, 10, 240, 60);
+    control =
+        CreateWindowEx(0, "SCROLLBAR", nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_HORZ, 10, 10, 200,
+                       20, parent, reinterpret_cast<HMENU>(static_cast<uintptr_t>(31)), nullptr, nullptr);
+    ASSERT_NE(control, nullptr);
+    m_windows.push_back(control);
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 500, 0};
+    EXPECT_EQ(SetScrollInfo(control, SB_CTL, &si, TRUE), 90); // clamped to the last page
+    EXPECT_EQ(SetScrollPos(control, SB_CTL, 0, TRUE), 90);
+    int lo = -1, hi = -1;
+    EXPECT_TRUE(GetScrollRange(control, SB_CTL, &lo, &hi));
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, 99);
+    // Only a scroll-bar control answers for SB_CTL.
+    EXPECT_FALSE(GetScrollInfo(parent, SB_CTL, &si));
+    PumpUntilIdle();
+
+    // A press in the track right of the thumb pages on, repeating, until the thumb reaches the
+    // pointer: the arrows are 20 wide, the thumb 16 of a 160-pixel track.
+    MouseDown(ClientPoint(parent, 10 + 170, 20));
+    for (int i = 0; i < 20; ++i) {
+        now += 400;
+        PumpUntilIdle();
+    }
+    MouseUp(ClientPoint(parent, 10 + 170, 20));
+    ASSERT_EQ(scrolls.size(), 10u);
+    for (size_t i = 0; i + 1 < scrolls.size(); ++i) {
+        EXPECT_EQ(scrolls[i].first, SB_PAGEDOWN) << i;
+        EXPECT_EQ(scrolls[i].second, reinterpret_cast<LPARAM>(control));
+    }
+    EXPECT_EQ(scrolls.back().first, SB_ENDSCROLL);
+    EXPECT_EQ(GetScrollPos(control, SB_CTL), 90);
+    EXPECT_EQ(GetFocus(), control);
+
+    // The parent's brush fills the track; the thumb and arrows are buttons.
+    const auto snap = Snapshot(parent);
+    EXPECT_EQ(snap.at(10 + 100, 20), kGreen);
+    EXPECT_EQ(snap.at(10 + 172, 20), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(snap.at(10 + 2, 12), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(snap.at(5, 5), kRed);
+
+    // The focused control scrolls with the arrow keys.
+    scrolls.clear();
+    KeyPress(Qt::Key_Left);
+    PumpUntilIdle();
+    ASSERT_EQ(scrolls.size(), 2u);
+    EXPECT_EQ(scrolls[0].first, SB_LINEUP);
+    EXPECT_EQ(scrolls[1].first, SB_ENDSCROLL);
+
+    // Disabled arrows neither scroll nor show a thumb.
+    EXPECT_TRUE(EnableScrollBar(control, SB_CTL, ESB_DISABLE_BOTH));
+    scrolls.clear();
+    Click(ClientPoint(parent, 10 + 100, 20));
+    EXPECT_TRUE(scrolls.empty());
+    EXPECT_EQ(Snapshot(parent).at(10 + 172, 20), kGreen);
+    DeleteObject(green);
+    QxSetTimerClockForTesting(previous);
+}
+
 TEST_F(Windows, GreyingCloseInTheSystemMenuKeepsTheWindowOpen)
 {
     Recorder r;
@@ -595,6 +842,181 @@ TEST_F(Windows, GreyingCloseInTheSystemMenuKeepsTheWindowOpen)
     EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(close.x, close.y)), HTCLOSE);
     MouseDown(close);
     EXPECT_FALSE(IsWindow(w));
+}
+
+// What a window hears of its system menu: the loop's messages, the highlighted commands and the
+// commands it is given.
+struct SystemMenuLog {
+    std::vector<UINT> loop;     // WM_ENTERMENULOOP, WM_INITMENUPOPUP, WM_EXITMENULOOP in order
+    std::vector<UINT> selected; // WM_MENUSELECT ids of items in the system menu
+    std::vector<UINT> commands; // WM_SYSCOMMAND codes
+    std::function<bool(HWND, UINT, WPARAM, LPARAM, LRESULT&)> Handler()
+    {
+        return [this](HWND, UINT m, WPARAM wp, LPARAM lp, LRESULT&) {
+            if (m == WM_ENTERMENULOOP || m == WM_EXITMENULOOP) loop.push_back(m);
+            if (m == WM_INITMENUPOPUP && HIWORD(lp)) loop.push_back(m);
+            if (m == WM_MENUSELECT && (HIWORD(wp) & 0x2000) && HIWORD(wp) != 0xFFFF)
+                selected.push_back(LOWORD(wp));
+            if (m == WM_SYSCOMMAND) commands.push_back(static_cast<UINT>(wp & 0xFFF0));
+            return false;
+        };
+    }
+};
+
+// The open system menu's popup (it holds the mouse) and the height of its items.
+struct SystemMenuPopup {
+    HWND hwnd = nullptr;
+    RECT rect{};
+    int itemHeight = 0;
+    // Screen point of the item at a position; the separator before Close is 8 pixels high.
+    POINT Item(int index, int separatorsBefore = 0) const
+    {
+        return POINT{rect.left + 6,
+                     rect.top + 3 + index * itemHeight + separatorsBefore * 8 + itemHeight / 2};
+    }
+};
+SystemMenuPopup OpenPopup()
+{
+    SystemMenuPopup p;
+    p.hwnd = GetCapture();
+    char name[64] = {};
+    if (!p.hwnd || !GetClassName(p.hwnd, name, sizeof name) || std::string(name) != "QxSystemMenuPopup")
+        return {};
+    GetWindowRect(p.hwnd, &p.rect);
+    // Restore, Move, Size, Minimize, Maximize, a separator and Close, inside a 2-pixel border.
+    p.itemHeight = (p.rect.bottom - p.rect.top - 2 - 4 - 8) / 6;
+    return p;
+}
+
+TEST_F(Windows, APressOnTheCaptionIconOpensTheSystemMenuAndAReleaseOnAnItemPicksIt)
+{
+    Recorder r;
+    SystemMenuLog log;
+    r.handler = log.Handler();
+    HWND w = MakeActiveFrame(r);
+    const POINT icon = CaptionIcon(w);
+    ASSERT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(icon.x, icon.y)), HTSYSMENU);
+    Click(icon);
+    const SystemMenuPopup popup = OpenPopup();
+    ASSERT_NE(popup.hwnd, nullptr);
+    EXPECT_TRUE(IsWindowVisible(popup.hwnd));
+    EXPECT_EQ(GetActiveWindow(), w); // the caption stays active
+    Screenshot(w);                   // the window with its menu open, for people to look at
+    EXPECT_EQ(popup.rect.top, 100 + GetSystemMetrics(SM_CYSIZEFRAME) + GetSystemMetrics(SM_CYCAPTION));
+    EXPECT_EQ(log.loop, (std::vector<UINT>{WM_ENTERMENULOOP, WM_INITMENUPOPUP}));
+    // The states follow the show state: a normal window cannot be restored.
+    HMENU menu = GetSystemMenu(w, FALSE);
+    EXPECT_TRUE(GetMenuState(menu, SC_RESTORE, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(GetMenuState(menu, SC_MAXIMIZE, MF_BYCOMMAND) & MF_GRAYED);
+
+    // Hovering highlights an item and tells the window; a greyed one cannot be picked.
+    MouseMove(popup.Item(1));
+    EXPECT_EQ(log.selected, std::vector<UINT>{SC_MOVE});
+    const auto snap = Snapshot(popup.hwnd);
+    EXPECT_EQ(snap.at(4, popup.Item(1).y - popup.rect.top), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(snap.at(4, popup.Item(0).y - popup.rect.top), GetSysColor(COLOR_MENU));
+    Click(popup.Item(0));
+    EXPECT_TRUE(IsWindow(popup.hwnd));
+    EXPECT_EQ(log.commands, std::vector<UINT>{SC_MOUSEMENU}); // only the press that opened it
+
+    // A release on Close picks it: the menu goes and the window hears SC_CLOSE.
+    Click(popup.Item(5, 1));
+    EXPECT_FALSE(IsWindow(popup.hwnd));
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(log.loop.back(), static_cast<UINT>(WM_EXITMENULOOP));
+    PumpUntilIdle();
+    EXPECT_EQ(log.commands.back(), static_cast<UINT>(SC_CLOSE));
+    EXPECT_FALSE(IsWindow(w));
+}
+
+TEST_F(Windows, AltSpaceOpensTheSystemMenuWhoseKeysPickOrCancel)
+{
+    Recorder r;
+    SystemMenuLog log;
+    r.handler = log.Handler();
+    HWND w = MakeActiveFrame(r);
+    KeyPress(Qt::Key_Space, " ", Qt::AltModifier);
+    ASSERT_NE(OpenPopup().hwnd, nullptr);
+    EXPECT_EQ(log.selected, std::vector<UINT>{SC_RESTORE}); // the keyboard starts at the first item
+    for (int i = 0; i < 4; ++i)
+        KeyPress(Qt::Key_Down);
+    KeyPress(Qt::Key_Return);
+    EXPECT_EQ(OpenPopup().hwnd, nullptr);
+    PumpUntilIdle();
+    EXPECT_EQ(log.commands, (std::vector<UINT>{SC_KEYMENU, SC_MAXIMIZE}));
+    EXPECT_TRUE(IsZoomed(w));
+
+    // Maximised, Restore is offered and picked by its mnemonic; Up wraps round to Close first.
+    KeyPress(Qt::Key_Space, " ", Qt::AltModifier);
+    HMENU menu = GetSystemMenu(w, FALSE);
+    EXPECT_FALSE(GetMenuState(menu, SC_RESTORE, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_TRUE(GetMenuState(menu, SC_MAXIMIZE, MF_BYCOMMAND) & MF_GRAYED);
+    KeyPress(Qt::Key_Up);
+    EXPECT_EQ(log.selected.back(), static_cast<UINT>(SC_CLOSE));
+    KeyPress(Qt::Key_R, "r");
+    PumpUntilIdle();
+    EXPECT_EQ(log.commands.back(), static_cast<UINT>(SC_RESTORE));
+    EXPECT_FALSE(IsZoomed(w));
+
+    // Escape closes it without a command.
+    KeyPress(Qt::Key_Space, " ", Qt::AltModifier);
+    const size_t commands = log.commands.size();
+    KeyPress(Qt::Key_Escape);
+    PumpUntilIdle();
+    EXPECT_EQ(OpenPopup().hwnd, nullptr);
+    EXPECT_EQ(log.commands.size(), commands);
+    EXPECT_EQ(log.loop.back(), static_cast<UINT>(WM_EXITMENULOOP));
+    EXPECT_TRUE(IsWindow(w));
+}
+
+TEST_F(Windows, MoveAndSizeFromTheSystemMenuFollowTheArrowKeys)
+{
+    const struct {
+        UINT command;
+        std::vector<int> keys; // Qt keys after the command
+        RECT expected;         // window rectangle afterwards (it starts at 100, 100, 400, 300)
+    } cases[] = {
+        {SC_MOVE, {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Return}, {116, 108, 416, 308}},
+        {SC_MOVE, {Qt::Key_Left, Qt::Key_Escape}, {100, 100, 400, 300}},
+        // The first arrow chooses the edge; the next ones move it.
+        {SC_SIZE, {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Return}, {100, 100, 416, 300}},
+        {SC_SIZE, {Qt::Key_Up, Qt::Key_Up, Qt::Key_Return}, {100, 92, 400, 300}},
+    };
+    for (const auto& c : cases) {
+        Recorder r;
+        HWND w = MakeActiveFrame(r);
+        // As the system menu posts it when picked by keyboard.
+        PostMessage(w, WM_SYSCOMMAND, c.command, 0);
+        PumpUntilIdle();
+        for (const int key : c.keys)
+            KeyPress(key);
+        RECT wr{};
+        GetWindowRect(w, &wr);
+        EXPECT_EQ(wr.left, c.expected.left) << c.command;
+        EXPECT_EQ(wr.top, c.expected.top) << c.command;
+        EXPECT_EQ(wr.right, c.expected.right) << c.command;
+        EXPECT_EQ(wr.bottom, c.expected.bottom) << c.command;
+        EXPECT_EQ(r.Count(WM_ENTERSIZEMOVE), 1) << c.command;
+        EXPECT_EQ(r.Count(WM_EXITSIZEMOVE), 1) << c.command;
+        // The loop is over: keys reach the window again.
+        KeyPress(Qt::Key_Right);
+        EXPECT_TRUE(r.Saw(WM_KEYDOWN)) << c.command;
+        DestroyWindow(w);
+    }
+}
+
+TEST_F(Windows, ADoubleClickOnTheCaptionIconClosesTheWindowUnlessCloseIsGreyed)
+{
+    for (const bool greyed : {true, false}) {
+        Recorder r;
+        HWND w = MakeActiveFrame(r);
+        if (greyed) EnableMenuItem(GetSystemMenu(w, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+        DoubleClick(CaptionIcon(w));
+        PumpUntilIdle();
+        EXPECT_EQ(IsWindow(w) != FALSE, greyed) << greyed;
+        EXPECT_EQ(OpenPopup().hwnd, nullptr) << greyed;
+        if (IsWindow(w)) DestroyWindow(w);
+    }
 }
 
 TEST_F(Windows, AFrameWithAMenuHasItsBandDirectlyAboveTheClientArea)
@@ -649,6 +1071,28 @@ TEST_F(Windows, IconsAreKeptPerSize)
     SendMessage(w, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
     EXPECT_EQ(reinterpret_cast<HICON>(SendMessage(w, WM_GETICON, ICON_BIG, 0)), big);
     EXPECT_EQ(reinterpret_cast<HICON>(SendMessage(w, WM_GETICON, ICON_SMALL, 0)), small);
+}
+
+TEST_F(Windows, TheCaptionShowsTheWindowsSmallIcon)
+{
+    Recorder r;
+    HWND w = MakeActiveFrame(r);
+    std::vector<DWORD> green(16 * 16, 0x0000A000u), opaque(16 * 16 / 32, 0);
+    ICONINFO info{TRUE, 0, 0, CreateBitmap(16, 16, 1, 1, opaque.data()),
+                  CreateBitmap(16, 16, 1, 32, green.data())};
+    HICON icon = CreateIconIndirect(&info);
+    ASSERT_NE(icon, nullptr);
+    const POINT at = CaptionIcon(w);
+    RECT wr{};
+    GetWindowRect(w, &wr);
+    EXPECT_EQ(Snapshot(w).at(at.x - wr.left, at.y - wr.top), GetSysColor(COLOR_ACTIVECAPTION));
+    SendMessage(w, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    PumpUntilIdle();
+    EXPECT_EQ(Snapshot(w).at(at.x - wr.left, at.y - wr.top), kGreen);
+    DestroyWindow(w);
+    DestroyIcon(icon);
+    DeleteObject(info.hbmMask);
+    DeleteObject(info.hbmColor);
 }
 
 TEST_F(Windows, WindowsOfAnotherThreadStayMessageOnly)

@@ -48,6 +48,11 @@ class CParent : public CWnd {
 public:
     afx_msg void OnChildNotify(NMHDR*, LRESULT*) { g_trail.push_back("parent"); }
     afx_msg void OnOtherCommand() { g_trail.push_back("parent command"); }
+    LRESULT OnColour(WPARAM, LPARAM)
+    {
+        g_trail.push_back("parent colour");
+        return 0;
+    }
     afx_msg void OnSize(UINT, int cx, int cy) { size = CSize(cx, cy); }
     BOOL PreTranslateMessage(MSG* msg) override
     {
@@ -64,6 +69,9 @@ BEGIN_MESSAGE_MAP(CParent, CWnd)
 ON_NOTIFY(kCode, kChildId, &CParent::OnChildNotify)
 ON_NOTIFY(kCode + 1, kChildId, &CParent::OnChildNotify)
 ON_CONTROL(kCode + 1, kChildId, &CParent::OnOtherCommand)
+ON_NOTIFY(kCode + 1, kChildId + 1, &CParent::OnChildNotify)
+ON_CONTROL(kCode + 1, kChildId + 1, &CParent::OnOtherCommand)
+ON_MESSAGE(WM_CTLCOLORBTN, &CParent::OnColour)
 ON_WM_SIZE()
 END_MESSAGE_MAP()
 
@@ -122,6 +130,85 @@ TEST_F(WndOnWindows, AChildsNotificationReachesItsReflectEntryBeforeTheParentsMa
     parent.SendMessage(WM_COMMAND, MAKEWPARAM(kChildId, kCode), reinterpret_cast<LPARAM>(child.m_hWnd));
     parent.SendMessage(WM_COMMAND, MAKEWPARAM(kChildId, kCode + 1), reinterpret_cast<LPARAM>(child.m_hWnd));
     EXPECT_EQ(g_trail, (std::vector<std::string>{"child command", "parent command"}));
+}
+
+// A hosted control's window: it hears its notifications as OCM_ messages.
+class CHostedControl : public CWnd {
+public:
+    LRESULT Note(UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        heard.push_back({message, wParam, lParam});
+        return message == OCM_CTLCOLORBTN ? 0 : 40 + static_cast<LRESULT>(heard.size());
+    }
+    LRESULT OnOcmCommand(WPARAM w, LPARAM l) { return Note(OCM_COMMAND, w, l); }
+    LRESULT OnOcmNotify(WPARAM w, LPARAM l) { return Note(OCM_NOTIFY, w, l); }
+    LRESULT OnOcmHScroll(WPARAM w, LPARAM l) { return Note(OCM_HSCROLL, w, l); }
+    LRESULT OnOcmDrawItem(WPARAM w, LPARAM l) { return Note(OCM_DRAWITEM, w, l); }
+    LRESULT OnOcmColour(WPARAM w, LPARAM l) { return Note(OCM_CTLCOLORBTN, w, l); }
+    struct Heard {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        bool operator==(const Heard&) const = default;
+    };
+    std::vector<Heard> heard;
+    afx_msg void OnIgnoredReflect(NMHDR*, LRESULT*) { g_trail.push_back("control reflect"); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CHostedControl, CWnd)
+ON_MESSAGE(OCM_COMMAND, &CHostedControl::OnOcmCommand)
+ON_MESSAGE(OCM_NOTIFY, &CHostedControl::OnOcmNotify)
+ON_MESSAGE(OCM_HSCROLL, &CHostedControl::OnOcmHScroll)
+ON_MESSAGE(OCM_DRAWITEM, &CHostedControl::OnOcmDrawItem)
+ON_MESSAGE(OCM_CTLCOLORBTN, &CHostedControl::OnOcmColour)
+ON_NOTIFY_REFLECT(kCode + 1, &CHostedControl::OnIgnoredReflect)
+END_MESSAGE_MAP()
+
+TEST_F(WndOnWindows, AHostedControlHearsItsNotificationsAsOcmMessagesBeforeTheParent)
+{
+    static int site = 0; // stands for the site that hosting gives a control
+    CHostedControl control;
+    control.m_pCtrlSite = reinterpret_cast<COleControlSite*>(&site);
+    ASSERT_TRUE(control.CreateEx(0, nullptr, "control", WS_CHILD | WS_VISIBLE, 70, 10, 50, 20, parent.m_hWnd,
+                                 reinterpret_cast<HMENU>(static_cast<uintptr_t>(kChildId + 1))));
+    const auto hwnd = reinterpret_cast<LPARAM>(control.m_hWnd);
+    NMHDR hdr{control.m_hWnd, static_cast<UINT_PTR>(kChildId + 1), kCode + 1};
+    int item[4] = {0, kChildId + 1, 0, 0}; // a draw-item record starts with its type and id
+    const struct {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    } cases[] = {
+        {WM_COMMAND, MAKEWPARAM(kChildId + 1, kCode + 1), hwnd},
+        {WM_NOTIFY, static_cast<WPARAM>(kChildId + 1), reinterpret_cast<LPARAM>(&hdr)},
+        {WM_HSCROLL, SB_LINEDOWN, hwnd},
+        {WM_DRAWITEM, static_cast<WPARAM>(kChildId + 1), reinterpret_cast<LPARAM>(item)},
+    };
+    for (const auto& c : cases) {
+        const LRESULT answer = parent.SendMessage(c.message, c.wParam, c.lParam);
+        ASSERT_FALSE(control.heard.empty()) << c.message;
+        EXPECT_EQ(control.heard.back(), (CHostedControl::Heard{OCM__BASE + c.message, c.wParam, c.lParam}));
+        EXPECT_EQ(answer, 40 + static_cast<LRESULT>(control.heard.size())) << c.message;
+    }
+    // The parent's own entries for the same notifications never ran, nor the reflect entry.
+    EXPECT_TRUE(g_trail.empty());
+
+    // A colour the control leaves at 0 is the parent's to give.
+    control.heard.clear();
+    parent.SendMessage(WM_CTLCOLORBTN, 0, hwnd);
+    EXPECT_EQ(control.heard.size(), 1u);
+    EXPECT_EQ(g_trail, std::vector<std::string>{"parent colour"});
+
+    // Without a site the same window takes the ordinary reflection route.
+    control.m_pCtrlSite = nullptr;
+    control.heard.clear();
+    g_trail.clear();
+    parent.SendMessage(WM_COMMAND, MAKEWPARAM(kChildId + 1, kCode + 1), hwnd);
+    parent.SendMessage(WM_NOTIFY, static_cast<WPARAM>(kChildId + 1), reinterpret_cast<LPARAM>(&hdr));
+    EXPECT_TRUE(control.heard.empty());
+    EXPECT_EQ(g_trail, (std::vector<std::string>{"parent command", "control reflect"}));
+    control.DestroyWindow();
 }
 
 TEST_F(WndOnWindows, AnUnhandledMessageReachesTheSubclassedClassProcedure)
