@@ -285,6 +285,10 @@
 #define UM_OPENWEBLINK 0x8041
 #define UM_DATALOADED 0x8014
 #define UM_SETMODIFIED 0x801A
+// The portfolio view opens the investment editor on the investment in lParam.
+#define UM_OPENINVESTMENTEDITOR 0x801E
+// An investment's e-mail notice of a hit alert: wParam the TMailNotice, owned by the receiver.
+#define UM_SENDMAILNOTICE 0x8057
 #define UM_DATARELOADQUERY 0x8039
 #define UM_SHOWMESSAGEONCE 0x804D
 #define UM_APPCLOSING 0x8052
