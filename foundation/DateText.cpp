@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -107,4 +108,73 @@ CTime ParseDateText(const CString& text, int /*flags*/)
     if (length == 8) return MakeDate(ReadCompact(text));
     if (text.Find(',') >= 0) return MakeDate(ReadWritten(text));
     return MakeDate({});
+}
+
+namespace {
+
+// The number written by the digits at [pos, pos + count) of the text; -1 unless all are digits.
+int ReadFixedDigits(std::string_view text, size_t pos, size_t count)
+{
+    if (pos + count > text.size()) return -1;
+    int value = 0;
+    for (size_t i = pos; i < pos + count; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+std::string_view TrimBlanks(std::string_view text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// ".d…" after the seconds: the fraction, or -1 when the text is anything else.
+double ReadFraction(std::string_view tail)
+{
+    if (tail.empty()) return 0.0;
+    if (tail.size() < 2 || tail[0] != '.') return -1.0;
+    double fraction = 0.0;
+    double scale = 0.1;
+    for (char c : tail.substr(1)) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return -1.0;
+        fraction += (c - '0') * scale;
+        scale /= 10.0;
+    }
+    return std::min(fraction, 0.9999);
+}
+
+} // namespace
+
+CTimeEx ParseDateTimeText(const CString& text)
+{
+    constexpr size_t kDateLength = 10;  // YYYY-MM-DD
+    constexpr size_t kStampLength = 19; // YYYY-MM-DD HH:MM:SS
+    const std::string_view s = TrimBlanks(std::string_view(text.GetString(), text.GetLength()));
+    if (s.size() != kDateLength && s.size() < kStampLength) return CTimeEx();
+    if (s[4] != '-' || s[7] != '-') return CTimeEx();
+    const int year = ReadFixedDigits(s, 0, 4);
+    const int month = ReadFixedDigits(s, 5, 2);
+    const int day = ReadFixedDigits(s, 8, 2);
+    int hour = 0, minute = 0, second = 0;
+    double fraction = 0.0;
+    if (s.size() > kDateLength) {
+        if (s[10] != ' ' || s[13] != ':' || s[16] != ':') return CTimeEx();
+        hour = ReadFixedDigits(s, 11, 2);
+        minute = ReadFixedDigits(s, 14, 2);
+        second = ReadFixedDigits(s, 17, 2);
+        fraction = ReadFraction(s.substr(kStampLength));
+    }
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
+        second < 0 || second > 59 || fraction < 0.0)
+        return CTimeEx();
+    const CTime time = MakeCheckedTime(year, month, day, hour, minute, second, -1);
+    // A day the month does not have runs over into the next month: refused.
+    if (time.GetTime() == 0 || time.GetDay() != day || time.GetMonth() != month) return CTimeEx();
+    return CTimeEx(time, fraction);
 }

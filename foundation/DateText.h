@@ -1,6 +1,7 @@
 // Reading dates from the texts that feeds and files carry them in.
 #pragma once
 
+#include "foundation/TimeEx.h"
 #include "platform/core/String.h"
 #include "platform/core/Time.h"
 
@@ -16,3 +17,9 @@
 // The year is held to 1970..3000, the month to 1..12 and the day to 1..31. No flag changes the
 // reading; callers pass 0.
 CTime ParseDateText(const CString& text, int flags = 0);
+
+// A date and time as history replies carry them, in local time: "YYYY-MM-DD HH:MM:SS" with an
+// optional fraction of a second (".fff"), or the date alone for midnight. Blanks around the text
+// are passed over. A text that is no such date and time, or names a day or time that does not
+// exist, gives 0.
+CTimeEx ParseDateTimeText(const CString& text);

@@ -11,3 +11,9 @@ BOOL WriteStringToFile(CString path, UINT openFlags, CString text)
     file.Close();
     return TRUE;
 }
+
+void WriteStringToCFile(CFile* file, const CString& text)
+{
+    if (!file || text.IsEmpty()) return;
+    file->Write(text.GetString(), static_cast<UINT>(text.GetLength()));
+}

@@ -9,3 +9,8 @@
 // FALSE for an empty path or a failed open; write errors raise the file's exceptions.
 // CFile::modeCreate | CFile::modeWrite replaces the file's content.
 BOOL WriteStringToFile(CString path, UINT openFlags, CString text);
+
+class CFile;
+// Writes the text's bytes (no terminating zero) at the file's position; nothing for a null file.
+// A failed write raises the file's exception, so a full disk is never taken for a written line.
+void WriteStringToCFile(CFile* file, const CString& text);

@@ -193,6 +193,11 @@ CString FormatDate(CTime time, int style)
     return time.Format(style == 1 ? "%b %d, %Y" : "%x");
 }
 
+CString FormatDateYMD(CTime time)
+{
+    return time.Format("%Y-%m-%d");
+}
+
 CString FormatDateTime(CTime time, int withSeconds)
 {
     return time.Format(withSeconds == 1 ? "%x %#I:%M:%S %p" : "%x %#I:%M %p");

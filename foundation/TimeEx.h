@@ -98,6 +98,8 @@ void TruncateSpanToMinutes(CTimeSpan* span);
 // -3600 s while daylight saving time is in effect in a zone with a one-hour shift, else 0.
 CTimeSpan GetDaylightSavingShift(CTime time);
 
+// "%Y-%m-%d" in local time.
+CString FormatDateYMD(CTime time);
 // Style 1 "%b %d, %Y", else "%x".
 CString FormatDate(CTime time, int style);
 CString FormatDateTime(CTime time, int withSeconds);

@@ -43,4 +43,41 @@ TEST(DateText, ShortTextsAreNoDate)
         EXPECT_EQ(ParseDateText(text).GetTime(), 0) << text;
 }
 
+TEST(DateText, ReadsHistoryStamps)
+{
+    LocalZoneScope zone("America/New_York");
+    struct Case {
+        const char* text;
+        int year, month, day, hour, minute, second;
+        double fraction;
+    };
+    const Case cases[] = {
+        {"2024-03-05 09:30:00", 2024, 3, 5, 9, 30, 0, 0.0},
+        {"2024-03-05 16:00:59.250", 2024, 3, 5, 16, 0, 59, 0.25},
+        {" 2023-12-29 23:59:59\r", 2023, 12, 29, 23, 59, 59, 0.0},
+        {"2024-02-29", 2024, 2, 29, 0, 0, 0, 0.0},
+        // The fraction is kept below a whole second.
+        {"2024-03-05 10:00:00.99999", 2024, 3, 5, 10, 0, 0, 0.9999},
+    };
+    for (const Case& c : cases) {
+        const CTimeEx t = ParseDateTimeText(c.text);
+        EXPECT_EQ(t.GetTime().GetTime(),
+                  CTime(c.year, c.month, c.day, c.hour, c.minute, c.second, -1).GetTime())
+            << c.text;
+        EXPECT_DOUBLE_EQ(t.GetFraction(), c.fraction) << c.text;
+    }
+}
+
+TEST(DateText, HistoryStampsThatAreNoTimeGiveZero)
+{
+    LocalZoneScope zone("America/New_York");
+    for (const char* text :
+         {"", "E,!NO_DATA!,", "2024-03-05 9:30:00", "2024/03/05 09:30:00", "2024-02-30",
+          "2024-13-01 10:00:00", "2024-03-05 24:00:00", "2024-03-05 10:60:00", "2024-03-05 10:00:00x",
+          "2024-03-05 10:00:00.", "2024-03-05 10:00", "20240305 093000", "1969-12-31 10:00:00"}) {
+        EXPECT_EQ(ParseDateTimeText(text).GetTime().GetTime(), 0) << text;
+        EXPECT_EQ(ParseDateTimeText(text).GetFraction(), 0.0) << text;
+    }
+}
+
 } // namespace

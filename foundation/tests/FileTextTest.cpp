@@ -78,4 +78,31 @@ TEST(WriteStringToFile, AFileThatCannotBeOpenedIsReportedAndLeftAlone)
     EXPECT_EQ(ReadFile(path), "replaced");
 }
 
+TEST(WriteStringToCFile, WritesTheBytesAtTheFilesPosition)
+{
+    TempDir tmp;
+    const std::string path = tmp / "cfile.txt";
+    WriteFile(path, "0123456789");
+    CFile file;
+    ASSERT_TRUE(file.Open(CString(path), CFile::modeReadWrite));
+    file.Seek(4, CFile::begin);
+    WriteStringToCFile(&file, CString(std::string("a\0b", 3)));
+    WriteStringToCFile(&file, "");
+    WriteStringToCFile(nullptr, "ignored");
+    file.Close();
+    EXPECT_EQ(ReadFile(path), std::string("0123a\0b789", 10));
+}
+
+TEST(WriteStringToCFile, AFailedWriteRaises)
+{
+    TempDir tmp;
+    const std::string path = tmp / "readonly.txt";
+    WriteFile(path, "kept");
+    CFile file;
+    ASSERT_TRUE(file.Open(CString(path), CFile::modeRead));
+    EXPECT_THROW(WriteStringToCFile(&file, "lost"), CFileException);
+    file.Close();
+    EXPECT_EQ(ReadFile(path), "kept");
+}
+
 } // namespace
