@@ -4,11 +4,15 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "foundation/DebugTracer.h"
 #include "foundation/MathHelpers.h"
+#include "foundation/NumberFormat.h"
+#include "foundation/QuoteCsv.h"
 #include "platform/core/Clock.h"
 #include "platform/core/FileStatus.h"
+#include "platform/core/ReplaceFile.h"
 #include "platform/core/Thread.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/Wnd.h"
@@ -560,4 +564,23 @@ BOOL CZEVAPortfolioInvestment::FillQuoteFromSeries(TFinancialQuote* quote, const
         return TRUE;
     }
     return FALSE;
+}
+
+BOOL CZEVAPortfolioInvestment::SaveQuoteHistory(const CString& path)
+{
+    // A copy of the history is taken under the lock; the file is written without it.
+    std::vector<TFinancialQuote> quotes;
+    int securityType;
+    CString format;
+    {
+        CSingleLock lock(&Lock, TRUE);
+        quotes.assign(QuoteHistory, QuoteHistory + QuoteCount);
+        securityType = SecurityType;
+        GetPriceFormat(SecurityType, Symbol, &format, LastPrice);
+    }
+    return WriteFileReplacing(path, [&](CFile& file) {
+        WriteQuoteHistoryHeader(&file, securityType);
+        for (const TFinancialQuote& q : quotes) WriteQuoteHistoryRow(&file, &q, securityType, format);
+        return true;
+    });
 }
