@@ -132,6 +132,11 @@ void SetTradeSignalClasses(ITradeSignalClasses* classes)
     g_signalClasses = classes;
 }
 
+ITradeSignalClasses* GetTradeSignalClasses()
+{
+    return g_signalClasses;
+}
+
 void SetFetchlinkFactory(FetchlinkFactory factory)
 {
     g_fetchlinkFactory = factory;

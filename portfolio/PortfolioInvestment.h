@@ -53,6 +53,7 @@ public:
     virtual void SetTo(ITradeSignalBase* signal, CCOMContainer* engines) = 0;
 };
 void SetTradeSignalClasses(ITradeSignalClasses* classes);
+ITradeSignalClasses* GetTradeSignalClasses();
 
 // Makes the retrieval server for a data-file update (an IFetchlink in the container's slot 3).
 using FetchlinkFactory = HRESULT (*)(CCOMContainer& container);
