@@ -196,6 +196,42 @@ CZEVAPortfolioInvestment::~CZEVAPortfolioInvestment()
     TradeSystemObjects.ReleaseAll();
 }
 
+CZEVAPortfolioInvestment& CZEVAPortfolioInvestment::operator=(const CZEVAPortfolioInvestment& other)
+{
+    if (this == &other) return *this;
+    CCriticalSection* first = this < &other ? &Lock : &other.Lock;
+    CCriticalSection* second = this < &other ? &other.Lock : &Lock;
+    CSingleLock lockFirst(first, TRUE);
+    CSingleLock lockSecond(second, TRUE);
+    AlertState = other.AlertState;
+    RecordFlag = other.RecordFlag;
+    Active = other.Active;
+    NewsEnabled = other.NewsEnabled;
+    IsTotalsRow = other.IsTotalsRow;
+    Alive = other.Alive;
+    RememberQuotes = other.RememberQuotes;
+    TrainPredictionSystem = other.TrainPredictionSystem;
+    TrainTradeSystem = other.TrainTradeSystem;
+    StatusText = other.StatusText;
+    DataFileStatus = other.DataFileStatus;
+    CurrentQuote = other.CurrentQuote;
+    Position = other.Position;
+    GroupIndex = other.GroupIndex;
+    QuoteCount = other.QuoteCount < kMaxQuoteHistory ? other.QuoteCount : kMaxQuoteHistory;
+    if (other.NotifyWnd) NotifyWnd = other.NotifyWnd;
+    LatestNews = other.LatestNews;
+    {
+        CSingleLock results(&ResultsLock, TRUE);
+        PredSysResults = other.PredSysResults;
+        TradeSysResults = other.TradeSysResults;
+    }
+    std::memcpy(static_cast<void*>(QuoteHistory), other.QuoteHistory, sizeof(TFinancialQuote) * static_cast<size_t>(QuoteCount));
+    CInvestment::operator=(other);
+    // The copied results would point at the source's parameters; they use this investment's.
+    TradeSysResults.ProfitAndLoss.Params = &TradeSysParams;
+    return *this;
+}
+
 void CZEVAPortfolioInvestment::LinkResultsToParams()
 {
     TradeSysResults.ProfitAndLoss.AttachParams(&TradeSysParams);

@@ -133,7 +133,9 @@ public:
 
     explicit CZEVAPortfolioInvestment(CWnd* notifyWnd = nullptr);
     CZEVAPortfolioInvestment(const CZEVAPortfolioInvestment&) = delete;
-    CZEVAPortfolioInvestment& operator=(const CZEVAPortfolioInvestment&) = delete;
+    // Under both investments' locks: the record, the flags, the results, the current quote and
+    // the first 1000 quotes of the history. The handle, windows and trade signal stay.
+    CZEVAPortfolioInvestment& operator=(const CZEVAPortfolioInvestment& other);
     virtual ~CZEVAPortfolioInvestment();
 
     // The handle the notices name this investment by; stale once it is destroyed.
