@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "foundation/DebugTracer.h"
+#include "foundation/MarketTimeFrame.h"
 #include "foundation/MathHelpers.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/QuoteCsv.h"
+#include "foundation/ServerCreation.h"
 #include "platform/core/Clock.h"
 #include "platform/core/FileStatus.h"
 #include "platform/core/ReplaceFile.h"
@@ -145,6 +147,11 @@ void SetFetchlinkFactory(FetchlinkFactory factory)
 void SetCreationErrorHandler(CreationErrorHandler handler)
 {
     g_creationErrorHandler = handler;
+}
+
+CreationErrorHandler GetCreationErrorHandler()
+{
+    return g_creationErrorHandler;
 }
 
 CZEVAPortfolioInvestment::CZEVAPortfolioInvestment(CWnd* notifyWnd) : NotifyWnd(notifyWnd)
@@ -283,6 +290,7 @@ int CZEVAPortfolioInvestment::SetQuote(const TFinancialQuote* quote, const int* 
     if (RoundToDecimals(quote->Ask, 2) == RoundToDecimals(611.39f, 2) &&
         RoundToDecimals(quote->Bid, 2) == RoundToDecimals(0.01f, 2))
         return AlertState;
+    if (UseRealTimeNet == 1 && QuoteCount > 0 && QuoteHistory[0].QuoteStatusA == 1) UpdateRealTimeNetSignal(quote);
     if (QuoteCount > 0 && SameBytes(*quote, QuoteHistory[0])) return AlertState;
     const int before = AlertState;
     AlertState = 0;
@@ -500,10 +508,15 @@ int CZEVAPortfolioInvestment::UpdateDataFile(CCOMContainer* engines, IInvestment
     auto* job = new (std::nothrow) TDownloadJob;
     if (!job) return UPDATE_FAILED;
     FetchlinkFactory factory = g_fetchlinkFactory;
-    HRESULT hr = factory ? factory(job->m_COMContainer) : E_NOINTERFACE;
-    if (FAILED(hr) || !job->m_COMContainer.m_pFetchlink) {
+    HRESULT hr;
+    if (factory) {
+        hr = factory(job->m_COMContainer);
         CreationErrorHandler handler = g_creationErrorHandler;
-        if (factory && handler && handler(hr, "Fetchlink.dll", "")) hr = factory(job->m_COMContainer);
+        if ((FAILED(hr) || !job->m_COMContainer.m_pFetchlink) && handler && handler(hr, "Fetchlink.dll", ""))
+            hr = factory(job->m_COMContainer);
+    } else {
+        hr = CreateServerInstance(CLSID_Fetchlink, IID_IFetchlink, reinterpret_cast<void**>(&job->m_COMContainer.m_pFetchlink),
+                                  "Fetchlink.dll", "", &job->m_COMScope);
     }
     IFetchlink* fetchlink = job->m_COMContainer.m_pFetchlink;
     if (FAILED(hr) || !fetchlink) {
@@ -586,25 +599,121 @@ BOOL CZEVAPortfolioInvestment::GetQuotePrice(float* price, const __time64_t* dat
 BOOL CZEVAPortfolioInvestment::FillQuoteFromSeries(TFinancialQuote* quote, const __time64_t* date, const int* priceType,
                                                    long long barInterval, int intraday)
 {
-    (void)priceType;
-    (void)barInterval;
-    (void)intraday;
     if (!quote || !date || *date == 0 || *date > QxNow()) return FALSE;
-    // Without the mini chart's price series only the current day's values can be given.
+    const bool stepped = SecurityType == 3 || SecurityType == 4;
+    auto nextBarAfter = [&](__time64_t t) {
+        CMarketTimeFrame frame(CTimeEx(CTime(t)), CTimeSpan(barInterval > 0 ? barInterval : 86400));
+        frame.m_MarketID = Market < 0 ? 0 : Market;
+        if (intraday == 1) frame.m_bDateOnly = FALSE;
+        return (stepped ? StepToNextBarTime(&frame) : GetNextBarTime(&frame)).GetTime();
+    };
+    const __time64_t next = nextBarAfter(*date);
+    {
+        CSingleLock lock(&Lock, TRUE);
+        if (QxNow() < next && intraday != 1 && Market == 0) {
+            TradingDay.IsCurrent(CTime(QxNow()));
+            const __time64_t quoteTime = QuoteTime.GetTime().GetTime();
+            if (TradingDay.m_Close.GetTime() > 0 && quoteTime >= TradingDay.m_Close.GetTime()) {
+                quote->Last = LastPrice;
+                quote->Open = Open;
+                quote->High = High;
+                quote->Low = Low;
+                quote->Volume = Volume;
+                return TRUE;
+            }
+            if (TradingDay.m_Open.GetTime() > 0 && quoteTime >= TradingDay.m_Open.GetTime()) {
+                quote->Open = Open;
+                return TRUE;
+            }
+        }
+    }
+    const int loaded = MiniChart.LoadSnapshotData(0);
+    if (loaded != kSnapshotLoaded && loaded != kSnapshotUnchanged && loaded != kSnapshotShort) return FALSE;
+    FillPricesFromSeries();
+
+    IData* data = MiniChart.Data.Series;
+    int n = 0;
+    if (!data || FAILED(data->get_Entries(&n)) || n <= 0) return FALSE;
+    LONGLONG* times = nullptr;
+    if (FAILED(data->get_TimePtr(&times)) || !times) data->get_DatesPtr(&times);
+    if (!times) return FALSE;
+    const __time64_t newest = times[n - 1];
+    if (*date > newest && *date > nextBarAfter(newest)) return FALSE;
+
+    int i = n - 1;
+    while (i >= 0 && times[i] > *date) --i;
+    if (i < 0) {
+        i = n - 1; // every bar lies after the date: the newest
+    } else if (times[i] < *date && *priceType != 0) {
+        if (i + 1 >= n) return FALSE;
+        ++i;
+    }
+    auto series = [data](HRESULT (STDMETHODCALLTYPE IData::*get)(void**)) {
+        void* p = nullptr;
+        return SUCCEEDED((data->*get)(&p)) ? static_cast<const float*>(p) : nullptr;
+    };
+    const float* close = series(&IData::get_ClosePtr);
+    if (!close) return FALSE;
+    quote->Last = close[i];
+    if (const float* v = series(&IData::get_OpenPtr)) quote->Open = v[i];
+    if (const float* v = series(&IData::get_HighPtr)) quote->High = v[i];
+    if (const float* v = series(&IData::get_LowPtr)) quote->Low = v[i];
+    if (const float* v = series(&IData::get_VolumePtr)) quote->Volume = static_cast<int>(v[i]);
+    return TRUE;
+}
+
+BOOL CZEVAPortfolioInvestment::LoadSnapshotData()
+{
+    const int result = MiniChart.LoadSnapshotData(1);
+    if (result != kSnapshotLoaded && result != kSnapshotUnchanged && result != kSnapshotShort) return FALSE;
+    FillPricesFromSeries();
+    return TRUE;
+}
+
+void CZEVAPortfolioInvestment::FillPricesFromSeries()
+{
+    IData* data = MiniChart.Data.Series;
+    if (!data) return;
+    {
+        CSingleLock lock(&Lock, TRUE);
+        if (QuoteTime.GetTime().GetTime() != 0 && LastPrice > 0) return;
+        int n = 0;
+        if (FAILED(data->get_Entries(&n)) || n <= 0) return;
+        LONGLONG* times = nullptr;
+        if (FAILED(data->get_TimePtr(&times)) || !times) data->get_DatesPtr(&times);
+        if (!times) return;
+        void *close = nullptr, *open = nullptr, *high = nullptr, *low = nullptr, *volume = nullptr;
+        data->get_ClosePtr(&close);
+        data->get_OpenPtr(&open);
+        data->get_HighPtr(&high);
+        data->get_LowPtr(&low);
+        data->get_VolumePtr(&volume);
+        const int last = n - 1;
+        if (close) LastPrice = static_cast<const float*>(close)[last];
+        if (open) Open = static_cast<const float*>(open)[last];
+        if (high) High = static_cast<const float*>(high)[last];
+        if (low) Low = static_cast<const float*>(low)[last];
+        if (volume) Volume = static_cast<int>(static_cast<const float*>(volume)[last]);
+        if (times[last] > QuoteTime.GetTime().GetTime()) QuoteTime = CTimeEx(CTime(times[last]));
+    }
+    if (NotifyWnd && NotifyWnd->GetSafeHwnd())
+        NotifyWnd->PostMessage(UM_SETTINGCHANGED, 12, static_cast<LPARAM>(GetHandle()));
+}
+
+void CZEVAPortfolioInvestment::UpdateRealTimeNetSignal(const TFinancialQuote* quote)
+{
+    if (!quote) return;
     CSingleLock lock(&Lock, TRUE);
-    if (TradingDay.m_Close.GetTime() > 0 && QuoteTime.GetTime().GetTime() >= TradingDay.m_Close.GetTime()) {
-        quote->Last = LastPrice;
-        quote->Open = Open;
-        quote->High = High;
-        quote->Low = Low;
-        quote->Volume = Volume;
-        return TRUE;
+    if (!RealTimeNet) {
+        if (NotifyWnd && NotifyWnd->GetSafeHwnd())
+            NotifyWnd->PostMessage(UM_CREATEREALTIMENET, static_cast<WPARAM>(GetHandle()), 0);
+        return;
     }
-    if (TradingDay.m_Open.GetTime() > 0 && QuoteTime.GetTime().GetTime() >= TradingDay.m_Open.GetTime()) {
-        quote->Open = Open;
-        return TRUE;
-    }
-    return FALSE;
+    if (!RealTimeNetReady || QuoteCount < 2 || QuoteHistory[0].Open <= 0 || QuoteHistory[1].Open <= 0) return;
+    float signal = RealTimeNet->GetOutput(*quote);
+    if (IndexClass == 1) signal = -signal;
+    Changed[kChRealTimeNet] = signal != RealTimeNetSignal ? 1 : 0;
+    RealTimeNetSignal = signal;
 }
 
 BOOL CZEVAPortfolioInvestment::SaveQuoteHistory(const CString& path)

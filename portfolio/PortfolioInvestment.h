@@ -20,6 +20,7 @@
 #include "platform/core/Thread.h"
 #include "portfolio/AlertNotices.h"
 #include "portfolio/Investment.h"
+#include "portfolio/ZPIDrawing.h"
 
 class CFile;
 class CWnd;
@@ -55,16 +56,21 @@ public:
 void SetTradeSignalClasses(ITradeSignalClasses* classes);
 ITradeSignalClasses* GetTradeSignalClasses();
 
-// Makes the retrieval server for a data-file update (an IFetchlink in the container's slot 3).
+// Makes the retrieval server for a data-file update (an IFetchlink in the container's slot 3);
+// without one the installed server is created.
 using FetchlinkFactory = HRESULT (*)(CCOMContainer& container);
 void SetFetchlinkFactory(FetchlinkFactory factory);
 
 // Asked whether to retry when a server object cannot be created; TRUE retries once.
 using CreationErrorHandler = BOOL (*)(HRESULT error, const char* serverFile, const char* objectName);
+// Used where a test installs its own factories; the installed servers' creation handles its
+// errors itself.
 void SetCreationErrorHandler(CreationErrorHandler handler);
+CreationErrorHandler GetCreationErrorHandler();
 
 class CZEVAPortfolioInvestment : public CInvestment {
 public:
+    CZPIDrawing MiniChart{this};
     int Active = 1;
     int Position = -1;
     int GroupIndex = -1;
@@ -171,6 +177,15 @@ public:
     // A quote for the date from the investment's own values or its price series.
     virtual BOOL FillQuoteFromSeries(TFinancialQuote* quote, const __time64_t* date, const int* priceType,
                                      long long barInterval, int intraday);
+
+    // The mini chart's series, then the prices from it when no quote came yet; TRUE for the load
+    // results 1, 2 and 9.
+    BOOL LoadSnapshotData();
+    // Last price, open, high, low, volume and quote time from the newest bar of the series,
+    // when the investment has no quote yet.
+    void FillPricesFromSeries();
+    // The network's signal for a flagged quote, or the request to make the network.
+    void UpdateRealTimeNetSignal(const TFinancialQuote* quote);
 
     // The quote history file: header and one line per kept quote, newest first.
     BOOL SaveQuoteHistory(const CString& path);
