@@ -168,6 +168,7 @@ CZEVAPortfolioInvestment::~CZEVAPortfolioInvestment()
         CSingleLock lock(&Lock, TRUE);
         Alive = 0;
     }
+    for (int kind : {kTechChartWindow, kBidAskTradeWindow, kMoneyFlowWindow, kLastSaleWindow}) CloseWindow(kind);
     // No notice reaches this investment from here on.
     Unregister(m_Handle);
     if (IAlertMessageHost* host = GetAlertMessageHost()) host->InvestmentDestroyed(m_Handle);
@@ -334,14 +335,21 @@ BOOL CZEVAPortfolioInvestment::ClearQuoteHistory()
     CSingleLock lock(&Lock, TRUE);
     const BOOL had = QuoteCount > 0;
     QuoteCount = 0;
+    if (IRealTimeWindows* windows = GetRealTimeWindows()) {
+        if (BidAskTradeWnd) windows->ClearQuotes(kBidAskTradeWindow, BidAskTradeWnd);
+        if (MoneyFlowWnd) windows->ClearQuotes(kMoneyFlowWindow, MoneyFlowWnd);
+        if (LastSaleWnd) windows->ClearQuotes(kLastSaleWindow, LastSaleWnd);
+    }
     return had;
 }
 
 BOOL CZEVAPortfolioInvestment::AddNewsItem(const CNewsArticle* item)
 {
-    if (!item || item->m_Headline.IsEmpty()) return FALSE;
+    // A reset article holds "na" in place of a headline.
+    auto hasHeadline = [](const CNewsArticle& a) { return !a.m_Headline.IsEmpty() && a.m_Headline != "na"; };
+    if (!item || !hasHeadline(*item)) return FALSE;
     CSingleLock lock(&Lock, TRUE);
-    if (LatestNews.m_Headline.IsEmpty()) {
+    if (!hasHeadline(LatestNews)) {
         LatestNews = *item;
         NewsRead = 0;
         return FALSE;

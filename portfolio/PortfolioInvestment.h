@@ -20,6 +20,7 @@
 #include "platform/core/Thread.h"
 #include "portfolio/AlertNotices.h"
 #include "portfolio/Investment.h"
+#include "portfolio/RealTimeWindows.h"
 #include "portfolio/ZPIDrawing.h"
 
 class CFile;
@@ -193,6 +194,35 @@ public:
     BOOL AddNewsItem(const CNewsArticle* item);
     BOOL ClearQuoteHistory();
 
+    // ---- real-time windows ----
+    // The window of the kind (the open one when it exists); null for an empty symbol or when no
+    // window can be made. The first opening of a graph kind shows its hint once per user.
+    void* OpenWindow(int kind, const TRealTimeWindowArgs& args, CCOMContainer* container = nullptr);
+    BOOL ShowWindows(BOOL show, int kind);
+    int CountOpenWindows() const;
+    void BringWindowsToTop();
+    BOOL FocusFirstWindow();
+    BOOL HasWindow(int kind, std::uint64_t identity) const;
+    BOOL OwnsWindow(int kind, const void* window) const;
+    // Kinds 0, 1, 2 and 4; the level II kinds through CloseLevelII/CloseLevelIIFeed.
+    BOOL CloseWindow(int kind);
+    BOOL CloseLevelII(CCOMContainer* container);
+    BOOL CloseLevelIIFeed(CCOMContainer* container);
+    BOOL CloseWindowIf(int kind, std::uint64_t identity, CCOMContainer* container = nullptr);
+    BOOL RecordOpenWindows(int sticky);
+    void PassQuoteToWindows(const TFinancialQuote* quote);
+    void PassLevelIIRecord(const void* record);
+    void RefreshLevelIIWindows();
+    void SetWindowOption(int code, int value);
+    void ApplyWindowSetting(int value);
+    void RefreshTradeMarks();
+
+    // ---- prediction series ----
+    BOOL GetPredictionAt(int i, float* value) const;
+    BOOL GetPredictionAndTimeAt(int i, float* value, __time64_t* t) const;
+    void LocatePredictionIndex(int* index) const;
+    TTradeSysResults* LinkResultsParams();
+
     void Serialize(CArchive& ar);
     void LoadVersion(int version, CArchive& ar);
     void LoadEarly(CArchive& ar);
@@ -204,6 +234,14 @@ private:
     void FixQuoteSymbols();
     void LoadSignal(CArchive& ar, int kind, bool withParams);
     void LinkResultsToParams();
+    struct WindowSlot {
+        void** window;
+        int* open;
+        int* wasOpen;
+    };
+    WindowSlot Slot(int kind);
+    const void* WindowOf(int kind) const;
+    BOOL CloseKind(int kind, CCOMContainer* container);
 
     InvestmentHandle m_Handle = 0;
     CWinThread* m_LinkWorker = nullptr;
