@@ -329,3 +329,21 @@ TEST_F(PortfolioAlerts, HandleGoesStaleWithTheInvestment)
     ASSERT_EQ(host.destroyed.size(), 1u);
     EXPECT_EQ(host.destroyed[0], h);
 }
+
+TEST_F(PortfolioAlerts, AStaleNotifyWindowFallsBackToThePopup)
+{
+    auto* view = new NoticeWindow;
+    CWnd stale;
+    stale.m_hWnd = view->wnd.m_hWnd;
+    delete view; // the window is gone, its handle kept
+    CZEVAPortfolioInvestment inv(&stale);
+    EXPECT_FALSE(inv.PostAlertNotice("text")); // the notice is freed, not leaked
+    inv.LastPrice = 12;
+    inv.AppendAlert(TPriceAlert(kAlertLastPrice, 0, 2, 10));
+    const int away = 1;
+    const TFinancialQuote q = Quote(12, 5000);
+    inv.SetQuote(&q, &away);
+    EXPECT_EQ(host.shown.size(), 1u);
+    EXPECT_EQ(sound.played, 0);
+    stale.m_hWnd = nullptr;
+}

@@ -13,6 +13,37 @@
 namespace {
 
 int g_failCreations = 0;
+bool g_failingLoader = false;
+
+// A loader that cannot load anything.
+class FailingIngestor : public IIngestor {
+public:
+    STDMETHOD(QueryInterface)(REFIID, void** out) override
+    {
+        *out = this;
+        return S_OK;
+    }
+    STDMETHOD_(ULONG, AddRef)() override { return 2; }
+    STDMETHOD_(ULONG, Release)() override { return 1; }
+    STDMETHOD(GetTypeInfoCount)(UINT*) override { return E_NOTIMPL; }
+    STDMETHOD(GetTypeInfo)(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    STDMETHOD(GetIDsOfNames)(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    STDMETHOD(Invoke)(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
+    {
+        return E_NOTIMPL;
+    }
+    STDMETHOD(GetFinancialData)(int, CCOMContainer*, stConnectionParams*, CIQFeedData*, SHORT) override
+    {
+        return E_FAIL;
+    }
+    STDMETHOD(get_Version)(double*) override { return E_NOTIMPL; }
+    STDMETHOD(get_dllFilePath)(BSTR*) override { return E_NOTIMPL; }
+    STDMETHOD(get_IsMetaStockData)(LONG*) override { return E_NOTIMPL; }
+    STDMETHOD(get_UsingAdjClose)(LONG*) override { return E_NOTIMPL; }
+    STDMETHOD(put_ShowMessages)(LONG) override { return E_NOTIMPL; }
+    STDMETHOD(put_ValidateData)(LONG) override { return E_NOTIMPL; }
+};
+FailingIngestor g_failing;
 
 HRESULT InProcessObjects(REFCLSID clsid, REFIID iid, void** out)
 {
@@ -21,6 +52,10 @@ HRESULT InProcessObjects(REFCLSID clsid, REFIID iid, void** out)
         return E_FAIL;
     }
     if (clsid == CLSID_Data) return CreateComObject<CData>(nullptr, nullptr, iid, out);
+    if (g_failingLoader) {
+        *out = static_cast<IIngestor*>(&g_failing);
+        return S_OK;
+    }
     return CreateComObject<CIngestor>(nullptr, nullptr, iid, out);
 }
 
@@ -54,6 +89,7 @@ protected:
         SetSnapshotObjectFactory(nullptr);
         SetCreationErrorHandler(nullptr);
         g_failCreations = 0;
+        g_failingLoader = false;
         std::filesystem::remove_all(dir);
     }
     void WriteBars(int bars) { std::ofstream(path) << PriceFile(bars); }
@@ -89,11 +125,32 @@ TEST_F(SnapshotData, LoadResults)
     EXPECT_EQ(inv.MiniChart.Data.Entries, kSnapshotEntries);
     EXPECT_EQ(inv.MiniChart.LoadSnapshotData(0), kSnapshotUnchanged);
     EXPECT_TRUE(inv.MiniChart.IsSnapshotDataReady());
-    // A file the loader cannot read: 0.
-    std::ofstream(path) << "this is no price file at all\n";
-    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
-    const int damaged = inv.MiniChart.LoadSnapshotData(0);
-    EXPECT_TRUE(damaged == kSnapshotFailed || damaged == kSnapshotShort) << damaged;
+    // A loader that fails: 0.
+    g_failingLoader = true;
+    CZEVAPortfolioInvestment other;
+    other.SetSymbol("XYZ");
+    other.SetDataLocation(path.c_str());
+    EXPECT_EQ(other.MiniChart.LoadSnapshotData(0), kSnapshotFailed);
+    EXPECT_FALSE(other.LoadSnapshotData());
+}
+
+TEST_F(SnapshotData, PricesFromTheSeriesOnlyBeforeTheFirstQuote)
+{
+    WriteBars(60);
+    CZEVAPortfolioInvestment quoted;
+    quoted.SetSymbol("XYZ");
+    quoted.SetDataLocation(path.c_str());
+    quoted.LastPrice = 50;
+    quoted.QuoteTime = CTimeEx(CTime(1600000000));
+    ASSERT_TRUE(quoted.LoadSnapshotData());
+    EXPECT_EQ(quoted.LastPrice, 50.0f);
+    EXPECT_EQ(quoted.QuoteTime.GetTime().GetTime(), 1600000000);
+
+    ASSERT_TRUE(inv.LoadSnapshotData());
+    EXPECT_EQ(inv.LastPrice, 159.0f);
+    EXPECT_EQ(inv.Open, 158.0f);
+    EXPECT_EQ(inv.Volume, 1059);
+    EXPECT_EQ(inv.QuoteTime.GetTime().GetTime(), (CTime(2020, 1, 2, 0, 0, 0) + CTimeSpan(59 * 86400)).GetTime());
 }
 
 TEST_F(SnapshotData, TheSeriesKeepsRoomForTheQuoteBar)
