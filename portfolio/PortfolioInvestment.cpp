@@ -13,6 +13,7 @@
 #include "foundation/QuoteCsv.h"
 #include "foundation/ServerCreation.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Exception.h"
 #include "platform/core/FileStatus.h"
 #include "platform/core/ReplaceFile.h"
 #include "platform/core/Thread.h"
@@ -180,24 +181,20 @@ CZEVAPortfolioInvestment::~CZEVAPortfolioInvestment()
             m_LinkWorker = nullptr;
         }
     }
-    {
-        CSingleLock lock(&TradesFileLock, TRUE);
-        if (TradesFile) {
-            TradesFile->Flush();
-            TradesFile->Close();
-            delete TradesFile;
-            TradesFile = nullptr;
+    auto closeReport = [](CCriticalSection& guard, CFile*& file) {
+        CSingleLock lock(&guard, TRUE);
+        if (!file) return;
+        try {
+            file->Flush();
+            file->Close();
+        } catch (const CException&) {
+            // A report that cannot be finished is given up; the destructor must not throw.
         }
-    }
-    {
-        CSingleLock lock(&RecommendationFileLock, TRUE);
-        if (RecommendationFile) {
-            RecommendationFile->Flush();
-            RecommendationFile->Close();
-            delete RecommendationFile;
-            RecommendationFile = nullptr;
-        }
-    }
+        delete file;
+        file = nullptr;
+    };
+    closeReport(TradesFileLock, TradesFile);
+    closeReport(RecommendationFileLock, RecommendationFile);
     delete[] AlertBuffer;
     delete[] QuoteHistory;
     ReleaseTradeSignal();

@@ -7,33 +7,18 @@
 
 #include "foundation/COMContainer.h"
 #include "foundation/FetchlinkUpdateParams.h"
+#include "portfolio/tests/TestDispatch.h"
 
 // A retrieval server that answers GetQuote from a prepared quote, runs a data-file update
 // through a test's function, and counts the calls.
-class FakeFetchlink : public IFetchlink {
+class FakeFetchlink : public TestDispatch<IFetchlink> {
 public:
     TFinancialQuote Answer;
     HRESULT Result = S_OK;
     int Calls = 0;
     int Updates = 0;
     std::function<HRESULT(stFetchlinkUpdateParams*)> OnUpdate;
-    ULONG Refs = 1;
 
-    STDMETHOD(QueryInterface)(REFIID, void** out) override
-    {
-        *out = this;
-        AddRef();
-        return S_OK;
-    }
-    STDMETHOD_(ULONG, AddRef)() override { return ++Refs; }
-    STDMETHOD_(ULONG, Release)() override { return --Refs; }
-    STDMETHOD(GetTypeInfoCount)(UINT*) override { return E_NOTIMPL; }
-    STDMETHOD(GetTypeInfo)(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    STDMETHOD(GetIDsOfNames)(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    STDMETHOD(Invoke)(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        return E_NOTIMPL;
-    }
     STDMETHOD(get_StockSymbol)(BSTR*) override { return E_NOTIMPL; }
     STDMETHOD(put_StockSymbol)(BSTR) override { return E_NOTIMPL; }
     STDMETHOD(get_FilePath)(BSTR*) override { return E_NOTIMPL; }

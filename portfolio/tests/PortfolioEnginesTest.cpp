@@ -15,29 +15,12 @@
 #include "platform/core/Wnd.h"
 #include "portfolio/PortfolioInvestment.h"
 #include "portfolio/tests/FakeFetchlink.h"
+#include "portfolio/tests/TestDispatch.h"
 
 namespace {
 
 // A trade signal object: only its reference count matters here.
-class FakeSignal : public ITradeSignalBase {
-public:
-    std::atomic<ULONG> Refs{1};
-    STDMETHOD(QueryInterface)(REFIID, void** out) override
-    {
-        *out = this;
-        AddRef();
-        return S_OK;
-    }
-    STDMETHOD_(ULONG, AddRef)() override { return ++Refs; }
-    STDMETHOD_(ULONG, Release)() override { return --Refs; }
-    STDMETHOD(GetTypeInfoCount)(UINT*) override { return E_NOTIMPL; }
-    STDMETHOD(GetTypeInfo)(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    STDMETHOD(GetIDsOfNames)(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    STDMETHOD(Invoke)(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        return E_NOTIMPL;
-    }
-};
+using FakeSignal = TestDispatch<ITradeSignalBase>;
 
 // The signal classes: counts creations, initialisations and resets; creation can fail a number
 // of times; SetTo can be held until released.

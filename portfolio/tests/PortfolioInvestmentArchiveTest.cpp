@@ -6,6 +6,7 @@
 #include "foundation/tests/ByteWriter.h"
 #include "platform/core/ArchiveException.h"
 #include "portfolio/PortfolioInvestment.h"
+#include "portfolio/tests/TestDispatch.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ void Load(CZEVAPortfolioInvestment& inv, const std::vector<BYTE>& bytes)
 }
 
 // A signal whose own record is one int: 0x5349474E when stored, checked when loaded.
-class RecordingSignalClasses : public ITradeSignalClasses, public ITradeSignalBase {
+class RecordingSignalClasses : public ITradeSignalClasses, public TestDispatch<ITradeSignalBase> {
 public:
     int createFailures = 0;
     int readRecord = 0;
@@ -106,20 +107,6 @@ public:
             ar >> readRecord;
     }
     void SetTo(ITradeSignalBase*, CCOMContainer*) override {}
-    STDMETHOD(QueryInterface)(REFIID, void** out) override
-    {
-        *out = static_cast<ITradeSignalBase*>(this);
-        return S_OK;
-    }
-    STDMETHOD_(ULONG, AddRef)() override { return 2; }
-    STDMETHOD_(ULONG, Release)() override { return 1; }
-    STDMETHOD(GetTypeInfoCount)(UINT*) override { return E_NOTIMPL; }
-    STDMETHOD(GetTypeInfo)(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    STDMETHOD(GetIDsOfNames)(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    STDMETHOD(Invoke)(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        return E_NOTIMPL;
-    }
 };
 
 class PortfolioRecord : public ::testing::Test {
@@ -383,35 +370,22 @@ TEST_F(PortfolioRecord, QuoteFixupsAndRefusals)
             EXPECT_EQ(inv.QuoteHistory[1].Symbol.GetString(), CString("NEW"));
         }
     }
-    // A count above the history's room.
-    {
-        ByteWriter w = Head14(0, 1, -1);
-        TPredSysResults empty;
-        w.Raw(PsoBytes(empty)).Raw(TsoBytes()).I(1001);
+    // A count above the history's room, and a signal that cannot be created (its record cannot
+    // be skipped): clear errors.
+    auto expectError = [](const std::vector<BYTE>& bytes, const char* text) {
         CZEVAPortfolioInvestment inv;
-        LoadingArchive ar(w);
+        LoadingArchive ar(bytes);
         try {
             inv.Serialize(*ar);
-            FAIL() << "no error";
+            ADD_FAILURE() << "no error for " << text;
         } catch (const CArchiveException& e) {
-            EXPECT_NE(e.m_strFileName.Find("quote count 1001"), -1);
+            EXPECT_NE(e.m_strFileName.Find(text), -1) << e.m_strFileName.GetString();
         }
-    }
-    // A signal that cannot be created: its record cannot be skipped.
-    {
-        classes.createFailures = 1;
-        ByteWriter w = Head14(1, 0, 1);
-        TPredSysResults empty;
-        w.Raw(PsoBytes(empty)).Raw(TsoBytes()).Raw(ParamsBytes()).I(0x5349474E);
-        CZEVAPortfolioInvestment inv;
-        LoadingArchive ar(w);
-        try {
-            inv.Serialize(*ar);
-            FAIL() << "no error";
-        } catch (const CArchiveException& e) {
-            EXPECT_NE(e.m_strFileName.Find("trade signal"), -1);
-        }
-    }
+    };
+    TPredSysResults none;
+    expectError(Head14(0, 1, -1).Raw(PsoBytes(none)).Raw(TsoBytes()).I(1001), "quote count 1001");
+    classes.createFailures = 1;
+    expectError(Head14(1, 0, 1).Raw(PsoBytes(none)).Raw(TsoBytes()).Raw(ParamsBytes()).I(0x5349474E), "trade signal");
     // A kind that names no signal: the parameters are read and no signal record.
     {
         classes.createFailures = 0;

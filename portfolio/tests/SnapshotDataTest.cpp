@@ -7,6 +7,7 @@
 
 #include "platform/core/Clock.h"
 #include "portfolio/PortfolioInvestment.h"
+#include "portfolio/tests/TestDispatch.h"
 #include "servers/ingestor/Data.h"
 #include "servers/ingestor/Ingestor.h"
 
@@ -16,22 +17,8 @@ int g_failCreations = 0;
 bool g_failingLoader = false;
 
 // A loader that cannot load anything.
-class FailingIngestor : public IIngestor {
+class FailingIngestor : public TestDispatch<IIngestor> {
 public:
-    STDMETHOD(QueryInterface)(REFIID, void** out) override
-    {
-        *out = this;
-        return S_OK;
-    }
-    STDMETHOD_(ULONG, AddRef)() override { return 2; }
-    STDMETHOD_(ULONG, Release)() override { return 1; }
-    STDMETHOD(GetTypeInfoCount)(UINT*) override { return E_NOTIMPL; }
-    STDMETHOD(GetTypeInfo)(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    STDMETHOD(GetIDsOfNames)(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    STDMETHOD(Invoke)(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        return E_NOTIMPL;
-    }
     STDMETHOD(GetFinancialData)(int, CCOMContainer*, stConnectionParams*, CIQFeedData*, SHORT) override
     {
         return E_FAIL;
