@@ -110,7 +110,7 @@ TEST(PortfolioInvestmentCopy, CopiesTheRecordAndTheHistoryButNotTheHandle)
     EXPECT_EQ(b.RememberQuotes, 1);
     EXPECT_EQ(b.StatusText, CString("busy"));
     ASSERT_EQ(b.QuoteCount, 3);
-    EXPECT_EQ(b.QuoteHistory[0].Last, 2.0f);
+    EXPECT_EQ(+b.QuoteHistory[0].Last, 2.0f);
     EXPECT_EQ(b.TradeSysResults.HoldingLimit, 9);
     EXPECT_NE(b.GetHandle(), a.GetHandle());
     EXPECT_EQ(b.TradeSysResults.ProfitAndLoss.Params, &b.TradeSysParams);
@@ -140,7 +140,7 @@ TEST(PortfolioInvestmentCopy, ConcurrentQuotesCopiesAndHistoryFiles)
         CZEVAPortfolioInvestment copy;
         copy = inv;
         for (int i = 1; i < copy.QuoteCount; ++i)
-            ASSERT_EQ(copy.QuoteHistory[i - 1].Last, copy.QuoteHistory[i].Last + 1) << "round " << rounds;
+            ASSERT_EQ(+copy.QuoteHistory[i - 1].Last, copy.QuoteHistory[i].Last + 1) << "round " << rounds;
         ASSERT_TRUE(inv.SaveQuoteHistory(path.c_str()));
         std::ifstream in(path);
         std::string line;

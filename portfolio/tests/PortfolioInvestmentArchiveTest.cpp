@@ -184,8 +184,8 @@ TEST_F(PortfolioRecord, GoldenV14WithQuotesAndSignalRoundTrips)
     EXPECT_EQ(back.TechChartWasOpen, 1);
     EXPECT_EQ(back.LevelIIWasOpen, 1);
     ASSERT_EQ(back.QuoteCount, 2);
-    EXPECT_EQ(back.QuoteHistory[0].Last, 11.0f);
-    EXPECT_EQ(back.CurrentQuote.Last, 11.0f);
+    EXPECT_EQ(+back.QuoteHistory[0].Last, 11.0f);
+    EXPECT_EQ(+back.CurrentQuote.Last, 11.0f);
     EXPECT_EQ(back.LatestNews.m_Headline, CString("XYZ wins"));
     EXPECT_EQ(back.Symbol, CString("XYZ"));
     EXPECT_EQ(back.TradeSysResults.HoldingLimit, 12);

@@ -111,7 +111,7 @@ TEST(PortfolioInvestment, SetQuoteTable)
     bad.Bid = 0.0101f;
     inv.AlertState = 7;
     EXPECT_EQ(inv.SetQuote(&bad, nullptr), 7);
-    EXPECT_EQ(inv.CurrentQuote.Last, 20.0f);
+    EXPECT_EQ(+inv.CurrentQuote.Last, 20.0f);
     EXPECT_EQ(inv.QuoteCount, 0);
 
     // A new quote enters the history; the alert state is recomputed (no alerts: 0) and marked.
@@ -125,7 +125,7 @@ TEST(PortfolioInvestment, SetQuoteTable)
     inv.AlertState = 3;
     inv.CurrentQuote = bad;
     EXPECT_EQ(inv.SetQuote(&q, nullptr), 3);
-    EXPECT_EQ(inv.CurrentQuote.Last, 10.0f);
+    EXPECT_EQ(+inv.CurrentQuote.Last, 10.0f);
     EXPECT_EQ(inv.QuoteCount, 1);
     EXPECT_EQ(inv.Changed[kChAlertState], 0);
 
@@ -137,7 +137,7 @@ TEST(PortfolioInvestment, SetQuoteTable)
     inv.SetQuote(&early, nullptr);
     inv.SetQuote(&late, nullptr);
     EXPECT_EQ(inv.QuoteCount, 1);
-    EXPECT_EQ(inv.CurrentQuote.Last, 10.0f);
+    EXPECT_EQ(+inv.CurrentQuote.Last, 10.0f);
     inv.SetQuote(&inside, nullptr);
     EXPECT_EQ(inv.QuoteCount, 2);
 
@@ -152,8 +152,8 @@ TEST(PortfolioInvestment, QuoteHistoryOrder)
     CZEVAPortfolioInvestment inv;
     for (int i = 0; i < 1001; ++i) inv.AddQuoteToHistory(Quote(static_cast<float>(i), 10000 + i));
     EXPECT_EQ(inv.QuoteCount, 1000);
-    EXPECT_EQ(inv.QuoteHistory[0].Last, 1000.0f);
-    EXPECT_EQ(inv.QuoteHistory[999].Last, 1.0f); // quote 0 fell off
+    EXPECT_EQ(+inv.QuoteHistory[0].Last, 1000.0f);
+    EXPECT_EQ(+inv.QuoteHistory[999].Last, 1.0f); // quote 0 fell off
 
     CZEVAPortfolioInvestment mixed;
     mixed.AddQuoteToHistory(Quote(1, 1000, 1));
@@ -161,16 +161,16 @@ TEST(PortfolioInvestment, QuoteHistoryOrder)
     // Same source, 20 s older than the newest: on top, with the newest's time.
     mixed.AddQuoteToHistory(Quote(3, 1080, 1));
     ASSERT_EQ(mixed.QuoteCount, 3);
-    EXPECT_EQ(mixed.QuoteHistory[0].Last, 3.0f);
+    EXPECT_EQ(+mixed.QuoteHistory[0].Last, 3.0f);
     EXPECT_EQ(Seconds(mixed.QuoteHistory[0]), 1100);
     // Another source, older: after position 0 and every later entry.
     mixed.AddQuoteToHistory(Quote(4, 1050, 2));
     ASSERT_EQ(mixed.QuoteCount, 4);
     const float order[] = {3, 2, 4, 1};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(mixed.QuoteHistory[i].Last, order[i]) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(+mixed.QuoteHistory[i].Last, order[i]) << i;
     // 15 s older is not "older" yet.
     mixed.AddQuoteToHistory(Quote(5, 1085, 2));
-    EXPECT_EQ(mixed.QuoteHistory[0].Last, 5.0f);
+    EXPECT_EQ(+mixed.QuoteHistory[0].Last, 5.0f);
     EXPECT_EQ(Seconds(mixed.QuoteHistory[0]), 1085);
 }
 

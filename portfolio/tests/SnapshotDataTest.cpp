@@ -216,9 +216,9 @@ TEST_F(SnapshotData, FillQuoteFromSeries)
     for (const Case& c : cases) {
         TFinancialQuote filled;
         ASSERT_TRUE(inv.FillQuoteFromSeries(&filled, &c.date, c.type, 86400, 0)) << c.date;
-        EXPECT_EQ(filled.Last, c.last) << c.date;
-        EXPECT_EQ(filled.Open, c.last - 1);
-        EXPECT_EQ(filled.Volume, static_cast<int>(c.last) + 900);
+        EXPECT_EQ(+filled.Last, c.last) << c.date;
+        EXPECT_EQ(+filled.Open, c.last - 1);
+        EXPECT_EQ(+filled.Volume, static_cast<int>(c.last) + 900);
     }
     // Without a quote the investment took the newest bar's prices.
     EXPECT_EQ(inv.LastPrice, 159.0f);
