@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <ctime>
 #include <vector>
 
+#include "foundation/DebugTracer.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Messages.h"
 #include "platform/core/WinMessages.h"
@@ -346,4 +353,26 @@ TEST_F(PortfolioAlerts, AStaleNotifyWindowFallsBackToThePopup)
     EXPECT_EQ(host.shown.size(), 1u);
     EXPECT_EQ(sound.played, 0);
     stale.m_hWnd = nullptr;
+}
+
+// Without an alert-message host (headless) the pop-up's text goes to the debug tracer.
+TEST(PortfolioAlertsHeadless, PopupTextGoesToTheTracer)
+{
+    const std::string path = "/tmp/portfolio_tracer_" + std::to_string(::getpid()) + ".log";
+    std::remove(path.c_str());
+    ResetDebugTracer();
+    StartTracer(path.c_str());
+    CZEVAPortfolioInvestment inv;
+    inv.SetSymbol("XYZ");
+    inv.LastPrice = 12;
+    inv.AppendAlert(TPriceAlert(kAlertLastPrice, 0, 0, 10));
+    const int away = 1;
+    const TFinancialQuote q = Quote(12, 5000);
+    inv.SetQuote(&q, &away);
+    ResetDebugTracer();
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("XYZ's Last Price hit your alarm for > 10.0000 - Current Price: 12.0000\r\n"), std::string::npos)
+        << text;
+    std::remove(path.c_str());
 }
