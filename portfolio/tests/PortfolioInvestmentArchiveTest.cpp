@@ -189,8 +189,8 @@ TEST_F(PortfolioRecord, GoldenV14WithQuotesAndSignalRoundTrips)
     EXPECT_EQ(back.LatestNews.m_Headline, CString("XYZ wins"));
     EXPECT_EQ(back.Symbol, CString("XYZ"));
     EXPECT_EQ(back.TradeSysResults.HoldingLimit, 12);
-    // Loading settles derived values of the embedded records (the parameters take the symbol), so
-    // the second and third stores are compared.
+    // Loading settles derived values of the embedded records (the trade-system parameters
+    // normalise their weights), so the second and third stores are compared.
     const std::vector<BYTE> second = Bytes([&](CArchive& ar) { back.Serialize(ar); });
     CZEVAPortfolioInvestment again;
     Load(again, second);
