@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "platform/core/MessageBoxHook.h"
+#include "platform/core/Messages.h"
+#include "platform/core/WinMessages.h"
+#include "platform/core/Wnd.h"
 #include "platform/module/Profile.h"
 #include "portfolio/PortfolioInvestment.h"
 
@@ -173,4 +176,37 @@ TEST(PortfolioLiveData, RealTimeSignalNeedsTwoKeptQuotes)
     inv.UpdateRealTimeNetSignal(&q);
     EXPECT_EQ(inv.Changed[kChRealTimeNet], 0);
     inv.RealTimeNet = nullptr;
+}
+
+// A flagged quote for an investment on the real-time network, before the network exists: the view
+// is asked to make it (and the quote goes on into the history).
+TEST(PortfolioLiveData, FlaggedQuoteAsksForTheNetwork)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "PortfolioRealTimeNetTest";
+    RegisterClass(&wc);
+    CWnd view;
+    view.m_hWnd = CreateWindowEx(0, "PortfolioRealTimeNetTest", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    CZEVAPortfolioInvestment inv(&view);
+    inv.UseRealTimeNet = 1;
+    TFinancialQuote first;
+    first.QuoteStatusA = 1;
+    first.QuoteTime.Set(CTimeEx(__time64_t(1000)));
+    inv.AddQuoteToHistory(first);
+    TFinancialQuote next = first;
+    next.QuoteTime.Set(CTimeEx(__time64_t(1060)));
+    inv.SetQuote(&next, nullptr);
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, view.m_hWnd, UM_CREATEREALTIMENET, UM_CREATEREALTIMENET, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, static_cast<WPARAM>(inv.GetHandle()));
+    EXPECT_EQ(inv.QuoteCount, 2);
+    // Without the flag nothing is asked.
+    inv.UseRealTimeNet = 0;
+    TFinancialQuote later = first;
+    later.QuoteTime.Set(CTimeEx(__time64_t(1120)));
+    inv.SetQuote(&later, nullptr);
+    EXPECT_FALSE(PeekMessage(&msg, view.m_hWnd, UM_CREATEREALTIMENET, UM_CREATEREALTIMENET, PM_REMOVE));
+    DestroyWindow(view.m_hWnd);
+    view.m_hWnd = nullptr;
 }
