@@ -107,6 +107,27 @@ void WriteTracerStamp()
     if (!s.path.IsEmpty()) WriteStamp(s.path, false);
 }
 
+void AppendTracerLine(const CString& text)
+{
+    TracerState& s = State();
+    std::lock_guard lock(s.lock);
+    if (!s.active || s.path.IsEmpty()) return;
+    const int fd = OpenNoFollow(s.path, O_APPEND);
+    if (fd < 0) return;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        const CString line = text + "\r\n";
+        try {
+            CFile file(fd);
+            file.Write(line.GetString(), static_cast<UINT>(line.GetLength()));
+            file.Flush();
+        } catch (CException&) {
+            // A tracer that cannot write stays silent.
+        }
+    }
+    ::close(fd);
+}
+
 CString GetTracerPath()
 {
     std::lock_guard lock(State().lock);

@@ -23,5 +23,7 @@ CString GetTracerStampText();
 CString GetDefaultTracerPath();
 CString GetTracerPath();
 bool IsTracerActive();
+// Appends a line (and a line break) to the tracer's file while the tracer is active.
+void AppendTracerLine(const CString& text);
 // Back to the state at start-up (off, no path); for tests.
 void ResetDebugTracer();

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "foundation/MarketTimeFrame.h"
+#include "foundation/OnlineChecks.h"
 #include "foundation/TProxySettings.h"
 #include "foundation/TFinancialQuote.h"
 #include "foundation/TTradeSysParams.h"
@@ -170,6 +171,7 @@ public:
     CString Symbol;
     CTradingDayInfo TradingDay;
     TFinancialQuote LastQuote;
+    CWebLinks Links; // the contact page's address; kept by Reset, not copied
     int Reserved6 = 0;
     int Reserved7 = 0;
     int AlertsTriggered = 0;

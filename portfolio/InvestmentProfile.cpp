@@ -95,9 +95,8 @@ void CInvestment::FillContactFromPage(const CString& lower, const CString& page,
 
 void CInvestment::UpdateContactFromWeb(const TProxySettings* proxy, CString& phone, CString& email, CString& website)
 {
-    (void)proxy;
     CString page;
-    if (!CWebInfos::FetchPage(Symbol, kContactPageLink, 0, 150000, page)) return;
+    if (!CWebInfos::FetchPage(Links, Symbol, kContactPageLink, 0, 150000, proxy, page)) return;
     FillContactFromPage(LowerCaseCopy(page), page, phone, email, website, 1);
 }
 

@@ -97,15 +97,16 @@ BOOL CWebInfos::SaveConfig(const CString& given)
     return TRUE;
 }
 
-BOOL CWebInfos::FetchPage(const CString& symbol, int link, int countryCode, int capacity, CString& page)
+BOOL CWebInfos::FetchPage(CWebLinks& links, const CString& symbol, int link, int countryCode, int capacity,
+                          const TProxySettings* proxy, CString& page)
 {
     TWebLinkQuery query(symbol, link, countryCode, 0, 0);
-    CWebLinks links;
     const CString url = links.GetLinkURL(query);
     if (url.IsEmpty()) return FALSE;
     CWebRequest request;
     if (!request.AllocBuffer(capacity > 0 ? capacity : 100000)) return FALSE;
     request.m_strURL = url;
+    if (proxy) request.m_Proxy.Set(*proxy);
     if (!CWebFetchlinkImp().Retrieve(&request) || request.m_nBytesRead <= 0) return FALSE;
     page = std::string(reinterpret_cast<const char*>(request.m_pBuffer), static_cast<size_t>(request.m_nBytesRead)).c_str();
     return TRUE;
@@ -134,7 +135,8 @@ BOOL CWebInfos::ParseSummary(TProfileRequest& request, const CString& marker, co
     for (;;) {
         if (request.Fetch == 1 || request.Page.IsEmpty()) {
             request.Page.Empty();
-            if (!FetchPage(request.Symbol, kProfilePageLink, request.CountryCode, request.PageCapacity, request.Page))
+            if (!FetchPage(Links, request.Symbol, kProfilePageLink, request.CountryCode, request.PageCapacity,
+                           &request.Proxy, request.Page))
                 return FALSE;
         }
         const CString start = request.CountryCode ? CString("align=\"left\" colspan=\"3\">") : marker;

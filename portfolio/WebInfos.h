@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "foundation/OnlineChecks.h"
 #include "foundation/TProxySettings.h"
 #include "platform/core/Archive.h"
 #include "platform/core/String.h"
@@ -47,10 +48,13 @@ public:
     BOOL ParseFundSummary(TProfileRequest& request);
     BOOL FindBusinessSummaryTable(const TProfileRequest& request, CString& out) const;
 
-    // The page of a link kind for a symbol; FALSE when no address is configured or it failed.
-    static BOOL FetchPage(const CString& symbol, int link, int countryCode, int capacity, CString& page);
+    // The page of a link kind for a symbol, retrieved with the proxy settings; FALSE when the
+    // table has no address for the kind or the retrieval failed.
+    static BOOL FetchPage(CWebLinks& links, const CString& symbol, int link, int countryCode, int capacity,
+                          const TProxySettings* proxy, CString& page);
     static CString DefaultConfigPath();
 
+    CWebLinks Links; // builds the profile page's address
     int Version = 1;
     std::vector<TWebInfoMarker> Markers;
     CString BusinessMarker = "Business Summary<";

@@ -294,6 +294,12 @@
 #define UM_OPENWEBLINK 0x8041
 #define UM_DATALOADED 0x8014
 #define UM_SETMODIFIED 0x801A
+// An investment needs its real-time network object: wParam the investment.
+#define UM_CREATEREALTIMENET 0x8011
+// The portfolio view opens the investment editor on the investment in lParam.
+#define UM_OPENINVESTMENTEDITOR 0x801E
+// An investment's e-mail notice of a hit alert: wParam the TMailNotice, owned by the receiver.
+#define UM_SENDMAILNOTICE 0x8057
 #define UM_DATARELOADQUERY 0x8039
 #define UM_SHOWMESSAGEONCE 0x804D
 #define UM_APPCLOSING 0x8052
@@ -301,6 +307,9 @@
 #define UM_MAINVIEWQUERY 0x8056
 #define UM_QUERYSTATE UM_MAINVIEWQUERY
 #define UM_STREAMINGSTATUS 0x8066
+// A setting or an investment's values changed: wParam the code (12: repaint the row of the
+// investment in lParam).
+#define UM_SETTINGCHANGED 0x806C
 #define UM_CHAOSSCOREREADY 0x81F4
 #define UM_LEVEL1QUOTE 0x81F9
 #define UM_LEVEL2QUOTE 0x81FB

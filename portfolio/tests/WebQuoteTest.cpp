@@ -3,64 +3,9 @@
 #include "foundation/COMContainer.h"
 #include "foundation/OnlineChecks.h"
 #include "portfolio/Investment.h"
+#include "portfolio/tests/FakeFetchlink.h"
 
 namespace {
-
-// A retrieval server that answers GetQuote from a prepared quote and counts the calls.
-class FakeFetchlink : public IFetchlink {
-public:
-    TFinancialQuote Answer;
-    HRESULT Result = S_OK;
-    int Calls = 0;
-    ULONG Refs = 1;
-
-    STDMETHOD(QueryInterface)(REFIID, void** out) override
-    {
-        *out = this;
-        AddRef();
-        return S_OK;
-    }
-    STDMETHOD_(ULONG, AddRef)() override { return ++Refs; }
-    STDMETHOD_(ULONG, Release)() override { return --Refs; }
-    STDMETHOD(GetTypeInfoCount)(UINT*) override { return E_NOTIMPL; }
-    STDMETHOD(GetTypeInfo)(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    STDMETHOD(GetIDsOfNames)(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    STDMETHOD(Invoke)(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        return E_NOTIMPL;
-    }
-    STDMETHOD(get_StockSymbol)(BSTR*) override { return E_NOTIMPL; }
-    STDMETHOD(put_StockSymbol)(BSTR) override { return E_NOTIMPL; }
-    STDMETHOD(get_FilePath)(BSTR*) override { return E_NOTIMPL; }
-    STDMETHOD(put_FilePath)(BSTR) override { return E_NOTIMPL; }
-    STDMETHOD(get_RetrieveEntries)(SHORT*) override { return E_NOTIMPL; }
-    STDMETHOD(put_RetrieveEntries)(SHORT) override { return E_NOTIMPL; }
-    STDMETHOD(Initialize)(CWnd*, LONG, SHORT, BSTR, stFetchlinkUpdateParams*) override { return E_NOTIMPL; }
-    STDMETHOD(RetrieveData)() override { return E_NOTIMPL; }
-    STDMETHOD(get_Initialized)(LONG*) override { return E_NOTIMPL; }
-    STDMETHOD(get_MaxThreads)(SHORT*) override { return E_NOTIMPL; }
-    STDMETHOD(put_MaxThreads)(SHORT) override { return E_NOTIMPL; }
-    STDMETHOD(get_DataProvider)(SHORT*) override { return E_NOTIMPL; }
-    STDMETHOD(put_DataProvider)(SHORT) override { return E_NOTIMPL; }
-    STDMETHOD(RetrieveDataNow)() override { return E_NOTIMPL; }
-    STDMETHOD(put_UseProgressDlg)(LONG) override { return E_NOTIMPL; }
-    STDMETHOD(get_Version)(double*) override { return E_NOTIMPL; }
-    STDMETHOD(get_dllFilePath)(BSTR*) override { return E_NOTIMPL; }
-    STDMETHOD(GetDataProviders)(SHORT, CWnd*) override { return E_NOTIMPL; }
-    STDMETHOD(MergeDataFiles)(CCOMContainer*, BSTR, LONG*) override { return E_NOTIMPL; }
-    STDMETHOD(GetIntradayData)(TFinancialQuote*) override { return E_NOTIMPL; }
-    STDMETHOD(GetQuote)(SHORT provider, stConnectionParams*, TFinancialQuote* quote) override
-    {
-        ++Calls;
-        EXPECT_EQ(provider, 2);
-        if (SUCCEEDED(Result)) *quote = Answer;
-        return Result;
-    }
-    STDMETHOD(get_InvalidSymbol)(LONG*) override { return E_NOTIMPL; }
-    STDMETHOD(AttachDataProviderPtr)(SHORT, CIQFeedData*) override { return E_NOTIMPL; }
-    STDMETHOD(AutoUpdateDataFile)(stFetchlinkUpdateParams*) override { return E_NOTIMPL; }
-    STDMETHOD(DoesDataNeedUpdating)(stFetchlinkUpdateParams*) override { return E_NOTIMPL; }
-};
 
 class WebQuote : public ::testing::Test {
 protected:
