@@ -194,6 +194,36 @@ public:
     float* GetFitBuffer1() const { return OwnedArray1; }
     float* GetFitBuffer2() const { return OwnedArray2; }
 
+    // ---- the trade simulation's operations ----------------------------------------------------
+    // Takes the references and the count under the lock; with dates, the first date becomes
+    // dates[0] and bars dated 0, negative or later than one day from now are dropped from the
+    // top; the last date becomes that of the last bar kept.
+    void SetPriceData(const __time64_t* dates, const float* close, const float* open, const float* high,
+                      const float* low, const float* volume, int count);
+    // The value at a bar; high and low fall back to the close; 0 outside the price count.
+    float GetClose(int bar) const;
+    float GetHigh(int bar) const;
+    float GetLow(int bar) const;
+    // The price of a trade point (0..13) at a bar; TRUE only for a positive price.
+    BOOL GetPriceByType(int type, int bar, float* price) const;
+    // The execution price of an action at a bar: the action's trade point, else the close.
+    // FALSE without close prices or for a bar outside the price count.
+    BOOL GetActionPrice(int action, int bar, float* price) const;
+    // Caps an order at the parameters' share of the bar's volume; FALSE without parameters or
+    // for a bar outside the price count.
+    BOOL LimitByVolume(int bar, int* shares, BOOL longSide) const;
+    // Lets the price and date arrays start at their last TotalBars entries.
+    BOOL AlignToBarCount();
+    // EquityCount = count and room for the curve; a start date of 0 takes the first date.
+    BOOL InitEquityCurve(int count, int64_t start);
+    BOOL SetEquityPoint(int bar, float value);
+    // The pending order for the bar after the run, from the current action.
+    void SetFinalSignal(float commission);
+    // The stored date of a bar, else the previous bar's date moved on by one bar interval on
+    // the market calendar; 0 when there is no earlier date.
+    CTime GetNextBarDate(int bar) const;
+    CTimeSpan GetBarInterval() const;
+
     // The drawdown figures of the equity curve from info.Start to info.End (clipped to the curve
     // and written back); FALSE, with all figures 0, when there is no such stretch.
     BOOL CalcDrawdown(TDrawdownInfo& info) const;
