@@ -269,14 +269,22 @@ BOOL CTradeSignalBaseImp::FillRecord(const TSimulationRange& range)
 BOOL CTradeSignalBaseImp::RunSimulation(TTransactionsGroup& group, const TSimulationRange& range,
                                         const CString& symbol, int pnlType, __time64_t pendingDate)
 {
+    const int last = range.LastBar;
+    const bool inside = last >= 0 && last < m_ArrayCapacity;
+    const float pendingValue = inside ? m_Values[last] : 0.0f;
+    const int pendingSignal = inside ? m_Signals[last] : 0;
+    // A range of one bar simulates nothing: only the signal for the bar after it is kept.
+    if (range.Bars < 1) {
+        group.SetPendingSignal(pendingValue, pendingSignal, pendingDate);
+        m_Transactions[PnLIndex(pnlType)].SetPendingSignal(pendingValue, pendingSignal, pendingDate);
+        return FALSE;
+    }
     group.SetProfitAndLoss(range.Record, FALSE);
     if (!m_Simulator.Run(symbol)) {
         group.SetProfitAndLoss(nullptr, FALSE);
         return FALSE;
     }
-    const int last = range.LastBar;
-    const bool inside = last >= 0 && last < m_ArrayCapacity;
-    group.SetPendingSignal(inside ? m_Values[last] : 0.0f, inside ? m_Signals[last] : 0, pendingDate);
+    group.SetPendingSignal(pendingValue, pendingSignal, pendingDate);
     StoreTransactions(&group, pnlType);
     return TRUE;
 }

@@ -83,7 +83,10 @@ public:
     std::vector<float> m_BufferB;
     int m_BufferCapacity = 0;
 
-private:
+    // Lowers an entry threshold by 0.005 when the rule trades too seldom and buying and holding
+    // did better on that side.
     void Relax(TProfitAndLoss& r, const TComputeProfitParams& request);
+
+private:
     void LoadOld(int version, CArchive& ar);
 };
