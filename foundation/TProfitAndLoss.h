@@ -11,6 +11,7 @@
 #include "foundation/TTransaction.h"
 #include "platform/core/Sync.h"
 
+struct TPassCriteria;
 struct TTradeSysParams;
 
 // The drawdown figures of one stretch of an equity curve, from Start to End (bar indices). Every
@@ -60,6 +61,10 @@ struct TPnLDetails {
     // |gross profit / gross loss|, a gross loss of 0 counting as 1.
     float GetProfitFactor() const;
     float GetPercentProfitable() const;
+    // |average win / average loss|, an average loss of 0 counting as 1.
+    double GetPayoffRatio() const;
+    // Winning trades / trades; 0 without trades.
+    double GetWinnerShare() const;
 
     // Stores version 2, loads 1 and 2.
     void Serialize(CArchive& ar);
@@ -223,6 +228,21 @@ public:
     // the market calendar; 0 when there is no earlier date.
     CTime GetNextBarDate(int bar) const;
     CTimeSpan GetBarInterval() const;
+
+    // ---- scoring a run ----------------------------------------------------------------------------
+    // The pass test: the weighted score of the switched-on criteria against threshold.
+    // posAllowed -1 takes the parameters' side; someProfit is the engine's flag.
+    int PassesCriteria(const TPassCriteria* criteria, int posAllowed, int someProfit, double threshold);
+    // The correlation of the equity curve, in percent, with the ideal return curve of the same
+    // bars; 0 for anything missing or unusable. Refills the fit buffer.
+    double CalcEquityFit(int posAllowed);
+    // The fit buffer: the reference curve in OwnedArray1 and the equity in OwnedArray2.
+    BOOL PrepareFitBuffer(int n, const float* equity);
+    int ComputeFit(double* fit, int n, const float* open, const float* close, int priceCount, int shortsAllowed);
+    // Correlates the two arrays as they stand; 0 when one is missing.
+    int GetFit(int n, double* fit) const;
+    // Trades / (test days / 365); 0 for a record of no days.
+    double GetTradesPerYear() const;
 
     // The drawdown figures of the equity curve from info.Start to info.End (clipped to the curve
     // and written back); FALSE, with all figures 0, when there is no such stretch.

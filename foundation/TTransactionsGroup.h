@@ -148,6 +148,10 @@ public:
         return GetBandPrice(pnl, entryPrice, entryAction);
     }
 
+    // The sample variance of the returns of the winning (losing) trades; 0 for fewer than two.
+    double CalcWinnerVariance();
+    double CalcLoserVariance();
+
     // ---- open positions, first in first out --------------------------------------------------
     // Empties the list and replays every entry and exit.
     void RebuildPositions();
@@ -187,6 +191,7 @@ private:
     float* PositionAt(int i) const { return Table + 3 * i; }
     void ReplayPositions(BOOL withShorts);
     void RemovePosition(int i);
+    double CalcReturnVariance(bool winners);
     static int ModeIndex(int mode) { return mode >= 0 && mode < kGroupModes ? mode : 0; }
     void Invalidate();
     BOOL GrowTransactions(int capacity);

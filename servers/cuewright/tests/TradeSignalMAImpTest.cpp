@@ -588,3 +588,27 @@ TEST(MASignalRecord, AVersionOutOfRangeNamesTheRecord)
         EXPECT_EQ(e.m_strFileName, expected);
     }
 }
+
+TEST(MATradeSignal, ABarPricedAtZeroHasTheValueZero)
+{
+    ScriptedDraws init;
+    CTradeSignalMAImp s(init);
+    s.m_FastPeriod = 2;
+    s.m_SlowPeriod = 40;
+    s.m_BuyLongThreshold = -0.25f;
+    std::vector<float> prices(60, 10.0f);
+    for (int i = 0; i < 60; ++i)
+        prices[i] += static_cast<float>(i % 7);
+    prices[59] = 0;
+    s.ReserveArrays(60, TRUE);
+    ASSERT_TRUE(s.EvaluateRule(prices.data(), 60, 10, 50));
+    EXPECT_EQ(s.m_Values[59], 0.0f);
+    EXPECT_NE(s.m_Values[58], 0.0f);
+    // v = 0 is above the buy threshold of -0.25.
+    EXPECT_EQ(s.m_Signals[59], kRuleEnterLong);
+    // The slow period decides the history needed, whichever period is the longer.
+    s.m_FastPeriod = 50;
+    s.m_SlowPeriod = 40;
+    EXPECT_FALSE(s.EvaluateRule(prices.data(), 60, 10, 50));
+    EXPECT_TRUE(s.EvaluateRule(prices.data(), 60, 9, 50));
+}
