@@ -32,8 +32,8 @@ const PriceHistory& History()
             for (std::string& s : f)
                 std::getline(fields, s, ',');
             if (f[6].empty()) continue;
-            const CTime day(std::stoi(f[0].substr(0, 4)), std::stoi(f[0].substr(5, 2)), std::stoi(f[0].substr(8, 2)),
-                            0, 0, 0);
+            const CTime day(std::stoi(f[0].substr(0, 4)), std::stoi(f[0].substr(5, 2)),
+                            std::stoi(f[0].substr(8, 2)), 0, 0, 0);
             h.dates.push_back(day.GetTime());
             h.open.push_back(std::stof(f[1]));
             h.high.push_back(std::stof(f[2]));
@@ -89,7 +89,8 @@ void BM_MAComputeProfit850(benchmark::State& state)
     data.Volumes = const_cast<float*>(h.volume.data());
     data.BarTimes = const_cast<__time64_t*>(h.dates.data());
     data.BarCount = data.BarsInUse = h.Count();
-    if (CreateComObject<CData>(nullptr, nullptr, IID_IData, reinterpret_cast<void**>(&data.Engines.m_pData)) != S_OK) {
+    if (CreateComObject<CData>(nullptr, nullptr, IID_IData,
+                               reinterpret_cast<void**>(&data.Engines.m_pData)) != S_OK) {
         state.SkipWithError("no Data object");
         return;
     }

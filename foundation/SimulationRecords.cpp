@@ -127,11 +127,13 @@ BOOL TProfitAndLoss::LimitByVolume(int bar, int* shares, BOOL longSide) const
 {
     if (!Params || !shares || bar < 0 || bar >= PriceCount) return FALSE;
     if (Params->UnlimitedVol == 1 || !Volumes || *shares == 0) return TRUE;
-    const float share = std::clamp(static_cast<float>(longSide ? Params->LongVolThresh : Params->ShortVolThresh),
-                                   kMinVolumeShare, kMaxVolumeShare);
+    const float share =
+        std::clamp(static_cast<float>(longSide ? Params->LongVolThresh : Params->ShortVolThresh),
+                   kMinVolumeShare, kMaxVolumeShare);
     const double volume = Volumes[bar];
     if (volume == 0) return TRUE;
-    const double limit = std::min(std::trunc(volume * static_cast<double>(share)), static_cast<double>(INT_MAX));
+    const double limit =
+        std::min(std::trunc(volume * static_cast<double>(share)), static_cast<double>(INT_MAX));
     if (!(limit >= 0)) return TRUE;
     const int cap = static_cast<int>(limit);
     *shares = *shares > 0 ? std::min(*shares, cap) : std::max(*shares, -cap);

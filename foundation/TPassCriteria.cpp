@@ -55,8 +55,8 @@ double CalcConsistency(const double* values, double lo, double hi)
     return std::max(lo, std::min(c, hi));
 }
 
-BOOL BuildIdealReturnCurve(const float* open, const float* close, int priceCount, float* out, int n, float* sum,
-                           int shortsAllowed)
+BOOL BuildIdealReturnCurve(const float* open, const float* close, int priceCount, float* out, int n,
+                           float* sum, int shortsAllowed)
 {
     if (!close || !out || n < 0 || priceCount - n - 1 < 0) return FALSE;
     const int s = priceCount - n;

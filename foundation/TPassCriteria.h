@@ -46,5 +46,5 @@ double CalcConsistency(const double* values, double lo, double hi);
 // The return a trader with perfect foresight collects on the last n of priceCount bars: the
 // running sum of the rises (and, with shorts allowed, of the falls of bars priced at 5 or more).
 // FALSE for too short a series or a price that is not positive in the window.
-BOOL BuildIdealReturnCurve(const float* open, const float* close, int priceCount, float* out, int n, float* sum,
-                           int shortsAllowed);
+BOOL BuildIdealReturnCurve(const float* open, const float* close, int priceCount, float* out, int n,
+                           float* sum, int shortsAllowed);

@@ -238,7 +238,8 @@ public:
     double CalcEquityFit(int posAllowed);
     // The fit buffer: the reference curve in OwnedArray1 and the equity in OwnedArray2.
     BOOL PrepareFitBuffer(int n, const float* equity);
-    int ComputeFit(double* fit, int n, const float* open, const float* close, int priceCount, int shortsAllowed);
+    int ComputeFit(double* fit, int n, const float* open, const float* close, int priceCount,
+                   int shortsAllowed);
     // Correlates the two arrays as they stand; 0 when one is missing.
     int GetFit(int n, double* fit) const;
     // Trades / (test days / 365); 0 for a record of no days.

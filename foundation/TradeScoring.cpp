@@ -19,8 +19,8 @@ constexpr int kFitSpare = 200;
 constexpr int kReturnSpare = 25;
 
 // One criterion's share of the score, weight w.
-double CriterionShare(int criterion, double w, const TProfitAndLoss& r, const TPassCriteria& c, double tpy, double ar,
-                      double bh, double threshold)
+double CriterionShare(int criterion, double w, const TProfitAndLoss& r, const TPassCriteria& c, double tpy,
+                      double ar, double bh, double threshold)
 {
     switch (criterion) {
     case kCriterionTradesPerYear: {
@@ -94,7 +94,8 @@ double TProfitAndLoss::GetTradesPerYear() const
 
 // ---- the pass test -----------------------------------------------------------------------------
 
-int TProfitAndLoss::PassesCriteria(const TPassCriteria* criteria, int posAllowed, int someProfit, double threshold)
+int TProfitAndLoss::PassesCriteria(const TPassCriteria* criteria, int posAllowed, int someProfit,
+                                   double threshold)
 {
     if (!criteria || AllTrades.NumTrades == 0) return 0;
     if (posAllowed == -1 && Params) posAllowed = Params->PosAllowed;

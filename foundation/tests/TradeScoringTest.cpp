@@ -53,13 +53,18 @@ TEST(PassTest, EdgeCases)
         {"the shortcut needs a long-only side", 10, -0.05f, -0.1f, 2, -1, 0, 0, 0.9, 0},
         {"8 trades of 12 with threshold 1.0 and a good return take the full weight", 8, 0.06f, 0.04f, 2,
          kCriterionTradesPerYear, 0, 0, 1.0, 1},
-        {"with threshold 0.99 only the ramp counts", 8, 0.06f, 0.04f, 2, kCriterionTradesPerYear, 0, 0, 0.99, 0},
+        {"with threshold 0.99 only the ramp counts", 8, 0.06f, 0.04f, 2, kCriterionTradesPerYear, 0, 0, 0.99,
+         0},
         {"the ramp: (8.02 - 1) / 11", 8, 0.06f, 0.04f, 2, kCriterionTradesPerYear, 0, 0, 0.63, 1},
         {"the ramp stays below 0.64", 8, 0.06f, 0.04f, 2, kCriterionTradesPerYear, 0, 0, 0.64, 0},
-        {"a streak of 2 wins against 4 losses: half", 10, 0.1f, 0.05f, 2, kCriterionLosingStreak, 2, 4, 0.5, 1},
-        {"a streak of 2 wins against 4 losses: not more", 10, 0.1f, 0.05f, 2, kCriterionLosingStreak, 2, 4, 0.51, 0},
-        {"-0.035 a year takes the full weight off", 10, -0.035f, 0.02f, 2, kCriterionAnnualReturn, 0, 0, -1.0, 1},
-        {"-0.035 a year: exactly one weight off", 10, -0.035f, 0.02f, 2, kCriterionAnnualReturn, 0, 0, -0.99, 0},
+        {"a streak of 2 wins against 4 losses: half", 10, 0.1f, 0.05f, 2, kCriterionLosingStreak, 2, 4, 0.5,
+         1},
+        {"a streak of 2 wins against 4 losses: not more", 10, 0.1f, 0.05f, 2, kCriterionLosingStreak, 2, 4,
+         0.51, 0},
+        {"-0.035 a year takes the full weight off", 10, -0.035f, 0.02f, 2, kCriterionAnnualReturn, 0, 0, -1.0,
+         1},
+        {"-0.035 a year: exactly one weight off", 10, -0.035f, 0.02f, 2, kCriterionAnnualReturn, 0, 0, -0.99,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,8 +104,10 @@ TEST(PassTest, CriterionSharesOfTheMeasures)
              r.AllTrades.NumWinners = 11;
          },
          0.5},
-        {"drawdown 0.225 is half", kCriterionMaxDrawdown, [](TProfitAndLoss& r) { r.MaxSystemDrawDown = 0.225; }, 0.5},
-        {"drawdown 0.1 is whole", kCriterionMaxDrawdown, [](TProfitAndLoss& r) { r.MaxSystemDrawDown = 0.1; }, 1.0},
+        {"drawdown 0.225 is half", kCriterionMaxDrawdown,
+         [](TProfitAndLoss& r) { r.MaxSystemDrawDown = 0.225; }, 0.5},
+        {"drawdown 0.1 is whole", kCriterionMaxDrawdown, [](TProfitAndLoss& r) { r.MaxSystemDrawDown = 0.1; },
+         1.0},
         {"no fit buffer leaves the criterion out", kCriterionEquityFit, [](TProfitAndLoss&) {}, 0.0},
     };
     for (const auto& c : cases) {
@@ -120,8 +127,8 @@ TEST(PassCriteria, WeightsComeFromTheParametersAndAreNormalisedOverTheSwitchedOn
         params.RankWeights[i] = i + 1;
     TPassCriteria c;
     EXPECT_FLOAT_EQ(c.MinTradesPerYear, 12.0f);
-    c.Switches[kCriterionLosingStreak] = 1;   // W7 = 8
-    c.Switches[kCriterionMaxDrawdown] = 1;    // W9 = 10
+    c.Switches[kCriterionLosingStreak] = 1; // W7 = 8
+    c.Switches[kCriterionMaxDrawdown] = 1;  // W9 = 10
     c.SetWeightsFromParams(&params);
     EXPECT_DOUBLE_EQ(c.Weights[kCriterionLosingStreak], 8.0 / 18);
     EXPECT_DOUBLE_EQ(c.Weights[kCriterionMaxDrawdown], 10.0 / 18);
@@ -202,12 +209,12 @@ TEST(ReturnVariance, OfTheWinningAndTheLosingTrades)
         g.AddTransaction(out);
     };
     EXPECT_EQ(g.CalcWinnerVariance(), 0.0);
-    trade(10, 11, 2);  // +10 %
-    trade(10, 13, 4);  // +30 %
-    trade(10, 9, 6);   // -10 %
+    trade(10, 11, 2); // +10 %
+    trade(10, 13, 4); // +30 %
+    trade(10, 9, 6);  // -10 %
     EXPECT_NEAR(g.CalcWinnerVariance(), 0.02, 1e-6);
     EXPECT_EQ(g.CalcLoserVariance(), 0.0);
-    trade(10, 7, 9);   // -30 %
+    trade(10, 7, 9); // -30 %
     EXPECT_NEAR(g.CalcLoserVariance(), 0.02, 1e-6);
 }
 
@@ -217,7 +224,7 @@ TEST(Consistency, OfThreeValues)
         double v[3];
         double lo, hi, expected;
     } cases[] = {
-        {{2, 2, 2}, 0, 0.9, 0.9},   {{2, 2.5, 3}, 0, 1, 0.5}, {{1, 1, 4}, -1, 1, -1},
+        {{2, 2, 2}, 0, 0.9, 0.9},   {{2, 2.5, 3}, 0, 1, 0.5},   {{1, 1, 4}, -1, 1, -1},
         {{1, 1, 4}, 0.2, 0.1, 0.2}, {{2, 2.5, 3}, 0, 0.4, 0.4},
     };
     for (const auto& c : cases)

@@ -30,4 +30,5 @@ void EnsureStarted()
 
 } // namespace
 
-QX_STARTED_SERVER_EXPORTS(GetCuewrightModule(), EnsureStarted, RegisterCuewrightExtras, UnregisterCuewrightExtras)
+QX_STARTED_SERVER_EXPORTS(GetCuewrightModule(), EnsureStarted, RegisterCuewrightExtras,
+                          UnregisterCuewrightExtras)

@@ -14,8 +14,8 @@ namespace {
 const ComClassEntry kCuewrightClasses[] = {
     {&CLSID_TradeSignalBase, "CuewrightCOM.TradeSignalBase.1", "CuewrightCOM.TradeSignalBase",
      "TradeSignalBase Class", "Both", &CreateComObject<CTradeSignalBase>, &LIBID_CUEWRIGHTCOMLib},
-    {&CLSID_TradeSignalMA, "CuewrightCOM.TradeSignalMA.1", "CuewrightCOM.TradeSignalMA", "TradeSignalMA Class",
-     "Both", &CreateComObject<CTradeSignalMA>, &LIBID_CUEWRIGHTCOMLib},
+    {&CLSID_TradeSignalMA, "CuewrightCOM.TradeSignalMA.1", "CuewrightCOM.TradeSignalMA",
+     "TradeSignalMA Class", "Both", &CreateComObject<CTradeSignalMA>, &LIBID_CUEWRIGHTCOMLib},
 };
 
 const char* const kAppIdName = "CuewrightCOM";
@@ -26,15 +26,16 @@ const struct {
     const char* text;
 } kStrings[] = {
     {IDS_CUEWRIGHT_MISSING_FIELDS,
-     "This security has no %s.\n\nThe GN Trade System normally uses these values for it's      \ncomputations.  "
+     "This security has no %s.\n\nThe GN Trade System normally uses these values for it's      "
+     "\ncomputations.  "
      "This will reduce the performance\nof the results but the data can still be trained on."},
 };
 
 bool WriteString(const std::string& path, const char* name, const std::string& value)
 {
     HKEY key = nullptr;
-    if (RegCreateKeyEx(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
-                       &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyEx(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
+                       nullptr, &key, nullptr) != ERROR_SUCCESS)
         return false;
     const LSTATUS rc = RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                                      static_cast<DWORD>(value.size() + 1));

@@ -31,7 +31,8 @@ bool LargestFirst(int rankType)
 int DaysOf(const TProfitAndLoss& p)
 {
     if (p.TestStart.GetTime() != 0 && p.TestEnd.GetTime() != 0)
-        return CountDaysSpanned(p.TestStart, p.TestEnd, static_cast<int>(std::min<LONGLONG>(2LL * p.TotalBars, INT_MAX)));
+        return CountDaysSpanned(p.TestStart, p.TestEnd,
+                                static_cast<int>(std::min<LONGLONG>(2LL * p.TotalBars, INT_MAX)));
     return p.TotalBars / 5 * 7;
 }
 
@@ -119,13 +120,15 @@ void AssignRanks(const TRankingContext& ctx, int rankType, const TSortEntry* ent
     for (int i = 0; i < ctx.PopulationSize; ++i) {
         if (i > 0 && (ties != 1 || entries[i].m_Key != entries[i - 1].m_Key)) ++rank;
         const int member = entries[i].m_nIndex;
-        ITradeSignalBase* signal = ctx.Members && member >= 0 && member < ctx.PopulationSize ? ctx.Members[member] : nullptr;
+        ITradeSignalBase* signal =
+            ctx.Members && member >= 0 && member < ctx.PopulationSize ? ctx.Members[member] : nullptr;
         if (!signal) _com_issue_error(E_POINTER);
         signal->put_Rank(rankType, rank);
     }
 }
 
-void RankBy(const TRankingContext& ctx, int rankType, int pnlType, TSorter<double>* table, const int* passFlags)
+void RankBy(const TRankingContext& ctx, int rankType, int pnlType, TSorter<double>* table,
+            const int* passFlags)
 {
     if (!table || !ctx.MemberPnLs) return;
     table->ResetEntries();
@@ -150,11 +153,11 @@ void RankByCriteria(const TRankingContext& ctx, const TPassCriteria& criteria, c
         int weight;
         int rankType;
     } kOrder[] = {
-        {kCriterionAnnualReturn, 0, kRankAnnualReturn},   {kCriterionProfitFactor, 1, kRankProfitFactor},
-        {kCriterionTradesPerYear, 2, kRankTradesPerYear}, {kCriterionPayoffRatio, 8, kRankPayoffRatio},
-        {kCriterionEquityFit, 3, kRankEquityFit},         {kCriterionWinnerShare, 4, kRankWinnerShare},
+        {kCriterionAnnualReturn, 0, kRankAnnualReturn},     {kCriterionProfitFactor, 1, kRankProfitFactor},
+        {kCriterionTradesPerYear, 2, kRankTradesPerYear},   {kCriterionPayoffRatio, 8, kRankPayoffRatio},
+        {kCriterionEquityFit, 3, kRankEquityFit},           {kCriterionWinnerShare, 4, kRankWinnerShare},
         {kCriterionWinnerVariance, 5, kRankWinnerVariance}, {kCriterionLoserVariance, 6, kRankLoserVariance},
-        {kCriterionLosingStreak, 7, kRankLosingStreak},   {kCriterionMaxDrawdown, 9, kRankMaxDrawdown},
+        {kCriterionLosingStreak, 7, kRankLosingStreak},     {kCriterionMaxDrawdown, 9, kRankMaxDrawdown},
     };
     for (const auto& step : kOrder)
         if (criteria.Switches[step.criterion] == 1 && params.RankWeights[step.weight] != 0)

@@ -45,7 +45,8 @@ struct RankingOrder {
 
 // One ranking of rank type 1..10; passFlags (one per member, 0 = failed) may be null, and rank
 // type 3 never penalises. pnlType names the transaction lists the variance rankings read.
-void RankBy(const TRankingContext& ctx, int rankType, int pnlType, TSorter<double>* table, const int* passFlags);
+void RankBy(const TRankingContext& ctx, int rankType, int pnlType, TSorter<double>* table,
+            const int* passFlags);
 
 // Failing members' keys move away from the front by the magnitude of the extreme key (1000 when
 // that is 0).

@@ -12,9 +12,13 @@
 // Error information for the default interface and a connection point for an event interface
 // that declares no events.
 template <const IID& DefaultIid, const IID& EventsIid, class... Interfaces>
-class CCuewrightObject : public CComEarlyBoundObject<Interfaces..., ISupportErrorInfo, IConnectionPointContainer> {
+class CCuewrightObject
+    : public CComEarlyBoundObject<Interfaces..., ISupportErrorInfo, IConnectionPointContainer> {
 public:
-    STDMETHODIMP InterfaceSupportsErrorInfo(REFIID iid) override { return iid == DefaultIid ? S_OK : S_FALSE; }
+    STDMETHODIMP InterfaceSupportsErrorInfo(REFIID iid) override
+    {
+        return iid == DefaultIid ? S_OK : S_FALSE;
+    }
     STDMETHODIMP EnumConnectionPoints(IEnumConnectionPoints** out) override
     {
         if (out) *out = nullptr;
@@ -30,7 +34,8 @@ private:
     CConnectionPoint m_Events{this, EventsIid};
 };
 
-class CTradeSignalMA : public CCuewrightObject<IID_ITradeSignalMA, DIID__ITradeSignalMAEvents, ITradeSignalMA> {
+class CTradeSignalMA
+    : public CCuewrightObject<IID_ITradeSignalMA, DIID__ITradeSignalMAEvents, ITradeSignalMA> {
 public:
     CTradeSignalMA();
     ~CTradeSignalMA() override;

@@ -245,7 +245,8 @@ TTransactionsGroup* CTradeSignalBaseImp::PrepareSimulator(const CString& symbol)
 BOOL CTradeSignalBaseImp::FillRecord(const TSimulationRange& range)
 {
     TProfitAndLoss& r = *range.Record;
-    r.SetPriceData(range.Dates, range.Close, range.Open, range.High, range.Low, range.Volume, range.PriceCount);
+    r.SetPriceData(range.Dates, range.Close, range.Open, range.High, range.Low, range.Volume,
+                   range.PriceCount);
     if (r.PriceCount <= 0) return FALSE;
     r.AttachParams(m_Params);
     r.ClampRangedValue(m_LossThreshold);

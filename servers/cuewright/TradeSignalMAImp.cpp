@@ -35,7 +35,10 @@ public:
     double Value() override { return RandomUniform(GetSignalGenerators().Value); }
     double Chance() override { return RandomUniform(GetSignalGenerators().Chance); }
     BOOL Coin() override { return RandomBool(GetSignalGenerators().Chance); }
-    int Kind(const TNNMutationParams& m) override { return ChooseMutationKind(m, &GetSignalGenerators().Chance); }
+    int Kind(const TNNMutationParams& m) override
+    {
+        return ChooseMutationKind(m, &GetSignalGenerators().Chance);
+    }
     LONGLONG Step(const TNNMutationParams& m) override
     {
         return m.m_pGenerator ? m.m_pGenerator->NextValue() : GetSignalGenerators().Chance.NextValue();
@@ -64,7 +67,8 @@ void MutateThreshold(float& t, const TNNMutationParams& m, IMARuleDraws& d)
     if (!(d.Chance() < m.m_Rate)) return;
     switch (d.Kind(m)) {
     case kMutationStep:
-        t = std::clamp(static_cast<float>(t - m.m_Step + 2 * m.m_Step * d.Value()), kThresholdLow, kThresholdHigh);
+        t = std::clamp(static_cast<float>(t - m.m_Step + 2 * m.m_Step * d.Value()), kThresholdLow,
+                       kThresholdHigh);
         break;
     case kMutationMirror: t = -t; break;
     default: t = DrawThreshold(d); break;
@@ -175,7 +179,8 @@ void CTradeSignalMAImp::Randomize(IMARuleDraws& d)
     m_FastPeriod = static_cast<int>(x % kFastSpan) + kMAFastPeriodMin;
     x /= kFastSpan;
     m_SlowPeriod = static_cast<int>(x % kSlowSpan) + kMASlowPeriodMin;
-    for (float* t : {&m_BuyLongThreshold, &m_SellLongThreshold, &m_ShortSellThreshold, &m_CoverShortThreshold})
+    for (float* t :
+         {&m_BuyLongThreshold, &m_SellLongThreshold, &m_ShortSellThreshold, &m_CoverShortThreshold})
         *t = DrawThreshold(d);
     m_LossThreshold = DrawLoss(d);
     ReserveArrays(m_ArrayCapacity, TRUE);
@@ -203,7 +208,8 @@ int CTradeSignalMAImp::Mutate(const TNNMutationParams& m, IMARuleDraws& d)
     if (atRate()) {
         switch (d.Kind(m)) {
         case kMutationStep:
-            m_FastPeriod = std::clamp(m_FastPeriod + DrawPeriodStep(m, d), kMAFastPeriodMin, kMAFastPeriodMax);
+            m_FastPeriod =
+                std::clamp(m_FastPeriod + DrawPeriodStep(m, d), kMAFastPeriodMin, kMAFastPeriodMax);
             break;
         case kMutationMirror: m_FastPeriod = kMAFastPeriodMin + kMAFastPeriodMax - m_FastPeriod; break;
         default: m_FastPeriod = static_cast<int>(x % kFastSpan) + kMAFastPeriodMin; break;
@@ -213,7 +219,8 @@ int CTradeSignalMAImp::Mutate(const TNNMutationParams& m, IMARuleDraws& d)
     if (atRate()) {
         switch (d.Kind(m)) {
         case kMutationStep:
-            m_SlowPeriod = std::clamp(m_SlowPeriod + DrawPeriodStep(m, d), kMASlowPeriodMin, kMASlowPeriodMax);
+            m_SlowPeriod =
+                std::clamp(m_SlowPeriod + DrawPeriodStep(m, d), kMASlowPeriodMin, kMASlowPeriodMax);
             break;
         case kMutationMirror: m_SlowPeriod = kMASlowPeriodMin + kMASlowPeriodMax - m_SlowPeriod; break;
         default: m_SlowPeriod = static_cast<int>(x % kSlowSpan) + kMASlowPeriodMin; break;
@@ -223,7 +230,8 @@ int CTradeSignalMAImp::Mutate(const TNNMutationParams& m, IMARuleDraws& d)
         std::swap(m_SlowPeriod, m_FastPeriod);
         std::swap(m_SlowMethod, m_FastMethod);
     }
-    for (float* t : {&m_BuyLongThreshold, &m_SellLongThreshold, &m_ShortSellThreshold, &m_CoverShortThreshold})
+    for (float* t :
+         {&m_BuyLongThreshold, &m_SellLongThreshold, &m_ShortSellThreshold, &m_CoverShortThreshold})
         MutateThreshold(*t, m, d);
     if (atRate()) {
         switch (d.Kind(m)) {
@@ -237,10 +245,11 @@ int CTradeSignalMAImp::Mutate(const TNNMutationParams& m, IMARuleDraws& d)
     m_LossThreshold = std::clamp(m_LossThreshold, kLossLow, kLossHigh);
 
     const bool shortsCount = m_Params && m_Params->PosAllowed > 0;
-    const bool changed = fast != m_FastPeriod || slow != m_SlowPeriod || fastMethod != m_FastMethod ||
-                         slowMethod != m_SlowMethod || buy != m_BuyLongThreshold || sell != m_SellLongThreshold ||
-                         loss != m_LossThreshold ||
-                         (shortsCount && (shortSell != m_ShortSellThreshold || cover != m_CoverShortThreshold));
+    const bool changed =
+        fast != m_FastPeriod || slow != m_SlowPeriod || fastMethod != m_FastMethod ||
+        slowMethod != m_SlowMethod || buy != m_BuyLongThreshold || sell != m_SellLongThreshold ||
+        loss != m_LossThreshold ||
+        (shortsCount && (shortSell != m_ShortSellThreshold || cover != m_CoverShortThreshold));
     if (!changed) return 0;
     ResetResults();
     return 1;
@@ -268,8 +277,8 @@ void CTradeSignalMAImp::Crossover(const CTradeSignalMAImp* p1, const CTradeSigna
 
 BOOL CTradeSignalMAImp::IsSame(const CTradeSignalMAImp& o) const
 {
-    return m_FastPeriod == o.m_FastPeriod && m_SlowPeriod == o.m_SlowPeriod && m_FastMethod == o.m_FastMethod &&
-                   m_SlowMethod == o.m_SlowMethod
+    return m_FastPeriod == o.m_FastPeriod && m_SlowPeriod == o.m_SlowPeriod &&
+                   m_FastMethod == o.m_FastMethod && m_SlowMethod == o.m_SlowMethod
                ? TRUE
                : FALSE;
 }
@@ -449,7 +458,8 @@ void CTradeSignalMAImp::Relax(TProfitAndLoss& r, const TComputeProfitParams& req
     if (kRelaxShare * request.TargetTradesPerYear < perYear) return;
     const float start = r.StartingCapital;
     const double longReturn = AnnualReturnOf(start, r.LongTrades.GrossProfit - r.LongTrades.GrossLoss, days);
-    const double shortReturn = AnnualReturnOf(start, r.ShortTrades.GrossProfit - r.ShortTrades.GrossLoss, days);
+    const double shortReturn =
+        AnnualReturnOf(start, r.ShortTrades.GrossProfit - r.ShortTrades.GrossLoss, days);
     // Recomputed for this range: the record keeps the figure of whatever range it held before.
     const double hold = r.CalcBuyHoldAnnualReturn();
     switch (request.PositionSide) {
@@ -511,8 +521,9 @@ void CTradeSignalMAImp::Serialize(CArchive& ar)
 
 void CTradeSignalMAImp::LoadOld(int version, CArchive& ar)
 {
-    const char* name = version <= 2 ? "CTradeSignalMAImpV1-V2" : version == 3 ? "CTradeSignalMAImpV3"
-                                                                              : "CTradeSignalMAImpV4";
+    const char* name = version <= 2   ? "CTradeSignalMAImpV1-V2"
+                       : version == 3 ? "CTradeSignalMAImpV3"
+                                      : "CTradeSignalMAImpV4";
     RefuseStoring(ar, name);
     ar >> m_FastPeriod >> m_SlowPeriod >> m_FastMethod >> m_SlowMethod;
     m_BuyLongThreshold = ReadDoubleAsFloat(ar);

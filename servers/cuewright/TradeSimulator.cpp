@@ -28,7 +28,8 @@ int HoldOrWait(float held)
 int ToShares(double value)
 {
     if (!(value == value)) return 0;
-    return static_cast<int>(std::clamp(std::trunc(value), -static_cast<double>(INT_MAX), static_cast<double>(INT_MAX)));
+    return static_cast<int>(
+        std::clamp(std::trunc(value), -static_cast<double>(INT_MAX), static_cast<double>(INT_MAX)));
 }
 
 int TradePointFor(const TTradeSysParams* p, int action)
@@ -219,7 +220,8 @@ BOOL TTradeSimulator::Step(TTransactionsGroup& g, int bar, int action)
         g.LastPrice = price;
         r.SetLastTradePrice(price);
     }
-    if (r.GetRecordSignals() == 1 && r.Signals && bar < r.SignalCapacity) r.Signals[bar] = ActionToDirection(action);
+    if (r.GetRecordSignals() == 1 && r.Signals && bar < r.SignalCapacity)
+        r.Signals[bar] = ActionToDirection(action);
     return TRUE;
 }
 
@@ -234,7 +236,8 @@ int TTradeSimulator::ValidateAction(TTransactionsGroup& g, int action, float* pr
     case kSimBuyLong: {
         if (h < 0) return kSimCoverShort;
         const bool longAllowed = !p || p->PosAllowed == 0 || p->PosAllowed == 2;
-        if (g.IsBelowMaxOpenPositions(p) && longAllowed && GetBuyingPower() > cost + *price) return kSimBuyLong;
+        if (g.IsBelowMaxOpenPositions(p) && longAllowed && GetBuyingPower() > cost + *price)
+            return kSimBuyLong;
         return HoldOrWait(h);
     }
     case kSimSellLong: return h < 0 ? kSimShortSell : (h > 0 ? kSimSellLong : kSimWait);
@@ -360,7 +363,8 @@ void TTradeSimulator::Finish(TTransactionsGroup& g, int bar, float held)
     BOOL executed = FALSE;
     if (held != 0) {
         const int most = m_Params ? m_Params->MaxOpenPos : 1;
-        if ((action == kSimBuyLong || action == kSimShortSell) && most == g.GetOpenTradeCount()) action = kSimHold;
+        if ((action == kSimBuyLong || action == kSimShortSell) && most == g.GetOpenTradeCount())
+            action = kSimHold;
         if (action == kSimHold) {
             float price = 0;
             int exit = action;

@@ -87,7 +87,8 @@ TEST(CuewrightModule, MessageBoxesAndStrings)
     EXPECT_EQ(boxes.Calls()[0].text, CString("Really?"));
     EXPECT_EQ(boxes.Calls()[0].type, static_cast<UINT>(MB_YESNO));
     ASSERT_NE(LoadCuewrightString(IDS_CUEWRIGHT_MISSING_FIELDS), nullptr);
-    EXPECT_EQ(CString(LoadCuewrightString(IDS_CUEWRIGHT_MISSING_FIELDS)).Left(22), CString("This security has no %"));
+    EXPECT_EQ(CString(LoadCuewrightString(IDS_CUEWRIGHT_MISSING_FIELDS)).Left(22),
+              CString("This security has no %"));
     EXPECT_EQ(LoadCuewrightString(1), nullptr);
 }
 
@@ -115,7 +116,8 @@ protected:
         CComBSTR p(path.c_str()), s("SP500");
         ASSERT_EQ((*slot)->Initialize(DATA_TYPE_FLOAT, 10000, 0, FALSE, p, p, s), S_OK);
         ScopedMessageBoxRecorder boxes;
-        ASSERT_EQ(m_Data.Engines.m_pIngestor->GetFinancialData(DATA_TYPE_FLOAT, &m_Data.Engines, nullptr, nullptr, -1),
+        ASSERT_EQ(m_Data.Engines.m_pIngestor->GetFinancialData(DATA_TYPE_FLOAT, &m_Data.Engines, nullptr,
+                                                               nullptr, -1),
                   S_OK);
         void* v = nullptr;
         (*slot)->get_ClosePtr(&v);

@@ -19,7 +19,8 @@ public:
     {
         for (int i = 0; i < n; ++i) {
             ITradeSignalBase* s = nullptr;
-            CreateComObject<CTradeSignalMA>(nullptr, nullptr, IID_ITradeSignalBase, reinterpret_cast<void**>(&s));
+            CreateComObject<CTradeSignalMA>(nullptr, nullptr, IID_ITradeSignalBase,
+                                            reinterpret_cast<void**>(&s));
             m_Signals.push_back(s);
             m_Pointers.push_back(&m_Records[i]);
             m_Records[i].TotalBars = 260;
@@ -151,7 +152,8 @@ TEST(SignalRanking, NaNKeysComeLastAndTiesKeepMemberOrder)
         for (int i = 0; i < 5; ++i)
             table[i].m_Key = keys[i];
         table.Sort(RankingOrder{largestFirst}, 5);
-        const std::vector<int> expected = largestFirst ? std::vector<int>{2, 1, 4, 0, 3} : std::vector<int>{1, 4, 2, 0, 3};
+        const std::vector<int> expected =
+            largestFirst ? std::vector<int>{2, 1, 4, 0, 3} : std::vector<int>{1, 4, 2, 0, 3};
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(table[i].m_nIndex, expected[i]) << largestFirst << i;
     }

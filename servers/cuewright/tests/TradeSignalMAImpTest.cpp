@@ -64,14 +64,17 @@ TEST(MARuleSignal, DecisionTablePerAllowedSide)
         std::vector<float> values;
         std::vector<int> signals;
     } cases[] = {
-        {"long only: equality buys, a sale repeats until the next buy", 0,
+        {"long only: equality buys, a sale repeats until the next buy",
+         0,
          {0.02f, 0.0f, -0.03f, 0.0f, 0.01f, 0.02f, 0.0f},
          {1, 3, -1, -1, -1, 1, 3}},
-        {"short only: nothing before a crossing, covers repeat", 1,
+        {"short only: nothing before a crossing, covers repeat",
+         1,
          {0.0f, -0.04f, -0.02f, -0.01f, 0.5f, -0.02f},
          {2, -2, 3, 2, 2, 2}},
         {"short only: the first bars give 3 until a threshold is crossed", 1, {-0.02f, -0.03f}, {3, 3}},
-        {"both: a long is held until its sale, then the last signal carries", 2,
+        {"both: a long is held until its sale, then the last signal carries",
+         2,
          {0.0f, 0.02f, 0.0f, -0.03f, 0.0f, -0.04f, -0.02f, -0.01f, 0.0f},
          {3, 1, 3, -1, -1, -2, 3, 2, 2}},
         {"a price of 0 gives v 0", 0, {0.0f}, {3}},
@@ -126,7 +129,15 @@ TEST(MATradeSignal, PeriodMutationsStayInTheirRanges)
         std::deque<BOOL> coins;
         int expectFast, expectSlow;
     } cases[] = {
-        {"30 + 3 stays 30, 36 - 5 stops at 35", 30, 36, kMutationStep, kMutationStep, {2, 4}, {FALSE, TRUE}, 30, 35},
+        {"30 + 3 stays 30, 36 - 5 stops at 35",
+         30,
+         36,
+         kMutationStep,
+         kMutationStep,
+         {2, 4},
+         {FALSE, TRUE},
+         30,
+         35},
         {"mirrors: 1 becomes 30, 35 becomes 70", 1, 35, kMutationMirror, kMutationMirror, {}, {}, 30, 70},
         {"a step below 1 stops at 1", 3, 60, kMutationStep, kMutationStep, {4, 0}, {TRUE, FALSE}, 1, 61},
     };
@@ -137,8 +148,8 @@ TEST(MATradeSignal, PeriodMutationsStayInTheirRanges)
         s.m_FastPeriod = c.fast;
         s.m_SlowPeriod = c.slow;
         ScriptedDraws d;
-        d.kinds = {c.fastKind, c.slowKind, kMutationMirror, kMutationMirror, kMutationMirror, kMutationMirror,
-                   kMutationMirror};
+        d.kinds = {c.fastKind,      c.slowKind,      kMutationMirror, kMutationMirror,
+                   kMutationMirror, kMutationMirror, kMutationMirror};
         d.steps = c.steps;
         d.coins = c.coins;
         const TNNMutationParams m = AlwaysMutate();
@@ -221,8 +232,8 @@ TEST(MATradeSignal, RelaxationLowersTheSideThatBuyingAndHoldingBeat)
         {"longs behind buy and hold", 0, 100, 0, 0.1f, 0.1f, 0.1f, 0.1f, 10, 0.095f, 0.1f},
         {"longs ahead of buy and hold", 0, 9000, 0, 0.1f, 0.1f, 0.1f, 0.1f, 10, 0.1f, 0.1f},
         {"shorts behind", 1, 0, 100, 0.1f, 0.1f, 0.1f, 0.1f, 10, 0.1f, 0.095f},
-        {"both sides, lowered only beside a smaller opposite threshold", 2, 100, 100, 0.1f, 0.05f, 0.04f, 0.05f, 10,
-         0.095f, 0.04f},
+        {"both sides, lowered only beside a smaller opposite threshold", 2, 100, 100, 0.1f, 0.05f, 0.04f,
+         0.05f, 10, 0.095f, 0.04f},
         {"never below 0", 0, 100, 0, 0.003f, 0.1f, 0.1f, 0.1f, 10, 0.0f, 0.1f},
         {"trading often enough", 0, 100, 0, 0.1f, 0.1f, 0.1f, 0.1f, 2, 0.1f, 0.1f},
     };
@@ -285,11 +296,11 @@ TEST_F(MAComputation, ResultCodes)
     } cases[] = {
         {"computed: the code stays -1", [](TComputeProfitParams&, CTradeSignalMAImp&) {}, 1, -1},
         {"no data record", [](TComputeProfitParams&, CTradeSignalMAImp& s) { s.m_Data = nullptr; }, 0, 3},
-        {"override count below the minimum", [](TComputeProfitParams& r, CTradeSignalMAImp&) { r.OverrideBarCount = 211; },
-         0, 4},
+        {"override count below the minimum",
+         [](TComputeProfitParams& r, CTradeSignalMAImp&) { r.OverrideBarCount = 211; }, 0, 4},
         {"no dates", [](TComputeProfitParams& r, CTradeSignalMAImp&) { r.Dates = nullptr; }, 0, 5},
-        {"a window beyond the data", [](TComputeProfitParams& r, CTradeSignalMAImp&) { r.ReferenceBarCount = 100; }, 0,
-         -1},
+        {"a window beyond the data",
+         [](TComputeProfitParams& r, CTradeSignalMAImp&) { r.ReferenceBarCount = 100; }, 0, -1},
         {"too little history for the slow average",
          [](TComputeProfitParams& r, CTradeSignalMAImp&) { r.RangeStart = 40; }, 0, -1},
     };
@@ -481,10 +492,10 @@ TEST(MASignalRecord, Version6GoldenBytes)
     CTradeSignalMAImp s(init);
     SetKnownRule(s);
     const auto bytes = StoredBytes([&](CArchive& ar) { s.Serialize(ar); });
-    const auto head = Hex("06000000 0C000000 2D000000 07000000"  // version, periods, trades
-                          "0000003F 0000803E 00803B46 0000003E"  // buy, cover, equity, loss
-                          "000000BF 0000803F"                    // sell, short sell
-                          "02000000 03000000 04000000");         // methods, last decision
+    const auto head = Hex("06000000 0C000000 2D000000 07000000" // version, periods, trades
+                          "0000003F 0000803E 00803B46 0000003E" // buy, cover, equity, loss
+                          "000000BF 0000803F"                   // sell, short sell
+                          "02000000 03000000 04000000");        // methods, last decision
     ASSERT_GT(bytes.size(), head.size());
     EXPECT_EQ(std::vector<BYTE>(bytes.begin(), bytes.begin() + head.size()), head);
     std::vector<BYTE> records = head;
@@ -520,7 +531,7 @@ TEST(MASignalRecord, OlderVersionsFromTheirFields)
         int version;
         float expectSell, expectShort, expectCover;
     } cases[] = {
-        {1, 0.07f, 0.07f, 0.3f}, {2, 0.07f, 0.07f, 0.3f}, {3, 0.15f, 0.15f, 0.3f},
+        {1, 0.07f, 0.07f, 0.3f}, {2, 0.07f, 0.07f, 0.3f},  {3, 0.15f, 0.15f, 0.3f},
         {4, 0.15f, 0.15f, 0.3f}, {5, 0.15f, 0.18f, 0.19f},
     };
     for (const auto& c : cases) {

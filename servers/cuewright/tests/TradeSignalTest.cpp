@@ -16,10 +16,7 @@ protected:
         EXPECT_EQ(s.CoCreateInstance(CLSID_TradeSignalMA), S_OK);
         return s;
     }
-    static CTradeSignalMAImp* Imp(ITradeSignalBase* s)
-    {
-        return GetSignalImp<CTradeSignalMAImp>(s);
-    }
+    static CTradeSignalMAImp* Imp(ITradeSignalBase* s) { return GetSignalImp<CTradeSignalMAImp>(s); }
 };
 
 } // namespace
@@ -214,7 +211,8 @@ TEST_F(TradeSignals, TheBaseObjectDoesNothing)
     EXPECT_EQ(base, reinterpret_cast<void*>(1));
     EXPECT_EQ(s->ComputeProfit(nullptr), S_OK);
     ComPtr<ITradeSignalMA> ma;
-    EXPECT_EQ(s->QueryInterface(IID_ITradeSignalMA, reinterpret_cast<void**>(ma.GetAddressOf())), E_NOINTERFACE);
+    EXPECT_EQ(s->QueryInterface(IID_ITradeSignalMA, reinterpret_cast<void**>(ma.GetAddressOf())),
+              E_NOINTERFACE);
     // Aggregation is not offered.
     IUnknown* outer = reinterpret_cast<IUnknown*>(s.Get());
     void* out = nullptr;

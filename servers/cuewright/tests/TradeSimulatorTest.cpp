@@ -54,8 +54,8 @@ std::vector<__time64_t> Weekdays(int n)
 // The arrays, parameters and record of one run, fed to a simulator as a trade signal does.
 class SimulatorRun {
 public:
-    SimulatorRun(const std::vector<Bar>& bars, const std::vector<int>& signals, int securityType, int ruleMode,
-                 float stopPercent, const std::function<void(TTradeSysParams&)>& tweak)
+    SimulatorRun(const std::vector<Bar>& bars, const std::vector<int>& signals, int securityType,
+                 int ruleMode, float stopPercent, const std::function<void(TTradeSysParams&)>& tweak)
         : m_Dates(Weekdays(static_cast<int>(bars.size())))
     {
         for (const Bar& b : bars) {
@@ -108,7 +108,8 @@ void ExpectTransaction(const TTransaction& t, const Expected& e, const std::vect
     EXPECT_FLOAT_EQ(t.Price, e.price) << where;
     EXPECT_FLOAT_EQ(t.Equity, e.equity) << where;
     EXPECT_FLOAT_EQ(t.Commission, e.action == kActionNone ? 0.0f : kCost) << where;
-    const __time64_t date = e.dateBar >= 0 && e.dateBar < static_cast<int>(dates.size()) ? dates[e.dateBar] : 0;
+    const __time64_t date =
+        e.dateBar >= 0 && e.dateBar < static_cast<int>(dates.size()) ? dates[e.dateBar] : 0;
     EXPECT_EQ(t.Date.GetTime(), date) << where;
     EXPECT_EQ(t.BarIndex, e.barIndex) << where;
 }
@@ -128,7 +129,8 @@ TEST(TradeSimulator, ScenariosThroughRun)
          {1, 3, -1, 3},
          nullptr,
          0,
-         {{kActionBuyLong, 0, 0, 908, 11, 10000, 1, 1}, {kActionSellLong, 0, 0, 908, 13, 2 + 908 * 13.0f, 3, 3}},
+         {{kActionBuyLong, 0, 0, 908, 11, 10000, 1, 1},
+          {kActionSellLong, 0, 0, 908, 13, 2 + 908 * 13.0f, 3, 3}},
          {10000, 2 + 908 * 11.0f, 2 + 908 * 12.0f, 11796},
          11796,
          {kActionWait, 0, 0, 908, 13, 2 + 908 * 13.0f, 3, 3}},
@@ -149,7 +151,8 @@ TEST(TradeSimulator, ScenariosThroughRun)
          {-2, 3, 1, 3},
          nullptr,
          0,
-         {{kActionShortSell, 0, 0, 332, 20, 10000, 1, 1}, {kActionCoverShort, 0, 0, 332, 16, 16630 - 332 * 16.0f, 3, 3}},
+         {{kActionShortSell, 0, 0, 332, 20, 10000, 1, 1},
+          {kActionCoverShort, 0, 0, 332, 16, 16630 - 332 * 16.0f, 3, 3}},
          {10000, 16630 - 332 * 20.0f, 16630 - 332 * 18.0f, 16630 - 332 * 16.0f - kCost},
          16630 - 332 * 16.0f - kCost,
          {kActionWait, 0, 0, 332, 16, 16630 - 332 * 16.0f, 3, 3}},
@@ -311,8 +314,8 @@ TEST(TradeSimulator, EveryTradePointExecutesOnTheNextBar)
         float price;
         float shares;
     } cases[] = {
-        {0, 10, 999},      {1, 12, 832},      {2, 14, 713},     {3, 9.8f, 1019}, {4, 11, 908},
-        {5, 9.9f, 1009},   {6, 10.9f, 916},   {7, 11.9f, 839},  {8, 12, 832},    {9, 13, 768},
+        {0, 10, 999},      {1, 12, 832},      {2, 14, 713},      {3, 9.8f, 1019}, {4, 11, 908},
+        {5, 9.9f, 1009},   {6, 10.9f, 916},   {7, 11.9f, 839},   {8, 12, 832},    {9, 13, 768},
         {10, 11.93f, 837}, {11, 11.27f, 886}, {12, 11.45f, 872}, {13, 10, 999},
     };
     for (const auto& c : cases) {
@@ -321,8 +324,8 @@ TEST(TradeSimulator, EveryTradePointExecutesOnTheNextBar)
                          [&](TTradeSysParams& p) { p.BuyPoint = c.point; });
         ASSERT_EQ(run.m_Simulator.Run("TEST"), 1);
         ASSERT_EQ(run.m_Group->GetTransactionCount(), 1);
-        ExpectTransaction(*run.m_Group->GetTransaction(0), {kActionBuyLong, c.point, 0, c.shares, c.price, 10000, 1, 1},
-                          run.m_Dates, "buy");
+        ExpectTransaction(*run.m_Group->GetTransaction(0),
+                          {kActionBuyLong, c.point, 0, c.shares, c.price, 10000, 1, 1}, run.m_Dates, "buy");
     }
 }
 
