@@ -140,21 +140,6 @@ protected:
     }
     void TearDown() override { m_Data.Engines.ReleaseAll(); }
 
-    void FillRequest(TComputeProfitParams& r) const
-    {
-        r.RangeStart = m_Data.BarCount - 851;
-        r.RangeLength = 850;
-        r.ReferenceBarCount = m_Data.BarCount;
-        r.Close = m_Data.ClosePrices;
-        r.Open = m_Data.OpenPrices;
-        r.High = m_Data.HighPrices;
-        r.Low = m_Data.LowPrices;
-        r.Volume = m_Data.Volumes;
-        r.Dates = m_Data.BarTimes;
-        r.OverrideBarCount = m_Data.BarCount;
-        r.Relax = 0;
-    }
-
     comtest::TempDir m_dir;
     TTradeSysParams m_Params;
     TTradeSysData<float> m_Data{212, &m_Params};
@@ -185,7 +170,7 @@ TEST_F(SP500Rule, EquityFollowsTheTradesAndRepeats)
     imp->m_FastMethod = imp->m_SlowMethod = 0;
     imp->m_BuyLongThreshold = imp->m_SellLongThreshold = 0.0f;
     TComputeProfitParams request;
-    FillRequest(request);
+    signaltest::FillRequest(m_Data, request, m_Data.BarCount - 851, 850);
     ASSERT_EQ(s->ComputeProfit(&request), S_OK);
 
     TProfitAndLoss* r = nullptr;

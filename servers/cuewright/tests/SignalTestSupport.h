@@ -35,6 +35,23 @@ inline std::vector<__time64_t> Weekdays(int n)
     return dates;
 }
 
+// A request for the range [first, first + length] over the record's own series, as a trade
+// system fills it (no threshold relaxation).
+inline void FillRequest(const TTradeSysData<float>& d, TComputeProfitParams& r, int first, int length)
+{
+    r.RangeStart = first;
+    r.RangeLength = length;
+    r.ReferenceBarCount = d.BarCount;
+    r.Close = d.ClosePrices;
+    r.Open = d.OpenPrices;
+    r.High = d.HighPrices;
+    r.Low = d.LowPrices;
+    r.Volume = d.Volumes;
+    r.Dates = d.BarTimes;
+    r.OverrideBarCount = d.BarCount;
+    r.Relax = 0;
+}
+
 // A wavy price series with a trend, its bars and the record a trade system hands its signals.
 class SyntheticData {
 public:
@@ -67,21 +84,7 @@ public:
     }
     ~SyntheticData() { m_Data.Engines.ReleaseAll(); }
 
-    // A request for the range [first, first + length] of P&L type, as a trade system fills it.
-    void Fill(TComputeProfitParams& r, int first, int length) const
-    {
-        r.RangeStart = first;
-        r.RangeLength = length;
-        r.ReferenceBarCount = m_Data.BarCount;
-        r.Close = m_Data.ClosePrices;
-        r.Open = m_Data.OpenPrices;
-        r.High = m_Data.HighPrices;
-        r.Low = m_Data.LowPrices;
-        r.Volume = m_Data.Volumes;
-        r.Dates = m_Data.BarTimes;
-        r.OverrideBarCount = m_Data.BarCount;
-        r.Relax = 0;
-    }
+    void Fill(TComputeProfitParams& r, int first, int length) const { FillRequest(m_Data, r, first, length); }
 
     std::vector<__time64_t> m_Dates;
     std::vector<float> m_Close, m_Open, m_High, m_Low, m_Volume;

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <future>
+#include <memory>
 #include <thread>
 
 #include "foundation/MovingAverages.h"
@@ -281,6 +282,15 @@ protected:
         s.m_BuyLongThreshold = 0.01f;
         s.m_SellLongThreshold = 0.01f;
     }
+    // That rule bound to the data.
+    static std::unique_ptr<CTradeSignalMAImp> BoundSignal(signaltest::SyntheticData& data)
+    {
+        ScriptedDraws init;
+        auto s = std::make_unique<CTradeSignalMAImp>(init);
+        FixRule(*s);
+        s->Initialize(&data.m_Data);
+        return s;
+    }
 };
 
 } // namespace
@@ -325,10 +335,8 @@ TEST_F(MAComputation, SymbolMustMatchExactly)
 {
     signaltest::SyntheticData data(300);
     data.m_Params.Symbol = "test";
-    ScriptedDraws init;
-    CTradeSignalMAImp s(init);
-    FixRule(s);
-    s.Initialize(&data.m_Data);
+    const auto signal = BoundSignal(data);
+    CTradeSignalMAImp& s = *signal;
     TComputeProfitParams request;
     data.Fill(request, 200, 99);
     EXPECT_EQ(s.ComputeProfit(&request), 0);
@@ -339,10 +347,8 @@ TEST_F(MAComputation, SymbolMustMatchExactly)
 TEST_F(MAComputation, AnUnknownTypeFillsRecordZero)
 {
     signaltest::SyntheticData data(300);
-    ScriptedDraws init;
-    CTradeSignalMAImp s(init);
-    FixRule(s);
-    s.Initialize(&data.m_Data);
+    const auto signal = BoundSignal(data);
+    CTradeSignalMAImp& s = *signal;
     TComputeProfitParams request(7);
     data.Fill(request, 200, 99);
     ASSERT_EQ(s.ComputeProfit(&request), 1);
@@ -387,10 +393,8 @@ TEST_F(MAComputation, TheWindowFollowsBarsAddedSinceTheRangeWasChosen)
 TEST_F(MAComputation, ARangeOfOneBarOnlySetsThePendingSignal)
 {
     signaltest::SyntheticData data(300);
-    ScriptedDraws init;
-    CTradeSignalMAImp s(init);
-    FixRule(s);
-    s.Initialize(&data.m_Data);
+    const auto signal = BoundSignal(data);
+    CTradeSignalMAImp& s = *signal;
     TComputeProfitParams request;
     data.Fill(request, 250, 0);
     EXPECT_EQ(s.ComputeProfit(&request), 0);
@@ -404,10 +408,8 @@ TEST_F(MAComputation, ARangeOfOneBarOnlySetsThePendingSignal)
 TEST_F(MAComputation, PerBarArraysSurviveWhileTheLastBarIsUnchanged)
 {
     signaltest::SyntheticData data(300);
-    ScriptedDraws init;
-    CTradeSignalMAImp s(init);
-    FixRule(s);
-    s.Initialize(&data.m_Data);
+    const auto signal = BoundSignal(data);
+    CTradeSignalMAImp& s = *signal;
     TComputeProfitParams request;
     data.Fill(request, 200, 50);
     ASSERT_EQ(s.ComputeProfit(&request), 1);
