@@ -149,6 +149,9 @@ int TTradeSimulator::Run(const CString& name)
 {
     TTransactionsGroup* g = FindGroup(name);
     if (!g || !g->ProfitAndLoss) return 0;
+    // Held for the whole run (the group's record lock is taken after it, as everywhere): the
+    // group's own accessors then re-enter it instead of taking it bar by bar.
+    CSingleLock hold(&g->m_Lock, TRUE);
     TProfitAndLoss& r = *g->ProfitAndLoss;
     const int n = r.TotalBars;
     if (!r.Prices || n < 1) return 0;
