@@ -348,3 +348,30 @@ WORD GetIndicatorDataMask(int indicator)
         }
     return AVAILABLE_NEVER;
 }
+
+int SafeLogArray(float* data, int n)
+{
+    if (!data || n < 1) return 0;
+    for (int i = 0; i < n; ++i)
+        data[i] = data[i] > 0 ? std::log(data[i]) : 0.0f;
+    return 1;
+}
+
+namespace {
+
+double Interpolate(double x, double x0, double x1, double y0, double y1)
+{
+    return x1 == x0 ? y0 : y0 + (y1 - y0) * (x - x0) / (x1 - x0);
+}
+
+} // namespace
+
+double InterpolateAtFloatBounds(double x, float x0, float x1, double y0, double y1)
+{
+    return Interpolate(x, x0, x1, y0, y1);
+}
+
+double InterpolateAtInt(int x, double x0, double x1, double y0, double y1)
+{
+    return Interpolate(x, x0, x1, y0, y1);
+}

@@ -69,6 +69,13 @@ int ScaleArrayToRange(float* data, int n, double targetLow, double targetHigh, f
 int ScaleArrayToRange(double* data, int n, double targetLow, double targetHigh, double dataMin,
                       double dataMax, BOOL rangeGiven, BOOL clamp);
 
+// Each element x becomes ln(x) when x > 0, else 0; 0 for a null array or n < 1, else 1.
+int SafeLogArray(float* data, int n);
+
+// y0 + (y1 - y0) * (x - x0) / (x1 - x0), or y0 when x1 equals x0.
+double InterpolateAtFloatBounds(double x, float x0, float x1, double y0, double y1);
+double InterpolateAtInt(int x, double x0, double x1, double y0, double y1);
+
 // The name the double-precision scaling code uses for the linear step.
 inline int ScaleToRange(double* data, int count, double lower, double upper, double sourceMin,
                         double sourceMax, int useGivenSource, int clamp)

@@ -1,6 +1,7 @@
 #include "foundation/SeriesStats.h"
 
 #include <cmath>
+#include <limits>
 
 #include "foundation/MathHelpers.h"
 
@@ -74,7 +75,9 @@ template BOOL CalcStdDev<double>(const double*, int, double*, double);
 template BOOL CalcCorrelationCoef<float>(const float*, const float*, int, double*);
 template BOOL CalcCorrelationCoef<double>(const double*, const double*, int, double*);
 
-BOOL ConvertToPercentChange(double* src, int n, double* out, int nOut, double base)
+namespace {
+
+template <class T> BOOL PercentChange(T* src, int n, T* out, int nOut, T base, T noBase)
 {
     if (!out) {
         out = src;
@@ -82,7 +85,7 @@ BOOL ConvertToPercentChange(double* src, int n, double* out, int nOut, double ba
     }
     if (!src || nOut < 0 || n < nOut) return FALSE;
     const int first = n - nOut;
-    if (base == kNoPercentBase) {
+    if (base == noBase) {
         if (nOut == 0) return FALSE;
         base = src[first];
     }
@@ -90,6 +93,18 @@ BOOL ConvertToPercentChange(double* src, int n, double* out, int nOut, double ba
     for (int k = 0; k < nOut; ++k)
         out[k] = (src[first + k] - base) / base * 100;
     return TRUE;
+}
+
+} // namespace
+
+BOOL ConvertToPercentChange(double* src, int n, double* out, int nOut, double base)
+{
+    return PercentChange(src, n, out, nOut, base, kNoPercentBase);
+}
+
+BOOL ConvertToPercentChange(float* src, int n, float* out, int nOut, float base)
+{
+    return PercentChange(src, n, out, nOut, base, std::numeric_limits<float>::max());
 }
 
 namespace {

@@ -42,6 +42,8 @@ constexpr double kNoPercentBase = 3.4028234663852886e38;
 // out[k] = (src[n - nOut + k] - base) / base * 100. Without out the series is converted in place;
 // the marker base takes the window's first value. A base of 0 gives FALSE.
 BOOL ConvertToPercentChange(double* src, int n, double* out, int nOut, double base);
+// The float form; its marker base is the largest float.
+BOOL ConvertToPercentChange(float* src, int n, float* out, int nOut, float base);
 
 // A selection of 128 indicators: bit b is bit b % 32 of word b / 32.
 struct TIndicatorMask {

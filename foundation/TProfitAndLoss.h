@@ -11,6 +11,7 @@
 #include "foundation/TTransaction.h"
 #include "platform/core/Sync.h"
 
+struct TPassCriteria;
 struct TTradeSysParams;
 
 // The drawdown figures of one stretch of an equity curve, from Start to End (bar indices). Every
@@ -60,6 +61,10 @@ struct TPnLDetails {
     // |gross profit / gross loss|, a gross loss of 0 counting as 1.
     float GetProfitFactor() const;
     float GetPercentProfitable() const;
+    // |average win / average loss|, an average loss of 0 counting as 1.
+    double GetPayoffRatio() const;
+    // Winning trades / trades; 0 without trades.
+    double GetWinnerShare() const;
 
     // Stores version 2, loads 1 and 2.
     void Serialize(CArchive& ar);
@@ -193,6 +198,52 @@ public:
     float GetSystemDrawdownAmount() const { return ExtraStats[kStatSystemDrawdown]; }
     float* GetFitBuffer1() const { return OwnedArray1; }
     float* GetFitBuffer2() const { return OwnedArray2; }
+
+    // ---- the trade simulation's operations ----------------------------------------------------
+    // Takes the references and the count under the lock; with dates, the first date becomes
+    // dates[0] and bars dated 0, negative or later than one day from now are dropped from the
+    // top; the last date becomes that of the last bar kept.
+    void SetPriceData(const __time64_t* dates, const float* close, const float* open, const float* high,
+                      const float* low, const float* volume, int count);
+    // The value at a bar; high and low fall back to the close; 0 outside the price count.
+    float GetClose(int bar) const;
+    float GetHigh(int bar) const;
+    float GetLow(int bar) const;
+    // The price of a trade point (0..13) at a bar; TRUE only for a positive price.
+    BOOL GetPriceByType(int type, int bar, float* price) const;
+    // The execution price of an action at a bar: the action's trade point, else the close.
+    // FALSE without close prices or for a bar outside the price count.
+    BOOL GetActionPrice(int action, int bar, float* price) const;
+    // Caps an order at the parameters' share of the bar's volume; FALSE without parameters or
+    // for a bar outside the price count.
+    BOOL LimitByVolume(int bar, int* shares, BOOL longSide) const;
+    // Lets the price and date arrays start at their last TotalBars entries.
+    BOOL AlignToBarCount();
+    // EquityCount = count and room for the curve; a start date of 0 takes the first date.
+    BOOL InitEquityCurve(int count, int64_t start);
+    BOOL SetEquityPoint(int bar, float value);
+    // The pending order for the bar after the run, from the current action.
+    void SetFinalSignal(float commission);
+    // The stored date of a bar, else the previous bar's date moved on by one bar interval on
+    // the market calendar; 0 when there is no earlier date.
+    CTime GetNextBarDate(int bar) const;
+    CTimeSpan GetBarInterval() const;
+
+    // ---- scoring a run ----------------------------------------------------------------------------
+    // The pass test: the weighted score of the switched-on criteria against threshold.
+    // posAllowed -1 takes the parameters' side; someProfit is the engine's flag.
+    int PassesCriteria(const TPassCriteria* criteria, int posAllowed, int someProfit, double threshold);
+    // The correlation of the equity curve, in percent, with the ideal return curve of the same
+    // bars; 0 for anything missing or unusable. Refills the fit buffer.
+    double CalcEquityFit(int posAllowed);
+    // The fit buffer: the reference curve in OwnedArray1 and the equity in OwnedArray2.
+    BOOL PrepareFitBuffer(int n, const float* equity);
+    int ComputeFit(double* fit, int n, const float* open, const float* close, int priceCount,
+                   int shortsAllowed);
+    // Correlates the two arrays as they stand; 0 when one is missing.
+    int GetFit(int n, double* fit) const;
+    // Trades / (test days / 365); 0 for a record of no days.
+    double GetTradesPerYear() const;
 
     // The drawdown figures of the equity curve from info.Start to info.End (clipped to the curve
     // and written back); FALSE, with all figures 0, when there is no such stretch.

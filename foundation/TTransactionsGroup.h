@@ -129,6 +129,51 @@ public:
     BOOL ReserveWorkTrades(int n);
     void InsertWorkTrade(int i, int* count);
 
+    // ---- what the trade simulation keeps in the group ------------------------------------------
+    BOOL IsForex() const { return Reserved3; }
+    void SetForex(BOOL forex) { Reserved3 = forex ? 1 : 0; }
+    // The rule's value, signal and date of the bar after a simulated range.
+    void SetPendingSignal(float value, int signal, int64_t date)
+    {
+        Reserved4 = value;
+        Reserved5 = signal;
+        SetReservedTime(date);
+    }
+    float GetPendingValue() const { return Reserved4; }
+    int GetPendingSignal() const { return Reserved5; }
+    int64_t GetPendingDate() const { return GetReservedTime(); }
+    // The stop-loss price of a position entered by entryAction (Buy Long or Short Sell).
+    float GetStopPrice(TProfitAndLoss* pnl, float entryPrice, int entryAction)
+    {
+        return GetBandPrice(pnl, entryPrice, entryAction);
+    }
+
+    // The sample variance of the returns of the winning (losing) trades; 0 for fewer than two.
+    double CalcWinnerVariance();
+    double CalcLoserVariance();
+
+    // ---- open positions, first in first out --------------------------------------------------
+    // Empties the list and replays every entry and exit.
+    void RebuildPositions();
+    // Into the first empty slot; the list grows by 30 slots when full (dropped when it cannot).
+    void AddPosition(float shares, float price, float commission);
+    // Removes q shares first in, first out: q < 0 closes long positions, q > 0 short ones.
+    void ReducePositions(float q);
+    int GetOpenPositionCount();
+    // Derived trades that have no exit yet.
+    int GetOpenTradeCount();
+    // The average entry price of the open positions; mode 1 counts short positions too.
+    float GetAvgCost(int mode, BOOL withCommission);
+    // The latest Buy Long or Short Sell; FALSE when there is none.
+    BOOL GetLastEntryTransaction(TTransaction* out);
+    // The price a stop loss is measured from.
+    float GetEntryPrice(const TTradeSysParams* params);
+    BOOL IsBelowMaxOpenPositions(const TTradeSysParams* params);
+    int GetPositionCapacity() const { return Table ? TableCount : 0; }
+    float GetPositionShares(int i) const { return PositionAt(i)[0]; }
+    float GetPositionPrice(int i) const { return PositionAt(i)[1]; }
+    float GetPositionCommission(int i) const { return PositionAt(i)[2]; }
+
     // The sixth and seventh reserved members as one 64-bit time, low half first.
     int64_t GetReservedTime() const { return JoinHalves(ReservedTimeLow, ReservedTimeHigh); }
     void SetReservedTime(int64_t t) { SplitHalves(t, ReservedTimeLow, ReservedTimeHigh); }
@@ -143,6 +188,10 @@ public:
     BOOL SerializeTransFileSelected(CArchive& ar, const std::vector<int>& rows, BOOL throwOnBadTag);
 
 private:
+    float* PositionAt(int i) const { return Table + 3 * i; }
+    void ReplayPositions(BOOL withShorts);
+    void RemovePosition(int i);
+    double CalcReturnVariance(bool winners);
     static int ModeIndex(int mode) { return mode >= 0 && mode < kGroupModes ? mode : 0; }
     void Invalidate();
     BOOL GrowTransactions(int capacity);

@@ -228,3 +228,25 @@ TEST(GetIndicatorDataMask, ColumnsOfEachIndicator)
     for (const auto& c : cases)
         EXPECT_EQ(GetIndicatorDataMask(c.indicator), c.mask) << c.indicator;
 }
+
+TEST(SafeLogArray, LogarithmOfPositivesAndZeroForTheRest)
+{
+    std::vector<float> data = {1.0f, std::exp(2.0f), 0.0f, -3.0f, std::numeric_limits<float>::quiet_NaN()};
+    EXPECT_EQ(SafeLogArray(data.data(), static_cast<int>(data.size())), 1);
+    EXPECT_FLOAT_EQ(data[0], 0.0f);
+    EXPECT_FLOAT_EQ(data[1], 2.0f);
+    EXPECT_EQ(data[2], 0.0f);
+    EXPECT_EQ(data[3], 0.0f);
+    EXPECT_EQ(data[4], 0.0f);
+    EXPECT_EQ(SafeLogArray(nullptr, 3), 0);
+    EXPECT_EQ(SafeLogArray(data.data(), 0), 0);
+}
+
+TEST(Interpolate, LinearBetweenTheBoundsAndTheFirstValueForEqualBounds)
+{
+    EXPECT_DOUBLE_EQ(InterpolateAtFloatBounds(1.5, 1.0f, 2.0f, 10.0, 20.0), 15.0);
+    EXPECT_DOUBLE_EQ(InterpolateAtFloatBounds(3.0, 1.0f, 2.0f, 10.0, 20.0), 30.0);
+    EXPECT_DOUBLE_EQ(InterpolateAtFloatBounds(7.0, 2.0f, 2.0f, 10.0, 20.0), 10.0);
+    EXPECT_DOUBLE_EQ(InterpolateAtInt(4, 0.0, 8.0, -1.0, 1.0), 0.0);
+    EXPECT_DOUBLE_EQ(InterpolateAtInt(4, 8.0, 8.0, -1.0, 1.0), -1.0);
+}

@@ -1,0 +1,127 @@
+// The trade simulation over the whole daily S&P 500 history with a fixed signal array, and one
+// moving-average profit computation over its last 850 bars.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/Bstr.h"
+#include "servers/cuewright/TradeSignalMAImp.h"
+#include "servers/ingestor/Data.h"
+
+namespace {
+
+struct PriceHistory {
+    std::vector<__time64_t> dates;
+    std::vector<float> open, high, low, close, volume;
+    int Count() const { return static_cast<int>(close.size()); }
+};
+
+const PriceHistory& History()
+{
+    static const PriceHistory history = [] {
+        PriceHistory h;
+        std::ifstream in(std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv");
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line)) {
+            std::stringstream fields(line);
+            std::string f[7];
+            for (std::string& s : f)
+                std::getline(fields, s, ',');
+            if (f[6].empty()) continue;
+            const CTime day(std::stoi(f[0].substr(0, 4)), std::stoi(f[0].substr(5, 2)),
+                            std::stoi(f[0].substr(8, 2)), 0, 0, 0);
+            h.dates.push_back(day.GetTime());
+            h.open.push_back(std::stof(f[1]));
+            h.high.push_back(std::stof(f[2]));
+            h.low.push_back(std::stof(f[3]));
+            h.close.push_back(std::stof(f[4]));
+            h.volume.push_back(std::stof(f[6]));
+        }
+        return h;
+    }();
+    return history;
+}
+
+// Long for 30 bars, out for 20, over and over.
+void BM_SimulatorRun(benchmark::State& state)
+{
+    const PriceHistory& h = History();
+    const int n = h.Count();
+    TTradeSysParams params;
+    TProfitAndLoss record;
+    TTradeSimulator simulator;
+    simulator.AddGroup("SP500", 0);
+    TTransactionsGroup* group = simulator.FindGroup("SP500");
+    for (auto _ : state) {
+        simulator.Reset(FALSE);
+        simulator.SetParams(&params);
+        record.SetPriceData(h.dates.data(), h.close.data(), h.open.data(), h.high.data(), h.low.data(),
+                            h.volume.data(), n);
+        record.AttachParams(&params);
+        record.SetRuleMode(2);
+        record.TotalBars = n;
+        record.AllocSignalArrays(n, 0);
+        for (int i = 0; i < n; ++i)
+            record.Signals[i] = i % 50 < 30 ? 1 : -1;
+        group->SetProfitAndLoss(&record, FALSE);
+        benchmark::DoNotOptimize(simulator.Run("SP500"));
+        group->SetProfitAndLoss(nullptr, FALSE);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+}
+BENCHMARK(BM_SimulatorRun)->Unit(benchmark::kMicrosecond);
+
+// Periods 10 and 50, simple averages, over the last 850 bars.
+void BM_MAComputeProfit850(benchmark::State& state)
+{
+    const PriceHistory& h = History();
+    TTradeSysParams params;
+    params.Symbol = "SP500";
+    TTradeSysData<float> data(212, &params);
+    data.ClosePrices = const_cast<float*>(h.close.data());
+    data.OpenPrices = const_cast<float*>(h.open.data());
+    data.HighPrices = const_cast<float*>(h.high.data());
+    data.LowPrices = const_cast<float*>(h.low.data());
+    data.Volumes = const_cast<float*>(h.volume.data());
+    data.BarTimes = const_cast<__time64_t*>(h.dates.data());
+    data.BarCount = data.BarsInUse = h.Count();
+    if (CreateComObject<CData>(nullptr, nullptr, IID_IData,
+                               reinterpret_cast<void**>(&data.Engines.m_pData)) != S_OK) {
+        state.SkipWithError("no Data object");
+        return;
+    }
+    CComBSTR none(""), symbol("SP500");
+    data.Engines.m_pData->Initialize(DATA_TYPE_FLOAT, h.Count(), 0, FALSE, none, none, symbol);
+
+    CTradeSignalMAImp signal;
+    signal.m_FastPeriod = 10;
+    signal.m_SlowPeriod = 50;
+    signal.m_FastMethod = signal.m_SlowMethod = 0;
+    signal.m_BuyLongThreshold = signal.m_SellLongThreshold = 0.0f;
+    signal.Initialize(&data);
+    TComputeProfitParams request;
+    request.RangeStart = h.Count() - 851;
+    request.RangeLength = 850;
+    request.ReferenceBarCount = h.Count();
+    request.Close = data.ClosePrices;
+    request.Open = data.OpenPrices;
+    request.High = data.HighPrices;
+    request.Low = data.LowPrices;
+    request.Volume = data.Volumes;
+    request.Dates = data.BarTimes;
+    request.OverrideBarCount = h.Count();
+    for (auto _ : state) {
+        if (signal.ComputeProfit(&request) != 1) {
+            state.SkipWithError("the computation failed");
+            break;
+        }
+    }
+    data.Engines.ReleaseAll();
+}
+BENCHMARK(BM_MAComputeProfit850)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,18 @@
+#include "servers/cuewright/SignalRandom.h"
+
+TSignalGenerators::TSignalGenerators()
+    : Index(kMARuleSpace), Value(CRandomGenerator::kLargestModulus), Chance(CRandomGenerator::kLargestModulus)
+{}
+
+void TSignalGenerators::SetSeed(LONGLONG seed)
+{
+    Index.SetSeed(seed);
+    Value.SetSeed(seed);
+    Chance.SetSeed(seed);
+}
+
+TSignalGenerators& GetSignalGenerators()
+{
+    static TSignalGenerators generators;
+    return generators;
+}
