@@ -78,7 +78,7 @@ STDMETHODIMP CGeneticNN::CalculateFitness(BOOL bUpdate)
 
 STDMETHODIMP CGeneticNN::PerformCrossover()
 {
-    return E_NOTIMPL;
+    QX_ENGINE(e.PerformCrossover(); return S_OK);
 }
 
 STDMETHODIMP CGeneticNN::PerformMutation()
@@ -123,7 +123,7 @@ STDMETHODIMP CGeneticNN::BaseMAChanged()
 
 STDMETHODIMP CGeneticNN::CalculateConfidenceLevel()
 {
-    return E_NOTIMPL;
+    QX_ENGINE(e.CalculateConfidenceLevel(); return S_OK);
 }
 
 STDMETHODIMP CGeneticNN::CheckDataSync()
@@ -146,14 +146,18 @@ STDMETHODIMP CGeneticNN::GetGenomesInterface(int nGenome, CCOMContainer* pContai
     QX_ENGINE(return Answer(e.GetGenomesInterface(nGenome, pContainer)));
 }
 
-STDMETHODIMP CGeneticNN::GetSolutionsEpochPeriods(BOOL, int**, int)
+STDMETHODIMP CGeneticNN::GetSolutionsEpochPeriods(BOOL bBestSolutionsOnly, int** ppEpochPeriods,
+                                                  int nCapacity)
 {
-    return E_NOTIMPL;
+    QX_ENGINE(return Answer(e.GetSolutionsList(bBestSolutionsOnly, ppEpochPeriods ? *ppEpochPeriods : nullptr,
+                                               nCapacity, &IGenomeNN::get_NetsEpochs)));
 }
 
-STDMETHODIMP CGeneticNN::GetSolutionsInputPeriods(BOOL, int**, int)
+STDMETHODIMP CGeneticNN::GetSolutionsInputPeriods(BOOL bBestSolutionsOnly, int** ppInputPeriods,
+                                                  int nCapacity)
 {
-    return E_NOTIMPL;
+    QX_ENGINE(return Answer(e.GetSolutionsList(bBestSolutionsOnly, ppInputPeriods ? *ppInputPeriods : nullptr,
+                                               nCapacity, &IGenomeNN::get_NetsInputPeriod)));
 }
 
 STDMETHODIMP CGeneticNN::GetSolutionsInterface(int nSolution, CCOMContainer* pContainer)
@@ -161,9 +165,12 @@ STDMETHODIMP CGeneticNN::GetSolutionsInterface(int nSolution, CCOMContainer* pCo
     QX_ENGINE(return Answer(e.GetSolutionsInterface(nSolution, pContainer, FALSE)));
 }
 
-STDMETHODIMP CGeneticNN::GetSolutionsPredictionPeriods(BOOL, int**, int)
+STDMETHODIMP CGeneticNN::GetSolutionsPredictionPeriods(BOOL bBestSolutionsOnly, int** ppPredictionPeriods,
+                                                       int nCapacity)
 {
-    return E_NOTIMPL;
+    QX_ENGINE(return Answer(e.GetSolutionsList(bBestSolutionsOnly,
+                                               ppPredictionPeriods ? *ppPredictionPeriods : nullptr,
+                                               nCapacity, &IGenomeNN::get_NetsPredictionPeriod)));
 }
 
 STDMETHODIMP CGeneticNN::GetSolutionsResults(TSolutionResultsRequest* pRequest)
@@ -181,7 +188,7 @@ STDMETHODIMP CGeneticNN::GetSolutionsWeights(int nSolution, int nLayer, float** 
 STDMETHODIMP CGeneticNN::GetWeightedAvgOutput(TWeightedOutputRequest* pRequest)
 {
     if (!pRequest) return S_FALSE;
-    return E_NOTIMPL;
+    QX_ENGINE(return e.GetWeightedAvgOutput(pRequest) == 1 ? S_OK : S_FALSE);
 }
 
 STDMETHODIMP CGeneticNN::HandleFileDownloaded()
@@ -303,9 +310,9 @@ QX_GET(get_TrainCount, int, e.TrainCount.load())
 QX_PUT(put_TrainCount, int, e.TrainCount = newVal)
 QX_GET(get_WasEarlyStop, BOOL, e.WasEarlyStop.load())
 
-STDMETHODIMP CGeneticNN::get_Progress(int*)
+STDMETHODIMP CGeneticNN::get_Progress(int* pVal)
 {
-    return E_NOTIMPL;
+    QX_ENGINE(return Out(pVal, e.GetProgress()));
 }
 
 STDMETHODIMP CGeneticNN::get_NNsData(CCOMContainer* pContainer)

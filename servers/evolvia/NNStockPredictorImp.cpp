@@ -72,6 +72,7 @@ CNNStockPredictorImp::CNNStockPredictorImp()
 
 CNNStockPredictorImp::~CNNStockPredictorImp()
 {
+    JoinHelperThreads();
     if (ProgramManager) ProgramManager->UnregisterWindow(this, kWindowName);
     if (GetSafeHwnd()) DestroyWindow();
     ReleaseGenomes();
@@ -169,12 +170,6 @@ LRESULT CNNStockPredictorImp::OnFileUpdated(WPARAM wParam, LPARAM)
     LONG entries = 0;
     if (wParam == 1 && DataSet() && SUCCEEDED(DataSet()->get_DataEntries(&entries)) && entries > 0)
         DataChanged = TRUE;
-    return 0;
-}
-
-LRESULT CNNStockPredictorImp::OnDataLoaded(WPARAM, LPARAM)
-{
-    DataChanged = FALSE;
     return 0;
 }
 
@@ -465,10 +460,4 @@ CNNStockPredictorImp* CNNStockPredictorImp::SetTo(const CNNStockPredictorImp& o)
         ConfigureGenome(genome, i);
     }
     return this;
-}
-
-void CNNStockPredictorImp::StartAveragesThread()
-{
-    // No weighted output is kept yet: nothing to recompute.
-    ResultsRefreshBusy = FALSE;
 }

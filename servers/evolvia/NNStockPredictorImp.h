@@ -6,6 +6,8 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "platform/core/ComPtr.h"
 #include "platform/core/MessageMap.h"
 #include "platform/core/Sync.h"
+#include "platform/core/Thread.h"
 #include "platform/core/Time.h"
 #include "platform/core/Wnd.h"
 
@@ -125,6 +128,8 @@ public:
     // ---- best-solution statistics ------------------------------------------------------------------
     void CalcBestSolutionAverages();
     int GetBestSolutionCount() const;
+    // B = P - trunc((P - 2) x share) - 2: the solutions that count as the best.
+    static int BestSolutionCount(int population, double crossoverPercent);
     int GetNumberOfBestSolutions() const;
     static BOOL MeanAbsRelativeDiff(const float* reference, const float* values, int n, double* result);
     void CalcMovementAccuracy();
@@ -284,6 +289,11 @@ private:
     void ProgressStep();
     BOOL SyncNetworkDate(int i, ISynaptor* net, LONGLONG lastDate);
     bool SameAsChild(int i, CCOMContainer& child) const;
+    // Installs the exception translator's task text when called on the training thread.
+    void EnterPhase(LPCSTR taskName) const;
+    void GrowResultStorage(int needed);
+    bool StartHelperThread(std::unique_ptr<CWinThread>& slot, AFX_THREADPROC proc);
+    static void JoinThread(std::unique_ptr<CWinThread>& slot);
 
     CCoInitializer CoInitializer{TRUE, COINIT_APARTMENTTHREADED};
     CCOMContainer* Container = nullptr;
@@ -309,6 +319,14 @@ private:
     CCpuUsageLimiter LimiterA;
     CCpuUsageLimiter LimiterB;
     CRandomGenerator Random;
+    std::atomic<std::thread::id> TrainingThreadId{};
+    // Result arrays replaced by larger ones; a posted status may still point to them.
+    std::vector<std::unique_ptr<float[]>> RetiredValues;
+    std::vector<std::unique_ptr<CTime[]>> RetiredTimes;
+    std::mutex HelperThreadsLock;
+    bool HelpersClosing = false;
+    std::unique_ptr<CWinThread> AveragesThread;
+    std::unique_ptr<CWinThread> RefreshThread;
 };
 
 // Holds the optimiser's lock; the solution-view reports made meanwhile are sent when the

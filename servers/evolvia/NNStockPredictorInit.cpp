@@ -37,7 +37,7 @@ int CountOutputs(const TNNSet<float>& set)
 
 WORD CNNStockPredictorImp::ReadAvailableSet(ISynaptorData* data) const
 {
-    HRESULT (STDMETHODCALLTYPE ISynaptorData::*const fields[])
+    HRESULT(STDMETHODCALLTYPE ISynaptorData::*const fields[])
     (void**) = {&ISynaptorData::get_OriginalClosePtr, &ISynaptorData::get_OriginalOpenPtr,
                 &ISynaptorData::get_OriginalHighPtr, &ISynaptorData::get_OriginalLowPtr,
                 &ISynaptorData::get_OriginalVolumePtr};

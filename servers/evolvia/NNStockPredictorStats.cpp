@@ -15,10 +15,14 @@ constexpr double kCorrelationCeiling = 1.0;
 
 } // namespace
 
+int CNNStockPredictorImp::BestSolutionCount(int population, double crossoverPercent)
+{
+    return population - static_cast<int>(std::trunc((population - 2) * crossoverPercent)) - 2;
+}
+
 int CNNStockPredictorImp::GetBestSolutionCount() const
 {
-    const int population = Population.load();
-    return population - static_cast<int>(std::trunc((population - 2) * CrossoverPercent.load())) - 2;
+    return BestSolutionCount(Population.load(), CrossoverPercent.load());
 }
 
 int CNNStockPredictorImp::GetNumberOfBestSolutions() const

@@ -26,7 +26,7 @@ namespace optimizertest {
 
 constexpr LONGLONG kLastDate = 1700000000;
 constexpr int kEntries = 100;
-constexpr int kEvalEntries = 40;
+constexpr int kEvalEntries = 30;
 constexpr int kPredictionOffset = 3;
 
 // The network of one solution: what the ranking and the reports read of it.
@@ -62,7 +62,6 @@ public:
     STDMETHODIMP put_PredCorrelationCoef(double v) override { return PredCorrelation = v, S_OK; }
     STDMETHODIMP get_PredValueDeviationAvg(double* v) override { return *v = PredDeviation, S_OK; }
     STDMETHODIMP put_PredValueDeviationAvg(double v) override { return PredDeviation = v, S_OK; }
-    STDMETHODIMP put_Evaluating(int) override { return S_OK; }
     STDMETHODIMP get_LastTrainedDate(LONGLONG* v) override { return *v = LastTrainedDate, S_OK; }
     STDMETHODIMP put_LastTrainedDate(const LONGLONG* v) override { return LastTrainedDate = *v, S_OK; }
     STDMETHODIMP SetThrottleFactor(int factor, int interval) override
@@ -88,8 +87,26 @@ public:
             static_cast<float*>(buffer)[i] = static_cast<float>(i);
         return S_OK;
     }
+    // Without closes, series v of the results is SeriesBase + 1000 v + j at position j.
+    float SeriesBase = 0;
+    std::vector<int> EvaluatingModes;
+    int Creates = 0;
+    STDMETHODIMP put_Evaluating(int mode) override
+    {
+        EvaluatingModes.push_back(mode);
+        return S_OK;
+    }
+    STDMETHODIMP get_Evaluating(int* v) override { return *v = 7, S_OK; }
+    STDMETHODIMP CreateNet(int, int, const int*, int, int) override { return ++Creates, S_OK; }
     STDMETHODIMP GetResults(TPredSysNNResults* request) override
     {
+        if (!ResultCloses) {
+            for (int v = 0; v < 5; ++v)
+                if (auto* out = static_cast<float*>(request->pValues[v]))
+                    for (int j = 0; j < request->nHistory + request->nFuture; ++j)
+                        out[j] = SeriesBase + 1000.0f * v + static_cast<float>(j);
+            return S_OK;
+        }
         auto* out = static_cast<float*>(request->pValues[0]);
         const int start = kEntries - request->nHistory - 1;
         for (int k = 0; k < request->nHistory; ++k)
@@ -103,8 +120,10 @@ class FakeData : public enginestubs::StubSynaptorData<CComObjectBase<ISynaptorDa
 public:
     FakeData()
     {
-        for (int k = 0; k < kEntries; ++k)
+        for (int k = 0; k < kEntries; ++k) {
             Closes[k] = 100.0f + 2.0f * k;
+            Dates[k] = kLastDate - 86400LL * (kEntries - 1 - k);
+        }
         InputSet.SetSelection(TIndicatorMask());
         InputSet.Select(IND_CLOSE, TRUE);
         InputSet.Select(1, TRUE);
@@ -113,7 +132,9 @@ public:
         OutputSet.InputCount = 1;
     }
     float Closes[kEntries];
+    LONGLONG Dates[kEntries];
     bool HasPrices = true;
+    bool HasDates = false;
     LONG Entries = kEntries;
     TNNSet<float> InputSet, OutputSet;
 
@@ -123,6 +144,8 @@ public:
     STDMETHODIMP get_PredictionOffset(int* v) override { return *v = kPredictionOffset, S_OK; }
     STDMETHODIMP get_LastDate(LONGLONG* v) override { return *v = kLastDate, S_OK; }
     STDMETHODIMP RestoreData(LONG) override { return S_OK; }
+    STDMETHODIMP put_Lock(int) override { return S_OK; }
+    STDMETHODIMP get_DatesPtr(LONGLONG** v) override { return *v = HasDates ? Dates : nullptr, S_OK; }
     STDMETHODIMP get_OriginalClosePtr(void** v) override { return *v = HasPrices ? Closes : nullptr, S_OK; }
     STDMETHODIMP get_OriginalOpenPtr(void** v) override { return *v = nullptr, S_OK; }
     STDMETHODIMP get_OriginalHighPtr(void** v) override { return *v = nullptr, S_OK; }
@@ -199,6 +222,8 @@ protected:
         engine->LinkPtrs(&container, manager.get());
         engine->InitializeSolutions(n);
         ASSERT_EQ(engine->GetPopulation(), n);
+        // The results refresh that initialisation starts.
+        ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return !engine->ResultsRefreshBusy.load(); }));
         ASSERT_FALSE(engine->GetSolutionsPending());
         FlushRoutes();
     }
