@@ -86,9 +86,17 @@ STDMETHODIMP CGeneticNN::PerformMutation()
     return E_NOTIMPL;
 }
 
-STDMETHODIMP CGeneticNN::Serialize(CArchive*)
+STDMETHODIMP CGeneticNN::Serialize(CArchive* pArchive)
 {
-    return E_NOTIMPL;
+    if (!pArchive) return E_POINTER;
+    if (!m_pEngine) return E_FAIL;
+    // An archive error ends the loading of the whole file: it goes to the document as it is.
+    try {
+        m_pEngine->Serialize(*pArchive);
+    } catch (const com_error& e) {
+        return e.Error();
+    }
+    return S_OK;
 }
 
 STDMETHODIMP CGeneticNN::SetTo(CCOMContainer* pOther)
@@ -233,7 +241,8 @@ STDMETHODIMP CGeneticNN::ResetSolutions(BOOL bNewValues)
 
 STDMETHODIMP CGeneticNN::StartTraining()
 {
-    return E_NOTIMPL;
+    CSingleLock lock(&m_ObjectLock, TRUE);
+    QX_ENGINE(return Answer(e.StartTraining()));
 }
 
 STDMETHODIMP CGeneticNN::StopTraining(BOOL bWaitTillStopped)

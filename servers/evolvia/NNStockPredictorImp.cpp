@@ -72,6 +72,8 @@ CNNStockPredictorImp::CNNStockPredictorImp()
 
 CNNStockPredictorImp::~CNNStockPredictorImp()
 {
+    StopTraining(TRUE);
+    JoinThread(TrainingThread);
     JoinHelperThreads();
     if (ProgramManager) ProgramManager->UnregisterWindow(this, kWindowName);
     if (GetSafeHwnd()) DestroyWindow();
@@ -216,6 +218,7 @@ void CNNStockPredictorImp::SetTargetCPUUsagePercent(double share)
     TargetCPUUsagePercent = share;
     if (IsTraining) {
         ThrottleInterval = static_cast<LONGLONG>(std::trunc(0.25 / share)) * kTicksPerSecond;
+        std::lock_guard guard(LimiterLock);
         LimiterA.SetTargetUsage(share);
         LimiterB.SetTargetUsage(share);
     }
@@ -252,6 +255,8 @@ void CNNStockPredictorImp::SetComplexityLevelRange(const TRange<double>* range)
 
 CTimeSpan* CNNStockPredictorImp::GetTotalTrainTime()
 {
+    CEngineLock lock(*this);
+    std::lock_guard guard(LimiterLock);
     TotalTrainTime = IsTraining ? ElapsedTime + CTimeSpan(LimiterB.GetUsedTime()) : ElapsedTime;
     return &TotalTrainTime;
 }

@@ -112,7 +112,23 @@ public:
     void ReportDataSetState();
     void PostStatus(BOOL post);
     void OnTrainingStopped(BOOL evaluate);
+    // Asks the training thread to stop (it wakes at once from a throttling sleep) and, with wait,
+    // waits up to StopWaits x StopWaitMs for it to signal its end.
     void StopTraining(BOOL wait);
+
+    // ---- training ----------------------------------------------------------------------------------
+    // 1 when training runs (or was running), 0 when it could not start.
+    int StartTraining();
+    // Waits for a training thread that was asked to stop (serving sent messages meanwhile).
+    void JoinTrainingThread() { JoinThread(TrainingThread); }
+    // The failure that ended the last run's training pass (S_OK when none did).
+    HRESULT GetTrainingFailure() const { return TrainingFailure.load(); }
+    // The stop wait, shrinkable in tests.
+    static inline DWORD StopWaitMs = 3000;
+    static inline int StopWaits = 6;
+
+    // ---- the prediction-system section ---------------------------------------------------------------
+    void Serialize(CArchive& ar);
 
     // ---- solution initialisation ------------------------------------------------------------------
     void InitializeSolutions(int population);
@@ -289,6 +305,22 @@ private:
     void ProgressStep();
     BOOL SyncNetworkDate(int i, ISynaptor* net, LONGLONG lastDate);
     bool SameAsChild(int i, CCOMContainer& child) const;
+    struct TTrainingRun;
+    static UINT TrainingThreadProc(LPVOID self);
+    void RunTraining();
+    bool PrepareTraining(TTrainingRun& run);
+    bool TrainOnePass(TTrainingRun& run);
+    void Throttle(TTrainingRun& run);
+    bool SwitchSolution(TTrainingRun& run);
+    void ScaleThrottleToNewNet(TTrainingRun& run);
+    void FinishGeneration(TTrainingRun& run);
+    void EndTraining(bool started);
+    void SetFitnessStale();
+    float CutOutError() const;
+    void StoreDataFileLocation();
+    void StoreSection(CArchive& ar);
+    void LoadSection(CArchive& ar);
+    void SerializeRanges(CArchive& ar);
     // Installs the exception translator's task text when called on the training thread.
     void EnterPhase(LPCSTR taskName) const;
     void GrowResultStorage(int needed);
@@ -314,7 +346,11 @@ private:
     CEvent TrainingEvent;
     int RankingProgress = 0;
     std::atomic<int> Population{0};
-    CWinThread* TrainingThread = nullptr;
+    std::unique_ptr<CWinThread> TrainingThread;
+    CEvent StopEvent{FALSE, TRUE};
+    std::atomic<HRESULT> TrainingFailure{S_OK};
+    // The limiters are regulated by the training thread and retargeted from others.
+    std::mutex LimiterLock;
     std::vector<ComPtr<IGenomeNN>> Genomes;
     CCpuUsageLimiter LimiterA;
     CCpuUsageLimiter LimiterB;

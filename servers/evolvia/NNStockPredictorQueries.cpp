@@ -4,15 +4,11 @@
 
 #include "foundation/BaseProgMgr.h"
 #include "foundation/NumberFormat.h"
+#include "platform/core/Messages.h"
 #include "platform/core/Sync.h"
 #include "servers/evolvia/NNStockPredictorImp.h"
 
-namespace {
-
-constexpr DWORD kStopWaitMs = 3000;
-constexpr int kStopWaits = 6;
-
-} // namespace
+namespace {} // namespace
 
 BOOL CNNStockPredictorImp::GetSolutionsInterface(int solution, CCOMContainer* container, BOOL showError) const
 {
@@ -216,19 +212,20 @@ void CNNStockPredictorImp::OnTrainingStopped(BOOL evaluate)
     StartedTrainingTime = CTime::GetCurrentTime();
     if (evaluate && ProgramManager) EvaluateSolution(CurrentTrainingSolution.load(), 0);
     IsTraining = FALSE;
-    TrainingThread = nullptr;
     PostToMainView(UM_PREDSYSTRAINING, GetMessageID(), 0);
 }
 
 void CNNStockPredictorImp::StopTraining(BOOL wait)
 {
     ContinueTraining = FALSE;
+    StopEvent.SetEvent();
     CCOMContainer local;
     const int current = CurrentTrainingSolution.load();
     IGenomeNN* genome = GetGenome(current);
     if (genome && SUCCEEDED(genome->get_NetsInterface(&local)) && local.m_pSynaptor)
         local.m_pSynaptor->StopTraining();
     if (!wait) return;
-    for (int i = 0; i < kStopWaits; ++i)
-        if (TrainingEvent.Lock(kStopWaitMs)) return;
+    // The thread may send to a view of this thread before it ends: serve those sends meanwhile.
+    WaitServingSentMessages([this] { return TrainingEvent.Lock(0) == TRUE; }, 5,
+                            StopWaitMs * static_cast<DWORD>(StopWaits));
 }

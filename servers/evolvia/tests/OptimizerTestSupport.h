@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "foundation/TTupleInfo.h"
 #include "foundation/tests/EngineStubs.h"
 #include "foundation/tests/RecordingWnd.h"
+#include "platform/core/Archive.h"
 #include "platform/core/ComModule.h"
 #include "platform/core/tests/ComTestSupport.h"
 #include "servers/evolvia/ChromosomeNN.h"
@@ -98,6 +100,29 @@ public:
     }
     STDMETHODIMP get_Evaluating(int* v) override { return *v = 7, S_OK; }
     STDMETHODIMP CreateNet(int, int, const int*, int, int) override { return ++Creates, S_OK; }
+    // Each pass counts and then runs the hook (S_OK without one).
+    std::function<HRESULT(FakeNet&)> OnTrain;
+    int StopRequests = 0, Randomized = 0;
+    STDMETHODIMP Train() override
+    {
+        ++TrainPasses;
+        return OnTrain ? OnTrain(*this) : S_OK;
+    }
+    STDMETHODIMP StopTraining() override { return ++StopRequests, S_OK; }
+    STDMETHODIMP put_TrainCount(int v) override { return TrainPasses = v, S_OK; }
+    STDMETHODIMP RandomizeWeights(int) override { return ++Randomized, S_OK; }
+    // The network record: one word.
+    STDMETHODIMP Serialize(CArchive* ar) override
+    {
+        if (ar->IsStoring()) {
+            *ar << 0x4E4E5400 + BestPass;
+        } else {
+            int word = 0;
+            *ar >> word;
+            BestPass = word - 0x4E4E5400;
+        }
+        return S_OK;
+    }
     STDMETHODIMP GetResults(TPredSysNNResults* request) override
     {
         if (!ResultCloses) {
