@@ -317,3 +317,31 @@ TEST_F(Training, InvalidPopulationAndVersionAreRefused)
     LoadingArchive ar(v3);
     EXPECT_EQ(CatchArchive([&] { loaded.Serialize(*ar); }).m_cause, CArchiveException::badSchema);
 }
+
+// The views' queries and the setters run beside the training thread (the thread-sanitizer run
+// checks this one for data races).
+TEST_F(Training, QueriesWhileTraining)
+{
+    Populate();
+    engine->MaxPassesAllowed = 100;
+    engine->MaxPassesEstimate = 100;
+    ASSERT_EQ(engine->StartTraining(), 1);
+    int weights = 0;
+    const ULONGLONG until = GetTickCount64() + 300;
+    int rounds = 0;
+    while (GetTickCount64() < until || rounds < 20) {
+        CCOMContainer c;
+        EXPECT_TRUE(engine->GetSolutionsInterface(rounds % 10, &c, FALSE));
+        EXPECT_TRUE(engine->GetSolutionsWeights(rounds % 10, 1, nullptr, &weights));
+        engine->EvaluateSolution(rounds % 10, 0);
+        engine->SetTargetCPUUsagePercent(rounds % 2 ? 1.0 : 0.9);
+        engine->GetTotalTrainTime();
+        engine->GetProgress();
+        engine->GetSolutionsInputPeriod(rounds % 10);
+        PumpUntilIdle();
+        ++rounds;
+    }
+    engine->StopTraining(TRUE);
+    EXPECT_TRUE(WaitUntilStopped());
+    EXPECT_GT(engine->TrainCount.load(), 0);
+}

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "foundation/BaseProgMgr.h"
@@ -66,11 +67,14 @@ public:
     STDMETHODIMP put_PredValueDeviationAvg(double v) override { return PredDeviation = v, S_OK; }
     STDMETHODIMP get_LastTrainedDate(LONGLONG* v) override { return *v = LastTrainedDate, S_OK; }
     STDMETHODIMP put_LastTrainedDate(const LONGLONG* v) override { return LastTrainedDate = *v, S_OK; }
+    // Called from the training thread and from the setters' thread.
     STDMETHODIMP SetThrottleFactor(int factor, int interval) override
     {
+        std::lock_guard guard(ThrottlesLock);
         Throttles.emplace_back(factor, interval);
         return S_OK;
     }
+    std::mutex ThrottlesLock;
     STDMETHODIMP TestForLowError(int* low, int* lowEval, int* highEval) override
     {
         *low = NewLow, *lowEval = NewLowEval, *highEval = NewHighEval;
