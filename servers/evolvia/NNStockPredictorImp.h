@@ -194,7 +194,7 @@ public:
     TSorter<double>& GetSorter() { return Sorter; }
     int GetConfidenceLevel() const { return ConfidenceLevel.load(); }
     BOOL GetSolutionsPending() const { return SolutionsPending; }
-    BOOL IsFitnessCalculated() const { return FitnessCalculated; }
+    BOOL IsFitnessCalculated() const { return FitnessCalculated.load(); }
     const float* GetOutputBuffer() const { return OutputBuffer.data(); }
 
     // ---- the fields (the COM object and this server's peers read and write them in place) --------
@@ -246,7 +246,7 @@ public:
     std::atomic<BOOL> WasEarlyStop{FALSE};
     std::atomic<BOOL> DataChanged{FALSE};
     std::atomic<BOOL> UpdateThreadRunning{FALSE};
-    BOOL FitnessCalculated = FALSE;
+    std::atomic<BOOL> FitnessCalculated{FALSE};
     BOOL NotifyPending = FALSE;
     std::atomic<BOOL> OptimizedTraining{FALSE};
     std::atomic<BOOL> CascadeTraining{FALSE};

@@ -405,3 +405,70 @@ TEST_F(Optimizer, IdentifiersAreDistinctAndBelowTwoToThe32)
     EXPECT_LT(other.GetID(), 1ull << 32);
     EXPECT_LT(engine->GetID(), 1ull << 32);
 }
+
+TEST_F(Optimizer, CascadeTrainingFixesTheComplexityAndReinitialises)
+{
+    Populate();
+    engine->Generations = 6;
+    engine->SetCascadeTraining(TRUE);
+    EXPECT_EQ(engine->ComplexityLevelRange.m_Min, 0.95);
+    EXPECT_EQ(engine->ComplexityLevelRange.m_Max, 0.95);
+    EXPECT_FALSE(engine->OptimizeComplexityLevel.load());
+    EXPECT_EQ(engine->MaxPassesAllowed, 10000);
+    EXPECT_EQ(engine->GetGenerations(), 1) << "initialised again";
+
+    engine->SetCascadeTraining(FALSE);
+    EXPECT_EQ(engine->ComplexityLevelRange.m_Min, 0.02) << "an empty range is opened again";
+    EXPECT_EQ(engine->ComplexityLevelRange.m_Max, 0.95);
+    EXPECT_EQ(engine->MaxPassesAllowed, 1000);
+    engine->ComplexityLevelRange = TRange<double>(0.3, 0.4);
+    engine->SetCascadeTraining(FALSE);
+    EXPECT_EQ(engine->ComplexityLevelRange.m_Min, 0.3) << "a real range is kept";
+}
+
+TEST_F(Optimizer, SetToCopiesTheSettingsAndEveryGenome)
+{
+    Populate();
+    engine->Generations = 5;
+    engine->TrainCount = 321;
+    engine->CrossoverPercent = 0.3;
+    engine->AvgSurvivalCount = 2.5;
+    engine->InputPeriodRange = TRange<int>(4, 9);
+    for (int i = 0; i < 10; ++i)
+        engine->GetGenome(i)->put_GenerationsSurvived(i + 1);
+
+    CNNStockPredictorImp copy;
+    copy.SetTo(*engine);
+    EXPECT_EQ(copy.GetContainer(), &container) << "taken over when it had none";
+    EXPECT_EQ(copy.GetGenerations(), 5);
+    EXPECT_EQ(copy.TrainCount.load(), 321);
+    EXPECT_EQ(copy.CrossoverPercent.load(), 0.3);
+    EXPECT_EQ(copy.AvgSurvivalCount, 0.0) << "not copied";
+    EXPECT_EQ(copy.InputPeriodRange.m_Max, 9);
+    ASSERT_EQ(copy.GetPopulation(), 10);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_NE(copy.GetGenome(i), engine->GetGenome(i)) << "genomes of its own";
+        int survived = 0, id = -1;
+        copy.GetGenome(i)->get_GenerationsSurvived(&survived);
+        copy.GetGenome(i)->get_ID(&id);
+        EXPECT_EQ(survived, i + 1);
+        EXPECT_EQ(id, i);
+    }
+}
+
+TEST_F(Optimizer, SolutionResultsMarkTheRequestValid)
+{
+    Populate();
+    std::vector<float> values(50);
+    TSolutionResultsRequest request{};
+    request.Results.pValues[0] = values.data();
+    request.Results.nHistory = 5;
+    request.nSolution = 2;
+    EXPECT_TRUE(engine->GetSolutionsResults(&request));
+    EXPECT_EQ(request.nValid, 1);
+    EXPECT_EQ(values[4], 4.0f) << "the network's results";
+    request.nSolution = 10;
+    request.nValid = 7;
+    EXPECT_FALSE(engine->GetSolutionsResults(&request));
+    EXPECT_EQ(request.nValid, 7) << "an invalid solution is refused unwritten";
+}
