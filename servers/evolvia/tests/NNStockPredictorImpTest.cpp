@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/MessageBoxHook.h"
 #include "servers/evolvia/tests/OptimizerTestSupport.h"
 
 using namespace optimizertest;
@@ -471,4 +472,32 @@ TEST_F(Optimizer, SolutionResultsMarkTheRequestValid)
     request.nValid = 7;
     EXPECT_FALSE(engine->GetSolutionsResults(&request));
     EXPECT_EQ(request.nValid, 7) << "an invalid solution is refused unwritten";
+}
+
+namespace {
+
+// The fourth genome cannot be made.
+class CFailingOptimizer : public CNNStockPredictorImp {
+public:
+    int calls = 0;
+
+protected:
+    HRESULT CreateGenome(IGenomeNN** genome) override
+    {
+        return ++calls == 4 ? E_FAIL : CNNStockPredictorImp::CreateGenome(genome);
+    }
+};
+
+} // namespace
+
+TEST_F(Optimizer, AGenomeThatCannotBeMadeLeavesNoPopulation)
+{
+    ScopedMessageBoxRecorder boxes;
+    CFailingOptimizer failing;
+    EXPECT_FALSE(failing.SetPopulationSize(10, TRUE));
+    EXPECT_EQ(failing.GetPopulation(), 0);
+    EXPECT_EQ(failing.GetGenome(0), nullptr);
+    EXPECT_EQ(failing.calls, 4) << "an error that registering cannot mend is not retried";
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_NE(boxes.Calls()[0].text.Find("Error Creating"), -1) << boxes.Calls()[0].text.GetString();
 }
