@@ -241,3 +241,38 @@ using LPMEASUREITEMSTRUCT = MEASUREITEMSTRUCT*;
 #define TPM_BOTTOMALIGN 0x0020u
 #define TPM_NONOTIFY 0x0080u
 #define TPM_RETURNCMD 0x0100u
+
+// ---- rectangle and arithmetic helpers the dialog code of the system calls -----------------------------
+inline BOOL PtInRect(const RECT* r, POINT p)
+{
+    return r && p.x >= r->left && p.x < r->right && p.y >= r->top && p.y < r->bottom;
+}
+inline BOOL OffsetRect(LPRECT r, int dx, int dy)
+{
+    if (!r) return FALSE;
+    r->left += dx, r->right += dx, r->top += dy, r->bottom += dy;
+    return TRUE;
+}
+inline BOOL InflateRect(LPRECT r, int dx, int dy)
+{
+    if (!r) return FALSE;
+    r->left -= dx, r->right += dx, r->top -= dy, r->bottom += dy;
+    return TRUE;
+}
+inline BOOL SetRect(LPRECT r, int left, int top, int right, int bottom)
+{
+    if (!r) return FALSE;
+    *r = RECT{left, top, right, bottom};
+    return TRUE;
+}
+// number × numerator / denominator, rounded half away from zero; -1 when the denominator is 0.
+inline int MulDiv(int number, int numerator, int denominator)
+{
+    if (denominator == 0) return -1;
+    const long long p = static_cast<long long>(number) * numerator;
+    long long q = p / denominator;
+    const long long r = p % denominator;
+    if (2 * (r < 0 ? -r : r) >= (denominator < 0 ? -static_cast<long long>(denominator) : denominator))
+        q += ((p < 0) != (denominator < 0)) ? -1 : 1;
+    return static_cast<int>(q);
+}

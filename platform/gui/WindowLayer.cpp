@@ -20,6 +20,7 @@
 #include "platform/core/WndLayer.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Gdi_p.h"
+#include "platform/gui/Dialogs_p.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/WindowLayer_p.h"
@@ -237,7 +238,7 @@ int GuiLayer::Drain()
             QCoreApplication::exit(static_cast<int>(m.wParam));
             break;
         }
-        if (!AfxPreTranslateMessage(&m)) {
+        if (!AfxPreTranslateMessage(&m) && !QxDialogPreTranslate(&m)) {
             TranslateMessage(&m);
             DispatchMessage(&m);
         }
@@ -1633,6 +1634,7 @@ BOOL QxQueryEndSession()
 void QxInstallWindowLayer()
 {
     Layer().Install();
+    QxRegisterDialogClasses();
     static bool connected = false;
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()); app && !connected) {
         connected = true;
