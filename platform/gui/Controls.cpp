@@ -1,5 +1,6 @@
 // The button and static window classes: self-drawn in the classic look, answering the messages and
 // sending the notifications a dialog and its code expect.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -315,19 +316,18 @@ void ClearRadioGroup(HWND hwnd)
 {
     const HWND parent = GetParent(hwnd);
     if (!parent) return;
-    HWND first = hwnd;
-    while (!(Style(first) & WS_GROUP)) {
-        const HWND prev = GetWindow(first, GW_HWNDPREV);
-        if (!prev) break;
-        first = prev;
-    }
-    for (HWND h = first; h; h = GetWindow(h, GW_HWNDNEXT)) {
-        if (h != first && (Style(h) & WS_GROUP)) break;
-        if (h == hwnd) continue;
+    const std::vector<HWND> all = QxDialogOrder(parent);
+    const auto at = std::find(all.begin(), all.end(), hwnd);
+    if (at == all.end()) return;
+    auto first = at;
+    while (first != all.begin() && !(Style(*first) & WS_GROUP)) --first;
+    for (auto it = first; it != all.end(); ++it) {
+        if (it != first && (Style(*it) & WS_GROUP)) break;
+        if (*it == hwnd) continue;
         char cls[16];
-        if (GetClassName(h, cls, sizeof cls) && strcasecmp(cls, "Button") == 0 &&
-            (Style(h) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
-            SendMessage(h, BM_SETCHECK, BST_UNCHECKED, 0);
+        if (GetClassName(*it, cls, sizeof cls) && strcasecmp(cls, "Button") == 0 &&
+            (Style(*it) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
+            SendMessage(*it, BM_SETCHECK, BST_UNCHECKED, 0);
     }
 }
 
@@ -411,11 +411,6 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         if (s->check != check) {
             s->check = check;
             InvalidateRect(hwnd, nullptr, FALSE);
-        }
-        // A checked radio button is the one Tab stops at in its group.
-        if (IsRadio(kind)) {
-            const DWORD style = Style(hwnd);
-            SetWindowLongPtr(hwnd, GWL_STYLE, check ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP));
         }
         return 0;
     }

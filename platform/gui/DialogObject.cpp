@@ -1,4 +1,5 @@
 // CDialog on the dialog windows of Dialogs.cpp, and the dialog data exchange.
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
@@ -331,8 +332,10 @@ void DDX_Radio(CDataExchange* pDX, int nIDC, int& value)
     const HWND first = pDX->PrepareCtrl(nIDC);
     if (!first) return;
     if (pDX->m_bSaveAndValidate) value = -1;
+    const std::vector<HWND> all = QxDialogOrder(pDX->m_pDlgWnd->m_hWnd);
     int index = 0;
-    for (HWND h = first; h; h = ::GetWindow(h, GW_HWNDNEXT), ++index) {
+    for (auto it = std::find(all.begin(), all.end(), first); it != all.end(); ++it) {
+        const HWND h = *it;
         if (h != first && (::GetWindowLongPtr(h, GWL_STYLE) & WS_GROUP)) break;
         if (!(::SendMessage(h, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON)) continue;
         if (pDX->m_bSaveAndValidate) {
@@ -340,6 +343,7 @@ void DDX_Radio(CDataExchange* pDX, int nIDC, int& value)
         } else {
             ::SendMessage(h, BM_SETCHECK, index == value ? BST_CHECKED : BST_UNCHECKED, 0);
         }
+        ++index;
     }
 }
 

@@ -150,9 +150,10 @@ void FocusControl(HWND dialog, HWND control)
     ShowDefault(dialog, control);
 }
 
+// A control the keyboard can reach: shown by its own style (its dialog may not show yet) and enabled.
 bool Eligible(HWND h)
 {
-    return IsWindowVisible(h) && IsWindowEnabled(h);
+    return (Style(h) & WS_VISIBLE) && IsWindowEnabled(h);
 }
 
 // A Tab stop that is a radio button moves on to the checked button of its group.
@@ -322,17 +323,7 @@ INT_PTR RunModal(HWND dialog)
         SetActiveWindow(dialog);
         FocusControl(dialog, d->focus && IsWindow(d->focus) ? d->focus : GetNextDlgTabItem(dialog, nullptr, FALSE));
     }
-    QxPumpGuiUntilIdle();
-    const bool hooked = !d->ended && IsWindow(dialog) && QxRunModalHook(dialog);
-    while (!d->ended && IsWindow(dialog)) {
-        if (QxPumpGuiUntilIdle() > 0 || d->ended) continue;
-        // A test hook that left the dialog open would wait for ever: the dialog ends instead.
-        if (hooked) {
-            EndDialog(dialog, IDCANCEL);
-            break;
-        }
-        WaitForWork();
-    }
+    QxModalLoop(dialog, [&] { return d->ended || !IsWindow(dialog); }, [&] { EndDialog(dialog, IDCANCEL); });
     if (disabledOwner) EnableWindow(owner, TRUE);
     const INT_PTR result = d->result;
     if (IsWindow(dialog)) {
@@ -432,7 +423,7 @@ LRESULT DefaultHandling(HWND hwnd, const std::shared_ptr<DialogData>& d, UINT me
 HWND FindMnemonic(HWND dialog, char key)
 {
     const char k = static_cast<char>(tolower(static_cast<unsigned char>(key)));
-    for (HWND h = GetWindow(dialog, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    for (const HWND h : QxDialogOrder(dialog)) {
         if (!Eligible(h)) continue;
         char text[256];
         GetWindowText(h, text, sizeof text);
@@ -450,10 +441,10 @@ bool HandleMnemonic(HWND dialog, char key)
     if (!h) return false;
     const UINT code = DlgCode(h, nullptr);
     if (code & DLGC_STATIC) {
-        HWND next = GetWindow(h, GW_HWNDNEXT);
-        while (next && !(Eligible(next) && (Style(next) & WS_TABSTOP)))
-            next = GetWindow(next, GW_HWNDNEXT);
-        FocusControl(dialog, next);
+        const std::vector<HWND> all = QxDialogOrder(dialog);
+        auto it = std::find(all.begin(), all.end(), h);
+        while (it != all.end() && !(*it != h && Eligible(*it) && (Style(*it) & WS_TABSTOP))) ++it;
+        if (it != all.end()) FocusControl(dialog, *it);
     } else if (code & DLGC_BUTTON) {
         FocusControl(dialog, h);
         SendMessage(h, BM_CLICK, 0, 0);
@@ -615,10 +606,9 @@ BOOL EndDialog(HWND dialog, INT_PTR result)
     }
     d->ended = true;
     d->result = result;
-    if (d->modal) {
+    if (d->modal)
         if (const HWND owner = GetWindow(dialog, GW_OWNER)) EnableWindow(owner, TRUE);
-        ShowWindow(dialog, SW_HIDE);
-    }
+    ShowWindow(dialog, SW_HIDE);
     PostMessage(dialog, WM_NULL, 0, 0); // wakes the modal loop
     return TRUE;
 }
@@ -670,24 +660,26 @@ LONG GetDialogBaseUnits()
     return MAKELONG(6, 13);
 }
 
+std::vector<HWND> QxDialogOrder(HWND parent)
+{
+    std::vector<HWND> all;
+    for (HWND h = GetWindow(parent, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) all.push_back(h);
+    std::reverse(all.begin(), all.end());
+    return all;
+}
+
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
 {
-    std::vector<HWND> stops;
-    for (HWND h = GetWindow(dialog, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
-        if (qxdlg::Eligible(h) && (qxdlg::Style(h) & WS_TABSTOP)) stops.push_back(h);
-    if (stops.empty()) return nullptr;
+    const std::vector<HWND> all = QxDialogOrder(dialog);
+    auto isStop = [](HWND h) { return qxdlg::Eligible(h) && (qxdlg::Style(h) & WS_TABSTOP); };
+    if (std::none_of(all.begin(), all.end(), isStop)) return nullptr;
     // A control that is not a stop itself (a radio button of a group, say) counts from its place.
-    std::vector<HWND> all;
-    for (HWND h = GetWindow(dialog, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) all.push_back(h);
     const auto at = std::find(all.begin(), all.end(), control);
-    if (at == all.end()) return previous ? stops.back() : stops.front();
-    const size_t pos = static_cast<size_t>(at - all.begin());
-    for (size_t step = 1; step <= all.size(); ++step) {
-        const size_t i = previous ? (pos + all.size() - step) % all.size() : (pos + step) % all.size();
-        if (std::find(stops.begin(), stops.end(), all[i]) != stops.end()) {
-            // Going back lands on the first control of the stop's group, as forward does.
-            return all[i];
-        }
+    const size_t n = all.size();
+    const size_t pos = at == all.end() ? (previous ? 0 : n - 1) : static_cast<size_t>(at - all.begin());
+    for (size_t step = 1; step <= n; ++step) {
+        const size_t i = previous ? (pos + n - step) % n : (pos + step) % n;
+        if (isStop(all[i])) return all[i];
     }
     return control;
 }
@@ -695,9 +687,9 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous)
 {
     if (!control || GetParent(control) != dialog) return nullptr;
-    std::vector<HWND> all;
-    for (HWND h = GetWindow(dialog, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) all.push_back(h);
+    const std::vector<HWND> all = QxDialogOrder(dialog);
     const size_t pos = static_cast<size_t>(std::find(all.begin(), all.end(), control) - all.begin());
+    if (pos >= all.size()) return nullptr;
     size_t first = pos, last = pos;
     while (first > 0 && !(qxdlg::Style(all[first]) & WS_GROUP)) --first;
     while (last + 1 < all.size() && !(qxdlg::Style(all[last + 1]) & WS_GROUP)) ++last;
@@ -819,6 +811,27 @@ bool QxRunModalHook(HWND window)
     if (!hook) return false;
     hook(window);
     return true;
+}
+
+void QxModalLoop(HWND window, const std::function<bool()>& done, const std::function<void()>& abandon)
+{
+    QxPumpGuiUntilIdle();
+    const bool hooked = !done() && QxRunModalHook(window);
+    while (!done()) {
+        if (QxPumpGuiUntilIdle() > 0 || done()) continue;
+        // A test hook that left the window open would wait for ever: the loop gives up instead.
+        if (hooked) {
+            abandon();
+            break;
+        }
+        qxdlg::WaitForWork();
+    }
+}
+
+bool QxHasModalHook()
+{
+    std::lock_guard lk(qxdlg::HookMutex());
+    return static_cast<bool>(qxdlg::Hook());
 }
 
 void QxRegisterDialogClasses()

@@ -238,7 +238,7 @@ int GuiLayer::Drain()
             QCoreApplication::exit(static_cast<int>(m.wParam));
             break;
         }
-        if (!AfxPreTranslateMessage(&m) && !QxDialogPreTranslate(&m)) {
+        if (!QxMenuPreTranslate(&m) && !AfxPreTranslateMessage(&m) && !QxDialogPreTranslate(&m)) {
             TranslateMessage(&m);
             DispatchMessage(&m);
         }
@@ -663,7 +663,10 @@ void GuiLayer::PaintFrame(HWND hwnd)
         }
         PaintCaptionGlyphs(dc, l, m_closeGreyed.count(hwnd) != 0, IsZoomed(hwnd) != FALSE);
     }
-    if (!l.menu.isNull()) fill(l.menu, COLOR_MENU);
+    if (!l.menu.isNull()) {
+        fill(l.menu, COLOR_MENU);
+        QxPaintMenuBar(hwnd, dc, RECT{l.menu.left(), l.menu.top(), l.menu.right() + 1, l.menu.bottom() + 1});
+    }
     if (ex & WS_EX_CLIENTEDGE) {
         const QRect edge = l.client.adjusted(-2, -2, 2, 2);
         const RECT er{edge.left(), edge.top(), edge.right() + 1, edge.bottom() + 1};
@@ -834,6 +837,7 @@ void GuiLayer::NcButtonDown(HWND hwnd, int hit, LPARAM lParam)
         SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
         break;
     case HTMINBUTTON: SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam); break;
+    case HTMENU: QxTrackMenuBar(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); break;
     default: break;
     }
 }
@@ -1631,10 +1635,17 @@ BOOL QxQueryEndSession()
     return agreed ? TRUE : FALSE;
 }
 
+RECT QxMenuBandRect(HWND hwnd)
+{
+    const QRect band = Layer().Layout(hwnd).menu;
+    return band.isNull() ? RECT{} : RECT{band.left(), band.top(), band.right() + 1, band.bottom() + 1};
+}
+
 void QxInstallWindowLayer()
 {
     Layer().Install();
     QxRegisterDialogClasses();
+    QxInstallMessageBox();
     static bool connected = false;
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()); app && !connected) {
         connected = true;

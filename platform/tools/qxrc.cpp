@@ -966,9 +966,10 @@ bool IsPushButton(const Control& c)
 {
     return IsClass(c, "Button") && (ButtonKind(c) == BS_PUSHBUTTON || ButtonKind(c) == BS_DEFPUSHBUTTON);
 }
+// A text static without a frame labels what follows it; a framed one shows a value.
 bool IsLabel(const Control& c)
 {
-    return IsClass(c, "Static") && (c.style & SS_TYPEMASK) <= SS_RIGHT;
+    return IsClass(c, "Static") && (c.style & SS_TYPEMASK) <= SS_RIGHT && !(c.style & (WS_BORDER | SS_SUNKEN));
 }
 int RowHeight(const Control& c)
 {
