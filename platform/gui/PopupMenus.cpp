@@ -421,7 +421,7 @@ bool MenuKey(WPARAM vk)
             if (Popup* sub = Deepest(); sub != p) Select(*sub, Step(*sub, -1, 1));
         }
         return true;
-    default: return true;
+    default: return false;
     }
 }
 
@@ -496,7 +496,10 @@ BOOL QxMenuPreTranslate(MSG* msg)
     if (!g_tracking || !msg) return FALSE;
     switch (msg->message) {
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: return MenuKey(msg->wParam) ? TRUE : FALSE;
+    case WM_SYSKEYDOWN:
+        // Other keys make their characters (mnemonics) but reach no window while the menu is open.
+        if (!MenuKey(msg->wParam)) TranslateMessage(msg);
+        return TRUE;
     case WM_CHAR:
     case WM_SYSCHAR:
         MenuChar(static_cast<char>(msg->wParam));
