@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/MessageBoxHook.h"
 #include "platform/gui/DialogStyles.h"
 #include "platform/gui/Windows.h"
 #include "platform/module/Resources.h"
