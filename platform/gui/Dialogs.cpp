@@ -205,10 +205,25 @@ void CALLBACK Created(HWND hwnd, void* context)
     if (c->attach) c->attach(hwnd);
 }
 
-// The creation parameter hosted controls get: the item's persisted properties.
+QxDialogControlFactory& ControlFactory()
+{
+    static auto* factory = new QxDialogControlFactory;
+    return *factory;
+}
+
+// A window class by name gets the item's persisted properties as its creation parameter; an
+// ActiveX control by CLSID goes to the control factory.
 HWND CreateItem(HWND dialog, const DialogData& d, const QxDialogItem& item)
 {
     const RECT r = ToPixels(d, item.x, item.y, item.cx, item.cy);
+    if (!item.windowClass.empty() && item.windowClass[0] == '{') {
+        QxDialogControlFactory factory;
+        {
+            std::lock_guard lk(HookMutex());
+            factory = ControlFactory();
+        }
+        return factory ? factory(dialog, item, r) : nullptr;
+    }
     return CreateWindowEx(item.exStyle, item.windowClass.c_str(), item.text.c_str(), item.style | WS_CHILD,
                           r.left, r.top, r.right - r.left, r.bottom - r.top, dialog,
                           reinterpret_cast<HMENU>(static_cast<uintptr_t>(item.id)), d.instance,
@@ -799,6 +814,12 @@ QxModalHook QxSetModalHook(QxModalHook hook)
 {
     std::lock_guard lk(qxdlg::HookMutex());
     return std::exchange(qxdlg::Hook(), std::move(hook));
+}
+
+QxDialogControlFactory QxSetDialogControlFactory(QxDialogControlFactory factory)
+{
+    std::lock_guard lk(qxdlg::HookMutex());
+    return std::exchange(qxdlg::ControlFactory(), std::move(factory));
 }
 
 bool QxRunModalHook(HWND window)

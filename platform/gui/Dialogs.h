@@ -118,6 +118,13 @@ QXGUI_API UINT IsDlgButtonChecked(HWND dialog, int id);
 // Checks `check` and clears every other button of first..last.
 QXGUI_API BOOL CheckRadioButton(HWND dialog, int first, int last, int check);
 
+// Makes the control of a template item whose class is an ActiveX control's "{CLSID}" (the
+// control-hosting layer installs it): `pixels` is the item's rectangle in the dialog's client
+// coordinates. Answers the control's window, or null when it cannot be made. Answers the previous
+// factory.
+using QxDialogControlFactory = std::function<HWND(HWND dialog, const QxDialogItem& item, const RECT& pixels)>;
+QXGUI_API QxDialogControlFactory QxSetDialogControlFactory(QxDialogControlFactory factory);
+
 // ---- the modal test hook --------------------------------------------------------------------------------
 // Runs inside every modal loop (dialogs, message boxes, pop-up menus) once the window shows: the
 // test clicks, types or ends the dialog from there. A hook that returns leaving a dialog open lets

@@ -17,6 +17,7 @@
 #define IDC_GAUGE 1010
 #define IDC_DRAWN 1011
 #define IDC_APPLY 1012
+#define IDC_CHART 1013
 #define IDB_SWATCH 600
 #define IDR_POPUP 700
 #define IDS_GREETING 9000

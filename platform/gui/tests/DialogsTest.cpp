@@ -406,14 +406,29 @@ TEST_F(Dialogs, CustomClassesByNameAndAControlThatCannotBeMade)
     wc.lpszClassName = "QxTestGauge";
     RegisterClass(&wc);
     g_gauge = {};
+    // The ActiveX control of the template comes from the control factory, with its properties.
+    std::vector<BYTE> chartData;
+    RECT chartRect{};
+    const auto previous = QxSetDialogControlFactory([&](HWND d, const QxDialogItem& item, const RECT& r) {
+        chartData = item.data;
+        chartRect = r;
+        return CreateWindowEx(0, "Static", "chart", item.style, r.left, r.top, r.right - r.left, r.bottom - r.top, d,
+                              reinterpret_cast<HMENU>(static_cast<uintptr_t>(item.id)), nullptr, nullptr);
+    });
     DialogLog log;
     const HWND dialog = Modeless(IDD_GAUGE, &log);
+    QxSetDialogControlFactory(previous);
     ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(GetDlgItem(dialog, IDC_CHART), nullptr);
+    EXPECT_EQ(chartData, (std::vector<BYTE>{0x76, 0x03, 4, 0, 0, 0, 0x01, 0x02, 0x03, 0x04}));
+    EXPECT_EQ(chartRect.left, 98); // 65 dialog units
     EXPECT_EQ(g_gauge.count, 1);
     EXPECT_EQ(g_gauge.cs.hwndParent, dialog);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(g_gauge.cs.hMenu), static_cast<uintptr_t>(IDC_GAUGE));
     EXPECT_EQ(g_gauge.cs.cx, 120); // 80 dialog units
     EXPECT_EQ(g_gauge.cs.cy, 33);  // 20 dialog units
+    // Without a factory a control by CLSID cannot be made, and neither can its dialog.
+    EXPECT_EQ(CreateDialogParam(AfxGetResourceHandle(), MAKEINTRESOURCE(IDD_GAUGE), nullptr, nullptr, 0), nullptr);
 
     // An owner-drawn button asks its dialog to draw it.
     UpdateWindow(dialog);
