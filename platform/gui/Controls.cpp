@@ -102,9 +102,10 @@ HBRUSH ParentColors(HWND hwnd, HDC dc, UINT message)
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
     const HWND parent = GetParent(hwnd);
-    HBRUSH brush = parent ? reinterpret_cast<HBRUSH>(SendMessage(parent, message, reinterpret_cast<WPARAM>(dc),
-                                                                 reinterpret_cast<LPARAM>(hwnd)))
-                          : nullptr;
+    HBRUSH brush = parent
+                       ? reinterpret_cast<HBRUSH>(SendMessage(parent, message, reinterpret_cast<WPARAM>(dc),
+                                                              reinterpret_cast<LPARAM>(hwnd)))
+                       : nullptr;
     return brush ? brush : GetSysColorBrush(COLOR_BTNFACE);
 }
 
@@ -156,8 +157,10 @@ void DrawButtonText(HWND hwnd, HDC dc, RECT r, UINT format)
     SetBkMode(dc, TRANSPARENT);
     if (!IsWindowEnabled(hwnd)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
     const DWORD style = Style(hwnd);
-    if (!(style & BS_MULTILINE)) format |= DT_SINGLELINE;
-    else format |= DT_WORDBREAK;
+    if (!(style & BS_MULTILINE))
+        format |= DT_SINGLELINE;
+    else
+        format |= DT_WORDBREAK;
     DrawText(dc, text.c_str(), static_cast<int>(text.size()), &r, format);
 }
 
@@ -233,7 +236,8 @@ void PaintCheckOrRadio(HWND hwnd, HDC dc, const ControlState& s, const RECT& cli
         Fill(dc, Inset(box, 2), (s.check & BST_INDETERMINATE) ? COLOR_BTNFACE : inner);
         if (s.check & (BST_CHECKED | BST_INDETERMINATE))
             PaintCheckMark(dc, box,
-                           (s.check & BST_INDETERMINATE) || !IsWindowEnabled(hwnd) ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);
+                           (s.check & BST_INDETERMINATE) || !IsWindowEnabled(hwnd) ? COLOR_GRAYTEXT
+                                                                                   : COLOR_WINDOWTEXT);
     }
     RECT text = client;
     if (leftText)
@@ -320,7 +324,8 @@ void ClearRadioGroup(HWND hwnd)
     const auto at = std::find(all.begin(), all.end(), hwnd);
     if (at == all.end()) return;
     auto first = at;
-    while (first != all.begin() && !(Style(*first) & WS_GROUP)) --first;
+    while (first != all.begin() && !(Style(*first) & WS_GROUP))
+        --first;
     for (auto it = first; it != all.end(); ++it) {
         if (it != first && (Style(*it) & WS_GROUP)) break;
         if (*it == hwnd) continue;
@@ -335,7 +340,9 @@ void Clicked(HWND hwnd)
 {
     const auto s = State(hwnd);
     switch (Kind(hwnd)) {
-    case BS_AUTOCHECKBOX: SendMessage(hwnd, BM_SETCHECK, (s->check & BST_CHECKED) ? BST_UNCHECKED : BST_CHECKED, 0); break;
+    case BS_AUTOCHECKBOX:
+        SendMessage(hwnd, BM_SETCHECK, (s->check & BST_CHECKED) ? BST_UNCHECKED : BST_CHECKED, 0);
+        break;
     case BS_AUTO3STATE: SendMessage(hwnd, BM_SETCHECK, (s->check + 1) % 3, 0); break;
     case BS_AUTORADIOBUTTON:
         SendMessage(hwnd, BM_SETCHECK, BST_CHECKED, 0);
@@ -518,7 +525,8 @@ HBITMAP TemplateBitmap(const CREATESTRUCT& cs)
 void FitToImage(HWND hwnd, HBITMAP bitmap)
 {
     BITMAP bm{};
-    if (!bitmap || (Style(hwnd) & (SS_REALSIZECONTROL | SS_CENTERIMAGE)) || !GetObject(bitmap, sizeof bm, &bm))
+    if (!bitmap || (Style(hwnd) & (SS_REALSIZECONTROL | SS_CENTERIMAGE)) ||
+        !GetObject(bitmap, sizeof bm, &bm))
         return;
     SetWindowPos(hwnd, nullptr, 0, 0, bm.bmWidth, bm.bmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -595,7 +603,8 @@ void PaintStatic(HWND hwnd, HDC dc, const ControlState& s)
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = 0;
-    if (message == WM_SETTEXT && StaticKind(hwnd) == SS_BITMAP) return DefWindowProc(hwnd, message, wParam, lParam);
+    if (message == WM_SETTEXT && StaticKind(hwnd) == SS_BITMAP)
+        return DefWindowProc(hwnd, message, wParam, lParam);
     if (CommonMessage(hwnd, message, wParam, lParam, result)) return result;
     switch (message) {
     case WM_CREATE: {

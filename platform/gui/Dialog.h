@@ -31,9 +31,11 @@ public:
         return CreateFromResource(AfxFindResourceHandle(), lpszTemplateName, pParentWnd);
     }
     BOOL CreateFromResource(HINSTANCE instance, LPCSTR name, CWnd* pParentWnd);
-    BOOL CreateIndirect(const QxDialogTemplate& dialog, CWnd* pParentWnd = nullptr, HINSTANCE instance = nullptr);
+    BOOL CreateIndirect(const QxDialogTemplate& dialog, CWnd* pParentWnd = nullptr,
+                        HINSTANCE instance = nullptr);
     // Modal from a template in memory.
-    BOOL InitModalIndirect(const QxDialogTemplate& dialog, CWnd* pParentWnd = nullptr, HINSTANCE instance = nullptr);
+    BOOL InitModalIndirect(const QxDialogTemplate& dialog, CWnd* pParentWnd = nullptr,
+                           HINSTANCE instance = nullptr);
     // Runs the dialog until EndDialog; -1 when it could not be made (no such template, say).
     virtual INT_PTR DoModal();
     void EndDialog(int nResult);

@@ -58,13 +58,14 @@ CString FormatDouble(double v)
 } // namespace qxdlgobj
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
-    ON_COMMAND(IDOK, &CDialog::OnOK)
-    ON_COMMAND(IDCANCEL, &CDialog::OnCancel)
+ON_COMMAND(IDOK, &CDialog::OnOK)
+ON_COMMAND(IDCANCEL, &CDialog::OnCancel)
 END_MESSAGE_MAP()
 
 CDialog::CDialog() = default;
 
-CDialog::CDialog(HINSTANCE instance, LPCSTR name, CWnd* pParentWnd) : m_hResource(instance), m_pParentWnd(pParentWnd)
+CDialog::CDialog(HINSTANCE instance, LPCSTR name, CWnd* pParentWnd)
+    : m_hResource(instance), m_pParentWnd(pParentWnd)
 {
     if (QxIsIntResource(name)) m_nIDHelp = static_cast<UINT>(reinterpret_cast<uintptr_t>(name));
     if (const QxRcDialog* r = name ? QxFindDialogResource(instance, name) : nullptr) {
@@ -96,8 +97,9 @@ BOOL CDialog::CreateIndirect(const QxDialogTemplate& dialog, CWnd* pParentWnd, H
     if (instance) m_hResource = instance;
     if (pParentWnd) m_pParentWnd = pParentWnd;
     m_modal = false;
-    const HWND h = QxCreateDialogForObject(m_hResource, m_template, ParentHandle(), false,
-                                           [this](HWND hwnd) { SubclassWindow(hwnd); }, &qxdlgobj::ObjectDialogProc);
+    const HWND h = QxCreateDialogForObject(
+        m_hResource, m_template, ParentHandle(), false, [this](HWND hwnd) { SubclassWindow(hwnd); },
+        &qxdlgobj::ObjectDialogProc);
     return h != nullptr;
 }
 
@@ -114,8 +116,9 @@ INT_PTR CDialog::DoModal()
 {
     if (!m_bHaveTemplate || m_hWnd) return -1;
     m_modal = true;
-    const HWND h = QxCreateDialogForObject(m_hResource, m_template, ParentHandle(), true,
-                                           [this](HWND hwnd) { SubclassWindow(hwnd); }, &qxdlgobj::ObjectDialogProc);
+    const HWND h = QxCreateDialogForObject(
+        m_hResource, m_template, ParentHandle(), true, [this](HWND hwnd) { SubclassWindow(hwnd); },
+        &qxdlgobj::ObjectDialogProc);
     const INT_PTR result = h ? QxRunModalDialog(h) : -1;
     m_modal = false;
     return result;
@@ -378,6 +381,6 @@ void DDV_MinMaxDouble(CDataExchange* pDX, double const& value, double minVal, do
 void DDV_MaxChars(CDataExchange* pDX, CString const& value, int nChars)
 {
     if (!pDX->m_bSaveAndValidate || value.GetLength() <= nChars) return;
-    qxdlgobj::Complain(pDX, qxdlgobj::Prompt("Please enter no more than %1 characters.",
-                                             std::to_string(nChars).c_str()));
+    qxdlgobj::Complain(
+        pDX, qxdlgobj::Prompt("Please enter no more than %1 characters.", std::to_string(nChars).c_str()));
 }

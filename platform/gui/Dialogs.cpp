@@ -88,7 +88,8 @@ bool IsClassName(HWND hwnd, const char* name)
 // The faces whose 8-point dialog font the designed layouts assume.
 bool IsStandardDialogFont(const std::string& face, int points)
 {
-    static const char* const faces[] = {"MS Shell Dlg", "MS Shell Dlg 2", "MS Sans Serif", "Microsoft Sans Serif"};
+    static const char* const faces[] = {"MS Shell Dlg", "MS Shell Dlg 2", "MS Sans Serif",
+                                        "Microsoft Sans Serif"};
     if (points != 8) return false;
     for (const char* f : faces)
         if (strcasecmp(face.c_str(), f) == 0) return true;
@@ -113,7 +114,8 @@ void MeasureBaseUnits(HFONT font, int& x, int& y)
 
 RECT ToPixels(const DialogData& d, int x, int y, int cx, int cy)
 {
-    return RECT{MulDiv(x, d.baseX, 4), MulDiv(y, d.baseY, 8), MulDiv(x + cx, d.baseX, 4), MulDiv(y + cy, d.baseY, 8)};
+    return RECT{MulDiv(x, d.baseX, 4), MulDiv(y, d.baseY, 8), MulDiv(x + cx, d.baseX, 4),
+                MulDiv(y + cy, d.baseY, 8)};
 }
 
 // ---- focus and the default button -------------------------------------------------------------------
@@ -239,7 +241,8 @@ POINT TopLevelOrigin(const QxDialogTemplate& t, const RECT& client, const RECT& 
             GetWindowRect(owner, &area);
         else
             SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
-        return POINT{area.left + (area.right - area.left - w) / 2, area.top + (area.bottom - area.top - h) / 2};
+        return POINT{area.left + (area.right - area.left - w) / 2,
+                     area.top + (area.bottom - area.top - h) / 2};
     }
     // Without DS_ABSALIGN the template's position is in the owner's client coordinates.
     POINT p{client.left, client.top};
@@ -247,8 +250,8 @@ POINT TopLevelOrigin(const QxDialogTemplate& t, const RECT& client, const RECT& 
     return POINT{p.x + window.left, p.y + window.top};
 }
 
-HWND Create(HINSTANCE instance, const QxDialogTemplate& t, HWND parent, DLGPROC proc, LPARAM param, bool modal,
-            std::function<void(HWND)> attach)
+HWND Create(HINSTANCE instance, const QxDialogTemplate& t, HWND parent, DLGPROC proc, LPARAM param,
+            bool modal, std::function<void(HWND)> attach)
 {
     auto d = std::make_shared<DialogData>();
     d->proc = proc;
@@ -256,10 +259,11 @@ HWND Create(HINSTANCE instance, const QxDialogTemplate& t, HWND parent, DLGPROC 
     d->instance = instance;
     d->modal = modal;
     if ((t.style & DS_SETFONT) && !t.fontFace.empty()) {
-        d->font = CreateFont(-MulDiv(t.pointSize, 96, 72), 0, 0, 0, t.weight, t.italic, 0, 0, t.charSet, 0, 0, 0, 0,
-                             t.fontFace.c_str());
+        d->font = CreateFont(-MulDiv(t.pointSize, 96, 72), 0, 0, 0, t.weight, t.italic, 0, 0, t.charSet, 0, 0,
+                             0, 0, t.fontFace.c_str());
         d->ownsFont = d->font != nullptr;
-        if (!IsStandardDialogFont(t.fontFace, t.pointSize) && d->font) MeasureBaseUnits(d->font, d->baseX, d->baseY);
+        if (!IsStandardDialogFont(t.fontFace, t.pointSize) && d->font)
+            MeasureBaseUnits(d->font, d->baseX, d->baseY);
     } else {
         d->font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     }
@@ -281,9 +285,9 @@ HWND Create(HINSTANCE instance, const QxDialogTemplate& t, HWND parent, DLGPROC 
     Creation creation{d, std::move(attach)};
     QxSetCreateWindowHook(&Created, &creation);
     const std::string cls = t.windowClass.empty() ? WC_DIALOG : t.windowClass;
-    const HWND dialog = CreateWindowEx(exStyle, cls.c_str(), t.caption.c_str(), style, at.x, at.y,
-                                       window.right - window.left, window.bottom - window.top,
-                                       child ? parent : owner, menu, instance, reinterpret_cast<LPVOID>(param));
+    const HWND dialog = CreateWindowEx(
+        exStyle, cls.c_str(), t.caption.c_str(), style, at.x, at.y, window.right - window.left,
+        window.bottom - window.top, child ? parent : owner, menu, instance, reinterpret_cast<LPVOID>(param));
     QxSetCreateWindowHook(nullptr, nullptr);
     if (!dialog) {
         if (menu) DestroyMenu(menu);
@@ -336,9 +340,11 @@ INT_PTR RunModal(HWND dialog)
     if (!d->ended) {
         ShowWindow(dialog, SW_SHOWNORMAL);
         SetActiveWindow(dialog);
-        FocusControl(dialog, d->focus && IsWindow(d->focus) ? d->focus : GetNextDlgTabItem(dialog, nullptr, FALSE));
+        FocusControl(dialog,
+                     d->focus && IsWindow(d->focus) ? d->focus : GetNextDlgTabItem(dialog, nullptr, FALSE));
     }
-    QxModalLoop(dialog, [&] { return d->ended || !IsWindow(dialog); }, [&] { EndDialog(dialog, IDCANCEL); });
+    QxModalLoop(
+        dialog, [&] { return d->ended || !IsWindow(dialog); }, [&] { EndDialog(dialog, IDCANCEL); });
     if (disabledOwner) EnableWindow(owner, TRUE);
     const INT_PTR result = d->result;
     if (IsWindow(dialog)) {
@@ -368,7 +374,8 @@ bool AnswersDirectly(UINT message)
     }
 }
 
-LRESULT DefaultHandling(HWND hwnd, const std::shared_ptr<DialogData>& d, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT DefaultHandling(HWND hwnd, const std::shared_ptr<DialogData>& d, UINT message, WPARAM wParam,
+                        LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG: return d && d->proc ? 0 : 1;
@@ -418,7 +425,8 @@ LRESULT DefaultHandling(HWND hwnd, const std::shared_ptr<DialogData>& d, UINT me
     }
     case WM_ERASEBKGND: {
         const HDC dc = reinterpret_cast<HDC>(wParam);
-        auto brush = reinterpret_cast<HBRUSH>(SendMessage(hwnd, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(hwnd)));
+        auto brush = reinterpret_cast<HBRUSH>(
+            SendMessage(hwnd, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(hwnd)));
         if (!brush) brush = GetSysColorBrush(COLOR_BTNFACE);
         RECT r{};
         GetClientRect(hwnd, &r);
@@ -443,8 +451,10 @@ HWND FindMnemonic(HWND dialog, char key)
         char text[256];
         GetWindowText(h, text, sizeof text);
         for (const char* p = text; *p; ++p)
-            if (p[0] == '&' && p[1] && p[1] != '&' && tolower(static_cast<unsigned char>(p[1])) == k) return h;
-            else if (p[0] == '&' && p[1] == '&') ++p;
+            if (p[0] == '&' && p[1] && p[1] != '&' && tolower(static_cast<unsigned char>(p[1])) == k)
+                return h;
+            else if (p[0] == '&' && p[1] == '&')
+                ++p;
     }
     return nullptr;
 }
@@ -458,7 +468,8 @@ bool HandleMnemonic(HWND dialog, char key)
     if (code & DLGC_STATIC) {
         const std::vector<HWND> all = QxDialogOrder(dialog);
         auto it = std::find(all.begin(), all.end(), h);
-        while (it != all.end() && !(*it != h && Eligible(*it) && (Style(*it) & WS_TABSTOP))) ++it;
+        while (it != all.end() && !(*it != h && Eligible(*it) && (Style(*it) & WS_TABSTOP)))
+            ++it;
         if (it != all.end()) FocusControl(dialog, *it);
     } else if (code & DLGC_BUTTON) {
         FocusControl(dialog, h);
@@ -489,10 +500,12 @@ bool DialogKey(HWND dialog, MSG* msg)
         case VK_RIGHT:
         case VK_DOWN: {
             if (code & DLGC_WANTARROWS) return false;
-            const HWND next = GetNextDlgGroupItem(dialog, focus, msg->wParam == VK_LEFT || msg->wParam == VK_UP);
+            const HWND next =
+                GetNextDlgGroupItem(dialog, focus, msg->wParam == VK_LEFT || msg->wParam == VK_UP);
             if (!next || next == focus) return true;
             FocusControl(dialog, next);
-            if ((DlgCode(next, nullptr) & DLGC_RADIOBUTTON) && (Style(next) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
+            if ((DlgCode(next, nullptr) & DLGC_RADIOBUTTON) &&
+                (Style(next) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
                 SendMessage(next, BM_CLICK, 0, 0);
             return true;
         }
@@ -510,7 +523,8 @@ bool DialogKey(HWND dialog, MSG* msg)
         case VK_ESCAPE: {
             const HWND cancel = GetDlgItem(dialog, IDCANCEL);
             if (!cancel || IsWindowEnabled(cancel))
-                SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
+                SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                            reinterpret_cast<LPARAM>(cancel));
             return true;
         }
         default: return false;
@@ -519,7 +533,8 @@ bool DialogKey(HWND dialog, MSG* msg)
     if (msg->message == WM_CHAR) {
         const auto c = static_cast<char>(msg->wParam);
         if (c == '\t' || c == '\r' || c == 27) return !(code & DLGC_WANTMESSAGE);
-        if (!(code & DLGC_WANTCHARS) && isalnum(static_cast<unsigned char>(c))) return HandleMnemonic(dialog, c);
+        if (!(code & DLGC_WANTCHARS) && isalnum(static_cast<unsigned char>(c)))
+            return HandleMnemonic(dialog, c);
         return false;
     }
     if (msg->message == WM_SYSCHAR) return HandleMnemonic(dialog, static_cast<char>(msg->wParam));
@@ -678,7 +693,8 @@ LONG GetDialogBaseUnits()
 std::vector<HWND> QxDialogOrder(HWND parent)
 {
     std::vector<HWND> all;
-    for (HWND h = GetWindow(parent, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) all.push_back(h);
+    for (HWND h = GetWindow(parent, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+        all.push_back(h);
     std::reverse(all.begin(), all.end());
     return all;
 }
@@ -706,8 +722,10 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous)
     const size_t pos = static_cast<size_t>(std::find(all.begin(), all.end(), control) - all.begin());
     if (pos >= all.size()) return nullptr;
     size_t first = pos, last = pos;
-    while (first > 0 && !(qxdlg::Style(all[first]) & WS_GROUP)) --first;
-    while (last + 1 < all.size() && !(qxdlg::Style(all[last + 1]) & WS_GROUP)) ++last;
+    while (first > 0 && !(qxdlg::Style(all[first]) & WS_GROUP))
+        --first;
+    while (last + 1 < all.size() && !(qxdlg::Style(all[last + 1]) & WS_GROUP))
+        ++last;
     const size_t n = last - first + 1;
     for (size_t step = 1; step <= n; ++step) {
         const size_t i = first + (previous ? (pos - first + n - step) % n : (pos - first + step) % n);
@@ -722,7 +740,8 @@ LONG_PTR QxSetDialogLong(HWND dialog, int index, LONG_PTR value)
     if (!d) return SetWindowLongPtr(dialog, index, value);
     switch (index) {
     case DWLP_MSGRESULT: return std::exchange(d->msgResult, value);
-    case DWLP_DLGPROC: return reinterpret_cast<LONG_PTR>(std::exchange(d->proc, reinterpret_cast<DLGPROC>(value)));
+    case DWLP_DLGPROC:
+        return reinterpret_cast<LONG_PTR>(std::exchange(d->proc, reinterpret_cast<DLGPROC>(value)));
     case DWLP_USER: return std::exchange(d->user, value);
     default: return SetWindowLongPtr(dialog, index, value);
     }
@@ -768,13 +787,16 @@ UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL signedValue)
     char text[64];
     if (!GetDlgItemText(dialog, id, text, sizeof text)) return 0;
     const char* p = text;
-    while (*p == ' ') ++p;
+    while (*p == ' ')
+        ++p;
     char* end = nullptr;
     errno = 0;
     const long long v = std::strtoll(p, &end, 10);
-    while (end && *end == ' ') ++end;
+    while (end && *end == ' ')
+        ++end;
     if (end == p || (end && *end) || errno == ERANGE) return 0;
-    if (signedValue ? (v < INT32_MIN || v > INT32_MAX) : (v < 0 || v > static_cast<long long>(UINT32_MAX))) return 0;
+    if (signedValue ? (v < INT32_MIN || v > INT32_MAX) : (v < 0 || v > static_cast<long long>(UINT32_MAX)))
+        return 0;
     if (translated) *translated = TRUE;
     return static_cast<UINT>(v);
 }

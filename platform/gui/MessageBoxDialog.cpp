@@ -55,7 +55,8 @@ INT_PTR CALLBACK BoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
         if (!box->hasCancel && (box->type & MB_TYPEMASK) != MB_OK)
             EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
         // The default button starts with the focus, so Enter answers it.
-        SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, box->defaultId)), TRUE);
+        SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, box->defaultId)),
+                    TRUE);
         return FALSE;
     }
     if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
@@ -84,7 +85,8 @@ SIZE TextUnits(const std::string& text)
     DeleteDC(dc);
     DeleteObject(font);
     const LONG units = GetDialogBaseUnits();
-    return SIZE{(r.right * 4 + LOWORD(units) - 1) / LOWORD(units), (r.bottom * 8 + HIWORD(units) - 1) / HIWORD(units)};
+    return SIZE{(r.right * 4 + LOWORD(units) - 1) / LOWORD(units),
+                (r.bottom * 8 + HIWORD(units) - 1) / HIWORD(units)};
 }
 
 QxDialogTemplate BoxTemplate(const MessageBoxCall& call, bool& hasCancel, int& defaultId)
@@ -92,7 +94,8 @@ QxDialogTemplate BoxTemplate(const MessageBoxCall& call, bool& hasCancel, int& d
     std::vector<Button> buttons = ButtonsOf(call.type);
     if (call.type & MB_HELP) buttons.push_back({IDHELP, "Help"});
     hasCancel = false;
-    for (const auto& b : buttons) hasCancel |= b.id == IDCANCEL;
+    for (const auto& b : buttons)
+        hasCancel |= b.id == IDCANCEL;
     size_t def = (call.type & MB_DEFMASK) >> 8;
     if (def >= buttons.size()) def = 0;
     defaultId = buttons[def].id;
@@ -152,7 +155,8 @@ int ShowHere(const MessageBoxCall& call)
     const QxDialogTemplate t = BoxTemplate(call, hasCancel, defaultId);
     Box box{call.type, hasCancel, defaultId};
     HWND owner = call.owner && IsWindow(call.owner) ? call.owner : GetActiveWindow();
-    const INT_PTR answer = DialogBoxIndirectParam(nullptr, &t, owner, &BoxProc, reinterpret_cast<LPARAM>(&box));
+    const INT_PTR answer =
+        DialogBoxIndirectParam(nullptr, &t, owner, &BoxProc, reinterpret_cast<LPARAM>(&box));
     return answer < 0 ? QxDefaultMessageBoxAnswer(call.type) : static_cast<int>(answer);
 }
 

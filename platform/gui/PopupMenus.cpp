@@ -135,7 +135,8 @@ void LayoutPopup(Popup& p, HWND owner)
             s = Measure(owner, v);
         } else {
             const auto [text, accel] = SplitAccelerator(v.text);
-            s.cx = kCheckWidth + TextSize(text).cx + (accel.empty() ? 0 : kTabGap + TextSize(accel).cx) + kArrowWidth;
+            s.cx = kCheckWidth + TextSize(text).cx + (accel.empty() ? 0 : kTabGap + TextSize(accel).cx) +
+                   kArrowWidth;
             s.cy = kTextHeight;
         }
         item.rect = RECT{kFrame, y, 0, y + s.cy};
@@ -143,7 +144,8 @@ void LayoutPopup(Popup& p, HWND owner)
         y += s.cy;
         p.items.push_back(item);
     }
-    for (auto& i : p.items) i.rect.right = kFrame + width;
+    for (auto& i : p.items)
+        i.rect.right = kFrame + width;
     p.size = SIZE{width + 2 * kFrame, y + kFrame};
 }
 
@@ -186,7 +188,9 @@ void PaintTextItem(HDC dc, const Item& item, bool selected)
     const auto [text, accel] = SplitAccelerator(v.text);
     RECT t{r.left + kCheckWidth, r.top, r.right - kArrowWidth, r.bottom};
     DrawText(dc, text.c_str(), static_cast<int>(text.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-    if (!accel.empty()) DrawText(dc, accel.c_str(), static_cast<int>(accel.size()), &t, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+    if (!accel.empty())
+        DrawText(dc, accel.c_str(), static_cast<int>(accel.size()), &t,
+                 DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
     if (v.flags & MF_CHECKED) PaintCheck(dc, r, ink);
     if (v.flags & MF_POPUP) PaintArrow(dc, r, ink);
 }
@@ -200,7 +204,8 @@ void PaintPopup(HWND hwnd, HDC dc)
     // A raised frame: light and dark outside, highlight and shadow inside.
     auto edge = [&](RECT r, int topLeft, int bottomRight) {
         const RECT top{r.left, r.top, r.right - 1, r.top + 1}, left{r.left, r.top, r.left + 1, r.bottom - 1};
-        const RECT bottom{r.left, r.bottom - 1, r.right, r.bottom}, right{r.right - 1, r.top, r.right, r.bottom};
+        const RECT bottom{r.left, r.bottom - 1, r.right, r.bottom},
+            right{r.right - 1, r.top, r.right, r.bottom};
         FillRect(dc, &top, GetSysColorBrush(topLeft));
         FillRect(dc, &left, GetSysColorBrush(topLeft));
         FillRect(dc, &bottom, GetSysColorBrush(bottomRight));
@@ -236,7 +241,8 @@ void CloseFrom(size_t level)
         const HMENU m = g_tracking->popups.back()->menu;
         g_tracking->popups.pop_back();
         if (IsWindow(h)) DestroyWindow(h);
-        if (g_tracking->owner) SendMessage(g_tracking->owner, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(m), 0);
+        if (g_tracking->owner)
+            SendMessage(g_tracking->owner, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(m), 0);
     }
 }
 
@@ -366,10 +372,14 @@ HWND OpenPopup(HMENU menu, POINT at, UINT flags, const RECT* exclude)
     p->menu = menu;
     LayoutPopup(*p, g_tracking->owner);
     int x = at.x, y = at.y;
-    if (flags & TPM_RIGHTALIGN) x -= p->size.cx;
-    else if (flags & TPM_CENTERALIGN) x -= p->size.cx / 2;
-    if (flags & TPM_BOTTOMALIGN) y -= p->size.cy;
-    else if (flags & TPM_VCENTERALIGN) y -= p->size.cy / 2;
+    if (flags & TPM_RIGHTALIGN)
+        x -= p->size.cx;
+    else if (flags & TPM_CENTERALIGN)
+        x -= p->size.cx / 2;
+    if (flags & TPM_BOTTOMALIGN)
+        y -= p->size.cy;
+    else if (flags & TPM_VCENTERALIGN)
+        y -= p->size.cy / 2;
     RECT work{};
     SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
     if (x + p->size.cx > work.right) x = std::max<int>(work.left, work.right - p->size.cx);
@@ -378,9 +388,9 @@ HWND OpenPopup(HMENU menu, POINT at, UINT flags, const RECT* exclude)
     y = std::max<int>(y, work.top);
     Popup* raw = p.get();
     g_tracking->popups.push_back(std::move(p));
-    raw->hwnd = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kPopupClass, nullptr,
-                               WS_POPUP, x, y, raw->size.cx, raw->size.cy, g_tracking->owner, nullptr, nullptr,
-                               nullptr);
+    raw->hwnd =
+        CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kPopupClass, nullptr, WS_POPUP, x,
+                       y, raw->size.cx, raw->size.cy, g_tracking->owner, nullptr, nullptr, nullptr);
     if (raw->hwnd) ShowWindow(raw->hwnd, SW_SHOWNOACTIVATE);
     return raw->hwnd;
 }
@@ -434,7 +444,8 @@ bool MenuChar(char c)
     for (size_t i = 0; i < p->items.size(); ++i) {
         const std::string& t = p->items[i].view.text;
         const size_t amp = t.find('&');
-        if (amp != std::string::npos && amp + 1 < t.size() && tolower(static_cast<unsigned char>(t[amp + 1])) == key) {
+        if (amp != std::string::npos && amp + 1 < t.size() &&
+            tolower(static_cast<unsigned char>(t[amp + 1])) == key) {
             Select(*p, static_cast<int>(i));
             Pick(*p, static_cast<int>(i));
             return true;
@@ -452,7 +463,9 @@ UINT Track(HMENU menu, UINT flags, POINT at, HWND owner, const RECT* exclude)
     g_tracking = &tracking;
     if (owner) SendMessage(owner, WM_ENTERMENULOOP, TRUE, 0);
     const HWND first = OpenPopup(menu, at, flags, exclude);
-    if (first) QxModalLoop(first, [&] { return tracking.done; }, [&] { tracking.done = true; });
+    if (first)
+        QxModalLoop(
+            first, [&] { return tracking.done; }, [&] { tracking.done = true; });
     CloseFrom(0);
     g_tracking = nullptr;
     if (owner && IsWindow(owner)) {
@@ -501,9 +514,7 @@ BOOL QxMenuPreTranslate(MSG* msg)
         if (!MenuKey(msg->wParam)) TranslateMessage(msg);
         return TRUE;
     case WM_CHAR:
-    case WM_SYSCHAR:
-        MenuChar(static_cast<char>(msg->wParam));
-        return TRUE;
+    case WM_SYSCHAR: MenuChar(static_cast<char>(msg->wParam)); return TRUE;
     case WM_KEYUP:
     case WM_SYSKEYUP: return TRUE;
     case WM_LBUTTONDOWN:
@@ -583,7 +594,8 @@ void QxPaintMenuBar(HWND hwnd, HDC dc, const RECT& band)
         FillRect(dc, &item.rect, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_MENU));
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(!Enabled(item.view) ? COLOR_GRAYTEXT
-                                                         : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+                                     : selected          ? COLOR_HIGHLIGHTTEXT
+                                                         : COLOR_MENUTEXT));
         RECT t = item.rect;
         DrawText(dc, item.view.text.c_str(), -1, &t, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }

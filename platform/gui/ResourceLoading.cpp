@@ -75,7 +75,8 @@ HMENU BuildMenu(const QxRcMenuItem*& item, const QxRcMenuItem* end, HMENU menu)
 
 const QxRcDialog* QxFindDialogResource(HINSTANCE instance, LPCSTR name)
 {
-    return qxres::FindNamed<QxRcDialog>(instance, name, &QxResourceTable::dialogs, &QxResourceTable::dialogCount);
+    return qxres::FindNamed<QxRcDialog>(instance, name, &QxResourceTable::dialogs,
+                                        &QxResourceTable::dialogCount);
 }
 
 const QxRcMenu* QxFindMenuResource(HINSTANCE instance, LPCSTR name)
@@ -85,7 +86,8 @@ const QxRcMenu* QxFindMenuResource(HINSTANCE instance, LPCSTR name)
 
 const QxRcFile* QxFindBitmapResource(HINSTANCE instance, LPCSTR name)
 {
-    return qxres::FindNamed<QxRcFile>(instance, name, &QxResourceTable::bitmaps, &QxResourceTable::bitmapCount);
+    return qxres::FindNamed<QxRcFile>(instance, name, &QxResourceTable::bitmaps,
+                                      &QxResourceTable::bitmapCount);
 }
 
 const QxRcFile* QxFindIconResource(HINSTANCE instance, LPCSTR name)
@@ -95,7 +97,8 @@ const QxRcFile* QxFindIconResource(HINSTANCE instance, LPCSTR name)
 
 const QxRcFile* QxFindCursorResource(HINSTANCE instance, LPCSTR name)
 {
-    return qxres::FindNamed<QxRcFile>(instance, name, &QxResourceTable::cursors, &QxResourceTable::cursorCount);
+    return qxres::FindNamed<QxRcFile>(instance, name, &QxResourceTable::cursors,
+                                      &QxResourceTable::cursorCount);
 }
 
 const QxRcToolbar* QxFindToolbarResource(HINSTANCE instance, UINT id)
@@ -159,7 +162,7 @@ HANDLE LoadImage(HINSTANCE instance, LPCSTR name, UINT type, int, int, UINT flag
 {
     if (type != IMAGE_BITMAP || !name) return nullptr;
     const HBITMAP bitmap = (flags & LR_LOADFROMFILE) && !QxIsIntResource(name) ? QxLoadBmpFile(name)
-                                                                             : LoadBitmap(instance, name);
+                                                                               : LoadBitmap(instance, name);
     if (bitmap && (flags & LR_LOADMAP3DCOLORS)) {
         static const qxres::ColorMap map[] = {{RGB(128, 128, 128), COLOR_3DSHADOW},
                                               {RGB(192, 192, 192), COLOR_3DFACE},

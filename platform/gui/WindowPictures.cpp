@@ -58,7 +58,8 @@ QImage QxScreenImage(HWND hwnd)
         // A real display shows the window once its server has exposed it.
         QElapsedTimer waited;
         waited.start();
-        while (e->widget->windowHandle() && !e->widget->windowHandle()->isExposed() && waited.elapsed() < 3000)
+        while (e->widget->windowHandle() && !e->widget->windowHandle()->isExposed() &&
+               waited.elapsed() < 3000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         e->widget->repaint();
         QCoreApplication::processEvents();

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/DialogStyles.h"
 #include "platform/core/MessageBoxHook.h"
+#include "platform/gui/DialogStyles.h"
 #include "platform/gui/Menus.h"
 #include "platform/module/Resources.h"
 
@@ -32,52 +32,173 @@ struct RcError : std::runtime_error {
 };
 
 // ---- symbols --------------------------------------------------------------------------------------
-#define QX_SYM(name) {#name, static_cast<long long>(static_cast<DWORD>(name))}
+#define QX_SYM(name)                                                                                         \
+    {                                                                                                        \
+#name, static_cast < long long>(static_cast <DWORD>(name))                                           \
+    }
 const std::map<std::string, long long>& BuiltinSymbols()
 {
     static const std::map<std::string, long long> symbols = {
-        QX_SYM(WS_OVERLAPPED), QX_SYM(WS_POPUP), QX_SYM(WS_CHILD), QX_SYM(WS_MINIMIZE), QX_SYM(WS_VISIBLE),
-        QX_SYM(WS_DISABLED), QX_SYM(WS_CLIPSIBLINGS), QX_SYM(WS_CLIPCHILDREN), QX_SYM(WS_MAXIMIZE),
-        QX_SYM(WS_CAPTION), QX_SYM(WS_BORDER), QX_SYM(WS_DLGFRAME), QX_SYM(WS_VSCROLL), QX_SYM(WS_HSCROLL),
-        QX_SYM(WS_SYSMENU), QX_SYM(WS_THICKFRAME), QX_SYM(WS_GROUP), QX_SYM(WS_TABSTOP),
-        QX_SYM(WS_MINIMIZEBOX), QX_SYM(WS_MAXIMIZEBOX), QX_SYM(WS_SIZEBOX), QX_SYM(WS_CHILDWINDOW),
-        QX_SYM(WS_OVERLAPPEDWINDOW), QX_SYM(WS_POPUPWINDOW), QX_SYM(WS_EX_DLGMODALFRAME),
-        QX_SYM(WS_EX_NOPARENTNOTIFY), QX_SYM(WS_EX_TOPMOST), QX_SYM(WS_EX_ACCEPTFILES),
-        QX_SYM(WS_EX_TRANSPARENT), QX_SYM(WS_EX_TOOLWINDOW), QX_SYM(WS_EX_WINDOWEDGE),
-        QX_SYM(WS_EX_CLIENTEDGE), QX_SYM(WS_EX_CONTEXTHELP), QX_SYM(WS_EX_RIGHT), QX_SYM(WS_EX_RTLREADING),
-        QX_SYM(WS_EX_LEFTSCROLLBAR), QX_SYM(WS_EX_CONTROLPARENT), QX_SYM(WS_EX_STATICEDGE),
-        QX_SYM(WS_EX_APPWINDOW), QX_SYM(WS_EX_LAYERED), QX_SYM(WS_EX_NOACTIVATE),
-        QX_SYM(DS_ABSALIGN), QX_SYM(DS_SYSMODAL), QX_SYM(DS_3DLOOK), QX_SYM(DS_FIXEDSYS),
-        QX_SYM(DS_NOFAILCREATE), QX_SYM(DS_LOCALEDIT), QX_SYM(DS_SETFONT), QX_SYM(DS_MODALFRAME),
-        QX_SYM(DS_NOIDLEMSG), QX_SYM(DS_SETFOREGROUND), QX_SYM(DS_CONTROL), QX_SYM(DS_CENTER),
-        QX_SYM(DS_CENTERMOUSE), QX_SYM(DS_CONTEXTHELP), QX_SYM(DS_SHELLFONT),
-        QX_SYM(BS_PUSHBUTTON), QX_SYM(BS_DEFPUSHBUTTON), QX_SYM(BS_CHECKBOX), QX_SYM(BS_AUTOCHECKBOX),
-        QX_SYM(BS_RADIOBUTTON), QX_SYM(BS_3STATE), QX_SYM(BS_AUTO3STATE), QX_SYM(BS_GROUPBOX),
-        QX_SYM(BS_USERBUTTON), QX_SYM(BS_AUTORADIOBUTTON), QX_SYM(BS_PUSHBOX), QX_SYM(BS_OWNERDRAW),
-        QX_SYM(BS_LEFTTEXT), QX_SYM(BS_TEXT), QX_SYM(BS_ICON), QX_SYM(BS_BITMAP), QX_SYM(BS_LEFT),
-        QX_SYM(BS_RIGHT), QX_SYM(BS_CENTER), QX_SYM(BS_TOP), QX_SYM(BS_BOTTOM), QX_SYM(BS_VCENTER),
-        QX_SYM(BS_PUSHLIKE), QX_SYM(BS_MULTILINE), QX_SYM(BS_NOTIFY), QX_SYM(BS_FLAT),
-        QX_SYM(SS_LEFT), QX_SYM(SS_CENTER), QX_SYM(SS_RIGHT), QX_SYM(SS_ICON), QX_SYM(SS_BLACKRECT),
-        QX_SYM(SS_GRAYRECT), QX_SYM(SS_WHITERECT), QX_SYM(SS_BLACKFRAME), QX_SYM(SS_GRAYFRAME),
-        QX_SYM(SS_WHITEFRAME), QX_SYM(SS_SIMPLE), QX_SYM(SS_LEFTNOWORDWRAP), QX_SYM(SS_OWNERDRAW),
-        QX_SYM(SS_BITMAP), QX_SYM(SS_ETCHEDHORZ), QX_SYM(SS_ETCHEDVERT), QX_SYM(SS_ETCHEDFRAME),
-        QX_SYM(SS_REALSIZECONTROL), QX_SYM(SS_NOPREFIX), QX_SYM(SS_NOTIFY), QX_SYM(SS_CENTERIMAGE),
-        QX_SYM(SS_RIGHTJUST), QX_SYM(SS_REALSIZEIMAGE), QX_SYM(SS_SUNKEN), QX_SYM(SS_ENDELLIPSIS),
-        QX_SYM(SS_PATHELLIPSIS), QX_SYM(SS_WORDELLIPSIS),
-        QX_SYM(ES_LEFT), QX_SYM(ES_CENTER), QX_SYM(ES_RIGHT), QX_SYM(ES_MULTILINE), QX_SYM(ES_UPPERCASE),
-        QX_SYM(ES_LOWERCASE), QX_SYM(ES_PASSWORD), QX_SYM(ES_AUTOVSCROLL), QX_SYM(ES_AUTOHSCROLL),
-        QX_SYM(ES_NOHIDESEL), QX_SYM(ES_OEMCONVERT), QX_SYM(ES_READONLY), QX_SYM(ES_WANTRETURN),
+        QX_SYM(WS_OVERLAPPED),
+        QX_SYM(WS_POPUP),
+        QX_SYM(WS_CHILD),
+        QX_SYM(WS_MINIMIZE),
+        QX_SYM(WS_VISIBLE),
+        QX_SYM(WS_DISABLED),
+        QX_SYM(WS_CLIPSIBLINGS),
+        QX_SYM(WS_CLIPCHILDREN),
+        QX_SYM(WS_MAXIMIZE),
+        QX_SYM(WS_CAPTION),
+        QX_SYM(WS_BORDER),
+        QX_SYM(WS_DLGFRAME),
+        QX_SYM(WS_VSCROLL),
+        QX_SYM(WS_HSCROLL),
+        QX_SYM(WS_SYSMENU),
+        QX_SYM(WS_THICKFRAME),
+        QX_SYM(WS_GROUP),
+        QX_SYM(WS_TABSTOP),
+        QX_SYM(WS_MINIMIZEBOX),
+        QX_SYM(WS_MAXIMIZEBOX),
+        QX_SYM(WS_SIZEBOX),
+        QX_SYM(WS_CHILDWINDOW),
+        QX_SYM(WS_OVERLAPPEDWINDOW),
+        QX_SYM(WS_POPUPWINDOW),
+        QX_SYM(WS_EX_DLGMODALFRAME),
+        QX_SYM(WS_EX_NOPARENTNOTIFY),
+        QX_SYM(WS_EX_TOPMOST),
+        QX_SYM(WS_EX_ACCEPTFILES),
+        QX_SYM(WS_EX_TRANSPARENT),
+        QX_SYM(WS_EX_TOOLWINDOW),
+        QX_SYM(WS_EX_WINDOWEDGE),
+        QX_SYM(WS_EX_CLIENTEDGE),
+        QX_SYM(WS_EX_CONTEXTHELP),
+        QX_SYM(WS_EX_RIGHT),
+        QX_SYM(WS_EX_RTLREADING),
+        QX_SYM(WS_EX_LEFTSCROLLBAR),
+        QX_SYM(WS_EX_CONTROLPARENT),
+        QX_SYM(WS_EX_STATICEDGE),
+        QX_SYM(WS_EX_APPWINDOW),
+        QX_SYM(WS_EX_LAYERED),
+        QX_SYM(WS_EX_NOACTIVATE),
+        QX_SYM(DS_ABSALIGN),
+        QX_SYM(DS_SYSMODAL),
+        QX_SYM(DS_3DLOOK),
+        QX_SYM(DS_FIXEDSYS),
+        QX_SYM(DS_NOFAILCREATE),
+        QX_SYM(DS_LOCALEDIT),
+        QX_SYM(DS_SETFONT),
+        QX_SYM(DS_MODALFRAME),
+        QX_SYM(DS_NOIDLEMSG),
+        QX_SYM(DS_SETFOREGROUND),
+        QX_SYM(DS_CONTROL),
+        QX_SYM(DS_CENTER),
+        QX_SYM(DS_CENTERMOUSE),
+        QX_SYM(DS_CONTEXTHELP),
+        QX_SYM(DS_SHELLFONT),
+        QX_SYM(BS_PUSHBUTTON),
+        QX_SYM(BS_DEFPUSHBUTTON),
+        QX_SYM(BS_CHECKBOX),
+        QX_SYM(BS_AUTOCHECKBOX),
+        QX_SYM(BS_RADIOBUTTON),
+        QX_SYM(BS_3STATE),
+        QX_SYM(BS_AUTO3STATE),
+        QX_SYM(BS_GROUPBOX),
+        QX_SYM(BS_USERBUTTON),
+        QX_SYM(BS_AUTORADIOBUTTON),
+        QX_SYM(BS_PUSHBOX),
+        QX_SYM(BS_OWNERDRAW),
+        QX_SYM(BS_LEFTTEXT),
+        QX_SYM(BS_TEXT),
+        QX_SYM(BS_ICON),
+        QX_SYM(BS_BITMAP),
+        QX_SYM(BS_LEFT),
+        QX_SYM(BS_RIGHT),
+        QX_SYM(BS_CENTER),
+        QX_SYM(BS_TOP),
+        QX_SYM(BS_BOTTOM),
+        QX_SYM(BS_VCENTER),
+        QX_SYM(BS_PUSHLIKE),
+        QX_SYM(BS_MULTILINE),
+        QX_SYM(BS_NOTIFY),
+        QX_SYM(BS_FLAT),
+        QX_SYM(SS_LEFT),
+        QX_SYM(SS_CENTER),
+        QX_SYM(SS_RIGHT),
+        QX_SYM(SS_ICON),
+        QX_SYM(SS_BLACKRECT),
+        QX_SYM(SS_GRAYRECT),
+        QX_SYM(SS_WHITERECT),
+        QX_SYM(SS_BLACKFRAME),
+        QX_SYM(SS_GRAYFRAME),
+        QX_SYM(SS_WHITEFRAME),
+        QX_SYM(SS_SIMPLE),
+        QX_SYM(SS_LEFTNOWORDWRAP),
+        QX_SYM(SS_OWNERDRAW),
+        QX_SYM(SS_BITMAP),
+        QX_SYM(SS_ETCHEDHORZ),
+        QX_SYM(SS_ETCHEDVERT),
+        QX_SYM(SS_ETCHEDFRAME),
+        QX_SYM(SS_REALSIZECONTROL),
+        QX_SYM(SS_NOPREFIX),
+        QX_SYM(SS_NOTIFY),
+        QX_SYM(SS_CENTERIMAGE),
+        QX_SYM(SS_RIGHTJUST),
+        QX_SYM(SS_REALSIZEIMAGE),
+        QX_SYM(SS_SUNKEN),
+        QX_SYM(SS_ENDELLIPSIS),
+        QX_SYM(SS_PATHELLIPSIS),
+        QX_SYM(SS_WORDELLIPSIS),
+        QX_SYM(ES_LEFT),
+        QX_SYM(ES_CENTER),
+        QX_SYM(ES_RIGHT),
+        QX_SYM(ES_MULTILINE),
+        QX_SYM(ES_UPPERCASE),
+        QX_SYM(ES_LOWERCASE),
+        QX_SYM(ES_PASSWORD),
+        QX_SYM(ES_AUTOVSCROLL),
+        QX_SYM(ES_AUTOHSCROLL),
+        QX_SYM(ES_NOHIDESEL),
+        QX_SYM(ES_OEMCONVERT),
+        QX_SYM(ES_READONLY),
+        QX_SYM(ES_WANTRETURN),
         QX_SYM(ES_NUMBER),
-        QX_SYM(LBS_NOTIFY), QX_SYM(LBS_SORT), QX_SYM(LBS_NOREDRAW), QX_SYM(LBS_MULTIPLESEL),
-        QX_SYM(LBS_OWNERDRAWFIXED), QX_SYM(LBS_OWNERDRAWVARIABLE), QX_SYM(LBS_HASSTRINGS),
-        QX_SYM(LBS_USETABSTOPS), QX_SYM(LBS_NOINTEGRALHEIGHT), QX_SYM(LBS_MULTICOLUMN),
-        QX_SYM(LBS_WANTKEYBOARDINPUT), QX_SYM(LBS_EXTENDEDSEL), QX_SYM(LBS_DISABLENOSCROLL),
-        QX_SYM(LBS_NODATA), QX_SYM(LBS_NOSEL), QX_SYM(LBS_STANDARD),
-        QX_SYM(CBS_SIMPLE), QX_SYM(CBS_DROPDOWN), QX_SYM(CBS_DROPDOWNLIST), QX_SYM(CBS_OWNERDRAWFIXED),
-        QX_SYM(CBS_OWNERDRAWVARIABLE), QX_SYM(CBS_AUTOHSCROLL), QX_SYM(CBS_OEMCONVERT), QX_SYM(CBS_SORT),
-        QX_SYM(CBS_HASSTRINGS), QX_SYM(CBS_NOINTEGRALHEIGHT), QX_SYM(CBS_DISABLENOSCROLL),
-        QX_SYM(IDOK), QX_SYM(IDCANCEL), QX_SYM(IDABORT), QX_SYM(IDRETRY), QX_SYM(IDIGNORE), QX_SYM(IDYES),
-        QX_SYM(IDNO), QX_SYM(IDCLOSE), QX_SYM(IDHELP), QX_SYM(IDC_STATIC),
+        QX_SYM(LBS_NOTIFY),
+        QX_SYM(LBS_SORT),
+        QX_SYM(LBS_NOREDRAW),
+        QX_SYM(LBS_MULTIPLESEL),
+        QX_SYM(LBS_OWNERDRAWFIXED),
+        QX_SYM(LBS_OWNERDRAWVARIABLE),
+        QX_SYM(LBS_HASSTRINGS),
+        QX_SYM(LBS_USETABSTOPS),
+        QX_SYM(LBS_NOINTEGRALHEIGHT),
+        QX_SYM(LBS_MULTICOLUMN),
+        QX_SYM(LBS_WANTKEYBOARDINPUT),
+        QX_SYM(LBS_EXTENDEDSEL),
+        QX_SYM(LBS_DISABLENOSCROLL),
+        QX_SYM(LBS_NODATA),
+        QX_SYM(LBS_NOSEL),
+        QX_SYM(LBS_STANDARD),
+        QX_SYM(CBS_SIMPLE),
+        QX_SYM(CBS_DROPDOWN),
+        QX_SYM(CBS_DROPDOWNLIST),
+        QX_SYM(CBS_OWNERDRAWFIXED),
+        QX_SYM(CBS_OWNERDRAWVARIABLE),
+        QX_SYM(CBS_AUTOHSCROLL),
+        QX_SYM(CBS_OEMCONVERT),
+        QX_SYM(CBS_SORT),
+        QX_SYM(CBS_HASSTRINGS),
+        QX_SYM(CBS_NOINTEGRALHEIGHT),
+        QX_SYM(CBS_DISABLENOSCROLL),
+        QX_SYM(IDOK),
+        QX_SYM(IDCANCEL),
+        QX_SYM(IDABORT),
+        QX_SYM(IDRETRY),
+        QX_SYM(IDIGNORE),
+        QX_SYM(IDYES),
+        QX_SYM(IDNO),
+        QX_SYM(IDCLOSE),
+        QX_SYM(IDHELP),
+        QX_SYM(IDC_STATIC),
     };
     return symbols;
 }
@@ -125,7 +246,10 @@ std::string ToUtf8(const std::string& s)
 
 class Lexer {
 public:
-    void AddLine(std::string line, std::string where) { m_lines.push_back({std::move(line), std::move(where)}); }
+    void AddLine(std::string line, std::string where)
+    {
+        m_lines.push_back({std::move(line), std::move(where)});
+    }
 
     std::vector<Token> Tokens()
     {
@@ -198,7 +322,8 @@ private:
             case 'x': {
                 int v = 0, n = 0;
                 while (n < 2 && i < s.size() && isxdigit(static_cast<unsigned char>(s[i]))) {
-                    v = v * 16 + (isdigit(static_cast<unsigned char>(s[i])) ? s[i] - '0' : (tolower(s[i]) - 'a' + 10));
+                    v = v * 16 +
+                        (isdigit(static_cast<unsigned char>(s[i])) ? s[i] - '0' : (tolower(s[i]) - 'a' + 10));
                     ++i;
                     ++n;
                 }
@@ -426,10 +551,12 @@ private:
         std::string s = text;
         for (size_t p; (p = s.find("defined")) != std::string::npos;) {
             size_t q = p + 7;
-            while (q < s.size() && (s[q] == ' ' || s[q] == '(')) ++q;
+            while (q < s.size() && (s[q] == ' ' || s[q] == '('))
+                ++q;
             const std::string name = FirstWord(s.substr(q));
             size_t e = q + name.size();
-            while (e < s.size() && (s[e] == ' ' || s[e] == ')')) ++e;
+            while (e < s.size() && (s[e] == ' ' || s[e] == ')'))
+                ++e;
             s.replace(p, e - p, m_symbols.count(name) ? " 1 " : " 0 ");
         }
         std::vector<Token> tokens;
@@ -519,7 +646,10 @@ private:
     }
 
     // ---- statements
-    const Token& Peek(size_t ahead = 0) const { return m_tokens[std::min(m_pos + ahead, m_tokens.size() - 1)]; }
+    const Token& Peek(size_t ahead = 0) const
+    {
+        return m_tokens[std::min(m_pos + ahead, m_tokens.size() - 1)];
+    }
     bool AtEnd() const { return Peek().kind == Tok::End; }
     const Token& Next()
     {
@@ -559,9 +689,10 @@ private:
     bool StartsStatement(const Token& t) const
     {
         static const std::set<std::string> words = {
-            "CONTROL", "LTEXT", "RTEXT", "CTEXT", "PUSHBUTTON", "DEFPUSHBUTTON", "CHECKBOX", "AUTOCHECKBOX",
-            "RADIOBUTTON", "AUTORADIOBUTTON", "GROUPBOX", "STATE3", "AUTO3STATE", "EDITTEXT", "COMBOBOX",
-            "LISTBOX", "ICON", "SCROLLBAR", "END", "MENUITEM", "POPUP", "BUTTON", "SEPARATOR"};
+            "CONTROL",    "LTEXT",        "RTEXT",       "CTEXT",           "PUSHBUTTON", "DEFPUSHBUTTON",
+            "CHECKBOX",   "AUTOCHECKBOX", "RADIOBUTTON", "AUTORADIOBUTTON", "GROUPBOX",   "STATE3",
+            "AUTO3STATE", "EDITTEXT",     "COMBOBOX",    "LISTBOX",         "ICON",       "SCROLLBAR",
+            "END",        "MENUITEM",     "POPUP",       "BUTTON",          "SEPARATOR"};
         return (t.kind == Tok::Ident && words.count(t.text)) || IsPunct(t, "}");
     }
 
@@ -604,7 +735,8 @@ private:
     {
         if (IsWord(Peek(), "STRINGTABLE")) {
             Next();
-            while (!IsBegin(Peek())) Next(); // memory options
+            while (!IsBegin(Peek()))
+                Next(); // memory options
             Next();
             while (!IsEnd(Peek())) {
                 const long long id = Number();
@@ -644,7 +776,8 @@ private:
 
     FileRes ReadFile(const ResName& name)
     {
-        while (Peek().kind != Tok::String && !AtEnd()) Next(); // memory options
+        while (Peek().kind != Tok::String && !AtEnd())
+            Next(); // memory options
         const Token& t = Next();
         std::string p = t.text;
         std::replace(p.begin(), p.end(), '\\', '/');
@@ -812,7 +945,8 @@ private:
     {
         Menu m;
         m.res = name;
-        while (!IsBegin(Peek())) Next();
+        while (!IsBegin(Peek()))
+            Next();
         Next();
         ReadMenuLevel(m.items);
         return m;
@@ -844,13 +978,20 @@ private:
             }
             while (Accept(",")) {
                 const Token& o = Next();
-                if (IsWord(o, "GRAYED")) item.flags |= MF_GRAYED;
-                else if (IsWord(o, "INACTIVE")) item.flags |= MF_DISABLED;
-                else if (IsWord(o, "CHECKED")) item.flags |= MF_CHECKED;
-                else if (IsWord(o, "MENUBARBREAK")) item.flags |= MF_MENUBARBREAK;
-                else if (IsWord(o, "MENUBREAK")) item.flags |= MF_MENUBREAK;
-                else if (IsWord(o, "HELP")) item.flags |= MF_HELP;
-                else throw RcError(o.where + ": unknown menu option " + o.text);
+                if (IsWord(o, "GRAYED"))
+                    item.flags |= MF_GRAYED;
+                else if (IsWord(o, "INACTIVE"))
+                    item.flags |= MF_DISABLED;
+                else if (IsWord(o, "CHECKED"))
+                    item.flags |= MF_CHECKED;
+                else if (IsWord(o, "MENUBARBREAK"))
+                    item.flags |= MF_MENUBARBREAK;
+                else if (IsWord(o, "MENUBREAK"))
+                    item.flags |= MF_MENUBREAK;
+                else if (IsWord(o, "HELP"))
+                    item.flags |= MF_HELP;
+                else
+                    throw RcError(o.where + ": unknown menu option " + o.text);
             }
             last = items.size();
             items.push_back(item);
@@ -867,7 +1008,8 @@ private:
     {
         Toolbar t;
         t.id = name.id;
-        while (IsWord(Peek(), "DISCARDABLE") || IsWord(Peek(), "PRELOAD")) Next();
+        while (IsWord(Peek(), "DISCARDABLE") || IsWord(Peek(), "PRELOAD"))
+            Next();
         const long long w = Number();
         Accept(",");
         const long long h = Number();
@@ -899,7 +1041,8 @@ private:
         while (!IsEnd(Peek())) {
             const Token& t = Peek();
             if (t.kind == Tok::String) {
-                for (const char c : Next().text) raw.push_back(static_cast<unsigned char>(c));
+                for (const char c : Next().text)
+                    raw.push_back(static_cast<unsigned char>(c));
                 if (raw.size() % 2) raw.push_back(0);
             } else {
                 const long long v = Number();
@@ -917,11 +1060,14 @@ private:
             const unsigned message = word(at + 2);
             const size_t count = word(at + 4) | (static_cast<size_t>(word(at + 6)) << 16);
             at += 8;
-            if (at + count > raw.size()) throw RcError("DLGINIT entry of control " + std::to_string(control) + " is cut short");
+            if (at + count > raw.size())
+                throw RcError("DLGINIT entry of control " + std::to_string(control) + " is cut short");
             std::vector<unsigned char> e{static_cast<unsigned char>(message & 0xFF),
                                          static_cast<unsigned char>(message >> 8)};
-            for (int s = 0; s < 32; s += 8) e.push_back(static_cast<unsigned char>((count >> s) & 0xFF));
-            e.insert(e.end(), raw.begin() + static_cast<long>(at), raw.begin() + static_cast<long>(at + count));
+            for (int s = 0; s < 32; s += 8)
+                e.push_back(static_cast<unsigned char>((count >> s) & 0xFF));
+            e.insert(e.end(), raw.begin() + static_cast<long>(at),
+                     raw.begin() + static_cast<long>(at + count));
             entries.push_back({control, std::move(e)});
             at += count + (count % 2);
         }
@@ -969,7 +1115,8 @@ bool IsPushButton(const Control& c)
 // A text static without a frame labels what follows it; a framed one shows a value.
 bool IsLabel(const Control& c)
 {
-    return IsClass(c, "Static") && (c.style & SS_TYPEMASK) <= SS_RIGHT && !(c.style & (WS_BORDER | SS_SUNKEN));
+    return IsClass(c, "Static") && (c.style & SS_TYPEMASK) <= SS_RIGHT &&
+           !(c.style & (WS_BORDER | SS_SUNKEN));
 }
 int RowHeight(const Control& c)
 {
@@ -1005,8 +1152,8 @@ void PlaceControls(Dialog& d, std::vector<std::string>& listing)
         Control& c = d.controls[i];
         if (c.placed || IsPushButton(c)) continue;
         Control* field = nullptr;
-        if (IsLabel(c) && i + 1 < d.controls.size() && !d.controls[i + 1].placed && !IsLabel(d.controls[i + 1]) &&
-            !IsPushButton(d.controls[i + 1]))
+        if (IsLabel(c) && i + 1 < d.controls.size() && !d.controls[i + 1].placed &&
+            !IsLabel(d.controls[i + 1]) && !IsPushButton(d.controls[i + 1]))
             field = &d.controls[i + 1];
         if (field) {
             const int h = std::max(RowHeight(c), RowHeight(*field));
@@ -1031,9 +1178,9 @@ void PlaceControls(Dialog& d, std::vector<std::string>& listing)
     const std::string dialog = d.res.name.empty() ? std::to_string(d.res.id) : d.res.name;
     for (const auto& c : d.controls)
         if (!c.placed)
-            listing.push_back("dialog " + dialog + ": control " + std::to_string(c.id) + " (" + c.windowClass +
-                              ") placed at " + std::to_string(c.x) + "," + std::to_string(c.y) + "," +
-                              std::to_string(c.cx) + "," + std::to_string(c.cy));
+            listing.push_back("dialog " + dialog + ": control " + std::to_string(c.id) + " (" +
+                              c.windowClass + ") placed at " + std::to_string(c.x) + "," +
+                              std::to_string(c.y) + "," + std::to_string(c.cx) + "," + std::to_string(c.cy));
 }
 
 // ---- writing ------------------------------------------------------------------------------------------
@@ -1103,14 +1250,15 @@ void Write(std::ostream& o, const Module& m, const std::string& name, bool libra
         const Dialog& dlg = m.dialogs[d];
         for (size_t c = 0; c < dlg.controls.size(); ++c)
             if (!dlg.controls[c].data.empty())
-                o << "const BYTE kDialog" << d << "Data" << c << "[] = {" << Bytes(dlg.controls[c].data) << "};\n";
+                o << "const BYTE kDialog" << d << "Data" << c << "[] = {" << Bytes(dlg.controls[c].data)
+                  << "};\n";
         if (dlg.controls.empty()) continue;
         o << "const QxRcControl kDialog" << d << "Controls[] = {\n";
         for (size_t c = 0; c < dlg.controls.size(); ++c) {
             const Control& k = dlg.controls[c];
-            o << "    {" << Quote(k.windowClass) << ", " << Quote(k.text) << ", " << static_cast<UINT>(k.id) << "u, "
-              << Hex(k.style) << ", " << Hex(k.exStyle) << ", " << k.x << ", " << k.y << ", " << k.cx << ", "
-              << k.cy << ", " << (k.placed ? 0 : 1) << ", ";
+            o << "    {" << Quote(k.windowClass) << ", " << Quote(k.text) << ", " << static_cast<UINT>(k.id)
+              << "u, " << Hex(k.style) << ", " << Hex(k.exStyle) << ", " << k.x << ", " << k.y << ", " << k.cx
+              << ", " << k.cy << ", " << (k.placed ? 0 : 1) << ", ";
             if (k.data.empty())
                 o << "nullptr, 0u},\n";
             else
@@ -1122,10 +1270,11 @@ void Write(std::ostream& o, const Module& m, const std::string& name, bool libra
         o << "const QxRcDialog kDialogs[] = {\n";
         for (size_t d = 0; d < m.dialogs.size(); ++d) {
             const Dialog& g = m.dialogs[d];
-            o << "    {" << g.res.id << "u, " << CStr(g.res.name) << ", " << Hex(g.style) << ", " << Hex(g.exStyle)
-              << ", " << g.helpId << "u, " << g.x << ", " << g.y << ", " << g.cx << ", " << g.cy << ", "
-              << Quote(g.caption) << ", " << g.menuId << "u, " << CStr(g.windowClass) << ", " << CStr(g.fontFace)
-              << ", " << g.pointSize << ", " << g.weight << ", " << g.italic << ", " << g.charSet << ", ";
+            o << "    {" << g.res.id << "u, " << CStr(g.res.name) << ", " << Hex(g.style) << ", "
+              << Hex(g.exStyle) << ", " << g.helpId << "u, " << g.x << ", " << g.y << ", " << g.cx << ", "
+              << g.cy << ", " << Quote(g.caption) << ", " << g.menuId << "u, " << CStr(g.windowClass) << ", "
+              << CStr(g.fontFace) << ", " << g.pointSize << ", " << g.weight << ", " << g.italic << ", "
+              << g.charSet << ", ";
             if (g.controls.empty())
                 o << "nullptr, 0u},\n";
             else
@@ -1148,8 +1297,8 @@ void Write(std::ostream& o, const Module& m, const std::string& name, bool libra
     if (!m.menus.empty()) {
         o << "const QxRcMenu kMenus[] = {\n";
         for (size_t i = 0; i < m.menus.size(); ++i)
-            o << "    {" << m.menus[i].res.id << "u, " << CStr(m.menus[i].res.name) << ", kMenu" << i << "Items, "
-              << m.menus[i].items.size() << "u},\n";
+            o << "    {" << m.menus[i].res.id << "u, " << CStr(m.menus[i].res.name) << ", kMenu" << i
+              << "Items, " << m.menus[i].items.size() << "u},\n";
         o << "};\n";
     }
     for (size_t i = 0; i < m.toolbars.size(); ++i) {
@@ -1173,7 +1322,8 @@ void Write(std::ostream& o, const Module& m, const std::string& name, bool libra
       << Array("kMenus", m.menus.size()) << ",\n    " << Array("kToolbars", m.toolbars.size()) << ",\n    "
       << Array("kBitmaps", m.bitmaps.size()) << ",\n    " << Array("kIcons", m.icons.size()) << ",\n    "
       << Array("kCursors", m.cursors.size()) << ",\n    nullptr};\n\n"
-      << "namespace {\nconst bool g_registered = (Afx" << (library ? "RegisterLibraryResources" : "RegisterModuleResources")
+      << "namespace {\nconst bool g_registered = (Afx"
+      << (library ? "RegisterLibraryResources" : "RegisterModuleResources")
       << "(&g_table), true);\n}\n\n} // namespace qxrc_" << name << "\n";
 }
 
@@ -1239,14 +1389,16 @@ int main(int argc, char** argv)
         fs::rename(tmp, out);
         if (!list.empty()) {
             std::ofstream l(list);
-            for (const auto& line : listing) l << line << "\n";
-        }
-        else
-            for (const auto& line : listing) std::fprintf(stderr, "qxrc: %s\n", line.c_str());
+            for (const auto& line : listing)
+                l << line << "\n";
+        } else
+            for (const auto& line : listing)
+                std::fprintf(stderr, "qxrc: %s\n", line.c_str());
         if (!depfile.empty()) {
             std::ofstream dep(depfile);
             dep << out << ":";
-            for (const auto& f : reader.Inputs()) dep << " \\\n  " << f;
+            for (const auto& f : reader.Inputs())
+                dep << " \\\n  " << f;
             dep << "\n";
         }
     } catch (const std::exception& e) {

@@ -61,7 +61,8 @@ INT_PTR CALLBACK ShowcaseProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
         // The chart menu draws its own items: a colour swatch before each name.
         const HMENU chart = GetSubMenu(GetMenu(dialog), 0);
         for (UINT i = 0; i < std::size(kChartItems); ++i)
-            ModifyMenu(chart, i, MF_BYPOSITION | MF_OWNERDRAW, kChartItems[i].id, reinterpret_cast<LPCSTR>(uintptr_t{i}));
+            ModifyMenu(chart, i, MF_BYPOSITION | MF_OWNERDRAW, kChartItems[i].id,
+                       reinterpret_cast<LPCSTR>(uintptr_t{i}));
         CheckDlgButton(dialog, IDC_CHECK, BST_CHECKED);
         CheckRadioButton(dialog, IDC_DAILY, IDC_MONTHLY, IDC_WEEKLY);
         return TRUE;
@@ -132,7 +133,8 @@ bool Verify(HWND dialog, const std::string& path, const std::string& other)
     const QImage image(QString::fromStdString(path));
     if (image.width() != wr.right - wr.left || image.height() != wr.bottom - wr.top) {
         std::fprintf(stderr, "qxshowcase: %s is %dx%d, the dialog %ldx%ld\n", path.c_str(), image.width(),
-                     image.height(), static_cast<long>(wr.right - wr.left), static_cast<long>(wr.bottom - wr.top));
+                     image.height(), static_cast<long>(wr.right - wr.left),
+                     static_cast<long>(wr.bottom - wr.top));
         return false;
     }
     const QImage reference = other.empty() ? QImage() : QImage(QString::fromStdString(other));
@@ -144,8 +146,8 @@ bool Verify(HWND dialog, const std::string& path, const std::string& other)
         const COLORREF got = PixelOf(image, p.x, p.y);
         std::printf("probe %-22s (%3d, %3d) %06X\n", p.name.c_str(), p.x, p.y, static_cast<unsigned>(got));
         if (got != p.expected) {
-            std::fprintf(stderr, "qxshowcase: %s at (%d, %d) is %06X, expected %06X\n", p.name.c_str(), p.x, p.y,
-                         static_cast<unsigned>(got), static_cast<unsigned>(p.expected));
+            std::fprintf(stderr, "qxshowcase: %s at (%d, %d) is %06X, expected %06X\n", p.name.c_str(), p.x,
+                         p.y, static_cast<unsigned>(got), static_cast<unsigned>(p.expected));
             ok = false;
         }
         if (!reference.isNull() && reference.size() == image.size() && PixelOf(reference, p.x, p.y) != got) {
@@ -191,14 +193,15 @@ int main(int argc, char** argv)
     }
     if (out.empty()) return Usage();
     bool platformGiven = std::getenv("QT_QPA_PLATFORM") != nullptr;
-    for (int i = 1; i < argc; ++i) platformGiven |= std::string(argv[i]) == "-platform";
+    for (int i = 1; i < argc; ++i)
+        platformGiven |= std::string(argv[i]) == "-platform";
     if (!platformGiven) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("QT_FONT_DPI", "96", 0);
 
     CQtApplication app(argc, argv);
     const bool fromScreen = QGuiApplication::platformName() != "offscreen";
-    const HWND dialog = CreateDialogParam(AfxGetResourceHandle(), MAKEINTRESOURCE(IDD_SHOWCASE), nullptr,
-                                          &ShowcaseProc, 0);
+    const HWND dialog =
+        CreateDialogParam(AfxGetResourceHandle(), MAKEINTRESOURCE(IDD_SHOWCASE), nullptr, &ShowcaseProc, 0);
     if (!dialog) {
         std::fprintf(stderr, "qxshowcase: the demonstration dialog could not be made\n");
         return 1;
@@ -216,7 +219,8 @@ int main(int argc, char** argv)
     // The chart menu opened from the bar, pictured from inside its loop.
     const std::string menuPath = MenuPicturePath(out);
     bool menuWritten = false;
-    QxSetModalHook([&](HWND popup) { menuWritten = QxWriteWindowPng(popup, menuPath.c_str(), fromScreen) != FALSE; });
+    QxSetModalHook(
+        [&](HWND popup) { menuWritten = QxWriteWindowPng(popup, menuPath.c_str(), fromScreen) != FALSE; });
     RECT item{};
     const HMENU bar = GetMenu(dialog);
     if (GetMenuItemRect(dialog, bar, 0, &item))

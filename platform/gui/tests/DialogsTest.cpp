@@ -97,8 +97,8 @@ protected:
     }
     HWND TopLevel()
     {
-        const HWND h = CreateWindowEx(0, WC_DIALOG, "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 500, 400,
-                                      nullptr, nullptr, nullptr, nullptr);
+        const HWND h = CreateWindowEx(0, WC_DIALOG, "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 500,
+                                      400, nullptr, nullptr, nullptr, nullptr);
         m_windows.push_back(h);
         return h;
     }
@@ -126,9 +126,9 @@ TEST_F(Dialogs, TemplateBecomesChildrenAtTheirDialogUnitPositions)
         RECT pixels;
     };
     const Case cases[] = {
-        {IDC_LABEL, "Static", {11, 15, 71, 28}},    // 7, 9, 40, 8
-        {IDC_VALUE, "Static", {75, 11, 225, 34}},   // 50, 7, 100, 14
-        {IDC_CHECK, "Button", {11, 46, 101, 62}},   // 7, 28, 60, 10
+        {IDC_LABEL, "Static", {11, 15, 71, 28}},     // 7, 9, 40, 8
+        {IDC_VALUE, "Static", {75, 11, 225, 34}},    // 50, 7, 100, 14
+        {IDC_CHECK, "Button", {11, 46, 101, 62}},    // 7, 28, 60, 10
         {IDC_RADIO2, "Button", {21, 107, 111, 124}}, // 14, 66, 60, 10
         {IDOK, "Button", {164, 193, 239, 216}},      // 109, 119, 50, 14
         {IDCANCEL, "Button", {245, 193, 320, 216}},  // 163, 119, 50, 14
@@ -189,8 +189,8 @@ TEST_F(Dialogs, EnterEscAndTheDefaultButtonRouteCommands)
         UINT command;
     };
     const Case cases[] = {
-        {IDC_CHECK, VK_RETURN, IDOK},       // the default button answers Enter
-        {IDC_APPLY, VK_RETURN, IDC_APPLY},  // a focused push button answers it itself
+        {IDC_CHECK, VK_RETURN, IDOK},      // the default button answers Enter
+        {IDC_APPLY, VK_RETURN, IDC_APPLY}, // a focused push button answers it itself
         {IDCANCEL, VK_RETURN, IDCANCEL},
         {IDC_VALUE, VK_ESCAPE, IDCANCEL},
     };
@@ -412,8 +412,9 @@ TEST_F(Dialogs, CustomClassesByNameAndAControlThatCannotBeMade)
     const auto previous = QxSetDialogControlFactory([&](HWND d, const QxDialogItem& item, const RECT& r) {
         chartData = item.data;
         chartRect = r;
-        return CreateWindowEx(0, "Static", "chart", item.style, r.left, r.top, r.right - r.left, r.bottom - r.top, d,
-                              reinterpret_cast<HMENU>(static_cast<uintptr_t>(item.id)), nullptr, nullptr);
+        return CreateWindowEx(0, "Static", "chart", item.style, r.left, r.top, r.right - r.left,
+                              r.bottom - r.top, d, reinterpret_cast<HMENU>(static_cast<uintptr_t>(item.id)),
+                              nullptr, nullptr);
     });
     DialogLog log;
     const HWND dialog = Modeless(IDD_GAUGE, &log);
@@ -428,7 +429,8 @@ TEST_F(Dialogs, CustomClassesByNameAndAControlThatCannotBeMade)
     EXPECT_EQ(g_gauge.cs.cx, 120); // 80 dialog units
     EXPECT_EQ(g_gauge.cs.cy, 33);  // 20 dialog units
     // Without a factory a control by CLSID cannot be made, and neither can its dialog.
-    EXPECT_EQ(CreateDialogParam(AfxGetResourceHandle(), MAKEINTRESOURCE(IDD_GAUGE), nullptr, nullptr, 0), nullptr);
+    EXPECT_EQ(CreateDialogParam(AfxGetResourceHandle(), MAKEINTRESOURCE(IDD_GAUGE), nullptr, nullptr, 0),
+              nullptr);
 
     // An owner-drawn button asks its dialog to draw it.
     UpdateWindow(dialog);
@@ -442,10 +444,11 @@ TEST_F(Dialogs, CustomClassesByNameAndAControlThatCannotBeMade)
     EXPECT_NE(dis.hDC, nullptr);
 
     // A class nobody registered fails the dialog, unless the template allows it.
-    EXPECT_EQ(CreateDialogParam(AfxGetResourceHandle(), MAKEINTRESOURCE(IDD_MISSING_CLASS), nullptr, nullptr, 0),
-              nullptr);
-    QxDialogTemplate t =
-        QxDialogTemplate::FromResource(*QxFindDialogResource(AfxGetResourceHandle(), MAKEINTRESOURCE(IDD_MISSING_CLASS)));
+    EXPECT_EQ(
+        CreateDialogParam(AfxGetResourceHandle(), MAKEINTRESOURCE(IDD_MISSING_CLASS), nullptr, nullptr, 0),
+        nullptr);
+    QxDialogTemplate t = QxDialogTemplate::FromResource(
+        *QxFindDialogResource(AfxGetResourceHandle(), MAKEINTRESOURCE(IDD_MISSING_CLASS)));
     t.style |= DS_NOFAILCREATE;
     const HWND tolerant = CreateDialogIndirectParam(AfxGetResourceHandle(), &t, nullptr, nullptr, 0);
     ASSERT_NE(tolerant, nullptr);
@@ -577,8 +580,8 @@ TEST(DialogResources, StringsMenusAndMappedBitmaps)
     const int element = COLOR_3DFACE;
     const COLORREF face = RGB(10, 200, 30);
     SetSysColors(1, &element, &face);
-    const auto mapped = static_cast<HBITMAP>(LoadImage(module, MAKEINTRESOURCE(IDB_SWATCH), IMAGE_BITMAP, 0, 0,
-                                                       LR_LOADMAP3DCOLORS));
+    const auto mapped = static_cast<HBITMAP>(
+        LoadImage(module, MAKEINTRESOURCE(IDB_SWATCH), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
     const HBITMAP plain = LoadBitmap(module, MAKEINTRESOURCE(IDB_SWATCH));
     ASSERT_NE(mapped, nullptr);
     ASSERT_NE(plain, nullptr);
@@ -624,7 +627,8 @@ TEST_F(MessageBoxes, BoxAskedOnAWorkerShowsOnTheGuiThreadAndAnswers)
             caption = s;
             GetDlgItemText(box, 0xFFFF, s, sizeof s);
             text = s;
-            for (int id = IDOK; id <= IDCONTINUE; ++id) buttons += GetDlgItem(box, id) != nullptr;
+            for (int id = IDOK; id <= IDCONTINUE; ++id)
+                buttons += GetDlgItem(box, id) != nullptr;
             if (c.click)
                 Click(CentreOf(GetDlgItem(box, c.click)));
             else

@@ -39,7 +39,8 @@ LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_DRAWITEM: {
         const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         g_owner.drawn.push_back(*dis);
-        FillRect(dis->hDC, &dis->rcItem, GetSysColorBrush((dis->itemState & ODS_SELECTED) ? COLOR_HIGHLIGHT : COLOR_INFOBK));
+        FillRect(dis->hDC, &dis->rcItem,
+                 GetSysColorBrush((dis->itemState & ODS_SELECTED) ? COLOR_HIGHLIGHT : COLOR_INFOBK));
         return TRUE;
     }
     case WM_INITMENUPOPUP: ++g_owner.initPopups; return 0;
@@ -67,15 +68,16 @@ protected:
             return RegisterClassEx(&wc) != 0;
         }();
         ASSERT_TRUE(registered);
-        m_owner = CreateWindowEx(0, "QxTestMenuOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 400, 300,
-                                 nullptr, nullptr, nullptr, nullptr);
+        m_owner = CreateWindowEx(0, "QxTestMenuOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 400,
+                                 300, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(m_owner, nullptr);
         SetActiveWindow(m_owner);
         m_menu = CreatePopupMenu();
         AppendMenu(m_menu, MF_OWNERDRAW, kDrawnA, reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(0x1180)));
         AppendMenu(m_menu, MF_SEPARATOR, 0, nullptr);
         AppendMenu(m_menu, MF_STRING, kText, "&Text\tCtrl+T");
-        AppendMenu(m_menu, MF_OWNERDRAW | MF_GRAYED, kDrawnGrey, reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(0x3320)));
+        AppendMenu(m_menu, MF_OWNERDRAW | MF_GRAYED, kDrawnGrey,
+                   reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(0x3320)));
         const HMENU sub = CreatePopupMenu();
         AppendMenu(sub, MF_STRING, kSubItem, "Inner");
         AppendMenu(m_menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "&More");
@@ -158,20 +160,31 @@ TEST_F(PopupMenus, KeysClicksAndDismissal)
         UINT expected;
     };
     const Case cases[] = {
-        {"Down twice skips the separator", [](HWND) { KeyPress(Qt::Key_Down); KeyPress(Qt::Key_Down); KeyPress(Qt::Key_Return); }, kText},
+        {"Down twice skips the separator",
+         [](HWND) {
+             KeyPress(Qt::Key_Down);
+             KeyPress(Qt::Key_Down);
+             KeyPress(Qt::Key_Return);
+         },
+         kText},
         {"a mnemonic picks its item", [](HWND) { KeyPress(Qt::Key_T, "t"); }, kText},
         {"Esc dismisses", [](HWND) { KeyPress(Qt::Key_Escape); }, 0},
         {"a grey item cannot be picked", [this](HWND) { Click(Centre(ItemRect(3))); }, 0},
-        {"a click outside dismisses", [this](HWND) {
+        {"a click outside dismisses",
+         [this](HWND) {
              RECT r{};
              GetWindowRect(m_owner, &r);
              Click(POINT{r.right - 20, r.bottom - 20});
-         }, 0},
-        {"Right opens the submenu", [](HWND) {
-             for (int i = 0; i < 4; ++i) KeyPress(Qt::Key_Down);
+         },
+         0},
+        {"Right opens the submenu",
+         [](HWND) {
+             for (int i = 0; i < 4; ++i)
+                 KeyPress(Qt::Key_Down);
              KeyPress(Qt::Key_Right);
              KeyPress(Qt::Key_Return);
-         }, kSubItem},
+         },
+         kSubItem},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

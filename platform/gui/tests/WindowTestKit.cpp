@@ -103,7 +103,8 @@ WindowPicture PictureOf(const QImage& image, bool opaque)
     WindowPicture p(image.width(), image.height());
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            p.m_argb[static_cast<size_t>(y) * p.m_width + x] = image.pixel(x, y) | (opaque ? 0xFF000000u : 0u);
+            p.m_argb[static_cast<size_t>(y) * p.m_width + x] =
+                image.pixel(x, y) | (opaque ? 0xFF000000u : 0u);
     return p;
 }
 

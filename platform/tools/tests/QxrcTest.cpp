@@ -64,7 +64,8 @@ TEST(Qxrc, DialogKeepsItsHeaderAndEveryControlForm)
     const QxRcDialog* d = Dialog(IDD_SETTINGS);
     ASSERT_NE(d, nullptr);
     EXPECT_STREQ(d->caption, "Settings");
-    EXPECT_EQ(d->style, static_cast<DWORD>(DS_SETFONT | DS_MODALFRAME | DS_FIXEDSYS | WS_POPUP | WS_CAPTION | WS_SYSMENU));
+    EXPECT_EQ(d->style, static_cast<DWORD>(DS_SETFONT | DS_MODALFRAME | DS_FIXEDSYS | WS_POPUP | WS_CAPTION |
+                                           WS_SYSMENU));
     EXPECT_EQ(d->exStyle, static_cast<DWORD>(WS_EX_TOPMOST));
     EXPECT_EQ(d->cx, 200);
     EXPECT_EQ(d->cy, 120);
@@ -154,7 +155,8 @@ TEST(Qxrc, ControlsWithoutPositionAreLaidOutAndListed)
     for (UINT i = 0; i < d->controlCount; ++i)
         for (UINT j = i + 1; j < d->controlCount; ++j) {
             const QxRcControl &a = d->controls[i], &b = d->controls[j];
-            const bool apart = a.x + a.cx <= b.x || b.x + b.cx <= a.x || a.y + a.cy <= b.y || b.y + b.cy <= a.y;
+            const bool apart =
+                a.x + a.cx <= b.x || b.x + b.cx <= a.x || a.y + a.cy <= b.y || b.y + b.cy <= a.y;
             EXPECT_TRUE(apart) << a.id << " and " << b.id;
         }
 
@@ -239,7 +241,8 @@ TEST(Qxrc, ErrorsNameTheLineAndWriteNothing)
         const char* message;
     };
     const Case cases[] = {
-        {"1 DIALOGEX 0, 0, 10, 10\nBEGIN\n  PUSHBUTTON \"A\", IDC_MISSING, 1, 1, 5, 5\nEND\n", "in.rc:3: unknown symbol IDC_MISSING"},
+        {"1 DIALOGEX 0, 0, 10, 10\nBEGIN\n  PUSHBUTTON \"A\", IDC_MISSING, 1, 1, 5, 5\nEND\n",
+         "in.rc:3: unknown symbol IDC_MISSING"},
         {"STRINGTABLE\nBEGIN\n  1 \"open\n", "in.rc:3: unterminated string"},
         {"1 DIALOGEX 0, 0, 10, 10\nBEGIN\n  WIDGET \"A\", 1\nEND\n", "in.rc:3: unknown control WIDGET"},
         {"1 BITMAP \"missing.bmp\"\n", "cannot open"},
