@@ -114,6 +114,19 @@ HFONT FontOf(const ControlState& s)
     return s.font ? s.font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
+// BM_SETIMAGE and STM_SETIMAGE: the caller's image replaces the current one. Answers the previous
+// image when it was the caller's too; one the control loaded itself is freed here instead.
+HBITMAP ReplaceImage(HWND hwnd, HBITMAP image)
+{
+    const auto s = State(hwnd);
+    const HBITMAP previous = s->ownsImage ? nullptr : s->image;
+    if (s->ownsImage && s->image) DeleteObject(s->image);
+    s->image = image;
+    s->ownsImage = false;
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return previous;
+}
+
 void DrawBitmap(HDC dc, HBITMAP bitmap, const RECT& area, bool center)
 {
     BITMAP bm{};
@@ -436,16 +449,10 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         if (IsWindowEnabled(hwnd)) Clicked(hwnd);
         return 0;
     case BM_GETIMAGE: return reinterpret_cast<LRESULT>(State(hwnd)->image);
-    case BM_SETIMAGE: {
-        if (wParam != IMAGE_BITMAP) return 0;
-        const auto s = State(hwnd);
-        const HBITMAP previous = s->ownsImage ? nullptr : s->image;
-        if (s->ownsImage && s->image) DeleteObject(s->image);
-        s->image = reinterpret_cast<HBITMAP>(lParam);
-        s->ownsImage = false;
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return reinterpret_cast<LRESULT>(previous);
-    }
+    case BM_SETIMAGE:
+        return wParam == IMAGE_BITMAP
+                   ? reinterpret_cast<LRESULT>(ReplaceImage(hwnd, reinterpret_cast<HBITMAP>(lParam)))
+                   : 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         if (Kind(hwnd) == BS_GROUPBOX) return 0;
@@ -628,13 +635,8 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case STM_GETIMAGE: return wParam == IMAGE_BITMAP ? reinterpret_cast<LRESULT>(State(hwnd)->image) : 0;
     case STM_SETIMAGE: {
         if (wParam != IMAGE_BITMAP) return 0;
-        const auto s = State(hwnd);
-        const HBITMAP previous = s->ownsImage ? nullptr : s->image;
-        if (s->ownsImage && s->image) DeleteObject(s->image);
-        s->image = reinterpret_cast<HBITMAP>(lParam);
-        s->ownsImage = false;
-        FitToImage(hwnd, s->image);
-        InvalidateRect(hwnd, nullptr, TRUE);
+        const HBITMAP previous = ReplaceImage(hwnd, reinterpret_cast<HBITMAP>(lParam));
+        FitToImage(hwnd, State(hwnd)->image);
         return reinterpret_cast<LRESULT>(previous);
     }
     case WM_LBUTTONDOWN:

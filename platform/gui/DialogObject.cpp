@@ -259,38 +259,41 @@ void CDataExchange::Fail()
     AfxThrowUserException();
 }
 
+namespace qxdlgobj {
+
+// An integer control between the limits, or the complaint and the failed exchange.
+long long ReadInteger(CDataExchange* pDX, HWND h, long long minVal, long long maxVal, const char* complaint)
+{
+    const CString text = Trimmed(h);
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(text.GetString(), &end, 10);
+    if (text.IsEmpty() || *end || errno == ERANGE || v < minVal || v > maxVal) Complain(pDX, complaint);
+    return v;
+}
+
+} // namespace qxdlgobj
+
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
 {
     const HWND h = pDX->PrepareEditCtrl(nIDC);
     if (!h) return;
-    if (!pDX->m_bSaveAndValidate) {
+    if (!pDX->m_bSaveAndValidate)
         ::SetWindowText(h, std::to_string(value).c_str());
-        return;
-    }
-    const CString text = qxdlgobj::Trimmed(h);
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(text.GetString(), &end, 10);
-    if (text.IsEmpty() || *end || errno == ERANGE || v < INT32_MIN || v > INT32_MAX)
-        qxdlgobj::Complain(pDX, "Please enter an integer.");
-    value = static_cast<int>(v);
+    else
+        value =
+            static_cast<int>(qxdlgobj::ReadInteger(pDX, h, INT32_MIN, INT32_MAX, "Please enter an integer."));
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value)
 {
     const HWND h = pDX->PrepareEditCtrl(nIDC);
     if (!h) return;
-    if (!pDX->m_bSaveAndValidate) {
+    if (!pDX->m_bSaveAndValidate)
         ::SetWindowText(h, std::to_string(value).c_str());
-        return;
-    }
-    const CString text = qxdlgobj::Trimmed(h);
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(text.GetString(), &end, 10);
-    if (text.IsEmpty() || *end || errno == ERANGE || v < 0 || v > static_cast<long long>(UINT32_MAX))
-        qxdlgobj::Complain(pDX, "Please enter a positive integer.");
-    value = static_cast<UINT>(v);
+    else
+        value = static_cast<UINT>(
+            qxdlgobj::ReadInteger(pDX, h, 0, UINT32_MAX, "Please enter a positive integer."));
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, double& value)

@@ -320,6 +320,46 @@ TEST_F(Dialogs, DoModalRunsANestedLoopUntilEndDialog)
     ownerWnd.Detach();
 }
 
+class CEndsAtOnce : public CDialog {
+public:
+    CEndsAtOnce() : CDialog(IDD_FORM) {}
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        EndDialog(77);
+        return TRUE;
+    }
+};
+
+TEST_F(Dialogs, DialogEndedWhileStartingNeverShowsAndBoxesNestInsideADialog)
+{
+    bool hooked = false;
+    QxSetModalHook([&](HWND) { hooked = true; });
+    CEndsAtOnce early;
+    EXPECT_EQ(early.DoModal(), 77);
+    EXPECT_FALSE(hooked) << "no loop ran for a dialog that ended in OnInitDialog";
+
+    // A message box opened from inside a modal dialog runs its own loop and returns to the dialog's.
+    HWND dialogSeen = nullptr;
+    QxSetModalHook([&](HWND w) {
+        char cls[16];
+        GetClassName(w, cls, sizeof cls);
+        if (!dialogSeen) {
+            dialogSeen = w;
+            const int answer = MessageBox(w, "Nested?", "ZEVA", MB_YESNO);
+            EXPECT_TRUE(IsWindowVisible(w)) << "the dialog is still there";
+            EXPECT_TRUE(IsWindowEnabled(w)) << "and enabled again";
+            EndDialog(w, answer);
+        } else {
+            EXPECT_EQ(GetWindow(w, GW_OWNER), dialogSeen);
+            EXPECT_FALSE(IsWindowEnabled(dialogSeen)) << "the box disables the dialog that owns it";
+            Click(CentreOf(GetDlgItem(w, IDNO)));
+        }
+    });
+    CFormDialog outer;
+    EXPECT_EQ(outer.DoModal(), IDNO);
+}
+
 TEST_F(Dialogs, DoModalWithoutTemplateFails)
 {
     CDialog dialog(UINT{4242});
