@@ -837,6 +837,8 @@ private:
             }
         }
         Next();
+        // A FONT statement means the template carries a font, whatever STYLE says.
+        if (!d.fontFace.empty()) d.style |= DS_SETFONT;
         while (!IsEnd(Peek())) {
             if (AtEnd()) throw RcError("END of dialog expected");
             d.controls.push_back(ReadControl());

@@ -130,6 +130,7 @@ TEST(Qxrc, ControlsWithoutPositionAreLaidOutAndListed)
 {
     const QxRcDialog* d = Dialog(IDD_PLACED);
     ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->style, static_cast<DWORD>(WS_CHILD | DS_SETFONT)) << "FONT implies DS_SETFONT";
     ASSERT_EQ(d->controlCount, 5u);
     for (UINT i = 0; i < d->controlCount; ++i)
         EXPECT_EQ(d->controls[i].autoPlaced, 1) << i;
