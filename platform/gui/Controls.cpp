@@ -114,6 +114,21 @@ HFONT FontOf(const ControlState& s)
     return s.font ? s.font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
+// An owner-drawn control: its parent draws it (WM_DRAWITEM).
+void AskParentToDraw(HWND hwnd, HDC dc, const RECT& client, UINT type, UINT state)
+{
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = type;
+    dis.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = state | (IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED);
+    dis.hwndItem = hwnd;
+    dis.hDC = dc;
+    dis.rcItem = client;
+    if (const HWND parent = GetParent(hwnd))
+        SendMessage(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+}
+
 // BM_SETIMAGE and STM_SETIMAGE: the caller's image replaces the current one. Answers the previous
 // image when it was the caller's too; one the control loaded itself is freed here instead.
 HBITMAP ReplaceImage(HWND hwnd, HBITMAP image)
@@ -299,17 +314,8 @@ void PaintButton(HWND hwnd, HDC dc, const ControlState& s)
     GetClientRect(hwnd, &client);
     const DWORD kind = Kind(hwnd);
     if (kind == BS_OWNERDRAW) {
-        DRAWITEMSTRUCT dis{};
-        dis.CtlType = ODT_BUTTON;
-        dis.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
-        dis.itemAction = ODA_DRAWENTIRE;
-        dis.itemState = (s.pushed ? ODS_SELECTED : 0) | (s.focused ? ODS_FOCUS : 0) |
-                        (IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED);
-        dis.hwndItem = hwnd;
-        dis.hDC = dc;
-        dis.rcItem = client;
-        if (const HWND parent = GetParent(hwnd))
-            SendMessage(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+        AskParentToDraw(hwnd, dc, client, ODT_BUTTON,
+                        (s.pushed ? ODS_SELECTED : 0) | (s.focused ? ODS_FOCUS : 0));
         return;
     }
     const HGDIOBJ oldFont = SelectObject(dc, FontOf(s));
@@ -572,19 +578,7 @@ void PaintStatic(HWND hwnd, HDC dc, const ControlState& s)
         FillRect(dc, &client, face);
         DrawBitmap(dc, s.image, client, (style & SS_CENTERIMAGE) != 0);
         break;
-    case SS_OWNERDRAW: {
-        DRAWITEMSTRUCT dis{};
-        dis.CtlType = ODT_STATIC;
-        dis.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
-        dis.itemAction = ODA_DRAWENTIRE;
-        dis.itemState = IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED;
-        dis.hwndItem = hwnd;
-        dis.hDC = dc;
-        dis.rcItem = client;
-        if (const HWND parent = GetParent(hwnd))
-            SendMessage(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
-        break;
-    }
+    case SS_OWNERDRAW: AskParentToDraw(hwnd, dc, client, ODT_STATIC, 0); break;
     case SS_ICON: FillRect(dc, &client, face); break;
     default: {
         FillRect(dc, &client, face);
