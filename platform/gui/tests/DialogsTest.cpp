@@ -639,6 +639,29 @@ TEST(DialogResources, StringsMenusAndMappedBitmaps)
     EXPECT_EQ(LoadBitmap(module, MAKEINTRESOURCE(1)), nullptr);
 }
 
+TEST(DialogResources, TheLibrarysTableAnswersWhatTheModuleLacks)
+{
+    const HINSTANCE module = AfxGetResourceHandle();
+    char text[32];
+    EXPECT_EQ(LoadString(module, IDS_GREETING, text, sizeof text), 15);
+    EXPECT_STREQ(text, "module greeting") << "the module's own string wins";
+    EXPECT_EQ(LoadString(module, 9019, text, sizeof text), 2);
+    EXPECT_STREQ(text, "OK");
+    const QxRcDialog* box = QxFindDialogResource(module, MAKEINTRESOURCE(917));
+    ASSERT_NE(box, nullptr);
+    EXPECT_STREQ(box->caption, "  QXMessage Box...");
+    EXPECT_EQ(box->exStyle, static_cast<DWORD>(WS_EX_TOPMOST));
+    // A dialog with no controls is still a dialog.
+    QxDialogTemplate t = QxDialogTemplate::FromResource(*box);
+    const HWND h = CreateDialogIndirectParam(module, &t, nullptr, nullptr, 0);
+    ASSERT_NE(h, nullptr);
+    RECT client{};
+    GetClientRect(h, &client);
+    EXPECT_EQ(client.right, 222);
+    EXPECT_EQ(client.bottom, 78);
+    DestroyWindow(h);
+}
+
 class MessageBoxes : public Dialogs {};
 
 TEST_F(MessageBoxes, BoxAskedOnAWorkerShowsOnTheGuiThreadAndAnswers)
