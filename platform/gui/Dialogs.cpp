@@ -434,6 +434,8 @@ LRESULT DefaultHandling(HWND hwnd, const std::shared_ptr<DialogData>& d, UINT me
         return 1;
     }
     case WM_NCDESTROY: {
+        // The menu bar goes with its window.
+        if (const HMENU menu = GetMenu(hwnd)) DestroyMenu(menu);
         const LRESULT r = DefWindowProc(hwnd, message, wParam, lParam);
         Forget(hwnd);
         return r;

@@ -660,6 +660,16 @@ TEST(DialogResources, TheLibrarysTableAnswersWhatTheModuleLacks)
     EXPECT_EQ(client.right, 222);
     EXPECT_EQ(client.bottom, 78);
     DestroyWindow(h);
+    // A template's menu becomes the dialog's bar and goes with it.
+    t.menuId = IDR_POPUP;
+    const HWND withMenu = CreateDialogIndirectParam(module, &t, nullptr, nullptr, 0);
+    ASSERT_NE(withMenu, nullptr);
+    const HMENU bar = GetMenu(withMenu);
+    ASSERT_NE(bar, nullptr);
+    GetClientRect(withMenu, &client);
+    EXPECT_EQ(client.bottom, 78) << "the client area keeps its size below the bar";
+    DestroyWindow(withMenu);
+    EXPECT_FALSE(IsMenu(bar));
 }
 
 class MessageBoxes : public Dialogs {};
