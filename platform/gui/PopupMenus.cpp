@@ -272,8 +272,10 @@ HWND OpenPopup(HMENU menu, POINT at, UINT flags, const RECT* exclude);
 void OpenSubmenu(Popup& p, int index)
 {
     const size_t level = LevelOf(&p);
-    CloseFrom(level + 1);
     const Item& item = p.items[static_cast<size_t>(index)];
+    // Already open: the pointer is on its way there.
+    if (g_tracking->popups.size() > level + 1 && g_tracking->popups[level + 1]->menu == item.view.sub) return;
+    CloseFrom(level + 1);
     if (!(item.view.flags & MF_POPUP) || !Enabled(item.view)) return;
     POINT at{item.rect.right + kFrame, item.rect.top - kFrame};
     ClientToScreen(p.hwnd, &at);
@@ -330,7 +332,11 @@ LRESULT CALLBACK PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         const int i = ItemAt(*p, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         if (i >= 0 && Selectable(p->items[static_cast<size_t>(i)].view)) {
             Select(*p, i);
-            if (p->items[static_cast<size_t>(i)].view.flags & MF_POPUP) OpenSubmenu(*p, i);
+            // Pointing at another item of this level closes the submenus below it.
+            if (p->items[static_cast<size_t>(i)].view.flags & MF_POPUP)
+                OpenSubmenu(*p, i);
+            else
+                CloseFrom(LevelOf(p) + 1);
         }
         return 0;
     }

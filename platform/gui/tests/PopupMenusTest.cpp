@@ -177,6 +177,19 @@ TEST_F(PopupMenus, KeysClicksAndDismissal)
              Click(POINT{r.right - 20, r.bottom - 20});
          },
          0},
+        {"pointing opens the submenu, another item closes it",
+         [this](HWND) {
+             MouseMove(Centre(ItemRect(4)));
+             MouseMove(Centre(ItemRect(4)));
+             const HMENU sub = GetSubMenu(m_menu, 4);
+             RECT inner{};
+             EXPECT_TRUE(GetMenuItemRect(nullptr, sub, 0, &inner)) << "the submenu is open";
+             MouseMove(Centre(ItemRect(2)));
+             EXPECT_FALSE(GetMenuItemRect(nullptr, sub, 0, &inner)) << "and closed again";
+             MouseMove(Centre(ItemRect(4)));
+             Click(Centre(ItemRect(0, sub)));
+         },
+         kSubItem},
         {"Right opens the submenu",
          [](HWND) {
              for (int i = 0; i < 4; ++i)
