@@ -401,10 +401,17 @@ int CStockAnalysis::RetrieveKeyStatistics(BYTE** buffer, int* capacity, int* rec
     const CString url = WebLinks.GetLinkURL(query);
     if (url.IsEmpty()) return 0;
     CString page;
-    if (!RetrievePage(buffer, capacity, received, kMinimumPageBytes, url, "key statistics", "there is no", page))
-        return 0;
+    int got = 0;
+    const int retrieved =
+        RetrievePage(buffer, capacity, &got, kMinimumPageBytes, url, "key statistics", "there is no", page);
+    if (received) *received = got;
+    if (!retrieved) return 0;
+    return ReadKeyStatisticsPage(BufferText(*buffer, got), sum, count);
+}
 
-    CString body = BufferText(*buffer, received ? *received : WebRequest.m_nBytesRead);
+int CStockAnalysis::ReadKeyStatisticsPage(CString body, double* sum, int* count)
+{
+    KeyStatisticsValid = 0;
     body.Replace("\n", " ");
     ExtractHtmlBody(body);
     const CString lowerBody = Lowered(body);

@@ -129,6 +129,8 @@ public:
     // size, and the bytes received. Accumulators: a running sum of terms and their count, either
     // of which may be null. The result is the page's valid flag.
     int RetrieveKeyStatistics(BYTE** buffer, int* capacity, int* received, double* sum, int* count);
+    // The reading and analysis of a key statistics page once it is here, in its original case.
+    int ReadKeyStatisticsPage(CString page, double* sum, int* count);
     int AnalyzeKeyStatistics(double* sum, int* count);
 
     // Stores version 3, loads versions 1 to 3; the quote follows in its own archive form.
