@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "interfaces/IFundamentalData.h"
 #include "interfaces/ITickerbook.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/Registry.h"
@@ -82,4 +83,39 @@ TEST_F(TickerbookServer, CreatedByClassIdFromTheModuleWithItsExports)
     book->Release();
     EXPECT_EQ(canUnload(), S_OK);
     dlclose(module);
+}
+
+TEST_F(TickerbookServer, FundamentalDataRegisteredBesideTickerbookAndServedByTheModule)
+{
+    const std::string clsid = GuidToString(CLSID_FundamentalData).str();
+    const std::string module = std::filesystem::canonical(ModulePath()).string();
+    const struct {
+        std::string path;
+        const char* name;
+        std::string expected;
+    } cases[] = {
+        {"TickerbookCOM.FundamentalData.1", nullptr, "FundamentalData Class"},
+        {"TickerbookCOM.FundamentalData.1\\CLSID", nullptr, "{0E00FEF9-5369-4500-A5B6-37D6F2BDBCE3}"},
+        {"TickerbookCOM.FundamentalData\\CurVer", nullptr, "TickerbookCOM.FundamentalData.1"},
+        {"CLSID\\" + clsid + "\\InprocServer32", nullptr, module},
+        {"CLSID\\" + clsid + "\\InprocServer32", "ThreadingModel", "Both"},
+        {"CLSID\\" + clsid + "\\TypeLib", nullptr, "{97501D20-1CCA-47FF-8C1C-EE70615C1028}"},
+        {"CLSID\\" + clsid + "\\VersionIndependentProgID", nullptr, "TickerbookCOM.FundamentalData"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(comtest::ReadClassesKeyValue(c.path, c.name), c.expected) << c.path;
+
+    RevokeInprocFactory(CLSID_FundamentalData);
+    IFundamentalData* data = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_FundamentalData, nullptr, CLSCTX_ALL, IID_IFundamentalData,
+                               reinterpret_cast<void**>(&data)),
+              S_OK);
+    LONG available = -1;
+    EXPECT_EQ(data->get_IsAvailable(&available), S_OK);
+    EXPECT_EQ(available, 0);
+    IUnknown* aggregate = nullptr;
+    EXPECT_EQ(CoCreateInstance(CLSID_FundamentalData, data, CLSCTX_ALL, IID_IUnknown,
+                               reinterpret_cast<void**>(&aggregate)),
+              CLASS_E_NOAGGREGATION);
+    data->Release();
 }
