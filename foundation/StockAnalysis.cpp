@@ -19,8 +19,8 @@
 #include "foundation/ServerCreation.h"
 #include "foundation/StringHelpers.h"
 #include "platform/core/ArchiveException.h"
-#include "platform/core/ComPtr.h"
 #include "platform/core/Clock.h"
+#include "platform/core/ComPtr.h"
 #include "platform/core/Sync.h"
 
 const char* const kModuleTableMarker = "<table class=\"yfnc_datamodoutline1\"";
@@ -116,41 +116,80 @@ using DateMember = __time64_t TStockAnalysisValues::*;
 using V = TStockAnalysisValues;
 
 const DoubleMember kCurrentDoubles[] = {
-    &V::AvgVol3Month,        &V::SharesShort,
-    &V::Week52Change,        &V::DividendYield,
-    &V::AvgVol10Day,         &V::Beta,
-    &V::BookValuePerShare,   &V::CurrentRatio,
-    &V::TotalDebtToEquity,   &V::EBITDA,
-    &V::EnterpriseValue,     &V::DilutedEPS,
-    &V::FloatShares,         &V::GrossProfit,
-    &V::LastSplitRatio,      &V::MarketCap,
-    &V::NetIncomeAvlToCommon, &V::OperatingMargin,
-    &V::HeldByInsiders,      &V::HeldByInstitutions,
-    &V::PriceToBook,         &V::TrailingPE,
-    &V::PriceToSales,        &V::SharesShortPriorMonth,
-    &V::ProfitMargin,        &V::ReturnOnAssets,
-    &V::ReturnOnEquity,      &V::Revenue,
-    &V::QtrlyRevenueGrowth,  &V::SharesOutstanding,
-    &V::TotalCash,           &V::TotalDebt,
+    &V::AvgVol3Month,
+    &V::SharesShort,
+    &V::Week52Change,
+    &V::DividendYield,
+    &V::AvgVol10Day,
+    &V::Beta,
+    &V::BookValuePerShare,
+    &V::CurrentRatio,
+    &V::TotalDebtToEquity,
+    &V::EBITDA,
+    &V::EnterpriseValue,
+    &V::DilutedEPS,
+    &V::FloatShares,
+    &V::GrossProfit,
+    &V::LastSplitRatio,
+    &V::MarketCap,
+    &V::NetIncomeAvlToCommon,
+    &V::OperatingMargin,
+    &V::HeldByInsiders,
+    &V::HeldByInstitutions,
+    &V::PriceToBook,
+    &V::TrailingPE,
+    &V::PriceToSales,
+    &V::SharesShortPriorMonth,
+    &V::ProfitMargin,
+    &V::ReturnOnAssets,
+    &V::ReturnOnEquity,
+    &V::Revenue,
+    &V::QtrlyRevenueGrowth,
+    &V::SharesOutstanding,
+    &V::TotalCash,
+    &V::TotalDebt,
 };
 const DateMember kCurrentDates[] = {&V::DividendPayDate, &V::ExDivDate, &V::LastSplitDate, &V::StatsAsOfDate};
 const IntMember kCurrentFlags[] = {
-    &V::AvgVol10DayValid,   &V::AvgVol3MonthValid,      &V::BetaValid,           &V::FloatSharesValid,
-    &V::OperatingMarginValid, &V::PriceToBookValid,     &V::ProfitMarginValid,   &V::SharesOutstandingValid,
-    &V::Week52ChangeValid,  &V::Week52RangeValid,       &V::BookValueValid,      &V::DebtToEquityValid,
-    &V::ReturnOnAssetsValid, &V::ReturnOnEquityValid,   &V::SharesShortValid,    &V::MarketCapValid,
+    &V::AvgVol10DayValid,     &V::AvgVol3MonthValid,   &V::BetaValid,         &V::FloatSharesValid,
+    &V::OperatingMarginValid, &V::PriceToBookValid,    &V::ProfitMarginValid, &V::SharesOutstandingValid,
+    &V::Week52ChangeValid,    &V::Week52RangeValid,    &V::BookValueValid,    &V::DebtToEquityValid,
+    &V::ReturnOnAssetsValid,  &V::ReturnOnEquityValid, &V::SharesShortValid,  &V::MarketCapValid,
     &V::AvgVolumesValid,
 };
 
 const DoubleMember kOldDoubles[] = {
-    &V::MarketCap,         &V::EnterpriseValue,   &V::TrailingPE,           &V::PriceToSales,
-    &V::PriceToBook,       &V::ProfitMargin,      &V::OperatingMargin,      &V::ReturnOnAssets,
-    &V::ReturnOnEquity,    &V::Revenue,           &V::QtrlyRevenueGrowth,   &V::GrossProfit,
-    &V::EBITDA,            &V::NetIncomeAvlToCommon, &V::DilutedEPS,        &V::TotalCash,
-    &V::TotalDebt,         &V::TotalDebtToEquity, &V::CurrentRatio,         &V::BookValuePerShare,
-    &V::Beta,              &V::Week52Change,      &V::AvgVol10Day,          &V::AvgVol3Month,
-    &V::SharesShort,       &V::SharesShortPriorMonth, &V::SharesOutstanding, &V::FloatShares,
-    &V::HeldByInstitutions, &V::HeldByInsiders,   &V::DividendYield,
+    &V::MarketCap,
+    &V::EnterpriseValue,
+    &V::TrailingPE,
+    &V::PriceToSales,
+    &V::PriceToBook,
+    &V::ProfitMargin,
+    &V::OperatingMargin,
+    &V::ReturnOnAssets,
+    &V::ReturnOnEquity,
+    &V::Revenue,
+    &V::QtrlyRevenueGrowth,
+    &V::GrossProfit,
+    &V::EBITDA,
+    &V::NetIncomeAvlToCommon,
+    &V::DilutedEPS,
+    &V::TotalCash,
+    &V::TotalDebt,
+    &V::TotalDebtToEquity,
+    &V::CurrentRatio,
+    &V::BookValuePerShare,
+    &V::Beta,
+    &V::Week52Change,
+    &V::AvgVol10Day,
+    &V::AvgVol3Month,
+    &V::SharesShort,
+    &V::SharesShortPriorMonth,
+    &V::SharesOutstanding,
+    &V::FloatShares,
+    &V::HeldByInstitutions,
+    &V::HeldByInsiders,
+    &V::DividendYield,
 };
 const DateMember kOldDates[] = {&V::StatsAsOfDate, &V::DividendPayDate, &V::ExDivDate};
 const IntMember kOldFoundFlags[] = {
@@ -158,9 +197,9 @@ const IntMember kOldFoundFlags[] = {
     &V::PriceToBookValid, &V::AvgVol10DayValid,       &V::AvgVol3MonthValid, &V::OperatingMarginValid,
 };
 const IntMember kOldTermFlags[] = {
-    &V::MarketCapValid,    &V::ReturnOnAssetsValid, &V::ReturnOnEquityValid, &V::DebtToEquityValid,
-    &V::BookValueValid,    &V::Week52ChangeValid,   &V::Week52RangeValid,    &V::AvgVolumesValid,
-    &V::SharesShortValid,
+    &V::MarketCapValid,    &V::ReturnOnAssetsValid, &V::ReturnOnEquityValid,
+    &V::DebtToEquityValid, &V::BookValueValid,      &V::Week52ChangeValid,
+    &V::Week52RangeValid,  &V::AvgVolumesValid,     &V::SharesShortValid,
 };
 constexpr int kOldIgnoredDoubles = 4;
 constexpr int kOldIgnoredIntsAfterFound = 3;
@@ -203,14 +242,7 @@ CStockAnalysis::CStockAnalysis()
     ClearValues();
 }
 
-CStockAnalysis::~CStockAnalysis()
-{
-    // The request never owns a caller's page buffer.
-    if (!WebRequest.m_bBufferOwned) {
-        WebRequest.m_pBuffer = nullptr;
-        WebRequest.m_nBufferSize = 0;
-    }
-}
+CStockAnalysis::~CStockAnalysis() = default;
 
 CStockAnalysis& CStockAnalysis::operator=(const CStockAnalysis& other)
 {
@@ -252,8 +284,9 @@ int CStockAnalysis::RetrieveQuote(stConnectionParams* connection, CCOMContainer*
     }
     CCoInitializer com(COINIT_MULTITHREADED);
     ComPtr<IFetchlink> fetchlink;
-    if (FAILED(CreateServerInstance(CLSID_Fetchlink, IID_IFetchlink, reinterpret_cast<void**>(fetchlink.GetAddressOf()),
-                                    "Fetchlink.dll", "\"Fetchlink\"", &com)) ||
+    if (FAILED(CreateServerInstance(CLSID_Fetchlink, IID_IFetchlink,
+                                    reinterpret_cast<void**>(fetchlink.GetAddressOf()), "Fetchlink.dll",
+                                    "\"Fetchlink\"", &com)) ||
         !fetchlink)
         return 0;
     return fetchlink->GetQuote(kQuoteFromWeb, connection, &Quote) == S_OK ? 1 : 0;
@@ -336,7 +369,8 @@ int CStockAnalysis::RetrievePage(BYTE** buffer, int* capacity, int* received, in
     return result;
 }
 
-int CStockAnalysis::ReadTableAfter(CDataTable& table, const CString& marker, const CString& page, int& position)
+int CStockAnalysis::ReadTableAfter(CDataTable& table, const CString& marker, const CString& page,
+                                   int& position)
 {
     const int c = position < 0 ? -1 : page.Find(marker, position);
     position = -1;
@@ -352,8 +386,8 @@ int CStockAnalysis::ReadTableAfter(CDataTable& table, const CString& marker, con
     return table.LoadText(csv.GetString(), csv.GetLength(), FALSE) == CGenericDataParser::kRead ? 1 : 0;
 }
 
-int CStockAnalysis::ReadRowValues(double* destination, int count, const CDataTable& table, const CString& label,
-                                  double factor, int columnOffset, BOOL exact)
+int CStockAnalysis::ReadRowValues(double* destination, int count, const CDataTable& table,
+                                  const CString& label, double factor, int columnOffset, BOOL exact)
 {
     const int line = table.FindLine(label, exact);
     if (!destination || line < 0 || table.GetLine(line).IsEmpty()) return 0;
@@ -366,8 +400,8 @@ int CStockAnalysis::ReadRowValues(double* destination, int count, const CDataTab
     return result;
 }
 
-int CStockAnalysis::ReadRowFloats(float* destination, int count, const CDataTable& table, const CString& label,
-                                  double factor, int columnOffset, BOOL exact)
+int CStockAnalysis::ReadRowFloats(float* destination, int count, const CDataTable& table,
+                                  const CString& label, double factor, int columnOffset, BOOL exact)
 {
     if (!destination || count <= 0) return 0;
     std::vector<double> values(destination, destination + count);
@@ -377,8 +411,8 @@ int CStockAnalysis::ReadRowFloats(float* destination, int count, const CDataTabl
     return result;
 }
 
-int CStockAnalysis::ReadRowTexts(CString* destination, int count, const CDataTable& table, const CString& label,
-                                 int columnOffset, BOOL exact)
+int CStockAnalysis::ReadRowTexts(CString* destination, int count, const CDataTable& table,
+                                 const CString& label, int columnOffset, BOOL exact)
 {
     const int line = table.FindLine(label, exact);
     if (!destination || line < 0 || table.GetLine(line).IsEmpty()) return 0;
@@ -393,7 +427,8 @@ int CStockAnalysis::ReadRowTexts(CString* destination, int count, const CDataTab
 
 // ---- key statistics ------------------------------------------------------------------------------
 
-int CStockAnalysis::RetrieveKeyStatistics(BYTE** buffer, int* capacity, int* received, double* sum, int* count)
+int CStockAnalysis::RetrieveKeyStatistics(BYTE** buffer, int* capacity, int* received, double* sum,
+                                          int* count)
 {
     KeyStatisticsValid = 0;
     if (Symbol.IsEmpty()) return 0;
@@ -534,7 +569,8 @@ void CStockAnalysis::ReadHoldingsAndDates(const CDataTable& table, const CString
     const int colon = splitFactor.Find(':');
     if (colon > 0) {
         const int after = std::atoi(splitFactor.Mid(colon + 1).GetString());
-        if (after != 0) LastSplitRatio = static_cast<double>(std::atoi(splitFactor.Left(colon).GetString())) / after;
+        if (after != 0)
+            LastSplitRatio = static_cast<double>(std::atoi(splitFactor.Left(colon).GetString())) / after;
     }
 
     // The page writes debt/equity as a percentage, with or without its sign.

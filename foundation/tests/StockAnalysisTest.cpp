@@ -116,12 +116,14 @@ TEST_F(StockAnalysisPages, KeyStatisticsPageFillsTheRecordAndItsScore)
     // The quote had no average volume: the 10-day average stands in.
     EXPECT_EQ(+a.Quote.AvgVolume, 1250000);
 
-    const int flags[] = {a.FloatSharesValid,    a.SharesOutstandingValid, a.BetaValid,          a.ProfitMarginValid,
-                         a.PriceToBookValid,    a.AvgVol10DayValid,       a.AvgVol3MonthValid,  a.MarketCapValid,
-                         a.ReturnOnAssetsValid, a.ReturnOnEquityValid,    a.DebtToEquityValid,  a.BookValueValid,
-                         a.Week52ChangeValid,   a.Week52RangeValid,       a.AvgVolumesValid,    a.SharesShortValid,
-                         a.KeyStatisticsValid,  a.OperatingMarginValid,   a.RevenueGrowthValid, a.PriceToSalesValid,
-                         a.PEValid,             a.RevenueComparisonValid};
+    const int flags[] = {a.FloatSharesValid,      a.SharesOutstandingValid, a.BetaValid,
+                         a.ProfitMarginValid,     a.PriceToBookValid,       a.AvgVol10DayValid,
+                         a.AvgVol3MonthValid,     a.MarketCapValid,         a.ReturnOnAssetsValid,
+                         a.ReturnOnEquityValid,   a.DebtToEquityValid,      a.BookValueValid,
+                         a.Week52ChangeValid,     a.Week52RangeValid,       a.AvgVolumesValid,
+                         a.SharesShortValid,      a.KeyStatisticsValid,     a.OperatingMarginValid,
+                         a.RevenueGrowthValid,    a.PriceToSalesValid,      a.PEValid,
+                         a.RevenueComparisonValid};
     for (size_t i = 0; i < std::size(flags); ++i)
         EXPECT_EQ(flags[i], 1) << "flag " << i;
 
@@ -145,13 +147,13 @@ TEST_F(StockAnalysisPages, PagesThatYieldNothing)
         size_t requests;
         size_t waits;
     } cases[] = {
-        {"error text in a long page", longPage + "<p>There is no Key Statistics data available for ABC.</p>", 1, 0},
-        {"short page asked for again three times", "<html><body>Key Statistics" + std::string(850, ' ') +
-                                                       "</body></html>",
-         4, 3},
+        {"error text in a long page", longPage + "<p>There is no Key Statistics data available for ABC.</p>",
+         1, 0},
+        {"short page asked for again three times",
+         "<html><body>Key Statistics" + std::string(850, ' ') + "</body></html>", 4, 3},
         {"no data tables", "<html><body>Key Statistics" + std::string(1200, ' ') + "</body></html>", 1, 0},
-        {"no required text", "<html><body><h2>Alpha Inc (ABC)</h2>" + std::string(1200, ' ') + "</body></html>", 1,
-         0},
+        {"no required text",
+         "<html><body><h2>Alpha Inc (ABC)</h2>" + std::string(1200, ' ') + "</body></html>", 1, 0},
     };
     for (const auto& c : cases) {
         keystats::Portal portal(c.page);
@@ -252,7 +254,8 @@ TEST(StockAnalysisRows, CellsReadAsNumbers)
         CDataTable table;
         ASSERT_EQ(table.LoadText(text.c_str(), static_cast<int>(text.size()), FALSE), 1);
         double value = 99;
-        EXPECT_EQ(CStockAnalysis::ReadRowValues(&value, 1, table, "ebitda (ttm, six):", 1.0, 0, TRUE), c.found)
+        EXPECT_EQ(CStockAnalysis::ReadRowValues(&value, 1, table, "ebitda (ttm, six):", 1.0, 0, TRUE),
+                  c.found)
             << c.cell;
         EXPECT_NEAR(value, c.value, 1e-6) << c.cell;
     }
@@ -267,14 +270,16 @@ TEST(StockAnalysisRows, CellsReadAsNumbers)
 
 TEST(StockAnalysisTables, TheTableNestedAfterTheMarker)
 {
-    const CString page = "<p><table class=\"yfnc_datamodoutline1\"><tr><td><table><tr><td>a:</td><td>1</td></tr>"
-                         "</table></td></tr></table><table class=\"yfnc_datamodoutline1\"><tr><td>"
-                         "<table><tr><td>b:</td><td>2</td></tr></table></td></tr></table>";
+    const CString page =
+        "<p><table class=\"yfnc_datamodoutline1\"><tr><td><table><tr><td>a:</td><td>1</td></tr>"
+        "</table></td></tr></table><table class=\"yfnc_datamodoutline1\"><tr><td>"
+        "<table><tr><td>b:</td><td>2</td></tr></table></td></tr></table>";
     int position = 0;
     std::vector<CString> lines;
     while (position >= 0) {
         CDataTable table;
-        if (CStockAnalysis::ReadTableAfter(table, kModuleTableMarker, page, position)) lines.push_back(table.GetLine(0));
+        if (CStockAnalysis::ReadTableAfter(table, kModuleTableMarker, page, position))
+            lines.push_back(table.GetLine(0));
         if (position >= 0) ++position;
     }
     EXPECT_EQ(lines, (std::vector<CString>{"a:,1", "b:,2"}));
@@ -347,9 +352,7 @@ TEST(StockAnalysisQuote, DayVolumeProjection)
     } cases[] = {
         {10, 1000, 5000, 5000}, // too early to project: the average
         {60, 1000, 5000, 6500}, // 390 / 60 of the volume so far
-        {60, 0, 5000, 0},
-        {60, 1000, 0, 0},
-        {-30, 1000, 5000, 5000}, // before the open
+        {60, 0, 5000, 0},        {60, 1000, 0, 0}, {-30, 1000, 5000, 5000}, // before the open
         {400, 1000, 5000, 1000}, // after the close: the volume itself
     };
     for (const auto& c : cases) {
@@ -379,28 +382,50 @@ void FillStoredMembers(CStockAnalysis& a)
 {
     a.CompanyName = "Alpha Inc";
     a.Symbol = "ABC";
-    double* doubles[] = {&a.AvgVol3Month,        &a.SharesShort,        &a.Week52Change,
-                         &a.DividendYield,       &a.AvgVol10Day,        &a.Beta,
-                         &a.BookValuePerShare,   &a.CurrentRatio,       &a.TotalDebtToEquity,
-                         &a.EBITDA,              &a.EnterpriseValue,    &a.DilutedEPS,
-                         &a.FloatShares,         &a.GrossProfit,        &a.LastSplitRatio,
-                         &a.MarketCap,           &a.NetIncomeAvlToCommon, &a.OperatingMargin,
-                         &a.HeldByInsiders,      &a.HeldByInstitutions, &a.PriceToBook,
-                         &a.TrailingPE,          &a.PriceToSales,       &a.SharesShortPriorMonth,
-                         &a.ProfitMargin,        &a.ReturnOnAssets,     &a.ReturnOnEquity,
-                         &a.Revenue,             &a.QtrlyRevenueGrowth, &a.SharesOutstanding,
-                         &a.TotalCash,           &a.TotalDebt};
+    double* doubles[] = {&a.AvgVol3Month,
+                         &a.SharesShort,
+                         &a.Week52Change,
+                         &a.DividendYield,
+                         &a.AvgVol10Day,
+                         &a.Beta,
+                         &a.BookValuePerShare,
+                         &a.CurrentRatio,
+                         &a.TotalDebtToEquity,
+                         &a.EBITDA,
+                         &a.EnterpriseValue,
+                         &a.DilutedEPS,
+                         &a.FloatShares,
+                         &a.GrossProfit,
+                         &a.LastSplitRatio,
+                         &a.MarketCap,
+                         &a.NetIncomeAvlToCommon,
+                         &a.OperatingMargin,
+                         &a.HeldByInsiders,
+                         &a.HeldByInstitutions,
+                         &a.PriceToBook,
+                         &a.TrailingPE,
+                         &a.PriceToSales,
+                         &a.SharesShortPriorMonth,
+                         &a.ProfitMargin,
+                         &a.ReturnOnAssets,
+                         &a.ReturnOnEquity,
+                         &a.Revenue,
+                         &a.QtrlyRevenueGrowth,
+                         &a.SharesOutstanding,
+                         &a.TotalCash,
+                         &a.TotalDebt};
     for (size_t i = 0; i < std::size(doubles); ++i)
         *doubles[i] = static_cast<double>(i + 3);
     a.DividendPayDate = 35 * kDay;
     a.ExDivDate = 36 * kDay;
     a.LastSplitDate = 37 * kDay;
     a.StatsAsOfDate = 38 * kDay;
-    int* flags[] = {&a.AvgVol10DayValid,    &a.AvgVol3MonthValid,   &a.BetaValid,        &a.FloatSharesValid,
-                    &a.OperatingMarginValid, &a.PriceToBookValid,   &a.ProfitMarginValid, &a.SharesOutstandingValid,
-                    &a.Week52ChangeValid,   &a.Week52RangeValid,    &a.BookValueValid,   &a.DebtToEquityValid,
-                    &a.ReturnOnAssetsValid, &a.ReturnOnEquityValid, &a.SharesShortValid, &a.MarketCapValid,
-                    &a.AvgVolumesValid};
+    int* flags[] = {&a.AvgVol10DayValid,    &a.AvgVol3MonthValid,      &a.BetaValid,
+                    &a.FloatSharesValid,    &a.OperatingMarginValid,   &a.PriceToBookValid,
+                    &a.ProfitMarginValid,   &a.SharesOutstandingValid, &a.Week52ChangeValid,
+                    &a.Week52RangeValid,    &a.BookValueValid,         &a.DebtToEquityValid,
+                    &a.ReturnOnAssetsValid, &a.ReturnOnEquityValid,    &a.SharesShortValid,
+                    &a.MarketCapValid,      &a.AvgVolumesValid};
     for (size_t i = 0; i < std::size(flags); ++i)
         *flags[i] = static_cast<int>(i + 39);
     a.Quote.Symbol = CString("ABC");
@@ -437,7 +462,8 @@ TEST(StockAnalysisArchive, StoredAndLoadedAgainIsTheSame)
     CStockAnalysis a;
     FillStoredMembers(a);
     // Flags as a page leaves them, so that the analysis has terms to compute.
-    for (int* f : {&a.MarketCapValid, &a.ReturnOnAssetsValid, &a.Week52RangeValid, &a.BetaValid, &a.SharesShortValid})
+    for (int* f :
+         {&a.MarketCapValid, &a.ReturnOnAssetsValid, &a.Week52RangeValid, &a.BetaValid, &a.SharesShortValid})
         *f = 1;
     a.Week52ChangeValid = 0;
     a.AnalyzeKeyStatistics(nullptr, nullptr);
@@ -451,19 +477,18 @@ TEST(StockAnalysisArchive, StoredAndLoadedAgainIsTheSame)
     EXPECT_EQ(StoredBytes([&](CArchive& s) { b.Serialize(s); }), bytes);
     EXPECT_EQ(b.News.size(), 2u) << "news are not archived";
     const double derived[][2] = {
-        {b.ShortToFloat, 4.0 / 15},
-        {b.AvgVol3MonthToFloat, 3.0 / 15},
-        {b.VolumeTrend, (7.0 - 3) / 7},
-        {b.InstitutionsToFloat, 22.0 * 32 / 15},
+        {b.ShortToFloat, 4.0 / 15},          {b.AvgVol3MonthToFloat, 3.0 / 15},
+        {b.VolumeTrend, (7.0 - 3) / 7},      {b.InstitutionsToFloat, 22.0 * 32 / 15},
         {b.InsidersToFloat, 32.0 * 21 / 15},
     };
     for (const auto& d : derived)
         EXPECT_NEAR(d[0], d[1], 1e-12);
     EXPECT_EQ(b.KeyStatisticsValid, 1);
-    for (const auto& [mine, theirs] :
-         {std::pair{b.EnterpriseValueTerm, a.EnterpriseValueTerm}, {b.ReturnOnAssetsTerm, a.ReturnOnAssetsTerm},
-          {b.Week52RangeTerm, a.Week52RangeTerm}, {b.SharesShortTerm, a.SharesShortTerm},
-          {b.KeyStatisticsScore, a.KeyStatisticsScore}})
+    for (const auto& [mine, theirs] : {std::pair{b.EnterpriseValueTerm, a.EnterpriseValueTerm},
+                                       {b.ReturnOnAssetsTerm, a.ReturnOnAssetsTerm},
+                                       {b.Week52RangeTerm, a.Week52RangeTerm},
+                                       {b.SharesShortTerm, a.SharesShortTerm},
+                                       {b.KeyStatisticsScore, a.KeyStatisticsScore}})
         EXPECT_EQ(mine, theirs);
     EXPECT_NE(b.KeyStatisticsScore, 0.0);
     ExpectEveryCutFails(bytes, [](CArchive& s) { CStockAnalysis().Serialize(s); });

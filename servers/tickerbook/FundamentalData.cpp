@@ -30,10 +30,17 @@ constexpr LCID kUserDefaultLocale = 1024;
 #define DISP_PUT(name) DISP_ENTRY(put_##name, name, DISPATCH_PROPERTYPUT)
 #define DISP_METHOD(name) DISP_ENTRY(name, name, DISPATCH_METHOD)
 const TDispatchMember<IFundamentalData> kFundamentalDataDispatch[] = {
-    DISP_METHOD(ClearValues),        DISP_METHOD(UpdateData),     DISP_METHOD(Serialize),
-    DISP_GET(CurrentToBookRatio),    DISP_PUT(CurrentToBookRatio), DISP_GET(LastUpdate),
-    DISP_PUT(LastUpdate),            DISP_GET(PERatio),           DISP_PUT(PERatio),
-    DISP_GET(IsAvailable),           DISP_GET(AnalysisResults),
+    DISP_METHOD(ClearValues),
+    DISP_METHOD(UpdateData),
+    DISP_METHOD(Serialize),
+    DISP_GET(CurrentToBookRatio),
+    DISP_PUT(CurrentToBookRatio),
+    DISP_GET(LastUpdate),
+    DISP_PUT(LastUpdate),
+    DISP_GET(PERatio),
+    DISP_PUT(PERatio),
+    DISP_GET(IsAvailable),
+    DISP_GET(AnalysisResults),
 };
 #undef DISP_METHOD
 #undef DISP_PUT
@@ -89,11 +96,11 @@ STDMETHODIMP CFundamentalData::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count
     return DispatchIdsOfNames(kFundamentalDataDispatch, names, count, ids);
 }
 
-STDMETHODIMP CFundamentalData::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
-                                      EXCEPINFO* exception, UINT* argError)
+STDMETHODIMP CFundamentalData::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params,
+                                      VARIANT* result, EXCEPINFO* exception, UINT* argError)
 {
-    return DispatchInvokeTable(kFundamentalDataDispatch, static_cast<IFundamentalData*>(this), id, flags, params,
-                               result, exception, argError);
+    return DispatchInvokeTable(kFundamentalDataDispatch, static_cast<IFundamentalData*>(this), id, flags,
+                               params, result, exception, argError);
 }
 
 STDMETHODIMP CFundamentalData::EnumConnectionPoints(IEnumConnectionPoints** out)
@@ -118,8 +125,8 @@ void CFundamentalData::FireDataRetrieved(int success)
         arg.vt = VT_I4;
         arg.lVal = success;
         DISPPARAMS params{&arg, nullptr, 1, 0};
-        sink->Invoke(DISPID_FUNDAMENTALDATAEVENTS_DataRetrieved, IID_NULL, kUserDefaultLocale, DISPATCH_METHOD,
-                     &params, nullptr, nullptr, nullptr);
+        sink->Invoke(DISPID_FUNDAMENTALDATAEVENTS_DataRetrieved, IID_NULL, kUserDefaultLocale,
+                     DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
     }
 }
 
@@ -181,7 +188,8 @@ STDMETHODIMP CFundamentalData::ClearValues()
 // ---- update --------------------------------------------------------------------------------------
 
 STDMETHODIMP CFundamentalData::UpdateData(BSTR bstrStockSymbol, CCOMContainer* pCOMContainer,
-                                          stConnectionParams* pConnectionParams, LONG bForceUpdate, int* pSuccess)
+                                          stConnectionParams* pConnectionParams, LONG bForceUpdate,
+                                          int* pSuccess)
 {
     int outcome = eFDEFailed;
     int* const success = pSuccess ? pSuccess : &outcome;
@@ -310,7 +318,8 @@ STDMETHODIMP CFundamentalData::Serialize(CArchive* pArchive)
     CArchive& ar = *pArchive;
     int version = kFundamentalDataVersion;
     // Archive errors go to the document as they are: they end the loading of the whole file.
-    SerializeRangedInt(ar, version, TRange<int>(kOldestVersion, kFundamentalDataVersion), kThrow, kSectionName);
+    SerializeRangedInt(ar, version, TRange<int>(kOldestVersion, kFundamentalDataVersion), kThrow,
+                       kSectionName);
     CSingleLock lock(&m_Lock, TRUE);
     if (ar.IsStoring()) {
         ar << CurrentToBookRatio << PERatio << CTime(LastUpdate) << UpdateStatus;

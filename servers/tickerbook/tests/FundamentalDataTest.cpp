@@ -94,8 +94,8 @@ public:
     STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
     STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    STDMETHODIMP Invoke(DISPID id, REFIID iid, LCID locale, WORD flags, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
-                        UINT*) override
+    STDMETHODIMP Invoke(DISPID id, REFIID iid, LCID locale, WORD flags, DISPPARAMS* params, VARIANT*,
+                        EXCEPINFO*, UINT*) override
     {
         const Call call{id,
                         iid,
@@ -248,8 +248,8 @@ TEST_F(FundamentalDataTest, NewObjectAndPlainValues)
     VARIANT result;
     VariantInit(&result);
     DISPPARAMS none{nullptr, nullptr, 0, 0};
-    ASSERT_EQ(data->Invoke(DISPID_FUNDAMENTALDATA_LastUpdate, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result,
-                           nullptr, nullptr),
+    ASSERT_EQ(data->Invoke(DISPID_FUNDAMENTALDATA_LastUpdate, IID_NULL, 0, DISPATCH_PROPERTYGET, &none,
+                           &result, nullptr, nullptr),
               S_OK);
     EXPECT_EQ(result.vt, VT_I8);
     EXPECT_EQ(result.llVal, 4102444800LL);
@@ -330,7 +330,8 @@ TEST_F(FundamentalDataTest, WhatTheQuoteAndThePageDecide)
     } cases[] = {
         {"earnings per share 0", keystats::PageWith(">2.00<", ">0.00<"), true, 0, 2.5, -1.0, 1.25, 1},
         {"book value 0", keystats::PageWith(">10.00<", ">0.00<"), true, 0, 0.0, 12.5, 1.25, 1},
-        {"no beta on the page, the feed's", keystats::PageWith(">1.25<", ">NA<"), true, 1, 2.5, 12.5, 1.75, 1},
+        {"no beta on the page, the feed's", keystats::PageWith(">1.25<", ">NA<"), true, 1, 2.5, 12.5, 1.75,
+         1},
         {"no beta anywhere", keystats::PageWith(">1.25<", ">NA<"), true, 0, 2.5, 12.5, 0, 0},
         {"failed quote keeps the ratios", keystats::Page(), false, 1, 7.0, 8.0, 1.25, 1},
     };
@@ -447,12 +448,25 @@ TEST_F(FundamentalDataTest, SectionStoresVersionFourBeforeTheRecord)
     Analysis().MarketCap = 1.5e9;
     const auto bytes = StoredBytes([&](CArchive& ar) { EXPECT_EQ(data->Serialize(&ar), S_OK); });
     ByteWriter expected;
-    expected.I(4).D(2.5).D(12.5).T(1700000000).I(1).D(0).D(0).D(0).I(0).I(0).I(0).I(0).I(0).Raw(
-        RecordBytes(Analysis()));
+    expected.I(4)
+        .D(2.5)
+        .D(12.5)
+        .T(1700000000)
+        .I(1)
+        .D(0)
+        .D(0)
+        .D(0)
+        .I(0)
+        .I(0)
+        .I(0)
+        .I(0)
+        .I(0)
+        .Raw(RecordBytes(Analysis()));
     EXPECT_EQ(ToHex(bytes), ToHex(expected.Bytes()));
 
     IFundamentalData* other = nullptr;
-    ASSERT_EQ(CreateFundamentalData(nullptr, nullptr, IID_IFundamentalData, reinterpret_cast<void**>(&other)), S_OK);
+    ASSERT_EQ(CreateFundamentalData(nullptr, nullptr, IID_IFundamentalData, reinterpret_cast<void**>(&other)),
+              S_OK);
     LoadingArchive ar(bytes);
     EXPECT_EQ(other->Serialize(&*ar), S_OK);
     EXPECT_EQ(ar.Remaining(), 0u);
@@ -469,7 +483,8 @@ TEST_F(FundamentalDataTest, NewObjectStoredAndLoadedStaysUnavailable)
 {
     const auto bytes = StoredBytes([&](CArchive& ar) { data->Serialize(&ar); });
     IFundamentalData* other = nullptr;
-    ASSERT_EQ(CreateFundamentalData(nullptr, nullptr, IID_IFundamentalData, reinterpret_cast<void**>(&other)), S_OK);
+    ASSERT_EQ(CreateFundamentalData(nullptr, nullptr, IID_IFundamentalData, reinterpret_cast<void**>(&other)),
+              S_OK);
     other->put_LastUpdate(55);
     LoadingArchive ar(bytes);
     other->Serialize(&*ar);
