@@ -101,6 +101,19 @@ bool CellNumber(CString cell, double factor, double& value)
     return true;
 }
 
+// Whether the first place of the marker closes an open "<h2>" heading: the name is read back to
+// the heading's start, and without one it would be the whole page before the marker.
+bool IsInHeading(const CString& lowerPage, const CString& marker)
+{
+    const std::string page = lowerPage.GetString();
+    const size_t at = page.find(marker.GetString());
+    if (at == std::string::npos || at == 0) return false;
+    const size_t open = page.rfind("<h2>", at - 1);
+    if (open == std::string::npos) return false;
+    const size_t close = page.find("</h2>", open);
+    return close == std::string::npos || close >= at;
+}
+
 int ClampToInt(double value)
 {
     if (std::isnan(value)) return 0;
@@ -451,10 +464,12 @@ int CStockAnalysis::ReadKeyStatisticsPage(CString body, double* sum, int* count)
     ExtractHtmlBody(body);
     const CString lowerBody = Lowered(body);
 
-    CString heading;
     CString marker;
     marker.Format(" (%s)<", Symbol.GetString());
-    if (ExtractTaggedText(heading, lowerBody, body, Lowered(marker), "h2", 1, 1, 0, 1)) {
+    marker.MakeLower();
+    CString heading;
+    if (IsInHeading(lowerBody, marker) &&
+        ExtractTaggedText(heading, lowerBody, body, marker, "h2", 1, 1, 0, 1)) {
         heading.Trim();
         if (!heading.IsEmpty()) CompanyName = heading;
     }

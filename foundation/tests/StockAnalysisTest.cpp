@@ -205,6 +205,9 @@ TEST_F(StockAnalysisPages, CellsThatChangeFlagsAndRatios)
          [](const CStockAnalysis& a) { EXPECT_EQ(a.SharesShortValid, 0); }},
         {"split factor without a second number", ">2:1<", ">2:0<",
          [](const CStockAnalysis& a) { EXPECT_EQ(a.LastSplitRatio, 0.0); }},
+        {"the symbol outside a heading names nothing", "<h2>Alpha Inc (ABC)</h2>",
+         "<h2>Overview</h2><p>Alpha Inc (ABC)</p>",
+         [](const CStockAnalysis& a) { EXPECT_TRUE(a.CompanyName.IsEmpty()); }},
     };
     for (const auto& c : cases) {
         keystats::Portal portal(keystats::PageWith(c.from, c.to));
