@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/COMContainer.h"
 #include "foundation/DataTable.h"
 #include "foundation/tests/ArchiveBytes.h"
 #include "foundation/tests/ArchiveCuts.h"
@@ -14,6 +15,7 @@
 #include "foundation/tests/NewYorkMarket.h"
 #include "foundation/tests/WebTestSupport.h"
 #include "platform/core/Clock.h"
+#include "platform/core/ComModule.h"
 
 namespace {
 
@@ -367,6 +369,89 @@ TEST(StockAnalysisQuote, DayVolumeProjection)
         a.EstimateDayVolume();
         EXPECT_EQ(+a.Quote.ProjectedVolume, c.expected) << c.minutes;
     }
+}
+
+// The retrieval server of the thread when the container holds no security data object.
+class FakeFetchlink : public CComObjectBase<IFetchlink> {
+public:
+    static FakeFetchlink*& Made()
+    {
+        static FakeFetchlink* made = nullptr;
+        return made;
+    }
+    FakeFetchlink() { Made() = this; }
+    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
+    {
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP get_StockSymbol(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_StockSymbol(BSTR) override { return E_NOTIMPL; }
+    STDMETHODIMP get_FilePath(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_FilePath(BSTR) override { return E_NOTIMPL; }
+    STDMETHODIMP get_RetrieveEntries(SHORT*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_RetrieveEntries(SHORT) override { return E_NOTIMPL; }
+    STDMETHODIMP Initialize(CWnd*, LONG, SHORT, BSTR, stFetchlinkUpdateParams*) override { return E_NOTIMPL; }
+    STDMETHODIMP RetrieveData() override { return E_NOTIMPL; }
+    STDMETHODIMP get_Initialized(LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_MaxThreads(SHORT*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_MaxThreads(SHORT) override { return E_NOTIMPL; }
+    STDMETHODIMP get_DataProvider(SHORT*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_DataProvider(SHORT) override { return E_NOTIMPL; }
+    STDMETHODIMP RetrieveDataNow() override { return E_NOTIMPL; }
+    STDMETHODIMP put_UseProgressDlg(LONG) override { return E_NOTIMPL; }
+    STDMETHODIMP get_Version(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_dllFilePath(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetDataProviders(SHORT, CWnd*) override { return E_NOTIMPL; }
+    STDMETHODIMP MergeDataFiles(CCOMContainer*, BSTR, LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIntradayData(TFinancialQuote*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetQuote(SHORT provider, stConnectionParams* connection, TFinancialQuote* quote) override
+    {
+        this->provider = provider;
+        this->connection = connection;
+        symbol = quote->Symbol.GetString();
+        quote->Last = 41;
+        quote->AvgVolume = -1;
+        return result;
+    }
+    STDMETHODIMP get_InvalidSymbol(LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP AttachDataProviderPtr(SHORT, CIQFeedData*) override { return E_NOTIMPL; }
+    STDMETHODIMP AutoUpdateDataFile(stFetchlinkUpdateParams*) override { return E_NOTIMPL; }
+    STDMETHODIMP DoesDataNeedUpdating(stFetchlinkUpdateParams*) override { return E_NOTIMPL; }
+
+    static inline HRESULT result = S_OK;
+    SHORT provider = 0;
+    stConnectionParams* connection = nullptr;
+    CString symbol;
+};
+
+TEST(StockAnalysisQuote, FromTheRetrievalServerWithoutASecurityObject)
+{
+    IClassFactory* factory = new CComClassFactoryT<FakeFetchlink>();
+    factory->AddRef();
+    ASSERT_EQ(RegisterInprocFactory(CLSID_Fetchlink, factory), S_OK);
+    factory->Release();
+    for (HRESULT answer : {S_OK, E_FAIL}) {
+        FakeFetchlink::result = answer;
+        QxFixedNowScope now(1700000000);
+        CStockAnalysis a;
+        a.Symbol = "ABCDEFGHIJKLMNOPQ";
+        a.TimeStamp = 5;
+        stConnectionParams proxy;
+        CCOMContainer empty;
+        EXPECT_EQ(a.RetrieveQuote(&proxy, &empty), answer == S_OK ? 1 : 0);
+        ASSERT_TRUE(FakeFetchlink::Made());
+        EXPECT_EQ(FakeFetchlink::Made()->provider, 2);
+        EXPECT_EQ(FakeFetchlink::Made()->connection, &proxy);
+        EXPECT_EQ(FakeFetchlink::Made()->symbol, CString("ABCDEFGHIJKLMNO"));
+        EXPECT_EQ(a.TimeStamp, 1700000000);
+        // The server's average volume stays as it came.
+        EXPECT_EQ(+a.Quote.AvgVolume, -1);
+        FakeFetchlink::Made() = nullptr;
+    }
+    RevokeInprocFactory(CLSID_Fetchlink);
 }
 
 TEST(StockAnalysisQuote, NothingWithoutASymbol)

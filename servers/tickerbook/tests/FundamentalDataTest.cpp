@@ -50,6 +50,8 @@ public:
         q->Last = last;
         q->FundamentalsFlag = fundamentalsFlag;
         q->Beta = beta;
+        q->AvgVolume = -1;
+        q->AvgVolume2 = 3000;
         return S_OK;
     }
 
@@ -310,6 +312,7 @@ TEST_F(FundamentalDataTest, UpdateCommitsTheRecordAndTheRatios)
     EXPECT_EQ(Analysis().CompanyName, CString("Alpha Inc"));
     EXPECT_EQ(Analysis().MarketCap, 1.5e9);
     EXPECT_EQ(Analysis().Beta, 1.25);
+    EXPECT_EQ(+Analysis().Quote.AvgVolume, 3000) << "an unknown average volume takes the second one";
     EXPECT_EQ(static_cast<CFundamentalData*>(data)->GetUpdateStatus(), 1);
 
     // Once a day unless forced.
