@@ -371,15 +371,16 @@ TEST(StockAnalysisQuote, DayVolumeProjection)
     }
 }
 
+// What the last retrieval server object was asked; the object is gone when the retrieval returns.
+struct FetchlinkQuoteRequest {
+    SHORT provider = 0;
+    stConnectionParams* connection = nullptr;
+    CString symbol;
+};
+
 // The retrieval server of the thread when the container holds no security data object.
 class FakeFetchlink : public CComObjectBase<IFetchlink> {
 public:
-    static FakeFetchlink*& Made()
-    {
-        static FakeFetchlink* made = nullptr;
-        return made;
-    }
-    FakeFetchlink() { Made() = this; }
     STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
     STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
@@ -409,9 +410,7 @@ public:
     STDMETHODIMP GetIntradayData(TFinancialQuote*) override { return E_NOTIMPL; }
     STDMETHODIMP GetQuote(SHORT provider, stConnectionParams* connection, TFinancialQuote* quote) override
     {
-        this->provider = provider;
-        this->connection = connection;
-        symbol = quote->Symbol.GetString();
+        seen = {provider, connection, quote->Symbol.GetString()};
         quote->Last = 41;
         quote->AvgVolume = -1;
         return result;
@@ -421,10 +420,8 @@ public:
     STDMETHODIMP AutoUpdateDataFile(stFetchlinkUpdateParams*) override { return E_NOTIMPL; }
     STDMETHODIMP DoesDataNeedUpdating(stFetchlinkUpdateParams*) override { return E_NOTIMPL; }
 
+    static inline FetchlinkQuoteRequest seen;
     static inline HRESULT result = S_OK;
-    SHORT provider = 0;
-    stConnectionParams* connection = nullptr;
-    CString symbol;
 };
 
 TEST(StockAnalysisQuote, FromTheRetrievalServerWithoutASecurityObject)
@@ -442,14 +439,13 @@ TEST(StockAnalysisQuote, FromTheRetrievalServerWithoutASecurityObject)
         stConnectionParams proxy;
         CCOMContainer empty;
         EXPECT_EQ(a.RetrieveQuote(&proxy, &empty), answer == S_OK ? 1 : 0);
-        ASSERT_TRUE(FakeFetchlink::Made());
-        EXPECT_EQ(FakeFetchlink::Made()->provider, 2);
-        EXPECT_EQ(FakeFetchlink::Made()->connection, &proxy);
-        EXPECT_EQ(FakeFetchlink::Made()->symbol, CString("ABCDEFGHIJKLMNO"));
+        EXPECT_EQ(FakeFetchlink::seen.provider, 2);
+        EXPECT_EQ(FakeFetchlink::seen.connection, &proxy);
+        EXPECT_EQ(FakeFetchlink::seen.symbol, CString("ABCDEFGHIJKLMNO"));
         EXPECT_EQ(a.TimeStamp, 1700000000);
         // The server's average volume stays as it came.
         EXPECT_EQ(+a.Quote.AvgVolume, -1);
-        FakeFetchlink::Made() = nullptr;
+        FakeFetchlink::seen = {};
     }
     RevokeInprocFactory(CLSID_Fetchlink);
 }
