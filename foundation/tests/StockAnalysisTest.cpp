@@ -11,6 +11,7 @@
 #include "foundation/tests/ArchiveBytes.h"
 #include "foundation/tests/ArchiveCuts.h"
 #include "foundation/tests/ByteWriter.h"
+#include "foundation/tests/EngineStubs.h"
 #include "foundation/tests/KeyStatisticsPage.h"
 #include "foundation/tests/NewYorkMarket.h"
 #include "foundation/tests/WebTestSupport.h"
@@ -379,35 +380,8 @@ struct FetchlinkQuoteRequest {
 };
 
 // The retrieval server of the thread when the container holds no security data object.
-class FakeFetchlink : public CComObjectBase<IFetchlink> {
+class FakeFetchlink : public enginestubs::StubFetchlink<CComObjectBase<IFetchlink>> {
 public:
-    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        return E_NOTIMPL;
-    }
-    STDMETHODIMP get_StockSymbol(BSTR*) override { return E_NOTIMPL; }
-    STDMETHODIMP put_StockSymbol(BSTR) override { return E_NOTIMPL; }
-    STDMETHODIMP get_FilePath(BSTR*) override { return E_NOTIMPL; }
-    STDMETHODIMP put_FilePath(BSTR) override { return E_NOTIMPL; }
-    STDMETHODIMP get_RetrieveEntries(SHORT*) override { return E_NOTIMPL; }
-    STDMETHODIMP put_RetrieveEntries(SHORT) override { return E_NOTIMPL; }
-    STDMETHODIMP Initialize(CWnd*, LONG, SHORT, BSTR, stFetchlinkUpdateParams*) override { return E_NOTIMPL; }
-    STDMETHODIMP RetrieveData() override { return E_NOTIMPL; }
-    STDMETHODIMP get_Initialized(LONG*) override { return E_NOTIMPL; }
-    STDMETHODIMP get_MaxThreads(SHORT*) override { return E_NOTIMPL; }
-    STDMETHODIMP put_MaxThreads(SHORT) override { return E_NOTIMPL; }
-    STDMETHODIMP get_DataProvider(SHORT*) override { return E_NOTIMPL; }
-    STDMETHODIMP put_DataProvider(SHORT) override { return E_NOTIMPL; }
-    STDMETHODIMP RetrieveDataNow() override { return E_NOTIMPL; }
-    STDMETHODIMP put_UseProgressDlg(LONG) override { return E_NOTIMPL; }
-    STDMETHODIMP get_Version(double*) override { return E_NOTIMPL; }
-    STDMETHODIMP get_dllFilePath(BSTR*) override { return E_NOTIMPL; }
-    STDMETHODIMP GetDataProviders(SHORT, CWnd*) override { return E_NOTIMPL; }
-    STDMETHODIMP MergeDataFiles(CCOMContainer*, BSTR, LONG*) override { return E_NOTIMPL; }
-    STDMETHODIMP GetIntradayData(TFinancialQuote*) override { return E_NOTIMPL; }
     STDMETHODIMP GetQuote(SHORT provider, stConnectionParams* connection, TFinancialQuote* quote) override
     {
         seen = {provider, connection, quote->Symbol.GetString()};
@@ -415,10 +389,6 @@ public:
         quote->AvgVolume = -1;
         return result;
     }
-    STDMETHODIMP get_InvalidSymbol(LONG*) override { return E_NOTIMPL; }
-    STDMETHODIMP AttachDataProviderPtr(SHORT, CIQFeedData*) override { return E_NOTIMPL; }
-    STDMETHODIMP AutoUpdateDataFile(stFetchlinkUpdateParams*) override { return E_NOTIMPL; }
-    STDMETHODIMP DoesDataNeedUpdating(stFetchlinkUpdateParams*) override { return E_NOTIMPL; }
 
     static inline FetchlinkQuoteRequest seen;
     static inline HRESULT result = S_OK;
