@@ -421,6 +421,7 @@ public:
     STDMETHODIMP get_TrainCount(int*) override { return E_NOTIMPL; }
     STDMETHODIMP put_TrainCount(int) override { return E_NOTIMPL; }
     STDMETHODIMP get_WasEarlyStop(BOOL*) override { return E_NOTIMPL; }
+};
 
 template <class Base = IFetchlink> class StubFetchlink : public StubDispatch<Base> {
 public:
