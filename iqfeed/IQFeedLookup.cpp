@@ -77,11 +77,6 @@ int CIQFeedLookup::GetMillisecondsPerSecond()
     return g_msPerSecond.load();
 }
 
-CTimeSpan CIQFeedLookup::GetMarketTimeOffset() const
-{
-    return m_client.GetMarketTimeOffset();
-}
-
 CIQFeedWorkRequest* CIQFeedLookup::GetSlot(int slot)
 {
     if (slot < 0 || slot >= kSlots) return nullptr;

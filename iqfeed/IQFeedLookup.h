@@ -124,7 +124,6 @@ public:
     int GetInProgress() const { return m_inProgress.load(); }
     // The request in a slot (null while the slot is empty). Read it only while it is in use.
     CIQFeedWorkRequest* GetSlot(int slot);
-    CTimeSpan GetMarketTimeOffset() const;
 
     // ---- process-wide reference lists ----
     static TIQFeedListEntry GetListEntry(int list, int n);

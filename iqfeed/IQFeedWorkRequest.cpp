@@ -7,8 +7,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "iqfeed/IQFeedData.h"
-#include "iqfeed/IQFeedLookup.h"
+#include "foundation/MarketCalendar.h"
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"
 
@@ -183,7 +182,8 @@ std::vector<std::string> CIQFeedWorkRequest::GetReplyLines() const
 
 CTimeSpan CIQFeedWorkRequest::MarketOffset() const
 {
-    return m_pLookup ? m_pLookup->GetMarketTimeOffset() : CTimeSpan(0);
+    // The process's market-time offset, which the session and bar-slot rules use too.
+    return GetMarketTimeOffset();
 }
 
 int CIQFeedWorkRequest::WriteByInterval(CFile* file, CTimeSpan marketOffset)

@@ -172,10 +172,79 @@ void CFakeIQFeedServer::ReadLoop(int listener, std::shared_ptr<Client> client)
         if (lines.empty()) continue;
         {
             std::lock_guard<std::mutex> hold(m_lock);
-            for (auto& l : lines)
-                m_received[listener].push_back(std::move(l));
+            for (const auto& l : lines)
+                m_received[listener].push_back(l);
         }
         m_changed.notify_all();
+        if (listener == kLookup)
+            for (const auto& l : lines)
+                AnswerLookupLine(client, l);
+    }
+}
+
+void CFakeIQFeedServer::AnswerLookup(const std::string& prefix, const std::string& reply)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_lookupAnswers.emplace_back(prefix, reply);
+}
+
+bool CFakeIQFeedServer::AnswerLookupFromFile(const std::string& prefix, const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    AnswerLookup(prefix, text.str());
+    return true;
+}
+
+std::string CFakeIQFeedServer::RequestIdOf(const std::string& line)
+{
+    if (line.size() < 2 || line[0] != 'H') return {};
+    const size_t last = line.rfind(',');
+    if (last == std::string::npos || last == 0) return {};
+    const size_t before = line.rfind(',', last - 1);
+    if (before == std::string::npos) return {};
+    return line.substr(before + 1, last - before - 1);
+}
+
+std::vector<std::string> CFakeIQFeedServer::LookupLines(const std::string& prefix) const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    std::vector<std::string> out;
+    for (const auto& l : m_received[kLookup])
+        if (l.rfind(prefix, 0) == 0) out.push_back(l);
+    return out;
+}
+
+void CFakeIQFeedServer::AnswerLookupLine(const std::shared_ptr<Client>& client, const std::string& line)
+{
+    std::string reply;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        for (const auto& [prefix, text] : m_lookupAnswers) {
+            if (line.rfind(prefix, 0) == 0) {
+                reply = text;
+                break;
+            }
+        }
+    }
+    if (reply.empty()) return;
+    const std::string id = RequestIdOf(line);
+    std::istringstream in(reply);
+    for (std::string step; std::getline(in, step);) {
+        if (!step.empty() && step.back() == '\r') step.pop_back();
+        if (step.empty() || step[0] == '#') continue;
+        if (step == "@close") {
+            client->Close();
+            return;
+        }
+        const bool raw = step.rfind("@raw ", 0) == 0;
+        std::string text = raw ? step.substr(5) : step;
+        for (size_t at = text.find("{id}"); at != std::string::npos; at = text.find("{id}", at + id.size()))
+            text.replace(at, 4, id);
+        if (!raw) text += "\r\n";
+        if (!SendTo(client, text)) return;
     }
 }
 
@@ -188,7 +257,11 @@ std::shared_ptr<CFakeIQFeedServer::Client> CFakeIQFeedServer::Current(int listen
 
 bool CFakeIQFeedServer::Send(int listener, const std::string& bytes)
 {
-    const auto client = Current(listener);
+    return SendTo(Current(listener), bytes);
+}
+
+bool CFakeIQFeedServer::SendTo(const std::shared_ptr<Client>& client, const std::string& bytes)
+{
     if (!client) return false;
     std::lock_guard<std::mutex> hold(client->writeLock);
     size_t done = 0;
