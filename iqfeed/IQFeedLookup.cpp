@@ -125,7 +125,9 @@ void CIQFeedLookup::AdvanceListLoading()
 
 void CIQFeedLookup::StoreListLine(std::string_view line)
 {
+    // The line's own end (a comma and the carriage return) is no part of its last field.
     line = TrimLineEnd(line);
+    if (line.ends_with(',')) line.remove_suffix(1);
     CIQFeedFields fields;
     if (fields.Split(line, kListFields) < kListFields) {
         if (fields.GetCount() > 1 && fields.View(1) == kSyntaxError) AdvanceListLoading();
@@ -133,10 +135,8 @@ void CIQFeedLookup::StoreListLine(std::string_view line)
     }
     const int n = fields.Int(0);
     if (n < 0 || n >= kListSizes[m_loading]) return;
-    std::string_view description = fields.View(2);
-    if (description.ends_with(',')) description.remove_suffix(1);
     std::lock_guard<std::mutex> hold(g_listLock);
-    g_lists[m_loading][static_cast<size_t>(n)] = TIQFeedListEntry{Text(fields.View(1)), Text(description)};
+    g_lists[m_loading][static_cast<size_t>(n)] = TIQFeedListEntry{Text(fields.View(1)), Text(fields.View(2))};
 }
 
 // ---- the lookup worker ----------------------------------------------------------------------
