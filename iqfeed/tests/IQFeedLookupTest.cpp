@@ -15,6 +15,7 @@
 
 #include "foundation/MarketCalendar.h"
 #include "foundation/tests/LocalZone.h"
+#include "iqfeed/testing/LookupLoopback.h"
 #include "iqfeed/tests/ClientFixture.h"
 #include "iqfeed/tests/LineBuilder.h"
 #include "iqfeed/tests/Pump.h"
@@ -463,6 +464,71 @@ TEST_F(Lookup, StoppedWorkersReleaseEveryWaiterWithFailure)
     m_client->StopWorkers();
     for (auto& w : waiters)
         EXPECT_FALSE(Result(w));
+}
+
+// ---- against the fake IQFeed program ------------------------------------------------------------
+
+class LookupRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CIQFeedLookup::ResetListsForTesting();
+        CIQFeedWaitLimits::Get().Reset();
+        m_offset = GetMarketTimeOffset();
+        SetMarketTimeOffset(0);
+    }
+    void TearDown() override
+    {
+        SetMarketTimeOffset(static_cast<int>(m_offset.GetTotalSeconds()));
+        CIQFeedLookup::ResetListsForTesting();
+    }
+    TIQFeedHistoryAsk Daily(const char* symbol, const std::string& file)
+    {
+        TIQFeedHistoryAsk ask;
+        ask.Symbol = symbol;
+        ask.Path = (m_dir / file).c_str();
+        ask.Begin = CTime(2025, 1, 6, 0, 0, 0).GetTime();
+        ask.End = CTime(2025, 1, 15, 0, 0, 0).GetTime();
+        ask.MaxDataPoints = 10;
+        return ask;
+    }
+
+    LocalZoneScope m_zone{"America/New_York"};
+    TempRegistry m_registry;
+    TempDir m_dir;
+    CTimeSpan m_offset;
+};
+
+TEST_F(LookupRun, RepliesThroughTheSocketsBecomeFilesOrFailures)
+{
+    CLookupLoopback loopback(m_registry.Folder() + "/args.txt");
+    ASSERT_TRUE(loopback.Start());
+    EXPECT_EQ(CIQFeedLookup::GetListEntry(0, 2).Code, CString("NASDAQ"));
+    ASSERT_TRUE(loopback.Answer("HDX,IBM,", "daily.reply"));
+    ASSERT_TRUE(loopback.Answer("HDX,NONE,", "endonly.reply"));
+    ASSERT_TRUE(loopback.Answer("HDX,BAD,", "invalid.reply"));
+    ASSERT_TRUE(loopback.Answer("HDX,DROP,", "dropped.reply"));
+    CIQFeedData* client = loopback.Client();
+
+    EXPECT_TRUE(client->RequestHistory(Daily("IBM", "IBM.csv")));
+    EXPECT_EQ(ReadFile(m_dir / "IBM.csv"), "Date,Open,High,Low,Close,Volume,Adj. Close*\r\n"
+                                           "2025-01-15,12.60,13.00,12.50,12.80,150000,12.80\r\n"
+                                           "2025-01-14,12.45,12.70,12.40,12.60,120000,12.60\r\n");
+    EXPECT_FALSE(client->RequestHistory(Daily("NONE", "NONE.csv")));
+    EXPECT_FALSE(client->RequestHistory(Daily("BAD", "BAD.csv")));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "NONE.csv"));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "BAD.csv"));
+    const auto lines = loopback.Server().LookupLines("HDX,");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].substr(0, 13), "HDX,IBM,10,0,");
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 4), ",100");
+
+    // A reply cut by a dropped connection fails at once, and no request is placed afterwards.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(client->RequestHistory(Daily("DROP", "DROP.csv")));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "DROP.csv"));
+    EXPECT_FALSE(client->RequestHistory(Daily("IBM", "again.csv")));
 }
 
 } // namespace
