@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/MarketCalendar.h"
 #include "foundation/MarketTimeFrame.h"
 #include "iqfeed/IQFeedSocket.h"
 #include "iqfeed/IQFeedUIThread.h"
@@ -129,6 +130,8 @@ int CIQFeedData::IsIQFeedConfigured()
 void CIQFeedData::SetMarketTimeOffset(CTimeSpan offset)
 {
     m_marketOffset.store(offset.GetTotalSeconds());
+    // The library's own session and bar-slot rules (the price-file writers) take the same offset.
+    ::SetMarketTimeOffset(static_cast<int>(offset.GetTotalSeconds()));
 }
 
 TIQFeedClock CIQFeedData::Clock() const

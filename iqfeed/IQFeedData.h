@@ -63,7 +63,8 @@ public:
     // 1 when Level1Port, Level2Port and LookupPort all read as ports.
     static int IsIQFeedConfigured();
     void SetNotifyWindow(HWND window) { m_notify.store(window); }
-    // The market-time offset the client takes off every time it reads.
+    // The market-time offset the client takes off every time it reads, and the one its price-file
+    // writers use. The library keeps its own copy of the class library: an owner sets it here.
     void SetMarketTimeOffset(CTimeSpan offset);
 
     // -1 when Level1Port is not usable (after telling the user), 0 when the start went to the

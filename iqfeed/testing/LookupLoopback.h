@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "foundation/MarketCalendar.h"
 #include "foundation/RegistryAccess.h"
 #include "iqfeed/IQFeedData.h"
 #include "iqfeed/testing/FakeIQFeedServer.h"
@@ -49,6 +50,8 @@ public:
                                m_argsFile.c_str()}),
                 TRUE);
         m_client = new CIQFeedData;
+        // The caller's market-time offset.
+        m_client->SetMarketTimeOffset(GetMarketTimeOffset());
         if (m_client->Connect(nullptr, 1.5) != 0) return false;
         const auto deadline = std::chrono::steady_clock::now() + CFakeIQFeedServer::kDefaultDeadline;
         while (!Ready()) {

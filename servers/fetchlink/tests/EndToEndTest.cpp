@@ -28,7 +28,8 @@ protected:
                                  sizeof online),
                   ERROR_SUCCESS);
         for (const char* module : {"Fetchlink.so", "Ingestor.so"}) {
-            const comtest::RunResult r = comtest::Registrar({"/s", std::string(ZEVA_BINARY_DIR "/lib/zeva/") + module});
+            const comtest::RunResult r =
+                comtest::Registrar({"/s", std::string(ZEVA_BINARY_DIR "/lib/zeva/") + module});
             ASSERT_EQ(r.exitCode, 0) << module << r.output;
         }
     }
@@ -42,8 +43,9 @@ protected:
 TEST_F(FetchlinkEndToEnd, AMissingFileIsDownloadedAndLoaded)
 {
     m_server.AnswerPrefix("/table.csv?s=ibm&", qxtest::Ok(PortalCsv(300, CTime(Local(2025, 1, 15)))));
-    m_server.Answer("/d/quotes.csv?s=IBM&f=sl1d1t1c1ohgv&e=.csv",
-                    qxtest::Ok("\"IBM\",123.45,\"1/15/2025\",\"4:00pm\",+1.20,122.00,124.00,121.00,4000000\r\n"));
+    m_server.Answer(
+        "/d/quotes.csv?s=IBM&f=sl1d1t1c1ohgv&e=.csv",
+        qxtest::Ok("\"IBM\",123.45,\"1/15/2025\",\"4:00pm\",+1.20,122.00,124.00,121.00,4000000\r\n"));
     loadertest::ScriptedPrompts prompts;
     prompts.choice = ILoaderPrompts::kDownload;
     ScopedMessageBoxRecorder boxes;
