@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
 #include "foundation/SymbolRules.h"
 #include "iqfeed/testing/LookupLoopback.h"
+#include "iqfeed/tests/LineBuilder.h"
 #include "platform/core/tests/TempRegistry.h"
 #include "servers/fetchlink/FetchlinkImp.h"
 #include "servers/fetchlink/IQFeedRequests.h"
@@ -72,6 +76,8 @@ protected:
     void TearDown() override
     {
         FetchlinkFixture::TearDown();
+        CIQFeedLookup::SetMillisecondsPerSecond(1000);
+        CIQFeedWaitLimits::Get().Reset();
         CIQFeedLookup::ResetListsForTesting();
     }
     void AnswerAll(BOOL withData)
@@ -213,6 +219,39 @@ TEST_F(IQFeedHistory, ASymbolThatWouldSplitTheLineIsNotSent)
     TFetchRequest r = Request("IB,M", Local(2025, 1, 14, 10), Local(2025, 1, 14, 16), 5);
     EXPECT_FALSE(Engine().RequestIQFeedHistory(r));
     EXPECT_TRUE(Asks().empty());
+}
+
+TEST_F(IQFeedHistory, AWaitThatRunsOutFailsTheRequest)
+{
+    CIQFeedLookup::SetMillisecondsPerSecond(2); // the 15 s limit becomes 30 ms
+    TFetchRequest r = Request("@ESH25", kNow - 30LL * 86400, Local(2025, 1, 15, 16));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Engine().RequestIQFeedHistory(r)); // the program never answers
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(Asks().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(DataFile("@ESH25") + ".csv"));
+    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return !m_window.Messages(UM_FETCHFAILED).empty(); }));
+    // The time-out counts: the next history wait may last longer.
+    EXPECT_EQ(CIQFeedWaitLimits::Get().Limit(CIQFeedWaitLimits::kHistory, 0, 1), kIQFeedMaxWaitSeconds);
+}
+
+TEST_F(IQFeedHistory, AQuoteWatchesTheSymbolFillsTheQuoteAndUnwatches)
+{
+    TFinancialQuote quote;
+    quote.Symbol = CString("IBM");
+    auto asked =
+        std::async(std::launch::async, [&] { return Engine().GetQuote(PROVIDER_IQFEED, nullptr, &quote); });
+    CFakeIQFeedServer& server = m_loopback.Server();
+    ASSERT_TRUE(server.WaitReceived(CFakeIQFeedServer::kLevel1, "wIBM"));
+    LineBuilder q("Q", 71);
+    q.Set(1, "IBM").Set(3, "123.25").Set(26, "01/15/2025").Set(57, "15:59:00").Set(68, "C");
+    LineBuilder f("F", 56);
+    f.Set(1, "IBM").Set(3, "21.5");
+    ASSERT_TRUE(server.Send(CFakeIQFeedServer::kLevel1, q.Text() + "\r\n" + f.Text() + "\r\n"));
+    EXPECT_TRUE(asked.get());
+    EXPECT_FLOAT_EQ(quote.Last, 123.25f);
+    EXPECT_TRUE(server.WaitReceived(CFakeIQFeedServer::kLevel1, "rIBM"));
+    EXPECT_EQ(m_loopback.Client()->GetLookup().GetInProgress(), 0);
 }
 
 } // namespace
