@@ -155,7 +155,7 @@ private:
     std::atomic<bool> m_usable{false};
     std::atomic<bool> m_stopped{false};
     // The list being loaded; kNotBegun before the loading, kLists once it is done. Worker only.
-    int m_loading = kNotBegun;
+    std::atomic<int> m_loading{kNotBegun};
 
     // Wakes a placing thread that waits for a free slot.
     std::mutex m_freeLock;

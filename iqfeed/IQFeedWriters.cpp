@@ -110,8 +110,10 @@ void FillMissingPrices(TFinancialQuote& q, float previousClose)
     if (q.Open == 0.0f) q.Open = previousClose != 0.0f ? previousClose : q.Last;
     if (q.High == 0.0f) q.High = q.Last;
     if (q.Low == 0.0f) q.Low = q.Last;
-    q.High = std::max(q.High, q.Last);
-    q.Low = std::min(q.Low, q.Last);
+    // By value: the packed record's fields are not aligned for references.
+    const float close = q.Last, high = q.High, low = q.Low;
+    q.High = std::max(high, close);
+    q.Low = std::min(low, close);
 }
 
 void WriteDailyHeader(CFile* file, int securityType)
@@ -126,7 +128,9 @@ void WriteDailyRow(CFile* file, const TFinancialQuote* quote, int securityType, 
 {
     if (!file || !quote) return;
     CString line = FormatDateYMD(quote->QuoteTime.Get().GetTime());
-    for (float price : {quote->Open, quote->High, quote->Low, quote->Last})
+    // Copied out of the packed record first: its fields are not aligned.
+    const float prices[] = {float(quote->Open), float(quote->High), float(quote->Low), float(quote->Last)};
+    for (float price : prices)
         line += "," + FormatNumber(numberFormat, price);
     CString tail;
     if (securityType == kFutureType)
@@ -246,8 +250,9 @@ int CIQFeedWorkRequest::WriteIntradayFile(const std::vector<std::string>& lines,
                 slots.m_Time = CTimeEx(lastBarTime);
                 TFinancialQuote filler = q;
                 filler.Open = filler.Last = previousClose;
-                filler.High = std::max(previousClose, q.Open);
-                filler.Low = std::min(previousClose, q.Open);
+                const float open = q.Open;
+                filler.High = std::max(previousClose, open);
+                filler.Low = std::min(previousClose, open);
                 filler.Volume = filler.TradeVolume = 0;
                 for (CTime slot = futuresForex ? StepToPreviousBarTime(&slots) : GetPreviousBarTime(&slots);
                      slot > bar && slot.GetTime() > 0;

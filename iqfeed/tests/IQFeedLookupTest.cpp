@@ -15,6 +15,7 @@
 
 #include "foundation/MarketCalendar.h"
 #include "foundation/tests/LocalZone.h"
+#include "iqfeed/IQFeedSocket.h"
 #include "iqfeed/testing/LookupLoopback.h"
 #include "iqfeed/tests/ClientFixture.h"
 #include "iqfeed/tests/LineBuilder.h"
@@ -529,6 +530,17 @@ TEST_F(LookupRun, RepliesThroughTheSocketsBecomeFilesOrFailures)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_FALSE(std::filesystem::exists(m_dir / "DROP.csv"));
     EXPECT_FALSE(client->RequestHistory(Daily("IBM", "again.csv")));
+}
+
+TEST_F(LookupRun, ALineTooLongToKeepFailsTheRequestsAtOnce)
+{
+    CLookupLoopback loopback(m_registry.Folder() + "/args.txt");
+    ASSERT_TRUE(loopback.Start());
+    loopback.Server().AnswerLookup("HDX,HUGE,", std::string(CIQFeedSocket::kReceiveBytes + 10, 'x'));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(loopback.Client()->RequestHistory(Daily("HUGE", "HUGE.csv")));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_FALSE(loopback.Client()->GetLookup().IsUsable());
 }
 
 } // namespace

@@ -4,22 +4,21 @@
 // client library's (CIQFeedWaitLimits).
 #pragma once
 
+#include "iqfeed/IQFeedLookup.h"
 #include "iqfeed/IQFeedWaitLimits.h"
 #include "platform/core/String.h"
 #include "platform/core/Time.h"
 
-// wParam of the request message to the client object's window is the slot, lParam the kind.
+// The client library's request kinds under the names the server uses.
 enum eIQFeedRequestKind : int {
-    IQFEED_DAILY = 0,
-    IQFEED_WEEKLY = 1,
-    IQFEED_MONTHLY = 2,
-    IQFEED_INTERVAL_BY_COUNT = 3,
-    IQFEED_INTERVAL_BY_DATES = 4,
-    IQFEED_TICKS = 6,
+    IQFEED_DAILY = kIQFeedDaily,
+    IQFEED_WEEKLY = kIQFeedWeekly,
+    IQFEED_MONTHLY = kIQFeedMonthly,
+    IQFEED_INTERVAL_BY_COUNT = kIQFeedIntervalByCount,
+    IQFEED_INTERVAL_BY_DATES = kIQFeedIntervalByDates,
+    IQFEED_TICKS = kIQFeedTickDays,
 };
 
-constexpr int kIQFeedRequestSlots = 150;
-constexpr int kIQFeedFullTableWaitSeconds = 10;
 // A daily request spanning this many days or more is tried on the portal first.
 constexpr int kPortalFirstDays = 356;
 
