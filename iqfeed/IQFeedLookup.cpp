@@ -464,6 +464,26 @@ int CIQFeedLookup::WaitForRequest(CIQFeedWorkRequest& r, CIQFeedWaitLimits::eFam
     return result;
 }
 
+int CIQFeedLookup::RunRequest(CIQFeedWorkRequest& r, CIQFeedWaitLimits::eFamily family, int expected,
+                              const std::function<BOOL()>& start)
+{
+    int result = 0;
+    if (HasEqualRequest(r)) {
+        r.SignalRequestDone(0);
+    } else {
+        r.ResetRequestEvent();
+        ChangeInProgress(1);
+        if (start())
+            result = WaitForRequest(r, family, expected);
+        else
+            r.SignalRequestDone(0);
+        ChangeInProgress(-1);
+    }
+    r.m_bWaiting = 0; // last: the slot may be taken again from here on
+    m_slotFreed.notify_all();
+    return result;
+}
+
 BOOL CIQFeedLookup::RequestHistory(const TIQFeedHistoryAsk& ask)
 {
     // Held first, released last: the client outlives this call.
@@ -482,23 +502,10 @@ BOOL CIQFeedLookup::RequestHistory(const TIQFeedHistoryAsk& ask)
     r->m_nSmallestDecimals = ask.SmallestDecimals;
     r->m_bPad = ask.Pad;
     r->m_pTextReply = ask.TextReply;
-    int result = 0;
-    if (HasEqualRequest(*r)) {
-        r->SignalRequestDone(0);
-    } else {
-        r->ResetRequestEvent();
-        ChangeInProgress(1);
-        const int expected =
-            ask.MaxDataPoints > 0 ? ask.MaxDataPoints : ComputeMaxDataPoints(ask.Kind, *r, CTime(QxNow()));
-        if (m_client.PostStartRequest(r->m_nSlot, ask.Kind))
-            result = WaitForRequest(*r, CIQFeedWaitLimits::kHistory, expected);
-        else
-            r->SignalRequestDone(0);
-        ChangeInProgress(-1);
-    }
-    r->m_bWaiting = 0; // last: the slot may be taken again from here on
-    m_slotFreed.notify_all();
-    return result == 1;
+    const int expected =
+        ask.MaxDataPoints > 0 ? ask.MaxDataPoints : ComputeMaxDataPoints(ask.Kind, *r, CTime(QxNow()));
+    return RunRequest(*r, CIQFeedWaitLimits::kHistory, expected,
+                      [&] { return m_client.PostStartRequest(r->m_nSlot, ask.Kind); }) == 1;
 }
 
 BOOL CIQFeedLookup::RequestQuote(TFinancialQuote* quote)
@@ -512,20 +519,11 @@ BOOL CIQFeedLookup::RequestQuote(TFinancialQuote* quote)
     if (!r) return FALSE;
     r->m_strSymbol = symbol;
     r->m_pSnapshot = quote;
-    int result = 0;
-    if (HasEqualRequest(*r)) {
-        r->SignalRequestDone(0);
-    } else {
-        r->ResetRequestEvent();
-        ChangeInProgress(1);
-        if (m_client.SendSnapshotWatch(symbol, TRUE))
-            result = WaitForRequest(*r, CIQFeedWaitLimits::kQuote, 0);
-        else
-            r->SignalRequestDone(0);
-        if (!m_client.IsWatchedSymbol(symbol)) m_client.SendSnapshotWatch(symbol, FALSE);
-        ChangeInProgress(-1);
-    }
-    r->m_bWaiting = 0; // last: the slot may be taken again from here on
-    m_slotFreed.notify_all();
+    BOOL watched = FALSE;
+    const int result = RunRequest(*r, CIQFeedWaitLimits::kQuote, 0, [&] {
+        watched = TRUE;
+        return m_client.SendSnapshotWatch(symbol, TRUE);
+    });
+    if (watched && !m_client.IsWatchedSymbol(symbol)) m_client.SendSnapshotWatch(symbol, FALSE);
     return result == 1;
 }

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -140,6 +141,10 @@ private:
     BOOL HasEqualRequest(const CIQFeedWorkRequest& request);
     // Waits for the request and returns its result; the waiting flag is cleared last.
     int WaitForRequest(CIQFeedWorkRequest& request, CIQFeedWaitLimits::eFamily family, int expected);
+    // The equal-request test, the start (posting or sending) and the wait of a prepared request;
+    // its result. The waiting flag is cleared last.
+    int RunRequest(CIQFeedWorkRequest& request, CIQFeedWaitLimits::eFamily family, int expected,
+                   const std::function<BOOL()>& start);
     BOOL CanPlace(BOOL history) const;
     void AdvanceListLoading();
     void StoreListLine(std::string_view line);

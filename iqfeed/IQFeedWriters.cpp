@@ -38,10 +38,29 @@ BOOL IsIndexSuffix(const CString& symbol)
     return suffix == ".X" || suffix == ".XO" || suffix == ".Z";
 }
 
-// The common frame of every driver: the lines that carry data, each split, until one aborts.
+// The common frame of every driver: the security type and number format of the file, then the
+// lines that carry data, each split, until one aborts.
 class CReplyWalk {
 public:
-    CReplyWalk(const std::vector<std::string>& lines) : m_lines(lines) {}
+    CReplyWalk(const std::vector<std::string>& lines, const CString& symbol, int smallestDecimals)
+        : m_lines(lines), m_type(GetSecurityTypeFromSymbol(symbol)),
+          m_format(MakePriceFileFormat(symbol, m_type, FirstField3(), smallestDecimals))
+    {}
+    int Type() const { return m_type; }
+    const CString& Format() const { return m_format; }
+    // The header, then fill (fields, time, record) for every data line into one record reused
+    // from line to line; 0 when a line aborted the file.
+    template <class Header, class Fill> int Run(Header&& header, Fill&& fill)
+    {
+        header();
+        TFinancialQuote q;
+        q.QuoteSource = 1;
+        BOOL aborted = FALSE;
+        CTime time;
+        while (const CIQFeedFields* f = Next(&aborted, &time))
+            fill(*f, time, q);
+        return aborted ? 0 : 1;
+    }
     // The next data line's fields, or null at the end. *aborted is set when a line's field 1
     // begins with '-' or its time cannot be read.
     const CIQFeedFields* Next(BOOL* aborted, CTime* time)
@@ -80,6 +99,8 @@ public:
 
 private:
     const std::vector<std::string>& m_lines;
+    int m_type;
+    CString m_format;
     size_t m_next = 0;
     CIQFeedFields m_fields;
 };
@@ -87,6 +108,33 @@ private:
 void WriteIntradayRow(CFile* file, const TFinancialQuote& quote, const CString& numberFormat)
 {
     WriteQuoteCsvLine(file, &quote, nullptr, numberFormat);
+}
+
+// Filler rows at the bar slots that a reply listing bars newest first skipped between the last
+// bar written and this one (stepped back on the slots frame); then this bar becomes the last.
+void PadIntradayBars(CFile* file, const TFinancialQuote& bar, CMarketTimeFrame& slots, CTime* lastBarTime,
+                     float* previousClose, const CString& numberFormat)
+{
+    const CTime barTime = bar.QuoteTime.Get().GetTime();
+    if (lastBarTime->GetTime() != 0) {
+        const auto step = [&] {
+            return slots.m_bFuturesForex ? StepToPreviousBarTime(&slots) : GetPreviousBarTime(&slots);
+        };
+        slots.m_Time = CTimeEx(*lastBarTime);
+        TFinancialQuote filler = bar;
+        const float open = bar.Open;
+        filler.Open = filler.Last = *previousClose;
+        filler.High = std::max(*previousClose, open);
+        filler.Low = std::min(*previousClose, open);
+        filler.Volume = filler.TradeVolume = 0;
+        for (CTime slot = step(); slot > barTime && slot.GetTime() > 0; slot = step()) {
+            filler.QuoteTime.Set(CTimeEx(slot));
+            WriteIntradayRow(file, filler, numberFormat);
+            slots.m_Time = CTimeEx(slot);
+        }
+    }
+    *lastBarTime = barTime;
+    *previousClose = bar.Last;
 }
 
 } // namespace
@@ -142,130 +190,88 @@ void WriteDailyRow(CFile* file, const TFinancialQuote* quote, int securityType, 
 
 int CIQFeedWorkRequest::WriteDailyFile(const std::vector<std::string>& lines, CFile* file, CTimeSpan)
 {
-    const int type = GetSecurityTypeFromSymbol(m_strSymbol);
-    CReplyWalk walk(lines);
-    const CString format = MakePriceFileFormat(m_strSymbol, type, walk.FirstField3(), m_nSmallestDecimals);
-    WriteDailyHeader(file, type);
-    TFinancialQuote q;
-    q.QuoteSource = 1;
-    BOOL aborted = FALSE;
-    CTime time;
-    while (const CIQFeedFields* f = walk.Next(&aborted, &time)) {
-        q.QuoteTime.Set(CTimeEx(time));
-        q.High = f->Float(2);
-        q.Low = f->Float(3);
-        q.Open = f->Float(4);
-        q.Last = f->Float(5);
-        q.Volume = f->Int(6);
-        q.ExtraInt2 = f->Int(7);
-        WriteDailyRow(file, &q, type, format);
-    }
-    return aborted ? 0 : 1;
+    CReplyWalk walk(lines, m_strSymbol, m_nSmallestDecimals);
+    return walk.Run([&] { WriteDailyHeader(file, walk.Type()); },
+                    [&](const CIQFeedFields& f, CTime time, TFinancialQuote& q) {
+                        q.QuoteTime.Set(CTimeEx(time));
+                        q.High = f.Float(2);
+                        q.Low = f.Float(3);
+                        q.Open = f.Float(4);
+                        q.Last = f.Float(5);
+                        q.Volume = f.Int(6);
+                        q.ExtraInt2 = f.Int(7);
+                        WriteDailyRow(file, &q, walk.Type(), walk.Format());
+                    });
 }
 
 int CIQFeedWorkRequest::WriteTickFile(const std::vector<std::string>& lines, CFile* file, CTimeSpan offset)
 {
-    const int type = GetSecurityTypeFromSymbol(m_strSymbol);
-    CReplyWalk walk(lines);
-    const CString format = MakePriceFileFormat(m_strSymbol, type, walk.FirstField3(), m_nSmallestDecimals);
-    WriteQuoteHistoryHeader(file, type);
-    TFinancialQuote q;
-    q.QuoteSource = 1;
-    BOOL aborted = FALSE;
-    CTime time;
-    while (const CIQFeedFields* f = walk.Next(&aborted, &time)) {
-        q.QuoteTime.Set(CTimeEx(time - offset));
-        q.Last = f->Float(2);
-        q.TradeVolume = f->Int(3);
-        q.Volume = f->Int(4);
-        q.Bid = f->Float(5);
-        q.Ask = f->Float(6);
-        q.NumTrades = f->Int(7);
-        q.BidSize = f->Int(8);
-        q.AskSize = f->Int(9);
-        WriteQuoteHistoryRow(file, &q, type, format);
-    }
-    return aborted ? 0 : 1;
+    CReplyWalk walk(lines, m_strSymbol, m_nSmallestDecimals);
+    return walk.Run([&] { WriteQuoteHistoryHeader(file, walk.Type()); },
+                    [&](const CIQFeedFields& f, CTime time, TFinancialQuote& q) {
+                        q.QuoteTime.Set(CTimeEx(time - offset));
+                        q.Last = f.Float(2);
+                        q.TradeVolume = f.Int(3);
+                        q.Volume = f.Int(4);
+                        q.Bid = f.Float(5);
+                        q.Ask = f.Float(6);
+                        q.NumTrades = f.Int(7);
+                        q.BidSize = f.Int(8);
+                        q.AskSize = f.Int(9);
+                        WriteQuoteHistoryRow(file, &q, walk.Type(), walk.Format());
+                    });
 }
 
 int CIQFeedWorkRequest::WriteIntradayFile(const std::vector<std::string>& lines, CFile* file,
                                           CTimeSpan offset)
 {
-    const int type = GetSecurityTypeFromSymbol(m_strSymbol);
-    const BOOL futuresForex = IsFutureOrForexType(type);
+    CReplyWalk walk(lines, m_strSymbol, m_nSmallestDecimals);
+    const BOOL futuresForex = IsFutureOrForexType(walk.Type());
     const BOOL index = IsIndexSuffix(m_strSymbol);
     const CTime now(QxNow());
-    CReplyWalk walk(lines);
-    const CString format = MakePriceFileFormat(m_strSymbol, type, walk.FirstField3(), m_nSmallestDecimals);
-    WriteIntradayCsvHeader(file);
-
     CMarketTimeFrame session;
     session.m_MarketID = GetMarketFromSymbol(m_strSymbol);
     CMarketTimeFrame slots(CTimeEx(CTime(0)), CTimeSpan(0, 0, m_nInterval > 0 ? m_nInterval : 1440, 0));
     slots.m_MarketID = session.m_MarketID;
     slots.m_bFuturesForex = futuresForex;
-
-    TFinancialQuote q;
-    q.QuoteSource = 1;
     float previousClose = 0.0f;
     CTime lastBarTime(0);
     CTime rememberedDay(0);
-    BOOL aborted = FALSE;
-    CTime time;
     CIQFeedFields next;
-    while (const CIQFeedFields* f = walk.Next(&aborted, &time)) {
-        q.Volume = 0;
-        q.TradeVolume = 0;
-        const CTime bar = time - offset;
-        if (bar > now) continue;
-        if (!futuresForex) {
-            CTime open = GetMarketOpenOnDate(&session, bar, &offset);
-            CTime close = GetMarketCloseOnDate(&session, bar, &offset);
-            if (open > close) std::swap(open, close);
-            if (bar < open || bar > close) continue;
-        }
-        q.QuoteTime.Set(CTimeEx(bar));
-        q.High = f->Float(2);
-        q.Low = f->Float(3);
-        q.Open = f->Float(4);
-        q.Last = f->Float(5);
-        const int volume7 = f->Int(7);
-        q.Volume = volume7 != 0 ? volume7 : f->Int(6);
-        q.TradeVolume = q.Volume;
-        if (index) {
-            if (const std::string* following = walk.Peek()) {
-                next.Split(*following, 64);
-                const CTime day = GetPeriodBoundary(FieldTime(next), 1, 2);
-                if (day != rememberedDay)
-                    rememberedDay = day;
-                else
-                    q.Volume -= next.Int(6);
-                q.TradeVolume = q.Volume;
-            }
-        }
-        FillMissingPrices(q, previousClose);
-        if (m_bPad == 1) {
-            if (lastBarTime.GetTime() != 0) {
-                // Filler rows at the slots the reply skipped between the previous bar and this one.
-                slots.m_Time = CTimeEx(lastBarTime);
-                TFinancialQuote filler = q;
-                filler.Open = filler.Last = previousClose;
-                const float open = q.Open;
-                filler.High = std::max(previousClose, open);
-                filler.Low = std::min(previousClose, open);
-                filler.Volume = filler.TradeVolume = 0;
-                for (CTime slot = futuresForex ? StepToPreviousBarTime(&slots) : GetPreviousBarTime(&slots);
-                     slot > bar && slot.GetTime() > 0;
-                     slot = futuresForex ? StepToPreviousBarTime(&slots) : GetPreviousBarTime(&slots)) {
-                    filler.QuoteTime.Set(CTimeEx(slot));
-                    WriteIntradayRow(file, filler, format);
-                    slots.m_Time = CTimeEx(slot);
-                }
-            }
-            lastBarTime = bar;
-            previousClose = q.Last;
-        }
-        WriteIntradayRow(file, q, format);
-    }
-    return aborted ? 0 : 1;
+    return walk.Run([&] { WriteIntradayCsvHeader(file); },
+                    [&](const CIQFeedFields& f, CTime time, TFinancialQuote& q) {
+                        q.Volume = 0;
+                        q.TradeVolume = 0;
+                        const CTime bar = time - offset;
+                        if (bar > now) return;
+                        if (!futuresForex) {
+                            CTime open = GetMarketOpenOnDate(&session, bar, &offset);
+                            CTime close = GetMarketCloseOnDate(&session, bar, &offset);
+                            if (open > close) std::swap(open, close);
+                            if (bar < open || bar > close) return;
+                        }
+                        q.QuoteTime.Set(CTimeEx(bar));
+                        q.High = f.Float(2);
+                        q.Low = f.Float(3);
+                        q.Open = f.Float(4);
+                        q.Last = f.Float(5);
+                        const int volume7 = f.Int(7);
+                        q.Volume = volume7 != 0 ? volume7 : f.Int(6);
+                        q.TradeVolume = q.Volume;
+                        if (index) {
+                            if (const std::string* following = walk.Peek()) {
+                                next.Split(*following, 64);
+                                const CTime day = GetPeriodBoundary(FieldTime(next), 1, 2);
+                                if (day != rememberedDay)
+                                    rememberedDay = day;
+                                else
+                                    q.Volume -= next.Int(6);
+                                q.TradeVolume = q.Volume;
+                            }
+                        }
+                        FillMissingPrices(q, previousClose);
+                        if (m_bPad == 1)
+                            PadIntradayBars(file, q, slots, &lastBarTime, &previousClose, walk.Format());
+                        WriteIntradayRow(file, q, walk.Format());
+                    });
 }
