@@ -343,6 +343,15 @@ TEST_F(Lookup, AFullTableIsScannedAgainUntilASlotFrees)
     while (std::chrono::steady_clock::now() < until)
         PumpUntilIdle();
     EXPECT_EQ(HistoryLines().size(), static_cast<size_t>(CIQFeedLookup::kSlots));
+    // A snapshot waits for a slot too, until level 1 drops.
+    m_client->Level1().m_connectFlag = 1;
+    TFinancialQuote quote;
+    quote.Symbol = CString("IBM");
+    auto snapshot = std::async(std::launch::async, [&] { return m_client->RequestQuote(&quote); });
+    EXPECT_NE(snapshot.wait_for(std::chrono::milliseconds(1200)), std::future_status::ready);
+    m_client->Level1().m_connectFlag = 0;
+    EXPECT_FALSE(snapshot.get());
+    EXPECT_TRUE(Sent(kIQFeedLevel1).empty());
     // One request ends: the waiting one takes its slot.
     L().OnLookupLine(ids[17] + ",!ENDMSG!,\r");
     const auto more = WaitIds(CIQFeedLookup::kSlots + 1);
