@@ -372,10 +372,11 @@ BOOL CIQFeedLookup::CanPlace(BOOL history) const
     return m_client.IsLevel1Up();
 }
 
-CIQFeedWorkRequest* CIQFeedLookup::AllocateRequest(BOOL history)
+CIQFeedWorkRequest* CIQFeedLookup::AllocateRequest(BOOL history, TimePoint begun)
 {
+    const auto giveUp = begun + std::chrono::milliseconds(kMaxDeadlineSeconds * g_msPerSecond.load());
     for (;;) {
-        if (!CanPlace(history)) return nullptr;
+        if (!CanPlace(history) || std::chrono::steady_clock::now() >= giveUp) return nullptr;
         {
             std::lock_guard<std::recursive_mutex> hold(m_slotLock);
             const LONGLONG now = QxNow();
@@ -436,14 +437,15 @@ void CIQFeedLookup::ChangeInProgress(int delta)
     }
 }
 
-int CIQFeedLookup::WaitForRequest(CIQFeedWorkRequest& r, CIQFeedWaitLimits::eFamily family, int expected)
+int CIQFeedLookup::WaitForRequest(CIQFeedWorkRequest& r, CIQFeedWaitLimits::eFamily family, int expected,
+                                  TimePoint begun)
 {
     using Clock = std::chrono::steady_clock;
     CIQFeedWaitLimits& limits = CIQFeedWaitLimits::Get();
     const int pending = limits.BeginPending(family);
     const int limitMs = limits.Limit(family, expected, pending) * g_msPerSecond.load();
     const int deadlineMs = std::min(kDeadlineLimits * limitMs, kMaxDeadlineSeconds * g_msPerSecond.load());
-    const auto deadline = Clock::now() + std::chrono::milliseconds(deadlineMs);
+    const auto deadline = begun + std::chrono::milliseconds(deadlineMs);
     r.m_tWaitStart = QxNow();
     BOOL signaled = FALSE;
     for (;;) {
@@ -465,7 +467,7 @@ int CIQFeedLookup::WaitForRequest(CIQFeedWorkRequest& r, CIQFeedWaitLimits::eFam
 }
 
 int CIQFeedLookup::RunRequest(CIQFeedWorkRequest& r, CIQFeedWaitLimits::eFamily family, int expected,
-                              const std::function<BOOL()>& start)
+                              TimePoint begun, const std::function<BOOL()>& start)
 {
     int result = 0;
     if (HasEqualRequest(r)) {
@@ -474,7 +476,7 @@ int CIQFeedLookup::RunRequest(CIQFeedWorkRequest& r, CIQFeedWaitLimits::eFamily 
         r.ResetRequestEvent();
         ChangeInProgress(1);
         if (start())
-            result = WaitForRequest(r, family, expected);
+            result = WaitForRequest(r, family, expected, begun);
         else
             r.SignalRequestDone(0);
         ChangeInProgress(-1);
@@ -490,7 +492,8 @@ BOOL CIQFeedLookup::RequestHistory(const TIQFeedHistoryAsk& ask)
     CIQFeedDataRef client(&m_client);
     if (!IsSafeSymbol(std::string_view(ask.Symbol.GetString(), static_cast<size_t>(ask.Symbol.GetLength()))))
         return FALSE;
-    CIQFeedWorkRequest* r = AllocateRequest(TRUE);
+    const TimePoint begun = std::chrono::steady_clock::now();
+    CIQFeedWorkRequest* r = AllocateRequest(TRUE, begun);
     if (!r) return FALSE;
     r->m_strPath = ask.Path;
     r->m_strSymbol = ask.Symbol;
@@ -504,7 +507,7 @@ BOOL CIQFeedLookup::RequestHistory(const TIQFeedHistoryAsk& ask)
     r->m_pTextReply = ask.TextReply;
     const int expected =
         ask.MaxDataPoints > 0 ? ask.MaxDataPoints : ComputeMaxDataPoints(ask.Kind, *r, CTime(QxNow()));
-    return RunRequest(*r, CIQFeedWaitLimits::kHistory, expected,
+    return RunRequest(*r, CIQFeedWaitLimits::kHistory, expected, begun,
                       [&] { return m_client.PostStartRequest(r->m_nSlot, ask.Kind); }) == 1;
 }
 
@@ -515,12 +518,13 @@ BOOL CIQFeedLookup::RequestQuote(TFinancialQuote* quote)
     const CString symbol = quote->Symbol.GetString();
     if (!IsSafeSymbol(std::string_view(symbol.GetString(), static_cast<size_t>(symbol.GetLength()))))
         return FALSE;
-    CIQFeedWorkRequest* r = AllocateRequest(FALSE);
+    const TimePoint begun = std::chrono::steady_clock::now();
+    CIQFeedWorkRequest* r = AllocateRequest(FALSE, begun);
     if (!r) return FALSE;
     r->m_strSymbol = symbol;
     r->m_pSnapshot = quote;
     BOOL watched = FALSE;
-    const int result = RunRequest(*r, CIQFeedWaitLimits::kQuote, 0, [&] {
+    const int result = RunRequest(*r, CIQFeedWaitLimits::kQuote, 0, begun, [&] {
         watched = TRUE;
         return m_client.SendSnapshotWatch(symbol, TRUE);
     });

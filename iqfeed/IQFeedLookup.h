@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -137,14 +138,17 @@ public:
 private:
     enum eLoading { kNotBegun = -1 };
     // A free slot's request, prepared and marked waiting; null when requests cannot be placed.
-    CIQFeedWorkRequest* AllocateRequest(BOOL history);
+    // The time a placing call began: its overall deadline counts from there, rescans included.
+    using TimePoint = std::chrono::steady_clock::time_point;
+    CIQFeedWorkRequest* AllocateRequest(BOOL history, TimePoint begun);
     BOOL HasEqualRequest(const CIQFeedWorkRequest& request);
     // Waits for the request and returns its result; the waiting flag is cleared last.
-    int WaitForRequest(CIQFeedWorkRequest& request, CIQFeedWaitLimits::eFamily family, int expected);
+    int WaitForRequest(CIQFeedWorkRequest& request, CIQFeedWaitLimits::eFamily family, int expected,
+                       TimePoint begun);
     // The equal-request test, the start (posting or sending) and the wait of a prepared request;
     // its result. The waiting flag is cleared last.
     int RunRequest(CIQFeedWorkRequest& request, CIQFeedWaitLimits::eFamily family, int expected,
-                   const std::function<BOOL()>& start);
+                   TimePoint begun, const std::function<BOOL()>& start);
     BOOL CanPlace(BOOL history) const;
     void AdvanceListLoading();
     void StoreListLine(std::string_view line);
