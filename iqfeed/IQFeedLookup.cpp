@@ -243,8 +243,13 @@ void CIQFeedLookup::OnLookupError(const CString& text)
 int CIQFeedLookup::OnStartRequest(int slot, int kind)
 {
     CIQFeedWorkRequest* request = GetSlot(slot);
-    if (!request || request->m_bDone.load()) return 0;
-    const std::string line = BuildRequestLine(kind, *request, CTime(QxNow()));
+    if (!request) return 0;
+    BOOL taken = FALSE;
+    const std::string line = request->TakeLine(kind, [&](const CIQFeedWorkRequest& r) {
+        taken = TRUE;
+        return BuildRequestLine(kind, r, CTime(QxNow()));
+    });
+    if (!taken) return 0;
     // Nothing to wait for when the line cannot go out.
     if (line.empty() || !m_connection.Send(line)) {
         request->Abandon();
@@ -505,6 +510,7 @@ BOOL CIQFeedLookup::RequestHistory(const TIQFeedHistoryAsk& ask)
     r->m_nSmallestDecimals = ask.SmallestDecimals;
     r->m_bPad = ask.Pad;
     r->m_pTextReply = ask.TextReply;
+    r->m_nKind = ask.Kind;
     const int expected =
         ask.MaxDataPoints > 0 ? ask.MaxDataPoints : ComputeMaxDataPoints(ask.Kind, *r, CTime(QxNow()));
     return RunRequest(*r, CIQFeedWaitLimits::kHistory, expected, begun,

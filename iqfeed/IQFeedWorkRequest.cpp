@@ -39,6 +39,8 @@ void CIQFeedWorkRequest::Prepare(UINT requestNumber)
     m_strSymbol.Empty();
     m_tBegin = m_tEnd = 0;
     m_nInterval = m_nMaxDataPoints = m_nPeriod = m_nSmallestDecimals = 0;
+    m_nKind = -1;
+    m_bSent = false;
     m_bPad = 1;
     m_pTextReply = nullptr;
     m_pSnapshot = nullptr;

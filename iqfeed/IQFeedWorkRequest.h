@@ -44,6 +44,7 @@ public:
     int m_nInterval = 0;      // minutes: 0 daily kinds, below 0 ticks, above 0 intraday bars
     int m_nMaxDataPoints = 0; // 0 or less: worked out when the line is built
     int m_nPeriod = 0;
+    int m_nKind = -1; // the request kind the line is built for
     int m_nSmallestDecimals = 0;
     int m_bPad = 1;                  // intraday files get filler bars for missing intervals
     CString* m_pTextReply = nullptr; // where a text reply goes (it must be empty)
@@ -60,6 +61,16 @@ public:
     std::atomic<int> m_bDone{1};
 
     BOOL IsInUse() const { return !m_bDone.load() || m_bWaiting.load() || m_bBusy.load(); }
+    // The request line of this preparation for the kind, once: empty when the request is done,
+    // its line went out already or the kind is another's (a start message that outlived its
+    // request, whose slot was taken again).
+    template <class Build> std::string TakeLine(int kind, Build&& build)
+    {
+        std::lock_guard<std::recursive_mutex> hold(m_lock);
+        if (m_bDone.load() || m_bSent || kind != m_nKind) return {};
+        m_bSent = true;
+        return build(*this);
+    }
     // Clears the record for a new request (the slot and the lookup stay) and marks it waiting.
     void Prepare(UINT requestNumber);
 
@@ -123,6 +134,7 @@ private:
 
     mutable std::recursive_mutex m_lock;
     std::vector<std::string> m_reply;
+    bool m_bSent = false;
     size_t m_replyBytes = 0;
     BOOL m_bOverflow = FALSE;
     int m_bQuotePartDone = 0, m_nQuotePartResult = 0;

@@ -378,6 +378,31 @@ TEST_F(Lookup, AfterATimeOutEachWaiterReadsItsOwnResult)
     EXPECT_FALSE(std::filesystem::exists(File("slow.csv")));
 }
 
+TEST_F(Lookup, AStartMessageThatOutlivedItsRequestSendsNothingTwice)
+{
+    LoadLists();
+    for (int kind : {kIQFeedIntervalByCount, kIQFeedDaily}) {
+        SCOPED_TRACE(kind);
+        ClearSent();
+        CIQFeedLookup::SetMillisecondsPerSecond(2);
+        // The first request times out before the client's thread has served its start message.
+        auto first =
+            std::async(std::launch::async, [this] { return m_client->RequestHistory(Daily("old.csv")); });
+        EXPECT_FALSE(first.get());
+        CIQFeedLookup::SetMillisecondsPerSecond(1000);
+        TIQFeedHistoryAsk ask = Daily("new.csv", "NEW");
+        ask.Kind = kind;
+        ask.Interval = 5;
+        auto& second = Place(ask);
+        const auto ids = WaitIds(1);
+        PumpUntilIdle();
+        ASSERT_EQ(HistoryLines().size(), 1u);
+        EXPECT_EQ(HistoryLines()[0].substr(0, 8), kind == kIQFeedDaily ? "HDX,NEW," : "HIX,NEW,");
+        L().OnLookupLine(ids[0] + ",!ENDMSG!,\r");
+        EXPECT_FALSE(Result(second));
+    }
+}
+
 // ---- snapshots ------------------------------------------------------------------------------------
 
 std::string QuoteLine(const char* symbol)
