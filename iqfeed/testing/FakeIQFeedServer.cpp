@@ -217,6 +217,13 @@ std::vector<std::string> CFakeIQFeedServer::LookupLines(const std::string& prefi
     return out;
 }
 
+void CFakeIQFeedServer::InterleaveLookup(size_t count)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_interleave = count;
+    m_held.clear();
+}
+
 void CFakeIQFeedServer::AnswerLookupLine(const std::shared_ptr<Client>& client, const std::string& line)
 {
     std::string reply;
@@ -230,21 +237,48 @@ void CFakeIQFeedServer::AnswerLookupLine(const std::shared_ptr<Client>& client, 
         }
     }
     if (reply.empty()) return;
+    // The reply's bytes step by step; an empty step closes the connection.
     const std::string id = RequestIdOf(line);
+    std::vector<std::string> steps;
     std::istringstream in(reply);
     for (std::string step; std::getline(in, step);) {
         if (!step.empty() && step.back() == '\r') step.pop_back();
         if (step.empty() || step[0] == '#') continue;
         if (step == "@close") {
-            client->Close();
-            return;
+            steps.emplace_back();
+            break;
         }
         const bool raw = step.rfind("@raw ", 0) == 0;
         std::string text = raw ? step.substr(5) : step;
         for (size_t at = text.find("{id}"); at != std::string::npos; at = text.find("{id}", at + id.size()))
             text.replace(at, 4, id);
         if (!raw) text += "\r\n";
-        if (!SendTo(client, text)) return;
+        steps.push_back(std::move(text));
+    }
+    std::vector<std::vector<std::string>> replies;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_interleave > 0) {
+            m_held.push_back(std::move(steps));
+            if (m_held.size() < m_interleave) return;
+            replies.swap(m_held);
+            m_interleave = 0;
+        } else {
+            replies.push_back(std::move(steps));
+        }
+    }
+    // One step of each reply in turn.
+    for (size_t i = 0, left = replies.size(); left > 0; ++i) {
+        left = 0;
+        for (const auto& r : replies) {
+            if (i >= r.size()) continue;
+            ++left;
+            if (r[i].empty()) {
+                client->Close();
+                return;
+            }
+            if (!SendTo(client, r[i])) return;
+        }
     }
 }
 

@@ -24,6 +24,8 @@
 //                               second-last field of a history request), and CR LF
 //   @raw <text>                 the text after the same replacement, nothing added
 //   @close                      closes the connection
+// InterleaveLookup holds the next few answered requests and sends their replies line by line in
+// turn.
 #pragma once
 
 #include <atomic>
@@ -77,6 +79,9 @@ public:
     // Lookup answers; the first rule whose prefix begins the request line answers it.
     void AnswerLookup(const std::string& prefix, const std::string& reply);
     bool AnswerLookupFromFile(const std::string& prefix, const std::string& path);
+    // The next `count` answered requests are held until all have arrived; then their replies go
+    // out interleaved, one line of each in turn.
+    void InterleaveLookup(size_t count);
     // The identifier of a history request line (its second-last field), empty for other lines.
     static std::string RequestIdOf(const std::string& line);
     // The lines received on the lookup connection that begin with the prefix.
@@ -109,6 +114,8 @@ private:
     std::vector<std::string> m_received[kListeners];
     std::vector<std::string> m_errors;
     std::vector<std::pair<std::string, std::string>> m_lookupAnswers;
+    size_t m_interleave = 0;
+    std::vector<std::vector<std::string>> m_held;
     std::map<std::pair<int, int>, std::vector<Step>> m_sections;
     int m_sectionsRunning = 0;
     int m_sectionsDone = 0;

@@ -548,6 +548,27 @@ TEST_F(LookupRun, RepliesThroughTheSocketsBecomeFilesOrFailures)
     EXPECT_FALSE(client->RequestHistory(Daily("IBM", "again.csv")));
 }
 
+TEST_F(LookupRun, InterleavedRepliesFromTheProgramReachTheirOwnFiles)
+{
+    CLookupLoopback loopback(m_registry.Folder() + "/args.txt");
+    ASSERT_TRUE(loopback.Start());
+    ASSERT_TRUE(loopback.Answer("HDX,", "daily.reply"));
+    loopback.Server().InterleaveLookup(3);
+    std::vector<std::future<BOOL>> requests;
+    for (const char* symbol : {"AAA", "BBB", "CCC"})
+        requests.push_back(std::async(std::launch::async, [&, symbol] {
+            return loopback.Client()->RequestHistory(Daily(symbol, std::string(symbol) + ".csv"));
+        }));
+    for (auto& r : requests)
+        EXPECT_TRUE(r.get());
+    for (const char* symbol : {"AAA", "BBB", "CCC"})
+        EXPECT_EQ(ReadFile(m_dir / (std::string(symbol) + ".csv")),
+                  "Date,Open,High,Low,Close,Volume,Adj. Close*\r\n"
+                  "2025-01-15,12.60,13.00,12.50,12.80,150000,12.80\r\n"
+                  "2025-01-14,12.45,12.70,12.40,12.60,120000,12.60\r\n")
+            << symbol;
+}
+
 TEST_F(LookupRun, ALineTooLongToKeepFailsTheRequestsAtOnce)
 {
     CLookupLoopback loopback(m_registry.Folder() + "/args.txt");
