@@ -2,6 +2,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace indicator_support {
@@ -23,5 +26,87 @@ inline bool HasHistory(int n, int nOut, int history)
 {
     return nOut >= 0 && n >= nOut && n - nOut >= history;
 }
+
+// An intermediate series from the calling thread's scratch: the buffers only grow, so a routine
+// called again on the same thread allocates nothing. Arrays are taken and given back in stack
+// order (nested routines take the next buffers), and their contents are undefined until written.
+// Data() is null when the memory could not be had.
+template <class T> class TScratch {
+public:
+    explicit TScratch(int count)
+    {
+        Pool& pool = ThreadPool();
+        m_depth = pool.depth++;
+        if (count < 0) return;
+        try {
+            if (static_cast<int>(pool.buffers.size()) <= m_depth) pool.buffers.resize(static_cast<size_t>(m_depth) + 1);
+            std::vector<T>& buffer = pool.buffers[static_cast<size_t>(m_depth)];
+            const size_t need = static_cast<size_t>(std::max(count, 1));
+            if (buffer.size() < need) buffer.resize(std::max(need, buffer.size() * 2));
+            m_data = buffer.data();
+        } catch (const std::bad_alloc&) {
+            m_data = nullptr;
+        } catch (const std::length_error&) {
+            m_data = nullptr;
+        }
+    }
+    ~TScratch() { --ThreadPool().depth; }
+    TScratch(const TScratch&) = delete;
+    TScratch& operator=(const TScratch&) = delete;
+
+    T* Data() const { return m_data; }
+    T& operator[](int i) const { return m_data[i]; }
+
+private:
+    struct Pool {
+        std::vector<std::vector<T>> buffers;
+        int depth = 0;
+    };
+    static Pool& ThreadPool()
+    {
+        thread_local Pool pool;
+        return pool;
+    }
+
+    T* m_data = nullptr;
+    int m_depth = 0;
+};
+
+// Bars of a window summed across a block of outputs at once: sums[k] = terms[k] + ... +
+// terms[k + width - 1], each sum formed from 0 in that order, so every sum equals the one a loop
+// over its own window gives, while the loop over k runs across bars and vectorises.
+template <class T, class S = T>
+void WindowSums(const T* __restrict terms, int count, int width, S* __restrict sums)
+{
+    for (int k = 0; k < count; ++k)
+        sums[k] = S(0);
+    for (int i = 0; i < width; ++i) {
+        const T* __restrict row = terms + i;
+        for (int k = 0; k < count; ++k)
+            sums[k] = sums[k] + static_cast<S>(row[k]);
+    }
+}
+
+// Simple averages over p bars (p already clamped) of the nAll newest bars of src from one running
+// sum started at the first of them, of which the first `skip` are passed over: out receives the
+// nAll - skip that follow. The sum is kept in T and divided in double.
+template <class T> void RunningAverages(const T* src, int n, int nAll, int p, int skip, T* out)
+{
+    if (nAll <= 0) return;
+    const int base = n - nAll;
+    T sum = 0;
+    for (int i = base - p + 1; i <= base; ++i)
+        sum += src[i];
+    if (skip == 0) out[0] = static_cast<T>(static_cast<double>(sum) / p);
+    for (int k = 1; k < nAll; ++k) {
+        const int t = base + k;
+        sum += src[t];
+        sum -= src[t - p];
+        if (k >= skip) out[k - skip] = static_cast<T>(static_cast<double>(sum) / p);
+    }
+}
+
+// Outputs are worked on in blocks of this many bars, small enough for the stack and for L1.
+constexpr int kBlock = 256;
 
 } // namespace indicator_support

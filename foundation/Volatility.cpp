@@ -10,12 +10,39 @@
 #include "foundation/SeriesStats.h"
 
 using indicator_support::HasHistory;
+using indicator_support::kBlock;
 using indicator_support::MakeTemp;
+using indicator_support::TScratch;
+using indicator_support::WindowSums;
 
 namespace {
 
 constexpr double kBandFloor = 1e-10;
 constexpr int kBandDecimals = 4;
+constexpr int kMaxPeriod = 500;
+
+// Sample standard deviations of count <= kBlock windows of `period` >= 2 values, window k being
+// src[k .. k + period - 1]: the sum in T, the mean and the squared deviations in double, each
+// window in its own order, as CalcStdDev forms them, with the loops running across windows.
+template <class T> void WindowDeviations(const T* src, int count, int period, double* sd)
+{
+    T sums[kBlock];
+    double mean[kBlock];
+    WindowSums(src, count, period, sums);
+    for (int k = 0; k < count; ++k) {
+        mean[k] = static_cast<double>(sums[k]) / period;
+        sd[k] = 0;
+    }
+    for (int i = 0; i < period; ++i) {
+        const T* row = src + i;
+        for (int k = 0; k < count; ++k) {
+            const double d = row[k] - mean[k];
+            sd[k] = sd[k] + d * d;
+        }
+    }
+    for (int k = 0; k < count; ++k)
+        sd[k] = std::sqrt(sd[k] / (period - 1));
+}
 
 } // namespace
 
@@ -25,11 +52,16 @@ template <class T> BOOL CalcMovingStdDev(const T* src, int n, T* out, int nOut, 
     if (nOut < 1) return n - nOut >= period ? TRUE : FALSE;
     if (!HasHistory(n, nOut, period)) return FALSE;
     const int base = n - nOut;
-    for (int k = 0; k < nOut; ++k) {
-        const int t = base + k;
-        double sd = 0;
-        if (period < 2 || !CalcStdDev<T>(src + t - period, period, &sd, 0)) sd = 0;
-        out[k] = static_cast<T>(sd);
+    if (period < 2) {
+        std::fill(out, out + nOut, T(0));
+        return TRUE;
+    }
+    double sd[kBlock];
+    for (int k0 = 0; k0 < nOut; k0 += kBlock) {
+        const int count = std::min(kBlock, nOut - k0);
+        WindowDeviations(src + base + k0 - period, count, period, sd);
+        for (int k = 0; k < count; ++k)
+            out[k0 + k] = static_cast<T>(sd[k]);
     }
     return TRUE;
 }
@@ -39,18 +71,23 @@ BOOL CalcBollingerBands(const T* src, int n, T* upper, T* lower, int nOut, int p
 {
     if (!ArePointersValid(3, src, upper, lower) || period < 1) return FALSE;
     if (!HasHistory(n, nOut, 2 * period)) return FALSE;
-    const int nMiddle = nOut + period;
-    std::vector<T> middle;
-    if (!MakeTemp(middle, nMiddle) || !CalcSimpleMovingAvg(src, n, middle.data(), nMiddle, period))
-        return FALSE;
+    if (nOut == 0) return TRUE;
+    // The middle band's running sum starts a period before the first output.
+    indicator_support::RunningAverages(src, n, nOut + period, std::min(period, kMaxPeriod), period, upper);
     const int base = n - nOut;
-    for (int k = 0; k < nOut; ++k) {
-        const int t = base + k;
-        double sd = 0;
-        if (!CalcStdDev<T>(src + t - period, period, &sd, 0) || sd == 0) sd = kBandFloor;
-        const T mid = middle[static_cast<size_t>(period + k)];
-        upper[k] = static_cast<T>(mid + width * sd);
-        lower[k] = static_cast<T>(mid - width * sd);
+    double sd[kBlock];
+    for (int k0 = 0; k0 < nOut; k0 += kBlock) {
+        const int count = std::min(kBlock, nOut - k0);
+        if (period < 2)
+            std::fill(sd, sd + count, 0.0);
+        else
+            WindowDeviations(src + base + k0 - period, count, period, sd);
+        for (int k = k0; k < k0 + count; ++k) {
+            const double deviation = sd[k - k0] == 0 ? kBandFloor : sd[k - k0];
+            const T mid = upper[k];
+            upper[k] = static_cast<T>(mid + width * deviation);
+            lower[k] = static_cast<T>(mid - width * deviation);
+        }
     }
     return TRUE;
 }
@@ -58,15 +95,14 @@ BOOL CalcBollingerBands(const T* src, int n, T* upper, T* lower, int nOut, int p
 template <class T> BOOL CalcPercentOfRange(const T* src, int n, T* out, int nOut, int period, double width)
 {
     if (!ArePointersValid(2, src, out) || nOut < 0) return FALSE;
-    std::vector<T> upper;
-    std::vector<T> lower;
-    if (!MakeTemp(upper, nOut) || !MakeTemp(lower, nOut)) return FALSE;
-    if (!CalcBollingerBands(src, n, upper.data(), lower.data(), nOut, period, width)) return FALSE;
+    TScratch<T> upper(nOut);
+    TScratch<T> lower(nOut);
+    if (!upper.Data() || !lower.Data()) return FALSE;
+    if (!CalcBollingerBands(src, n, upper.Data(), lower.Data(), nOut, period, width)) return FALSE;
     const int base = n - nOut;
     for (int k = 0; k < nOut; ++k) {
-        const size_t i = static_cast<size_t>(k);
-        const T range = RoundToDecimals(upper[i], kBandDecimals) - RoundToDecimals(lower[i], kBandDecimals);
-        out[k] = range == 0 ? T(0) : (src[base + k] - lower[i]) / range;
+        const T range = RoundToDecimals(upper[k], kBandDecimals) - RoundToDecimals(lower[k], kBandDecimals);
+        out[k] = range == 0 ? T(0) : (src[base + k] - lower[k]) / range;
     }
     return TRUE;
 }
@@ -77,16 +113,16 @@ BOOL CalcAvgTrueRange(const T* close, const T* low, const T* high, int n, T* out
     if (!ArePointersValid(4, close, low, high, out) || nOut < 0 || n - nOut - period < 1) return FALSE;
     const int m = nOut + period;
     const int first = n - m;
-    std::vector<T> trueRange;
-    if (!MakeTemp(trueRange, m)) return FALSE;
+    TScratch<T> trueRange(m);
+    if (!trueRange.Data()) return FALSE;
     for (int i = 0; i < m; ++i) {
         const int t = first + i;
         const T span = high[t] - low[t];
         const T gapHigh = std::fabs(close[t - 1] - high[t]);
         const T gapLow = std::fabs(close[t - 1] - low[t]);
-        trueRange[static_cast<size_t>(i)] = std::max(std::max(span, gapHigh), gapLow);
+        trueRange[i] = std::max(std::max(span, gapHigh), gapLow);
     }
-    return CalcSimpleMovingAvg(trueRange.data(), m, out, nOut, period);
+    return CalcSimpleMovingAvg(trueRange.Data(), m, out, nOut, period);
 }
 
 template <class T>
@@ -154,26 +190,37 @@ BOOL CalcMoneyFlowIndex(const T* high, const T* low, const T* close, const T* vo
                         int period, BOOL ratioOnly)
 {
     if (!ArePointersValid(5, high, low, close, volume, out) || !HasHistory(n, nOut, period)) return FALSE;
-    std::vector<T> flow;
-    if (!MakeTemp(flow, n)) return FALSE;
-    for (int j = 0; j < n; ++j) {
-        const T typical = (high[j] + low[j] + close[j]) / T(3);
-        flow[static_cast<size_t>(j)] = typical * volume[j];
-    }
+    if (nOut == 0) return TRUE;
     const int base = n - nOut;
-    for (int k = 0; k < nOut; ++k) {
-        const int t = base + k;
-        T positive = 0;
-        T negative = 0;
-        for (int j = t - period + 1; j <= t; ++j) {
-            const T mf = flow[static_cast<size_t>(j)];
-            if (flow[static_cast<size_t>(j - 1)] < mf)
-                positive += mf;
-            else
-                negative += mf;
+    auto flow = [&](int j) { return (high[j] + low[j] + close[j]) / T(3) * volume[j]; };
+    // Every bar the windows cover, once, as a positive and a negative flow, one of them 0 (which
+    // leaves a window's sum as it was).
+    const int width = std::max(period, 0);
+    const int first = base - width + 1;
+    const int bars = nOut + width - 1;
+    TScratch<T> positive(bars);
+    TScratch<T> negative(bars);
+    if (!positive.Data() || !negative.Data()) return FALSE;
+    if (bars > 0) {
+        T before = flow(first - 1);
+        for (int i = 0; i < bars; ++i) {
+            const T mf = flow(first + i);
+            const bool rose = before < mf;
+            positive[i] = rose ? mf : T(0);
+            negative[i] = rose ? T(0) : mf;
+            before = mf;
         }
-        const T ratio = negative == 0 ? T(0) : positive / negative;
-        out[k] = ratioOnly == 1 ? ratio : T(100) - T(100) / (T(1) + ratio);
+    }
+    T positives[kBlock];
+    T negatives[kBlock];
+    for (int k0 = 0; k0 < nOut; k0 += kBlock) {
+        const int count = std::min(kBlock, nOut - k0);
+        WindowSums(positive.Data() + k0, count, width, positives);
+        WindowSums(negative.Data() + k0, count, width, negatives);
+        for (int k = 0; k < count; ++k) {
+            const T ratio = negatives[k] == 0 ? T(0) : positives[k] / negatives[k];
+            out[k0 + k] = ratioOnly == 1 ? ratio : T(100) - T(100) / (T(1) + ratio);
+        }
     }
     return TRUE;
 }
