@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -72,18 +73,48 @@ private:
     int m_depth = 0;
 };
 
+// Neighbouring outputs side by side: vectors of 16 bytes (the baseline SSE2 registers), kChains
+// of them held in registers across a whole window. Each lane does its own output's arithmetic in
+// its own order, so a lane's result is the one a scalar loop over that output's window gives.
+template <class T> struct TLanes {
+    typedef T Vec __attribute__((vector_size(16)));
+    static constexpr int kWidth = static_cast<int>(16 / sizeof(T));
+    static constexpr int kChains = 8;
+    static constexpr int kSpan = kWidth * kChains;
+    static Vec Load(const T* p)
+    {
+        Vec v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    static void Store(T* p, Vec v) { std::memcpy(p, &v, sizeof v); }
+};
+
 // Bars of a window summed across a block of outputs at once: sums[k] = terms[k] + ... +
 // terms[k + width - 1], each sum formed from 0 in that order, so every sum equals the one a loop
-// over its own window gives, while the loop over k runs across bars and vectorises.
-template <class T, class S = T>
-void WindowSums(const T* __restrict terms, int count, int width, S* __restrict sums)
+// over its own window gives, while the loops run across bars.
+template <class T> void WindowSums(const T* __restrict terms, int count, int width, T* __restrict sums)
 {
-    for (int k = 0; k < count; ++k)
-        sums[k] = S(0);
-    for (int i = 0; i < width; ++i) {
-        const T* __restrict row = terms + i;
-        for (int k = 0; k < count; ++k)
-            sums[k] = sums[k] + static_cast<S>(row[k]);
+    using L = TLanes<T>;
+    using V = typename L::Vec;
+    int k = 0;
+    for (; k + L::kSpan <= count; k += L::kSpan) {
+        V a[L::kChains] = {};
+        const T* p = terms + k;
+        for (int i = 0; i < width; ++i, ++p) {
+#pragma GCC unroll 8
+            for (int c = 0; c < L::kChains; ++c)
+                a[c] = a[c] + L::Load(p + c * L::kWidth);
+        }
+#pragma GCC unroll 8
+        for (int c = 0; c < L::kChains; ++c)
+            L::Store(sums + k + c * L::kWidth, a[c]);
+    }
+    for (; k < count; ++k) {
+        T a = 0;
+        for (int i = 0; i < width; ++i)
+            a = a + terms[k + i];
+        sums[k] = a;
     }
 }
 

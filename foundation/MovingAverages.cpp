@@ -129,7 +129,17 @@ template <class T> BOOL CalcRSI(const T* src, int n, T* out, int nOut, int perio
     TScratch<T> rise(bars);
     TScratch<T> fall(bars);
     if (!rise.Data() || !fall.Data()) return FALSE;
-    for (int i = 0; i < bars; ++i) {
+    using L = indicator_support::TLanes<T>;
+    using V = typename L::Vec;
+    int i = 0;
+    for (; i + L::kWidth <= bars; i += L::kWidth) {
+        const V now = L::Load(src + first + i);
+        const V before = L::Load(src + first + i - 1);
+        const V zero = {};
+        L::Store(rise.Data() + i, now > before ? now - before : zero);
+        L::Store(fall.Data() + i, before > now ? before - now : zero);
+    }
+    for (; i < bars; ++i) {
         const T now = src[first + i];
         const T before = src[first + i - 1];
         rise[i] = now > before ? now - before : T(0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "foundation/IndicatorSupport.h"
@@ -29,18 +30,51 @@ template <class T> void WindowDeviations(const T* src, int count, int period, do
     T sums[kBlock];
     double mean[kBlock];
     WindowSums(src, count, period, sums);
-    for (int k = 0; k < count; ++k) {
-        mean[k] = static_cast<double>(sums[k]) / period;
-        sd[k] = 0;
-    }
-    for (int i = 0; i < period; ++i) {
-        const T* row = src + i;
-        for (int k = 0; k < count; ++k) {
-            const double d = row[k] - mean[k];
-            sd[k] = sd[k] + d * d;
-        }
-    }
     for (int k = 0; k < count; ++k)
+        mean[k] = static_cast<double>(sums[k]) / period;
+    // Double lanes: two per vector, the T values widened as they are loaded.
+    using L = indicator_support::TLanes<double>;
+    using V = L::Vec;
+    constexpr int W = L::kWidth;
+    constexpr int kChains = 6;
+    auto load = [](const T* p) {
+        if constexpr (sizeof(T) == sizeof(double)) {
+            return L::Load(reinterpret_cast<const double*>(p));
+        } else {
+            typedef T Pair __attribute__((vector_size(W * sizeof(T))));
+            Pair v;
+            std::memcpy(&v, p, sizeof v);
+            return __builtin_convertvector(v, V);
+        }
+    };
+    int k = 0;
+    for (; k + kChains * W <= count; k += kChains * W) {
+        V m[kChains];
+        V a[kChains] = {};
+#pragma GCC unroll 8
+        for (int c = 0; c < kChains; ++c)
+            m[c] = L::Load(mean + k + c * W);
+        const T* p = src + k;
+        for (int i = 0; i < period; ++i, ++p) {
+#pragma GCC unroll 8
+            for (int c = 0; c < kChains; ++c) {
+                const V d = load(p + c * W) - m[c];
+                a[c] = a[c] + d * d;
+            }
+        }
+#pragma GCC unroll 8
+        for (int c = 0; c < kChains; ++c)
+            L::Store(sd + k + c * W, a[c]);
+    }
+    for (; k < count; ++k) {
+        double a = 0;
+        for (int i = 0; i < period; ++i) {
+            const double d = src[k + i] - mean[k];
+            a = a + d * d;
+        }
+        sd[k] = a;
+    }
+    for (k = 0; k < count; ++k)
         sd[k] = std::sqrt(sd[k] / (period - 1));
 }
 
@@ -198,17 +232,36 @@ BOOL CalcMoneyFlowIndex(const T* high, const T* low, const T* close, const T* vo
     const int width = std::max(period, 0);
     const int first = base - width + 1;
     const int bars = nOut + width - 1;
+    TScratch<T> flows(bars + 1);
     TScratch<T> positive(bars);
     TScratch<T> negative(bars);
-    if (!positive.Data() || !negative.Data()) return FALSE;
+    if (!flows.Data() || !positive.Data() || !negative.Data()) return FALSE;
+    using L = indicator_support::TLanes<T>;
+    using V = typename L::Vec;
     if (bars > 0) {
-        T before = flow(first - 1);
-        for (int i = 0; i < bars; ++i) {
-            const T mf = flow(first + i);
-            const bool rose = before < mf;
+        // flows[i] is the flow of bar first - 1 + i.
+        const int from = first - 1;
+        int i = 0;
+        for (; i + L::kWidth <= bars + 1; i += L::kWidth) {
+            const V three = V{} + T(3);
+            const V typical = (L::Load(high + from + i) + L::Load(low + from + i) + L::Load(close + from + i)) / three;
+            L::Store(flows.Data() + i, typical * L::Load(volume + from + i));
+        }
+        for (; i < bars + 1; ++i)
+            flows[i] = flow(from + i);
+        i = 0;
+        for (; i + L::kWidth <= bars; i += L::kWidth) {
+            const V before = L::Load(flows.Data() + i);
+            const V mf = L::Load(flows.Data() + i + 1);
+            const V zero = {};
+            L::Store(positive.Data() + i, before < mf ? mf : zero);
+            L::Store(negative.Data() + i, before < mf ? zero : mf);
+        }
+        for (; i < bars; ++i) {
+            const T mf = flows[i + 1];
+            const bool rose = flows[i] < mf;
             positive[i] = rose ? mf : T(0);
             negative[i] = rose ? T(0) : mf;
-            before = mf;
         }
     }
     T positives[kBlock];
