@@ -5,6 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "foundation/IndicatorSupport.h"
 #include "foundation/MathHelpers.h"
 #include "foundation/MovingAverages.h"
@@ -74,7 +78,14 @@ template <class T> void WindowDeviations(const T* src, int count, int period, do
         }
         sd[k] = a;
     }
-    for (k = 0; k < count; ++k)
+    k = 0;
+#if defined(__SSE2__)
+    // sqrtpd rounds as std::sqrt does; the sums of squares are never negative.
+    const V divisor = V{} + static_cast<double>(period - 1);
+    for (; k + W <= count; k += W)
+        L::Store(sd + k, _mm_sqrt_pd(L::Load(sd + k) / divisor));
+#endif
+    for (; k < count; ++k)
         sd[k] = std::sqrt(sd[k] / (period - 1));
 }
 
