@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -73,29 +74,46 @@ private:
     int m_depth = 0;
 };
 
-// Neighbouring outputs side by side: vectors of 16 bytes (the baseline SSE2 registers), kChains
-// of them held in registers across a whole window. Each lane does its own output's arithmetic in
-// its own order, so a lane's result is the one a scalar loop over that output's window gives.
-template <class T> struct TLanes {
-    typedef T Vec __attribute__((vector_size(16)));
-    static constexpr int kWidth = static_cast<int>(16 / sizeof(T));
+// Neighbouring outputs side by side: vectors of Bytes bytes, kChains of them held in registers
+// across a whole window. Each lane does its own output's arithmetic in its own order, so a lane's
+// result is the one a scalar loop over that output's window gives, whatever the vector width: the
+// 16-byte form runs on every x86-64 (and elsewhere as plain code), the 32-byte one where the
+// processor has AVX2 (chosen at run time; no fused multiply-add is ever formed).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <class T, int Bytes = 16> struct TLanes {
+    typedef T Vec __attribute__((vector_size(Bytes)));
+    static constexpr int kWidth = static_cast<int>(Bytes / sizeof(T));
     static constexpr int kChains = 8;
     static constexpr int kSpan = kWidth * kChains;
-    static Vec Load(const T* p)
+    [[gnu::always_inline]] static Vec Load(const T* p)
     {
         Vec v;
         std::memcpy(&v, p, sizeof v);
         return v;
     }
-    static void Store(T* p, Vec v) { std::memcpy(p, &v, sizeof v); }
+    [[gnu::always_inline]] static void Store(T* p, const Vec& v) { std::memcpy(p, &v, sizeof v); }
 };
 
-// Bars of a window summed across a block of outputs at once: sums[k] = terms[k] + ... +
-// terms[k + width - 1], each sum formed from 0 in that order, so every sum equals the one a loop
-// over its own window gives, while the loops run across bars.
-template <class T> void WindowSums(const T* __restrict terms, int count, int width, T* __restrict sums)
+#if defined(__x86_64__) || defined(__i386__)
+#define ZEVA_INDICATOR_AVX2 1
+// Tests set this to run the 16-byte form on a processor that has AVX2.
+inline std::atomic<bool> g_BaselineLanesOnly{false};
+inline bool HasAvx2()
 {
-    using L = TLanes<T>;
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has && !g_BaselineLanesOnly.load(std::memory_order_relaxed);
+}
+#define ZEVA_TARGET_AVX2 [[gnu::target("avx2")]]
+#else
+#define ZEVA_INDICATOR_AVX2 0
+#endif
+
+template <class T, int Bytes>
+[[gnu::always_inline]] inline void WindowSumsLanes(const T* __restrict terms, int count, int width,
+                                                   T* __restrict sums)
+{
+    using L = TLanes<T, Bytes>;
     using V = typename L::Vec;
     int k = 0;
     for (; k + L::kSpan <= count; k += L::kSpan) {
@@ -117,6 +135,25 @@ template <class T> void WindowSums(const T* __restrict terms, int count, int wid
         sums[k] = a;
     }
 }
+
+#if ZEVA_INDICATOR_AVX2
+template <class T> ZEVA_TARGET_AVX2 void WindowSumsAvx2(const T* terms, int count, int width, T* sums)
+{
+    WindowSumsLanes<T, 32>(terms, count, width, sums);
+}
+#endif
+
+// Bars of a window summed across a block of outputs at once: sums[k] = terms[k] + ... +
+// terms[k + width - 1], each sum formed from 0 in that order, so every sum equals the one a loop
+// over its own window gives, while the loops run across bars.
+template <class T> void WindowSums(const T* terms, int count, int width, T* sums)
+{
+#if ZEVA_INDICATOR_AVX2
+    if (HasAvx2()) return WindowSumsAvx2(terms, count, width, sums);
+#endif
+    WindowSumsLanes<T, 16>(terms, count, width, sums);
+}
+#pragma GCC diagnostic pop
 
 // Simple averages over p bars (p already clamped) of the nAll newest bars of src from one running
 // sum started at the first of them, of which the first `skip` are passed over: out receives the

@@ -180,18 +180,26 @@ BOOL CalcMACDHistogram(const T* src, int n, T* out, int nOut, int fastPeriod, in
     if (!MacdLineFits(n, nLine, fastPeriod, slowPeriod) || !MacdLineFits(n, nOut, fastPeriod, slowPeriod) ||
         !ExpAvgFits(nLine, nOut, signalPeriod))
         return FALSE;
+    if (nOut == 0) return TRUE;
     TScratch<T> longLine(nLine);
     if (!longLine.Data()) return FALSE;
-    MacdLine(src, n, longLine.Data(), nLine, fastPeriod, slowPeriod);
-    if (nOut == 0) return TRUE;
-    // The line's own running sums start at its own window, so it is formed again for nOut, here
-    // in step with the signal line's average over the longer line.
+    // The line over nLine bars feeds the signal line's average; entry signalPeriod + k is formed
+    // in the step that needs it. The line's own running sums start at its own window, so the line
+    // of the nOut outputs is formed again, in the same loop: five independent recursions side by side.
+    T* line = longLine.Data();
+    TExpStream<T> fastLong(src, n, nLine, ClampPeriod(fastPeriod));
+    TExpStream<T> slowLong(src, n, nLine, ClampPeriod(slowPeriod));
+    line[0] = fastLong.First() - slowLong.First();
+    for (int j = 1; j <= signalPeriod; ++j)
+        line[j] = fastLong.Next() - slowLong.Next();
     TExpStream<T> fast(src, n, nOut, ClampPeriod(fastPeriod));
     TExpStream<T> slow(src, n, nOut, ClampPeriod(slowPeriod));
-    TExpStream<T> signal(longLine.Data(), nLine, nOut, ClampPeriod(signalPeriod));
+    TExpStream<T> signal(line, nLine, nOut, ClampPeriod(signalPeriod));
     out[0] = (fast.First() - slow.First()) - signal.First();
-    for (int k = 1; k < nOut; ++k)
+    for (int k = 1; k < nOut; ++k) {
+        line[signalPeriod + k] = fastLong.Next() - slowLong.Next();
         out[k] = (fast.Next() - slow.Next()) - signal.Next();
+    }
     return TRUE;
 }
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 #include "foundation/IndicatorSupport.h"
@@ -29,28 +29,18 @@ constexpr int kMaxPeriod = 500;
 // Sample standard deviations of count <= kBlock windows of `period` >= 2 values, window k being
 // src[k .. k + period - 1]: the sum in T, the mean and the squared deviations in double, each
 // window in its own order, as CalcStdDev forms them, with the loops running across windows.
-template <class T> void WindowDeviations(const T* src, int count, int period, double* sd)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <class T, int Bytes>
+[[gnu::always_inline]] inline void SquaredDeviations(const T* src, int count, int period, const double* mean,
+                                                     double* sd)
 {
-    T sums[kBlock];
-    double mean[kBlock];
-    WindowSums(src, count, period, sums);
-    for (int k = 0; k < count; ++k)
-        mean[k] = static_cast<double>(sums[k]) / period;
-    // Double lanes: two per vector, the T values widened as they are loaded.
-    using L = indicator_support::TLanes<double>;
-    using V = L::Vec;
+    // Double lanes, the T values widened as they are loaded.
+    using L = indicator_support::TLanes<double, Bytes>;
+    using V = typename L::Vec;
     constexpr int W = L::kWidth;
     constexpr int kChains = 6;
-    auto load = [](const T* p) {
-        if constexpr (sizeof(T) == sizeof(double)) {
-            return L::Load(reinterpret_cast<const double*>(p));
-        } else {
-            typedef T Pair __attribute__((vector_size(W * sizeof(T))));
-            Pair v;
-            std::memcpy(&v, p, sizeof v);
-            return __builtin_convertvector(v, V);
-        }
-    };
+    typedef T Source __attribute__((vector_size(W * sizeof(T))));
     int k = 0;
     for (; k + kChains * W <= count; k += kChains * W) {
         V m[kChains];
@@ -62,7 +52,9 @@ template <class T> void WindowDeviations(const T* src, int count, int period, do
         for (int i = 0; i < period; ++i, ++p) {
 #pragma GCC unroll 8
             for (int c = 0; c < kChains; ++c) {
-                const V d = load(p + c * W) - m[c];
+                Source x;
+                std::memcpy(&x, p + c * W, sizeof x);
+                const V d = __builtin_convertvector(x, V) - m[c];
                 a[c] = a[c] + d * d;
             }
         }
@@ -78,15 +70,52 @@ template <class T> void WindowDeviations(const T* src, int count, int period, do
         }
         sd[k] = a;
     }
-    k = 0;
-#if defined(__SSE2__)
-    // sqrtpd rounds as std::sqrt does; the sums of squares are never negative.
-    const V divisor = V{} + static_cast<double>(period - 1);
-    for (; k + W <= count; k += W)
-        L::Store(sd + k, _mm_sqrt_pd(L::Load(sd + k) / divisor));
-#endif
+}
+
+// sd[k] = sqrt(sd[k] / (period - 1)) from k on; below, the same two or four at a time: sqrtpd
+// rounds as std::sqrt does, and the sums of squares are never negative.
+inline void Roots(int k, int count, int period, double* sd)
+{
     for (; k < count; ++k)
         sd[k] = std::sqrt(sd[k] / (period - 1));
+}
+
+#if ZEVA_INDICATOR_AVX2
+template <class T>
+ZEVA_TARGET_AVX2 void SquaredDeviationsAvx2(const T* src, int count, int period, const double* mean, double* sd)
+{
+    SquaredDeviations<T, 32>(src, count, period, mean, sd);
+    using L = indicator_support::TLanes<double, 32>;
+    const __m256d divisor = _mm256_set1_pd(static_cast<double>(period - 1));
+    int k = 0;
+    for (; k + L::kWidth <= count; k += L::kWidth)
+        _mm256_storeu_pd(sd + k, _mm256_sqrt_pd(_mm256_div_pd(_mm256_loadu_pd(sd + k), divisor)));
+    Roots(k, count, period, sd);
+}
+#endif
+#pragma GCC diagnostic pop
+
+// Sample standard deviations of count <= kBlock windows of `period` >= 2 values, window k being
+// src[k .. k + period - 1]: the sum in T, the mean and the squared deviations in double, each
+// window in its own order, as CalcStdDev forms them, with the loops running across windows.
+template <class T> void WindowDeviations(const T* src, int count, int period, double* sd)
+{
+    T sums[kBlock];
+    double mean[kBlock];
+    WindowSums(src, count, period, sums);
+    for (int k = 0; k < count; ++k)
+        mean[k] = static_cast<double>(sums[k]) / period;
+#if ZEVA_INDICATOR_AVX2
+    if (indicator_support::HasAvx2()) return SquaredDeviationsAvx2(src, count, period, mean, sd);
+#endif
+    SquaredDeviations<T, 16>(src, count, period, mean, sd);
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128d divisor = _mm_set1_pd(static_cast<double>(period - 1));
+    for (; k + 2 <= count; k += 2)
+        _mm_storeu_pd(sd + k, _mm_sqrt_pd(_mm_div_pd(_mm_loadu_pd(sd + k), divisor)));
+#endif
+    Roots(k, count, period, sd);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include "PriceSeries.h"
 #include "SyntheticBars.h"
+#include "foundation/IndicatorSupport.h"
 #include "foundation/MovingAverages.h"
 #include "foundation/Volatility.h"
 #include "platform/core/tests/SharedTestData.h"
@@ -217,7 +218,25 @@ std::string Hex(uint64_t v)
     return text;
 }
 
+void CheckPins();
+
 TEST(IndicatorPins, EveryOutputBitStaysTheSame)
+{
+    CheckPins();
+}
+
+// The window loops have a 16-byte form and, where the processor has AVX2, a 32-byte one: both
+// must give the pinned values.
+TEST(IndicatorPins, BaselineVectorFormGivesTheSameBits)
+{
+    struct TBaseline {
+        TBaseline() { indicator_support::g_BaselineLanesOnly = true; }
+        ~TBaseline() { indicator_support::g_BaselineLanesOnly = false; }
+    } baseline;
+    CheckPins();
+}
+
+void CheckPins()
 {
     ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
     ASSERT_GT(SP500<double>().n, 5000);
@@ -242,7 +261,7 @@ TEST(IndicatorPins, EveryOutputBitStaysTheSame)
         EXPECT_EQ(got[2], pin->syntheticFloat) << name << ", float over the synthetic walk";
         EXPECT_EQ(got[3], pin->syntheticDouble) << name << ", double over the synthetic walk";
     }
-    if (HasFailure()) std::printf("Hashes now:\n%s", table.c_str());
+    if (::testing::Test::HasFailure()) std::printf("Hashes now:\n%s", table.c_str());
 }
 
 // Edge shapes over a short series: every period and output count below, with the outputs
