@@ -69,7 +69,8 @@ def network(folder, out):
     if not runs:
         out.append("_bench_network_peers did not run._\n")
         return
-    out.append("#### Network engine beside FANN (float; FANN is Debian's libfann build, `-lfloatfann`)\n")
+    out.append("#### Network engine beside FANN (float; FANN is Debian's build of the library, libfann-dev %s, `-lfloatfann`)\n"
+               % os.environ.get("FANN_VERSION", "?"))
     out.append("| benchmark | 10-30-1 | 75-37-1 |")
     out.append("|---|---|---|")
 
@@ -92,15 +93,16 @@ def network(folder, out):
     row("forward pass, Synaptor", lambda a: cell("BM_ForwardSynaptor", a, "connections"))
     row("forward pass, FANN `fann_run`", lambda a: cell("BM_ForwardFann", a, "connections"))
 
-    def forward_ratio(a):
-        r = ratio("BM_ForwardFann", "BM_ForwardSynaptor", a)
-        if r is None:
-            return "–"
-        text = "%.2f×" % r
-        if a == 10:
-            text += " (goal ≥ 2×: %s)" % (GOAL_MET if r >= 2 else GOAL_MISSED)
+    def goal_ratio(slow, fast, goal, met):
+        """The ratio of two benchmarks' times, marked against its goal on 10-30-1."""
+        def text(a):
+            r = ratio(slow, fast, a)
+            if r is None:
+                return "–"
+            return "%.2f×" % r + (" (goal %s: %s)" % (goal, GOAL_MET if met(r) else GOAL_MISSED) if a == 10 else "")
         return text
 
+    forward_ratio = goal_ratio("BM_ForwardFann", "BM_ForwardSynaptor", "≥ 2×", lambda r: r >= 2)
     row("Synaptor's connections/s ÷ FANN's", forward_ratio)
     row("outputs, largest relative difference",
         lambda a: "%.1e" % runs["BM_ForwardSynaptor/%d" % a]["max_rel_diff_fann"]
@@ -108,21 +110,19 @@ def network(folder, out):
     row("training presentation, Synaptor's rule", lambda a: cell("BM_TrainSynaptor", a, "updates"))
     row("its floor (same arithmetic, plain arrays; weights bit for bit)", lambda a: cell("BM_TrainSynaptorFloor", a, "updates"))
 
-    def floor_ratio(a):
-        r = ratio("BM_TrainSynaptor", "BM_TrainSynaptorFloor", a)
-        if r is None:
-            return "–"
-        text = "%.2f×" % r
-        if a == 10:
-            text += " (goal ≤ 1.5×: %s)" % (GOAL_MET if r <= 1.5 else GOAL_MISSED)
-        return text
-
+    floor_ratio = goal_ratio("BM_TrainSynaptor", "BM_TrainSynaptorFloor", "≤ 1.5×", lambda r: r <= 1.5)
     row("Synaptor ÷ its floor", floor_ratio)
     row("training presentation, FANN incremental (another rule)", lambda a: cell("BM_TrainFann", a, "updates"))
     row("its floor (FANN's order and clips; weights within 1e-5)", lambda a: cell("BM_TrainFannFloor", a, "updates"))
+    row("FANN's floor against fann_train after 1,000 presentations, largest relative weight difference",
+        lambda a: "%.1e" % runs["BM_TrainFannFloor/%d" % a]["max_rel_diff_fann"]
+        if "BM_TrainFannFloor/%d" % a in runs and "error" not in runs["BM_TrainFannFloor/%d" % a] else "–")
     row("FANN ÷ its floor", lambda a: ("%.2f×" % ratio("BM_TrainFann", "BM_TrainFannFloor", a))
         if ratio("BM_TrainFann", "BM_TrainFannFloor", a) else "–")
     out.append("")
+    out.append("Same data set (S&P 500 closes through the network data set: 10 lagged closes for 10-30-1, "
+               "75 for 75-37-1), same initial weights, same sample order. Connections and weight updates "
+               "count the biases (361 and 2,850).\n")
 
 
 def indicators(folder, out):

@@ -91,6 +91,20 @@ template <class T> std::vector<TPinnedCall<T>> Calls()
     auto single = [](int history, std::function<BOOL(const B&, T*, int)> fn) {
         return [history, fn](const B& b) { return One<T>(b, history, fn); };
     };
+    // Both bands of the newest n - history bars, hashed together.
+    auto bands = [](int history, int period, double width) {
+        return [=](const B& b) {
+            const int m = b.n - history;
+            std::vector<T> upper(static_cast<size_t>(m)), lower(upper);
+            const BOOL ok = CalcBollingerBands(b.close.data(), b.n, upper.data(), lower.data(), m, period, width);
+            EXPECT_TRUE(ok);
+            THash h;
+            h.Add(&ok, sizeof ok);
+            h.Add(upper);
+            h.Add(lower);
+            return h.h;
+        };
+    };
     return {
         {"SMA 50", single(49, [](const B& b, T* o, int m) { return CalcSimpleMovingAvg(b.close.data(), b.n, o, m, 50); })},
         {"SMA 1", single(0, [](const B& b, T* o, int m) { return CalcSimpleMovingAvg(b.close.data(), b.n, o, m, 1); })},
@@ -126,28 +140,8 @@ template <class T> std::vector<TPinnedCall<T>> Calls()
         {"moving deviation 20", single(20, [](const B& b, T* o, int m) { return CalcMovingStdDev(b.close.data(), b.n, o, m, 20); })},
         {"moving deviation 2", single(2, [](const B& b, T* o, int m) { return CalcMovingStdDev(b.close.data(), b.n, o, m, 2); })},
         {"moving deviation 1", single(1, [](const B& b, T* o, int m) { return CalcMovingStdDev(b.close.data(), b.n, o, m, 1); })},
-        {"Bollinger bands 20 2", [](const B& b) {
-             const int m = b.n - 40;
-             std::vector<T> upper(static_cast<size_t>(m)), lower(upper);
-             const BOOL ok = CalcBollingerBands(b.close.data(), b.n, upper.data(), lower.data(), m, 20, 2.0);
-             EXPECT_TRUE(ok);
-             THash h;
-             h.Add(&ok, sizeof ok);
-             h.Add(upper);
-             h.Add(lower);
-             return h.h;
-         }},
-        {"Bollinger bands 2 1.5 late", [](const B& b) {
-             const int m = b.n - 90;
-             std::vector<T> upper(static_cast<size_t>(m)), lower(upper);
-             const BOOL ok = CalcBollingerBands(b.close.data(), b.n, upper.data(), lower.data(), m, 2, 1.5);
-             EXPECT_TRUE(ok);
-             THash h;
-             h.Add(&ok, sizeof ok);
-             h.Add(upper);
-             h.Add(lower);
-             return h.h;
-         }},
+        {"Bollinger bands 20 2", bands(40, 20, 2.0)},
+        {"Bollinger bands 2 1.5 late", bands(90, 2, 1.5)},
         {"percent of range 20", single(40, [](const B& b, T* o, int m) { return CalcPercentOfRange(b.close.data(), b.n, o, m, 20, 2.0); })},
         {"average true range 14", single(15, [](const B& b, T* o, int m) { return CalcAvgTrueRange(b.close.data(), b.low.data(), b.high.data(), b.n, o, m, 14); })},
         {"average true range 1", single(2, [](const B& b, T* o, int m) { return CalcAvgTrueRange(b.close.data(), b.low.data(), b.high.data(), b.n, o, m, 1); })},
