@@ -101,7 +101,10 @@ template <class T, int Bytes = 16> struct TLanes {
 inline std::atomic<bool> g_BaselineLanesOnly{false};
 inline bool HasAvx2()
 {
-    static const bool has = __builtin_cpu_supports("avx2");
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
     return has && !g_BaselineLanesOnly.load(std::memory_order_relaxed);
 }
 #define ZEVA_TARGET_AVX2 [[gnu::target("avx2")]]
