@@ -29,6 +29,9 @@ inline bool HasHistory(int n, int nOut, int history)
     return nOut >= 0 && n >= nOut && n - nOut >= history;
 }
 
+// Outputs are worked on in blocks of this many bars, small enough for the stack and for L1.
+constexpr int kBlock = 256;
+
 // An intermediate series from the calling thread's scratch: the buffers only grow, so a routine
 // called again on the same thread allocates nothing. Arrays are taken and given back in stack
 // order (nested routines take the next buffers), and their contents are undefined until written.
@@ -177,7 +180,86 @@ template <class T> void RunningAverages(const T* src, int n, int nAll, int p, in
     }
 }
 
-// Outputs are worked on in blocks of this many bars, small enough for the stack and for L1.
-constexpr int kBlock = 256;
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+// out[i] = T(double(sums[i]) / p): the averages of running sums, several at a time.
+template <class T, int Bytes>
+[[gnu::always_inline]] inline void AveragesLanes(const T* sums, int count, int p, T* out)
+{
+    using D = TLanes<double, Bytes>;
+    using V = typename D::Vec;
+    constexpr int W = D::kWidth;
+    typedef T Source __attribute__((vector_size(W * sizeof(T))));
+    const V divisor = V{} + static_cast<double>(p);
+    int i = 0;
+    for (; i + W <= count; i += W) {
+        Source x;
+        std::memcpy(&x, sums + i, sizeof x);
+        const Source r = __builtin_convertvector(__builtin_convertvector(x, V) / divisor, Source);
+        std::memcpy(out + i, &r, sizeof r);
+    }
+    for (; i < count; ++i)
+        out[i] = static_cast<T>(static_cast<double>(sums[i]) / p);
+}
+
+// out[i] = T(previous[i] * keep + src[i] * alpha), formed in double: the exponential blend.
+template <class T, int Bytes>
+[[gnu::always_inline]] inline void BlendLanes(const T* previous, const T* src, int count, double keep,
+                                              double alpha, T* out)
+{
+    using D = TLanes<double, Bytes>;
+    using V = typename D::Vec;
+    constexpr int W = D::kWidth;
+    typedef T Source __attribute__((vector_size(W * sizeof(T))));
+    const V k = V{} + keep;
+    const V a = V{} + alpha;
+    int i = 0;
+    for (; i + W <= count; i += W) {
+        Source x, y;
+        std::memcpy(&x, previous + i, sizeof x);
+        std::memcpy(&y, src + i, sizeof y);
+        const V blend = __builtin_convertvector(x, V) * k + __builtin_convertvector(y, V) * a;
+        const Source r = __builtin_convertvector(blend, Source);
+        std::memcpy(out + i, &r, sizeof r);
+    }
+    for (; i < count; ++i)
+        out[i] = static_cast<T>(previous[i] * keep + src[i] * alpha);
+}
+#pragma GCC diagnostic pop
+
+// One exponential average worked a block of outputs at a time: out[0] = S[0], out[k] = S[k - 1] *
+// (1 - a) + src[t] * a, S the simple average from a running sum. The caller steps the running sum
+// (sum += src[t], sum -= src[t - p], t = base + k) for the block's outputs into sums, keeping it in
+// a local so that several streams' chains run side by side, then calls Form.
+template <class T> struct TExpBlock {
+    TExpBlock(const T* source, int n, int nOut, int period)
+        : src(source), base(n - nOut), p(period), alpha(2.0 / (period + 1)), keep(1.0 - alpha)
+    {
+    }
+    T First()
+    {
+        for (int i = base - p + 1; i <= base; ++i)
+            sum += src[i];
+        average = static_cast<T>(static_cast<double>(sum) / p);
+        return average;
+    }
+    // Outputs k .. k + count - 1 from their running sums; averages has room for count + 1.
+    template <int Bytes> [[gnu::always_inline]] void Form(const T* sums, int k, int count, T* averages, T* out)
+    {
+        averages[0] = average;
+        AveragesLanes<T, Bytes>(sums, count, p, averages + 1);
+        BlendLanes<T, Bytes>(averages, src + base + k, count, keep, alpha, out);
+        average = averages[count];
+    }
+
+    const T* src;
+    int base;
+    int p;
+    double alpha;
+    double keep;
+    T sum = 0;
+    T average = 0; // of the output before the next block
+};
 
 } // namespace indicator_support

@@ -80,6 +80,112 @@ template <class T> void MacdLine(const T* src, int n, T* out, int nOut, int fast
         out[k] = fast.Next() - slow.Next();
 }
 
+// The MACD histogram of nOut >= 1 outputs (periods clamped; signalPeriod is the caller's, pg its
+// clamp): the MACD line over nLine = nOut + signalPeriod bars feeds the signal line's average,
+// and the line of the nOut outputs is formed again, its running sums starting at its own window.
+// Five recursions: the running sums of a block's outputs and those of the long line one block
+// ahead are stepped in one loop, in locals, so their chains run side by side; the divisions and
+// blends, which no chain waits for, then go a block at a time in vector lanes.
+template <class T, int Bytes>
+[[gnu::always_inline]] inline void MacdHistogram(const T* src, int n, T* out, int nOut, int pf, int ps,
+                                                 int signalPeriod, int pg, T* line)
+{
+    using indicator_support::TExpBlock;
+    const int nLine = nOut + signalPeriod;
+    TExpBlock<T> fastLong(src, n, nLine, pf), slowLong(src, n, nLine, ps);
+    T sumsA[kBlock], sumsB[kBlock], sumsC[kBlock], sumsD[kBlock], sumsE[kBlock];
+    T averages[kBlock + 1], f[kBlock], s[kBlock], g[kBlock];
+    line[0] = fastLong.First() - slowLong.First();
+    int made = 1; // line entries formed so far
+    // The long line's entries made .. made + count - 1 from the sums in sumsD and sumsE.
+    auto formLong = [&](int count) {
+        fastLong.template Form<Bytes>(sumsD, made, count, averages, f);
+        slowLong.template Form<Bytes>(sumsE, made, count, averages, s);
+        for (int i = 0; i < count; ++i)
+            line[made + i] = f[i] - s[i];
+        made += count;
+    };
+    auto stepLong = [&](int from, int to) {
+        T a = fastLong.sum, b = slowLong.sum;
+        for (int i = from; i < to; ++i) {
+            const int t = fastLong.base + made + i;
+            a += src[t];
+            a -= src[t - pf];
+            sumsD[i] = a;
+            b += src[t];
+            b -= src[t - ps];
+            sumsE[i] = b;
+        }
+        fastLong.sum = a;
+        slowLong.sum = b;
+    };
+    // The signal's first output reads entries 0 .. signalPeriod, its first block up to
+    // signalPeriod + count.
+    for (int target = signalPeriod + 1 + std::min(kBlock, nOut - 1); made < target;) {
+        const int count = std::min(kBlock, target - made);
+        stepLong(0, count);
+        formLong(count);
+    }
+    TExpBlock<T> fast(src, n, nOut, pf), slow(src, n, nOut, ps), signal(line, nLine, nOut, pg);
+    out[0] = (fast.First() - slow.First()) - signal.First();
+    for (int k = 1; k < nOut;) {
+        const int count = std::min(kBlock, nOut - k);
+        const int ahead = std::min(kBlock, nLine - made);
+        const int both = std::min(count, ahead);
+        T a = fast.sum, b = slow.sum, c = signal.sum;
+        auto stepShort = [&](int i) {
+            const int t = fast.base + k + i;
+            a += src[t];
+            a -= src[t - pf];
+            sumsA[i] = a;
+            b += src[t];
+            b -= src[t - ps];
+            sumsB[i] = b;
+            const int u = signal.base + k + i;
+            c += line[u];
+            c -= line[u - pg];
+            sumsC[i] = c;
+        };
+        {
+            T d = fastLong.sum, e = slowLong.sum;
+            for (int i = 0; i < both; ++i) {
+                stepShort(i);
+                const int t = fastLong.base + made + i;
+                d += src[t];
+                d -= src[t - pf];
+                sumsD[i] = d;
+                e += src[t];
+                e -= src[t - ps];
+                sumsE[i] = e;
+            }
+            fastLong.sum = d;
+            slowLong.sum = e;
+        }
+        for (int i = both; i < count; ++i)
+            stepShort(i);
+        fast.sum = a;
+        slow.sum = b;
+        signal.sum = c;
+        stepLong(both, ahead);
+        fast.template Form<Bytes>(sumsA, k, count, averages, f);
+        slow.template Form<Bytes>(sumsB, k, count, averages, s);
+        signal.template Form<Bytes>(sumsC, k, count, averages, g);
+        for (int i = 0; i < count; ++i)
+            out[k + i] = (f[i] - s[i]) - g[i];
+        if (ahead > 0) formLong(ahead);
+        k += count;
+    }
+}
+
+#if ZEVA_INDICATOR_AVX2
+template <class T>
+ZEVA_TARGET_AVX2 void MacdHistogramAvx2(const T* src, int n, T* out, int nOut, int pf, int ps, int signalPeriod,
+                                        int pg, T* line)
+{
+    MacdHistogram<T, 32>(src, n, out, nOut, pf, ps, signalPeriod, pg, line);
+}
+#endif
+
 } // namespace
 
 template <class T> BOOL CalcSimpleMovingAvg(const T* src, int n, T* out, int nOut, int period)
@@ -183,23 +289,15 @@ BOOL CalcMACDHistogram(const T* src, int n, T* out, int nOut, int fastPeriod, in
     if (nOut == 0) return TRUE;
     TScratch<T> longLine(nLine);
     if (!longLine.Data()) return FALSE;
-    // The line over nLine bars feeds the signal line's average; entry signalPeriod + k is formed
-    // in the step that needs it. The line's own running sums start at its own window, so the line
-    // of the nOut outputs is formed again, in the same loop: five independent recursions side by side.
-    T* line = longLine.Data();
-    TExpStream<T> fastLong(src, n, nLine, ClampPeriod(fastPeriod));
-    TExpStream<T> slowLong(src, n, nLine, ClampPeriod(slowPeriod));
-    line[0] = fastLong.First() - slowLong.First();
-    for (int j = 1; j <= signalPeriod; ++j)
-        line[j] = fastLong.Next() - slowLong.Next();
-    TExpStream<T> fast(src, n, nOut, ClampPeriod(fastPeriod));
-    TExpStream<T> slow(src, n, nOut, ClampPeriod(slowPeriod));
-    TExpStream<T> signal(line, nLine, nOut, ClampPeriod(signalPeriod));
-    out[0] = (fast.First() - slow.First()) - signal.First();
-    for (int k = 1; k < nOut; ++k) {
-        line[signalPeriod + k] = fastLong.Next() - slowLong.Next();
-        out[k] = (fast.Next() - slow.Next()) - signal.Next();
+#if ZEVA_INDICATOR_AVX2
+    if (indicator_support::HasAvx2()) {
+        MacdHistogramAvx2(src, n, out, nOut, ClampPeriod(fastPeriod), ClampPeriod(slowPeriod), signalPeriod,
+                          ClampPeriod(signalPeriod), longLine.Data());
+        return TRUE;
     }
+#endif
+    MacdHistogram<T, 16>(src, n, out, nOut, ClampPeriod(fastPeriod), ClampPeriod(slowPeriod), signalPeriod,
+                         ClampPeriod(signalPeriod), longLine.Data());
     return TRUE;
 }
 
