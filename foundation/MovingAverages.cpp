@@ -105,17 +105,20 @@ template <class T, int Bytes>
             line[made + i] = f[i] - s[i];
         made += count;
     };
+    // The long line's running sums for the i-th entry after `made`, in the caller's locals.
+    auto longStep = [&](int i, T& a, T& b) {
+        const int t = fastLong.base + made + i;
+        a += src[t];
+        a -= src[t - pf];
+        sumsD[i] = a;
+        b += src[t];
+        b -= src[t - ps];
+        sumsE[i] = b;
+    };
     auto stepLong = [&](int from, int to) {
         T a = fastLong.sum, b = slowLong.sum;
-        for (int i = from; i < to; ++i) {
-            const int t = fastLong.base + made + i;
-            a += src[t];
-            a -= src[t - pf];
-            sumsD[i] = a;
-            b += src[t];
-            b -= src[t - ps];
-            sumsE[i] = b;
-        }
+        for (int i = from; i < to; ++i)
+            longStep(i, a, b);
         fastLong.sum = a;
         slowLong.sum = b;
     };
@@ -150,13 +153,7 @@ template <class T, int Bytes>
             T d = fastLong.sum, e = slowLong.sum;
             for (int i = 0; i < both; ++i) {
                 stepShort(i);
-                const int t = fastLong.base + made + i;
-                d += src[t];
-                d -= src[t - pf];
-                sumsD[i] = d;
-                e += src[t];
-                e -= src[t - ps];
-                sumsE[i] = e;
+                longStep(i, d, e);
             }
             fastLong.sum = d;
             slowLong.sum = e;
