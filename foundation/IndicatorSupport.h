@@ -159,6 +159,38 @@ template <class T> void WindowSums(const T* terms, int count, int width, T* sums
 #endif
     WindowSumsLanes<T, 16>(terms, count, width, sums);
 }
+// Two window sums per output and a formula of them: out[k] = formula(the sum of a's window k, the
+// sum of b's window k), windows as in WindowSums, a block of outputs at a time.
+template <class T, int Bytes, class F>
+[[gnu::always_inline]] inline void PairedWindowsLanes(const T* a, const T* b, int nOut, int width, T* out,
+                                                      const F& formula)
+{
+    T sa[kBlock];
+    T sb[kBlock];
+    for (int k0 = 0; k0 < nOut; k0 += kBlock) {
+        const int count = std::min(kBlock, nOut - k0);
+        WindowSumsLanes<T, Bytes>(a + k0, count, width, sa);
+        WindowSumsLanes<T, Bytes>(b + k0, count, width, sb);
+        for (int k = 0; k < count; ++k)
+            out[k0 + k] = formula(sa[k], sb[k]);
+    }
+}
+
+#if ZEVA_INDICATOR_AVX2
+template <class T, class F>
+ZEVA_TARGET_AVX2 void PairedWindowsAvx2(const T* a, const T* b, int nOut, int width, T* out, const F& formula)
+{
+    PairedWindowsLanes<T, 32>(a, b, nOut, width, out, formula);
+}
+#endif
+
+template <class T, class F> void PairedWindows(const T* a, const T* b, int nOut, int width, T* out, const F& formula)
+{
+#if ZEVA_INDICATOR_AVX2
+    if (HasAvx2()) return PairedWindowsAvx2(a, b, nOut, width, out, formula);
+#endif
+    PairedWindowsLanes<T, 16>(a, b, nOut, width, out, formula);
+}
 #pragma GCC diagnostic pop
 
 // Simple averages over p bars (p already clamped) of the nAll newest bars of src from one running

@@ -250,19 +250,12 @@ template <class T> BOOL CalcRSI(const T* src, int n, T* out, int nOut, int perio
     }
     const T floor = static_cast<T>(1e-10);
     const T periodT = static_cast<T>(p);
-    T rises[kBlock];
-    T falls[kBlock];
-    for (int k0 = 0; k0 < nOut; k0 += kBlock) {
-        const int count = std::min(kBlock, nOut - k0);
-        WindowSums(rise.Data() + k0, count, p, rises);
-        WindowSums(fall.Data() + k0, count, p, falls);
-        for (int k = 0; k < count; ++k) {
-            const T up = rises[k] == 0 ? floor : rises[k];
-            const T down = falls[k] == 0 ? floor : falls[k];
-            const T rs = (up / periodT) / (down / periodT);
-            out[k0 + k] = T(100) - T(100) / (rs + T(1));
-        }
-    }
+    indicator_support::PairedWindows(rise.Data(), fall.Data(), nOut, p, out, [floor, periodT](T rises, T falls) {
+        const T up = rises == 0 ? floor : rises;
+        const T down = falls == 0 ? floor : falls;
+        const T rs = (up / periodT) / (down / periodT);
+        return T(100) - T(100) / (rs + T(1));
+    });
     return TRUE;
 }
 

@@ -304,17 +304,12 @@ BOOL CalcMoneyFlowIndex(const T* high, const T* low, const T* close, const T* vo
             negative[i] = rose ? T(0) : mf;
         }
     }
-    T positives[kBlock];
-    T negatives[kBlock];
-    for (int k0 = 0; k0 < nOut; k0 += kBlock) {
-        const int count = std::min(kBlock, nOut - k0);
-        WindowSums(positive.Data() + k0, count, width, positives);
-        WindowSums(negative.Data() + k0, count, width, negatives);
-        for (int k = 0; k < count; ++k) {
-            const T ratio = negatives[k] == 0 ? T(0) : positives[k] / negatives[k];
-            out[k0 + k] = ratioOnly == 1 ? ratio : T(100) - T(100) / (T(1) + ratio);
-        }
-    }
+    const bool ratioAlone = ratioOnly == 1;
+    indicator_support::PairedWindows(positive.Data(), negative.Data(), nOut, width, out,
+                                     [ratioAlone](T positives, T negatives) {
+                                         const T ratio = negatives == 0 ? T(0) : positives / negatives;
+                                         return ratioAlone ? ratio : T(100) - T(100) / (T(1) + ratio);
+                                     });
     return TRUE;
 }
 
