@@ -160,7 +160,9 @@ template <class T> void WindowSums(const T* terms, int count, int width, T* sums
     WindowSumsLanes<T, 16>(terms, count, width, sums);
 }
 // Two window sums per output and a formula of them: out[k] = formula(the sum of a's window k, the
-// sum of b's window k), windows as in WindowSums, a block of outputs at a time.
+// sum of b's window k), windows as in WindowSums, a block of outputs at a time. The formula is
+// generic: it is called on lanes of sums (a vector type, where ?: selects lane by lane) and on
+// single sums, and must do the same arithmetic on both.
 template <class T, int Bytes, class F>
 [[gnu::always_inline]] inline void PairedWindowsLanes(const T* a, const T* b, int nOut, int width, T* out,
                                                       const F& formula)
@@ -171,7 +173,11 @@ template <class T, int Bytes, class F>
         const int count = std::min(kBlock, nOut - k0);
         WindowSumsLanes<T, Bytes>(a + k0, count, width, sa);
         WindowSumsLanes<T, Bytes>(b + k0, count, width, sb);
-        for (int k = 0; k < count; ++k)
+        using L = TLanes<T, Bytes>;
+        int k = 0;
+        for (; k + L::kWidth <= count; k += L::kWidth)
+            L::Store(out + k0 + k, formula(L::Load(sa + k), L::Load(sb + k)));
+        for (; k < count; ++k)
             out[k0 + k] = formula(sa[k], sb[k]);
     }
 }

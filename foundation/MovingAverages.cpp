@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/IndicatorSupport.h"
@@ -12,6 +13,10 @@ using indicator_support::kBlock;
 using indicator_support::MakeTemp;
 using indicator_support::TScratch;
 using indicator_support::WindowSums;
+
+// The window formulas take and return vector lanes inside this file only, so the note that 32-byte
+// vectors pass differently without AVX concerns no interface.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace {
 
@@ -250,12 +255,14 @@ template <class T> BOOL CalcRSI(const T* src, int n, T* out, int nOut, int perio
     }
     const T floor = static_cast<T>(1e-10);
     const T periodT = static_cast<T>(p);
-    indicator_support::PairedWindows(rise.Data(), fall.Data(), nOut, p, out, [floor, periodT](T rises, T falls) {
-        const T up = rises == 0 ? floor : rises;
-        const T down = falls == 0 ? floor : falls;
-        const T rs = (up / periodT) / (down / periodT);
-        return T(100) - T(100) / (rs + T(1));
-    });
+    indicator_support::PairedWindows(
+        rise.Data(), fall.Data(), nOut, p, out, [floor, periodT](const auto& rises, const auto& falls) __attribute__((always_inline)) {
+            using V = std::remove_cvref_t<decltype(rises)>;
+            const V up = rises == 0 ? V{} + floor : rises;
+            const V down = falls == 0 ? V{} + floor : falls;
+            const V rs = (up / periodT) / (down / periodT);
+            return V{} + T(100) - T(100) / (rs + T(1));
+        });
     return TRUE;
 }
 

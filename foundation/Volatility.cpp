@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -19,6 +20,10 @@ using indicator_support::kBlock;
 using indicator_support::MakeTemp;
 using indicator_support::TScratch;
 using indicator_support::WindowSums;
+
+// The window formulas take and return vector lanes inside this file only, so the note that 32-byte
+// vectors pass differently without AVX concerns no interface.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace {
 
@@ -304,12 +309,20 @@ BOOL CalcMoneyFlowIndex(const T* high, const T* low, const T* close, const T* vo
             negative[i] = rose ? T(0) : mf;
         }
     }
-    const bool ratioAlone = ratioOnly == 1;
-    indicator_support::PairedWindows(positive.Data(), negative.Data(), nOut, width, out,
-                                     [ratioAlone](T positives, T negatives) {
-                                         const T ratio = negatives == 0 ? T(0) : positives / negatives;
-                                         return ratioAlone ? ratio : T(100) - T(100) / (T(1) + ratio);
-                                     });
+    // Divided before the test (a zero divisor's quotient is dropped), lane by lane.
+    auto ratio = [](const auto& positives, const auto& negatives) __attribute__((always_inline)) {
+        using V = std::remove_cvref_t<decltype(positives)>;
+        const V quotient = positives / negatives;
+        return negatives == 0 ? V{} : quotient;
+    };
+    if (ratioOnly == 1)
+        indicator_support::PairedWindows(positive.Data(), negative.Data(), nOut, width, out, ratio);
+    else
+        indicator_support::PairedWindows(positive.Data(), negative.Data(), nOut, width, out,
+                                         [ratio](const auto& positives, const auto& negatives) __attribute__((always_inline)) {
+                                             using V = std::remove_cvref_t<decltype(positives)>;
+                                             return V{} + T(100) - T(100) / (T(1) + ratio(positives, negatives));
+                                         });
     return TRUE;
 }
 
