@@ -129,7 +129,8 @@ template <class T, int Bytes>
     };
     // The signal's first output reads entries 0 .. signalPeriod, its first block up to
     // signalPeriod + count.
-    for (int target = signalPeriod + 1 + std::min(kBlock, nOut - 1); made < target;) {
+    const int target = signalPeriod + 1 + std::min(kBlock, nOut - 1);
+    while (made < target) { // formLong moves made on
         const int count = std::min(kBlock, target - made);
         stepLong(0, count);
         formLong(count);
