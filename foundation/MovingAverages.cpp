@@ -12,7 +12,6 @@ using indicator_support::HasHistory;
 using indicator_support::kBlock;
 using indicator_support::MakeTemp;
 using indicator_support::TScratch;
-using indicator_support::WindowSums;
 
 // The window formulas take and return vector lanes inside this file only, so the note that 32-byte
 // vectors pass differently without AVX concerns no interface.
