@@ -109,15 +109,17 @@ template <class T, int Bytes>
             line[made + i] = f[i] - s[i];
         made += count;
     };
+    // One step of a running sum kept in a local: the bar t in, the bar t - p out.
+    auto advance = [](T& sum, const T* x, int t, int p) __attribute__((always_inline)) {
+        sum += x[t];
+        sum -= x[t - p];
+        return sum;
+    };
     // The long line's running sums for the i-th entry after `made`, in the caller's locals.
     auto longStep = [&](int i, T& a, T& b) {
         const int t = fastLong.base + made + i;
-        a += src[t];
-        a -= src[t - pf];
-        sumsD[i] = a;
-        b += src[t];
-        b -= src[t - ps];
-        sumsE[i] = b;
+        sumsD[i] = advance(a, src, t, pf);
+        sumsE[i] = advance(b, src, t, ps);
     };
     auto stepLong = [&](int from, int to) {
         T a = fastLong.sum, b = slowLong.sum;
@@ -143,16 +145,9 @@ template <class T, int Bytes>
         T a = fast.sum, b = slow.sum, c = signal.sum;
         auto stepShort = [&](int i) {
             const int t = fast.base + k + i;
-            a += src[t];
-            a -= src[t - pf];
-            sumsA[i] = a;
-            b += src[t];
-            b -= src[t - ps];
-            sumsB[i] = b;
-            const int u = signal.base + k + i;
-            c += line[u];
-            c -= line[u - pg];
-            sumsC[i] = c;
+            sumsA[i] = advance(a, src, t, pf);
+            sumsB[i] = advance(b, src, t, ps);
+            sumsC[i] = advance(c, line, signal.base + k + i, pg);
         };
         {
             T d = fastLong.sum, e = slowLong.sum;
