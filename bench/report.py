@@ -44,9 +44,11 @@ def load(folder, program):
 
 
 def ns(b):
-    """CPU time of one iteration in nanoseconds."""
+    """Time of one iteration in nanoseconds: the CPU time, or the wall time for a benchmark that
+    asked for it (its work runs on other threads)."""
     scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}[b.get("time_unit", "ns")]
-    return b["cpu_time"] * scale
+    key = "real_time" if "/real_time" in b.get("run_name", b.get("name", "")) else "cpu_time"
+    return b[key] * scale
 
 
 def fmt_time(t_ns):
@@ -171,7 +173,7 @@ def plain(folder, program, out, title):
     if not rows:
         return
     out.append("#### %s (`%s`)\n" % (title, program))
-    out.append("| benchmark | CPU time | counters |")
+    out.append("| benchmark | time (CPU; wall for /real_time) | counters |")
     out.append("|---|---|---|")
     skip = {"name", "run_name", "run_type", "repetitions", "repetition_index", "threads", "iterations", "real_time",
             "cpu_time", "time_unit", "family_index", "per_family_instance_index", "aggregate_name", "aggregate_unit"}
@@ -198,6 +200,8 @@ def main():
     plain(folder, "bench_synaptor", out, "Network engine, 10-30-1")
     plain(folder, "bench_tickerbook", out, "Security data object")
     plain(folder, "bench_iqfeed", out, "IQFeed client delivery")
+    plain(folder, "bench_cuewright", out, "Trade simulation and the moving-average trade signal")
+    plain(folder, "bench_evolvia", out, "Genetic optimiser, one generation")
     print("\n".join(out))
 
 
