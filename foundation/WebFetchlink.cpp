@@ -98,6 +98,22 @@ std::vector<CString> PlainHttpCredentialHosts()
     return hosts;
 }
 
+// The proxy as the session takes it: the settings' port goes with a server named without one
+// ("proxy.example" and 8080 give "proxy.example:8080"; "[::1]:3128" and "http://p:81" stay).
+std::string ProxyAddress(const TProxySettings& proxy)
+{
+    std::string server = proxy.m_strProxyServer.GetString();
+    const size_t scheme = server.find("://");
+    const size_t hostStart = scheme == std::string::npos ? 0 : scheme + 3;
+    const size_t hostEnd = std::min(server.find('/', hostStart), server.size());
+    const std::string host = server.substr(hostStart, hostEnd - hostStart);
+    const size_t bracket = host.rfind(']');
+    const bool hasPort = host.find(':', bracket == std::string::npos ? 0 : bracket) != std::string::npos;
+    if (host.empty() || hasPort || proxy.m_nProxyPort <= 0 || proxy.m_nProxyPort > 65535) return server;
+    server.insert(hostEnd, ":" + std::to_string(proxy.m_nProxyPort));
+    return server;
+}
+
 } // namespace
 
 int& WebOfflineMode()
@@ -264,9 +280,10 @@ BOOL CWebFetchlinkImp::OpenHttpRequest(CWebRequest* request, CInternetSession** 
     BOOL success = FALSE;
     try {
         const bool useProxy = request->m_Proxy.m_bUseProxy == 1;
+        const std::string proxy = useProxy ? ProxyAddress(request->m_Proxy) : std::string();
         *session = new CInternetSessionExt(
             QX_WEB_USER_AGENT, useProxy ? INTERNET_OPEN_TYPE_PROXY : PRE_CONFIG_INTERNET_ACCESS,
-            useProxy ? request->m_Proxy.m_strProxyServer.GetString() : nullptr, nullptr, request->m_dwFlags);
+            useProxy ? proxy.c_str() : nullptr, nullptr, request->m_dwFlags);
         ApplyConnectTimeout(request, *session);
         const bool secure = IsSecureUrl(request->m_strURL);
         CString host = GetUrlHost(request->m_strURL, request->m_nProtocol);
@@ -343,9 +360,10 @@ BOOL CWebFetchlinkImp::OpenFtpConnection(CWebRequest* request, CInternetSession*
     request->m_bSuccess = 1;
     try {
         const bool useProxy = request->m_Proxy.m_bUseProxy == 1;
+        const std::string proxy = useProxy ? ProxyAddress(request->m_Proxy) : std::string();
         *session = new CInternetSessionExt(
             QX_WEB_USER_AGENT, useProxy ? INTERNET_OPEN_TYPE_PROXY : PRE_CONFIG_INTERNET_ACCESS,
-            useProxy ? request->m_Proxy.m_strProxyServer.GetString() : nullptr, nullptr, request->m_dwFlags);
+            useProxy ? proxy.c_str() : nullptr, nullptr, request->m_dwFlags);
         ApplyConnectTimeout(request, *session);
         CString host = GetUrlHost(request->m_strURL, request->m_nProtocol);
         INTERNET_PORT port = static_cast<INTERNET_PORT>(request->m_nPort);

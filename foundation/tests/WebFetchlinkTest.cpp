@@ -409,4 +409,29 @@ TEST_F(WebFetchlink, HttpAnswerKeptAsAFileIsReplacedOnlyWhenWhole)
     std::filesystem::remove_all(dir);
 }
 
+// A proxy named without a port is reached on the settings' port; one named with a port keeps it.
+TEST_F(WebFetchlink, ProxyIsReachedOnThePortOfTheSettings)
+{
+    LoopbackHttpServer proxy;
+    proxy.Answer("http://quotes.localhost/q", qxtest::Ok("through the proxy"));
+    const int proxyPort = static_cast<int>(proxy.Port());
+    const std::string port = std::to_string(proxyPort);
+    struct Case {
+        std::string server;
+        int port;
+    };
+    for (const Case& c : {Case{"127.0.0.1", proxyPort}, Case{"127.0.0.1:" + port, 1},
+                          Case{"http://127.0.0.1", proxyPort}}) {
+        SCOPED_TRACE(c.server);
+        CWebRequest r;
+        Prepare(r, "http://quotes.localhost/q", 100);
+        r.m_Proxy.m_bUseProxy = 1;
+        r.m_Proxy.m_strProxyServer = c.server.c_str();
+        r.m_Proxy.m_nProxyPort = c.port;
+        EXPECT_EQ(CWebFetchlinkImp().Retrieve(&r), 1);
+        EXPECT_EQ(Text(r), "through the proxy");
+    }
+    EXPECT_EQ(proxy.RequestCount(), 3u);
+}
+
 } // namespace
