@@ -168,7 +168,8 @@ void TTradeSysResults::GetPositionText(CString* text, int* bars, float* shares, 
     COLORREF fore = 0, back = 0xFFFFFF;
     int shown = kActionNone;
     const CString described = FormatTradeSignalText(last.Action, current ? 0 : 1, flat, flat, &fore, &back, &shown);
-    const int count = CountBarsSinceSignal();
+    // Without a signal time there is nothing to count back to.
+    const int count = LastSignalTime.GetTime() > 0 ? CountBarsSinceSignal() : -1;
     if (text) *text = described;
     if (bars) *bars = count;
     if (shares) *shares = held;
