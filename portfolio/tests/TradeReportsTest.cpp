@@ -390,4 +390,118 @@ TEST_F(TradeReports, StopLossWithoutAnyTestPriceAddsNothing)
     EXPECT_EQ(r.Transactions.GetTransactionCount(), 1);
 }
 
+TEST_F(TradeReports, StopLossCoversAShortTradeThroughTheHigh)
+{
+    TTradeSysResults& r = inv.TradeSysResults;
+    r.Transactions.AddTransaction(Trans(kActionShortSell, kNow - 3 * kDay, 100, 10));
+    r.Transactions.BuildTrades(CTime(), CTime());
+    NoLaterSignal(r);
+    r.ProfitAndLoss.RangedValue = 0.1f;
+    const float stop = inv.GetStopPriceAt(10, 2);
+    EXPECT_NEAR(stop, 11.0f, 0.011f);
+    inv.QuoteTime = CTimeEx(CTime(kNow));
+    inv.High = stop - 0.05f; // below the stop: nothing
+    inv.ApplyStopLoss(&r);
+    EXPECT_EQ(r.Transactions.GetTransactionCount(), 1);
+    inv.High = stop + 0.05f;
+    inv.ApplyStopLoss(&r);
+    ASSERT_EQ(r.Transactions.GetTransactionCount(), 2);
+    const TTransaction* t = r.Transactions.GetTransaction(1);
+    EXPECT_EQ(t->Action, kActionCoverShort);
+    EXPECT_EQ(t->TradePoint, 13);
+    EXPECT_EQ(t->Reference, 1);
+    EXPECT_FLOAT_EQ(t->Price, stop);
+    EXPECT_FLOAT_EQ(t->Shares, 100.0f);
+}
+
+// Results of this investment whose last transaction is a pending signal at a trade point.
+void MakePending(CZEVAPortfolioInvestment& inv, TTradeSysResults& r, bool withEntry, int point)
+{
+    r.Name = inv.Symbol;
+    r.Description = inv.DataLocation;
+    r.HoldingLimit = 5;
+    r.LastSignalTime = CTime(kNow - kDay);
+    if (withEntry) r.Transactions.AddTransaction(Trans(kActionBuyLong, kNow - 4 * kDay, 100, 10));
+    r.Transactions.AddTransaction(Trans(withEntry ? kActionSellLong : kActionBuyLong, kNow - kDay, -1, -1, point));
+    r.Transactions.BuildTrades(CTime(), CTime());
+    NoLaterSignal(r);
+}
+
+TEST_F(TradeReports, PendingEntryAndExitAreFilledAtTheirTradePoint)
+{
+    inv.Open = 11;
+    inv.High = 13;
+    inv.Low = 9;
+    inv.LastPrice = 12;
+    inv.QuoteTime = CTimeEx(CTime(kNow));
+
+    MakePending(inv, inv.TradeSysResults, false, 0);
+    TTradeSysResults& r = inv.TradeSysResults;
+    ASSERT_TRUE(r.HasPendingSignal());
+    inv.RefreshOpenTrade(&r);
+    TTransaction last;
+    ASSERT_TRUE(r.GetLastTransaction(&last));
+    EXPECT_FLOAT_EQ(last.Price, 11.0f); // the open
+    EXPECT_FLOAT_EQ(last.Shares, 1.0f);
+    TTrade trade;
+    ASSERT_TRUE(r.Transactions.GetLastTrade(&trade));
+    EXPECT_FLOAT_EQ(trade.EntryPrice, 11.0f);
+    EXPECT_EQ(trade.EntryPoint, 0);
+
+    CZEVAPortfolioInvestment other;
+    other.SetSymbol("XYZ");
+    other.SetDataLocation(dataFile.c_str());
+    other.Open = 11;
+    other.High = 13;
+    other.Low = 9;
+    other.LastPrice = 12;
+    other.QuoteTime = CTimeEx(CTime(kNow));
+    MakePending(other, other.TradeSysResults, true, 2);
+    other.RefreshOpenTrade(&other.TradeSysResults);
+    ASSERT_TRUE(other.TradeSysResults.GetLastTransaction(&last));
+    EXPECT_FLOAT_EQ(last.Price, 13.0f); // the high
+    ASSERT_TRUE(other.TradeSysResults.Transactions.GetLastTrade(&trade));
+    EXPECT_FLOAT_EQ(trade.ExitPrice, 13.0f);
+    EXPECT_EQ(trade.ExitPoint, 2);
+}
+
+TEST_F(TradeReports, PendingSignalWaitsForAQuoteAtItsTime)
+{
+    inv.Open = 11;
+    inv.QuoteTime = CTimeEx(CTime(kNow - 2 * kDay)); // older than the signal
+    MakePending(inv, inv.TradeSysResults, false, 0);
+    inv.RefreshOpenTrade(&inv.TradeSysResults);
+    TTransaction last;
+    ASSERT_TRUE(inv.TradeSysResults.GetLastTransaction(&last));
+    EXPECT_FALSE(last.Price > 0);
+
+    // Results of another data file are left alone.
+    inv.QuoteTime = CTimeEx(CTime(kNow));
+    inv.TradeSysResults.Description = "elsewhere.csv";
+    inv.RefreshOpenTrade(&inv.TradeSysResults);
+    ASSERT_TRUE(inv.TradeSysResults.GetLastTransaction(&last));
+    EXPECT_FALSE(last.Price > 0);
+}
+
+TEST_F(TradeReports, CopyRefreshesTheOpenTradePastTheNextRefreshTime)
+{
+    inv.Open = 11;
+    inv.QuoteTime = CTimeEx(CTime(kNow));
+    inv.PredictionFile = "x.zpf";
+    MakePending(inv, inv.TradeSysResults, false, 0);
+    inv.TradeSysResults.RangeA = TRange<CTime>(CTime(kNow - 2 * kDay), CTime(kNow + kDay));
+    TTradeSysResults out;
+    inv.CopyTradeSysResults(&out);
+    TTransaction last;
+    ASSERT_TRUE(out.GetLastTransaction(&last));
+    EXPECT_FALSE(last.Price > 0); // not yet due
+
+    inv.TradeSysResults.RangeA = TRange<CTime>(CTime(kNow - 2 * kDay), CTime(kNow - kDay));
+    inv.CopyTradeSysResults(&out);
+    ASSERT_TRUE(out.GetLastTransaction(&last));
+    EXPECT_FLOAT_EQ(last.Price, 11.0f);
+    EXPECT_GT(inv.TradeSysResults.RangeA.m_Max.GetTime(), kNow);
+    EXPECT_EQ(inv.TradeSysResults.RangeA.m_Min.GetTime(), kNow);
+}
+
 } // namespace
