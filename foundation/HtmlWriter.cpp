@@ -78,15 +78,20 @@ CFile* CHtmlWriter::Open(const CString& path, const CString& title)
         return nullptr;
     }
     m_pFile = file;
+    Emit(m_pFile, FormatHead(title));
+    return m_pFile;
+}
+
+CString CHtmlWriter::FormatHead(const CString& title)
+{
     CString head;
     head.Format("<html>\r\n<head>\r\n<title>%s</title>\r\n</head>\r\n\r\n<body>\r\n", title.GetString());
-    Emit(m_pFile, head);
-    return m_pFile;
+    return head;
 }
 
 CString CHtmlWriter::Close()
 {
-    const CString foot = "\r\n</body>\r\n</html>";
+    const CString foot = FormatFoot();
     if (m_pFile) {
         CFile* file = m_pFile;
         m_pFile = nullptr;

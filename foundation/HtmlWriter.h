@@ -36,6 +36,9 @@ public:
     CString Close();
     CFile* GetFile() const { return m_pFile; }
 
+    // "<html>…<body>" with the title.
+    static CString FormatHead(const CString& title);
+    static CString FormatFoot() { return "\r\n</body>\r\n</html>"; }
     static CString BeginTable(const CString& id, CFile* file, int width, int border, int cellSpacing,
                               int cellPadding, const CString& fontSize, const CString& fontFamily);
     // Empty cell texts become "&nbsp;"; a linked cell's "&nbsp;" move in front of the link.

@@ -246,6 +246,9 @@ public:
     BOOL GetPredictionAt(int i, float* value) const;
     BOOL GetPredictionAndTimeAt(int i, float* value, __time64_t* t) const;
     void LocatePredictionIndex(int* index) const;
+    // The forecast at the first entry from index on that is not yet past: its direction against
+    // the base price (+1, 0, -1) and its change from the last price; the index used.
+    int GetCurrentPrediction(int index, int* direction, double* change);
     TTradeSysResults* LinkResultsParams();
 
     // ---- trade-system results and the trade reports ----
