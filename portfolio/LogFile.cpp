@@ -775,11 +775,10 @@ void CLogFile::WritePerformanceLog(CZEVAPortfolioInvestment* investment, int val
         CString profit;
         if (csv) profit.Format("%0.2f", net);
         else {
-            profit = FormatWithThousands(static_cast<int>(std::trunc(net)));
-            CString cents;
-            cents.Format("%0.2f", std::fabs(net - std::trunc(net)));
-            if (net < 0 && net > -1) profit = "-" + profit;
-            profit += cents.Mid(1);
+            const long long cents = std::llround(net * 100);
+            const long long whole = (cents < 0 ? -cents : cents) / 100;
+            profit.Format("%s%s.%02lld", cents < 0 ? "-" : "", FormatInt64WithThousands(whole).GetString(),
+                          (cents < 0 ? -cents : cents) % 100);
             if (html) profit = Commaless(profit);
         }
         const double annual = results.ProfitAndLoss.AnnualReturn * 100.0;
