@@ -13,6 +13,7 @@
 #include "platform/core/Clock.h"
 #include "portfolio/LogFile.h"
 #include "portfolio/PortfolioInvestment.h"
+#include "portfolio/tests/TestFiles.h"
 #include "portfolio/tests/TestDispatch.h"
 
 namespace {
@@ -20,12 +21,6 @@ namespace {
 // 2026-03-10 15:00 UTC.
 constexpr __time64_t kNow = 1773154800;
 constexpr __time64_t kDay = 86400;
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 struct FakeTickerbook : TestDispatch<enginestubs::StubTickerbook<>> {
     float closes[3] = {9.0f, 9.5f, 10.0f};
@@ -95,11 +90,8 @@ class EngineLogs : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("TZ", "UTC", 1);
-        tzset();
-        char pattern[] = "/tmp/enginelogsXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(scratch.Path().empty());
+        dir = scratch.Path();
         log.Folder = (dir + "/").c_str();
         inv.SetSymbol("XYZ");
         inv.Name = "Acme";
@@ -119,11 +111,10 @@ protected:
         engines.m_pTickerbook = nullptr;
         engines.m_pGeneticNN = nullptr;
         engines.m_pTradeSystemBase = nullptr;
-        std::string cmd = "rm -rf '" + dir + "'";
-        (void)!system(cmd.c_str());
     }
 
     QxFixedNowScope clock{kNow};
+    ScratchFolder scratch{"enginelogs"};
     std::string dir;
     CLogFile log;
     CZEVAPortfolioInvestment inv;

@@ -18,42 +18,21 @@
 #include "platform/core/FileException.h"
 #include "portfolio/LogFile.h"
 #include "portfolio/PortfolioInvestment.h"
+#include "portfolio/tests/TestFiles.h"
 
 namespace {
 
 // 2026-03-10 15:00 UTC.
 constexpr __time64_t kNow = 1773154800;
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-int Count(const std::string& text, const std::string& part)
-{
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
-
 class LogFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("TZ", "UTC", 1);
-        tzset();
-        char pattern[] = "/tmp/logfileXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(scratch.Path().empty());
+        dir = scratch.Path();
         log.Folder = (dir + "/").c_str();
         log.RetryWait = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
-    }
-    void TearDown() override
-    {
-        std::string cmd = "rm -rf '" + dir + "'";
-        (void)!system(cmd.c_str());
     }
     std::string MessagesPath(const char* ext) const
     {
@@ -67,6 +46,7 @@ protected:
     }
 
     QxFixedNowScope clock{kNow};
+    ScratchFolder scratch{"logfile"};
     std::string dir;
     CLogFile log;
 };

@@ -11,26 +11,13 @@
 
 #include "platform/core/Clock.h"
 #include "portfolio/PortfolioInvestment.h"
+#include "portfolio/tests/TestFiles.h"
 
 namespace {
 
 // 2026-03-10 15:00 UTC, a Tuesday.
 constexpr __time64_t kNow = 1773154800;
 constexpr __time64_t kDay = 86400;
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-int Count(const std::string& text, const std::string& part)
-{
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
 
 TTransaction Trans(int action, __time64_t date, float shares, float price, int point = 1)
 {
@@ -54,11 +41,8 @@ class TradeReports : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("TZ", "UTC", 1);
-        tzset();
-        char pattern[] = "/tmp/tradereportsXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(scratch.Path().empty());
+        dir = scratch.Path();
         dataFile = dir + "/XYZ.csv";
         std::ofstream(dataFile) << "Date,Close\n";
         inv.SetSymbol("XYZ");
@@ -68,8 +52,6 @@ protected:
     void TearDown() override
     {
         inv.ExportTrades = inv.ExportLastTradeRec = 0;
-        std::string cmd = "rm -rf '" + dir + "'";
-        (void)!system(cmd.c_str());
     }
 
     // Three closed long trades and one open, a day apart each.
@@ -91,6 +73,7 @@ protected:
     std::string RecommendationPath() const { return dir + "/XYZ (EOD) Last Trade Recomendation.csv"; }
 
     QxFixedNowScope clock{kNow};
+    ScratchFolder scratch{"tradereports"};
     std::string dir, dataFile;
     CZEVAPortfolioInvestment inv;
 };
