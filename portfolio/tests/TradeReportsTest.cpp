@@ -46,6 +46,8 @@ protected:
         dataFile = dir + "/XYZ.csv";
         std::ofstream(dataFile) << "Date,Close\n";
         inv.SetSymbol("XYZ");
+        // The symbol loads the program's export switches; each test sets its own.
+        inv.ExportTrades = inv.ExportLastTradeRec = inv.AppendExportFile = 0;
         inv.SetDataLocation(dataFile.c_str());
         inv.LastPrice = 12.5f;
     }
