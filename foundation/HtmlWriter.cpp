@@ -52,9 +52,8 @@ CHtmlWriter::~CHtmlWriter()
 {
     try {
         Close();
-    } catch (CException* e) {
+    } catch (const CException&) {
         // A destructor must not throw; the page is given up.
-        e->Delete();
         delete m_pFile;
         m_pFile = nullptr;
     }

@@ -382,8 +382,7 @@ int CLogFile::OpenLog(CZEVAPortfolioInvestment* investment)
         if (length) text.resize(file.Read(text.data(), static_cast<UINT>(length)));
         file.Close();
         FileText = std::move(text);
-    } catch (CException* e) {
-        e->Delete();
+    } catch (const CException&) {
         return 0;
     }
     FilePath = path;

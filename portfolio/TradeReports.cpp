@@ -466,8 +466,8 @@ void CZEVAPortfolioInvestment::WriteTradesReport()
         }
         WriteText(*TradesFile, out);
         TradesFile->Flush();
-    } catch (CException* e) {
-        e->Delete();
+    } catch (const CException&) {
+        // A report that cannot be written waits for the next results; the reports report nothing.
     }
 }
 
@@ -501,8 +501,8 @@ void CZEVAPortfolioInvestment::WriteRecommendationReport()
                     rec.StopLossText.GetString());
         WriteText(*RecommendationFile, line);
         RecommendationFile->Flush();
-    } catch (CException* e) {
-        e->Delete();
+    } catch (const CException&) {
+        // A report that cannot be written waits for the next results; the reports report nothing.
     }
 }
 
