@@ -129,6 +129,30 @@ TEST_F(TradeReports, TradesReportHoldsTheLastTradesOldestFirst)
     EXPECT_LT(text.find("02/18/26"), text.find("02/28/26"));
 }
 
+TEST_F(TradeReports, PendingEntryIsAFutureTrade)
+{
+    TTradeSysResults r;
+    r.Transactions.AddTransaction(Trans(kActionBuyLong, kNow - 4 * kDay, 100, 10));
+    r.Transactions.AddTransaction(Trans(kActionSellLong, kNow - 3 * kDay, 100, 11));
+    r.Transactions.AddTransaction(Trans(kActionBuyLong, kNow + kDay, -1, -1));
+    NoLaterSignal(r); // no bar interval: daily
+    inv.ExportTrades = 1;
+    inv.SetTradeSysResults(nullptr, r);
+    const std::string text = ReadAll(TradesPath());
+    const size_t row = text.find("03/11/26,@ Close,Future Trade,@ ");
+    ASSERT_NE(row, std::string::npos) << text;
+    // Nothing held yet: shares, commission, figures and totals are "-".
+    const std::string line = text.substr(row, text.find("\r\n", row) - row);
+    EXPECT_NE(line.find(",Long,-,"), std::string::npos) << line;
+    EXPECT_NE(line.find(",-,-,-,-,-,-"), std::string::npos) << line;
+
+    // An intraday interval writes the times too.
+    r.BarInterval = CTimeSpan(900);
+    inv.AppendExportFile = 0;
+    inv.SetTradeSysResults(nullptr, r);
+    EXPECT_NE(ReadAll(TradesPath()).find("03/11/26 03:00 PM,@ Close,Future Trade,"), std::string::npos);
+}
+
 TEST_F(TradeReports, RewriteModeKeepsOnlyTheLatestWrite)
 {
     inv.ExportTrades = 1;
