@@ -1,6 +1,7 @@
 #include "foundation/TTradeSysResults.h"
 
 #include "foundation/ArchiveTag.h"
+#include "foundation/EnumNames.h"
 #include "foundation/MarketTimeFrame.h"
 #include "foundation/SymbolRules.h"
 #include "platform/core/Clock.h"
@@ -122,6 +123,62 @@ BOOL TTradeSysResults::HasPendingSignal()
     TTransaction last;
     if (!GetLastTransaction(&last)) return FALSE;
     return last.Price > 0 ? FALSE : TRUE;
+}
+
+void TTradeSysResults::SetRefreshTimes()
+{
+    const CTime now(QxNow());
+    const LONGLONG interval = BarInterval.GetTotalSeconds() > 0 ? BarInterval.GetTotalSeconds() : kOneDay;
+    CMarketTimeFrame frame{CTimeEx(now), CTimeSpan(interval)};
+    const int type = GetSecurityTypeFromSymbol(Name);
+    frame.m_bFuturesForex = type == kFutureType || type == kForexType ? TRUE : FALSE;
+    CTime next = GetNextBarTime(&frame);
+    if (!(next > now)) next = now + CTimeSpan(interval);
+    RangeA = TRange<CTime>(now, next);
+}
+
+void TTradeSysResults::GetPositionText(CString* text, int* bars, float* shares, COLORREF* textColour,
+                                       COLORREF* backColour, int* shownSignal)
+{
+    TTransaction last;
+    last.Action = kActionHold;
+    if (!GetLastTransaction(&last)) {
+        if (text) *text = "Unknown";
+        if (textColour) *textColour = 0;
+        if (backColour) *backColour = 0xFFFFFF;
+        if (bars) *bars = -3;
+        if (shares) *shares = 0;
+        if (shownSignal) *shownSignal = kActionNone;
+        return;
+    }
+    const CTime now(QxNow());
+    if (now > RangeA.m_Max) SetRefreshTimes();
+    const CTime t = last.Date, e = RangeA.m_Max, s = RangeB.m_Min, f = RangeB.m_Max;
+    bool current;
+    if (t > e) current = false;
+    else if (!(t < s) && now < s) current = false;
+    else if (!(now < f)) current = true;
+    else if (!(t > now)) current = true;
+    else if (last.Action == kActionBuyLong) current = t > s;
+    else if (last.Action >= 1 && last.Action <= 12) current = t > f;
+    else current = false;
+
+    const float held = Transactions.GetSharesHeld();
+    const BOOL flat = held == 0 ? TRUE : FALSE;
+    COLORREF fore = 0, back = 0xFFFFFF;
+    int shown = kActionNone;
+    const CString described = FormatTradeSignalText(last.Action, current ? 0 : 1, flat, flat, &fore, &back, &shown);
+    // Without a signal time there is nothing to count back to.
+    const int count = LastSignalTime.GetTime() > 0 ? CountBarsSinceSignal() : -1;
+    if (text) *text = described;
+    if (bars) *bars = count;
+    if (shares) *shares = held;
+    if (shownSignal) *shownSignal = shown;
+    if (backColour) *backColour = back;
+    if (textColour) {
+        if (fore == 0 && count == -1) fore = held > 0 ? 0x7F00 : held < 0 ? 0x0000FF : 0;
+        *textColour = fore;
+    }
 }
 
 void TTradeSysResults::Serialize(CArchive& ar)

@@ -54,6 +54,22 @@ public:
     BOOL HasPendingSignal();
     void LinkGroup();
 
+    // RangeA: from the last refresh (now) to the next bar time after now for the bar interval.
+    void SetRefreshTimes();
+    // An unset interval (0) counts as daily, as the bar counts take it.
+    BOOL IsIntraday() const
+    {
+        const LONGLONG seconds = BarInterval.GetTotalSeconds();
+        return seconds > 0 && seconds < 86400 ? TRUE : FALSE;
+    }
+    // What the last signal means now: its text, the bars since it (-3 without a signal), the
+    // shares held, the text and background colours and the signal as shown. Any output may be
+    // null. A signal counts as current by the last refresh's window (RangeA) and the trading
+    // window (RangeB).
+    void GetPositionText(CString* text, int* bars = nullptr, float* shares = nullptr,
+                         COLORREF* textColour = nullptr, COLORREF* backColour = nullptr,
+                         int* shownSignal = nullptr);
+
     // The "\nTSO\n" section: stores version 3, loads 1 to 3.
     void Serialize(CArchive& ar);
     void LoadV1(CArchive& ar, int version);

@@ -582,23 +582,27 @@ BOOL CZEVAPortfolioInvestment::GetQuotePrice(float* price, const __time64_t* dat
         *price = c;
         return *price > 0;
     }
-    switch (type) {
-    case 0: *price = o; break;
-    case 1:
-    case 13: *price = c; break;
-    case 2: *price = h; break;
-    case 3: *price = l; break;
-    case 4: *price = (o + c) / 2; break;
-    case 5: *price = (l + o) / 2; break;
-    case 6: *price = (l + c) / 2; break;
-    case 7: *price = (l + h) / 2; break;
-    case 8: *price = (h + o) / 2; break;
-    case 9: *price = (h + c) / 2; break;
-    case 10: *price = (l + h + c) / 3; break;
-    case 11: *price = (l + h + o) / 3; break;
-    default: *price = (l + h + o + c) / 4; break;
-    }
+    *price = PriceAtTradePoint(type, o, h, l, c);
     return *price > 0;
+}
+
+float PriceAtTradePoint(int point, float o, float h, float l, float c)
+{
+    switch (point) {
+    case 0: return o;
+    case 2: return h;
+    case 3: return l;
+    case 4: return (o + c) / 2;
+    case 5: return (l + o) / 2;
+    case 6: return (l + c) / 2;
+    case 7: return (l + h) / 2;
+    case 8: return (h + o) / 2;
+    case 9: return (h + c) / 2;
+    case 10: return (l + h + c) / 3;
+    case 11: return (l + h + o) / 3;
+    case 12: return (l + h + o + c) / 4;
+    default: return c;
+    }
 }
 
 BOOL CZEVAPortfolioInvestment::FillQuoteFromSeries(TFinancialQuote* quote, const __time64_t* date, const int* priceType,

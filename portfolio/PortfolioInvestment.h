@@ -39,6 +39,11 @@ public:
     virtual ~IInvestmentProgramManager() = default;
     virtual int GetMaxQuotes() const = 0;
     virtual stConnectionParams* GetRetrievalSettings() = 0;
+    // The brokerage: 1 and 2 name the order links 42 and 43, any other value has none.
+    virtual int GetBrokerageSelection() const { return 0; }
+    virtual CString GetBrokerAccount() const { return CString(); }
+    // Shares for one trade at a price (fixed count or trade value, lot rounding); 0 for price 0.
+    virtual int CalcTradeShares(float price) const { (void)price; return 0; }
 };
 
 // Makes the trade signal of a kind (0 moving average, 1 network) in the container's slot 12 and
@@ -68,6 +73,26 @@ using CreationErrorHandler = BOOL (*)(HRESULT error, const char* serverFile, con
 // errors itself.
 void SetCreationErrorHandler(CreationErrorHandler handler);
 CreationErrorHandler GetCreationErrorHandler();
+
+// The current recommendation of an investment's trade-system results, as the recommendation
+// report and the portfolio list show it.
+struct TTradeRecommendation {
+    explicit TTradeRecommendation(TTradeSysResults* results = nullptr) : Results(results) {}
+    int BackColor = 0xFFFFFF;
+    int TextColor = 0;
+    CString ConfidenceText;
+    CString PositionText;
+    CString ProfitText;
+    CString EntryDateText;
+    CString EntryPriceText;
+    CString ExitDateText;
+    CString ExitPriceText;
+    CString StopLossText;
+    int LastTransType = -3;
+    float PositionValue = 0;
+    float StopLoss = 0;
+    TTradeSysResults* Results; // not owned
+};
 
 class CZEVAPortfolioInvestment : public CInvestment {
 public:
@@ -221,7 +246,36 @@ public:
     BOOL GetPredictionAt(int i, float* value) const;
     BOOL GetPredictionAndTimeAt(int i, float* value, __time64_t* t) const;
     void LocatePredictionIndex(int* index) const;
+    // The forecast at the first entry from index on that is not yet past: its direction against
+    // the base price (+1, 0, -1) and its change from the last price; the index used.
+    int GetCurrentPrediction(int index, int* direction, double* change);
     TTradeSysResults* LinkResultsParams();
+
+    // ---- trade-system results and the trade reports ----
+    // Takes over a run's results (and the container's engines), links the trade system when the
+    // results hold a signal, then writes the two reports when their switches are on.
+    void SetTradeSysResults(CCOMContainer* container, const TTradeSysResults& results);
+    // "<symbol> (<interval>) Trades.csv" / "... Last Trade Recomendation.csv" beside the data
+    // file; empty without a data location.
+    CString GetReportPath(BOOL recommendation) const;
+    void WriteTradesReport();
+    void WriteRecommendationReport();
+    // Fills a pending signal at its trade point's price, or exits an open trade at its stop.
+    void RefreshOpenTrade(TTradeSysResults* results);
+    void ApplyStopLoss(TTradeSysResults* results);
+    // A current copy for readers; nothing without a prediction file.
+    void CopyTradeSysResults(TTradeSysResults* out);
+    BOOL BuildRecommendation(TTradeRecommendation* rec);
+    void FormatTradeProfit(float entry, float exit, BOOL isShort, BOOL open, CString* out) const;
+
+    // The time of the last transaction while it has no price (a pending signal), else 0.
+    __time64_t GetUnpricedTransactionTime();
+    // The stop level for a position at price: mode 0 long, 2 short; 0 outside the stop range.
+    float GetStopPriceAt(float price, int mode);
+    // The stop level of the last trade while it is open (or always with force 1).
+    float GetStopPrice(int force);
+    void SetLastTrade(const TTrade& trade);
+    BOOL IsLastTradeOpen();
 
     void Serialize(CArchive& ar);
     void LoadVersion(int version, CArchive& ar);
@@ -247,6 +301,13 @@ private:
     CWinThread* m_LinkWorker = nullptr;
     CCriticalSection m_LinkWorkerLock;
 };
+
+// The sort predicate of the portfolio list's trade-system columns 61 to 66: order 1 descending,
+// else ascending; FALSE for any other column, so the order stays strict.
+BOOL CompareTradeSysColumn(int column, int order, CZEVAPortfolioInvestment* a, CZEVAPortfolioInvestment* b);
+
+// The price at a trade point (0 open … 12 the four-price mean; 1 and 13 the close).
+float PriceAtTradePoint(int point, float open, float high, float low, float close);
 
 // Whether a quote's prices allow pricing at a trade point for a kind of data.
 BOOL IsTradePointPriced(int securityType, int tradePoint, const TFinancialQuote* quote);

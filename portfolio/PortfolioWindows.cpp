@@ -291,6 +291,27 @@ void CZEVAPortfolioInvestment::LocatePredictionIndex(int* index) const
         ++*index;
 }
 
+int CZEVAPortfolioInvestment::GetCurrentPrediction(int index, int* direction, double* change)
+{
+    if (direction) *direction = 0;
+    if (change) *change = 0;
+    const TPredSysSection& forecast = PredSysResults.Sections[kPredSysSections - 1];
+    if (forecast.Count <= 0 || !forecast.Values) return index;
+    if (index < 0) index = 0;
+    const __time64_t now = QxNow();
+    while (index < forecast.Count - 1 && forecast.Times && forecast.Times[index].GetTime() <= now)
+        ++index;
+    if (index >= forecast.Count) return index;
+    if (PredSysResults.BasePrice == 0) PredSysResults.BasePrice = LastPrice;
+    const float value = forecast.Values[index];
+    const float base = PredSysResults.BasePrice;
+    const int dir = value > base ? 1 : value < base ? -1 : 0;
+    if (direction) *direction = dir;
+    const int againstLast = value > LastPrice ? 1 : value < LastPrice ? -1 : 0;
+    if (change && LastPrice != 0 && againstLast == dir) *change = (value - LastPrice) / static_cast<double>(LastPrice);
+    return index;
+}
+
 TTradeSysResults* CZEVAPortfolioInvestment::LinkResultsParams()
 {
     LinkResultsToParams();

@@ -125,6 +125,31 @@ TEST_F(PortfolioSignal, FailedCreationIsRetriedOnceWhenTheHandlerAsks)
     EXPECT_EQ(other.TradeSysData, nullptr);
 }
 
+TEST_F(PortfolioSignal, ResultsHoldingASignalLinkTheTradeSystemOnce)
+{
+    FakeSignal engineSignal;
+    {
+        CZEVAPortfolioInvestment inv;
+        inv.SetSymbol("XYZ");
+        TTradeSysResults results;
+        results.ResultsIndex = 0;
+        results.Engines.m_pTradeSignalBase = &engineSignal;
+        engineSignal.AddRef(); // the results' container releases it
+        inv.SetTradeSysResults(nullptr, results);
+        EXPECT_EQ(inv.TradeSysResults.Name, "XYZ");
+        EXPECT_EQ(inv.TradeSysResults.Transactions.Name, "XYZ");
+        for (int i = 0; i < 2000 && !classes.setToDone; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(classes.setToDone);
+        EXPECT_EQ(classes.created, 1);
+
+        // Results without a signal link nothing.
+        TTradeSysResults plain;
+        inv.SetTradeSysResults(nullptr, plain);
+    }
+    EXPECT_EQ(classes.created, 1);
+}
+
 TEST_F(PortfolioSignal, DestructionWaitsForTheLinkWorker)
 {
     FakeSignal engineSignal;
