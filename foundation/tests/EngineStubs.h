@@ -9,6 +9,7 @@
 #include "interfaces/ISynaptor.h"
 #include "interfaces/ISynaptorData.h"
 #include "interfaces/ITickerbook.h"
+#include "interfaces/ITradeSystemBase.h"
 
 namespace enginestubs {
 
@@ -450,6 +451,36 @@ public:
     STDMETHODIMP AttachDataProviderPtr(SHORT, CIQFeedData*) override { return E_NOTIMPL; }
     STDMETHODIMP AutoUpdateDataFile(stFetchlinkUpdateParams*) override { return E_NOTIMPL; }
     STDMETHODIMP DoesDataNeedUpdating(stFetchlinkUpdateParams*) override { return E_NOTIMPL; }
+};
+
+template <class Base = ITradeSystemBase> class StubTradeSystemBase : public StubDispatch<Base> {
+public:
+    STDMETHODIMP get_IsTraining(LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_Generations(INT*) override { return E_NOTIMPL; }
+    STDMETHODIMP Reset() override { return E_NOTIMPL; }
+    STDMETHODIMP get_ConfidenceLevel(DOUBLE*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetBestSignal(CCOMContainer*) override { return E_NOTIMPL; }
+    STDMETHODIMP Serialize(CArchive*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_TradeSystemParams(TTradeSysParams**) override { return E_NOTIMPL; }
+    STDMETHODIMP put_TradeSystemParams(TTradeSysParams*) override { return E_NOTIMPL; }
+    STDMETHODIMP Initialize(TTradeSysParams*) override { return E_NOTIMPL; }
+    STDMETHODIMP Train() override { return E_NOTIMPL; }
+    STDMETHODIMP StopTraining(LONG) override { return E_NOTIMPL; }
+    STDMETHODIMP SetTo(CCOMContainer*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_StartedTrainingTime(CTime**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_ElapsedTime(CTimeSpan**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_TotalTrainTime(CTimeSpan**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_ID(ULONGLONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP SetSignalTo(INT, CCOMContainer*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_TradeSystemType(INT*) override { return E_NOTIMPL; }
+    STDMETHODIMP SetParentWnd(HWND*) override { return E_NOTIMPL; }
+    STDMETHODIMP AttachProgramManager(CBaseProgMgr*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_WasEarlyStop(LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_CanTrain(LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP Clear() override { return E_NOTIMPL; }
+    STDMETHODIMP LoadDataFile(BSTR, INT*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_TargetCPUUsagePercent(DOUBLE*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_TargetCPUUsagePercent(DOUBLE) override { return E_NOTIMPL; }
 };
 
 } // namespace enginestubs

@@ -46,12 +46,12 @@ struct FakeTickerbook : TestDispatch<enginestubs::StubTickerbook<>> {
     }
 };
 
-struct FakeGeneticNN : TestDispatch<IGeneticNN> {
+struct FakeGeneticNN : TestDispatch<enginestubs::StubGeneticNN<>> {
     STDMETHOD(ResetGenomesNNSets)() override { return S_OK; }
     STDMETHOD(put_Lock)(LONG) override { return S_OK; }
 };
 
-struct FakeTradeSystem : TestDispatch<ITradeSystemBase> {};
+struct FakeTradeSystem : TestDispatch<enginestubs::StubTradeSystemBase<>> {};
 
 struct FakeReader : ILogEngineReader {
     TPredSysNNResults seen{};
