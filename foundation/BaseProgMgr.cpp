@@ -1,5 +1,7 @@
 #include "foundation/BaseProgMgr.h"
 
+#include <algorithm>
+
 #include "foundation/ExceptionExt.h"
 #include "foundation/ThreadPool.h"
 #include "platform/core/Messages.h"
@@ -177,4 +179,39 @@ void CBaseProgMgr::BroadcastMessage(UINT message, WPARAM wParam, LPARAM lParam, 
     std::lock_guard writers(m_RingWriters);
     m_pRing[m_Queue.GetWriteIndex()] = TQueuedMessage{message, wParam, lParam};
     if (m_Queue.AdvanceWriteIndex()) m_Queue.Signal();
+}
+
+BOOL CBaseProgMgr::AddSolutionView(CWnd* wnd)
+{
+    if (!wnd) return FALSE;
+    CSingleLock lock(&m_TableLock, TRUE);
+    if (std::find(m_SolutionViews.begin(), m_SolutionViews.end(), wnd) == m_SolutionViews.end())
+        m_SolutionViews.push_back(wnd);
+    return TRUE;
+}
+
+BOOL CBaseProgMgr::RemoveSolutionView(CWnd* wnd)
+{
+    CSingleLock lock(&m_TableLock, TRUE);
+    const auto it = std::find(m_SolutionViews.begin(), m_SolutionViews.end(), wnd);
+    if (it == m_SolutionViews.end()) return FALSE;
+    m_SolutionViews.erase(it);
+    return TRUE;
+}
+
+LRESULT CBaseProgMgr::SendToSolutionViews(int channel, LPARAM value)
+{
+    if (!m_bSolutionViewsActive.load()) return 1;
+    // Each send waits for its view's thread: send to a copy of the list.
+    std::vector<CWnd*> views;
+    {
+        CSingleLock lock(&m_TableLock, TRUE);
+        views = m_SolutionViews;
+    }
+    m_bSolutionViewsBusy.store(TRUE);
+    LRESULT answer = 0;
+    for (CWnd* wnd : views)
+        answer |= SendToWindow(wnd, UM_SOLUTIONVALUES, static_cast<WPARAM>(channel), value);
+    m_bSolutionViewsBusy.store(FALSE);
+    return answer;
 }

@@ -6,11 +6,12 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "foundation/CircularQueue.h"
+#include "foundation/FetchlinkUpdateParams.h"
 #include "foundation/GlobalRegistrySettings.h"
 #include "foundation/TEmailSettings.h"
-#include "foundation/FetchlinkUpdateParams.h"
 #include "platform/core/Sync.h"
 #include "platform/core/Thread.h"
 
@@ -76,6 +77,31 @@ public:
     int m_nEmailFormat = 0;
     TProxySettings m_ProxySettings;
 
+    // ---- the settings the prediction engines read (section "Settings"; the program loads them) ----
+    BOOL m_bAvgCorrGoalActive = FALSE;
+    // Both goals are fractions: the stored percentage divided by 100.
+    double m_dAvgCorrGoal = 0.90;
+    BOOL m_bConfLevelGoalActive = TRUE;
+    double m_dConfLevelGoal = 0.94;
+    BOOL m_bShowCurrentNet = FALSE;
+    BOOL m_bUseWalkForwardResults = FALSE;
+    // Training passes between display updates.
+    int m_nUpdateRate = 13;
+    BOOL m_bNoUpdates = FALSE;
+    // The main window: the parent the engines' hidden windows notify; null until the program sets it.
+    CWnd* m_pMainWnd = nullptr;
+
+    // ---- the solution views: windows that follow the network in training ------------------------
+    // No duplicates; FALSE for no window.
+    BOOL AddSolutionView(CWnd* wnd);
+    BOOL RemoveSolutionView(CWnd* wnd);
+    void SetSolutionViewsActive(BOOL active) { m_bSolutionViewsActive.store(active ? TRUE : FALSE); }
+    BOOL AreSolutionViewsActive() const { return m_bSolutionViewsActive.load(); }
+    BOOL IsSendingToSolutionViews() const { return m_bSolutionViewsBusy.load(); }
+    // Sends UM_SOLUTIONVALUES (channel, value) to every solution view and answers the ORed answers
+    // (0 for no view); 1 without sending while the list is not active.
+    LRESULT SendToSolutionViews(int channel, LPARAM value);
+
 private:
     static UINT MessageThreadProc(LPVOID self);
     void RunMessageThread();
@@ -93,4 +119,7 @@ private:
     // Several threads may queue at once.
     std::mutex m_RingWriters;
     CWinThread* m_pMessageThread = nullptr;
+    std::vector<CWnd*> m_SolutionViews;
+    std::atomic<BOOL> m_bSolutionViewsActive{TRUE};
+    std::atomic<BOOL> m_bSolutionViewsBusy{FALSE};
 };

@@ -95,6 +95,7 @@ BOOL CCpuUsageLimiter::Start(HANDLE handle, double share, int mode)
         if (m_started) {
             m_current = s;
             m_lastUpdate = s;
+            m_startSample = s;
         }
     }
     return m_started;
@@ -191,4 +192,36 @@ LONGLONG CCpuUsageLimiter::GetCpuTimeSince(BOOL perProcessor, BOOL moveMark)
     const LONGLONG seconds = (cpu - m_cpuMark) / static_cast<LONGLONG>(kTicksPerSecond);
     if (moveMark == 1) m_cpuMark = cpu;
     return seconds;
+}
+
+void CCpuUsageLimiter::SetLimits(double lower, double upper)
+{
+    if (lower < 0.0) lower = 0.0;
+    m_sleepRange.SetRange(lower, upper);
+    m_sleepTime = std::clamp(m_sleepTime, m_sleepRange.m_Min, m_sleepRange.m_Max);
+}
+
+void CCpuUsageLimiter::SetIntervalRange(int lower, int upper)
+{
+    m_workCountRange.SetRange(lower, upper);
+}
+
+void CCpuUsageLimiter::SetCurrentValue(int value)
+{
+    SetSleepTime(static_cast<double>(value));
+}
+
+int CCpuUsageLimiter::Regulate(int* interval, int /*mode*/, BOOL* changed)
+{
+    if (changed) *changed = FALSE;
+    if (!m_started || m_targetShare >= kMaxShare) return static_cast<int>(m_sleepTime);
+    return ThrottleStep(interval, FALSE, changed);
+}
+
+LONGLONG CCpuUsageLimiter::GetUsedTime()
+{
+    TCpuTimeSample s;
+    if (!m_started || !TakeSample(s)) return 0;
+    const TCpuTimeSample d = s - m_startSample;
+    return static_cast<LONGLONG>((FileTimeTicks(d.kernel) + FileTimeTicks(d.user)) / 10000000ull);
 }

@@ -41,6 +41,24 @@ public:
     // that time the new mark.
     LONGLONG GetCpuTimeSince(BOOL perProcessor, BOOL moveMark);
 
+    // ---- the regulator form: a throttle value kept within a range and a caller's interval --------
+    // The throttle value's range; a negative lower end becomes 0, reversed ends are swapped.
+    void SetLimits(double lower, double upper);
+    // The range the caller's interval is kept in (1 to 150 after construction), ordered the same way.
+    void SetIntervalRange(int lower, int upper);
+    // Sets the throttle value, clamped to its range; the limiter is no longer settled.
+    void SetCurrentValue(int value);
+    // One regulation step while the limiter runs below a full processor: measures the share of one
+    // processor, sets both bands, moves the throttle value toward the target and steps `*interval`
+    // (ThrottleStep). Answers the throttle value as a whole number; nothing moves otherwise. The
+    // mode names what the caller regulates; the measurement is the one Start was given.
+    int Regulate(int* interval, int mode, BOOL* changed = nullptr);
+    // Whole seconds of processor time (user plus kernel) used by the watched thread or process
+    // since Start; 0 when the limiter has not started or the times cannot be read.
+    LONGLONG GetUsedTime();
+    TRange<double> GetLimits() const { return m_sleepRange; }
+    TRange<int> GetIntervalRange() const { return m_workCountRange; }
+
     BOOL IsStarted() const { return m_started; }
     BOOL IsSettled() const { return m_settled; }
     BOOL InNarrowBand() const { return m_inNarrowBand; }
@@ -80,6 +98,7 @@ private:
     TRange<double> m_sleepRange{0.0, 200.0};
     HANDLE m_handle = nullptr;
     TCpuTimeSample m_current{};
+    TCpuTimeSample m_startSample{};
     TCpuTimeSample m_lastUpdate{};
     TCpuTimeSample m_lastDifference{};
     LONGLONG m_cpuMark = 0;

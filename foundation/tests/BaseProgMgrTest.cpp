@@ -100,3 +100,33 @@ TEST(CBaseProgMgr, StopEndsTheMessageThreadOnce)
     manager->StopMessageThread();
     manager.reset();
 }
+
+TEST(CBaseProgMgr, SolutionViewsAreSentToWhileTheListIsActive)
+{
+    CBaseProgMgr manager(kBase, 30);
+    EXPECT_EQ(manager.SendToSolutionViews(0, 5), 0) << "an empty active list";
+    CRecordingWnd two, eight;
+    bool busyWhileSending = false;
+    two.SetHandler([&](UINT, WPARAM, LPARAM) {
+        busyWhileSending = manager.IsSendingToSolutionViews();
+        return LRESULT(2);
+    });
+    eight.SetHandler([](UINT, WPARAM, LPARAM) { return LRESULT(8); });
+    EXPECT_TRUE(manager.AddSolutionView(&two));
+    EXPECT_TRUE(manager.AddSolutionView(&two));
+    EXPECT_TRUE(manager.AddSolutionView(&eight));
+    EXPECT_FALSE(manager.AddSolutionView(nullptr));
+
+    EXPECT_EQ(manager.SendToSolutionViews(1, 37), 10);
+    EXPECT_TRUE(busyWhileSending);
+    EXPECT_FALSE(manager.IsSendingToSolutionViews());
+    EXPECT_EQ(two.Messages(), (std::vector<RecordedMessage>{{UM_SOLUTIONVALUES, 1, 37}})) << "sent once";
+
+    manager.SetSolutionViewsActive(FALSE);
+    EXPECT_EQ(manager.SendToSolutionViews(0, 1), 1);
+    EXPECT_EQ(eight.Messages().size(), 1u);
+    manager.SetSolutionViewsActive(TRUE);
+    EXPECT_TRUE(manager.RemoveSolutionView(&eight));
+    EXPECT_FALSE(manager.RemoveSolutionView(&eight));
+    EXPECT_EQ(manager.SendToSolutionViews(0, 1), 2);
+}

@@ -217,3 +217,71 @@ TEST(CCpuUsageLimiter, MeasuresARealThread)
     ASSERT_TRUE(l.Start(GetCurrentThread(), 0.5, CCpuUsageLimiter::kThreadMode));
     EXPECT_GE(l.MeasureAndGetSleep(FALSE), 0);
 }
+
+TEST(CCpuUsageLimiter, LimitsAndCurrentValueKeepTheThrottleInRange)
+{
+    CCpuUsageLimiter l;
+    l.SetLimits(-5.0, 40.0);
+    EXPECT_EQ(l.GetLimits().m_Min, 0.0);
+    EXPECT_EQ(l.GetLimits().m_Max, 40.0);
+    l.SetLimits(250.0, 1.0); // reversed ends are swapped
+    EXPECT_EQ(l.GetLimits().m_Min, 1.0);
+    EXPECT_EQ(l.GetLimits().m_Max, 250.0);
+    for (const auto& [value, kept] : {std::pair{0, 1.0}, {17, 17.0}, {900, 250.0}}) {
+        l.SetCurrentValue(value);
+        EXPECT_EQ(l.GetSleepTime(), kept) << value;
+        EXPECT_FALSE(l.IsSettled());
+    }
+    l.SetIntervalRange(40, 1);
+    EXPECT_EQ(l.GetIntervalRange().m_Min, 1);
+    EXPECT_EQ(l.GetIntervalRange().m_Max, 40);
+}
+
+TEST(CCpuUsageLimiter, RegulateStepsTheIntervalOnlyWhileThrottling)
+{
+    // Full share: nothing is measured and the interval stays as it is.
+    ScriptedLimiter full;
+    Started(full, 1.0);
+    full.Then(4, 0.4);
+    int interval = 10;
+    full.SetCurrentValue(7);
+    EXPECT_EQ(full.Regulate(&interval, CCpuUsageLimiter::kThreadMode), 7);
+    EXPECT_EQ(interval, 10);
+    EXPECT_FALSE(full.ScriptDone());
+
+    // Not started: the same.
+    CCpuUsageLimiter idle;
+    EXPECT_EQ(idle.Regulate(&interval, CCpuUsageLimiter::kThreadMode), 0);
+    EXPECT_EQ(interval, 10);
+
+    // Far above a target of 0.25 with the interval range 1 to 40: the value grows, the interval
+    // falls; far below, the reverse, and the interval stays within its range.
+    ScriptedLimiter l;
+    Started(l, 0.25);
+    l.SetIntervalRange(1, 40);
+    l.SetLimits(0.0, 250.0);
+    l.Then(4, 3.2);
+    BOOL changed = FALSE;
+    const int value = l.Regulate(&interval, CCpuUsageLimiter::kThreadMode, &changed);
+    EXPECT_GT(value, 0);
+    EXPECT_TRUE(changed);
+    EXPECT_LT(interval, 10);
+    EXPECT_FALSE(l.InWideBand());
+    interval = 39;
+    l.Then(40, 0.4);
+    l.Regulate(&interval, CCpuUsageLimiter::kThreadMode);
+    EXPECT_EQ(interval, 40);
+}
+
+TEST(CCpuUsageLimiter, UsedTimeCountsFromStart)
+{
+    ScriptedLimiter l;
+    EXPECT_EQ(l.GetUsedTime(), 0); // not started
+    Started(l, 0.5);
+    l.Then(10, 3.5);
+    l.ThrottleStep(nullptr, FALSE); // a full update must not move the start
+    l.Then(10, 2.0);
+    EXPECT_EQ(l.GetUsedTime(), 5);
+    l.ThenFail();
+    EXPECT_EQ(l.GetUsedTime(), 0);
+}

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "interfaces/IBaseNN.h"
+#include "interfaces/IGeneticNN.h"
+#include "interfaces/ISynaptor.h"
 #include "interfaces/ISynaptorData.h"
 #include "interfaces/ITickerbook.h"
 
@@ -229,6 +231,195 @@ public:
     STDMETHODIMP put_TrainUPB(int) override { return E_NOTIMPL; }
     STDMETHODIMP get_TrainingEntries(int*) override { return E_NOTIMPL; }
     STDMETHODIMP put_TrainingEntries(int) override { return E_NOTIMPL; }
+};
+
+template <class Base = ISynaptor> class StubSynaptor : public StubDispatch<Base> {
+public:
+    STDMETHODIMP AdvInputAnalysis(int, void*, int) override { return E_NOTIMPL; }
+    STDMETHODIMP ComputeEvalError(int) override { return E_NOTIMPL; }
+    STDMETHODIMP ComputeTestError(int) override { return E_NOTIMPL; }
+    STDMETHODIMP ComputeTrainError(int) override { return E_NOTIMPL; }
+    STDMETHODIMP CreateDataMemory() override { return E_NOTIMPL; }
+    STDMETHODIMP CreateNet(int, int, const int*, int, int) override { return E_NOTIMPL; }
+    STDMETHODIMP EvaluateNet(void*, void*, int, int) override { return E_NOTIMPL; }
+    STDMETHODIMP GetBaseClass(void**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetHiddenNeurons(int, int*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetInputSequence(int, int*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetLayerPtr(int, void**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetLayersNumWeights(int, int*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetLayersWeights(int, void*, int*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetOutputSequence(int, int*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetResults(TPredSysNNResults*) override { return E_NOTIMPL; }
+    STDMETHODIMP InitializeNN() override { return E_NOTIMPL; }
+    STDMETHODIMP LinkSynaptorData(CCOMContainer*) override { return E_NOTIMPL; }
+    STDMETHODIMP LinkUpNeuronsInput() override { return E_NOTIMPL; }
+    STDMETHODIMP PerformTraining(HWND, int, const void*) override { return E_NOTIMPL; }
+    STDMETHODIMP RandomizeWeights(int) override { return E_NOTIMPL; }
+    STDMETHODIMP SaveWeightsBest() override { return E_NOTIMPL; }
+    STDMETHODIMP Serialize(CArchive*) override { return E_NOTIMPL; }
+    STDMETHODIMP SetCascadeNeuron(int, int*) override { return E_NOTIMPL; }
+    STDMETHODIMP SetHiddenNeurons(int, int) override { return E_NOTIMPL; }
+    STDMETHODIMP SetInputSequence(int, const int*, void*) override { return E_NOTIMPL; }
+    STDMETHODIMP SetOutputSequence(int, const int*, void*) override { return E_NOTIMPL; }
+    STDMETHODIMP SetThrottleFactor(int, int) override { return E_NOTIMPL; }
+    STDMETHODIMP SetTo(CCOMContainer*) override { return E_NOTIMPL; }
+    STDMETHODIMP StopTraining() override { return E_NOTIMPL; }
+    STDMETHODIMP SumOutputWeights(int, int, void*) override { return E_NOTIMPL; }
+    STDMETHODIMP TestForLowError(int*, int*, int*) override { return E_NOTIMPL; }
+    STDMETHODIMP Train() override { return E_NOTIMPL; }
+    STDMETHODIMP get_AvgLowError(void*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_BatchTraining(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_BatchTraining(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_BestPass(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_CascadeNeuron(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_CascadeTraining(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_CascadeTraining(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_Epoch(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_Epoch(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_EvalCorrelationCoef(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_EvalError(void*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_EvalErrorMax(void*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_EvalErrorMin(void*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_Evaluating(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_Evaluating(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_EvaluationDataPtr(void**) override { return E_NOTIMPL; }
+    STDMETHODIMP put_EvaluationDataPtr(void*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_HiddenNeurons(int**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_HighError(void*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_ICreatedNNDataPtr(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_ID(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_ID(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_InputNeurons(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_InputNeurons(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_InputSet(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_LastTrainedDate(LONGLONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_LastTrainedDate(const LONGLONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_Layers(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_Layers(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_LowError(void*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_MomentumFactor(void*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_MomentumFactor(const void*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_OptimizedTraining(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_OutputNeurons(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_OutputNeurons(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_OutputSet(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_PredCorrelationCoef(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_PredCorrelationCoef(double) override { return E_NOTIMPL; }
+    STDMETHODIMP get_PredValueDeviationAvg(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_PredValueDeviationAvg(double) override { return E_NOTIMPL; }
+    STDMETHODIMP get_PredictionSpread(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_PredictionSpread(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_ScalingMethod(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_ScalingMethod(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_StdDev(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_TestError(void*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_TestErrorMax(void*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_TestErrorMin(void*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_TestingDataPtr(void**) override { return E_NOTIMPL; }
+    STDMETHODIMP put_TestingDataPtr(void*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_ThrottleFactor(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_ThrottleFactor(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_ThrottleInterval(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_ThrottleInterval(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_TotConnections(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_TrainCount(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_TrainCount(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_TrainError(void*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_TrainingDataPtr(void**) override { return E_NOTIMPL; }
+    STDMETHODIMP put_TrainingDataPtr(void*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_ValueDeviationAvg(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_Version(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_dllFilePath(BSTR*) override { return E_NOTIMPL; }
+};
+
+template <class Base = IGeneticNN> class StubGeneticNN : public StubDispatch<Base> {
+public:
+    STDMETHODIMP BaseMAChanged() override { return E_NOTIMPL; }
+    STDMETHODIMP CalculateConfidenceLevel() override { return E_NOTIMPL; }
+    STDMETHODIMP CheckDataSync() override { return E_NOTIMPL; }
+    STDMETHODIMP EvaluateSolution(int, int) override { return E_NOTIMPL; }
+    STDMETHODIMP GetBaseClass(void**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetGenomesInterface(int, CCOMContainer*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetSolutionsEpochPeriods(BOOL, int**, int) override { return E_NOTIMPL; }
+    STDMETHODIMP GetSolutionsInputPeriods(BOOL, int**, int) override { return E_NOTIMPL; }
+    STDMETHODIMP GetSolutionsInterface(int, CCOMContainer*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetSolutionsPredictionPeriods(BOOL, int**, int) override { return E_NOTIMPL; }
+    STDMETHODIMP GetSolutionsResults(TSolutionResultsRequest*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetSolutionsWeights(int, int, float**, int*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetWeightedAvgOutput(TWeightedOutputRequest*) override { return E_NOTIMPL; }
+    STDMETHODIMP HandleFileDownloaded() override { return E_NOTIMPL; }
+    STDMETHODIMP Initialize(void**) override { return E_NOTIMPL; }
+    STDMETHODIMP InitializeSolutions(int) override { return E_NOTIMPL; }
+    STDMETHODIMP LinkPtrs(CCOMContainer*, CBaseProgMgr*) override { return E_NOTIMPL; }
+    STDMETHODIMP RandomizeSolution(int) override { return E_NOTIMPL; }
+    STDMETHODIMP ReleasePtrs() override { return E_NOTIMPL; }
+    STDMETHODIMP ResetGenomesNNSets() override { return E_NOTIMPL; }
+    STDMETHODIMP ResetSolutions(BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP StartTraining() override { return E_NOTIMPL; }
+    STDMETHODIMP StopTraining(BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP get_AvgComplexityLevel(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_AvgEvalCorrelationCoef(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_AvgEvalError(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_AvgLowError(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_AvgSurvivalCount(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_AvgValueDif(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_BatchTraining(BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_BatchTraining(BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP get_BestSolutionCount(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_CascadeTraining(BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_CascadeTraining(BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP get_ComplexityLevelRange(TRange<double>**) override { return E_NOTIMPL; }
+    STDMETHODIMP put_ComplexityLevelRange(TRange<double>*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_CrossoverPercent(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_CrossoverPercent(double) override { return E_NOTIMPL; }
+    STDMETHODIMP get_CrossoverRate(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_CrossoverRate(double) override { return E_NOTIMPL; }
+    STDMETHODIMP get_CurrentTrainingSolution(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_ElapsedTime(CTimeSpan**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_EpochsRange(TRange<int>**) override { return E_NOTIMPL; }
+    STDMETHODIMP put_EpochsRange(TRange<int>*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_EvaluationPeriod(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_Generations(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_ID(ULONGLONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_InputPeriodRange(TRange<int>**) override { return E_NOTIMPL; }
+    STDMETHODIMP put_InputPeriodRange(TRange<int>*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_IsTraining(BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_Lock(LONG) override { return E_NOTIMPL; }
+    STDMETHODIMP get_MaxPassesAllowed(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_MovementAccuracy(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_MutationRate(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_MutationRate(double) override { return E_NOTIMPL; }
+    STDMETHODIMP get_NNsData(CCOMContainer*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_NumberOfBestSolutions(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_OptimizeComplexityLevel(BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_OptimizeComplexityLevel(BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP get_OptimizeEpochs(BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_OptimizeEpochs(BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP get_OptimizeIndicators(BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_OptimizeIndicators(BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP get_OptimizeInputPeriod(BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_OptimizeInputPeriod(BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP get_OptimizePredictionRange(BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_OptimizePredictionRange(BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP put_OptimizedTraining(BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP get_Population(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_Population(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_PredictionRange(TRange<int>**) override { return E_NOTIMPL; }
+    STDMETHODIMP put_PredictionRange(TRange<int>*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_Progress(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_ScalingMethod(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_ScalingMethod(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_Tickerbook(CCOMContainer*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_SolutionsComplexityLevel(int, double*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_SolutionsInputPeriod(int, int*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_Sorter(TSorter<double>**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_StartedTrainingTime(CTime**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_TargetCPUUsagePercent(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_TargetCPUUsagePercent(double) override { return E_NOTIMPL; }
+    STDMETHODIMP get_TotalTrainTime(CTimeSpan**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_TrainCount(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_TrainCount(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_WasEarlyStop(BOOL*) override { return E_NOTIMPL; }
 };
 
 } // namespace enginestubs

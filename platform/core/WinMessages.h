@@ -314,5 +314,37 @@
 #define UM_LEVEL1QUOTE 0x81F9
 #define UM_LEVEL2QUOTE 0x81FB
 #define UM_NEWSITEM 0x81FC
+// ---- the prediction system's training (wParam the optimiser's identifier unless told) ----------
+// Training started (lParam the solution in training) and ended (lParam 0).
+#define UM_TRAININGSTARTED 0x8050
+#define UM_PREDSYSTRAINING 0x8051
+// A solution finished its training passes (lParam its index); a generation ended (lParam the count).
+#define UM_SOLUTIONFINISHED 0x802B
+#define UM_GENERATIONDONE 0x802D
+// A network reached a new lowest error (lParam the solution).
+#define UM_SOLUTIONEVALUATED 0x803B
+// The population was built or reset (wParam and lParam 0).
+#define UM_SOLUTIONSRESET 0x804F
+// A new confidence level (lParam the level).
+#define UM_CONFIDENCELEVEL 0x8054
+// The solution in training was loaded (lParam its index).
+#define UM_SOLUTIONLOADED 0x8067
+// wParam a solution: lParam 1 after it was evaluated and reported, 0 after an error update.
+#define UM_SHOWSOLUTION 0x806A
+#define UM_SOLUTIONPROGRESS 0x806B
+// The main program asks every prediction system for its training state.
+#define UM_TRAININGSTATECHANGED 0x81C3
+// lParam the address of the prediction system's results record, read in place.
+#define UM_PREDSYSRESULTS 0x81CC
+// wParam the phase: 0 idle, 2 training, 3 evaluating, 4 evaluating a downloaded file.
+#define UM_TRAININGPHASE 0x81CE
+// Progress: the position (wParam), the range (wParam low, lParam high), the display on or off
+// with its label (wParam 0 off or generation progress, 1 updating, 2 evaluating solutions).
+#define UM_GENERATIONPROGRESS 0x81CF
+#define UM_PROGRESSRANGE 0x81D0
+#define UM_PROGRESSDISPLAY 0x81D1
+// Sent to the solution views: wParam the channel (0 lowest and 1 highest evaluation error as a
+// whole number in lParam; 2 an evaluation and 3 the current solution, lParam a record address).
+#define UM_SOLUTIONVALUES 0x81F7
 // The answer of a window that is busy (compared on its low 32 bits).
 #define UM_ANSWER_BUSY 0x8004020Bu

@@ -7,18 +7,11 @@
 #include "interfaces/IGeneticNN.h"
 #include "interfaces/IGenomeNN.h"
 #include "servers/evolvia/ChromosomeNN.h"
+#include "servers/evolvia/GeneticNN.h"
 #include "servers/evolvia/Genetics.h"
 #include "servers/evolvia/GenomeNN.h"
 
 namespace {
-
-// The optimiser's engine is not part of the server yet: its class is registered, but not made.
-HRESULT CreateGeneticNN(CComServerModule*, IUnknown*, REFIID, void** out)
-{
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    return E_NOTIMPL;
-}
 
 const ComClassEntry kEvolviaClasses[] = {
     {&CLSID_GeneticNN, "EvolviaCOM.GeneticNN.1", "EvolviaCOM.GeneticNN", "GeneticNN Class", "Both",

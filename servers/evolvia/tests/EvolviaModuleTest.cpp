@@ -116,6 +116,57 @@ TEST_F(EvolviaServer, SolutionClassesAreCreatedByClassId)
     }
 }
 
+TEST_F(EvolviaServer, GeneticNNIsCreatedByClassIdWithItsDefaults)
+{
+    ComPtr<IGeneticNN> optimizer;
+    ASSERT_EQ(optimizer.CoCreateInstance(CLSID_GeneticNN), S_OK);
+    ComPtr<IGenetics> genetics;
+    ASSERT_EQ(optimizer.As(&genetics), S_OK);
+    double version = 0;
+    EXPECT_EQ(genetics->get_Version(&version), S_OK);
+    EXPECT_EQ(version, 3.49);
+    EXPECT_EQ(genetics->PerformMutation(), E_NOTIMPL);
+
+    const struct {
+        HRESULT (STDMETHODCALLTYPE IGeneticNN::*get)(int*);
+        int expected;
+    } ints[] = {{&IGeneticNN::get_Population, 0},
+                {&IGeneticNN::get_Generations, 1},
+                {&IGeneticNN::get_MaxPassesAllowed, 1000},
+                {&IGeneticNN::get_ScalingMethod, 5}};
+    for (const auto& c : ints) {
+        int value = -7;
+        EXPECT_EQ((optimizer.Get()->*c.get)(&value), S_OK);
+        EXPECT_EQ(value, c.expected);
+    }
+    double value = -1;
+    EXPECT_EQ(optimizer->get_AvgValueDif(&value), S_OK);
+    EXPECT_EQ(value, 100.0) << "before the second generation";
+    EXPECT_EQ(optimizer->get_AvgEvalCorrelationCoef(&value), S_OK);
+    EXPECT_EQ(value, 0.0);
+    EXPECT_EQ(optimizer->get_AvgValueDif(nullptr), E_POINTER);
+    int* none = nullptr;
+    EXPECT_EQ(optimizer->GetSolutionsWeights(0, 1, nullptr, none), E_POINTER);
+
+    // The population is made of genomes of the registered server.
+    EXPECT_EQ(optimizer->put_CrossoverPercent(0.3), S_OK);
+    EXPECT_EQ(optimizer->put_Population(25), S_OK);
+    int n = 0;
+    EXPECT_EQ(optimizer->get_NumberOfBestSolutions(&n), S_OK);
+    EXPECT_EQ(n, 8) << "8.75 truncated";
+    CCOMContainer container;
+    EXPECT_EQ(optimizer->GetGenomesInterface(24, &container), S_OK);
+    EXPECT_NE(container.m_pGenomeNN, nullptr);
+    EXPECT_EQ(optimizer->GetGenomesInterface(25, &container), S_FALSE);
+
+    ComPtr<IGeneticNN> second;
+    ASSERT_EQ(second.CoCreateInstance(CLSID_GeneticNN), S_OK);
+    ULONGLONG a = 0, b = 0;
+    optimizer->get_ID(&a);
+    second->get_ID(&b);
+    EXPECT_NE(a, b);
+}
+
 TEST_F(EvolviaServer, GenericClassesExistOnlyInsideAnOuterObject)
 {
     for (const CLSID* clsid : {&CLSID_Genetics, &CLSID_Genome, &CLSID_Chromosome, &CLSID_Allele}) {

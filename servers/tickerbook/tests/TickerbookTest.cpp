@@ -15,7 +15,7 @@ namespace {
 class Tickerbook : public TickerbookFixture {};
 
 // The genetic optimiser's side of a load: its lock and the reset of its genomes' sets.
-class FakeGeneticNN : public enginestubs::StubDispatch<CComObjectBase<IGeneticNN>> {
+class FakeGeneticNN : public enginestubs::StubGeneticNN<CComObjectBase<IGeneticNN>> {
 public:
     STDMETHODIMP ResetGenomesNNSets() override
     {

@@ -1,0 +1,347 @@
+// The training thread and the prediction-system section of the optimiser.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "foundation/tests/ArchiveBytes.h"
+#include "platform/core/ArchiveException.h"
+#include "servers/evolvia/NNStockPredictorImp.h"
+#include "servers/evolvia/tests/OptimizerTestSupport.h"
+
+using namespace optimizertest;
+
+namespace {
+
+class Training : public OptimizerFixture {
+protected:
+    void SetUp() override
+    {
+        OptimizerFixture::SetUp();
+        savedWaitMs = CNNStockPredictorImp::StopWaitMs;
+        savedWaits = CNNStockPredictorImp::StopWaits;
+    }
+    void TearDown() override
+    {
+        CNNStockPredictorImp::StopWaitMs = savedWaitMs;
+        CNNStockPredictorImp::StopWaits = savedWaits;
+        OptimizerFixture::TearDown();
+    }
+    bool WaitUntilStopped()
+    {
+        const bool stopped = CRecordingWnd::WaitFor([&] { return !engine->IsTraining.load(); });
+        engine->JoinTrainingThread();
+        return stopped;
+    }
+    std::vector<RecordedMessage> QueuedOf(UINT message)
+    {
+        std::vector<RecordedMessage> out;
+        for (const RecordedMessage& m : Queued())
+            if (m.message == message) out.push_back(m);
+        return out;
+    }
+
+    DWORD savedWaitMs = 0;
+    int savedWaits = 0;
+};
+
+// Blocks every pass until released, whatever the optimiser asks.
+struct TGate {
+    std::atomic<bool> open{false};
+    HRESULT Pass()
+    {
+        while (!open.load())
+            std::this_thread::yield();
+        return S_OK;
+    }
+};
+
+} // namespace
+
+TEST_F(Training, WithoutDataNothingStarts)
+{
+    EXPECT_EQ(engine->StartTraining(), 0);
+    EXPECT_FALSE(engine->IsTraining.load());
+}
+
+TEST_F(Training, CutOutOnlyInThePassOfANewLowAndAFloorOfOneHundredPasses)
+{
+    Populate();
+    engine->MaxPassesAllowed = 50; // the floor of 100 holds
+    // Solution 0: under the cut-out in pass 3 without a new low, with one in pass 5.
+    Net(0).OnTrain = [](FakeNet& n) {
+        n.TestError = n.TrainPasses == 3 || n.TrainPasses == 5 ? 0.05f : 5.0f;
+        n.NewLow = n.TrainPasses == 5 ? 1 : 0;
+        return S_OK;
+    };
+    // Solution 1 never reaches a low; solution 2 asks for the stop in its first pass.
+    Net(2).OnTrain = [this](FakeNet&) {
+        engine->StopTraining(FALSE);
+        return S_OK;
+    };
+    ASSERT_EQ(engine->StartTraining(), 1);
+    ASSERT_TRUE(WaitUntilStopped());
+    EXPECT_EQ(Net(0).TrainPasses, 5);
+    EXPECT_EQ(Net(1).TrainPasses, 100);
+    EXPECT_EQ(Net(2).TrainPasses, 1);
+    EXPECT_EQ(engine->CurrentTrainingSolution.load(), 2);
+    EXPECT_EQ(engine->TrainCount.load(), 106);
+    EXPECT_FALSE(engine->WasEarlyStop.load());
+    const WPARAM id = engine->GetMessageID();
+    EXPECT_EQ(QueuedOf(UM_SOLUTIONFINISHED),
+              (std::vector<RecordedMessage>{{UM_SOLUTIONFINISHED, id, 0}, {UM_SOLUTIONFINISHED, id, 1}}));
+    const std::vector<RecordedMessage> posted = Posted();
+    ASSERT_FALSE(posted.empty());
+    EXPECT_EQ(posted.front(), (RecordedMessage{UM_TRAININGPHASE, 2, 0}));
+    EXPECT_EQ(posted[posted.size() - 2], (RecordedMessage{UM_PREDSYSTRAINING, id, 0}));
+    EXPECT_EQ(posted.back().message, UM_PREDSYSRESULTS);
+}
+
+TEST_F(Training, AFailingPassEndsTrainingWithItsFailure)
+{
+    Populate();
+    Net(0).OnTrain = [](FakeNet& n) { return n.TrainPasses == 3 ? E_OUTOFMEMORY : S_OK; };
+    ASSERT_EQ(engine->StartTraining(), 1);
+    ASSERT_TRUE(WaitUntilStopped());
+    EXPECT_TRUE(engine->WasEarlyStop.load());
+    EXPECT_EQ(engine->GetTrainingFailure(), E_OUTOFMEMORY);
+    EXPECT_EQ(engine->TrainCount.load(), 2);
+
+    // A new run starts with a clean record.
+    Net(0).OnTrain = [this](FakeNet&) {
+        engine->StopTraining(FALSE);
+        return S_OK;
+    };
+    ASSERT_EQ(engine->StartTraining(), 1);
+    ASSERT_TRUE(WaitUntilStopped());
+    EXPECT_EQ(engine->GetTrainingFailure(), S_OK);
+    EXPECT_FALSE(engine->WasEarlyStop.load());
+}
+
+TEST_F(Training, StopWithWaitReturnsOnceTheThreadEnds)
+{
+    Populate();
+    ASSERT_EQ(engine->StartTraining(), 1);
+    EXPECT_EQ(engine->StartTraining(), 1) << "already training: nothing more starts";
+    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return engine->TrainCount.load() > 3; }));
+    engine->StopTraining(TRUE);
+    EXPECT_TRUE(WaitUntilStopped());
+    EXPECT_GE(Net(engine->CurrentTrainingSolution.load()).StopRequests, 1) << "the running pass is stopped";
+}
+
+TEST_F(Training, StopWithWaitGivesUpAtItsLimit)
+{
+    Populate();
+    CNNStockPredictorImp::StopWaitMs = 20;
+    CNNStockPredictorImp::StopWaits = 2;
+    TGate gate;
+    std::atomic<bool> entered{false};
+    Net(0).OnTrain = [&](FakeNet&) {
+        entered = true;
+        return gate.Pass();
+    };
+    ASSERT_EQ(engine->StartTraining(), 1);
+    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return entered.load(); }));
+    engine->StopTraining(TRUE);
+    EXPECT_TRUE(engine->IsTraining.load()) << "still in its pass";
+    gate.open = true;
+    EXPECT_TRUE(WaitUntilStopped());
+}
+
+TEST_F(Training, LoadingStopsTrainingFirstOrFails)
+{
+    Populate();
+    const std::vector<BYTE> section = StoredBytes([&](CArchive& ar) { engine->Serialize(ar); });
+    ASSERT_EQ(engine->StartTraining(), 1);
+    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return engine->TrainCount.load() > 2; }));
+    {
+        LoadingArchive ar(section);
+        engine->Serialize(*ar);
+        EXPECT_EQ(ar.Remaining(), 0u);
+    }
+    EXPECT_FALSE(engine->IsTraining.load());
+
+    CNNStockPredictorImp::StopWaitMs = 20;
+    CNNStockPredictorImp::StopWaits = 2;
+    TGate gate;
+    std::atomic<bool> entered{false};
+    Net(engine->CurrentTrainingSolution.load()).OnTrain = [&](FakeNet&) {
+        entered = true;
+        return gate.Pass();
+    };
+    ASSERT_EQ(engine->StartTraining(), 1);
+    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return entered.load(); }));
+    LoadingArchive ar(section);
+    const CArchiveException e = CatchArchive([&] { engine->Serialize(*ar); });
+    EXPECT_EQ(e.m_cause, CArchiveException::genericException);
+    EXPECT_EQ(engine->GetPopulation(), 10) << "nothing rebuilt under the running thread";
+    gate.open = true;
+    EXPECT_TRUE(WaitUntilStopped());
+}
+
+// ---- the section ---------------------------------------------------------------------------------
+
+namespace {
+
+std::vector<BYTE> Le32(int v)
+{
+    const auto u = static_cast<unsigned>(v);
+    return {static_cast<BYTE>(u), static_cast<BYTE>(u >> 8), static_cast<BYTE>(u >> 16),
+            static_cast<BYTE>(u >> 24)};
+}
+
+std::vector<BYTE> Le64(ULONGLONG u)
+{
+    std::vector<BYTE> out;
+    for (int i = 0; i < 8; ++i)
+        out.push_back(static_cast<BYTE>(u >> (8 * i)));
+    return out;
+}
+
+std::vector<BYTE> Double(double d)
+{
+    ULONGLONG u = 0;
+    std::memcpy(&u, &d, 8);
+    return Le64(u);
+}
+
+std::vector<BYTE> Concat(std::initializer_list<std::vector<BYTE>> parts)
+{
+    std::vector<BYTE> out;
+    for (const auto& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+std::vector<BYTE> Text(const char* s)
+{
+    std::vector<BYTE> out;
+    out.push_back(static_cast<BYTE>(std::strlen(s)));
+    for (const char* c = s; *c; ++c)
+        out.push_back(static_cast<BYTE>(*c));
+    return out;
+}
+
+} // namespace
+
+TEST_F(Training, SectionBytesAndMarkers)
+{
+    Populate();
+    engine->LastGenerationTime = CTime(0x5F5E1000);
+    engine->ElapsedTime = CTimeSpan(3600);
+    engine->TrainCount = 77;
+    engine->Generations = 4;
+    engine->CurrentTrainingSolution = 3;
+    engine->PredictionRange = TRange<int>(1, 2);
+    engine->EpochsRange = TRange<int>(2, 30);
+    engine->InputPeriodRange = TRange<int>(3, 4);
+    engine->ComplexityLevelRange = TRange<double>(0.25, 0.5);
+    const std::vector<BYTE> bytes = StoredBytes([&](CArchive& ar) { engine->Serialize(ar); });
+
+    const std::vector<BYTE> head = Concat({
+        Le32(2),      Le64(0x5F5E1000), Le64(3600),     Le32(77),      Le32(10),
+        Le32(0),      Le32(0),          Le32(4),        Double(0.1),   Double(1.0),
+        Double(0.0),  Double(-1.0), // averages as initialisation left them
+        Le32(3),      Double(1.0),      Double(0.5),    Double(0.015), Double(-1.0),
+        Le32(1),      Le32(0),          Le32(1),        Le32(1),       Double(0.0),
+        Double(-1.0), Double(325.0),    Double(0.0),    Le32(0),       Double(0.0),
+        Le32(0),      Le32(0),          Double(0.0),    Double(0.0),   Double(0.0),
+        Le32(0),      Le32(0),          Le32(0),        Le32(0),       Le32(0),
+        Le32(1),      Le32(2),          Le32(2),        Le32(30),      Le32(3),
+        Le32(5),      Le32(3),          Le32(4),        Double(0.25),  Double(0.5),
+        Double(0.25), Double(0.5),      Text("\nNet1"),
+    });
+    ASSERT_GT(bytes.size(), head.size());
+    EXPECT_EQ(std::vector<BYTE>(bytes.begin(), bytes.begin() + static_cast<long>(head.size())), head);
+    const std::vector<BYTE> end = Text("\nEndNet10");
+    EXPECT_EQ(std::vector<BYTE>(bytes.end() - static_cast<long>(end.size()), bytes.end()), end);
+
+    // Read back into a fresh optimiser: the same section again.
+    CNNStockPredictorImp loaded;
+    loaded.LinkPtrs(&container, manager.get());
+    LoadingArchive ar(bytes);
+    loaded.Serialize(*ar);
+    EXPECT_EQ(ar.Remaining(), 0u);
+    EXPECT_EQ(loaded.GetPopulation(), 10);
+    EXPECT_EQ(loaded.GetConfidenceLevel(), -1);
+    EXPECT_EQ(loaded.CurrentTrainingSolution.load(), 3);
+    EXPECT_EQ(StoredBytes([&](CArchive& out) { loaded.Serialize(out); }), bytes);
+}
+
+TEST_F(Training, VersionOneHasNoGenerationTimeAndReversedRangesAreOrdered)
+{
+    Populate();
+    std::vector<BYTE> bytes = StoredBytes([&](CArchive& ar) { engine->Serialize(ar); });
+    // Version 1: row 2 left out; a prediction range stored as 5 .. 1.
+    std::vector<BYTE> v1 = Concat({Le32(1)});
+    v1.insert(v1.end(), bytes.begin() + 12, bytes.end());
+    const size_t prediction =
+        4 + 8 + 4 * 5 + 8 * 4 + 4 + 8 * 4 + 4 * 4 + 8 * 4 + 4 + 8 + 4 + 4 + 8 * 3 + 4 * 5;
+    const std::vector<BYTE> reversed = Concat({Le32(5), Le32(1)});
+    std::copy(reversed.begin(), reversed.end(), v1.begin() + static_cast<long>(prediction));
+
+    CNNStockPredictorImp loaded;
+    loaded.LastGenerationTime = CTime(1234);
+    LoadingArchive ar(v1);
+    loaded.Serialize(*ar);
+    EXPECT_EQ(ar.Remaining(), 0u);
+    EXPECT_EQ(loaded.LastGenerationTime.GetTime(), 1234) << "kept";
+    EXPECT_EQ(loaded.PredictionRange.m_Min, 1);
+    EXPECT_EQ(loaded.PredictionRange.m_Max, 5);
+    const std::vector<BYTE> again = StoredBytes([&](CArchive& out) { loaded.Serialize(out); });
+    EXPECT_EQ(std::vector<BYTE>(again.begin(), again.begin() + 4), Le32(2)) << "written as version 2";
+
+    EXPECT_TRUE(loaded.NotifyPending) << "without a program manager the population notices wait";
+}
+
+TEST_F(Training, InvalidPopulationAndVersionAreRefused)
+{
+    Populate();
+    const std::vector<BYTE> bytes = StoredBytes([&](CArchive& ar) { engine->Serialize(ar); });
+    for (int count : {9, 51}) {
+        std::vector<BYTE> bad = bytes;
+        const std::vector<BYTE> n = Le32(count);
+        std::copy(n.begin(), n.end(), bad.begin() + 4 + 8 + 8 + 4);
+        CNNStockPredictorImp loaded;
+        LoadingArchive ar(bad);
+        const CArchiveException e = CatchArchive([&] { loaded.Serialize(*ar); });
+        EXPECT_EQ(e.m_cause, CArchiveException::badIndex);
+        CString text;
+        text.Format("DA Zevoz Ovivuroza v2 read an invalid\nsolution count of %i which", count);
+        EXPECT_EQ(e.m_strFileName, text);
+        EXPECT_EQ(loaded.GetPopulation(), 0);
+    }
+    std::vector<BYTE> v3 = bytes;
+    v3[0] = 3;
+    CNNStockPredictorImp loaded;
+    LoadingArchive ar(v3);
+    EXPECT_EQ(CatchArchive([&] { loaded.Serialize(*ar); }).m_cause, CArchiveException::badSchema);
+}
+
+// The views' queries and the setters run beside the training thread (the thread-sanitizer run
+// checks this one for data races).
+TEST_F(Training, QueriesWhileTraining)
+{
+    Populate();
+    engine->MaxPassesAllowed = 100;
+    engine->MaxPassesEstimate = 100;
+    ASSERT_EQ(engine->StartTraining(), 1);
+    int weights = 0;
+    const ULONGLONG until = GetTickCount64() + 300;
+    int rounds = 0;
+    while (GetTickCount64() < until || rounds < 20) {
+        CCOMContainer c;
+        EXPECT_TRUE(engine->GetSolutionsInterface(rounds % 10, &c, FALSE));
+        EXPECT_TRUE(engine->GetSolutionsWeights(rounds % 10, 1, nullptr, &weights));
+        engine->EvaluateSolution(rounds % 10, 0);
+        engine->SetTargetCPUUsagePercent(rounds % 2 ? 1.0 : 0.9);
+        engine->GetTotalTrainTime();
+        engine->GetProgress();
+        engine->GetSolutionsInputPeriod(rounds % 10);
+        PumpUntilIdle();
+        ++rounds;
+    }
+    engine->StopTraining(TRUE);
+    EXPECT_TRUE(WaitUntilStopped());
+    EXPECT_GT(engine->TrainCount.load(), 0);
+}
