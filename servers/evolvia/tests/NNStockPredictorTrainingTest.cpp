@@ -345,3 +345,29 @@ TEST_F(Training, QueriesWhileTraining)
     EXPECT_TRUE(WaitUntilStopped());
     EXPECT_GT(engine->TrainCount.load(), 0);
 }
+
+TEST_F(Training, AfterTheLastSolutionTheGenerationStepRunsAndSolutionZeroStartsAgain)
+{
+    Populate();
+    engine->AvgLowError = 0.0; // no cut-out: every solution runs the 100 passes
+    engine->MaxPassesAllowed = 100;
+    engine->MaxPassesEstimate = 100;
+    Net(0).OnTrain = [this](FakeNet& n) {
+        if (engine->GetGenerations() >= 2 && n.TrainPasses == 3) engine->StopTraining(FALSE);
+        return S_OK;
+    };
+    ASSERT_EQ(engine->StartTraining(), 1);
+    ASSERT_TRUE(WaitUntilStopped());
+    EXPECT_EQ(engine->GetGenerations(), 2);
+    // Solution 0 had run the limit: new weights and a count from 0, so it trains on.
+    EXPECT_EQ(Net(0).Randomized, 1);
+    EXPECT_EQ(Net(0).TrainPasses, 3);
+    EXPECT_EQ(engine->CurrentTrainingSolution.load(), 0);
+    EXPECT_EQ(engine->TrainCount.load(), 1003);
+    const WPARAM id = engine->GetMessageID();
+    bool generationDone = false;
+    for (const RecordedMessage& m : Posted())
+        generationDone =
+            generationDone || (m.message == UM_GENERATIONDONE && m.wParam == id && m.lParam == 2);
+    EXPECT_TRUE(generationDone);
+}
