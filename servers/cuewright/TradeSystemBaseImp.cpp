@@ -418,6 +418,13 @@ BOOL CTradeSystemBaseImp::Initialize(const TTradeSysParams& params)
     return TRUE;
 }
 
+void CTradeSystemBaseImp::ParseSymbolFromPath()
+{
+    CString symbol;
+    int interval = 0;
+    if (ParseDataFileName(m_Params.DataFileLoc, nullptr, &symbol, &interval)) m_Params.Symbol = symbol;
+}
+
 void CTradeSystemBaseImp::ReportLoadCode(int code)
 {
     m_nLastLoadCode = code;
@@ -429,19 +436,14 @@ int CTradeSystemBaseImp::CheckDataFile(const CString& path, CFileStatus& status)
 {
     if (!path.IsEmpty()) m_Params.DataFileLoc = path;
     m_bNewData = 0;
-    auto parseSymbol = [this] {
-        CString symbol;
-        int interval = 0;
-        if (ParseDataFileName(m_Params.DataFileLoc, nullptr, &symbol, &interval)) m_Params.Symbol = symbol;
-    };
     if (!m_pData) {
-        parseSymbol();
+        ParseSymbolFromPath();
         ReportLoadCode(kLoadNoServer);
         return kLoadNoServer;
     }
     if (!CFile::GetStatus(m_Params.DataFileLoc, status)) {
         ResetTradeSysData(*m_pData);
-        parseSymbol();
+        ParseSymbolFromPath();
         ReportLoadCode(kLoadNoFile);
         return kLoadNoFile;
     }
@@ -469,11 +471,7 @@ int CTradeSystemBaseImp::LoadDataFile(const CString& path)
     }
     m_bLoadPending = 0;
     m_bLoadingData = 1;
-    if (m_Params.Symbol.IsEmpty()) {
-        CString symbol;
-        int interval = 0;
-        if (ParseDataFileName(m_Params.DataFileLoc, nullptr, &symbol, &interval)) m_Params.Symbol = symbol;
-    }
+    if (m_Params.Symbol.IsEmpty()) ParseSymbolFromPath();
     const int startBars = GetMinStartBars(1);
     const int minimum = m_pData->MinBars - startBars;
     const BOOL adjust = m_Params.TrainingEntries < minimum;

@@ -132,6 +132,8 @@ public:
     int LoadDataFile(const CString& path);
     int CheckDataFile(const CString& path, CFileStatus& status);
     void ReportLoadCode(int code);
+    // The symbol of the parameters' data-file name (the file title before "~").
+    void ParseSymbolFromPath();
     BOOL HasUsableData() const;
 
     // ---- population helpers ---------------------------------------------------------------------
