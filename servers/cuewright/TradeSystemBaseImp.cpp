@@ -579,7 +579,8 @@ void CTradeSystemBaseImp::AttachDataToRequest(TComputeProfitParams& request) con
     request.Volume = d.Volumes;
     request.Dates = d.BarTimes;
     request.OverrideBarCount = d.BarCount;
-    request.ReferenceBarCount = d.BarCount;
+    // The ranges index the entries in use, the newest of the series.
+    request.ReferenceBarCount = d.BarsInUse > 0 ? d.BarsInUse : d.BarCount;
     request.Relax = 0;
 }
 

@@ -1,0 +1,268 @@
+// The moving-average trade system on the S&P 500 history: ranges, training runs that repeat from
+// one seed, the archive section and the generation's group sizes.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "foundation/MessageBoxAsync.h"
+#include "foundation/tests/ArchiveBytes.h"
+#include "platform/core/ArchiveException.h"
+#include "platform/core/Clock.h"
+#include "platform/core/MessageBoxHook.h"
+#include "platform/core/tests/SharedTestData.h"
+#include "servers/cuewright/SignalComparison.h"
+#include "servers/cuewright/SignalRandom.h"
+#include "servers/cuewright/TradeSystemMAImp.h"
+#include "servers/cuewright/tests/SignalTestSupport.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kOutputVariable = "CUEWRIGHT_MA_RUN_OUT";
+
+int RunChild(const std::string& output)
+{
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::vector<std::string> args = {self, "--gtest_filter=MAEngine.TwentyGenerationsOnSP500"};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = {std::string(kOutputVariable) + "=" + output};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, kOutputVariable, std::strlen(kOutputVariable)) != 0) env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void LoadFromBytes(const std::vector<BYTE>& bytes, const std::function<void(CArchive&)>& load)
+{
+    LoadingArchive ar(bytes);
+    load(*ar);
+}
+
+class MAEngine : public signaltest::SignalModules {
+protected:
+    void SetUp() override
+    {
+        if (std::getenv(kOutputVariable)) QxSetFixedNow(1767225600);
+        SignalModules::SetUp();
+        ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
+        m_file = m_dir.File("SP500.csv");
+        std::filesystem::copy_file(ZEVA_SHARED_TESTDATA "/prices/SP500.csv", m_file);
+        TradeSystemWaitLimits().FinishSleepMs = 0;
+    }
+    void TearDown() override
+    {
+        QxClearFixedNow();
+        TradeSystemWaitLimits() = TTradeSystemWaitLimits();
+        for (int i = 0; i < 200 && GetPendingMessageBoxCount() > 0; ++i) Sleep(10);
+    }
+    // The process's generators; before an engine is made, since its signals draw when created.
+    static void SeedShared(LONGLONG seed = 12345)
+    {
+        GetSignalGenerators().SetSeed(seed);
+        MAWindowGenerator().SetSeed(seed);
+    }
+    // A loaded engine whose own generators start from the seed as well.
+    void Prepare(CTradeSystemMAImp& e, LONGLONG seed = 12345)
+    {
+        e.m_Random.SetSeed(seed);
+        e.m_MutationRandom.SetSeed(seed);
+        e.m_Params.TrainingEntries = 850;
+        ASSERT_EQ(e.LoadDataFile(m_file.c_str()), kLoadDone);
+        e.HandleDataLoaded(kLoadDone);
+    }
+    // Trains `generations` generations and waits for the end of the run.
+    void TrainFor(CTradeSystemMAImp& e, int generations)
+    {
+        TradeSystemWaitLimits().GenerationLimit = generations;
+        ASSERT_EQ(e.Train(), 1);
+        ASSERT_EQ(WaitForSingleObject(e.m_hTrainingThreadEvent, 120000), WAIT_OBJECT_0);
+        e.JoinTrainingThread();
+        TradeSystemWaitLimits().GenerationLimit = 0;
+    }
+    std::vector<BYTE> BestBytes(CTradeSystemMAImp& e)
+    {
+        TProfitAndLoss* pnl = nullptr;
+        TTransactionsGroup* group = nullptr;
+        e.m_pBestSignal->get_ProfitAndLoss(0, &pnl);
+        e.m_pBestSignal->get_Transactions(0, &group);
+        return StoredBytes([&](CArchive& ar) {
+            e.m_pBestSignal->Serialize(&ar);
+            pnl->Serialize(ar, 1, 1);
+            group->Serialize(ar);
+        });
+    }
+    comtest::TempDir m_dir;
+    std::string m_file;
+    ScopedMessageBoxRecorder m_boxes;
+};
+
+} // namespace
+
+TEST_F(MAEngine, RangesFollowTheEntryCount)
+{
+    CTradeSystemMAImp e;
+    e.m_Params.TrainingEntries = 850;
+    e.SetupDataRanges();
+    // L = 849, w = 169.
+    EXPECT_EQ(e.m_AllRange.m_Min, 0);
+    EXPECT_EQ(e.m_AllRange.m_Max, 849);
+    EXPECT_EQ(e.m_TestRange.m_Min, 680);
+    EXPECT_EQ(e.m_TestRange.m_Max, 849);
+    EXPECT_EQ(e.m_ValidationRange.m_Min, 510);
+    EXPECT_EQ(e.m_ValidationRange.m_Max, 679);
+    EXPECT_EQ(e.m_TrainingRange.m_Max, 509);
+    EXPECT_EQ(e.m_nWindowLength, 169);
+}
+
+TEST_F(MAEngine, DefaultWeightsAndCriteria)
+{
+    CTradeSystemMAImp e;
+    double sum = 0;
+    for (double w : e.m_Params.RankWeights) sum += w;
+    EXPECT_NEAR(sum, 1.0, 1e-12);
+    EXPECT_DOUBLE_EQ(e.m_Params.RankWeights[0] / e.m_Params.RankWeights[1], 0.23 / 0.2);
+    for (int k = 0; k < kPassCriterionCount; ++k)
+        EXPECT_EQ(e.m_PassCriteria.Switches[k], k == 7 || k == 8 ? 0 : 1) << k;
+    EXPECT_EQ(e.GetChildCount(), 5);
+    EXPECT_EQ(e.GetNewcomerCount(), 3);
+}
+
+// The child run of TwoFreshProcessesAgree: the clock is fixed before any generator is made, so
+// every generator of the engine and of the signal module starts from the same seed.
+TEST_F(MAEngine, TwentyGenerationsOnSP500)
+{
+    const char* output = std::getenv(kOutputVariable);
+    if (!output) GTEST_SKIP() << "run by MAEngineRuns.TwoFreshProcessesAgree";
+    CTradeSystemMAImp e;
+    e.m_Params.TrainingEntries = 850;
+    ASSERT_EQ(e.LoadDataFile(m_file.c_str()), kLoadDone);
+    e.HandleDataLoaded(kLoadDone);
+    TrainFor(e, 20);
+    ASSERT_EQ(e.m_nGenerations, 20);
+    ASSERT_EQ(e.IsTraining(), 0);
+    std::ofstream out(output, std::ios::binary);
+    for (const BYTE b : BestBytes(e)) out << static_cast<int>(b) << ' ';
+    TProfitAndLoss* pnl = nullptr;
+    e.m_pBestSignal->get_ProfitAndLoss(0, &pnl);
+    out << "\nequity " << pnl->EndingEquity << " trades " << pnl->AllTrades.NumTrades << " confidence "
+        << e.GetConfidenceLevel() << "\n";
+}
+
+TEST_F(MAEngine, StoredStateReadsBackAndStoresTheSame)
+{
+    CTradeSystemMAImp e;
+    Prepare(e);
+    TrainFor(e, 2);
+    const std::vector<BYTE> stored = StoredBytes([&](CArchive& ar) { e.Serialize(ar); });
+    ASSERT_EQ(e.m_bSerializeFailed, 0);
+
+    CTradeSystemMAImp f;
+    LoadFromBytes(stored, [&](CArchive& ar) { f.Serialize(ar); });
+    EXPECT_EQ(f.m_bSerializeFailed, 0);
+    EXPECT_EQ(f.m_nGenerations, 2);
+    EXPECT_EQ(f.m_dConfidenceLevel, -1.0);
+    EXPECT_EQ(f.m_nWindowStart, e.m_nWindowStart);
+    EXPECT_EQ(f.m_Params.RankWeights[0], e.m_Params.RankWeights[0]);
+    const std::vector<BYTE> again = StoredBytes([&](CArchive& ar) { f.Serialize(ar); });
+    EXPECT_EQ(again, stored);
+
+    // The loaded engine trains on from where the stored one stopped.
+    f.m_Params.DataFileLoc = m_file.c_str();
+    ASSERT_EQ(f.LoadDataFile(CString()), kLoadDone);
+    f.HandleDataLoaded(kLoadDone);
+    TrainFor(f, 1);
+    EXPECT_EQ(f.m_nGenerations, 3);
+}
+
+TEST_F(MAEngine, WrongVersionsAreRefused)
+{
+    CTradeSystemMAImp e;
+    std::vector<BYTE> stored = StoredBytes([&](CArchive& ar) { e.Serialize(ar); });
+    // The base version is the section's first int.
+    std::vector<BYTE> badBase = stored;
+    badBase[0] = 5;
+    CTradeSystemMAImp f;
+    const CArchiveException bad = CatchArchive([&] { LoadFromBytes(badBase, [&](CArchive& ar) { f.Serialize(ar); }); });
+    EXPECT_EQ(bad.m_cause, CArchiveException::badSchema);
+
+    // A file cut short ends in the archive's own error.
+    std::vector<BYTE> cut(stored.begin(), stored.begin() + stored.size() / 2);
+    CTradeSystemMAImp g;
+    EXPECT_ANY_THROW(LoadFromBytes(cut, [&](CArchive& ar) { g.Serialize(ar); }));
+    // The lock was released on the way out.
+    EXPECT_TRUE(g.m_DataLock.Lock(0));
+    g.m_DataLock.Unlock();
+}
+
+TEST_F(MAEngine, GetBestSignalHandsOverACopy)
+{
+    CTradeSystemMAImp e;
+    Prepare(e);
+    TrainFor(e, 1);
+    ComPtr<ITradeSignalBase> mine;
+    ASSERT_EQ(mine.CoCreateInstance(CLSID_TradeSignalMA), S_OK);
+    CCOMContainer c;
+    PutSignal(c, mine.Get());
+    EXPECT_EQ(e.GetBestSignal(&c), 1);
+    CCOMContainer best;
+    PutSignal(best, e.m_pBestSignal.Get());
+    INT same = 0;
+    mine->IsSame(&best, &same);
+    EXPECT_EQ(same, 1);
+    CCOMContainer empty;
+    EXPECT_EQ(e.GetBestSignal(&empty), 0);
+    c.ReleaseAll();
+    best.ReleaseAll();
+}
+
+TEST_F(MAEngine, OnlyTheBestSignalsLevelIsStored)
+{
+    CTradeSystemMAImp e;
+    Prepare(e);
+    TrainFor(e, 2);
+    const double stored = e.GetConfidenceLevel();
+    CCOMContainer c;
+    PutSignal(c, e.Member(e.m_nPopulationSize - 1));
+    const double level = e.CalcConfidenceLevel(&c);
+    EXPECT_GE(level, 0.0);
+    EXPECT_LE(level, 0.96);
+    EXPECT_EQ(e.m_dConfidenceLevel, stored);
+    c.ReleaseAll();
+}
+
+TEST(MAEngineRuns, TwoFreshProcessesAgree)
+{
+    const std::string dir = std::filesystem::temp_directory_path() / ("cuewright_ma_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string first = dir + "/first.txt", second = dir + "/second.txt";
+    ASSERT_EQ(RunChild(first), 0);
+    ASSERT_EQ(RunChild(second), 0);
+    const std::string a = ReadFile(first), b = ReadFile(second);
+    std::filesystem::remove_all(dir);
+    ASSERT_NE(a.find("confidence"), std::string::npos) << a;
+    EXPECT_GT(a.size(), 1000u);
+    EXPECT_EQ(a, b);
+}
