@@ -146,11 +146,9 @@ CTradeSystemBaseImp::CTradeSystemBaseImp(int type, int populationSize)
     m_MutationParams.m_pGenerator = &m_MutationRandom;
     m_hTrainingThreadEvent = CreateEvent(nullptr, TRUE, TRUE, m_strName + " Training Thread Event");
     m_hTrainingLockEvent = CreateEvent(nullptr, TRUE, TRUE, m_strName + " Training Lock Event");
-    if (CreateSignal(m_pBestSignal) != S_OK) {
-        const HRESULT hr = m_pBestSignal ? S_OK : REGDB_E_CLASSNOTREG;
-        if (HandleCreateInstanceError(hr, "Cuewright.dll", &m_CoInit, 1, "\"Trade System\"") == 1)
-            CreateSignal(m_pBestSignal);
-    }
+    const HRESULT hr = CreateSignal(m_pBestSignal);
+    if (hr != S_OK && HandleCreateInstanceError(hr, "Cuewright.dll", &m_CoInit, 1, "\"Trade System\"") == 1)
+        CreateSignal(m_pBestSignal);
     CreateSignal(m_pSpareSignal);
 }
 
