@@ -34,6 +34,22 @@ constexpr double kLastKey = std::numeric_limits<double>::max();
 
 } // namespace
 
+double NextAcceptThreshold(double threshold, int anyGood, int goodCount, int populationSize)
+{
+    if (anyGood) {
+        if (goodCount > 0.4 * populationSize) threshold += 0.01;
+        if (goodCount < 0.1 * populationSize) threshold -= 0.01;
+    } else {
+        threshold -= 0.05;
+    }
+    return std::clamp(threshold, 0.5, 0.95);
+}
+
+bool RepeatsEvaluation(int anyGood, int failed, double threshold)
+{
+    return !anyGood && !failed && threshold > 0.5;
+}
+
 CRandomGenerator& MAWindowGenerator()
 {
     static CRandomGenerator generator(CRandomGenerator::kLargestModulus);
@@ -240,15 +256,9 @@ int CTradeSystemMAImp::EvaluatePopulation(int update)
         if (m_nWindowStart >= 0 && m_nWindowStart < static_cast<int>(m_GoodSignalHistory.size()))
             m_GoodSignalHistory[m_nWindowStart] = m_nGoodSignals;
 
-        if (anyGood) {
-            if (m_nGoodSignals > 0.4 * m_nPopulationSize) m_dAcceptThreshold += 0.01;
-            if (m_nGoodSignals < 0.1 * m_nPopulationSize) m_dAcceptThreshold -= 0.01;
-        } else {
-            m_dAcceptThreshold -= 0.05;
-        }
-        m_dAcceptThreshold = std::clamp(m_dAcceptThreshold, 0.5, 0.95);
+        m_dAcceptThreshold = NextAcceptThreshold(m_dAcceptThreshold, anyGood, m_nGoodSignals, m_nPopulationSize);
         if (anyGood) return 1;
-        if (!m_bEvaluationFailed && m_dAcceptThreshold > 0.5) continue;
+        if (RepeatsEvaluation(anyGood, m_bEvaluationFailed, m_dAcceptThreshold)) continue;
         if (passCount > 0) return 1;
         return GetBestSignalAge(nullptr) >= kMaturity ? 0 : 1;
     }

@@ -18,6 +18,7 @@
 #include "platform/core/tests/SharedTestData.h"
 #include "servers/cuewright/SignalComparison.h"
 #include "servers/cuewright/SignalRandom.h"
+#include "servers/cuewright/SignalRanking.h"
 #include "servers/cuewright/TradeSystemMAImp.h"
 #include "servers/cuewright/tests/SignalTestSupport.h"
 
@@ -265,4 +266,115 @@ TEST(MAEngineRuns, TwoFreshProcessesAgree)
     ASSERT_NE(a.find("confidence"), std::string::npos) << a;
     EXPECT_GT(a.size(), 1000u);
     EXPECT_EQ(a, b);
+}
+
+// ---- evaluation and ranking on prices that never move ----------------------------------------------
+
+namespace {
+
+// 1,062 bars of a steady rise: no rule beats holding, no member is good.
+class RisingMarket : public signaltest::SignalModules {
+protected:
+    void SetUp() override
+    {
+        SignalModules::SetUp();
+        m_Dates = signaltest::Weekdays(kBars);
+        for (int i = 0; i < kBars; ++i) m_Prices.push_back(100.0f + 0.25f * i);
+        m_Volume.assign(kBars, 1e6f);
+        TTradeSysData<float>& d = m_Engine.m_Record;
+        m_Engine.m_Params.Symbol = "FLAT";
+        m_Engine.m_Params.TrainingEntries = 850;
+        d.ClosePrices = d.OpenPrices = d.HighPrices = d.LowPrices = m_Prices.data();
+        d.Volumes = m_Volume.data();
+        d.BarTimes = m_Dates.data();
+        d.BarCount = kBars;
+        d.BarsInUse = 850;
+        d.NoData = FALSE;
+        ASSERT_EQ(CoCreateInstance(CLSID_Data, nullptr, CLSCTX_INPROC_SERVER, IID_IData,
+                                   reinterpret_cast<void**>(&d.Engines.m_pData)),
+                  S_OK);
+        CComBSTR none(""), symbol("FLAT");
+        d.Engines.m_pData->Initialize(DATA_TYPE_FLOAT, kBars, 0, FALSE, none, none, symbol);
+        m_Engine.SetEntries(850, 0);
+    }
+    void TearDown() override
+    {
+        m_Engine.ClearDataPointers();
+        ResetTradeSysData(m_Engine.m_Record);
+    }
+    static constexpr int kBars = 850 + kMAStartBars;
+    std::vector<__time64_t> m_Dates;
+    std::vector<float> m_Prices, m_Volume;
+    CTradeSystemMAImp m_Engine;
+};
+
+} // namespace
+
+TEST(MAEvaluation, AcceptThresholdSteps)
+{
+    struct Case {
+        double threshold;
+        int anyGood, good;
+        double next;
+    } cases[] = {
+        {0.6, 0, 0, 0.55}, {0.55, 0, 0, 0.5}, {0.5, 0, 0, 0.5},  {0.7, 1, 41, 0.71}, {0.7, 1, 40, 0.7},
+        {0.7, 1, 9, 0.69}, {0.5, 1, 9, 0.5},  {0.95, 1, 60, 0.95}, {0.52, 0, 0, 0.5},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(NextAcceptThreshold(c.threshold, c.anyGood, c.good, 100), c.next)
+            << c.threshold << " " << c.anyGood << " " << c.good;
+}
+
+TEST(MAEvaluation, OnlyAFruitlessEvaluationAboveTheFloorRepeats)
+{
+    // Starting at 0.6 without good members: a second run at 0.55, which ends at 0.5.
+    double t = 0.6;
+    int runs = 0;
+    do {
+        ++runs;
+        t = NextAcceptThreshold(t, 0, 0, 100);
+    } while (RepeatsEvaluation(0, 0, t));
+    EXPECT_EQ(runs, 2);
+    EXPECT_DOUBLE_EQ(t, 0.5);
+    EXPECT_FALSE(RepeatsEvaluation(1, 0, 0.7));
+    EXPECT_FALSE(RepeatsEvaluation(0, 1, 0.7));
+}
+
+TEST_F(RisingMarket, MatureRankingPutsTradelessMembersLastPassingFirst)
+{
+    ASSERT_EQ(m_Engine.EvaluatePopulation(1), 1);
+    m_Engine.m_nGenerations = 100;
+    for (int i = 0; i < m_Engine.m_nPopulationSize; ++i)
+        m_Engine.m_MemberPass[i] = i % 3 == 0;
+    m_Engine.RankPopulation(1);
+    int worstPassing = -1, bestFailing = INT_MAX;
+    for (int i = 0; i < m_Engine.m_nPopulationSize; ++i) {
+        INT rank = -1;
+        m_Engine.Member(i)->get_Rank(kRankOverall, &rank);
+        if (i % 3 == 0)
+            worstPassing = std::max(worstPassing, rank);
+        else
+            bestFailing = std::min(bestFailing, rank);
+    }
+    EXPECT_LT(worstPassing, bestFailing);
+    EXPECT_EQ(worstPassing, 33);
+}
+
+TEST_F(RisingMarket, AGenerationRefillsTheRanksBehindTheChildren)
+{
+    // No good signal: 5 children at ranks 92..96, ranks 97..99 fresh.
+    m_Engine.m_nGoodSignals = 0;
+    std::vector<std::vector<BYTE>> before;
+    for (int i = 0; i < m_Engine.m_nPopulationSize; ++i)
+        before.push_back(StoredBytes([&](CArchive& ar) { m_Engine.Member(i)->Serialize(&ar); }));
+    m_Engine.RunGeneration();
+    int changed = 0;
+    for (int i = 0; i < m_Engine.m_nPopulationSize; ++i) {
+        const bool same = before[i] == StoredBytes([&](CArchive& ar) { m_Engine.Member(i)->Serialize(&ar); });
+        if (i < 92) {
+            EXPECT_TRUE(same) << i;
+        }
+        changed += !same;
+    }
+    EXPECT_GE(changed, 7);
 }
