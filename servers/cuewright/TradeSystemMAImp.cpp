@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "foundation/BaseProgMgr.h"
+#include "foundation/CpuLimiters.h"
 #include "foundation/FileHeader.h"
 #include "foundation/TTransactionsGroup.h"
 #include "interfaces/ITradeSignalMA.h"
@@ -459,7 +460,7 @@ int CTradeSystemMAImp::Train()
     CSingleLock lock(&m_DataLock, TRUE);
     const int code = CheckTrainingStart();
     if (code == kStartOk) {
-        if (m_CpuLimiter.GetSleepTime() <= 0) m_CpuLimiter.SetSleepTime(100);
+        InitLimitersSleep(&m_CpuLimiter, 1, 100);
         m_CpuLimiter.SetIntervalRange(2, 40);
         m_CpuLimiter.SetLimits(1.0, 250.0);
         StartTrainingThread([this] {
