@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <filesystem>
 #include <fstream>
 
@@ -377,4 +378,112 @@ TEST_F(RisingMarket, AGenerationRefillsTheRanksBehindTheChildren)
         changed += !same;
     }
     EXPECT_GE(changed, 7);
+}
+
+// ---- the archive sections ---------------------------------------------------------------------------
+
+namespace {
+
+class MAArchive : public signaltest::SignalModules {
+protected:
+    void SetUp() override
+    {
+        SignalModules::SetUp();
+        m_Engine.m_nGenerations = 7;
+        m_Engine.m_nLastImprovement = 5;
+        m_Engine.m_dAcceptThreshold = 0.62;
+        m_Engine.m_nWindowStart = 44;
+        m_Engine.m_nLastGoodCount = 12;
+        m_Engine.m_nLastPassCount = 3;
+        m_Engine.m_LastDataTime = CTime(2020, 1, 2, 0, 0, 0);
+        m_Engine.m_ElapsedTime = CTimeSpan(3600);
+        m_Engine.m_StartedTrainingTime = CTime(2020, 1, 3, 0, 0, 0);
+        m_Engine.m_Random.SetState(987654321);
+        m_Stored = StoredBytes([&](CArchive& ar) { m_Engine.Serialize(ar); });
+        m_BaseLength = StoredBytes([&](CArchive& ar) { m_Engine.SerializeBase(ar); }).size();
+    }
+    static void Put32(std::vector<BYTE>& b, size_t at, int v) { std::memcpy(&b[at], &v, 4); }
+    CTradeSystemMAImp m_Engine;
+    std::vector<BYTE> m_Stored;
+    size_t m_BaseLength = 0;
+};
+
+// Offsets of the base section's fields.
+constexpr size_t kSizeAt = 4, kThresholdAt = 72;
+
+} // namespace
+
+TEST_F(MAArchive, BaseFieldsAsStored)
+{
+    const std::vector<BYTE> expected = StoredBytes([](CArchive& ar) {
+        ar << 4 << 100 << 7 << 5 << 1.0 << 0.4 << 0.03 << 0.015 << CTime(2020, 1, 2, 0, 0, 0) << CTimeSpan(3600)
+           << CTime(2020, 1, 3, 0, 0, 0) << 0.62;
+    });
+    ASSERT_GE(m_Stored.size(), expected.size());
+    EXPECT_EQ(std::vector<BYTE>(m_Stored.begin(), m_Stored.begin() + expected.size()), expected);
+    // The MA part: version 2, the kept counts, the window start, two reserved doubles, the top index.
+    const std::vector<BYTE> ma = StoredBytes([](CArchive& ar) { ar << 2 << 12 << 3 << 44 << 0.0 << 0.0 << 0; });
+    EXPECT_EQ(std::vector<BYTE>(m_Stored.begin() + m_BaseLength, m_Stored.begin() + m_BaseLength + ma.size()), ma);
+}
+
+TEST_F(MAArchive, LoadRestoresAndStoresTheSameBytes)
+{
+    CTradeSystemMAImp f;
+    f.m_Params.RankWeights[0] = 0.9;
+    f.m_dConfidenceLevel = 0.5;
+    LoadFromBytes(m_Stored, [&](CArchive& ar) { f.Serialize(ar); });
+    EXPECT_EQ(f.m_nGenerations, 7);
+    EXPECT_DOUBLE_EQ(f.m_dAcceptThreshold, 0.62);
+    EXPECT_EQ(f.m_nLastGoodCount, 12);
+    EXPECT_EQ(f.m_Random.GetState(), 987654321);
+    EXPECT_EQ(f.m_dConfidenceLevel, -1.0);
+    EXPECT_EQ(f.m_Params.RankWeights[0], m_Engine.m_Params.RankWeights[0]);
+    EXPECT_EQ(StoredBytes([&](CArchive& ar) { f.Serialize(ar); }), m_Stored);
+}
+
+TEST_F(MAArchive, VersionThreeHasNoThreshold)
+{
+    std::vector<BYTE> v3(m_Stored.begin(), m_Stored.begin() + kThresholdAt);
+    v3.insert(v3.end(), m_Stored.begin() + kThresholdAt + 8, m_Stored.end());
+    Put32(v3, 0, 3);
+    CTradeSystemMAImp f;
+    f.m_dAcceptThreshold = 0.8;
+    LoadFromBytes(v3, [&](CArchive& ar) { f.Serialize(ar); });
+    EXPECT_DOUBLE_EQ(f.m_dAcceptThreshold, 0.5);
+    EXPECT_EQ(f.m_nGenerations, 7);
+    EXPECT_EQ(f.m_nWindowStart, 44);
+}
+
+TEST_F(MAArchive, RefusedSections)
+{
+    struct Case {
+        const char* what;
+        size_t at;
+        int value;
+        int cause;
+        const char* name;
+    } cases[] = {
+        {"base version 5", 0, 5, CArchiveException::badSchema, "CTradeSystemBaseImp"},
+        {"another population size", kSizeAt, 50, CArchiveException::badSchema, "CTradeSystemBaseImp"},
+        {"moving-average version 3", 0, 3, CArchiveException::badSchema, "CTradeSignalMAImp"},
+    };
+    for (const Case& c : cases) {
+        std::vector<BYTE> bytes = m_Stored;
+        Put32(bytes, std::string(c.name) == "CTradeSignalMAImp" ? m_BaseLength : c.at, c.value);
+        CTradeSystemMAImp f;
+        const CArchiveException e = CatchArchive([&] { LoadFromBytes(bytes, [&](CArchive& ar) { f.Serialize(ar); }); });
+        EXPECT_EQ(e.m_cause, c.cause) << c.what;
+        EXPECT_NE(e.m_strFileName.Find(c.name), -1) << c.what << ": " << e.m_strFileName.GetString();
+    }
+}
+
+TEST_F(MAArchive, TopIndexOutsideThePopulationReadsAsZero)
+{
+    for (const int top : {150, 100, -3, 42}) {
+        std::vector<BYTE> bytes = m_Stored;
+        Put32(bytes, m_BaseLength + 32, top);
+        CTradeSystemMAImp f;
+        LoadFromBytes(bytes, [&](CArchive& ar) { f.Serialize(ar); });
+        EXPECT_EQ(f.m_RankSorters[0].GetIndex(0), top == 42 ? 42 : 0) << top;
+    }
 }
