@@ -487,3 +487,33 @@ TEST_F(MAArchive, TopIndexOutsideThePopulationReadsAsZero)
         EXPECT_EQ(f.m_RankSorters[0].GetIndex(0), top == 42 ? 42 : 0) << top;
     }
 }
+
+TEST_F(MAEngine, DestroyingATrainingEngineStopsAndJoinsItsThread)
+{
+    auto e = std::make_unique<CTradeSystemMAImp>();
+    e->m_Params.TrainingEntries = 850;
+    ASSERT_EQ(e->LoadDataFile(m_file.c_str()), kLoadDone);
+    e->HandleDataLoaded(kLoadDone);
+    ASSERT_EQ(e->Train(), 1);
+    for (int i = 0; i < 500 && e->m_nGenerations < 1; ++i) Sleep(5);
+    EXPECT_EQ(e->IsTraining(), 1);
+    // A second start counts as success and starts nothing new.
+    EXPECT_EQ(e->Train(), 1);
+    e.reset();
+}
+
+TEST_F(MAEngine, StopWithWaitEndsTheRun)
+{
+    CTradeSystemMAImp e;
+    e.m_Params.TrainingEntries = 850;
+    ASSERT_EQ(e.LoadDataFile(m_file.c_str()), kLoadDone);
+    e.HandleDataLoaded(kLoadDone);
+    ASSERT_EQ(e.Train(), 1);
+    e.StopTraining(1);
+    EXPECT_EQ(e.IsTraining(), 0);
+    EXPECT_EQ(WaitForSingleObject(e.m_hTrainingThreadEvent, 0), WAIT_OBJECT_0);
+    e.JoinTrainingThread();
+    // A new run starts after the stop.
+    TrainFor(e, 1);
+    EXPECT_GE(e.m_nGenerations, 1);
+}
