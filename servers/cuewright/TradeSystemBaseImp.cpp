@@ -191,6 +191,38 @@ void CTradeSystemBaseImp::SetTargetCPUUsage(double target)
     if (m_nTrainingState.load() && m_CpuLimiter.IsStarted()) m_CpuLimiter.SetTargetUsage(target);
 }
 
+void CTradeSystemBaseImp::RefreshResults(int notify)
+{
+    TTransactionsGroup* list = nullptr;
+    if (m_pBestSignal) m_pBestSignal->get_Transactions(0, &list);
+    if (m_nGenerations == 0 && !(m_dConfidenceLevel > 0)) {
+        if (list) list->ResetAll();
+        m_BestPnL.Reset(1);
+    }
+    if (list) {
+        m_Results.Transactions = *list;
+        m_Results.ProfitAndLoss = list->ProfitAndLoss ? *list->ProfitAndLoss : m_BestPnL;
+    } else {
+        m_Results.ProfitAndLoss = m_BestPnL;
+    }
+    m_Results.LinkGroup();
+    m_Results.Name = m_Params.Symbol;
+    m_Results.Description = m_Params.DataFileLoc;
+    m_Results.HoldingLimit = m_dConfidenceLevel >= 0 ? static_cast<int>(100 * m_dConfidenceLevel) : -1;
+    m_Results.ResultsIndex = m_nTradeSystemType;
+    m_Results.Engines.ReleaseTradeSignalBase();
+    if (m_pBestSignal) {
+        m_pBestSignal->AddRef();
+        m_Results.Engines.m_pTradeSignalBase = m_pBestSignal.Get();
+    }
+    m_Results.LastSignalTime = CTime::GetCurrentTime();
+    CopySignalSettings();
+    m_Results.ResultsStamp = *GetTotalTrainTime();
+    if (notify == 1 && m_pProgramManager)
+        m_pProgramManager->PostToMainView(UM_TRADESYSRESULTS, static_cast<WPARAM>(m_nID & 0xFFFFFFFFull),
+                                          reinterpret_cast<LPARAM>(&m_Results));
+}
+
 void CTradeSystemBaseImp::ClearDataPointers()
 {
     for (ComPtr<ITradeSignalBase>& member : m_Population)
@@ -258,6 +290,8 @@ void CTradeSystemBaseImp::ResetBase()
     m_ElapsedTime = m_TotalTrainTime = CTimeSpan(0);
     m_nLastImprovement = 0;
     m_LastDataTime = CTime(0);
+    m_Results.ResultsStamp = CTimeSpan(0);
+    m_Results.LastSignalTime = CTime(0);
     EnsurePopulation();
     for (ComPtr<ITradeSignalBase>& member : m_Population)
         if (member) member->Reset();
@@ -287,6 +321,7 @@ int CTradeSystemBaseImp::CheckTrainingStart()
     m_bKeepTraining = 1;
     m_bWasEarlyStop = 0;
     m_StartedTrainingTime = CTime::GetCurrentTime();
+    if (m_Results.LastSignalTime.GetTime() == 0) m_Results.LastSignalTime = m_StartedTrainingTime;
     ResetEvent(m_hTrainingThreadEvent);
     if (m_pProgramManager) m_pProgramManager->BroadcastMessage(UM_TRADESYSTRAININGSTARTED, 0, 0, TRUE);
     return kStartOk;
@@ -299,6 +334,8 @@ void CTradeSystemBaseImp::FinishTraining()
         m_ElapsedTime = CTimeSpan(m_ElapsedTime.GetTotalSeconds() + m_CpuLimiter.GetUsedTime());
     m_nTrainingState = 0;
     m_bPauseRequested = 0;
+    m_Results.LastSignalTime = CTime::GetCurrentTime();
+    m_Results.ResultsStamp = *GetTotalTrainTime();
     m_StartedTrainingTime = CTime::GetCurrentTime();
     SetEvent(m_hTrainingThreadEvent);
     if (!m_bWasEarlyStop.load() && !m_bDestroying.load()) Sleep(TradeSystemWaitLimits().FinishSleepMs);

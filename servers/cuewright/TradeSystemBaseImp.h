@@ -20,6 +20,7 @@
 #include "foundation/TSorter.h"
 #include "foundation/TTradeSysData.h"
 #include "foundation/TTradeSysParams.h"
+#include "foundation/TTradeSysResults.h"
 #include "interfaces/ITradeSignalBase.h"
 #include "platform/core/ComPtr.h"
 #include "platform/core/Sync.h"
@@ -99,8 +100,10 @@ public:
     virtual BOOL CreatePopulation(int count) { return CreatePopulationBase(count); }
     virtual double CalcConfidenceLevel(CCOMContainer*) { return 0.0; }
     virtual void ClearDataPointers();
-    // The results the views read; the engines fill them from their best signal.
-    virtual void RefreshResults(int) {}
+    // The results the views read, from the best signal; notify 1 posts them to the main view.
+    virtual void RefreshResults(int notify);
+    // The best signal's own settings into the results (the moving-average rule).
+    virtual void CopySignalSettings() {}
 
     // ---- state and settings ---------------------------------------------------------------------
     int IsTraining() const { return m_nTrainingState.load(); }
@@ -158,6 +161,7 @@ public:
     CString m_strName;
     int m_nTradeSystemType;
     ULONGLONG m_nID;
+    TTradeSysResults m_Results;
     CFileStatusExt m_DataFileStatus;
     std::atomic<int> m_bPauseRequested{0};
     std::atomic<int> m_bDestroying{0};

@@ -449,10 +449,14 @@ double CTradeSystemMAImp::CalcConfidenceLevel(CCOMContainer* container)
     return level;
 }
 
-void CTradeSystemMAImp::RefreshResults(int notify)
+void CTradeSystemMAImp::CopySignalSettings()
 {
-    if (notify && m_pProgramManager)
-        m_pProgramManager->PostToMainView(UM_TRADESYSRESULTS, static_cast<WPARAM>(m_nID & 0xFFFFFFFFull), 0);
+    TTradeSignalMADetails details{};
+    if (!m_pBestSignal || m_pBestSignal->GetDetails(&details) != S_OK) return;
+    m_Results.Reserved11[0] = details.FastPeriod;
+    m_Results.Reserved11[1] = details.SlowPeriod;
+    m_Results.Reserved11[2] = details.FastMethod;
+    m_Results.Reserved11[3] = details.SlowMethod;
 }
 
 int CTradeSystemMAImp::Train()
@@ -584,8 +588,8 @@ int CTradeSystemMAImp::SerializeBase(CArchive& ar)
         if (m_nTrainingState.load() && !RequestTrainingPause())
             AfxThrowArchiveException(CArchiveException::genericException, "CTradeSystemBaseImp");
         ar << m_nPopulationSize << m_nGenerations << m_nLastImprovement << m_dCrossoverRate << m_dMaxChildFraction
-           << m_dReserveFraction << m_MutationParams.m_Rate << m_LastDataTime << m_ElapsedTime << m_StartedTrainingTime
-           << m_dAcceptThreshold;
+           << m_dReserveFraction << m_MutationParams.m_Rate << m_LastDataTime << m_ElapsedTime
+           << m_Results.LastSignalTime << m_dAcceptThreshold;
         EnsurePopulation();
         m_Params.Serialize(ar);
         m_Random.StoreState(state);
@@ -616,7 +620,8 @@ int CTradeSystemMAImp::SerializeBase(CArchive& ar)
             ar >> size >> m_nGenerations >> m_nLastImprovement >> m_dCrossoverRate >> m_dMaxChildFraction >>
                 m_dReserveFraction >> m_MutationParams.m_Rate >> m_LastDataTime >> m_ElapsedTime >> stamp;
             if (version == 4) ar >> m_dAcceptThreshold;
-            m_StartedTrainingTime = stamp;
+            m_Results.LastSignalTime = stamp;
+            m_Results.ResultsStamp = *GetTotalTrainTime();
         }
         if (version <= 2) {
             for (int i = 0; i < 3; ++i) ar >> ignoredD;

@@ -24,7 +24,7 @@ public:
     int GetMinStartBars(int) const override { return kMAStartBars; }
     void SetEntries(int count, int reload) override;
     double CalcConfidenceLevel(CCOMContainer* container) override;
-    void RefreshResults(int notify) override;
+    void CopySignalSettings() override;
 
     // 1 when training started or will be retried, else 0.
     int Train();

@@ -397,7 +397,7 @@ protected:
         m_Engine.m_nLastPassCount = 3;
         m_Engine.m_LastDataTime = CTime(2020, 1, 2, 0, 0, 0);
         m_Engine.m_ElapsedTime = CTimeSpan(3600);
-        m_Engine.m_StartedTrainingTime = CTime(2020, 1, 3, 0, 0, 0);
+        m_Engine.m_Results.LastSignalTime = CTime(2020, 1, 3, 0, 0, 0);
         m_Engine.m_Random.SetState(987654321);
         m_Stored = StoredBytes([&](CArchive& ar) { m_Engine.Serialize(ar); });
         m_BaseLength = StoredBytes([&](CArchive& ar) { m_Engine.SerializeBase(ar); }).size();
@@ -516,4 +516,27 @@ TEST_F(MAEngine, StopWithWaitEndsTheRun)
     // A new run starts after the stop.
     TrainFor(e, 1);
     EXPECT_GE(e.m_nGenerations, 1);
+}
+
+TEST_F(MAEngine, ResultsDescribeTheBestSignal)
+{
+    CTradeSystemMAImp e;
+    Prepare(e);
+    TrainFor(e, 2);
+    const TTradeSysResults& r = e.m_Results;
+    EXPECT_EQ(r.Name, "SP500");
+    EXPECT_EQ(r.Description, CString(m_file.c_str()));
+    EXPECT_EQ(r.ResultsIndex, 0);
+    EXPECT_EQ(r.HoldingLimit, e.m_dConfidenceLevel >= 0 ? static_cast<int>(100 * e.m_dConfidenceLevel) : -1);
+    EXPECT_EQ(r.Engines.m_pTradeSignalBase, e.m_pBestSignal.Get());
+    TTradeSignalMADetails d{};
+    ASSERT_EQ(e.m_pBestSignal->GetDetails(&d), S_OK);
+    EXPECT_EQ(r.Reserved11[0], d.FastPeriod);
+    EXPECT_EQ(r.Reserved11[1], d.SlowPeriod);
+    EXPECT_EQ(r.Reserved11[2], d.FastMethod);
+    EXPECT_EQ(r.Reserved11[3], d.SlowMethod);
+    EXPECT_NE(r.LastSignalTime.GetTime(), 0);
+    TTransactionsGroup* list = nullptr;
+    e.m_pBestSignal->get_Transactions(0, &list);
+    EXPECT_EQ(r.Transactions.TransactionCount, list->TransactionCount);
 }
