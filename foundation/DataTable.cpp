@@ -96,6 +96,15 @@ int CDataTable::GetFieldInt(int line, int index, BOOL beyondColumns) const
     return std::atoi(GetField(line, index, beyondColumns));
 }
 
+int CDataTable::FindLine(const CString& label, BOOL exact) const
+{
+    for (int i = 0; i < m_nLineCount && i < m_Lines.GetSize(); ++i) {
+        const CString first = ExtractField(m_Lines[i], 0, m_strDelimiter);
+        if (exact ? first == label : first.Find(label) >= 0) return i;
+    }
+    return -1;
+}
+
 CString CDataTable::ExtractField(const CString& line, int index, const CString& delimiter)
 {
     if (index < 0) return CString();

@@ -31,6 +31,8 @@ public:
     // an index at or past the header's columns is empty unless beyondColumns is set.
     CString GetField(int line, int index, BOOL beyondColumns = FALSE) const;
     int GetFieldInt(int line, int index, BOOL beyondColumns = FALSE) const;
+    // The first line whose first field is the label (exact), or holds it; -1 when none does.
+    int FindLine(const CString& label, BOOL exact) const;
 
     // The parser of the last load, when it was kept.
     CGenericDataParser* GetParser() const { return m_pParser.get(); }

@@ -2,13 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/IndicatorSupport.h"
 #include "foundation/SeriesStats.h"
 
 using indicator_support::HasHistory;
+using indicator_support::kBlock;
 using indicator_support::MakeTemp;
+using indicator_support::TScratch;
+
+// The window formulas take and return vector lanes inside this file only, so the note that 32-byte
+// vectors pass differently without AVX concerns no interface.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace {
 
@@ -19,6 +26,163 @@ int ClampPeriod(int period)
     return std::clamp(period, 1, kMaxPeriod);
 }
 
+// The exponential average of one series, bar by bar, with its simple average's running sum kept
+// alongside: First() gives output 0, each Next() the following one. The arithmetic is the
+// routines' own (the sum in T, the average and the blend in double), so the values are theirs.
+template <class T> class TExpStream {
+public:
+    // p is already clamped; the history was checked by the caller.
+    TExpStream(const T* src, int n, int nOut, int p)
+        : m_src(src), m_t(n - nOut), m_p(p), m_alpha(2.0 / (p + 1))
+    {
+    }
+    T First()
+    {
+        for (int i = m_t - m_p + 1; i <= m_t; ++i)
+            m_sum += m_src[i];
+        m_average = static_cast<T>(static_cast<double>(m_sum) / m_p);
+        return m_average;
+    }
+    T Next()
+    {
+        const int t = ++m_t;
+        const T out = static_cast<T>(m_average * (1.0 - m_alpha) + m_src[t] * m_alpha);
+        m_sum += m_src[t];
+        m_sum -= m_src[t - m_p];
+        m_average = static_cast<T>(static_cast<double>(m_sum) / m_p);
+        return out;
+    }
+
+private:
+    const T* m_src;
+    int m_t;
+    int m_p;
+    double m_alpha;
+    T m_sum = 0;
+    T m_average = 0;
+};
+
+// The conditions under which the exponential average of nOut outputs can be formed.
+bool ExpAvgFits(int n, int nOut, int period)
+{
+    return HasHistory(n, nOut, ClampPeriod(period));
+}
+
+bool MacdLineFits(int n, int nOut, int fastPeriod, int slowPeriod)
+{
+    return HasHistory(n, nOut, fastPeriod) && ExpAvgFits(n, nOut, fastPeriod) && ExpAvgFits(n, nOut, slowPeriod);
+}
+
+// The MACD line of nOut outputs: the difference of the two exponential averages, side by side.
+template <class T> void MacdLine(const T* src, int n, T* out, int nOut, int fastPeriod, int slowPeriod)
+{
+    if (nOut == 0) return;
+    TExpStream<T> fast(src, n, nOut, ClampPeriod(fastPeriod));
+    TExpStream<T> slow(src, n, nOut, ClampPeriod(slowPeriod));
+    out[0] = fast.First() - slow.First();
+    for (int k = 1; k < nOut; ++k)
+        out[k] = fast.Next() - slow.Next();
+}
+
+// The MACD histogram of nOut >= 1 outputs (periods clamped; signalPeriod is the caller's, pg its
+// clamp): the MACD line over nLine = nOut + signalPeriod bars feeds the signal line's average,
+// and the line of the nOut outputs is formed again, its running sums starting at its own window.
+// Five recursions: the running sums of a block's outputs and those of the long line one block
+// ahead are stepped in one loop, in locals, so their chains run side by side; the divisions and
+// blends, which no chain waits for, then go a block at a time in vector lanes.
+template <class T, int Bytes>
+[[gnu::always_inline]] inline void MacdHistogram(const T* src, int n, T* out, int nOut, int pf, int ps,
+                                                 int signalPeriod, int pg, T* line)
+{
+    using indicator_support::TExpBlock;
+    const int nLine = nOut + signalPeriod;
+    TExpBlock<T> fastLong(src, n, nLine, pf), slowLong(src, n, nLine, ps);
+    T sumsA[kBlock], sumsB[kBlock], sumsC[kBlock], sumsD[kBlock], sumsE[kBlock];
+    T averages[kBlock + 1], f[kBlock], s[kBlock], g[kBlock];
+    line[0] = fastLong.First() - slowLong.First();
+    int made = 1; // line entries formed so far
+    // The long line's entries made .. made + count - 1 from the sums in sumsD and sumsE.
+    auto formLong = [&](int count) {
+        fastLong.template Form<Bytes>(sumsD, made, count, averages, f);
+        slowLong.template Form<Bytes>(sumsE, made, count, averages, s);
+        for (int i = 0; i < count; ++i)
+            line[made + i] = f[i] - s[i];
+        made += count;
+    };
+    // One step of a running sum kept in a local: the bar t in, the bar t - p out.
+    auto advance = [](T& sum, const T* x, int t, int p) __attribute__((always_inline)) {
+        sum += x[t];
+        sum -= x[t - p];
+        return sum;
+    };
+    // The long line's running sums for the i-th entry after `made`, in the caller's locals.
+    auto longStep = [&](int i, T& a, T& b) {
+        const int t = fastLong.base + made + i;
+        sumsD[i] = advance(a, src, t, pf);
+        sumsE[i] = advance(b, src, t, ps);
+    };
+    auto stepLong = [&](int from, int to) {
+        T a = fastLong.sum, b = slowLong.sum;
+        for (int i = from; i < to; ++i)
+            longStep(i, a, b);
+        fastLong.sum = a;
+        slowLong.sum = b;
+    };
+    // The signal's first output reads entries 0 .. signalPeriod, its first block up to
+    // signalPeriod + count.
+    const int target = signalPeriod + 1 + std::min(kBlock, nOut - 1);
+    while (made < target) { // formLong moves made on
+        const int count = std::min(kBlock, target - made);
+        stepLong(0, count);
+        formLong(count);
+    }
+    TExpBlock<T> fast(src, n, nOut, pf), slow(src, n, nOut, ps), signal(line, nLine, nOut, pg);
+    out[0] = (fast.First() - slow.First()) - signal.First();
+    for (int k = 1; k < nOut;) {
+        const int count = std::min(kBlock, nOut - k);
+        const int ahead = std::min(kBlock, nLine - made);
+        const int both = std::min(count, ahead);
+        T a = fast.sum, b = slow.sum, c = signal.sum;
+        auto stepShort = [&](int i) {
+            const int t = fast.base + k + i;
+            sumsA[i] = advance(a, src, t, pf);
+            sumsB[i] = advance(b, src, t, ps);
+            sumsC[i] = advance(c, line, signal.base + k + i, pg);
+        };
+        {
+            T d = fastLong.sum, e = slowLong.sum;
+            for (int i = 0; i < both; ++i) {
+                stepShort(i);
+                longStep(i, d, e);
+            }
+            fastLong.sum = d;
+            slowLong.sum = e;
+        }
+        for (int i = both; i < count; ++i)
+            stepShort(i);
+        fast.sum = a;
+        slow.sum = b;
+        signal.sum = c;
+        stepLong(both, ahead);
+        fast.template Form<Bytes>(sumsA, k, count, averages, f);
+        slow.template Form<Bytes>(sumsB, k, count, averages, s);
+        signal.template Form<Bytes>(sumsC, k, count, averages, g);
+        for (int i = 0; i < count; ++i)
+            out[k + i] = (f[i] - s[i]) - g[i];
+        if (ahead > 0) formLong(ahead);
+        k += count;
+    }
+}
+
+#if ZEVA_INDICATOR_AVX2
+template <class T>
+ZEVA_TARGET_AVX2 void MacdHistogramAvx2(const T* src, int n, T* out, int nOut, int pf, int ps, int signalPeriod,
+                                        int pg, T* line)
+{
+    MacdHistogram<T, 32>(src, n, out, nOut, pf, ps, signalPeriod, pg, line);
+}
+#endif
+
 } // namespace
 
 template <class T> BOOL CalcSimpleMovingAvg(const T* src, int n, T* out, int nOut, int period)
@@ -26,34 +190,19 @@ template <class T> BOOL CalcSimpleMovingAvg(const T* src, int n, T* out, int nOu
     if (!ArePointersValid(2, src, out)) return FALSE;
     const int p = ClampPeriod(period);
     if (!HasHistory(n, nOut, p - 1)) return FALSE;
-    if (nOut == 0) return TRUE;
-    const int base = n - nOut;
-    T sum = 0;
-    for (int i = base - p + 1; i <= base; ++i)
-        sum += src[i];
-    out[0] = static_cast<T>(static_cast<double>(sum) / p);
-    for (int k = 1; k < nOut; ++k) {
-        const int t = base + k;
-        sum += src[t];
-        sum -= src[t - p];
-        out[k] = static_cast<T>(static_cast<double>(sum) / p);
-    }
+    indicator_support::RunningAverages(src, n, nOut, p, 0, out);
     return TRUE;
 }
 
 template <class T> BOOL CalcExpMovingAvg(const T* src, int n, T* out, int nOut, int period)
 {
     if (!ArePointersValid(2, src, out)) return FALSE;
-    const int p = ClampPeriod(period);
-    if (!HasHistory(n, nOut, p)) return FALSE;
+    if (!ExpAvgFits(n, nOut, period)) return FALSE;
     if (nOut == 0) return TRUE;
-    std::vector<T> sma;
-    if (!MakeTemp(sma, nOut) || !CalcSimpleMovingAvg(src, n, sma.data(), nOut, p)) return FALSE;
-    const double alpha = 2.0 / (p + 1);
-    const int base = n - nOut;
-    out[0] = sma[0];
+    TExpStream<T> stream(src, n, nOut, ClampPeriod(period));
+    out[0] = stream.First();
     for (int k = 1; k < nOut; ++k)
-        out[k] = static_cast<T>(sma[static_cast<size_t>(k - 1)] * (1.0 - alpha) + src[base + k] * alpha);
+        out[k] = stream.Next();
     return TRUE;
 }
 
@@ -74,34 +223,48 @@ template <class T> BOOL CalcRSI(const T* src, int n, T* out, int nOut, int perio
     if (!ArePointersValid(2, src, out)) return FALSE;
     const int p = period <= 1 ? 1 : period;
     if (!HasHistory(n, nOut, p == 1 ? 2 : p + 1)) return FALSE;
+    if (nOut == 0) return TRUE;
     const int base = n - nOut;
-    const T floor = static_cast<T>(1e-10);
-    for (int k = 0; k < nOut; ++k) {
-        const int t = base + k;
-        T rises = 0;
-        T falls = 0;
-        for (int j = t - p + 1; j <= t; ++j) {
-            if (src[j] > src[j - 1]) rises += src[j] - src[j - 1];
-            if (src[j - 1] > src[j]) falls += src[j - 1] - src[j];
-        }
-        if (rises == 0) rises = floor;
-        if (falls == 0) falls = floor;
-        const T rs = (rises / p) / (falls / p);
-        out[k] = T(100) - T(100) / (rs + T(1));
+    // The rise and the fall of every bar the windows cover, once; a bar that did not rise
+    // (or fall) adds 0, which leaves a window's sum as it was.
+    const int first = base - p + 1;
+    const int bars = nOut + p - 1;
+    TScratch<T> rise(bars);
+    TScratch<T> fall(bars);
+    if (!rise.Data() || !fall.Data()) return FALSE;
+    using L = indicator_support::TLanes<T>;
+    using V = typename L::Vec;
+    int i = 0;
+    for (; i + L::kWidth <= bars; i += L::kWidth) {
+        const V now = L::Load(src + first + i);
+        const V before = L::Load(src + first + i - 1);
+        const V zero = {};
+        L::Store(rise.Data() + i, now > before ? now - before : zero);
+        L::Store(fall.Data() + i, before > now ? before - now : zero);
     }
+    for (; i < bars; ++i) {
+        const T now = src[first + i];
+        const T before = src[first + i - 1];
+        rise[i] = now > before ? now - before : T(0);
+        fall[i] = before > now ? before - now : T(0);
+    }
+    const T floor = static_cast<T>(1e-10);
+    const T periodT = static_cast<T>(p);
+    indicator_support::PairedWindows(
+        rise.Data(), fall.Data(), nOut, p, out, [floor, periodT](const auto& rises, const auto& falls) __attribute__((always_inline)) {
+            using V = std::remove_cvref_t<decltype(rises)>;
+            const V up = rises == 0 ? V{} + floor : rises;
+            const V down = falls == 0 ? V{} + floor : falls;
+            const V rs = (up / periodT) / (down / periodT);
+            return V{} + T(100) - T(100) / (rs + T(1));
+        });
     return TRUE;
 }
 
 template <class T> BOOL CalcMACDLine(const T* src, int n, T* out, int nOut, int fastPeriod, int slowPeriod)
 {
-    if (!ArePointersValid(2, src, out) || !HasHistory(n, nOut, fastPeriod)) return FALSE;
-    std::vector<T> fast;
-    std::vector<T> slow;
-    if (!MakeTemp(fast, nOut) || !MakeTemp(slow, nOut)) return FALSE;
-    if (!CalcExpMovingAvg(src, n, fast.data(), nOut, fastPeriod)) return FALSE;
-    if (!CalcExpMovingAvg(src, n, slow.data(), nOut, slowPeriod)) return FALSE;
-    for (int k = 0; k < nOut; ++k)
-        out[k] = fast[static_cast<size_t>(k)] - slow[static_cast<size_t>(k)];
+    if (!ArePointersValid(2, src, out) || !MacdLineFits(n, nOut, fastPeriod, slowPeriod)) return FALSE;
+    MacdLine(src, n, out, nOut, fastPeriod, slowPeriod);
     return TRUE;
 }
 
@@ -112,35 +275,70 @@ BOOL CalcMACDHistogram(const T* src, int n, T* out, int nOut, int fastPeriod, in
     if (!ArePointersValid(2, src, out)) return FALSE;
     if (!HasHistory(n, nOut, fastPeriod) || !HasHistory(n, nOut, signalPeriod)) return FALSE;
     const int nLine = nOut + signalPeriod;
-    std::vector<T> longLine;
-    std::vector<T> line;
-    std::vector<T> signal;
-    if (!MakeTemp(longLine, nLine) || !MakeTemp(line, nOut) || !MakeTemp(signal, nOut)) return FALSE;
-    if (!CalcMACDLine(src, n, longLine.data(), nLine, fastPeriod, slowPeriod)) return FALSE;
-    // The line's own running sums start at its own window, so it is computed again for nOut.
-    if (!CalcMACDLine(src, n, line.data(), nOut, fastPeriod, slowPeriod)) return FALSE;
-    if (!CalcExpMovingAvg(longLine.data(), nLine, signal.data(), nOut, signalPeriod)) return FALSE;
-    for (int k = 0; k < nOut; ++k)
-        out[k] = line[static_cast<size_t>(k)] - signal[static_cast<size_t>(k)];
+    if (!MacdLineFits(n, nLine, fastPeriod, slowPeriod) || !MacdLineFits(n, nOut, fastPeriod, slowPeriod) ||
+        !ExpAvgFits(nLine, nOut, signalPeriod))
+        return FALSE;
+    if (nOut == 0) return TRUE;
+    TScratch<T> longLine(nLine);
+    if (!longLine.Data()) return FALSE;
+#if ZEVA_INDICATOR_AVX2
+    if (indicator_support::HasAvx2()) {
+        MacdHistogramAvx2(src, n, out, nOut, ClampPeriod(fastPeriod), ClampPeriod(slowPeriod), signalPeriod,
+                          ClampPeriod(signalPeriod), longLine.Data());
+        return TRUE;
+    }
+#endif
+    MacdHistogram<T, 16>(src, n, out, nOut, ClampPeriod(fastPeriod), ClampPeriod(slowPeriod), signalPeriod,
+                         ClampPeriod(signalPeriod), longLine.Data());
     return TRUE;
 }
+
+namespace {
+
+// %K of the nOut newest bars, the window's lowest low and highest high carried from bar to bar
+// and sought again only when the bar that held one leaves the window. The extremes are those a
+// scan of each window finds, so the values are the same.
+template <class T>
+void StochasticK(const T* close, const T* low, const T* high, int n, T* out, int nOut, int period)
+{
+    const int base = n - nOut;
+    int lowAt = -1;
+    int highAt = -1;
+    T lowest = 0;
+    T highest = 0;
+    for (int k = 0; k < nOut; ++k) {
+        const int t = base + k;
+        const int from = t - period + 1;
+        if (lowAt < from) {
+            lowAt = from;
+            for (int j = from + 1; j <= t; ++j)
+                if (low[j] < low[lowAt]) lowAt = j;
+            lowest = low[lowAt];
+        } else if (low[t] < lowest) {
+            lowAt = t;
+            lowest = low[t];
+        }
+        if (highAt < from) {
+            highAt = from;
+            for (int j = from + 1; j <= t; ++j)
+                if (high[j] > high[highAt]) highAt = j;
+            highest = high[highAt];
+        } else if (high[t] > highest) {
+            highAt = t;
+            highest = high[t];
+        }
+        out[k] = highest == lowest ? T(0) : (close[t] - lowest) / (highest - lowest) * T(100);
+    }
+}
+
+} // namespace
 
 template <class T>
 BOOL CalcStochasticK(const T* close, const T* low, const T* high, int n, T* out, int nOut, int period)
 {
     if (!ArePointersValid(4, close, low, high, out) || period < 1 || n - period < nOut) return FALSE;
     if (nOut < 1) return TRUE;
-    const int base = n - nOut;
-    for (int k = 0; k < nOut; ++k) {
-        const int t = base + k;
-        T lowest = low[t - period + 1];
-        T highest = high[t - period + 1];
-        for (int j = t - period + 2; j <= t; ++j) {
-            if (low[j] < lowest) lowest = low[j];
-            if (high[j] > highest) highest = high[j];
-        }
-        out[k] = highest == lowest ? T(0) : (close[t] - lowest) / (highest - lowest) * T(100);
-    }
+    StochasticK(close, low, high, n, out, nOut, period);
     return TRUE;
 }
 
@@ -150,10 +348,11 @@ BOOL CalcStochasticD(const T* close, const T* low, const T* high, int n, T* out,
 {
     if (!ArePointersValid(4, close, low, high, out) || n - kPeriod - dPeriod < nOut) return FALSE;
     const int nK = nOut + dPeriod;
-    std::vector<T> percentK;
-    if (!MakeTemp(percentK, nK)) return FALSE;
-    if (!CalcStochasticK(close, low, high, n, percentK.data(), nK, kPeriod)) return FALSE;
-    return CalcSimpleMovingAvg(percentK.data(), nK, out, nOut, dPeriod);
+    if (nK < 0) return FALSE;
+    TScratch<T> percentK(nK);
+    if (!percentK.Data()) return FALSE;
+    if (!CalcStochasticK(close, low, high, n, percentK.Data(), nK, kPeriod)) return FALSE;
+    return CalcSimpleMovingAvg(percentK.Data(), nK, out, nOut, dPeriod);
 }
 
 template <class T>
@@ -161,13 +360,15 @@ BOOL CalcStochasticOsc(const T* close, const T* low, const T* high, int n, T* ou
                        int dPeriod)
 {
     if (!ArePointersValid(4, close, low, high, out) || nOut < 0 || n - kPeriod - dPeriod < nOut) return FALSE;
-    std::vector<T> percentK;
-    std::vector<T> percentD;
-    if (!MakeTemp(percentK, nOut) || !MakeTemp(percentD, nOut)) return FALSE;
-    if (!CalcStochasticK(close, low, high, n, percentK.data(), nOut, kPeriod)) return FALSE;
-    if (!CalcStochasticD(close, low, high, n, percentD.data(), nOut, kPeriod, dPeriod)) return FALSE;
+    // %K of the last nOut bars is the tail of the %K that %D averages: formed once.
+    const int nK = nOut + dPeriod;
+    if (nK < 0 || kPeriod < 1) return FALSE;
+    TScratch<T> percentK(nK);
+    if (!percentK.Data()) return FALSE;
+    if (nK >= 1) StochasticK(close, low, high, n, percentK.Data(), nK, kPeriod);
+    if (!CalcSimpleMovingAvg(percentK.Data(), nK, out, nOut, dPeriod)) return FALSE;
     for (int k = 0; k < nOut; ++k)
-        out[k] = percentK[static_cast<size_t>(k)] - percentD[static_cast<size_t>(k)];
+        out[k] = percentK[dPeriod + k] - out[k];
     return TRUE;
 }
 
@@ -213,10 +414,10 @@ BOOL CalcDirectionalMovement(const T* close, const T* low, const T* high, int n,
     // The m bars that end at the last bar; the first of them reads the bar before it.
     const int m = nOut + period + 1;
     const int first = n - m;
-    std::vector<T> upMove;
-    std::vector<T> lowMove;
-    std::vector<T> trueRange;
-    if (!MakeTemp(upMove, m) || !MakeTemp(lowMove, m) || !MakeTemp(trueRange, m)) return FALSE;
+    TScratch<T> upMove(m);
+    TScratch<T> lowMove(m);
+    TScratch<T> trueRange(m);
+    if (!upMove.Data() || !lowMove.Data() || !trueRange.Data()) return FALSE;
     for (int i = 0; i < m; ++i) {
         const int t = first + i;
         T up = high[t] - high[t - 1];
@@ -232,23 +433,22 @@ BOOL CalcDirectionalMovement(const T* close, const T* low, const T* high, int n,
         } else if (down < up) {
             down = 0;
         }
-        upMove[static_cast<size_t>(i)] = up;
-        lowMove[static_cast<size_t>(i)] = down;
-        trueRange[static_cast<size_t>(i)] = std::max(std::max(span, gapHigh), gapLow);
+        upMove[i] = up;
+        lowMove[i] = down;
+        trueRange[i] = std::max(std::max(span, gapHigh), gapLow);
     }
-    std::vector<T> plus;
-    std::vector<T> minus;
-    std::vector<T> range;
-    if (!MakeTemp(plus, nOut) || !MakeTemp(minus, nOut) || !MakeTemp(range, nOut)) return FALSE;
-    if (!CalcExpMovingAvg(upMove.data(), m, plus.data(), nOut, period) ||
-        !CalcExpMovingAvg(lowMove.data(), m, minus.data(), nOut, period) ||
-        !CalcExpMovingAvg(trueRange.data(), m, range.data(), nOut, period))
+    TScratch<T> plus(nOut);
+    TScratch<T> minus(nOut);
+    TScratch<T> range(nOut);
+    if (!plus.Data() || !minus.Data() || !range.Data()) return FALSE;
+    if (!CalcExpMovingAvg(upMove.Data(), m, plus.Data(), nOut, period) ||
+        !CalcExpMovingAvg(lowMove.Data(), m, minus.Data(), nOut, period) ||
+        !CalcExpMovingAvg(trueRange.Data(), m, range.Data(), nOut, period))
         return FALSE;
     for (int k = 0; k < nOut; ++k) {
-        const size_t i = static_cast<size_t>(k);
-        const T r = range[i];
-        const T plusDI = r == 0 ? T(0) : plus[i] / r;
-        const T minusDI = r == 0 ? T(0) : minus[i] / r;
+        const T r = range[k];
+        const T plusDI = r == 0 ? T(0) : plus[k] / r;
+        const T minusDI = r == 0 ? T(0) : minus[k] / r;
         const T sum = plusDI + minusDI;
         out[k] = plusDI - minusDI;
         if (pDX) pDX[k] = sum == 0 ? T(0) : std::fabs(plusDI - minusDI) / sum * T(100);

@@ -16,7 +16,9 @@ void WriteQuoteCsvLine(CFile* file, const TFinancialQuote* quote, const void*, c
     if (!file || !quote) return;
     const CTime when = quote->QuoteTime.Get().GetTime();
     CString line = when.Format("%Y-%m-%d") + "," + when.Format("%#I:%M %p");
-    for (float price : {quote->Open, quote->High, quote->Low, quote->Last}) {
+    // Copied out of the packed record first: its fields are not aligned for references.
+    const float prices[] = {float(quote->Open), float(quote->High), float(quote->Low), float(quote->Last)};
+    for (float price : prices) {
         CString text;
         text.Format(priceFormat, static_cast<double>(price));
         line += "," + text;

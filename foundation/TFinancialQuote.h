@@ -58,7 +58,7 @@ struct TFinancialQuote {
     float Spread;
     float DayRange;
     int AvgVolume;
-    BYTE m_Gap2[4];
+    int ProjectedVolume; // the whole day's volume projected from the volume so far; not stored
     int AskSize;
     int BidSize;
     int NumTrades;

@@ -2,7 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "foundation/IndicatorSupport.h"
 #include "foundation/MathHelpers.h"
@@ -10,12 +16,112 @@
 #include "foundation/SeriesStats.h"
 
 using indicator_support::HasHistory;
+using indicator_support::kBlock;
 using indicator_support::MakeTemp;
+using indicator_support::TScratch;
+using indicator_support::WindowSums;
+
+// The window formulas take and return vector lanes inside this file only, so the note that 32-byte
+// vectors pass differently without AVX concerns no interface.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace {
 
 constexpr double kBandFloor = 1e-10;
 constexpr int kBandDecimals = 4;
+constexpr int kMaxPeriod = 500;
+
+// Sample standard deviations of count <= kBlock windows of `period` >= 2 values, window k being
+// src[k .. k + period - 1]: the sum in T, the mean and the squared deviations in double, each
+// window in its own order, as CalcStdDev forms them, with the loops running across windows.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <class T, int Bytes>
+[[gnu::always_inline]] inline void SquaredDeviations(const T* src, int count, int period, const double* mean,
+                                                     double* sd)
+{
+    // Double lanes, the T values widened as they are loaded.
+    using L = indicator_support::TLanes<double, Bytes>;
+    using V = typename L::Vec;
+    constexpr int W = L::kWidth;
+    constexpr int kChains = 6;
+    typedef T Source __attribute__((vector_size(W * sizeof(T))));
+    int k = 0;
+    for (; k + kChains * W <= count; k += kChains * W) {
+        V m[kChains];
+        V a[kChains] = {};
+#pragma GCC unroll 8
+        for (int c = 0; c < kChains; ++c)
+            m[c] = L::Load(mean + k + c * W);
+        const T* p = src + k;
+        for (int i = 0; i < period; ++i, ++p) {
+#pragma GCC unroll 8
+            for (int c = 0; c < kChains; ++c) {
+                Source x;
+                std::memcpy(&x, p + c * W, sizeof x);
+                const V d = __builtin_convertvector(x, V) - m[c];
+                a[c] = a[c] + d * d;
+            }
+        }
+#pragma GCC unroll 8
+        for (int c = 0; c < kChains; ++c)
+            L::Store(sd + k + c * W, a[c]);
+    }
+    for (; k < count; ++k) {
+        double a = 0;
+        for (int i = 0; i < period; ++i) {
+            const double d = src[k + i] - mean[k];
+            a = a + d * d;
+        }
+        sd[k] = a;
+    }
+}
+
+// sd[k] = sqrt(sd[k] / (period - 1)) from k on; below, the same two or four at a time: sqrtpd
+// rounds as std::sqrt does, and the sums of squares are never negative.
+inline void Roots(int k, int count, int period, double* sd)
+{
+    for (; k < count; ++k)
+        sd[k] = std::sqrt(sd[k] / (period - 1));
+}
+
+#if ZEVA_INDICATOR_AVX2
+template <class T>
+ZEVA_TARGET_AVX2 void SquaredDeviationsAvx2(const T* src, int count, int period, const double* mean, double* sd)
+{
+    SquaredDeviations<T, 32>(src, count, period, mean, sd);
+    using L = indicator_support::TLanes<double, 32>;
+    const __m256d divisor = _mm256_set1_pd(static_cast<double>(period - 1));
+    int k = 0;
+    for (; k + L::kWidth <= count; k += L::kWidth)
+        _mm256_storeu_pd(sd + k, _mm256_sqrt_pd(_mm256_div_pd(_mm256_loadu_pd(sd + k), divisor)));
+    Roots(k, count, period, sd);
+}
+#endif
+#pragma GCC diagnostic pop
+
+// Sample standard deviations of count <= kBlock windows of `period` >= 2 values, window k being
+// src[k .. k + period - 1]: the sum in T, the mean and the squared deviations in double, each
+// window in its own order, as CalcStdDev forms them, with the loops running across windows.
+template <class T> void WindowDeviations(const T* src, int count, int period, double* sd)
+{
+    T sums[kBlock];
+    double mean[kBlock];
+    WindowSums(src, count, period, sums);
+    for (int k = 0; k < count; ++k)
+        mean[k] = static_cast<double>(sums[k]) / period;
+#if ZEVA_INDICATOR_AVX2
+    if (indicator_support::HasAvx2()) return SquaredDeviationsAvx2(src, count, period, mean, sd);
+#endif
+    SquaredDeviations<T, 16>(src, count, period, mean, sd);
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128d divisor = _mm_set1_pd(static_cast<double>(period - 1));
+    for (; k + 2 <= count; k += 2)
+        _mm_storeu_pd(sd + k, _mm_sqrt_pd(_mm_div_pd(_mm_loadu_pd(sd + k), divisor)));
+#endif
+    Roots(k, count, period, sd);
+}
 
 } // namespace
 
@@ -25,11 +131,16 @@ template <class T> BOOL CalcMovingStdDev(const T* src, int n, T* out, int nOut, 
     if (nOut < 1) return n - nOut >= period ? TRUE : FALSE;
     if (!HasHistory(n, nOut, period)) return FALSE;
     const int base = n - nOut;
-    for (int k = 0; k < nOut; ++k) {
-        const int t = base + k;
-        double sd = 0;
-        if (period < 2 || !CalcStdDev<T>(src + t - period, period, &sd, 0)) sd = 0;
-        out[k] = static_cast<T>(sd);
+    if (period < 2) {
+        std::fill(out, out + nOut, T(0));
+        return TRUE;
+    }
+    double sd[kBlock];
+    for (int k0 = 0; k0 < nOut; k0 += kBlock) {
+        const int count = std::min(kBlock, nOut - k0);
+        WindowDeviations(src + base + k0 - period, count, period, sd);
+        for (int k = 0; k < count; ++k)
+            out[k0 + k] = static_cast<T>(sd[k]);
     }
     return TRUE;
 }
@@ -39,18 +150,23 @@ BOOL CalcBollingerBands(const T* src, int n, T* upper, T* lower, int nOut, int p
 {
     if (!ArePointersValid(3, src, upper, lower) || period < 1) return FALSE;
     if (!HasHistory(n, nOut, 2 * period)) return FALSE;
-    const int nMiddle = nOut + period;
-    std::vector<T> middle;
-    if (!MakeTemp(middle, nMiddle) || !CalcSimpleMovingAvg(src, n, middle.data(), nMiddle, period))
-        return FALSE;
+    if (nOut == 0) return TRUE;
+    // The middle band's running sum starts a period before the first output.
+    indicator_support::RunningAverages(src, n, nOut + period, std::min(period, kMaxPeriod), period, upper);
     const int base = n - nOut;
-    for (int k = 0; k < nOut; ++k) {
-        const int t = base + k;
-        double sd = 0;
-        if (!CalcStdDev<T>(src + t - period, period, &sd, 0) || sd == 0) sd = kBandFloor;
-        const T mid = middle[static_cast<size_t>(period + k)];
-        upper[k] = static_cast<T>(mid + width * sd);
-        lower[k] = static_cast<T>(mid - width * sd);
+    double sd[kBlock];
+    for (int k0 = 0; k0 < nOut; k0 += kBlock) {
+        const int count = std::min(kBlock, nOut - k0);
+        if (period < 2)
+            std::fill(sd, sd + count, 0.0);
+        else
+            WindowDeviations(src + base + k0 - period, count, period, sd);
+        for (int k = k0; k < k0 + count; ++k) {
+            const double deviation = sd[k - k0] == 0 ? kBandFloor : sd[k - k0];
+            const T mid = upper[k];
+            upper[k] = static_cast<T>(mid + width * deviation);
+            lower[k] = static_cast<T>(mid - width * deviation);
+        }
     }
     return TRUE;
 }
@@ -58,15 +174,14 @@ BOOL CalcBollingerBands(const T* src, int n, T* upper, T* lower, int nOut, int p
 template <class T> BOOL CalcPercentOfRange(const T* src, int n, T* out, int nOut, int period, double width)
 {
     if (!ArePointersValid(2, src, out) || nOut < 0) return FALSE;
-    std::vector<T> upper;
-    std::vector<T> lower;
-    if (!MakeTemp(upper, nOut) || !MakeTemp(lower, nOut)) return FALSE;
-    if (!CalcBollingerBands(src, n, upper.data(), lower.data(), nOut, period, width)) return FALSE;
+    TScratch<T> upper(nOut);
+    TScratch<T> lower(nOut);
+    if (!upper.Data() || !lower.Data()) return FALSE;
+    if (!CalcBollingerBands(src, n, upper.Data(), lower.Data(), nOut, period, width)) return FALSE;
     const int base = n - nOut;
     for (int k = 0; k < nOut; ++k) {
-        const size_t i = static_cast<size_t>(k);
-        const T range = RoundToDecimals(upper[i], kBandDecimals) - RoundToDecimals(lower[i], kBandDecimals);
-        out[k] = range == 0 ? T(0) : (src[base + k] - lower[i]) / range;
+        const T range = RoundToDecimals(upper[k], kBandDecimals) - RoundToDecimals(lower[k], kBandDecimals);
+        out[k] = range == 0 ? T(0) : (src[base + k] - lower[k]) / range;
     }
     return TRUE;
 }
@@ -77,16 +192,16 @@ BOOL CalcAvgTrueRange(const T* close, const T* low, const T* high, int n, T* out
     if (!ArePointersValid(4, close, low, high, out) || nOut < 0 || n - nOut - period < 1) return FALSE;
     const int m = nOut + period;
     const int first = n - m;
-    std::vector<T> trueRange;
-    if (!MakeTemp(trueRange, m)) return FALSE;
+    TScratch<T> trueRange(m);
+    if (!trueRange.Data()) return FALSE;
     for (int i = 0; i < m; ++i) {
         const int t = first + i;
         const T span = high[t] - low[t];
         const T gapHigh = std::fabs(close[t - 1] - high[t]);
         const T gapLow = std::fabs(close[t - 1] - low[t]);
-        trueRange[static_cast<size_t>(i)] = std::max(std::max(span, gapHigh), gapLow);
+        trueRange[i] = std::max(std::max(span, gapHigh), gapLow);
     }
-    return CalcSimpleMovingAvg(trueRange.data(), m, out, nOut, period);
+    return CalcSimpleMovingAvg(trueRange.Data(), m, out, nOut, period);
 }
 
 template <class T>
@@ -154,27 +269,60 @@ BOOL CalcMoneyFlowIndex(const T* high, const T* low, const T* close, const T* vo
                         int period, BOOL ratioOnly)
 {
     if (!ArePointersValid(5, high, low, close, volume, out) || !HasHistory(n, nOut, period)) return FALSE;
-    std::vector<T> flow;
-    if (!MakeTemp(flow, n)) return FALSE;
-    for (int j = 0; j < n; ++j) {
-        const T typical = (high[j] + low[j] + close[j]) / T(3);
-        flow[static_cast<size_t>(j)] = typical * volume[j];
-    }
+    if (nOut == 0) return TRUE;
     const int base = n - nOut;
-    for (int k = 0; k < nOut; ++k) {
-        const int t = base + k;
-        T positive = 0;
-        T negative = 0;
-        for (int j = t - period + 1; j <= t; ++j) {
-            const T mf = flow[static_cast<size_t>(j)];
-            if (flow[static_cast<size_t>(j - 1)] < mf)
-                positive += mf;
-            else
-                negative += mf;
+    auto flow = [&](int j) { return (high[j] + low[j] + close[j]) / T(3) * volume[j]; };
+    // Every bar the windows cover, once, as a positive and a negative flow, one of them 0 (which
+    // leaves a window's sum as it was).
+    const int width = std::max(period, 0);
+    const int first = base - width + 1;
+    const int bars = nOut + width - 1;
+    TScratch<T> flows(bars + 1);
+    TScratch<T> positive(bars);
+    TScratch<T> negative(bars);
+    if (!flows.Data() || !positive.Data() || !negative.Data()) return FALSE;
+    using L = indicator_support::TLanes<T>;
+    using V = typename L::Vec;
+    if (bars > 0) {
+        // flows[i] is the flow of bar first - 1 + i.
+        const int from = first - 1;
+        int i = 0;
+        for (; i + L::kWidth <= bars + 1; i += L::kWidth) {
+            const V three = V{} + T(3);
+            const V typical = (L::Load(high + from + i) + L::Load(low + from + i) + L::Load(close + from + i)) / three;
+            L::Store(flows.Data() + i, typical * L::Load(volume + from + i));
         }
-        const T ratio = negative == 0 ? T(0) : positive / negative;
-        out[k] = ratioOnly == 1 ? ratio : T(100) - T(100) / (T(1) + ratio);
+        for (; i < bars + 1; ++i)
+            flows[i] = flow(from + i);
+        i = 0;
+        for (; i + L::kWidth <= bars; i += L::kWidth) {
+            const V before = L::Load(flows.Data() + i);
+            const V mf = L::Load(flows.Data() + i + 1);
+            const V zero = {};
+            L::Store(positive.Data() + i, before < mf ? mf : zero);
+            L::Store(negative.Data() + i, before < mf ? zero : mf);
+        }
+        for (; i < bars; ++i) {
+            const T mf = flows[i + 1];
+            const bool rose = flows[i] < mf;
+            positive[i] = rose ? mf : T(0);
+            negative[i] = rose ? T(0) : mf;
+        }
     }
+    // Divided before the test (a zero divisor's quotient is dropped), lane by lane.
+    auto ratio = [](const auto& positives, const auto& negatives) __attribute__((always_inline)) {
+        using V = std::remove_cvref_t<decltype(positives)>;
+        const V quotient = positives / negatives;
+        return negatives == 0 ? V{} : quotient;
+    };
+    if (ratioOnly == 1)
+        indicator_support::PairedWindows(positive.Data(), negative.Data(), nOut, width, out, ratio);
+    else
+        indicator_support::PairedWindows(positive.Data(), negative.Data(), nOut, width, out,
+                                         [ratio](const auto& positives, const auto& negatives) __attribute__((always_inline)) {
+                                             using V = std::remove_cvref_t<decltype(positives)>;
+                                             return V{} + T(100) - T(100) / (T(1) + ratio(positives, negatives));
+                                         });
     return TRUE;
 }
 

@@ -36,6 +36,21 @@ LoadingArchive::LoadingArchive(std::string_view bytes)
       m_archive(&m_file, CArchive::load)
 {}
 
+std::string StoredBytes(const std::function<void(CArchive&)>& store)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        store(ar);
+        ar.Close();
+    }
+    const auto length = static_cast<size_t>(file.GetLength());
+    std::string bytes(length, '\0');
+    file.SeekToBegin();
+    file.Read(bytes.data(), static_cast<UINT>(length));
+    return bytes;
+}
+
 } // namespace zevafuzz
 
 // Every target runs on the scratch folder's settings store from its first input on.

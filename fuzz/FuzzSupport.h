@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "platform/core/Archive.h"
+#include "platform/core/Exception.h"
 #include "platform/core/MemFile.h"
 
 namespace zevafuzz {
@@ -75,5 +77,26 @@ private:
     CMemFile m_file;
     CArchive m_archive;
 };
+
+// The bytes a storing archive writes.
+std::string StoredBytes(const std::function<void(CArchive&)>& store);
+
+// Loads a fresh record from the input; when that works, what it stores must load and store back
+// to the same bytes. A malformed form is refused with an exception; anything else is a fault.
+template <class Record, class Io> void ExpectStableRoundTrip(std::string_view input, Io io)
+{
+    Record first;
+    try {
+        LoadingArchive archive(input);
+        io(first, archive.Archive());
+    } catch (const CException&) {
+        return;
+    }
+    const std::string bytes = StoredBytes([&](CArchive& ar) { io(first, ar); });
+    Record second;
+    LoadingArchive again(bytes);
+    io(second, again.Archive());
+    if (StoredBytes([&](CArchive& ar) { io(second, ar); }) != bytes) __builtin_trap();
+}
 
 } // namespace zevafuzz

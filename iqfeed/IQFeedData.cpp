@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/MarketCalendar.h"
 #include "foundation/MarketTimeFrame.h"
 #include "iqfeed/IQFeedSocket.h"
 #include "iqfeed/IQFeedUIThread.h"
@@ -84,7 +85,8 @@ CIQFeedData::CIQFeedData()
     : m_admin(kIQFeedAdmin, kAdminRing, "IQFeed (Admin Data Handler)", "AdminPort", "9300"),
       m_level1(kIQFeedLevel1, kLevel1Ring, "IQFeed (Level I Data Handler)", "Level1Port", "5009"),
       m_level2(kIQFeedLevel2, kLevel2Ring, "IQFeed (Level II Data Handler)", "Level2Port", "9200"),
-      m_lookup(kIQFeedLookup, kLookupRing, "IQFeed (Lookup Data Handler)", "LookupPort", "-1")
+      m_lookup(kIQFeedLookup, kLookupRing, "IQFeed (Lookup Data Handler)", "LookupPort", "-1"),
+      m_requests(std::make_unique<CIQFeedLookup>(*this, m_lookup))
 {
     for (int i = 0; i < kQuoteRing; ++i)
         ResetStreamQuote((*m_quotes)[i]);
@@ -102,6 +104,7 @@ CIQFeedData::~CIQFeedData()
     // The thread closes the sockets and destroys the window on its way out.
     thread.reset();
     if (m_hWnd && !IsWindow(m_hWnd)) m_hWnd = nullptr;
+    m_requests->StopRequests();
 }
 
 ULONG CIQFeedData::AddRef()
@@ -127,6 +130,8 @@ int CIQFeedData::IsIQFeedConfigured()
 void CIQFeedData::SetMarketTimeOffset(CTimeSpan offset)
 {
     m_marketOffset.store(offset.GetTotalSeconds());
+    // The library's own session and bar-slot rules (the price-file writers) take the same offset.
+    ::SetMarketTimeOffset(static_cast<int>(offset.GetTotalSeconds()));
 }
 
 TIQFeedClock CIQFeedData::Clock() const
@@ -169,8 +174,7 @@ void CIQFeedData::StartWorkers()
                          [this] { ReturnLevel1Loans(); });
     m_level2.StartWorker([this](std::string_view line) { OnLevel2Line(line); },
                          [this] { ReturnLevel2Loans(); });
-    // The lookup connection's lines belong to the history requests.
-    m_lookup.StartWorker([](std::string_view) {});
+    m_lookup.StartWorker([this](std::string_view line) { m_requests->OnLookupLine(line); });
 }
 
 void CIQFeedData::StopWorkers()
@@ -243,6 +247,11 @@ LRESULT CIQFeedData::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case UM_IQDISCONNECT: OnDisconnect(lParam); return 0;
     case UM_IQSHUTDOWN: OnShutdown(wParam, lParam); return 0;
     case WM_TIMER: OnWatchdogTick(static_cast<UINT_PTR>(wParam)); return 0;
+    case UM_IQSTARTREQUEST:
+        return m_requests->OnStartRequest(static_cast<int>(wParam), static_cast<int>(lParam));
+    case UM_IQLOOKUPERROR:
+        if (wParam) m_requests->OnLookupError(reinterpret_cast<const CString*>(wParam)[0]);
+        return 0;
     default: return CWnd::WindowProc(message, wParam, lParam);
     }
 }
@@ -275,6 +284,7 @@ void CIQFeedData::OnDisconnect(LPARAM noShutdown)
         CloseSocket(*c);
         c->m_connectFlag = 0;
     }
+    m_requests->StopRequests();
     m_level1Ready = FALSE;
     m_started = FALSE;
     m_dataConnected = FALSE;
@@ -445,6 +455,7 @@ void CIQFeedData::OnProtocolLine(std::string_view line, int source)
         m_protocol = protocol;
         if (source == kIQFeedLevel1) m_level1Protocol = protocol;
     }
+    if (source == kIQFeedLookup) m_requests->BeginListLoading();
     if (source != kIQFeedLevel1) return;
     if (protocol.Major >= 5)
         m_level1.Send(kRequestFieldNames);
@@ -518,6 +529,7 @@ void CIQFeedData::OnQuoteLine(std::string_view line)
         OnNotFound(m_level1Fields[1]);
         return;
     }
+    m_requests->ServeQuoteSnapshots(m_level1Fields[1], m_level1Fields, major, Clock());
     int index = 0;
     TFinancialQuote* quote = NextQuote(&index);
     if (!quote) return;
@@ -532,6 +544,7 @@ void CIQFeedData::OnFundamentalLine(std::string_view line)
         OnNotFound(m_level1Fields[1]);
         return;
     }
+    m_requests->ServeFundamentalSnapshots(m_level1Fields[1], m_level1Fields);
     int index = 0;
     TFinancialQuote* quote = NextQuote(&index);
     if (!quote) return;
@@ -703,6 +716,36 @@ void CIQFeedData::StopAutoReconnect()
         c->m_autoReconnect = 0;
     // A tick being handled now ends before this message is answered.
     if (m_hWnd && IsWindow(m_hWnd)) SendMessage(WM_NULL, 0, 0);
+}
+
+// ---- lookup requests -------------------------------------------------------------------------
+
+BOOL CIQFeedData::PostStartRequest(int slot, int kind)
+{
+    return m_hWnd && IsWindow(m_hWnd) && PostMessage(UM_IQSTARTREQUEST, static_cast<WPARAM>(slot), kind);
+}
+
+void CIQFeedData::PostLookupError(const CString& text)
+{
+    auto payload = std::make_unique<CSymbolPayload>(text);
+    const WPARAM wParam = payload->Text();
+    if (m_hWnd) QxPostMessageWithPayload(m_hWnd, UM_IQLOOKUPERROR, wParam, std::move(payload));
+}
+
+BOOL CIQFeedData::SendSnapshotWatch(const CString& symbol, BOOL watch)
+{
+    return m_level1.SendCommand(watch ? "w" : "r", symbol);
+}
+
+BOOL CIQFeedData::IsWatchedSymbol(const CString& symbol) const
+{
+    std::lock_guard<std::recursive_mutex> hold(m_level1Lock);
+    return std::find(m_watched.begin(), m_watched.end(), symbol) != m_watched.end();
+}
+
+void CIQFeedData::OnSocketLost(CIQFeedConnection& connection)
+{
+    if (connection.GetSource() == kIQFeedLookup) m_requests->OnConnectionLost();
 }
 
 // ---- level II watches -------------------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include "iqfeed/IQFeedConnection.h"
 #include "iqfeed/IQFeedFields.h"
 #include "iqfeed/IQFeedLines.h"
+#include "iqfeed/IQFeedLookup.h"
 #include "platform/core/Exception.h"
 #include "platform/core/String.h"
 #include "platform/core/Wnd.h"
@@ -62,7 +63,8 @@ public:
     // 1 when Level1Port, Level2Port and LookupPort all read as ports.
     static int IsIQFeedConfigured();
     void SetNotifyWindow(HWND window) { m_notify.store(window); }
-    // The market-time offset the client takes off every time it reads.
+    // The market-time offset the client takes off every time it reads, and the one its price-file
+    // writers use. The library keeps its own copy of the class library: an owner sets it here.
     void SetMarketTimeOffset(CTimeSpan offset);
 
     // -1 when Level1Port is not usable (after telling the user), 0 when the start went to the
@@ -96,6 +98,23 @@ public:
     std::vector<CString> GetWatchedSymbols() const;
     // The watchdogs stop reconnecting; returns once none will.
     void StopAutoReconnect();
+
+    // ---- lookup requests ----
+    CIQFeedLookup& GetLookup() { return *m_requests; }
+    // One history request or snapshot quote through the lookup connection (CIQFeedLookup).
+    BOOL RequestHistory(const TIQFeedHistoryAsk& ask) { return m_requests->RequestHistory(ask); }
+    BOOL RequestQuote(TFinancialQuote* quote) { return m_requests->RequestQuote(quote); }
+    CTimeSpan GetMarketTimeOffset() const { return CTimeSpan(m_marketOffset.load()); }
+    // UM_IQSTARTREQUEST to the client's own window.
+    BOOL PostStartRequest(int slot, int kind);
+    // UM_IQLOOKUPERROR with the text to the client's own window.
+    void PostLookupError(const CString& text);
+    // A level 1 watch ("w") or unwatch ("r") for a snapshot, without the news command.
+    BOOL SendSnapshotWatch(const CString& symbol, BOOL watch);
+    BOOL IsWatchedSymbol(const CString& symbol) const;
+    BOOL IsLevel1Up() const { return m_level1.m_connectFlag.load() == 1; }
+    // A socket lost its connection or had to discard a line.
+    void OnSocketLost(CIQFeedConnection& connection);
 
     // ---- level II watches ----
     BOOL AddLevelIISymbol(const CString& symbol, BOOL force);
@@ -212,6 +231,7 @@ private:
     CIQFeedConnection m_level1;
     CIQFeedConnection m_level2;
     CIQFeedConnection m_lookup;
+    std::unique_ptr<CIQFeedLookup> m_requests;
 
     // Worker-side scratch: each worker has its own.
     iqfeed::TIQFeedClock Clock() const;

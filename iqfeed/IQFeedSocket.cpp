@@ -114,7 +114,10 @@ BOOL CIQFeedSocket::DeliverLines()
     if (m_count == kReceiveBytes || (m_discarding && m_count > 0)) {
         // No line feed in a full buffer: the line can never be completed. It is dropped up to
         // its line feed, and the lines around it stay whole.
-        if (!m_discarding) ++m_oversize;
+        if (!m_discarding) {
+            ++m_oversize;
+            m_client.OnSocketLost(m_connection);
+        }
         m_discarding = true;
         m_count = 0;
     }
@@ -126,6 +129,7 @@ void CIQFeedSocket::OnReceive(int errorCode)
     if (m_hSocket == INVALID_SOCKET) return;
     if (errorCode) {
         CloseConnection();
+        m_client.OnSocketLost(m_connection);
         return;
     }
     m_stalled = !DeliverLines();
@@ -136,7 +140,10 @@ void CIQFeedSocket::OnReceive(int errorCode)
         return;
     }
     if (n < 0) {
-        if (GetLastError() != WSAEWOULDBLOCK) CloseConnection();
+        if (GetLastError() != WSAEWOULDBLOCK) {
+            CloseConnection();
+            m_client.OnSocketLost(m_connection);
+        }
         return;
     }
     m_count += n;
@@ -147,6 +154,7 @@ void CIQFeedSocket::OnClose(int)
 {
     // The unfinished line goes with the connection; reconnecting is the watchdog's.
     CloseConnection();
+    m_client.OnSocketLost(m_connection);
 }
 
 void CIQFeedSocket::OnConnect(int errorCode)

@@ -50,5 +50,6 @@ void CIQFeedData::OnSocketConnected(CIQFeedConnection& connection, BOOL connecte
 {
     if (!connected || connection.GetSource() == kIQFeedAdmin) return;
     if (connection.GetSource() == kIQFeedLevel1) m_level1Ready = FALSE;
+    if (connection.GetSource() == kIQFeedLookup) m_requests->OnConnected();
     connection.Send(kSetProtocol);
 }

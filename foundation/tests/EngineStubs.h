@@ -4,6 +4,7 @@
 #pragma once
 
 #include "interfaces/IBaseNN.h"
+#include "interfaces/IFetchlink.h"
 #include "interfaces/IGeneticNN.h"
 #include "interfaces/ISynaptor.h"
 #include "interfaces/ISynaptorData.h"
@@ -420,6 +421,35 @@ public:
     STDMETHODIMP get_TrainCount(int*) override { return E_NOTIMPL; }
     STDMETHODIMP put_TrainCount(int) override { return E_NOTIMPL; }
     STDMETHODIMP get_WasEarlyStop(BOOL*) override { return E_NOTIMPL; }
+};
+
+template <class Base = IFetchlink> class StubFetchlink : public StubDispatch<Base> {
+public:
+    STDMETHODIMP get_StockSymbol(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_StockSymbol(BSTR) override { return E_NOTIMPL; }
+    STDMETHODIMP get_FilePath(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_FilePath(BSTR) override { return E_NOTIMPL; }
+    STDMETHODIMP get_RetrieveEntries(SHORT*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_RetrieveEntries(SHORT) override { return E_NOTIMPL; }
+    STDMETHODIMP Initialize(CWnd*, LONG, SHORT, BSTR, stFetchlinkUpdateParams*) override { return E_NOTIMPL; }
+    STDMETHODIMP RetrieveData() override { return E_NOTIMPL; }
+    STDMETHODIMP get_Initialized(LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_MaxThreads(SHORT*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_MaxThreads(SHORT) override { return E_NOTIMPL; }
+    STDMETHODIMP get_DataProvider(SHORT*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_DataProvider(SHORT) override { return E_NOTIMPL; }
+    STDMETHODIMP RetrieveDataNow() override { return E_NOTIMPL; }
+    STDMETHODIMP put_UseProgressDlg(LONG) override { return E_NOTIMPL; }
+    STDMETHODIMP get_Version(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_dllFilePath(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetDataProviders(SHORT, CWnd*) override { return E_NOTIMPL; }
+    STDMETHODIMP MergeDataFiles(CCOMContainer*, BSTR, LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIntradayData(TFinancialQuote*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetQuote(SHORT, stConnectionParams*, TFinancialQuote*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_InvalidSymbol(LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP AttachDataProviderPtr(SHORT, CIQFeedData*) override { return E_NOTIMPL; }
+    STDMETHODIMP AutoUpdateDataFile(stFetchlinkUpdateParams*) override { return E_NOTIMPL; }
+    STDMETHODIMP DoesDataNeedUpdating(stFetchlinkUpdateParams*) override { return E_NOTIMPL; }
 };
 
 } // namespace enginestubs

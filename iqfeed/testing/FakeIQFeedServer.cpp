@@ -172,10 +172,113 @@ void CFakeIQFeedServer::ReadLoop(int listener, std::shared_ptr<Client> client)
         if (lines.empty()) continue;
         {
             std::lock_guard<std::mutex> hold(m_lock);
-            for (auto& l : lines)
-                m_received[listener].push_back(std::move(l));
+            for (const auto& l : lines)
+                m_received[listener].push_back(l);
         }
         m_changed.notify_all();
+        if (listener == kLookup)
+            for (const auto& l : lines)
+                AnswerLookupLine(client, l);
+    }
+}
+
+void CFakeIQFeedServer::AnswerLookup(const std::string& prefix, const std::string& reply)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_lookupAnswers.emplace_back(prefix, reply);
+}
+
+bool CFakeIQFeedServer::AnswerLookupFromFile(const std::string& prefix, const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    AnswerLookup(prefix, text.str());
+    return true;
+}
+
+std::string CFakeIQFeedServer::RequestIdOf(const std::string& line)
+{
+    if (line.size() < 2 || line[0] != 'H') return {};
+    const size_t last = line.rfind(',');
+    if (last == std::string::npos || last == 0) return {};
+    const size_t before = line.rfind(',', last - 1);
+    if (before == std::string::npos) return {};
+    return line.substr(before + 1, last - before - 1);
+}
+
+std::vector<std::string> CFakeIQFeedServer::LookupLines(const std::string& prefix) const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    std::vector<std::string> out;
+    for (const auto& l : m_received[kLookup])
+        if (l.rfind(prefix, 0) == 0) out.push_back(l);
+    return out;
+}
+
+void CFakeIQFeedServer::InterleaveLookup(size_t count)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_interleave = count;
+    m_held.clear();
+}
+
+void CFakeIQFeedServer::AnswerLookupLine(const std::shared_ptr<Client>& client, const std::string& line)
+{
+    std::string reply;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        for (const auto& [prefix, text] : m_lookupAnswers) {
+            if (line.rfind(prefix, 0) == 0) {
+                reply = text;
+                break;
+            }
+        }
+    }
+    if (reply.empty()) return;
+    // The reply's bytes step by step; an empty step closes the connection.
+    const std::string id = RequestIdOf(line);
+    std::vector<std::string> steps;
+    std::istringstream in(reply);
+    for (std::string step; std::getline(in, step);) {
+        if (!step.empty() && step.back() == '\r') step.pop_back();
+        if (step.empty() || step[0] == '#') continue;
+        if (step == "@close") {
+            steps.emplace_back();
+            break;
+        }
+        const bool raw = step.rfind("@raw ", 0) == 0;
+        std::string text = raw ? step.substr(5) : step;
+        for (size_t at = text.find("{id}"); at != std::string::npos; at = text.find("{id}", at + id.size()))
+            text.replace(at, 4, id);
+        if (!raw) text += "\r\n";
+        steps.push_back(std::move(text));
+    }
+    std::vector<std::vector<std::string>> replies;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_interleave > 0) {
+            m_held.push_back(std::move(steps));
+            if (m_held.size() < m_interleave) return;
+            replies.swap(m_held);
+            m_interleave = 0;
+        } else {
+            replies.push_back(std::move(steps));
+        }
+    }
+    // One step of each reply in turn.
+    for (size_t i = 0, left = replies.size(); left > 0; ++i) {
+        left = 0;
+        for (const auto& r : replies) {
+            if (i >= r.size()) continue;
+            ++left;
+            if (r[i].empty()) {
+                client->Close();
+                return;
+            }
+            if (!SendTo(client, r[i])) return;
+        }
     }
 }
 
@@ -188,7 +291,11 @@ std::shared_ptr<CFakeIQFeedServer::Client> CFakeIQFeedServer::Current(int listen
 
 bool CFakeIQFeedServer::Send(int listener, const std::string& bytes)
 {
-    const auto client = Current(listener);
+    return SendTo(Current(listener), bytes);
+}
+
+bool CFakeIQFeedServer::SendTo(const std::shared_ptr<Client>& client, const std::string& bytes)
+{
     if (!client) return false;
     std::lock_guard<std::mutex> hold(client->writeLock);
     size_t done = 0;

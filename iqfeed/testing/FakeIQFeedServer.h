@@ -16,6 +16,16 @@
 //   wait <listener> <n>         waits until that listener has accepted n connections
 // (listeners: admin, level1, level2, lookup). A step that fails records an error and ends its
 // section.
+//
+// Lookup answers (testdata/iqfeed/*.reply): a request line on the lookup connection that begins
+// with a rule's prefix is answered with the rule's reply, one step a line:
+//   # comment                   ignored, as are empty lines
+//   <text>                      the text, "{id}" replaced by the request's identifier (the
+//                               second-last field of a history request), and CR LF
+//   @raw <text>                 the text after the same replacement, nothing added
+//   @close                      closes the connection
+// InterleaveLookup holds the next few answered requests and sends their replies line by line in
+// turn.
 #pragma once
 
 #include <atomic>
@@ -66,6 +76,17 @@ public:
                       std::chrono::milliseconds deadline = kDefaultDeadline);
     bool WaitReceivedCount(int listener, size_t count, std::chrono::milliseconds deadline = kDefaultDeadline);
 
+    // Lookup answers; the first rule whose prefix begins the request line answers it.
+    void AnswerLookup(const std::string& prefix, const std::string& reply);
+    bool AnswerLookupFromFile(const std::string& prefix, const std::string& path);
+    // The next `count` answered requests are held until all have arrived; then their replies go
+    // out interleaved, one line of each in turn.
+    void InterleaveLookup(size_t count);
+    // The identifier of a history request line (its second-last field), empty for other lines.
+    static std::string RequestIdOf(const std::string& line);
+    // The lines received on the lookup connection that begin with the prefix.
+    std::vector<std::string> LookupLines(const std::string& prefix) const;
+
     static std::string Unescape(const std::string& text);
     static int ListenerFromName(const std::string& name);
 
@@ -82,6 +103,8 @@ private:
     void RunSection(int listener, int connection, std::shared_ptr<Client> client);
     bool RunStep(int listener, const Step& step, const std::shared_ptr<Client>& client);
     void Fail(const std::string& error);
+    void AnswerLookupLine(const std::shared_ptr<Client>& client, const std::string& line);
+    bool SendTo(const std::shared_ptr<Client>& client, const std::string& bytes);
     std::shared_ptr<Client> Current(int listener) const;
 
     int m_ports[kListeners] = {-1, -1, -1, -1};
@@ -90,6 +113,9 @@ private:
     std::condition_variable m_changed;
     std::vector<std::string> m_received[kListeners];
     std::vector<std::string> m_errors;
+    std::vector<std::pair<std::string, std::string>> m_lookupAnswers;
+    size_t m_interleave = 0;
+    std::vector<std::vector<std::string>> m_held;
     std::map<std::pair<int, int>, std::vector<Step>> m_sections;
     int m_sectionsRunning = 0;
     int m_sectionsDone = 0;

@@ -8,6 +8,8 @@
 
 #include "platform/core/HandleTable.h"
 #include "platform/core/WndStyles.h"
+#include "platform/gui/DialogStyles.h"
+#include "platform/gui/Menus_p.h"
 #include "platform/gui/WindowLayer_p.h"
 #include "platform/gui/Windows.h"
 
@@ -17,6 +19,7 @@ struct MenuItem {
     UINT flags = 0;
     UINT_PTR id = 0;
     std::string text;
+    ULONG_PTR data = 0; // an owner-drawn item's value for its owner
 };
 
 struct MenuData {
@@ -52,6 +55,17 @@ MenuItem* ItemLocked(MenuData& m, UINT item, UINT flags)
     return nullptr;
 }
 
+// An owner-drawn item's "text" is its item data.
+MenuItem MakeMenuItem(UINT flags, UINT_PTR id, LPCSTR text)
+{
+    MenuItem item{flags & ~MF_BYPOSITION, id, {}, 0};
+    if (flags & MF_OWNERDRAW)
+        item.data = reinterpret_cast<ULONG_PTR>(text);
+    else if (text && !(flags & MF_SEPARATOR))
+        item.text = text;
+    return item;
+}
+
 } // namespace
 
 HMENU CreateMenu()
@@ -83,7 +97,7 @@ BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text)
     const auto m = Find(menu);
     if (!m) return FALSE;
     std::lock_guard lk(m->mu);
-    m->items.push_back(MenuItem{flags & ~MF_BYPOSITION, id, (text && !(flags & MF_SEPARATOR)) ? text : ""});
+    m->items.push_back(MakeMenuItem(flags, id, text));
     return TRUE;
 }
 
@@ -186,4 +200,110 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert)
         e->systemMenu = menu;
     }
     return e->systemMenu;
+}
+
+// ---- editing, submenus and the window's menu ------------------------------------------------------------
+BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCSTR text)
+{
+    const auto m = Find(menu);
+    if (!m) return FALSE;
+    std::lock_guard lk(m->mu);
+    size_t at = m->items.size();
+    if (flags & MF_BYPOSITION) {
+        if (position != 0xFFFFFFFFu) at = std::min<size_t>(position, m->items.size());
+    } else {
+        at = 0;
+        while (at < m->items.size() && (m->items[at].flags & MF_POPUP || m->items[at].id != position)) ++at;
+        if (at == m->items.size()) return FALSE;
+    }
+    m->items.insert(m->items.begin() + static_cast<long>(at), MakeMenuItem(flags, id, text));
+    return TRUE;
+}
+
+BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCSTR text)
+{
+    const auto m = Find(menu);
+    if (!m) return FALSE;
+    std::lock_guard lk(m->mu);
+    MenuItem* i = ItemLocked(*m, position, flags);
+    if (!i) return FALSE;
+    MenuItem next = MakeMenuItem(flags, id, text);
+    // Turning an item owner-drawn keeps its text for the owner that draws it.
+    if ((flags & MF_OWNERDRAW) && next.text.empty()) next.text = i->text;
+    *i = std::move(next);
+    return TRUE;
+}
+
+namespace {
+
+BOOL TakeMenuItem(HMENU menu, UINT position, UINT flags, bool destroy)
+{
+    const auto m = Find(menu);
+    if (!m) return FALSE;
+    HMENU sub = nullptr;
+    {
+        std::lock_guard lk(m->mu);
+        MenuItem* i = ItemLocked(*m, position, flags);
+        if (!i) return FALSE;
+        if (i->flags & MF_POPUP) sub = reinterpret_cast<HMENU>(i->id);
+        m->items.erase(m->items.begin() + (i - m->items.data()));
+    }
+    if (destroy && sub) DestroyMenu(sub);
+    return TRUE;
+}
+
+} // namespace
+
+BOOL RemoveMenu(HMENU menu, UINT position, UINT flags)
+{
+    return TakeMenuItem(menu, position, flags, false);
+}
+
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags)
+{
+    return TakeMenuItem(menu, position, flags, true);
+}
+
+HMENU GetSubMenu(HMENU menu, int position)
+{
+    const auto m = Find(menu);
+    if (!m || position < 0) return nullptr;
+    std::lock_guard lk(m->mu);
+    if (static_cast<size_t>(position) >= m->items.size()) return nullptr;
+    const MenuItem& i = m->items[static_cast<size_t>(position)];
+    return (i.flags & MF_POPUP) ? reinterpret_cast<HMENU>(i.id) : nullptr;
+}
+
+std::vector<QxMenuItemView> QxMenuItems(HMENU menu)
+{
+    std::vector<QxMenuItemView> out;
+    const auto m = Find(menu);
+    if (!m) return out;
+    std::lock_guard lk(m->mu);
+    for (const auto& i : m->items)
+        out.push_back(QxMenuItemView{i.flags, i.id, i.text, i.data,
+                                     (i.flags & MF_POPUP) ? reinterpret_cast<HMENU>(i.id) : nullptr});
+    return out;
+}
+
+HMENU GetMenu(HWND hwnd)
+{
+    if (!IsWindow(hwnd) || (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD)) return nullptr;
+    const auto menu = reinterpret_cast<HMENU>(GetWindowLongPtr(hwnd, GWLP_ID));
+    return IsMenu(menu) ? menu : nullptr;
+}
+
+BOOL SetMenu(HWND hwnd, HMENU menu)
+{
+    if (!IsWindow(hwnd) || (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD) || (menu && !IsMenu(menu))) return FALSE;
+    SetWindowLongPtr(hwnd, GWLP_ID, reinterpret_cast<LONG_PTR>(menu));
+    // The menu band comes or goes: the frame is laid out again.
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    return TRUE;
+}
+
+BOOL DrawMenuBar(HWND hwnd)
+{
+    if (!GetMenu(hwnd)) return FALSE;
+    return RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }

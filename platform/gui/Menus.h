@@ -29,3 +29,25 @@ QXGUI_API UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 QXGUI_API int GetMenuItemCount(HMENU menu);
 QXGUI_API UINT GetMenuItemID(HMENU menu, int position);
 QXGUI_API int GetMenuString(HMENU menu, UINT item, LPSTR text, int maxCount, UINT flags);
+
+// With MF_OWNERDRAW the text argument is the item's data, handed to its owner in WM_MEASUREITEM and
+// WM_DRAWITEM. `position` is 0xFFFFFFFF (with MF_BYPOSITION) for the end.
+QXGUI_API BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCSTR text);
+QXGUI_API BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCSTR text);
+// RemoveMenu keeps a popup's submenu alive; DeleteMenu destroys it.
+QXGUI_API BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);
+QXGUI_API BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
+QXGUI_API HMENU GetSubMenu(HMENU menu, int position);
+// A top-level window's menu bar, shown in its frame's menu band.
+QXGUI_API HMENU GetMenu(HWND hwnd);
+QXGUI_API BOOL SetMenu(HWND hwnd, HMENU menu);
+QXGUI_API BOOL DrawMenuBar(HWND hwnd);
+// A pop-up menu at a screen point: a modal loop until an item is picked or the menu is dismissed.
+// Owner-drawn items are measured (WM_MEASUREITEM) and drawn (WM_DRAWITEM) by `owner`. With
+// TPM_RETURNCMD answers the picked command (0 for none); otherwise posts it as WM_COMMAND to the
+// owner and answers TRUE.
+QXGUI_API BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);
+// The screen rectangle of an item of the open pop-up `menu` or of `hwnd`'s menu bar.
+QXGUI_API BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, LPRECT rect);
+// The position of the item at a screen point, or -1.
+QXGUI_API int MenuItemFromPoint(HWND hwnd, HMENU menu, POINT screen);

@@ -20,6 +20,7 @@
 #include "platform/core/WndLayer.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Gdi_p.h"
+#include "platform/gui/Dialogs_p.h"
 #include "platform/gui/ImageList.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/SystemMetrics.h"
@@ -239,7 +240,7 @@ int GuiLayer::Drain()
             QCoreApplication::exit(static_cast<int>(m.wParam));
             break;
         }
-        if (!AfxPreTranslateMessage(&m)) {
+        if (!QxMenuPreTranslate(&m) && !AfxPreTranslateMessage(&m) && !QxDialogPreTranslate(&m)) {
             TranslateMessage(&m);
             DispatchMessage(&m);
         }
@@ -667,7 +668,10 @@ void GuiLayer::PaintFrame(HWND hwnd)
             DrawIconEx(dc, l.sysMenu.left(), l.sysMenu.top(), icon, l.sysMenu.width(), l.sysMenu.height(), 0,
                        nullptr, DI_NORMAL);
     }
-    if (!l.menu.isNull()) fill(l.menu, COLOR_MENU);
+    if (!l.menu.isNull()) {
+        fill(l.menu, COLOR_MENU);
+        QxPaintMenuBar(hwnd, dc, RECT{l.menu.left(), l.menu.top(), l.menu.right() + 1, l.menu.bottom() + 1});
+    }
     if (ex & WS_EX_CLIENTEDGE) {
         const QRect edge = l.client.adjusted(-2, -2, 2, 2);
         const RECT er{edge.left(), edge.top(), edge.right() + 1, edge.bottom() + 1};
@@ -856,6 +860,7 @@ void GuiLayer::NcButtonDown(HWND hwnd, int hit, LPARAM lParam)
         break;
     case HTMINBUTTON: SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam); break;
     case HTSYSMENU: SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, lParam); break;
+    case HTMENU: QxTrackMenuBar(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); break;
     default: break;
     }
 }
@@ -1475,9 +1480,17 @@ BOOL QxQueryEndSession()
     return agreed ? TRUE : FALSE;
 }
 
+RECT QxMenuBandRect(HWND hwnd)
+{
+    const QRect band = Layer().Layout(hwnd).menu;
+    return band.isNull() ? RECT{} : RECT{band.left(), band.top(), band.right() + 1, band.bottom() + 1};
+}
+
 void QxInstallWindowLayer()
 {
     Layer().Install();
+    QxRegisterDialogClasses();
+    QxInstallMessageBox();
     static bool connected = false;
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()); app && !connected) {
         connected = true;

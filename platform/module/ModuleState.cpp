@@ -61,3 +61,43 @@ AFX_MAINTAIN_STATE2::~AFX_MAINTAIN_STATE2()
 {
     t_current = m_previous;
 }
+
+namespace {
+
+bool Chained(const QxResourceTable* head, const QxResourceTable* table)
+{
+    for (const QxResourceTable* t = head; t; t = t->next)
+        if (t == table) return true;
+    return false;
+}
+
+} // namespace
+
+void AfxRegisterModuleResources(QxResourceTable* table)
+{
+    AFX_MODULE_STATE* state = AfxGetStaticModuleState();
+    if (!table || Chained(state->m_pResources, table)) return;
+    table->next = state->m_pResources;
+    state->m_pResources = table;
+}
+
+void AfxRegisterLibraryResources(QxResourceTable* table)
+{
+    AFX_MODULE_STATE* state = AfxGetStaticModuleState();
+    if (!table || Chained(state->m_pResources, table)) return;
+    table->next = nullptr;
+    QxResourceTable** tail = &state->m_pResources;
+    while (*tail)
+        tail = const_cast<QxResourceTable**>(&(*tail)->next);
+    *tail = table;
+}
+
+HINSTANCE AfxGetResourceHandle()
+{
+    return reinterpret_cast<HINSTANCE>(AfxGetModuleState()->m_pResources);
+}
+
+HINSTANCE AfxFindResourceHandle()
+{
+    return AfxGetResourceHandle();
+}

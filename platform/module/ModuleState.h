@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/core/String.h"
+#include "platform/module/Resources.h"
 
 #define QX_MODULE_LOCAL __attribute__((visibility("hidden")))
 
@@ -17,6 +18,8 @@ struct AFX_MODULE_STATE {
     CString m_strModulePath;             // the module's file
     CString m_strDisplayName;            // the name shown to users; the module name unless set
     CWinApp* m_pCurrentWinApp = nullptr; // the module's application object, when it has one
+    // The module's resources: its own table first, then the tables of the libraries it links.
+    QxResourceTable* m_pResources = nullptr;
 };
 
 // This module's own state, filled from the module's file on first use.
@@ -39,3 +42,13 @@ private:
 
 // The first line of every exported entry point of a server or control.
 #define AFX_MANAGE_STATE(state) AFX_MAINTAIN_STATE2 afxManageState_(state)
+
+// ---- resources ----------------------------------------------------------------------------------
+// The module's own table goes first in the search; a library's table (the user-interface library's,
+// the controls') goes after every table registered before it. A table is registered once.
+QX_MODULE_LOCAL void AfxRegisterModuleResources(QxResourceTable* table);
+QX_MODULE_LOCAL void AfxRegisterLibraryResources(QxResourceTable* table);
+// The handle the window layer's resource functions take (LoadString, LoadMenu, dialogs): the
+// search of the module state in effect.
+QX_MODULE_LOCAL HINSTANCE AfxGetResourceHandle();
+QX_MODULE_LOCAL HINSTANCE AfxFindResourceHandle();

@@ -15,12 +15,11 @@
 #include "platform/core/Wnd.h"
 #include "portfolio/PortfolioInvestment.h"
 #include "portfolio/tests/FakeFetchlink.h"
+#include "portfolio/tests/FakeTradeSignal.h"
 #include "portfolio/tests/TestDispatch.h"
 
 namespace {
 
-// A trade signal object: only its reference count matters here.
-using FakeSignal = TestDispatch<ITradeSignalBase>;
 
 // The signal classes: counts creations, initialisations and resets; creation can fail a number
 // of times; SetTo can be held until released.

@@ -6,7 +6,7 @@
 #include "foundation/tests/ByteWriter.h"
 #include "platform/core/ArchiveException.h"
 #include "portfolio/PortfolioInvestment.h"
-#include "portfolio/tests/TestDispatch.h"
+#include "portfolio/tests/FakeTradeSignal.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ void Load(CZEVAPortfolioInvestment& inv, const std::vector<BYTE>& bytes)
 }
 
 // A signal whose own record is one int: 0x5349474E when stored, checked when loaded.
-class RecordingSignalClasses : public ITradeSignalClasses, public TestDispatch<ITradeSignalBase> {
+class RecordingSignalClasses : public ITradeSignalClasses, public FakeSignal {
 public:
     int createFailures = 0;
     int readRecord = 0;

@@ -167,7 +167,8 @@ STDMETHODIMP CFetchlink::Initialize(CWnd* pNotifyWnd, LONG nRetrieveEntries, SHO
     if (!pAutoUpdateParams) return E_POINTER;
     std::lock_guard hold(m_Lock);
     return Forward(GetImp(), [&](CFetchlinkImp& imp) {
-        imp.Initialize(pNotifyWnd, nRetrieveEntries, eDataProvider, FromBstr(bstrFilePath), pAutoUpdateParams);
+        imp.Initialize(pNotifyWnd, nRetrieveEntries, eDataProvider, FromBstr(bstrFilePath),
+                       pAutoUpdateParams);
         return S_OK;
     });
 }
@@ -230,8 +231,9 @@ STDMETHODIMP CFetchlink::get_dllFilePath(BSTR* p)
 
 STDMETHODIMP CFetchlink::GetDataProviders(SHORT nProviderCount, CWnd* pProviderCB)
 {
-    return Forward(GetImp(),
-                   [&](CFetchlinkImp& imp) { return Result(imp.GetDataProviders(nProviderCount, pProviderCB)); });
+    return Forward(GetImp(), [&](CFetchlinkImp& imp) {
+        return Result(imp.GetDataProviders(nProviderCount, pProviderCB));
+    });
 }
 
 STDMETHODIMP CFetchlink::MergeDataFiles(CCOMContainer* pCOMContainer, BSTR bstrMergeFileLoc, LONG* pSuccess)
@@ -281,13 +283,14 @@ STDMETHODIMP CFetchlink::AutoUpdateDataFile(stFetchlinkUpdateParams* pUpdatePara
     // very object: both live until the call returns.
     AddRef();
     const std::shared_ptr<CFetchlinkImp> keep = m_pImp;
-    const HRESULT hr =
-        Forward(keep.get(), [&](CFetchlinkImp& imp) { return Result(imp.AutoUpdateDataFile(pUpdateParams)); });
+    const HRESULT hr = Forward(
+        keep.get(), [&](CFetchlinkImp& imp) { return Result(imp.AutoUpdateDataFile(pUpdateParams)); });
     Release();
     return hr;
 }
 
 STDMETHODIMP CFetchlink::DoesDataNeedUpdating(stFetchlinkUpdateParams* pUpdateParams)
 {
-    return Forward(GetImp(), [&](CFetchlinkImp& imp) { return Result(imp.DoesDataNeedUpdating(pUpdateParams)); });
+    return Forward(GetImp(),
+                   [&](CFetchlinkImp& imp) { return Result(imp.DoesDataNeedUpdating(pUpdateParams)); });
 }

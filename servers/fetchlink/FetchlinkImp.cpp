@@ -320,7 +320,26 @@ BOOL CFetchlinkImp::RunDispatch(TFetchRequest& request)
     }
 }
 
-BOOL CFetchlinkImp::RequestIQFeedQuote(TFinancialQuote*)
+BOOL CFetchlinkImp::RequestIQFeedQuote(TFinancialQuote* quote)
 {
-    return FALSE;
+    if (!quote) return FALSE;
+    const ClientHold client = AttachedClient();
+    if (!client) return FALSE;
+    try {
+        return client->RequestQuote(quote);
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+void CFetchlinkImp::TClientRelease::operator()(CIQFeedData* client) const
+{
+    client->Release();
+}
+
+CFetchlinkImp::ClientHold CFetchlinkImp::AttachedClient()
+{
+    std::lock_guard hold(m_lock);
+    if (m_pDataProvider) m_pDataProvider->AddRef();
+    return ClientHold(m_pDataProvider);
 }

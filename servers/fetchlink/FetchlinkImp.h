@@ -137,7 +137,7 @@ public:
     BOOL FillRecordFromFile(stFetchlinkUpdateParams* params, BOOL checkExistence);
 
     // ---- IQFeed history and quotes, served by the IQFeed requests -----------------------------------
-    // The history request posts its own completion (PostCompletion). Without the IQFeed requests
+    // The history request posts its own completion (PostCompletion). Without an attached client
     // both answer FALSE.
     virtual BOOL RequestIQFeedHistory(TFetchRequest& request);
     // What the client object is asked for: the slot record's fields and the request kind.
@@ -156,9 +156,15 @@ public:
 protected:
     // A running IQFeed client is attached.
     virtual BOOL IsIQFeedRunning() { return CheckDataProvider(); }
-    // Hands a filled request to the client object and waits for its answer; the request's result.
-    // The client object of this build serves no history requests: FALSE.
+    // Hands a filled request to the attached client and waits for its answer; the request's
+    // result. FALSE without a client.
     virtual BOOL AskIQFeedClient(const TIQFeedAsk& ask);
+    // The attached client, with a reference taken for the caller (null without one).
+    struct TClientRelease {
+        void operator()(CIQFeedData* client) const;
+    };
+    using ClientHold = std::unique_ptr<CIQFeedData, TClientRelease>;
+    ClientHold AttachedClient();
     // Posts UM_FETCHDONE (wParam 0) or UM_FETCHFAILED (wParam the last error) to the request's
     // notify window, and marks the request as answered.
     void PostCompletion(TFetchRequest& request, BOOL success) const;

@@ -1,8 +1,10 @@
 // The IQFeed history download: the dates and kind of the request, the portal tried first for long
 // daily stock histories, and the hand-over to the attached client object.
+#include "foundation/IQFeedClient.h"
 #include "foundation/MarketTimeFrame.h"
 #include "foundation/SymbolMarkets.h"
 #include "foundation/SymbolRules.h"
+#include "platform/module/Profile.h"
 #include "servers/fetchlink/FetchlinkImp.h"
 #include "servers/fetchlink/IQFeedRequests.h"
 
@@ -28,9 +30,25 @@ BOOL HasOnlyLetters(const CString& symbol)
 
 } // namespace
 
-BOOL CFetchlinkImp::AskIQFeedClient(const TIQFeedAsk&)
+BOOL CFetchlinkImp::AskIQFeedClient(const TIQFeedAsk& ask)
 {
-    return FALSE;
+    const ClientHold client = AttachedClient();
+    if (!client) return FALSE;
+    TIQFeedHistoryAsk history;
+    history.Kind = ask.m_nKind;
+    history.Path = ask.m_strPath;
+    history.Symbol = ask.m_strSymbol;
+    history.Begin = ask.m_Start.GetTime();
+    history.End = ask.m_End.GetTime();
+    history.Interval = ask.m_nInterval;
+    history.Period = ask.m_nPeriod;
+    history.MaxDataPoints = ask.m_nExpected;
+    history.Pad = GetProfileInt("DataProvider", "PadHistoricalData", 1) == 0 ? 0 : 1;
+    try {
+        return client->RequestHistory(history);
+    } catch (...) {
+        return FALSE;
+    }
 }
 
 BOOL CFetchlinkImp::RequestIQFeedHistory(TFetchRequest& request)

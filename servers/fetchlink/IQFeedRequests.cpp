@@ -48,38 +48,3 @@ BOOL IsIQFeedRequestSymbol(const CString& symbol)
     }
     return TRUE;
 }
-
-int CIQFeedWaitLimits::Limit(eFamily family, int expectedCount, int pending)
-{
-    std::lock_guard hold(m_lock);
-    TFamily& f = m_families[family];
-    if (f.ended > 0) {
-        const double share = static_cast<double>(f.timeouts) / f.ended;
-        int candidate = static_cast<int>(kIQFeedMinWaitSeconds + share / 0.25 * 75.0);
-        if (family == kHistory) candidate += std::max(expectedCount, 0) / 1000;
-        f.base = std::clamp(std::max(f.base, candidate), kIQFeedMinWaitSeconds, kIQFeedMaxWaitSeconds);
-    }
-    const int allowance = std::clamp(pending * 10 - 10, 0, kIQFeedMaxWaitSeconds);
-    return std::min(f.base + allowance, kIQFeedMaxWaitSeconds);
-}
-
-void CIQFeedWaitLimits::Record(eFamily family, BOOL timedOut)
-{
-    std::lock_guard hold(m_lock);
-    TFamily& f = m_families[family];
-    ++f.ended;
-    if (timedOut) ++f.timeouts;
-}
-
-void CIQFeedWaitLimits::Reset()
-{
-    std::lock_guard hold(m_lock);
-    for (TFamily& f : m_families)
-        f = TFamily();
-}
-
-CIQFeedWaitLimits& CIQFeedWaitLimits::Get()
-{
-    static CIQFeedWaitLimits limits;
-    return limits;
-}

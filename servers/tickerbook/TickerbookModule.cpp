@@ -1,7 +1,9 @@
 #include "servers/tickerbook/TickerbookModule.h"
 
 #include "foundation/ServerModule.h"
+#include "interfaces/IFundamentalData.h"
 #include "interfaces/ITickerbook.h"
+#include "servers/tickerbook/FundamentalData.h"
 #include "servers/tickerbook/Tickerbook.h"
 
 namespace {
@@ -9,6 +11,8 @@ namespace {
 const ComClassEntry kTickerbookClasses[] = {
     {&CLSID_Tickerbook, "TickerbookCOM.Tickerbook.1", "TickerbookCOM.Tickerbook", "Tickerbook Class", "Both",
      &CreateTickerbook, &LIBID_TICKERBOOKCOMLib},
+    {&CLSID_FundamentalData, "TickerbookCOM.FundamentalData.1", "TickerbookCOM.FundamentalData",
+     "FundamentalData Class", "Both", &CreateFundamentalData, &LIBID_TICKERBOOKCOMLib},
 };
 
 } // namespace

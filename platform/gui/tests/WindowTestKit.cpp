@@ -16,6 +16,7 @@
 #include <cstdlib>
 
 #include "platform/gui/WindowLayer_p.h"
+#include "platform/gui/WindowPictures_p.h"
 #include "platform/gui/Windows_p.h"
 
 using namespace qxwin;
@@ -47,32 +48,6 @@ QImage ImageOf(const WindowPicture& p)
                 x, y, c == WindowPicture::kTransparent ? 0u : qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
         }
     return image;
-}
-
-// Composes a window's shown surface and its visible children over `out` at (ox, oy).
-void Compose(QImage& out, HWND hwnd, QPoint at)
-{
-    const auto e = Layer().Entry(hwnd);
-    if (!e || !(GetWindowLongPtr(hwnd, GWL_STYLE) & WS_VISIBLE)) return;
-    const bool transparent = (GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_TRANSPARENT) != 0;
-    const QImage image = Layer().ShownImage(hwnd, QxSurfaceImage(*e->surface, transparent));
-    {
-        QPainter p(&out);
-        // A layered window's alpha, which the offscreen platform cannot show, comes from our record.
-        if (e->layered & LWA_ALPHA) p.setOpacity(e->alpha / 255.0);
-        p.drawImage(at, image);
-    }
-    std::vector<HWND> children;
-    for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-        children.push_back(c);
-    RECT wr{};
-    GetWindowRect(hwnd, &wr);
-    // Bottom of the z-order first, so the topmost child is drawn last.
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        RECT cr{};
-        GetWindowRect(*it, &cr);
-        Compose(out, *it, at + QPoint(cr.left - wr.left, cr.top - wr.top));
-    }
 }
 
 QWidget* WidgetAt(POINT screen)
@@ -123,46 +98,30 @@ bool WindowPicture::Save(const char* path) const
     return path && ImageOf(*this).save(QString::fromUtf8(path), "PNG");
 }
 
+WindowPicture PictureOf(const QImage& image, bool opaque)
+{
+    WindowPicture p(image.width(), image.height());
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            p.m_argb[static_cast<size_t>(y) * p.m_width + x] =
+                image.pixel(x, y) | (opaque ? 0xFF000000u : 0u);
+    return p;
+}
+
 WindowPicture Snapshot(HWND hwnd)
 {
-    RECT r{};
-    if (!GetWindowRect(hwnd, &r)) return {};
-    QImage out(r.right - r.left, r.bottom - r.top, QImage::Format_ARGB32);
-    out.fill(0u);
-    Compose(out, hwnd, QPoint(0, 0));
-    WindowPicture p(out.width(), out.height());
-    for (int y = 0; y < out.height(); ++y)
-        for (int x = 0; x < out.width(); ++x)
-            p.m_argb[static_cast<size_t>(y) * p.m_width + x] = out.pixel(x, y);
+    const QImage image = QxWindowImage(hwnd);
+    if (image.isNull()) return {};
+    WindowPicture p = PictureOf(image, false);
     SaveForPeople(p, "snapshot");
     return p;
 }
 
 WindowPicture Screenshot(HWND hwnd)
 {
-    RECT r{};
-    if (!GetWindowRect(hwnd, &r)) return {};
-    ::PumpUntilIdle();
-    const HWND root = GetAncestor(hwnd, GA_ROOT);
-    const auto e = Layer().Entry(root);
-    if (e && e->widget) e->widget->repaint();
-    QScreen* screen = QGuiApplication::primaryScreen();
-    QImage shot;
-    if (screen->devicePixelRatio() != 1 && GuiLayer::IsOffscreen() && e && e->widget) {
-        // Above ratio 1 the offscreen screen's grab mixes logical and device pixels; the top-level
-        // widget renders what it shows itself, at the screen's ratio.
-        RECT rr{};
-        GetWindowRect(root, &rr);
-        shot = e->widget->grab(QRect(r.left - rr.left, r.top - rr.top, r.right - r.left, r.bottom - r.top))
-                   .toImage();
-    } else {
-        shot = screen->grabWindow(0, r.left, r.top, r.right - r.left, r.bottom - r.top).toImage();
-    }
-    shot = shot.convertToFormat(QImage::Format_ARGB32);
-    WindowPicture p(shot.width(), shot.height());
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x)
-            p.m_argb[static_cast<size_t>(y) * p.m_width + x] = shot.pixel(x, y) | 0xFF000000u;
+    const QImage image = QxScreenImage(hwnd);
+    if (image.isNull()) return {};
+    WindowPicture p = PictureOf(image, true);
     SaveForPeople(p, "screenshot");
     return p;
 }

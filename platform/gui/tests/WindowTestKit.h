@@ -6,6 +6,8 @@
 
 #include "platform/gui/Windows.h"
 
+class QImage;
+
 // PumpUntilIdle runs Qt's pending events too on the GUI thread of a window-test program.
 
 namespace qxtest {
@@ -23,13 +25,14 @@ public:
     static constexpr COLORREF kTransparent = 0xFF000000u;
 
 private:
-    friend WindowPicture Snapshot(HWND);
-    friend WindowPicture Screenshot(HWND);
+    friend WindowPicture PictureOf(const QImage&, bool);
     int m_width = 0;
     int m_height = 0;
     std::vector<DWORD> m_argb; // 0xAARRGGBB
 };
 
+// The picture of an image (opaque: every pixel counts as painted).
+WindowPicture PictureOf(const QImage& image, bool opaque);
 // The surfaces of a window and its visible children composed, in window coordinates (a colour
 // key's pixels and unpainted transparent pixels transparent). With QX_SNAPSHOT_DIR set, also
 // written there under the running test's name.

@@ -36,8 +36,9 @@ protected:
     void AnswerHistory(int days, CTime last)
     {
         m_server.AnswerPrefix("/table.csv?s=ibm&", qxtest::Ok(PortalCsv(days, last)));
-        m_server.Answer("/d/quotes.csv?s=IBM&f=sl1d1t1c1ohgv&e=.csv",
-                        qxtest::Ok("\"IBM\",123.45,\"1/15/2025\",\"4:00pm\",+1.20,122.00,124.00,121.00,4000000\r\n"));
+        m_server.Answer(
+            "/d/quotes.csv?s=IBM&f=sl1d1t1c1ohgv&e=.csv",
+            qxtest::Ok("\"IBM\",123.45,\"1/15/2025\",\"4:00pm\",+1.20,122.00,124.00,121.00,4000000\r\n"));
     }
     std::string TempFile() const { return DataFile("TMP_IBM.csv"); }
 };
@@ -49,8 +50,8 @@ std::string IntradayCsv(int lastHour, int lastMinute)
     for (int m = 10 * 60; m <= lastHour * 60 + lastMinute; m += 30) {
         const int h = m / 60;
         char line[96];
-        std::snprintf(line, sizeof line, "2025-01-15,%d:%02d %s,10,11,9,10,100\n", h > 12 ? h - 12 : h, m % 60,
-                      h >= 12 ? "PM" : "AM");
+        std::snprintf(line, sizeof line, "2025-01-15,%d:%02d %s,10,11,9,10,100\n", h > 12 ? h - 12 : h,
+                      m % 60, h >= 12 ? "PM" : "AM");
         text += line;
     }
     return text;

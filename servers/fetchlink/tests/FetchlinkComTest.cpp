@@ -24,7 +24,8 @@ protected:
     void SetUp() override
     {
         FetchlinkFixture::SetUp();
-        ASSERT_EQ(CreateFetchlink(nullptr, nullptr, IID_IFetchlink, reinterpret_cast<void**>(&m_object)), S_OK);
+        ASSERT_EQ(CreateFetchlink(nullptr, nullptr, IID_IFetchlink, reinterpret_cast<void**>(&m_object)),
+                  S_OK);
     }
     void TearDown() override
     {
@@ -101,7 +102,10 @@ TEST_F(FetchlinkObject, DispatchNamesFollowTheInterfaceOrder)
     const struct {
         const char* name;
         DISPID id;
-    } cases[] = {{"StockSymbol", 1}, {"Initialize", 4}, {"Version", 11}, {"MergeDataFiles", 14},
+    } cases[] = {{"StockSymbol", 1},
+                 {"Initialize", 4},
+                 {"Version", 11},
+                 {"MergeDataFiles", 14},
                  {"DoesDataNeedUpdating", 20}};
     for (const auto& c : cases) {
         LPOLESTR names[] = {const_cast<LPOLESTR>(c.name)};

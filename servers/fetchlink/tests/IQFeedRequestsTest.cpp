@@ -54,9 +54,9 @@ TEST(IQFeedRequests, LongDailyStockRequestsTryThePortalFirst)
         CTime start;
         BOOL portal;
     } cases[] = {
-        {"IBM", 0, FALSE, start400, TRUE},   {"IBM", 0, FALSE, start356, TRUE},
-        {"IBM", 0, FALSE, start355, FALSE},  {"@ES#", 3, FALSE, start400, FALSE},
-        {"EURUSD", 2, FALSE, start400, FALSE}, {"IBM", 0, TRUE, start400, FALSE},
+        {"IBM", 0, FALSE, start400, TRUE},      {"IBM", 0, FALSE, start356, TRUE},
+        {"IBM", 0, FALSE, start355, FALSE},     {"@ES#", 3, FALSE, start400, FALSE},
+        {"EURUSD", 2, FALSE, start400, FALSE},  {"IBM", 0, TRUE, start400, FALSE},
         {"ABCD.OB", 0, FALSE, start400, FALSE}, {"ABCD.PK", 1, FALSE, start400, FALSE},
     };
     for (const auto& c : cases)

@@ -1,0 +1,209 @@
+#!/usr/bin/python3
+"""Turns the JSON output of the benchmark programs into one markdown table of figures and ratios.
+
+    report.py <results folder>
+
+The folder holds <program>.json files written with --benchmark_format=json. Medians of the CPU time
+are used when the runs were repeated."""
+import json
+import os
+import sys
+
+GOAL_MET = "✔"
+GOAL_MISSED = "✘"
+
+# Where an indicator's values differ from the peers by design.
+CONVENTIONS = {
+    "SMA 50": "same definition",
+    "EMA 50": "ours blends the previous bar's simple average, not the previous output",
+    "RSI 14": "ours uses plain window sums, the peers Wilder's smoothing",
+    "Bollinger upper 20 2": "our deviation is the sample one of the window before the bar; the peers' the population one including it",
+    "stochastic %K-%D 14 3": "same definition",
+    "ATR 14": "ours is a simple average of the true range, the peers' Wilder's smoothing",
+    "std dev 20": "ours is the sample deviation of the window before the bar; the peers' the population one including it",
+    "MFI 20": "ours compares consecutive money flows, the peers typical prices",
+    "MACD histogram 12 26 9": "built on our exponential average (see EMA); TA-Lib seeds its averages apart",
+}
+
+
+def load(folder, program):
+    path = os.path.join(folder, program + ".json")
+    if not os.path.exists(path):
+        return {}, {}
+    with open(path) as f:
+        data = json.load(f)
+    runs = {}
+    for b in data.get("benchmarks", []):
+        if b.get("error_occurred"):
+            runs[b.get("run_name", b["name"])] = {"error": b.get("error_message", "error")}
+            continue
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+            continue
+        runs[b.get("run_name", b["name"])] = b
+    return runs, data.get("context", {})
+
+
+def ns(b):
+    """Time of one iteration in nanoseconds: the CPU time, or the wall time for a benchmark that
+    asked for it (its work runs on other threads)."""
+    scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}[b.get("time_unit", "ns")]
+    key = "real_time" if "/real_time" in b.get("run_name", b.get("name", "")) else "cpu_time"
+    return b[key] * scale
+
+
+def fmt_time(t_ns):
+    if t_ns >= 1e6:
+        return "%.2f ms" % (t_ns / 1e6)
+    if t_ns >= 1e3:
+        return "%.2f µs" % (t_ns / 1e3)
+    return "%.0f ns" % t_ns
+
+
+def fmt_rate(r):
+    for unit, div in (("G", 1e9), ("M", 1e6), ("k", 1e3)):
+        if r >= div:
+            return "%.2f %s" % (r / div, unit)
+    return "%.0f" % r
+
+
+def network(folder, out):
+    runs, _ = load(folder, "bench_network_peers")
+    if not runs:
+        out.append("_bench_network_peers did not run._\n")
+        return
+    out.append("#### Network engine beside FANN (float; FANN is Debian's build of the library, libfann-dev %s, `-lfloatfann`)\n"
+               % os.environ.get("FANN_VERSION", "?"))
+    out.append("| benchmark | 10-30-1 | 75-37-1 |")
+    out.append("|---|---|---|")
+
+    def cell(name, arg, what):
+        b = runs.get("%s/%d" % (name, arg))
+        if b is None or "error" in b:
+            return b["error"] if b else "–"
+        t = ns(b)
+        if what == "connections":
+            return "%s, %s connections/s" % (fmt_time(t), fmt_rate(b["connections"] * 1e9 / t))
+        return "%s, %s weight updates/s" % (fmt_time(t), fmt_rate(b["weight_updates/s"]))
+
+    def ratio(a, b, arg):
+        x, y = runs.get("%s/%d" % (a, arg)), runs.get("%s/%d" % (b, arg))
+        if not x or not y or "error" in x or "error" in y:
+            return None
+        return ns(x) / ns(y)
+
+    row = lambda label, f: out.append("| %s | %s | %s |" % (label, f(10), f(75)))
+    row("forward pass, Synaptor", lambda a: cell("BM_ForwardSynaptor", a, "connections"))
+    row("forward pass, FANN `fann_run`", lambda a: cell("BM_ForwardFann", a, "connections"))
+
+    def goal_ratio(slow, fast, goal, met):
+        """The ratio of two benchmarks' times, marked against its goal on 10-30-1."""
+        def text(a):
+            r = ratio(slow, fast, a)
+            if r is None:
+                return "–"
+            return "%.2f×" % r + (" (goal %s: %s)" % (goal, GOAL_MET if met(r) else GOAL_MISSED) if a == 10 else "")
+        return text
+
+    forward_ratio = goal_ratio("BM_ForwardFann", "BM_ForwardSynaptor", "≥ 2×", lambda r: r >= 2)
+    row("Synaptor's connections/s ÷ FANN's", forward_ratio)
+    row("outputs, largest relative difference",
+        lambda a: "%.1e" % runs["BM_ForwardSynaptor/%d" % a]["max_rel_diff_fann"]
+        if "BM_ForwardSynaptor/%d" % a in runs and "error" not in runs["BM_ForwardSynaptor/%d" % a] else "–")
+    row("training presentation, Synaptor's rule", lambda a: cell("BM_TrainSynaptor", a, "updates"))
+    row("its floor (same arithmetic, plain arrays; weights bit for bit)", lambda a: cell("BM_TrainSynaptorFloor", a, "updates"))
+
+    floor_ratio = goal_ratio("BM_TrainSynaptor", "BM_TrainSynaptorFloor", "≤ 1.5×", lambda r: r <= 1.5)
+    row("Synaptor ÷ its floor", floor_ratio)
+    row("training presentation, FANN incremental (another rule)", lambda a: cell("BM_TrainFann", a, "updates"))
+    row("its floor (FANN's order and clips; weights within 1e-5)", lambda a: cell("BM_TrainFannFloor", a, "updates"))
+    row("FANN's floor against fann_train after 1,000 presentations, largest relative weight difference",
+        lambda a: "%.1e" % runs["BM_TrainFannFloor/%d" % a]["max_rel_diff_fann"]
+        if "BM_TrainFannFloor/%d" % a in runs and "error" not in runs["BM_TrainFannFloor/%d" % a] else "–")
+    row("FANN ÷ its floor", lambda a: ("%.2f×" % ratio("BM_TrainFann", "BM_TrainFannFloor", a))
+        if ratio("BM_TrainFann", "BM_TrainFannFloor", a) else "–")
+    out.append("")
+    out.append("Same data set (S&P 500 closes through the network data set: 10 lagged closes for 10-30-1, "
+               "75 for 75-37-1), same initial weights, same sample order. Connections and weight updates "
+               "count the biases (361 and 2,850).\n")
+
+
+def indicators(folder, out):
+    runs, _ = load(folder, "bench_indicators")
+    compare = {}
+    for name, b in runs.items():
+        if not name.startswith("Compare/"):
+            continue
+        _, indicator, who, series = name.split("/")
+        compare.setdefault((series, indicator), {})[who] = b
+    if not compare:
+        out.append("_bench_indicators did not run._\n")
+        return
+    out.append("#### Indicators beside Tulip Indicators 0.8.20 and TA-Lib (double, C sources built with the engine's flags)\n")
+    out.append("| series | indicator | ours, ns/bar | Tulip | TA-Lib | ours ÷ faster peer (goal ≤ 2×) | largest difference after warm-up: Tulip / TA-Lib | why they differ |")
+    out.append("|---|---|---|---|---|---|---|---|")
+    order = [i for i in CONVENTIONS]
+    for series in ("SP500", "synthetic1M"):
+        for indicator in order:
+            sides = compare.get((series, indicator))
+            if not sides:
+                continue
+            per_bar = {}
+            for who, b in sides.items():
+                if "error" not in b:
+                    per_bar[who] = ns(b) / b["bars"]
+            peers = [per_bar[w] for w in ("tulip", "talib") if w in per_bar]
+            ours = per_bar.get("zeva")
+            if ours is not None and peers:
+                r = ours / min(peers)
+                ratio = "%.2f× %s" % (r, GOAL_MET if r <= 2 else GOAL_MISSED)
+            else:
+                ratio = "–"
+            diffs = " / ".join("%.3g" % sides[w]["max_diff"] if w in sides and "max_diff" in sides[w] else "–"
+                               for w in ("tulip", "talib"))
+            cells = ["%.2f" % per_bar[w] if w in per_bar else "–" for w in ("zeva", "tulip", "talib")]
+            label = "S&P 500 (%d bars)" % sides["zeva"]["bars"] if series == "SP500" else "synthetic (1,000,000 bars)"
+            out.append("| %s | %s | %s | %s | %s | %s | %s | %s |" % (label, indicator, cells[0], cells[1], cells[2],
+                                                                   ratio, diffs, CONVENTIONS[indicator]))
+    out.append("")
+
+
+def plain(folder, program, out, title):
+    runs, _ = load(folder, program)
+    rows = [(n, b) for n, b in runs.items() if not n.startswith("Compare/")]
+    if not rows:
+        return
+    out.append("#### %s (`%s`)\n" % (title, program))
+    out.append("| benchmark | time (CPU; wall for /real_time) | counters |")
+    out.append("|---|---|---|")
+    skip = {"name", "run_name", "run_type", "repetitions", "repetition_index", "threads", "iterations", "real_time",
+            "cpu_time", "time_unit", "family_index", "per_family_instance_index", "aggregate_name", "aggregate_unit"}
+    for name, b in rows:
+        if "error" in b:
+            out.append("| %s | %s | |" % (name, b["error"]))
+            continue
+        counters = ", ".join("%s %s" % (k, fmt_rate(v) if v >= 1000 else "%.3g" % v)
+                             for k, v in b.items() if k not in skip and isinstance(v, (int, float)))
+        out.append("| %s | %s | %s |" % (name, fmt_time(ns(b)), counters))
+    out.append("")
+
+
+def main():
+    folder = sys.argv[1]
+    _, context = load(folder, "bench_indicators")
+    out = []
+    if context:
+        out.append("Machine: %s CPUs at %.0f MHz, %s; run %s.\n" % (
+            context.get("num_cpus", "?"), context.get("mhz_per_cpu", 0), os.uname().machine, context.get("date", "?")))
+    network(folder, out)
+    indicators(folder, out)
+    plain(folder, "bench_indicators", out, "Indicators over the S&P 500, float, as the data sets call them")
+    plain(folder, "bench_synaptor", out, "Network engine, 10-30-1")
+    plain(folder, "bench_tickerbook", out, "Security data object")
+    plain(folder, "bench_iqfeed", out, "IQFeed client delivery")
+    plain(folder, "bench_cuewright", out, "Trade simulation and the moving-average trade signal")
+    plain(folder, "bench_evolvia", out, "Genetic optimiser, one generation")
+    print("\n".join(out))
+
+
+if __name__ == "__main__":
+    main()

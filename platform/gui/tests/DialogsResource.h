@@ -1,0 +1,27 @@
+// Symbols of the window layer's test resources.
+#define IDD_FORM 500
+#define IDD_AUTO 501
+#define IDD_GAUGE 502
+#define IDD_PANE 503
+#define IDD_MISSING_CLASS 504
+#define IDD_LIMIT 505
+#define IDC_LABEL 1001
+#define IDC_VALUE 1002
+#define IDC_CHECK 1003
+#define IDC_RADIO1 1004
+#define IDC_RADIO2 1005
+#define IDC_RADIO3 1006
+#define IDC_OTHER 1007
+#define IDC_GROUP 1008
+#define IDC_PICTURE 1009
+#define IDC_GAUGE 1010
+#define IDC_DRAWN 1011
+#define IDC_APPLY 1012
+#define IDC_CHART 1013
+#define IDB_SWATCH 600
+#define IDR_POPUP 700
+#define IDS_GREETING 9000
+#define ID_CMD_FIRST 40001
+#define ID_CMD_SECOND 40002
+#define ID_CMD_DRAWN 40003
+#define ID_CMD_GREY 40004

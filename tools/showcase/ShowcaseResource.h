@@ -1,0 +1,16 @@
+// Symbols of the showcase's resources.
+#define IDD_SHOWCASE 100
+#define IDR_SHOWCASE 101
+#define IDB_LANDSCAPE 102
+#define IDC_TITLE 1001
+#define IDC_PICTURE 1002
+#define IDC_CHECK 1003
+#define IDC_GROUP 1004
+#define IDC_DAILY 1005
+#define IDC_WEEKLY 1006
+#define IDC_MONTHLY 1007
+#define IDC_APPLY 1008
+#define ID_CHART_LINE 40001
+#define ID_CHART_BARS 40002
+#define ID_CHART_CANDLES 40003
+#define ID_VIEW_GRID 40010
