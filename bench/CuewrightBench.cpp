@@ -1,5 +1,6 @@
-// The trade simulation over the whole daily S&P 500 history with a fixed signal array, and one
-// moving-average profit computation over its last 850 bars.
+// The trade simulation over the whole daily S&P 500 history with a fixed signal array, one
+// moving-average profit computation over its last 850 bars, and one generation of the
+// moving-average trade system (100 members, 850 entries).
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -8,7 +9,9 @@
 #include <vector>
 
 #include "platform/core/Bstr.h"
+#include "servers/cuewright/TradeSignal.h"
 #include "servers/cuewright/TradeSignalMAImp.h"
+#include "servers/cuewright/TradeSystemMAImp.h"
 #include "servers/ingestor/Data.h"
 
 namespace {
@@ -123,5 +126,55 @@ void BM_MAComputeProfit850(benchmark::State& state)
     data.Engines.ReleaseAll();
 }
 BENCHMARK(BM_MAComputeProfit850)->Unit(benchmark::kMicrosecond);
+
+// One turn of the training loop: the evaluation of every member on a window and the test range,
+// the ranking, the breeding and the challenge of the best signal, over the last 1,062 bars
+// (850 entries and the 212 bars the averages need first).
+void BM_MAGeneration(benchmark::State& state)
+{
+    const PriceHistory& h = History();
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    auto* factory = new CComClassFactoryT<CTradeSignalMA>;
+    factory->AddRef();
+    RegisterInprocFactory(CLSID_TradeSignalMA, factory);
+    {
+        CTradeSystemMAImp engine;
+        engine.m_Params.Symbol = "SP500";
+        engine.m_Params.TrainingEntries = 850;
+        const int bars = 850 + kMAStartBars;
+        const int first = h.Count() - bars;
+        TTradeSysData<float>& d = engine.m_Record;
+        d.ClosePrices = const_cast<float*>(h.close.data()) + first;
+        d.OpenPrices = const_cast<float*>(h.open.data()) + first;
+        d.HighPrices = const_cast<float*>(h.high.data()) + first;
+        d.LowPrices = const_cast<float*>(h.low.data()) + first;
+        d.Volumes = const_cast<float*>(h.volume.data()) + first;
+        d.BarTimes = const_cast<__time64_t*>(h.dates.data()) + first;
+        d.BarCount = bars;
+        d.BarsInUse = 850;
+        d.NoData = FALSE;
+        if (CreateComObject<CData>(nullptr, nullptr, IID_IData, reinterpret_cast<void**>(&d.Engines.m_pData)) != S_OK) {
+            state.SkipWithError("no Data object");
+            return;
+        }
+        CComBSTR none(""), symbol("SP500");
+        d.Engines.m_pData->Initialize(DATA_TYPE_FLOAT, bars, 0, FALSE, none, none, symbol);
+        engine.SetEntries(850, 0);
+        engine.HandleDataLoaded(kLoadDone);
+        for (auto _ : state) {
+            if (engine.EvaluatePopulation(0) == 1) engine.RankPopulation(0);
+            engine.RunGeneration();
+            ++engine.m_nGenerations;
+            if (engine.m_nGoodSignals > 0) engine.UpdateBestSignal(0);
+        }
+        state.counters["good"] = engine.m_nGoodSignals;
+        engine.ClearDataPointers();
+        ResetTradeSysData(d);
+    }
+    RevokeInprocFactory(CLSID_TradeSignalMA);
+    factory->Release();
+    CoUninitialize();
+}
+BENCHMARK(BM_MAGeneration)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -88,6 +88,11 @@ public:
     // Training passes between display updates.
     int m_nUpdateRate = 13;
     BOOL m_bNoUpdates = FALSE;
+    // The trade systems' confidence goal (a fraction) and whether the price files' adjusted closes
+    // are used.
+    BOOL m_bSigConfLevelGoalActive = TRUE;
+    double m_dSigConfLevelGoal = 0.94;
+    BOOL m_bUseAdjClose = TRUE;
     // The main window: the parent the engines' hidden windows notify; null until the program sets it.
     CWnd* m_pMainWnd = nullptr;
 

@@ -348,6 +348,16 @@
 #define UM_SOLUTIONVALUES 0x81F7
 // The answer of a window that is busy (compared on its low 32 bits).
 #define UM_ANSWER_BUSY 0x8004020Bu
+// The trade systems: wParam the low 32 bits of the engine's id unless stated.
+// Posted to an engine's own window: load the data file again.
+#define UM_TRADESYSRELOADDATA 0x8038
+// A loading code (wParam) to the engine's window; to the main view with the id in lParam.
+#define UM_TRADESYSDATALOADED 0x81FD
+#define UM_TRADESYSTRAININGSTARTED 0x81D3
+#define UM_TRADESYSTRAINING 0x81D4
+// lParam the address of the engine's results record.
+#define UM_TRADESYSRESULTS 0x81CD
+#define UM_TRADESYSRESET 0x8065
 
 // ---- buttons, statics and dialogs --------------------------------------------------------------------
 #define BM_GETCHECK 0x00F0

@@ -28,7 +28,9 @@ bool LargestFirst(int rankType)
     }
 }
 
-int DaysOf(const TProfitAndLoss& p)
+} // namespace
+
+int RankingDaysOf(const TProfitAndLoss& p)
 {
     if (p.TestStart.GetTime() != 0 && p.TestEnd.GetTime() != 0)
         return CountDaysSpanned(p.TestStart, p.TestEnd,
@@ -36,10 +38,12 @@ int DaysOf(const TProfitAndLoss& p)
     return p.TotalBars / 5 * 7;
 }
 
+namespace {
+
 double TradesPerYearKey(const TRankingContext& ctx, TProfitAndLoss& p)
 {
     if (p.CalcAnnualReturn() <= 0) return -1.0;
-    const int days = DaysOf(p);
+    const int days = RankingDaysOf(p);
     const double tpy = days > 0 ? p.AllTrades.NumTrades / (days / kDaysPerYear) : 0.0;
     const double least = ctx.MinTradesPerYear;
     if (tpy < least) return least == 0 ? 0.0 : tpy / least;

@@ -21,6 +21,10 @@ struct TRankingContext {
     int DataBarCount = 0;
 };
 
+// The days a record spans: its first to its last date (at most twice its bars) when both are set,
+// else whole weeks of its bars.
+int RankingDaysOf(const TProfitAndLoss& p);
+
 // Rank types of the rankings.
 enum eRankType {
     kRankOverall = 0,

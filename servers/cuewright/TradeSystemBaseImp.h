@@ -1,0 +1,243 @@
+// CTradeSystemBaseImp: what both trade-system engines share: the population of signal objects
+// and the best signal, the parameters, the data record, the training state with its two events,
+// the start, pause and end of a run, the time accounting, the early stop against the confidence
+// goal, data loading and the population helpers. The engines supply the training loop and a
+// handful of virtual operations.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "foundation/CpuLimiter.h"
+#include "foundation/PriceDataFile.h"
+#include "foundation/Random.h"
+#include "foundation/TNNMutationParams.h"
+#include "foundation/TPassCriteria.h"
+#include "foundation/TProfitAndLoss.h"
+#include "foundation/TRange.h"
+#include "foundation/TSorter.h"
+#include "foundation/TTradeSysData.h"
+#include "foundation/TTradeSysParams.h"
+#include "foundation/TTradeSysResults.h"
+#include "interfaces/ITradeSignalBase.h"
+#include "platform/core/ComPtr.h"
+#include "platform/core/Sync.h"
+#include "platform/core/Time.h"
+#include "servers/cuewright/ComputeProfitParams.h"
+
+class CBaseProgMgr;
+
+// Every bounded wait of the engines, in one record; tests shrink it.
+struct TTradeSystemWaitLimits {
+    // RequestTrainingPause: steps while the gate stays closed and the thread has not paused.
+    DWORD PauseStepMs = 1000;
+    int PauseSteps = 10;
+    // The training thread's pause point: steps, longer while a load is pending.
+    DWORD LockStepMs = 1000;
+    DWORD LockStepPendingMs = 1500;
+    int LockSteps = 5;
+    int LockStepsPending = 10;
+    // StopTraining with wait.
+    DWORD StopStepMs = 3000;
+    int StopSteps = 6;
+    // Waits for a data-loaded worker (destruction).
+    DWORD LoaderStepMs = 100;
+    int LoaderSteps = 600;
+    // The pause after a run that did not stop early.
+    DWORD FinishSleepMs = 250;
+    // Not 0: a run ends after this many generations as a stop would (tests only).
+    int GenerationLimit = 0;
+};
+TTradeSystemWaitLimits& TradeSystemWaitLimits();
+
+// Loading codes of LoadDataFile.
+enum eDataLoadCode {
+    kLoadFailed = 0,
+    kLoadDone = 1,
+    kLoadUnchanged = 2,
+    kLoadDeferred = 3,
+    kLoadPendingCode = 4,
+    kLoadNoFile = 8,
+    kLoadTooFew = 9,
+    kLoadNoClose = 11,
+    kLoadNoServer = 12,
+};
+
+// Codes of CheckTrainingStart.
+enum eTrainingStartCode {
+    kStartOk = 0,
+    kStartActive = 1,
+    kStartNoClose = 2,
+    kStartLoading = 3,
+    kStartLoadPending = 4,
+    kStartTooFew = 5,
+    kStartNoPopulation = 6,
+};
+
+// Loads an engine's data record through the Ingestor module: 1 loaded, 0 failed, 12 the
+// servers could not be created. Times replace dates for intraday data.
+int LoadTradeSysData(TTradeSysData<float>& data, const CString& path, const CString& symbol, int count,
+                     int securityType, CBaseProgMgr* programManager, BOOL movingAverage);
+// Empties a data record: no series, no bars, the value buffer freed.
+void ResetTradeSysData(TTradeSysData<float>& data);
+
+class CTradeSystemBaseImp {
+public:
+    CTradeSystemBaseImp(int type, int populationSize);
+    virtual ~CTradeSystemBaseImp();
+    CTradeSystemBaseImp(const CTradeSystemBaseImp&) = delete;
+    CTradeSystemBaseImp& operator=(const CTradeSystemBaseImp&) = delete;
+
+    // ---- the engines' operations ----------------------------------------------------------------
+    virtual CTimeSpan* GetTotalTrainTime();
+    virtual void SetTargetCPUUsage(double target);
+    virtual void SetDefaultRankWeights() {}
+    virtual void SetupDataRanges() {}
+    virtual int GetMinStartBars(int) const { return 0; }
+    virtual void SetEntries(int count, int) { SetEntriesBase(count); }
+    virtual BOOL CreatePopulation(int count) { return CreatePopulationBase(count); }
+    virtual double CalcConfidenceLevel(CCOMContainer*) { return 0.0; }
+    virtual void ClearDataPointers();
+    // The results the views read, from the best signal; notify 1 posts them to the main view.
+    virtual void RefreshResults(int notify);
+    // The best signal's own settings into the results (the moving-average rule).
+    virtual void CopySignalSettings() {}
+
+    // ---- state and settings ---------------------------------------------------------------------
+    int IsTraining() const { return m_nTrainingState.load(); }
+    double GetConfidenceLevel();
+    BOOL CanTrain(int ignoreLoading) const;
+    void SetTradeSystemParams(const TTradeSysParams& params);
+    void SetEntriesBase(int count);
+    void EnsurePopulation();
+    void Clear();
+    void ResetBase();
+    void AttachProgramManager(CBaseProgMgr* programManager) { m_pProgramManager = programManager; }
+
+    // ---- the training-run protocol --------------------------------------------------------------
+    int CheckTrainingStart();
+    void FinishTraining();
+    void StopTraining(int wait);
+    void CheckEarlyStop();
+    BOOL RequestTrainingPause();
+    void ReleaseTrainingPause();
+    // The training thread's pause point; FALSE when a load left no data and the run ended.
+    BOOL WaitForTrainingLock();
+    BOOL IsPauseRequested() const { return m_bPauseRequested.load(); }
+    BOOL IsGateClosed() const { return WaitForSingleObject(m_hTrainingLockEvent, 0) != WAIT_OBJECT_0; }
+    // Joins a finished training thread.
+    void JoinTrainingThread();
+
+    // ---- data loading ---------------------------------------------------------------------------
+    BOOL Initialize(const TTradeSysParams& params);
+    int LoadDataFile(const CString& path);
+    int CheckDataFile(const CString& path, CFileStatus& status);
+    void ReportLoadCode(int code);
+    // The symbol of the parameters' data-file name (the file title before "~").
+    void ParseSymbolFromPath();
+    BOOL HasUsableData() const;
+
+    // ---- population helpers ---------------------------------------------------------------------
+    BOOL CreatePopulationBase(int count);
+    void InitializeSolutions(TTradeSysData<float>* data);
+    void AttachDataToRequest(TComputeProfitParams& request) const;
+    int ComputeSignalProfit(CCOMContainer* container, TComputeProfitParams* request);
+    void CollectMemberPnLs(int pnlType);
+    void ReorderPopulation(TSorter<double>* table);
+    int GetNewcomerCount() const;
+    int GetChildCount() const;
+    void MakeUnique(int allowedDuplicates, CCOMContainer* child);
+    int RandomIndex(int n, int exclude);
+    int GetBestSignalAge(CCOMContainer* container);
+    void ResetPassFlags();
+    void EnsureGoodSignalHistory(int n);
+    void ClearGoodSignalHistory();
+    ITradeSignalBase* Member(int i) const { return m_Population[i].Get(); }
+
+    // ---- members --------------------------------------------------------------------------------
+    CCriticalSection m_DataLock;
+    CString m_strName;
+    int m_nTradeSystemType;
+    ULONGLONG m_nID;
+    TTradeSysResults m_Results;
+    CFileStatusExt m_DataFileStatus;
+    std::atomic<int> m_bPauseRequested{0};
+    std::atomic<int> m_bDestroying{0};
+    int m_bEvaluationFailed = 0;
+    int m_nLoadRetries = 0;
+    std::atomic<int> m_bLoadPending{0};
+    int m_nGenerations = 0;
+    int m_nLastImprovement = 0;
+    int m_nPopulationSize;
+    int m_nUniqueTries = 0;
+    int m_bNoTrades = 0;
+    int m_nGoodSignals = -1;
+    float m_fMinTradesPerYear = 12.0f;
+    double m_dAcceptThreshold = 0.5;
+    double m_dCrossoverRate = 1.0;
+    double m_dMaxChildFraction = 0.4;
+    double m_dMinChildFraction = 0.06;
+    double m_dReserveFraction = 0.03;
+    double m_dConfidenceLevel = -1.0;
+    std::atomic<int> m_bWasEarlyStop{0};
+    CTimeSpan m_ElapsedTime{0};
+    CTimeSpan m_TotalTrainTime{0};
+    CTime m_StartedTrainingTime{0};
+    CTime m_LastDataTime{0};
+    int m_bNewData = 0;
+    HANDLE m_hTrainingLockEvent = nullptr;
+    HANDLE m_hTrainingThreadEvent = nullptr;
+    std::atomic<int> m_nTrainingState{0};
+    std::atomic<int> m_bKeepTraining{0};
+    std::atomic<int> m_bPaused{0};
+    std::thread m_TrainingThread;
+    std::atomic<int> m_bDataLoadedWorkerBusy{0};
+    int m_nLastLoadCode = -1;
+    CString m_strLoadedDataFile;
+    int m_nLoadedEntries = 0;
+    CTime m_LoadedFileTime{0};
+    std::vector<int> m_PassFlags;
+    std::vector<int> m_GoodSignalHistory;
+    CBaseProgMgr* m_pProgramManager = nullptr;
+    TTradeSysData<float>* m_pData = nullptr;
+    int m_DataRangeCounts[4] = {};
+    TRange<int> m_AllRange, m_TestRange, m_ValidationRange, m_TrainingRange;
+    CRandomGenerator m_Random{CRandomGenerator::kLargestModulus};
+    CRandomGenerator m_MutationRandom{CRandomGenerator::kLargestModulus};
+    TNNMutationParams m_MutationParams{-0.9, 0.9};
+    TSorter<double> m_RankSorters[5];
+    int m_nChildren = 0;
+    std::vector<ComPtr<ITradeSignalBase>> m_Population;
+    std::vector<ComPtr<ITradeSignalBase>> m_PopulationScratch;
+    ComPtr<ITradeSignalBase> m_pBestSignal;
+    ComPtr<ITradeSignalBase> m_pSpareSignal;
+    CCoInitializer m_CoInit{TRUE, COINIT_APARTMENTTHREADED};
+    CCOMContainer m_Containers[3];
+    TProfitAndLoss m_BestPnL;
+    std::vector<TProfitAndLoss*> m_MemberPnLs;
+    TPassCriteria m_PassCriteria;
+    TComputeProfitParams m_BestProfitParams;
+    TComputeProfitParams m_TopProfitParams;
+    TTradeSysParams m_Params;
+    CCpuUsageLimiter m_CpuLimiter;
+    int m_nThrottleInterval;
+    double m_dTargetCPUUsage = 1.0;
+    std::atomic<int> m_bLoadingData{0};
+    std::atomic<int> m_bInGetBestSignal{0};
+    int m_bSomeProfit = -1;
+
+protected:
+    // Runs the engine's training loop on a new thread.
+    template <class Loop> void StartTrainingThread(Loop loop)
+    {
+        JoinTrainingThread();
+        m_TrainingThread = std::thread(loop);
+    }
+    // Creates one member object of the engine's signal class.
+    HRESULT CreateSignal(ComPtr<ITradeSignalBase>& slot) const;
+};
+
+// Puts a signal into a container's base slot (and its kind's slot), with a reference of its own.
+void PutSignal(CCOMContainer& container, ITradeSignalBase* signal);

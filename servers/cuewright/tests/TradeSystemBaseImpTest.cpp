@@ -1,0 +1,447 @@
+// The trade systems' base engine: the start checks, the pause gate, stopping, data loading on
+// copies of the S&P 500 file, and the population helpers.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "foundation/MessageBoxAsync.h"
+#include "platform/core/MessageBoxHook.h"
+#include "platform/core/tests/SharedTestData.h"
+#include "servers/cuewright/TradeSystemBaseImp.h"
+#include "servers/cuewright/tests/SignalTestSupport.h"
+
+namespace {
+
+// A moving-average engine of the base alone, with its data record.
+class TestEngine : public CTradeSystemBaseImp {
+public:
+    explicit TestEngine(int type = 0, int size = 10) : CTradeSystemBaseImp(type, size)
+    {
+        m_pData = &m_Record;
+    }
+    ~TestEngine() override { m_pData = nullptr; }
+    int GetMinStartBars(int) const override { return 212; }
+    void SetEntries(int count, int) override
+    {
+        ++m_SetEntriesCalls;
+        SetEntriesBase(count);
+    }
+    TTradeSysData<float> m_Record{662, &m_Params};
+    int m_SetEntriesCalls = 0;
+};
+
+// Short waits for the tests; restored afterwards.
+class ShrunkLimits {
+public:
+    ShrunkLimits() : m_saved(TradeSystemWaitLimits())
+    {
+        TTradeSystemWaitLimits& l = TradeSystemWaitLimits();
+        l.PauseStepMs = 20;
+        l.PauseSteps = 5;
+        l.LockStepMs = l.LockStepPendingMs = 20;
+        l.LockSteps = l.LockStepsPending = 3;
+        l.StopStepMs = 30;
+        l.StopSteps = 3;
+        l.LoaderStepMs = 5;
+        l.FinishSleepMs = 0;
+    }
+    ~ShrunkLimits() { TradeSystemWaitLimits() = m_saved; }
+
+private:
+    TTradeSystemWaitLimits m_saved;
+};
+
+class TradeSystemBase : public signaltest::SignalModules {
+protected:
+    void TearDown() override
+    {
+        for (int i = 0; i < 200 && GetPendingMessageBoxCount() > 0; ++i)
+            Sleep(10);
+    }
+    ShrunkLimits m_limits;
+    ScopedMessageBoxRecorder m_boxes;
+};
+
+std::vector<float> Closes(int n)
+{
+    std::vector<float> c(n);
+    for (int i = 0; i < n; ++i) c[i] = 100.0f + i;
+    return c;
+}
+
+} // namespace
+
+// ---- the start checks -----------------------------------------------------------------------------
+
+TEST_F(TradeSystemBase, TrainingStartCodesInTheirOrder)
+{
+    TestEngine e;
+    std::vector<float> close = Closes(1000);
+    e.m_nTrainingState = 1;
+    EXPECT_EQ(e.CheckTrainingStart(), kStartActive);
+    e.m_nTrainingState = 0;
+    e.m_bLoadingData = 1;
+    e.m_bLoadPending = 1;
+    EXPECT_EQ(e.CheckTrainingStart(), kStartLoading);
+    e.m_bLoadingData = 0;
+    EXPECT_EQ(e.CheckTrainingStart(), kStartLoadPending);
+    e.m_bLoadPending = 0;
+    EXPECT_EQ(e.CheckTrainingStart(), kStartNoClose);
+    e.m_Record.ClosePrices = close.data();
+    e.m_Record.BarCount = 661;
+    EXPECT_EQ(e.CheckTrainingStart(), kStartTooFew);
+    EXPECT_EQ(e.m_SetEntriesCalls, 0);
+
+    // 1000 bars hold 850 entries only with at most 788 start bars: the count shrinks to 788.
+    e.m_Record.BarCount = 1000;
+    e.m_Params.TrainingEntries = 850;
+    EXPECT_EQ(e.CheckTrainingStart(), kStartOk);
+    EXPECT_EQ(e.m_Params.TrainingEntries, 1000 - 212);
+    EXPECT_EQ(e.m_SetEntriesCalls, 1);
+    EXPECT_EQ(e.IsTraining(), 1);
+    EXPECT_EQ(e.m_Population.size(), 10u);
+    EXPECT_NE(WaitForSingleObject(e.m_hTrainingThreadEvent, 0), WAIT_OBJECT_0);
+    e.FinishTraining();
+    EXPECT_EQ(WaitForSingleObject(e.m_hTrainingThreadEvent, 0), WAIT_OBJECT_0);
+    e.m_Record.ClosePrices = nullptr;
+}
+
+TEST_F(TradeSystemBase, NoPopulationRefusesWithItsMessage)
+{
+    // An engine type of neither kind creates no population.
+    TestEngine e(2);
+    std::vector<float> close = Closes(700);
+    e.m_Record.ClosePrices = close.data();
+    e.m_Record.BarCount = 700;
+    e.m_Params.TrainingEntries = 400;
+    EXPECT_EQ(e.CheckTrainingStart(), kStartNoPopulation);
+    EXPECT_EQ(e.IsTraining(), 0);
+    for (int i = 0; i < 200 && m_boxes.Count() == 0; ++i) Sleep(10);
+    ASSERT_EQ(m_boxes.Count(), 1u);
+    EXPECT_STREQ(m_boxes.Calls()[0].text, "Failed to create Cuewright\nPlease contact Quarvex Technologies\nfor Support");
+    e.m_Record.ClosePrices = nullptr;
+}
+
+// ---- the pause gate and stopping --------------------------------------------------------------------
+
+namespace {
+
+// A training loop that only visits its pause point.
+void RunGateLoop(CTradeSystemBaseImp& e, std::atomic<int>& visits)
+{
+    while (e.m_bKeepTraining.load()) {
+        if (e.IsGateClosed() && !e.WaitForTrainingLock()) return;
+        ++visits;
+        Sleep(1);
+    }
+    e.FinishTraining();
+}
+
+} // namespace
+
+TEST_F(TradeSystemBase, PauseIsGrantedAndReleased)
+{
+    TestEngine e;
+    e.m_nTrainingState = 1;
+    e.m_bKeepTraining = 1;
+    ResetEvent(e.m_hTrainingThreadEvent);
+    std::atomic<int> visits{0};
+    std::thread t([&] { RunGateLoop(e, visits); });
+    ASSERT_TRUE(e.RequestTrainingPause());
+    EXPECT_EQ(e.m_bPaused.load(), 1);
+    const int seen = visits.load();
+    Sleep(10);
+    EXPECT_EQ(visits.load(), seen) << "the loop ran on while paused";
+    e.ReleaseTrainingPause();
+    for (int i = 0; i < 200 && visits.load() == seen; ++i) Sleep(1);
+    EXPECT_GT(visits.load(), seen);
+    EXPECT_EQ(e.m_bPaused.load(), 0);
+    e.StopTraining(1);
+    t.join();
+    EXPECT_EQ(e.IsTraining(), 0);
+}
+
+TEST_F(TradeSystemBase, PauseWithoutARunIsGrantedAtOnce)
+{
+    TestEngine e;
+    EXPECT_TRUE(e.RequestTrainingPause());
+    EXPECT_FALSE(e.IsGateClosed());
+}
+
+TEST_F(TradeSystemBase, PauseNotGrantedWhenTheThreadNeverComes)
+{
+    TestEngine e;
+    e.m_nTrainingState = 1;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(e.RequestTrainingPause());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    e.ReleaseTrainingPause();
+    EXPECT_FALSE(e.IsGateClosed());
+    e.m_nTrainingState = 0;
+}
+
+TEST_F(TradeSystemBase, PendingLoadIsTakenAtThePausePoint)
+{
+    TestEngine e;
+    e.m_nTrainingState = 1;
+    e.m_bKeepTraining = 1;
+    e.m_bLoadPending = 1;
+    e.m_Params.DataFileLoc = "/nonexistent/none.csv";
+    ResetEvent(e.m_hTrainingLockEvent);
+    // The load finds no file, leaving no data: the run ends at the pause point.
+    EXPECT_FALSE(e.WaitForTrainingLock());
+    EXPECT_EQ(e.m_bLoadPending.load(), 0);
+    EXPECT_EQ(e.m_nLastLoadCode, kLoadNoFile);
+    EXPECT_EQ(e.m_bKeepTraining.load(), 0);
+    EXPECT_EQ(e.IsTraining(), 0);
+}
+
+TEST_F(TradeSystemBase, TimedOutPauseWaitsForTheDataLockHolder)
+{
+    TestEngine e;
+    e.m_nTrainingState = 1;
+    ResetEvent(e.m_hTrainingLockEvent);
+    std::atomic<bool> released{false};
+    std::atomic<bool> holding{false};
+    std::thread holder([&] {
+        CSingleLock lock(&e.m_DataLock, TRUE);
+        holding = true;
+        // Longer than the whole pause point (4 steps of 20 ms).
+        Sleep(300);
+        released = true;
+    });
+    while (!holding.load()) Sleep(1);
+    EXPECT_TRUE(e.WaitForTrainingLock());
+    EXPECT_TRUE(released.load()) << "the thread went on while the data lock was held";
+    holder.join();
+    EXPECT_FALSE(e.IsGateClosed());
+    e.m_nTrainingState = 0;
+}
+
+TEST_F(TradeSystemBase, StopWithWaitReturnsWithinItsLimit)
+{
+    TestEngine e;
+    e.m_nTrainingState = 1;
+    ResetEvent(e.m_hTrainingThreadEvent);
+    const auto start = std::chrono::steady_clock::now();
+    e.StopTraining(1);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(80));
+    EXPECT_LT(took, std::chrono::seconds(2));
+    EXPECT_EQ(e.m_bKeepTraining.load(), 0);
+    e.m_nTrainingState = 0;
+}
+
+// ---- data loading -----------------------------------------------------------------------------------
+
+namespace {
+
+class TradeSystemLoad : public TradeSystemBase {
+protected:
+    void SetUp() override
+    {
+        TradeSystemBase::SetUp();
+        ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
+        m_file = m_dir.File("SP500.csv");
+        std::filesystem::copy_file(ZEVA_SHARED_TESTDATA "/prices/SP500.csv", m_file);
+    }
+    // The first `bars` rows of the file, with the header; `dropClose` leaves the close columns out.
+    std::string Cut(int bars, bool dropClose = false)
+    {
+        std::ifstream in(ZEVA_SHARED_TESTDATA "/prices/SP500.csv");
+        const std::string path = m_dir.File(dropClose ? "NOCLOSE.csv" : "CUT.csv");
+        std::ofstream out(path);
+        std::string line;
+        for (int i = 0; i <= bars && std::getline(in, line); ++i) {
+            if (dropClose) {
+                // date,open,high,low,close,adjclose,volume -> date,open,high,low,volume
+                std::vector<std::string> f;
+                size_t p = 0, q;
+                while ((q = line.find(',', p)) != std::string::npos) {
+                    f.push_back(line.substr(p, q - p));
+                    p = q + 1;
+                }
+                f.push_back(line.substr(p));
+                line = f[0] + "," + f[1] + "," + f[2] + "," + f[3] + "," + f[6];
+            }
+            out << line << "\n";
+        }
+        return path;
+    }
+    comtest::TempDir m_dir;
+    std::string m_file;
+};
+
+} // namespace
+
+TEST_F(TradeSystemLoad, LoadsThenReportsAnUnchangedFile)
+{
+    TestEngine e;
+    e.m_Params.TrainingEntries = 850;
+    ASSERT_EQ(e.LoadDataFile(m_file.c_str()), kLoadDone);
+    EXPECT_EQ(e.m_Record.BarCount, 850 + 212);
+    EXPECT_EQ(e.m_Record.BarsInUse, 850);
+    EXPECT_EQ(e.m_Params.Symbol, "SP500");
+    EXPECT_FALSE(e.m_Record.NoData);
+    EXPECT_EQ(e.m_bLoadingData.load(), 0);
+    EXPECT_EQ(e.m_bNewData, 1);
+    float* close = e.m_Record.ClosePrices;
+    EXPECT_EQ(e.LoadDataFile(CString()), kLoadUnchanged);
+    EXPECT_EQ(e.m_Record.ClosePrices, close);
+    EXPECT_EQ(e.m_bLoadingData.load(), 0);
+}
+
+TEST_F(TradeSystemLoad, MissingFileAnswersEightAndKeepsThePath)
+{
+    TestEngine e;
+    const CString missing = m_dir.File("GONE.csv").c_str();
+    EXPECT_EQ(e.LoadDataFile(missing), kLoadNoFile);
+    EXPECT_EQ(e.m_Params.DataFileLoc, missing);
+    EXPECT_EQ(e.m_Params.Symbol, "GONE");
+    EXPECT_EQ(e.m_bLoadingData.load(), 0);
+}
+
+TEST_F(TradeSystemLoad, TooFewBarsNamesTheMissingEntriesAndTheDate)
+{
+    TestEngine e;
+    e.m_Params.TrainingEntries = 850;
+    const std::string cut = Cut(150);
+    EXPECT_EQ(e.LoadDataFile(cut.c_str()), kLoadTooFew);
+    EXPECT_TRUE(e.m_Params.DataFileLoc.IsEmpty());
+    EXPECT_EQ(e.m_Record.ClosePrices, nullptr);
+    EXPECT_EQ(e.m_bLoadingData.load(), 0);
+    for (int i = 0; i < 200 && m_boxes.Count() == 0; ++i) Sleep(10);
+    ASSERT_EQ(m_boxes.Count(), 1u);
+    // The 150th bar is 2000-08-04; 716 days later is 2002-07-21.
+    const CString expected = CString("Insufficient entries to create an accurate MA Trade System.\r\nMinimum 662 total "
+                                     "entries required. Counted only 150 entries.\r\n512 more entries are required "
+                                     "before training can start.\r\nTry downloading data after ") +
+                             FormatDate(CTime(2002, 7, 21, 0, 0, 0), 0) +
+                             " to acquire the minimum entries.\r\nReleasing data until minimum is reached to "
+                             "prevent inaccuracies.";
+    EXPECT_EQ(m_boxes.Calls()[0].text, expected);
+}
+
+TEST_F(TradeSystemLoad, NoCloseColumnAnswersEleven)
+{
+    TestEngine e;
+    const std::string path = Cut(1000, true);
+    EXPECT_EQ(e.LoadDataFile(path.c_str()), kLoadNoClose);
+    EXPECT_TRUE(e.m_Params.DataFileLoc.IsEmpty());
+    EXPECT_EQ(e.m_bLoadingData.load(), 0);
+    // The loader reports the file it cannot read; the engine adds what it misses.
+    for (int i = 0; i < 200 && m_boxes.Count() < 2; ++i) Sleep(10);
+    ASSERT_EQ(m_boxes.Count(), 2u);
+    bool found = false;
+    for (const MessageBoxCall& call : m_boxes.Calls())
+        found |= call.text == "Error in data file\nClose values not found\nMA Trade System requires Close values to run";
+    EXPECT_TRUE(found);
+}
+
+TEST_F(TradeSystemLoad, CountBelowTheMinimumLoadsTheDefault)
+{
+    TestEngine e;
+    e.m_Params.TrainingEntries = 100;
+    ASSERT_EQ(e.LoadDataFile(m_file.c_str()), kLoadDone);
+    EXPECT_EQ(e.m_Record.BarCount, 850 + 212);
+    EXPECT_EQ(e.m_Params.TrainingEntries, 850);
+}
+
+TEST_F(TradeSystemLoad, NoRecordAnswersZero)
+{
+    TestEngine e;
+    e.m_pData = nullptr;
+    EXPECT_EQ(e.LoadDataFile(m_file.c_str()), kLoadFailed);
+    EXPECT_EQ(e.m_bLoadingData.load(), 0);
+}
+
+// ---- population helpers -----------------------------------------------------------------------------
+
+TEST_F(TradeSystemBase, GroupSizes)
+{
+    struct Case {
+        int size, good, children, newcomers;
+    } cases[] = {{250, 3, 14, 7}, {250, 120, 97, 7}, {100, 0, 5, 3}, {100, -1, 5, 3}, {100, 50, 38, 3}};
+    for (const Case& c : cases) {
+        TestEngine e(0, c.size);
+        e.m_nGoodSignals = c.good;
+        EXPECT_EQ(e.GetChildCount(), c.children) << c.size << " " << c.good;
+        EXPECT_EQ(e.GetNewcomerCount(), c.newcomers) << c.size;
+    }
+}
+
+TEST_F(TradeSystemBase, RandomIndexAvoidsTheExcludedIndex)
+{
+    TestEngine e;
+    for (int i = 0; i < 200; ++i) {
+        const int k = e.RandomIndex(5, 2);
+        EXPECT_GE(k, 0);
+        EXPECT_LT(k, 5);
+        EXPECT_NE(k, 2);
+    }
+    EXPECT_EQ(e.RandomIndex(1, 0), 0);
+    EXPECT_EQ(e.RandomIndex(0, 5), 0);
+}
+
+TEST_F(TradeSystemBase, CreatePopulationRebuildsOnlyForAnotherSize)
+{
+    TestEngine e;
+    ASSERT_TRUE(e.CreatePopulation(10));
+    ITradeSignalBase* first = e.Member(0);
+    ASSERT_TRUE(e.CreatePopulation(10));
+    EXPECT_EQ(e.Member(0), first);
+    ASSERT_TRUE(e.CreatePopulation(7));
+    EXPECT_EQ(e.m_Population.size(), 10u);
+}
+
+TEST_F(TradeSystemBase, ReorderFollowsTheTableAndResetsIt)
+{
+    TestEngine e(0, 4);
+    ASSERT_TRUE(e.CreatePopulation(4));
+    ITradeSignalBase* before[4];
+    for (int i = 0; i < 4; ++i) before[i] = e.Member(i);
+    TSorter<double> table(4);
+    const int order[] = {2, 0, 3, 1};
+    for (int i = 0; i < 4; ++i) table[i].m_nIndex = order[i];
+    e.ReorderPopulation(&table);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(e.Member(i), before[order[i]]);
+        EXPECT_EQ(table[i].m_nIndex, i);
+    }
+}
+
+TEST_F(TradeSystemBase, UniqueChildIsNeverMutatedAndAClonedOneIs)
+{
+    signaltest::SyntheticData data(900);
+    TestEngine e(0, 6);
+    ASSERT_TRUE(e.CreatePopulation(6));
+    e.m_nGenerations = 0;
+    e.InitializeSolutions(&data.m_Data);
+    CCOMContainer child;
+    PutSignal(child, e.Member(5));
+    CCOMContainer probe;
+    PutSignal(probe, e.Member(5));
+
+    // Member 5 against the others: distinct random rules.
+    e.m_nUniqueTries = 1;
+    e.MakeUnique(1, &child);
+    EXPECT_EQ(e.m_nUniqueTries, 1) << "a unique child was mutated";
+
+    // Member 5 a copy of member 0: mutated until it differs.
+    CCOMContainer source;
+    PutSignal(source, e.Member(0));
+    ASSERT_EQ(e.Member(5)->SetTo(&source), S_OK);
+    e.m_nUniqueTries = 1;
+    e.MakeUnique(1, &child);
+    EXPECT_GT(e.m_nUniqueTries, 1);
+    INT same = 1;
+    e.Member(0)->IsSame(&probe, &same);
+    EXPECT_EQ(same, 0);
+    EXPECT_DOUBLE_EQ(e.m_MutationParams.m_Rate, 0.015);
+    child.ReleaseAll();
+    probe.ReleaseAll();
+    source.ReleaseAll();
+}

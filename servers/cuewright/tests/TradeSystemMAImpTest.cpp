@@ -1,0 +1,542 @@
+// The moving-average trade system on the S&P 500 history: ranges, training runs that repeat from
+// one seed, the archive section and the generation's group sizes.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <filesystem>
+#include <fstream>
+
+#include "foundation/MessageBoxAsync.h"
+#include "foundation/tests/ArchiveBytes.h"
+#include "platform/core/ArchiveException.h"
+#include "platform/core/Clock.h"
+#include "platform/core/MessageBoxHook.h"
+#include "platform/core/tests/SharedTestData.h"
+#include "servers/cuewright/SignalComparison.h"
+#include "servers/cuewright/SignalRandom.h"
+#include "servers/cuewright/SignalRanking.h"
+#include "servers/cuewright/TradeSystemMAImp.h"
+#include "servers/cuewright/tests/SignalTestSupport.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kOutputVariable = "CUEWRIGHT_MA_RUN_OUT";
+
+int RunChild(const std::string& output)
+{
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::vector<std::string> args = {self, "--gtest_filter=MAEngine.TwentyGenerationsOnSP500"};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = {std::string(kOutputVariable) + "=" + output};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, kOutputVariable, std::strlen(kOutputVariable)) != 0) env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void LoadFromBytes(const std::vector<BYTE>& bytes, const std::function<void(CArchive&)>& load)
+{
+    LoadingArchive ar(bytes);
+    load(*ar);
+}
+
+class MAEngine : public signaltest::SignalModules {
+protected:
+    void SetUp() override
+    {
+        if (std::getenv(kOutputVariable)) QxSetFixedNow(1767225600);
+        SignalModules::SetUp();
+        ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
+        m_file = m_dir.File("SP500.csv");
+        std::filesystem::copy_file(ZEVA_SHARED_TESTDATA "/prices/SP500.csv", m_file);
+        TradeSystemWaitLimits().FinishSleepMs = 0;
+    }
+    void TearDown() override
+    {
+        QxClearFixedNow();
+        TradeSystemWaitLimits() = TTradeSystemWaitLimits();
+        for (int i = 0; i < 200 && GetPendingMessageBoxCount() > 0; ++i) Sleep(10);
+    }
+    // The process's generators; before an engine is made, since its signals draw when created.
+    static void SeedShared(LONGLONG seed = 12345)
+    {
+        GetSignalGenerators().SetSeed(seed);
+        MAWindowGenerator().SetSeed(seed);
+    }
+    // A loaded engine whose own generators start from the seed as well.
+    void Prepare(CTradeSystemMAImp& e, LONGLONG seed = 12345)
+    {
+        e.m_Random.SetSeed(seed);
+        e.m_MutationRandom.SetSeed(seed);
+        e.m_Params.TrainingEntries = 850;
+        ASSERT_EQ(e.LoadDataFile(m_file.c_str()), kLoadDone);
+        e.HandleDataLoaded(kLoadDone);
+    }
+    // Trains `generations` generations and waits for the end of the run.
+    void TrainFor(CTradeSystemMAImp& e, int generations)
+    {
+        TradeSystemWaitLimits().GenerationLimit = generations;
+        ASSERT_EQ(e.Train(), 1);
+        ASSERT_EQ(WaitForSingleObject(e.m_hTrainingThreadEvent, 120000), WAIT_OBJECT_0);
+        e.JoinTrainingThread();
+        TradeSystemWaitLimits().GenerationLimit = 0;
+    }
+    std::vector<BYTE> BestBytes(CTradeSystemMAImp& e)
+    {
+        TProfitAndLoss* pnl = nullptr;
+        TTransactionsGroup* group = nullptr;
+        e.m_pBestSignal->get_ProfitAndLoss(0, &pnl);
+        e.m_pBestSignal->get_Transactions(0, &group);
+        return StoredBytes([&](CArchive& ar) {
+            e.m_pBestSignal->Serialize(&ar);
+            pnl->Serialize(ar, 1, 1);
+            group->Serialize(ar);
+        });
+    }
+    comtest::TempDir m_dir;
+    std::string m_file;
+    ScopedMessageBoxRecorder m_boxes;
+};
+
+} // namespace
+
+TEST_F(MAEngine, RangesFollowTheEntryCount)
+{
+    CTradeSystemMAImp e;
+    e.m_Params.TrainingEntries = 850;
+    e.SetupDataRanges();
+    // L = 849, w = 169.
+    EXPECT_EQ(e.m_AllRange.m_Min, 0);
+    EXPECT_EQ(e.m_AllRange.m_Max, 849);
+    EXPECT_EQ(e.m_TestRange.m_Min, 680);
+    EXPECT_EQ(e.m_TestRange.m_Max, 849);
+    EXPECT_EQ(e.m_ValidationRange.m_Min, 510);
+    EXPECT_EQ(e.m_ValidationRange.m_Max, 679);
+    EXPECT_EQ(e.m_TrainingRange.m_Max, 509);
+    EXPECT_EQ(e.m_nWindowLength, 169);
+}
+
+TEST_F(MAEngine, DefaultWeightsAndCriteria)
+{
+    CTradeSystemMAImp e;
+    double sum = 0;
+    for (double w : e.m_Params.RankWeights) sum += w;
+    EXPECT_NEAR(sum, 1.0, 1e-12);
+    EXPECT_DOUBLE_EQ(e.m_Params.RankWeights[0] / e.m_Params.RankWeights[1], 0.23 / 0.2);
+    for (int k = 0; k < kPassCriterionCount; ++k)
+        EXPECT_EQ(e.m_PassCriteria.Switches[k], k == 7 || k == 8 ? 0 : 1) << k;
+    EXPECT_EQ(e.GetChildCount(), 5);
+    EXPECT_EQ(e.GetNewcomerCount(), 3);
+}
+
+// The child run of TwoFreshProcessesAgree: the clock is fixed before any generator is made, so
+// every generator of the engine and of the signal module starts from the same seed.
+TEST_F(MAEngine, TwentyGenerationsOnSP500)
+{
+    const char* output = std::getenv(kOutputVariable);
+    if (!output) GTEST_SKIP() << "run by MAEngineRuns.TwoFreshProcessesAgree";
+    CTradeSystemMAImp e;
+    e.m_Params.TrainingEntries = 850;
+    ASSERT_EQ(e.LoadDataFile(m_file.c_str()), kLoadDone);
+    e.HandleDataLoaded(kLoadDone);
+    TrainFor(e, 20);
+    ASSERT_EQ(e.m_nGenerations, 20);
+    ASSERT_EQ(e.IsTraining(), 0);
+    std::ofstream out(output, std::ios::binary);
+    for (const BYTE b : BestBytes(e)) out << static_cast<int>(b) << ' ';
+    TProfitAndLoss* pnl = nullptr;
+    e.m_pBestSignal->get_ProfitAndLoss(0, &pnl);
+    out << "\nequity " << pnl->EndingEquity << " trades " << pnl->AllTrades.NumTrades << " confidence "
+        << e.GetConfidenceLevel() << "\n";
+}
+
+TEST_F(MAEngine, StoredStateReadsBackAndStoresTheSame)
+{
+    CTradeSystemMAImp e;
+    Prepare(e);
+    TrainFor(e, 2);
+    const std::vector<BYTE> stored = StoredBytes([&](CArchive& ar) { e.Serialize(ar); });
+    ASSERT_EQ(e.m_bSerializeFailed, 0);
+
+    CTradeSystemMAImp f;
+    LoadFromBytes(stored, [&](CArchive& ar) { f.Serialize(ar); });
+    EXPECT_EQ(f.m_bSerializeFailed, 0);
+    EXPECT_EQ(f.m_nGenerations, 2);
+    EXPECT_EQ(f.m_dConfidenceLevel, -1.0);
+    EXPECT_EQ(f.m_nWindowStart, e.m_nWindowStart);
+    EXPECT_EQ(f.m_Params.RankWeights[0], e.m_Params.RankWeights[0]);
+    const std::vector<BYTE> again = StoredBytes([&](CArchive& ar) { f.Serialize(ar); });
+    EXPECT_EQ(again, stored);
+
+    // The loaded engine trains on from where the stored one stopped.
+    f.m_Params.DataFileLoc = m_file.c_str();
+    ASSERT_EQ(f.LoadDataFile(CString()), kLoadDone);
+    f.HandleDataLoaded(kLoadDone);
+    TrainFor(f, 1);
+    EXPECT_EQ(f.m_nGenerations, 3);
+}
+
+TEST_F(MAEngine, WrongVersionsAreRefused)
+{
+    CTradeSystemMAImp e;
+    std::vector<BYTE> stored = StoredBytes([&](CArchive& ar) { e.Serialize(ar); });
+    // The base version is the section's first int.
+    std::vector<BYTE> badBase = stored;
+    badBase[0] = 5;
+    CTradeSystemMAImp f;
+    const CArchiveException bad = CatchArchive([&] { LoadFromBytes(badBase, [&](CArchive& ar) { f.Serialize(ar); }); });
+    EXPECT_EQ(bad.m_cause, CArchiveException::badSchema);
+
+    // A file cut short ends in the archive's own error.
+    std::vector<BYTE> cut(stored.begin(), stored.begin() + stored.size() / 2);
+    CTradeSystemMAImp g;
+    EXPECT_ANY_THROW(LoadFromBytes(cut, [&](CArchive& ar) { g.Serialize(ar); }));
+    // The lock was released on the way out.
+    EXPECT_TRUE(g.m_DataLock.Lock(0));
+    g.m_DataLock.Unlock();
+}
+
+TEST_F(MAEngine, GetBestSignalHandsOverACopy)
+{
+    CTradeSystemMAImp e;
+    Prepare(e);
+    TrainFor(e, 1);
+    ComPtr<ITradeSignalBase> mine;
+    ASSERT_EQ(mine.CoCreateInstance(CLSID_TradeSignalMA), S_OK);
+    CCOMContainer c;
+    PutSignal(c, mine.Get());
+    EXPECT_EQ(e.GetBestSignal(&c), 1);
+    CCOMContainer best;
+    PutSignal(best, e.m_pBestSignal.Get());
+    INT same = 0;
+    mine->IsSame(&best, &same);
+    EXPECT_EQ(same, 1);
+    CCOMContainer empty;
+    EXPECT_EQ(e.GetBestSignal(&empty), 0);
+    c.ReleaseAll();
+    best.ReleaseAll();
+}
+
+TEST_F(MAEngine, OnlyTheBestSignalsLevelIsStored)
+{
+    CTradeSystemMAImp e;
+    Prepare(e);
+    TrainFor(e, 2);
+    const double stored = e.GetConfidenceLevel();
+    CCOMContainer c;
+    PutSignal(c, e.Member(e.m_nPopulationSize - 1));
+    const double level = e.CalcConfidenceLevel(&c);
+    EXPECT_GE(level, 0.0);
+    EXPECT_LE(level, 0.96);
+    EXPECT_EQ(e.m_dConfidenceLevel, stored);
+    c.ReleaseAll();
+}
+
+TEST(MAEngineRuns, TwoFreshProcessesAgree)
+{
+    const std::string dir = std::filesystem::temp_directory_path() / ("cuewright_ma_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string first = dir + "/first.txt", second = dir + "/second.txt";
+    ASSERT_EQ(RunChild(first), 0);
+    ASSERT_EQ(RunChild(second), 0);
+    const std::string a = ReadFile(first), b = ReadFile(second);
+    std::filesystem::remove_all(dir);
+    ASSERT_NE(a.find("confidence"), std::string::npos) << a;
+    EXPECT_GT(a.size(), 1000u);
+    EXPECT_EQ(a, b);
+}
+
+// ---- evaluation and ranking on prices that never move ----------------------------------------------
+
+namespace {
+
+// 1,062 bars of a steady rise: no rule beats holding, no member is good.
+class RisingMarket : public signaltest::SignalModules {
+protected:
+    void SetUp() override
+    {
+        SignalModules::SetUp();
+        m_Dates = signaltest::Weekdays(kBars);
+        for (int i = 0; i < kBars; ++i) m_Prices.push_back(100.0f + 0.25f * i);
+        m_Volume.assign(kBars, 1e6f);
+        TTradeSysData<float>& d = m_Engine.m_Record;
+        m_Engine.m_Params.Symbol = "FLAT";
+        m_Engine.m_Params.TrainingEntries = 850;
+        d.ClosePrices = d.OpenPrices = d.HighPrices = d.LowPrices = m_Prices.data();
+        d.Volumes = m_Volume.data();
+        d.BarTimes = m_Dates.data();
+        d.BarCount = kBars;
+        d.BarsInUse = 850;
+        d.NoData = FALSE;
+        ASSERT_EQ(CoCreateInstance(CLSID_Data, nullptr, CLSCTX_INPROC_SERVER, IID_IData,
+                                   reinterpret_cast<void**>(&d.Engines.m_pData)),
+                  S_OK);
+        CComBSTR none(""), symbol("FLAT");
+        d.Engines.m_pData->Initialize(DATA_TYPE_FLOAT, kBars, 0, FALSE, none, none, symbol);
+        m_Engine.SetEntries(850, 0);
+    }
+    void TearDown() override
+    {
+        m_Engine.ClearDataPointers();
+        ResetTradeSysData(m_Engine.m_Record);
+    }
+    static constexpr int kBars = 850 + kMAStartBars;
+    std::vector<__time64_t> m_Dates;
+    std::vector<float> m_Prices, m_Volume;
+    CTradeSystemMAImp m_Engine;
+};
+
+} // namespace
+
+TEST(MAEvaluation, AcceptThresholdSteps)
+{
+    struct Case {
+        double threshold;
+        int anyGood, good;
+        double next;
+    } cases[] = {
+        {0.6, 0, 0, 0.55}, {0.55, 0, 0, 0.5}, {0.5, 0, 0, 0.5},  {0.7, 1, 41, 0.71}, {0.7, 1, 40, 0.7},
+        {0.7, 1, 9, 0.69}, {0.5, 1, 9, 0.5},  {0.95, 1, 60, 0.95}, {0.52, 0, 0, 0.5},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(NextAcceptThreshold(c.threshold, c.anyGood, c.good, 100), c.next)
+            << c.threshold << " " << c.anyGood << " " << c.good;
+}
+
+TEST(MAEvaluation, OnlyAFruitlessEvaluationAboveTheFloorRepeats)
+{
+    // Starting at 0.6 without good members: a second run at 0.55, which ends at 0.5.
+    double t = 0.6;
+    int runs = 0;
+    do {
+        ++runs;
+        t = NextAcceptThreshold(t, 0, 0, 100);
+    } while (RepeatsEvaluation(0, 0, t));
+    EXPECT_EQ(runs, 2);
+    EXPECT_DOUBLE_EQ(t, 0.5);
+    EXPECT_FALSE(RepeatsEvaluation(1, 0, 0.7));
+    EXPECT_FALSE(RepeatsEvaluation(0, 1, 0.7));
+}
+
+TEST_F(RisingMarket, MatureRankingPutsTradelessMembersLastPassingFirst)
+{
+    ASSERT_EQ(m_Engine.EvaluatePopulation(1), 1);
+    m_Engine.m_nGenerations = 100;
+    for (int i = 0; i < m_Engine.m_nPopulationSize; ++i)
+        m_Engine.m_MemberPass[i] = i % 3 == 0;
+    m_Engine.RankPopulation(1);
+    int worstPassing = -1, bestFailing = INT_MAX;
+    for (int i = 0; i < m_Engine.m_nPopulationSize; ++i) {
+        INT rank = -1;
+        m_Engine.Member(i)->get_Rank(kRankOverall, &rank);
+        if (i % 3 == 0)
+            worstPassing = std::max(worstPassing, rank);
+        else
+            bestFailing = std::min(bestFailing, rank);
+    }
+    EXPECT_LT(worstPassing, bestFailing);
+    EXPECT_EQ(worstPassing, 33);
+}
+
+TEST_F(RisingMarket, AGenerationRefillsTheRanksBehindTheChildren)
+{
+    // No good signal: 5 children at ranks 92..96, ranks 97..99 fresh.
+    m_Engine.m_nGoodSignals = 0;
+    std::vector<std::vector<BYTE>> before;
+    for (int i = 0; i < m_Engine.m_nPopulationSize; ++i)
+        before.push_back(StoredBytes([&](CArchive& ar) { m_Engine.Member(i)->Serialize(&ar); }));
+    m_Engine.RunGeneration();
+    int changed = 0;
+    for (int i = 0; i < m_Engine.m_nPopulationSize; ++i) {
+        const bool same = before[i] == StoredBytes([&](CArchive& ar) { m_Engine.Member(i)->Serialize(&ar); });
+        if (i < 92) {
+            EXPECT_TRUE(same) << i;
+        }
+        changed += !same;
+    }
+    EXPECT_GE(changed, 7);
+}
+
+// ---- the archive sections ---------------------------------------------------------------------------
+
+namespace {
+
+class MAArchive : public signaltest::SignalModules {
+protected:
+    void SetUp() override
+    {
+        SignalModules::SetUp();
+        m_Engine.m_nGenerations = 7;
+        m_Engine.m_nLastImprovement = 5;
+        m_Engine.m_dAcceptThreshold = 0.62;
+        m_Engine.m_nWindowStart = 44;
+        m_Engine.m_nLastGoodCount = 12;
+        m_Engine.m_nLastPassCount = 3;
+        m_Engine.m_LastDataTime = CTime(2020, 1, 2, 0, 0, 0);
+        m_Engine.m_ElapsedTime = CTimeSpan(3600);
+        m_Engine.m_Results.LastSignalTime = CTime(2020, 1, 3, 0, 0, 0);
+        m_Engine.m_Random.SetState(987654321);
+        m_Stored = StoredBytes([&](CArchive& ar) { m_Engine.Serialize(ar); });
+        m_BaseLength = StoredBytes([&](CArchive& ar) { m_Engine.SerializeBase(ar); }).size();
+    }
+    static void Put32(std::vector<BYTE>& b, size_t at, int v) { std::memcpy(&b[at], &v, 4); }
+    CTradeSystemMAImp m_Engine;
+    std::vector<BYTE> m_Stored;
+    size_t m_BaseLength = 0;
+};
+
+// Offsets of the base section's fields.
+constexpr size_t kSizeAt = 4, kThresholdAt = 72;
+
+} // namespace
+
+TEST_F(MAArchive, BaseFieldsAsStored)
+{
+    const std::vector<BYTE> expected = StoredBytes([](CArchive& ar) {
+        ar << 4 << 100 << 7 << 5 << 1.0 << 0.4 << 0.03 << 0.015 << CTime(2020, 1, 2, 0, 0, 0) << CTimeSpan(3600)
+           << CTime(2020, 1, 3, 0, 0, 0) << 0.62;
+    });
+    ASSERT_GE(m_Stored.size(), expected.size());
+    EXPECT_EQ(std::vector<BYTE>(m_Stored.begin(), m_Stored.begin() + expected.size()), expected);
+    // The MA part: version 2, the kept counts, the window start, two reserved doubles, the top index.
+    const std::vector<BYTE> ma = StoredBytes([](CArchive& ar) { ar << 2 << 12 << 3 << 44 << 0.0 << 0.0 << 0; });
+    EXPECT_EQ(std::vector<BYTE>(m_Stored.begin() + m_BaseLength, m_Stored.begin() + m_BaseLength + ma.size()), ma);
+}
+
+TEST_F(MAArchive, LoadRestoresAndStoresTheSameBytes)
+{
+    CTradeSystemMAImp f;
+    f.m_Params.RankWeights[0] = 0.9;
+    f.m_dConfidenceLevel = 0.5;
+    LoadFromBytes(m_Stored, [&](CArchive& ar) { f.Serialize(ar); });
+    EXPECT_EQ(f.m_nGenerations, 7);
+    EXPECT_DOUBLE_EQ(f.m_dAcceptThreshold, 0.62);
+    EXPECT_EQ(f.m_nLastGoodCount, 12);
+    EXPECT_EQ(f.m_Random.GetState(), 987654321);
+    EXPECT_EQ(f.m_dConfidenceLevel, -1.0);
+    EXPECT_EQ(f.m_Params.RankWeights[0], m_Engine.m_Params.RankWeights[0]);
+    EXPECT_EQ(StoredBytes([&](CArchive& ar) { f.Serialize(ar); }), m_Stored);
+}
+
+TEST_F(MAArchive, VersionThreeHasNoThreshold)
+{
+    std::vector<BYTE> v3(m_Stored.begin(), m_Stored.begin() + kThresholdAt);
+    v3.insert(v3.end(), m_Stored.begin() + kThresholdAt + 8, m_Stored.end());
+    Put32(v3, 0, 3);
+    CTradeSystemMAImp f;
+    f.m_dAcceptThreshold = 0.8;
+    LoadFromBytes(v3, [&](CArchive& ar) { f.Serialize(ar); });
+    EXPECT_DOUBLE_EQ(f.m_dAcceptThreshold, 0.5);
+    EXPECT_EQ(f.m_nGenerations, 7);
+    EXPECT_EQ(f.m_nWindowStart, 44);
+}
+
+TEST_F(MAArchive, RefusedSections)
+{
+    struct Case {
+        const char* what;
+        size_t at;
+        int value;
+        int cause;
+        const char* name;
+    } cases[] = {
+        {"base version 5", 0, 5, CArchiveException::badSchema, "CTradeSystemBaseImp"},
+        {"another population size", kSizeAt, 50, CArchiveException::badSchema, "CTradeSystemBaseImp"},
+        {"moving-average version 3", 0, 3, CArchiveException::badSchema, "CTradeSignalMAImp"},
+    };
+    for (const Case& c : cases) {
+        std::vector<BYTE> bytes = m_Stored;
+        Put32(bytes, std::string(c.name) == "CTradeSignalMAImp" ? m_BaseLength : c.at, c.value);
+        CTradeSystemMAImp f;
+        const CArchiveException e = CatchArchive([&] { LoadFromBytes(bytes, [&](CArchive& ar) { f.Serialize(ar); }); });
+        EXPECT_EQ(e.m_cause, c.cause) << c.what;
+        EXPECT_NE(e.m_strFileName.Find(c.name), -1) << c.what << ": " << e.m_strFileName.GetString();
+    }
+}
+
+TEST_F(MAArchive, TopIndexOutsideThePopulationReadsAsZero)
+{
+    for (const int top : {150, 100, -3, 42}) {
+        std::vector<BYTE> bytes = m_Stored;
+        Put32(bytes, m_BaseLength + 32, top);
+        CTradeSystemMAImp f;
+        LoadFromBytes(bytes, [&](CArchive& ar) { f.Serialize(ar); });
+        EXPECT_EQ(f.m_RankSorters[0].GetIndex(0), top == 42 ? 42 : 0) << top;
+    }
+}
+
+TEST_F(MAEngine, DestroyingATrainingEngineStopsAndJoinsItsThread)
+{
+    auto e = std::make_unique<CTradeSystemMAImp>();
+    e->m_Params.TrainingEntries = 850;
+    ASSERT_EQ(e->LoadDataFile(m_file.c_str()), kLoadDone);
+    e->HandleDataLoaded(kLoadDone);
+    ASSERT_EQ(e->Train(), 1);
+    for (int i = 0; i < 500 && e->m_nGenerations < 1; ++i) Sleep(5);
+    EXPECT_EQ(e->IsTraining(), 1);
+    // A second start counts as success and starts nothing new.
+    EXPECT_EQ(e->Train(), 1);
+    e.reset();
+}
+
+TEST_F(MAEngine, StopWithWaitEndsTheRun)
+{
+    CTradeSystemMAImp e;
+    e.m_Params.TrainingEntries = 850;
+    ASSERT_EQ(e.LoadDataFile(m_file.c_str()), kLoadDone);
+    e.HandleDataLoaded(kLoadDone);
+    ASSERT_EQ(e.Train(), 1);
+    e.StopTraining(1);
+    EXPECT_EQ(e.IsTraining(), 0);
+    EXPECT_EQ(WaitForSingleObject(e.m_hTrainingThreadEvent, 0), WAIT_OBJECT_0);
+    e.JoinTrainingThread();
+    // A new run starts after the stop.
+    TrainFor(e, 1);
+    EXPECT_GE(e.m_nGenerations, 1);
+}
+
+TEST_F(MAEngine, ResultsDescribeTheBestSignal)
+{
+    CTradeSystemMAImp e;
+    Prepare(e);
+    TrainFor(e, 2);
+    const TTradeSysResults& r = e.m_Results;
+    EXPECT_EQ(r.Name, "SP500");
+    EXPECT_EQ(r.Description, CString(m_file.c_str()));
+    EXPECT_EQ(r.ResultsIndex, 0);
+    EXPECT_EQ(r.HoldingLimit, e.m_dConfidenceLevel >= 0 ? static_cast<int>(100 * e.m_dConfidenceLevel) : -1);
+    EXPECT_EQ(r.Engines.m_pTradeSignalBase, e.m_pBestSignal.Get());
+    TTradeSignalMADetails d{};
+    ASSERT_EQ(e.m_pBestSignal->GetDetails(&d), S_OK);
+    EXPECT_EQ(r.Reserved11[0], d.FastPeriod);
+    EXPECT_EQ(r.Reserved11[1], d.SlowPeriod);
+    EXPECT_EQ(r.Reserved11[2], d.FastMethod);
+    EXPECT_EQ(r.Reserved11[3], d.SlowMethod);
+    EXPECT_NE(r.LastSignalTime.GetTime(), 0);
+    TTransactionsGroup* list = nullptr;
+    e.m_pBestSignal->get_Transactions(0, &list);
+    EXPECT_EQ(r.Transactions.TransactionCount, list->TransactionCount);
+}
