@@ -4,6 +4,8 @@
 
 #include "foundation/COMContainer.h"
 #include "foundation/DispatchTable.h"
+#include "interfaces/IFetchlink.h"
+#include "iqfeed/IQFeedData.h"
 #include "platform/core/Archive.h"
 #include "platform/core/ArchiveException.h"
 #include "platform/core/Bstr.h"
@@ -469,16 +471,21 @@ STDMETHODIMP CTickerbook::AutoSelectTrainingPeriod(double* pCenteredRatio, int* 
     });
 }
 
-// ---- the provider side: offline in this build ----------------------------------------------------
+// ---- the provider side ---------------------------------------------------------------------------
 
 STDMETHODIMP CTickerbook::get_DataProvider(int* p)
 {
-    return GetValue(p, kOfflineProvider);
+    if (!p) return E_POINTER;
+    return Guarded([&] {
+        return m_pImp->COMContainer.m_pData ? m_pImp->COMContainer.m_pData->get_DataProvider(p) : E_POINTER;
+    });
 }
 
-STDMETHODIMP CTickerbook::put_DataProvider(int)
+STDMETHODIMP CTickerbook::put_DataProvider(int v)
 {
-    return E_NOTIMPL;
+    return Guarded([&] {
+        return m_pImp->COMContainer.m_pData ? m_pImp->COMContainer.m_pData->put_DataProvider(v) : E_POINTER;
+    });
 }
 
 STDMETHODIMP CTickerbook::GetQuote(int, stConnectionParams*, TFinancialQuote*)
@@ -486,9 +493,13 @@ STDMETHODIMP CTickerbook::GetQuote(int, stConnectionParams*, TFinancialQuote*)
     return E_NOTIMPL;
 }
 
-STDMETHODIMP CTickerbook::LoginDataProvider(int, BSTR, BSTR, LONG, int*)
+// The user name, password and SSL flag are not needed by the local IQFeed program: they are
+// neither kept nor passed on.
+STDMETHODIMP CTickerbook::LoginDataProvider(int nProviderType, BSTR, BSTR, LONG, int* pResult)
 {
-    return E_NOTIMPL;
+    if (!pResult) return E_POINTER;
+    CSingleLock lock(&m_Lock, TRUE);
+    return Guarded([&] { return GetValue(pResult, m_pImp->LoginDataProvider(nProviderType)); });
 }
 
 STDMETHODIMP CTickerbook::StreamData(int, BSTR, LONG, int, BSTR, LONG*)
@@ -501,9 +512,9 @@ STDMETHODIMP CTickerbook::ChangeStreamingSymbols(int, BSTR)
     return E_NOTIMPL;
 }
 
-STDMETHODIMP CTickerbook::get_IsDataProviderLoggedIn(int, LONG*)
+STDMETHODIMP CTickerbook::get_IsDataProviderLoggedIn(int nProviderType, LONG* p)
 {
-    return E_NOTIMPL;
+    return GetValue(p, static_cast<LONG>(m_pImp->IsProviderConnected(nProviderType)));
 }
 
 STDMETHODIMP CTickerbook::InitializeStreamingWnd(CWnd*)
@@ -521,9 +532,12 @@ STDMETHODIMP CTickerbook::GetSubscriptionURL(int, BSTR, BSTR, BSTR*)
     return E_NOTIMPL;
 }
 
-STDMETHODIMP CTickerbook::LogoutDataProvider(int)
+STDMETHODIMP CTickerbook::LogoutDataProvider(int nProviderType)
 {
-    return E_NOTIMPL;
+    return Guarded([&] {
+        m_pImp->LogoutDataProvider(nProviderType, TRUE);
+        return S_OK;
+    });
 }
 
 STDMETHODIMP CTickerbook::StopStreaming(int)
@@ -539,14 +553,27 @@ STDMETHODIMP CTickerbook::ClearStreamingSymbols(int)
     return S_OK;
 }
 
-STDMETHODIMP CTickerbook::LinkDataProvider(int, int, CCOMContainer*)
+STDMETHODIMP CTickerbook::LinkDataProvider(int nProviderType, int nModuleType, CCOMContainer* pCOMContainer)
 {
-    return E_NOTIMPL;
+    if (!pCOMContainer || (nModuleType != 0 && nModuleType != 1)) return S_FALSE;
+    IFetchlink* fetchlink = nModuleType == 0 ? pCOMContainer->m_pFetchlink : nullptr;
+    ITickerbook* tickerbook = nModuleType == 1 ? pCOMContainer->m_pTickerbook : nullptr;
+    if (!fetchlink && !tickerbook) return S_FALSE;
+    if (nProviderType != kIQFeedProvider) return S_OK;
+    return Guarded([&] {
+        CIQFeedData* client = m_pImp->ProviderClient;
+        const HRESULT hr = fetchlink ? fetchlink->AttachDataProviderPtr(kIQFeedProvider, client)
+                                     : tickerbook->AttachDataProviderPtr(kIQFeedProvider, client);
+        return hr == S_OK ? S_OK : S_FALSE;
+    });
 }
 
-STDMETHODIMP CTickerbook::AttachDataProviderPtr(SHORT, CIQFeedData*)
+// The receiver holds a reference of its own; the object that made the client still owns it.
+STDMETHODIMP CTickerbook::AttachDataProviderPtr(SHORT sDataProvider, CIQFeedData* pDataProviderPtr)
 {
-    return E_NOTIMPL;
+    CSingleLock lock(&m_Lock, TRUE);
+    if (sDataProvider == kIQFeedProvider) m_pImp->AttachDataProvider(pDataProviderPtr);
+    return S_OK;
 }
 
 STDMETHODIMP CTickerbook::get_IsRealTimeData(LONG*)
@@ -589,14 +616,17 @@ STDMETHODIMP CTickerbook::ClearLevelIISymbols(int)
     return S_OK;
 }
 
-STDMETHODIMP CTickerbook::get_DataProviderAvailable(int, LONG*)
+STDMETHODIMP CTickerbook::get_DataProviderAvailable(int nProviderType, LONG* p)
 {
-    return E_NOTIMPL;
+    LONG available = FALSE;
+    if (nProviderType == -1 || nProviderType == 0 || nProviderType == 2) available = TRUE;
+    if (nProviderType == kIQFeedProvider) available = CIQFeedData::IsIQFeedConfigured() ? TRUE : FALSE;
+    return GetValue(p, available);
 }
 
-STDMETHODIMP CTickerbook::get_MaxSymbolsAllowed(int*)
+STDMETHODIMP CTickerbook::get_MaxSymbolsAllowed(int* p)
 {
-    return E_NOTIMPL;
+    return GetValue(p, m_pImp->GetMaxSymbolsAllowed());
 }
 
 STDMETHODIMP CTickerbook::get_WatchingSymbolsCount(int* p)

@@ -1,0 +1,285 @@
+// The IQFeed link: logging the shared client in and out against the fake IQFeed program, handing it
+// to other objects, releasing it, and rebuilding a lost link.
+#include <gtest/gtest.h>
+
+#include "foundation/RegistryAccess.h"
+#include "iqfeed/IQFeedData.h"
+#include "iqfeed/testing/FakeIQFeedServer.h"
+#include "platform/core/DesktopEntry.h"
+#include "platform/core/WinMessages.h"
+
+#include "servers/tickerbook/tests/TickerbookTestSupport.h"
+
+using namespace tbtest;
+
+namespace {
+
+constexpr const char* kStartupKey = "Software\\DTN\\IQFeed\\Startup";
+
+class TickerbookLink : public TickerbookFixture {
+protected:
+    void SetUp() override
+    {
+        TickerbookFixture::SetUp();
+        ASSERT_NE(Create(), nullptr);
+    }
+    void TearDown() override
+    {
+        if (m_book) Imp().LogoutDataProvider(kIQFeedProvider, FALSE);
+        TickerbookFixture::TearDown();
+    }
+    // The fake program's ports in the settings and the stand-in that "starts" IQFeed.
+    void StartServer()
+    {
+        ASSERT_TRUE(m_server.Start());
+        m_server.WritePorts();
+        ASSERT_TRUE(m_server.LoadScriptFile(ZEVA_SOURCE_DIR "/testdata/iqfeed/startup.script"));
+        const std::string args = m_dataDir.File("args.txt");
+        CRegKeyExt(HKEY_CURRENT_USER)
+            .WriteString("Software\\Quarvex Tech\\Globals\\", "IQFeedClientCommand",
+                         QuoteExecLine({"/usr/bin/python3", ZEVA_SOURCE_DIR "/iqfeed/testing/iqconnect_standin.py",
+                                        args.c_str()}),
+                         TRUE);
+    }
+    static void WritePort(const char* name, const char* value)
+    {
+        CRegKeyExt(HKEY_CURRENT_USER).WriteString(kStartupKey, name, value, TRUE);
+    }
+    int Login(int provider)
+    {
+        int result = -12345;
+        EXPECT_EQ(m_book->LoginDataProvider(provider, nullptr, nullptr, 0, &result), S_OK);
+        return result;
+    }
+    LONG LoggedIn()
+    {
+        LONG v = -1;
+        m_book->get_IsDataProviderLoggedIn(kIQFeedProvider, &v);
+        return v;
+    }
+    bool WaitLoggedIn()
+    {
+        return CRecordingWnd::WaitFor([&] { return LoggedIn() == 1; });
+    }
+    int DataProviderProperty()
+    {
+        int v = -12345;
+        EXPECT_EQ(m_book->get_DataProvider(&v), S_OK);
+        return v;
+    }
+    // A second Tickerbook, kept apart from the fixture's own.
+    ITickerbook* CreateOther()
+    {
+        ITickerbook* other = nullptr;
+        EXPECT_EQ(CoCreateInstance(CLSID_Tickerbook, nullptr, CLSCTX_ALL, IID_ITickerbook,
+                                   reinterpret_cast<void**>(&other)),
+                  S_OK);
+        return other;
+    }
+    static TTickerbookImp& ImpOf(ITickerbook* book)
+    {
+        void* base = nullptr;
+        book->GetBaseClassPtr(&base);
+        return *static_cast<TTickerbookImp*>(base);
+    }
+
+    CFakeIQFeedServer m_server;
+};
+
+} // namespace
+
+TEST_F(TickerbookLink, LoginWithoutIQFeedCreatesNothing)
+{
+    // Providers without a login answer 0 and make no client, configured or not.
+    for (int provider : {-2, -1, 0, 2, 7})
+        EXPECT_EQ(Login(provider), 0) << provider;
+    EXPECT_EQ(Imp().ProviderClient, nullptr);
+    // IQFeed's ports unset (the lookup port's default is -1): not configured.
+    EXPECT_EQ(Login(kIQFeedProvider), -1);
+    EXPECT_EQ(Imp().ProviderClient, nullptr);
+    EXPECT_EQ(Imp().OwnsDataProvider, 0);
+    EXPECT_EQ(LoggedIn(), 0);
+    int limit = 0;
+    EXPECT_EQ(m_book->get_MaxSymbolsAllowed(&limit), S_OK);
+    EXPECT_EQ(limit, kOfflineSymbolLimit);
+    // Logging out without a client changes nothing.
+    EXPECT_EQ(m_book->LogoutDataProvider(0), S_OK);
+    EXPECT_EQ(m_book->LogoutDataProvider(kIQFeedProvider), S_OK);
+    EXPECT_EQ(Imp().ProviderClient, nullptr);
+}
+
+TEST_F(TickerbookLink, DataProviderAvailability)
+{
+    const struct {
+        int provider;
+        LONG unconfigured, configured;
+    } cases[] = {{-2, FALSE, FALSE}, {-1, TRUE, TRUE}, {0, TRUE, TRUE}, {1, FALSE, TRUE},
+                 {2, TRUE, TRUE},    {3, FALSE, FALSE}, {-3, FALSE, FALSE}};
+    for (const auto& c : cases) {
+        LONG v = -1;
+        EXPECT_EQ(m_book->get_DataProviderAvailable(c.provider, &v), S_OK);
+        EXPECT_EQ(v, c.unconfigured) << c.provider;
+    }
+    WritePort("Level1Port", "5009");
+    WritePort("Level2Port", "9200");
+    WritePort("LookupPort", "9100");
+    for (const auto& c : cases) {
+        LONG v = -1;
+        m_book->get_DataProviderAvailable(c.provider, &v);
+        EXPECT_EQ(v, c.configured) << c.provider;
+    }
+    EXPECT_EQ(m_book->get_DataProviderAvailable(0, nullptr), E_POINTER);
+}
+
+TEST_F(TickerbookLink, AnUnusableLevelOnePortRevertsToWebQuotes)
+{
+    // A client handed over from elsewhere; the program's level 1 port then reads -1.
+    CIQFeedData* client = new CIQFeedData;
+    EXPECT_EQ(m_book->AttachDataProviderPtr(kIQFeedProvider, client), S_OK);
+    client->Release();
+    WritePort("Level1Port", "-1");
+    WritePort("Level2Port", "9200");
+    WritePort("LookupPort", "9100");
+    ASSERT_EQ(m_book->put_DataProvider(kIQFeedProvider), S_OK);
+    TTickerbookImp& imp = Imp();
+    imp.ChangeSymbols("IBM,MSFT");
+
+    EXPECT_EQ(Login(kIQFeedProvider), -1);
+    ASSERT_EQ(m_boxes.Count(), 1u);
+    EXPECT_NE(m_boxes.Calls()[0].text.Find("IQFeed appears to either not be installed"), -1);
+    EXPECT_EQ(DataProviderProperty(), 0);
+    EXPECT_TRUE(imp.StreamSymbols.empty());
+    EXPECT_EQ(std::vector<std::string>(imp.WebQuoteSymbols.begin(), imp.WebQuoteSymbols.end()),
+              (std::vector<std::string>{"IBM", "MSFT"}));
+    EXPECT_EQ(Posted(UM_STREAMINGSTATUS).size(), 1u);
+    // The attached client stays: this object never made it.
+    EXPECT_EQ(imp.ProviderClient, client);
+    EXPECT_EQ(imp.OwnsDataProvider, 0);
+}
+
+TEST_F(TickerbookLink, LogsInAgainstTheProgramAndOutAgain)
+{
+    StartServer();
+    TTickerbookImp& imp = Imp();
+    ASSERT_NE(imp.MsgWnd.GetSafeHwnd(), nullptr);
+    int limit = 0;
+    m_book->get_MaxSymbolsAllowed(&limit);
+    EXPECT_EQ(limit, kOfflineSymbolLimit);
+
+    ASSERT_EQ(Login(kIQFeedProvider), 0);
+    ASSERT_NE(imp.ProviderClient, nullptr);
+    EXPECT_EQ(imp.OwnsDataProvider, 1);
+    EXPECT_EQ(DataProviderProperty(), kIQFeedProvider);
+    ASSERT_TRUE(WaitLoggedIn());
+    m_book->get_MaxSymbolsAllowed(&limit);
+    EXPECT_EQ(limit, imp.ProviderClient->GetSymbolLimit());
+    EXPECT_NE(limit, kOfflineSymbolLimit);
+
+    // Logged in already: the same client, only its notify window moves back to this object.
+    CIQFeedData* client = imp.ProviderClient;
+    client->SetNotifyWindow(nullptr);
+    EXPECT_EQ(Login(kIQFeedProvider), 0);
+    EXPECT_EQ(imp.ProviderClient, client);
+    EXPECT_EQ(client->GetNotifyWindow(), imp.MsgWnd.GetSafeHwnd());
+
+    // Logging out waits for the client to go down; the owner's release timer then lets it go.
+    EXPECT_EQ(imp.LogoutDataProvider(kIQFeedProvider, TRUE), 1);
+    EXPECT_TRUE(client->IsDisconnected());
+    EXPECT_EQ(LoggedIn(), 0);
+    imp.OnReleaseTimer();
+    EXPECT_EQ(imp.ProviderClient, nullptr);
+    EXPECT_EQ(imp.OwnsDataProvider, 0);
+}
+
+TEST_F(TickerbookLink, AnAttachedClientOutlivesItsOwnersRelease)
+{
+    StartServer();
+    TTickerbookImp& owner = Imp();
+    ASSERT_EQ(Login(kIQFeedProvider), 0);
+    ASSERT_TRUE(WaitLoggedIn());
+
+    ITickerbook* other = CreateOther();
+    ASSERT_NE(other, nullptr);
+    CCOMContainer container;
+    container.m_pTickerbook = other;
+    const struct {
+        int provider, module;
+        CCOMContainer* container;
+        HRESULT hr;
+    } refused[] = {{1, 1, nullptr, S_FALSE}, {1, 2, &container, S_FALSE}, {1, -1, &container, S_FALSE},
+                   {1, 0, &container, S_FALSE} /* no Fetchlink in the container */, {0, 1, &container, S_OK},
+                   {2, 1, &container, S_OK}};
+    for (const auto& c : refused) {
+        EXPECT_EQ(m_book->LinkDataProvider(c.provider, c.module, c.container), c.hr) << c.provider << c.module;
+        EXPECT_EQ(ImpOf(other).ProviderClient, nullptr);
+    }
+    EXPECT_EQ(m_book->LinkDataProvider(kIQFeedProvider, 1, &container), S_OK);
+    TTickerbookImp& receiver = ImpOf(other);
+    EXPECT_EQ(receiver.ProviderClient, owner.ProviderClient);
+    EXPECT_EQ(receiver.OwnsDataProvider, 0);
+    LONG loggedIn = 0;
+    other->get_IsDataProviderLoggedIn(kIQFeedProvider, &loggedIn);
+    EXPECT_EQ(loggedIn, 1);
+    // The receiver's own limit is the client's once it is logged in through it.
+    int limit = 0;
+    other->get_MaxSymbolsAllowed(&limit);
+    EXPECT_EQ(limit, owner.ProviderClient->GetSymbolLimit());
+
+    // The owner logs out and lets go; the receiver still holds a client it can ask.
+    CIQFeedData* client = owner.ProviderClient;
+    EXPECT_EQ(owner.LogoutDataProvider(kIQFeedProvider, TRUE), 1);
+    owner.OnReleaseTimer();
+    EXPECT_EQ(owner.ProviderClient, nullptr);
+    ASSERT_EQ(receiver.ProviderClient, client);
+    EXPECT_TRUE(receiver.ProviderClient->IsDisconnected());
+    // Its release timer never lets go of a client it did not make.
+    receiver.OnReleaseTimer();
+    EXPECT_EQ(receiver.ProviderClient, client);
+    container.m_pTickerbook = nullptr;
+    other->Release(); // drops the last reference
+}
+
+TEST_F(TickerbookLink, ARebuiltLinkLogsInAgainAfterTheReloginTimer)
+{
+    StartServer();
+    TTickerbookImp& imp = Imp();
+    ASSERT_NE(imp.MsgWnd.GetSafeHwnd(), nullptr);
+    ASSERT_EQ(Login(kIQFeedProvider), 0);
+    ASSERT_TRUE(WaitLoggedIn());
+    CIQFeedData* first = imp.ProviderClient;
+    first->AddRef(); // kept to see it go down
+    Posted(UM_STREAMINGSTATUS);
+    const size_t before = m_view.Messages(UM_STREAMINGSTATUS).size();
+
+    imp.OnProviderLost(2);
+    EXPECT_TRUE(imp.ProviderFailed);
+    EXPECT_EQ(Posted(UM_STREAMINGSTATUS).size(), before + 1);
+    EXPECT_TRUE(first->IsDisconnected());
+    // The owned client was let go; timer 11 makes a new one and logs it in.
+    EXPECT_EQ(imp.ProviderClient, nullptr);
+    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return imp.ProviderClient != nullptr; }));
+    EXPECT_NE(imp.ProviderClient, first);
+    EXPECT_EQ(imp.OwnsDataProvider, 1);
+    first->Release();
+    EXPECT_EQ(imp.ReloginPending, FALSE);
+}
+
+TEST_F(TickerbookLink, ReasonsOtherThanOneAndTwoChangeNothing)
+{
+    TTickerbookImp& imp = Imp();
+    imp.ChangeSymbols("IBM");
+    for (int reason : {0, 3, -1})
+        imp.OnProviderLost(reason);
+    EXPECT_FALSE(imp.ProviderFailed);
+    EXPECT_EQ(imp.StreamSymbols.size(), 1u);
+    EXPECT_TRUE(Posted(UM_STREAMINGSTATUS).empty());
+    // Reason 2 without a client only reports the failure.
+    imp.OnProviderLost(2);
+    EXPECT_TRUE(imp.ProviderFailed);
+    EXPECT_EQ(Posted(UM_STREAMINGSTATUS).size(), 1u);
+    // A reconnect without a client clears it again.
+    EXPECT_EQ(imp.ReconnectDataProvider(kIQFeedProvider), 0);
+    EXPECT_FALSE(imp.ProviderFailed);
+    EXPECT_EQ(Posted(UM_STREAMINGSTATUS).size(), 2u);
+    EXPECT_EQ(imp.ReconnectDataProvider(0), 0);
+}
