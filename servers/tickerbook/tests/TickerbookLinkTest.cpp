@@ -33,7 +33,7 @@ protected:
     {
         ASSERT_TRUE(m_server.Start());
         m_server.WritePorts();
-        ASSERT_TRUE(m_server.LoadScriptFile(ZEVA_SOURCE_DIR "/testdata/iqfeed/startup.script"));
+        ASSERT_TRUE(m_server.LoadScriptFile(ZEVA_SOURCE_DIR "/servers/tickerbook/tests/login.script"));
         const std::string args = m_dataDir.File("args.txt");
         CRegKeyExt(HKEY_CURRENT_USER)
             .WriteString("Software\\Quarvex Tech\\Globals\\", "IQFeedClientCommand",
@@ -59,7 +59,7 @@ protected:
     }
     bool WaitLoggedIn()
     {
-        return CRecordingWnd::WaitFor([&] { return LoggedIn() == 1; });
+        return CRecordingWnd::WaitFor([&] { return LoggedIn() == 1; }) && m_server.WaitScriptDone();
     }
     int DataProviderProperty()
     {
