@@ -283,3 +283,54 @@ TEST_F(TickerbookLink, ReasonsOtherThanOneAndTwoChangeNothing)
     EXPECT_EQ(Posted(UM_STREAMINGSTATUS).size(), 2u);
     EXPECT_EQ(imp.ReconnectDataProvider(0), 0);
 }
+
+TEST_F(TickerbookLink, AReconnectLogsTheSameClientOutAndInAgain)
+{
+    StartServer();
+    TTickerbookImp& imp = Imp();
+    ASSERT_EQ(Login(kIQFeedProvider), 0);
+    ASSERT_TRUE(WaitLoggedIn());
+    CIQFeedData* client = imp.ProviderClient;
+    imp.ProviderFailed = TRUE;
+    const size_t before = Posted(UM_STREAMINGSTATUS).size();
+
+    EXPECT_EQ(imp.ReconnectDataProvider(kIQFeedProvider), 1);
+    EXPECT_EQ(imp.ProviderClient, client);
+    EXPECT_FALSE(imp.ProviderFailed);
+    EXPECT_FALSE(imp.ReconnectPending);
+    EXPECT_EQ(Posted(UM_STREAMINGSTATUS).size(), before + 1);
+    EXPECT_TRUE(m_server.WaitConnections(CFakeIQFeedServer::kAdmin, 2));
+}
+
+TEST_F(TickerbookLink, TheClosedNoticeFinishesAPendingRelogin)
+{
+    StartServer();
+    TTickerbookImp& imp = Imp();
+    // Made here: the closed client is let go and a new one logs in.
+    ASSERT_EQ(Login(kIQFeedProvider), 0);
+    ASSERT_TRUE(WaitLoggedIn());
+    CIQFeedData* made = imp.ProviderClient;
+    made->AddRef();
+    imp.ReloginPending = TRUE;
+    imp.ReconnectPending = TRUE;
+    imp.LogoutDataProvider(kIQFeedProvider, FALSE);
+    // The client's notice that it has closed reaches the hidden window.
+    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return !imp.ReloginPending; }));
+    EXPECT_FALSE(imp.ReconnectPending);
+    ASSERT_NE(imp.ProviderClient, nullptr);
+    EXPECT_NE(imp.ProviderClient, made);
+    EXPECT_EQ(imp.OwnsDataProvider, 1);
+    made->Release();
+    imp.LogoutDataProvider(kIQFeedProvider, FALSE);
+    imp.ReleaseDataProvider();
+
+    // Attached from elsewhere: the same client logs in again.
+    CIQFeedData* attached = new CIQFeedData;
+    imp.AttachDataProvider(attached);
+    attached->Release();
+    imp.ReloginPending = TRUE;
+    imp.OnProviderClosed();
+    EXPECT_FALSE(imp.ReloginPending);
+    EXPECT_EQ(imp.ProviderClient, attached);
+    EXPECT_EQ(attached->GetNotifyWindow(), imp.MsgWnd.GetSafeHwnd());
+}
