@@ -4,6 +4,8 @@
 
 #include "foundation/COMContainer.h"
 #include "foundation/DispatchTable.h"
+#include "foundation/RegistryAccess.h"
+#include "foundation/ServiceHosts.h"
 #include "interfaces/IFetchlink.h"
 #include "iqfeed/IQFeedData.h"
 #include "platform/core/Archive.h"
@@ -13,6 +15,9 @@
 #include "servers/tickerbook/TickerbookModule.h"
 
 namespace {
+
+// The host setting of IQFeed's vendor (https only), beside the other service hosts.
+constexpr const char* kDataVendorHostName = "DataVendor";
 
 // Every method is an exception boundary: a failure inside becomes its error code.
 template <class F> HRESULT Guarded(F&& f)
@@ -527,9 +532,23 @@ STDMETHODIMP CTickerbook::DestroyStreamingWnd()
     return E_NOTIMPL;
 }
 
-STDMETHODIMP CTickerbook::GetSubscriptionURL(int, BSTR, BSTR, BSTR*)
+// The sign-up page of IQFeed's vendor, or the finance portal's home page; empty while the host
+// setting is unset. The user name and password are not put into the address.
+STDMETHODIMP CTickerbook::GetSubscriptionURL(int nProviderType, BSTR, BSTR, BSTR* pBstrURL)
 {
-    return E_NOTIMPL;
+    if (!pBstrURL) return E_POINTER;
+    return Guarded([&] {
+        CString url;
+        if (nProviderType == kIQFeedProvider) {
+            const CString host =
+                CRegKeyExt(HKEY_CURRENT_USER).ReadString(QX_SERVICE_HOSTS_KEY, kDataVendorHostName, "");
+            if (IsValidServiceHost(host, true)) url = host + "/zeva/index.cfm?displayaction=start";
+        } else {
+            const CString host = GetServiceHost(HOST_PORTAL);
+            if (!host.IsEmpty()) url = host + "/";
+        }
+        return GetText(url, pBstrURL);
+    });
 }
 
 STDMETHODIMP CTickerbook::LogoutDataProvider(int nProviderType)

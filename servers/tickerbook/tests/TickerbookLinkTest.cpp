@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/RegistryAccess.h"
+#include "foundation/ServiceHosts.h"
 #include "iqfeed/IQFeedData.h"
 #include "iqfeed/testing/FakeIQFeedServer.h"
 #include "platform/core/DesktopEntry.h"
@@ -333,4 +334,28 @@ TEST_F(TickerbookLink, TheClosedNoticeFinishesAPendingRelogin)
     EXPECT_FALSE(imp.ReloginPending);
     EXPECT_EQ(imp.ProviderClient, attached);
     EXPECT_EQ(attached->GetNotifyWindow(), imp.MsgWnd.GetSafeHwnd());
+}
+
+TEST_F(TickerbookLink, SubscriptionPagesComeFromTheHostSettings)
+{
+    const auto url = [&](int provider) {
+        CComBSTR out;
+        EXPECT_EQ(m_book->GetSubscriptionURL(provider, CComBSTR("user"), CComBSTR("secret"), &out), S_OK);
+        return std::string(CString(out.m_str));
+    };
+    // Nothing is set: no address at all.
+    EXPECT_EQ(url(1), "");
+    EXPECT_EQ(url(0), "");
+    CRegKeyExt key(HKEY_CURRENT_USER);
+    key.WriteString(QX_SERVICE_HOSTS_KEY, "Portal", "http://portal.example", TRUE);
+    key.WriteString(QX_SERVICE_HOSTS_KEY, "DataVendor", "http://vendor.example", TRUE);
+    // The vendor's page is https only.
+    EXPECT_EQ(url(1), "");
+    EXPECT_EQ(url(0), "http://portal.example/");
+    EXPECT_EQ(url(2), "http://portal.example/");
+    key.WriteString(QX_SERVICE_HOSTS_KEY, "DataVendor", "https://vendor.example", TRUE);
+    const std::string signUp = url(1);
+    EXPECT_EQ(signUp, "https://vendor.example/zeva/index.cfm?displayaction=start");
+    EXPECT_EQ(signUp.find("user"), std::string::npos);
+    EXPECT_EQ(m_book->GetSubscriptionURL(1, nullptr, nullptr, nullptr), E_POINTER);
 }
