@@ -493,9 +493,12 @@ STDMETHODIMP CTickerbook::put_DataProvider(int v)
     });
 }
 
-STDMETHODIMP CTickerbook::GetQuote(int, stConnectionParams*, TFinancialQuote*)
+STDMETHODIMP CTickerbook::GetQuote(int nProviderType, stConnectionParams* pConnectionParams, TFinancialQuote* pQuote)
 {
-    return E_NOTIMPL;
+    if (!pQuote) return E_POINTER;
+    const HRESULT hr = Guarded([&] { return m_pImp->GetQuote(nProviderType, pConnectionParams, pQuote) ? S_OK : S_FALSE; });
+    if (hr != S_OK) pQuote->Reset();
+    return hr == S_OK ? S_OK : S_FALSE;
 }
 
 // The user name, password and SSL flag are not needed by the local IQFeed program: they are

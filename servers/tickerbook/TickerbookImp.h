@@ -201,6 +201,10 @@ public:
     // Lets go of the client's reference; the object no longer owns a client.
     void ReleaseDataProvider();
     int GetMaxSymbolsAllowed() const;
+    // One quote through a retrieval server of its own (the logged-in IQFeed client lent to it);
+    // FALSE in offline mode, without the server, or when it found no quote. params, when given,
+    // become the object's connection settings.
+    BOOL GetQuote(int provider, const stConnectionParams* params, TFinancialQuote* quote);
 
     // ---- the archive section ---------------------------------------------------------------------
     // objectLock is held around the body only.

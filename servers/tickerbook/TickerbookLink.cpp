@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <new>
 
+#include "foundation/ServerCreation.h"
+#include "interfaces/IFetchlink.h"
 #include "iqfeed/IQFeedData.h"
 #include "platform/core/WinMessages.h"
 #include "servers/tickerbook/TickerbookImp.h"
@@ -179,6 +181,31 @@ template <class T> void TTickerbookImpT<T>::OnProviderClosed()
     }
 }
 
+template <class T>
+BOOL TTickerbookImpT<T>::GetQuote(int provider, const stConnectionParams* params, TFinancialQuote* quote)
+{
+    TOnlineCheck check;
+    check.m_bQueryOnly = 1;
+    if (!WebLinks.CheckOnlineStatus(&check)) return FALSE;
+    if (params) ConnectionParams = *params;
+    CCoInitializer com(COINIT_APARTMENTTHREADED);
+    IFetchlink* fetchlink = nullptr;
+    if (FAILED(CreateServerInstance(CLSID_Fetchlink, IID_IFetchlink, reinterpret_cast<void**>(&fetchlink),
+                                    "Fetchlink.dll", "\"Fetchlink\"", &com)))
+        return FALSE;
+    BOOL obtained = FALSE;
+    try {
+        stConnectionParams* proxy = RefreshConnectionParams() ? &ConnectionParams : nullptr;
+        fetchlink->AttachDataProviderPtr(kIQFeedProvider,
+                                         IsProviderConnected(kIQFeedProvider) ? ProviderClient : nullptr);
+        obtained = fetchlink->GetQuote(static_cast<SHORT>(provider), proxy, quote) == S_OK;
+    } catch (...) {
+        obtained = FALSE;
+    }
+    fetchlink->Release();
+    return obtained;
+}
+
 #define TICKERBOOK_INSTANTIATE(E)                                                                            \
     template BOOL TTickerbookImpT<E>::IsProviderConnected(int provider) const;                              \
     template void TTickerbookImpT<E>::AttachDataProvider(CIQFeedData* client);                               \
@@ -195,7 +222,9 @@ template <class T> void TTickerbookImpT<T>::OnProviderClosed()
     template void TTickerbookImpT<E>::OnReloginTimer();                                                      \
     template int TTickerbookImpT<E>::ReconnectDataProvider(int provider);                                    \
     template void TTickerbookImpT<E>::OnProviderLost(int reason);                                            \
-    template void TTickerbookImpT<E>::OnProviderClosed();
+    template void TTickerbookImpT<E>::OnProviderClosed();                                                    \
+    template BOOL TTickerbookImpT<E>::GetQuote(int provider, const stConnectionParams* params,               \
+                                               TFinancialQuote* quote);
 TICKERBOOK_INSTANTIATE(float)
 TICKERBOOK_INSTANTIATE(double)
 #undef TICKERBOOK_INSTANTIATE

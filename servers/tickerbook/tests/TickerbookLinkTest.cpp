@@ -2,6 +2,9 @@
 // to other objects, releasing it, and rebuilding a lost link.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "foundation/RegistryAccess.h"
 #include "foundation/ServiceHosts.h"
 #include "iqfeed/IQFeedData.h"
@@ -86,6 +89,43 @@ protected:
 
     CFakeIQFeedServer m_server;
 };
+
+} // namespace
+
+namespace {
+
+// The retrieval server's side of a quote request, recorded.
+struct FetchlinkCalls {
+    int provider = -99;
+    bool proxyGiven = false;
+    CIQFeedData* attached = reinterpret_cast<CIQFeedData*>(1);
+    HRESULT answer = S_OK;
+};
+FetchlinkCalls g_fetchlink;
+
+class FakeFetchlink : public enginestubs::StubFetchlink<CComObjectBase<IFetchlink>> {
+public:
+    STDMETHODIMP GetQuote(SHORT provider, stConnectionParams* proxy, TFinancialQuote* quote) override
+    {
+        g_fetchlink.provider = provider;
+        g_fetchlink.proxyGiven = proxy != nullptr;
+        quote->Symbol = CString("IBM");
+        quote->Last = 101.25;
+        return g_fetchlink.answer;
+    }
+    STDMETHODIMP AttachDataProviderPtr(SHORT, CIQFeedData* client) override
+    {
+        g_fetchlink.attached = client;
+        return S_OK;
+    }
+};
+
+void SetOfflineMode(int mode)
+{
+    TOnlineCheck check;
+    check.m_nSetMode = mode;
+    CheckOnlineStatus(&check);
+}
 
 } // namespace
 
@@ -182,6 +222,14 @@ TEST_F(TickerbookLink, LogsInAgainstTheProgramAndOutAgain)
     EXPECT_EQ(Login(kIQFeedProvider), 0);
     EXPECT_EQ(imp.ProviderClient, client);
     EXPECT_EQ(client->GetNotifyWindow(), imp.MsgWnd.GetSafeHwnd());
+
+    // A quote's retrieval server is lent the logged-in client.
+    g_fetchlink = FetchlinkCalls{};
+    Register(CLSID_Fetchlink, new CComClassFactoryT<FakeFetchlink>());
+    TFinancialQuote quote;
+    EXPECT_EQ(m_book->GetQuote(kIQFeedProvider, nullptr, &quote), S_OK);
+    EXPECT_EQ(g_fetchlink.attached, client);
+    RevokeInprocFactory(CLSID_Fetchlink);
 
     // Logging out waits for the client to go down; the owner's release timer then lets it go.
     EXPECT_EQ(imp.LogoutDataProvider(kIQFeedProvider, TRUE), 1);
@@ -358,4 +406,39 @@ TEST_F(TickerbookLink, SubscriptionPagesComeFromTheHostSettings)
     EXPECT_EQ(signUp, "https://vendor.example/zeva/index.cfm?displayaction=start");
     EXPECT_EQ(signUp.find("user"), std::string::npos);
     EXPECT_EQ(m_book->GetSubscriptionURL(1, nullptr, nullptr, nullptr), E_POINTER);
+}
+
+TEST_F(TickerbookLink, AQuoteComesThroughARetrievalServerOfItsOwn)
+{
+    g_fetchlink = FetchlinkCalls{};
+    Register(CLSID_Fetchlink, new CComClassFactoryT<FakeFetchlink>());
+    const TFinancialQuote defaults;
+    const auto isReset = [&](const TFinancialQuote& q) { return std::memcmp(&q, &defaults, sizeof q) == 0; };
+
+    TFinancialQuote quote;
+    ASSERT_EQ(m_book->GetQuote(2, nullptr, &quote), S_OK);
+    EXPECT_EQ(std::string(quote.Symbol.GetString()), "IBM");
+    EXPECT_EQ(quote.Last, 101.25);
+    EXPECT_EQ(g_fetchlink.provider, 2);
+    // Not logged in: no client is lent.
+    EXPECT_EQ(g_fetchlink.attached, nullptr);
+
+    // The server finds nothing: S_FALSE and the quote back at its defaults.
+    g_fetchlink.answer = S_FALSE;
+    EXPECT_EQ(m_book->GetQuote(2, nullptr, &quote), S_FALSE);
+    EXPECT_TRUE(isReset(quote));
+    const int feedInt = quote.FeedInt;
+    EXPECT_EQ(feedInt, -1);
+
+    // Offline mode: the server is not even asked.
+    g_fetchlink = FetchlinkCalls{};
+    SetOfflineMode(1);
+    quote.Symbol = CString("JUNK");
+    quote.Last = 3;
+    EXPECT_EQ(m_book->GetQuote(2, nullptr, &quote), S_FALSE);
+    SetOfflineMode(0);
+    EXPECT_TRUE(isReset(quote));
+    EXPECT_EQ(g_fetchlink.provider, -99);
+    EXPECT_EQ(m_book->GetQuote(2, nullptr, nullptr), E_POINTER);
+    RevokeInprocFactory(CLSID_Fetchlink);
 }
