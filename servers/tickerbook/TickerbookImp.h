@@ -373,6 +373,10 @@ template <class Owner> LRESULT CSecuritysMsgWnd<Owner>::WindowProc(UINT message,
         m_pOwner->OnReloginTimer();
         return 0;
     }
+    if (message == UM_IQERROR) {
+        m_pOwner->OnProviderLost(static_cast<int>(wParam));
+        return 0;
+    }
     if (message == UM_IQSHUTDOWN) {
         m_pOwner->OnProviderClosed();
         return 0;

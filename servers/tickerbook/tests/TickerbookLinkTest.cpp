@@ -442,3 +442,22 @@ TEST_F(TickerbookLink, AQuoteComesThroughARetrievalServerOfItsOwn)
     EXPECT_EQ(m_book->GetQuote(2, nullptr, nullptr), E_POINTER);
     RevokeInprocFactory(CLSID_Fetchlink);
 }
+
+TEST_F(TickerbookLink, AProgramThatCannotStartTurnsTheStreamIntoWebQuotes)
+{
+    StartServer();
+    CRegKeyExt(HKEY_CURRENT_USER)
+        .WriteString("Software\\Quarvex Tech\\Globals\\", "IQFeedClientCommand",
+                     QuoteExecLine({"/nonexistent/IQConnect.exe"}), TRUE);
+    TTickerbookImp& imp = Imp();
+    imp.ChangeSymbols("IBM,MSFT");
+    ASSERT_EQ(Login(kIQFeedProvider), 0);
+    EXPECT_EQ(DataProviderProperty(), kIQFeedProvider);
+    // The client's notice reaches the hidden window: the stream's symbols are polled from the web.
+    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return imp.StreamSymbols.empty(); }));
+    EXPECT_EQ(std::vector<std::string>(imp.WebQuoteSymbols.begin(), imp.WebQuoteSymbols.end()),
+              (std::vector<std::string>{"IBM", "MSFT"}));
+    EXPECT_EQ(DataProviderProperty(), 0);
+    EXPECT_FALSE(Posted(UM_STREAMINGSTATUS).empty());
+    EXPECT_EQ(LoggedIn(), 0);
+}
