@@ -598,9 +598,13 @@ STDMETHODIMP CTickerbook::AttachDataProviderPtr(SHORT sDataProvider, CIQFeedData
     return S_OK;
 }
 
-STDMETHODIMP CTickerbook::get_IsRealTimeData(LONG*)
+STDMETHODIMP CTickerbook::get_IsRealTimeData(LONG* p)
 {
-    return E_NOTIMPL;
+    if (!p) return E_POINTER;
+    TTickerbookImp& imp = *m_pImp;
+    if (imp.RealTimeState == -1 && imp.IsProviderConnected(kIQFeedProvider))
+        imp.RealTimeState = imp.ProviderClient->GetRealTimeFlag();
+    return GetValue(p, imp.RealTimeState == 1 ? TRUE : FALSE);
 }
 
 // No provider is logged in: its status says so, and the provider's own lists are not asked.
@@ -609,9 +613,13 @@ STDMETHODIMP CTickerbook::get_StreamingStatus(int, int* p)
     return GetValue(p, kStreamingNotLoggedIn);
 }
 
-STDMETHODIMP CTickerbook::AddStreamSymbol(int, BSTR, LONG, LONG* pSuccess)
+STDMETHODIMP CTickerbook::AddStreamSymbol(int nProviderType, BSTR bstrSymbol, LONG bForce, LONG* pSuccess)
 {
-    return GetValue(pSuccess, FALSE);
+    return Guarded([&] {
+        const BOOL watched = m_pImp->IsProviderConnected(nProviderType) &&
+                             m_pImp->ProviderClient->WatchSymbol(CString(bstrSymbol), bForce);
+        return GetValue(pSuccess, watched);
+    });
 }
 
 STDMETHODIMP CTickerbook::RemoveStreamSymbol(int nProviderType, BSTR bstrSymbol, LONG* pSuccess)
@@ -619,22 +627,32 @@ STDMETHODIMP CTickerbook::RemoveStreamSymbol(int nProviderType, BSTR bstrSymbol,
     return RemoveLevelIISymbol(nProviderType, bstrSymbol, pSuccess);
 }
 
-STDMETHODIMP CTickerbook::AddLevelIISymbol(int, BSTR bstrSymbol, LONG, LONG* pSuccess)
+STDMETHODIMP CTickerbook::AddLevelIISymbol(int nProviderType, BSTR bstrSymbol, LONG bForce, LONG* pSuccess)
 {
     return Guarded([&] {
-        m_pImp->AddLevelIIEntry(CString(bstrSymbol));
-        return GetValue(pSuccess, FALSE);
+        const CString symbol(bstrSymbol);
+        m_pImp->AddLevelIIEntry(symbol);
+        const BOOL watched = m_pImp->IsProviderConnected(nProviderType) &&
+                             m_pImp->ProviderClient->AddLevelIISymbol(symbol, bForce);
+        return GetValue(pSuccess, watched);
     });
 }
 
-STDMETHODIMP CTickerbook::RemoveLevelIISymbol(int, BSTR bstrSymbol, LONG* pSuccess)
+STDMETHODIMP CTickerbook::RemoveLevelIISymbol(int nProviderType, BSTR bstrSymbol, LONG* pSuccess)
 {
-    m_pImp->RemoveLevelIIEntry(CString(bstrSymbol));
-    return GetValue(pSuccess, FALSE);
+    return Guarded([&] {
+        const CString symbol(bstrSymbol);
+        m_pImp->RemoveLevelIIEntry(symbol);
+        const int removed = m_pImp->IsProviderConnected(nProviderType) ? m_pImp->ProviderClient->UnwatchLevel2(symbol) : 0;
+        return GetValue(pSuccess, removed);
+    });
 }
 
-STDMETHODIMP CTickerbook::ClearLevelIISymbols(int)
+// The client's level II watches go; the object's own table stays as it is.
+STDMETHODIMP CTickerbook::ClearLevelIISymbols(int nProviderType)
 {
+    if ((nProviderType == kIQFeedProvider || nProviderType == 4) && m_pImp->ProviderClient)
+        m_pImp->ProviderClient->ClearLevelIISymbols();
     return S_OK;
 }
 
@@ -653,5 +671,6 @@ STDMETHODIMP CTickerbook::get_MaxSymbolsAllowed(int* p)
 
 STDMETHODIMP CTickerbook::get_WatchingSymbolsCount(int* p)
 {
+    if (m_pImp->IsProviderConnected(kIQFeedProvider)) return GetValue(p, m_pImp->ProviderClient->GetWatchedCount());
     return GetValue(p, m_pImp->GetWatchingSymbolsCount());
 }

@@ -461,3 +461,42 @@ TEST_F(TickerbookLink, AProgramThatCannotStartTurnsTheStreamIntoWebQuotes)
     EXPECT_FALSE(Posted(UM_STREAMINGSTATUS).empty());
     EXPECT_EQ(LoggedIn(), 0);
 }
+
+TEST_F(TickerbookLink, SymbolsGoToTheClientOnlyWhileLoggedIn)
+{
+    TTickerbookImp& imp = Imp();
+    const CComBSTR ibm("IBM");
+    LONG ok = -1;
+    // Not logged in: the table counts, the client is not asked.
+    EXPECT_EQ(m_book->AddLevelIISymbol(kIQFeedProvider, ibm, FALSE, &ok), S_OK);
+    EXPECT_EQ(ok, FALSE);
+    EXPECT_EQ(m_book->AddStreamSymbol(kIQFeedProvider, ibm, FALSE, &ok), S_OK);
+    EXPECT_EQ(ok, FALSE);
+    LONG realTime = -1;
+    EXPECT_EQ(m_book->get_IsRealTimeData(&realTime), S_OK);
+    EXPECT_EQ(realTime, FALSE);
+    EXPECT_EQ(imp.RealTimeState, -1);
+
+    StartServer();
+    ASSERT_EQ(Login(kIQFeedProvider), 0);
+    ASSERT_TRUE(WaitLoggedIn());
+    CIQFeedData* client = imp.ProviderClient;
+    EXPECT_EQ(m_book->AddLevelIISymbol(kIQFeedProvider, CComBSTR("ibm"), FALSE, &ok), S_OK);
+    EXPECT_EQ(ok, TRUE);
+    EXPECT_EQ(client->GetLevelIICount("IBM"), 1);
+    EXPECT_EQ(m_book->RemoveStreamSymbol(kIQFeedProvider, ibm, &ok), S_OK);
+    ASSERT_EQ(imp.LevelIISymbols.size(), static_cast<size_t>(kLevelIIGrowth));
+    EXPECT_EQ(imp.LevelIISymbols[0].Count, 1); // added twice (any case), removed once
+    EXPECT_EQ(m_book->AddLevelIISymbol(kIQFeedProvider, ibm, FALSE, &ok), S_OK);
+    EXPECT_EQ(m_book->ClearLevelIISymbols(kIQFeedProvider), S_OK);
+    EXPECT_EQ(client->CountLevel2Watches(), 0);
+    EXPECT_EQ(imp.LevelIISymbols[0].Count, 2);
+
+    EXPECT_EQ(m_book->AddStreamSymbol(kIQFeedProvider, CComBSTR("MSFT"), FALSE, &ok), S_OK);
+    EXPECT_EQ(ok, TRUE);
+    EXPECT_TRUE(client->IsWatchedSymbol("MSFT"));
+    EXPECT_TRUE(imp.StreamSymbols.empty());
+    EXPECT_EQ(m_book->get_IsRealTimeData(&realTime), S_OK);
+    EXPECT_EQ(imp.RealTimeState, client->GetRealTimeFlag());
+    EXPECT_EQ(realTime, client->GetRealTimeFlag() == 1 ? TRUE : FALSE);
+}
