@@ -4,6 +4,10 @@
 
 #include "foundation/COMContainer.h"
 #include "foundation/DispatchTable.h"
+#include "foundation/RegistryAccess.h"
+#include "foundation/ServiceHosts.h"
+#include "interfaces/IFetchlink.h"
+#include "iqfeed/IQFeedData.h"
 #include "platform/core/Archive.h"
 #include "platform/core/ArchiveException.h"
 #include "platform/core/Bstr.h"
@@ -11,6 +15,9 @@
 #include "servers/tickerbook/TickerbookModule.h"
 
 namespace {
+
+// The host setting of IQFeed's vendor (https only), beside the other service hosts.
+constexpr const char* kDataVendorHostName = "DataVendor";
 
 // Every method is an exception boundary: a failure inside becomes its error code.
 template <class F> HRESULT Guarded(F&& f)
@@ -469,26 +476,38 @@ STDMETHODIMP CTickerbook::AutoSelectTrainingPeriod(double* pCenteredRatio, int* 
     });
 }
 
-// ---- the provider side: offline in this build ----------------------------------------------------
+// ---- the provider side ---------------------------------------------------------------------------
 
 STDMETHODIMP CTickerbook::get_DataProvider(int* p)
 {
-    return GetValue(p, kOfflineProvider);
+    if (!p) return E_POINTER;
+    return Guarded([&] {
+        return m_pImp->COMContainer.m_pData ? m_pImp->COMContainer.m_pData->get_DataProvider(p) : E_POINTER;
+    });
 }
 
-STDMETHODIMP CTickerbook::put_DataProvider(int)
+STDMETHODIMP CTickerbook::put_DataProvider(int v)
 {
-    return E_NOTIMPL;
+    return Guarded([&] {
+        return m_pImp->COMContainer.m_pData ? m_pImp->COMContainer.m_pData->put_DataProvider(v) : E_POINTER;
+    });
 }
 
-STDMETHODIMP CTickerbook::GetQuote(int, stConnectionParams*, TFinancialQuote*)
+STDMETHODIMP CTickerbook::GetQuote(int nProviderType, stConnectionParams* pConnectionParams, TFinancialQuote* pQuote)
 {
-    return E_NOTIMPL;
+    if (!pQuote) return E_POINTER;
+    const HRESULT hr = Guarded([&] { return m_pImp->GetQuote(nProviderType, pConnectionParams, pQuote) ? S_OK : S_FALSE; });
+    if (hr != S_OK) pQuote->Reset();
+    return hr == S_OK ? S_OK : S_FALSE;
 }
 
-STDMETHODIMP CTickerbook::LoginDataProvider(int, BSTR, BSTR, LONG, int*)
+// The user name, password and SSL flag are not needed by the local IQFeed program: they are
+// neither kept nor passed on.
+STDMETHODIMP CTickerbook::LoginDataProvider(int nProviderType, BSTR, BSTR, LONG, int* pResult)
 {
-    return E_NOTIMPL;
+    if (!pResult) return E_POINTER;
+    CSingleLock lock(&m_Lock, TRUE);
+    return Guarded([&] { return GetValue(pResult, m_pImp->LoginDataProvider(nProviderType)); });
 }
 
 STDMETHODIMP CTickerbook::StreamData(int, BSTR, LONG, int, BSTR, LONG*)
@@ -501,9 +520,9 @@ STDMETHODIMP CTickerbook::ChangeStreamingSymbols(int, BSTR)
     return E_NOTIMPL;
 }
 
-STDMETHODIMP CTickerbook::get_IsDataProviderLoggedIn(int, LONG*)
+STDMETHODIMP CTickerbook::get_IsDataProviderLoggedIn(int nProviderType, LONG* p)
 {
-    return E_NOTIMPL;
+    return GetValue(p, static_cast<LONG>(m_pImp->IsProviderConnected(nProviderType)));
 }
 
 STDMETHODIMP CTickerbook::InitializeStreamingWnd(CWnd*)
@@ -516,14 +535,31 @@ STDMETHODIMP CTickerbook::DestroyStreamingWnd()
     return E_NOTIMPL;
 }
 
-STDMETHODIMP CTickerbook::GetSubscriptionURL(int, BSTR, BSTR, BSTR*)
+// The sign-up page of IQFeed's vendor, or the finance portal's home page; empty while the host
+// setting is unset. The user name and password are not put into the address.
+STDMETHODIMP CTickerbook::GetSubscriptionURL(int nProviderType, BSTR, BSTR, BSTR* pBstrURL)
 {
-    return E_NOTIMPL;
+    if (!pBstrURL) return E_POINTER;
+    return Guarded([&] {
+        CString url;
+        if (nProviderType == kIQFeedProvider) {
+            const CString host =
+                CRegKeyExt(HKEY_CURRENT_USER).ReadString(QX_SERVICE_HOSTS_KEY, kDataVendorHostName, "");
+            if (IsValidServiceHost(host, true)) url = host + "/zeva/index.cfm?displayaction=start";
+        } else {
+            const CString host = GetServiceHost(HOST_PORTAL);
+            if (!host.IsEmpty()) url = host + "/";
+        }
+        return GetText(url, pBstrURL);
+    });
 }
 
-STDMETHODIMP CTickerbook::LogoutDataProvider(int)
+STDMETHODIMP CTickerbook::LogoutDataProvider(int nProviderType)
 {
-    return E_NOTIMPL;
+    return Guarded([&] {
+        m_pImp->LogoutDataProvider(nProviderType, TRUE);
+        return S_OK;
+    });
 }
 
 STDMETHODIMP CTickerbook::StopStreaming(int)
@@ -539,19 +575,36 @@ STDMETHODIMP CTickerbook::ClearStreamingSymbols(int)
     return S_OK;
 }
 
-STDMETHODIMP CTickerbook::LinkDataProvider(int, int, CCOMContainer*)
+STDMETHODIMP CTickerbook::LinkDataProvider(int nProviderType, int nModuleType, CCOMContainer* pCOMContainer)
 {
-    return E_NOTIMPL;
+    if (!pCOMContainer || (nModuleType != 0 && nModuleType != 1)) return S_FALSE;
+    IFetchlink* fetchlink = nModuleType == 0 ? pCOMContainer->m_pFetchlink : nullptr;
+    ITickerbook* tickerbook = nModuleType == 1 ? pCOMContainer->m_pTickerbook : nullptr;
+    if (!fetchlink && !tickerbook) return S_FALSE;
+    if (nProviderType != kIQFeedProvider) return S_OK;
+    return Guarded([&] {
+        CIQFeedData* client = m_pImp->ProviderClient;
+        const HRESULT hr = fetchlink ? fetchlink->AttachDataProviderPtr(kIQFeedProvider, client)
+                                     : tickerbook->AttachDataProviderPtr(kIQFeedProvider, client);
+        return hr == S_OK ? S_OK : S_FALSE;
+    });
 }
 
-STDMETHODIMP CTickerbook::AttachDataProviderPtr(SHORT, CIQFeedData*)
+// The receiver holds a reference of its own; the object that made the client still owns it.
+STDMETHODIMP CTickerbook::AttachDataProviderPtr(SHORT sDataProvider, CIQFeedData* pDataProviderPtr)
 {
-    return E_NOTIMPL;
+    CSingleLock lock(&m_Lock, TRUE);
+    if (sDataProvider == kIQFeedProvider) m_pImp->AttachDataProvider(pDataProviderPtr);
+    return S_OK;
 }
 
-STDMETHODIMP CTickerbook::get_IsRealTimeData(LONG*)
+STDMETHODIMP CTickerbook::get_IsRealTimeData(LONG* p)
 {
-    return E_NOTIMPL;
+    if (!p) return E_POINTER;
+    TTickerbookImp& imp = *m_pImp;
+    if (imp.RealTimeState == -1 && imp.IsProviderConnected(kIQFeedProvider))
+        imp.RealTimeState = imp.ProviderClient->GetRealTimeFlag();
+    return GetValue(p, imp.RealTimeState == 1 ? TRUE : FALSE);
 }
 
 // No provider is logged in: its status says so, and the provider's own lists are not asked.
@@ -560,9 +613,13 @@ STDMETHODIMP CTickerbook::get_StreamingStatus(int, int* p)
     return GetValue(p, kStreamingNotLoggedIn);
 }
 
-STDMETHODIMP CTickerbook::AddStreamSymbol(int, BSTR, LONG, LONG* pSuccess)
+STDMETHODIMP CTickerbook::AddStreamSymbol(int nProviderType, BSTR bstrSymbol, LONG bForce, LONG* pSuccess)
 {
-    return GetValue(pSuccess, FALSE);
+    return Guarded([&] {
+        const BOOL watched = m_pImp->IsProviderConnected(nProviderType) &&
+                             m_pImp->ProviderClient->WatchSymbol(CString(bstrSymbol), bForce);
+        return GetValue(pSuccess, watched);
+    });
 }
 
 STDMETHODIMP CTickerbook::RemoveStreamSymbol(int nProviderType, BSTR bstrSymbol, LONG* pSuccess)
@@ -570,36 +627,50 @@ STDMETHODIMP CTickerbook::RemoveStreamSymbol(int nProviderType, BSTR bstrSymbol,
     return RemoveLevelIISymbol(nProviderType, bstrSymbol, pSuccess);
 }
 
-STDMETHODIMP CTickerbook::AddLevelIISymbol(int, BSTR bstrSymbol, LONG, LONG* pSuccess)
+STDMETHODIMP CTickerbook::AddLevelIISymbol(int nProviderType, BSTR bstrSymbol, LONG bForce, LONG* pSuccess)
 {
     return Guarded([&] {
-        m_pImp->AddLevelIIEntry(CString(bstrSymbol));
-        return GetValue(pSuccess, FALSE);
+        const CString symbol(bstrSymbol);
+        m_pImp->AddLevelIIEntry(symbol);
+        const BOOL watched = m_pImp->IsProviderConnected(nProviderType) &&
+                             m_pImp->ProviderClient->AddLevelIISymbol(symbol, bForce);
+        return GetValue(pSuccess, watched);
     });
 }
 
-STDMETHODIMP CTickerbook::RemoveLevelIISymbol(int, BSTR bstrSymbol, LONG* pSuccess)
+STDMETHODIMP CTickerbook::RemoveLevelIISymbol(int nProviderType, BSTR bstrSymbol, LONG* pSuccess)
 {
-    m_pImp->RemoveLevelIIEntry(CString(bstrSymbol));
-    return GetValue(pSuccess, FALSE);
+    return Guarded([&] {
+        const CString symbol(bstrSymbol);
+        m_pImp->RemoveLevelIIEntry(symbol);
+        const int removed = m_pImp->IsProviderConnected(nProviderType) ? m_pImp->ProviderClient->UnwatchLevel2(symbol) : 0;
+        return GetValue(pSuccess, removed);
+    });
 }
 
-STDMETHODIMP CTickerbook::ClearLevelIISymbols(int)
+// The client's level II watches go; the object's own table stays as it is.
+STDMETHODIMP CTickerbook::ClearLevelIISymbols(int nProviderType)
 {
+    if ((nProviderType == kIQFeedProvider || nProviderType == 4) && m_pImp->ProviderClient)
+        m_pImp->ProviderClient->ClearLevelIISymbols();
     return S_OK;
 }
 
-STDMETHODIMP CTickerbook::get_DataProviderAvailable(int, LONG*)
+STDMETHODIMP CTickerbook::get_DataProviderAvailable(int nProviderType, LONG* p)
 {
-    return E_NOTIMPL;
+    LONG available = FALSE;
+    if (nProviderType == -1 || nProviderType == 0 || nProviderType == 2) available = TRUE;
+    if (nProviderType == kIQFeedProvider) available = CIQFeedData::IsIQFeedConfigured() ? TRUE : FALSE;
+    return GetValue(p, available);
 }
 
-STDMETHODIMP CTickerbook::get_MaxSymbolsAllowed(int*)
+STDMETHODIMP CTickerbook::get_MaxSymbolsAllowed(int* p)
 {
-    return E_NOTIMPL;
+    return GetValue(p, m_pImp->GetMaxSymbolsAllowed());
 }
 
 STDMETHODIMP CTickerbook::get_WatchingSymbolsCount(int* p)
 {
+    if (m_pImp->IsProviderConnected(kIQFeedProvider)) return GetValue(p, m_pImp->ProviderClient->GetWatchedCount());
     return GetValue(p, m_pImp->GetWatchingSymbolsCount());
 }

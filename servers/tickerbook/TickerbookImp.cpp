@@ -73,6 +73,7 @@ template <class T> TTickerbookImpT<T>::~TTickerbookImpT()
     StopPostingThreads();
     JoinReconnectThread();
     JoinChaosScoreThreads();
+    ReleaseDataProvider();
     Clear(TRUE);
 }
 

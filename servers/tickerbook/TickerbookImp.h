@@ -21,6 +21,7 @@
 #include "platform/core/Sync.h"
 #include "platform/core/Thread.h"
 #include "platform/core/Time.h"
+#include "platform/core/WinMessages.h"
 #include "platform/core/Wnd.h"
 
 class CArchive;
@@ -50,6 +51,7 @@ template <class Owner> class CSecuritysMsgWnd : public CWnd {
 public:
     explicit CSecuritysMsgWnd(Owner* owner) : m_pOwner(owner) {}
     ~CSecuritysMsgWnd() override { DestroyWindow(); }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     Owner* m_pOwner;
 };
 
@@ -73,6 +75,19 @@ constexpr UINT_PTR kReconnectTimer = 15;
 constexpr UINT kReconnectTimerMs = 150000;
 // The streaming status of a provider that is not logged in.
 constexpr int kStreamingNotLoggedIn = 6;
+// The IQFeed link: its provider code, the client version it logs in with, the release and re-login
+// timers of the hidden window, the web-quote timer, and the symbol limit while not logged in.
+constexpr int kIQFeedProvider = 1;
+constexpr double kIQFeedClientVersion = 3.71;
+constexpr UINT_PTR kReleaseTimer = 10;
+constexpr UINT kReleaseTimerMs = 10000;
+constexpr UINT_PTR kReloginTimer = 11;
+constexpr UINT kReloginTimerMs = 500;
+constexpr UINT_PTR kWebQuoteTimer = 27;
+constexpr int kOfflineSymbolLimit = 500;
+// A logout waits for the client to close: this many looks, this far apart.
+constexpr int kLogoutWaitSteps = 6;
+constexpr int kLogoutWaitStepMs = 250;
 
 // One level II symbol asked for, with the number of askers; an empty symbol is a free entry.
 struct TLevelIIEntry {
@@ -161,6 +176,35 @@ public:
     // on (kReconnectFirstWaitMs scales the schedule), and hands over to the reconnect timer after.
     BOOL StartReconnectThread();
     void JoinReconnectThread();
+
+    // ---- the IQFeed link -------------------------------------------------------------------------
+    // TRUE for provider 1 with a client that is not disconnected.
+    BOOL IsProviderConnected(int provider) const;
+    // 0 logged in or nothing to do, -1 IQFeed not configured (or its level 1 port unusable), 2 no
+    // client could be made, 17 the client's thread could not be started.
+    int LoginDataProvider(int provider);
+    // 1 when the client is disconnected afterwards (or there is none); restart starts the release
+    // timer for a client this object made.
+    int LogoutDataProvider(int provider, BOOL restart);
+    // 1 when the client is connected again or a reconnect follows its close.
+    int ReconnectDataProvider(int provider);
+    // The client's error notice: reason 1, the program could not be started; 2, rebuild the link.
+    void OnProviderLost(int reason);
+    // The client has finished closing.
+    void OnProviderClosed();
+    // Timer 10: releases a client this object made once it has disconnected.
+    void OnReleaseTimer();
+    // Timer 11: logs in again after a rebuilt link.
+    void OnReloginTimer();
+    // Holds a reference to the client (null lets go of the one held); ownership is unchanged.
+    void AttachDataProvider(CIQFeedData* client);
+    // Lets go of the client's reference; the object no longer owns a client.
+    void ReleaseDataProvider();
+    int GetMaxSymbolsAllowed() const;
+    // One quote through a retrieval server of its own (the logged-in IQFeed client lent to it);
+    // FALSE in offline mode, without the server, or when it found no quote. params, when given,
+    // become the object's connection settings.
+    BOOL GetQuote(int provider, const stConnectionParams* params, TFinancialQuote* quote);
 
     // ---- the archive section ---------------------------------------------------------------------
     // objectLock is held around the body only.
@@ -261,6 +305,12 @@ public:
     CString StreamProxyServer;
     MultiThreadMgr WebWorkers;
     std::atomic<BOOL> ProviderFailed{FALSE};
+    int OwnsDataProvider = 0;
+    BOOL ReloginPending = FALSE;
+    BOOL ReconnectPending = FALSE;
+    int RealTimeState = -1;
+    // The pause between a logout's looks at the client (tests shorten it).
+    int LogoutWaitStepMs = kLogoutWaitStepMs;
     std::atomic<BOOL> ReconnectThreadRunning{FALSE};
     std::atomic<LONGLONG> ReconnectStart{0};
     // One try to bring the stream back, set by the provider link: 1 streaming again, 0 try again
@@ -290,6 +340,14 @@ private:
     void RunReconnect();
     // FALSE when Stopping was set meanwhile.
     BOOL SleepUnlessStopping(int ms);
+    // Connect to the hidden window with the link's client version; 0 on success.
+    int ConnectClient();
+    // Sets the DataProvider property of the Data object when there is one.
+    void SetDataProviderProperty(int provider);
+    void SetWindowTimer(UINT_PTR timer, UINT ms);
+    void KillWindowTimer(UINT_PTR timer);
+    // ProviderFailed follows a connect's outcome; a change is posted to the main view.
+    void NoteConnectOutcome(BOOL success);
     struct PostingThreadParam;
     static UINT PostingThread(LPVOID param);
     void RunChaosScore();
@@ -304,6 +362,27 @@ private:
 };
 
 using TTickerbookImp = TTickerbookImpT<float>;
+
+template <class Owner> LRESULT CSecuritysMsgWnd<Owner>::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_TIMER && wParam == kReleaseTimer) {
+        m_pOwner->OnReleaseTimer();
+        return 0;
+    }
+    if (message == WM_TIMER && wParam == kReloginTimer) {
+        m_pOwner->OnReloginTimer();
+        return 0;
+    }
+    if (message == UM_IQERROR) {
+        m_pOwner->OnProviderLost(static_cast<int>(wParam));
+        return 0;
+    }
+    if (message == UM_IQSHUTDOWN) {
+        m_pOwner->OnProviderClosed();
+        return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
 
 // The task names of the server's threads and boxes.
 constexpr LPCSTR kChaosScoreTask = "Tickerbook.dll (Calculate Data Statistics)";
