@@ -481,6 +481,9 @@ TEST_F(TickerbookLink, SymbolsGoToTheClientOnlyWhileLoggedIn)
     ASSERT_EQ(Login(kIQFeedProvider), 0);
     ASSERT_TRUE(WaitLoggedIn());
     CIQFeedData* client = imp.ProviderClient;
+    // The level II connection opens on its own after the login; until it is up nothing can be
+    // watched there.
+    ASSERT_TRUE(m_server.WaitConnections(CFakeIQFeedServer::kLevel2, 1));
     EXPECT_EQ(m_book->AddLevelIISymbol(kIQFeedProvider, CComBSTR("ibm"), FALSE, &ok), S_OK);
     EXPECT_EQ(ok, TRUE);
     EXPECT_EQ(client->GetLevelIICount("IBM"), 1);
