@@ -135,7 +135,8 @@ const TDispatchMember<ITickerbook> kTickerbookDispatch[] = {
     }
 
 CTickerbook::CTickerbook()
-    : m_pImp(std::make_unique<TTickerbookImp>(this)), m_dwDebugMode(GetTickerbookDebugMode())
+    : CComTableDispatchObject(kTickerbookDispatch), m_pImp(std::make_unique<TTickerbookImp>(this)),
+      m_dwDebugMode(GetTickerbookDebugMode())
 {
     m_pImp->DebugMode = m_dwDebugMode;
 }
@@ -164,32 +165,7 @@ HRESULT CreateTickerbook(CComServerModule* module, IUnknown* outer, REFIID iid, 
     return hr;
 }
 
-// ---- IDispatch ---------------------------------------------------------------------------------
-
-STDMETHODIMP CTickerbook::GetTypeInfoCount(UINT* count)
-{
-    if (!count) return E_POINTER;
-    *count = 0;
-    return S_OK;
-}
-
-STDMETHODIMP CTickerbook::GetTypeInfo(UINT, LCID, ITypeInfo** out)
-{
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CTickerbook::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids)
-{
-    return DispatchIdsOfNames(kTickerbookDispatch, names, count, ids);
-}
-
-STDMETHODIMP CTickerbook::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
-                                 EXCEPINFO* exception, UINT* argError)
-{
-    return DispatchInvokeTable(kTickerbookDispatch, static_cast<ITickerbook*>(this), id, flags, params,
-                               result, exception, argError);
-}
+// ---- error information ---------------------------------------------------------------------------
 
 STDMETHODIMP CTickerbook::InterfaceSupportsErrorInfo(REFIID iid)
 {
