@@ -12,20 +12,6 @@
 
 namespace {
 
-// Every method is an exception boundary: a failure inside becomes its error code.
-template <class F> HRESULT Guarded(F&& f)
-{
-    try {
-        return f();
-    } catch (const com_error& e) {
-        return e.Error();
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
-}
-
 HRESULT PutText(CString& field, BSTR value)
 {
     field = value ? CString(value, static_cast<int>(SysStringLen(value))) : CString();
@@ -145,7 +131,7 @@ CTickerbook::~CTickerbook() = default;
 
 HRESULT CTickerbook::FinalConstruct()
 {
-    return Guarded([&] { return m_pImp->CreateServers(); });
+    return ComBoundary([&] { return m_pImp->CreateServers(); });
 }
 
 HRESULT CreateTickerbook(CComServerModule* module, IUnknown* outer, REFIID iid, void** out)
@@ -264,7 +250,7 @@ STDMETHODIMP CTickerbook::get_DataFileLoc(BSTR* p)
 STDMETHODIMP CTickerbook::put_DataFileLoc(BSTR v)
 {
     PutText(m_pImp->DataFileLoc, v);
-    return Guarded([&] {
+    return ComBoundary([&] {
         CComBSTR path(m_pImp->DataFileLoc);
         return m_pImp->COMContainer.m_pSynaptorData
                    ? m_pImp->COMContainer.m_pSynaptorData->put_DataFileLoc(path)
@@ -275,7 +261,7 @@ STDMETHODIMP CTickerbook::put_DataFileLoc(BSTR v)
 STDMETHODIMP CTickerbook::put_ScalingMethod(int v)
 {
     m_pImp->ScalingMethod = v;
-    return Guarded([&] {
+    return ComBoundary([&] {
         CCOMContainer& c = m_pImp->COMContainer;
         if (!c.m_pSynaptorData || !c.m_pData) return E_POINTER;
         c.m_pSynaptorData->put_ScalingMethod(v);
@@ -339,7 +325,7 @@ STDMETHODIMP CTickerbook::DeleteData()
 STDMETHODIMP CTickerbook::get_SpecializedData(LONG* p)
 {
     if (!p) return E_POINTER;
-    return Guarded([&] {
+    return ComBoundary([&] {
         if (!m_pImp->COMContainer.m_pData) return E_POINTER;
         int value = 0;
         const HRESULT hr = m_pImp->COMContainer.m_pData->get_SpecializedData(&value);
@@ -350,7 +336,7 @@ STDMETHODIMP CTickerbook::get_SpecializedData(LONG* p)
 
 STDMETHODIMP CTickerbook::put_SpecializedData(LONG v)
 {
-    return Guarded([&] {
+    return ComBoundary([&] {
         return m_pImp->COMContainer.m_pData ? m_pImp->COMContainer.m_pData->put_SpecializedData(v)
                                             : E_POINTER;
     });
@@ -359,7 +345,7 @@ STDMETHODIMP CTickerbook::put_SpecializedData(LONG v)
 STDMETHODIMP CTickerbook::get_UseAdjClose(LONG* p)
 {
     if (!p) return E_POINTER;
-    return Guarded([&] {
+    return ComBoundary([&] {
         if (!m_pImp->COMContainer.m_pData) return E_POINTER;
         int value = 0;
         const HRESULT hr = m_pImp->COMContainer.m_pData->get_UseAdjClose(&value);
@@ -372,7 +358,7 @@ STDMETHODIMP CTickerbook::put_UseAdjClose(LONG v)
 {
     CSingleLock lock(&m_Lock, TRUE);
     m_pImp->UseAdjClose = v;
-    return Guarded([&] {
+    return ComBoundary([&] {
         return m_pImp->COMContainer.m_pData ? m_pImp->COMContainer.m_pData->put_UseAdjClose(v) : E_POINTER;
     });
 }
@@ -382,7 +368,7 @@ STDMETHODIMP CTickerbook::put_UseAdjClose(LONG v)
 STDMETHODIMP CTickerbook::LoadData(int, CCOMContainer* pCOMContainer, int* pDataLoadingCode)
 {
     CSingleLock lock(&m_Lock, TRUE);
-    return Guarded([&] {
+    return ComBoundary([&] {
         const int code = m_pImp->LoadData(pCOMContainer);
         if (pDataLoadingCode) *pDataLoadingCode = code;
         return S_OK;
@@ -393,7 +379,7 @@ STDMETHODIMP CTickerbook::SetTo(CCOMContainer* pOther)
 {
     if (!pOther || !pOther->m_pTickerbook) return S_FALSE;
     CSingleLock lock(&m_Lock, TRUE);
-    return Guarded([&] {
+    return ComBoundary([&] {
         void* base = nullptr;
         pOther->m_pTickerbook->GetBaseClassPtr(&base);
         if (!base || base == m_pImp.get()) return S_FALSE;
@@ -437,7 +423,7 @@ STDMETHODIMP CTickerbook::AutoSelectTrainingPeriod(double* pCenteredRatio, int* 
                                                    LONG* pAdjustedData, LONG bAdjustData, LONG* pSuccess)
 {
     CSingleLock lock(&m_Lock, TRUE);
-    return Guarded([&] {
+    return ComBoundary([&] {
         const BOOL result =
             m_pImp->AutoSelectTrainingPeriod(pCenteredRatio, pTrainingPeriod, pAdjustedData, bAdjustData);
         if (pSuccess) *pSuccess = result;
@@ -548,7 +534,7 @@ STDMETHODIMP CTickerbook::RemoveStreamSymbol(int nProviderType, BSTR bstrSymbol,
 
 STDMETHODIMP CTickerbook::AddLevelIISymbol(int, BSTR bstrSymbol, LONG, LONG* pSuccess)
 {
-    return Guarded([&] {
+    return ComBoundary([&] {
         m_pImp->AddLevelIIEntry(CString(bstrSymbol));
         return GetValue(pSuccess, FALSE);
     });
