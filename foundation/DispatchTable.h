@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <strings.h>
 #include <tuple>
 #include <type_traits>
@@ -26,6 +27,7 @@
 
 #include "platform/core/Bstr.h"
 #include "platform/core/Com.h"
+#include "platform/core/ComModule.h"
 #include "platform/core/Dispatch.h"
 
 #ifndef DISP_E_NONAMEDARGS
@@ -235,8 +237,9 @@ DispatchEntry(DISPID id, LPCSTR name, WORD kind)
 }
 
 // GetIDsOfNames over the table: names compare without regard to case.
-template <class I, size_t N>
-HRESULT DispatchIdsOfNames(const TDispatchMember<I> (&table)[N], LPOLESTR* names, UINT count, DISPID* ids)
+template <class I>
+HRESULT DispatchIdsOfNames(std::span<const TDispatchMember<I>> table, LPOLESTR* names, UINT count,
+                           DISPID* ids)
 {
     if (!names || !ids) return E_POINTER;
     HRESULT hr = S_OK;
@@ -253,8 +256,8 @@ HRESULT DispatchIdsOfNames(const TDispatchMember<I> (&table)[N], LPOLESTR* names
 }
 
 // Invoke over the table.
-template <class I, size_t N>
-HRESULT DispatchInvokeTable(const TDispatchMember<I> (&table)[N], I* object, DISPID id, WORD flags,
+template <class I>
+HRESULT DispatchInvokeTable(std::span<const TDispatchMember<I>> table, I* object, DISPID id, WORD flags,
                             DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception, UINT* argError)
 {
     if (!params) return E_POINTER;
@@ -314,3 +317,26 @@ HRESULT DispatchInvokeTable(const TDispatchMember<I> (&table)[N], I* object, DIS
     }
     return hr;
 }
+
+// An object whose first interface I answers names and calls through its member table; the table
+// outlives every object (a constant of the class's source).
+template <class I, class... More> class CComTableDispatchObject : public CComNoTypeInfoObject<I, More...> {
+public:
+    template <size_t N>
+    explicit CComTableDispatchObject(const TDispatchMember<I> (&table)[N]) : m_DispatchTable(table, N)
+    {}
+
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override
+    {
+        return DispatchIdsOfNames(m_DispatchTable, names, count, ids);
+    }
+    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                        EXCEPINFO* exception, UINT* argError) override
+    {
+        return DispatchInvokeTable(m_DispatchTable, static_cast<I*>(this), id, flags, params, result,
+                                   exception, argError);
+    }
+
+private:
+    std::span<const TDispatchMember<I>> m_DispatchTable;
+};

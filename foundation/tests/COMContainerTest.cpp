@@ -10,7 +10,7 @@
 
 namespace {
 
-// The IDispatch part of the fakes: never called by the container.
+// The IUnknown part of the fakes (their IDispatch part is the stubs'): counts references and releases.
 template <class Base> class FakeObject : public Base {
 public:
     ULONG refs = 1;
@@ -25,13 +25,6 @@ public:
     {
         ++releases;
         return --refs;
-    }
-    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        return E_NOTIMPL;
     }
 };
 

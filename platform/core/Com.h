@@ -5,6 +5,7 @@
 #pragma once
 
 #include <exception>
+#include <new>
 #include <string>
 
 #include "platform/core/Bstr.h"
@@ -129,6 +130,21 @@ inline HRESULT ThrowIfFailed(HRESULT hr)
 {
     if (FAILED(hr)) _com_issue_error(hr);
     return hr;
+}
+
+// Runs a method's body as an exception boundary: a com_error becomes its code, a failed
+// allocation E_OUTOFMEMORY, anything else E_FAIL.
+template <class F> HRESULT ComBoundary(F&& body) noexcept
+{
+    try {
+        return body();
+    } catch (const com_error& e) {
+        return e.Error();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
+    }
 }
 
 // ---- initialisation and memory ------------------------------------------------------------------

@@ -129,9 +129,9 @@ private:
     CComServerModule* m_module = nullptr;
 };
 
-// An object whose clients bind early: it offers no type information, no names and no calls by
-// dispatch id.
-template <class... Interfaces> class CComEarlyBoundObject : public CComObjectBase<Interfaces...> {
+// An object that offers no type information: its callers bind early, or by name through the
+// dispatch members its class answers.
+template <class... Interfaces> class CComNoTypeInfoObject : public CComObjectBase<Interfaces...> {
 public:
     STDMETHODIMP GetTypeInfoCount(UINT* count) override
     {
@@ -144,6 +144,12 @@ public:
         if (out) *out = nullptr;
         return E_NOTIMPL;
     }
+};
+
+// An object whose clients bind early: it offers no type information, no names and no calls by
+// dispatch id.
+template <class... Interfaces> class CComEarlyBoundObject : public CComNoTypeInfoObject<Interfaces...> {
+public:
     STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
     STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
     {

@@ -2,6 +2,9 @@
 // properties through it.
 #pragma once
 
+#include <cstddef>
+#include <strings.h>
+
 #include "platform/core/Variant.h"
 
 using DISPID = LONG;
@@ -60,6 +63,25 @@ struct IDispatch : IUnknown {
      EXCEPINFO* exception, UINT* argError) PURE;
 };
 using LPDISPATCH = IDispatch*;
+
+// GetIDsOfNames over a table of entries that each hold a name and an id: names compare without
+// regard to case; a name not in the table gets DISPID_UNKNOWN and the call DISP_E_UNKNOWNNAME.
+template <class Entry, size_t N>
+HRESULT DispatchIdsOfNamesIn(const Entry (&table)[N], LPOLESTR* names, UINT count, DISPID* ids)
+{
+    if (!names || !ids) return E_POINTER;
+    HRESULT hr = S_OK;
+    for (UINT i = 0; i < count; ++i) {
+        ids[i] = DISPID_UNKNOWN;
+        for (const Entry& entry : table)
+            if (names[i] && strcasecmp(names[i], entry.name) == 0) {
+                ids[i] = entry.id;
+                break;
+            }
+        if (ids[i] == DISPID_UNKNOWN) hr = DISP_E_UNKNOWNNAME;
+    }
+    return hr;
+}
 
 // A VARIANT_BOOL as BOOL: -1 (true) becomes 1.
 constexpr BOOL BOOLFromVariantBool(VARIANT_BOOL b)

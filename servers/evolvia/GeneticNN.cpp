@@ -8,23 +8,10 @@
 
 namespace {
 
-// Every method is an exception boundary: a failure inside becomes its error code.
-template <class F> HRESULT Guarded(F&& f)
-{
-    try {
-        return f();
-    } catch (const com_error& e) {
-        return e.Error();
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
-}
-
+// Every engine method is an exception boundary; without an engine it answers E_FAIL.
 template <class F> HRESULT WithEngine(CNNStockPredictorImp* engine, F&& f)
 {
-    return Guarded([&]() -> HRESULT { return engine ? f(*engine) : E_FAIL; });
+    return ComBoundary([&]() -> HRESULT { return engine ? f(*engine) : E_FAIL; });
 }
 
 template <class T, class V> HRESULT Out(T* out, const V& value)
@@ -66,7 +53,7 @@ CGeneticNN::~CGeneticNN() = default;
 
 HRESULT CreateGeneticNN(CComServerModule* module, IUnknown* outer, REFIID iid, void** out)
 {
-    return Guarded([&] { return CreateComObject<CGeneticNN>(module, outer, iid, out); });
+    return ComBoundary([&] { return CreateComObject<CGeneticNN>(module, outer, iid, out); });
 }
 
 // ---- IGenetics -------------------------------------------------------------------------------------------

@@ -69,7 +69,7 @@ const TDispatchMember<IFetchlink> kFetchlinkDispatch[] = {
 
 } // namespace
 
-CFetchlink::CFetchlink()
+CFetchlink::CFetchlink() : CComTableDispatchObject(kFetchlinkDispatch)
 {
     try {
         m_pImp = std::make_shared<CFetchlinkImp>(0);
@@ -85,32 +85,7 @@ HRESULT CreateFetchlink(CComServerModule* module, IUnknown* outer, REFIID iid, v
     return CreateComObject<CFetchlink>(module, outer, iid, out);
 }
 
-// ---- IDispatch ---------------------------------------------------------------------------------
-
-STDMETHODIMP CFetchlink::GetTypeInfoCount(UINT* count)
-{
-    if (!count) return E_POINTER;
-    *count = 0;
-    return S_OK;
-}
-
-STDMETHODIMP CFetchlink::GetTypeInfo(UINT, LCID, ITypeInfo** out)
-{
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CFetchlink::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids)
-{
-    return DispatchIdsOfNames(kFetchlinkDispatch, names, count, ids);
-}
-
-STDMETHODIMP CFetchlink::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
-                                EXCEPINFO* exception, UINT* argError)
-{
-    return DispatchInvokeTable(kFetchlinkDispatch, static_cast<IFetchlink*>(this), id, flags, params, result,
-                               exception, argError);
-}
+// ---- error information ---------------------------------------------------------------------------
 
 STDMETHODIMP CFetchlink::InterfaceSupportsErrorInfo(REFIID iid)
 {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+#include "foundation/DispatchTable.h"
 #include "interfaces/IFetchlink.h"
 #include "platform/core/ComModule.h"
 
@@ -12,7 +13,7 @@ class CFetchlinkImp;
 
 constexpr double kFetchlinkVersion = 3.47;
 
-class CFetchlink : public CComObjectBase<IFetchlink, ISupportErrorInfo> {
+class CFetchlink : public CComTableDispatchObject<IFetchlink, ISupportErrorInfo> {
 public:
     CFetchlink();
     ~CFetchlink() override;
@@ -20,12 +21,6 @@ public:
     // Null when the engine could not be allocated: every member then answers E_OUTOFMEMORY.
     CFetchlinkImp* GetImp() const { return m_pImp.get(); }
 
-    STDMETHODIMP GetTypeInfoCount(UINT* count) override;
-    STDMETHODIMP GetTypeInfo(UINT index, LCID locale, ITypeInfo** out) override;
-    STDMETHODIMP GetIDsOfNames(REFIID reserved, LPOLESTR* names, UINT count, LCID locale,
-                               DISPID* ids) override;
-    STDMETHODIMP Invoke(DISPID id, REFIID reserved, LCID locale, WORD flags, DISPPARAMS* params,
-                        VARIANT* result, EXCEPINFO* exception, UINT* argError) override;
     STDMETHODIMP InterfaceSupportsErrorInfo(REFIID iid) override;
 
     STDMETHODIMP get_StockSymbol(BSTR* pStockSymbol) override;

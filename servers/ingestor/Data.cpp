@@ -1,7 +1,5 @@
 #include "servers/ingestor/Data.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -190,35 +188,9 @@ template <class T> void CData::FreeAll(TDataHolder<T>& h)
 
 // ---- IDispatch, ISupportErrorInfo --------------------------------------------------------------
 
-STDMETHODIMP CData::GetTypeInfoCount(UINT* count)
-{
-    if (!count) return E_POINTER;
-    *count = 0;
-    return S_OK;
-}
-
-STDMETHODIMP CData::GetTypeInfo(UINT, LCID, ITypeInfo** out)
-{
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
-}
-
 STDMETHODIMP CData::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids)
 {
-    if (!names || !ids) return E_POINTER;
-    HRESULT hr = S_OK;
-    for (UINT i = 0; i < count; ++i) {
-        ids[i] = DISPID_UNKNOWN;
-        for (const DataDispatchName& n : kDataDispatchNames)
-            if (names[i] && strcasecmp(names[i], n.name) == 0) ids[i] = n.id;
-        if (ids[i] == DISPID_UNKNOWN) hr = DISP_E_UNKNOWNNAME;
-    }
-    return hr;
-}
-
-STDMETHODIMP CData::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*)
-{
-    return DISP_E_MEMBERNOTFOUND;
+    return DispatchIdsOfNamesIn(kDataDispatchNames, names, count, ids);
 }
 
 STDMETHODIMP CData::InterfaceSupportsErrorInfo(REFIID iid)

@@ -10,18 +10,14 @@
 // The module's version, answered by IData::Version.
 constexpr double kIngestorVersion = 3.4;
 
-class CData : public CComObjectBase<IData, ISupportErrorInfo> {
+class CData : public CComEarlyBoundObject<IData, ISupportErrorInfo> {
 public:
     CData();
     ~CData() override;
 
     // IDispatch: names resolve through the type library's table; late-bound calls are not served.
-    STDMETHODIMP GetTypeInfoCount(UINT* count) override;
-    STDMETHODIMP GetTypeInfo(UINT index, LCID locale, ITypeInfo** out) override;
     STDMETHODIMP GetIDsOfNames(REFIID reserved, LPOLESTR* names, UINT count, LCID locale,
                                DISPID* ids) override;
-    STDMETHODIMP Invoke(DISPID id, REFIID reserved, LCID locale, WORD flags, DISPPARAMS* params,
-                        VARIANT* result, EXCEPINFO* exception, UINT* argError) override;
     STDMETHODIMP InterfaceSupportsErrorInfo(REFIID iid) override;
 
     STDMETHODIMP get_Entries(int* pVal) override;

@@ -1,7 +1,5 @@
 #include "servers/ingestor/Ingestor.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 
 #include "foundation/COMContainer.h"
 #include "foundation/DataTable.h"
+#include "foundation/FetchlinkUpdateParams.h"
 #include "foundation/FileTypes.h"
 #include "foundation/IQFeedClient.h"
 #include "foundation/MarketTimeFrame.h"
@@ -18,7 +17,6 @@
 #include "foundation/PathHelpers.h"
 #include "foundation/ServerCreation.h"
 #include "foundation/SymbolRules.h"
-#include "foundation/FetchlinkUpdateParams.h"
 #include "interfaces/IFetchlink.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/Exception.h"
@@ -138,19 +136,6 @@ CIngestor::CIngestor()
 
 // ---- IDispatch ------------------------------------------------------------------------------------
 
-STDMETHODIMP CIngestor::GetTypeInfoCount(UINT* count)
-{
-    if (!count) return E_POINTER;
-    *count = 0;
-    return S_OK;
-}
-
-STDMETHODIMP CIngestor::GetTypeInfo(UINT, LCID, ITypeInfo** out)
-{
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
-}
-
 STDMETHODIMP CIngestor::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids)
 {
     static const struct {
@@ -165,20 +150,7 @@ STDMETHODIMP CIngestor::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,
         {"ShowMessages", DISPID_INGESTOR_ShowMessages},
         {"ValidateData", DISPID_INGESTOR_ValidateData},
     };
-    if (!names || !ids) return E_POINTER;
-    HRESULT hr = S_OK;
-    for (UINT i = 0; i < count; ++i) {
-        ids[i] = DISPID_UNKNOWN;
-        for (const auto& n : kNames)
-            if (names[i] && strcasecmp(names[i], n.name) == 0) ids[i] = n.id;
-        if (ids[i] == DISPID_UNKNOWN) hr = DISP_E_UNKNOWNNAME;
-    }
-    return hr;
-}
-
-STDMETHODIMP CIngestor::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*)
-{
-    return DISP_E_MEMBERNOTFOUND;
+    return DispatchIdsOfNamesIn(kNames, names, count, ids);
 }
 
 STDMETHODIMP CIngestor::InterfaceSupportsErrorInfo(REFIID iid)

@@ -12,18 +12,15 @@
 class CDataTable;
 class CMetaStockReader;
 
-class CIngestor : public CComObjectBase<IIngestor, ISupportErrorInfo> {
+class CIngestor : public CComEarlyBoundObject<IIngestor, ISupportErrorInfo> {
 public:
     static constexpr int kColumns = MAX_COLUMNS;
 
     CIngestor();
 
-    STDMETHODIMP GetTypeInfoCount(UINT* count) override;
-    STDMETHODIMP GetTypeInfo(UINT index, LCID locale, ITypeInfo** out) override;
+    // IDispatch: names resolve through the type library's table; late-bound calls are not served.
     STDMETHODIMP GetIDsOfNames(REFIID reserved, LPOLESTR* names, UINT count, LCID locale,
                                DISPID* ids) override;
-    STDMETHODIMP Invoke(DISPID id, REFIID reserved, LCID locale, WORD flags, DISPPARAMS* params,
-                        VARIANT* result, EXCEPINFO* exception, UINT* argError) override;
     STDMETHODIMP InterfaceSupportsErrorInfo(REFIID iid) override;
 
     STDMETHODIMP GetFinancialData(int nDataType, CCOMContainer* pCOMContainer,

@@ -71,17 +71,11 @@ BOOL CHeldSection::Leave()
 
 template <class F> HRESULT CSynaptorData::WithData(F f)
 {
-    try {
+    return ComBoundary([&]() -> HRESULT {
         if (m_nDataType == DATA_TYPE_FLOAT && m_pFloat) return f(*m_pFloat);
         if (m_nDataType == DATA_TYPE_DOUBLE && m_pDouble) return f(*m_pDouble);
         return S_FALSE;
-    } catch (const com_error& e) {
-        return e.Error();
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 template <class F> HRESULT CSynaptorData::WithDataHeld(F f)

@@ -66,7 +66,7 @@ __time64_t StartOfDay(__time64_t time)
 
 } // namespace
 
-CFundamentalData::CFundamentalData() = default;
+CFundamentalData::CFundamentalData() : CComTableDispatchObject(kFundamentalDataDispatch) {}
 
 // Nothing to wait for: a running update holds its own reference until its event has been fired.
 CFundamentalData::~CFundamentalData() = default;
@@ -77,31 +77,6 @@ HRESULT CreateFundamentalData(CComServerModule* module, IUnknown* outer, REFIID 
 }
 
 // ---- dispatch and connection points --------------------------------------------------------------
-
-STDMETHODIMP CFundamentalData::GetTypeInfoCount(UINT* count)
-{
-    if (!count) return E_POINTER;
-    *count = 0;
-    return S_OK;
-}
-
-STDMETHODIMP CFundamentalData::GetTypeInfo(UINT, LCID, ITypeInfo** out)
-{
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CFundamentalData::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids)
-{
-    return DispatchIdsOfNames(kFundamentalDataDispatch, names, count, ids);
-}
-
-STDMETHODIMP CFundamentalData::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params,
-                                      VARIANT* result, EXCEPINFO* exception, UINT* argError)
-{
-    return DispatchInvokeTable(kFundamentalDataDispatch, static_cast<IFundamentalData*>(this), id, flags,
-                               params, result, exception, argError);
-}
 
 STDMETHODIMP CFundamentalData::EnumConnectionPoints(IEnumConnectionPoints** out)
 {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 
+#include "foundation/DispatchTable.h"
 #include "foundation/OnlineChecks.h"
 #include "foundation/StockAnalysis.h"
 #include "interfaces/IFundamentalData.h"
@@ -16,17 +17,10 @@
 inline constexpr const char* kFundamentalDataTask = "Tickerbook.dll (Update Fundamental Data)";
 constexpr int kFundamentalDataVersion = 4;
 
-class CFundamentalData : public CComObjectBase<IFundamentalData, IConnectionPointContainer> {
+class CFundamentalData : public CComTableDispatchObject<IFundamentalData, IConnectionPointContainer> {
 public:
     CFundamentalData();
     ~CFundamentalData() override;
-
-    STDMETHODIMP GetTypeInfoCount(UINT* count) override;
-    STDMETHODIMP GetTypeInfo(UINT index, LCID locale, ITypeInfo** out) override;
-    STDMETHODIMP GetIDsOfNames(REFIID reserved, LPOLESTR* names, UINT count, LCID locale,
-                               DISPID* ids) override;
-    STDMETHODIMP Invoke(DISPID id, REFIID reserved, LCID locale, WORD flags, DISPPARAMS* params,
-                        VARIANT* result, EXCEPINFO* exception, UINT* argError) override;
 
     STDMETHODIMP EnumConnectionPoints(IEnumConnectionPoints** out) override;
     STDMETHODIMP FindConnectionPoint(REFIID iid, IConnectionPoint** out) override;

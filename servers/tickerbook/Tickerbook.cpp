@@ -19,20 +19,6 @@ namespace {
 // The host setting of IQFeed's vendor (https only), beside the other service hosts.
 constexpr const char* kDataVendorHostName = "DataVendor";
 
-// Every method is an exception boundary: a failure inside becomes its error code.
-template <class F> HRESULT Guarded(F&& f)
-{
-    try {
-        return f();
-    } catch (const com_error& e) {
-        return e.Error();
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
-}
-
 HRESULT PutText(CString& field, BSTR value)
 {
     field = value ? CString(value, static_cast<int>(SysStringLen(value))) : CString();
@@ -142,7 +128,8 @@ const TDispatchMember<ITickerbook> kTickerbookDispatch[] = {
     }
 
 CTickerbook::CTickerbook()
-    : m_pImp(std::make_unique<TTickerbookImp>(this)), m_dwDebugMode(GetTickerbookDebugMode())
+    : CComTableDispatchObject(kTickerbookDispatch), m_pImp(std::make_unique<TTickerbookImp>(this)),
+      m_dwDebugMode(GetTickerbookDebugMode())
 {
     m_pImp->DebugMode = m_dwDebugMode;
 }
@@ -151,7 +138,7 @@ CTickerbook::~CTickerbook() = default;
 
 HRESULT CTickerbook::FinalConstruct()
 {
-    return Guarded([&] { return m_pImp->CreateServers(); });
+    return ComBoundary([&] { return m_pImp->CreateServers(); });
 }
 
 HRESULT CreateTickerbook(CComServerModule* module, IUnknown* outer, REFIID iid, void** out)
@@ -171,32 +158,7 @@ HRESULT CreateTickerbook(CComServerModule* module, IUnknown* outer, REFIID iid, 
     return hr;
 }
 
-// ---- IDispatch ---------------------------------------------------------------------------------
-
-STDMETHODIMP CTickerbook::GetTypeInfoCount(UINT* count)
-{
-    if (!count) return E_POINTER;
-    *count = 0;
-    return S_OK;
-}
-
-STDMETHODIMP CTickerbook::GetTypeInfo(UINT, LCID, ITypeInfo** out)
-{
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CTickerbook::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids)
-{
-    return DispatchIdsOfNames(kTickerbookDispatch, names, count, ids);
-}
-
-STDMETHODIMP CTickerbook::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
-                                 EXCEPINFO* exception, UINT* argError)
-{
-    return DispatchInvokeTable(kTickerbookDispatch, static_cast<ITickerbook*>(this), id, flags, params,
-                               result, exception, argError);
-}
+// ---- error information ---------------------------------------------------------------------------
 
 STDMETHODIMP CTickerbook::InterfaceSupportsErrorInfo(REFIID iid)
 {
@@ -295,7 +257,7 @@ STDMETHODIMP CTickerbook::get_DataFileLoc(BSTR* p)
 STDMETHODIMP CTickerbook::put_DataFileLoc(BSTR v)
 {
     PutText(m_pImp->DataFileLoc, v);
-    return Guarded([&] {
+    return ComBoundary([&] {
         CComBSTR path(m_pImp->DataFileLoc);
         return m_pImp->COMContainer.m_pSynaptorData
                    ? m_pImp->COMContainer.m_pSynaptorData->put_DataFileLoc(path)
@@ -306,7 +268,7 @@ STDMETHODIMP CTickerbook::put_DataFileLoc(BSTR v)
 STDMETHODIMP CTickerbook::put_ScalingMethod(int v)
 {
     m_pImp->ScalingMethod = v;
-    return Guarded([&] {
+    return ComBoundary([&] {
         CCOMContainer& c = m_pImp->COMContainer;
         if (!c.m_pSynaptorData || !c.m_pData) return E_POINTER;
         c.m_pSynaptorData->put_ScalingMethod(v);
@@ -370,7 +332,7 @@ STDMETHODIMP CTickerbook::DeleteData()
 STDMETHODIMP CTickerbook::get_SpecializedData(LONG* p)
 {
     if (!p) return E_POINTER;
-    return Guarded([&] {
+    return ComBoundary([&] {
         if (!m_pImp->COMContainer.m_pData) return E_POINTER;
         int value = 0;
         const HRESULT hr = m_pImp->COMContainer.m_pData->get_SpecializedData(&value);
@@ -381,7 +343,7 @@ STDMETHODIMP CTickerbook::get_SpecializedData(LONG* p)
 
 STDMETHODIMP CTickerbook::put_SpecializedData(LONG v)
 {
-    return Guarded([&] {
+    return ComBoundary([&] {
         return m_pImp->COMContainer.m_pData ? m_pImp->COMContainer.m_pData->put_SpecializedData(v)
                                             : E_POINTER;
     });
@@ -390,7 +352,7 @@ STDMETHODIMP CTickerbook::put_SpecializedData(LONG v)
 STDMETHODIMP CTickerbook::get_UseAdjClose(LONG* p)
 {
     if (!p) return E_POINTER;
-    return Guarded([&] {
+    return ComBoundary([&] {
         if (!m_pImp->COMContainer.m_pData) return E_POINTER;
         int value = 0;
         const HRESULT hr = m_pImp->COMContainer.m_pData->get_UseAdjClose(&value);
@@ -403,7 +365,7 @@ STDMETHODIMP CTickerbook::put_UseAdjClose(LONG v)
 {
     CSingleLock lock(&m_Lock, TRUE);
     m_pImp->UseAdjClose = v;
-    return Guarded([&] {
+    return ComBoundary([&] {
         return m_pImp->COMContainer.m_pData ? m_pImp->COMContainer.m_pData->put_UseAdjClose(v) : E_POINTER;
     });
 }
@@ -413,7 +375,7 @@ STDMETHODIMP CTickerbook::put_UseAdjClose(LONG v)
 STDMETHODIMP CTickerbook::LoadData(int, CCOMContainer* pCOMContainer, int* pDataLoadingCode)
 {
     CSingleLock lock(&m_Lock, TRUE);
-    return Guarded([&] {
+    return ComBoundary([&] {
         const int code = m_pImp->LoadData(pCOMContainer);
         if (pDataLoadingCode) *pDataLoadingCode = code;
         return S_OK;
@@ -424,7 +386,7 @@ STDMETHODIMP CTickerbook::SetTo(CCOMContainer* pOther)
 {
     if (!pOther || !pOther->m_pTickerbook) return S_FALSE;
     CSingleLock lock(&m_Lock, TRUE);
-    return Guarded([&] {
+    return ComBoundary([&] {
         void* base = nullptr;
         pOther->m_pTickerbook->GetBaseClassPtr(&base);
         if (!base || base == m_pImp.get()) return S_FALSE;
@@ -468,7 +430,7 @@ STDMETHODIMP CTickerbook::AutoSelectTrainingPeriod(double* pCenteredRatio, int* 
                                                    LONG* pAdjustedData, LONG bAdjustData, LONG* pSuccess)
 {
     CSingleLock lock(&m_Lock, TRUE);
-    return Guarded([&] {
+    return ComBoundary([&] {
         const BOOL result =
             m_pImp->AutoSelectTrainingPeriod(pCenteredRatio, pTrainingPeriod, pAdjustedData, bAdjustData);
         if (pSuccess) *pSuccess = result;
@@ -481,14 +443,14 @@ STDMETHODIMP CTickerbook::AutoSelectTrainingPeriod(double* pCenteredRatio, int* 
 STDMETHODIMP CTickerbook::get_DataProvider(int* p)
 {
     if (!p) return E_POINTER;
-    return Guarded([&] {
+    return ComBoundary([&] {
         return m_pImp->COMContainer.m_pData ? m_pImp->COMContainer.m_pData->get_DataProvider(p) : E_POINTER;
     });
 }
 
 STDMETHODIMP CTickerbook::put_DataProvider(int v)
 {
-    return Guarded([&] {
+    return ComBoundary([&] {
         return m_pImp->COMContainer.m_pData ? m_pImp->COMContainer.m_pData->put_DataProvider(v) : E_POINTER;
     });
 }
@@ -496,7 +458,7 @@ STDMETHODIMP CTickerbook::put_DataProvider(int v)
 STDMETHODIMP CTickerbook::GetQuote(int nProviderType, stConnectionParams* pConnectionParams, TFinancialQuote* pQuote)
 {
     if (!pQuote) return E_POINTER;
-    const HRESULT hr = Guarded([&] { return m_pImp->GetQuote(nProviderType, pConnectionParams, pQuote) ? S_OK : S_FALSE; });
+    const HRESULT hr = ComBoundary([&] { return m_pImp->GetQuote(nProviderType, pConnectionParams, pQuote) ? S_OK : S_FALSE; });
     if (hr != S_OK) pQuote->Reset();
     return hr == S_OK ? S_OK : S_FALSE;
 }
@@ -507,7 +469,7 @@ STDMETHODIMP CTickerbook::LoginDataProvider(int nProviderType, BSTR, BSTR, LONG,
 {
     if (!pResult) return E_POINTER;
     CSingleLock lock(&m_Lock, TRUE);
-    return Guarded([&] { return GetValue(pResult, m_pImp->LoginDataProvider(nProviderType)); });
+    return ComBoundary([&] { return GetValue(pResult, m_pImp->LoginDataProvider(nProviderType)); });
 }
 
 STDMETHODIMP CTickerbook::StreamData(int, BSTR, LONG, int, BSTR, LONG*)
@@ -540,7 +502,7 @@ STDMETHODIMP CTickerbook::DestroyStreamingWnd()
 STDMETHODIMP CTickerbook::GetSubscriptionURL(int nProviderType, BSTR, BSTR, BSTR* pBstrURL)
 {
     if (!pBstrURL) return E_POINTER;
-    return Guarded([&] {
+    return ComBoundary([&] {
         CString url;
         if (nProviderType == kIQFeedProvider) {
             const CString host =
@@ -556,7 +518,7 @@ STDMETHODIMP CTickerbook::GetSubscriptionURL(int nProviderType, BSTR, BSTR, BSTR
 
 STDMETHODIMP CTickerbook::LogoutDataProvider(int nProviderType)
 {
-    return Guarded([&] {
+    return ComBoundary([&] {
         m_pImp->LogoutDataProvider(nProviderType, TRUE);
         return S_OK;
     });
@@ -582,7 +544,7 @@ STDMETHODIMP CTickerbook::LinkDataProvider(int nProviderType, int nModuleType, C
     ITickerbook* tickerbook = nModuleType == 1 ? pCOMContainer->m_pTickerbook : nullptr;
     if (!fetchlink && !tickerbook) return S_FALSE;
     if (nProviderType != kIQFeedProvider) return S_OK;
-    return Guarded([&] {
+    return ComBoundary([&] {
         CIQFeedData* client = m_pImp->ProviderClient;
         const HRESULT hr = fetchlink ? fetchlink->AttachDataProviderPtr(kIQFeedProvider, client)
                                      : tickerbook->AttachDataProviderPtr(kIQFeedProvider, client);
@@ -615,7 +577,7 @@ STDMETHODIMP CTickerbook::get_StreamingStatus(int, int* p)
 
 STDMETHODIMP CTickerbook::AddStreamSymbol(int nProviderType, BSTR bstrSymbol, LONG bForce, LONG* pSuccess)
 {
-    return Guarded([&] {
+    return ComBoundary([&] {
         const BOOL watched = m_pImp->IsProviderConnected(nProviderType) &&
                              m_pImp->ProviderClient->WatchSymbol(CString(bstrSymbol), bForce);
         return GetValue(pSuccess, watched);
@@ -629,7 +591,7 @@ STDMETHODIMP CTickerbook::RemoveStreamSymbol(int nProviderType, BSTR bstrSymbol,
 
 STDMETHODIMP CTickerbook::AddLevelIISymbol(int nProviderType, BSTR bstrSymbol, LONG bForce, LONG* pSuccess)
 {
-    return Guarded([&] {
+    return ComBoundary([&] {
         const CString symbol(bstrSymbol);
         m_pImp->AddLevelIIEntry(symbol);
         const BOOL watched = m_pImp->IsProviderConnected(nProviderType) &&
@@ -640,7 +602,7 @@ STDMETHODIMP CTickerbook::AddLevelIISymbol(int nProviderType, BSTR bstrSymbol, L
 
 STDMETHODIMP CTickerbook::RemoveLevelIISymbol(int nProviderType, BSTR bstrSymbol, LONG* pSuccess)
 {
-    return Guarded([&] {
+    return ComBoundary([&] {
         const CString symbol(bstrSymbol);
         m_pImp->RemoveLevelIIEntry(symbol);
         const int removed = m_pImp->IsProviderConnected(nProviderType) ? m_pImp->ProviderClient->UnwatchLevel2(symbol) : 0;

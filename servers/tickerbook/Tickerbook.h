@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "foundation/DispatchTable.h"
 #include "interfaces/ITickerbook.h"
 #include "platform/core/ComModule.h"
 #include "platform/core/Sync.h"
@@ -13,7 +14,7 @@ using TTickerbookImp = TTickerbookImpT<float>;
 
 constexpr double kTickerbookVersion = 3.63;
 
-class CTickerbook : public CComObjectBase<ITickerbook, ISupportErrorInfo> {
+class CTickerbook : public CComTableDispatchObject<ITickerbook, ISupportErrorInfo> {
 public:
     CTickerbook();
     ~CTickerbook() override;
@@ -22,12 +23,6 @@ public:
     HRESULT FinalConstruct();
     TTickerbookImp* GetImp() const { return m_pImp.get(); }
 
-    STDMETHODIMP GetTypeInfoCount(UINT* count) override;
-    STDMETHODIMP GetTypeInfo(UINT index, LCID locale, ITypeInfo** out) override;
-    STDMETHODIMP GetIDsOfNames(REFIID reserved, LPOLESTR* names, UINT count, LCID locale,
-                               DISPID* ids) override;
-    STDMETHODIMP Invoke(DISPID id, REFIID reserved, LCID locale, WORD flags, DISPPARAMS* params,
-                        VARIANT* result, EXCEPINFO* exception, UINT* argError) override;
     STDMETHODIMP InterfaceSupportsErrorInfo(REFIID iid) override;
 
     STDMETHODIMP get_Version(double* pVersion) override;

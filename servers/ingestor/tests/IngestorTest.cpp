@@ -9,8 +9,9 @@
 
 #include <cstdio>
 
-#include "foundation/tests/MetaStockFixture.h"
 #include "foundation/FetchlinkUpdateParams.h"
+#include "foundation/tests/EngineStubs.h"
+#include "foundation/tests/MetaStockFixture.h"
 #include "interfaces/IFetchlink.h"
 #include "platform/core/ComPtr.h"
 #include "platform/core/Time.h"
@@ -574,37 +575,8 @@ struct FetchlinkScript {
 
 FetchlinkScript* g_fetchlink = nullptr;
 
-class CFakeFetchlink : public CComObjectBase<IFetchlink> {
+class CFakeFetchlink : public enginestubs::StubFetchlink<CComObjectBase<IFetchlink>> {
 public:
-    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        return E_NOTIMPL;
-    }
-    STDMETHODIMP get_StockSymbol(BSTR*) override { return E_NOTIMPL; }
-    STDMETHODIMP put_StockSymbol(BSTR) override { return E_NOTIMPL; }
-    STDMETHODIMP get_FilePath(BSTR*) override { return E_NOTIMPL; }
-    STDMETHODIMP put_FilePath(BSTR) override { return E_NOTIMPL; }
-    STDMETHODIMP get_RetrieveEntries(SHORT*) override { return E_NOTIMPL; }
-    STDMETHODIMP put_RetrieveEntries(SHORT) override { return E_NOTIMPL; }
-    STDMETHODIMP Initialize(CWnd*, LONG, SHORT, BSTR, stFetchlinkUpdateParams*) override { return E_NOTIMPL; }
-    STDMETHODIMP RetrieveData() override { return E_NOTIMPL; }
-    STDMETHODIMP get_Initialized(LONG*) override { return E_NOTIMPL; }
-    STDMETHODIMP get_MaxThreads(SHORT*) override { return E_NOTIMPL; }
-    STDMETHODIMP put_MaxThreads(SHORT) override { return E_NOTIMPL; }
-    STDMETHODIMP get_DataProvider(SHORT*) override { return E_NOTIMPL; }
-    STDMETHODIMP put_DataProvider(SHORT) override { return E_NOTIMPL; }
-    STDMETHODIMP RetrieveDataNow() override { return E_NOTIMPL; }
-    STDMETHODIMP put_UseProgressDlg(LONG) override { return E_NOTIMPL; }
-    STDMETHODIMP get_Version(double*) override { return E_NOTIMPL; }
-    STDMETHODIMP get_dllFilePath(BSTR*) override { return E_NOTIMPL; }
-    STDMETHODIMP GetDataProviders(SHORT, CWnd*) override { return E_NOTIMPL; }
-    STDMETHODIMP MergeDataFiles(CCOMContainer*, BSTR, LONG*) override { return E_NOTIMPL; }
-    STDMETHODIMP GetIntradayData(TFinancialQuote*) override { return E_NOTIMPL; }
-    STDMETHODIMP GetQuote(SHORT, stConnectionParams*, TFinancialQuote*) override { return E_NOTIMPL; }
-    STDMETHODIMP get_InvalidSymbol(LONG*) override { return E_NOTIMPL; }
     STDMETHODIMP AttachDataProviderPtr(SHORT provider, CIQFeedData* ptr) override
     {
         ++g_fetchlink->attachCalls;
@@ -627,7 +599,6 @@ public:
         p->m_nResult = s.updateOutcome;
         return s.updateResult;
     }
-    STDMETHODIMP DoesDataNeedUpdating(stFetchlinkUpdateParams*) override { return E_NOTIMPL; }
 };
 
 HRESULT CreateFakeFetchlink(CComServerModule* module, IUnknown* outer, REFIID iid, void** out)
