@@ -485,3 +485,288 @@ LRESULT CStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     return CControlBar::WindowProc(message, wParam, lParam);
 }
+
+// ---- CToolBar -----------------------------------------------------------------------------------------
+
+// A tool-bar button asked for its state: Enable and SetCheck set its state bits.
+class QxToolButtonCmdUI : public CCmdUI {
+public:
+    void Enable(BOOL bOn) override
+    {
+        m_bEnableChanged = TRUE;
+        SetState(TBSTATE_ENABLED, bOn != FALSE);
+    }
+    void SetCheck(int nCheck) override { SetState(TBSTATE_CHECKED, nCheck != 0); }
+    void SetText(LPCSTR) override {} // buttons show images only
+
+private:
+    void SetState(BYTE bit, bool on)
+    {
+        auto* bar = static_cast<CToolBar*>(m_pOther);
+        CToolBar::Button& button = bar->m_buttons[m_nIndex];
+        const BYTE updated = on ? static_cast<BYTE>(button.state | bit) : static_cast<BYTE>(button.state & ~bit);
+        if (updated == button.state) return;
+        button.state = updated;
+        if (bar->m_hWnd && m_nIndex < bar->m_rects.size()) ::InvalidateRect(bar->m_hWnd, &bar->m_rects[m_nIndex], TRUE);
+    }
+};
+
+CToolBar::CToolBar()
+{
+    m_cxLeftBorder = 4;
+    m_cyTopBorder = 2;
+    m_cyBottomBorder = 2;
+}
+
+CToolBar::~CToolBar()
+{
+    if (m_ownsBitmap && m_bitmap) ::DeleteObject(m_bitmap);
+}
+
+BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
+{
+    return CreateBar(dwStyle, pParentWnd, nID);
+}
+
+BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD, DWORD dwStyle, CRect rcBorders, UINT nID)
+{
+    if (!rcBorders.IsRectNull()) {
+        m_cxLeftBorder = rcBorders.left;
+        m_cyTopBorder = rcBorders.top;
+        m_cxRightBorder = rcBorders.right;
+        m_cyBottomBorder = rcBorders.bottom;
+    }
+    return CreateBar(dwStyle, pParentWnd, nID);
+}
+
+BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount)
+{
+    if (nIDCount < 0 || (nIDCount > 0 && !lpIDArray)) return FALSE;
+    m_buttons.clear();
+    int image = 0;
+    for (int i = 0; i < nIDCount; ++i) {
+        Button button;
+        button.id = lpIDArray[i];
+        if (button.id == ID_SEPARATOR) {
+            button.style = TBSTYLE_SEP;
+        } else {
+            button.image = image++;
+        }
+        m_buttons.push_back(button);
+    }
+    Layout();
+    if (CFrameWnd* frame = GetParentFrame()) frame->RecalcLayout();
+    return TRUE;
+}
+
+BOOL CToolBar::SetBitmap(HBITMAP hbmImageWell)
+{
+    if (m_ownsBitmap && m_bitmap && m_bitmap != hbmImageWell) ::DeleteObject(m_bitmap);
+    m_bitmap = hbmImageWell;
+    m_ownsBitmap = true; // the bar keeps the image strip it is given
+    if (m_hWnd) Invalidate();
+    return TRUE;
+}
+
+void CToolBar::SetSizes(SIZE sizeButton, SIZE sizeImage)
+{
+    m_buttonSize = sizeButton;
+    m_imageSize = sizeImage;
+    Layout();
+    if (CFrameWnd* frame = GetParentFrame()) frame->RecalcLayout();
+}
+
+void CToolBar::Layout()
+{
+    m_rects.assign(m_buttons.size(), RECT{});
+    int x = m_cxLeftBorder + ((m_dwStyle & CBRS_GRIPPER) ? 8 : 0);
+    const int top = m_cyTopBorder + ((m_dwStyle & CBRS_BORDER_TOP) ? 2 : 0);
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        const Button& button = m_buttons[i];
+        if (button.state & TBSTATE_HIDDEN) continue; // hidden buttons take no room
+        const int width = (button.style & TBSTYLE_SEP) ? qxbars::kSeparatorWidth : m_buttonSize.cx;
+        m_rects[i] = RECT{x, top, x + width, top + m_buttonSize.cy};
+        x += width;
+    }
+    if (m_hWnd) Invalidate();
+}
+
+CSize CToolBar::CalcFixedLayout(BOOL, BOOL bHorz)
+{
+    const int borders = ((m_dwStyle & CBRS_BORDER_TOP) ? 2 : 0) + ((m_dwStyle & CBRS_BORDER_BOTTOM) ? 1 : 0);
+    const int height = m_buttonSize.cy + m_cyTopBorder + m_cyBottomBorder + borders;
+    return bHorz ? CSize(32767, height) : CSize(height, 32767);
+}
+
+int CToolBar::CommandToIndex(UINT nIDFind) const
+{
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        if (m_buttons[i].id == nIDFind && !(m_buttons[i].style & TBSTYLE_SEP)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+UINT CToolBar::GetItemID(int nIndex) const
+{
+    return nIndex >= 0 && nIndex < GetCount() ? m_buttons[static_cast<size_t>(nIndex)].id : 0;
+}
+
+void CToolBar::GetItemRect(int nIndex, LPRECT lpRect) const
+{
+    *lpRect = nIndex >= 0 && nIndex < static_cast<int>(m_rects.size()) ? m_rects[static_cast<size_t>(nIndex)] : RECT{};
+}
+
+UINT CToolBar::GetButtonStyle(int nIndex) const
+{
+    if (nIndex < 0 || nIndex >= GetCount()) return 0;
+    const Button& b = m_buttons[static_cast<size_t>(nIndex)];
+    return b.style | (static_cast<UINT>(b.state & ~TBSTATE_ENABLED) << 16) |
+           ((b.state & TBSTATE_ENABLED) ? 0u : TBBS_DISABLED);
+}
+
+void CToolBar::SetButtonStyle(int nIndex, UINT nStyle)
+{
+    if (nIndex < 0 || nIndex >= GetCount()) return;
+    Button& b = m_buttons[static_cast<size_t>(nIndex)];
+    b.style = static_cast<BYTE>(nStyle & 0xFF);
+    BYTE state = static_cast<BYTE>((nStyle >> 16) & 0xFF & ~TBSTATE_ENABLED);
+    if (!(nStyle & TBBS_DISABLED)) state |= TBSTATE_ENABLED;
+    const bool reflow = (state & TBSTATE_HIDDEN) != (b.state & TBSTATE_HIDDEN);
+    b.state = state;
+    if (reflow) Layout();
+    else if (m_hWnd && static_cast<size_t>(nIndex) < m_rects.size())
+        ::InvalidateRect(m_hWnd, &m_rects[static_cast<size_t>(nIndex)], TRUE);
+}
+
+int CToolBar::HitButton(POINT client) const
+{
+    for (size_t i = 0; i < m_rects.size(); ++i) {
+        if (!(m_buttons[i].style & TBSTYLE_SEP) && CRect(m_rects[i]).PtInRect(client)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
+{
+    QxToolButtonCmdUI state;
+    state.m_pOther = this;
+    state.m_nIndexMax = static_cast<UINT>(m_buttons.size());
+    for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
+        const Button& button = m_buttons[state.m_nIndex];
+        if (button.style & TBSTYLE_SEP) continue;
+        state.m_nID = button.id;
+        state.DoUpdate(pTarget, bDisableIfNoHndler);
+    }
+}
+
+void CToolBar::PaintBar(CDC* pDC, const CRect&)
+{
+    if (m_rects.size() != m_buttons.size()) Layout();
+    const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
+    const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+    CDC images;
+    HGDIOBJ oldImage = nullptr;
+    if (m_bitmap && images.CreateCompatibleDC(pDC)) oldImage = images.SelectObject(static_cast<HGDIOBJ>(m_bitmap));
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        const Button& button = m_buttons[i];
+        const CRect r = m_rects[i];
+        if ((button.state & TBSTATE_HIDDEN) || r.IsRectEmpty()) continue;
+        if (button.style & TBSTYLE_SEP) {
+            const int x = (r.left + r.right) / 2 - 1;
+            pDC->FillSolidRect(x, r.top + 2, 1, r.Height() - 4, shadow);
+            pDC->FillSolidRect(x + 1, r.top + 2, 1, r.Height() - 4, light);
+            continue;
+        }
+        const bool down = (button.state & (TBSTATE_PRESSED | TBSTATE_CHECKED)) != 0 || static_cast<int>(i) == m_pressed;
+        if (down) qxbars::Frame3d(pDC, r, shadow, light);
+        const int ix = r.left + (r.Width() - m_imageSize.cx) / 2 + (down ? 1 : 0);
+        const int iy = r.top + (r.Height() - m_imageSize.cy) / 2 + (down ? 1 : 0);
+        if (!oldImage || button.image < 0) continue;
+        if (button.state & TBSTATE_ENABLED) {
+            pDC->BitBlt(ix, iy, m_imageSize.cx, m_imageSize.cy, &images, button.image * m_imageSize.cx, 0, SRCCOPY);
+        } else {
+            // A disabled button shows its image's shape, embossed in the shadow colour.
+            for (int y = 0; y < m_imageSize.cy; ++y) {
+                for (int x = 0; x < m_imageSize.cx; ++x) {
+                    const COLORREF c = images.GetPixel(button.image * m_imageSize.cx + x, y);
+                    const int lum = (GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11) / 100;
+                    if (lum < 128) {
+                        pDC->SetPixel(ix + x + 1, iy + y + 1, light);
+                        pDC->SetPixel(ix + x, iy + y, shadow);
+                    }
+                }
+            }
+        }
+    }
+    if (oldImage) images.SelectObject(oldImage);
+}
+
+LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const int index = CommandToIndex(static_cast<UINT>(wParam));
+    Button* button = index >= 0 ? &m_buttons[static_cast<size_t>(index)] : nullptr;
+    const auto setBit = [&](BYTE bit, bool on) -> LRESULT {
+        if (!button) return FALSE;
+        UINT style = GetButtonStyle(index);
+        const UINT flag = bit == TBSTATE_ENABLED ? TBBS_DISABLED : static_cast<UINT>(bit) << 16;
+        const bool set = bit == TBSTATE_ENABLED ? !on : on;
+        style = set ? (style | flag) : (style & ~flag);
+        SetButtonStyle(index, style);
+        return TRUE;
+    };
+    switch (message) {
+    case TB_ENABLEBUTTON: return setBit(TBSTATE_ENABLED, LOWORD(lParam) != 0);
+    case TB_CHECKBUTTON: return setBit(TBSTATE_CHECKED, LOWORD(lParam) != 0);
+    case TB_PRESSBUTTON: return setBit(TBSTATE_PRESSED, LOWORD(lParam) != 0);
+    case TB_HIDEBUTTON: return setBit(TBSTATE_HIDDEN, LOWORD(lParam) != 0);
+    case TB_ISBUTTONENABLED: return button ? (button->state & TBSTATE_ENABLED) != 0 : FALSE;
+    case TB_ISBUTTONCHECKED: return button ? (button->state & TBSTATE_CHECKED) != 0 : FALSE;
+    case TB_ISBUTTONHIDDEN: return button ? (button->state & TBSTATE_HIDDEN) != 0 : FALSE;
+    case TB_GETSTATE: return button ? button->state : -1;
+    case TB_SETSTATE:
+        if (!button) return FALSE;
+        SetButtonStyle(index, button->style | (static_cast<UINT>(LOWORD(lParam) & ~TBSTATE_ENABLED) << 16) |
+                                  ((LOWORD(lParam) & TBSTATE_ENABLED) ? 0u : TBBS_DISABLED));
+        return TRUE;
+    case TB_BUTTONCOUNT: return GetCount();
+    case TB_COMMANDTOINDEX: return index;
+    case TB_GETITEMRECT: {
+        const auto at = static_cast<int>(wParam);
+        if (at < 0 || at >= GetCount() || !lParam) return FALSE;
+        GetItemRect(at, reinterpret_cast<LPRECT>(lParam));
+        return TRUE;
+    }
+    case TB_SETBUTTONSIZE:
+        SetSizes(SIZE{LOWORD(lParam), HIWORD(lParam)}, m_imageSize);
+        return TRUE;
+    case TB_SETBITMAPSIZE:
+        SetSizes(m_buttonSize, SIZE{LOWORD(lParam), HIWORD(lParam)});
+        return TRUE;
+    case TB_AUTOSIZE: Layout(); return 0;
+    case WM_LBUTTONDOWN: {
+        const int hit = HitButton(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        if (hit >= 0 && (m_buttons[static_cast<size_t>(hit)].state & TBSTATE_ENABLED)) {
+            m_pressed = hit;
+            SetCapture();
+            ::InvalidateRect(m_hWnd, &m_rects[static_cast<size_t>(hit)], TRUE);
+        }
+        return 0;
+    }
+    case WM_LBUTTONUP: {
+        const int pressed = m_pressed;
+        if (pressed < 0) return 0;
+        m_pressed = -1;
+        if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+        ::InvalidateRect(m_hWnd, &m_rects[static_cast<size_t>(pressed)], TRUE);
+        // The command goes out when the button is released over itself and still enabled.
+        Button& b = m_buttons[static_cast<size_t>(pressed)];
+        if (HitButton(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) == pressed && (b.state & TBSTATE_ENABLED)) {
+            if (b.style & TBSTYLE_CHECK) b.state ^= TBSTATE_CHECKED;
+            if (HWND owner = ::GetParent(m_hWnd)) ::SendMessage(owner, WM_COMMAND, b.id, reinterpret_cast<LPARAM>(m_hWnd));
+        }
+        return 0;
+    }
+    default: break;
+    }
+    return CControlBar::WindowProc(message, wParam, lParam);
+}

@@ -306,3 +306,93 @@ TEST(Framework, MenuItemsWithoutHandlersAreGreyedBeforeThePopupShows)
 }
 
 } // namespace
+
+namespace {
+
+// A strip of three 16×15 images: black, dark grey and black squares on white.
+HBITMAP ThreeImages()
+{
+    CDC screen;
+    screen.CreateCompatibleDC(nullptr);
+    CBitmap strip;
+    strip.CreateBitmap(48, 15, 1, 32, nullptr);
+    CBitmap* old = screen.SelectObject(&strip);
+    screen.FillSolidRect(0, 0, 48, 15, RGB(255, 255, 255));
+    for (int i = 0; i < 3; ++i) screen.FillSolidRect(i * 16 + 3, 3, 10, 9, RGB(0, 0, 0));
+    screen.SelectObject(old);
+    return static_cast<HBITMAP>(strip.Detach());
+}
+
+TEST(Framework, ToolBarButtonsUpdateHideAndSendCommands)
+{
+    auto* frame = new NoteFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "Tools", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(10, 10, 410, 210)));
+    CToolBar tools;
+    ASSERT_TRUE(tools.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP));
+    const UINT buttons[] = {kIdAlpha, ID_SEPARATOR, kIdBeta, 0x8103};
+    ASSERT_TRUE(tools.SetButtons(buttons, 4));
+    tools.SetBitmap(ThreeImages());
+    CStatusBar status;
+    ASSERT_TRUE(status.Create(frame));
+    auto* view = new NoteView;
+    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), frame, AFX_IDW_PANE_FIRST));
+    frame->RecalcLayout();
+
+    // The bars take the top and bottom; the view the rest.
+    CRect client, top, bottom, pane;
+    frame->GetClientRect(&client);
+    tools.GetWindowRect(&top);
+    status.GetWindowRect(&bottom);
+    view->GetWindowRect(&pane);
+    frame->ScreenToClient(&top);
+    frame->ScreenToClient(&bottom);
+    frame->ScreenToClient(&pane);
+    EXPECT_EQ(top.top, 0);
+    EXPECT_EQ(pane.top, top.bottom);
+    EXPECT_EQ(pane.bottom, bottom.top);
+    EXPECT_EQ(bottom.bottom, client.bottom);
+
+    // The idle pass: Alpha's update handler disables it, Gamma has no handler at all.
+    QxIdleUpdateCmdUI();
+    EXPECT_FALSE(tools.SendMessage(TB_ISBUTTONENABLED, kIdAlpha));
+    EXPECT_TRUE(tools.SendMessage(TB_ISBUTTONENABLED, kIdBeta));
+    EXPECT_FALSE(tools.SendMessage(TB_ISBUTTONENABLED, 0x8103));
+
+    // A click on a disabled button sends nothing; on an enabled one its command.
+    RECT alpha{}, beta{}, gamma{};
+    tools.GetItemRect(0, &alpha);
+    tools.GetItemRect(2, &beta);
+    tools.GetItemRect(3, &gamma);
+    POINT at{(alpha.left + alpha.right) / 2, (alpha.top + alpha.bottom) / 2};
+    tools.ClientToScreen(&at);
+    Click(at);
+    EXPECT_EQ(frame->alphaRuns, 0);
+    tools.SendMessage(TB_ENABLEBUTTON, kIdAlpha, TRUE);
+    Click(at);
+    EXPECT_EQ(frame->alphaRuns, 1);
+
+    // Hiding a button closes the gap: those after it move left by its width.
+    ASSERT_TRUE(tools.SendMessage(TB_HIDEBUTTON, kIdBeta, TRUE));
+    EXPECT_TRUE(tools.SendMessage(TB_ISBUTTONHIDDEN, kIdBeta));
+    RECT moved{};
+    tools.GetItemRect(3, &moved);
+    EXPECT_EQ(moved.left, beta.left);
+    EXPECT_EQ(moved.right - moved.left, gamma.right - gamma.left);
+    ASSERT_TRUE(tools.SendMessage(TB_HIDEBUTTON, kIdBeta, FALSE));
+    tools.GetItemRect(3, &moved);
+    EXPECT_EQ(moved.left, gamma.left);
+    EXPECT_FALSE(tools.SendMessage(TB_HIDEBUTTON, 0x9999, TRUE)) << "no such button";
+
+    // The enabled button draws its image; the disabled one only an embossed shape.
+    tools.SendMessage(TB_ENABLEBUTTON, kIdAlpha, TRUE);
+    PumpUntilIdle();
+    const WindowPicture picture = Snapshot(tools.m_hWnd);
+    const auto centreOf = [&](const RECT& r) { return picture.at((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
+    EXPECT_EQ(centreOf(alpha), RGB(0, 0, 0));
+    EXPECT_EQ(centreOf(gamma), GetSysColor(COLOR_BTNSHADOW));
+    Snapshot(frame->m_hWnd);
+    frame->DestroyWindow();
+    PumpUntilIdle();
+}
+
+} // namespace
