@@ -73,6 +73,16 @@ BOOL CALLBACK CollectTopLevel(HWND hwnd, LPARAM lParam)
     return TRUE;
 }
 
+// A new object of a run-time class that must be a T; null (nothing left over) when it is not.
+template <class T>
+T* MakeOf(const CRuntimeClass* cls)
+{
+    CObject* made = cls ? cls->CreateObject() : nullptr;
+    auto* object = dynamic_cast<T*>(made);
+    if (!object) delete made;
+    return object;
+}
+
 } // namespace qxframework
 
 void QxIdleUpdateCmdUI()
@@ -399,12 +409,8 @@ BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
 
 CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID)
 {
-    CObject* made = pContext->m_pNewViewClass->CreateObject();
-    auto* view = dynamic_cast<CView*>(made);
-    if (!view) {
-        delete made;
-        return nullptr;
-    }
+    auto* view = qxframework::MakeOf<CView>(pContext->m_pNewViewClass);
+    if (!view) return nullptr;
     CRect client;
     GetClientRect(&client);
     if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, client, this, nID, pContext)) {
@@ -595,26 +601,16 @@ CDocTemplate::~CDocTemplate() = default;
 
 CDocument* CDocTemplate::CreateNewDocument()
 {
-    if (!m_pDocClass) return nullptr;
-    CObject* made = m_pDocClass->CreateObject();
-    auto* doc = dynamic_cast<CDocument*>(made);
-    if (!doc) {
-        delete made;
-        return nullptr;
-    }
+    auto* doc = qxframework::MakeOf<CDocument>(m_pDocClass);
+    if (!doc) return nullptr;
     AddDocument(doc);
     return doc;
 }
 
 CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther)
 {
-    if (!m_pFrameClass) return nullptr;
-    CObject* made = m_pFrameClass->CreateObject();
-    auto* frame = dynamic_cast<CFrameWnd*>(made);
-    if (!frame) {
-        delete made;
-        return nullptr;
-    }
+    auto* frame = qxframework::MakeOf<CFrameWnd>(m_pFrameClass);
+    if (!frame) return nullptr;
     CCreateContext context;
     context.m_pCurrentFrame = pOther;
     context.m_pCurrentDoc = pDoc;
