@@ -1,0 +1,398 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+#include "platform/core/Archive.h"
+#include "platform/core/FileException.h"
+#include "platform/gui/Frame.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/SystemMetrics.h"
+#include "platform/gui/tests/OffscreenApplication.h"
+#include "platform/gui/tests/WindowTestKit.h"
+
+using namespace qxtest;
+
+namespace {
+
+constexpr UINT kIdAlpha = 0x8101;
+constexpr UINT kIdBeta = 0x8102;
+
+// A document of one number and one name; storing fails on request, half-way through.
+class NoteDoc : public CDocument {
+    DECLARE_DYNCREATE(NoteDoc)
+public:
+    int number = 0;
+    CString name;
+    bool failWhileStoring = false;
+    static int living;
+    NoteDoc() { ++living; }
+    ~NoteDoc() override { --living; }
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring()) {
+            ar << number;
+            if (failWhileStoring) AfxThrowFileException(CFileException::diskFull, 0, "note");
+            ar << name;
+        } else {
+            ar >> number >> name;
+        }
+    }
+    void DeleteContents() override
+    {
+        number = 0;
+        name.Empty();
+    }
+};
+int NoteDoc::living = 0;
+IMPLEMENT_DYNCREATE(NoteDoc, CDocument)
+
+class NoteView : public CView {
+    DECLARE_DYNCREATE(NoteView)
+public:
+    int initialUpdates = 0;
+    void OnInitialUpdate() override
+    {
+        ++initialUpdates;
+        CView::OnInitialUpdate();
+    }
+    void OnDraw(CDC* dc) override
+    {
+        CRect r;
+        GetClientRect(&r);
+        dc->FillSolidRect(&r, RGB(0, 0, 255));
+    }
+};
+IMPLEMENT_DYNCREATE(NoteView, CView)
+
+// A frame whose update handlers disable command kIdAlpha and name pane kIdBeta.
+class NoteFrame : public CFrameWnd {
+    DECLARE_DYNCREATE(NoteFrame)
+public:
+    int alphaRuns = 0;
+    void OnAlpha() { ++alphaRuns; }
+    void OnUpdateAlpha(CCmdUI* ui) { ui->Enable(FALSE); }
+    void OnUpdateBeta(CCmdUI* ui) { ui->SetText("beta"); }
+    void OnBeta() {}
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(NoteFrame, CFrameWnd)
+BEGIN_MESSAGE_MAP(NoteFrame, CFrameWnd)
+ON_COMMAND(kIdAlpha, &NoteFrame::OnAlpha)
+ON_UPDATE_COMMAND_UI(kIdAlpha, &NoteFrame::OnUpdateAlpha)
+ON_UPDATE_COMMAND_UI(kIdBeta, &NoteFrame::OnUpdateBeta)
+ON_COMMAND(kIdBeta, &NoteFrame::OnBeta)
+END_MESSAGE_MAP()
+
+std::string TempPath(const char* leaf)
+{
+    return std::string(testing::TempDir()) + "/frame-" + std::to_string(getpid()) + "-" + leaf;
+}
+
+std::string Contents(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(Framework, TemplateOpensTheDocumentInAFrameWithItsView)
+{
+    const std::string path = TempPath("open.note");
+    {
+        NoteDoc doc;
+        doc.number = 42;
+        doc.name = "forty-two";
+        ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    }
+    CSingleDocTemplate tmpl(0x7F00, RUNTIME_CLASS(NoteDoc), RUNTIME_CLASS(NoteFrame), RUNTIME_CLASS(NoteView));
+    auto* doc = dynamic_cast<NoteDoc*>(tmpl.OpenDocumentFile(path.c_str()));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->number, 42);
+    EXPECT_STREQ(doc->name, "forty-two");
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_STREQ(doc->GetPathName(), path.c_str());
+    ASSERT_EQ(doc->Views().size(), 1u);
+    auto* view = dynamic_cast<NoteView*>(doc->Views().front());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->initialUpdates, 1);
+    CFrameWnd* frame = view->GetParentFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetActiveView(), view);
+    EXPECT_EQ(frame->GetActiveDocument(), doc);
+    CString title;
+    frame->GetWindowText(title);
+    EXPECT_NE(title.Find(doc->GetTitle()), -1) << "the frame shows the document's name";
+
+    // The view fills the client area and draws there.
+    CRect client, inView;
+    frame->GetClientRect(&client);
+    view->GetClientRect(&inView);
+    EXPECT_EQ(inView.Size(), client.Size());
+    PumpUntilIdle();
+    const WindowPicture picture = Snapshot(frame->m_hWnd);
+    POINT centre{client.Width() / 2, client.Height() / 2};
+    frame->ClientToScreen(&centre);
+    RECT outer{};
+    frame->GetWindowRect(&outer);
+    EXPECT_EQ(picture.at(centre.x - outer.left, centre.y - outer.top), RGB(0, 0, 255));
+
+    // The same template reuses its one document and frame for the next file.
+    doc->number = 7;
+    EXPECT_EQ(tmpl.OpenDocumentFile(nullptr), doc);
+    EXPECT_EQ(doc->number, 0) << "a new document starts empty";
+    EXPECT_EQ(view->GetParentFrame(), frame);
+
+    frame->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
+    EXPECT_EQ(NoteDoc::living, 0) << "closing the frame closes its document";
+    EXPECT_EQ(tmpl.GetDocument(), nullptr);
+    std::remove(path.c_str());
+}
+
+TEST(Framework, AFileThatCannotBeOpenedLeavesNoDocumentOrFrame)
+{
+    CSingleDocTemplate tmpl(0x7F00, RUNTIME_CLASS(NoteDoc), RUNTIME_CLASS(NoteFrame), RUNTIME_CLASS(NoteView));
+    EXPECT_EQ(tmpl.OpenDocumentFile(TempPath("missing.note").c_str()), nullptr);
+    PumpUntilIdle();
+    EXPECT_EQ(NoteDoc::living, 0);
+    EXPECT_EQ(tmpl.GetDocument(), nullptr);
+}
+
+TEST(Framework, AFailedSaveLeavesThePreviousFileWhole)
+{
+    const std::string path = TempPath("save.note");
+    NoteDoc doc;
+    doc.number = 1;
+    doc.name = "first";
+    ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    const std::string before = Contents(path);
+    ASSERT_FALSE(before.empty());
+
+    doc.number = 2;
+    doc.name = "second";
+    doc.SetModifiedFlag();
+    doc.failWhileStoring = true;
+    EXPECT_FALSE(doc.OnSaveDocument(path.c_str()));
+    EXPECT_EQ(Contents(path), before) << "a save that fails half-way must not touch the file";
+    EXPECT_TRUE(doc.IsModified()) << "the changes are still unsaved";
+
+    doc.failWhileStoring = false;
+    EXPECT_FALSE(doc.OnSaveDocument((TempPath("no-such-folder") + "/x.note").c_str()));
+    ASSERT_TRUE(doc.DoSave(path.c_str()));
+    EXPECT_FALSE(doc.IsModified());
+    NoteDoc back;
+    ASSERT_TRUE(back.OnOpenDocument(path.c_str()));
+    EXPECT_EQ(back.number, 2);
+    EXPECT_STREQ(back.name, "second");
+    std::remove(path.c_str());
+}
+
+// A frame with a status bar whose first part is owner-drawn.
+class PaintedFrame : public CFrameWnd {
+public:
+    int drawn = 0;
+    LPARAM drawnData = 0;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_DRAWITEM) {
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            ++drawn;
+            drawnData = static_cast<LPARAM>(item->itemData);
+            CDC* dc = CDC::FromHandle(item->hDC);
+            dc->FillSolidRect(&item->rcItem, RGB(255, 0, 0));
+            return TRUE;
+        }
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST(Framework, StatusBarPartsTextColourAndOwnerDrawnPart)
+{
+    auto* frame = new PaintedFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "Status", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(10, 10, 410, 210)));
+    CStatusBar bar;
+    ASSERT_TRUE(bar.Create(frame));
+    CRect client, barRect;
+    frame->GetClientRect(&client);
+    bar.GetWindowRect(&barRect);
+    frame->ScreenToClient(&barRect);
+    EXPECT_EQ(barRect.bottom, client.bottom) << "the bar sits along the bottom";
+    EXPECT_EQ(barRect.Width(), client.Width());
+    EXPECT_GT(barRect.Height(), 10);
+
+    const int edges[] = {100, 250, -1};
+    ASSERT_TRUE(bar.SendMessage(SB_SETPARTS, 3, reinterpret_cast<LPARAM>(edges)));
+    RECT part{};
+    ASSERT_TRUE(bar.SendMessage(SB_GETRECT, 1, reinterpret_cast<LPARAM>(&part)));
+    EXPECT_EQ(part.right, 250);
+    EXPECT_GT(part.left, 100);
+    ASSERT_TRUE(bar.SendMessage(SB_GETRECT, 2, reinterpret_cast<LPARAM>(&part)));
+    EXPECT_LE(part.right, barRect.Width()) << "the last part runs to the end (before the grip)";
+    EXPECT_FALSE(bar.SendMessage(SB_GETRECT, 3, reinterpret_cast<LPARAM>(&part)));
+
+    EXPECT_TRUE(bar.SendMessage(SB_SETTEXT, 1, reinterpret_cast<LPARAM>("middle")));
+    char text[32] = {};
+    EXPECT_EQ(LOWORD(bar.SendMessage(SB_GETTEXT, 1, reinterpret_cast<LPARAM>(text))), 6);
+    EXPECT_STREQ(text, "middle");
+    EXPECT_STREQ(bar.GetPaneText(1), "middle");
+    EXPECT_FALSE(bar.SendMessage(SB_SETTEXT, 9, reinterpret_cast<LPARAM>("none")));
+    EXPECT_TRUE(bar.SendMessage(SB_SETTEXT, 0 | SBT_OWNERDRAW, 0x5A5A));
+    EXPECT_EQ(bar.SendMessage(SB_SETBKCOLOR, 0, RGB(0, 128, 0)), static_cast<LRESULT>(CLR_DEFAULT));
+
+    PumpUntilIdle();
+    const WindowPicture picture = Snapshot(bar.m_hWnd);
+    EXPECT_GE(frame->drawn, 1);
+    EXPECT_EQ(frame->drawnData, 0x5A5A);
+    const int midY = picture.height() / 2;
+    EXPECT_EQ(picture.at(50, midY), RGB(255, 0, 0)) << "the owner-drawn part is the parent's drawing";
+    // The background colour shows between the parts' frames; the middle part shows its text.
+    EXPECT_EQ(picture.at(102, 1), RGB(0, 128, 0));
+    int textPixels = 0;
+    for (int x = 106; x < 245; ++x) {
+        for (int y = 3; y < picture.height() - 3; ++y) {
+            const COLORREF c = picture.at(x, y);
+            if (c != RGB(0, 128, 0) && c != GetSysColor(COLOR_BTNSHADOW) && c != GetSysColor(COLOR_BTNHIGHLIGHT))
+                ++textPixels;
+        }
+    }
+    EXPECT_GT(textPixels, 20) << "the middle part's text is drawn";
+    frame->DestroyWindow();
+    PumpUntilIdle();
+}
+
+TEST(Framework, IdlePassUpdatesStatusPanesThroughTheFrame)
+{
+    auto* frame = new NoteFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "Idle", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(10, 10, 410, 210)));
+    CStatusBar bar;
+    ASSERT_TRUE(bar.Create(frame));
+    const UINT indicators[] = {ID_SEPARATOR, kIdBeta, kIdAlpha};
+    ASSERT_TRUE(bar.SetIndicators(indicators, 3));
+    bar.SetPaneText(1, "old");
+    QxIdleUpdateCmdUI();
+    EXPECT_STREQ(bar.GetPaneText(1), "beta") << "the update handler named the pane";
+    EXPECT_TRUE(bar.GetPaneStyle(2) & SBPS_DISABLED) << "the update handler disabled the pane";
+    EXPECT_FALSE(bar.GetPaneStyle(0) & SBPS_DISABLED) << "a separator pane is left alone";
+    EXPECT_EQ(bar.CommandToIndex(kIdAlpha), 2);
+    EXPECT_EQ(bar.CommandToIndex(0x1234), -1);
+    frame->SetMessageText("Ready");
+    EXPECT_STREQ(bar.GetPaneText(0), "Ready");
+
+    // Commands reach the frame's map through the routing.
+    frame->SendMessage(WM_COMMAND, kIdAlpha, 0);
+    EXPECT_EQ(frame->alphaRuns, 1);
+    frame->DestroyWindow();
+    PumpUntilIdle();
+}
+
+TEST(Framework, MenuItemsWithoutHandlersAreGreyedBeforeThePopupShows)
+{
+    auto* frame = new NoteFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "Menu", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(10, 10, 410, 210)));
+    HMENU popup = CreatePopupMenu();
+    AppendMenu(popup, MF_STRING, kIdAlpha, "Alpha");  // handled, but its update disables it
+    AppendMenu(popup, MF_STRING, kIdBeta, "Beta");    // a command handler: stays enabled
+    AppendMenu(popup, MF_STRING, 0x8103, "Gamma");    // no handler: greyed
+    frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
+    EXPECT_TRUE(GetMenuState(popup, kIdAlpha, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(GetMenuState(popup, kIdBeta, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_TRUE(GetMenuState(popup, 0x8103, MF_BYCOMMAND) & MF_GRAYED);
+    DestroyMenu(popup);
+    frame->DestroyWindow();
+    PumpUntilIdle();
+}
+
+} // namespace
+
+namespace {
+
+// A strip of three 16×15 images: black, dark grey and black squares on white.
+HBITMAP ThreeImages()
+{
+    CDC screen;
+    screen.CreateCompatibleDC(nullptr);
+    CBitmap strip;
+    strip.CreateBitmap(48, 15, 1, 32, nullptr);
+    CBitmap* old = screen.SelectObject(&strip);
+    screen.FillSolidRect(0, 0, 48, 15, RGB(255, 255, 255));
+    for (int i = 0; i < 3; ++i) screen.FillSolidRect(i * 16 + 3, 3, 10, 9, RGB(0, 0, 0));
+    screen.SelectObject(old);
+    return static_cast<HBITMAP>(strip.Detach());
+}
+
+TEST(Framework, ToolBarButtonsUpdateHideAndSendCommands)
+{
+    auto* frame = new NoteFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "Tools", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(10, 10, 410, 210)));
+    CToolBar tools;
+    ASSERT_TRUE(tools.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP));
+    const UINT buttons[] = {kIdAlpha, ID_SEPARATOR, kIdBeta, 0x8103};
+    ASSERT_TRUE(tools.SetButtons(buttons, 4));
+    tools.SetBitmap(ThreeImages());
+    CStatusBar status;
+    ASSERT_TRUE(status.Create(frame));
+    auto* view = new NoteView;
+    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), frame, AFX_IDW_PANE_FIRST));
+    frame->RecalcLayout();
+
+    // The bars take the top and bottom; the view the rest.
+    CRect client, top, bottom, pane;
+    frame->GetClientRect(&client);
+    tools.GetWindowRect(&top);
+    status.GetWindowRect(&bottom);
+    view->GetWindowRect(&pane);
+    frame->ScreenToClient(&top);
+    frame->ScreenToClient(&bottom);
+    frame->ScreenToClient(&pane);
+    EXPECT_EQ(top.top, 0);
+    EXPECT_EQ(pane.top, top.bottom);
+    EXPECT_EQ(pane.bottom, bottom.top);
+    EXPECT_EQ(bottom.bottom, client.bottom);
+
+    // The idle pass: Alpha's update handler disables it, Gamma has no handler at all.
+    QxIdleUpdateCmdUI();
+    EXPECT_FALSE(tools.SendMessage(TB_ISBUTTONENABLED, kIdAlpha));
+    EXPECT_TRUE(tools.SendMessage(TB_ISBUTTONENABLED, kIdBeta));
+    EXPECT_FALSE(tools.SendMessage(TB_ISBUTTONENABLED, 0x8103));
+
+    // A click on a disabled button sends nothing; on an enabled one its command.
+    RECT alpha{}, beta{}, gamma{};
+    tools.GetItemRect(0, &alpha);
+    tools.GetItemRect(2, &beta);
+    tools.GetItemRect(3, &gamma);
+    POINT at{(alpha.left + alpha.right) / 2, (alpha.top + alpha.bottom) / 2};
+    tools.ClientToScreen(&at);
+    Click(at);
+    EXPECT_EQ(frame->alphaRuns, 0);
+    tools.SendMessage(TB_ENABLEBUTTON, kIdAlpha, TRUE);
+    Click(at);
+    EXPECT_EQ(frame->alphaRuns, 1);
+
+    // Hiding a button closes the gap: those after it move left by its width.
+    ASSERT_TRUE(tools.SendMessage(TB_HIDEBUTTON, kIdBeta, TRUE));
+    EXPECT_TRUE(tools.SendMessage(TB_ISBUTTONHIDDEN, kIdBeta));
+    RECT moved{};
+    tools.GetItemRect(3, &moved);
+    EXPECT_EQ(moved.left, beta.left);
+    EXPECT_EQ(moved.right - moved.left, gamma.right - gamma.left);
+    ASSERT_TRUE(tools.SendMessage(TB_HIDEBUTTON, kIdBeta, FALSE));
+    tools.GetItemRect(3, &moved);
+    EXPECT_EQ(moved.left, gamma.left);
+    EXPECT_FALSE(tools.SendMessage(TB_HIDEBUTTON, 0x9999, TRUE)) << "no such button";
+
+    // The enabled button draws its image; the disabled one only an embossed shape.
+    tools.SendMessage(TB_ENABLEBUTTON, kIdAlpha, TRUE);
+    PumpUntilIdle();
+    const WindowPicture picture = Snapshot(tools.m_hWnd);
+    const auto centreOf = [&](const RECT& r) { return picture.at((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
+    EXPECT_EQ(centreOf(alpha), RGB(0, 0, 0));
+    EXPECT_EQ(centreOf(gamma), GetSysColor(COLOR_BTNSHADOW));
+    Snapshot(frame->m_hWnd);
+    frame->DestroyWindow();
+    PumpUntilIdle();
+}
+
+} // namespace
