@@ -1,10 +1,13 @@
 // Temporary folders, environment overrides and small files for the process and shell tests.
 #pragma once
 
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -113,6 +116,32 @@ inline std::vector<std::string> RecordedArgs(const std::string& path)
     for (int i = 1; i <= n; ++i)
         args.push_back(ReadFile(path + ".arg" + std::to_string(i)));
     return args;
+}
+
+// Runs this test program again as a fresh process with only the tests `filter` selects, the
+// environment variable `variable` set to `value` (the child's cue and where it writes); the child's
+// exit code, -1 when it could not be started or did not exit.
+inline int RunThisTestProgram(const std::string& filter, const std::string& variable, const std::string& value)
+{
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::vector<std::string> args = {self, "--gtest_filter=" + filter};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string prefix = variable + "=";
+    std::vector<std::string> env = {prefix + value};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, prefix.c_str(), prefix.size()) != 0) env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace qxtest

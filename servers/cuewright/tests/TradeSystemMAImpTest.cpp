@@ -2,8 +2,6 @@
 // one seed, the archive section and the generation's group sizes.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +14,7 @@
 #include "platform/core/ArchiveException.h"
 #include "platform/core/Clock.h"
 #include "platform/core/MessageBoxHook.h"
+#include "platform/core/tests/ProcessTestSupport.h"
 #include "platform/core/tests/SharedTestData.h"
 #include "servers/cuewright/SignalComparison.h"
 #include "servers/cuewright/SignalRandom.h"
@@ -23,38 +22,13 @@
 #include "servers/cuewright/TradeSystemMAImp.h"
 #include "servers/cuewright/tests/SignalTestSupport.h"
 
-extern char** environ;
-
 namespace {
 
 constexpr const char* kOutputVariable = "CUEWRIGHT_MA_RUN_OUT";
 
 int RunChild(const std::string& output)
 {
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::vector<std::string> args = {self, "--gtest_filter=MAEngine.TwentyGenerationsOnSP500"};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env = {std::string(kOutputVariable) + "=" + output};
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, kOutputVariable, std::strlen(kOutputVariable)) != 0) env.emplace_back(*e);
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return qxtest::RunThisTestProgram("MAEngine.TwentyGenerationsOnSP500", kOutputVariable, output);
 }
 
 void LoadFromBytes(const std::vector<BYTE>& bytes, const std::function<void(CArchive&)>& load)
@@ -262,7 +236,7 @@ TEST(MAEngineRuns, TwoFreshProcessesAgree)
     const std::string first = dir + "/first.txt", second = dir + "/second.txt";
     ASSERT_EQ(RunChild(first), 0);
     ASSERT_EQ(RunChild(second), 0);
-    const std::string a = ReadFile(first), b = ReadFile(second);
+    const std::string a = qxtest::ReadFile(first), b = qxtest::ReadFile(second);
     std::filesystem::remove_all(dir);
     ASSERT_NE(a.find("confidence"), std::string::npos) << a;
     EXPECT_GT(a.size(), 1000u);

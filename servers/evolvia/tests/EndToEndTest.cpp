@@ -5,8 +5,6 @@
 // must agree bit for bit.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/tests/ProcessTestSupport.h"
 #include "servers/evolvia/ChromosomeNN.h"
 #include "servers/evolvia/GenomeNN.h"
 #include "servers/evolvia/NNStockPredictorImp.h"
@@ -21,8 +20,6 @@
 #include "servers/synaptor/SynaptorDataObject.h"
 #include "servers/synaptor/SynaptorModule.h"
 #include "servers/tickerbook/tests/TickerbookTestSupport.h"
-
-extern char** environ;
 
 namespace {
 
@@ -55,30 +52,7 @@ protected:
 
 int RunChild(const std::string& output)
 {
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::vector<std::string> args = {self, "--gtest_filter=EndToEnd.OneGenerationOnSP500"};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env = {std::string(kOutputVariable) + "=" + output};
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, kOutputVariable, std::strlen(kOutputVariable)) != 0) env.emplace_back(*e);
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return qxtest::RunThisTestProgram("EndToEnd.OneGenerationOnSP500", kOutputVariable, output);
 }
 
 } // namespace
@@ -158,7 +132,7 @@ TEST(EndToEndRuns, TwoFreshProcessesAgree)
     const std::string first = dir + "/first.txt", second = dir + "/second.txt";
     ASSERT_EQ(RunChild(first), 0);
     ASSERT_EQ(RunChild(second), 0);
-    const std::string a = ReadFile(first), b = ReadFile(second);
+    const std::string a = qxtest::ReadFile(first), b = qxtest::ReadFile(second);
     std::filesystem::remove_all(dir);
     ASSERT_NE(a.find("section"), std::string::npos) << a;
     ASSERT_NE(a.find("confidence"), std::string::npos) << a;
