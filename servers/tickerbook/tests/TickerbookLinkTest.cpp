@@ -418,7 +418,7 @@ TEST_F(TickerbookLink, AQuoteComesThroughARetrievalServerOfItsOwn)
     TFinancialQuote quote;
     ASSERT_EQ(m_book->GetQuote(2, nullptr, &quote), S_OK);
     EXPECT_EQ(std::string(quote.Symbol.GetString()), "IBM");
-    EXPECT_EQ(quote.Last, 101.25);
+    EXPECT_EQ(float{quote.Last}, 101.25f); // a copy: the quote record is packed
     EXPECT_EQ(g_fetchlink.provider, 2);
     // Not logged in: no client is lent.
     EXPECT_EQ(g_fetchlink.attached, nullptr);
