@@ -9,6 +9,7 @@
 #include "interfaces/ISynaptor.h"
 #include "interfaces/ISynaptorData.h"
 #include "interfaces/ITickerbook.h"
+#include "interfaces/ITradeSignalBase.h"
 #include "interfaces/ITradeSystemBase.h"
 
 namespace enginestubs {
@@ -451,6 +452,35 @@ public:
     STDMETHODIMP AttachDataProviderPtr(SHORT, CIQFeedData*) override { return E_NOTIMPL; }
     STDMETHODIMP AutoUpdateDataFile(stFetchlinkUpdateParams*) override { return E_NOTIMPL; }
     STDMETHODIMP DoesDataNeedUpdating(stFetchlinkUpdateParams*) override { return E_NOTIMPL; }
+};
+
+template <class Base = ITradeSignalBase> class StubTradeSignalBase : public StubDispatch<Base> {
+public:
+    STDMETHODIMP Serialize(CArchive*) override { return E_NOTIMPL; }
+    STDMETHODIMP IsSame(CCOMContainer*, INT*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetBaseClass(void**) override { return E_NOTIMPL; }
+    STDMETHODIMP Reset() override { return E_NOTIMPL; }
+    STDMETHODIMP ComputeProfit(TComputeProfitParams*) override { return E_NOTIMPL; }
+    STDMETHODIMP SetTo(CCOMContainer*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_ProfitAndLoss(INT, TProfitAndLoss**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_NumberOfTrades(INT*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_Profit(DOUBLE*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_LossThreshold(float**) override { return E_NOTIMPL; }
+    STDMETHODIMP put_LossThreshold(INT*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetDetails(void*) override { return E_NOTIMPL; }
+    STDMETHODIMP Initialize(TTradeSysData<float>*) override { return E_NOTIMPL; }
+    STDMETHODIMP Randomize() override { return E_NOTIMPL; }
+    STDMETHODIMP Mutate(TNNMutationParams*) override { return E_NOTIMPL; }
+    STDMETHODIMP Crossover(CCOMContainer*, CCOMContainer*, DOUBLE) override { return E_NOTIMPL; }
+    STDMETHODIMP get_GenerationsSurvived(INT*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_GenerationsSurvived(INT) override { return E_NOTIMPL; }
+    STDMETHODIMP get_Rank(INT, INT*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_Rank(INT, INT) override { return E_NOTIMPL; }
+    STDMETHODIMP IncrementGenerationsSurvived(INT*) override { return E_NOTIMPL; }
+    STDMETHODIMP NULLDataPointers() override { return E_NOTIMPL; }
+    STDMETHODIMP get_Transactions(INT, TTransactionsGroup**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_ProfitFactor(DOUBLE*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_InitState(INT*) override { return E_NOTIMPL; }
 };
 
 template <class Base = ITradeSystemBase> class StubTradeSystemBase : public StubDispatch<Base> {
