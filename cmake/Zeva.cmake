@@ -16,6 +16,10 @@ function(zeva_engine_flags target)
     target_compile_options(${target} PRIVATE -ffp-contract=off -fno-fast-math)
 endfunction()
 
+option(ZEVA_TEST_PCH "Precompile GoogleTest's headers for the test programs" ON)
+set(ZEVA_TEST_CXX_FLAGS "-O1 -g1" CACHE STRING "Compiler flags of the test programs' own code outside a Debug build")
+set(ZEVA_TEST_UNITY 0 CACHE STRING "Compile test programs' sources in batches of this many (0: one by one)")
+
 # One test program per folder: every tests/*Test.cpp beside the code, discovered by CTest.
 #   zeva_add_tests(NAME <exe> LIBS <libs...> [ENVIRONMENT <VAR=value...>] [SOURCES <extra...>])
 function(zeva_add_tests)
@@ -35,6 +39,24 @@ function(zeva_add_tests)
         ZEVA_SHARED_TESTDATA="${CMAKE_SOURCE_DIR}/../shared/testdata"
         ZEVA_BINARY_DIR="${CMAKE_BINARY_DIR}")
     zeva_warnings(${T_NAME})
+    # Test programs are most of the tree's compile time. GoogleTest comes precompiled, and outside
+    # a Debug build the tests' own code is compiled for a quick build (the code under test keeps
+    # its library's flags).
+    if(ZEVA_TEST_PCH)
+        target_precompile_headers(${T_NAME} PRIVATE
+            "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>>" "$<$<COMPILE_LANGUAGE:CXX>:<gmock/gmock.h$<ANGLE-R>>")
+        # Through a precompiled header g++ 12 no longer treats the standard library's inlined
+        # string copies as system code, and reports its known false bounds and overflows there.
+        target_compile_options(${T_NAME} PRIVATE
+            $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-array-bounds -Wno-stringop-overflow>)
+    endif()
+    if(ZEVA_TEST_CXX_FLAGS)
+        separate_arguments(_test_flags UNIX_COMMAND "${ZEVA_TEST_CXX_FLAGS}")
+        target_compile_options(${T_NAME} PRIVATE $<$<NOT:$<CONFIG:Debug>>:${_test_flags}>)
+    endif()
+    if(ZEVA_TEST_UNITY)
+        set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZEVA_TEST_UNITY})
+    endif()
     # Linked at a fixed address, each of the many test processes starts without relocating itself
     # (a sanitizer build has over a million relocations per program).
     target_link_options(${T_NAME} PRIVATE -no-pie)
