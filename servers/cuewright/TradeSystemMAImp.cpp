@@ -76,8 +76,11 @@ CTradeSystemMAImp::CTradeSystemMAImp() : CTradeSystemBaseImp(kTradeSystemTypeMA,
 CTradeSystemMAImp::~CTradeSystemMAImp()
 {
     m_bDestroying = 1;
+    // The window goes first: its last messages still find this engine whole.
+    DestroyEngineWindow();
     StopTraining(1);
     JoinTrainingThread();
+    JoinWorkers();
     ClearDataPointers();
     m_Population.clear();
     m_PopulationScratch.clear();
@@ -474,7 +477,21 @@ int CTradeSystemMAImp::Train()
         });
         return 1;
     }
-    return code == kStartActive || code == kStartLoading || code == kStartLoadPending ? 1 : 0;
+    // A load under way: tried again on the window's timer; without a window nothing would retry.
+    if (code == kStartLoading || code == kStartLoadPending)
+        return SetEngineTimer(kTrainRetryTimer, TradeSystemWaitLimits().TrainRetryMs) ? 1 : 0;
+    return code == kStartActive ? 1 : 0;
+}
+
+BOOL CTradeSystemMAImp::OnEngineMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    if (message != WM_TIMER || wParam != kTrainRetryTimer)
+        return CTradeSystemBaseImp::OnEngineMessage(message, wParam, lParam, result);
+    result = 0;
+    KillEngineTimer(kTrainRetryTimer);
+    // Refused: the views hear that the run is over.
+    if (!Train()) FinishTraining();
+    return TRUE;
 }
 
 void CTradeSystemMAImp::TrainingLoop()
@@ -489,8 +506,16 @@ void CTradeSystemMAImp::TrainingLoop()
         const int limit = TradeSystemWaitLimits().GenerationLimit;
         int run = 0;
         while (m_bKeepTraining.load()) {
-            while (m_bDataLoadedWorkerBusy.load()) Sleep(50);
-            if (IsGateClosed() && !WaitForTrainingLock()) return;
+            // A data-loaded worker changes what the generation reads: wait for it, pausing when
+            // it asks to.
+            while (m_bKeepTraining.load() && (IsGateClosed() || m_bDataLoadedWorkerBusy.load())) {
+                if (IsGateClosed()) {
+                    if (!WaitForTrainingLock()) return;
+                } else {
+                    Sleep(50);
+                }
+            }
+            if (!m_bKeepTraining.load()) break;
             auto goesOn = [this] { return m_bKeepTraining.load() && !m_bLoadPending.load(); };
             if (goesOn() && EvaluatePopulation(0) == 1 && goesOn()) RankPopulation(0);
             if (goesOn()) RunGeneration();
@@ -502,9 +527,8 @@ void CTradeSystemMAImp::TrainingLoop()
             if (m_bKeepTraining.load()) {
                 if (replaced)
                     RefreshResults(1);
-                else if (m_pProgramManager)
-                    m_pProgramManager->PostToMainView(UM_GENERATIONDONE, static_cast<WPARAM>(m_nID & 0xFFFFFFFFull),
-                                                      m_nGenerations);
+                else
+                    PostToParent(UM_GENERATIONDONE, static_cast<WPARAM>(m_nID & 0xFFFFFFFFull), m_nGenerations);
             }
             ++c;
             if (m_bKeepTraining.load() && (replaced || c % 150 == 0)) {
@@ -556,15 +580,29 @@ int CTradeSystemMAImp::GetBestSignal(CCOMContainer* container)
 void CTradeSystemMAImp::HandleDataLoaded(int code)
 {
     if (m_bDestroying.load()) return;
+    // The population and the best signal change only while the training thread waits: the pause
+    // first (the load that reported the code may hold it already), then the data.
+    const BOOL paused = RequestTrainingPause();
+    CSingleLock lock(&m_DataLock, TRUE);
+    struct Release {
+        CTradeSystemMAImp* e;
+        ~Release() { e->ReleaseTrainingPause(); }
+    } release{this};
+    // Codes 6, 7, 10 and those above 12 leave the run alone; the others let it go on only with
+    // usable data.
+    const bool judged = code >= 0 && code <= kLoadNoServer && code != kLoadDone && code != 6 && code != 7 && code != 10;
+    if (judged && m_bKeepTraining.load() && !HasUsableData()) m_bKeepTraining = 0;
     if (code == kLoadDone) {
-        InitializeSolutions(m_pData);
-        SetupDataRanges();
-    } else if (m_bKeepTraining.load() && !HasUsableData()) {
-        m_bKeepTraining = 0;
+        if (paused) {
+            InitializeSolutions(m_pData);
+            SetupDataRanges();
+        } else {
+            // New data under a run that would not wait: the run ends rather than read it unprepared.
+            m_bKeepTraining = 0;
+        }
     }
-    m_bLoadingData = 0;
-    ReleaseTrainingPause();
-    if (HasUsableData()) {
+    PostToParent(UM_TRADESYSDATALOADED, static_cast<WPARAM>(code), static_cast<LPARAM>(m_nID & 0xFFFFFFFFull));
+    if (paused && HasUsableData()) {
         const int kept = m_nGoodSignals;
         m_nGoodSignals = m_nWindowStart > m_nLastWindowBar ? 0 : 1;
         const int replaced = UpdateBestSignal(0);

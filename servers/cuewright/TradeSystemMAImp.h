@@ -31,8 +31,10 @@ public:
     void Reset();
     // 1 when a signal in the caller's container received the best signal.
     int GetBestSignal(CCOMContainer* container);
-    // A loaded file's code, handled as the data-loaded worker does.
-    void HandleDataLoaded(int code);
+    // A loaded file's code, on the data-loaded worker (tests call it directly).
+    void HandleDataLoaded(int code) override;
+    // Timer 15: the retry of a training start.
+    BOOL OnEngineMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     void Serialize(CArchive& ar);
     // The base section; its version, or -1 when a signal's section failed.
     int SerializeBase(CArchive& ar);
