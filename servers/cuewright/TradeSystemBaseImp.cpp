@@ -851,8 +851,8 @@ void CTradeSystemBaseImp::OnEngineWndDestroy()
     // holds the data.
     const TTradeSystemWaitLimits& limits = TradeSystemWaitLimits();
     for (int i = 0; i < limits.LoaderSteps && m_bLoadingData.load(); ++i) {
-        if (!m_bDataLoadedWorkerBusy.load() && m_DataLock.Lock(0)) {
-            m_DataLock.Unlock();
+        if (!m_bDataLoadedWorkerBusy.load() && TryEnterCriticalSection(&m_DataLock.m_sect)) {
+            LeaveCriticalSection(&m_DataLock.m_sect);
             break;
         }
         Sleep(limits.LoaderStepMs);

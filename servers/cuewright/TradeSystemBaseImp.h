@@ -229,7 +229,8 @@ public:
     int m_bEvaluationFailed = 0;
     int m_nLoadRetries = 0;
     std::atomic<int> m_bLoadPending{0};
-    int m_nGenerations = 0;
+    // Read by the views while the training thread counts.
+    std::atomic<int> m_nGenerations{0};
     int m_nLastImprovement = 0;
     int m_nPopulationSize;
     int m_nUniqueTries = 0;

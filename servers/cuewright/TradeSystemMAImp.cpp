@@ -625,7 +625,7 @@ int CTradeSystemMAImp::SerializeBase(CArchive& ar)
     if (ar.IsStoring()) {
         if (m_nTrainingState.load() && !RequestTrainingPause())
             AfxThrowArchiveException(CArchiveException::genericException, "CTradeSystemBaseImp");
-        ar << m_nPopulationSize << m_nGenerations << m_nLastImprovement << m_dCrossoverRate << m_dMaxChildFraction
+        ar << m_nPopulationSize << m_nGenerations.load() << m_nLastImprovement << m_dCrossoverRate << m_dMaxChildFraction
            << m_dReserveFraction << m_MutationParams.m_Rate << m_LastDataTime << m_ElapsedTime
            << m_Results.LastSignalTime << m_dAcceptThreshold;
         EnsurePopulation();
@@ -639,12 +639,13 @@ int CTradeSystemMAImp::SerializeBase(CArchive& ar)
         m_dAcceptThreshold = 0.5;
         double ignoredD;
         int ignoredI;
+        int generations = 0;
         CTime stamp;
         if (version == 1) {
             CString path;
             int entries;
             double start, cost;
-            ar >> path >> size >> m_nGenerations >> m_nLastImprovement >> entries >> m_LastDataTime >> start >> cost >>
+            ar >> path >> size >> generations >> m_nLastImprovement >> entries >> m_LastDataTime >> start >> cost >>
                 m_Params.OptimizationRatio >> m_dCrossoverRate >> m_dMaxChildFraction >> m_dReserveFraction >>
                 m_MutationParams.m_Rate >> m_ElapsedTime >> m_Params.PosAllowed;
             m_Params.DataFileLoc = path;
@@ -652,15 +653,16 @@ int CTradeSystemMAImp::SerializeBase(CArchive& ar)
             m_Params.StartingValue = static_cast<float>(start);
             m_Params.CostPerTrade = static_cast<float>(cost);
         } else if (version == 2) {
-            ar >> size >> m_nGenerations >> m_nLastImprovement >> m_LastDataTime >> m_dCrossoverRate >>
+            ar >> size >> generations >> m_nLastImprovement >> m_LastDataTime >> m_dCrossoverRate >>
                 m_dMaxChildFraction >> m_dReserveFraction >> m_MutationParams.m_Rate >> m_ElapsedTime;
         } else {
-            ar >> size >> m_nGenerations >> m_nLastImprovement >> m_dCrossoverRate >> m_dMaxChildFraction >>
+            ar >> size >> generations >> m_nLastImprovement >> m_dCrossoverRate >> m_dMaxChildFraction >>
                 m_dReserveFraction >> m_MutationParams.m_Rate >> m_LastDataTime >> m_ElapsedTime >> stamp;
             if (version == 4) ar >> m_dAcceptThreshold;
             m_Results.LastSignalTime = stamp;
             m_Results.ResultsStamp = *GetTotalTrainTime();
         }
+        m_nGenerations = generations;
         if (version <= 2) {
             for (int i = 0; i < 3; ++i) ar >> ignoredD;
             for (int i = 0; i < 5; ++i) ar >> ignoredI;

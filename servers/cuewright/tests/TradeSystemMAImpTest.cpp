@@ -8,6 +8,7 @@
 #include <string>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "foundation/MessageBoxAsync.h"
 #include "foundation/tests/ArchiveBytes.h"
@@ -188,9 +189,14 @@ TEST_F(MAEngine, WrongVersionsAreRefused)
     std::vector<BYTE> cut(stored.begin(), stored.begin() + stored.size() / 2);
     CTradeSystemMAImp g;
     EXPECT_ANY_THROW(LoadFromBytes(cut, [&](CArchive& ar) { g.Serialize(ar); }));
-    // The lock was released on the way out.
-    EXPECT_TRUE(g.m_DataLock.Lock(0));
-    g.m_DataLock.Unlock();
+    // The lock was released on the way out: another thread can take it (this one could take it
+    // again in any case).
+    bool taken = false;
+    std::thread([&] {
+        taken = TryEnterCriticalSection(&g.m_DataLock.m_sect);
+        if (taken) LeaveCriticalSection(&g.m_DataLock.m_sect);
+    }).join();
+    EXPECT_TRUE(taken);
 }
 
 TEST_F(MAEngine, GetBestSignalHandsOverACopy)

@@ -228,9 +228,10 @@ TEST_F(TradeSystemWindow, DeferredLoadIsRetriedOnceTheThreadPauses)
     {
         // Now the thread pauses when asked: timer 9 gets its pause and loads on a worker.
         PausingThread thread(e);
-        ASSERT_TRUE(WaitFor([&] { return e.m_Record.BarCount == 850 + kMAStartBars; }));
+        // The result reaches the recorder after the load: the data are read only then.
         ASSERT_TRUE(WaitFor([&] { return e.Codes().size() == 1; }));
         EXPECT_EQ(e.Codes()[0], kLoadDone);
+        EXPECT_EQ(e.m_Record.BarCount, 850 + kMAStartBars);
         EXPECT_EQ(e.m_bLoadPending.load(), 0);
         EXPECT_EQ(e.m_nLoadRetries, 0);
         e.ReleaseTrainingPause();
