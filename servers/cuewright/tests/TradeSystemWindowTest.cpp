@@ -8,10 +8,13 @@
 #include <string>
 #include <thread>
 
+#include "foundation/BaseProgMgr.h"
 #include "foundation/MessageBoxAsync.h"
 #include "foundation/tests/RecordingWnd.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/tests/SharedTestData.h"
+#include "platform/core/ComPtr.h"
+#include "servers/cuewright/TradeSystem.h"
 #include "servers/cuewright/TradeSystemMAImp.h"
 #include "servers/cuewright/tests/SignalTestSupport.h"
 
@@ -362,4 +365,56 @@ TEST_F(TradeSystemWindow, WithoutAWindowAStartDuringALoadIsRefused)
     e.m_bLoadingData = 0;
     EXPECT_EQ(e.Train(), 0);
     e.m_bLoadPending = 0;
+}
+
+// ---- through the module, with a program manager -----------------------------------------------------
+
+TEST_F(TradeSystemWindow, ObjectOfTheModuleTrainsAfterItsLoadResultArrived)
+{
+    CBaseProgMgr manager("Software\\Quarvex Tech\\ZEVA\\", 30);
+    CRecordingWnd mainView;
+    manager.SetMainView(&mainView);
+    manager.RegisterWindow(&mainView, "main view");
+    {
+        ComPtr<ITradeSystemBase> system;
+        ASSERT_EQ(system.CoCreateInstance(CLSID_TradeSystemMA), S_OK);
+        ASSERT_EQ(system->AttachProgramManager(&manager), S_OK);
+        HWND parent = m_parent.GetSafeHwnd();
+        ASSERT_EQ(system->SetParentWnd(&parent), S_OK);
+        TTradeSysParams* params = nullptr;
+        ASSERT_EQ(system->get_TradeSystemParams(&params), S_OK);
+        TTradeSysParams wanted = *params;
+        wanted.TrainingEntries = 850;
+        ASSERT_EQ(system->put_TradeSystemParams(&wanted), S_OK);
+        CComBSTR path(m_file.c_str());
+        INT code = -1;
+        ASSERT_EQ(system->LoadDataFile(path, &code), S_OK);
+        EXPECT_EQ(code, kLoadDone);
+        ULONGLONG id = 0;
+        system->get_ID(&id);
+        // The main view hears of the handled result; only then does training start.
+        ASSERT_TRUE(WaitFor([&] {
+            for (const RecordedMessage& m : mainView.Messages(UM_TRADESYSDATALOADED))
+                if (m.wParam == kLoadDone) return true;
+            return false;
+        }));
+        LONG canTrain = 0;
+        system->get_CanTrain(&canTrain);
+        EXPECT_TRUE(canTrain);
+        ASSERT_EQ(system->Train(), S_OK);
+        INT generations = 0;
+        ASSERT_TRUE(WaitFor([&] { return system->get_Generations(&generations) == S_OK && generations >= 1; }, 60000));
+        ASSERT_EQ(system->StopTraining(1), S_OK);
+        LONG training = 1;
+        system->get_IsTraining(&training);
+        EXPECT_EQ(training, 0);
+        ASSERT_TRUE(WaitFor([&] { return !mainView.Messages(UM_TRADESYSTRAINING).empty(); }));
+        EXPECT_EQ(mainView.Messages(UM_TRADESYSTRAINING)[0].wParam, static_cast<WPARAM>(id & 0xFFFFFFFFull));
+        EXPECT_FALSE(mainView.Messages(UM_TRADESYSTRAININGSTARTED).empty()) << "broadcast to the windows";
+        DOUBLE level = -2;
+        EXPECT_EQ(system->get_ConfidenceLevel(&level), S_OK);
+        EXPECT_GE(level, 0.0);
+    }
+    manager.StopMessageThread();
+    manager.UnregisterWindow(&mainView, "main view");
 }
