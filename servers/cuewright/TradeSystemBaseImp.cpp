@@ -512,18 +512,27 @@ int CTradeSystemBaseImp::CheckDataFile(const CString& path, CFileStatus& status)
 
 int CTradeSystemBaseImp::LoadDataFile(const CString& path)
 {
-    CSingleLock lock(&m_DataLock, TRUE);
-    if (!m_pData) {
-        ReportLoadCode(kLoadFailed);
-        return kLoadFailed;
-    }
     CFileStatus status;
-    const int check = CheckDataFile(path, status);
-    if (check != kLoadDone) return check;
+    {
+        CSingleLock check(&m_DataLock, TRUE);
+        if (!m_pData) {
+            ReportLoadCode(kLoadFailed);
+            return kLoadFailed;
+        }
+        const int code = CheckDataFile(path, status);
+        if (code != kLoadDone) return code;
+    }
+    // The pause is asked for without the data lock: the training thread takes that lock in its
+    // profit computations and could not reach its pause point while a loader held it.
     if ((!m_bPaused.load() && !RequestTrainingPause()) || m_bInGetBestSignal.load()) {
         m_bLoadPending = 1;
         SetEngineTimer(kLoadRetryTimer, TradeSystemWaitLimits().LoadRetryMs);
         return kLoadDeferred;
+    }
+    CSingleLock lock(&m_DataLock, TRUE);
+    if (!m_pData) {
+        ReportLoadCode(kLoadFailed);
+        return kLoadFailed;
     }
     m_bLoadPending = 0;
     m_bLoadingData = 1;

@@ -559,10 +559,12 @@ void CTradeSystemMAImp::Reset()
 int CTradeSystemMAImp::GetBestSignal(CCOMContainer* container)
 {
     if (m_Population.empty() || m_bDataLoadedWorkerBusy.load() || !HasUsableData()) return 0;
-    CSingleLock lock(&m_DataLock, TRUE);
     m_bInGetBestSignal = 1;
-    if (m_nTopIndex == -1) {
-        const BOOL paused = RequestTrainingPause();
+    // The pause before the data lock, which the training thread needs to reach its pause point.
+    const bool update = m_nTopIndex == -1;
+    const BOOL paused = update && RequestTrainingPause();
+    CSingleLock lock(&m_DataLock, TRUE);
+    if (update) {
         if (paused || !m_nTrainingState.load()) UpdateBestSignal(1);
         ReleaseTrainingPause();
     }
@@ -689,6 +691,12 @@ int CTradeSystemMAImp::SerializeBase(CArchive& ar)
 
 void CTradeSystemMAImp::Serialize(CArchive& ar)
 {
+    // A store during a run waits for the pause before it takes the data lock, which the training
+    // thread needs to reach its pause point; refused, nothing is written.
+    if (ar.IsStoring() && m_nTrainingState.load() && !RequestTrainingPause()) {
+        ReleaseTrainingPause();
+        AfxThrowArchiveException(CArchiveException::genericException, "CTradeSystemBaseImp");
+    }
     CSingleLock lock(&m_DataLock, TRUE);
     m_bSerializeFailed = 0;
     struct Release {

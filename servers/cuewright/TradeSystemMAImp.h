@@ -59,7 +59,8 @@ public:
     int m_nWindowStart = 0;
     int m_nWindowLength = 0;
     int m_nLastWindowBar = 0;
-    int m_nTopIndex = -1;
+    // Written by the training thread's updates, read by GetBestSignal.
+    std::atomic<int> m_nTopIndex{-1};
     int m_nLastGoodCount = -1;
     int m_nLastPassCount = -1;
     int m_nLastDataBar = -1;

@@ -10,6 +10,7 @@
 
 #include "foundation/BaseProgMgr.h"
 #include "foundation/MessageBoxAsync.h"
+#include "foundation/tests/ArchiveBytes.h"
 #include "foundation/tests/RecordingWnd.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/tests/SharedTestData.h"
@@ -341,6 +342,53 @@ TEST_F(TradeSystemWindow, MovingAverageEngineTrainsOnceItsLoadIsHandled)
     EXPECT_EQ(m_parent.Messages(UM_TRADESYSTRAINING)[0].wParam, id);
     EXPECT_EQ(e.m_nGenerations, 1);
     EXPECT_EQ(e.m_bLoadingData.load(), 0);
+}
+
+TEST_F(TradeSystemWindow, DestroyingATrainingEngineWhileItLoadsIsClean)
+{
+    auto e = std::make_unique<CTradeSystemMAImp>();
+    e->SetParentWnd(&m_parent);
+    e->m_Params.TrainingEntries = 850;
+    ASSERT_EQ(e->LoadDataFile(m_file.c_str()), kLoadDone);
+    ASSERT_TRUE(WaitFor([&] { return e->m_bLoadingData.load() == 0; }));
+    ASSERT_EQ(e->Train(), 1);
+    ASSERT_TRUE(WaitFor([&] { return e->m_nGenerations.load() >= 1; }, 60000));
+    // Another count makes the next load a real one; it pauses the run (given time to reach its
+    // pause point), and its result is still on its way when the engine goes.
+    TradeSystemWaitLimits().PauseStepMs = 100;
+    TradeSystemWaitLimits().PauseSteps = 100;
+    e->m_Params.TrainingEntries = 800;
+    std::thread([&] { EXPECT_EQ(e->LoadDataFile(CString()), kLoadDone); }).join();
+    EXPECT_EQ(e->m_bLoadingData.load(), 1);
+    EXPECT_EQ(e->IsTraining(), 1);
+    e.reset();
+}
+
+TEST_F(TradeSystemWindow, StoreAndBestSignalDuringARunGetTheirPause)
+{
+    // Both wait for the pause without the data lock, which the run's profit computations take.
+    TradeSystemWaitLimits().PauseStepMs = 100;
+    TradeSystemWaitLimits().PauseSteps = 100;
+    CTradeSystemMAImp e;
+    e.m_Params.TrainingEntries = 850;
+    ASSERT_EQ(e.LoadDataFile(m_file.c_str()), kLoadDone);
+    e.HandleDataLoaded(kLoadDone);
+    ASSERT_EQ(e.Train(), 1);
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(WaitFor([&] { return e.m_nGenerations.load() >= round + 1; }, 60000));
+        const std::vector<BYTE> stored = StoredBytes([&](CArchive& ar) { e.Serialize(ar); });
+        EXPECT_EQ(e.m_bSerializeFailed, 0);
+        EXPECT_FALSE(stored.empty());
+        e.m_nTopIndex = -1;
+        ComPtr<ITradeSignalBase> mine;
+        ASSERT_EQ(mine.CoCreateInstance(CLSID_TradeSignalMA), S_OK);
+        CCOMContainer c;
+        PutSignal(c, mine.Get());
+        EXPECT_EQ(e.GetBestSignal(&c), 1);
+        c.ReleaseAll();
+    }
+    e.StopTraining(1);
+    e.JoinTrainingThread();
 }
 
 TEST_F(TradeSystemWindow, RetriedStartThatIsRefusedEndsTheRun)
