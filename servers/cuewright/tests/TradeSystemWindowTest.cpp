@@ -18,31 +18,9 @@
 #include "servers/cuewright/TradeSystem.h"
 #include "servers/cuewright/TradeSystemMAImp.h"
 #include "servers/cuewright/tests/SignalTestSupport.h"
+#include "servers/cuewright/tests/TradeSystemTestSupport.h"
 
 namespace {
-
-// Short waits and timers; restored afterwards.
-class FastLimits {
-public:
-    FastLimits() : m_saved(TradeSystemWaitLimits())
-    {
-        TTradeSystemWaitLimits& l = TradeSystemWaitLimits();
-        l.PauseStepMs = 10;
-        l.PauseSteps = 3;
-        l.LockStepMs = l.LockStepPendingMs = 10;
-        l.LockSteps = l.LockStepsPending = 3;
-        l.StopStepMs = 50;
-        l.StopSteps = 3;
-        l.LoaderStepMs = 5;
-        l.FinishSleepMs = 0;
-        l.LoadRetryMs = 10;
-        l.TrainRetryMs = 10;
-    }
-    ~FastLimits() { TradeSystemWaitLimits() = m_saved; }
-
-private:
-    TTradeSystemWaitLimits m_saved;
-};
 
 // The base engine with a data record, whose load results are handled by a recorder: the thread
 // that ran each code, and a gate that holds the handling until the test opens it.
@@ -140,7 +118,7 @@ protected:
     {
         return CRecordingWnd::WaitFor(predicate, limitMs);
     }
-    FastLimits m_limits;
+    tradesystemtest::ShrunkLimits m_limits;
     ScopedMessageBoxRecorder m_boxes;
     comtest::TempDir m_dir;
     std::string m_file;
