@@ -559,15 +559,26 @@ void CTradeSystemMAImp::Reset()
 int CTradeSystemMAImp::GetBestSignal(CCOMContainer* container)
 {
     if (m_Population.empty() || m_bDataLoadedWorkerBusy.load() || !HasUsableData()) return 0;
+    // Cleared on every way out, a failing update included: while it is set loads are deferred.
+    struct Busy {
+        CTradeSystemMAImp* e;
+        bool paused = false;
+        ~Busy()
+        {
+            if (paused) e->ReleaseTrainingPause();
+            e->m_bInGetBestSignal = 0;
+        }
+    } busy{this};
     m_bInGetBestSignal = 1;
     // The pause before the data lock, which the training thread needs to reach its pause point.
     const bool update = m_nTopIndex == -1;
-    const BOOL paused = update && RequestTrainingPause();
-    CSingleLock lock(&m_DataLock, TRUE);
+    BOOL granted = FALSE;
     if (update) {
-        if (paused || !m_nTrainingState.load()) UpdateBestSignal(1);
-        ReleaseTrainingPause();
+        granted = RequestTrainingPause();
+        busy.paused = true;
     }
+    CSingleLock lock(&m_DataLock, TRUE);
+    if (update && (granted || !m_nTrainingState.load())) UpdateBestSignal(1);
     int handed = 0;
     if (container && container->m_pTradeSignalBase) {
         CCOMContainer local;
@@ -575,7 +586,6 @@ int CTradeSystemMAImp::GetBestSignal(CCOMContainer* container)
         handed = container->m_pTradeSignalBase->SetTo(&local) == S_OK;
         local.ReleaseAll();
     }
-    m_bInGetBestSignal = 0;
     return handed;
 }
 
