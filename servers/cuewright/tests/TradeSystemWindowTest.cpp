@@ -369,6 +369,23 @@ TEST_F(TradeSystemWindow, StoreAndBestSignalDuringARunGetTheirPause)
     e.JoinTrainingThread();
 }
 
+TEST_F(TradeSystemWindow, FailingBestSignalUpdateDefersNoLaterLoad)
+{
+    CTradeSystemMAImp e;
+    e.m_Params.TrainingEntries = 850;
+    ASSERT_EQ(e.LoadDataFile(m_file.c_str()), kLoadDone);
+    e.HandleDataLoaded(kLoadDone);
+    // A missing member makes the forced update throw.
+    e.m_Population[5] = nullptr;
+    e.m_nTopIndex = -1;
+    CCOMContainer c;
+    EXPECT_ANY_THROW(e.GetBestSignal(&c));
+    EXPECT_EQ(e.m_bInGetBestSignal.load(), 0);
+    EXPECT_FALSE(e.IsGateClosed());
+    e.m_Params.TrainingEntries = 800;
+    EXPECT_EQ(e.LoadDataFile(CString()), kLoadDone);
+}
+
 TEST_F(TradeSystemWindow, RetriedStartThatIsRefusedEndsTheRun)
 {
     CTradeSystemMAImp e;
