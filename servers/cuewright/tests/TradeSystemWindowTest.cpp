@@ -114,6 +114,13 @@ protected:
     {
         for (int i = 0; i < 200 && GetPendingMessageBoxCount() > 0; ++i) Sleep(10);
     }
+    // The engine loads the file with 850 entries and handles the result on this thread.
+    void LoadWithoutAWindow(CTradeSystemMAImp& e)
+    {
+        e.m_Params.TrainingEntries = 850;
+        ASSERT_EQ(e.LoadDataFile(m_file.c_str()), kLoadDone);
+        e.HandleDataLoaded(kLoadDone);
+    }
     static bool WaitFor(const std::function<bool()>& predicate, DWORD limitMs = 20000)
     {
         return CRecordingWnd::WaitFor(predicate, limitMs);
@@ -348,9 +355,7 @@ TEST_F(TradeSystemWindow, StoreAndBestSignalDuringARunGetTheirPause)
     TradeSystemWaitLimits().PauseStepMs = 100;
     TradeSystemWaitLimits().PauseSteps = 100;
     CTradeSystemMAImp e;
-    e.m_Params.TrainingEntries = 850;
-    ASSERT_EQ(e.LoadDataFile(m_file.c_str()), kLoadDone);
-    e.HandleDataLoaded(kLoadDone);
+    ASSERT_NO_FATAL_FAILURE(LoadWithoutAWindow(e));
     ASSERT_EQ(e.Train(), 1);
     for (int round = 0; round < 3; ++round) {
         ASSERT_TRUE(WaitFor([&] { return e.m_nGenerations.load() >= round + 1; }, 60000));
@@ -372,9 +377,7 @@ TEST_F(TradeSystemWindow, StoreAndBestSignalDuringARunGetTheirPause)
 TEST_F(TradeSystemWindow, FailingBestSignalUpdateDefersNoLaterLoad)
 {
     CTradeSystemMAImp e;
-    e.m_Params.TrainingEntries = 850;
-    ASSERT_EQ(e.LoadDataFile(m_file.c_str()), kLoadDone);
-    e.HandleDataLoaded(kLoadDone);
+    ASSERT_NO_FATAL_FAILURE(LoadWithoutAWindow(e));
     // A missing member makes the forced update throw.
     e.m_Population[5] = nullptr;
     e.m_nTopIndex = -1;
