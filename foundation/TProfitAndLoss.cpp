@@ -116,9 +116,13 @@ void TPnLDetails::LoadV1(CArchive& ar)
 
 // ---- TProfitAndLoss: life and arrays ----------------------------------------------------------
 
-TProfitAndLoss::TProfitAndLoss() = default;
+TProfitAndLoss::TProfitAndLoss()
+{
+    // A record that never ran holds no signal (a default transaction is a buy dated now).
+    LastSignal.ClearAsNoSignal();
+}
 
-TProfitAndLoss::TProfitAndLoss(const TProfitAndLoss& other)
+TProfitAndLoss::TProfitAndLoss(const TProfitAndLoss& other) : TProfitAndLoss()
 {
     *this = other;
 }
@@ -318,6 +322,13 @@ TProfitAndLoss& TProfitAndLoss::operator=(const TProfitAndLoss& other)
     return *this;
 }
 
+void TProfitAndLoss::FillMissingReturns()
+{
+    const bool neverRan = EndingEquity == 0 && AllTrades.GrossProfit - AllTrades.GrossLoss == 0;
+    if (AnnualReturn == 0 && StartingCapital != EndingEquity && !neverRan) CalcAnnualReturn();
+    if (BuyHoldReturn == 0 && Prices) CalcBuyHoldAnnualReturn();
+}
+
 void TProfitAndLoss::CopyFrom(const TProfitAndLoss& o)
 {
     Params = o.Params;
@@ -366,8 +377,7 @@ void TProfitAndLoss::CopyFrom(const TProfitAndLoss& o)
         SafeCopyArray(SignalValues, o.SignalValues, n);
     }
     if (!Prices || !OpenPrices || !PricesSet) ClearPrices();
-    if (AnnualReturn == 0 && StartingCapital != EndingEquity) CalcAnnualReturn();
-    if (BuyHoldReturn == 0 && Prices) CalcBuyHoldAnnualReturn();
+    FillMissingReturns();
 }
 
 // ---- comparisons -------------------------------------------------------------------------------
@@ -424,8 +434,7 @@ void TProfitAndLoss::Serialize(CArchive& ar, int withEquity, int withSignals)
 
 void TProfitAndLoss::StoreBody(CArchive& ar, int withEquity, int withSignals)
 {
-    if (AnnualReturn == 0 && StartingCapital != EndingEquity) CalcAnnualReturn();
-    if (BuyHoldReturn == 0 && Prices) CalcBuyHoldAnnualReturn();
+    FillMissingReturns();
     const int equityFlag = withEquity == 1 ? 1 : 0;
     const int signalFlag = withSignals == 1 ? 1 : 0;
     ar << equityFlag << signalFlag << ExtraInt1 << ExtraInt2 << AnnualReturn << BuyHoldReturn << ExtraStats[4]

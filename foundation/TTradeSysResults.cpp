@@ -59,6 +59,8 @@ TTradeSysResults& TTradeSysResults::operator=(const TTradeSysResults& o)
 
 int TTradeSysResults::CountBarsSinceSignal(int cap) const
 {
+    // An unset time would walk every bar back to 1970.
+    if (LastSignalTime.GetTime() <= 0) return cap >= 0 ? cap : -1;
     const CTime now(QxNow());
     if (!(LastSignalTime < now)) return 0;
     const int type = GetSecurityTypeFromSymbol(Name);

@@ -48,6 +48,7 @@ public:
     // Bars left of the holding limit since the last signal, offset bars not counted.
     int GetRemainingBars(int offset);
     // Bar steps from now back to the last signal; a cap of 0 or more stops the count there.
+    // Without a signal time the count is full at once when capped, else -1 (nothing to count).
     int CountBarsSinceSignal(int cap = -1) const;
     BOOL GetLastTransaction(TTransaction* out);
     void SetLastTransaction(const TTransaction& t);

@@ -174,6 +174,28 @@ int MultiThreadMgr::GetTaskLock() const
     return m_taskLock;
 }
 
+void MultiThreadMgr::TaskDone()
+{
+    std::lock_guard lk(m_taskLockLock);
+    if (m_taskLock <= 0) return;
+    if (--m_taskLock == 0 && m_taskLockEvent) SetEvent(m_taskLockEvent);
+}
+
+DWORD MultiThreadMgr::WaitForTasks(const std::atomic<int>* flag, int value, DWORD stepMs)
+{
+    HANDLE event = nullptr;
+    {
+        std::lock_guard lk(m_taskLockLock);
+        event = m_taskLockEvent;
+    }
+    if (!event) return WAIT_FAILED;
+    DWORD result;
+    do {
+        result = WaitForSingleObject(event, stepMs);
+    } while (result == WAIT_TIMEOUT && flag && flag->load() == value);
+    return result;
+}
+
 // ---- worker events -----------------------------------------------------------------------------
 
 void MultiThreadMgr::CreateWorkerEvents(int count)

@@ -73,6 +73,31 @@ public:
     DWORD WaitForWorkerEvent(int index, BOOL reset);
     void SetEventWaitTime(DWORD ms) { m_eventWaitTime = ms; }
 
+    // ---- the task protocol of a pool whose workers run batch after batch ------------------------
+    // An owner sizes the batch (SetThreadCount), arms the running count (SetRunningCount with
+    // reset) and wakes the workers (WakeWorkers); each worker waits for its start (WaitForStart),
+    // takes tasks (AddThread) until none is left and reports its end (TaskDone); the owner waits
+    // for the last one (WaitForTasks) or gives up on the batch (AbortTasks).
+    // n task slots, every one free.
+    void SetThreadCount(int n) { SetTaskCount(n); }
+    // The first free slot, now holding value; -1 when none is free or the pool stops.
+    int AddThread(DWORD value) { return ClaimNextTask(value); }
+    // The workers still running; with reset the done event is re-armed (made when missing).
+    void SetRunningCount(int count, BOOL reset) { SetTaskLock(count, reset); }
+    int GetRunningCount() const { return GetTaskLock(); }
+    // Sets every start event; with pulse (and not stopping) resets each again at once.
+    void WakeWorkers(BOOL pulse) { SignalAllWorkerEvents(pulse); }
+    // Worker `index` waits for its start event; WAIT_FAILED for an index outside the pool.
+    DWORD WaitForStart(int index, BOOL reset) { return WaitForWorkerEvent(index, reset); }
+    // One worker has ended its batch: the running count falls by 1, never below 0; the worker that
+    // brings it to 0 signals the done event.
+    void TaskDone();
+    // Waits for the done event in steps of stepMs for as long as *flag equals value (one step
+    // without a flag); the last wait's result, WAIT_FAILED when the event was never made.
+    DWORD WaitForTasks(const std::atomic<int>* flag, int value, DWORD stepMs);
+    // Ends the batch at once: no worker counts as running and the done event is signalled.
+    void AbortTasks() { ClearTaskLock(); }
+
 protected:
     // The thread start, replaceable to see how the pool copes with a start that fails.
     virtual CWinThread* BeginWorker(AFX_THREADPROC proc, LPVOID param, int priority, UINT stackSize,

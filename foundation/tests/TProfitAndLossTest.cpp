@@ -100,6 +100,47 @@ TEST(TProfitAndLoss, ResetClearsFiguresAndTheLastSignal)
     EXPECT_EQ(p.EndingEquity, 25000.0f);
 }
 
+TEST(TProfitAndLoss, AFreshRecordHoldsNoSignal)
+{
+    const TProfitAndLoss fresh;
+    const TProfitAndLoss copied(fresh);
+    for (const TProfitAndLoss* p : {&fresh, &copied}) {
+        EXPECT_EQ(p->LastSignal.Action, -3);
+        EXPECT_EQ(p->LastSignal.TradePoint, -1);
+        EXPECT_EQ(p->LastSignal.Date.GetTime(), 0);
+    }
+}
+
+TEST(TProfitAndLoss, CopiedAndStoredReturnsOfRecordsThatRanOrNot)
+{
+    struct Case {
+        const char* what;
+        float ending, profit, loss;
+        float annual; // expected, to 1e-5
+    } cases[] = {
+        // A capital but no run: no return, not a loss of everything.
+        {"never ran", 0, 0, 0, 0.0f},
+        // Everything lost in trades is a loss of 100 %.
+        {"all lost", 0, 0, 10000, -1.0f},
+        {"ended higher", 11000, 0, 0, static_cast<float>(std::pow(1.1, 365.0 / 364) - 1)},
+    };
+    for (const Case& c : cases) {
+        TProfitAndLoss p;
+        p.TotalBars = 260; // 364 days
+        p.StartingCapital = 10000;
+        p.EndingEquity = c.ending;
+        p.AllTrades.GrossProfit = c.profit;
+        p.AllTrades.GrossLoss = c.loss;
+        const TProfitAndLoss copy(p);
+        EXPECT_NEAR(copy.AnnualReturn, c.annual, 1e-5) << c.what;
+        TProfitAndLoss loaded;
+        const std::vector<BYTE> bytes = StoredBytes([&](CArchive& ar) { p.Serialize(ar, 0, 0); });
+        LoadingArchive ar(bytes);
+        loaded.Serialize(*ar, 0, 0);
+        EXPECT_NEAR(loaded.AnnualReturn, c.annual, 1e-5) << c.what << " stored";
+    }
+}
+
 TEST(TProfitAndLoss, ArraysRefuseBadCounts)
 {
     TProfitAndLoss p;

@@ -83,6 +83,20 @@ TEST(TTradeSysResults, RemainingBarsOfTheHoldingLimit)
     EXPECT_EQ(r.GetRemainingBars(0), 10);
 }
 
+TEST(TTradeSysResults, NoSignalTimeIsNotWalkedBackTo1970)
+{
+    NewYorkMarketScope market;
+    QxFixedNowScope now(kWednesday14);
+    TTradeSysResults r;
+    SetHourlySignal(r);
+    r.LastSignalTime = CTime(0);
+    EXPECT_EQ(r.CountBarsSinceSignal(), -1);
+    EXPECT_EQ(r.CountBarsSinceSignal(5), 5);
+    // As many bars as the limit allows have passed: nothing remains.
+    EXPECT_EQ(r.GetRemainingBars(0), 0);
+    EXPECT_EQ(r.GetRemainingBars(3), 0);
+}
+
 TEST(TTradeSysResults, RemainingBarsOnATokyoComputer)
 {
     // The same four hourly bars, from 0:00 to 4:00 Thursday here, in a session that opened at

@@ -6,9 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <set>
 #include <vector>
 
@@ -251,4 +254,128 @@ TEST(MultiThreadMgr, WorkerEventsAreSetForEveryWorker)
     EXPECT_EQ(pool.WaitForWorkerEvent(0, FALSE), WAIT_TIMEOUT); // reset after the wait
     EXPECT_EQ(pool.WaitForWorkerEvent(1, FALSE), WAIT_OBJECT_0);
     EXPECT_EQ(pool.WaitForWorkerEvent(2, FALSE), WAIT_FAILED);
+}
+
+// ---- the batch protocol ---------------------------------------------------------------------------
+
+TEST(MultiThreadMgrBatches, OnlyTheLastWorkerSignalsTheEnd)
+{
+    MultiThreadMgr pool;
+    const std::atomic<int> idle{0};
+    EXPECT_EQ(pool.WaitForTasks(&idle, 0, 0), WAIT_FAILED) << "no batch was ever armed";
+    pool.SetRunningCount(3, TRUE);
+    pool.TaskDone();
+    pool.TaskDone();
+    EXPECT_EQ(pool.GetRunningCount(), 1);
+    // The flag differs from the value: one step only.
+    EXPECT_EQ(pool.WaitForTasks(&idle, 1, 10), WAIT_TIMEOUT);
+    pool.TaskDone();
+    EXPECT_EQ(pool.GetRunningCount(), 0);
+    EXPECT_EQ(pool.WaitForTasks(&idle, 1, 10), WAIT_OBJECT_0);
+    // Never below 0, and no second signal.
+    pool.TaskDone();
+    EXPECT_EQ(pool.GetRunningCount(), 0);
+    EXPECT_EQ(pool.WaitForTasks(nullptr, 0, 10), WAIT_TIMEOUT);
+}
+
+TEST(MultiThreadMgrBatches, ReArmingForgetsAnEndNobodyWaitedFor)
+{
+    MultiThreadMgr pool;
+    pool.SetRunningCount(1, TRUE);
+    pool.TaskDone();
+    pool.SetRunningCount(2, TRUE);
+    EXPECT_EQ(pool.WaitForTasks(nullptr, 0, 10), WAIT_TIMEOUT);
+    // Without reset only the count changes.
+    pool.SetRunningCount(1, FALSE);
+    pool.TaskDone();
+    EXPECT_EQ(pool.WaitForTasks(nullptr, 0, 10), WAIT_OBJECT_0);
+}
+
+TEST(MultiThreadMgrBatches, AbortEndsTheBatchAtOnce)
+{
+    MultiThreadMgr pool;
+    pool.SetRunningCount(4, TRUE);
+    pool.AbortTasks();
+    EXPECT_EQ(pool.GetRunningCount(), 0);
+    EXPECT_EQ(pool.WaitForTasks(nullptr, 0, 0), WAIT_OBJECT_0);
+}
+
+TEST(MultiThreadMgrBatches, WaitGoesOnInStepsWhileTheFlagHolds)
+{
+    MultiThreadMgr pool;
+    pool.SetRunningCount(1, TRUE);
+    std::atomic<int> keep{1};
+    std::thread clear([&] {
+        Sleep(60);
+        keep = 0;
+    });
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_EQ(pool.WaitForTasks(&keep, 1, 5), WAIT_TIMEOUT);
+    EXPECT_GE(GetTickCount64() - start, 50u);
+    clear.join();
+}
+
+namespace {
+
+// Workers that run batch after batch: each waits for its start, takes tasks until none is left,
+// and reports its end.
+struct BatchWork {
+    MultiThreadMgr pool;
+    std::atomic<int> next{0};
+    std::mutex mu;
+    std::vector<int> done;
+    std::atomic<int> batches{0};
+    std::atomic<int> ended{0};
+};
+
+UINT BatchWorker(LPVOID p)
+{
+    std::unique_ptr<stMultiThreadParam> param(static_cast<stMultiThreadParam*>(p));
+    auto* w = static_cast<BatchWork*>(param->pParam);
+    for (;;) {
+        w->pool.WaitForStart(param->nIndex, TRUE);
+        if (w->pool.IsStopping()) {
+            ++w->ended;
+            return 0;
+        }
+        for (int task; (task = w->pool.AddThread(1)) >= 0;) {
+            std::lock_guard lk(w->mu);
+            w->done.push_back(w->batches.load() * 100 + task);
+        }
+        w->pool.TaskDone();
+    }
+}
+
+} // namespace
+
+TEST(MultiThreadMgrBatches, WorkersRunEveryTaskOfEachBatchOnce)
+{
+    BatchWork w;
+    constexpr int kWorkers = 4;
+    w.pool.SetStartDelay(0);
+    w.pool.SetNumberedParams(TRUE);
+    w.pool.SetSkipSlotCheck(TRUE);
+    w.pool.CreateWorkerEvents(kWorkers);
+    ASSERT_EQ(w.pool.StartThreads(&BatchWorker, kWorkers, &w), kWorkers);
+    const std::atomic<int> keep{1};
+    for (int batch = 0; batch < 20; ++batch) {
+        w.batches = batch;
+        const int tasks = 7 + batch % 5;
+        w.pool.SetThreadCount(tasks);
+        w.pool.SetRunningCount(kWorkers, TRUE);
+        w.pool.WakeWorkers(FALSE);
+        ASSERT_EQ(w.pool.WaitForTasks(&keep, 1, 100), WAIT_OBJECT_0) << batch;
+        std::vector<int> got;
+        {
+            std::lock_guard lk(w.mu);
+            got.swap(w.done);
+        }
+        std::sort(got.begin(), got.end());
+        std::vector<int> want;
+        for (int t = 0; t < tasks; ++t) want.push_back(batch * 100 + t);
+        EXPECT_EQ(got, want) << batch;
+    }
+    w.pool.SetStop(TRUE);
+    w.pool.WakeWorkers(FALSE);
+    while (w.ended.load() < kWorkers) Sleep(1);
 }

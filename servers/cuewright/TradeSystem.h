@@ -97,7 +97,10 @@ public:
         *p = Type;
         return S_OK;
     }
-    STDMETHODIMP SetParentWnd(HWND*) override { return Run([](Engine&) {}); }
+    STDMETHODIMP SetParentWnd(HWND* p) override
+    {
+        return Run([&](Engine& e) { e.SetParentWnd(p && *p ? CWnd::FromHandle(*p) : nullptr); });
+    }
     STDMETHODIMP AttachProgramManager(CBaseProgMgr* pm) override
     {
         return Run([&](Engine& e) { e.AttachProgramManager(pm); });

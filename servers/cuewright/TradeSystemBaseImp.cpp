@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "foundation/BaseProgMgr.h"
+#include "foundation/ExceptionExt.h"
 #include "foundation/MessageBoxAsync.h"
 #include "foundation/ServerCreation.h"
 #include "foundation/SymbolRules.h"
+#include "foundation/ThreadPool.h"
 #include "foundation/TimeEx.h"
 #include "interfaces/IData.h"
 #include "interfaces/IIngestor.h"
@@ -16,11 +18,14 @@
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBoxHook.h"
+#include "platform/core/Messages.h"
 #include "platform/core/WinMessages.h"
 
 namespace {
 
 constexpr char kMessageTask[] = "Cuewright.dll (Display Error Message)";
+constexpr char kLoadTask[] = "Cuewright.dll (Trade System Base Load Data File)";
+constexpr char kDataLoadedTask[] = "Cuewright.dll (Trade System Data Loaded)";
 constexpr int kDefaultRequestedEntries = 850;
 
 // Engine ids: a process-unique counter below 2^32, so that the low 32 bits name the engine.
@@ -155,11 +160,10 @@ CTradeSystemBaseImp::CTradeSystemBaseImp(int type, int populationSize)
 CTradeSystemBaseImp::~CTradeSystemBaseImp()
 {
     m_bDestroying = 1;
+    DestroyEngineWindow();
     StopTraining(1);
     JoinTrainingThread();
-    const TTradeSystemWaitLimits& limits = TradeSystemWaitLimits();
-    for (int i = 0; i < limits.LoaderSteps && m_bDataLoadedWorkerBusy.load(); ++i)
-        Sleep(limits.LoaderStepMs);
+    JoinWorkers();
     CloseHandle(m_hTrainingThreadEvent);
     CloseHandle(m_hTrainingLockEvent);
     m_Population.clear();
@@ -218,9 +222,8 @@ void CTradeSystemBaseImp::RefreshResults(int notify)
     m_Results.LastSignalTime = CTime::GetCurrentTime();
     CopySignalSettings();
     m_Results.ResultsStamp = *GetTotalTrainTime();
-    if (notify == 1 && m_pProgramManager)
-        m_pProgramManager->PostToMainView(UM_TRADESYSRESULTS, static_cast<WPARAM>(m_nID & 0xFFFFFFFFull),
-                                          reinterpret_cast<LPARAM>(&m_Results));
+    if (notify == 1)
+        PostToParent(UM_TRADESYSRESULTS, static_cast<WPARAM>(m_nID & 0xFFFFFFFFull), reinterpret_cast<LPARAM>(&m_Results));
 }
 
 void CTradeSystemBaseImp::ClearDataPointers()
@@ -255,7 +258,9 @@ void CTradeSystemBaseImp::SetTradeSystemParams(const TTradeSysParams& params)
     m_Params = params;
     if (changed) {
         SetEntries(m_Params.TrainingEntries, 0);
-        LoadDataFile(CString());
+        // Loaded again with the new count, on the window's thread; at once without a window.
+        const HWND wnd = GetEngineWnd();
+        if (!wnd || !::PostMessage(wnd, UM_TRADESYSRELOADDATA, 0, 0)) LoadDataFile(CString());
     } else {
         ClearGoodSignalHistory();
     }
@@ -323,7 +328,7 @@ int CTradeSystemBaseImp::CheckTrainingStart()
     m_StartedTrainingTime = CTime::GetCurrentTime();
     if (m_Results.LastSignalTime.GetTime() == 0) m_Results.LastSignalTime = m_StartedTrainingTime;
     ResetEvent(m_hTrainingThreadEvent);
-    if (m_pProgramManager) m_pProgramManager->BroadcastMessage(UM_TRADESYSTRAININGSTARTED, 0, 0, TRUE);
+    BroadcastToWindows(UM_TRADESYSTRAININGSTARTED, 0, 0);
     return kStartOk;
 }
 
@@ -339,8 +344,7 @@ void CTradeSystemBaseImp::FinishTraining()
     m_StartedTrainingTime = CTime::GetCurrentTime();
     SetEvent(m_hTrainingThreadEvent);
     if (!m_bWasEarlyStop.load() && !m_bDestroying.load()) Sleep(TradeSystemWaitLimits().FinishSleepMs);
-    if (m_pProgramManager)
-        m_pProgramManager->PostToMainView(UM_TRADESYSTRAINING, static_cast<WPARAM>(m_nID & 0xFFFFFFFFull), 0);
+    PostToParent(UM_TRADESYSTRAINING, static_cast<WPARAM>(m_nID & 0xFFFFFFFFull), 0);
 }
 
 void CTradeSystemBaseImp::StopTraining(int wait)
@@ -463,6 +467,22 @@ void CTradeSystemBaseImp::ParseSymbolFromPath()
 void CTradeSystemBaseImp::ReportLoadCode(int code)
 {
     m_nLastLoadCode = code;
+    const HWND wnd = GetEngineWnd();
+    if (wnd && !m_bDestroying.load()) {
+        {
+            std::lock_guard guard(m_LoadCodesLock);
+            m_LoadCodes.push_back(code);
+        }
+        // A load on the window's own thread has its result handed over before it returns; from
+        // any other thread it is posted, since the window's thread may be waiting for the data.
+        if (code == kLoadDone && ::GetWindowThreadProcessId(wnd, nullptr) == QxCurrentThreadId()) {
+            ::SendMessage(wnd, UM_TRADESYSDATALOADED, static_cast<WPARAM>(code), 0);
+            return;
+        }
+        if (::PostMessage(wnd, UM_TRADESYSDATALOADED, static_cast<WPARAM>(code), 0)) return;
+        std::lock_guard guard(m_LoadCodesLock);
+        if (!m_bDataLoadedWorkerBusy.load()) m_LoadCodes.clear();
+    }
     // Without an engine window the code is handled at once.
     m_bLoadingData = 0;
 }
@@ -492,17 +512,27 @@ int CTradeSystemBaseImp::CheckDataFile(const CString& path, CFileStatus& status)
 
 int CTradeSystemBaseImp::LoadDataFile(const CString& path)
 {
+    CFileStatus status;
+    {
+        CSingleLock check(&m_DataLock, TRUE);
+        if (!m_pData) {
+            ReportLoadCode(kLoadFailed);
+            return kLoadFailed;
+        }
+        const int code = CheckDataFile(path, status);
+        if (code != kLoadDone) return code;
+    }
+    // The pause is asked for without the data lock: the training thread takes that lock in its
+    // profit computations and could not reach its pause point while a loader held it.
+    if ((!m_bPaused.load() && !RequestTrainingPause()) || m_bInGetBestSignal.load()) {
+        m_bLoadPending = 1;
+        SetEngineTimer(kLoadRetryTimer, TradeSystemWaitLimits().LoadRetryMs);
+        return kLoadDeferred;
+    }
     CSingleLock lock(&m_DataLock, TRUE);
     if (!m_pData) {
         ReportLoadCode(kLoadFailed);
         return kLoadFailed;
-    }
-    CFileStatus status;
-    const int check = CheckDataFile(path, status);
-    if (check != kLoadDone) return check;
-    if ((!m_bPaused.load() && !RequestTrainingPause()) || m_bInGetBestSignal.load()) {
-        m_bLoadPending = 1;
-        return kLoadDeferred;
     }
     m_bLoadPending = 0;
     m_bLoadingData = 1;
@@ -738,4 +768,219 @@ void CTradeSystemBaseImp::EnsureGoodSignalHistory(int n)
 void CTradeSystemBaseImp::ClearGoodSignalHistory()
 {
     std::fill(m_GoodSignalHistory.begin(), m_GoodSignalHistory.end(), -1);
+}
+
+// ---- the engine window and its workers ----------------------------------------------------------
+
+LRESULT CTradeSystemWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    struct Count {
+        std::atomic<int>& n;
+        explicit Count(std::atomic<int>& c) : n(c) { ++n; }
+        ~Count() { --n; }
+    } count(m_nCalls);
+    LRESULT result = 0;
+    try {
+        if (m_Engine.OnEngineMessage(message, wParam, lParam, result)) return result;
+    } catch (...) {
+        // An engine's failure never reaches the thread's message loop.
+        return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+BOOL CTradeSystemBaseImp::OnEngineMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result)
+{
+    result = 0;
+    switch (message) {
+    case UM_TRADESYSRELOADDATA:
+        LoadDataFile(CString());
+        return TRUE;
+    case UM_TRADESYSDATALOADED:
+        OnDataLoaded(static_cast<int>(wParam));
+        return TRUE;
+    case WM_TIMER:
+        if (wParam != kLoadRetryTimer) return FALSE;
+        OnLoadRetryTimer();
+        return TRUE;
+    case WM_DESTROY:
+        OnEngineWndDestroy();
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+void CTradeSystemBaseImp::SetParentWnd(CWnd* parent)
+{
+    CWnd* target = parent;
+    if (m_pProgramManager && m_pProgramManager->GetMainView()) target = m_pProgramManager->GetMainView();
+    m_hParentWnd = target ? target->GetSafeHwnd() : nullptr;
+    if (GetEngineWnd() || !m_hParentWnd.load() || m_bDestroying.load()) return;
+    const BOOL created = m_Wnd.CreateMessageWindow(m_strName);
+    m_bWindowCreated = created;
+    if (!created) return;
+    ::SetWindowLongPtr(m_Wnd.m_hWnd, GWLP_ID, static_cast<LONG_PTR>(m_nID & 0xFFFFFFFFull));
+    m_hEngineWnd = m_Wnd.m_hWnd;
+}
+
+BOOL CTradeSystemBaseImp::SetEngineTimer(UINT_PTR id, UINT ms)
+{
+    const HWND wnd = GetEngineWnd();
+    return wnd && ::SetTimer(wnd, id, ms, nullptr) != 0;
+}
+
+void CTradeSystemBaseImp::KillEngineTimer(UINT_PTR id)
+{
+    if (const HWND wnd = GetEngineWnd()) ::KillTimer(wnd, id);
+}
+
+void CTradeSystemBaseImp::DestroyEngineWindow()
+{
+    const HWND wnd = m_hEngineWnd.exchange(nullptr);
+    if (!wnd) return;
+    if (::GetWindowThreadProcessId(wnd, nullptr) == QxCurrentThreadId()) {
+        m_Wnd.DestroyWindow();
+        return;
+    }
+    // Another thread's window: its timers stop, this object lets it go once no message is being
+    // handled, and its own thread destroys it.
+    ::KillTimer(wnd, kLoadRetryTimer);
+    ::KillTimer(wnd, kTrainRetryTimer);
+    m_Wnd.Detach();
+    WaitServingSentMessages([this] { return m_Wnd.CallsInProgress() == 0; }, 5, INFINITE);
+    ::PostMessage(wnd, WM_CLOSE, 0, 0);
+    OnEngineWndDestroy();
+}
+
+void CTradeSystemBaseImp::OnEngineWndDestroy()
+{
+    m_bDestroying = 1;
+    // A result still posted dies with the window: the wait ends once no worker runs and no load
+    // holds the data.
+    const TTradeSystemWaitLimits& limits = TradeSystemWaitLimits();
+    for (int i = 0; i < limits.LoaderSteps && m_bLoadingData.load(); ++i) {
+        if (!m_bDataLoadedWorkerBusy.load() && TryEnterCriticalSection(&m_DataLock.m_sect)) {
+            LeaveCriticalSection(&m_DataLock.m_sect);
+            break;
+        }
+        Sleep(limits.LoaderStepMs);
+    }
+    if (!m_bDataLoadedWorkerBusy.load()) m_bLoadingData = 0;
+}
+
+void CTradeSystemBaseImp::PostToParent(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (m_pProgramManager) {
+        m_pProgramManager->PostToMainView(message, wParam, lParam);
+        return;
+    }
+    if (const HWND parent = m_hParentWnd.load()) ::PostMessage(parent, message, wParam, lParam);
+}
+
+void CTradeSystemBaseImp::BroadcastToWindows(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (m_pProgramManager) {
+        m_pProgramManager->BroadcastMessage(message, wParam, lParam, TRUE);
+        return;
+    }
+    if (const HWND parent = m_hParentWnd.load()) ::PostMessage(parent, message, wParam, lParam);
+}
+
+void CTradeSystemBaseImp::OnLoadRetryTimer()
+{
+    KillEngineTimer(kLoadRetryTimer);
+    if (!m_bLoadPending.load()) return;
+    if (m_nLoadRetries < kLoadRetries) {
+        ++m_nLoadRetries;
+        if (!RequestTrainingPause()) {
+            SetEngineTimer(kLoadRetryTimer, TradeSystemWaitLimits().LoadRetryMs);
+            return;
+        }
+        StartWorker(m_pLoadWorker, &CTradeSystemBaseImp::LoadWorkerProc);
+    }
+    m_nLoadRetries = 0;
+}
+
+UINT CTradeSystemBaseImp::LoadWorkerProc(LPVOID self)
+{
+    InstallExceptionTranslator(kLoadTask);
+    auto* engine = static_cast<CTradeSystemBaseImp*>(self);
+    try {
+        engine->LoadDataFile(CString());
+    } catch (...) {
+        engine->m_bLoadingData = 0;
+    }
+    return 0;
+}
+
+void CTradeSystemBaseImp::OnDataLoaded(int)
+{
+    {
+        std::lock_guard guard(m_LoadCodesLock);
+        if (m_bDataLoadedWorkerBusy.load() || m_LoadCodes.empty() || m_bDestroying.load()) return;
+        m_bDataLoadedWorkerBusy = 1;
+    }
+    if (StartWorker(m_pDataLoadedWorker, &CTradeSystemBaseImp::DataLoadedWorkerProc)) return;
+    std::lock_guard guard(m_LoadCodesLock);
+    m_LoadCodes.clear();
+    m_bDataLoadedWorkerBusy = 0;
+    m_bLoadingData = 0;
+}
+
+UINT CTradeSystemBaseImp::DataLoadedWorkerProc(LPVOID self)
+{
+    InstallExceptionTranslator(kDataLoadedTask);
+    auto* engine = static_cast<CTradeSystemBaseImp*>(self);
+    // Every code reported meanwhile is handled in its turn; the load counts as done once none is left.
+    for (;;) {
+        int code;
+        {
+            std::lock_guard guard(engine->m_LoadCodesLock);
+            if (engine->m_LoadCodes.empty()) {
+                engine->m_bLoadingData = 0;
+                engine->m_bDataLoadedWorkerBusy = 0;
+                return 0;
+            }
+            code = engine->m_LoadCodes.front();
+            engine->m_LoadCodes.pop_front();
+        }
+        try {
+            engine->HandleDataLoaded(code);
+        } catch (...) {
+            engine->ReleaseTrainingPause();
+        }
+    }
+}
+
+BOOL CTradeSystemBaseImp::StartWorker(std::unique_ptr<CWinThread>& slot, AFX_THREADPROC proc)
+{
+    std::lock_guard guard(m_WorkersLock);
+    // The one before has done its work; it may still be on its way out.
+    JoinWorker(slot);
+    if (m_bDestroying.load()) return FALSE;
+    CWinThread* thread = BeginThreadWithAffinity(proc, this, THREAD_PRIORITY_NORMAL, TRUE);
+    if (!thread) return FALSE;
+    thread->m_bAutoDelete = FALSE;
+    slot.reset(thread);
+    thread->ResumeThread();
+    return TRUE;
+}
+
+void CTradeSystemBaseImp::JoinWorker(std::unique_ptr<CWinThread>& slot)
+{
+    if (!slot) return;
+    const HANDLE handle = slot->m_hThread;
+    WaitServingSentMessages([handle] { return WaitForSingleObject(handle, 0) == WAIT_OBJECT_0; }, 5, INFINITE);
+    slot.reset();
+}
+
+void CTradeSystemBaseImp::JoinWorkers()
+{
+    const TTradeSystemWaitLimits& limits = TradeSystemWaitLimits();
+    for (int i = 0; i < limits.LoaderSteps && m_bDataLoadedWorkerBusy.load(); ++i)
+        Sleep(limits.LoaderStepMs);
+    std::lock_guard guard(m_WorkersLock);
+    JoinWorker(m_pLoadWorker);
+    JoinWorker(m_pDataLoadedWorker);
 }

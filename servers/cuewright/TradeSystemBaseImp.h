@@ -6,7 +6,9 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -24,10 +26,13 @@
 #include "interfaces/ITradeSignalBase.h"
 #include "platform/core/ComPtr.h"
 #include "platform/core/Sync.h"
+#include "platform/core/Thread.h"
 #include "platform/core/Time.h"
+#include "platform/core/Wnd.h"
 #include "servers/cuewright/ComputeProfitParams.h"
 
 class CBaseProgMgr;
+class CTradeSystemBaseImp;
 
 // Every bounded wait of the engines, in one record; tests shrink it.
 struct TTradeSystemWaitLimits {
@@ -49,8 +54,31 @@ struct TTradeSystemWaitLimits {
     DWORD FinishSleepMs = 250;
     // Not 0: a run ends after this many generations as a stop would (tests only).
     int GenerationLimit = 0;
+    // The engine window's timers: a deferred load's retry (9) and a training start's (15).
+    UINT LoadRetryMs = 1000;
+    UINT TrainRetryMs = 500;
 };
 TTradeSystemWaitLimits& TradeSystemWaitLimits();
+
+// The timers of the engine window: the retry of a deferred data load, and of a training start
+// that found a load under way.
+inline constexpr UINT_PTR kLoadRetryTimer = 9;
+inline constexpr int kLoadRetries = 10;
+inline constexpr UINT_PTR kTrainRetryTimer = 15;
+
+// The engine's hidden window, a message-only window of the thread that creates it: timers and the
+// engine's own messages reach the engine through it.
+class CTradeSystemWnd : public CWnd {
+public:
+    explicit CTradeSystemWnd(CTradeSystemBaseImp& engine) : m_Engine(engine) {}
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Messages being handled now (the engine waits for them before it lets the window go).
+    int CallsInProgress() const { return m_nCalls.load(); }
+
+private:
+    CTradeSystemBaseImp& m_Engine;
+    std::atomic<int> m_nCalls{0};
+};
 
 // Loading codes of LoadDataFile.
 enum eDataLoadCode {
@@ -104,6 +132,10 @@ public:
     virtual void RefreshResults(int notify);
     // The best signal's own settings into the results (the moving-average rule).
     virtual void CopySignalSettings() {}
+    // A loading code, on the data-loaded worker. The base only ends the load.
+    virtual void HandleDataLoaded(int) { m_bLoadingData = 0; }
+    // A message of the engine window, on the window's thread; FALSE leaves it to the window.
+    virtual BOOL OnEngineMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
     // ---- state and settings ---------------------------------------------------------------------
     int IsTraining() const { return m_nTrainingState.load(); }
@@ -115,6 +147,30 @@ public:
     void Clear();
     void ResetBase();
     void AttachProgramManager(CBaseProgMgr* programManager) { m_pProgramManager = programManager; }
+
+    // ---- the engine window ----------------------------------------------------------------------
+    // The parent the engine's notices go to (the program manager's main view when there is one);
+    // the engine window is created on the calling thread the first time a parent is known.
+    void SetParentWnd(CWnd* parent);
+    HWND GetEngineWnd() const { return m_hEngineWnd.load(); }
+    BOOL SetEngineTimer(UINT_PTR id, UINT ms);
+    void KillEngineTimer(UINT_PTR id);
+    // Destroys the window on its own thread; from another thread, hands it back to that thread
+    // to be destroyed there.
+    void DestroyEngineWindow();
+    // To the main view through the program manager, else to the parent window.
+    void PostToParent(UINT message, WPARAM wParam, LPARAM lParam);
+    // On the program manager's queued broadcast, else to the parent window.
+    void BroadcastToWindows(UINT message, WPARAM wParam, LPARAM lParam);
+    // Timer 9: the deferred load, once the training thread has paused, on a worker of its own.
+    void OnLoadRetryTimer();
+    // A reported loading code: handed to the data-loaded worker, which is started unless it runs
+    // already (it then handles this code after the ones before it).
+    void OnDataLoaded(int code);
+    // The engine window's end: the load under way is given a bounded time to finish.
+    void OnEngineWndDestroy();
+    // Waits for the workers to end, serving messages sent to the calling thread meanwhile.
+    void JoinWorkers();
 
     // ---- the training-run protocol --------------------------------------------------------------
     int CheckTrainingStart();
@@ -161,6 +217,11 @@ public:
     CString m_strName;
     int m_nTradeSystemType;
     ULONGLONG m_nID;
+    CTradeSystemWnd m_Wnd{*this};
+    std::atomic<HWND> m_hEngineWnd{nullptr};
+    std::atomic<int> m_bWindowCreated{0};
+    // The parent's handle: a window object handed in may be a temporary one.
+    std::atomic<HWND> m_hParentWnd{nullptr};
     TTradeSysResults m_Results;
     CFileStatusExt m_DataFileStatus;
     std::atomic<int> m_bPauseRequested{0};
@@ -168,7 +229,8 @@ public:
     int m_bEvaluationFailed = 0;
     int m_nLoadRetries = 0;
     std::atomic<int> m_bLoadPending{0};
-    int m_nGenerations = 0;
+    // Read by the views while the training thread counts.
+    std::atomic<int> m_nGenerations{0};
     int m_nLastImprovement = 0;
     int m_nPopulationSize;
     int m_nUniqueTries = 0;
@@ -237,6 +299,21 @@ protected:
     }
     // Creates one member object of the engine's signal class.
     HRESULT CreateSignal(ComPtr<ITradeSignalBase>& slot) const;
+
+private:
+    static UINT DataLoadedWorkerProc(LPVOID self);
+    static UINT LoadWorkerProc(LPVOID self);
+    // Starts a worker in `slot` once the one before it has ended; FALSE when it could not start.
+    BOOL StartWorker(std::unique_ptr<CWinThread>& slot, AFX_THREADPROC proc);
+    static void JoinWorker(std::unique_ptr<CWinThread>& slot);
+
+    // The codes waiting for the data-loaded worker, and its thread.
+    std::mutex m_LoadCodesLock;
+    std::deque<int> m_LoadCodes;
+    std::unique_ptr<CWinThread> m_pDataLoadedWorker;
+    // The worker of a deferred load (timer 9).
+    std::unique_ptr<CWinThread> m_pLoadWorker;
+    std::mutex m_WorkersLock;
 };
 
 // Puts a signal into a container's base slot (and its kind's slot), with a reference of its own.

@@ -76,8 +76,11 @@ CTradeSystemMAImp::CTradeSystemMAImp() : CTradeSystemBaseImp(kTradeSystemTypeMA,
 CTradeSystemMAImp::~CTradeSystemMAImp()
 {
     m_bDestroying = 1;
+    // The window goes first: its last messages still find this engine whole.
+    DestroyEngineWindow();
     StopTraining(1);
     JoinTrainingThread();
+    JoinWorkers();
     ClearDataPointers();
     m_Population.clear();
     m_PopulationScratch.clear();
@@ -474,7 +477,21 @@ int CTradeSystemMAImp::Train()
         });
         return 1;
     }
-    return code == kStartActive || code == kStartLoading || code == kStartLoadPending ? 1 : 0;
+    // A load under way: tried again on the window's timer; without a window nothing would retry.
+    if (code == kStartLoading || code == kStartLoadPending)
+        return SetEngineTimer(kTrainRetryTimer, TradeSystemWaitLimits().TrainRetryMs) ? 1 : 0;
+    return code == kStartActive ? 1 : 0;
+}
+
+BOOL CTradeSystemMAImp::OnEngineMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    if (message != WM_TIMER || wParam != kTrainRetryTimer)
+        return CTradeSystemBaseImp::OnEngineMessage(message, wParam, lParam, result);
+    result = 0;
+    KillEngineTimer(kTrainRetryTimer);
+    // Refused: the views hear that the run is over.
+    if (!Train()) FinishTraining();
+    return TRUE;
 }
 
 void CTradeSystemMAImp::TrainingLoop()
@@ -489,8 +506,16 @@ void CTradeSystemMAImp::TrainingLoop()
         const int limit = TradeSystemWaitLimits().GenerationLimit;
         int run = 0;
         while (m_bKeepTraining.load()) {
-            while (m_bDataLoadedWorkerBusy.load()) Sleep(50);
-            if (IsGateClosed() && !WaitForTrainingLock()) return;
+            // A data-loaded worker changes what the generation reads: wait for it, pausing when
+            // it asks to.
+            while (m_bKeepTraining.load() && (IsGateClosed() || m_bDataLoadedWorkerBusy.load())) {
+                if (IsGateClosed()) {
+                    if (!WaitForTrainingLock()) return;
+                } else {
+                    Sleep(50);
+                }
+            }
+            if (!m_bKeepTraining.load()) break;
             auto goesOn = [this] { return m_bKeepTraining.load() && !m_bLoadPending.load(); };
             if (goesOn() && EvaluatePopulation(0) == 1 && goesOn()) RankPopulation(0);
             if (goesOn()) RunGeneration();
@@ -502,9 +527,8 @@ void CTradeSystemMAImp::TrainingLoop()
             if (m_bKeepTraining.load()) {
                 if (replaced)
                     RefreshResults(1);
-                else if (m_pProgramManager)
-                    m_pProgramManager->PostToMainView(UM_GENERATIONDONE, static_cast<WPARAM>(m_nID & 0xFFFFFFFFull),
-                                                      m_nGenerations);
+                else
+                    PostToParent(UM_GENERATIONDONE, static_cast<WPARAM>(m_nID & 0xFFFFFFFFull), m_nGenerations);
             }
             ++c;
             if (m_bKeepTraining.load() && (replaced || c % 150 == 0)) {
@@ -535,13 +559,26 @@ void CTradeSystemMAImp::Reset()
 int CTradeSystemMAImp::GetBestSignal(CCOMContainer* container)
 {
     if (m_Population.empty() || m_bDataLoadedWorkerBusy.load() || !HasUsableData()) return 0;
-    CSingleLock lock(&m_DataLock, TRUE);
+    // Cleared on every way out, a failing update included: while it is set loads are deferred.
+    struct Busy {
+        CTradeSystemMAImp* e;
+        bool paused = false;
+        ~Busy()
+        {
+            if (paused) e->ReleaseTrainingPause();
+            e->m_bInGetBestSignal = 0;
+        }
+    } busy{this};
     m_bInGetBestSignal = 1;
-    if (m_nTopIndex == -1) {
-        const BOOL paused = RequestTrainingPause();
-        if (paused || !m_nTrainingState.load()) UpdateBestSignal(1);
-        ReleaseTrainingPause();
+    // The pause before the data lock, which the training thread needs to reach its pause point.
+    const bool update = m_nTopIndex == -1;
+    BOOL granted = FALSE;
+    if (update) {
+        granted = RequestTrainingPause();
+        busy.paused = true;
     }
+    CSingleLock lock(&m_DataLock, TRUE);
+    if (update && (granted || !m_nTrainingState.load())) UpdateBestSignal(1);
     int handed = 0;
     if (container && container->m_pTradeSignalBase) {
         CCOMContainer local;
@@ -549,22 +586,35 @@ int CTradeSystemMAImp::GetBestSignal(CCOMContainer* container)
         handed = container->m_pTradeSignalBase->SetTo(&local) == S_OK;
         local.ReleaseAll();
     }
-    m_bInGetBestSignal = 0;
     return handed;
 }
 
 void CTradeSystemMAImp::HandleDataLoaded(int code)
 {
     if (m_bDestroying.load()) return;
+    // The population and the best signal change only while the training thread waits: the pause
+    // first (the load that reported the code may hold it already), then the data.
+    const BOOL paused = RequestTrainingPause();
+    CSingleLock lock(&m_DataLock, TRUE);
+    struct Release {
+        CTradeSystemMAImp* e;
+        ~Release() { e->ReleaseTrainingPause(); }
+    } release{this};
+    // Codes 6, 7, 10 and those above 12 leave the run alone; the others let it go on only with
+    // usable data.
+    const bool judged = code >= 0 && code <= kLoadNoServer && code != kLoadDone && code != 6 && code != 7 && code != 10;
+    if (judged && m_bKeepTraining.load() && !HasUsableData()) m_bKeepTraining = 0;
     if (code == kLoadDone) {
-        InitializeSolutions(m_pData);
-        SetupDataRanges();
-    } else if (m_bKeepTraining.load() && !HasUsableData()) {
-        m_bKeepTraining = 0;
+        if (paused) {
+            InitializeSolutions(m_pData);
+            SetupDataRanges();
+        } else {
+            // New data under a run that would not wait: the run ends rather than read it unprepared.
+            m_bKeepTraining = 0;
+        }
     }
-    m_bLoadingData = 0;
-    ReleaseTrainingPause();
-    if (HasUsableData()) {
+    PostToParent(UM_TRADESYSDATALOADED, static_cast<WPARAM>(code), static_cast<LPARAM>(m_nID & 0xFFFFFFFFull));
+    if (paused && HasUsableData()) {
         const int kept = m_nGoodSignals;
         m_nGoodSignals = m_nWindowStart > m_nLastWindowBar ? 0 : 1;
         const int replaced = UpdateBestSignal(0);
@@ -587,7 +637,7 @@ int CTradeSystemMAImp::SerializeBase(CArchive& ar)
     if (ar.IsStoring()) {
         if (m_nTrainingState.load() && !RequestTrainingPause())
             AfxThrowArchiveException(CArchiveException::genericException, "CTradeSystemBaseImp");
-        ar << m_nPopulationSize << m_nGenerations << m_nLastImprovement << m_dCrossoverRate << m_dMaxChildFraction
+        ar << m_nPopulationSize << m_nGenerations.load() << m_nLastImprovement << m_dCrossoverRate << m_dMaxChildFraction
            << m_dReserveFraction << m_MutationParams.m_Rate << m_LastDataTime << m_ElapsedTime
            << m_Results.LastSignalTime << m_dAcceptThreshold;
         EnsurePopulation();
@@ -601,12 +651,13 @@ int CTradeSystemMAImp::SerializeBase(CArchive& ar)
         m_dAcceptThreshold = 0.5;
         double ignoredD;
         int ignoredI;
+        int generations = 0;
         CTime stamp;
         if (version == 1) {
             CString path;
             int entries;
             double start, cost;
-            ar >> path >> size >> m_nGenerations >> m_nLastImprovement >> entries >> m_LastDataTime >> start >> cost >>
+            ar >> path >> size >> generations >> m_nLastImprovement >> entries >> m_LastDataTime >> start >> cost >>
                 m_Params.OptimizationRatio >> m_dCrossoverRate >> m_dMaxChildFraction >> m_dReserveFraction >>
                 m_MutationParams.m_Rate >> m_ElapsedTime >> m_Params.PosAllowed;
             m_Params.DataFileLoc = path;
@@ -614,15 +665,16 @@ int CTradeSystemMAImp::SerializeBase(CArchive& ar)
             m_Params.StartingValue = static_cast<float>(start);
             m_Params.CostPerTrade = static_cast<float>(cost);
         } else if (version == 2) {
-            ar >> size >> m_nGenerations >> m_nLastImprovement >> m_LastDataTime >> m_dCrossoverRate >>
+            ar >> size >> generations >> m_nLastImprovement >> m_LastDataTime >> m_dCrossoverRate >>
                 m_dMaxChildFraction >> m_dReserveFraction >> m_MutationParams.m_Rate >> m_ElapsedTime;
         } else {
-            ar >> size >> m_nGenerations >> m_nLastImprovement >> m_dCrossoverRate >> m_dMaxChildFraction >>
+            ar >> size >> generations >> m_nLastImprovement >> m_dCrossoverRate >> m_dMaxChildFraction >>
                 m_dReserveFraction >> m_MutationParams.m_Rate >> m_LastDataTime >> m_ElapsedTime >> stamp;
             if (version == 4) ar >> m_dAcceptThreshold;
             m_Results.LastSignalTime = stamp;
             m_Results.ResultsStamp = *GetTotalTrainTime();
         }
+        m_nGenerations = generations;
         if (version <= 2) {
             for (int i = 0; i < 3; ++i) ar >> ignoredD;
             for (int i = 0; i < 5; ++i) ar >> ignoredI;
@@ -649,6 +701,12 @@ int CTradeSystemMAImp::SerializeBase(CArchive& ar)
 
 void CTradeSystemMAImp::Serialize(CArchive& ar)
 {
+    // A store during a run waits for the pause before it takes the data lock, which the training
+    // thread needs to reach its pause point; refused, nothing is written.
+    if (ar.IsStoring() && m_nTrainingState.load() && !RequestTrainingPause()) {
+        ReleaseTrainingPause();
+        AfxThrowArchiveException(CArchiveException::genericException, "CTradeSystemBaseImp");
+    }
     CSingleLock lock(&m_DataLock, TRUE);
     m_bSerializeFailed = 0;
     struct Release {

@@ -31,8 +31,10 @@ public:
     void Reset();
     // 1 when a signal in the caller's container received the best signal.
     int GetBestSignal(CCOMContainer* container);
-    // A loaded file's code, handled as the data-loaded worker does.
-    void HandleDataLoaded(int code);
+    // A loaded file's code, on the data-loaded worker (tests call it directly).
+    void HandleDataLoaded(int code) override;
+    // Timer 15: the retry of a training start.
+    BOOL OnEngineMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     void Serialize(CArchive& ar);
     // The base section; its version, or -1 when a signal's section failed.
     int SerializeBase(CArchive& ar);
@@ -57,7 +59,8 @@ public:
     int m_nWindowStart = 0;
     int m_nWindowLength = 0;
     int m_nLastWindowBar = 0;
-    int m_nTopIndex = -1;
+    // Written by the training thread's updates, read by GetBestSignal.
+    std::atomic<int> m_nTopIndex{-1};
     int m_nLastGoodCount = -1;
     int m_nLastPassCount = -1;
     int m_nLastDataBar = -1;

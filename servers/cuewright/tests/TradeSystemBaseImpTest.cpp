@@ -12,6 +12,7 @@
 #include "platform/core/tests/SharedTestData.h"
 #include "servers/cuewright/TradeSystemBaseImp.h"
 #include "servers/cuewright/tests/SignalTestSupport.h"
+#include "servers/cuewright/tests/TradeSystemTestSupport.h"
 
 namespace {
 
@@ -33,26 +34,7 @@ public:
     int m_SetEntriesCalls = 0;
 };
 
-// Short waits for the tests; restored afterwards.
-class ShrunkLimits {
-public:
-    ShrunkLimits() : m_saved(TradeSystemWaitLimits())
-    {
-        TTradeSystemWaitLimits& l = TradeSystemWaitLimits();
-        l.PauseStepMs = 20;
-        l.PauseSteps = 5;
-        l.LockStepMs = l.LockStepPendingMs = 20;
-        l.LockSteps = l.LockStepsPending = 3;
-        l.StopStepMs = 30;
-        l.StopSteps = 3;
-        l.LoaderStepMs = 5;
-        l.FinishSleepMs = 0;
-    }
-    ~ShrunkLimits() { TradeSystemWaitLimits() = m_saved; }
-
-private:
-    TTradeSystemWaitLimits m_saved;
-};
+using tradesystemtest::ShrunkLimits;
 
 class TradeSystemBase : public signaltest::SignalModules {
 protected:

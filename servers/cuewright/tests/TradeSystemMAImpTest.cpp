@@ -8,6 +8,7 @@
 #include <string>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "foundation/MessageBoxAsync.h"
 #include "foundation/tests/ArchiveBytes.h"
@@ -188,9 +189,14 @@ TEST_F(MAEngine, WrongVersionsAreRefused)
     std::vector<BYTE> cut(stored.begin(), stored.begin() + stored.size() / 2);
     CTradeSystemMAImp g;
     EXPECT_ANY_THROW(LoadFromBytes(cut, [&](CArchive& ar) { g.Serialize(ar); }));
-    // The lock was released on the way out.
-    EXPECT_TRUE(g.m_DataLock.Lock(0));
-    g.m_DataLock.Unlock();
+    // The lock was released on the way out: another thread can take it (this one could take it
+    // again in any case).
+    bool taken = false;
+    std::thread([&] {
+        taken = TryEnterCriticalSection(&g.m_DataLock.m_sect);
+        if (taken) LeaveCriticalSection(&g.m_DataLock.m_sect);
+    }).join();
+    EXPECT_TRUE(taken);
 }
 
 TEST_F(MAEngine, GetBestSignalHandsOverACopy)
@@ -460,6 +466,150 @@ TEST_F(MAArchive, TopIndexOutsideThePopulationReadsAsZero)
         LoadFromBytes(bytes, [&](CArchive& ar) { f.Serialize(ar); });
         EXPECT_EQ(f.m_RankSorters[0].GetIndex(0), top == 42 ? 42 : 0) << top;
     }
+}
+
+// ---- sections of earlier versions, written field by field -------------------------------------------
+
+namespace {
+
+// The stored engine's pieces that every version shares: the signals' sections (after the base
+// fields, the parameter record and the generator state) and the moving-average part.
+class MAOlderSections : public MAArchive {
+protected:
+    void SetUp() override
+    {
+        MAArchive::SetUp();
+        const size_t params = StoredBytes([&](CArchive& ar) { m_Engine.m_Params.Serialize(ar); }).size();
+        const size_t signalsAt = kThresholdAt + 8 + params + CRandomGenerator::kStateBytes;
+        m_Signals.assign(m_Stored.begin() + signalsAt, m_Stored.begin() + m_BaseLength);
+        m_MAPart.assign(m_Stored.begin() + m_BaseLength, m_Stored.end());
+    }
+    // Loads the bytes into f and answers the bytes left unread.
+    static ULONGLONG Load(CTradeSystemMAImp& f, const std::vector<BYTE>& bytes)
+    {
+        LoadingArchive ar(bytes);
+        f.Serialize(*ar);
+        return ar.Remaining();
+    }
+    // The three doubles and five ints that versions 1 and 2 carry and no reader uses.
+    static void PutIgnored(CArchive& ar) { ar << 1.5 << 2.5 << 3.5 << 11 << 12 << 13 << 14 << 15; }
+    static void Append(std::vector<BYTE>& to, const std::vector<BYTE>& bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
+    // The signal sections of f's population, best and spare as f stores them now.
+    std::vector<BYTE> SignalsOf(CTradeSystemMAImp& f)
+    {
+        const std::vector<BYTE> stored = StoredBytes([&](CArchive& ar) { f.Serialize(ar); });
+        const size_t params = StoredBytes([&](CArchive& ar) { f.m_Params.Serialize(ar); }).size();
+        const size_t at = kThresholdAt + 8 + params + CRandomGenerator::kStateBytes;
+        return std::vector<BYTE>(stored.begin() + at, stored.begin() + at + m_Signals.size());
+    }
+    std::vector<BYTE> m_Signals, m_MAPart;
+};
+
+} // namespace
+
+TEST_F(MAOlderSections, BaseVersionOneMovesItsFieldsIntoTheParameters)
+{
+    std::vector<BYTE> v1 = StoredBytes([](CArchive& ar) {
+        ar << 1 << CString("/data/IBM.csv") << 100 << 31 << 29 << 640 << CTime(2019, 6, 28, 0, 0, 0) << 25000.0
+           << 4.95 << 0.75 << 0.9 << 0.35 << 0.05 << 0.02 << CTimeSpan(7200) << 2;
+        PutIgnored(ar);
+        ar << static_cast<LONGLONG>(123456789);
+    });
+    Append(v1, m_Signals);
+    Append(v1, m_MAPart);
+
+    CTradeSystemMAImp f;
+    f.m_dAcceptThreshold = 0.8;
+    const CTime stamp(2021, 5, 4, 0, 0, 0);
+    f.m_Results.LastSignalTime = stamp;
+    EXPECT_EQ(Load(f, v1), 0u);
+    EXPECT_EQ(f.m_bSerializeFailed, 0);
+    const TTradeSysParams& p = f.m_Params;
+    EXPECT_EQ(p.DataFileLoc, "/data/IBM.csv");
+    EXPECT_EQ(p.TrainingEntries, 640);
+    EXPECT_EQ(f.m_Record.BarsInUse, 640);
+    EXPECT_EQ(p.StartingValue, 25000.0f);
+    EXPECT_EQ(p.CostPerTrade, 4.95f);
+    EXPECT_EQ(p.OptimizationRatio, 0.75);
+    EXPECT_EQ(p.PosAllowed, 2);
+    EXPECT_EQ(f.m_nGenerations, 31);
+    EXPECT_EQ(f.m_nLastImprovement, 29);
+    EXPECT_EQ(f.m_LastDataTime, CTime(2019, 6, 28, 0, 0, 0));
+    EXPECT_EQ(f.m_dCrossoverRate, 0.9);
+    EXPECT_EQ(f.m_dMaxChildFraction, 0.35);
+    EXPECT_EQ(f.m_dReserveFraction, 0.05);
+    EXPECT_EQ(f.m_MutationParams.m_Rate, 0.02);
+    EXPECT_EQ(f.m_ElapsedTime.GetTotalSeconds(), 7200);
+    EXPECT_DOUBLE_EQ(f.m_dAcceptThreshold, 0.5);
+    EXPECT_EQ(f.m_Results.LastSignalTime, stamp) << "version 1 has no time stamp";
+    EXPECT_EQ(f.m_Random.GetState(), 123456789);
+    EXPECT_EQ(f.m_dConfidenceLevel, -1.0);
+    EXPECT_EQ(f.m_nWindowStart, 44);
+    EXPECT_EQ(SignalsOf(f), m_Signals);
+}
+
+TEST_F(MAOlderSections, BaseVersionTwoCarriesTheParameterRecord)
+{
+    TTradeSysParams stored;
+    stored.DataFileLoc = "/data/MSFT.csv";
+    stored.TrainingEntries = 700;
+    stored.PosAllowed = 1;
+    stored.StartingValue = 5000.0f;
+    std::vector<BYTE> v2 = StoredBytes([&](CArchive& ar) {
+        ar << 2 << 100 << 17 << 16 << CTime(2018, 3, 1, 0, 0, 0) << 0.8 << 0.3 << 0.04 << 0.025 << CTimeSpan(1800);
+        PutIgnored(ar);
+        stored.Serialize(ar);
+        ar << static_cast<LONGLONG>(55555);
+    });
+    Append(v2, m_Signals);
+    Append(v2, m_MAPart);
+
+    CTradeSystemMAImp f;
+    f.m_dAcceptThreshold = 0.8;
+    const CTime stamp(2021, 5, 4, 0, 0, 0);
+    f.m_Results.LastSignalTime = stamp;
+    EXPECT_EQ(Load(f, v2), 0u);
+    EXPECT_EQ(f.m_bSerializeFailed, 0);
+    EXPECT_EQ(f.m_nGenerations, 17);
+    EXPECT_EQ(f.m_nLastImprovement, 16);
+    EXPECT_EQ(f.m_LastDataTime, CTime(2018, 3, 1, 0, 0, 0));
+    EXPECT_EQ(f.m_dCrossoverRate, 0.8);
+    EXPECT_EQ(f.m_dMaxChildFraction, 0.3);
+    EXPECT_EQ(f.m_dReserveFraction, 0.04);
+    EXPECT_EQ(f.m_MutationParams.m_Rate, 0.025);
+    EXPECT_EQ(f.m_ElapsedTime.GetTotalSeconds(), 1800);
+    EXPECT_DOUBLE_EQ(f.m_dAcceptThreshold, 0.5);
+    EXPECT_EQ(f.m_Results.LastSignalTime, stamp) << "version 2 has no time stamp";
+    EXPECT_EQ(f.m_Params.DataFileLoc, "/data/MSFT.csv");
+    EXPECT_EQ(f.m_Params.TrainingEntries, 700);
+    EXPECT_EQ(f.m_Params.PosAllowed, 1);
+    EXPECT_EQ(f.m_Params.StartingValue, 5000.0f);
+    EXPECT_EQ(f.m_Random.GetState(), 55555);
+    EXPECT_EQ(f.m_nWindowStart, 44);
+    EXPECT_EQ(SignalsOf(f), m_Signals);
+}
+
+TEST_F(MAOlderSections, MovingAverageVersionOneHasNoStoredProfit)
+{
+    std::vector<BYTE> bytes(m_Stored.begin(), m_Stored.begin() + m_BaseLength);
+    Append(bytes, StoredBytes([](CArchive& ar) {
+        ar << 1 << 21 << 4 << 60 << 7.5 << 8.5 << 42 << 91 << 92 << 93;
+        ar << static_cast<LONGLONG>(1111) << static_cast<LONGLONG>(2222) << static_cast<LONGLONG>(3333);
+    }));
+
+    CTradeSystemMAImp f;
+    f.m_BestPnL.EndingEquity = 4321.0f;
+    EXPECT_EQ(Load(f, bytes), 0u);
+    EXPECT_EQ(f.m_bSerializeFailed, 0);
+    EXPECT_EQ(f.m_nLastGoodCount, 21);
+    EXPECT_EQ(f.m_nLastPassCount, 4);
+    EXPECT_EQ(f.m_nWindowStart, 60);
+    EXPECT_EQ(f.m_RankSorters[0].GetIndex(0), 42);
+    EXPECT_EQ(f.m_BestPnL.EndingEquity, 4321.0f) << "kept from before the load";
+    EXPECT_EQ(f.m_SeedRandom.GetState(), 1111);
+    EXPECT_EQ(f.m_Random2.GetState(), 2222);
+    EXPECT_EQ(f.m_Random3.GetState(), 3333);
+    EXPECT_EQ(f.m_nGenerations, 7);
 }
 
 TEST_F(MAEngine, DestroyingATrainingEngineStopsAndJoinsItsThread)
