@@ -64,24 +64,25 @@ void SetUpNetwork(IBaseNN* network)
     CheckNetworkCall(network->SetFWeightInitRange(-kWeightRange, kWeightRange));
 }
 
-int QueryShape(HRESULT hr, int value)
+// One shape figure of a network; a failed query raises the network interface error.
+template <class Query> int QueryShape(Query query)
 {
-    CheckNetworkCall(hr);
+    int value = 0;
+    CheckNetworkCall(query(&value));
     return value;
 }
 
 BOOL NetworkHasShape(IBaseNN* network, int inputs, int hidden, BOOL full)
 {
-    int value = 0;
-    if (QueryShape(network->get_InputNeurons(&value), value) != inputs) return FALSE;
+    if (QueryShape([&](int* v) { return network->get_InputNeurons(v); }) != inputs) return FALSE;
     if (!full) return TRUE;
-    if (QueryShape(network->get_HiddenNeurons(0, &value), value) != hidden) return FALSE;
+    if (QueryShape([&](int* v) { return network->get_HiddenNeurons(0, v); }) != hidden) return FALSE;
     // With three layers there is no second hidden layer: the network reports 0 for it, or
     // repeats the only one when it limits the index to the layers it has.
-    const int second = QueryShape(network->get_HiddenNeurons(1, &value), value);
+    const int second = QueryShape([&](int* v) { return network->get_HiddenNeurons(1, v); });
     if (second != 0 && second != hidden) return FALSE;
-    if (QueryShape(network->get_OutputNeurons(&value), value) != kGNOutputs) return FALSE;
-    return QueryShape(network->get_Layers(&value), value) == kGNLayers ? TRUE : FALSE;
+    if (QueryShape([&](int* v) { return network->get_OutputNeurons(v); }) != kGNOutputs) return FALSE;
+    return QueryShape([&](int* v) { return network->get_Layers(v); }) == kGNLayers ? TRUE : FALSE;
 }
 
 void RefuseStoring(CArchive& ar, const CString& name)
@@ -552,7 +553,13 @@ int CTradeSignalGNImp::Compute(TComputeProfitParams& request, const TGNCacheView
     ReserveArrays(request.ReferenceBarCount, lastDate != m_LastBarDate);
     m_LastBarDate = lastDate;
 
-    if (!HasRuleShapes(FALSE) && !RebuildNetworks(FALSE)) {
+    BOOL shaped = FALSE;
+    try {
+        shaped = HasRuleShapes(FALSE) || RebuildNetworks(FALSE);
+    } catch (const com_error&) {
+        shaped = FALSE;
+    }
+    if (!shaped) {
         request.ResultCode = 0;
         return 0;
     }
