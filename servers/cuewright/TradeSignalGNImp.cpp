@@ -364,6 +364,8 @@ int CTradeSignalGNImp::Mutate(const TNNMutationParams& m)
                          (shortsCount && (shortSell != m_ShortSellThreshold || cover != m_CoverShortThreshold));
     if (!changed) return 0;
     m_Computed = 0;
+    // The values of the former rule must not be taken for the new one's.
+    ReserveArrays(m_ArrayCapacity, TRUE);
     return 1;
 }
 
@@ -555,7 +557,12 @@ int CTradeSignalGNImp::Compute(TComputeProfitParams& request, const TGNCacheView
 
     BOOL shaped = FALSE;
     try {
-        shaped = HasRuleShapes(FALSE) || RebuildNetworks(FALSE);
+        shaped = HasRuleShapes(FALSE);
+        // New networks: the values of the former ones are evaluated again.
+        if (!shaped && RebuildNetworks(FALSE)) {
+            shaped = TRUE;
+            ReserveArrays(m_ArrayCapacity, TRUE);
+        }
     } catch (const com_error&) {
         shaped = FALSE;
     }

@@ -153,6 +153,16 @@ TEST_F(GNSignal, ASecondComputationEvaluatesOnlyTheBarsWithoutAValue)
     EXPECT_EQ(s->m_Signals[51], 3);
     EXPECT_EQ(s->m_Signals[90], 3);
     EXPECT_EQ(s->m_Signals[49], 2) << "bars with a value are left";
+
+    // A rule that mutated evaluates every bar again.
+    Counters().mutated = 1;
+    TNNMutationParams m(-0.9, 0.9);
+    m.m_Rate = 0;
+    ASSERT_EQ(s->Mutate(m), 1);
+    Counters().decisionRuns = 0;
+    ASSERT_EQ(s->ComputeProfit(&request), 1);
+    EXPECT_EQ(Counters().decisionRuns, 101);
+    EXPECT_EQ(s->m_Signals[50], 2);
 }
 
 TEST_F(GNSignal, ResultCodes)
@@ -253,6 +263,14 @@ TEST_F(GNSignal, NetworksOfAnotherShapeAreRebuiltBeforeTheEvaluation)
     EXPECT_EQ(s->m_GenerationsSurvived, 5) << "the age stays";
     EXPECT_EQ(Fake(s->m_Decision)->m_Inputs, 21);
     EXPECT_EQ(Fake(s->m_Feature)->m_Hidden[0], 15);
+    // The rebuilt networks' values replace the former ones.
+    Counters().decisionRuns = 0;
+    ASSERT_EQ(s->ComputeProfit(&request), 1);
+    EXPECT_EQ(Counters().decisionRuns, 101);
+    Counters().reportedInputs = 0;
+    Counters().decisionRuns = 0;
+    ASSERT_EQ(s->ComputeProfit(&request), 1);
+    EXPECT_EQ(Counters().decisionRuns, 0) << "right shapes keep the values";
 }
 
 TEST_F(GNSignal, TwoThreadsGiveTheArraysOfOneAfterTheOther)
