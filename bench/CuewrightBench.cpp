@@ -1,6 +1,7 @@
 // The trade simulation over the whole daily S&P 500 history with a fixed signal array, one
-// moving-average profit computation over its last 850 bars, and one generation of the
-// moving-average trade system (100 members, 850 entries).
+// moving-average profit computation over its last 850 bars, one generation of the
+// moving-average trade system (100 members, 850 entries), and one network profit computation
+// over a window of 170 bars of the S&P 500 input series.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -9,6 +10,9 @@
 #include <vector>
 
 #include "platform/core/Bstr.h"
+#include "servers/cognitor/BaseNN.h"
+#include "servers/cuewright/GNInputs.h"
+#include "servers/cuewright/TradeSignalGNImp.h"
 #include "servers/cuewright/TradeSignal.h"
 #include "servers/cuewright/TradeSignalMAImp.h"
 #include "servers/cuewright/TradeSystemMAImp.h"
@@ -176,5 +180,63 @@ void BM_MAGeneration(benchmark::State& state)
     CoUninitialize();
 }
 BENCHMARK(BM_MAGeneration)->Unit(benchmark::kMillisecond);
+
+// The rule of a signal with fresh networks over the last 170 bars: every bar evaluated (the
+// values are cleared first), then the simulation.
+void BM_GNComputeProfit170(benchmark::State& state)
+{
+    const PriceHistory& h = History();
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    auto* factory = new CComClassFactoryT<CBaseNN>;
+    factory->AddRef();
+    RegisterInprocFactory(CLSID_BaseNN, factory);
+    {
+        TTradeSysParams params;
+        params.Symbol = "SP500";
+        CTradeSysDataGNInputs data(kNetworkMinBars, &params);
+        data.ClosePrices = const_cast<float*>(h.close.data());
+        data.OpenPrices = const_cast<float*>(h.open.data());
+        data.HighPrices = const_cast<float*>(h.high.data());
+        data.LowPrices = const_cast<float*>(h.low.data());
+        data.Volumes = const_cast<float*>(h.volume.data());
+        data.BarTimes = const_cast<__time64_t*>(h.dates.data());
+        data.BarCount = data.BarsInUse = h.Count();
+        data.NoData = FALSE;
+        TSeriesStats<float> scalers[kTradeSysDataMaxInputs];
+        data.AllocSeries(kTradeSysDataMaxInputs, -1, TRUE);
+        data.BuildInputs(scalers);
+        if (CreateComObject<CData>(nullptr, nullptr, IID_IData,
+                                   reinterpret_cast<void**>(&data.Engines.m_pData)) != S_OK) {
+            state.SkipWithError("no Data object");
+            return;
+        }
+        CComBSTR none(""), symbol("SP500");
+        data.Engines.m_pData->Initialize(DATA_TYPE_FLOAT, h.Count(), 0, FALSE, none, none, symbol);
+        CTradeSignalGNImp signal;
+        signal.Initialize(&data);
+        params.OptimizeIndicators = 1;
+        TComputeProfitParams request;
+        request.FirstBar = h.Count() - 170;
+        request.LastBar = h.Count() - 1;
+        request.ReferenceBarCount = h.Count();
+        request.StartingValue = params.StartingValue;
+        request.CostPerTrade = params.CostPerTrade;
+        CGNNetworkCache cache;
+        request.NetworkCache = &cache;
+        for (auto _ : state) {
+            std::fill(signal.m_Values.begin() + request.FirstBar, signal.m_Values.begin() + request.LastBar + 1,
+                      0.0f);
+            if (signal.ComputeProfit(&request) != 1) {
+                state.SkipWithError("the computation failed");
+                break;
+            }
+        }
+        data.Engines.ReleaseAll();
+    }
+    RevokeInprocFactory(CLSID_BaseNN);
+    factory->Release();
+    CoUninitialize();
+}
+BENCHMARK(BM_GNComputeProfit170)->Unit(benchmark::kMicrosecond);
 
 } // namespace
