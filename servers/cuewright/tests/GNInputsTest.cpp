@@ -17,7 +17,7 @@
 
 // ---- allocation counting -------------------------------------------------------------------------
 // Every allocation of this program goes through here, on malloc; a thread that opts in has its
-// allocations counted.
+// allocations counted. Never inlined, so that tools which replace the allocator replace these.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 thread_local bool t_countAllocations = false;
@@ -35,29 +35,29 @@ public:
 };
 } // namespace
 
-void* operator new(size_t size)
+[[gnu::noinline]] void* operator new(size_t size)
 {
     if (t_countAllocations) ++t_allocations;
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](size_t size)
+[[gnu::noinline]] void* operator new[](size_t size)
 {
     return ::operator new(size);
 }
-void operator delete(void* p) noexcept
+[[gnu::noinline]] void operator delete(void* p) noexcept
 {
     std::free(p);
 }
-void operator delete[](void* p) noexcept
+[[gnu::noinline]] void operator delete[](void* p) noexcept
 {
     std::free(p);
 }
-void operator delete(void* p, size_t) noexcept
+[[gnu::noinline]] void operator delete(void* p, size_t) noexcept
 {
     std::free(p);
 }
-void operator delete[](void* p, size_t) noexcept
+[[gnu::noinline]] void operator delete[](void* p, size_t) noexcept
 {
     std::free(p);
 }
