@@ -67,12 +67,7 @@ private:
 // a later output wins only when it is greater.
 float ScoreVote(const float* outputs);
 
-// One evaluation's decision state.
-struct TGNRuleState {
-    int Last = kRuleNoChange;
-    BOOL Long = FALSE;
-    BOOL Short = FALSE;
-};
+using TGNRuleState = TRuleState;
 
 // The rule signal of one bar's value v, by the side allowed; updates the state. A short is left
 // at v >= the cover-short threshold.
