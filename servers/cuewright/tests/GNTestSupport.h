@@ -5,47 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "servers/cuewright/GNInputs.h"
+#include "servers/cuewright/tests/PriceHistory.h"
 #include "servers/cuewright/tests/SignalTestSupport.h"
 
 namespace gntest {
 
-struct PriceHistory {
-    std::vector<__time64_t> dates;
-    std::vector<float> open, high, low, close, volume;
-    int Count() const { return static_cast<int>(close.size()); }
-};
+using PriceHistory = TPriceHistory;
 
 // The daily S&P 500 history of the shared test data; empty when the file is absent.
 inline const PriceHistory& SP500()
 {
-    static const PriceHistory history = [] {
-        PriceHistory h;
-        std::ifstream in(std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv");
-        std::string line;
-        std::getline(in, line);
-        while (std::getline(in, line)) {
-            std::stringstream fields(line);
-            std::string f[7];
-            for (std::string& s : f)
-                std::getline(fields, s, ',');
-            if (f[6].empty()) continue;
-            const CTime day(std::stoi(f[0].substr(0, 4)), std::stoi(f[0].substr(5, 2)),
-                            std::stoi(f[0].substr(8, 2)), 0, 0, 0);
-            h.dates.push_back(day.GetTime());
-            h.open.push_back(std::stof(f[1]));
-            h.high.push_back(std::stof(f[2]));
-            h.low.push_back(std::stof(f[3]));
-            h.close.push_back(std::stof(f[4]));
-            h.volume.push_back(std::stof(f[6]));
-        }
-        return h;
-    }();
+    static const PriceHistory history = ReadPriceHistory(std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv");
     return history;
 }
 
