@@ -487,20 +487,6 @@ TEST_F(GNSignal, InitStatesFollowTheData)
 
 namespace {
 
-std::vector<BYTE> Hex(const char* text)
-{
-    std::vector<BYTE> out;
-    for (const char* p = text; *p;) {
-        if (*p == ' ') {
-            ++p;
-            continue;
-        }
-        out.push_back(static_cast<BYTE>(std::stoi(std::string(p, 2), nullptr, 16)));
-        p += 2;
-    }
-    return out;
-}
-
 template <class T> void Put(std::vector<BYTE>& out, T value)
 {
     const BYTE* p = reinterpret_cast<const BYTE*>(&value);
@@ -571,7 +557,7 @@ TEST_F(GNSignal, Version11GoldenBytes)
     CTradeSignalGNImp s;
     SetKnownRule(s);
     const auto bytes = StoredBytes([&](CArchive& ar) { s.Serialize(ar); });
-    std::vector<BYTE> want = Hex("0B000000 07000000 0C000000"          // version, generations, trades
+    std::vector<BYTE> want = signaltest::Hex("0B000000 07000000 0C000000"          // version, generations, trades
                                  "0000803E 0000003F 0000003E 0000C03E" // buy, cover, loss, sell
                                  "0000803D 20000000 02000000 04000000"); // short sell, count, decision, 4
     for (int k = 0; k < 32; ++k)
