@@ -500,16 +500,16 @@ int CTradeSignalGNImp::ComputeProfit(TComputeProfitParams* request)
         if (!m_Params) return 0;
         if (request->NetworkCache) {
             if (!request->NetworkCache->Reserve(m_Data->OutputCount)) return 0;
-            return Compute(*request, request->NetworkCache->View());
+            return Compute(*request, request->NetworkCache->View(), nullptr);
         }
-        const std::lock_guard shared(SharedCacheLock(m_Data));
-        return Compute(*request, {m_Data->Outputs, m_Data->OutputDone, m_Data->OutputCount});
+        return Compute(*request, {m_Data->Outputs, m_Data->OutputDone, m_Data->OutputCount},
+                       &SharedCacheLock(m_Data));
     } catch (...) {
         return 0;
     }
 }
 
-int CTradeSignalGNImp::Compute(TComputeProfitParams& request, const TGNCacheView& cache)
+int CTradeSignalGNImp::Compute(TComputeProfitParams& request, const TGNCacheView& cache, std::mutex* cacheLock)
 {
     TTradeSysDataGN<float>& d = *m_Data;
     const LONGLONG id = NextComputeCallId();
@@ -537,7 +537,11 @@ int CTradeSignalGNImp::Compute(TComputeProfitParams& request, const TGNCacheView
         return 0;
     }
     const int first = request.FirstBar, last = request.LastBar;
-    if (!EvaluateRule(first, last, cache)) {
+    std::unique_lock<std::mutex> cacheUse;
+    if (cacheLock) cacheUse = std::unique_lock(*cacheLock);
+    const BOOL evaluated = EvaluateRule(first, last, cache);
+    if (cacheUse) cacheUse.unlock();
+    if (!evaluated) {
         request.ResultCode = 0;
         return 0;
     }

@@ -5,6 +5,7 @@
 // input series the feature network sees, the four thresholds and the loss threshold.
 #pragma once
 
+#include <mutex>
 #include <vector>
 
 #include "foundation/TNNMutationParams.h"
@@ -143,8 +144,9 @@ private:
     void ReadMask(CArchive& ar, int n, const CString& name);
     void FinishLoading();
     void SerializeNetworks(CArchive& ar, BOOL withFeature);
-    // The shared steps of a computation once the checks passed, under both locks.
-    int Compute(TComputeProfitParams& request, const TGNCacheView& cache);
+    // The shared steps of a computation once the checks passed, under both locks; the rule
+    // evaluation holds cacheLock when one is given (a cache other computations may use).
+    int Compute(TComputeProfitParams& request, const TGNCacheView& cache, std::mutex* cacheLock);
 
     CRandomGenerator& m_Generator;
     HRESULT m_CreationResult = S_OK;
