@@ -114,8 +114,8 @@ BOOL CalcAccumLogVolume(const float* close, const float* low, const float* high,
     });
 }
 
-BOOL CalcAvgDirectionalIndex(const float* close, const float* low, const float* high, int n, float* out, int nOut,
-                             int p1, int p2)
+BOOL CalcAvgDirectionalIndex(const float* close, const float* low, const float* high, int n, float* out,
+                             int nOut, int p1, int p2)
 {
     if (!close || !low || !high || !out || nOut < 0) return FALSE;
     const int p = std::clamp(p1, 1, kMaxPeriod);

@@ -12,7 +12,8 @@
 // a > b). Column c (length a + c) holds n - b - 1 values, for the bars b + 1 .. n - 1, each
 // column scaled linearly onto [0, 100] over its own minimum and maximum. out holds
 // (b - a + 1) * (n - b - 1) values; answers the values per column, 0 on failure.
-int CalcRangeVolatility(const float* high, const float* low, int n, float* out, int outCapacity, int a, int b);
+int CalcRangeVolatility(const float* high, const float* low, int n, float* out, int outCapacity, int a,
+                        int b);
 
 // A running line of n values, out[0] = start. Each further bar adds
 // ((close - low) - (high - close)) / (high - low) * ln(volume); a bar without range or volume
@@ -21,8 +22,8 @@ BOOL CalcAccumLogVolume(const float* close, const float* low, const float* high,
                         float* out, float start);
 
 // The simple average over p1 of the directional movement with period p2.
-BOOL CalcAvgDirectionalIndex(const float* close, const float* low, const float* high, int n, float* out, int nOut,
-                             int p1, int p2);
+BOOL CalcAvgDirectionalIndex(const float* close, const float* low, const float* high, int n, float* out,
+                             int nOut, int p1, int p2);
 
 // (upper band - lower band) / simple average over p, 0 where the average is 0. Needs 2 p bars
 // of history before the first output.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "foundation/IndicatorSupport.h"
 #include "foundation/MathHelpers.h"
@@ -54,7 +55,8 @@ void ScalePreset(float* s, int n, Stats& st, float a, float b, double low, doubl
 
 // The linear map from the given source range onto [low, high] in place, recorded as the
 // scaling operation records it.
-void MapLinear(float* s, int n, Stats& st, float sourceMin, float sourceMax, double low, double high, BOOL clamp)
+void MapLinear(float* s, int n, Stats& st, float sourceMin, float sourceMax, double low, double high,
+               BOOL clamp)
 {
     st.m_ValueRange.SetRange(sourceMin, sourceMax);
     ScaleArrayToRange(s, n, low, high, sourceMin, sourceMax, TRUE, clamp);
@@ -228,8 +230,8 @@ constexpr int kMovementHistory = 32;
 
 BOOL MovementRow(const TInputContext& c, float* s, Stats& st)
 {
-    if (!CalcDirectionalMovement<float>(c.close, c.low, c.high, c.n, s + kMovementHistory, c.n - kMovementHistory,
-                                        30))
+    if (!CalcDirectionalMovement<float>(c.close, c.low, c.high, c.n, s + kMovementHistory,
+                                        c.n - kMovementHistory, 30))
         return FALSE;
     Scale(s, c.n, st, -kTarget, kTarget);
     return TRUE;
@@ -388,8 +390,10 @@ BOOL CTradeSysDataGNInputs::AllocSeries(int maxSeries, int entries, BOOL reset)
     const int wanted = std::max(entries == -1 ? BarCount : entries, 0);
     if (!InputSeries[0] || wanted > OutputCount || count > InputCount) {
         Clear();
+        if (wanted > (INT32_MAX / kNetworkCacheWidth) - kInputSeriesSpare) return FALSE;
         const int capacity = wanted + kInputSeriesSpare;
-        bool ok = SafeAllocArray(Outputs, kNetworkCacheWidth * capacity) && SafeAllocArray(OutputDone, capacity);
+        bool ok =
+            SafeAllocArray(Outputs, kNetworkCacheWidth * capacity) && SafeAllocArray(OutputDone, capacity);
         for (int k = 0; ok && k < count; ++k)
             ok = SafeAllocArray(InputSeries[k], capacity);
         if (!ok) {

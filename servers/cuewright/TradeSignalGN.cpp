@@ -93,4 +93,3 @@ STDMETHODIMP CTradeSignalGN::Crossover(CCOMContainer* pParent1, CCOMContainer* p
         return S_OK;
     });
 }
-

@@ -8,8 +8,8 @@
 #include "servers/cuewright/TradeSignal.h"
 #include "servers/cuewright/TradeSignalGNImp.h"
 
-class CTradeSignalGN : public TTradeSignalObject<CTradeSignalGNImp, IID_ITradeSignalGN, DIID__ITradeSignalGNEvents,
-                                                 ITradeSignalGN> {
+class CTradeSignalGN : public TTradeSignalObject<CTradeSignalGNImp, IID_ITradeSignalGN,
+                                                 DIID__ITradeSignalGNEvents, ITradeSignalGN> {
 public:
     explicit CTradeSignalGN(std::unique_ptr<CTradeSignalGNImp> imp);
     ~CTradeSignalGN() override;

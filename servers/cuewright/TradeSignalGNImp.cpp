@@ -166,8 +166,9 @@ CTradeSignalGNImp::CTradeSignalGNImp(CRandomGenerator& generator) : m_Generator(
     DrawThresholds();
     RandomizeInputMask();
     try {
-        m_CreationResult = CreateServerInstance(CLSID_BaseNN, IID_IBaseNN, reinterpret_cast<void**>(&m_Decision),
-                                                "Cognitor.dll", "\"Cognitor\"", &m_CoInit);
+        m_CreationResult =
+            CreateServerInstance(CLSID_BaseNN, IID_IBaseNN, reinterpret_cast<void**>(&m_Decision),
+                                 "Cognitor.dll", "\"Cognitor\"", &m_CoInit);
         if (m_Decision) {
             m_CreationResult = CoCreateInstance(CLSID_BaseNN, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseNN,
                                                 reinterpret_cast<void**>(&m_Feature));
@@ -205,11 +206,11 @@ BOOL CTradeSignalGNImp::RebuildNetworks(BOOL resetAge)
     m_Computed = 0;
     int decision = 0, feature = 0;
     if (m_Decision)
-        CheckNetworkCall(m_Decision->Create(kBaseNNFloat, kGNDecisionInputs, kDecisionHidden, kGNOutputs, kGNLayers,
-                                            &decision));
+        CheckNetworkCall(m_Decision->Create(kBaseNNFloat, kGNDecisionInputs, kDecisionHidden, kGNOutputs,
+                                            kGNLayers, &decision));
     if (m_Feature)
-        CheckNetworkCall(m_Feature->Create(kBaseNNFloat, kGNFeatureInputs, kFeatureHidden, kGNOutputs, kGNLayers,
-                                           &feature));
+        CheckNetworkCall(m_Feature->Create(kBaseNNFloat, kGNFeatureInputs, kFeatureHidden, kGNOutputs,
+                                           kGNLayers, &feature));
     if (resetAge == 1) m_GenerationsSurvived = 0;
     return decision || feature ? TRUE : FALSE;
 }
@@ -268,7 +269,8 @@ int CTradeSignalGNImp::CountInputs() const
 
 void CTradeSignalGNImp::ValidateMask()
 {
-    const bool valid = std::all_of(std::begin(m_InputMask), std::end(m_InputMask), [](int e) { return e == 0 || e == 1; });
+    const bool valid =
+        std::all_of(std::begin(m_InputMask), std::end(m_InputMask), [](int e) { return e == 0 || e == 1; });
     if (!valid)
         RandomizeInputMask();
     else
@@ -325,9 +327,10 @@ int CTradeSignalGNImp::Mutate(const TNNMutationParams& m)
     const int maskChanged = MutateInputMask(m.m_Rate, FALSE);
 
     const bool shortsCount = m_Params && m_Params->PosAllowed > 0;
-    const bool changed = maskChanged || decisionChanged || featureChanged || buy != m_BuyLongThreshold ||
-                         sell != m_SellLongThreshold || loss != m_LossThreshold ||
-                         (shortsCount && (shortSell != m_ShortSellThreshold || cover != m_CoverShortThreshold));
+    const bool changed =
+        maskChanged || decisionChanged || featureChanged || buy != m_BuyLongThreshold ||
+        sell != m_SellLongThreshold || loss != m_LossThreshold ||
+        (shortsCount && (shortSell != m_ShortSellThreshold || cover != m_CoverShortThreshold));
     if (!changed) return 0;
     m_Computed = 0;
     // The values of the former rule must not be taken for the new one's.
@@ -509,7 +512,8 @@ int CTradeSignalGNImp::ComputeProfit(TComputeProfitParams* request)
     }
 }
 
-int CTradeSignalGNImp::Compute(TComputeProfitParams& request, const TGNCacheView& cache, std::mutex* cacheLock)
+int CTradeSignalGNImp::Compute(TComputeProfitParams& request, const TGNCacheView& cache,
+                               std::mutex* cacheLock)
 {
     TTradeSysDataGN<float>& d = *m_Data;
     const LONGLONG id = NextComputeCallId();
@@ -573,7 +577,8 @@ int CTradeSignalGNImp::Compute(TComputeProfitParams& request, const TGNCacheView
     range.FirstBar = first;
     range.LastBar = last;
     // Bars dated in the future leave the record; the simulation covers the rest but the last.
-    r.SetPriceData(range.Dates, range.Close, range.Open, range.High, range.Low, range.Volume, request.BarCount);
+    r.SetPriceData(range.Dates, range.Close, range.Open, range.High, range.Low, range.Volume,
+                   request.BarCount);
     range.PriceCount = r.PriceCount;
     range.Bars = r.PriceCount - 1;
     if (range.PriceCount <= 0 || !FillRecord(range)) {

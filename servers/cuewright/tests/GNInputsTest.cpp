@@ -75,7 +75,8 @@ std::vector<int> BuiltRows(const CTradeSysDataGNInputs& d)
 // The value a scaled series gives a raw value x under the record's linear map.
 double Mapped(const TSeriesStats<float>& st, double x)
 {
-    return st.m_TargetA + (x - st.m_SourceMin) / (st.m_SourceMax - st.m_SourceMin) * (st.m_TargetB - st.m_TargetA);
+    return st.m_TargetA +
+           (x - st.m_SourceMin) / (st.m_SourceMax - st.m_SourceMin) * (st.m_TargetB - st.m_TargetA);
 }
 
 } // namespace
@@ -94,8 +95,10 @@ TEST(GNInputs, TheFieldsPresentChooseTheRows)
         {"close only", {false, false, false, false}, {1, 2, 3, 14, 16, 17, 19, 22, 23, 25, 31}},
         {"all five fields", {}, all},
         {"no volume", {true, true, true, false}, {1,  2,  3,  4,  5,  6,  7,  8,  14, 15, 16,
-                                                   17, 18, 19, 20, 22, 23, 24, 25, 31, 32}},
-        {"close and volume", {false, false, false, true}, {1, 2, 3, 9, 10, 11, 12, 14, 16, 17, 19, 22, 23, 25, 27, 28, 29, 30, 31}},
+                                                  17, 18, 19, 20, 22, 23, 24, 25, 31, 32}},
+        {"close and volume",
+         {false, false, false, true},
+         {1, 2, 3, 9, 10, 11, 12, 14, 16, 17, 19, 22, 23, 25, 27, 28, 29, 30, 31}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,6 +178,10 @@ TEST(GNInputs, SeriesAreKeptWhileTheyAreLargeAndManyEnough)
     EXPECT_EQ(r.InputCount, 32);
     ASSERT_TRUE(r.AllocSeries(40, -1, 1));
     EXPECT_EQ(r.InputCount, 32) << "at most 32 series";
+    EXPECT_FALSE(r.AllocSeries(32, INT32_MAX, 1)) << "a capacity beyond the cache's reach";
+    EXPECT_EQ(r.InputSeries[0], nullptr);
+    EXPECT_EQ(r.OutputCount, 0);
+    EXPECT_EQ(r.InputCount, 0);
 }
 
 TEST(GNInputs, BuildingAllocatesTheSeriesWhenThereAreNone)
@@ -203,7 +210,8 @@ TEST(GNInputs, RebuildingAllocatesNothing)
         allocations = counter.Count();
     }
     EXPECT_EQ(allocations, 0);
-    EXPECT_EQ(std::vector<float>(d.m_Data.InputSeries[31], d.m_Data.InputSeries[31] + d.m_Data.BarCount), before);
+    EXPECT_EQ(std::vector<float>(d.m_Data.InputSeries[31], d.m_Data.InputSeries[31] + d.m_Data.BarCount),
+              before);
 }
 
 // ---- the rows' values ----------------------------------------------------------------------------
@@ -221,7 +229,8 @@ TEST(GNInputs, ABarWithoutRangeSitsAtTheBottomAndLeavesTheAccumulationLine)
     EXPECT_EQ(d.Row(13)[flat], d.Row(13)[flat - 1]);
     EXPECT_NE(d.Row(13)[flat + 1], d.Row(13)[flat]);
     std::vector<float> line(300);
-    ASSERT_TRUE(CalcAccumLogVolume(h.close.data(), h.low.data(), h.high.data(), h.volume.data(), 300, line.data(), 0));
+    ASSERT_TRUE(CalcAccumLogVolume(h.close.data(), h.low.data(), h.high.data(), h.volume.data(), 300,
+                                   line.data(), 0));
     EXPECT_EQ(line[flat], line[flat - 1]);
 }
 
@@ -275,8 +284,17 @@ TEST(GNInputs, EverySeriesOfTheRealHistoryIsFiniteAndWithinItsTarget)
     // The interval each row's values lie in; rows without one are only finite.
     auto target = [](int row) -> double {
         switch (row) {
-        case 1: case 2: case 3: case 4: case 6: return 0.0;
-        case 7: case 8: case 14: case 16: case 26: case 31: return 1.0;
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 6: return 0.0;
+        case 7:
+        case 8:
+        case 14:
+        case 16:
+        case 26:
+        case 31: return 1.0;
         default: return 0.9;
         }
     };
@@ -363,7 +381,8 @@ TEST(GNIndicators, RangeVolatilityFollowsItsDefinition)
     const int n = 40;
     for (auto [a, b] : {std::pair{5, 5}, std::pair{9, 6}, std::pair{2, 30}}) {
         SCOPED_TRACE(a);
-        const int lo = std::min(std::max(a, 5), std::min(b, 20)), hi = std::max(std::max(a, 5), std::min(b, 20));
+        const int lo = std::min(std::max(a, 5), std::min(b, 20)),
+                  hi = std::max(std::max(a, 5), std::min(b, 20));
         const int m = n - hi - 1;
         std::vector<double> want;
         for (int p = lo; p <= hi; ++p) {
@@ -386,7 +405,9 @@ TEST(GNIndicators, RangeVolatilityFollowsItsDefinition)
                 want.push_back((x - cmin) / (cmax - cmin) * 100);
         }
         std::vector<float> got(want.size());
-        ASSERT_EQ(CalcRangeVolatility(s.hf.data(), s.lf.data(), n, got.data(), static_cast<int>(got.size()), a, b), m);
+        ASSERT_EQ(
+            CalcRangeVolatility(s.hf.data(), s.lf.data(), n, got.data(), static_cast<int>(got.size()), a, b),
+            m);
         ExpectNear(got, want, 1e-3);
     }
     std::vector<float> tooSmall(10);
@@ -404,8 +425,9 @@ TEST(GNIndicators, VolumeLinesFollowTheirDefinitions)
     std::vector<double> accum{0.5}, nvi{1}, pvi{1}, obv{0}, pvt{0};
     for (int t = 1; t < n; ++t) {
         const double span = s.h[t] - s.l[t];
-        accum.push_back(accum.back() +
-                        (span == 0 || s.v[t] == 0 ? 0 : ((s.c[t] - s.l[t]) - (s.h[t] - s.c[t])) / span * ln(t)));
+        accum.push_back(accum.back() + (span == 0 || s.v[t] == 0
+                                            ? 0
+                                            : ((s.c[t] - s.l[t]) - (s.h[t] - s.c[t])) / span * ln(t)));
         nvi.push_back(s.v[t] < s.v[t - 1] ? nvi.back() * (1 + change(t)) : nvi.back());
         pvi.push_back(s.v[t] > s.v[t - 1] ? pvi.back() * (1 + change(t)) : pvi.back());
         obv.push_back(obv.back() + (s.c[t] > s.c[t - 1] ? ln(t) : s.c[t] < s.c[t - 1] ? -ln(t) : 0));
@@ -493,5 +515,6 @@ TEST(GNIndicators, BandWidthAndDirectionalIndexFollowTheirDefinitions)
     got.assign(nAdx, 0);
     ASSERT_TRUE(CalcAvgDirectionalIndex(s.cf.data(), s.lf.data(), s.hf.data(), n, got.data(), nAdx, p1, p2));
     ExpectNear(got, adx, 1e-5);
-    EXPECT_FALSE(CalcAvgDirectionalIndex(s.cf.data(), s.lf.data(), s.hf.data(), n, got.data(), nAdx + 1, p1, p2));
+    EXPECT_FALSE(
+        CalcAvgDirectionalIndex(s.cf.data(), s.lf.data(), s.hf.data(), n, got.data(), nAdx + 1, p1, p2));
 }

@@ -19,7 +19,8 @@ using PriceHistory = TPriceHistory;
 // The daily S&P 500 history of the shared test data; empty when the file is absent.
 inline const PriceHistory& SP500()
 {
-    static const PriceHistory history = ReadPriceHistory(std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv");
+    static const PriceHistory history =
+        ReadPriceHistory(std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv");
     return history;
 }
 

@@ -28,8 +28,8 @@ inline TPriceHistory ReadPriceHistory(const std::string& path)
         for (std::string& s : f)
             std::getline(fields, s, ',');
         if (f[6].empty()) continue;
-        const CTime day(std::stoi(f[0].substr(0, 4)), std::stoi(f[0].substr(5, 2)), std::stoi(f[0].substr(8, 2)), 0,
-                        0, 0);
+        const CTime day(std::stoi(f[0].substr(0, 4)), std::stoi(f[0].substr(5, 2)),
+                        std::stoi(f[0].substr(8, 2)), 0, 0, 0);
         h.dates.push_back(day.GetTime());
         h.open.push_back(std::stof(f[1]));
         h.high.push_back(std::stof(f[2]));

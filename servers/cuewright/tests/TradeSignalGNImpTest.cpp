@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "foundation/tests/ArchiveBytes.h"
+#include "servers/cuewright/TradeSignal.h"
+#include "servers/cuewright/TradeSignalGN.h"
 #include "servers/cuewright/tests/FakeBaseNN.h"
 #include "servers/cuewright/tests/GNTestSupport.h"
 
@@ -24,7 +26,7 @@ TEST(GNRule, ScoreVoteTakesTheEarlierOfEqualOutputs)
         float o[3];
         float v;
     } cases[] = {
-        {{0.2f, 0.7f, 0.7f}, 0.0f}, {{0.9f, 0.1f, 0.1f}, -0.9f}, {{0.1f, 0.2f, 0.8f}, 0.8f},
+        {{0.2f, 0.7f, 0.7f}, 0.0f},  {{0.9f, 0.1f, 0.1f}, -0.9f}, {{0.1f, 0.2f, 0.8f}, 0.8f},
         {{0.5f, 0.5f, 0.5f}, -0.5f}, {{0.1f, 0.6f, 0.3f}, 0.0f},
     };
     for (const auto& c : cases)
@@ -40,7 +42,10 @@ TEST(GNRule, DecisionTablePerAllowedSide)
         std::vector<float> values;
         std::vector<int> signals;
     } cases[] = {
-        {"long only: a sale repeats until the next buy", 0, {0.0f, -0.9f, 0.0f, 0.3f, 0.0f}, {3, -1, -1, 1, 3}},
+        {"long only: a sale repeats until the next buy",
+         0,
+         {0.0f, -0.9f, 0.0f, 0.3f, 0.0f},
+         {3, -1, -1, 1, 3}},
         {"long only: the votes (0.2, 0.7, 0.7) and (0.9, 0.1, 0.1)",
          0,
          {ScoreVote(std::array{0.2f, 0.7f, 0.7f}.data()), ScoreVote(std::array{0.9f, 0.1f, 0.1f}.data())},
@@ -132,7 +137,8 @@ TEST_F(GNSignal, ASecondComputationEvaluatesOnlyTheBarsWithoutAValue)
     EXPECT_EQ(request.ResultCode, 1);
     EXPECT_EQ(s->m_Computed, 1);
     EXPECT_EQ(Counters().decisionRuns, 101);
-    EXPECT_EQ(Counters().featureRuns, 101 + 6) << "each bar's feature network once, the window's six bars too";
+    EXPECT_EQ(Counters().featureRuns, 101 + 6)
+        << "each bar's feature network once, the window's six bars too";
     std::vector<float> values;
     for (int b = 20; b <= 120; ++b) {
         ASSERT_NEAR(s->m_Values[b], Steps(b), 1e-6) << b;
@@ -185,15 +191,16 @@ TEST_F(GNSignal, ResultCodes)
         {"too few bars", [](gntest::InputData& d, auto&, auto&) { d.m_Data.MinBars = 301; }, 0, 5},
         {"no first input series",
          [&](gntest::InputData& d, auto&, auto&) { std::swap(d.m_Data.InputSeries[0], parkedSeries); }, 0, 6},
-        {"no network cache", [&](gntest::InputData& d, auto&, auto&) { std::swap(d.m_Data.Outputs, parkedCache); }, 0,
-         7},
+        {"no network cache",
+         [&](gntest::InputData& d, auto&, auto&) { std::swap(d.m_Data.Outputs, parkedCache); }, 0, 7},
         {"another symbol", [](gntest::InputData& d, auto&, auto&) { d.m_Params.Symbol = "test"; }, 0, 9},
-        {"a first bar before the window fits", [](auto&, auto&, TComputeProfitParams& r) { r.FirstBar = 5; }, 0, 0},
+        {"a first bar before the window fits", [](auto&, auto&, TComputeProfitParams& r) { r.FirstBar = 5; },
+         0, 0},
         {"a last bar beyond the data", [](auto&, auto&, TComputeProfitParams& r) { r.LastBar = 300; }, 0, 0},
         {"a failed evaluation", [](auto&, auto&, auto&) { Counters().failAnalyze = true; }, 0, 0},
         {"a failed shape query", [](auto&, auto&, auto&) { Counters().failShapeQuery = true; }, 0, 0},
-        {"a range of one bar simulates nothing", [](auto&, auto&, TComputeProfitParams& r) { r.LastBar = r.FirstBar; },
-         0, -1},
+        {"a range of one bar simulates nothing",
+         [](auto&, auto&, TComputeProfitParams& r) { r.LastBar = r.FirstBar; }, 0, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -307,7 +314,8 @@ TEST_F(GNSignal, TwoThreadsGiveTheArraysOfOneAfterTheOther)
         std::vector<float> out;
         for (int i = 0; i < 2; ++i) {
             EXPECT_EQ(requests[i].ResultCode, 1);
-            out.insert(out.end(), signals[i]->m_Values.begin() + first, signals[i]->m_Values.begin() + last + 1);
+            out.insert(out.end(), signals[i]->m_Values.begin() + first,
+                       signals[i]->m_Values.begin() + last + 1);
             for (int b = first; b <= last; ++b)
                 out.push_back(static_cast<float>(signals[i]->m_Signals[b]));
         }
@@ -364,7 +372,8 @@ TEST_F(GNSignal, MutationsKeepTheThresholdsInTheirRanges)
     m.SetMutationKinds(TRUE, TRUE);
     for (int i = 0; i < 200; ++i) {
         s.Mutate(m);
-        for (float t : {s.m_BuyLongThreshold, s.m_SellLongThreshold, s.m_ShortSellThreshold, s.m_CoverShortThreshold}) {
+        for (float t :
+             {s.m_BuyLongThreshold, s.m_SellLongThreshold, s.m_ShortSellThreshold, s.m_CoverShortThreshold}) {
             ASSERT_GE(t, 0.05f);
             ASSERT_LE(t, 0.5f);
         }
@@ -483,6 +492,51 @@ TEST_F(GNSignal, InitStatesFollowTheData)
     EXPECT_EQ(s.GetInitState(), 3) << "a record without network inputs";
 }
 
+TEST_F(GNSignal, TheObjectFindsItsPeersAndAnswersNetworkFailuresWithTheirCode)
+{
+    auto create = [](IUnknown** out) {
+        return CTradeSignalGN::Create(nullptr, nullptr, IID_ITradeSignalBase, reinterpret_cast<void**>(out));
+    };
+    CCOMContainer a, b, ma;
+    ASSERT_EQ(create(reinterpret_cast<IUnknown**>(&a.m_pTradeSignalBase)), S_OK);
+    ASSERT_EQ(create(reinterpret_cast<IUnknown**>(&b.m_pTradeSignalBase)), S_OK);
+    ASSERT_EQ(CreateComObject<CTradeSignalMA>(nullptr, nullptr, IID_ITradeSignalBase,
+                                              reinterpret_cast<void**>(&ma.m_pTradeSignalBase)),
+              S_OK);
+    CTradeSignalGNImp* ia = FindGNSignal(&a);
+    CTradeSignalGNImp* ib = FindGNSignal(&b);
+    ASSERT_NE(ia, nullptr);
+    ASSERT_NE(ib, nullptr);
+    EXPECT_NE(a.m_pTradeSignalGN, nullptr) << "looked up from slot 12";
+    EXPECT_EQ(FindGNSignal(&ma), nullptr);
+    EXPECT_EQ(FindGNSignal(nullptr), nullptr);
+
+    ITradeSignalBase* s = a.m_pTradeSignalBase;
+    INT same = 7;
+    EXPECT_EQ(s->IsSame(&ma, &same), S_FALSE);
+    EXPECT_EQ(same, 0);
+    EXPECT_EQ(s->SetTo(&ma), S_FALSE);
+    EXPECT_EQ(s->Crossover(&b, &ma, 1.0), S_FALSE);
+    ib->m_Lineage = 5;
+    EXPECT_EQ(s->Crossover(&b, &b, 1.0), S_OK);
+    EXPECT_EQ(ia->m_Lineage, 6);
+    EXPECT_EQ(s->SetTo(&b), S_OK);
+    EXPECT_EQ(s->IsSame(&b, &same), S_OK);
+    EXPECT_EQ(same, 1);
+
+    TNNMutationParams m(-0.9, 0.9);
+    m.m_Rate = 0;
+    EXPECT_EQ(s->Mutate(&m), S_FALSE) << "nothing changed";
+    Counters().failMutate = true;
+    EXPECT_EQ(s->Mutate(&m), E_FAIL);
+    EXPECT_EQ(s->Mutate(nullptr), S_FALSE);
+    TTradeSignalGNDetails details{};
+    ia->m_GenerationsSurvived = 3;
+    EXPECT_EQ(s->GetDetails(&details), S_OK);
+    EXPECT_EQ(details.GenerationsSurvived, 3);
+    EXPECT_EQ(details.BuyLongThreshold, ia->m_BuyLongThreshold);
+}
+
 // ---- the archive record ---------------------------------------------------------------------------
 
 namespace {
@@ -526,7 +580,8 @@ void SetKnownRule(CTradeSignalGNImp& s)
 }
 
 // A record of an older version: the fields given, then the P&L records and networks it holds.
-std::vector<BYTE> OldRecord(int version, const std::function<void(std::vector<BYTE>&)>& fields, CTradeSignalGNImp& from)
+std::vector<BYTE> OldRecord(int version, const std::function<void(std::vector<BYTE>&)>& fields,
+                            CTradeSignalGNImp& from)
 {
     std::vector<BYTE> bytes;
     Put(bytes, version);
@@ -557,9 +612,10 @@ TEST_F(GNSignal, Version11GoldenBytes)
     CTradeSignalGNImp s;
     SetKnownRule(s);
     const auto bytes = StoredBytes([&](CArchive& ar) { s.Serialize(ar); });
-    std::vector<BYTE> want = signaltest::Hex("0B000000 07000000 0C000000"          // version, generations, trades
-                                 "0000803E 0000003F 0000003E 0000C03E" // buy, cover, loss, sell
-                                 "0000803D 20000000 02000000 04000000"); // short sell, count, decision, 4
+    std::vector<BYTE> want =
+        signaltest::Hex("0B000000 07000000 0C000000"            // version, generations, trades
+                        "0000803E 0000003F 0000003E 0000C03E"   // buy, cover, loss, sell
+                        "0000803D 20000000 02000000 04000000"); // short sell, count, decision, 4
     for (int k = 0; k < 32; ++k)
         Put(want, k % 3 == 0 ? 1 : 0);
     PutAll(want, Tail(s, {0, 1, 2, 3}, true));
@@ -619,8 +675,9 @@ TEST_F(GNSignal, Version11LossAndMaskChecks)
         CTradeSignalGNImp s;
         LoadingArchive ar(record(0.1f, 32, 2));
         s.Serialize(*ar);
-        EXPECT_TRUE(std::all_of(std::begin(s.m_InputMask), std::end(s.m_InputMask), [](int e) { return e == 0 || e == 1; }))
-            << "an entry other than 0 or 1 draws a new mask";
+        EXPECT_TRUE(std::all_of(std::begin(s.m_InputMask), std::end(s.m_InputMask), [](int e) {
+            return e == 0 || e == 1;
+        })) << "an entry other than 0 or 1 draws a new mask";
     }
     for (int count : {-1, 1000000}) {
         CTradeSignalGNImp s;
@@ -639,15 +696,18 @@ TEST_F(GNSignal, OlderVersionsFromTheirFields)
     {
         // Version 10 with 20 mask entries: read, then a whole new mask.
         CTradeSignalGNImp s;
-        const auto bytes = OldRecord(10, [](std::vector<BYTE>& b) {
-            for (double t : {0.25, 0.375, 0.0625, 0.5, 0.001})
-                Put(b, t);
-            Put(b, 12);
-            Put(b, 2);
-            Put(b, 7);
-            Put(b, 0);
-            PutMask(b, 20, 1);
-        }, source);
+        const auto bytes = OldRecord(
+            10,
+            [](std::vector<BYTE>& b) {
+                for (double t : {0.25, 0.375, 0.0625, 0.5, 0.001})
+                    Put(b, t);
+                Put(b, 12);
+                Put(b, 2);
+                Put(b, 7);
+                Put(b, 0);
+                PutMask(b, 20, 1);
+            },
+            source);
         LoadingArchive ar(bytes);
         s.Serialize(*ar);
         EXPECT_EQ(ar.Remaining(), 0u);
@@ -664,17 +724,20 @@ TEST_F(GNSignal, OlderVersionsFromTheirFields)
         for (int k = 0; k < 32; ++k)
             s.m_InputMask[k] = k < 5 ? 1 : 0;
         Fake(s.m_Feature)->m_Weight = 42;
-        const auto bytes = OldRecord(6, [](std::vector<BYTE>& b) {
-            Put(b, 9.0);
-            Put(b, 9.0);
-            for (double t : {0.25, 0.375, 0.5})
-                Put(b, t);
-            Put(b, 12);
-            Put(b, 2);
-            Put(b, 0);
-            Put(b, 7);
-            Put(b, 0);
-        }, source);
+        const auto bytes = OldRecord(
+            6,
+            [](std::vector<BYTE>& b) {
+                Put(b, 9.0);
+                Put(b, 9.0);
+                for (double t : {0.25, 0.375, 0.5})
+                    Put(b, t);
+                Put(b, 12);
+                Put(b, 2);
+                Put(b, 0);
+                Put(b, 7);
+                Put(b, 0);
+            },
+            source);
         LoadingArchive ar(bytes);
         s.Serialize(*ar);
         EXPECT_EQ(ar.Remaining(), 0u);
@@ -691,20 +754,23 @@ TEST_F(GNSignal, OlderVersionsFromTheirFields)
     {
         // Version 2: one threshold for buying and selling, two P&L records.
         CTradeSignalGNImp s;
-        const auto bytes = OldRecord(2, [](std::vector<BYTE>& b) {
-            Put(b, 9.0);
-            Put(b, 9.0);
-            Put(b, 0.3);
-            Put(b, 0.2);
-            Put(b, 12);
-            Put(b, 2);
-            Put(b, 0);
-            Put(b, 7);
-            Put(b, 9.0);
-            Put(b, 9.0);
-            for (int i = 0; i < 3; ++i)
+        const auto bytes = OldRecord(
+            2,
+            [](std::vector<BYTE>& b) {
+                Put(b, 9.0);
+                Put(b, 9.0);
+                Put(b, 0.3);
+                Put(b, 0.2);
+                Put(b, 12);
+                Put(b, 2);
                 Put(b, 0);
-        }, source);
+                Put(b, 7);
+                Put(b, 9.0);
+                Put(b, 9.0);
+                for (int i = 0; i < 3; ++i)
+                    Put(b, 0);
+            },
+            source);
         LoadingArchive ar(bytes);
         s.Serialize(*ar);
         EXPECT_EQ(ar.Remaining(), 0u);
@@ -720,7 +786,8 @@ TEST_F(GNSignal, OlderVersionsFromTheirFields)
         LoadingArchive ar(bytes);
         const CArchiveException e = CatchArchive([&] { s.Serialize(*ar); });
         EXPECT_EQ(e.m_cause, CArchiveException::badSchema);
-        EXPECT_NE(e.m_strFileName.Find("Expecting CTradeSignalGNImp v1 thru v11"), -1) << e.m_strFileName.GetString();
+        EXPECT_NE(e.m_strFileName.Find("Expecting CTradeSignalGNImp v1 thru v11"), -1)
+            << e.m_strFileName.GetString();
     }
 }
 
