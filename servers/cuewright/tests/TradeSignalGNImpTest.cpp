@@ -83,6 +83,14 @@ protected:
         for (int b = 0; b < d.m_Data.BarCount; ++b)
             d.m_Data.InputSeries[0][b] = v(b) + 1.0f;
     }
+    // A record of 300 synthetic bars, built, whose first series gives the values v.
+    static std::unique_ptr<gntest::InputData> Scripted(const std::function<float(int)>& v)
+    {
+        auto d = std::make_unique<gntest::InputData>(gntest::Synthetic(300));
+        d->Build();
+        Script(*d, v);
+        return d;
+    }
     // A signal bound to the data whose feature network halves its input.
     static std::unique_ptr<CTradeSignalGNImp> Bound(gntest::InputData& d)
     {
@@ -127,9 +135,8 @@ float Steps(int b)
 
 TEST_F(GNSignal, ASecondComputationEvaluatesOnlyTheBarsWithoutAValue)
 {
-    gntest::InputData d(gntest::Synthetic(300));
-    d.Build();
-    Script(d, Steps);
+    const auto data = Scripted(Steps);
+    gntest::InputData& d = *data;
     auto s = Bound(d);
     TComputeProfitParams request;
     Fill(d, request, 20, 120, 1);
@@ -173,9 +180,8 @@ TEST_F(GNSignal, ASecondComputationEvaluatesOnlyTheBarsWithoutAValue)
 
 TEST_F(GNSignal, ResultCodes)
 {
-    gntest::InputData d(gntest::Synthetic(300));
-    d.Build();
-    Script(d, [](int b) { return 0.6f * std::sin(b / 5.0f) + 0.01f; });
+    const auto data = Scripted([](int b) { return 0.6f * std::sin(b / 5.0f) + 0.01f; });
+    gntest::InputData& d = *data;
     // Arrays taken out of the record for a case.
     float* parkedSeries = nullptr;
     float* parkedCache = nullptr;
@@ -229,9 +235,8 @@ TEST_F(GNSignal, ResultCodes)
 
 TEST_F(GNSignal, DataThatIsNotReadyChangesNothing)
 {
-    gntest::InputData d(gntest::Synthetic(300));
-    d.Build();
-    Script(d, [](int b) { return 0.6f * std::sin(b / 5.0f) + 0.01f; });
+    const auto data = Scripted([](int b) { return 0.6f * std::sin(b / 5.0f) + 0.01f; });
+    gntest::InputData& d = *data;
     auto s = Bound(d);
     TComputeProfitParams request;
     Fill(d, request, 6, 200);
@@ -256,9 +261,8 @@ TEST_F(GNSignal, DataThatIsNotReadyChangesNothing)
 
 TEST_F(GNSignal, NetworksOfAnotherShapeAreRebuiltBeforeTheEvaluation)
 {
-    gntest::InputData d(gntest::Synthetic(300));
-    d.Build();
-    Script(d, Steps);
+    const auto data = Scripted(Steps);
+    gntest::InputData& d = *data;
     auto s = Bound(d);
     TComputeProfitParams request;
     Fill(d, request, 20, 120);
@@ -282,9 +286,8 @@ TEST_F(GNSignal, NetworksOfAnotherShapeAreRebuiltBeforeTheEvaluation)
 
 TEST_F(GNSignal, TwoThreadsGiveTheArraysOfOneAfterTheOther)
 {
-    gntest::InputData d(gntest::Synthetic(300));
-    d.Build();
-    Script(d, [](int b) { return 0.45f * std::sin(b / 7.0f) + 0.02f; });
+    const auto data = Scripted([](int b) { return 0.45f * std::sin(b / 7.0f) + 0.02f; });
+    gntest::InputData& d = *data;
     const int first = 6, last = 290;
     // Two signals whose feature networks differ: a cache shared between them would mix their
     // outputs.
