@@ -352,6 +352,28 @@ TEST(GNInputs, RowsStartAtTheirFirstBar)
     EXPECT_FLOAT_EQ(d.Row(6)[100], (h.high[100] - h.low[100]) / h.close[100]);
 }
 
+TEST(GNInputs, ScaledRowsHoldTheirFirstValueAtTheirFirstBar)
+{
+    // The entries before a row's first value are zeros scaled with the row: all the image of 0.
+    InputData d(gntest::Synthetic(300));
+    ASSERT_EQ(d.Build(), 32);
+    const struct {
+        int row, first;
+    } cases[] = {{5, 6},   {13, 1},  {14, 14}, {15, 61}, {16, 40}, {17, 40}, {18, 20}, {19, 30},
+                 {20, 32}, {21, 15}, {22, 26}, {23, 35}, {24, 43}, {25, 20}, {26, 20}, {27, 1},
+                 {29, 1},  {30, 1},  {31, 15}, {32, 13}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        const float* s = d.Row(c.row);
+        const float zero = static_cast<float>(std::clamp(Mapped(*d.Scaler(c.row), 0.0), -1.0, 1.0));
+        for (int b = 0; b < c.first; ++b)
+            ASSERT_NEAR(s[b], zero, 1e-6) << b;
+        if (c.row != 15) {
+            EXPECT_GT(std::fabs(s[c.first] - zero), 1e-6) << "the first value";
+        }
+    }
+}
+
 // ---- the own indicators against references from their definitions -------------------------------
 
 namespace {
