@@ -1,52 +1,49 @@
 // The trade simulation over the whole daily S&P 500 history with a fixed signal array, one
-// moving-average profit computation over its last 850 bars, and one generation of the
-// moving-average trade system (100 members, 850 entries).
+// moving-average profit computation over its last 850 bars, one generation of the
+// moving-average trade system (100 members, 850 entries), and one network profit computation
+// over a window of 170 bars of the S&P 500 input series.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/core/Bstr.h"
+#include "servers/cognitor/BaseNN.h"
+#include "servers/cuewright/GNInputs.h"
+#include "servers/cuewright/TradeSignalGNImp.h"
 #include "servers/cuewright/TradeSignal.h"
 #include "servers/cuewright/TradeSignalMAImp.h"
 #include "servers/cuewright/TradeSystemMAImp.h"
+#include "servers/cuewright/tests/PriceHistory.h"
 #include "servers/ingestor/Data.h"
 
 namespace {
 
-struct PriceHistory {
-    std::vector<__time64_t> dates;
-    std::vector<float> open, high, low, close, volume;
-    int Count() const { return static_cast<int>(close.size()); }
-};
+using PriceHistory = TPriceHistory;
 
 const PriceHistory& History()
 {
-    static const PriceHistory history = [] {
-        PriceHistory h;
-        std::ifstream in(std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv");
-        std::string line;
-        std::getline(in, line);
-        while (std::getline(in, line)) {
-            std::stringstream fields(line);
-            std::string f[7];
-            for (std::string& s : f)
-                std::getline(fields, s, ',');
-            if (f[6].empty()) continue;
-            const CTime day(std::stoi(f[0].substr(0, 4)), std::stoi(f[0].substr(5, 2)),
-                            std::stoi(f[0].substr(8, 2)), 0, 0, 0);
-            h.dates.push_back(day.GetTime());
-            h.open.push_back(std::stof(f[1]));
-            h.high.push_back(std::stof(f[2]));
-            h.low.push_back(std::stof(f[3]));
-            h.close.push_back(std::stof(f[4]));
-            h.volume.push_back(std::stof(f[6]));
-        }
-        return h;
-    }();
+    static const PriceHistory history = ReadPriceHistory(std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv");
     return history;
+}
+
+// Points the record at `bars` bars of the history from `first` on, with an IData of the symbol
+// SP500; FALSE without a Data object.
+BOOL AttachHistory(TTradeSysData<float>& d, int first, int bars)
+{
+    const PriceHistory& h = History();
+    d.ClosePrices = const_cast<float*>(h.close.data()) + first;
+    d.OpenPrices = const_cast<float*>(h.open.data()) + first;
+    d.HighPrices = const_cast<float*>(h.high.data()) + first;
+    d.LowPrices = const_cast<float*>(h.low.data()) + first;
+    d.Volumes = const_cast<float*>(h.volume.data()) + first;
+    d.BarTimes = const_cast<__time64_t*>(h.dates.data()) + first;
+    d.BarCount = d.BarsInUse = bars;
+    if (CreateComObject<CData>(nullptr, nullptr, IID_IData, reinterpret_cast<void**>(&d.Engines.m_pData)) != S_OK)
+        return FALSE;
+    CComBSTR none(""), symbol("SP500");
+    d.Engines.m_pData->Initialize(DATA_TYPE_FLOAT, bars, 0, FALSE, none, none, symbol);
+    return TRUE;
 }
 
 // Long for 30 bars, out for 20, over and over.
@@ -85,20 +82,10 @@ void BM_MAComputeProfit850(benchmark::State& state)
     TTradeSysParams params;
     params.Symbol = "SP500";
     TTradeSysData<float> data(212, &params);
-    data.ClosePrices = const_cast<float*>(h.close.data());
-    data.OpenPrices = const_cast<float*>(h.open.data());
-    data.HighPrices = const_cast<float*>(h.high.data());
-    data.LowPrices = const_cast<float*>(h.low.data());
-    data.Volumes = const_cast<float*>(h.volume.data());
-    data.BarTimes = const_cast<__time64_t*>(h.dates.data());
-    data.BarCount = data.BarsInUse = h.Count();
-    if (CreateComObject<CData>(nullptr, nullptr, IID_IData,
-                               reinterpret_cast<void**>(&data.Engines.m_pData)) != S_OK) {
+    if (!AttachHistory(data, 0, h.Count())) {
         state.SkipWithError("no Data object");
         return;
     }
-    CComBSTR none(""), symbol("SP500");
-    data.Engines.m_pData->Initialize(DATA_TYPE_FLOAT, h.Count(), 0, FALSE, none, none, symbol);
 
     CTradeSignalMAImp signal;
     signal.m_FastPeriod = 10;
@@ -144,21 +131,12 @@ void BM_MAGeneration(benchmark::State& state)
         const int bars = 850 + kMAStartBars;
         const int first = h.Count() - bars;
         TTradeSysData<float>& d = engine.m_Record;
-        d.ClosePrices = const_cast<float*>(h.close.data()) + first;
-        d.OpenPrices = const_cast<float*>(h.open.data()) + first;
-        d.HighPrices = const_cast<float*>(h.high.data()) + first;
-        d.LowPrices = const_cast<float*>(h.low.data()) + first;
-        d.Volumes = const_cast<float*>(h.volume.data()) + first;
-        d.BarTimes = const_cast<__time64_t*>(h.dates.data()) + first;
-        d.BarCount = bars;
-        d.BarsInUse = 850;
-        d.NoData = FALSE;
-        if (CreateComObject<CData>(nullptr, nullptr, IID_IData, reinterpret_cast<void**>(&d.Engines.m_pData)) != S_OK) {
+        if (!AttachHistory(d, first, bars)) {
             state.SkipWithError("no Data object");
             return;
         }
-        CComBSTR none(""), symbol("SP500");
-        d.Engines.m_pData->Initialize(DATA_TYPE_FLOAT, bars, 0, FALSE, none, none, symbol);
+        d.BarsInUse = 850;
+        d.NoData = FALSE;
         engine.SetEntries(850, 0);
         engine.HandleDataLoaded(kLoadDone);
         for (auto _ : state) {
@@ -176,5 +154,53 @@ void BM_MAGeneration(benchmark::State& state)
     CoUninitialize();
 }
 BENCHMARK(BM_MAGeneration)->Unit(benchmark::kMillisecond);
+
+// The rule of a signal with fresh networks over the last 170 bars: every bar evaluated (the
+// values are cleared first), then the simulation.
+void BM_GNComputeProfit170(benchmark::State& state)
+{
+    const PriceHistory& h = History();
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    auto* factory = new CComClassFactoryT<CBaseNN>;
+    factory->AddRef();
+    RegisterInprocFactory(CLSID_BaseNN, factory);
+    {
+        TTradeSysParams params;
+        params.Symbol = "SP500";
+        CTradeSysDataGNInputs data(kNetworkMinBars, &params);
+        if (!AttachHistory(data, 0, h.Count())) {
+            state.SkipWithError("no Data object");
+            return;
+        }
+        data.NoData = FALSE;
+        TSeriesStats<float> scalers[kTradeSysDataMaxInputs];
+        data.AllocSeries(kTradeSysDataMaxInputs, -1, TRUE);
+        data.BuildInputs(scalers);
+        CTradeSignalGNImp signal;
+        signal.Initialize(&data);
+        params.OptimizeIndicators = 1;
+        TComputeProfitParams request;
+        request.FirstBar = h.Count() - 170;
+        request.LastBar = h.Count() - 1;
+        request.ReferenceBarCount = h.Count();
+        request.StartingValue = params.StartingValue;
+        request.CostPerTrade = params.CostPerTrade;
+        CGNNetworkCache cache;
+        request.NetworkCache = &cache;
+        for (auto _ : state) {
+            std::fill(signal.m_Values.begin() + request.FirstBar, signal.m_Values.begin() + request.LastBar + 1,
+                      0.0f);
+            if (signal.ComputeProfit(&request) != 1) {
+                state.SkipWithError("the computation failed");
+                break;
+            }
+        }
+        data.Engines.ReleaseAll();
+    }
+    RevokeInprocFactory(CLSID_BaseNN);
+    factory->Release();
+    CoUninitialize();
+}
+BENCHMARK(BM_GNComputeProfit170)->Unit(benchmark::kMicrosecond);
 
 } // namespace

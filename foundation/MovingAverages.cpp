@@ -465,13 +465,11 @@ template <class T> BOOL CalcDetrendedPriceOsc(const T* close, int n, T* out, int
     // The average for output k ends half a period before its bar, so the averages reach back
     // half a period further than the outputs.
     const int half = period / 2;
-    std::vector<T> average;
-    if (!MakeTemp(average, nOut + half) ||
-        !CalcSimpleMovingAvg(close, n, average.data(), nOut + half, period))
-        return FALSE;
+    TScratch<T> average(nOut + half);
+    if (!average.Data() || !CalcSimpleMovingAvg(close, n, average.Data(), nOut + half, period)) return FALSE;
     const int base = n - nOut;
     for (int k = 0; k < nOut; ++k)
-        out[k] = close[base + k] - average[static_cast<size_t>(k)];
+        out[k] = close[base + k] - average[k];
     return TRUE;
 }
 
@@ -625,6 +623,7 @@ ZEVA_INSTANTIATE_BOTH(float)
 ZEVA_INSTANTIATE_BOTH(double)
 #undef ZEVA_INSTANTIATE_BOTH
 
+template BOOL CalcAroonOscillator<float>(const float*, int, float*, int, int, float*, float*);
 template BOOL CalcAroonOscillator<double>(const double*, int, double*, int, int, double*, double*);
 template BOOL CalcDirectionalMovement<float>(const float*, const float*, const float*, int, float*, int, int,
                                              float*, float*, float*);

@@ -17,7 +17,6 @@
 
 using indicator_support::HasHistory;
 using indicator_support::kBlock;
-using indicator_support::MakeTemp;
 using indicator_support::TScratch;
 using indicator_support::WindowSums;
 
@@ -214,29 +213,26 @@ BOOL CalcMassIndex(const T* low, const T* high, int n, T* out, int nOut, int sum
     const int nFirst = nOut + sumPeriod + smoothPeriod;
     const int nRatios = nOut + sumPeriod;
     const int first = n - m;
-    std::vector<T> span;
-    std::vector<T> ema1;
-    std::vector<T> ema2;
-    std::vector<T> ratio;
-    if (!MakeTemp(span, m) || !MakeTemp(ema1, nFirst) || !MakeTemp(ema2, nRatios) ||
-        !MakeTemp(ratio, nRatios))
-        return FALSE;
+    TScratch<T> span(m);
+    TScratch<T> ema1(nFirst);
+    TScratch<T> ema2(nRatios);
+    TScratch<T> ratio(nRatios);
+    if (!span.Data() || !ema1.Data() || !ema2.Data() || !ratio.Data()) return FALSE;
     for (int i = 0; i < m; ++i)
-        span[static_cast<size_t>(i)] = high[first + i] - low[first + i];
-    if (!CalcExpMovingAvg(span.data(), m, ema1.data(), nFirst, smoothPeriod)) return FALSE;
-    if (!CalcExpMovingAvg(ema1.data(), nFirst, ema2.data(), nRatios, smoothPeriod)) return FALSE;
+        span[i] = high[first + i] - low[first + i];
+    if (!CalcExpMovingAvg(span.Data(), m, ema1.Data(), nFirst, smoothPeriod)) return FALSE;
+    if (!CalcExpMovingAvg(ema1.Data(), nFirst, ema2.Data(), nRatios, smoothPeriod)) return FALSE;
     // ema1 reaches smoothPeriod bars further back than ema2; align them on the last nRatios bars.
     for (int i = 0; i < nRatios; ++i) {
-        const T divisor = ema2[static_cast<size_t>(i)];
-        ratio[static_cast<size_t>(i)] =
-            divisor == 0 ? T(0) : ema1[static_cast<size_t>(smoothPeriod + i)] / divisor;
+        const T divisor = ema2[i];
+        ratio[i] = divisor == 0 ? T(0) : ema1[smoothPeriod + i] / divisor;
     }
     // Ratio i belongs to bar n - nRatios + i, so output k sums ratios k .. k + sumPeriod - 1,
     // the window that ends one bar before its own.
     for (int k = 0; k < nOut; ++k) {
         T sum = 0;
         for (int i = k; i < k + sumPeriod; ++i)
-            sum += ratio[static_cast<size_t>(i)];
+            sum += ratio[i];
         out[k] = sum;
     }
     return TRUE;
@@ -250,15 +246,15 @@ BOOL CalcChaikinVolatility(const T* low, const T* high, int n, T* out, int nOut,
     const int m = nOut + smoothPeriod + lag;
     const int nAvg = nOut + lag;
     const int first = n - m;
-    std::vector<T> span;
-    std::vector<T> avg;
-    if (!MakeTemp(span, m) || !MakeTemp(avg, nAvg)) return FALSE;
+    TScratch<T> span(m);
+    TScratch<T> avg(nAvg);
+    if (!span.Data() || !avg.Data()) return FALSE;
     for (int i = 0; i < m; ++i)
-        span[static_cast<size_t>(i)] = high[first + i] - low[first + i];
-    if (!CalcExpMovingAvg(span.data(), m, avg.data(), nAvg, smoothPeriod)) return FALSE;
+        span[i] = high[first + i] - low[first + i];
+    if (!CalcExpMovingAvg(span.Data(), m, avg.Data(), nAvg, smoothPeriod)) return FALSE;
     for (int k = 0; k < nOut; ++k) {
-        const T before = avg[static_cast<size_t>(k)];
-        const T now = avg[static_cast<size_t>(k + lag)];
+        const T before = avg[k];
+        const T now = avg[k + lag];
         out[k] = before == 0 ? T(0) : (now - before) / before * T(100);
     }
     return TRUE;

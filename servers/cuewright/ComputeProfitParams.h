@@ -12,6 +12,7 @@
 #include "platform/core/wintypes.h"
 
 class TProfitAndLoss;
+class CGNNetworkCache;
 
 // How long WaitWhileBusy waits at most: Tries steps of StepMs. Tests shrink it.
 struct TBusyWaitLimits {
@@ -83,6 +84,10 @@ struct TComputeProfitParams {
     int FirstBar = 0;
     int LastBar = 0;
     int BarCount = 0;
+    // Network signal: the cache its rule evaluation fills and reads when set (not owned, and not
+    // copied with the request); otherwise the data record's cache. Computations that run beside
+    // others on one data record each bring one.
+    CGNNetworkCache* NetworkCache = nullptr;
 
     explicit TComputeProfitParams(int pnlType = 0) : PnLType(pnlType) {}
     // The values only: the lock and the busy state stay this request's own.

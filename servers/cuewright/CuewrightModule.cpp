@@ -8,6 +8,7 @@
 #include "platform/core/Messages.h"
 #include "platform/core/Registry.h"
 #include "servers/cuewright/TradeSignal.h"
+#include "servers/cuewright/TradeSignalGN.h"
 #include "servers/cuewright/TradeSystem.h"
 
 namespace {
@@ -17,6 +18,8 @@ const ComClassEntry kCuewrightClasses[] = {
      "TradeSignalBase Class", "Both", &CreateComObject<CTradeSignalBase>, &LIBID_CUEWRIGHTCOMLib},
     {&CLSID_TradeSignalMA, "CuewrightCOM.TradeSignalMA.1", "CuewrightCOM.TradeSignalMA",
      "TradeSignalMA Class", "Both", &CreateComObject<CTradeSignalMA>, &LIBID_CUEWRIGHTCOMLib},
+    {&CLSID_TradeSignalGN, "CuewrightCOM.TradeSignalGN.1", "CuewrightCOM.TradeSignalGN",
+     "TradeSignalGN Class", "Both", &CTradeSignalGN::Create, &LIBID_CUEWRIGHTCOMLib},
     {&CLSID_TradeSystemBase, "CuewrightCOM.TradeSystemBase.1", "CuewrightCOM.TradeSystemBase",
      "TradeSystemBase Class", "Both", &CreateComObject<CTradeSystemBase>, &LIBID_CUEWRIGHTCOMLib},
     {&CLSID_TradeSystemMA, "CuewrightCOM.TradeSystemMA.1", "CuewrightCOM.TradeSystemMA",

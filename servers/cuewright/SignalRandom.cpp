@@ -1,7 +1,8 @@
 #include "servers/cuewright/SignalRandom.h"
 
 TSignalGenerators::TSignalGenerators()
-    : Index(kMARuleSpace), Value(CRandomGenerator::kLargestModulus), Chance(CRandomGenerator::kLargestModulus)
+    : Index(kMARuleSpace), Value(CRandomGenerator::kLargestModulus), Chance(CRandomGenerator::kLargestModulus),
+      Network(CRandomGenerator::kLargestModulus)
 {}
 
 void TSignalGenerators::SetSeed(LONGLONG seed)
@@ -9,6 +10,7 @@ void TSignalGenerators::SetSeed(LONGLONG seed)
     Index.SetSeed(seed);
     Value.SetSeed(seed);
     Chance.SetSeed(seed);
+    Network.SetSeed(seed);
 }
 
 TSignalGenerators& GetSignalGenerators()

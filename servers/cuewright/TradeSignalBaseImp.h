@@ -23,6 +23,18 @@ enum eSignalInitState {
     kInitStateTooFewBars = 5,
 };
 
+// One evaluation's decision state of a threshold rule.
+struct TRuleState {
+    int Last = kRuleNoChange;
+    BOOL Long = FALSE;
+    BOOL Short = FALSE;
+};
+
+// The rule signal of one bar's value v by the side allowed, from the four thresholds; a short
+// is left at v >= coverLevel. Updates the state.
+int ThresholdRuleSignal(TRuleState& state, float v, int posAllowed, float buyLong, float sellLong, float shortSell,
+                        float coverLevel);
+
 class CTradeSignalBaseImp {
 public:
     CTradeSignalBaseImp();

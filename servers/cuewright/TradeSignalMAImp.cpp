@@ -107,41 +107,7 @@ IMARuleDraws& SharedMARuleDraws()
 
 int MARuleSignal(TMARuleState& s, float v, int posAllowed, float tL, float sL, float tS, float cS)
 {
-    if (posAllowed == 1) {
-        if (v <= -tS) return s.Last = kRuleEnterShort;
-        if (v >= -cS) return s.Last = kRuleLeaveShort;
-        return s.Last == kRuleLeaveShort ? kRuleLeaveShort : kRuleNoChange;
-    }
-    if (posAllowed == 2) {
-        if (s.Long) {
-            if (v >= tL) return kRuleEnterLong;
-            if (v <= -sL) {
-                s.Long = FALSE;
-                return s.Last = kRuleLeaveLong;
-            }
-            return kRuleNoChange;
-        }
-        if (s.Short) {
-            if (v <= -tS) return kRuleEnterShort;
-            if (v >= -cS) {
-                s.Short = FALSE;
-                return s.Last = kRuleLeaveShort;
-            }
-            return kRuleNoChange;
-        }
-        if (v >= tL) {
-            s.Long = TRUE;
-            return kRuleEnterLong;
-        }
-        if (v <= -tS) {
-            s.Short = TRUE;
-            return kRuleEnterShort;
-        }
-        return s.Last;
-    }
-    if (v >= tL) return s.Last = kRuleEnterLong;
-    if (v <= -sL) return s.Last = kRuleLeaveLong;
-    return s.Last == kRuleLeaveLong ? kRuleLeaveLong : kRuleNoChange;
+    return ThresholdRuleSignal(s, v, posAllowed, tL, sL, tS, -cS);
 }
 
 // ---- life --------------------------------------------------------------------------------------

@@ -36,14 +36,10 @@ public:
 // The shared generators of the server.
 IMARuleDraws& SharedMARuleDraws();
 
-// One evaluation's decision state.
-struct TMARuleState {
-    int Last = kRuleNoChange;
-    BOOL Long = FALSE;
-    BOOL Short = FALSE;
-};
+using TMARuleState = TRuleState;
 
-// The rule signal of one bar's value v, by the side allowed; updates the state.
+// The rule signal of one bar's value v, by the side allowed; updates the state. A short is left
+// at v >= the negated cover-short threshold.
 int MARuleSignal(TMARuleState& state, float v, int posAllowed, float buyLong, float sellLong, float shortSell,
                  float coverShort);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "foundation/COMContainer.h"
@@ -20,6 +21,21 @@ class SignalModules : public comtest::RegisteredModulesTest {
 protected:
     SignalModules() : RegisteredModulesTest({"Ingestor.so", "Cuewright.so"}) {}
 };
+
+// The bytes of a text of hexadecimal pairs; spaces between them are skipped.
+inline std::vector<BYTE> Hex(const char* text)
+{
+    std::vector<BYTE> out;
+    for (const char* p = text; *p;) {
+        if (*p == ' ') {
+            ++p;
+            continue;
+        }
+        out.push_back(static_cast<BYTE>(std::stoi(std::string(p, 2), nullptr, 16)));
+        p += 2;
+    }
+    return out;
+}
 
 // Weekdays from Monday 3 January 2000.
 inline std::vector<__time64_t> Weekdays(int n)

@@ -472,20 +472,6 @@ void SetKnownRule(CTradeSignalMAImp& s)
         s.m_PnL[type].EndingEquity = 1000.0f * (type + 1);
 }
 
-std::vector<BYTE> Hex(const char* text)
-{
-    std::vector<BYTE> out;
-    for (const char* p = text; *p;) {
-        if (*p == ' ') {
-            ++p;
-            continue;
-        }
-        out.push_back(static_cast<BYTE>(std::stoi(std::string(p, 2), nullptr, 16)));
-        p += 2;
-    }
-    return out;
-}
-
 } // namespace
 
 TEST(MASignalRecord, Version6GoldenBytes)
@@ -494,7 +480,7 @@ TEST(MASignalRecord, Version6GoldenBytes)
     CTradeSignalMAImp s(init);
     SetKnownRule(s);
     const auto bytes = StoredBytes([&](CArchive& ar) { s.Serialize(ar); });
-    const auto head = Hex("06000000 0C000000 2D000000 07000000" // version, periods, trades
+    const auto head = signaltest::Hex("06000000 0C000000 2D000000 07000000" // version, periods, trades
                           "0000003F 0000803E 00803B46 0000003E" // buy, cover, equity, loss
                           "000000BF 0000803F"                   // sell, short sell
                           "02000000 03000000 04000000");        // methods, last decision
