@@ -1,0 +1,223 @@
+// What the common control classes share: their per-window records, notifications to the parent,
+// fonts, colours and the few drawing steps every one of them takes. Private to qxgui.
+#pragma once
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "platform/gui/CommonControls.h"
+#include "platform/gui/Surface.h"
+#include "platform/gui/SystemMetrics.h"
+#include "platform/gui/Windows.h"
+
+namespace qxcc {
+
+// The records of one control class, one per window, made on first use and dropped at WM_NCDESTROY.
+template <class T>
+class TStates {
+public:
+    std::shared_ptr<T> Get(HWND hwnd)
+    {
+        std::lock_guard lk(m_mu);
+        auto& s = m_states[hwnd];
+        if (!s) s = std::make_shared<T>();
+        return s;
+    }
+    std::shared_ptr<T> Find(HWND hwnd)
+    {
+        std::lock_guard lk(m_mu);
+        const auto it = m_states.find(hwnd);
+        return it == m_states.end() ? nullptr : it->second;
+    }
+    void Forget(HWND hwnd)
+    {
+        std::shared_ptr<T> keep; // destroyed outside the lock
+        std::lock_guard lk(m_mu);
+        const auto it = m_states.find(hwnd);
+        if (it == m_states.end()) return;
+        keep = std::move(it->second);
+        m_states.erase(it);
+    }
+
+private:
+    std::mutex m_mu;
+    std::unordered_map<HWND, std::shared_ptr<T>> m_states;
+};
+
+inline DWORD StyleOf(HWND hwnd)
+{
+    return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
+}
+
+inline int WidthOf(const RECT& r)
+{
+    return r.right - r.left;
+}
+inline int HeightOf(const RECT& r)
+{
+    return r.bottom - r.top;
+}
+
+// Sends WM_NOTIFY to the control's parent (a pop-up's owner) with the header filled in.
+inline LRESULT Notify(HWND from, NMHDR& hdr, UINT code, HWND to = nullptr)
+{
+    hdr.hwndFrom = from;
+    hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(from));
+    hdr.code = code;
+    if (!to) to = GetParent(from);
+    if (!to) return 0;
+    return SendMessage(to, WM_NOTIFY, hdr.idFrom, reinterpret_cast<LPARAM>(&hdr));
+}
+
+// WM_COMMAND with a notification code to the parent.
+inline void NotifyCommand(HWND from, int code)
+{
+    if (const HWND parent = GetParent(from))
+        SendMessage(parent, WM_COMMAND,
+                    MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(from)), static_cast<WORD>(code)),
+                    reinterpret_cast<LPARAM>(from));
+}
+
+inline HFONT FontOr(HFONT font)
+{
+    return font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+inline int LineHeightOf(HFONT font)
+{
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, FontOr(font));
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return tm.tmHeight;
+}
+
+inline int TextWidthOf(HFONT font, const std::string& text)
+{
+    if (text.empty()) return 0;
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, FontOr(font));
+    SIZE size{};
+    GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return size.cx;
+}
+
+inline void FillColor(HDC dc, const RECT& r, COLORREF color)
+{
+    const HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+}
+
+inline void FillSys(HDC dc, const RECT& r, int index)
+{
+    FillRect(dc, &r, GetSysColorBrush(index));
+}
+
+// A one-pixel frame: top and left in one system colour, bottom and right in another.
+inline void Frame2(HDC dc, const RECT& r, int topLeft, int bottomRight)
+{
+    FillSys(dc, RECT{r.left, r.top, r.right - 1, r.top + 1}, topLeft);
+    FillSys(dc, RECT{r.left, r.top, r.left + 1, r.bottom - 1}, topLeft);
+    FillSys(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
+    FillSys(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, bottomRight);
+}
+
+// The raised face of a button-like part (header items, up-down arrows).
+inline void RaisedFace(HDC dc, const RECT& r, bool pushed)
+{
+    FillSys(dc, r, COLOR_BTNFACE);
+    if (pushed) {
+        FrameRect(dc, &r, GetSysColorBrush(COLOR_3DSHADOW));
+        return;
+    }
+    Frame2(dc, r, COLOR_3DHIGHLIGHT, COLOR_3DDKSHADOW);
+    Frame2(dc, RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, COLOR_3DLIGHT, COLOR_3DSHADOW);
+}
+
+// A small solid triangle pointing up or down (sort marks, arrows), centred in the box.
+inline void Triangle(HDC dc, const RECT& box, bool up, bool horizontal, COLORREF color)
+{
+    const int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+    const int size = std::max(2, std::min(WidthOf(box), HeightOf(box)) / 4);
+    const HBRUSH brush = CreateSolidBrush(color);
+    for (int i = 0; i < size; ++i) {
+        const int along = up ? -size / 2 + i : size / 2 - i;
+        const RECT r = horizontal ? RECT{cx + along, cy - i, cx + along + 1, cy + i + 1}
+                                  : RECT{cx - i, cy + along, cx + i + 1, cy + along + 1};
+        FillRect(dc, &r, brush);
+    }
+    DeleteObject(brush);
+}
+
+// Copies text into a caller's buffer of `size` characters, always terminated; answers the length.
+inline int CopyOut(const std::string& text, LPSTR buffer, int size)
+{
+    if (!buffer || size <= 0) return 0;
+    const int n = std::min(static_cast<int>(text.size()), size - 1);
+    std::memcpy(buffer, text.data(), static_cast<size_t>(n));
+    buffer[n] = '\0';
+    return n;
+}
+
+inline std::string TextIn(LPCSTR text)
+{
+    return text && text != LPSTR_TEXTCALLBACK ? std::string(text) : std::string();
+}
+
+inline std::string WindowTextOf(HWND hwnd)
+{
+    std::string text(static_cast<size_t>(GetWindowTextLength(hwnd)) + 1, '\0');
+    text.resize(static_cast<size_t>(GetWindowText(hwnd, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// Runs a paint: into the DC in wParam when one is given (WM_PRINTCLIENT, or WM_PAINT with a DC),
+// into the window's paint DC otherwise.
+template <class F>
+void PaintInto(HWND hwnd, WPARAM wParam, F&& paint)
+{
+    if (wParam) {
+        paint(reinterpret_cast<HDC>(wParam));
+        return;
+    }
+    PAINTSTRUCT ps{};
+    const HDC dc = BeginPaint(hwnd, &ps);
+    paint(dc);
+    EndPaint(hwnd, &ps);
+}
+
+// The brush a control's parent gives it (WM_CTLCOLOR...), with the DC's colours set; the fallback
+// system colours when the parent gives none.
+inline HBRUSH ParentBrush(HWND hwnd, HDC dc, UINT message, int textColor, int backColor)
+{
+    SetTextColor(dc, GetSysColor(textColor));
+    SetBkColor(dc, GetSysColor(backColor));
+    HBRUSH brush = nullptr;
+    if (const HWND parent = GetParent(hwnd))
+        brush = reinterpret_cast<HBRUSH>(
+            SendMessage(parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
+    return brush ? brush : GetSysColorBrush(backColor);
+}
+
+// The key-state flags of list and tree key notifications.
+inline UINT KeyFlagsNow()
+{
+    UINT flags = 0;
+    if (GetKeyState(VK_MENU) & 0x8000) flags |= LVKF_ALT;
+    if (GetKeyState(VK_CONTROL) & 0x8000) flags |= LVKF_CONTROL;
+    if (GetKeyState(VK_SHIFT) & 0x8000) flags |= LVKF_SHIFT;
+    return flags;
+}
+
+void RegisterClassOnce(const char* name, WNDPROC proc, UINT style);
+
+} // namespace qxcc
