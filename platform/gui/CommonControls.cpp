@@ -15,6 +15,7 @@ void RegisterClassOnce(const char* name, WNDPROC proc, UINT style)
 
 void RegisterHeaderClass();
 void RegisterListViewClass();
+void RegisterTreeViewClass();
 
 } // namespace qxcc
 
@@ -22,4 +23,5 @@ void QxRegisterCommonControlClasses()
 {
     qxcc::RegisterHeaderClass();
     qxcc::RegisterListViewClass();
+    qxcc::RegisterTreeViewClass();
 }

@@ -110,6 +110,12 @@ inline int TextWidthOf(HFONT font, const std::string& text)
     return size.cx;
 }
 
+// A colour a control was given, or the system colour while it has none.
+inline COLORREF SysOr(COLORREF c, int sys)
+{
+    return c == CLR_DEFAULT || c == CLR_NONE ? GetSysColor(sys) : c;
+}
+
 inline void FillColor(HDC dc, const RECT& r, COLORREF color)
 {
     const HBRUSH brush = CreateSolidBrush(color);
@@ -156,6 +162,25 @@ inline void Triangle(HDC dc, const RECT& box, bool up, bool horizontal, COLORREF
         FillRect(dc, &r, brush);
     }
     DeleteObject(brush);
+}
+
+// A sunken check box centred in the area, with its mark when checked.
+inline void DrawCheckBox(HDC dc, const RECT& area, bool checked)
+{
+    const int size = 13;
+    const int x = area.left + (WidthOf(area) - size) / 2, y = area.top + (HeightOf(area) - size) / 2;
+    const RECT box{x, y, x + size, y + size};
+    Frame2(dc, box, COLOR_3DSHADOW, COLOR_3DHIGHLIGHT);
+    Frame2(dc, RECT{x + 1, y + 1, x + size - 1, y + size - 1}, COLOR_3DDKSHADOW, COLOR_3DLIGHT);
+    FillSys(dc, RECT{x + 2, y + 2, x + size - 2, y + size - 2}, COLOR_WINDOW);
+    if (!checked) return;
+    for (int d = 0; d < 3; ++d) {
+        const int cx = x + 3, cy = y + 5 + d;
+        for (int k = 0; k < 3; ++k)
+            FillSys(dc, RECT{cx + k, cy + k, cx + k + 1, cy + k + 1}, COLOR_WINDOWTEXT);
+        for (int k = 0; k < 5; ++k)
+            FillSys(dc, RECT{cx + 2 + k, cy + 2 - k - 1, cx + 3 + k, cy + 2 - k}, COLOR_WINDOWTEXT);
+    }
 }
 
 // Copies text into a caller's buffer of `size` characters, always terminated; answers the length.

@@ -100,11 +100,6 @@ void StoreState(HWND hwnd, State& s, int i, UINT state)
     }
 }
 
-COLORREF Resolve(COLORREF c, int sys)
-{
-    return c == CLR_DEFAULT || c == CLR_NONE ? GetSysColor(sys) : c;
-}
-
 int RowHeight(const State& s)
 {
     int h = LineHeightOf(s.font) + 4;
@@ -388,24 +383,6 @@ void EnsureVisible(HWND hwnd, State& s, int i)
 }
 
 // ---- painting ------------------------------------------------------------------------------------------
-void DrawCheckBox(HDC dc, const RECT& area, bool checked)
-{
-    const int size = 13;
-    const int x = area.left + (WidthOf(area) - size) / 2, y = area.top + (HeightOf(area) - size) / 2;
-    const RECT box{x, y, x + size, y + size};
-    Frame2(dc, box, COLOR_3DSHADOW, COLOR_3DHIGHLIGHT);
-    Frame2(dc, RECT{x + 1, y + 1, x + size - 1, y + size - 1}, COLOR_3DDKSHADOW, COLOR_3DLIGHT);
-    FillSys(dc, RECT{x + 2, y + 2, x + size - 2, y + size - 2}, COLOR_WINDOW);
-    if (!checked) return;
-    for (int d = 0; d < 3; ++d) {
-        const int cx = x + 3, cy = y + 5 + d;
-        for (int k = 0; k < 3; ++k)
-            FillSys(dc, RECT{cx + k, cy + k, cx + k + 1, cy + k + 1}, COLOR_WINDOWTEXT);
-        for (int k = 0; k < 5; ++k)
-            FillSys(dc, RECT{cx + 2 + k, cy + 2 - k - 1, cx + 3 + k, cy + 2 - k}, COLOR_WINDOWTEXT);
-    }
-}
-
 struct CellColors {
     COLORREF text, back;
     bool selected;
@@ -457,7 +434,7 @@ void Paint(HWND hwnd, HDC dc, State& s)
 {
     RECT client{};
     GetClientRect(hwnd, &client);
-    const COLORREF back = Resolve(s.bk, COLOR_WINDOW);
+    const COLORREF back = SysOr(s.bk, COLOR_WINDOW);
     FillColor(dc, client, back);
     const HFONT font = FontOr(s.font);
     const HGDIOBJ oldFont = SelectObject(dc, font);
@@ -479,7 +456,7 @@ void Paint(HWND hwnd, HDC dc, State& s)
         Notify(hwnd, hint.hdr, LVN_ODCACHEHINT);
     }
     const std::vector<int> order = Order(s);
-    const COLORREF textColor = Resolve(s.text, COLOR_WINDOWTEXT);
+    const COLORREF textColor = SysOr(s.text, COLOR_WINDOWTEXT);
     const COLORREF textBack = s.textBk == CLR_DEFAULT || s.textBk == CLR_NONE ? back : s.textBk;
     for (int i = s.top; i < last; ++i) {
         const UINT state = ItemState(hwnd, s, i);
@@ -1347,17 +1324,17 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         return ok;
     }
     case LVM_GETCOLUMNORDERARRAY: return SendMessage(s.header, HDM_GETORDERARRAY, wParam, lParam);
-    case LVM_GETBKCOLOR: return static_cast<LRESULT>(Resolve(s.bk, COLOR_WINDOW));
+    case LVM_GETBKCOLOR: return static_cast<LRESULT>(SysOr(s.bk, COLOR_WINDOW));
     case LVM_SETBKCOLOR:
         s.bk = static_cast<COLORREF>(lParam);
         InvalidateRect(hwnd, nullptr, FALSE);
         return TRUE;
-    case LVM_GETTEXTCOLOR: return static_cast<LRESULT>(Resolve(s.text, COLOR_WINDOWTEXT));
+    case LVM_GETTEXTCOLOR: return static_cast<LRESULT>(SysOr(s.text, COLOR_WINDOWTEXT));
     case LVM_SETTEXTCOLOR:
         s.text = static_cast<COLORREF>(lParam);
         InvalidateRect(hwnd, nullptr, FALSE);
         return TRUE;
-    case LVM_GETTEXTBKCOLOR: return static_cast<LRESULT>(s.textBk == CLR_DEFAULT ? Resolve(s.bk, COLOR_WINDOW) : s.textBk);
+    case LVM_GETTEXTBKCOLOR: return static_cast<LRESULT>(s.textBk == CLR_DEFAULT ? SysOr(s.bk, COLOR_WINDOW) : s.textBk);
     case LVM_SETTEXTBKCOLOR:
         s.textBk = static_cast<COLORREF>(lParam);
         InvalidateRect(hwnd, nullptr, FALSE);

@@ -32,6 +32,9 @@ public:
     }
     ~ControlHost()
     {
+        // The handlers may refer to the test's locals, gone by now.
+        onNotify = nullptr;
+        onMessage = nullptr;
         if (IsWindow(hwnd)) DestroyWindow(hwnd);
         PumpUntilIdle();
     }
