@@ -16,6 +16,9 @@ void RegisterClassOnce(const char* name, WNDPROC proc, UINT style)
 void RegisterHeaderClass();
 void RegisterListViewClass();
 void RegisterTreeViewClass();
+void RegisterTabClass();
+void RegisterUpDownAndProgressClasses();
+void RegisterToolTipClass();
 
 } // namespace qxcc
 
@@ -24,4 +27,7 @@ void QxRegisterCommonControlClasses()
     qxcc::RegisterHeaderClass();
     qxcc::RegisterListViewClass();
     qxcc::RegisterTreeViewClass();
+    qxcc::RegisterTabClass();
+    qxcc::RegisterUpDownAndProgressClasses();
+    qxcc::RegisterToolTipClass();
 }

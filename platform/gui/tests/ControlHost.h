@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/gui/CommonControls.h"
@@ -85,6 +86,13 @@ private:
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
 };
+
+inline std::string WindowTextOf(HWND hwnd)
+{
+    char buffer[512] = {};
+    GetWindowText(hwnd, buffer, sizeof buffer);
+    return buffer;
+}
 
 // A colour of a window's retained surface, window coordinates, after its pending paints.
 inline COLORREF PixelOf(HWND hwnd, int x, int y)
