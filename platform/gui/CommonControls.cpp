@@ -19,6 +19,7 @@ void RegisterTreeViewClass();
 void RegisterTabClass();
 void RegisterUpDownAndProgressClasses();
 void RegisterToolTipClass();
+void RegisterHostedInputClasses();
 
 } // namespace qxcc
 
@@ -30,4 +31,5 @@ void QxRegisterCommonControlClasses()
     qxcc::RegisterTabClass();
     qxcc::RegisterUpDownAndProgressClasses();
     qxcc::RegisterToolTipClass();
+    qxcc::RegisterHostedInputClasses();
 }
