@@ -82,9 +82,14 @@ protected:
             // Every key is the window's to route, none a Qt shortcut.
             e->accept();
             return false;
-        case QEvent::FocusIn:
-            if (GetFocus() != m_hwnd && IsWindow(m_hwnd)) SetFocus(m_hwnd);
+        case QEvent::FocusIn: {
+            // The user put the focus here (not Qt giving it back after a pop-up or on activation).
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+            if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason && why != Qt::OtherFocusReason &&
+                GetFocus() != m_hwnd && IsWindow(m_hwnd))
+                SetFocus(m_hwnd);
             return false;
+        }
         default: return QObject::eventFilter(watched, e);
         }
     }
@@ -129,10 +134,9 @@ int QtKeyOf(WPARAM vk)
 // A key that reached the window's own procedure goes on to the Qt widget.
 void Deliver(HWND hwnd, const State& s, UINT message, WPARAM vk, LPARAM lParam)
 {
-    QWidget* target = s.line ? static_cast<QWidget*>(s.line) : s.widget;
-    if (s.plain) target = s.plain->viewport();
-    if (s.combo && !s.line) target = s.combo;
-    if (s.date) target = s.date;
+    // The widget itself, not through the application: an unused key must not travel on to the
+    // window's own widget, which would post it again.
+    QWidget* target = s.widget;
     const int key = QtKeyOf(vk);
     const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
     const MSG m{hwnd, message, vk, lParam, 0, {}};
@@ -145,7 +149,7 @@ void Deliver(HWND hwnd, const State& s, UINT message, WPARAM vk, LPARAM lParam)
     QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, key, mods, QString::fromStdString(text),
                     (lParam & (1 << 30)) != 0 && down);
     t_delivering = true;
-    QApplication::sendEvent(s.plain ? static_cast<QWidget*>(s.plain) : target, &event);
+    static_cast<QObject*>(target)->event(&event);
     t_delivering = false;
 }
 

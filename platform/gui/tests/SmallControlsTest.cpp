@@ -467,3 +467,58 @@ TEST(ToolTip, ASubclassPaintsTheTipItself)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DragImage, FollowsThePointerInATopmostWindow)
+{
+    ControlHost host;
+    const HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 0);
+    MemoryCanvas image(16, 16, kRed);
+    SelectObject(image.dc(), GetStockObject(NULL_PEN));
+    const HBITMAP bitmap = CreateBitmap(16, 16, 1, 32, nullptr);
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    BitBlt(dc, 0, 0, 16, 16, image.dc(), 0, 0, SRCCOPY);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ASSERT_EQ(ImageList_Add(list, bitmap, nullptr), 0);
+    DeleteObject(bitmap);
+
+    EXPECT_FALSE(ImageList_DragEnter(host.hwnd, 1, 1)) << "no drag begun";
+    ASSERT_TRUE(ImageList_BeginDrag(list, 0, 4, 6));
+    ImageList_Destroy(list); // the drag keeps its own copy
+    const HWND window = QxDragImageWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_TRUE(GetWindowLongPtr(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    RECT host_{};
+    GetWindowRect(host.hwnd, &host_);
+    ASSERT_TRUE(ImageList_DragEnter(host.hwnd, 50, 60));
+    RECT r{};
+    GetWindowRect(window, &r);
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(r.left, host_.left + 50 - 4);
+    EXPECT_EQ(r.top, host_.top + 60 - 6);
+    EXPECT_EQ(r.right - r.left, 16);
+    ImageList_DragMove(80, 90);
+    GetWindowRect(window, &r);
+    EXPECT_EQ(r.left, host_.left + 80 - 4);
+    POINT at{}, hot{};
+    EXPECT_NE(ImageList_GetDragImage(&at, &hot), nullptr);
+    EXPECT_EQ(at.x, host_.left + 80);
+    EXPECT_EQ(hot.y, 6);
+    PumpUntilIdle();
+    EXPECT_EQ(Snapshot(window).at(8, 8), kRed);
+    ImageList_DragShowNolock(FALSE);
+    EXPECT_FALSE(IsWindowVisible(window));
+    ImageList_DragShowNolock(TRUE);
+    EXPECT_TRUE(IsWindowVisible(window));
+    ImageList_DragLeave(host.hwnd);
+    EXPECT_FALSE(IsWindowVisible(window));
+    ImageList_EndDrag();
+    EXPECT_EQ(QxDragImageWindow(), nullptr);
+    EXPECT_FALSE(IsWindow(window));
+}
+
+} // namespace
