@@ -289,6 +289,12 @@ bool Common(HWND hwnd, State& s, UINT message, WPARAM wParam, LPARAM lParam, LRE
 
 void Host(HWND hwnd, State& s, QWidget* w)
 {
+    // The Qt widget brings its own scroll bars (a combo's belong to its list): none in the frame.
+    const LONG_PTR style = GetWindowLongPtr(hwnd, GWL_STYLE);
+    if (style & (WS_VSCROLL | WS_HSCROLL)) {
+        SetWindowLongPtr(hwnd, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_VSCROLL | WS_HSCROLL));
+        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    }
     const auto entry = qxwin::Layer().Entry(hwnd);
     s.widget = w;
     if (entry && entry->widget) w->setParent(entry->widget);
