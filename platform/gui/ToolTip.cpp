@@ -77,7 +77,16 @@ int ToolAt(const State& s, HWND window, POINT client)
         const Tool& t = s.tools[i];
         if (t.flags & TTF_TRACK) continue;
         if (t.flags & TTF_IDISHWND) {
-            if (reinterpret_cast<HWND>(t.id) == window) return static_cast<int>(i);
+            const HWND control = reinterpret_cast<HWND>(t.id);
+            if (control == window) return static_cast<int>(i);
+            // Moves over the tool's parent (a disabled control gets none of its own) are hit-tested
+            // against the control's rectangle.
+            if (window == t.hwnd && IsWindowVisible(control) && GetParent(control) == window) {
+                RECT r{};
+                GetWindowRect(control, &r);
+                MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+                if (PtInRect(&r, client)) return static_cast<int>(i);
+            }
         } else if (t.hwnd == window && PtInRect(&t.rect, client)) {
             return static_cast<int>(i);
         }

@@ -423,6 +423,21 @@ TEST(ToolTip, RelayedMovesShowTheToolsTextAfterTheDelay)
     current.cbSize = sizeof current;
     EXPECT_TRUE(SendMessage(t.tip, TTM_GETCURRENTTOOL, 0, reinterpret_cast<LPARAM>(&current)));
     EXPECT_EQ(current.uId, reinterpret_cast<UINT_PTR>(control));
+    // Over the parent, the tool is found by the control's rectangle (a disabled control sees no
+    // mouse messages of its own).
+    SendMessage(t.tip, TTM_POP, 0, 0);
+    EnableWindow(control, FALSE);
+    asked.clear();
+    MSG overParent{t.host.hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(30, 30), 0, {}};
+    SendMessage(t.tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&overParent));
+    SendMessage(t.tip, WM_TIMER, 1, 0);
+    EXPECT_TRUE(IsWindowVisible(t.tip));
+    EXPECT_EQ(asked.size(), 1u);
+    MSG beside{t.host.hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(200, 30), 0, {}};
+    SendMessage(t.tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&beside));
+    EXPECT_FALSE(IsWindowVisible(t.tip)) << "off the control the tip goes";
+    SendMessage(t.tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
+    SendMessage(t.tip, WM_TIMER, 1, 0);
     MSG press{control, WM_LBUTTONDOWN, 0, MAKELPARAM(10, 10), 0, {}};
     SendMessage(t.tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&press));
     EXPECT_FALSE(IsWindowVisible(t.tip)) << "a click hides the tip";
