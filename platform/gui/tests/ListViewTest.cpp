@@ -446,3 +446,115 @@ TEST(ListView, SizesAndPages)
 }
 
 } // namespace
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "platform/gui/WindowLayer_p.h"
+
+namespace {
+
+void PressReturnOrEscape(HWND edit, int key)
+{
+    const auto e = qxwin::Layer().Entry(edit);
+    ASSERT_TRUE(e && e->widget);
+    auto* line = e->widget->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(line, &press);
+    PumpUntilIdle();
+}
+
+TEST(ListView, LabelsAreEditedInPlace)
+{
+    ControlHost host;
+    const HWND list = MakeReport(host, LVS_EDITLABELS);
+    AddColumn(list, 0, "Name", 100);
+    AddRow(list, 0, {"alpha"});
+    AddRow(list, 1, {"gamma"});
+    bool refuseBegin = false;
+    std::vector<std::string> ended; // the text each LVN_ENDLABELEDIT carried ("<none>" when cancelled)
+    host.onNotify = [&](NMHDR* hdr) -> LRESULT {
+        if (hdr->code == LVN_BEGINLABELEDIT) return refuseBegin;
+        if (hdr->code == LVN_ENDLABELEDIT) {
+            const auto* info = reinterpret_cast<NMLVDISPINFO*>(hdr);
+            ended.push_back(info->item.pszText ? info->item.pszText : "<none>");
+            return TRUE;
+        }
+        return 0;
+    };
+    refuseBegin = true;
+    EXPECT_EQ(SendMessage(list, LVM_EDITLABEL, 0, 0), 0) << "the parent refused";
+    refuseBegin = false;
+    const HWND edit = reinterpret_cast<HWND>(SendMessage(list, LVM_EDITLABEL, 0, 0));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(reinterpret_cast<HWND>(SendMessage(list, LVM_GETEDITCONTROL, 0, 0)), edit);
+    EXPECT_EQ(WindowTextOf(edit), "alpha");
+    EXPECT_EQ(GetFocus(), edit);
+    SetWindowText(edit, "beta");
+    PressReturnOrEscape(edit, Qt::Key_Return);
+    EXPECT_EQ(ended, std::vector<std::string>{"beta"});
+    EXPECT_FALSE(IsWindow(edit));
+    char text[32] = {};
+    LVITEM get{};
+    get.pszText = text;
+    get.cchTextMax = sizeof text;
+    SendMessage(list, LVM_GETITEMTEXT, 0, reinterpret_cast<LPARAM>(&get));
+    EXPECT_STREQ(text, "beta");
+
+    // Escape cancels: the parent hears no text and the item keeps its own.
+    const HWND second = reinterpret_cast<HWND>(SendMessage(list, LVM_EDITLABEL, 1, 0));
+    SetWindowText(second, "delta");
+    PressReturnOrEscape(second, Qt::Key_Escape);
+    EXPECT_EQ(ended.back(), "<none>");
+    SendMessage(list, LVM_GETITEMTEXT, 1, reinterpret_cast<LPARAM>(&get));
+    EXPECT_STREQ(text, "gamma");
+    // Losing the focus keeps the text.
+    const HWND third = reinterpret_cast<HWND>(SendMessage(list, LVM_EDITLABEL, 1, 0));
+    SetWindowText(third, "epsilon");
+    SetFocus(list);
+    PumpUntilIdle();
+    EXPECT_EQ(ended.back(), "epsilon");
+    EXPECT_EQ(SendMessage(list, LVM_GETEDITCONTROL, 0, 0), 0);
+}
+
+TEST(ListView, CellTipsComeFromTheParent)
+{
+    ControlHost host;
+    const HWND list = MakeReport(host);
+    SendMessage(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_INFOTIP, LVS_EX_INFOTIP);
+    AddColumn(list, 0, "A", 60);
+    AddColumn(list, 1, "B", 60);
+    AddRow(list, 0, {"x", "y"});
+    AddRow(list, 1, {"z", "w"});
+    std::vector<std::pair<int, int>> asked;
+    host.onNotify = [&](NMHDR* hdr) -> LRESULT {
+        if (hdr->code != LVN_GETINFOTIP) return 0;
+        auto* tip = reinterpret_cast<NMLVGETINFOTIP*>(hdr);
+        asked.emplace_back(tip->iItem, tip->iSubItem);
+        snprintf(tip->pszText, static_cast<size_t>(tip->cchTextMax), "about %d,%d", tip->iItem, tip->iSubItem);
+        return 0;
+    };
+    const HWND tooltip = reinterpret_cast<HWND>(SendMessage(list, LVM_GETTOOLTIPS, 0, 0));
+    ASSERT_NE(tooltip, nullptr);
+    const RECT cell = SubItemRect(list, 1, 1, LVIR_BOUNDS);
+    SendMessage(list, WM_MOUSEMOVE, 0, MAKELPARAM(cell.left + 5, cell.top + 3));
+    SendMessage(tooltip, WM_TIMER, 1, 0); // the initial delay is over
+    EXPECT_TRUE(IsWindowVisible(tooltip));
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), std::make_pair(1, 1));
+    TOOLINFO ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = list;
+    ti.uId = reinterpret_cast<UINT_PTR>(list);
+    char text[80] = {};
+    ti.lpszText = text;
+    SendMessage(tooltip, TTM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(&ti));
+    EXPECT_STREQ(text, "about 1,1");
+    // Another cell: the tip goes until the delay has passed again.
+    SendMessage(list, WM_MOUSEMOVE, 0, MAKELPARAM(5, cell.top + 3));
+    EXPECT_FALSE(IsWindowVisible(tooltip));
+}
+
+} // namespace
