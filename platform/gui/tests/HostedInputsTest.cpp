@@ -374,3 +374,33 @@ TEST(HostedDateTime, SetAndGetTheTimeAndHearTheUser)
 }
 
 } // namespace
+
+namespace {
+
+TEST(HostedEdit, MultiLineTextByLines)
+{
+    ControlHost host;
+    const HWND edit = host.Child(WC_EDIT, ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL, 10, 10, 200, 80);
+    EXPECT_FALSE(GetWindowLongPtr(edit, GWL_STYLE) & WS_VSCROLL) << "the Qt widget brings its own bar";
+    SetWindowText(edit, "first\nsecond line\nthird");
+    EXPECT_EQ(SendMessage(edit, EM_GETLINECOUNT, 0, 0), 3);
+    EXPECT_EQ(SendMessage(edit, EM_LINEINDEX, 1, 0), 6);
+    EXPECT_EQ(SendMessage(edit, EM_LINELENGTH, 7, 0), 11) << "the line holding character 7";
+    EXPECT_EQ(SendMessage(edit, EM_LINEFROMCHAR, 19, 0), 2);
+    char buffer[32] = {};
+    const WORD size = sizeof buffer;
+    std::memcpy(buffer, &size, sizeof size);
+    EXPECT_EQ(SendMessage(edit, EM_GETLINE, 1, reinterpret_cast<LPARAM>(buffer)), 11);
+    EXPECT_EQ(std::string(buffer, 11), "second line");
+    SendMessage(edit, EM_SETSEL, 6, 12);
+    EXPECT_EQ(SendMessage(edit, EM_GETSEL, 0, 0), MAKELONG(6, 12));
+    EXPECT_TRUE(SendMessage(edit, EM_SCROLLCARET, 0, 0));
+    // Return goes into the text when the edit wants it.
+    EXPECT_TRUE(SendMessage(edit, WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS);
+    SendMessage(edit, EM_SETMODIFY, FALSE, 0);
+    EXPECT_FALSE(SendMessage(edit, EM_GETMODIFY, 0, 0));
+    SendMessage(edit, EM_SETREADONLY, TRUE, 0);
+    EXPECT_TRUE(GetWindowLongPtr(edit, GWL_STYLE) & ES_READONLY);
+}
+
+} // namespace

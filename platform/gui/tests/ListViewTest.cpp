@@ -558,3 +558,120 @@ TEST(ListView, CellTipsComeFromTheParent)
 }
 
 } // namespace
+
+namespace {
+
+HWND MakeHeader(ControlHost& host, DWORD style)
+{
+    const HWND header = host.Child(WC_HEADER, style, 10, 10, 300, 22, 50);
+    for (int i = 0; i < 3; ++i) {
+        const std::string text = "H" + std::to_string(i);
+        HDITEM hd{};
+        hd.mask = HDI_TEXT | HDI_WIDTH | HDI_FORMAT | HDI_LPARAM;
+        hd.pszText = const_cast<LPSTR>(text.c_str());
+        hd.cxy = 60;
+        hd.fmt = HDF_STRING;
+        hd.lParam = 100 + i;
+        SendMessage(header, HDM_INSERTITEM, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&hd));
+    }
+    PumpUntilIdle();
+    return header;
+}
+
+std::vector<int> OrderOf(HWND header)
+{
+    std::vector<int> order(3);
+    SendMessage(header, HDM_GETORDERARRAY, 3, reinterpret_cast<LPARAM>(order.data()));
+    return order;
+}
+
+TEST(Header, HeadingsAreDraggedToANewPlaceUnlessRefused)
+{
+    ControlHost host;
+    const HWND header = MakeHeader(host, HDS_BUTTONS | HDS_DRAGDROP);
+    int endOrder = -1;
+    bool refuseEnd = false;
+    host.onNotify = [&](NMHDR* hdr) -> LRESULT {
+        if (hdr->code == HDN_ENDDRAG) {
+            endOrder = reinterpret_cast<NMHEADER*>(hdr)->pitem->iOrder;
+            return refuseEnd;
+        }
+        return 0;
+    };
+    const auto drag = [&](int fromX, int toX) {
+        MouseDown(ControlHost::Screen(header, fromX, 8));
+        MouseMove(ControlHost::Screen(header, fromX + 10, 8));
+        MouseMove(ControlHost::Screen(header, toX, 8));
+        MouseUp(ControlHost::Screen(header, toX, 8));
+    };
+    drag(20, 170); // the first heading onto the last place
+    EXPECT_EQ(endOrder, 2);
+    EXPECT_EQ(OrderOf(header), (std::vector<int>{1, 2, 0}));
+    EXPECT_EQ(host.CountOf(HDN_BEGINDRAG), 1);
+    EXPECT_EQ(host.CountOf(HDN_ITEMCLICK), 0) << "a drag is no click";
+    RECT r{};
+    SendMessage(header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
+    EXPECT_EQ(r.left, 120);
+    EXPECT_EQ(SendMessage(header, HDM_ORDERTOINDEX, 0, 0), 1);
+    refuseEnd = true;
+    drag(20, 170);
+    EXPECT_EQ(OrderOf(header), (std::vector<int>{1, 2, 0})) << "HDN_ENDDRAG refused the move";
+    // An order that is no permutation is refused.
+    int bad[3] = {0, 0, 1};
+    EXPECT_FALSE(SendMessage(header, HDM_SETORDERARRAY, 3, reinterpret_cast<LPARAM>(bad)));
+    // Hit tests: on a heading, on a divider.
+    HDHITTESTINFO hit{{30, 5}, 0, -1};
+    EXPECT_EQ(SendMessage(header, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 1);
+    EXPECT_EQ(hit.flags, HHT_ONHEADER);
+    hit = HDHITTESTINFO{{61, 5}, 0, -1};
+    EXPECT_EQ(SendMessage(header, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 1);
+    EXPECT_EQ(hit.flags, HHT_ONDIVIDER);
+}
+
+TEST(Header, OwnerDrawnHeadingsAndTheLayout)
+{
+    ControlHost host;
+    std::vector<std::pair<UINT, ULONG_PTR>> drawn;
+    host.onMessage = [&](UINT message, WPARAM, LPARAM lParam, bool& handled) -> LRESULT {
+        if (message != WM_DRAWITEM) return 0;
+        const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (dis->CtlType != ODT_HEADER) return 0;
+        drawn.emplace_back(dis->itemID, dis->itemData);
+        const HBRUSH brush = CreateSolidBrush(RGB(0, 120, 0));
+        FillRect(dis->hDC, &dis->rcItem, brush);
+        DeleteObject(brush);
+        handled = true;
+        return TRUE;
+    };
+    const HWND header = MakeHeader(host, HDS_BUTTONS);
+    HDITEM hd{};
+    hd.mask = HDI_FORMAT;
+    hd.fmt = HDF_OWNERDRAW;
+    SendMessage(header, HDM_SETITEM, 1, reinterpret_cast<LPARAM>(&hd));
+    drawn.clear();
+    InvalidateRect(header, nullptr, FALSE);
+    EXPECT_EQ(PixelOf(header, 90, 10), RGB(0, 120, 0));
+    EXPECT_EQ(drawn, (std::vector<std::pair<UINT, ULONG_PTR>>{{1, 101}}));
+    EXPECT_EQ(PixelOf(header, 30, 10), GetSysColor(COLOR_BTNFACE)) << "the others draw themselves";
+    // HDM_LAYOUT: the header's place at the top of a rectangle, which shrinks by its height.
+    RECT area{5, 7, 205, 107};
+    WINDOWPOS wp{};
+    HDLAYOUT layout{&area, &wp};
+    ASSERT_TRUE(SendMessage(header, HDM_LAYOUT, 0, reinterpret_cast<LPARAM>(&layout)));
+    EXPECT_EQ(wp.x, 5);
+    EXPECT_EQ(wp.y, 7);
+    EXPECT_EQ(wp.cx, 200);
+    EXPECT_GT(wp.cy, 10);
+    EXPECT_EQ(area.top, 7 + wp.cy);
+    // The text of a heading reads back.
+    char text[16] = {};
+    HDITEM get{};
+    get.mask = HDI_TEXT | HDI_LPARAM;
+    get.pszText = text;
+    get.cchTextMax = sizeof text;
+    SendMessage(header, HDM_GETITEM, 2, reinterpret_cast<LPARAM>(&get));
+    EXPECT_STREQ(text, "H2");
+    EXPECT_EQ(get.lParam, 102);
+}
+
+} // namespace
