@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -241,6 +242,43 @@ inline UINT KeyFlagsNow()
     if (GetKeyState(VK_CONTROL) & 0x8000) flags |= LVKF_CONTROL;
     if (GetKeyState(VK_SHIFT) & 0x8000) flags |= LVKF_SHIFT;
     return flags;
+}
+
+// A press becomes a drag once the pointer has moved this far from where it went down.
+constexpr int kDragThreshold = 4;
+inline bool DraggedFar(POINT from, POINT to)
+{
+    return std::abs(to.x - from.x) > kDragThreshold || std::abs(to.y - from.y) > kDragThreshold;
+}
+
+// The position a scroll-bar code asks for: a line or a page either way, an end, or where the thumb
+// is; `current` for the codes that move nothing.
+inline int ScrollRequest(HWND hwnd, int bar, int code, int current, int line, int page, int end)
+{
+    switch (code) {
+    case SB_LINEUP: return current - line;
+    case SB_LINEDOWN: return current + line;
+    case SB_PAGEUP: return current - page;
+    case SB_PAGEDOWN: return current + page;
+    case SB_TOP: return 0;
+    case SB_BOTTOM: return end;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+        SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+        GetScrollInfo(hwnd, bar, &si);
+        return si.nTrackPos;
+    }
+    default: return current;
+    }
+}
+
+// WM_SETFOCUS and WM_KILLFOCUS of a list or tree: repaint and tell the parent.
+inline void FocusNotice(HWND hwnd, UINT message, bool& hasFocus)
+{
+    hasFocus = message == WM_SETFOCUS;
+    InvalidateRect(hwnd, nullptr, FALSE);
+    NMHDR hdr{};
+    Notify(hwnd, hdr, hasFocus ? NM_SETFOCUS : NM_KILLFOCUS);
 }
 
 void RegisterClassOnce(const char* name, WNDPROC proc, UINT style);

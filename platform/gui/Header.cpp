@@ -10,7 +10,6 @@ namespace qxcc {
 namespace hdr {
 
 constexpr int kDividerGrip = 3; // pixels either side of a divider that grab it
-constexpr int kDragThreshold = 4;
 
 struct HeaderItem {
     int cxy = 0;
@@ -350,8 +349,7 @@ void MouseMove(HWND hwnd, HeaderState& s, POINT pt)
         return;
     }
     if (s.pressed < 0) return;
-    if (s.drag >= 0 && !s.dragging &&
-        (std::abs(pt.x - s.dragStart.x) > kDragThreshold || std::abs(pt.y - s.dragStart.y) > kDragThreshold)) {
+    if (s.drag >= 0 && !s.dragging && DraggedFar(s.dragStart, pt)) {
         HDITEM hd = Describe(s.items[static_cast<size_t>(s.drag)], s.drag, s);
         if (Send(hwnd, HDN_BEGINDRAG, s.drag, &hd)) {
             s.drag = -1; // refused: the press stays a click

@@ -10,7 +10,6 @@
 namespace qxcc {
 namespace lv {
 
-constexpr int kDragThreshold = 4;
 constexpr int kCheckWidth = 16;
 constexpr int kCellMargin = 6; // text inset from a cell's left and right edges
 constexpr int kLineScroll = 8; // pixels per horizontal line step
@@ -713,46 +712,14 @@ void KeyDown(HWND hwnd, State& s, WPARAM vk)
 void VScroll(HWND hwnd, State& s, int code)
 {
     const int page = std::max(1, PerPage(hwnd, s));
-    int top = s.top;
-    switch (code) {
-    case SB_LINEUP: --top; break;
-    case SB_LINEDOWN: ++top; break;
-    case SB_PAGEUP: top -= page; break;
-    case SB_PAGEDOWN: top += page; break;
-    case SB_TOP: top = 0; break;
-    case SB_BOTTOM: top = Count(hwnd, s); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-        SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
-        GetScrollInfo(hwnd, SB_VERT, &si);
-        top = si.nTrackPos;
-        break;
-    }
-    default: return;
-    }
-    ScrollTo(hwnd, s, top, s.scrollX);
+    ScrollTo(hwnd, s, ScrollRequest(hwnd, SB_VERT, code, s.top, 1, page, Count(hwnd, s)), s.scrollX);
 }
 
 void HScroll(HWND hwnd, State& s, int code)
 {
     RECT client{};
     GetClientRect(hwnd, &client);
-    int x = s.scrollX;
-    switch (code) {
-    case SB_LINELEFT: x -= kLineScroll; break;
-    case SB_LINERIGHT: x += kLineScroll; break;
-    case SB_PAGELEFT: x -= client.right; break;
-    case SB_PAGERIGHT: x += client.right; break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-        SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
-        GetScrollInfo(hwnd, SB_HORZ, &si);
-        x = si.nTrackPos;
-        break;
-    }
-    default: return;
-    }
-    ScrollTo(hwnd, s, s.top, x);
+    ScrollTo(hwnd, s, s.top, ScrollRequest(hwnd, SB_HORZ, code, s.scrollX, kLineScroll, client.right, TotalWidth(s)));
 }
 
 // The tip of the cell under the pointer: the parent's LVN_GETINFOTIP text.
@@ -1139,19 +1106,12 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
-        s.hasFocus = message == WM_SETFOCUS;
-        InvalidateRect(hwnd, nullptr, FALSE);
-        NMHDR hdr{};
-        Notify(hwnd, hdr, s.hasFocus ? NM_SETFOCUS : NM_KILLFOCUS);
-        return 0;
-    }
+    case WM_KILLFOCUS: FocusNotice(hwnd, message, s.hasFocus); return 0;
     case WM_LBUTTONDOWN: ButtonDown(hwnd, s, pt, false); return 0;
     case WM_RBUTTONDOWN: ButtonDown(hwnd, s, pt, true); return 0;
     case WM_MOUSEMOVE:
         TrackTip(hwnd, s, pt, message, wParam, lParam);
-        if (s.pressed && s.pressItem >= 0 &&
-            (std::abs(pt.x - s.pressAt.x) > kDragThreshold || std::abs(pt.y - s.pressAt.y) > kDragThreshold)) {
+        if (s.pressed && s.pressItem >= 0 && DraggedFar(s.pressAt, pt)) {
             s.pressed = false;
             if (GetCapture() == hwnd) ReleaseCapture();
             SendListView(hwnd, LVN_BEGINDRAG, s.pressItem, 0, 0, 0, 0, s.pressAt);

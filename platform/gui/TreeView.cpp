@@ -11,7 +11,6 @@
 namespace qxcc {
 namespace tv {
 
-constexpr int kDragThreshold = 4;
 constexpr int kButtonSize = 9;
 constexpr int kStateWidth = 16;
 
@@ -746,18 +745,11 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
-        s.hasFocus = message == WM_SETFOCUS;
-        InvalidateRect(hwnd, nullptr, FALSE);
-        NMHDR hdr{};
-        Notify(hwnd, hdr, s.hasFocus ? NM_SETFOCUS : NM_KILLFOCUS);
-        return 0;
-    }
+    case WM_KILLFOCUS: FocusNotice(hwnd, message, s.hasFocus); return 0;
     case WM_LBUTTONDOWN: ButtonDown(hwnd, s, pt, false); return 0;
     case WM_LBUTTONDBLCLK: ButtonDown(hwnd, s, pt, true); return 0;
     case WM_MOUSEMOVE:
-        if (s.pressed && s.pressNode && !(StyleOf(hwnd) & TVS_DISABLEDRAGDROP) &&
-            (std::abs(pt.x - s.pressAt.x) > kDragThreshold || std::abs(pt.y - s.pressAt.y) > kDragThreshold)) {
+        if (s.pressed && s.pressNode && !(StyleOf(hwnd) & TVS_DISABLEDRAGDROP) && DraggedFar(s.pressAt, pt)) {
             s.pressed = false;
             if (GetCapture() == hwnd) ReleaseCapture();
             SendTree(hwnd, TVN_BEGINDRAG, 0, nullptr, s.pressNode, s.pressAt);
@@ -785,26 +777,9 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_CAPTURECHANGED: s.pressed = false; return 0;
     case WM_KEYDOWN: KeyDown(hwnd, s, wParam); return 0;
     case WM_MOUSEWHEEL: ScrollTo(hwnd, s, s.top - static_cast<SHORT>(HIWORD(wParam)) / 120 * 3); return 0;
-    case WM_VSCROLL: {
-        const int page = std::max(1, PerPage(hwnd, s));
-        switch (LOWORD(wParam)) {
-        case SB_LINEUP: ScrollTo(hwnd, s, s.top - 1); break;
-        case SB_LINEDOWN: ScrollTo(hwnd, s, s.top + 1); break;
-        case SB_PAGEUP: ScrollTo(hwnd, s, s.top - page); break;
-        case SB_PAGEDOWN: ScrollTo(hwnd, s, s.top + page); break;
-        case SB_TOP: ScrollTo(hwnd, s, 0); break;
-        case SB_BOTTOM: ScrollTo(hwnd, s, 1 << 30); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: {
-            SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
-            GetScrollInfo(hwnd, SB_VERT, &si);
-            ScrollTo(hwnd, s, si.nTrackPos);
-            break;
-        }
-        default: break;
-        }
+    case WM_VSCROLL:
+        ScrollTo(hwnd, s, ScrollRequest(hwnd, SB_VERT, LOWORD(wParam), s.top, 1, std::max(1, PerPage(hwnd, s)), 1 << 30));
         return 0;
-    }
 
     case TVM_INSERTITEMA: {
         const auto* ins = reinterpret_cast<const TVINSERTSTRUCT*>(lParam);
