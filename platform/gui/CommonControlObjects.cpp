@@ -426,7 +426,17 @@ COLORREF CTreeCtrl::SetLineColor(COLORREF c) { return static_cast<COLORREF>(Send
 SHORT CTreeCtrl::GetItemHeight() const { return static_cast<SHORT>(SendMessage(TVM_GETITEMHEIGHT)); }
 SHORT CTreeCtrl::SetItemHeight(SHORT cy) { return static_cast<SHORT>(SendMessage(TVM_SETITEMHEIGHT, static_cast<WPARAM>(cy))); }
 HWND CTreeCtrl::GetToolTips() const { return reinterpret_cast<HWND>(SendMessage(TVM_GETTOOLTIPS)); }
-HIMAGELIST CTreeCtrl::CreateDragImage(HTREEITEM h) { return reinterpret_cast<HIMAGELIST>(SendMessage(TVM_CREATEDRAGIMAGE, 0, L(h))); }
+namespace {
+CImageList* Owned(LRESULT list)
+{
+    if (!list) return nullptr;
+    auto* images = new CImageList;
+    images->Attach(reinterpret_cast<HIMAGELIST>(list));
+    return images;
+}
+} // namespace
+
+CImageList* CTreeCtrl::CreateDragImage(HTREEITEM h) { return Owned(SendMessage(TVM_CREATEDRAGIMAGE, 0, L(h))); }
 
 // ---- tab -----------------------------------------------------------------------------------------------
 BOOL CTabCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
@@ -695,4 +705,9 @@ BOOL CDateTimeCtrl::SetRange(const SYSTEMTIME* lo, const SYSTEMTIME* hi)
     if (lo) both[0] = *lo;
     if (hi) both[1] = *hi;
     return static_cast<BOOL>(SendMessage(DTM_SETRANGE, (lo ? GDTR_MIN : 0) | (hi ? GDTR_MAX : 0), L(both)));
+}
+
+CImageList* CListCtrl::CreateDragImage(int nItem, LPPOINT lpPoint)
+{
+    return Owned(SendMessage(LVM_CREATEDRAGIMAGE, static_cast<WPARAM>(nItem), L(lpPoint)));
 }

@@ -117,6 +117,8 @@ public:
     HWND GetToolTips() const;
     HWND EditLabel(int nItem);
     HWND GetEditControl() const;
+    // A new image list the caller deletes; lpPoint receives the image's top left in the list.
+    CImageList* CreateDragImage(int nItem, LPPOINT lpPoint);
 };
 
 class QXGUI_API CTreeCtrl : public CWnd {
@@ -171,8 +173,8 @@ public:
     SHORT GetItemHeight() const;
     SHORT SetItemHeight(SHORT cyHeight);
     HWND GetToolTips() const;
-    // Owned by the caller (ImageList_Destroy).
-    HIMAGELIST CreateDragImage(HTREEITEM hItem);
+    // A new image list the caller deletes.
+    CImageList* CreateDragImage(HTREEITEM hItem);
 };
 
 class QXGUI_API CTabCtrl : public CWnd {

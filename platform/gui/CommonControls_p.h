@@ -281,6 +281,33 @@ inline void FocusNotice(HWND hwnd, UINT message, bool& hasFocus)
     Notify(hwnd, hdr, hasFocus ? NM_SETFOCUS : NM_KILLFOCUS);
 }
 
+// The drag image of an item: its icon and its label on the control's background, as a new image
+// list of one image (the caller's to destroy).
+inline HIMAGELIST LabelDragImage(HIMAGELIST images, int image, HFONT font, const std::string& text, int textX, SIZE size,
+                                 COLORREF back, COLORREF ink)
+{
+    const int w = std::max(1, static_cast<int>(size.cx)), h = std::max(1, static_cast<int>(size.cy));
+    const HDC screen = GetDC(nullptr);
+    const HDC mem = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+    const HGDIOBJ old = SelectObject(mem, bitmap);
+    FillColor(mem, RECT{0, 0, w, h}, back);
+    if (images) ImageList_Draw(images, image, mem, 0, 0, ILD_TRANSPARENT);
+    const HGDIOBJ oldFont = SelectObject(mem, FontOr(font));
+    SetBkMode(mem, TRANSPARENT);
+    SetTextColor(mem, ink);
+    RECT r{textX, 0, w, h};
+    DrawText(mem, text.c_str(), static_cast<int>(text.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    SelectObject(mem, oldFont);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    const HIMAGELIST list = ImageList_Create(w, h, ILC_COLOR32, 1, 0);
+    ImageList_Add(list, bitmap, nullptr);
+    DeleteObject(bitmap);
+    return list;
+}
+
 void RegisterClassOnce(const char* name, WNDPROC proc, UINT style);
 
 } // namespace qxcc

@@ -1344,6 +1344,19 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         }
         return reinterpret_cast<LRESULT>(BeginEdit(hwnd, s, static_cast<int>(wParam)));
     case LVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(s.edit);
+    case LVM_CREATEDRAGIMAGE: {
+        // The item's icon and label; lParam receives where the image's top left lies.
+        const int i = static_cast<int>(wParam);
+        if (!Valid(hwnd, s, i)) return 0;
+        const Parts p = ColumnZeroParts(s, i);
+        const std::string text = CellText(hwnd, s, i, 0);
+        const int width = p.icon.right - p.icon.left + TextWidthOf(s.font, text) + kCellMargin;
+        if (lParam) *reinterpret_cast<POINT*>(lParam) = POINT{p.icon.left, p.icon.top};
+        return reinterpret_cast<LRESULT>(LabelDragImage(s.images[LVSIL_SMALL], ItemImage(hwnd, s, i), s.font, text,
+                                                        p.icon.right - p.icon.left + kCellMargin / 2,
+                                                        SIZE{width, RowHeight(s)}, SysOr(s.bk, COLOR_WINDOW),
+                                                        SysOr(s.text, COLOR_WINDOWTEXT)));
+    }
     default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }

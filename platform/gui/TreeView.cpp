@@ -688,27 +688,9 @@ HIMAGELIST DragImage(HWND hwnd, State& s, Node* n)
 {
     const std::vector<Node*> rows = Visible(s);
     const Parts p = PartsOf(hwnd, s, n, std::max(0, IndexOf(rows, n)));
-    const int w = std::max(1, static_cast<int>(p.label.right - p.icon.left)), h = HeightOf(p.row);
-    const HDC screen = GetDC(nullptr);
-    const HDC mem = CreateCompatibleDC(screen);
-    const HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
-    const HGDIOBJ old = SelectObject(mem, bitmap);
-    FillColor(mem, RECT{0, 0, w, h}, SysOr(s.bk, COLOR_WINDOW));
-    if (s.normal) ImageList_Draw(s.normal, n->image, mem, 0, 0, ILD_TRANSPARENT);
-    const HGDIOBJ oldFont = SelectObject(mem, FontFor(s, n));
-    SetBkMode(mem, TRANSPARENT);
-    SetTextColor(mem, SysOr(s.text, COLOR_WINDOWTEXT));
-    RECT r{p.label.left - p.icon.left + 2, 0, w, h};
-    const std::string text = TextOf(hwnd, n);
-    DrawText(mem, text.c_str(), -1, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-    SelectObject(mem, oldFont);
-    SelectObject(mem, old);
-    DeleteDC(mem);
-    ReleaseDC(nullptr, screen);
-    const HIMAGELIST list = ImageList_Create(w, h, ILC_COLOR32, 1, 0);
-    ImageList_Add(list, bitmap, nullptr);
-    DeleteObject(bitmap);
-    return list;
+    return LabelDragImage(s.normal, n->image, FontFor(s, n), TextOf(hwnd, n), p.label.left - p.icon.left + 2,
+                          SIZE{p.label.right - p.icon.left, HeightOf(p.row)}, SysOr(s.bk, COLOR_WINDOW),
+                          SysOr(s.text, COLOR_WINDOWTEXT));
 }
 
 LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

@@ -675,3 +675,28 @@ TEST(Header, OwnerDrawnHeadingsAndTheLayout)
 }
 
 } // namespace
+
+#include "platform/gui/CommonControlObjects.h"
+
+namespace {
+
+TEST(ListView, DragImagesOfItems)
+{
+    ControlHost host;
+    CListCtrl& list = *static_cast<CListCtrl*>(CWnd::FromHandle(MakeReport(host)));
+    list.InsertColumn(0, "Name", LVCFMT_LEFT, 120);
+    list.InsertItem(0, "a long enough label");
+    POINT at{-1, -1};
+    CImageList* image = list.CreateDragImage(0, &at);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetImageCount(), 1);
+    int cx = 0, cy = 0;
+    ImageList_GetIconSize(image->GetSafeHandle(), &cx, &cy);
+    EXPECT_GT(cx, 60) << "as wide as the label";
+    EXPECT_EQ(cy, RowHeight(list.m_hWnd));
+    EXPECT_EQ(at.x, 0);
+    delete image;
+    EXPECT_EQ(list.CreateDragImage(5, nullptr), nullptr) << "no such item";
+}
+
+} // namespace
