@@ -308,6 +308,22 @@ inline HIMAGELIST LabelDragImage(HIMAGELIST images, int image, HFONT font, const
     return list;
 }
 
+// An owner-drawn part: the parent draws it (WM_DRAWITEM).
+inline void ParentDrawItem(HWND hwnd, HDC dc, UINT type, int item, bool selected, const RECT& rect, LPARAM data)
+{
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = type;
+    dis.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
+    dis.itemID = static_cast<UINT>(item);
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = selected ? ODS_SELECTED : 0;
+    dis.hwndItem = hwnd;
+    dis.hDC = dc;
+    dis.rcItem = rect;
+    dis.itemData = static_cast<ULONG_PTR>(data);
+    SendMessage(GetParent(hwnd), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+}
+
 void RegisterClassOnce(const char* name, WNDPROC proc, UINT style);
 
 } // namespace qxcc

@@ -197,17 +197,7 @@ void PaintItem(HWND hwnd, HDC dc, const HeaderState& s, int index, RECT r)
     const HeaderItem& item = s.items[static_cast<size_t>(index)];
     const bool pushed = s.pressed == index && s.pressedInside && !s.dragging;
     if (item.fmt & HDF_OWNERDRAW) {
-        DRAWITEMSTRUCT dis{};
-        dis.CtlType = ODT_HEADER;
-        dis.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
-        dis.itemID = static_cast<UINT>(index);
-        dis.itemAction = ODA_DRAWENTIRE;
-        dis.itemState = pushed ? ODS_SELECTED : 0;
-        dis.hwndItem = hwnd;
-        dis.hDC = dc;
-        dis.rcItem = r;
-        dis.itemData = static_cast<ULONG_PTR>(item.lParam);
-        SendMessage(GetParent(hwnd), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+        ParentDrawItem(hwnd, dc, ODT_HEADER, index, pushed, r, item.lParam);
         return;
     }
     RaisedFace(dc, r, pushed);

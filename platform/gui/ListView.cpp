@@ -854,23 +854,37 @@ bool GetItem(HWND hwnd, const State& s, LVITEM* item)
     return true;
 }
 
+// The heading fields a column record gives (justification, width, text, order).
+HDITEM HeadingOf(const LVCOLUMN& col)
+{
+    HDITEM hd{};
+    if (col.mask & LVCF_FMT) {
+        const int justify = col.fmt & LVCFMT_JUSTIFYMASK;
+        hd.mask |= HDI_FORMAT;
+        hd.fmt = HDF_STRING | (justify == LVCFMT_RIGHT ? HDF_RIGHT : justify == LVCFMT_CENTER ? HDF_CENTER : HDF_LEFT);
+    }
+    if (col.mask & LVCF_WIDTH) {
+        hd.mask |= HDI_WIDTH;
+        hd.cxy = col.cx;
+    }
+    if (col.mask & LVCF_TEXT) {
+        hd.mask |= HDI_TEXT;
+        hd.pszText = col.pszText;
+    }
+    if (col.mask & LVCF_ORDER) {
+        hd.mask |= HDI_ORDER;
+        hd.iOrder = col.iOrder;
+    }
+    return hd;
+}
+
 int InsertColumn(HWND hwnd, State& s, int at, const LVCOLUMN* col)
 {
     if (!col) return -1;
     at = std::clamp(at, 0, ColumnCount(s));
-    HDITEM hd{};
-    hd.mask = HDI_FORMAT | HDI_WIDTH;
-    const int justify = (col->mask & LVCF_FMT) ? col->fmt & LVCFMT_JUSTIFYMASK : LVCFMT_LEFT;
-    hd.fmt = HDF_STRING | (justify == LVCFMT_RIGHT ? HDF_RIGHT : justify == LVCFMT_CENTER ? HDF_CENTER : HDF_LEFT);
-    hd.cxy = (col->mask & LVCF_WIDTH) ? col->cx : 0;
-    if (col->mask & LVCF_TEXT) {
-        hd.mask |= HDI_TEXT;
-        hd.pszText = col->pszText;
-    }
-    if (col->mask & LVCF_ORDER) {
-        hd.mask |= HDI_ORDER;
-        hd.iOrder = col->iOrder;
-    }
+    HDITEM hd = HeadingOf(*col);
+    if (!(hd.mask & HDI_FORMAT)) hd.fmt = HDF_STRING | HDF_LEFT;
+    hd.mask |= HDI_FORMAT | HDI_WIDTH; // a column without a width starts at 0
     SendMessage(s.header, HDM_INSERTITEM, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&hd));
     Column c;
     c.fmt = (col->mask & LVCF_FMT) ? col->fmt : LVCFMT_LEFT;
@@ -909,25 +923,8 @@ bool SetColumn(HWND hwnd, State& s, int i, const LVCOLUMN* col)
 {
     if (!col || i < 0 || i >= ColumnCount(s)) return false;
     Column& c = s.columns[static_cast<size_t>(i)];
-    HDITEM hd{};
-    if (col->mask & LVCF_FMT) {
-        c.fmt = col->fmt;
-        const int justify = col->fmt & LVCFMT_JUSTIFYMASK;
-        hd.mask |= HDI_FORMAT;
-        hd.fmt = HDF_STRING | (justify == LVCFMT_RIGHT ? HDF_RIGHT : justify == LVCFMT_CENTER ? HDF_CENTER : HDF_LEFT);
-    }
-    if (col->mask & LVCF_WIDTH) {
-        hd.mask |= HDI_WIDTH;
-        hd.cxy = col->cx;
-    }
-    if (col->mask & LVCF_TEXT) {
-        hd.mask |= HDI_TEXT;
-        hd.pszText = col->pszText;
-    }
-    if (col->mask & LVCF_ORDER) {
-        hd.mask |= HDI_ORDER;
-        hd.iOrder = col->iOrder;
-    }
+    if (col->mask & LVCF_FMT) c.fmt = col->fmt;
+    const HDITEM hd = HeadingOf(*col);
     if (col->mask & LVCF_SUBITEM) c.subItem = col->iSubItem;
     if (col->mask & LVCF_IMAGE) c.image = col->iImage;
     if (hd.mask) SendMessage(s.header, HDM_SETITEM, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&hd));

@@ -172,17 +172,7 @@ void PaintTab(HWND hwnd, HDC dc, State& s, int i)
     }
     const Item& item = s.items[static_cast<size_t>(i)];
     if (style & TCS_OWNERDRAWFIXED) {
-        DRAWITEMSTRUCT dis{};
-        dis.CtlType = ODT_TAB;
-        dis.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
-        dis.itemID = static_cast<UINT>(i);
-        dis.itemAction = ODA_DRAWENTIRE;
-        dis.itemState = selected ? ODS_SELECTED : 0;
-        dis.hwndItem = hwnd;
-        dis.hDC = dc;
-        dis.rcItem = ItemRect(hwnd, s, i);
-        dis.itemData = static_cast<ULONG_PTR>(item.param);
-        SendMessage(GetParent(hwnd), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+        ParentDrawItem(hwnd, dc, ODT_TAB, i, selected, ItemRect(hwnd, s, i), item.param);
     } else {
         FillSys(dc, r, COLOR_BTNFACE);
     }
