@@ -749,6 +749,3 @@ QXGUI_API void ImageList_EndDrag();
 QXGUI_API HIMAGELIST ImageList_GetDragImage(POINT* pt, POINT* hotspot);
 // The window that shows the drag image, or NULL.
 QXGUI_API HWND QxDragImageWindow();
-
-// Registers the common control classes (idempotent); the dialog layer calls it when it starts.
-void QxRegisterCommonControlClasses();

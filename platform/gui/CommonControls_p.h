@@ -327,3 +327,6 @@ inline void ParentDrawItem(HWND hwnd, HDC dc, UINT type, int item, bool selected
 void RegisterClassOnce(const char* name, WNDPROC proc, UINT style);
 
 } // namespace qxcc
+
+// Registers the common control classes (idempotent); the dialog layer calls it when it starts.
+void QxRegisterCommonControlClasses();

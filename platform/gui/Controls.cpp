@@ -9,7 +9,7 @@
 
 #include "platform/core/Wnd.h"
 #include "platform/gui/Dialogs.h"
-#include "platform/gui/CommonControls.h"
+#include "platform/gui/CommonControls_p.h"
 #include "platform/gui/Dialogs_p.h"
 #include "platform/gui/SystemMetrics.h"
 
