@@ -9,6 +9,7 @@
 
 #include "platform/core/Wnd.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/CommonControls_p.h"
 #include "platform/gui/Dialogs_p.h"
 #include "platform/gui/SystemMetrics.h"
 
@@ -660,4 +661,5 @@ void QxRegisterControlClasses()
         wc.lpszClassName = c.name;
         RegisterClassEx(&wc);
     }
+    QxRegisterCommonControlClasses();
 }

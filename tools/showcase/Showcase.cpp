@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/CommonControls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/Menus.h"
@@ -78,6 +79,143 @@ INT_PTR CALLBACK ShowcaseProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
         const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         if (dis->CtlType != ODT_MENU || dis->itemData >= std::size(kChartItems)) return FALSE;
         DrawChartItem(*dis);
+        return TRUE;
+    }
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) DestroyWindow(dialog);
+        return TRUE;
+    default: return FALSE;
+    }
+}
+
+
+// ---- the controls page -----------------------------------------------------------------------------
+struct Quote {
+    const char* symbol;
+    const char* last;
+    const char* change;
+};
+const Quote kQuotes[] = {
+    {"ACME", "101.25", "+1.20%"}, {"GLOBEX", "48.10", "-0.85%"}, {"INITECH", "12.64", "+0.31%"},
+    {"UMBRELLA", "230.00", "-2.40%"}, {"STARK", "77.70", "+0.05%"},
+};
+
+HWND Child(HWND dialog, const char* cls, DWORD style, UINT id, int x, int y, int cx, int cy, DWORD exStyle = 0)
+{
+    RECT r{x, y, x + cx, y + cy};
+    MapDialogRect(dialog, &r);
+    const HWND h = CreateWindowEx(exStyle, cls, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, r.left, r.top,
+                                  r.right - r.left, r.bottom - r.top, dialog,
+                                  reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), nullptr, nullptr);
+    SendMessage(h, WM_SETFONT, SendMessage(dialog, WM_GETFONT, 0, 0), FALSE);
+    return h;
+}
+
+void FillQuotes(HWND list)
+{
+    SendMessage(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    const char* headings[] = {"Symbol", "Last", "Change"};
+    const int widths[] = {80, 60, 70};
+    for (int c = 0; c < 3; ++c) {
+        LVCOLUMN col{};
+        col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+        col.fmt = c == 0 ? LVCFMT_LEFT : LVCFMT_RIGHT;
+        col.pszText = const_cast<LPSTR>(headings[c]);
+        col.cx = widths[c];
+        SendMessage(list, LVM_INSERTCOLUMN, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&col));
+    }
+    for (int i = 0; i < static_cast<int>(std::size(kQuotes)); ++i) {
+        LVITEM item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = i;
+        item.pszText = const_cast<LPSTR>(kQuotes[i].symbol);
+        SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
+        const char* cells[] = {kQuotes[i].last, kQuotes[i].change};
+        for (int c = 1; c < 3; ++c) {
+            LVITEM sub{};
+            sub.iSubItem = c;
+            sub.pszText = const_cast<LPSTR>(cells[c - 1]);
+            SendMessage(list, LVM_SETITEMTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&sub));
+        }
+    }
+    LVITEM sel{};
+    sel.state = sel.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessage(list, LVM_SETITEMSTATE, 2, reinterpret_cast<LPARAM>(&sel));
+    // The header shows the sort order.
+    const HWND header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0));
+    HDITEM hd{};
+    hd.mask = HDI_FORMAT;
+    hd.fmt = HDF_STRING | HDF_LEFT | HDF_SORTUP;
+    SendMessage(header, HDM_SETITEM, 0, reinterpret_cast<LPARAM>(&hd));
+}
+
+HTREEITEM AddNode(HWND tree, HTREEITEM parent, const char* text)
+{
+    TVINSERTSTRUCT ins{};
+    ins.hParent = parent;
+    ins.hInsertAfter = TVI_LAST;
+    ins.item.mask = TVIF_TEXT;
+    ins.item.pszText = const_cast<LPSTR>(text);
+    return reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&ins)));
+}
+
+void FillNavigation(HWND tree)
+{
+    const HTREEITEM portfolio = AddNode(tree, TVI_ROOT, "Portfolio");
+    const HTREEITEM growth = AddNode(tree, portfolio, "Growth");
+    AddNode(tree, portfolio, "Income");
+    const HTREEITEM systems = AddNode(tree, TVI_ROOT, "Prediction systems");
+    AddNode(tree, systems, "Daily net");
+    AddNode(tree, TVI_ROOT, "Tools");
+    TVITEM bold{};
+    bold.mask = TVIF_STATE | TVIF_HANDLE;
+    bold.hItem = portfolio;
+    bold.state = bold.stateMask = TVIS_BOLD;
+    SendMessage(tree, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&bold));
+    SendMessage(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(portfolio));
+    SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(growth));
+}
+
+INT_PTR CALLBACK ControlsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG: {
+        FillQuotes(Child(dialog, WC_LISTVIEW, LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER, IDC_QUOTES, 7, 7, 150, 80));
+        FillNavigation(Child(dialog, WC_TREEVIEW, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER,
+                             IDC_NAVIGATION, 165, 7, 88, 80));
+        const HWND pages = Child(dialog, WC_TABCONTROL, 0, IDC_PAGES, 7, 94, 150, 50);
+        for (const char* name : {"Chart", "Table", "Notes"}) {
+            TCITEM tab{};
+            tab.mask = TCIF_TEXT;
+            tab.pszText = const_cast<LPSTR>(name);
+            SendMessage(pages, TCM_INSERTITEM, static_cast<WPARAM>(SendMessage(pages, TCM_GETITEMCOUNT, 0, 0)),
+                        reinterpret_cast<LPARAM>(&tab));
+        }
+        SendMessage(pages, TCM_SETCURSEL, 1, 0);
+        const HWND days = Child(dialog, WC_EDIT, ES_NUMBER | ES_RIGHT | WS_BORDER, IDC_DAYS, 165, 102, 50, 14);
+        const HWND spin = Child(dialog, UPDOWN_CLASS, UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_ARROWKEYS, IDC_DAYS_SPIN, 0, 0, 10, 14);
+        SendMessage(spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(days), 0);
+        SendMessage(spin, UDM_SETRANGE32, 1, 250);
+        SendMessage(spin, UDM_SETPOS32, 0, 14);
+        const HWND period = Child(dialog, WC_COMBOBOX, CBS_DROPDOWNLIST | WS_VSCROLL, IDC_PERIOD, 165, 130, 88, 60);
+        for (const char* p : {"Daily", "Weekly", "Monthly"})
+            SendMessage(period, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(p));
+        SendMessage(period, CB_SETCURSEL, 1, 0);
+        const HWND training = Child(dialog, PROGRESS_CLASS, PBS_SMOOTH, IDC_TRAINING, 7, 150, 150, 10, 0);
+        SendMessage(training, PBM_SETPOS, 65, 0);
+        return TRUE;
+    }
+    case WM_NOTIFY: {
+        // Falling prices in red: the list's custom draw at the sub-item stage.
+        auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(lParam);
+        if (cd->nmcd.hdr.idFrom != IDC_QUOTES || cd->nmcd.hdr.code != NM_CUSTOMDRAW) return FALSE;
+        LRESULT reply = CDRF_DODEFAULT;
+        if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) reply = CDRF_NOTIFYITEMDRAW;
+        if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) reply = CDRF_NOTIFYSUBITEMDRAW;
+        if (cd->nmcd.dwDrawStage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM) && cd->iSubItem == 2 &&
+            kQuotes[cd->nmcd.dwItemSpec].change[0] == '-')
+            cd->clrText = RGB(190, 0, 0);
+        QxSetDialogLong(dialog, DWLP_MSGRESULT, reply);
         return TRUE;
     }
     case WM_COMMAND:
@@ -158,12 +296,56 @@ bool Verify(HWND dialog, const std::string& path, const std::string& other)
     return ok;
 }
 
-std::string MenuPicturePath(const std::string& out)
+// OUT.png's sibling OUT<suffix>.png.
+std::string SiblingPath(const std::string& out, const char* suffix)
 {
     const size_t dot = out.rfind('.');
     const size_t slash = out.rfind('/');
     const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    return (hasExt ? out.substr(0, dot) : out) + "-menu.png";
+    return (hasExt ? out.substr(0, dot) : out) + suffix + ".png";
+}
+
+// The controls page's probes: the progress bar's fill and its empty part, the list's header face,
+// the selected row and the tab's frame, where the page puts them.
+bool VerifyControls(HWND page, const std::string& path)
+{
+    const QImage image(QString::fromStdString(path));
+    RECT wr{};
+    GetWindowRect(page, &wr);
+    auto at = [&](int id, int x, int y) {
+        RECT r{};
+        GetWindowRect(GetDlgItem(page, id), &r);
+        return POINT{r.left - wr.left + x, r.top - wr.top + y};
+    };
+    RECT bar{};
+    GetClientRect(GetDlgItem(page, IDC_TRAINING), &bar);
+    RECT row{LVIR_BOUNDS, 0, 0, 0};
+    SendMessage(GetDlgItem(page, IDC_QUOTES), LVM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&row));
+    struct Named {
+        const char* name;
+        POINT p;
+        COLORREF expected;
+    } probes[] = {
+        {"progress fill", at(IDC_TRAINING, bar.right / 4, bar.bottom / 2), GetSysColor(COLOR_HIGHLIGHT)},
+        {"progress empty", at(IDC_TRAINING, bar.right * 9 / 10, bar.bottom / 2), GetSysColor(COLOR_BTNFACE)},
+        {"header face", at(IDC_QUOTES, 40, 4), GetSysColor(COLOR_BTNFACE)},
+        {"selected row", at(IDC_QUOTES, 1 + 150, 1 + row.top + 2), GetSysColor(COLOR_BTNFACE)},
+        {"tab frame", at(IDC_PAGES, 0, 60), GetSysColor(COLOR_3DHIGHLIGHT)},
+    };
+    bool ok = image.width() == wr.right - wr.left && image.height() == wr.bottom - wr.top;
+    if (!ok) std::fprintf(stderr, "qxshowcase: %s has the wrong size\n", path.c_str());
+    for (const Named& p : probes) {
+        if (!ok) break;
+        const COLORREF got = PixelOf(image, p.p.x, p.p.y);
+        std::printf("probe %-22s (%3ld, %3ld) %06X\n", p.name, static_cast<long>(p.p.x), static_cast<long>(p.p.y),
+                    static_cast<unsigned>(got));
+        if (got != p.expected) {
+            std::fprintf(stderr, "qxshowcase: %s is %06X, expected %06X\n", p.name, static_cast<unsigned>(got),
+                         static_cast<unsigned>(p.expected));
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 int Usage()
@@ -217,7 +399,7 @@ int main(int argc, char** argv)
     const bool verified = !verify || Verify(dialog, out, agree);
 
     // The chart menu opened from the bar, pictured from inside its loop.
-    const std::string menuPath = MenuPicturePath(out);
+    const std::string menuPath = SiblingPath(out, "-menu");
     bool menuWritten = false;
     QxSetModalHook(
         [&](HWND popup) { menuWritten = QxWriteWindowPng(popup, menuPath.c_str(), fromScreen) != FALSE; });
@@ -229,5 +411,23 @@ int main(int argc, char** argv)
     if (!menuWritten) std::fprintf(stderr, "qxshowcase: cannot write %s\n", menuPath.c_str());
     DestroyWindow(dialog);
     PumpUntilIdle();
-    return verified && menuWritten ? 0 : 1;
+
+    // The common controls' page.
+    const std::string controlsPath = SiblingPath(out, "-controls");
+    const HWND page =
+        CreateDialogParam(AfxGetResourceHandle(), MAKEINTRESOURCE(IDD_CONTROLS), nullptr, &ControlsProc, 0);
+    bool controlsWritten = false;
+    bool controlsVerified = !verify;
+    if (page) {
+        SetWindowPos(page, nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        ShowWindow(page, SW_SHOW);
+        SetActiveWindow(page);
+        PumpUntilIdle();
+        controlsWritten = QxWriteWindowPng(page, controlsPath.c_str(), fromScreen) != FALSE;
+        if (controlsWritten && verify) controlsVerified = VerifyControls(page, controlsPath);
+        DestroyWindow(page);
+        PumpUntilIdle();
+    }
+    if (!controlsWritten) std::fprintf(stderr, "qxshowcase: cannot write %s\n", controlsPath.c_str());
+    return verified && menuWritten && controlsWritten && controlsVerified ? 0 : 1;
 }
