@@ -1008,7 +1008,7 @@ int CPortfolio::CountPredictionFiles() const
 int CPortfolio::ApplyQuote(const int* run, const TFinancialQuote* quote, std::vector<int>& changedRows,
                            const int* option)
 {
-    int changed = 0, rowCounter = -1;
+    int changed = 0, rowCounter = 0;
     if (quote) {
         const CString symbol = quote->Symbol.GetString();
         ForEachGroup([&](CPortfolioGroup& g) { g.ApplyQuote(run, quote, symbol, changedRows, changed, rowCounter, option); });

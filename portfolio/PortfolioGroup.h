@@ -158,7 +158,7 @@ public:
 
     // ---- quotes and symbol lists ----
     // The rows of changed investments go to changedRows[changedCount…], which grows by 25 entries
-    // when full; rowCounter is the list row before this group's own and moves past the group.
+    // when full; rowCounter is this group's list row on entry and the next group's on return.
     void ApplyQuote(const int* run, const TFinancialQuote* quote, const CString& symbol, std::vector<int>& changedRows,
                     int& changedCount, int& rowCounter, const int* option);
     BOOL GetNewsSymbols(CString& text);
