@@ -308,7 +308,7 @@ TEST(Portfolio, FindOrAddInvestment)
     EXPECT_EQ(candidate, inv);
 }
 
-struct FakeTickerbook : TestDispatch<enginestubs::StubTickerbook<>> {
+struct StreamingTickerbook : TestDispatch<enginestubs::StubTickerbook<>> {
     int maximum = 50;
     LONG loggedIn = 1, available = 1;
     std::vector<std::string> streamed;
@@ -351,7 +351,7 @@ protected:
         p.Clear(0);
         engines.m_pTickerbook = nullptr;
     }
-    FakeTickerbook book;
+    StreamingTickerbook book;
     CCOMContainer engines;
     CPortfolio p;
 };
