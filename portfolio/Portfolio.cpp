@@ -841,6 +841,56 @@ BOOL CPortfolio::RecordOpenWindows(int sticky)
     return any;
 }
 
+void CPortfolio::ReopenWindows(const TRealTimeWindowArgs& args, int reopened[5])
+{
+    for (int k = 0; k < 5; ++k) reopened[k] = 0;
+    struct Pass {
+        int kind;
+        int CZEVAPortfolioInvestment::*wasOpen;
+        int flag;
+    };
+    const Pass passes[][2] = {
+        {{kTechChartWindow, &CZEVAPortfolioInvestment::TechChartWasOpen, 0},
+         {kBidAskTradeWindow, &CZEVAPortfolioInvestment::BidAskTradeWasOpen, 1}},
+        {{kMoneyFlowWindow, &CZEVAPortfolioInvestment::MoneyFlowWasOpen, 2}, {-1, nullptr, 0}},
+        {{kLevelIIWindow, &CZEVAPortfolioInvestment::LevelIIWasOpen, 3}, {-1, nullptr, 0}},
+        {{kLastSaleWindow, &CZEVAPortfolioInvestment::LastSaleWasOpen, 4}, {-1, nullptr, 0}},
+    };
+    for (const auto& pass : passes) {
+        ForEachGroup([&](CPortfolioGroup& g) {
+            CSingleLock lock(&g.Lock, TRUE);
+            for (int i = 0; i < g.InvestmentCount + g.PendingCount; ++i) {
+                CZEVAPortfolioInvestment* inv = g.Investments[i];
+                for (const Pass& step : pass) {
+                    if (step.kind < 0 || inv->*step.wasOpen != 1) continue;
+                    inv->*step.wasOpen = 0;
+                    if (inv->OpenWindow(step.kind, args, Engines)) reopened[step.flag] = 1;
+                }
+            }
+        });
+    }
+}
+
+void CPortfolio::CollectChartWindows(void** windows, int capacity, int* count, int* moneyFlowCount,
+                                     int* lastSaleCount) const
+{
+    ForEachGroup([&](const CPortfolioGroup& g) { g.CollectChartWindows(windows, capacity, count, moneyFlowCount, lastSaleCount); });
+}
+
+BOOL CPortfolio::CloseBidAskGraphUnlessListed(std::uint64_t identity, std::vector<CZEVAPortfolioInvestment*>& list)
+{
+    BOOL closed = FALSE;
+    ForEachGroup([&](CPortfolioGroup& g) { closed = closed || g.CloseBidAskGraphUnlessListed(identity, list); });
+    return closed;
+}
+
+void CPortfolio::AddGroupNamesToCombo(HWND combo) const
+{
+    ForEachGroup([&](const CPortfolioGroup& g) {
+        ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(g.Name.GetString()));
+    });
+}
+
 void CPortfolio::BringWindowsToTop()
 {
     ForEachGroup([](CPortfolioGroup& g) { g.BringWindowsToTop(); });

@@ -114,6 +114,13 @@ public:
 
     // ---- broadcasts to the groups ----
     BOOL RecordOpenWindows(int sticky);
+    // Reopens the windows RecordOpenWindows noted, kind by kind; reopened receives which kinds
+    // came back: tech chart, bid/ask/trade, money flow, level II, time and sales.
+    void ReopenWindows(const TRealTimeWindowArgs& args, int reopened[5]);
+    void CollectChartWindows(void** windows, int capacity, int* count, int* moneyFlowCount, int* lastSaleCount) const;
+    BOOL CloseBidAskGraphUnlessListed(std::uint64_t identity, std::vector<CZEVAPortfolioInvestment*>& list);
+    // Each group's name into the combo box (CB_ADDSTRING).
+    void AddGroupNamesToCombo(HWND combo) const;
     void BringWindowsToTop();
     BOOL FocusFirstWindow();
     void ShowWindows(int showCommand, int which);

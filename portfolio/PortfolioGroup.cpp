@@ -1,5 +1,6 @@
 #include "portfolio/PortfolioGroup.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -545,6 +546,94 @@ void CPortfolioGroup::SetWindowOption(int option, int value)
 void CPortfolioGroup::ApplyWindowSetting(int value)
 {
     ForEach([&](CZEVAPortfolioInvestment& inv) { inv.ApplyWindowSetting(value); });
+}
+
+namespace {
+BOOL OpenEach(const CPortfolioGroup& g, int kind, const TRealTimeWindowArgs& args)
+{
+    BOOL opened = FALSE;
+    CSingleLock lock(&g.Lock, TRUE);
+    for (int i = 0; i < g.InvestmentCount; ++i) {
+        CZEVAPortfolioInvestment* inv = g.Investments[i];
+        const bool wasOpen = kind == kTechChartWindow ? inv->TechChartWnd != nullptr : inv->MoneyFlowWnd != nullptr;
+        if (inv->OpenWindow(kind, args) && !wasOpen) opened = TRUE;
+    }
+    return opened;
+}
+} // namespace
+
+BOOL CPortfolioGroup::OpenTechCharts(const TRealTimeWindowArgs& args)
+{
+    return OpenEach(*this, kTechChartWindow, args);
+}
+
+BOOL CPortfolioGroup::OpenMoneyFlowGraphs(const TRealTimeWindowArgs& args)
+{
+    return OpenEach(*this, kMoneyFlowWindow, args);
+}
+
+BOOL CPortfolioGroup::OpenBidAskGraphs(const TRealTimeWindowArgs& args, std::vector<CZEVAPortfolioInvestment*>* investments,
+                                       int* windowCount)
+{
+    struct Entry {
+        CZEVAPortfolioInvestment* investment;
+        int useRealTimeNet;
+    };
+    std::vector<Entry> work;
+    BOOL opened = FALSE;
+    CSingleLock lock(&Lock, TRUE);
+    for (int i = 0; i < InvestmentCount; ++i) {
+        CZEVAPortfolioInvestment* inv = Investments[i];
+        auto first = work.end();
+        bool sameSetting = false;
+        for (auto it = work.begin(); it != work.end(); ++it) {
+            if (it->investment->Symbol != inv->Symbol) continue;
+            if (it->useRealTimeNet == inv->UseRealTimeNet) sameSetting = true;
+            else if (first == work.end()) first = it;
+        }
+        if (sameSetting) continue;
+        if (first != work.end()) {
+            // Only entries with the other setting: the real-time network's investment takes over.
+            CZEVAPortfolioInvestment* other = first->investment;
+            if (inv->UseRealTimeNet != 1 || other->Transactions.GetTransactionCount() != 0 ||
+                !other->CloseWindow(kBidAskTradeWindow))
+                continue;
+            work.erase(first);
+            if (windowCount) --*windowCount;
+            if (investments && i > 0 && Investments[i - 1] == other) investments->push_back(inv);
+        }
+        work.push_back({inv, inv->UseRealTimeNet});
+        const bool wasOpen = inv->BidAskTradeWnd != nullptr;
+        if (inv->OpenWindow(kBidAskTradeWindow, args) && !wasOpen) opened = TRUE;
+    }
+    return opened;
+}
+
+void CPortfolioGroup::CollectChartWindows(void** windows, int capacity, int* count, int* moneyFlowCount,
+                                          int* lastSaleCount) const
+{
+    ForEach([&](CZEVAPortfolioInvestment& inv) {
+        for (void* w : {inv.TechChartWnd, inv.BidAskTradeWnd})
+            if (w && windows && count && *count < capacity) windows[(*count)++] = w;
+        if (moneyFlowCount && inv.MoneyFlowWnd) ++*moneyFlowCount;
+        if (lastSaleCount && inv.LastSaleWnd) ++*lastSaleCount;
+    });
+}
+
+BOOL CPortfolioGroup::CloseBidAskGraphUnlessListed(std::uint64_t identity, std::vector<CZEVAPortfolioInvestment*>& list)
+{
+    CSingleLock lock(&Lock, TRUE);
+    for (int i = 0; i < InvestmentCount; ++i) {
+        CZEVAPortfolioInvestment* inv = Investments[i];
+        if (!inv->HasWindow(kBidAskTradeWindow, identity)) continue;
+        auto listed = std::find(list.begin(), list.end(), inv);
+        if (listed != list.end()) {
+            list.erase(listed);
+            continue;
+        }
+        return inv->CloseWindow(kBidAskTradeWindow);
+    }
+    return FALSE;
 }
 
 BOOL CPortfolioGroup::ClearQuoteHistories()

@@ -141,6 +141,19 @@ public:
     int FindByMoneyFlowGraph(const void* window) const;
     void SetWindowOption(int option, int value);
     void ApplyWindowSetting(int value);
+    BOOL OpenTechCharts(const TRealTimeWindowArgs& args);
+    BOOL OpenMoneyFlowGraphs(const TRealTimeWindowArgs& args);
+    // At most one bid/ask window per symbol; an investment on the real-time network takes over
+    // the window of an earlier one without transactions (see the definition). investments
+    // receives the investments that took one over from the investment just before them.
+    BOOL OpenBidAskGraphs(const TRealTimeWindowArgs& args, std::vector<CZEVAPortfolioInvestment*>* investments,
+                          int* windowCount);
+    // The open tech-chart and bid/ask windows into windows (up to capacity, count the number
+    // filled), and the counts of open money-flow and last-sale windows.
+    void CollectChartWindows(void** windows, int capacity, int* count, int* moneyFlowCount, int* lastSaleCount) const;
+    // The first bid/ask window of the identity whose investment is not in list is closed; the
+    // listed ones met on the way leave the list.
+    BOOL CloseBidAskGraphUnlessListed(std::uint64_t identity, std::vector<CZEVAPortfolioInvestment*>& list);
     BOOL ClearQuoteHistories();
     void RefreshLevelIIFor(const CString& symbol);
     void RefreshLevelIIForPath(const CString& dataPath);
