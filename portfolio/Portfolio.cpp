@@ -9,12 +9,12 @@
 #include "foundation/ExceptionExt.h"
 #include "foundation/PathHelpers.h"
 #include "foundation/PriceDataFile.h"
+#include "foundation/ProcessLaunch.h"
 #include "foundation/SymbolRules.h"
 #include "foundation/TimeEx.h"
 #include "interfaces/ITickerbook.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/Messages.h"
-#include "platform/core/Shell.h"
 #include "platform/core/Thread.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/Wnd.h"
@@ -1006,16 +1006,10 @@ BOOL CPortfolio::OpenNews(int pauseMs)
     std::vector<CString> links;
     ForEachGroup([&](CPortfolioGroup& g) { g.TakeUnflaggedNewsLinks(links); });
     BOOL opened = FALSE;
-    for (size_t i = 0; i < links.size(); ++i) {
-        const CString lowered = CString(links[i]).MakeLower();
-        if (lowered.Find("http://") != 0 && lowered.Find("https://") != 0) continue;
+    for (const CString& link : links) {
+        if (!IsWebAddress(link)) continue;
         if (opened && pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
-        SHELLEXECUTEINFO info{};
-        info.cbSize = sizeof(info);
-        info.lpVerb = "open";
-        info.lpFile = links[i].GetString();
-        info.nShow = 1;
-        opened = ShellExecuteEx(&info) || opened;
+        if (LinkOpener ? LinkOpener(link) : (ExecuteProcess(link, FALSE) != 0)) opened = TRUE;
     }
     return opened;
 }

@@ -174,6 +174,8 @@ public:
 
     // The message boxes of ShowInvestmentMessage; tests and the window layer replace it.
     InvestmentMessageShower MessageShower;
+    // Opens a news link (the system's launch when empty); tests replace it.
+    std::function<BOOL(const CString&)> LinkOpener;
     // The prefetch's online check; tests replace it.
     std::function<BOOL()> OnlineCheck;
     // The data-file update of UpdateAndLogDownload; tests replace it.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -546,6 +547,131 @@ TEST(Portfolio, InvestmentMessagesAreLoggedOrShown)
         EXPECT_EQ(shown[0].countdown, c.logOnly ? 55 : 300);
     }
     EXPECT_EQ(CPortfolio().ShowInvestmentMessage(nullptr), 0);
+}
+
+TEST(Portfolio, NewsOpensWebLinksOnly)
+{
+    CPortfolio p;
+    p.AddGroup(MakeGroup("G", 1, {"A", "B", "C", "D"}));
+    p.GetInvestment(0, 0)->LatestNews.m_Link = "https://news.example/a";
+    p.GetInvestment(0, 1)->LatestNews.m_Link = "file:///etc/passwd";
+    p.GetInvestment(0, 2)->LatestNews.m_Link = "HTTP://news.example/c";
+    p.GetInvestment(0, 3)->LatestNews.m_Link = "http://news.example/d";
+    p.GetInvestment(0, 3)->LatestNews.m_Flag = 1; // read already
+    std::vector<CString> opened;
+    p.LinkOpener = [&](const CString& link) {
+        opened.push_back(link);
+        return TRUE;
+    };
+    EXPECT_TRUE(p.HasUnflaggedNews());
+    EXPECT_TRUE(p.OpenNews(0));
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], CString("https://news.example/a"));
+    EXPECT_EQ(opened[1], CString("HTTP://news.example/c"));
+    EXPECT_FALSE(p.HasUnflaggedNews());
+    EXPECT_FALSE(p.OpenNews(0));
+}
+
+TEST(Portfolio, DownloadLogQuotesCommasInCsvOnly)
+{
+    ScratchFolder scratch("portdl");
+    for (int type : {kLogCsv, kLogText}) {
+        CPortfolio p;
+        StreamingTickerbook book;
+        CCOMContainer engines;
+        engines.m_pTickerbook = &book;
+        p.Engines = &engines;
+        CPortfolioGroup* g = MakeGroup("G", 1, {"ACME"});
+        g->LogEnabled = 1;
+        g->Log.Folder = (scratch.Path() + "/").c_str();
+        g->Log.FileType = type;
+        g->Log.OverwriteEveryTime = 1;
+        p.AddGroup(g);
+        CZEVAPortfolioInvestment* inv = p.GetInvestment(0, 0);
+        inv->Name = "Acme, Inc";
+        inv->DataLocation = "/data/";
+        p.DataFileDate = [](CZEVAPortfolioInvestment&, int* hasTimes, LONGLONG* last) {
+            *hasTimes = 0;
+            *last = kMondayMorning;
+            return TRUE;
+        };
+        EXPECT_TRUE(p.LogDownloadResult(inv));
+        int quoted = 0, plain = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(scratch.Path())) {
+            const std::string text = ReadAll(entry.path().string());
+            quoted += text.find("Downloading Successful for \"Acme, Inc\" /data/") != std::string::npos;
+            plain += text.find("Downloading Successful for Acme, Inc /data/ Data Updated to 11/20/23") != std::string::npos;
+        }
+        EXPECT_EQ(quoted, type == kLogCsv ? 1 : 0) << type;
+        EXPECT_EQ(plain, type == kLogCsv ? 0 : 1) << type;
+        // Without the log switched on, or without a date, nothing is logged.
+        g->LogEnabled = 0;
+        EXPECT_FALSE(p.LogDownloadResult(inv));
+        g->LogEnabled = 1;
+        p.DataFileDate = [](CZEVAPortfolioInvestment&, int*, LONGLONG*) { return FALSE; };
+        EXPECT_FALSE(p.LogDownloadResult(inv));
+        p.Clear(0);
+        engines.m_pTickerbook = nullptr;
+        std::filesystem::remove_all(scratch.Path());
+        std::filesystem::create_directory(scratch.Path());
+    }
+}
+
+TEST(Portfolio, CurrentOrNeighbourAndHoldingLimit)
+{
+    CPortfolio p;
+    p.AddGroup(MakeGroup("G0", 1, {"*X", "*Y"}));
+    p.AddGroup(MakeGroup("G1", 0, {"*X"}));
+    p.AddGroup(MakeGroup("G2", 1, {"*Z", "*X"}));
+    for (int g = 0; g < 3; ++g)
+        for (int i = 0; CZEVAPortfolioInvestment* inv = p.GetInvestment(g, i); ++i) inv->DataLocation = "/d/";
+    p.SetCurrentInvestment(p.GetInvestment(2, 0));
+    // Before the current position first, going backwards, in expanded groups only.
+    EXPECT_EQ(p.FindCurrentOrNeighbour("X", "/d/"), p.GetInvestment(0, 0));
+    EXPECT_EQ(p.FindCurrentOrNeighbour("Z", "/d/"), p.GetInvestment(2, 0));
+    EXPECT_EQ(p.FindCurrentOrNeighbour("Z", "/e/"), nullptr);
+    p.GetInvestment(0, 0)->Active = 0;
+    EXPECT_EQ(p.FindCurrentOrNeighbour("X", "/d/"), p.GetInvestment(2, 1));
+    EXPECT_EQ(p.FindCurrentOrNeighbour("x", "/d/"), nullptr); // exact case
+
+    EXPECT_FALSE(p.SetHoldingLimit(0));
+    EXPECT_TRUE(p.SetHoldingLimit(5));
+    EXPECT_EQ(p.GetCurrentInvestment()->TradeSysResults.HoldingLimit, 5);
+    EXPECT_FALSE(p.SetHoldingLimit(7));
+    EXPECT_FALSE(CPortfolio().SetHoldingLimit(5));
+
+    EXPECT_FALSE(p.UpdateAlertFlags());
+    p.GetInvestment(1, 0)->AlertState = 2;
+    EXPECT_TRUE(p.UpdateAlertFlags());
+}
+
+TEST(Portfolio, CopiesKeepTheirOwnLinks)
+{
+    CPortfolio source;
+    source.AddGroup(MakeGroup("G0", 1, {"*A"}));
+    source.AddGroup(MakeGroup("G1", 0, {"B", "C"}));
+    source.SetCurrentGroup(1);
+    source.SetCurrentInvestmentIndex(1);
+    source.Proxy.m_nProxyPort = 8080;
+    CCOMContainer mine, theirs;
+    source.Engines = &theirs;
+    CPortfolio copy;
+    copy.Engines = &mine;
+    copy = source;
+    EXPECT_EQ(copy.Engines, &mine);
+    EXPECT_EQ(copy.GroupCount, 2);
+    EXPECT_EQ(copy.GetInvestmentCount(), 3);
+    EXPECT_NE(copy.GetInvestment(1, 1), source.GetInvestment(1, 1));
+    EXPECT_EQ(copy.GetInvestment(1, 1)->GetSymbol(), CString("C"));
+    EXPECT_EQ(copy.GetGroup(1)->Index, 1);
+    EXPECT_EQ(copy.GetCurrentGroupIndex(), 1);
+    EXPECT_EQ(copy.Proxy.m_nProxyPort, 8080);
+    CPortfolio constructed(source);
+    EXPECT_EQ(constructed.Engines, &theirs);
+    EXPECT_TRUE(constructed.HasInvestments());
+    copy.Engines = nullptr;
+    constructed.Engines = nullptr;
+    source.Engines = nullptr;
 }
 
 } // namespace
