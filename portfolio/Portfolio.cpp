@@ -88,6 +88,13 @@ template <class Fn> void CPortfolio::ForEachGroup(Fn&& fn) const
         if (g) fn(*g);
 }
 
+int CPortfolio::SumOverGroups(int (CPortfolioGroup::*count)() const) const
+{
+    int n = 0;
+    ForEachGroup([&](const CPortfolioGroup& g) { n += (g.*count)(); });
+    return n;
+}
+
 // ---- groups and the current position ----------------------------------------------------------------
 
 CPortfolioGroup* CPortfolio::GetGroup(int index) const
@@ -1023,30 +1030,22 @@ BOOL CPortfolio::AddNewsItem(CString& symbols, const CString& symbol, const CNew
 
 int CPortfolio::CountOpenWindows() const
 {
-    int n = 0;
-    ForEachGroup([&](const CPortfolioGroup& g) { n += g.CountOpenWindows(); });
-    return n;
+    return SumOverGroups(&CPortfolioGroup::CountOpenWindows);
 }
 
 int CPortfolio::CountTransactions() const
 {
-    int n = 0;
-    ForEachGroup([&](const CPortfolioGroup& g) { n += g.CountTransactions(); });
-    return n;
+    return SumOverGroups(&CPortfolioGroup::CountTransactions);
 }
 
 int CPortfolio::CountTrades() const
 {
-    int n = 0;
-    ForEachGroup([&](const CPortfolioGroup& g) { n += g.CountTrades(); });
-    return n;
+    return SumOverGroups(&CPortfolioGroup::CountTrades);
 }
 
 int CPortfolio::CountPredictionFiles() const
 {
-    int n = 0;
-    ForEachGroup([&](const CPortfolioGroup& g) { n += g.CountPredictionFiles(); });
-    return n;
+    return SumOverGroups(&CPortfolioGroup::CountPredictionFiles);
 }
 
 int CPortfolio::ApplyQuote(const int* run, const TFinancialQuote* quote, std::vector<int>& changedRows,
@@ -1181,21 +1180,28 @@ bool IsStreamableSymbol(const CString& symbol)
 
 void CPortfolio::UpdateStreamingSymbols()
 {
-    CSingleLock lock(&Lock, TRUE);
-    if (!IsStreamingAvailable()) return;
-    ITickerbook* book = Engines->m_pTickerbook;
-    if (ProgramManager) Proxy = ProgramManager->GetProxySettings();
+    // The symbols are collected under the lock; the feed is told, and the user warned, after it
+    // is released, so a warning on the screen never holds up the quotes.
+    ITickerbook* book = nullptr;
+    TProxySettings proxy;
     std::vector<CString> symbols;
-    for (const CPortfolioGroup* g : Groups) {
-        if (CString(g->Name).MakeLower().Find("archive") >= 0) continue;
-        CSingleLock groupLock(&g->Lock, TRUE);
-        for (int i = 0; i < g->InvestmentCount; ++i) {
-            const CZEVAPortfolioInvestment* inv = g->Investments[i];
-            if (inv->IsTotalsRow != 0 || inv->Kind != 0) continue;
-            const CString symbol = inv->GetSymbol();
-            if (!IsStreamableSymbol(symbol) || std::find(symbols.begin(), symbols.end(), symbol) != symbols.end())
-                continue;
-            symbols.push_back(symbol);
+    {
+        CSingleLock lock(&Lock, TRUE);
+        if (!IsStreamingAvailable()) return;
+        book = Engines->m_pTickerbook;
+        if (ProgramManager) Proxy = ProgramManager->GetProxySettings();
+        proxy = Proxy;
+        for (const CPortfolioGroup* g : Groups) {
+            if (CString(g->Name).MakeLower().Find("archive") >= 0) continue;
+            CSingleLock groupLock(&g->Lock, TRUE);
+            for (int i = 0; i < g->InvestmentCount; ++i) {
+                const CZEVAPortfolioInvestment* inv = g->Investments[i];
+                if (inv->IsTotalsRow != 0 || inv->Kind != 0) continue;
+                const CString symbol = inv->GetSymbol();
+                if (!IsStreamableSymbol(symbol) || std::find(symbols.begin(), symbols.end(), symbol) != symbols.end())
+                    continue;
+                symbols.push_back(symbol);
+            }
         }
     }
     LONG realTime = 0, available = 0, loggedIn = 0;
@@ -1219,9 +1225,9 @@ void CPortfolio::UpdateStreamingSymbols()
     }
     CString joined;
     for (const CString& s : symbols) joined += joined.IsEmpty() ? s : "," + s;
-    CComBSTR text(joined.GetString()), server(Proxy.m_strProxyServer.GetString());
+    CComBSTR text(joined.GetString()), server(proxy.m_strProxyServer.GetString());
     LONG success = 0;
-    book->StreamData(provider, text, Proxy.m_bUseProxy, Proxy.m_nProxyPort, server, &success);
+    book->StreamData(provider, text, proxy.m_bUseProxy, proxy.m_nProxyPort, server, &success);
 }
 
 BOOL CPortfolio::ReplaceCurrentSymbol(CCOMContainer* engines)

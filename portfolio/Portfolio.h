@@ -208,6 +208,7 @@ private:
     BOOL CopyRecords(Record* records, int* capacity, const int* skipList, int skipCount,
                      BOOL (CPortfolioGroup::*copy)(Record*, int*) const) const;
     template <class Fn> void ForEachGroup(Fn&& fn) const;
+    int SumOverGroups(int (CPortfolioGroup::*count)() const) const;
     void BeginWork() const;
     void EndWork() const;
 

@@ -92,17 +92,21 @@ void CPortfolioGroup::Serialize(CArchive& ar)
     Log.Serialize(ar);
 }
 
-BOOL CPortfolioGroup::LoadLate(CArchive& ar)
+void CPortfolioGroup::LoadOldForm(CArchive& ar, bool late)
 {
-    if (ar.IsStoring()) AfxThrowArchiveException(CArchiveException::badClass, "CPortfolioGroup Late v2.xx");
+    if (ar.IsStoring())
+        AfxThrowArchiveException(CArchiveException::badClass,
+                                 late ? "CPortfolioGroup Late v2.xx" : "CPortfolioGroup Early v2.xx");
     CSingleLock lock(&Lock, TRUE);
     Log.SerializeOld(ar);
-    int version = 0;
-    ar >> version;
-    if (version != 1) {
-        CString text;
-        text.Format(kBadGroupVersionText, SupportAddress(t_reader).GetString());
-        AfxThrowArchiveException(CArchiveException::badSchema, text);
+    if (late) {
+        int version = 0;
+        ar >> version;
+        if (version != 1) {
+            CString text;
+            text.Format(kBadGroupVersionText, SupportAddress(t_reader).GetString());
+            AfxThrowArchiveException(CArchiveException::badSchema, text);
+        }
     }
     int expanded = 0, unused = 0;
     CTime savedAt;
@@ -112,24 +116,17 @@ BOOL CPortfolioGroup::LoadLate(CArchive& ar)
     Expanded.store(expanded);
     FinishPeriod(UpdatePeriod);
     GroupFlag = 1;
-    LoadInvestments(ar, count, false);
-    return TRUE;
+    LoadInvestments(ar, count, !late);
+}
+
+void CPortfolioGroup::LoadLate(CArchive& ar)
+{
+    LoadOldForm(ar, true);
 }
 
 void CPortfolioGroup::LoadEarly(CArchive& ar)
 {
-    if (ar.IsStoring()) AfxThrowArchiveException(CArchiveException::badClass, "CPortfolioGroup Early v2.xx");
-    CSingleLock lock(&Lock, TRUE);
-    Log.SerializeOld(ar);
-    int expanded = 0, unused = 0;
-    CTime savedAt;
-    ar >> Name;
-    const int count = ReadInvestmentCount(ar);
-    ar >> expanded >> unused >> unused >> LogEnabled >> UpdatePeriod >> savedAt;
-    Expanded.store(expanded);
-    FinishPeriod(UpdatePeriod);
-    GroupFlag = 1;
-    LoadInvestments(ar, count, true);
+    LoadOldForm(ar, false);
 }
 
 // ---- the portfolio -----------------------------------------------------------------------------------------

@@ -398,55 +398,52 @@ int CostMode(CZEVAPortfolioInvestment& inv, int mode)
 }
 } // namespace
 
-float CPortfolioGroup::GetDayGain(int flag) const
+template <class Fn> float CPortfolioGroup::Sum(Fn&& value) const
 {
     float sum = 0;
     ForEach([&](CZEVAPortfolioInvestment& inv) {
         CSingleLock lock(&inv.Lock, TRUE);
-        inv.PriorClose = inv.LastPrice - inv.NetChange;
-        sum += inv.Transactions.GetDayGain(inv.PriorClose, inv.LastPrice, inv.QuoteTime.GetTime(), flag);
+        sum += value(inv);
     });
     return sum;
+}
+
+float CPortfolioGroup::GetDayGain(int flag) const
+{
+    return Sum([flag](CZEVAPortfolioInvestment& inv) {
+        inv.PriorClose = inv.LastPrice - inv.NetChange;
+        return inv.Transactions.GetDayGain(inv.PriorClose, inv.LastPrice, inv.QuoteTime.GetTime(), flag);
+    });
 }
 
 float CPortfolioGroup::GetGain(int mode) const
 {
-    float sum = 0;
-    ForEach([&](CZEVAPortfolioInvestment& inv) {
-        CSingleLock lock(&inv.Lock, TRUE);
-        sum += inv.Transactions.GetGain(inv.LastPrice, HoldsMode(inv, mode));
+    return Sum([mode](CZEVAPortfolioInvestment& inv) {
+        return inv.Transactions.GetGain(inv.LastPrice, HoldsMode(inv, mode));
     });
-    return sum;
 }
 
 float CPortfolioGroup::GetMarketValue(int mode) const
 {
-    float sum = 0;
-    ForEach([&](CZEVAPortfolioInvestment& inv) {
-        CSingleLock lock(&inv.Lock, TRUE);
-        sum += inv.Transactions.GetMarketValue(inv.LastPrice, HoldsMode(inv, mode));
+    return Sum([mode](CZEVAPortfolioInvestment& inv) {
+        return inv.Transactions.GetMarketValue(inv.LastPrice, HoldsMode(inv, mode));
     });
-    return sum;
 }
 
 float CPortfolioGroup::GetTotalCommissions(int mode) const
 {
-    float sum = 0;
-    ForEach([&](CZEVAPortfolioInvestment& inv) {
+    return Sum([mode](CZEVAPortfolioInvestment& inv) {
         const int m = CostMode(inv, mode);
-        if (m >= 0) sum += inv.Transactions.GetTotalCommissions(m);
+        return m >= 0 ? inv.Transactions.GetTotalCommissions(m) : 0.0f;
     });
-    return sum;
 }
 
 float CPortfolioGroup::GetCostBasis(int mode) const
 {
-    float sum = 0;
-    ForEach([&](CZEVAPortfolioInvestment& inv) {
+    return Sum([mode](CZEVAPortfolioInvestment& inv) {
         const int m = CostMode(inv, mode);
-        if (m >= 0) sum += inv.Transactions.GetCostBasis(m);
+        return m >= 0 ? inv.Transactions.GetCostBasis(m) : 0.0f;
     });
-    return sum;
 }
 
 // ---- real-time windows and news ------------------------------------------------------------------------

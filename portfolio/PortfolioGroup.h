@@ -186,12 +186,16 @@ public:
 
     // ---- the group records of the portfolio file ----
     void Serialize(CArchive& ar);
-    // The older forms; loading only. Late answers FALSE when its record version was not 1.
-    BOOL LoadLate(CArchive& ar);
+    // The older forms; loading only. A Late record whose version is not 1 raises the bad-schema
+    // error with the message that names the support address.
+    void LoadLate(CArchive& ar);
     void LoadEarly(CArchive& ar);
 
 private:
     template <class Fn> void ForEach(Fn&& fn) const;
+    // The sum of value(investment) over the committed investments, each under its own lock.
+    template <class Fn> float Sum(Fn&& value) const;
+    void LoadOldForm(CArchive& ar, bool late);
     void LoadInvestments(CArchive& ar, int count, bool early);
     void Grow(int extra);
     void DeleteInvestments(int from, int to);

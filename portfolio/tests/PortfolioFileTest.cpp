@@ -313,7 +313,10 @@ TEST_F(PortfolioFiles, EveryCutIsRefusedAndChangesNothing)
     CZEVAPortfolioInvestment* keep = kept.GetInvestment(0, 0);
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
         WriteFile(path, std::vector<BYTE>(bytes.begin(), bytes.begin() + static_cast<long>(cut)));
-        EXPECT_FALSE(LoadPortfolioFile(path.c_str(), kept).IsEmpty()) << "cut at " << cut;
+        const std::string error = LoadPortfolioFile(path.c_str(), kept).GetString();
+        const bool archiveError = error == "An unexpected end of file was encountered while reading " + path + "." ||
+                                  error == path + " contains an incorrect schema.";
+        EXPECT_TRUE(archiveError) << "cut at " << cut << ": " << error;
         ASSERT_EQ(kept.GroupCount, 1) << "cut at " << cut;
         ASSERT_EQ(kept.GetInvestment(0, 0), keep) << "cut at " << cut;
         EXPECT_EQ(kept.GetCurrentInvestmentIndex(), 1);

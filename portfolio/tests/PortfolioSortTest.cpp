@@ -26,6 +26,20 @@ std::string Order(const CPortfolioGroup& g)
     return out;
 }
 
+struct Step {
+    int column, descending;
+    const char* order;
+};
+
+// Sorts by each step in turn and checks the order after it.
+void ExpectOrders(CPortfolioGroup& g, const std::vector<Step>& steps)
+{
+    for (const Step& step : steps) {
+        g.Sort(step.column, step.descending, 0);
+        EXPECT_EQ(Order(g), step.order) << "column " << step.column << (step.descending ? " descending" : " ascending");
+    }
+}
+
 struct Row {
     const char* symbol;
     float last, net, low, high;
@@ -51,10 +65,7 @@ TEST(InvestmentSort, OrdersByColumnClass)
     const std::vector<Row> rows = {
         {"A", 11, 1, 9, 12}, {"B", 10.5f, 0.5f, 0, 11}, {"C", 2, 2, 1, 3}, {"D", 0, 0, 0, 0}, {"E", 9, -1, 8, 12},
     };
-    struct Case {
-        int column, descending;
-        const char* order;
-    } const cases[] = {
+    const Step steps[] = {
         {6, 0, "D C E B A"},   // last price
         {6, 1, "A B E C D"},
         {15, 0, "E D B A C"},  // net change
@@ -71,10 +82,9 @@ TEST(InvestmentSort, OrdersByColumnClass)
         {14, 1, "A B C D E"},
         {69, 0, "A B C D E"},
     };
-    for (const Case& c : cases) {
+    for (const Step& step : steps) {
         CPortfolioGroup* g = GroupOf(rows);
-        g->Sort(c.column, c.descending, 0);
-        EXPECT_EQ(Order(*g), c.order) << "column " << c.column << (c.descending ? " descending" : " ascending");
+        ExpectOrders(*g, {step});
         delete g;
     }
 }
@@ -82,15 +92,9 @@ TEST(InvestmentSort, OrdersByColumnClass)
 TEST(InvestmentSort, TextInExactCaseAndNaNInTheNoKeyBand)
 {
     CPortfolioGroup* g = GroupOf({{"abc", 1, 0, 0, 0}, {"ABD", 2, 0, 0, 0}, {"ABC", kNaN, 0, 0, 0}, {"Abc", 0, 0, 0, 0}});
-    g->Sort(3, 0, 0);
-    EXPECT_EQ(Order(*g), "ABC ABD Abc abc");
-    g->Sort(3, 1, 0);
-    EXPECT_EQ(Order(*g), "abc Abc ABD ABC");
     // A NaN price has no key: after the others in both directions.
-    g->Sort(6, 0, 0);
-    EXPECT_EQ(Order(*g), "Abc abc ABD ABC");
-    g->Sort(6, 1, 0);
-    EXPECT_EQ(Order(*g), "ABD abc Abc ABC");
+    ExpectOrders(*g, {{3, 0, "ABC ABD Abc abc"}, {3, 1, "abc Abc ABD ABC"}, {6, 0, "Abc abc ABD ABC"},
+                      {6, 1, "ABD abc Abc ABC"}});
     delete g;
 }
 
@@ -127,12 +131,7 @@ TEST(InvestmentSort, TradeSystemColumns)
         inv->TradeSysResults.ProfitAndLoss.AllTrades.GrossProfit = 100.0f * static_cast<float>(i);
         g->AddInvestment(inv);
     }
-    g->Sort(64, 1, 0);
-    EXPECT_EQ(Order(*g), "X Z Y");
-    g->Sort(64, 0, 0);
-    EXPECT_EQ(Order(*g), "Y Z X");
-    g->Sort(63, 1, 0);
-    EXPECT_EQ(Order(*g), "Z Y X");
+    ExpectOrders(*g, {{64, 1, "X Z Y"}, {64, 0, "Y Z X"}, {63, 1, "Z Y X"}});
     delete g;
 }
 

@@ -314,14 +314,15 @@ struct StreamingTickerbook : TestDispatch<enginestubs::StubTickerbook<>> {
     LONG loggedIn = 1, available = 1;
     std::vector<std::string> streamed;
     std::vector<std::string> changed;
-    int cleared = 0, stopped = 0, provider = -1;
+    int cleared = 0, stopped = 0, provider = -1, proxyPort = 0;
     STDMETHODIMP get_IsRealTimeData(LONG* out) override { return *out = 1, S_OK; }
     STDMETHODIMP get_MaxSymbolsAllowed(int* out) override { return *out = maximum, S_OK; }
     STDMETHODIMP get_DataProviderAvailable(int, LONG* out) override { return *out = available, S_OK; }
     STDMETHODIMP get_IsDataProviderLoggedIn(int, LONG* out) override { return *out = loggedIn, S_OK; }
-    STDMETHODIMP StreamData(int type, BSTR symbols, LONG, int, BSTR, LONG* success) override
+    STDMETHODIMP StreamData(int type, BSTR symbols, LONG, int port, BSTR, LONG* success) override
     {
         provider = type;
+        proxyPort = port;
         streamed.push_back(symbols ? reinterpret_cast<const char*>(symbols) : "");
         *success = 1;
         return S_OK;
@@ -338,6 +339,13 @@ struct StreamingTickerbook : TestDispatch<enginestubs::StubTickerbook<>> {
         return S_OK;
     }
     STDMETHODIMP StopStreaming(int) override { return ++stopped, S_OK; }
+};
+
+struct ProxyManager : IInvestmentProgramManager {
+    int GetMaxQuotes() const override { return 1000; }
+    stConnectionParams* GetRetrievalSettings() override { return &proxy; }
+    TProxySettings GetProxySettings() const override { return proxy; }
+    stConnectionParams proxy;
 };
 
 class Streaming : public ::testing::Test {
@@ -367,10 +375,16 @@ TEST_F(Streaming, ArchiveGroupsAndRepeatsAreLeftOut)
     cash->GetInvestment(0)->Kind = 1;
     p.AddGroup(cash);
     ScopedMessageBoxRecorder boxes;
+    ProxyManager manager;
+    manager.proxy.m_nProxyPort = 3128;
+    p.SetProgramManager(&manager);
     p.UpdateStreamingSymbols();
     ASSERT_EQ(book.streamed.size(), 1u);
     EXPECT_EQ(book.streamed[0], "IBM,MSFT,GE");
     EXPECT_EQ(book.provider, 1);
+    EXPECT_EQ(book.proxyPort, 3128);
+    EXPECT_EQ(p.Proxy.m_nProxyPort, 3128);
+    p.SetProgramManager(nullptr);
     EXPECT_EQ(boxes.Count(), 0u);
     // Without symbols the list is cleared.
     p.RemoveAllGroups();
