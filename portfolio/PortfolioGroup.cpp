@@ -668,26 +668,25 @@ void CPortfolioGroup::MarkNewsRead(const CString& symbol)
     });
 }
 
-BOOL CPortfolioGroup::EnableRealTimeNet()
+BOOL CPortfolioGroup::SwitchRealTimeNet(int from, int to)
 {
     BOOL changed = FALSE;
     ForEach([&](CZEVAPortfolioInvestment& inv) {
-        if (inv.UseRealTimeNet != 0) return;
-        inv.UseRealTimeNet = 1;
+        if (inv.UseRealTimeNet != from) return;
+        inv.UseRealTimeNet = to;
         changed = TRUE;
     });
     return changed;
 }
 
+BOOL CPortfolioGroup::EnableRealTimeNet()
+{
+    return SwitchRealTimeNet(0, 1);
+}
+
 BOOL CPortfolioGroup::DisableRealTimeNet()
 {
-    BOOL changed = FALSE;
-    ForEach([&](CZEVAPortfolioInvestment& inv) {
-        if (inv.UseRealTimeNet != 1) return;
-        inv.UseRealTimeNet = 0;
-        changed = TRUE;
-    });
-    return changed;
+    return SwitchRealTimeNet(1, 0);
 }
 
 namespace {

@@ -196,6 +196,7 @@ private:
     // The sum of value(investment) over the committed investments, each under its own lock.
     template <class Fn> float Sum(Fn&& value) const;
     void LoadOldForm(CArchive& ar, bool late);
+    BOOL SwitchRealTimeNet(int from, int to);
     void LoadInvestments(CArchive& ar, int count, bool early);
     void Grow(int extra);
     void DeleteInvestments(int from, int to);

@@ -16,6 +16,7 @@
 #include "platform/core/Wnd.h"
 #include "portfolio/Portfolio.h"
 #include "portfolio/tests/LogEngineFakes.h"
+#include "portfolio/tests/MessageWindow.h"
 #include "portfolio/tests/PortfolioFixtures.h"
 #include "portfolio/tests/TestFiles.h"
 
@@ -23,30 +24,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A message-only window the workers post to.
-class MessageWindow {
-public:
-    MessageWindow()
-    {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = DefWindowProc;
-        wc.lpszClassName = "PortfolioWorkersTest";
-        RegisterClass(&wc);
-        window.m_hWnd = CreateWindowEx(0, "PortfolioWorkersTest", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+// Waits up to five seconds for the message to reach the window.
+bool Receive(const TestMessageWindow& window, UINT message)
+{
+    MSG msg;
+    for (int i = 0; i < 500; ++i) {
+        if (PeekMessage(&msg, window.wnd.m_hWnd, message, message, PM_REMOVE)) return true;
+        std::this_thread::sleep_for(10ms);
     }
-    ~MessageWindow() { DestroyWindow(window.m_hWnd); }
-    // Waits up to five seconds for the message.
-    bool Receive(UINT message)
-    {
-        MSG msg;
-        for (int i = 0; i < 500; ++i) {
-            if (PeekMessage(&msg, window.m_hWnd, message, message, PM_REMOVE)) return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
-    }
-    CWnd window;
-};
+    return false;
+}
 
 // Files of the folder whose text holds part.
 int FilesHolding(const std::string& folder, const std::string& part)
@@ -104,10 +91,10 @@ TEST_F(Workers, LogFilesInfoWritesBothLogsAndTellsTheWindow)
     p.SetCurrentInvestment(inv);
     engines.m_pGeneticNN = &genetic;
     SetLogEngineReader(&reader);
-    MessageWindow window;
+    TestMessageWindow window("PortfolioWorkersTest");
     const ULONG refs = book.Refs;
-    ASSERT_TRUE(p.StartLogFilesInfo(&window.window, &engines, 0));
-    ASSERT_TRUE(window.Receive(UM_LOGINFOWRITTEN));
+    ASSERT_TRUE(p.StartLogFilesInfo(&window.wnd, &engines, 0));
+    ASSERT_TRUE(Receive(window, UM_LOGINFOWRITTEN));
     p.WaitForWorkers();
     const std::string dir = scratch.Path();
     EXPECT_NE(ReadAll(dir + "/Acme's Output Log.csv").find("BBB.zpf"), std::string::npos);
@@ -119,8 +106,8 @@ TEST_F(Workers, LogFilesInfoWritesBothLogsAndTellsTheWindow)
     // With logging off nothing is written, and the window still hears the end.
     std::filesystem::remove(dir + "/Acme's Output Log.csv");
     p.GetGroup(0)->LogEnabled = 0;
-    ASSERT_TRUE(p.StartLogFilesInfo(&window.window, &engines, 0));
-    ASSERT_TRUE(window.Receive(UM_LOGINFOWRITTEN));
+    ASSERT_TRUE(p.StartLogFilesInfo(&window.wnd, &engines, 0));
+    ASSERT_TRUE(Receive(window, UM_LOGINFOWRITTEN));
     p.WaitForWorkers();
     EXPECT_FALSE(std::filesystem::exists(dir + "/Acme's Output Log.csv"));
 }
