@@ -819,7 +819,10 @@ void CPortfolioGroup::CollectSymbols(std::vector<CString>& list) const
 
 // ---- exports ---------------------------------------------------------------------------------------------
 
-BOOL CPortfolioGroup::CopyTransactions(TGroupTransaction* records, int* capacity) const
+// Each investment's records in order, while there is room: count(transactions) of them, the k-th
+// given by item(transactions, k), under the transactions' lock.
+template <class Record, class Count, class Item>
+BOOL CPortfolioGroup::CopyRecords(TGroupRecord<Record>* records, int* capacity, Count&& count, Item&& item) const
 {
     const int room = capacity ? *capacity : 0;
     int written = 0;
@@ -827,25 +830,24 @@ BOOL CPortfolioGroup::CopyTransactions(TGroupTransaction* records, int* capacity
     for (int i = 0; i < InvestmentCount; ++i) {
         TTransactionsGroup& t = Investments[i]->Transactions;
         CSingleLock transactionsLock(&t.m_Lock, TRUE);
-        for (int k = 0; k < t.TransactionCount && written < room; ++k)
-            records[written++] = {t.Transactions[k], Investments[i], Index, Name};
+        const int n = count(t);
+        for (int k = 0; k < n && written < room; ++k) records[written++] = {item(t, k), Investments[i], Index, Name};
     }
     if (capacity) *capacity = written;
     return InvestmentCount > 0 ? TRUE : FALSE;
 }
 
+BOOL CPortfolioGroup::CopyTransactions(TGroupTransaction* records, int* capacity) const
+{
+    return CopyRecords(
+        records, capacity, [](TTransactionsGroup& t) { return t.TransactionCount; },
+        [](TTransactionsGroup& t, int k) { return t.Transactions[k]; });
+}
+
 BOOL CPortfolioGroup::CopyTrades(TGroupTrade* records, int* capacity) const
 {
-    const int room = capacity ? *capacity : 0;
-    int written = 0;
-    CSingleLock lock(&Lock, TRUE);
-    for (int i = 0; i < InvestmentCount; ++i) {
-        TTransactionsGroup& t = Investments[i]->Transactions;
-        CSingleLock transactionsLock(&t.m_Lock, TRUE);
-        const int n = t.GetTradeCount();
-        for (int k = 0; k < n && written < room; ++k)
-            records[written++] = {*t.GetTrade(k), Investments[i], Index, Name};
-    }
-    if (capacity) *capacity = written;
-    return InvestmentCount > 0 ? TRUE : FALSE;
+    // The trades are derived first where the transactions have none yet.
+    return CopyRecords(
+        records, capacity, [](TTransactionsGroup& t) { return t.GetTradeCount(); },
+        [](TTransactionsGroup& t, int k) { return *t.GetTrade(k); });
 }

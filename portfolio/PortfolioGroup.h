@@ -197,6 +197,8 @@ private:
     template <class Fn> float Sum(Fn&& value) const;
     void LoadOldForm(CArchive& ar, bool late);
     BOOL SwitchRealTimeNet(int from, int to);
+    template <class Record, class Count, class Item>
+    BOOL CopyRecords(TGroupRecord<Record>* records, int* capacity, Count&& count, Item&& item) const;
     void LoadInvestments(CArchive& ar, int count, bool early);
     void Grow(int extra);
     void DeleteInvestments(int from, int to);
