@@ -54,7 +54,7 @@ void CPortfolio::CopyFrom(const CPortfolio& other)
     CSingleLock lock(&Lock, TRUE);
     CSingleLock sourceLock(&other.Lock, TRUE);
     Proxy = other.Proxy;
-    SetGroupCount(other.GroupCount, &other);
+    FillGroups(other.GroupCount, &other);
     CurrentGroup = other.CurrentGroup;
     CurrentInvestment = other.CurrentInvestment;
     if (!ProgramManager) ProgramManager = other.ProgramManager;
@@ -238,9 +238,8 @@ BOOL CPortfolio::EnsureGroup(int* created, int create)
     return TRUE;
 }
 
-void CPortfolio::RemoveAllGroups()
+void CPortfolio::DeleteAllGroups()
 {
-    WaitForWorkers();
     CSingleLock lock(&Lock, TRUE);
     for (CPortfolioGroup* g : Groups) g->ReleaseRealTimeNets();
     for (CPortfolioGroup* g : Groups) delete g;
@@ -248,10 +247,23 @@ void CPortfolio::RemoveAllGroups()
     GroupCount = 0;
 }
 
+void CPortfolio::RemoveAllGroups()
+{
+    WaitForWorkers();
+    DeleteAllGroups();
+}
+
 void CPortfolio::SetGroupCount(int count, const CPortfolio* source)
 {
-    RemoveAllGroups();
+    WaitForWorkers();
     CSingleLock lock(&Lock, TRUE);
+    FillGroups(count, source);
+}
+
+void CPortfolio::FillGroups(int count, const CPortfolio* source)
+{
+    CSingleLock lock(&Lock, TRUE);
+    DeleteAllGroups();
     for (int i = 0; i < count; ++i) {
         const CPortfolioGroup* from = source ? source->GetGroup(i) : nullptr;
         AddGroup(from ? new CPortfolioGroup(*from) : new CPortfolioGroup());

@@ -187,7 +187,8 @@ public:
     // replaces the groups and the current position.
     void Serialize(CArchive& ar);
 
-    // Waits until no worker is using the groups or investments; every deletion calls it first.
+    // Waits until no worker is using the groups or investments; every deletion calls it first,
+    // before it takes the lock the workers may be waiting for.
     void WaitForWorkers() const;
 
 private:
@@ -202,6 +203,9 @@ private:
     void MoveTo(const Position& p, int makeCurrent, int* group, int* index);
     void SettleCurrentPosition();
     void RenumberGroups();
+    // Under the lock, once the workers are done (the callers wait before they lock).
+    void DeleteAllGroups();
+    void FillGroups(int count, const CPortfolio* source);
     void CopyFrom(const CPortfolio& other);
     CZEVAPortfolioInvestment* FindByWindow(int kind, const void* window, int* overallIndex, int* position) const;
     template <class Record>

@@ -204,7 +204,7 @@ CString LoadPortfolioFile(const CString& path, CPortfolio& portfolio)
     }
     portfolio.WaitForWorkers();
     CSingleLock lock(&portfolio.Lock, TRUE);
-    portfolio.RemoveAllGroups();
+    portfolio.DeleteAllGroups();
     {
         CSingleLock readLock(&read->Lock, TRUE);
         portfolio.Groups.swap(read->Groups);
