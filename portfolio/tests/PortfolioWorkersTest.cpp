@@ -4,6 +4,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -141,39 +143,57 @@ TEST_F(Workers, PrefetchUpdatesTheNextFileWithoutMovingThePosition)
     EXPECT_EQ(updated.size(), 1u);
 }
 
-TEST_F(Workers, RemovingAGroupWaitsForTheUpdateThatUsesIt)
+// Every way of deleting groups waits for the worker that is updating one of their investments,
+// and the worker, which still reads the portfolio, is not locked out meanwhile.
+TEST_F(Workers, DeletionsWaitForTheUpdateThatUsesThem)
 {
-    std::mutex mu;
-    std::condition_variable cv;
-    bool started = false, release = false;
-    p.DataFileUpdate = [&](CZEVAPortfolioInvestment& inv, CCOMContainer*, IInvestmentProgramManager*, int) {
-        std::unique_lock lk(mu);
-        started = true;
-        cv.notify_all();
-        cv.wait(lk, [&] { return release; });
-        inv.DataLocation = "/updated/"; // the investment is still alive here
-        return 0;
+    const std::function<void(CPortfolio&)> deletions[] = {
+        [](CPortfolio& q) { q.RemoveGroup(0, TRUE); },
+        [](CPortfolio& q) { q.RemoveAllGroups(); },
+        [](CPortfolio& q) { q.SetGroupCount(2); },
+        [](CPortfolio& q) { q.RemoveInvestment(q.GetGroup(0), 1); },
+        [](CPortfolio& q) { q = CPortfolio(); },
     };
-    ASSERT_TRUE(p.StartPrefetch());
-    {
-        std::unique_lock lk(mu);
-        ASSERT_TRUE(cv.wait_for(lk, 5s, [&] { return started; }));
+    for (size_t round = 0; round < std::size(deletions); ++round) {
+        if (p.GroupCount == 0 || p.GetGroup(0)->GetInvestmentCount() < 3) {
+            p.RemoveAllGroups();
+            p.AddGroup(MakeGroup("G", 1, {"*AAA", "*BBB", "*CCC"}));
+        }
+        p.SetCurrentInvestment(p.GetInvestment(0, 0));
+        std::mutex mu;
+        std::condition_variable cv;
+        bool started = false, release = false;
+        int seen = -1;
+        p.DataFileUpdate = [&](CZEVAPortfolioInvestment& inv, CCOMContainer*, IInvestmentProgramManager*, int) {
+            std::unique_lock lk(mu);
+            started = true;
+            cv.notify_all();
+            cv.wait(lk, [&] { return release; });
+            inv.DataLocation = "/updated/"; // the investment is still alive here
+            seen = p.GetInvestmentCount();  // and the portfolio can be read
+            return 0;
+        };
+        ASSERT_TRUE(p.StartPrefetch());
+        {
+            std::unique_lock lk(mu);
+            ASSERT_TRUE(cv.wait_for(lk, 5s, [&] { return started; })) << round;
+        }
+        std::atomic<bool> deleted{false};
+        std::thread deleter([&] {
+            deletions[round](p);
+            deleted = true;
+        });
+        std::this_thread::sleep_for(50ms);
+        EXPECT_FALSE(deleted.load()) << round;
+        {
+            std::lock_guard lk(mu);
+            release = true;
+        }
+        cv.notify_all();
+        deleter.join();
+        EXPECT_TRUE(deleted.load()) << round;
+        EXPECT_EQ(seen, 3) << round;
     }
-    std::atomic<bool> removed{false};
-    std::thread remover([&] {
-        p.RemoveGroup(0, TRUE);
-        removed = true;
-    });
-    std::this_thread::sleep_for(100ms);
-    EXPECT_FALSE(removed.load());
-    {
-        std::lock_guard lk(mu);
-        release = true;
-    }
-    cv.notify_all();
-    remover.join();
-    EXPECT_TRUE(removed.load());
-    EXPECT_EQ(p.GroupCount, 0);
 }
 
 // Quotes, expanding and collapsing, and list reads on four threads at once.
