@@ -44,6 +44,12 @@ public:
     virtual CString GetBrokerAccount() const { return CString(); }
     // Shares for one trade at a price (fixed count or trade value, lot rounding); 0 for price 0.
     virtual int CalcTradeShares(float price) const { (void)price; return 0; }
+    // The proxy settings passed with the streaming symbols.
+    virtual TProxySettings GetProxySettings() const { return TProxySettings(); }
+    // The price-format setting of the output log.
+    virtual int GetPriceFormatSetting() const { return 0; }
+    // The support e-mail address the error messages name.
+    virtual CString GetSupportAddress() const { return CString(); }
 };
 
 // Makes the trade signal of a kind (0 moving average, 1 network) in the container's slot 12 and
@@ -301,6 +307,14 @@ private:
     CWinThread* m_LinkWorker = nullptr;
     CCriticalSection m_LinkWorkerLock;
 };
+
+// The value of a trade-system column (61 the position text, 62 to 66 numbers), read under the
+// results' lock.
+struct TTradeSysSortKey {
+    CString text;
+    double value = 0;
+};
+TTradeSysSortKey ReadTradeSysSortKey(int column, CZEVAPortfolioInvestment* inv);
 
 // The sort predicate of the portfolio list's trade-system columns 61 to 66: order 1 descending,
 // else ascending; FALSE for any other column, so the order stays strict.

@@ -508,16 +508,9 @@ void CZEVAPortfolioInvestment::WriteRecommendationReport()
 
 // ---- the list's sort order ---------------------------------------------------------------------
 
-namespace {
-
-struct TradeSysKey {
-    CString text;
-    double value = 0;
-};
-
-TradeSysKey ReadKey(int column, CZEVAPortfolioInvestment* inv)
+TTradeSysSortKey ReadTradeSysSortKey(int column, CZEVAPortfolioInvestment* inv)
 {
-    TradeSysKey key;
+    TTradeSysSortKey key;
     CSingleLock lock(&inv->ResultsLock, TRUE);
     TTradeSysResults& r = inv->TradeSysResults;
     switch (column) {
@@ -531,13 +524,11 @@ TradeSysKey ReadKey(int column, CZEVAPortfolioInvestment* inv)
     return key;
 }
 
-} // namespace
-
 BOOL CompareTradeSysColumn(int column, int order, CZEVAPortfolioInvestment* a, CZEVAPortfolioInvestment* b)
 {
     if (column < 61 || column > 66 || !a || !b) return FALSE;
-    const TradeSysKey ka = ReadKey(column, a);
-    const TradeSysKey kb = ReadKey(column, b);
+    const TTradeSysSortKey ka = ReadTradeSysSortKey(column, a);
+    const TTradeSysSortKey kb = ReadTradeSysSortKey(column, b);
     const int cmp = column == 61 ? ka.text.Compare(kb.text) : (ka.value < kb.value ? -1 : ka.value > kb.value ? 1 : 0);
     return (order == 1 ? cmp > 0 : cmp < 0) ? TRUE : FALSE;
 }

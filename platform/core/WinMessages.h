@@ -360,6 +360,8 @@
 // A setting or an investment's values changed: wParam the code (12: repaint the row of the
 // investment in lParam).
 #define UM_SETTINGCHANGED 0x806C
+// The portfolio's "Log Files Info" worker wrote the current investment's logs (no parameters).
+#define UM_LOGINFOWRITTEN 0x803A
 #define UM_CHAOSSCOREREADY 0x81F4
 #define UM_LEVEL1QUOTE 0x81F9
 #define UM_LEVEL2QUOTE 0x81FB

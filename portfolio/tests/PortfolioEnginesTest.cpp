@@ -16,6 +16,7 @@
 #include "portfolio/PortfolioInvestment.h"
 #include "portfolio/tests/FakeFetchlink.h"
 #include "portfolio/tests/FakeTradeSignal.h"
+#include "portfolio/tests/MessageWindow.h"
 #include "portfolio/tests/TestDispatch.h"
 
 namespace {
@@ -247,25 +248,20 @@ TEST_F(PortfolioDataFile, ResultsCopyTheTimesOnlyWhenTheUpdateRan)
 
 TEST_F(PortfolioDataFile, JobIsPostedToTheWindowOrDeleted)
 {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = DefWindowProc;
-    wc.lpszClassName = "PortfolioFetchDoneTest";
-    RegisterClass(&wc);
-    CWnd window;
-    window.m_hWnd = CreateWindowEx(0, "PortfolioFetchDoneTest", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    EXPECT_EQ(inv.UpdateDataFile(nullptr, nullptr, &window), 1);
+    TestMessageWindow window("PortfolioFetchDoneTest");
+    EXPECT_EQ(inv.UpdateDataFile(nullptr, nullptr, &window.wnd), 1);
     MSG msg;
-    ASSERT_TRUE(PeekMessage(&msg, window.m_hWnd, UM_FETCHDONE, UM_FETCHDONE, PM_REMOVE));
+    ASSERT_TRUE(PeekMessage(&msg, window.wnd.m_hWnd, UM_FETCHDONE, UM_FETCHDONE, PM_REMOVE));
     EXPECT_EQ(msg.wParam, 1u);
     auto* job = reinterpret_cast<TDownloadJob*>(msg.lParam);
     ASSERT_NE(job, nullptr);
     EXPECT_EQ(job->m_COMContainer.m_pFetchlink, nullptr); // released before the post
     EXPECT_EQ(fake.Refs, 1u);
     delete job;
-    DestroyWindow(window.m_hWnd);
-    window.m_hWnd = nullptr;
+    DestroyWindow(window.wnd.m_hWnd);
+    window.wnd.m_hWnd = nullptr;
     // A window that has gone: the job is deleted, the result still given.
-    EXPECT_EQ(inv.UpdateDataFile(nullptr, nullptr, &window), 1);
+    EXPECT_EQ(inv.UpdateDataFile(nullptr, nullptr, &window.wnd), 1);
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include "platform/core/WinMessages.h"
 #include "platform/core/Wnd.h"
 #include "portfolio/PortfolioInvestment.h"
+#include "portfolio/tests/MessageWindow.h"
 
 namespace {
 
@@ -58,22 +59,10 @@ struct RecordingSound : IAlarmSound {
 };
 
 // A message-only window standing for the portfolio view; collects the mail notices posted to it.
-class NoticeWindow {
+class NoticeWindow : public TestMessageWindow {
 public:
-    NoticeWindow()
-    {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = DefWindowProc;
-        wc.lpszClassName = "PortfolioNoticeTest";
-        RegisterClass(&wc);
-        wnd.m_hWnd = CreateWindowEx(0, "PortfolioNoticeTest", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    }
-    ~NoticeWindow()
-    {
-        Take();
-        DestroyWindow(wnd.m_hWnd);
-        wnd.m_hWnd = nullptr;
-    }
+    NoticeWindow() : TestMessageWindow("PortfolioNoticeTest") {}
+    ~NoticeWindow() { Take(); }
     // The notices posted since the last call; the receiver owns them.
     std::vector<TMailNotice> Take()
     {
@@ -86,7 +75,6 @@ public:
         }
         return out;
     }
-    CWnd wnd;
 };
 
 class PortfolioAlerts : public ::testing::Test {
