@@ -472,14 +472,25 @@ STDMETHODIMP CTickerbook::LoginDataProvider(int nProviderType, BSTR, BSTR, LONG,
     return ComBoundary([&] { return GetValue(pResult, m_pImp->LoginDataProvider(nProviderType)); });
 }
 
-STDMETHODIMP CTickerbook::StreamData(int, BSTR, LONG, int, BSTR, LONG*)
+STDMETHODIMP CTickerbook::StreamData(int nProviderType, BSTR bstrSymbols, LONG bUseProxy, int nProxyPort,
+                                     BSTR bstrProxyServer, LONG* pSuccess)
 {
-    return E_NOTIMPL;
+    if (!pSuccess) return E_POINTER;
+    CSingleLock lock(&m_Lock, TRUE);
+    return ComBoundary([&] {
+        const BOOL ok = m_pImp->StreamData(nProviderType, CString(bstrSymbols), bUseProxy, nProxyPort,
+                                           CString(bstrProxyServer));
+        return GetValue(pSuccess, ok);
+    });
 }
 
-STDMETHODIMP CTickerbook::ChangeStreamingSymbols(int, BSTR)
+STDMETHODIMP CTickerbook::ChangeStreamingSymbols(int nProviderType, BSTR bstrSymbols)
 {
-    return E_NOTIMPL;
+    CSingleLock lock(&m_Lock, TRUE);
+    return ComBoundary([&] {
+        m_pImp->ChangeStreamingSymbols(nProviderType, CString(bstrSymbols));
+        return S_OK;
+    });
 }
 
 STDMETHODIMP CTickerbook::get_IsDataProviderLoggedIn(int nProviderType, LONG* p)
@@ -487,14 +498,14 @@ STDMETHODIMP CTickerbook::get_IsDataProviderLoggedIn(int nProviderType, LONG* p)
     return GetValue(p, static_cast<LONG>(m_pImp->IsProviderConnected(nProviderType)));
 }
 
-STDMETHODIMP CTickerbook::InitializeStreamingWnd(CWnd*)
+STDMETHODIMP CTickerbook::InitializeStreamingWnd(HWND* pParent)
 {
-    return E_NOTIMPL;
+    return ComBoundary([&] { return m_pImp->InitializeStreamingWnd(pParent); });
 }
 
 STDMETHODIMP CTickerbook::DestroyStreamingWnd()
 {
-    return E_NOTIMPL;
+    return ComBoundary([&] { return m_pImp->DestroyStreamingWnd(); });
 }
 
 // The sign-up page of IQFeed's vendor, or the finance portal's home page; empty while the host
@@ -524,17 +535,20 @@ STDMETHODIMP CTickerbook::LogoutDataProvider(int nProviderType)
     });
 }
 
-STDMETHODIMP CTickerbook::StopStreaming(int)
+STDMETHODIMP CTickerbook::StopStreaming(int nProviderType)
 {
-    m_pImp->ClearSymbolLists();
-    m_pImp->DeactivateQueues();
-    return S_OK;
+    return ComBoundary([&] {
+        m_pImp->StopStreaming(nProviderType);
+        return S_OK;
+    });
 }
 
-STDMETHODIMP CTickerbook::ClearStreamingSymbols(int)
+STDMETHODIMP CTickerbook::ClearStreamingSymbols(int nProviderType)
 {
-    m_pImp->ClearSymbolLists();
-    return S_OK;
+    return ComBoundary([&] {
+        m_pImp->ClearStreamingSymbols(nProviderType);
+        return S_OK;
+    });
 }
 
 STDMETHODIMP CTickerbook::LinkDataProvider(int nProviderType, int nModuleType, CCOMContainer* pCOMContainer)
@@ -569,10 +583,10 @@ STDMETHODIMP CTickerbook::get_IsRealTimeData(LONG* p)
     return GetValue(p, imp.RealTimeState == 1 ? TRUE : FALSE);
 }
 
-// No provider is logged in: its status says so, and the provider's own lists are not asked.
-STDMETHODIMP CTickerbook::get_StreamingStatus(int, int* p)
+STDMETHODIMP CTickerbook::get_StreamingStatus(int nProviderType, int* p)
 {
-    return GetValue(p, kStreamingNotLoggedIn);
+    if (!p) return E_POINTER;
+    return ComBoundary([&] { return GetValue(p, m_pImp->GetStreamingStatus(nProviderType)); });
 }
 
 STDMETHODIMP CTickerbook::AddStreamSymbol(int nProviderType, BSTR bstrSymbol, LONG bForce, LONG* pSuccess)
