@@ -208,6 +208,7 @@ public:
     BOOL PostQuote(TFinancialQuote* quote);
     void JoinWebWorkers();
     void JoinSnapshotThread();
+    int RunningWebWorkers() const { return m_RunningWebWorkers.load(); }
     // Timers 25 and 27.
     void OnSnapshotTimer();
     void OnWebQuoteTimer();
