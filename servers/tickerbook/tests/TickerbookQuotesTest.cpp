@@ -274,12 +274,12 @@ TEST_F(TickerbookQuotes, SnapshotsFillOneQuotePerStreamingSymbol)
         "expect S,SET PROTOCOL,5.0\n"
         "send S,CURRENT PROTOCOL,5.0\n"
         "send S,CURRENT UPDATE FIELDNAMES,Symbol,Last\n"
-        "send T,20240305 09:30:00\n"
         "expect wIBM\n"
         "send Q,IBM,,1.5,,,,,,,,,,,,,,,,,,0,,,,,03/05/2024,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,10:30:15,,,,,,,,,,,C,,\n"
+        "send F,IBM,,21.5,4000,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,\\r\n"
         "expect wMSFT\n"
         "send Q,MSFT,,2.5,,,,,,,,,,,,,,,,,,0,,,,,03/05/2024,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,10:30:15,,,,,,,,,,,C,,\n"
-));
+        "send F,MSFT,,21.5,4000,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,\\r\n"));
     const std::string args = m_dataDir.File("args.txt");
     CRegKeyExt(HKEY_CURRENT_USER)
         .WriteString("Software\\Quarvex Tech\\Globals\\", "IQFeedClientCommand",
@@ -292,6 +292,8 @@ TEST_F(TickerbookQuotes, SnapshotsFillOneQuotePerStreamingSymbol)
     ASSERT_EQ(result, 0);
     ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return imp.IsProviderConnected(kIQFeedProvider) != FALSE; }));
     ASSERT_TRUE(server.WaitConnections(CFakeIQFeedServer::kLevel1, 1));
+    // Only the snapshots reach the main view: the feed's own notices go nowhere.
+    imp.ProviderClient->SetNotifyWindow(nullptr);
     {
         CSingleLock lock(&imp.ProviderLock, TRUE);
         imp.StreamSymbols = {CString("IBM"), CString("MSFT")};
@@ -299,10 +301,10 @@ TEST_F(TickerbookQuotes, SnapshotsFillOneQuotePerStreamingSymbol)
     ASSERT_TRUE(imp.StartPostingThread(imp.Level1Queue));
     ASSERT_TRUE(imp.StartSnapshotThread());
     // One snapshot request a symbol; both quotes reach the main view through the level 1 queue.
-    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return Quotes().size() == 2; }));
+    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return Quotes().size() == 2 && !imp.SnapshotRunning; }));
     EXPECT_TRUE(server.WaitScriptDone());
-    const std::vector<std::string> sent = server.Received(CFakeIQFeedServer::kLevel1);
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), "wMSFT"), 1);
+    for (const char* line : {"wIBM", "wMSFT", "rIBM", "rMSFT"})
+        EXPECT_TRUE(server.WaitReceived(CFakeIQFeedServer::kLevel1, line)) << line;
     EXPECT_TRUE(server.Errors().empty());
     const std::vector<TFinancialQuote> quotes = Quotes();
     EXPECT_EQ(SymbolOf(quotes[0]), "IBM");
