@@ -223,6 +223,10 @@ public:
     int StartStreaming(int provider, int delayMs);
     // Timer 15: the reconnect step after a broken stream.
     void OnReconnectTimer();
+    // What timer 15 does after StartStreaming answered `started`, so many minutes into the
+    // reconnect period.
+    enum eReconnectStep { kReconnectDone, kReconnectWait, kReconnectPollAndWait, kReconnectGiveUp };
+    static int ReconnectTimerStep(int started, LONGLONG minutes);
     // The hidden window as a message window of the calling thread; S_FALSE when it cannot be made.
     HRESULT InitializeStreamingWnd(HWND* parent);
     HRESULT DestroyStreamingWnd();

@@ -130,6 +130,14 @@ template <class T> int TTickerbookImpT<T>::StartStreaming(int provider, int dela
     return 1;
 }
 
+template <class T> int TTickerbookImpT<T>::ReconnectTimerStep(int started, LONGLONG minutes)
+{
+    if (started == kStreamingUp) return kReconnectDone;
+    if (minutes >= kReconnectLimitMinutes || started == 0) return kReconnectGiveUp;
+    // Quotes keep coming from the web every five minutes meanwhile.
+    return minutes > 0 && minutes % kLookAtFiveMinutes == 0 ? kReconnectPollAndWait : kReconnectWait;
+}
+
 template <class T> void TTickerbookImpT<T>::OnReconnectTimer()
 {
     BOOL feedHasWork = FALSE;
@@ -141,25 +149,24 @@ template <class T> void TTickerbookImpT<T>::OnReconnectTimer()
         KillWindowTimer(kReconnectTimer);
         return;
     }
-    const int r = StartStreaming(kIQFeedProvider, 0);
-    if (r == kStreamingUp) {
+    const int started = StartStreaming(kIQFeedProvider, 0);
+    switch (ReconnectTimerStep(started, (QxNow() - ReconnectStart.load()) / 60)) {
+    case kReconnectDone:
         ProviderFailed = FALSE;
         ReconnectStart = 0;
         KillWindowTimer(kReconnectTimer);
         PostToMainView(UM_STREAMINGSTATUS, 0, 0);
-        return;
+        break;
+    case kReconnectPollAndWait: PollWebQuotes(); break;
+    case kReconnectWait: break;
+    default:
+        KillWindowTimer(kReconnectTimer);
+        LogoutDataProvider(kIQFeedProvider, FALSE);
+        ProviderFailed = FALSE;
+        ReconnectStart = 0;
+        PostToMainView(UM_STREAMINGSTATUS, 0, 0);
+        break;
     }
-    const LONGLONG minutes = (QxNow() - ReconnectStart.load()) / 60;
-    if (minutes < kReconnectLimitMinutes && r != 0) {
-        // Quotes keep coming from the web meanwhile.
-        if (minutes > 0 && minutes % kLookAtFiveMinutes == 0) PollWebQuotes();
-        return;
-    }
-    KillWindowTimer(kReconnectTimer);
-    LogoutDataProvider(kIQFeedProvider, FALSE);
-    ProviderFailed = FALSE;
-    ReconnectStart = 0;
-    PostToMainView(UM_STREAMINGSTATUS, 0, 0);
 }
 
 // The window is a message window of the calling thread: the client's notices and the timers run
@@ -193,6 +200,7 @@ template <class T> HRESULT TTickerbookImpT<T>::DestroyStreamingWnd()
     template void TTickerbookImpT<E>::ClearStreamingSymbols(int provider);                                   \
     template int TTickerbookImpT<E>::GetStreamingStatus(int provider);                                       \
     template int TTickerbookImpT<E>::StartStreaming(int provider, int delayMs);                              \
+    template int TTickerbookImpT<E>::ReconnectTimerStep(int started, LONGLONG minutes);                      \
     template void TTickerbookImpT<E>::OnReconnectTimer();                                                    \
     template HRESULT TTickerbookImpT<E>::InitializeStreamingWnd(HWND* parent);                               \
     template HRESULT TTickerbookImpT<E>::DestroyStreamingWnd();
