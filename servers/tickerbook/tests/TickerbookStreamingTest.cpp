@@ -3,6 +3,8 @@
 // and a whole streaming session against the fake IQFeed program.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
 #include <cstring>
 #include <map>
 #include <string>
@@ -15,6 +17,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DesktopEntry.h"
 #include "platform/core/WinMessages.h"
+#include "platform/net/Socket.h"
 
 #include "servers/tickerbook/tests/TickerbookTestSupport.h"
 
@@ -381,4 +384,99 @@ TEST_F(TickerbookStreaming, WindowMadeOnTheCallersThreadAndDestroyed)
     EXPECT_TRUE(imp.Stopping);
     EXPECT_EQ(book->DestroyStreamingWnd(), S_OK);
     book->Release();
+}
+
+namespace {
+
+std::string QuoteLine(const std::string& symbol, const std::string& last)
+{
+    return "send Q," + symbol + ",," + last +
+           ",,,,,,,,,,,,,,,,,,0,,,,,03/05/2024,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,10:30:15,,,,,,,,,,,C,,\n";
+}
+
+int ThreadCount()
+{
+    int n = 0;
+    if (DIR* dir = opendir("/proc/self/task")) {
+        while (const dirent* e = readdir(dir))
+            n += e->d_name[0] != '.';
+        closedir(dir);
+    }
+    return n;
+}
+
+} // namespace
+
+TEST_F(TickerbookStreaming, ASessionStreamsThroughALostLevelOne)
+{
+    const std::string connected = "expect S,SET PROTOCOL,5.0\n"
+                                  "send S,CURRENT PROTOCOL,5.0\n"
+                                  "send S,CURRENT UPDATE FIELDNAMES,Symbol,Last\n";
+    StartServer(std::string(kLoginScript) + "[level1]\n" + connected +
+                "send T,20240305 09:30:00\n"
+                "expect wIBM\nexpect wMSFT\nexpect wAAPL\n" +
+                QuoteLine("IBM", "101.5") + QuoteLine("MSFT", "202.5") + QuoteLine("AAPL", "303.5") +
+                "send N,DTN,18342,:IBM:,20240305 093015,IBM in the news\\r\n"
+                // Level 1 breaks off in the middle of a line and goes silent.
+                "raw Q,MSFT,999.9\n"
+                "close\n"
+                "[level1.2]\n" +
+                connected +
+                "send T,20240305 09:31:00\n"
+                "expect wIBM\nexpect wMSFT\nexpect wAAPL\n" +
+                QuoteLine("IBM", "101.75") + QuoteLine("MSFT", "202.75") + QuoteLine("AAPL", "303.75") +
+                "[level2]\n"
+                "expect S,SET PROTOCOL,5.0\n"
+                "expect wIBM\n"
+                "send U,IBM,NSDQ,101.5,101.75,300,200,09:30:01,2024-03-05,x,R1,7,09:30:02,A,B\\r\n"
+                "[lookup]\n"
+                "expect S,SET PROTOCOL,5.0\n");
+    // The fake program's listeners run already, and so does the process's socket notifier (made
+    // once, at the first socket, never ended); the connections' readers end with the connections.
+    {
+        CAsyncSocket first;
+        ASSERT_TRUE(first.Create());
+    }
+    const int threadsBefore = ThreadCount();
+    LogIn();
+    TTickerbookImp& imp = Imp();
+    LONG ok = FALSE;
+    ASSERT_EQ(m_book->StreamData(kIQFeedProvider, CComBSTR("IBM,MSFT,AAPL"), FALSE, 0, CComBSTR(""), &ok), S_OK);
+    EXPECT_TRUE(ok);
+    ASSERT_TRUE(m_server.WaitConnections(CFakeIQFeedServer::kLevel2, 1));
+    ASSERT_EQ(m_book->AddLevelIISymbol(kIQFeedProvider, CComBSTR("IBM"), FALSE, &ok), S_OK);
+    EXPECT_TRUE(ok);
+    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return Quotes().size() >= 3 && !Posted(UM_NEWSITEM).empty(); }));
+    // The watchdog finds level 1 silent: two pokes, then it connects again.
+    CIQFeedData* client = imp.ProviderClient;
+    ASSERT_TRUE(m_server.WaitReceived(CFakeIQFeedServer::kLevel1, "wAAPL"));
+    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return m_server.Connections(CFakeIQFeedServer::kLevel1) == 1; }));
+    const size_t statusBefore = StatusPosts();
+    for (int tick = 0; tick < 3; ++tick)
+        SendMessage(client->GetSafeHwnd(), WM_TIMER, CIQFeedData::kLevel1Timer, 0);
+    ASSERT_TRUE(m_server.WaitConnections(CFakeIQFeedServer::kLevel1, 2));
+    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return Quotes().size() >= 6; }));
+    EXPECT_TRUE(m_server.WaitScriptDone());
+    EXPECT_TRUE(m_server.Errors().empty());
+    // The re-watch notice watched every streaming symbol with force and told the main view.
+    EXPECT_GT(StatusPosts(), statusBefore);
+
+    std::map<std::string, std::vector<float>> lasts;
+    for (const TFinancialQuote& q : Quotes())
+        lasts[std::string(q.Symbol.GetString())].push_back(q.Last);
+    EXPECT_EQ(lasts["IBM"], (std::vector<float>{101.5f, 101.75f}));
+    EXPECT_EQ(lasts["MSFT"], (std::vector<float>{202.5f, 202.75f}));
+    EXPECT_EQ(lasts["AAPL"], (std::vector<float>{303.5f, 303.75f}));
+    {
+        std::lock_guard lk(m_copiesLock);
+        ASSERT_EQ(m_news.size(), 1u);
+        EXPECT_NE(m_news[0].m_Headline.Find("IBM in the news"), -1);
+        ASSERT_EQ(m_depth.size(), 1u);
+        EXPECT_EQ(std::string(m_depth[0].Symbol.GetString()), "IBM");
+    }
+
+    // Logged out and released, nothing the session started is left running.
+    EXPECT_EQ(imp.LogoutDataProvider(kIQFeedProvider, FALSE), 1);
+    m_book.reset();
+    EXPECT_TRUE(CRecordingWnd::WaitFor([&] { return ThreadCount() <= threadsBefore; }));
 }
