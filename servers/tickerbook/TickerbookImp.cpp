@@ -93,13 +93,14 @@ template <class T> TTickerbookImpT<T>::~TTickerbookImpT()
     WebWorkers.SetStop(TRUE);
     WebWorkers.MarkAllTasks(1);
     if (ProgramManager) ProgramManager->UnregisterWindow(&MsgWnd, kMsgWndName);
+    // The window goes while every member its handlers use is still there; its end logs an owned
+    // client out (which ends a snapshot waiting on it) and joins the provider's threads.
+    MsgWnd.DestroyWindow();
     StopPostingThreads();
     JoinReconnectThread();
     JoinWebWorkers();
     JoinSnapshotThread();
     JoinChaosScoreThreads();
-    // The window goes while every member its handlers use is still there.
-    MsgWnd.DestroyWindow();
     ReleaseDataProvider();
     Clear(TRUE);
 }
