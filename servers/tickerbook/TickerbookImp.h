@@ -455,6 +455,8 @@ private:
     void RunReconnect();
     // FALSE when Stopping was set meanwhile.
     BOOL SleepUnlessStopping(int ms);
+    // The object stops: the flag and event its threads watch, timers 27 and 15, the web workers.
+    void BeginStopping();
     // Looks at the client up to `looks` times, stepMs apart, until ready holds; TRUE when it did.
     static BOOL WaitForClient(const std::function<bool()>& ready, int looks, int stepMs);
     // Connect to the hidden window with the link's client version; 0 on success.

@@ -182,7 +182,7 @@ template <class T> void TTickerbookImpT<T>::ForwardQueueViewRequest(const CStrin
         ::PostMessage(view, UM_QUEUEVIEWREQUEST, 0, 0);
 }
 
-template <class T> LRESULT TTickerbookImpT<T>::OnAppClosing()
+template <class T> void TTickerbookImpT<T>::BeginStopping()
 {
     Stopping = TRUE;
     m_StopEvent.SetEvent();
@@ -190,6 +190,11 @@ template <class T> LRESULT TTickerbookImpT<T>::OnAppClosing()
     KillWindowTimer(kReconnectTimer);
     WebWorkers.SetStop(TRUE);
     WebWorkers.MarkAllTasks(1);
+}
+
+template <class T> LRESULT TTickerbookImpT<T>::OnAppClosing()
+{
+    BeginStopping();
     DeactivateQueues();
     if (OwnsDataProvider && ProviderClient) {
         CIQFeedDataRef client(ProviderClient);
@@ -216,12 +221,7 @@ template <class T> LRESULT TTickerbookImpT<T>::OnAppClosing()
 
 template <class T> void TTickerbookImpT<T>::OnWindowDestroy()
 {
-    Stopping = TRUE;
-    m_StopEvent.SetEvent();
-    KillWindowTimer(kWebQuoteTimer);
-    KillWindowTimer(kReconnectTimer);
-    WebWorkers.SetStop(TRUE);
-    WebWorkers.MarkAllTasks(1);
+    BeginStopping();
     if (OwnsDataProvider && ProviderClient) LogoutDataProvider(kIQFeedProvider, FALSE);
     // Nothing the object started outlives its window. The quote records stay with the main view
     // for as long as it holds one.
@@ -236,6 +236,7 @@ template <class T> void TTickerbookImpT<T>::OnWindowDestroy()
     template void TTickerbookImpT<E>::OnSymbolNotStreamed(const CString* symbol);                            \
     template void TTickerbookImpT<E>::RestoreLevelII();                                                      \
     template void TTickerbookImpT<E>::ForwardQueueViewRequest(const CString* symbol);                        \
+    template void TTickerbookImpT<E>::BeginStopping();                                                       \
     template LRESULT TTickerbookImpT<E>::OnAppClosing();                                                     \
     template void TTickerbookImpT<E>::OnWindowDestroy();
 TICKERBOOK_INSTANTIATE(float)

@@ -38,12 +38,7 @@ protected:
         ASSERT_TRUE(m_server.Start());
         m_server.WritePorts();
         ASSERT_TRUE(m_server.LoadScriptFile(ZEVA_SOURCE_DIR "/servers/tickerbook/tests/login.script"));
-        const std::string args = m_dataDir.File("args.txt");
-        CRegKeyExt(HKEY_CURRENT_USER)
-            .WriteString("Software\\Quarvex Tech\\Globals\\", "IQFeedClientCommand",
-                         QuoteExecLine({"/usr/bin/python3", ZEVA_SOURCE_DIR "/iqfeed/testing/iqconnect_standin.py",
-                                        args.c_str()}),
-                         TRUE);
+        UseIQConnectStandin(m_dataDir.File("args.txt"));
     }
     static void WritePort(const char* name, const char* value)
     {

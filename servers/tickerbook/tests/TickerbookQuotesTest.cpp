@@ -26,44 +26,8 @@ using namespace tbtest;
 
 namespace {
 
-// The main view copies every quote it is lent, and notes whether the record was still lent to it.
-class TickerbookQuotes : public TickerbookFixture {
+class TickerbookQuotes : public TickerbookStreamFixture {
 protected:
-    void SetUp() override
-    {
-        TickerbookFixture::SetUp();
-        ASSERT_NE(Create(), nullptr);
-        m_view.SetHandler([this](UINT message, WPARAM w, LPARAM l) {
-            if (message == UM_LEVEL1QUOTE) {
-                std::lock_guard lk(m_quotesLock);
-                m_quotes.push_back(*reinterpret_cast<const TFinancialQuote*>(w));
-                m_lentWhileHandled.push_back(IsLentRecord(reinterpret_cast<const TFinancialQuote*>(w)));
-            }
-            return OnMainView(message, w, l);
-        });
-    }
-    void TearDown() override
-    {
-        if (m_book) Imp().LogoutDataProvider(kIQFeedProvider, FALSE);
-        TickerbookFixture::TearDown();
-    }
-    bool IsLentRecord(const TFinancialQuote* q)
-    {
-        TTickerbookImp& imp = Imp();
-        const TFinancialQuote* pool = &imp.QuotePool[0];
-        if (q >= pool && q < pool + kQuotePoolSize) return imp.QuoteStore->IsLent(static_cast<int>(q - pool));
-        auto& level1 = *imp.Level1Queue.Records;
-        for (int i = 0; i < level1.GetCount(); ++i)
-            if (level1.RecordAddress(i) == q) return level1.IsLent(i);
-        return false;
-    }
-    std::vector<TFinancialQuote> Quotes()
-    {
-        PumpUntilIdle();
-        std::lock_guard lk(m_quotesLock);
-        return m_quotes;
-    }
-    static std::string SymbolOf(const TFinancialQuote& q) { return std::string(q.Symbol.GetString()); }
     static std::unique_ptr<CDataTable> Page(const std::string& text)
     {
         auto table = std::make_unique<CDataTable>();
@@ -77,9 +41,6 @@ protected:
         return t.GetTime();
     }
 
-    std::mutex m_quotesLock;
-    std::vector<TFinancialQuote> m_quotes;
-    std::vector<bool> m_lentWhileHandled;
 };
 
 // A quote page's answer for the symbols a request names.
@@ -280,17 +241,9 @@ TEST_F(TickerbookQuotes, SnapshotsFillOneQuotePerStreamingSymbol)
         "expect wMSFT\n"
         "send Q,MSFT,,2.5,,,,,,,,,,,,,,,,,,0,,,,,03/05/2024,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,10:30:15,,,,,,,,,,,C,,\n"
         "send F,MSFT,,21.5,4000,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,\\r\n"));
-    const std::string args = m_dataDir.File("args.txt");
-    CRegKeyExt(HKEY_CURRENT_USER)
-        .WriteString("Software\\Quarvex Tech\\Globals\\", "IQFeedClientCommand",
-                     QuoteExecLine({"/usr/bin/python3", ZEVA_SOURCE_DIR "/iqfeed/testing/iqconnect_standin.py",
-                                    args.c_str()}),
-                     TRUE);
+    UseIQConnectStandin(m_dataDir.File("args.txt"));
     TTickerbookImp& imp = Imp();
-    int result = -1;
-    ASSERT_EQ(m_book->LoginDataProvider(kIQFeedProvider, nullptr, nullptr, 0, &result), S_OK);
-    ASSERT_EQ(result, 0);
-    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return imp.IsProviderConnected(kIQFeedProvider) != FALSE; }));
+    ASSERT_TRUE(LogIn());
     ASSERT_TRUE(server.WaitConnections(CFakeIQFeedServer::kLevel1, 1));
     // Only the snapshots reach the main view: the feed's own notices go nowhere.
     imp.ProviderClient->SetNotifyWindow(nullptr);

@@ -27,69 +27,19 @@ namespace {
 
 constexpr LRESULT kStillLoggedInAnswer = 0x8004020B;
 
-// The main view copies what it is lent, as the program's does.
-class TickerbookStreaming : public TickerbookFixture {
+class TickerbookStreaming : public TickerbookStreamFixture {
 protected:
-    void SetUp() override
-    {
-        TickerbookFixture::SetUp();
-        ASSERT_NE(Create(), nullptr);
-        m_view.SetHandler([this](UINT message, WPARAM w, LPARAM l) {
-            {
-                std::lock_guard lk(m_copiesLock);
-                if (message == UM_LEVEL1QUOTE) {
-                    const auto* q = reinterpret_cast<const TFinancialQuote*>(w);
-                    m_quotes.push_back(*q);
-                    m_quoteAddresses.push_back(q);
-                }
-                if (message == UM_LEVEL2QUOTE) m_depth.push_back(*reinterpret_cast<const TLevelIIQuote*>(w));
-                if (message == UM_NEWSITEM) m_news.push_back(*reinterpret_cast<const CNewsArticle*>(w));
-                if (message == UM_QUEUEVIEWREQUEST)
-                    m_requests.emplace_back(w ? reinterpret_cast<const CString*>(w)->GetString() : "(none)");
-            }
-            return OnMainView(message, w, l);
-        });
-    }
-    void TearDown() override
-    {
-        if (m_book) Imp().LogoutDataProvider(kIQFeedProvider, FALSE);
-        TickerbookFixture::TearDown();
-    }
     HWND Window() { return Imp().MsgWnd.GetSafeHwnd(); }
     void StartServer(const std::string& script)
     {
         ASSERT_TRUE(m_server.Start());
         m_server.WritePorts();
         ASSERT_TRUE(m_server.LoadScript(script));
-        const std::string args = m_dataDir.File("args.txt");
-        CRegKeyExt(HKEY_CURRENT_USER)
-            .WriteString("Software\\Quarvex Tech\\Globals\\", "IQFeedClientCommand",
-                         QuoteExecLine({"/usr/bin/python3", ZEVA_SOURCE_DIR "/iqfeed/testing/iqconnect_standin.py",
-                                        args.c_str()}),
-                         TRUE);
-    }
-    void LogIn()
-    {
-        int result = -1;
-        ASSERT_EQ(m_book->LoginDataProvider(kIQFeedProvider, nullptr, nullptr, 0, &result), S_OK);
-        ASSERT_EQ(result, 0);
-        ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return Imp().IsProviderConnected(kIQFeedProvider) != FALSE; }));
+        UseIQConnectStandin(m_dataDir.File("args.txt"));
     }
     size_t StatusPosts() { return Posted(UM_STREAMINGSTATUS).size(); }
-    std::vector<TFinancialQuote> Quotes()
-    {
-        PumpUntilIdle();
-        std::lock_guard lk(m_copiesLock);
-        return m_quotes;
-    }
 
     CFakeIQFeedServer m_server;
-    std::mutex m_copiesLock;
-    std::vector<TFinancialQuote> m_quotes;
-    std::vector<const TFinancialQuote*> m_quoteAddresses;
-    std::vector<TLevelIIQuote> m_depth;
-    std::vector<CNewsArticle> m_news;
-    std::vector<std::string> m_requests;
 };
 
 const char kLoginScript[] =
@@ -302,7 +252,7 @@ TEST_F(TickerbookStreaming, StreamingStatusFollowsTheLink)
     for (int provider : {0, 1, 2})
         EXPECT_EQ(imp.GetStreamingStatus(provider), kStreamingNotLoggedIn) << provider;
     StartServer(kLoginScript);
-    LogIn();
+    ASSERT_TRUE(LogIn());
     int status = -1;
     ASSERT_TRUE(CRecordingWnd::WaitFor([&] {
         m_book->get_StreamingStatus(kIQFeedProvider, &status);
@@ -351,7 +301,7 @@ TEST_F(TickerbookStreaming, ChangedListsArePolledOrStreamed)
     EXPECT_EQ(StatusPosts(), 0u);
 
     StartServer(kLoginScript);
-    LogIn();
+    ASSERT_TRUE(LogIn());
     ASSERT_TRUE(m_server.WaitConnections(CFakeIQFeedServer::kLevel1, 1));
     // Logged in: the new symbol is watched at the feed and the main view told.
     const size_t before = StatusPosts();
@@ -438,7 +388,7 @@ TEST_F(TickerbookStreaming, ASessionStreamsThroughALostLevelOne)
         ASSERT_TRUE(first.Create());
     }
     const int threadsBefore = ThreadCount();
-    LogIn();
+    ASSERT_TRUE(LogIn());
     TTickerbookImp& imp = Imp();
     LONG ok = FALSE;
     ASSERT_EQ(m_book->StreamData(kIQFeedProvider, CComBSTR("IBM,MSFT,AAPL"), FALSE, 0, CComBSTR(""), &ok), S_OK);
