@@ -455,10 +455,12 @@ STDMETHODIMP CTickerbook::put_DataProvider(int v)
     });
 }
 
-STDMETHODIMP CTickerbook::GetQuote(int nProviderType, stConnectionParams* pConnectionParams, TFinancialQuote* pQuote)
+STDMETHODIMP CTickerbook::GetQuote(int nProviderType, stConnectionParams* pConnectionParams,
+                                   TFinancialQuote* pQuote)
 {
     if (!pQuote) return E_POINTER;
-    const HRESULT hr = ComBoundary([&] { return m_pImp->GetQuote(nProviderType, pConnectionParams, pQuote) ? S_OK : S_FALSE; });
+    const HRESULT hr = ComBoundary(
+        [&] { return m_pImp->GetQuote(nProviderType, pConnectionParams, pQuote) ? S_OK : S_FALSE; });
     if (hr != S_OK) pQuote->Reset();
     return hr == S_OK ? S_OK : S_FALSE;
 }
@@ -619,7 +621,8 @@ STDMETHODIMP CTickerbook::RemoveLevelIISymbol(int nProviderType, BSTR bstrSymbol
     return ComBoundary([&] {
         const CString symbol(bstrSymbol);
         m_pImp->RemoveLevelIIEntry(symbol);
-        const int removed = m_pImp->IsProviderConnected(nProviderType) ? m_pImp->ProviderClient->UnwatchLevel2(symbol) : 0;
+        const int removed =
+            m_pImp->IsProviderConnected(nProviderType) ? m_pImp->ProviderClient->UnwatchLevel2(symbol) : 0;
         return GetValue(pSuccess, removed);
     });
 }
@@ -647,6 +650,7 @@ STDMETHODIMP CTickerbook::get_MaxSymbolsAllowed(int* p)
 
 STDMETHODIMP CTickerbook::get_WatchingSymbolsCount(int* p)
 {
-    if (m_pImp->IsProviderConnected(kIQFeedProvider)) return GetValue(p, m_pImp->ProviderClient->GetWatchedCount());
+    if (m_pImp->IsProviderConnected(kIQFeedProvider))
+        return GetValue(p, m_pImp->ProviderClient->GetWatchedCount());
     return GetValue(p, m_pImp->GetWatchingSymbolsCount());
 }

@@ -7,14 +7,14 @@
 #include "foundation/MathHelpers.h"
 #include "foundation/MessageBoxAsync.h"
 #include "foundation/NewsArticle.h"
-#include "foundation/TLevelIIQuote.h"
 #include "foundation/RegistryAccess.h"
 #include "foundation/ServerCreation.h"
+#include "foundation/SpecialSymbols.h"
+#include "foundation/TLevelIIQuote.h"
 #include "foundation/ThreadPool.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/WinMessages.h"
-#include "foundation/SpecialSymbols.h"
 #include "servers/tickerbook/Tickerbook.h"
 
 namespace {
@@ -64,7 +64,8 @@ TTickerbookImpT<T>::TTickerbookImpT(CTickerbook* owner)
                   std::make_shared<TLentRecords<TFinancialQuote>>(kBookQueueSize)),
       Level2Queue(kBookQueueSize, UM_LEVEL2QUOTE, kLevel2Task,
                   std::make_shared<TLentRecords<TLevelIIQuote>>(kBookQueueSize)),
-      NewsQueue(kNewsQueueSize, UM_NEWSITEM, kNewsTask, std::make_shared<TLentRecords<CNewsArticle>>(kNewsQueueSize)),
+      NewsQueue(kNewsQueueSize, UM_NEWSITEM, kNewsTask,
+                std::make_shared<TLentRecords<CNewsArticle>>(kNewsQueueSize)),
       QuoteStore(std::make_shared<TLentRecords<TFinancialQuote>>(kQuotePoolSize)), QuotePool(*QuoteStore),
       ProviderTexts(kProviderTextCount)
 {
@@ -78,7 +79,9 @@ TTickerbookImpT<T>::TTickerbookImpT(CTickerbook* owner)
     ReconnectAttempt = [this] {
         if (!ProviderClient) return -1;
         if (IsProviderConnected(kIQFeedProvider))
-            return StreamData(kIQFeedProvider, CString(), StreamProxyUse, StreamProxyPort, StreamProxyServer) ? 1 : 0;
+            return StreamData(kIQFeedProvider, CString(), StreamProxyUse, StreamProxyPort, StreamProxyServer)
+                       ? 1
+                       : 0;
         return ReconnectDataProvider(kIQFeedProvider);
     };
     if (InputScaleRange == 0) InputScaleRange = static_cast<Element>(kTinyScaleRange);
@@ -180,8 +183,8 @@ template <class T> UINT TTickerbookImpT<T>::PostingThread(LPVOID param)
         if (!item) continue;
         // The queue's own records are lent until the main view's handler has returned.
         if (queue.Records && queue.Records->RecordAddress(index) == item)
-            PostLentRecord(p->self->MainViewWindow(), queue.Message, reinterpret_cast<WPARAM>(item), queue.Records,
-                           index);
+            PostLentRecord(p->self->MainViewWindow(), queue.Message, reinterpret_cast<WPARAM>(item),
+                           queue.Records, index);
         else
             p->self->PostToMainView(queue.Message, reinterpret_cast<WPARAM>(item), 0);
     }
@@ -317,7 +320,7 @@ template <class T> void TTickerbookImpT<T>::ClearMissingOutputFlags()
     template TTickerbookImpT<E>::TTickerbookImpT(CTickerbook* owner);                                        \
     template TTickerbookImpT<E>::~TTickerbookImpT();                                                         \
     template CWinThread* TTickerbookImpT<E>::StartJoinableThread(AFX_THREADPROC proc, LPVOID param,          \
-                                                                  int priority);                            \
+                                                                 int priority);                              \
     template void TTickerbookImpT<E>::JoinThread(CWinThread*& thread);                                       \
     template BOOL TTickerbookImpT<E>::StartPostingThread(TNotificationQueue& queue);                         \
     template BOOL TTickerbookImpT<E>::QueueNotification(TNotificationQueue& queue, void* item);              \

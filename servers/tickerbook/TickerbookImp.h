@@ -214,7 +214,8 @@ public:
     void OnWebQuoteTimer();
 
     // ---- streaming ---------------------------------------------------------------------------------
-    BOOL StreamData(int provider, const CString& symbols, BOOL useProxy, int proxyPort, const CString& proxyServer);
+    BOOL StreamData(int provider, const CString& symbols, BOOL useProxy, int proxyPort,
+                    const CString& proxyServer);
     BOOL ChangeStreamingSymbols(int provider, const CString& symbols);
     void StopStreaming(int provider);
     void ClearStreamingSymbols(int provider);
@@ -441,8 +442,10 @@ private:
     int ValidateIndicatorsPass();
     void PostToMainView(UINT message, WPARAM wParam, LPARAM lParam);
     ISynaptorData* NetworkData() const;
+
 public:
     HWND MainViewWindow() const;
+
 private:
     IData* Data() const;
     // A thread that the object joins itself (not deleted when it ends), running from the start.
@@ -529,7 +532,9 @@ template <class Owner> LRESULT CSecuritysMsgWnd<Owner>::WindowProc(UINT message,
     case UM_IQSYMBOLNOTFOUND: owner.OnSymbolNotStreamed(reinterpret_cast<const CString*>(wParam)); return 0;
     case UM_IQERROR: owner.OnProviderLost(static_cast<int>(wParam)); return 0;
     case UM_IQSHUTDOWN: owner.OnProviderClosed(); return 0;
-    case UM_QUEUEVIEWREQUEST: owner.ForwardQueueViewRequest(reinterpret_cast<const CString*>(wParam)); return 0;
+    case UM_QUEUEVIEWREQUEST:
+        owner.ForwardQueueViewRequest(reinterpret_cast<const CString*>(wParam));
+        return 0;
     case UM_RATINGINFODONE: return 0;
     case UM_APPCLOSING: return owner.OnAppClosing();
     case WM_DESTROY: owner.OnWindowDestroy(); break;

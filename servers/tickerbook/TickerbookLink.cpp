@@ -105,7 +105,8 @@ template <class T> int TTickerbookImpT<T>::LogoutDataProvider(int provider, BOOL
     try {
         CIQFeedData* client = ProviderClient;
         if (client->Disconnect() == 1 && !client->IsDisconnected())
-            WaitForClient([client] { return client->IsDisconnected() != FALSE; }, kLogoutWaitSteps, LogoutWaitStepMs);
+            WaitForClient([client] { return client->IsDisconnected() != FALSE; }, kLogoutWaitSteps,
+                          LogoutWaitStepMs);
     } catch (...) {
         // The release timer or the pending flags finish what the wait could not.
     }
@@ -158,7 +159,8 @@ template <class T> void TTickerbookImpT<T>::OnProviderLost(int reason)
             CSingleLock lock(&ProviderLock, TRUE);
             hadSymbols = !StreamSymbols.empty();
             for (const CString& symbol : StreamSymbols)
-                if (std::find(WebQuoteSymbols.begin(), WebQuoteSymbols.end(), symbol) == WebQuoteSymbols.end())
+                if (std::find(WebQuoteSymbols.begin(), WebQuoteSymbols.end(), symbol) ==
+                    WebQuoteSymbols.end())
                     WebQuoteSymbols.push_back(symbol);
             StreamSymbols.clear();
         }
@@ -216,7 +218,7 @@ BOOL TTickerbookImpT<T>::GetQuote(int provider, const stConnectionParams* params
 }
 
 #define TICKERBOOK_INSTANTIATE(E)                                                                            \
-    template BOOL TTickerbookImpT<E>::IsProviderConnected(int provider) const;                              \
+    template BOOL TTickerbookImpT<E>::IsProviderConnected(int provider) const;                               \
     template void TTickerbookImpT<E>::AttachDataProvider(CIQFeedData* client);                               \
     template void TTickerbookImpT<E>::ReleaseDataProvider();                                                 \
     template int TTickerbookImpT<E>::GetMaxSymbolsAllowed() const;                                           \

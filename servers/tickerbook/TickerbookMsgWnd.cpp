@@ -177,7 +177,8 @@ template <class T> void TTickerbookImpT<T>::ForwardQueueViewRequest(const CStrin
     if (!view) return;
     // The client's text goes with its own message: the main view gets a copy of its own.
     if (symbol)
-        QxPostMessageWithPayloadInWParam(view, UM_QUEUEVIEWREQUEST, std::make_unique<CSymbolCopy>(*symbol), 0);
+        QxPostMessageWithPayloadInWParam(view, UM_QUEUEVIEWREQUEST, std::make_unique<CSymbolCopy>(*symbol),
+                                         0);
     else
         ::PostMessage(view, UM_QUEUEVIEWREQUEST, 0, 0);
 }

@@ -31,7 +31,8 @@ template <class T> TFinancialQuote* TTickerbookImpT<T>::NextQuoteRecord()
 {
     // One atomic step a record: the web workers and the snapshot thread take records at once.
     for (int tries = 0; tries < kQuoteRingSize; ++tries) {
-        const int slot = static_cast<int>(m_NextQuote.fetch_add(1, std::memory_order_relaxed) % kQuoteRingSize);
+        const int slot =
+            static_cast<int>(m_NextQuote.fetch_add(1, std::memory_order_relaxed) % kQuoteRingSize);
         if (QuoteStore->IsLent(slot)) continue;
         TFinancialQuote* quote = &QuotePool[slot];
         quote->Reset();

@@ -341,7 +341,8 @@ template <class T> void TTickerbookImpT<T>::FetchSpecialQuotes(const CString* sy
 template <class T> BOOL TTickerbookImpT<T>::PostQuote(TFinancialQuote* quote)
 {
     const int index = static_cast<int>(quote - &QuotePool[0]);
-    return PostLentRecord(MainViewWindow(), UM_LEVEL1QUOTE, reinterpret_cast<WPARAM>(quote), QuoteStore, index);
+    return PostLentRecord(MainViewWindow(), UM_LEVEL1QUOTE, reinterpret_cast<WPARAM>(quote), QuoteStore,
+                          index);
 }
 
 // ---- IQFeed snapshots ----------------------------------------------------------------------------
@@ -352,7 +353,8 @@ template <class T> BOOL TTickerbookImpT<T>::StartSnapshotThread()
     std::lock_guard<std::mutex> hold(m_WorkersLock);
     // One that ended earlier is joined before the next starts.
     JoinThread(m_pSnapshotThread);
-    m_pSnapshotThread = StartJoinableThread(&TTickerbookImpT::SnapshotThread, this, THREAD_PRIORITY_BELOW_NORMAL);
+    m_pSnapshotThread =
+        StartJoinableThread(&TTickerbookImpT::SnapshotThread, this, THREAD_PRIORITY_BELOW_NORMAL);
     if (!m_pSnapshotThread) SnapshotRunning = FALSE;
     return m_pSnapshotThread != nullptr;
 }

@@ -23,7 +23,10 @@ public:
     CLentSlots& operator=(const CLentSlots&) = delete;
 
     int GetCount() const { return m_count; }
-    BOOL IsLent(int index) const { return m_lent[static_cast<size_t>(index)].load(std::memory_order_acquire); }
+    BOOL IsLent(int index) const
+    {
+        return m_lent[static_cast<size_t>(index)].load(std::memory_order_acquire);
+    }
     void Lend(int index) { m_lent[static_cast<size_t>(index)].store(TRUE, std::memory_order_release); }
     void Release(int index) { m_lent[static_cast<size_t>(index)].store(FALSE, std::memory_order_release); }
     // The record at index, or null for slots that carry no records of their own.
@@ -60,7 +63,9 @@ private:
 // Gives one lent record back when the follow-up message that carries it is done with.
 class CLentRecordReturn : public QxMessagePayload {
 public:
-    CLentRecordReturn(std::shared_ptr<CLentSlots> slots, int index) : m_slots(std::move(slots)), m_index(index) {}
+    CLentRecordReturn(std::shared_ptr<CLentSlots> slots, int index)
+        : m_slots(std::move(slots)), m_index(index)
+    {}
     ~CLentRecordReturn() override { m_slots->Release(m_index); }
 
 private:

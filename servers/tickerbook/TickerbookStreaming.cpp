@@ -79,7 +79,8 @@ template <class T> void TTickerbookImpT<T>::StopStreaming(int provider)
 {
     {
         CSingleLock lock(&ProviderLock, TRUE);
-        if ((provider == kIQFeedProvider || provider == 4) && ProviderClient) ProviderClient->UnwatchAllAndLevelII();
+        if ((provider == kIQFeedProvider || provider == 4) && ProviderClient)
+            ProviderClient->UnwatchAllAndLevelII();
         ClearSymbolLists();
     }
     DeactivateQueues();
@@ -103,8 +104,8 @@ template <class T> int TTickerbookImpT<T>::GetStreamingStatus(int provider)
             if (status == kStreamingUp) return status;
         }
     }
-    if (provider == kIQFeedProvider && IsProviderConnected(kIQFeedProvider) && !ProviderClient->IsLevel1Active() &&
-        !ProviderFailed) {
+    if (provider == kIQFeedProvider && IsProviderConnected(kIQFeedProvider) &&
+        !ProviderClient->IsLevel1Active() && !ProviderFailed) {
         BOOL feedHasWork = FALSE;
         {
             CSingleLock lock(&ProviderLock, TRUE);
@@ -175,9 +176,10 @@ template <class T> HRESULT TTickerbookImpT<T>::InitializeStreamingWnd(HWND* pare
 {
     ParentWnd = parent ? *parent : nullptr;
     if (!MsgWnd.GetSafeHwnd()) {
-        const BOOL made = ParentWnd && IsWindow(ParentWnd)
-                              ? MsgWnd.CreateEx(0, nullptr, kMsgWndName, WS_CHILD, 0, 0, 0, 0, ParentWnd, nullptr)
-                              : MsgWnd.CreateMessageWindow(kMsgWndName);
+        const BOOL made =
+            ParentWnd && IsWindow(ParentWnd)
+                ? MsgWnd.CreateEx(0, nullptr, kMsgWndName, WS_CHILD, 0, 0, 0, 0, ParentWnd, nullptr)
+                : MsgWnd.CreateMessageWindow(kMsgWndName);
         if (!made && !MsgWnd.CreateMessageWindow(kMsgWndName)) return S_FALSE;
         if (ProgramManager) ProgramManager->RegisterWindow(&MsgWnd, kMsgWndName);
     }

@@ -40,7 +40,6 @@ protected:
         std::memcpy(static_cast<void*>(&t), &q.QuoteTime, sizeof t);
         return t.GetTime();
     }
-
 };
 
 // A quote page's answer for the symbols a request names.
@@ -64,14 +63,13 @@ TEST_F(TickerbookQuotes, PageLinesBecomeQuotes)
     QxFixedNowScope clock(now.GetTime().GetTime());
     CMarketTimeFrame frame{now};
     const CTime latestBar = GetLatestBarTime(&frame);
-    const auto table = Page(
-        "\"IBM\",101.5,\"3/5/2024\",\"4:00pm\",1.25,100.0,102.0,99.0,123456\n"
-        "\"MSFT\",50.25,\"10:15am\",\"3/4/2024\",-0.5,50.0,51.0,49.5,777\n"
-        "\"XOM\",0,\"3/5/2024\",\"4:00pm\",1,1,1,1,1\n"
-        "\"ZZZ\",N/A,\"3/5/2024\",\"4:00pm\",1,1,1,1,1\n"
-        "\"LOW\",20.0,\"3/5/2024\",\"4:00pm\",0.1,20.0,19.0,21.0,5\n"
-        "\"NODATE\",30.5,\"11:00am\",0.2,30.0,31.0,29.0,44\n"
-        "\"NADATE\",40.5,\"N/A\",\"10:30am\",0.3,40.0,41.0,39.0,55\n");
+    const auto table = Page("\"IBM\",101.5,\"3/5/2024\",\"4:00pm\",1.25,100.0,102.0,99.0,123456\n"
+                            "\"MSFT\",50.25,\"10:15am\",\"3/4/2024\",-0.5,50.0,51.0,49.5,777\n"
+                            "\"XOM\",0,\"3/5/2024\",\"4:00pm\",1,1,1,1,1\n"
+                            "\"ZZZ\",N/A,\"3/5/2024\",\"4:00pm\",1,1,1,1,1\n"
+                            "\"LOW\",20.0,\"3/5/2024\",\"4:00pm\",0.1,20.0,19.0,21.0,5\n"
+                            "\"NODATE\",30.5,\"11:00am\",0.2,30.0,31.0,29.0,44\n"
+                            "\"NADATE\",40.5,\"N/A\",\"10:30am\",0.3,40.0,41.0,39.0,55\n");
     // Pair pages carry the portal's own times; the market-time offset is not added.
     EXPECT_EQ(imp.ParseWebQuotes(*table, TRUE, 0), 5);
     const std::vector<TFinancialQuote> quotes = Quotes();
@@ -85,8 +83,10 @@ TEST_F(TickerbookQuotes, PageLinesBecomeQuotes)
         {"IBM", 101.5f, 1.25f, 100.0f, 102.0f, 99.0f, 123456, CTime(2024, 3, 5, 16, 0, 0)},
         {"MSFT", 50.25f, -0.5f, 50.0f, 51.0f, 49.5f, 777, CTime(2024, 3, 4, 10, 15, 0)},
         {"LOW", 20.0f, 0.1f, 20.0f, 21.0f, 19.0f, 5, CTime(2024, 3, 5, 16, 0, 0)},
-        {"NODATE", 30.5f, 0.2f, 30.0f, 31.0f, 29.0f, 44, CTime(ReadDateTimeText("11:00am", latestBar.GetTime(), TRUE))},
-        {"NADATE", 40.5f, 0.3f, 40.0f, 41.0f, 39.0f, 55, CTime(ReadDateTimeText("10:30am", latestBar.GetTime(), TRUE))},
+        {"NODATE", 30.5f, 0.2f, 30.0f, 31.0f, 29.0f, 44,
+         CTime(ReadDateTimeText("11:00am", latestBar.GetTime(), TRUE))},
+        {"NADATE", 40.5f, 0.3f, 40.0f, 41.0f, 39.0f, 55,
+         CTime(ReadDateTimeText("10:30am", latestBar.GetTime(), TRUE))},
     };
     for (size_t i = 0; i < quotes.size(); ++i) {
         const TFinancialQuote& q = quotes[i];
@@ -105,7 +105,6 @@ TEST_F(TickerbookQuotes, PageLinesBecomeQuotes)
     EXPECT_EQ(TimeOf(quotes[4]).GetDay(), latestBar.GetDay());
     // Every record came back once the main view was done with it.
     EXPECT_EQ(imp.QuoteStore->LentCount(), 0);
-
 }
 
 TEST_F(TickerbookQuotes, OneMarketIsFetchedInRequestsOfFifty)
@@ -125,7 +124,8 @@ TEST_F(TickerbookQuotes, OneMarketIsFetchedInRequestsOfFifty)
     ASSERT_TRUE(imp.ChangeSymbols(list));
     imp.MsgWnd.KillTimer(kWebQuoteTimer); // the early poll is made here
     imp.PollWebQuotes();
-    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return portal.RequestCount() >= 3 && imp.RunningWebWorkers() == 0; }));
+    ASSERT_TRUE(
+        CRecordingWnd::WaitFor([&] { return portal.RequestCount() >= 3 && imp.RunningWebWorkers() == 0; }));
     std::vector<size_t> sizes;
     for (const qxtest::LoggedRequest& r : portal.Requests())
         sizes.push_back(CountSymbols(SymbolsOf(r.target)));
@@ -146,7 +146,8 @@ TEST_F(TickerbookQuotes, APageWithMoreLinesThanSymbolsIsNotRead)
     ASSERT_TRUE(imp.ChangeSymbols("AA,BB"));
     imp.MsgWnd.KillTimer(kWebQuoteTimer);
     imp.PollWebQuotes();
-    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return portal.RequestCount() >= 1 && imp.RunningWebWorkers() == 0; }));
+    ASSERT_TRUE(
+        CRecordingWnd::WaitFor([&] { return portal.RequestCount() >= 1 && imp.RunningWebWorkers() == 0; }));
     EXPECT_TRUE(Quotes().empty());
     // Three symbols: the same page is read.
     ASSERT_TRUE(imp.ChangeSymbols("CC"));
@@ -171,8 +172,10 @@ TEST_F(TickerbookQuotes, NextPollTimes)
     const struct {
         CTime now;
         LONGLONG interval, delay;
-    } foreign[] = {{CTime(2024, 3, 6, 10, 0, 0), 300, 300},  {CTime(2024, 3, 6, 10, 3, 20), 300, 460},
-                   {CTime(2024, 3, 6, 10, 0, 30), 0, 60},    {CTime(2024, 3, 6, 10, 4, 59), 60, 61},
+    } foreign[] = {{CTime(2024, 3, 6, 10, 0, 0), 300, 300},
+                   {CTime(2024, 3, 6, 10, 3, 20), 300, 460},
+                   {CTime(2024, 3, 6, 10, 0, 30), 0, 60},
+                   {CTime(2024, 3, 6, 10, 4, 59), 60, 61},
                    {CTime(2024, 3, 6, 23, 58, 0), 300, 420}};
     for (const auto& c : foreign)
         EXPECT_EQ(TTickerbookImp::FiveMinuteDelay(c.now, c.interval), c.delay) << c.now.GetTime();
@@ -229,17 +232,20 @@ TEST_F(TickerbookQuotes, SnapshotsFillOneQuotePerStreamingSymbol)
     server.WritePorts();
     ASSERT_TRUE(server.LoadScript(
         "[admin]\n"
-        "send S,STATS,127.0.0.1,60020,500,3,1,0,0,0,Mar 05 9:29AM,Mar 05 9:30AM,Connected,6.2.0.25,123456,1.1,2.2,"
+        "send S,STATS,127.0.0.1,60020,500,3,1,0,0,0,Mar 05 9:29AM,Mar 05 "
+        "9:30AM,Connected,6.2.0.25,123456,1.1,2.2,"
         "0.5,0.1,0.0,0.0\n"
         "[level1]\n"
         "expect S,SET PROTOCOL,5.0\n"
         "send S,CURRENT PROTOCOL,5.0\n"
         "send S,CURRENT UPDATE FIELDNAMES,Symbol,Last\n"
         "expect wIBM\n"
-        "send Q,IBM,,1.5,,,,,,,,,,,,,,,,,,0,,,,,03/05/2024,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,10:30:15,,,,,,,,,,,C,,\n"
+        "send "
+        "Q,IBM,,1.5,,,,,,,,,,,,,,,,,,0,,,,,03/05/2024,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,10:30:15,,,,,,,,,,,C,,\n"
         "send F,IBM,,21.5,4000,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,\\r\n"
         "expect wMSFT\n"
-        "send Q,MSFT,,2.5,,,,,,,,,,,,,,,,,,0,,,,,03/05/2024,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,10:30:15,,,,,,,,,,,C,,\n"
+        "send "
+        "Q,MSFT,,2.5,,,,,,,,,,,,,,,,,,0,,,,,03/05/2024,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,10:30:15,,,,,,,,,,,C,,\n"
         "send F,MSFT,,21.5,4000,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,\\r\n"));
     UseIQConnectStandin(m_dataDir.File("args.txt"));
     TTickerbookImp& imp = Imp();

@@ -42,10 +42,10 @@ protected:
     CFakeIQFeedServer m_server;
 };
 
-const char kLoginScript[] =
-    "[admin]\n"
-    "send S,STATS,127.0.0.1,60020,500,3,1,0,0,0,Mar 05 9:29AM,Mar 05 9:30AM,Connected,6.2.0.25,123456,1.1,2.2,0.5,"
-    "0.1,0.0,0.0\n";
+const char kLoginScript[] = "[admin]\n"
+                            "send S,STATS,127.0.0.1,60020,500,3,1,0,0,0,Mar 05 9:29AM,Mar 05 "
+                            "9:30AM,Connected,6.2.0.25,123456,1.1,2.2,0.5,"
+                            "0.1,0.0,0.0\n";
 
 } // namespace
 
@@ -63,11 +63,12 @@ TEST_F(TickerbookStreaming, StatusCodesWithoutAClient)
     } rows[] = {
         {0, FALSE, FALSE, 1, 7, false},  {1, FALSE, FALSE, 1, -1, false}, {2, FALSE, FALSE, 0, -1, false},
         {3, FALSE, FALSE, 0, -1, false}, {4, FALSE, FALSE, 0, -1, false}, {5, FALSE, TRUE, 1, -1, false},
-        {6, FALSE, FALSE, 0, 7, false}, // no streaming symbols: nothing
-        {7, FALSE, TRUE, 1, -1, true},  {8, TRUE, FALSE, 1, -1, true}, // the reconnect without a client reports
-        {9, FALSE, FALSE, 0, 7, false},  {10, TRUE, FALSE, 1, 7, false}, {10, FALSE, FALSE, 0, 7, false},
-        {11, FALSE, FALSE, 0, 7, false}, {12, TRUE, FALSE, 1, 7, false}, {13, FALSE, FALSE, 0, 7, false},
-        {14, FALSE, TRUE, 1, 7, false},  {20, FALSE, TRUE, 1, 7, false}, {-1, FALSE, TRUE, 1, 7, false},
+        {6, FALSE, FALSE, 0, 7, false},                                 // no streaming symbols: nothing
+        {7, FALSE, TRUE, 1, -1, true},   {8, TRUE, FALSE, 1, -1, true}, // the reconnect without a client
+                                                                        // reports
+        {9, FALSE, FALSE, 0, 7, false},  {10, TRUE, FALSE, 1, 7, false},  {10, FALSE, FALSE, 0, 7, false},
+        {11, FALSE, FALSE, 0, 7, false}, {12, TRUE, FALSE, 1, 7, false},  {13, FALSE, FALSE, 0, 7, false},
+        {14, FALSE, TRUE, 1, 7, false},  {20, FALSE, TRUE, 1, 7, false},  {-1, FALSE, TRUE, 1, 7, false},
     };
     for (const auto& r : rows) {
         imp.ProviderFailed = r.failedBefore;
@@ -211,11 +212,11 @@ TEST_F(TickerbookStreaming, ReconnectTimerSteps)
         int started;
         LONGLONG minutes;
         int step;
-    } rows[] = {{2, 0, Imp_::kReconnectDone},          {2, 70, Imp_::kReconnectDone},
-                {1, 0, Imp_::kReconnectWait},          {1, 3, Imp_::kReconnectWait},
-                {1, 5, Imp_::kReconnectPollAndWait},   {1, 55, Imp_::kReconnectPollAndWait},
-                {1, 59, Imp_::kReconnectWait},         {1, 60, Imp_::kReconnectGiveUp},
-                {1, 61, Imp_::kReconnectGiveUp},       {0, 1, Imp_::kReconnectGiveUp}};
+    } rows[] = {{2, 0, Imp_::kReconnectDone},        {2, 70, Imp_::kReconnectDone},
+                {1, 0, Imp_::kReconnectWait},        {1, 3, Imp_::kReconnectWait},
+                {1, 5, Imp_::kReconnectPollAndWait}, {1, 55, Imp_::kReconnectPollAndWait},
+                {1, 59, Imp_::kReconnectWait},       {1, 60, Imp_::kReconnectGiveUp},
+                {1, 61, Imp_::kReconnectGiveUp},     {0, 1, Imp_::kReconnectGiveUp}};
     for (const auto& r : rows)
         EXPECT_EQ(Imp_::ReconnectTimerStep(r.started, r.minutes), r.step) << r.started << " " << r.minutes;
 
@@ -391,7 +392,8 @@ TEST_F(TickerbookStreaming, ASessionStreamsThroughALostLevelOne)
     ASSERT_TRUE(LogIn());
     TTickerbookImp& imp = Imp();
     LONG ok = FALSE;
-    ASSERT_EQ(m_book->StreamData(kIQFeedProvider, CComBSTR("IBM,MSFT,AAPL"), FALSE, 0, CComBSTR(""), &ok), S_OK);
+    ASSERT_EQ(m_book->StreamData(kIQFeedProvider, CComBSTR("IBM,MSFT,AAPL"), FALSE, 0, CComBSTR(""), &ok),
+              S_OK);
     EXPECT_TRUE(ok);
     ASSERT_TRUE(m_server.WaitConnections(CFakeIQFeedServer::kLevel2, 1));
     ASSERT_EQ(m_book->AddLevelIISymbol(kIQFeedProvider, CComBSTR("IBM"), FALSE, &ok), S_OK);
@@ -400,7 +402,8 @@ TEST_F(TickerbookStreaming, ASessionStreamsThroughALostLevelOne)
     // The watchdog finds level 1 silent: two pokes, then it connects again.
     CIQFeedData* client = imp.ProviderClient;
     ASSERT_TRUE(m_server.WaitReceived(CFakeIQFeedServer::kLevel1, "wAAPL"));
-    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return m_server.Connections(CFakeIQFeedServer::kLevel1) == 1; }));
+    ASSERT_TRUE(
+        CRecordingWnd::WaitFor([&] { return m_server.Connections(CFakeIQFeedServer::kLevel1) == 1; }));
     const size_t statusBefore = StatusPosts();
     for (int tick = 0; tick < 3; ++tick)
         SendMessage(client->GetSafeHwnd(), WM_TIMER, CIQFeedData::kLevel1Timer, 0);

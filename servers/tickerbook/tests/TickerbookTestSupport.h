@@ -13,11 +13,12 @@
 #include <vector>
 
 #include "foundation/BaseProgMgr.h"
-#include "foundation/NewsArticle.h"
-#include "foundation/RegistryAccess.h"
-#include "foundation/TLevelIIQuote.h"
 #include "foundation/COMContainer.h"
 #include "foundation/MessageBoxAsync.h"
+#include "foundation/NewsArticle.h"
+#include "foundation/RegistryAccess.h"
+#include "foundation/SpecialSymbols.h"
+#include "foundation/TLevelIIQuote.h"
 #include "foundation/TTupleInfo.h"
 #include "foundation/tests/EngineStubs.h"
 #include "foundation/tests/RecordingWnd.h"
@@ -29,7 +30,6 @@
 #include "platform/core/tests/ComTestSupport.h"
 #include "servers/ingestor/Data.h"
 #include "servers/ingestor/Ingestor.h"
-#include "foundation/SpecialSymbols.h"
 #include "servers/tickerbook/Tickerbook.h"
 #include "servers/tickerbook/TickerbookImp.h"
 #include "servers/tickerbook/TickerbookModule.h"
@@ -297,10 +297,11 @@ protected:
 inline void UseIQConnectStandin(const std::string& argsFile)
 {
     CRegKeyExt(HKEY_CURRENT_USER)
-        .WriteString("Software\\Quarvex Tech\\Globals\\", "IQFeedClientCommand",
-                     QuoteExecLine({"/usr/bin/python3", ZEVA_SOURCE_DIR "/iqfeed/testing/iqconnect_standin.py",
-                                    argsFile.c_str()}),
-                     TRUE);
+        .WriteString(
+            "Software\\Quarvex Tech\\Globals\\", "IQFeedClientCommand",
+            QuoteExecLine({"/usr/bin/python3", ZEVA_SOURCE_DIR "/iqfeed/testing/iqconnect_standin.py",
+                           argsFile.c_str()}),
+            TRUE);
 }
 
 // A Tickerbook whose main view copies what it is lent, as the program's does, and notes whether
