@@ -80,7 +80,7 @@ template <class T> void TTickerbookImpT<T>::OnProviderStatus(const void* item, i
     case 4: RealTimeState = -1; break;
     case 3:
         LogoutDataProvider(kIQFeedProvider, TRUE);
-        if (!AccountInUseShown && ProgramManager) {
+        if (!AccountInUseShown) {
             AccountInUseShown = TRUE;
             CString text;
             text.Format(kAccountInUseText, SupportEmail.GetString());

@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -61,14 +62,25 @@ TEST_F(TickerbookStreaming, StatusCodesWithoutAClient)
         int realTime;
         bool retry; // ReconnectStart is now, timer 15 at 30 s
     } rows[] = {
-        {0, FALSE, FALSE, 1, 7, false},  {1, FALSE, FALSE, 1, -1, false}, {2, FALSE, FALSE, 0, -1, false},
-        {3, FALSE, FALSE, 0, -1, false}, {4, FALSE, FALSE, 0, -1, false}, {5, FALSE, TRUE, 1, -1, false},
-        {6, FALSE, FALSE, 0, 7, false},                                 // no streaming symbols: nothing
-        {7, FALSE, TRUE, 1, -1, true},   {8, TRUE, FALSE, 1, -1, true}, // the reconnect without a client
-                                                                        // reports
-        {9, FALSE, FALSE, 0, 7, false},  {10, TRUE, FALSE, 1, 7, false},  {10, FALSE, FALSE, 0, 7, false},
-        {11, FALSE, FALSE, 0, 7, false}, {12, TRUE, FALSE, 1, 7, false},  {13, FALSE, FALSE, 0, 7, false},
-        {14, FALSE, TRUE, 1, 7, false},  {20, FALSE, TRUE, 1, 7, false},  {-1, FALSE, TRUE, 1, 7, false},
+        {0, FALSE, FALSE, 1, 7, false},
+        {1, FALSE, FALSE, 1, -1, false},
+        {2, FALSE, FALSE, 0, -1, false},
+        {3, FALSE, FALSE, 0, -1, false},
+        {4, FALSE, FALSE, 0, -1, false},
+        {5, FALSE, TRUE, 1, -1, false},
+        {6, FALSE, FALSE, 0, 7, false}, // no streaming symbols: nothing
+        {7, FALSE, TRUE, 1, -1, true},
+        {8, TRUE, FALSE, 1, -1, true}, // the reconnect without a client
+                                       // reports
+        {9, FALSE, FALSE, 0, 7, false},
+        {10, TRUE, FALSE, 1, 7, false},
+        {10, FALSE, FALSE, 0, 7, false},
+        {11, FALSE, FALSE, 0, 7, false},
+        {12, TRUE, FALSE, 1, 7, false},
+        {13, FALSE, FALSE, 0, 7, false},
+        {14, FALSE, TRUE, 1, 7, false},
+        {20, FALSE, TRUE, 1, 7, false},
+        {-1, FALSE, TRUE, 1, 7, false},
     };
     for (const auto& r : rows) {
         imp.ProviderFailed = r.failedBefore;
@@ -399,9 +411,14 @@ TEST_F(TickerbookStreaming, ASessionStreamsThroughALostLevelOne)
     ASSERT_EQ(m_book->AddLevelIISymbol(kIQFeedProvider, CComBSTR("IBM"), FALSE, &ok), S_OK);
     EXPECT_TRUE(ok);
     ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return Quotes().size() >= 3 && !Posted(UM_NEWSITEM).empty(); }));
-    // The watchdog finds level 1 silent: two pokes, then it connects again.
-    CIQFeedData* client = imp.ProviderClient;
+    // One watch a symbol at the feed.
     ASSERT_TRUE(m_server.WaitReceived(CFakeIQFeedServer::kLevel1, "wAAPL"));
+    CIQFeedData* client = imp.ProviderClient;
+    std::vector<CString> watched = client->GetWatchedSymbols();
+    std::sort(watched.begin(), watched.end());
+    EXPECT_EQ(std::vector<std::string>(watched.begin(), watched.end()),
+              (std::vector<std::string>{"AAPL", "IBM", "MSFT"}));
+    // The watchdog finds level 1 silent: two pokes, then it connects again.
     ASSERT_TRUE(
         CRecordingWnd::WaitFor([&] { return m_server.Connections(CFakeIQFeedServer::kLevel1) == 1; }));
     const size_t statusBefore = StatusPosts();
