@@ -433,7 +433,7 @@ TEST_F(TickerbookStreaming, ASessionStreamsThroughALostLevelOne)
 
     std::map<std::string, std::vector<float>> lasts;
     for (const TFinancialQuote& q : Quotes())
-        lasts[std::string(q.Symbol.GetString())].push_back(q.Last);
+        lasts[std::string(q.Symbol.GetString())].push_back(float{q.Last}); // a packed field: by value
     EXPECT_EQ(lasts["IBM"], (std::vector<float>{101.5f, 101.75f}));
     EXPECT_EQ(lasts["MSFT"], (std::vector<float>{202.5f, 202.75f}));
     EXPECT_EQ(lasts["AAPL"], (std::vector<float>{303.5f, 303.75f}));
