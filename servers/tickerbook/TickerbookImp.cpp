@@ -135,6 +135,8 @@ template <class T> struct TTickerbookImpT<T>::PostingThreadParam {
 
 template <class T> BOOL TTickerbookImpT<T>::StartPostingThread(TNotificationQueue& queue)
 {
+    // Streaming starts from callers' threads and from the reconnect thread.
+    std::lock_guard<std::mutex> hold(m_PostingLock);
     if (queue.Thread && queue.Running) return TRUE;
     // One that ended after its queue was deactivated: a new one takes its place.
     JoinThread(queue.Thread);
@@ -166,6 +168,7 @@ template <class T> void TTickerbookImpT<T>::DeactivateQueues()
 
 template <class T> void TTickerbookImpT<T>::StopPostingThreads()
 {
+    std::lock_guard<std::mutex> hold(m_PostingLock);
     DeactivateQueues();
     for (TNotificationQueue* queue : {&Level1Queue, &Level2Queue, &NewsQueue})
         JoinThread(queue->Thread);

@@ -479,6 +479,7 @@ private:
     std::mutex m_ChaosThreadsLock;
     std::vector<CWinThread*> m_ChaosThreads;
     std::atomic<unsigned> m_NextQuote{0};
+    std::mutex m_PostingLock;
     CEvent m_StopEvent{FALSE, TRUE};
     CWinThread* m_pReconnectThread = nullptr;
     static UINT WebWorkerThread(LPVOID self);
