@@ -204,7 +204,7 @@ struct ITickerbook : IDispatch {
      LONG* pSuccess) PURE;
     STDMETHOD(ChangeStreamingSymbols)(int nProviderType, BSTR bstrSymbols) PURE;
     STDMETHOD(get_IsDataProviderLoggedIn)(int nProviderType, LONG* pIsDataProviderLoggedIn) PURE;
-    STDMETHOD(InitializeStreamingWnd)(CWnd* pParent) PURE;
+    STDMETHOD(InitializeStreamingWnd)(HWND* pParent) PURE;
     STDMETHOD(DestroyStreamingWnd)() PURE;
     STDMETHOD(AutoSelectTrainingPeriod)
     (double* pCenteredRatio, int* pTrainingPeriod, LONG* pAdjustedData, LONG bAdjustData,

@@ -127,7 +127,7 @@ public:
     STDMETHODIMP StreamData(int, BSTR, LONG, int, BSTR, LONG*) override { return E_NOTIMPL; }
     STDMETHODIMP ChangeStreamingSymbols(int, BSTR) override { return E_NOTIMPL; }
     STDMETHODIMP get_IsDataProviderLoggedIn(int, LONG*) override { return E_NOTIMPL; }
-    STDMETHODIMP InitializeStreamingWnd(CWnd*) override { return E_NOTIMPL; }
+    STDMETHODIMP InitializeStreamingWnd(HWND*) override { return E_NOTIMPL; }
     STDMETHODIMP DestroyStreamingWnd() override { return E_NOTIMPL; }
     STDMETHODIMP AutoSelectTrainingPeriod(double*, int*, LONG*, LONG, LONG*) override { return E_NOTIMPL; }
     STDMETHODIMP GetSubscriptionURL(int, BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }

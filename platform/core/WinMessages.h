@@ -398,6 +398,8 @@
 // Sent to the solution views: wParam the channel (0 lowest and 1 highest evaluation error as a
 // whole number in lParam; 2 an evaluation and 3 the current solution, lParam a record address).
 #define UM_SOLUTIONVALUES 0x81F7
+// A rating tool's record retrieval ended (wParam the record's message id, lParam 1 on success).
+#define UM_RATINGINFODONE 0x81F8
 // The answer of a window that is busy (compared on its low 32 bits).
 #define UM_ANSWER_BUSY 0x8004020Bu
 // The trade systems: wParam the low 32 bits of the engine's id unless stated.

@@ -455,10 +455,12 @@ STDMETHODIMP CTickerbook::put_DataProvider(int v)
     });
 }
 
-STDMETHODIMP CTickerbook::GetQuote(int nProviderType, stConnectionParams* pConnectionParams, TFinancialQuote* pQuote)
+STDMETHODIMP CTickerbook::GetQuote(int nProviderType, stConnectionParams* pConnectionParams,
+                                   TFinancialQuote* pQuote)
 {
     if (!pQuote) return E_POINTER;
-    const HRESULT hr = ComBoundary([&] { return m_pImp->GetQuote(nProviderType, pConnectionParams, pQuote) ? S_OK : S_FALSE; });
+    const HRESULT hr = ComBoundary(
+        [&] { return m_pImp->GetQuote(nProviderType, pConnectionParams, pQuote) ? S_OK : S_FALSE; });
     if (hr != S_OK) pQuote->Reset();
     return hr == S_OK ? S_OK : S_FALSE;
 }
@@ -472,14 +474,25 @@ STDMETHODIMP CTickerbook::LoginDataProvider(int nProviderType, BSTR, BSTR, LONG,
     return ComBoundary([&] { return GetValue(pResult, m_pImp->LoginDataProvider(nProviderType)); });
 }
 
-STDMETHODIMP CTickerbook::StreamData(int, BSTR, LONG, int, BSTR, LONG*)
+STDMETHODIMP CTickerbook::StreamData(int nProviderType, BSTR bstrSymbols, LONG bUseProxy, int nProxyPort,
+                                     BSTR bstrProxyServer, LONG* pSuccess)
 {
-    return E_NOTIMPL;
+    if (!pSuccess) return E_POINTER;
+    CSingleLock lock(&m_Lock, TRUE);
+    return ComBoundary([&] {
+        const BOOL ok = m_pImp->StreamData(nProviderType, CString(bstrSymbols), bUseProxy, nProxyPort,
+                                           CString(bstrProxyServer));
+        return GetValue(pSuccess, ok);
+    });
 }
 
-STDMETHODIMP CTickerbook::ChangeStreamingSymbols(int, BSTR)
+STDMETHODIMP CTickerbook::ChangeStreamingSymbols(int nProviderType, BSTR bstrSymbols)
 {
-    return E_NOTIMPL;
+    CSingleLock lock(&m_Lock, TRUE);
+    return ComBoundary([&] {
+        m_pImp->ChangeStreamingSymbols(nProviderType, CString(bstrSymbols));
+        return S_OK;
+    });
 }
 
 STDMETHODIMP CTickerbook::get_IsDataProviderLoggedIn(int nProviderType, LONG* p)
@@ -487,14 +500,14 @@ STDMETHODIMP CTickerbook::get_IsDataProviderLoggedIn(int nProviderType, LONG* p)
     return GetValue(p, static_cast<LONG>(m_pImp->IsProviderConnected(nProviderType)));
 }
 
-STDMETHODIMP CTickerbook::InitializeStreamingWnd(CWnd*)
+STDMETHODIMP CTickerbook::InitializeStreamingWnd(HWND* pParent)
 {
-    return E_NOTIMPL;
+    return ComBoundary([&] { return m_pImp->InitializeStreamingWnd(pParent); });
 }
 
 STDMETHODIMP CTickerbook::DestroyStreamingWnd()
 {
-    return E_NOTIMPL;
+    return ComBoundary([&] { return m_pImp->DestroyStreamingWnd(); });
 }
 
 // The sign-up page of IQFeed's vendor, or the finance portal's home page; empty while the host
@@ -524,17 +537,20 @@ STDMETHODIMP CTickerbook::LogoutDataProvider(int nProviderType)
     });
 }
 
-STDMETHODIMP CTickerbook::StopStreaming(int)
+STDMETHODIMP CTickerbook::StopStreaming(int nProviderType)
 {
-    m_pImp->ClearSymbolLists();
-    m_pImp->DeactivateQueues();
-    return S_OK;
+    return ComBoundary([&] {
+        m_pImp->StopStreaming(nProviderType);
+        return S_OK;
+    });
 }
 
-STDMETHODIMP CTickerbook::ClearStreamingSymbols(int)
+STDMETHODIMP CTickerbook::ClearStreamingSymbols(int nProviderType)
 {
-    m_pImp->ClearSymbolLists();
-    return S_OK;
+    return ComBoundary([&] {
+        m_pImp->ClearStreamingSymbols(nProviderType);
+        return S_OK;
+    });
 }
 
 STDMETHODIMP CTickerbook::LinkDataProvider(int nProviderType, int nModuleType, CCOMContainer* pCOMContainer)
@@ -569,10 +585,10 @@ STDMETHODIMP CTickerbook::get_IsRealTimeData(LONG* p)
     return GetValue(p, imp.RealTimeState == 1 ? TRUE : FALSE);
 }
 
-// No provider is logged in: its status says so, and the provider's own lists are not asked.
-STDMETHODIMP CTickerbook::get_StreamingStatus(int, int* p)
+STDMETHODIMP CTickerbook::get_StreamingStatus(int nProviderType, int* p)
 {
-    return GetValue(p, kStreamingNotLoggedIn);
+    if (!p) return E_POINTER;
+    return ComBoundary([&] { return GetValue(p, m_pImp->GetStreamingStatus(nProviderType)); });
 }
 
 STDMETHODIMP CTickerbook::AddStreamSymbol(int nProviderType, BSTR bstrSymbol, LONG bForce, LONG* pSuccess)
@@ -605,7 +621,8 @@ STDMETHODIMP CTickerbook::RemoveLevelIISymbol(int nProviderType, BSTR bstrSymbol
     return ComBoundary([&] {
         const CString symbol(bstrSymbol);
         m_pImp->RemoveLevelIIEntry(symbol);
-        const int removed = m_pImp->IsProviderConnected(nProviderType) ? m_pImp->ProviderClient->UnwatchLevel2(symbol) : 0;
+        const int removed =
+            m_pImp->IsProviderConnected(nProviderType) ? m_pImp->ProviderClient->UnwatchLevel2(symbol) : 0;
         return GetValue(pSuccess, removed);
     });
 }
@@ -633,6 +650,7 @@ STDMETHODIMP CTickerbook::get_MaxSymbolsAllowed(int* p)
 
 STDMETHODIMP CTickerbook::get_WatchingSymbolsCount(int* p)
 {
-    if (m_pImp->IsProviderConnected(kIQFeedProvider)) return GetValue(p, m_pImp->ProviderClient->GetWatchedCount());
+    if (m_pImp->IsProviderConnected(kIQFeedProvider))
+        return GetValue(p, m_pImp->ProviderClient->GetWatchedCount());
     return GetValue(p, m_pImp->GetWatchingSymbolsCount());
 }

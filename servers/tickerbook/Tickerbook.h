@@ -97,7 +97,7 @@ public:
                             BSTR bstrProxyServer, LONG* pSuccess) override;
     STDMETHODIMP ChangeStreamingSymbols(int nProviderType, BSTR bstrSymbols) override;
     STDMETHODIMP get_IsDataProviderLoggedIn(int nProviderType, LONG* pIsDataProviderLoggedIn) override;
-    STDMETHODIMP InitializeStreamingWnd(CWnd* pParent) override;
+    STDMETHODIMP InitializeStreamingWnd(HWND* pParent) override;
     STDMETHODIMP DestroyStreamingWnd() override;
     STDMETHODIMP AutoSelectTrainingPeriod(double* pCenteredRatio, int* pTrainingPeriod, LONG* pAdjustedData,
                                           LONG bAdjustData, LONG* pSuccess) override;

@@ -6,13 +6,15 @@
 #include "foundation/ExceptionExt.h"
 #include "foundation/MathHelpers.h"
 #include "foundation/MessageBoxAsync.h"
+#include "foundation/NewsArticle.h"
 #include "foundation/RegistryAccess.h"
 #include "foundation/ServerCreation.h"
+#include "foundation/SpecialSymbols.h"
+#include "foundation/TLevelIIQuote.h"
 #include "foundation/ThreadPool.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/WinMessages.h"
-#include "foundation/SpecialSymbols.h"
 #include "servers/tickerbook/Tickerbook.h"
 
 namespace {
@@ -44,21 +46,44 @@ const RawColumn<Imp> kRawColumns[] = {
 
 } // namespace
 
-TNotificationQueue::TNotificationQueue(int capacity, UINT message, LPCSTR taskName)
+TNotificationQueue::TNotificationQueue(int capacity, UINT message, LPCSTR taskName,
+                                       std::shared_ptr<CLentSlots> records)
     : Queue(capacity, kNotificationWaitMs), Items(static_cast<size_t>(capacity), nullptr), Message(message),
-      TaskName(taskName)
-{}
+      TaskName(taskName), Records(std::move(records))
+{
+    // The posting thread wakes as an item arrives rather than at its next look.
+    Queue.CreateSignalEvent(nullptr);
+}
 
 TNotificationQueue::~TNotificationQueue() = default;
 
 template <class T>
 TTickerbookImpT<T>::TTickerbookImpT(CTickerbook* owner)
-    : MsgWnd(this), Owner(owner), Level1Queue(kBookQueueSize, UM_LEVEL1QUOTE, kLevel1Task),
-      Level2Queue(kBookQueueSize, UM_LEVEL2QUOTE, kLevel2Task),
-      NewsQueue(kNewsQueueSize, UM_NEWSITEM, kNewsTask), QuotePool(kQuotePoolSize),
+    : MsgWnd(this), Owner(owner),
+      Level1Queue(kBookQueueSize, UM_LEVEL1QUOTE, kLevel1Task,
+                  std::make_shared<TLentRecords<TFinancialQuote>>(kBookQueueSize)),
+      Level2Queue(kBookQueueSize, UM_LEVEL2QUOTE, kLevel2Task,
+                  std::make_shared<TLentRecords<TLevelIIQuote>>(kBookQueueSize)),
+      NewsQueue(kNewsQueueSize, UM_NEWSITEM, kNewsTask,
+                std::make_shared<TLentRecords<CNewsArticle>>(kNewsQueueSize)),
+      QuoteStore(std::make_shared<TLentRecords<TFinancialQuote>>(kQuotePoolSize)), QuotePool(*QuoteStore),
       ProviderTexts(kProviderTextCount)
 {
-    QuoteInterval = CRegistrySection(kSettingsBase).GetInt64("Settings", "YahooQuoteInterval", QuoteInterval);
+    const CRegistrySection settings(kSettingsBase);
+    QuoteInterval = settings.GetInt64("Settings", "YahooQuoteInterval", QuoteInterval);
+    SupportEmail = settings.ReadSettingString("Settings", "SupportEmail", "support@example.com");
+    RegionalQuoteHost = settings.ReadSettingString("Settings", "RegionalQuoteHost", "");
+    OlderRegionalQuoteHost = settings.ReadSettingString("Settings", "OlderRegionalQuoteHost", "");
+    // The reconnect thread's try: the stream again while logged in, else the link itself; -1 when
+    // there is no client to bring back.
+    ReconnectAttempt = [this] {
+        if (!ProviderClient) return -1;
+        if (IsProviderConnected(kIQFeedProvider))
+            return StreamData(kIQFeedProvider, CString(), StreamProxyUse, StreamProxyPort, StreamProxyServer)
+                       ? 1
+                       : 0;
+        return ReconnectDataProvider(kIQFeedProvider);
+    };
     if (InputScaleRange == 0) InputScaleRange = static_cast<Element>(kTinyScaleRange);
     if (OutputScaleRange == 0) OutputScaleRange = static_cast<Element>(kTinyScaleRange);
     LoadSpecialSymbols();
@@ -69,9 +94,15 @@ template <class T> TTickerbookImpT<T>::~TTickerbookImpT()
     Stopping = TRUE;
     m_StopEvent.SetEvent();
     WebWorkers.SetStop(TRUE);
+    WebWorkers.MarkAllTasks(1);
     if (ProgramManager) ProgramManager->UnregisterWindow(&MsgWnd, kMsgWndName);
+    // The window goes while every member its handlers use is still there; its end logs an owned
+    // client out (which ends a snapshot waiting on it) and joins the provider's threads.
+    MsgWnd.DestroyWindow();
     StopPostingThreads();
     JoinReconnectThread();
+    JoinWebWorkers();
+    JoinSnapshotThread();
     JoinChaosScoreThreads();
     ReleaseDataProvider();
     Clear(TRUE);
@@ -79,9 +110,10 @@ template <class T> TTickerbookImpT<T>::~TTickerbookImpT()
 
 // ---- streaming notifications ---------------------------------------------------------------------
 
-template <class T> CWinThread* TTickerbookImpT<T>::StartJoinableThread(AFX_THREADPROC proc, LPVOID param)
+template <class T>
+CWinThread* TTickerbookImpT<T>::StartJoinableThread(AFX_THREADPROC proc, LPVOID param, int priority)
 {
-    CWinThread* thread = BeginThreadWithAffinity(proc, param, THREAD_PRIORITY_NORMAL, TRUE);
+    CWinThread* thread = BeginThreadWithAffinity(proc, param, priority, TRUE);
     if (!thread) return nullptr;
     thread->m_bAutoDelete = FALSE;
     ResumeThreadObject(thread);
@@ -103,6 +135,8 @@ template <class T> struct TTickerbookImpT<T>::PostingThreadParam {
 
 template <class T> BOOL TTickerbookImpT<T>::StartPostingThread(TNotificationQueue& queue)
 {
+    // Streaming starts from callers' threads and from the reconnect thread.
+    std::lock_guard<std::mutex> hold(m_PostingLock);
     if (queue.Thread && queue.Running) return TRUE;
     // One that ended after its queue was deactivated: a new one takes its place.
     JoinThread(queue.Thread);
@@ -121,7 +155,9 @@ template <class T> BOOL TTickerbookImpT<T>::StartPostingThread(TNotificationQueu
 template <class T> BOOL TTickerbookImpT<T>::QueueNotification(TNotificationQueue& queue, void* item)
 {
     queue.Items[static_cast<size_t>(queue.Queue.GetWriteIndex())] = item;
-    return queue.Queue.AdvanceWriteIndex();
+    if (!queue.Queue.AdvanceWriteIndex()) return FALSE;
+    queue.Queue.Signal();
+    return TRUE;
 }
 
 template <class T> void TTickerbookImpT<T>::DeactivateQueues()
@@ -132,6 +168,7 @@ template <class T> void TTickerbookImpT<T>::DeactivateQueues()
 
 template <class T> void TTickerbookImpT<T>::StopPostingThreads()
 {
+    std::lock_guard<std::mutex> hold(m_PostingLock);
     DeactivateQueues();
     for (TNotificationQueue* queue : {&Level1Queue, &Level2Queue, &NewsQueue})
         JoinThread(queue->Thread);
@@ -146,7 +183,13 @@ template <class T> UINT TTickerbookImpT<T>::PostingThread(LPVOID param)
         const int index = queue.Queue.TakeNextPolling();
         if (index < 0) break;
         void* item = queue.Items[static_cast<size_t>(index)];
-        if (item) p->self->PostToMainView(queue.Message, reinterpret_cast<WPARAM>(item), 0);
+        if (!item) continue;
+        // The queue's own records are lent until the main view's handler has returned.
+        if (queue.Records && queue.Records->RecordAddress(index) == item)
+            PostLentRecord(p->self->MainViewWindow(), queue.Message, reinterpret_cast<WPARAM>(item),
+                           queue.Records, index);
+        else
+            p->self->PostToMainView(queue.Message, reinterpret_cast<WPARAM>(item), 0);
     }
     queue.Running = FALSE;
     return 0;
@@ -219,6 +262,12 @@ template <class T> void TTickerbookImpT<T>::PostToMainView(UINT message, WPARAM 
     if (ProgramManager) ProgramManager->PostToMainView(message, wParam, lParam);
 }
 
+template <class T> HWND TTickerbookImpT<T>::MainViewWindow() const
+{
+    CWnd* view = ProgramManager ? ProgramManager->GetMainView() : nullptr;
+    return view ? view->GetSafeHwnd() : nullptr;
+}
+
 // ---- indicator sets ------------------------------------------------------------------------------
 
 template <class T> int TTickerbookImpT<T>::GetIndicatorSetCount(BOOL input)
@@ -273,7 +322,8 @@ template <class T> void TTickerbookImpT<T>::ClearMissingOutputFlags()
 #define TICKERBOOK_INSTANTIATE(E)                                                                            \
     template TTickerbookImpT<E>::TTickerbookImpT(CTickerbook* owner);                                        \
     template TTickerbookImpT<E>::~TTickerbookImpT();                                                         \
-    template CWinThread* TTickerbookImpT<E>::StartJoinableThread(AFX_THREADPROC proc, LPVOID param);         \
+    template CWinThread* TTickerbookImpT<E>::StartJoinableThread(AFX_THREADPROC proc, LPVOID param,          \
+                                                                 int priority);                              \
     template void TTickerbookImpT<E>::JoinThread(CWinThread*& thread);                                       \
     template BOOL TTickerbookImpT<E>::StartPostingThread(TNotificationQueue& queue);                         \
     template BOOL TTickerbookImpT<E>::QueueNotification(TNotificationQueue& queue, void* item);              \
@@ -288,6 +338,7 @@ template <class T> void TTickerbookImpT<T>::ClearMissingOutputFlags()
     template void TTickerbookImpT<E>::ClearTexts();                                                          \
     template void TTickerbookImpT<E>::AttachProgramManager(CBaseProgMgr* manager);                           \
     template void TTickerbookImpT<E>::PostToMainView(UINT message, WPARAM wParam, LPARAM lParam);            \
+    template HWND TTickerbookImpT<E>::MainViewWindow() const;                                                \
     template int TTickerbookImpT<E>::GetIndicatorSetCount(BOOL input);                                       \
     template int TTickerbookImpT<E>::ValidateIndicatorsPass();                                               \
     template void TTickerbookImpT<E>::ValidateIndicators();                                                  \

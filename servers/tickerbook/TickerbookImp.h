@@ -23,15 +23,19 @@
 #include "platform/core/Time.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/Wnd.h"
+#include "servers/tickerbook/TickerbookRecords.h"
 
 class CArchive;
 class CBaseProgMgr;
+class CDataTable;
 class CIQFeedData;
 
 // One queue of streaming notifications (quotes, book entries, news) and the thread that posts its
 // items to the main view.
+// The queue keeps records of its own (one a slot): the window's handlers copy the client's lent
+// items into them, and the posting thread lends them to the main view in turn.
 struct TNotificationQueue {
-    TNotificationQueue(int capacity, UINT message, LPCSTR taskName);
+    TNotificationQueue(int capacity, UINT message, LPCSTR taskName, std::shared_ptr<CLentSlots> records);
     ~TNotificationQueue();
     TNotificationQueue(const TNotificationQueue&) = delete;
     TNotificationQueue& operator=(const TNotificationQueue&) = delete;
@@ -42,6 +46,11 @@ struct TNotificationQueue {
     const LPCSTR TaskName;
     std::atomic<BOOL> Running{FALSE};
     CWinThread* Thread = nullptr;
+    std::shared_ptr<CLentSlots> Records;
+    // The window's thread and the snapshot thread both append.
+    std::mutex ProducerLock;
+    // Items refused because the queue was full or its next record still lent.
+    std::atomic<int> Refused{0};
 };
 class CTickerbook;
 
@@ -84,6 +93,22 @@ constexpr UINT kReleaseTimerMs = 10000;
 constexpr UINT_PTR kReloginTimer = 11;
 constexpr UINT kReloginTimerMs = 500;
 constexpr UINT_PTR kWebQuoteTimer = 27;
+// The snapshot timer, the reconnect timer's retry after a lost service, the web-quote requests'
+// size and the market groups of one poll.
+constexpr UINT_PTR kSnapshotTimer = 25;
+constexpr UINT kStatusRetryMs = 30000;
+constexpr int kWebQuoteBatch = 50;
+constexpr int kMaxMarketGroups = 31;
+// The early web polls: at once after a failed program start, soon after a changed symbol list.
+constexpr UINT kImmediatePollMs = 10;
+constexpr UINT kEarlyPollMs = 1000;
+// The reconnect period ends after this many minutes; quotes are polled every five meanwhile.
+constexpr LONGLONG kReconnectLimitMinutes = 60;
+// The streaming statuses: not started, streaming, level 1 down, failed, not logged in.
+constexpr int kStreamingNotStarted = 0;
+constexpr int kStreamingUp = 2;
+constexpr int kStreamingLevel1Down = 4;
+constexpr int kStreamingFailed = 5;
 constexpr int kOfflineSymbolLimit = 500;
 // A logout waits for the client to close: this many looks, this far apart.
 constexpr int kLogoutWaitSteps = 6;
@@ -152,9 +177,77 @@ public:
     // Deactivates the three queues and waits for their threads.
     void StopPostingThreads();
 
+    // Copies the item into the queue's record at its write index and queues that record. FALSE
+    // (counted) when the queue is full or that record is still lent to the main view.
+    template <class R> BOOL QueueCopy(TNotificationQueue& queue, const R& item);
+
+    // ---- quotes and polling ------------------------------------------------------------------------
+    // Sets or stops timers 25 and 27 for the next snapshot and web poll.
+    void ScheduleQuoteTimers();
+    // Seconds from now to the next bar of the security's market at the interval (at least 5).
+    LONGLONG BarAlignedDelay(CTime now, LONGLONG interval) const;
+    // Seconds from now to the next poll when foreign symbols are polled: now plus the interval,
+    // rounded up to a whole five minutes (at least 60).
+    static LONGLONG FiveMinuteDelay(CTime now, LONGLONG interval);
+    // Starts one web worker per market group, unless the last poll's workers still run.
+    void PollWebQuotes();
+    // The web-quote symbols while IQFeed streams the others, otherwise every streaming symbol.
+    std::vector<CString> PolledSymbols();
+    // Fills MarketGroups from the polled symbols; the number of groups.
+    int GroupSymbolsByMarket();
+    // One worker's market group, fetched in requests of kWebQuoteBatch symbols.
+    void FetchWebQuotes(int group);
+    // Posts one quote per usable line of a quote page; the number posted.
+    int ParseWebQuotes(const CDataTable& table, BOOL pair, int market);
+    void FetchSpecialQuotes(const CString* symbols, int count);
+    BOOL StartSnapshotThread();
+    void RequestSnapshots();
+    // Snapshot quotes of the symbols into Level1Queue; the number queued.
+    int RequestIQFeedQuotes(int count, const CString* symbols);
+    // Lends a quote record to the main view as UM_LEVEL1QUOTE; FALSE without a main view.
+    BOOL PostQuote(TFinancialQuote* quote);
+    void JoinWebWorkers();
+    void JoinSnapshotThread();
+    int RunningWebWorkers() const { return m_RunningWebWorkers.load(); }
+    // Timers 25 and 27.
+    void OnSnapshotTimer();
+    void OnWebQuoteTimer();
+
+    // ---- streaming ---------------------------------------------------------------------------------
+    BOOL StreamData(int provider, const CString& symbols, BOOL useProxy, int proxyPort,
+                    const CString& proxyServer);
+    BOOL ChangeStreamingSymbols(int provider, const CString& symbols);
+    void StopStreaming(int provider);
+    void ClearStreamingSymbols(int provider);
+    int GetStreamingStatus(int provider);
+    // 2 streaming, 1 a reconnect thread follows, 0 nothing to stream with.
+    int StartStreaming(int provider, int delayMs);
+    // Timer 15: the reconnect step after a broken stream.
+    void OnReconnectTimer();
+    // What timer 15 does after StartStreaming answered `started`, so many minutes into the
+    // reconnect period.
+    enum eReconnectStep { kReconnectDone, kReconnectWait, kReconnectPollAndWait, kReconnectGiveUp };
+    static int ReconnectTimerStep(int started, LONGLONG minutes);
+    // The hidden window as a message window of the calling thread; S_FALSE when it cannot be made.
+    HRESULT InitializeStreamingWnd(HWND* parent);
+    HRESULT DestroyStreamingWnd();
+
+    // ---- the hidden window's handlers --------------------------------------------------------------
+    // The client's notice (UM_LEVEL1QUOTE): its status code and the item it lends, if any.
+    void OnProviderStatus(const void* item, int code);
+    // A symbol the service does not know goes to the web quotes.
+    void OnSymbolNotStreamed(const CString* symbol);
+    void RestoreLevelII();
+    // A copy of the request's symbol goes to the main view (UM_QUEUEVIEWREQUEST).
+    void ForwardQueueViewRequest(const CString* symbol);
+    // The application closes: 0, or 0x8004020B while the client stays logged in.
+    LRESULT OnAppClosing();
+    void OnWindowDestroy();
+
     // ---- the provider side: quote records, symbol lists, reconnecting ------------------------------
     // The next quote record of the ring, reset to the quote defaults. A receiver copies it before
     // the ring has moved kQuoteRingSize records on.
+    // Records still lent are passed over; null when all of the ring's are out.
     TFinancialQuote* NextQuoteRecord();
     // Applies a comma-separated list: a piece with "-" removes the symbol spelled without them,
     // any other piece is added once. The symbols added and removed go to the two lists (may be
@@ -294,7 +387,8 @@ public:
     std::atomic<BOOL> Stopping{FALSE};
     CIQFeedData* ProviderClient = nullptr;
     CWebLinks WebLinks;
-    std::vector<TFinancialQuote> QuotePool;
+    std::shared_ptr<TLentRecords<TFinancialQuote>> QuoteStore;
+    TLentRecords<TFinancialQuote>& QuotePool;
     std::vector<CString> ProviderTexts;
     std::vector<CString> StreamSymbols;
     std::vector<CString> WebQuoteSymbols;
@@ -311,12 +405,30 @@ public:
     int RealTimeState = -1;
     // The pause between a logout's looks at the client (tests shorten it).
     int LogoutWaitStepMs = kLogoutWaitStepMs;
+    // The pause between the application close's looks at the client's sockets (twice that while
+    // it waits for the disconnect).
+    int ClosingWaitStepMs = kLogoutWaitStepMs;
     std::atomic<BOOL> ReconnectThreadRunning{FALSE};
     std::atomic<LONGLONG> ReconnectStart{0};
     // One try to bring the stream back, set by the provider link: 1 streaming again, 0 try again
-    // later, anything else gives up. Without one there is nothing to reconnect.
+    // later, -1 nothing to reconnect (the thread ends), anything else gives up.
     std::function<int()> ReconnectAttempt;
     int ReconnectFirstWaitMs = 10000;
+    // The last status code the client sent, the snapshot and web-poll state, and the web-quote
+    // symbols split by market.
+    std::atomic<int> ProviderStatus{0};
+    BOOL StreamTimerActive = FALSE;
+    std::atomic<BOOL> SnapshotRunning{FALSE};
+    std::vector<std::vector<CString>> MarketGroups;
+    int MarketGroupCount = 0;
+    HWND ParentWnd = nullptr;
+    BOOL AccountInUseShown = FALSE;
+    // The support address the account-in-use message names.
+    CString SupportEmail;
+    // The older regional host the portal's second market serves its quote pages from, and the
+    // host that replaces it ("scheme://host"); both empty by default.
+    CString RegionalQuoteHost;
+    CString OlderRegionalQuoteHost;
 
 private:
     int LoadFromFile(int& detail);
@@ -330,9 +442,15 @@ private:
     int ValidateIndicatorsPass();
     void PostToMainView(UINT message, WPARAM wParam, LPARAM lParam);
     ISynaptorData* NetworkData() const;
+
+public:
+    HWND MainViewWindow() const;
+
+private:
     IData* Data() const;
     // A thread that the object joins itself (not deleted when it ends), running from the start.
-    static CWinThread* StartJoinableThread(AFX_THREADPROC proc, LPVOID param);
+    static CWinThread* StartJoinableThread(AFX_THREADPROC proc, LPVOID param,
+                                           int priority = THREAD_PRIORITY_NORMAL);
     // Waits for the thread, deletes it and empties the pointer; nothing without one.
     static void JoinThread(CWinThread*& thread);
     static UINT ChaosScoreThread(LPVOID self);
@@ -340,6 +458,10 @@ private:
     void RunReconnect();
     // FALSE when Stopping was set meanwhile.
     BOOL SleepUnlessStopping(int ms);
+    // The object stops: the flag and event its threads watch, timers 27 and 15, the web workers.
+    void BeginStopping();
+    // Looks at the client up to `looks` times, stepMs apart, until ready holds; TRUE when it did.
+    static BOOL WaitForClient(const std::function<bool()>& ready, int looks, int stepMs);
     // Connect to the hidden window with the link's client version; 0 on success.
     int ConnectClient();
     // Sets the DataProvider property of the Data object when there is one.
@@ -357,29 +479,67 @@ private:
     std::mutex m_ChaosThreadsLock;
     std::vector<CWinThread*> m_ChaosThreads;
     std::atomic<unsigned> m_NextQuote{0};
+    std::mutex m_PostingLock;
     CEvent m_StopEvent{FALSE, TRUE};
     CWinThread* m_pReconnectThread = nullptr;
+    static UINT WebWorkerThread(LPVOID self);
+    static UINT SnapshotThread(LPVOID self);
+    std::mutex m_WorkersLock;
+    std::vector<CWinThread*> m_WebWorkers;
+    std::atomic<int> m_RunningWebWorkers{0};
+    CWinThread* m_pSnapshotThread = nullptr;
+    BOOL m_bWebUsesProxy = FALSE;
 };
 
 using TTickerbookImp = TTickerbookImpT<float>;
 
+template <class T>
+template <class R>
+BOOL TTickerbookImpT<T>::QueueCopy(TNotificationQueue& queue, const R& item)
+{
+    std::lock_guard<std::mutex> hold(queue.ProducerLock);
+    auto& records = static_cast<TLentRecords<R>&>(*queue.Records);
+    const int capacity = queue.Queue.GetCapacity();
+    const int w = queue.Queue.GetWriteIndex();
+    int read = queue.Queue.GetReadIndex();
+    queue.Queue.WrapIndex(read);
+    // The record at the write index may still be with the main view, or be the one the posting
+    // thread is handing on (it stays behind the read index until the next is taken).
+    if ((w + 1) % capacity == read || records.IsLent(w)) {
+        ++queue.Refused;
+        return FALSE;
+    }
+    records[w] = item;
+    return QueueNotification(queue, &records[w]);
+}
+
 template <class Owner> LRESULT CSecuritysMsgWnd<Owner>::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_TIMER && wParam == kReleaseTimer) {
-        m_pOwner->OnReleaseTimer();
+    Owner& owner = *m_pOwner;
+    switch (message) {
+    case WM_TIMER:
+        switch (wParam) {
+        case kReleaseTimer: owner.OnReleaseTimer(); return 0;
+        case kReloginTimer: owner.OnReloginTimer(); return 0;
+        case kReconnectTimer: owner.OnReconnectTimer(); return 0;
+        case kSnapshotTimer: owner.OnSnapshotTimer(); return 0;
+        case kWebQuoteTimer: owner.OnWebQuoteTimer(); return 0;
+        default: break;
+        }
+        break;
+    case UM_LEVEL1QUOTE:
+        owner.OnProviderStatus(reinterpret_cast<const void*>(wParam), static_cast<int>(lParam));
         return 0;
-    }
-    if (message == WM_TIMER && wParam == kReloginTimer) {
-        m_pOwner->OnReloginTimer();
+    case UM_IQSYMBOLNOTFOUND: owner.OnSymbolNotStreamed(reinterpret_cast<const CString*>(wParam)); return 0;
+    case UM_IQERROR: owner.OnProviderLost(static_cast<int>(wParam)); return 0;
+    case UM_IQSHUTDOWN: owner.OnProviderClosed(); return 0;
+    case UM_QUEUEVIEWREQUEST:
+        owner.ForwardQueueViewRequest(reinterpret_cast<const CString*>(wParam));
         return 0;
-    }
-    if (message == UM_IQERROR) {
-        m_pOwner->OnProviderLost(static_cast<int>(wParam));
-        return 0;
-    }
-    if (message == UM_IQSHUTDOWN) {
-        m_pOwner->OnProviderClosed();
-        return 0;
+    case UM_RATINGINFODONE: return 0;
+    case UM_APPCLOSING: return owner.OnAppClosing();
+    case WM_DESTROY: owner.OnWindowDestroy(); break;
+    default: break;
     }
     return CWnd::WindowProc(message, wParam, lParam);
 }
@@ -391,3 +551,5 @@ constexpr LPCSTR kLevel1Task = "Tickerbook.dll (Level I Data Handler)";
 constexpr LPCSTR kLevel2Task = "Tickerbook.dll (Level II Data Handler)";
 constexpr LPCSTR kNewsTask = "Tickerbook.dll (News Article Handler)";
 constexpr LPCSTR kReconnectTask = "Tickerbook.dll (Restart Data Provider)";
+constexpr LPCSTR kWebQuoteTask = "Tickerbook.dll (Multi Quote Retrieval)";
+constexpr LPCSTR kSnapshotTask = "Tickerbook.dll (Queried Quote Retrieval)";

@@ -53,6 +53,16 @@ template <class T> void TTickerbookImpT<T>::KillWindowTimer(UINT_PTR timer)
     if (MsgWnd.GetSafeHwnd()) MsgWnd.KillTimer(timer);
 }
 
+template <class T>
+BOOL TTickerbookImpT<T>::WaitForClient(const std::function<bool()>& ready, int looks, int stepMs)
+{
+    for (int look = 0; look < looks; ++look) {
+        Sleep(static_cast<DWORD>(stepMs));
+        if (ready()) return TRUE;
+    }
+    return FALSE;
+}
+
 template <class T> int TTickerbookImpT<T>::ConnectClient()
 {
     return ProviderClient->Connect(MsgWnd.GetSafeHwnd(), kIQFeedClientVersion);
@@ -93,10 +103,10 @@ template <class T> int TTickerbookImpT<T>::LogoutDataProvider(int provider, BOOL
 {
     if (provider != kIQFeedProvider || !ProviderClient) return 1;
     try {
-        if (ProviderClient->Disconnect() == 1) {
-            for (int look = 0; look < kLogoutWaitSteps && !ProviderClient->IsDisconnected(); ++look)
-                Sleep(static_cast<DWORD>(LogoutWaitStepMs));
-        }
+        CIQFeedData* client = ProviderClient;
+        if (client->Disconnect() == 1 && !client->IsDisconnected())
+            WaitForClient([client] { return client->IsDisconnected() != FALSE; }, kLogoutWaitSteps,
+                          LogoutWaitStepMs);
     } catch (...) {
         // The release timer or the pending flags finish what the wait could not.
     }
@@ -149,7 +159,8 @@ template <class T> void TTickerbookImpT<T>::OnProviderLost(int reason)
             CSingleLock lock(&ProviderLock, TRUE);
             hadSymbols = !StreamSymbols.empty();
             for (const CString& symbol : StreamSymbols)
-                if (std::find(WebQuoteSymbols.begin(), WebQuoteSymbols.end(), symbol) == WebQuoteSymbols.end())
+                if (std::find(WebQuoteSymbols.begin(), WebQuoteSymbols.end(), symbol) ==
+                    WebQuoteSymbols.end())
                     WebQuoteSymbols.push_back(symbol);
             StreamSymbols.clear();
         }
@@ -207,13 +218,15 @@ BOOL TTickerbookImpT<T>::GetQuote(int provider, const stConnectionParams* params
 }
 
 #define TICKERBOOK_INSTANTIATE(E)                                                                            \
-    template BOOL TTickerbookImpT<E>::IsProviderConnected(int provider) const;                              \
+    template BOOL TTickerbookImpT<E>::IsProviderConnected(int provider) const;                               \
     template void TTickerbookImpT<E>::AttachDataProvider(CIQFeedData* client);                               \
     template void TTickerbookImpT<E>::ReleaseDataProvider();                                                 \
     template int TTickerbookImpT<E>::GetMaxSymbolsAllowed() const;                                           \
     template void TTickerbookImpT<E>::SetDataProviderProperty(int provider);                                 \
     template void TTickerbookImpT<E>::SetWindowTimer(UINT_PTR timer, UINT ms);                               \
     template void TTickerbookImpT<E>::KillWindowTimer(UINT_PTR timer);                                       \
+    template BOOL TTickerbookImpT<E>::WaitForClient(const std::function<bool()>& ready, int looks,           \
+                                                    int stepMs);                                             \
     template int TTickerbookImpT<E>::ConnectClient();                                                        \
     template void TTickerbookImpT<E>::NoteConnectOutcome(BOOL success);                                      \
     template int TTickerbookImpT<E>::LoginDataProvider(int provider);                                        \

@@ -5,6 +5,7 @@
 #include "foundation/ExceptionExt.h"
 #include "foundation/SymbolMarkets.h"
 #include "foundation/SymbolRules.h"
+#include "iqfeed/IQFeedData.h"
 #include "platform/core/WinMessages.h"
 #include "servers/tickerbook/TickerbookImp.h"
 
@@ -28,10 +29,16 @@ bool Contains(const std::vector<CString>& list, const CString& symbol)
 
 template <class T> TFinancialQuote* TTickerbookImpT<T>::NextQuoteRecord()
 {
-    const unsigned slot = m_NextQuote.fetch_add(1, std::memory_order_relaxed) % kQuoteRingSize;
-    TFinancialQuote* quote = &QuotePool[slot];
-    quote->Reset();
-    return quote;
+    // One atomic step a record: the web workers and the snapshot thread take records at once.
+    for (int tries = 0; tries < kQuoteRingSize; ++tries) {
+        const int slot =
+            static_cast<int>(m_NextQuote.fetch_add(1, std::memory_order_relaxed) % kQuoteRingSize);
+        if (QuoteStore->IsLent(slot)) continue;
+        TFinancialQuote* quote = &QuotePool[slot];
+        quote->Reset();
+        return quote;
+    }
+    return nullptr;
 }
 
 template <class T>
@@ -41,6 +48,7 @@ BOOL TTickerbookImpT<T>::ChangeSymbols(const CString& symbols, std::vector<CStri
     WebWorkers.MarkAllTasks(1);
     if (symbols.IsEmpty()) return TRUE;
     BOOL changed = FALSE;
+    std::vector<CString> watch, unwatch;
     {
         CSingleLock lock(&ProviderLock, TRUE);
         // Every piece as it stands; a last one after the final comma only when not empty.
@@ -56,16 +64,29 @@ BOOL TTickerbookImpT<T>::ChangeSymbols(const CString& symbols, std::vector<CStri
                 if (found == StreamSymbols.end()) continue;
                 StreamSymbols.erase(found);
                 changed = TRUE;
-                if (removed) removed->push_back(piece);
+                unwatch.push_back(piece);
             } else if (!Contains(StreamSymbols, piece)) {
                 StreamSymbols.push_back(piece);
                 changed = TRUE;
-                if (added) added->push_back(piece);
+                watch.push_back(piece);
             }
         }
     }
-    if (changed) UpdateForeignSymbols();
-    return changed;
+    // The feed follows the list while it is logged in.
+    if (IsProviderConnected(kIQFeedProvider)) {
+        CIQFeedDataRef client(ProviderClient);
+        for (const CString& symbol : unwatch)
+            client.Get()->UnwatchLevel1(symbol);
+        for (const CString& symbol : watch)
+            client.Get()->WatchSymbol(symbol, FALSE);
+    }
+    if (added) added->insert(added->end(), watch.begin(), watch.end());
+    if (removed) removed->insert(removed->end(), unwatch.begin(), unwatch.end());
+    if (!changed) return FALSE;
+    UpdateForeignSymbols();
+    // An early web poll serves the new symbols.
+    SetWindowTimer(kWebQuoteTimer, kEarlyPollMs);
+    return TRUE;
 }
 
 template <class T> void TTickerbookImpT<T>::UpdateForeignSymbols()
@@ -179,6 +200,8 @@ template <class T> void TTickerbookImpT<T>::RunReconnect()
         if (!ReconnectAttempt) return;
         if (Stopping) break;
         const int result = ReconnectAttempt();
+        // Nothing left to reconnect.
+        if (result == -1) return;
         wait += kReconnectWaitStepMs;
         if (result == 1) {
             ProviderFailed = FALSE;
@@ -191,7 +214,7 @@ template <class T> void TTickerbookImpT<T>::RunReconnect()
     if (!ReconnectAttempt || Stopping) return;
     LONGLONG none = 0;
     ReconnectStart.compare_exchange_strong(none, CTime::GetCurrentTime().GetTime());
-    if (MsgWnd.GetSafeHwnd()) MsgWnd.SetTimer(kReconnectTimer, kReconnectTimerMs);
+    SetWindowTimer(kReconnectTimer, kReconnectTimerMs);
 }
 
 // The float object that CTickerbook creates, and the double form of the same.

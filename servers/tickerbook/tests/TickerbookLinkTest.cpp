@@ -38,12 +38,7 @@ protected:
         ASSERT_TRUE(m_server.Start());
         m_server.WritePorts();
         ASSERT_TRUE(m_server.LoadScriptFile(ZEVA_SOURCE_DIR "/servers/tickerbook/tests/login.script"));
-        const std::string args = m_dataDir.File("args.txt");
-        CRegKeyExt(HKEY_CURRENT_USER)
-            .WriteString("Software\\Quarvex Tech\\Globals\\", "IQFeedClientCommand",
-                         QuoteExecLine({"/usr/bin/python3", ZEVA_SOURCE_DIR "/iqfeed/testing/iqconnect_standin.py",
-                                        args.c_str()}),
-                         TRUE);
+        UseIQConnectStandin(m_dataDir.File("args.txt"));
     }
     static void WritePort(const char* name, const char* value)
     {
@@ -154,7 +149,7 @@ TEST_F(TickerbookLink, DataProviderAvailability)
     const struct {
         int provider;
         LONG unconfigured, configured;
-    } cases[] = {{-2, FALSE, FALSE}, {-1, TRUE, TRUE}, {0, TRUE, TRUE}, {1, FALSE, TRUE},
+    } cases[] = {{-2, FALSE, FALSE}, {-1, TRUE, TRUE},  {0, TRUE, TRUE},   {1, FALSE, TRUE},
                  {2, TRUE, TRUE},    {3, FALSE, FALSE}, {-3, FALSE, FALSE}};
     for (const auto& c : cases) {
         LONG v = -1;
@@ -255,11 +250,13 @@ TEST_F(TickerbookLink, AnAttachedClientOutlivesItsOwnersRelease)
         int provider, module;
         CCOMContainer* container;
         HRESULT hr;
-    } refused[] = {{1, 1, nullptr, S_FALSE}, {1, 2, &container, S_FALSE}, {1, -1, &container, S_FALSE},
-                   {1, 0, &container, S_FALSE} /* no Fetchlink in the container */, {0, 1, &container, S_OK},
-                   {2, 1, &container, S_OK}};
+    } refused[] = {
+        {1, 1, nullptr, S_FALSE},     {1, 2, &container, S_FALSE},
+        {1, -1, &container, S_FALSE}, {1, 0, &container, S_FALSE} /* no Fetchlink in the container */,
+        {0, 1, &container, S_OK},     {2, 1, &container, S_OK}};
     for (const auto& c : refused) {
-        EXPECT_EQ(m_book->LinkDataProvider(c.provider, c.module, c.container), c.hr) << c.provider << c.module;
+        EXPECT_EQ(m_book->LinkDataProvider(c.provider, c.module, c.container), c.hr)
+            << c.provider << c.module;
         EXPECT_EQ(ImpOf(other).ProviderClient, nullptr);
     }
     EXPECT_EQ(m_book->LinkDataProvider(kIQFeedProvider, 1, &container), S_OK);

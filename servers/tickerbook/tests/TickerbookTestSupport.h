@@ -15,17 +15,21 @@
 #include "foundation/BaseProgMgr.h"
 #include "foundation/COMContainer.h"
 #include "foundation/MessageBoxAsync.h"
+#include "foundation/NewsArticle.h"
+#include "foundation/RegistryAccess.h"
+#include "foundation/SpecialSymbols.h"
+#include "foundation/TLevelIIQuote.h"
 #include "foundation/TTupleInfo.h"
 #include "foundation/tests/EngineStubs.h"
 #include "foundation/tests/RecordingWnd.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/ComModule.h"
+#include "platform/core/DesktopEntry.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/Time.h"
 #include "platform/core/tests/ComTestSupport.h"
 #include "servers/ingestor/Data.h"
 #include "servers/ingestor/Ingestor.h"
-#include "foundation/SpecialSymbols.h"
 #include "servers/tickerbook/Tickerbook.h"
 #include "servers/tickerbook/TickerbookImp.h"
 #include "servers/tickerbook/TickerbookModule.h"
@@ -286,6 +290,87 @@ protected:
     std::function<void()> m_onReloadQuery;
     std::mutex m_shownLock;
     std::vector<std::string> m_shown;
+};
+
+// The IQFeed program is the stand-in that only notes its arguments in argsFile; the fake program's
+// ports are in the settings.
+inline void UseIQConnectStandin(const std::string& argsFile)
+{
+    CRegKeyExt(HKEY_CURRENT_USER)
+        .WriteString(
+            "Software\\Quarvex Tech\\Globals\\", "IQFeedClientCommand",
+            QuoteExecLine({"/usr/bin/python3", ZEVA_SOURCE_DIR "/iqfeed/testing/iqconnect_standin.py",
+                           argsFile.c_str()}),
+            TRUE);
+}
+
+// A Tickerbook whose main view copies what it is lent, as the program's does, and notes whether
+// a quote record was still lent to it while it was handled.
+class TickerbookStreamFixture : public TickerbookFixture {
+protected:
+    void SetUp() override
+    {
+        TickerbookFixture::SetUp();
+        ASSERT_NE(Create(), nullptr);
+        m_quoteStore = Imp().QuoteStore;
+        m_level1Records = Imp().Level1Queue.Records;
+        m_view.SetHandler([this](UINT message, WPARAM w, LPARAM l) {
+            {
+                std::lock_guard lk(m_copiesLock);
+                if (message == UM_LEVEL1QUOTE) {
+                    const auto* q = reinterpret_cast<const TFinancialQuote*>(w);
+                    m_quotes.push_back(*q);
+                    m_quoteAddresses.push_back(q);
+                    m_lentWhileHandled.push_back(IsLentRecord(q));
+                }
+                if (message == UM_LEVEL2QUOTE) m_depth.push_back(*reinterpret_cast<const TLevelIIQuote*>(w));
+                if (message == UM_NEWSITEM) m_news.push_back(*reinterpret_cast<const CNewsArticle*>(w));
+                if (message == UM_QUEUEVIEWREQUEST)
+                    m_requests.emplace_back(w ? reinterpret_cast<const CString*>(w)->GetString() : "(none)");
+            }
+            return OnMainView(message, w, l);
+        });
+    }
+    void TearDown() override
+    {
+        if (m_book) Imp().LogoutDataProvider(kIQFeedProvider, FALSE);
+        TickerbookFixture::TearDown();
+    }
+    // Asked of the stores themselves: messages still queued when the object has gone are served
+    // with records that outlive it.
+    bool IsLentRecord(const TFinancialQuote* q)
+    {
+        const CLentSlots* stores[] = {m_quoteStore.get(), m_level1Records.get()};
+        for (const CLentSlots* store : stores)
+            for (int i = 0; store && i < store->GetCount(); ++i)
+                if (store->RecordAddress(i) == q) return store->IsLent(i);
+        return false;
+    }
+    std::vector<TFinancialQuote> Quotes()
+    {
+        PumpUntilIdle();
+        std::lock_guard lk(m_copiesLock);
+        return m_quotes;
+    }
+    // Logs in against the fake program; false when the login did not come up.
+    bool LogIn()
+    {
+        int result = -1;
+        if (m_book->LoginDataProvider(kIQFeedProvider, nullptr, nullptr, 0, &result) != S_OK || result != 0)
+            return false;
+        return CRecordingWnd::WaitFor([&] { return Imp().IsProviderConnected(kIQFeedProvider) != FALSE; });
+    }
+    static std::string SymbolOf(const TFinancialQuote& q) { return std::string(q.Symbol.GetString()); }
+
+    std::shared_ptr<TLentRecords<TFinancialQuote>> m_quoteStore;
+    std::shared_ptr<CLentSlots> m_level1Records;
+    std::mutex m_copiesLock;
+    std::vector<TFinancialQuote> m_quotes;
+    std::vector<const TFinancialQuote*> m_quoteAddresses;
+    std::vector<bool> m_lentWhileHandled;
+    std::vector<TLevelIIQuote> m_depth;
+    std::vector<CNewsArticle> m_news;
+    std::vector<std::string> m_requests;
 };
 
 } // namespace tbtest
