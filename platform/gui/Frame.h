@@ -104,6 +104,9 @@ public:
     virtual void SetRadio(BOOL bOn = TRUE) { SetCheck(bOn ? 1 : 0); }
     virtual void SetText(LPCSTR lpszText);
     void ContinueRouting() { m_bContinueRouting = TRUE; }
+    // A menu item only: the item becomes one enabled item per text, with the ids m_nID, m_nID + 1 …;
+    // the items after it with ids below m_nID + maxCount (an earlier expansion) go first.
+    virtual void SetMenuItems(const std::vector<CString>& texts, UINT maxCount);
 
     // Routes the update through target; without a handler a command item with no command handler
     // is disabled when bDisableIfNoHndler. TRUE when a handler answered.
@@ -304,6 +307,10 @@ public:
     // Saves under the path, or asks for one (bReplace: under the new name).
     virtual BOOL DoSave(LPCSTR lpszPathName, BOOL bReplace = TRUE);
     virtual BOOL DoFileSave();
+    // Asks whether a modified document is saved first: Yes saves (a failed save answers FALSE),
+    // No discards, Cancel answers FALSE. An unmodified document answers TRUE at once.
+    virtual BOOL SaveModified();
+    virtual BOOL CanCloseFrame(CFrameWnd* pFrame) { (void)pFrame; return SaveModified(); }
     // Reports a failed open or save to the user.
     virtual void ReportSaveLoadException(LPCSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault);
 
@@ -379,6 +386,8 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PostNcDestroy() override;
+    // WM_CLOSE: the document may keep the frame open (SaveModified), else it closes with its frame.
+    afx_msg void OnClose();
 
     BOOL m_bAutoMenuEnable = TRUE; // menu items without handlers are greyed
     UINT m_nIDHelp = 0;
@@ -412,6 +421,13 @@ public:
     virtual void AddDocument(CDocument* pDoc);
     virtual void RemoveDocument(CDocument* pDoc);
     virtual void SetDefaultTitle(CDocument* pDocument);
+
+    // The parts of the template's string (the string of its resource id), separated by newlines.
+    enum DocStringIndex { windowTitle, docName, fileNewName, filterName, filterExt, regFileTypeId, regFileTypeName };
+    virtual BOOL GetDocString(CString& rString, DocStringIndex index) const;
+    // Asks for a file name in the file dialog, filtered by the template's file type; FALSE when
+    // the user cancels. fileName is the name the dialog starts with and then the chosen one.
+    virtual BOOL DoPromptFileName(CString& fileName, BOOL bOpenFileDialog);
 
     HINSTANCE m_hResource;
     UINT m_nIDResource;

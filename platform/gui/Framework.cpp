@@ -6,10 +6,13 @@
 #include "platform/core/File.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/ReplaceFile.h"
+#include "platform/core/HostApplication.h"
+#include "platform/gui/CommonDialogs.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Frame.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Windows.h"
+#include "platform/module/App.h"
 
 // ---- CCmdUI -------------------------------------------------------------------------------------------
 
@@ -36,6 +39,25 @@ void CCmdUI::SetText(LPCSTR lpszText)
     } else if (m_pOther && m_pOther->m_hWnd) {
         m_pOther->SetWindowText(lpszText);
     }
+}
+
+void CCmdUI::SetMenuItems(const std::vector<CString>& texts, UINT maxCount)
+{
+    if (!m_hMenu || texts.empty()) return;
+    while (m_nIndex + 1 < static_cast<UINT>(::GetMenuItemCount(m_hMenu))) {
+        const UINT id = ::GetMenuItemID(m_hMenu, static_cast<int>(m_nIndex + 1));
+        if (id <= m_nID || id >= m_nID + maxCount) break;
+        ::DeleteMenu(m_hMenu, m_nIndex + 1, MF_BYPOSITION);
+    }
+    ::ModifyMenu(m_hMenu, m_nIndex, MF_BYPOSITION | MF_STRING | MF_ENABLED, m_nID, texts.front());
+    for (size_t i = 1; i < texts.size(); ++i) {
+        ::InsertMenu(m_hMenu, m_nIndex + static_cast<UINT>(i), MF_BYPOSITION | MF_STRING | MF_ENABLED,
+                     m_nID + static_cast<UINT>(i), texts[i]);
+    }
+    // The update goes on after the new items.
+    m_nIndex += static_cast<UINT>(texts.size() - 1);
+    m_nIndexMax = static_cast<UINT>(::GetMenuItemCount(m_hMenu));
+    m_bEnableChanged = TRUE;
 }
 
 BOOL CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
@@ -207,11 +229,14 @@ void CDocument::SetTitle(LPCSTR lpszTitle)
     }
 }
 
-void CDocument::SetPathName(LPCSTR lpszPathName, BOOL)
+void CDocument::SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU)
 {
     m_strPathName = lpszPathName ? lpszPathName : "";
     const int slash = m_strPathName.ReverseFind('/');
     SetTitle(m_strPathName.Mid(slash + 1));
+    if (bAddToMRU && !m_strPathName.IsEmpty()) {
+        if (auto* app = static_cast<CWinApp*>(QxGetHostApplication())) app->AddToRecentFileList(m_strPathName);
+    }
 }
 
 void CDocument::AddView(CView* pView)
@@ -320,10 +345,32 @@ void CDocument::OnCloseDocument()
 BOOL CDocument::DoSave(LPCSTR lpszPathName, BOOL bReplace)
 {
     CString path = lpszPathName ? lpszPathName : "";
-    if (path.IsEmpty()) return FALSE; // the save-as dialog belongs to the common dialogs
+    if (path.IsEmpty()) {
+        // Save As: the dialog starts with the document's name.
+        path = m_strPathName.IsEmpty() ? m_strTitle : m_strPathName;
+        if (!m_pDocTemplate) {
+            CFileDialog dialog(FALSE, nullptr, path, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST);
+            if (dialog.DoModal() != IDOK) return FALSE;
+            path = dialog.GetPathName();
+        } else if (!m_pDocTemplate->DoPromptFileName(path, FALSE)) {
+            return FALSE;
+        }
+    }
     if (!OnSaveDocument(path)) return FALSE;
     if (bReplace) SetPathName(path);
     return TRUE;
+}
+
+BOOL CDocument::SaveModified()
+{
+    if (!IsModified()) return TRUE;
+    CString name = m_strPathName.IsEmpty() ? m_strTitle : m_strPathName.Mid(m_strPathName.ReverseFind('/') + 1);
+    if (name.IsEmpty()) name = "Untitled";
+    switch (AfxMessageBox("Save changes to " + name + "?", MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    case IDCANCEL: return FALSE;
+    case IDYES: return DoFileSave();
+    default: return TRUE;
+    }
 }
 
 BOOL CDocument::DoFileSave()
@@ -546,7 +593,10 @@ void CFrameWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lPa
 BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
     if (m_pViewActive && m_pViewActive->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
-    return CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    // Last the program's application object (file new, open, the recent files, exit).
+    auto* app = static_cast<CWinApp*>(QxGetHostApplication());
+    return app && app->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -574,15 +624,35 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_CLOSE:
         if (!FindMessageEntry(WM_CLOSE)) {
-            if (CDocument* doc = GetActiveDocument(); doc && doc->m_pDocTemplate) {
-                doc->OnCloseDocument(); // destroys this frame
-                return 0;
-            }
+            OnClose();
+            return 0;
         }
         break;
+    case WM_NCDESTROY: {
+        // The main window gone, the program's message loop ends.
+        auto* app = static_cast<CWinApp*>(QxGetHostApplication());
+        const bool main = app && app->m_pMainWnd == this;
+        const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+        if (main) {
+            app->m_pMainWnd = nullptr;
+            ::PostQuitMessage(0);
+        }
+        return result;
+    }
     default: break;
     }
     return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void CFrameWnd::OnClose()
+{
+    CDocument* doc = GetActiveDocument();
+    if (doc && !doc->CanCloseFrame(this)) return; // the user kept it open
+    if (doc && doc->m_pDocTemplate) {
+        doc->OnCloseDocument(); // destroys this frame
+        return;
+    }
+    DestroyWindow();
 }
 
 void CFrameWnd::PostNcDestroy()
@@ -641,7 +711,55 @@ void CDocTemplate::RemoveDocument(CDocument* pDoc)
 
 void CDocTemplate::SetDefaultTitle(CDocument* pDocument)
 {
-    pDocument->SetTitle("Untitled");
+    CString title;
+    if (!GetDocString(title, docName) || title.IsEmpty()) title = "Untitled";
+    pDocument->SetTitle(title);
+}
+
+BOOL CDocTemplate::GetDocString(CString& rString, DocStringIndex index) const
+{
+    rString.Empty();
+    const char* text = QxFindStringResource(m_hResource, m_nIDResource);
+    if (!text) return FALSE;
+    const CString all = text;
+    int start = 0;
+    for (int i = 0; i < index; ++i) {
+        start = all.Find('\n', start);
+        if (start < 0) return FALSE;
+        ++start;
+    }
+    const int end = all.Find('\n', start);
+    rString = end < 0 ? all.Mid(start) : all.Mid(start, end - start);
+    return TRUE;
+}
+
+BOOL CDocTemplate::DoPromptFileName(CString& fileName, BOOL bOpenFileDialog)
+{
+    CString name, extension;
+    GetDocString(name, filterName);
+    GetDocString(extension, filterExt);
+    // "Files (*.a;*.b)|*.a;*.b|All Files (*.*)|*||"
+    CString filter;
+    if (!name.IsEmpty() && !extension.IsEmpty()) {
+        CString patterns;
+        for (int start = 0; start < extension.GetLength();) {
+            int end = extension.Find(';', start);
+            if (end < 0) end = extension.GetLength();
+            if (!patterns.IsEmpty()) patterns += ";";
+            patterns += "*" + extension.Mid(start, end - start);
+            start = end + 1;
+        }
+        filter = name + "|" + patterns + "|";
+    }
+    filter += "All Files (*.*)|*||";
+    const CString defaultExt = extension.Left(extension.Find(';') < 0 ? extension.GetLength() : extension.Find(';'))
+                                   .Mid(extension.Left(1) == "." ? 1 : 0);
+    const DWORD flags = OFN_HIDEREADONLY | (bOpenFileDialog ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST);
+    CFileDialog dialog(bOpenFileDialog, defaultExt.IsEmpty() ? nullptr : static_cast<LPCSTR>(defaultExt), fileName,
+                       flags, filter);
+    if (dialog.DoModal() != IDOK) return FALSE;
+    fileName = dialog.GetPathName();
+    return TRUE;
 }
 
 CSingleDocTemplate::CSingleDocTemplate(HINSTANCE instance, UINT nIDResource, CRuntimeClass* pDocClass,

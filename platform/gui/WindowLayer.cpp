@@ -18,6 +18,7 @@
 
 #include "platform/core/Wnd.h"
 #include "platform/core/WndLayer.h"
+#include "platform/gui/FrameworkLoop_p.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Gdi_p.h"
 #include "platform/gui/Dialogs_p.h"
@@ -244,6 +245,7 @@ int GuiLayer::Drain()
             TranslateMessage(&m);
             DispatchMessage(&m);
         }
+        QxNoteDispatchedMessage(m);
         ++n;
     }
     FlushShown();
@@ -1489,6 +1491,7 @@ RECT QxMenuBandRect(HWND hwnd)
 void QxInstallWindowLayer()
 {
     Layer().Install();
+    QxInstallFrameworkLoop();
     QxRegisterDialogClasses();
     QxInstallMessageBox();
     static bool connected = false;

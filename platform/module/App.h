@@ -2,14 +2,29 @@
 // when the module is loaded; its InitInstance runs the first time the module's code asks for it.
 #pragma once
 
+#include <memory>
 #include <mutex>
+#include <vector>
 
+#include "platform/core/CmdTarget.h"
 #include "platform/module/ModuleState.h"
+#include "platform/module/RecentFileList.h"
 
+class CCmdUI;
+class CDocTemplate;
+class CDocument;
 class CException;
+class CWnd;
 struct MSG;
 
-class QX_MODULE_LOCAL CWinApp {
+// The commands the application object answers.
+#define ID_FILE_NEW 0xE100
+#define ID_FILE_OPEN 0xE101
+#define ID_FILE_MRU_FILE1 0xE110
+#define ID_FILE_MRU_FILE16 0xE11F
+#define ID_APP_EXIT 0xE141
+
+class QX_MODULE_LOCAL CWinApp : public CCmdTarget {
 public:
     // With no name the module's application name is used.
     explicit CWinApp(LPCSTR appName = nullptr);
@@ -18,7 +33,8 @@ public:
     CWinApp& operator=(const CWinApp&) = delete;
 
     virtual BOOL InitInstance() { return TRUE; }
-    virtual int ExitInstance() { return 0; }
+    // Writes the recent-file list; answers the program's exit code (WM_QUIT's, after Run).
+    virtual int ExitInstance();
     // Receives an exception that escaped the module's code (msg null when none came with it).
     // The application core overrides it with its error report; the default shows the message.
     virtual LRESULT ProcessWndProcException(CException* e, const MSG* msg);
@@ -29,12 +45,60 @@ public:
     // Whether this application belongs to the program itself rather than a loaded module.
     bool IsHostProgram() const { return m_hostProgram; }
 
+    // ---- the message loop ----
+    // Runs the thread's message loop (the window layer's event loop when it has one) with the idle
+    // passes until WM_QUIT, then ExitInstance; answers ExitInstance's code.
+    virtual int Run();
+    // One idle pass, lCount counting from 0 since the last message: pass 0 updates the menus and
+    // bars of the frames through their commands' update handlers, pass 1 drops the temporary window
+    // objects. Answers whether more passes are wanted.
+    virtual BOOL OnIdle(LONG lCount);
+    // The main window: destroying it ends the message loop.
+    CWnd* m_pMainWnd = nullptr;
+    CWnd* GetMainWnd() const { return m_pMainWnd; }
+    int m_nExitCode = 0;
+
+    // ---- the profile, below HKEY_CURRENT_USER\Software\<company>\<application> ----
+    void SetRegistryKey(LPCSTR lpszRegistryKey);
+    UINT GetProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault);
+    CString GetProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszDefault = nullptr);
+    BOOL GetProfileBinary(LPCSTR lpszSection, LPCSTR lpszEntry, BYTE** ppData, UINT* pBytes);
+    BOOL WriteProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nValue);
+    BOOL WriteProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszValue);
+    BOOL WriteProfileBinary(LPCSTR lpszSection, LPCSTR lpszEntry, const BYTE* pData, UINT nBytes);
+    CString m_strRegistryKey;          // the company key, empty before SetRegistryKey
+    LPCSTR m_pszRegistryKey = nullptr; // m_strRegistryKey's text once set
+    LPCSTR m_pszProfileName = nullptr; // the application's key below it
+
+    // ---- documents ----
+    // Reads the recent-file list of nMaxMRU entries (none for 0) from the profile.
+    void LoadStdProfileSettings(UINT nMaxMRU = 4);
+    virtual void AddToRecentFileList(LPCSTR lpszPathName);
+    std::unique_ptr<CRecentFileList> m_pRecentFileList;
+    // The application owns the templates it is given.
+    void AddDocTemplate(CDocTemplate* pTemplate);
+    const std::vector<CDocTemplate*>& DocTemplates() const { return m_templates; }
+    // Opens the file through the first template; null when it could not be opened (a file that
+    // cannot be opened leaves the recent-file list without it).
+    virtual CDocument* OpenDocumentFile(LPCSTR lpszFileName);
+
     CString m_strAppName;
     LPCSTR m_pszAppName = nullptr; // m_strAppName's text
     CString m_strExeName;          // the module's file name without its type
     LPCSTR m_pszExeName = nullptr;
 
+protected:
+    afx_msg void OnFileNew();
+    // Asks for a file through the first template's file dialog and opens it.
+    afx_msg void OnFileOpen();
+    afx_msg void OnOpenRecentFile(UINT nID);
+    afx_msg void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
+    afx_msg void OnAppExit();
+    DECLARE_MESSAGE_MAP()
+
 private:
+    static BOOL IdleThunk(void* app, LONG count);
+    std::vector<CDocTemplate*> m_templates;
     std::once_flag m_once;
     BOOL m_initResult = FALSE;
     BOOL m_initialized = FALSE;
