@@ -494,8 +494,10 @@ COLORREF* CColorDialog::GetSavedCustomColors()
 
 void CColorDialog::SetCurrentColor(COLORREF clr)
 {
-    m_color = clr & 0x00FFFFFFu;
-    if (m_impl->widget) m_impl->widget->setCurrentColor(ToQt(m_color));
+    if (m_impl->widget)
+        m_impl->widget->setCurrentColor(ToQt(clr & 0x00FFFFFFu));
+    else
+        m_color = clr & 0x00FFFFFFu;
 }
 
 INT_PTR CColorDialog::DoModal()

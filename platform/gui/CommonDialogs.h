@@ -115,7 +115,9 @@ public:
     ~CColorDialog() override;
 
     INT_PTR DoModal() override;
+    // The colour chosen with OK, else the first one.
     COLORREF GetColor() const { return m_color; }
+    // The colour the open dialog shows (before DoModal: the first one).
     void SetCurrentColor(COLORREF clr);
 
     BOOL OnInitDialog() override;
