@@ -16,7 +16,6 @@ class CDocument;
 class CFrameWnd;
 class CView;
 
-
 // ---- command ids and window ids of the framework ----------------------------------------------------
 #define ID_FILE_NEW 0xE100
 #define ID_FILE_OPEN 0xE101
@@ -94,8 +93,8 @@ public:
     UINT m_nID = 0;
     UINT m_nIndex = 0;
     UINT m_nIndexMax = 0;
-    HMENU m_hMenu = nullptr;   // the menu of a menu item
-    CWnd* m_pOther = nullptr;  // the bar of a bar item
+    HMENU m_hMenu = nullptr;  // the menu of a menu item
+    CWnd* m_pOther = nullptr; // the bar of a bar item
     BOOL m_bEnableChanged = FALSE;
     BOOL m_bContinueRouting = FALSE;
 
@@ -210,7 +209,8 @@ public:
     CToolBar();
     ~CToolBar() override;
 
-    BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT nID = AFX_IDW_TOOLBAR);
+    BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP,
+                UINT nID = AFX_IDW_TOOLBAR);
     BOOL CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle = 0, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP,
                   CRect rcBorders = CRect(0, 0, 0, 0), UINT nID = AFX_IDW_TOOLBAR);
     // One button per id, images in order; ID_SEPARATOR makes a separator.
@@ -310,7 +310,11 @@ public:
     // Asks whether a modified document is saved first: Yes saves (a failed save answers FALSE),
     // No discards, Cancel answers FALSE. An unmodified document answers TRUE at once.
     virtual BOOL SaveModified();
-    virtual BOOL CanCloseFrame(CFrameWnd* pFrame) { (void)pFrame; return SaveModified(); }
+    virtual BOOL CanCloseFrame(CFrameWnd* pFrame)
+    {
+        (void)pFrame;
+        return SaveModified();
+    }
     // Reports a failed open or save to the user.
     virtual void ReportSaveLoadException(LPCSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault);
 
@@ -352,8 +356,8 @@ public:
                 const RECT& rect = rectDefault, CWnd* pParentWnd = nullptr, LPCSTR lpszMenuName = nullptr,
                 DWORD dwExStyle = 0, CCreateContext* pContext = nullptr)
     {
-        return CreateFrom(lpszMenuName ? AfxFindResourceHandle() : nullptr, lpszClassName, lpszWindowName, dwStyle,
-                          rect, pParentWnd, lpszMenuName, dwExStyle, pContext);
+        return CreateFrom(lpszMenuName ? AfxFindResourceHandle() : nullptr, lpszClassName, lpszWindowName,
+                          dwStyle, rect, pParentWnd, lpszMenuName, dwExStyle, pContext);
     }
     BOOL CreateFrom(HINSTANCE instance, LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle,
                     const RECT& rect, CWnd* pParentWnd, LPCSTR lpszMenuName, DWORD dwExStyle,
@@ -405,7 +409,6 @@ private:
     bool m_inLayout = false;
 };
 
-
 // ---- document templates -------------------------------------------------------------------------------
 // A template's frame resources (menu, title) are those of the module that made the template.
 class QXGUI_API CDocTemplate : public CCmdTarget {
@@ -423,7 +426,15 @@ public:
     virtual void SetDefaultTitle(CDocument* pDocument);
 
     // The parts of the template's string (the string of its resource id), separated by newlines.
-    enum DocStringIndex { windowTitle, docName, fileNewName, filterName, filterExt, regFileTypeId, regFileTypeName };
+    enum DocStringIndex {
+        windowTitle,
+        docName,
+        fileNewName,
+        filterName,
+        filterExt,
+        regFileTypeId,
+        regFileTypeName
+    };
     virtual BOOL GetDocString(CString& rString, DocStringIndex index) const;
     // Asks for a file name in the file dialog, filtered by the template's file type; FALSE when
     // the user cancels. fileName is the name the dialog starts with and then the chosen one.
@@ -442,8 +453,8 @@ public:
                        CRuntimeClass* pViewClass)
         : CSingleDocTemplate(AfxFindResourceHandle(), nIDResource, pDocClass, pFrameClass, pViewClass)
     {}
-    CSingleDocTemplate(HINSTANCE instance, UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
-                       CRuntimeClass* pViewClass);
+    CSingleDocTemplate(HINSTANCE instance, UINT nIDResource, CRuntimeClass* pDocClass,
+                       CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass);
     ~CSingleDocTemplate() override;
 
     // The one document: made with its frame and view the first time, then reused (emptied and read

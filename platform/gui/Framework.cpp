@@ -4,9 +4,9 @@
 
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
+#include "platform/core/HostApplication.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/ReplaceFile.h"
-#include "platform/core/HostApplication.h"
 #include "platform/gui/CommonDialogs.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Frame.h"
@@ -34,8 +34,8 @@ void CCmdUI::SetCheck(int nCheck)
 void CCmdUI::SetText(LPCSTR lpszText)
 {
     if (m_hMenu) {
-        ::ModifyMenu(m_hMenu, m_nIndex, MF_BYPOSITION | MF_STRING, ::GetMenuItemID(m_hMenu, static_cast<int>(m_nIndex)),
-                     lpszText);
+        ::ModifyMenu(m_hMenu, m_nIndex, MF_BYPOSITION | MF_STRING,
+                     ::GetMenuItemID(m_hMenu, static_cast<int>(m_nIndex)), lpszText);
     } else if (m_pOther && m_pOther->m_hWnd) {
         m_pOther->SetWindowText(lpszText);
     }
@@ -96,8 +96,7 @@ BOOL CALLBACK CollectTopLevel(HWND hwnd, LPARAM lParam)
 }
 
 // A new object of a run-time class that must be a T; null (nothing left over) when it is not.
-template <class T>
-T* MakeOf(const CRuntimeClass* cls)
+template <class T> T* MakeOf(const CRuntimeClass* cls)
 {
     CObject* made = cls ? cls->CreateObject() : nullptr;
     auto* object = dynamic_cast<T*>(made);
@@ -139,8 +138,8 @@ CFrameWnd* CView::GetParentFrame() const
     return nullptr;
 }
 
-BOOL CView::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
-                   UINT nID, void* pContext)
+BOOL CView::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                   CWnd* pParentWnd, UINT nID, void* pContext)
 {
     auto* context = static_cast<CCreateContext*>(pContext);
     if (context && context->m_pCurrentDoc) context->m_pCurrentDoc->AddView(this);
@@ -217,7 +216,8 @@ CDocument::CDocument() = default;
 
 CDocument::~CDocument()
 {
-    for (CView* view : m_views) view->m_pDocument = nullptr;
+    for (CView* view : m_views)
+        view->m_pDocument = nullptr;
     if (m_pDocTemplate) m_pDocTemplate->RemoveDocument(this);
 }
 
@@ -235,7 +235,8 @@ void CDocument::SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU)
     const int slash = m_strPathName.ReverseFind('/');
     SetTitle(m_strPathName.Mid(slash + 1));
     if (bAddToMRU && !m_strPathName.IsEmpty()) {
-        if (auto* app = static_cast<CWinApp*>(QxGetHostApplication())) app->AddToRecentFileList(m_strPathName);
+        if (auto* app = static_cast<CWinApp*>(QxGetHostApplication()))
+            app->AddToRecentFileList(m_strPathName);
     }
 }
 
@@ -327,7 +328,8 @@ void CDocument::ReportSaveLoadException(LPCSTR lpszPathName, CException* e, BOOL
 {
     char message[512] = {};
     if (!e || !e->GetErrorMessage(message, sizeof message)) {
-        snprintf(message, sizeof message, bSaving ? "Failed to save document %s." : "Failed to open document %s.",
+        snprintf(message, sizeof message,
+                 bSaving ? "Failed to save document %s." : "Failed to open document %s.",
                  lpszPathName ? lpszPathName : "");
     }
     ::MessageBox(nullptr, message, nullptr, MB_OK | MB_ICONEXCLAMATION);
@@ -349,7 +351,8 @@ BOOL CDocument::DoSave(LPCSTR lpszPathName, BOOL bReplace)
         // Save As: the dialog starts with the document's name.
         path = m_strPathName.IsEmpty() ? m_strTitle : m_strPathName;
         if (!m_pDocTemplate) {
-            CFileDialog dialog(FALSE, nullptr, path, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST);
+            CFileDialog dialog(FALSE, nullptr, path,
+                               OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST);
             if (dialog.DoModal() != IDOK) return FALSE;
             path = dialog.GetPathName();
         } else if (!m_pDocTemplate->DoPromptFileName(path, FALSE)) {
@@ -364,7 +367,8 @@ BOOL CDocument::DoSave(LPCSTR lpszPathName, BOOL bReplace)
 BOOL CDocument::SaveModified()
 {
     if (!IsModified()) return TRUE;
-    CString name = m_strPathName.IsEmpty() ? m_strTitle : m_strPathName.Mid(m_strPathName.ReverseFind('/') + 1);
+    CString name =
+        m_strPathName.IsEmpty() ? m_strTitle : m_strPathName.Mid(m_strPathName.ReverseFind('/') + 1);
     if (name.IsEmpty()) name = "Untitled";
     switch (AfxMessageBox("Save changes to " + name + "?", MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
     case IDCANCEL: return FALSE;
@@ -416,11 +420,11 @@ BOOL CFrameWnd::CreateFrom(HINSTANCE instance, LPCSTR lpszClassName, LPCSTR lpsz
     }
     const bool useDefault = rect.left == CW_USEDEFAULT;
     m_pCreating = pContext;
-    const BOOL made = CreateEx(dwExStyle, lpszClassName, lpszWindowName,
-                               dwStyle & ~(FWS_ADDTOTITLE | FWS_PREFIXTITLE), useDefault ? CW_USEDEFAULT : rect.left,
-                               useDefault ? CW_USEDEFAULT : rect.top, useDefault ? 640 : rect.right - rect.left,
-                               useDefault ? 480 : rect.bottom - rect.top,
-                               pParentWnd ? pParentWnd->m_hWnd : nullptr, menu, pContext);
+    const BOOL made =
+        CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle & ~(FWS_ADDTOTITLE | FWS_PREFIXTITLE),
+                 useDefault ? CW_USEDEFAULT : rect.left, useDefault ? CW_USEDEFAULT : rect.top,
+                 useDefault ? 640 : rect.right - rect.left, useDefault ? 480 : rect.bottom - rect.top,
+                 pParentWnd ? pParentWnd->m_hWnd : nullptr, menu, pContext);
     m_pCreating = nullptr;
     if (!made) {
         if (menu) ::DestroyMenu(menu);
@@ -440,9 +444,9 @@ BOOL CFrameWnd::LoadFrameFrom(HINSTANCE instance, UINT nIDResource, DWORD dwDefa
     m_nIDHelp = nIDResource;
     m_strTitle = title;
     m_pCreating = pContext;
-    const BOOL made = CreateEx(0, nullptr, title, dwDefaultStyle & ~(FWS_ADDTOTITLE | FWS_PREFIXTITLE),
-                               CW_USEDEFAULT, CW_USEDEFAULT, 640, 480, pParentWnd ? pParentWnd->m_hWnd : nullptr,
-                               menu, pContext);
+    const BOOL made =
+        CreateEx(0, nullptr, title, dwDefaultStyle & ~(FWS_ADDTOTITLE | FWS_PREFIXTITLE), CW_USEDEFAULT,
+                 CW_USEDEFAULT, 640, 480, pParentWnd ? pParentWnd->m_hWnd : nullptr, menu, pContext);
     m_pCreating = nullptr;
     if (!made && menu) ::DestroyMenu(menu);
     return made;
@@ -530,7 +534,8 @@ void CFrameWnd::RecalcLayout(BOOL)
     if (rest.bottom < rest.top) rest.bottom = rest.top;
     if (rest.right < rest.left) rest.right = rest.left;
     if (CWnd* pane = GetDlgItem(AFX_IDW_PANE_FIRST)) {
-        pane->SetWindowPos(nullptr, rest.left, rest.top, rest.Width(), rest.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+        pane->SetWindowPos(nullptr, rest.left, rest.top, rest.Width(), rest.Height(),
+                           SWP_NOZORDER | SWP_NOACTIVATE);
     }
     m_inLayout = false;
 }
@@ -539,7 +544,8 @@ void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
 {
     CView* view = GetActiveView();
     if (!view) {
-        if (auto* pane = dynamic_cast<CView*>(CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST)))) {
+        if (auto* pane =
+                dynamic_cast<CView*>(CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST)))) {
             SetActiveView(pane, FALSE);
             view = pane;
         }
@@ -569,7 +575,8 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
 
 void CFrameWnd::SetMessageText(LPCSTR lpszText)
 {
-    if (auto* bar = dynamic_cast<CStatusBar*>(GetControlBar(AFX_IDW_STATUS_BAR))) bar->SetPaneText(0, lpszText);
+    if (auto* bar = dynamic_cast<CStatusBar*>(GetControlBar(AFX_IDW_STATUS_BAR)))
+        bar->SetPaneText(0, lpszText);
 }
 
 void CFrameWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep)
@@ -619,9 +626,7 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (!HIWORD(lParam)) QxUpdateMenuCmdUI(reinterpret_cast<HMENU>(wParam), this, m_bAutoMenuEnable);
         return result;
     }
-    case WM_SETMESSAGESTRING:
-        SetMessageText(lParam ? reinterpret_cast<LPCSTR>(lParam) : "");
-        return 0;
+    case WM_SETMESSAGESTRING: SetMessageText(lParam ? reinterpret_cast<LPCSTR>(lParam) : ""); return 0;
     case WM_CLOSE:
         if (!FindMessageEntry(WM_CLOSE)) {
             OnClose();
@@ -664,7 +669,8 @@ void CFrameWnd::PostNcDestroy()
 
 CDocTemplate::CDocTemplate(HINSTANCE instance, UINT nIDResource, CRuntimeClass* pDocClass,
                            CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass)
-    : m_hResource(instance), m_nIDResource(nIDResource), m_pDocClass(pDocClass), m_pFrameClass(pFrameClass), m_pViewClass(pViewClass)
+    : m_hResource(instance), m_nIDResource(nIDResource), m_pDocClass(pDocClass), m_pFrameClass(pFrameClass),
+      m_pViewClass(pViewClass)
 {}
 
 CDocTemplate::~CDocTemplate() = default;
@@ -686,8 +692,8 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther)
     context.m_pCurrentDoc = pDoc;
     context.m_pNewViewClass = m_pViewClass;
     context.m_pNewDocTemplate = this;
-    if (!frame->LoadFrameFrom(m_hResource, m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
-                              nullptr, &context)) {
+    if (!frame->LoadFrameFrom(m_hResource, m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr,
+                              &context)) {
         delete frame; // no window, no PostNcDestroy
         return nullptr;
     }
@@ -752,11 +758,13 @@ BOOL CDocTemplate::DoPromptFileName(CString& fileName, BOOL bOpenFileDialog)
         filter = name + "|" + patterns + "|";
     }
     filter += "All Files (*.*)|*||";
-    const CString defaultExt = extension.Left(extension.Find(';') < 0 ? extension.GetLength() : extension.Find(';'))
-                                   .Mid(extension.Left(1) == "." ? 1 : 0);
-    const DWORD flags = OFN_HIDEREADONLY | (bOpenFileDialog ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST);
-    CFileDialog dialog(bOpenFileDialog, defaultExt.IsEmpty() ? nullptr : static_cast<LPCSTR>(defaultExt), fileName,
-                       flags, filter);
+    const CString defaultExt =
+        extension.Left(extension.Find(';') < 0 ? extension.GetLength() : extension.Find(';'))
+            .Mid(extension.Left(1) == "." ? 1 : 0);
+    const DWORD flags =
+        OFN_HIDEREADONLY | (bOpenFileDialog ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST);
+    CFileDialog dialog(bOpenFileDialog, defaultExt.IsEmpty() ? nullptr : static_cast<LPCSTR>(defaultExt),
+                       fileName, flags, filter);
     if (dialog.DoModal() != IDOK) return FALSE;
     fileName = dialog.GetPathName();
     return TRUE;

@@ -12,17 +12,26 @@
 
 namespace {
 
-// A path made absolute against the current folder, so that one file is one entry.
+// A path made absolute against the current folder, without empty or "." steps, so that one file is
+// one entry. ".." stays: only the file system knows where it leads through a link.
 CString FullPath(LPCSTR path)
 {
     CString full = path;
     full.Replace('\\', '/');
-    if (full.IsEmpty() || full[0] == '/') return full;
-    char cwd[PATH_MAX];
-    if (!getcwd(cwd, sizeof cwd)) return full;
-    CString dir = cwd;
-    if (dir.Right(1) != "/") dir += "/";
-    return dir + full;
+    if (full.IsEmpty()) return full;
+    if (full[0] != '/') {
+        char cwd[PATH_MAX];
+        if (getcwd(cwd, sizeof cwd)) full = CString(cwd) + "/" + full;
+    }
+    std::string out;
+    for (int start = 0; start <= full.GetLength();) {
+        int end = full.Find('/', start);
+        if (end < 0) end = full.GetLength();
+        const CString step = full.Mid(start, end - start);
+        if (!step.IsEmpty() && step != ".") out += "/" + step.str();
+        start = end + 1;
+    }
+    return CString(out.empty() ? "/" : out.c_str());
 }
 
 } // namespace

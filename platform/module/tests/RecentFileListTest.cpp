@@ -32,6 +32,7 @@ TEST(CRecentFileList, AddPutsFirstMovesRepeatsUpAndDropsTheOldest)
         {{"/a", "/b", "/b"}, {"/b", "/a", ""}},
         {{"/a", "", nullptr}, {"/a", "", ""}},
         {{"/x\\y.zvn"}, {"/x/y.zvn", "", ""}},
+        {{"/x//y.zvn", "/x/./y.zvn"}, {"/x/y.zvn", "", ""}},
     };
     for (const Case& c : cases) {
         CRecentFileList list(0, "Recent File List", "File%d", 3);
