@@ -278,6 +278,42 @@ protected:
     friend class CDocument;
 };
 
+class CDataExchange;
+
+// A view made from a dialog template: the template's controls as the view's children, with the
+// dialog keys (Tab, arrows, mnemonics) and the data exchange of a dialog.
+class QXGUI_API CFormView : public CView {
+    DECLARE_DYNAMIC(CFormView)
+public:
+    // The template comes from the calling module's resources.
+    explicit CFormView(UINT nIDTemplate) : CFormView(AfxFindResourceHandle(), MAKEINTRESOURCE(nIDTemplate)) {}
+    explicit CFormView(LPCSTR lpszTemplateName) : CFormView(AfxFindResourceHandle(), lpszTemplateName) {}
+    CFormView(HINSTANCE instance, LPCSTR lpszTemplateName);
+    ~CFormView() override;
+
+    // The template's window as a child of the frame, without its caption and frame.
+    BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                CWnd* pParentWnd, UINT nID, void* pContext = nullptr) override;
+    // Fills the controls from the members (UpdateData(FALSE)), then the view's own update.
+    void OnInitialUpdate() override;
+    void OnDraw(CDC*) override {}
+    // FALSE after a value failed its check, with the focus on its control.
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+    virtual void DoDataExchange(CDataExchange* pDX);
+    // The template's size in pixels.
+    CSize GetTemplateSize() const { return m_templateSize; }
+
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    HINSTANCE m_hResource;
+    LPCSTR m_lpszTemplateName;
+    UINT m_nIDHelp = 0;
+
+private:
+    CSize m_templateSize;
+};
+
 class QXGUI_API CDocument : public CCmdTarget, public CObject {
     DECLARE_DYNAMIC(CDocument)
 public:

@@ -8,7 +8,9 @@
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/ReplaceFile.h"
 #include "platform/gui/CommonDialogs.h"
+#include "platform/gui/Dialog.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/Dialogs_p.h"
 #include "platform/gui/Frame.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Windows.h"
@@ -201,6 +203,93 @@ void CView::PostNcDestroy()
         frame->SetActiveView(nullptr, FALSE);
     }
     delete this; // views are made on the heap by their frame
+}
+
+// ---- CFormView ---------------------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CFormView, CView)
+
+namespace qxframework {
+
+// The form's messages reach the object through the window's procedure; the dialog procedure
+// handles none of them itself.
+INT_PTR CALLBACK FormDialogProc(HWND, UINT, WPARAM, LPARAM)
+{
+    return FALSE;
+}
+
+} // namespace qxframework
+
+CFormView::CFormView(HINSTANCE instance, LPCSTR lpszTemplateName)
+    : m_hResource(instance), m_lpszTemplateName(lpszTemplateName)
+{
+    if (QxIsIntResource(lpszTemplateName))
+        m_nIDHelp = static_cast<UINT>(reinterpret_cast<uintptr_t>(lpszTemplateName));
+}
+
+CFormView::~CFormView() = default;
+
+BOOL CFormView::Create(LPCSTR, LPCSTR, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
+                       void* pContext)
+{
+    const QxRcDialog* resource = QxFindDialogResource(m_hResource, m_lpszTemplateName);
+    if (!resource || !pParentWnd) return FALSE;
+    QxDialogTemplate t = QxDialogTemplate::FromResource(*resource);
+    constexpr DWORD kFrameStyles = WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_BORDER |
+                                   WS_DLGFRAME | DS_MODALFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    t.style = (t.style & ~(kFrameStyles | WS_VISIBLE)) | WS_CHILD | (dwStyle & (WS_VISIBLE | WS_BORDER));
+    t.exStyle &= ~(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE);
+    t.caption.clear();
+    auto* context = static_cast<CCreateContext*>(pContext);
+    if (context && context->m_pCurrentDoc) context->m_pCurrentDoc->AddView(this);
+    const HWND h = QxCreateDialogForObject(
+        m_hResource, t, pParentWnd->m_hWnd, false, [this](HWND hwnd) { SubclassWindow(hwnd); },
+        &qxframework::FormDialogProc);
+    if (!h) {
+        if (m_pDocument) m_pDocument->RemoveView(this);
+        return FALSE;
+    }
+    CRect size(0, 0, t.cx, t.cy);
+    ::MapDialogRect(h, &size);
+    m_templateSize = size.Size();
+    ::SetWindowLongPtr(h, GWLP_ID, static_cast<LONG_PTR>(nID));
+    ::SetWindowPos(h, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    return TRUE;
+}
+
+void CFormView::OnInitialUpdate()
+{
+    UpdateData(FALSE);
+    CView::OnInitialUpdate();
+}
+
+BOOL CFormView::UpdateData(BOOL bSaveAndValidate)
+{
+    CDataExchange dx(this, bSaveAndValidate);
+    try {
+        DoDataExchange(&dx);
+    } catch (const CUserException&) {
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CFormView::DoDataExchange(CDataExchange*) {}
+
+BOOL CFormView::PreTranslateMessage(MSG* pMsg)
+{
+    if (CView::PreTranslateMessage(pMsg)) return TRUE;
+    // The dialog keys of the form's controls; a frame's accelerators come before them.
+    return m_hWnd && pMsg->hwnd && (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd)) &&
+           pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && ::IsDialogMessage(m_hWnd, pMsg);
+}
+
+LRESULT CFormView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // The dialog paints its own background and controls.
+    if (message == WM_PAINT) return CWnd::WindowProc(message, wParam, lParam);
+    return CView::WindowProc(message, wParam, lParam);
 }
 
 // ---- CDocument ----------------------------------------------------------------------------------------

@@ -593,3 +593,64 @@ TEST_F(FrameworkApp, RecentFilesFillTheFileMenuAndOpenThroughTheApplication)
     std::remove(first.c_str());
     std::remove(second.c_str());
 }
+
+#include "platform/gui/Dialog.h"
+#include "platform/gui/tests/DialogsResource.h"
+
+namespace {
+
+class FormNoteView : public CFormView {
+    DECLARE_DYNCREATE(FormNoteView)
+public:
+    FormNoteView() : CFormView(IDD_FORM) {}
+    std::vector<BOOL> exchanges;
+    int check = 1;
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        exchanges.push_back(pDX->m_bSaveAndValidate);
+        if (pDX->m_bSaveAndValidate)
+            check = IsDlgButtonChecked(m_hWnd, IDC_CHECK);
+        else
+            CheckDlgButton(m_hWnd, IDC_CHECK, check);
+    }
+};
+IMPLEMENT_DYNCREATE(FormNoteView, CFormView)
+
+} // namespace
+
+TEST(Framework, FormViewShowsItsTemplatesControlsInTheFrame)
+{
+    CSingleDocTemplate tmpl(0x7F00, RUNTIME_CLASS(NoteDoc), RUNTIME_CLASS(NoteFrame),
+                            RUNTIME_CLASS(FormNoteView));
+    CDocument* doc = tmpl.OpenDocumentFile(nullptr);
+    ASSERT_NE(doc, nullptr);
+    auto* form = dynamic_cast<FormNoteView*>(doc->Views().front());
+    ASSERT_NE(form, nullptr);
+    CFrameWnd* frame = form->GetParentFrame();
+    EXPECT_EQ(frame->GetActiveView(), form);
+    EXPECT_EQ(form->GetDlgCtrlID(), AFX_IDW_PANE_FIRST);
+    const auto style = static_cast<DWORD>(GetWindowLongPtr(form->m_hWnd, GWL_STYLE));
+    EXPECT_TRUE(style & WS_CHILD);
+    EXPECT_FALSE(style & WS_CAPTION) << "the template's caption and frame are left out";
+    ASSERT_NE(GetDlgItem(form->m_hWnd, IDC_CHECK), nullptr);
+    // The template's 220 x 140 units at 6 x 13 base units.
+    EXPECT_EQ(form->GetTemplateSize(), CSize(330, 228));
+
+    // The first update fills the controls from the members; a later one reads them back.
+    EXPECT_EQ(form->exchanges, std::vector<BOOL>{FALSE});
+    EXPECT_EQ(IsDlgButtonChecked(form->m_hWnd, IDC_CHECK), 1u);
+    CheckDlgButton(form->m_hWnd, IDC_CHECK, 0);
+    EXPECT_TRUE(form->UpdateData());
+    EXPECT_EQ(form->check, 0);
+
+    // The form fills the frame's client area and paints a dialog's background.
+    CRect client, pane;
+    frame->GetClientRect(&client);
+    form->GetClientRect(&pane);
+    EXPECT_EQ(pane.Size(), client.Size());
+    PumpUntilIdle();
+    const WindowPicture picture = Snapshot(form->m_hWnd);
+    EXPECT_EQ(picture.at(pane.right - 3, pane.bottom - 3), GetSysColor(COLOR_BTNFACE));
+    frame->DestroyWindow();
+    PumpUntilIdle();
+}
