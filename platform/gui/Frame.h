@@ -83,6 +83,27 @@ struct TBBUTTON {
     INT_PTR iString;
 };
 
+// Tool-bar notifications (WM_NOTIFY to the bar's parent). The customisation dialog (TB_CUSTOMIZE)
+// asks TBN_GETBUTTONINFO for each button's name (iItem the index; the parent fills pszText and
+// answers TRUE), announces itself with TBN_BEGINADJUST and TBN_ENDADJUST, and sends
+// TBN_TOOLBARCHANGE after OK changed which buttons show, TBN_RESET when Reset was pressed.
+#define TBN_FIRST (0U - 700U)
+#define TBN_GETBUTTONINFO (TBN_FIRST - 0)
+#define TBN_BEGINADJUST (TBN_FIRST - 3)
+#define TBN_ENDADJUST (TBN_FIRST - 4)
+#define TBN_RESET (TBN_FIRST - 5)
+#define TBN_TOOLBARCHANGE (TBN_FIRST - 8)
+
+struct NMTOOLBAR {
+    NMHDR hdr;
+    int iItem;
+    TBBUTTON tbButton;
+    int cchText;
+    LPSTR pszText;
+    RECT rcButton;
+};
+using LPNMTOOLBAR = NMTOOLBAR*;
+
 // ---- command user interface ---------------------------------------------------------------------------
 // One item (menu entry, bar button, status pane) asked for its state by its command's update handler.
 class QXGUI_API CCmdUI {

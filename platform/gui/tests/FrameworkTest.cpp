@@ -654,3 +654,95 @@ TEST(Framework, FormViewShowsItsTemplatesControlsInTheFrame)
     frame->DestroyWindow();
     PumpUntilIdle();
 }
+
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "platform/gui/WindowLayer_p.h"
+
+namespace {
+
+// A frame that names Alpha and Beta for the customisation dialog and records the notifications.
+class NamingFrame : public CFrameWnd {
+public:
+    std::vector<UINT> codes;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_NOTIFY) {
+            auto* n = reinterpret_cast<NMTOOLBAR*>(lParam);
+            codes.push_back(n->hdr.code);
+            if (n->hdr.code == TBN_GETBUTTONINFO) {
+                const char* name = n->tbButton.idCommand == static_cast<int>(kIdAlpha)  ? "Alpha"
+                                   : n->tbButton.idCommand == static_cast<int>(kIdBeta) ? "Beta"
+                                                                                        : nullptr;
+                if (!name) return FALSE;
+                snprintf(n->pszText, static_cast<size_t>(n->cchText), "%s", name);
+                return TRUE;
+            }
+            return 0;
+        }
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+QListWidget* CustomizeList(HWND dialog)
+{
+    return qxwin::Layer().Entry(dialog)->widget->findChild<QListWidget*>();
+}
+
+} // namespace
+
+TEST(Framework, CustomizeDialogShowsAndHidesButtonsAndTellsTheParent)
+{
+    auto* frame = new NamingFrame;
+    ASSERT_TRUE(
+        frame->Create(nullptr, "Customize", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(10, 10, 410, 210)));
+    CToolBar tools;
+    ASSERT_TRUE(tools.Create(frame));
+    const UINT buttons[] = {kIdAlpha, ID_SEPARATOR, kIdBeta, 0x8103};
+    ASSERT_TRUE(tools.SetButtons(buttons, 4));
+    tools.SendMessage(TB_HIDEBUTTON, 0x8103, TRUE);
+
+    // The list: the buttons without the separator, named by the parent, ticked when shown.
+    std::vector<std::pair<std::string, bool>> listed;
+    QxSetModalHook([&](HWND d) {
+        QListWidget* list = CustomizeList(d);
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->count(); ++i)
+            listed.emplace_back(list->item(i)->text().toStdString(),
+                                list->item(i)->checkState() == Qt::Checked);
+        list->item(1)->setCheckState(Qt::Unchecked); // Beta off
+        list->item(2)->setCheckState(Qt::Checked);   // the unnamed one on
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    tools.SendMessage(TB_CUSTOMIZE, 0, 0);
+    EXPECT_EQ(listed, (std::vector<std::pair<std::string, bool>>{
+                          {"Alpha", true}, {"Beta", true}, {"Command " + std::to_string(0x8103), false}}));
+    EXPECT_FALSE(tools.SendMessage(TB_ISBUTTONHIDDEN, kIdAlpha));
+    EXPECT_TRUE(tools.SendMessage(TB_ISBUTTONHIDDEN, kIdBeta));
+    EXPECT_FALSE(tools.SendMessage(TB_ISBUTTONHIDDEN, 0x8103));
+    EXPECT_EQ(frame->codes, (std::vector<UINT>{TBN_BEGINADJUST, TBN_GETBUTTONINFO, TBN_GETBUTTONINFO,
+                                               TBN_GETBUTTONINFO, TBN_TOOLBARCHANGE, TBN_ENDADJUST}));
+
+    // Reset ticks every button and tells the parent; Cancel then changes nothing.
+    frame->codes.clear();
+    QxSetModalHook([&](HWND d) {
+        QListWidget* list = CustomizeList(d);
+        qxwin::Layer()
+            .Entry(d)
+            ->widget->findChild<QDialogButtonBox*>()
+            ->button(QDialogButtonBox::Reset)
+            ->click();
+        for (int i = 0; i < list->count(); ++i)
+            EXPECT_EQ(list->item(i)->checkState(), Qt::Checked);
+        SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    tools.SendMessage(TB_CUSTOMIZE, 0, 0);
+    EXPECT_TRUE(tools.SendMessage(TB_ISBUTTONHIDDEN, kIdBeta)) << "cancelled";
+    EXPECT_EQ(frame->codes, (std::vector<UINT>{TBN_BEGINADJUST, TBN_GETBUTTONINFO, TBN_GETBUTTONINFO,
+                                               TBN_GETBUTTONINFO, TBN_RESET, TBN_ENDADJUST}));
+    QxSetModalHook({});
+    frame->DestroyWindow();
+    PumpUntilIdle();
+}
