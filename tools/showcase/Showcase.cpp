@@ -5,9 +5,9 @@
 //
 // Offscreen (the default) the picture is composed from the windows' surfaces; on a real display
 // (-platform xcb, under xvfb-run for instance) it is taken from the screen. OUT-menu.png shows the
-// menu bar's owner-drawn pop-up. --verify checks the picture's size and a few probes (the dialog's
-// face, a button's frame at its template position); --agree compares those probes with another
-// run's picture.
+// menu bar's owner-drawn pop-up, OUT-frame.png a frame window with its bars. --verify checks the picture's
+// size and a few probes (the dialog's face, a button's frame at its template position); --agree compares
+// those probes with another run's picture.
 #include <QGuiApplication>
 #include <QImage>
 
@@ -22,6 +22,7 @@
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/WindowPictures.h"
 #include "platform/module/ModuleState.h"
+#include "tools/showcase/FramePage.h"
 #include "tools/showcase/ShowcaseResource.h"
 
 namespace {
@@ -158,12 +159,13 @@ bool Verify(HWND dialog, const std::string& path, const std::string& other)
     return ok;
 }
 
-std::string MenuPicturePath(const std::string& out)
+// OUT.png → OUT<suffix>
+std::string SiblingPath(const std::string& out, const char* suffix)
 {
     const size_t dot = out.rfind('.');
     const size_t slash = out.rfind('/');
     const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    return (hasExt ? out.substr(0, dot) : out) + "-menu.png";
+    return (hasExt ? out.substr(0, dot) : out) + suffix;
 }
 
 int Usage()
@@ -217,7 +219,7 @@ int main(int argc, char** argv)
     const bool verified = !verify || Verify(dialog, out, agree);
 
     // The chart menu opened from the bar, pictured from inside its loop.
-    const std::string menuPath = MenuPicturePath(out);
+    const std::string menuPath = SiblingPath(out, "-menu.png");
     bool menuWritten = false;
     QxSetModalHook(
         [&](HWND popup) { menuWritten = QxWriteWindowPng(popup, menuPath.c_str(), fromScreen) != FALSE; });
@@ -229,5 +231,6 @@ int main(int argc, char** argv)
     if (!menuWritten) std::fprintf(stderr, "qxshowcase: cannot write %s\n", menuPath.c_str());
     DestroyWindow(dialog);
     PumpUntilIdle();
-    return verified && menuWritten ? 0 : 1;
+    const bool framed = WriteFramePage(SiblingPath(out, "-frame.png"), fromScreen, verify);
+    return verified && menuWritten && framed ? 0 : 1;
 }
