@@ -241,9 +241,20 @@ void CFileDialog::OnOK()
         for (const QString& path : m_impl->widget->selectedFiles())
             if (!QFileInfo(path).isDir()) names.push_back(C(path));
     }
+    // The field shows a file chosen in the list (or completed from a path typed whole) by its name
+    // alone, which may lie in another folder than the one shown: such a name is the chosen file.
+    QStringList chosen;
+    if (m_impl->widget) chosen = m_impl->widget->selectedFiles();
+    const auto resolve = [&](const CString& name) {
+        if (name[0] == '/') return name;
+        for (const QString& path : chosen) {
+            const QFileInfo info(path);
+            if (info.fileName() == Q(name) && C(info.absoluteFilePath()) != folder) return C(info.absoluteFilePath());
+        }
+        return folder + "/" + name;
+    };
     std::vector<CString> paths;
-    for (const CString& name : names)
-        paths.push_back(name[0] == '/' ? name : folder + "/" + name);
+    for (const CString& name : names) paths.push_back(resolve(name));
     if (m_impl->folderOnly) {
         if (paths.empty()) paths.push_back(folder);
         if (!IsDirectory(paths.front())) {

@@ -266,13 +266,7 @@ void CFormView::OnInitialUpdate()
 
 BOOL CFormView::UpdateData(BOOL bSaveAndValidate)
 {
-    CDataExchange dx(this, bSaveAndValidate);
-    try {
-        DoDataExchange(&dx);
-    } catch (const CUserException&) {
-        return FALSE;
-    }
-    return TRUE;
+    return QxExchangeData(this, bSaveAndValidate, [this](CDataExchange* dx) { DoDataExchange(dx); });
 }
 
 void CFormView::DoDataExchange(CDataExchange*) {}
@@ -897,12 +891,14 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeV
         if (!doc) return nullptr;
         created = true;
     }
+    bool newFrame = false;
     if (!frame) {
         frame = CreateNewFrame(doc, nullptr);
         if (!frame) {
             if (created) delete doc;
             return nullptr;
         }
+        newFrame = true;
     }
     if (!lpszPathName) {
         SetDefaultTitle(doc);
@@ -923,6 +919,9 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeV
         }
         doc->SetPathName(lpszPathName);
     }
+    // The program's first frame is its main window.
+    if (auto* app = static_cast<CWinApp*>(QxGetHostApplication()); app && newFrame && !app->m_pMainWnd)
+        app->m_pMainWnd = frame;
     InitialUpdateFrame(frame, doc, bMakeVisible);
     return doc;
 }

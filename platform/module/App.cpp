@@ -132,40 +132,45 @@ void CWinApp::SetRegistryKey(LPCSTR lpszRegistryKey)
     m_pszProfileName = state->m_strProfileName;
 }
 
-UINT CWinApp::GetProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault)
+namespace {
+
+// Runs f under the application's own module state.
+template <class F> auto InOwnModule(F f)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return ::GetProfileInt(lpszSection, lpszEntry, nDefault);
+    return f();
+}
+
+} // namespace
+
+UINT CWinApp::GetProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault)
+{
+    return InOwnModule([&] { return ::GetProfileInt(lpszSection, lpszEntry, nDefault); });
 }
 
 CString CWinApp::GetProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszDefault)
 {
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return ::GetProfileString(lpszSection, lpszEntry, lpszDefault);
+    return InOwnModule([&] { return ::GetProfileString(lpszSection, lpszEntry, lpszDefault); });
 }
 
 BOOL CWinApp::GetProfileBinary(LPCSTR lpszSection, LPCSTR lpszEntry, BYTE** ppData, UINT* pBytes)
 {
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return ::GetProfileBinary(lpszSection, lpszEntry, ppData, pBytes);
+    return InOwnModule([&] { return ::GetProfileBinary(lpszSection, lpszEntry, ppData, pBytes); });
 }
 
 BOOL CWinApp::WriteProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nValue)
 {
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return ::WriteProfileInt(lpszSection, lpszEntry, nValue);
+    return InOwnModule([&] { return ::WriteProfileInt(lpszSection, lpszEntry, nValue); });
 }
 
 BOOL CWinApp::WriteProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszValue)
 {
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return ::WriteProfileString(lpszSection, lpszEntry, lpszValue);
+    return InOwnModule([&] { return ::WriteProfileString(lpszSection, lpszEntry, lpszValue); });
 }
 
 BOOL CWinApp::WriteProfileBinary(LPCSTR lpszSection, LPCSTR lpszEntry, const BYTE* pData, UINT nBytes)
 {
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return ::WriteProfileBinary(lpszSection, lpszEntry, pData, nBytes);
+    return InOwnModule([&] { return ::WriteProfileBinary(lpszSection, lpszEntry, pData, nBytes); });
 }
 
 // ---- documents --------------------------------------------------------------------------------------
@@ -197,6 +202,34 @@ CDocument* CWinApp::OpenDocumentFile(LPCSTR lpszFileName)
 {
     if (m_templates.empty() || !lpszFileName || !*lpszFileName) return nullptr;
     return m_templates.front()->OpenDocumentFile(lpszFileName, TRUE);
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo)
+{
+    ParseCommandLine(rCmdInfo, QxProgramArguments());
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo, const std::vector<CString>& arguments)
+{
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        CString name;
+        const bool flag = QxCommandLineSwitch(arguments[i], &name);
+        rCmdInfo.ParseParam(flag ? name : arguments[i], flag, i + 1 == arguments.size());
+    }
+}
+
+BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
+{
+    switch (rCmdInfo.m_nShellCommand) {
+    case CCommandLineInfo::FileNothing:
+    case CCommandLineInfo::FileDDE: return TRUE;
+    case CCommandLineInfo::FileNew:
+        // A handler of the program's own comes first.
+        if (!OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr)) OnFileNew();
+        return m_pMainWnd != nullptr;
+    case CCommandLineInfo::FileOpen: return OpenDocumentFile(rCmdInfo.m_strFileName) != nullptr;
+    default: return FALSE;
+    }
 }
 
 void CWinApp::OnFileNew()

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/CmdTarget.h"
+#include "platform/module/CommandLineInfo.h"
 #include "platform/module/ModuleState.h"
 #include "platform/module/RecentFileList.h"
 
@@ -78,9 +79,18 @@ public:
     // The application owns the templates it is given.
     void AddDocTemplate(CDocTemplate* pTemplate);
     const std::vector<CDocTemplate*>& DocTemplates() const { return m_templates; }
-    // Opens the file through the first template; null when it could not be opened (a file that
-    // cannot be opened leaves the recent-file list without it).
+    // Opens the file through the first template; null when it could not be opened.
     virtual CDocument* OpenDocumentFile(LPCSTR lpszFileName);
+
+    // ---- the command line ----
+    // Hands each of the program's arguments to rCmdInfo.ParseParam (QxCommandLineSwitch tells
+    // switches from parameters).
+    void ParseCommandLine(CCommandLineInfo& rCmdInfo);
+    void ParseCommandLine(CCommandLineInfo& rCmdInfo, const std::vector<CString>& arguments);
+    // Carries out the parsed command: a new document, the named file, nothing when started embedded
+    // or for automation. FALSE (the program should end) when it failed, when a new document left no
+    // main window, and for the commands this platform does not carry out (print, register).
+    BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
 
     CString m_strAppName;
     LPCSTR m_pszAppName = nullptr; // m_strAppName's text

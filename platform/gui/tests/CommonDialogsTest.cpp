@@ -219,3 +219,15 @@ TEST_F(CommonDialogs, PrintDialogAnswersThePrinterAndCopies)
     EXPECT_EQ(dialog.GetCopies(), 1);
     EXPECT_TRUE(dialog.PrintAll());
 }
+
+TEST_F(CommonDialogs, AWholePathTypedToAFileElsewhereIsThatFile)
+{
+    // The dialog completes an existing file's path to its name alone in the field.
+    const std::string typed = m_dir + "/a.csv";
+    TypeAndOk(typed.c_str());
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST);
+    const std::string sub = m_dir + "/sub";
+    dialog.m_ofn.lpstrInitialDir = sub.c_str();
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.GetPathName().str(), typed);
+}

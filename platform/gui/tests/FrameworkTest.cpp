@@ -746,3 +746,70 @@ TEST(Framework, CustomizeDialogShowsAndHidesButtonsAndTellsTheParent)
     frame->DestroyWindow();
     PumpUntilIdle();
 }
+
+TEST_F(FrameworkApp, ANewDocumentAtStartMakesTheMainWindow)
+{
+    const std::string path = TempPath("start.note");
+    {
+        NoteDoc doc;
+        doc.number = 3;
+        ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    }
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "a file named" : "no file");
+        CWinApp app;
+        app.AddDocTemplate(new CSingleDocTemplate(0x7F00, RUNTIME_CLASS(NoteDoc), RUNTIME_CLASS(NoteFrame),
+                                                  RUNTIME_CLASS(NoteView)));
+        CCommandLineInfo info;
+        app.ParseCommandLine(info, open ? std::vector<CString>{path.c_str()} : std::vector<CString>{});
+        ASSERT_TRUE(app.ProcessShellCommand(info));
+        auto* frame = dynamic_cast<CFrameWnd*>(app.m_pMainWnd);
+        ASSERT_NE(frame, nullptr) << "the template's first frame is the main window";
+        auto* doc = dynamic_cast<NoteDoc*>(frame->GetActiveDocument());
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->number, open ? 3 : 0);
+        frame->DestroyWindow();
+        EXPECT_EQ(app.m_pMainWnd, nullptr);
+        MSG quit{};
+        EXPECT_TRUE(PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+            << "the program's loop would end";
+    }
+    std::remove(path.c_str());
+}
+
+TEST_F(FrameworkApp, OpenAsksForTheFileThroughTheFileDialog)
+{
+    const std::string path = TempPath("opened.note");
+    {
+        NoteDoc doc;
+        doc.number = 11;
+        ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    }
+    CWinApp app;
+    app.AddDocTemplate(new CSingleDocTemplate(0x7F00, RUNTIME_CLASS(NoteDoc), RUNTIME_CLASS(NoteFrame),
+                                              RUNTIME_CLASS(NoteView)));
+    const auto typeInto = [](const std::string& typed) {
+        QxSetModalHook([typed](HWND d) {
+            SendMessage(d, CDM_SETCONTROLTEXT, edt1, reinterpret_cast<LPARAM>(typed.c_str()));
+            SendMessage(d, WM_COMMAND, IDOK, 0);
+        });
+    };
+    // A file that is not there is refused in the dialog, which the test then leaves.
+    {
+        ScopedMessageBoxRecorder boxes;
+        typeInto(path + ".missing");
+        EXPECT_TRUE(app.OnCmdMsg(ID_FILE_OPEN, CN_COMMAND, nullptr, nullptr));
+        EXPECT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(app.m_pMainWnd, nullptr) << "nothing opened";
+    }
+    typeInto(path);
+    EXPECT_TRUE(app.OnCmdMsg(ID_FILE_OPEN, CN_COMMAND, nullptr, nullptr));
+    auto* frame = dynamic_cast<CFrameWnd*>(app.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    auto* doc = dynamic_cast<NoteDoc*>(frame->GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->number, 11);
+    EXPECT_EQ(std::filesystem::path(doc->GetPathName().str()), std::filesystem::path(path));
+    frame->DestroyWindow();
+    std::remove(path.c_str());
+}
