@@ -437,6 +437,10 @@ public:
     CControlBar* GetControlBar(UINT nID) const;
     void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
     virtual void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
+    // Shows the frame (-1: normally when hidden, restored when minimised, else as it is) and brings
+    // it to the front.
+    virtual void ActivateFrame(int nCmdShow = -1);
+    void BringToTop(int nCmdShow);
     virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
     // The text of the status bar's first pane.
     virtual void SetMessageText(LPCSTR lpszText);

@@ -638,9 +638,29 @@ void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
     OnUpdateFrameTitle(TRUE);
     if (bMakeVisible) {
         RecalcLayout();
-        ShowWindow(SW_SHOW);
+        ActivateFrame();
         if (view) view->SetFocus();
     }
+}
+
+void CFrameWnd::ActivateFrame(int nCmdShow)
+{
+    if (nCmdShow == -1) {
+        if (!IsWindowVisible())
+            nCmdShow = SW_SHOWNORMAL;
+        else if (IsIconic())
+            nCmdShow = SW_RESTORE;
+    }
+    if (nCmdShow != -1) ShowWindow(nCmdShow);
+    BringToTop(nCmdShow);
+}
+
+void CFrameWnd::BringToTop(int nCmdShow)
+{
+    // A frame shown minimised or hidden is not brought forward.
+    if (nCmdShow != SW_MINIMIZE && nCmdShow != SW_SHOWMINIMIZED && nCmdShow != SW_SHOWMINNOACTIVE &&
+        nCmdShow != SW_HIDE && IsWindowVisible())
+        ::SetForegroundWindow(m_hWnd);
 }
 
 void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)

@@ -813,3 +813,21 @@ TEST_F(FrameworkApp, OpenAsksForTheFileThroughTheFileDialog)
     frame->DestroyWindow();
     std::remove(path.c_str());
 }
+
+TEST(Framework, ActivateFrameShowsAHiddenFrameAndRestoresAMinimisedOne)
+{
+    auto* frame = new NoteFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "Activate", WS_OVERLAPPEDWINDOW, CRect(10, 10, 410, 210)));
+    ASSERT_FALSE(frame->IsWindowVisible());
+    frame->ActivateFrame();
+    EXPECT_TRUE(frame->IsWindowVisible());
+    EXPECT_EQ(GetForegroundWindow(), frame->m_hWnd);
+    frame->ShowWindow(SW_MINIMIZE);
+    ASSERT_TRUE(frame->IsIconic());
+    frame->ActivateFrame();
+    EXPECT_FALSE(frame->IsIconic());
+    frame->ActivateFrame(SW_MAXIMIZE);
+    EXPECT_TRUE(frame->IsZoomed());
+    frame->DestroyWindow();
+    PumpUntilIdle();
+}
