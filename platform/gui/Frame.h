@@ -9,6 +9,7 @@
 #include "platform/core/Wnd.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/DialogStyles.h"
+#include "platform/gui/HelpOpener.h"
 #include "platform/module/ModuleState.h"
 
 class CArchive;
@@ -27,6 +28,12 @@ class CView;
 #define AFX_IDW_STATUS_BAR 0xE801
 #define AFX_IDW_PANE_FIRST 0xE900
 #define AFX_IDS_IDLEMESSAGE 0xE001
+#define ID_HELP_FINDER 0xE143
+#define ID_CONTEXT_HELP 0xE145
+#define ID_HELP 0xE146
+#define ID_DEFAULT_HELP 0xE147
+// Help contexts of windows: this base plus the window's resource id (m_nIDHelp).
+#define HID_BASE_RESOURCE 0x00020000u
 
 #define FWS_ADDTOTITLE 0x00008000u
 #define FWS_PREFIXTITLE 0x00040000u
@@ -453,6 +460,12 @@ public:
     void PostNcDestroy() override;
     // WM_CLOSE: the document may keep the frame open (SaveModified), else it closes with its frame.
     afx_msg void OnClose();
+    // Opens the program's help (the host application's help file) for the request.
+    virtual void HtmlHelp(DWORD_PTR dwData, UINT nCmd = HH_HELP_CONTEXT);
+    // ID_HELP and ID_CONTEXT_HELP: the frame's own page (HID_BASE_RESOURCE + m_nIDHelp);
+    // ID_HELP_FINDER and ID_DEFAULT_HELP: the help's first page.
+    afx_msg void OnHelp();
+    afx_msg void OnHelpFinder();
 
     BOOL m_bAutoMenuEnable = TRUE; // menu items without handlers are greyed
     UINT m_nIDHelp = 0;
@@ -463,6 +476,7 @@ protected:
     virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
     CWnd* CreateView(CCreateContext* pContext, UINT nID = AFX_IDW_PANE_FIRST);
     friend class CControlBar;
+    DECLARE_MESSAGE_MAP()
 
 private:
     CView* m_pViewActive = nullptr;

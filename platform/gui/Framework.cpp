@@ -485,6 +485,13 @@ BOOL CDocument::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CObject)
 
+BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+ON_COMMAND(ID_HELP, &CFrameWnd::OnHelp)
+ON_COMMAND(ID_CONTEXT_HELP, &CFrameWnd::OnHelp)
+ON_COMMAND(ID_HELP_FINDER, &CFrameWnd::OnHelpFinder)
+ON_COMMAND(ID_DEFAULT_HELP, &CFrameWnd::OnHelpFinder)
+END_MESSAGE_MAP()
+
 const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
 
 CFrameWnd::CFrameWnd() = default;
@@ -761,6 +768,24 @@ void CFrameWnd::OnClose()
         return;
     }
     DestroyWindow();
+}
+
+void CFrameWnd::HtmlHelp(DWORD_PTR dwData, UINT nCmd)
+{
+    const auto* app = static_cast<CWinApp*>(QxGetHostApplication());
+    if (!app || !app->m_pszHelpFilePath || !*app->m_pszHelpFilePath) return;
+    if (!::HtmlHelp(m_hWnd, app->m_pszHelpFilePath, nCmd, dwData))
+        AfxMessageBox("No help is available for this item.", MB_OK | MB_ICONINFORMATION);
+}
+
+void CFrameWnd::OnHelp()
+{
+    HtmlHelp(HID_BASE_RESOURCE + m_nIDHelp, HH_HELP_CONTEXT);
+}
+
+void CFrameWnd::OnHelpFinder()
+{
+    HtmlHelp(0, HH_HELP_FINDER);
 }
 
 void CFrameWnd::PostNcDestroy()

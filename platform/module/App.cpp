@@ -38,6 +38,12 @@ CWinApp::CWinApp(LPCSTR appName)
     m_strExeName = state->m_strModuleName;
     m_pszExeName = m_strExeName;
     state->m_pCurrentWinApp = this;
+    m_strHelpFilePath = state->m_strModulePath;
+    const int slash = m_strHelpFilePath.ReverseFind('/');
+    if (const int dot = m_strHelpFilePath.ReverseFind('.'); dot > slash)
+        m_strHelpFilePath = m_strHelpFilePath.Left(dot);
+    if (!m_strHelpFilePath.IsEmpty()) m_strHelpFilePath += ".chm";
+    m_pszHelpFilePath = m_strHelpFilePath;
     m_hostProgram = IsProgramFile(state->m_strModulePath);
     if (m_hostProgram) QxSetHostApplication(this);
 }

@@ -92,6 +92,14 @@ public:
     // main window, and for the commands this platform does not carry out (print, register).
     BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
 
+    // ---- help ----
+    // The help file: the module's file with the type ".chm" (its pages are the folder of that name
+    // beside it; see HtmlHelp).
+    CString m_strHelpFilePath;
+    LPCSTR m_pszHelpFilePath = nullptr;
+    // HTML Help is the only kind of help here; kept for the programs that ask for it.
+    void EnableHtmlHelp() {}
+
     CString m_strAppName;
     LPCSTR m_pszAppName = nullptr; // m_strAppName's text
     CString m_strExeName;          // the module's file name without its type

@@ -831,3 +831,45 @@ TEST(Framework, ActivateFrameShowsAHiddenFrameAndRestoresAMinimisedOne)
     frame->DestroyWindow();
     PumpUntilIdle();
 }
+
+#include "platform/core/tests/ProcessTestSupport.h"
+
+TEST_F(FrameworkApp, HelpCommandsOpenTheFramesPageOfTheProgramsHelp)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(testing::TempDir()) / ("framehelp-" + std::to_string(getpid()));
+    fs::create_directories(root / "Prog");
+    qxtest::WriteFile((root / "Prog" / "index.html").string(), "index");
+    qxtest::WriteFile((root / "Prog" / std::to_string(HID_BASE_RESOURCE + 7).append(".html")).string(),
+                      "frame");
+    const std::string opener = (root / "opener").string();
+    qxtest::WriteRecordingScript(opener);
+    setenv("QX_OPENER", opener.c_str(), 1);
+
+    CWinApp app;
+    app.m_strHelpFilePath = (root / "Prog.chm").string().c_str();
+    app.m_pszHelpFilePath = app.m_strHelpFilePath;
+    auto* frame = new NoteFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "Help", WS_OVERLAPPEDWINDOW, CRect(10, 10, 410, 210)));
+    frame->m_nIDHelp = 7;
+    const auto opened = [&](UINT command) {
+        fs::remove(opener + ".argc");
+        frame->SendMessage(WM_COMMAND, command, 0);
+        for (int i = 0; i < 200 && qxtest::RecordedArgs(opener).empty(); ++i)
+            usleep(10000);
+        const auto args = qxtest::RecordedArgs(opener);
+        return args.empty() ? std::string() : fs::path(args.front()).filename().string();
+    };
+    EXPECT_EQ(opened(ID_HELP), std::to_string(HID_BASE_RESOURCE + 7) + ".html");
+    EXPECT_EQ(opened(ID_HELP_FINDER), "index.html");
+
+    // A program without help pages says so.
+    app.m_strHelpFilePath = (root / "None.chm").string().c_str();
+    app.m_pszHelpFilePath = app.m_strHelpFilePath;
+    ScopedMessageBoxRecorder boxes;
+    frame->SendMessage(WM_COMMAND, ID_HELP, 0);
+    EXPECT_EQ(boxes.Count(), 1u);
+    frame->DestroyWindow();
+    unsetenv("QX_OPENER");
+    fs::remove_all(root);
+}

@@ -192,3 +192,13 @@ TEST_F(AppProfile, ARecentFileThatCannotBeOpenedLeavesTheList)
     EXPECT_EQ(GetProfileString("Recent File List", "File2").str(), "");
     EXPECT_EQ(GetProfileString("Recent File List", "File1").str(), "/data/kept.zvn");
 }
+
+TEST(CWinApp, TheHelpFileIsTheModulesFileAsChm)
+{
+    CountingApp app;
+    const CString module = AfxGetStaticModuleState()->m_strModulePath;
+    ASSERT_FALSE(module.IsEmpty());
+    const std::string path = app.m_pszHelpFilePath;
+    EXPECT_EQ(path.substr(path.size() - 4), ".chm");
+    EXPECT_EQ(path.substr(0, path.size() - 4), module.str().substr(0, path.size() - 4));
+}
