@@ -1,7 +1,7 @@
 #include "platform/core/MessageQueue.h"
 
-#include "platform/core/WndLayer.h"
 #include "platform/core/Wnd.h"
+#include "platform/core/WndLayer.h"
 
 #include <algorithm>
 #include <atomic>

@@ -249,12 +249,14 @@ void CFileDialog::OnOK()
         if (name[0] == '/') return name;
         for (const QString& path : chosen) {
             const QFileInfo info(path);
-            if (info.fileName() == Q(name) && C(info.absoluteFilePath()) != folder) return C(info.absoluteFilePath());
+            if (info.fileName() == Q(name) && C(info.absoluteFilePath()) != folder)
+                return C(info.absoluteFilePath());
         }
         return folder + "/" + name;
     };
     std::vector<CString> paths;
-    for (const CString& name : names) paths.push_back(resolve(name));
+    for (const CString& name : names)
+        paths.push_back(resolve(name));
     if (m_impl->folderOnly) {
         if (paths.empty()) paths.push_back(folder);
         if (!IsDirectory(paths.front())) {

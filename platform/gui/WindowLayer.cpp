@@ -18,10 +18,10 @@
 
 #include "platform/core/Wnd.h"
 #include "platform/core/WndLayer.h"
-#include "platform/gui/FrameworkLoop_p.h"
 #include "platform/gui/DC.h"
-#include "platform/gui/Gdi_p.h"
 #include "platform/gui/Dialogs_p.h"
+#include "platform/gui/FrameworkLoop_p.h"
+#include "platform/gui/Gdi_p.h"
 #include "platform/gui/ImageList.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/SystemMetrics.h"
