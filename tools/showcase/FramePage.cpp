@@ -5,12 +5,15 @@
 #include <cstdio>
 
 #include "platform/gui/Frame.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/WindowPictures.h"
-#include "tools/showcase/ShowcaseResource.h"
 
 namespace {
 
+constexpr UINT kIdRefresh = 40020;
+constexpr UINT kIdTrain = 40021;
+constexpr UINT kIdStop = 40022;
 constexpr COLORREF kClockColour = RGB(0, 96, 160);
 constexpr COLORREF kChartBackground = RGB(255, 255, 255);
 constexpr COLORREF kPriceLine = RGB(30, 90, 200);
@@ -64,9 +67,27 @@ public:
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(ShowcaseFrame, CFrameWnd)
-ON_COMMAND(ID_FRAME_REFRESH, &ShowcaseFrame::OnRefresh)
-ON_COMMAND(ID_FRAME_TRAIN, &ShowcaseFrame::OnTrain)
+ON_COMMAND(kIdRefresh, &ShowcaseFrame::OnRefresh)
+ON_COMMAND(kIdTrain, &ShowcaseFrame::OnTrain)
 END_MESSAGE_MAP()
+
+// File and Training, as a program's menu bar.
+HMENU FrameMenu()
+{
+    const HMENU file = CreatePopupMenu();
+    AppendMenu(file, MF_STRING, 0xE101, "&Open...");
+    AppendMenu(file, MF_STRING, 0xE103, "&Save");
+    AppendMenu(file, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(file, MF_STRING, 0xE141, "E&xit");
+    const HMENU training = CreatePopupMenu();
+    AppendMenu(training, MF_STRING, kIdRefresh, "&Refresh");
+    AppendMenu(training, MF_STRING, kIdTrain, "&Train");
+    AppendMenu(training, MF_STRING, kIdStop, "&Stop");
+    const HMENU bar = CreateMenu();
+    AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+    AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(training), "&Training");
+    return bar;
+}
 
 // Three 16 x 15 images: a coloured square each on the button face.
 HBITMAP ButtonImages()
@@ -104,15 +125,15 @@ POINT CentreIn(HWND frame, HWND child, const RECT& inChild)
 bool WriteFramePage(const std::string& path, bool fromScreen, bool verify)
 {
     auto* frame = new ShowcaseFrame;
-    if (!frame->Create(nullptr, "Showcase frame", WS_OVERLAPPEDWINDOW, CRect(60, 60, 540, 380), nullptr,
-                       MAKEINTRESOURCE(IDR_FRAME))) {
+    if (!frame->Create(nullptr, "Showcase frame", WS_OVERLAPPEDWINDOW, CRect(60, 60, 540, 380))) {
         std::fprintf(stderr, "qxshowcase: the frame could not be made\n");
         return false;
     }
+    ::SetMenu(frame->m_hWnd, FrameMenu());
     CToolBar tools;
     ClockStatusBar status;
     auto* view = new ChartView;
-    const UINT buttons[] = {ID_FRAME_REFRESH, ID_SEPARATOR, ID_FRAME_TRAIN, ID_FRAME_STOP};
+    const UINT buttons[] = {kIdRefresh, ID_SEPARATOR, kIdTrain, kIdStop};
     const UINT panes[] = {ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR};
     if (!tools.Create(frame) || !tools.SetButtons(buttons, 4) || !status.Create(frame) ||
         !status.SetIndicators(panes, 3) ||

@@ -159,13 +159,13 @@ bool Verify(HWND dialog, const std::string& path, const std::string& other)
     return ok;
 }
 
-// OUT.png → OUT<suffix>
+// OUT.png's sibling OUT<suffix>.png.
 std::string SiblingPath(const std::string& out, const char* suffix)
 {
     const size_t dot = out.rfind('.');
     const size_t slash = out.rfind('/');
     const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    return (hasExt ? out.substr(0, dot) : out) + suffix;
+    return (hasExt ? out.substr(0, dot) : out) + suffix + ".png";
 }
 
 int Usage()
@@ -219,7 +219,7 @@ int main(int argc, char** argv)
     const bool verified = !verify || Verify(dialog, out, agree);
 
     // The chart menu opened from the bar, pictured from inside its loop.
-    const std::string menuPath = SiblingPath(out, "-menu.png");
+    const std::string menuPath = SiblingPath(out, "-menu");
     bool menuWritten = false;
     QxSetModalHook(
         [&](HWND popup) { menuWritten = QxWriteWindowPng(popup, menuPath.c_str(), fromScreen) != FALSE; });
@@ -231,6 +231,6 @@ int main(int argc, char** argv)
     if (!menuWritten) std::fprintf(stderr, "qxshowcase: cannot write %s\n", menuPath.c_str());
     DestroyWindow(dialog);
     PumpUntilIdle();
-    const bool framed = WriteFramePage(SiblingPath(out, "-frame.png"), fromScreen, verify);
+    const bool framed = WriteFramePage(SiblingPath(out, "-frame"), fromScreen, verify);
     return verified && menuWritten && framed ? 0 : 1;
 }
