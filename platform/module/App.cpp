@@ -45,7 +45,10 @@ CWinApp::CWinApp(LPCSTR appName)
     if (!m_strHelpFilePath.IsEmpty()) m_strHelpFilePath += ".chm";
     m_pszHelpFilePath = m_strHelpFilePath;
     m_hostProgram = IsProgramFile(state->m_strModulePath);
-    if (m_hostProgram) QxSetHostApplication(this);
+    if (m_hostProgram) {
+        QxSetHostApplication(this);
+        m_replacedRoute = QxSetProgramMessageBoxRoute({this, &QxApplicationMessageBox});
+    }
 }
 
 CWinApp::~CWinApp()
@@ -55,12 +58,27 @@ CWinApp::~CWinApp()
     AFX_MODULE_STATE* state = AfxGetStaticModuleState();
     if (state->m_pCurrentWinApp == this) state->m_pCurrentWinApp = nullptr;
     if (QxGetHostApplication() == this) QxSetHostApplication(nullptr);
+    if (m_hostProgram) {
+        // Gone, it hands the program's boxes back to the application it took them from.
+        const QxMessageBoxRoute route = QxSetProgramMessageBoxRoute(m_replacedRoute);
+        if (route.app != this) QxSetProgramMessageBoxRoute(route);
+    }
 }
 
 LRESULT CWinApp::ProcessWndProcException(CException* e, const MSG*)
 {
     if (e) AfxMessageBox(e->GetErrorText(), MB_OK | MB_ICONEXCLAMATION);
     return 0;
+}
+
+int CWinApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt)
+{
+    return QxShowAfxMessageBox(lpszPrompt, nType, nIDPrompt);
+}
+
+int QxApplicationMessageBox(void* app, LPCSTR text, UINT type, UINT helpId)
+{
+    return static_cast<CWinApp*>(app)->DoMessageBox(text, type, helpId);
 }
 
 BOOL CWinApp::EnsureInitialized()

@@ -39,6 +39,9 @@ public:
     // Receives an exception that escaped the module's code (msg null when none came with it).
     // The application core overrides it with its error report; the default shows the message.
     virtual LRESULT ProcessWndProcException(CException* e, const MSG* msg);
+    // Every AfxMessageBox of the module (of the program, for the program's application) comes here;
+    // the default shows the box as it is.
+    virtual int DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt);
 
     // Runs InitInstance once; answers its result.
     BOOL EnsureInitialized();
@@ -121,7 +124,11 @@ private:
     BOOL m_initResult = FALSE;
     BOOL m_initialized = FALSE;
     bool m_hostProgram = false;
+    QxMessageBoxRoute m_replacedRoute;
 };
+
+// The message-box route's way to an application's DoMessageBox.
+QX_MODULE_LOCAL int QxApplicationMessageBox(void* app, LPCSTR text, UINT type, UINT helpId);
 
 // The application object of the module in effect on this thread, initialised on first use;
 // null when the module has none.

@@ -202,3 +202,60 @@ TEST(CWinApp, TheHelpFileIsTheModulesFileAsChm)
     EXPECT_EQ(path.substr(path.size() - 4), ".chm");
     EXPECT_EQ(path.substr(0, path.size() - 4), module.str().substr(0, path.size() - 4));
 }
+
+namespace {
+
+// An application whose boxes carry its own caption, as the programs' and servers' do.
+class BoxApp : public CWinApp {
+public:
+    explicit BoxApp(const char* caption) : m_caption(caption) {}
+    int DoMessageBox(LPCSTR prompt, UINT type, UINT) override
+    {
+        shown.emplace_back(prompt);
+        return QxMessageBox(nullptr, prompt, m_caption, type);
+    }
+    std::vector<std::string> shown;
+
+private:
+    const char* m_caption;
+};
+
+} // namespace
+
+TEST(CWinApp, MessageBoxesGoToTheApplicationOfTheModuleInEffect)
+{
+    ScopedMessageBoxRecorder boxes({IDNO});
+    BoxApp program("ZEVA"); // the test program's own application
+    EXPECT_EQ(AfxMessageBox("Save New Portfolio File?", MB_YESNO), IDNO);
+    EXPECT_EQ(program.shown, std::vector<std::string>{"Save New Portfolio File?"});
+
+    // A server's call: its module's application takes the box.
+    AFX_MODULE_STATE server;
+    server.m_strModuleName = server.m_strAppName = "Cuewright";
+    AFX_MODULE_STATE plain; // a module without an application
+    {
+        auto* saved = AfxGetStaticModuleState()->m_pCurrentWinApp;
+        BoxApp cuewright("Cuewright");
+        AfxGetStaticModuleState()->m_pCurrentWinApp = saved;
+        server.m_pCurrentWinApp = &cuewright;
+        {
+            AFX_MANAGE_STATE(&server);
+            AfxMessageBox("The trade system is busy.");
+            {
+                AFX_MANAGE_STATE(&plain);
+                AfxMessageBox("Shown as it is.");
+            }
+            AfxMessageBox("Busy again.");
+        }
+        EXPECT_EQ(cuewright.shown, (std::vector<std::string>{"The trade system is busy.", "Busy again."}));
+    }
+    AfxMessageBox("Back in the program.");
+    EXPECT_EQ(program.shown.size(), 2u);
+    const auto calls = boxes.Calls();
+    ASSERT_EQ(calls.size(), 5u);
+    EXPECT_EQ(calls[0].caption.str(), "ZEVA");
+    EXPECT_EQ(calls[1].caption.str(), "Cuewright");
+    EXPECT_EQ(calls[2].text.str(), "Shown as it is.");
+    EXPECT_EQ(calls[3].caption.str(), "Cuewright");
+    EXPECT_EQ(calls[4].caption.str(), "ZEVA");
+}
