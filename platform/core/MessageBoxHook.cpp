@@ -98,7 +98,34 @@ AfxMessageBoxCaption SetAfxMessageBoxCaption(AfxMessageBoxCaption caption)
     return previous ? *previous : AfxMessageBoxCaption();
 }
 
+namespace {
+thread_local QxMessageBoxRoute t_route;
+QxMessageBoxRoute g_programRoute; // under State().mu
+} // namespace
+
+QxMessageBoxRoute QxSetThreadMessageBoxRoute(QxMessageBoxRoute route)
+{
+    return std::exchange(t_route, route);
+}
+
+QxMessageBoxRoute QxSetProgramMessageBoxRoute(QxMessageBoxRoute route)
+{
+    std::lock_guard lk(State().mu);
+    return std::exchange(g_programRoute, route);
+}
+
 int AfxMessageBox(LPCSTR lpszText, UINT nType, UINT nIDHelp)
+{
+    QxMessageBoxRoute route = t_route;
+    if (!route.show) {
+        std::lock_guard lk(State().mu);
+        route = g_programRoute;
+    }
+    if (route.show && route.app) return route.show(route.app, lpszText, nType, nIDHelp);
+    return QxShowAfxMessageBox(lpszText, nType, nIDHelp);
+}
+
+int QxShowAfxMessageBox(LPCSTR lpszText, UINT nType, UINT nIDHelp)
 {
     std::shared_ptr<const AfxMessageBoxCaption> caption;
     {

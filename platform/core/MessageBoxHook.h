@@ -93,6 +93,19 @@ inline int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 using AfxMessageBoxCaption = std::function<CString()>;
 AfxMessageBoxCaption SetAfxMessageBoxCaption(AfxMessageBoxCaption caption);
 int AfxMessageBox(LPCSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
+// The box AfxMessageBox shows when no application takes the call.
+int QxShowAfxMessageBox(LPCSTR lpszText, UINT nType, UINT nIDHelp);
+
+// The application that takes a module's AfxMessageBox calls (its DoMessageBox). The module layer
+// names, per thread, the application of the module in effect (a null app: that module has none, the
+// box shows as it is); where the thread names none, the program's own application takes them.
+struct QxMessageBoxRoute {
+    void* app = nullptr;
+    int (*show)(void* app, LPCSTR text, UINT type, UINT helpId) = nullptr; // null: no route named
+};
+// Both answer the route they replace.
+QxMessageBoxRoute QxSetThreadMessageBoxRoute(QxMessageBoxRoute route);
+QxMessageBoxRoute QxSetProgramMessageBoxRoute(QxMessageBoxRoute route);
 
 // For tests: records every box while it lives and answers from a queue, then with the default
 // button once the queue is empty. Restores the previous hook when it goes.

@@ -1,5 +1,6 @@
 #include "platform/core/MessageQueue.h"
 
+#include "platform/core/Wnd.h"
 #include "platform/core/WndLayer.h"
 
 #include <algorithm>
@@ -802,5 +803,67 @@ bool WaitServingSentMessages(const std::function<bool()>& predicate, DWORD stepM
         std::unique_lock lk(q.mu);
         WaitingMark mark(q);
         q.cv.wait_for(lk, wait, [&] { return !q.sent.empty(); });
+    }
+}
+
+namespace {
+thread_local QxRunLoopHook t_runLoopHook = nullptr;
+thread_local QxIdleUpdateHook t_idleUpdateHook = nullptr;
+thread_local POINT t_lastMouseMove{-1, -1};
+} // namespace
+
+void QxSetRunLoopHook(QxRunLoopHook hook)
+{
+    t_runLoopHook = hook;
+}
+
+void QxSetIdleUpdateHook(QxIdleUpdateHook hook)
+{
+    t_idleUpdateHook = hook;
+}
+
+void QxIdleUpdate()
+{
+    if (t_idleUpdateHook) t_idleUpdateHook();
+}
+
+bool QxIsIdleMessage(const MSG& msg)
+{
+    constexpr UINT kSystemTimer = 0x0118; // the caret's blink
+    switch (msg.message) {
+    case WM_PAINT:
+    case kSystemTimer: return false;
+    case WM_MOUSEMOVE:
+    case WM_NCMOUSEMOVE: {
+        // A move to where the pointer already was (a tracking echo) is no user action.
+        const bool same = msg.pt.x == t_lastMouseMove.x && msg.pt.y == t_lastMouseMove.y;
+        t_lastMouseMove = msg.pt;
+        return !same;
+    }
+    default: return true;
+    }
+}
+
+int QxRunMessageLoop(QxIdleProc idle, void* context)
+{
+    if (t_runLoopHook) return t_runLoopHook(idle, context);
+    bool idleWanted = idle != nullptr;
+    LONG count = 0;
+    MSG m{};
+    for (;;) {
+        while (idleWanted && !PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (!idle(context, count++)) idleWanted = false;
+        }
+        const BOOL got = GetMessage(&m, nullptr, 0, 0);
+        if (got == 0) return static_cast<int>(m.wParam);
+        if (got == -1) return -1;
+        if (!AfxPreTranslateMessage(&m)) {
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+        if (idle && QxIsIdleMessage(m)) {
+            idleWanted = true;
+            count = 0;
+        }
     }
 }

@@ -67,3 +67,20 @@ DWORD QxTrackedMouseFlags(HWND hwnd, bool clear);
 // so pending events of that loop run too.
 using QxPumpHook = int (*)();
 void QxSetPumpHook(QxPumpHook hook);
+
+// The calling thread's message loop with idle work, until WM_QUIT; answers its exit code. Each time
+// the queue runs dry, idle(context, count) runs with count 0, 1, 2 … while it answers TRUE; a message
+// other than painting, the system timer or a mouse move that did not move starts the count again.
+using QxIdleProc = BOOL (*)(void* context, LONG count);
+int QxRunMessageLoop(QxIdleProc idle, void* context);
+// Whether a message starts the idle work again once the queue runs dry.
+bool QxIsIdleMessage(const MSG& msg);
+// Another event loop's run for the calling thread (the window layer's): QxRunMessageLoop runs it
+// instead of the plain GetMessage loop.
+using QxRunLoopHook = int (*)(QxIdleProc idle, void* context);
+void QxSetRunLoopHook(QxRunLoopHook hook);
+// The idle update of the windows' command user interface (frames' menus and bars) that the window
+// layer installs; QxIdleUpdate does nothing without one.
+using QxIdleUpdateHook = void (*)();
+void QxSetIdleUpdateHook(QxIdleUpdateHook hook);
+void QxIdleUpdate();

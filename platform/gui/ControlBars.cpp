@@ -1,10 +1,11 @@
 // Control bars: the status bar and the tool bar, laid out along their frame's sides.
 #include <algorithm>
 
-#include "platform/gui/Frame.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/Frame.h"
 #include "platform/gui/Surface.h"
 #include "platform/gui/SystemMetrics.h"
+#include "platform/gui/ToolBarCustomize_p.h"
 #include "platform/gui/Windows.h"
 
 namespace qxbars {
@@ -241,8 +242,10 @@ void CStatusBar::Layout()
         int fixed = 0;
         int stretch = -1;
         for (size_t i = 0; i < m_panes.size(); ++i) {
-            if (m_panes[i].style & SBPS_STRETCH && stretch < 0) stretch = static_cast<int>(i);
-            else fixed += m_panes[i].width + 2 * 3 + qxbars::kPaneGap;
+            if (m_panes[i].style & SBPS_STRETCH && stretch < 0)
+                stretch = static_cast<int>(i);
+            else
+                fixed += m_panes[i].width + 2 * 3 + qxbars::kPaneGap;
         }
         int x = client.left + m_cxLeftBorder;
         const int stretchWidth = std::max(0, right - x - fixed - qxbars::kPaneGap);
@@ -283,19 +286,22 @@ int CStatusBar::CommandToIndex(UINT nIDFind) const
 
 UINT CStatusBar::GetItemID(int nIndex) const
 {
-    return nIndex >= 0 && nIndex < static_cast<int>(m_panes.size()) ? m_panes[static_cast<size_t>(nIndex)].id : 0;
+    return nIndex >= 0 && nIndex < static_cast<int>(m_panes.size()) ? m_panes[static_cast<size_t>(nIndex)].id
+                                                                    : 0;
 }
 
 void CStatusBar::GetItemRect(int nIndex, LPRECT lpRect) const
 {
     *lpRect = RECT{};
-    if (nIndex >= 0 && nIndex < static_cast<int>(m_rects.size())) *lpRect = m_rects[static_cast<size_t>(nIndex)];
+    if (nIndex >= 0 && nIndex < static_cast<int>(m_rects.size()))
+        *lpRect = m_rects[static_cast<size_t>(nIndex)];
 }
 
 CString CStatusBar::GetPaneText(int nIndex) const
 {
-    return nIndex >= 0 && nIndex < static_cast<int>(m_panes.size()) ? m_panes[static_cast<size_t>(nIndex)].text
-                                                                     : CString();
+    return nIndex >= 0 && nIndex < static_cast<int>(m_panes.size())
+               ? m_panes[static_cast<size_t>(nIndex)].text
+               : CString();
 }
 
 BOOL CStatusBar::SetPaneText(int nIndex, LPCSTR lpszNewText, BOOL bUpdate)
@@ -313,8 +319,9 @@ void CStatusBar::GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) 
 {
     nID = GetItemID(nIndex);
     nStyle = GetPaneStyle(nIndex);
-    cxWidth = nIndex >= 0 && nIndex < static_cast<int>(m_panes.size()) ? m_panes[static_cast<size_t>(nIndex)].width
-                                                                        : 0;
+    cxWidth = nIndex >= 0 && nIndex < static_cast<int>(m_panes.size())
+                  ? m_panes[static_cast<size_t>(nIndex)].width
+                  : 0;
 }
 
 void CStatusBar::SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth)
@@ -331,8 +338,9 @@ void CStatusBar::SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth)
 
 UINT CStatusBar::GetPaneStyle(int nIndex) const
 {
-    return nIndex >= 0 && nIndex < static_cast<int>(m_panes.size()) ? m_panes[static_cast<size_t>(nIndex)].style
-                                                                     : 0;
+    return nIndex >= 0 && nIndex < static_cast<int>(m_panes.size())
+               ? m_panes[static_cast<size_t>(nIndex)].style
+               : 0;
 }
 
 void CStatusBar::SetPaneStyle(int nIndex, UINT nStyle)
@@ -381,8 +389,10 @@ void CStatusBar::PaintBar(CDC* pDC, const CRect&)
         CRect r = m_rects[i];
         if (r.IsRectEmpty()) continue;
         if (!(pane.style & SBPS_NOBORDERS)) {
-            if (pane.style & SBPS_POPOUT) qxbars::Frame3d(pDC, r, light, shadow);
-            else qxbars::Frame3d(pDC, r, shadow, light);
+            if (pane.style & SBPS_POPOUT)
+                qxbars::Frame3d(pDC, r, light, shadow);
+            else
+                qxbars::Frame3d(pDC, r, shadow, light);
         }
         CRect inside = r;
         inside.left += 1;
@@ -404,7 +414,8 @@ void CStatusBar::PaintBar(CDC* pDC, const CRect&)
         }
         pDC->SetTextColor(::GetSysColor((pane.style & SBPS_DISABLED) ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
         inside.left += 2;
-        pDC->DrawText(pane.text, &inside, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        pDC->DrawText(pane.text, &inside,
+                      DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
     pDC->SelectObject(oldFont);
     if (HasGrip()) {
@@ -428,7 +439,8 @@ LRESULT CStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         const auto* edges = reinterpret_cast<const int*>(lParam);
         if (count < 1 || count > 256 || !edges) return FALSE;
         m_panes.resize(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i) m_panes[static_cast<size_t>(i)].width = edges[i];
+        for (int i = 0; i < count; ++i)
+            m_panes[static_cast<size_t>(i)].width = edges[i];
         m_indicatorWidths = false;
         Layout();
         Invalidate();
@@ -437,7 +449,8 @@ LRESULT CStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case SB_GETPARTS: {
         auto* edges = reinterpret_cast<int*>(lParam);
         const size_t n = std::min(static_cast<size_t>(wParam), m_panes.size());
-        for (size_t i = 0; edges && i < n; ++i) edges[i] = m_rects.size() > i ? m_rects[i].right : 0;
+        for (size_t i = 0; edges && i < n; ++i)
+            edges[i] = m_rects.size() > i ? m_rects[i].right : 0;
         return static_cast<LRESULT>(m_panes.size());
     }
     case SB_SETTEXTA: {
@@ -504,10 +517,12 @@ private:
     {
         auto* bar = static_cast<CToolBar*>(m_pOther);
         CToolBar::Button& button = bar->m_buttons[m_nIndex];
-        const BYTE updated = on ? static_cast<BYTE>(button.state | bit) : static_cast<BYTE>(button.state & ~bit);
+        const BYTE updated =
+            on ? static_cast<BYTE>(button.state | bit) : static_cast<BYTE>(button.state & ~bit);
         if (updated == button.state) return;
         button.state = updated;
-        if (bar->m_hWnd && m_nIndex < bar->m_rects.size()) ::InvalidateRect(bar->m_hWnd, &bar->m_rects[m_nIndex], TRUE);
+        if (bar->m_hWnd && m_nIndex < bar->m_rects.size())
+            ::InvalidateRect(bar->m_hWnd, &bar->m_rects[m_nIndex], TRUE);
     }
 };
 
@@ -613,7 +628,8 @@ UINT CToolBar::GetItemID(int nIndex) const
 
 void CToolBar::GetItemRect(int nIndex, LPRECT lpRect) const
 {
-    *lpRect = nIndex >= 0 && nIndex < static_cast<int>(m_rects.size()) ? m_rects[static_cast<size_t>(nIndex)] : RECT{};
+    *lpRect = nIndex >= 0 && nIndex < static_cast<int>(m_rects.size()) ? m_rects[static_cast<size_t>(nIndex)]
+                                                                       : RECT{};
 }
 
 UINT CToolBar::GetButtonStyle(int nIndex) const
@@ -633,7 +649,8 @@ void CToolBar::SetButtonStyle(int nIndex, UINT nStyle)
     if (!(nStyle & TBBS_DISABLED)) state |= TBSTATE_ENABLED;
     const bool reflow = (state & TBSTATE_HIDDEN) != (b.state & TBSTATE_HIDDEN);
     b.state = state;
-    if (reflow) Layout();
+    if (reflow)
+        Layout();
     else if (m_hWnd && static_cast<size_t>(nIndex) < m_rects.size())
         ::InvalidateRect(m_hWnd, &m_rects[static_cast<size_t>(nIndex)], TRUE);
 }
@@ -641,7 +658,8 @@ void CToolBar::SetButtonStyle(int nIndex, UINT nStyle)
 int CToolBar::HitButton(POINT client) const
 {
     for (size_t i = 0; i < m_rects.size(); ++i) {
-        if (!(m_buttons[i].style & TBSTYLE_SEP) && CRect(m_rects[i]).PtInRect(client)) return static_cast<int>(i);
+        if (!(m_buttons[i].style & TBSTYLE_SEP) && CRect(m_rects[i]).PtInRect(client))
+            return static_cast<int>(i);
     }
     return -1;
 }
@@ -666,7 +684,8 @@ void CToolBar::PaintBar(CDC* pDC, const CRect&)
     const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT);
     CDC images;
     HGDIOBJ oldImage = nullptr;
-    if (m_bitmap && images.CreateCompatibleDC(pDC)) oldImage = images.SelectObject(static_cast<HGDIOBJ>(m_bitmap));
+    if (m_bitmap && images.CreateCompatibleDC(pDC))
+        oldImage = images.SelectObject(static_cast<HGDIOBJ>(m_bitmap));
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         const Button& button = m_buttons[i];
         const CRect r = m_rects[i];
@@ -677,13 +696,15 @@ void CToolBar::PaintBar(CDC* pDC, const CRect&)
             pDC->FillSolidRect(x + 1, r.top + 2, 1, r.Height() - 4, light);
             continue;
         }
-        const bool down = (button.state & (TBSTATE_PRESSED | TBSTATE_CHECKED)) != 0 || static_cast<int>(i) == m_pressed;
+        const bool down =
+            (button.state & (TBSTATE_PRESSED | TBSTATE_CHECKED)) != 0 || static_cast<int>(i) == m_pressed;
         if (down) qxbars::Frame3d(pDC, r, shadow, light);
         const int ix = r.left + (r.Width() - m_imageSize.cx) / 2 + (down ? 1 : 0);
         const int iy = r.top + (r.Height() - m_imageSize.cy) / 2 + (down ? 1 : 0);
         if (!oldImage || button.image < 0) continue;
         if (button.state & TBSTATE_ENABLED) {
-            pDC->BitBlt(ix, iy, m_imageSize.cx, m_imageSize.cy, &images, button.image * m_imageSize.cx, 0, SRCCOPY);
+            pDC->BitBlt(ix, iy, m_imageSize.cx, m_imageSize.cy, &images, button.image * m_imageSize.cx, 0,
+                        SRCCOPY);
         } else {
             // A disabled button shows its image's shape, embossed in the shadow colour.
             for (int y = 0; y < m_imageSize.cy; ++y) {
@@ -736,13 +757,10 @@ LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         GetItemRect(at, reinterpret_cast<LPRECT>(lParam));
         return TRUE;
     }
-    case TB_SETBUTTONSIZE:
-        SetSizes(SIZE{LOWORD(lParam), HIWORD(lParam)}, m_imageSize);
-        return TRUE;
-    case TB_SETBITMAPSIZE:
-        SetSizes(m_buttonSize, SIZE{LOWORD(lParam), HIWORD(lParam)});
-        return TRUE;
+    case TB_SETBUTTONSIZE: SetSizes(SIZE{LOWORD(lParam), HIWORD(lParam)}, m_imageSize); return TRUE;
+    case TB_SETBITMAPSIZE: SetSizes(m_buttonSize, SIZE{LOWORD(lParam), HIWORD(lParam)}); return TRUE;
     case TB_AUTOSIZE: Layout(); return 0;
+    case TB_CUSTOMIZE: QxCustomizeToolBar(this); return 0;
     case WM_LBUTTONDOWN: {
         const int hit = HitButton(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         if (hit >= 0 && (m_buttons[static_cast<size_t>(hit)].state & TBSTATE_ENABLED)) {
@@ -760,9 +778,11 @@ LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         ::InvalidateRect(m_hWnd, &m_rects[static_cast<size_t>(pressed)], TRUE);
         // The command goes out when the button is released over itself and still enabled.
         Button& b = m_buttons[static_cast<size_t>(pressed)];
-        if (HitButton(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) == pressed && (b.state & TBSTATE_ENABLED)) {
+        if (HitButton(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) == pressed &&
+            (b.state & TBSTATE_ENABLED)) {
             if (b.style & TBSTYLE_CHECK) b.state ^= TBSTATE_CHECKED;
-            if (HWND owner = ::GetParent(m_hWnd)) ::SendMessage(owner, WM_COMMAND, b.id, reinterpret_cast<LPARAM>(m_hWnd));
+            if (HWND owner = ::GetParent(m_hWnd))
+                ::SendMessage(owner, WM_COMMAND, b.id, reinterpret_cast<LPARAM>(m_hWnd));
         }
         return 0;
     }

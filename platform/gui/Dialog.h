@@ -94,6 +94,11 @@ public:
     BOOL m_bEditLastControl = FALSE;
 };
 
+// Runs a data exchange over the window's controls (a dialog's or a form view's); FALSE after a value
+// failed its check.
+QXGUI_API BOOL QxExchangeData(CWnd* pWnd, BOOL bSaveAndValidate,
+                              const std::function<void(CDataExchange*)>& exchange);
+
 QXGUI_API void DDX_Text(CDataExchange* pDX, int nIDC, int& value);
 QXGUI_API void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value);
 QXGUI_API void DDX_Text(CDataExchange* pDX, int nIDC, double& value);

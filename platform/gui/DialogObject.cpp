@@ -146,15 +146,20 @@ void CDialog::OnCancel()
     EndDialog(IDCANCEL);
 }
 
-BOOL CDialog::UpdateData(BOOL bSaveAndValidate)
+BOOL QxExchangeData(CWnd* pWnd, BOOL bSaveAndValidate, const std::function<void(CDataExchange*)>& exchange)
 {
-    CDataExchange dx(this, bSaveAndValidate);
+    CDataExchange dx(pWnd, bSaveAndValidate);
     try {
-        DoDataExchange(&dx);
+        exchange(&dx);
     } catch (const CUserException&) {
         return FALSE;
     }
     return TRUE;
+}
+
+BOOL CDialog::UpdateData(BOOL bSaveAndValidate)
+{
+    return QxExchangeData(this, bSaveAndValidate, [this](CDataExchange* dx) { DoDataExchange(dx); });
 }
 
 void CDialog::DoDataExchange(CDataExchange*) {}

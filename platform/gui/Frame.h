@@ -9,13 +9,13 @@
 #include "platform/core/Wnd.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/DialogStyles.h"
+#include "platform/gui/HelpOpener.h"
 #include "platform/module/ModuleState.h"
 
 class CArchive;
 class CDocument;
 class CFrameWnd;
 class CView;
-
 
 // ---- command ids and window ids of the framework ----------------------------------------------------
 #define ID_FILE_NEW 0xE100
@@ -28,6 +28,12 @@ class CView;
 #define AFX_IDW_STATUS_BAR 0xE801
 #define AFX_IDW_PANE_FIRST 0xE900
 #define AFX_IDS_IDLEMESSAGE 0xE001
+#define ID_HELP_FINDER 0xE143
+#define ID_CONTEXT_HELP 0xE145
+#define ID_HELP 0xE146
+#define ID_DEFAULT_HELP 0xE147
+// Help contexts of windows: this base plus the window's resource id (m_nIDHelp).
+#define HID_BASE_RESOURCE 0x00020000u
 
 #define FWS_ADDTOTITLE 0x00008000u
 #define FWS_PREFIXTITLE 0x00040000u
@@ -84,6 +90,27 @@ struct TBBUTTON {
     INT_PTR iString;
 };
 
+// Tool-bar notifications (WM_NOTIFY to the bar's parent). The customisation dialog (TB_CUSTOMIZE)
+// asks TBN_GETBUTTONINFO for each button's name (iItem the index; the parent fills pszText and
+// answers TRUE), announces itself with TBN_BEGINADJUST and TBN_ENDADJUST, and sends
+// TBN_TOOLBARCHANGE after OK changed which buttons show, TBN_RESET when Reset was pressed.
+#define TBN_FIRST (0U - 700U)
+#define TBN_GETBUTTONINFO (TBN_FIRST - 0)
+#define TBN_BEGINADJUST (TBN_FIRST - 3)
+#define TBN_ENDADJUST (TBN_FIRST - 4)
+#define TBN_RESET (TBN_FIRST - 5)
+#define TBN_TOOLBARCHANGE (TBN_FIRST - 8)
+
+struct NMTOOLBAR {
+    NMHDR hdr;
+    int iItem;
+    TBBUTTON tbButton;
+    int cchText;
+    LPSTR pszText;
+    RECT rcButton;
+};
+using LPNMTOOLBAR = NMTOOLBAR*;
+
 // ---- command user interface ---------------------------------------------------------------------------
 // One item (menu entry, bar button, status pane) asked for its state by its command's update handler.
 class QXGUI_API CCmdUI {
@@ -94,8 +121,8 @@ public:
     UINT m_nID = 0;
     UINT m_nIndex = 0;
     UINT m_nIndexMax = 0;
-    HMENU m_hMenu = nullptr;   // the menu of a menu item
-    CWnd* m_pOther = nullptr;  // the bar of a bar item
+    HMENU m_hMenu = nullptr;  // the menu of a menu item
+    CWnd* m_pOther = nullptr; // the bar of a bar item
     BOOL m_bEnableChanged = FALSE;
     BOOL m_bContinueRouting = FALSE;
 
@@ -104,6 +131,9 @@ public:
     virtual void SetRadio(BOOL bOn = TRUE) { SetCheck(bOn ? 1 : 0); }
     virtual void SetText(LPCSTR lpszText);
     void ContinueRouting() { m_bContinueRouting = TRUE; }
+    // A menu item only: the item becomes one enabled item per text, with the ids m_nID, m_nID + 1 …;
+    // the items after it with ids below m_nID + maxCount (an earlier expansion) go first.
+    virtual void SetMenuItems(const std::vector<CString>& texts, UINT maxCount);
 
     // Routes the update through target; without a handler a command item with no command handler
     // is disabled when bDisableIfNoHndler. TRUE when a handler answered.
@@ -207,7 +237,8 @@ public:
     CToolBar();
     ~CToolBar() override;
 
-    BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT nID = AFX_IDW_TOOLBAR);
+    BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP,
+                UINT nID = AFX_IDW_TOOLBAR);
     BOOL CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle = 0, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP,
                   CRect rcBorders = CRect(0, 0, 0, 0), UINT nID = AFX_IDW_TOOLBAR);
     // One button per id, images in order; ID_SEPARATOR makes a separator.
@@ -275,6 +306,42 @@ protected:
     friend class CDocument;
 };
 
+class CDataExchange;
+
+// A view made from a dialog template: the template's controls as the view's children, with the
+// dialog keys (Tab, arrows, mnemonics) and the data exchange of a dialog.
+class QXGUI_API CFormView : public CView {
+    DECLARE_DYNAMIC(CFormView)
+public:
+    // The template comes from the calling module's resources.
+    explicit CFormView(UINT nIDTemplate) : CFormView(AfxFindResourceHandle(), MAKEINTRESOURCE(nIDTemplate)) {}
+    explicit CFormView(LPCSTR lpszTemplateName) : CFormView(AfxFindResourceHandle(), lpszTemplateName) {}
+    CFormView(HINSTANCE instance, LPCSTR lpszTemplateName);
+    ~CFormView() override;
+
+    // The template's window as a child of the frame, without its caption and frame.
+    BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                CWnd* pParentWnd, UINT nID, void* pContext = nullptr) override;
+    // Fills the controls from the members (UpdateData(FALSE)), then the view's own update.
+    void OnInitialUpdate() override;
+    void OnDraw(CDC*) override {}
+    // FALSE after a value failed its check, with the focus on its control.
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+    virtual void DoDataExchange(CDataExchange* pDX);
+    // The template's size in pixels.
+    CSize GetTemplateSize() const { return m_templateSize; }
+
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    HINSTANCE m_hResource;
+    LPCSTR m_lpszTemplateName;
+    UINT m_nIDHelp = 0;
+
+private:
+    CSize m_templateSize;
+};
+
 class QXGUI_API CDocument : public CCmdTarget, public CObject {
     DECLARE_DYNAMIC(CDocument)
 public:
@@ -304,6 +371,14 @@ public:
     // Saves under the path, or asks for one (bReplace: under the new name).
     virtual BOOL DoSave(LPCSTR lpszPathName, BOOL bReplace = TRUE);
     virtual BOOL DoFileSave();
+    // Asks whether a modified document is saved first: Yes saves (a failed save answers FALSE),
+    // No discards, Cancel answers FALSE. An unmodified document answers TRUE at once.
+    virtual BOOL SaveModified();
+    virtual BOOL CanCloseFrame(CFrameWnd* pFrame)
+    {
+        (void)pFrame;
+        return SaveModified();
+    }
     // Reports a failed open or save to the user.
     virtual void ReportSaveLoadException(LPCSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault);
 
@@ -345,8 +420,8 @@ public:
                 const RECT& rect = rectDefault, CWnd* pParentWnd = nullptr, LPCSTR lpszMenuName = nullptr,
                 DWORD dwExStyle = 0, CCreateContext* pContext = nullptr)
     {
-        return CreateFrom(lpszMenuName ? AfxFindResourceHandle() : nullptr, lpszClassName, lpszWindowName, dwStyle,
-                          rect, pParentWnd, lpszMenuName, dwExStyle, pContext);
+        return CreateFrom(lpszMenuName ? AfxFindResourceHandle() : nullptr, lpszClassName, lpszWindowName,
+                          dwStyle, rect, pParentWnd, lpszMenuName, dwExStyle, pContext);
     }
     BOOL CreateFrom(HINSTANCE instance, LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle,
                     const RECT& rect, CWnd* pParentWnd, LPCSTR lpszMenuName, DWORD dwExStyle,
@@ -369,6 +444,10 @@ public:
     CControlBar* GetControlBar(UINT nID) const;
     void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
     virtual void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
+    // Shows the frame (-1: normally when hidden, restored when minimised, else as it is) and brings
+    // it to the front.
+    virtual void ActivateFrame(int nCmdShow = -1);
+    void BringToTop(int nCmdShow);
     virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
     // The text of the status bar's first pane.
     virtual void SetMessageText(LPCSTR lpszText);
@@ -379,6 +458,14 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PostNcDestroy() override;
+    // WM_CLOSE: the document may keep the frame open (SaveModified), else it closes with its frame.
+    afx_msg void OnClose();
+    // Opens the program's help (the host application's help file) for the request.
+    virtual void HtmlHelp(DWORD_PTR dwData, UINT nCmd = HH_HELP_CONTEXT);
+    // ID_HELP and ID_CONTEXT_HELP: the frame's own page (HID_BASE_RESOURCE + m_nIDHelp);
+    // ID_HELP_FINDER and ID_DEFAULT_HELP: the help's first page.
+    afx_msg void OnHelp();
+    afx_msg void OnHelpFinder();
 
     BOOL m_bAutoMenuEnable = TRUE; // menu items without handlers are greyed
     UINT m_nIDHelp = 0;
@@ -389,13 +476,13 @@ protected:
     virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
     CWnd* CreateView(CCreateContext* pContext, UINT nID = AFX_IDW_PANE_FIRST);
     friend class CControlBar;
+    DECLARE_MESSAGE_MAP()
 
 private:
     CView* m_pViewActive = nullptr;
     CCreateContext* m_pCreating = nullptr;
     bool m_inLayout = false;
 };
-
 
 // ---- document templates -------------------------------------------------------------------------------
 // A template's frame resources (menu, title) are those of the module that made the template.
@@ -413,6 +500,21 @@ public:
     virtual void RemoveDocument(CDocument* pDoc);
     virtual void SetDefaultTitle(CDocument* pDocument);
 
+    // The parts of the template's string (the string of its resource id), separated by newlines.
+    enum DocStringIndex {
+        windowTitle,
+        docName,
+        fileNewName,
+        filterName,
+        filterExt,
+        regFileTypeId,
+        regFileTypeName
+    };
+    virtual BOOL GetDocString(CString& rString, DocStringIndex index) const;
+    // Asks for a file name in the file dialog, filtered by the template's file type; FALSE when
+    // the user cancels. fileName is the name the dialog starts with and then the chosen one.
+    virtual BOOL DoPromptFileName(CString& fileName, BOOL bOpenFileDialog);
+
     HINSTANCE m_hResource;
     UINT m_nIDResource;
     CRuntimeClass* m_pDocClass;
@@ -426,8 +528,8 @@ public:
                        CRuntimeClass* pViewClass)
         : CSingleDocTemplate(AfxFindResourceHandle(), nIDResource, pDocClass, pFrameClass, pViewClass)
     {}
-    CSingleDocTemplate(HINSTANCE instance, UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
-                       CRuntimeClass* pViewClass);
+    CSingleDocTemplate(HINSTANCE instance, UINT nIDResource, CRuntimeClass* pDocClass,
+                       CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass);
     ~CSingleDocTemplate() override;
 
     // The one document: made with its frame and view the first time, then reused (emptied and read

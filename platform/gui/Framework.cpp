@@ -4,12 +4,17 @@
 
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
+#include "platform/core/HostApplication.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/ReplaceFile.h"
+#include "platform/gui/CommonDialogs.h"
+#include "platform/gui/Dialog.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/Dialogs_p.h"
 #include "platform/gui/Frame.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Windows.h"
+#include "platform/module/App.h"
 
 // ---- CCmdUI -------------------------------------------------------------------------------------------
 
@@ -31,11 +36,30 @@ void CCmdUI::SetCheck(int nCheck)
 void CCmdUI::SetText(LPCSTR lpszText)
 {
     if (m_hMenu) {
-        ::ModifyMenu(m_hMenu, m_nIndex, MF_BYPOSITION | MF_STRING, ::GetMenuItemID(m_hMenu, static_cast<int>(m_nIndex)),
-                     lpszText);
+        ::ModifyMenu(m_hMenu, m_nIndex, MF_BYPOSITION | MF_STRING,
+                     ::GetMenuItemID(m_hMenu, static_cast<int>(m_nIndex)), lpszText);
     } else if (m_pOther && m_pOther->m_hWnd) {
         m_pOther->SetWindowText(lpszText);
     }
+}
+
+void CCmdUI::SetMenuItems(const std::vector<CString>& texts, UINT maxCount)
+{
+    if (!m_hMenu || texts.empty()) return;
+    while (m_nIndex + 1 < static_cast<UINT>(::GetMenuItemCount(m_hMenu))) {
+        const UINT id = ::GetMenuItemID(m_hMenu, static_cast<int>(m_nIndex + 1));
+        if (id <= m_nID || id >= m_nID + maxCount) break;
+        ::DeleteMenu(m_hMenu, m_nIndex + 1, MF_BYPOSITION);
+    }
+    ::ModifyMenu(m_hMenu, m_nIndex, MF_BYPOSITION | MF_STRING | MF_ENABLED, m_nID, texts.front());
+    for (size_t i = 1; i < texts.size(); ++i) {
+        ::InsertMenu(m_hMenu, m_nIndex + static_cast<UINT>(i), MF_BYPOSITION | MF_STRING | MF_ENABLED,
+                     m_nID + static_cast<UINT>(i), texts[i]);
+    }
+    // The update goes on after the new items.
+    m_nIndex += static_cast<UINT>(texts.size() - 1);
+    m_nIndexMax = static_cast<UINT>(::GetMenuItemCount(m_hMenu));
+    m_bEnableChanged = TRUE;
 }
 
 BOOL CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
@@ -74,8 +98,7 @@ BOOL CALLBACK CollectTopLevel(HWND hwnd, LPARAM lParam)
 }
 
 // A new object of a run-time class that must be a T; null (nothing left over) when it is not.
-template <class T>
-T* MakeOf(const CRuntimeClass* cls)
+template <class T> T* MakeOf(const CRuntimeClass* cls)
 {
     CObject* made = cls ? cls->CreateObject() : nullptr;
     auto* object = dynamic_cast<T*>(made);
@@ -117,8 +140,8 @@ CFrameWnd* CView::GetParentFrame() const
     return nullptr;
 }
 
-BOOL CView::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
-                   UINT nID, void* pContext)
+BOOL CView::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                   CWnd* pParentWnd, UINT nID, void* pContext)
 {
     auto* context = static_cast<CCreateContext*>(pContext);
     if (context && context->m_pCurrentDoc) context->m_pCurrentDoc->AddView(this);
@@ -182,6 +205,87 @@ void CView::PostNcDestroy()
     delete this; // views are made on the heap by their frame
 }
 
+// ---- CFormView ---------------------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CFormView, CView)
+
+namespace qxframework {
+
+// The form's messages reach the object through the window's procedure; the dialog procedure
+// handles none of them itself.
+INT_PTR CALLBACK FormDialogProc(HWND, UINT, WPARAM, LPARAM)
+{
+    return FALSE;
+}
+
+} // namespace qxframework
+
+CFormView::CFormView(HINSTANCE instance, LPCSTR lpszTemplateName)
+    : m_hResource(instance), m_lpszTemplateName(lpszTemplateName)
+{
+    if (QxIsIntResource(lpszTemplateName))
+        m_nIDHelp = static_cast<UINT>(reinterpret_cast<uintptr_t>(lpszTemplateName));
+}
+
+CFormView::~CFormView() = default;
+
+BOOL CFormView::Create(LPCSTR, LPCSTR, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
+                       void* pContext)
+{
+    const QxRcDialog* resource = QxFindDialogResource(m_hResource, m_lpszTemplateName);
+    if (!resource || !pParentWnd) return FALSE;
+    QxDialogTemplate t = QxDialogTemplate::FromResource(*resource);
+    constexpr DWORD kFrameStyles = WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_BORDER |
+                                   WS_DLGFRAME | DS_MODALFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    t.style = (t.style & ~(kFrameStyles | WS_VISIBLE)) | WS_CHILD | (dwStyle & (WS_VISIBLE | WS_BORDER));
+    t.exStyle &= ~(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE);
+    t.caption.clear();
+    auto* context = static_cast<CCreateContext*>(pContext);
+    if (context && context->m_pCurrentDoc) context->m_pCurrentDoc->AddView(this);
+    const HWND h = QxCreateDialogForObject(
+        m_hResource, t, pParentWnd->m_hWnd, false, [this](HWND hwnd) { SubclassWindow(hwnd); },
+        &qxframework::FormDialogProc);
+    if (!h) {
+        if (m_pDocument) m_pDocument->RemoveView(this);
+        return FALSE;
+    }
+    CRect size(0, 0, t.cx, t.cy);
+    ::MapDialogRect(h, &size);
+    m_templateSize = size.Size();
+    ::SetWindowLongPtr(h, GWLP_ID, static_cast<LONG_PTR>(nID));
+    ::SetWindowPos(h, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    return TRUE;
+}
+
+void CFormView::OnInitialUpdate()
+{
+    UpdateData(FALSE);
+    CView::OnInitialUpdate();
+}
+
+BOOL CFormView::UpdateData(BOOL bSaveAndValidate)
+{
+    return QxExchangeData(this, bSaveAndValidate, [this](CDataExchange* dx) { DoDataExchange(dx); });
+}
+
+void CFormView::DoDataExchange(CDataExchange*) {}
+
+BOOL CFormView::PreTranslateMessage(MSG* pMsg)
+{
+    if (CView::PreTranslateMessage(pMsg)) return TRUE;
+    // The dialog keys of the form's controls; a frame's accelerators come before them.
+    return m_hWnd && pMsg->hwnd && (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd)) &&
+           pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && ::IsDialogMessage(m_hWnd, pMsg);
+}
+
+LRESULT CFormView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // The dialog paints its own background and controls.
+    if (message == WM_PAINT) return CWnd::WindowProc(message, wParam, lParam);
+    return CView::WindowProc(message, wParam, lParam);
+}
+
 // ---- CDocument ----------------------------------------------------------------------------------------
 
 IMPLEMENT_DYNAMIC(CDocument, CObject)
@@ -195,7 +299,8 @@ CDocument::CDocument() = default;
 
 CDocument::~CDocument()
 {
-    for (CView* view : m_views) view->m_pDocument = nullptr;
+    for (CView* view : m_views)
+        view->m_pDocument = nullptr;
     if (m_pDocTemplate) m_pDocTemplate->RemoveDocument(this);
 }
 
@@ -207,11 +312,15 @@ void CDocument::SetTitle(LPCSTR lpszTitle)
     }
 }
 
-void CDocument::SetPathName(LPCSTR lpszPathName, BOOL)
+void CDocument::SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU)
 {
     m_strPathName = lpszPathName ? lpszPathName : "";
     const int slash = m_strPathName.ReverseFind('/');
     SetTitle(m_strPathName.Mid(slash + 1));
+    if (bAddToMRU && !m_strPathName.IsEmpty()) {
+        if (auto* app = static_cast<CWinApp*>(QxGetHostApplication()))
+            app->AddToRecentFileList(m_strPathName);
+    }
 }
 
 void CDocument::AddView(CView* pView)
@@ -302,7 +411,8 @@ void CDocument::ReportSaveLoadException(LPCSTR lpszPathName, CException* e, BOOL
 {
     char message[512] = {};
     if (!e || !e->GetErrorMessage(message, sizeof message)) {
-        snprintf(message, sizeof message, bSaving ? "Failed to save document %s." : "Failed to open document %s.",
+        snprintf(message, sizeof message,
+                 bSaving ? "Failed to save document %s." : "Failed to open document %s.",
                  lpszPathName ? lpszPathName : "");
     }
     ::MessageBox(nullptr, message, nullptr, MB_OK | MB_ICONEXCLAMATION);
@@ -320,10 +430,34 @@ void CDocument::OnCloseDocument()
 BOOL CDocument::DoSave(LPCSTR lpszPathName, BOOL bReplace)
 {
     CString path = lpszPathName ? lpszPathName : "";
-    if (path.IsEmpty()) return FALSE; // the save-as dialog belongs to the common dialogs
+    if (path.IsEmpty()) {
+        // Save As: the dialog starts with the document's name.
+        path = m_strPathName.IsEmpty() ? m_strTitle : m_strPathName;
+        if (!m_pDocTemplate) {
+            CFileDialog dialog(FALSE, nullptr, path,
+                               OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST);
+            if (dialog.DoModal() != IDOK) return FALSE;
+            path = dialog.GetPathName();
+        } else if (!m_pDocTemplate->DoPromptFileName(path, FALSE)) {
+            return FALSE;
+        }
+    }
     if (!OnSaveDocument(path)) return FALSE;
     if (bReplace) SetPathName(path);
     return TRUE;
+}
+
+BOOL CDocument::SaveModified()
+{
+    if (!IsModified()) return TRUE;
+    CString name =
+        m_strPathName.IsEmpty() ? m_strTitle : m_strPathName.Mid(m_strPathName.ReverseFind('/') + 1);
+    if (name.IsEmpty()) name = "Untitled";
+    switch (AfxMessageBox("Save changes to " + name + "?", MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    case IDCANCEL: return FALSE;
+    case IDYES: return DoFileSave();
+    default: return TRUE;
+    }
 }
 
 BOOL CDocument::DoFileSave()
@@ -351,6 +485,13 @@ BOOL CDocument::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CObject)
 
+BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+ON_COMMAND(ID_HELP, &CFrameWnd::OnHelp)
+ON_COMMAND(ID_CONTEXT_HELP, &CFrameWnd::OnHelp)
+ON_COMMAND(ID_HELP_FINDER, &CFrameWnd::OnHelpFinder)
+ON_COMMAND(ID_DEFAULT_HELP, &CFrameWnd::OnHelpFinder)
+END_MESSAGE_MAP()
+
 const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
 
 CFrameWnd::CFrameWnd() = default;
@@ -369,11 +510,11 @@ BOOL CFrameWnd::CreateFrom(HINSTANCE instance, LPCSTR lpszClassName, LPCSTR lpsz
     }
     const bool useDefault = rect.left == CW_USEDEFAULT;
     m_pCreating = pContext;
-    const BOOL made = CreateEx(dwExStyle, lpszClassName, lpszWindowName,
-                               dwStyle & ~(FWS_ADDTOTITLE | FWS_PREFIXTITLE), useDefault ? CW_USEDEFAULT : rect.left,
-                               useDefault ? CW_USEDEFAULT : rect.top, useDefault ? 640 : rect.right - rect.left,
-                               useDefault ? 480 : rect.bottom - rect.top,
-                               pParentWnd ? pParentWnd->m_hWnd : nullptr, menu, pContext);
+    const BOOL made =
+        CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle & ~(FWS_ADDTOTITLE | FWS_PREFIXTITLE),
+                 useDefault ? CW_USEDEFAULT : rect.left, useDefault ? CW_USEDEFAULT : rect.top,
+                 useDefault ? 640 : rect.right - rect.left, useDefault ? 480 : rect.bottom - rect.top,
+                 pParentWnd ? pParentWnd->m_hWnd : nullptr, menu, pContext);
     m_pCreating = nullptr;
     if (!made) {
         if (menu) ::DestroyMenu(menu);
@@ -393,9 +534,9 @@ BOOL CFrameWnd::LoadFrameFrom(HINSTANCE instance, UINT nIDResource, DWORD dwDefa
     m_nIDHelp = nIDResource;
     m_strTitle = title;
     m_pCreating = pContext;
-    const BOOL made = CreateEx(0, nullptr, title, dwDefaultStyle & ~(FWS_ADDTOTITLE | FWS_PREFIXTITLE),
-                               CW_USEDEFAULT, CW_USEDEFAULT, 640, 480, pParentWnd ? pParentWnd->m_hWnd : nullptr,
-                               menu, pContext);
+    const BOOL made =
+        CreateEx(0, nullptr, title, dwDefaultStyle & ~(FWS_ADDTOTITLE | FWS_PREFIXTITLE), CW_USEDEFAULT,
+                 CW_USEDEFAULT, 640, 480, pParentWnd ? pParentWnd->m_hWnd : nullptr, menu, pContext);
     m_pCreating = nullptr;
     if (!made && menu) ::DestroyMenu(menu);
     return made;
@@ -483,7 +624,8 @@ void CFrameWnd::RecalcLayout(BOOL)
     if (rest.bottom < rest.top) rest.bottom = rest.top;
     if (rest.right < rest.left) rest.right = rest.left;
     if (CWnd* pane = GetDlgItem(AFX_IDW_PANE_FIRST)) {
-        pane->SetWindowPos(nullptr, rest.left, rest.top, rest.Width(), rest.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+        pane->SetWindowPos(nullptr, rest.left, rest.top, rest.Width(), rest.Height(),
+                           SWP_NOZORDER | SWP_NOACTIVATE);
     }
     m_inLayout = false;
 }
@@ -492,7 +634,8 @@ void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
 {
     CView* view = GetActiveView();
     if (!view) {
-        if (auto* pane = dynamic_cast<CView*>(CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST)))) {
+        if (auto* pane =
+                dynamic_cast<CView*>(CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST)))) {
             SetActiveView(pane, FALSE);
             view = pane;
         }
@@ -502,9 +645,29 @@ void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
     OnUpdateFrameTitle(TRUE);
     if (bMakeVisible) {
         RecalcLayout();
-        ShowWindow(SW_SHOW);
+        ActivateFrame();
         if (view) view->SetFocus();
     }
+}
+
+void CFrameWnd::ActivateFrame(int nCmdShow)
+{
+    if (nCmdShow == -1) {
+        if (!IsWindowVisible())
+            nCmdShow = SW_SHOWNORMAL;
+        else if (IsIconic())
+            nCmdShow = SW_RESTORE;
+    }
+    if (nCmdShow != -1) ShowWindow(nCmdShow);
+    BringToTop(nCmdShow);
+}
+
+void CFrameWnd::BringToTop(int nCmdShow)
+{
+    // A frame shown minimised or hidden is not brought forward.
+    if (nCmdShow != SW_MINIMIZE && nCmdShow != SW_SHOWMINIMIZED && nCmdShow != SW_SHOWMINNOACTIVE &&
+        nCmdShow != SW_HIDE && IsWindowVisible())
+        ::SetForegroundWindow(m_hWnd);
 }
 
 void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
@@ -522,7 +685,8 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
 
 void CFrameWnd::SetMessageText(LPCSTR lpszText)
 {
-    if (auto* bar = dynamic_cast<CStatusBar*>(GetControlBar(AFX_IDW_STATUS_BAR))) bar->SetPaneText(0, lpszText);
+    if (auto* bar = dynamic_cast<CStatusBar*>(GetControlBar(AFX_IDW_STATUS_BAR)))
+        bar->SetPaneText(0, lpszText);
 }
 
 void CFrameWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep)
@@ -546,7 +710,10 @@ void CFrameWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lPa
 BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
     if (m_pViewActive && m_pViewActive->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
-    return CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    // Last the program's application object (file new, open, the recent files, exit).
+    auto* app = static_cast<CWinApp*>(QxGetHostApplication());
+    return app && app->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -569,20 +736,56 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (!HIWORD(lParam)) QxUpdateMenuCmdUI(reinterpret_cast<HMENU>(wParam), this, m_bAutoMenuEnable);
         return result;
     }
-    case WM_SETMESSAGESTRING:
-        SetMessageText(lParam ? reinterpret_cast<LPCSTR>(lParam) : "");
-        return 0;
+    case WM_SETMESSAGESTRING: SetMessageText(lParam ? reinterpret_cast<LPCSTR>(lParam) : ""); return 0;
     case WM_CLOSE:
         if (!FindMessageEntry(WM_CLOSE)) {
-            if (CDocument* doc = GetActiveDocument(); doc && doc->m_pDocTemplate) {
-                doc->OnCloseDocument(); // destroys this frame
-                return 0;
-            }
+            OnClose();
+            return 0;
         }
         break;
+    case WM_NCDESTROY: {
+        // The main window gone, the program's message loop ends.
+        auto* app = static_cast<CWinApp*>(QxGetHostApplication());
+        const bool main = app && app->m_pMainWnd == this;
+        const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+        if (main) {
+            app->m_pMainWnd = nullptr;
+            ::PostQuitMessage(0);
+        }
+        return result;
+    }
     default: break;
     }
     return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void CFrameWnd::OnClose()
+{
+    CDocument* doc = GetActiveDocument();
+    if (doc && !doc->CanCloseFrame(this)) return; // the user kept it open
+    if (doc && doc->m_pDocTemplate) {
+        doc->OnCloseDocument(); // destroys this frame
+        return;
+    }
+    DestroyWindow();
+}
+
+void CFrameWnd::HtmlHelp(DWORD_PTR dwData, UINT nCmd)
+{
+    const auto* app = static_cast<CWinApp*>(QxGetHostApplication());
+    if (!app || !app->m_pszHelpFilePath || !*app->m_pszHelpFilePath) return;
+    if (!::HtmlHelp(m_hWnd, app->m_pszHelpFilePath, nCmd, dwData))
+        AfxMessageBox("No help is available for this item.", MB_OK | MB_ICONINFORMATION);
+}
+
+void CFrameWnd::OnHelp()
+{
+    HtmlHelp(HID_BASE_RESOURCE + m_nIDHelp, HH_HELP_CONTEXT);
+}
+
+void CFrameWnd::OnHelpFinder()
+{
+    HtmlHelp(0, HH_HELP_FINDER);
 }
 
 void CFrameWnd::PostNcDestroy()
@@ -594,7 +797,8 @@ void CFrameWnd::PostNcDestroy()
 
 CDocTemplate::CDocTemplate(HINSTANCE instance, UINT nIDResource, CRuntimeClass* pDocClass,
                            CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass)
-    : m_hResource(instance), m_nIDResource(nIDResource), m_pDocClass(pDocClass), m_pFrameClass(pFrameClass), m_pViewClass(pViewClass)
+    : m_hResource(instance), m_nIDResource(nIDResource), m_pDocClass(pDocClass), m_pFrameClass(pFrameClass),
+      m_pViewClass(pViewClass)
 {}
 
 CDocTemplate::~CDocTemplate() = default;
@@ -616,8 +820,8 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther)
     context.m_pCurrentDoc = pDoc;
     context.m_pNewViewClass = m_pViewClass;
     context.m_pNewDocTemplate = this;
-    if (!frame->LoadFrameFrom(m_hResource, m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
-                              nullptr, &context)) {
+    if (!frame->LoadFrameFrom(m_hResource, m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr,
+                              &context)) {
         delete frame; // no window, no PostNcDestroy
         return nullptr;
     }
@@ -641,7 +845,57 @@ void CDocTemplate::RemoveDocument(CDocument* pDoc)
 
 void CDocTemplate::SetDefaultTitle(CDocument* pDocument)
 {
-    pDocument->SetTitle("Untitled");
+    CString title;
+    if (!GetDocString(title, docName) || title.IsEmpty()) title = "Untitled";
+    pDocument->SetTitle(title);
+}
+
+BOOL CDocTemplate::GetDocString(CString& rString, DocStringIndex index) const
+{
+    rString.Empty();
+    const char* text = QxFindStringResource(m_hResource, m_nIDResource);
+    if (!text) return FALSE;
+    const CString all = text;
+    int start = 0;
+    for (int i = 0; i < index; ++i) {
+        start = all.Find('\n', start);
+        if (start < 0) return FALSE;
+        ++start;
+    }
+    const int end = all.Find('\n', start);
+    rString = end < 0 ? all.Mid(start) : all.Mid(start, end - start);
+    return TRUE;
+}
+
+BOOL CDocTemplate::DoPromptFileName(CString& fileName, BOOL bOpenFileDialog)
+{
+    CString name, extension;
+    GetDocString(name, filterName);
+    GetDocString(extension, filterExt);
+    // "Files (*.a;*.b)|*.a;*.b|All Files (*.*)|*||"
+    CString filter;
+    if (!name.IsEmpty() && !extension.IsEmpty()) {
+        CString patterns;
+        for (int start = 0; start < extension.GetLength();) {
+            int end = extension.Find(';', start);
+            if (end < 0) end = extension.GetLength();
+            if (!patterns.IsEmpty()) patterns += ";";
+            patterns += "*" + extension.Mid(start, end - start);
+            start = end + 1;
+        }
+        filter = name + "|" + patterns + "|";
+    }
+    filter += "All Files (*.*)|*||";
+    const CString defaultExt =
+        extension.Left(extension.Find(';') < 0 ? extension.GetLength() : extension.Find(';'))
+            .Mid(extension.Left(1) == "." ? 1 : 0);
+    const DWORD flags =
+        OFN_HIDEREADONLY | (bOpenFileDialog ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST);
+    CFileDialog dialog(bOpenFileDialog, defaultExt.IsEmpty() ? nullptr : static_cast<LPCSTR>(defaultExt),
+                       fileName, flags, filter);
+    if (dialog.DoModal() != IDOK) return FALSE;
+    fileName = dialog.GetPathName();
+    return TRUE;
 }
 
 CSingleDocTemplate::CSingleDocTemplate(HINSTANCE instance, UINT nIDResource, CRuntimeClass* pDocClass,
@@ -682,12 +936,14 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeV
         if (!doc) return nullptr;
         created = true;
     }
+    bool newFrame = false;
     if (!frame) {
         frame = CreateNewFrame(doc, nullptr);
         if (!frame) {
             if (created) delete doc;
             return nullptr;
         }
+        newFrame = true;
     }
     if (!lpszPathName) {
         SetDefaultTitle(doc);
@@ -708,6 +964,9 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeV
         }
         doc->SetPathName(lpszPathName);
     }
+    // The program's first frame is its main window.
+    if (auto* app = static_cast<CWinApp*>(QxGetHostApplication()); app && newFrame && !app->m_pMainWnd)
+        app->m_pMainWnd = frame;
     InitialUpdateFrame(frame, doc, bMakeVisible);
     return doc;
 }

@@ -19,8 +19,9 @@
 #include "platform/core/Wnd.h"
 #include "platform/core/WndLayer.h"
 #include "platform/gui/DC.h"
-#include "platform/gui/Gdi_p.h"
 #include "platform/gui/Dialogs_p.h"
+#include "platform/gui/FrameworkLoop_p.h"
+#include "platform/gui/Gdi_p.h"
 #include "platform/gui/ImageList.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/SystemMetrics.h"
@@ -244,6 +245,7 @@ int GuiLayer::Drain()
             TranslateMessage(&m);
             DispatchMessage(&m);
         }
+        QxNoteDispatchedMessage(m);
         ++n;
     }
     FlushShown();
@@ -1489,6 +1491,7 @@ RECT QxMenuBandRect(HWND hwnd)
 void QxInstallWindowLayer()
 {
     Layer().Install();
+    QxInstallFrameworkLoop();
     QxRegisterDialogClasses();
     QxInstallMessageBox();
     static bool connected = false;

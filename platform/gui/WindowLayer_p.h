@@ -18,6 +18,9 @@
 #include "platform/gui/Surface.h"
 #include "platform/gui/Windows.h"
 
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QKeyEvent;
 class QMouseEvent;
 class QWheelEvent;
@@ -33,6 +36,10 @@ class HwndWidget : public QWidget {
 public:
     HwndWidget(HWND hwnd, QWidget* parent);
     HWND Hwnd() const { return m_hwnd; }
+    // Dropped files (DropFiles.cpp): a drag of local files is taken where a window accepts files.
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -52,13 +52,19 @@ AFX_MODULE_STATE* AfxGetModuleState()
     return t_current ? t_current : AfxGetStaticModuleState();
 }
 
+// CWinApp's DoMessageBox for the message-box route (App.cpp).
+QX_MODULE_LOCAL int QxApplicationMessageBox(void* app, LPCSTR text, UINT type, UINT helpId);
+
 AFX_MAINTAIN_STATE2::AFX_MAINTAIN_STATE2(AFX_MODULE_STATE* state) : m_previous(t_current)
 {
     t_current = state;
+    m_previousRoute =
+        QxSetThreadMessageBoxRoute({state ? state->m_pCurrentWinApp : nullptr, &QxApplicationMessageBox});
 }
 
 AFX_MAINTAIN_STATE2::~AFX_MAINTAIN_STATE2()
 {
+    QxSetThreadMessageBoxRoute(m_previousRoute);
     t_current = m_previous;
 }
 

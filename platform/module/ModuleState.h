@@ -3,6 +3,7 @@
 // functions are hidden so that one module's copy never stands in for another's.
 #pragma once
 
+#include "platform/core/MessageBoxHook.h"
 #include "platform/core/String.h"
 #include "platform/module/Resources.h"
 
@@ -38,6 +39,7 @@ public:
 
 private:
     AFX_MODULE_STATE* m_previous;
+    QxMessageBoxRoute m_previousRoute; // the message boxes go to the module's application meanwhile
 };
 
 // The first line of every exported entry point of a server or control.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -107,7 +108,8 @@ TEST(Framework, TemplateOpensTheDocumentInAFrameWithItsView)
         doc.name = "forty-two";
         ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
     }
-    CSingleDocTemplate tmpl(0x7F00, RUNTIME_CLASS(NoteDoc), RUNTIME_CLASS(NoteFrame), RUNTIME_CLASS(NoteView));
+    CSingleDocTemplate tmpl(0x7F00, RUNTIME_CLASS(NoteDoc), RUNTIME_CLASS(NoteFrame),
+                            RUNTIME_CLASS(NoteView));
     auto* doc = dynamic_cast<NoteDoc*>(tmpl.OpenDocumentFile(path.c_str()));
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->number, 42);
@@ -154,7 +156,8 @@ TEST(Framework, TemplateOpensTheDocumentInAFrameWithItsView)
 
 TEST(Framework, AFileThatCannotBeOpenedLeavesNoDocumentOrFrame)
 {
-    CSingleDocTemplate tmpl(0x7F00, RUNTIME_CLASS(NoteDoc), RUNTIME_CLASS(NoteFrame), RUNTIME_CLASS(NoteView));
+    CSingleDocTemplate tmpl(0x7F00, RUNTIME_CLASS(NoteDoc), RUNTIME_CLASS(NoteFrame),
+                            RUNTIME_CLASS(NoteView));
     EXPECT_EQ(tmpl.OpenDocumentFile(TempPath("missing.note").c_str()), nullptr);
     PumpUntilIdle();
     EXPECT_EQ(NoteDoc::living, 0);
@@ -254,7 +257,8 @@ TEST(Framework, StatusBarPartsTextColourAndOwnerDrawnPart)
     for (int x = 106; x < 245; ++x) {
         for (int y = 3; y < picture.height() - 3; ++y) {
             const COLORREF c = picture.at(x, y);
-            if (c != RGB(0, 128, 0) && c != GetSysColor(COLOR_BTNSHADOW) && c != GetSysColor(COLOR_BTNHIGHLIGHT))
+            if (c != RGB(0, 128, 0) && c != GetSysColor(COLOR_BTNSHADOW) &&
+                c != GetSysColor(COLOR_BTNHIGHLIGHT))
                 ++textPixels;
         }
     }
@@ -293,9 +297,9 @@ TEST(Framework, MenuItemsWithoutHandlersAreGreyedBeforeThePopupShows)
     auto* frame = new NoteFrame;
     ASSERT_TRUE(frame->Create(nullptr, "Menu", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(10, 10, 410, 210)));
     HMENU popup = CreatePopupMenu();
-    AppendMenu(popup, MF_STRING, kIdAlpha, "Alpha");  // handled, but its update disables it
-    AppendMenu(popup, MF_STRING, kIdBeta, "Beta");    // a command handler: stays enabled
-    AppendMenu(popup, MF_STRING, 0x8103, "Gamma");    // no handler: greyed
+    AppendMenu(popup, MF_STRING, kIdAlpha, "Alpha"); // handled, but its update disables it
+    AppendMenu(popup, MF_STRING, kIdBeta, "Beta");   // a command handler: stays enabled
+    AppendMenu(popup, MF_STRING, 0x8103, "Gamma");   // no handler: greyed
     frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
     EXPECT_TRUE(GetMenuState(popup, kIdAlpha, MF_BYCOMMAND) & MF_GRAYED);
     EXPECT_FALSE(GetMenuState(popup, kIdBeta, MF_BYCOMMAND) & MF_GRAYED);
@@ -318,7 +322,8 @@ HBITMAP ThreeImages()
     strip.CreateBitmap(48, 15, 1, 32, nullptr);
     CBitmap* old = screen.SelectObject(&strip);
     screen.FillSolidRect(0, 0, 48, 15, RGB(255, 255, 255));
-    for (int i = 0; i < 3; ++i) screen.FillSolidRect(i * 16 + 3, 3, 10, 9, RGB(0, 0, 0));
+    for (int i = 0; i < 3; ++i)
+        screen.FillSolidRect(i * 16 + 3, 3, 10, 9, RGB(0, 0, 0));
     screen.SelectObject(old);
     return static_cast<HBITMAP>(strip.Detach());
 }
@@ -335,7 +340,8 @@ TEST(Framework, ToolBarButtonsUpdateHideAndSendCommands)
     CStatusBar status;
     ASSERT_TRUE(status.Create(frame));
     auto* view = new NoteView;
-    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), frame, AFX_IDW_PANE_FIRST));
+    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), frame,
+                             AFX_IDW_PANE_FIRST));
     frame->RecalcLayout();
 
     // The bars take the top and bottom; the view the rest.
@@ -387,7 +393,9 @@ TEST(Framework, ToolBarButtonsUpdateHideAndSendCommands)
     tools.SendMessage(TB_ENABLEBUTTON, kIdAlpha, TRUE);
     PumpUntilIdle();
     const WindowPicture picture = Snapshot(tools.m_hWnd);
-    const auto centreOf = [&](const RECT& r) { return picture.at((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
+    const auto centreOf = [&](const RECT& r) {
+        return picture.at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
     EXPECT_EQ(centreOf(alpha), RGB(0, 0, 0));
     EXPECT_EQ(centreOf(gamma), GetSysColor(COLOR_BTNSHADOW));
     Snapshot(frame->m_hWnd);
@@ -396,3 +404,472 @@ TEST(Framework, ToolBarButtonsUpdateHideAndSendCommands)
 }
 
 } // namespace
+
+// ---- the application object with frames -------------------------------------------------------------------
+
+#include "platform/gui/CommonDialogs.h"
+#include "platform/module/App.h"
+#include "platform/module/Profile.h"
+
+namespace {
+
+// An application whose first idle pass notes the tool bar's state and closes the main frame.
+class LoopApp : public CWinApp {
+public:
+    CToolBar* tools = nullptr;
+    int passes = 0;
+    LRESULT alphaEnabled = -1, gammaEnabled = -1;
+    BOOL OnIdle(LONG lCount) override
+    {
+        const BOOL more = CWinApp::OnIdle(lCount);
+        if (++passes > 1000) PostQuitMessage(99); // never hang the test
+        if (lCount == 0 && alphaEnabled < 0) {
+            alphaEnabled = tools->SendMessage(TB_ISBUTTONENABLED, kIdAlpha);
+            gammaEnabled = tools->SendMessage(TB_ISBUTTONENABLED, 0x8103);
+            m_pMainWnd->PostMessage(WM_CLOSE);
+        }
+        return more;
+    }
+};
+
+// The module's own state (registry key, application) as it was before the test.
+class FrameworkApp : public ::testing::Test {
+protected:
+    void SetUp() override { m_saved = *AfxGetStaticModuleState(); }
+    void TearDown() override
+    {
+        QxSetModalHook({});
+        *AfxGetStaticModuleState() = m_saved;
+        PumpUntilIdle();
+    }
+    AFX_MODULE_STATE m_saved;
+};
+
+} // namespace
+
+TEST_F(FrameworkApp, RunUpdatesTheBarsWhenIdleAndEndsWhenTheMainFrameIsGone)
+{
+    LoopApp app;
+    CToolBar tools;
+    auto* frame = new NoteFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "Loop", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(10, 10, 410, 210)));
+    ASSERT_TRUE(tools.Create(frame));
+    const UINT buttons[] = {kIdAlpha, kIdBeta, 0x8103};
+    ASSERT_TRUE(tools.SetButtons(buttons, 3));
+    ASSERT_TRUE(tools.SendMessage(TB_ISBUTTONENABLED, kIdAlpha));
+    app.tools = &tools;
+    app.m_pMainWnd = frame;
+    const HWND hwnd = frame->m_hWnd;
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.alphaEnabled, FALSE) << "its update handler disabled it";
+    EXPECT_EQ(app.gammaEnabled, FALSE) << "no handler at all";
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_LT(app.passes, 1000);
+}
+
+TEST_F(FrameworkApp, ClosingAModifiedDocumentAsksFirst)
+{
+    CSingleDocTemplate tmpl(0x7F00, RUNTIME_CLASS(NoteDoc), RUNTIME_CLASS(NoteFrame),
+                            RUNTIME_CLASS(NoteView));
+    const int before = NoteDoc::living;
+    CDocument* doc = tmpl.OpenDocumentFile(nullptr);
+    ASSERT_NE(doc, nullptr);
+    const HWND frame = doc->Views().front()->GetParentFrame()->m_hWnd;
+    doc->SetModifiedFlag();
+    {
+        ScopedMessageBoxRecorder boxes({IDCANCEL});
+        SendMessage(frame, WM_CLOSE, 0, 0);
+        ASSERT_EQ(boxes.Calls().size(), 1u);
+        EXPECT_EQ(boxes.Calls()[0].type & 0xF, static_cast<UINT>(MB_YESNOCANCEL));
+        EXPECT_TRUE(IsWindow(frame)) << "cancelled: nothing closes";
+        EXPECT_EQ(NoteDoc::living, before + 1);
+    }
+    {
+        ScopedMessageBoxRecorder boxes({IDNO});
+        SendMessage(frame, WM_CLOSE, 0, 0);
+        EXPECT_EQ(boxes.Calls().size(), 1u);
+        EXPECT_FALSE(IsWindow(frame));
+        EXPECT_EQ(NoteDoc::living, before);
+    }
+}
+
+TEST_F(FrameworkApp, SaveAsAsksForTheNameAndRemembersTheFile)
+{
+    CWinApp app;
+    app.SetRegistryKey("Quarvex Tech");
+    app.LoadStdProfileSettings(4);
+    CSingleDocTemplate tmpl(0x7F00, RUNTIME_CLASS(NoteDoc), RUNTIME_CLASS(NoteFrame),
+                            RUNTIME_CLASS(NoteView));
+    auto* doc = dynamic_cast<NoteDoc*>(tmpl.OpenDocumentFile(nullptr));
+    ASSERT_NE(doc, nullptr);
+    doc->number = 7;
+    const HWND frame = doc->Views().front()->GetParentFrame()->m_hWnd;
+
+    // Cancelled: no file, no name.
+    QxSetModalHook([](HWND d) { SendMessage(d, WM_COMMAND, IDCANCEL, 0); });
+    SendMessage(frame, WM_COMMAND, ID_FILE_SAVE_AS, 0);
+    EXPECT_TRUE(doc->GetPathName().IsEmpty());
+
+    const std::string path = TempPath("saved-as.note");
+    std::remove(path.c_str());
+    QxSetModalHook([&](HWND d) {
+        SendMessage(d, CDM_SETCONTROLTEXT, edt1, reinterpret_cast<LPARAM>(path.c_str()));
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    SendMessage(frame, WM_COMMAND, ID_FILE_SAVE, 0); // a new document has no name yet: Save asks too
+    EXPECT_EQ(doc->GetPathName().str(), path);
+    NoteDoc reread;
+    ASSERT_TRUE(reread.OnOpenDocument(path.c_str()));
+    EXPECT_EQ(reread.number, 7);
+    EXPECT_EQ((*app.m_pRecentFileList)[0].str(), std::filesystem::path(path).lexically_normal().string());
+    DestroyWindow(frame);
+    std::remove(path.c_str());
+}
+
+TEST_F(FrameworkApp, RecentFilesFillTheFileMenuAndOpenThroughTheApplication)
+{
+    char cwd[4096];
+    ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+    const std::string first = TempPath("first.note"), second = TempPath("second & more.note");
+    ASSERT_EQ(chdir(first.substr(0, first.rfind('/')).c_str()), 0); // the menu shows names only
+    for (const auto& [path, number] : {std::pair{first, 1}, std::pair{second, 2}}) {
+        NoteDoc doc;
+        doc.number = number;
+        ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    }
+    CWinApp app;
+    app.SetRegistryKey("Quarvex Tech");
+    app.LoadStdProfileSettings(4);
+    app.AddDocTemplate(new CSingleDocTemplate(0x7F00, RUNTIME_CLASS(NoteDoc), RUNTIME_CLASS(NoteFrame),
+                                              RUNTIME_CLASS(NoteView)));
+    app.AddToRecentFileList(second.c_str());
+    auto* doc = dynamic_cast<NoteDoc*>(app.OpenDocumentFile(first.c_str()));
+    ASSERT_NE(doc, nullptr);
+    CFrameWnd* frame = doc->Views().front()->GetParentFrame();
+
+    HMENU file = CreatePopupMenu();
+    AppendMenu(file, MF_STRING, ID_FILE_MRU_FILE1, "Recent File");
+    AppendMenu(file, MF_STRING, ID_APP_EXIT, "E&xit");
+    const auto texts = [&] {
+        std::vector<std::string> all;
+        for (int i = 0; i < GetMenuItemCount(file); ++i) {
+            char text[128] = {};
+            GetMenuString(file, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+            all.push_back(text);
+        }
+        return all;
+    };
+    frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
+    std::string secondShown = second.substr(second.rfind('/') + 1);
+    secondShown.replace(secondShown.find('&'), 1, "&&"); // shown, not an access key
+    EXPECT_EQ(texts(), (std::vector<std::string>{"&1 " + first.substr(first.rfind('/') + 1),
+                                                 "&2 " + secondShown, "E&xit"}));
+    EXPECT_EQ(GetMenuItemID(file, 1), static_cast<UINT>(ID_FILE_MRU_FILE1 + 1));
+    EXPECT_FALSE(GetMenuState(file, 1, MF_BYPOSITION) & MF_GRAYED);
+    // Updated again, the items are not doubled.
+    frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
+    EXPECT_EQ(GetMenuItemCount(file), 3);
+
+    // The second entry's command reaches the application through the frame and opens that file.
+    frame->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1 + 1, 0);
+    doc =
+        dynamic_cast<NoteDoc*>(dynamic_cast<CSingleDocTemplate*>(app.DocTemplates().front())->GetDocument());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->number, 2);
+    EXPECT_EQ((*app.m_pRecentFileList)[0].str(), std::filesystem::path(second).lexically_normal().string());
+
+    // An empty list shows the item as it was, greyed.
+    while (!(*app.m_pRecentFileList)[0].IsEmpty())
+        app.m_pRecentFileList->Remove(0);
+    frame = doc->Views().front()->GetParentFrame();
+    frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Recent File", "E&xit"}));
+    EXPECT_TRUE(GetMenuState(file, 0, MF_BYPOSITION) & MF_GRAYED);
+    DestroyMenu(file);
+    frame->DestroyWindow();
+    PumpUntilIdle();
+    ASSERT_EQ(chdir(cwd), 0);
+    std::remove(first.c_str());
+    std::remove(second.c_str());
+}
+
+#include "platform/gui/Dialog.h"
+#include "platform/gui/tests/DialogsResource.h"
+
+namespace {
+
+class FormNoteView : public CFormView {
+    DECLARE_DYNCREATE(FormNoteView)
+public:
+    FormNoteView() : CFormView(IDD_FORM) {}
+    std::vector<BOOL> exchanges;
+    int check = 1;
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        exchanges.push_back(pDX->m_bSaveAndValidate);
+        if (pDX->m_bSaveAndValidate)
+            check = IsDlgButtonChecked(m_hWnd, IDC_CHECK);
+        else
+            CheckDlgButton(m_hWnd, IDC_CHECK, check);
+    }
+};
+IMPLEMENT_DYNCREATE(FormNoteView, CFormView)
+
+} // namespace
+
+TEST(Framework, FormViewShowsItsTemplatesControlsInTheFrame)
+{
+    CSingleDocTemplate tmpl(0x7F00, RUNTIME_CLASS(NoteDoc), RUNTIME_CLASS(NoteFrame),
+                            RUNTIME_CLASS(FormNoteView));
+    CDocument* doc = tmpl.OpenDocumentFile(nullptr);
+    ASSERT_NE(doc, nullptr);
+    auto* form = dynamic_cast<FormNoteView*>(doc->Views().front());
+    ASSERT_NE(form, nullptr);
+    CFrameWnd* frame = form->GetParentFrame();
+    EXPECT_EQ(frame->GetActiveView(), form);
+    EXPECT_EQ(form->GetDlgCtrlID(), AFX_IDW_PANE_FIRST);
+    const auto style = static_cast<DWORD>(GetWindowLongPtr(form->m_hWnd, GWL_STYLE));
+    EXPECT_TRUE(style & WS_CHILD);
+    EXPECT_FALSE(style & WS_CAPTION) << "the template's caption and frame are left out";
+    ASSERT_NE(GetDlgItem(form->m_hWnd, IDC_CHECK), nullptr);
+    // The template's 220 x 140 units at 6 x 13 base units.
+    EXPECT_EQ(form->GetTemplateSize(), CSize(330, 228));
+
+    // The first update fills the controls from the members; a later one reads them back.
+    EXPECT_EQ(form->exchanges, std::vector<BOOL>{FALSE});
+    EXPECT_EQ(IsDlgButtonChecked(form->m_hWnd, IDC_CHECK), 1u);
+    CheckDlgButton(form->m_hWnd, IDC_CHECK, 0);
+    EXPECT_TRUE(form->UpdateData());
+    EXPECT_EQ(form->check, 0);
+
+    // The form fills the frame's client area and paints a dialog's background.
+    CRect client, pane;
+    frame->GetClientRect(&client);
+    form->GetClientRect(&pane);
+    EXPECT_EQ(pane.Size(), client.Size());
+    PumpUntilIdle();
+    const WindowPicture picture = Snapshot(form->m_hWnd);
+    EXPECT_EQ(picture.at(pane.right - 3, pane.bottom - 3), GetSysColor(COLOR_BTNFACE));
+    frame->DestroyWindow();
+    PumpUntilIdle();
+}
+
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "platform/gui/WindowLayer_p.h"
+
+namespace {
+
+// A frame that names Alpha and Beta for the customisation dialog and records the notifications.
+class NamingFrame : public CFrameWnd {
+public:
+    std::vector<UINT> codes;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_NOTIFY) {
+            auto* n = reinterpret_cast<NMTOOLBAR*>(lParam);
+            codes.push_back(n->hdr.code);
+            if (n->hdr.code == TBN_GETBUTTONINFO) {
+                const char* name = n->tbButton.idCommand == static_cast<int>(kIdAlpha)  ? "Alpha"
+                                   : n->tbButton.idCommand == static_cast<int>(kIdBeta) ? "Beta"
+                                                                                        : nullptr;
+                if (!name) return FALSE;
+                snprintf(n->pszText, static_cast<size_t>(n->cchText), "%s", name);
+                return TRUE;
+            }
+            return 0;
+        }
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+QListWidget* CustomizeList(HWND dialog)
+{
+    return qxwin::Layer().Entry(dialog)->widget->findChild<QListWidget*>();
+}
+
+} // namespace
+
+TEST(Framework, CustomizeDialogShowsAndHidesButtonsAndTellsTheParent)
+{
+    auto* frame = new NamingFrame;
+    ASSERT_TRUE(
+        frame->Create(nullptr, "Customize", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(10, 10, 410, 210)));
+    CToolBar tools;
+    ASSERT_TRUE(tools.Create(frame));
+    const UINT buttons[] = {kIdAlpha, ID_SEPARATOR, kIdBeta, 0x8103};
+    ASSERT_TRUE(tools.SetButtons(buttons, 4));
+    tools.SendMessage(TB_HIDEBUTTON, 0x8103, TRUE);
+
+    // The list: the buttons without the separator, named by the parent, ticked when shown.
+    std::vector<std::pair<std::string, bool>> listed;
+    QxSetModalHook([&](HWND d) {
+        QListWidget* list = CustomizeList(d);
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->count(); ++i)
+            listed.emplace_back(list->item(i)->text().toStdString(),
+                                list->item(i)->checkState() == Qt::Checked);
+        list->item(1)->setCheckState(Qt::Unchecked); // Beta off
+        list->item(2)->setCheckState(Qt::Checked);   // the unnamed one on
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    tools.SendMessage(TB_CUSTOMIZE, 0, 0);
+    EXPECT_EQ(listed, (std::vector<std::pair<std::string, bool>>{
+                          {"Alpha", true}, {"Beta", true}, {"Command " + std::to_string(0x8103), false}}));
+    EXPECT_FALSE(tools.SendMessage(TB_ISBUTTONHIDDEN, kIdAlpha));
+    EXPECT_TRUE(tools.SendMessage(TB_ISBUTTONHIDDEN, kIdBeta));
+    EXPECT_FALSE(tools.SendMessage(TB_ISBUTTONHIDDEN, 0x8103));
+    EXPECT_EQ(frame->codes, (std::vector<UINT>{TBN_BEGINADJUST, TBN_GETBUTTONINFO, TBN_GETBUTTONINFO,
+                                               TBN_GETBUTTONINFO, TBN_TOOLBARCHANGE, TBN_ENDADJUST}));
+
+    // Reset ticks every button and tells the parent; Cancel then changes nothing.
+    frame->codes.clear();
+    QxSetModalHook([&](HWND d) {
+        QListWidget* list = CustomizeList(d);
+        qxwin::Layer()
+            .Entry(d)
+            ->widget->findChild<QDialogButtonBox*>()
+            ->button(QDialogButtonBox::Reset)
+            ->click();
+        for (int i = 0; i < list->count(); ++i)
+            EXPECT_EQ(list->item(i)->checkState(), Qt::Checked);
+        SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    tools.SendMessage(TB_CUSTOMIZE, 0, 0);
+    EXPECT_TRUE(tools.SendMessage(TB_ISBUTTONHIDDEN, kIdBeta)) << "cancelled";
+    EXPECT_EQ(frame->codes, (std::vector<UINT>{TBN_BEGINADJUST, TBN_GETBUTTONINFO, TBN_GETBUTTONINFO,
+                                               TBN_GETBUTTONINFO, TBN_RESET, TBN_ENDADJUST}));
+    QxSetModalHook({});
+    frame->DestroyWindow();
+    PumpUntilIdle();
+}
+
+TEST_F(FrameworkApp, ANewDocumentAtStartMakesTheMainWindow)
+{
+    const std::string path = TempPath("start.note");
+    {
+        NoteDoc doc;
+        doc.number = 3;
+        ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    }
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "a file named" : "no file");
+        CWinApp app;
+        app.AddDocTemplate(new CSingleDocTemplate(0x7F00, RUNTIME_CLASS(NoteDoc), RUNTIME_CLASS(NoteFrame),
+                                                  RUNTIME_CLASS(NoteView)));
+        CCommandLineInfo info;
+        app.ParseCommandLine(info, open ? std::vector<CString>{path.c_str()} : std::vector<CString>{});
+        ASSERT_TRUE(app.ProcessShellCommand(info));
+        auto* frame = dynamic_cast<CFrameWnd*>(app.m_pMainWnd);
+        ASSERT_NE(frame, nullptr) << "the template's first frame is the main window";
+        auto* doc = dynamic_cast<NoteDoc*>(frame->GetActiveDocument());
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->number, open ? 3 : 0);
+        frame->DestroyWindow();
+        EXPECT_EQ(app.m_pMainWnd, nullptr);
+        MSG quit{};
+        EXPECT_TRUE(PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+            << "the program's loop would end";
+    }
+    std::remove(path.c_str());
+}
+
+TEST_F(FrameworkApp, OpenAsksForTheFileThroughTheFileDialog)
+{
+    const std::string path = TempPath("opened.note");
+    {
+        NoteDoc doc;
+        doc.number = 11;
+        ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    }
+    CWinApp app;
+    app.AddDocTemplate(new CSingleDocTemplate(0x7F00, RUNTIME_CLASS(NoteDoc), RUNTIME_CLASS(NoteFrame),
+                                              RUNTIME_CLASS(NoteView)));
+    const auto typeInto = [](const std::string& typed) {
+        QxSetModalHook([typed](HWND d) {
+            SendMessage(d, CDM_SETCONTROLTEXT, edt1, reinterpret_cast<LPARAM>(typed.c_str()));
+            SendMessage(d, WM_COMMAND, IDOK, 0);
+        });
+    };
+    // A file that is not there is refused in the dialog, which the test then leaves.
+    {
+        ScopedMessageBoxRecorder boxes;
+        typeInto(path + ".missing");
+        EXPECT_TRUE(app.OnCmdMsg(ID_FILE_OPEN, CN_COMMAND, nullptr, nullptr));
+        EXPECT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(app.m_pMainWnd, nullptr) << "nothing opened";
+    }
+    typeInto(path);
+    EXPECT_TRUE(app.OnCmdMsg(ID_FILE_OPEN, CN_COMMAND, nullptr, nullptr));
+    auto* frame = dynamic_cast<CFrameWnd*>(app.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    auto* doc = dynamic_cast<NoteDoc*>(frame->GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->number, 11);
+    EXPECT_EQ(std::filesystem::path(doc->GetPathName().str()), std::filesystem::path(path));
+    frame->DestroyWindow();
+    std::remove(path.c_str());
+}
+
+TEST(Framework, ActivateFrameShowsAHiddenFrameAndRestoresAMinimisedOne)
+{
+    auto* frame = new NoteFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "Activate", WS_OVERLAPPEDWINDOW, CRect(10, 10, 410, 210)));
+    ASSERT_FALSE(frame->IsWindowVisible());
+    frame->ActivateFrame();
+    EXPECT_TRUE(frame->IsWindowVisible());
+    EXPECT_EQ(GetForegroundWindow(), frame->m_hWnd);
+    frame->ShowWindow(SW_MINIMIZE);
+    ASSERT_TRUE(frame->IsIconic());
+    frame->ActivateFrame();
+    EXPECT_FALSE(frame->IsIconic());
+    frame->ActivateFrame(SW_MAXIMIZE);
+    EXPECT_TRUE(frame->IsZoomed());
+    frame->DestroyWindow();
+    PumpUntilIdle();
+}
+
+#include "platform/core/tests/ProcessTestSupport.h"
+
+TEST_F(FrameworkApp, HelpCommandsOpenTheFramesPageOfTheProgramsHelp)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(testing::TempDir()) / ("framehelp-" + std::to_string(getpid()));
+    fs::create_directories(root / "Prog");
+    qxtest::WriteFile((root / "Prog" / "index.html").string(), "index");
+    qxtest::WriteFile((root / "Prog" / std::to_string(HID_BASE_RESOURCE + 7).append(".html")).string(),
+                      "frame");
+    const std::string opener = (root / "opener").string();
+    qxtest::WriteRecordingScript(opener);
+    setenv("QX_OPENER", opener.c_str(), 1);
+
+    CWinApp app;
+    app.m_strHelpFilePath = (root / "Prog.chm").string().c_str();
+    app.m_pszHelpFilePath = app.m_strHelpFilePath;
+    auto* frame = new NoteFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "Help", WS_OVERLAPPEDWINDOW, CRect(10, 10, 410, 210)));
+    frame->m_nIDHelp = 7;
+    const auto opened = [&](UINT command) {
+        fs::remove(opener + ".argc");
+        frame->SendMessage(WM_COMMAND, command, 0);
+        for (int i = 0; i < 200 && qxtest::RecordedArgs(opener).empty(); ++i)
+            usleep(10000);
+        const auto args = qxtest::RecordedArgs(opener);
+        return args.empty() ? std::string() : fs::path(args.front()).filename().string();
+    };
+    EXPECT_EQ(opened(ID_HELP), std::to_string(HID_BASE_RESOURCE + 7) + ".html");
+    EXPECT_EQ(opened(ID_HELP_FINDER), "index.html");
+
+    // A program without help pages says so.
+    app.m_strHelpFilePath = (root / "None.chm").string().c_str();
+    app.m_pszHelpFilePath = app.m_strHelpFilePath;
+    ScopedMessageBoxRecorder boxes;
+    frame->SendMessage(WM_COMMAND, ID_HELP, 0);
+    EXPECT_EQ(boxes.Count(), 1u);
+    frame->DestroyWindow();
+    unsetenv("QX_OPENER");
+    fs::remove_all(root);
+}

@@ -1,0 +1,233 @@
+#include "platform/gui/CommonDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "platform/gui/tests/OffscreenApplication.h"
+
+namespace {
+
+// A folder of its own with "there.zvn", "a.csv", "b.csv" and the folder "sub".
+class CommonDialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/commondlg-XXXXXX";
+        ASSERT_TRUE(mkdtemp(pattern));
+        m_dir = pattern;
+        for (const char* leaf : {"there.zvn", "a.csv", "b.csv"})
+            std::ofstream(m_dir + "/" + leaf) << "x";
+        ASSERT_EQ(mkdir((m_dir + "/sub").c_str(), 0700), 0);
+    }
+    void TearDown() override
+    {
+        QxSetModalHook({});
+        std::system(("rm -rf '" + m_dir + "'").c_str());
+    }
+    // The hook types the name into the dialog and presses OK.
+    static void TypeAndOk(const char* typed)
+    {
+        QxSetModalHook([typed](HWND d) {
+            SendMessage(d, CDM_SETCONTROLTEXT, edt1, reinterpret_cast<LPARAM>(typed));
+            SendMessage(d, WM_COMMAND, IDOK, 0);
+        });
+    }
+    static std::string Text(HWND d, UINT message)
+    {
+        char buffer[1024] = {};
+        SendMessage(d, message, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
+        return buffer;
+    }
+    std::string m_dir;
+};
+
+} // namespace
+
+TEST_F(CommonDialogs, FileDialogAnswersTheTypedNameAsItStands)
+{
+    struct Case {
+        BOOL open;
+        DWORD flags;
+        const char* typed;
+        std::vector<int> boxAnswers;
+        INT_PTR result;
+        const char* leaf; // the path below the folder, when OK
+        size_t boxes;
+    } cases[] = {
+        {TRUE, OFN_FILEMUSTEXIST, "*", {}, IDOK, "*", 0},
+        {TRUE, OFN_FILEMUSTEXIST, "*.csv", {}, IDOK, "*.csv", 0},
+        {FALSE, OFN_OVERWRITEPROMPT, "*", {}, IDOK, "*", 0},
+        {FALSE, OFN_OVERWRITEPROMPT, "report", {}, IDOK, "report.zvn", 0},
+        {FALSE, OFN_OVERWRITEPROMPT, "report.txt", {}, IDOK, "report.txt", 0},
+        {FALSE, OFN_OVERWRITEPROMPT, "there", {IDYES}, IDOK, "there.zvn", 1},
+        {FALSE, OFN_OVERWRITEPROMPT, "there", {IDNO}, IDCANCEL, nullptr, 1},
+        {FALSE, 0, "there", {}, IDOK, "there.zvn", 0},
+        {TRUE, OFN_FILEMUSTEXIST, "missing.zvn", {IDOK}, IDCANCEL, nullptr, 1},
+        {TRUE, OFN_FILEMUSTEXIST | OFN_NOVALIDATE, "missing", {}, IDOK, "missing.zvn", 0},
+        {TRUE, OFN_FILEMUSTEXIST, "sub/../a.csv", {}, IDOK, "sub/../a.csv", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ScopedMessageBoxRecorder boxes(c.boxAnswers);
+        TypeAndOk(c.typed);
+        CFileDialog dialog(c.open, "zvn", nullptr, c.flags, "Files (*.zvn)|*.zvn|All Files (*.*)|*.*||");
+        dialog.m_ofn.lpstrInitialDir = m_dir.c_str();
+        EXPECT_EQ(dialog.DoModal(), c.result);
+        EXPECT_EQ(boxes.Calls().size(), c.boxes);
+        if (c.leaf) {
+            const std::string path = m_dir + "/" + c.leaf;
+            EXPECT_EQ(dialog.GetPathName().str(), path);
+            EXPECT_STREQ(dialog.m_ofn.lpstrFile, path.c_str());
+            EXPECT_EQ(dialog.m_ofn.nFileOffset, path.rfind('/') + 1); // the name's start
+        } else {
+            EXPECT_TRUE(dialog.GetPathName().IsEmpty());
+        }
+    }
+}
+
+TEST_F(CommonDialogs, FileDialogStartsInTheFolderWithTheNameAndOpensATypedFolder)
+{
+    std::string folderBefore, spec, folderAfter;
+    QxSetModalHook([&](HWND d) {
+        folderBefore = Text(d, CDM_GETFOLDERPATH);
+        spec = Text(d, CDM_GETSPEC);
+        SendMessage(d, CDM_SETCONTROLTEXT, edt1, reinterpret_cast<LPARAM>("sub"));
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+        folderAfter = Text(d, CDM_GETFOLDERPATH);
+        EXPECT_TRUE(IsWindow(d)) << "a folder is opened, not chosen";
+        SendMessage(d, CDM_SETCONTROLTEXT, edt1, reinterpret_cast<LPARAM>("inner.zvn"));
+        EXPECT_EQ(Text(d, CDM_GETFILEPATH), m_dir + "/sub/inner.zvn");
+        SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    CFileDialog dialog(FALSE, "zvn", (m_dir + "/start.zvn").c_str());
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(folderBefore, m_dir);
+    EXPECT_EQ(spec, "start.zvn");
+    EXPECT_EQ(folderAfter, m_dir + "/sub");
+    EXPECT_TRUE(dialog.GetPathName().IsEmpty());
+}
+
+TEST_F(CommonDialogs, MultipleSelectionListsEveryPath)
+{
+    TypeAndOk("\"a.csv\" \"b.csv\"");
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST);
+    dialog.m_ofn.lpstrInitialDir = m_dir.c_str();
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    std::vector<std::string> paths;
+    for (POSITION pos = dialog.GetStartPosition(); pos;)
+        paths.push_back(dialog.GetNextPathName(pos).str());
+    EXPECT_EQ(paths, (std::vector<std::string>{m_dir + "/a.csv", m_dir + "/b.csv"}));
+    // The buffer form: the folder, then each name, ending with an empty one.
+    const std::string expected = m_dir + std::string("\0a.csv\0b.csv\0\0", 15);
+    EXPECT_EQ(std::string(dialog.m_ofn.lpstrFile, expected.size()), expected);
+    EXPECT_EQ(dialog.m_ofn.nFileOffset, m_dir.size() + 1);
+}
+
+TEST_F(CommonDialogs, OpenFileNameFillsTheCallersBufferOrReportsItTooSmall)
+{
+    TypeAndOk("a.csv");
+    char file[512] = {};
+    OPENFILENAME ofn;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrInitialDir = m_dir.c_str();
+    ofn.lpstrFilter = "Text (*.txt)\0*.txt\0Data (*.csv;*.dat)\0*.csv;*.dat\0\0";
+    ofn.nFilterIndex = 2;
+    ofn.Flags = OFN_FILEMUSTEXIST;
+    ASSERT_TRUE(GetOpenFileName(&ofn));
+    EXPECT_EQ(std::string(file), m_dir + "/a.csv");
+    EXPECT_EQ(ofn.lpstrFile, file);
+    EXPECT_EQ(ofn.nFileOffset, m_dir.size() + 1);
+    EXPECT_STREQ(file + ofn.nFileExtension, "csv");
+    EXPECT_EQ(ofn.nFilterIndex, 2u);
+
+    char small[8] = {};
+    ofn.lpstrFile = small;
+    ofn.nMaxFile = sizeof small;
+    EXPECT_FALSE(GetSaveFileName(&ofn));
+    EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(FNERR_BUFFERTOOSMALL));
+    EXPECT_STREQ(small, "") << "nothing half-written";
+
+    QxSetModalHook([](HWND d) { SendMessage(d, WM_COMMAND, IDCANCEL, 0); });
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    EXPECT_FALSE(GetOpenFileName(&ofn));
+    EXPECT_EQ(CommDlgExtendedError(), 0u);
+}
+
+TEST_F(CommonDialogs, FolderDialogAnswersTheChosenFolder)
+{
+    struct Case {
+        const char* typed; // null cancels
+        std::vector<int> boxAnswers;
+        BOOL chosen;
+        std::string folder;
+    } cases[] = {
+        {"sub", {}, TRUE, m_dir + "/sub"},
+        {"", {}, TRUE, m_dir},
+        {"nowhere", {IDOK}, FALSE, "before"},
+        {nullptr, {}, FALSE, "before"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "cancel");
+        ScopedMessageBoxRecorder boxes(c.boxAnswers);
+        if (c.typed)
+            TypeAndOk(c.typed);
+        else
+            QxSetModalHook([](HWND d) { SendMessage(d, WM_COMMAND, IDCANCEL, 0); });
+        CString folder = "before";
+        EXPECT_EQ(QxBrowseForFolder(nullptr, "Data folder", m_dir.c_str(), folder), c.chosen);
+        EXPECT_EQ(folder.str(), c.folder);
+        EXPECT_EQ(boxes.Calls().size(), c.boxAnswers.size());
+    }
+}
+
+TEST_F(CommonDialogs, ColourDialogAnswersTheChosenColourOrKeepsTheFirst)
+{
+    QxSetModalHook([](HWND d) {
+        SendMessage(d, QXCDM_SETCOLOR, 0, RGB(10, 20, 30));
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    CColorDialog chosen(RGB(200, 0, 0), CC_FULLOPEN);
+    EXPECT_EQ(chosen.DoModal(), IDOK);
+    EXPECT_EQ(chosen.GetColor(), RGB(10, 20, 30));
+
+    QxSetModalHook([](HWND d) {
+        SendMessage(d, QXCDM_SETCOLOR, 0, RGB(10, 20, 30));
+        SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    CColorDialog cancelled(RGB(200, 0, 0));
+    EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+    EXPECT_EQ(cancelled.GetColor(), RGB(200, 0, 0));
+}
+
+TEST_F(CommonDialogs, PrintDialogAnswersThePrinterAndCopies)
+{
+    QxSetModalHook([](HWND d) {
+        SendMessage(d, CDM_SETCONTROLTEXT, QXPD_PRINTERNAME, reinterpret_cast<LPARAM>("Office"));
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    CPrintDialog dialog(FALSE,
+                        PD_NOPAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE | PD_HIDEPRINTTOFILE);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.GetDeviceName().str(), "Office");
+    EXPECT_EQ(dialog.GetCopies(), 1);
+    EXPECT_TRUE(dialog.PrintAll());
+}
+
+TEST_F(CommonDialogs, AWholePathTypedToAFileElsewhereIsThatFile)
+{
+    // The dialog completes an existing file's path to its name alone in the field.
+    const std::string typed = m_dir + "/a.csv";
+    TypeAndOk(typed.c_str());
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST);
+    const std::string sub = m_dir + "/sub";
+    dialog.m_ofn.lpstrInitialDir = sub.c_str();
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.GetPathName().str(), typed);
+}
