@@ -759,6 +759,20 @@ void CTradeSystemBaseImp::ResetPassFlags()
     m_PassFlags.assign(std::max<size_t>(m_PassFlags.size(), std::max(m_nPopulationSize, 0)), 0);
 }
 
+void CTradeSystemBaseImp::CalcMinTradesPerYear(float least, int maturity)
+{
+    int age = 0;
+    if (m_pBestSignal) age = GetBestSignalAge(nullptr);
+    const double f = maturity == 0 ? 0.5 : std::clamp(2.0 * age / maturity + 0.5, 0.5, 2.5);
+    double value = std::min(least * f, std::pow(static_cast<double>(least), m_Params.OptimizationRatio + 1));
+    if (m_pData && m_pData->Intraday && m_pData->BarMinutes > 0) {
+        const int barsPerDay = 390 / m_pData->BarMinutes;
+        if (barsPerDay > 0) value = value * 214.2 / barsPerDay;
+    }
+    m_fMinTradesPerYear = static_cast<float>(value);
+    m_PassCriteria.MinTradesPerYear = m_fMinTradesPerYear;
+}
+
 void CTradeSystemBaseImp::EnsureGoodSignalHistory(int n)
 {
     if (!m_GoodSignalHistory.empty() && n <= static_cast<int>(m_GoodSignalHistory.size())) return;

@@ -207,6 +207,10 @@ public:
     void MakeUnique(int allowedDuplicates, CCOMContainer* child);
     int RandomIndex(int n, int exclude);
     int GetBestSignalAge(CCOMContainer* container);
+    // The least trades per year a member must make: `least` scaled by the best signal's age
+    // against `maturity` (x 0.5 to 2.5), at most least^(1 + OptimizationRatio), scaled by
+    // 214.2 / bars per day for intraday data; copied into the pass criteria.
+    void CalcMinTradesPerYear(float least, int maturity);
     void ResetPassFlags();
     void EnsureGoodSignalHistory(int n);
     void ClearGoodSignalHistory();

@@ -123,20 +123,6 @@ void CTradeSystemMAImp::SetEntries(int count, int reload)
     SetupDataRanges();
 }
 
-void CTradeSystemMAImp::CalcMinTradesPerYear(float least, int maturity)
-{
-    int age = 0;
-    if (m_pBestSignal) age = GetBestSignalAge(nullptr);
-    const double f = maturity == 0 ? 0.5 : std::clamp(2.0 * age / maturity + 0.5, 0.5, 2.5);
-    double value = std::min(least * f, std::pow(static_cast<double>(least), m_Params.OptimizationRatio + 1));
-    if (m_pData && m_pData->Intraday && m_pData->BarMinutes > 0) {
-        const int barsPerDay = 390 / m_pData->BarMinutes;
-        if (barsPerDay > 0) value = value * 214.2 / barsPerDay;
-    }
-    m_fMinTradesPerYear = static_cast<float>(value);
-    m_PassCriteria.MinTradesPerYear = m_fMinTradesPerYear;
-}
-
 int CTradeSystemMAImp::PickWindowStart()
 {
     CRandomGenerator& g = MAWindowGenerator();

@@ -40,7 +40,6 @@ public:
     int SerializeBase(CArchive& ar);
 
     // ---- one generation's steps -----------------------------------------------------------------
-    void CalcMinTradesPerYear(float least, int maturity);
     int PickWindowStart();
     int EvaluatePopulation(int update);
     void RankPopulation(int update);

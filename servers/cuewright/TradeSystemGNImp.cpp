@@ -1,0 +1,144 @@
+#include "servers/cuewright/TradeSystemGNImp.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "interfaces/ITradeSystemBase.h"
+#include "servers/cuewright/CuewrightModule.h"
+
+namespace {
+
+constexpr double kGNDefaultWeights[kRankWeightCount] = {1.0, 1.0, 1.0, 0, 0.5, 0, 0, 0, 0, 0};
+constexpr double kGNMutationRate = 0.02;
+
+// The mutation step of a generation: 1 / max((generations + 1)^0.6, 4), never below 0.00001.
+double MutationStep(int generations)
+{
+    return std::max(1.0 / std::max(std::pow(generations + 1.0, 0.6), 4.0), 0.00001);
+}
+
+} // namespace
+
+CString ListMissingPriceFields(const TTradeSysData<float>& data)
+{
+    const char* names[4];
+    int n = 0;
+    if (!data.OpenPrices) names[n++] = "Open";
+    if (!data.HighPrices) names[n++] = "High";
+    if (!data.LowPrices) names[n++] = "Low";
+    if (!data.Volumes) names[n++] = "Volume";
+    CString list;
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) list += i == n - 1 ? " and " : ", ";
+        list += names[i];
+    }
+    return list;
+}
+
+CString FormatMissingFieldsNotice(const CString& missing)
+{
+    CString text;
+    text.Format(LoadCuewrightString(IDS_CUEWRIGHT_MISSING_FIELDS), static_cast<LPCSTR>(missing));
+    if (missing.Find(',') < 0 && missing.Find(" and ") < 0) text.Replace("these values", "this value");
+    return text;
+}
+
+int PickWindowStart(const TRange<int>& training, std::vector<int>& history, int populationSize,
+                    const std::function<int(int, int)>& drawIndex, const std::function<double()>& drawUnit)
+{
+    const int q = static_cast<int>(populationSize / 1.5);
+    const int drop = populationSize / 50;
+    for (;;) {
+        const int start = training.m_Max > training.m_Min ? drawIndex(training.m_Min, training.m_Max) : training.m_Min;
+        if (start < 0 || start >= static_cast<int>(history.size())) return start;
+        int& h = history[start];
+        if (h < 1) return start;
+        if (h < q) {
+            if (drawUnit() >= static_cast<double>(h) / q) return start;
+        } else {
+            // Lowered until it falls below q: the loop ends even when every start is busy.
+            h -= std::max(drop, 1);
+            if (h < 0) h = -1;
+        }
+    }
+}
+
+CTradeSystemGNImp::CTradeSystemGNImp() : CTradeSystemBaseImp(kTradeSystemTypeGN, kGNPopulationSize)
+{
+    m_pData = &m_Record;
+    m_MutationParams.m_Step = MutationStep(m_nGenerations);
+    m_MutationParams.m_Rate = kGNMutationRate;
+    m_MutationParams.SetMutationKinds(TRUE, TRUE);
+    m_BestProfitParams.MinStartBars = m_TopProfitParams.MinStartBars = kGNStartBars;
+    SetDefaultRankWeights();
+    CalcMinTradesPerYear(kGNLeastTradesPerYear, kGNMaturity);
+    for (int k = 0; k < kPassCriterionCount; ++k)
+        m_PassCriteria.Switches[k] = 1;
+    m_PassCriteria.SetWeightsFromParams(&m_Params);
+}
+
+CTradeSystemGNImp::~CTradeSystemGNImp()
+{
+    m_bDestroying = 1;
+    // The window goes first: its last messages still find this engine whole.
+    DestroyEngineWindow();
+    StopTraining(1);
+    JoinTrainingThread();
+    JoinWorkers();
+    ClearDataPointers();
+    m_Population.clear();
+    m_PopulationScratch.clear();
+    m_pBestSignal = nullptr;
+    m_pSpareSignal = nullptr;
+    m_pData = nullptr;
+}
+
+void CTradeSystemGNImp::SetDefaultRankWeights()
+{
+    std::copy(std::begin(kGNDefaultWeights), std::end(kGNDefaultWeights), m_Params.RankWeights);
+    m_Params.NormalizeWeights();
+}
+
+void CTradeSystemGNImp::SetupDataRanges()
+{
+    const int last = m_Params.TrainingEntries - 1;
+    const int w = static_cast<int>(0.2 * last);
+    const int first = GetMinStartBars(1) - 1;
+    m_nWindowLength = w;
+    m_AllRange = TRange<int>(first, last);
+    m_TestRange = TRange<int>(last - w, last);
+    m_ValidationRange = TRange<int>(last - 2 * w - 1, last - w - 1);
+    m_TrainingRange = TRange<int>(first, m_ValidationRange.m_Max);
+    m_DataRangeCounts[0] = w;
+    m_DataRangeCounts[1] = w;
+    m_DataRangeCounts[2] = last - w;
+    EnsureGoodSignalHistory(last + 1);
+    if (HasUsableData() && m_nLastDataBar >= 0 && last != m_nLastDataBar) ClearGoodSignalHistory();
+    m_nLastDataBar = last;
+}
+
+void CTradeSystemGNImp::SetEntries(int count, int)
+{
+    SetEntriesBase(count);
+    // The record owns its price arrays (they are not taken from a data object), so they never
+    // need to be fetched again here.
+    if (HasUsableData() && m_pBestSignal && m_pSpareSignal) InitializeSolutions(m_pData);
+    SetupDataRanges();
+}
+
+void CTradeSystemGNImp::PrepareInputs()
+{
+    const int changed = m_Record.InputCountChanged();
+    if (m_Record.BarCount > 0) SetupDataRanges();
+    m_Record.AllocSeries(kTradeSysDataMaxInputs, -1, TRUE);
+    m_Record.BuildInputs(m_InputScalers);
+    if (changed) SetEntries(m_Params.TrainingEntries, 1);
+}
+
+int CTradeSystemGNImp::PickWindowStart()
+{
+    return ::PickWindowStart(
+        m_TrainingRange, m_GoodSignalHistory, m_nPopulationSize,
+        [this](int a, int b) { return static_cast<int>(m_WindowRandom.NextInRange(a, b)); },
+        [this] { return m_WindowRandom.NextValue() * m_WindowRandom.GetScale(); });
+}

@@ -1,0 +1,59 @@
+// CTradeSystemGNImp: the engine that evolves 250 network trade signals on the prepared price data
+// of one security. The data record holds the network input series that every member reads; the
+// engine builds them once per data load, sets up the index ranges and picks the evaluation
+// windows in the training range.
+#pragma once
+
+#include <functional>
+
+#include "foundation/TSeriesStats.h"
+#include "servers/cuewright/GNInputs.h"
+#include "servers/cuewright/TradeSystemBaseImp.h"
+
+inline constexpr int kGNPopulationSize = 250;
+inline constexpr int kGNStartBars = 8;
+// The capacity the engine's data record is made with (its least number of bars).
+inline constexpr int kGNMinDataBars = 200;
+inline constexpr float kGNLeastTradesPerYear = 6.0f;
+inline constexpr int kGNMaturity = 100;
+
+// The price fields a file lacks, as the missing-fields notice names them ("Open, High and Low");
+// empty when the file has all of them.
+CString ListMissingPriceFields(const TTradeSysData<float>& data);
+// The missing-fields notice for that list; "this value" when only one field is missing.
+CString FormatMissingFieldsNotice(const CString& missing);
+
+// The start of an evaluation window: an index drawn in `training` (its lower bound when empty),
+// drawn again while the good-signal history marks it busy. A start that produced h good signals
+// (1 <= h < q, q = trunc(population / 1.5)) is kept with probability 1 - h / q; a start at q or
+// more is lowered by trunc(population / 50) (below 0: -1) and another is drawn.
+int PickWindowStart(const TRange<int>& training, std::vector<int>& history, int populationSize,
+                    const std::function<int(int, int)>& drawIndex, const std::function<double()>& drawUnit);
+
+class CTradeSystemGNImp : public CTradeSystemBaseImp {
+public:
+    CTradeSystemGNImp();
+    ~CTradeSystemGNImp() override;
+
+    void SetDefaultRankWeights() override;
+    void SetupDataRanges() override;
+    int GetMinStartBars(int) const override { return kGNStartBars; }
+    void SetEntries(int count, int reload) override;
+
+    // Builds the network input series from the loaded prices; when the number of inputs the
+    // fields allow changed, the entry count is applied again so every signal adapts.
+    void PrepareInputs();
+    // The next evaluation window's start, drawn with the engine's window generator.
+    int PickWindowStart();
+
+    CRandomGenerator m_WindowRandom{CRandomGenerator::kLargestModulus};
+    CTradeSysDataGNInputs m_Record{kGNMinDataBars, &m_Params};
+    TSeriesStats<float> m_InputScalers[kTradeSysDataMaxInputs];
+    int m_nWindowStart = -1;
+    int m_nWindowEnd = -1;
+    int m_nWindowLength = 0;
+    int m_bMissingFieldsWarned = 0;
+
+private:
+    int m_nLastDataBar = -1;
+};

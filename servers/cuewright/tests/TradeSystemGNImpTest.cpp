@@ -1,0 +1,227 @@
+// The network trade system: its index ranges, evaluation windows, least trades per year, the
+// missing-fields notice and the preparation of the network inputs.
+#include "servers/cuewright/TradeSystemGNImp.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+
+#include "servers/cuewright/tests/GNTestSupport.h"
+
+namespace {
+
+class GNEngine : public comtest::RegisteredModulesTest {
+protected:
+    GNEngine() : RegisteredModulesTest({"Ingestor.so", "Cuewright.so", "Cognitor.so"}) {}
+
+    // Points the engine's record at the first `bars` bars of a history with the given fields.
+    static void Attach(CTradeSystemGNImp& e, gntest::PriceHistory& h, gntest::Fields f, int bars)
+    {
+        TTradeSysData<float>& d = e.m_Record;
+        d.ClosePrices = h.close.data();
+        d.OpenPrices = f.open ? h.open.data() : nullptr;
+        d.HighPrices = f.high ? h.high.data() : nullptr;
+        d.LowPrices = f.low ? h.low.data() : nullptr;
+        d.Volumes = f.volume ? h.volume.data() : nullptr;
+        d.BarTimes = h.dates.data();
+        d.BarCount = d.BarsInUse = bars;
+        d.NoData = FALSE;
+        e.m_Params.TrainingEntries = bars;
+    }
+};
+
+struct RangeCase {
+    int entries;
+    int window;
+    int testLow, validationLow, validationHigh;
+};
+
+TEST_F(GNEngine, RangesStartAtBarSevenWithAFifthOfTheDataPerWindow)
+{
+    // L = entries - 1, w = trunc(0.2 L): test [L - w, L], validation [L - 2w - 1, L - w - 1],
+    // training [7, L - w - 1].
+    const RangeCase cases[] = {
+        {1000, 199, 800, 600, 799},
+        {850, 169, 680, 510, 679},
+        {201, 40, 160, 119, 159},
+        {11, 2, 8, 5, 7},
+    };
+    CTradeSystemGNImp e;
+    for (const RangeCase& c : cases) {
+        SCOPED_TRACE(c.entries);
+        e.m_Params.TrainingEntries = c.entries;
+        e.SetupDataRanges();
+        EXPECT_EQ(e.m_nWindowLength, c.window);
+        EXPECT_EQ(e.m_AllRange.m_Min, 7);
+        EXPECT_EQ(e.m_AllRange.m_Max, c.entries - 1);
+        EXPECT_EQ(e.m_TestRange.m_Min, c.testLow);
+        EXPECT_EQ(e.m_TestRange.m_Max, c.entries - 1);
+        EXPECT_EQ(e.m_ValidationRange.m_Min, c.validationLow);
+        EXPECT_EQ(e.m_ValidationRange.m_Max, c.validationHigh);
+        EXPECT_EQ(e.m_TrainingRange.m_Min, 7);
+        EXPECT_EQ(e.m_TrainingRange.m_Max, c.validationHigh);
+        EXPECT_GE(e.m_GoodSignalHistory.size(), static_cast<size_t>(c.entries));
+    }
+}
+
+TEST(GNWindowStart, BusyStartsAreRejectedOrLowered)
+{
+    // Population 250: q = 166, a busy start is lowered by 5.
+    std::vector<int> history(100, -1);
+    history[10] = 170; // lowered, then another draw
+    history[20] = 100; // kept only with u >= 100 / 166
+    history[30] = 0;   // free
+    std::deque<int> indices{10, 20, 20, 30};
+    std::deque<double> units{0.5};
+    std::vector<std::pair<int, int>> bounds;
+    const int start = PickWindowStart(
+        TRange<int>(7, 79), history, 250,
+        [&](int a, int b) {
+            bounds.emplace_back(a, b);
+            const int i = indices.front();
+            indices.pop_front();
+            return i;
+        },
+        [&] {
+            const double u = units.front();
+            units.pop_front();
+            if (units.empty()) units.push_back(0.7);
+            return u;
+        });
+    // 10 lowered, 20 refused at 0.5, 20 kept at 0.7.
+    EXPECT_EQ(start, 20);
+    EXPECT_EQ(history[10], 165);
+    EXPECT_EQ(history[20], 100);
+    EXPECT_EQ(indices.size(), 1u);
+    for (const auto& b : bounds)
+        EXPECT_EQ(b, std::make_pair(7, 79));
+}
+
+TEST(GNWindowStart, AnEmptyRangeGivesItsStartWithoutADraw)
+{
+    std::vector<int> history(20, -1);
+    int draws = 0;
+    EXPECT_EQ(PickWindowStart(TRange<int>(7, 7), history, 250, [&](int a, int) { return ++draws, a; },
+                              [] { return 0.0; }),
+              7);
+    EXPECT_EQ(draws, 0);
+}
+
+TEST_F(GNEngine, TheEngineDrawsItsWindowsInTheTrainingRange)
+{
+    CTradeSystemGNImp e;
+    e.m_Params.TrainingEntries = 850;
+    e.SetupDataRanges();
+    e.m_WindowRandom.SetSeed(7);
+    for (int i = 0; i < 200; ++i) {
+        const int s = e.PickWindowStart();
+        ASSERT_GE(s, 7);
+        ASSERT_LE(s, 679);
+    }
+}
+
+TEST_F(GNEngine, LeastTradesPerYearFollowTheBestSignalsAge)
+{
+    CTradeSystemGNImp e;
+    ASSERT_TRUE(e.m_pBestSignal);
+    e.m_Params.OptimizationRatio = 0.5;
+    struct {
+        int age;
+        int barMinutes;
+        double expected;
+    } const cases[] = {
+        {0, 0, 3.0},                               // 6 x 0.5
+        {25, 0, 6.0},                              // 6 x 1.0
+        {100, 0, std::pow(6.0, 1.5)},              // 6 x 2.5 capped at 6^1.5
+        {0, 5, 3.0 * 214.2 / 78},                  // intraday, 78 bars per day
+        {100, 30, std::pow(6.0, 1.5) * 214.2 / 13} // 13 bars per day
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.age);
+        e.m_pBestSignal->put_GenerationsSurvived(c.age);
+        e.m_Record.Intraday = c.barMinutes > 0;
+        e.m_Record.BarMinutes = c.barMinutes;
+        e.CalcMinTradesPerYear(kGNLeastTradesPerYear, kGNMaturity);
+        EXPECT_FLOAT_EQ(e.m_fMinTradesPerYear, static_cast<float>(c.expected));
+        EXPECT_EQ(e.m_PassCriteria.MinTradesPerYear, e.m_fMinTradesPerYear);
+    }
+}
+
+TEST_F(GNEngine, ConstructionSetsTheNetworkDefaults)
+{
+    CTradeSystemGNImp e;
+    EXPECT_EQ(e.m_nTradeSystemType, kTradeSystemTypeGN);
+    EXPECT_EQ(e.m_nPopulationSize, 250);
+    EXPECT_EQ(e.GetMinStartBars(1), 8);
+    // Weights 1, 1, 1, 0, 0.5 normalised to sum 1.
+    EXPECT_DOUBLE_EQ(e.m_Params.RankWeights[0], 1.0 / 3.5);
+    EXPECT_DOUBLE_EQ(e.m_Params.RankWeights[3], 0.0);
+    EXPECT_DOUBLE_EQ(e.m_Params.RankWeights[4], 0.5 / 3.5);
+    for (int k = 5; k < kRankWeightCount; ++k)
+        EXPECT_EQ(e.m_Params.RankWeights[k], 0.0);
+    for (int k = 0; k < kPassCriterionCount; ++k)
+        EXPECT_EQ(e.m_PassCriteria.Switches[k], 1);
+    EXPECT_DOUBLE_EQ(e.m_MutationParams.m_Step, 0.25);
+    EXPECT_DOUBLE_EQ(e.m_MutationParams.m_Rate, 0.02);
+    EXPECT_TRUE(e.m_MutationParams.m_bStepEnabled);
+    EXPECT_TRUE(e.m_MutationParams.m_bMirrorEnabled);
+}
+
+TEST(GNMissingFields, TheNoticeNamesWhatTheFileLacks)
+{
+    TTradeSysParams params;
+    TTradeSysData<float> d(200, &params);
+    float x[1] = {1};
+    struct {
+        bool open, high, low, volume;
+        const char* list;
+    } const cases[] = {
+        {false, false, false, true, "Open, High and Low"},
+        {true, true, true, false, "Volume"},
+        {true, false, true, false, "High and Volume"},
+        {false, false, false, false, "Open, High, Low and Volume"},
+        {true, true, true, true, ""},
+    };
+    d.ClosePrices = x;
+    for (const auto& c : cases) {
+        d.OpenPrices = c.open ? x : nullptr;
+        d.HighPrices = c.high ? x : nullptr;
+        d.LowPrices = c.low ? x : nullptr;
+        d.Volumes = c.volume ? x : nullptr;
+        EXPECT_EQ(std::string(ListMissingPriceFields(d)), c.list);
+    }
+    EXPECT_EQ(std::string(FormatMissingFieldsNotice("Volume")),
+              "This security has no Volume.\n\nThe GN Trade System normally uses this value for it's      \n"
+              "computations.  This will reduce the performance\nof the results but the data can still be trained on.");
+    EXPECT_EQ(std::string(FormatMissingFieldsNotice("Open, High and Low")),
+              "This security has no Open, High and Low.\n\nThe GN Trade System normally uses these values for it's"
+              "      \ncomputations.  This will reduce the performance\nof the results but the data can still be "
+              "trained on.");
+}
+
+TEST_F(GNEngine, PreparedInputsFollowTheFieldsAndReadaptTheSignalsOnlyOnAChange)
+{
+    gntest::PriceHistory h = gntest::Synthetic(400);
+    CTradeSystemGNImp e;
+    Attach(e, h, {}, 400);
+    e.PrepareInputs();
+    EXPECT_EQ(e.m_Record.BuiltInputCount, 32);
+    EXPECT_EQ(e.m_TestRange.m_Max, 399);
+    ASSERT_EQ(e.m_Population.size(), 250u); // the signals were handed the record
+
+    // The same fields again: the signals keep their entry count setting.
+    e.m_BestProfitParams.OverrideBarCount = 5;
+    e.PrepareInputs();
+    EXPECT_EQ(e.m_BestProfitParams.OverrideBarCount, 5);
+
+    // Close only: 11 inputs, and the entry count is applied again.
+    Attach(e, h, {false, false, false, false}, 400);
+    e.PrepareInputs();
+    EXPECT_EQ(e.m_Record.BuiltInputCount, 11);
+    EXPECT_EQ(e.m_BestProfitParams.OverrideBarCount, 400); // handed the record again
+    for (int k = 0; k < 11; ++k)
+        EXPECT_TRUE(std::isfinite(e.m_Record.InputSeries[k][399]));
+}
+
+} // namespace
