@@ -759,6 +759,11 @@ void CTradeSystemBaseImp::ResetPassFlags()
     m_PassFlags.assign(std::max<size_t>(m_PassFlags.size(), std::max(m_nPopulationSize, 0)), 0);
 }
 
+bool RepeatsEvaluation(int success, int failed, double threshold)
+{
+    return !success && !failed && threshold > 0.5;
+}
+
 void CTradeSystemBaseImp::CalcMinTradesPerYear(float least, int maturity)
 {
     int age = 0;

@@ -320,5 +320,9 @@ private:
     std::mutex m_WorkersLock;
 };
 
+// Whether an evaluation runs again on a new window: no success, no failure and the acceptance
+// threshold still above 0.5.
+bool RepeatsEvaluation(int success, int failed, double threshold);
+
 // Puts a signal into a container's base slot (and its kind's slot), with a reference of its own.
 void PutSignal(CCOMContainer& container, ITradeSignalBase* signal);

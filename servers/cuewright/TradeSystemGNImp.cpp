@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "interfaces/ITradeSystemBase.h"
 #include "servers/cuewright/CuewrightModule.h"
@@ -61,6 +62,57 @@ int PickWindowStart(const TRange<int>& training, std::vector<int>& history, int 
             if (h < 0) h = -1;
         }
     }
+}
+
+int JudgeGNEvaluation(int passes, int someTrades, int beatBuyHold, int populationSize, double& threshold,
+                      int& failed)
+{
+    int success = 0;
+    failed = 0;
+    if (passes > 2) {
+        if (passes > 0.4 * populationSize) threshold += 0.01;
+        if (passes < 0.1 * populationSize) threshold -= 0.01;
+        success = 1;
+    } else if (someTrades) {
+        success = beatBuyHold > 2;
+        threshold -= beatBuyHold >= 0.1 * populationSize ? 0.05 : 0.01;
+    } else {
+        failed = 1;
+    }
+    threshold = std::clamp(threshold, 0.5, 0.95);
+    return success;
+}
+
+void CParentTable::Resize(int workers)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_InUse.assign(2 * static_cast<size_t>(std::max(workers, 0)), -1);
+}
+
+bool CParentTable::Excluded(int r, int slot, bool fallback) const
+{
+    const int first = slot & ~1;
+    if (slot != first && m_InUse[first] == r) return true;
+    if (fallback) return false;
+    for (int k = 0; k < static_cast<int>(m_InUse.size()); ++k)
+        if (k != first && k != first + 1 && m_InUse[k] == r) return true;
+    return false;
+}
+
+int CParentTable::Pick(int n, int slot, const std::function<LONGLONG()>& draw)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    if (slot < 0 || slot >= static_cast<int>(m_InUse.size())) return n > 0 ? static_cast<int>(draw() % n) : 0;
+    if (n <= 1) return m_InUse[slot] = 0;
+    // Any index left besides the excluded ones? Otherwise only the two parents must differ.
+    int free = 0;
+    for (int r = 0; r < n && !free; ++r)
+        free = !Excluded(r, slot, false);
+    int r;
+    do {
+        r = static_cast<int>(draw() % n);
+    } while (Excluded(r, slot, !free));
+    return m_InUse[slot] = r;
 }
 
 CTradeSystemGNImp::CTradeSystemGNImp() : CTradeSystemBaseImp(kTradeSystemTypeGN, kGNPopulationSize)

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
+#include <vector>
 
 #include "foundation/TSeriesStats.h"
 #include "servers/cuewright/GNInputs.h"
@@ -29,6 +31,33 @@ CString FormatMissingFieldsNotice(const CString& missing);
 // more is lowered by trunc(population / 50) (below 0: -1) and another is drawn.
 int PickWindowStart(const TRange<int>& training, std::vector<int>& history, int populationSize,
                     const std::function<int(int, int)>& drawIndex, const std::function<double()>& drawUnit);
+
+// The judgement of one population evaluation, from its counts: `passes` members passed the pass
+// test; when at most 2 did and some member traded, `beatBuyHold` members beat buy and hold. More
+// than 2 passes: success, the threshold up 0.01 above 40 % of the population passing and down 0.01
+// below 10 %. Otherwise, with trades: success when more than 2 beat buy and hold, the threshold down
+// 0.05 when at least 10 % did, else down 0.01. Without trades the evaluation failed (`failed` = 1)
+// and the threshold stays. The threshold is then held within [0.5, 0.95]. 1 on success.
+int JudgeGNEvaluation(int passes, int someTrades, int beatBuyHold, int populationSize, double& threshold,
+                      int& failed);
+
+// The parents the child workers hold, two slots per worker (2t and 2t + 1), and their choice.
+class CParentTable {
+public:
+    explicit CParentTable(int workers = 0) { Resize(workers); }
+    void Resize(int workers);
+    // A parent index in [0, n) for `slot`: one no other worker holds now and, for a second parent,
+    // not the worker's first. When no such index is left only a second parent's difference from the
+    // first is asked; with n = 1 it is 0. `draw` gives the generator's next value.
+    int Pick(int n, int slot, const std::function<LONGLONG()>& draw);
+    int Slots() const { return static_cast<int>(m_InUse.size()); }
+    int operator[](int slot) const { return m_InUse[slot]; }
+
+private:
+    bool Excluded(int r, int slot, bool fallback) const;
+    std::mutex m_Lock;
+    std::vector<int> m_InUse;
+};
 
 class CTradeSystemGNImp : public CTradeSystemBaseImp {
 public:

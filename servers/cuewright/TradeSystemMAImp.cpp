@@ -46,11 +46,6 @@ double NextAcceptThreshold(double threshold, int anyGood, int goodCount, int pop
     return std::clamp(threshold, 0.5, 0.95);
 }
 
-bool RepeatsEvaluation(int anyGood, int failed, double threshold)
-{
-    return !anyGood && !failed && threshold > 0.5;
-}
-
 CRandomGenerator& MAWindowGenerator()
 {
     static CRandomGenerator generator(CRandomGenerator::kLargestModulus);

@@ -224,4 +224,92 @@ TEST_F(GNEngine, PreparedInputsFollowTheFieldsAndReadaptTheSignalsOnlyOnAChange)
         EXPECT_TRUE(std::isfinite(e.m_Record.InputSeries[k][399]));
 }
 
+struct JudgeCase {
+    const char* name;
+    int passes, someTrades, beatBuyHold;
+    double before;
+    int success, failed;
+    double after;
+};
+
+TEST(GNEvaluationJudgement, ThresholdFollowsThePassesOfAPopulationOf250)
+{
+    const JudgeCase cases[] = {
+        {"many passes raise", 101, 1, 0, 0.7, 1, 0, 0.71},
+        {"exactly 40 % keeps", 100, 1, 0, 0.7, 1, 0, 0.7},
+        {"few passes lower", 24, 1, 0, 0.7, 1, 0, 0.69},
+        {"exactly 10 % keeps", 25, 1, 0, 0.7, 1, 0, 0.7},
+        {"three passes succeed", 3, 1, 0, 0.7, 1, 0, 0.69},
+        {"two passes, 25 beat buy and hold", 2, 1, 25, 0.7, 1, 0, 0.65},
+        {"two passes, 24 beat buy and hold", 2, 1, 24, 0.7, 1, 0, 0.69},
+        {"none pass, two beat buy and hold", 0, 1, 2, 0.7, 0, 0, 0.69},
+        {"nobody trades", 0, 0, 0, 0.7, 0, 1, 0.7},
+        {"held at 0.95", 200, 1, 0, 0.95, 1, 0, 0.95},
+        {"held at 0.5", 0, 1, 30, 0.52, 1, 0, 0.5},
+    };
+    for (const JudgeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        double t = c.before;
+        int failed = -1;
+        EXPECT_EQ(JudgeGNEvaluation(c.passes, c.someTrades, c.beatBuyHold, 250, t, failed), c.success);
+        EXPECT_EQ(failed, c.failed);
+        EXPECT_NEAR(t, c.after, 1e-12);
+    }
+}
+
+TEST(GNEvaluationJudgement, UnsuccessfulWindowsRepeatUntilTheThresholdReachesItsFloor)
+{
+    // Members trade but never pass nor beat buy and hold: each new window lowers by 0.01.
+    double t = 0.6;
+    int failed = 0, windows = 0;
+    int success = 0;
+    do {
+        ++windows;
+        success = JudgeGNEvaluation(0, 1, 0, 250, t, failed);
+    } while (RepeatsEvaluation(success, failed, t));
+    EXPECT_EQ(t, 0.5);
+    EXPECT_EQ(windows, 10);
+    // A failed evaluation (nobody traded) is not repeated.
+    t = 0.9;
+    success = JudgeGNEvaluation(0, 0, 0, 250, t, failed);
+    EXPECT_FALSE(RepeatsEvaluation(success, failed, t));
+}
+
+TEST(GNParents, SevenWorkersBreedFourteenChildrenWithTwoDifferentParentsEach)
+{
+    // 7 workers hold 14 slots against 14 candidates: once all slots are taken nothing is free.
+    CParentTable table(7);
+    CRandomGenerator g(CRandomGenerator::kLargestModulus);
+    g.SetSeed(99);
+    const auto draw = [&] { return g.NextValue(); };
+    for (int round = 0; round < 2; ++round)
+        for (int t = 0; t < 7; ++t) {
+            const int p1 = table.Pick(14, 2 * t, draw);
+            const int p2 = table.Pick(14, 2 * t + 1, draw);
+            ASSERT_GE(p1, 0);
+            ASSERT_LT(p1, 14);
+            ASSERT_LT(p2, 14);
+            EXPECT_NE(p1, p2);
+        }
+}
+
+TEST(GNParents, AFreeIndexIsAlwaysPreferredOverOtherWorkersParents)
+{
+    CParentTable table(2);
+    std::deque<LONGLONG> draws{3, 4, 3, 4, 5};
+    const auto draw = [&] {
+        const LONGLONG v = draws.front();
+        draws.pop_front();
+        return v;
+    };
+    EXPECT_EQ(table.Pick(6, 0, draw), 3);
+    EXPECT_EQ(table.Pick(6, 1, draw), 4);
+    // The other worker may not take 3 or 4 while 0, 1, 2, 5 are free.
+    EXPECT_EQ(table.Pick(6, 2, draw), 5);
+    EXPECT_TRUE(draws.empty());
+    // A single candidate cannot give two different parents: both are 0.
+    EXPECT_EQ(table.Pick(1, 2, draw), 0);
+    EXPECT_EQ(table.Pick(1, 3, draw), 0);
+}
+
 } // namespace
