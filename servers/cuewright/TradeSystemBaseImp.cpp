@@ -172,6 +172,28 @@ CTradeSystemBaseImp::~CTradeSystemBaseImp()
         c.ReleaseAll();
 }
 
+void CTradeSystemBaseImp::ShutDownEngine()
+{
+    m_bDestroying = 1;
+    // The window goes first: its last messages still find this engine whole.
+    DestroyEngineWindow();
+    StopTraining(1);
+    JoinTrainingThread();
+    JoinWorkers();
+    ClearDataPointers();
+    m_Population.clear();
+    m_PopulationScratch.clear();
+    m_pBestSignal = nullptr;
+    m_pSpareSignal = nullptr;
+    m_pData = nullptr;
+}
+
+void CTradeSystemBaseImp::SetRankWeights(const double (&weights)[kRankWeightCount])
+{
+    std::copy(std::begin(weights), std::end(weights), m_Params.RankWeights);
+    m_Params.NormalizeWeights();
+}
+
 HRESULT CTradeSystemBaseImp::CreateSignal(ComPtr<ITradeSignalBase>& slot) const
 {
     const CLSID& clsid = m_nTradeSystemType == 1 ? CLSID_TradeSignalGN : CLSID_TradeSignalMA;

@@ -301,6 +301,11 @@ protected:
         JoinTrainingThread();
         m_TrainingThread = std::thread(loop);
     }
+    // The derived engine's destruction while it is still whole: the window, the run and the
+    // workers end, the signals let go of the data record and the population is released.
+    void ShutDownEngine();
+    // The engine's default ranking weights, normalised to sum 1.
+    void SetRankWeights(const double (&weights)[kRankWeightCount]);
     // Creates one member object of the engine's signal class.
     HRESULT CreateSignal(ComPtr<ITradeSignalBase>& slot) const;
 

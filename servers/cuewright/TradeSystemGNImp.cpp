@@ -131,24 +131,12 @@ CTradeSystemGNImp::CTradeSystemGNImp() : CTradeSystemBaseImp(kTradeSystemTypeGN,
 
 CTradeSystemGNImp::~CTradeSystemGNImp()
 {
-    m_bDestroying = 1;
-    // The window goes first: its last messages still find this engine whole.
-    DestroyEngineWindow();
-    StopTraining(1);
-    JoinTrainingThread();
-    JoinWorkers();
-    ClearDataPointers();
-    m_Population.clear();
-    m_PopulationScratch.clear();
-    m_pBestSignal = nullptr;
-    m_pSpareSignal = nullptr;
-    m_pData = nullptr;
+    ShutDownEngine();
 }
 
 void CTradeSystemGNImp::SetDefaultRankWeights()
 {
-    std::copy(std::begin(kGNDefaultWeights), std::end(kGNDefaultWeights), m_Params.RankWeights);
-    m_Params.NormalizeWeights();
+    SetRankWeights(kGNDefaultWeights);
 }
 
 void CTradeSystemGNImp::SetupDataRanges()

@@ -70,24 +70,12 @@ CTradeSystemMAImp::CTradeSystemMAImp() : CTradeSystemBaseImp(kTradeSystemTypeMA,
 
 CTradeSystemMAImp::~CTradeSystemMAImp()
 {
-    m_bDestroying = 1;
-    // The window goes first: its last messages still find this engine whole.
-    DestroyEngineWindow();
-    StopTraining(1);
-    JoinTrainingThread();
-    JoinWorkers();
-    ClearDataPointers();
-    m_Population.clear();
-    m_PopulationScratch.clear();
-    m_pBestSignal = nullptr;
-    m_pSpareSignal = nullptr;
-    m_pData = nullptr;
+    ShutDownEngine();
 }
 
 void CTradeSystemMAImp::SetDefaultRankWeights()
 {
-    std::copy(std::begin(kMADefaultWeights), std::end(kMADefaultWeights), m_Params.RankWeights);
-    m_Params.NormalizeWeights();
+    SetRankWeights(kMADefaultWeights);
 }
 
 void CTradeSystemMAImp::SetupDataRanges()

@@ -18,15 +18,7 @@ protected:
     // Points the engine's record at the first `bars` bars of a history with the given fields.
     static void Attach(CTradeSystemGNImp& e, gntest::PriceHistory& h, gntest::Fields f, int bars)
     {
-        TTradeSysData<float>& d = e.m_Record;
-        d.ClosePrices = h.close.data();
-        d.OpenPrices = f.open ? h.open.data() : nullptr;
-        d.HighPrices = f.high ? h.high.data() : nullptr;
-        d.LowPrices = f.low ? h.low.data() : nullptr;
-        d.Volumes = f.volume ? h.volume.data() : nullptr;
-        d.BarTimes = h.dates.data();
-        d.BarCount = d.BarsInUse = bars;
-        d.NoData = FALSE;
+        gntest::AttachHistory(e.m_Record, h, f, bars);
         e.m_Params.TrainingEntries = bars;
     }
 };
