@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 #include "interfaces/ITradeSystemBase.h"
@@ -115,8 +116,40 @@ int CParentTable::Pick(int n, int slot, const std::function<LONGLONG()>& draw)
     return m_InUse[slot] = r;
 }
 
-CTradeSystemGNImp::CTradeSystemGNImp() : CTradeSystemBaseImp(kTradeSystemTypeGN, kGNPopulationSize)
+int& GNProcessorCount()
 {
+    static int count = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    return count;
+}
+
+int EvaluationWorkersFor(int processors)
+{
+    return processors > 2 ? processors + 1 : 1;
+}
+
+namespace {
+
+// Owner ids of the evaluation workers' requests, taken downwards so no two workers share one.
+LONGLONG NextEvaluationOwner()
+{
+    static std::atomic<LONGLONG> next{(LONGLONG{1} << 62)};
+    return next.fetch_sub(1) - 1;
+}
+
+} // namespace
+
+CTradeSystemGNImp::CTradeSystemGNImp()
+    : CTradeSystemBaseImp(kTradeSystemTypeGN, kGNPopulationSize),
+      m_nEvalWorkers(EvaluationWorkersFor(GNProcessorCount())),
+      m_pEvalReady(new std::atomic<int>[m_nEvalWorkers]),
+      m_pEvalRecords(new TComputeProfitParams[m_nEvalWorkers]),
+      m_pEvalCaches(new CGNNetworkCache[m_nEvalWorkers])
+{
+    for (int t = 0; t < m_nEvalWorkers; ++t) {
+        m_pEvalReady[t] = 1;
+        m_pEvalRecords[t].MinStartBars = kGNStartBars;
+        m_pEvalRecords[t].NetworkCache = &m_pEvalCaches[t];
+    }
     m_pData = &m_Record;
     m_MutationParams.m_Step = MutationStep(m_nGenerations);
     m_MutationParams.m_Rate = kGNMutationRate;
@@ -131,6 +164,9 @@ CTradeSystemGNImp::CTradeSystemGNImp() : CTradeSystemBaseImp(kTradeSystemTypeGN,
 
 CTradeSystemGNImp::~CTradeSystemGNImp()
 {
+    m_bDestroying = 1;
+    m_bKeepTraining = 0;
+    StopEvaluationWorkers();
     ShutDownEngine();
 }
 
@@ -181,4 +217,143 @@ int CTradeSystemGNImp::PickWindowStart()
         m_TrainingRange, m_GoodSignalHistory, m_nPopulationSize,
         [this](int a, int b) { return static_cast<int>(m_WindowRandom.NextInRange(a, b)); },
         [this] { return m_WindowRandom.NextValue() * m_WindowRandom.GetScale(); });
+}
+
+void CTradeSystemGNImp::StartEvaluationWorkers()
+{
+    if (!m_EvalThreads.empty()) return;
+    m_EvalPool.CreateWorkerEvents(m_nEvalWorkers);
+    m_bEvalPoolRunning = 1;
+    for (int t = 0; t < m_nEvalWorkers; ++t)
+        m_EvalThreads.emplace_back([this, t] { EvaluationWorker(t); });
+}
+
+void CTradeSystemGNImp::StopEvaluationWorkers()
+{
+    m_bEvalPoolRunning = 0;
+    m_EvalPool.WakeWorkers(FALSE);
+    for (std::thread& t : m_EvalThreads)
+        if (t.joinable()) t.join();
+    m_EvalThreads.clear();
+}
+
+void CTradeSystemGNImp::EvaluationWorker(int t)
+{
+    const LONGLONG owner = NextEvaluationOwner();
+    TComputeProfitParams& r = m_pEvalRecords[t];
+    while (m_bEvalPoolRunning.load()) {
+        if (m_EvalPool.WaitForStart(t, TRUE) != WAIT_OBJECT_0) continue;
+        if (!m_bEvalPoolRunning.load()) break;
+        for (int member = m_bKeepTraining.load() ? m_EvalPool.AddThread(1) : -1; member >= 0;
+             member = m_bKeepTraining.load() ? m_EvalPool.AddThread(1) : -1) {
+            ITradeSignalBase* s = Member(member);
+            if (s && s->ComputeProfit(&r) == S_OK) {
+                if (r.Profit > 0) m_bSomeProfitSeen = 1;
+                continue;
+            }
+            const int code = s ? r.ResultCode : -1;
+            if (code == 1) continue;
+            if (code == 3 || code == 6 || code == 7) {
+                int none = 0;
+                m_nRepairCode.compare_exchange_strong(none, code);
+                continue;
+            }
+            m_pEvalReady[t] = 0;
+            break;
+        }
+        (void)owner;
+        m_EvalPool.TaskDone();
+    }
+}
+
+BOOL CTradeSystemGNImp::RunEvaluationBatch()
+{
+    StartEvaluationWorkers();
+    for (int t = 0; t < m_nEvalWorkers; ++t) {
+        TComputeProfitParams& r = m_pEvalRecords[t];
+        AttachDataToRequest(r);
+        r.TargetTradesPerYear = m_fMinTradesPerYear;
+        r.StartingValue = m_Params.StartingValue;
+        r.CostPerTrade = m_Params.CostPerTrade;
+        r.PositionSide = m_Params.PosAllowed;
+        r.PnLType = m_nEvalPnLType;
+        r.Target = nullptr;
+        r.ReferenceBarCount = m_Params.TrainingEntries;
+        r.FirstBar = m_nWindowStart;
+        r.LastBar = m_nWindowEnd;
+        // Every worker starts ready; only a failed computation clears its flag.
+        m_pEvalReady[t] = 1;
+    }
+    m_nRepairCode = 0;
+    m_bSomeProfitSeen = 0;
+    m_EvalPool.SetThreadCount(m_nPopulationSize);
+    m_EvalPool.SetRunningCount(m_nEvalWorkers, TRUE);
+    m_EvalPool.WakeWorkers(FALSE);
+    while (m_EvalPool.WaitForTasks(&m_bKeepTraining, 1, 250) != WAIT_OBJECT_0)
+        if (!m_bKeepTraining.load()) {
+            m_EvalPool.AbortTasks();
+            return FALSE;
+        }
+    m_bSomeProfit = m_bSomeProfitSeen.load();
+    if (const int code = m_nRepairCode.load()) RepairInputs(code);
+    for (int t = 0; t < m_nEvalWorkers; ++t)
+        if (!m_pEvalReady[t].load()) {
+            m_nGoodSignals = 0;
+            m_bEvaluationFailed = 1;
+            return FALSE;
+        }
+    return TRUE;
+}
+
+void CTradeSystemGNImp::RepairInputs(int code)
+{
+    if (code == 3) {
+        InitializeSolutions(m_pData);
+        if (!m_Record.InputSeries[0]) PrepareInputs();
+    } else {
+        PrepareInputs();
+    }
+}
+
+int CTradeSystemGNImp::EvaluatePopulation(int pnlType)
+{
+    for (;;) {
+        CalcMinTradesPerYear(kGNLeastTradesPerYear, kGNMaturity);
+        m_dBestBuyHoldReturn = std::numeric_limits<double>::lowest();
+        m_bEvaluationFailed = 0;
+        m_bSomeSignalTrades = 0;
+        m_nGoodSignals = 0;
+        m_bSomeProfit = 0;
+        m_nWindowStart = PickWindowStart();
+        m_nWindowEnd = m_nWindowStart + m_nWindowLength;
+        m_nEvalPnLType = pnlType;
+        if (!RunEvaluationBatch()) return 0;
+
+        m_PassFlags.assign(std::max<size_t>(m_PassFlags.size(), m_nPopulationSize), 0);
+        std::vector<TProfitAndLoss*> pnls(m_nPopulationSize, nullptr);
+        int passes = 0;
+        for (int i = 0; i < m_nPopulationSize && m_bKeepTraining.load(); ++i) {
+            TProfitAndLoss* p = nullptr;
+            if (Member(i)) Member(i)->get_ProfitAndLoss(pnlType, &p);
+            if (!p) continue;
+            pnls[i] = p;
+            if (m_dBestBuyHoldReturn == std::numeric_limits<double>::lowest())
+                m_dBestBuyHoldReturn = p->CalcBuyHoldAnnualReturn();
+            if (p->NumLongTrades > 0 || p->NumShortTrades > 0) m_bSomeSignalTrades = 1;
+            m_PassFlags[i] = p->PassesCriteria(&m_PassCriteria, m_Params.PosAllowed, m_bSomeProfit, m_dAcceptThreshold);
+            passes += m_PassFlags[i] != 0;
+        }
+        m_nGoodSignals = passes;
+        int beat = 0;
+        if (passes <= 2 && m_bSomeSignalTrades)
+            for (int i = 0; i < m_nPopulationSize; ++i) {
+                m_PassFlags[i] = pnls[i] && pnls[i]->CalcAnnualReturn() > m_dBestBuyHoldReturn;
+                beat += m_PassFlags[i];
+            }
+        int failed = 0;
+        const int success = JudgeGNEvaluation(passes, m_bSomeSignalTrades, beat, m_nPopulationSize,
+                                              m_dAcceptThreshold, failed);
+        m_bEvaluationFailed = failed;
+        if (!RepeatsEvaluation(success, failed, m_dAcceptThreshold)) return success;
+    }
 }

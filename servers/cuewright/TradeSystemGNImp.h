@@ -8,7 +8,13 @@
 #include <mutex>
 #include <vector>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+
 #include "foundation/TSeriesStats.h"
+#include "foundation/ThreadPool.h"
+#include "servers/cuewright/TradeSignalGNImp.h"
 #include "servers/cuewright/GNInputs.h"
 #include "servers/cuewright/TradeSystemBaseImp.h"
 
@@ -59,6 +65,11 @@ private:
     std::vector<int> m_InUse;
 };
 
+// The processor count the engines size their worker pools from; tests set it (1, 2, 8).
+int& GNProcessorCount();
+// Evaluation workers for a processor count: the count + 1 above 2 processors, else 1.
+int EvaluationWorkersFor(int processors);
+
 class CTradeSystemGNImp : public CTradeSystemBaseImp {
 public:
     CTradeSystemGNImp();
@@ -74,6 +85,24 @@ public:
     void PrepareInputs();
     // The next evaluation window's start, drawn with the engine's window generator.
     int PickWindowStart();
+    // Scores every member on a new window with P&L type `pnlType` over the evaluation pool,
+    // judges the passes and repeats on new windows while the judgement asks; 1 on success.
+    int EvaluatePopulation(int pnlType);
+
+    // ---- the evaluation pool --------------------------------------------------------------------
+    const int m_nEvalWorkers;
+    MultiThreadMgr m_EvalPool;
+    std::atomic<int> m_bEvalPoolRunning{1};
+    std::unique_ptr<std::atomic<int>[]> m_pEvalReady;
+    std::unique_ptr<TComputeProfitParams[]> m_pEvalRecords;
+    std::unique_ptr<CGNNetworkCache[]> m_pEvalCaches;
+    // The member computations of the batch that failed with a code the engine repairs after it
+    // (3: the record handed again; 6, 7: inputs rebuilt).
+    std::atomic<int> m_nRepairCode{0};
+    std::atomic<int> m_bSomeProfitSeen{0};
+    int m_nEvalPnLType = 3;
+    int m_bSomeSignalTrades = 0;
+    double m_dBestBuyHoldReturn = 0;
 
     CRandomGenerator m_WindowRandom{CRandomGenerator::kLargestModulus};
     CTradeSysDataGNInputs m_Record{kGNMinDataBars, &m_Params};
@@ -84,5 +113,14 @@ public:
     int m_bMissingFieldsWarned = 0;
 
 private:
+    void StartEvaluationWorkers();
+    void StopEvaluationWorkers();
+    void EvaluationWorker(int t);
+    // One batch over every member; FALSE when training stopped or a worker failed.
+    BOOL RunEvaluationBatch();
+    // The repairs a batch asked for: the record handed to the signals again, the inputs rebuilt.
+    void RepairInputs(int code);
+
     int m_nLastDataBar = -1;
+    std::vector<std::thread> m_EvalThreads;
 };

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
+#include <filesystem>
 
+#include "platform/core/tests/SharedTestData.h"
 #include "servers/cuewright/tests/GNTestSupport.h"
 
 namespace {
@@ -302,6 +305,98 @@ TEST(GNParents, AFreeIndexIsAlwaysPreferredOverOtherWorkersParents)
     // A single candidate cannot give two different parents: both are 0.
     EXPECT_EQ(table.Pick(1, 2, draw), 0);
     EXPECT_EQ(table.Pick(1, 3, draw), 0);
+}
+
+// Processor counts the engines made in a scope are sized for.
+class ProcessorCount {
+public:
+    explicit ProcessorCount(int n) : m_Saved(GNProcessorCount()) { GNProcessorCount() = n; }
+    ~ProcessorCount() { GNProcessorCount() = m_Saved; }
+
+private:
+    int m_Saved;
+};
+
+TEST(GNEvaluationWorkers, CountFollowsTheProcessors)
+{
+    EXPECT_EQ(EvaluationWorkersFor(1), 1);
+    EXPECT_EQ(EvaluationWorkersFor(2), 1);
+    EXPECT_EQ(EvaluationWorkersFor(3), 4);
+    EXPECT_EQ(EvaluationWorkersFor(8), 9);
+}
+
+TEST_F(GNEngine, OneWorkerAndNineGiveTheSameEvaluationOnSP500)
+{
+    ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
+    comtest::TempDir dir;
+    const std::string file = dir.File("SP500.csv");
+    std::filesystem::copy_file(ZEVA_SHARED_TESTDATA "/prices/SP500.csv", file);
+    std::unique_ptr<CTradeSystemGNImp> one, many;
+    {
+        ProcessorCount p(1);
+        one = std::make_unique<CTradeSystemGNImp>();
+    }
+    {
+        ProcessorCount p(8);
+        many = std::make_unique<CTradeSystemGNImp>();
+    }
+    ASSERT_EQ(one->m_nEvalWorkers, 1);
+    ASSERT_EQ(many->m_nEvalWorkers, 9);
+    for (CTradeSystemGNImp* e : {one.get(), many.get()}) {
+        e->m_Params.TrainingEntries = 1000;
+        ASSERT_EQ(e->LoadDataFile(file.c_str()), kLoadDone);
+        e->m_bLoadingData = 0;
+        e->SetEntries(1000, 0);
+        e->PrepareInputs();
+        ASSERT_EQ(e->m_Population.size(), 250u);
+        e->m_WindowRandom.SetSeed(4242);
+        e->m_bKeepTraining = 1;
+    }
+    // The same members in both.
+    for (int i = 0; i < 250; ++i) {
+        CCOMContainer c;
+        PutSignal(c, one->Member(i));
+        ASSERT_EQ(many->Member(i)->SetTo(&c), S_OK);
+    }
+    const int r1 = one->EvaluatePopulation(3);
+    const int r2 = many->EvaluatePopulation(3);
+    EXPECT_EQ(r1, r2);
+    EXPECT_EQ(one->m_nWindowStart, many->m_nWindowStart);
+    EXPECT_EQ(one->m_nGoodSignals, many->m_nGoodSignals);
+    EXPECT_EQ(one->m_dAcceptThreshold, many->m_dAcceptThreshold);
+    EXPECT_EQ(one->m_bSomeSignalTrades, 1);
+    int traded = 0;
+    for (int i = 0; i < 250; ++i) {
+        SCOPED_TRACE(i);
+        TProfitAndLoss *a = nullptr, *b = nullptr;
+        one->Member(i)->get_ProfitAndLoss(3, &a);
+        many->Member(i)->get_ProfitAndLoss(3, &b);
+        ASSERT_TRUE(a && b);
+        EXPECT_TRUE(*a == *b);
+        EXPECT_EQ(one->m_PassFlags[i], many->m_PassFlags[i]);
+        traded += a->NumLongTrades + a->NumShortTrades > 0;
+    }
+    EXPECT_GT(traded, 0);
+    // Flags a former batch left cleared do not fail the next one, whatever tasks each worker gets.
+    for (int t = 0; t < many->m_nEvalWorkers; ++t)
+        many->m_pEvalReady[t] = 0;
+    many->m_PassFlags.assign(250, 0);
+    many->EvaluatePopulation(3);
+    EXPECT_EQ(many->m_bEvaluationFailed, 0);
+    EXPECT_GT(std::count(many->m_PassFlags.begin(), many->m_PassFlags.end(), 1), 0);
+    for (CTradeSystemGNImp* e : {one.get(), many.get()})
+        e->m_bKeepTraining = 0;
+}
+
+TEST_F(GNEngine, AStoppedRunEndsTheEvaluationWithoutSuccess)
+{
+    gntest::PriceHistory h = gntest::Synthetic(400);
+    ProcessorCount p(3);
+    CTradeSystemGNImp e;
+    Attach(e, h, {}, 400);
+    e.PrepareInputs();
+    e.m_bKeepTraining = 0;
+    EXPECT_EQ(e.EvaluatePopulation(3), 0);
 }
 
 } // namespace
