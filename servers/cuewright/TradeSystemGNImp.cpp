@@ -143,7 +143,9 @@ CTradeSystemGNImp::CTradeSystemGNImp()
       m_nEvalWorkers(EvaluationWorkersFor(GNProcessorCount())),
       m_pEvalReady(new std::atomic<int>[m_nEvalWorkers]),
       m_pEvalRecords(new TComputeProfitParams[m_nEvalWorkers]),
-      m_pEvalCaches(new CGNNetworkCache[m_nEvalWorkers])
+      m_pEvalCaches(new CGNNetworkCache[m_nEvalWorkers]),
+      m_nChildThreads(std::max(GNProcessorCount() - 1, 1)),
+      m_Parents(m_nChildThreads)
 {
     for (int t = 0; t < m_nEvalWorkers; ++t) {
         m_pEvalReady[t] = 1;
@@ -167,6 +169,7 @@ CTradeSystemGNImp::~CTradeSystemGNImp()
     m_bDestroying = 1;
     m_bKeepTraining = 0;
     StopEvaluationWorkers();
+    StopPool(m_ChildPool, m_ChildThreads, m_bChildPoolRunning);
     ShutDownEngine();
 }
 
@@ -219,22 +222,48 @@ int CTradeSystemGNImp::PickWindowStart()
         [this] { return m_WindowRandom.NextValue() * m_WindowRandom.GetScale(); });
 }
 
+void CTradeSystemGNImp::StartPool(MultiThreadMgr& pool, std::vector<std::thread>& threads,
+                                  std::atomic<int>& running, int workers, void (CTradeSystemGNImp::*worker)(int))
+{
+    if (!threads.empty()) return;
+    pool.CreateWorkerEvents(workers);
+    running = 1;
+    for (int t = 0; t < workers; ++t)
+        threads.emplace_back([this, worker, t] { (this->*worker)(t); });
+}
+
+void CTradeSystemGNImp::StopPool(MultiThreadMgr& pool, std::vector<std::thread>& threads, std::atomic<int>& running)
+{
+    running = 0;
+    pool.WakeWorkers(FALSE);
+    for (std::thread& t : threads)
+        if (t.joinable()) t.join();
+    threads.clear();
+}
+
 void CTradeSystemGNImp::StartEvaluationWorkers()
 {
-    if (!m_EvalThreads.empty()) return;
-    m_EvalPool.CreateWorkerEvents(m_nEvalWorkers);
-    m_bEvalPoolRunning = 1;
-    for (int t = 0; t < m_nEvalWorkers; ++t)
-        m_EvalThreads.emplace_back([this, t] { EvaluationWorker(t); });
+    StartPool(m_EvalPool, m_EvalThreads, m_bEvalPoolRunning, m_nEvalWorkers, &CTradeSystemGNImp::EvaluationWorker);
 }
 
 void CTradeSystemGNImp::StopEvaluationWorkers()
 {
-    m_bEvalPoolRunning = 0;
-    m_EvalPool.WakeWorkers(FALSE);
-    for (std::thread& t : m_EvalThreads)
-        if (t.joinable()) t.join();
-    m_EvalThreads.clear();
+    StopPool(m_EvalPool, m_EvalThreads, m_bEvalPoolRunning);
+}
+
+BOOL CTradeSystemGNImp::RunBatch(MultiThreadMgr& pool, int workers, int tasks)
+{
+    pool.SetThreadCount(tasks);
+    pool.SetRunningCount(workers, TRUE);
+    pool.WakeWorkers(FALSE);
+    while (m_bKeepTraining.load() && pool.WaitForTasks(&m_bKeepTraining, 1, 250) != WAIT_OBJECT_0) {
+    }
+    // A batch that ended because training stopped is discarded as well.
+    if (!m_bKeepTraining.load()) {
+        pool.AbortTasks();
+        return FALSE;
+    }
+    return TRUE;
 }
 
 void CTradeSystemGNImp::EvaluationWorker(int t)
@@ -286,14 +315,7 @@ BOOL CTradeSystemGNImp::RunEvaluationBatch()
     }
     m_nRepairCode = 0;
     m_bSomeProfitSeen = 0;
-    m_EvalPool.SetThreadCount(m_nPopulationSize);
-    m_EvalPool.SetRunningCount(m_nEvalWorkers, TRUE);
-    m_EvalPool.WakeWorkers(FALSE);
-    while (m_EvalPool.WaitForTasks(&m_bKeepTraining, 1, 250) != WAIT_OBJECT_0)
-        if (!m_bKeepTraining.load()) {
-            m_EvalPool.AbortTasks();
-            return FALSE;
-        }
+    if (!RunBatch(m_EvalPool, m_nEvalWorkers, m_nPopulationSize)) return FALSE;
     m_bSomeProfit = m_bSomeProfitSeen.load();
     if (const int code = m_nRepairCode.load()) RepairInputs(code);
     for (int t = 0; t < m_nEvalWorkers; ++t)
@@ -356,4 +378,62 @@ int CTradeSystemGNImp::EvaluatePopulation(int pnlType)
         m_bEvaluationFailed = failed;
         if (!RepeatsEvaluation(success, failed, m_dAcceptThreshold)) return success;
     }
+}
+
+void CTradeSystemGNImp::ChildWorker(int t)
+{
+    CCOMContainer p1, p2, child;
+    const auto draw = [this] { return m_Random.NextValue(); };
+    while (m_bChildPoolRunning.load()) {
+        if (m_ChildPool.WaitForStart(t, TRUE) != WAIT_OBJECT_0) continue;
+        if (!m_bChildPoolRunning.load()) break;
+        const int children = m_nChildren;
+        const int first = m_nPopulationSize - children - 2;
+        for (int j = m_bKeepTraining.load() && children > 0 ? m_ChildPool.AddThread(1) : -1; j >= 0;
+             j = m_bKeepTraining.load() ? m_ChildPool.AddThread(1) : -1) {
+            PutSignal(p1, Member(m_Parents.Pick(children, 2 * t, draw)));
+            PutSignal(p2, Member(m_Parents.Pick(children, 2 * t + 1, draw)));
+            PutSignal(child, Member(first + j));
+            child.m_pTradeSignalBase->Crossover(&p1, &p2, m_dCrossoverRate);
+            {
+                std::lock_guard<std::mutex> lock(m_MutationLock);
+                child.m_pTradeSignalBase->Mutate(&m_MutationParams);
+            }
+        }
+        p1.ReleaseAll();
+        p2.ReleaseAll();
+        child.ReleaseAll();
+        m_ChildPool.TaskDone();
+    }
+}
+
+void CTradeSystemGNImp::RunGeneration()
+{
+    m_nChildren = GetChildCount();
+    const int survivors = std::max(m_nPopulationSize - m_nChildren - 2, 0);
+    if (static_cast<int>(m_AgeBuffer.size()) < survivors) m_AgeBuffer.assign(survivors + 10, 0);
+    int passes = 0;
+    for (int i = 0; i < survivors; ++i) {
+        INT age = 0;
+        Member(i)->IncrementGenerationsSurvived(&age);
+        m_AgeBuffer[i] = age;
+        TProfitAndLoss* p = nullptr;
+        if (age > 1 && Member(i)->get_ProfitAndLoss(3, &p) == S_OK && p)
+            passes += p->PassesCriteria(&m_PassCriteria, m_Params.PosAllowed, m_bSomeProfit, m_dAcceptThreshold) != 0;
+    }
+    m_dSurvivorPassRatio = survivors > 0 ? static_cast<double>(passes) / survivors : 0.0;
+    m_MutationParams.m_Step = MutationStep(m_nGenerations);
+
+    StartPool(m_ChildPool, m_ChildThreads, m_bChildPoolRunning, m_nChildThreads, &CTradeSystemGNImp::ChildWorker);
+    if (!RunBatch(m_ChildPool, m_nChildThreads, m_nChildren)) return;
+
+    CCOMContainer& child = m_Containers[2];
+    for (int i = survivors; i < survivors + m_nChildren; ++i) {
+        PutSignal(child, Member(i));
+        m_nUniqueTries = 1;
+        MakeUnique(1, &child);
+    }
+    child.ReleaseAll();
+    for (int i = m_nPopulationSize - 2; i < m_nPopulationSize; ++i)
+        Member(i)->Randomize();
 }

@@ -88,6 +88,10 @@ public:
     // Scores every member on a new window with P&L type `pnlType` over the evaluation pool,
     // judges the passes and repeats on new windows while the judgement asks; 1 on success.
     int EvaluatePopulation(int pnlType);
+    // One generation over the ranked population: survivors age, the children of the best-ranked
+    // members are bred over the child pool and made unique, the last two members start afresh.
+    // A stop during the breeding ends it before the uniqueness pass and the fresh members.
+    void RunGeneration();
 
     // ---- the evaluation pool --------------------------------------------------------------------
     const int m_nEvalWorkers;
@@ -101,6 +105,16 @@ public:
     std::atomic<int> m_nRepairCode{0};
     std::atomic<int> m_bSomeProfitSeen{0};
     int m_nEvalPnLType = 3;
+
+    // ---- the child pool -------------------------------------------------------------------------
+    const int m_nChildThreads;
+    MultiThreadMgr m_ChildPool;
+    std::atomic<int> m_bChildPoolRunning{1};
+    CParentTable m_Parents;
+    // Mutations draw from the shared mutation generator one at a time.
+    std::mutex m_MutationLock;
+    std::vector<int> m_AgeBuffer;
+    double m_dSurvivorPassRatio = 0;
     int m_bSomeSignalTrades = 0;
     double m_dBestBuyHoldReturn = 0;
 
@@ -116,6 +130,13 @@ private:
     void StartEvaluationWorkers();
     void StopEvaluationWorkers();
     void EvaluationWorker(int t);
+    void ChildWorker(int t);
+    // Starts a pool's workers once; stops and joins them.
+    void StartPool(MultiThreadMgr& pool, std::vector<std::thread>& threads, std::atomic<int>& running,
+                   int workers, void (CTradeSystemGNImp::*worker)(int));
+    static void StopPool(MultiThreadMgr& pool, std::vector<std::thread>& threads, std::atomic<int>& running);
+    // Runs one batch of `tasks` on a pool's workers; FALSE when training stopped meanwhile.
+    BOOL RunBatch(MultiThreadMgr& pool, int workers, int tasks);
     // One batch over every member; FALSE when training stopped or a worker failed.
     BOOL RunEvaluationBatch();
     // The repairs a batch asked for: the record handed to the signals again, the inputs rebuilt.
@@ -123,4 +144,5 @@ private:
 
     int m_nLastDataBar = -1;
     std::vector<std::thread> m_EvalThreads;
+    std::vector<std::thread> m_ChildThreads;
 };

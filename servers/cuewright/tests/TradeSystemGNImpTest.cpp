@@ -399,4 +399,55 @@ TEST_F(GNEngine, AStoppedRunEndsTheEvaluationWithoutSuccess)
     EXPECT_EQ(e.EvaluatePopulation(3), 0);
 }
 
+// Which members of `e` still have the rule of the same member of `snapshot`.
+std::vector<int> SameAs(CTradeSystemGNImp& e, CTradeSystemGNImp& snapshot)
+{
+    std::vector<int> same(250, 0);
+    for (int i = 0; i < 250; ++i) {
+        CCOMContainer c;
+        PutSignal(c, snapshot.Member(i));
+        INT s = 0;
+        e.Member(i)->IsSame(&c, &s);
+        same[i] = s;
+    }
+    return same;
+}
+
+TEST_F(GNEngine, AGenerationKeepsSurvivorsThenBreedsChildrenThenTwoFreshMembers)
+{
+    gntest::PriceHistory h = gntest::Synthetic(400);
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped" : "running");
+        ProcessorCount p(4); // three child workers
+        CTradeSystemGNImp e, snapshot;
+        for (CTradeSystemGNImp* x : {&e, &snapshot}) {
+            Attach(*x, h, {}, 400);
+            x->PrepareInputs();
+        }
+        for (int i = 0; i < 250; ++i) {
+            CCOMContainer c;
+            PutSignal(c, e.Member(i));
+            ASSERT_EQ(snapshot.Member(i)->SetTo(&c), S_OK);
+        }
+        e.m_nGoodSignals = 30; // 30 children: min(trunc(0.4 x 243), max(30, trunc(0.06 x 243)))
+        e.m_bKeepTraining = stop ? 0 : 1;
+        e.RunGeneration();
+        ASSERT_EQ(e.m_nChildren, 30);
+        const std::vector<int> same = SameAs(e, snapshot);
+        for (int i = 0; i < 218; ++i)
+            ASSERT_EQ(same[i], 1) << i;
+        EXPECT_EQ(e.m_AgeBuffer[0], 1);
+        EXPECT_EQ(e.m_AgeBuffer[217], 1);
+        const int changedChildren = static_cast<int>(std::count(same.begin() + 218, same.begin() + 248, 0));
+        if (stop) {
+            EXPECT_EQ(changedChildren, 0);
+            EXPECT_EQ(same[248] + same[249], 2); // no fresh members after a stop
+        } else {
+            EXPECT_EQ(changedChildren, 30);
+            EXPECT_EQ(same[248] + same[249], 0);
+        }
+        e.m_bKeepTraining = 0;
+    }
+}
+
 } // namespace
