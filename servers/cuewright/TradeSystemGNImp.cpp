@@ -352,7 +352,8 @@ int CTradeSystemGNImp::EvaluatePopulation(int pnlType)
         if (!RunEvaluationBatch()) return 0;
 
         m_PassFlags.assign(std::max<size_t>(m_PassFlags.size(), m_nPopulationSize), 0);
-        std::vector<TProfitAndLoss*> pnls(m_nPopulationSize, nullptr);
+        std::vector<TProfitAndLoss*>& pnls = m_EvalPnLs;
+        pnls.assign(m_nPopulationSize, nullptr);
         int passes = 0;
         for (int i = 0; i < m_nPopulationSize && m_bKeepTraining.load(); ++i) {
             TProfitAndLoss* p = nullptr;

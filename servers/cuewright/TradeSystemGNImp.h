@@ -144,5 +144,7 @@ private:
 
     int m_nLastDataBar = -1;
     std::vector<std::thread> m_EvalThreads;
+    // The members' records of the evaluation's P&L type (capacity kept across evaluations).
+    std::vector<TProfitAndLoss*> m_EvalPnLs;
     std::vector<std::thread> m_ChildThreads;
 };
