@@ -4,15 +4,19 @@
 // over a window of 170 bars of the S&P 500 input series.
 #include <benchmark/benchmark.h>
 
+#include <thread>
+
 #include <string>
 #include <vector>
 
 #include "platform/core/Bstr.h"
 #include "servers/cognitor/BaseNN.h"
 #include "servers/cuewright/GNInputs.h"
+#include "servers/cuewright/TradeSignalGN.h"
 #include "servers/cuewright/TradeSignalGNImp.h"
 #include "servers/cuewright/TradeSignal.h"
 #include "servers/cuewright/TradeSignalMAImp.h"
+#include "servers/cuewright/TradeSystemGNImp.h"
 #include "servers/cuewright/TradeSystemMAImp.h"
 #include "servers/cuewright/tests/PriceHistory.h"
 #include "servers/ingestor/Data.h"
@@ -202,5 +206,59 @@ void BM_GNComputeProfit170(benchmark::State& state)
     CoUninitialize();
 }
 BENCHMARK(BM_GNComputeProfit170)->Unit(benchmark::kMicrosecond);
+
+// One generation of the network engine over the last 1,000 bars: the evaluation of all 250
+// members on a window, then the breeding; with one evaluation worker and with one per
+// processor and one more (the argument is the processor count the engine is sized for).
+void BM_GNGeneration(benchmark::State& state)
+{
+    const PriceHistory& h = History();
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    auto* nn = new CComClassFactoryT<CBaseNN>;
+    nn->AddRef();
+    RegisterInprocFactory(CLSID_BaseNN, nn);
+    auto* factory = new CComClassFactory(&CTradeSignalGN::Create);
+    factory->AddRef();
+    RegisterInprocFactory(CLSID_TradeSignalGN, factory);
+    {
+        const int saved = GNProcessorCount();
+        GNProcessorCount() = static_cast<int>(state.range(0));
+        CTradeSystemGNImp engine;
+        GNProcessorCount() = saved;
+        engine.m_Params.Symbol = "SP500";
+        const int bars = 1000;
+        engine.m_Params.TrainingEntries = bars;
+        TTradeSysData<float>& d = engine.m_Record;
+        if (!AttachHistory(d, h.Count() - bars, bars)) {
+            state.SkipWithError("no Data object");
+            return;
+        }
+        d.BarsInUse = bars;
+        d.NoData = FALSE;
+        engine.SetEntries(bars, 0);
+        engine.PrepareInputs();
+        engine.m_WindowRandom.SetSeed(11);
+        engine.m_bKeepTraining = 1;
+        for (auto _ : state) {
+            engine.EvaluatePopulation(3);
+            engine.RunGeneration();
+            ++engine.m_nGenerations;
+        }
+        state.counters["workers"] = engine.m_nEvalWorkers;
+        engine.m_bKeepTraining = 0;
+        engine.ClearDataPointers();
+        ResetTradeSysData(d);
+    }
+    RevokeInprocFactory(CLSID_TradeSignalGN);
+    factory->Release();
+    RevokeInprocFactory(CLSID_BaseNN);
+    nn->Release();
+    CoUninitialize();
+}
+BENCHMARK(BM_GNGeneration)
+    ->Arg(1)
+    ->Arg(static_cast<int>(std::thread::hardware_concurrency()))
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -172,6 +172,28 @@ CTradeSystemBaseImp::~CTradeSystemBaseImp()
         c.ReleaseAll();
 }
 
+void CTradeSystemBaseImp::ShutDownEngine()
+{
+    m_bDestroying = 1;
+    // The window goes first: its last messages still find this engine whole.
+    DestroyEngineWindow();
+    StopTraining(1);
+    JoinTrainingThread();
+    JoinWorkers();
+    ClearDataPointers();
+    m_Population.clear();
+    m_PopulationScratch.clear();
+    m_pBestSignal = nullptr;
+    m_pSpareSignal = nullptr;
+    m_pData = nullptr;
+}
+
+void CTradeSystemBaseImp::SetRankWeights(const double (&weights)[kRankWeightCount])
+{
+    std::copy(std::begin(weights), std::end(weights), m_Params.RankWeights);
+    m_Params.NormalizeWeights();
+}
+
 HRESULT CTradeSystemBaseImp::CreateSignal(ComPtr<ITradeSignalBase>& slot) const
 {
     const CLSID& clsid = m_nTradeSystemType == 1 ? CLSID_TradeSignalGN : CLSID_TradeSignalMA;
@@ -757,6 +779,25 @@ int CTradeSystemBaseImp::GetBestSignalAge(CCOMContainer* container)
 void CTradeSystemBaseImp::ResetPassFlags()
 {
     m_PassFlags.assign(std::max<size_t>(m_PassFlags.size(), std::max(m_nPopulationSize, 0)), 0);
+}
+
+bool RepeatsEvaluation(int success, int failed, double threshold)
+{
+    return !success && !failed && threshold > 0.5;
+}
+
+void CTradeSystemBaseImp::CalcMinTradesPerYear(float least, int maturity)
+{
+    int age = 0;
+    if (m_pBestSignal) age = GetBestSignalAge(nullptr);
+    const double f = maturity == 0 ? 0.5 : std::clamp(2.0 * age / maturity + 0.5, 0.5, 2.5);
+    double value = std::min(least * f, std::pow(static_cast<double>(least), m_Params.OptimizationRatio + 1));
+    if (m_pData && m_pData->Intraday && m_pData->BarMinutes > 0) {
+        const int barsPerDay = 390 / m_pData->BarMinutes;
+        if (barsPerDay > 0) value = value * 214.2 / barsPerDay;
+    }
+    m_fMinTradesPerYear = static_cast<float>(value);
+    m_PassCriteria.MinTradesPerYear = m_fMinTradesPerYear;
 }
 
 void CTradeSystemBaseImp::EnsureGoodSignalHistory(int n)

@@ -207,6 +207,10 @@ public:
     void MakeUnique(int allowedDuplicates, CCOMContainer* child);
     int RandomIndex(int n, int exclude);
     int GetBestSignalAge(CCOMContainer* container);
+    // The least trades per year a member must make: `least` scaled by the best signal's age
+    // against `maturity` (x 0.5 to 2.5), at most least^(1 + OptimizationRatio), scaled by
+    // 214.2 / bars per day for intraday data; copied into the pass criteria.
+    void CalcMinTradesPerYear(float least, int maturity);
     void ResetPassFlags();
     void EnsureGoodSignalHistory(int n);
     void ClearGoodSignalHistory();
@@ -297,6 +301,11 @@ protected:
         JoinTrainingThread();
         m_TrainingThread = std::thread(loop);
     }
+    // The derived engine's destruction while it is still whole: the window, the run and the
+    // workers end, the signals let go of the data record and the population is released.
+    void ShutDownEngine();
+    // The engine's default ranking weights, normalised to sum 1.
+    void SetRankWeights(const double (&weights)[kRankWeightCount]);
     // Creates one member object of the engine's signal class.
     HRESULT CreateSignal(ComPtr<ITradeSignalBase>& slot) const;
 
@@ -315,6 +324,10 @@ private:
     std::unique_ptr<CWinThread> m_pLoadWorker;
     std::mutex m_WorkersLock;
 };
+
+// Whether an evaluation runs again on a new window: no success, no failure and the acceptance
+// threshold still above 0.5.
+bool RepeatsEvaluation(int success, int failed, double threshold);
 
 // Puts a signal into a container's base slot (and its kind's slot), with a reference of its own.
 void PutSignal(CCOMContainer& container, ITradeSignalBase* signal);

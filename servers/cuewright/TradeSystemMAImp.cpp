@@ -46,11 +46,6 @@ double NextAcceptThreshold(double threshold, int anyGood, int goodCount, int pop
     return std::clamp(threshold, 0.5, 0.95);
 }
 
-bool RepeatsEvaluation(int anyGood, int failed, double threshold)
-{
-    return !anyGood && !failed && threshold > 0.5;
-}
-
 CRandomGenerator& MAWindowGenerator()
 {
     static CRandomGenerator generator(CRandomGenerator::kLargestModulus);
@@ -75,24 +70,12 @@ CTradeSystemMAImp::CTradeSystemMAImp() : CTradeSystemBaseImp(kTradeSystemTypeMA,
 
 CTradeSystemMAImp::~CTradeSystemMAImp()
 {
-    m_bDestroying = 1;
-    // The window goes first: its last messages still find this engine whole.
-    DestroyEngineWindow();
-    StopTraining(1);
-    JoinTrainingThread();
-    JoinWorkers();
-    ClearDataPointers();
-    m_Population.clear();
-    m_PopulationScratch.clear();
-    m_pBestSignal = nullptr;
-    m_pSpareSignal = nullptr;
-    m_pData = nullptr;
+    ShutDownEngine();
 }
 
 void CTradeSystemMAImp::SetDefaultRankWeights()
 {
-    std::copy(std::begin(kMADefaultWeights), std::end(kMADefaultWeights), m_Params.RankWeights);
-    m_Params.NormalizeWeights();
+    SetRankWeights(kMADefaultWeights);
 }
 
 void CTradeSystemMAImp::SetupDataRanges()
@@ -121,20 +104,6 @@ void CTradeSystemMAImp::SetEntries(int count, int reload)
         if (!m_pData->ClosePrices && !m_Params.DataFileLoc.IsEmpty() && reload == 1) LoadDataFile(CString());
     }
     SetupDataRanges();
-}
-
-void CTradeSystemMAImp::CalcMinTradesPerYear(float least, int maturity)
-{
-    int age = 0;
-    if (m_pBestSignal) age = GetBestSignalAge(nullptr);
-    const double f = maturity == 0 ? 0.5 : std::clamp(2.0 * age / maturity + 0.5, 0.5, 2.5);
-    double value = std::min(least * f, std::pow(static_cast<double>(least), m_Params.OptimizationRatio + 1));
-    if (m_pData && m_pData->Intraday && m_pData->BarMinutes > 0) {
-        const int barsPerDay = 390 / m_pData->BarMinutes;
-        if (barsPerDay > 0) value = value * 214.2 / barsPerDay;
-    }
-    m_fMinTradesPerYear = static_cast<float>(value);
-    m_PassCriteria.MinTradesPerYear = m_fMinTradesPerYear;
 }
 
 int CTradeSystemMAImp::PickWindowStart()

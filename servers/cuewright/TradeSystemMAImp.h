@@ -40,7 +40,6 @@ public:
     int SerializeBase(CArchive& ar);
 
     // ---- one generation's steps -----------------------------------------------------------------
-    void CalcMinTradesPerYear(float least, int maturity);
     int PickWindowStart();
     int EvaluatePopulation(int update);
     void RankPopulation(int update);
@@ -79,8 +78,6 @@ private:
 // The acceptance threshold after an evaluation: up 0.01 with more than 40 % good members, down
 // 0.01 with fewer than 10 %, down 0.05 without any; held within [0.5, 0.95].
 double NextAcceptThreshold(double threshold, int anyGood, int goodCount, int populationSize);
-// Whether an evaluation runs again: none good, none failed and the threshold still above 0.5.
-bool RepeatsEvaluation(int anyGood, int failed, double threshold);
 
 // The process-wide generator of the moving-average engines' evaluation windows.
 CRandomGenerator& MAWindowGenerator();

@@ -45,6 +45,20 @@ struct Fields {
     bool open = true, high = true, low = true, volume = true;
 };
 
+// Points a record at the given fields of the first `bars` bars of a history (the close always).
+inline void AttachHistory(TTradeSysData<float>& d, PriceHistory& h, Fields fields, int bars)
+{
+    d.ClosePrices = h.close.data();
+    d.OpenPrices = fields.open ? h.open.data() : nullptr;
+    d.HighPrices = fields.high ? h.high.data() : nullptr;
+    d.LowPrices = fields.low ? h.low.data() : nullptr;
+    d.Volumes = fields.volume ? h.volume.data() : nullptr;
+    d.BarTimes = h.dates.data();
+    d.BarCount = bars;
+    d.BarsInUse = bars;
+    d.NoData = FALSE;
+}
+
 // A network data record over the first `bars` bars of a history (all of it for -1).
 class InputData {
 public:
@@ -63,18 +77,7 @@ public:
     ~InputData() { m_Data.Engines.ReleaseAll(); }
 
     // Points the record at the given fields of the first `bars` bars (the close always).
-    void Attach(Fields fields, int bars)
-    {
-        m_Data.ClosePrices = m_History.close.data();
-        m_Data.OpenPrices = fields.open ? m_History.open.data() : nullptr;
-        m_Data.HighPrices = fields.high ? m_History.high.data() : nullptr;
-        m_Data.LowPrices = fields.low ? m_History.low.data() : nullptr;
-        m_Data.Volumes = fields.volume ? m_History.volume.data() : nullptr;
-        m_Data.BarTimes = m_History.dates.data();
-        m_Data.BarCount = bars;
-        m_Data.BarsInUse = bars;
-        m_Data.NoData = FALSE;
-    }
+    void Attach(Fields fields, int bars) { AttachHistory(m_Data, m_History, fields, bars); }
     // Allocates and builds the series as the engine does.
     int Build()
     {

@@ -1,0 +1,453 @@
+// The network trade system: its index ranges, evaluation windows, least trades per year, the
+// missing-fields notice and the preparation of the network inputs.
+#include "servers/cuewright/TradeSystemGNImp.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <filesystem>
+
+#include "platform/core/tests/SharedTestData.h"
+#include "servers/cuewright/tests/GNTestSupport.h"
+
+namespace {
+
+class GNEngine : public comtest::RegisteredModulesTest {
+protected:
+    GNEngine() : RegisteredModulesTest({"Ingestor.so", "Cuewright.so", "Cognitor.so"}) {}
+
+    // Points the engine's record at the first `bars` bars of a history with the given fields.
+    static void Attach(CTradeSystemGNImp& e, gntest::PriceHistory& h, gntest::Fields f, int bars)
+    {
+        gntest::AttachHistory(e.m_Record, h, f, bars);
+        e.m_Params.TrainingEntries = bars;
+    }
+};
+
+struct RangeCase {
+    int entries;
+    int window;
+    int testLow, validationLow, validationHigh;
+};
+
+TEST_F(GNEngine, RangesStartAtBarSevenWithAFifthOfTheDataPerWindow)
+{
+    // L = entries - 1, w = trunc(0.2 L): test [L - w, L], validation [L - 2w - 1, L - w - 1],
+    // training [7, L - w - 1].
+    const RangeCase cases[] = {
+        {1000, 199, 800, 600, 799},
+        {850, 169, 680, 510, 679},
+        {201, 40, 160, 119, 159},
+        {11, 2, 8, 5, 7},
+    };
+    CTradeSystemGNImp e;
+    for (const RangeCase& c : cases) {
+        SCOPED_TRACE(c.entries);
+        e.m_Params.TrainingEntries = c.entries;
+        e.SetupDataRanges();
+        EXPECT_EQ(e.m_nWindowLength, c.window);
+        EXPECT_EQ(e.m_AllRange.m_Min, 7);
+        EXPECT_EQ(e.m_AllRange.m_Max, c.entries - 1);
+        EXPECT_EQ(e.m_TestRange.m_Min, c.testLow);
+        EXPECT_EQ(e.m_TestRange.m_Max, c.entries - 1);
+        EXPECT_EQ(e.m_ValidationRange.m_Min, c.validationLow);
+        EXPECT_EQ(e.m_ValidationRange.m_Max, c.validationHigh);
+        EXPECT_EQ(e.m_TrainingRange.m_Min, 7);
+        EXPECT_EQ(e.m_TrainingRange.m_Max, c.validationHigh);
+        EXPECT_GE(e.m_GoodSignalHistory.size(), static_cast<size_t>(c.entries));
+    }
+}
+
+TEST(GNWindowStart, BusyStartsAreRejectedOrLowered)
+{
+    // Population 250: q = 166, a busy start is lowered by 5.
+    std::vector<int> history(100, -1);
+    history[10] = 170; // lowered, then another draw
+    history[20] = 100; // kept only with u >= 100 / 166
+    history[30] = 0;   // free
+    std::deque<int> indices{10, 20, 20, 30};
+    std::deque<double> units{0.5};
+    std::vector<std::pair<int, int>> bounds;
+    const int start = PickWindowStart(
+        TRange<int>(7, 79), history, 250,
+        [&](int a, int b) {
+            bounds.emplace_back(a, b);
+            const int i = indices.front();
+            indices.pop_front();
+            return i;
+        },
+        [&] {
+            const double u = units.front();
+            units.pop_front();
+            if (units.empty()) units.push_back(0.7);
+            return u;
+        });
+    // 10 lowered, 20 refused at 0.5, 20 kept at 0.7.
+    EXPECT_EQ(start, 20);
+    EXPECT_EQ(history[10], 165);
+    EXPECT_EQ(history[20], 100);
+    EXPECT_EQ(indices.size(), 1u);
+    for (const auto& b : bounds)
+        EXPECT_EQ(b, std::make_pair(7, 79));
+}
+
+TEST(GNWindowStart, AnEmptyRangeGivesItsStartWithoutADraw)
+{
+    std::vector<int> history(20, -1);
+    int draws = 0;
+    EXPECT_EQ(PickWindowStart(TRange<int>(7, 7), history, 250, [&](int a, int) { return ++draws, a; },
+                              [] { return 0.0; }),
+              7);
+    EXPECT_EQ(draws, 0);
+}
+
+TEST_F(GNEngine, TheEngineDrawsItsWindowsInTheTrainingRange)
+{
+    CTradeSystemGNImp e;
+    e.m_Params.TrainingEntries = 850;
+    e.SetupDataRanges();
+    e.m_WindowRandom.SetSeed(7);
+    for (int i = 0; i < 200; ++i) {
+        const int s = e.PickWindowStart();
+        ASSERT_GE(s, 7);
+        ASSERT_LE(s, 679);
+    }
+}
+
+TEST_F(GNEngine, LeastTradesPerYearFollowTheBestSignalsAge)
+{
+    CTradeSystemGNImp e;
+    ASSERT_TRUE(e.m_pBestSignal);
+    e.m_Params.OptimizationRatio = 0.5;
+    struct {
+        int age;
+        int barMinutes;
+        double expected;
+    } const cases[] = {
+        {0, 0, 3.0},                               // 6 x 0.5
+        {25, 0, 6.0},                              // 6 x 1.0
+        {100, 0, std::pow(6.0, 1.5)},              // 6 x 2.5 capped at 6^1.5
+        {0, 5, 3.0 * 214.2 / 78},                  // intraday, 78 bars per day
+        {100, 30, std::pow(6.0, 1.5) * 214.2 / 13} // 13 bars per day
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.age);
+        e.m_pBestSignal->put_GenerationsSurvived(c.age);
+        e.m_Record.Intraday = c.barMinutes > 0;
+        e.m_Record.BarMinutes = c.barMinutes;
+        e.CalcMinTradesPerYear(kGNLeastTradesPerYear, kGNMaturity);
+        EXPECT_FLOAT_EQ(e.m_fMinTradesPerYear, static_cast<float>(c.expected));
+        EXPECT_EQ(e.m_PassCriteria.MinTradesPerYear, e.m_fMinTradesPerYear);
+    }
+}
+
+TEST_F(GNEngine, ConstructionSetsTheNetworkDefaults)
+{
+    CTradeSystemGNImp e;
+    EXPECT_EQ(e.m_nTradeSystemType, kTradeSystemTypeGN);
+    EXPECT_EQ(e.m_nPopulationSize, 250);
+    EXPECT_EQ(e.GetMinStartBars(1), 8);
+    // Weights 1, 1, 1, 0, 0.5 normalised to sum 1.
+    EXPECT_DOUBLE_EQ(e.m_Params.RankWeights[0], 1.0 / 3.5);
+    EXPECT_DOUBLE_EQ(e.m_Params.RankWeights[3], 0.0);
+    EXPECT_DOUBLE_EQ(e.m_Params.RankWeights[4], 0.5 / 3.5);
+    for (int k = 5; k < kRankWeightCount; ++k)
+        EXPECT_EQ(e.m_Params.RankWeights[k], 0.0);
+    for (int k = 0; k < kPassCriterionCount; ++k)
+        EXPECT_EQ(e.m_PassCriteria.Switches[k], 1);
+    EXPECT_DOUBLE_EQ(e.m_MutationParams.m_Step, 0.25);
+    EXPECT_DOUBLE_EQ(e.m_MutationParams.m_Rate, 0.02);
+    EXPECT_TRUE(e.m_MutationParams.m_bStepEnabled);
+    EXPECT_TRUE(e.m_MutationParams.m_bMirrorEnabled);
+}
+
+TEST(GNMissingFields, TheNoticeNamesWhatTheFileLacks)
+{
+    TTradeSysParams params;
+    TTradeSysData<float> d(200, &params);
+    float x[1] = {1};
+    struct {
+        bool open, high, low, volume;
+        const char* list;
+    } const cases[] = {
+        {false, false, false, true, "Open, High and Low"},
+        {true, true, true, false, "Volume"},
+        {true, false, true, false, "High and Volume"},
+        {false, false, false, false, "Open, High, Low and Volume"},
+        {true, true, true, true, ""},
+    };
+    d.ClosePrices = x;
+    for (const auto& c : cases) {
+        d.OpenPrices = c.open ? x : nullptr;
+        d.HighPrices = c.high ? x : nullptr;
+        d.LowPrices = c.low ? x : nullptr;
+        d.Volumes = c.volume ? x : nullptr;
+        EXPECT_EQ(std::string(ListMissingPriceFields(d)), c.list);
+    }
+    EXPECT_EQ(std::string(FormatMissingFieldsNotice("Volume")),
+              "This security has no Volume.\n\nThe GN Trade System normally uses this value for it's      \n"
+              "computations.  This will reduce the performance\nof the results but the data can still be trained on.");
+    EXPECT_EQ(std::string(FormatMissingFieldsNotice("Open, High and Low")),
+              "This security has no Open, High and Low.\n\nThe GN Trade System normally uses these values for it's"
+              "      \ncomputations.  This will reduce the performance\nof the results but the data can still be "
+              "trained on.");
+}
+
+TEST_F(GNEngine, PreparedInputsFollowTheFieldsAndReadaptTheSignalsOnlyOnAChange)
+{
+    gntest::PriceHistory h = gntest::Synthetic(400);
+    CTradeSystemGNImp e;
+    Attach(e, h, {}, 400);
+    e.PrepareInputs();
+    EXPECT_EQ(e.m_Record.BuiltInputCount, 32);
+    EXPECT_EQ(e.m_TestRange.m_Max, 399);
+    ASSERT_EQ(e.m_Population.size(), 250u); // the signals were handed the record
+
+    // The same fields again: the signals keep their entry count setting.
+    e.m_BestProfitParams.OverrideBarCount = 5;
+    e.PrepareInputs();
+    EXPECT_EQ(e.m_BestProfitParams.OverrideBarCount, 5);
+
+    // Close only: 11 inputs, and the entry count is applied again.
+    Attach(e, h, {false, false, false, false}, 400);
+    e.PrepareInputs();
+    EXPECT_EQ(e.m_Record.BuiltInputCount, 11);
+    EXPECT_EQ(e.m_BestProfitParams.OverrideBarCount, 400); // handed the record again
+    for (int k = 0; k < 11; ++k)
+        EXPECT_TRUE(std::isfinite(e.m_Record.InputSeries[k][399]));
+}
+
+struct JudgeCase {
+    const char* name;
+    int passes, someTrades, beatBuyHold;
+    double before;
+    int success, failed;
+    double after;
+};
+
+TEST(GNEvaluationJudgement, ThresholdFollowsThePassesOfAPopulationOf250)
+{
+    const JudgeCase cases[] = {
+        {"many passes raise", 101, 1, 0, 0.7, 1, 0, 0.71},
+        {"exactly 40 % keeps", 100, 1, 0, 0.7, 1, 0, 0.7},
+        {"few passes lower", 24, 1, 0, 0.7, 1, 0, 0.69},
+        {"exactly 10 % keeps", 25, 1, 0, 0.7, 1, 0, 0.7},
+        {"three passes succeed", 3, 1, 0, 0.7, 1, 0, 0.69},
+        {"two passes, 25 beat buy and hold", 2, 1, 25, 0.7, 1, 0, 0.65},
+        {"two passes, 24 beat buy and hold", 2, 1, 24, 0.7, 1, 0, 0.69},
+        {"none pass, two beat buy and hold", 0, 1, 2, 0.7, 0, 0, 0.69},
+        {"nobody trades", 0, 0, 0, 0.7, 0, 1, 0.7},
+        {"held at 0.95", 200, 1, 0, 0.95, 1, 0, 0.95},
+        {"held at 0.5", 0, 1, 30, 0.52, 1, 0, 0.5},
+    };
+    for (const JudgeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        double t = c.before;
+        int failed = -1;
+        EXPECT_EQ(JudgeGNEvaluation(c.passes, c.someTrades, c.beatBuyHold, 250, t, failed), c.success);
+        EXPECT_EQ(failed, c.failed);
+        EXPECT_NEAR(t, c.after, 1e-12);
+    }
+}
+
+TEST(GNEvaluationJudgement, UnsuccessfulWindowsRepeatUntilTheThresholdReachesItsFloor)
+{
+    // Members trade but never pass nor beat buy and hold: each new window lowers by 0.01.
+    double t = 0.6;
+    int failed = 0, windows = 0;
+    int success = 0;
+    do {
+        ++windows;
+        success = JudgeGNEvaluation(0, 1, 0, 250, t, failed);
+    } while (RepeatsEvaluation(success, failed, t));
+    EXPECT_EQ(t, 0.5);
+    EXPECT_EQ(windows, 10);
+    // A failed evaluation (nobody traded) is not repeated.
+    t = 0.9;
+    success = JudgeGNEvaluation(0, 0, 0, 250, t, failed);
+    EXPECT_FALSE(RepeatsEvaluation(success, failed, t));
+}
+
+TEST(GNParents, SevenWorkersBreedFourteenChildrenWithTwoDifferentParentsEach)
+{
+    // 7 workers hold 14 slots against 14 candidates: once all slots are taken nothing is free.
+    CParentTable table(7);
+    CRandomGenerator g(CRandomGenerator::kLargestModulus);
+    g.SetSeed(99);
+    const auto draw = [&] { return g.NextValue(); };
+    for (int round = 0; round < 2; ++round)
+        for (int t = 0; t < 7; ++t) {
+            const int p1 = table.Pick(14, 2 * t, draw);
+            const int p2 = table.Pick(14, 2 * t + 1, draw);
+            ASSERT_GE(p1, 0);
+            ASSERT_LT(p1, 14);
+            ASSERT_LT(p2, 14);
+            EXPECT_NE(p1, p2);
+        }
+}
+
+TEST(GNParents, AFreeIndexIsAlwaysPreferredOverOtherWorkersParents)
+{
+    CParentTable table(2);
+    std::deque<LONGLONG> draws{3, 4, 3, 4, 5};
+    const auto draw = [&] {
+        const LONGLONG v = draws.front();
+        draws.pop_front();
+        return v;
+    };
+    EXPECT_EQ(table.Pick(6, 0, draw), 3);
+    EXPECT_EQ(table.Pick(6, 1, draw), 4);
+    // The other worker may not take 3 or 4 while 0, 1, 2, 5 are free.
+    EXPECT_EQ(table.Pick(6, 2, draw), 5);
+    EXPECT_TRUE(draws.empty());
+    // A single candidate cannot give two different parents: both are 0.
+    EXPECT_EQ(table.Pick(1, 2, draw), 0);
+    EXPECT_EQ(table.Pick(1, 3, draw), 0);
+}
+
+// Processor counts the engines made in a scope are sized for.
+class ProcessorCount {
+public:
+    explicit ProcessorCount(int n) : m_Saved(GNProcessorCount()) { GNProcessorCount() = n; }
+    ~ProcessorCount() { GNProcessorCount() = m_Saved; }
+
+private:
+    int m_Saved;
+};
+
+TEST(GNEvaluationWorkers, CountFollowsTheProcessors)
+{
+    EXPECT_EQ(EvaluationWorkersFor(1), 1);
+    EXPECT_EQ(EvaluationWorkersFor(2), 1);
+    EXPECT_EQ(EvaluationWorkersFor(3), 4);
+    EXPECT_EQ(EvaluationWorkersFor(8), 9);
+}
+
+TEST_F(GNEngine, OneWorkerAndNineGiveTheSameEvaluationOnSP500)
+{
+    ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
+    comtest::TempDir dir;
+    const std::string file = dir.File("SP500.csv");
+    std::filesystem::copy_file(ZEVA_SHARED_TESTDATA "/prices/SP500.csv", file);
+    std::unique_ptr<CTradeSystemGNImp> one, many;
+    {
+        ProcessorCount p(1);
+        one = std::make_unique<CTradeSystemGNImp>();
+    }
+    {
+        ProcessorCount p(8);
+        many = std::make_unique<CTradeSystemGNImp>();
+    }
+    ASSERT_EQ(one->m_nEvalWorkers, 1);
+    ASSERT_EQ(many->m_nEvalWorkers, 9);
+    for (CTradeSystemGNImp* e : {one.get(), many.get()}) {
+        e->m_Params.TrainingEntries = 1000;
+        ASSERT_EQ(e->LoadDataFile(file.c_str()), kLoadDone);
+        e->m_bLoadingData = 0;
+        e->SetEntries(1000, 0);
+        e->PrepareInputs();
+        ASSERT_EQ(e->m_Population.size(), 250u);
+        e->m_WindowRandom.SetSeed(4242);
+        e->m_bKeepTraining = 1;
+    }
+    // The same members in both.
+    for (int i = 0; i < 250; ++i) {
+        CCOMContainer c;
+        PutSignal(c, one->Member(i));
+        ASSERT_EQ(many->Member(i)->SetTo(&c), S_OK);
+    }
+    const int r1 = one->EvaluatePopulation(3);
+    const int r2 = many->EvaluatePopulation(3);
+    EXPECT_EQ(r1, r2);
+    EXPECT_EQ(one->m_nWindowStart, many->m_nWindowStart);
+    EXPECT_EQ(one->m_nGoodSignals, many->m_nGoodSignals);
+    EXPECT_EQ(one->m_dAcceptThreshold, many->m_dAcceptThreshold);
+    EXPECT_EQ(one->m_bSomeSignalTrades, 1);
+    int traded = 0;
+    for (int i = 0; i < 250; ++i) {
+        SCOPED_TRACE(i);
+        TProfitAndLoss *a = nullptr, *b = nullptr;
+        one->Member(i)->get_ProfitAndLoss(3, &a);
+        many->Member(i)->get_ProfitAndLoss(3, &b);
+        ASSERT_TRUE(a && b);
+        EXPECT_TRUE(*a == *b);
+        EXPECT_EQ(one->m_PassFlags[i], many->m_PassFlags[i]);
+        traded += a->NumLongTrades + a->NumShortTrades > 0;
+    }
+    EXPECT_GT(traded, 0);
+    // Flags a former batch left cleared do not fail the next one, whatever tasks each worker gets.
+    for (int t = 0; t < many->m_nEvalWorkers; ++t)
+        many->m_pEvalReady[t] = 0;
+    many->m_PassFlags.assign(250, 0);
+    many->EvaluatePopulation(3);
+    EXPECT_EQ(many->m_bEvaluationFailed, 0);
+    EXPECT_GT(std::count(many->m_PassFlags.begin(), many->m_PassFlags.end(), 1), 0);
+    for (CTradeSystemGNImp* e : {one.get(), many.get()})
+        e->m_bKeepTraining = 0;
+}
+
+TEST_F(GNEngine, AStoppedRunEndsTheEvaluationWithoutSuccess)
+{
+    gntest::PriceHistory h = gntest::Synthetic(400);
+    ProcessorCount p(3);
+    CTradeSystemGNImp e;
+    Attach(e, h, {}, 400);
+    e.PrepareInputs();
+    e.m_bKeepTraining = 0;
+    EXPECT_EQ(e.EvaluatePopulation(3), 0);
+}
+
+// Which members of `e` still have the rule of the same member of `snapshot`.
+std::vector<int> SameAs(CTradeSystemGNImp& e, CTradeSystemGNImp& snapshot)
+{
+    std::vector<int> same(250, 0);
+    for (int i = 0; i < 250; ++i) {
+        CCOMContainer c;
+        PutSignal(c, snapshot.Member(i));
+        INT s = 0;
+        e.Member(i)->IsSame(&c, &s);
+        same[i] = s;
+    }
+    return same;
+}
+
+TEST_F(GNEngine, AGenerationKeepsSurvivorsThenBreedsChildrenThenTwoFreshMembers)
+{
+    gntest::PriceHistory h = gntest::Synthetic(400);
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped" : "running");
+        ProcessorCount p(4); // three child workers
+        CTradeSystemGNImp e, snapshot;
+        for (CTradeSystemGNImp* x : {&e, &snapshot}) {
+            Attach(*x, h, {}, 400);
+            x->PrepareInputs();
+        }
+        for (int i = 0; i < 250; ++i) {
+            CCOMContainer c;
+            PutSignal(c, e.Member(i));
+            ASSERT_EQ(snapshot.Member(i)->SetTo(&c), S_OK);
+        }
+        e.m_nGoodSignals = 30; // 30 children: min(trunc(0.4 x 243), max(30, trunc(0.06 x 243)))
+        e.m_bKeepTraining = stop ? 0 : 1;
+        e.RunGeneration();
+        ASSERT_EQ(e.m_nChildren, 30);
+        const std::vector<int> same = SameAs(e, snapshot);
+        for (int i = 0; i < 218; ++i)
+            ASSERT_EQ(same[i], 1) << i;
+        EXPECT_EQ(e.m_AgeBuffer[0], 1);
+        EXPECT_EQ(e.m_AgeBuffer[217], 1);
+        const int changedChildren = static_cast<int>(std::count(same.begin() + 218, same.begin() + 248, 0));
+        if (stop) {
+            EXPECT_EQ(changedChildren, 0);
+            EXPECT_EQ(same[248] + same[249], 2); // no fresh members after a stop
+        } else {
+            EXPECT_EQ(changedChildren, 30);
+            EXPECT_EQ(same[248] + same[249], 0);
+        }
+        e.m_bKeepTraining = 0;
+    }
+}
+
+} // namespace
