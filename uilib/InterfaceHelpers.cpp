@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/UsageReport.h"
 #include "platform/core/GlobalMemory.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/SystemMetrics.h"
@@ -62,4 +63,13 @@ CSize GetScreenSize(BOOL workArea, RECT* rect)
     const int width = GetScreenWidth(), height = GetScreenHeight();
     if (rect) *rect = RECT{0, 0, width, height};
     return CSize(width, height);
+}
+
+void InstallScreenSizeForUsageReport()
+{
+    SetScreenSizeFunction([](int& width, int& height) {
+        const CSize size = GetScreenSize(FALSE, nullptr);
+        width = size.cx;
+        height = size.cy;
+    });
 }

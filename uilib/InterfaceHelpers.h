@@ -21,3 +21,5 @@ int GetScrollBarWidth(BOOL vertical);
 // With `workArea` set, the desktop work area (the screen less the task bar) and its rectangle;
 // otherwise, or when the work area cannot be had, the whole screen as (0, 0, width, height).
 CSize GetScreenSize(BOOL workArea, RECT* rect = nullptr);
+// Makes the usage report measure the whole screen with GetScreenSize.
+void InstallScreenSizeForUsageReport();

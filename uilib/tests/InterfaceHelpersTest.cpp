@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/UsageReport.h"
 #include "platform/core/GlobalMemory.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/SystemMetrics.h"
@@ -90,4 +91,19 @@ TEST(CopyTextToClipboard, PutsTheTextWithItsZeroByte)
     CloseClipboard();
     other.DestroyWindow();
     owner.DestroyWindow();
+}
+
+TEST(ScreenSize, UsageReportMeasuresTheWholeScreen)
+{
+    QxSetSystemMetric(SM_CXSCREEN, 1024);
+    QxSetSystemMetric(SM_CYSCREEN, 768);
+    QxSetWorkArea(RECT{0, 0, 1024, 738});
+    InstallScreenSizeForUsageReport();
+    TFeedbackInfo info;
+    info.m_bFirstReport = 1;
+    CString query;
+    BuildFeedbackQuery(&info, query, nullptr);
+    EXPECT_NE(std::string(query.GetString()).find("&sz=10240768"), std::string::npos) << query.GetString();
+    SetScreenSizeFunction(nullptr);
+    QxResetSystemTables();
 }
