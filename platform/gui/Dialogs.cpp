@@ -30,6 +30,10 @@ struct DialogData {
     int baseX = 6, baseY = 13;
     LONG_PTR msgResult = 0;
     LONG_PTR user = 0;
+    // The dialog class keeps the reply, the procedure and the user value in its window's extra bytes,
+    // where SetWindowLongPtr with a DWLP_ index reaches them; a dialog of a class without that room keeps
+    // them here.
+    bool longsInWindow = false;
     UINT defId = 0;
     HWND focus = nullptr; // the control that had the focus when the dialog was last active
     bool modal = false;
@@ -197,9 +201,41 @@ struct Creation {
     std::function<void(HWND)> attach;
 };
 
+LONG_PTR& Field(DialogData& d, int index)
+{
+    return index == DWLP_MSGRESULT ? d.msgResult : d.user;
+}
+
+LONG_PTR GetLong(HWND hwnd, DialogData& d, int index)
+{
+    if (d.longsInWindow) return GetWindowLongPtr(hwnd, index);
+    return index == DWLP_DLGPROC ? reinterpret_cast<LONG_PTR>(d.proc) : Field(d, index);
+}
+
+LONG_PTR SetLong(HWND hwnd, DialogData& d, int index, LONG_PTR value)
+{
+    if (d.longsInWindow) return SetWindowLongPtr(hwnd, index, value);
+    if (index == DWLP_DLGPROC)
+        return reinterpret_cast<LONG_PTR>(std::exchange(d.proc, reinterpret_cast<DLGPROC>(value)));
+    return std::exchange(Field(d, index), value);
+}
+
+DLGPROC Proc(HWND hwnd, DialogData& d)
+{
+    return reinterpret_cast<DLGPROC>(GetLong(hwnd, d, DWLP_DLGPROC));
+}
+
 void CALLBACK Created(HWND hwnd, void* context)
 {
     auto* c = static_cast<Creation*>(context);
+    DialogData& d = *c->data;
+    SetLastError(0);
+    SetWindowLongPtr(hwnd, DWLP_USER, d.user);
+    if (GetLastError() != ERROR_INVALID_INDEX) {
+        SetWindowLongPtr(hwnd, DWLP_MSGRESULT, d.msgResult);
+        SetWindowLongPtr(hwnd, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(d.proc));
+        d.longsInWindow = true;
+    }
     {
         std::lock_guard lk(DataMutex());
         DataMap()[hwnd] = c->data;
@@ -378,7 +414,7 @@ LRESULT DefaultHandling(HWND hwnd, const std::shared_ptr<DialogData>& d, UINT me
                         LPARAM lParam)
 {
     switch (message) {
-    case WM_INITDIALOG: return d && d->proc ? 0 : 1;
+    case WM_INITDIALOG: return d && Proc(hwnd, *d) ? 0 : 1;
     case WM_CLOSE: {
         const HWND cancel = GetDlgItem(hwnd, IDCANCEL);
         if (!cancel || IsWindowEnabled(cancel))
@@ -648,12 +684,13 @@ BOOL EndDialog(HWND dialog, INT_PTR result)
 LRESULT DefDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const auto d = qxdlg::Data(hwnd);
-    if (d && d->proc) {
-        d->msgResult = 0;
-        const INT_PTR handled = d->proc(hwnd, message, wParam, lParam);
+    if (const DLGPROC proc = d ? qxdlg::Proc(hwnd, *d) : nullptr) {
+        qxdlg::SetLong(hwnd, *d, DWLP_MSGRESULT, 0);
+        const INT_PTR handled = proc(hwnd, message, wParam, lParam);
         if (handled) {
+            const LRESULT reply = qxdlg::GetLong(hwnd, *d, DWLP_MSGRESULT);
             if (message == WM_NCDESTROY) qxdlg::Forget(hwnd);
-            return qxdlg::AnswersDirectly(message) ? handled : d->msgResult;
+            return qxdlg::AnswersDirectly(message) ? handled : reply;
         }
     }
     return qxdlg::DefaultHandling(hwnd, d, message, wParam, lParam);
@@ -741,10 +778,9 @@ LONG_PTR QxSetDialogLong(HWND dialog, int index, LONG_PTR value)
     const auto d = qxdlg::Data(dialog);
     if (!d) return SetWindowLongPtr(dialog, index, value);
     switch (index) {
-    case DWLP_MSGRESULT: return std::exchange(d->msgResult, value);
+    case DWLP_MSGRESULT:
     case DWLP_DLGPROC:
-        return reinterpret_cast<LONG_PTR>(std::exchange(d->proc, reinterpret_cast<DLGPROC>(value)));
-    case DWLP_USER: return std::exchange(d->user, value);
+    case DWLP_USER: return qxdlg::SetLong(dialog, *d, index, value);
     default: return SetWindowLongPtr(dialog, index, value);
     }
 }
@@ -754,9 +790,9 @@ LONG_PTR QxGetDialogLong(HWND dialog, int index)
     const auto d = qxdlg::Data(dialog);
     if (!d) return GetWindowLongPtr(dialog, index);
     switch (index) {
-    case DWLP_MSGRESULT: return d->msgResult;
-    case DWLP_DLGPROC: return reinterpret_cast<LONG_PTR>(d->proc);
-    case DWLP_USER: return d->user;
+    case DWLP_MSGRESULT:
+    case DWLP_DLGPROC:
+    case DWLP_USER: return qxdlg::GetLong(dialog, *d, index);
     default: return GetWindowLongPtr(dialog, index);
     }
 }
@@ -885,6 +921,7 @@ void QxRegisterDialogClasses()
     wc.cbSize = sizeof wc;
     wc.style = CS_DBLCLKS | CS_SAVEBITS;
     wc.lpfnWndProc = &DefDlgProc;
+    wc.cbWndExtra = DLGWINDOWEXTRA;
     wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BTNFACE + 1));
     wc.lpszClassName = WC_DIALOG;
     RegisterClassEx(&wc);

@@ -103,6 +103,7 @@ QXGUI_API HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
 #define DWLP_MSGRESULT 0
 #define DWLP_DLGPROC 8
 #define DWLP_USER 16
+#define DLGWINDOWEXTRA 24 // the extra window bytes a dialog class reserves for the DWLP_ values
 // Index 0, 8 or 16 of a dialog's own data; other indexes are the window's.
 QXGUI_API LONG_PTR QxSetDialogLong(HWND dialog, int index, LONG_PTR value);
 QXGUI_API LONG_PTR QxGetDialogLong(HWND dialog, int index);

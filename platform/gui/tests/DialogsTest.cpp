@@ -737,3 +737,75 @@ TEST_F(MessageBoxes, YesNoBoxCannotBeClosedFromItsFrame)
 }
 
 } // namespace
+
+namespace {
+
+// Answers WM_NOTIFY the usual way, through the window's DWLP_MSGRESULT, and WM_APP through the
+// dialog layer's own setter.
+INT_PTR CALLBACK AnsweringProc(HWND dialog, UINT message, WPARAM, LPARAM)
+{
+    if (message == WM_NOTIFY) {
+        SetWindowLongPtr(dialog, DWLP_MSGRESULT, 42);
+        return TRUE;
+    }
+    if (message == WM_APP) {
+        QxSetDialogLong(dialog, DWLP_MSGRESULT, 7);
+        return TRUE;
+    }
+    return message == WM_INITDIALOG;
+}
+
+INT_PTR CALLBACK ReplacementProc(HWND dialog, UINT message, WPARAM, LPARAM)
+{
+    if (message != WM_NOTIFY) return FALSE;
+    SetWindowLongPtr(dialog, DWLP_MSGRESULT, 99);
+    return TRUE;
+}
+
+HWND AnsweringDialog(const std::string& windowClass)
+{
+    QxDialogTemplate t;
+    t.style = WS_POPUP | WS_CAPTION;
+    t.cx = 100;
+    t.cy = 60;
+    t.windowClass = windowClass;
+    return CreateDialogIndirectParam(AfxGetResourceHandle(), &t, nullptr, &AnsweringProc, 0);
+}
+
+} // namespace
+
+TEST_F(Dialogs, ReplySetThroughTheWindowLongReachesTheSender)
+{
+    const HWND dialog = AnsweringDialog("");
+    ASSERT_NE(dialog, nullptr);
+    m_windows.push_back(dialog);
+    NMHDR hdr{};
+    EXPECT_EQ(SendMessage(dialog, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&hdr)), 42);
+    EXPECT_EQ(SendMessage(dialog, WM_APP, 0, 0), 7);
+
+    // Both ways of reading and writing reach the same values.
+    SetWindowLongPtr(dialog, DWLP_USER, 1234);
+    EXPECT_EQ(QxGetDialogLong(dialog, DWLP_USER), 1234);
+    QxSetDialogLong(dialog, DWLP_USER, 5678);
+    EXPECT_EQ(GetWindowLongPtr(dialog, DWLP_USER), 5678);
+    EXPECT_EQ(GetWindowLongPtr(dialog, DWLP_DLGPROC), reinterpret_cast<LONG_PTR>(&AnsweringProc));
+
+    // A procedure put in through the window long is the one that answers next.
+    SetWindowLongPtr(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(&ReplacementProc));
+    EXPECT_EQ(SendMessage(dialog, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&hdr)), 99);
+}
+
+TEST_F(Dialogs, DialogOfAClassWithoutExtraBytesStillAnswers)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &DefDlgProc;
+    wc.lpszClassName = "QxTestBareDialog";
+    RegisterClass(&wc);
+    const HWND dialog = AnsweringDialog("QxTestBareDialog");
+    ASSERT_NE(dialog, nullptr);
+    m_windows.push_back(dialog);
+    EXPECT_EQ(SendMessage(dialog, WM_APP, 0, 0), 7);
+    QxSetDialogLong(dialog, DWLP_USER, 31);
+    EXPECT_EQ(QxGetDialogLong(dialog, DWLP_USER), 31);
+    EXPECT_EQ(QxGetDialogLong(dialog, DWLP_DLGPROC), reinterpret_cast<LONG_PTR>(&AnsweringProc));
+}

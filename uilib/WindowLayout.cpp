@@ -1,0 +1,203 @@
+#include "uilib/WindowLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/module/Profile.h"
+#include "uilib/InterfaceHelpers.h"
+
+namespace {
+
+bool HasWindow(const CWnd* window)
+{
+    return window && window->GetSafeHwnd();
+}
+
+// The child's rectangle in the parent's client coordinates, or in screen coordinates without one.
+CRect PlacedRect(CWnd* parent, CWnd* child)
+{
+    CRect r;
+    child->GetWindowRect(&r);
+    if (HasWindow(parent)) parent->ScreenToClient(&r);
+    return r;
+}
+
+void Repaint(CWnd* window)
+{
+    window->Invalidate(TRUE);
+    window->UpdateWindow();
+}
+
+} // namespace
+
+void OffsetChildWindow(CWnd* parent, CWnd* child, int dx, int dy, BOOL useDx, BOOL useDy)
+{
+    if (!HasWindow(parent) || !HasWindow(child)) return;
+    const int mx = useDx ? dx : 0, my = useDy ? dy : 0;
+    if (!mx && !my) return;
+    CRect r = PlacedRect(parent, child);
+    r.OffsetRect(mx, my);
+    child->MoveWindow(&r, TRUE);
+}
+
+void GrowChildWindow(CWnd* parent, CWnd* child, int dw, int dh, BOOL useDw, BOOL useDh)
+{
+    if (!HasWindow(child)) return;
+    const int mw = useDw ? dw : 0, mh = useDh ? dh : 0;
+    if (!mw && !mh) return;
+    CRect r = PlacedRect(parent, child);
+    r.right += mw;
+    r.bottom += mh;
+    child->MoveWindow(&r, TRUE);
+}
+
+void CenterWindowInWorkArea(CWnd* window, BOOL vertical, BOOL horizontal, int dy, int dx)
+{
+    if (!HasWindow(window) || (!vertical && !horizontal)) return;
+    const CSize area = GetScreenSize(TRUE, nullptr);
+    CRect r;
+    window->GetWindowRect(&r);
+    const int top = vertical ? area.cy / 2 - r.Height() / 2 + dy : r.top;
+    const int left = horizontal ? area.cx / 2 - r.Width() / 2 + dx : r.left;
+    window->SetWindowPos(nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void ClampSizingRect(UINT edge, RECT* rect, int minWidth, int minHeight, int maxWidth, int maxHeight)
+{
+    if (!rect) return;
+    const auto clamp = [](int v, int lo, int hi) {
+        if (v < lo) return lo;
+        return hi != -1 && v > hi ? hi : v;
+    };
+    const int w = clamp(rect->right - rect->left, minWidth, maxWidth);
+    const int h = clamp(rect->bottom - rect->top, minHeight, maxHeight);
+    const bool left = edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT;
+    const bool right = edge == WMSZ_RIGHT || edge == WMSZ_TOPRIGHT || edge == WMSZ_BOTTOMRIGHT;
+    const bool top = edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT;
+    const bool bottom = edge == WMSZ_BOTTOM || edge == WMSZ_BOTTOMLEFT || edge == WMSZ_BOTTOMRIGHT;
+    if (left) rect->left = rect->right - w;
+    if (right) rect->right = rect->left + w;
+    if (top) rect->top = rect->bottom - h;
+    if (bottom) rect->bottom = rect->top + h;
+}
+
+void TileWindowsInGrid(CWnd* const* windows, int count, int left, int top, int right, int bottom,
+                       BOOL* tooSmall, int minWidth, int minHeight, int maxWidth, int maxHeight,
+                       UINT positionFlags)
+{
+    if (!windows || count <= 0) return;
+    const int width = right - left, height = bottom - top;
+    int columns = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(count))));
+    int columnWidth = width / columns;
+    if (minWidth > 0 && columnWidth < minWidth && columns >= 2) columnWidth = width / --columns;
+
+    int rows = count / columns;
+    int rowHeight = height / rows;
+    int lastRows = count - (columns - 1) * rows;
+    int lastRowHeight = height / lastRows;
+    if (minHeight > 0 && lastRowHeight < minHeight) {
+        rowHeight = height / ++rows;
+        lastRows = std::max(count - (columns - 1) * rows, 0);
+        lastRowHeight = lastRows ? height / lastRows : rowHeight;
+    }
+
+    const bool small = (minHeight > 0 ? minHeight : rowHeight) * rows > height ||
+                       (minWidth > 0 ? minWidth : columnWidth) * columns > width;
+    const bool wasSmall = tooSmall && *tooSmall;
+    if (tooSmall) *tooSmall = small;
+    if (!wasSmall && small) return;
+
+    int next = 0;
+    for (int c = 0; c < columns && next < count; ++c) {
+        const bool last = c == columns - 1;
+        const int inColumn = last ? lastRows : rows;
+        const int step = last ? lastRowHeight : rowHeight;
+        const int x = left + c * columnWidth;
+        int cellRight = x + columnWidth, cellHeight = step;
+        const int w = columnWidth;
+        const bool belowMin = minHeight > 0 && step < minHeight;
+        const bool aboveMax = maxHeight > 0 && step > maxHeight;
+        if (belowMin || aboveMax) cellHeight = belowMin ? minHeight : maxHeight;
+        bool raised = false;
+        if (minWidth > 0 && w < minWidth) {
+            cellRight = x + minWidth;
+            raised = true;
+        }
+        if (!raised && maxWidth >= 1 && w > maxWidth) cellRight = x + maxWidth;
+        int y = top;
+        for (int r = 0; r < inColumn && next < count; ++r, ++next, y += step) {
+            CWnd* window = windows[next];
+            if (!HasWindow(window)) continue;
+            window->SetWindowPos(nullptr, x, y, cellRight - x, cellHeight, SWP_NOZORDER | positionFlags);
+            Repaint(window);
+        }
+    }
+}
+
+void SaveWindowPlacement(CWnd* window, LPCSTR entry, LPCSTR section)
+{
+    if (!HasWindow(window)) return;
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (!window->GetWindowPlacement(&placement)) return;
+    WriteProfileBinary(section, entry, reinterpret_cast<const BYTE*>(&placement), sizeof placement);
+}
+
+BOOL RestoreWindowPlacement(CWnd* window, LPCSTR entry, const RECT& defaultRect, LPCSTR section,
+                            int showCommand)
+{
+    if (!HasWindow(window)) return FALSE;
+    std::vector<BYTE> stored;
+    if (GetProfileBinary(section, entry, stored) && stored.size() == sizeof(WINDOWPLACEMENT)) {
+        WINDOWPLACEMENT placement{};
+        std::memcpy(&placement, stored.data(), sizeof placement);
+        placement.length = sizeof placement;
+        if (showCommand >= 0 && showCommand <= 11) placement.showCmd = static_cast<UINT>(showCommand);
+        if (window->SetWindowPlacement(&placement)) return TRUE;
+    }
+    CRect r(defaultRect);
+    if (r.IsRectNull()) return FALSE;
+    const int screenWidth = GetScreenWidth(), screenHeight = GetScreenHeight();
+    r.right = std::min<LONG>(r.right, screenWidth);
+    r.bottom = std::min<LONG>(r.bottom, screenHeight);
+    const int w = r.Width(), h = r.Height();
+    const int x = screenWidth / 2 - w / 2, y = screenHeight / 2 - h / 2;
+    if (showCommand)
+        window->MoveWindow(x, y, w, h, TRUE);
+    else
+        window->SetWindowPos(nullptr, x, y, w, h, SWP_NOZORDER | SWP_HIDEWINDOW | SWP_NOACTIVATE);
+    return FALSE;
+}
+
+int KeepNumberChars(CString& text)
+{
+    CString kept;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        const char c = text[i];
+        if (c == '-' || c == '.' || (c >= '0' && c <= '9')) kept += c;
+    }
+    text = kept;
+    return text.GetLength();
+}
+
+double GetWindowNumber(CWnd* window)
+{
+    if (!HasWindow(window)) return 0.0;
+    CString text;
+    window->GetWindowText(text);
+    KeepNumberChars(text);
+    return std::atof(text);
+}
+
+void AddSpinAcceleration(CSpinButtonCtrl* spin, UINT seconds, UINT increment, BOOL append)
+{
+    if (!HasWindow(spin)) return;
+    UDACCEL steps[5]{};
+    const UINT had = std::min(spin->GetAccel(4, steps), 4u);
+    const UINT at = append ? had : 0;
+    steps[at] = UDACCEL{seconds, increment};
+    spin->SetAccel(static_cast<int>(at + 1), steps);
+}

@@ -1,0 +1,45 @@
+// Moving, sizing, centring, tiling and remembering windows; limiting a window being dragged;
+// reading a number typed into a control; accelerating steps of a spin control. A window object
+// without a window handle is left alone.
+#pragma once
+
+#include "platform/gui/CommonControlObjects.h"
+
+// Moves `child` by dx (when useDx) and dy (when useDy) in `parent`'s client coordinates, keeping
+// its size, and repaints it. Nothing happens when neither move is asked for.
+void OffsetChildWindow(CWnd* parent, CWnd* child, int dx, int dy, BOOL useDx, BOOL useDy);
+// Widens `child` by dw (when useDw) and heightens it by dh (when useDh), keeping its top-left
+// corner, in `parent`'s client coordinates or, without a parent, in screen coordinates.
+void GrowChildWindow(CWnd* parent, CWnd* child, int dw, int dh, BOOL useDw, BOOL useDh);
+// Centres `window` in the work area's height (vertical) and/or width (horizontal), offset by
+// dy and dx.
+void CenterWindowInWorkArea(CWnd* window, BOOL vertical, BOOL horizontal, int dy, int dx);
+
+// Keeps the rectangle of a window being dragged by `edge` (a WM_SIZING code, WMSZ_LEFT …
+// WMSZ_BOTTOMRIGHT) within the minimum and maximum size (a maximum of -1 does not apply), moving
+// the dragged edge and keeping the opposite one.
+void ClampSizingRect(UINT edge, RECT* rect, int minWidth, int minHeight, int maxWidth, int maxHeight);
+
+// Tiles `count` windows in columns over the rectangle: floor(sqrt(count)) columns, the last one
+// taking the windows the others leave. `tooSmall` receives whether the cells are below the
+// minimum size; when it turns TRUE nothing is moved this time. Bounds of 0 or less do not apply.
+void TileWindowsInGrid(CWnd* const* windows, int count, int left, int top, int right, int bottom,
+                       BOOL* tooSmall, int minWidth, int minHeight, int maxWidth, int maxHeight,
+                       UINT positionFlags);
+
+// Writes the window's placement as the profile's binary value (section, entry).
+void SaveWindowPlacement(CWnd* window, LPCSTR entry, LPCSTR section);
+// Restores a stored placement (with `showCommand` replacing the stored one when it is 0 … 11) and
+// answers TRUE; without a usable one, centres `defaultRect`'s size on the screen (hidden when
+// `showCommand` is 0) and answers FALSE.
+BOOL RestoreWindowPlacement(CWnd* window, LPCSTR entry, const RECT& defaultRect, LPCSTR section,
+                            int showCommand);
+
+// Keeps only '-', '.' and the digits of `text`, in order; answers the new length.
+int KeepNumberChars(CString& text);
+// The window's text read as a number after KeepNumberChars ("$1,234.50" is 1234.5).
+double GetWindowNumber(CWnd* window);
+
+// Adds the acceleration step {seconds, increment} to the spin control: after its existing steps
+// (at most four kept) when `append` is set, else as its only step.
+void AddSpinAcceleration(CSpinButtonCtrl* spin, UINT seconds, UINT increment, BOOL append);

@@ -1,0 +1,261 @@
+#include "uilib/WindowLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Registry.h"
+#include "platform/core/tests/TempRegistry.h"
+#include "platform/gui/SystemMetrics.h"
+#include "platform/module/ModuleState.h"
+#include "platform/module/Profile.h"
+
+namespace {
+
+bool SameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// Top-level windows the test owns, destroyed with it, on a 1024 x 768 screen.
+class WindowLayout : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QxSetSystemMetric(SM_CXSCREEN, 1024);
+        QxSetSystemMetric(SM_CYSCREEN, 768);
+        QxSetWorkArea(RECT{0, 0, 1024, 738});
+    }
+    void TearDown() override
+    {
+        for (auto& w : m_windows)
+            if (w->GetSafeHwnd()) w->DestroyWindow();
+        QxResetSystemTables();
+    }
+    CWnd* Window(const RECT& r, CWnd* parent = nullptr, DWORD style = WS_POPUP | WS_VISIBLE)
+    {
+        auto w = std::make_unique<CWnd>();
+        EXPECT_TRUE(w->CreateEx(0, nullptr, "", parent ? (WS_CHILD | WS_VISIBLE) : style, r.left, r.top,
+                                r.right - r.left, r.bottom - r.top, parent ? parent->m_hWnd : nullptr,
+                                nullptr));
+        m_windows.push_back(std::move(w));
+        return m_windows.back().get();
+    }
+    static CRect ScreenRect(CWnd* w)
+    {
+        CRect r;
+        w->GetWindowRect(&r);
+        return r;
+    }
+    static CRect ClientRectIn(CWnd* parent, CWnd* child)
+    {
+        CRect r = ScreenRect(child);
+        parent->ScreenToClient(&r);
+        return r;
+    }
+    std::vector<std::unique_ptr<CWnd>> m_windows;
+};
+
+} // namespace
+
+TEST(ClampSizingRect, MovesTheDraggedEdgeOnly)
+{
+    // A 50 x 40 rectangle dragged below a minimum of 80 x 60.
+    const RECT start{100, 100, 150, 140};
+    const struct {
+        UINT edge;
+        RECT want;
+    } cases[] = {
+        {WMSZ_LEFT, {70, 100, 150, 140}},       {WMSZ_RIGHT, {100, 100, 180, 140}},
+        {WMSZ_TOP, {100, 80, 150, 140}},        {WMSZ_TOPLEFT, {70, 80, 150, 140}},
+        {WMSZ_TOPRIGHT, {100, 80, 180, 140}},   {WMSZ_BOTTOM, {100, 100, 150, 160}},
+        {WMSZ_BOTTOMLEFT, {70, 100, 150, 160}}, {WMSZ_BOTTOMRIGHT, {100, 100, 180, 160}},
+        {0, start},                             {9, start},
+    };
+    for (const auto& c : cases) {
+        RECT r = start;
+        ClampSizingRect(c.edge, &r, 80, 60, -1, -1);
+        EXPECT_TRUE(SameRect(r, c.want)) << "edge " << c.edge << ": " << r.left << "," << r.top << ","
+                                         << r.right << "," << r.bottom;
+    }
+    // The maximum lowers a size above it; -1 sets no maximum.
+    RECT big{0, 0, 300, 300};
+    ClampSizingRect(WMSZ_BOTTOMRIGHT, &big, 10, 10, 200, 100);
+    EXPECT_TRUE(SameRect(big, RECT{0, 0, 200, 100}));
+    RECT unlimited{0, 0, 300, 300};
+    ClampSizingRect(WMSZ_TOPLEFT, &unlimited, 10, 10, -1, -1);
+    EXPECT_TRUE(SameRect(unlimited, RECT{0, 0, 300, 300}));
+}
+
+TEST_F(WindowLayout, TilingFillsColumnsTheLastTakingTheRest)
+{
+    const struct {
+        int count;
+        std::vector<RECT> want; // screen rectangles over (0, 0, 400, 300)
+    } cases[] = {
+        {1, {{0, 0, 400, 300}}},
+        {3, {{0, 0, 400, 100}, {0, 100, 400, 200}, {0, 200, 400, 300}}},
+        {5,
+         {{0, 0, 200, 150},
+          {0, 150, 200, 300},
+          {200, 0, 400, 100},
+          {200, 100, 400, 200},
+          {200, 200, 400, 300}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<CWnd*> windows;
+        for (int i = 0; i < c.count; ++i)
+            windows.push_back(Window(RECT{500, 500, 510, 510}));
+        BOOL tooSmall = FALSE;
+        TileWindowsInGrid(windows.data(), c.count, 0, 0, 400, 300, &tooSmall, 0, 0, 0, 0, 0);
+        EXPECT_FALSE(tooSmall);
+        for (int i = 0; i < c.count; ++i) {
+            const CRect r = ScreenRect(windows[i]);
+            EXPECT_TRUE(SameRect(r, c.want[i])) << c.count << " windows, window " << i << ": " << r.left
+                                                << "," << r.top << "," << r.right << "," << r.bottom;
+        }
+    }
+}
+
+TEST_F(WindowLayout, TilingBelowTheMinimumWaitsOneRoundThenUsesTheMinimumHeight)
+{
+    std::vector<CWnd*> windows;
+    for (int i = 0; i < 5; ++i)
+        windows.push_back(Window(RECT{500, 500, 510, 510}));
+    // A minimum height of 200 gives every column three rows of 100: too small.
+    BOOL tooSmall = FALSE;
+    TileWindowsInGrid(windows.data(), 5, 0, 0, 400, 300, &tooSmall, 0, 200, 0, 0, 0);
+    EXPECT_TRUE(tooSmall);
+    EXPECT_TRUE(SameRect(ScreenRect(windows[0]), RECT{500, 500, 510, 510})); // not moved this time
+    // Already too small: the cells take the minimum height, stepping by the row height.
+    TileWindowsInGrid(windows.data(), 5, 0, 0, 400, 300, &tooSmall, 0, 200, 0, 0, 0);
+    EXPECT_TRUE(tooSmall);
+    EXPECT_TRUE(SameRect(ScreenRect(windows[0]), RECT{0, 0, 200, 200}));
+    EXPECT_TRUE(SameRect(ScreenRect(windows[2]), RECT{0, 200, 200, 400}));
+    // The last column steps by its own 150 and also raises its cells to the minimum.
+    EXPECT_TRUE(SameRect(ScreenRect(windows[3]), RECT{200, 0, 400, 200}));
+    EXPECT_TRUE(SameRect(ScreenRect(windows[4]), RECT{200, 150, 400, 350}));
+}
+
+TEST_F(WindowLayout, ChildMovesAndGrowsInItsParentsClientCoordinates)
+{
+    CWnd* parent = Window(RECT{50, 60, 350, 360});
+    CWnd* child = Window(RECT{10, 20, 50, 50}, parent);
+    OffsetChildWindow(parent, child, 5, 7, TRUE, FALSE);
+    EXPECT_TRUE(SameRect(ClientRectIn(parent, child), RECT{15, 20, 55, 50}));
+    OffsetChildWindow(parent, child, 5, 7, FALSE, TRUE);
+    EXPECT_TRUE(SameRect(ClientRectIn(parent, child), RECT{15, 27, 55, 57}));
+    GrowChildWindow(parent, child, 10, 6, TRUE, TRUE);
+    EXPECT_TRUE(SameRect(ClientRectIn(parent, child), RECT{15, 27, 65, 63}));
+    GrowChildWindow(parent, child, 10, 6, FALSE, TRUE);
+    EXPECT_TRUE(SameRect(ClientRectIn(parent, child), RECT{15, 27, 65, 69}));
+    // Without a parent the window keeps its top-left corner on the screen.
+    GrowChildWindow(nullptr, parent, 20, 0, TRUE, FALSE);
+    EXPECT_TRUE(SameRect(ScreenRect(parent), RECT{50, 60, 370, 360}));
+    // A window object without a window is left alone.
+    CWnd none;
+    GrowChildWindow(parent, &none, 1, 1, TRUE, TRUE);
+    OffsetChildWindow(parent, &none, 1, 1, TRUE, TRUE);
+}
+
+TEST_F(WindowLayout, CentresInTheWorkArea)
+{
+    CWnd* w = Window(RECT{10, 20, 210, 120});
+    CenterWindowInWorkArea(w, TRUE, FALSE, 4, 0);
+    EXPECT_TRUE(SameRect(ScreenRect(w), RECT{10, 323, 210, 423})); // 738 / 2 - 50 + 4
+    CenterWindowInWorkArea(w, FALSE, TRUE, 0, -2);
+    EXPECT_TRUE(SameRect(ScreenRect(w), RECT{410, 323, 610, 423})); // 1024 / 2 - 100 - 2
+}
+
+TEST_F(WindowLayout, PlacementIsRestoredOnlyFromA44ByteValue)
+{
+    TempRegistry store;
+    AFX_MODULE_STATE module;
+    module.m_strModuleName = "ZEVA";
+    module.m_strAppName = "ZEVA";
+    AFX_MANAGE_STATE(&module);
+    SetRegistryKey("Quarvex Tech");
+
+    CWnd* w = Window(RECT{30, 40, 230, 140}, nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    SaveWindowPlacement(w, "Main", "Windows");
+    std::vector<BYTE> stored;
+    ASSERT_TRUE(GetProfileBinary("Windows", "Main", stored));
+    EXPECT_EQ(stored.size(), 44u);
+    w->MoveWindow(0, 0, 50, 50, TRUE);
+    EXPECT_TRUE(RestoreWindowPlacement(w, "Main", RECT{0, 0, 400, 300}, "Windows", -1));
+    EXPECT_TRUE(SameRect(ScreenRect(w), RECT{30, 40, 230, 140}));
+
+    // A 40-byte value is not a placement: the default size is centred on the screen instead.
+    ASSERT_TRUE(WriteProfileBinary("Windows", "Short", stored.data(), 40));
+    EXPECT_FALSE(RestoreWindowPlacement(w, "Short", RECT{0, 0, 400, 300}, "Windows", SW_SHOW));
+    EXPECT_TRUE(SameRect(ScreenRect(w), RECT{312, 234, 712, 534}));
+    // The default is clamped to the screen before it is centred.
+    EXPECT_FALSE(RestoreWindowPlacement(w, "Missing", RECT{0, 0, 2000, 300}, "Windows", SW_SHOW));
+    EXPECT_TRUE(SameRect(ScreenRect(w), RECT{0, 234, 1024, 534}));
+    // No placement and no default: nothing moves.
+    EXPECT_FALSE(RestoreWindowPlacement(w, "Missing", RECT{0, 0, 0, 0}, "Windows", SW_SHOW));
+    EXPECT_TRUE(SameRect(ScreenRect(w), RECT{0, 234, 1024, 534}));
+    // A show command of 0 places it hidden.
+    EXPECT_FALSE(RestoreWindowPlacement(w, "Missing", RECT{0, 0, 400, 300}, "Windows", 0));
+    EXPECT_FALSE(w->IsWindowVisible());
+    EXPECT_TRUE(SameRect(ScreenRect(w), RECT{312, 234, 712, 534}));
+}
+
+TEST(KeepNumberChars, KeepsSignPointAndDigits)
+{
+    const struct {
+        const char* text;
+        const char* kept;
+        double number;
+    } cases[] = {
+        {"$1,234.50", "1234.50", 1234.5}, {"-12.5%", "-12.5", -12.5}, {"abc", "", 0.0},
+        {"", "", 0.0},                    {"7 - 3", "7-3", 7.0},
+    };
+    for (const auto& c : cases) {
+        CString s(c.text);
+        EXPECT_EQ(KeepNumberChars(s), static_cast<int>(std::strlen(c.kept))) << c.text;
+        EXPECT_STREQ(s, c.kept);
+    }
+}
+
+TEST_F(WindowLayout, WindowNumberReadsTheTextAsANumber)
+{
+    CWnd* w = Window(RECT{0, 0, 10, 10});
+    for (const auto& [text, number] : {std::pair{"$1,234.50", 1234.5}, {"-12.5%", -12.5}, {"abc", 0.0}}) {
+        w->SetWindowText(text);
+        EXPECT_DOUBLE_EQ(GetWindowNumber(w), number) << text;
+    }
+    CWnd none;
+    EXPECT_EQ(GetWindowNumber(&none), 0.0);
+}
+
+TEST_F(WindowLayout, SpinAccelerationIsAppendedOrReplaces)
+{
+    CWnd* parent = Window(RECT{0, 0, 100, 100});
+    CSpinButtonCtrl spin;
+    ASSERT_TRUE(spin.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 16, 30), parent, 100));
+    UDACCEL two[2] = {{0, 1}, {2, 5}};
+    spin.SetAccel(2, two);
+    AddSpinAcceleration(&spin, 4, 20, TRUE);
+    UDACCEL got[8]{};
+    ASSERT_EQ(spin.GetAccel(8, got), 3u);
+    EXPECT_EQ(got[1].nSec, 2u);
+    EXPECT_EQ(got[2].nSec, 4u);
+    EXPECT_EQ(got[2].nInc, 20u);
+    // With four or more steps the new one comes fifth.
+    UDACCEL six[6] = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}};
+    spin.SetAccel(6, six);
+    AddSpinAcceleration(&spin, 9, 90, TRUE);
+    ASSERT_EQ(spin.GetAccel(8, got), 5u);
+    EXPECT_EQ(got[3].nSec, 3u);
+    EXPECT_EQ(got[4].nSec, 9u);
+    EXPECT_EQ(got[4].nInc, 90u);
+    // Without append the step becomes the only one.
+    AddSpinAcceleration(&spin, 1, 7, FALSE);
+    ASSERT_EQ(spin.GetAccel(8, got), 1u);
+    EXPECT_EQ(got[0].nSec, 1u);
+    EXPECT_EQ(got[0].nInc, 7u);
+    spin.DestroyWindow();
+}
