@@ -909,6 +909,8 @@ CSingleDocTemplate::~CSingleDocTemplate()
         CDocument* doc = m_pOnlyDoc;
         m_pOnlyDoc = nullptr;
         doc->m_pDocTemplate = nullptr;
+        // A document whose frames are gone belongs to nobody else: it goes with its template.
+        if (doc->Views().empty()) delete doc;
     }
 }
 

@@ -101,4 +101,14 @@ inline COLORREF PixelOf(HWND hwnd, int x, int y)
     return Snapshot(hwnd).at(x, y);
 }
 
+// A class-library object of type T over an existing control for the test's length (a handle's
+// temporary object is a plain CWnd, never a T).
+template <class T>
+struct Attached : T {
+    explicit Attached(HWND hwnd) { this->Attach(hwnd); }
+    ~Attached() { this->Detach(); }
+    Attached(const Attached&) = delete;
+    Attached& operator=(const Attached&) = delete;
+};
+
 } // namespace qxtest

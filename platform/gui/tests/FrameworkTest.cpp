@@ -541,6 +541,9 @@ TEST_F(FrameworkApp, RecentFilesFillTheFileMenuAndOpenThroughTheApplication)
     CWinApp app;
     app.SetRegistryKey("Quarvex Tech");
     app.LoadStdProfileSettings(4);
+    // The list starts empty, also in a program that ran the other tests before.
+    while (!(*app.m_pRecentFileList)[0].IsEmpty())
+        app.m_pRecentFileList->Remove(0);
     app.AddDocTemplate(new CSingleDocTemplate(0x7F00, RUNTIME_CLASS(NoteDoc), RUNTIME_CLASS(NoteFrame),
                                               RUNTIME_CLASS(NoteView)));
     app.AddToRecentFileList(second.c_str());

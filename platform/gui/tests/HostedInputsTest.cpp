@@ -347,7 +347,8 @@ TEST(HostedDateTime, SetAndGetTheTimeAndHearTheUser)
         if (hdr->code == DTN_DATETIMECHANGE) changes.push_back(reinterpret_cast<NMDATETIMECHANGE*>(hdr)->st);
         return 0;
     };
-    CDateTimeCtrl* ctrl = static_cast<CDateTimeCtrl*>(CWnd::FromHandle(picker));
+    Attached<CDateTimeCtrl> object(picker);
+    CDateTimeCtrl* ctrl = &object;
     SYSTEMTIME st{};
     st.wYear = 2024;
     st.wMonth = 2;

@@ -683,7 +683,7 @@ namespace {
 TEST(ListView, DragImagesOfItems)
 {
     ControlHost host;
-    CListCtrl& list = *static_cast<CListCtrl*>(CWnd::FromHandle(MakeReport(host)));
+    Attached<CListCtrl> list(MakeReport(host));
     list.InsertColumn(0, "Name", LVCFMT_LEFT, 120);
     list.InsertItem(0, "a long enough label");
     POINT at{-1, -1};
