@@ -18,7 +18,6 @@ endfunction()
 
 option(ZEVA_TEST_PCH "Precompile GoogleTest's headers for the test programs" ON)
 set(ZEVA_TEST_CXX_FLAGS "-O1 -g1" CACHE STRING "Compiler flags of the test programs' own code outside a Debug build")
-set(ZEVA_TEST_UNITY 0 CACHE STRING "Compile test programs' sources in batches of this many (0: one by one)")
 
 # One test program per folder: every tests/*Test.cpp beside the code, discovered by CTest.
 #   zeva_add_tests(NAME <exe> LIBS <libs...> [ENVIRONMENT <VAR=value...>] [SOURCES <extra...>])
@@ -53,9 +52,6 @@ function(zeva_add_tests)
     if(ZEVA_TEST_CXX_FLAGS)
         separate_arguments(_test_flags UNIX_COMMAND "${ZEVA_TEST_CXX_FLAGS}")
         target_compile_options(${T_NAME} PRIVATE $<$<NOT:$<CONFIG:Debug>>:${_test_flags}>)
-    endif()
-    if(ZEVA_TEST_UNITY)
-        set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZEVA_TEST_UNITY})
     endif()
     # Linked at a fixed address, each of the many test processes starts without relocating itself
     # (a sanitizer build has over a million relocations per program).
