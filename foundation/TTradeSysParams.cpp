@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 #include "foundation/ArchiveReaders.h"
 #include "foundation/FileHeader.h"
@@ -12,6 +13,7 @@ namespace {
 
 constexpr int kThrow = 1;
 constexpr double kEvenWeight = 1.0 / kRankWeightCount;
+constexpr double kNormalisedSlack = 4 * kRankWeightCount * std::numeric_limits<double>::epsilon();
 // Weights in the order of the current form, and in that of the old forms.
 constexpr int kStoredWeightOrder[kRankWeightCount] = {6, 7, 9, 2, -1, 8, 5, 3, 1, 0};
 constexpr int kOldWeightOrder[kRankWeightCount] = {0, 2, 3, 4, 5, 6, 7, 8, 9, 1};
@@ -35,6 +37,9 @@ void TTradeSysParams::NormalizeWeights()
             w = kEvenWeight;
         return;
     }
+    // Weights read back from a file already sum to one but for rounding; dividing again would move
+    // them by an ulp on every load, so a file would never save as it was read.
+    if (std::fabs(sum - 1.0) <= kNormalisedSlack) return;
     for (double& w : RankWeights)
         w /= sum;
 }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 #include "foundation/tests/ArchiveBytes.h"
 #include "foundation/tests/ByteWriter.h"
@@ -148,6 +150,22 @@ TEST(TTradeSysParams, WeightsWithoutASumBecomeEven)
     other.RankWeights[0] = 9;
     p.SetRankWeightsFrom(other);
     EXPECT_DOUBLE_EQ(p.RankWeights[0], 9.0 / 9.9);
+}
+
+TEST(TTradeSysParams, NormalisedWeightsStayBitForBit)
+{
+    // Ten even weights sum to one but for rounding; normalising them again must not move them.
+    TTradeSysParams p;
+    double before[kRankWeightCount];
+    std::copy(std::begin(p.RankWeights), std::end(p.RankWeights), before);
+    for (int round = 0; round < 3; ++round) {
+        p.NormalizeWeights();
+        for (int i = 0; i < kRankWeightCount; ++i)
+            EXPECT_EQ(p.RankWeights[i], before[i]) << round << " " << i;
+    }
+    p.RankWeights[0] = 0.2; // a real change still rescales
+    p.NormalizeWeights();
+    EXPECT_DOUBLE_EQ(p.RankWeights[0], 0.2 / 1.1);
 }
 
 TEST(TTradeSysParams, EqualityFieldByField)
