@@ -97,6 +97,8 @@ CGraphicsWnd::~CGraphicsWnd()
     SafeDelete(m_pGdiObject);
     SafeDelete(m_pFonts[0]);
     SafeDelete(m_pFonts[1]);
+    if (m_MenuStyle.ItemFont == m_pSchemeMenuFont) m_MenuStyle.ItemFont = nullptr;
+    SafeDelete(m_pSchemeMenuFont);
     m_MemDC.DeleteDC();
 }
 
@@ -382,7 +384,10 @@ void CGraphicsWnd::OnContextMenu(CWnd* pWnd, CPoint point)
         point.Offset(kKeyboardMenuOffset, kKeyboardMenuOffset);
     }
     if (m_bSchemeMenu) {
+        const bool hadFont = m_MenuStyle.ItemFont != nullptr;
         FillMenuStyleFromColor(m_nColorKind, &m_MenuStyle);
+        // The scheme makes the item font once when the style has none; it goes with the window.
+        if (!hadFont && m_MenuStyle.ItemFont) m_pSchemeMenuFont = m_MenuStyle.ItemFont;
         m_MenuStyle.Owner = this;
     }
     CMenuExt menu(&m_MenuStyle, FALSE);

@@ -104,4 +104,6 @@ private:
     void KeepScrollProportion(int bar, int range, int& position);
     // Draws the memory bitmap at the band's top-left; answers the drawn height.
     int PrintPicture(CDC& printer, const RECT& band, BOOL stretch);
+
+    CFont* m_pSchemeMenuFont = nullptr;
 };

@@ -161,12 +161,19 @@ HMENU CMenuExt::Detach()
     return menu;
 }
 
+void CMenuExt::DetachTree()
+{
+    for (CMenuExt* sub : m_SubMenus)
+        if (sub) sub->DetachTree();
+    Detach();
+}
+
 BOOL CMenuExt::DestroyMenu()
 {
     if (!m_hMenu) return FALSE;
     // Submenus go with their parent; their wrappers only let go of the handles.
     for (CMenuExt* sub : m_SubMenus)
-        if (sub) sub->Detach();
+        if (sub) sub->DetachTree();
     return ::DestroyMenu(Detach());
 }
 
@@ -249,6 +256,8 @@ CMenuExt* CMenuExt::GetSubMenu(int position, int expectedCount)
         return nullptr;
     }
     if (m_SubMenus.size() <= at) m_SubMenus.resize(at + 1, nullptr);
+    // A wrapper disregarded here lets go of the handles; the menu itself stays.
+    if (m_SubMenus[at]) m_SubMenus[at]->DetachTree();
     SafeDelete(m_SubMenus[at]);
     m_SubMenus[at] = wrapper;
     if (!wrapper->Attach(sub)) {
@@ -325,14 +334,18 @@ BOOL CMenuExt::RemoveMenu(UINT item, UINT flags)
     m_Items.erase(m_Items.begin() + static_cast<std::ptrdiff_t>(at));
     FreeRecord(removed);
     if (at < m_SubMenus.size()) {
-        if (m_SubMenus[at]) m_SubMenus[at]->Detach();
+        // The removed popup stays a menu of its own, as RemoveMenu leaves it.
+        if (m_SubMenus[at]) m_SubMenus[at]->DetachTree();
         SafeDelete(m_SubMenus[at]);
         m_SubMenus.erase(m_SubMenus.begin() + static_cast<std::ptrdiff_t>(at));
     }
     for (size_t i = at; i < m_Items.size(); ++i) {
         if (!m_Items[i]) continue;
         m_Items[i]->nPosition = static_cast<int>(i);
-        if (wasBarItem && m_Items[i]->bBarItem) m_Items[i]->rcBarItem = RECT{};
+        if (wasBarItem && m_Items[i]->bBarItem) {
+            m_Items[i]->rcBarItem = RECT{};
+            ::QxSetMenuBarItemRect(m_hMenu, static_cast<UINT>(i), nullptr);
+        }
     }
     return TRUE;
 }
@@ -622,12 +635,15 @@ void CMenuExt::DrawItemImage(CDC* dc, const TMenuItemData& item, RECT icon, BOOL
         list->Draw(&scratch, image, CPoint(0, 0), ILD_TRANSPARENT);
         scratch.SelectObject(old);
     }
+    // Dark parts take the grey text colour, light ones fade into the menu.
     stColorMap map;
     map.BaseColor = s.GrayTextColor;
+    map.DarkColor = s.MenuColor;
     map.KeyColor = kKey;
     grey.Colorize(map);
-    grey.SetTransparentPoint(0, 0);
-    grey.DrawTransparentBlt(dc, icon.left, icon.top, kKey);
+    // The bitmap stays selected in its own DC after colourising.
+    const COLORREF key = grey.m_pBitmapDC ? grey.m_pBitmapDC->GetPixel(0, 0) : kKey;
+    grey.DrawTransparentBlt(dc, icon.left, icon.top, key);
 }
 
 void CMenuExt::KeepBarBackground(TMenuItemData& item)
@@ -725,6 +741,11 @@ void CMenuExt::DrawMenuBar(CDC* target, CDC* background, RECT* bar, BOOL active,
         dis.rcItem = item->rcBarItem;
         dis.itemData = reinterpret_cast<ULONG_PTR>(item);
         DrawItem(&dis);
+        // The layer's bar tracking hit-tests the places painted here (device coordinates: the
+        // window's own when the frame paints through its window DC).
+        RECT placed = item->rcBarItem;
+        target->LPtoDP(&placed);
+        ::QxSetMenuBarItemRect(m_hMenu, static_cast<UINT>(i), &placed);
         left = item->rcBarItem.right;
     }
     bar->right = left;

@@ -86,6 +86,8 @@ public:
     DWORD CheckMenuItem(UINT item, UINT flags) { return ::CheckMenuItem(m_hMenu, item, flags); }
     UINT GetMenuState(UINT item, UINT flags) const { return ::GetMenuState(m_hMenu, item, flags); }
     BOOL DestroyMenu();
+    // Lets go of this menu's and its submenus' handles without destroying them.
+    void DetachTree();
 
     stMenuExtStyle* m_pStyle;
     BOOL m_bTopLevel;
