@@ -118,6 +118,31 @@ protected:
 
 } // namespace
 
+TEST_F(GraphicsWnd, ItsWindowClassIsRegisteredOnce)
+{
+    auto w = std::make_unique<CGraphicsWnd>(FALSE);
+    w->m_crBack = kBlue;
+    BOOL registered = FALSE;
+    EXPECT_TRUE(w->RegisterWindowClass(nullptr, "QxTestGraphicsWnd", &registered, nullptr));
+    EXPECT_TRUE(registered);
+    WNDCLASS wc{};
+    ASSERT_TRUE(GetClassInfo(nullptr, "QxTestGraphicsWnd", &wc));
+    EXPECT_EQ(wc.style, static_cast<UINT>(CS_DBLCLKS));
+    EXPECT_EQ(wc.hCursor, LoadCursor(nullptr, IDC_ARROW));
+    EXPECT_EQ(wc.cbClsExtra, 0);
+    EXPECT_EQ(wc.cbWndExtra, 0);
+    LOGBRUSH lb{};
+    ASSERT_TRUE(GetObject(wc.hbrBackground, sizeof lb, &lb));
+    EXPECT_EQ(lb.lbColor, kBlue);
+    EXPECT_TRUE(w->RegisterWindowClass(nullptr, "QxTestGraphicsWnd", &registered, nullptr))
+        << "the flag answers";
+    ASSERT_TRUE(w->CreateEx(0, "QxTestGraphicsWnd", "", WS_CHILD | WS_VISIBLE, 0, 0, 40, 30, m_parent.m_hWnd,
+                            nullptr));
+    w->ResizeMemoryDC(TRUE);
+    EXPECT_EQ(QxWindowSurface(w->m_hWnd)->Pixel(3, 3), kBlue) << "the window is the class's, the map is ours";
+    w->DestroyWindow();
+}
+
 TEST_F(GraphicsWnd, AWiderPictureOpensScrolledToItsRightHalf)
 {
     CGraphicsWnd* w = Make(200, 100, 2.0);
@@ -447,6 +472,40 @@ TEST_F(GraphicsWnd, PrintingPutsTheTitleAtTheMarginAndStretchesThePicturesBelow)
     EXPECT_EQ(column[static_cast<size_t>(secondTop)], kBlue);
     EXPECT_EQ(column[static_cast<size_t>(secondTop + 899)], kBlue);
     EXPECT_EQ(column[static_cast<size_t>(secondTop + 900)], kWhite);
+}
+
+TEST_F(GraphicsWnd, WithoutStretchAnUntitledPictureIsCentredAtTheTopMargin)
+{
+    CGraphicsWnd* w = Make(200, 100, 1.0, 0, 0);
+    w->m_crBack = kRed;
+    w->ResizeMemoryDC(FALSE);
+    std::vector<COLORREF> row, column;
+    auto previous =
+        CGraphicsWnd::SetPrintTarget({[](const CString&) { return QxCreatePrinterDC("", 1000, 1000); },
+                                      [&](HDC dc) {
+                                          for (int x = 0; x < 1000; ++x)
+                                              row.push_back(GetPixel(dc, x, 100));
+                                          for (int y = 0; y < 1000; ++y)
+                                              column.push_back(GetPixel(dc, 500, y));
+                                          DeleteDC(dc);
+                                      }});
+    QxSetModalHook([](HWND d) {
+        SendMessage(d, CDM_SETCONTROLTEXT, QXPD_PRINTERNAME, reinterpret_cast<LPARAM>("Desk"));
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    w->Print("", FALSE, nullptr);
+    QxSetModalHook({});
+    CGraphicsWnd::SetPrintTarget(previous);
+    ASSERT_EQ(row.size(), 1000u);
+    // The band is 50 .. 950: the natural 200 x 100 picture from 400 to 600, at the top margin.
+    EXPECT_EQ(row[399], kWhite);
+    EXPECT_EQ(row[400], kRed);
+    EXPECT_EQ(row[599], kRed);
+    EXPECT_EQ(row[600], kWhite);
+    EXPECT_EQ(column[49], kWhite);
+    EXPECT_EQ(column[50], kRed);
+    EXPECT_EQ(column[149], kRed);
+    EXPECT_EQ(column[150], kWhite);
 }
 
 TEST_F(GraphicsWnd, ACancelledPrintDialogPrintsNothing)

@@ -438,6 +438,27 @@ TEST_F(MenuExt, BarItemsAreHighlightedWhenSelectedAndWhenHotOnlyWithHotTracking)
     }
 }
 
+TEST_F(MenuExt, ATransparentBarShowsTheOwnersBackgroundBackUnderAnItemOnceSelected)
+{
+    CMenuExt bar(&m_style, TRUE);
+    ASSERT_TRUE(bar.LoadMenu(IDR_BAR_MENU));
+    m_style.BarTransparent = TRUE;
+    m_style.BarRoundHighlight = FALSE;
+    // The owner's own background behind the bar: green.
+    qxtest::MemoryCanvas background(400, 30, RGB(0, 140, 0)), target(400, 30, RGB(0, 140, 0));
+    RECT band{0, 0, 400, 30};
+    bar.DrawMenuBar(CDC::FromHandle(target.dc()), CDC::FromHandle(background.dc()), &band, TRUE, -1, -1);
+    const RECT item = bar.m_Items[0]->rcBarItem;
+    EXPECT_EQ(target.at(item.left + 1, item.bottom - 2), RGB(0, 140, 0)) << "no bar fill";
+    Draw(bar, 0, target, item, ODS_SELECTED);
+    EXPECT_EQ(target.at(item.left + 1, item.bottom - 2), kMenu);
+    ASSERT_NE(bar.m_Items[0]->pBackDC, nullptr) << "the background under the item is kept";
+    Draw(bar, 0, target, item, 0);
+    EXPECT_EQ(target.at(item.left + 1, item.bottom - 2), RGB(0, 140, 0));
+    bar.ResetBarCache();
+    EXPECT_EQ(bar.m_Items[0]->pBackDC, nullptr);
+}
+
 TEST_F(MenuExt, TheBarPlacesItsItemsLeftToRightAndTakesTheTallestHeight)
 {
     CMenuExt bar(&m_style, TRUE);
