@@ -20,6 +20,7 @@ struct MenuItem {
     UINT_PTR id = 0;
     std::string text;
     ULONG_PTR data = 0; // an owner-drawn item's value for its owner
+    RECT barRect{};     // where the window that paints its own bar put the item; empty: ours
 };
 
 struct MenuData {
@@ -282,7 +283,8 @@ std::vector<QxMenuItemView> QxMenuItems(HMENU menu)
     std::lock_guard lk(m->mu);
     for (const auto& i : m->items)
         out.push_back(QxMenuItemView{i.flags, i.id, i.text, i.data,
-                                     (i.flags & MF_POPUP) ? reinterpret_cast<HMENU>(i.id) : nullptr});
+                                     (i.flags & MF_POPUP) ? reinterpret_cast<HMENU>(i.id) : nullptr,
+                                     i.barRect});
     return out;
 }
 
@@ -306,4 +308,25 @@ BOOL DrawMenuBar(HWND hwnd)
 {
     if (!GetMenu(hwnd)) return FALSE;
     return RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+}
+
+BOOL QxSetMenuBarItemRect(HMENU menu, UINT position, const RECT* rect)
+{
+    const auto m = Find(menu);
+    if (!m) return FALSE;
+    std::lock_guard lk(m->mu);
+    if (position >= m->items.size()) return FALSE;
+    m->items[position].barRect = rect ? *rect : RECT{};
+    return TRUE;
+}
+
+BOOL HiliteMenuItem(HWND, HMENU menu, UINT item, UINT flags)
+{
+    const auto m = Find(menu);
+    if (!m) return FALSE;
+    std::lock_guard lk(m->mu);
+    MenuItem* i = ItemLocked(*m, item, flags);
+    if (!i) return FALSE;
+    i->flags = (flags & MF_HILITE) ? (i->flags | MF_HILITE) : (i->flags & ~MF_HILITE);
+    return TRUE;
 }

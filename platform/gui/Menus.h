@@ -49,5 +49,12 @@ QXGUI_API BOOL DrawMenuBar(HWND hwnd);
 QXGUI_API BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);
 // The screen rectangle of an item of the open pop-up `menu` or of `hwnd`'s menu bar.
 QXGUI_API BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, LPRECT rect);
+// A window that paints its own menu bar (an owner-drawn bar in a custom frame) says where an item
+// went, in window coordinates; tracking and GetMenuItemRect then use that place. A null or empty
+// rectangle hands the item back to the layer's own layout.
+QXGUI_API BOOL QxSetMenuBarItemRect(HMENU menu, UINT position, const RECT* rect);
+// MF_HILITE (0x0080) with MF_BYCOMMAND or MF_BYPOSITION highlights a bar item, without it the
+// highlight goes; the bar's item being tracked is highlighted while its menu is open.
+QXGUI_API BOOL HiliteMenuItem(HWND hwnd, HMENU menu, UINT item, UINT flags);
 // The position of the item at a screen point, or -1.
 QXGUI_API int MenuItemFromPoint(HWND hwnd, HMENU menu, POINT screen);

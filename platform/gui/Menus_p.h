@@ -11,7 +11,8 @@ struct QxMenuItemView {
     UINT_PTR id;
     std::string text;
     ULONG_PTR data;
-    HMENU sub; // the popup of an MF_POPUP item
+    HMENU sub;    // the popup of an MF_POPUP item
+    RECT barRect; // set by a window that paints its own bar; empty: the layer lays it out
 };
 
 // A copy of the menu's items; empty for a stale handle.

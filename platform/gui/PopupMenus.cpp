@@ -488,6 +488,11 @@ std::vector<Item> BarLayout(HWND hwnd, HMENU bar, const RECT& band)
     std::vector<Item> items;
     int x = band.left;
     for (const auto& v : QxMenuItems(bar)) {
+        if (v.barRect.right > v.barRect.left && v.barRect.bottom > v.barRect.top) {
+            items.push_back(Item{v, v.barRect});
+            x = v.barRect.right;
+            continue;
+        }
         int w = 0;
         if (v.flags & MF_OWNERDRAW)
             w = Measure(hwnd, v).cx;
@@ -627,8 +632,10 @@ void QxTrackMenuBar(HWND hwnd, POINT screen)
     GetMenuItemRect(hwnd, bar, static_cast<UINT>(index), &r);
     g_barWindow = hwnd;
     g_barSelected = index;
+    HiliteMenuItem(hwnd, bar, static_cast<UINT>(index), MF_BYPOSITION | MF_HILITE);
     DrawMenuBar(hwnd);
     const UINT picked = Track(v.sub, TPM_LEFTALIGN | TPM_TOPALIGN, POINT{r.left, r.bottom}, hwnd, &r);
+    HiliteMenuItem(hwnd, bar, static_cast<UINT>(index), MF_BYPOSITION);
     g_barWindow = nullptr;
     g_barSelected = -1;
     if (IsWindow(hwnd)) {

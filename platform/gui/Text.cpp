@@ -345,6 +345,8 @@ int DrawTextImpl(HDC handle, const std::string& text, LPRECT rect, UINT format, 
             ? std::nullopt
             : std::optional<QRect>(dc.ToDevice(
                   QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1))));
+    // A rotated font turns each line about its top-left corner, as the text output it makes does.
+    const double degrees = DcFont(dc).lfEscapement / 10.0;
     QRect bounds;
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
@@ -358,14 +360,14 @@ int DrawTextImpl(HDC handle, const std::string& text, LPRECT rect, UINT format, 
         const QRect box(x, y, w, lineHeight);
         bounds = bounds.isNull() ? box : bounds.united(box);
         if (!call.target) continue;
-        if (dc.state.bkMode == OPAQUE && w > 0) {
+        if (dc.state.bkMode == OPAQUE && w > 0 && degrees == 0) {
             const std::optional<QRegion> saved = dc.state.clip;
             if (clip) dc.state.clip = saved ? (*saved & *clip) : QRegion(*clip);
             FillDevice(dc, *call.target, dc.ToDevice(box), Ink::Solid(*call.target, dc.state.bk), R2_COPYPEN);
             dc.state.clip = saved;
         }
-        Render(dc, *call.target, m, line.text, dc.ToDevice(QPoint(x, y)), 0, clip);
-        if (line.prefix >= 0) {
+        Render(dc, *call.target, m, line.text, dc.ToDevice(QPoint(x, y)), degrees, clip);
+        if (line.prefix >= 0 && degrees == 0) {
             const int ux = x + m.Width(line.text.substr(0, static_cast<size_t>(line.prefix)));
             const int uw = m.Width(line.text.substr(static_cast<size_t>(line.prefix), 1));
             FillDevice(dc, *call.target, dc.ToDevice(QRect(ux, y + m.fm.ascent() + 1, uw, 1)),

@@ -212,6 +212,41 @@ TEST_F(PopupMenus, KeysClicksAndDismissal)
     EXPECT_EQ(g_owner.commands[0], kText);
 }
 
+TEST_F(PopupMenus, ABarItemPlacedByItsWindowIsTrackedThereAndHighlightedWhileOpen)
+{
+    const HMENU bar = LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_POPUP));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(SetMenu(m_owner, bar));
+    UpdateWindow(m_owner);
+    PumpUntilIdle();
+    RECT layer{};
+    ASSERT_TRUE(GetMenuItemRect(m_owner, bar, 0, &layer));
+    RECT wr{};
+    GetWindowRect(m_owner, &wr);
+    // The window paints the item 60 pixels further right, in window coordinates.
+    RECT placed = layer;
+    OffsetRect(&placed, 60 - wr.left, -wr.top);
+    ASSERT_TRUE(QxSetMenuBarItemRect(bar, 0, &placed));
+    RECT item{};
+    ASSERT_TRUE(GetMenuItemRect(m_owner, bar, 0, &item));
+    EXPECT_EQ(item.left, layer.left + 60);
+    EXPECT_EQ(MenuItemFromPoint(m_owner, bar, Centre(layer)), -1)
+        << "nothing is left where the layer would be";
+
+    UINT stateWhileOpen = 0;
+    QxSetModalHook([&](HWND) { stateWhileOpen = GetMenuState(bar, 0, MF_BYPOSITION); });
+    SendMessage(m_owner, WM_NCLBUTTONDOWN, HTMENU, MAKELPARAM(Centre(item).x, Centre(item).y));
+    QxSetModalHook({});
+    EXPECT_TRUE(stateWhileOpen & MF_HILITE) << "the popup opened from the placed item";
+    EXPECT_FALSE(GetMenuState(bar, 0, MF_BYPOSITION) & MF_HILITE);
+
+    ASSERT_TRUE(QxSetMenuBarItemRect(bar, 0, nullptr));
+    ASSERT_TRUE(GetMenuItemRect(m_owner, bar, 0, &item));
+    EXPECT_EQ(item.left, layer.left) << "handed back to the layer's layout";
+    SetMenu(m_owner, nullptr);
+    DestroyMenu(bar);
+}
+
 TEST_F(PopupMenus, MenuBarOpensItsPopupsFromTheFrame)
 {
     const HMENU bar = LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_POPUP));

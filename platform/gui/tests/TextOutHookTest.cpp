@@ -130,3 +130,38 @@ TEST(TextOutHookTest, TextPixelsKeepToTheirBoxAndColour)
         }
     EXPECT_GT(red, 20);
 }
+
+TEST(TextOutHookTest, ARotatedFontTurnsDrawnLinesAboutTheirTopLeft)
+{
+    qxtest::MemoryCanvas c(60, 120);
+    LOGFONT lf{};
+    lf.lfHeight = -13;
+    lf.lfEscapement = lf.lfOrientation = 900;
+    std::strcpy(lf.lfFaceName, "MS Shell Dlg");
+    HFONT font = CreateFontIndirect(&lf);
+    const HGDIOBJ old = SelectObject(c.dc(), font);
+    SetTextColor(c.dc(), RGB(0, 0, 0));
+    SetBkMode(c.dc(), OPAQUE);
+    SetBkColor(c.dc(), RGB(255, 0, 0));
+    RECT r{10, 0, 60, 110};
+    Recorder recorder;
+    DrawText(c.dc(), "Navigation", -1, &r, DT_SINGLELINE | DT_BOTTOM);
+    ASSERT_EQ(recorder.records.size(), 1u);
+    const RECT box = recorder.records[0].bounds; // before rotation
+    const int width = box.right - box.left, height = box.bottom - box.top;
+    ASSERT_GT(width, 2 * height);
+    // Reading upwards from the line's top-left: ink right of it and above it only.
+    int ink = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const COLORREF p = c.at(x, y);
+            EXPECT_NE(p, RGB(255, 0, 0)) << "no unrotated background box";
+            if (p != RGB(0, 0, 0)) continue;
+            ++ink;
+            EXPECT_TRUE(x >= box.left && x <= box.left + height && y <= box.top && y >= box.top - width - 1)
+                << x << "," << y;
+        }
+    EXPECT_GT(ink, 20);
+    SelectObject(c.dc(), old);
+    DeleteObject(font);
+}
