@@ -362,6 +362,11 @@
 #define UM_SETTINGCHANGED 0x806C
 // The portfolio's "Log Files Info" worker wrote the current investment's logs (no parameters).
 #define UM_LOGINFOWRITTEN 0x803A
+// An owner-drawn top-level menu was destroyed (posted to its style's owner, no parameters).
+#define UM_MENUCLOSED 0x803E
+// A graphics window's popup menu is about to open: wParam the loaded menu (CMenuExt*), lParam the
+// window's menu cookie.
+#define UM_PREPAREPOPUPMENU 0x803F
 #define UM_CHAOSSCOREREADY 0x81F4
 #define UM_LEVEL1QUOTE 0x81F9
 #define UM_LEVEL2QUOTE 0x81FB
@@ -475,6 +480,9 @@
 #define TB_SETBUTTONSIZE (WM_USER + 31)
 #define TB_SETBITMAPSIZE (WM_USER + 32)
 #define TB_AUTOSIZE (WM_USER + 33)
+#define TB_GETBUTTON (WM_USER + 23)
+#define TB_GETIMAGELIST (WM_USER + 49)
+#define TB_GETDISABLEDIMAGELIST (WM_USER + 55)
 
 // ---- common controls (their numbers repeat across control classes) ----------------------------------
 #define CCM_FIRST 0x2000
