@@ -13,6 +13,7 @@
 #include "uilib/ControlSupport.h"
 #include "uilib/DCGuards.h"
 #include "uilib/DrawingHelpers.h"
+#include "uilib/MenuExt.h"
 
 namespace {
 
@@ -467,18 +468,13 @@ void CProgressCtrlExt::OnContextMenu(CWnd* wnd, CPoint point)
         ClientToScreen(&point);
         point.Offset(5, 5);
     }
-    m_MenuStyle.Owner = this;
     FillMenuStyleFromColor(m_nMenuColorKind, &m_MenuStyle);
     m_MenuStyle.Owner = this;
-    const HMENU menu = ::LoadMenu(AfxFindResourceHandle(), MAKEINTRESOURCE(IDR_PROGRESS_MENU));
-    const HMENU popup = menu ? ::GetSubMenu(menu, 0) : nullptr;
-    if (!popup) {
-        if (menu) ::DestroyMenu(menu);
-        return;
-    }
+    CMenuExt menu(&m_MenuStyle, TRUE);
+    CMenuExt* popup = menu.LoadMenu(IDR_PROGRESS_MENU) ? menu.GetSubMenu(0) : nullptr;
+    if (!popup) return;
     for (const DisplayCommand& c : kDisplayCommands)
-        ::CheckMenuItem(popup, c.id,
-                        MF_BYCOMMAND | (c.type == m_Bar.nDisplayType ? MF_CHECKED : MF_UNCHECKED));
+        popup->CheckMenuItem(c.id, MF_BYCOMMAND | (c.type == m_Bar.nDisplayType ? MF_CHECKED : MF_UNCHECKED));
     CWnd* owner = this;
     if (GetStyle() & WS_CHILD) {
         owner = GetParent();
@@ -488,8 +484,8 @@ void CProgressCtrlExt::OnContextMenu(CWnd* wnd, CPoint point)
     }
     if (CWnd* notify = NotifyWindow())
         notify->SendMessage(UM_PROGRESSMENU, static_cast<WPARAM>(m_nIdentifier), 0);
-    ::TrackPopupMenu(popup, TPM_RIGHTBUTTON, point.x, point.y, 0, owner->m_hWnd, nullptr);
-    ::DestroyMenu(menu);
+    // The owner measures and draws the items and answers their commands.
+    ::TrackPopupMenu(popup->GetSafeHmenu(), TPM_RIGHTBUTTON, point.x, point.y, 0, owner->m_hWnd, nullptr);
 }
 
 void CProgressCtrlExt::OnSysColorChange()

@@ -15,6 +15,7 @@
 #include "platform/module/ModuleState.h"
 #include "platform/module/Profile.h"
 #include "uilib/ColorScheme.h"
+#include "uilib/MenuExt.h"
 
 namespace {
 
@@ -47,6 +48,19 @@ public:
         ++clicks;
         return 0;
     }
+    // The menu's items are owner-drawn: their owner measures and draws them.
+    LRESULT OnMeasureItem(WPARAM, LPARAM lParam)
+    {
+        auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        if (mis->CtlType == ODT_MENU) CMenuExt::MeasureMenuItem(mis, this);
+        ++measured;
+        return TRUE;
+    }
+    LRESULT OnDrawItem(WPARAM, LPARAM lParam)
+    {
+        CMenuExt::DrawMenuItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+        return TRUE;
+    }
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {
         if (bar && bar->OnDisplayMenuCommand(LOWORD(wParam))) return TRUE;
@@ -57,11 +71,14 @@ public:
     POINT click{};
     int clickId = 0;
     int clicks = 0;
+    int measured = 0;
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(Owner, CWnd)
 ON_MESSAGE(UM_PROGRESSMENU, &Owner::OnProgressMenu)
 ON_MESSAGE(UM_PROGRESSCLICK, &Owner::OnProgressClick)
+ON_MESSAGE(WM_MEASUREITEM, &Owner::OnMeasureItem)
+ON_MESSAGE(WM_DRAWITEM, &Owner::OnDrawItem)
 END_MESSAGE_MAP()
 
 class ProgressCtrlExtTest : public ::testing::Test {
@@ -302,6 +319,7 @@ TEST_F(ProgressCtrlExtTest, TheMenuAnnouncesItselfAndChoosingTheCurrentTypeSwitc
     QxSetModalHook({});
     PumpUntilIdle();
     EXPECT_EQ(m_owner.events, (std::vector<std::string>{"menu 7", "open"}));
+    EXPECT_EQ(m_owner.measured, 3) << "the scheme's owner-drawn items";
     EXPECT_EQ(bar->GetDisplayType(), 2);
     EXPECT_EQ(GetProfileInt("Settings", "DispType7", 9), 2u);
 }
