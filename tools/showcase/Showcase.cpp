@@ -5,9 +5,9 @@
 //
 // Offscreen (the default) the picture is composed from the windows' surfaces; on a real display
 // (-platform xcb, under xvfb-run for instance) it is taken from the screen. OUT-menu.png shows the
-// menu bar's owner-drawn pop-up, OUT-frame.png a frame window with its bars. --verify checks the picture's
-// size and a few probes (the dialog's face, a button's frame at its template position); --agree compares
-// those probes with another run's picture.
+// menu bar's owner-drawn pop-up, OUT-frame.png a frame window with its bars, OUT-uilib.png the library's
+// controls. --verify checks the picture's size and a few probes (the dialog's face, a button's frame at its
+// template position); --agree compares those probes with another run's picture.
 #include <QGuiApplication>
 #include <QImage>
 
@@ -25,6 +25,7 @@
 #include "platform/module/ModuleState.h"
 #include "tools/showcase/FramePage.h"
 #include "tools/showcase/ShowcaseResource.h"
+#include "tools/showcase/UILibPage.h"
 
 namespace {
 
@@ -431,5 +432,6 @@ int main(int argc, char** argv)
     }
     if (!controlsWritten) std::fprintf(stderr, "qxshowcase: cannot write %s\n", controlsPath.c_str());
     const bool framed = WriteFramePage(SiblingPath(out, "-frame"), fromScreen, verify);
-    return verified && menuWritten && controlsWritten && controlsVerified && framed ? 0 : 1;
+    const bool library = WriteUILibPage(SiblingPath(out, "-uilib"), fromScreen, verify);
+    return verified && menuWritten && controlsWritten && controlsVerified && framed && library ? 0 : 1;
 }
