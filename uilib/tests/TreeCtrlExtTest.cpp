@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/ImageList.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/Windows.h"
 #include "platform/gui/tests/OffscreenApplication.h"
@@ -271,4 +272,40 @@ TEST_F(TreeCtrlExtTest, DisabledItemsAreEmbossedAndBoldItemsHeavy)
     EXPECT_EQ(greyColours[1], GetSysColor(COLOR_GRAYTEXT));
     EXPECT_TRUE(m_tree.SetItemBold(bold, 2));
     EXPECT_FALSE(m_tree.GetItemState(bold, TVIS_BOLD)) << "only 1 sets bold";
+}
+
+TEST_F(TreeCtrlExtTest, IconsAreDrawnTransparentlyAndGreyedForDisabledItems)
+{
+    constexpr COLORREF kIcon = RGB(40, 150, 60);
+    CImageList images;
+    ASSERT_TRUE(images.Create(16, 16, ILC_COLOR32, 1, 0));
+    {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CBitmap image;
+        image.CreateBitmap(16, 16, 1, 32, nullptr);
+        CBitmap* old = dc.SelectObject(&image);
+        dc.FillSolidRect(0, 0, 16, 16, 0); // black is the cache's transparent colour
+        dc.FillSolidRect(4, 4, 8, 8, kIcon);
+        dc.SelectObject(old);
+        ASSERT_EQ(images.Add(&image, nullptr), 0);
+    }
+    m_tree.SetImageList(&images, TVSIL_NORMAL);
+    const HTREEITEM shown = m_tree.InsertItem("Growth", 0, 0);
+    const HTREEITEM grey = m_tree.InsertItem("Income", 0, 0);
+    m_tree.EnableItem(grey, FALSE, FALSE);
+    ::SetCursorPos(0, 0);
+    qxtest::MemoryCanvas canvas(250, 250, RGB(1, 2, 3));
+    m_tree.DrawTree(CDC::FromHandle(canvas.dc()));
+    const auto iconAt = [&](HTREEITEM item, int dx, int dy) {
+        CRect label;
+        EXPECT_TRUE(m_tree.GetItemRect(item, &label, TRUE));
+        return canvas.at(label.left - label.Height() + dx, label.top + dy);
+    };
+    EXPECT_EQ(iconAt(shown, 7, 7), kIcon);
+    EXPECT_EQ(iconAt(shown, 1, 1), ::GetSysColor(COLOR_WINDOW)) << "black stays transparent";
+    const COLORREF greyed = iconAt(grey, 7, 7);
+    EXPECT_NE(greyed, kIcon);
+    EXPECT_EQ(GetRValue(greyed), GetGValue(greyed)) << "recoloured grey";
+    EXPECT_EQ(GetGValue(greyed), GetBValue(greyed));
 }
