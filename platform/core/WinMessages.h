@@ -417,6 +417,20 @@
 // lParam the address of the engine's results record.
 #define UM_TRADESYSRESULTS 0x81CD
 #define UM_TRADESYSRESET 0x8065
+// The user-interface library's controls: wParam (or lParam for the tab control) the sending
+// control's identifier unless stated.
+// A tab's face is filled: wParam the DRAWITEMSTRUCT, the parent draws the label.
+#define UM_TABDRAWITEM 0x82BC
+// The tab control erased its background: wParam the CDC.
+#define UM_TABERASEBKGND 0x82BD
+// Posted: a click on a progress bar, lParam its screen point (a POINT owned by the message).
+#define UM_PROGRESSCLICK 0x82CC
+// Sent just before a progress bar opens its display menu (lParam 0).
+#define UM_PROGRESSMENU 0x82CD
+// A spin control stepped: lParam the step.
+#define UM_SPINDELTA 0x82D1
+// A tooltip asks its owner to draw the image area: wParam the stTipImageRequest.
+#define UM_DRAWTIPIMAGE 0x82D3
 
 // ---- buttons, statics and dialogs --------------------------------------------------------------------
 #define BM_GETCHECK 0x00F0

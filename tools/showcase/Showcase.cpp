@@ -6,9 +6,9 @@
 // Offscreen (the default) the picture is composed from the windows' surfaces; on a real display
 // (-platform xcb, under xvfb-run for instance) it is taken from the screen. OUT-menu.png shows the
 // menu bar's owner-drawn pop-up, OUT-frame.png a frame window with its bars, OUT-graphics.png the
-// library's graphics window, static texts and owner-drawn popup menu. --verify checks the picture's
-// size and a few probes (the dialog's face, a button's frame at its template position); --agree compares
-// those probes with another run's picture.
+// library's graphics window, static texts and owner-drawn popup menu, OUT-uilib.png the library's
+// controls. --verify checks the picture's size and a few probes (the dialog's face, a button's frame at
+// its template position); --agree compares those probes with another run's picture.
 #include <QGuiApplication>
 #include <QImage>
 
@@ -27,6 +27,7 @@
 #include "tools/showcase/FramePage.h"
 #include "tools/showcase/GraphicsPage.h"
 #include "tools/showcase/ShowcaseResource.h"
+#include "tools/showcase/UILibPage.h"
 
 namespace {
 
@@ -91,7 +92,6 @@ INT_PTR CALLBACK ShowcaseProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
     }
 }
 
-
 // ---- the controls page -----------------------------------------------------------------------------
 struct Quote {
     const char* symbol;
@@ -99,11 +99,12 @@ struct Quote {
     const char* change;
 };
 const Quote kQuotes[] = {
-    {"ACME", "101.25", "+1.20%"}, {"GLOBEX", "48.10", "-0.85%"}, {"INITECH", "12.64", "+0.31%"},
+    {"ACME", "101.25", "+1.20%"},     {"GLOBEX", "48.10", "-0.85%"}, {"INITECH", "12.64", "+0.31%"},
     {"UMBRELLA", "230.00", "-2.40%"}, {"STARK", "77.70", "+0.05%"},
 };
 
-HWND Child(HWND dialog, const char* cls, DWORD style, UINT id, int x, int y, int cx, int cy, DWORD exStyle = 0)
+HWND Child(HWND dialog, const char* cls, DWORD style, UINT id, int x, int y, int cx, int cy,
+           DWORD exStyle = 0)
 {
     RECT r{x, y, x + cx, y + cy};
     MapDialogRect(dialog, &r);
@@ -183,24 +184,30 @@ INT_PTR CALLBACK ControlsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 {
     switch (message) {
     case WM_INITDIALOG: {
-        FillQuotes(Child(dialog, WC_LISTVIEW, LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER, IDC_QUOTES, 7, 7, 150, 80));
-        FillNavigation(Child(dialog, WC_TREEVIEW, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER,
+        FillQuotes(Child(dialog, WC_LISTVIEW, LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER, IDC_QUOTES, 7, 7,
+                         150, 80));
+        FillNavigation(Child(dialog, WC_TREEVIEW,
+                             TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER,
                              IDC_NAVIGATION, 165, 7, 88, 80));
         const HWND pages = Child(dialog, WC_TABCONTROL, 0, IDC_PAGES, 7, 94, 150, 50);
         for (const char* name : {"Chart", "Table", "Notes"}) {
             TCITEM tab{};
             tab.mask = TCIF_TEXT;
             tab.pszText = const_cast<LPSTR>(name);
-            SendMessage(pages, TCM_INSERTITEM, static_cast<WPARAM>(SendMessage(pages, TCM_GETITEMCOUNT, 0, 0)),
+            SendMessage(pages, TCM_INSERTITEM,
+                        static_cast<WPARAM>(SendMessage(pages, TCM_GETITEMCOUNT, 0, 0)),
                         reinterpret_cast<LPARAM>(&tab));
         }
         SendMessage(pages, TCM_SETCURSEL, 1, 0);
-        const HWND days = Child(dialog, WC_EDIT, ES_NUMBER | ES_RIGHT | WS_BORDER, IDC_DAYS, 165, 102, 50, 14);
-        const HWND spin = Child(dialog, UPDOWN_CLASS, UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_ARROWKEYS, IDC_DAYS_SPIN, 0, 0, 10, 14);
+        const HWND days =
+            Child(dialog, WC_EDIT, ES_NUMBER | ES_RIGHT | WS_BORDER, IDC_DAYS, 165, 102, 50, 14);
+        const HWND spin = Child(dialog, UPDOWN_CLASS, UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_ARROWKEYS,
+                                IDC_DAYS_SPIN, 0, 0, 10, 14);
         SendMessage(spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(days), 0);
         SendMessage(spin, UDM_SETRANGE32, 1, 250);
         SendMessage(spin, UDM_SETPOS32, 0, 14);
-        const HWND period = Child(dialog, WC_COMBOBOX, CBS_DROPDOWNLIST | WS_VSCROLL, IDC_PERIOD, 165, 130, 88, 60);
+        const HWND period =
+            Child(dialog, WC_COMBOBOX, CBS_DROPDOWNLIST | WS_VSCROLL, IDC_PERIOD, 165, 130, 88, 60);
         for (const char* p : {"Daily", "Weekly", "Monthly"})
             SendMessage(period, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(p));
         SendMessage(period, CB_SETCURSEL, 1, 0);
@@ -340,11 +347,11 @@ bool VerifyControls(HWND page, const std::string& path)
     for (const Named& p : probes) {
         if (!ok) break;
         const COLORREF got = PixelOf(image, p.p.x, p.p.y);
-        std::printf("probe %-22s (%3ld, %3ld) %06X\n", p.name, static_cast<long>(p.p.x), static_cast<long>(p.p.y),
-                    static_cast<unsigned>(got));
+        std::printf("probe %-22s (%3ld, %3ld) %06X\n", p.name, static_cast<long>(p.p.x),
+                    static_cast<long>(p.p.y), static_cast<unsigned>(got));
         if (got != p.expected) {
-            std::fprintf(stderr, "qxshowcase: %s is %06X, expected %06X\n", p.name, static_cast<unsigned>(got),
-                         static_cast<unsigned>(p.expected));
+            std::fprintf(stderr, "qxshowcase: %s is %06X, expected %06X\n", p.name,
+                         static_cast<unsigned>(got), static_cast<unsigned>(p.expected));
             ok = false;
         }
     }
@@ -434,5 +441,8 @@ int main(int argc, char** argv)
     if (!controlsWritten) std::fprintf(stderr, "qxshowcase: cannot write %s\n", controlsPath.c_str());
     const bool framed = WriteFramePage(SiblingPath(out, "-frame"), fromScreen, verify);
     const bool graphics = WriteGraphicsPage(SiblingPath(out, "-graphics"), fromScreen, verify);
-    return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics ? 0 : 1;
+    const bool library = WriteUILibPage(SiblingPath(out, "-uilib"), fromScreen, verify);
+    return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library
+               ? 0
+               : 1;
 }
