@@ -19,13 +19,20 @@ endfunction()
 option(ZEVA_TEST_PCH "Precompile GoogleTest's headers for the test programs" ON)
 set(ZEVA_TEST_CXX_FLAGS "-O1 -g1" CACHE STRING "Compiler flags of the test programs' own code outside a Debug build")
 
+# CI's sanitizer stage builds this target and runs the tests labelled "sanitizer": the core
+# libraries' test programs, the fuzz replays, and the programs marked SANITIZER_STAGE.
+if(ZEVA_TESTS AND NOT TARGET sanitizer_stage)
+    add_custom_target(sanitizer_stage)
+endif()
+
 # One test program per folder: every tests/*Test.cpp beside the code, discovered by CTest.
-#   zeva_add_tests(NAME <exe> LIBS <libs...> [ENVIRONMENT <VAR=value...>] [SOURCES <extra...>])
+#   zeva_add_tests(NAME <exe> LIBS <libs...> [ENVIRONMENT <VAR=value...>] [SOURCES <extra...>]
+#                  [SANITIZER_STAGE])
 function(zeva_add_tests)
     if(NOT ZEVA_TESTS)
         return()
     endif()
-    cmake_parse_arguments(T "" "NAME" "LIBS;ENVIRONMENT;SOURCES" ${ARGN})
+    cmake_parse_arguments(T "SANITIZER_STAGE" "NAME" "LIBS;ENVIRONMENT;SOURCES" ${ARGN})
     file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*Test.cpp)
     if(NOT _tests)
         return()
@@ -38,6 +45,9 @@ function(zeva_add_tests)
         ZEVA_SHARED_TESTDATA="${CMAKE_SOURCE_DIR}/../shared/testdata"
         ZEVA_BINARY_DIR="${CMAKE_BINARY_DIR}")
     zeva_warnings(${T_NAME})
+    if(T_SANITIZER_STAGE)
+        add_dependencies(sanitizer_stage ${T_NAME})
+    endif()
     # Test programs are most of the tree's compile time. GoogleTest comes precompiled, and outside
     # a Debug build the tests' own code is compiled for a quick build (the code under test keeps
     # its library's flags).
@@ -64,6 +74,9 @@ function(zeva_add_tests)
         # the program runs all its tests in one process: every test still runs, and the leak check
         # covers them together.
         add_test(NAME ${T_NAME} COMMAND env LC_ALL=C ${T_ENVIRONMENT} $<TARGET_FILE:${T_NAME}>)
+        if(T_SANITIZER_STAGE)
+            set_tests_properties(${T_NAME} PROPERTIES LABELS sanitizer)
+        endif()
     else()
         gtest_discover_tests(${T_NAME}
             DISCOVERY_MODE PRE_TEST
