@@ -362,6 +362,13 @@
 #define UM_SETTINGCHANGED 0x806C
 // The portfolio's "Log Files Info" worker wrote the current investment's logs (no parameters).
 #define UM_LOGINFOWRITTEN 0x803A
+// A status text for the receiver's status bar: wParam points to the CString, lParam the pane.
+#define UM_SETSTATUSTEXT 0x8059
+// The portfolio's investments changed (broadcast); a file search also sends it for each file it
+// found, wParam pointing to the path's CString and lParam the count so far.
+#define UM_PORTFOLIOCHANGED 0x8022
+// A file search ended (no parameters).
+#define UM_SEARCHDONE 0x802A
 #define UM_CHAOSSCOREREADY 0x81F4
 #define UM_LEVEL1QUOTE 0x81F9
 #define UM_LEVEL2QUOTE 0x81FB
