@@ -249,7 +249,8 @@ TEST_F(RunningInstance, CopiesAcquiringAtOnceGetDifferentNumbers)
     int answers[2];
     ASSERT_EQ(pipe(go), 0);
     ASSERT_EQ(pipe(answers), 0);
-    pid_t children[2];
+    // More copies than two make a lost race likelier.
+    pid_t children[4];
     for (pid_t& child : children) {
         child = fork();
         ASSERT_GE(child, 0);
@@ -277,9 +278,9 @@ TEST_F(RunningInstance, CopiesAcquiringAtOnceGetDifferentNumbers)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     std::sort(got.begin(), got.end());
-    EXPECT_EQ(got, (std::vector<int>{0, 1}));
-    EXPECT_EQ(Slot(0), 0u);
-    EXPECT_EQ(Slot(1), 1u);
+    EXPECT_EQ(got, (std::vector<int>{0, 1, 2, 3}));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Slot(i), static_cast<DWORD>(i));
 }
 
 } // namespace
