@@ -353,6 +353,11 @@
 #define UM_DATARELOADQUERY 0x8039
 #define UM_SHOWMESSAGEONCE 0x804D
 #define UM_APPCLOSING 0x8052
+#define UM_PREPARECLOSE UM_APPCLOSING
+#define UM_CLOSEENGINES UM_APPCLOSING
+#define UM_FILECLOSING UM_APPCLOSING
+// The shown solution changed: wParam its index (program manager to every registered window).
+#define UM_SOLUTIONSELECTED 0x8012
 // The main view's query: wParam 1 asks whether messages may be shown, 5 for the connection settings.
 #define UM_MAINVIEWQUERY 0x8056
 #define UM_QUERYSTATE UM_MAINVIEWQUERY
