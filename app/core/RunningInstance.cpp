@@ -9,6 +9,7 @@
 
 #include "foundation/PathHelpers.h"
 #include "foundation/RegistryAccess.h"
+#include "foundation/ZEVAProgMngr.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/module/ModuleState.h"
@@ -224,7 +225,8 @@ void CRunningInstance::ClearSlots()
     m_nInstance = -1;
 }
 
-TInstanceStart StartRunningInstance(CRunningInstance& instance, const CString& moduleName)
+TInstanceStart StartRunningInstance(CRunningInstance& instance, CZEVAProgMngr* manager,
+                                    const CString& moduleName)
 {
     const CString module = moduleName.IsEmpty() ? OwnModuleName() : moduleName;
     // A copy starting meanwhile waits, so it sees this one's slot and this one sees its process.
@@ -238,6 +240,7 @@ TInstanceStart StartRunningInstance(CRunningInstance& instance, const CString& m
         instance.ResetTable(instance.GetRegistryKey());
         start.Instance = instance.Acquire();
     }
+    if (manager) manager->m_nInstanceNumber = start.Instance;
     return start;
 }
 

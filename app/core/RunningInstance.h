@@ -65,15 +65,19 @@ private:
     CString m_strRegistryKey;
 };
 
+class CZEVAProgMngr;
+
 struct TInstanceStart {
-    int Instance = -1;    // to be copied into the program manager
+    int Instance = -1;    // also copied into the program manager
     int ProcessCount = 0; // processes of the program, this one included
     BOOL OtherCopyRuns = FALSE;
 };
 
 // Start-up: claims a slot and counts the program's processes; when this is the only process but
-// not slot 0, the slots of ended copies are cleared and slot 0 is claimed. moduleName: the
-// program's file name; empty for the running program's own.
-TInstanceStart StartRunningInstance(CRunningInstance& instance, const CString& moduleName = CString());
+// not slot 0, the slots of ended copies are cleared and slot 0 is claimed. The instance number
+// goes to the program manager when one is given. moduleName: the program's file name; empty for
+// the running program's own.
+TInstanceStart StartRunningInstance(CRunningInstance& instance, CZEVAProgMngr* manager = nullptr,
+                                    const CString& moduleName = CString());
 // Exit: the last running copy leaves an empty table. The slot itself goes with the object.
 void EndRunningInstance(CRunningInstance& instance, const CString& moduleName = CString());

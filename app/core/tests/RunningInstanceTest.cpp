@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "foundation/ZEVAProgMngr.h"
 #include "platform/core/Registry.h"
 #include "platform/core/tests/TempRegistry.h"
 #include "platform/module/ModuleState.h"
@@ -74,7 +75,7 @@ TEST_F(RunningInstance, FirstCopyOnACleanProfileGetsZero)
 {
     Run({Process(1, "/sbin/init"), Process(4100, "/opt/zeva/bin/ZEVA")});
     CRunningInstance instance(kKey);
-    const TInstanceStart start = StartRunningInstance(instance, "ZEVA");
+    const TInstanceStart start = StartRunningInstance(instance, nullptr, "ZEVA");
     EXPECT_EQ(start.Instance, 0);
     EXPECT_EQ(start.ProcessCount, 1);
     EXPECT_FALSE(start.OtherCopyRuns);
@@ -89,7 +90,7 @@ TEST_F(RunningInstance, SecondCopyGetsOneAndCountsTwo)
     CRunningInstance first(kKey);
     ASSERT_EQ(first.Acquire(), 0);
     CRunningInstance second(kKey);
-    const TInstanceStart start = StartRunningInstance(second, "ZEVA");
+    const TInstanceStart start = StartRunningInstance(second, nullptr, "ZEVA");
     EXPECT_EQ(start.Instance, 1);
     EXPECT_EQ(start.ProcessCount, 2);
     EXPECT_TRUE(start.OtherCopyRuns);
@@ -112,8 +113,10 @@ TEST_F(RunningInstance, StaleSlotIsClearedWhenAlone)
     CRunningInstance instance(kKey);
     EXPECT_EQ(instance.Acquire(), 1);
     instance.Release();
-    const TInstanceStart start = StartRunningInstance(instance, "ZEVA");
+    CZEVAProgMngr manager(5, 5, 5, 30, 3);
+    const TInstanceStart start = StartRunningInstance(instance, &manager, "ZEVA");
     EXPECT_EQ(start.Instance, 0);
+    EXPECT_EQ(manager.m_nInstanceNumber, 0);
     EXPECT_EQ(start.ProcessCount, 1);
     EXPECT_EQ(Slot(0), 0u);
     // The reset dropped the whole table.
@@ -164,7 +167,7 @@ TEST_F(RunningInstance, AnotherUsersCopyDoesNotKeepStaleSlots)
     SetSlot(0, 0);
     Run({Process(20, "/opt/zeva/bin/ZEVA"), Process(21, "", ::getuid() + 1)});
     CRunningInstance instance(kKey);
-    EXPECT_EQ(StartRunningInstance(instance, "ZEVA").Instance, 0);
+    EXPECT_EQ(StartRunningInstance(instance, nullptr, "ZEVA").Instance, 0);
 }
 
 TEST_F(RunningInstance, ClearSlotsFreesOnlyHeldValues)
@@ -193,7 +196,7 @@ TEST_F(RunningInstance, ExitOfTheLastCopyLeavesNoTable)
     Run({Process(30, "/opt/zeva/bin/ZEVA"), Process(31, "/opt/zeva/bin/ZEVA")});
     {
         CRunningInstance instance(kKey);
-        ASSERT_EQ(StartRunningInstance(instance, "ZEVA").Instance, 0);
+        ASSERT_EQ(StartRunningInstance(instance, nullptr, "ZEVA").Instance, 0);
         // Another copy still runs: the table stays and the slot is freed by the object.
         EndRunningInstance(instance, "ZEVA");
         EXPECT_EQ(Slot(0), 0u);
@@ -203,7 +206,7 @@ TEST_F(RunningInstance, ExitOfTheLastCopyLeavesNoTable)
     Run({Process(30, "/opt/zeva/bin/ZEVA")});
     {
         CRunningInstance instance(kKey);
-        ASSERT_EQ(StartRunningInstance(instance, "ZEVA").Instance, 0);
+        ASSERT_EQ(StartRunningInstance(instance, nullptr, "ZEVA").Instance, 0);
         EndRunningInstance(instance, "ZEVA");
     }
     EXPECT_FALSE(SlotsKeyExists());
