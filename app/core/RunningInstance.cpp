@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <mutex>
 #include <utility>
 
@@ -92,9 +93,10 @@ public:
     {
         s_mutex.lock();
         if (s_depth++ > 0) return;
-        const std::string path = CSettingsStore::DatabasePath() + ".instances.lock";
-        s_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const std::string store = CSettingsStore::DatabasePath();
         // Without a lock file the table is still used, as it was before copies could race.
+        if (store.empty()) return;
+        s_fd = ::open((store + ".instances.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (s_fd >= 0)
             while (::flock(s_fd, LOCK_EX) != 0 && errno == EINTR) {
             }
