@@ -18,8 +18,11 @@ CBaseProgMgr::CBaseProgMgr(LPCSTR registryBasePath, int windowSlots)
 {
     m_Queue.CreateSignalEvent(kRingEventName);
     m_pWindows = std::make_unique<CWnd*[]>(static_cast<size_t>(std::max(m_nWindowSlots, 1)));
-    for (int i = 0; i < m_nWindowSlots; ++i)
+    m_pHandles = std::make_unique<HWND[]>(static_cast<size_t>(std::max(m_nWindowSlots, 1)));
+    for (int i = 0; i < m_nWindowSlots; ++i) {
         m_pWindows[i] = nullptr;
+        m_pHandles[i] = nullptr;
+    }
     m_pWindowsEnd = m_pWindows.get() + m_nWindowSlots;
     m_Queue.SetActive(TRUE);
     m_bMessageThreadRunning = TRUE;
@@ -59,10 +62,12 @@ UINT CBaseProgMgr::MessageThreadProc(LPVOID self)
 
 void CBaseProgMgr::RunMessageThread()
 {
+    // An entry is freed only once it was delivered: a writer never overwrites one being read.
     for (;;) {
-        const int index = m_Queue.TakeNextWaiting();
+        const int index = m_Queue.WaitForEntry(false);
         if (index < 0) break;
         PostToTable(m_pRing[index]);
+        m_Queue.ReleaseEntry();
     }
     m_bMessageThreadRunning = FALSE;
 }
@@ -78,6 +83,7 @@ BOOL CBaseProgMgr::RegisterWindow(CWnd* wnd, const CString&)
     }
     if (!freeSlot) return FALSE;
     *freeSlot = wnd;
+    m_pHandles[freeSlot - m_pWindows.get()] = wnd->GetSafeHwnd();
     return TRUE;
 }
 
@@ -88,9 +94,19 @@ BOOL CBaseProgMgr::UnregisterWindow(CWnd* wnd, const CString&)
     for (CWnd** slot = m_pWindows.get(); slot != m_pWindowsEnd; ++slot)
         if (*slot == wnd) {
             *slot = nullptr;
+            m_pHandles[slot - m_pWindows.get()] = nullptr;
             return TRUE;
         }
     return FALSE;
+}
+
+HWND CBaseProgMgr::SlotHandle(CWnd** slot) const
+{
+    if (!*slot) return nullptr;
+    HWND& handle = m_pHandles[slot - m_pWindows.get()];
+    // A window registered before it had a handle is looked up once it has one.
+    if (!handle) handle = (*slot)->GetSafeHwnd();
+    return handle;
 }
 
 void CBaseProgMgr::SetMainView(CWnd* wnd)
@@ -135,8 +151,15 @@ void CBaseProgMgr::PostToAll(UINT message, WPARAM wParam, LPARAM lParam, CWnd** 
     CSingleLock lock(&m_TableLock, TRUE);
     if (!first) first = m_pWindows.get();
     if (!last) last = m_pWindowsEnd;
-    for (CWnd** slot = first; slot != last; ++slot)
-        if (*slot) PostToWindow(*slot, message, wParam, lParam);
+    const bool ownTable = first >= m_pWindows.get() && last <= m_pWindowsEnd;
+    for (CWnd** slot = first; slot != last; ++slot) {
+        if (!*slot) continue;
+        if (ownTable) {
+            if (const HWND window = SlotHandle(slot)) ::PostMessage(window, message, wParam, lParam);
+        } else {
+            PostToWindow(*slot, message, wParam, lParam);
+        }
+    }
 }
 
 void CBaseProgMgr::PostToTable(const TQueuedMessage& entry)
@@ -148,15 +171,19 @@ LRESULT CBaseProgMgr::SendToAll(UINT message, WPARAM wParam, LPARAM lParam)
 {
     // A sent message waits for its window's thread, which may register a window meanwhile:
     // send to a copy of the table.
-    std::vector<CWnd*> windows;
+    std::vector<HWND> windows;
     {
         CSingleLock lock(&m_TableLock, TRUE);
         for (CWnd** slot = m_pWindows.get(); slot != m_pWindowsEnd; ++slot)
-            if (*slot) windows.push_back(*slot);
+            if (const HWND window = SlotHandle(slot)) windows.push_back(window);
     }
     LRESULT answer = 0;
-    for (CWnd* wnd : windows)
-        answer |= SendToWindow(wnd, message, wParam, lParam);
+    for (const HWND window : windows) {
+        try {
+            answer |= ::SendMessage(window, message, wParam, lParam);
+        } catch (...) {
+        }
+    }
     return answer;
 }
 

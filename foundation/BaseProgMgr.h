@@ -60,6 +60,8 @@ public:
     void BroadcastMessage(UINT message, WPARAM wParam, LPARAM lParam, BOOL queued);
 
     BOOL IsMessageThreadRunning() const { return m_bMessageThreadRunning.load(); }
+    // Queued broadcasts a full ring refused.
+    int GetRefusedBroadcasts() const { return m_Queue.GetRefusedCount(); }
     const CRegistrySection& GetRegistry() const { return *this; }
 
     // ---- base settings ----------------------------------------------------------------------------
@@ -107,8 +109,14 @@ public:
     // (0 for no view); 1 without sending while the list is not active.
     LRESULT SendToSolutionViews(int channel, LPARAM value);
 
+protected:
+    // The one lock of the window table and of the notification channels' tables.
+    CCriticalSection& GetTableLock() const { return m_TableLock; }
+
 private:
     static UINT MessageThreadProc(LPVOID self);
+    // The window of a slot by the handle it had when it registered; the caller holds the lock.
+    HWND SlotHandle(CWnd** slot) const;
     void RunMessageThread();
     void PostToTable(const TQueuedMessage& entry);
 
@@ -125,6 +133,9 @@ private:
     std::mutex m_RingWriters;
     CWinThread* m_pMessageThread = nullptr;
     std::vector<CWnd*> m_SolutionViews;
+    // Beside the window table: each slot's handle, taken when the window registered, so that a
+    // window destroyed without unregistering fails as a stale handle and is never touched.
+    std::unique_ptr<HWND[]> m_pHandles;
     std::atomic<BOOL> m_bSolutionViewsActive{TRUE};
     std::atomic<BOOL> m_bSolutionViewsBusy{FALSE};
 };

@@ -105,6 +105,31 @@ int CCircularQueue::TakeNext(bool poll)
     }
 }
 
+int CCircularQueue::WaitForEntry(bool poll)
+{
+    for (;;) {
+        if (!IsEmpty()) {
+            int r = m_readIndex.load(std::memory_order_acquire);
+            WrapIndex(r);
+            return r;
+        }
+        if (!IsActive()) return -1;
+        if (poll)
+            PollWhileEmpty();
+        else
+            WaitWhileEmpty();
+    }
+}
+
+void CCircularQueue::ReleaseEntry()
+{
+    int r = m_readIndex.load(std::memory_order_relaxed);
+    WrapIndex(r);
+    int next = r + 1;
+    WrapIndex(next);
+    m_readIndex.store(next, std::memory_order_release);
+}
+
 int CCircularQueue::TakeNextWaiting()
 {
     return TakeNext(false);

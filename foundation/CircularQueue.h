@@ -39,6 +39,11 @@ public:
     BOOL IsEmpty() const;
     int GetReadIndex() const { return m_readIndex.load(std::memory_order_acquire); }
     int GetWriteIndex() const { return m_writeIndex.load(std::memory_order_acquire); }
+    // Consumer: waits for the oldest entry and answers its index without freeing it, so a
+    // producer cannot overwrite it while it is read; -1 once the queue is empty and not active.
+    // ReleaseEntry frees it.
+    int WaitForEntry(bool poll);
+    void ReleaseEntry();
     // For a dedicated consumer loop that reads the entry itself, then calls WrapReadIndex.
     void IncrementReadIndex();
     int GetCapacity() const { return m_capacity; }

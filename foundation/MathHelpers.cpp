@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 #include "foundation/SeriesStats.h"
@@ -231,6 +232,11 @@ BOOL GetMinMax(const double* first, const double* last, double* pMin, double* pM
     return GetMinMaxT(first, last, pMin, pMax, decimals);
 }
 
+BOOL GetMinMax(const int* first, const int* last, int* pMin, int* pMax, int decimals)
+{
+    return GetMinMaxT(first, last, pMin, pMax, decimals);
+}
+
 BOOL SumRange(const float* first, const float* last, float* pSum, BOOL reset)
 {
     return SumRangeT(first, last, pSum, reset);
@@ -238,6 +244,43 @@ BOOL SumRange(const float* first, const float* last, float* pSum, BOOL reset)
 BOOL SumRange(const double* first, const double* last, double* pSum, BOOL reset)
 {
     return SumRangeT(first, last, pSum, reset);
+}
+
+BOOL SumOfEqualValues(const int* first, const int* last, int* pTotal, int value, BOOL reset)
+{
+    if (!pTotal) return FALSE;
+    if (reset) *pTotal = 0;
+    if (!first || !last) return FALSE;
+    // Unsigned sums wrap instead of overflowing into undefined behaviour.
+    auto total = static_cast<uint32_t>(*pTotal);
+    for (const int* p = first; p < last; ++p)
+        if (*p == value) total += static_cast<uint32_t>(*p);
+    *pTotal = static_cast<int>(total);
+    return TRUE;
+}
+
+namespace {
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+// The angle in turns, less its full turns when asked (the count truncated towards zero). Taking
+// them off in turns is exact, so a whole number of turns leaves 0 and not nearly one turn.
+double Turns(double angle, double perTurn, int reduce)
+{
+    const double turns = angle / perTurn;
+    return reduce == 1 ? turns - std::trunc(turns) : turns;
+}
+
+} // namespace
+
+double DegreesToRadians(double degrees, int reduce)
+{
+    return Turns(degrees, 360.0, reduce) * kTwoPi;
+}
+
+double RadiansToDegrees(double radians, int reduce)
+{
+    return Turns(radians, kTwoPi, reduce) * 360.0;
 }
 
 void AvoidZeroDivisor(double* pValue)

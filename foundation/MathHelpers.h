@@ -25,9 +25,21 @@ inline float SafeDivideF(float a, float b)
 BOOL GetMinMax(const float* first, const float* last, float* pMin, float* pMax, int decimals);
 BOOL GetMinMax(const double* first, const double* last, double* pMin, double* pMax, int decimals);
 
+// The int form rounds through the double RoundToDecimals and truncates back to int.
+BOOL GetMinMax(const int* first, const int* last, int* pMin, int* pMax, int decimals);
+
 // Adds [first, last) to *pSum in the element's own precision, storing after every addition.
 BOOL SumRange(const float* first, const float* last, float* pSum, BOOL reset);
 BOOL SumRange(const double* first, const double* last, double* pSum, BOOL reset);
+
+// Adds every element of [first, last) that equals value to *pTotal (with value 1: counts them).
+// FALSE for a null pointer; *pTotal is zeroed first with reset.
+BOOL SumOfEqualValues(const int* first, const int* last, int* pTotal, int value, BOOL reset);
+
+// With reduce 1 the full turns are taken off, so the result keeps the input's sign and lies
+// strictly within one turn.
+double DegreesToRadians(double degrees, int reduce);
+double RadiansToDegrees(double radians, int reduce);
 
 // Replaces an exact 0.0 by 1e-10.
 void AvoidZeroDivisor(double* pValue);

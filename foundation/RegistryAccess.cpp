@@ -198,6 +198,39 @@ BOOL CRegistrySection::WriteSettingDWORD(LPCSTR subKey, LPCSTR valueName, DWORD 
     return CRegKeyExt(HKEY_CURRENT_USER).WriteDWORD(KeyPath(subKey), valueName, value, TRUE);
 }
 
+BOOL CRegistrySection::WriteSettingString(LPCSTR subKey, LPCSTR valueName, LPCSTR text) const
+{
+    return CRegKeyExt(HKEY_CURRENT_USER).WriteString(KeyPath(subKey), valueName, text, TRUE);
+}
+
+BOOL CRegistrySection::ReadSettingValue(LPCSTR subKey, LPCSTR valueName, std::vector<BYTE>& data,
+                                        DWORD& type) const
+{
+    data.clear();
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, KeyPath(subKey), 0, kReadAccess, &key) != ERROR_SUCCESS) return FALSE;
+    DWORD bytes = 0;
+    LONG rc = RegQueryValueEx(key, valueName, nullptr, &type, nullptr, &bytes);
+    if (rc == ERROR_SUCCESS) {
+        data.resize(bytes);
+        rc = RegQueryValueEx(key, valueName, nullptr, &type, data.data(), &bytes);
+        data.resize(rc == ERROR_SUCCESS ? bytes : 0);
+    }
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS;
+}
+
+BOOL CRegistrySection::WriteSettingBinary(LPCSTR subKey, LPCSTR valueName, const BYTE* data, DWORD size) const
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, KeyPath(subKey), 0, nullptr, 0, kCreateAccess, nullptr, &key,
+                       nullptr) != ERROR_SUCCESS)
+        return FALSE;
+    const LONG rc = RegSetValueEx(key, valueName, 0, REG_BINARY, data, size);
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS;
+}
+
 LONGLONG CRegistrySection::GetInt64(LPCSTR subKey, LPCSTR valueName, LONGLONG defaultValue) const
 {
     const DWORD low = static_cast<DWORD>(static_cast<ULONGLONG>(defaultValue) & 0xFFFFFFFFu);

@@ -3,6 +3,8 @@
 // between two operations.
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Registry.h"
 #include "platform/core/String.h"
 #include "platform/core/wintypes.h"
@@ -55,6 +57,10 @@ public:
     DWORD ReadSettingDWORD(LPCSTR subKey, LPCSTR valueName, DWORD defaultValue) const;
     CString ReadSettingString(LPCSTR subKey, LPCSTR valueName, LPCSTR defaultText) const;
     BOOL WriteSettingDWORD(LPCSTR subKey, LPCSTR valueName, DWORD value) const;
+    BOOL WriteSettingString(LPCSTR subKey, LPCSTR valueName, LPCSTR text) const;
+    // The stored bytes and their type; FALSE when the key or the value is missing.
+    BOOL ReadSettingValue(LPCSTR subKey, LPCSTR valueName, std::vector<BYTE>& data, DWORD& type) const;
+    BOOL WriteSettingBinary(LPCSTR subKey, LPCSTR valueName, const BYTE* data, DWORD size) const;
     // Stored as 32 bits and widened with their sign: a stored 0xFFFFFFFF reads as -1.
     LONGLONG GetInt64(LPCSTR subKey, LPCSTR valueName, LONGLONG defaultValue) const;
     BOOL SetInt64(LPCSTR subKey, LPCSTR valueName, LONGLONG value) const;

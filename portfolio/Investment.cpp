@@ -5,19 +5,20 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <utility>
 
 #include "foundation/ArchiveReaders.h"
 #include "foundation/ExceptionExt.h"
-#include "foundation/OnlineChecks.h"
-#include "foundation/PathHelpers.h"
-#include "foundation/ThreadPool.h"
 #include "foundation/FileHeader.h"
 #include "foundation/FileHelpers.h"
 #include "foundation/MathHelpers.h"
 #include "foundation/NumberFormat.h"
+#include "foundation/OnlineChecks.h"
+#include "foundation/PathHelpers.h"
 #include "foundation/SeriesHelpers.h"
 #include "foundation/SymbolMarkets.h"
 #include "foundation/SymbolRules.h"
+#include "foundation/ThreadPool.h"
 #include "platform/core/ArchiveException.h"
 #include "platform/core/File.h"
 #include "platform/module/Profile.h"
@@ -50,7 +51,8 @@ TSupportResistance& TSupportResistance::operator=(const TSupportResistance& othe
 
 void TSupportResistance::Clear()
 {
-    for (int i = 0; i < 4; ++i) Above[i] = Below[i] = 0;
+    for (int i = 0; i < 4; ++i)
+        Above[i] = Below[i] = 0;
 }
 
 bool TSupportResistance::operator!=(const TSupportResistance& other) const
@@ -124,7 +126,8 @@ void CInvestment::StartRealTimeNetDownload(CWnd* window)
 {
     if (UseRealTimeNet != 1) return;
     CreateRealTimeNet();
-    if (!window || !RealTimeNet || RealTimeNet->IsReady() || RealTimeNet->IsFileNeeded() != 1 || RealTimeNetDownloading)
+    if (!window || !RealTimeNet || RealTimeNet->IsReady() || RealTimeNet->IsFileNeeded() != 1 ||
+        RealTimeNetDownloading)
         return;
     RealTimeNetDownloading = 1;
     BeginThreadWithAffinity(DownloadRealTimeNetFile, nullptr);
@@ -216,7 +219,8 @@ CInvestment& CInvestment::operator=(const CInvestment& other)
     TPriceAlert* alerts = nullptr;
     if (other.AlertCount > 0) {
         alerts = new TPriceAlert[other.AlertCount];
-        for (int i = 0; i < other.AlertCount; ++i) alerts[i] = other.Alerts[i];
+        for (int i = 0; i < other.AlertCount; ++i)
+            alerts[i] = other.Alerts[i];
     }
     delete[] Alerts;
     Alerts = alerts;
@@ -294,6 +298,18 @@ int CInvestment::GetMarket()
 {
     if (Market == -1 && !Symbol.IsEmpty()) Market = GetMarketFromSymbol(Symbol);
     return Market;
+}
+
+void CInvestment::SetName(CString name)
+{
+    CSingleLock lock(&Lock, TRUE);
+    Name = std::move(name);
+}
+
+void CInvestment::SetNotes(CString notes)
+{
+    CSingleLock lock(&Lock, TRUE);
+    Summary = std::move(notes);
 }
 
 void CInvestment::SetSymbol(const CString& symbol)
@@ -388,7 +404,8 @@ float CInvestment::GetPercentChange()
 double CInvestment::GetEstVolumeRatio() const
 {
     if (EstVolume < 1 || AvgVolume < 1) return 1.0;
-    return RoundToDecimals(static_cast<double>(static_cast<float>(EstVolume) / static_cast<float>(AvgVolume)), 4);
+    return RoundToDecimals(static_cast<double>(static_cast<float>(EstVolume) / static_cast<float>(AvgVolume)),
+                           4);
 }
 
 int CInvestment::UpdateEstimatedVolume()
@@ -487,7 +504,8 @@ CInvestment* CInvestment::UpdateFromQuote(const TFinancialQuote* quote)
         SetChanged(Beta, q.Beta, kChBeta);
         return this;
     }
-    if (q.NetChange == 0 && quoteTime == QuoteTime && q.Last == LastPrice && TradingDay.m_Close > quoteTime.GetTime())
+    if (q.NetChange == 0 && quoteTime == QuoteTime && q.Last == LastPrice &&
+        TradingDay.m_Close > quoteTime.GetTime())
         return this;
     CopyQuote(q, true);
     return this;

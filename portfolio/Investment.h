@@ -9,8 +9,8 @@
 
 #include "foundation/MarketTimeFrame.h"
 #include "foundation/OnlineChecks.h"
-#include "foundation/TProxySettings.h"
 #include "foundation/TFinancialQuote.h"
+#include "foundation/TProxySettings.h"
 #include "foundation/TTradeSysParams.h"
 #include "foundation/TTransactionsGroup.h"
 #include "foundation/TimeEx.h"
@@ -203,6 +203,9 @@ public:
     CString GetDataLocation() const { return DataLocation; }
     CString GetPredictionFile() const { return PredictionFile; }
     void SetDataLocation(const CString& path) { DataLocation = path; }
+    // Under Lock: the import workers fill these while the views read them.
+    void SetName(CString name);
+    void SetNotes(CString notes);
     CString GetPriceFormatText();
     CString FormatPrice(float price, int flag) const;
     CString GetQuoteTimeText(int asTime, int withFraction) const;
@@ -243,8 +246,8 @@ public:
     BOOL UpdateCompanyProfile(const TProxySettings* proxy, int fetchContact, int useCountryCode);
     // Telephone, e-mail and web site still empty, from the portal's contact page.
     void UpdateContactFromWeb(const TProxySettings* proxy, CString& phone, CString& email, CString& website);
-    static void FillContactFromPage(const CString& lowered, const CString& page, CString& phone, CString& email,
-                                    CString& website, int tableForm);
+    static void FillContactFromPage(const CString& lowered, const CString& page, CString& phone,
+                                    CString& email, CString& website, int tableForm);
 
 private:
     void SetChanged(float& member, float value, int flag);

@@ -77,6 +77,14 @@ COLORREF BlendColors(COLORREF from, COLORREF to, double fraction)
                channel(GetBValue(from), GetBValue(to)));
 }
 
+void GetDefaultCaptionGradient(int colorKind, COLORREF* start, COLORREF* end)
+{
+    CColorScheme scheme(0.8, 0.6);
+    scheme.Build(colorKind, nullptr);
+    if (start) *start = BlendColors(scheme.Base, scheme.Dark, 0.5);
+    if (end) *end = scheme.Darkest;
+}
+
 void FillMenuStyleFromColor(int colorKind, stMenuExtStyle* style)
 {
     CColorScheme scheme(0.8, 0.6);

@@ -14,6 +14,9 @@ int GetGrayLevel(COLORREF color);
 COLORREF BlendColors(COLORREF from, COLORREF to, double fraction);
 // Fills the style from a scheme built for the colour kind with the usual factors.
 void FillMenuStyleFromColor(int colorKind, stMenuExtStyle* style);
+// The caption gradient of a colour kind when the user chose none: from halfway between the
+// scheme's base and dark shades down to its darkest. The program hands it to its program manager.
+void GetDefaultCaptionGradient(int colorKind, COLORREF* start, COLORREF* end);
 
 // The colour kind that reads the legacy appearance key.
 constexpr int kLegacyColorKind = 6;

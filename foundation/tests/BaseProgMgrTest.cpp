@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <iterator>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "foundation/tests/RecordingWnd.h"
 
@@ -129,4 +133,85 @@ TEST(CBaseProgMgr, SolutionViewsAreSentToWhileTheListIsActive)
     EXPECT_TRUE(manager.RemoveSolutionView(&eight));
     EXPECT_FALSE(manager.RemoveSolutionView(&eight));
     EXPECT_EQ(manager.SendToSolutionViews(0, 1), 2);
+}
+
+TEST(CBaseProgMgr, ConcurrentQueuedBroadcastsArriveOnceInEachWritersOrder)
+{
+    constexpr int kThreads = 8;
+    constexpr int kPerThread = 10000;
+    constexpr UINT kMessage = WM_APP + 11;
+    CBaseProgMgr manager(kBase, 30);
+    CRecordingWnd windows[3];
+    for (CRecordingWnd& w : windows)
+        ASSERT_TRUE(manager.RegisterWindow(&w, "w"));
+    CRecordingWnd leaving;
+    ASSERT_TRUE(manager.RegisterWindow(&leaving, "leaving"));
+    // Destroyed without unregistering: its slot holds a stale handle that fails cleanly.
+    auto destroyed = std::make_unique<CRecordingWnd>();
+    ASSERT_TRUE(manager.RegisterWindow(destroyed.get(), "destroyed"));
+    destroyed.reset();
+
+    std::atomic<int> started{0};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t)
+        writers.emplace_back([&, t] {
+            ++started;
+            for (int i = 0; i < kPerThread; ++i)
+                manager.BroadcastMessage(kMessage, static_cast<WPARAM>(t) << 20 | static_cast<WPARAM>(i), 0,
+                                         TRUE);
+        });
+    while (started.load() < kThreads)
+        std::this_thread::yield();
+    ASSERT_TRUE(manager.UnregisterWindow(&leaving, "leaving"));
+    PumpUntilIdle(); // what was posted before the unregistration returned
+    const size_t leavingSeen = leaving.Messages(kMessage).size();
+    for (std::thread& w : writers)
+        w.join();
+
+    const int refused = manager.GetRefusedBroadcasts();
+    const size_t accepted = static_cast<size_t>(kThreads * kPerThread - refused);
+    ASSERT_GE(accepted, static_cast<size_t>(CBaseProgMgr::kRingSize - 1))
+        << "the ring takes at least its fill";
+    ASSERT_TRUE(CRecordingWnd::WaitFor([&] {
+        for (const CRecordingWnd& w : windows)
+            if (w.Messages(kMessage).size() < accepted) return false;
+        return true;
+    }));
+    for (const CRecordingWnd& w : windows) {
+        const std::vector<RecordedMessage> seen = w.Messages(kMessage);
+        EXPECT_EQ(seen.size(), accepted) << "accepted + refused = sent, each once";
+        int last[kThreads];
+        std::fill(std::begin(last), std::end(last), -1);
+        for (const RecordedMessage& m : seen) {
+            const int t = static_cast<int>(m.wParam >> 20);
+            const int i = static_cast<int>(m.wParam & 0xFFFFF);
+            ASSERT_LT(t, kThreads);
+            EXPECT_GT(i, last[t]) << "out of its writer's order";
+            last[t] = i;
+        }
+    }
+    EXPECT_EQ(leaving.Messages(kMessage).size(), leavingSeen) << "a broadcast after the unregistration";
+}
+
+TEST(CBaseProgMgr, BrokerEdgeCases)
+{
+    CBaseProgMgr manager(kBase, 30);
+    EXPECT_FALSE(manager.PostToMainView(WM_APP + 1, 0, 0)) << "before the main view registered";
+    EXPECT_EQ(manager.SendToMainView(WM_APP + 1, 0, 0), 0);
+    EXPECT_FALSE(manager.RegisterWindow(nullptr, "none"));
+    EXPECT_FALSE(manager.UnregisterWindow(nullptr, "none"));
+    std::vector<std::unique_ptr<CRecordingWnd>> windows;
+    for (int i = 0; i < 31; ++i)
+        windows.push_back(std::make_unique<CRecordingWnd>());
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(manager.RegisterWindow(windows[static_cast<size_t>(i)].get(), "w"));
+    EXPECT_FALSE(manager.RegisterWindow(windows[30].get(), "31st"));
+    EXPECT_TRUE(manager.UnregisterWindow(windows[4].get(), "w"));
+    EXPECT_TRUE(manager.RegisterWindow(windows[30].get(), "31st"));
+    manager.BroadcastMessage(WM_APP + 2, 0, 0, TRUE);
+    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return windows[30]->Messages().size() == 1; }));
+    EXPECT_TRUE(windows[4]->Messages().empty());
+    manager.StopMessageThread();
+    EXPECT_FALSE(manager.IsMessageThreadRunning());
+    manager.BroadcastMessage(WM_APP + 3, 0, 0, TRUE); // queued with no reader: never delivered, no wait
 }

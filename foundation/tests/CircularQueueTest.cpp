@@ -85,3 +85,25 @@ TEST(CCircularQueue, DeactivatingReleasesAWaitingConsumer)
     consumer.join();
     EXPECT_EQ(taken, -1);
 }
+
+TEST(CCircularQueue, AnEntryBeingReadStaysTakenUntilReleased)
+{
+    CCircularQueue q(3, 10);
+    q.SetActive(TRUE);
+    ASSERT_TRUE(q.AdvanceWriteIndex());
+    ASSERT_TRUE(q.AdvanceWriteIndex());
+    EXPECT_EQ(q.WaitForEntry(false), 0);
+    EXPECT_EQ(q.WaitForEntry(true), 0) << "the same entry until it is released";
+    // The producer may not move onto the entry the consumer still reads.
+    EXPECT_FALSE(q.AdvanceWriteIndex());
+    q.ReleaseEntry();
+    EXPECT_TRUE(q.AdvanceWriteIndex()); // wraps to 0
+    EXPECT_EQ(q.GetWriteIndex(), 0);
+    EXPECT_EQ(q.WaitForEntry(false), 1);
+    q.ReleaseEntry();
+    EXPECT_EQ(q.WaitForEntry(false), 2);
+    q.ReleaseEntry();
+    EXPECT_EQ(q.GetReadIndex(), 0);
+    q.SetActive(FALSE);
+    EXPECT_EQ(q.WaitForEntry(false), -1) << "empty and inactive";
+}

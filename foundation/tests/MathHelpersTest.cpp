@@ -75,6 +75,82 @@ TEST(GetMinMax, WidensThePresetBounds)
     EXPECT_DOUBLE_EQ(dhi, 0.12);
 }
 
+TEST(GetMinMax, IntFormWidensAndKeepsWholeNumbersThroughTheRounding)
+{
+    const int values[] = {4, -7, 12, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
+    int lo = 0;
+    int hi = 0;
+    ASSERT_TRUE(GetMinMax(values, values + 3, &lo, &hi, 0));
+    EXPECT_EQ(lo, -7);
+    EXPECT_EQ(hi, 12);
+    // The extremes of int survive the trip through double.
+    ASSERT_TRUE(GetMinMax(values, values + 5, &lo, &hi, 0));
+    EXPECT_EQ(lo, std::numeric_limits<int>::min());
+    EXPECT_EQ(hi, std::numeric_limits<int>::max());
+
+    int presetLo = -100;
+    int presetHi = 100;
+    ASSERT_TRUE(GetMinMax(values, values + 3, &presetLo, &presetHi, -1));
+    EXPECT_EQ(presetLo, -100);
+    EXPECT_EQ(presetHi, 100);
+    EXPECT_FALSE(GetMinMax(static_cast<const int*>(nullptr), values, &lo, &hi, 0));
+}
+
+TEST(SumOfEqualValues, AddsTheMatchingElements)
+{
+    const int shown[] = {1, 0, 1, 1};
+    int total = 42;
+    ASSERT_TRUE(SumOfEqualValues(shown, shown + 4, &total, 1, TRUE));
+    EXPECT_EQ(total, 3);
+    ASSERT_TRUE(SumOfEqualValues(shown, shown + 4, &total, 0, TRUE));
+    EXPECT_EQ(total, 0);
+    // Without reset the total goes on; the element itself is added.
+    const int fives[] = {5, 2, 5};
+    total = 1;
+    ASSERT_TRUE(SumOfEqualValues(fives, fives + 3, &total, 5, FALSE));
+    EXPECT_EQ(total, 11);
+
+    total = 9;
+    EXPECT_FALSE(SumOfEqualValues(nullptr, shown + 4, &total, 1, TRUE));
+    EXPECT_EQ(total, 0);
+    EXPECT_FALSE(SumOfEqualValues(shown, shown + 4, nullptr, 1, TRUE));
+}
+
+TEST(DegreesToRadians, ReduceTakesOffWholeTurnsTowardsZero)
+{
+    constexpr double pi = 3.14159265358979323846;
+    const struct {
+        double degrees;
+        int reduce;
+        double radians;
+    } cases[] = {
+        {180, 0, pi},
+        {-90, 0, -pi / 2},
+        {720, 0, 4 * pi},
+        {720, 1, 0},
+        {1080, 1, 0},
+        {-450, 0, -2.5 * pi},
+        {-450, 1, -pi / 2},
+        {450, 1, pi / 2},
+        {-360, 1, 0},
+        {359, 1, 359.0 / 180 * pi},
+        // Beyond 2^31 turns the count is still taken off.
+        {360.0 * 4294967296.0 + 90, 1, pi / 2},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(DegreesToRadians(c.degrees, c.reduce), c.radians, 1e-12) << c.degrees << " " << c.reduce;
+        EXPECT_NEAR(RadiansToDegrees(c.radians, 0), c.reduce == 1 ? std::fmod(c.degrees, 360.0) : c.degrees,
+                    1e-9)
+            << c.degrees;
+    }
+    EXPECT_NEAR(RadiansToDegrees(5 * pi, 1), 180, 1e-12);
+    EXPECT_NEAR(RadiansToDegrees(-4.5 * pi, 1), -90, 1e-12);
+    EXPECT_EQ(RadiansToDegrees(-4 * pi, 1), 0);
+    // The sign of a reduced angle is the input's.
+    EXPECT_LT(DegreesToRadians(-725, 1), 0);
+    EXPECT_GT(RadiansToDegrees(2 * pi + 0.1, 1), 0);
+}
+
 TEST(SumRange, KeepsTheElementPrecision)
 {
     const float big[] = {16777216.0f, 1.0f, 1.0f};

@@ -353,6 +353,11 @@
 #define UM_DATARELOADQUERY 0x8039
 #define UM_SHOWMESSAGEONCE 0x804D
 #define UM_APPCLOSING 0x8052
+#define UM_PREPARECLOSE UM_APPCLOSING
+#define UM_CLOSEENGINES UM_APPCLOSING
+#define UM_FILECLOSING UM_APPCLOSING
+// The shown solution changed: wParam its index (program manager to every registered window).
+#define UM_SOLUTIONSELECTED 0x8012
 // The main view's query: wParam 1 asks whether messages may be shown, 5 for the connection settings.
 #define UM_MAINVIEWQUERY 0x8056
 #define UM_QUERYSTATE UM_MAINVIEWQUERY
@@ -367,6 +372,13 @@
 // A graphics window's popup menu is about to open: wParam the loaded menu (CMenuExt*), lParam the
 // window's menu cookie.
 #define UM_PREPAREPOPUPMENU 0x803F
+// A status text for the receiver's status bar: wParam points to the CString, lParam the pane.
+#define UM_SETSTATUSTEXT 0x8059
+// The portfolio's investments changed (broadcast); a file search also sends it for each file it
+// found, wParam pointing to the path's CString and lParam the count so far.
+#define UM_PORTFOLIOCHANGED 0x8022
+// A file search ended (no parameters).
+#define UM_SEARCHDONE 0x802A
 #define UM_CHAOSSCOREREADY 0x81F4
 #define UM_LEVEL1QUOTE 0x81F9
 #define UM_LEVEL2QUOTE 0x81FB

@@ -41,7 +41,8 @@ void SetSession(CInvestment& inv, __time64_t t, int minutesIn, int length)
 int ChangedCount(const CInvestment& inv)
 {
     int n = 0;
-    for (int f : inv.Changed) n += f;
+    for (int f : inv.Changed)
+        n += f;
     return n;
 }
 
@@ -88,6 +89,24 @@ TEST(SupportResistance, AssignmentKeepsTheTableWhenTheSourceHasNone)
     EXPECT_FALSE(none.Compute(MakeQuote("X", 2, 10, 0, 0, kDay)));
 }
 
+TEST(Investment, TextAccessorsReplaceTheFields)
+{
+    CInvestment inv;
+    EXPECT_TRUE(inv.GetPredictionFile().IsEmpty());
+    inv.SetName("Acme Corp");
+    inv.SetNotes("Makes anvils");
+    inv.SetDataLocation("/data/ACME.csv");
+    inv.PredictionFile = "/files/ACME.zvn";
+    EXPECT_EQ(inv.GetName(), "Acme Corp");
+    EXPECT_EQ(inv.Summary, "Makes anvils");
+    EXPECT_EQ(inv.GetDataLocation(), "/data/ACME.csv");
+    EXPECT_EQ(inv.GetPredictionFile(), "/files/ACME.zvn");
+    inv.SetName("");
+    inv.SetNotes("");
+    EXPECT_TRUE(inv.GetName().IsEmpty());
+    EXPECT_TRUE(inv.Summary.IsEmpty());
+}
+
 TEST(Investment, DerivedValues)
 {
     CInvestment inv;
@@ -98,10 +117,10 @@ TEST(Investment, DerivedValues)
     struct Case {
         int minutesIn, length, volume, avg, expected;
     } cases[] = {
-        {10, 390, 5000, 777, 777},                  // too early: the average
-        {60, 390, 1000, 0, 6500},                   // projected over the session
-        {15, 390, 100000000, 0, INT_MAX},           // beyond the int range: capped
-        {400, 390, 1234, 0, 1234},                  // after the close: the volume itself
+        {10, 390, 5000, 777, 777},        // too early: the average
+        {60, 390, 1000, 0, 6500},         // projected over the session
+        {15, 390, 100000000, 0, INT_MAX}, // beyond the int range: capped
+        {400, 390, 1234, 0, 1234},        // after the close: the volume itself
     };
     for (const Case& c : cases) {
         CInvestment v;

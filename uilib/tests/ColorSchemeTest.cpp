@@ -140,3 +140,16 @@ TEST(ColorSchemeTest, MenuStyleFromTheScheme)
     EXPECT_EQ(style.GrayTextColor, RGB(127, 127, 127));
     EXPECT_TRUE(style.HighlightDisabled);
 }
+
+TEST(ColorSchemeTest, TheDefaultCaptionGradientRunsFromBetweenBaseAndDarkToDarkest)
+{
+    for (int kind : {0, kLegacyColorKind}) {
+        CColorScheme scheme(0.8, 0.6);
+        scheme.Build(kind, nullptr);
+        COLORREF start = CLR_NONE, end = CLR_NONE;
+        GetDefaultCaptionGradient(kind, &start, &end);
+        EXPECT_EQ(start, BlendColors(scheme.Base, scheme.Dark, 0.5)) << kind;
+        EXPECT_EQ(end, scheme.Darkest) << kind;
+        EXPECT_NE(start, end) << kind;
+    }
+}
