@@ -200,6 +200,7 @@ def main():
     plain(folder, "bench_synaptor", out, "Network engine, 10-30-1")
     plain(folder, "bench_tickerbook", out, "Security data object")
     plain(folder, "bench_iqfeed", out, "IQFeed client delivery")
+    plain(folder, "bench_broker", out, "Program manager broadcasts and level I channel")
     plain(folder, "bench_cuewright", out, "Trade simulation and the moving-average trade signal")
     plain(folder, "bench_evolvia", out, "Genetic optimiser, one generation")
     print("\n".join(out))

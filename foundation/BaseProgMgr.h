@@ -56,7 +56,7 @@ public:
     BOOL PostToMainView(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT SendToMainView(UINT message, WPARAM wParam, LPARAM lParam);
     // Queued: through the ring and the message thread (the caller never waits); otherwise posted
-    // to every registered window at once. A queued broadcast finding the ring full is dropped.
+    // to every registered window at once. A queued broadcast finding the ring full is refused and counted.
     void BroadcastMessage(UINT message, WPARAM wParam, LPARAM lParam, BOOL queued);
 
     BOOL IsMessageThreadRunning() const { return m_bMessageThreadRunning.load(); }

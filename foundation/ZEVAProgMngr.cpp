@@ -191,15 +191,80 @@ bool HasLineBreakOrNul(const CString& text)
 } // namespace
 
 CZEVAProgMngr::CZEVAProgMngr(int level1Slots, int level2Slots, int newsSlots, int windowSlots, int spare)
-    : CBaseProgMgr(kRegistryBasePath, windowSlots)
+    : CBaseProgMgr(kRegistryBasePath, windowSlots),
+      m_Level1Channel(UM_LEVEL1QUOTE, kQuoteRingSize, kLevel1PollMs, level1Slots, GetTableLock(),
+                      "ZEVA (Level I Quotes)"),
+      m_Level2Channel(UM_LEVEL2QUOTE, kQuoteRingSize, kLevel2PollMs, level2Slots, GetTableLock(),
+                      "ZEVA (Level II Quotes)"),
+      m_NewsChannel(UM_NEWSITEM, kNewsRingSize, kNewsPollMs, newsSlots, GetTableLock(), "ZEVA (News Items)")
 {
-    (void)level1Slots;
-    (void)level2Slots;
-    (void)newsSlots;
     (void)spare;
+    m_Level1Channel.Start();
+    m_Level2Channel.Start();
+    m_NewsChannel.Start();
 }
 
-CZEVAProgMngr::~CZEVAProgMngr() = default;
+CZEVAProgMngr::~CZEVAProgMngr()
+{
+    StopNotificationThreads();
+}
+
+// ---- the notification channels ----------------------------------------------------------------
+
+BOOL CZEVAProgMngr::SubscribeLevel1Quotes(CWnd* wnd, const CString&)
+{
+    return m_Level1Channel.Subscribe(wnd);
+}
+
+BOOL CZEVAProgMngr::UnsubscribeLevel1Quotes(CWnd* wnd, const CString&)
+{
+    return m_Level1Channel.Unsubscribe(wnd);
+}
+
+BOOL CZEVAProgMngr::PostLevel1Quote(WPARAM wParam, LPARAM lParam, BOOL queued)
+{
+    return m_Level1Channel.Post(wParam, lParam, queued);
+}
+
+BOOL CZEVAProgMngr::SubscribeLevel2Quotes(CWnd* wnd, const CString&)
+{
+    return m_Level2Channel.Subscribe(wnd);
+}
+
+BOOL CZEVAProgMngr::UnsubscribeLevel2Quotes(CWnd* wnd, const CString&)
+{
+    return m_Level2Channel.Unsubscribe(wnd);
+}
+
+BOOL CZEVAProgMngr::PostLevel2Quote(WPARAM wParam, LPARAM lParam, BOOL queued)
+{
+    return m_Level2Channel.Post(wParam, lParam, queued);
+}
+
+BOOL CZEVAProgMngr::SubscribeNews(CWnd* wnd, const CString&)
+{
+    return m_NewsChannel.Subscribe(wnd);
+}
+
+BOOL CZEVAProgMngr::UnsubscribeNews(CWnd* wnd, const CString&)
+{
+    return m_NewsChannel.Unsubscribe(wnd);
+}
+
+BOOL CZEVAProgMngr::PostNewsItem(WPARAM wParam, LPARAM lParam, BOOL queued)
+{
+    return m_NewsChannel.Post(wParam, lParam, queued);
+}
+
+void CZEVAProgMngr::StopNotificationThreads()
+{
+    m_Level1Channel.Deactivate();
+    m_Level2Channel.Deactivate();
+    m_NewsChannel.Deactivate();
+    m_Level1Channel.Join();
+    m_Level2Channel.Join();
+    m_NewsChannel.Join();
+}
 
 // ---- loading ------------------------------------------------------------------------------------
 

@@ -8,7 +8,11 @@
 
 #include "foundation/AdvGraphSettings.h"
 #include "foundation/BaseProgMgr.h"
+#include "foundation/NewsArticle.h"
+#include "foundation/NotificationChannel.h"
 #include "foundation/TEmailSettings.h"
+#include "foundation/TFinancialQuote.h"
+#include "foundation/TLevelIIQuote.h"
 #include "foundation/TProxySettings.h"
 #include "platform/core/String.h"
 
@@ -23,6 +27,11 @@ class CZEVAProgMngr : public CBaseProgMgr {
 public:
     static constexpr LPCSTR kRegistryBasePath = "Software\\Quarvex Tech\\ZEVA\\";
     static constexpr LONGLONG kMinYahooQuoteInterval = 300;
+    static constexpr int kQuoteRingSize = 5000;
+    static constexpr int kNewsRingSize = 250;
+    static constexpr int kLevel1PollMs = 495;
+    static constexpr int kLevel2PollMs = 505;
+    static constexpr int kNewsPollMs = 1000;
 
     // Derives the caption gradient of a colour kind; the user-interface library provides it.
     using TGradientSource = void (*)(int colorKind, COLORREF* start, COLORREF* end);
@@ -31,6 +40,27 @@ public:
     virtual ~CZEVAProgMngr();
 
     // Set before LoadSettings; without one an unset gradient stays -1.
+    // ---- the notification channels: the main view hands each streamed record to its channel,
+    // whose thread gives every subscriber its own copy (wParam; lParam passes unchanged) ----------
+    BOOL SubscribeLevel1Quotes(CWnd* wnd, const CString& name);
+    BOOL UnsubscribeLevel1Quotes(CWnd* wnd, const CString& name);
+    // wParam: a TFinancialQuote (or 0), copied before the call returns. FALSE when a full ring
+    // refused it.
+    BOOL PostLevel1Quote(WPARAM wParam, LPARAM lParam, BOOL queued);
+    BOOL SubscribeLevel2Quotes(CWnd* wnd, const CString& name);
+    BOOL UnsubscribeLevel2Quotes(CWnd* wnd, const CString& name);
+    // wParam: a TLevelIIQuote (or 0).
+    BOOL PostLevel2Quote(WPARAM wParam, LPARAM lParam, BOOL queued);
+    BOOL SubscribeNews(CWnd* wnd, const CString& name);
+    BOOL UnsubscribeNews(CWnd* wnd, const CString& name);
+    // wParam: a CNewsArticle (or 0).
+    BOOL PostNewsItem(WPARAM wParam, LPARAM lParam, BOOL queued);
+    // Ends the three channel threads and returns once all of them have ended.
+    void StopNotificationThreads();
+    const TNotificationChannel<TFinancialQuote>& GetLevel1Channel() const { return m_Level1Channel; }
+    const TNotificationChannel<TLevelIIQuote>& GetLevel2Channel() const { return m_Level2Channel; }
+    const TNotificationChannel<CNewsArticle>& GetNewsChannel() const { return m_NewsChannel; }
+
     void SetDefaultGradientSource(TGradientSource source) { m_pGradientSource = source; }
     // Four floats the investments read; LoadSettings and SetRetracementPoints keep them equal to
     // the members. Set before LoadSettings.
@@ -183,7 +213,10 @@ public:
         return m_nPopulationSize;
     }
 
-    // ---- settings, in the order the deliverables share ---------------------------------------------
+    // ---- the channels, then the settings, in the order the deliverables share ---------------------
+    TNotificationChannel<TFinancialQuote> m_Level1Channel;
+    TNotificationChannel<TLevelIIQuote> m_Level2Channel;
+    TNotificationChannel<CNewsArticle> m_NewsChannel;
     int m_nAutoRefreshWebBrowserInterval = 300000;
     int m_nCheckForNewNewsInterval = 3;
     int m_nDecimalPrecision = 4;
