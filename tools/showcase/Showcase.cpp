@@ -5,7 +5,8 @@
 //
 // Offscreen (the default) the picture is composed from the windows' surfaces; on a real display
 // (-platform xcb, under xvfb-run for instance) it is taken from the screen. OUT-menu.png shows the
-// menu bar's owner-drawn pop-up, OUT-frame.png a frame window with its bars. --verify checks the picture's
+// menu bar's owner-drawn pop-up, OUT-frame.png a frame window with its bars, OUT-graphs-basic.png the
+// graph windows over the shared price data. --verify checks the picture's
 // size and a few probes (the dialog's face, a button's frame at its template position); --agree compares
 // those probes with another run's picture.
 #include <QGuiApplication>
@@ -90,6 +91,7 @@ INT_PTR CALLBACK ShowcaseProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
     }
 }
 
+
 // ---- the controls page -----------------------------------------------------------------------------
 struct Quote {
     const char* symbol;
@@ -97,12 +99,11 @@ struct Quote {
     const char* change;
 };
 const Quote kQuotes[] = {
-    {"ACME", "101.25", "+1.20%"},     {"GLOBEX", "48.10", "-0.85%"}, {"INITECH", "12.64", "+0.31%"},
+    {"ACME", "101.25", "+1.20%"}, {"GLOBEX", "48.10", "-0.85%"}, {"INITECH", "12.64", "+0.31%"},
     {"UMBRELLA", "230.00", "-2.40%"}, {"STARK", "77.70", "+0.05%"},
 };
 
-HWND Child(HWND dialog, const char* cls, DWORD style, UINT id, int x, int y, int cx, int cy,
-           DWORD exStyle = 0)
+HWND Child(HWND dialog, const char* cls, DWORD style, UINT id, int x, int y, int cx, int cy, DWORD exStyle = 0)
 {
     RECT r{x, y, x + cx, y + cy};
     MapDialogRect(dialog, &r);
@@ -182,30 +183,24 @@ INT_PTR CALLBACK ControlsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 {
     switch (message) {
     case WM_INITDIALOG: {
-        FillQuotes(Child(dialog, WC_LISTVIEW, LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER, IDC_QUOTES, 7, 7,
-                         150, 80));
-        FillNavigation(Child(dialog, WC_TREEVIEW,
-                             TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER,
+        FillQuotes(Child(dialog, WC_LISTVIEW, LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER, IDC_QUOTES, 7, 7, 150, 80));
+        FillNavigation(Child(dialog, WC_TREEVIEW, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER,
                              IDC_NAVIGATION, 165, 7, 88, 80));
         const HWND pages = Child(dialog, WC_TABCONTROL, 0, IDC_PAGES, 7, 94, 150, 50);
         for (const char* name : {"Chart", "Table", "Notes"}) {
             TCITEM tab{};
             tab.mask = TCIF_TEXT;
             tab.pszText = const_cast<LPSTR>(name);
-            SendMessage(pages, TCM_INSERTITEM,
-                        static_cast<WPARAM>(SendMessage(pages, TCM_GETITEMCOUNT, 0, 0)),
+            SendMessage(pages, TCM_INSERTITEM, static_cast<WPARAM>(SendMessage(pages, TCM_GETITEMCOUNT, 0, 0)),
                         reinterpret_cast<LPARAM>(&tab));
         }
         SendMessage(pages, TCM_SETCURSEL, 1, 0);
-        const HWND days =
-            Child(dialog, WC_EDIT, ES_NUMBER | ES_RIGHT | WS_BORDER, IDC_DAYS, 165, 102, 50, 14);
-        const HWND spin = Child(dialog, UPDOWN_CLASS, UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_ARROWKEYS,
-                                IDC_DAYS_SPIN, 0, 0, 10, 14);
+        const HWND days = Child(dialog, WC_EDIT, ES_NUMBER | ES_RIGHT | WS_BORDER, IDC_DAYS, 165, 102, 50, 14);
+        const HWND spin = Child(dialog, UPDOWN_CLASS, UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_ARROWKEYS, IDC_DAYS_SPIN, 0, 0, 10, 14);
         SendMessage(spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(days), 0);
         SendMessage(spin, UDM_SETRANGE32, 1, 250);
         SendMessage(spin, UDM_SETPOS32, 0, 14);
-        const HWND period =
-            Child(dialog, WC_COMBOBOX, CBS_DROPDOWNLIST | WS_VSCROLL, IDC_PERIOD, 165, 130, 88, 60);
+        const HWND period = Child(dialog, WC_COMBOBOX, CBS_DROPDOWNLIST | WS_VSCROLL, IDC_PERIOD, 165, 130, 88, 60);
         for (const char* p : {"Daily", "Weekly", "Monthly"})
             SendMessage(period, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(p));
         SendMessage(period, CB_SETCURSEL, 1, 0);
@@ -345,11 +340,11 @@ bool VerifyControls(HWND page, const std::string& path)
     for (const Named& p : probes) {
         if (!ok) break;
         const COLORREF got = PixelOf(image, p.p.x, p.p.y);
-        std::printf("probe %-22s (%3ld, %3ld) %06X\n", p.name, static_cast<long>(p.p.x),
-                    static_cast<long>(p.p.y), static_cast<unsigned>(got));
+        std::printf("probe %-22s (%3ld, %3ld) %06X\n", p.name, static_cast<long>(p.p.x), static_cast<long>(p.p.y),
+                    static_cast<unsigned>(got));
         if (got != p.expected) {
-            std::fprintf(stderr, "qxshowcase: %s is %06X, expected %06X\n", p.name,
-                         static_cast<unsigned>(got), static_cast<unsigned>(p.expected));
+            std::fprintf(stderr, "qxshowcase: %s is %06X, expected %06X\n", p.name, static_cast<unsigned>(got),
+                         static_cast<unsigned>(p.expected));
             ok = false;
         }
     }
@@ -438,8 +433,7 @@ int main(int argc, char** argv)
     }
     if (!controlsWritten) std::fprintf(stderr, "qxshowcase: cannot write %s\n", controlsPath.c_str());
     const bool framed = WriteFramePage(SiblingPath(out, "-frame"), fromScreen, verify);
-    const bool graphs =
-        WriteGraphsPage(SiblingPath(out, "-graphs-basic"),
-                        std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
+    const bool graphs = WriteGraphsPage(SiblingPath(out, "-graphs-basic"),
+                                        std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphs ? 0 : 1;
 }
