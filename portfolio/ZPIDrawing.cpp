@@ -89,6 +89,14 @@ int CZPIDrawing::LoadSnapshotData(int recompute)
     return result;
 }
 
+int CZPIDrawing::GetPointCount() const
+{
+    if (!Data.Series) _com_issue_error(E_POINTER);
+    int entries = 0;
+    Data.Series->get_Entries(&entries);
+    return entries + (QuoteBar == 1 ? 1 : 0);
+}
+
 BOOL CZPIDrawing::IsSnapshotDataReady()
 {
     const int result = LoadSnapshotData(1);
@@ -124,9 +132,12 @@ void CZPIDrawing::AddQuoteBar()
     auto pick = [last](float v) { return v > 0 ? v : last; };
     dates[n] = t;
     if (float* close = Array<float>(data, &IData::get_ClosePtr); close && close[n - 1] != 0) close[n] = last;
-    if (float* open = Array<float>(data, &IData::get_OpenPtr); open && open[n - 1] != 0) open[n] = pick(Owner->Open);
-    if (float* high = Array<float>(data, &IData::get_HighPtr); high && high[n - 1] != 0) high[n] = pick(Owner->High);
-    if (float* low = Array<float>(data, &IData::get_LowPtr); low && low[n - 1] != 0) low[n] = pick(Owner->Low);
+    if (float* open = Array<float>(data, &IData::get_OpenPtr); open && open[n - 1] != 0)
+        open[n] = pick(Owner->Open);
+    if (float* high = Array<float>(data, &IData::get_HighPtr); high && high[n - 1] != 0)
+        high[n] = pick(Owner->High);
+    if (float* low = Array<float>(data, &IData::get_LowPtr); low && low[n - 1] != 0)
+        low[n] = pick(Owner->Low);
     if (float* volume = Array<float>(data, &IData::get_VolumePtr); volume && volume[n - 1] != 0)
         volume[n] = static_cast<float>(Owner->Volume);
     QuoteBar = 1;

@@ -61,6 +61,9 @@ public:
     void AddQuoteBar();
     // The loaded bars and the quote bar when there is one.
     int GetBarCount() const { return Data.Entries + QuoteBar; }
+    // The series' entries as the drawing counts them, the quote bar included; without a series
+    // it throws the COM pointer error.
+    int GetPointCount() const;
 
     int QuoteBar = 0;
     CSnapshotData Data;

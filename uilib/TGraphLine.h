@@ -9,6 +9,8 @@
 #include "foundation/SafeArray.h"
 #include "platform/gui/DC.h"
 
+template <class T> struct TMoneyFlowData;
+
 template <class T> class TGraphLine {
 public:
     TGraphLine() = default;
@@ -93,10 +95,22 @@ public:
         return TRUE;
     }
 
+    // The x value of every point, owned; the bar renderer places points by them when present.
+    void ResetXValues()
+    {
+        SafeDeleteArray(m_pSecondValues);
+        if (m_nCount > 0) SafeAllocArray(m_pSecondValues, m_nCount, 0);
+    }
+
+    // The 3-D depth in pixels of the bars the bar renderer draws in the style's rectangle.
+    int GetBarDepth(const TMoneyFlowData<T>& style) const;
+
     int m_nPenWidth = 1;
     T* m_pValues = nullptr;
-    T* m_pSecondValues = nullptr;
+    double* m_pSecondValues = nullptr; // x values
     COLORREF m_crColor = 0;
+    COLORREF m_crOutline = 0;
+    COLORREF m_crBaseline = 0;
     BOOL m_bLogScale = FALSE;
     int m_nCount = 0;
     int m_nShown = 0;

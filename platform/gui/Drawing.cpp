@@ -490,6 +490,46 @@ BOOL InvertRect(HDC handle, const RECT* rect)
     return TRUE;
 }
 
+BOOL DrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags)
+{
+    if (!rect || !FindDc(dc)) return FALSE;
+    RECT r = *rect;
+    // Each ring: its top-left and bottom-right system colours, outer ring first.
+    struct Ring {
+        UINT raised, sunken;
+        int raisedTL, raisedBR, sunkenTL, sunkenBR;
+    };
+    static constexpr Ring kRings[] = {
+        {BDR_RAISEDOUTER, BDR_SUNKENOUTER, COLOR_3DLIGHT, COLOR_3DDKSHADOW, COLOR_3DSHADOW,
+         COLOR_3DHIGHLIGHT},
+        {BDR_RAISEDINNER, BDR_SUNKENINNER, COLOR_3DHIGHLIGHT, COLOR_3DSHADOW, COLOR_3DDKSHADOW,
+         COLOR_3DLIGHT},
+    };
+    for (const Ring& ring : kRings) {
+        if (!(edge & (ring.raised | ring.sunken)) || r.right <= r.left || r.bottom <= r.top) continue;
+        const bool raised = edge & ring.raised;
+        const HBRUSH tl = GetSysColorBrush(raised ? ring.raisedTL : ring.sunkenTL);
+        const HBRUSH br = GetSysColorBrush(raised ? ring.raisedBR : ring.sunkenBR);
+        const RECT sides[] = {{r.left, r.top, r.right, r.top + 1},
+                              {r.left, r.top, r.left + 1, r.bottom},
+                              {r.left, r.bottom - 1, r.right, r.bottom},
+                              {r.right - 1, r.top, r.right, r.bottom}};
+        // The bottom-right strokes go last so they own the two far corners.
+        if (flags & BF_TOP) FillRect(dc, &sides[0], tl);
+        if (flags & BF_LEFT) FillRect(dc, &sides[1], tl);
+        if (flags & BF_BOTTOM) FillRect(dc, &sides[2], br);
+        if (flags & BF_RIGHT) FillRect(dc, &sides[3], br);
+        if (flags & BF_LEFT) ++r.left;
+        if (flags & BF_TOP) ++r.top;
+        if (flags & BF_RIGHT) --r.right;
+        if (flags & BF_BOTTOM) --r.bottom;
+    }
+    if ((flags & BF_MIDDLE) && r.right > r.left && r.bottom > r.top)
+        FillRect(dc, &r, GetSysColorBrush(COLOR_3DFACE));
+    if (flags & BF_ADJUST) *rect = r;
+    return TRUE;
+}
+
 BOOL DrawFocusRect(HDC handle, const RECT* rect)
 {
     if (!rect) return FALSE;

@@ -130,6 +130,9 @@ QXGUI_API BOOL PaintRgn(HDC dc, HRGN region);
 QXGUI_API COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 QXGUI_API COLORREF GetPixel(HDC dc, int x, int y);
 QXGUI_API BOOL DrawFocusRect(HDC dc, const RECT* rect);
+// A 3-D edge in the system colours: BDR_* bits pick the outer and inner ring, BF_* the sides;
+// BF_MIDDLE fills the rest, BF_ADJUST shrinks *rect to it.
+QXGUI_API BOOL DrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags);
 
 // ---- block transfers ----------------------------------------------------------------------------
 QXGUI_API BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);

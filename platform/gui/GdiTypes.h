@@ -397,6 +397,23 @@ constexpr WORD kBmpFileType = 0x4D42; // "BM"
 #define ETO_OPAQUE 0x0002u
 #define ETO_CLIPPED 0x0004u
 
+// ---- 3-D edges ----------------------------------------------------------------------------------
+#define BDR_RAISEDOUTER 0x0001u
+#define BDR_SUNKENOUTER 0x0002u
+#define BDR_RAISEDINNER 0x0004u
+#define BDR_SUNKENINNER 0x0008u
+#define EDGE_RAISED (BDR_RAISEDOUTER | BDR_RAISEDINNER)
+#define EDGE_SUNKEN (BDR_SUNKENOUTER | BDR_SUNKENINNER)
+#define EDGE_ETCHED (BDR_SUNKENOUTER | BDR_RAISEDINNER)
+#define EDGE_BUMP (BDR_RAISEDOUTER | BDR_SUNKENINNER)
+#define BF_LEFT 0x0001u
+#define BF_TOP 0x0002u
+#define BF_RIGHT 0x0004u
+#define BF_BOTTOM 0x0008u
+#define BF_RECT (BF_LEFT | BF_TOP | BF_RIGHT | BF_BOTTOM)
+#define BF_MIDDLE 0x0800u
+#define BF_ADJUST 0x2000u
+
 // ---- device capabilities ------------------------------------------------------------------------
 #define HORZSIZE 4
 #define VERTSIZE 6

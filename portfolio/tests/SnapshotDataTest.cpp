@@ -53,8 +53,8 @@ std::string PriceFile(int bars)
     for (int i = 0; i < bars; ++i) {
         char line[128];
         const CTime day = CTime(2020, 1, 2, 0, 0, 0) + CTimeSpan(static_cast<LONGLONG>(i) * 86400);
-        std::snprintf(line, sizeof line, "%04d-%02d-%02d,%d,%d,%d,%d,%d\n", day.GetYear(), day.GetMonth(), day.GetDay(),
-                      99 + i, 102 + i, 98 + i, 100 + i, 1000 + i);
+        std::snprintf(line, sizeof line, "%04d-%02d-%02d,%d,%d,%d,%d,%d\n", day.GetYear(), day.GetMonth(),
+                      day.GetDay(), 99 + i, 102 + i, 98 + i, 100 + i, 1000 + i);
         text += line;
     }
     return text;
@@ -137,7 +137,8 @@ TEST_F(SnapshotData, PricesFromTheSeriesOnlyBeforeTheFirstQuote)
     EXPECT_EQ(inv.LastPrice, 159.0f);
     EXPECT_EQ(inv.Open, 158.0f);
     EXPECT_EQ(inv.Volume, 1059);
-    EXPECT_EQ(inv.QuoteTime.GetTime().GetTime(), (CTime(2020, 1, 2, 0, 0, 0) + CTimeSpan(59 * 86400)).GetTime());
+    EXPECT_EQ(inv.QuoteTime.GetTime().GetTime(),
+              (CTime(2020, 1, 2, 0, 0, 0) + CTimeSpan(59 * 86400)).GetTime());
 }
 
 TEST_F(SnapshotData, TheSeriesKeepsRoomForTheQuoteBar)
@@ -164,7 +165,7 @@ TEST_F(SnapshotData, QuoteBarWithinTheNextBarPeriod)
         LONGLONG quoteTime;
         int bar;
     } cases[] = {
-        {lastBar, 0},              // not after the last bar
+        {lastBar, 0},                // not after the last bar
         {lastBar + 86400 + 3600, 1}, // the next day
         {lastBar + 40 * 86400, 0},   // far beyond the next bar
         {0, 0},
@@ -178,6 +179,7 @@ TEST_F(SnapshotData, QuoteBarWithinTheNextBarPeriod)
         ASSERT_EQ(inv.MiniChart.LoadSnapshotData(1), kSnapshotUnchanged);
         EXPECT_EQ(inv.MiniChart.QuoteBar, c.bar) << c.quoteTime - lastBar;
         EXPECT_EQ(inv.MiniChart.GetBarCount(), kSnapshotEntries + c.bar);
+        EXPECT_EQ(inv.MiniChart.GetPointCount(), kSnapshotEntries + c.bar);
         if (c.bar) {
             void* close = nullptr;
             void* open = nullptr;
@@ -186,6 +188,16 @@ TEST_F(SnapshotData, QuoteBarWithinTheNextBarPeriod)
             EXPECT_EQ(static_cast<float*>(close)[kSnapshotEntries], 200.0f);
             EXPECT_EQ(static_cast<float*>(open)[kSnapshotEntries], 200.0f);
         }
+    }
+}
+
+TEST_F(SnapshotData, PointCountWithoutASeriesIsAPointerError)
+{
+    try {
+        inv.MiniChart.GetPointCount();
+        ADD_FAILURE() << "no error";
+    } catch (const _com_error& e) {
+        EXPECT_EQ(e.Error(), E_POINTER);
     }
 }
 
@@ -208,10 +220,10 @@ TEST_F(SnapshotData, FillQuoteFromSeries)
         const int* type;
         float last;
     } cases[] = {
-        {last.GetTime(), &close, 159},                  // exactly the newest bar
-        {first.GetTime() + 20 * 86400 + 3600, &open, 135}, // between bars, type 0: the bar before
+        {last.GetTime(), &close, 159},                      // exactly the newest bar
+        {first.GetTime() + 20 * 86400 + 3600, &open, 135},  // between bars, type 0: the bar before
         {first.GetTime() + 20 * 86400 + 3600, &close, 136}, // type other than 0: the bar after
-        {first.GetTime() - 5 * 86400, &close, 159},    // every bar after the date: the newest
+        {first.GetTime() - 5 * 86400, &close, 159},         // every bar after the date: the newest
     };
     for (const Case& c : cases) {
         TFinancialQuote filled;

@@ -7,8 +7,9 @@
 // (-platform xcb, under xvfb-run for instance) it is taken from the screen. OUT-menu.png shows the
 // menu bar's owner-drawn pop-up, OUT-frame.png a frame window with its bars, OUT-graphics.png the
 // library's graphics window, static texts and owner-drawn popup menu, OUT-uilib.png the library's
-// controls. --verify checks the picture's size and a few probes (the dialog's face, a button's frame at
-// its template position); --agree compares those probes with another run's picture.
+// controls, OUT-graphs-basic.png the graph windows over the shared price data. --verify checks the
+// picture's size and a few probes (the dialog's face, a button's frame at its template position);
+// --agree compares those probes with another run's picture.
 #include <QGuiApplication>
 #include <QImage>
 
@@ -26,6 +27,7 @@
 #include "platform/module/ModuleState.h"
 #include "tools/showcase/FramePage.h"
 #include "tools/showcase/GraphicsPage.h"
+#include "tools/showcase/GraphsPage.h"
 #include "tools/showcase/ShowcaseResource.h"
 #include "tools/showcase/UILibPage.h"
 
@@ -442,7 +444,11 @@ int main(int argc, char** argv)
     const bool framed = WriteFramePage(SiblingPath(out, "-frame"), fromScreen, verify);
     const bool graphics = WriteGraphicsPage(SiblingPath(out, "-graphics"), fromScreen, verify);
     const bool library = WriteUILibPage(SiblingPath(out, "-uilib"), fromScreen, verify);
-    return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library
+    const bool graphs =
+        WriteGraphsPage(SiblingPath(out, "-graphs-basic"),
+                        std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
+    return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
+                   graphs
                ? 0
                : 1;
 }

@@ -1,0 +1,12 @@
+// Small drawing helpers the graph windows, the mini chart and the portfolio list's pop-ups share.
+#pragma once
+
+#include "platform/gui/DC.h"
+
+// One open-high-low-close bar in the current pen: points 0 and 1 are low and high, 2 the open
+// (its tick goes left), 3 the close (its tick goes right); the tick ends go into points 4 and 5.
+void DrawPriceBar(CDC* dc, int tickLength, POINT points[6]);
+
+// Fills the rectangle unless the colour is 0xFFFFFFFF, then draws a 3-D edge round it; FALSE
+// without a device context or for an empty rectangle.
+BOOL DrawEdgeRect(CDC* dc, RECT rect, UINT edge, COLORREF fill);
