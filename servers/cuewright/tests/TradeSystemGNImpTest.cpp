@@ -617,6 +617,39 @@ TEST_F(GNRun, TheMissingFieldsNoticeIsShownOncePerFile)
     e.PrepareInputs();
 }
 
+TEST_F(GNRun, ALoadLeftPendingByARefusedPauseIsTakenAtThePausePoint)
+{
+    CTradeSystemGNImp e;
+    Load(e);
+    const __time64_t before = e.m_Record.BarTimes[e.m_Record.BarCount - 1];
+    // The file loses its last 60 days; the engine reads it again whatever its time stamp says.
+    {
+        std::ifstream in(m_file);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        in.close();
+        std::ofstream out(m_file, std::ios::trunc);
+        for (size_t i = 0; i + 60 < lines.size(); ++i)
+            out << lines[i] << '\n';
+    }
+    e.m_LoadedFileTime = CTime(0);
+    TradeSystemWaitLimits().GenerationLimit = 3;
+    ASSERT_EQ(e.Train(), 1);
+    // What a load whose pause was refused leaves: the pause still asked for, the load pending.
+    e.m_bPauseRequested = 1;
+    ResetEvent(e.m_hTrainingLockEvent);
+    e.m_bLoadPending = 1;
+    ASSERT_EQ(WaitForSingleObject(e.m_hTrainingThreadEvent, 120000), WAIT_OBJECT_0);
+    e.JoinTrainingThread();
+    EXPECT_EQ(e.m_bLoadPending.load(), 0);
+    ASSERT_GT(e.m_Record.BarCount, 0);
+    EXPECT_LT(e.m_Record.BarTimes[e.m_Record.BarCount - 1], before);
+    EXPECT_EQ(e.m_nGenerations, 3); // training went on with the new data
+    EXPECT_EQ(e.m_Record.InputCountChanged(), 0);
+    EXPECT_NE(e.m_Record.InputSeries[0], nullptr);
+}
+
 // ---- the archive section ------------------------------------------------------------------------------
 
 namespace {
