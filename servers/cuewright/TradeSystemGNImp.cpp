@@ -1021,6 +1021,8 @@ void CTradeSystemGNImp::Serialize(CArchive& ar)
         ReleaseTrainingPause();
         AfxThrowArchiveException(CArchiveException::genericException, "CTradeSystemBaseImp");
     }
+    // A load ends the run first, outside the data lock: the run's last steps take that lock.
+    if (ar.IsLoading() && m_nTrainingState.load()) StopTraining(1);
     CSingleLock lock(&m_DataLock, TRUE);
     struct Release {
         CTradeSystemGNImp* e;

@@ -624,6 +624,8 @@ void CTradeSystemMAImp::Serialize(CArchive& ar)
         ReleaseTrainingPause();
         AfxThrowArchiveException(CArchiveException::genericException, "CTradeSystemBaseImp");
     }
+    // A load ends the run first, outside the data lock: the run's last steps take that lock.
+    if (ar.IsLoading() && m_nTrainingState.load()) StopTraining(1);
     CSingleLock lock(&m_DataLock, TRUE);
     m_bSerializeFailed = 0;
     struct Release {

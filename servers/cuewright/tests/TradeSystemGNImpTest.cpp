@@ -650,6 +650,21 @@ TEST_F(GNRun, ALoadLeftPendingByARefusedPauseIsTakenAtThePausePoint)
     EXPECT_NE(e.m_Record.InputSeries[0], nullptr);
 }
 
+TEST_F(GNRun, ReadingAFileIntoATrainingEngineEndsTheRunFirst)
+{
+    CTradeSystemGNImp stored;
+    const std::vector<BYTE> bytes = StoredBytes([&](CArchive& ar) { stored.Serialize(ar); });
+    CTradeSystemGNImp e;
+    Load(e);
+    ASSERT_EQ(e.Train(), 1);
+    ASSERT_EQ(e.IsTraining(), 1);
+    LoadingArchive ar(bytes);
+    EXPECT_NO_THROW(e.Serialize(*ar));
+    EXPECT_EQ(e.m_bSerializeFailed, 0);
+    EXPECT_EQ(e.IsTraining(), 0);
+    EXPECT_EQ(e.m_nGenerations, 0);
+}
+
 // ---- the archive section ------------------------------------------------------------------------------
 
 namespace {
