@@ -12,9 +12,9 @@
 #include "platform/core/Bstr.h"
 #include "servers/cognitor/BaseNN.h"
 #include "servers/cuewright/GNInputs.h"
+#include "servers/cuewright/TradeSignal.h"
 #include "servers/cuewright/TradeSignalGN.h"
 #include "servers/cuewright/TradeSignalGNImp.h"
-#include "servers/cuewright/TradeSignal.h"
 #include "servers/cuewright/TradeSignalMAImp.h"
 #include "servers/cuewright/TradeSystemGNImp.h"
 #include "servers/cuewright/TradeSystemMAImp.h"
@@ -27,7 +27,8 @@ using PriceHistory = TPriceHistory;
 
 const PriceHistory& History()
 {
-    static const PriceHistory history = ReadPriceHistory(std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv");
+    static const PriceHistory history =
+        ReadPriceHistory(std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv");
     return history;
 }
 
@@ -43,7 +44,8 @@ BOOL AttachHistory(TTradeSysData<float>& d, int first, int bars)
     d.Volumes = const_cast<float*>(h.volume.data()) + first;
     d.BarTimes = const_cast<__time64_t*>(h.dates.data()) + first;
     d.BarCount = d.BarsInUse = bars;
-    if (CreateComObject<CData>(nullptr, nullptr, IID_IData, reinterpret_cast<void**>(&d.Engines.m_pData)) != S_OK)
+    if (CreateComObject<CData>(nullptr, nullptr, IID_IData, reinterpret_cast<void**>(&d.Engines.m_pData)) !=
+        S_OK)
         return FALSE;
     CComBSTR none(""), symbol("SP500");
     d.Engines.m_pData->Initialize(DATA_TYPE_FLOAT, bars, 0, FALSE, none, none, symbol);
@@ -192,8 +194,8 @@ void BM_GNComputeProfit170(benchmark::State& state)
         CGNNetworkCache cache;
         request.NetworkCache = &cache;
         for (auto _ : state) {
-            std::fill(signal.m_Values.begin() + request.FirstBar, signal.m_Values.begin() + request.LastBar + 1,
-                      0.0f);
+            std::fill(signal.m_Values.begin() + request.FirstBar,
+                      signal.m_Values.begin() + request.LastBar + 1, 0.0f);
             if (signal.ComputeProfit(&request) != 1) {
                 state.SkipWithError("the computation failed");
                 break;
@@ -207,9 +209,10 @@ void BM_GNComputeProfit170(benchmark::State& state)
 }
 BENCHMARK(BM_GNComputeProfit170)->Unit(benchmark::kMicrosecond);
 
-// One generation of the network engine over the last 1,000 bars: the evaluation of all 250
-// members on a window, then the breeding; with one evaluation worker and with one per
-// processor and one more (the argument is the processor count the engine is sized for).
+// One generation of the network engine over the last 1,000 bars, as a turn of its training loop
+// runs it: the evaluation of all 250 members on a window, the ranking, the breeding and the top
+// member's challenge of the best signal; with one evaluation worker and with one per processor
+// and one more (the argument is the processor count the engine is sized for).
 void BM_GNGeneration(benchmark::State& state)
 {
     const PriceHistory& h = History();
@@ -239,10 +242,16 @@ void BM_GNGeneration(benchmark::State& state)
         engine.PrepareInputs();
         engine.m_WindowRandom.SetSeed(11);
         engine.m_bKeepTraining = 1;
+        engine.Reset();
         for (auto _ : state) {
             engine.EvaluatePopulation(3);
+            if (engine.m_bSomeSignalTrades == 1) {
+                engine.RankPopulation(3);
+                engine.ReorderPopulation(&engine.m_RankSorters[1]);
+            }
             engine.RunGeneration();
             ++engine.m_nGenerations;
+            engine.UpdateBestSignal(1, 0);
         }
         state.counters["workers"] = engine.m_nEvalWorkers;
         engine.m_bKeepTraining = 0;

@@ -156,9 +156,44 @@ void MultiThreadMgr::SetTaskLock(int value, BOOL withEvent)
         ResetEvent(m_taskLockEvent);
         return;
     }
+    // Numbered per pool, so two pools never share their done event.
+    static std::atomic<int> pools{0};
     char name[64];
-    std::snprintf(name, sizeof name, "MultiThreadMgr::TaskLock%p", static_cast<void*>(this));
+    std::snprintf(name, sizeof name, "MultiThreadMgr::TaskLock%i", pools.fetch_add(1));
     m_taskLockEvent = CreateEvent(nullptr, FALSE, FALSE, name);
+}
+
+void MultiThreadMgr::SetRunningCount(int count, BOOL reset)
+{
+    if (reset) {
+        std::lock_guard lk(m_taskLockLock);
+        ++m_batch;
+    }
+    SetTaskLock(count, reset);
+}
+
+unsigned MultiThreadMgr::JoinBatch()
+{
+    std::lock_guard lk(m_taskLockLock);
+    ++m_busy;
+    return m_batch;
+}
+
+int MultiThreadMgr::AddThread(DWORD value, unsigned batch)
+{
+    {
+        std::lock_guard lk(m_taskLockLock);
+        if (batch != m_batch) return -1;
+    }
+    return ClaimNextTask(value);
+}
+
+void MultiThreadMgr::TaskDone(unsigned batch)
+{
+    std::lock_guard lk(m_taskLockLock);
+    --m_busy;
+    if (batch != m_batch || m_taskLock <= 0) return;
+    if (--m_taskLock == 0 && m_taskLockEvent) SetEvent(m_taskLockEvent);
 }
 
 void MultiThreadMgr::ClearTaskLock()
@@ -198,14 +233,23 @@ DWORD MultiThreadMgr::WaitForTasks(const std::atomic<int>* flag, int value, DWOR
 
 // ---- worker events -----------------------------------------------------------------------------
 
-void MultiThreadMgr::CreateWorkerEvents(int count)
+void MultiThreadMgr::CreateWorkerEvents(int count, const char* prefix)
 {
     std::lock_guard lk(m_eventLock);
     for (HANDLE h : m_workerEvents)
         if (h) CloseHandle(h);
     m_workerEvents.clear();
-    for (int i = 0; i < count; ++i)
-        m_workerEvents.push_back(CreateEvent(nullptr, TRUE, FALSE, nullptr));
+    for (int i = 0; i < count; ++i) {
+        char name[128] = "";
+        if (prefix) std::snprintf(name, sizeof name, "%s%i", prefix, i);
+        HANDLE h = CreateEvent(nullptr, TRUE, FALSE, *name ? name : nullptr);
+        if (h && *name && GetLastError() == ERROR_ALREADY_EXISTS) {
+            // Another pool's event: sharing it would wake that pool's workers too.
+            CloseHandle(h);
+            h = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+        }
+        m_workerEvents.push_back(h);
+    }
 }
 
 void MultiThreadMgr::SignalAllWorkerEvents(BOOL reset)

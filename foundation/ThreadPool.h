@@ -65,8 +65,9 @@ public:
     HANDLE GetTaskLockEvent() const { return m_taskLockEvent; }
 
     // ---- one event per worker ------------------------------------------------------------------
-    // count manual-reset, non-signalled events.
-    void CreateWorkerEvents(int count);
+    // count manual-reset, non-signalled events; with a prefix each is named prefix + index
+    // ("%s%i"), unless that name is taken already (another pool's), which leaves it unnamed.
+    void CreateWorkerEvents(int count, const char* prefix = nullptr);
     // Sets every worker event; with reset (and not stopping) resets each again at once.
     void SignalAllWorkerEvents(BOOL reset);
     // Waits for event `index` up to the event wait time; with reset (and not stopping) resets it.
@@ -78,12 +79,22 @@ public:
     // reset) and wakes the workers (WakeWorkers); each worker waits for its start (WaitForStart),
     // takes tasks (AddThread) until none is left and reports its end (TaskDone); the owner waits
     // for the last one (WaitForTasks) or gives up on the batch (AbortTasks).
+    // Every batch armed with reset has a number; a worker that joins a batch reports and claims
+    // under that number, so a worker still finishing an aborted batch neither takes the next
+    // batch's tasks nor counts as one of its workers.
     // n task slots, every one free.
     void SetThreadCount(int n) { SetTaskCount(n); }
     // The first free slot, now holding value; -1 when none is free or the pool stops.
     int AddThread(DWORD value) { return ClaimNextTask(value); }
-    // The workers still running; with reset the done event is re-armed (made when missing).
-    void SetRunningCount(int count, BOOL reset) { SetTaskLock(count, reset); }
+    // The same for a worker of batch `batch`: -1 once another batch was armed.
+    int AddThread(DWORD value, unsigned batch);
+    // The workers still running; with reset the done event is re-armed (made when missing) and a
+    // new batch begins.
+    void SetRunningCount(int count, BOOL reset);
+    // A woken worker joins the current batch: the number it claims and reports under.
+    unsigned JoinBatch();
+    // Workers that joined a batch and have not reported its end yet (of any batch).
+    int GetBusyCount() const { return m_busy.load(); }
     int GetRunningCount() const { return GetTaskLock(); }
     // Sets every start event; with pulse (and not stopping) resets each again at once.
     void WakeWorkers(BOOL pulse) { SignalAllWorkerEvents(pulse); }
@@ -92,6 +103,8 @@ public:
     // One worker has ended its batch: the running count falls by 1, never below 0; the worker that
     // brings it to 0 signals the done event.
     void TaskDone();
+    // The end of a batch joined with JoinBatch; a stale batch's report lowers no count.
+    void TaskDone(unsigned batch);
     // Waits for the done event in steps of stepMs for as long as *flag equals value (one step
     // without a flag); the last wait's result, WAIT_FAILED when the event was never made.
     DWORD WaitForTasks(const std::atomic<int>* flag, int value, DWORD stepMs);
@@ -121,5 +134,7 @@ private:
     std::mutex m_eventLock;
     HANDLE m_taskLockEvent = nullptr;
     std::vector<HANDLE> m_workerEvents;
+    unsigned m_batch = 0; // under m_taskLockLock
+    std::atomic<int> m_busy{0};
     DWORD m_eventWaitTime = INFINITE;
 };

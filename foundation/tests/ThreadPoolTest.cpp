@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -300,6 +300,46 @@ TEST(MultiThreadMgrBatches, AbortEndsTheBatchAtOnce)
     EXPECT_EQ(pool.WaitForTasks(nullptr, 0, 0), WAIT_OBJECT_0);
 }
 
+TEST(MultiThreadMgrBatches, AWorkerOfAnAbortedBatchNeitherClaimsNorReportsInTheNext)
+{
+    MultiThreadMgr pool;
+    pool.SetThreadCount(4);
+    pool.SetRunningCount(1, TRUE);
+    const unsigned late = pool.JoinBatch();
+    EXPECT_EQ(pool.AddThread(1, late), 0);
+    pool.AbortTasks();
+    // The next batch: two workers, four tasks.
+    pool.SetThreadCount(4);
+    pool.SetRunningCount(2, TRUE);
+    const unsigned now = pool.JoinBatch();
+    EXPECT_NE(now, late);
+    EXPECT_EQ(pool.GetBusyCount(), 2);
+    EXPECT_EQ(pool.AddThread(1, late), -1);
+    pool.TaskDone(late);
+    EXPECT_EQ(pool.GetRunningCount(), 2);
+    EXPECT_EQ(pool.GetBusyCount(), 1);
+    EXPECT_EQ(pool.AddThread(1, now), 0);
+    pool.TaskDone(now);
+    EXPECT_EQ(pool.GetRunningCount(), 1);
+    EXPECT_EQ(pool.WaitForTasks(nullptr, 0, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_EQ(pool.GetBusyCount(), 0);
+}
+
+TEST(MultiThreadMgrBatches, NamedWorkerEventsAreNeverSharedBetweenPools)
+{
+    MultiThreadMgr a, b;
+    a.CreateWorkerEvents(2, "PoolTestLock");
+    b.CreateWorkerEvents(2, "PoolTestLock");
+    HANDLE named = OpenEvent(EVENT_ALL_ACCESS, FALSE, "PoolTestLock1");
+    ASSERT_NE(named, nullptr);
+    b.WakeWorkers(FALSE);
+    // b's events are its own: a's worker 1, whose event holds the name, is not woken.
+    EXPECT_EQ(WaitForSingleObject(named, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    a.WakeWorkers(FALSE);
+    EXPECT_EQ(WaitForSingleObject(named, 0), static_cast<DWORD>(WAIT_OBJECT_0));
+    CloseHandle(named);
+}
+
 TEST(MultiThreadMgrBatches, WaitGoesOnInStepsWhileTheFlagHolds)
 {
     MultiThreadMgr pool;
@@ -372,10 +412,12 @@ TEST(MultiThreadMgrBatches, WorkersRunEveryTaskOfEachBatchOnce)
         }
         std::sort(got.begin(), got.end());
         std::vector<int> want;
-        for (int t = 0; t < tasks; ++t) want.push_back(batch * 100 + t);
+        for (int t = 0; t < tasks; ++t)
+            want.push_back(batch * 100 + t);
         EXPECT_EQ(got, want) << batch;
     }
     w.pool.SetStop(TRUE);
     w.pool.WakeWorkers(FALSE);
-    while (w.ended.load() < kWorkers) Sleep(1);
+    while (w.ended.load() < kWorkers)
+        Sleep(1);
 }

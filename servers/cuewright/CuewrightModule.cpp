@@ -24,6 +24,8 @@ const ComClassEntry kCuewrightClasses[] = {
      "TradeSystemBase Class", "Both", &CreateComObject<CTradeSystemBase>, &LIBID_CUEWRIGHTCOMLib},
     {&CLSID_TradeSystemMA, "CuewrightCOM.TradeSystemMA.1", "CuewrightCOM.TradeSystemMA",
      "TradeSystemMA Class", "Both", &CreateComObject<CTradeSystemMA>, &LIBID_CUEWRIGHTCOMLib},
+    {&CLSID_TradeSystemGN, "CuewrightCOM.TradeSystemGN.1", "CuewrightCOM.TradeSystemGN",
+     "TradeSystemGN Class", "Apartment", &CreateComObject<CTradeSystemGN>, &LIBID_CUEWRIGHTCOMLib},
 };
 
 const char* const kAppIdName = "CuewrightCOM";

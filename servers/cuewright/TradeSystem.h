@@ -1,5 +1,6 @@
-// The COM objects of the trade systems: TradeSystemMA forwards every method to the engine it
-// owns, under the object's own lock; TradeSystemBase owns none and answers without one.
+// The COM objects of the trade systems: TradeSystemMA and TradeSystemGN forward every method to
+// the engine they own, under the object's own lock; TradeSystemBase owns none and answers without
+// one.
 #pragma once
 
 #include <memory>
@@ -7,6 +8,7 @@
 #include "interfaces/ITradeSystemBase.h"
 #include "platform/core/Sync.h"
 #include "servers/cuewright/TradeSignal.h"
+#include "servers/cuewright/TradeSystemGNImp.h"
 #include "servers/cuewright/TradeSystemMAImp.h"
 
 // The methods of a trade-system object over an engine that may be missing: most create it on
@@ -22,9 +24,18 @@ public:
         }
     }
 
-    STDMETHODIMP get_IsTraining(LONG* p) override { return Answer(p, [&](Engine& e) { *p = e.IsTraining(); }); }
-    STDMETHODIMP get_Generations(INT* p) override { return Answer(p, [&](Engine& e) { *p = e.m_nGenerations; }); }
-    STDMETHODIMP Reset() override { return Run([](Engine& e) { e.Reset(); }); }
+    STDMETHODIMP get_IsTraining(LONG* p) override
+    {
+        return Answer(p, [&](Engine& e) { *p = e.IsTraining(); });
+    }
+    STDMETHODIMP get_Generations(INT* p) override
+    {
+        return Answer(p, [&](Engine& e) { *p = e.m_nGenerations; });
+    }
+    STDMETHODIMP Reset() override
+    {
+        return Run([](Engine& e) { e.Reset(); });
+    }
     STDMETHODIMP get_ConfidenceLevel(DOUBLE* p) override
     {
         return Answer(p, [&](Engine& e) { *p = e.GetConfidenceLevel(); });
@@ -89,7 +100,10 @@ public:
     {
         return Answer(pp, [&](Engine& e) { *pp = e.GetTotalTrainTime(); });
     }
-    STDMETHODIMP get_ID(ULONGLONG* p) override { return Answer(p, [&](Engine& e) { *p = e.m_nID; }); }
+    STDMETHODIMP get_ID(ULONGLONG* p) override
+    {
+        return Answer(p, [&](Engine& e) { *p = e.m_nID; });
+    }
     STDMETHODIMP SetSignalTo(INT, CCOMContainer*) override { return E_NOTIMPL; }
     STDMETHODIMP get_TradeSystemType(INT* p) override
     {
@@ -183,6 +197,18 @@ class CTradeSystemMA : public CTradeSystemObject<CTradeSystemMAImp, ITradeSystem
                                                  DIID__ITradeSystemMAEvents, kTradeSystemTypeMA> {
 public:
     CTradeSystemMA() { EnsureEngine(); }
+
+protected:
+    void* QueryExtraInterface(REFIID iid) override
+    {
+        return iid == IID_ITradeSystemBase ? static_cast<ITradeSystemBase*>(this) : nullptr;
+    }
+};
+
+class CTradeSystemGN : public CTradeSystemObject<CTradeSystemGNImp, ITradeSystemGN, IID_ITradeSystemGN,
+                                                 DIID__ITradeSystemGNEvents, kTradeSystemTypeGN> {
+public:
+    CTradeSystemGN() { EnsureEngine(); }
 
 protected:
     void* QueryExtraInterface(REFIID iid) override

@@ -5,6 +5,7 @@
 
 #include "foundation/BaseProgMgr.h"
 #include "foundation/ExceptionExt.h"
+#include "foundation/FileHeader.h"
 #include "foundation/MessageBoxAsync.h"
 #include "foundation/ServerCreation.h"
 #include "foundation/SymbolRules.h"
@@ -14,6 +15,8 @@
 #include "interfaces/IIngestor.h"
 #include "interfaces/ITradeSignalGN.h"
 #include "interfaces/ITradeSignalMA.h"
+#include "platform/core/Archive.h"
+#include "platform/core/ArchiveException.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
@@ -78,8 +81,8 @@ int LoadTradeSysData(TTradeSysData<float>& data, const CString& path, const CStr
     data.Intraday = 0;
     CCOMContainer& engines = data.Engines;
     if (!engines.m_pData)
-        CreateServerInstance(CLSID_Data, IID_IData, reinterpret_cast<void**>(&engines.m_pData), "Ingestor.dll",
-                             "\"Ingestor\"", &data.Com);
+        CreateServerInstance(CLSID_Data, IID_IData, reinterpret_cast<void**>(&engines.m_pData),
+                             "Ingestor.dll", "\"Ingestor\"", &data.Com);
     if (!engines.m_pIngestor)
         CreateServerInstance(CLSID_Ingestor, IID_IIngestor, reinterpret_cast<void**>(&engines.m_pIngestor),
                              "Ingestor.dll", "", &data.Com);
@@ -91,7 +94,8 @@ int LoadTradeSysData(TTradeSysData<float>& data, const CString& path, const CStr
     d->put_SecurityType(securityType);
     d->put_UseAdjClose(programManager ? programManager->m_bUseAdjClose : TRUE);
     HRESULT got = E_FAIL;
-    if (SUCCEEDED(init)) got = engines.m_pIngestor->GetFinancialData(DATA_TYPE_FLOAT, &engines, nullptr, nullptr, -1);
+    if (SUCCEEDED(init))
+        got = engines.m_pIngestor->GetFinancialData(DATA_TYPE_FLOAT, &engines, nullptr, nullptr, -1);
 
     try {
         void* v = nullptr;
@@ -137,11 +141,8 @@ void PutSignal(CCOMContainer& container, ITradeSignalBase* signal)
 // ---- construction -----------------------------------------------------------------------------------
 
 CTradeSystemBaseImp::CTradeSystemBaseImp(int type, int populationSize)
-    : m_strName(type == 1 ? "GN Trade System" : "MA Trade System"),
-      m_nTradeSystemType(type),
-      m_nID(NextEngineId()),
-      m_nPopulationSize(populationSize),
-      m_nThrottleInterval(type == 1 ? 25 : 10)
+    : m_strName(type == 1 ? "GN Trade System" : "MA Trade System"), m_nTradeSystemType(type),
+      m_nID(NextEngineId()), m_nPopulationSize(populationSize), m_nThrottleInterval(type == 1 ? 25 : 10)
 {
     for (TSorter<double>& sorter : m_RankSorters)
         sorter.SetSize(m_nPopulationSize);
@@ -219,6 +220,8 @@ void CTradeSystemBaseImp::SetTargetCPUUsage(double target)
 
 void CTradeSystemBaseImp::RefreshResults(int notify)
 {
+    // The best signal's lists are computed on other threads under the same lock.
+    CSingleLock lock(&m_DataLock, TRUE);
     TTransactionsGroup* list = nullptr;
     if (m_pBestSignal) m_pBestSignal->get_Transactions(0, &list);
     if (m_nGenerations == 0 && !(m_dConfidenceLevel > 0)) {
@@ -245,7 +248,8 @@ void CTradeSystemBaseImp::RefreshResults(int notify)
     CopySignalSettings();
     m_Results.ResultsStamp = *GetTotalTrainTime();
     if (notify == 1)
-        PostToParent(UM_TRADESYSRESULTS, static_cast<WPARAM>(m_nID & 0xFFFFFFFFull), reinterpret_cast<LPARAM>(&m_Results));
+        PostToParent(UM_TRADESYSRESULTS, static_cast<WPARAM>(m_nID & 0xFFFFFFFFull),
+                     reinterpret_cast<LPARAM>(&m_Results));
 }
 
 void CTradeSystemBaseImp::ClearDataPointers()
@@ -258,6 +262,7 @@ void CTradeSystemBaseImp::ClearDataPointers()
 
 double CTradeSystemBaseImp::GetConfidenceLevel()
 {
+    CSingleLock lock(&m_DataLock, TRUE);
     if (m_dConfidenceLevel == -1.0) CalcConfidenceLevel(nullptr);
     return m_dConfidenceLevel;
 }
@@ -339,8 +344,8 @@ int CTradeSystemBaseImp::CheckTrainingStart()
     EnsurePopulation();
     if (m_Population.empty() || !m_Population.front()) {
         ShowMessageBoxAsync(m_pProgramManager,
-                            "Failed to create Cuewright\nPlease contact Quarvex Technologies\nfor Support", 0, 0,
-                            kMessageTask);
+                            "Failed to create Cuewright\nPlease contact Quarvex Technologies\nfor Support", 0,
+                            0, kMessageTask);
         return kStartNoPopulation;
     }
     SetupDataRanges();
@@ -406,7 +411,8 @@ BOOL CTradeSystemBaseImp::RequestTrainingPause()
     const TTradeSystemWaitLimits& limits = TradeSystemWaitLimits();
     // Polled in short slices so that a granted pause is seen at once.
     const DWORD slice = std::max<DWORD>(1, std::min<DWORD>(limits.PauseStepMs, 10));
-    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(limits.PauseStepMs) * (limits.PauseSteps + 1);
+    const ULONGLONG deadline =
+        GetTickCount64() + static_cast<ULONGLONG>(limits.PauseStepMs) * (limits.PauseSteps + 1);
     while (m_nTrainingState.load() && !m_bPaused.load() && IsGateClosed() && GetTickCount64() < deadline)
         Sleep(slice);
     return !m_nTrainingState.load() || m_bPaused.load();
@@ -565,8 +571,9 @@ int CTradeSystemBaseImp::LoadDataFile(const CString& path)
     const int requested = adjust ? kDefaultRequestedEntries : m_Params.TrainingEntries;
     ClearDataPointers();
     ResetTradeSysData(*m_pData);
-    const int result = LoadTradeSysData(*m_pData, m_Params.DataFileLoc, m_Params.Symbol, requested + startBars,
-                                        m_Params.SecurityType, m_pProgramManager, m_nTradeSystemType != 1);
+    const int result =
+        LoadTradeSysData(*m_pData, m_Params.DataFileLoc, m_Params.Symbol, requested + startBars,
+                         m_Params.SecurityType, m_pProgramManager, m_nTradeSystemType != 1);
     if (result != kLoadDone) {
         ReportLoadCode(result);
         return result;
@@ -585,19 +592,21 @@ int CTradeSystemBaseImp::LoadDataFile(const CString& path)
             const int need = std::max(d.MinBars - d.BarCount, 0);
             const __time64_t last = d.BarCount > 0 ? d.BarTimes[d.BarCount - 1] : 0;
             const CTime after(last + static_cast<__time64_t>(need / 5.0 * 7.0) * 86400);
-            text.Format("Insufficient entries to create an accurate %s.\r\nMinimum %i total entries required. "
-                        "Counted only %i entries.\r\n%i more entries are required before training can start.\r\n"
-                        "Try downloading data after %s to acquire the minimum entries.\r\nReleasing data until "
-                        "minimum is reached to prevent inaccuracies.",
-                        static_cast<LPCSTR>(m_strName), d.MinBars, d.BarCount, need,
-                        static_cast<LPCSTR>(FormatDate(after, 0)));
+            text.Format(
+                "Insufficient entries to create an accurate %s.\r\nMinimum %i total entries required. "
+                "Counted only %i entries.\r\n%i more entries are required before training can start.\r\n"
+                "Try downloading data after %s to acquire the minimum entries.\r\nReleasing data until "
+                "minimum is reached to prevent inaccuracies.",
+                static_cast<LPCSTR>(m_strName), d.MinBars, d.BarCount, need,
+                static_cast<LPCSTR>(FormatDate(after, 0)));
             ShowMessageBoxAsync(m_pProgramManager, text, 1, MB_OK, kMessageTask);
         } else {
             if (!d.ClosePrices)
                 text.Format("Error in data file\nClose values not found\n%s requires Close values to run",
                             static_cast<LPCSTR>(m_strName));
             else
-                text.Format("The data file has no Dates\n%s requires Dates to run", static_cast<LPCSTR>(m_strName));
+                text.Format("The data file has no Dates\n%s requires Dates to run",
+                            static_cast<LPCSTR>(m_strName));
             ShowMessageBoxAsync(m_pProgramManager, text, 0, MB_OK, kMessageTask);
         }
         ResetTradeSysData(d);
@@ -747,9 +756,8 @@ void CTradeSystemBaseImp::MakeUnique(int allowedDuplicates, CCOMContainer* child
         const double rate = m_MutationParams.m_Rate;
         m_MutationParams.m_Rate = (rate > 0 ? rate : 0.015) * m_nUniqueTries;
         ++m_nUniqueTries;
-        for (int idle = 0; idle < kMaxIdleMutations &&
-                           child->m_pTradeSignalBase->Mutate(&m_MutationParams) != S_OK;
-             ++idle)
+        for (int idle = 0;
+             idle < kMaxIdleMutations && child->m_pTradeSignalBase->Mutate(&m_MutationParams) != S_OK; ++idle)
             m_MutationParams.m_Rate += 0.01;
         m_MutationParams.m_Rate = rate;
         if (m_nUniqueTries > 25) return;
@@ -768,8 +776,8 @@ int CTradeSystemBaseImp::RandomIndex(int n, int exclude)
 
 int CTradeSystemBaseImp::GetBestSignalAge(CCOMContainer* container)
 {
-    ITradeSignalBase* signal = container && container->m_pTradeSignalBase ? container->m_pTradeSignalBase
-                                                                           : m_pBestSignal.Get();
+    ITradeSignalBase* signal =
+        container && container->m_pTradeSignalBase ? container->m_pTradeSignalBase : m_pBestSignal.Get();
     if (!signal) _com_issue_error(E_POINTER);
     INT age = m_nGenerations - m_nLastImprovement;
     signal->get_GenerationsSurvived(&age);
@@ -834,21 +842,14 @@ BOOL CTradeSystemBaseImp::OnEngineMessage(UINT message, WPARAM wParam, LPARAM, L
 {
     result = 0;
     switch (message) {
-    case UM_TRADESYSRELOADDATA:
-        LoadDataFile(CString());
-        return TRUE;
-    case UM_TRADESYSDATALOADED:
-        OnDataLoaded(static_cast<int>(wParam));
-        return TRUE;
+    case UM_TRADESYSRELOADDATA: LoadDataFile(CString()); return TRUE;
+    case UM_TRADESYSDATALOADED: OnDataLoaded(static_cast<int>(wParam)); return TRUE;
     case WM_TIMER:
         if (wParam != kLoadRetryTimer) return FALSE;
         OnLoadRetryTimer();
         return TRUE;
-    case WM_DESTROY:
-        OnEngineWndDestroy();
-        return FALSE;
-    default:
-        return FALSE;
+    case WM_DESTROY: OnEngineWndDestroy(); return FALSE;
+    default: return FALSE;
     }
 }
 
@@ -1012,7 +1013,8 @@ void CTradeSystemBaseImp::JoinWorker(std::unique_ptr<CWinThread>& slot)
 {
     if (!slot) return;
     const HANDLE handle = slot->m_hThread;
-    WaitServingSentMessages([handle] { return WaitForSingleObject(handle, 0) == WAIT_OBJECT_0; }, 5, INFINITE);
+    WaitServingSentMessages([handle] { return WaitForSingleObject(handle, 0) == WAIT_OBJECT_0; }, 5,
+                            INFINITE);
     slot.reset();
 }
 
@@ -1024,4 +1026,79 @@ void CTradeSystemBaseImp::JoinWorkers()
     std::lock_guard guard(m_WorkersLock);
     JoinWorker(m_pLoadWorker);
     JoinWorker(m_pDataLoadedWorker);
+}
+
+// ---- the base section of the archive ----------------------------------------------------------------
+
+int CTradeSystemBaseImp::SerializeBaseSection(CArchive& ar)
+{
+    int version = kBaseSectionVersion;
+    SerializeRangedInt(ar, version, TRange<int>(1, 4), 1, "CTradeSystemBaseImp");
+    int size = m_nPopulationSize;
+    BYTE state[CRandomGenerator::kStateBytes];
+    if (ar.IsStoring()) {
+        if (m_nTrainingState.load() && !RequestTrainingPause())
+            AfxThrowArchiveException(CArchiveException::genericException, "CTradeSystemBaseImp");
+        ar << m_nPopulationSize << m_nGenerations.load() << m_nLastImprovement << m_dCrossoverRate
+           << m_dMaxChildFraction << m_dReserveFraction << m_MutationParams.m_Rate << m_LastDataTime
+           << m_ElapsedTime << m_Results.LastSignalTime << m_dAcceptThreshold;
+        EnsurePopulation();
+        m_Params.Serialize(ar);
+        m_Random.StoreState(state);
+        ar.Write(state, sizeof state);
+    } else {
+        if (m_nTrainingState.load()) StopTraining(1);
+        if (m_nTrainingState.load())
+            AfxThrowArchiveException(CArchiveException::genericException, "CTradeSystemBaseImp");
+        m_dAcceptThreshold = 0.5;
+        double ignoredD;
+        int ignoredI;
+        int generations = 0;
+        CTime stamp;
+        if (version == 1) {
+            CString path;
+            int entries;
+            double start, cost;
+            ar >> path >> size >> generations >> m_nLastImprovement >> entries >> m_LastDataTime >> start >>
+                cost >> m_Params.OptimizationRatio >> m_dCrossoverRate >> m_dMaxChildFraction >>
+                m_dReserveFraction >> m_MutationParams.m_Rate >> m_ElapsedTime >> m_Params.PosAllowed;
+            m_Params.DataFileLoc = path;
+            m_Params.TrainingEntries = entries;
+            m_Params.StartingValue = static_cast<float>(start);
+            m_Params.CostPerTrade = static_cast<float>(cost);
+        } else if (version == 2) {
+            ar >> size >> generations >> m_nLastImprovement >> m_LastDataTime >> m_dCrossoverRate >>
+                m_dMaxChildFraction >> m_dReserveFraction >> m_MutationParams.m_Rate >> m_ElapsedTime;
+        } else {
+            ar >> size >> generations >> m_nLastImprovement >> m_dCrossoverRate >> m_dMaxChildFraction >>
+                m_dReserveFraction >> m_MutationParams.m_Rate >> m_LastDataTime >> m_ElapsedTime >> stamp;
+            if (version == 4) ar >> m_dAcceptThreshold;
+            m_Results.LastSignalTime = stamp;
+            m_Results.ResultsStamp = *GetTotalTrainTime();
+        }
+        m_nGenerations = generations;
+        if (version <= 2) {
+            for (int i = 0; i < 3; ++i)
+                ar >> ignoredD;
+            for (int i = 0; i < 5; ++i)
+                ar >> ignoredI;
+        }
+        if (size != m_nPopulationSize)
+            AfxThrowArchiveException(CArchiveException::badSchema, "CTradeSystemBaseImp");
+        m_dConfidenceLevel = -1.0;
+        m_bSomeProfit = -1;
+        CreatePopulation(size);
+        ClearGoodSignalHistory();
+        if (version >= 2) m_Params.Serialize(ar);
+        if (version == 1) SetEntriesBase(m_Params.TrainingEntries);
+        ar.Read(state, sizeof state);
+        m_Random.LoadState(state);
+    }
+    for (ComPtr<ITradeSignalBase>& member : m_Population) {
+        if (!member) _com_issue_error(E_POINTER);
+        if (FAILED(member->Serialize(&ar))) return -1;
+    }
+    if (!m_pBestSignal || !m_pSpareSignal) _com_issue_error(E_POINTER);
+    if (FAILED(m_pBestSignal->Serialize(&ar)) || FAILED(m_pSpareSignal->Serialize(&ar))) return -1;
+    return version;
 }

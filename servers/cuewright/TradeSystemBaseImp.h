@@ -31,6 +31,7 @@
 #include "platform/core/Wnd.h"
 #include "servers/cuewright/ComputeProfitParams.h"
 
+class CArchive;
 class CBaseProgMgr;
 class CTradeSystemBaseImp;
 
@@ -65,6 +66,8 @@ TTradeSystemWaitLimits& TradeSystemWaitLimits();
 inline constexpr UINT_PTR kLoadRetryTimer = 9;
 inline constexpr int kLoadRetries = 10;
 inline constexpr UINT_PTR kTrainRetryTimer = 15;
+// The version the base section is stored with (1 to 4 are read).
+inline constexpr int kBaseSectionVersion = 4;
 
 // The engine's hidden window, a message-only window of the thread that creates it: timers and the
 // engine's own messages reach the engine through it.
@@ -185,6 +188,12 @@ public:
     BOOL IsGateClosed() const { return WaitForSingleObject(m_hTrainingLockEvent, 0) != WAIT_OBJECT_0; }
     // Joins a finished training thread.
     void JoinTrainingThread();
+
+    // ---- the archive ----------------------------------------------------------------------------
+    // The base section of the trade-system section, in the archive's direction: the engine's
+    // figures, the parameters, the generator, every member, the best and the spare signal. Its
+    // version, or -1 when a signal's section failed.
+    int SerializeBaseSection(CArchive& ar);
 
     // ---- data loading ---------------------------------------------------------------------------
     BOOL Initialize(const TTradeSysParams& params);

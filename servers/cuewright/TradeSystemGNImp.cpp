@@ -5,13 +5,30 @@
 #include <limits>
 #include <mutex>
 
+#include "foundation/BaseProgMgr.h"
+#include "foundation/DataTable.h"
+#include "foundation/ExceptionExt.h"
+#include "foundation/FileHeader.h"
+#include "foundation/MessageBoxAsync.h"
+#include "foundation/TTransactionsGroup.h"
+#include "interfaces/ITradeSignalGN.h"
 #include "interfaces/ITradeSystemBase.h"
+#include "platform/core/Archive.h"
+#include "platform/core/ArchiveException.h"
+#include "platform/core/WinMessages.h"
 #include "servers/cuewright/CuewrightModule.h"
+#include "servers/cuewright/GNConfidence.h"
+#include "servers/cuewright/SignalComparison.h"
+#include "servers/cuewright/SignalRanking.h"
 
 namespace {
 
 constexpr double kGNDefaultWeights[kRankWeightCount] = {1.0, 1.0, 1.0, 0, 0.5, 0, 0, 0, 0, 0};
 constexpr double kGNMutationRate = 0.02;
+constexpr int kGNVersion = 2;
+constexpr char kMessageTask[] = "Cuewright.dll (Display Error Message)";
+constexpr char kTrainingTask[] = "Cuewright.dll (GN Trade System Training)";
+constexpr UINT kRememberedNoticeType = 0x01000000;
 
 // The mutation step of a generation: 1 / max((generations + 1)^0.6, 4), never below 0.00001.
 double MutationStep(int generations)
@@ -51,7 +68,8 @@ int PickWindowStart(const TRange<int>& training, std::vector<int>& history, int 
     const int q = static_cast<int>(populationSize / 1.5);
     const int drop = populationSize / 50;
     for (;;) {
-        const int start = training.m_Max > training.m_Min ? drawIndex(training.m_Min, training.m_Max) : training.m_Min;
+        const int start =
+            training.m_Max > training.m_Min ? drawIndex(training.m_Min, training.m_Max) : training.m_Min;
         if (start < 0 || start >= static_cast<int>(history.size())) return start;
         int& h = history[start];
         if (h < 1) return start;
@@ -122,6 +140,12 @@ int& GNProcessorCount()
     return count;
 }
 
+int& GNChildWorkerCount()
+{
+    static int count = 0;
+    return count;
+}
+
 int EvaluationWorkersFor(int processors)
 {
     return processors > 2 ? processors + 1 : 1;
@@ -144,9 +168,16 @@ CTradeSystemGNImp::CTradeSystemGNImp()
       m_pEvalReady(new std::atomic<int>[m_nEvalWorkers]),
       m_pEvalRecords(new TComputeProfitParams[m_nEvalWorkers]),
       m_pEvalCaches(new CGNNetworkCache[m_nEvalWorkers]),
-      m_nChildThreads(std::max(GNProcessorCount() - 1, 1)),
-      m_Parents(m_nChildThreads)
+      m_nChildThreads(GNChildWorkerCount() > 0 ? GNChildWorkerCount() : std::max(GNProcessorCount() - 1, 1)),
+      m_Parents(m_nChildThreads), m_nLimiters(m_nEvalWorkers + m_nChildThreads),
+      m_pCpuLimiters(new CCpuUsageLimiter[m_nLimiters]),
+      m_pChildCpuLimiters(m_pCpuLimiters.get() + m_nEvalWorkers)
 {
+    for (int i = 0; i < m_nLimiters; ++i) {
+        m_pCpuLimiters[i].SetIntervalRange(2, 500);
+        m_pCpuLimiters[i].SetLimits(2.0, 50.0);
+    }
+    m_dWorkerShare = m_dTargetCPUUsage / GNProcessorCount();
     for (int t = 0; t < m_nEvalWorkers; ++t) {
         m_pEvalReady[t] = 1;
         m_pEvalRecords[t].MinStartBars = kGNStartBars;
@@ -166,6 +197,9 @@ CTradeSystemGNImp::CTradeSystemGNImp()
 
 CTradeSystemGNImp::~CTradeSystemGNImp()
 {
+    if (m_nTrainingState.load())
+        ShowMessageBoxAsync(m_pProgramManager, "Destroying GN Trade System While Training!", 0, 0,
+                            kMessageTask);
     m_bDestroying = 1;
     m_bKeepTraining = 0;
     StopEvaluationWorkers();
@@ -205,6 +239,12 @@ void CTradeSystemGNImp::SetEntries(int count, int)
     SetupDataRanges();
 }
 
+void CTradeSystemGNImp::ClearDataPointers()
+{
+    CTradeSystemBaseImp::ClearDataPointers();
+    m_Record.Clear();
+}
+
 void CTradeSystemGNImp::PrepareInputs()
 {
     const int changed = m_Record.InputCountChanged();
@@ -223,16 +263,19 @@ int CTradeSystemGNImp::PickWindowStart()
 }
 
 void CTradeSystemGNImp::StartPool(MultiThreadMgr& pool, std::vector<std::thread>& threads,
-                                  std::atomic<int>& running, int workers, void (CTradeSystemGNImp::*worker)(int))
+                                  std::atomic<int>& running, int workers,
+                                  void (CTradeSystemGNImp::*worker)(int))
 {
     if (!threads.empty()) return;
-    pool.CreateWorkerEvents(workers);
+    pool.CreateWorkerEvents(workers, &pool == &m_EvalPool ? "TradeSystemGNImpTrainingLock"
+                                                          : "TradeSystemGNImpCrossoverLock");
     running = 1;
     for (int t = 0; t < workers; ++t)
         threads.emplace_back([this, worker, t] { (this->*worker)(t); });
 }
 
-void CTradeSystemGNImp::StopPool(MultiThreadMgr& pool, std::vector<std::thread>& threads, std::atomic<int>& running)
+void CTradeSystemGNImp::StopPool(MultiThreadMgr& pool, std::vector<std::thread>& threads,
+                                 std::atomic<int>& running)
 {
     running = 0;
     pool.WakeWorkers(FALSE);
@@ -243,7 +286,8 @@ void CTradeSystemGNImp::StopPool(MultiThreadMgr& pool, std::vector<std::thread>&
 
 void CTradeSystemGNImp::StartEvaluationWorkers()
 {
-    StartPool(m_EvalPool, m_EvalThreads, m_bEvalPoolRunning, m_nEvalWorkers, &CTradeSystemGNImp::EvaluationWorker);
+    StartPool(m_EvalPool, m_EvalThreads, m_bEvalPoolRunning, m_nEvalWorkers,
+              &CTradeSystemGNImp::EvaluationWorker);
 }
 
 void CTradeSystemGNImp::StopEvaluationWorkers()
@@ -253,6 +297,10 @@ void CTradeSystemGNImp::StopEvaluationWorkers()
 
 BOOL CTradeSystemGNImp::RunBatch(MultiThreadMgr& pool, int workers, int tasks)
 {
+    // Workers still finishing an aborted batch are let go first: they read what the next
+    // batch's set-up writes.
+    while (pool.GetBusyCount() > 0)
+        Sleep(1);
     pool.SetThreadCount(tasks);
     pool.SetRunningCount(workers, TRUE);
     pool.WakeWorkers(FALSE);
@@ -270,11 +318,18 @@ void CTradeSystemGNImp::EvaluationWorker(int t)
 {
     const LONGLONG owner = NextEvaluationOwner();
     TComputeProfitParams& r = m_pEvalRecords[t];
+    CCpuUsageLimiter& limiter = m_pCpuLimiters[t];
+    unsigned run = 0;
+    int interval = m_nThrottleInterval;
+    int done = 0;
     while (m_bEvalPoolRunning.load()) {
         if (m_EvalPool.WaitForStart(t, TRUE) != WAIT_OBJECT_0) continue;
         if (!m_bEvalPoolRunning.load()) break;
-        for (int member = m_bKeepTraining.load() ? m_EvalPool.AddThread(1) : -1; member >= 0;
-             member = m_bKeepTraining.load() ? m_EvalPool.AddThread(1) : -1) {
+        const unsigned batch = m_EvalPool.JoinBatch();
+        StartWorkerLimiter(limiter, run);
+        for (int member = m_bKeepTraining.load() ? m_EvalPool.AddThread(1, batch) : -1; member >= 0;
+             member = m_bKeepTraining.load() ? m_EvalPool.AddThread(1, batch) : -1) {
+            if (const int sleep = ThrottleWorker(limiter, interval, done++)) Sleep(sleep);
             ITradeSignalBase* s = Member(member);
             if (s && s->ComputeProfit(&r) == S_OK) {
                 if (r.Profit > 0) m_bSomeProfitSeen = 1;
@@ -291,7 +346,7 @@ void CTradeSystemGNImp::EvaluationWorker(int t)
             break;
         }
         (void)owner;
-        m_EvalPool.TaskDone();
+        m_EvalPool.TaskDone(batch);
     }
 }
 
@@ -329,18 +384,32 @@ BOOL CTradeSystemGNImp::RunEvaluationBatch()
 
 void CTradeSystemGNImp::RepairInputs(int code)
 {
-    if (code == 3) {
+    EnsureInputsReady(code);
+}
+
+int CTradeSystemGNImp::EnsureInputsReady(int code)
+{
+    switch (code) {
+    case 1: return 1;
+    case kInitStateNoData:
+        // The record handed to every signal again; its inputs built when it has none yet.
         InitializeSolutions(m_pData);
         if (!m_Record.InputSeries[0]) PrepareInputs();
-    } else {
-        PrepareInputs();
+        return 1;
+    case kInitStateNoInputs:
+    case kInitStateNoCache: PrepareInputs(); return 1;
+    default: return 0;
     }
 }
 
 int CTradeSystemGNImp::EvaluatePopulation(int pnlType)
 {
     for (;;) {
-        CalcMinTradesPerYear(kGNLeastTradesPerYear, kGNMaturity);
+        {
+            // The confidence level reads it on the client's thread.
+            CSingleLock lock(&m_DataLock, TRUE);
+            CalcMinTradesPerYear(kGNLeastTradesPerYear, kGNMaturity);
+        }
         m_dBestBuyHoldReturn = std::numeric_limits<double>::lowest();
         m_bEvaluationFailed = 0;
         m_bSomeSignalTrades = 0;
@@ -363,7 +432,8 @@ int CTradeSystemGNImp::EvaluatePopulation(int pnlType)
             if (m_dBestBuyHoldReturn == std::numeric_limits<double>::lowest())
                 m_dBestBuyHoldReturn = p->CalcBuyHoldAnnualReturn();
             if (p->NumLongTrades > 0 || p->NumShortTrades > 0) m_bSomeSignalTrades = 1;
-            m_PassFlags[i] = p->PassesCriteria(&m_PassCriteria, m_Params.PosAllowed, m_bSomeProfit, m_dAcceptThreshold);
+            m_PassFlags[i] =
+                p->PassesCriteria(&m_PassCriteria, m_Params.PosAllowed, m_bSomeProfit, m_dAcceptThreshold);
             passes += m_PassFlags[i] != 0;
         }
         m_nGoodSignals = passes;
@@ -385,13 +455,20 @@ void CTradeSystemGNImp::ChildWorker(int t)
 {
     CCOMContainer p1, p2, child;
     const auto draw = [this] { return m_Random.NextValue(); };
+    CCpuUsageLimiter& limiter = m_pChildCpuLimiters[t];
+    unsigned run = 0;
+    int interval = m_nThrottleInterval;
+    int c = 0;
     while (m_bChildPoolRunning.load()) {
         if (m_ChildPool.WaitForStart(t, TRUE) != WAIT_OBJECT_0) continue;
         if (!m_bChildPoolRunning.load()) break;
+        const unsigned batch = m_ChildPool.JoinBatch();
+        StartWorkerLimiter(limiter, run);
         const int children = m_nChildren;
         const int first = m_nPopulationSize - children - 2;
-        for (int j = m_bKeepTraining.load() && children > 0 ? m_ChildPool.AddThread(1) : -1; j >= 0;
-             j = m_bKeepTraining.load() ? m_ChildPool.AddThread(1) : -1) {
+        for (int j = m_bKeepTraining.load() && children > 0 ? m_ChildPool.AddThread(1, batch) : -1; j >= 0;
+             j = m_bKeepTraining.load() ? m_ChildPool.AddThread(1, batch) : -1) {
+            if (const int sleep = ThrottleWorker(limiter, interval, c++)) Sleep(sleep);
             PutSignal(p1, Member(m_Parents.Pick(children, 2 * t, draw)));
             PutSignal(p2, Member(m_Parents.Pick(children, 2 * t + 1, draw)));
             PutSignal(child, Member(first + j));
@@ -404,7 +481,7 @@ void CTradeSystemGNImp::ChildWorker(int t)
         p1.ReleaseAll();
         p2.ReleaseAll();
         child.ReleaseAll();
-        m_ChildPool.TaskDone();
+        m_ChildPool.TaskDone(batch);
     }
 }
 
@@ -420,12 +497,17 @@ void CTradeSystemGNImp::RunGeneration()
         m_AgeBuffer[i] = age;
         TProfitAndLoss* p = nullptr;
         if (age > 1 && Member(i)->get_ProfitAndLoss(3, &p) == S_OK && p)
-            passes += p->PassesCriteria(&m_PassCriteria, m_Params.PosAllowed, m_bSomeProfit, m_dAcceptThreshold) != 0;
+            passes += p->PassesCriteria(&m_PassCriteria, m_Params.PosAllowed, m_bSomeProfit,
+                                        m_dAcceptThreshold) != 0;
     }
-    m_dSurvivorPassRatio = survivors > 0 ? static_cast<double>(passes) / survivors : 0.0;
+    {
+        CSingleLock lock(&m_DataLock, TRUE);
+        m_dSurvivorPassRatio = survivors > 0 ? static_cast<double>(passes) / survivors : 0.0;
+    }
     m_MutationParams.m_Step = MutationStep(m_nGenerations);
 
-    StartPool(m_ChildPool, m_ChildThreads, m_bChildPoolRunning, m_nChildThreads, &CTradeSystemGNImp::ChildWorker);
+    StartPool(m_ChildPool, m_ChildThreads, m_bChildPoolRunning, m_nChildThreads,
+              &CTradeSystemGNImp::ChildWorker);
     if (!RunBatch(m_ChildPool, m_nChildThreads, m_nChildren)) return;
 
     CCOMContainer& child = m_Containers[2];
@@ -437,4 +519,543 @@ void CTradeSystemGNImp::RunGeneration()
     child.ReleaseAll();
     for (int i = m_nPopulationSize - 2; i < m_nPopulationSize; ++i)
         Member(i)->Randomize();
+}
+
+// ---- the workers' limiters ---------------------------------------------------------------------------
+
+void CTradeSystemGNImp::StartWorkerLimiter(CCpuUsageLimiter& limiter, unsigned& run)
+{
+    const unsigned now = m_nRun.load();
+    if (run == now) return;
+    run = now;
+    std::lock_guard<std::mutex> lock(m_LimitersLock);
+    if (!limiter.Start(GetCurrentThread(), m_dWorkerShare.load(), CCpuUsageLimiter::kThreadMode))
+        limiter.SetTargetUsage(1.0);
+}
+
+int CTradeSystemGNImp::ThrottleWorker(CCpuUsageLimiter& limiter, int& interval, int count)
+{
+    if (!m_bThrottling.load() || !m_bKeepTraining.load()) return 0;
+    std::lock_guard<std::mutex> lock(m_LimitersLock);
+    if (!limiter.IsStarted()) return 0;
+    int sleep = 0;
+    if (count % 50 == 0) sleep = limiter.ThrottleStep(&interval, FALSE);
+    if (interval > 0 && count % interval == 0) sleep = static_cast<int>(limiter.GetSleepTime());
+    return sleep;
+}
+
+CTimeSpan CTradeSystemGNImp::SumWorkerTimes()
+{
+    std::lock_guard<std::mutex> lock(m_LimitersLock);
+    return SumLimitersTime(m_pCpuLimiters.get(), m_nLimiters);
+}
+
+CTimeSpan* CTradeSystemGNImp::GetTotalTrainTime()
+{
+    if (!m_nTrainingState.load()) {
+        m_TotalTrainTime = m_ElapsedTime;
+        return &m_TotalTrainTime;
+    }
+    const CTimeSpan base = *CTradeSystemBaseImp::GetTotalTrainTime();
+    m_TotalTrainTime = CTimeSpan(base.GetTotalSeconds() + SumWorkerTimes().GetTotalSeconds());
+    return &m_TotalTrainTime;
+}
+
+void CTradeSystemGNImp::SetTargetCPUUsage(double target)
+{
+    CTradeSystemBaseImp::SetTargetCPUUsage(target);
+    m_dWorkerShare = target / GNProcessorCount();
+    m_bThrottling = target < 1.0;
+    std::lock_guard<std::mutex> lock(m_LimitersLock);
+    SetLimitersTarget(m_pCpuLimiters.get(), m_nLimiters, m_dWorkerShare.load());
+}
+
+// ---- ranking and the best signal ---------------------------------------------------------------------
+
+void CTradeSystemGNImp::RankPopulation(int pnlType)
+{
+    CollectMemberPnLs(pnlType);
+    if (!m_bKeepTraining.load()) return;
+    std::vector<ITradeSignalBase*>& members = m_RankMembers;
+    members.resize(m_nPopulationSize);
+    for (int i = 0; i < m_nPopulationSize; ++i)
+        members[i] = Member(i);
+    TRankingContext ctx;
+    ctx.PopulationSize = m_nPopulationSize;
+    ctx.MemberPnLs = m_MemberPnLs.data();
+    ctx.Members = members.data();
+    ctx.MinTradesPerYear = m_fMinTradesPerYear;
+    ctx.DataBarCount = m_pData ? m_pData->BarCount : 0;
+    m_PassFlags.resize(std::max<size_t>(m_PassFlags.size(), m_nPopulationSize), 0);
+    TSorter<double>& criteria = m_RankSorters[4];
+    const bool reduced = m_nGoodSignals < 6 && GetBestSignalAge(nullptr) >= kGNMaturity;
+    if (reduced)
+        RankBy(ctx, kRankAnnualReturn, pnlType, &criteria, m_PassFlags.data());
+    else
+        RankByCriteria(ctx, m_PassCriteria, m_Params, pnlType, &criteria, m_PassFlags.data());
+
+    const double k = m_Params.OptimizationRatio;
+    const double* W = m_Params.RankWeights;
+    TSorter<double>& overall = m_RankSorters[1];
+    overall.ResetEntries();
+    for (int i = 0; i < m_nPopulationSize; ++i) {
+        INT R[11] = {};
+        for (int type = 1; type <= 10; ++type)
+            members[i]->get_Rank(type, &R[type]);
+        const double score = reduced ? R[1]
+                                     : (k + 0.5) * R[1] * W[0] + R[2] * W[1] + (1.5 - k) * R[3] * W[2] +
+                                           R[6] * W[3] + R[7] * W[4] + R[8] * W[5] + R[9] * W[6] +
+                                           R[4] * W[7] + R[5] * W[8] + R[10] * W[9];
+        overall[i].m_nIndex = i;
+        overall[i].m_Key = score;
+    }
+    overall.Sort(RankingOrder{false}, m_nPopulationSize);
+    AssignRanks(ctx, kRankOverall, overall.GetEntries(), 0);
+    if (m_nWindowStart >= 0 && m_nWindowStart < static_cast<int>(m_GoodSignalHistory.size()))
+        m_GoodSignalHistory[m_nWindowStart] = m_nGoodSignals;
+}
+
+int DecideBestReplacement(int topPasses, int bestPasses, int topWins, double topReturn, double bestReturn,
+                          const std::function<double()>& topLevel, const std::function<double()>& bestLevel)
+{
+    if (!topPasses || !(topWins || !bestPasses)) return 0;
+    if ((topReturn > 0) != (bestReturn > 0)) return topReturn > 0;
+    return topLevel() >= bestLevel() - 0.01;
+}
+
+int CTradeSystemGNImp::EvaluateBestSignal(int bestOnly)
+{
+    CSingleLock lock(&m_DataLock, TRUE);
+    if (!m_pBestSignal) return 0;
+    TComputeProfitParams& bp = m_BestProfitParams;
+    AttachDataToRequest(bp);
+    bp.PositionSide = m_Params.PosAllowed;
+    bp.PnLType = -1;
+    bp.TargetTradesPerYear = 0.5 * m_fMinTradesPerYear;
+    bp.StartingValue = m_Params.StartingValue;
+    bp.CostPerTrade = m_Params.CostPerTrade;
+    bp.Target = nullptr;
+    CCOMContainer& c = m_Containers[0];
+    PutSignal(c, m_pBestSignal.Get());
+    int ok = ComputeSignalProfit(&c, &bp) || EnsureInputsReady(bp.ResultCode);
+    // The top member's results are wanted also when the best signal has none (a reset one).
+    if (!bestOnly && !m_Population.empty() && Member(0)) {
+        PutSignal(c, Member(0));
+        ok = (ComputeSignalProfit(&c, &bp) || EnsureInputsReady(bp.ResultCode)) && ok;
+    }
+    c.ReleaseAll();
+    return ok;
+}
+
+int CTradeSystemGNImp::UpdateBestSignal(int check, int force)
+{
+    if (m_bDestroying.load()) return 0;
+    CSingleLock lock(&m_DataLock, TRUE);
+    if (!m_pBestSignal || m_Population.empty() || !Member(0)) return 0;
+    EvaluateBestSignal(0);
+    ITradeSignalBase* top = Member(0);
+    TTransactionsGroup* best[3] = {};
+    TTransactionsGroup* mine[3] = {};
+    for (int t = 0; t < 3; ++t) {
+        m_pBestSignal->get_Transactions(t, &best[t]);
+        top->get_Transactions(t, &mine[t]);
+        if (!best[t] || !mine[t] || !best[t]->ProfitAndLoss || !mine[t]->ProfitAndLoss) return 0;
+    }
+    CalcMinTradesPerYear(kGNLeastTradesPerYear, kGNMaturity);
+    TProfitAndLoss& topA = *mine[0]->ProfitAndLoss;
+    TProfitAndLoss& bestA = *best[0]->ProfitAndLoss;
+    int replace = 0;
+    if (topA == m_BestPnL) {
+        // The population has stalled on the best signal: the top member moves on instead.
+        m_MutationParams.m_Step = MutationStep(m_nGenerations);
+        top->Mutate(&m_MutationParams);
+    } else {
+        const int topPasses =
+            topA.PassesCriteria(&m_PassCriteria, m_Params.PosAllowed, m_bSomeProfit, m_dAcceptThreshold);
+        const int bestPasses =
+            bestA.PassesCriteria(&m_PassCriteria, m_Params.PosAllowed, m_bSomeProfit, m_dAcceptThreshold);
+        const int wins = topPasses ? CompareSignals(mine[0], best[0], m_PassCriteria, m_Params.PosAllowed, 1,
+                                                    m_dAcceptThreshold)
+                                   : 0;
+        CCOMContainer topC, bestC;
+        PutSignal(topC, top);
+        PutSignal(bestC, m_pBestSignal.Get());
+        replace = DecideBestReplacement(
+            topPasses, bestPasses, wins, topA.CalcAnnualReturn(), bestA.CalcAnnualReturn(),
+            [&] { return CalcConfidenceLevel(&topC); }, [&] { return CalcConfidenceLevel(&bestC); });
+        topC.ReleaseAll();
+        bestC.ReleaseAll();
+    }
+    if (force || replace) {
+        CCOMContainer& c = m_Containers[1];
+        PutSignal(c, top);
+        m_pBestSignal->SetTo(&c);
+        c.ReleaseAll();
+        TProfitAndLoss* p = nullptr;
+        m_pBestSignal->get_ProfitAndLoss(0, &p);
+        if (p) m_BestPnL = *p;
+        if (!force) m_nLastImprovement = m_nGenerations;
+        CalcConfidenceLevel(nullptr);
+    } else if (check) {
+        if (GetBestSignalAge(nullptr) < kGNMaturity || m_nGenerations % 10 == 0) CalcConfidenceLevel(nullptr);
+        INT age = 0;
+        top->IncrementGenerationsSurvived(&age);
+    }
+    return replace;
+}
+
+double CTradeSystemGNImp::CalcConfidenceLevel(CCOMContainer* container)
+{
+    CSingleLock lock(&m_DataLock, TRUE);
+    // The container's network signal, or its base slot's signal as the engine's own containers
+    // hold it; without either the best signal is scored.
+    ComPtr<ITradeSignalBase> given;
+    if (container && container->m_pTradeSignalBase)
+        given = container->m_pTradeSignalBase;
+    else if (container && container->m_pTradeSignalGN)
+        container->m_pTradeSignalGN->QueryInterface(IID_ITradeSignalBase, given.GetVoidAddressOf());
+    const bool forBest = !given;
+    ITradeSignalBase* s = forBest ? m_pBestSignal.Get() : given.Get();
+    if (!s) return 0;
+    TTransactionsGroup* lists[3] = {};
+    for (int t = 0; t < 3; ++t) {
+        s->get_Transactions(t, &lists[t]);
+        if (!lists[t] || !lists[t]->ProfitAndLoss) return 0;
+    }
+    for (TTransactionsGroup* list : lists)
+        list->ComputeStatistics();
+    const auto store = [&](double level) {
+        const bool changed = level != m_dConfidenceLevel;
+        m_dConfidenceLevel = level;
+        if (changed && m_pProgramManager)
+            m_pProgramManager->BroadcastMessage(UM_SETTINGCHANGED, 4,
+                                                reinterpret_cast<LPARAM>(&m_dConfidenceLevel), TRUE);
+    };
+    if (lists[0]->ProfitAndLoss->AllTrades.NumTrades == 0) {
+        if (forBest) store(0.0);
+        return 0;
+    }
+    TGNRangeMeasures m[3];
+    for (int t = 0; t < 3; ++t)
+        m[t] = MeasureGNRange(*lists[t], m_Params.PosAllowed);
+    TGNConfidenceInputs in;
+    in.OptimizationRatio = m_Params.OptimizationRatio;
+    in.MinTradesPerYear = m_fMinTradesPerYear;
+    in.SurvivorPassRatio = m_dSurvivorPassRatio;
+    in.StoredLevel = m_dConfidenceLevel;
+    INT age = 0;
+    if (forBest)
+        age = GetBestSignalAge(nullptr);
+    else
+        s->get_GenerationsSurvived(&age);
+    in.GenerationsSurvived = age;
+    const double level = ScoreGNConfidence(m[0], m[1], m[2], in);
+    if (forBest && m_nGenerations >= 1) store(level);
+    return level;
+}
+
+// ---- training --------------------------------------------------------------------------------------
+
+int CTradeSystemGNImp::Train()
+{
+    CSingleLock lock(&m_DataLock, TRUE);
+    const int code = CheckTrainingStart();
+    // A load under way: tried again on the window's timer; without a window nothing would retry.
+    if (code == kStartLoading || code == kStartLoadPending)
+        return SetEngineTimer(kTrainRetryTimer, TradeSystemWaitLimits().TrainRetryMs) ? 1 : 0;
+    if (code == kStartActive) return 1;
+    if (code != kStartOk) return 0;
+    if (!m_bInitialized) {
+        m_bNewData = 1;
+        Reset();
+    }
+    INT state = 0;
+    m_pBestSignal->get_InitState(&state);
+    switch (m_BestProfitParams.ResultCode) {
+    case 1: break;
+    case kInitStateNoData:
+        InitializeSolutions(m_pData);
+        if (!m_Record.InputSeries[0]) PrepareInputs();
+        break;
+    case kInitStateNoInputs:
+    case kInitStateNoCache: PrepareInputs(); break;
+    default: FinishTraining(); return 0;
+    }
+    m_dWorkerShare = m_dTargetCPUUsage / GNProcessorCount();
+    m_bThrottling = m_dTargetCPUUsage < 1.0;
+    ++m_nRun;
+    {
+        std::lock_guard<std::mutex> limiters(m_LimitersLock);
+        InitLimitersSleep(m_pCpuLimiters.get(), m_nLimiters, 100);
+        SetLimitersTarget(m_pCpuLimiters.get(), m_nLimiters, m_dWorkerShare.load());
+    }
+    InitLimitersSleep(&m_CpuLimiter, 1, 100);
+    m_CpuLimiter.SetIntervalRange(2, 500);
+    m_CpuLimiter.SetLimits(2.0, 50.0);
+    StartTrainingThread([this] {
+        InstallExceptionTranslator(kTrainingTask);
+        if (!m_CpuLimiter.Start(GetCurrentThread(), m_dWorkerShare.load(), CCpuUsageLimiter::kThreadMode))
+            m_CpuLimiter.Start(GetCurrentThread(), 1.0, CCpuUsageLimiter::kThreadMode);
+        TrainingLoop();
+    });
+    return 1;
+}
+
+BOOL CTradeSystemGNImp::OnEngineMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    if (message != WM_TIMER || wParam != kTrainRetryTimer)
+        return CTradeSystemBaseImp::OnEngineMessage(message, wParam, lParam, result);
+    result = 0;
+    KillEngineTimer(kTrainRetryTimer);
+    // Refused: the views hear that the run is over.
+    if (!Train()) {
+        m_StartedTrainingTime = CTime::GetCurrentTime();
+        FinishTraining();
+    }
+    return TRUE;
+}
+
+void CTradeSystemGNImp::TrainingLoop()
+{
+    const int limit = TradeSystemWaitLimits().GenerationLimit;
+    int c = 0, improved = 0, generations = 0;
+    try {
+        for (;;) {
+            while (m_bLoadingData.load() && !m_bDestroying.load())
+                Sleep(50);
+            // The pause point is taken whenever a pause was asked for, a pending load included:
+            // that load is read there.
+            bool stepped = false;
+            if (m_bKeepTraining.load() && IsGateClosed()) {
+                stepped = true;
+                if (!WaitForTrainingLock()) return;
+            }
+            const auto goesOn = [this] { return m_bKeepTraining.load() && !m_bLoadPending.load(); };
+            if (goesOn()) {
+                stepped = true;
+                const int success = EvaluatePopulation(3);
+                const int rank = success || GetBestSignalAge(nullptr) < kGNMaturity ? 1 : 0;
+                if (m_bSomeSignalTrades == 1) {
+                    if (rank && goesOn()) {
+                        RankPopulation(3);
+                        ReorderPopulation(&m_RankSorters[1]);
+                    }
+                    if (goesOn()) {
+                        RunGeneration();
+                        ++m_nGenerations;
+                        ++generations;
+                    }
+                    if (goesOn()) improved = UpdateBestSignal(1, 0);
+                    if (m_bKeepTraining.load()) {
+                        if (!improved && m_nGenerations != 1) {
+                            PostToParent(UM_GENERATIONDONE, static_cast<WPARAM>(m_nID & 0xFFFFFFFFull),
+                                         m_nGenerations);
+                        } else {
+                            m_Results.LastSignalTime = CTime::GetCurrentTime();
+                            RefreshResults(1);
+                        }
+                    }
+                }
+            }
+            // A turn in which nothing could run does not spin.
+            if (!stepped) Sleep(50);
+            ++c;
+            if (limit > 0 && generations >= limit) m_bKeepTraining = 0;
+            if (!m_bKeepTraining.load()) break;
+            if (improved || c % 50 == 0) {
+                c = 0;
+                CheckEarlyStop();
+            }
+        }
+    } catch (...) {
+        m_bKeepTraining = 0;
+    }
+    m_Results.LastSignalTime = CTime::GetCurrentTime();
+    try {
+        EvaluateBestSignal(1);
+    } catch (...) {
+    }
+    m_ElapsedTime = CTimeSpan(m_ElapsedTime.GetTotalSeconds() + SumWorkerTimes().GetTotalSeconds());
+    FinishTraining();
+}
+
+void CTradeSystemGNImp::Reset()
+{
+    m_dSurvivorPassRatio = 0;
+    m_bInitialized = 1;
+    m_bMissingFieldsWarned = 0;
+    ResetBase();
+    if (HasUsableData()) {
+        SetEntries(m_Params.TrainingEntries, 0);
+        UpdateBestSignal(0, 1);
+    }
+    if (m_pProgramManager) m_pProgramManager->BroadcastMessage(UM_TRADESYSRESET, 0, 0, TRUE);
+    RefreshResults(1);
+}
+
+int CTradeSystemGNImp::ComputeBestForCaller()
+{
+    TComputeProfitParams& bp = m_BestProfitParams;
+    AttachDataToRequest(bp);
+    bp.TargetTradesPerYear = 0;
+    bp.StartingValue = m_Params.StartingValue;
+    bp.PositionSide = m_Params.PosAllowed;
+    bp.PnLType = -1;
+    bp.CostPerTrade = m_Params.CostPerTrade;
+    bp.Target = nullptr;
+    CCOMContainer& c = m_Containers[0];
+    PutSignal(c, m_pBestSignal.Get());
+    ComputeSignalProfit(&c, &bp);
+    c.ReleaseAll();
+    return bp.ResultCode;
+}
+
+int CTradeSystemGNImp::GetBestSignal(CCOMContainer* container)
+{
+    if (m_Population.empty() || m_bLoadingData.load() || !HasUsableData() || !container) return 0;
+    CSingleLock lock(&m_DataLock, TRUE);
+    if (!m_pBestSignal) return 0;
+    struct Retry {
+        std::atomic<int>& flag;
+        ~Retry() { flag = 0; }
+    } retry{m_bInGetBestSignal};
+    // One more computation after the inputs were repaired, for this call only; loads wait for it.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int code = ComputeBestForCaller();
+        if (code == 1) {
+            ITradeSignalBase* target = nullptr;
+            ComPtr<ITradeSignalBase> viaNetwork;
+            if (container->m_pTradeSignalGN &&
+                container->m_pTradeSignalGN->QueryInterface(IID_ITradeSignalBase,
+                                                            viaNetwork.GetVoidAddressOf()) == S_OK)
+                target = viaNetwork.Get();
+            else
+                target = container->m_pTradeSignalBase;
+            if (!target) return 0;
+            CCOMContainer& c = m_Containers[0];
+            PutSignal(c, m_pBestSignal.Get());
+            const HRESULT hr = target->SetTo(&c);
+            c.ReleaseAll();
+            return hr == S_OK ? 1 : 0;
+        }
+        if (attempt == 1 || !EnsureInputsReady(code)) return 0;
+        m_bInGetBestSignal = 1;
+    }
+    return 0;
+}
+
+// ---- a loaded data file -----------------------------------------------------------------------------
+
+void CTradeSystemGNImp::HandleDataLoaded(int code)
+{
+    if (m_bDestroying.load()) return;
+    const bool judged = code == kLoadFailed || (code >= kLoadUnchanged && code <= 5) || code == kLoadNoFile ||
+                        code == kLoadTooFew || code == kLoadNoClose || code == kLoadNoServer;
+    if (judged && m_bKeepTraining.load() && !HasUsableData()) m_bKeepTraining = 0;
+    BOOL granted = FALSE;
+    bool blocked = false;
+    if (code == kLoadDone) {
+        if (m_nTrainingState.load()) {
+            granted = RequestTrainingPause();
+            if (granted) {
+                ApplyData();
+            } else {
+                // Read again at the next pause: the run's own pause point takes a pending load.
+                blocked = true;
+                m_LoadedFileTime = CTime(0);
+                m_bLoadPending = 1;
+                SetEngineTimer(kLoadRetryTimer, TradeSystemWaitLimits().LoadRetryMs);
+            }
+        } else {
+            ApplyData();
+        }
+    }
+    m_bLoadingData = 0;
+    if (granted) ReleaseTrainingPause();
+    PostToParent(UM_TRADESYSDATALOADED, static_cast<WPARAM>(code),
+                 static_cast<LPARAM>(m_nID & 0xFFFFFFFFull));
+    if (!HasUsableData()) return;
+    if (code != kLoadDone || blocked) EvaluateBestSignal(1);
+    RefreshResults(1);
+}
+
+void CTradeSystemGNImp::ApplyData()
+{
+    CSingleLock lock(&m_DataLock, TRUE);
+    if (!m_bMissingFieldsWarned) {
+        const CString missing = ListMissingPriceFields(m_Record);
+        if (!missing.IsEmpty()) {
+            m_bMissingFieldsWarned = 1;
+            ShowMessageBoxAsync(m_pProgramManager, FormatMissingFieldsNotice(missing), 0,
+                                kRememberedNoticeType, kMessageTask);
+        }
+    }
+    PrepareInputs();
+    m_nLoadedEntries = m_Record.BarCount;
+    SetEntries(m_Record.BarCount - GetMinStartBars(1), 0);
+    if (!m_Record.ClosePrices || m_Record.BarCount < m_Record.MinBars) m_Record.NoData = TRUE;
+    if (m_nGenerations >= 1 && m_pBestSignal) {
+        INT trades = 0;
+        m_pBestSignal->get_NumberOfTrades(&trades);
+        if (GetBestSignalAge(nullptr) == 0 && trades == 0) Reset();
+    }
+    if (!UpdateBestSignal(0, 0)) {
+        if (m_dConfidenceLevel == -1.0)
+            CalcConfidenceLevel(nullptr);
+        else if (m_pProgramManager)
+            m_pProgramManager->BroadcastMessage(UM_SETTINGCHANGED, 4,
+                                                reinterpret_cast<LPARAM>(&m_dConfidenceLevel), TRUE);
+    }
+}
+
+// ---- the archive section ----------------------------------------------------------------------------
+
+void CTradeSystemGNImp::Serialize(CArchive& ar)
+{
+    if (m_nTrainingState.load())
+        ShowMessageBoxAsync(m_pProgramManager, "Serializing GN Trade System While Training!", 0, 0,
+                            kMessageTask);
+    // A store during a run waits for the pause before it takes the data lock, which the training
+    // thread needs to reach its pause point; refused, nothing is written.
+    if (ar.IsStoring() && m_nTrainingState.load() && !RequestTrainingPause()) {
+        ReleaseTrainingPause();
+        AfxThrowArchiveException(CArchiveException::genericException, "CTradeSystemBaseImp");
+    }
+    // A load ends the run first, outside the data lock: the run's last steps take that lock.
+    if (ar.IsLoading() && m_nTrainingState.load()) StopTraining(1);
+    CSingleLock lock(&m_DataLock, TRUE);
+    struct Release {
+        CTradeSystemGNImp* e;
+        bool storing;
+        ~Release()
+        {
+            if (storing) e->ReleaseTrainingPause();
+        }
+    } release{this, ar.IsStoring() != FALSE};
+    m_bSerializeFailed = 0;
+    if (SerializeBaseSection(ar) < 0) {
+        m_bSerializeFailed = 1;
+        return;
+    }
+    // Weights read with the base section never survive: the network engine ranks by its own.
+    SetDefaultRankWeights();
+    int version = kGNVersion;
+    if (SerializeRangedInt(ar, version, TRange<int>(1, 2), 1, "CTradeSystemGNImp") != 0) {
+        m_bSerializeFailed = 1;
+        return;
+    }
+    TRange<int> reservedRange(0, 0);
+    if (ar.IsStoring()) {
+        ar << m_dSurvivorPassRatio << m_dConfidenceLevel << 0 << 0 << m_bMissingFieldsWarned << 0;
+        SerializeRange(ar, reservedRange);
+    } else {
+        int reserved;
+        ar >> m_dSurvivorPassRatio >> m_dConfidenceLevel >> reserved >> reserved >> m_bMissingFieldsWarned >>
+            reserved;
+        // Recomputed on the next query.
+        if (m_dConfidenceLevel == 0.0) m_dConfidenceLevel = -1.0;
+        m_bInitialized = 1;
+        SerializeRange(ar, reservedRange);
+    }
+    m_BestPnL.Serialize(ar, 1, 1);
 }

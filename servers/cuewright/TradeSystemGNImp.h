@@ -1,22 +1,26 @@
 // CTradeSystemGNImp: the engine that evolves 250 network trade signals on the prepared price data
 // of one security. The data record holds the network input series that every member reads; the
 // engine builds them once per data load, sets up the index ranges and picks the evaluation
-// windows in the training range.
+// windows in the training range. Each generation scores the members over a pool of evaluation
+// workers, ranks them, breeds children over a pool of child workers and lets the top member
+// challenge the best signal.
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
-#include <atomic>
-#include <memory>
-#include <thread>
-
+#include "foundation/CpuLimiters.h"
 #include "foundation/TSeriesStats.h"
 #include "foundation/ThreadPool.h"
-#include "servers/cuewright/TradeSignalGNImp.h"
 #include "servers/cuewright/GNInputs.h"
+#include "servers/cuewright/TradeSignalGNImp.h"
 #include "servers/cuewright/TradeSystemBaseImp.h"
+
+class CArchive;
 
 inline constexpr int kGNPopulationSize = 250;
 inline constexpr int kGNStartBars = 8;
@@ -67,6 +71,8 @@ private:
 
 // The processor count the engines size their worker pools from; tests set it (1, 2, 8).
 int& GNProcessorCount();
+// Not 0: the child workers an engine made now gets, whatever the processors (tests only).
+int& GNChildWorkerCount();
 // Evaluation workers for a processor count: the count + 1 above 2 processors, else 1.
 int EvaluationWorkersFor(int processors);
 
@@ -80,6 +86,27 @@ public:
     int GetMinStartBars(int) const override { return kGNStartBars; }
     void SetEntries(int count, int reload) override;
 
+    CTimeSpan* GetTotalTrainTime() override;
+    void SetTargetCPUUsage(double target) override;
+    double CalcConfidenceLevel(CCOMContainer* container) override;
+    // The signals let go of the record, whose input series and network cache go too: they were
+    // built from the prices being replaced.
+    void ClearDataPointers() override;
+    void HandleDataLoaded(int code) override;
+    // Timer 15: the retry of a training start.
+    BOOL OnEngineMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+    // 1 when training started, will be retried or runs already; 0 when refused.
+    int Train();
+    void Reset();
+    // 1 when the caller's container (its network slot, else its base slot) received the best signal.
+    int GetBestSignal(CCOMContainer* container);
+    // The engine's part of the trade-system section, after the base section.
+    void Serialize(CArchive& ar);
+    // A loaded file's prices become the engine's: the notice of missing fields once per file, the
+    // inputs, the entry count, and the best signal measured on the new data.
+    void ApplyData();
+
     // Builds the network input series from the loaded prices; when the number of inputs the
     // fields allow changed, the entry count is applied again so every signal adapts.
     void PrepareInputs();
@@ -92,6 +119,18 @@ public:
     // members are bred over the child pool and made unique, the last two members start afresh.
     // A stop during the breeding ends it before the uniqueness pass and the fresh members.
     void RunGeneration();
+    // The ranking of the evaluated population into the overall ranks and the table that
+    // ReorderPopulation reads; a mature best signal with fewer than 6 passes ranks by return only.
+    void RankPopulation(int pnlType);
+    // The top member challenges the best signal; 1 when it replaced it (force replaces always).
+    int UpdateBestSignal(int check, int force);
+    // The best signal's results on the three ranges (and, unless bestOnly, the top member's); 1
+    // on success, repairing the inputs when a computation asks for it.
+    int EvaluateBestSignal(int bestOnly);
+    // The repair a failed computation's code asks for: 1 when the computation may go on.
+    int EnsureInputsReady(int code);
+    // The training thread's loop, until the run stops.
+    void TrainingLoop();
 
     // ---- the evaluation pool --------------------------------------------------------------------
     const int m_nEvalWorkers;
@@ -125,6 +164,22 @@ public:
     int m_nWindowEnd = -1;
     int m_nWindowLength = 0;
     int m_bMissingFieldsWarned = 0;
+    int m_bSerializeFailed = 0;
+    // 0 until the first Reset or archive load; Train resets first while it is 0.
+    int m_bInitialized = 0;
+
+    // One limiter per evaluation worker, then one per child worker; guarded by m_LimitersLock,
+    // since the workers regulate them while the client reads their times.
+    const int m_nLimiters;
+    std::unique_ptr<CCpuUsageLimiter[]> m_pCpuLimiters;
+    CCpuUsageLimiter* const m_pChildCpuLimiters;
+    std::mutex m_LimitersLock;
+    // The share of the machine each worker aims at: the target over the processor count.
+    std::atomic<double> m_dWorkerShare{1.0};
+    // The target is below a whole machine: the workers regulate themselves.
+    std::atomic<int> m_bThrottling{0};
+    // Counts the runs; a worker restarts its limiter when a new run began.
+    std::atomic<unsigned> m_nRun{0};
 
 private:
     void StartEvaluationWorkers();
@@ -141,10 +196,25 @@ private:
     BOOL RunEvaluationBatch();
     // The repairs a batch asked for: the record handed to the signals again, the inputs rebuilt.
     void RepairInputs(int code);
+    // A worker's limiter, started on the calling thread for the current run; the sleep it asks
+    // for now when the target is below a whole machine (every `interval` work items).
+    void StartWorkerLimiter(CCpuUsageLimiter& limiter, unsigned& run);
+    int ThrottleWorker(CCpuUsageLimiter& limiter, int& interval, int count);
+    CTimeSpan SumWorkerTimes();
+    // Under the data lock: the best signal's results on the three ranges into m_BestProfitParams.
+    int ComputeBestForCaller();
 
     int m_nLastDataBar = -1;
     std::vector<std::thread> m_EvalThreads;
     // The members' records of the evaluation's P&L type (capacity kept across evaluations).
     std::vector<TProfitAndLoss*> m_EvalPnLs;
     std::vector<std::thread> m_ChildThreads;
+    std::vector<ITradeSignalBase*> m_RankMembers;
 };
+
+// Whether the top member replaces the best signal: only a passing top member that wins the
+// comparison, or meets a best signal that does not pass. When exactly one of their annual
+// returns is positive that one decides; otherwise the top member's confidence level must reach
+// the best's less 0.01 (the levels are computed only then).
+int DecideBestReplacement(int topPasses, int bestPasses, int topWins, double topReturn, double bestReturn,
+                          const std::function<double()>& topLevel, const std::function<double()>& bestLevel);

@@ -11,10 +11,10 @@
 #include "foundation/TTransactionsGroup.h"
 #include "interfaces/ITradeSignalMA.h"
 #include "interfaces/ITradeSystemBase.h"
-#include "platform/core/ArchiveException.h"
-#include "platform/core/Thread.h"
 #include "platform/core/Archive.h"
+#include "platform/core/ArchiveException.h"
 #include "platform/core/Com.h"
+#include "platform/core/Thread.h"
 #include "platform/core/WinMessages.h"
 #include "servers/cuewright/MAConfidence.h"
 #include "servers/cuewright/SignalComparison.h"
@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr double kMADefaultWeights[kRankWeightCount] = {0.23, 0.2, 0.12, 0.05, 0.07, 0, 0, 0.08, 0.175, 0.075};
+constexpr double kMADefaultWeights[kRankWeightCount] = {0.23, 0.2, 0.12, 0.05,  0.07,
+                                                        0,    0,   0.08, 0.175, 0.075};
 constexpr int kMAVersion = 2;
-constexpr int kBaseVersion = 4;
 constexpr float kMALeastTradesPerYear = 4.0f;
 constexpr int kMaturity = 100;
 constexpr double kNotGoodKey = -1.0;
@@ -60,7 +60,8 @@ CTradeSystemMAImp::CTradeSystemMAImp() : CTradeSystemBaseImp(kTradeSystemTypeMA,
     m_MutationParams.m_bStepEnabled = TRUE;
     m_MutationParams.m_bMirrorEnabled = TRUE;
     m_MutationParams.m_Step = 0.25;
-    m_EvalRequest.MinStartBars = m_BestProfitParams.MinStartBars = m_TopProfitParams.MinStartBars = kMAStartBars;
+    m_EvalRequest.MinStartBars = m_BestProfitParams.MinStartBars = m_TopProfitParams.MinStartBars =
+        kMAStartBars;
     SetDefaultRankWeights();
     CalcMinTradesPerYear(kMALeastTradesPerYear, kMaturity);
     for (int k = 0; k < kPassCriterionCount; ++k)
@@ -185,7 +186,8 @@ int CTradeSystemMAImp::EvaluatePopulation(int update)
                 return 0;
             }
             TProfitAndLoss* ranked = MemberPnL(Member(i), update ? 1 : 2);
-            if (!m_bSomeProfit && ranked->CalcAnnualReturn() > ranked->CalcBuyHoldAnnualReturn()) m_bSomeProfit = 1;
+            if (!m_bSomeProfit && ranked->CalcAnnualReturn() > ranked->CalcBuyHoldAnnualReturn())
+                m_bSomeProfit = 1;
         }
 
         for (TSorter<double>& t : m_CriterionTables)
@@ -196,7 +198,8 @@ int CTradeSystemMAImp::EvaluatePopulation(int update)
             TProfitAndLoss* O = MemberPnL(Member(i), update ? 2 : 1);
             auto q = [&](TProfitAndLoss* x) {
                 if (x->CalcEquityFit(m_Params.PosAllowed) > 0)
-                    return x->PassesCriteria(&m_PassCriteria, m_Params.PosAllowed, m_bSomeProfit, m_dAcceptThreshold);
+                    return x->PassesCriteria(&m_PassCriteria, m_Params.PosAllowed, m_bSomeProfit,
+                                             m_dAcceptThreshold);
                 return x->CalcAnnualReturn() > x->CalcBuyHoldAnnualReturn() ? 1 : 0;
             };
             const int qR = q(R), qO = q(O);
@@ -229,7 +232,8 @@ int CTradeSystemMAImp::EvaluatePopulation(int update)
         if (m_nWindowStart >= 0 && m_nWindowStart < static_cast<int>(m_GoodSignalHistory.size()))
             m_GoodSignalHistory[m_nWindowStart] = m_nGoodSignals;
 
-        m_dAcceptThreshold = NextAcceptThreshold(m_dAcceptThreshold, anyGood, m_nGoodSignals, m_nPopulationSize);
+        m_dAcceptThreshold =
+            NextAcceptThreshold(m_dAcceptThreshold, anyGood, m_nGoodSignals, m_nPopulationSize);
         if (anyGood) return 1;
         if (RepeatsEvaluation(anyGood, m_bEvaluationFailed, m_dAcceptThreshold)) continue;
         if (passCount > 0) return 1;
@@ -313,13 +317,15 @@ void CTradeSystemMAImp::OfferToSpare(int index)
     CCOMContainer spare, member;
     PutSignal(spare, m_pSpareSignal.Get());
     PutSignal(member, Member(index));
-    if (ComputeSignalProfit(&spare, &m_BestProfitParams) && ComputeSignalProfit(&member, &m_BestProfitParams)) {
+    if (ComputeSignalProfit(&spare, &m_BestProfitParams) &&
+        ComputeSignalProfit(&member, &m_BestProfitParams)) {
         INT same = 0;
         m_pSpareSignal->IsSame(&member, &same);
         TTransactionsGroup *mine = nullptr, *theirs = nullptr;
         Member(index)->get_Transactions(2, &theirs);
         m_pSpareSignal->get_Transactions(2, &mine);
-        if (!same && CompareSignals(theirs, mine, m_PassCriteria, m_Params.PosAllowed, 1, m_dAcceptThreshold) == 1)
+        if (!same &&
+            CompareSignals(theirs, mine, m_PassCriteria, m_Params.PosAllowed, 1, m_dAcceptThreshold) == 1)
             m_pSpareSignal->SetTo(&member);
     }
     spare.ReleaseAll();
@@ -365,13 +371,17 @@ int CTradeSystemMAImp::UpdateBestSignal(int force)
             TTransactionsGroup *gb = nullptr, *gt = nullptr;
             m_pBestSignal->get_Transactions(0, &gb);
             Member(m_nTopIndex)->get_Transactions(0, &gt);
-            const int better = CompareSignals(gt, gb, m_PassCriteria, m_Params.PosAllowed, 1, m_dAcceptThreshold);
+            const int better =
+                CompareSignals(gt, gb, m_PassCriteria, m_Params.PosAllowed, 1, m_dAcceptThreshold);
             const int topPasses =
-                MemberPnL(Member(m_nTopIndex), 0)->PassesCriteria(&m_PassCriteria, m_Params.PosAllowed, 1, m_dAcceptThreshold);
+                MemberPnL(Member(m_nTopIndex), 0)
+                    ->PassesCriteria(&m_PassCriteria, m_Params.PosAllowed, 1, m_dAcceptThreshold);
             const int bestPasses =
-                MemberPnL(m_pBestSignal.Get(), 0)->PassesCriteria(&m_PassCriteria, m_Params.PosAllowed, 1, m_dAcceptThreshold);
+                MemberPnL(m_pBestSignal.Get(), 0)
+                    ->PassesCriteria(&m_PassCriteria, m_Params.PosAllowed, 1, m_dAcceptThreshold);
             bool consider = force || (!same && better == 1);
-            if (!consider && pt != 0) consider = (pb < 0 && (pt > 0 || pb < pt)) || (!bestPasses && topPasses);
+            if (!consider && pt != 0)
+                consider = (pb < 0 && (pt > 0 || pb < pt)) || (!bestPasses && topPasses);
             if (consider) {
                 const double cb = CalcConfidenceLevel(&best);
                 const double ct = CalcConfidenceLevel(&top);
@@ -406,9 +416,9 @@ double CTradeSystemMAImp::CalcConfidenceLevel(CCOMContainer* container)
         if (!lists[t] || !lists[t]->ProfitAndLoss) return 0;
         lists[t]->ComputeStatistics();
     }
-    const double level = ScoreMAConfidence(*lists[0]->ProfitAndLoss, *lists[1]->ProfitAndLoss,
-                                           *lists[2]->ProfitAndLoss, m_nGoodSignals, m_nPassCount,
-                                           GetBestSignalAge(container));
+    const double level =
+        ScoreMAConfidence(*lists[0]->ProfitAndLoss, *lists[1]->ProfitAndLoss, *lists[2]->ProfitAndLoss,
+                          m_nGoodSignals, m_nPassCount, GetBestSignalAge(container));
     if (!forBest) return level;
     if (m_nGenerations >= 1 || level == 0) {
         const bool changed = level != m_dConfidenceLevel;
@@ -416,7 +426,8 @@ double CTradeSystemMAImp::CalcConfidenceLevel(CCOMContainer* container)
         m_nLastGoodCount = m_nGoodSignals;
         m_nLastPassCount = m_nPassCount;
         if (changed && m_pProgramManager)
-            m_pProgramManager->BroadcastMessage(UM_SETTINGCHANGED, 4, reinterpret_cast<LPARAM>(&m_dConfidenceLevel), TRUE);
+            m_pProgramManager->BroadcastMessage(UM_SETTINGCHANGED, 4,
+                                                reinterpret_cast<LPARAM>(&m_dConfidenceLevel), TRUE);
     }
     return level;
 }
@@ -497,7 +508,8 @@ void CTradeSystemMAImp::TrainingLoop()
                 if (replaced)
                     RefreshResults(1);
                 else
-                    PostToParent(UM_GENERATIONDONE, static_cast<WPARAM>(m_nID & 0xFFFFFFFFull), m_nGenerations);
+                    PostToParent(UM_GENERATIONDONE, static_cast<WPARAM>(m_nID & 0xFFFFFFFFull),
+                                 m_nGenerations);
             }
             ++c;
             if (m_bKeepTraining.load() && (replaced || c % 150 == 0)) {
@@ -571,7 +583,8 @@ void CTradeSystemMAImp::HandleDataLoaded(int code)
     } release{this};
     // Codes 6, 7, 10 and those above 12 leave the run alone; the others let it go on only with
     // usable data.
-    const bool judged = code >= 0 && code <= kLoadNoServer && code != kLoadDone && code != 6 && code != 7 && code != 10;
+    const bool judged =
+        code >= 0 && code <= kLoadNoServer && code != kLoadDone && code != 6 && code != 7 && code != 10;
     if (judged && m_bKeepTraining.load() && !HasUsableData()) m_bKeepTraining = 0;
     if (code == kLoadDone) {
         if (paused) {
@@ -582,7 +595,8 @@ void CTradeSystemMAImp::HandleDataLoaded(int code)
             m_bKeepTraining = 0;
         }
     }
-    PostToParent(UM_TRADESYSDATALOADED, static_cast<WPARAM>(code), static_cast<LPARAM>(m_nID & 0xFFFFFFFFull));
+    PostToParent(UM_TRADESYSDATALOADED, static_cast<WPARAM>(code),
+                 static_cast<LPARAM>(m_nID & 0xFFFFFFFFull));
     if (paused && HasUsableData()) {
         const int kept = m_nGoodSignals;
         m_nGoodSignals = m_nWindowStart > m_nLastWindowBar ? 0 : 1;
@@ -599,73 +613,7 @@ void CTradeSystemMAImp::HandleDataLoaded(int code)
 
 int CTradeSystemMAImp::SerializeBase(CArchive& ar)
 {
-    int version = kBaseVersion;
-    SerializeRangedInt(ar, version, TRange<int>(1, 4), 1, "CTradeSystemBaseImp");
-    int size = m_nPopulationSize;
-    BYTE state[CRandomGenerator::kStateBytes];
-    if (ar.IsStoring()) {
-        if (m_nTrainingState.load() && !RequestTrainingPause())
-            AfxThrowArchiveException(CArchiveException::genericException, "CTradeSystemBaseImp");
-        ar << m_nPopulationSize << m_nGenerations.load() << m_nLastImprovement << m_dCrossoverRate << m_dMaxChildFraction
-           << m_dReserveFraction << m_MutationParams.m_Rate << m_LastDataTime << m_ElapsedTime
-           << m_Results.LastSignalTime << m_dAcceptThreshold;
-        EnsurePopulation();
-        m_Params.Serialize(ar);
-        m_Random.StoreState(state);
-        ar.Write(state, sizeof state);
-    } else {
-        if (m_nTrainingState.load()) StopTraining(1);
-        if (m_nTrainingState.load())
-            AfxThrowArchiveException(CArchiveException::genericException, "CTradeSystemBaseImp");
-        m_dAcceptThreshold = 0.5;
-        double ignoredD;
-        int ignoredI;
-        int generations = 0;
-        CTime stamp;
-        if (version == 1) {
-            CString path;
-            int entries;
-            double start, cost;
-            ar >> path >> size >> generations >> m_nLastImprovement >> entries >> m_LastDataTime >> start >> cost >>
-                m_Params.OptimizationRatio >> m_dCrossoverRate >> m_dMaxChildFraction >> m_dReserveFraction >>
-                m_MutationParams.m_Rate >> m_ElapsedTime >> m_Params.PosAllowed;
-            m_Params.DataFileLoc = path;
-            m_Params.TrainingEntries = entries;
-            m_Params.StartingValue = static_cast<float>(start);
-            m_Params.CostPerTrade = static_cast<float>(cost);
-        } else if (version == 2) {
-            ar >> size >> generations >> m_nLastImprovement >> m_LastDataTime >> m_dCrossoverRate >>
-                m_dMaxChildFraction >> m_dReserveFraction >> m_MutationParams.m_Rate >> m_ElapsedTime;
-        } else {
-            ar >> size >> generations >> m_nLastImprovement >> m_dCrossoverRate >> m_dMaxChildFraction >>
-                m_dReserveFraction >> m_MutationParams.m_Rate >> m_LastDataTime >> m_ElapsedTime >> stamp;
-            if (version == 4) ar >> m_dAcceptThreshold;
-            m_Results.LastSignalTime = stamp;
-            m_Results.ResultsStamp = *GetTotalTrainTime();
-        }
-        m_nGenerations = generations;
-        if (version <= 2) {
-            for (int i = 0; i < 3; ++i) ar >> ignoredD;
-            for (int i = 0; i < 5; ++i) ar >> ignoredI;
-        }
-        if (size != m_nPopulationSize)
-            AfxThrowArchiveException(CArchiveException::badSchema, "CTradeSystemBaseImp");
-        m_dConfidenceLevel = -1.0;
-        m_bSomeProfit = -1;
-        CreatePopulation(size);
-        ClearGoodSignalHistory();
-        if (version >= 2) m_Params.Serialize(ar);
-        if (version == 1) SetEntriesBase(m_Params.TrainingEntries);
-        ar.Read(state, sizeof state);
-        m_Random.LoadState(state);
-    }
-    for (ComPtr<ITradeSignalBase>& member : m_Population) {
-        if (!member) _com_issue_error(E_POINTER);
-        if (FAILED(member->Serialize(&ar))) return -1;
-    }
-    if (!m_pBestSignal || !m_pSpareSignal) _com_issue_error(E_POINTER);
-    if (FAILED(m_pBestSignal->Serialize(&ar)) || FAILED(m_pSpareSignal->Serialize(&ar))) return -1;
-    return version;
+    return SerializeBaseSection(ar);
 }
 
 void CTradeSystemMAImp::Serialize(CArchive& ar)
@@ -676,6 +624,8 @@ void CTradeSystemMAImp::Serialize(CArchive& ar)
         ReleaseTrainingPause();
         AfxThrowArchiveException(CArchiveException::genericException, "CTradeSystemBaseImp");
     }
+    // A load ends the run first, outside the data lock: the run's last steps take that lock.
+    if (ar.IsLoading() && m_nTrainingState.load()) StopTraining(1);
     CSingleLock lock(&m_DataLock, TRUE);
     m_bSerializeFailed = 0;
     struct Release {
@@ -709,9 +659,10 @@ void CTradeSystemMAImp::Serialize(CArchive& ar)
     } else {
         double reserved;
         int top, ignored;
-        ar >> m_nLastGoodCount >> m_nLastPassCount >> m_nWindowStart >> reserved >> reserved >> top >> ignored >>
-            ignored >> ignored;
-        if (m_RankSorters[0].GetCount() > 0) m_RankSorters[0][0].m_nIndex = top >= 0 && top < m_nPopulationSize ? top : 0;
+        ar >> m_nLastGoodCount >> m_nLastPassCount >> m_nWindowStart >> reserved >> reserved >> top >>
+            ignored >> ignored >> ignored;
+        if (m_RankSorters[0].GetCount() > 0)
+            m_RankSorters[0][0].m_nIndex = top >= 0 && top < m_nPopulationSize ? top : 0;
         if (version >= 2) m_BestPnL.Serialize(ar, 1, 1);
         for (CRandomGenerator* g : generators) {
             if (ar.Read(state, sizeof state) != sizeof state)

@@ -29,6 +29,7 @@ TEST_F(CuewrightServer, RegistrationWritesTheClassAppIdAndTypeLibraryKeys)
 {
     const std::string ma = GuidToString(CLSID_TradeSignalMA).str();
     const std::string base = GuidToString(CLSID_TradeSignalBase).str();
+    const std::string gnSystem = GuidToString(CLSID_TradeSystemGN).str();
     const std::string libid = GuidToString(LIBID_CUEWRIGHTCOMLib).str();
     const std::string appId = GuidToString(APPID_CuewrightCOM).str();
     const std::string module = std::filesystem::canonical(ModulePath()).string();
@@ -46,6 +47,10 @@ TEST_F(CuewrightServer, RegistrationWritesTheClassAppIdAndTypeLibraryKeys)
         {"CLSID\\" + ma, "AppID", appId},
         {"CuewrightCOM.TradeSignalBase\\CurVer", nullptr, "CuewrightCOM.TradeSignalBase.1"},
         {"CLSID\\" + base + "\\InprocServer32", "ThreadingModel", "Both"},
+        {"CuewrightCOM.TradeSystemGN.1", nullptr, "TradeSystemGN Class"},
+        {"CuewrightCOM.TradeSystemGN\\CurVer", nullptr, "CuewrightCOM.TradeSystemGN.1"},
+        {"CLSID\\" + gnSystem + "\\InprocServer32", "ThreadingModel", "Apartment"},
+        {"CLSID\\" + gnSystem, "AppID", appId},
         {"CLSID\\" + base, "AppID", appId},
         {"AppID\\" + appId, nullptr, "CuewrightCOM"},
         {"AppID\\CuewrightCOM.DLL", "AppID", appId},

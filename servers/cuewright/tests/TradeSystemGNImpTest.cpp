@@ -1,16 +1,28 @@
 // The network trade system: its index ranges, evaluation windows, least trades per year, the
-// missing-fields notice and the preparation of the network inputs.
+// missing-fields notice, the preparation of the network inputs, the pooled evaluation and
+// breeding, the challenge of the best signal, training runs and the archive section.
 #include "servers/cuewright/TradeSystemGNImp.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
+#include "foundation/MessageBoxAsync.h"
+#include "foundation/tests/ArchiveBytes.h"
+#include "platform/core/ArchiveException.h"
+#include "platform/core/Clock.h"
+#include "platform/core/MessageBoxHook.h"
+#include "platform/core/tests/ProcessTestSupport.h"
 #include "platform/core/tests/SharedTestData.h"
+#include "servers/cuewright/GNConfidence.h"
 #include "servers/cuewright/tests/GNTestSupport.h"
+#include "servers/cuewright/tests/TradeSystemTestSupport.h"
 
 namespace {
 
@@ -97,9 +109,10 @@ TEST(GNWindowStart, AnEmptyRangeGivesItsStartWithoutADraw)
 {
     std::vector<int> history(20, -1);
     int draws = 0;
-    EXPECT_EQ(PickWindowStart(TRange<int>(7, 7), history, 250, [&](int a, int) { return ++draws, a; },
-                              [] { return 0.0; }),
-              7);
+    EXPECT_EQ(
+        PickWindowStart(
+            TRange<int>(7, 7), history, 250, [&](int a, int) { return ++draws, a; }, [] { return 0.0; }),
+        7);
     EXPECT_EQ(draws, 0);
 }
 
@@ -188,11 +201,13 @@ TEST(GNMissingFields, TheNoticeNamesWhatTheFileLacks)
     }
     EXPECT_EQ(std::string(FormatMissingFieldsNotice("Volume")),
               "This security has no Volume.\n\nThe GN Trade System normally uses this value for it's      \n"
-              "computations.  This will reduce the performance\nof the results but the data can still be trained on.");
-    EXPECT_EQ(std::string(FormatMissingFieldsNotice("Open, High and Low")),
-              "This security has no Open, High and Low.\n\nThe GN Trade System normally uses these values for it's"
-              "      \ncomputations.  This will reduce the performance\nof the results but the data can still be "
+              "computations.  This will reduce the performance\nof the results but the data can still be "
               "trained on.");
+    EXPECT_EQ(
+        std::string(FormatMissingFieldsNotice("Open, High and Low")),
+        "This security has no Open, High and Low.\n\nThe GN Trade System normally uses these values for it's"
+        "      \ncomputations.  This will reduce the performance\nof the results but the data can still be "
+        "trained on.");
 }
 
 TEST_F(GNEngine, PreparedInputsFollowTheFieldsAndReadaptTheSignalsOnlyOnAChange)
@@ -451,3 +466,393 @@ TEST_F(GNEngine, AGenerationKeepsSurvivorsThenBreedsChildrenThenTwoFreshMembers)
 }
 
 } // namespace
+
+// ---- the best signal, training runs and the archive on the S&P 500 -------------------------------
+
+namespace {
+
+TEST(GNBestSignal, OnlyAPassingTopMemberThatWinsOrMeetsAFailingBestReplacesIt)
+{
+    struct {
+        const char* name;
+        int topPasses, bestPasses, wins;
+        double topReturn, bestReturn, topLevel, bestLevel;
+        int replace;
+        bool levelsAsked;
+    } const cases[] = {
+        {"top fails", 0, 0, 1, 0.2, 0.1, 0.9, 0.1, 0, false},
+        {"passes but loses to a passing best", 1, 1, 0, 0.2, 0.1, 0.9, 0.1, 0, false},
+        {"only the top return is positive", 1, 1, 1, 0.2, -0.1, 0.1, 0.9, 1, false},
+        {"only the best return is positive", 1, 0, 0, -0.2, 0.1, 0.9, 0.1, 0, false},
+        {"both positive, level 0.01 below the best's", 1, 1, 1, 0.2, 0.1, 0.49, 0.5, 1, true},
+        {"both positive, level further below", 1, 1, 1, 0.2, 0.1, 0.48, 0.5, 0, true},
+        {"both negative, a failing best, a higher level", 1, 0, 0, -0.2, -0.1, 0.3, 0.2, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool asked = false;
+        const int r = DecideBestReplacement(
+            c.topPasses, c.bestPasses, c.wins, c.topReturn, c.bestReturn,
+            [&] { return asked = true, c.topLevel; }, [&] { return asked = true, c.bestLevel; });
+        EXPECT_EQ(r, c.replace);
+        EXPECT_EQ(asked, c.levelsAsked);
+    }
+}
+
+class GNRun : public GNEngine {
+protected:
+    void SetUp() override
+    {
+        GNEngine::SetUp();
+        ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
+        m_file = m_dir.File("SP500.csv");
+        std::filesystem::copy_file(ZEVA_SHARED_TESTDATA "/prices/SP500.csv", m_file);
+    }
+    void TearDown() override
+    {
+        TradeSystemWaitLimits().GenerationLimit = 0;
+        for (int i = 0; i < 500 && GetPendingMessageBoxCount() > 0; ++i)
+            Sleep(10);
+        GNEngine::TearDown();
+    }
+    void Load(CTradeSystemGNImp& e, int entries = 1000)
+    {
+        e.m_Params.TrainingEntries = entries;
+        ASSERT_EQ(e.LoadDataFile(m_file.c_str()), kLoadDone);
+        e.HandleDataLoaded(kLoadDone);
+        ASSERT_EQ(e.m_Population.size(), 250u);
+    }
+    void TrainFor(CTradeSystemGNImp& e, int generations)
+    {
+        TradeSystemWaitLimits().GenerationLimit = generations;
+        ASSERT_EQ(e.Train(), 1);
+        ASSERT_EQ(WaitForSingleObject(e.m_hTrainingThreadEvent, 300000), WAIT_OBJECT_0);
+        e.JoinTrainingThread();
+        TradeSystemWaitLimits().GenerationLimit = 0;
+    }
+    static int Same(ITradeSignalBase* a, ITradeSignalBase* b)
+    {
+        CCOMContainer c;
+        PutSignal(c, b);
+        INT same = 0;
+        a->IsSame(&c, &same);
+        return same;
+    }
+    tradesystemtest::ShrunkLimits m_limits;
+    ScopedMessageBoxRecorder m_boxes;
+    comtest::TempDir m_dir;
+    std::string m_file;
+};
+
+} // namespace
+
+TEST_F(GNRun, ResetForcesTheTopMemberInAndAStalledTopMemberIsMutatedNotCompared)
+{
+    CTradeSystemGNImp e;
+    Load(e);
+    EXPECT_EQ(e.m_bInitialized, 0);
+    e.m_nLastImprovement = 7;
+    e.Reset();
+    EXPECT_EQ(e.m_bInitialized, 1);
+    EXPECT_EQ(Same(e.m_pBestSignal.Get(), e.Member(0)), 1);
+    EXPECT_EQ(e.m_nLastImprovement, 0); // the reset's, not an improvement
+
+    // The top member's results equal the stored ones: it moves on instead of being compared.
+    e.EvaluateBestSignal(0);
+    TProfitAndLoss* top = nullptr;
+    e.Member(0)->get_ProfitAndLoss(0, &top);
+    ASSERT_TRUE(top);
+    e.m_BestPnL = *top;
+    const TProfitAndLoss stored = e.m_BestPnL;
+    EXPECT_EQ(e.UpdateBestSignal(1, 0), 0);
+    EXPECT_EQ(Same(e.m_pBestSignal.Get(), e.Member(0)), 0);
+    EXPECT_TRUE(e.m_BestPnL == stored);
+}
+
+TEST_F(GNRun, TrainingResetsANewEngineRunsItsGenerationsAndHandsOverTheBest)
+{
+    CTradeSystemGNImp e;
+    Load(e);
+    TrainFor(e, 2);
+    EXPECT_EQ(e.m_bInitialized, 1); // reset by the first Train
+    EXPECT_EQ(e.m_nGenerations, 2);
+    EXPECT_EQ(e.IsTraining(), 0);
+    const double level = e.GetConfidenceLevel();
+    EXPECT_GE(level, 0.0);
+    EXPECT_LE(level, kGNConfidenceCap);
+    EXPECT_GE(e.m_dSurvivorPassRatio, 0.0);
+
+    ComPtr<ITradeSignalBase> mine;
+    ASSERT_EQ(mine.CoCreateInstance(CLSID_TradeSignalGN), S_OK);
+    // Handed over through the network slot.
+    CCOMContainer c;
+    ASSERT_EQ(mine->QueryInterface(IID_ITradeSignalGN, reinterpret_cast<void**>(&c.m_pTradeSignalGN)), S_OK);
+    EXPECT_EQ(e.GetBestSignal(&c), 1);
+    EXPECT_EQ(Same(mine.Get(), e.m_pBestSignal.Get()), 1);
+    CCOMContainer empty;
+    EXPECT_EQ(e.GetBestSignal(&empty), 0);
+    c.ReleaseAll();
+
+    // Training goes on from where it stopped.
+    TrainFor(e, 1);
+    EXPECT_EQ(e.m_nGenerations, 3);
+}
+
+TEST_F(GNRun, TheMissingFieldsNoticeIsShownOncePerFile)
+{
+    CTradeSystemGNImp e;
+    Load(e);
+    ASSERT_EQ(m_boxes.Count(), 0u);
+    float* volume = e.m_Record.Volumes;
+    e.m_Record.Volumes = nullptr;
+    e.ApplyData();
+    e.ApplyData();
+    for (int i = 0; i < 500 && GetPendingMessageBoxCount() > 0; ++i)
+        Sleep(10);
+    ASSERT_EQ(m_boxes.Count(), 1u);
+    EXPECT_NE(std::string(m_boxes.Calls()[0].text).find("has no Volume"), std::string::npos);
+    EXPECT_EQ(m_boxes.Calls()[0].type, 0x01000000u);
+    EXPECT_EQ(e.m_bMissingFieldsWarned, 1);
+    e.m_Record.Volumes = volume;
+    e.PrepareInputs();
+}
+
+TEST_F(GNRun, ALoadLeftPendingByARefusedPauseIsTakenAtThePausePoint)
+{
+    CTradeSystemGNImp e;
+    Load(e);
+    const __time64_t before = e.m_Record.BarTimes[e.m_Record.BarCount - 1];
+    // The file loses its last 60 days; the engine reads it again whatever its time stamp says.
+    {
+        std::ifstream in(m_file);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        in.close();
+        std::ofstream out(m_file, std::ios::trunc);
+        for (size_t i = 0; i + 60 < lines.size(); ++i)
+            out << lines[i] << '\n';
+    }
+    e.m_LoadedFileTime = CTime(0);
+    TradeSystemWaitLimits().GenerationLimit = 3;
+    ASSERT_EQ(e.Train(), 1);
+    // What a load whose pause was refused leaves: the pause still asked for, the load pending.
+    e.m_bPauseRequested = 1;
+    ResetEvent(e.m_hTrainingLockEvent);
+    e.m_bLoadPending = 1;
+    ASSERT_EQ(WaitForSingleObject(e.m_hTrainingThreadEvent, 120000), WAIT_OBJECT_0);
+    e.JoinTrainingThread();
+    EXPECT_EQ(e.m_bLoadPending.load(), 0);
+    ASSERT_GT(e.m_Record.BarCount, 0);
+    EXPECT_LT(e.m_Record.BarTimes[e.m_Record.BarCount - 1], before);
+    EXPECT_EQ(e.m_nGenerations, 3); // training went on with the new data
+    EXPECT_EQ(e.m_Record.InputCountChanged(), 0);
+    EXPECT_NE(e.m_Record.InputSeries[0], nullptr);
+}
+
+TEST_F(GNRun, ReadingAFileIntoATrainingEngineEndsTheRunFirst)
+{
+    CTradeSystemGNImp stored;
+    const std::vector<BYTE> bytes = StoredBytes([&](CArchive& ar) { stored.Serialize(ar); });
+    CTradeSystemGNImp e;
+    Load(e);
+    ASSERT_EQ(e.Train(), 1);
+    ASSERT_EQ(e.IsTraining(), 1);
+    LoadingArchive ar(bytes);
+    EXPECT_NO_THROW(e.Serialize(*ar));
+    EXPECT_EQ(e.m_bSerializeFailed, 0);
+    EXPECT_EQ(e.IsTraining(), 0);
+    EXPECT_EQ(e.m_nGenerations, 0);
+}
+
+// ---- the archive section ------------------------------------------------------------------------------
+
+namespace {
+
+void LoadFrom(const std::vector<BYTE>& bytes, CTradeSystemGNImp& e)
+{
+    LoadingArchive ar(bytes);
+    e.Serialize(*ar);
+}
+
+} // namespace
+
+TEST_F(GNEngine, TheNetworkPartFollowsTheBaseSection)
+{
+    CTradeSystemGNImp e;
+    e.m_dSurvivorPassRatio = 0.25;
+    e.m_dConfidenceLevel = 0.5;
+    e.m_bMissingFieldsWarned = 1;
+    // Weights the base section stores are not the network engine's.
+    e.m_Params.RankWeights[3] = 0.7;
+    const std::vector<BYTE> base = StoredBytes([&](CArchive& ar) { e.SerializeBaseSection(ar); });
+    const std::vector<BYTE> pnl = StoredBytes([&](CArchive& ar) { e.m_BestPnL.Serialize(ar, 1, 1); });
+    const std::vector<BYTE> all = StoredBytes([&](CArchive& ar) { e.Serialize(ar); });
+    ASSERT_EQ(e.m_bSerializeFailed, 0);
+    ASSERT_EQ(all.size(), base.size() + 44 + pnl.size());
+    EXPECT_TRUE(std::equal(base.begin(), base.end(), all.begin()));
+    const std::vector<BYTE> part(all.begin() + base.size(), all.begin() + base.size() + 44);
+    EXPECT_EQ(part,
+              signaltest::Hex("02000000 000000000000D03F 000000000000E03F 00000000 00000000 01000000 00000000"
+                              " 00000000 00000000"));
+    EXPECT_TRUE(std::equal(pnl.begin(), pnl.end(), all.begin() + base.size() + 44));
+    // Storing put the network weights back.
+    EXPECT_EQ(e.m_Params.RankWeights[3], 0.0);
+
+    // Read back: the same figures, the network weights, and the same bytes again.
+    CTradeSystemGNImp f;
+    f.m_Params.RankWeights[3] = 0.4;
+    LoadFrom(all, f);
+    EXPECT_EQ(f.m_bSerializeFailed, 0);
+    EXPECT_EQ(f.m_dSurvivorPassRatio, 0.25);
+    EXPECT_EQ(f.m_dConfidenceLevel, 0.5);
+    EXPECT_EQ(f.m_bMissingFieldsWarned, 1);
+    EXPECT_EQ(f.m_bInitialized, 1);
+    for (int k = 0; k < kRankWeightCount; ++k)
+        EXPECT_EQ(f.m_Params.RankWeights[k], e.m_Params.RankWeights[k]) << k;
+    // Both now store the network weights, and the same bytes.
+    EXPECT_EQ(StoredBytes([&](CArchive& ar) { f.Serialize(ar); }),
+              StoredBytes([&](CArchive& ar) { e.Serialize(ar); }));
+}
+
+TEST_F(GNEngine, AStoredLevelOfZeroReadsAsNotComputedAndOtherVersionsAreRefused)
+{
+    CTradeSystemGNImp e;
+    e.m_dConfidenceLevel = 0.0;
+    const size_t base = StoredBytes([&](CArchive& ar) { e.SerializeBaseSection(ar); }).size();
+    std::vector<BYTE> all = StoredBytes([&](CArchive& ar) { e.Serialize(ar); });
+    CTradeSystemGNImp f;
+    LoadFrom(all, f);
+    EXPECT_EQ(f.m_dConfidenceLevel, -1.0);
+
+    for (const BYTE version : {0, 3}) {
+        SCOPED_TRACE(version);
+        all[base] = version;
+        CTradeSystemGNImp g;
+        const CArchiveException bad = CatchArchive([&] { LoadFrom(all, g); });
+        EXPECT_EQ(bad.m_cause, CArchiveException::badSchema);
+        EXPECT_NE(std::string(bad.m_strFileName).find("CTradeSystemGNImp"), std::string::npos);
+        // The lock was let go on the way out.
+        bool taken = false;
+        std::thread([&] {
+            taken = TryEnterCriticalSection(&g.m_DataLock.m_sect);
+            if (taken) LeaveCriticalSection(&g.m_DataLock.m_sect);
+        }).join();
+        EXPECT_TRUE(taken);
+    }
+}
+
+// ---- whole runs ---------------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kRunOutputVariable = "CUEWRIGHT_GN_RUN_OUT";
+
+// Child workers the engines made in a scope get.
+class ChildWorkers {
+public:
+    explicit ChildWorkers(int n) : m_Saved(GNChildWorkerCount()) { GNChildWorkerCount() = n; }
+    ~ChildWorkers() { GNChildWorkerCount() = m_Saved; }
+
+private:
+    int m_Saved;
+};
+
+// The child run of TwoFreshProcessesAgree: the clock is fixed before the modules load, so every
+// generator of the engine, the signals and the networks starts from the same seed.
+class GNFixedClockRun : public GNRun {
+protected:
+    void SetUp() override
+    {
+        if (std::getenv(kRunOutputVariable)) QxSetFixedNow(1767225600);
+        GNRun::SetUp();
+    }
+    void TearDown() override
+    {
+        GNRun::TearDown();
+        QxClearFixedNow();
+    }
+};
+
+} // namespace
+
+TEST_F(GNFixedClockRun, TenGenerationsOnSP500)
+{
+    const char* output = std::getenv(kRunOutputVariable);
+    if (!output) GTEST_SKIP() << "run by GNEngineRuns.TwoFreshProcessesAgree";
+    ChildWorkers one(1);
+    CTradeSystemGNImp e;
+    ASSERT_EQ(e.m_nChildThreads, 1);
+    ASSERT_EQ(e.m_nEvalWorkers, EvaluationWorkersFor(GNProcessorCount()));
+    e.SetTargetCPUUsage(1.0);
+    Load(e);
+    TrainFor(e, 10);
+    ASSERT_EQ(e.m_nGenerations, 10);
+    ASSERT_EQ(e.IsTraining(), 0);
+    ASSERT_TRUE(e.GetBestSignal(nullptr) == 0); // nothing to hand to
+    std::ofstream out(output, std::ios::binary);
+    for (int type = 0; type < 3; ++type) {
+        TTransactionsGroup* list = nullptr;
+        e.m_pBestSignal->get_Transactions(type, &list);
+        ASSERT_TRUE(list && list->ProfitAndLoss);
+        out << "type " << type << ':';
+        for (const BYTE b : StoredBytes([&](CArchive& ar) { list->Serialize(ar); }))
+            out << ' ' << static_cast<int>(b);
+        out << "\nequity " << list->ProfitAndLoss->EndingEquity << " pending " << list->GetPendingSignal()
+            << ' ' << list->GetPendingValue() << ' ' << list->GetPendingDate() << '\n';
+    }
+    out.precision(17);
+    out << "confidence " << e.GetConfidenceLevel() << "\n";
+}
+
+TEST(GNEngineRuns, TwoFreshProcessesAgree)
+{
+    ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
+    const std::string dir =
+        std::filesystem::temp_directory_path() / ("cuewright_gn_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string first = dir + "/first.txt", second = dir + "/second.txt";
+    const auto run = [](const std::string& out) {
+        return qxtest::RunThisTestProgram("GNFixedClockRun.TenGenerationsOnSP500", kRunOutputVariable, out);
+    };
+    ASSERT_EQ(run(first), 0);
+    ASSERT_EQ(run(second), 0);
+    const std::string a = qxtest::ReadFile(first), b = qxtest::ReadFile(second);
+    std::filesystem::remove_all(dir);
+    ASSERT_NE(a.find("confidence"), std::string::npos) << a;
+    EXPECT_GT(a.size(), 1000u);
+    EXPECT_EQ(a, b);
+}
+
+// Run by the thread-sanitizer stage: the views' queries beside a short run of pooled workers.
+using GNTraining = GNRun;
+
+TEST_F(GNTraining, BesideTheViewsQueries)
+{
+    ProcessorCount p(3); // four evaluation workers
+    ChildWorkers three(3);
+    CTradeSystemGNImp e;
+    ASSERT_EQ(e.m_nEvalWorkers, 4);
+    ASSERT_EQ(e.m_nChildThreads, 3);
+    Load(e, 600);
+    ComPtr<ITradeSignalBase> mine;
+    ASSERT_EQ(mine.CoCreateInstance(CLSID_TradeSignalGN), S_OK);
+    std::atomic<int> done{0};
+    int handed = 0;
+    std::thread views([&] {
+        CCOMContainer c;
+        PutSignal(c, mine.Get());
+        while (!done.load()) {
+            const double level = e.GetConfidenceLevel();
+            EXPECT_LE(level, kGNConfidenceCap);
+            EXPECT_GE(e.IsTraining(), 0);
+            handed += e.GetBestSignal(&c);
+        }
+        c.ReleaseAll();
+    });
+    TrainFor(e, 3);
+    done = 1;
+    views.join();
+    EXPECT_EQ(e.m_nGenerations, 3);
+    EXPECT_GT(handed, 0);
+}

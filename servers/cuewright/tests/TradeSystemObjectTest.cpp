@@ -51,6 +51,31 @@ TEST_F(TradeSystemObject, TradeSystemMAIsCreatedThroughTheModule)
     EXPECT_EQ(stub->Train(), S_OK);
 }
 
+TEST_F(TradeSystemObject, TradeSystemGNIsCreatedThroughTheModuleWithItsEngine)
+{
+    ComPtr<ITradeSystemBase> system;
+    ASSERT_EQ(system.CoCreateInstance(CLSID_TradeSystemGN), S_OK);
+    INT type = -1;
+    EXPECT_EQ(system->get_TradeSystemType(&type), S_OK);
+    EXPECT_EQ(type, kTradeSystemTypeGN);
+    ComPtr<ITradeSystemGN> gn;
+    EXPECT_EQ(system->QueryInterface(IID_ITradeSystemGN, reinterpret_cast<void**>(&gn)), S_OK);
+    EXPECT_EQ(system->SetTo(nullptr), E_NOTIMPL);
+    EXPECT_EQ(system->SetSignalTo(0, nullptr), E_NOTIMPL);
+    INT generations = -1;
+    EXPECT_EQ(system->get_Generations(&generations), S_OK);
+    EXPECT_EQ(generations, 0);
+    LONG training = -1;
+    EXPECT_EQ(system->get_IsTraining(&training), S_OK);
+    EXPECT_EQ(training, 0);
+    // Without data there is nothing to train on.
+    EXPECT_EQ(system->Train(), S_FALSE);
+    // A best signal without trades has no confidence.
+    DOUBLE level = -1;
+    EXPECT_EQ(system->get_ConfidenceLevel(&level), S_OK);
+    EXPECT_EQ(level, 0.0);
+}
+
 TEST_F(TradeSystemObject, WithoutAnEngineTheObjectAnswersWithoutOne)
 {
     ComPtr<CEnginelessMA> o(new CEnginelessMA);
