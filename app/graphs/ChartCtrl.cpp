@@ -180,7 +180,12 @@ void CChartCtrl::ClearValues(BOOL redraw)
 void CChartCtrl::Redraw()
 {
     if (!m_hWnd) return;
-    ResizeMemoryDC(FALSE);
+    RECT client{};
+    GetClientRect(&client);
+    // A new bitmap only when there is none or the window changed size.
+    if (!m_bMemDCCreated || client.right - client.left != m_rcClient.right - m_rcClient.left ||
+        client.bottom - client.top != m_rcClient.bottom - m_rcClient.top)
+        ResizeMemoryDC(FALSE);
     if (!m_MemDC.GetSafeHdc()) return;
     RECT rect{};
     GetScaledClientRect(&rect, TRUE, TRUE);

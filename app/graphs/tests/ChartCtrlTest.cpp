@@ -197,6 +197,12 @@ TEST_F(ChartCtrl, AFullLineKeepsItsNewestValuesAndEndsAtTheRightEdge)
     EXPECT_EQ(At(149, 10), kRed) << "the newest value, on the last segment";
     EXPECT_EQ(At(100, 90), kRed);
     EXPECT_EQ(At(100, 50), kWhite);
+
+    // A wider window gets a wider picture, the newest value still at its right edge.
+    m_chart.MoveWindow(0, 0, 200, 100);
+    m_chart.Redraw();
+    EXPECT_EQ(l.m_Points[74].x, 200);
+    EXPECT_EQ(At(199, 10), kRed);
 }
 
 TEST_F(ChartCtrl, AFlatSelfScaledLineSitsMidway)
