@@ -83,10 +83,14 @@ template <class T> CString FormatWithCommas(T value, int decimals, BOOL trimZero
     const bool negative = fixed[0] == '-';
     if (negative) fixed.Delete(0);
     const int point = fixed.Find('.');
+    // The whole part is grouped as digits: a volume or a market value passes any integer's range.
     const CString wholeDigits = point < 0 ? fixed : fixed.Left(point);
-    const int whole = std::atoi(wholeDigits);
-    CString text = FormatWithThousands(negative ? -whole : whole);
-    if (negative && whole == 0) text.Insert(0, '-');
+    const int count = wholeDigits.GetLength();
+    CString text = negative ? "-" : "";
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && (count - i) % 3 == 0) text += ',';
+        text += wholeDigits[i];
+    }
     if (decimals > 0) text += fixed.Mid(point);
     if (trimZeros && decimals != 0) text.TrimRight('0');
     return text;

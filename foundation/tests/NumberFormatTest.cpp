@@ -92,6 +92,8 @@ TEST(NumberFormatTest, Commas)
         {100.0, 0, TRUE, "100"},
         {-5.0, 0, TRUE, "-5"},
         {2.5, -2, FALSE, "2"},
+        {3000000000.0, 0, FALSE, "3,000,000,000"},
+        {-12345678901.26, 1, FALSE, "-12,345,678,901.3"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatDoubleWithCommas(c.value, c.decimals, c.trim), c.text) << c.value;
