@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
 
 #include "foundation/RandomDraws.h"
 #include "foundation/TNNMutationParams.h"
@@ -234,9 +236,13 @@ template <class T> BOOL TNNImp<T>::CrossLayer(int i, TNNImp& parent1, TNNImp& pa
     TLayer<T>& child = *m_Layers[i];
     TLayer<T>& a = *parent1.m_Layers[i];
     TLayer<T>& b = *parent2.m_Layers[i];
-    CSingleLock lockChild(&child.GetLock(), TRUE);
-    CSingleLock lockA(&a.GetLock(), TRUE);
-    CSingleLock lockB(&b.GetLock(), TRUE);
+    // Crossover workers of one batch may share parents in either order, and a parent of one batch is
+    // a child in a later one: the three layers are locked in one global order (their addresses).
+    CCriticalSection* locks[] = {&child.GetLock(), &a.GetLock(), &b.GetLock()};
+    std::sort(std::begin(locks), std::end(locks), std::less<>());
+    CSingleLock lock0(locks[0], TRUE);
+    CSingleLock lock1(locks[1], TRUE);
+    CSingleLock lock2(locks[2], TRUE);
     const int n = child.GetNeurons();
     const int width = child.GetWidth();
     if (a.GetNeurons() != n || b.GetNeurons() != n || !IsWeighted(child) || width <= 0 ||
