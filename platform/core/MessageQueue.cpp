@@ -27,7 +27,7 @@ std::atomic<QxTimerClock> g_clock{nullptr};
 void TearDownQueue(const std::shared_ptr<ThreadQueue>& q)
 {
     std::deque<std::shared_ptr<SentRequest>> pending;
-    std::vector<QueuedPayload> payloads; // deleted after the locks are released
+    std::deque<QueuedPayload> payloads; // deleted after the locks are released
     {
         std::unique_lock lk(Reg().mu);
         auto& reg = Reg();

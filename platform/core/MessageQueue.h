@@ -51,7 +51,7 @@ struct ThreadQueue {
     std::mutex mu;
     std::condition_variable cv; // only the owning thread waits on it
     std::deque<MSG> posted;
-    std::vector<QueuedPayload> payloads;
+    std::deque<QueuedPayload> payloads; // taken mostly from the front, as the messages are
     std::deque<std::shared_ptr<SentRequest>> sent;
     std::vector<Timer> timers;
     std::vector<HWND> paintPending;
