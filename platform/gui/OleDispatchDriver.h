@@ -28,7 +28,8 @@ public:
     void ReleaseDispatch();
     operator IDispatch*() const { return m_lpDispatch; }
 
-    // The values after pbParamInfo are passed as their VTS_ types' C types (see FireEvent).
+    // The values after pbParamInfo are passed as their VTS_ types' C types (see FireEvent). A
+    // result is stored as StoreDispatchResult stores it: VT_BSTR as a BSTR the caller frees.
     void InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, const BYTE* pbParamInfo, ...);
     void InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, const char* pszParamInfo,
                       ...);
