@@ -21,10 +21,22 @@ CSavedDC::CSavedDC(CWnd* window)
 
 CSavedDC::~CSavedDC()
 {
+    Restore();
+}
+
+void CSavedDC::Restore()
+{
     RunGuarded([this] {
-        if (m_pDC && m_nSavedDC >= 0) m_pDC->RestoreDC(m_nSavedDC);
-        if (m_hWnd && m_pDC) ::ReleaseDC(m_hWnd, m_pDC->m_hDC);
+        if (m_pDC && m_nSavedDC >= 0) {
+            m_pDC->RestoreDC(m_nSavedDC);
+            m_nSavedDC = -1;
+        }
+        if (m_hWnd) {
+            if (m_pDC) ::ReleaseDC(m_hWnd, m_pDC->m_hDC);
+            m_hWnd = nullptr;
+        }
     });
+    m_pDC = nullptr;
 }
 
 CAutoDCRelease::~CAutoDCRelease()

@@ -18,6 +18,9 @@ public:
 
     CDC* GetDC() const { return m_pDC; }
     int GetSavedIndex() const { return m_nSavedDC; }
+    // Ends the guard early: the saved state comes back, a window's DC is handed back, and the
+    // guard holds nothing more (the destructor then does nothing). Failures are swallowed.
+    void Restore();
 
 private:
     CDC* m_pDC = nullptr;

@@ -31,6 +31,8 @@ public:
     const RGBQUAD* GetColors() const { return m_pColors; }
     const BITMAPINFOHEADER* GetHeader() const { return m_pHeader; }
     const CString& GetErrors() const { return m_strError; }
+    // A copy of the error text the failing operations gathered; empty when nothing failed.
+    CString GetErrorText() const { return m_strError; }
 
     // -1 outside the image or without data.
     int GetPixelIndex(int x, int y) const;

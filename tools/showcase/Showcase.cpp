@@ -24,6 +24,7 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/WindowPictures.h"
+#include "platform/gui/testing/RecordingControl.h"
 #include "platform/module/ModuleState.h"
 #include "tools/showcase/FramePage.h"
 #include "tools/showcase/GraphicsPage.h"
@@ -258,10 +259,16 @@ std::vector<Probe> Probes(HWND dialog)
         OffsetRect(&r, ox, oy);
         return r;
     };
-    const RECT face = mapped(200, 100, 1, 1);
+    const RECT face = mapped(200, 40, 1, 1);
     const RECT ok = mapped(109, 129, 50, 14);
     const RECT cancel = mapped(163, 129, 50, 14);
+    // The hosted control draws its back colour and, along its foot, the accent bar for its Ratio.
+    RECT hosted{};
+    GetWindowRect(GetDlgItem(dialog, IDC_RECORDING), &hosted);
+    OffsetRect(&hosted, -wr.left, -wr.top);
     return {
+        {"hosted control face", hosted.right - 6, hosted.bottom - 8, RGB(235, 242, 255)},
+        {"hosted control accent", hosted.left + 6, hosted.bottom - 7, RGB(0, 120, 215)},
         {"face", face.left, face.top, GetSysColor(COLOR_BTNFACE)},
         {"default button frame", ok.left, ok.top + 5, GetSysColor(COLOR_3DDKSHADOW)},
         {"button light edge", cancel.left, cancel.top + 5, GetSysColor(COLOR_3DHIGHLIGHT)},
@@ -393,6 +400,9 @@ int main(int argc, char** argv)
     setenv("QT_FONT_DPI", "96", 0);
 
     CQtApplication app(argc, argv);
+    // The demonstration dialog hosts the recording control by its CLSID.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    QxRegisterRecordingControls();
     const bool fromScreen = QGuiApplication::platformName() != "offscreen";
     const HWND dialog =
         CreateDialogParam(AfxGetResourceHandle(), MAKEINTRESOURCE(IDD_SHOWCASE), nullptr, &ShowcaseProc, 0);

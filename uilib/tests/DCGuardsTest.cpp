@@ -49,3 +49,36 @@ TEST(DCGuardsTest, WindowFormReleasesTheWindowDc)
     EXPECT_EQ(noSurface.GetDC(), nullptr);
     window.DestroyWindow();
 }
+
+TEST(DCGuardsTest, RestoreEndsTheGuardEarly)
+{
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    dc.SetTextColor(RGB(1, 2, 3));
+    {
+        CSavedDC saved(&dc);
+        dc.SetTextColor(RGB(9, 9, 9));
+        saved.Restore();
+        EXPECT_EQ(dc.GetTextColor(), RGB(1, 2, 3));
+        EXPECT_EQ(saved.GetSavedIndex(), -1);
+        EXPECT_EQ(saved.GetDC(), nullptr);
+        dc.SetTextColor(RGB(7, 7, 7)); // the destructor restores nothing more
+        saved.Restore();
+    }
+    EXPECT_EQ(dc.GetTextColor(), RGB(7, 7, 7));
+
+    CWnd window;
+    ASSERT_TRUE(window.CreateMessageWindow());
+    auto surface = std::make_shared<CRetainedSurface>(8, 8);
+    QxBindWindowSurface(window.m_hWnd, surface);
+    const int before = QxOutstandingWindowDCs();
+    {
+        CSavedDC saved(&window);
+        ASSERT_NE(saved.GetDC(), nullptr);
+        saved.Restore();
+        EXPECT_EQ(QxOutstandingWindowDCs(), before); // handed back at once, and only once
+    }
+    EXPECT_EQ(QxOutstandingWindowDCs(), before);
+    QxBindWindowSurface(window.m_hWnd, nullptr);
+    window.DestroyWindow();
+}

@@ -148,6 +148,7 @@ TEST(DibDataTest, SaveTwentyFourBitLayout)
 TEST(DibDataTest, AttachChecksTheBlock)
 {
     CDibData dib;
+    EXPECT_TRUE(dib.GetErrorText().IsEmpty());
     EXPECT_FALSE(dib.Attach(nullptr));
     HGLOBAL small = GlobalAlloc(GHND, 30);
     EXPECT_FALSE(dib.Attach(small));
@@ -161,6 +162,10 @@ TEST(DibDataTest, AttachChecksTheBlock)
     EXPECT_FALSE(dib.Attach(lying)); // claims 30000 bytes of pixels
     EXPECT_NE(dib.GetErrors().Find("is greater then Global size of 48"), -1);
     EXPECT_NE(dib.GetErrors().Find("\n"), -1);
+    CString copy = dib.GetErrorText(); // a copy: later errors leave it as it was
+    EXPECT_EQ(copy, dib.GetErrors());
+    dib.Attach(nullptr);
+    EXPECT_NE(copy, dib.GetErrors());
     GlobalFree(lying);
     EXPECT_EQ(dib.GetPixelIndex(0, 0), -1);
     EXPECT_EQ(dib.GetNearestColorIndex(RGBQUAD{}), -1);

@@ -2,13 +2,186 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "foundation/UsageReport.h"
 #include "platform/core/GlobalMemory.h"
 #include "platform/gui/Clipboard.h"
+#include "platform/gui/CommonDialogs.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/FontHolder.h"
+#include "platform/gui/Sound.h"
 #include "platform/gui/SystemMetrics.h"
+#include "platform/module/ModuleState.h"
+
+namespace {
+
+int g_machineIndex = -1;
+int MachineIndex()
+{
+    return g_machineIndex;
+}
+
+// Records the sound requests instead of playing them, on a machine of a chosen version index,
+// inside a module with resources (the current module the sounds play from).
+QxResourceTable g_table{"soundtest", nullptr, 0, nullptr, 0, nullptr, 0, nullptr,
+                        0,           nullptr, 0, nullptr, 0, nullptr, 0, nullptr};
+AFX_MODULE_STATE* SoundModule()
+{
+    static AFX_MODULE_STATE state = [] {
+        AFX_MODULE_STATE s;
+        s.m_strModuleName = "soundtest";
+        s.m_pResources = &g_table;
+        return s;
+    }();
+    return &state;
+}
+
+struct SoundScope {
+    explicit SoundScope(int index, bool inModule = true)
+        : module(inModule ? SoundModule() : AfxGetModuleState())
+    {
+        g_machineIndex = index;
+        previousSource = SetSoundVersionIndexSource(&MachineIndex);
+        previousRecorder = QxSetSoundRecorder([this](const QxSoundRequest& r) { requests.push_back(r); });
+    }
+    ~SoundScope()
+    {
+        SetSoundVersionIndexSource(previousSource);
+        QxSetSoundRecorder(previousRecorder);
+    }
+    AFX_MAINTAIN_STATE2 module;
+    VersionIndexSource previousSource;
+    QxSoundRecorder previousRecorder;
+    std::vector<QxSoundRequest> requests;
+};
+
+} // namespace
+
+TEST(SoundIfOS, BeepsOnlyUpToTheHighestVersionIndex)
+{
+    for (int machine = -1; machine <= 13; ++machine) {
+        SCOPED_TRACE(machine);
+        SoundScope sounds(machine);
+        EXPECT_FALSE(MessageBeepIfOS(MB_ICONASTERISK, -1)); // never
+        EXPECT_TRUE(sounds.requests.empty());
+        const BOOL beeped = MessageBeepIfOS(MB_ICONASTERISK, 13);
+        EXPECT_EQ(beeped, machine != -1); // every known version, never an unknown one
+        ASSERT_EQ(sounds.requests.size(), machine != -1 ? 1u : 0u);
+        if (beeped) {
+            EXPECT_EQ(sounds.requests[0].kind, QxSoundRequest::Beep);
+            EXPECT_EQ(sounds.requests[0].flags, static_cast<DWORD>(MB_ICONASTERISK));
+        }
+    }
+    SoundScope newer(9);
+    EXPECT_FALSE(MessageBeepIfOS(MB_OK, 8)); // the machine is above the highest index
+    EXPECT_TRUE(MessageBeepIfOS(MB_OK, 9));
+    EXPECT_EQ(newer.requests.size(), 1u);
+}
+
+TEST(SoundIfOS, PlaysAndStopsUnderTheSameCondition)
+{
+    SoundScope sounds(5);
+    EXPECT_TRUE(PlaySoundIfOS("SystemExclamation", SND_ALIAS | SND_ASYNC, 6));
+    EXPECT_FALSE(PlaySoundIfOS("SystemExclamation", SND_ALIAS | SND_ASYNC, 4));
+    StopSoundIfOS(4); // not wanted on this machine: no request
+    StopSoundIfOS(5);
+    {
+        SoundScope outside(5, false); // no current module: nothing sounds
+        AFX_MODULE_STATE* state = AfxGetModuleState();
+        QxResourceTable* kept = std::exchange(state->m_pResources, nullptr);
+        EXPECT_FALSE(PlaySoundIfOS("SystemExclamation", SND_ALIAS | SND_ASYNC, 6));
+        EXPECT_FALSE(MessageBeepIfOS(MB_OK, 6));
+        state->m_pResources = kept;
+        EXPECT_TRUE(outside.requests.empty());
+    }
+    ASSERT_EQ(sounds.requests.size(), 2u);
+    EXPECT_EQ(sounds.requests[0].kind, QxSoundRequest::Play);
+    EXPECT_EQ(sounds.requests[0].sound, "SystemExclamation");
+    EXPECT_EQ(sounds.requests[0].flags, static_cast<DWORD>(SND_ALIAS | SND_ASYNC));
+    EXPECT_EQ(sounds.requests[1].kind, QxSoundRequest::Stop);
+}
+
+TEST(CopyFontToOleFont, SetsTheOleFontFromTheGdiFont)
+{
+    IDispatch* disp = nullptr;
+    ASSERT_EQ(OleCreateFontIndirect(nullptr, IID_IFontDisp, reinterpret_cast<void**>(&disp)), S_OK);
+    COleDispatchDriver driver(disp);
+    CFont font;
+    ASSERT_TRUE(font.CreateFont(12, 0, 0, 0, FW_BOLD, TRUE, TRUE, FALSE, ANSI_CHARSET, 0, 0, 0, 0, "Arial"));
+    CopyFontToOleFont(&driver, &font);
+    IFont* ole = nullptr;
+    ASSERT_EQ(disp->QueryInterface(IID_IFont, reinterpret_cast<void**>(&ole)), S_OK);
+    CY size{};
+    ole->get_Size(&size);
+    EXPECT_EQ(size.int64, 120000); // the height taken as points
+    SHORT weight = 0;
+    ole->get_Weight(&weight);
+    EXPECT_EQ(weight, FW_BOLD);
+    BOOL flag = FALSE;
+    ole->get_Bold(&flag);
+    EXPECT_TRUE(flag);
+    ole->get_Italic(&flag);
+    EXPECT_TRUE(flag);
+    ole->get_Underline(&flag);
+    EXPECT_TRUE(flag);
+    ole->get_Strikethrough(&flag);
+    EXPECT_FALSE(flag);
+    BSTR name = nullptr;
+    ole->get_Name(&name);
+    EXPECT_EQ(CString(name), "Arial");
+    SysFreeString(name);
+
+    CFont pixels; // a character height of 16 pixels is 12 points
+    ASSERT_TRUE(
+        pixels.CreateFont(-16, 0, 0, 0, FW_NORMAL, FALSE, FALSE, TRUE, ANSI_CHARSET, 0, 0, 0, 0, "Arial"));
+    CopyFontToOleFont(&driver, &pixels);
+    ole->get_Size(&size);
+    EXPECT_EQ(size.int64, 120000);
+    ole->get_Bold(&flag);
+    EXPECT_FALSE(flag);
+    ole->get_Strikethrough(&flag);
+    EXPECT_TRUE(flag);
+
+    CopyFontToOleFont(&driver, nullptr); // nothing without both
+    CopyFontToOleFont(nullptr, &font);
+    ole->get_Size(&size);
+    EXPECT_EQ(size.int64, 120000);
+    ole->Release();
+}
+
+TEST(ImageListFromBitmaps, FailsWithoutTheBitmapButKeepsTheList)
+{
+    CImageList list;
+    EXPECT_FALSE(CreateImageListFromBitmaps(list, 16, 0x7F01, 0x7F02)); // no such resources
+    EXPECT_NE(list.GetSafeHandle(), nullptr);
+    EXPECT_EQ(list.GetImageCount(), 0);
+}
+
+TEST(BrowseForFolder, AnswersTheChosenFolderOrTheStartFolder)
+{
+    char pattern[] = "/tmp/browse-XXXXXX";
+    ASSERT_TRUE(mkdtemp(pattern));
+    const std::string dir = pattern;
+    int status = 0;
+    QxSetModalHook([](HWND d) { SendMessage(d, WM_COMMAND, IDCANCEL, 0); });
+    EXPECT_EQ(BrowseForFolder(&status, static_cast<CWnd*>(nullptr), "Pick", dir.c_str(), 0), dir.c_str());
+    EXPECT_EQ(status, BROWSE_FOLDER_CANCELLED);
+    EXPECT_EQ(BrowseForFolder(&status, static_cast<HWND>(nullptr), "Pick", "", 0), "");
+    EXPECT_EQ(status, BROWSE_FOLDER_CANCELLED);
+    QxSetModalHook([](HWND d) {
+        SendMessage(d, CDM_SETCONTROLTEXT, edt1, reinterpret_cast<LPARAM>(""));
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(BrowseForFolder(&status, static_cast<HWND>(nullptr), "Pick", dir.c_str(), 0), dir.c_str());
+    EXPECT_EQ(status, BROWSE_FOLDER_CHOSEN);
+    QxSetModalHook({});
+    rmdir(dir.c_str());
+}
 
 TEST(ScreenSize, WorkAreaLeavesOutTheTaskBar)
 {
