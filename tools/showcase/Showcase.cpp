@@ -24,6 +24,7 @@
 #include "platform/gui/WindowPictures.h"
 #include "platform/module/ModuleState.h"
 #include "tools/showcase/FramePage.h"
+#include "tools/showcase/ShapesPage.h"
 #include "tools/showcase/ShowcaseResource.h"
 
 namespace {
@@ -382,6 +383,7 @@ int main(int argc, char** argv)
     setenv("QT_FONT_DPI", "96", 0);
 
     CQtApplication app(argc, argv);
+    UseTemporaryStoreWithBuiltControls();
     const bool fromScreen = QGuiApplication::platformName() != "offscreen";
     const HWND dialog =
         CreateDialogParam(AfxGetResourceHandle(), MAKEINTRESOURCE(IDD_SHOWCASE), nullptr, &ShowcaseProc, 0);
@@ -431,5 +433,6 @@ int main(int argc, char** argv)
     }
     if (!controlsWritten) std::fprintf(stderr, "qxshowcase: cannot write %s\n", controlsPath.c_str());
     const bool framed = WriteFramePage(SiblingPath(out, "-frame"), fromScreen, verify);
-    return verified && menuWritten && controlsWritten && controlsVerified && framed ? 0 : 1;
+    const bool shapes = WriteShapesPage(SiblingPath(out, "-shapes"), fromScreen, verify);
+    return verified && menuWritten && controlsWritten && controlsVerified && framed && shapes ? 0 : 1;
 }
