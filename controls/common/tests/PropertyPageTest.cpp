@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "controls/common/tests/FakeControl.h"
 #include "interfaces/_DQXCommon.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/ComModule.h"
@@ -13,43 +14,8 @@
 
 namespace {
 
-constexpr DISPID kCheck = 1, kPos = 2;
-constexpr QXDispEntry kFakeDispatch[] = {
-    QXProperty("Caption", DISPID_CAPTION, VT_BSTR),
-    QXProperty("Enabled", DISPID_ENABLED, VT_BOOL),
-    QXProperty("Check", kCheck, VT_BOOL),
-    QXProperty("Pos", kPos, VT_I4),
-};
-
-// A control that keeps its properties as variants and answers its names from its table.
-class CFakeControl : public CComNoTypeInfoObject<IDispatch> {
-public:
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override
-    {
-        return QXDispIdsOfNames(kFakeDispatch, names, count, ids);
-    }
-    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
-                        UINT*) override
-    {
-        const QXDispEntry* e = FindDispEntry(kFakeDispatch, id);
-        if (!e) return DISP_E_MEMBERNOTFOUND;
-        if (flags & DISPATCH_PROPERTYPUT) {
-            if (!params || params->cArgs != 1) return DISP_E_BADPARAMCOUNT;
-            CComVariant v(params->rgvarg[0]);
-            const HRESULT hr = v.ChangeType(e->type);
-            if (FAILED(hr)) return hr;
-            values[id] = v;
-            ++puts[id];
-            return S_OK;
-        }
-        CComVariant v = values.count(id) ? values[id] : CComVariant();
-        if (v.vt == VT_EMPTY && e->type == VT_BOOL) v = CComVariant(false);
-        if (v.vt == VT_EMPTY && e->type == VT_BSTR) v = CComVariant("");
-        return result ? v.CopyTo(result) : S_OK;
-    }
-    std::map<DISPID, CComVariant> values;
-    std::map<DISPID, int> puts;
-};
+using qxtest::CFakeControl;
+constexpr DISPID kCheck = qxtest::kFakeCheck, kPos = qxtest::kFakePos;
 
 QxDialogTemplate PageTemplate()
 {
