@@ -83,8 +83,19 @@ END_MESSAGE_MAP()
 
 CWnd::CWnd() = default;
 
+namespace {
+std::atomic<QxControlSiteReleaser> g_siteReleaser{nullptr};
+} // namespace
+
+void QxSetControlSiteReleaser(QxControlSiteReleaser releaser)
+{
+    g_siteReleaser.store(releaser);
+}
+
 CWnd::~CWnd()
 {
+    if (m_pCtrlSite)
+        if (QxControlSiteReleaser release = g_siteReleaser.load()) release(this);
     const HWND hWnd = m_hWnd;
     if (!hWnd || LookupPermanent(hWnd) != this) return;
     if (::GetWindowThreadProcessId(hWnd, nullptr) == QxCurrentThreadId()) ::DestroyWindow(hWnd);

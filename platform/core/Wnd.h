@@ -3,10 +3,13 @@
 #pragma once
 
 #include "platform/core/CmdTarget.h"
+#include "platform/core/Guid.h"
 #include "platform/core/String.h"
 
 class CDC;
+class CFile;
 class COleControlSite;
+struct IUnknown;
 class CScrollBar;
 
 // m_nFlags
@@ -63,6 +66,27 @@ public:
                           LPVOID lpParam = nullptr);
     // A message-only window of the calling thread.
     BOOL CreateMessageWindow(LPCSTR lpszWindowName = nullptr);
+
+    // ---- hosted controls (the window layer's control hosting defines these)
+    // Creates the control by CLSID (or by ProgID or braced CLSID text), loads its persisted
+    // properties from pPersist (the streamed form, read to its end) or starts it fresh, and binds
+    // this object to the control's window with a site. FALSE when the control cannot be made.
+    BOOL CreateControl(REFCLSID clsid, LPCSTR pszWindowName, DWORD dwStyle, const RECT& rect,
+                       CWnd* pParentWnd, UINT nID, CFile* pPersist = nullptr, BOOL bStorage = FALSE,
+                       BSTR bstrLicKey = nullptr);
+    BOOL CreateControl(LPCSTR pszClass, LPCSTR pszWindowName, DWORD dwStyle, const RECT& rect,
+                       CWnd* pParentWnd, UINT nID, CFile* pPersist = nullptr, BOOL bStorage = FALSE,
+                       BSTR bstrLicKey = nullptr);
+    // Late-bound calls on the hosted control; a failure raises COleDispatchException. The value
+    // of SetProperty is passed as its VARTYPE's C type (VT_BOOL a BOOL, VT_BSTR an LPCSTR,
+    // VT_I2 and VT_UI1 an int, VT_R4 a double, VT_VARIANT a const VARIANT*).
+    void SetProperty(LONG dwDispID, USHORT vtProp, ...);
+    void GetProperty(LONG dwDispID, USHORT vtProp, void* pvProp) const;
+    void InvokeHelper(LONG dwDispID, WORD wFlags, USHORT vtRet, void* pvRet, const BYTE* pbParamInfo, ...);
+    void InvokeHelper(LONG dwDispID, WORD wFlags, USHORT vtRet, void* pvRet, const char* pszParamInfo, ...);
+    COleControlSite* GetControlSite() const { return m_pCtrlSite; }
+    // The hosted control's object, without a new reference; null for other windows.
+    IUnknown* GetControlUnknown() const;
     virtual BOOL DestroyWindow();
 
     // The object bound to a window; for a window without one, a temporary object of this thread
@@ -231,5 +255,8 @@ LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARA
 BOOL AfxPreTranslateMessage(MSG* pMsg);
 using AfxPreTranslateHook = BOOL (*)(MSG* pMsg);
 void AfxSetPreTranslateHook(AfxPreTranslateHook hook);
+// Called by ~CWnd for an object that still stands for a hosted control, so the site ends with it.
+using QxControlSiteReleaser = void (*)(CWnd* pWnd);
+void QxSetControlSiteReleaser(QxControlSiteReleaser releaser);
 // The class CreateEx uses when it is given none.
 LPCSTR AfxMessageWndClassName();

@@ -7,7 +7,7 @@
 
 namespace {
 
-BOOL CreateControl(CWnd& wnd, LPCSTR cls, DWORD style, const RECT& r, CWnd* parent, UINT id, DWORD exStyle = 0)
+BOOL CreateCommonControl(CWnd& wnd, LPCSTR cls, DWORD style, const RECT& r, CWnd* parent, UINT id, DWORD exStyle = 0)
 {
     return wnd.CreateEx(exStyle, cls, "", style | WS_CHILD, r.left, r.top, r.right - r.left, r.bottom - r.top,
                         parent ? parent->m_hWnd : nullptr, reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)));
@@ -100,7 +100,7 @@ void CImageList::EndDrag()
 // ---- header ------------------------------------------------------------------------------------------
 BOOL CHeaderCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
-    return CreateControl(*this, WC_HEADER, dwStyle, rect, pParentWnd, nID);
+    return CreateCommonControl(*this, WC_HEADER, dwStyle, rect, pParentWnd, nID);
 }
 int CHeaderCtrl::GetItemCount() const { return static_cast<int>(SendMessage(HDM_GETITEMCOUNT)); }
 int CHeaderCtrl::InsertItem(int nPos, HDITEM* phdi) { return static_cast<int>(SendMessage(HDM_INSERTITEM, static_cast<WPARAM>(nPos), L(phdi))); }
@@ -123,7 +123,7 @@ HIMAGELIST CHeaderCtrl::GetImageList() const { return reinterpret_cast<HIMAGELIS
 // ---- list ----------------------------------------------------------------------------------------------
 BOOL CListCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
-    return CreateControl(*this, WC_LISTVIEW, dwStyle, rect, pParentWnd, nID);
+    return CreateCommonControl(*this, WC_LISTVIEW, dwStyle, rect, pParentWnd, nID);
 }
 int CListCtrl::GetItemCount() const { return static_cast<int>(SendMessage(LVM_GETITEMCOUNT)); }
 BOOL CListCtrl::SetItemCount(int n) { return static_cast<BOOL>(SendMessage(LVM_SETITEMCOUNT, static_cast<WPARAM>(n))); }
@@ -297,7 +297,7 @@ HTREEITEM Item(LRESULT r)
 
 BOOL CTreeCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
-    return CreateControl(*this, WC_TREEVIEW, dwStyle, rect, pParentWnd, nID);
+    return CreateCommonControl(*this, WC_TREEVIEW, dwStyle, rect, pParentWnd, nID);
 }
 HTREEITEM CTreeCtrl::InsertItem(LPTVINSERTSTRUCT p) { return Item(SendMessage(TVM_INSERTITEM, 0, L(p))); }
 HTREEITEM CTreeCtrl::InsertItem(LPCSTR text, HTREEITEM parent, HTREEITEM after)
@@ -441,7 +441,7 @@ CImageList* CTreeCtrl::CreateDragImage(HTREEITEM h) { return Owned(SendMessage(T
 // ---- tab -----------------------------------------------------------------------------------------------
 BOOL CTabCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
-    return CreateControl(*this, WC_TABCONTROL, dwStyle, rect, pParentWnd, nID);
+    return CreateCommonControl(*this, WC_TABCONTROL, dwStyle, rect, pParentWnd, nID);
 }
 int CTabCtrl::GetItemCount() const { return static_cast<int>(SendMessage(TCM_GETITEMCOUNT)); }
 LONG CTabCtrl::InsertItem(int n, TCITEM* p) { return static_cast<LONG>(SendMessage(TCM_INSERTITEM, static_cast<WPARAM>(n), L(p))); }
@@ -480,7 +480,7 @@ HIMAGELIST CTabCtrl::GetImageList() const { return reinterpret_cast<HIMAGELIST>(
 // ---- up-down -------------------------------------------------------------------------------------------
 BOOL CSpinButtonCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
-    return CreateControl(*this, UPDOWN_CLASS, dwStyle, rect, pParentWnd, nID);
+    return CreateCommonControl(*this, UPDOWN_CLASS, dwStyle, rect, pParentWnd, nID);
 }
 void CSpinButtonCtrl::SetRange(short lower, short upper) { SendMessage(UDM_SETRANGE, 0, MAKELPARAM(static_cast<WORD>(upper), static_cast<WORD>(lower))); }
 void CSpinButtonCtrl::SetRange32(int lower, int upper) { SendMessage(UDM_SETRANGE32, static_cast<WPARAM>(lower), upper); }
@@ -508,7 +508,7 @@ UINT CSpinButtonCtrl::GetBase() const { return static_cast<UINT>(SendMessage(UDM
 // ---- progress ------------------------------------------------------------------------------------------
 BOOL CProgressCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
-    return CreateControl(*this, PROGRESS_CLASS, dwStyle, rect, pParentWnd, nID);
+    return CreateCommonControl(*this, PROGRESS_CLASS, dwStyle, rect, pParentWnd, nID);
 }
 void CProgressCtrl::SetRange(short lower, short upper) { SendMessage(PBM_SETRANGE, 0, MAKELPARAM(static_cast<WORD>(lower), static_cast<WORD>(upper))); }
 void CProgressCtrl::SetRange32(int lower, int upper) { SendMessage(PBM_SETRANGE32, static_cast<WPARAM>(lower), upper); }
@@ -601,7 +601,7 @@ COLORREF CToolTipCtrl::GetTipTextColor() const { return static_cast<COLORREF>(Se
 // ---- edit ----------------------------------------------------------------------------------------------
 BOOL CEdit::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
-    return CreateControl(*this, WC_EDIT, dwStyle, rect, pParentWnd, nID);
+    return CreateCommonControl(*this, WC_EDIT, dwStyle, rect, pParentWnd, nID);
 }
 void CEdit::GetSel(int& start, int& end) const
 {
@@ -644,7 +644,7 @@ void CEdit::Clear() { SendMessage(WM_CLEAR); }
 // ---- combo box -------------------------------------------------------------------------------------------
 BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
-    return CreateControl(*this, WC_COMBOBOX, dwStyle, rect, pParentWnd, nID);
+    return CreateCommonControl(*this, WC_COMBOBOX, dwStyle, rect, pParentWnd, nID);
 }
 int CComboBox::GetCount() const { return static_cast<int>(SendMessage(CB_GETCOUNT)); }
 int CComboBox::GetCurSel() const { return static_cast<int>(SendMessage(CB_GETCURSEL)); }
@@ -686,7 +686,7 @@ BOOL CComboBox::LimitText(int n) { return static_cast<BOOL>(SendMessage(CB_LIMIT
 // ---- date-time picker ---------------------------------------------------------------------------------------
 BOOL CDateTimeCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
-    return CreateControl(*this, DATETIMEPICK_CLASS, dwStyle, rect, pParentWnd, nID);
+    return CreateCommonControl(*this, DATETIMEPICK_CLASS, dwStyle, rect, pParentWnd, nID);
 }
 DWORD CDateTimeCtrl::GetTime(LPSYSTEMTIME p) const { return static_cast<DWORD>(SendMessage(DTM_GETSYSTEMTIME, 0, L(p))); }
 BOOL CDateTimeCtrl::SetTime(const SYSTEMTIME* p) { return static_cast<BOOL>(SendMessage(DTM_SETSYSTEMTIME, p ? GDT_VALID : GDT_NONE, L(p))); }

@@ -9,6 +9,7 @@
 #include "platform/core/MessageBoxHook.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/Dialogs_p.h"
+#include "platform/gui/OleContainer.h"
 
 namespace qxdlgobj {
 
@@ -362,7 +363,13 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
 {
     if (rControl.m_hWnd) return;
     const HWND h = pDX->PrepareCtrl(nIDC);
-    if (!h || !rControl.SubclassWindow(h)) AfxThrowNotSupportedException();
+    if (!h) AfxThrowNotSupportedException();
+    // A hosted control's window has its own procedure: the member takes over from the site's wrapper.
+    if (COleControlSite* site = COleControlSite::FromWindow(h)) {
+        if (!site->AttachWrapper(&rControl)) AfxThrowNotSupportedException();
+        return;
+    }
+    if (!rControl.SubclassWindow(h)) AfxThrowNotSupportedException();
 }
 
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal)
