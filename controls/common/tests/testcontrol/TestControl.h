@@ -11,9 +11,8 @@ inline constexpr IID DIID__DQXTestCtlEvents = QX_GUID("{6D2B7A13-3C4E-4F51-9A62-
 inline constexpr CLSID CLSID_QXTestCtlPropPage = QX_GUID("{6D2B7A15-3C4E-4F51-9A62-7B8C9DA0E1F1}");
 
 inline constexpr QXDispEntry kQXTestCtlDispatch[] = {
-    QXProperty("Caption", DISPID_CAPTION, VT_BSTR),
-    QXProperty("Enabled", DISPID_ENABLED, VT_BOOL),
-    QXProperty("ShowColors", 1, VT_BOOL, "Show Colors"),
+    QXProperty("Caption", DISPID_CAPTION, VT_BSTR),      QXProperty("Enabled", DISPID_ENABLED, VT_BOOL),
+    QXProperty("ShowColors", 1, VT_BOOL, "Show Colors"), QXProperty("Level", 2, VT_I4, "Fill Level"),
     QXMethod("AboutBox", DISPID_ABOUTBOX, VT_EMPTY),
 };
 
