@@ -36,7 +36,8 @@ ON_WM_GETDLGCODE()
 ON_MESSAGE(UM_QUERYVALUE, &CQXControlFrame::OnQueryValue)
 END_MESSAGE_MAP()
 
-CQXControlFrame::CQXControlFrame(const QXControlModuleInfo& info) : m_info(info)
+CQXControlFrame::CQXControlFrame(const QXControlModuleInfo& info, bool readFontWeight)
+    : m_info(info), m_settings(ReadQXControlSettings(readFontWeight))
 {
     InitializeIIDs(info.identity->diid, info.identity->eventsIid);
 }
@@ -94,14 +95,31 @@ void CQXControlFrame::DoPropExchange(CPropExchange* pPX)
     ExchangeVersion(pPX, CurrentVersion(), convert);
     COleControl::ExchangeStockProps(pPX);
     const BOOL ok = AfxExchangeGuarded([&] { return ExchangeCustom(pPX); });
-    if (!pPX->IsLoading() || resetting || m_bResetting) return;
+    if (!pPX->IsLoading()) return;
+    if (resetting || m_bResetting) {
+        ApplyFontOnLoad();
+        return;
+    }
     m_bLastLoadOk = ok && m_dwVersionLoaded >= CurrentVersion();
     if (!m_bLastLoadOk) {
         // Half of an old or damaged set is worse than none: every property starts afresh.
         m_bResetting = true;
         OnResetState();
         m_bResetting = false;
+        return;
     }
+    ApplyFontOnLoad();
+}
+
+void CQXControlFrame::ApplyFontOnLoad()
+{
+    const stQXFontOnLoad force = GetFontOnLoad(m_settings);
+    if (!force.apply) return;
+    CFontHolder& font = InternalGetFont();
+    if (!font.m_pFont) font.InitializeFont();
+    if (!font.m_pFont) return;
+    font.m_pFont->put_Charset(force.charSet);
+    font.m_pFont->put_Weight(force.weight);
 }
 
 void CQXControlFrame::OnPropertyChanged()

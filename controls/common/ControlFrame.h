@@ -10,6 +10,7 @@
 
 #include "controls/common/ColorInfo.h"
 #include "controls/common/ControlModule.h"
+#include "controls/common/ControlSettings.h"
 #include "controls/common/PropertySheet.h"
 #include "platform/gui/OleControl.h"
 
@@ -19,10 +20,12 @@ BOOL PX_ColorInfo(CPropExchange* pPX, CColorInfo& info);
 
 class CQXControlFrame : public COleControl {
 public:
-    explicit CQXControlFrame(const QXControlModuleInfo& info);
+    // The appearance settings are read once, here (readFontWeight: see ReadQXControlSettings).
+    explicit CQXControlFrame(const QXControlModuleInfo& info, bool readFontWeight = true);
 
     const QXControlModuleInfo& ModuleInfo() const { return m_info; }
     const QXControlIdentity& Identity() const { return *m_info.identity; }
+    const stQXControlSettings& Settings() const { return m_settings; }
 
     // Names of the interface table first (its own and its type library's spelling), then the
     // dispatch map's.
@@ -38,6 +41,7 @@ public:
 
     // "_Version", the stock properties, then ExchangeCustom guarded as one. Loading a version
     // older than the control's, or custom properties that fail or raise, resets every property.
+    // Every load (a reset too) then gives the stock font what the settings force on it.
     // Saving converts to the current version outside run mode (always with m_bAlwaysConvert).
     void DoPropExchange(CPropExchange* pPX) override;
     virtual BOOL ExchangeCustom(CPropExchange* pPX);
@@ -74,7 +78,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void ApplyFontOnLoad();
+
     QXControlModuleInfo m_info;
+    stQXControlSettings m_settings;
     BOOL m_bLastLoadOk = TRUE;
     bool m_bResetting = false;
 };

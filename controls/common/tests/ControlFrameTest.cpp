@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "controls/common/tests/testcontrol/TestControlCtrl.h"
+#include "foundation/RegistryAccess.h"
 #include "platform/core/WinMessages.h"
+#include "platform/core/tests/TempRegistry.h"
 #include "platform/gui/DialogStyles.h"
 #include "platform/gui/tests/ControlHost.h"
+#include "uilib/ControlAppearance.h"
 
 namespace {
 
@@ -215,6 +218,49 @@ TEST(ControlFrame, RunModeSavesKeepTheLoadedVersionUnlessAlwaysConverting)
     EXPECT_EQ(SavedVersion(*control), 0x00040000);
     control->m_bAlwaysConvert = TRUE;
     EXPECT_EQ(SavedVersion(*control), static_cast<LONG>(kQXTestCtlIdentity.PropertyVersion()));
+}
+
+TEST(ControlFrame, TheSettingsForceTheFontCharacterSetAndWeightOnEveryLoad)
+{
+    const struct {
+        DWORD custom, charSet, weight;
+        SHORT wantCharSet, wantWeight;
+    } cases[] = {
+        {1, 0, 300, -1, -1}, // no character set: the font is left alone
+        {1, 2, 300, 2, 400},
+        {0, 204, 300, 204, 300},
+        {0, 204, 0, 204, 700},
+    };
+    for (const auto& c : cases) {
+        TempRegistry registry;
+        CRegKeyExt reg(HKEY_CURRENT_USER);
+        ASSERT_TRUE(reg.WriteDWORD(kControlsKey, "UseCustomControls", c.custom, TRUE));
+        ASSERT_TRUE(reg.WriteDWORD(kControlsKey, "FontCharSet", c.charSet, TRUE));
+        ASSERT_TRUE(reg.WriteDWORD(kControlsKey, "FontWeight", c.weight, TRUE));
+        ComPtr<CQXTestCtlCtrl> control = NewControl();
+        ASSERT_EQ(control->CtlInitNew(), S_OK);
+        IFont* font = control->InternalGetFont().m_pFont;
+        ASSERT_NE(font, nullptr);
+        SHORT charSet = 0, weight = 0;
+        font->get_Charset(&charSet);
+        font->get_Weight(&weight);
+        if (c.wantCharSet < 0) {
+            EXPECT_EQ(charSet, 0) << c.charSet;
+            EXPECT_EQ(weight, 400) << c.charSet;
+            continue;
+        }
+        EXPECT_EQ(charSet, c.wantCharSet) << c.charSet;
+        EXPECT_EQ(weight, c.wantWeight) << c.charSet;
+
+        // A saved and reloaded control gets it again.
+        const ComPtr<CQxPropertyBag> bag = CQxPropertyBag::Create();
+        font->put_Charset(0);
+        ASSERT_EQ(control->CtlSaveKeyed(bag.Get(), TRUE), S_OK);
+        ComPtr<CQXTestCtlCtrl> copy = NewControl();
+        ASSERT_EQ(copy->CtlLoadKeyed(bag.Get()), S_OK);
+        copy->InternalGetFont().m_pFont->get_Charset(&charSet);
+        EXPECT_EQ(charSet, c.wantCharSet) << c.charSet;
+    }
 }
 
 } // namespace

@@ -23,6 +23,7 @@ const QXControlModuleInfo kQXTestCtlInfo = {
 BEGIN_DISPATCH_MAP(CQXTestCtlCtrl, COleControl)
 DISP_STOCKPROP_CAPTION()
 DISP_STOCKPROP_ENABLED()
+DISP_STOCKPROP_FONT()
 DISP_PROPERTY_EX_ID(CQXTestCtlCtrl, "ShowColors", 1, GetShowColors, SetShowColors, VT_BOOL)
 DISP_PROPERTY_EX_ID(CQXTestCtlCtrl, "Level", 2, GetLevel, SetLevel, VT_I4)
 END_DISPATCH_MAP()

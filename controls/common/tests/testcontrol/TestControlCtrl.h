@@ -1,4 +1,4 @@
-// The test module's control on the shared frame: a caption, Enabled, a colour set and a level,
+// The test module's control on the shared frame: a caption, Enabled, the font, a colour set and a level,
 // persisted with the type library's version.
 #pragma once
 
