@@ -137,6 +137,15 @@ void CQXControlFrame::OnPropertyChanged()
     InvalidateControl();
 }
 
+void CQXControlFrame::AboutBox()
+{
+    CString text;
+    text.Format("%s\nVersion %.2f", m_info.niceName, m_info.version);
+    CString caption;
+    caption.Format("About %s", m_info.typeName);
+    ::MessageBox(m_hWnd, text.GetString(), caption.GetString(), MB_OK | MB_ICONINFORMATION);
+}
+
 INT_PTR CQXControlFrame::ShowProperties(HWND owner, std::span<const CLSID> pageIds, const QXOwnPage& own)
 {
     auto pages = MakeSheetPages(static_cast<IDispatch*>(this), Identity().dispatch, pageIds,

@@ -68,6 +68,8 @@ public:
     BOOL m_bTransparent = FALSE;
     BOOL m_bAlwaysConvert = FALSE;
 
+    // The About box: the module's name and version over the control's window.
+    void AboutBox();
     // The Properties verb: the control's pages in a modal sheet over owner.
     INT_PTR ShowProperties(HWND owner, std::span<const CLSID> pageIds, const QXOwnPage& own);
 

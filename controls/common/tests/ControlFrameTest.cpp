@@ -4,10 +4,13 @@
 
 #include "controls/common/tests/testcontrol/TestControlCtrl.h"
 #include "foundation/RegistryAccess.h"
+#include "platform/core/MessageBoxHook.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/tests/TempRegistry.h"
 #include "platform/gui/DialogStyles.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/tests/ControlHost.h"
+#include "platform/module/ModuleState.h"
 #include "uilib/ControlAppearance.h"
 
 namespace {
@@ -218,6 +221,52 @@ TEST(ControlFrame, RunModeSavesKeepTheLoadedVersionUnlessAlwaysConverting)
     EXPECT_EQ(SavedVersion(*control), 0x00040000);
     control->m_bAlwaysConvert = TRUE;
     EXPECT_EQ(SavedVersion(*control), static_cast<LONG>(kQXTestCtlIdentity.PropertyVersion()));
+}
+
+TEST(ControlFrame, TheAboutBoxAndThePropertiesVerb)
+{
+    ComPtr<CQXTestCtlCtrl> control = NewControl();
+    ASSERT_EQ(control->CtlInitNew(), S_OK);
+    MessageBoxCall seen;
+    SetMessageBoxHook([&](const MessageBoxCall& call) {
+        seen = call;
+        return IDOK;
+    });
+    DISPPARAMS none{};
+    EXPECT_EQ(
+        control->Invoke(DISPID_ABOUTBOX, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr),
+        S_OK);
+    SetMessageBoxHook({});
+    EXPECT_EQ(seen.caption, "About QXTestCtl Control");
+    EXPECT_EQ(seen.text, "QX Test Ctrl\nVersion 3.07");
+
+    // The sheet writes its pages through the control's own dispatch interface.
+    const CLSID ids[] = {CLSID_QXTestCtlPropPage, CLSID_StockColorPage};
+    const QXOwnPage own{AfxGetResourceHandle(), 100, 100, {{1000, "Caption", QXPageFieldKind::Text}}};
+    control->SetText("Before");
+    std::string shown;
+    QxSetModalHook([&](HWND sheet) {
+        // The edit box 1000 of the control's own page, somewhere under the sheet.
+        HWND edit = nullptr;
+        EnumChildWindows(
+            sheet,
+            [](HWND child, LPARAM found) -> BOOL {
+                if (GetDlgCtrlID(child) != 1000) return TRUE;
+                *reinterpret_cast<HWND*>(found) = child;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&edit));
+        ASSERT_NE(edit, nullptr);
+        char text[64] = {};
+        GetWindowText(edit, text, sizeof text);
+        shown = text;
+        SetWindowText(edit, "After");
+        SendMessage(sheet, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(control->ShowProperties(nullptr, ids, own), IDOK);
+    QxSetModalHook({});
+    EXPECT_EQ(shown, "Before");
+    EXPECT_EQ(control->InternalGetText(), "After");
 }
 
 TEST(ControlFrame, TheSettingsForceTheFontCharacterSetAndWeightOnEveryLoad)

@@ -26,6 +26,7 @@ DISP_STOCKPROP_ENABLED()
 DISP_STOCKPROP_FONT()
 DISP_PROPERTY_EX_ID(CQXTestCtlCtrl, "ShowColors", 1, GetShowColors, SetShowColors, VT_BOOL)
 DISP_PROPERTY_EX_ID(CQXTestCtlCtrl, "Level", 2, GetLevel, SetLevel, VT_I4)
+DISP_FUNCTION_ID(CQXTestCtlCtrl, "AboutBox", DISPID_ABOUTBOX, AboutBox, VT_EMPTY, VTS_NONE)
 END_DISPATCH_MAP()
 
 CQXTestCtlCtrl::CQXTestCtlCtrl() : CQXControlFrame(kQXTestCtlInfo) {}
