@@ -167,12 +167,22 @@ TEST(ControlFrame, SettersChangeOnlyOnNewValuesAndAnswerTheSharedMessages)
     const RECT r{4, 4, 84, 34};
     HWND hwnd = nullptr;
     ASSERT_EQ(control->CtlCreateWindow(host.hwnd, &r, 42, WS_CHILD | WS_VISIBLE, &hwnd), S_OK);
+    int parentPaints = 0;
+    host.onMessage = [&](UINT message, WPARAM, LPARAM, bool&) -> LRESULT {
+        if (message == WM_PAINT) ++parentPaints;
+        return 0;
+    };
+    PumpUntilIdle();
+    parentPaints = 0;
     control->SetModifiedFlag(FALSE);
     control->SetLevel(50); // the stored value: nothing changes
     EXPECT_FALSE(control->IsModified());
+    EXPECT_FALSE(GetUpdateRect(hwnd, nullptr, FALSE));
     control->SetLevel(51);
     EXPECT_TRUE(control->IsModified());
     EXPECT_EQ(control->m_lLevel, 51);
+    EXPECT_TRUE(GetUpdateRect(hwnd, nullptr, FALSE));
+    EXPECT_EQ(parentPaints, 0); // an opaque control leaves its parent alone
 
     EXPECT_EQ(::SendMessage(hwnd, WM_ERASEBKGND, 0, 0), TRUE);
     EXPECT_EQ(::SendMessage(hwnd, WM_GETDLGCODE, 0, 0), DLGC_WANTCHARS);
@@ -188,9 +198,15 @@ TEST(ControlFrame, SettersChangeOnlyOnNewValuesAndAnswerTheSharedMessages)
     HWND clearWnd = nullptr;
     ASSERT_EQ(clear->CtlCreateWindow(host.hwnd, &r, 43, WS_CHILD | WS_VISIBLE, &clearWnd), S_OK);
     EXPECT_NE(static_cast<DWORD>(::GetWindowLong(clearWnd, GWL_EXSTYLE)) & WS_EX_TRANSPARENT, 0u);
+    PumpUntilIdle();
+    parentPaints = 0;
     clear->SetModifiedFlag(FALSE);
+    clear->SetLevel(50);
+    EXPECT_EQ(parentPaints, 0);
     clear->SetLevel(10);
     EXPECT_TRUE(clear->IsModified());
+    EXPECT_EQ(parentPaints, 1); // the parent under it is repainted at once
+    host.onMessage = nullptr;
     clear->CtlClose();
 }
 
