@@ -39,9 +39,9 @@ constexpr NamedColor kColorNames[] = {
     {848900, 158, 200, 120}, {884516, 255, 0, 254},   {953768, 95, 95, 95},    {1080847, 200, 158, 120},
 };
 
-// The pieces of a list in order, empty ones included; a trailing empty piece after the last ";"
+// The items of a list in order, empty ones included; a trailing empty item after the last ";"
 // is one too (the count decides how many are taken).
-template <class Visit> void ForEachPiece(const char* text, Visit visit)
+template <class Visit> void ForEachItem(const char* text, Visit visit)
 {
     std::string_view rest(text ? text : "");
     for (;;) {
@@ -81,11 +81,11 @@ void RemoveAll(std::string& s, std::string_view what)
         s.erase(at, what.size());
 }
 
-COLORREF ParseColorPiece(std::string_view piece)
+COLORREF ParseColorItem(std::string_view item)
 {
-    const COLORREF named = LookupColorName(piece.data(), piece.size());
+    const COLORREF named = LookupColorName(item.data(), item.size());
     if (named != CLR_INVALID) return named;
-    std::string text(piece);
+    std::string text(item);
     if (text.find("RGB") != std::string::npos) {
         RemoveAll(text, "RGB(");
         RemoveAll(text, ")");
@@ -99,11 +99,11 @@ COLORREF ParseColorPiece(std::string_view piece)
     return RGB(red, green, blue);
 }
 
-double ReadDouble(std::string_view piece)
+double ReadDouble(std::string_view item)
 {
     // The lists are written with "." whatever the user's locale.
     static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
-    const std::string text(piece);
+    const std::string text(item);
     return c ? strtod_l(text.c_str(), nullptr, c) : strtod(text.c_str(), nullptr);
 }
 
@@ -117,20 +117,20 @@ bool IsEmptyList(const char* text)
 int CountListEntries(const char* text)
 {
     int count = 0;
-    ForEachPiece(text, [&](std::string_view piece) {
-        if (!piece.empty()) ++count;
+    ForEachItem(text, [&](std::string_view item) {
+        if (!item.empty()) ++count;
         return true;
     });
     return count;
 }
 
-COLORREF LookupColorName(const char* piece, size_t length)
+COLORREF LookupColorName(const char* item, size_t length)
 {
-    if (!piece) return CLR_INVALID;
-    // Wraps rather than overflows on long pieces; every name's hash is small.
+    if (!item) return CLR_INVALID;
+    // Wraps rather than overflows on long items; every name's hash is small.
     uint64_t hash = 0;
     for (size_t i = 0; i < length; ++i)
-        hash += uint64_t(static_cast<unsigned char>(piece[i])) * (100 * uint64_t(i) + 1);
+        hash += uint64_t(static_cast<unsigned char>(item[i])) * (100 * uint64_t(i) + 1);
     const auto* end = std::end(kColorNames);
     const auto* hit = std::lower_bound(std::begin(kColorNames), end, hash,
                                        [](const NamedColor& c, uint64_t h) { return c.hash < h; });
@@ -143,9 +143,9 @@ int ParseColorList(const char* text, COLORREF* colors, int capacity)
     if (IsEmptyList(text) || !colors || capacity <= 0) return 0;
     const int wanted = std::min(CountListEntries(text), capacity);
     int stored = 0;
-    ForEachPiece(text, [&](std::string_view piece) {
+    ForEachItem(text, [&](std::string_view item) {
         if (stored >= wanted) return false;
-        colors[stored++] = ParseColorPiece(piece);
+        colors[stored++] = ParseColorItem(item);
         return true;
     });
     return stored;
@@ -156,9 +156,9 @@ int ParsePositionList(const char* text, double* positions, int capacity)
     if (IsEmptyList(text) || !positions || capacity <= 0) return 0;
     const int wanted = std::min(CountListEntries(text), capacity);
     int stored = 0;
-    ForEachPiece(text, [&](std::string_view piece) {
+    ForEachItem(text, [&](std::string_view item) {
         if (stored >= wanted) return false;
-        positions[stored++] = ReadDouble(piece);
+        positions[stored++] = ReadDouble(item);
         return true;
     });
     return stored;

@@ -6,18 +6,18 @@
 #include "platform/core/String.h"
 #include "platform/core/wintypes.h"
 
-// The number of non-empty pieces between ";" separators.
+// The number of non-empty items between ";" separators.
 int CountListEntries(const char* text);
 
-// The colour of a named piece (the sum of byte × (100 × index + 1) looked up in the name table),
-// or CLR_INVALID when the piece names none.
-COLORREF LookupColorName(const char* piece, size_t length);
+// The colour of a named item (the sum of byte × (100 × index + 1) looked up in the name table),
+// or CLR_INVALID when the item names none.
+COLORREF LookupColorName(const char* item, size_t length);
 
-// Reads at most capacity pieces, in order and empty ones included, into colors; answers the
-// number stored. A piece is a colour name, else "r,g,b" (also inside "RGB(...)"); a missing comma
-// reads the whole piece again, so "128" is grey. Numbers saturate, then keep their low 8 bits.
+// Reads at most capacity items, in order and empty ones included, into colors; answers the
+// number stored. A item is a colour name, else "r,g,b" (also inside "RGB(...)"); a missing comma
+// reads the whole item again, so "128" is grey. Numbers saturate, then keep their low 8 bits.
 int ParseColorList(const char* text, COLORREF* colors, int capacity);
-// Reads at most capacity pieces as floating-point numbers (an empty piece is 0).
+// Reads at most capacity items as floating-point numbers (an empty item is 0).
 int ParsePositionList(const char* text, double* positions, int capacity);
 
 // "%i,%i,%i;" per colour, red first.

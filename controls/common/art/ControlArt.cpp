@@ -125,7 +125,7 @@ Shade Tube(bool acrossV)
     };
 }
 
-// ---- the pieces ---------------------------------------------------------------------------------
+// ---- the images ---------------------------------------------------------------------------------
 
 ArtImage ButtonFace(int id, int h, bool capsule, int style, bool pressed)
 {
@@ -201,7 +201,7 @@ ArtImage Toolbox(int id, const std::string& module)
 }
 
 // The fancy group box: a grooved tube round the frame and along the header bar.
-std::vector<ArtImage> GroupFancyPieces()
+std::vector<ArtImage> GroupFancyImages()
 {
     std::vector<ArtImage> out;
     auto tile = [&](int id, int w, int h, bool horizontal) {
@@ -241,7 +241,7 @@ std::vector<ArtImage> GroupFancyPieces()
     return out;
 }
 
-std::vector<ArtImage> SliderPieces()
+std::vector<ArtImage> SliderImages()
 {
     std::vector<ArtImage> out;
     // Thumbs: (id, width, height, kind 0 round, 1 arrow, 2 bar, vertical).
@@ -311,7 +311,7 @@ std::vector<ArtImage> DrawControlArt(const std::string& module)
     std::vector<ArtImage> out;
     out.push_back(Toolbox(module == "QXStatic" ? 500 : 1, module));
     if (module == "QXGroup") {
-        for (ArtImage& a : GroupFancyPieces())
+        for (ArtImage& a : GroupFancyImages())
             out.push_back(std::move(a));
     } else if (module == "QXButton") {
         // (normal, pressed) per style family and side kind.
@@ -326,7 +326,7 @@ std::vector<ArtImage> DrawControlArt(const std::string& module)
             out.push_back(ButtonFace(f.pressed, f.h, f.capsule, f.style, true));
         }
     } else if (module == "QXSlider") {
-        for (ArtImage& a : SliderPieces())
+        for (ArtImage& a : SliderImages())
             out.push_back(std::move(a));
     } else if (module == "QXCheck") {
         out.push_back(Sphere12(203, 150, 40));

@@ -1,6 +1,6 @@
 // The controls' bitmap resources, drawn at build time as shaded grey shapes on pure white (the
 // controls tint the greys and key the white out): button faces, slider thumbs and channels,
-// check and radio indicators, the group box's fancy pieces and each module's toolbox picture.
+// check and radio indicators, the group box's fancy images and each module's toolbox picture.
 #pragma once
 
 #include <cstdint>

@@ -20,16 +20,16 @@ TEST(ColorList, ParsesTriplesFormsAndNames)
         {"128", 1, {RGB(128, 128, 128)}},
         {"", 0, {}},
         {";", 0, {}},
-        // The empty middle piece is taken in order; the count stops before the last.
+        // The empty middle item is taken in order; the count stops before the last.
         {"1,2,3;;4,5,6", 2, {RGB(1, 2, 3), RGB(0, 0, 0)}},
-        // A missing comma reads the whole piece again for that channel.
+        // A missing comma reads the whole item again for that channel.
         {"10,20", 1, {RGB(10, 20, 10)}},
         {"RGB(7, 8, 9)", 1, {RGB(7, 8, 9)}},
         // Low 8 bits, after saturating: no overflow on long numbers.
         {"256,-1,99999999999999999999", 1, {RGB(0, 255, 255)}},
         {"-99999999999999999999", 1, {RGB(0, 0, 0)}},
         {"no digits", 1, {RGB(0, 0, 0)}},
-        // Names by their hash: this piece hashes to the red entry, this one to the entry of -1
+        // Names by their hash: this item hashes to the red entry, this one to the entry of -1
         // (read as numbers); names are case-sensitive.
         {"azzye;atzaiz;AZZYE", 3, {RGB(255, 0, 0), RGB(0, 0, 0), RGB(0, 0, 0)}},
         {"aqxaat", 1, {RGB(0, 0, 255)}},
@@ -64,7 +64,7 @@ TEST(ColorList, ParsesPositions)
     };
     const Case cases[] = {
         {"0.0000;0.5000;1.0000", 3, {0.0, 0.5, 1.0}},
-        {"0.25;;0.75", 3, {0.25, 0.0}}, // two entries; the empty piece is 0
+        {"0.25;;0.75", 3, {0.25, 0.0}}, // two entries; the empty item is 0
         {"0.1;0.2;0.3", 2, {0.1, 0.2}},
         {"-1", 4, {-1.0}},
         {"", 4, {}},

@@ -36,7 +36,7 @@ TEST(ControlArt, EveryResourceHasItsSize)
         EXPECT_EQ(a->width, s.w) << s.module << " " << s.id;
         EXPECT_EQ(a->height, s.h) << s.module << " " << s.id;
     }
-    EXPECT_EQ(DrawControlArt("QXGroup").size(), 11u); // the toolbox picture and ten pieces
+    EXPECT_EQ(DrawControlArt("QXGroup").size(), 11u); // the toolbox picture and ten images
     EXPECT_EQ(DrawControlArt("QXButton").size(), 13u);
     EXPECT_EQ(DrawControlArt("QXSlider").size(), 25u);
     EXPECT_TRUE(DrawControlArt("QXNothing").empty());
