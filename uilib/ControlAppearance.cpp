@@ -54,6 +54,7 @@ int GetButtonSides() { return ReadInt(kControlsKey, "ButtonSides", 0); }
 int GetCheckScheme() { return ReadInt(kControlsKey, "CheckScheme", 0); }
 int GetSliderButton() { return ReadInt(kControlsKey, "SliderButton", 0); }
 SHORT GetFontWeight() { return ReadShort(kControlsKey, "FontWeight", 700); }
+SHORT GetFontCharSet() { return ReadShort(kControlsKey, "FontCharSet", 0); }
 SHORT GetFontHeight() { return ReadShort(kControlsKey, "FontHeight", 8); }
 SHORT GetFontItalic() { return ReadShort(kControlsKey, "FontItalic", 0); }
 SHORT GetFontUnderline() { return ReadShort(kControlsKey, "FontUnderline", 0); }

@@ -14,8 +14,9 @@ int GetButtonStyle();
 int GetButtonSides();
 int GetCheckScheme();
 int GetSliderButton();
-// The five font values are the low 16 bits of their DWORD, signed.
+// The font values are the low 16 bits of their DWORD, signed.
 SHORT GetFontWeight();
+SHORT GetFontCharSet();
 SHORT GetFontHeight();
 SHORT GetFontItalic();
 SHORT GetFontUnderline();

@@ -88,6 +88,18 @@ bool RemoveKey(const std::string& path)
 
 } // namespace
 
+HRESULT RegisterTypeLibKey(REFGUID libid, LPCSTR version, LPCSTR name)
+{
+    if (!version || !*version) return E_INVALIDARG;
+    const std::string path = "TypeLib\\" + GuidToString(libid).str() + "\\" + version;
+    return WriteText(path, nullptr, name ? name : "") ? S_OK : E_FAIL;
+}
+
+HRESULT UnregisterTypeLibKey(REFGUID libid)
+{
+    return RemoveKey("TypeLib\\" + GuidToString(libid).str()) ? S_OK : E_FAIL;
+}
+
 CString GetModulePathOf(const void* anchor)
 {
     Dl_info info{};

@@ -59,6 +59,11 @@ private:
     std::atomic<LONG> m_locks{0};
 };
 
+// Writes or removes HKEY_CLASSES_ROOT\TypeLib\{libid}\<version> ("maj.min") with the library's name;
+// there is no type-library file, the key is what clients look up. Removing takes every version.
+QX_EXPORT HRESULT RegisterTypeLibKey(REFGUID libid, LPCSTR version, LPCSTR name);
+QX_EXPORT HRESULT UnregisterTypeLibKey(REFGUID libid);
+
 // The path of the loaded file that holds anchor (resolved), or "" when it cannot be found.
 CString GetModulePathOf(const void* anchor);
 

@@ -365,8 +365,11 @@
 // The shown solution changed: wParam its index (program manager to every registered window).
 #define UM_SOLUTIONSELECTED 0x8012
 // The main view's query: wParam 1 asks whether messages may be shown, 5 for the connection settings.
+// Sent to a progress or group control, wParam 1 asks for its dialog control id (into the int
+// lParam points to).
 #define UM_MAINVIEWQUERY 0x8056
 #define UM_QUERYSTATE UM_MAINVIEWQUERY
+#define UM_QUERYVALUE UM_MAINVIEWQUERY
 #define UM_STREAMINGSTATUS 0x8066
 // A setting or an investment's values changed: wParam the code (12: repaint the row of the
 // investment in lParam).
@@ -386,6 +389,11 @@
 // A file search ended (no parameters).
 #define UM_SEARCHDONE 0x802A
 #define UM_CHAOSSCOREREADY 0x81F4
+// A control's web link was clicked: wParam points to the control's dialog id (an int), lParam to
+// its address (a CString), both owned by the message while the parent handles it.
+#define UM_WEBLINKCLICKED 0x82D2
+// Sets a control's frame kind: wParam 0, lParam points to a LONG.
+#define UM_SETBORDERSTYLE 0x8390
 #define UM_LEVEL1QUOTE 0x81F9
 #define UM_LEVEL2QUOTE 0x81FB
 #define UM_NEWSITEM 0x81FC

@@ -29,6 +29,7 @@
 #include "tools/showcase/FramePage.h"
 #include "tools/showcase/GraphicsPage.h"
 #include "tools/showcase/GraphsPage.h"
+#include "tools/showcase/ShapesPage.h"
 #include "tools/showcase/ShowcaseResource.h"
 #include "tools/showcase/UILibPage.h"
 
@@ -400,6 +401,7 @@ int main(int argc, char** argv)
     setenv("QT_FONT_DPI", "96", 0);
 
     CQtApplication app(argc, argv);
+    UseTemporaryStoreWithBuiltControls();
     // The demonstration dialog hosts the recording control by its CLSID.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     QxRegisterRecordingControls();
@@ -457,8 +459,9 @@ int main(int argc, char** argv)
     const bool graphs =
         WriteGraphsPage(SiblingPath(out, "-graphs-basic"),
                         std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
+    const bool shapes = WriteShapesPage(SiblingPath(out, "-shapes"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
-                   graphs
+                   graphs && shapes
                ? 0
                : 1;
 }

@@ -25,6 +25,7 @@ TEST(ControlAppearanceTest, EmptyKeysGiveTheDefaults)
     EXPECT_EQ(GetFaceName(), "Microsoft Sans Serif");
     EXPECT_EQ(GetFontHeight(), 8);
     EXPECT_EQ(GetFontWeight(), 700);
+    EXPECT_EQ(GetFontCharSet(), 0);
     EXPECT_EQ(GetLegacyBaseColor(), RGB(0, 127, 0));
     EXPECT_EQ(GetLegacyFaceName(), "Microsoft Sans Serif");
 }
@@ -51,9 +52,11 @@ TEST(ControlAppearanceTest, FontValuesAreTheirLowSixteenBits)
     TempRegistry registry;
     Write(kControlsKey, "FontWeight", 0x10190);
     Write(kControlsKey, "FontHeight", 0xFFFFFFF6u);
+    Write(kControlsKey, "FontCharSet", 0x200CC);
     Write(kLegacyControlsKey, "BaseColor", RGB(1, 2, 3));
     EXPECT_EQ(GetFontWeight(), 400);
     EXPECT_EQ(GetFontHeight(), -10);
+    EXPECT_EQ(GetFontCharSet(), 204);
     EXPECT_EQ(GetLegacyBaseColor(), RGB(1, 2, 3));
     EXPECT_EQ(GetBaseColor(), RGB(223, 154, 51));
     CRegKeyExt reg(HKEY_CURRENT_USER);

@@ -203,6 +203,21 @@ TEST_F(ToyServer, UnregistrationRemovesTheClasses)
     EXPECT_EQ(Registrar({"/u", "/s", ToyModulePath()}).exitCode, 0);
 }
 
+TEST(TypeLibKey, IsWrittenPerVersionAndRemovedWithEveryVersion)
+{
+    constexpr GUID libid = QX_GUID("{5B1C2D3E-4F50-4617-8899-AABBCCDDEEF0}");
+    const std::string key = "TypeLib\\" + GuidToString(libid).str();
+    ASSERT_EQ(RegisterTypeLibKey(libid, "2.6", "QXSLIDERLib"), S_OK);
+    ASSERT_EQ(RegisterTypeLibKey(libid, "1.0", "older"), S_OK);
+    EXPECT_EQ(ReadClassesValue(key + "\\2.6"), "QXSLIDERLib");
+    EXPECT_EQ(ReadClassesValue(key + "\\1.0"), "older");
+    EXPECT_EQ(RegisterTypeLibKey(libid, "", "no version"), E_INVALIDARG);
+    EXPECT_EQ(UnregisterTypeLibKey(libid), S_OK);
+    EXPECT_EQ(ReadClassesValue(key), "<no key>");
+    // Nothing left to remove is no failure.
+    EXPECT_EQ(UnregisterTypeLibKey(libid), S_OK);
+}
+
 TEST(ComModuleFolder, IsBesideTheRuntimeLibrary)
 {
     EXPECT_EQ(GetComModuleFolder().str(), fs::canonical(ZEVA_BINARY_DIR "/lib/zeva").string());

@@ -1,0 +1,89 @@
+// The frame every control of the suite derives from, over COleControl: its names answered from
+// its interface table, its properties persisted with a version and reset as one when they cannot
+// be read, the one rule every property setter follows, and the messages all the controls answer.
+//
+//   class CQXProgressCtrl : public CQXControlFrame {
+//       BOOL ExchangeCustom(CPropExchange* pPX) override { return PX_Long(pPX, "Min", m_min, 0); }
+//       void SetMin(LONG v) { ChangeProperty(m_min, v); }
+//   };
+#pragma once
+
+#include "controls/common/ColorInfo.h"
+#include "controls/common/ControlModule.h"
+#include "controls/common/ControlSettings.h"
+#include "controls/common/PropertySheet.h"
+#include "platform/gui/OleControl.h"
+
+// A colour set's properties: "Show Colors", "Color Default", "Colors", "Color Positions" and
+// "Color Direction". A set that cannot be loaded is reset to its default and answers FALSE.
+BOOL PX_ColorInfo(CPropExchange* pPX, CColorInfo& info);
+
+class CQXControlFrame : public COleControl {
+public:
+    // The appearance settings are read once, here (readFontWeight: see ReadQXControlSettings).
+    explicit CQXControlFrame(const QXControlModuleInfo& info, bool readFontWeight = true);
+
+    const QXControlModuleInfo& ModuleInfo() const { return m_info; }
+    const QXControlIdentity& Identity() const { return *m_info.identity; }
+    const stQXControlSettings& Settings() const { return m_settings; }
+
+    // Names of the interface table first (its own and its type library's spelling), then the
+    // dispatch map's.
+    STDMETHODIMP GetIDsOfNames(REFIID reserved, LPOLESTR* names, UINT count, LCID locale,
+                               DISPID* ids) override;
+    HRESULT GetClassID(LPCLSID pclsid) override;
+    // What the module registers, with the frame's own bits.
+    DWORD GetMiscStatus() override;
+    // The default flags without a clipped paint DC, with flicker-free activation and optimized
+    // drawing.
+    DWORD GetControlFlags() override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+
+    // "_Version", the stock properties, then ExchangeCustom guarded as one. Loading a version
+    // older than the control's, or custom properties that fail or raise, resets every property.
+    // Every load (a reset too) then gives the stock font what the settings force on it.
+    // Saving converts to the current version outside run mode (always with m_bAlwaysConvert).
+    void DoPropExchange(CPropExchange* pPX) override;
+    virtual BOOL ExchangeCustom(CPropExchange* pPX);
+    // The version the control saves (the type library's major.minor by default).
+    virtual DWORD CurrentVersion() const;
+    DWORD LoadedVersion() const { return m_dwVersionLoaded; }
+    // How the last load ended: FALSE when it fell back to the defaults.
+    BOOL LastLoadSucceeded() const { return m_bLastLoadOk; }
+
+    // The setter rule: a value equal to the stored one changes nothing; a new one is stored and
+    // the control marked modified and redrawn. Answers whether it changed.
+    template <class T, class U> bool ChangeProperty(T& member, const U& value)
+    {
+        if (member == static_cast<T>(value)) return false;
+        member = static_cast<T>(value);
+        OnPropertyChanged();
+        return true;
+    }
+    // Modified, and redrawn; a transparent control has its parent's rectangle under it repainted
+    // first.
+    void OnPropertyChanged();
+
+    // A transparent control lets its parent show through (WS_EX_TRANSPARENT).
+    BOOL m_bTransparent = FALSE;
+    BOOL m_bAlwaysConvert = FALSE;
+
+    // The About box: the module's name and version over the control's window.
+    void AboutBox();
+    // The Properties verb: the control's pages in a modal sheet over owner.
+    INT_PTR ShowProperties(HWND owner, std::span<const CLSID> pageIds, const QXOwnPage& own);
+
+protected:
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg UINT OnGetDlgCode();
+    afx_msg LRESULT OnQueryValue(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void ApplyFontOnLoad();
+
+    QXControlModuleInfo m_info;
+    stQXControlSettings m_settings;
+    BOOL m_bLastLoadOk = TRUE;
+    bool m_bResetting = false;
+};

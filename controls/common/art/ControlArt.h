@@ -1,0 +1,25 @@
+// The controls' bitmap resources, drawn at build time as shaded grey shapes on pure white (the
+// controls tint the greys and key the white out): button faces, slider thumbs and channels,
+// check and radio indicators, the group box's fancy images and each module's toolbox picture.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ArtImage {
+    int id = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> grey; // row-major, top row first; 255 is the outside
+
+    uint8_t at(int x, int y) const { return grey[static_cast<size_t>(y) * width + x]; }
+};
+
+// The modules by file name: "QXProgress" ... "QXRadio".
+const std::vector<std::string>& ControlArtModules();
+// Every bitmap resource of a module (empty for an unknown name).
+std::vector<ArtImage> DrawControlArt(const std::string& module);
+
+// A 24-bit bottom-up .bmp file of the image.
+std::vector<uint8_t> EncodeBmp(const ArtImage& image);
