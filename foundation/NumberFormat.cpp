@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "foundation/MathHelpers.h"
 #include "foundation/StringHelpers.h"
@@ -194,4 +195,28 @@ void ShowInterfaceError(const CString& interfaceName)
     CString text = "Error Acquiring Interface Ptr";
     if (!interfaceName.IsEmpty()) text.Format("Error Acquiring %s Interface Ptr", interfaceName.GetString());
     AfxMessageBox(text, MB_OK);
+}
+
+BOOL IsSingleNumberFormat(const char* format)
+{
+    if (!format) return FALSE;
+    int conversions = 0;
+    for (const char* p = format; *p; ++p) {
+        if (*p != '%') continue;
+        ++p;
+        if (*p == '%') continue;
+        while (*p && std::strchr("-+ #0", *p))
+            ++p;
+        while (*p >= '0' && *p <= '9')
+            ++p;
+        if (*p == '.') {
+            ++p;
+            while (*p >= '0' && *p <= '9')
+                ++p;
+        }
+        if (*p == 'l') ++p;
+        if (!*p || !std::strchr("fFeEgGaA", *p)) return FALSE;
+        ++conversions;
+    }
+    return conversions == 1;
 }

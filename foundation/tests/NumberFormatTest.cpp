@@ -219,3 +219,19 @@ TEST(NumberFormatTest, LinearInterpolateTakesIntegerDifferences)
     EXPECT_DOUBLE_EQ(LinearInterpolate(8, 0, 4, 10.0, 20.0), 30.0); // extrapolates
     EXPECT_DOUBLE_EQ(LinearInterpolate(-2, 0, 4, 10.0, 20.0), 5.0);
 }
+
+TEST(IsSingleNumberFormat, TakesOnlyFormatsOfExactlyOneFloatingNumber)
+{
+    struct Case {
+        const char* format;
+        bool single;
+    };
+    const Case cases[] = {
+        {"%0.0f%%", true}, {"%+08.3lf", true}, {"%% %e %%", true}, {"%g", true},    {"%-10.2G pts", true},
+        {"", false},       {"75", false},      {"%d", false},      {"%s", false},   {"%f %f", false},
+        {"%*.2f", false},  {"%.*f", false},    {"%n", false},      {"100%", false}, {"%5", false},
+        {"%%", false},     {nullptr, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsSingleNumberFormat(c.format) != FALSE, c.single) << (c.format ? c.format : "null");
+}

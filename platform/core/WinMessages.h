@@ -449,6 +449,18 @@
 #define UM_TABDRAWITEM 0x82BC
 // The tab control erased its background: wParam the CDC.
 #define UM_TABERASEBKGND 0x82BD
+// The extended list and its child controls. wParam identifiers are the controls' process-unique
+// numbers. UM_LISTHOTCELL and the list's UM_LISTENDEDIT travel as owned payload copies.
+#define UM_COMBODROPSTATE 0x04CD
+#define UM_COMBOSELCHANGE 0x04CE
+#define UM_LISTCOLUMNCLICK 0x800C
+#define UM_LISTCOLUMNORDER 0x800D
+#define UM_LISTCOLUMNWIDTH 0x800E
+#define UM_LISTHOTCELL 0x82C7
+#define UM_LISTSCROLL 0x82C8
+#define UM_LISTCLICK 0x82C9
+#define UM_LISTGETCELL 0x82CA
+#define UM_LISTENDEDIT 0x82CB
 // Posted: a click on a progress bar, lParam its screen point (a POINT owned by the message).
 #define UM_PROGRESSCLICK 0x82CC
 // Sent just before a progress bar opens its display menu (lParam 0).

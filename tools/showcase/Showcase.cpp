@@ -29,6 +29,7 @@
 #include "tools/showcase/FramePage.h"
 #include "tools/showcase/GraphicsPage.h"
 #include "tools/showcase/GraphsPage.h"
+#include "tools/showcase/ListPage.h"
 #include "tools/showcase/ShapesPage.h"
 #include "tools/showcase/ShowcaseResource.h"
 #include "tools/showcase/UILibPage.h"
@@ -456,12 +457,13 @@ int main(int argc, char** argv)
     const bool framed = WriteFramePage(SiblingPath(out, "-frame"), fromScreen, verify);
     const bool graphics = WriteGraphicsPage(SiblingPath(out, "-graphics"), fromScreen, verify);
     const bool library = WriteUILibPage(SiblingPath(out, "-uilib"), fromScreen, verify);
+    const bool lists = WriteListPage(SiblingPath(out, "-list"), fromScreen, verify);
     const bool graphs =
         WriteGraphsPage(SiblingPath(out, "-graphs-basic"),
                         std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
     const bool shapes = WriteShapesPage(SiblingPath(out, "-shapes"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
-                   graphs && shapes
+                   lists && graphs && shapes
                ? 0
                : 1;
 }

@@ -1,0 +1,795 @@
+#include "uilib/ListCtrlExt.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/MessageMap.h"
+#include "platform/gui/Surface.h"
+#include "platform/gui/SystemMetrics.h"
+#include "platform/gui/Windows.h"
+#include "platform/gui/tests/OffscreenApplication.h"
+
+namespace {
+
+constexpr COLORREF kRed = RGB(220, 0, 0);
+constexpr COLORREF kGreen = RGB(0, 200, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 230);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+// The list's parent and data window: records what the list tells it.
+class Host : public CWnd {
+public:
+    LRESULT OnColumnClick(WPARAM wParam, LPARAM lParam)
+    {
+        columnClicks.push_back(reinterpret_cast<NMLISTVIEW*>(lParam)->iSubItem);
+        listIds.push_back(static_cast<std::uint64_t>(wParam));
+        return 0;
+    }
+    LRESULT OnColumnWidth(WPARAM wParam, LPARAM lParam)
+    {
+        widths.push_back({static_cast<int>(wParam), static_cast<int>(lParam)});
+        return 0;
+    }
+    LRESULT OnHotCell(WPARAM wParam, LPARAM)
+    {
+        const auto* cell = reinterpret_cast<const stListHotCell*>(wParam);
+        hot.push_back({cell->nItem, cell->nSubItem});
+        return 0;
+    }
+    LRESULT OnClick(WPARAM, LPARAM lParam)
+    {
+        clicks.push_back(static_cast<int>(lParam));
+        return swallowClicks;
+    }
+    LRESULT OnEndEdit(WPARAM wParam, LPARAM)
+    {
+        const auto* result = reinterpret_cast<const stListEditResult*>(wParam);
+        edits.push_back({result->nItem, result->nSubItem});
+        editTexts.push_back(std::string(result->strText));
+        return 0;
+    }
+    LRESULT OnComboSelChange(WPARAM wParam, LPARAM lParam)
+    {
+        combos.push_back({static_cast<std::uint64_t>(wParam), lParam});
+        return 0;
+    }
+    LRESULT OnGetCell(WPARAM wParam, LPARAM lParam)
+    {
+        ++cellRequests;
+        return answer ? answer(*reinterpret_cast<stListCellRequest*>(wParam), static_cast<int>(lParam)) : 3;
+    }
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override
+    {
+        auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+        if (hdr->code == LVN_GETINFOTIPA) {
+            ++tipRequests;
+            auto* tip = reinterpret_cast<NMLVGETINFOTIP*>(hdr);
+            std::snprintf(tip->pszText, static_cast<size_t>(tip->cchTextMax), "%s", tipText.c_str());
+            *result = 0;
+            return TRUE;
+        }
+        return CWnd::OnNotify(wParam, lParam, result);
+    }
+
+    std::vector<int> columnClicks;
+    std::vector<std::uint64_t> listIds;
+    std::vector<std::pair<int, int>> widths;
+    std::vector<std::pair<int, int>> hot;
+    std::vector<int> clicks;
+    std::vector<std::pair<int, int>> edits;
+    std::vector<std::string> editTexts;
+    std::vector<std::pair<std::uint64_t, LPARAM>> combos;
+    int cellRequests = 0;
+    int tipRequests = 0;
+    std::string tipText;
+    LRESULT swallowClicks = 0;
+    std::function<LRESULT(stListCellRequest&, int)> answer;
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(Host, CWnd)
+ON_MESSAGE(UM_LISTCOLUMNCLICK, &Host::OnColumnClick)
+ON_MESSAGE(UM_LISTCOLUMNWIDTH, &Host::OnColumnWidth)
+ON_MESSAGE(UM_LISTHOTCELL, &Host::OnHotCell)
+ON_MESSAGE(UM_LISTCLICK, &Host::OnClick)
+ON_MESSAGE(UM_LISTENDEDIT, &Host::OnEndEdit)
+ON_MESSAGE(UM_COMBOSELCHANGE, &Host::OnComboSelChange)
+ON_MESSAGE(UM_LISTGETCELL, &Host::OnGetCell)
+END_MESSAGE_MAP()
+
+class ListCtrlExtTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(
+            m_host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 100, 100, 420, 240, nullptr, nullptr));
+        ASSERT_TRUE(m_list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS,
+                                  CRect(0, 0, 400, 220), &m_host, 300));
+        m_list.m_bForwardMouseMoves = FALSE;
+    }
+    void TearDown() override
+    {
+        m_list.DestroyWindow();
+        m_host.DestroyWindow();
+        PumpUntilIdle();
+    }
+    void Columns(int count, int width = 100)
+    {
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(m_list.InsertColumn(i, ("Head" + std::to_string(i)).c_str(), LVCFMT_LEFT, width), i);
+    }
+    void Rows(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(m_list.InsertItem(i, ("row" + std::to_string(i)).c_str()), i);
+    }
+    CRect Cell(int item, int subItem)
+    {
+        CRect r;
+        EXPECT_TRUE(m_list.GetCellRect(item, subItem, LVIR_BOUNDS, &r));
+        return r;
+    }
+    void Paint()
+    {
+        m_list.Invalidate();
+        m_list.UpdateWindow();
+    }
+    COLORREF Pixel(int x, int y) { return QxWindowSurface(m_list.m_hWnd)->Pixel(x, y); }
+    CRect HeadingRect(int column)
+    {
+        CRect r;
+        m_list.GetHeaderCtrlExt()->GetItemRect(column, &r);
+        return r;
+    }
+    void HeaderMouse(UINT message, int x, int y)
+    {
+        m_list.GetHeaderCtrlExt()->SendMessage(message, message == WM_MOUSEMOVE ? 0 : MK_LBUTTON,
+                                               MAKELPARAM(x, y));
+    }
+    void Mouse(UINT message, CPoint p)
+    {
+        m_list.SendMessage(message, message == WM_MOUSEMOVE ? 0 : MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    }
+    static std::string ReadFile(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+    std::string TempPath(const char* name) { return std::string(::testing::TempDir()) + name; }
+
+    Host m_host;
+    CListCtrlExt m_list;
+};
+
+const QxTextOutRecord* FindText(const std::vector<QxTextOutRecord>& records, const char* text)
+{
+    for (const auto& r : records)
+        if (r.text == text) return &r;
+    return nullptr;
+}
+
+} // namespace
+
+// ---- cells and columns ----------------------------------------------------------------------------
+
+TEST_F(ListCtrlExtTest, AccessorsAnswerNothingOutsideTheRanges)
+{
+    Columns(2);
+    Rows(2);
+    ASSERT_NE(m_list.GetCell(1, 1), nullptr);
+    struct Case {
+        int item, subItem;
+    };
+    for (const Case c : {Case{-1, 0}, Case{2, 0}, Case{0, -1}, Case{0, 2}}) {
+        EXPECT_EQ(m_list.GetCell(c.item, c.subItem), nullptr) << c.item << "," << c.subItem;
+        EXPECT_EQ(m_list.GetCellCheck(c.item, c.subItem), -1);
+        EXPECT_EQ(m_list.SetCellImage(c.item, c.subItem, 1), -1);
+        EXPECT_FALSE(m_list.SetCellBold(c.item, c.subItem, TRUE));
+    }
+    EXPECT_EQ(m_list.GetItemUserData(5), 0);
+    EXPECT_EQ(m_list.GetItemCells(7), nullptr);
+    // A column added after the rows: their arrays keep their length and the new cell is absent.
+    ASSERT_EQ(m_list.InsertColumn(2, "late", LVCFMT_LEFT, 60), 2);
+    EXPECT_EQ(m_list.GetCell(0, 2), nullptr);
+    EXPECT_EQ(m_list.GetCellCheck(0, 2), -1);
+}
+
+TEST_F(ListCtrlExtTest, InsertColumnKeepsTheColumnRecordsInStep)
+{
+    ASSERT_EQ(m_list.InsertColumn(0, "a", LVCFMT_LEFT, 50), 0);
+    ASSERT_EQ(m_list.InsertColumn(100, "c", LVCFMT_RIGHT, 50), 1);
+    ASSERT_EQ(m_list.InsertColumn(1, "b", LVCFMT_CENTER, 50), 1);
+    EXPECT_EQ(m_list.GetColumnCount(), 3);
+    EXPECT_EQ(m_list.GetFormatCount(), 3);
+    EXPECT_EQ(m_list.GetMinimumWidthCount(), 3);
+    EXPECT_EQ(m_list.GetSpanCount(), 3);
+    EXPECT_EQ(m_list.GetColumnFormat(0), LVCFMT_LEFT);
+    EXPECT_EQ(m_list.GetColumnFormat(1), LVCFMT_CENTER);
+    EXPECT_EQ(m_list.GetColumnFormat(2), LVCFMT_RIGHT);
+    ASSERT_TRUE(m_list.DeleteColumn(1));
+    EXPECT_EQ(m_list.GetFormatCount(), 2);
+    EXPECT_EQ(m_list.GetColumnFormat(1), LVCFMT_RIGHT);
+    EXPECT_EQ(m_list.GetColumnAtPosition(1), 1);
+    EXPECT_EQ(m_list.GetColumnAtPosition(2), -1);
+}
+
+TEST_F(ListCtrlExtTest, CheckColumnHeadingAndRowsFollowEachOther)
+{
+    Columns(2);
+    Rows(3);
+    for (int i = 0; i < 3; ++i)
+        m_list.SetCellCheck(i, 1, 0);
+    m_list.SetHeaderCheck(1, 0);
+    const CRect heading = HeadingRect(1);
+    HeaderMouse(WM_LBUTTONDOWN, heading.CenterPoint().x, heading.CenterPoint().y);
+    HeaderMouse(WM_LBUTTONUP, heading.CenterPoint().x, heading.CenterPoint().y);
+    EXPECT_EQ(m_list.CountCheckedCells(1), 3) << "clicking the heading checks every row";
+    EXPECT_EQ(m_list.GetHeaderCheck(1), 1);
+    ASSERT_EQ(m_host.columnClicks, std::vector<int>{1}) << "the parent still hears the click";
+    EXPECT_EQ(m_host.listIds[0], m_list.GetListId());
+
+    ASSERT_TRUE(m_list.SetCellCheck(1, 1, 0));
+    EXPECT_EQ(m_list.GetHeaderCheck(1), 0) << "one row unchecked clears the heading";
+    ASSERT_TRUE(m_list.SetCellCheck(1, 1, 1));
+    EXPECT_EQ(m_list.GetHeaderCheck(1), 1) << "checking the last one sets it";
+}
+
+TEST_F(ListCtrlExtTest, MinimumWidthHoldsWhenTheDividerIsDraggedNarrower)
+{
+    Columns(2);
+    m_list.SetColumnMinWidth(0, 60);
+    const CRect heading = HeadingRect(0);
+    HeaderMouse(WM_LBUTTONDOWN, heading.right - 1, 5);
+    HeaderMouse(WM_MOUSEMOVE, 20, 5);
+    HeaderMouse(WM_LBUTTONUP, 20, 5);
+    PumpUntilIdle();
+    EXPECT_EQ(m_list.GetColumnWidth(0), 60);
+    ASSERT_FALSE(m_host.widths.empty());
+    EXPECT_EQ(m_host.widths.back(), std::make_pair(0, 60));
+}
+
+TEST_F(ListCtrlExtTest, UnlockingAColumnThatIsNotLockedChangesNothing)
+{
+    Columns(3);
+    m_list.LockColumnWidth(0, FALSE);
+    m_list.LockColumnWidth(1, TRUE);
+    EXPECT_TRUE(m_list.IsColumnLocked(0));
+    EXPECT_FALSE(m_list.IsColumnLocked(1));
+    const CRect heading = HeadingRect(0);
+    HeaderMouse(WM_LBUTTONDOWN, heading.right - 1, 5);
+    HeaderMouse(WM_MOUSEMOVE, heading.right + 40, 5);
+    HeaderMouse(WM_LBUTTONUP, heading.right + 40, 5);
+    EXPECT_EQ(m_list.GetColumnWidth(0), 100) << "a locked column cannot be dragged";
+}
+
+TEST_F(ListCtrlExtTest, ColumnZeroShownInTheMiddleLiesBetweenItsNeighbours)
+{
+    Columns(3);
+    Rows(1);
+    int order[] = {1, 0, 2};
+    ASSERT_TRUE(m_list.SetColumnOrderArray(3, order));
+    const CRect zero = Cell(0, 0);
+    EXPECT_EQ(zero.left, Cell(0, 1).right);
+    EXPECT_EQ(zero.right, Cell(0, 2).left);
+    EXPECT_EQ(m_list.GetColumnAtPosition(1), 0);
+}
+
+TEST_F(ListCtrlExtTest, ColumnZeroAloneStopsAtTheSecondColumn)
+{
+    Columns(2);
+    Rows(1);
+    EXPECT_EQ(Cell(0, 0).right, Cell(0, 1).left);
+    m_list.m_bFirstColumnSpansRow = TRUE;
+    EXPECT_GT(Cell(0, 0).right, Cell(0, 1).left);
+}
+
+TEST_F(ListCtrlExtTest, CountsAreZeroAfterDestroy)
+{
+    Columns(1);
+    Rows(3);
+    m_list.SendMessage(WM_DESTROY);
+    EXPECT_EQ(m_list.GetItemCount(), 0);
+}
+
+TEST_F(ListCtrlExtTest, SetItemDataIsTheUserValueAndLeavesTheCellsAlone)
+{
+    Columns(2);
+    Rows(1);
+    stListCtrlExtCell* before = m_list.GetCell(0, 1);
+    before->strText = "kept";
+    ASSERT_TRUE(m_list.SetItemData(0, 0x1234));
+    EXPECT_EQ(m_list.GetItemData(0), 0x1234u);
+    EXPECT_EQ(m_list.GetCell(0, 1), before);
+    EXPECT_EQ(std::string(m_list.GetCell(0, 1)->strText), "kept");
+    ASSERT_TRUE(m_list.SetItemUserData(0, 5, 1));
+    EXPECT_EQ(m_list.GetItemUserData(0), (std::int64_t{1} << 32) | 5);
+}
+
+TEST_F(ListCtrlExtTest, ProgressPositionIsClampedAndSettersRedrawOnlyOnChange)
+{
+    Columns(1);
+    Rows(1);
+    ASSERT_TRUE(m_list.SetCellProgressPos(0, 0, 140.0));
+    EXPECT_EQ(m_list.GetCell(0, 0)->dPercent, 100.0);
+    ASSERT_TRUE(m_list.SetCellProgressPos(0, 0, -3.0));
+    EXPECT_EQ(m_list.GetCell(0, 0)->dPercent, 0.0);
+    ASSERT_TRUE(m_list.ShowCellProgress(0, 0));
+    EXPECT_TRUE(m_list.GetCell(0, 0)->bPercent);
+    ASSERT_TRUE(m_list.SetCellProgressColors(0, 0, kRed, kGreen));
+    EXPECT_FALSE(m_list.GetCell(0, 0)->bThreeColors);
+    ASSERT_TRUE(m_list.SetRowBkColor(0, kBlue));
+    EXPECT_EQ(m_list.GetCell(0, 0)->crBk2, kBlue);
+}
+
+TEST_F(ListCtrlExtTest, EmptyListShowsItsTextTenPixelsBelowTheHeader)
+{
+    Columns(2);
+    qxtest::TextRecorder recorder;
+    Paint();
+    const auto* text = FindText(recorder.records, "There are no items to show in this view");
+    ASSERT_NE(text, nullptr);
+    const CRect heading = HeadingRect(0);
+    EXPECT_EQ(text->rect.top, heading.bottom + 2 + 10);
+}
+
+// ---- drawing --------------------------------------------------------------------------------------
+
+namespace {
+
+// The inside of a percent cell: the sunken frame and one extra pixel at the bottom taken off.
+CRect PercentInside(CRect cell)
+{
+    cell.bottom += 1;
+    cell.DeflateRect(2, 2);
+    return cell;
+}
+
+} // namespace
+
+TEST_F(ListCtrlExtTest, ThreeColourPercentBarEndsAtItsShareOfTheWidth)
+{
+    Columns(3, 120);
+    Rows(1);
+    m_list.SetItemText(0, 1, "");
+    ASSERT_TRUE(m_list.SetCellProgress(0, 1, 75.0, 0, 50, 100));
+    m_list.SetCellBkColor(0, 1, kWhite);
+    qxtest::TextRecorder recorder;
+    Paint();
+    const CRect inside = PercentInside(Cell(0, 1));
+    const int end = inside.left + static_cast<int>(75.0 / 101.0 * inside.Width());
+    const int y = inside.top; // above the glyphs of the centred text
+    const COLORREF start = Pixel(inside.left, y);
+    EXPECT_GT(GetRValue(start), 240);
+    EXPECT_LT(GetGValue(start), 90) << "the bar starts red";
+    const COLORREF half = Pixel(inside.left + inside.Width() / 2 - 1, y);
+    EXPECT_GT(GetGValue(half), 190) << "yellow at the middle";
+    const COLORREF last = Pixel(end - 1, y);
+    EXPECT_LT(GetRValue(last), GetRValue(half)) << "then toward green";
+    EXPECT_EQ(Pixel(end, y), kWhite) << "the bar ends at 75/101 of the width";
+    const auto* text = FindText(recorder.records, "75%");
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->format & DT_CENTER);
+}
+
+TEST_F(ListCtrlExtTest, PercentZeroShowsFrameBackgroundAndTextWithoutBar)
+{
+    Columns(2, 120);
+    Rows(1);
+    m_list.SetItemText(0, 1, "");
+    m_list.SetCellProgress(0, 1, 0.0);
+    m_list.SetCellBkColor(0, 1, kBlue);
+    qxtest::TextRecorder recorder;
+    Paint();
+    const CRect cell = Cell(0, 1);
+    const CRect inside = PercentInside(cell);
+    EXPECT_EQ(Pixel(inside.left, inside.top + 2), kBlue);
+    EXPECT_NE(Pixel(cell.left, cell.top + 3), kBlue) << "the sunken frame";
+    EXPECT_NE(FindText(recorder.records, "0%"), nullptr);
+}
+
+TEST_F(ListCtrlExtTest, PercentAboveHundredStopsAtTheCellsEdge)
+{
+    Columns(3, 100);
+    Rows(1);
+    m_list.SetItemText(0, 1, "");
+    m_list.SetCellProgress(0, 1, 150.0);
+    m_list.SetCellBkColor(0, 2, kBlue);
+    Paint();
+    const CRect inside = PercentInside(Cell(0, 1));
+    EXPECT_NE(Pixel(inside.right - 1, inside.top + 2), kWhite);
+    EXPECT_EQ(Pixel(Cell(0, 2).left + 1, inside.top + 2), kBlue) << "nothing painted into the next cell";
+}
+
+TEST_F(ListCtrlExtTest, PercentTextUsesTheCellTextOnlyAsAOneNumberFormat)
+{
+    stListCtrlExtCell cell;
+    cell.dPercent = 12.346;
+    EXPECT_EQ(std::string(cell.PercentText("%0.1f pct")), "12.3 pct");
+    EXPECT_EQ(std::string(cell.PercentText("")), "12%");
+    EXPECT_EQ(std::string(cell.PercentText("%s")), "12%") << "never a text conversion";
+    EXPECT_EQ(std::string(cell.PercentText("%f %f")), "12%");
+}
+
+TEST_F(ListCtrlExtTest, TwoBackgroundColoursMeetInTheMiddle)
+{
+    Columns(2, 120);
+    Rows(1);
+    m_list.SetItemText(0, 1, "");
+    ASSERT_TRUE(m_list.SetCellBkColors(0, 1, kBlue, kWhite));
+    Paint();
+    const CRect cell = Cell(0, 1);
+    const int x = cell.left + 5;
+    const COLORREF top = Pixel(x, cell.top);
+    const COLORREF middle = Pixel(x, cell.top + cell.Height() / 2);
+    const COLORREF bottom = Pixel(x, cell.bottom - 1);
+    EXPECT_LT(GetRValue(top), 40);
+    EXPECT_GT(GetRValue(middle), 230) << "the second colour in the middle";
+    EXPECT_LT(GetRValue(bottom), 60) << "and back to the first at the bottom";
+}
+
+TEST_F(ListCtrlExtTest, SelectedDisabledCellsUseTheDisabledSelectedColours)
+{
+    Columns(2, 120);
+    Rows(1);
+    m_list.SetItemText(0, 1, "off");
+    m_list.SetCellEnabled(0, 1, FALSE);
+    m_list.SelectItem(0, FALSE);
+    m_list.SetSelectedTextColor(kWhite);
+    m_list.SetInactiveSelectedTextColor(kGreen);
+    struct Case {
+        BOOL focus;
+        COLORREF focusColour, noFocusColour, expected;
+    };
+    const COLORREF none = static_cast<COLORREF>(-1);
+    for (const Case c : {Case{TRUE, kRed, none, kRed}, Case{TRUE, none, none, kWhite},
+                         Case{FALSE, none, kBlue, kBlue}, Case{FALSE, none, none, kGreen}}) {
+        if (c.focus)
+            m_list.SetFocus();
+        else
+            m_host.SetFocus();
+        m_list.SetDisabledSelectedTextColors(c.focusColour, c.noFocusColour);
+        qxtest::TextRecorder recorder;
+        Paint();
+        const auto* text = FindText(recorder.records, "off");
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->color, c.expected) << c.focus;
+    }
+}
+
+TEST_F(ListCtrlExtTest, OverflowingTextContinuesOverAnEmptyNeighbour)
+{
+    Columns(3, 60);
+    Rows(1);
+    m_list.SetColumnTextSpan(1, TRUE);
+    m_list.SetItemText(0, 1, "a text far too long for its cell");
+    m_list.SetItemText(0, 2, "");
+    m_list.SetCellBkColor(0, 1, kWhite);
+    m_list.SetCellBkColor(0, 2, kRed);
+    qxtest::TextRecorder recorder;
+    Paint();
+    const auto* text = FindText(recorder.records, "a text far too long for its cell");
+    ASSERT_NE(text, nullptr);
+    const CRect two = Cell(0, 2);
+    EXPECT_GT(text->rect.right, two.left) << "the text runs on";
+    const int textEnd = text->bounds.right;
+    if (textEnd < two.right) {
+        EXPECT_EQ(Pixel(two.right - 1, two.top), kRed) << "right of the text the cell's own background";
+    }
+    EXPECT_EQ(Pixel(two.left + 1, two.top), kWhite) << "under the text the background of the text's cell";
+}
+
+TEST_F(ListCtrlExtTest, CentredImageInAnEmptyCellIsCentred)
+{
+    Columns(3, 80);
+    Rows(1);
+    CImageList images;
+    ASSERT_TRUE(images.Create(10, 10, ILC_COLOR24, 1, 1));
+    CBitmap bitmap;
+    {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        bitmap.CreateBitmap(10, 10, 1, 32, nullptr);
+        CBitmap* old = dc.SelectObject(&bitmap);
+        dc.FillSolidRect(0, 0, 10, 10, kGreen);
+        dc.SelectObject(old);
+    }
+    ASSERT_GE(images.Add(&bitmap, static_cast<CBitmap*>(nullptr)), 0);
+    m_list.SetImageList(&images, LVSIL_SMALL);
+    for (int column : {0, 2}) {
+        m_list.SetItemText(0, column, "");
+        m_list.GetCell(0, column)->strText.Empty();
+        m_list.SetCellImage(0, column, 0, 1);
+    }
+    Paint();
+    for (int column : {0, 2}) {
+        const CRect cell = Cell(0, column);
+        const CPoint centre = cell.CenterPoint();
+        EXPECT_EQ(Pixel(centre.x, centre.y), kGreen) << column;
+        EXPECT_NE(Pixel(cell.left + 2, centre.y), kGreen) << column;
+    }
+    m_list.SetImageList(nullptr, LVSIL_SMALL);
+}
+
+TEST_F(ListCtrlExtTest, VirtualAnswersDecideWhatIsPainted)
+{
+    Columns(2, 100);
+    Rows(1);
+    m_list.SetCellBkColor(0, 0, kBlue);
+    m_list.SetCellBkColor(0, 1, kBlue);
+    m_list.SetBkColor(kWhite);
+    m_list.SetVirtualMode(TRUE, &m_host);
+    struct Case {
+        LRESULT answer;
+        COLORREF expected;
+    };
+    for (const Case c : {Case{0, kWhite}, Case{2, kWhite}, Case{3, kBlue}, Case{1, kGreen}}) {
+        m_host.answer = [&](stListCellRequest& request, int) {
+            request.crBk = request.crBk2 = kGreen;
+            request.strText.Empty();
+            EXPECT_EQ(request.pList, &m_list);
+            return c.answer;
+        };
+        Paint();
+        const CRect cell = Cell(0, 1);
+        EXPECT_EQ(Pixel(cell.left + 3, cell.top + 1), c.expected) << c.answer;
+    }
+    m_list.SetVirtualMode(FALSE, nullptr);
+}
+
+// ---- export ---------------------------------------------------------------------------------------
+
+TEST_F(ListCtrlExtTest, CommaExportQuotesAsRfc4180AndDropsTrailingCells)
+{
+    ASSERT_EQ(m_list.InsertColumn(0, " Name ", LVCFMT_LEFT, 60), 0);
+    ASSERT_EQ(m_list.InsertColumn(1, "Price, close", LVCFMT_LEFT, 60), 1);
+    ASSERT_EQ(m_list.InsertColumn(2, "Say \"hi\"", LVCFMT_LEFT, 60), 2);
+    ASSERT_EQ(m_list.InsertColumn(3, "Gain", LVCFMT_LEFT, 60), 3);
+    Rows(3);
+    m_list.SetItemText(0, 0, "alone"); // followed by three empty cells
+    m_list.SetItemText(1, 0, "a,b");
+    m_list.SetItemText(1, 1, "say \"x\"");
+    m_list.SetItemText(1, 2, "two\nlines");
+    m_list.SetCellProgress(1, 3, 12.346);
+    m_list.SetItemText(2, 0, "  padded  ");
+    m_list.SetItemText(2, 2, "mid");
+    const std::string path = TempPath("list.csv");
+    ASSERT_TRUE(m_list.ExportText(path.c_str(), nullptr));
+    EXPECT_EQ(ReadFile(path), "Name,\"Price, close\",\"Say \"\"hi\"\"\",Gain\r\n"
+                              "alone\r\n"
+                              "\"a,b\",\"say \"\"x\"\"\",\"two\nlines\",12.35%\r\n"
+                              "padded,,mid\r\n");
+}
+
+TEST_F(ListCtrlExtTest, TabExportNeverQuotesAndBlanksInnerTabs)
+{
+    Columns(3, 60);
+    Rows(1);
+    m_list.SetItemText(0, 0, "a,\"b\"");
+    m_list.SetItemText(0, 1, "c\td");
+    stListExportOptions options;
+    options.nFormat = 2;
+    const std::string path = TempPath("list.txt");
+    ASSERT_TRUE(m_list.ExportText(path.c_str(), &options));
+    EXPECT_EQ(ReadFile(path), "Head0\tHead1\tHead2\r\na,\"b\"\tc d\r\n");
+}
+
+TEST_F(ListCtrlExtTest, ExcludedColumnShownLastLeavesEveryLine)
+{
+    Columns(3, 60);
+    Rows(1);
+    for (int c = 0; c < 3; ++c)
+        m_list.SetItemText(0, c, ("v" + std::to_string(c)).c_str());
+    int order[] = {1, 2, 0};
+    m_list.SetColumnOrderArray(3, order);
+    const int excluded[] = {0};
+    stListExportOptions options;
+    options.pExcluded = excluded;
+    options.nExcluded = 1;
+    const std::string path = TempPath("excluded.csv");
+    ASSERT_TRUE(m_list.ExportText(path.c_str(), &options));
+    EXPECT_EQ(ReadFile(path), "Head1,Head2\r\nv1,v2\r\n");
+}
+
+TEST_F(ListCtrlExtTest, HtmlExportEscapesPadsCentresAndDropsUnsafeLinks)
+{
+    Columns(4, 60);
+    Rows(1);
+    m_list.SetItemText(0, 0, " edge ");
+    m_list.SetItemText(0, 1, "<b>bold</b>");
+    m_list.SetCellProgress(0, 2, 12.346);
+    m_list.SetItemText(0, 3, "click");
+    m_list.SetCellHyperlink(0, 3, TRUE, "javascript:alert(1)");
+    CString columns;
+    stListExportOptions options;
+    options.nFormat = 1;
+    options.pColumnList = &columns;
+    const std::string path = TempPath("list.html");
+    ASSERT_TRUE(m_list.ExportText(path.c_str(), &options));
+    const std::string page = ReadFile(path);
+    EXPECT_NE(page.find(">&nbsp;edge&nbsp;<"), std::string::npos);
+    EXPECT_NE(page.find("&lt;b&gt;bold&lt;/b&gt;"), std::string::npos);
+    EXPECT_EQ(page.find("<b>bold"), std::string::npos);
+    EXPECT_NE(page.find("12.35%"), std::string::npos);
+    const size_t percent = page.rfind("<td", page.find("12.35%"));
+    EXPECT_NE(page.substr(percent, page.find("12.35%") - percent).find("center"), std::string::npos);
+    EXPECT_EQ(page.find("javascript"), std::string::npos);
+    EXPECT_NE(page.find("click"), std::string::npos);
+    EXPECT_EQ(std::string(columns), "Head0,Head1,Head2,Head3");
+
+    m_list.SetCellHyperlink(0, 3, TRUE, "https://example.org/q?a=1&b=2");
+    ASSERT_TRUE(m_list.ExportHtml(path.c_str(), &options));
+    EXPECT_NE(ReadFile(path).find("https://example.org/q?a=1&amp;b=2"), std::string::npos);
+}
+
+TEST_F(ListCtrlExtTest, RefusedVirtualExportReturnsZeroAndKeepsTheEarlierFile)
+{
+    Columns(2, 60);
+    Rows(2);
+    const std::string path = TempPath("virtual.csv");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "earlier";
+    }
+    m_list.SetVirtualMode(TRUE, &m_host);
+    m_host.answer = [](stListCellRequest& request, int exporting) {
+        EXPECT_EQ(exporting, 1);
+        return request.nItem == 1 ? LRESULT{0} : LRESULT{3};
+    };
+    EXPECT_FALSE(m_list.ExportText(path.c_str(), nullptr));
+    stListExportOptions html;
+    html.nFormat = 1;
+    EXPECT_FALSE(m_list.ExportText(path.c_str(), &html));
+    EXPECT_EQ(ReadFile(path), "earlier");
+    m_list.SetVirtualMode(FALSE, nullptr);
+}
+
+TEST(PadSpacesForHtml, ReplacesOnlyTheBlanksAtTheEnds)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    for (const Case c : {Case{" a b ", "&nbsp;a b&nbsp;"}, Case{"  x", "&nbsp;&nbsp;x"},
+                         Case{"plain", "plain"}, Case{"", ""}, Case{"  ", "&nbsp;&nbsp;"}}) {
+        CString text = c.in;
+        PadSpacesForHtml(text);
+        EXPECT_EQ(std::string(text), c.out) << c.in;
+    }
+}
+
+// ---- mouse and editing ----------------------------------------------------------------------------
+
+TEST_F(ListCtrlExtTest, LeavingTheItemsPostsOneHotCellOfMinusOne)
+{
+    Columns(2);
+    Rows(2);
+    Mouse(WM_MOUSEMOVE, Cell(1, 1).CenterPoint());
+    PumpUntilIdle();
+    ASSERT_FALSE(m_host.hot.empty());
+    ASSERT_EQ(m_host.hot.back(), std::make_pair(1, 1));
+    m_host.hot.clear();
+    Mouse(WM_MOUSEMOVE, CPoint(50, 200));
+    Mouse(WM_MOUSEMOVE, CPoint(60, 205));
+    Mouse(WM_MOUSEMOVE, CPoint(70, 210));
+    PumpUntilIdle();
+    EXPECT_EQ(m_host.hot, (std::vector<std::pair<int, int>>{{-1, -1}}));
+}
+
+TEST_F(ListCtrlExtTest, ParentAnsweringTheClickKeepsTheRowUnselected)
+{
+    Columns(2);
+    Rows(2);
+    m_host.swallowClicks = 1;
+    const CPoint p = Cell(1, 0).CenterPoint();
+    MSG msg{};
+    msg.hwnd = m_list.m_hWnd;
+    msg.message = WM_LBUTTONDOWN;
+    msg.wParam = MK_LBUTTON;
+    msg.lParam = MAKELPARAM(p.x, p.y);
+    EXPECT_TRUE(m_list.PreTranslateMessage(&msg));
+    EXPECT_EQ(m_host.clicks, std::vector<int>{1});
+    EXPECT_FALSE(m_list.IsItemSelected(1));
+    m_host.swallowClicks = 0;
+    EXPECT_FALSE(m_list.PreTranslateMessage(&msg));
+}
+
+TEST_F(ListCtrlExtTest, ReadOnlyAndDisabledCellsNeitherToggleNorEdit)
+{
+    Columns(3);
+    Rows(1);
+    m_list.SetCellCheck(0, 1, 0);
+    m_list.SetCellCheckReadOnly(0, 1, TRUE);
+    m_list.SetCellCheck(0, 2, 0);
+    m_list.SetCellEnabled(0, 2, FALSE);
+    m_list.SetCellEditable(0, 2, TRUE);
+    for (int column : {1, 2}) {
+        Mouse(WM_LBUTTONDOWN, Cell(0, column).CenterPoint());
+        Mouse(WM_LBUTTONUP, Cell(0, column).CenterPoint());
+        EXPECT_EQ(m_list.GetCellCheck(0, column), 0) << column;
+    }
+    EXPECT_FALSE(m_list.IsEditing());
+    m_list.SetCellCheckReadOnly(0, 1, FALSE);
+    Mouse(WM_LBUTTONDOWN, Cell(0, 1).CenterPoint());
+    EXPECT_EQ(m_list.GetCellCheck(0, 1), 1) << "an ordinary box toggles";
+}
+
+TEST_F(ListCtrlExtTest, SecondEditPostsTheFirstResultOnceAndIgnoresTheNextEndEdit)
+{
+    Columns(2);
+    Rows(2);
+    m_list.SetCellEditable(0, 1, TRUE);
+    m_list.SetCellEditable(1, 1, TRUE);
+    ASSERT_TRUE(m_list.BeginEdit(0, 1, Cell(0, 1)));
+    ASSERT_NE(m_list.GetEditor(), nullptr);
+    m_list.GetEditor()->SetWindowText("first");
+    ASSERT_TRUE(m_list.BeginEdit(1, 1, Cell(1, 1)));
+    // Hiding the editor for the switch loses its focus: that end-edit is the one ignored.
+    PumpUntilIdle();
+    EXPECT_TRUE(m_list.IsEditing()) << "the second edit stays open";
+    ASSERT_EQ(m_host.edits, (std::vector<std::pair<int, int>>{{0, 1}}));
+    EXPECT_EQ(m_host.editTexts[0], "first");
+    m_host.SetFocus();
+    PumpUntilIdle();
+    EXPECT_FALSE(m_list.IsEditing()) << "a later focus loss ends the second edit";
+    EXPECT_EQ(m_host.edits.size(), 2u);
+}
+
+TEST_F(ListCtrlExtTest, EmptyTipAnswerWithoutImageShowsNothing)
+{
+    Columns(2);
+    Rows(1);
+    m_list.EnableCellToolTips(TRUE);
+    CPoint p = Cell(0, 1).CenterPoint();
+    m_list.ClientToScreen(&p);
+    SetCursorPos(p.x, p.y);
+    m_host.tipText.clear();
+    m_list.SendMessage(WM_TIMER, 101, 0);
+    EXPECT_EQ(m_host.tipRequests, 1);
+    EXPECT_FALSE(m_list.GetCellTip().IsWindowVisible());
+}
+
+TEST_F(ListCtrlExtTest, HeadingDragNearTheRightEdgeScrollsOnePixelPerMove)
+{
+    Columns(4, 200);
+    Rows(1);
+    NMHEADER begin{};
+    begin.hdr.hwndFrom = m_list.GetHeaderCtrlExt()->m_hWnd;
+    begin.hdr.code = HDN_BEGINDRAG;
+    begin.iItem = 0;
+    LRESULT result = 0;
+    m_list.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&begin));
+    (void)result;
+    const int before = ::GetScrollPos(m_list.m_hWnd, SB_HORZ);
+    CRect client;
+    m_list.GetClientRect(&client);
+    Mouse(WM_MOUSEMOVE, CPoint(client.right - 3, 10));
+    EXPECT_EQ(::GetScrollPos(m_list.m_hWnd, SB_HORZ), before + 1);
+    Mouse(WM_MOUSEMOVE, CPoint(client.right - 4, 10));
+    EXPECT_EQ(::GetScrollPos(m_list.m_hWnd, SB_HORZ), before + 2);
+}
+
+TEST_F(ListCtrlExtTest, CellComboSelectionReachesTheParentUnchanged)
+{
+    Columns(2);
+    Rows(1);
+    ASSERT_TRUE(m_list.SetCellCombo(0, 1, TRUE, CBS_DROPDOWNLIST, 80));
+    CComboBoxExt* combo = m_list.GetCellCombo(0, 1);
+    ASSERT_NE(combo, nullptr);
+    combo->AddString("one");
+    combo->AddString("two");
+    combo->SetCurSel(1);
+    // What the combo box sends its parent when the user picks an item.
+    m_list.SendMessage(WM_COMMAND, MAKEWPARAM(combo->GetDlgCtrlID(), CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(combo->m_hWnd));
+    PumpUntilIdle();
+    ASSERT_EQ(m_host.combos.size(), 1u);
+    EXPECT_EQ(m_host.combos[0].first, combo->GetIdentifier());
+    EXPECT_EQ(m_host.combos[0].second, 0);
+}
