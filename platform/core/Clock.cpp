@@ -1,5 +1,10 @@
 #include "platform/core/Clock.h"
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <limits>
@@ -233,4 +238,54 @@ BOOL FileTimeToLocalFileTime(const FILETIME* ft, LPFILETIME local)
     }
     *local = QxTicksToFileTime(static_cast<uint64_t>(shifted));
     return TRUE;
+}
+
+namespace {
+
+constexpr int kSetClockCapability = 25; // CAP_SYS_TIME
+
+bool MayProcessSetClock()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, data) != 0) return false;
+    return (data[kSetClockCapability / 32].effective & (1u << (kSetClockCapability % 32))) != 0;
+}
+
+BOOL SetClockOfSystem(const SYSTEMTIME* st)
+{
+    FILETIME ft{};
+    if (!SystemTimeToFileTime(st, &ft)) return FALSE;
+    if (!MayProcessSetClock()) {
+        SetLastError(ERROR_PRIVILEGE_NOT_HELD);
+        return FALSE;
+    }
+    const int64_t us = QxUnixMicrosecondsFromFileTime(ft);
+    timespec ts{};
+    ts.tv_sec = static_cast<time_t>(QxFloorDiv(us, 1'000'000));
+    ts.tv_nsec = static_cast<long>((us - int64_t{ts.tv_sec} * 1'000'000) * 1000);
+    if (clock_settime(CLOCK_REALTIME, &ts) != 0) {
+        SetLastError(ERROR_PRIVILEGE_NOT_HELD);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+std::atomic<QxSystemTimeSetter> g_systemTimeSetter{nullptr};
+
+} // namespace
+
+BOOL SetSystemTime(const SYSTEMTIME* st)
+{
+    if (!st) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (const QxSystemTimeSetter setter = g_systemTimeSetter.load()) return setter(st);
+    return SetClockOfSystem(st);
+}
+
+QxSystemTimeSetter QxSetSystemTimeSetterForTesting(QxSystemTimeSetter setter)
+{
+    return g_systemTimeSetter.exchange(setter);
 }

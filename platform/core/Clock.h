@@ -69,3 +69,15 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* st, LPFILETIME ft);
 BOOL FileTimeToSystemTime(const FILETIME* ft, LPSYSTEMTIME st);
 // Uses the local offset in effect at the instant itself (also across daylight-saving changes).
 BOOL FileTimeToLocalFileTime(const FILETIME* ft, LPFILETIME local);
+
+// Sets the system clock (UTC). The process must already hold the right to set the clock (it never
+// asks for it); otherwise FALSE with ERROR_PRIVILEGE_NOT_HELD. FALSE with ERROR_INVALID_PARAMETER
+// for a record out of range.
+#ifndef ERROR_PRIVILEGE_NOT_HELD
+#define ERROR_PRIVILEGE_NOT_HELD 1314L
+#endif
+BOOL SetSystemTime(const SYSTEMTIME* st);
+// Test hook: the function SetSystemTime hands the record to instead of the system; null restores
+// the system's. Answers the previous one.
+using QxSystemTimeSetter = BOOL (*)(const SYSTEMTIME* st);
+QxSystemTimeSetter QxSetSystemTimeSetterForTesting(QxSystemTimeSetter setter);

@@ -374,6 +374,8 @@
 // A setting or an investment's values changed: wParam the code (12: repaint the row of the
 // investment in lParam).
 #define UM_SETTINGCHANGED 0x806C
+// The clock keeper's worker hands its window a new update interval (wParam, seconds).
+#define UM_TIMEKEEPERINTERVAL 0x8300
 // The portfolio's "Log Files Info" worker wrote the current investment's logs (no parameters).
 #define UM_LOGINFOWRITTEN 0x803A
 // An owner-drawn top-level menu was destroyed (posted to its style's owner, no parameters).

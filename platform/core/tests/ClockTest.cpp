@@ -1,6 +1,9 @@
 #include "platform/core/Clock.h"
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -242,6 +245,41 @@ TEST(FileTime, LocalFileTimeUsesTheOffsetOfThatInstant)
         ASSERT_TRUE(FileTimeToLocalFileTime(&utc, &local));
         EXPECT_EQ(QxUnixMicrosecondsFromFileTime(local), (c.utc + c.offset) * 1000000) << c.utc;
     }
+}
+
+TEST(SetSystemTimeStandIn, FailsWithoutTheRightToSetTheClock)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct caps[_LINUX_CAPABILITY_U32S_3] = {};
+    ASSERT_EQ(syscall(SYS_capget, &header, caps), 0);
+    if (caps[0].effective & (1u << 25)) GTEST_SKIP() << "the test runs with the right to set the clock";
+    SYSTEMTIME st{};
+    GetSystemTime(&st);
+    SetLastError(0);
+    EXPECT_FALSE(SetSystemTime(&st));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PRIVILEGE_NOT_HELD));
+    SYSTEMTIME bad = st;
+    bad.wMonth = 13;
+    EXPECT_FALSE(SetSystemTime(&bad));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST(SetSystemTimeStandIn, HandsTheRecordToATestSetter)
+{
+    static SYSTEMTIME seen{};
+    const QxSystemTimeSetter previous = QxSetSystemTimeSetterForTesting([](const SYSTEMTIME* st) -> BOOL {
+        seen = *st;
+        return TRUE;
+    });
+    SYSTEMTIME st{};
+    st.wYear = 2012;
+    st.wMonth = 3;
+    st.wDay = 15;
+    st.wHour = 18;
+    EXPECT_TRUE(SetSystemTime(&st));
+    EXPECT_EQ(seen.wHour, 18);
+    EXPECT_FALSE(SetSystemTime(nullptr));
+    QxSetSystemTimeSetterForTesting(previous);
 }
 
 } // namespace
