@@ -59,28 +59,5 @@ private:
     CComServerModule m_server;
 };
 
-#define QX_CONTROL_MODULE_EXPORTS(module)                                                                    \
-    QX_SERVER_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* out)                      \
-    {                                                                                                        \
-        return (module).GetClassObject(clsid, iid, out);                                                     \
-    }                                                                                                        \
-    QX_SERVER_EXPORT HRESULT DllCanUnloadNow()                                                               \
-    {                                                                                                        \
-        return (module).CanUnloadNow();                                                                      \
-    }                                                                                                        \
-    QX_SERVER_EXPORT HRESULT DllRegisterServer()                                                             \
-    {                                                                                                        \
-        return (module).RegisterServer(reinterpret_cast<const void*>(&DllRegisterServer));                   \
-    }                                                                                                        \
-    QX_SERVER_EXPORT HRESULT DllUnregisterServer()                                                           \
-    {                                                                                                        \
-        return (module).UnregisterServer();                                                                  \
-    }                                                                                                        \
-    QX_SERVER_EXPORT HRESULT Version(double* out)                                                            \
-    {                                                                                                        \
-        return (module).Version(out);                                                                        \
-    }                                                                                                        \
-    QX_SERVER_EXPORT HRESULT NiceName(BSTR* out)                                                             \
-    {                                                                                                        \
-        return (module).NiceName(out);                                                                       \
-    }
+// A control module's six exports are a server's: its module class answers the same calls.
+#define QX_CONTROL_MODULE_EXPORTS(module) QX_SERVER_EXPORTS(module)
