@@ -1,4 +1,5 @@
 #include "tools/showcase/FramePage.h"
+#include "tools/showcase/PageProbes.h"
 
 #include <QImage>
 
@@ -102,12 +103,6 @@ HBITMAP ButtonImages()
         dc.FillSolidRect(i * 16 + 2, 2, 12, 11, kButtonColours[i]);
     dc.SelectObject(old);
     return static_cast<HBITMAP>(strip.Detach());
-}
-
-COLORREF At(const QImage& image, POINT p)
-{
-    const QRgb c = image.pixel(p.x, p.y);
-    return RGB(qRed(c), qGreen(c), qBlue(c));
 }
 
 // A point of a child window's rectangle centre, in the frame's window coordinates.

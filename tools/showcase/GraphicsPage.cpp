@@ -1,4 +1,5 @@
 #include "tools/showcase/GraphicsPage.h"
+#include "tools/showcase/PageProbes.h"
 
 #include <QImage>
 #include <QPainter>
@@ -38,12 +39,6 @@ int Width(const RECT& r)
 int Height(const RECT& r)
 {
     return r.bottom - r.top;
-}
-
-COLORREF At(const QImage& image, POINT p)
-{
-    const QRgb c = image.pixel(p.x, p.y);
-    return RGB(qRed(c), qGreen(c), qBlue(c));
 }
 
 bool Near(COLORREF a, COLORREF b, int tolerance)

@@ -1,4 +1,5 @@
 #include "tools/showcase/ListPage.h"
+#include "tools/showcase/PageProbes.h"
 
 #include <QImage>
 
@@ -72,21 +73,6 @@ void FillCellImages(CImageList& list)
     dc.FillSolidRect(3, 3, 8, 8, RGB(250, 210, 40));
     dc.SelectObject(old);
     list.Add(&image, static_cast<CBitmap*>(nullptr));
-}
-
-COLORREF At(const QImage& image, POINT p)
-{
-    if (!image.valid(p.x, p.y)) return CLR_INVALID;
-    const QRgb c = image.pixel(p.x, p.y);
-    return RGB(qRed(c), qGreen(c), qBlue(c));
-}
-
-POINT InPage(HWND page, HWND window, POINT client)
-{
-    ::ClientToScreen(window, &client);
-    RECT wr{};
-    ::GetWindowRect(page, &wr);
-    return POINT{client.x - wr.left, client.y - wr.top};
 }
 
 } // namespace

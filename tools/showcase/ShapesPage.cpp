@@ -1,4 +1,5 @@
 #include "tools/showcase/ShapesPage.h"
+#include "tools/showcase/PageProbes.h"
 
 #include <dlfcn.h>
 #include <stdlib.h>
@@ -154,12 +155,6 @@ LRESULT CALLBACK ShapesProc(HWND hwnd, UINT message, WPARAM w, LPARAM l)
     dc->SelectObject(oldFont);
     EndPaint(hwnd, &ps);
     return 0;
-}
-
-COLORREF At(const QImage& image, POINT p)
-{
-    const QRgb c = image.pixel(p.x, p.y);
-    return RGB(qRed(c), qGreen(c), qBlue(c));
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 #include "tools/showcase/GraphicsPage.h"
 #include "tools/showcase/GraphsPage.h"
 #include "tools/showcase/ListPage.h"
+#include "tools/showcase/PageProbes.h"
 #include "tools/showcase/ShapesPage.h"
 #include "tools/showcase/ShowcaseResource.h"
 #include "tools/showcase/UILibPage.h"
@@ -280,8 +281,7 @@ std::vector<Probe> Probes(HWND dialog)
 
 COLORREF PixelOf(const QImage& image, int x, int y)
 {
-    const QRgb c = image.pixel(x, y);
-    return RGB(qRed(c), qGreen(c), qBlue(c));
+    return At(image, POINT{x, y});
 }
 
 bool Verify(HWND dialog, const std::string& path, const std::string& other)

@@ -1,4 +1,5 @@
 #include "tools/showcase/UILibPage.h"
+#include "tools/showcase/PageProbes.h"
 
 #include <QImage>
 #include <QPainter>
@@ -70,22 +71,6 @@ void FillImages(CImageList& list)
         dc.SelectObject(old);
         list.Add(&image, nullptr);
     }
-}
-
-COLORREF At(const QImage& image, POINT p)
-{
-    if (!image.valid(p.x, p.y)) return CLR_INVALID;
-    const QRgb c = image.pixel(p.x, p.y);
-    return RGB(qRed(c), qGreen(c), qBlue(c));
-}
-
-// A point of a window's client area in the page's window coordinates.
-POINT InPage(HWND page, HWND window, POINT client)
-{
-    ::ClientToScreen(window, &client);
-    RECT wr{};
-    ::GetWindowRect(page, &wr);
-    return POINT{client.x - wr.left, client.y - wr.top};
 }
 
 // Offscreen the tip, a window of its own, is laid over the page's picture where it stands.
