@@ -213,6 +213,11 @@ bool CStatusBar::HasGrip() const
     return !(style & WS_MAXIMIZE);
 }
 
+void CStatusBar::DrawBorders(CDC* pDC, CRect& rect)
+{
+    if (m_background == CLR_DEFAULT) CControlBar::DrawBorders(pDC, rect);
+}
+
 void CStatusBar::EraseBar(CDC* pDC, const CRect& client)
 {
     if (m_background == CLR_DEFAULT)

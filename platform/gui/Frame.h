@@ -220,6 +220,8 @@ public:
     virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
 
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+    // A bar with its own background colour (SB_SETBKCOLOR) shows that colour in place of borders.
+    void DrawBorders(CDC* pDC, CRect& rect) override;
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
@@ -241,7 +243,7 @@ private:
     std::vector<Pane> m_panes;
     std::vector<RECT> m_rects;
     COLORREF m_background = CLR_DEFAULT;
-    bool m_grip = false; // decided when the bar is created
+    bool m_grip = false;            // decided when the bar is created
     bool m_indicatorWidths = false; // SetIndicators/SetPaneInfo widths, not SB_SETPARTS edges
     friend class QxStatusPaneCmdUI;
 };
