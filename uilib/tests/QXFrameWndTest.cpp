@@ -453,6 +453,7 @@ TEST_F(QXFrameWndTest, AMoveRepaintsBothBarsFramesWhenTheTimerFires)
     ASSERT_TRUE(frame->CreateToolBar(&first, IDR_TEST_BAR, CBRS_TOP | WS_VISIBLE, nullptr, TRUE));
     ASSERT_TRUE(frame->CreateToolBar(&second, IDR_TEST_BAR, CBRS_TOP | WS_VISIBLE, nullptr, TRUE));
     EXPECT_TRUE(first.GetExStyle() & WS_EX_TRANSPARENT);
+    EXPECT_EQ(first.m_nToolBarID, static_cast<UINT>(IDR_TEST_BAR)) << "a custom bar keeps its resource";
     frame->m_pRepaintBars[0] = &first;
     frame->m_pRepaintBars[1] = &second;
     PumpUntilIdle();
