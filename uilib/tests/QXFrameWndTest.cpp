@@ -467,3 +467,39 @@ TEST_F(QXFrameWndTest, AMoveRepaintsBothBarsFramesWhenTheTimerFires)
     first.DestroyWindow();
     second.DestroyWindow();
 }
+
+TEST_F(QXFrameWndTest, TheMenuBarCanBeHiddenAndShownAgain)
+{
+    TestFrame* frame = Make();
+    ASSERT_TRUE(frame->LoadMenuBar(IDR_FRAME_MENU));
+    EXPECT_EQ(::GetMenu(frame->m_hWnd), frame->m_pMenuBar->m_hMenu);
+    const int withMenu = ClientInWindow(frame).top;
+    frame->ToggleMenuBar();
+    EXPECT_FALSE(frame->m_bMenuBarVisible);
+    EXPECT_EQ(::GetMenu(frame->m_hWnd), nullptr);
+    EXPECT_LT(ClientInWindow(frame).top, withMenu);
+    frame->ToggleMenuBar();
+    EXPECT_EQ(::GetMenu(frame->m_hWnd), frame->m_pMenuBar->m_hMenu);
+    EXPECT_EQ(ClientInWindow(frame).top, withMenu);
+}
+
+TEST_F(QXFrameWndTest, StatusPaneInfoKeepsTheIdAndOnRequestTheStyle)
+{
+    TestFrame* frame = Make();
+    CCustStatusBar& bar = frame->m_wndStatusBar;
+    ASSERT_TRUE(bar.Create(frame));
+    const UINT panes[] = {ID_SEPARATOR, IDS_TEST_PROMPT};
+    ASSERT_TRUE(bar.SetIndicators(panes, 2));
+    bar.SetPaneInfo(1, IDS_TEST_PROMPT, SBPS_POPOUT, 50);
+    frame->SetStatusPaneInfo(1, 120, static_cast<UINT>(-1));
+    UINT id = 0, style = 0;
+    int width = 0;
+    bar.GetPaneInfo(1, id, style, width);
+    EXPECT_EQ(id, static_cast<UINT>(IDS_TEST_PROMPT));
+    EXPECT_EQ(style, SBPS_POPOUT);
+    EXPECT_EQ(width, 120);
+    frame->SetStatusPaneInfo(1, 80, SBPS_OWNERDRAW);
+    bar.GetPaneInfo(1, id, style, width);
+    EXPECT_EQ(style, SBPS_OWNERDRAW);
+    EXPECT_EQ(width, 80);
+}
