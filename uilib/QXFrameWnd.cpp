@@ -368,7 +368,7 @@ LRESULT CQXFrameWnd::OnCreateFrame(WPARAM wParam, LPARAM lParam)
     m_CaptionButtons.SetPresent(kClose, (style & WS_SYSMENU) != 0);
     // The system draws no buttons of its own once the system menu is gone.
     ModifyStyle(WS_SYSMENU, 0);
-    Invalidate();
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE);
     ModifyStyleEx(0, WS_EX_LAYERED);
     ::SetLayeredWindowAttributes(m_hWnd, kColorKey, 0, LWA_COLORKEY);
     ApplySchemeColors();
