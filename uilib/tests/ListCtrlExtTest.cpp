@@ -669,6 +669,67 @@ TEST_F(ListCtrlExtTest, CentredImageInAnEmptyCellIsCentred)
     m_list.SetImageList(nullptr, LVSIL_SMALL);
 }
 
+TEST_F(ListCtrlExtTest, PlacedImagesSitBesideTheTextOrAtTheEdges)
+{
+    Columns(2, 140);
+    Rows(1);
+    CImageList images;
+    ASSERT_TRUE(images.Create(10, 10, ILC_COLOR24, 1, 1));
+    CBitmap bitmap;
+    {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        bitmap.CreateBitmap(10, 10, 1, 32, nullptr);
+        CBitmap* old = dc.SelectObject(&bitmap);
+        dc.FillSolidRect(0, 0, 10, 10, kGreen);
+        dc.SelectObject(old);
+    }
+    ASSERT_GE(images.Add(&bitmap, static_cast<CBitmap*>(nullptr)), 0);
+    m_list.SetImageList(&images, LVSIL_SMALL);
+    m_list.SetItemText(0, 1, "MMMM");
+    m_list.SetCellBkColor(0, 1, kWhite);
+    constexpr int kGap = 3;
+    enum Anchor { CellLeft, CellRight, CellCentre, TextLeft, TextRight };
+    struct Case {
+        int placement, alignment;
+        Anchor anchor; // what the image's left edge is placed from
+        BOOL bold = FALSE;
+    };
+    const Case cases[] = {
+        {0, 0, CellLeft},   {0, 2, CellLeft}, {2, 0, CellRight},       {2, 2, CellRight},
+        {4, 2, TextLeft},   {4, 0, TextLeft}, {8, 0, TextRight},       {8, 2, TextRight},
+        {1, 0, CellCentre}, {1, 1, TextLeft}, {8, 0, TextRight, TRUE}, {4, 2, TextLeft, TRUE},
+    };
+    for (const Case& c : cases) {
+        m_list.SetCellImage(0, 1, 0, c.placement, kGap);
+        m_list.SetCellAlignment(0, 1, c.alignment);
+        m_list.SetCellBold(0, 1, c.bold);
+        qxtest::TextRecorder recorder;
+        Paint();
+        const auto* text = FindText(recorder.records, "MMMM");
+        ASSERT_NE(text, nullptr);
+        const CRect cell = Cell(0, 1);
+        const CRect ink = text->bounds;
+        int x = 0;
+        switch (c.anchor) {
+        case CellLeft: x = cell.left + kGap; break;
+        case CellRight: x = cell.right - kGap - 10; break;
+        case CellCentre: x = cell.left + (cell.Width() - 10) / 2; break;
+        case TextLeft: x = ink.left - (c.placement == 1 ? kGap : 0) - 10; break;
+        case TextRight: x = ink.right; break;
+        }
+        const int y = cell.CenterPoint().y;
+        const std::string what = "placement " + std::to_string(c.placement) + " alignment " +
+                                 std::to_string(c.alignment) + (c.bold ? " bold" : "");
+        EXPECT_EQ(Pixel(x, y), kGreen) << what;
+        EXPECT_EQ(Pixel(x + 9, y), kGreen) << what;
+        EXPECT_NE(Pixel(x - 1, y), kGreen) << what;
+        EXPECT_NE(Pixel(x + 10, y), kGreen) << what;
+        EXPECT_TRUE(ink.right <= x || ink.left >= x + 10) << what << ": the image covers none of the text";
+    }
+    m_list.SetImageList(nullptr, LVSIL_SMALL);
+}
+
 TEST_F(ListCtrlExtTest, GraphCellsDrawFromTheirCopyOrDirectlyWhenNoCopyCanBeMade)
 {
     struct Case {
