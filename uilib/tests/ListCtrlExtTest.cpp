@@ -1131,6 +1131,55 @@ TEST_F(ListCtrlExtTest, EmptyTipAnswerWithoutImageShowsNothing)
     EXPECT_FALSE(m_list.GetCellTip().IsWindowVisible());
 }
 
+TEST_F(ListCtrlExtTest, CellTipShowsTheParentsTextOrImageUntilTheAutopop)
+{
+    Columns(2);
+    Rows(2);
+    m_list.EnableCellToolTips(TRUE);
+    struct Case {
+        const char* text;
+        CSize image;
+        const char* shown;
+    };
+    for (const Case c : {Case{"Close 101.25", CSize(0, 0), "Close 101.25"}, Case{"", CSize(40, 30), " "}}) {
+        m_host.tipText = c.text;
+        m_host.tipImage = c.image;
+        m_host.tipCells.clear();
+        m_host.tipImages.clear();
+        CPoint p = Cell(1, 1).CenterPoint();
+        m_list.ClientToScreen(&p);
+        SetCursorPos(p.x, p.y);
+        m_list.SendMessage(WM_TIMER, 101, 0);
+        ASSERT_EQ(m_host.tipCells, (std::vector<std::pair<int, int>>{{1, 1}})) << c.text;
+        CToolTipCtrlExt& tip = m_list.GetCellTip();
+        ASSERT_TRUE(tip.IsWindowVisible()) << c.text;
+        EXPECT_EQ(std::string(tip.GetText()), c.shown);
+        EXPECT_EQ(tip.m_bShowImage, c.image.cx > 0);
+        EXPECT_EQ(tip.m_pOwner, &m_host);
+        EXPECT_EQ(CWnd::GetCapture(), &m_list) << "the mouse is held while the tip shows";
+        tip.Invalidate();
+        tip.UpdateWindow();
+        if (c.image.cx > 0) {
+            ASSERT_FALSE(m_host.tipImages.empty()) << "the parent is asked to draw the image";
+            EXPECT_EQ(m_host.tipImages.back(), std::make_pair(1, 1));
+        } else {
+            EXPECT_TRUE(m_host.tipImages.empty());
+        }
+        m_list.SendMessage(WM_TIMER, 100, 0);
+        EXPECT_FALSE(tip.IsWindowVisible()) << "the autopop hides it";
+        EXPECT_NE(CWnd::GetCapture(), &m_list);
+        // The next move within the cell lifts the suppression and waits for the delay again.
+        Mouse(WM_MOUSEMOVE, Cell(1, 1).CenterPoint() + CPoint(3, 0));
+        m_list.SendMessage(WM_TIMER, 101, 0);
+        EXPECT_EQ(m_host.tipCells.size(), 2u) << "a tip is asked for again after the autopop";
+        EXPECT_TRUE(tip.IsWindowVisible());
+        // Leaving the tip's cell hides it at once.
+        Mouse(WM_MOUSEMOVE, Cell(0, c.image.cx > 0 ? 1 : 0).CenterPoint());
+        EXPECT_FALSE(tip.IsWindowVisible()) << c.text;
+        EXPECT_NE(CWnd::GetCapture(), &m_list);
+    }
+}
+
 TEST_F(ListCtrlExtTest, HeadingDragNearTheRightEdgeScrollsOnePixelPerMove)
 {
     Columns(4, 200);
