@@ -362,11 +362,21 @@ TEST_F(ListCtrlExtTest, EmptyListShowsItsTextTenPixelsBelowTheHeader)
 {
     Columns(2);
     qxtest::TextRecorder recorder;
+    LOGFONT font{};
+    const QxTextOutHook recording = QxSetTextOutHook({});
+    QxSetTextOutHook([&](const QxTextOutRecord& r) {
+        if (r.text == CString("There are no items to show in this view"))
+            ::GetObject(::GetCurrentObject(r.dc, OBJ_FONT), sizeof font, &font);
+        recording(r);
+    });
     Paint();
     const auto* text = FindText(recorder.records, "There are no items to show in this view");
     ASSERT_NE(text, nullptr);
     const CRect heading = HeadingRect(0);
     EXPECT_EQ(text->rect.top, heading.bottom + 2 + 10);
+    EXPECT_STREQ(font.lfFaceName, "Microsoft Sans Serif");
+    EXPECT_EQ(font.lfWeight, 600) << "semi-bold";
+    EXPECT_EQ(font.lfHeight, 15);
 }
 
 // ---- drawing --------------------------------------------------------------------------------------
