@@ -110,9 +110,13 @@ bool WriteQXFramePage(const std::string& path, bool fromScreen, bool verify)
         const int width = wr.right - wr.left;
         const CRect band = frame->m_rcMenuBar;
         const CRect hot = tools.m_rcHot;
-        // The corner is the colour key, or transparent where the picture keeps the window's mask.
+        // The corner is the colour key, or transparent where the picture keeps the window's mask;
+        // taken from a screen it shows what lies beneath, never the frame's own colours.
         const QRgb corner = image.pixel(0, 0);
-        const bool cornerClear = qAlpha(corner) == 0 || At(image, POINT{0, 0}) == kKey;
+        const COLORREF cornerColour = At(image, POINT{0, 0});
+        const bool cornerClear =
+            qAlpha(corner) == 0 || cornerColour == kKey ||
+            (fromScreen && cornerColour != scheme.Darkest && cornerColour != scheme.Dark);
         std::printf("probe %-22s (%3d, %3d) %08X\n", "cut-off corner", 0, 0, static_cast<unsigned>(corner));
         if (!cornerClear) {
             std::fprintf(stderr, "qxshowcase: the frame's corner is not clear\n");
