@@ -161,6 +161,12 @@ TEST_F(QXFrameWndTest, TheFramePaintsKeyedCornersItsRingAndThePlainCaption)
     EXPECT_EQ(frame->m_nActiveState, 0);
     EXPECT_EQ(At(frame, 200, captionY), RGB(127, 127, 127)) << "inactive";
     EXPECT_EQ(At(frame, kWidth / 2, 0), scheme.Darkest) << "the ring keeps its colour";
+
+    CRect window;
+    frame->GetWindowRect(&window);
+    frame->SendMessage(WM_NCMOUSEMOVE, HTCAPTION, MAKELPARAM(window.left + 200, window.top + 8));
+    frame->SendMessage(WM_NCMOUSELEAVE, 0, 0);
+    EXPECT_EQ(QxOutstandingWindowDCs(), 0) << "every window DC is handed back";
 }
 
 TEST_F(QXFrameWndTest, AGradientCaptionRunsBetweenItsTwoColours)
