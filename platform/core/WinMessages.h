@@ -403,6 +403,8 @@
 #define UM_STOPTRAINING 0x804A
 // Posted to the main view after a portfolio was opened (wParam 1) or dropped (wParam 0); lParam 0.
 #define UM_PORTFOLIOOPENED 0x804E
+// Posted by the updater to the window given with SetParentWnd when its dialog ended (no parameters).
+#define UM_UPDATERCLOSED 0x8045
 // ---- the prediction system's training (wParam the optimiser's identifier unless told) ----------
 // Training started (lParam the solution in training) and ended (lParam 0).
 #define UM_TRAININGSTARTED 0x8050
