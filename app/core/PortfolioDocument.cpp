@@ -25,8 +25,6 @@ namespace {
 constexpr const char* kRecentSection = "Recent Portfolio File List";
 constexpr const char* kBackupExtension = ".bak";
 constexpr const char* kDamagedExtension = ".damaged";
-constexpr int kDeleteTries = 3;
-constexpr int kDeletePauseMs = 500;
 constexpr auto kNoticePoll = std::chrono::milliseconds(100);
 
 std::atomic<CPortfolioDocument*> g_portfolioDocument{nullptr};
@@ -173,10 +171,9 @@ bool CPortfolioDocument::RecoverFromBackup(const CString& path)
     std::filesystem::rename(path.str(), (path + kDamagedExtension).str(), ec);
     if (!ec) {
         CopyFileOverwrite(backup, path, FALSE);
-    } else if (!DeleteFileRetry(path, kDeleteTries, kDeletePauseMs, FALSE)) {
-        AppendTracerLine("The damaged portfolio file stays in place: " + path);
     } else {
-        CopyFileOverwrite(backup, path, FALSE);
+        // The damaged file cannot be moved aside: it stays until the next save replaces it.
+        AppendTracerLine("The damaged portfolio file stays in place: " + path);
     }
     ShowMessage("Successfully recovered from Backup Portfolio Document");
     return true;
