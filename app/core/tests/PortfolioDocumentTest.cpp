@@ -5,9 +5,11 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -282,12 +284,26 @@ TEST_F(PortfolioDocumentTest, APortfolioOpenedBeforeTheViewIsListedOnceTheViewIs
     ASSERT_EQ(doc.OpenPortfolio(path), 1);
     EXPECT_TRUE(doc.GetRecentPortfolios().empty());
     host.view = viewWindow;
-    std::vector<WPARAM> seen;
-    for (int i = 0; i < 500 && seen.empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        seen = Notices();
+    // The notice comes from the document's own thread; a watchdog posts a stand-in should it never.
+    std::mutex lock;
+    std::condition_variable wake;
+    bool arrived = false;
+    std::thread watchdog([&] {
+        std::unique_lock wait(lock);
+        if (!wake.wait_for(wait, std::chrono::seconds(20), [&] { return arrived; }))
+            PostMessage(viewWindow, UM_PORTFOLIOOPENED, 99, 0);
+    });
+    MSG msg{};
+    const BOOL got = GetMessage(&msg, viewWindow, UM_PORTFOLIOOPENED, UM_PORTFOLIOOPENED);
+    {
+        std::lock_guard done(lock);
+        arrived = true;
     }
-    EXPECT_EQ(seen, (std::vector<WPARAM>{1}));
+    wake.notify_all();
+    watchdog.join();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(msg.wParam, 1u);
+    EXPECT_TRUE(Notices().empty());
     EXPECT_EQ(doc.GetRecentPortfolios(), (std::vector<CString>{path}));
 }
 
