@@ -26,6 +26,7 @@
 #include "platform/gui/WindowPictures.h"
 #include "platform/gui/testing/RecordingControl.h"
 #include "platform/module/ModuleState.h"
+#include "tools/showcase/ButtonsPage.h"
 #include "tools/showcase/FramePage.h"
 #include "tools/showcase/GraphicsPage.h"
 #include "tools/showcase/GraphsPage.h"
@@ -462,8 +463,9 @@ int main(int argc, char** argv)
         WriteGraphsPage(SiblingPath(out, "-graphs-basic"),
                         std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
     const bool shapes = WriteShapesPage(SiblingPath(out, "-shapes"), fromScreen, verify);
+    const bool buttons = WriteButtonsPage(SiblingPath(out, "-buttons"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
-                   lists && graphs && shapes
+                   lists && graphs && shapes && buttons
                ? 0
                : 1;
 }
