@@ -59,7 +59,7 @@ const QXControlModuleInfo kQXCheckInfo = {
     "QXCheck Control",
     "QXCheck Property Page",
     1,
-    QX_OLEMISC_CONTROL | QX_OLEMISC_ACTSLIKEBUTTON,
+    QX_OLEMISC_CONTROL,
     &CreateComObject<CQXCheckCtrl>,
     &CreateComObject<CQXCheckPropPage>,
 };
