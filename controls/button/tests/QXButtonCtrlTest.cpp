@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/gui/Dialog.h"
 #include "platform/gui/DialogStyles.h"
 #include "platform/gui/OleContainer.h"
+#include "platform/gui/Surface.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/TextOutHook.h"
 #include "platform/gui/Windows.h"
@@ -469,4 +471,25 @@ TEST_F(ButtonInDialog, AHiddenButtonPaintsNothingAndPassesTabOn)
     button->DrawButton(CDC::FromHandle(canvas.dc()), CRect(0, 0, 100, 23), ODA_DRAWENTIRE, 0);
     EXPECT_NE(canvas.at(50, 11), kRed);
     CDC::DeleteTempMap();
+}
+
+TEST_F(ButtonInDialog, TheTooltipPartIsOneToolOverTheButton)
+{
+    TOOLINFO ti{};
+    EXPECT_EQ(button->OnToolHitTest(CPoint(5, 5), &ti), -1); // no tooltip part
+    wrapper.SetProperty(DISPID_CAPTION, VT_BSTR, "Go\\nStarts the run");
+    PumpUntilIdle();
+    const HDC dc = ::GetDC(wrapper.m_hWnd);
+    button->DrawButton(CDC::FromHandle(dc), CRect(0, 0, 100, 23), ODA_DRAWENTIRE, 0);
+    ::ReleaseDC(wrapper.m_hWnd, dc);
+    EXPECT_EQ(button->DisplayCaption(), "Go");
+    ASSERT_EQ(button->TooltipText(), "Starts the run");
+    ASSERT_EQ(button->OnToolHitTest(CPoint(5, 5), &ti), 1);
+    EXPECT_EQ(ti.hwnd, wrapper.m_hWnd);
+    EXPECT_EQ(ti.rect.right, 100);
+    ASSERT_NE(ti.lpszText, nullptr);
+    EXPECT_STREQ(ti.lpszText, "Starts the run");
+    std::free(ti.lpszText);
+    // The caption itself keeps both parts.
+    EXPECT_EQ(button->InternalGetText(), "Go\\nStarts the run");
 }

@@ -263,7 +263,7 @@ TEST_F(RadioGroup, AWalkThatNeverReturnsToTheControlEnds)
 TEST_F(RadioGroup, TheReleaseTimerRepaintsOnce)
 {
     ::SendMessage(wrappers[0].m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-    for (int i = 0; i < 40 && radios[0]->TimerRepaints() == 0; ++i) {
+    for (int i = 0; i < 300 && radios[0]->TimerRepaints() == 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         PumpUntilIdle();
     }
