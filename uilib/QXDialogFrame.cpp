@@ -483,7 +483,11 @@ BOOL CQXDialog::OnNcActivate(BOOL bActive)
     else if (m_nFlags & WF_STAYACTIVE)
         state = 1;
     if (state == m_nActiveState) return TRUE;
+    // Without WS_VISIBLE the default handling paints no caption of its own.
+    const LONG_PTR style = ::GetWindowLongPtr(m_hWnd, GWL_STYLE);
+    ::SetWindowLongPtr(m_hWnd, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_VISIBLE));
     Default();
+    ::SetWindowLongPtr(m_hWnd, GWL_STYLE, style);
     m_nActiveState = state;
     SendMessage(WM_NCPAINT, 1, 0);
     return TRUE;
