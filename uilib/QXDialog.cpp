@@ -349,6 +349,7 @@ void CQXDialog::ApplyColorScheme()
             map.Threshold = 0.5;
             map.Tolerance = m_nBitmapTolerance;
             b->Colorize(map);
+            ReleaseBitmapDC(b);
         }
     for (int pass = 0; pass < 2; ++pass)
         for (CListCtrlExt* l : pass == 0 ? m_RowColoredLists : m_OtherLists) {
@@ -481,6 +482,16 @@ int CQXDialog::ColorListRows(CListCtrlExt* list, int rowOffset, int firstRow, in
 COLORREF CQXDialog::GetRowColor(int row)
 {
     return row % 2 == 0 ? kWhite : m_Scheme.PaleTint;
+}
+
+void CQXDialog::ReleaseBitmapDC(CQXBitmap* bitmap)
+{
+    if (!bitmap || !bitmap->m_pBitmapDC) return;
+    if (bitmap->m_pOldBitmap)
+        RunGuarded([bitmap] { bitmap->m_pBitmapDC->SelectObject(bitmap->m_pOldBitmap); });
+    RunGuarded([bitmap] { delete bitmap->m_pBitmapDC; });
+    bitmap->m_pBitmapDC = nullptr;
+    bitmap->m_pOldBitmap = nullptr;
 }
 
 void CQXDialog::InitMenuStyle(stMenuExtStyle* style)

@@ -48,6 +48,8 @@ public:
     void ApplyGroupStyle(CQXGroupCtrl* group);
     void ApplyColorsToControl(CHeaderCtrlExt* header, BOOL semiBold);
     int ColorListRows(CListCtrlExt* list, int rowOffset, int firstRow, int endRow);
+    // Takes a recoloured bitmap out of its own DC, so that a static showing it can select it.
+    static void ReleaseBitmapDC(CQXBitmap* bitmap);
     void InitMenuStyle(stMenuExtStyle* style);
     void DestroyListWindows();
 

@@ -434,6 +434,7 @@ void CQXMessageBox::PrepareIcon()
     map.Threshold = 0.5;
     map.Tolerance = 0;
     m_pIconBitmap->Colorize(map);
+    ReleaseBitmapDC(m_pIconBitmap);
     if (!m_IconCtrl.GetSafeHwnd())
         m_IconCtrl.Create("", WS_CHILD | WS_VISIBLE | WS_DISABLED | SS_BITMAP,
                           CRect(0, 0, m_szIcon.cx, m_szIcon.cy), this, 0xFFFF);

@@ -9,6 +9,7 @@
 #include "foundation/RegistryAccess.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/Surface.h"
 #include "platform/gui/Windows.h"
 #include "platform/gui/tests/OffscreenApplication.h"
 #include "uilib/testing/FakeQXControls.h"
@@ -123,6 +124,30 @@ TEST_F(QXMessageBoxTest, TheStyleChoosesTheButtons)
         EXPECT_EQ(cancelId, c.cancelId);
         EXPECT_EQ(result, c.defaultId);
     }
+}
+
+TEST_F(QXMessageBoxTest, TheIconShowsItsBitmapOnTheFace)
+{
+    CQXMessageBox box(nullptr, "Send the order?", "Orders", MB_YESNO | MB_ICONQUESTION, 0, 0);
+    int glyph = 0, base = 0;
+    COLORREF baseColor = CLR_INVALID, corner = 0;
+    Run(box, [&](CQXMessageBox* b) {
+        ASSERT_TRUE(b->m_IconCtrl.GetSafeHwnd());
+        ASSERT_NE(b->m_pIconBitmap, nullptr);
+        EXPECT_EQ(b->m_szIcon, CSize(32, 32));
+        b->m_IconCtrl.UpdateWindow();
+        corner = QxWindowSurface(b->m_IconCtrl.m_hWnd)->Pixel(0, 31);
+        baseColor = b->GetScheme().Lightest;
+        const auto surface = QxWindowSurface(b->m_IconCtrl.m_hWnd);
+        ASSERT_NE(surface, nullptr);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                (surface->Pixel(x, y) == baseColor ? base : glyph) += 1;
+        b->EndWithResult(IDNO);
+    });
+    EXPECT_GT(base, 200) << std::hex << baseColor << " "
+                         << corner; // the bitmap's grey background became the face
+    EXPECT_GT(glyph, 20);           // and the glyph is drawn
 }
 
 TEST_F(QXMessageBoxTest, SetsWithoutCancelIgnoreEscapeAndClosingAndGreyClose)
