@@ -192,7 +192,7 @@ std::vector<Probe> FrameProbes(CQXDialog& d, POINT face)
 
 bool WriteQXDialogPage(const std::string& path, const std::string& boxPath, bool fromScreen, bool verify)
 {
-    QxRegisterFakeQXControls();
+    QxRegisterMissingQXControls(); // the built controls stay as they are
     OrderTicket ticket;
     if (!ticket.Make()) {
         std::fprintf(stderr, "qxshowcase: the skinned dialog could not be made\n");

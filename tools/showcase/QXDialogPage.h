@@ -1,6 +1,6 @@
 // The skinned dialog of the library: its rounded frame with caption buttons, the suite's controls
-// (here their stand-ins) and an extended list in the scheme's colours, pictured as OUT-qxdialog.png,
-// and the skinned message box asking a question, pictured as OUT-qxmessagebox.png.
+// (the built ones, stand-ins for the others) and an extended list in the scheme's colours, pictured as
+// OUT-qxdialog.png, and the skinned message box asking a question, pictured as OUT-qxmessagebox.png.
 #pragma once
 
 #include <string>

@@ -28,6 +28,18 @@ template <const QXControlIdentity& identity> void Register()
     RegisterInprocFactory(*identity.clsid, factory.Get());
 }
 
+// Registers the stand-in unless the class's own module answers for it.
+template <const QXControlIdentity& identity> bool RegisterUnlessServed()
+{
+    ComPtr<IClassFactory> served;
+    if (SUCCEEDED(CoGetClassObject(*identity.clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                                   reinterpret_cast<void**>(served.GetAddressOf()))) &&
+        served)
+        return false;
+    Register<identity>();
+    return true;
+}
+
 } // namespace
 
 CFakeQXControl::CFakeQXControl(const QXControlIdentity& identity) : m_identity(identity) {}
@@ -93,6 +105,13 @@ void QxRegisterFakeQXControls()
     Register<kQXCheckIdentity>();
     Register<kQXRadioIdentity>();
     Register<kQXSliderIdentity>();
+}
+
+int QxRegisterMissingQXControls()
+{
+    return int(RegisterUnlessServed<kQXStaticIdentity>()) + int(RegisterUnlessServed<kQXGroupIdentity>()) +
+           int(RegisterUnlessServed<kQXButtonIdentity>()) + int(RegisterUnlessServed<kQXCheckIdentity>()) +
+           int(RegisterUnlessServed<kQXRadioIdentity>()) + int(RegisterUnlessServed<kQXSliderIdentity>());
 }
 
 void QxRevokeFakeQXControl(REFCLSID clsid)

@@ -38,5 +38,8 @@ public:
 
 // Registers the six stand-ins (static, group, button, check, radio, slider); idempotent.
 void QxRegisterFakeQXControls();
+// Registers a stand-in only for the controls whose own module does not answer (a built control is
+// used as it is); answers how many stand-ins it registered.
+int QxRegisterMissingQXControls();
 // Takes one of them out of the factory table again, so that creating it fails.
 void QxRevokeFakeQXControl(REFCLSID clsid);

@@ -113,6 +113,16 @@ TEST_F(QXControlWrappers, AControlThatIsNotRegisteredFailsCreate)
     EXPECT_EQ(check.GetSafeHwnd(), nullptr);
 }
 
+TEST_F(QXControlWrappers, StandInsFillOnlyTheControlsNothingServes)
+{
+    EXPECT_EQ(QxRegisterMissingQXControls(), 0); // every class already answers
+    QxRevokeFakeQXControl(CLSID_QXSlider);
+    QxRevokeFakeQXControl(CLSID_QXRadio);
+    EXPECT_EQ(QxRegisterMissingQXControls(), 2);
+    auto slider = Make<CQXSliderCtrl>(10);
+    EXPECT_NE(CFakeQXControl::FromWindow(slider->GetSafeHwnd()), nullptr);
+}
+
 TEST_F(QXControlWrappers, AMemberTheControlLacksRaisesTheDispatchException)
 {
     auto button = Make<CQXButtonCtrl>(10);
