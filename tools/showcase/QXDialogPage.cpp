@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/WindowPictures.h"
 #include "platform/gui/Windows.h"
+#include "uilib/CaptionButtons.h"
+#include "uilib/ColorScheme.h"
 #include "uilib/ListCtrlExt.h"
 #include "uilib/QXControlWrappers.h"
 #include "uilib/QXDialog.h"
@@ -149,6 +152,7 @@ struct Probe {
     const char* name;
     POINT at;
     COLORREF expected; // CLR_INVALID: a transparent pixel
+    int tolerance = 0; // summed over the three channels
 };
 
 bool Check(const QImage& image, const std::vector<Probe>& probes, bool fromScreen)
@@ -167,7 +171,10 @@ bool Check(const QImage& image, const std::vector<Probe>& probes, bool fromScree
                              static_cast<unsigned>(got));
                 ok = false;
             }
-        } else if (got != p.expected) {
+        } else if (std::abs(GetRValue(got) - GetRValue(p.expected)) +
+                       std::abs(GetGValue(got) - GetGValue(p.expected)) +
+                       std::abs(GetBValue(got) - GetBValue(p.expected)) >
+                   p.tolerance) {
             std::fprintf(stderr, "qxshowcase: %s is %06X, expected %06X\n", p.name,
                          static_cast<unsigned>(got), static_cast<unsigned>(p.expected));
             ok = false;
@@ -214,6 +221,10 @@ bool WriteQXDialogPage(const std::string& path, const std::string& boxPath, bool
                           InPage(ticket.m_hWnd, ticket.m_list.m_hWnd, POINT{odd.left + 3, odd.top + 2}),
                           ticket.GetScheme().PaleTint});
         if (!ticket.m_bRemoteSession) probes.push_back({"caption icon", icon, kIconColour});
+        // The minimise button's glass face, just inside its rim (window coordinates).
+        const CRect minimise = ticket.m_CaptionButtons.GetRect(kCaptionMinimize);
+        probes.push_back({"minimise button face", POINT{minimise.left + 2, minimise.top + 1},
+                          BlendColors(ticket.GetScheme().Light, ticket.GetScheme().Base, 0.2), 8});
         ok = Check(image, probes, fromScreen);
     }
 
