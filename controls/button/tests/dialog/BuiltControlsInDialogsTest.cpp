@@ -72,6 +72,13 @@ protected:
     int m_nShown = 0;
 };
 
+template <class T> T Get(CWnd* control, DISPID id, VARTYPE type)
+{
+    T value{};
+    control->GetProperty(id, type, &value);
+    return value;
+}
+
 // A press and release of the left button in the middle of a control, as the user clicks.
 void ClickOn(CWnd* control)
 {
@@ -168,6 +175,37 @@ TEST_F(BuiltControlsTest, TheCountdownIsShownOnTheDefaultButtonAndPressesIt)
     EXPECT_EQ(others, plain);
 }
 
+TEST_F(BuiltControlsTest, ALockingCountdownLetsNoKeyOrClickAnswer)
+{
+    CQXMessageBox box(nullptr, "Read the terms of the data feed first.", "Feed", MB_OKCANCEL | QXMB_SILENT, 0,
+                      0);
+    box.SetCountdown(2, TRUE);
+    bool openWhileLocked = false, enabledAfter = false;
+    const int result = Run(box, [&](CQXMessageBox* b) {
+        CWnd* ok = b->m_MessageButtons[0].Button.get();
+        CWnd* cancel = b->m_MessageButtons[1].Button.get();
+        ASSERT_TRUE(IsBuilt(ok) && IsBuilt(cancel));
+        EXPECT_FALSE(Get<BOOL>(ok, DISPID_ENABLED, VT_BOOL));
+        for (CWnd* target : {ok, cancel}) {
+            target->SetFocus();
+            for (UINT key : {VK_RETURN, VK_ESCAPE}) {
+                PostMessage(GetFocus() ? GetFocus() : target->m_hWnd, WM_KEYDOWN, key, 0);
+                PostMessage(GetFocus() ? GetFocus() : target->m_hWnd, WM_KEYUP, key, 0);
+            }
+            PumpUntilIdle();
+            ClickOn(target);
+        }
+        openWhileLocked = IsWindowVisible(b->m_hWnd) != FALSE;
+        b->SendMessage(WM_TIMER, kQXMBCountdownTimer, 0);
+        b->SendMessage(WM_TIMER, kQXMBCountdownTimer, 0);
+        enabledAfter = Get<BOOL>(ok, DISPID_ENABLED, VT_BOOL) != FALSE && IsWindowVisible(b->m_hWnd);
+        b->EndWithResult(IDCANCEL);
+    });
+    EXPECT_TRUE(openWhileLocked);
+    EXPECT_TRUE(enabledAfter);
+    EXPECT_EQ(result, IDCANCEL);
+}
+
 namespace {
 
 class CSchemedDialog : public CQXDialog {
@@ -210,12 +248,6 @@ public:
     CQXRadioCtrl m_radioPanel, m_radioFace;
 };
 
-template <class T> T Get(CWnd* control, DISPID id, VARTYPE type)
-{
-    T value{};
-    control->GetProperty(id, type, &value);
-    return value;
-}
 COLORREF Colour(CWnd* control, DISPID id)
 {
     return Get<OLE_COLOR>(control, id, VT_UI4);
