@@ -195,6 +195,19 @@ std::vector<Probe> FrameProbes(CQXDialog& d, POINT face)
             {"face", InPage(d.m_hWnd, d.m_hWnd, face), d.GetScheme().Lightest}};
 }
 
+// The controls whose modules are built must be those modules, not stand-ins.
+bool AreBuiltControls(const std::vector<CWnd*>& controls, const char* where)
+{
+    bool ok = true;
+    for (CWnd* c : controls)
+        if (!c || !c->GetSafeHwnd() || CFakeQXControl::FromWindow(c->m_hWnd)) {
+            std::fprintf(stderr, "qxshowcase: %s hosts a stand-in or nothing where a built control belongs\n",
+                         where);
+            ok = false;
+        }
+    return ok;
+}
+
 } // namespace
 
 bool WriteQXDialogPage(const std::string& path, const std::string& boxPath, bool fromScreen, bool verify)
@@ -226,6 +239,9 @@ bool WriteQXDialogPage(const std::string& path, const std::string& boxPath, bool
         probes.push_back({"minimise button face", POINT{minimise.left + 2, minimise.top + 1},
                           BlendColors(ticket.GetScheme().Light, ticket.GetScheme().Base, 0.2), 8});
         ok = Check(image, probes, fromScreen);
+        ok &= AreBuiltControls(
+            {&ticket.m_send, &ticket.m_close, &ticket.m_buy, &ticket.m_sell, &ticket.m_limit},
+            "the order ticket");
     }
 
     // The question the ticket asks before sending, with the box to remember the answer.
@@ -242,6 +258,10 @@ bool WriteQXDialogPage(const std::string& path, const std::string& boxPath, bool
             if (boxWritten && verify) {
                 const QImage image(QString::fromStdString(boxPath));
                 boxVerified = Check(image, FrameProbes(*shown, POINT{3, 3}), fromScreen);
+                std::vector<CWnd*> controls{shown->m_pCheckBox};
+                for (const auto& b : shown->m_MessageButtons)
+                    controls.push_back(b.Button.get());
+                boxVerified &= AreBuiltControls(controls, "the message box");
             }
             shown->EndWithResult(IDNO);
         });
