@@ -471,6 +471,10 @@
 #define UM_SPINDELTA 0x82D1
 // A tooltip asks its owner to draw the image area: wParam the stTipImageRequest.
 #define UM_DRAWTIPIMAGE 0x82D3
+// Sent by the view handler to every registered window: wParam the TViewRequest, valid for the call.
+#define UM_SHOWVIEWINFO 0x806E
+// Posted by a push pin to its parent after a click changed its state: wParam the pin's identifier.
+#define UM_PUSHPINCLICKED 0x82CE
 
 // ---- buttons, statics and dialogs --------------------------------------------------------------------
 #define BM_GETCHECK 0x00F0
