@@ -34,6 +34,7 @@
 #include "tools/showcase/ShapesPage.h"
 #include "tools/showcase/ShowcaseResource.h"
 #include "tools/showcase/UILibPage.h"
+#include "tools/showcase/ViewHandlerPage.h"
 
 namespace {
 
@@ -462,8 +463,9 @@ int main(int argc, char** argv)
         WriteGraphsPage(SiblingPath(out, "-graphs-basic"),
                         std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
     const bool shapes = WriteShapesPage(SiblingPath(out, "-shapes"), fromScreen, verify);
+    const bool viewHandler = WriteViewHandlerPage(SiblingPath(out, "-viewhandler"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
-                   lists && graphs && shapes
+                   lists && graphs && shapes && viewHandler
                ? 0
                : 1;
 }
