@@ -31,6 +31,7 @@
 #include "tools/showcase/GraphsPage.h"
 #include "tools/showcase/ListPage.h"
 #include "tools/showcase/PageProbes.h"
+#include "tools/showcase/QXFramePage.h"
 #include "tools/showcase/ShapesPage.h"
 #include "tools/showcase/ShowcaseResource.h"
 #include "tools/showcase/UILibPage.h"
@@ -463,9 +464,10 @@ int main(int argc, char** argv)
         WriteGraphsPage(SiblingPath(out, "-graphs-basic"),
                         std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
     const bool shapes = WriteShapesPage(SiblingPath(out, "-shapes"), fromScreen, verify);
+    const bool skinnedFrame = WriteQXFramePage(SiblingPath(out, "-qxframe"), fromScreen, verify);
     const bool viewHandler = WriteViewHandlerPage(SiblingPath(out, "-viewhandler"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
-                   lists && graphs && shapes && viewHandler
+                   lists && graphs && shapes && skinnedFrame && viewHandler
                ? 0
                : 1;
 }
