@@ -68,6 +68,24 @@ public:
     LONG canTrain = 0;
 };
 
+class Optimiser : public enginestubs::StubGeneticNN<CComObjectBase<IGeneticNN>> {
+public:
+    STDMETHODIMP get_CurrentTrainingSolution(int* v) override { return *v = 3, S_OK; }
+    STDMETHODIMP GetSolutionsInterface(int solution, CCOMContainer* c) override
+    {
+        asked.push_back(solution);
+        if (network) {
+            network->AddRef();
+            c->m_pBaseNN = network;
+        }
+        return network ? S_OK : S_FALSE;
+    }
+    IBaseNN* network = nullptr;
+    std::vector<int> asked;
+};
+
+class Network : public enginestubs::StubBaseNN<CComObjectBase<IBaseNN>> {};
+
 enum Server { kViews, kAdv, kTools, kConfig };
 
 class ViewHandlerTest : public ::testing::Test {
@@ -588,4 +606,25 @@ TEST_F(ViewHandlerTest, TheFundamentalsItemComesAndGoes)
     m_handler.ShowFundamentalsItem(FALSE);
     EXPECT_EQ(ItemOf(1, 2), nullptr);
     EXPECT_EQ(m_handler.GetCurrentView(), kManagementViewId) << "the tree moved the selection";
+}
+
+TEST_F(ViewHandlerTest, TheCurrentSolutionMustGiveItsNetwork)
+{
+    Initialize();
+    m_handler.CheckCurrentSolution(); // no optimiser: nothing happens
+    EXPECT_EQ(m_boxes.Count(), 0u);
+
+    auto* optimiser = new Optimiser;
+    optimiser->AddRef();
+    m_handler.GetContainer().m_pGeneticNN = optimiser;
+    m_handler.CheckCurrentSolution();
+    EXPECT_EQ(optimiser->asked, std::vector<int>{3});
+    EXPECT_EQ(Texts(), (Strings{"Error Acquiring Interface Ptr"}));
+
+    auto* network = new Network;
+    network->AddRef();
+    optimiser->network = network;
+    m_handler.CheckCurrentSolution();
+    EXPECT_EQ(m_boxes.Count(), 1u);
+    EXPECT_EQ(network->Release(), 0u) << "the solution's objects were given back";
 }
