@@ -56,7 +56,13 @@ void CPushPinButton::DeleteImages()
 
 BOOL CPushPinButton::Create(const RECT& rect, CWnd* parent, UINT id)
 {
-    if (!CButton::Create("", WS_CHILD | BS_OWNERDRAW, rect, parent, id)) return FALSE;
+    // Made layered and transparent from the start, so that what lies under the pin shows
+    // through its ground wherever the windows are composed.
+    if (!CreateEx(WS_EX_LAYERED | WS_EX_TRANSPARENT, "Button", "", WS_CHILD | BS_OWNERDRAW, rect.left,
+                  rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                  parent ? parent->GetSafeHwnd() : nullptr,
+                  reinterpret_cast<HMENU>(static_cast<uintptr_t>(id))))
+        return FALSE;
     PreSubclassWindow();
     return TRUE;
 }

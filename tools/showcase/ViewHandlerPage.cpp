@@ -108,6 +108,8 @@ bool WriteViewHandlerPage(const std::string& path, bool fromScreen, bool verify)
         std::fprintf(stderr, "qxshowcase: the view handler's page could not be made\n");
         return false;
     }
+    // Shown first: on a display a child hidden before its window first shows would appear with it.
+    host.ShowWindow(SW_SHOW);
     CImageList images, greyed;
     FillImages(images, kImage);
     FillImages(greyed, kGreyedImage);
