@@ -26,6 +26,8 @@
 #include "platform/gui/WindowPictures.h"
 #include "platform/gui/testing/RecordingControl.h"
 #include "platform/module/ModuleState.h"
+#include "tools/showcase/ButtonsPage.h"
+#include "tools/showcase/FavoritesPage.h"
 #include "tools/showcase/FramePage.h"
 #include "tools/showcase/GraphicsPage.h"
 #include "tools/showcase/GraphsPage.h"
@@ -466,8 +468,10 @@ int main(int argc, char** argv)
     const bool shapes = WriteShapesPage(SiblingPath(out, "-shapes"), fromScreen, verify);
     const bool skinnedFrame = WriteQXFramePage(SiblingPath(out, "-qxframe"), fromScreen, verify);
     const bool viewHandler = WriteViewHandlerPage(SiblingPath(out, "-viewhandler"), fromScreen, verify);
+    const bool buttons = WriteButtonsPage(SiblingPath(out, "-buttons"), fromScreen, verify);
+    const bool favorites = WriteFavoritesPage(SiblingPath(out, "-favorites"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
-                   lists && graphs && shapes && skinnedFrame && viewHandler
+                   lists && graphs && shapes && skinnedFrame && viewHandler && buttons && favorites
                ? 0
                : 1;
 }
