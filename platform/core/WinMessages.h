@@ -483,6 +483,10 @@
 #define UM_TRAYTOOLTIP 0x82D5
 // Sent (release) or posted (double click) by a tray icon: bring the program's window back.
 #define UM_TRAYRESTORE 0x82D6
+// Sent by the view handler to every registered window: wParam the TViewRequest, valid for the call.
+#define UM_SHOWVIEWINFO 0x806E
+// Posted by a push pin to its parent after a click changed its state: wParam the pin's identifier.
+#define UM_PUSHPINCLICKED 0x82CE
 
 // ---- buttons, statics and dialogs --------------------------------------------------------------------
 #define BM_GETCHECK 0x00F0

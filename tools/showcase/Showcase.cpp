@@ -39,6 +39,7 @@
 #include "tools/showcase/ShapesPage.h"
 #include "tools/showcase/ShowcaseResource.h"
 #include "tools/showcase/UILibPage.h"
+#include "tools/showcase/ViewHandlerPage.h"
 
 namespace {
 
@@ -468,12 +469,13 @@ int main(int argc, char** argv)
                         std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
     const bool shapes = WriteShapesPage(SiblingPath(out, "-shapes"), fromScreen, verify);
     const bool skinnedFrame = WriteQXFramePage(SiblingPath(out, "-qxframe"), fromScreen, verify);
+    const bool viewHandler = WriteViewHandlerPage(SiblingPath(out, "-viewhandler"), fromScreen, verify);
     const bool buttons = WriteButtonsPage(SiblingPath(out, "-buttons"), fromScreen, verify);
     const bool favorites = WriteFavoritesPage(SiblingPath(out, "-favorites"), fromScreen, verify);
     const bool skinned = WriteQXDialogPage(SiblingPath(out, "-qxdialog"), SiblingPath(out, "-qxmessagebox"),
                                            fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
-                   lists && graphs && shapes && skinnedFrame && buttons && favorites && skinned
+                   lists && graphs && shapes && skinnedFrame && viewHandler && buttons && favorites && skinned
                ? 0
                : 1;
 }
