@@ -74,14 +74,8 @@ protected:
     BOOL BuildCheckImages(CDC* dc, const CRect& rect);
     void StretchCheckImage(int image, int side);
     void DiscardImages();
-    void RefreshArea();
-    template <class T, class U> void Redraw(T& member, const U& value)
-    {
-        if (member == static_cast<T>(value)) return;
-        member = static_cast<T>(value);
-        SetModifiedFlag();
-        RefreshArea();
-    }
+    // Also paints an opaque control at once.
+    void RefreshArea() override;
     template <class T, class U> void Rebuild(T& member, const U& value)
     {
         if (member == static_cast<T>(value)) return;
@@ -116,6 +110,5 @@ protected:
     CFont m_fallbackFont;
     CString m_strTooltip;
     CString m_strDisplay;
-    bool m_bToolTipsOn = false;
     int m_nUnhandledDraws = 0;
 };

@@ -53,6 +53,9 @@ public:
     DWORD LoadedVersion() const { return m_dwVersionLoaded; }
     // How the last load ended: FALSE when it fell back to the defaults.
     BOOL LastLoadSucceeded() const { return m_bLastLoadOk; }
+    // "Transparent" (into m_bTransparent), stored from version since on: a value that is missing
+    // or cannot be read, and older data loaded, make the control transparent.
+    void ExchangeTransparent(CPropExchange* pPX, DWORD since);
 
     // The setter rule: a value equal to the stored one changes nothing; a new one is stored and
     // the control marked modified and redrawn. Answers whether it changed.
@@ -67,6 +70,22 @@ public:
     // first.
     void OnPropertyChanged();
 
+    // The setter rule of controls that repaint through RefreshArea: a value equal to the stored
+    // one changes nothing; a new one is stored, the control marked modified and its area
+    // refreshed.
+    template <class T, class U> void Redraw(T& member, const U& value)
+    {
+        if (member == static_cast<T>(value)) return;
+        member = static_cast<T>(value);
+        SetModifiedFlag();
+        RefreshArea();
+    }
+    // Invalidated; a transparent control then has its parent's rectangle under it repainted.
+    virtual void RefreshArea();
+    // The parent's rectangle under the control invalidated and repainted at once (nothing
+    // without a window or a parent).
+    void RepaintParentUnder();
+
     // A transparent control lets its parent show through (WS_EX_TRANSPARENT).
     BOOL m_bTransparent = FALSE;
     BOOL m_bAlwaysConvert = FALSE;
@@ -77,6 +96,31 @@ public:
     INT_PTR ShowProperties(HWND owner, std::span<const CLSID> pageIds, const QXOwnPage& own);
 
 protected:
+    // A system "BUTTON" window, transparent to its parent's paint: owner-drawn with the custom
+    // look, else of systemStyle (BS_).
+    BOOL PreCreateButtonWindow(CREATESTRUCT& cs, DWORD systemStyle);
+    // The owner-draw request of a whole paint of rcBounds into pdc.
+    static DRAWITEMSTRUCT WholeDrawItem(CDC* pdc, const CRect& rcBounds);
+    // A check or radio state: with the system controls and a window, check is first read from
+    // the window's check state.
+    BOOL CheckFromWindow(BOOL& check);
+    // What an opaque control fills its area with: its own back colour with the custom look, the
+    // container's otherwise.
+    COLORREF OpaqueBackColor();
+    // The caption's place beside an indicator side pixels wide at the left of rect, or at its
+    // right (the caption then right-aligned: format becomes DT_RIGHT).
+    static CRect CaptionBesideIndicator(const CRect& rect, bool right, int side, UINT& format);
+    // The stock font into dc; a font whose height lies outside 5 to 50 pixels is drawn 14 pixels
+    // high instead, from fallback (made on first use).
+    void SelectCaptionFont(CDC* dc, CFont& fallback);
+
+    // The caption's tooltip part as one tool over the whole client area: tooltips switched on
+    // at the first paint, every message handed to the tooltip while there is a text, and the hit
+    // test answering that tool (the default one without a text).
+    void EnableToolTipsOnce();
+    void RelayToolTipMessage(const CString& tip, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR CaptionToolHitTest(const CString& tip, CPoint point, TOOLINFO* pTI) const;
+
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg UINT OnGetDlgCode();
     afx_msg LRESULT OnQueryValue(WPARAM wParam, LPARAM lParam);
@@ -89,4 +133,5 @@ private:
     stQXControlSettings m_settings;
     BOOL m_bLastLoadOk = TRUE;
     bool m_bResetting = false;
+    bool m_bToolTipsOn = false;
 };
