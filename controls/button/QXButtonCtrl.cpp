@@ -358,17 +358,6 @@ LRESULT CQXButtonCtrl::OnOcmDrawItem(WPARAM, LPARAM lParam)
     return TRUE;
 }
 
-LRESULT CQXButtonCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    RelayToolTipMessage(m_strTooltip, message, wParam, lParam);
-    return CQXControlFrame::WindowProc(message, wParam, lParam);
-}
-
-INT_PTR CQXButtonCtrl::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
-{
-    return CaptionToolHitTest(m_strTooltip, point, pTI);
-}
-
 // ---- mouse and keys -----------------------------------------------------------------------------
 
 void CQXButtonCtrl::PressAt(CPoint point)

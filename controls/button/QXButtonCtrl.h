@@ -82,8 +82,7 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL OnSetExtent(LPSIZEL lpSizeL) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
+    const CString* CaptionTip() const override { return &m_strTooltip; }
     void OnBackColorChanged() override;
 
     // ---- state a host or test reads

@@ -265,17 +265,6 @@ void CQXCheckCtrl::OnDraw(CDC* pdc, const CRect& rcBounds, const CRect&)
     DrawCheck(WholeDrawItem(pdc, rcBounds));
 }
 
-LRESULT CQXCheckCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    RelayToolTipMessage(m_strTooltip, message, wParam, lParam);
-    return CQXControlFrame::WindowProc(message, wParam, lParam);
-}
-
-INT_PTR CQXCheckCtrl::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
-{
-    return CaptionToolHitTest(m_strTooltip, point, pTI);
-}
-
 // ---- images -------------------------------------------------------------------------------------
 
 HBITMAP CQXCheckCtrl::LoadTemplateBitmap(UINT id)

@@ -58,8 +58,7 @@ public:
     DWORD OldestLoadableVersion() const override { return 0x00010000; }
     void OnDraw(CDC* pdc, const CRect& rcBounds, const CRect& rcInvalid) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
+    const CString* CaptionTip() const override { return &m_strTooltip; }
     void OnEnabledChanged() override;
     void OnFontChanged() override;
 

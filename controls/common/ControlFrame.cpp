@@ -244,26 +244,30 @@ void CQXControlFrame::EnableToolTipsOnce()
     EnableToolTips(TRUE);
 }
 
-void CQXControlFrame::RelayToolTipMessage(const CString& tip, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CQXControlFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (tip.IsEmpty() || !m_hWnd) return;
-    MSG msg{m_hWnd, message, wParam, lParam, 0, {}};
-    ::GetCursorPos(&msg.pt);
-    FilterToolTipMessage(&msg);
+    const CString* tip = CaptionTip();
+    if (tip && !tip->IsEmpty() && m_hWnd) {
+        MSG msg{m_hWnd, message, wParam, lParam, 0, {}};
+        ::GetCursorPos(&msg.pt);
+        FilterToolTipMessage(&msg);
+    }
+    return COleControl::WindowProc(message, wParam, lParam);
 }
 
-INT_PTR CQXControlFrame::CaptionToolHitTest(const CString& tip, CPoint point, TOOLINFO* pTI) const
+INT_PTR CQXControlFrame::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
 {
-    if (tip.IsEmpty() || !pTI || !m_hWnd) return COleControl::OnToolHitTest(point, pTI);
+    const CString* tip = CaptionTip();
+    if (!tip || tip->IsEmpty() || !pTI || !m_hWnd) return COleControl::OnToolHitTest(point, pTI);
     RECT client{};
     ::GetClientRect(m_hWnd, &client);
     pTI->hwnd = m_hWnd;
     pTI->uId = 1;
     pTI->rect = client;
     pTI->uFlags = 0;
-    const size_t n = static_cast<size_t>(tip.GetLength());
+    const size_t n = static_cast<size_t>(tip->GetLength());
     pTI->lpszText = static_cast<LPSTR>(std::malloc(n + 1));
-    if (pTI->lpszText) std::memcpy(pTI->lpszText, tip.GetString(), n + 1);
+    if (pTI->lpszText) std::memcpy(pTI->lpszText, tip->GetString(), n + 1);
     return 1;
 }
 

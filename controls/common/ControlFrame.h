@@ -38,6 +38,10 @@ public:
     // drawing.
     DWORD GetControlFlags() override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    // With a caption tooltip (CaptionTip), every message is handed to the tooltip first, and the
+    // hit test answers one tool over the whole client area.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
 
     // "_Version", the stock properties, then ExchangeCustom guarded as one. Loading a version
     // older than the control's, or custom properties that fail or raise, resets every property.
@@ -114,12 +118,11 @@ protected:
     // high instead, from fallback (made on first use).
     void SelectCaptionFont(CDC* dc, CFont& fallback);
 
-    // The caption's tooltip part as one tool over the whole client area: tooltips switched on
-    // at the first paint, every message handed to the tooltip while there is a text, and the hit
-    // test answering that tool (the default one without a text).
+    // The caption's tooltip part, or null for a control without one (the default); while it is
+    // empty the control has no tool.
+    virtual const CString* CaptionTip() const { return nullptr; }
+    // Tooltips switched on, at the first paint.
     void EnableToolTipsOnce();
-    void RelayToolTipMessage(const CString& tip, UINT message, WPARAM wParam, LPARAM lParam);
-    INT_PTR CaptionToolHitTest(const CString& tip, CPoint point, TOOLINFO* pTI) const;
 
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg UINT OnGetDlgCode();
