@@ -7,8 +7,8 @@
 #include "app/core/MainFrameResource.h"
 #include "foundation/MarketTimeFrame.h"
 #include "foundation/PathHelpers.h"
-#include "foundation/SafeArray.h"
 #include "foundation/ProcessLaunch.h"
+#include "foundation/SafeArray.h"
 #include "foundation/ZEVAProgMngr.h"
 #include "platform/core/MessageMap.h"
 #include "platform/gui/Dialogs.h"
@@ -177,7 +177,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT)
     m_pStdImages = BuildBarImages(IDB_STDBAR, IDB_STDBAR_MASK, 22);
     m_pStdDisabledImages = BuildBarImages(IDB_STDBAR_DISABLED, IDB_STDBAR_MASK, 22);
     if (!CreateFrameBar(&m_wndStdBar, IDR_STDBAR,
-                        CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM | CBRS_TOOLTIPS | (m_bShowStdBar ? WS_VISIBLE : 0),
+                        CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM | CBRS_TOOLTIPS |
+                            (m_bShowStdBar ? WS_VISIBLE : 0),
                         m_pStdImages, m_pStdDisabledImages))
         return -1;
     ::SetWindowLongPtr(m_wndStdBar.m_hWnd, GWLP_ID, AFX_IDW_TOOLBAR);
@@ -186,20 +187,22 @@ int CMainFrame::OnCreate(LPCREATESTRUCT)
     m_pSmallImages = BuildBarImages(IDB_SMALLBAR, IDB_SMALLBAR_MASK, 16);
     m_pSmallDisabledImages = BuildBarImages(IDB_SMALLBAR_DISABLED, IDB_SMALLBAR_MASK, 16);
     if (CreateFrameBar(&m_wndStdSmallBar, IDR_SMALLBAR,
-                       CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM | CBRS_TOOLTIPS | (m_bShowStdSmallBar ? WS_VISIBLE : 0),
+                       CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM | CBRS_TOOLTIPS |
+                           (m_bShowStdSmallBar ? WS_VISIBLE : 0),
                        m_pSmallImages, m_pSmallDisabledImages)) {
         if (m_bShowStdSmallBar) ShowZEVAStdSmallBar(TRUE);
     }
 
     CreateFrameBar(&m_wndToolBar, IDR_TOOLSBAR,
-                   CBRS_ALIGN_LEFT | CBRS_BORDER_RIGHT | CBRS_TOOLTIPS | (m_bShowToolBar ? WS_VISIBLE : 0), nullptr,
-                   nullptr);
+                   CBRS_ALIGN_LEFT | CBRS_BORDER_RIGHT | CBRS_TOOLTIPS | (m_bShowToolBar ? WS_VISIBLE : 0),
+                   nullptr, nullptr);
 
     if (m_bStatusBarOn) {
         static const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_DATASTATUS, ID_INDICATOR_MARKETCLOCK,
                                            ID_INDICATOR_MARKETSTATE, ID_INDICATOR_CLOCK};
         m_wndStatusBar.m_bNoSizeGrip = TRUE;
-        if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM | CBRS_BORDER_TOP, AFX_IDW_STATUS_BAR))
+        if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM | CBRS_BORDER_TOP,
+                                   AFX_IDW_STATUS_BAR))
             return -1;
         if (!m_wndStatusBar.SetIndicators(kIndicators, 5)) return -1;
         m_wndStatusBar.LoadImageStrip(IDB_PANE_IMAGES);
@@ -207,10 +210,12 @@ int CMainFrame::OnCreate(LPCREATESTRUCT)
         static const int kWidths[] = {119, 122, 74, 98};
         for (int pane = 1; pane <= 4; ++pane)
             m_wndStatusBar.SetPaneInfo(pane, kIndicators[pane], SBPS_OWNERDRAW, kWidths[pane - 1]);
-        for (int pane = 2; pane <= 4; ++pane) m_wndStatusBar.GetPaneRecord(pane)->nFormat = DT_CENTER;
+        for (int pane = 2; pane <= 4; ++pane)
+            m_wndStatusBar.GetPaneRecord(pane)->nFormat = DT_CENTER;
         m_wndStatusBar.SetPaneMargins(0, 5, 0, 0, 0);
         m_wndStatusBar.SetPaneMargins(1, 4, 0, 5, 0);
-        for (int pane = 2; pane <= 4; ++pane) m_wndStatusBar.SetPaneMargins(pane, 1, 0, 5, 0);
+        for (int pane = 2; pane <= 4; ++pane)
+            m_wndStatusBar.SetPaneMargins(pane, 1, 0, 5, 0);
         SetTimer(kClockTimer, kClockInterval);
         SetTimer(kDataStatusTimer, kDataStatusInterval);
     }
@@ -247,12 +252,13 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case UM_TRAYRESTORE: return OnTrayRestore(wParam, lParam);
     case WM_TIMER: OnTimer(wParam); return 0;
     case WM_GETMINMAXINFO: {
+        const LRESULT result = CQXFrameWnd::WindowProc(message, wParam, lParam);
         auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
         if (info) {
             info->ptMinTrackSize.x = m_nMinWidth;
             info->ptMinTrackSize.y = m_nMinHeight;
         }
-        break;
+        return result;
     }
     case WM_SYSCOLORCHANGE: ApplyBarColors(TRUE); break;
     case WM_MEASUREITEM: {
@@ -282,8 +288,10 @@ BOOL CMainFrame::DestroyWindow()
 void CMainFrame::ActivateFrame(int nCmdShow)
 {
     if (nCmdShow == -1) {
-        if (!IsWindowVisible()) nCmdShow = SW_SHOWNORMAL;
-        else if (IsIconic()) nCmdShow = SW_RESTORE;
+        if (!IsWindowVisible())
+            nCmdShow = SW_SHOWNORMAL;
+        else if (IsIconic())
+            nCmdShow = SW_RESTORE;
     }
     BringToTop(nCmdShow);
     if (nCmdShow != -1) {
@@ -451,7 +459,8 @@ CString CMainFrame::CompactCaptionText(CDC* dc, const CString& text, int width, 
     if (hasPortfolio && hasPrediction) {
         const int sum = portfolioWidth + predictionWidth;
         // Two titles that measure nothing share the room equally.
-        portfolioShare = sum > 0 ? static_cast<int>(static_cast<double>(portfolioWidth) / sum * room) : room / 2;
+        portfolioShare =
+            sum > 0 ? static_cast<int>(static_cast<double>(portfolioWidth) / sum * room) : room / 2;
     } else if (hasPortfolio) {
         portfolioShare = room;
     }

@@ -164,8 +164,8 @@ void CMainFrame::OnEndSession(BOOL ending)
         }
     }
     if (m_bShutdownBlocked) {
-        auto destroy =
-            reinterpret_cast<PFN_SHUTDOWNBLOCKREASONDESTROY>(QxFindSystemFunction(kUserLibrary, "ShutdownBlockReasonDestroy"));
+        auto destroy = reinterpret_cast<PFN_SHUTDOWNBLOCKREASONDESTROY>(
+            QxFindSystemFunction(kUserLibrary, "ShutdownBlockReasonDestroy"));
         if (destroy && destroy(m_hWnd)) m_bShutdownBlocked = FALSE;
     }
 }
@@ -173,8 +173,8 @@ void CMainFrame::OnEndSession(BOOL ending)
 void CMainFrame::BlockShutdown()
 {
     if (m_bShutdownBlocked) return;
-    auto create =
-        reinterpret_cast<PFN_SHUTDOWNBLOCKREASONCREATE>(QxFindSystemFunction(kUserLibrary, "ShutdownBlockReasonCreate"));
+    auto create = reinterpret_cast<PFN_SHUTDOWNBLOCKREASONCREATE>(
+        QxFindSystemFunction(kUserLibrary, "ShutdownBlockReasonCreate"));
     if (create) {
         m_bShutdownBlocked = create(m_hWnd, reinterpret_cast<const WCHAR*>(kBlockReason)) ? TRUE : FALSE;
         return;
@@ -185,8 +185,8 @@ void CMainFrame::BlockShutdown()
 void CMainFrame::UnblockShutdown()
 {
     if (!m_bShutdownBlocked) return;
-    auto destroy =
-        reinterpret_cast<PFN_SHUTDOWNBLOCKREASONDESTROY>(QxFindSystemFunction(kUserLibrary, "ShutdownBlockReasonDestroy"));
+    auto destroy = reinterpret_cast<PFN_SHUTDOWNBLOCKREASONDESTROY>(
+        QxFindSystemFunction(kUserLibrary, "ShutdownBlockReasonDestroy"));
     if (destroy && destroy(m_hWnd)) m_bShutdownBlocked = FALSE;
 }
 
@@ -233,7 +233,8 @@ void CMainFrame::SetTrainingAnimation(BOOL on)
             ShowOwnIcon();
         }
     }
-    if (m_pHost && m_pHost->IsAutoRun() && UseTrayIcon() && m_hWnd) PostMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    if (m_pHost && m_pHost->IsAutoRun() && UseTrayIcon() && m_hWnd)
+        PostMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
 }
 
 void CMainFrame::OnTimer(UINT_PTR id)

@@ -71,7 +71,8 @@ void CMainFrame::OnClockTimer()
 
     if (now > GetPeriodBoundary(m_TradingHours.m_Max, 0, 2)) UpdateTradingHours();
 
-    m_wndStatusBar.SetPaneText(kMarketClockPane, ApplyMarketTimeOffset(now).Format(m_strMarketClockFormat), TRUE);
+    m_wndStatusBar.SetPaneText(kMarketClockPane, ApplyMarketTimeOffset(now).Format(m_strMarketClockFormat),
+                               TRUE);
 
     CString message = m_wndStatusBar.GetPaneText(0);
     if ((message.Find("Training") >= 0 || message.Find("...") >= 0) && message.Find("System") < 0) {
@@ -127,7 +128,8 @@ void CMainFrame::UpdateDataStatusPane()
     }
 
     m_wndStatusBar.SetPaneText(kDataStatusPane, text, TRUE);
+    // The image first, so that the measured width makes room for it.
+    m_wndStatusBar.SetPaneImage(kDataStatusPane, image);
     const int measured = m_wndStatusBar.CalcPaneWidth(kDataStatusPane, text);
     SetStatusPaneInfo(kDataStatusPane, measured == -1 ? defaultWidth : measured, SBPS_OWNERDRAW);
-    m_wndStatusBar.SetPaneImage(kDataStatusPane, image);
 }

@@ -85,7 +85,10 @@ public:
     STDMETHOD(get_AvgStdDev)(double* pAvgStdDev) override { return E_NOTIMPL; }
     STDMETHOD(get_AvgSkewness)(double* pAvgSkewness) override { return E_NOTIMPL; }
     STDMETHOD(get_AvgKurtosis)(double* pAvgKurtosis) override { return E_NOTIMPL; }
-    STDMETHOD(get_Close30DayAvgMovementRatio)(double* pClose30DayAvgMovementRatio) override { return E_NOTIMPL; }
+    STDMETHOD(get_Close30DayAvgMovementRatio)(double* pClose30DayAvgMovementRatio) override
+    {
+        return E_NOTIMPL;
+    }
     STDMETHOD(GetIndicatorSet)(LONG bInput, TNNSet<float>** pIndicatorSetPtr) override { return E_NOTIMPL; }
     STDMETHOD(GetNNDataPtr)(CCOMContainer* pCOMContainer) override { return E_NOTIMPL; }
     STDMETHOD(get_FilePath)(BSTR* pFilePath) override { return E_NOTIMPL; }
@@ -93,7 +96,10 @@ public:
     STDMETHOD(AttachProgramManager)(CBaseProgMgr* pProgramManager) override { return E_NOTIMPL; }
     STDMETHOD(get_RequestedEntries)(int* pRequestedEntries) override { return E_NOTIMPL; }
     STDMETHOD(put_RequestedEntries)(int newVal) override { return E_NOTIMPL; }
-    STDMETHOD(LoadData)(int nDataType, CCOMContainer* pCOMContainer, int* pDataLoadingCode) override { return E_NOTIMPL; }
+    STDMETHOD(LoadData)(int nDataType, CCOMContainer* pCOMContainer, int* pDataLoadingCode) override
+    {
+        return E_NOTIMPL;
+    }
     STDMETHOD(get_InputClosePtr)(void** pInputClose) override { return E_NOTIMPL; }
     STDMETHOD(get_LastDate)(LONGLONG* pLastDate) override { return E_NOTIMPL; }
     STDMETHOD(GetBaseClassPtr)(void** pBaseClassPtr) override { return E_NOTIMPL; }
@@ -120,24 +126,55 @@ public:
     STDMETHOD(put_SpecializedData)(LONG newVal) override { return E_NOTIMPL; }
     STDMETHOD(get_UseAdjClose)(LONG* pVal) override { return E_NOTIMPL; }
     STDMETHOD(put_UseAdjClose)(LONG newVal) override { return E_NOTIMPL; }
-    STDMETHOD(GetQuote) (int nProviderType, stConnectionParams* pConnectionParams, TFinancialQuote* pQuote) override { return E_NOTIMPL; }
-    STDMETHOD(LoginDataProvider) (int nProviderType, BSTR bstrUserName, BSTR bstrPassword, LONG bUseSSL, int* pResult) override { return E_NOTIMPL; }
-    STDMETHOD(StreamData) (int nProviderType, BSTR bstrSymbols, LONG bUseProxy, int nProxyPort, BSTR bstrProxyServer, LONG* pSuccess) override { return E_NOTIMPL; }
+    STDMETHOD(GetQuote)
+    (int nProviderType, stConnectionParams* pConnectionParams, TFinancialQuote* pQuote) override
+    {
+        return E_NOTIMPL;
+    }
+    STDMETHOD(LoginDataProvider)
+    (int nProviderType, BSTR bstrUserName, BSTR bstrPassword, LONG bUseSSL, int* pResult) override
+    {
+        return E_NOTIMPL;
+    }
+    STDMETHOD(StreamData)
+    (int nProviderType, BSTR bstrSymbols, LONG bUseProxy, int nProxyPort, BSTR bstrProxyServer,
+     LONG* pSuccess) override
+    {
+        return E_NOTIMPL;
+    }
     STDMETHOD(ChangeStreamingSymbols)(int nProviderType, BSTR bstrSymbols) override { return E_NOTIMPL; }
-    STDMETHOD(get_IsDataProviderLoggedIn)(int nProviderType, LONG* pIsDataProviderLoggedIn) override { return E_NOTIMPL; }
+    STDMETHOD(get_IsDataProviderLoggedIn)(int nProviderType, LONG* pIsDataProviderLoggedIn) override
+    {
+        return E_NOTIMPL;
+    }
     STDMETHOD(InitializeStreamingWnd)(HWND* pParent) override { return E_NOTIMPL; }
     STDMETHOD(DestroyStreamingWnd)() override { return E_NOTIMPL; }
-    STDMETHOD(AutoSelectTrainingPeriod) (double* pCenteredRatio, int* pTrainingPeriod, LONG* pAdjustedData, LONG bAdjustData, LONG* pSuccess) override { return E_NOTIMPL; }
-    STDMETHOD(GetSubscriptionURL) (int nProviderType, BSTR bstrUserName, BSTR bstrPassword, BSTR* pBstrURL) override { return E_NOTIMPL; }
+    STDMETHOD(AutoSelectTrainingPeriod)
+    (double* pCenteredRatio, int* pTrainingPeriod, LONG* pAdjustedData, LONG bAdjustData,
+     LONG* pSuccess) override
+    {
+        return E_NOTIMPL;
+    }
+    STDMETHOD(GetSubscriptionURL)
+    (int nProviderType, BSTR bstrUserName, BSTR bstrPassword, BSTR* pBstrURL) override
+    {
+        return E_NOTIMPL;
+    }
     STDMETHOD(LogoutDataProvider)(int nProviderType) override { return E_NOTIMPL; }
     STDMETHOD(StopStreaming)(int nProviderType) override { return E_NOTIMPL; }
     STDMETHOD(ClearStreamingSymbols)(int nProviderType) override { return E_NOTIMPL; }
-    STDMETHOD(LinkDataProvider)(int nProviderType, int nModuleType, CCOMContainer* pCOMContainer) override { return E_NOTIMPL; }
+    STDMETHOD(LinkDataProvider)(int nProviderType, int nModuleType, CCOMContainer* pCOMContainer) override
+    {
+        return E_NOTIMPL;
+    }
     STDMETHOD(get_IsIntradayData)(LONG* pIsIntradayData) override { return E_NOTIMPL; }
     STDMETHOD(put_IsIntradayData)(LONG newVal) override { return E_NOTIMPL; }
     STDMETHOD(get_IntradayInterval)(INT* pIntradayInterval) override { return E_NOTIMPL; }
     STDMETHOD(put_IntradayInterval)(INT newVal) override { return E_NOTIMPL; }
-    STDMETHOD(AttachDataProviderPtr)(SHORT sDataProvider, CIQFeedData* pDataProviderPtr) override { return E_NOTIMPL; }
+    STDMETHOD(AttachDataProviderPtr)(SHORT sDataProvider, CIQFeedData* pDataProviderPtr) override
+    {
+        return E_NOTIMPL;
+    }
     STDMETHOD(get_IsMetaStockData)(LONG* pVal) override { return E_NOTIMPL; }
     STDMETHOD(get_AllowStreamingData)(LONG* pAllowStreamingData) override { return E_NOTIMPL; }
     STDMETHOD(put_AllowStreamingData)(LONG newVal) override { return E_NOTIMPL; }
@@ -153,10 +190,22 @@ public:
     STDMETHOD(get_QuoteInterval)(int* pQuoteInterval) override { return E_NOTIMPL; }
     STDMETHOD(put_QuoteInterval)(int newVal) override { return E_NOTIMPL; }
     STDMETHOD(get_LoadingData)(LONG* pLoadingData) override { return E_NOTIMPL; }
-    STDMETHOD(AddStreamSymbol)(int nProviderType, BSTR bstrSymbol, LONG bForce, LONG* pSuccess) override { return E_NOTIMPL; }
-    STDMETHOD(RemoveStreamSymbol)(int nProviderType, BSTR bstrSymbol, LONG* pSuccess) override { return E_NOTIMPL; }
-    STDMETHOD(AddLevelIISymbol)(int nProviderType, BSTR bstrSymbol, LONG bForce, LONG* pSuccess) override { return E_NOTIMPL; }
-    STDMETHOD(RemoveLevelIISymbol)(int nProviderType, BSTR bstrSymbol, LONG* pSuccess) override { return E_NOTIMPL; }
+    STDMETHOD(AddStreamSymbol)(int nProviderType, BSTR bstrSymbol, LONG bForce, LONG* pSuccess) override
+    {
+        return E_NOTIMPL;
+    }
+    STDMETHOD(RemoveStreamSymbol)(int nProviderType, BSTR bstrSymbol, LONG* pSuccess) override
+    {
+        return E_NOTIMPL;
+    }
+    STDMETHOD(AddLevelIISymbol)(int nProviderType, BSTR bstrSymbol, LONG bForce, LONG* pSuccess) override
+    {
+        return E_NOTIMPL;
+    }
+    STDMETHOD(RemoveLevelIISymbol)(int nProviderType, BSTR bstrSymbol, LONG* pSuccess) override
+    {
+        return E_NOTIMPL;
+    }
     STDMETHOD(ClearLevelIISymbols)(int nProviderType) override { return E_NOTIMPL; }
     STDMETHOD(get_DataProviderAvailable)(int nProviderType, LONG* pIsAvailable) override { return E_NOTIMPL; }
     STDMETHOD(DeleteData)() override { return E_NOTIMPL; }

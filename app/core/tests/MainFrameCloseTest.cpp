@@ -13,7 +13,8 @@ using namespace mainframe_test;
 namespace {
 
 const char* const kExitAnywayText =
-    "ZEVA is currently training and cannot seem to stop before exiting.\nExiting while training can cause loss "
+    "ZEVA is currently training and cannot seem to stop before exiting.\nExiting while training can cause "
+    "loss "
     "of data or errors to occur.\nWould you like to proceed with exiting anyway?";
 
 // The fake shutdown-block pair: what it was given and what it answers.
@@ -44,7 +45,8 @@ public:
     {
         g_block = BlockRecord{};
         QxSetSystemFunction("USER32.dll", "ShutdownBlockReasonCreate", reinterpret_cast<void*>(&FakeCreate));
-        QxSetSystemFunction("USER32.dll", "ShutdownBlockReasonDestroy", reinterpret_cast<void*>(&FakeDestroy));
+        QxSetSystemFunction("USER32.dll", "ShutdownBlockReasonDestroy",
+                            reinterpret_cast<void*>(&FakeDestroy));
     }
     ~BlockFunctions()
     {
@@ -95,7 +97,8 @@ TEST_F(MainFrameClose, AnAlwaysBusyApplicationClosesOnTheFifthPass)
     const HWND hwnd = frame->m_hWnd;
     m_host.busyPasses = 100;
     EXPECT_FALSE(Close(frame));
-    for (int pass = 2; pass <= 4; ++pass) EXPECT_FALSE(RetryAfter(hwnd, 200, m_host)) << pass;
+    for (int pass = 2; pass <= 4; ++pass)
+        EXPECT_FALSE(RetryAfter(hwnd, 200, m_host)) << pass;
     EXPECT_TRUE(RetryAfter(hwnd, 200, m_host));
 }
 
@@ -121,7 +124,8 @@ TEST_F(MainFrameClose, TrainingThatWillNotStopAsksOnTheFifthPassNoKeepsTheProgra
     const HWND hwnd = frame->m_hWnd;
     m_host.training = TRUE;
     EXPECT_FALSE(Close(frame));
-    for (int pass = 2; pass <= 4; ++pass) EXPECT_FALSE(RetryAfter(hwnd, 1000, m_host));
+    for (int pass = 2; pass <= 4; ++pass)
+        EXPECT_FALSE(RetryAfter(hwnd, 1000, m_host));
     EXPECT_EQ(boxes.Count(), 0u);
     EXPECT_FALSE(RetryAfter(hwnd, 1000, m_host));
     ASSERT_EQ(boxes.Count(), 1u);
@@ -135,7 +139,8 @@ TEST_F(MainFrameClose, TrainingThatWillNotStopAsksOnTheFifthPassNoKeepsTheProgra
     EXPECT_FALSE(Close(frame));
     EXPECT_EQ(m_host.stopRequests, 5);
     EXPECT_EQ(boxes.Count(), 1u);
-    for (int pass = 2; pass <= 4; ++pass) EXPECT_FALSE(RetryAfter(hwnd, 1000, m_host));
+    for (int pass = 2; pass <= 4; ++pass)
+        EXPECT_FALSE(RetryAfter(hwnd, 1000, m_host));
     // Yes gives up the prediction file only; the portfolio is still saved.
     m_host.portfolioModified = TRUE;
     m_host.portfolioPath = "/data/mine.nnp";
@@ -161,21 +166,74 @@ TEST_F(MainFrameClose, SavingStages)
         std::vector<std::string> boxes;
     };
     const Case cases[] = {
-        {"auto save, nothing modified", TRUE, FALSE, TRUE, FALSE, FALSE, "", {}, true,
-         {"SaveSilently", "SetDocumentModified(0)", "LatchPortfolioAlerts", "PreparePortfolioClose"}, {}},
-        {"modified file saved", FALSE, TRUE, TRUE, FALSE, FALSE, "", {}, true,
-         {"SaveModified", "SetDocumentModified(0)", "LatchPortfolioAlerts", "PreparePortfolioClose"}, {}},
+        {"auto save, nothing modified",
+         TRUE,
+         FALSE,
+         TRUE,
+         FALSE,
+         FALSE,
+         "",
+         {},
+         true,
+         {"SaveSilently", "SetDocumentModified(0)", "LatchPortfolioAlerts", "PreparePortfolioClose"},
+         {}},
+        {"modified file saved",
+         FALSE,
+         TRUE,
+         TRUE,
+         FALSE,
+         FALSE,
+         "",
+         {},
+         true,
+         {"SaveModified", "SetDocumentModified(0)", "LatchPortfolioAlerts", "PreparePortfolioClose"},
+         {}},
         {"save refused", FALSE, TRUE, FALSE, TRUE, TRUE, "", {}, false, {"SaveModified"}, {}},
-        {"new portfolio with investments, No", FALSE, FALSE, TRUE, TRUE, TRUE, "", {IDNO}, true,
-         {"SetDocumentModified(0)", "LatchPortfolioAlerts", "SetPortfolioModified(0)", "PreparePortfolioClose"},
+        {"new portfolio with investments, No",
+         FALSE,
+         FALSE,
+         TRUE,
+         TRUE,
+         TRUE,
+         "",
+         {IDNO},
+         true,
+         {"SetDocumentModified(0)", "LatchPortfolioAlerts", "SetPortfolioModified(0)",
+          "PreparePortfolioClose"},
          {"Save New Portfolio File?"}},
-        {"new portfolio with investments, Yes", FALSE, FALSE, TRUE, TRUE, TRUE, "", {IDYES}, true,
+        {"new portfolio with investments, Yes",
+         FALSE,
+         FALSE,
+         TRUE,
+         TRUE,
+         TRUE,
+         "",
+         {IDYES},
+         true,
          {"SetDocumentModified(0)", "LatchPortfolioAlerts", "SavePortfolioFile(,1)", "PreparePortfolioClose"},
          {"Save New Portfolio File?"}},
-        {"new portfolio without investments", FALSE, FALSE, TRUE, TRUE, FALSE, "", {}, true,
-         {"SetDocumentModified(0)", "LatchPortfolioAlerts", "PreparePortfolioClose"}, {}},
-        {"named portfolio", FALSE, FALSE, TRUE, TRUE, TRUE, "/data/mine.nnp", {}, true,
-         {"SetDocumentModified(0)", "LatchPortfolioAlerts", "SavePortfolioFile(,1)", "PreparePortfolioClose"}, {}},
+        {"new portfolio without investments",
+         FALSE,
+         FALSE,
+         TRUE,
+         TRUE,
+         FALSE,
+         "",
+         {},
+         true,
+         {"SetDocumentModified(0)", "LatchPortfolioAlerts", "PreparePortfolioClose"},
+         {}},
+        {"named portfolio",
+         FALSE,
+         FALSE,
+         TRUE,
+         TRUE,
+         TRUE,
+         "/data/mine.nnp",
+         {},
+         true,
+         {"SetDocumentModified(0)", "LatchPortfolioAlerts", "SavePortfolioFile(,1)", "PreparePortfolioClose"},
+         {}},
     };
     for (const Case& c : cases) {
         ScopedMessageBoxRecorder boxes(c.answers);
@@ -192,7 +250,8 @@ TEST_F(MainFrameClose, SavingStages)
         EXPECT_EQ(Close(frame), c.closed) << c.name;
         EXPECT_EQ(m_host.calls, c.calls) << c.name;
         std::vector<std::string> shown;
-        for (const auto& call : boxes.Calls()) shown.emplace_back(call.text);
+        for (const auto& call : boxes.Calls())
+            shown.emplace_back(call.text);
         EXPECT_EQ(shown, c.boxes) << c.name;
         if (!c.closed) {
             EXPECT_TRUE(frame->IsWindowVisible()) << c.name;
@@ -225,7 +284,8 @@ TEST_F(MainFrameClose, AViewThatNeverGetsReadyIsOverruledAfterFiveDelays)
     const HWND hwnd = frame->m_hWnd;
     m_view.closingAnswers = std::deque<LRESULT>(10, 0x8004020B);
     EXPECT_FALSE(Close(frame));
-    for (int pass = 2; pass <= 5; ++pass) EXPECT_FALSE(RetryAfter(hwnd, 2500, m_host));
+    for (int pass = 2; pass <= 5; ++pass)
+        EXPECT_FALSE(RetryAfter(hwnd, 2500, m_host));
     EXPECT_TRUE(RetryAfter(hwnd, 2500, m_host));
     EXPECT_EQ(m_view.closingCounters.size(), 6u);
 }
@@ -331,7 +391,8 @@ TEST_F(MainFrameClose, MinimisingIntoTheTrayAndBack)
     EXPECT_FALSE(frame->IsIconic()) << "hidden, not minimised";
     EXPECT_FALSE(frame->m_pTrayIcon->m_bHidden);
     bool shown = false;
-    for (const auto& icon : QxNotifyIcons()) shown = shown || icon.id == IDC_TRAY_ICON;
+    for (const auto& icon : QxNotifyIcons())
+        shown = shown || icon.id == IDC_TRAY_ICON;
     EXPECT_TRUE(shown);
     ASSERT_EQ(m_view.minimised.size(), 1u);
     EXPECT_EQ(m_view.minimised[0].first, 1u);
@@ -379,14 +440,16 @@ TEST_F(MainFrameClose, TrainingStartedAtStartUpMinimisesIntoTheTray)
     m_host.autoRun = TRUE;
     TestFrame* frame = Make();
     frame->SetTrainingAnimation(TRUE);
-    EXPECT_TRUE(frame->m_pTrayIcon->m_bAnimating);
+    EXPECT_EQ(frame->m_pTrayIcon->m_nInterval, 400) << "animates once shown";
     MSG msg{};
     ASSERT_TRUE(::PeekMessage(&msg, frame->m_hWnd, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_NOREMOVE));
     EXPECT_EQ(msg.wParam & 0xFFF0, static_cast<WPARAM>(SC_MINIMIZE));
     PumpUntilIdle();
     EXPECT_FALSE(frame->IsWindowVisible());
+    EXPECT_TRUE(frame->m_pTrayIcon->m_bAnimating);
     frame->SetTrainingAnimation(FALSE);
     EXPECT_FALSE(frame->m_pTrayIcon->m_bAnimating);
+    PumpUntilIdle();
 
     // Started by hand, training leaves the frame where it is.
     frame->SendMessage(UM_TRAYRESTORE, 0, 0);

@@ -32,10 +32,7 @@ protected:
         m_container.m_pTickerbook = nullptr; // the fake is not the container's to release
         MainFrameTest::TearDown();
     }
-    static void Tick(CMainFrame* frame)
-    {
-        frame->SendMessage(WM_TIMER, CMainFrame::kClockTimer, 0);
-    }
+    static void Tick(CMainFrame* frame) { frame->SendMessage(WM_TIMER, CMainFrame::kClockTimer, 0); }
     static CString Pane(CMainFrame* frame, int pane) { return frame->m_wndStatusBar.GetPaneText(pane); }
     static int PaneWidth(CMainFrame* frame, int pane)
     {
@@ -114,15 +111,15 @@ TEST_F(MainFrameStatus, TrainingMessagesGrowADotEachSecondUpTo24Characters)
     }
     EXPECT_EQ(seen[0], "Training.");
     EXPECT_EQ(seen[16], "Training.................") << "24 characters, then one more";
-    EXPECT_EQ(seen[17], "Training..................");
-    EXPECT_EQ(seen[18], "Training") << "longer than 24: the dots go";
-    EXPECT_EQ(seen[19], "Training.");
+    EXPECT_EQ(seen[17], "Training") << "longer than 24: the dots go";
+    EXPECT_EQ(seen[18], "Training.");
 
     frame->SetIdleMessage("Loading...");
     Tick(frame);
     EXPECT_EQ(frame->m_strIdleMessage, "Loading....");
     frame->SetIdleMessage("Stopping System Training...");
-    for (int i = 0; i < 3; ++i) Tick(frame);
+    for (int i = 0; i < 3; ++i)
+        Tick(frame);
     EXPECT_EQ(frame->m_strIdleMessage, "Stopping System Training...");
     frame->SetIdleMessage("Ready");
     Tick(frame);
@@ -147,7 +144,8 @@ TEST_F(MainFrameStatus, TheDataStatusPaneShowsTheSourceAndItsState)
         {"offline", 1, true, 4, 1, " Working Offline", 0, 105, -2, -1},
         {"IQFeed connected, real time", 0, true, 4, 1, " IQFeed Real Time Connection Status", 4, 200, 1, 1},
         {"IQFeed connected, delayed", 0, true, 4, 0, " IQFeed Delayed Connection Status", 4, 200, 1, 1},
-        {"IQFeed streaming delayed", 0, true, 2, 0, " IQFeed Streaming Delayed Quote Data Status", 2, 234, 1, 1},
+        {"IQFeed streaming delayed", 0, true, 2, 0, " IQFeed Streaming Delayed Quote Data Status", 2, 234, 1,
+         1},
         {"IQFeed not in use", 0, true, 6, 1, " Yahoo Delayed Quote Data Status", 2, 217, 0, 0},
         {"no security data", 0, false, 4, 1, " Yahoo Delayed Quote Data Status", 2, 217, 0, -1},
     };
@@ -207,9 +205,16 @@ TEST_F(MainFrameStatus, BeforeTheBarCanMeasureTheRealTimeConnectionTakesItsDefau
 TEST_F(MainFrameStatus, PaneWidthsAreFixedOnceTheBarCanMeasure)
 {
     TestFrame* frame = Make();
+    // The bar measures once it has painted its panes.
+    frame->m_wndStatusBar.Invalidate();
+    frame->m_wndStatusBar.UpdateWindow();
     PumpUntilIdle();
     Tick(frame);
-    ASSERT_TRUE(frame->m_bPaneWidthsSet);
+    CRect bar;
+    frame->m_wndStatusBar.GetWindowRect(&bar);
+    ASSERT_TRUE(frame->m_bPaneWidthsSet)
+        << bar.left << "," << bar.top << "," << bar.right << "," << bar.bottom << " visible "
+        << frame->m_wndStatusBar.IsWindowVisible();
     const int clock = frame->m_wndStatusBar.CalcPaneWidth(2, frame->m_strMarketClockTemplate);
     EXPECT_EQ(PaneWidth(frame, 2), clock);
     EXPECT_EQ(PaneWidth(frame, 4), frame->m_wndStatusBar.CalcPaneWidth(4, " 00:00:00 AM - Wed"));

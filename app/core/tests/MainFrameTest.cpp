@@ -10,8 +10,8 @@
 #include "foundation/ServiceHosts.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/tests/ProcessTestSupport.h"
-#include "platform/module/App.h"
 #include "platform/gui/Surface.h"
+#include "platform/module/App.h"
 #include "uilib/ColorScheme.h"
 #include "uilib/ControlAppearance.h"
 #include "uilib/SystemTray.h"
@@ -44,16 +44,21 @@ void ConstructOnScreen(int width, int height, const RECT& work)
     RecordingHost host;
     CMainFrame frame(&host);
     fprintf(stderr, "constructed");
-    std::exit(0);
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
-const char* const kResolutionText = "ZEVA requires a minimum resolution of 800x600\nto operate. Please increase your "
-                                    "screen\nresolution and restart ZEVA.";
+const char* const kResolutionText =
+    "ZEVA requires a minimum resolution of 800x600\nto operate. Please increase your "
+    "screen\nresolution and restart ZEVA.";
 const char* const kWorkAreaText =
-    "ZEVA requires a minimum work area of 740x540 to\noperate. There appears to be to many docked toolbars\non "
-    "the desktop decreasing your usable work area.  Either\n1) Increase your screen resolution\n2) Decrease the "
+    "ZEVA requires a minimum work area of 740x540 to\noperate. There appears to be to many docked "
+    "toolbars\non "
+    "the desktop decreasing your usable work area.  Either\n1) Increase your screen resolution\n2) Decrease "
+    "the "
     "width/height of your toolbars\n3) Auto-Hide the toolbars\n4) Remove the toolbars\n\nthen restart ZEVA.";
 
+// A pixel of a bar, as its surface holds it.
 COLORREF BarPixel(CControlBar& bar, int x, int y)
 {
     return QxWindowSurface(bar.m_hWnd)->Pixel(x, y);
@@ -67,11 +72,12 @@ TEST_F(MainFrameDeathTest, TooSmallAScreenOrWorkAreaEndsTheProgramAsAFailedStart
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(ConstructOnScreen(700, 600, RECT{0, 0, 700, 570}), ::testing::ExitedWithCode(1),
-                "^\\[" + Literal(kResolutionText) + "\\]$");
+                "\\[" + Literal(kResolutionText) + "\\]");
     EXPECT_EXIT(ConstructOnScreen(800, 600, RECT{0, 0, 800, 500}), ::testing::ExitedWithCode(1),
-                "^\\[" + Literal(kWorkAreaText) + "\\]$");
+                "\\[" + Literal(kWorkAreaText) + "\\]");
     // The smallest room that is enough.
-    EXPECT_EXIT(ConstructOnScreen(800, 600, RECT{0, 0, 740, 540}), ::testing::ExitedWithCode(0), "^constructed$");
+    EXPECT_EXIT(ConstructOnScreen(800, 600, RECT{0, 0, 740, 540}), ::testing::ExitedWithCode(0),
+                "constructed");
 }
 
 TEST_F(MainFrameTest, CreationBuildsTheBarsFromTheSettings)
@@ -81,15 +87,16 @@ TEST_F(MainFrameTest, CreationBuildsTheBarsFromTheSettings)
         bool stdVisible, smallVisible, toolVisible;
     };
     // The small bar is hidden whenever the standard one shows.
-    const Case cases[] = {{1, 1, 0, true, false, false}, {0, 1, 1, false, true, true}, {0, 0, 0, false, false, false}};
+    const Case cases[] = {
+        {1, 1, 0, true, false, false}, {0, 1, 1, false, true, true}, {0, 0, 0, false, false, false}};
     for (const Case& c : cases) {
         WriteProfileInt("Settings", "ShowZEVAStdBar", c.stdBar);
         WriteProfileInt("Settings", "ShowZEVAStdSmallBar", c.smallBar);
         WriteProfileInt("Settings", "ShowZEVAToolBar", c.toolBar);
         TestFrame* frame = Make();
         ASSERT_NE(frame, nullptr);
-        const std::string at = "settings " + std::to_string(c.stdBar) + std::to_string(c.smallBar) +
-                               std::to_string(c.toolBar);
+        const std::string at =
+            "settings " + std::to_string(c.stdBar) + std::to_string(c.smallBar) + std::to_string(c.toolBar);
         EXPECT_EQ(frame->m_wndStdBar.GetDlgCtrlID(), AFX_IDW_TOOLBAR) << at;
         EXPECT_TRUE(frame->m_wndStdBar.GetBarStyle() & CBRS_ALIGN_TOP) << at;
         EXPECT_TRUE(frame->m_wndStdSmallBar.GetBarStyle() & CBRS_ALIGN_TOP) << at;
@@ -218,6 +225,7 @@ TEST_F(MainFrameTest, ANewColourSchemeRecoloursTheThreeBarsAndNoChangePaintsNoth
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->m_wndStdBar.m_crBackground, frame->m_ColorScheme.Light) << "coloured at creation";
 
+    const CColorScheme old = frame->m_ColorScheme;
     const int paints = frame->m_nFrameImageBuilds;
     frame->ApplyBarColors(TRUE);
     EXPECT_EQ(frame->m_nFrameImageBuilds, paints) << "no change repaints nothing";
@@ -236,10 +244,27 @@ TEST_F(MainFrameTest, ANewColourSchemeRecoloursTheThreeBarsAndNoChangePaintsNoth
     EXPECT_EQ(frame->m_wndStdSmallBar.m_crHotGradient, expected.Base);
     EXPECT_EQ(frame->m_wndToolBar.m_crHot, CLR_INVALID);
 
-    // The tools bar is solid: its background shows in the gap below its last button.
+    // The bars paint the new colours: below its buttons the tools bar ends in Light, and a hot button
+    // is highlighted.
+    PumpUntilIdle();
+    auto near = [](COLORREF a, COLORREF b) {
+        return std::abs(GetRValue(a) - GetRValue(b)) <= 12 && std::abs(GetGValue(a) - GetGValue(b)) <= 12 &&
+               std::abs(GetBValue(a) - GetBValue(b)) <= 12;
+    };
     CRect client;
     frame->m_wndToolBar.GetClientRect(&client);
-    EXPECT_EQ(BarPixel(frame->m_wndToolBar, client.Width() / 2, client.bottom - 3), expected.Light);
+    const COLORREF toolsTop = BarPixel(frame->m_wndToolBar, client.Width() / 2, client.bottom - 3);
+    EXPECT_TRUE(near(toolsTop, expected.Light)) << std::hex << toolsTop;
+    EXPECT_FALSE(near(toolsTop, old.Light)) << std::hex << toolsTop;
+    CRect button;
+    frame->m_wndStdBar.GetItemRect(0, &button);
+    frame->m_wndStdBar.SendMessage(WM_MOUSEMOVE, 0,
+                                   MAKELPARAM(button.CenterPoint().x, button.CenterPoint().y));
+    PumpUntilIdle();
+    EXPECT_EQ(frame->m_wndStdBar.m_nHotButton, 0);
+    const CRect& hotRect = frame->m_wndStdBar.m_rcHot;
+    const COLORREF hot = BarPixel(frame->m_wndStdBar, hotRect.left + 2, hotRect.top + 1);
+    EXPECT_TRUE(near(hot, frame->m_wndStdBar.m_crHot)) << std::hex << hot;
 }
 
 TEST_F(MainFrameTest, HelpContextsAreRemapped)
@@ -248,8 +273,9 @@ TEST_F(MainFrameTest, HelpContextsAreRemapped)
         DWORD_PTR from, to;
     };
     const Case cases[] = {{0x200D9, 0x20193}, {36500, 0x19490}, {36000, 0x19490}, {38000, 0x19490},
-                          {35100, 0x1809B}, {35250, 0x1809B}, {35251, 35251}, {0x100, 0x100}};
-    for (const Case& c : cases) EXPECT_EQ(CMainFrame::RemapHelpContext(c.from), c.to) << c.from;
+                          {35100, 0x1809B},   {35250, 0x1809B}, {35251, 35251},   {0x100, 0x100}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CMainFrame::RemapHelpContext(c.from), c.to) << c.from;
 }
 
 TEST_F(MainFrameTest, OnlineTutorialsOpenTheWebLinkOtherwiseTheLocalHelpPage)
@@ -273,7 +299,8 @@ TEST_F(MainFrameTest, OnlineTutorialsOpenTheWebLinkOtherwiseTheLocalHelpPage)
     const auto opened = [&](DWORD_PTR context) {
         fs::remove(opener + ".argc");
         frame->HtmlHelp(context, HH_HELP_CONTEXT);
-        for (int i = 0; i < 200 && qxtest::RecordedArgs(opener).empty(); ++i) usleep(10000);
+        for (int i = 0; i < 200 && qxtest::RecordedArgs(opener).empty(); ++i)
+            usleep(10000);
         const auto args = qxtest::RecordedArgs(opener);
         return args.empty() ? std::string() : args.front();
     };

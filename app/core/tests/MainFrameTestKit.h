@@ -99,7 +99,8 @@ public:
     int Count(const std::string& call) const
     {
         int n = 0;
-        for (const auto& c : calls) n += c == call;
+        for (const auto& c : calls)
+            n += c == call;
         return n;
     }
 };
@@ -196,6 +197,8 @@ protected:
         EXPECT_EQ(created, expectCreated);
         if (!created) return nullptr;
         m_windows.push_back(frame->m_hWnd);
+        // The document template's initial update lays the bars out.
+        frame->RecalcLayout();
         PumpUntilIdle();
         return frame;
     }
