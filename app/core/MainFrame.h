@@ -10,7 +10,7 @@
 #include "foundation/OnlineChecks.h"
 #include "foundation/TRange.h"
 #include "foundation/TimeEx.h"
-#include "uilib/CustToolBar.h"
+#include "app/core/CustZEVAToolBar.h"
 #include "uilib/QXFrameWnd.h"
 
 class CImageList;
@@ -18,7 +18,7 @@ class CSystemTray;
 class IMainFrameHost;
 
 // The bars of the main frame; the tool bar class adds the main program's own bar commands.
-using CMainFrameToolBar = CCustToolBar;
+using CMainFrameToolBar = CCustZEVAToolBar;
 
 class CMainFrame : public CQXFrameWnd {
     DECLARE_DYNCREATE(CMainFrame)
