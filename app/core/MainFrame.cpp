@@ -220,6 +220,11 @@ int CMainFrame::OnCreate(LPCREATESTRUCT)
         SetTimer(kDataStatusTimer, kDataStatusInterval);
     }
 
+    // Each bar's own bitmap is its resource's: rebuilt on the bar's background.
+    m_wndStdBar.m_nToolBarID = IDR_STDBAR;
+    m_wndStdSmallBar.m_nToolBarID = IDR_SMALLBAR;
+    m_wndToolBar.m_nToolBarID = IDR_TOOLSBAR;
+
     // The base built its scheme when it was made, so the bars take their colours here whatever
     // the scheme check answers.
     ApplyBarColors(FALSE);

@@ -30,6 +30,7 @@
 #include "tools/showcase/GraphicsPage.h"
 #include "tools/showcase/GraphsPage.h"
 #include "tools/showcase/ListPage.h"
+#include "tools/showcase/MainFramePage.h"
 #include "tools/showcase/PageProbes.h"
 #include "tools/showcase/ShapesPage.h"
 #include "tools/showcase/ShowcaseResource.h"
@@ -462,8 +463,10 @@ int main(int argc, char** argv)
         WriteGraphsPage(SiblingPath(out, "-graphs-basic"),
                         std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
     const bool shapes = WriteShapesPage(SiblingPath(out, "-shapes"), fromScreen, verify);
+    const bool mainFrame =
+        WriteMainFramePage(SiblingPath(out, "-mainframe"), SiblingPath(out, "-mainframe-tray"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
-                   lists && graphs && shapes
+                   lists && graphs && shapes && mainFrame
                ? 0
                : 1;
 }

@@ -85,12 +85,12 @@ def g_printer(x, y, s):
     return None
 
 
-def g_play(x, y, s):  # start training: a green triangle
+def g_play(x, y, s):  # start training: a green triangle pointing right
     m = s // 5
     if m <= x < s - m:
-        half = (x - m) * (s - 2 * m) / (2 * (s - 2 * m))
-        c = s / 2
-        if abs(y - c + 0.5) <= half + 0.5:
+        half = (s - m - 1 - x) / 2
+        c = (s - 1) / 2
+        if abs(y - c) <= half + 0.5:
             return (30, 150, 50)
     return None
 
