@@ -402,6 +402,12 @@
 #define UM_LEVEL1QUOTE 0x81F9
 #define UM_LEVEL2QUOTE 0x81FB
 #define UM_NEWSITEM 0x81FC
+// Sent to the main view before another portfolio is opened: nonzero when training still runs.
+#define UM_STOPTRAINING 0x804A
+// Posted to the main view after a portfolio was opened (wParam 1) or dropped (wParam 0); lParam 0.
+#define UM_PORTFOLIOOPENED 0x804E
+// Posted by the updater to the window given with SetParentWnd when its dialog ended (no parameters).
+#define UM_UPDATERCLOSED 0x8045
 // ---- the prediction system's training (wParam the optimiser's identifier unless told) ----------
 // Training started (lParam the solution in training) and ended (lParam 0).
 #define UM_TRAININGSTARTED 0x8050

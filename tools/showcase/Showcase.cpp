@@ -7,7 +7,8 @@
 // (-platform xcb, under xvfb-run for instance) it is taken from the screen. OUT-menu.png shows the
 // menu bar's owner-drawn pop-up, OUT-frame.png a frame window with its bars, OUT-graphics.png the
 // library's graphics window, static texts and owner-drawn popup menu, OUT-uilib.png the library's
-// controls, OUT-graphs-basic.png the graph windows over the shared price data. --verify checks the
+// controls, OUT-graphs-basic.png the graph windows over the shared price data, OUT-qxdialog.png and
+// OUT-qxmessagebox.png the library's skinned dialog and message box. --verify checks the
 // picture's size and a few probes (the dialog's face, a button's frame at its template position);
 // --agree compares those probes with another run's picture.
 #include <QGuiApplication>
@@ -26,12 +27,16 @@
 #include "platform/gui/WindowPictures.h"
 #include "platform/gui/testing/RecordingControl.h"
 #include "platform/module/ModuleState.h"
+#include "tools/showcase/ButtonsPage.h"
+#include "tools/showcase/FavoritesPage.h"
 #include "tools/showcase/FramePage.h"
 #include "tools/showcase/GraphicsPage.h"
 #include "tools/showcase/GraphsPage.h"
 #include "tools/showcase/ListPage.h"
 #include "tools/showcase/MainFramePage.h"
 #include "tools/showcase/PageProbes.h"
+#include "tools/showcase/QXDialogPage.h"
+#include "tools/showcase/QXFramePage.h"
 #include "tools/showcase/ShapesPage.h"
 #include "tools/showcase/ShowcaseResource.h"
 #include "tools/showcase/UILibPage.h"
@@ -463,10 +468,15 @@ int main(int argc, char** argv)
         WriteGraphsPage(SiblingPath(out, "-graphs-basic"),
                         std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
     const bool shapes = WriteShapesPage(SiblingPath(out, "-shapes"), fromScreen, verify);
+    const bool skinnedFrame = WriteQXFramePage(SiblingPath(out, "-qxframe"), fromScreen, verify);
+    const bool buttons = WriteButtonsPage(SiblingPath(out, "-buttons"), fromScreen, verify);
+    const bool favorites = WriteFavoritesPage(SiblingPath(out, "-favorites"), fromScreen, verify);
+    const bool skinned = WriteQXDialogPage(SiblingPath(out, "-qxdialog"), SiblingPath(out, "-qxmessagebox"),
+                                           fromScreen, verify);
     const bool mainFrame =
         WriteMainFramePage(SiblingPath(out, "-mainframe"), SiblingPath(out, "-mainframe-tray"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
-                   lists && graphs && shapes && mainFrame
+                   lists && graphs && shapes && skinnedFrame && buttons && favorites && skinned && mainFrame
                ? 0
                : 1;
 }
