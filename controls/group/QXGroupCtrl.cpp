@@ -875,6 +875,9 @@ void CQXGroupCtrl::LoadFancyImages()
             Tint(b.get(), tint[look]);
             if (i == kTopLeft) b->SetTransparentPoint(0, 0);
             if (i == kBarLeft) b->SetTransparentPoint(b->GetWidth() - 1, 0);
+            // Keyed pixels are skipped, never combined with what lies under them: under a
+            // transparent box that is its parent's drawing.
+            b->m_bUseTransparentBlt = TRUE;
         }
 }
 
