@@ -11,6 +11,7 @@
 #include "platform/gui/Surface.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/Windows.h"
+#include "uilib/CustToolBar.h"
 #include "uilib/DCGuards.h"
 #include "uilib/DCTextMeasure.h"
 #include "uilib/MenuExt.h"
@@ -187,7 +188,10 @@ BOOL CQXFrameWnd::CreateToolBar(CToolBar* bar, UINT resource, DWORD style, CImag
     if (!bar->CreateEx(this, TBSTYLE_FLAT | TBSTYLE_TRANSPARENT,
                        style | WS_CHILD | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC))
         return FALSE;
-    if (!bar->LoadToolBarFrom(AfxFindResourceHandle(), resource)) return FALSE;
+    // A custom bar keeps the resource, whose bitmap it rebuilds on its own background.
+    auto* custom = dynamic_cast<CCustToolBar*>(bar);
+    if (!(custom ? custom->LoadToolBar(resource) : bar->LoadToolBarFrom(AfxFindResourceHandle(), resource)))
+        return FALSE;
     bar->ModifyStyleEx(0, WS_EX_TRANSPARENT);
     // Bars are laid out in the frame's fixed bands; docking has nothing more to do here.
     (void)dock;
@@ -364,7 +368,7 @@ LRESULT CQXFrameWnd::OnCreateFrame(WPARAM wParam, LPARAM lParam)
     m_CaptionButtons.SetPresent(kClose, (style & WS_SYSMENU) != 0);
     // The system draws no buttons of its own once the system menu is gone.
     ModifyStyle(WS_SYSMENU, 0);
-    Invalidate();
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE);
     ModifyStyleEx(0, WS_EX_LAYERED);
     ::SetLayeredWindowAttributes(m_hWnd, kColorKey, 0, LWA_COLORKEY);
     ApplySchemeColors();

@@ -26,12 +26,14 @@
 #include "platform/gui/WindowPictures.h"
 #include "platform/gui/testing/RecordingControl.h"
 #include "platform/module/ModuleState.h"
+#include "tools/showcase/ButtonsPage.h"
 #include "tools/showcase/FramePage.h"
 #include "tools/showcase/GraphicsPage.h"
 #include "tools/showcase/GraphsPage.h"
 #include "tools/showcase/GroupSliderPage.h"
 #include "tools/showcase/ListPage.h"
 #include "tools/showcase/PageProbes.h"
+#include "tools/showcase/QXFramePage.h"
 #include "tools/showcase/ShapesPage.h"
 #include "tools/showcase/ShowcaseResource.h"
 #include "tools/showcase/UILibPage.h"
@@ -463,9 +465,11 @@ int main(int argc, char** argv)
         WriteGraphsPage(SiblingPath(out, "-graphs-basic"),
                         std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
     const bool shapes = WriteShapesPage(SiblingPath(out, "-shapes"), fromScreen, verify);
+    const bool skinnedFrame = WriteQXFramePage(SiblingPath(out, "-qxframe"), fromScreen, verify);
+    const bool buttons = WriteButtonsPage(SiblingPath(out, "-buttons"), fromScreen, verify);
     const bool groupSlider = WriteGroupSliderPage(SiblingPath(out, "-groupslider"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
-                   lists && graphs && shapes && groupSlider
+                   lists && graphs && shapes && skinnedFrame && buttons && groupSlider
                ? 0
                : 1;
 }

@@ -207,3 +207,26 @@ TEST_F(CustToolBarTest, ThePartOfTheParentTheBarDoesNotCoverTakesTheBackground)
     m_parent.ScreenToClient(&bar);
     EXPECT_EQ(parent->Pixel(100, bar.bottom + 5), kBar);
 }
+
+TEST_F(CustToolBarTest, TheBorderFramesTheBarAndTheGripperGetsItsLine)
+{
+    const COLORREF border = RGB(200, 30, 30);
+    m_bar.SetBarStyle(m_bar.GetBarStyle() | CBRS_GRIPPER);
+    m_bar.m_bBorderOn = TRUE;
+    m_bar.m_nBorderWidth = 2;
+    EXPECT_EQ(m_bar.SetBorderColor(border), RGB(0, 0, 0));
+    m_bar.Invalidate();
+    m_bar.UpdateWindow();
+    PumpUntilIdle();
+    CRect client;
+    m_bar.GetClientRect(&client);
+    EXPECT_EQ(At(0, 0), border);
+    EXPECT_EQ(At(client.right - 1, client.bottom - 1), border);
+    EXPECT_EQ(At(1, client.bottom / 2), border);
+    EXPECT_EQ(At(2, client.bottom / 2), kBar) << "the frame is the border's width";
+    // Inside the frame the gripper's line runs up its left side and along its top.
+    const int inset = 2 + 1;
+    EXPECT_EQ(At(inset, client.bottom / 2), border);
+    EXPECT_EQ(At(6, inset), border);
+    EXPECT_EQ(At(6, client.bottom / 2), kBar);
+}

@@ -161,6 +161,12 @@ TEST_F(QXFrameWndTest, TheFramePaintsKeyedCornersItsRingAndThePlainCaption)
     EXPECT_EQ(frame->m_nActiveState, 0);
     EXPECT_EQ(At(frame, 200, captionY), RGB(127, 127, 127)) << "inactive";
     EXPECT_EQ(At(frame, kWidth / 2, 0), scheme.Darkest) << "the ring keeps its colour";
+
+    CRect window;
+    frame->GetWindowRect(&window);
+    frame->SendMessage(WM_NCMOUSEMOVE, HTCAPTION, MAKELPARAM(window.left + 200, window.top + 8));
+    frame->SendMessage(WM_NCMOUSELEAVE, 0, 0);
+    EXPECT_EQ(QxOutstandingWindowDCs(), 0) << "every window DC is handed back";
 }
 
 TEST_F(QXFrameWndTest, AGradientCaptionRunsBetweenItsTwoColours)
@@ -453,6 +459,7 @@ TEST_F(QXFrameWndTest, AMoveRepaintsBothBarsFramesWhenTheTimerFires)
     ASSERT_TRUE(frame->CreateToolBar(&first, IDR_TEST_BAR, CBRS_TOP | WS_VISIBLE, nullptr, TRUE));
     ASSERT_TRUE(frame->CreateToolBar(&second, IDR_TEST_BAR, CBRS_TOP | WS_VISIBLE, nullptr, TRUE));
     EXPECT_TRUE(first.GetExStyle() & WS_EX_TRANSPARENT);
+    EXPECT_EQ(first.m_nToolBarID, static_cast<UINT>(IDR_TEST_BAR)) << "a custom bar keeps its resource";
     frame->m_pRepaintBars[0] = &first;
     frame->m_pRepaintBars[1] = &second;
     PumpUntilIdle();
@@ -465,4 +472,40 @@ TEST_F(QXFrameWndTest, AMoveRepaintsBothBarsFramesWhenTheTimerFires)
     frame->m_pRepaintBars[0] = frame->m_pRepaintBars[1] = nullptr;
     first.DestroyWindow();
     second.DestroyWindow();
+}
+
+TEST_F(QXFrameWndTest, TheMenuBarCanBeHiddenAndShownAgain)
+{
+    TestFrame* frame = Make();
+    ASSERT_TRUE(frame->LoadMenuBar(IDR_FRAME_MENU));
+    EXPECT_EQ(::GetMenu(frame->m_hWnd), frame->m_pMenuBar->m_hMenu);
+    const int withMenu = ClientInWindow(frame).top;
+    frame->ToggleMenuBar();
+    EXPECT_FALSE(frame->m_bMenuBarVisible);
+    EXPECT_EQ(::GetMenu(frame->m_hWnd), nullptr);
+    EXPECT_LT(ClientInWindow(frame).top, withMenu);
+    frame->ToggleMenuBar();
+    EXPECT_EQ(::GetMenu(frame->m_hWnd), frame->m_pMenuBar->m_hMenu);
+    EXPECT_EQ(ClientInWindow(frame).top, withMenu);
+}
+
+TEST_F(QXFrameWndTest, StatusPaneInfoKeepsTheIdAndOnRequestTheStyle)
+{
+    TestFrame* frame = Make();
+    CCustStatusBar& bar = frame->m_wndStatusBar;
+    ASSERT_TRUE(bar.Create(frame));
+    const UINT panes[] = {ID_SEPARATOR, IDS_TEST_PROMPT};
+    ASSERT_TRUE(bar.SetIndicators(panes, 2));
+    bar.SetPaneInfo(1, IDS_TEST_PROMPT, SBPS_POPOUT, 50);
+    frame->SetStatusPaneInfo(1, 120, static_cast<UINT>(-1));
+    UINT id = 0, style = 0;
+    int width = 0;
+    bar.GetPaneInfo(1, id, style, width);
+    EXPECT_EQ(id, static_cast<UINT>(IDS_TEST_PROMPT));
+    EXPECT_EQ(style, SBPS_POPOUT);
+    EXPECT_EQ(width, 120);
+    frame->SetStatusPaneInfo(1, 80, SBPS_OWNERDRAW);
+    bar.GetPaneInfo(1, id, style, width);
+    EXPECT_EQ(style, SBPS_OWNERDRAW);
+    EXPECT_EQ(width, 80);
 }
