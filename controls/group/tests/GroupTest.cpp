@@ -12,6 +12,7 @@
 #include "platform/core/tests/TempRegistry.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/tests/ControlHost.h"
+#include "platform/gui/tests/OffscreenApplication.h"
 #include "platform/gui/tests/WindowTestKit.h"
 #include "uilib/ControlAppearance.h"
 
@@ -318,6 +319,39 @@ TEST(GroupNesting, TwoTransparentBoxesInOneGroupEachPaintOnce)
     EXPECT_GT(GetRValue(behind), 200); // the outer interior's warm yellow
     inner->CtlClose();
     outer->CtlClose();
+}
+
+TEST(GroupMouse, TooltipsAnswerOnlyOverTheHeader)
+{
+    HostedGroup g(300, 160, [](CQXGroupCtrl& c) {
+        CleanNoShadow(c);
+        c.SetToolTipText("Daily prices");
+    });
+    TOOLINFO info{};
+    ::SendMessage(g.hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(150, 10));
+    EXPECT_EQ(g.group->OnToolHitTest({150, 10}, &info), -1); // tooltips off
+    g.group->SetShowToolTips(TRUE);
+    ASSERT_EQ(g.group->OnToolHitTest({150, 10}, &info), 1);
+    ASSERT_NE(info.lpszText, nullptr);
+    EXPECT_STREQ(info.lpszText, "Daily prices");
+    EXPECT_EQ(info.rect.right, 300);
+    std::free(info.lpszText);
+    ::SendMessage(g.hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(150, 100));
+    EXPECT_EQ(g.group->OnToolHitTest({150, 100}, &info), -1);
+}
+
+TEST(Group, DrawGroupPaintsIntoTheCallersContext)
+{
+    ComPtr<CQXGroupCtrl> group = NewGroup();
+    CleanNoShadow(*group);
+    qxtest::MemoryCanvas canvas(340, 200, RGB(255, 255, 255));
+    CDC* dc = CDC::FromHandle(canvas.dc());
+    RECT r{20, 20, 320, 180};
+    group->DrawGroup(dc, &r);
+    EXPECT_EQ(canvas.at(21, 100), kBorder);
+    EXPECT_EQ(canvas.at(19, 100), RGB(255, 255, 255));
+    EXPECT_LE(Distance(canvas.at(245, 24), RGB(223, 154, 51)), 2);
+    CDC::DeleteTempMap();
 }
 
 CComVariant Long(LONG v)
