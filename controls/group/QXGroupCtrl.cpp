@@ -100,6 +100,12 @@ QXOwnPage GroupOwnPage()
             {{IDC_GROUP_CAPTION, "Caption", QXPageFieldKind::Text}}};
 }
 
+INT_PTR CQXGroupCtrl::ShowPropertyPages(HWND owner)
+{
+    static constexpr CLSID kPages[] = {CLSID_QXGroupPropPage};
+    return ShowProperties(owner, kPages, GroupOwnPage());
+}
+
 BEGIN_MESSAGE_MAP(CQXGroupCtrl, CQXControlFrame)
 ON_WM_LBUTTONUP()
 ON_WM_MOUSEMOVE()

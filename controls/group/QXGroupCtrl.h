@@ -28,6 +28,8 @@ public:
     INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnFontChanged() override;
+    // The Properties verb: the group box's own page.
+    INT_PTR ShowPropertyPages(HWND owner);
 
     // ---- methods
     // Draws the group into the caller's device context within its rectangle, as a paint does.

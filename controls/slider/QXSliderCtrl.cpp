@@ -131,6 +131,12 @@ QXOwnPage SliderOwnPage()
              {IDC_SLIDER_REVERSEVALUES, "ReverseValues", QXPageFieldKind::Check}}};
 }
 
+INT_PTR CQXSliderCtrl::ShowPropertyPages(HWND owner)
+{
+    static constexpr CLSID kPages[] = {CLSID_QXSliderPropPage, CLSID_StockColorPage, CLSID_StockFontPage};
+    return ShowProperties(owner, kPages, SliderOwnPage());
+}
+
 BEGIN_MESSAGE_MAP(CQXSliderCtrl, CQXControlFrame)
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()

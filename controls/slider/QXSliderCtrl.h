@@ -94,6 +94,8 @@ public:
     void OnBackColorChanged() override;
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // The Properties verb: the slider's own page, the colour page and the font page.
+    INT_PTR ShowPropertyPages(HWND owner);
 
     // Images and caches, for the tests: the normal thumb of an orientation, and whether the cache
     // of a look is built.

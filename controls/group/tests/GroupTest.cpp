@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "foundation/RegistryAccess.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/tests/ComTestSupport.h"
 #include "platform/core/tests/TempRegistry.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/tests/ControlHost.h"
 #include "platform/gui/tests/OffscreenApplication.h"
@@ -438,6 +440,53 @@ TEST(GroupPersistence, DataBeforeTwoPointTwoMovesTheBackColourIntoTheInterior)
     EXPECT_FALSE(loaded->GetTransparent());
     EXPECT_EQ(loaded->GetDropShadowDirection(), QXDROPSHADOW_UPPER_LEFT);
     EXPECT_EQ(loaded->GetShadowOpacity(), 150);
+}
+
+// Runs the Properties verb, answering the sheet through its fields: the text each id showed, and
+// the new text written into it before OK.
+std::map<UINT, std::string> EditThroughSheet(const std::function<INT_PTR()>& show,
+                                             const std::map<UINT, std::string>& writes, INT_PTR* result)
+{
+    std::map<UINT, std::string> shown;
+    QxSetModalHook([&](HWND sheet) {
+        for (const auto& [id, text] : writes) {
+            HWND field = nullptr;
+            struct Find {
+                UINT id;
+                HWND* out;
+            } find{id, &field};
+            EnumChildWindows(
+                sheet,
+                [](HWND child, LPARAM p) -> BOOL {
+                    auto* f = reinterpret_cast<Find*>(p);
+                    if (static_cast<UINT>(GetDlgCtrlID(child)) != f->id) return TRUE;
+                    *f->out = child;
+                    return FALSE;
+                },
+                reinterpret_cast<LPARAM>(&find));
+            if (!field) continue;
+            char buffer[64] = {};
+            GetWindowText(field, buffer, sizeof buffer);
+            shown[id] = buffer;
+            SetWindowText(field, text.c_str());
+        }
+        SendMessage(sheet, WM_COMMAND, IDOK, 0);
+    });
+    *result = show();
+    QxSetModalHook({});
+    return shown;
+}
+
+TEST(GroupPage, TheCaptionField)
+{
+    ComPtr<CQXGroupCtrl> group = NewGroup();
+    group->SetText("Before");
+    INT_PTR result = 0;
+    const auto shown =
+        EditThroughSheet([&] { return group->ShowPropertyPages(nullptr); }, {{201, "After"}}, &result);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(shown.at(201), "Before");
+    EXPECT_EQ(group->InternalGetText(), "After");
 }
 
 class GroupModule : public ::testing::Test {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 
 #include "controls/slider/QXSliderCtrl.h"
 #include "controls/slider/tests/SliderTestKit.h"
 #include "platform/core/tests/ComTestSupport.h"
+#include "platform/gui/Dialogs.h"
 
 namespace {
 
@@ -108,6 +111,57 @@ TEST(SliderPersistence, MissingValuesTakeTheirDefaultsWithoutAReset)
     ASSERT_EQ(loaded->CtlLoadKeyed(bag.Get()), S_OK);
     EXPECT_EQ(loaded->GetTicFreq(), 10);
     EXPECT_EQ(loaded->GetPos(), 60); // the rest is kept, not reset
+}
+
+// Runs the Properties verb, answering the sheet through its fields: the text each id showed, and
+// the new text written into it before OK.
+std::map<UINT, std::string> EditThroughSheet(const std::function<INT_PTR()>& show,
+                                             const std::map<UINT, std::string>& writes, INT_PTR* result)
+{
+    std::map<UINT, std::string> shown;
+    QxSetModalHook([&](HWND sheet) {
+        for (const auto& [id, text] : writes) {
+            HWND field = nullptr;
+            struct Find {
+                UINT id;
+                HWND* out;
+            } find{id, &field};
+            EnumChildWindows(
+                sheet,
+                [](HWND child, LPARAM p) -> BOOL {
+                    auto* f = reinterpret_cast<Find*>(p);
+                    if (static_cast<UINT>(GetDlgCtrlID(child)) != f->id) return TRUE;
+                    *f->out = child;
+                    return FALSE;
+                },
+                reinterpret_cast<LPARAM>(&find));
+            if (!field) continue;
+            char buffer[64] = {};
+            GetWindowText(field, buffer, sizeof buffer);
+            shown[id] = buffer;
+            SetWindowText(field, text.c_str());
+        }
+        SendMessage(sheet, WM_COMMAND, IDOK, 0);
+    });
+    *result = show();
+    QxSetModalHook({});
+    return shown;
+}
+
+TEST(SliderPage, ThePositionFieldReachesPos)
+{
+    ComPtr<CQXSliderCtrl> slider = NewSlider();
+    slider->SetPos(25);
+    INT_PTR result = 0;
+    const auto shown = EditThroughSheet([&] { return slider->ShowPropertyPages(nullptr); },
+                                        {{1000, "40"}, {1001, "80"}, {1004, "5"}}, &result);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(shown.at(1000), "25");
+    EXPECT_EQ(shown.at(1001), "100");
+    EXPECT_EQ(shown.at(1004), "10");
+    EXPECT_EQ(slider->GetPos(), 40);
+    EXPECT_EQ(slider->GetRangeMax(), 80);
+    EXPECT_EQ(slider->GetTicFreq(), 5);
 }
 
 class SliderModule : public ::testing::Test {
