@@ -27,6 +27,7 @@
 #include "platform/gui/testing/RecordingControl.h"
 #include "platform/module/ModuleState.h"
 #include "tools/showcase/ButtonsPage.h"
+#include "tools/showcase/FavoritesPage.h"
 #include "tools/showcase/FramePage.h"
 #include "tools/showcase/GraphicsPage.h"
 #include "tools/showcase/GraphsPage.h"
@@ -468,8 +469,9 @@ int main(int argc, char** argv)
     const bool skinnedFrame = WriteQXFramePage(SiblingPath(out, "-qxframe"), fromScreen, verify);
     const bool buttons = WriteButtonsPage(SiblingPath(out, "-buttons"), fromScreen, verify);
     const bool groupSlider = WriteGroupSliderPage(SiblingPath(out, "-groupslider"), fromScreen, verify);
+    const bool favorites = WriteFavoritesPage(SiblingPath(out, "-favorites"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
-                   lists && graphs && shapes && skinnedFrame && buttons && groupSlider
+                   lists && graphs && shapes && skinnedFrame && buttons && groupSlider && favorites
                ? 0
                : 1;
 }
