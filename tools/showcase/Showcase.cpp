@@ -32,6 +32,7 @@
 #include "tools/showcase/FramePage.h"
 #include "tools/showcase/GraphicsPage.h"
 #include "tools/showcase/GraphsPage.h"
+#include "tools/showcase/GroupSliderPage.h"
 #include "tools/showcase/ListPage.h"
 #include "tools/showcase/MainFramePage.h"
 #include "tools/showcase/PageProbes.h"
@@ -472,14 +473,15 @@ int main(int argc, char** argv)
     const bool skinnedFrame = WriteQXFramePage(SiblingPath(out, "-qxframe"), fromScreen, verify);
     const bool viewHandler = WriteViewHandlerPage(SiblingPath(out, "-viewhandler"), fromScreen, verify);
     const bool buttons = WriteButtonsPage(SiblingPath(out, "-buttons"), fromScreen, verify);
+    const bool groupSlider = WriteGroupSliderPage(SiblingPath(out, "-groupslider"), fromScreen, verify);
     const bool favorites = WriteFavoritesPage(SiblingPath(out, "-favorites"), fromScreen, verify);
     const bool skinned = WriteQXDialogPage(SiblingPath(out, "-qxdialog"), SiblingPath(out, "-qxmessagebox"),
                                            fromScreen, verify);
     const bool mainFrame =
         WriteMainFramePage(SiblingPath(out, "-mainframe"), SiblingPath(out, "-mainframe-tray"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
-                   lists && graphs && shapes && skinnedFrame && viewHandler && buttons && favorites && skinned &&
-                   mainFrame
+                   lists && graphs && shapes && skinnedFrame && viewHandler && buttons && groupSlider && favorites &&
+                   skinned && mainFrame
                ? 0
                : 1;
 }
