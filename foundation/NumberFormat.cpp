@@ -220,3 +220,21 @@ BOOL IsSingleNumberFormat(const char* format)
     }
     return conversions == 1;
 }
+
+BOOL IsSingleIntegerFormat(const char* format)
+{
+    if (!format) return FALSE;
+    int conversions = 0;
+    for (const char* p = format; *p; ++p) {
+        if (*p != '%') continue;
+        ++p;
+        if (*p == '%') continue;
+        while (*p && std::strchr("-+ #0", *p))
+            ++p;
+        while (*p >= '0' && *p <= '9')
+            ++p;
+        if (!*p || !std::strchr("diuoxX", *p)) return FALSE;
+        ++conversions;
+    }
+    return conversions == 1;
+}

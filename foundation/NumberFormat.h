@@ -30,5 +30,8 @@ BOOL LogTransformValues(float* values, int count, int base10);
 // precision and an "l" allowed, no "*"), besides any number of "%%". Formats from data or settings
 // are checked with it before they meet a number.
 BOOL IsSingleNumberFormat(const char* format);
+// True when the printf format takes exactly one int: one d, i, u, o, x or X conversion (flags and
+// width allowed; no precision, length or "*"), besides any number of "%%".
+BOOL IsSingleIntegerFormat(const char* format);
 // Tells the user that a view server's interface could not be obtained.
 void ShowInterfaceError(const CString& interfaceName);

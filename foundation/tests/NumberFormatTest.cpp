@@ -235,3 +235,24 @@ TEST(IsSingleNumberFormat, TakesOnlyFormatsOfExactlyOneFloatingNumber)
     for (const Case& c : cases)
         EXPECT_EQ(IsSingleNumberFormat(c.format) != FALSE, c.single) << (c.format ? c.format : "null");
 }
+
+TEST(IsSingleIntegerFormat, TakesOnlyFormatsOfExactlyOneInt)
+{
+    struct Case {
+        const char* format;
+        bool single;
+    };
+    const Case cases[] = {
+        {"%d%%", true},       {"Step %-5i of 9", true},
+        {"%% %08x %%", true}, {"%u", true},
+        {"%+d", true},        {"", false},
+        {"75", false},        {"%f", false},
+        {"%s%s", false},      {"%d %d", false},
+        {"%*d", false},       {"%ld", false},
+        {"%.3d", false},      {"%n", false},
+        {"100%", false},      {"%%", false},
+        {"%5", false},        {nullptr, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsSingleIntegerFormat(c.format) != FALSE, c.single) << (c.format ? c.format : "null");
+}
