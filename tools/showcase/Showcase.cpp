@@ -31,6 +31,7 @@
 #include "tools/showcase/GraphsPage.h"
 #include "tools/showcase/ListPage.h"
 #include "tools/showcase/PageProbes.h"
+#include "tools/showcase/QXControlsPage.h"
 #include "tools/showcase/ShapesPage.h"
 #include "tools/showcase/ShowcaseResource.h"
 #include "tools/showcase/UILibPage.h"
@@ -462,8 +463,9 @@ int main(int argc, char** argv)
         WriteGraphsPage(SiblingPath(out, "-graphs-basic"),
                         std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
     const bool shapes = WriteShapesPage(SiblingPath(out, "-shapes"), fromScreen, verify);
+    const bool qxcontrols = WriteQXControlsPage(SiblingPath(out, "-qxcontrols"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
-                   lists && graphs && shapes
+                   lists && graphs && shapes && qxcontrols
                ? 0
                : 1;
 }

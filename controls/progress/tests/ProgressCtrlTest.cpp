@@ -218,6 +218,16 @@ TEST(ProgressCtrl, StackedBarsAreColumnsWhenTheFirstRunsBottomToTop)
     EXPECT_EQ(canvas.at(75, 48), kBlue);
     EXPECT_EQ(canvas.at(75, 30), bg); // the second column holds 20 %
 
+    // One vertical bar fills from the bottom up to its position.
+    auto up75 = NewControl();
+    up75->SetProgressDirection(QXPROGRESSDIRECTION_BOTTOMTOTOP);
+    up75->SetProgressPosCurrent(75);
+    Canvas tall(20, 100);
+    Draw(*up75, tall, 20, 100);
+    EXPECT_EQ(tall.at(10, 99), kBlue);
+    EXPECT_EQ(tall.at(10, 25), kBlue);
+    EXPECT_EQ(tall.at(10, 24), up75->m_background.m_crColor);
+
     // Left to right, the same two bars are rows.
     auto rows = NewControl();
     rows->SetUseStackedProgressBars(TRUE);
