@@ -422,3 +422,62 @@ TEST(StaticCtrl, WebLinkTextIsBlueUnlessOverridden)
 }
 
 } // namespace
+
+namespace {
+
+TEST(StaticCtrl, WindowBehaviourTooltipsMouseAndStyles)
+{
+    qxtest::ControlHost host;
+    auto c = NewControl();
+    const RECT r{20, 30, 120, 50};
+    HWND hwnd = nullptr;
+    ASSERT_EQ(c->CtlCreateWindow(host.hwnd, &r, 12, WS_CHILD | WS_VISIBLE, &hwnd), S_OK);
+
+    // The whole client area is one tool with a copy of the tooltip text, once both are set.
+    TOOLINFO tool{};
+    tool.cbSize = sizeof tool;
+    c->SetToolTipText("Explains the value");
+    EXPECT_EQ(c->OnToolHitTest(CPoint(5, 5), &tool), -1);
+    c->SetShowToolTips(TRUE);
+    EXPECT_EQ(c->OnToolHitTest(CPoint(5, 5), &tool), 1);
+    ASSERT_NE(tool.lpszText, nullptr);
+    EXPECT_STREQ(tool.lpszText, "Explains the value");
+    EXPECT_EQ(CRect(tool.rect), CRect(0, 0, 100, 20));
+    std::free(tool.lpszText);
+
+    // Mouse moves reach the parent in its own coordinates.
+    POINT seen{-1, -1};
+    host.onMessage = [&](UINT message, WPARAM, LPARAM lParam, bool&) -> LRESULT {
+        if (message == WM_MOUSEMOVE) seen = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        return 0;
+    };
+    ::SendMessage(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(3, 4));
+    EXPECT_EQ(seen.x, 23);
+    EXPECT_EQ(seen.y, 34);
+
+    // Multiline puts the style bits 0x44 on the window (and takes them off again) without a redraw.
+    PumpUntilIdle();
+    c->SetMultiline(TRUE);
+    EXPECT_EQ(static_cast<DWORD>(::GetWindowLong(hwnd, GWL_STYLE)) & 0x44, 0x44u);
+    EXPECT_FALSE(GetUpdateRect(hwnd, nullptr, FALSE));
+    c->SetMultiline(FALSE);
+    EXPECT_EQ(static_cast<DWORD>(::GetWindowLong(hwnd, GWL_STYLE)) & 0x44, 0u);
+    // The alignment's two low bits go to the window's extended style.
+    c->SetTextAlignment(QXTXTALIGN_TOPRIGHT);
+    EXPECT_EQ(static_cast<DWORD>(::GetWindowLong(hwnd, GWL_EXSTYLE)) & 0x3, 0x2u);
+
+    // A new caption repaints the parent under a transparent control.
+    int parentPaints = 0;
+    host.onMessage = [&](UINT message, WPARAM, LPARAM, bool&) -> LRESULT {
+        if (message == WM_PAINT) ++parentPaints;
+        return 0;
+    };
+    PumpUntilIdle();
+    parentPaints = 0;
+    c->SetText("Changed");
+    EXPECT_GE(parentPaints, 1);
+    host.onMessage = nullptr;
+    c->CtlClose();
+}
+
+} // namespace
