@@ -3,6 +3,7 @@
 #include <new>
 
 #include "platform/core/WinMessages.h"
+#include "platform/module/ModuleState.h"
 
 namespace qxctl {
 
@@ -161,6 +162,17 @@ END_DISPATCH_MAP()
 CQXProgressCtrl::CQXProgressCtrl() : CQXControlFrame(kQXProgressInfo)
 {
     m_hHandCursor = LoadHandCursor(nullptr, kHandCursorResource);
+}
+
+QXOwnPage CQXProgressCtrl::OwnPage()
+{
+    return QXOwnPage{AfxGetResourceHandle(), 200, 200, {}};
+}
+
+INT_PTR CQXProgressCtrl::ShowPropertyPages(HWND owner)
+{
+    const CLSID pages[] = {CLSID_QXProgressPropPage};
+    return ShowProperties(owner, pages, OwnPage());
 }
 
 // ---- the bars ----------------------------------------------------------------------------------

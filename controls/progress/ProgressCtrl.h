@@ -53,6 +53,9 @@ public:
 
     // Draws the control into dc within bounds at the printing scale.
     void DrawControl(CDC* dc, const CRect& bounds);
+    // The Properties verb: the control's page (dialog 200, no fields) over owner.
+    INT_PTR ShowPropertyPages(HWND owner);
+    static QXOwnPage OwnPage();
     // The caption's text as drawn (empty for none).
     CString CaptionText();
 

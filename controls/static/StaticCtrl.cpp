@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/core/WinMessages.h"
+#include "platform/module/ModuleState.h"
 
 namespace qxctl {
 
@@ -145,6 +146,17 @@ CQXStaticCtrl::CQXStaticCtrl() : CQXControlFrame(kQXStaticInfo, false)
     m_hHandCursor = LoadHandCursor(nullptr, kHandCursorResource);
     const LOGFONT lf = DefaultStaticFont(static_cast<BYTE>(Settings().FontCharSet));
     m_ownFont.CreateFontIndirect(&lf);
+}
+
+QXOwnPage CQXStaticCtrl::OwnPage()
+{
+    return QXOwnPage{AfxGetResourceHandle(), 401, 7002, {{1000, "Caption", QXPageFieldKind::Text}}};
+}
+
+INT_PTR CQXStaticCtrl::ShowPropertyPages(HWND owner)
+{
+    const CLSID pages[] = {CLSID_QXStaticPropPage};
+    return ShowProperties(owner, pages, OwnPage());
 }
 
 // ---- the own font ------------------------------------------------------------------------------------

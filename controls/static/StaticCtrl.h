@@ -37,6 +37,9 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     void DrawControl(CDC* dc, const CRect& bounds);
+    // The Properties verb: the control's page (dialog 401, its caption in field 1000) over owner.
+    INT_PTR ShowPropertyPages(HWND owner);
+    static QXOwnPage OwnPage();
     // The LOGFONT of the control's own font (read back from the GDI font).
     LOGFONT CurrentLogFont() const;
     std::recursive_mutex& FontLock() const { return m_fontLock; }

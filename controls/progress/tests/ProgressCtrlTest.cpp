@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/WinMessages.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/tests/ControlHost.h"
 #include "platform/gui/tests/OffscreenApplication.h"
 
@@ -538,6 +539,22 @@ TEST(ProgressCtrl, AFailingValueResetsOnlyItsOwnPart)
     EXPECT_EQ(d->Bar(0).high, 100);
     EXPECT_EQ(d->Bar(0).tickWidth, -1);
     EXPECT_EQ(d->Bar(0).direction, QXPROGRESSDIRECTION_TOPTOBOTTOM);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ProgressCtrl, PropertyPageHasNoFieldsAndItsCaption)
+{
+    const QXOwnPage own = CQXProgressCtrl::OwnPage();
+    EXPECT_TRUE(own.fields.empty());
+    char text[64] = {};
+    ASSERT_GT(LoadString(own.instance, own.captionId, text, sizeof text), 0);
+    EXPECT_STREQ(text, "General");
+    ASSERT_GT(LoadString(own.instance, 1, text, sizeof text), 0);
+    EXPECT_STREQ(text, "QXProgress Control");
+    EXPECT_NE(QxFindDialogResource(own.instance, MAKEINTRESOURCE(own.dialogId)), nullptr);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/core/WinMessages.h"
 #include "platform/gui/tests/ControlHost.h"
 #include "platform/gui/tests/OffscreenApplication.h"
+#include "platform/module/ModuleState.h"
 
 namespace {
 
@@ -478,6 +479,35 @@ TEST(StaticCtrl, WindowBehaviourTooltipsMouseAndStyles)
     EXPECT_GE(parentPaints, 1);
     host.onMessage = nullptr;
     c->CtlClose();
+}
+
+} // namespace
+
+namespace {
+
+TEST(StaticCtrl, PropertyPageEditsTheCaption)
+{
+    char text[64] = {};
+    ASSERT_GT(LoadString(AfxGetResourceHandle(), 7002, text, sizeof text), 0);
+    EXPECT_STREQ(text, "General");
+    ASSERT_GT(LoadString(AfxGetResourceHandle(), 7000, text, sizeof text), 0);
+    EXPECT_STREQ(text, "QXStatic Control");
+
+    qxtest::ControlHost host;
+    auto c = NewControl();
+    c->SetText("Before");
+    const QXOwnPage own = CQXStaticCtrl::OwnPage();
+    CQXPropertyPage page(own.fields, own.captionId);
+    page.SetObject(static_cast<IDispatch*>(c.Get()));
+    const HWND h = page.Create(own.instance, own.dialogId, host.hwnd);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(page.Load(), S_OK);
+    char field[64] = {};
+    GetDlgItemText(h, 1000, field, sizeof field);
+    EXPECT_STREQ(field, "Before");
+    SetDlgItemText(h, 1000, "After");
+    ASSERT_EQ(page.Apply(), S_OK);
+    EXPECT_EQ(c->InternalGetText(), "After");
 }
 
 } // namespace
