@@ -293,6 +293,46 @@ TEST(ProgressCtrl, PrintingDoublesTheScaleAndReturnsItToOne)
     c->CtlClose();
 }
 
+TEST(ProgressCtrl, PrintingDoublesTheCornerRadii)
+{
+    qxtest::ControlHost host;
+    auto c = NewControl();
+    const RECT r{0, 0, 100, 20};
+    HWND hwnd = nullptr;
+    ASSERT_EQ(c->CtlCreateWindow(host.hwnd, &r, 7, WS_CHILD | WS_VISIBLE, &hwnd), S_OK);
+    c->SetDrawProgressBar(FALSE);
+    c->SetBorderStyle(QXEDGE_THIN);
+    c->SetCurvedBorder(TRUE);
+    c->SetColorBorder(RGB(255, 0, 0));
+    // On screen the rounding leaves the top edge after three pixels.
+    Canvas screen(100, 20);
+    Draw(*c, screen, 100, 20);
+    EXPECT_NE(screen.at(2, 0), RGB(255, 0, 0));
+    EXPECT_EQ(screen.at(4, 0), RGB(255, 0, 0));
+    EXPECT_EQ(screen.at(50, 0), RGB(255, 0, 0));
+
+    const HDC printer = QxCreatePrinterDC("", 400, 200);
+    ASSERT_NE(printer, nullptr);
+    CDC dc;
+    dc.Attach(printer);
+    dc.m_bPrinting = TRUE;
+    ASSERT_GT(dc.StartDoc("radii"), 0);
+    dc.StartPage();
+    RECT page{0, 0, 200, 40};
+    c->DrawProgress(&dc, &page);
+    // At twice the radii it leaves it after six, with a ring twice as wide.
+    EXPECT_NE(dc.GetPixel(4, 0), RGB(255, 0, 0));
+    EXPECT_EQ(dc.GetPixel(7, 0), RGB(255, 0, 0));
+    EXPECT_EQ(dc.GetPixel(50, 1), RGB(255, 0, 0));
+    EXPECT_NE(dc.GetPixel(50, 2), RGB(255, 0, 0));
+    EXPECT_EQ(dc.GetPixel(100, 0), RGB(255, 0, 0));
+    EXPECT_EQ(c->m_dScale, 1.0);
+    dc.EndPage();
+    dc.EndDoc();
+    dc.DeleteDC();
+    c->CtlClose();
+}
+
 struct TickShape {
     LONG type, custom;
 };
