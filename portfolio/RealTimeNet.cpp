@@ -165,6 +165,14 @@ BOOL CRealTimeNet::Load()
     return ok;
 }
 
+BOOL CRealTimeNet::HasShape(IBaseNN* net, int inputs)
+{
+    int in = 0;
+    int out = 0;
+    return SUCCEEDED(net->get_InputNeurons(&in)) && SUCCEEDED(net->get_OutputNeurons(&out)) && in == inputs &&
+           out == kOutputs;
+}
+
 BOOL CRealTimeNet::ReadBody(CArchive& ar, int version)
 {
     if (!m_pTradeNet || !m_pQuoteNet) return FALSE;
@@ -172,7 +180,9 @@ BOOL CRealTimeNet::ReadBody(CArchive& ar, int version)
         double scale = 0;
         ar >> scale >> scale; // written as 1.0 and 1.0
     }
-    return SUCCEEDED(m_pTradeNet->Serialize(&ar)) && SUCCEEDED(m_pQuoteNet->Serialize(&ar));
+    if (FAILED(m_pTradeNet->Serialize(&ar)) || FAILED(m_pQuoteNet->Serialize(&ar))) return FALSE;
+    // The networks read and write the feature and output arrays by their own sizes.
+    return HasShape(m_pTradeNet, kTradeInputs) && HasShape(m_pQuoteNet, kQuoteInputs);
 }
 
 float CRealTimeNet::TransformOutputs(float outputs[kOutputs])

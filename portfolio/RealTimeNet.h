@@ -54,6 +54,8 @@ private:
     void ReleaseNetworks();
     IBaseNN* CreateNetwork(BOOL retryAfterRegistration);
     BOOL ReadBody(CArchive& ar, int version);
+    // Whether a loaded network takes `inputs` features and gives kOutputs outputs.
+    static BOOL HasShape(IBaseNN* net, int inputs);
     float EvaluateQuote(const TFinancialQuote& quote);
     float EvaluateTrade(const TFinancialQuote& quote);
     float RunNetwork(IBaseNN* net, float* inputs, int count, float outputs[kOutputs]);

@@ -34,7 +34,10 @@ struct stListCtrlExtCell {
                   int indent, int columnSpan, CRect& overflowRect, const CString& cellText, int columnFormat,
                   COLORREF textColour, COLORREF colour1, COLORREF colour2, BOOL& overflow);
     void ShiftTextForImage(CRect& textRect) const;
-    void DrawImage(CDC* dc, const CRect& textRect, const CString& cellText);
+    // The image: placed from the cell's edges or beside the text as laid out in the text rectangle.
+    void DrawImage(CDC* dc, const CRect& cellRect, const CRect& textRect, const CString& cellText);
+    // Selects the cell's font, or a bold copy of the DC's font into bold; restore the DC after.
+    void SelectTextFont(CDC* dc, CFont& bold) const;
     void DrawCheck(int subItem, BOOL hotRow, BOOL hotCell, CDC* dc, CRect rect, int columnSpan,
                    CRect& overflowRect, const CString& cellText, COLORREF textColour, COLORREF colour1,
                    COLORREF colour2, BOOL& overflow);

@@ -107,18 +107,9 @@ void stListCtrlExtCell::DrawText(int subItem, BOOL hotRow, BOOL hotCell, CDC* dc
     }
     const int alignment = AlignmentOf(nAlignment, columnFormat);
     UINT format = FormatOf(alignment);
+    CFont bold; // outlives the saved DC state it is selected in
     const int saved = dc->SaveDC();
-    CFont bold;
-    if (pFont) {
-        dc->SelectObject(pFont);
-    } else if (bBold) {
-        LOGFONT lf{};
-        if (CFont* current =
-                CFont::FromHandle(static_cast<HFONT>(::GetCurrentObject(dc->GetSafeHdc(), OBJ_FONT))))
-            current->GetLogFont(&lf);
-        lf.lfWeight = FW_BOLD;
-        if (bold.CreateFontIndirect(&lf)) dc->SelectObject(&bold);
-    }
+    SelectTextFont(dc, bold);
     dc->SetBkMode(TRANSPARENT);
     dc->SetTextColor(textColour);
     BOOL indented = FALSE;
@@ -168,6 +159,18 @@ void stListCtrlExtCell::DrawText(int subItem, BOOL hotRow, BOOL hotCell, CDC* dc
     dc->RestoreDC(saved);
 }
 
+void stListCtrlExtCell::SelectTextFont(CDC* dc, CFont& bold) const
+{
+    if (pFont) {
+        dc->SelectObject(pFont);
+    } else if (bBold) {
+        LOGFONT lf{};
+        if (::GetObject(::GetCurrentObject(dc->GetSafeHdc(), OBJ_FONT), sizeof lf, &lf) == 0) return;
+        lf.lfWeight = FW_BOLD;
+        if (bold.CreateFontIndirect(&lf)) dc->SelectObject(&bold);
+    }
+}
+
 void stListCtrlExtCell::ShiftTextForImage(CRect& textRect) const
 {
     const int alignment = AlignmentOf(nAlignment, nColumnFormat);
@@ -180,22 +183,32 @@ void stListCtrlExtCell::ShiftTextForImage(CRect& textRect) const
         textRect.right -= nImageGap + width;
 }
 
-void stListCtrlExtCell::DrawImage(CDC* dc, const CRect& textRect, const CString& cellText)
+void stListCtrlExtCell::DrawImage(CDC* dc, const CRect& cellRect, const CRect& textRect,
+                                  const CString& cellText)
 {
     if (!pImageList || !pImageList->GetSafeHandle() || nImage < 0) return;
-    const int width = std::min(nImageWidth, textRect.Width());
-    const int height = std::min(nImageHeight, textRect.Height());
-    const int y = textRect.top + (textRect.Height() - height) / 2 + nImageOffsetY;
-    int x = textRect.left + nImageGap;
-    const int centred = textRect.left + (textRect.Width() - width) / 2;
-    CRect measured = textRect;
-    if (!cellText.IsEmpty())
-        dc->DrawText(cellText, &measured, FormatOf(AlignmentOf(nAlignment, nColumnFormat)) | DT_CALCRECT);
+    const int width = std::min(nImageWidth, cellRect.Width());
+    const int height = std::min(nImageHeight, cellRect.Height());
+    const int y = cellRect.top + (cellRect.Height() - height) / 2 + nImageOffsetY;
     const int alignment = AlignmentOf(nAlignment, nColumnFormat);
-    const int textWidth = measured.Width();
+    const int centred = cellRect.left + (cellRect.Width() - width) / 2;
+    const int leftEdge = cellRect.left + nImageGap;
+    const int rightEdge = cellRect.right - nImageGap - width;
+    // The text as DrawText laid it out: measured in the cell's own font.
+    int textWidth = 0;
+    if (!cellText.IsEmpty()) {
+        CFont bold;
+        const int saved = dc->SaveDC();
+        SelectTextFont(dc, bold);
+        CRect measured = textRect;
+        dc->DrawText(cellText, &measured, FormatOf(alignment) | DT_CALCRECT);
+        dc->RestoreDC(saved);
+        textWidth = std::min(measured.Width(), textRect.Width());
+    }
     const int textLeft = alignment == 0   ? textRect.left
                          : alignment == 1 ? textRect.left + (textRect.Width() - textWidth) / 2
                                           : textRect.right - textWidth;
+    int x = leftEdge;
     switch (nImagePlacement) {
     case 1:
         if (cellText.IsEmpty())
@@ -207,11 +220,9 @@ void stListCtrlExtCell::DrawImage(CDC* dc, const CRect& textRect, const CString&
         else
             x = textLeft - nImageGap - width;
         break;
-    case 2: x = textRect.right - nImageGap - width; break;
-    case 4: x = cellText.IsEmpty() ? textRect.left + nImageGap : textLeft - width; break;
-    case 8:
-        x = cellText.IsEmpty() ? textRect.right - nImageGap - width : textLeft + textWidth + nTextIndent;
-        break;
+    case 2: x = rightEdge; break;
+    case 4: x = cellText.IsEmpty() ? leftEdge : textLeft - width; break;
+    case 8: x = cellText.IsEmpty() ? rightEdge : textLeft + textWidth + nTextIndent; break;
     default: break;
     }
     ImageList_Draw(pImageList->GetSafeHandle(), nImage, dc->GetSafeHdc(), x, y, ILD_TRANSPARENT);
@@ -556,14 +567,16 @@ void CListCtrlExt::DrawTextAndImage(NMLVCUSTOMDRAW*, stListCtrlExtCell* cell, in
             GetItemRect(item, &textRect, LVIR_BOUNDS);
             textRect.OffsetRect(-::GetScrollPos(m_hWnd, SB_HORZ), 0);
         }
-        if (!cellText.IsEmpty()) cell->ShiftTextForImage(textRect);
     }
+    // The image keeps to the cell (or the row standing in for a cell without width); the text
+    // moves aside for it.
+    const CRect imageRect = textRect;
+    if (image && !cellText.IsEmpty()) cell->ShiftTextForImage(textRect);
     CRect cellRect = rect;
-    const CRect imageRect = rect;
     cell->DrawText(subItem, item == m_nHotItem, item == m_nHotItem && subItem == m_nHotSubItem, dc, cellRect,
                    textRect, m_nTextIndent, GetColumnTextSpan(subItem), m_rcSpill, cellText,
                    GetColumnFormat(subItem), text, colour1, colour2, m_bSpill);
-    if (image) cell->DrawImage(dc, cellText.IsEmpty() ? imageRect : textRect, cellText);
+    if (image) cell->DrawImage(dc, imageRect, textRect, cellText);
 }
 
 // ---- the list's own painting ----------------------------------------------------------------------

@@ -1,7 +1,8 @@
 // The extended list's export: its columns in display order (some left out), every cell's text
 // as the list shows it, written as comma-separated text (RFC 4180 quoting), tab-separated text or
 // an HTML page with one table. The file is written whole to a temporary file and renamed, so a
-// failed or refused export leaves an earlier file of that name as it was.
+// failed or refused export leaves an earlier file of that name as it was. A file that cannot be
+// created gives 0; an error while writing it raises the file exception.
 #include <algorithm>
 
 #include "foundation/HtmlWriter.h"
@@ -63,6 +64,17 @@ void DropTrailing(CString& line, char separator)
     while (end > 0 && line[end - 1] == separator)
         --end;
     line = line.Left(end);
+}
+
+// FALSE when the temporary file cannot be created or renamed into place; write and flush errors
+// pass on as CFileException after the temporary file is removed.
+BOOL WriteExportFile(const CString& path, const CString& content)
+{
+    return WriteFileReplacing(path, [&content](CFile& file) {
+        file.Write(static_cast<const char*>(content), static_cast<UINT>(content.GetLength()));
+        file.Flush();
+        return true;
+    });
 }
 
 void OpenAfterExport(const stListExportOptions* options, const CString& path)
@@ -203,9 +215,7 @@ BOOL CListCtrlExt::ExportText(const CString& path, const stListExportOptions* op
         content += line + "\r\n";
     }
     if (content.IsEmpty()) return FALSE;
-    if (!WriteFileReplacing(path, static_cast<const char*>(content),
-                            static_cast<size_t>(content.GetLength())))
-        return FALSE;
+    if (!WriteExportFile(path, content)) return FALSE;
     OpenAfterExport(options, path);
     return TRUE;
 }
@@ -271,8 +281,7 @@ BOOL CListCtrlExt::ExportHtml(const CString& path, const stListExportOptions* op
     }
     page += CHtmlWriter::EndTable(nullptr);
     page += CHtmlWriter::FormatFoot();
-    if (!WriteFileReplacing(path, static_cast<const char*>(page), static_cast<size_t>(page.GetLength())))
-        return FALSE;
+    if (!WriteExportFile(path, page)) return FALSE;
     OpenAfterExport(options, path);
     return TRUE;
 }

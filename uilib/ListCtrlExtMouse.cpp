@@ -193,7 +193,10 @@ void CListCtrlExt::ShowCellToolTip()
     m_Tip.m_nOwnerData[0] = hit.iItem;
     m_Tip.m_nOwnerData[1] = hit.iSubItem;
     m_Tip.TrackPosition(cursor.x, cursor.y);
-    m_bTipShown = m_Tip.TrackActivate(TRUE, &m_Tool);
+    // The tracking activation answers nothing (as the platform's message does): the tip is
+    // shown when its window is.
+    m_Tip.TrackActivate(TRUE, &m_Tool);
+    m_bTipShown = m_Tip.IsWindowVisible();
     if (m_bTipShown) {
         GetSubItemRect(hit.iItem, hit.iSubItem, LVIR_BOUNDS, m_rcTipCell);
         if (hit.iSubItem == 0 && GetColumnCount() > 1) {
@@ -219,7 +222,8 @@ void CListCtrlExt::OnTimer(UINT_PTR id)
         break;
     }
     case kAutopopTimer:
-        if (m_Tip.TrackActivate(FALSE, &m_Tool)) {
+        m_Tip.TrackActivate(FALSE, &m_Tool);
+        if (!m_Tip.IsWindowVisible()) {
             m_bTipSuppressed = TRUE;
             m_bTipPending = FALSE;
             if (GetCapture() == this) ReleaseCapture();

@@ -401,10 +401,12 @@ void CTimeKeeper::ApplyServerTime()
 
 int64_t CTimeKeeper::AdaptInterval(int64_t interval, int64_t correction)
 {
-    int64_t next = interval;
+    // A step of 150 s per 3 s of correction, never below the minimum; a clock far off takes as
+    // long to adapt to as one a little off.
+    int64_t next = std::clamp(interval, kMinimumInterval, kMaximumInterval);
     if (correction >= 4) {
-        for (int64_t steps = correction / 3; steps > 0 && next > kMinimumInterval; --steps)
-            next -= kIntervalStep;
+        const int64_t stepsToMinimum = (next - kMinimumInterval + kIntervalStep - 1) / kIntervalStep;
+        next -= std::min(correction / 3, stepsToMinimum) * kIntervalStep;
     } else if (correction < 2) {
         next += kIntervalStep;
     }

@@ -100,7 +100,7 @@ void CQXControlFrame::DoPropExchange(CPropExchange* pPX)
         ApplyFontOnLoad();
         return;
     }
-    m_bLastLoadOk = ok && m_dwVersionLoaded >= CurrentVersion();
+    m_bLastLoadOk = ok && m_dwVersionLoaded >= OldestLoadableVersion();
     if (!m_bLastLoadOk) {
         // Half of an old or damaged set is worse than none: every property starts afresh.
         m_bResetting = true;

@@ -47,6 +47,9 @@ public:
     virtual BOOL ExchangeCustom(CPropExchange* pPX);
     // The version the control saves (the type library's major.minor by default).
     virtual DWORD CurrentVersion() const;
+    // The oldest version whose data loads as it is (older data resets every property): the
+    // current version unless the control reads older forms itself.
+    virtual DWORD OldestLoadableVersion() const { return CurrentVersion(); }
     DWORD LoadedVersion() const { return m_dwVersionLoaded; }
     // How the last load ended: FALSE when it fell back to the defaults.
     BOOL LastLoadSucceeded() const { return m_bLastLoadOk; }

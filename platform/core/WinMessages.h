@@ -471,6 +471,12 @@
 #define UM_SPINDELTA 0x82D1
 // A tooltip asks its owner to draw the image area: wParam the stTipImageRequest.
 #define UM_DRAWTIPIMAGE 0x82D3
+// The tray icon's callback message (wParam the icon's id, lParam the mouse message).
+#define UM_TRAYNOTIFY 0x82D4
+// Sent by a tray icon before its tip shows: wParam a CString* with the tip, which the receiver may replace.
+#define UM_TRAYTOOLTIP 0x82D5
+// Sent (release) or posted (double click) by a tray icon: bring the program's window back.
+#define UM_TRAYRESTORE 0x82D6
 
 // ---- buttons, statics and dialogs --------------------------------------------------------------------
 #define BM_GETCHECK 0x00F0
@@ -523,6 +529,8 @@
 #define TB_GETBUTTON (WM_USER + 23)
 #define TB_GETIMAGELIST (WM_USER + 49)
 #define TB_GETDISABLEDIMAGELIST (WM_USER + 55)
+#define TB_SETIMAGELIST (WM_USER + 48)
+#define TB_SETDISABLEDIMAGELIST (WM_USER + 54)
 
 // ---- common controls (their numbers repeat across control classes) ----------------------------------
 #define CCM_FIRST 0x2000

@@ -372,6 +372,11 @@ void QxForceHighQualityStretchFailure(bool fail)
     g_failHighQuality = fail;
 }
 
+bool QxHighQualityStretchFailureForced()
+{
+    return g_failHighQuality;
+}
+
 BOOL QxHighQualityStretch(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy,
                           int sourceWidth, int sourceHeight)
 {

@@ -95,6 +95,11 @@ void CControlBar::DrawBorders(CDC* pDC, CRect& rect)
     }
 }
 
+void CControlBar::EraseBar(CDC* pDC, const CRect& client)
+{
+    pDC->FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
+}
+
 void CControlBar::DrawGripper(CDC* pDC, const CRect& rect)
 {
     if (!(m_dwStyle & CBRS_GRIPPER)) return;
@@ -112,8 +117,7 @@ LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             CDC dc;
             dc.Attach(hdc);
             CRect client = qxbars::ClientOf(m_hWnd);
-            COLORREF face = ::GetSysColor(COLOR_BTNFACE);
-            dc.FillSolidRect(&client, face);
+            if (ps.fErase) EraseBar(&dc, client);
             DrawBorders(&dc, client);
             DrawGripper(&dc, client);
             PaintBar(&dc, client);
@@ -122,7 +126,11 @@ LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         ::EndPaint(m_hWnd, &ps);
         return 0;
     }
-    case WM_ERASEBKGND: return 1;
+    case WM_ERASEBKGND: {
+        CDC* dc = CDC::FromHandle(reinterpret_cast<HDC>(wParam));
+        if (dc && dc->m_hDC) EraseBar(dc, qxbars::ClientOf(m_hWnd));
+        return 1;
+    }
     case WM_IDLEUPDATECMDUI:
         if (IsWindowVisible()) {
             CFrameWnd* frame = GetParentFrame();
@@ -183,17 +191,39 @@ CStatusBar::~CStatusBar() = default;
 
 BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
 {
+    return CreateEx(pParentWnd, 0, dwStyle, nID);
+}
+
+BOOL CStatusBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, UINT nID)
+{
     m_panes.assign(1, Pane{});
+    // The grip is decided now, from the frame as it is while the bar is made.
+    const HWND parent = pParentWnd ? pParentWnd->m_hWnd : nullptr;
+    const auto parentStyle = parent ? static_cast<DWORD>(::GetWindowLongPtr(parent, GWL_STYLE)) : 0u;
+    m_grip = (dwCtrlStyle & SBARS_SIZEGRIP) || (parentStyle & WS_THICKFRAME);
     return CreateBar(dwStyle, pParentWnd, nID);
 }
 
 bool CStatusBar::HasGrip() const
 {
-    // The size grip shows while the frame can be resized and is not maximised.
+    // A bar with a grip hides it while the frame is maximised.
     const HWND parent = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
-    if (!parent) return false;
+    if (!parent || !m_grip) return false;
     const auto style = static_cast<DWORD>(::GetWindowLongPtr(parent, GWL_STYLE));
-    return (style & WS_THICKFRAME) && !(style & WS_MAXIMIZE);
+    return !(style & WS_MAXIMIZE);
+}
+
+void CStatusBar::DrawBorders(CDC* pDC, CRect& rect)
+{
+    if (m_background == CLR_DEFAULT) CControlBar::DrawBorders(pDC, rect);
+}
+
+void CStatusBar::EraseBar(CDC* pDC, const CRect& client)
+{
+    if (m_background == CLR_DEFAULT)
+        CControlBar::EraseBar(pDC, client);
+    else
+        pDC->FillSolidRect(&client, m_background);
 }
 
 BOOL CStatusBar::SetIndicatorsFrom(HINSTANCE instance, const UINT* lpIDArray, int nIDCount)
@@ -378,10 +408,6 @@ void CStatusBar::PaintBar(CDC* pDC, const CRect&)
     if (m_rects.size() != m_panes.size()) Layout();
     const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
     const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT);
-    if (m_background != CLR_DEFAULT) {
-        CRect client = qxbars::ClientOf(m_hWnd);
-        pDC->FillSolidRect(&client, m_background);
-    }
     const HGDIOBJ oldFont = pDC->SelectObject(qxbars::BarFont());
     pDC->SetBkMode(TRANSPARENT);
     for (size_t i = 0; i < m_panes.size(); ++i) {
@@ -543,8 +569,9 @@ BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
     return CreateBar(dwStyle, pParentWnd, nID);
 }
 
-BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD, DWORD dwStyle, CRect rcBorders, UINT nID)
+BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRect rcBorders, UINT nID)
 {
+    m_ctrlStyle = dwCtrlStyle;
     if (!rcBorders.IsRectNull()) {
         m_cxLeftBorder = rcBorders.left;
         m_cyTopBorder = rcBorders.top;
@@ -572,6 +599,21 @@ BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount)
     Layout();
     if (CFrameWnd* frame = GetParentFrame()) frame->RecalcLayout();
     return TRUE;
+}
+
+BOOL CToolBar::LoadToolBarFrom(HINSTANCE instance, UINT nIDResource)
+{
+    // Words: version 1, button image width, height, count, then the ids (0 a separator).
+    const QxRcToolbar* bar = QxFindToolbarResource(instance, nIDResource);
+    if (!bar || bar->wordCount < 4 || bar->words[0] != 1) return FALSE;
+    const UINT count = std::min<UINT>(bar->words[3], bar->wordCount - 4);
+    std::vector<UINT> ids(bar->words + 4, bar->words + 4 + count);
+    const HBITMAP strip = QxLoadSysColorBitmap(instance, MAKEINTRESOURCE(nIDResource));
+    if (!strip) return FALSE;
+    const SIZE image{bar->words[1], bar->words[2]};
+    SetSizes(SIZE{image.cx + 7, image.cy + 7}, image);
+    SetButtons(ids.data(), static_cast<int>(ids.size()));
+    return SetBitmap(strip);
 }
 
 BOOL CToolBar::SetBitmap(HBITMAP hbmImageWell)
@@ -677,6 +719,12 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
     }
 }
 
+void CToolBar::EraseBar(CDC* pDC, const CRect& client)
+{
+    // A transparent bar leaves its background to what lies beneath or to its own erase handler.
+    if (!(m_ctrlStyle & TBSTYLE_TRANSPARENT)) CControlBar::EraseBar(pDC, client);
+}
+
 void CToolBar::PaintBar(CDC* pDC, const CRect&)
 {
     if (m_rects.size() != m_buttons.size()) Layout();
@@ -701,7 +749,14 @@ void CToolBar::PaintBar(CDC* pDC, const CRect&)
         if (down) qxbars::Frame3d(pDC, r, shadow, light);
         const int ix = r.left + (r.Width() - m_imageSize.cx) / 2 + (down ? 1 : 0);
         const int iy = r.top + (r.Height() - m_imageSize.cy) / 2 + (down ? 1 : 0);
-        if (!oldImage || button.image < 0) continue;
+        if (button.image < 0) continue;
+        const HIMAGELIST list =
+            (button.state & TBSTATE_ENABLED) || !m_disabledImages ? m_imageList : m_disabledImages;
+        if (list) {
+            ::ImageList_Draw(list, button.image, pDC->m_hDC, ix, iy, ILD_TRANSPARENT);
+            continue;
+        }
+        if (!oldImage) continue;
         if (button.state & TBSTATE_ENABLED) {
             pDC->BitBlt(ix, iy, m_imageSize.cx, m_imageSize.cy, &images, button.image * m_imageSize.cx, 0,
                         SRCCOPY);
@@ -750,6 +805,27 @@ LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
                                   ((LOWORD(lParam) & TBSTATE_ENABLED) ? 0u : TBBS_DISABLED));
         return TRUE;
     case TB_BUTTONCOUNT: return GetCount();
+    case TB_GETBUTTON: {
+        const auto at = static_cast<int>(wParam);
+        auto* out = reinterpret_cast<TBBUTTON*>(lParam);
+        if (at < 0 || at >= GetCount() || !out) return FALSE;
+        const Button& b = m_buttons[static_cast<size_t>(at)];
+        *out = TBBUTTON{};
+        out->iBitmap = b.image;
+        out->idCommand = static_cast<int>(b.id);
+        out->fsState = b.state;
+        out->fsStyle = b.style;
+        return TRUE;
+    }
+    case TB_GETIMAGELIST: return reinterpret_cast<LRESULT>(m_imageList);
+    case TB_GETDISABLEDIMAGELIST: return reinterpret_cast<LRESULT>(m_disabledImages);
+    case TB_SETIMAGELIST:
+    case TB_SETDISABLEDIMAGELIST: {
+        HIMAGELIST& slot = message == TB_SETIMAGELIST ? m_imageList : m_disabledImages;
+        const HIMAGELIST old = std::exchange(slot, reinterpret_cast<HIMAGELIST>(lParam));
+        if (m_hWnd) Invalidate();
+        return reinterpret_cast<LRESULT>(old);
+    }
     case TB_COMMANDTOINDEX: return index;
     case TB_GETITEMRECT: {
         const auto at = static_cast<int>(wParam);

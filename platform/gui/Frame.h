@@ -10,6 +10,7 @@
 #include "platform/gui/DC.h"
 #include "platform/gui/DialogStyles.h"
 #include "platform/gui/HelpOpener.h"
+#include "platform/gui/ImageList.h"
 #include "platform/module/ModuleState.h"
 
 class CArchive;
@@ -80,6 +81,12 @@ class CView;
 #define TBBS_PRESSED (TBSTATE_PRESSED << 16)
 #define TBBS_DISABLED 0x00040000u // TBSTATE_ENABLED cleared
 #define TBBS_HIDDEN (TBSTATE_HIDDEN << 16)
+// Tool-bar control styles (CreateEx's dwCtrlStyle): a transparent bar paints no face of its own,
+// so what its WM_ERASEBKGND paints stays behind the buttons.
+#define TBSTYLE_FLAT 0x0800u
+#define TBSTYLE_TRANSPARENT 0x8000u
+// Status-bar control style: the size grip. Create gives it when the parent has WS_THICKFRAME.
+#define SBARS_SIZEGRIP 0x0100u
 
 struct TBBUTTON {
     int iBitmap;
@@ -161,6 +168,8 @@ public:
     // Frames the bar's edges by its CBRS_BORDER_ styles and shrinks rect to the inside.
     virtual void DrawBorders(CDC* pDC, CRect& rect);
     virtual void DrawGripper(CDC* pDC, const CRect& rect);
+    // The bar's background: WM_ERASEBKGND paints it, and WM_PAINT when no erase handler did.
+    virtual void EraseBar(CDC* pDC, const CRect& client);
     // The bar's parent frame (or null).
     CFrameWnd* GetParentFrame() const;
 
@@ -187,6 +196,9 @@ public:
 
     BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM,
                 UINT nID = AFX_IDW_STATUS_BAR);
+    // dwCtrlStyle SBARS_SIZEGRIP asks for the size grip whatever the parent's frame.
+    BOOL CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle = 0,
+                  DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, UINT nID = AFX_IDW_STATUS_BAR);
     // One pane per id; ID_SEPARATOR makes an unnamed pane. The first pane stretches.
     // Each named pane shows the string of its id from the calling module's resources.
     BOOL SetIndicators(const UINT* lpIDArray, int nIDCount)
@@ -208,12 +220,15 @@ public:
     virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
 
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+    // A bar with its own background colour (SB_SETBKCOLOR) shows that colour in place of borders.
+    void DrawBorders(CDC* pDC, CRect& rect) override;
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 protected:
     void PaintBar(CDC* pDC, const CRect& client) override;
+    void EraseBar(CDC* pDC, const CRect& client) override;
 
 private:
     struct Pane {
@@ -228,6 +243,7 @@ private:
     std::vector<Pane> m_panes;
     std::vector<RECT> m_rects;
     COLORREF m_background = CLR_DEFAULT;
+    bool m_grip = false;            // decided when the bar is created
     bool m_indicatorWidths = false; // SetIndicators/SetPaneInfo widths, not SB_SETPARTS edges
     friend class QxStatusPaneCmdUI;
 };
@@ -243,6 +259,10 @@ public:
                   CRect rcBorders = CRect(0, 0, 0, 0), UINT nID = AFX_IDW_TOOLBAR);
     // One button per id, images in order; ID_SEPARATOR makes a separator.
     BOOL SetButtons(const UINT* lpIDArray, int nIDCount);
+    // The tool-bar resource of the calling module (its buttons and sizes) and the bitmap of the same
+    // id as the image strip. FALSE when either is missing.
+    BOOL LoadToolBar(UINT nIDResource) { return LoadToolBarFrom(AfxFindResourceHandle(), nIDResource); }
+    BOOL LoadToolBarFrom(HINSTANCE instance, UINT nIDResource);
     // The image strip: one image of the button image size per button, side by side.
     BOOL SetBitmap(HBITMAP hbmImageWell);
     void SetSizes(SIZE sizeButton, SIZE sizeImage);
@@ -259,6 +279,7 @@ public:
 
 protected:
     void PaintBar(CDC* pDC, const CRect& client) override;
+    void EraseBar(CDC* pDC, const CRect& client) override;
 
 private:
     struct Button {
@@ -275,6 +296,9 @@ private:
     SIZE m_imageSize{16, 15};
     HBITMAP m_bitmap = nullptr;
     bool m_ownsBitmap = false;
+    DWORD m_ctrlStyle = 0;                 // TBSTYLE_ bits given to CreateEx
+    HIMAGELIST m_imageList = nullptr;      // TB_SETIMAGELIST: drawn instead of the strip; not owned
+    HIMAGELIST m_disabledImages = nullptr; // TB_SETDISABLEDIMAGELIST; not owned
     int m_pressed = -1;
     friend class QxToolButtonCmdUI;
 };
@@ -451,6 +475,9 @@ public:
     virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
     // The text of the status bar's first pane.
     virtual void SetMessageText(LPCSTR lpszText);
+    // The status text of a command or string id: its string resource up to the first newline.
+    // WM_SETMESSAGESTRING with an id (and no text) shows it.
+    virtual void GetMessageString(UINT nID, CString& rMessage) const;
     // Sends a message to every descendant window (bDeep: all levels).
     void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL bDeep = TRUE);
 
@@ -469,6 +496,8 @@ public:
 
     BOOL m_bAutoMenuEnable = TRUE; // menu items without handlers are greyed
     UINT m_nIDHelp = 0;
+    // Where the frame's strings come from: the module that created it (Create, LoadFrame).
+    HINSTANCE m_hResourceInstance = nullptr;
     CString m_strTitle;
     std::vector<CControlBar*> m_listControlBars;
 

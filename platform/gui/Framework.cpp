@@ -503,6 +503,7 @@ BOOL CFrameWnd::CreateFrom(HINSTANCE instance, LPCSTR lpszClassName, LPCSTR lpsz
                            CCreateContext* pContext)
 {
     m_strTitle = lpszWindowName ? lpszWindowName : "";
+    if (instance) m_hResourceInstance = instance;
     HMENU menu = nullptr;
     if (lpszMenuName) {
         menu = ::LoadMenu(instance, lpszMenuName);
@@ -531,6 +532,7 @@ BOOL CFrameWnd::LoadFrameFrom(HINSTANCE instance, UINT nIDResource, DWORD dwDefa
     // The title string may carry the document strings after a newline.
     if (char* newline = strchr(title, '\n')) *newline = '\0';
     HMENU menu = ::LoadMenu(instance, MAKEINTRESOURCE(nIDResource));
+    m_hResourceInstance = instance;
     m_nIDHelp = nIDResource;
     m_strTitle = title;
     m_pCreating = pContext;
@@ -689,6 +691,15 @@ void CFrameWnd::SetMessageText(LPCSTR lpszText)
         bar->SetPaneText(0, lpszText);
 }
 
+void CFrameWnd::GetMessageString(UINT nID, CString& rMessage) const
+{
+    rMessage.Empty();
+    const char* text = m_hResourceInstance ? QxFindStringResource(m_hResourceInstance, nID) : nullptr;
+    if (!text) return;
+    rMessage = text;
+    if (const int newline = rMessage.Find('\n'); newline >= 0) rMessage = rMessage.Left(newline);
+}
+
 void CFrameWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep)
 {
     std::vector<HWND> level{m_hWnd};
@@ -736,7 +747,15 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (!HIWORD(lParam)) QxUpdateMenuCmdUI(reinterpret_cast<HMENU>(wParam), this, m_bAutoMenuEnable);
         return result;
     }
-    case WM_SETMESSAGESTRING: SetMessageText(lParam ? reinterpret_cast<LPCSTR>(lParam) : ""); return 0;
+    case WM_SETMESSAGESTRING: {
+        CString text;
+        if (lParam)
+            text = reinterpret_cast<LPCSTR>(lParam);
+        else if (wParam)
+            GetMessageString(static_cast<UINT>(wParam), text);
+        SetMessageText(text);
+        return 0;
+    }
     case WM_CLOSE:
         if (!FindMessageEntry(WM_CLOSE)) {
             OnClose();

@@ -155,6 +155,8 @@ QXGUI_API BOOL QxHighQualityStretch(HDC dest, int x, int y, int width, int heigh
                                     int sourceWidth, int sourceHeight);
 // Tests force the smooth path to fail.
 QXGUI_API void QxForceHighQualityStretchFailure(bool fail);
+// Whether the smooth path is forced to fail, for callers that fall back in their own way.
+QXGUI_API bool QxHighQualityStretchFailureForced();
 
 // ---- regions ------------------------------------------------------------------------------------
 QXGUI_API HRGN CreateRectRgn(int left, int top, int right, int bottom);

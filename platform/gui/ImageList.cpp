@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/Gdi_p.h"
 
 using namespace qxgdi;
@@ -148,6 +149,27 @@ BOOL GetIconInfo(HICON icon, ICONINFO* info)
     info->hbmColor = AddBitmap(color);
     info->hbmMask = AddBitmap(mask);
     return TRUE;
+}
+
+HICON LoadIcon(HINSTANCE instance, LPCSTR name)
+{
+    const QxRcFile* file = QxFindIconResource(instance, name);
+    if (!file) return nullptr;
+    const QImage decoded = QImage::fromData(file->bytes, static_cast<int>(file->size), "ICO");
+    if (decoded.isNull()) return nullptr;
+    const QImage argb = decoded.convertToFormat(QImage::Format_ARGB32);
+    Image image;
+    image.color = BitmapData::Make(argb.width(), argb.height(), 32, false);
+    image.transparent.assign(static_cast<size_t>(argb.width()) * argb.height(), false);
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x) {
+            const QRgb p = argb.pixel(x, y);
+            const bool clear = qAlpha(p) < 128;
+            image.transparent[static_cast<size_t>(y) * argb.width() + x] = clear;
+            image.color->SetRaw(
+                x, y, image.color->layout.ColorToRaw(clear ? 0 : RGB(qRed(p), qGreen(p), qBlue(p))));
+        }
+    return AddIcon(image);
 }
 
 HICON CopyIcon(HICON icon)

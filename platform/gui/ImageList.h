@@ -31,6 +31,9 @@ QXGUI_API HICON CreateIconIndirect(const ICONINFO* info);
 // The caller owns the two bitmaps it receives.
 QXGUI_API BOOL GetIconInfo(HICON icon, ICONINFO* info);
 QXGUI_API HICON CopyIcon(HICON icon);
+// An icon resource (an .ico file in the module's resource table) at its first image's size; pixels
+// that are more than half transparent show the background. Null when there is no such icon.
+QXGUI_API HICON LoadIcon(HINSTANCE instance, LPCSTR name);
 QXGUI_API BOOL DestroyIcon(HICON icon);
 // Width and height 0: the icon's own size.
 QXGUI_API BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT step,

@@ -1,7 +1,8 @@
 // The tab control ("SysTabControl32"): one row of tabs along the top, the bottom (TCS_BOTTOM) or the
 // left side (TCS_VERTICAL; the right with TCS_RIGHT too) of a framed display area. A click asks the
 // parent (TCN_SELCHANGING may refuse) and tells it (TCN_SELCHANGE); TCM_SETCURSEL tells nobody.
-// With TCS_OWNERDRAWFIXED the parent draws each tab (WM_DRAWITEM, ODT_TAB).
+// With TCS_OWNERDRAWFIXED the parent draws each tab (WM_DRAWITEM, ODT_TAB). The background is
+// erased (WM_ERASEBKGND) and the frame and tabs painted over it, so every repaint erases.
 #include <vector>
 
 #include "platform/gui/CommonControls_p.h"
@@ -223,13 +224,21 @@ void PaintTab(HWND hwnd, HDC dc, State& s, int i)
     }
 }
 
-void Paint(HWND hwnd, HDC dc, State& s)
+// The background: the parent's brush around the tabs and the display area's face. It belongs to
+// the erase, so a derived control that erases in its own colours keeps them under the tabs.
+void EraseBackground(HWND hwnd, HDC dc, State& s)
 {
     RECT client{};
     GetClientRect(hwnd, &client);
     FillRect(dc, &client, ParentBrush(hwnd, dc, WM_CTLCOLORSTATIC, COLOR_BTNTEXT, COLOR_BTNFACE));
+    FillSys(dc, Body(hwnd, s, client), COLOR_BTNFACE);
+}
+
+void Paint(HWND hwnd, HDC dc, State& s)
+{
+    RECT client{};
+    GetClientRect(hwnd, &client);
     const RECT body = Body(hwnd, s, client);
-    FillSys(dc, body, COLOR_BTNFACE);
     Frame2(dc, body, COLOR_3DHIGHLIGHT, COLOR_3DDKSHADOW);
     Frame2(dc, RECT{body.left + 1, body.top + 1, body.right - 1, body.bottom - 1}, COLOR_3DLIGHT, COLOR_3DSHADOW);
     for (int i = 0; i < static_cast<int>(s.items.size()); ++i)
@@ -244,7 +253,7 @@ void Choose(HWND hwnd, State& s, int i)
     NMHDR hdr{};
     if (Notify(hwnd, hdr, TCN_SELCHANGING)) return;
     s.cur = s.focus = i;
-    InvalidateRect(hwnd, nullptr, FALSE);
+    InvalidateRect(hwnd, nullptr, TRUE);
     Notify(hwnd, hdr, TCN_SELCHANGE);
 }
 
@@ -269,22 +278,28 @@ LRESULT CALLBACK TabProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     const int index = static_cast<int>(wParam);
     const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (message) {
-    case WM_PAINT:
-    case WM_PRINTCLIENT: PaintInto(hwnd, wParam, [&](HDC dc) { Paint(hwnd, dc, s); }); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_SIZE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
+    case WM_PAINT: PaintInto(hwnd, wParam, [&](HDC dc) { Paint(hwnd, dc, s); }); return 0;
+    case WM_PRINTCLIENT:
+        // A print is the whole picture: the (possibly derived) erase, then the tabs.
+        SendMessage(hwnd, WM_ERASEBKGND, wParam, 0);
+        Paint(hwnd, reinterpret_cast<HDC>(wParam), s);
+        return 0;
+    case WM_ERASEBKGND:
+        if (wParam) EraseBackground(hwnd, reinterpret_cast<HDC>(wParam), s);
+        return 1;
+    case WM_SIZE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_SETFONT:
         s.font = reinterpret_cast<HFONT>(wParam);
         if (s.rotated) DeleteObject(s.rotated);
         s.rotated = nullptr;
-        if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, FALSE);
+        if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         s.hasFocus = message == WM_SETFOCUS;
-        InvalidateRect(hwnd, nullptr, FALSE);
+        InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case WM_LBUTTONDOWN: {
         const int i = HitTest(hwnd, s, pt, nullptr);
@@ -326,7 +341,7 @@ LRESULT CALLBACK TabProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         s.items.insert(s.items.begin() + at, item);
         if (s.cur < 0) s.cur = 0;
         else if (s.cur >= at && count > 0) ++s.cur;
-        InvalidateRect(hwnd, nullptr, FALSE);
+        InvalidateRect(hwnd, nullptr, TRUE);
         return at;
     }
     case TCM_DELETEITEM:
@@ -334,12 +349,12 @@ LRESULT CALLBACK TabProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         s.items.erase(s.items.begin() + index);
         if (s.cur == index) s.cur = -1;
         else if (s.cur > index) --s.cur;
-        InvalidateRect(hwnd, nullptr, FALSE);
+        InvalidateRect(hwnd, nullptr, TRUE);
         return TRUE;
     case TCM_DELETEALLITEMS:
         s.items.clear();
         s.cur = s.focus = -1;
-        InvalidateRect(hwnd, nullptr, FALSE);
+        InvalidateRect(hwnd, nullptr, TRUE);
         return TRUE;
     case TCM_GETITEMA: {
         auto* t = reinterpret_cast<TCITEM*>(lParam);
@@ -355,7 +370,7 @@ LRESULT CALLBACK TabProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         const auto* t = reinterpret_cast<const TCITEM*>(lParam);
         if (!t || index < 0 || index >= count) return FALSE;
         Fill(s.items[static_cast<size_t>(index)], *t);
-        InvalidateRect(hwnd, nullptr, FALSE);
+        InvalidateRect(hwnd, nullptr, TRUE);
         return TRUE;
     }
     case TCM_GETITEMRECT:
@@ -367,7 +382,7 @@ LRESULT CALLBACK TabProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (index < -1 || index >= count) return -1;
         const int previous = s.cur;
         s.cur = s.focus = index;
-        InvalidateRect(hwnd, nullptr, FALSE);
+        InvalidateRect(hwnd, nullptr, TRUE);
         return previous;
     }
     case TCM_GETCURFOCUS: return s.focus;
@@ -385,19 +400,19 @@ LRESULT CALLBACK TabProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         const int oldW = s.items.empty() ? s.fixed.cx : Length(hwnd, s, s.items.front());
         const LRESULT previous = MAKELONG(static_cast<WORD>(oldW), static_cast<WORD>(Breadth(s)));
         s.fixed = SIZE{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        InvalidateRect(hwnd, nullptr, FALSE);
+        InvalidateRect(hwnd, nullptr, TRUE);
         return previous;
     }
     case TCM_SETPADDING:
         s.padding = SIZE{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        InvalidateRect(hwnd, nullptr, FALSE);
+        InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case TCM_GETROWCOUNT: return count ? 1 : 0;
     case TCM_GETIMAGELIST: return reinterpret_cast<LRESULT>(s.images);
     case TCM_SETIMAGELIST: {
         const HIMAGELIST previous = s.images;
         s.images = reinterpret_cast<HIMAGELIST>(lParam);
-        InvalidateRect(hwnd, nullptr, FALSE);
+        InvalidateRect(hwnd, nullptr, TRUE);
         return reinterpret_cast<LRESULT>(previous);
     }
     default: return DefWindowProc(hwnd, message, wParam, lParam);

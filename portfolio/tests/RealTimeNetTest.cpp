@@ -391,6 +391,44 @@ TEST_F(RealTimeNetFile, ABadFileLeavesNoNetworks)
     }
 }
 
+// The networks fill the feature and output arrays by their own sizes: a file whose networks have
+// other sizes would have them read and write past those arrays.
+TEST_F(RealTimeNetFile, NetworksOfAnotherShapeAreRefused)
+{
+    struct Case {
+        const char* name;
+        int tradeInputs, quoteInputs, outputs;
+    };
+    const Case cases[] = {
+        {"trade network with 40 inputs", 40, CRealTimeNet::kQuoteInputs, 2},
+        {"quote network with 2 inputs", CRealTimeNet::kTradeInputs, 2, 2},
+        {"five outputs", CRealTimeNet::kTradeInputs, CRealTimeNet::kQuoteInputs, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            CFile file(m_path.c_str(), CFile::modeCreate | CFile::modeWrite);
+            CArchive ar(&file, CArchive::store);
+            ar.Write("ZVRTNet", 8);
+            ar << 2 << 1.0 << 1.0;
+            const int hidden[] = {4};
+            for (const int inputs : {c.tradeInputs, c.quoteInputs}) {
+                ComPtr<IBaseNN> net;
+                ASSERT_EQ(CreateComObject<CBaseNN>(nullptr, nullptr, IID_IBaseNN, net.GetVoidAddressOf()),
+                          S_OK);
+                int ok = 0;
+                ASSERT_EQ(net->Create(kBaseNNFloat, inputs, hidden, c.outputs, 3, &ok), S_OK);
+                net->Serialize(&ar);
+            }
+            ar.Close();
+        }
+        CRealTimeNet net(m_path.c_str());
+        EXPECT_EQ(net.GetLoadStatus(), CRealTimeNet::kBadFile);
+        EXPECT_EQ(net.IsReady(), 0);
+        EXPECT_FALSE(net.HasNetworks());
+    }
+}
+
 TEST_F(RealTimeNetFile, NoFileAsksForIt)
 {
     CRealTimeNet net((m_path + ".missing").c_str());

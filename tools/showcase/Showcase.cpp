@@ -26,12 +26,15 @@
 #include "platform/gui/WindowPictures.h"
 #include "platform/gui/testing/RecordingControl.h"
 #include "platform/module/ModuleState.h"
+#include "tools/showcase/ButtonsPage.h"
+#include "tools/showcase/FavoritesPage.h"
 #include "tools/showcase/FramePage.h"
 #include "tools/showcase/GraphicsPage.h"
 #include "tools/showcase/GraphsPage.h"
 #include "tools/showcase/ListPage.h"
 #include "tools/showcase/PageProbes.h"
 #include "tools/showcase/QXControlsPage.h"
+#include "tools/showcase/QXFramePage.h"
 #include "tools/showcase/ShapesPage.h"
 #include "tools/showcase/ShowcaseResource.h"
 #include "tools/showcase/UILibPage.h"
@@ -463,9 +466,12 @@ int main(int argc, char** argv)
         WriteGraphsPage(SiblingPath(out, "-graphs-basic"),
                         std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
     const bool shapes = WriteShapesPage(SiblingPath(out, "-shapes"), fromScreen, verify);
+    const bool skinnedFrame = WriteQXFramePage(SiblingPath(out, "-qxframe"), fromScreen, verify);
+    const bool buttons = WriteButtonsPage(SiblingPath(out, "-buttons"), fromScreen, verify);
+    const bool favorites = WriteFavoritesPage(SiblingPath(out, "-favorites"), fromScreen, verify);
     const bool qxcontrols = WriteQXControlsPage(SiblingPath(out, "-qxcontrols"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
-                   lists && graphs && shapes && qxcontrols
+                   lists && graphs && shapes && skinnedFrame && buttons && favorites && qxcontrols
                ? 0
                : 1;
 }

@@ -2,16 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/core/FileException.h"
 #include "platform/core/MessageMap.h"
+#include "platform/gui/Gdi.h"
 #include "platform/gui/Surface.h"
 #include "platform/gui/SystemMetrics.h"
+#include "platform/gui/TextOutHook.h"
 #include "platform/gui/Windows.h"
 #include "platform/gui/tests/OffscreenApplication.h"
 
@@ -59,6 +67,17 @@ public:
         combos.push_back({static_cast<std::uint64_t>(wParam), lParam});
         return 0;
     }
+    LRESULT OnScroll(WPARAM wParam, LPARAM lParam)
+    {
+        scrolls.push_back({static_cast<int>(wParam), static_cast<int>(lParam)});
+        return 0;
+    }
+    LRESULT OnDrawTipImage(WPARAM wParam, LPARAM)
+    {
+        const auto* request = reinterpret_cast<const stTipImageRequest*>(wParam);
+        tipImages.push_back({request->nOwnerData[0], request->nOwnerData[1]});
+        return 1;
+    }
     LRESULT OnGetCell(WPARAM wParam, LPARAM lParam)
     {
         ++cellRequests;
@@ -69,8 +88,13 @@ public:
         auto* hdr = reinterpret_cast<NMHDR*>(lParam);
         if (hdr->code == LVN_GETINFOTIPA) {
             ++tipRequests;
-            auto* tip = reinterpret_cast<NMLVGETINFOTIP*>(hdr);
-            std::snprintf(tip->pszText, static_cast<size_t>(tip->cchTextMax), "%s", tipText.c_str());
+            auto* tip = reinterpret_cast<stListInfoTip*>(hdr);
+            tipCells.push_back({tip->info.iItem, tip->info.iSubItem});
+            std::snprintf(tip->info.pszText, static_cast<size_t>(tip->info.cchTextMax), "%s",
+                          tipText.c_str());
+            tip->bImage = tipImage.cx > 0;
+            tip->nImageWidth = tipImage.cx;
+            tip->nImageHeight = tipImage.cy;
             *result = 0;
             return TRUE;
         }
@@ -86,8 +110,12 @@ public:
     std::vector<std::string> editTexts;
     std::vector<std::pair<std::uint64_t, LPARAM>> combos;
     int cellRequests = 0;
+    std::vector<std::pair<int, int>> scrolls;
+    std::vector<std::pair<int, int>> tipCells;  // the cells the tips were asked for
+    std::vector<std::pair<int, int>> tipImages; // the owner data of the image requests
     int tipRequests = 0;
     std::string tipText;
+    CSize tipImage{0, 0};
     LRESULT swallowClicks = 0;
     std::function<LRESULT(stListCellRequest&, int)> answer;
     DECLARE_MESSAGE_MAP()
@@ -100,6 +128,8 @@ ON_MESSAGE(UM_LISTCLICK, &Host::OnClick)
 ON_MESSAGE(UM_LISTENDEDIT, &Host::OnEndEdit)
 ON_MESSAGE(UM_COMBOSELCHANGE, &Host::OnComboSelChange)
 ON_MESSAGE(UM_LISTGETCELL, &Host::OnGetCell)
+ON_MESSAGE(UM_LISTSCROLL, &Host::OnScroll)
+ON_MESSAGE(UM_DRAWTIPIMAGE, &Host::OnDrawTipImage)
 END_MESSAGE_MAP()
 
 class ListCtrlExtTest : public ::testing::Test {
@@ -332,11 +362,21 @@ TEST_F(ListCtrlExtTest, EmptyListShowsItsTextTenPixelsBelowTheHeader)
 {
     Columns(2);
     qxtest::TextRecorder recorder;
+    LOGFONT font{};
+    const QxTextOutHook recording = QxSetTextOutHook({});
+    QxSetTextOutHook([&](const QxTextOutRecord& r) {
+        if (r.text == CString("There are no items to show in this view"))
+            ::GetObject(::GetCurrentObject(r.dc, OBJ_FONT), sizeof font, &font);
+        recording(r);
+    });
     Paint();
     const auto* text = FindText(recorder.records, "There are no items to show in this view");
     ASSERT_NE(text, nullptr);
     const CRect heading = HeadingRect(0);
     EXPECT_EQ(text->rect.top, heading.bottom + 2 + 10);
+    EXPECT_STREQ(font.lfFaceName, "Microsoft Sans Serif");
+    EXPECT_EQ(font.lfWeight, 600) << "semi-bold";
+    EXPECT_EQ(font.lfHeight, 15);
 }
 
 // ---- drawing --------------------------------------------------------------------------------------
@@ -463,6 +503,128 @@ TEST_F(ListCtrlExtTest, SelectedDisabledCellsUseTheDisabledSelectedColours)
     }
 }
 
+TEST_F(ListCtrlExtTest, OutlineOrShadowGoesUnderTheTextInItsOwnColour)
+{
+    Columns(2, 120);
+    Rows(1);
+    m_list.SetItemText(0, 1, "WWW");
+    m_list.SetCellTextColor(0, 1, kBlue);
+    m_list.SetCellBkColor(0, 1, kWhite);
+    struct Case {
+        BOOL outline;
+        COLORREF outlineColour;
+        BOOL shadow;
+        int outlines, shadows; // DrawText calls in the outline and the shadow colour
+    };
+    const Case cases[] = {
+        {TRUE, kRed, FALSE, 8, 0},  // one pixel all round: two steps on each of four sides
+        {TRUE, kBlue, FALSE, 0, 0}, // an outline in the text colour is left out
+        {FALSE, kRed, TRUE, 0, 2},  // two steps toward the lower left
+        {TRUE, kBlue, TRUE, 0, 2},  // the shadow stands in for an outline left out
+    };
+    for (const Case& c : cases) {
+        stListCtrlExtCell* cell = m_list.GetCell(0, 1);
+        cell->bOutline = c.outline;
+        cell->crOutline = c.outlineColour;
+        cell->nOutlineWidth = 1;
+        cell->bShadow = c.shadow;
+        cell->crShadow = kGreen;
+        cell->nShadowOffset = 2;
+        qxtest::TextRecorder recorder;
+        Paint();
+        int outlines = 0, shadows = 0;
+        CRect text, lastShadow;
+        COLORREF last = 0;
+        for (const auto& r : recorder.records) {
+            if (r.text != CString("WWW")) continue;
+            last = r.color;
+            if (r.color == kRed && c.outlineColour == kRed) ++outlines;
+            if (r.color == kGreen) {
+                ++shadows;
+                lastShadow = r.rect;
+            }
+            if (r.color == kBlue) text = r.rect;
+        }
+        EXPECT_EQ(outlines, c.outlines) << c.outline << c.shadow;
+        EXPECT_EQ(shadows, c.shadows) << c.outline << c.shadow;
+        ASSERT_FALSE(text.IsRectEmpty()) << "the text itself comes last";
+        EXPECT_EQ(last, kBlue);
+        if (c.shadows) {
+            EXPECT_EQ(lastShadow, CRect(text.left - 2, text.top + 2, text.right - 2, text.bottom + 2));
+        }
+        // On the snapshot: red ink only with the red outline.
+        const CRect r = Cell(0, 1);
+        bool red = false;
+        for (int x = r.left; x < r.right; ++x)
+            for (int y = r.top; y < r.bottom; ++y) {
+                const COLORREF p = Pixel(x, y);
+                red |= GetRValue(p) > 150 && GetGValue(p) < 90 && GetBValue(p) < 90;
+            }
+        EXPECT_EQ(red, c.outlines > 0) << c.outline << c.shadow;
+    }
+}
+
+TEST_F(ListCtrlExtTest, BoldCellsDrawTheListsFontInBoldAndGiveItBack)
+{
+    Columns(2, 150);
+    Rows(2);
+    for (int item : {0, 1}) {
+        m_list.SetItemText(item, 1, "Wide MMM");
+        m_list.SetCellBkColor(item, 1, kWhite);
+        m_list.SetCellTextColor(item, 1, RGB(0, 0, 0));
+    }
+    ASSERT_TRUE(m_list.SetCellBold(1, 1, TRUE));
+    struct Drawn {
+        LOGFONT font;
+        HGDIOBJ handle;
+    };
+    std::vector<Drawn> drawn;
+    QxSetTextOutHook([&](const QxTextOutRecord& r) {
+        if (r.text != CString("Wide MMM")) return;
+        Drawn d{};
+        d.handle = ::GetCurrentObject(r.dc, OBJ_FONT);
+        ::GetObject(d.handle, sizeof d.font, &d.font);
+        drawn.push_back(d);
+    });
+    const int objects = QxLiveGdiObjectCount();
+    Paint();
+    Paint();
+    QxSetTextOutHook({});
+    EXPECT_EQ(QxLiveGdiObjectCount(), objects) << "the bold copy is deleted after each paint";
+    ASSERT_EQ(drawn.size(), 4u);
+    const LOGFONT& plain = drawn[0].font;
+    const LOGFONT& bold = drawn[1].font;
+    EXPECT_LT(plain.lfWeight, FW_BOLD);
+    EXPECT_EQ(bold.lfWeight, FW_BOLD);
+    EXPECT_EQ(bold.lfHeight, plain.lfHeight) << "the list's font, only heavier";
+    EXPECT_STREQ(bold.lfFaceName, plain.lfFaceName);
+    EXPECT_EQ(drawn[2].handle, drawn[0].handle) << "the next paint starts with the list's font again";
+
+    // On the snapshot: the same text from the same place, as tall, and wider.
+    struct Ink {
+        int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
+    };
+    const auto inkOf = [this](const CRect& cell) {
+        Ink ink;
+        for (int y = cell.top; y < cell.bottom; ++y)
+            for (int x = cell.left; x < cell.right; ++x)
+                if (GetRValue(Pixel(x, y)) < 128) {
+                    ink.left = std::min(ink.left, x - cell.left);
+                    ink.right = std::max(ink.right, x - cell.left);
+                    ink.top = std::min(ink.top, y - cell.top);
+                    ink.bottom = std::max(ink.bottom, y - cell.top);
+                }
+        return ink;
+    };
+    const Ink normal = inkOf(Cell(0, 1));
+    const Ink heavy = inkOf(Cell(1, 1));
+    ASSERT_GE(normal.right, 0);
+    EXPECT_NEAR(heavy.left, normal.left, 1);
+    EXPECT_GT(heavy.right, normal.right + 2);
+    EXPECT_NEAR(heavy.top, normal.top, 1);
+    EXPECT_NEAR(heavy.bottom, normal.bottom, 1);
+}
+
 TEST_F(ListCtrlExtTest, OverflowingTextContinuesOverAnEmptyNeighbour)
 {
     Columns(3, 60);
@@ -517,6 +679,103 @@ TEST_F(ListCtrlExtTest, CentredImageInAnEmptyCellIsCentred)
     m_list.SetImageList(nullptr, LVSIL_SMALL);
 }
 
+TEST_F(ListCtrlExtTest, PlacedImagesSitBesideTheTextOrAtTheEdges)
+{
+    Columns(2, 140);
+    Rows(1);
+    CImageList images;
+    ASSERT_TRUE(images.Create(10, 10, ILC_COLOR24, 1, 1));
+    CBitmap bitmap;
+    {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        bitmap.CreateBitmap(10, 10, 1, 32, nullptr);
+        CBitmap* old = dc.SelectObject(&bitmap);
+        dc.FillSolidRect(0, 0, 10, 10, kGreen);
+        dc.SelectObject(old);
+    }
+    ASSERT_GE(images.Add(&bitmap, static_cast<CBitmap*>(nullptr)), 0);
+    m_list.SetImageList(&images, LVSIL_SMALL);
+    m_list.SetItemText(0, 1, "MMMM");
+    m_list.SetCellBkColor(0, 1, kWhite);
+    constexpr int kGap = 3;
+    enum Anchor { CellLeft, CellRight, CellCentre, TextLeft, TextRight };
+    struct Case {
+        int placement, alignment;
+        Anchor anchor; // what the image's left edge is placed from
+        BOOL bold = FALSE;
+    };
+    const Case cases[] = {
+        {0, 0, CellLeft},   {0, 2, CellLeft}, {2, 0, CellRight},       {2, 2, CellRight},
+        {4, 2, TextLeft},   {4, 0, TextLeft}, {8, 0, TextRight},       {8, 2, TextRight},
+        {1, 0, CellCentre}, {1, 1, TextLeft}, {8, 0, TextRight, TRUE}, {4, 2, TextLeft, TRUE},
+    };
+    for (const Case& c : cases) {
+        m_list.SetCellImage(0, 1, 0, c.placement, kGap);
+        m_list.SetCellAlignment(0, 1, c.alignment);
+        m_list.SetCellBold(0, 1, c.bold);
+        qxtest::TextRecorder recorder;
+        Paint();
+        const auto* text = FindText(recorder.records, "MMMM");
+        ASSERT_NE(text, nullptr);
+        const CRect cell = Cell(0, 1);
+        const CRect ink = text->bounds;
+        int x = 0;
+        switch (c.anchor) {
+        case CellLeft: x = cell.left + kGap; break;
+        case CellRight: x = cell.right - kGap - 10; break;
+        case CellCentre: x = cell.left + (cell.Width() - 10) / 2; break;
+        case TextLeft: x = ink.left - (c.placement == 1 ? kGap : 0) - 10; break;
+        case TextRight: x = ink.right; break;
+        }
+        const int y = cell.CenterPoint().y;
+        const std::string what = "placement " + std::to_string(c.placement) + " alignment " +
+                                 std::to_string(c.alignment) + (c.bold ? " bold" : "");
+        EXPECT_EQ(Pixel(x, y), kGreen) << what;
+        EXPECT_EQ(Pixel(x + 9, y), kGreen) << what;
+        EXPECT_NE(Pixel(x - 1, y), kGreen) << what;
+        EXPECT_NE(Pixel(x + 10, y), kGreen) << what;
+        EXPECT_TRUE(ink.right <= x || ink.left >= x + 10) << what << ": the image covers none of the text";
+    }
+    m_list.SetImageList(nullptr, LVSIL_SMALL);
+}
+
+TEST_F(ListCtrlExtTest, GraphCellsDrawFromTheirCopyOrDirectlyWhenNoCopyCanBeMade)
+{
+    struct Case {
+        int width;  // of column 0, which holds the graph
+        int points; // alternating 0 and 10: the line zigzags 200 pixels apart in the wide cell
+        bool copy;
+    };
+    // A cell of 20 million pixels' width is too large for an off-screen copy.
+    for (const Case c : {Case{160, 2, true}, Case{20000000, 100000, false}}) {
+        ASSERT_EQ(m_list.InsertColumn(0, "Graph", LVCFMT_LEFT, c.width), 0);
+        ASSERT_EQ(m_list.InsertItem(0, ""), 0);
+        std::vector<float> values(static_cast<size_t>(c.points));
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = i % 2 ? 10.0f : 0.0f;
+        m_list.SetCellBkColor(0, 0, kWhite);
+        ASSERT_TRUE(m_list.SetCellGraph(0, 0, values.data(), c.points, kRed));
+        Paint();
+        const stListCtrlExtCell* cell = m_list.GetCell(0, 0);
+        EXPECT_EQ(cell->pGraphDC != nullptr, c.copy);
+        const CRect r = Cell(0, 0);
+        const int y = r.CenterPoint().y;
+        EXPECT_NE(Pixel(r.left, y), kWhite) << "the sunken frame";
+        int red = 0, white = 0;
+        for (int x = r.left + 2; x < std::min(static_cast<int>(r.right), 400) - 2; ++x)
+            for (int yy = r.top + 2; yy < r.bottom - 1; ++yy) {
+                const COLORREF p = Pixel(x, yy);
+                red += p == kRed;
+                white += p == kWhite;
+            }
+        EXPECT_GT(red, 20) << c.width << ": the line";
+        EXPECT_GT(white, red) << c.width << ": on the cell's background";
+        m_list.DeleteAllItems();
+        m_list.DeleteColumn(0);
+    }
+}
+
 TEST_F(ListCtrlExtTest, VirtualAnswersDecideWhatIsPainted)
 {
     Columns(2, 100);
@@ -541,6 +800,58 @@ TEST_F(ListCtrlExtTest, VirtualAnswersDecideWhatIsPainted)
         EXPECT_EQ(Pixel(cell.left + 3, cell.top + 1), c.expected) << c.answer;
     }
     m_list.SetVirtualMode(FALSE, nullptr);
+}
+
+TEST_F(ListCtrlExtTest, HoverOffsetsMoveTheTextOfTheWholeHotRow)
+{
+    Columns(3, 100);
+    Rows(2);
+    m_list.SetItemText(0, 1, "hot");
+    m_list.SetItemText(0, 2, "same row");
+    m_list.SetItemText(1, 1, "cold");
+    struct Case {
+        int x, y, alignment;
+        CRect moved; // left, top, right and bottom change of the text rectangle
+    };
+    const Case cases[] = {
+        {6, 0, 0, CRect(6, 0, 0, 0)},   // left-aligned text narrows from the left
+        {-4, 0, 2, CRect(0, 0, -4, 0)}, // right-aligned text narrows from the right
+        {5, 0, 1, CRect(5, 0, 5, 0)},   // centred text moves
+        {-6, 0, 0, CRect(-6, 0, -6, 0)}, {0, 3, 0, CRect(0, 3, 0, 3)}, // vertically centred text moves down
+    };
+    for (const Case& c : cases) {
+        for (const auto& [item, subItem] : {std::pair{0, 1}, std::pair{0, 2}, std::pair{1, 1}}) {
+            stListCtrlExtCell* cell = m_list.GetCell(item, subItem);
+            cell->nHoverOffsetX = c.x;
+            cell->nHoverOffsetY = c.y;
+            cell->nAlignment = c.alignment;
+        }
+        Mouse(WM_MOUSEMOVE, CPoint(50, 200));
+        qxtest::TextRecorder still;
+        Paint();
+        Mouse(WM_MOUSEMOVE, Cell(0, 1).CenterPoint());
+        ASSERT_EQ(m_list.GetHotSubItem(), 1);
+        qxtest::TextRecorder hovered;
+        m_list.UpdateWindow(); // only what the move invalidated
+        for (const char* text : {"hot", "same row"}) {
+            const auto* before = FindText(still.records, text);
+            const auto* after = FindText(hovered.records, text);
+            ASSERT_TRUE(before && after) << text << " " << c.x << "," << c.y;
+            EXPECT_EQ(CRect(after->rect.left - before->rect.left, after->rect.top - before->rect.top,
+                            after->rect.right - before->rect.right, after->rect.bottom - before->rect.bottom),
+                      c.moved)
+                << text << " " << c.x << "," << c.y;
+        }
+        if (const auto* cold = FindText(hovered.records, "cold")) {
+            EXPECT_EQ(CRect(cold->rect), CRect(FindText(still.records, "cold")->rect)) << "another row stays";
+        }
+        Mouse(WM_MOUSEMOVE, CPoint(50, 200));
+        qxtest::TextRecorder left;
+        m_list.UpdateWindow();
+        const auto* back = FindText(left.records, "hot");
+        ASSERT_NE(back, nullptr) << "leaving repaints the row";
+        EXPECT_EQ(CRect(back->rect), CRect(FindText(still.records, "hot")->rect));
+    }
 }
 
 // ---- export ---------------------------------------------------------------------------------------
@@ -650,6 +961,81 @@ TEST_F(ListCtrlExtTest, RefusedVirtualExportReturnsZeroAndKeepsTheEarlierFile)
     m_list.SetVirtualMode(FALSE, nullptr);
 }
 
+namespace {
+
+// Writes past the given size fail with EFBIG while the object lives (the signal is ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+};
+
+std::vector<std::string> FolderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+} // namespace
+
+TEST_F(ListCtrlExtTest, FailedWriteRaisesTheFileErrorAndKeepsTheEarlierFile)
+{
+    Columns(2, 60);
+    Rows(3);
+    for (int i = 0; i < 3; ++i)
+        m_list.SetItemText(i, 1, "a text long enough to pass the limit");
+    const std::string folder = TempPath("failed-export");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directory(folder);
+    const std::string path = folder + "/list.csv";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "earlier";
+    }
+    for (const int format : {0, 1, 2}) {
+        stListExportOptions options;
+        options.nFormat = format;
+        bool raised = false;
+        {
+            FileSizeLimit limit(32);
+            try {
+                m_list.ExportText(path.c_str(), &options);
+            } catch (const CFileException& e) {
+                raised = true;
+                EXPECT_NE(e.m_cause, CFileException::none) << format;
+                EXPECT_TRUE(std::string(e.m_strFileName).ends_with("list.csv")) << format;
+            }
+        }
+        EXPECT_TRUE(raised) << format;
+        EXPECT_EQ(ReadFile(path), "earlier") << format;
+        EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"list.csv"}) << "no temporary file left";
+    }
+    // A file that cannot be created is no exception: the export answers 0.
+    EXPECT_FALSE(m_list.ExportText((folder + "/missing/list.csv").c_str(), nullptr));
+    ASSERT_TRUE(m_list.ExportText(path.c_str(), nullptr));
+    EXPECT_EQ(ReadFile(path).substr(0, 12), "Head0,Head1\r");
+    std::filesystem::remove_all(folder);
+}
+
 TEST(PadSpacesForHtml, ReplacesOnlyTheBlanksAtTheEnds)
 {
     struct Case {
@@ -755,6 +1141,55 @@ TEST_F(ListCtrlExtTest, EmptyTipAnswerWithoutImageShowsNothing)
     EXPECT_FALSE(m_list.GetCellTip().IsWindowVisible());
 }
 
+TEST_F(ListCtrlExtTest, CellTipShowsTheParentsTextOrImageUntilTheAutopop)
+{
+    Columns(2);
+    Rows(2);
+    m_list.EnableCellToolTips(TRUE);
+    struct Case {
+        const char* text;
+        CSize image;
+        const char* shown;
+    };
+    for (const Case c : {Case{"Close 101.25", CSize(0, 0), "Close 101.25"}, Case{"", CSize(40, 30), " "}}) {
+        m_host.tipText = c.text;
+        m_host.tipImage = c.image;
+        m_host.tipCells.clear();
+        m_host.tipImages.clear();
+        CPoint p = Cell(1, 1).CenterPoint();
+        m_list.ClientToScreen(&p);
+        SetCursorPos(p.x, p.y);
+        m_list.SendMessage(WM_TIMER, 101, 0);
+        ASSERT_EQ(m_host.tipCells, (std::vector<std::pair<int, int>>{{1, 1}})) << c.text;
+        CToolTipCtrlExt& tip = m_list.GetCellTip();
+        ASSERT_TRUE(tip.IsWindowVisible()) << c.text;
+        EXPECT_EQ(std::string(tip.GetText()), c.shown);
+        EXPECT_EQ(tip.m_bShowImage, c.image.cx > 0);
+        EXPECT_EQ(tip.m_pOwner, &m_host);
+        EXPECT_EQ(CWnd::GetCapture(), &m_list) << "the mouse is held while the tip shows";
+        tip.Invalidate();
+        tip.UpdateWindow();
+        if (c.image.cx > 0) {
+            ASSERT_FALSE(m_host.tipImages.empty()) << "the parent is asked to draw the image";
+            EXPECT_EQ(m_host.tipImages.back(), std::make_pair(1, 1));
+        } else {
+            EXPECT_TRUE(m_host.tipImages.empty());
+        }
+        m_list.SendMessage(WM_TIMER, 100, 0);
+        EXPECT_FALSE(tip.IsWindowVisible()) << "the autopop hides it";
+        EXPECT_NE(CWnd::GetCapture(), &m_list);
+        // The next move within the cell lifts the suppression and waits for the delay again.
+        Mouse(WM_MOUSEMOVE, Cell(1, 1).CenterPoint() + CPoint(3, 0));
+        m_list.SendMessage(WM_TIMER, 101, 0);
+        EXPECT_EQ(m_host.tipCells.size(), 2u) << "a tip is asked for again after the autopop";
+        EXPECT_TRUE(tip.IsWindowVisible());
+        // Leaving the tip's cell hides it at once.
+        Mouse(WM_MOUSEMOVE, Cell(0, c.image.cx > 0 ? 1 : 0).CenterPoint());
+        EXPECT_FALSE(tip.IsWindowVisible()) << c.text;
+        EXPECT_NE(CWnd::GetCapture(), &m_list);
+    }
+}
+
 TEST_F(ListCtrlExtTest, HeadingDragNearTheRightEdgeScrollsOnePixelPerMove)
 {
     Columns(4, 200);
@@ -773,6 +1208,85 @@ TEST_F(ListCtrlExtTest, HeadingDragNearTheRightEdgeScrollsOnePixelPerMove)
     EXPECT_EQ(::GetScrollPos(m_list.m_hWnd, SB_HORZ), before + 1);
     Mouse(WM_MOUSEMOVE, CPoint(client.right - 4, 10));
     EXPECT_EQ(::GetScrollPos(m_list.m_hWnd, SB_HORZ), before + 2);
+}
+
+TEST_F(ListCtrlExtTest, ScrollingTellsTheParentOnlyWhenThePositionMoves)
+{
+    Columns(4, 200); // wider than the list
+    Rows(30);        // longer than the list
+    ASSERT_TRUE(m_list.SetCellCombo(0, 1, TRUE, CBS_DROPDOWNLIST, 80));
+    CComboBoxExt* combo = m_list.GetCellCombo(0, 1);
+    Paint();
+    ASSERT_TRUE(combo->IsWindowVisible()) << "the drawing shows the combo on its cell";
+    struct Step {
+        UINT message;
+        UINT code;
+        int bar;     // the parent's wParam: 0 horizontal, 1 vertical
+        bool posted; // whether the position moved
+    };
+    const Step steps[] = {
+        {WM_VSCROLL, SB_LINEDOWN, 1, true},  {WM_VSCROLL, SB_LINEUP, 1, true},
+        {WM_VSCROLL, SB_LINEUP, 1, false}, // already at the top
+        {WM_HSCROLL, SB_LINERIGHT, 0, true}, {WM_HSCROLL, SB_LINELEFT, 0, true},
+        {WM_HSCROLL, SB_LINELEFT, 0, false},
+    };
+    for (const Step& step : steps) {
+        m_host.scrolls.clear();
+        m_list.SendMessage(step.message, step.code, 0);
+        PumpUntilIdle();
+        const int position = ::GetScrollPos(m_list.m_hWnd, step.bar ? SB_VERT : SB_HORZ);
+        if (step.posted) {
+            EXPECT_EQ(m_host.scrolls, (std::vector<std::pair<int, int>>{{step.bar, position}}))
+                << step.message << " " << step.code;
+        } else {
+            EXPECT_TRUE(m_host.scrolls.empty()) << step.message << " " << step.code;
+        }
+        if (step.message == WM_VSCROLL && step.code == SB_LINEDOWN) {
+            EXPECT_GT(position, 0);
+            EXPECT_FALSE(combo->IsWindowVisible()) << "vertical scrolling hides the cell combos";
+        }
+    }
+}
+
+TEST_F(ListCtrlExtTest, CompactComboTextFitsTheComboAndKeepsBothEnds)
+{
+    Columns(2, 200);
+    Rows(1);
+    ASSERT_TRUE(m_list.SetCellCombo(0, 1, TRUE, CBS_DROPDOWNLIST, 80));
+    CComboBoxExt* combo = m_list.GetCellCombo(0, 1);
+    const CString path = "C:\\Investments\\Portfolios\\Retirement accounts\\2026\\Growth fund.zpf";
+    combo->AddString("short");
+    combo->AddString(path);
+    combo->SetCompactText(TRUE);
+    for (const int selected : {1, 0}) {
+        combo->SetCurSel(selected);
+        m_list.SendMessage(WM_COMMAND, MAKEWPARAM(combo->GetDlgCtrlID(), CBN_SELCHANGE),
+                           reinterpret_cast<LPARAM>(combo->m_hWnd));
+        const std::string text(combo->GetSelectionText());
+        CRect window;
+        combo->GetWindowRect(&window);
+        const HDC dc = ::GetDC(combo->m_hWnd);
+        const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(combo->SendMessage(WM_GETFONT)));
+        SIZE extent{};
+        ::GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(combo->m_hWnd, dc);
+        const int width = static_cast<int>(extent.cx);
+        EXPECT_LE(width, window.Width()) << text;
+        if (selected == 1) {
+            EXPECT_NE(text, std::string(path)) << "shortened";
+            EXPECT_EQ(text.substr(0, 3), "C:\\");
+            EXPECT_TRUE(text.ends_with("Growth fund.zpf")) << text;
+            EXPECT_NE(text.find("..."), std::string::npos) << text;
+        } else {
+            EXPECT_EQ(text, "short") << "a text that fits stays whole";
+        }
+    }
+    combo->SetCompactText(FALSE);
+    combo->SetCurSel(1);
+    m_list.SendMessage(WM_COMMAND, MAKEWPARAM(combo->GetDlgCtrlID(), CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(combo->m_hWnd));
+    EXPECT_EQ(std::string(combo->GetSelectionText()), "short") << "without compact text nothing is kept";
 }
 
 TEST_F(ListCtrlExtTest, CellComboSelectionReachesTheParentUnchanged)

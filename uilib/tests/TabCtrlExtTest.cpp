@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/MessageMap.h"
+#include "platform/gui/Surface.h"
 #include "platform/gui/tests/OffscreenApplication.h"
 
 namespace {
@@ -201,4 +202,28 @@ TEST_F(TabCtrlExtTest, OwnerDrawnFacesArriveReflectedWhenTheControlPaints)
     ASSERT_EQ(m_page.draws.size(), 2u);
     EXPECT_EQ(m_page.draws[0].item, 1u) << "the unselected tab first";
     EXPECT_EQ(m_page.draws[1].item, 0u);
+}
+
+TEST_F(TabCtrlExtTest, APaintedControlShowsItsOwnBackgroundAndPageAroundTheFaces)
+{
+    CTabCtrlExt* tabs = Tabs(0, &m_page);
+    tabs->InsertItem(0, "Daily");
+    tabs->InsertItem(1, "Weekly");
+    tabs->SetCurSel(0);
+    PumpUntilIdle();
+    tabs->Invalidate();
+    tabs->UpdateWindow();
+    CRect client, last;
+    tabs->GetClientRect(&client);
+    ASSERT_TRUE(tabs->GetItemRect(1, &last));
+    const auto surface = QxWindowSurface(tabs->m_hWnd);
+    EXPECT_EQ(surface->Pixel(client.right - 5, last.top + 3), kBack) << "right of the tabs";
+    EXPECT_EQ(surface->Pixel(client.CenterPoint().x, client.CenterPoint().y), kFace) << "the page";
+    EXPECT_EQ(surface->Pixel(last.CenterPoint().x, last.top + 3), kFace) << "a tab's face";
+    // A change of tab repaints without losing them.
+    tabs->SetCurSel(1);
+    tabs->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(last.CenterPoint().x, last.CenterPoint().y));
+    tabs->UpdateWindow();
+    EXPECT_EQ(surface->Pixel(client.right - 5, last.top + 3), kBack);
+    EXPECT_EQ(surface->Pixel(client.CenterPoint().x, client.CenterPoint().y), kFace);
 }

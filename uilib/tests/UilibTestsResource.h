@@ -10,3 +10,4 @@
 #define ID_EDIT_FIND 7212
 #define ID_VIEW_ZOOM 7213
 #define ID_VIEW_GRID 7214
+

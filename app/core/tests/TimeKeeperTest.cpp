@@ -263,8 +263,9 @@ TEST_F(TimeKeeper, AdaptsTheIntervalToTheCorrection)
         int64_t interval, correction, expected;
     };
     const Case cases[] = {
-        {3600, 10, 3150}, {3600, 1, 3750}, {3600, 0, 3750},   {3600, 2, 3600},
-        {3600, 3, 3600},  {1000, 30, 900}, {43200, 0, 43200}, {3600, 4, 3450},
+        {3600, 10, 3150}, {3600, 1, 3750}, {3600, 0, 3750},        {3600, 2, 3600},
+        {3600, 3, 3600},  {1000, 30, 900}, {43200, 0, 43200},      {3600, 4, 3450},
+        {3600, 31, 2100}, {1000, 4, 900},  {3600, INT64_MAX, 900}, {INT64_MAX, 0, 43200},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CTimeKeeper::AdaptInterval(c.interval, c.correction), c.expected)

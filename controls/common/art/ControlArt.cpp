@@ -162,13 +162,37 @@ ArtImage Mark12(int id, bool cross)
     return p.Take();
 }
 
+// The system radio's placeholder colours.
+constexpr uint32_t kPlaceFace = 0xFF00FF, kPlaceShadow = 0x0000FF, kPlaceLight = 0x00FFFF,
+                   kPlaceDarkShadow = 0x00FF00, kPlaceHighlight = 0xFF0000;
+
 ArtImage Radio12(int id, bool dot, bool pushed, bool system)
 {
     Picture p(id, 12, 12);
     if (system) p.Fill(0.5, 0.5, 11.5, 11.5, Disc(6, 6, 5.6), Flat(pushed ? 200 : kBrightest));
     p.Fill(0.5, 0.5, 11.5, 11.5, Ring(6, 6, 5.9, 4.2), Vertical(90, 170), 0);
     if (dot) p.Fill(3.5, 3.5, 8.5, 8.5, Disc(6, 6, 2.9), Sphere(120, 30), 0);
-    return p.Take();
+    ArtImage a = p.Take();
+    if (!system) return a;
+    // Two rings, shadowed on the upper left and lit on the lower right, round the face.
+    a.rgb.assign(a.grey.size(), 0xFFFFFF);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x) {
+            const uint8_t g = a.at(x, y);
+            uint32_t& c = a.rgb[static_cast<size_t>(y) * 12 + x];
+            if (g == kOutside) continue;
+            const double d = std::hypot(x + 0.5 - 6, y + 0.5 - 6);
+            const bool upperLeft = x + y < 11;
+            if (dot && d <= 2.9)
+                c = static_cast<uint32_t>(g) * 0x010101;
+            else if (d > 5.05)
+                c = upperLeft ? kPlaceShadow : kPlaceHighlight;
+            else if (d >= 4.2)
+                c = upperLeft ? kPlaceDarkShadow : kPlaceLight;
+            else
+                c = pushed ? kPlaceFace : 0xFFFFFF;
+        }
+    return a;
 }
 
 ArtImage Toolbox(int id, const std::string& module)
@@ -373,9 +397,17 @@ std::vector<uint8_t> EncodeBmp(const ArtImage& image)
     u32(0);
     u32(0);
     for (int y = image.height - 1; y >= 0; --y) {
-        for (int x = 0; x < image.width; ++x)
-            for (int c = 0; c < 3; ++c)
-                out.push_back(image.at(x, y));
+        for (int x = 0; x < image.width; ++x) {
+            if (image.rgb.empty()) {
+                for (int c = 0; c < 3; ++c)
+                    out.push_back(image.at(x, y));
+                continue;
+            }
+            const uint32_t c = image.rgb[static_cast<size_t>(y) * image.width + x];
+            out.push_back(static_cast<uint8_t>(c));       // blue
+            out.push_back(static_cast<uint8_t>(c >> 8));  // green
+            out.push_back(static_cast<uint8_t>(c >> 16)); // red
+        }
         for (uint32_t pad = static_cast<uint32_t>(image.width) * 3; pad < stride; ++pad)
             out.push_back(0);
     }

@@ -12,6 +12,9 @@ struct ArtImage {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> grey; // row-major, top row first; 255 is the outside
+    // Row-major 0xRRGGBB where the image holds colours (the radio's system templates, in the
+    // placeholder colours the control replaces); empty for a grey image.
+    std::vector<uint32_t> rgb = {};
 
     uint8_t at(int x, int y) const { return grey[static_cast<size_t>(y) * width + x]; }
 };

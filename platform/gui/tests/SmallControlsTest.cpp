@@ -144,6 +144,55 @@ TEST(TabControl, OwnerDrawnTabsAndTheFrame)
     EXPECT_EQ(picture.at(150, 100), GetSysColor(COLOR_BTNFACE));
 }
 
+WNDPROC g_tabProc = nullptr;
+
+// A derived tab control that erases in its own colour.
+LRESULT CALLBACK RedErasingTab(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ERASEBKGND) {
+        RECT r{};
+        GetClientRect(hwnd, &r);
+        const HBRUSH red = CreateSolidBrush(kRed);
+        FillRect(reinterpret_cast<HDC>(wParam), &r, red);
+        DeleteObject(red);
+        return 1;
+    }
+    return CallWindowProc(g_tabProc, hwnd, message, wParam, lParam);
+}
+
+TEST(TabControl, TheBackgroundIsTheEraseAndEveryRepaintErases)
+{
+    ControlHost host;
+    const HWND tab = host.Child(WC_TABCONTROL, 0, 10, 10, 300, 150);
+    AddTab(tab, 0, "One");
+    AddTab(tab, 1, "Two");
+    PumpUntilIdle();
+    const RECT one = TabRect(tab, 0);
+    const int x = one.left + 5;
+    EXPECT_EQ(Snapshot(tab).at(x, one.top - 2), GetSysColor(COLOR_3DHIGHLIGHT)) << "the selected tab stands out";
+    SendMessage(tab, TCM_SETCURSEL, 1, 0);
+    PumpUntilIdle();
+    EXPECT_EQ(Snapshot(tab).at(x, one.top - 2), GetSysColor(COLOR_BTNFACE)) << "where it stood is erased";
+
+    g_tabProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(tab, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RedErasingTab)));
+    InvalidateRect(tab, nullptr, TRUE);
+    PumpUntilIdle();
+    RECT body{0, 0, 300, 150};
+    SendMessage(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&body));
+    const WindowPicture picture = Snapshot(tab);
+    EXPECT_EQ(picture.at(295, one.top + 2), kRed) << "right of the tabs the subclass's background stays";
+    EXPECT_EQ(picture.at(150, 100), kRed) << "and inside the display area";
+    EXPECT_EQ(picture.at(150, body.top - 4), GetSysColor(COLOR_3DHIGHLIGHT)) << "the frame is painted over it";
+    EXPECT_EQ(picture.at((one.left + one.right) / 2, one.top + 2), GetSysColor(COLOR_BTNFACE)) << "so are the tabs";
+    // A print of the control is the whole picture, the subclass's erase included.
+    MemoryCanvas print(300, 150);
+    SendMessage(tab, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(print.dc()), 0);
+    EXPECT_EQ(print.at(150, 100), kRed);
+    EXPECT_EQ(print.at(150, body.top - 4), GetSysColor(COLOR_3DHIGHLIGHT));
+    SetWindowLongPtr(tab, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_tabProc));
+}
+
 // ---- up-down ------------------------------------------------------------------------------------------
 ULONGLONG g_now = 1000;
 ULONGLONG FakeNow()

@@ -97,3 +97,26 @@ TEST(ControlArt, BmpIsBottomUpWithPaddedRows)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ControlArt, TheRadiosSystemTemplatesUseTheFivePlaceholders)
+{
+    const std::vector<ArtImage> art = DrawControlArt("QXRadio");
+    std::set<uint32_t> pushed, plain;
+    for (uint32_t c : Find(art, 203)->rgb)
+        pushed.insert(c);
+    for (uint32_t c : Find(art, 204)->rgb)
+        plain.insert(c);
+    for (uint32_t c : {0xFF00FFu, 0x0000FFu, 0x00FFFFu, 0x00FF00u, 0xFF0000u})
+        EXPECT_EQ(pushed.count(c), 1u) << std::hex << c;
+    EXPECT_EQ(plain.count(0xFF00FFu), 0u); // only the pushed look has the face inside
+    EXPECT_TRUE(Find(art, 201)->rgb.empty());
+    // Written as blue, green, red.
+    const std::vector<uint8_t> bmp = EncodeBmp(*Find(art, 203));
+    const ArtImage& a = *Find(art, 203);
+    const uint32_t corner = a.rgb[static_cast<size_t>(a.height - 1) * a.width]; // bottom-left
+    EXPECT_EQ(bmp[54 + 2], static_cast<uint8_t>(corner >> 16));
+}
+
+} // namespace
