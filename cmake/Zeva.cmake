@@ -28,12 +28,16 @@ endif()
 # One test program per folder: every tests/*Test.cpp beside the code, discovered by CTest.
 #   zeva_add_tests(NAME <exe> LIBS <libs...> [ENVIRONMENT <VAR=value...>] [SOURCES <extra...>]
 #                  [SANITIZER_STAGE])
+# DIRECTORY <dir> takes the *Test.cpp of another folder than tests/ (a second program beside it).
 function(zeva_add_tests)
     if(NOT ZEVA_TESTS)
         return()
     endif()
-    cmake_parse_arguments(T "SANITIZER_STAGE" "NAME" "LIBS;ENVIRONMENT;SOURCES" ${ARGN})
-    file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*Test.cpp)
+    cmake_parse_arguments(T "SANITIZER_STAGE" "NAME;DIRECTORY" "LIBS;ENVIRONMENT;SOURCES" ${ARGN})
+    if(NOT T_DIRECTORY)
+        set(T_DIRECTORY tests)
+    endif()
+    file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${T_DIRECTORY}/*Test.cpp)
     if(NOT _tests)
         return()
     endif()

@@ -21,8 +21,8 @@ class CWnd;
 
 // A box of the investment messages: the call, the countdown in seconds and the name under which
 // the answer is remembered (empty for a modal box).
-using InvestmentMessageShower = std::function<int(const MessageBoxCall& call, int countdownSeconds,
-                                                  const CString& rememberName)>;
+using InvestmentMessageShower =
+    std::function<int(const MessageBoxCall& call, int countdownSeconds, const CString& rememberName)>;
 
 class CPortfolio {
 public:
@@ -55,7 +55,8 @@ public:
     int InsertGroup(CPortfolioGroup* group, int position);
     BOOL RemoveGroup(int index, BOOL deleteIt);
     BOOL RemoveInvestment(CPortfolioGroup* group, int index);
-    CZEVAPortfolioInvestment* AddPredictionFileToGroup(CPortfolioGroup* group, int* index, const CString& path, int cycle);
+    CZEVAPortfolioInvestment* AddPredictionFileToGroup(CPortfolioGroup* group, int* index,
+                                                       const CString& path, int cycle);
     BOOL EnsureGroup(int* created, int create);
     void RemoveAllGroups();
     void SetGroupCount(int count, const CPortfolio* source = nullptr);
@@ -81,7 +82,8 @@ public:
     // ---- list rows ----
     int GetListRowCount() const;
     int GetAllRowsCount() const;
-    BOOL GetRowItem(int row, CPortfolioGroup** group, CZEVAPortfolioInvestment** investment, int* isTotals) const;
+    BOOL GetRowItem(int row, CPortfolioGroup** group, CZEVAPortfolioInvestment** investment,
+                    int* isTotals) const;
     BOOL IsGroupRow(int row) const;
     int GetGroupRow(const CPortfolioGroup* group) const;
     int GetInvestmentRow(const CZEVAPortfolioInvestment* investment) const;
@@ -90,7 +92,8 @@ public:
     int GetGroupRowOf(int row) const;
     int GetLastRowOf(int row) const;
     CZEVAPortfolioInvestment* FindByBidAskGraph(const void* window, int* overallIndex, int* position) const;
-    CZEVAPortfolioInvestment* FindByMoneyFlowGraph(const void* window, int* overallIndex, int* position) const;
+    CZEVAPortfolioInvestment* FindByMoneyFlowGraph(const void* window, int* overallIndex,
+                                                   int* position) const;
     void GetInvestmentBefore(CZEVAPortfolioInvestment** investment, int* position) const;
     void GetInvestmentAfter(CZEVAPortfolioInvestment** investment, int* position) const;
 
@@ -117,7 +120,8 @@ public:
     // Reopens the windows RecordOpenWindows noted, kind by kind; reopened receives which kinds
     // came back: tech chart, bid/ask/trade, money flow, level II, time and sales.
     void ReopenWindows(const TRealTimeWindowArgs& args, int reopened[5]);
-    void CollectChartWindows(void** windows, int capacity, int* count, int* moneyFlowCount, int* lastSaleCount) const;
+    void CollectChartWindows(void** windows, int capacity, int* count, int* moneyFlowCount,
+                             int* lastSaleCount) const;
     BOOL CloseBidAskGraphUnlessListed(std::uint64_t identity, std::vector<CZEVAPortfolioInvestment*>& list);
     // Each group's name into the combo box (CB_ADDSTRING).
     void AddGroupNamesToCombo(HWND combo) const;
@@ -148,11 +152,13 @@ public:
     int CountTrades() const;
     int CountPredictionFiles() const;
     // The changed list rows, ended by -1 (changedRows is grown as needed); the number changed.
-    int ApplyQuote(const int* run, const TFinancialQuote* quote, std::vector<int>& changedRows, const int* option);
+    int ApplyQuote(const int* run, const TFinancialQuote* quote, std::vector<int>& changedRows,
+                   const int* option);
     void Sort(int column, int descending, int option);
     void ExpandAll();
     void CollapseAll();
-    BOOL CopyTransactions(TGroupTransaction* records, int* capacity, const int* skipList, int skipCount) const;
+    BOOL CopyTransactions(TGroupTransaction* records, int* capacity, const int* skipList,
+                          int skipCount) const;
     BOOL CopyTrades(TGroupTrade* records, int* capacity, const int* skipList, int skipCount) const;
     void CollectSymbols(std::vector<CString>& list) const;
     void ReleaseRealTimeNets();
@@ -179,9 +185,13 @@ public:
     // The prefetch's online check; tests replace it.
     std::function<BOOL()> OnlineCheck;
     // The data-file update of UpdateAndLogDownload; tests replace it.
-    std::function<int(CZEVAPortfolioInvestment&, CCOMContainer*, IInvestmentProgramManager*, int)> DataFileUpdate;
+    std::function<int(CZEVAPortfolioInvestment&, CCOMContainer*, IInvestmentProgramManager*, int)>
+        DataFileUpdate;
     // Reads the last date of an investment's price file; tests replace it.
     std::function<BOOL(CZEVAPortfolioInvestment&, int*, LONGLONG*)> DataFileDate;
+    // The portfolio management view's window, set by the view handler that creates it; null
+    // while there is none. Not copied with the portfolio.
+    CWnd* PortfolioView = nullptr;
 
     // The whole portfolio on an archive (the portfolio file, see PortfolioFile.h). Loading
     // replaces the groups and the current position.
@@ -207,7 +217,8 @@ private:
     void DeleteAllGroups();
     void FillGroups(int count, const CPortfolio* source);
     void CopyFrom(const CPortfolio& other);
-    CZEVAPortfolioInvestment* FindByWindow(int kind, const void* window, int* overallIndex, int* position) const;
+    CZEVAPortfolioInvestment* FindByWindow(int kind, const void* window, int* overallIndex,
+                                           int* position) const;
     template <class Record>
     BOOL CopyRecords(Record* records, int* capacity, const int* skipList, int skipCount,
                      BOOL (CPortfolioGroup::*copy)(Record*, int*) const) const;

@@ -50,7 +50,7 @@ struct EXCEPINFO {
     SCODE scode;
 };
 
-// Type information objects are not provided; GetTypeInfo answers E_NOTIMPL.
+// Type information: platform/core/TypeInfo.h.
 struct ITypeInfo;
 
 struct IDispatch : IUnknown {

@@ -399,6 +399,12 @@
 #define UM_LEVEL1QUOTE 0x81F9
 #define UM_LEVEL2QUOTE 0x81FB
 #define UM_NEWSITEM 0x81FC
+// Sent to the main view before another portfolio is opened: nonzero when training still runs.
+#define UM_STOPTRAINING 0x804A
+// Posted to the main view after a portfolio was opened (wParam 1) or dropped (wParam 0); lParam 0.
+#define UM_PORTFOLIOOPENED 0x804E
+// Posted by the updater to the window given with SetParentWnd when its dialog ended (no parameters).
+#define UM_UPDATERCLOSED 0x8045
 // ---- the prediction system's training (wParam the optimiser's identifier unless told) ----------
 // Training started (lParam the solution in training) and ended (lParam 0).
 #define UM_TRAININGSTARTED 0x8050
@@ -477,6 +483,10 @@
 #define UM_TRAYTOOLTIP 0x82D5
 // Sent (release) or posted (double click) by a tray icon: bring the program's window back.
 #define UM_TRAYRESTORE 0x82D6
+// Sent by the view handler to every registered window: wParam the TViewRequest, valid for the call.
+#define UM_SHOWVIEWINFO 0x806E
+// Posted by a push pin to its parent after a click changed its state: wParam the pin's identifier.
+#define UM_PUSHPINCLICKED 0x82CE
 
 // ---- buttons, statics and dialogs --------------------------------------------------------------------
 #define BM_GETCHECK 0x00F0

@@ -7,7 +7,8 @@
 // (-platform xcb, under xvfb-run for instance) it is taken from the screen. OUT-menu.png shows the
 // menu bar's owner-drawn pop-up, OUT-frame.png a frame window with its bars, OUT-graphics.png the
 // library's graphics window, static texts and owner-drawn popup menu, OUT-uilib.png the library's
-// controls, OUT-graphs-basic.png the graph windows over the shared price data. --verify checks the
+// controls, OUT-graphs-basic.png the graph windows over the shared price data, OUT-qxdialog.png and
+// OUT-qxmessagebox.png the library's skinned dialog and message box. --verify checks the
 // picture's size and a few probes (the dialog's face, a button's frame at its template position);
 // --agree compares those probes with another run's picture.
 #include <QGuiApplication>
@@ -34,10 +35,12 @@
 #include "tools/showcase/ListPage.h"
 #include "tools/showcase/PageProbes.h"
 #include "tools/showcase/QXControlsPage.h"
+#include "tools/showcase/QXDialogPage.h"
 #include "tools/showcase/QXFramePage.h"
 #include "tools/showcase/ShapesPage.h"
 #include "tools/showcase/ShowcaseResource.h"
 #include "tools/showcase/UILibPage.h"
+#include "tools/showcase/ViewHandlerPage.h"
 
 namespace {
 
@@ -467,11 +470,15 @@ int main(int argc, char** argv)
                         std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
     const bool shapes = WriteShapesPage(SiblingPath(out, "-shapes"), fromScreen, verify);
     const bool skinnedFrame = WriteQXFramePage(SiblingPath(out, "-qxframe"), fromScreen, verify);
+    const bool viewHandler = WriteViewHandlerPage(SiblingPath(out, "-viewhandler"), fromScreen, verify);
     const bool buttons = WriteButtonsPage(SiblingPath(out, "-buttons"), fromScreen, verify);
     const bool favorites = WriteFavoritesPage(SiblingPath(out, "-favorites"), fromScreen, verify);
+    const bool skinned = WriteQXDialogPage(SiblingPath(out, "-qxdialog"), SiblingPath(out, "-qxmessagebox"),
+                                           fromScreen, verify);
     const bool qxcontrols = WriteQXControlsPage(SiblingPath(out, "-qxcontrols"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
-                   lists && graphs && shapes && skinnedFrame && buttons && favorites && qxcontrols
+                   lists && graphs && shapes && skinnedFrame && viewHandler && buttons && favorites &&
+                   skinned && qxcontrols
                ? 0
                : 1;
 }

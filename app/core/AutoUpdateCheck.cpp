@@ -1,0 +1,163 @@
+#include "app/core/AutoUpdateCheck.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <mutex>
+
+#include "foundation/CoInitializer.h"
+#include "foundation/RegistryAccess.h"
+#include "foundation/ServerCreation.h"
+#include "foundation/ZEVAProgMngr.h"
+#include "interfaces/IPatchpilot.h"
+#include "platform/core/Com.h"
+#include "platform/core/ComPtr.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Path.h"
+#include "platform/core/SpecialFolders.h"
+
+namespace {
+
+constexpr const char* kSoftwareUpdate = "SoftwareUpdate";
+constexpr const char* kFetchdeskKey = "Software\\Quarvex Tech\\Fetchdesk\\";
+constexpr DWORD kRegistered = 2;
+
+struct TMinimumVersion {
+    const char* value;
+    DWORD version;
+};
+constexpr TMinimumVersion kMinimumVersions[] = {
+    {"ZEVACHMVer", 340},      {"DRSCSVVer", 250},      {"MARKETINDEXESDATVer", 200},
+    {"ZEVARTNETNNTVer", 200}, {"WEBLINKSCFGVer", 100},
+};
+
+CString RunningProgramFile()
+{
+    char path[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return CString();
+    path[n] = '\0';
+    return CString(path);
+}
+
+std::mutex g_registrarLock;
+ModuleRegistrar g_registrar;
+
+int RunRegistrar(const CString& path, int reg)
+{
+    ModuleRegistrar registrar;
+    {
+        std::lock_guard lock(g_registrarLock);
+        registrar = g_registrar;
+    }
+    return registrar ? registrar(path, reg) : RegisterComDll(path, reg);
+}
+
+// The updater's object, created once more when the creation-error handler repaired it.
+ComPtr<IDispatch> CreateUpdater(CCoInitializer& apartment)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        IUnknown* unknown = nullptr;
+        const HRESULT hr = CoCreateInstance(CLSID_Patchpilot, nullptr, CLSCTX_ALL, IID_IUnknown,
+                                            reinterpret_cast<void**>(&unknown));
+        if (SUCCEEDED(hr) && unknown) {
+            ComPtr<IUnknown> object;
+            object.Attach(unknown);
+            OleRun(object.Get());
+            IDispatch* updater = nullptr;
+            if (FAILED(object->QueryInterface(IID_IPatchpilot, reinterpret_cast<void**>(&updater))) ||
+                !updater)
+                return {};
+            ComPtr<IDispatch> result;
+            result.Attach(updater);
+            return result;
+        }
+        if (attempt == 0 &&
+            HandleCreateInstanceError(hr, "Patchpilot.exe", &apartment, FALSE, "Patchpilot") != 1)
+            break;
+    }
+    return {};
+}
+
+} // namespace
+
+const std::vector<const char*>& GetRegisteredModuleNames()
+{
+    static const std::vector<const char*> names = {"Cognitor",  "ZEVAAdvViews", "ZEVAConfig", "ZEVATools",
+                                                   "ZEVAViews", "Ingestor",     "Fetchlink",  "Evolvia",
+                                                   "Synaptor",  "Tickerbook",   "Cuewright"};
+    return names;
+}
+
+void RegisterUpdateFiles(const CString& programFile)
+{
+    const CString program = programFile.IsEmpty() ? RunningProgramFile() : programFile;
+    const CString folder = qx::WithTrailingSeparator(qx::PathFolder(program));
+    const CString data = GetCommonDataFolder();
+    const CRegistrySection zeva(CZEVAProgMngr::kRegistryBasePath);
+    const CString files[] = {
+        program,
+        program + ".chm", // the help file beside the program
+        data + "WebLinks.cfg;Web Links",
+        data + "DRS.csv;Brokerage Ratings System",
+        data + "ZEVARTNet.nnt;ZEVA Real Time Synaptor",
+        data + "MarketIndexes.dat;Market Indexes List",
+    };
+    for (int i = 0; i < 6; ++i) {
+        CString name;
+        name.Format("QXAUFile%d", i + 1);
+        zeva.WriteSettingString(kSoftwareUpdate, name, files[i]);
+    }
+    for (const TMinimumVersion& v : kMinimumVersions)
+        if (zeva.ReadSettingDWORD(kSoftwareUpdate, v.value, 0) < v.version)
+            zeva.WriteSettingDWORD(kSoftwareUpdate, v.value, v.version);
+    CRegistrySection(kFetchdeskKey).WriteSettingString(kSoftwareUpdate, "QXAUFile1", folder + "Fetchdesk");
+}
+
+void CheckAutoUpdate(const CString& programFile)
+{
+    RegisterUpdateFiles(programFile);
+    CCoInitializer apartment(COINIT_APARTMENTTHREADED);
+    ComPtr<IDispatch> updater = CreateUpdater(apartment);
+    if (!updater) return;
+    int waiting = 0;
+    if (FAILED(DispatchGetProperty(updater.Get(), DISPID_PATCHPILOT_UpdateWaiting, VT_I4, &waiting))) return;
+    if (waiting == 1) {
+        VARIANT result;
+        VariantInit(&result);
+        const HRESULT hr =
+            DispatchInvoke(updater.Get(), DISPID_PATCHPILOT_UpdateFiles, DISPATCH_METHOD, &result);
+        VariantClear(&result);
+        if (FAILED(hr)) return;
+    }
+    DispatchInvoke(updater.Get(), DISPID_PATCHPILOT_EndDialog, DISPATCH_METHOD, nullptr);
+}
+
+void RegisterModule(const CString& moduleName, const CString& folder)
+{
+    // The registrar runs to its end each time, so the next step never meets it half done.
+    const CString path = qx::WithTrailingSeparator(folder) + moduleName + ".so";
+    RunRegistrar(path, 0);
+    RunRegistrar(path, 1);
+}
+
+void CheckModuleRegistration(const CString& moduleFolder)
+{
+    const CRegistrySection zeva(CZEVAProgMngr::kRegistryBasePath);
+    if (zeva.ReadSettingDWORD("Settings", "ModuleRegistration", 0) == kRegistered) return;
+    const CString folder = moduleFolder.IsEmpty() ? GetComModuleFolder() : moduleFolder;
+    for (const char* name : GetRegisteredModuleNames()) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file((qx::WithTrailingSeparator(folder) + name + ".so").str(), ec))
+            RegisterModule(name, folder);
+    }
+    zeva.WriteSettingDWORD("Settings", "ModuleRegistration", kRegistered);
+}
+
+ModuleRegistrar SetModuleRegistrar(ModuleRegistrar registrar)
+{
+    std::lock_guard lock(g_registrarLock);
+    ModuleRegistrar previous = std::move(g_registrar);
+    g_registrar = std::move(registrar);
+    return previous;
+}

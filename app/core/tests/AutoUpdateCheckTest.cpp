@@ -1,0 +1,170 @@
+#include "app/core/AutoUpdateCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "foundation/RegistryAccess.h"
+#include "foundation/ZEVAProgMngr.h"
+#include "interfaces/IPatchpilot.h"
+#include "platform/core/Com.h"
+#include "platform/core/ComModule.h"
+#include "platform/core/MessageBoxHook.h"
+#include "platform/core/SpecialFolders.h"
+#include "platform/core/tests/TempRegistry.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const CRegistrySection& Zeva()
+{
+    static const CRegistrySection zeva(CZEVAProgMngr::kRegistryBasePath);
+    return zeva;
+}
+
+TEST(AutoUpdateCheck, TheFileListNamesTheInstallsFilesAndRaisesOnlyLowerVersions)
+{
+    TempRegistry store;
+    Zeva().WriteSettingDWORD("SoftwareUpdate", "DRSCSVVer", 300);
+    Zeva().WriteSettingDWORD("SoftwareUpdate", "ZEVACHMVer", 100);
+    Zeva().WriteSettingDWORD("SoftwareUpdate", "WEBLINKSCFGVer", 0xFFFFFFFF); // unsigned: not lower
+    RegisterUpdateFiles("/opt/zeva/bin/ZEVA");
+    const CString data = GetCommonDataFolder();
+    const std::vector<std::pair<const char*, CString>> files = {
+        {"QXAUFile1", "/opt/zeva/bin/ZEVA"},
+        {"QXAUFile2", "/opt/zeva/bin/ZEVA.chm"},
+        {"QXAUFile3", data + "WebLinks.cfg;Web Links"},
+        {"QXAUFile4", data + "DRS.csv;Brokerage Ratings System"},
+        {"QXAUFile5", data + "ZEVARTNet.nnt;ZEVA Real Time Synaptor"},
+        {"QXAUFile6", data + "MarketIndexes.dat;Market Indexes List"},
+    };
+    for (const auto& [name, text] : files)
+        EXPECT_EQ(Zeva().ReadSettingString("SoftwareUpdate", name, "").str(), text.str()) << name;
+    const std::vector<std::pair<const char*, DWORD>> versions = {
+        {"ZEVACHMVer", 340},
+        {"DRSCSVVer", 300},
+        {"MARKETINDEXESDATVer", 200},
+        {"ZEVARTNETNNTVer", 200},
+        {"WEBLINKSCFGVer", 0xFFFFFFFF},
+    };
+    for (const auto& [name, version] : versions)
+        EXPECT_EQ(Zeva().ReadSettingDWORD("SoftwareUpdate", name, 0), version) << name;
+    EXPECT_EQ(CRegistrySection("Software\\Quarvex Tech\\Fetchdesk\\")
+                  .ReadSettingString("SoftwareUpdate", "QXAUFile1", "")
+                  .str(),
+              "/opt/zeva/bin/Fetchdesk");
+}
+
+TEST(AutoUpdateCheck, TheFirstStartRegistersEachInstalledServerOnce)
+{
+    TempRegistry store;
+    const fs::path folder = fs::path(store.Folder()) / "zeva";
+    fs::create_directories(folder);
+    for (const char* name : {"Synaptor", "Cognitor", "Tickerbook"})
+        std::ofstream(folder / (std::string(name) + ".so")) << "";
+    std::vector<std::string> calls;
+    const ModuleRegistrar previous = SetModuleRegistrar([&calls](const CString& path, int reg) {
+        calls.push_back((reg ? "register " : "unregister ") + fs::path(path.str()).filename().string());
+        return 1;
+    });
+    CheckModuleRegistration(folder.c_str());
+    EXPECT_EQ(calls, (std::vector<std::string>{"unregister Cognitor.so", "register Cognitor.so",
+                                               "unregister Synaptor.so", "register Synaptor.so",
+                                               "unregister Tickerbook.so", "register Tickerbook.so"}));
+    EXPECT_EQ(Zeva().ReadSettingDWORD("Settings", "ModuleRegistration", 0), 2u);
+    calls.clear();
+    CheckModuleRegistration(folder.c_str());
+    EXPECT_TRUE(calls.empty());
+    // An installation asks for it again.
+    Zeva().WriteSettingDWORD("Settings", "ModuleRegistration", 1);
+    CheckModuleRegistration(folder.c_str());
+    EXPECT_EQ(calls.size(), 6u);
+    SetModuleRegistrar(previous);
+    EXPECT_EQ(GetRegisteredModuleNames().size(), 11u);
+}
+
+// A recording updater: what it was asked, and whether an update waits.
+class FakeUpdater : public CComObjectBase<IDispatch> {
+public:
+    static inline std::vector<DISPID> calls;
+    static inline int waiting = 0;
+    static inline HRESULT failWaiting = S_OK;
+
+    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
+                        UINT*) override
+    {
+        calls.push_back(id);
+        if (id == DISPID_PATCHPILOT_UpdateWaiting && FAILED(failWaiting)) return failWaiting;
+        if (result) {
+            result->vt = VT_I4;
+            result->lVal = id == DISPID_PATCHPILOT_UpdateWaiting ? waiting : 1;
+        }
+        return S_OK;
+    }
+    void* QueryExtraInterface(REFIID iid) override
+    {
+        return iid == IID_IPatchpilot ? static_cast<IDispatch*>(this) : nullptr;
+    }
+};
+
+class UpdaterHandOff : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FakeUpdater::calls.clear();
+        FakeUpdater::waiting = 0;
+        FakeUpdater::failWaiting = S_OK;
+        factory = new CComClassFactoryT<FakeUpdater>();
+        factory->AddRef();
+        ASSERT_EQ(RegisterInprocFactory(CLSID_Patchpilot, factory), S_OK);
+    }
+    void TearDown() override
+    {
+        RevokeInprocFactory(CLSID_Patchpilot);
+        factory->Release();
+    }
+    TempRegistry store;
+    IClassFactory* factory = nullptr;
+};
+
+TEST_F(UpdaterHandOff, AWaitingUpdateIsInstalledBeforeTheDialogEnds)
+{
+    FakeUpdater::waiting = 1;
+    CheckAutoUpdate("/opt/zeva/bin/ZEVA");
+    EXPECT_EQ(FakeUpdater::calls,
+              (std::vector<DISPID>{DISPID_PATCHPILOT_UpdateWaiting, DISPID_PATCHPILOT_UpdateFiles,
+                                   DISPID_PATCHPILOT_EndDialog}));
+    EXPECT_EQ(Zeva().ReadSettingString("SoftwareUpdate", "QXAUFile1", "").str(), "/opt/zeva/bin/ZEVA");
+}
+
+TEST_F(UpdaterHandOff, WithoutAWaitingUpdateTheUpdaterOnlyEndsItsDialog)
+{
+    CheckAutoUpdate("/opt/zeva/bin/ZEVA");
+    EXPECT_EQ(FakeUpdater::calls,
+              (std::vector<DISPID>{DISPID_PATCHPILOT_UpdateWaiting, DISPID_PATCHPILOT_EndDialog}));
+}
+
+TEST_F(UpdaterHandOff, AFailingCallEndsTheStep)
+{
+    FakeUpdater::failWaiting = DISP_E_EXCEPTION;
+    CheckAutoUpdate("/opt/zeva/bin/ZEVA");
+    EXPECT_EQ(FakeUpdater::calls, (std::vector<DISPID>{DISPID_PATCHPILOT_UpdateWaiting}));
+}
+
+TEST(AutoUpdateCheck, AMissingUpdaterEndsTheStepSilently)
+{
+    TempRegistry store;
+    ScopedMessageBoxRecorder boxes;
+    CheckAutoUpdate("/opt/zeva/bin/ZEVA");
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_EQ(Zeva().ReadSettingString("SoftwareUpdate", "QXAUFile1", "").str(), "/opt/zeva/bin/ZEVA");
+}
+
+} // namespace

@@ -1,0 +1,42 @@
+#include "uilib/QXControlWrappers.h"
+
+#define QX_IMPLEMENT_CONTROL_HOST(theClass)                                                                  \
+    BOOL theClass::Create(LPCSTR, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,  \
+                          UINT nID, CCreateContext*)                                                         \
+    {                                                                                                        \
+        return CreateControl(GetControlClsid(), lpszWindowName, dwStyle, rect, pParentWnd, nID);             \
+    }
+
+QX_IMPLEMENT_CONTROL_HOST(CQXStaticCtrl)
+QX_IMPLEMENT_CONTROL_HOST(CQXGroupCtrl)
+QX_IMPLEMENT_CONTROL_HOST(CQXButtonCtrl)
+QX_IMPLEMENT_CONTROL_HOST(CQXCheckCtrl)
+QX_IMPLEMENT_CONTROL_HOST(CQXRadioCtrl)
+QX_IMPLEMENT_CONTROL_HOST(CQXSliderCtrl)
+
+BOOL CQXStaticCtrl::Create(LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
+                           CFile* pPersist, BOOL bStorage, BSTR bstrLicKey)
+{
+    return CreateControl(GetControlClsid(), lpszWindowName, dwStyle, rect, pParentWnd, nID, pPersist,
+                         bStorage, bstrLicKey);
+}
+
+void CQXStaticCtrl::SetCaption(const CString& caption)
+{
+    SetProperty(DISPID_CAPTION, VT_BSTR, caption.GetString());
+}
+
+void CQXStaticCtrl::SetToolTipText(const CString& text)
+{
+    SetProperty(DISPID_QXSTATIC_ToolTipText, VT_BSTR, text.GetString());
+}
+
+void CQXStaticCtrl::SetWebAddress(const CString& address)
+{
+    SetProperty(DISPID_QXSTATIC_WebAddress, VT_BSTR, address.GetString());
+}
+
+void CQXSliderCtrl::SetBuddy(CWnd* buddy)
+{
+    SetProperty(DISPID_QXSLIDER_Buddy, VT_PTR, static_cast<void*>(buddy));
+}
