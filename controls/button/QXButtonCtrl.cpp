@@ -1,9 +1,8 @@
 #include "controls/button/QXButtonCtrl.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 
+#include "controls/common/TextEffects.h"
 #include "platform/gui/DialogStyles.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Surface.h"
@@ -206,19 +205,12 @@ CQXButtonCtrl::~CQXButtonCtrl()
 
 void CQXButtonCtrl::SetColorBtnFace(OLE_COLOR color)
 {
-    if (color == m_clrBtnFace) return;
-    m_clrBtnFace = color;
-    DiscardFaces();
-    OnPropertyChanged();
+    ChangeFaces(m_clrBtnFace, color);
 }
 
 void CQXButtonCtrl::SetAlignment(LONG alignment)
 {
-    alignment = std::clamp<LONG>(alignment, QXBUTTON_NORMAL, QXBUTTON_MIDDLE);
-    if (alignment == m_lAlignment) return;
-    m_lAlignment = alignment;
-    DiscardFaces();
-    OnPropertyChanged();
+    ChangeFaces(m_lAlignment, std::clamp<LONG>(alignment, QXBUTTON_NORMAL, QXBUTTON_MIDDLE));
 }
 
 IDispatch* CQXButtonCtrl::GetPicture()
@@ -241,29 +233,17 @@ void CQXButtonCtrl::SetPictureAlignment(LONG alignment)
 
 void CQXButtonCtrl::SetDefaultButton(BOOL on)
 {
-    on = on ? TRUE : FALSE;
-    if (on == m_bDefaultButton) return;
-    m_bDefaultButton = on;
-    DiscardFaces();
-    OnPropertyChanged();
+    ChangeFaces(m_bDefaultButton, on ? TRUE : FALSE);
 }
 
 void CQXButtonCtrl::SetButtonStyle(LONG style)
 {
-    style = std::clamp<LONG>(style, QXBUTTON_ORIGINAL, QXBUTTON_SOFT);
-    if (style == m_lButtonStyle) return;
-    m_lButtonStyle = style;
-    DiscardFaces();
-    OnPropertyChanged();
+    ChangeFaces(m_lButtonStyle, std::clamp<LONG>(style, QXBUTTON_ORIGINAL, QXBUTTON_SOFT));
 }
 
 void CQXButtonCtrl::SetButtonSides(LONG sides)
 {
-    sides = std::clamp<LONG>(sides, QXBUTTON_CAPSULE, QXBUTTON_RECTANGLE);
-    if (sides == m_lButtonSides) return;
-    m_lButtonSides = sides;
-    DiscardFaces();
-    OnPropertyChanged();
+    ChangeFaces(m_lButtonSides, std::clamp<LONG>(sides, QXBUTTON_CAPSULE, QXBUTTON_RECTANGLE));
 }
 
 void CQXButtonCtrl::SetTransparent(BOOL on)
@@ -317,17 +297,7 @@ BOOL CQXButtonCtrl::ExchangeCustom(CPropExchange* pPX)
         ok &= PX_Long(pPX, "ButtonSides", m_lButtonSides, QXBUTTON_CAPSULE);
     }
     // 3.2: a missing value means transparent.
-    if (version >= 0x00030002) {
-        bool got = false;
-        try {
-            got = PX_Bool(pPX, "Transparent", m_bTransparent, TRUE) != FALSE;
-        } catch (...) {
-            got = false;
-        }
-        if (!got) m_bTransparent = TRUE;
-    } else if (loading) {
-        m_bTransparent = TRUE;
-    }
+    ExchangeTransparent(pPX, 0x00030002);
     // 3.4
     if (version >= 0x00030004) {
         bool got = false;
@@ -364,10 +334,7 @@ void CQXButtonCtrl::OnResetState()
 
 BOOL CQXButtonCtrl::PreCreateWindow(CREATESTRUCT& cs)
 {
-    cs.lpszClass = "BUTTON";
-    cs.dwExStyle |= WS_EX_TRANSPARENT;
-    if (Settings().CustomLook()) cs.style |= BS_OWNERDRAW;
-    return CQXControlFrame::PreCreateWindow(cs);
+    return PreCreateButtonWindow(cs, BS_PUSHBUTTON);
 }
 
 BOOL CQXButtonCtrl::OnSetExtent(LPSIZEL lpSizeL)
@@ -379,10 +346,7 @@ BOOL CQXButtonCtrl::OnSetExtent(LPSIZEL lpSizeL)
 
 void CQXButtonCtrl::OnDraw(CDC* pdc, const CRect& rcBounds, const CRect&)
 {
-    if (!m_bToolTipsOn) {
-        m_bToolTipsOn = true;
-        EnableToolTips(TRUE);
-    }
+    EnableToolTipsOnce();
     DrawButton(pdc, rcBounds, ODA_DRAWENTIRE, 0);
 }
 
@@ -394,79 +358,53 @@ LRESULT CQXButtonCtrl::OnOcmDrawItem(WPARAM, LPARAM lParam)
     return TRUE;
 }
 
-LRESULT CQXButtonCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (!m_strTooltip.IsEmpty() && m_hWnd) {
-        MSG msg{m_hWnd, message, wParam, lParam, 0, {}};
-        ::GetCursorPos(&msg.pt);
-        FilterToolTipMessage(&msg);
-    }
-    return CQXControlFrame::WindowProc(message, wParam, lParam);
-}
-
-INT_PTR CQXButtonCtrl::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
-{
-    if (m_strTooltip.IsEmpty() || !pTI || !m_hWnd) return CQXControlFrame::OnToolHitTest(point, pTI);
-    RECT client{};
-    ::GetClientRect(m_hWnd, &client);
-    pTI->hwnd = m_hWnd;
-    pTI->uId = 1;
-    pTI->rect = client;
-    pTI->uFlags = 0;
-    const size_t n = static_cast<size_t>(m_strTooltip.GetLength());
-    pTI->lpszText = static_cast<LPSTR>(std::malloc(n + 1));
-    if (pTI->lpszText) std::memcpy(pTI->lpszText, m_strTooltip.GetString(), n + 1);
-    return 1;
-}
-
 // ---- mouse and keys -----------------------------------------------------------------------------
 
-void CQXButtonCtrl::OnLButtonDown(UINT, CPoint point)
+void CQXButtonCtrl::PressAt(CPoint point)
 {
     CRect client;
     GetClientRect(&client);
     if (client.PtInRect(point)) m_bPressed = true;
     Default();
     if (m_bPressed) SetCapture();
+}
+
+void CQXButtonCtrl::ReleaseAt(CPoint point, bool right)
+{
+    m_bPressed = false;
+    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+    CRect client;
+    GetClientRect(&client);
+    if (client.PtInRect(point)) {
+        if (right)
+            FireEvent(DISPID_QXBUTTONEVENTS_RightClick, EVENT_PARAM(VTS_NONE));
+        else
+            FireClick();
+        m_bHover = true;
+        SetCapture();
+    }
+    InvalidateControl();
+    Default();
+}
+
+void CQXButtonCtrl::OnLButtonDown(UINT, CPoint point)
+{
+    PressAt(point);
 }
 
 void CQXButtonCtrl::OnLButtonUp(UINT, CPoint point)
 {
-    m_bPressed = false;
-    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
-    CRect client;
-    GetClientRect(&client);
-    if (client.PtInRect(point)) {
-        FireClick();
-        m_bHover = true;
-        SetCapture();
-    }
-    InvalidateControl();
-    Default();
+    ReleaseAt(point, false);
 }
 
 void CQXButtonCtrl::OnRButtonDown(UINT, CPoint point)
 {
-    CRect client;
-    GetClientRect(&client);
-    if (client.PtInRect(point)) m_bPressed = true;
-    Default();
-    if (m_bPressed) SetCapture();
+    PressAt(point);
 }
 
 void CQXButtonCtrl::OnRButtonUp(UINT, CPoint point)
 {
-    m_bPressed = false;
-    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
-    CRect client;
-    GetClientRect(&client);
-    if (client.PtInRect(point)) {
-        FireEvent(DISPID_QXBUTTONEVENTS_RightClick, EVENT_PARAM(VTS_NONE));
-        m_bHover = true;
-        SetCapture();
-    }
-    InvalidateControl();
-    Default();
+    ReleaseAt(point, true);
 }
 
 void CQXButtonCtrl::OnMouseMove(UINT nFlags, CPoint point)
@@ -492,19 +430,23 @@ void CQXButtonCtrl::OnMouseMove(UINT nFlags, CPoint point)
     }
 }
 
+void CQXButtonCtrl::DrawNow(UINT action, UINT state)
+{
+    if (!m_hWnd) return;
+    const HDC dc = ::GetDC(m_hWnd);
+    if (!dc) return;
+    CRect client;
+    GetClientRect(&client);
+    DrawButton(CDC::FromHandle(dc), client, action, state);
+    ::ReleaseDC(m_hWnd, dc);
+}
+
 BOOL CQXButtonCtrl::PreTranslateMessage(MSG* pMsg)
 {
     if (!pMsg) return FALSE;
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && !m_bPressed) {
         m_bPressed = true;
-        if (m_hWnd) {
-            if (const HDC dc = ::GetDC(m_hWnd)) {
-                CRect client;
-                GetClientRect(&client);
-                DrawButton(CDC::FromHandle(dc), client, ODA_SELECT, ODS_SELECTED);
-                ::ReleaseDC(m_hWnd, dc);
-            }
-        }
+        DrawNow(ODA_SELECT, ODS_SELECTED);
         FireClick();
         m_bHover = true;
         if (m_hWnd) SetCapture();
@@ -513,14 +455,7 @@ BOOL CQXButtonCtrl::PreTranslateMessage(MSG* pMsg)
     }
     if (pMsg->message == WM_KEYUP && m_bPressed) {
         m_bPressed = false;
-        if (m_hWnd) {
-            if (const HDC dc = ::GetDC(m_hWnd)) {
-                CRect client;
-                GetClientRect(&client);
-                DrawButton(CDC::FromHandle(dc), client, ODA_FOCUS, ODS_FOCUS);
-                ::ReleaseDC(m_hWnd, dc);
-            }
-        }
+        DrawNow(ODA_FOCUS, ODS_FOCUS);
         return TRUE;
     }
     if (m_nShowCommand != SW_SHOW && pMsg->wParam == VK_TAB && m_hWnd) {
@@ -656,9 +591,7 @@ void CQXButtonCtrl::DrawFace(int face, CDC* target, int w, int h, const CRect& c
     Canvas canvas;
     if (!canvas.Create(w, h)) return;
     CDC* dc = canvas.dc.get();
-    const COLORREF fill = m_bTransparent            ? kWhite
-                          : Settings().CustomLook() ? TranslateColor(GetBackColor())
-                                                    : TranslateColor(AmbientBackColor());
+    const COLORREF fill = m_bTransparent ? kWhite : OpaqueBackColor();
     dc->FillSolidRect(0, 0, w, h, fill);
     if (m_left && m_tile && m_right) {
         if (m_nLeftWidth) m_left->DrawTransparentBlt(dc, 0, 0, CLR_INVALID);
@@ -866,13 +799,6 @@ void CQXButtonCtrl::DrawCaption(CDC* dc, const CRect& client, bool highlight, bo
         const int height = dc->DrawText(m_strDisplay, &measure, format | DT_CALCRECT);
         text.top = (client.Height() - height) / 2 + (pressed ? 1 : 0);
     }
-    if (shadow) {
-        CRect s = text;
-        s.OffsetRect(1, 1);
-        dc->SetTextColor(enabled ? shadowColor : kWhite);
-        dc->DrawText(m_strDisplay, &s, format);
-    }
-    dc->SetTextColor(color);
-    dc->DrawText(m_strDisplay, &text, format);
+    DrawShadowedText(dc, m_strDisplay, text, format, color, shadow, enabled ? shadowColor : kWhite);
     dc->RestoreDC(saved);
 }

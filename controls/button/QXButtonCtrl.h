@@ -82,8 +82,7 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL OnSetExtent(LPSIZEL lpSizeL) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
+    const CString* CaptionTip() const override { return &m_strTooltip; }
     void OnBackColorChanged() override;
 
     // ---- state a host or test reads
@@ -110,6 +109,21 @@ protected:
     void DrawCaption(CDC* dc, const CRect& client, bool highlight, bool pressed);
     void UpdateCaption();
     void FreeSlices();
+    // The setter rule of the properties the faces are drawn from: a new value also discards
+    // the faces, before the control is redrawn.
+    template <class T, class U> void ChangeFaces(T& member, const U& value)
+    {
+        if (member == static_cast<T>(value)) return;
+        member = static_cast<T>(value);
+        DiscardFaces();
+        OnPropertyChanged();
+    }
+    // A press with either mouse button; its release fires Click, or RightClick for the right
+    // button, when it ends over the button.
+    void PressAt(CPoint point);
+    void ReleaseAt(CPoint point, bool right);
+    // Draws the button into its window's DC at once.
+    void DrawNow(UINT action, UINT state);
 
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
@@ -144,7 +158,6 @@ protected:
     std::recursive_mutex m_lock;
     CString m_strDisplay;
     CString m_strTooltip;
-    bool m_bToolTipsOn = false;
     FaceImage m_faces[kFaceCount];
     CRect m_rcFaces;
     // The template's slices: left cap, middle tile, right cap.

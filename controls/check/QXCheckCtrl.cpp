@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
+#include "controls/common/TextEffects.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/module/ModuleState.h"
@@ -137,9 +136,7 @@ CQXCheckCtrl::~CQXCheckCtrl()
 
 BOOL CQXCheckCtrl::GetCheck()
 {
-    if (Settings().UseCustomControls != 0 || !m_hWnd) return m_bCheck;
-    m_bCheck = ::SendMessage(m_hWnd, BM_GETCHECK, 0, 0) == BST_CHECKED ? TRUE : FALSE;
-    return m_bCheck;
+    return CheckFromWindow(m_bCheck);
 }
 
 void CQXCheckCtrl::SetCheck(BOOL check)
@@ -189,18 +186,8 @@ void CQXCheckCtrl::OnFontChanged()
 
 void CQXCheckCtrl::RefreshArea()
 {
-    InvalidateControl();
-    if (!m_hWnd) return;
-    if (m_bTransparent) {
-        const HWND parent = ::GetParent(m_hWnd);
-        CRect rc;
-        if (parent && GetRectInContainer(&rc)) {
-            ::InvalidateRect(parent, &rc, TRUE);
-            ::UpdateWindow(parent);
-        }
-    } else {
-        ::UpdateWindow(m_hWnd);
-    }
+    CQXControlFrame::RefreshArea();
+    if (m_hWnd && !m_bTransparent) ::UpdateWindow(m_hWnd);
 }
 
 // ---- persistence --------------------------------------------------------------------------------
@@ -222,17 +209,7 @@ BOOL CQXCheckCtrl::ExchangeCustom(CPropExchange* pPX)
         ok &= PX_Bool(pPX, "Keep Colors In Sync", m_bKeepColorsInSync, TRUE);
         ok &= PX_Bool(pPX, "Auto Scale", m_bAutoScale, FALSE);
     }
-    if (version >= 0x00020003) {
-        bool got = false;
-        try {
-            got = PX_Bool(pPX, "Transparent", m_bTransparent, TRUE) != FALSE;
-        } catch (...) {
-            got = false;
-        }
-        if (!got) m_bTransparent = TRUE;
-    } else if (loading) {
-        m_bTransparent = TRUE;
-    }
+    ExchangeTransparent(pPX, 0x00020003);
     if (loading) {
         m_bShowTextShadow = showShadow ? TRUE : FALSE;
         m_lStyle = std::clamp<LONG>(m_lStyle, QXCHECK_LEFT, QXCHECK_RIGHT);
@@ -246,10 +223,7 @@ BOOL CQXCheckCtrl::ExchangeCustom(CPropExchange* pPX)
 
 BOOL CQXCheckCtrl::PreCreateWindow(CREATESTRUCT& cs)
 {
-    cs.lpszClass = "BUTTON";
-    cs.dwExStyle |= WS_EX_TRANSPARENT;
-    cs.style |= Settings().CustomLook() ? BS_OWNERDRAW : BS_AUTOCHECKBOX;
-    return CQXControlFrame::PreCreateWindow(cs);
+    return PreCreateButtonWindow(cs, BS_AUTOCHECKBOX);
 }
 
 int CQXCheckCtrl::OnCreate(LPCREATESTRUCT)
@@ -280,55 +254,15 @@ LRESULT CQXCheckCtrl::OnOcmCommand(WPARAM wParam, LPARAM)
 LRESULT CQXCheckCtrl::OnOcmDrawItem(WPARAM, LPARAM lParam)
 {
     const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-    if (m_hWnd) {
-        const HWND parent = ::GetParent(m_hWnd);
-        CRect rc;
-        if (parent && GetRectInContainer(&rc)) {
-            ::InvalidateRect(parent, &rc, TRUE);
-            ::UpdateWindow(parent);
-        }
-    }
+    RepaintParentUnder();
     if (item) DrawCheck(*item);
     return TRUE;
 }
 
 void CQXCheckCtrl::OnDraw(CDC* pdc, const CRect& rcBounds, const CRect&)
 {
-    if (!m_bToolTipsOn) {
-        m_bToolTipsOn = true;
-        EnableToolTips(TRUE);
-    }
-    DRAWITEMSTRUCT item{};
-    item.CtlType = ODT_BUTTON;
-    item.itemAction = ODA_DRAWENTIRE;
-    item.hDC = pdc ? pdc->GetSafeHdc() : nullptr;
-    item.rcItem = rcBounds;
-    DrawCheck(item);
-}
-
-LRESULT CQXCheckCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (!m_strTooltip.IsEmpty() && m_hWnd) {
-        MSG msg{m_hWnd, message, wParam, lParam, 0, {}};
-        ::GetCursorPos(&msg.pt);
-        FilterToolTipMessage(&msg);
-    }
-    return CQXControlFrame::WindowProc(message, wParam, lParam);
-}
-
-INT_PTR CQXCheckCtrl::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
-{
-    if (m_strTooltip.IsEmpty() || !pTI || !m_hWnd) return CQXControlFrame::OnToolHitTest(point, pTI);
-    RECT client{};
-    ::GetClientRect(m_hWnd, &client);
-    pTI->hwnd = m_hWnd;
-    pTI->uId = 1;
-    pTI->rect = client;
-    pTI->uFlags = 0;
-    const size_t n = static_cast<size_t>(m_strTooltip.GetLength());
-    pTI->lpszText = static_cast<LPSTR>(std::malloc(n + 1));
-    if (pTI->lpszText) std::memcpy(pTI->lpszText, m_strTooltip.GetString(), n + 1);
-    return 1;
+    EnableToolTipsOnce();
+    DrawCheck(WholeDrawItem(pdc, rcBounds));
 }
 
 // ---- images -------------------------------------------------------------------------------------
@@ -452,11 +386,7 @@ void CQXCheckCtrl::DrawCheck(const DRAWITEMSTRUCT& item)
     text.Replace("\\n", "\n");
     text.Replace("\\t", "\t");
 
-    if (!m_bTransparent) {
-        const COLORREF back =
-            Settings().CustomLook() ? TranslateColor(GetBackColor()) : TranslateColor(AmbientBackColor());
-        dc->FillSolidRect(&rect, back);
-    }
+    if (!m_bTransparent) dc->FillSolidRect(&rect, OpaqueBackColor());
     rect.top += 1;
     if (item.itemAction != ODA_DRAWENTIRE && item.itemAction != ODA_SELECT && item.itemAction != ODA_FOCUS) {
         // Never a message box from inside painting: it would run a modal loop that paints again.
@@ -472,18 +402,7 @@ void CQXCheckCtrl::DrawCheck(const DRAWITEMSTRUCT& item)
                                : m_images[m_bCheck ? kCheckedDisabled : kUncheckedDisabled].get();
     const COLORREF color = enabled ? TranslateColor(GetForeColor()) : GetSysColor(COLOR_GRAYTEXT);
     dc->SetBkMode(TRANSPARENT);
-    SelectStockFont(dc);
-    LOGFONT lf{};
-    if (InternalGetFont().GetLogFont(&lf)) {
-        const int height = std::abs(lf.lfHeight);
-        if (height != 0 && (height < 5 || height > 50)) {
-            if (!m_fallbackFont.GetSafeHandle()) {
-                lf.lfHeight = 14;
-                m_fallbackFont.CreateFontIndirect(&lf);
-            }
-            if (m_fallbackFont.GetSafeHandle()) dc->SelectObject(&m_fallbackFont);
-        }
-    }
+    SelectCaptionFont(dc, m_fallbackFont);
     const int W = rect.Width(), H = rect.Height();
     const bool right = m_lStyle == QXCHECK_RIGHT;
     int side = image ? image->GetWidth() : 0;
@@ -511,13 +430,7 @@ void CQXCheckCtrl::DrawCheck(const DRAWITEMSTRUCT& item)
         const int y = rect.top + (H - image->GetHeight()) / 2;
         image->DrawTransparentBlt(dc, x, y, CLR_INVALID);
     }
-    CRect textRect = rect;
-    if (right) {
-        format = DT_RIGHT;
-        textRect.right -= side + 5;
-    } else {
-        textRect.left += side + 3;
-    }
+    CRect textRect = CaptionBesideIndicator(rect, right, side, format);
     if (m_bAutoScale) textRect.OffsetRect(0, 2);
 
     if (m_hWnd && AmbientUserMode() && ::GetFocus() == m_hWnd) {
@@ -530,14 +443,8 @@ void CQXCheckCtrl::DrawCheck(const DRAWITEMSTRUCT& item)
         dc->SelectObject(oldBrush);
         dc->SelectObject(oldPen);
     }
-    const COLORREF shadowColor = enabled ? TranslateColor(m_clrTextShadow) : kWhite;
-    if ((m_bShowTextShadow == 1 && color != TranslateColor(m_clrTextShadow)) || !enabled) {
-        CRect s = textRect;
-        s.OffsetRect(1, 1);
-        dc->SetTextColor(shadowColor);
-        dc->DrawText(text, &s, format);
-    }
-    dc->SetTextColor(color);
-    dc->DrawText(text, &textRect, format);
+    const bool shadow = (m_bShowTextShadow == 1 && color != TranslateColor(m_clrTextShadow)) || !enabled;
+    DrawShadowedText(dc, text, textRect, format, color, shadow,
+                     enabled ? TranslateColor(m_clrTextShadow) : kWhite);
     dc->RestoreDC(saved);
 }

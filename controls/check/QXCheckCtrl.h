@@ -58,8 +58,7 @@ public:
     DWORD OldestLoadableVersion() const override { return 0x00010000; }
     void OnDraw(CDC* pdc, const CRect& rcBounds, const CRect& rcInvalid) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
+    const CString* CaptionTip() const override { return &m_strTooltip; }
     void OnEnabledChanged() override;
     void OnFontChanged() override;
 
@@ -74,14 +73,8 @@ protected:
     BOOL BuildCheckImages(CDC* dc, const CRect& rect);
     void StretchCheckImage(int image, int side);
     void DiscardImages();
-    void RefreshArea();
-    template <class T, class U> void Redraw(T& member, const U& value)
-    {
-        if (member == static_cast<T>(value)) return;
-        member = static_cast<T>(value);
-        SetModifiedFlag();
-        RefreshArea();
-    }
+    // Also paints an opaque control at once.
+    void RefreshArea() override;
     template <class T, class U> void Rebuild(T& member, const U& value)
     {
         if (member == static_cast<T>(value)) return;
@@ -116,6 +109,5 @@ protected:
     CFont m_fallbackFont;
     CString m_strTooltip;
     CString m_strDisplay;
-    bool m_bToolTipsOn = false;
     int m_nUnhandledDraws = 0;
 };

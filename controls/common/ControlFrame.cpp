@@ -1,5 +1,8 @@
 #include "controls/common/ControlFrame.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "controls/common/PropertySheet.h"
 #include "controls/common/WebLink.h"
 #include "platform/core/WinMessages.h"
@@ -111,6 +114,21 @@ void CQXControlFrame::DoPropExchange(CPropExchange* pPX)
     ApplyFontOnLoad();
 }
 
+void CQXControlFrame::ExchangeTransparent(CPropExchange* pPX, DWORD since)
+{
+    if (pPX->GetVersion() >= since) {
+        bool got = false;
+        try {
+            got = PX_Bool(pPX, "Transparent", m_bTransparent, TRUE) != FALSE;
+        } catch (...) {
+            got = false;
+        }
+        if (!got) m_bTransparent = TRUE;
+    } else if (pPX->IsLoading()) {
+        m_bTransparent = TRUE;
+    }
+}
+
 void CQXControlFrame::ApplyFontOnLoad()
 {
     const stQXFontOnLoad force = GetFontOnLoad(m_settings);
@@ -126,15 +144,25 @@ void CQXControlFrame::OnPropertyChanged()
 {
     SetModifiedFlag();
     if (!m_hWnd) return;
-    if (m_bTransparent) {
-        const HWND parent = ::GetParent(m_hWnd);
-        CRect rc;
-        if (parent && GetRectInContainer(&rc)) {
-            ::InvalidateRect(parent, &rc, TRUE);
-            ::UpdateWindow(parent);
-        }
-    }
+    if (m_bTransparent) RepaintParentUnder();
     InvalidateControl();
+}
+
+void CQXControlFrame::RefreshArea()
+{
+    InvalidateControl();
+    if (m_bTransparent) RepaintParentUnder();
+}
+
+void CQXControlFrame::RepaintParentUnder()
+{
+    if (!m_hWnd) return;
+    const HWND parent = ::GetParent(m_hWnd);
+    CRect rc;
+    if (parent && GetRectInContainer(&rc)) {
+        ::InvalidateRect(parent, &rc, TRUE);
+        ::UpdateWindow(parent);
+    }
 }
 
 void CQXControlFrame::AboutBox()
@@ -151,6 +179,96 @@ INT_PTR CQXControlFrame::ShowProperties(HWND owner, std::span<const CLSID> pageI
     auto pages = MakeSheetPages(static_cast<IDispatch*>(this), Identity().dispatch, pageIds,
                                 *Identity().pageClsid, own);
     return ShowPropertySheet(owner, m_info.typeName, pages);
+}
+
+BOOL CQXControlFrame::PreCreateButtonWindow(CREATESTRUCT& cs, DWORD systemStyle)
+{
+    cs.lpszClass = "BUTTON";
+    cs.dwExStyle |= WS_EX_TRANSPARENT;
+    cs.style |= Settings().CustomLook() ? BS_OWNERDRAW : systemStyle;
+    return CQXControlFrame::PreCreateWindow(cs);
+}
+
+DRAWITEMSTRUCT CQXControlFrame::WholeDrawItem(CDC* pdc, const CRect& rcBounds)
+{
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_BUTTON;
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hDC = pdc ? pdc->GetSafeHdc() : nullptr;
+    item.rcItem = rcBounds;
+    return item;
+}
+
+BOOL CQXControlFrame::CheckFromWindow(BOOL& check)
+{
+    if (Settings().UseCustomControls != 0 || !m_hWnd) return check;
+    check = ::SendMessage(m_hWnd, BM_GETCHECK, 0, 0) == BST_CHECKED ? TRUE : FALSE;
+    return check;
+}
+
+COLORREF CQXControlFrame::OpaqueBackColor()
+{
+    return Settings().CustomLook() ? TranslateColor(GetBackColor()) : TranslateColor(AmbientBackColor());
+}
+
+CRect CQXControlFrame::CaptionBesideIndicator(const CRect& rect, bool right, int side, UINT& format)
+{
+    CRect text = rect;
+    if (right) {
+        format = DT_RIGHT;
+        text.right -= side + 5;
+    } else {
+        text.left += side + 3;
+    }
+    return text;
+}
+
+void CQXControlFrame::SelectCaptionFont(CDC* dc, CFont& fallback)
+{
+    SelectStockFont(dc);
+    LOGFONT lf{};
+    if (!InternalGetFont().GetLogFont(&lf)) return;
+    const int height = std::abs(lf.lfHeight);
+    if (height == 0 || (height >= 5 && height <= 50)) return;
+    if (!fallback.GetSafeHandle()) {
+        lf.lfHeight = 14;
+        fallback.CreateFontIndirect(&lf);
+    }
+    if (fallback.GetSafeHandle()) dc->SelectObject(&fallback);
+}
+
+void CQXControlFrame::EnableToolTipsOnce()
+{
+    if (m_bToolTipsOn) return;
+    m_bToolTipsOn = true;
+    EnableToolTips(TRUE);
+}
+
+LRESULT CQXControlFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const CString* tip = CaptionTip();
+    if (tip && !tip->IsEmpty() && m_hWnd) {
+        MSG msg{m_hWnd, message, wParam, lParam, 0, {}};
+        ::GetCursorPos(&msg.pt);
+        FilterToolTipMessage(&msg);
+    }
+    return COleControl::WindowProc(message, wParam, lParam);
+}
+
+INT_PTR CQXControlFrame::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
+{
+    const CString* tip = CaptionTip();
+    if (!tip || tip->IsEmpty() || !pTI || !m_hWnd) return COleControl::OnToolHitTest(point, pTI);
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    pTI->hwnd = m_hWnd;
+    pTI->uId = 1;
+    pTI->rect = client;
+    pTI->uFlags = 0;
+    const size_t n = static_cast<size_t>(tip->GetLength());
+    pTI->lpszText = static_cast<LPSTR>(std::malloc(n + 1));
+    if (pTI->lpszText) std::memcpy(pTI->lpszText, tip->GetString(), n + 1);
+    return 1;
 }
 
 BOOL CQXControlFrame::OnEraseBkgnd(CDC*)

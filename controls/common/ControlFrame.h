@@ -38,6 +38,10 @@ public:
     // drawing.
     DWORD GetControlFlags() override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    // With a caption tooltip (CaptionTip), every message is handed to the tooltip first, and the
+    // hit test answers one tool over the whole client area.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
 
     // "_Version", the stock properties, then ExchangeCustom guarded as one. Loading a version
     // older than the control's, or custom properties that fail or raise, resets every property.
@@ -53,6 +57,9 @@ public:
     DWORD LoadedVersion() const { return m_dwVersionLoaded; }
     // How the last load ended: FALSE when it fell back to the defaults.
     BOOL LastLoadSucceeded() const { return m_bLastLoadOk; }
+    // "Transparent" (into m_bTransparent), stored from version since on: a value that is missing
+    // or cannot be read, and older data loaded, make the control transparent.
+    void ExchangeTransparent(CPropExchange* pPX, DWORD since);
 
     // The setter rule: a value equal to the stored one changes nothing; a new one is stored and
     // the control marked modified and redrawn. Answers whether it changed.
@@ -67,6 +74,22 @@ public:
     // first.
     void OnPropertyChanged();
 
+    // The setter rule of controls that repaint through RefreshArea: a value equal to the stored
+    // one changes nothing; a new one is stored, the control marked modified and its area
+    // refreshed.
+    template <class T, class U> void Redraw(T& member, const U& value)
+    {
+        if (member == static_cast<T>(value)) return;
+        member = static_cast<T>(value);
+        SetModifiedFlag();
+        RefreshArea();
+    }
+    // Invalidated; a transparent control then has its parent's rectangle under it repainted.
+    virtual void RefreshArea();
+    // The parent's rectangle under the control invalidated and repainted at once (nothing
+    // without a window or a parent).
+    void RepaintParentUnder();
+
     // A transparent control lets its parent show through (WS_EX_TRANSPARENT).
     BOOL m_bTransparent = FALSE;
     BOOL m_bAlwaysConvert = FALSE;
@@ -77,6 +100,30 @@ public:
     INT_PTR ShowProperties(HWND owner, std::span<const CLSID> pageIds, const QXOwnPage& own);
 
 protected:
+    // A system "BUTTON" window, transparent to its parent's paint: owner-drawn with the custom
+    // look, else of systemStyle (BS_).
+    BOOL PreCreateButtonWindow(CREATESTRUCT& cs, DWORD systemStyle);
+    // The owner-draw request of a whole paint of rcBounds into pdc.
+    static DRAWITEMSTRUCT WholeDrawItem(CDC* pdc, const CRect& rcBounds);
+    // A check or radio state: with the system controls and a window, check is first read from
+    // the window's check state.
+    BOOL CheckFromWindow(BOOL& check);
+    // What an opaque control fills its area with: its own back colour with the custom look, the
+    // container's otherwise.
+    COLORREF OpaqueBackColor();
+    // The caption's place beside an indicator side pixels wide at the left of rect, or at its
+    // right (the caption then right-aligned: format becomes DT_RIGHT).
+    static CRect CaptionBesideIndicator(const CRect& rect, bool right, int side, UINT& format);
+    // The stock font into dc; a font whose height lies outside 5 to 50 pixels is drawn 14 pixels
+    // high instead, from fallback (made on first use).
+    void SelectCaptionFont(CDC* dc, CFont& fallback);
+
+    // The caption's tooltip part, or null for a control without one (the default); while it is
+    // empty the control has no tool.
+    virtual const CString* CaptionTip() const { return nullptr; }
+    // Tooltips switched on, at the first paint.
+    void EnableToolTipsOnce();
+
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg UINT OnGetDlgCode();
     afx_msg LRESULT OnQueryValue(WPARAM wParam, LPARAM lParam);
@@ -89,4 +136,5 @@ private:
     stQXControlSettings m_settings;
     BOOL m_bLastLoadOk = TRUE;
     bool m_bResetting = false;
+    bool m_bToolTipsOn = false;
 };

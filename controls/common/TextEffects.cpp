@@ -15,6 +15,20 @@ void DrawControlTextOutline(CDC* dc, const CString& text, const RECT& rect, int 
     DrawTextOutline(dc, text, rect, width, color, format);
 }
 
+void DrawShadowedText(CDC* dc, const CString& text, const RECT& rect, UINT format, COLORREF color,
+                      bool shadow, COLORREF shadowColor)
+{
+    if (shadow) {
+        CRect s(rect);
+        s.OffsetRect(1, 1);
+        dc->SetTextColor(shadowColor);
+        dc->DrawText(text, &s, format);
+    }
+    CRect r(rect);
+    dc->SetTextColor(color);
+    dc->DrawText(text, &r, format);
+}
+
 void DrawControlTextShadow(CDC* dc, const CString& text, const RECT& rect, int steps, COLORREF color,
                            LONG direction, UINT format)
 {

@@ -1,9 +1,9 @@
 #include "controls/radio/QXRadioCtrl.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <set>
 
+#include "controls/common/TextEffects.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/module/ModuleState.h"
@@ -157,9 +157,7 @@ CQXRadioCtrl::~CQXRadioCtrl()
 
 BOOL CQXRadioCtrl::GetCheck()
 {
-    if (Settings().UseCustomControls != 0 || !m_hWnd) return m_bCheck;
-    m_bCheck = ::SendMessage(m_hWnd, BM_GETCHECK, 0, 0) == BST_CHECKED ? TRUE : FALSE;
-    return m_bCheck;
+    return CheckFromWindow(m_bCheck);
 }
 
 void CQXRadioCtrl::SetCheck(BOOL check)
@@ -202,18 +200,6 @@ void CQXRadioCtrl::OnEnabledChanged()
     RefreshArea();
 }
 
-void CQXRadioCtrl::RefreshArea()
-{
-    InvalidateControl();
-    if (!m_hWnd || !m_bTransparent) return;
-    const HWND parent = ::GetParent(m_hWnd);
-    CRect rc;
-    if (parent && GetRectInContainer(&rc)) {
-        ::InvalidateRect(parent, &rc, TRUE);
-        ::UpdateWindow(parent);
-    }
-}
-
 // ---- persistence --------------------------------------------------------------------------------
 
 BOOL CQXRadioCtrl::ExchangeCustom(CPropExchange* pPX)
@@ -226,17 +212,7 @@ BOOL CQXRadioCtrl::ExchangeCustom(CPropExchange* pPX)
     ok &= PX_Color(pPX, "Color Text Shadow", m_clrTextShadow, RGB(0, 0, 0));
     ok &= PX_Long(pPX, "Radio Style", m_lRadioStyle, QXRADIO_LEFT);
     ok &= PX_Long(pPX, "Show Shadow", showShadow, TRUE);
-    if (pPX->GetVersion() >= 0x00010003) {
-        bool got = false;
-        try {
-            got = PX_Bool(pPX, "Transparent", m_bTransparent, TRUE) != FALSE;
-        } catch (...) {
-            got = false;
-        }
-        if (!got) m_bTransparent = TRUE;
-    } else if (loading) {
-        m_bTransparent = TRUE;
-    }
+    ExchangeTransparent(pPX, 0x00010003);
     if (loading) {
         m_bShowTextShadow = showShadow ? TRUE : FALSE;
         m_lRadioStyle = std::clamp<LONG>(m_lRadioStyle, QXRADIO_LEFT, QXRADIO_RIGHT);
@@ -249,10 +225,7 @@ BOOL CQXRadioCtrl::ExchangeCustom(CPropExchange* pPX)
 
 BOOL CQXRadioCtrl::PreCreateWindow(CREATESTRUCT& cs)
 {
-    cs.lpszClass = "BUTTON";
-    cs.dwExStyle |= WS_EX_TRANSPARENT;
-    cs.style |= Settings().CustomLook() ? BS_OWNERDRAW : BS_AUTORADIOBUTTON;
-    return CQXControlFrame::PreCreateWindow(cs);
+    return PreCreateButtonWindow(cs, BS_AUTORADIOBUTTON);
 }
 
 HWND CQXRadioCtrl::UncheckGroupSibling()
@@ -298,12 +271,7 @@ LRESULT CQXRadioCtrl::OnOcmDrawItem(WPARAM, LPARAM lParam)
 
 void CQXRadioCtrl::OnDraw(CDC* pdc, const CRect& rcBounds, const CRect&)
 {
-    DRAWITEMSTRUCT item{};
-    item.CtlType = ODT_BUTTON;
-    item.itemAction = ODA_DRAWENTIRE;
-    item.hDC = pdc ? pdc->GetSafeHdc() : nullptr;
-    item.rcItem = rcBounds;
-    DrawRadio(item);
+    DrawRadio(WholeDrawItem(pdc, rcBounds));
 }
 
 void CQXRadioCtrl::OnLButtonUp(UINT, CPoint)
@@ -410,11 +378,7 @@ void CQXRadioCtrl::DrawRadio(const DRAWITEMSTRUCT& item)
         format = DT_NOCLIP | DT_EXPANDTABS;
     }
     CRect rect(item.rcItem);
-    if (!m_bTransparent) {
-        const COLORREF back =
-            Settings().CustomLook() ? TranslateColor(GetBackColor()) : TranslateColor(AmbientBackColor());
-        dc->FillSolidRect(&rect, back);
-    }
+    if (!m_bTransparent) dc->FillSolidRect(&rect, OpaqueBackColor());
 
     // The pushing preview.
     HWND changed = nullptr;
@@ -471,25 +435,8 @@ void CQXRadioCtrl::DrawRadio(const DRAWITEMSTRUCT& item)
     }
 
     dc->SetBkMode(TRANSPARENT);
-    SelectStockFont(dc);
-    LOGFONT lf{};
-    if (InternalGetFont().GetLogFont(&lf)) {
-        const int height = std::abs(lf.lfHeight);
-        if (height != 0 && (height < 5 || height > 50)) {
-            if (!m_fallbackFont.GetSafeHandle()) {
-                lf.lfHeight = 14;
-                m_fallbackFont.CreateFontIndirect(&lf);
-            }
-            if (m_fallbackFont.GetSafeHandle()) dc->SelectObject(&m_fallbackFont);
-        }
-    }
-    CRect textRect = rect;
-    if (right) {
-        format = DT_RIGHT;
-        textRect.right -= iw + 5;
-    } else {
-        textRect.left += iw + 3;
-    }
+    SelectCaptionFont(dc, m_fallbackFont);
+    CRect textRect = CaptionBesideIndicator(rect, right, iw, format);
     textRect.OffsetRect(0, 2);
     if (m_hWnd && AmbientUserMode() && ::GetFocus() == m_hWnd) {
         CPen pen(PS_DOT, 1, TranslateColor(m_clrRadioFace));
@@ -502,15 +449,9 @@ void CQXRadioCtrl::DrawRadio(const DRAWITEMSTRUCT& item)
         dc->Polyline(frame, 5);
         dc->SelectObject(oldPen);
     }
-    const COLORREF shadowColor = enabled ? TranslateColor(m_clrTextShadow) : kWhite;
-    if ((m_bShowTextShadow == 1 && color != TranslateColor(m_clrTextShadow)) || !enabled) {
-        CRect s = textRect;
-        s.OffsetRect(1, 1);
-        dc->SetTextColor(shadowColor);
-        dc->DrawText(text, &s, format);
-    }
-    dc->SetTextColor(color);
-    dc->DrawText(text, &textRect, format);
+    const bool shadow = (m_bShowTextShadow == 1 && color != TranslateColor(m_clrTextShadow)) || !enabled;
+    DrawShadowedText(dc, text, textRect, format, color, shadow,
+                     enabled ? TranslateColor(m_clrTextShadow) : kWhite);
     dc->RestoreDC(saved);
     if (changed) {
         const HWND parent = ::GetParent(changed);

@@ -67,14 +67,6 @@ protected:
     void DiscardImages();
     // Unchecks the first checked radio of the dialog group; answers its window or null.
     HWND UncheckGroupSibling();
-    void RefreshArea();
-    template <class T, class U> void Redraw(T& member, const U& value)
-    {
-        if (member == static_cast<T>(value)) return;
-        member = static_cast<T>(value);
-        SetModifiedFlag();
-        RefreshArea();
-    }
 
     afx_msg LRESULT OnOcmCommand(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnOcmDrawItem(WPARAM wParam, LPARAM lParam);

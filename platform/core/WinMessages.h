@@ -362,6 +362,9 @@
 #define UM_PREPARECLOSE UM_APPCLOSING
 #define UM_CLOSEENGINES UM_APPCLOSING
 #define UM_FILECLOSING UM_APPCLOSING
+// Posted by the main frame to the main view: wParam 1 when the frame was minimised, 0 when it was
+// restored or maximised.
+#define UM_MAINWNDMINIMIZED 0x804B
 // The shown solution changed: wParam its index (program manager to every registered window).
 #define UM_SOLUTIONSELECTED 0x8012
 // The main view's query: wParam 1 asks whether messages may be shown, 5 for the connection settings.

@@ -33,6 +33,7 @@
 #include "tools/showcase/GraphicsPage.h"
 #include "tools/showcase/GraphsPage.h"
 #include "tools/showcase/ListPage.h"
+#include "tools/showcase/MainFramePage.h"
 #include "tools/showcase/PageProbes.h"
 #include "tools/showcase/QXControlsPage.h"
 #include "tools/showcase/QXDialogPage.h"
@@ -475,10 +476,12 @@ int main(int argc, char** argv)
     const bool favorites = WriteFavoritesPage(SiblingPath(out, "-favorites"), fromScreen, verify);
     const bool skinned = WriteQXDialogPage(SiblingPath(out, "-qxdialog"), SiblingPath(out, "-qxmessagebox"),
                                            fromScreen, verify);
+    const bool mainFrame = WriteMainFramePage(SiblingPath(out, "-mainframe"),
+                                              SiblingPath(out, "-mainframe-tray"), fromScreen, verify);
     const bool qxcontrols = WriteQXControlsPage(SiblingPath(out, "-qxcontrols"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && shapes && skinnedFrame && viewHandler && buttons && favorites &&
-                   skinned && qxcontrols
+                   skinned && mainFrame && qxcontrols
                ? 0
                : 1;
 }

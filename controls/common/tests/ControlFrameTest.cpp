@@ -10,6 +10,7 @@
 #include "platform/gui/DialogStyles.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/tests/ControlHost.h"
+#include "platform/gui/tests/OffscreenApplication.h"
 #include "platform/module/ModuleState.h"
 #include "uilib/ControlAppearance.h"
 
@@ -325,6 +326,44 @@ TEST(ControlFrame, TheSettingsForceTheFontCharacterSetAndWeightOnEveryLoad)
         ASSERT_EQ(copy->CtlLoadKeyed(bag.Get()), S_OK);
         copy->InternalGetFont().m_pFont->get_Charset(&charSet);
         EXPECT_EQ(charSet, c.wantCharSet) << c.charSet;
+    }
+}
+
+// The test control with the frame's caption font in reach.
+class CCaptionFontCtl : public CQXTestCtlCtrl {
+public:
+    using CQXControlFrame::SelectCaptionFont;
+};
+
+TEST(ControlFrame, ACaptionFontOutsideFiveToFiftyPixelsIsDrawnFourteenHigh)
+{
+    const struct {
+        LONGLONG size; // points, in ten-thousandths
+        LONG height;   // the caption's, or 0 for the stock font's own
+    } cases[] = {{90000, 0}, {400000, 14}, {20000, 14}};
+    for (const auto& c : cases) {
+        ComPtr<IDispatch> d;
+        ASSERT_EQ(CreateComObject<CCaptionFontCtl>(nullptr, nullptr, IID_IDispatch, d.GetVoidAddressOf()),
+                  S_OK);
+        auto* control = static_cast<CCaptionFontCtl*>(d.Get());
+        ASSERT_EQ(control->CtlInitNew(), S_OK);
+        CY size{};
+        size.int64 = c.size;
+        ASSERT_NE(control->InternalGetFont().m_pFont, nullptr);
+        control->InternalGetFont().m_pFont->put_Size(size);
+        LOGFONT stock{};
+        ASSERT_TRUE(control->InternalGetFont().GetLogFont(&stock));
+        qxtest::MemoryCanvas canvas(20, 20);
+        CDC* dc = CDC::FromHandle(canvas.dc());
+        CFont fallback;
+        control->SelectCaptionFont(dc, fallback);
+        LOGFONT drawn{};
+        ASSERT_NE(dc->GetCurrentFont(), nullptr);
+        ASSERT_TRUE(dc->GetCurrentFont()->GetLogFont(&drawn));
+        EXPECT_EQ(std::abs(drawn.lfHeight), c.height ? c.height : std::abs(stock.lfHeight)) << c.size;
+        EXPECT_EQ(fallback.GetSafeHandle() != nullptr, c.height != 0) << c.size;
+        dc->SelectStockObject(SYSTEM_FONT);
+        CDC::DeleteTempMap();
     }
 }
 

@@ -34,4 +34,25 @@ TEST(TextEffects, ShadowStepsMoveOnePixelEachInTheDirection)
     CDC::DeleteTempMap();
 }
 
+TEST(TextEffects, AShadowedCaptionDrawsItsShadowFirstOnePixelDownAndRight)
+{
+    qxtest::MemoryCanvas canvas(60, 30);
+    CDC* dc = CDC::FromHandle(canvas.dc());
+    qxtest::TextRecorder recorder;
+    const CRect rect(10, 5, 50, 25);
+    DrawShadowedText(dc, "Go", rect, DT_NOCLIP, RGB(200, 0, 0), true, RGB(0, 0, 90));
+    ASSERT_EQ(recorder.records.size(), 2u);
+    EXPECT_EQ(recorder.records[0].color, RGB(0, 0, 90));
+    EXPECT_EQ(CRect(recorder.records[0].rect), CRect(11, 6, 51, 26));
+    EXPECT_EQ(recorder.records[1].color, RGB(200, 0, 0));
+    EXPECT_EQ(CRect(recorder.records[1].rect), rect);
+    EXPECT_EQ(dc->GetTextColor(), RGB(200, 0, 0));
+
+    recorder.records.clear();
+    DrawShadowedText(dc, "Go", rect, DT_NOCLIP, RGB(200, 0, 0), false, RGB(0, 0, 90));
+    ASSERT_EQ(recorder.records.size(), 1u);
+    EXPECT_EQ(recorder.records[0].color, RGB(200, 0, 0));
+    CDC::DeleteTempMap();
+}
+
 } // namespace

@@ -1,0 +1,272 @@
+#!/usr/bin/python3
+"""Draws the main frame's icons and bitmaps: simple shapes on a key-coloured background.
+
+Run from this folder; it rewrites the .bmp and .ico files beside it."""
+import math
+import struct
+
+KEY = (255, 0, 255)
+
+
+def bmp(path, w, h, px):
+    """24-bit bottom-up BMP; px(x, y) -> (r, g, b)."""
+    row = (w * 3 + 3) & ~3
+    data = bytearray()
+    for y in range(h - 1, -1, -1):
+        line = bytearray()
+        for x in range(w):
+            r, g, b = px(x, y)
+            line += bytes((b, g, r))
+        line += b"\0" * (row - len(line))
+        data += line
+    head = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+    open(path, "wb").write(head + info + data)
+
+
+def ico(path, size, px):
+    """32-bit icon; px(x, y) -> (r, g, b, a)."""
+    xor = bytearray()
+    for y in range(size - 1, -1, -1):
+        for x in range(size):
+            r, g, b, a = px(x, y)
+            xor += bytes((b, g, r, a))
+    mask_row = ((size + 31) // 32) * 4
+    andm = bytearray()
+    for y in range(size - 1, -1, -1):
+        bits = 0
+        line = bytearray(mask_row)
+        for x in range(size):
+            if px(x, y)[3] == 0:
+                line[x // 8] |= 0x80 >> (x % 8)
+        andm += line
+    info = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, len(xor) + len(andm), 0, 0, 0, 0)
+    body = info + xor + andm
+    head = struct.pack("<HHH", 0, 1, 1)
+    entry = struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(body), 22)
+    open(path, "wb").write(head + entry + body)
+
+
+# ---- glyphs: each answers a colour or None at (x, y) inside a cell of size s --------------------
+def g_page(x, y, s):  # new file: a page with a folded corner
+    m = s // 6
+    if m <= x < s - m and m // 2 <= y < s - m // 2:
+        if x > s - 2 * m and y < m * 2 and (x - (s - 2 * m)) > y - m // 2:
+            return None
+        edge = x in (m, s - m - 1) or y in (m // 2, s - m // 2 - 1)
+        return (40, 60, 110) if edge else (250, 250, 250)
+    return None
+
+
+def g_folder(x, y, s):
+    m = s // 7
+    if m <= x < s - m and s // 3 <= y < s - m:
+        return (200, 150, 40) if y > s // 3 + 1 else (150, 100, 20)
+    if m <= x < s // 2 and s // 4 <= y < s // 3:
+        return (150, 100, 20)
+    return None
+
+
+def g_disk(x, y, s):
+    m = s // 7
+    if m <= x < s - m and m <= y < s - m:
+        if s // 3 <= x < s - s // 3 and m <= y < s // 3:
+            return (220, 220, 230)
+        return (40, 70, 150)
+    return None
+
+
+def g_printer(x, y, s):
+    m = s // 7
+    if m <= x < s - m and s // 3 <= y < s - s // 3:
+        return (90, 90, 100)
+    if s // 4 <= x < s - s // 4 and m <= y < s - m:
+        return (245, 245, 245)
+    return None
+
+
+def g_play(x, y, s):  # start training: a green triangle pointing right
+    m = s // 5
+    if m <= x < s - m:
+        half = (s - m - 1 - x) / 2
+        c = (s - 1) / 2
+        if abs(y - c) <= half + 0.5:
+            return (30, 150, 50)
+    return None
+
+
+def g_stop(x, y, s):  # stop training: a red square
+    m = s // 4
+    if m <= x < s - m and m <= y < s - m:
+        return (190, 30, 30)
+    return None
+
+
+def g_reload(x, y, s):  # a ring with a gap
+    c = (s - 1) / 2
+    d = math.hypot(x - c, y - c)
+    if s * 0.22 <= d <= s * 0.38 and not (x > c and y < c - 1):
+        return (20, 120, 160)
+    if x > c and s * 0.08 <= y < c and abs(x - c - s * 0.3) < s * 0.12:
+        return (20, 120, 160)
+    return None
+
+
+def g_globe(x, y, s):
+    c = (s - 1) / 2
+    d = math.hypot(x - c, y - c)
+    if d <= s * 0.4:
+        if abs(x - c) < 0.8 or abs(y - c) < 0.8 or abs(d - s * 0.4) < 0.8:
+            return (20, 70, 140)
+        return (120, 180, 230)
+    return None
+
+
+def g_chart(x, y, s):  # bars rising to the right
+    m = s // 6
+    w = max(1, (s - 2 * m) // 4)
+    for i in range(3):
+        left = m + i * (w + 1) + i
+        top = s - m - (i + 1) * (s - 2 * m) // 3
+        if left <= x < left + w + 1 and top <= y < s - m:
+            return ((40, 140, 60), (200, 150, 30), (40, 80, 170))[i]
+    return None
+
+
+def g_lens(x, y, s):  # quick analysis: a magnifier
+    c = s * 0.42
+    d = math.hypot(x - c, y - c)
+    if s * 0.2 <= d <= s * 0.3:
+        return (50, 50, 60)
+    if d < s * 0.2:
+        return (200, 230, 250)
+    if x > c and y > c and abs((x - c) - (y - c)) < 1.2 and d < s * 0.6:
+        return (120, 70, 20)
+    return None
+
+
+def g_wave(x, y, s):  # cycle analysis
+    c = (s - 1) / 2
+    v = c - math.sin((x / (s - 1)) * 2 * math.pi) * s * 0.3
+    if abs(y - v) < 1.1 and s // 8 <= x < s - s // 8:
+        return (150, 40, 150)
+    return None
+
+
+def g_calc(x, y, s):
+    m = s // 6
+    if m <= x < s - m and m // 2 <= y < s - m // 2:
+        if m + 2 <= x < s - m - 2 and m // 2 + 2 <= y < s // 3:
+            return (170, 220, 170)
+        if (x - m) % 3 == 2 and (y - s // 3) % 3 == 2 and y > s // 3:
+            return (240, 240, 240)
+        return (70, 70, 90)
+    return None
+
+
+def g_funnel(x, y, s):  # screener
+    m = s // 7
+    if m <= y < s // 2:
+        if m + (y - m) * 0.5 <= x < s - m - (y - m) * 0.5:
+            return (60, 110, 180)
+    elif s // 2 <= y < s - m and s * 0.42 <= x < s * 0.58:
+        return (60, 110, 180)
+    return None
+
+
+STANDARD = [g_page, g_folder, g_disk, g_printer, g_play, g_stop, g_reload, g_globe]
+TOOLS = [g_lens, g_chart, g_funnel, g_calc, g_wave, g_globe]
+
+
+def strip(glyphs, size, height, disabled=False, mask=False):
+    def px(x, y):
+        g = glyphs[x // size]
+        off = (size - height) // 2 if height < size else 0
+        c = g(x % size, y + off, size) if 0 <= y + off < size else None
+        if mask:
+            return (255, 255, 255) if c is None else (0, 0, 0)
+        if c is None:
+            return KEY
+        if disabled:
+            grey = (c[0] * 30 + c[1] * 59 + c[2] * 11) // 100
+            grey = 128 + grey // 3
+            return (grey, grey, grey)
+        return c
+    return px
+
+
+def write_bars():
+    for name, glyphs, size in (("std22", STANDARD, 22), ("std16", STANDARD, 16), ("tools", TOOLS, 16)):
+        w = size * len(glyphs)
+        bmp(f"{name}.bmp", w, size, strip(glyphs, size, size))
+        if name != "tools":
+            bmp(f"{name}_disabled.bmp", w, size, strip(glyphs, size, size, disabled=True))
+            bmp(f"{name}_mask.bmp", w, size, strip(glyphs, size, size, mask=True))
+
+
+def write_pane_strip():
+    # Seven 16-pixel images, one per data state: 0 offline (grey), 1 connecting (yellow),
+    # 2 delayed (orange), 3 waiting (yellow), 4 real time (green), 5 lost (red), 6 not used (grey).
+    colours = [(128, 128, 128), (230, 200, 40), (240, 140, 20), (230, 200, 40),
+               (30, 170, 60), (200, 40, 40), (160, 160, 160)]
+
+    def px(x, y):
+        i, cx = divmod(x, 16)
+        d = math.hypot(cx - 7.5, y - 7.5)
+        if d <= 5.5:
+            return (40, 40, 40) if d > 4.5 else colours[i]
+        return KEY
+    bmp("panestrip.bmp", 16 * len(colours), 16, px)
+
+
+def frame_icon(x, y, s):
+    """A rounded blue square holding a white Z."""
+    r = s * 0.2
+    cx = min(max(x, r), s - 1 - r)
+    cy = min(max(y, r), s - 1 - r)
+    if math.hypot(x - cx, y - cy) > r:
+        return (0, 0, 0, 0)
+    m = s // 4
+    t = max(1, s // 8)
+    inside = m <= x < s - m and m <= y < s - m
+    if inside and (y < m + t or y >= s - m - t):
+        return (255, 255, 255, 255)
+    if inside:
+        # the diagonal from top right to bottom left
+        u = (x - m) / (s - 2 * m - 1)
+        v = 1 - (y - m) / (s - 2 * m - 1)
+        if abs(u - v) * (s - 2 * m) <= t * 0.9:
+            return (255, 255, 255, 255)
+    shade = int(60 + 80 * y / s)
+    return (20, shade, 170, 255)
+
+
+def training_icon(phase):
+    """The frame icon's square with a ring whose lit segment moves on a fifth per phase."""
+    def px(x, y):
+        s = 16
+        c = 7.5
+        d = math.hypot(x - c, y - c)
+        if d > 7.5:
+            return (0, 0, 0, 0)
+        if d >= 4.5:
+            a = (math.degrees(math.atan2(y - c, x - c)) + 90) % 360
+            lit = int(a // 72) == phase
+            return (255, 200, 30, 255) if lit else (40, 70, 160, 255)
+        if d >= 3:
+            return (0, 0, 0, 0)
+        return (240, 240, 240, 255)
+    return px
+
+
+def main():
+    write_bars()
+    write_pane_strip()
+    ico("mainframe.ico", 16, lambda x, y: frame_icon(x, y, 16))
+    ico("tray.ico", 16, lambda x, y: frame_icon(x, y, 16))
+    for phase in range(5):
+        ico(f"training{phase}.ico", 16, training_icon(phase))
+
+
+if __name__ == "__main__":
+    main()
