@@ -32,6 +32,7 @@
 #include "tools/showcase/FramePage.h"
 #include "tools/showcase/GraphicsPage.h"
 #include "tools/showcase/GraphsPage.h"
+#include "tools/showcase/GroupSliderPage.h"
 #include "tools/showcase/ListPage.h"
 #include "tools/showcase/MainFramePage.h"
 #include "tools/showcase/PageProbes.h"
@@ -473,6 +474,7 @@ int main(int argc, char** argv)
     const bool skinnedFrame = WriteQXFramePage(SiblingPath(out, "-qxframe"), fromScreen, verify);
     const bool viewHandler = WriteViewHandlerPage(SiblingPath(out, "-viewhandler"), fromScreen, verify);
     const bool buttons = WriteButtonsPage(SiblingPath(out, "-buttons"), fromScreen, verify);
+    const bool groupSlider = WriteGroupSliderPage(SiblingPath(out, "-groupslider"), fromScreen, verify);
     const bool favorites = WriteFavoritesPage(SiblingPath(out, "-favorites"), fromScreen, verify);
     const bool skinned = WriteQXDialogPage(SiblingPath(out, "-qxdialog"), SiblingPath(out, "-qxmessagebox"),
                                            fromScreen, verify);
@@ -480,8 +482,8 @@ int main(int argc, char** argv)
                                               SiblingPath(out, "-mainframe-tray"), fromScreen, verify);
     const bool qxcontrols = WriteQXControlsPage(SiblingPath(out, "-qxcontrols"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
-                   lists && graphs && shapes && skinnedFrame && viewHandler && buttons && favorites &&
-                   skinned && mainFrame && qxcontrols
+                   lists && graphs && shapes && skinnedFrame && viewHandler && buttons && groupSlider &&
+                   favorites && skinned && mainFrame && qxcontrols
                ? 0
                : 1;
 }

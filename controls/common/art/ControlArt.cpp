@@ -265,6 +265,71 @@ std::vector<ArtImage> GroupFancyImages()
     return out;
 }
 
+// The slider's system-look pieces are drawn in the placeholder greys the control swaps for the
+// system's 3D colours: 128 shadow, 192 face, 0 dark shadow, 223 light (white stays the outside).
+constexpr uint8_t kShadow = 128, kFace = 192, kDarkShadow = 0, kLight = 223;
+
+// A raised bar thumb: light top and left, dark shadow and shadow at the bottom and right, the
+// corners left outside.
+ArtImage SystemBarThumb(int id, int w, int h)
+{
+    ArtImage a{id, w, h, std::vector<uint8_t>(static_cast<size_t>(w * h), kFace)};
+    auto set = [&](int x, int y, uint8_t g) { a.grey[static_cast<size_t>(y) * w + x] = g; };
+    for (int x = 0; x < w; ++x) {
+        set(x, 0, kLight);
+        set(x, h - 1, kDarkShadow);
+        if (x > 0 && x < w - 1) set(x, h - 2, kShadow);
+    }
+    for (int y = 0; y < h - 1; ++y) {
+        set(0, y, kLight);
+        set(w - 1, y, kDarkShadow);
+        if (y > 0 && y < h - 1) set(w - 2, y, kShadow);
+    }
+    for (const auto& [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}})
+        set(x, y, kOutside);
+    return a;
+}
+
+// A recessed groove across seven pixels: shadow and dark shadow on the upper (left) side, the face
+// inside, light on the lower (right) side. A piece one pixel wider across keeps that pixel outside.
+// start and end round the groove off on that end of its length.
+ArtImage SystemChannel(int id, int w, int h, bool vertical, bool start, bool end)
+{
+    static constexpr uint8_t kAcross[7] = {kShadow, kDarkShadow, kFace, kFace, kFace, kLight, kLight};
+    ArtImage a{id, w, h, std::vector<uint8_t>(static_cast<size_t>(w * h), kOutside)};
+    const int len = vertical ? h : w, across = vertical ? w : h;
+    for (int i = 0; i < len; ++i)
+        for (int j = 0; j < std::min(across, 7); ++j) {
+            uint8_t g = kAcross[j];
+            const bool first = start && i == 0, last = end && i == len - 1;
+            if ((first || last) && (j == 0 || j == 6))
+                g = kOutside;
+            else if (first)
+                g = j < 5 ? kShadow : kLight;
+            else if (last)
+                g = kLight;
+            a.grey[static_cast<size_t>(vertical ? i : j) * w + (vertical ? j : i)] = g;
+        }
+    return a;
+}
+
+bool SystemSliderPiece(int id, ArtImage& out)
+{
+    switch (id) {
+    case 207: out = SystemBarThumb(id, 13, 23); return true;
+    case 223: out = SystemBarThumb(id, 8, 15); return true;
+    case 212: out = SystemBarThumb(id, 23, 13); return true;
+    case 222: out = SystemBarThumb(id, 15, 8); return true;
+    case 209: out = SystemChannel(id, 6, 8, false, true, false); return true;
+    case 208: out = SystemChannel(id, 6, 7, false, false, false); return true;
+    case 210: out = SystemChannel(id, 6, 7, false, false, true); return true;
+    case 218: out = SystemChannel(id, 7, 6, true, true, false); return true;
+    case 214: out = SystemChannel(id, 7, 6, true, false, false); return true;
+    case 216: out = SystemChannel(id, 8, 6, true, false, true); return true;
+    default: return false;
+    }
+}
+
 std::vector<ArtImage> SliderImages()
 {
     std::vector<ArtImage> out;
@@ -279,6 +344,10 @@ std::vector<ArtImage> SliderImages()
         {225, 25, 23, 1, true},  {227, 18, 17, 1, true},  {212, 23, 13, 2, true},  {222, 15, 8, 2, true},
     };
     for (const Thumb& t : thumbs) {
+        if (ArtImage a; SystemSliderPiece(t.id, a)) {
+            out.push_back(std::move(a));
+            continue;
+        }
         Picture p(t.id, t.w, t.h);
         const double w = t.w - 0.5, h = t.h - 0.5;
         Inside shape;
@@ -306,6 +375,10 @@ std::vector<ArtImage> SliderImages()
         {215, 7, 6, true, 1},   {218, 7, 6, true, -1}, {214, 7, 6, true, 0},  {216, 8, 6, true, 1},
     };
     for (const Channel& c : channels) {
+        if (ArtImage a; SystemSliderPiece(c.id, a)) {
+            out.push_back(std::move(a));
+            continue;
+        }
         Picture p(c.id, c.w, c.h);
         const double len = c.vertical ? c.h : c.w, across = c.vertical ? c.w : c.h;
         // Ends round off on their outer side; a tile runs on past both edges.

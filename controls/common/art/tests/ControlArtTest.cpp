@@ -98,6 +98,26 @@ TEST(ControlArt, BmpIsBottomUpWithPaddedRows)
 
 } // namespace
 
+TEST(ControlArt, SliderSystemPiecesUseOnlyThePlaceholderGreys)
+{
+    const std::vector<ArtImage> art = DrawControlArt("QXSlider");
+    const std::set<int> placeholders = {0, 128, 192, 223, 255};
+    for (int id : {207, 223, 212, 222, 209, 208, 210, 218, 214, 216}) {
+        const ArtImage* a = Find(art, id);
+        ASSERT_NE(a, nullptr) << id;
+        std::set<int> used;
+        for (uint8_t g : a->grey) {
+            EXPECT_TRUE(placeholders.count(g)) << id << " grey " << int(g);
+            used.insert(g);
+        }
+        EXPECT_GE(used.size(), 4u) << id; // shaded, not flat
+    }
+    // The bar thumb keeps its corners outside (its keyed point) and shows the face in its middle.
+    const ArtImage* bar = Find(art, 207);
+    EXPECT_EQ(bar->at(0, bar->height - 1), 255);
+    EXPECT_EQ(bar->at(bar->width / 2, bar->height / 2), 192);
+}
+
 namespace {
 
 TEST(ControlArt, TheRadiosSystemTemplatesUseTheFivePlaceholders)
