@@ -56,19 +56,19 @@ protected:
 TEST_F(TypeInfoTest, RegisteredLibrariesByVersion)
 {
     ComPtr<ITypeLib> lib;
-    EXPECT_EQ(LoadRegTypeLib(kLib, 1, 0, 0, lib.GetAddressOf()), S_OK) << "an older minor version is served";
+    EXPECT_EQ(LoadRegTypeLib(kLib, 1, 0, 0, lib.ReleaseAndGetAddressOf()), S_OK) << "an older minor version is served";
     ASSERT_TRUE(lib);
-    EXPECT_EQ(LoadRegTypeLib(kLib, 1, 3, 0, lib.GetAddressOf()), TYPE_E_LIBNOTREGISTERED);
-    EXPECT_EQ(LoadRegTypeLib(kLib, 2, 0, 0, lib.GetAddressOf()), TYPE_E_LIBNOTREGISTERED);
-    ASSERT_EQ(LoadRegTypeLib(kLib, 1, 2, 0, lib.GetAddressOf()), S_OK);
+    EXPECT_EQ(LoadRegTypeLib(kLib, 1, 3, 0, lib.ReleaseAndGetAddressOf()), TYPE_E_LIBNOTREGISTERED);
+    EXPECT_EQ(LoadRegTypeLib(kLib, 2, 0, 0, lib.ReleaseAndGetAddressOf()), TYPE_E_LIBNOTREGISTERED);
+    ASSERT_EQ(LoadRegTypeLib(kLib, 1, 2, 0, lib.ReleaseAndGetAddressOf()), S_OK);
     TLIBATTR* attr = nullptr;
     ASSERT_EQ(lib->GetLibAttr(&attr), S_OK);
     EXPECT_EQ(attr->lcid, 0x0409u);
     lib->ReleaseTLibAttr(attr);
 
     ComPtr<ITypeInfo> info;
-    EXPECT_EQ(lib->GetTypeInfoOfGuid(kLib, info.GetAddressOf()), TYPE_E_ELEMENTNOTFOUND);
-    ASSERT_EQ(lib->GetTypeInfoOfGuid(kMeter, info.GetAddressOf()), S_OK);
+    EXPECT_EQ(lib->GetTypeInfoOfGuid(kLib, info.ReleaseAndGetAddressOf()), TYPE_E_ELEMENTNOTFOUND);
+    ASSERT_EQ(lib->GetTypeInfoOfGuid(kMeter, info.ReleaseAndGetAddressOf()), S_OK);
     TYPEATTR* type = nullptr;
     ASSERT_EQ(info->GetTypeAttr(&type), S_OK);
     EXPECT_EQ(type->cFuncs, 8) << "IUnknown's and IDispatch's seven come first";
@@ -108,7 +108,7 @@ TEST_F(TypeInfoTest, DispInvokeCallsTheDescribedSlotsWithTheirTypes)
     };
     INTERFACEDATA data{methods, 3};
     ComPtr<ITypeInfo> info;
-    ASSERT_EQ(CreateDispTypeInfo(&data, 0, info.GetAddressOf()), S_OK);
+    ASSERT_EQ(CreateDispTypeInfo(&data, 0, info.ReleaseAndGetAddressOf()), S_OK);
     methods[0].iMeth = 99; // the information keeps its own copy
 
     auto* meter = new Meter;
