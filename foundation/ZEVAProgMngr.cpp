@@ -13,6 +13,7 @@
 #include "foundation/ServiceHosts.h"
 #include "platform/core/DataProtection.h"
 #include "platform/core/DesktopEntry.h"
+#include "platform/core/Process.h"
 #include "platform/core/Registry.h"
 #include "platform/core/ReplaceFile.h"
 #include "platform/core/WinMessages.h"
@@ -171,21 +172,6 @@ int ClampInt(long long value)
 DWORD ToPercent(double fraction)
 {
     return static_cast<DWORD>(ClampInt(std::llround(fraction * 100.0)));
-}
-
-CString OwnProgramFile()
-{
-    char path[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return CString();
-    path[n] = '\0';
-    return CString(path);
-}
-
-// An argument the entry cannot carry on its one line.
-bool HasLineBreakOrNul(const CString& text)
-{
-    return text.str().find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
 }
 
 } // namespace
@@ -685,7 +671,7 @@ void CZEVAProgMngr::UpdateAutoRunKey()
         std::filesystem::remove(path, ec);
         return;
     }
-    std::vector<CString> argv{OwnProgramFile()};
+    std::vector<CString> argv{GetProgramFile()};
     if (!file.IsEmpty()) {
         argv.push_back(file);
         if (run.RunOptions) argv.push_back(Numbered("/run", run.RunOptions));

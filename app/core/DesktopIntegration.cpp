@@ -48,20 +48,6 @@ constexpr const char* kPortfolioIcon =
 </svg>
 )";
 
-CString OwnProgramPath()
-{
-    char path[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return CString();
-    path[n] = '\0';
-    return CString(path);
-}
-
-bool HasLineBreakOrNul(const CString& text)
-{
-    return text.str().find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
-}
-
 std::string XmlEscaped(const std::string& text)
 {
     std::string out;
@@ -221,7 +207,7 @@ TDesktopIntegrationResult RegisterDesktopIntegration(const CString& programPath,
     const fs::path root(home.str());
     bool mimeChanged = false, entryChanged = false;
     for (const TDesktopFile& file :
-         BuildDesktopIntegrationFiles(programPath.IsEmpty() ? OwnProgramPath() : programPath)) {
+         BuildDesktopIntegrationFiles(programPath.IsEmpty() ? GetProgramFile() : programPath)) {
         const fs::path path = root / file.relativePath.str();
         if (SameContent(path, file.content)) continue;
         std::error_code ec;

@@ -2,8 +2,12 @@
 #include "controls/button/QXButtonCtrl.h"
 #include "controls/common/ControlModule.h"
 
+namespace qxctl {
+
 namespace {
 CQXControlModule g_module(kQXButtonInfo);
 } // namespace
 
-QX_CONTROL_MODULE_EXPORTS(g_module)
+} // namespace qxctl
+
+QX_CONTROL_MODULE_EXPORTS(qxctl::g_module)

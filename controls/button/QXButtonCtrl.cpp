@@ -11,6 +11,8 @@
 #include "uilib/ColorScheme.h"
 #include "uilib/StretchDrawHQ.h"
 
+namespace qxctl {
+
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -802,3 +804,5 @@ void CQXButtonCtrl::DrawCaption(CDC* dc, const CRect& client, bool highlight, bo
     DrawShadowedText(dc, m_strDisplay, text, format, color, shadow, enabled ? shadowColor : kWhite);
     dc->RestoreDC(saved);
 }
+
+} // namespace qxctl

@@ -11,6 +11,8 @@
 #include "interfaces/_DQXButton.h"
 #include "uilib/Dib.h"
 
+namespace qxctl {
+
 extern const QXControlModuleInfo kQXButtonInfo;
 
 // The caption as shown and its tooltip part. "\\\\n" (backslash, backslash, n) breaks the line and
@@ -178,3 +180,5 @@ protected:
     UINT m_nDrawState = ODA_DRAWENTIRE;
     LONG m_nShowCommand = SW_SHOW;
 };
+
+} // namespace qxctl

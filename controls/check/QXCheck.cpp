@@ -2,8 +2,12 @@
 #include "controls/check/QXCheckCtrl.h"
 #include "controls/common/ControlModule.h"
 
+namespace qxctl {
+
 namespace {
 CQXControlModule g_module(kQXCheckInfo);
 } // namespace
 
-QX_CONTROL_MODULE_EXPORTS(g_module)
+} // namespace qxctl
+
+QX_CONTROL_MODULE_EXPORTS(qxctl::g_module)

@@ -10,6 +10,8 @@
 #include "uilib/ColorScheme.h"
 #include "uilib/StretchDrawHQ.h"
 
+namespace qxctl {
+
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -448,3 +450,5 @@ void CQXCheckCtrl::DrawCheck(const DRAWITEMSTRUCT& item)
                      enabled ? TranslateColor(m_clrTextShadow) : kWhite);
     dc->RestoreDC(saved);
 }
+
+} // namespace qxctl

@@ -10,6 +10,8 @@
 #include "platform/gui/DialogStyles.h"
 #include "uilib/Dib.h"
 
+namespace qxctl {
+
 extern const QXControlModuleInfo kQXCheckInfo;
 
 // The caption as shown and its tooltip: the first "\\n" that does not end a "\\\\n" splits them
@@ -111,3 +113,5 @@ protected:
     CString m_strDisplay;
     int m_nUnhandledDraws = 0;
 };
+
+} // namespace qxctl

@@ -212,6 +212,8 @@ void CQXDropShadow::SetFailureState()
 
 BOOL CQXDropShadow::Exchange(CPropExchange* pPX)
 {
+    // Each value's default is its current one: a reset leaves the record as it is.
+    if (dynamic_cast<CResetPropExchange*>(pPX)) return TRUE;
     BOOL inset = m_bInset, shown = m_bShown;
     OLE_COLOR color = m_crColor;
     LONG direction = m_nDirection;

@@ -2,8 +2,12 @@
 #include "controls/common/ControlModule.h"
 #include "controls/radio/QXRadioCtrl.h"
 
+namespace qxctl {
+
 namespace {
 CQXControlModule g_module(kQXRadioInfo);
 } // namespace
 
-QX_CONTROL_MODULE_EXPORTS(g_module)
+} // namespace qxctl
+
+QX_CONTROL_MODULE_EXPORTS(qxctl::g_module)

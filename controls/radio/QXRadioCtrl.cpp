@@ -9,6 +9,8 @@
 #include "platform/module/ModuleState.h"
 #include "uilib/ColorScheme.h"
 
+namespace qxctl {
+
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -465,3 +467,5 @@ void CQXRadioCtrl::DrawRadio(const DRAWITEMSTRUCT& item)
         ::UpdateWindow(parent);
     }
 }
+
+} // namespace qxctl

@@ -10,6 +10,8 @@
 #include "platform/gui/DialogStyles.h"
 #include "uilib/Dib.h"
 
+namespace qxctl {
+
 extern const QXControlModuleInfo kQXRadioInfo;
 
 class CQXRadioCtrl : public CQXControlFrame {
@@ -90,3 +92,5 @@ protected:
     int m_nLastWalk = 0;
     int m_nTimerRepaints = 0;
 };
+
+} // namespace qxctl

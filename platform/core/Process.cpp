@@ -611,6 +611,20 @@ TerminateOutcome TerminateProcessGracefully(DWORD pid, DWORD waitMs)
     return TerminateOutcome::Killed;
 }
 
+CString GetProgramFile()
+{
+    char path[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return CString();
+    path[n] = '\0';
+    return CString(path);
+}
+
+bool HasLineBreakOrNul(const CString& text)
+{
+    return text.str().find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
+}
+
 CString FindProgramInPath(const CString& name)
 {
     if (name.IsEmpty()) return CString();

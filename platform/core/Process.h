@@ -88,3 +88,9 @@ TerminateOutcome TerminateProcessGracefully(DWORD pid, DWORD waitMs);
 // The path of a program as posix_spawnp would find it (a name with a '/' is returned as it is);
 // empty when it is not found.
 CString FindProgramInPath(const CString& name);
+
+// The running program's file (the target of /proc/self/exe); empty when it cannot be read.
+CString GetProgramFile();
+
+// Whether a text holds CR, LF or NUL: what one line of a command or an entry file cannot carry.
+bool HasLineBreakOrNul(const CString& text);

@@ -36,6 +36,7 @@
 #include "tools/showcase/ListPage.h"
 #include "tools/showcase/MainFramePage.h"
 #include "tools/showcase/PageProbes.h"
+#include "tools/showcase/QXControlsPage.h"
 #include "tools/showcase/QXDialogPage.h"
 #include "tools/showcase/QXFramePage.h"
 #include "tools/showcase/ShapesPage.h"
@@ -477,11 +478,12 @@ int main(int argc, char** argv)
     const bool favorites = WriteFavoritesPage(SiblingPath(out, "-favorites"), fromScreen, verify);
     const bool skinned = WriteQXDialogPage(SiblingPath(out, "-qxdialog"), SiblingPath(out, "-qxmessagebox"),
                                            fromScreen, verify);
-    const bool mainFrame =
-        WriteMainFramePage(SiblingPath(out, "-mainframe"), SiblingPath(out, "-mainframe-tray"), fromScreen, verify);
+    const bool mainFrame = WriteMainFramePage(SiblingPath(out, "-mainframe"),
+                                              SiblingPath(out, "-mainframe-tray"), fromScreen, verify);
+    const bool qxcontrols = WriteQXControlsPage(SiblingPath(out, "-qxcontrols"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
-                   lists && graphs && shapes && skinnedFrame && viewHandler && buttons && groupSlider && favorites &&
-                   skinned && mainFrame
+                   lists && graphs && shapes && skinnedFrame && viewHandler && buttons && groupSlider &&
+                   favorites && skinned && mainFrame && qxcontrols
                ? 0
                : 1;
 }

@@ -28,7 +28,7 @@ inline std::function<bool(int, int)> KeyPointsOnly(int h)
     return [h](int x, int y) { return (x == 0 && y == 0) || (x == 2 * h + 3 && y == h - 1); };
 }
 
-class CTestButton : public CQXButtonCtrl {
+class CTestButton : public qxctl::CQXButtonCtrl {
 public:
     // The templates every test button loads (id -> bitmap); null fails the load.
     static inline std::function<HBITMAP(UINT)> s_source;

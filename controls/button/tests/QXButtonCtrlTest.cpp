@@ -18,6 +18,11 @@
 #include "platform/gui/tests/OffscreenApplication.h"
 #include "uilib/ColorScheme.h"
 
+using qxctl::QXButtonCleanRowEnds;
+using qxctl::QXButtonCornerEllipse;
+using qxctl::QXButtonExtent;
+using qxctl::QXButtonSplitCaption;
+using qxctl::QXButtonTemplateIds;
 using qxtest::CTestButton;
 using qxtest::KeyPointsOnly;
 using qxtest::MakeFaceTemplate;

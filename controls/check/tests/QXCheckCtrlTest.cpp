@@ -11,6 +11,9 @@
 #include "platform/gui/tests/OffscreenApplication.h"
 #include "uilib/ColorScheme.h"
 
+using qxctl::CQXCheckCtrl;
+using qxctl::QXCheckSplitCaption;
+
 namespace {
 
 const COLORREF kRed = RGB(255, 0, 0);

@@ -316,6 +316,14 @@ TEST(DropShadow, ExchangeRoundTripsAndFailsToItsFailureState)
     EXPECT_EQ(failed.m_nBlurDistance, 12);
     EXPECT_EQ(failed.m_nSpreadDistance, 4);
     EXPECT_EQ(failed.m_nOpacity, 204);
+
+    // A reset keeps the record: every value's default is its current one.
+    CQXDropShadow kept;
+    kept.m_nBlurDistance = 3;
+    CResetPropExchange reset;
+    EXPECT_TRUE(kept.Exchange(&reset));
+    EXPECT_FALSE(kept.m_bShown);
+    EXPECT_EQ(kept.m_nBlurDistance, 3);
 }
 
 } // namespace

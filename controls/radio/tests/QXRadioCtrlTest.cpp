@@ -15,6 +15,8 @@
 #include "platform/gui/tests/OffscreenApplication.h"
 #include "uilib/ControlAppearance.h"
 
+using qxctl::CQXRadioCtrl;
+
 namespace {
 
 const COLORREF kRed = RGB(255, 0, 0);

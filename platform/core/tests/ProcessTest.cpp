@@ -409,4 +409,20 @@ TEST(FindProgramInPath, SearchesThePathLikeTheStarter)
     EXPECT_EQ(FindProgramInPath("./relative/prog").str(), "./relative/prog");
 }
 
+TEST(GetProgramFile, IsTheRunningTestProgram)
+{
+    const std::filesystem::path self = GetProgramFile().str();
+    EXPECT_TRUE(self.is_absolute());
+    EXPECT_EQ(self, std::filesystem::canonical("/proc/self/exe"));
+}
+
+TEST(HasLineBreakOrNul, FindsWhatOneLineCannotCarry)
+{
+    EXPECT_FALSE(HasLineBreakOrNul(CString("/opt/zeva/bin/ZEVA run 3")));
+    EXPECT_FALSE(HasLineBreakOrNul(CString()));
+    EXPECT_TRUE(HasLineBreakOrNul(CString("a\nb")));
+    EXPECT_TRUE(HasLineBreakOrNul(CString("a\rb")));
+    EXPECT_TRUE(HasLineBreakOrNul(CString(std::string("a\0b", 3))));
+}
+
 } // namespace
