@@ -1,5 +1,5 @@
 // _DQXSlider: the slider control's dispatch and event interfaces. Positions are reported values
-// (mirrored when ReverseValues is on); Buddy carries the address of a host window object.
+// (mirrored when ReverseValues is on); Buddy carries a window handle.
 #pragma once
 
 #include "interfaces/_DQXCommon.h"

@@ -38,5 +38,6 @@ void CQXStaticCtrl::SetWebAddress(const CString& address)
 
 void CQXSliderCtrl::SetBuddy(CWnd* buddy)
 {
-    SetProperty(DISPID_QXSLIDER_Buddy, VT_PTR, static_cast<void*>(buddy));
+    // The control takes a window handle and checks it is a window before writing to it.
+    SetProperty(DISPID_QXSLIDER_Buddy, VT_PTR, static_cast<void*>(buddy ? buddy->GetSafeHwnd() : nullptr));
 }

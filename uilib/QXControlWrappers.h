@@ -54,7 +54,7 @@ class CQXRadioCtrl : public CWnd {
 
 class CQXSliderCtrl : public CWnd {
     QX_DECLARE_CONTROL_HOST(CQXSliderCtrl, CLSID_QXSlider)
-    // The window whose text follows the slider's position (the control keeps the object's
-    // address); null clears it.
+    // The window whose text follows the slider's position (the control keeps its handle); null
+    // clears it.
     void SetBuddy(CWnd* buddy);
 };

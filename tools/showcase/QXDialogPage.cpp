@@ -97,7 +97,6 @@ public:
         m_SlidersOnFace.push_back(&m_size);
         m_Buttons1.push_back(&m_send);
         m_Buttons1.push_back(&m_close);
-        m_size.SetBuddy(&m_symbol);
         ApplyColorScheme();
         ColorListRows(&m_list, 0, 0, -1);
         SetWindowPos(nullptr, 50, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER);

@@ -92,7 +92,7 @@ TEST_F(QXControlWrappers, TheStaticSetsItsTextsByDispatchId)
     EXPECT_STREQ(control->PutsOf(DISPID_QXSTATIC_WebAddress)[0].bstrVal, "https://example.org/");
 }
 
-TEST_F(QXControlWrappers, TheSliderTakesItsBuddyWindowsAddress)
+TEST_F(QXControlWrappers, TheSliderTakesItsBuddysWindowHandle)
 {
     auto slider = Make<CQXSliderCtrl>(8);
     CFakeQXControl* control = CFakeQXControl::FromWindow(slider->GetSafeHwnd());
@@ -101,7 +101,7 @@ TEST_F(QXControlWrappers, TheSliderTakesItsBuddyWindowsAddress)
     const auto puts = control->PutsOf(DISPID_QXSLIDER_Buddy);
     ASSERT_EQ(puts.size(), 2u);
     EXPECT_EQ(puts[0].vt, VT_PTR);
-    EXPECT_EQ(puts[0].byref, static_cast<void*>(&m_parent));
+    EXPECT_EQ(puts[0].byref, static_cast<void*>(m_parent.GetSafeHwnd()));
     EXPECT_EQ(puts[1].byref, nullptr);
 }
 
