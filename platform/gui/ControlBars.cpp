@@ -29,6 +29,13 @@ void Frame3d(CDC* dc, const CRect& r, COLORREF topLeft, COLORREF bottomRight)
     dc->FillSolidRect(r.left, r.bottom - 1, r.Width(), 1, bottomRight);
 }
 
+// A bar docked on its frame's left or right side runs top to bottom.
+bool OnSide(DWORD barStyle)
+{
+    const DWORD align = barStyle & CBRS_ALIGN_ANY;
+    return (align & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)) && !(align & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM));
+}
+
 // The standard font of bars.
 HGDIOBJ BarFont()
 {
@@ -103,7 +110,10 @@ void CControlBar::EraseBar(CDC* pDC, const CRect& client)
 void CControlBar::DrawGripper(CDC* pDC, const CRect& rect)
 {
     if (!(m_dwStyle & CBRS_GRIPPER)) return;
-    const CRect grip(rect.left + 2, rect.top + 2, rect.left + 5, rect.bottom - 2);
+    // A bar docked on a side carries its grip across its top.
+    const CRect grip = qxbars::OnSide(m_dwStyle)
+                           ? CRect(rect.left + 2, rect.top + 2, rect.right - 2, rect.top + 5)
+                           : CRect(rect.left + 2, rect.top + 2, rect.left + 5, rect.bottom - 2);
     qxbars::Frame3d(pDC, grip, ::GetSysColor(COLOR_BTNHIGHLIGHT), ::GetSysColor(COLOR_BTNSHADOW));
 }
 
@@ -633,26 +643,60 @@ void CToolBar::SetSizes(SIZE sizeButton, SIZE sizeImage)
     if (CFrameWnd* frame = GetParentFrame()) frame->RecalcLayout();
 }
 
+bool CToolBar::IsVertical() const
+{
+    return qxbars::OnSide(m_dwStyle);
+}
+
 void CToolBar::Layout()
 {
     m_rects.assign(m_buttons.size(), RECT{});
-    int x = m_cxLeftBorder + ((m_dwStyle & CBRS_GRIPPER) ? 8 : 0);
-    const int top = m_cyTopBorder + ((m_dwStyle & CBRS_BORDER_TOP) ? 2 : 0);
-    for (size_t i = 0; i < m_buttons.size(); ++i) {
-        const Button& button = m_buttons[i];
-        if (button.state & TBSTATE_HIDDEN) continue; // hidden buttons take no room
-        const int width = (button.style & TBSTYLE_SEP) ? qxbars::kSeparatorWidth : m_buttonSize.cx;
-        m_rects[i] = RECT{x, top, x + width, top + m_buttonSize.cy};
-        x += width;
+    m_laidVertical = IsVertical();
+    const int grip = (m_dwStyle & CBRS_GRIPPER) ? 8 : 0;
+    if (m_laidVertical) {
+        // Docked on a side the buttons stack top to bottom; the borders turn with the bar.
+        const int left = m_cyTopBorder + ((m_dwStyle & CBRS_BORDER_LEFT) ? 1 : 0);
+        int y = m_cxLeftBorder + grip + ((m_dwStyle & CBRS_BORDER_TOP) ? 2 : 0);
+        for (size_t i = 0; i < m_buttons.size(); ++i) {
+            const Button& button = m_buttons[i];
+            if (button.state & TBSTATE_HIDDEN) continue;
+            const int height = (button.style & TBSTYLE_SEP) ? qxbars::kSeparatorWidth : m_buttonSize.cy;
+            m_rects[i] = RECT{left, y, left + m_buttonSize.cx, y + height};
+            y += height;
+        }
+    } else {
+        int x = m_cxLeftBorder + grip;
+        const int top = m_cyTopBorder + ((m_dwStyle & CBRS_BORDER_TOP) ? 2 : 0);
+        for (size_t i = 0; i < m_buttons.size(); ++i) {
+            const Button& button = m_buttons[i];
+            if (button.state & TBSTATE_HIDDEN) continue; // hidden buttons take no room
+            const int width = (button.style & TBSTYLE_SEP) ? qxbars::kSeparatorWidth : m_buttonSize.cx;
+            m_rects[i] = RECT{x, top, x + width, top + m_buttonSize.cy};
+            x += width;
+        }
     }
     if (m_hWnd) Invalidate();
 }
 
-CSize CToolBar::CalcFixedLayout(BOOL, BOOL bHorz)
+CSize CToolBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
 {
-    const int borders = ((m_dwStyle & CBRS_BORDER_TOP) ? 2 : 0) + ((m_dwStyle & CBRS_BORDER_BOTTOM) ? 1 : 0);
-    const int height = m_buttonSize.cy + m_cyTopBorder + m_cyBottomBorder + borders;
-    return bHorz ? CSize(32767, height) : CSize(height, 32767);
+    // The bar lays itself out for the side it is docked on before it is measured.
+    if (m_rects.size() != m_buttons.size() || m_laidVertical != IsVertical()) Layout();
+    int end = 0; // the far edge of the last button along the bar
+    for (const RECT& r : m_rects)
+        if (!CRect(r).IsRectEmpty())
+            end = std::max(end, bHorz ? static_cast<int>(r.right) : static_cast<int>(r.bottom));
+    if (bHorz) {
+        const int borders =
+            ((m_dwStyle & CBRS_BORDER_TOP) ? 2 : 0) + ((m_dwStyle & CBRS_BORDER_BOTTOM) ? 1 : 0);
+        const int height = m_buttonSize.cy + m_cyTopBorder + m_cyBottomBorder + borders;
+        const int length = end + m_cxRightBorder + ((m_dwStyle & CBRS_BORDER_RIGHT) ? 1 : 0);
+        return CSize(bStretch ? 32767 : length, height);
+    }
+    const int borders = ((m_dwStyle & CBRS_BORDER_LEFT) ? 1 : 0) + ((m_dwStyle & CBRS_BORDER_RIGHT) ? 1 : 0);
+    const int width = m_buttonSize.cx + m_cyTopBorder + m_cyBottomBorder + borders;
+    const int length = end + m_cxRightBorder + ((m_dwStyle & CBRS_BORDER_BOTTOM) ? 1 : 0);
+    return CSize(width, bStretch ? 32767 : length);
 }
 
 int CToolBar::CommandToIndex(UINT nIDFind) const
@@ -727,7 +771,7 @@ void CToolBar::EraseBar(CDC* pDC, const CRect& client)
 
 void CToolBar::PaintBar(CDC* pDC, const CRect&)
 {
-    if (m_rects.size() != m_buttons.size()) Layout();
+    if (m_rects.size() != m_buttons.size() || m_laidVertical != IsVertical()) Layout();
     const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
     const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT);
     CDC images;
@@ -739,9 +783,15 @@ void CToolBar::PaintBar(CDC* pDC, const CRect&)
         const CRect r = m_rects[i];
         if ((button.state & TBSTATE_HIDDEN) || r.IsRectEmpty()) continue;
         if (button.style & TBSTYLE_SEP) {
-            const int x = (r.left + r.right) / 2 - 1;
-            pDC->FillSolidRect(x, r.top + 2, 1, r.Height() - 4, shadow);
-            pDC->FillSolidRect(x + 1, r.top + 2, 1, r.Height() - 4, light);
+            if (m_laidVertical) {
+                const int y = (r.top + r.bottom) / 2 - 1;
+                pDC->FillSolidRect(r.left + 2, y, r.Width() - 4, 1, shadow);
+                pDC->FillSolidRect(r.left + 2, y + 1, r.Width() - 4, 1, light);
+            } else {
+                const int x = (r.left + r.right) / 2 - 1;
+                pDC->FillSolidRect(x, r.top + 2, 1, r.Height() - 4, shadow);
+                pDC->FillSolidRect(x + 1, r.top + 2, 1, r.Height() - 4, light);
+            }
             continue;
         }
         const bool down =

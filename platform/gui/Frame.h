@@ -289,6 +289,8 @@ private:
         int image = -1;
     };
     void Layout();
+    // Docked on the frame's left or right side: the buttons stack top to bottom.
+    bool IsVertical() const;
     int HitButton(POINT client) const;
     std::vector<Button> m_buttons;
     std::vector<RECT> m_rects;
@@ -296,6 +298,7 @@ private:
     SIZE m_imageSize{16, 15};
     HBITMAP m_bitmap = nullptr;
     bool m_ownsBitmap = false;
+    bool m_laidVertical = false;           // the orientation m_rects were laid out for
     DWORD m_ctrlStyle = 0;                 // TBSTYLE_ bits given to CreateEx
     HIMAGELIST m_imageList = nullptr;      // TB_SETIMAGELIST: drawn instead of the strip; not owned
     HIMAGELIST m_disabledImages = nullptr; // TB_SETDISABLEDIMAGELIST; not owned

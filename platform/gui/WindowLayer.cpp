@@ -371,7 +371,11 @@ void GuiLayer::Placed(HWND hwnd, UINT flags)
         // setWindowFlags would hide the window; the handle's flag changes it in place.
         w->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, topmost);
     }
-    if (shown != w->isVisible()) w->setVisible(shown);
+    // Qt shows every child not explicitly hidden along with its parent, and isVisible() is false for
+    // all children of a hidden parent: a child's own show state is what must follow the record.
+    const bool settled = !child || w->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    const bool widgetShown = child ? !w->isHidden() : w->isVisible();
+    if (!settled || shown != widgetShown) w->setVisible(shown);
     if (!child && shown && w->windowHandle() && (ExStyleOf(hwnd) & WS_EX_TOPMOST))
         w->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, true);
     w->update();

@@ -403,6 +403,89 @@ TEST(Framework, ToolBarButtonsUpdateHideAndSendCommands)
     PumpUntilIdle();
 }
 
+// Docked on a side, a bar stacks its buttons top to bottom, its separators across, and is as wide
+// as a button.
+TEST(Framework, AToolBarDockedOnASideStacksItsButtonsTopToBottom)
+{
+    auto* frame = new NoteFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "Tools", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(10, 10, 410, 310)));
+    CToolBar left, right;
+    ASSERT_TRUE(left.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_LEFT | CBRS_BORDER_RIGHT));
+    ASSERT_TRUE(right.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_RIGHT | CBRS_GRIPPER));
+    const UINT buttons[] = {kIdAlpha, ID_SEPARATOR, kIdBeta, 0x8103};
+    for (CToolBar* bar : {&left, &right}) {
+        ASSERT_TRUE(bar->SetButtons(buttons, 4));
+        bar->SetBitmap(ThreeImages());
+    }
+    frame->RecalcLayout();
+    PumpUntilIdle();
+    CRect client;
+    frame->GetClientRect(&client);
+    const SIZE button{23, 22};
+
+    for (CToolBar* bar : {&left, &right}) {
+        SCOPED_TRACE(bar == &left ? "left" : "right");
+        RECT r[4]{};
+        for (int i = 0; i < 4; ++i)
+            bar->GetItemRect(i, &r[i]);
+        // One column, each item directly below the one before.
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(r[i].left, r[0].left) << i;
+            EXPECT_EQ(r[i].right - r[i].left, button.cx) << i;
+            if (i > 0) {
+                EXPECT_EQ(r[i].top, r[i - 1].bottom) << i;
+            }
+        }
+        EXPECT_EQ(r[0].bottom - r[0].top, button.cy);
+        EXPECT_LT(r[1].bottom - r[1].top, button.cy) << "a separator takes a thin band";
+        EXPECT_GT(r[1].bottom - r[1].top, 0);
+
+        // The bar is one button wide (with its borders) and holds the whole stack.
+        CRect place;
+        bar->GetWindowRect(&place);
+        frame->ScreenToClient(&place);
+        EXPECT_EQ(place.Width(), bar->CalcFixedLayout(TRUE, FALSE).cx);
+        EXPECT_GE(place.Width(), r[0].right);
+        EXPECT_LT(place.Width(), 2 * button.cx);
+        EXPECT_EQ(place.top, client.top);
+        EXPECT_EQ(place.bottom, client.bottom);
+        const CSize fitted = bar->CalcFixedLayout(FALSE, FALSE);
+        EXPECT_EQ(fitted.cx, place.Width());
+        EXPECT_GE(fitted.cy, r[3].bottom);
+        EXPECT_LT(fitted.cy, r[3].bottom + 8);
+
+        // Beta's image shows inside the bar; the separator is a line across the bar.
+        const WindowPicture picture = Snapshot(bar->m_hWnd);
+        EXPECT_EQ(picture.at((r[2].left + r[2].right) / 2, (r[2].top + r[2].bottom) / 2), RGB(0, 0, 0));
+        const int line = (r[1].top + r[1].bottom) / 2 - 1;
+        EXPECT_EQ(picture.at(r[1].left + 4, line), GetSysColor(COLOR_BTNSHADOW));
+        EXPECT_EQ(picture.at(r[1].right - 4, line), GetSysColor(COLOR_BTNSHADOW));
+        EXPECT_EQ(picture.at(r[1].left + 4, line + 1), GetSysColor(COLOR_BTNHIGHLIGHT));
+
+        // Hiding a button closes the gap upwards.
+        ASSERT_TRUE(bar->SendMessage(TB_HIDEBUTTON, kIdBeta, TRUE));
+        RECT moved{};
+        bar->GetItemRect(3, &moved);
+        EXPECT_EQ(moved.top, r[2].top);
+        EXPECT_EQ(moved.left, r[3].left);
+    }
+    CRect leftPlace, rightPlace;
+    left.GetWindowRect(&leftPlace);
+    right.GetWindowRect(&rightPlace);
+    frame->ScreenToClient(&leftPlace);
+    frame->ScreenToClient(&rightPlace);
+    EXPECT_EQ(leftPlace.left, client.left);
+    EXPECT_EQ(rightPlace.right, client.right);
+    // The grip runs across the top, above the first button.
+    RECT first{};
+    right.GetItemRect(0, &first);
+    EXPECT_GT(first.top, 5);
+    const WindowPicture gripped = Snapshot(right.m_hWnd);
+    EXPECT_EQ(gripped.at(first.right - 4, 2), GetSysColor(COLOR_BTNHIGHLIGHT));
+    frame->DestroyWindow();
+    PumpUntilIdle();
+}
+
 } // namespace
 
 // ---- the application object with frames -------------------------------------------------------------------

@@ -643,6 +643,50 @@ TEST_F(Windows, AHiddenWindowIsNotDrawnAndZOrderFollowsSetWindowPos)
     (void)b;
 }
 
+TEST_F(Windows, AChildHiddenBeforeItsParentIsFirstShownStaysHidden)
+{
+    Recorder top, hiddenAgain, neverShown, shown;
+    top.fill = kRed;
+    hiddenAgain.fill = kGreen;
+    neverShown.fill = kGreen;
+    shown.fill = kBlue;
+    HWND p = Make(top, WS_POPUP, 0, 0, 120, 60);
+    HWND a = Make(hiddenAgain, WS_CHILD | WS_VISIBLE, 0, 0, 40, 60, p);
+    HWND b = Make(neverShown, WS_CHILD, 40, 0, 40, 60, p);
+    HWND c = Make(shown, WS_CHILD | WS_VISIBLE, 80, 0, 40, 60, p);
+    ShowWindow(a, SW_HIDE);
+    PumpUntilIdle();
+    ShowWindow(p, SW_SHOW);
+    PumpUntilIdle();
+    EXPECT_FALSE(IsWindowVisible(a));
+    EXPECT_FALSE(IsWindowVisible(b));
+    EXPECT_TRUE(IsWindowVisible(c));
+    // What the screen shows: the hidden children leave the parent's red; at a pixel ratio above 1
+    // the grab is in device pixels.
+    const auto expectShown = [&](COLORREF first, COLORREF second) {
+        const WindowPicture picture = Screenshot(p);
+        ASSERT_GT(picture.width(), 0);
+        const double scale = picture.width() / 120.0;
+        const auto at = [&](int x, int y) {
+            return picture.at(static_cast<int>(x * scale), static_cast<int>(y * scale));
+        };
+        EXPECT_EQ(at(20, 30), first);
+        EXPECT_EQ(at(60, 30), second);
+        EXPECT_EQ(at(100, 30), kBlue);
+        const WindowPicture snapshot = Snapshot(p);
+        EXPECT_EQ(snapshot.at(20, 30), first);
+        EXPECT_EQ(snapshot.at(60, 30), second);
+    };
+    expectShown(kRed, kRed);
+    // Shown later, each draws as usual.
+    ShowWindow(a, SW_SHOW);
+    ShowWindow(b, SW_SHOWNA);
+    PumpUntilIdle();
+    EXPECT_TRUE(IsWindowVisible(a));
+    expectShown(kGreen, kGreen);
+    (void)c;
+}
+
 TEST_F(Windows, FrameScrollBarsShowWithTheirRangeAndScrollOnClicksAndDrags)
 {
     Recorder r;
