@@ -46,6 +46,18 @@ inline std::vector<QxTextOutRecord> DrawnTexts(const TextRecorder& r)
     return out;
 }
 
+// From now on counts the paints host's window takes into count, from zero once the paints
+// already queued are done.
+inline void CountParentPaints(ControlHost& host, int& count)
+{
+    host.onMessage = [&count](UINT message, WPARAM, LPARAM, bool&) -> LRESULT {
+        if (message == WM_PAINT) ++count;
+        return 0;
+    };
+    PumpUntilIdle();
+    count = 0;
+}
+
 // Runs the Properties verb, answering the sheet through its fields: the text each id showed, and
 // the new text written into it before OK.
 inline std::map<UINT, std::string> EditThroughSheet(const std::function<INT_PTR()>& show,

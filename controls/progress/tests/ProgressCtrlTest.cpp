@@ -123,12 +123,7 @@ TEST(ProgressCtrl, TransparentKeepsThePreFillAndRefreshesTheParent)
     ASSERT_EQ(c->CtlCreateWindow(host.hwnd, &r, 7, WS_CHILD | WS_VISIBLE, &hwnd), S_OK);
     EXPECT_NE(static_cast<DWORD>(::GetWindowLong(hwnd, GWL_EXSTYLE)) & WS_EX_TRANSPARENT, 0u);
     int parentPaints = 0;
-    host.onMessage = [&](UINT message, WPARAM, LPARAM, bool&) -> LRESULT {
-        if (message == WM_PAINT) ++parentPaints;
-        return 0;
-    };
-    PumpUntilIdle();
-    parentPaints = 0;
+    qxtest::CountParentPaints(host, parentPaints);
     c->SetProgressPosCurrent(10);
     c->SetColorsProgress("255,0,0;0,0,255;");
     EXPECT_EQ(parentPaints, 2);

@@ -457,12 +457,7 @@ TEST(StaticCtrl, WindowBehaviourTooltipsMouseAndStyles)
 
     // A new caption repaints the parent under a transparent control.
     int parentPaints = 0;
-    host.onMessage = [&](UINT message, WPARAM, LPARAM, bool&) -> LRESULT {
-        if (message == WM_PAINT) ++parentPaints;
-        return 0;
-    };
-    PumpUntilIdle();
-    parentPaints = 0;
+    qxtest::CountParentPaints(host, parentPaints);
     c->SetText("Changed");
     EXPECT_GE(parentPaints, 1);
     host.onMessage = nullptr;
