@@ -148,6 +148,27 @@ void CQXControlFrame::OnPropertyChanged()
     InvalidateControl();
 }
 
+void CQXControlFrame::DrawForCaller(CDC* dc, RECT* rect, double& scale,
+                                    const std::function<void(CDC*, const CRect&)>& paint)
+{
+    if (!dc || !rect) ThrowError(E_POINTER, "A device context and a rectangle are needed.");
+    const CRect r(*rect);
+    scale = 1.0;
+    if (dc->IsPrinting() && m_hWnd) {
+        CRect client;
+        GetClientRect(&client);
+        if (client.Width() > 0 && client.Height() > 0)
+            scale = (double(r.Height()) / client.Height() + double(r.Width()) / client.Width()) / 2.0;
+    }
+    try {
+        paint(dc, r);
+    } catch (...) {
+        scale = 1.0;
+        throw;
+    }
+    scale = 1.0;
+}
+
 void CQXControlFrame::RefreshArea()
 {
     InvalidateControl();

@@ -8,6 +8,8 @@
 //   };
 #pragma once
 
+#include <functional>
+
 #include "controls/common/ColorInfo.h"
 #include "controls/common/ControlModule.h"
 #include "controls/common/ControlSettings.h"
@@ -117,6 +119,13 @@ protected:
     // The stock font into dc; a font whose height lies outside 5 to 50 pixels is drawn 14 pixels
     // high instead, from fallback (made on first use).
     void SelectCaptionFont(CDC* dc, CFont& fallback);
+
+    // A drawing into a caller's device context (the Draw methods): paint runs over rect with
+    // scale set to the printer's rectangle against the client area (1 on screen or without a
+    // window) and set back to 1 afterwards, when paint raises too. Raises E_POINTER without a dc
+    // or a rect.
+    void DrawForCaller(CDC* dc, RECT* rect, double& scale,
+                       const std::function<void(CDC*, const CRect&)>& paint);
 
     // The caption's tooltip part, or null for a control without one (the default); while it is
     // empty the control has no tool.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "controls/common/PieceTint.h"
 #include "controls/common/Regions.h"
 #include "controls/group/QXGroupResource.h"
 #include "platform/core/WinMessages.h"
@@ -18,7 +19,6 @@ namespace qxctl {
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kDisabledBorder = RGB(65, 65, 65);
 constexpr COLORREF kDisabledHeader = RGB(65, 65, 65);
 constexpr COLORREF kDisabledSeparator = RGB(35, 35, 35);
@@ -66,16 +66,6 @@ int PieceWidth(const std::unique_ptr<CQXBitmap>& b)
 int PieceHeight(const std::unique_ptr<CQXBitmap>& b)
 {
     return b && b->GetSafeHandle() ? b->GetHeight() : 0;
-}
-
-void Tint(CQXBitmap* b, COLORREF color)
-{
-    if (!b || !b->GetSafeHandle()) return;
-    stColorMap map;
-    map.BaseColor = color;
-    map.DarkColor = kWhite;
-    map.LightColor = kWhite;
-    b->Colorize(map);
 }
 
 } // namespace
@@ -878,7 +868,7 @@ void CQXGroupCtrl::LoadFancyImages()
             const HBITMAP h = ::LoadBitmap(AfxGetResourceHandle(), MAKEINTRESOURCE(kFancyIds[i]));
             if (!h) continue; // the slot stays empty
             b->Attach(h);
-            Tint(b.get(), tint[look]);
+            TintPiece(b.get(), tint[look]);
             if (i == kTopLeft) b->SetTransparentPoint(0, 0);
             if (i == kBarLeft) b->SetTransparentPoint(b->GetWidth() - 1, 0);
             // Keyed pixels are skipped, never combined with what lies under them: under a

@@ -260,22 +260,7 @@ void CQXProgressCtrl::SetColorInfoProgress(BOOL show, OLE_COLOR* colors, double*
 
 void CQXProgressCtrl::DrawProgress(CDC* dc, RECT* rect)
 {
-    if (!dc || !rect) ThrowError(E_POINTER, "A device context and a rectangle are needed.");
-    const CRect r(*rect);
-    m_dScale = 1.0;
-    if (dc->IsPrinting() && m_hWnd) {
-        CRect client;
-        GetClientRect(&client);
-        if (client.Width() > 0 && client.Height() > 0)
-            m_dScale = (double(r.Height()) / client.Height() + double(r.Width()) / client.Width()) / 2.0;
-    }
-    try {
-        DrawContent(dc, r);
-    } catch (...) {
-        m_dScale = 1.0;
-        throw;
-    }
-    m_dScale = 1.0;
+    DrawForCaller(dc, rect, m_dScale, [this](CDC* d, const CRect& r) { DrawContent(d, r); });
 }
 
 void CQXProgressCtrl::Range(LONG* set, LONG* get)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/common/PieceTint.h"
 #include "controls/slider/QXSliderResource.h"
 #include "foundation/NumberFormat.h"
 #include "platform/core/WinMessages.h"
@@ -62,16 +63,6 @@ std::unique_ptr<CQXBitmap> LoadTemplate(UINT id)
 bool HasBitmap(const std::unique_ptr<CQXBitmap>& b)
 {
     return b && b->GetSafeHandle();
-}
-
-void Tint(CQXBitmap* b, COLORREF color)
-{
-    if (!b || !b->GetSafeHandle()) return;
-    stColorMap map;
-    map.BaseColor = color;
-    map.DarkColor = kWhite;
-    map.LightColor = kWhite;
-    b->Colorize(map);
 }
 
 void Replace(CQXBitmap* b, COLORREF placeholder, COLORREF color)
@@ -674,18 +665,18 @@ void CQXSliderCtrl::BuildSliderImages(const CRect& bounds)
         const COLORREF hover = BlendColors(slider, kWhite, 0.2);
         for (auto& set : m_thumbs) {
             for (int i : {kNormal, kFocus, kPressed})
-                Tint(set[i].get(), slider);
-            Tint(set[kHover].get(), hover);
+                TintPiece(set[i].get(), slider);
+            TintPiece(set[kHover].get(), hover);
         }
         for (auto& orientation : m_channel)
             for (auto& piece : orientation)
-                Tint(piece[0].get(), slider);
+                TintPiece(piece[0].get(), slider);
     }
     for (auto& set : m_thumbs)
-        Tint(set[kDisabled].get(), kDisabledTint);
+        TintPiece(set[kDisabled].get(), kDisabledTint);
     for (auto& orientation : m_channel)
         for (auto& piece : orientation)
-            Tint(piece[1].get(), kDisabledTint);
+            TintPiece(piece[1].get(), kDisabledTint);
 
     if (m_bTransparent) {
         for (auto& set : m_thumbs)

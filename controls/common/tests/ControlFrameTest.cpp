@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/common/tests/ControlTestKit.h"
 #include "controls/common/tests/testcontrol/TestControlCtrl.h"
 #include "foundation/RegistryAccess.h"
 #include "platform/core/MessageBoxHook.h"
@@ -169,12 +170,7 @@ TEST(ControlFrame, SettersChangeOnlyOnNewValuesAndAnswerTheSharedMessages)
     HWND hwnd = nullptr;
     ASSERT_EQ(control->CtlCreateWindow(host.hwnd, &r, 42, WS_CHILD | WS_VISIBLE, &hwnd), S_OK);
     int parentPaints = 0;
-    host.onMessage = [&](UINT message, WPARAM, LPARAM, bool&) -> LRESULT {
-        if (message == WM_PAINT) ++parentPaints;
-        return 0;
-    };
-    PumpUntilIdle();
-    parentPaints = 0;
+    qxtest::CountParentPaints(host, parentPaints);
     control->SetModifiedFlag(FALSE);
     control->SetLevel(50); // the stored value: nothing changes
     EXPECT_FALSE(control->IsModified());

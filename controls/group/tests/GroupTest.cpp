@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 
+#include "controls/common/tests/ControlTestKit.h"
 #include "foundation/RegistryAccess.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/tests/ComTestSupport.h"
@@ -32,11 +33,7 @@ int Distance(COLORREF a, COLORREF b)
 
 ComPtr<CQXGroupCtrl> NewGroup()
 {
-    ComPtr<IDispatch> d;
-    EXPECT_EQ(CreateComObject<CQXGroupCtrl>(nullptr, nullptr, IID_IDispatch, d.GetVoidAddressOf()), S_OK);
-    ComPtr<CQXGroupCtrl> group(static_cast<CQXGroupCtrl*>(d.Get()));
-    EXPECT_EQ(group->CtlInitNew(), S_OK);
-    return group;
+    return qxtest::NewInitializedControl<CQXGroupCtrl>();
 }
 
 // A group box of the given size at (10, 10) of a host, set up before its window is made, painted.
@@ -442,40 +439,7 @@ TEST(GroupPersistence, DataBeforeTwoPointTwoMovesTheBackColourIntoTheInterior)
     EXPECT_EQ(loaded->GetShadowOpacity(), 150);
 }
 
-// Runs the Properties verb, answering the sheet through its fields: the text each id showed, and
-// the new text written into it before OK.
-std::map<UINT, std::string> EditThroughSheet(const std::function<INT_PTR()>& show,
-                                             const std::map<UINT, std::string>& writes, INT_PTR* result)
-{
-    std::map<UINT, std::string> shown;
-    QxSetModalHook([&](HWND sheet) {
-        for (const auto& [id, text] : writes) {
-            HWND field = nullptr;
-            struct Find {
-                UINT id;
-                HWND* out;
-            } find{id, &field};
-            EnumChildWindows(
-                sheet,
-                [](HWND child, LPARAM p) -> BOOL {
-                    auto* f = reinterpret_cast<Find*>(p);
-                    if (static_cast<UINT>(GetDlgCtrlID(child)) != f->id) return TRUE;
-                    *f->out = child;
-                    return FALSE;
-                },
-                reinterpret_cast<LPARAM>(&find));
-            if (!field) continue;
-            char buffer[64] = {};
-            GetWindowText(field, buffer, sizeof buffer);
-            shown[id] = buffer;
-            SetWindowText(field, text.c_str());
-        }
-        SendMessage(sheet, WM_COMMAND, IDOK, 0);
-    });
-    *result = show();
-    QxSetModalHook({});
-    return shown;
-}
+using qxtest::EditThroughSheet;
 
 TEST(GroupPage, TheCaptionField)
 {

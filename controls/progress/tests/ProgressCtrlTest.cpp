@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/common/tests/ControlTestKit.h"
 #include "platform/core/WinMessages.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/tests/ControlHost.h"
@@ -16,29 +17,14 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 
 ComPtr<CQXProgressCtrl> NewControl()
 {
-    ComPtr<IDispatch> d;
-    EXPECT_EQ(CreateComObject<CQXProgressCtrl>(nullptr, nullptr, IID_IDispatch, d.GetVoidAddressOf()), S_OK);
-    ComPtr<CQXProgressCtrl> c(static_cast<CQXProgressCtrl*>(d.Get()));
-    EXPECT_EQ(c->CtlInitNew(), S_OK);
-    return c;
+    return qxtest::NewInitializedControl<CQXProgressCtrl>();
 }
 
-struct Canvas {
-    qxtest::MemoryCanvas canvas;
-    CDC* dc;
-    Canvas(int w, int h) : canvas(w, h, kProbe), dc(CDC::FromHandle(canvas.dc())) {}
-    ~Canvas() { CDC::DeleteTempMap(); }
-    COLORREF at(int x, int y) const { return canvas.at(x, y); }
+struct Canvas : qxtest::ControlCanvas {
+    Canvas(int w, int h) : ControlCanvas(w, h, kProbe) {}
 };
 
-// The texts drawn (fills through ExtTextOut leave empty records).
-std::vector<QxTextOutRecord> Drawn(const qxtest::TextRecorder& r)
-{
-    std::vector<QxTextOutRecord> out;
-    for (const auto& rec : r.records)
-        if (!rec.text.IsEmpty()) out.push_back(rec);
-    return out;
-}
+constexpr auto Drawn = qxtest::DrawnTexts;
 
 void Draw(CQXProgressCtrl& c, Canvas& canvas, int w, int h)
 {
@@ -137,12 +123,7 @@ TEST(ProgressCtrl, TransparentKeepsThePreFillAndRefreshesTheParent)
     ASSERT_EQ(c->CtlCreateWindow(host.hwnd, &r, 7, WS_CHILD | WS_VISIBLE, &hwnd), S_OK);
     EXPECT_NE(static_cast<DWORD>(::GetWindowLong(hwnd, GWL_EXSTYLE)) & WS_EX_TRANSPARENT, 0u);
     int parentPaints = 0;
-    host.onMessage = [&](UINT message, WPARAM, LPARAM, bool&) -> LRESULT {
-        if (message == WM_PAINT) ++parentPaints;
-        return 0;
-    };
-    PumpUntilIdle();
-    parentPaints = 0;
+    qxtest::CountParentPaints(host, parentPaints);
     c->SetProgressPosCurrent(10);
     c->SetColorsProgress("255,0,0;0,0,255;");
     EXPECT_EQ(parentPaints, 2);

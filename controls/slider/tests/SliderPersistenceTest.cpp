@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "controls/common/tests/ControlTestKit.h"
 #include "controls/slider/QXSliderCtrl.h"
 #include "controls/slider/tests/SliderTestKit.h"
 #include "platform/core/tests/ComTestSupport.h"
@@ -113,40 +114,7 @@ TEST(SliderPersistence, MissingValuesTakeTheirDefaultsWithoutAReset)
     EXPECT_EQ(loaded->GetPos(), 60); // the rest is kept, not reset
 }
 
-// Runs the Properties verb, answering the sheet through its fields: the text each id showed, and
-// the new text written into it before OK.
-std::map<UINT, std::string> EditThroughSheet(const std::function<INT_PTR()>& show,
-                                             const std::map<UINT, std::string>& writes, INT_PTR* result)
-{
-    std::map<UINT, std::string> shown;
-    QxSetModalHook([&](HWND sheet) {
-        for (const auto& [id, text] : writes) {
-            HWND field = nullptr;
-            struct Find {
-                UINT id;
-                HWND* out;
-            } find{id, &field};
-            EnumChildWindows(
-                sheet,
-                [](HWND child, LPARAM p) -> BOOL {
-                    auto* f = reinterpret_cast<Find*>(p);
-                    if (static_cast<UINT>(GetDlgCtrlID(child)) != f->id) return TRUE;
-                    *f->out = child;
-                    return FALSE;
-                },
-                reinterpret_cast<LPARAM>(&find));
-            if (!field) continue;
-            char buffer[64] = {};
-            GetWindowText(field, buffer, sizeof buffer);
-            shown[id] = buffer;
-            SetWindowText(field, text.c_str());
-        }
-        SendMessage(sheet, WM_COMMAND, IDOK, 0);
-    });
-    *result = show();
-    QxSetModalHook({});
-    return shown;
-}
+using qxtest::EditThroughSheet;
 
 TEST(SliderPage, ThePositionFieldReachesPos)
 {

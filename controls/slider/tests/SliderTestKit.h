@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "controls/common/tests/ControlTestKit.h"
 #include "controls/slider/QXSliderCtrl.h"
 #include "platform/gui/tests/ControlHost.h"
 #include "platform/gui/tests/WindowTestKit.h"
@@ -53,11 +54,7 @@ protected:
 
 inline ComPtr<CQXSliderCtrl> NewSlider()
 {
-    ComPtr<IDispatch> d;
-    EXPECT_EQ(CreateComObject<CQXSliderCtrl>(nullptr, nullptr, IID_IDispatch, d.GetVoidAddressOf()), S_OK);
-    ComPtr<CQXSliderCtrl> slider(static_cast<CQXSliderCtrl*>(d.Get()));
-    EXPECT_EQ(slider->CtlInitNew(), S_OK);
-    return slider;
+    return qxtest::NewInitializedControl<CQXSliderCtrl>();
 }
 
 // A slider of the given size at (10, 10) of a host, set up before its window is made and painted

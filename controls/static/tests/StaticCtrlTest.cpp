@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/common/tests/ControlTestKit.h"
 #include "platform/core/WinMessages.h"
 #include "platform/gui/tests/ControlHost.h"
 #include "platform/gui/tests/OffscreenApplication.h"
@@ -15,29 +16,16 @@ constexpr COLORREF kGreen = RGB(0, 255, 0);
 
 ComPtr<CQXStaticCtrl> NewControl()
 {
-    ComPtr<IDispatch> d;
-    EXPECT_EQ(CreateComObject<CQXStaticCtrl>(nullptr, nullptr, IID_IDispatch, d.GetVoidAddressOf()), S_OK);
-    ComPtr<CQXStaticCtrl> c(static_cast<CQXStaticCtrl*>(d.Get()));
-    EXPECT_EQ(c->CtlInitNew(), S_OK);
+    ComPtr<CQXStaticCtrl> c = qxtest::NewInitializedControl<CQXStaticCtrl>();
     c->SetForeColor(RGB(0, 0, 0));
     return c;
 }
 
-struct Canvas {
-    qxtest::MemoryCanvas canvas;
-    CDC* dc;
-    Canvas(int w, int h) : canvas(w, h, kProbe), dc(CDC::FromHandle(canvas.dc())) {}
-    ~Canvas() { CDC::DeleteTempMap(); }
-    COLORREF at(int x, int y) const { return canvas.at(x, y); }
+struct Canvas : qxtest::ControlCanvas {
+    Canvas(int w, int h) : ControlCanvas(w, h, kProbe) {}
 };
 
-std::vector<QxTextOutRecord> Drawn(const qxtest::TextRecorder& r)
-{
-    std::vector<QxTextOutRecord> out;
-    for (const auto& rec : r.records)
-        if (!rec.text.IsEmpty()) out.push_back(rec);
-    return out;
-}
+constexpr auto Drawn = qxtest::DrawnTexts;
 
 // The probe colour under a black shadow of alpha a, as the blend rounds it.
 COLORREF UnderShadow(int a)
@@ -469,12 +457,7 @@ TEST(StaticCtrl, WindowBehaviourTooltipsMouseAndStyles)
 
     // A new caption repaints the parent under a transparent control.
     int parentPaints = 0;
-    host.onMessage = [&](UINT message, WPARAM, LPARAM, bool&) -> LRESULT {
-        if (message == WM_PAINT) ++parentPaints;
-        return 0;
-    };
-    PumpUntilIdle();
-    parentPaints = 0;
+    qxtest::CountParentPaints(host, parentPaints);
     c->SetText("Changed");
     EXPECT_GE(parentPaints, 1);
     host.onMessage = nullptr;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "controls/common/tests/ControlModuleChecks.h"
 #include "interfaces/_DQXStatic.h"
 #include "platform/core/ComPtr.h"
 #include "platform/core/tests/ComTestSupport.h"
@@ -15,45 +16,16 @@ std::string ModulePath()
 
 TEST(QXStaticModule, RegistersCreatesByClsidAndUnregistersClean)
 {
-    comtest::TempRegistry registry;
-    comtest::ComScope com;
-    ASSERT_EQ(comtest::Registrar({"/s", ModulePath()}).exitCode, 0);
-    const std::string ctl = "CLSID\\" + GuidToString(CLSID_QXStatic).str();
-    EXPECT_EQ(comtest::ReadClassesKeyValue(ctl), "QXStatic Control");
-    EXPECT_EQ(comtest::ReadClassesKeyValue(ctl + "\\MiscStatus\\1"), "131473"); // 0x20191
-    EXPECT_EQ(comtest::ReadClassesKeyValue("QXSTATIC.QXStaticCtrl.1\\CLSID"),
-              GuidToString(CLSID_QXStatic).str());
-
-    ComPtr<IDispatch> control;
-    ASSERT_EQ(CoCreateInstance(CLSID_QXStatic, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                               reinterpret_cast<void**>(control.GetAddressOf())),
-              S_OK);
-    // Every member of the interface table answers through the control's dispatch map.
-    for (const QXDispEntry& e : kQXStaticDispatch) {
-        char name[64];
-        strcpy(name, e.dispName ? e.dispName : e.name);
-        char* names[] = {name};
-        DISPID id = 0;
-        EXPECT_EQ(control->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK) << name;
-        EXPECT_EQ(id, e.id) << name;
-        if (e.kind != QXDispKind::Property) continue;
-        DISPPARAMS none{};
-        VARIANT value;
-        VariantInit(&value);
-        EXPECT_EQ(control->Invoke(e.id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &value, nullptr, nullptr),
-                  S_OK)
-            << name;
-        VariantClear(&value);
-    }
-    control.Reset();
-    comtest::ExpectVersionAndNiceName(ModulePath(), 4.05, "QX Static Ctrl");
-
-    ASSERT_EQ(comtest::Registrar({"/u", "/s", ModulePath()}).exitCode, 0);
-    EXPECT_EQ(comtest::ReadClassesKeyValue(ctl), "(missing)");
-    EXPECT_EQ(comtest::ReadClassesKeyValue("QXSTATIC.QXStaticCtrl.1"), "(missing)");
-    EXPECT_EQ(comtest::ReadClassesKeyValue("CLSID\\" + GuidToString(CLSID_QXStaticPropPage).str()),
-              "(missing)");
-    EXPECT_EQ(comtest::ReadClassesKeyValue("TypeLib\\" + GuidToString(LIBID_QXSTATICLib).str()), "(missing)");
+    qxtest::ExpectControlModuleRoundTrip({.modulePath = ModulePath(),
+                                          .clsid = CLSID_QXStatic,
+                                          .propPage = CLSID_QXStaticPropPage,
+                                          .libid = LIBID_QXSTATICLib,
+                                          .controlName = "QXStatic Control",
+                                          .progId = "QXSTATIC.QXStaticCtrl.1",
+                                          .miscStatus = "131473", // 0x20191
+                                          .dispatch = kQXStaticDispatch,
+                                          .version = 4.05,
+                                          .niceName = "QX Static Ctrl"});
 }
 
 } // namespace
