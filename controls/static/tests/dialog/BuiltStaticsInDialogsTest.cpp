@@ -1,0 +1,223 @@
+// The skinned dialog with the built static-text module, as a deliverable meets it: registered with
+// the registrar and made by class identifier through the library's host class. The control is
+// reached only through its dispatch properties.
+#include <gtest/gtest.h>
+
+#include "foundation/RegistryAccess.h"
+#include "platform/core/tests/ComTestSupport.h"
+#include "platform/gui/tests/OffscreenApplication.h"
+#include "uilib/ControlAppearance.h"
+#include "uilib/QXControlWrappers.h"
+#include "uilib/QXDialog.h"
+#include "uilib/testing/FakeQXControls.h"
+
+namespace {
+
+class BuiltStaticsTest : public comtest::RegisteredModulesTest {
+protected:
+    BuiltStaticsTest() : RegisteredModulesTest({"QXStatic.so"}) {}
+    void SetUp() override
+    {
+        RegisteredModulesTest::SetUp();
+        // Stand-ins only for the controls whose modules are not built here.
+        m_nStandIns = QxRegisterMissingQXControls();
+    }
+    void TearDown() override { PumpUntilIdle(); }
+
+    static void SetSetting(const char* name, DWORD value)
+    {
+        CRegKeyExt reg(HKEY_CURRENT_USER);
+        reg.WriteDWORD(kControlsKey, name, value, TRUE);
+    }
+    int m_nStandIns = -1;
+};
+
+bool IsBuilt(CWnd* control)
+{
+    return control && control->GetSafeHwnd() && !CFakeQXControl::FromWindow(control->m_hWnd);
+}
+
+template <class T> T Get(CWnd* control, DISPID id, VARTYPE type)
+{
+    T value{};
+    control->GetProperty(id, type, &value);
+    return value;
+}
+
+CString GetText(CWnd* control, DISPID id)
+{
+    BSTR text = nullptr;
+    control->GetProperty(id, VT_BSTR, &text);
+    CString out(text ? text : "");
+    SysFreeString(text);
+    return out;
+}
+
+CString WindowText(CWnd* window)
+{
+    CString text;
+    window->GetWindowText(text);
+    return text;
+}
+
+// A plain label, a web link and a line, each once on a panel and once on the dialog's face.
+class CStaticsDialog : public CQXDialog {
+public:
+    CStaticsDialog() : CQXDialog("Statics", 0, nullptr, nullptr, 0) {}
+    ~CStaticsDialog() override
+    {
+        if (GetSafeHwnd()) DestroyWindow();
+    }
+    enum { kPlain, kLink, kLine, kKinds };
+    bool Make()
+    {
+        QxDialogTemplate t;
+        t.style = WS_POPUP;
+        t.cx = 340;
+        t.cy = 280;
+        if (!CreateIndirect(t, nullptr)) return false;
+        bool made = true;
+        UINT id = 1;
+        for (int side = 0; side < 2; ++side)
+            for (int k = 0; k < kKinds; ++k) {
+                const CRect r(10 + 160 * side, 10 + 40 * k, 160 + 160 * side, 40 + 40 * k);
+                made &= At(side, k).Create("Label", WS_CHILD | WS_VISIBLE, r, this, id++) != 0;
+            }
+        for (int k = 0; k < kKinds; ++k) {
+            m_StaticsOnPanel.push_back(&m_panel[k]);
+            m_StaticsOnFace.push_back(&m_face[k]);
+        }
+        return made;
+    }
+    CQXStaticCtrl& At(int side, int kind) { return side == 0 ? m_panel[kind] : m_face[kind]; }
+    CQXStaticCtrl m_panel[kKinds], m_face[kKinds];
+};
+
+} // namespace
+
+TEST_F(BuiltStaticsTest, TheHostMakesTheBuiltStaticByClassIdentifier)
+{
+    // Stand-ins went to the group, button, check box, radio and slider only.
+    EXPECT_EQ(m_nStandIns, 5);
+    CStaticsDialog d;
+    ASSERT_TRUE(d.Make());
+    CQXStaticCtrl& s = d.m_face[CStaticsDialog::kPlain];
+    ASSERT_TRUE(IsBuilt(&s));
+    // The control's own reset values (a stand-in answers zeros).
+    EXPECT_EQ(Get<SHORT>(&s, DISPID_QXSTATIC_BorderWidth, VT_I2), 1);
+    EXPECT_EQ(Get<SHORT>(&s, DISPID_QXSTATIC_BorderRadiusUpper, VT_I2), 7);
+    EXPECT_EQ(Get<SHORT>(&s, DISPID_QXSTATIC_BorderRadiusLower, VT_I2), 7);
+    EXPECT_EQ(Get<SHORT>(&s, DISPID_QXSTATIC_DoubleBorderGapWidth, VT_I2), 2);
+    EXPECT_EQ(Get<SHORT>(&s, DISPID_QXSTATIC_LineWidth, VT_I2), 1);
+    EXPECT_TRUE(Get<BOOL>(&s, DISPID_QXSTATIC_Transparent, VT_BOOL));
+    EXPECT_EQ(GetText(&s, DISPID_QXSTATIC_FontName), "Microsoft Sans Serif");
+    EXPECT_EQ(Get<LONG>(&s, DISPID_QXSTATIC_FontWeight, VT_I4), 700);
+
+    // The window name became the caption; the host's put replaces it and an empty one clears it,
+    // the window text following each time.
+    EXPECT_EQ(GetText(&s, DISPID_CAPTION), "Label");
+    s.SetCaption("Net asset value");
+    EXPECT_EQ(GetText(&s, DISPID_CAPTION), "Net asset value");
+    EXPECT_EQ(WindowText(&s), "Net asset value");
+    s.SetCaption("");
+    EXPECT_EQ(GetText(&s, DISPID_CAPTION), "");
+    EXPECT_EQ(WindowText(&s), "");
+    // The other statics keep theirs.
+    EXPECT_EQ(GetText(&d.m_panel[CStaticsDialog::kPlain], DISPID_CAPTION), "Label");
+}
+
+TEST_F(BuiltStaticsTest, TheFontPropertiesReadBackThroughTheHost)
+{
+    CStaticsDialog d;
+    ASSERT_TRUE(d.Make());
+    CQXStaticCtrl& s = d.m_face[CStaticsDialog::kPlain];
+    ASSERT_TRUE(IsBuilt(&s));
+    const struct {
+        DISPID id;
+        VARTYPE vt;
+        LONG value;
+    } numbers[] = {
+        {DISPID_QXSTATIC_FontClipPrecision, VT_I4, 2},  {DISPID_QXSTATIC_FontEscapement, VT_I4, 900},
+        {DISPID_QXSTATIC_FontHeight, VT_I4, 21},        {DISPID_QXSTATIC_FontItalic, VT_BOOL, TRUE},
+        {DISPID_QXSTATIC_FontOrientation, VT_I4, 900},  {DISPID_QXSTATIC_FontPitch, VT_UI1, 0x31},
+        {DISPID_QXSTATIC_FontPrecision, VT_I4, 4},      {DISPID_QXSTATIC_FontQuality, VT_I4, 5},
+        {DISPID_QXSTATIC_FontStrikeOut, VT_BOOL, TRUE}, {DISPID_QXSTATIC_FontUnderline, VT_BOOL, TRUE},
+        {DISPID_QXSTATIC_FontWeight, VT_I4, 300},       {DISPID_QXSTATIC_FontWidth, VT_I4, 7},
+    };
+    for (const auto& p : numbers)
+        if (p.vt == VT_UI1)
+            s.SetProperty(p.id, VT_UI1, static_cast<BYTE>(p.value));
+        else if (p.vt == VT_BOOL)
+            s.SetProperty(p.id, VT_BOOL, static_cast<BOOL>(p.value));
+        else
+            s.SetProperty(p.id, VT_I4, p.value);
+    s.SetProperty(DISPID_QXSTATIC_FontName, VT_BSTR, "Courier New");
+    for (const auto& p : numbers) {
+        SCOPED_TRACE(testing::Message() << "dispid " << p.id);
+        if (p.vt == VT_UI1)
+            EXPECT_EQ(Get<BYTE>(&s, p.id, VT_UI1), p.value);
+        else if (p.vt == VT_BOOL)
+            EXPECT_EQ(Get<BOOL>(&s, p.id, VT_BOOL) != FALSE, p.value != 0);
+        else
+            EXPECT_EQ(Get<LONG>(&s, p.id, VT_I4), p.value);
+    }
+    EXPECT_EQ(GetText(&s, DISPID_QXSTATIC_FontName), "Courier New");
+    // Clearing a flag reads back cleared.
+    s.SetProperty(DISPID_QXSTATIC_FontItalic, VT_BOOL, FALSE);
+    EXPECT_FALSE(Get<BOOL>(&s, DISPID_QXSTATIC_FontItalic, VT_BOOL));
+    // The neighbour's font is its own.
+    EXPECT_EQ(GetText(&d.m_panel[CStaticsDialog::kPlain], DISPID_QXSTATIC_FontName), "Microsoft Sans Serif");
+
+    // The dialog copies a font's description into the static's properties.
+    LOGFONT lf{};
+    lf.lfHeight = -17;
+    lf.lfWeight = 600;
+    lf.lfUnderline = TRUE;
+    std::strcpy(lf.lfFaceName, "Arial");
+    CFont font;
+    ASSERT_TRUE(font.CreateFontIndirect(&lf));
+    CQXStaticCtrl& other = d.m_panel[CStaticsDialog::kPlain];
+    d.CopyFontToStatic(&other, &font);
+    EXPECT_EQ(GetText(&other, DISPID_QXSTATIC_FontName), "Arial");
+    EXPECT_EQ(Get<LONG>(&other, DISPID_QXSTATIC_FontHeight, VT_I4), -17);
+    EXPECT_EQ(Get<LONG>(&other, DISPID_QXSTATIC_FontWeight, VT_I4), 600);
+    EXPECT_TRUE(Get<BOOL>(&other, DISPID_QXSTATIC_FontUnderline, VT_BOOL));
+    EXPECT_FALSE(Get<BOOL>(&other, DISPID_QXSTATIC_FontItalic, VT_BOOL));
+}
+
+TEST_F(BuiltStaticsTest, TheSchemeColoursTheStaticsByWhereTheyStandAndWhatTheyAre)
+{
+    SetSetting("UseBaseColor", 1);
+    SetSetting("BaseColor", RGB(200, 60, 40));
+    CStaticsDialog d;
+    ASSERT_TRUE(d.Make());
+    const COLORREF away = RGB(1, 2, 3), linkColour = RGB(0, 0, 230);
+    for (int side = 0; side < 2; ++side) {
+        d.At(side, CStaticsDialog::kLink).SetProperty(DISPID_QXSTATIC_WebLink, VT_BOOL, TRUE);
+        d.At(side, CStaticsDialog::kLine).SetProperty(DISPID_QXSTATIC_Line, VT_BOOL, TRUE);
+        for (int k = 0; k < CStaticsDialog::kKinds; ++k) {
+            CQXStaticCtrl& c = d.At(side, k);
+            ASSERT_TRUE(IsBuilt(&c));
+            c.SetProperty(DISPID_BACKCOLOR, VT_UI4, away);
+            c.SetProperty(DISPID_FORECOLOR, VT_UI4, k == CStaticsDialog::kLink ? linkColour : away);
+        }
+    }
+    d.ApplyColorScheme();
+    const CColorScheme& s = d.GetScheme();
+    ASSERT_NE(s.Base, s.Dark);
+    const struct {
+        int side;
+        int kind;
+        COLORREF back, fore;
+    } expect[] = {
+        {0, CStaticsDialog::kPlain, s.Base, s.Accent},      {0, CStaticsDialog::kLink, s.Base, linkColour},
+        {0, CStaticsDialog::kLine, s.Base, s.Base},         {1, CStaticsDialog::kPlain, s.Lightest, s.Accent},
+        {1, CStaticsDialog::kLink, s.Lightest, linkColour}, {1, CStaticsDialog::kLine, s.Lightest, s.Dark},
+    };
+    for (const auto& e : expect) {
+        SCOPED_TRACE(testing::Message() << "side " << e.side << " kind " << e.kind);
+        CQXStaticCtrl& c = d.At(e.side, e.kind);
+        EXPECT_EQ(Get<OLE_COLOR>(&c, DISPID_BACKCOLOR, VT_UI4), e.back);
+        EXPECT_EQ(Get<OLE_COLOR>(&c, DISPID_FORECOLOR, VT_UI4), e.fore);
+    }
+}
