@@ -18,23 +18,20 @@
 #include "uilib/QXControlWrappers.h"
 #include "uilib/QXDialog.h"
 #include "uilib/QXMessageBox.h"
+#include "uilib/testing/BuiltControlsTestKit.h"
 #include "uilib/testing/FakeQXControls.h"
 
 namespace {
 
-class BuiltControlsTest : public comtest::RegisteredModulesTest {
+using namespace builtcontrols;
+
+class BuiltControlsTest : public BuiltModulesTest {
 protected:
-    BuiltControlsTest() : RegisteredModulesTest({"QXButton.so", "QXCheck.so", "QXRadio.so"}) {}
-    void SetUp() override
-    {
-        RegisteredModulesTest::SetUp();
-        // Stand-ins only for the controls whose modules are not built here.
-        QxRegisterMissingQXControls();
-    }
+    BuiltControlsTest() : BuiltModulesTest({"QXButton.so", "QXCheck.so", "QXRadio.so"}) {}
     void TearDown() override
     {
         QxSetModalHook({});
-        PumpUntilIdle();
+        BuiltModulesTest::TearDown();
     }
 
     // Runs a box; `inside` sees it open (a box left open ends with IDCANCEL once its loop is idle).
@@ -52,32 +49,9 @@ protected:
         return result;
     }
 
-    static bool IsBuilt(CWnd* control)
-    {
-        return control && control->GetSafeHwnd() && !CFakeQXControl::FromWindow(control->m_hWnd);
-    }
-    static CString Caption(CWnd* control)
-    {
-        BSTR text = nullptr;
-        control->GetProperty(DISPID_CAPTION, VT_BSTR, &text);
-        CString out(text ? text : "");
-        SysFreeString(text);
-        return out;
-    }
-    static void SetSetting(const char* name, DWORD value)
-    {
-        CRegKeyExt reg(HKEY_CURRENT_USER);
-        reg.WriteDWORD(kControlsKey, name, value, TRUE);
-    }
+    static CString Caption(CWnd* control) { return GetText(control, DISPID_CAPTION); }
     int m_nShown = 0;
 };
-
-template <class T> T Get(CWnd* control, DISPID id, VARTYPE type)
-{
-    T value{};
-    control->GetProperty(id, type, &value);
-    return value;
-}
 
 // A press and release of the left button in the middle of a control, as the user clicks.
 void ClickOn(CWnd* control)

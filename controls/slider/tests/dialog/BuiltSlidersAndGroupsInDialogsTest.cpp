@@ -14,56 +14,17 @@
 #include "uilib/ControlAppearance.h"
 #include "uilib/QXControlWrappers.h"
 #include "uilib/QXDialog.h"
+#include "uilib/testing/BuiltControlsTestKit.h"
 #include "uilib/testing/FakeQXControls.h"
 
 namespace {
 
-class BuiltSlidersAndGroupsTest : public comtest::RegisteredModulesTest {
+using namespace builtcontrols;
+
+class BuiltSlidersAndGroupsTest : public BuiltModulesTest {
 protected:
-    BuiltSlidersAndGroupsTest() : RegisteredModulesTest({"QXSlider.so", "QXGroup.so"}) {}
-    void SetUp() override
-    {
-        RegisteredModulesTest::SetUp();
-        // Stand-ins only for the controls whose modules are not built here.
-        m_nStandIns = QxRegisterMissingQXControls();
-    }
-    void TearDown() override { PumpUntilIdle(); }
-
-    static void SetSetting(const char* name, DWORD value)
-    {
-        CRegKeyExt reg(HKEY_CURRENT_USER);
-        reg.WriteDWORD(kControlsKey, name, value, TRUE);
-    }
-    int m_nStandIns = -1;
+    BuiltSlidersAndGroupsTest() : BuiltModulesTest({"QXSlider.so", "QXGroup.so"}) {}
 };
-
-bool IsBuilt(CWnd* control)
-{
-    return control && control->GetSafeHwnd() && !CFakeQXControl::FromWindow(control->m_hWnd);
-}
-
-template <class T> T Get(CWnd* control, DISPID id, VARTYPE type)
-{
-    T value{};
-    control->GetProperty(id, type, &value);
-    return value;
-}
-
-CString GetText(CWnd* control, DISPID id)
-{
-    BSTR text = nullptr;
-    control->GetProperty(id, VT_BSTR, &text);
-    CString out(text ? text : "");
-    SysFreeString(text);
-    return out;
-}
-
-CString WindowText(CWnd* window)
-{
-    CString text;
-    window->GetWindowText(text);
-    return text;
-}
 
 // A group box with a slider on its panel, a slider on the dialog's face and an edit for a buddy.
 class CPanelDialog : public CQXDialog {
