@@ -1,4 +1,5 @@
 #include "controls/button/QXButtonCtrl.h"
+#include "controls/common/tests/ControlTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -356,17 +357,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-        static const bool registered = [] {
-            ComPtr<IClassFactory> f(new CComClassFactoryT<CTestButton>());
-            return SUCCEEDED(RegisterInprocFactory(kTestButtonClsid, f.Get()));
-        }();
-        ASSERT_TRUE(registered);
-        QxDialogTemplate t;
-        t.style = WS_POPUP | WS_CAPTION | DS_SETFONT;
-        t.cx = 200, t.cy = 80;
-        t.caption = "Host";
-        t.fontFace = "MS Shell Dlg";
-        ASSERT_TRUE(dialog.CreateIndirect(t));
+        ASSERT_TRUE(qxtest::RegisterTestControl<CTestButton>(kTestButtonClsid));
+        ASSERT_TRUE(dialog.CreateIndirect(qxtest::HostDialogTemplate(200, 80)));
         ASSERT_TRUE(wrapper.CreateControl(kTestButtonClsid, "Go", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
                                           CRect(10, 10, 110, 33), &dialog, kButtonId));
         next = ::CreateWindowEx(0, "BUTTON", "Next", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 10,

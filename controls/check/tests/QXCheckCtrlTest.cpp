@@ -1,4 +1,5 @@
 #include "controls/check/QXCheckCtrl.h"
+#include "controls/common/tests/ControlTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -256,17 +257,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-        static const bool registered = [] {
-            ComPtr<IClassFactory> f(new CComClassFactoryT<CTestCheck>());
-            return SUCCEEDED(RegisterInprocFactory(kTestCheckClsid, f.Get()));
-        }();
-        ASSERT_TRUE(registered);
-        QxDialogTemplate t;
-        t.style = WS_POPUP | WS_CAPTION | DS_SETFONT;
-        t.cx = 200, t.cy = 80;
-        t.caption = "Host";
-        t.fontFace = "MS Shell Dlg";
-        ASSERT_TRUE(dialog.CreateIndirect(t));
+        ASSERT_TRUE(qxtest::RegisterTestControl<CTestCheck>(kTestCheckClsid));
+        ASSERT_TRUE(dialog.CreateIndirect(qxtest::HostDialogTemplate(200, 80)));
         ASSERT_TRUE(wrapper.CreateControl(kTestCheckClsid, "Remember", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
                                           CRect(10, 10, 110, 30), &dialog, kCheckId));
         dialog.ShowWindow(SW_SHOW);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Com.h"
 #include "platform/core/ComModule.h"
 #include "platform/core/ComPtr.h"
 #include "platform/gui/DC.h"
@@ -17,6 +18,28 @@
 #include "platform/gui/tests/OffscreenApplication.h"
 
 namespace qxtest {
+
+// Makes the test control class T creatable under clsid in this program (once; later calls answer
+// the first one's result).
+template <class T> bool RegisterTestControl(REFCLSID clsid)
+{
+    static const bool registered = [&] {
+        ComPtr<IClassFactory> f(new CComClassFactoryT<T>());
+        return SUCCEEDED(RegisterInprocFactory(clsid, f.Get()));
+    }();
+    return registered;
+}
+
+// A captioned pop-up in the shell font, cx by cy dialog units, to host controls in.
+inline QxDialogTemplate HostDialogTemplate(short cx, short cy)
+{
+    QxDialogTemplate t;
+    t.style = WS_POPUP | WS_CAPTION | DS_SETFONT;
+    t.cx = cx, t.cy = cy;
+    t.caption = "Host";
+    t.fontFace = "MS Shell Dlg";
+    return t;
+}
 
 // A control of class T made through COM and initialized as a new one.
 template <class T> ComPtr<T> NewInitializedControl()

@@ -1,4 +1,5 @@
 #include "controls/radio/QXRadioCtrl.h"
+#include "controls/common/tests/ControlTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -159,17 +160,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-        static const bool registered = [] {
-            ComPtr<IClassFactory> f(new CComClassFactoryT<CTestRadio>());
-            return SUCCEEDED(RegisterInprocFactory(kTestRadioClsid, f.Get()));
-        }();
-        ASSERT_TRUE(registered);
-        QxDialogTemplate t;
-        t.style = WS_POPUP | WS_CAPTION | DS_SETFONT;
-        t.cx = 200, t.cy = 120;
-        t.caption = "Host";
-        t.fontFace = "MS Shell Dlg";
-        ASSERT_TRUE(dialog.CreateIndirect(t));
+        ASSERT_TRUE(qxtest::RegisterTestControl<CTestRadio>(kTestRadioClsid));
+        ASSERT_TRUE(dialog.CreateIndirect(qxtest::HostDialogTemplate(200, 120)));
         for (int i = 0; i < 3; ++i) {
             if (i == 2)
                 ::CreateWindowEx(0, "BUTTON", "Other", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 70, 80, 20,
