@@ -6,6 +6,7 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -15,13 +16,59 @@
 #include "app/core/PortfolioDocument.h"
 #include "app/core/RunningInstance.h"
 #include "app/core/ViewHandlerHost.h"
+#include "platform/core/wintypes.h"
 #include "platform/module/App.h"
 
 class CCOMContainer;
+class CImageList;
 class CMainFrame;
 class CSingleDocTemplate;
 class CZEVADoc;
 class CZEVAProgMngr;
+
+// The name of the start-up step in progress, with every name it has held since start (the error
+// report prints the last one; the history shows how far a start came).
+class QX_MODULE_LOCAL CStartupStep {
+public:
+    CStartupStep& operator=(const CString& name)
+    {
+        m_name = name;
+        if (!name.IsEmpty()) m_history.push_back(name);
+        return *this;
+    }
+    operator const CString&() const { return m_name; }
+    const CString& GetName() const { return m_name; }
+    BOOL IsEmpty() const { return m_name.IsEmpty(); }
+    const std::vector<CString>& GetHistory() const { return m_history; }
+
+private:
+    CString m_name;
+    std::vector<CString> m_history;
+};
+
+// The steps of InitInstance that have names.
+namespace startup_step {
+inline constexpr const char* kInitCommonControls = "InitInstance::InitCommonControls";
+inline constexpr const char* kOleInit = "InitInstance::AfxOleInit";
+inline constexpr const char* kInitATL = "InitInstance::InitATL";
+inline constexpr const char* kSocketInit = "InitInstance::AfxSocketInit";
+inline constexpr const char* kCheckAutoUpdate = "InitInstance::CheckAutoUpdate";
+inline constexpr const char* kCreatingDoc = "InitInstance::CreatingZEVADoc";
+inline constexpr const char* kParseCommandLine = "InitInstance::ParseCommandLine";
+inline constexpr const char* kCreatePortfolioDocument = "InitInstance::CreatePortfolioDocument";
+inline constexpr const char* kProcessAutoRunCommands = "InitInstance::ProcessAutoRunCommands";
+inline constexpr const char* kProcessShellCommand = "InitInstance::ProcessShellCommand %i";
+inline constexpr const char* kNoMainWindow =
+    "InitInstance::ProcessShellCommand Failed to Create a Main Window";
+} // namespace startup_step
+
+// String resources of the start-up's messages.
+enum : UINT {
+    IDS_OLE_INIT_FAILED = 100,
+    IDS_ATL_INIT_FAILED = 7002,
+    IDS_PROCESS_SHELL_COMMAND_FAILED = 7086,
+    IDS_SOCKETS_INIT_FAILED = 7093,
+};
 
 class QX_MODULE_LOCAL CZEVAApp : public CWinApp,
                                  public IMainFrameHost,
@@ -30,15 +77,45 @@ class QX_MODULE_LOCAL CZEVAApp : public CWinApp,
 public:
     CZEVAApp();
     ~CZEVAApp() override;
+    CZEVAApp(const CZEVAApp&) = delete;
+    CZEVAApp& operator=(const CZEVAApp&) = delete;
 
     BOOL InitInstance() override;
     int ExitInstance() override;
+    // Started for embedding or automation there is no window: the loop ends at once.
+    int Run() override;
+    // Only prediction files (".zvn") enter the recent-file list.
     void AddToRecentFileList(LPCSTR lpszPathName) override;
+    // Every box of the program: the skinned box, caption "ZEVA", with a lone "&" shown as typed.
     int DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt) override;
 
+    // The arguments InitInstance reads; by default the program's own.
+    void SetArguments(std::vector<CString> arguments)
+    {
+        m_arguments = std::move(arguments);
+        m_argumentsSet = true;
+    }
+    // The folder below which the file types are registered; empty: $XDG_DATA_HOME.
+    void SetDesktopDataHome(const CString& folder) { m_strDesktopDataHome = folder; }
+
     void SetCurrentView(const CString& name);
+    // 1: training started (a start time already set is kept); 0: no training runs.
     void SetTrainingStarted(int isTraining);
     BOOL IsCloseAllowed() const { return m_bCloseBusy == 0; }
+    // A time-stamped line, newest first.
+    void AddKeyInformation(const CString& text);
+    CMainFrame* GetMainFrame() const;
+
+    // ---- the web portfolio account: the user name, and the password in clear text only while
+    // the callback runs (it is wiped afterwards).
+    CString GetWebPortfolioUser() const;
+    void UseWebPortfolioAccount(
+        const std::function<void(const CString& user, const CString& password)>& use) const;
+
+    // ---- the drag image of the program's drag and drop (one at a time)
+    BOOL BeginDragImage(CImageList* images, int image, CPoint hotSpot, CWnd* over, CPoint point);
+    BOOL MoveDragImage(CPoint point);
+    void EndDragImage();
 
     // ---- IMainFrameHost
     BOOL IsAppBusy() override;
@@ -81,7 +158,7 @@ public:
     CSingleDocTemplate* m_pDocTemplate = nullptr;  // owned by the framework once added
     CCOMContainer* m_pCOMContainer = nullptr;      // owned
     CString m_strAppTitle = "ZEVA";
-    CString m_strStartupStep; // the step in progress; empty once the main window exists
+    CStartupStep m_strStartupStep; // the step in progress; empty once the main window exists
     CRunningInstance m_instances;
     int m_bOtherInstanceRunning = 0;
     int m_nInstanceIndex = -1;
@@ -97,7 +174,52 @@ public:
     std::time_t m_tStart = 0;
     std::time_t m_tTrainingStart = 0;
     CString m_strKeyInformation;
+    // The raw command line as the autostart entry writes it.
+    CString m_strCommandLine;
+
+protected:
+    afx_msg void OnAppAbout();
+    afx_msg void OnOpenRecentPortfolio(UINT id);
+    afx_msg void OnUpdateRecentPortfolioMenu(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    BOOL RunStartup();
+    void LoginDataProviderAtStart();
+    void ShowStartupError(const CString& text) const;
+
+    std::vector<CString> m_arguments;
+    bool m_argumentsSet = false;
+    CString m_strDesktopDataHome;
+    bool m_bNoWindow = false; // started for embedding or automation
+    bool m_bOleInitialized = false;
+    bool m_bExited = false;
+    CImageList* m_pDragImages = nullptr;
 };
 
 // The program's application object; null while there is none.
 QX_MODULE_LOCAL CZEVAApp* GetZEVAApp();
+
+// The allocation helpers of the start-up: a set pointer is left alone (FALSE); a construction that
+// throws leaves it empty (FALSE).
+template <class T, class... Args> BOOL SafeNew(T** pointer, Args&&... args)
+{
+    if (!pointer || *pointer) return FALSE;
+    try {
+        *pointer = new T(std::forward<Args>(args)...);
+    } catch (...) {
+        *pointer = nullptr;
+        return FALSE;
+    }
+    return *pointer != nullptr;
+}
+template <class T> BOOL SafeDelete(T** pointer)
+{
+    if (!pointer) return FALSE;
+    delete *pointer;
+    *pointer = nullptr;
+    return TRUE;
+}
+// FALSE for a null block or a negative count; elements of 400 bytes when size is below 1.
+BOOL SafeZeroMemory(void* p, int count, int size);

@@ -28,6 +28,11 @@ public:
     int GetViewState() const { return m_nViewState; }
     void SetViewState(int state) { m_nViewState = state; }
     double GetFileVersion() const { return m_dFileVersion; }
+    int IsBusy() const { return m_bBusy; }
+    void SaveToCurrentPath()
+    {
+        if (!GetOpenPath().IsEmpty()) OnSaveDocument(GetOpenPath());
+    }
 
     // ---- IPredictionDocument
     BOOL IsModified() override { return CDocument::IsModified(); }

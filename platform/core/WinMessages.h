@@ -408,6 +408,8 @@
 #define UM_PORTFOLIOOPENED 0x804E
 // Posted by the updater to the window given with SetParentWnd when its dialog ended (no parameters).
 #define UM_UPDATERCLOSED 0x8045
+// Posted to the main view once start-up has shown the main window (no parameters).
+#define UM_STARTUPCOMPLETE 0x8053
 // ---- the prediction system's training (wParam the optimiser's identifier unless told) ----------
 // Training started (lParam the solution in training) and ended (lParam 0).
 #define UM_TRAININGSTARTED 0x8050

@@ -83,9 +83,14 @@ int QxApplicationMessageBox(void* app, LPCSTR text, UINT type, UINT helpId)
 
 BOOL CWinApp::EnsureInitialized()
 {
+    // Code that InitInstance runs may ask for the application (a message box during start-up):
+    // on that thread the start-up in progress counts as done, instead of waiting for itself.
+    if (m_initThread.load() == std::this_thread::get_id()) return TRUE;
     std::call_once(m_once, [this] {
+        m_initThread = std::this_thread::get_id();
         m_initResult = InitInstance();
         m_initialized = TRUE;
+        m_initThread = std::thread::id();
     });
     return m_initResult;
 }

@@ -2,8 +2,10 @@
 // when the module is loaded; its InitInstance runs the first time the module's code asks for it.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/core/CmdTarget.h"
@@ -43,7 +45,8 @@ public:
     // the default shows the box as it is.
     virtual int DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt);
 
-    // Runs InitInstance once; answers its result.
+    // Runs InitInstance once; answers its result. Asked again on the thread running it, while it
+    // runs, it answers TRUE at once.
     BOOL EnsureInitialized();
     BOOL IsInitialized() const { return m_initialized; }
     // Whether this application belongs to the program itself rather than a loaded module.
@@ -121,6 +124,7 @@ private:
     static BOOL IdleThunk(void* app, LONG count);
     std::vector<CDocTemplate*> m_templates;
     std::once_flag m_once;
+    std::atomic<std::thread::id> m_initThread{};
     BOOL m_initResult = FALSE;
     BOOL m_initialized = FALSE;
     bool m_hostProgram = false;

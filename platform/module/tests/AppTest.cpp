@@ -41,6 +41,34 @@ TEST(CWinApp, InitInstanceRunsOnceOnFirstUse)
     AfxGetStaticModuleState()->m_strAppName = before;
 }
 
+namespace {
+
+// An application whose start-up asks for the application, as a message box shown during
+// start-up does.
+class ReenteringApp : public CWinApp {
+public:
+    BOOL InitInstance() override
+    {
+        ++inits;
+        seenDuringInit = AfxGetApp();
+        return TRUE;
+    }
+    int inits = 0;
+    CWinApp* seenDuringInit = nullptr;
+};
+
+} // namespace
+
+TEST(CWinApp, StartupThatAsksForTheApplicationNeitherWaitsForItselfNorRunsTwice)
+{
+    ReenteringApp app;
+    EXPECT_TRUE(app.EnsureInitialized());
+    EXPECT_EQ(app.inits, 1);
+    EXPECT_EQ(app.seenDuringInit, &app);
+    EXPECT_EQ(AfxGetApp(), &app);
+    EXPECT_EQ(app.inits, 1);
+}
+
 TEST(CWinApp, NameDefaultsToTheModuleAndFollowsTheModuleState)
 {
     CountingApp app;

@@ -1,0 +1,210 @@
+// What the application answers the main frame, the view handler and the portfolio document, the
+// web portfolio account and the drag image.
+#include <algorithm>
+
+#include "app/core/MainFrame.h"
+#include "app/core/MainViewHandle.h"
+#include "app/core/ZEVAApp.h"
+#include "app/core/ZEVADoc.h"
+#include "foundation/COMContainer.h"
+#include "foundation/ProtectedSetting.h"
+#include "foundation/ZEVAProgMngr.h"
+#include "platform/gui/CommonControlObjects.h"
+#include "platform/gui/CommonDialogs.h"
+
+namespace {
+constexpr char kSettings[] = "Settings";
+} // namespace
+
+// ---- the main frame's host -------------------------------------------------------------------------
+
+BOOL CZEVAApp::IsAppBusy()
+{
+    // Busy while a file is being opened or saved.
+    return m_pDocument && m_pDocument->IsBusy();
+}
+
+CString CZEVAApp::GetAppName()
+{
+    return m_strAppTitle;
+}
+
+BOOL CZEVAApp::IsAutoRun()
+{
+    return m_AutoRun.m_bAutoRunActive == 1;
+}
+
+CWnd* CZEVAApp::GetMainView()
+{
+    const HWND view = GetMainViewHandle();
+    return view ? CWnd::FromHandlePermanent(view) : nullptr;
+}
+
+BOOL CZEVAApp::IsTraining()
+{
+    // The training driver comes with the prediction file's training; nothing trains without it.
+    return FALSE;
+}
+
+void CZEVAApp::StopTraining() {}
+
+BOOL CZEVAApp::HasDocument()
+{
+    return m_pDocument != nullptr;
+}
+
+BOOL CZEVAApp::IsDocumentModified()
+{
+    return m_pDocument && m_pDocument->IsModified();
+}
+
+void CZEVAApp::SetDocumentModified(BOOL modified)
+{
+    if (m_pDocument) m_pDocument->SetModifiedFlag(modified);
+}
+
+BOOL CZEVAApp::SaveModified()
+{
+    return m_pDocument ? m_pDocument->CDocument::SaveModified() : TRUE;
+}
+
+void CZEVAApp::SaveSilently()
+{
+    if (m_pDocument) m_pDocument->SaveToCurrentPath();
+}
+
+CCOMContainer* CZEVAApp::GetDocumentContainer()
+{
+    return m_pDocument ? m_pDocument->GetContainer() : nullptr;
+}
+
+CString CZEVAApp::GetPortfolioFilePath()
+{
+    return m_pPortfolioDoc ? m_pPortfolioDoc->GetPortfolioPath() : CString();
+}
+
+void CZEVAApp::SavePortfolioFile(const CString& name, BOOL clearModified)
+{
+    if (m_pPortfolioDoc) m_pPortfolioDoc->SaveIfModified(name, clearModified ? 1 : 0);
+}
+
+void CZEVAApp::SetPortfolioModified(BOOL modified)
+{
+    if (m_pPortfolioDoc) m_pPortfolioDoc->SetModified(modified);
+}
+
+BOOL CZEVAApp::IsPortfolioModified()
+{
+    return m_pPortfolioDoc && m_pPortfolioDoc->IsModified();
+}
+
+void CZEVAApp::LatchPortfolioAlerts()
+{
+    if (m_pPortfolioDoc) m_pPortfolioDoc->UpdateAlertFlags();
+}
+
+BOOL CZEVAApp::PortfolioHasInvestments()
+{
+    return m_pPortfolioDoc && m_pPortfolioDoc->HasInvestments();
+}
+
+void CZEVAApp::PreparePortfolioClose()
+{
+    if (m_pPortfolioDoc) ::PreparePortfolioClose(*m_pPortfolioDoc);
+}
+
+// ---- the view handler's host -----------------------------------------------------------------------
+
+CPortfolio* CZEVAApp::GetPortfolio()
+{
+    return m_pPortfolioDoc;
+}
+
+void CZEVAApp::RecordViewHistory(const CString& header)
+{
+    SetCurrentView(header);
+}
+
+// ---- the portfolio document's host ------------------------------------------------------------------
+
+HWND CZEVAApp::GetMainViewWindow()
+{
+    return GetMainViewHandle();
+}
+
+void CZEVAApp::SetPortfolioTitle(const CString& title)
+{
+    if (CMainFrame* frame = GetMainFrame()) frame->SetDocumentTitle(title, TRUE);
+}
+
+BOOL CZEVAApp::AskSavePortfolioPath(CString& path)
+{
+    CFileDialog dialog(FALSE, "nnp", path.IsEmpty() ? nullptr : path.GetString(),
+                       OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "ZEVA Portfolio Files (*.nnp)|*.nnp||",
+                       m_pMainWnd);
+    if (dialog.DoModal() != IDOK) return FALSE;
+    path = dialog.GetPathName();
+    return TRUE;
+}
+
+IPredictionDocument* CZEVAApp::GetPredictionDocument()
+{
+    return m_pDocument;
+}
+
+BOOL CZEVAApp::IsPortfolioTrainingRun()
+{
+    return FALSE;
+}
+
+// ---- the web portfolio account --------------------------------------------------------------------
+
+CString CZEVAApp::GetWebPortfolioUser() const
+{
+    return const_cast<CZEVAApp*>(this)->GetProfileString(kSettings, "WebPortfolioUser", "");
+}
+
+void CZEVAApp::UseWebPortfolioAccount(
+    const std::function<void(const CString& user, const CString& password)>& use) const
+{
+    CString password = GetProtectedProfileString(kSettings, "WebPortfolioPassword");
+    struct Wipe {
+        CString& text;
+        ~Wipe()
+        {
+            if (!text.IsEmpty()) {
+                char* buffer = text.GetBuffer(text.GetLength());
+                std::fill(buffer, buffer + text.GetLength(), '\0');
+                text.ReleaseBuffer(0);
+            }
+        }
+    } wipe{password};
+    use(GetWebPortfolioUser(), password);
+}
+
+// ---- the drag image ---------------------------------------------------------------------------------
+
+BOOL CZEVAApp::BeginDragImage(CImageList* images, int image, CPoint hotSpot, CWnd* over, CPoint point)
+{
+    EndDragImage();
+    if (!images || !images->BeginDrag(image, hotSpot)) return FALSE;
+    m_pDragImages = images;
+    if (!CImageList::DragEnter(over, point)) {
+        EndDragImage();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CZEVAApp::MoveDragImage(CPoint point)
+{
+    return m_pDragImages ? CImageList::DragMove(point) : FALSE;
+}
+
+void CZEVAApp::EndDragImage()
+{
+    if (!m_pDragImages) return;
+    m_pDragImages = nullptr;
+    CImageList::DragLeave(nullptr);
+    CImageList::EndDrag();
+}

@@ -1,0 +1,3 @@
+#include "app/core/ZEVAView.h"
+
+IMPLEMENT_DYNCREATE(CZEVAView, CView)
