@@ -13,6 +13,7 @@
 #include "app/core/MainFrame.h"
 #include "app/core/ZEVAApp.h"
 #include "app/core/ZEVADoc.h"
+#include "foundation/RegistryAccess.h"
 #include "foundation/ZEVAProgMngr.h"
 #include "platform/core/DesktopEntry.h"
 #include "platform/core/MessageBoxHook.h"
@@ -65,8 +66,13 @@ protected:
     void SetUp() override
     {
         m_savedState = *AfxGetStaticModuleState();
+        // A recorded tool leaves the cache it builds, as the real one does.
         m_previousRunner = SetDesktopToolRunner([this](const std::vector<CString>& argv) {
-            m_toolRuns.push_back(argv.empty() ? std::string() : argv.front().str());
+            if (argv.size() < 2) return false;
+            const std::string tool = argv[0].str();
+            m_toolRuns.push_back(tool);
+            std::ofstream(argv[1].str() + (tool == "update-mime-database" ? "/globs2" : "/mimeinfo.cache"))
+                << "";
             return true;
         });
     }
@@ -147,4 +153,213 @@ TEST_F(ZEVAStart, StepsRunInOrderAndTheWindowShowsAnUntitledDocument)
     EXPECT_EQ(Exit(), 0);
     EXPECT_EQ(m_app->m_pPortfolioDoc, nullptr);
     EXPECT_EQ(m_app->m_pProgMngr, nullptr);
+}
+
+TEST_F(ZEVAStart, EmbeddedOrAutomatedStartOpensNoWindowAndNoPortfolio)
+{
+    for (const char* option : {"/Embedding", "-Automation"}) {
+        SCOPED_TRACE(option);
+        ASSERT_TRUE(Start({option}));
+        EXPECT_EQ(m_app->m_strStartupStep.GetName().str(), startup_step::kParseCommandLine);
+        EXPECT_EQ(m_app->m_pPortfolioDoc, nullptr);
+        EXPECT_EQ(m_app->m_pMainWnd, nullptr);
+        EXPECT_EQ(m_app->m_pDocument, nullptr);
+        // The message loop ends at once.
+        EXPECT_EQ(m_app->Run(), 0);
+    }
+}
+
+TEST_F(ZEVAStart, AfterAnUnfinishedStartTheFileThatMayHaveBrokenItIsNotOpenedAgain)
+{
+    TempDir files;
+    const std::string portfolio = files.Path() + "/last.nnp";
+    const std::string prediction = files.Path() + "/broken.zvn";
+    std::ofstream(portfolio) << "not a portfolio";
+    std::ofstream(prediction) << "not a prediction file";
+
+    // The last portfolio is to be reopened, but the last start never finished.
+    {
+        CRegistrySection zeva(CZEVAProgMngr::kRegistryBasePath);
+        zeva.WriteSettingDWORD("Settings", "SuccessfulStart", 0);
+        zeva.WriteSettingDWORD("Settings", "ReloadLastFile", 1);
+        zeva.WriteSettingString("Open", "PortfolioName", portfolio.c_str());
+    }
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(m_app->m_pPortfolioDoc->GetPortfolioPath().IsEmpty());
+    EXPECT_TRUE(m_app->m_pDocument->GetPathName().IsEmpty());
+    EXPECT_EQ(m_app->GetProfileInt("Settings", "ReloadLastFile", -1), 0u);
+    EXPECT_EQ(m_app->GetProfileInt("Settings", "SuccessfulStart", -1), 1u);
+    EXPECT_EQ(m_boxes.Count(), 0u) << m_boxes.Calls().front().text.str();
+    Exit();
+
+    // A file and a run option on the command line after an unfinished start: neither is taken.
+    {
+        CRegistrySection zeva(CZEVAProgMngr::kRegistryBasePath);
+        zeva.WriteSettingDWORD("Settings", "SuccessfulStart", 0);
+    }
+    ASSERT_TRUE(Start({prediction.c_str(), "/run2"}));
+    EXPECT_TRUE(m_app->m_pDocument->GetPathName().IsEmpty());
+    EXPECT_EQ(m_app->m_AutoRun.m_bAutoRunActive, 0);
+    EXPECT_EQ(m_app->m_AutoRun.m_bStartFileGiven, 0);
+    EXPECT_FALSE(m_app->m_pDocument->IsModified()) << "no auto-run marks the document";
+    EXPECT_EQ(m_boxes.Count(), 0u);
+    Exit();
+}
+
+TEST_F(ZEVAStart, FirstStartRegistersEachInstalledServerOnceAndTheDesktopFilesOnce)
+{
+    // The engines are registered for real; the start's own registrations are recorded.
+    for (const char* module : {"Ingestor.so", "Tickerbook.so", "Synaptor.so", "Evolvia.so", "Cuewright.so"}) {
+        const comtest::RunResult r =
+            comtest::Registrar({"/s", ZEVA_BINARY_DIR "/lib/zeva/" + std::string(module)});
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+    }
+    std::vector<std::string> registered;
+    const ModuleRegistrar previous = SetModuleRegistrar([&](const CString& path, int reg) {
+        if (reg == 1) registered.push_back(fs::path(path.str()).filename().string());
+        return 1;
+    });
+    ASSERT_TRUE(Start());
+    Exit();
+    std::vector<std::string> installed;
+    for (const char* name : GetRegisteredModuleNames()) {
+        if (fs::exists(ZEVA_BINARY_DIR "/lib/zeva/" + std::string(name) + ".so"))
+            installed.push_back(std::string(name) + ".so");
+    }
+    std::sort(registered.begin(), registered.end());
+    std::sort(installed.begin(), installed.end());
+    EXPECT_EQ(registered, installed);
+    EXPECT_EQ(m_toolRuns.size(), 2u) << "both caches refreshed after the first writing";
+
+    // The next start registers nothing and rewrites no desktop file.
+    registered.clear();
+    m_toolRuns.clear();
+    const auto written = fs::last_write_time(m_dataHome.Path() + "/applications/zeva.desktop");
+    ASSERT_TRUE(Start());
+    Exit();
+    SetModuleRegistrar(previous);
+    EXPECT_TRUE(registered.empty()) << ::testing::PrintToString(registered);
+    EXPECT_TRUE(m_toolRuns.empty()) << ::testing::PrintToString(m_toolRuns);
+    EXPECT_EQ(fs::last_write_time(m_dataHome.Path() + "/applications/zeva.desktop"), written);
+}
+
+// ---- the application's small rules, without a start --------------------------------------------------
+
+namespace {
+
+class ZEVAAppRules : public ::testing::Test {
+protected:
+    void SetUp() override { m_savedState = *AfxGetStaticModuleState(); }
+    void TearDown() override { *AfxGetStaticModuleState() = m_savedState; }
+    TempRegistry m_registry;
+    AFX_MODULE_STATE m_savedState;
+};
+
+} // namespace
+
+TEST_F(ZEVAAppRules, OnlyPredictionFilesEnterTheRecentFileList)
+{
+    CZEVAApp app;
+    app.SetRegistryKey("Quarvex Tech");
+    app.LoadStdProfileSettings(9);
+    const struct {
+        const char* path;
+        bool added;
+    } cases[] = {
+        {"/data/msft.zvn", true}, {"/data/IBM.ZVN", true},    {"/data/book.nnp", false},
+        {"/data/old.NNB", false}, {"/data/notes.txt", false}, {"vn", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const CString before = (*app.m_pRecentFileList)[0];
+        app.AddToRecentFileList(c.path);
+        EXPECT_EQ((*app.m_pRecentFileList)[0] == CString(c.path), c.added);
+        if (!c.added) {
+            EXPECT_EQ((*app.m_pRecentFileList)[0], before);
+        }
+    }
+}
+
+TEST_F(ZEVAAppRules, MessageBoxesShowALoneAmpersandAsTyped)
+{
+    CZEVAApp app;
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"Save & Exit", "Save && Exit"},
+        {"R&D & Q&A", "R&&D && Q&&A"},
+        {"Already && doubled", "Already && doubled"},
+        {"Mixed & and &&", "Mixed & and &&"},
+        {"No ampersand", "No ampersand"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ScopedMessageBoxRecorder boxes({IDNO});
+        EXPECT_EQ(app.DoMessageBox(c.text, MB_YESNO | MB_ICONQUESTION, 4711), IDNO);
+        ASSERT_EQ(boxes.Count(), 1u);
+        const MessageBoxCall call = boxes.Calls().front();
+        EXPECT_EQ(call.text.str(), c.shown);
+        EXPECT_EQ(call.caption.str(), "ZEVA");
+        EXPECT_EQ(call.type, MB_YESNO | MB_ICONQUESTION);
+        EXPECT_EQ(call.helpId, 4711u);
+    }
+}
+
+TEST_F(ZEVAAppRules, TrainingStartTimeKeepsTheFirstStartUntilTrainingEnds)
+{
+    CZEVAApp app;
+    app.m_tTrainingStart = 0;
+    app.SetTrainingStarted(1);
+    const std::time_t first = app.m_tTrainingStart;
+    EXPECT_GT(first, 0);
+    app.m_tTrainingStart = first - 100; // training has run a while
+    app.SetTrainingStarted(1);
+    EXPECT_EQ(app.m_tTrainingStart, first - 100);
+    app.SetTrainingStarted(0);
+    EXPECT_EQ(app.m_tTrainingStart, 0);
+    app.SetTrainingStarted(2);
+    EXPECT_EQ(app.m_tTrainingStart, 0) << "other values change nothing";
+    app.m_tTrainingStart = 77;
+    app.SetTrainingStarted(2);
+    EXPECT_EQ(app.m_tTrainingStart, 77);
+}
+
+TEST_F(ZEVAAppRules, VisitedViewsRecordEachChangeOfView)
+{
+    CZEVAApp app;
+    for (const char* view : {"Portfolio", "Portfolio", "Chart", "Portfolio"})
+        app.SetCurrentView(view);
+    ASSERT_EQ(app.m_visitedViews.size(), 3u);
+    EXPECT_EQ(app.m_visitedViews[1].Left(6).str(), "Chart\t");
+    EXPECT_EQ(app.m_strCurrentView.str(), "Portfolio");
+}
+
+TEST(SafeAllocation, HelpersLeaveSetPointersAndBadBlocksAlone)
+{
+    int* number = nullptr;
+    EXPECT_TRUE(SafeNew(&number, 5));
+    ASSERT_NE(number, nullptr);
+    int* kept = number;
+    EXPECT_FALSE(SafeNew(&number, 6)) << "a set pointer is not replaced";
+    EXPECT_EQ(number, kept);
+    EXPECT_EQ(*number, 5);
+    EXPECT_TRUE(SafeDelete(&number));
+    EXPECT_EQ(number, nullptr);
+
+    struct Throws {
+        Throws() { throw std::runtime_error("no"); }
+    };
+    Throws* failed = nullptr;
+    EXPECT_FALSE(SafeNew(&failed));
+    EXPECT_EQ(failed, nullptr);
+
+    std::vector<unsigned char> block(900, 0xAB);
+    EXPECT_FALSE(SafeZeroMemory(nullptr, 1, 1));
+    EXPECT_FALSE(SafeZeroMemory(block.data(), -1, 1));
+    EXPECT_TRUE(SafeZeroMemory(block.data(), 0, 1));
+    EXPECT_EQ(block[0], 0xAB) << "a count of 0 writes nothing";
+    EXPECT_TRUE(SafeZeroMemory(block.data(), 2, 0)); // two elements of 400 bytes
+    EXPECT_EQ(block[799], 0);
+    EXPECT_EQ(block[800], 0xAB);
 }
