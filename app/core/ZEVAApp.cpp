@@ -162,6 +162,9 @@ BOOL CZEVAApp::RunStartup()
                  RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CZEVAView)))
         return FALSE;
     AddDocTemplate(m_pDocTemplate);
+    // The frame the template makes asks this application what it needs.
+    m_pPreviousFrameHost = CMainFrame::SetDefaultHost(this);
+    m_bFrameHostSet = true;
     RegisterDesktopIntegration(m_strExePath, m_strDesktopDataHome);
 
     // 8: the command line. For embedding or automation the program opens no window.
@@ -295,6 +298,10 @@ int CZEVAApp::ExitInstance()
     if (m_pMainWnd && m_pMainWnd->m_hWnd) m_pMainWnd->DestroyWindow();
     if (m_pDocTemplate && m_pDocTemplate->GetDocument()) m_pDocTemplate->GetDocument()->OnCloseDocument();
 
+    if (m_bFrameHostSet) {
+        CMainFrame::SetDefaultHost(m_pPreviousFrameHost);
+        m_bFrameHostSet = false;
+    }
     EndRunningInstance(m_instances);
     SafeDelete(&m_pPortfolioDoc);
     if (m_pCOMContainer) m_pCOMContainer->ReleaseAll();

@@ -195,6 +195,8 @@ private:
     bool m_bNoWindow = false; // started for embedding or automation
     bool m_bOleInitialized = false;
     bool m_bExited = false;
+    IMainFrameHost* m_pPreviousFrameHost = nullptr;
+    bool m_bFrameHostSet = false;
     CImageList* m_pDragImages = nullptr;
 };
 

@@ -310,9 +310,17 @@ BOOL GradientFill(HDC handle, TRIVERTEX* vertices, ULONG vertexCount, void* mesh
     return Locked(t, [&] {
         BitmapData& to = *t.to;
         DcData& dc = *t.dest;
+        // The clip is taken once: a gradient writes every pixel of its area.
+        const std::vector<QRect> clips = ClipRects(dc, to);
+        const DWORD rawMask = to.layout.RawMask();
         auto put = [&](int x, int y, int r, int g, int b) {
-            FillDevice(dc, to, QRect(dc.ToDevice(QPoint(x, y)), QSize(1, 1)),
-                       Ink::Solid(to, RGB(r >> 8, g >> 8, b >> 8)), R2_COPYPEN);
+            const QPoint p = dc.ToDevice(QPoint(x, y));
+            for (const QRect& clip : clips) {
+                if (!clip.contains(p)) continue;
+                to.layout.WriteRaw(to.Row(p.y()), p.x(),
+                                   to.layout.ColorToRaw(RGB(r >> 8, g >> 8, b >> 8)) & rawMask);
+                return;
+            }
         };
         for (ULONG m = 0; m < meshCount; ++m) {
             if (mode != GRADIENT_FILL_TRIANGLE) {

@@ -602,7 +602,8 @@ void CFrameWnd::RecalcLayout(BOOL)
     CRect rest;
     GetClientRect(&rest);
     for (CControlBar* bar : m_listControlBars) {
-        if (!bar->m_hWnd || !bar->IsWindowVisible()) continue;
+        // A bar counts by its own style: in a hidden frame every bar is hidden with it.
+        if (!bar->m_hWnd || !(bar->GetStyle() & WS_VISIBLE)) continue;
         const DWORD align = bar->m_dwStyle & CBRS_ALIGN_ANY;
         const bool horizontal = (align & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0 || align == 0;
         const CSize size = bar->CalcFixedLayout(TRUE, horizontal ? TRUE : FALSE);

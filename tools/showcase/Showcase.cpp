@@ -35,6 +35,7 @@
 #include "tools/showcase/GroupSliderPage.h"
 #include "tools/showcase/ListPage.h"
 #include "tools/showcase/MainFramePage.h"
+#include "tools/showcase/MainWindowPage.h"
 #include "tools/showcase/PageProbes.h"
 #include "tools/showcase/QXControlsPage.h"
 #include "tools/showcase/QXDialogPage.h"
@@ -481,9 +482,10 @@ int main(int argc, char** argv)
     const bool mainFrame = WriteMainFramePage(SiblingPath(out, "-mainframe"),
                                               SiblingPath(out, "-mainframe-tray"), fromScreen, verify);
     const bool qxcontrols = WriteQXControlsPage(SiblingPath(out, "-qxcontrols"), fromScreen, verify);
+    const bool mainWindow = WriteMainWindowPage(SiblingPath(out, "-main-window"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && shapes && skinnedFrame && viewHandler && buttons && groupSlider &&
-                   favorites && skinned && mainFrame && qxcontrols
+                   favorites && skinned && mainFrame && qxcontrols && mainWindow
                ? 0
                : 1;
 }

@@ -405,6 +405,23 @@ TEST(Framework, ToolBarButtonsUpdateHideAndSendCommands)
 
 // Docked on a side, a bar stacks its buttons top to bottom, its separators across, and is as wide
 // as a button.
+TEST(Framework, AHiddenFrameLaysOutItsBarsForWhenItIsShown)
+{
+    auto* frame = new NoteFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "Hidden", WS_OVERLAPPEDWINDOW, CRect(10, 10, 410, 310)));
+    CToolBar tools;
+    ASSERT_TRUE(tools.Create(frame));
+    const UINT buttons[] = {kIdAlpha, kIdBeta};
+    ASSERT_TRUE(tools.SetButtons(buttons, 2));
+    frame->RecalcLayout();
+    CRect bar;
+    tools.GetWindowRect(&bar);
+    EXPECT_GT(bar.Height(), 0) << "the bar is visible once the frame is";
+    frame->ShowWindow(SW_SHOW);
+    EXPECT_TRUE(tools.IsWindowVisible());
+    frame->DestroyWindow();
+}
+
 TEST(Framework, AToolBarDockedOnASideStacksItsButtonsTopToBottom)
 {
     auto* frame = new NoteFrame;

@@ -310,6 +310,16 @@ TEST(GdiBlit, GradientCornerColours)
     EXPECT_EQ(t.at(9, 9), kWhite); // outside the triangle
 }
 
+TEST(GdiBlit, GradientStaysInsideTheClip)
+{
+    MemoryCanvas c(10, 10);
+    IntersectClipRect(c.dc(), 2, 0, 6, 10);
+    TRIVERTEX v[2] = {{0, 0, 0xFF00, 0, 0, 0}, {10, 10, 0xFF00, 0, 0, 0}};
+    GRADIENT_RECT r{0, 1};
+    ASSERT_TRUE(GradientFill(c.dc(), v, 2, &r, 1, GRADIENT_FILL_RECT_H));
+    EXPECT_EQ(c.Row(5, RGB(255, 0, 0)), "..####....");
+}
+
 TEST(GdiBlit, MaskBltChoosesByMask)
 {
     MemoryCanvas source(2, 1, kRed);
