@@ -198,6 +198,7 @@ private:
     IMainFrameHost* m_pPreviousFrameHost = nullptr;
     bool m_bFrameHostSet = false;
     CImageList* m_pDragImages = nullptr;
+    HWND m_dragOver = nullptr;
 };
 
 // The program's application object; null while there is none.

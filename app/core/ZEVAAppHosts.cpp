@@ -189,6 +189,7 @@ BOOL CZEVAApp::BeginDragImage(CImageList* images, int image, CPoint hotSpot, CWn
     EndDragImage();
     if (!images || !images->BeginDrag(image, hotSpot)) return FALSE;
     m_pDragImages = images;
+    m_dragOver = over ? over->m_hWnd : nullptr;
     if (!CImageList::DragEnter(over, point)) {
         EndDragImage();
         return FALSE;
@@ -205,6 +206,7 @@ void CZEVAApp::EndDragImage()
 {
     if (!m_pDragImages) return;
     m_pDragImages = nullptr;
-    CImageList::DragLeave(nullptr);
+    CImageList::DragLeave(CWnd::FromHandle(m_dragOver));
+    m_dragOver = nullptr;
     CImageList::EndDrag();
 }

@@ -13,6 +13,7 @@
 #include "app/core/MainFrame.h"
 #include "app/core/ZEVAApp.h"
 #include "app/core/ZEVADoc.h"
+#include "foundation/ProtectedSetting.h"
 #include "foundation/RegistryAccess.h"
 #include "foundation/ZEVAProgMngr.h"
 #include "platform/core/DesktopEntry.h"
@@ -20,7 +21,10 @@
 #include "platform/core/Process.h"
 #include "platform/core/tests/ComTestSupport.h"
 #include "platform/core/tests/TempRegistry.h"
+#include "platform/gui/CommonControlObjects.h"
+#include "platform/gui/CommonControls.h"
 #include "platform/gui/TextOutHook.h"
+#include "platform/gui/tests/ControlHost.h"
 #include "platform/gui/tests/OffscreenApplication.h"
 #include "platform/gui/tests/WindowTestKit.h"
 #include "platform/module/ModuleState.h"
@@ -362,4 +366,51 @@ TEST(SafeAllocation, HelpersLeaveSetPointersAndBadBlocksAlone)
     EXPECT_TRUE(SafeZeroMemory(block.data(), 2, 0)); // two elements of 400 bytes
     EXPECT_EQ(block[799], 0);
     EXPECT_EQ(block[800], 0xAB);
+}
+
+TEST_F(ZEVAAppRules, WebPortfolioPasswordIsReadProtectedOnlyForItsUse)
+{
+    CZEVAApp app;
+    app.SetRegistryKey("Quarvex Tech");
+    int uses = 0;
+    app.UseWebPortfolioAccount([&](const CString& user, const CString& password) {
+        ++uses;
+        EXPECT_TRUE(user.IsEmpty());
+        EXPECT_TRUE(password.IsEmpty());
+    });
+    app.WriteProfileString("Settings", "WebPortfolioUser", "trader7");
+    ASSERT_TRUE(WriteProtectedProfileString("Settings", "WebPortfolioPassword", "s3cret"));
+    EXPECT_NE(app.GetProfileString("Settings", "WebPortfolioPassword", "").str(), "s3cret")
+        << "the password is not stored in clear";
+    app.UseWebPortfolioAccount([&](const CString& user, const CString& password) {
+        ++uses;
+        EXPECT_EQ(user.str(), "trader7");
+        EXPECT_EQ(password.str(), "s3cret");
+    });
+    EXPECT_EQ(uses, 2);
+    EXPECT_EQ(app.GetWebPortfolioUser().str(), "trader7");
+}
+
+TEST_F(ZEVAAppRules, OneDragImageFollowsThePointerUntilItEnds)
+{
+    CZEVAApp app;
+    CImageList images;
+    ASSERT_TRUE(images.Create(16, 16, ILC_COLOR32, 1, 0));
+    CBitmap face;
+    ASSERT_TRUE(face.CreateBitmap(16, 16, 1, 32, nullptr));
+    ASSERT_EQ(images.Add(&face, static_cast<CBitmap*>(nullptr)), 0);
+    qxtest::ControlHost host;
+    CWnd* over = CWnd::FromHandle(host.hwnd);
+
+    ASSERT_TRUE(app.BeginDragImage(&images, 0, CPoint(2, 2), over, CPoint(20, 20)));
+    const HWND window = QxDragImageWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_TRUE(app.MoveDragImage(CPoint(40, 30)));
+    // A new drag replaces the one in progress.
+    ASSERT_TRUE(app.BeginDragImage(&images, 0, CPoint(0, 0), over, CPoint(5, 5)));
+    EXPECT_NE(QxDragImageWindow(), nullptr);
+    app.EndDragImage();
+    EXPECT_EQ(QxDragImageWindow(), nullptr);
+    EXPECT_FALSE(app.MoveDragImage(CPoint(1, 1))) << "nothing left to move";
 }
