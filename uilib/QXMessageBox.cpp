@@ -469,12 +469,30 @@ BOOL CQXMessageBox::CreateTextControl()
     const int captionWidth = caption.right + static_cast<int>(0.75 * m_nCloseButtonWidth);
     CRect text(0, 0, m, m);
     dc->DrawText(m_strMessage, &text, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    // The text control ends with its own height (LayoutControls), which may draw wider and taller
+    // than the dialog font it is measured with: the area never gets smaller than that text.
+    CRect drawn(0, 0, m, m);
+    CFont final;
+    if (haveFont) {
+        LOGFONT lf{};
+        font.GetLogFont(&lf);
+        lf.lfHeight = kQXMBTextFontHeight;
+        if (final.CreateFontIndirect(&lf)) {
+            dc->SelectObject(&final);
+            dc->DrawText(m_strMessage, &drawn, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        }
+    }
     if (old) dc->SelectObject(old);
     ::ReleaseDC(nullptr, screen);
     const int ux = m_szUnits.cx;
     m_szText.cx =
         static_cast<int>(static_cast<int>(ux * std::max<int>(text.Width(), captionWidth) / 1000) * 1.04);
     m_szText.cy = static_cast<int>(static_cast<int>(ux * (text.Height() + 3) / 1000) * 1.12);
+    if (final.GetSafeHandle()) {
+        // The control keeps a pixel clear on either side of its text.
+        m_szText.cx = std::max<int>(m_szText.cx, drawn.Width() + 4);
+        m_szText.cy = std::max<int>(m_szText.cy, drawn.Height() + 2);
+    }
     return TRUE;
 }
 
@@ -604,7 +622,7 @@ void CQXMessageBox::LayoutControls()
     m_StaticsOnPanel.push_back(&m_TextCtrl);
     ApplyColorScheme();
     ApplyControlFont(nullptr);
-    RunGuarded([this] { m_TextCtrl.SetProperty(DISPID_QXSTATIC_FontHeight, VT_I4, 15); });
+    RunGuarded([this] { m_TextCtrl.SetProperty(DISPID_QXSTATIC_FontHeight, VT_I4, kQXMBTextFontHeight); });
     const bool topmost = (m_nStyle & MB_TOPMOST) != 0;
     ::SetWindowPos(m_hWnd, topmost ? HWND_TOPMOST : nullptr, 0, 0, window.Width(), window.Height(),
                    SWP_NOMOVE | SWP_SHOWWINDOW | (topmost ? 0u : static_cast<UINT>(SWP_NOZORDER)));

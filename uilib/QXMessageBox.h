@@ -36,6 +36,8 @@
 
 // The box's template, the remember box's control id and the string ids of its texts.
 constexpr UINT IDD_QXMESSAGEBOX = 917;
+// The height of the message text's font, whatever the dialog font.
+constexpr LONG kQXMBTextFontHeight = 15;
 constexpr UINT IDC_QXMB_REMEMBER = 19;
 constexpr UINT IDS_QXMB_ABORT = 9009;
 constexpr UINT IDS_QXMB_CANCEL = 9010;

@@ -3,12 +3,19 @@
 // reached only through its dispatch properties.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "foundation/RegistryAccess.h"
 #include "platform/core/tests/ComTestSupport.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/TextOutHook.h"
 #include "platform/gui/tests/OffscreenApplication.h"
 #include "uilib/ControlAppearance.h"
 #include "uilib/QXControlWrappers.h"
 #include "uilib/QXDialog.h"
+#include "uilib/QXMessageBox.h"
 #include "uilib/testing/BuiltControlsTestKit.h"
 #include "uilib/testing/FakeQXControls.h"
 
@@ -180,5 +187,53 @@ TEST_F(BuiltStaticsTest, TheSchemeColoursTheStaticsByWhereTheyStandAndWhatTheyAr
         CQXStaticCtrl& c = d.At(e.side, e.kind);
         EXPECT_EQ(Get<OLE_COLOR>(&c, DISPID_BACKCOLOR, VT_UI4), e.back);
         EXPECT_EQ(Get<OLE_COLOR>(&c, DISPID_FORECOLOR, VT_UI4), e.fore);
+    }
+}
+
+TEST_F(BuiltStaticsTest, TheMessageBoxTextAreaHoldsTheWholeMessageAsTheStaticDrawsIt)
+{
+    const struct {
+        const char* message;
+        size_t lines;
+    } cases[] = {
+        {"Send the order to buy 100 MSFT at 75.00?", 1},
+        {"The data file was changed by another program.\nReload it now?", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        CQXMessageBox box(nullptr, c.message, "Order ticket", MB_YESNO | QXMB_SILENT, 0, 0);
+        std::vector<QxTextOutRecord> drawn;
+        HWND textWindow = nullptr;
+        RECT client{};
+        QxSetModalHook([&](HWND w) {
+            // The text control is the child that draws the message's first line.
+            const QxTextOutHook previous =
+                QxSetTextOutHook([&](const QxTextOutRecord& r) { drawn.push_back(r); });
+            RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            QxSetTextOutHook(previous);
+            for (HWND child = GetWindow(w, GW_CHILD); child && !textWindow;
+                 child = GetWindow(child, GW_HWNDNEXT)) {
+                CWnd* control = CWnd::FromHandlePermanent(child);
+                if (control && GetText(control, DISPID_CAPTION) == CString(c.message)) textWindow = child;
+            }
+            if (textWindow) GetClientRect(textWindow, &client);
+            SendMessage(w, WM_COMMAND, IDYES, 0);
+        });
+        EXPECT_EQ(box.DoModal(), IDYES);
+        QxSetModalHook({});
+        ASSERT_NE(textWindow, nullptr) << "the built static holds the message";
+        // Every line of the message is drawn whole, inside the control.
+        std::vector<std::string> lines;
+        for (const QxTextOutRecord& r : drawn) {
+            if (std::string(c.message).find(r.text.str()) == std::string::npos || r.text.IsEmpty()) continue;
+            lines.push_back(r.text.str());
+            EXPECT_LE(r.bounds.right, client.right) << r.text.str();
+            EXPECT_LE(r.bounds.bottom, client.bottom) << r.text.str();
+        }
+        // The shadow pass may draw each line twice.
+        lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+        std::sort(lines.begin(), lines.end());
+        lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+        EXPECT_EQ(lines.size(), c.lines) << ::testing::PrintToString(lines);
     }
 }
