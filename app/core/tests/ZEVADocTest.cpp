@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/core/ZEVAApp.h"
+#include "app/core/tests/MainFrameTestKit.h"
 #include "app/graphs/ChartCtrl.h"
 #include "foundation/COMContainer.h"
 #include "foundation/EnumNames.h"
@@ -516,6 +517,32 @@ TEST_F(ZEVADocTest, TheGeneticInfoChartGetsItsThreeLines)
         EXPECT_EQ(chart->m_Lines[i].m_nCapacity, 75);
         EXPECT_EQ(chart->m_Lines[i].m_nPenWidth, 2);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ZEVADocTest, ANewPathNamesTheFileInTheMainFramesTitle)
+{
+    CZEVADoc* doc = MakeDocument();
+    mainframe_test::RecordingHost host;
+    CMainFrame frame(&host);
+    // Without a main window nothing is titled.
+    doc->SetPathName(CString("/data/first.zvn"), FALSE);
+    EXPECT_TRUE(frame.m_strPredictionTitle.IsEmpty());
+    m_app->m_pMainWnd = &frame;
+    const struct {
+        const char* path;
+        const char* title;
+    } cases[] = {{"/data/AAA & B.zvn", "AAA && B.zvn"}, {"C:\\files\\BBB.zvn", "BBB.zvn"}, {"", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        doc->SetPathName(CString(c.path), FALSE);
+        EXPECT_EQ(frame.m_strPredictionTitle, c.title);
+        EXPECT_EQ(doc->GetPathName(), c.path);
+    }
+    m_app->m_pMainWnd = nullptr;
 }
 
 } // namespace
