@@ -169,9 +169,9 @@ CZEVADoc::CZEVADoc()
 BOOL CZEVADoc::VerifyEngines()
 {
     if (!m_pContainer) {
-        // Without the application's container there is nowhere to keep the engines.
-        AppendTracerLine("The document has no engine container.");
-        return FALSE;
+        // A document made without the application (a host of the views alone) holds no engines.
+        AppendTracerLine("The document has no engine container: no engine is made.");
+        return TRUE;
     }
     SetStartupStep("CZEVADoc::Verifying Tickerbook Module");
     m_pContainer->ReleaseTickerbook();

@@ -546,3 +546,29 @@ TEST_F(ZEVADocTest, ANewPathNamesTheFileInTheMainFramesTitle)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ZEVADocWithoutApplication, HoldsNoEnginesAndStillWorks)
+{
+    ASSERT_EQ(GetZEVAApp(), nullptr);
+    std::vector<CLSID> created;
+    TEngineCreator previous = CZEVADoc::SetEngineCreator(
+        [&](REFCLSID clsid, REFIID, void** out, const CString&, const CString&, CCoInitializer*) -> HRESULT {
+            created.push_back(clsid);
+            *out = nullptr;
+            return E_FAIL;
+        });
+    {
+        ScopedMessageBoxRecorder boxes;
+        CZEVADoc doc;
+        EXPECT_TRUE(created.empty());
+        EXPECT_EQ(boxes.Count(), 0u);
+        EXPECT_EQ(doc.IsEngineMissing(), 0);
+        EXPECT_TRUE(doc.OnNewDocument());
+        EXPECT_FALSE(doc.CreateTradeSystem(kTradeSystemTypeMA, 0, 0));
+    }
+    CZEVADoc::SetEngineCreator(previous);
+}
+
+} // namespace
