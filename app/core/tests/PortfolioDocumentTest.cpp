@@ -22,11 +22,14 @@
 #include "platform/core/tests/TempRegistry.h"
 #include "platform/gui/Frame.h"
 #include "platform/gui/Menus.h"
+#include "platform/module/App.h"
 #include "platform/module/ModuleState.h"
 #include "platform/module/Profile.h"
 #include "platform/module/RecentFileList.h"
 #include "portfolio/PortfolioFile.h"
 #include "portfolio/tests/PortfolioFixtures.h"
+#include "uilib/MenuExt.h"
+#include "uilib/QXFrameWnd.h"
 
 namespace fs = std::filesystem;
 
@@ -594,6 +597,39 @@ TEST_F(PortfolioDocumentTest, TheRecentPortfolioMenuListsTheFilesAndKeepsItsItem
     update();
     EXPECT_EQ(items(), std::vector<std::string>{"&1 /p/c.nnp"});
     DestroyMenu(menu);
+}
+
+TEST_F(PortfolioDocumentTest, TheMainFramesRecentPortfolioSubmenuIsOwnerDrawnAfterAnUpdate)
+{
+    SetRegistryKey("Quarvex Tech");
+    CPortfolioDocument doc(&host);
+    doc.AddToRecentList("/p/a.nnp");
+    // "File" with six items before the recent-portfolio submenu.
+    HMENU bar = CreateMenu();
+    HMENU file = CreatePopupMenu();
+    for (UINT i = 0; i < 6; ++i)
+        AppendMenu(file, MF_STRING, 100 + i, "Item");
+    HMENU recent = CreatePopupMenu();
+    AppendMenu(recent, MF_STRING, ID_FILE_MRU_PORTFOLIO1, "Recent");
+    AppendMenu(file, MF_POPUP, reinterpret_cast<UINT_PTR>(recent), "Recent Portfolios");
+    AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+    stMenuExtStyle style;
+    CQXFrameWnd frame;
+    frame.m_pMenuBar = new CMenuExt(&style, TRUE);
+    ASSERT_TRUE(frame.m_pMenuBar->Attach(bar));
+    frame.m_pMenuBar->MakeOwnerDraw(TRUE); // as the frame shows its menu bar
+    CWinApp app;
+    app.m_pMainWnd = &frame;
+
+    CCmdUI state;
+    state.m_hMenu = recent;
+    state.m_nID = ID_FILE_MRU_PORTFOLIO1;
+    state.m_nIndexMax = 1;
+    doc.UpdateRecentPortfolioMenu(&state);
+    ASSERT_EQ(GetMenuItemCount(recent), 1);
+    // The list's update made the item a plain one again; the submenu drew it itself once more.
+    EXPECT_TRUE(GetMenuState(recent, 0, MF_BYPOSITION) & MF_OWNERDRAW);
+    app.m_pMainWnd = nullptr;
 }
 
 } // namespace
