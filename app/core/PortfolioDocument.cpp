@@ -8,6 +8,7 @@
 #include "foundation/DebugTracer.h"
 #include "foundation/ExceptionExt.h"
 #include "foundation/FileHelpers.h"
+#include "foundation/PathHelpers.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"
@@ -26,6 +27,9 @@ constexpr const char* kRecentSection = "Recent Portfolio File List";
 constexpr const char* kBackupExtension = ".bak";
 constexpr const char* kDamagedExtension = ".damaged";
 constexpr auto kNoticePoll = std::chrono::milliseconds(100);
+// The message box's "Don't show this message again." style, and the wizard notice's message id.
+constexpr UINT kDontShowAgainStyle = 0x01000000u;
+constexpr UINT kWizardCompletedMessage = 7010;
 
 std::atomic<CPortfolioDocument*> g_portfolioDocument{nullptr};
 
@@ -249,6 +253,50 @@ int CPortfolioDocument::OpenRecentPortfolio(int index)
     if (index < m_recentList.GetSize() && SamePath(m_recentList[index], name))
         RemoveFromRecentList(name, index);
     return 0;
+}
+
+int CPortfolioDocument::OpenPortfolioWithDialog()
+{
+    {
+        std::lock_guard lock(m_recentLock);
+        m_recentList.ReadList();
+    }
+    const CString folder = GetProfileString("Open", "LastPortfolioFileOpenFolder", "");
+    CString path;
+    if (!m_pHost || !m_pHost->AskOpenPortfolioPath(folder, path) || path.IsEmpty()) return 0;
+    SaveModifiedPredictionFile();
+    if (m_bModified) {
+        SavePortfolio(CString());
+        m_bModified = 0;
+    }
+    WriteProfileString("Open", "LastPortfolioFileOpenFolder", GetFolderFromPath(path));
+    if (!OpenPortfolio(path)) return 0;
+    SetPath(path, 1);
+    return 1;
+}
+
+int CPortfolioDocument::NewPortfolioFromWizard()
+{
+    if (!PortfolioView || !m_pWizard) return 0;
+    std::unique_ptr<CPortfolio> made = m_pWizard->RunNewPortfolioWizard();
+    if (!made) return 0;
+    AfxMessageBox("Completed New Portfolio File Wizard", kDontShowAgainStyle, kWizardCompletedMessage);
+    SaveModifiedPredictionFile();
+    CString path;
+    if (!m_pHost || !m_pHost->AskSavePortfolioPath(path) || path.IsEmpty()) {
+        if (HWND view = ViewWindow()) PostMessage(view, UM_PORTFOLIOOPENED, 0, 0);
+        return 0;
+    }
+    if (m_bModified && !GetPortfolioPath().IsEmpty()) SavePortfolio(GetPortfolioPath());
+    Clear(1);
+    CPortfolio::operator=(*made);
+    made.reset();
+    m_pWizard->SetViewPortfolio(this);
+    // Saving may have written the file under another extension: the list names the written file.
+    if (SavePortfolio(path)) AddToRecentList(GetPortfolioPath());
+    if (HWND view = ViewWindow()) PostMessage(view, UM_PORTFOLIOOPENED, 0, 0);
+    OpenFirstPredictionFile();
+    return 1;
 }
 
 // The view's window may come later than the portfolio (a file opened at start): the notice waits.

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -15,6 +16,7 @@
 #include "portfolio/Portfolio.h"
 
 class CArchive;
+class CCmdUI;
 
 // The prediction-file document as the portfolio document uses it.
 class IPredictionDocument {
@@ -46,6 +48,23 @@ public:
     virtual IPredictionDocument* GetPredictionDocument() = 0;
     // The main view trains through the portfolio's files.
     virtual BOOL IsPortfolioTrainingRun() = 0;
+    // The open dialog for a portfolio file, starting in the folder; FALSE on Cancel.
+    virtual BOOL AskOpenPortfolioPath(const CString& initialFolder, CString& path)
+    {
+        (void)initialFolder;
+        (void)path;
+        return FALSE;
+    }
+};
+
+// The portfolio list view's new-portfolio wizard, as the portfolio document uses it.
+class INewPortfolioWizard {
+public:
+    virtual ~INewPortfolioWizard() = default;
+    // Runs the wizard: the new portfolio once the user finished it, null when not.
+    virtual std::unique_ptr<CPortfolio> RunNewPortfolioWizard() = 0;
+    // The view shows this portfolio from now on.
+    virtual void SetViewPortfolio(CPortfolio* portfolio) = 0;
 };
 
 // The first of the nine recent-portfolio menu commands.
@@ -62,6 +81,8 @@ public:
     CPortfolioDocument& operator=(const CPortfolioDocument&) = delete;
 
     void SetHost(IPortfolioDocumentHost* host) { m_pHost = host; }
+    // The portfolio list view's wizard; null while the view has none.
+    void SetNewPortfolioWizard(INewPortfolioWizard* wizard) { m_pWizard = wizard; }
 
     // Writing clears the modified mark.
     void Serialize(CArchive& ar);
@@ -83,6 +104,13 @@ public:
     // index: the menu command minus ID_FILE_MRU_PORTFOLIO1. An entry that no longer opens leaves
     // the list.
     int OpenRecentPortfolio(int index);
+    // Asks for a portfolio file and opens it; 1 when one was opened.
+    int OpenPortfolioWithDialog();
+    // The portfolio list view's wizard makes a new portfolio, which is saved where the user says
+    // and becomes the open one; 1 when it did.
+    int NewPortfolioFromWizard();
+    // The recent-portfolio items of the File menu's recent-portfolio submenu, at the command's place.
+    void UpdateRecentPortfolioMenu(CCmdUI* pCmdUI);
     // An empty path saves to the portfolio's own path, or asks for one. A portfolio is never
     // written as ".nnb". automatic: a failure goes to the current group's log instead of a box.
     int SavePortfolio(const CString& path, BOOL automatic = FALSE);
@@ -110,8 +138,11 @@ private:
     int OpenUnlessOpen(const CString& path);
 
     IPortfolioDocumentHost* m_pHost = nullptr;
+    INewPortfolioWizard* m_pWizard = nullptr;
     std::recursive_mutex m_recentLock;
     CRecentFileList m_recentList;
+    // The menu's own text of the first recent item, shown while the list is empty, is taken once.
+    bool m_bMenuTextTaken = false;
     int m_bCreateBackup = 1;
     int m_bModified = 0;
     CString m_strPortfolioPath;

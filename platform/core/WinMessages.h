@@ -406,6 +406,9 @@
 #define UM_STOPTRAINING 0x804A
 // Posted to the main view after a portfolio was opened (wParam 1) or dropped (wParam 0); lParam 0.
 #define UM_PORTFOLIOOPENED 0x804E
+// Sent to the main view once the document made and initialised the trade-system engine: wParam
+// the engine's type (0 moving average, 1 networks), lParam 0.
+#define UM_ENGINESLINKED 0x8043
 // Posted by the updater to the window given with SetParentWnd when its dialog ended (no parameters).
 #define UM_UPDATERCLOSED 0x8045
 // Posted to the main view once start-up has shown the main window (no parameters).

@@ -18,11 +18,18 @@
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/Messages.h"
 #include "platform/core/WinMessages.h"
+#include "platform/core/Wnd.h"
 #include "platform/core/tests/TempRegistry.h"
+#include "platform/gui/Frame.h"
+#include "platform/gui/Menus.h"
+#include "platform/module/App.h"
 #include "platform/module/ModuleState.h"
 #include "platform/module/Profile.h"
+#include "platform/module/RecentFileList.h"
 #include "portfolio/PortfolioFile.h"
 #include "portfolio/tests/PortfolioFixtures.h"
+#include "uilib/MenuExt.h"
+#include "uilib/QXFrameWnd.h"
 
 namespace fs = std::filesystem;
 
@@ -89,8 +96,16 @@ public:
     }
     IPredictionDocument* GetPredictionDocument() override { return &document; }
     BOOL IsPortfolioTrainingRun() override { return trainingRun; }
+    BOOL AskOpenPortfolioPath(const CString& folder, CString& path) override
+    {
+        openFolders.push_back(folder.str());
+        path = openAnswer;
+        return !openAnswer.IsEmpty();
+    }
 
     std::atomic<HWND> view{nullptr};
+    CString openAnswer;
+    std::vector<std::string> openFolders;
     CString title = "unset";
     CString askedPath;
     BOOL trainingRun = FALSE;
@@ -419,6 +434,202 @@ TEST_F(PortfolioDocumentTest, AModifiedPredictionFileIsSavedBeforeAnotherOpens)
     EXPECT_TRUE(d.calls.empty());
     EXPECT_FALSE(d.modified);
     EXPECT_EQ(d.pathName.str(), "/files/CCC.zpf");
+}
+
+// ---- the open dialog, the new-portfolio wizard and the recent-portfolio menu ----------------------------
+
+TEST_F(PortfolioDocumentTest, TheOpenDialogSavesWhatChangedThenOpensAndRemembersTheFolder)
+{
+    SetRegistryKey("Quarvex Tech");
+    WriteProfileString("Open", "LastPortfolioFileOpenFolder", "/start/here/");
+    CPortfolioDocument doc(&host);
+    host.view = viewWindow;
+    EXPECT_EQ(doc.OpenPortfolioWithDialog(), 0); // cancelled
+    EXPECT_EQ(host.openFolders, std::vector<std::string>{"/start/here/"});
+
+    const CString chosen = PathOf("chosen.nnp");
+    SaveSample(chosen, {"Chosen group"});
+    doc.AddGroup(MakeGroup("Old group", 1, {"AAA"}));
+    ASSERT_EQ(doc.SavePortfolio(PathOf("old.nnp")), 1);
+    doc.AddGroup(MakeGroup("Later group", 1, {"BBB"}));
+    doc.SetModified(1);
+    host.document.modified = TRUE;
+    host.document.openPath = host.document.pathName = "/files/CCC.zpf";
+    host.openAnswer = chosen;
+    EXPECT_EQ(doc.OpenPortfolioWithDialog(), 1);
+    // The prediction file and the old portfolio were written before the other was read.
+    EXPECT_EQ(host.document.calls, std::vector<std::string>{"save /files/CCC.zpf"});
+    CPortfolio old;
+    ASSERT_EQ(LoadPortfolioFile(PathOf("old.nnp"), old), CString());
+    EXPECT_EQ(old.GroupCount, 2);
+    ASSERT_EQ(doc.GroupCount, 1);
+    EXPECT_EQ(doc.GetGroup(0)->Name.str(), "Chosen group");
+    EXPECT_EQ(doc.GetPortfolioPath().str(), chosen.str());
+    EXPECT_EQ(doc.IsModified(), 0);
+    EXPECT_EQ(doc.GetRecentPortfolios().front().str(), chosen.str());
+    EXPECT_EQ(GetProfileString("Open", "LastPortfolioFileOpenFolder").str(), (dir.string() + "/"));
+
+    // A chosen file that does not open leaves the portfolio and stays off the list.
+    host.openAnswer = PathOf("missing.nnp");
+    EXPECT_EQ(doc.OpenPortfolioWithDialog(), 0);
+    EXPECT_EQ(doc.GetPortfolioPath().str(), chosen.str());
+    for (const CString& entry : doc.GetRecentPortfolios())
+        EXPECT_NE(entry.str(), PathOf("missing.nnp").str());
+}
+
+class RecordingWizard : public INewPortfolioWizard {
+public:
+    std::unique_ptr<CPortfolio> RunNewPortfolioWizard() override
+    {
+        ++runs;
+        if (!finish) return nullptr;
+        auto made = std::make_unique<CPortfolio>();
+        made->AddGroup(MakeGroup("Wizard group", 1, {"AAA", "*BBB"}));
+        return made;
+    }
+    void SetViewPortfolio(CPortfolio* p) override { viewPortfolio = p; }
+
+    bool finish = true;
+    int runs = 0;
+    CPortfolio* viewPortfolio = nullptr;
+};
+
+TEST_F(PortfolioDocumentTest, TheWizardRunsOnlyWithThePortfolioViewAndItsPortfolioIsSavedWhereTheUserSays)
+{
+    SetRegistryKey("Quarvex Tech");
+    CPortfolioDocument doc(&host);
+    host.view = viewWindow;
+    RecordingWizard wizard;
+    doc.SetNewPortfolioWizard(&wizard);
+    EXPECT_EQ(doc.NewPortfolioFromWizard(), 0); // no portfolio view
+    EXPECT_EQ(wizard.runs, 0);
+
+    CWnd listView;
+    doc.PortfolioView = &listView;
+    wizard.finish = false;
+    EXPECT_EQ(doc.NewPortfolioFromWizard(), 0);
+    EXPECT_EQ(wizard.runs, 1);
+    EXPECT_TRUE(boxes.Calls().empty());
+
+    // Finished, but the save dialog is cancelled: the open portfolio stays.
+    doc.AddGroup(MakeGroup("Old group", 1, {"AAA"}));
+    ASSERT_EQ(doc.SavePortfolio(PathOf("old.nnp")), 1);
+    Notices();
+    wizard.finish = true;
+    EXPECT_EQ(doc.NewPortfolioFromWizard(), 0);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Calls()[0].text.str(), "Completed New Portfolio File Wizard");
+    EXPECT_EQ(boxes.Calls()[0].type, 0x1000000u);
+    EXPECT_EQ(Notices(), std::vector<WPARAM>{0});
+    EXPECT_EQ(doc.GetGroup(0)->Name.str(), "Old group");
+    EXPECT_EQ(wizard.viewPortfolio, nullptr);
+
+    // Saved under the name asked for (never as ".nnb"); the old one was written first.
+    doc.AddGroup(MakeGroup("Added group", 1, {"CCC"}));
+    doc.SetModified(1);
+    host.askedPath = PathOf("new.nnb");
+    EXPECT_EQ(doc.NewPortfolioFromWizard(), 1);
+    CPortfolio old;
+    ASSERT_EQ(LoadPortfolioFile(PathOf("old.nnp"), old), CString());
+    EXPECT_EQ(old.GroupCount, 2);
+    ASSERT_EQ(doc.GroupCount, 1);
+    EXPECT_EQ(doc.GetGroup(0)->Name.str(), "Wizard group");
+    EXPECT_EQ(wizard.viewPortfolio, &doc);
+    EXPECT_EQ(doc.GetPortfolioPath().str(), PathOf("new.nnp").str());
+    CPortfolio written;
+    ASSERT_EQ(LoadPortfolioFile(PathOf("new.nnp"), written), CString());
+    EXPECT_EQ(written.GroupCount, 1);
+    EXPECT_FALSE(fs::exists(dir / "new.nnb"));
+    EXPECT_EQ(doc.GetRecentPortfolios().front().str(), PathOf("new.nnp").str());
+    EXPECT_EQ(Notices(), std::vector<WPARAM>{0});
+    // The new portfolio's first prediction file is opened.
+    EXPECT_EQ(host.document.calls, std::vector<std::string>{"open /files/BBB.zpf"});
+    doc.PortfolioView = nullptr;
+}
+
+TEST_F(PortfolioDocumentTest, TheRecentPortfolioMenuListsTheFilesAndKeepsItsItemWhenEmpty)
+{
+    SetRegistryKey("Quarvex Tech");
+    CPortfolioDocument doc(&host);
+    HMENU menu = CreatePopupMenu();
+    ASSERT_NE(menu, nullptr);
+    AppendMenu(menu, MF_STRING, ID_FILE_MRU_PORTFOLIO1, "No Recent Portfolios");
+    const auto update = [&] {
+        CCmdUI state;
+        state.m_hMenu = menu;
+        state.m_nID = ID_FILE_MRU_PORTFOLIO1;
+        state.m_nIndex = 0;
+        state.m_nIndexMax = static_cast<UINT>(GetMenuItemCount(menu));
+        doc.UpdateRecentPortfolioMenu(&state);
+    };
+    const auto items = [&] {
+        std::vector<std::string> texts;
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            char text[256] = {};
+            GetMenuString(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+            texts.push_back(text);
+        }
+        return texts;
+    };
+
+    update();
+    EXPECT_EQ(items(), std::vector<std::string>{"No Recent Portfolios"});
+    EXPECT_TRUE(GetMenuState(menu, 0, MF_BYPOSITION) & MF_GRAYED);
+
+    // Another writer of the profile's list is seen: the list is read again.
+    CRecentFileList other(ID_FILE_MRU_PORTFOLIO1, "Recent Portfolio File List", "File%d", 9, 30);
+    other.ReadList();
+    other.Add("/p/b.nnp");
+    other.Add("/p/a.nnp");
+    other.WriteList();
+    update();
+    EXPECT_EQ(items(), (std::vector<std::string>{"&1 /p/a.nnp", "&2 /p/b.nnp"}));
+    EXPECT_EQ(GetMenuItemID(menu, 1), static_cast<UINT>(ID_FILE_MRU_PORTFOLIO1 + 1));
+
+    // Emptied again, the one item stays to be asked next time.
+    doc.RemoveFromRecentList("/p/a.nnp", -1);
+    doc.RemoveFromRecentList("/p/b.nnp", -1);
+    update();
+    EXPECT_EQ(items(), std::vector<std::string>{"No Recent Portfolios"});
+    other.ReadList();
+    other.Add("/p/c.nnp");
+    other.WriteList();
+    update();
+    EXPECT_EQ(items(), std::vector<std::string>{"&1 /p/c.nnp"});
+    DestroyMenu(menu);
+}
+
+TEST_F(PortfolioDocumentTest, TheMainFramesRecentPortfolioSubmenuIsOwnerDrawnAfterAnUpdate)
+{
+    SetRegistryKey("Quarvex Tech");
+    CPortfolioDocument doc(&host);
+    doc.AddToRecentList("/p/a.nnp");
+    // "File" with six items before the recent-portfolio submenu.
+    HMENU bar = CreateMenu();
+    HMENU file = CreatePopupMenu();
+    for (UINT i = 0; i < 6; ++i)
+        AppendMenu(file, MF_STRING, 100 + i, "Item");
+    HMENU recent = CreatePopupMenu();
+    AppendMenu(recent, MF_STRING, ID_FILE_MRU_PORTFOLIO1, "Recent");
+    AppendMenu(file, MF_POPUP, reinterpret_cast<UINT_PTR>(recent), "Recent Portfolios");
+    AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+    stMenuExtStyle style;
+    CQXFrameWnd frame;
+    frame.m_pMenuBar = new CMenuExt(&style, TRUE);
+    ASSERT_TRUE(frame.m_pMenuBar->Attach(bar));
+    frame.m_pMenuBar->MakeOwnerDraw(TRUE); // as the frame shows its menu bar
+    CWinApp app;
+    app.m_pMainWnd = &frame;
+
+    CCmdUI state;
+    state.m_hMenu = recent;
+    state.m_nID = ID_FILE_MRU_PORTFOLIO1;
+    state.m_nIndexMax = 1;
+    doc.UpdateRecentPortfolioMenu(&state);
+    ASSERT_EQ(GetMenuItemCount(recent), 1);
+    // The list's update made the item a plain one again; the submenu drew it itself once more.
+    EXPECT_TRUE(GetMenuState(recent, 0, MF_BYPOSITION) & MF_OWNERDRAW);
+    app.m_pMainWnd = nullptr;
 }
 
 } // namespace
