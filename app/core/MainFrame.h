@@ -7,10 +7,10 @@
 // windows the chance to delay it; a session end is held back while training stops.
 #pragma once
 
+#include "app/core/CustZEVAToolBar.h"
 #include "foundation/OnlineChecks.h"
 #include "foundation/TRange.h"
 #include "foundation/TimeEx.h"
-#include "app/core/CustZEVAToolBar.h"
 #include "uilib/QXFrameWnd.h"
 
 class CImageList;

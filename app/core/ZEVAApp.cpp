@@ -109,8 +109,15 @@ CZEVAApp::~CZEVAApp()
 
 // ---- start-up -----------------------------------------------------------------------------------------
 
+BOOL CZEVAApp::Start()
+{
+    m_bStartRequested = true;
+    return EnsureInitialized();
+}
+
 BOOL CZEVAApp::InitInstance()
 {
+    if (!m_bStartRequested) return TRUE;
     const BOOL started = RunStartup();
     // A start that did not finish is not a success for whoever started the program.
     if (!started && m_nExitCode == 0) m_nExitCode = 1;
@@ -382,6 +389,7 @@ void CZEVAApp::OnOpenRecentPortfolio(UINT id)
 void CZEVAApp::OnUpdateRecentPortfolioMenu(CCmdUI* pCmdUI)
 {
     if (IsSubmenuItem(pCmdUI) || !m_pPortfolioDoc) return;
+    m_pPortfolioDoc->UpdateRecentPortfolioMenu(pCmdUI);
 }
 
 void CZEVAApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI)

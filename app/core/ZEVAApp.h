@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "app/core/AutoRunCommands.h"
@@ -38,6 +39,7 @@ public:
     }
     operator const CString&() const { return m_name; }
     const CString& GetName() const { return m_name; }
+    std::string str() const { return m_name.str(); }
     BOOL IsEmpty() const { return m_name.IsEmpty(); }
     const std::vector<CString>& GetHistory() const { return m_history; }
 
@@ -80,6 +82,9 @@ public:
     CZEVAApp(const CZEVAApp&) = delete;
     CZEVAApp& operator=(const CZEVAApp&) = delete;
 
+    // The program's start: runs InitInstance once. The program calls it first thing; an object
+    // that is only asked for (AfxGetApp) without being started runs no start-up.
+    BOOL Start();
     BOOL InitInstance() override;
     int ExitInstance() override;
     // Started for embedding or automation there is no window: the loop ends at once.
@@ -147,6 +152,7 @@ public:
     HWND GetMainViewWindow() override;
     void SetPortfolioTitle(const CString& title) override;
     BOOL AskSavePortfolioPath(CString& path) override;
+    BOOL AskOpenPortfolioPath(const CString& initialFolder, CString& path) override;
     IPredictionDocument* GetPredictionDocument() override;
     BOOL IsPortfolioTrainingRun() override;
 
@@ -195,6 +201,7 @@ private:
     bool m_bNoWindow = false; // started for embedding or automation
     bool m_bOleInitialized = false;
     bool m_bExited = false;
+    bool m_bStartRequested = false;
     IMainFrameHost* m_pPreviousFrameHost = nullptr;
     bool m_bFrameHostSet = false;
     CImageList* m_pDragImages = nullptr;

@@ -4,13 +4,13 @@
 
 #include "app/core/MainFrame.h"
 #include "app/core/MainViewHandle.h"
+#include "app/core/PortfolioFileDialogs.h"
 #include "app/core/ZEVAApp.h"
 #include "app/core/ZEVADoc.h"
 #include "foundation/COMContainer.h"
 #include "foundation/ProtectedSetting.h"
 #include "foundation/ZEVAProgMngr.h"
 #include "platform/gui/CommonControlObjects.h"
-#include "platform/gui/CommonDialogs.h"
 
 namespace {
 constexpr char kSettings[] = "Settings";
@@ -139,12 +139,12 @@ void CZEVAApp::SetPortfolioTitle(const CString& title)
 
 BOOL CZEVAApp::AskSavePortfolioPath(CString& path)
 {
-    CFileDialog dialog(FALSE, "nnp", path.IsEmpty() ? nullptr : path.GetString(),
-                       OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "ZEVA Portfolio Files (*.nnp)|*.nnp||",
-                       m_pMainWnd);
-    if (dialog.DoModal() != IDOK) return FALSE;
-    path = dialog.GetPathName();
-    return TRUE;
+    return AskPortfolioSavePath(m_pMainWnd, path);
+}
+
+BOOL CZEVAApp::AskOpenPortfolioPath(const CString& initialFolder, CString& path)
+{
+    return AskPortfolioOpenPath(m_pMainWnd, initialFolder, path);
 }
 
 IPredictionDocument* CZEVAApp::GetPredictionDocument()

@@ -9,7 +9,7 @@ int main(int argc, char** argv)
     // Every box of the program is the skinned one.
     InstallQXMessageBox();
     CZEVAApp app;
-    if (!app.EnsureInitialized()) {
+    if (!app.Start()) {
         const int code = app.ExitInstance();
         UninstallQXMessageBox();
         return code;

@@ -74,7 +74,7 @@ bool WriteMainWindowPage(const std::string& path, bool fromScreen, bool verify)
         app.SetDesktopDataHome(place.DataHome().c_str());
         // The start ends with the window shown and painted.
         const auto started = std::chrono::steady_clock::now();
-        const BOOL up = app.EnsureInitialized();
+        const BOOL up = app.Start();
         const auto painted = std::chrono::steady_clock::now();
         std::printf("main window painted %lld ms after the start began (first start on a new store)\n",
                     static_cast<long long>(

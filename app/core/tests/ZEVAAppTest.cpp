@@ -15,6 +15,7 @@
 #include "app/core/ZEVADoc.h"
 #include "foundation/ProtectedSetting.h"
 #include "foundation/RegistryAccess.h"
+#include "foundation/ServerCreation.h"
 #include "foundation/ZEVAProgMngr.h"
 #include "platform/core/DesktopEntry.h"
 #include "platform/core/MessageBoxHook.h"
@@ -95,7 +96,7 @@ protected:
         m_app = std::make_unique<CZEVAApp>();
         m_app->SetArguments(std::move(arguments));
         m_app->SetDesktopDataHome(m_dataHome.Path().c_str());
-        return m_app->EnsureInitialized();
+        return m_app->Start();
     }
     // Ends the running application as the program does when its loop ends.
     int Exit() { return m_app->ExitInstance(); }
@@ -131,6 +132,12 @@ TEST_F(ZEVAStart, StepsRunInOrderAndTheWindowShowsAnUntitledDocument)
         if (it->rfind("CZEVADoc::", 0) == 0) {
             EXPECT_GT(it, shell) << *it;
         }
+    EXPECT_TRUE(
+        InOrder(steps, {"InitInstance::ProcessShellCommand 0", "CZEVADoc::Verifying Tickerbook Module",
+                        "CZEVADoc::Verifying Synaptor Module", "CZEVADoc::Verifying Prediction System Module",
+                        "CZEVADoc::Verifying Fundamental Data Module",
+                        "CZEVADoc::Finished Verifying Fundamental Data Module"}))
+        << ::testing::PrintToString(steps);
     EXPECT_TRUE(m_app->m_strStartupStep.IsEmpty()) << "the window exists";
 
     ASSERT_NE(m_app->m_pMainWnd, nullptr);
@@ -245,6 +252,29 @@ TEST_F(ZEVAStart, FirstStartRegistersEachInstalledServerOnceAndTheDesktopFilesOn
     EXPECT_TRUE(registered.empty()) << ::testing::PrintToString(registered);
     EXPECT_TRUE(m_toolRuns.empty()) << ::testing::PrintToString(m_toolRuns);
     EXPECT_EQ(fs::last_write_time(m_dataHome.Path() + "/applications/zeva.desktop"), written);
+}
+
+TEST_F(ZEVAStart, AMissingEngineEndsTheStartWithCodeOneAfterSayingWhich)
+{
+    const TEngineCreator previous =
+        CZEVADoc::SetEngineCreator([](REFCLSID clsid, REFIID iid, void** out, const CString& file,
+                                      const CString& name, CCoInitializer* init) {
+            if (clsid == CLSID_Synaptor) {
+                *out = nullptr;
+                return REGDB_E_CLASSNOTREG;
+            }
+            return CreateServerInstance(clsid, iid, out, file, name, init);
+        });
+    const BOOL started = Start();
+    CZEVADoc::SetEngineCreator(previous);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(m_app->m_bEngineMissing, 1);
+    ASSERT_GE(m_boxes.Count(), 1u);
+    EXPECT_EQ(m_boxes.Calls().back().text.str(),
+              "Failed to create Synaptor Instance\nZEVA cannot function without the Synaptor Instance\n"
+              "ZEVA will now exit to prevent crashing");
+    EXPECT_EQ(m_app->GetProfileInt("Settings", "SuccessfulStart", -1), 0u) << "the start did not finish";
+    EXPECT_EQ(Exit(), 1);
 }
 
 // ---- the application's small rules, without a start --------------------------------------------------

@@ -160,7 +160,7 @@ TEST_F(ZEVADocTest, VerifiesEachEngineModuleInOrderUnderItsStepText)
         EXPECT_EQ(m_created[i].displayName, names[i]);
         EXPECT_EQ(m_created[i].step, steps[i]);
     }
-    EXPECT_EQ(m_app->m_strStartupStep, "CZEVADoc::Finished Verifying Fundamental Data Module");
+    EXPECT_EQ(m_app->m_strStartupStep.str(), "CZEVADoc::Finished Verifying Fundamental Data Module");
     EXPECT_EQ(m_app->m_pDocument, doc);
     // The network object proved its server and is gone; the others stay in the container.
     ASSERT_NE(m_container.m_pTickerbook, nullptr);
