@@ -12,6 +12,7 @@
 #include "app/core/MainFrame.h"
 #include "app/core/ZEVAApp.h"
 #include "platform/core/MessageBoxHook.h"
+#include "platform/core/SettingsStore.h"
 #include "platform/gui/WindowPictures.h"
 #include "platform/gui/Windows.h"
 #include "platform/module/ModuleState.h"
@@ -29,11 +30,14 @@ public:
         std::string pattern = (fs::temp_directory_path() / "zeva-main-window-XXXXXX").string();
         if (mkdtemp(pattern.data())) m_root = pattern;
         if (const char* old = std::getenv("QX_REGISTRY")) m_oldRegistry = old;
+        // The store of this process and of the programs it starts (the registrar).
         setenv("QX_REGISTRY", (m_root / "registry.db").c_str(), 1);
+        m_previousStore = CSettingsStore::Instance().UseDatabase((m_root / "registry.db").string());
         fs::create_directories(m_root / "data");
     }
     ~TemporaryPlace()
     {
+        CSettingsStore::Instance().UseDatabase(m_previousStore);
         if (m_oldRegistry)
             setenv("QX_REGISTRY", m_oldRegistry->c_str(), 1);
         else
@@ -46,6 +50,7 @@ public:
 private:
     fs::path m_root;
     std::optional<std::string> m_oldRegistry;
+    std::string m_previousStore;
 };
 
 bool Probe(const char* name, const QImage& image, POINT at, bool (*test)(COLORREF))
