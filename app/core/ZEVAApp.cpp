@@ -394,12 +394,8 @@ void CZEVAApp::OnUpdateRecentPortfolioMenu(CCmdUI* pCmdUI)
 
 void CZEVAApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI)
 {
+    // An empty list keeps the framework's disabled placeholder: without the item the menu would
+    // never be asked again and files opened later would not show until the next start.
     if (IsSubmenuItem(pCmdUI)) return;
     CWinApp::OnUpdateRecentFileMenu(pCmdUI);
-    if (!m_pRecentFileList || m_pRecentFileList->GetSize() == 0 || !(*m_pRecentFileList)[0].IsEmpty()) return;
-    // No recent file: the placeholder of the "File" menu's recent-file submenu goes.
-    const HMENU bar = m_pMainWnd && m_pMainWnd->m_hWnd ? ::GetMenu(m_pMainWnd->m_hWnd) : nullptr;
-    const HMENU file = bar ? ::GetSubMenu(bar, 0) : nullptr;
-    const HMENU recent = file ? ::GetSubMenu(file, 7) : nullptr;
-    if (recent) ::DeleteMenu(recent, 0, MF_BYPOSITION);
 }
