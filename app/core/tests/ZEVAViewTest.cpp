@@ -1,0 +1,211 @@
+#include "app/core/ZEVAView.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/core/MainFrame.h"
+#include "app/core/MainFrameResource.h"
+#include "app/core/MainViewHandle.h"
+#include "app/core/ZEVAApp.h"
+#include "app/core/ZEVADoc.h"
+#include "app/core/ZEVAViewResource.h"
+#include "app/core/tests/ViewServerFakes.h"
+#include "foundation/COMContainer.h"
+#include "foundation/ZEVAProgMngr.h"
+#include "interfaces/ITickerbook.h"
+#include "platform/core/MessageBoxHook.h"
+#include "platform/core/SpecialFolders.h"
+#include "platform/core/tests/ComTestSupport.h"
+#include "platform/gui/SystemMetrics.h"
+#include "platform/gui/tests/OffscreenApplication.h"
+#include "platform/gui/tests/WindowTestKit.h"
+#include "platform/module/ModuleState.h"
+#include "platform/module/Profile.h"
+#include "uilib/MenuExt.h"
+
+using namespace viewfakes;
+
+// A main frame whose menu bar is the tests' own (menu 9950): "Online" with "Links" and, at item 5,
+// "Favorites".
+class ZEVAViewMenuFrame : public CMainFrame {
+    DECLARE_DYNCREATE(ZEVAViewMenuFrame)
+public:
+    static constexpr UINT kMenu = 9950;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        const LRESULT result = CMainFrame::WindowProc(message, wParam, lParam);
+        if (message == WM_CREATE && result != -1) LoadMenuBar(kMenu);
+        return result;
+    }
+};
+IMPLEMENT_DYNCREATE(ZEVAViewMenuFrame, CMainFrame)
+
+namespace {
+
+constexpr LPCSTR kSettings = "Settings";
+// The view's client at the main frame's least size.
+constexpr int kMinClientWidth = 739;
+
+// A window of the broker's table that counts the colour changes it hears.
+class ColourListener : public CWnd {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_SYSCOLORCHANGE) ++changes;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    int changes = 0;
+};
+
+class ZEVAViewTest : public comtest::RegisteredModulesTest {
+protected:
+    ZEVAViewTest()
+        : RegisteredModulesTest({"Ingestor.so", "Tickerbook.so", "Synaptor.so", "Evolvia.so", "Cuewright.so"})
+    {}
+    void SetUp() override
+    {
+        RegisteredModulesTest::SetUp();
+        m_saved = *AfxGetStaticModuleState();
+        m_app = std::make_unique<CZEVAApp>();
+        m_app->SetRegistryKey("Quarvex Tech");
+        m_app->m_pProgMngr = &m_programManager;
+        m_app->m_pCOMContainer = &m_engines;
+        m_previousHost = CMainFrame::SetDefaultHost(m_app.get());
+        m_servers[0] = m_views = new FakeViews(m_log);
+        m_servers[1] = m_adv = new FakeAdvViews(m_log);
+        m_servers[2] = new FakeTools(m_log);
+        m_servers[3] = new FakeConfigurations(m_log);
+        for (int i = 0; i < 4; ++i) {
+            m_servers[i]->AddRef();
+            m_factories[i] = new FakeFactory(m_servers[i]);
+            m_factories[i]->AddRef();
+            ASSERT_EQ(RegisterInprocFactory(*kServers[i], m_factories[i]), S_OK);
+        }
+    }
+    void TearDown() override
+    {
+        if (m_frame && ::IsWindow(m_frameHwnd)) m_frame->DestroyWindow();
+        PumpUntilIdle();
+        m_template.reset();
+        CMainFrame::SetDefaultHost(m_previousHost);
+        m_app->m_pProgMngr = nullptr;
+        m_app->m_pCOMContainer = nullptr;
+        m_app.reset();
+        m_engines.ReleaseAll();
+        for (int i = 0; i < 4; ++i) {
+            RevokeInprocFactory(*kServers[i]);
+            m_factories[i]->Release();
+            m_servers[i]->Release();
+        }
+        *AfxGetStaticModuleState() = m_saved;
+        QxResetSystemTables();
+        PumpUntilIdle();
+    }
+
+    // Opens the untitled document in a new frame of the class; the frame at its least size.
+    CZEVAView* Open(CRuntimeClass* frameClass = RUNTIME_CLASS(CMainFrame))
+    {
+        // The security-data object the view links at its initial update.
+        if (!m_engines.m_pTickerbook) {
+            EXPECT_EQ(CoCreateInstance(CLSID_Tickerbook, nullptr, CLSCTX_INPROC_SERVER,
+                                       QxIidOf<ITickerbook>(),
+                                       reinterpret_cast<void**>(&m_engines.m_pTickerbook)),
+                      S_OK);
+        }
+        m_template = std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME_MENU, RUNTIME_CLASS(CZEVADoc),
+                                                          frameClass, RUNTIME_CLASS(CZEVAView));
+        m_document = m_template->OpenDocumentFile(nullptr);
+        EXPECT_NE(m_document, nullptr);
+        if (!m_document || m_document->Views().empty()) return nullptr;
+        auto* view = dynamic_cast<CZEVAView*>(m_document->Views().front());
+        m_frame = dynamic_cast<CMainFrame*>(view ? view->GetParentFrame() : nullptr);
+        m_frameHwnd = m_frame ? m_frame->m_hWnd : nullptr;
+        if (m_frame) m_frame->SetWindowPos(nullptr, 0, 0, 745, 550, SWP_NOMOVE | SWP_NOZORDER);
+        PumpUntilIdle();
+        return view;
+    }
+    CRect Placed(CZEVAView* view, CWnd& control) const
+    {
+        CRect r;
+        control.GetWindowRect(&r);
+        view->ScreenToClient(&r);
+        return r;
+    }
+    POINT Screen(CZEVAView* view, int x, int y) const
+    {
+        POINT p{x, y};
+        view->ClientToScreen(&p);
+        return p;
+    }
+    std::vector<std::string> Calls(const std::string& start) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& e : m_log)
+            if (e.rfind(start, 0) == 0) out.push_back(e);
+        return out;
+    }
+
+    static constexpr const CLSID* kServers[4] = {&CLSID_ZEVAViews, &CLSID_ZEVAAdvViews, &CLSID_ZEVATools,
+                                                 &CLSID_ZEVAConfigurations};
+    AFX_MODULE_STATE m_saved;
+    ScopedMessageBoxRecorder m_boxes;
+    CZEVAProgMngr m_programManager{5, 5, 5, 30, 3};
+    CCOMContainer m_engines;
+    std::unique_ptr<CZEVAApp> m_app;
+    IMainFrameHost* m_previousHost = nullptr;
+    Log m_log;
+    FakeViews* m_views = nullptr;
+    FakeAdvViews* m_adv = nullptr;
+    IUnknown* m_servers[4] = {};
+    FakeFactory* m_factories[4] = {};
+    std::unique_ptr<CSingleDocTemplate> m_template;
+    CDocument* m_document = nullptr;
+    CMainFrame* m_frame = nullptr;
+    HWND m_frameHwnd = nullptr;
+};
+
+} // namespace
+
+TEST_F(ZEVAViewTest, StartsOnItsDesignedFormAndPublishesItsWindowUntilDestroyed)
+{
+    CZEVAView* view = Open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->IsInitialized());
+    EXPECT_EQ(view->GetDesignedSize(), CSize(740, 501));
+    EXPECT_EQ(GetMainViewHandle(), view->m_hWnd);
+    EXPECT_EQ(m_programManager.GetMainView(), view);
+    EXPECT_EQ(m_app->GetMainView(), view);
+    // The form follows the frame's least size: the splitter where it was designed, the view area
+    // and the message text wide enough.
+    CRect client;
+    view->GetClientRect(&client);
+    EXPECT_EQ(client.Width(), kMinClientWidth);
+    EXPECT_EQ(view->GetSplitterEdge(), CZEVAView::kDefaultBorderPos);
+    EXPECT_EQ(view->GetSplitterRect(), CRect(170, -1, 175, 502));
+    const CRect message = Placed(view, view->m_MessageText);
+    EXPECT_GE(message.Width(), CZEVAView::kMinMessageWidth);
+    EXPECT_EQ(message.right, client.right - 2);
+    EXPECT_GE(client.Width() - view->GetSplitterEdge(), CZEVAView::kMinViewAreaWidth + 1);
+    EXPECT_EQ(Placed(view, view->m_HeaderBar).right, client.right - 2);
+    EXPECT_EQ(Placed(view, view->m_NavigationTree).bottom, client.bottom - 2);
+    // The view handler has its servers and the tree; the file tool bar lends two images.
+    EXPECT_EQ(m_views->init.calls, 1);
+    EXPECT_EQ(m_views->init.tree, &view->m_NavigationTree);
+    EXPECT_EQ(m_views->init.viewArea, &view->m_ViewCaption);
+    EXPECT_EQ(m_views->init.message, &view->m_MessageText);
+    ASSERT_NE(view->GetFileToolBar(), nullptr);
+    EXPECT_EQ(view->GetFileToolBar()->GetCount(), 2);
+    EXPECT_FALSE(view->GetFileToolBar()->IsWindowVisible());
+    EXPECT_EQ(m_boxes.Count(), 0u);
+
+    const HWND hwnd = view->m_hWnd;
+    m_frame->DestroyWindow();
+    PumpUntilIdle();
+    EXPECT_FALSE(::IsWindow(hwnd));
+    EXPECT_EQ(GetMainViewHandle(), nullptr);
+    EXPECT_EQ(m_programManager.GetMainView(), nullptr);
+}
