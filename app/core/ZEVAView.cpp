@@ -224,7 +224,10 @@ void CZEVAView::OnInitialUpdate()
         if (position != GetSplitterEdge()) {
             GetClientRect(&m_rcClient);
             const int d = position - GetSplitterEdge();
-            if (IsSplitterMoveAllowed(d)) MoveSplitter(d, FALSE);
+            if (IsSplitterMoveAllowed(d))
+                MoveSplitter(d, FALSE);
+            else if (d > 0)
+                m_nPendingBorderPos = position;
         }
 
         m_bNavigationPaneShown = GetProfileInt(kSettings, "ShowNavigationViews", 1) != 0;
@@ -402,6 +405,16 @@ void CZEVAView::SizeForm(int cx, int cy)
     const CSize change = size - m_szLast;
     m_szLast = size;
     LayoutBy(change.cx, change.cy);
+    // The form starts at its designed size or the frame's first one; a splitter stored further
+    // right than that allowed goes there once the form is wide enough.
+    if (m_nPendingBorderPos > 0 && !m_bDragging) {
+        GetClientRect(&m_rcClient);
+        const int d = m_nPendingBorderPos - GetSplitterEdge();
+        if (IsSplitterMoveAllowed(d)) {
+            m_nPendingBorderPos = 0;
+            MoveSplitter(d, FALSE);
+        }
+    }
 }
 
 LRESULT CZEVAView::OnSizeMessage(WPARAM, LPARAM lParam)
@@ -559,6 +572,7 @@ LRESULT CZEVAView::OnLButtonUpMessage(WPARAM, LPARAM)
     if (m_bDragging) {
         if (GetCapture() == this) ReleaseCapture();
         m_bDragging = FALSE;
+        m_nPendingBorderPos = 0;
         WriteProfileInt(kSettings, "BorderPos", GetSplitterEdge());
     }
     return Default();

@@ -157,4 +157,6 @@ protected:
     // Set while a collapse, an expansion or a splitter move lays the form out: the layout then
     // moves neither the splitter nor the view pin.
     BOOL m_bResizing = FALSE;
+    // A stored splitter position the form was too narrow for at the initial update; 0 for none.
+    int m_nPendingBorderPos = 0;
 };

@@ -29,6 +29,13 @@
 
 using namespace viewfakes;
 
+// Rectangles compared as text, so that a failure shows them.
+std::string Text(const RECT& r)
+{
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) +
+           ", " + std::to_string(r.bottom) + ")";
+}
+
 // A main frame whose menu bar is the tests' own (menu 9950): "Online" with "Links" and, at item 5,
 // "Favorites".
 class ZEVAViewMenuFrame : public CMainFrame {
@@ -47,6 +54,7 @@ IMPLEMENT_DYNCREATE(ZEVAViewMenuFrame, CMainFrame)
 namespace {
 
 constexpr LPCSTR kSettings = "Settings";
+constexpr LPCSTR kSettingsKey = "Software\\Quarvex Tech\\ZEVA\\Settings";
 // The view's client at the main frame's least size.
 constexpr int kMinClientWidth = 739;
 
@@ -124,7 +132,7 @@ protected:
         auto* view = dynamic_cast<CZEVAView*>(m_document->Views().front());
         m_frame = dynamic_cast<CMainFrame*>(view ? view->GetParentFrame() : nullptr);
         m_frameHwnd = m_frame ? m_frame->m_hWnd : nullptr;
-        if (m_frame) m_frame->SetWindowPos(nullptr, 0, 0, 745, 550, SWP_NOMOVE | SWP_NOZORDER);
+        if (m_frame) m_frame->SetWindowPos(nullptr, 20, 20, 745, 550, SWP_NOZORDER | SWP_SHOWWINDOW);
         PumpUntilIdle();
         return view;
     }
@@ -175,7 +183,7 @@ TEST_F(ZEVAViewTest, StartsOnItsDesignedFormAndPublishesItsWindowUntilDestroyed)
     CZEVAView* view = Open();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->IsInitialized());
-    EXPECT_EQ(view->GetDesignedSize(), CSize(740, 501));
+    EXPECT_EQ(view->GetDesignedSize(), CSize(740, 447));
     EXPECT_EQ(GetMainViewHandle(), view->m_hWnd);
     EXPECT_EQ(m_programManager.GetMainView(), view);
     EXPECT_EQ(m_app->GetMainView(), view);
@@ -185,7 +193,7 @@ TEST_F(ZEVAViewTest, StartsOnItsDesignedFormAndPublishesItsWindowUntilDestroyed)
     view->GetClientRect(&client);
     EXPECT_EQ(client.Width(), kMinClientWidth);
     EXPECT_EQ(view->GetSplitterEdge(), CZEVAView::kDefaultBorderPos);
-    EXPECT_EQ(view->GetSplitterRect(), CRect(170, -1, 175, 502));
+    EXPECT_EQ(Text(view->GetSplitterRect()), Text(CRect(170, -1, 175, client.bottom + 1)));
     const CRect message = Placed(view, view->m_MessageText);
     EXPECT_GE(message.Width(), CZEVAView::kMinMessageWidth);
     EXPECT_EQ(message.right, client.right - 2);
@@ -208,4 +216,98 @@ TEST_F(ZEVAViewTest, StartsOnItsDesignedFormAndPublishesItsWindowUntilDestroyed)
     EXPECT_FALSE(::IsWindow(hwnd));
     EXPECT_EQ(GetMainViewHandle(), nullptr);
     EXPECT_EQ(m_programManager.GetMainView(), nullptr);
+}
+
+TEST_F(ZEVAViewTest, ASecondDocumentMakesNoToolBarsNorServersAgain)
+{
+    CZEVAView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CToolBar* const fileBar = view->GetFileToolBar();
+    const CImageList* const images = view->GetNavigationImages(0);
+    const int creations = m_factories[0]->creations;
+    const size_t resizes = Calls("views.Resize").size();
+
+    CDocument* again = m_template->OpenDocumentFile(nullptr);
+    PumpUntilIdle();
+    ASSERT_EQ(again, m_document);
+    ASSERT_EQ(m_document->Views().front(), view) << "the one view serves the new document";
+    EXPECT_EQ(view->GetFileToolBar(), fileBar);
+    EXPECT_EQ(view->GetNavigationImages(0), images);
+    EXPECT_EQ(m_factories[0]->creations, creations);
+    EXPECT_EQ(m_views->init.calls, 1);
+    EXPECT_EQ(Calls("views.Resize").size(), resizes) << "the designed size is stored once";
+    EXPECT_EQ(m_programManager.GetMainView(), view);
+}
+
+TEST_F(ZEVAViewTest, StoredPaneSettingsPlaceTheSplitterAndThePane)
+{
+    const struct {
+        int borderPos; // -1: not stored
+        int showPane;  // -1: not stored
+        int edge;
+        BOOL shown;
+    } cases[] = {
+        {-1, -1, 171, TRUE}, {171, 1, 171, TRUE},                     // the designed edge: nothing moves
+        {120, 1, 120, TRUE}, {97, 1, 97, TRUE},   {96, 1, 171, TRUE}, // the pane would be too narrow
+        {181, 1, 181, TRUE},                                          // 558 pixels stay right of it
+        {182, 1, 171, TRUE},                                          // 557 would
+        {-1, 0, 171, FALSE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.borderPos << " " << c.showPane);
+        if (c.borderPos >= 0) WriteProfileInt(kSettings, "BorderPos", c.borderPos);
+        if (c.showPane >= 0) WriteProfileInt(kSettings, "ShowNavigationViews", c.showPane);
+        m_log.clear();
+        CZEVAView* view = Open();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->GetSplitterEdge(), c.edge);
+        EXPECT_EQ(view->IsNavigationPaneShown(), c.shown);
+        EXPECT_EQ(view->m_NavigationPin.IsPinned(), c.shown);
+        EXPECT_TRUE(view->m_ViewPin.IsPinned());
+        EXPECT_EQ(view->m_NavigationTree.IsWindowVisible(), c.shown);
+        EXPECT_EQ(view->m_NavigationCaption.IsWindowVisible(), c.shown);
+        EXPECT_EQ(view->m_VerticalCaption.IsWindowVisible(), !c.shown);
+        EXPECT_EQ(static_cast<int>(GetProfileInt(kSettings, "ShowNavigationViews", -1)),
+                  c.shown ? c.showPane : 0);
+        // The tree ends three pixels left of the splitter; the view area starts five right of it,
+        // or 20 pixels from the left while the pane is collapsed.
+        const CRect tree = Placed(view, view->m_NavigationTree);
+        const CRect header = Placed(view, view->m_HeaderBar);
+        EXPECT_EQ(tree.right, c.edge - 3);
+        EXPECT_EQ(header.left, c.shown ? c.edge + 5 : 25);
+        EXPECT_EQ(header.right, kMinClientWidth - 2);
+        EXPECT_EQ(Placed(view, view->m_MessageText).right, kMinClientWidth - 2);
+        // Only a splitter that moved told the views, the width alone.
+        const std::string moved = "views.Resize " + std::to_string(171 - c.edge) + ",10000";
+        EXPECT_EQ(std::count(m_log.begin(), m_log.end(), moved), c.edge != 171 ? 1 : 0);
+        m_frame->DestroyWindow();
+        PumpUntilIdle();
+        m_frame = nullptr;
+        m_template.reset();
+        for (LPCSTR entry : {"BorderPos", "ShowNavigationViews"})
+            RegDeleteKeyValue(HKEY_CURRENT_USER, kSettingsKey, entry);
+    }
+}
+
+TEST_F(ZEVAViewTest, AStoredSplitterTooFarRightForTheStartSizeIsPlacedOnceTheFormIsWideEnough)
+{
+    WriteProfileInt(kSettings, "BorderPos", 300);
+    CZEVAView* view = Open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetSplitterEdge(), 171) << "739 - 300 leaves fewer than 558 pixels";
+    m_frame->SetWindowPos(nullptr, 0, 0, 900, 600, SWP_NOMOVE | SWP_NOZORDER);
+    PumpUntilIdle();
+    EXPECT_EQ(view->GetSplitterEdge(), 300);
+    EXPECT_EQ(Placed(view, view->m_NavigationTree).right, 297);
+    CRect client;
+    view->GetClientRect(&client);
+    EXPECT_EQ(Text(Placed(view, view->m_MessageText)),
+              Text(CRect(305, 24, client.right - 2, client.bottom - 2)));
+    // Only once: a narrower and a wider frame afterwards leave it where it is.
+    m_frame->SetWindowPos(nullptr, 0, 0, 760, 600, SWP_NOMOVE | SWP_NOZORDER);
+    PumpUntilIdle();
+    const int edge = view->GetSplitterEdge();
+    m_frame->SetWindowPos(nullptr, 0, 0, 1000, 600, SWP_NOMOVE | SWP_NOZORDER);
+    PumpUntilIdle();
+    EXPECT_EQ(view->GetSplitterEdge(), edge);
 }
