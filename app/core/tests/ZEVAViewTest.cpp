@@ -311,3 +311,84 @@ TEST_F(ZEVAViewTest, AStoredSplitterTooFarRightForTheStartSizeIsPlacedOnceTheFor
     PumpUntilIdle();
     EXPECT_EQ(view->GetSplitterEdge(), edge);
 }
+
+TEST_F(ZEVAViewTest, DraggingTheSplitterStopsAboveNinetySixAndBefore558RemainOnItsRight)
+{
+    CZEVAView* view = Open();
+    ASSERT_NE(view, nullptr);
+    const int y = 200;
+    m_log.clear();
+    qxtest::MouseDown(Screen(view, 172, y));
+    PumpUntilIdle();
+    ASSERT_TRUE(view->IsDragging()) << "the press on the splitter strip reaches the form";
+    const struct {
+        int x;    // where the pointer goes
+        int edge; // where the splitter is then
+    } steps[] = {
+        {98, 97},   // the least pane: its edge above 96
+        {97, 97},   // refused: the edge would be 96
+        {40, 97},   // refused
+        {150, 149}, // back by the distance from the last accepted point
+        {182, 181}, // 739 - 181 = 558 stay right of it
+        {183, 181}, // refused: 557 would
+        {400, 181},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.x);
+        qxtest::MouseMove(Screen(view, step.x, y));
+        PumpUntilIdle();
+        EXPECT_EQ(view->GetSplitterEdge(), step.edge);
+        EXPECT_EQ(Placed(view, view->m_NavigationTree).right, step.edge - 3);
+        EXPECT_EQ(Placed(view, view->m_HeaderBar).left, step.edge + 5);
+        EXPECT_EQ(Placed(view, view->m_MessageText).right, kMinClientWidth - 2);
+    }
+    // The views hear of the width alone, once per accepted step.
+    EXPECT_EQ(Calls("views.Resize"),
+              (std::vector<std::string>{"views.Resize 74,10000", "views.Resize -52,10000",
+                                        "views.Resize -32,10000"}));
+    qxtest::MouseUp(Screen(view, 400, y));
+    PumpUntilIdle();
+    EXPECT_FALSE(view->IsDragging());
+    EXPECT_EQ(GetProfileInt(kSettings, "BorderPos", 0), 181u);
+}
+
+TEST_F(ZEVAViewTest, ShrinkingKeepsTheMessageText439WideByMovingTheSplitter)
+{
+    CZEVAView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CRect client;
+    view->GetClientRect(&client);
+    // One after the other, from 739 pixels with the message text 561 wide.
+    const struct {
+        int width; // of the view
+        int edge;  // of the splitter afterwards
+        int message;
+    } steps[] = {
+        {700, 171, 522}, {615, 169, 439}, // two pixels short: the splitter gives them
+        {614, 168, 439}, {800, 168, 625}, // growing never moves it right
+        {500, 97, 396},                   // the pane's least width wins
+    };
+    int edge = view->GetSplitterEdge();
+    int message0 = Placed(view, view->m_MessageText).Width();
+    ASSERT_EQ(message0, 561);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.width);
+        m_log.clear();
+        view->SetWindowPos(nullptr, 0, 0, step.width, client.Height(), SWP_NOMOVE | SWP_NOZORDER);
+        PumpUntilIdle();
+        EXPECT_EQ(view->GetSplitterEdge(), step.edge);
+        const CRect message = Placed(view, view->m_MessageText);
+        EXPECT_EQ(message.Width(), step.message);
+        EXPECT_EQ(message.right, step.width - 2);
+        EXPECT_EQ(Placed(view, view->m_NavigationTree).right, step.edge - 3);
+        const std::vector<std::string> resizes = Calls("views.Resize");
+        ASSERT_FALSE(resizes.empty());
+        if (step.edge != edge) {
+            EXPECT_EQ(resizes.front(), "views.Resize " + std::to_string(edge - step.edge) + ",10000");
+        }
+        // The view area follows the message text's width and the height.
+        EXPECT_EQ(resizes.back(), "views.Resize " + std::to_string(step.message - message0) + ",0");
+        edge = step.edge;
+        message0 = step.message;
+    }
+}
