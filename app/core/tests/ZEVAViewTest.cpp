@@ -15,6 +15,7 @@
 #include "app/core/ZEVAViewResource.h"
 #include "app/core/tests/ViewServerFakes.h"
 #include "foundation/COMContainer.h"
+#include "foundation/PathHelpers.h"
 #include "foundation/ZEVAProgMngr.h"
 #include "interfaces/ITickerbook.h"
 #include "platform/core/MessageBoxHook.h"
@@ -45,7 +46,13 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         const LRESULT result = CMainFrame::WindowProc(message, wParam, lParam);
-        if (message == WM_CREATE && result != -1) LoadMenuBar(kMenu);
+        if (message == WM_CREATE && result != -1) {
+            // A new bar object: one that loads a second menu keeps the first one's submenus.
+            ::SetMenu(m_hWnd, nullptr);
+            delete m_pMenuBar;
+            m_pMenuBar = nullptr;
+            LoadMenuBar(kMenu);
+        }
         return result;
     }
 };
@@ -390,5 +397,180 @@ TEST_F(ZEVAViewTest, ShrinkingKeepsTheMessageText439WideByMovingTheSplitter)
         EXPECT_EQ(resizes.back(), "views.Resize " + std::to_string(step.message - message0) + ",0");
         edge = step.edge;
         message0 = step.message;
+    }
+}
+
+TEST_F(ZEVAViewTest, ThePinAndTheCaptionsCollapseAndExpandThePaneAndPutEveryControlBack)
+{
+    CZEVAView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CWnd* controls[] = {&view->m_NavigationPin,   &view->m_ViewCaption,    &view->m_MessageText,
+                        &view->m_HeaderBar,       &view->m_NavigationTree, &view->m_NavigationCaption,
+                        &view->m_VerticalCaption, &view->m_SplitterBorder, &view->m_ViewPin};
+    std::vector<std::string> before;
+    for (CWnd* c : controls)
+        before.push_back(Text(Placed(view, *c)));
+
+    // A click on the pin itself collapses the pane.
+    m_log.clear();
+    const CRect pin = Placed(view, view->m_NavigationPin);
+    qxtest::Click(Screen(view, pin.CenterPoint().x, pin.CenterPoint().y));
+    PumpUntilIdle();
+    ASSERT_FALSE(view->IsNavigationPaneShown());
+    EXPECT_FALSE(view->m_NavigationPin.IsPinned());
+    EXPECT_FALSE(view->m_NavigationTree.IsWindowVisible());
+    EXPECT_FALSE(view->m_SplitterBorder.IsWindowVisible());
+    EXPECT_TRUE(view->m_VerticalCaption.IsWindowVisible());
+    EXPECT_EQ(GetProfileInt(kSettings, "ShowNavigationViews", -1), 0u);
+    // The view area takes the pane's room but for the collapsed caption's strip.
+    EXPECT_EQ(Placed(view, view->m_HeaderBar).left, 25);
+    EXPECT_EQ(Placed(view, view->m_HeaderBar).right, kMinClientWidth - 2);
+    EXPECT_EQ(Placed(view, view->m_MessageText).left, 25);
+    EXPECT_EQ(Placed(view, view->m_NavigationPin).left, pin.left - 148);
+    EXPECT_EQ(Text(Placed(view, view->m_ViewPin)), before[8]) << "the view pin stays";
+    EXPECT_EQ(Calls("views.Resize"), (std::vector<std::string>{"views.Resize 151,10000"}));
+
+    // A click on the vertical caption brings it back, every control where it was.
+    m_log.clear();
+    view->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_VERTICAL_CAPTION, STN_CLICKED),
+                      reinterpret_cast<LPARAM>(view->m_VerticalCaption.m_hWnd));
+    PumpUntilIdle();
+    EXPECT_TRUE(view->IsNavigationPaneShown());
+    EXPECT_TRUE(view->m_NavigationPin.IsPinned());
+    EXPECT_TRUE(view->m_NavigationTree.IsWindowVisible());
+    EXPECT_FALSE(view->m_VerticalCaption.IsWindowVisible());
+    EXPECT_EQ(GetProfileInt(kSettings, "ShowNavigationViews", -1), 1u);
+    for (size_t i = 0; i < std::size(controls); ++i)
+        EXPECT_EQ(Text(Placed(view, *controls[i])), before[i]) << i;
+    EXPECT_EQ(Calls("views.Resize"), (std::vector<std::string>{"views.Resize -151,10000"}));
+
+    // A disabled pin changes nothing.
+    view->m_NavigationPin.EnableWindow(FALSE);
+    view->m_NavigationPin.SetPinned(FALSE);
+    view->SendMessage(UM_PUSHPINCLICKED, static_cast<WPARAM>(view->m_NavigationPin.GetIdentifier()), 0);
+    EXPECT_TRUE(view->IsNavigationPaneShown());
+}
+
+TEST_F(ZEVAViewTest, ClickingTreeItemsShowsTheirViewsAndCtrlTabSwitchesBetweenTheLastTwo)
+{
+    CZEVAView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CTreeCtrlExt& tree = view->m_NavigationTree;
+    // The analysis views: their group is open without a file.
+    tree.Expand(tree.FindItemByData(3, 0), TVE_EXPAND);
+    PumpUntilIdle();
+    auto clickItem = [&](WORD group, WORD index) {
+        CRect r;
+        ASSERT_TRUE(tree.GetItemRect(tree.FindItemByData(group, index), &r, TRUE));
+        POINT p = r.CenterPoint();
+        tree.ClientToScreen(&p);
+        qxtest::Click(p);
+        PumpUntilIdle();
+    };
+    clickItem(3, 1);
+    EXPECT_EQ(view->GetViewHandler().GetCurrentView(), MAKELONG(3, 1));
+    clickItem(3, 2);
+    EXPECT_EQ(view->GetViewHandler().GetCurrentView(), MAKELONG(3, 2));
+    EXPECT_EQ(tree.GetItemData(tree.GetSelectedItem()), MAKELONG(3, 2));
+
+    const DWORD expected[] = {MAKELONG(3, 1), MAKELONG(3, 2), MAKELONG(3, 1)};
+    for (DWORD view_id : expected) {
+        view->SendMessage(WM_COMMAND, ID_PREVIOUS_VIEW, 0);
+        PumpUntilIdle();
+        EXPECT_EQ(view->GetViewHandler().GetCurrentView(), view_id);
+        EXPECT_EQ(tree.GetItemData(tree.GetSelectedItem()), view_id);
+    }
+
+    // Selecting the item of the current view changes nothing, and answers that item.
+    const HTREEITEM current = tree.FindItemByData(3, 1);
+    const DWORD previous = view->GetViewHandler().GetPreviousView();
+    EXPECT_EQ(view->SelectTreeItem(current, TRUE), current);
+    EXPECT_EQ(view->GetViewHandler().GetPreviousView(), previous);
+}
+
+TEST_F(ZEVAViewTest, TheFavoritesSettingDecidesBetweenTheFavoritesSubmenuAndTheLinksItem)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(std::string(GetSpecialFolder(CSIDL_FAVORITES, TRUE))) / "ZEVAViewTest";
+    const struct {
+        int display;
+        bool shortcut; // the folder holds one
+        bool favorites;
+        bool links;
+    } cases[] = {
+        {0, true, false, true},
+        {1, true, true, false},
+        {1, false, false, false}, // nothing to list: the submenu goes too
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.display << " " << c.shortcut);
+        fs::remove_all(root);
+        fs::create_directories(root);
+        if (c.shortcut) std::ofstream(root / "Quotes.url") << "[InternetShortcut]\r\nURL=http://quotes\r\n";
+        m_programManager.m_bDisplayFavorites = c.display;
+        m_programManager.SetFavoritesFolder("ZEVAViewTest");
+        CZEVAView* view = Open(RUNTIME_CLASS(ZEVAViewMenuFrame));
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(m_frame->m_pMenuBar, nullptr);
+        CMenuExt* online = m_frame->m_pMenuBar->FindSubMenu("Online", TRUE, FALSE);
+        ASSERT_NE(online, nullptr);
+        CMenuExt* favorites = online->FindSubMenu("Favorites", TRUE, FALSE);
+        EXPECT_EQ(favorites != nullptr, c.favorites);
+        EXPECT_EQ(online->FindItem(ID_ONLINE_LINKS, nullptr) != nullptr, c.links);
+        if (favorites) {
+            EXPECT_EQ(favorites->GetMenuItemID(0), CFavoritesMenu::kFirstCommand);
+        }
+        // The other items stay, "Look Up Symbol" last.
+        EXPECT_EQ(online->GetMenuItemID(online->GetMenuItemCount() - 1), 38005u);
+        EXPECT_EQ(online->GetMenuItemID(0), 32933u);
+        m_frame->DestroyWindow();
+        PumpUntilIdle();
+        m_frame = nullptr;
+        m_template.reset();
+    }
+    fs::remove_all(root);
+}
+
+TEST_F(ZEVAViewTest, TheTreeDrawsItsRootsWithOrWithoutTheNavigationImages)
+{
+    for (const int images : {1, 0}) {
+        SCOPED_TRACE(images);
+        WriteProfileInt(kSettings, "ViewNavigationImages", images);
+        CZEVAView* view = Open();
+        ASSERT_NE(view, nullptr);
+        CTreeCtrlExt& tree = view->m_NavigationTree;
+        EXPECT_EQ(view->AreNavigationImagesShown(), images == 1);
+        EXPECT_EQ(tree.GetImageList(TVSIL_NORMAL),
+                  images ? view->GetNavigationImages(0)->GetSafeHandle() : static_cast<HIMAGELIST>(nullptr));
+        ASSERT_EQ(view->GetNavigationImages(0)->GetImageCount(), 64);
+        ASSERT_EQ(view->GetNavigationImages(1)->GetImageCount(), 64);
+
+        qxtest::TextRecorder texts;
+        tree.Invalidate();
+        tree.UpdateWindow();
+        PumpUntilIdle();
+        const qxtest::WindowPicture picture = qxtest::Snapshot(tree.m_hWnd);
+        // The roots, top to bottom, in the tree's text colour or greyed while no file is open.
+        const char* roots[] = {"Portfolio", "ZEVA", "Prediction System", "Trade System"};
+        int lastTop = -1;
+        for (const char* root : roots) {
+            SCOPED_TRACE(root);
+            const auto drawn = std::find_if(texts.records.begin(), texts.records.end(),
+                                            [&](const QxTextOutRecord& r) { return r.text == root; });
+            ASSERT_NE(drawn, texts.records.end());
+            EXPECT_GT(drawn->bounds.top, lastTop);
+            lastTop = drawn->bounds.top;
+        }
+        const HTREEITEM portfolio = tree.FindItemByData(0, 0);
+        CRect label;
+        ASSERT_TRUE(tree.GetItemRect(portfolio, &label, TRUE));
+        // The open portfolio's image 9 (its view is shown): the second colour of the tiles, left of
+        // its label.
+        const COLORREF image = picture.at(label.left - 10, label.top + label.Height() / 2);
+        EXPECT_EQ(image, images ? RGB(30, 150, 70) : tree.GetBkColor()) << "without images the background";
+        m_frame->DestroyWindow();
+        PumpUntilIdle();
+        m_frame = nullptr;
+        m_template.reset();
     }
 }
