@@ -574,3 +574,127 @@ TEST_F(ZEVAViewTest, TheTreeDrawsItsRootsWithOrWithoutTheNavigationImages)
         m_template.reset();
     }
 }
+
+TEST_F(ZEVAViewTest, TheControlsTakeTheSchemeOfTheSystemColoursAndTheChangeIsPassedOn)
+{
+    CZEVAView* view = Open();
+    ASSERT_NE(view, nullptr);
+    ColourListener listener;
+    ASSERT_TRUE(listener.CreateEx(0, nullptr, "listener", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    ASSERT_TRUE(m_programManager.RegisterWindow(&listener, "listener"));
+
+    const COLORREF faces[] = {::GetSysColor(COLOR_BTNFACE), RGB(210, 220, 230)};
+    const COLORREF captions[] = {::GetSysColor(COLOR_ACTIVECAPTION), RGB(40, 80, 160)};
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 1) {
+            const INT which[] = {COLOR_BTNFACE, COLOR_ACTIVECAPTION};
+            const COLORREF colours[] = {faces[1], captions[1]};
+            ASSERT_TRUE(SetSysColors(2, which, colours));
+            // The frame hears of it as a top-level window; the view from its frame.
+            view->SendMessage(WM_SYSCOLORCHANGE, 0, 0);
+            for (int i = 0; i < 200 && listener.changes == 0; ++i) {
+                PumpUntilIdle();
+                Sleep(5);
+            }
+            EXPECT_EQ(listener.changes, 1) << "passed on to the registered windows";
+        }
+        CColorScheme scheme(0.8, 0.6);
+        scheme.Build(0, nullptr);
+        ASSERT_EQ(scheme.Face, faces[round]);
+        EXPECT_EQ(view->m_HeaderBar.GetBar().crLow, scheme.Darkest);
+        EXPECT_EQ(view->m_HeaderBar.GetBar().crHigh, scheme.Dark);
+        EXPECT_EQ(view->m_NavigationTree.GetBkColor(), scheme.Lightest);
+        EXPECT_EQ(view->m_NavigationTree.GetLineColor(), scheme.Dark);
+
+        qxtest::TextRecorder texts;
+        view->Invalidate();
+        view->UpdateWindow();
+        view->m_NavigationTree.Invalidate();
+        view->m_NavigationTree.UpdateWindow();
+        PumpUntilIdle();
+        const qxtest::WindowPicture picture = qxtest::Snapshot(view->m_hWnd);
+        const CRect header = Placed(view, view->m_HeaderBar);
+        struct {
+            const char* what;
+            POINT at;
+            COLORREF expected;
+        } const probes[] = {
+            {"form between the tree and the splitter", {169, 300}, scheme.Face},
+            {"header bar's fill at its start", {header.left, header.bottom - 1}, scheme.Darkest},
+            {"navigation caption", {5, 3}, scheme.Dark},
+            {"tree", {Placed(view, view->m_NavigationTree).right - 4, 300}, scheme.Lightest},
+        };
+        for (const auto& p : probes)
+            EXPECT_EQ(picture.at(p.at.x, p.at.y), p.expected) << p.what;
+        // Toward its end the header bar's fill reaches the second colour.
+        const COLORREF end = picture.at(header.right - 1, header.bottom - 1);
+        EXPECT_NEAR(GetRValue(end), GetRValue(scheme.Dark), 3);
+        EXPECT_NEAR(GetGValue(end), GetGValue(scheme.Dark), 3);
+        EXPECT_NEAR(GetBValue(end), GetBValue(scheme.Dark), 3);
+        const auto portfolio = std::find_if(texts.records.begin(), texts.records.end(),
+                                            [](const QxTextOutRecord& r) { return r.text == "Portfolio"; });
+        ASSERT_NE(portfolio, texts.records.end());
+        EXPECT_EQ(portfolio->color, scheme.Darkest);
+    }
+    m_programManager.UnregisterWindow(&listener, "listener");
+    listener.DestroyWindow();
+}
+
+TEST_F(ZEVAViewTest, TheSizeCursorShowsOverTheSplitterUntilThePointerRests)
+{
+    CZEVAView* view = Open();
+    ASSERT_NE(view, nullptr);
+    const LPARAM overSplitter = MAKELPARAM(HTCLIENT, WM_MOUSEMOVE);
+    qxtest::MouseMove(Screen(view, 300, 200));
+    PumpUntilIdle();
+    EXPECT_FALSE(view->IsHovering());
+    qxtest::MouseMove(Screen(view, 173, 200));
+    PumpUntilIdle();
+    EXPECT_TRUE(view->IsHovering());
+    EXPECT_EQ(view->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(view->m_hWnd), overSplitter), TRUE);
+    EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, IDC_SIZEWE));
+    // Timer 100 ends the hover state; then the form's own cursor handling answers.
+    for (int i = 0; i < 100 && view->IsHovering(); ++i) {
+        PumpUntilIdle();
+        Sleep(5);
+    }
+    EXPECT_FALSE(view->IsHovering());
+    view->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(view->m_hWnd), overSplitter);
+    EXPECT_NE(::GetCursor(), ::LoadCursor(nullptr, IDC_SIZEWE));
+}
+
+TEST_F(ZEVAViewTest, AClickOnTheHeaderBarUnderTheViewPinTogglesItForAnAdvancedView)
+{
+    CZEVAView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CRect pin;
+    view->m_ViewPin.GetWindowRect(&pin);
+    POINT onPin = pin.CenterPoint();
+    POINT besidePin{pin.left - 40, onPin.y};
+    const WPARAM header = static_cast<WPARAM>(static_cast<LONG_PTR>(view->m_HeaderBar.GetIdentifier()));
+    const struct {
+        DWORD view;
+        POINT* at;
+        WPARAM sender;
+        bool toggled;
+    } cases[] = {
+        {kManagementViewId, &onPin, header, false}, // the start view is no advanced view
+        {MAKELONG(3, 1), &onPin, header, true},
+        {MAKELONG(3, 1), &besidePin, header, false},
+        {MAKELONG(3, 1), &onPin, header + 1, false}, // another bar
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.view);
+        if (c.view != kManagementViewId)
+            view->SelectTreeItem(view->m_NavigationTree.FindItemByData(LOWORD(c.view), HIWORD(c.view)), TRUE);
+        ASSERT_EQ(view->GetViewHandler().GetCurrentView(), c.view);
+        view->SendMessage(UM_PUSHPINCLICKED, static_cast<WPARAM>(-1), 1);
+        ASSERT_TRUE(view->m_ViewPin.IsPinned());
+        m_log.clear();
+        view->SendMessage(UM_PROGRESSCLICK, c.sender, reinterpret_cast<LPARAM>(c.at));
+        EXPECT_EQ(view->m_ViewPin.IsPinned(), !c.toggled);
+        EXPECT_EQ(Calls("adv.put_Attached"),
+                  c.toggled ? std::vector<std::string>{"adv.put_Attached 0"} : std::vector<std::string>{});
+    }
+}
