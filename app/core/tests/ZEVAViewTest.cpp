@@ -698,3 +698,48 @@ TEST_F(ZEVAViewTest, AClickOnTheHeaderBarUnderTheViewPinTogglesItForAnAdvancedVi
                   c.toggled ? std::vector<std::string>{"adv.put_Attached 0"} : std::vector<std::string>{});
     }
 }
+
+TEST_F(ZEVAViewTest, PointerMovesReportedByAnEnabledSplitterStripCountAsMovesOverTheForm)
+{
+    CZEVAView* view = Open();
+    ASSERT_NE(view, nullptr);
+    // Points come in the strip's own coordinates; the form must place them before testing them.
+    const struct {
+        bool enabled;
+        WPARAM sender;
+        POINT at;
+        bool hovering;
+    } cases[] = {
+        {true, IDC_SPLITTER_BORDER, {1, 40}, true},
+        {true, IDC_SPLITTER_BORDER, {200, 40}, false}, // over the view area once placed
+        {true, IDC_NAVIGATION_TREE, {1, 40}, false},   // another control's report
+        {false, IDC_SPLITTER_BORDER, {1, 40}, false},  // a disabled strip passes its moves itself
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.enabled << " " << c.sender << " " << c.at.x);
+        view->SendMessage(WM_TIMER, 100);
+        ASSERT_FALSE(view->IsHovering());
+        view->m_SplitterBorder.EnableWindow(c.enabled);
+        POINT at = c.at;
+        view->SendMessage(UM_CONTROLMOUSEMOVE, c.sender, reinterpret_cast<LPARAM>(&at));
+        EXPECT_EQ(view->IsHovering(), c.hovering);
+    }
+    view->m_SplitterBorder.EnableWindow(FALSE);
+}
+
+TEST_F(ZEVAViewTest, AContainerWithoutTheSecurityDataObjectFailsTheInitialUpdateForItsCaller)
+{
+    m_template = std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME_MENU, RUNTIME_CLASS(CZEVADoc),
+                                                      RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CZEVAView));
+    HRESULT failure = S_OK;
+    try {
+        m_template->OpenDocumentFile(nullptr);
+    } catch (const com_error& e) {
+        failure = e.Error();
+    }
+    EXPECT_EQ(failure, E_POINTER);
+    // The half-made frame goes with the test.
+    m_frame = dynamic_cast<CMainFrame*>(m_app->m_pMainWnd);
+    m_frameHwnd = m_frame ? m_frame->m_hWnd : nullptr;
+    ASSERT_NE(m_frame, nullptr);
+}
