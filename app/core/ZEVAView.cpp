@@ -1,3 +1,671 @@
 #include "app/core/ZEVAView.h"
 
-IMPLEMENT_DYNCREATE(CZEVAView, CView)
+#include "app/core/MainFrame.h"
+#include "app/core/MainViewHandle.h"
+#include "app/core/ZEVAApp.h"
+#include "app/core/ZEVADoc.h"
+#include "app/core/ZEVAViewResource.h"
+#include "foundation/COMContainer.h"
+#include "foundation/ZEVAProgMngr.h"
+#include "platform/core/HostApplication.h"
+#include "platform/core/MessageMap.h"
+#include "platform/core/WinMessages.h"
+#include "platform/gui/Dialog.h"
+#include "platform/gui/Windows.h"
+#include "platform/module/App.h"
+#include "platform/module/ModuleState.h"
+#include "platform/module/Profile.h"
+#include "uilib/MenuExt.h"
+#include "uilib/WindowLayout.h"
+
+namespace {
+
+constexpr LPCSTR kSettings = "Settings";
+
+// How far the pin and the view caption, and the message text and the header bar, travel when the
+// pane collapses: the splitter's edge less what the collapsed pane keeps.
+constexpr int kPinTravelMargin = 23;
+constexpr int kTextTravelMargin = 20;
+
+CImageList* LoadNavigationImages(UINT images, UINT mask)
+{
+    auto* list = new CImageList;
+    const HINSTANCE instance = AfxFindResourceHandle();
+    CBitmap bitmap, maskBitmap;
+    bitmap.Attach(::LoadBitmap(instance, MAKEINTRESOURCE(images)));
+    maskBitmap.Attach(::LoadBitmap(instance, MAKEINTRESOURCE(mask)));
+    if (bitmap.m_hObject && maskBitmap.m_hObject && list->Create(16, 16, ILC_COLOR24 | ILC_MASK, 0, 4))
+        list->Add(&bitmap, &maskBitmap);
+    return list;
+}
+
+// A tool bar that only lends its button images: never shown. Deleted (null) when its window or
+// its resource cannot be made.
+void CreateImageToolBar(CToolBar*& bar, CWnd* parent, UINT resource)
+{
+    if (!bar) return;
+    const DWORD style = WS_CHILD | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC | CBRS_GRIPPER;
+    if (bar->CreateEx(parent, TBSTYLE_FLAT, style) && bar->LoadToolBar(resource)) return;
+    if (bar->GetSafeHwnd()) bar->DestroyWindow();
+    delete bar;
+    bar = nullptr;
+}
+
+void HideToolBarButton(CToolBar& bar, UINT command)
+{
+    if (bar.GetSafeHwnd()) bar.SendMessage(TB_HIDEBUTTON, command, MAKELPARAM(TRUE, 0));
+}
+
+void MoveBy(CWnd* parent, CWnd& child, int dx)
+{
+    OffsetChildWindow(parent, &child, dx, 0, TRUE, FALSE);
+}
+
+// Statics keep their own off-screen picture: it follows the new size.
+void ResizeStatic(CWnd* parent, CStaticExt& label, int dx, int dy)
+{
+    if (dx || dy) label.ResizeBy(parent, dx, dy);
+}
+
+} // namespace
+
+IMPLEMENT_DYNCREATE(CZEVAView, CFormView)
+
+BEGIN_MESSAGE_MAP(CZEVAView, CFormView)
+ON_WM_DESTROY()
+ON_WM_TIMER()
+ON_MESSAGE(WM_SIZE, &CZEVAView::OnSizeMessage)
+ON_MESSAGE(WM_SYSCOLORCHANGE, &CZEVAView::OnSysColorChangeMessage)
+ON_MESSAGE(WM_CTLCOLORDLG, &CZEVAView::OnCtlColorDlg)
+ON_MESSAGE(WM_SETCURSOR, &CZEVAView::OnSetCursorMessage)
+ON_MESSAGE(WM_LBUTTONDOWN, &CZEVAView::OnLButtonDownMessage)
+ON_MESSAGE(WM_MOUSEMOVE, &CZEVAView::OnMouseMoveMessage)
+ON_MESSAGE(WM_LBUTTONUP, &CZEVAView::OnLButtonUpMessage)
+ON_MESSAGE(UM_CONTROLMOUSEMOVE, &CZEVAView::OnControlMouseMove)
+ON_MESSAGE(UM_PUSHPINCLICKED, &CZEVAView::OnPushPinClicked)
+ON_MESSAGE(UM_PROGRESSCLICK, &CZEVAView::OnControlClick)
+ON_NOTIFY(TVN_SELCHANGED, IDC_NAVIGATION_TREE, &CZEVAView::OnTreeSelChanged)
+ON_COMMAND(ID_PREVIOUS_VIEW, &CZEVAView::OnPreviousView)
+ON_COMMAND(IDC_NAVIGATION_CAPTION, &CZEVAView::OnNavigationCaptionClicked)
+ON_COMMAND(IDC_VERTICAL_CAPTION, &CZEVAView::OnNavigationCaptionClicked)
+END_MESSAGE_MAP()
+
+// ---- construction and destruction -------------------------------------------------------------------
+
+CZEVAView::CZEVAView() : CFormView(IDD_ZEVA_FORM)
+{
+    m_pNavImages = new CImageList;
+    m_pNavDisabledImages = new CImageList;
+    m_pMainToolBar = new CToolBar;
+    m_pFileToolBar = new CToolBar;
+    m_hWaitCursor = ::LoadCursor(nullptr, IDC_WAIT);
+    m_hSizeCursor = ::LoadCursor(nullptr, IDC_SIZEWE);
+}
+
+CZEVAView::~CZEVAView()
+{
+    delete m_pNavImages;
+    delete m_pNavDisabledImages;
+    for (CToolBar* bar : {m_pMainToolBar, m_pFileToolBar}) {
+        if (bar && bar->GetSafeHwnd()) bar->DestroyWindow();
+        delete bar;
+    }
+    if (m_pCOMContainer && m_pCOMContainer->m_pTickerbook)
+        m_pCOMContainer->m_pTickerbook->DestroyStreamingWnd();
+    delete m_pBackgroundBrush;
+    m_CoInitializer.Uninitialize();
+}
+
+CZEVADoc* CZEVAView::GetDocument() const
+{
+    return dynamic_cast<CZEVADoc*>(CView::GetDocument());
+}
+
+void CZEVAView::DoDataExchange(CDataExchange* pDX)
+{
+    CFormView::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_HEADER_BAR, m_HeaderBar);
+    DDX_Control(pDX, IDC_MESSAGE_TEXT, m_MessageText);
+    DDX_Control(pDX, IDC_SPLITTER_BORDER, m_SplitterBorder);
+    DDX_Control(pDX, IDC_NAVIGATION_CAPTION, m_NavigationCaption);
+    DDX_Control(pDX, IDC_VERTICAL_CAPTION, m_VerticalCaption);
+    DDX_Control(pDX, IDC_VIEW_CAPTION, m_ViewCaption);
+    DDX_Control(pDX, IDC_NAVIGATION_TREE, m_NavigationTree);
+    // The pins take over their buttons themselves (owner drawing, their images).
+    if (!m_NavigationPin.GetSafeHwnd()) m_NavigationPin.SubclassDlgItem(IDC_NAVIGATION_PIN, this);
+    if (!m_ViewPin.GetSafeHwnd()) m_ViewPin.SubclassDlgItem(IDC_VIEW_PIN, this);
+}
+
+// ---- the initial update ------------------------------------------------------------------------------
+
+void CZEVAView::OnInitialUpdate()
+{
+    CFormView::OnInitialUpdate();
+    if (!m_bInitialized) {
+        // The file tool bar: its buttons give the navigation menu its images.
+        CreateImageToolBar(m_pFileToolBar, this, IDR_FILE_TOOLBAR);
+
+        CZEVADoc* document = GetDocument();
+        if (document) {
+            m_pProgMngr = document->GetProgramManager();
+            m_pCOMContainer = document->GetContainer();
+            m_pGeneticInfoChart = document->GetGeneticInfoChart();
+            SetMainViewHandle(m_hWnd);
+        }
+        if (auto* app = static_cast<CWinApp*>(QxGetHostApplication()))
+            m_pMainFrame = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+        if (m_pProgMngr) m_pProgMngr->SetMainView(this);
+
+        if (m_pCOMContainer) {
+            ITickerbook* book = m_pCOMContainer->m_pTickerbook;
+            if (!book) _com_issue_error(E_POINTER);
+            ThrowIfFailed(book->put_AllowStreamingData(m_pProgMngr ? m_pProgMngr->m_bAllowStreamingData : 0));
+            ThrowIfFailed(book->AttachProgramManager(m_pProgMngr));
+            HWND self = m_hWnd;
+            ThrowIfFailed(book->InitializeStreamingWnd(&self));
+        }
+
+        CreateImageToolBar(m_pMainToolBar, this, IDR_MAINVIEW_TOOLBAR);
+        if (m_pMainToolBar && m_pMainFrame && m_pMainFrame->m_pMenuBar)
+            m_pMainFrame->m_pMenuBar->AddToolBarImages(m_pMainToolBar);
+        if (m_pMainFrame) {
+            HideToolBarButton(m_pMainFrame->m_wndStdBar, ID_AWAY_FROM_HOME);
+            HideToolBarButton(m_pMainFrame->m_wndStdSmallBar, ID_AWAY_FROM_HOME);
+        }
+
+        SetUpFavorites();
+        ResizeParentToFit();
+
+        m_HeaderBar.SetPos(100);
+        m_HeaderBar.Redraw();
+        m_HeaderBar.SetFontWeight(700);
+        m_HeaderBar.SetFontHeight(16);
+        m_HeaderBar.SetFontFace("MS Sans Serif");
+        m_HeaderBar.SetDisplayType(1, FALSE);
+
+        // The view colours its labels in its scheme; a colour change reaching them alone keeps it.
+        for (CStaticExt* label : {&m_NavigationCaption, &m_VerticalCaption, &m_ViewCaption, &m_MessageText}) {
+            label->SetFollowSysColor(FALSE);
+            label->PrepareMemoryDC();
+        }
+        m_NavigationCaption.SetFontWeight(700);
+        m_NavigationCaption.SetFontHeight(16);
+        m_NavigationCaption.SetFontFace("Arial");
+        m_NavigationCaption.SetText("  Navigation");
+        m_VerticalCaption.SetFontWeight(700);
+        m_VerticalCaption.SetFontHeight(16);
+        m_VerticalCaption.SetFontFace("Arial");
+        m_VerticalCaption.SetAngle(270);
+        m_VerticalCaption.SetText("        Navigation");
+        m_ViewCaption.SetFontHeight(25);
+        m_ViewCaption.SetFontWeight(600);
+
+        ApplySystemColors();
+
+        delete m_pNavImages;
+        delete m_pNavDisabledImages;
+        m_pNavImages = LoadNavigationImages(IDB_NAVIGATION_IMAGES, IDB_NAVIGATION_IMAGES_MASK);
+        m_pNavDisabledImages =
+            LoadNavigationImages(IDB_NAVIGATION_IMAGES_DISABLED, IDB_NAVIGATION_IMAGES_MASK);
+        m_bNavigationImages = GetProfileInt(kSettings, "ViewNavigationImages", 1) == 1;
+        if (m_bNavigationImages) {
+            m_NavigationTree.SetImageLists(m_pNavImages, m_pNavDisabledImages);
+            m_NavigationTree.SetImageList(m_pNavImages, TVSIL_NORMAL);
+        }
+
+        if (CZEVAApp* app = GetZEVAApp()) m_ViewHandler.SetHost(app);
+        m_ViewHandler.Initialize(document, this, m_pProgMngr, m_pCOMContainer, &m_NavigationTree,
+                                 &m_HeaderBar, &m_ViewCaption, &m_MessageText, &m_ViewPin,
+                                 m_pGeneticInfoChart);
+
+        RecalcSplitterRect();
+        m_SplitterBorder.SetMouseMoveTarget(1, this);
+        const int position = static_cast<int>(GetProfileInt(kSettings, "BorderPos", kDefaultBorderPos));
+        if (position != GetSplitterEdge()) {
+            GetClientRect(&m_rcClient);
+            const int d = position - GetSplitterEdge();
+            if (IsSplitterMoveAllowed(d))
+                MoveSplitter(d, FALSE);
+            else if (d > 0)
+                m_nPendingBorderPos = position;
+        }
+
+        m_bNavigationPaneShown = GetProfileInt(kSettings, "ShowNavigationViews", 1) != 0;
+        m_NavigationPin.SetPinned(m_bNavigationPaneShown);
+        if (!m_bNavigationPaneShown) ShowNavigationPane(FALSE);
+        m_ViewPin.SetPinned(TRUE);
+
+        m_bInitialized = TRUE;
+        m_bNewUser = GetProfileInt(kSettings, "NewUser", 1) != 0;
+    }
+    StoreDesignedSize();
+}
+
+void CZEVAView::SetUpFavorites()
+{
+    CMenuExt* bar = m_pMainFrame ? m_pMainFrame->m_pMenuBar : nullptr;
+    if (!bar || !bar->GetSafeHmenu()) return;
+    CMenuExt* online = bar->FindSubMenu("Online", TRUE, FALSE);
+    CMenuExt* favorites = online ? online->FindSubMenu("Favorites", TRUE, FALSE) : nullptr;
+    if (!favorites) return;
+    BOOL built = FALSE;
+    if (m_pProgMngr && m_pProgMngr->m_bDisplayFavorites == 1) {
+        SetFavoritesSortMode(m_pProgMngr->m_bSortFavorites);
+        online->RemoveMenu(ID_ONLINE_LINKS, MF_BYCOMMAND);
+        built = m_FavoritesMenu.Build(this, favorites, "\\" + m_pProgMngr->GetFavoritesFolder());
+    }
+    if (built) return;
+    // The submenu goes by its place in the "Online" menu.
+    for (int position = 0; position < online->GetMenuItemCount(); ++position)
+        if (online->GetSubMenu(position) == favorites) {
+            online->RemoveMenu(static_cast<UINT>(position), MF_BYPOSITION);
+            break;
+        }
+}
+
+// The frame shrinks (never grows) until the view's client is the form's designed size.
+void CZEVAView::ResizeParentToFit()
+{
+    CFrameWnd* frame = GetParentFrame();
+    if (!frame || !frame->GetSafeHwnd()) return;
+    frame->RecalcLayout();
+    CRect client;
+    GetClientRect(&client);
+    const CSize form = GetTemplateSize();
+    const int dx = std::min(0, form.cx - client.Width());
+    const int dy = std::min(0, form.cy - client.Height());
+    if (!dx && !dy) return;
+    CRect window;
+    frame->GetWindowRect(&window);
+    frame->SetWindowPos(nullptr, 0, 0, window.Width() + dx, window.Height() + dy,
+                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    frame->RecalcLayout();
+}
+
+void CZEVAView::StoreDesignedSize()
+{
+    if (m_bDesignedSizeStored) return;
+    m_szDesigned = GetTemplateSize();
+    m_szLast = m_szDesigned;
+    m_bDesignedSizeStored = TRUE;
+    // The controls stand where the template put them: a form already shown at another size is laid
+    // out now, not at the next change of its size.
+    CRect client;
+    GetClientRect(&client);
+    SizeForm(client.Width(), client.Height());
+}
+
+// ---- window destruction ------------------------------------------------------------------------------
+
+void CZEVAView::OnDestroy()
+{
+    if (m_pProgMngr && m_pProgMngr->GetMainView() == this) m_pProgMngr->ClearMainView();
+    m_bClosing = TRUE;
+    m_PendingTasks.RemovePendingTask(ePendingClearAll);
+    KillTimer(kHoverTimer);
+    m_ViewHandler.DestroyPortfolioViews();
+    if (GetMainViewHandle() == m_hWnd) SetMainViewHandle(nullptr);
+    Default();
+}
+
+// ---- layout ------------------------------------------------------------------------------------------
+
+int CZEVAView::GetSplitterEdge() const
+{
+    if (!m_SplitterBorder.GetSafeHwnd()) return kDefaultBorderPos;
+    CRect r;
+    m_SplitterBorder.GetWindowRect(&r);
+    ScreenToClient(&r);
+    return r.left;
+}
+
+void CZEVAView::RecalcSplitterRect()
+{
+    if (!m_SplitterBorder.GetSafeHwnd()) return;
+    CRect r;
+    m_SplitterBorder.GetWindowRect(&r);
+    r.InflateRect(1, 1);
+    ScreenToClient(&r);
+    m_rcSplitter = r;
+}
+
+BOOL CZEVAView::IsSplitterMoveAllowed(int d) const
+{
+    if (d == 0) return TRUE;
+    const int edge = GetSplitterEdge();
+    if (d > 0) return m_rcClient.Width() - edge - d > kMinViewAreaWidth;
+    return edge + d > kMinPaneEdge;
+}
+
+void CZEVAView::MoveSplitter(int d, BOOL fromLayout)
+{
+    if (d == 0) return;
+    GrowChildWindow(this, &m_NavigationTree, d, 0, TRUE, FALSE);
+    ResizeStatic(this, m_NavigationCaption, d, 0);
+    MoveBy(this, m_SplitterBorder, d);
+    MoveBy(this, m_ViewCaption, d);
+    MoveBy(this, m_MessageText, d);
+    MoveBy(this, m_HeaderBar, d);
+    if (m_NavigationPin.GetSafeHwnd()) {
+        m_NavigationPin.ShowWindow(SW_HIDE);
+        MoveBy(this, m_NavigationPin, d);
+        m_NavigationPin.ShowWindow(SW_SHOW);
+    }
+    if (fromLayout) {
+        m_ViewHandler.Resize(-d, kWidthOnlyMarker);
+    } else {
+        const BOOL resizing = m_bResizing;
+        m_bResizing = TRUE;
+        LayoutBy(-d, 0);
+        m_bResizing = resizing;
+    }
+    RecalcSplitterRect();
+}
+
+void CZEVAView::LayoutBy(int dx, int dy)
+{
+    if (!m_bResizing && dx != 0 && m_MessageText.GetSafeHwnd()) {
+        CRect message;
+        m_MessageText.GetWindowRect(&message);
+        const int shortfall = kMinMessageWidth - (message.Width() + dx);
+        // The pane gives way, down to its own least width.
+        const int give = std::min(shortfall, GetSplitterEdge() - kMinPaneEdge - 1);
+        if (shortfall > 0 && give > 0) {
+            MoveSplitter(-give, TRUE);
+            dx += give;
+        }
+    }
+    ResizeStatic(this, m_MessageText, dx, dy);
+    ResizeStatic(this, m_ViewCaption, dx, dy);
+    GrowChildWindow(this, &m_HeaderBar, dx, 0, TRUE, FALSE);
+    if (m_HeaderBar.GetSafeHwnd()) m_HeaderBar.Redraw();
+    if (dy != 0) {
+        GrowChildWindow(this, &m_NavigationTree, 0, dy, FALSE, TRUE);
+        GrowChildWindow(this, &m_SplitterBorder, 0, dy, FALSE, TRUE);
+        ResizeStatic(this, m_VerticalCaption, 0, dy);
+        RecalcSplitterRect();
+    }
+    if (!m_bResizing) {
+        MoveBy(this, m_ViewPin, dx);
+        m_ViewHandler.Resize(dx, dy);
+    } else {
+        m_ViewHandler.Resize(dx, kWidthOnlyMarker);
+    }
+    if (m_ViewPin.GetSafeHwnd()) {
+        m_ViewPin.Invalidate();
+        m_ViewPin.UpdateWindow();
+    }
+}
+
+void CZEVAView::SizeForm(int cx, int cy)
+{
+    if (!m_bDesignedSizeStored) return;
+    const CSize size(cx, cy);
+    if ((cx == 0 && cy == 0) || size == m_szLast) return;
+    const CSize change = size - m_szLast;
+    m_szLast = size;
+    LayoutBy(change.cx, change.cy);
+    // The form starts at its designed size or the frame's first one; a splitter stored further
+    // right than that allowed goes there once the form is wide enough.
+    if (m_nPendingBorderPos > 0 && !m_bDragging) {
+        GetClientRect(&m_rcClient);
+        const int d = m_nPendingBorderPos - GetSplitterEdge();
+        if (IsSplitterMoveAllowed(d)) {
+            m_nPendingBorderPos = 0;
+            MoveSplitter(d, FALSE);
+        }
+    }
+}
+
+LRESULT CZEVAView::OnSizeMessage(WPARAM, LPARAM lParam)
+{
+    const LRESULT result = Default();
+    SizeForm(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+    return result;
+}
+
+void CZEVAView::ShowNavigationPane(BOOL pressed)
+{
+    m_bNavigationPaneShown = pressed;
+    const int show = pressed ? SW_SHOW : SW_HIDE;
+    m_VerticalCaption.ShowWindow(pressed ? SW_HIDE : SW_SHOW);
+    m_SplitterBorder.ShowWindow(show);
+    m_NavigationCaption.ShowWindow(show);
+    m_NavigationTree.ShowWindow(show);
+    WriteProfileInt(kSettings, "ShowNavigationViews", pressed ? 1 : 0);
+
+    const int edge = GetSplitterEdge();
+    const int sign = pressed ? 1 : -1;
+    MoveBy(this, m_NavigationPin, sign * (edge - kPinTravelMargin));
+    MoveBy(this, m_ViewCaption, sign * (edge - kPinTravelMargin));
+    MoveBy(this, m_MessageText, sign * (edge - kTextTravelMargin));
+    MoveBy(this, m_HeaderBar, sign * (edge - kTextTravelMargin));
+    const BOOL resizing = m_bResizing;
+    m_bResizing = TRUE;
+    LayoutBy(-sign * (edge - kTextTravelMargin), 0);
+    m_bResizing = resizing;
+}
+
+void CZEVAView::OnNavigationPinClicked()
+{
+    if (m_NavigationPin.GetSafeHwnd() && m_NavigationPin.IsWindowEnabled())
+        ShowNavigationPane(m_NavigationPin.IsPinned());
+}
+
+void CZEVAView::OnViewPinClicked()
+{
+    if (m_ViewPin.GetSafeHwnd() && m_ViewPin.IsWindowEnabled()) m_ViewHandler.OnPushPinClicked();
+}
+
+void CZEVAView::OnNavigationCaptionClicked()
+{
+    m_NavigationPin.SetPinned(!m_NavigationPin.IsPinned());
+    OnNavigationPinClicked();
+}
+
+// ---- colours -----------------------------------------------------------------------------------------
+
+void CZEVAView::ApplySystemColors()
+{
+    m_ColorScheme.Build(m_pProgMngr ? m_pProgMngr->m_nColorKind : 0, nullptr);
+    const CColorScheme& s = m_ColorScheme;
+    if (m_pMainFrame) m_pMainFrame->ApplyBarColors(TRUE);
+
+    m_HeaderBar.SetBkColor(s.Face);
+    m_HeaderBar.SetBarColors(s.Darkest, s.Dark);
+    m_HeaderBar.SetTextColor(s.AccentOrLightest);
+    for (CStaticExt* caption : {&m_NavigationCaption, &m_VerticalCaption}) {
+        caption->SetBkColor(s.Dark);
+        caption->SetTextColor(s.AccentOrLightest);
+    }
+    m_NavigationPin.SetBkColor(TRUE, s.Dark);
+    m_ViewPin.SetBkColor(TRUE, s.Dark);
+    if (m_NavigationTree.GetSafeHwnd()) {
+        m_NavigationTree.SetBkColor(s.Lightest);
+        m_NavigationTree.SendMessage(TVM_SETLINECOLOR, 0, static_cast<LPARAM>(s.Dark));
+        m_NavigationTree.SetTextColor(s.Darkest);
+        m_NavigationTree.SetSelectedBkColor(s.Base);
+        m_NavigationTree.SetSelectedTextColor(s.Lightest);
+    }
+    m_MessageText.SetBkColor(s.Lightest);
+    m_MessageText.SetTextColor(s.Darkest);
+    m_ViewCaption.SetBkColor(s.Face);
+    m_ViewCaption.SetTextColor(s.Dark);
+
+    if (m_bInitialized && m_pProgMngr) m_pProgMngr->BroadcastMessage(WM_SYSCOLORCHANGE, 0, 0, TRUE);
+
+    delete m_pBackgroundBrush;
+    m_pBackgroundBrush = new CBrush;
+    m_pBackgroundBrush->CreateSolidBrush(s.Face);
+
+    for (CStaticExt* label : {&m_NavigationCaption, &m_VerticalCaption, &m_ViewCaption, &m_MessageText})
+        if (label->GetSafeHwnd()) label->Redraw();
+    if (m_HeaderBar.GetSafeHwnd()) m_HeaderBar.Redraw();
+    if (m_hWnd) {
+        Invalidate(TRUE);
+        UpdateWindow();
+    }
+}
+
+LRESULT CZEVAView::OnSysColorChangeMessage(WPARAM, LPARAM)
+{
+    if (m_bInitialized) Default();
+    ApplySystemColors();
+    return 0;
+}
+
+LRESULT CZEVAView::OnCtlColorDlg(WPARAM, LPARAM)
+{
+    return m_pBackgroundBrush ? reinterpret_cast<LRESULT>(m_pBackgroundBrush->GetSafeHandle()) : 0;
+}
+
+// ---- the splitter under the mouse ----------------------------------------------------------------
+
+LRESULT CZEVAView::OnSetCursorMessage(WPARAM, LPARAM)
+{
+    if (m_bHoverArmed || m_bDragging) {
+        ::SetCursor(m_hSizeCursor);
+        return TRUE;
+    }
+    return Default();
+}
+
+LRESULT CZEVAView::OnLButtonDownMessage(WPARAM, LPARAM lParam)
+{
+    const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+    if (IsInSplitter(point)) {
+        GetClientRect(&m_rcClient);
+        m_ptDragStart = point;
+        SetCapture();
+        ::SetCursor(m_hSizeCursor);
+        m_bDragging = TRUE;
+    }
+    return Default();
+}
+
+void CZEVAView::UpdateHover(CPoint point)
+{
+    m_bHoverArmed = IsInSplitter(point);
+    if (m_bHoverArmed) ::SetCursor(m_hSizeCursor);
+    SetTimer(kHoverTimer, kHoverInterval);
+}
+
+LRESULT CZEVAView::OnMouseMoveMessage(WPARAM, LPARAM lParam)
+{
+    const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+    if (m_bDragging && GetCapture() == this) {
+        ::SetCursor(m_hSizeCursor);
+        const int d = point.x - m_ptDragStart.x;
+        // A refused step keeps the splitter and the start point: the splitter stays under the
+        // pointer once it comes back within the bounds.
+        if (d != 0 && IsSplitterMoveAllowed(d)) {
+            MoveSplitter(d, FALSE);
+            m_ptDragStart = point;
+        }
+    }
+    UpdateHover(point);
+    return Default();
+}
+
+LRESULT CZEVAView::OnLButtonUpMessage(WPARAM, LPARAM)
+{
+    if (m_bDragging) {
+        if (GetCapture() == this) ReleaseCapture();
+        m_bDragging = FALSE;
+        m_nPendingBorderPos = 0;
+        WriteProfileInt(kSettings, "BorderPos", GetSplitterEdge());
+    }
+    return Default();
+}
+
+void CZEVAView::OnTimer(UINT_PTR id)
+{
+    if (id == kHoverTimer) {
+        // The pointer rested: the hover state ends, and the timer with it.
+        KillTimer(kHoverTimer);
+        m_bHoverArmed = FALSE;
+        return;
+    }
+    Default();
+}
+
+LRESULT CZEVAView::OnControlMouseMove(WPARAM wParam, LPARAM lParam)
+{
+    if (wParam != IDC_SPLITTER_BORDER || !lParam || !m_SplitterBorder.GetSafeHwnd() ||
+        !m_SplitterBorder.IsWindowEnabled())
+        return 0;
+    ::SetCursor(m_hSizeCursor);
+    CPoint point = *reinterpret_cast<const POINT*>(lParam);
+    m_SplitterBorder.ClientToScreen(&point);
+    ScreenToClient(&point);
+    OnMouseMoveMessage(0, MAKELPARAM(point.x, point.y));
+    return 0;
+}
+
+// ---- pins, the header bar and the tree ---------------------------------------------------------------
+
+LRESULT CZEVAView::OnPushPinClicked(WPARAM wParam, LPARAM lParam)
+{
+    if (wParam == static_cast<WPARAM>(-1)) {
+        m_ViewPin.SetPinned(lParam != 0);
+        return 0;
+    }
+    if (wParam == static_cast<WPARAM>(m_NavigationPin.GetIdentifier()))
+        OnNavigationPinClicked();
+    else if (wParam == static_cast<WPARAM>(m_ViewPin.GetIdentifier()))
+        OnViewPinClicked();
+    return 0;
+}
+
+LRESULT CZEVAView::OnControlClick(WPARAM wParam, LPARAM lParam)
+{
+    if (wParam != static_cast<WPARAM>(static_cast<LONG_PTR>(m_HeaderBar.GetIdentifier())) || !lParam ||
+        !m_HeaderBar.GetSafeHwnd() || !m_HeaderBar.IsWindowEnabled() ||
+        m_ViewHandler.GetViewServer() != eVSAdvViews || !m_ViewPin.GetSafeHwnd())
+        return 0;
+    CRect pin;
+    m_ViewPin.GetWindowRect(&pin);
+    if (!pin.PtInRect(*reinterpret_cast<const POINT*>(lParam))) return 0;
+    m_ViewPin.SetPinned(!m_ViewPin.IsPinned());
+    OnViewPinClicked();
+    return 0;
+}
+
+HTREEITEM CZEVAView::SelectTreeItem(HTREEITEM item, BOOL notify)
+{
+    if (item && m_NavigationTree.GetSafeHwnd()) {
+        const DWORD view = static_cast<DWORD>(m_NavigationTree.GetItemData(item));
+        const DWORD current = m_ViewHandler.GetCurrentView();
+        if (view != current) {
+            // The view left is the one Ctrl+Tab returns to.
+            m_ViewHandler.SetPreviousView(current);
+            m_ViewHandler.SelectView(LOWORD(view), HIWORD(view), notify);
+        }
+    }
+    const DWORD current = m_ViewHandler.GetCurrentView();
+    const HTREEITEM shown = m_NavigationTree.GetSafeHwnd()
+                                ? m_NavigationTree.FindItemByData(LOWORD(current), HIWORD(current))
+                                : nullptr;
+    if (shown && m_NavigationTree.GetSelectedItem() != shown) m_NavigationTree.SelectItem(shown);
+    return shown;
+}
+
+void CZEVAView::OnTreeSelChanged(NMHDR* header, LRESULT* result)
+{
+    const auto* change = reinterpret_cast<const NMTREEVIEW*>(header);
+    if (m_bInitialized && change && change->action == TVC_BYMOUSE) {
+        SelectTreeItem(change->itemNew.hItem, TRUE);
+        *result = 1;
+        return;
+    }
+    *result = 0;
+}
+
+void CZEVAView::OnPreviousView()
+{
+    const DWORD previous = m_ViewHandler.GetPreviousView();
+    const DWORD current = m_ViewHandler.GetCurrentView();
+    if (previous == kCurrentViewId || previous == current) return;
+    m_ViewHandler.SetPreviousView(current);
+    m_ViewHandler.SelectView(LOWORD(previous), HIWORD(previous), TRUE);
+}

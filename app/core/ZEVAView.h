@@ -1,10 +1,162 @@
-// Stand-in main view until the form lands.
+// CZEVAView: the main program's single view, a form on template 403. Its left side is the
+// navigation pane (caption, tree of views, pin button), its right side the view area that the view
+// servers fill through the view handler, and between them a splitter border the user drags. The
+// view lays the form out by the difference of each new size, moves the splitter within its
+// bounds, collapses and expands the pane, recolours its controls in the system colours, and is the
+// window the servers, the document and the program's other windows address (its handle is
+// published for them).
 #pragma once
 
+#include "app/core/FavoritesMenu.h"
+#include "app/core/PushPinButton.h"
+#include "app/core/ViewQueues.h"
+#include "app/core/ZEVAViewHandler.h"
+#include "foundation/CoInitializer.h"
 #include "platform/gui/Frame.h"
+#include "uilib/ColorScheme.h"
+#include "uilib/MenuExtStyle.h"
+#include "uilib/ProgressCtrlExt.h"
+#include "uilib/SpinCtrlExt.h"
+#include "uilib/StaticExt.h"
+#include "uilib/TreeCtrlExt.h"
 
-class QX_MODULE_LOCAL CZEVAView : public CView {
+class CBrush;
+class CChartCtrl;
+class CCOMContainer;
+class CImageList;
+class CMainFrame;
+class CToolBar;
+class CZEVADoc;
+class CZEVAProgMngr;
+
+class QX_MODULE_LOCAL CZEVAView : public CFormView {
     DECLARE_DYNCREATE(CZEVAView)
 public:
-    void OnDraw(CDC*) override {}
+    CZEVAView();
+    ~CZEVAView() override;
+    CZEVAView(const CZEVAView&) = delete;
+    CZEVAView& operator=(const CZEVAView&) = delete;
+
+    // ---- layout bounds, in pixels
+    static constexpr int kMinPaneEdge = 96;        // the splitter's left edge stays above it
+    static constexpr int kMinViewAreaWidth = 557;  // what stays right of the splitter exceeds it
+    static constexpr int kMinMessageWidth = 439;   // the message text is never narrower
+    static constexpr int kWidthOnlyMarker = 10000; // a view-area resize that keeps the height
+    static constexpr int kDefaultBorderPos = 171;  // the border's designed left edge
+    static constexpr UINT_PTR kHoverTimer = 100;
+    static constexpr UINT kHoverInterval = 100;
+
+    CZEVADoc* GetDocument() const;
+    CZEVAViewHandler& GetViewHandler() { return m_ViewHandler; }
+    BOOL IsInitialized() const { return m_bInitialized; }
+    BOOL IsNavigationPaneShown() const { return m_bNavigationPaneShown; }
+    BOOL AreNavigationImagesShown() const { return m_bNavigationImages; }
+    BOOL IsDragging() const { return m_bDragging; }
+    BOOL IsHovering() const { return m_bHoverArmed; }
+    int GetSplitterEdge() const;
+    const CRect& GetSplitterRect() const { return m_rcSplitter; }
+    CSize GetDesignedSize() const { return m_szDesigned; }
+    CToolBar* GetFileToolBar() const { return m_pFileToolBar; }
+    CToolBar* GetMainToolBar() const { return m_pMainToolBar; }
+    CImageList* GetNavigationImages(int which) const
+    {
+        return which == 0 ? m_pNavImages : m_pNavDisabledImages;
+    }
+
+    // Selects the view of the item when it is not the current one, then puts the tree's selection
+    // back on the current view's item and answers it.
+    HTREEITEM SelectTreeItem(HTREEITEM item, BOOL notify);
+    // Whether the splitter may move by d pixels (d > 0 to the right) in the stored client rectangle.
+    BOOL IsSplitterMoveAllowed(int d) const;
+    // Moves the splitter by d (not 0); fromLayout: the layout itself asks, so the view area only
+    // follows the width.
+    void MoveSplitter(int d, BOOL fromLayout);
+    // Moves and sizes the form's controls by the change of the form's size.
+    void LayoutBy(int dx, int dy);
+    // Collapses (pressed FALSE) or expands the navigation pane.
+    void ShowNavigationPane(BOOL pressed);
+    // Gives the controls the colour scheme of the system colours.
+    void ApplySystemColors();
+
+    void OnInitialUpdate() override;
+
+    // ---- the form's controls
+    CProgressCtrlExt m_HeaderBar;
+    CPushPinButton m_NavigationPin;
+    CPushPinButton m_ViewPin;
+    CStaticExt m_MessageText;
+    CStaticBorder m_SplitterBorder;
+    CStaticExt m_NavigationCaption;
+    CStaticExt m_VerticalCaption;
+    CStaticExt m_ViewCaption;
+    CTreeCtrlExt m_NavigationTree;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    void SetUpFavorites();
+    void ResizeParentToFit();
+    void SizeForm(int cx, int cy);
+    // The designed form size is stored once; a form shown at another size is laid out at once.
+    void StoreDesignedSize();
+    void RecalcSplitterRect();
+    void UpdateHover(CPoint point);
+    BOOL IsInSplitter(CPoint point) const { return m_rcSplitter.PtInRect(point); }
+    void OnNavigationPinClicked();
+    void OnViewPinClicked();
+
+    afx_msg void OnDestroy();
+    afx_msg LRESULT OnSizeMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSysColorChangeMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnCtlColorDlg(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSetCursorMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnLButtonDownMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMouseMoveMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnLButtonUpMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg LRESULT OnControlMouseMove(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnPushPinClicked(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnControlClick(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnTreeSelChanged(NMHDR* header, LRESULT* result);
+    afx_msg void OnPreviousView();
+    afx_msg void OnNavigationCaptionClicked();
+    DECLARE_MESSAGE_MAP()
+
+    // ---- owned objects, pointers and state
+    CPendingTaskQueue m_PendingTasks;
+    CZEVAViewHandler m_ViewHandler;
+    CCOMContainer* m_pCOMContainer = nullptr; // the document's; not owned
+    CImageList* m_pNavImages = nullptr;
+    CImageList* m_pNavDisabledImages = nullptr;
+    CBrush* m_pBackgroundBrush = nullptr;
+    stMenuExtStyle m_MenuStyle;
+    CToolBar* m_pMainToolBar = nullptr;
+    CToolBar* m_pFileToolBar = nullptr;
+    CFavoritesMenu m_FavoritesMenu{CFavoritesMenu::kImageToolBar};
+    CMainFrame* m_pMainFrame = nullptr;
+    CSize m_szDesigned{0, 0};
+    BOOL m_bDesignedSizeStored = FALSE;
+    CSize m_szLast{0, 0};
+    BOOL m_bNewUser = FALSE;
+    BOOL m_bInitialized = FALSE;
+    BOOL m_bNavigationPaneShown = TRUE;
+    BOOL m_bEnginesNotLinked = FALSE;
+    BOOL m_bNavigationImages = FALSE;
+    BOOL m_bHoverArmed = FALSE;
+    BOOL m_bClosing = FALSE;
+    CDeferredMessageQueue m_DeferredMessages;
+    CRect m_rcSplitter;
+    CRect m_rcClient;
+    CPoint m_ptDragStart;
+    HCURSOR m_hSizeCursor = nullptr;
+    HCURSOR m_hWaitCursor = nullptr;
+    BOOL m_bDragging = FALSE;
+    CColorScheme m_ColorScheme{0.8, 0.6};
+    CChartCtrl* m_pGeneticInfoChart = nullptr; // the document's; not owned
+    CZEVAProgMngr* m_pProgMngr = nullptr;      // not owned
+    CCoInitializer m_CoInitializer{TRUE, COINIT_APARTMENTTHREADED};
+    // Set while a collapse, an expansion or a splitter move lays the form out: the layout then
+    // moves neither the splitter nor the view pin.
+    BOOL m_bResizing = FALSE;
+    // A stored splitter position the form was too narrow for at the initial update; 0 for none.
+    int m_nPendingBorderPos = 0;
 };

@@ -495,6 +495,9 @@
 #define UM_SHOWVIEWINFO 0x806E
 // Posted by a push pin to its parent after a click changed its state: wParam the pin's identifier.
 #define UM_PUSHPINCLICKED 0x82CE
+// A control reports the mouse moving over it: wParam the control's identifier, lParam the address of
+// the point in the control's client coordinates (valid while the message is handled).
+#define UM_CONTROLMOUSEMOVE 0x802F
 
 // ---- buttons, statics and dialogs --------------------------------------------------------------------
 #define BM_GETCHECK 0x00F0
