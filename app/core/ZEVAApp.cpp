@@ -118,7 +118,16 @@ BOOL CZEVAApp::Start()
 BOOL CZEVAApp::InitInstance()
 {
     if (!m_bStartRequested) return TRUE;
-    const BOOL started = RunStartup();
+    BOOL started = FALSE;
+    try {
+        started = RunStartup();
+    } catch (const std::exception& e) {
+        ShowStartupError(CString("ZEVA could not start (") + m_strStartupStep.GetName() + "):\n" + e.what());
+    } catch (CException* e) {
+        ShowStartupError(CString("ZEVA could not start (") + m_strStartupStep.GetName() + "):\n" +
+                         e->GetErrorText());
+        e->Delete();
+    }
     // A start that did not finish is not a success for whoever started the program.
     if (!started && m_nExitCode == 0) m_nExitCode = 1;
     return started;

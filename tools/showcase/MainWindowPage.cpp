@@ -2,17 +2,23 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/core/DesktopIntegration.h"
 #include "app/core/MainFrame.h"
+#include "app/core/MainViewHandle.h"
 #include "app/core/ZEVAApp.h"
+#include "app/core/ZEVAViewResource.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/SettingsStore.h"
+#include "platform/gui/TextOutHook.h"
 #include "platform/gui/WindowPictures.h"
 #include "platform/gui/Windows.h"
 #include "platform/module/ModuleState.h"
@@ -99,9 +105,42 @@ bool WriteMainWindowPage(const std::string& path, bool fromScreen, bool verify)
         if (written && verify) {
             const QImage image(QString::fromStdString(path));
             verified = image.width() == 1024 && image.height() == 768;
-            // The caption band carries the frame's gradient; the client shows the form.
+            // The caption band carries the frame's gradient.
             verified &= Probe("caption band", image, POINT{400, 10},
                               [](COLORREF c) { return c != RGB(255, 255, 255); });
+            // The form: the header bar's fill differs from the view area below it, and the tree
+            // (its own background) from the form's face beside it.
+            const HWND view = GetMainViewHandle();
+            const HWND header = view ? ::GetDlgItem(view, IDC_HEADER_BAR) : nullptr;
+            const HWND tree = view ? ::GetDlgItem(view, IDC_NAVIGATION_TREE) : nullptr;
+            if (!header || !tree) {
+                std::fprintf(stderr, "qxshowcase: main window: the form's controls are missing\n");
+                verified = false;
+            } else {
+                RECT h{}, t{};
+                ::GetClientRect(header, &h);
+                ::GetClientRect(tree, &t);
+                const COLORREF bar = At(image, InPage(frame, header, POINT{h.right / 2, h.bottom - 2}));
+                const COLORREF area = At(image, InPage(frame, header, POINT{h.right / 2, h.bottom + 40}));
+                std::printf("probe %-22s %06X over %06X\n", "header bar", static_cast<unsigned>(bar),
+                            static_cast<unsigned>(area));
+                verified &= bar != area && bar != CLR_INVALID;
+                const COLORREF treeBack = At(image, InPage(frame, tree, POINT{t.right - 4, t.bottom - 4}));
+                std::printf("probe %-22s %06X\n", "tree background", static_cast<unsigned>(treeBack));
+                verified &= treeBack != area && treeBack != CLR_INVALID;
+                // The tree's roots as it draws them.
+                std::vector<std::string> drawn;
+                const QxTextOutHook previous =
+                    QxSetTextOutHook([&](const QxTextOutRecord& r) { drawn.push_back(r.text.str()); });
+                ::RedrawWindow(tree, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+                QxSetTextOutHook(previous);
+                for (const char* root : {"Portfolio", "Trade System"}) {
+                    const bool found = std::find(drawn.begin(), drawn.end(), root) != drawn.end();
+                    std::printf("probe %-22s %s\n", root, found ? "drawn" : "missing");
+                    verified &= found;
+                }
+            }
+            if (!verified) std::fprintf(stderr, "qxshowcase: main window: a probe failed\n");
         }
         app.ExitInstance();
         SetDesktopToolRunner(runner);

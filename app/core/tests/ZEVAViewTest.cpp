@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/ServerCreation.h"
+#include "platform/core/MessageBoxHook.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -124,13 +127,7 @@ protected:
     // Opens the untitled document in a new frame of the class; the frame at its least size.
     CZEVAView* Open(CRuntimeClass* frameClass = RUNTIME_CLASS(CMainFrame))
     {
-        // The security-data object the view links at its initial update.
-        if (!m_engines.m_pTickerbook) {
-            EXPECT_EQ(CoCreateInstance(CLSID_Tickerbook, nullptr, CLSCTX_INPROC_SERVER,
-                                       QxIidOf<ITickerbook>(),
-                                       reinterpret_cast<void**>(&m_engines.m_pTickerbook)),
-                      S_OK);
-        }
+        // The document makes the engines, the security-data object the view links among them.
         m_template = std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME_MENU, RUNTIME_CLASS(CZEVADoc),
                                                           frameClass, RUNTIME_CLASS(CZEVAView));
         m_document = m_template->OpenDocumentFile(nullptr);
@@ -727,19 +724,27 @@ TEST_F(ZEVAViewTest, PointerMovesReportedByAnEnabledSplitterStripCountAsMovesOve
     view->m_SplitterBorder.EnableWindow(FALSE);
 }
 
-TEST_F(ZEVAViewTest, AContainerWithoutTheSecurityDataObjectFailsTheInitialUpdateForItsCaller)
+TEST_F(ZEVAViewTest, WithoutTheSecurityDataObjectNoViewIsMade)
 {
+    // The document makes the engines; a security-data object that cannot be made leaves no
+    // document, so no view ever initialises over an empty container.
+    const TEngineCreator previous =
+        CZEVADoc::SetEngineCreator([](REFCLSID clsid, REFIID iid, void** out, const CString& file,
+                                      const CString& name, CCoInitializer* init) {
+            if (clsid == CLSID_Tickerbook) {
+                *out = nullptr;
+                return REGDB_E_CLASSNOTREG;
+            }
+            return CreateServerInstance(clsid, iid, out, file, name, init);
+        });
+    ScopedMessageBoxRecorder boxes;
     m_template = std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME_MENU, RUNTIME_CLASS(CZEVADoc),
                                                       RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CZEVAView));
-    HRESULT failure = S_OK;
-    try {
-        m_template->OpenDocumentFile(nullptr);
-    } catch (const com_error& e) {
-        failure = e.Error();
-    }
-    EXPECT_EQ(failure, E_POINTER);
-    // The half-made frame goes with the test.
+    CDocument* document = m_template->OpenDocumentFile(nullptr);
+    CZEVADoc::SetEngineCreator(previous);
+    EXPECT_EQ(document, nullptr);
+    EXPECT_EQ(m_app->m_bEngineMissing, 1);
+    EXPECT_EQ(GetMainViewHandle(), nullptr);
     m_frame = dynamic_cast<CMainFrame*>(m_app->m_pMainWnd);
     m_frameHwnd = m_frame ? m_frame->m_hWnd : nullptr;
-    ASSERT_NE(m_frame, nullptr);
 }
