@@ -257,7 +257,91 @@ def upload(on):
 STANDARD = [g_page, g_folder, g_disk, g_printer, g_play, g_stop,
             tagged(g_play, PREDICTION), tagged(g_play, TRADE), tagged(g_stop, PREDICTION), tagged(g_stop, TRADE),
             g_reload, g_globe, g_home, g_away, upload(True), upload(False)]
-TOOLS = [g_lens, g_chart, g_funnel, g_calc, g_wave, g_globe]
+def g_star(x, y, s):  # brokerage ratings
+    c = (s - 1) / 2
+    a = math.atan2(y - c, x - c) + math.pi / 2
+    r = math.hypot(x - c, y - c)
+    edge = s * (0.22 + 0.22 * abs(math.cos(a * 5 / 2)))
+    return (230, 170, 20) if r <= edge else None
+
+
+def g_coin(x, y, s):  # earnings: a coin with a bar across
+    c = (s - 1) / 2
+    d = math.hypot(x - c, y - c)
+    if d > s * 0.4:
+        return None
+    if abs(x - c) < 1 and s * 0.2 <= y < s * 0.8:
+        return (120, 90, 10)
+    return (220, 180, 40) if d < s * 0.33 else (150, 110, 20)
+
+
+def polyline(points, colour, width=1.0):
+    """A glyph of straight strokes through the points, given as fractions of the cell."""
+    def g(x, y, s):
+        for (ax, ay), (bx, by) in zip(points, points[1:]):
+            ax, ay, bx, by = ax * (s - 1), ay * (s - 1), bx * (s - 1), by * (s - 1)
+            dx, dy = bx - ax, by - ay
+            t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
+            if math.hypot(x - ax - t * dx, y - ay - t * dy) <= width * 0.75:
+                return colour
+        return None
+    return g
+
+
+def sine(shift):
+    return [(0.1 + 0.8 * i / 12, 0.5 - 0.3 * math.sin(2 * math.pi * i / 12 + shift)) for i in range(13)]
+
+
+def layered(*glyphs):
+    def g(x, y, s):
+        for glyph in glyphs:
+            c = glyph(x, y, s)
+            if c is not None:
+                return c
+        return None
+    return g
+
+
+g_drawdown = polyline([(0.1, 0.6), (0.45, 0.2), (0.9, 0.85)], (190, 30, 30))
+g_zigzag = polyline([(0.1, 0.5), (0.25, 0.15), (0.4, 0.8), (0.55, 0.25), (0.7, 0.75), (0.9, 0.35)],
+                    (200, 100, 20))
+g_autocorr = layered(polyline(sine(0), (150, 40, 150)), polyline(sine(1.2), (40, 140, 60)))
+g_crosscorr = layered(polyline(sine(0), (150, 40, 150)), polyline(sine(math.pi), (40, 90, 180)))
+
+
+def g_octagon(x, y, s):  # stops and exits
+    c = (s - 1) / 2
+    dx, dy = abs(x - c), abs(y - c)
+    r = s * 0.42
+    if dx <= r and dy <= r and dx + dy <= r * 1.42:
+        return (255, 255, 255) if abs(y - c) < 1 and dx < r * 0.6 else (200, 30, 30)
+    return None
+
+
+def g_delta(x, y, s):  # price difference: a triangle outline
+    m = s // 6
+    c = (s - 1) / 2
+    if m <= y < s - m:
+        half = (y - m) * 0.6
+        if abs(x - c) <= half + 0.5 and (abs(abs(x - c) - half) < 1.2 or y >= s - m - 2):
+            return (40, 90, 180)
+    return None
+
+
+def g_dice(x, y, s):  # chance of success
+    m = s // 6
+    if not (m <= x < s - m and m <= y < s - m):
+        return None
+    for px, py in ((0.3, 0.3), (0.5, 0.5), (0.7, 0.7)):
+        if math.hypot(x - px * (s - 1), y - py * (s - 1)) < s * 0.08:
+            return (20, 20, 20)
+    return (245, 245, 245) if m < x < s - m - 1 and m < y < s - m - 1 else (60, 60, 60)
+
+
+# The tools bar's first six, then the rest of the tools in the order of their views.
+TOOLS = [g_lens, g_chart, g_funnel, g_calc, g_wave, g_globe,
+         g_star, g_coin, g_drawdown, g_octagon, g_delta, g_autocorr,
+         g_crosscorr, g_zigzag, g_dice]
 # The main view's hidden bar: its images go to the menu items of the same commands. Images 0 and 1
 # are the training toggles' "stop" and "start" looks.
 MAIN = [g_stop, g_play, g_page, g_folder, g_disk, g_printer, g_reload, g_download, g_globe, g_delete, g_info]

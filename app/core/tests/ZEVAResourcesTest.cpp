@@ -168,7 +168,8 @@ TEST_F(ZEVAResources, ToolBarsHaveOneImagePerButton)
         UINT id;
         int size;
     };
-    for (const Bar& b : {Bar{IDR_MAINTOOLBAR, 16}, Bar{IDR_STDBAR, 22}, Bar{IDR_SMALLBAR, 16}}) {
+    for (const Bar& b :
+         {Bar{IDR_MAINTOOLBAR, 16}, Bar{IDR_STDBAR, 22}, Bar{IDR_SMALLBAR, 16}, Bar{IDR_TOOLSBAR, 16}}) {
         const std::vector<UINT> ids = ToolbarButtons(b.id);
         const auto buttons = std::count_if(ids.begin(), ids.end(), [](UINT id) { return id != 0; });
         ASSERT_GT(buttons, 0) << b.id;
