@@ -24,11 +24,12 @@
 #define ID_VIEW_STATUS_BAR 0xE801
 
 // ---- resources of the main window
-#define IDR_MAINFRAME_TEMPLATE 950 // the document template: menu, keys and its string
-#define IDR_MAINFRAME_ACCEL 950
-#define IDR_MAINTOOLBAR 203 // the main view's hidden bar whose images the menu shows
-#define IDR_TRAY_MENU 954   // the tray icon's menu: the icon's id names it
-#define IDS_APP_TITLE 57344 // the application's default name
+// The document template's id (950) names the main window's menu, its keys and the template's string.
+#define IDR_MAINFRAME_TEMPLATE IDR_MAINFRAME_MENU
+#define IDR_MAINFRAME_ACCEL IDR_MAINFRAME_MENU
+#define IDR_MAINTOOLBAR 203         // the main view's hidden bar whose images the menu shows
+#define IDR_TRAY_MENU IDC_TRAY_ICON // the tray icon's menu: the icon's id names it
+#define IDS_APP_TITLE 57344         // the application's default name
 #define IDS_OLE_INIT_FAILED 100
 #define IDS_SERVER_INIT_FAILED 7002
 #define IDS_SHELL_COMMAND_FAILED 7086
