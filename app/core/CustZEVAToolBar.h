@@ -2,16 +2,11 @@
 // command and shows only the training buttons that fit the current training state.
 #pragma once
 
+#include "app/core/ZEVACommands.h"
 #include "uilib/CustToolBar.h"
 
-// Training button commands of the tool bars and menus.
+// The training buttons' commands are the program's (ZEVACommands.h); the bar's own one is here.
 enum : UINT {
-    ID_START_PREDSYS_TRAINING = 32909,
-    ID_START_TRADESYS_TRAINING = 32910,
-    ID_START_TRAINING = 32911,
-    ID_STOP_PREDSYS_TRAINING = 32914,
-    ID_STOP_TRADESYS_TRAINING = 32915,
-    ID_STOP_TRAINING = 32916,
     ID_TOOLBAR_CUSTOMIZE = 32787,
 };
 

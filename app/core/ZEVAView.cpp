@@ -4,6 +4,7 @@
 #include "app/core/MainViewHandle.h"
 #include "app/core/ZEVAApp.h"
 #include "app/core/ZEVADoc.h"
+#include "app/core/ZEVACommands.h"
 #include "app/core/ZEVAViewResource.h"
 #include "foundation/COMContainer.h"
 #include "foundation/ZEVAProgMngr.h"
@@ -85,7 +86,7 @@ ON_MESSAGE(UM_CONTROLMOUSEMOVE, &CZEVAView::OnControlMouseMove)
 ON_MESSAGE(UM_PUSHPINCLICKED, &CZEVAView::OnPushPinClicked)
 ON_MESSAGE(UM_PROGRESSCLICK, &CZEVAView::OnControlClick)
 ON_NOTIFY(TVN_SELCHANGED, IDC_NAVIGATION_TREE, &CZEVAView::OnTreeSelChanged)
-ON_COMMAND(ID_PREVIOUS_VIEW, &CZEVAView::OnPreviousView)
+ON_COMMAND(ID_VIEW_PREVIOUS_VIEW, &CZEVAView::OnPreviousView)
 ON_COMMAND(IDC_NAVIGATION_CAPTION, &CZEVAView::OnNavigationCaptionClicked)
 ON_COMMAND(IDC_VERTICAL_CAPTION, &CZEVAView::OnNavigationCaptionClicked)
 END_MESSAGE_MAP()
@@ -165,12 +166,12 @@ void CZEVAView::OnInitialUpdate()
             ThrowIfFailed(book->InitializeStreamingWnd(&self));
         }
 
-        CreateImageToolBar(m_pMainToolBar, this, IDR_MAINVIEW_TOOLBAR);
+        CreateImageToolBar(m_pMainToolBar, this, IDR_MAINTOOLBAR);
         if (m_pMainToolBar && m_pMainFrame && m_pMainFrame->m_pMenuBar)
             m_pMainFrame->m_pMenuBar->AddToolBarImages(m_pMainToolBar);
         if (m_pMainFrame) {
-            HideToolBarButton(m_pMainFrame->m_wndStdBar, ID_AWAY_FROM_HOME);
-            HideToolBarButton(m_pMainFrame->m_wndStdSmallBar, ID_AWAY_FROM_HOME);
+            HideToolBarButton(m_pMainFrame->m_wndStdBar, ID_PORTFOLIO_AWAY_FROM_HOME);
+            HideToolBarButton(m_pMainFrame->m_wndStdSmallBar, ID_PORTFOLIO_AWAY_FROM_HOME);
         }
 
         SetUpFavorites();
@@ -251,7 +252,7 @@ void CZEVAView::SetUpFavorites()
     BOOL built = FALSE;
     if (m_pProgMngr && m_pProgMngr->m_bDisplayFavorites == 1) {
         SetFavoritesSortMode(m_pProgMngr->m_bSortFavorites);
-        online->RemoveMenu(ID_ONLINE_LINKS, MF_BYCOMMAND);
+        online->RemoveMenu(ID_FAVORITES_PLACEHOLDER, MF_BYCOMMAND);
         built = m_FavoritesMenu.Build(this, favorites, "\\" + m_pProgMngr->GetFavoritesFolder());
     }
     if (built) return;

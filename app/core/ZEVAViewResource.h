@@ -1,5 +1,5 @@
 // The ids of the main view's resources: its form, the form's controls, the navigation images and
-// the file tool bar.
+// the file tool bar. The commands are ZEVACommands.h's.
 #pragma once
 
 // ---- the form and its controls
@@ -20,12 +20,6 @@
 #define IDB_NAVIGATION_IMAGES_MASK 519
 
 // ---- tool bars whose buttons only lend their images to menus
-#define IDR_MAINVIEW_TOOLBAR 203
 #define IDR_FILE_TOOLBAR 204
 #define ID_NAVIGATION_VIEW 35100
 #define ID_NAVIGATION_GROUP 35101
-
-// ---- commands
-#define ID_PREVIOUS_VIEW 32785
-#define ID_AWAY_FROM_HOME 32776
-#define ID_ONLINE_LINKS 32808

@@ -339,9 +339,11 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return ::DefWindowProc(m_hWnd, message, wParam, lParam);
 }
 
-BOOL CWnd::OnCommand(WPARAM wParam, LPARAM)
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    return OnCmdMsg(LOWORD(wParam), HIWORD(wParam), nullptr, nullptr);
+    // An accelerator's command (code 1, from no control) is routed as a menu command.
+    const UINT code = lParam == 0 && HIWORD(wParam) == 1 ? CN_COMMAND : HIWORD(wParam);
+    return OnCmdMsg(LOWORD(wParam), static_cast<int>(code), nullptr, nullptr);
 }
 
 BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult)

@@ -488,6 +488,16 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PostNcDestroy() override;
+    // The frame's keys: the accelerator table of that name in the calling module's resources
+    // (LoadFrame loads the table of the frame's resource id). FALSE when there is none.
+    BOOL LoadAccelTable(LPCSTR lpszResourceName)
+    {
+        return LoadAccelTableFrom(AfxFindResourceHandle(), lpszResourceName);
+    }
+    BOOL LoadAccelTableFrom(HINSTANCE instance, LPCSTR lpszResourceName);
+    // A key of the frame's accelerator table runs its command (WM_COMMAND with code 1) when the
+    // command's update leaves it enabled; either way the key goes no further.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     // WM_CLOSE: the document may keep the frame open (SaveModified), else it closes with its frame.
     afx_msg void OnClose();
     // Opens the program's help (the host application's help file) for the request.
@@ -497,7 +507,8 @@ public:
     afx_msg void OnHelp();
     afx_msg void OnHelpFinder();
 
-    BOOL m_bAutoMenuEnable = TRUE; // menu items without handlers are greyed
+    BOOL m_bAutoMenuEnable = TRUE;  // menu items without handlers are greyed
+    HACCEL m_hAccelTable = nullptr; // owned
     UINT m_nIDHelp = 0;
     // Where the frame's strings come from: the module that created it (Create, LoadFrame).
     HINSTANCE m_hResourceInstance = nullptr;

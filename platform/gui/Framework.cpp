@@ -2,6 +2,7 @@
 #include <exception>
 #include <memory>
 
+#include "platform/core/Accelerators.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
 #include "platform/core/HostApplication.h"
@@ -274,7 +275,9 @@ void CFormView::DoDataExchange(CDataExchange*) {}
 BOOL CFormView::PreTranslateMessage(MSG* pMsg)
 {
     if (CView::PreTranslateMessage(pMsg)) return TRUE;
-    // The dialog keys of the form's controls; a frame's accelerators come before them.
+    // The frame's accelerators come before the dialog keys of the form's controls, which would
+    // take Tab and the mnemonics for themselves.
+    if (CFrameWnd* frame = GetParentFrame(); frame && frame->PreTranslateMessage(pMsg)) return TRUE;
     return m_hWnd && pMsg->hwnd && (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd)) &&
            pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && ::IsDialogMessage(m_hWnd, pMsg);
 }
@@ -496,7 +499,51 @@ const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
 
 CFrameWnd::CFrameWnd() = default;
 
-CFrameWnd::~CFrameWnd() = default;
+CFrameWnd::~CFrameWnd()
+{
+    if (m_hAccelTable) ::DestroyAcceleratorTable(m_hAccelTable);
+}
+
+BOOL CFrameWnd::LoadAccelTableFrom(HINSTANCE instance, LPCSTR lpszResourceName)
+{
+    const HACCEL table = ::LoadAccelerators(instance, lpszResourceName);
+    if (!table) return FALSE;
+    if (m_hAccelTable) ::DestroyAcceleratorTable(m_hAccelTable);
+    m_hAccelTable = table;
+    return TRUE;
+}
+
+namespace {
+
+// The state a command's update gives it, for a key of the accelerator table: nothing is drawn.
+class QxAccelCmdUI : public CCmdUI {
+public:
+    void Enable(BOOL bOn) override
+    {
+        m_bEnabled = bOn;
+        m_bEnableChanged = TRUE;
+    }
+    void SetCheck(int) override {}
+    void SetText(LPCSTR) override {}
+    void SetMenuItems(const std::vector<CString>&, UINT) override {}
+    BOOL m_bEnabled = TRUE;
+};
+
+} // namespace
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg)
+{
+    if (!m_hWnd || !m_hAccelTable || !pMsg || pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST)
+        return FALSE;
+    const WORD command = ::QxAcceleratorCommand(m_hAccelTable, pMsg);
+    if (!command) return FALSE;
+    // A disabled command does not run from its key, as its menu item could not be chosen.
+    QxAccelCmdUI state;
+    state.m_nID = command;
+    state.DoUpdate(this, m_bAutoMenuEnable);
+    if (state.m_bEnabled) SendMessage(WM_COMMAND, MAKEWPARAM(command, 1), 0);
+    return TRUE;
+}
 
 BOOL CFrameWnd::CreateFrom(HINSTANCE instance, LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle,
                            const RECT& rect, CWnd* pParentWnd, LPCSTR lpszMenuName, DWORD dwExStyle,
@@ -532,6 +579,7 @@ BOOL CFrameWnd::LoadFrameFrom(HINSTANCE instance, UINT nIDResource, DWORD dwDefa
     // The title string may carry the document strings after a newline.
     if (char* newline = strchr(title, '\n')) *newline = '\0';
     HMENU menu = ::LoadMenu(instance, MAKEINTRESOURCE(nIDResource));
+    if (!m_hAccelTable) m_hAccelTable = ::LoadAccelerators(instance, MAKEINTRESOURCE(nIDResource));
     m_hResourceInstance = instance;
     m_nIDHelp = nIDResource;
     m_strTitle = title;

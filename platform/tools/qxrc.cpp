@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Accelerators.h"
 #include "platform/core/MessageBoxHook.h"
+#include "platform/core/WndStyles.h"
 #include "platform/gui/DialogStyles.h"
 #include "platform/gui/Menus.h"
 #include "platform/module/Resources.h"
@@ -199,6 +201,33 @@ const std::map<std::string, long long>& BuiltinSymbols()
         QX_SYM(IDCLOSE),
         QX_SYM(IDHELP),
         QX_SYM(IDC_STATIC),
+        QX_SYM(VK_BACK),
+        QX_SYM(VK_TAB),
+        QX_SYM(VK_RETURN),
+        QX_SYM(VK_ESCAPE),
+        QX_SYM(VK_SPACE),
+        QX_SYM(VK_PRIOR),
+        QX_SYM(VK_NEXT),
+        QX_SYM(VK_END),
+        QX_SYM(VK_HOME),
+        QX_SYM(VK_LEFT),
+        QX_SYM(VK_UP),
+        QX_SYM(VK_RIGHT),
+        QX_SYM(VK_DOWN),
+        QX_SYM(VK_INSERT),
+        QX_SYM(VK_DELETE),
+        QX_SYM(VK_F1),
+        QX_SYM(VK_F2),
+        QX_SYM(VK_F3),
+        QX_SYM(VK_F4),
+        QX_SYM(VK_F5),
+        QX_SYM(VK_F6),
+        QX_SYM(VK_F7),
+        QX_SYM(VK_F8),
+        QX_SYM(VK_F9),
+        QX_SYM(VK_F10),
+        QX_SYM(VK_F11),
+        QX_SYM(VK_F12),
     };
     return symbols;
 }
@@ -390,6 +419,11 @@ struct Toolbar {
     std::vector<WORD> words;
 };
 
+struct Accelerators {
+    ResName res;
+    std::vector<ACCEL> entries;
+};
+
 struct FileRes {
     ResName res;
     std::vector<unsigned char> bytes;
@@ -400,6 +434,7 @@ struct Module {
     std::map<long long, std::string> strings;
     std::vector<Menu> menus;
     std::vector<Toolbar> toolbars;
+    std::vector<Accelerators> accelerators;
     std::vector<FileRes> bitmaps, icons, cursors;
     std::map<long long, std::vector<std::pair<long long, std::vector<unsigned char>>>> dlgInit;
 };
@@ -770,8 +805,10 @@ private:
             m.cursors.push_back(ReadFile(name));
         else if (type.text == "DLGINIT")
             ReadDlgInit(name, m);
+        else if (type.text == "ACCELERATORS")
+            m.accelerators.push_back(ReadAccelerators(name));
         else
-            SkipResource(); // VERSIONINFO, ACCELERATORS, TEXTINCLUDE, DESIGNINFO, AFX_DIALOG_LAYOUT …
+            SkipResource(); // VERSIONINFO, TEXTINCLUDE, DESIGNINFO, AFX_DIALOG_LAYOUT …
     }
 
     FileRes ReadFile(const ResName& name)
@@ -1032,6 +1069,72 @@ private:
         return t;
     }
 
+    // ACCELERATORS: one entry a line, key, command[, type][, options]. The key is a quoted
+    // character ("a", "^C" for Ctrl+C) or a number or symbol; VIRTKEY makes it a virtual-key code
+    // (a quoted letter then stands for its key); ASCII (the default) a character.
+    Accelerators ReadAccelerators(const ResName& name)
+    {
+        Accelerators a;
+        a.res = name;
+        while (!IsBegin(Peek()))
+            Next(); // memory options
+        Next();
+        while (!IsEnd(Peek())) {
+            if (AtEnd()) throw RcError("END of accelerators expected");
+            const Token& k = Peek();
+            long long key = 0;
+            bool control = false;
+            const bool quoted = k.kind == Tok::String;
+            if (quoted) {
+                const std::string text = Next().text;
+                if (text.size() == 2 && text[0] == '^' && isalpha(static_cast<unsigned char>(text[1]))) {
+                    key = toupper(static_cast<unsigned char>(text[1]));
+                    control = true;
+                } else if (text.size() == 1) {
+                    key = static_cast<unsigned char>(text[0]);
+                } else {
+                    throw RcError(k.where + ": an accelerator key is one character");
+                }
+            } else {
+                key = Number();
+            }
+            Accept(",");
+            ACCEL entry{};
+            entry.cmd = static_cast<WORD>(Number());
+            bool virtualKey = false;
+            while (Accept(",")) {
+                const Token& o = Next();
+                if (IsWord(o, "VIRTKEY"))
+                    virtualKey = true;
+                else if (IsWord(o, "ASCII"))
+                    virtualKey = false;
+                else if (IsWord(o, "NOINVERT"))
+                    entry.fVirt |= FNOINVERT;
+                else if (IsWord(o, "SHIFT"))
+                    entry.fVirt |= FSHIFT;
+                else if (IsWord(o, "CONTROL"))
+                    entry.fVirt |= FCONTROL;
+                else if (IsWord(o, "ALT"))
+                    entry.fVirt |= FALT;
+                else
+                    throw RcError(o.where + ": unknown accelerator option " + o.text);
+            }
+            if (virtualKey) {
+                entry.fVirt |= FVIRTKEY;
+                if (control) entry.fVirt |= FCONTROL;
+                if (quoted && key >= 'a' && key <= 'z') key = key - 'a' + 'A';
+            } else if (control) {
+                key = key - 'A' + 1; // the control character
+            }
+            if ((entry.fVirt & (FSHIFT | FCONTROL)) && !virtualKey)
+                throw RcError(k.where + ": SHIFT and CONTROL need VIRTKEY");
+            entry.key = static_cast<WORD>(key);
+            a.entries.push_back(entry);
+        }
+        Next();
+        return a;
+    }
+
     // DLGINIT: entries of control id, message, byte count (as two words), the bytes as words or
     // strings; a lone 0 ends the block. Each control keeps its entries as [message WORD][count
     // DWORD][bytes], so both persisted properties and initial list strings travel with it.
@@ -1247,6 +1350,7 @@ std::string Array(const char* name, size_t count)
 void Write(std::ostream& o, const Module& m, const std::string& name, bool library, const std::string& source)
 {
     o << "// The resource table of " << name << ", written by qxrc from " << source << ". Do not edit.\n"
+      << (m.accelerators.empty() ? "" : "#include \"platform/core/Accelerators.h\"\n")
       << "#include \"platform/module/ModuleState.h\"\n\nnamespace qxrc_" << name << " {\nnamespace {\n\n";
     for (size_t d = 0; d < m.dialogs.size(); ++d) {
         const Dialog& dlg = m.dialogs[d];
@@ -1316,6 +1420,19 @@ void Write(std::ostream& o, const Module& m, const std::string& name, bool libra
               << "u},\n";
         o << "};\n";
     }
+    for (size_t i = 0; i < m.accelerators.size(); ++i) {
+        o << "const ACCEL kAccelerators" << i << "Entries[] = {\n";
+        for (const ACCEL& e : m.accelerators[i].entries)
+            o << "    {" << static_cast<int>(e.fVirt) << ", " << e.key << ", " << e.cmd << "},\n";
+        o << "};\n";
+    }
+    if (!m.accelerators.empty()) {
+        o << "const QxRcAccelTable kAccelerators[] = {\n";
+        for (size_t i = 0; i < m.accelerators.size(); ++i)
+            o << "    {" << m.accelerators[i].res.id << "u, " << CStr(m.accelerators[i].res.name)
+              << ", kAccelerators" << i << "Entries, " << m.accelerators[i].entries.size() << "u},\n";
+        o << "};\n";
+    }
     WriteFiles(o, "Bitmap", m.bitmaps);
     WriteFiles(o, "Icon", m.icons);
     WriteFiles(o, "Cursor", m.cursors);
@@ -1325,8 +1442,11 @@ void Write(std::ostream& o, const Module& m, const std::string& name, bool libra
       << Array("kBitmaps", m.bitmaps.size()) << ",\n    " << Array("kIcons", m.icons.size()) << ",\n    "
       << Array("kCursors", m.cursors.size()) << ",\n    nullptr};\n\n"
       << "namespace {\nconst bool g_registered = (Afx"
-      << (library ? "RegisterLibraryResources" : "RegisterModuleResources")
-      << "(&g_table), true);\n}\n\n} // namespace qxrc_" << name << "\n";
+      << (library ? "RegisterLibraryResources" : "RegisterModuleResources") << "(&g_table), true);\n";
+    if (!m.accelerators.empty())
+        o << "const bool g_acceleratorsRegistered = (QxRegisterAcceleratorResources(&g_table, kAccelerators, "
+          << m.accelerators.size() << "u), true);\n";
+    o << "}\n\n} // namespace qxrc_" << name << "\n";
 }
 
 std::string Identifier(std::string s)

@@ -174,11 +174,181 @@ def g_funnel(x, y, s):  # screener
     return None
 
 
-STANDARD = [g_page, g_folder, g_disk, g_printer, g_play, g_stop, g_reload, g_globe]
-TOOLS = [g_lens, g_chart, g_funnel, g_calc, g_wave, g_globe]
+def g_download(x, y, s):  # an arrow pointing down onto a tray
+    c = (s - 1) / 2
+    m = s // 6
+    if s - m - 2 <= y < s - m and m <= x < s - m:
+        return (70, 70, 80)
+    if m <= y < s // 2 and abs(x - c) < s * 0.12:
+        return (30, 120, 60)
+    if s // 2 <= y < s - m - 2 and abs(x - c) <= (s - m - 3 - y) + 0.5:
+        return (30, 120, 60)
+    return None
 
 
-def strip(glyphs, size, height, disabled=False, mask=False):
+def g_delete(x, y, s):  # a red cross
+    m = s // 5
+    if m <= x < s - m and m <= y < s - m and (abs(x - y) < 1.5 or abs(x + y - (s - 1)) < 1.5):
+        return (200, 30, 30)
+    return None
+
+
+def g_info(x, y, s):  # a blue disc with a white "i"
+    c = (s - 1) / 2
+    if math.hypot(x - c, y - c) > s * 0.42:
+        return None
+    if abs(x - c) < 1 and (s * 0.42 <= y < s * 0.78 or s * 0.22 <= y < s * 0.34):
+        return (255, 255, 255)
+    return (40, 90, 180)
+
+
+def tagged(glyph, colour):  # a glyph with a coloured bar down its left edge
+    def g(x, y, s):
+        if x < max(2, s // 7) and s // 6 <= y < s - s // 6:
+            return colour
+        return glyph(x, y, s)
+    return g
+
+
+PREDICTION = (40, 80, 200)
+TRADE = (230, 130, 20)
+
+
+def g_home(x, y, s):  # a house
+    c = (s - 1) / 2
+    m = s // 6
+    if y < s // 2 and m // 2 <= y and abs(x - c) <= (y - m // 2) + 0.5:
+        return (170, 40, 40)
+    if s // 2 <= y < s - m and 2 * m <= x < s - 2 * m:
+        if abs(x - c) < s * 0.1 and y >= s - m - s // 3:
+            return (110, 70, 30)
+        return (235, 225, 190)
+    return None
+
+
+def g_away(x, y, s):  # a suitcase
+    m = s // 6
+    if s // 3 <= y < s - m and m <= x < s - m:
+        return (120, 80, 40) if y != s // 2 else (80, 50, 20)
+    if m + 1 <= y < s // 3 and s * 0.35 <= x < s * 0.65 and not (y > m + 1 and s * 0.42 <= x < s * 0.58):
+        return (80, 50, 20)
+    return None
+
+
+def upload(on):
+    def g(x, y, s):  # an arrow pointing up from a tray, struck through when off
+        c = (s - 1) / 2
+        m = s // 6
+        colour = (30, 120, 60) if on else (120, 120, 120)
+        if not on and abs(x - y) < 1.2 and m <= x < s - m:
+            return (200, 30, 30)
+        if s - m - 2 <= y < s - m and m <= x < s - m:
+            return (70, 70, 80)
+        if s // 2 - 1 <= y < s - m - 3 and abs(x - c) < s * 0.12:
+            return colour
+        if m <= y < s // 2 - 1 and abs(x - c) <= (y - m) + 0.5:
+            return colour
+        return None
+    return g
+
+
+# The standard bars' buttons in their order: files, print, the training pairs, data, online, and
+# the home and upload pairs (one of each pair shows at a time).
+STANDARD = [g_page, g_folder, g_disk, g_printer, g_play, g_stop,
+            tagged(g_play, PREDICTION), tagged(g_play, TRADE), tagged(g_stop, PREDICTION), tagged(g_stop, TRADE),
+            g_reload, g_globe, g_home, g_away, upload(True), upload(False)]
+def g_star(x, y, s):  # brokerage ratings
+    c = (s - 1) / 2
+    a = math.atan2(y - c, x - c) + math.pi / 2
+    r = math.hypot(x - c, y - c)
+    edge = s * (0.22 + 0.22 * abs(math.cos(a * 5 / 2)))
+    return (230, 170, 20) if r <= edge else None
+
+
+def g_coin(x, y, s):  # earnings: a coin with a bar across
+    c = (s - 1) / 2
+    d = math.hypot(x - c, y - c)
+    if d > s * 0.4:
+        return None
+    if abs(x - c) < 1 and s * 0.2 <= y < s * 0.8:
+        return (120, 90, 10)
+    return (220, 180, 40) if d < s * 0.33 else (150, 110, 20)
+
+
+def polyline(points, colour, width=1.0):
+    """A glyph of straight strokes through the points, given as fractions of the cell."""
+    def g(x, y, s):
+        for (ax, ay), (bx, by) in zip(points, points[1:]):
+            ax, ay, bx, by = ax * (s - 1), ay * (s - 1), bx * (s - 1), by * (s - 1)
+            dx, dy = bx - ax, by - ay
+            t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
+            if math.hypot(x - ax - t * dx, y - ay - t * dy) <= width * 0.75:
+                return colour
+        return None
+    return g
+
+
+def sine(shift):
+    return [(0.1 + 0.8 * i / 12, 0.5 - 0.3 * math.sin(2 * math.pi * i / 12 + shift)) for i in range(13)]
+
+
+def layered(*glyphs):
+    def g(x, y, s):
+        for glyph in glyphs:
+            c = glyph(x, y, s)
+            if c is not None:
+                return c
+        return None
+    return g
+
+
+g_drawdown = polyline([(0.1, 0.6), (0.45, 0.2), (0.9, 0.85)], (190, 30, 30))
+g_zigzag = polyline([(0.1, 0.5), (0.25, 0.15), (0.4, 0.8), (0.55, 0.25), (0.7, 0.75), (0.9, 0.35)],
+                    (200, 100, 20))
+g_autocorr = layered(polyline(sine(0), (150, 40, 150)), polyline(sine(1.2), (40, 140, 60)))
+g_crosscorr = layered(polyline(sine(0), (150, 40, 150)), polyline(sine(math.pi), (40, 90, 180)))
+
+
+def g_octagon(x, y, s):  # stops and exits
+    c = (s - 1) / 2
+    dx, dy = abs(x - c), abs(y - c)
+    r = s * 0.42
+    if dx <= r and dy <= r and dx + dy <= r * 1.42:
+        return (255, 255, 255) if abs(y - c) < 1 and dx < r * 0.6 else (200, 30, 30)
+    return None
+
+
+def g_delta(x, y, s):  # price difference: a triangle outline
+    m = s // 6
+    c = (s - 1) / 2
+    if m <= y < s - m:
+        half = (y - m) * 0.6
+        if abs(x - c) <= half + 0.5 and (abs(abs(x - c) - half) < 1.2 or y >= s - m - 2):
+            return (40, 90, 180)
+    return None
+
+
+def g_dice(x, y, s):  # chance of success
+    m = s // 6
+    if not (m <= x < s - m and m <= y < s - m):
+        return None
+    for px, py in ((0.3, 0.3), (0.5, 0.5), (0.7, 0.7)):
+        if math.hypot(x - px * (s - 1), y - py * (s - 1)) < s * 0.08:
+            return (20, 20, 20)
+    return (245, 245, 245) if m < x < s - m - 1 and m < y < s - m - 1 else (60, 60, 60)
+
+
+# The tools bar's first six, then the rest of the tools in the order of their views.
+TOOLS = [g_lens, g_chart, g_funnel, g_calc, g_wave, g_globe,
+         g_star, g_coin, g_drawdown, g_octagon, g_delta, g_autocorr,
+         g_crosscorr, g_zigzag, g_dice]
+# The main view's hidden bar: its images go to the menu items of the same commands. Images 0 and 1
+# are the training toggles' "stop" and "start" looks.
+MAIN = [g_stop, g_play, g_page, g_folder, g_disk, g_printer, g_reload, g_download, g_globe, g_delete, g_info]
+FACE = (192, 192, 192)  # a tool bar resource's background: drawn as the button face
+
+
+def strip(glyphs, size, height, disabled=False, mask=False, key=KEY):
     def px(x, y):
         g = glyphs[x // size]
         off = (size - height) // 2 if height < size else 0
@@ -186,7 +356,7 @@ def strip(glyphs, size, height, disabled=False, mask=False):
         if mask:
             return (255, 255, 255) if c is None else (0, 0, 0)
         if c is None:
-            return KEY
+            return key
         if disabled:
             grey = (c[0] * 30 + c[1] * 59 + c[2] * 11) // 100
             grey = 128 + grey // 3
@@ -202,6 +372,7 @@ def write_bars():
         if name != "tools":
             bmp(f"{name}_disabled.bmp", w, size, strip(glyphs, size, size, disabled=True))
             bmp(f"{name}_mask.bmp", w, size, strip(glyphs, size, size, mask=True))
+    bmp("mainbar.bmp", 16 * len(MAIN), 16, strip(MAIN, 16, 16, key=FACE))
 
 
 def write_pane_strip():

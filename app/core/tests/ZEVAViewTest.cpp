@@ -15,6 +15,7 @@
 #include "app/core/MainViewHandle.h"
 #include "app/core/ZEVAApp.h"
 #include "app/core/ZEVADoc.h"
+#include "app/core/ZEVACommands.h"
 #include "app/core/ZEVAViewResource.h"
 #include "app/core/tests/ViewServerFakes.h"
 #include "foundation/COMContainer.h"
@@ -472,7 +473,7 @@ TEST_F(ZEVAViewTest, ClickingTreeItemsShowsTheirViewsAndCtrlTabSwitchesBetweenTh
 
     const DWORD expected[] = {MAKELONG(3, 1), MAKELONG(3, 2), MAKELONG(3, 1)};
     for (DWORD view_id : expected) {
-        view->SendMessage(WM_COMMAND, ID_PREVIOUS_VIEW, 0);
+        view->SendMessage(WM_COMMAND, ID_VIEW_PREVIOUS_VIEW, 0);
         PumpUntilIdle();
         EXPECT_EQ(view->GetViewHandler().GetCurrentView(), view_id);
         EXPECT_EQ(tree.GetItemData(tree.GetSelectedItem()), view_id);
@@ -513,7 +514,7 @@ TEST_F(ZEVAViewTest, TheFavoritesSettingDecidesBetweenTheFavoritesSubmenuAndTheL
         ASSERT_NE(online, nullptr);
         CMenuExt* favorites = online->FindSubMenu("Favorites", TRUE, FALSE);
         EXPECT_EQ(favorites != nullptr, c.favorites);
-        EXPECT_EQ(online->FindItem(ID_ONLINE_LINKS, nullptr) != nullptr, c.links);
+        EXPECT_EQ(online->FindItem(ID_FAVORITES_PLACEHOLDER, nullptr) != nullptr, c.links);
         if (favorites) {
             EXPECT_EQ(favorites->GetMenuItemID(0), CFavoritesMenu::kFirstCommand);
         }

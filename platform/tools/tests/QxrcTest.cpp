@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/core/Accelerators.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/gui/DialogStyles.h"
 #include "platform/gui/Menus.h"
@@ -220,6 +221,28 @@ TEST(Qxrc, ToolbarAndFileResources)
     EXPECT_EQ(std::memcmp(t.bitmaps[0].bytes, file.data(), file.size()), 0);
 }
 
+TEST(Qxrc, AcceleratorsKeepKeyCommandAndShiftStates)
+{
+    const HINSTANCE module = reinterpret_cast<HINSTANCE>(const_cast<QxResourceTable*>(&Own()));
+    const QxRcAccelTable* table = QxFindAcceleratorResource(module, MAKEINTRESOURCE(IDR_MAIN));
+    ASSERT_NE(table, nullptr);
+    const ACCEL expected[] = {
+        {FVIRTKEY | FCONTROL | FNOINVERT, 'O', ID_FILE_OPEN},
+        {FVIRTKEY, VK_F11, ID_VIEW_GRID},
+        {FVIRTKEY | FCONTROL | FSHIFT, VK_TAB, ID_VIEW_GRID},
+        {FVIRTKEY | FALT, 'G', ID_VIEW_GRID}, // a quoted letter names its key
+        {0, 'X' - 'A' + 1, ID_FILE_EXIT},     // "^X": the control character
+        {FALT, 'q', ID_FILE_EXIT},
+    };
+    ASSERT_EQ(table->count, std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(table->entries[i].fVirt, expected[i].fVirt) << i;
+        EXPECT_EQ(table->entries[i].key, expected[i].key) << i;
+        EXPECT_EQ(table->entries[i].cmd, expected[i].cmd) << i;
+    }
+    EXPECT_EQ(QxFindAcceleratorResource(module, MAKEINTRESOURCE(IDR_TOOLS)), nullptr);
+}
+
 TEST(Qxrc, LibraryTableIsSearchedAfterTheModulesOwn)
 {
     const QxResourceTable& own = Own();
@@ -248,6 +271,10 @@ TEST(Qxrc, ErrorsNameTheLineAndWriteNothing)
         {"1 DIALOGEX 0, 0, 10, 10\nBEGIN\n  WIDGET \"A\", 1\nEND\n", "in.rc:3: unknown control WIDGET"},
         {"1 BITMAP \"missing.bmp\"\n", "cannot open"},
         {"1 DIALOGEX 0, 0, 10, 10\nBEGIN\n", "END of dialog expected"},
+        {"1 ACCELERATORS\nBEGIN\n  \"OK\", 5\nEND\n", "in.rc:3: an accelerator key is one character"},
+        {"1 ACCELERATORS\nBEGIN\n  \"k\", 5, SHIFT\nEND\n", "in.rc:3: SHIFT and CONTROL need VIRTKEY"},
+        {"1 ACCELERATORS\nBEGIN\n  VK_F2, 5, VIRTKEY, HOLD\nEND\n",
+         "in.rc:3: unknown accelerator option HOLD"},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const fs::path dir = base / std::to_string(i);
