@@ -7,6 +7,7 @@
 #include "app/core/MainFrame.h"
 #include "app/core/MainFrameResource.h"
 #include "app/core/MainViewHandle.h"
+#include "app/core/ZEVACommands.h"
 #include "app/core/ZEVADoc.h"
 #include "app/core/ZEVAView.h"
 #include "foundation/COMContainer.h"
@@ -222,7 +223,7 @@ BOOL CZEVAApp::RunStartup()
     // The document has told the user which engine is missing; nothing can run without it.
     if (m_bEngineMissing) return FALSE;
     if (!shellDone) {
-        ShowStartupError(LoadText(IDS_PROCESS_SHELL_COMMAND_FAILED));
+        ShowStartupError(LoadText(IDS_SHELL_COMMAND_FAILED));
         ClearStartupOptions(m_strCommandLine, nullptr, m_AutoRun, *m_pProgMngr);
         return FALSE;
     }

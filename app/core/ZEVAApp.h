@@ -64,14 +64,6 @@ inline constexpr const char* kNoMainWindow =
     "InitInstance::ProcessShellCommand Failed to Create a Main Window";
 } // namespace startup_step
 
-// String resources of the start-up's messages.
-enum : UINT {
-    IDS_OLE_INIT_FAILED = 100,
-    IDS_ATL_INIT_FAILED = 7002,
-    IDS_PROCESS_SHELL_COMMAND_FAILED = 7086,
-    IDS_SOCKETS_INIT_FAILED = 7093,
-};
-
 class QX_MODULE_LOCAL CZEVAApp : public CWinApp,
                                  public IMainFrameHost,
                                  public IViewHandlerHost,

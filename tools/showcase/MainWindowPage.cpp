@@ -98,7 +98,7 @@ bool WriteMainWindowPage(const std::string& path, bool fromScreen, bool verify)
             return false;
         }
         const HWND frame = app.m_pMainWnd->m_hWnd;
-        SetWindowPos(frame, nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOMOVE);
+        SetWindowPos(frame, nullptr, 0, 0, 1024, 768, SWP_NOZORDER);
         PumpUntilIdle();
         written = QxWriteWindowPng(frame, path.c_str(), fromScreen) != FALSE;
         if (!written) std::fprintf(stderr, "qxshowcase: cannot write %s\n", path.c_str());
