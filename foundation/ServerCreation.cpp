@@ -179,9 +179,7 @@ ULONG GetRefCount(IUnknown* object)
     }
 }
 
-namespace {
-
-HRESULT CreateAndQuery(REFCLSID clsid, REFIID iid, void** out)
+HRESULT CreateRunningObject(REFCLSID clsid, REFIID iid, void** out)
 {
     IUnknown* unknown = nullptr;
     HRESULT hr =
@@ -194,15 +192,13 @@ HRESULT CreateAndQuery(REFCLSID clsid, REFIID iid, void** out)
     return hr;
 }
 
-} // namespace
-
 HRESULT CreateServerInstance(REFCLSID clsid, REFIID iid, void** out, const CString& serverFile,
                              const CString& displayName, CCoInitializer* initializer)
 {
     if (!out) return E_POINTER;
     *out = nullptr;
-    HRESULT hr = CreateAndQuery(clsid, iid, out);
+    HRESULT hr = CreateRunningObject(clsid, iid, out);
     if (SUCCEEDED(hr)) return hr;
     if (HandleCreateInstanceError(hr, serverFile, initializer, TRUE, displayName) != 1) return hr;
-    return CreateAndQuery(clsid, iid, out);
+    return CreateRunningObject(clsid, iid, out);
 }

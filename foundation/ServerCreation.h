@@ -17,7 +17,10 @@ class CCoInitializer;
 // goes to HandleCreateFailure.
 int HandleCreateInstanceError(HRESULT hr, const CString& serverFile, CCoInitializer* initializer,
                               BOOL showMessage, const CString& displayName);
-// Creates an object by CLSID (as IUnknown, run, then iid into *out); a failure goes to
+// Creates an object by CLSID as IUnknown, runs it, then asks it for iid into *out; nothing more is
+// tried on failure. *out is null unless it succeeded.
+HRESULT CreateRunningObject(REFCLSID clsid, REFIID iid, void** out);
+// Creates an object by CLSID (as CreateRunningObject does); a failure goes to
 // HandleCreateInstanceError and, when it asks for it, the object is created once more. The last
 // creation result; *out is null unless it succeeded.
 HRESULT CreateServerInstance(REFCLSID clsid, REFIID iid, void** out, const CString& serverFile,

@@ -41,27 +41,13 @@ constexpr int kDeletePauseMs = 500;
 constexpr int kDeletedNoticeSeconds = 300;
 constexpr const char* kCriticalErrorSubject = "ZEVA Critical Error";
 
-// Makes the object without the create-error handler: run, then asked for the interface.
-HRESULT CreatePlain(REFCLSID clsid, REFIID iid, void** out)
-{
-    IUnknown* unknown = nullptr;
-    HRESULT hr =
-        CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&unknown));
-    if (SUCCEEDED(hr) && !unknown) hr = E_NOINTERFACE;
-    if (SUCCEEDED(hr)) hr = OleRun(unknown);
-    if (SUCCEEDED(hr)) hr = unknown->QueryInterface(iid, out);
-    if (unknown) unknown->Release();
-    if (FAILED(hr)) *out = nullptr;
-    return hr;
-}
-
 // Without a server file there is no module to register again, and so no retry.
 HRESULT DefaultEngineCreator(REFCLSID clsid, REFIID iid, void** out, const CString& serverFile,
                              const CString& displayName, CCoInitializer* initializer)
 {
     if (!out) return E_POINTER;
     *out = nullptr;
-    if (serverFile.IsEmpty()) return CreatePlain(clsid, iid, out);
+    if (serverFile.IsEmpty()) return CreateRunningObject(clsid, iid, out);
     return CreateServerInstance(clsid, iid, out, serverFile, displayName, initializer);
 }
 

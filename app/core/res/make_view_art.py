@@ -35,20 +35,8 @@ def tile(index):
 
 
 def tiles(disabled=False, mask=False):
-    glyphs = [tile(i) for i in range(COUNT)]
-
-    def px(x, y):
-        c = glyphs[x // SIZE](x % SIZE, y)
-        if mask:
-            return (255, 255, 255) if c is None else (0, 0, 0)
-        if c is None:
-            return KEY
-        if disabled:
-            grey = (c[0] * 30 + c[1] * 59 + c[2] * 11) // 100
-            grey = 128 + grey // 3
-            return (grey, grey, grey)
-        return c
-    return px
+    glyphs = [(lambda g: lambda x, y, size: g(x, y))(tile(i)) for i in range(COUNT)]
+    return strip(glyphs, SIZE, SIZE, disabled=disabled, mask=mask)
 
 
 def main():
