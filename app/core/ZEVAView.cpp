@@ -99,6 +99,7 @@ CZEVAView::CZEVAView() : CFormView(IDD_ZEVA_FORM)
     m_pNavDisabledImages = new CImageList;
     m_pMainToolBar = new CToolBar;
     m_pFileToolBar = new CToolBar;
+    m_pSystemsHandler = new CZEVASystemsHandler;
     m_hWaitCursor = ::LoadCursor(nullptr, IDC_WAIT);
     m_hSizeCursor = ::LoadCursor(nullptr, IDC_SIZEWE);
 }
@@ -114,6 +115,8 @@ CZEVAView::~CZEVAView()
     if (m_pCOMContainer && m_pCOMContainer->m_pTickerbook)
         m_pCOMContainer->m_pTickerbook->DestroyStreamingWnd();
     delete m_pBackgroundBrush;
+    if (m_pSystemsHandler && m_pSystemsHandler->GetSafeHwnd()) m_pSystemsHandler->DestroyWindow();
+    delete m_pSystemsHandler;
     m_CoInitializer.Uninitialize();
 }
 
@@ -165,6 +168,8 @@ void CZEVAView::OnInitialUpdate()
             HWND self = m_hWnd;
             ThrowIfFailed(book->InitializeStreamingWnd(&self));
         }
+
+        if (m_pSystemsHandler) m_pSystemsHandler->Create(this, document, &m_TrainingFlags);
 
         CreateImageToolBar(m_pMainToolBar, this, IDR_MAINTOOLBAR);
         if (m_pMainToolBar && m_pMainFrame && m_pMainFrame->m_pMenuBar)
@@ -301,10 +306,12 @@ void CZEVAView::StoreDesignedSize()
 void CZEVAView::OnDestroy()
 {
     if (m_pProgMngr && m_pProgMngr->GetMainView() == this) m_pProgMngr->ClearMainView();
-    m_bClosing = TRUE;
+    m_TrainingFlags.m_bClosing = 1;
     m_PendingTasks.RemovePendingTask(ePendingClearAll);
+    if (m_pSystemsHandler) m_pSystemsHandler->StopTimer(CZEVASystemsHandler::kStopForTasksTimer);
     KillTimer(kHoverTimer);
     m_ViewHandler.DestroyPortfolioViews();
+    if (m_pSystemsHandler && m_pSystemsHandler->GetSafeHwnd()) m_pSystemsHandler->DestroyWindow();
     if (GetMainViewHandle() == m_hWnd) SetMainViewHandle(nullptr);
     Default();
 }

@@ -10,6 +10,7 @@
 #include "app/core/FavoritesMenu.h"
 #include "app/core/PushPinButton.h"
 #include "app/core/ViewQueues.h"
+#include "app/core/ZEVASystemsHandler.h"
 #include "app/core/ZEVAViewHandler.h"
 #include "foundation/CoInitializer.h"
 #include "platform/gui/Frame.h"
@@ -48,6 +49,8 @@ public:
 
     CZEVADoc* GetDocument() const;
     CZEVAViewHandler& GetViewHandler() { return m_ViewHandler; }
+    CZEVASystemsHandler* GetSystemsHandler() const { return m_pSystemsHandler; }
+    TTrainingControlFlags& GetTrainingFlags() { return m_TrainingFlags; }
     BOOL IsInitialized() const { return m_bInitialized; }
     BOOL IsNavigationPaneShown() const { return m_bNavigationPaneShown; }
     BOOL AreNavigationImagesShown() const { return m_bNavigationImages; }
@@ -124,6 +127,7 @@ protected:
     // ---- owned objects, pointers and state
     CPendingTaskQueue m_PendingTasks;
     CZEVAViewHandler m_ViewHandler;
+    CZEVASystemsHandler* m_pSystemsHandler = nullptr; // the training driver; owned
     CCOMContainer* m_pCOMContainer = nullptr; // the document's; not owned
     CImageList* m_pNavImages = nullptr;
     CImageList* m_pNavDisabledImages = nullptr;
@@ -142,7 +146,7 @@ protected:
     BOOL m_bEnginesNotLinked = FALSE;
     BOOL m_bNavigationImages = FALSE;
     BOOL m_bHoverArmed = FALSE;
-    BOOL m_bClosing = FALSE;
+    TTrainingControlFlags m_TrainingFlags; // the driver reads and writes them
     CDeferredMessageQueue m_DeferredMessages;
     CRect m_rcSplitter;
     CRect m_rcClient;
