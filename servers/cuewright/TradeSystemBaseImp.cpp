@@ -9,6 +9,7 @@
 #include "foundation/MessageBoxAsync.h"
 #include "foundation/ServerCreation.h"
 #include "foundation/SymbolRules.h"
+#include "foundation/TestGenerationLimit.h"
 #include "foundation/ThreadPool.h"
 #include "foundation/TimeEx.h"
 #include "interfaces/IData.h"
@@ -60,7 +61,11 @@ template <class Keep> BOOL WaitInSteps(HANDLE event, DWORD stepMs, int steps, Ke
 
 TTradeSystemWaitLimits& TradeSystemWaitLimits()
 {
-    static TTradeSystemWaitLimits limits;
+    static TTradeSystemWaitLimits limits = [] {
+        TTradeSystemWaitLimits initial;
+        initial.GenerationLimit = TestGenerationLimitFromEnvironment();
+        return initial;
+    }();
     return limits;
 }
 

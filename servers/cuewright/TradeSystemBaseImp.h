@@ -53,7 +53,8 @@ struct TTradeSystemWaitLimits {
     int LoaderSteps = 600;
     // The pause after a run that did not stop early.
     DWORD FinishSleepMs = 250;
-    // Not 0: a run ends after this many generations as a stop would (tests only).
+    // Not 0: a run ends after this many generations as a stop would (tests only; whole-program
+    // runs set it through ZEVA_TEST_GENERATION_LIMIT).
     int GenerationLimit = 0;
     // The engine window's timers: a deferred load's retry (9) and a training start's (15).
     UINT LoadRetryMs = 1000;

@@ -126,6 +126,9 @@ public:
     // The stop wait, shrinkable in tests.
     static inline DWORD StopWaitMs = 3000;
     static inline int StopWaits = 6;
+    // Not 0: a training run ends after this many generations as a stop would (tests; whole-program
+    // runs set it through ZEVA_TEST_GENERATION_LIMIT).
+    static int& EvolviaGenerationLimit();
 
     // ---- the prediction-system section ---------------------------------------------------------------
     void Serialize(CArchive& ar);

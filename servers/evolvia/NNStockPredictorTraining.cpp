@@ -7,6 +7,7 @@
 #include "foundation/BaseProgMgr.h"
 #include "foundation/ExceptionExt.h"
 #include "foundation/MessageBoxAsync.h"
+#include "foundation/TestGenerationLimit.h"
 #include "foundation/ThreadPool.h"
 #include "servers/evolvia/EvolviaModule.h"
 #include "servers/evolvia/NNStockPredictorImp.h"
@@ -46,9 +47,16 @@ struct CNNStockPredictorImp::TTrainingRun {
     int netInterval = 5;
     int sleepDivisor = 1;
     ULONGLONG lastRegulation = 0;
+    int generations = 0; // finished in this run
 
     ISynaptor* Net() const { return net.m_pSynaptor; }
 };
+
+int& CNNStockPredictorImp::EvolviaGenerationLimit()
+{
+    static int limit = TestGenerationLimitFromEnvironment();
+    return limit;
+}
 
 float CNNStockPredictorImp::CutOutError() const
 {
@@ -251,6 +259,8 @@ void CNNStockPredictorImp::FinishGeneration(TTrainingRun& run)
     run.cutOut = CutOutError();
     SetFitnessStale();
     if (Generations.load() > 5) CheckEarlyStop();
+    if (const int limit = EvolviaGenerationLimit(); limit > 0 && ++run.generations >= limit)
+        ContinueTraining = FALSE;
     EnterPhase(kPhaseGeneral);
 }
 

@@ -371,3 +371,26 @@ TEST_F(Training, AfterTheLastSolutionTheGenerationStepRunsAndSolutionZeroStartsA
             generationDone || (m.message == UM_GENERATIONDONE && m.wParam == id && m.lParam == 2);
     EXPECT_TRUE(generationDone);
 }
+
+TEST_F(Training, AGenerationLimitEndsTheRunAtAGenerationsEndAsAStopWould)
+{
+    struct LimitScope {
+        int saved = CNNStockPredictorImp::EvolviaGenerationLimit();
+        ~LimitScope() { CNNStockPredictorImp::EvolviaGenerationLimit() = saved; }
+    } scope;
+    CNNStockPredictorImp::EvolviaGenerationLimit() = 2;
+    Populate();
+    engine->AvgLowError = 0.0;
+    engine->MaxPassesAllowed = 100;
+    engine->MaxPassesEstimate = 100;
+    const int start = engine->GetGenerations();
+    ASSERT_EQ(engine->StartTraining(), 1);
+    ASSERT_TRUE(WaitUntilStopped());
+    EXPECT_EQ(engine->GetGenerations(), start + 2);
+    EXPECT_EQ(engine->CurrentTrainingSolution.load(), 0);
+    EXPECT_FALSE(engine->WasEarlyStop.load());
+    // The count is per run: a second run trains two generations more.
+    ASSERT_EQ(engine->StartTraining(), 1);
+    ASSERT_TRUE(WaitUntilStopped());
+    EXPECT_EQ(engine->GetGenerations(), start + 4);
+}
