@@ -362,6 +362,7 @@ void GuiLayer::Placed(HWND hwnd, UINT flags)
     }
     QWidget* w = e->widget;
     w->setGeometry(WidgetGeometry(hwnd));
+    if (sized) FollowColourKey(*e);
     const DWORD style = StyleOf(hwnd);
     const bool child = (style & WS_CHILD) != 0;
     const bool shown = (style & WS_VISIBLE) && (child || !(style & WS_MINIMIZE));
@@ -506,7 +507,24 @@ void GuiLayer::FlushShown()
         changed.swap(m_changed);
     }
     for (HWND h : changed)
-        if (const auto e = Entry(h); e && e->widget) e->widget->update();
+        if (const auto e = Entry(h); e && e->widget) {
+            FollowColourKey(*e);
+            e->widget->update();
+        }
+}
+
+void GuiLayer::FollowColourKey(WindowEntry& e)
+{
+    if (!e.widget || !e.widget->isWindow() || IsOffscreen()) return;
+    if (!(e.layered & LWA_COLORKEY)) {
+        if (!e.widget->mask().isEmpty()) e.widget->clearMask();
+        return;
+    }
+    // The shape is the whole window: a mask taken from an older, smaller surface would clip the
+    // window to that size on the display, however much of it is painted.
+    const QImage shown = ShownImage(e.hwnd, QxSurfaceImage(*e.surface, false));
+    const QRegion shape(QBitmap::fromImage(shown.createAlphaMask()));
+    if (shape != e.widget->mask()) e.widget->setMask(shape);
 }
 
 RECT GuiLayer::WorkArea()
@@ -1310,12 +1328,7 @@ BOOL GuiLayer::SetLayered(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags)
     e->layered = flags;
     if (e->widget && !(StyleOf(hwnd) & WS_CHILD) && !IsOffscreen()) {
         e->widget->setWindowOpacity((flags & LWA_ALPHA) ? alpha / 255.0 : 1.0);
-        if (flags & LWA_COLORKEY) {
-            const QImage shown = ShownImage(hwnd, QxSurfaceImage(*e->surface, false));
-            e->widget->setMask(QBitmap::fromImage(shown.createAlphaMask()));
-        } else {
-            e->widget->clearMask();
-        }
+        FollowColourKey(*e);
     }
     Shown(hwnd);
     return TRUE;

@@ -156,6 +156,9 @@ public:
 private:
     static void Wake(void* context);
     void FlushShown();
+    // A colour-keyed top-level's shape on a real display: its pixels that are not the key, taken
+    // again whenever its surface changes size or content.
+    void FollowColourKey(WindowEntry& e);
     QRect WidgetGeometry(HWND hwnd) const;
     void Restack(HWND hwnd);
     void PaintFrame(HWND hwnd);

@@ -326,6 +326,44 @@ TEST_F(Windows, AColourKeyMakesItsPixelsTransparentInASnapshot)
     EXPECT_EQ(flags, LWA_COLORKEY);
 }
 
+// On a real display the colour key is the window's shape; it must follow the window when the
+// window grows after it was shown and repaints, or the display clips it to its first size.
+TEST_F(Windows, AColourKeyedWindowEnlargedAfterItWasShownShowsAllOfItOnTheScreen)
+{
+    Recorder r;
+    // A key-coloured border 10 pixels wide around red, whatever the size.
+    r.handler = [](HWND hwnd, UINT m, WPARAM, LPARAM, LRESULT&) {
+        if (m != WM_PAINT) return false;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        RECT all{};
+        GetClientRect(hwnd, &all);
+        const RECT inner{10, 10, all.right - 10, all.bottom - 10};
+        HBRUSH key = CreateSolidBrush(kKey), red = CreateSolidBrush(kRed);
+        FillRect(dc, &all, key);
+        FillRect(dc, &inner, red);
+        DeleteObject(key);
+        DeleteObject(red);
+        EndPaint(hwnd, &ps);
+        return true;
+    };
+    HWND w = Make(r, WS_POPUP, 40, 40, 80, 60, nullptr, WS_EX_LAYERED);
+    ASSERT_TRUE(SetLayeredWindowAttributes(w, kKey, 255, LWA_COLORKEY));
+    ShowWindow(w, SW_SHOW);
+    PumpUntilIdle();
+    SetWindowPos(w, nullptr, 0, 0, 240, 180, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PumpUntilIdle();
+    const auto shot = Screenshot(w);
+    ASSERT_EQ(shot.width(), 240);
+    ASSERT_EQ(shot.height(), 180);
+    // Beyond the first size, and where the first picture had its key border.
+    for (const POINT p : {POINT{229, 169}, POINT{120, 90}, POINT{75, 55}})
+        EXPECT_EQ(shot.at(p.x, p.y), kRed) << p.x << "," << p.y;
+    // The key stays see-through, along the new edges too.
+    for (const POINT p : {POINT{3, 3}, POINT{236, 176}})
+        EXPECT_NE(shot.at(p.x, p.y), kKey) << p.x << "," << p.y;
+}
+
 TEST_F(Windows, InvalidateRectPaintsOnlyTheUpdateRegion)
 {
     Recorder r;
