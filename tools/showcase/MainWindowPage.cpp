@@ -108,6 +108,9 @@ bool WriteMainWindowPage(const std::string& path, bool fromScreen, bool verify)
             // The caption band carries the frame's gradient.
             verified &= Probe("caption band", image, POINT{400, 10},
                               [](COLORREF c) { return c != RGB(255, 255, 255); });
+            // The status bar at the far corner: the whole window is shown, not its first size.
+            verified &= Probe("status bar corner", image, POINT{1000, 755},
+                              [](COLORREF c) { return c != RGB(0, 0, 0) && c != CLR_INVALID; });
             // The form: the header bar's fill differs from the view area below it, and the tree
             // (its own background) from the form's face beside it.
             const HWND view = GetMainViewHandle();
