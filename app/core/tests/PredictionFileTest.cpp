@@ -397,6 +397,36 @@ TEST_F(PredictionFileTest, ReadsAVersion301FileIgnoringItsTemplateInt)
     EXPECT_TRUE(Received(UM_FILEINITIALIZED, 0, 0));
 }
 
+TEST_F(PredictionFileTest, ReadsTheFirstTradeSystemAndGeneticInfoForms)
+{
+    // Trade-system section 1: type 0, 300 entries, cost 4.5, start 15000, ratio 0.25, positions 1
+    // and five values read over; genetic info 1 with its extra int.
+    const char kOldSections[] =
+        "5a45564146696c6500295c8fc2f528084000000000544b424b0b00000046554e441600000047454e53210000000100"
+        "0000000000002c010000000000000000124000000000004ccd40000000000000d03f0100000009000000090000000000"
+        "00000000224000000000000022400900000054534d412c000000010000004d0000000100000003000000010000000100"
+        "000000ff00004b0000000000000000004940000000000000000000000000000059400100000001000000ff0000004b00"
+        "000000000000000004400000000000000000000000000000394001000000000000000000ff004b000000000000000000"
+        "00000000000000005940";
+    const CString path = PathOf("old-sections.zvn");
+    WriteBytes(path.str(), FromHex(kOldSections));
+
+    ASSERT_TRUE(m_doc->OnOpenDocument(path));
+    EXPECT_EQ(m_doc->GetTradeSystemType(), 0);
+    EXPECT_EQ(Trade()->section.value, 44);
+    TTradeSysParams expected;
+    expected.TrainingEntries = 450;
+    expected.CostPerTrade = 4.5f;
+    expected.StartingValue = 15000.0f;
+    expected.OptimizationRatio = 0.25;
+    expected.PosAllowed = 1;
+    expected.DataFileLoc = "prices.csv";
+    expected.Symbol = "ABC";
+    EXPECT_EQ(m_doc->GetTradeSysParams(), expected);
+    EXPECT_EQ(m_doc->GetGeneticInfoChart()->m_Lines[0].m_Values.at(0), 50.0);
+    EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(PredictionFileTest, RefusedHeadersAreShownAndTouchNothing)
 {
     const std::string notAFile =
