@@ -384,6 +384,8 @@ BOOL CZEVADoc::OnOpenDocument(LPCSTR lpszPathName)
         message.LogOnly = training;
         if (CPortfolioDocument* portfolio = GetPortfolioDocument())
             portfolio->ShowInvestmentMessage(&message);
+        else
+            AppendTracerLine(message.Text);
         if (viewWnd)
             ::PostMessage(viewWnd, UM_FILEOPENED, 1, 0);
         else
