@@ -472,3 +472,17 @@ TEST_F(ViewTrainingTest, TheCommandsReachTheDriver)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ViewTrainingTest, TheMainFramesTrainingQuestionsGoToTheDriver)
+{
+    m_driver->m_bPredTraining = 1; // a start not yet running does not hold a close back
+    EXPECT_FALSE(m_app->IsTraining());
+    m_engines.trade->training = 1;
+    EXPECT_TRUE(m_app->IsTraining());
+    m_app->StopTraining();
+    EXPECT_EQ(m_log, (trainingfakes::Log{"trade.StopTraining"}));
+}
+
+} // namespace
