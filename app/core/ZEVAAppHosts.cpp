@@ -60,7 +60,8 @@ BOOL CZEVAApp::IsTraining()
 void CZEVAApp::StopTraining()
 {
     // Both systems are told to stop, without waiting.
-    if (CZEVASystemsHandler* driver = MainViewTrainingDriver(GetMainView())) driver->SyncLinkedTraining(0, 0, 1);
+    if (CZEVASystemsHandler* driver = MainViewTrainingDriver(GetMainView()))
+        driver->SyncLinkedTraining(0, 0, 1);
 }
 
 BOOL CZEVAApp::HasDocument()
