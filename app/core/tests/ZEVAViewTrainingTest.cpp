@@ -18,6 +18,7 @@
 #include "app/graphs/ChartCtrl.h"
 #include "foundation/ZEVAProgMngr.h"
 #include "platform/core/MessageBoxHook.h"
+#include "platform/core/Messages.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/tests/ComTestSupport.h"
 #include "platform/gui/SystemMetrics.h"
@@ -483,6 +484,29 @@ TEST_F(ViewTrainingTest, TheMainFramesTrainingQuestionsGoToTheDriver)
     EXPECT_TRUE(m_app->IsTraining());
     m_app->StopTraining();
     EXPECT_EQ(m_log, (trainingfakes::Log{"trade.StopTraining"}));
+}
+
+ULONGLONG g_ticks = 5000000;
+ULONGLONG TestTicks()
+{
+    return g_ticks;
+}
+
+TEST_F(ViewTrainingTest, EmptyingTheTaskQueueEndsTheStopsForTasks)
+{
+    const QxTimerClock previous = QxSetTimerClockForTesting(&TestTicks);
+    m_engines.pred->training = TRUE;
+    m_view->GetPendingTasks().AddPendingTask(ePendingAutoSave);
+    m_driver->StartTimer(CZEVASystemsHandler::kStopForTasksTimer, static_cast<UINT>(-1));
+    g_ticks += 1000;
+    PumpUntilIdle();
+    EXPECT_EQ(Count("pred.StopTraining"), 1);
+    m_view->GetPendingTasks().RemovePendingTask(ePendingClearAll);
+    m_view->GetPendingTasks().AddPendingTask(ePendingAutoSave);
+    g_ticks += 5000;
+    PumpUntilIdle();
+    EXPECT_EQ(Count("pred.StopTraining"), 1) << "the timer ended with the queue";
+    QxSetTimerClockForTesting(previous);
 }
 
 } // namespace
