@@ -788,3 +788,7 @@
 // A file was not opened: wParam 1 when the failure was already reported, lParam 1 when the
 // document did not try (it was busy, or the portfolio document took the file).
 #define UM_FILEOPENED 0x81C6
+
+// ---- training
+// The training driver divides the CPU between the two systems again (posted to itself, no parameters).
+#define UM_UPDATECPUTARGETS 0x8060
