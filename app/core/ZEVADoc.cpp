@@ -335,9 +335,15 @@ BOOL CZEVADoc::OnOpenDocument(LPCSTR lpszPathName)
         enginesTouched = firstHeaderAccepted;
         headerRefused = loaded && !firstHeaderAccepted;
         if (!loaded && loadPath != backup && IsExistingFile(backup)) {
+            const std::exception_ptr fileFailure = m_KeptLoadFailure;
             loaded = LoadArchive(backup);
             enginesTouched = enginesTouched || m_bHeaderAccepted;
-            if (loaded && m_bHeaderAccepted) {
+            // A backup that is no prediction file repairs nothing: the file's own failure stands.
+            if (loaded && !m_bHeaderAccepted) {
+                loaded = FALSE;
+                m_KeptLoadFailure = fileFailure;
+            }
+            if (loaded) {
                 // The damaged file is kept for a closer look; the backup then takes its place.
                 std::error_code ec;
                 std::filesystem::rename(path.str(), (path + kDamagedExtension).str(), ec);

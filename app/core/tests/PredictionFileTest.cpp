@@ -611,6 +611,33 @@ TEST_F(PredictionFileTest, FailedReadOfFileAndBackupClearsTheEnginesAndThePath)
     EXPECT_FALSE(Received(UM_FILEINITIALIZED, 0, 0));
 }
 
+TEST_F(PredictionFileTest, ABackupThatIsNoPredictionFileRepairsNothing)
+{
+    const CString previous = PathOf("previous.zvn");
+    WriteBytes(previous.str(), FromHex(kGoldenFile));
+    ASSERT_TRUE(m_doc->OnOpenDocument(previous));
+    Drain();
+    const std::string cut = FromHex(kGoldenFile).substr(0, kEntriesAt);
+    const CString path = PathOf("broken.zvn");
+    WriteBytes(path.str(), cut);
+    WriteBytes(path.str() + ".bak", "ZEVA");
+
+    EXPECT_FALSE(m_doc->OnOpenDocument(path));
+    EXPECT_TRUE(m_doc->GetOpenPath().IsEmpty());
+    EXPECT_EQ(Book()->clears, 1);
+    EXPECT_EQ(ReadBytes(path.str()), cut);
+    EXPECT_EQ(ReadBytes(path.str() + ".bak"), "ZEVA");
+    EXPECT_FALSE(fs::exists(path.str() + ".damaged"));
+    EXPECT_EQ(ReadBytes(previous.str()), FromHex(kGoldenFile));
+    // The report gives the file's own failure, the end of its data.
+    ASSERT_EQ(m_reports.size(), 1u);
+    EXPECT_EQ(m_reports[0],
+              "Failed to Open ZEVA File:\n" + path.str() +
+                  "\nCaused by Error: An unexpected end of file was encountered while reading " + path.str() +
+                  ".");
+    EXPECT_TRUE(Received(UM_FILEOPENED, 1, 0));
+}
+
 TEST_F(PredictionFileTest, MissingFileAndBackupKeepThePreviousFile)
 {
     const CString previous = PathOf("previous.zvn");
