@@ -18,9 +18,11 @@
 #include "app/graphs/ChartCtrl.h"
 #include "foundation/SupportAddress.h"
 #include "foundation/ZEVAProgMngr.h"
+#include "interfaces/IData.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/Messages.h"
 #include "platform/core/WinMessages.h"
+#include "platform/core/tests/ComTestSupport.h"
 #include "platform/core/tests/ProcessTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -743,6 +745,74 @@ TEST_F(PredictionFileTest, SaveIsRefusedWithoutPathAndWhileBusy)
     EXPECT_FALSE(nested);
     EXPECT_FALSE(fs::exists(other.str()));
     EXPECT_FALSE(m_doc->IsBusy());
+}
+
+// ---- the built engine servers ----------------------------------------------------------------------
+
+class PredictionFileServersTest : public comtest::RegisteredModulesTest {
+protected:
+    PredictionFileServersTest()
+        : RegisteredModulesTest(
+              {"Ingestor.so", "Tickerbook.so", "Synaptor.so", "Evolvia.so", "Cuewright.so", "Cognitor.so"})
+    {}
+    void SetUp() override
+    {
+        RegisteredModulesTest::SetUp();
+        if (HasFatalFailure()) return;
+        m_app = std::make_unique<CZEVAApp>();
+        m_app->m_pProgMngr = &m_manager;
+        m_app->m_pCOMContainer = &m_container;
+        m_doc = std::make_unique<CZEVADoc>();
+        ASSERT_EQ(m_doc->IsEngineMissing(), 0);
+        m_doc->ResetGeneticInfoChart();
+    }
+    void TearDown() override
+    {
+        m_doc.reset();
+        if (m_app) {
+            m_app->m_pProgMngr = nullptr;
+            m_app->m_pCOMContainer = nullptr;
+        }
+        m_app.reset();
+        m_container.ReleaseAll();
+    }
+
+    CZEVAProgMngr m_manager{5, 5, 5, 30, 3};
+    CCOMContainer m_container;
+    std::unique_ptr<CZEVAApp> m_app;
+    std::unique_ptr<CZEVADoc> m_doc;
+    ScopedMessageBoxRecorder m_boxes;
+    qxtest::TempDir m_dir;
+};
+
+TEST_F(PredictionFileServersTest, AFileOfTheRealEnginesReopensAndSavesTheSameBytes)
+{
+    const std::string prices = m_dir / "SP500.csv";
+    fs::copy_file(std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", prices);
+    ITickerbook* book = m_container.m_pTickerbook;
+    book->put_StockSymbol(CComBSTR("SP500"));
+    book->put_DataFileLoc(CComBSTR(prices.c_str()));
+    book->put_RequestedEntries(1000);
+    int code = -1;
+    book->LoadData(DATA_TYPE_FLOAT, &m_container, &code);
+    ASSERT_EQ(code, TICKERBOOK_LOADED);
+    m_container.m_pGeneticNN->LinkPtrs(&m_container, &m_manager);
+    ASSERT_EQ(m_container.m_pGeneticNN->InitializeSolutions(10), S_OK);
+    ASSERT_TRUE(m_doc->CreateTradeSystem(0, 0, 0));
+
+    const CString first(m_dir / "first.zvn"), second(m_dir / "second.zvn"), third(m_dir / "third.zvn");
+    ASSERT_TRUE(m_doc->OnSaveDocument(first));
+    ASSERT_TRUE(m_doc->OnOpenDocument(first));
+    EXPECT_EQ(m_doc->GetTradeSystemType(), 0);
+    EXPECT_GE(m_doc->GetTradeSysParams().TrainingEntries, 450);
+    ASSERT_TRUE(m_doc->OnSaveDocument(second));
+    ASSERT_TRUE(m_doc->OnOpenDocument(second));
+    ASSERT_TRUE(m_doc->OnSaveDocument(third));
+    // (The first save differs: the moving-average engine takes its own ranking weights as it
+    // writes its section, and the file's record carries them from then on.)
+    EXPECT_EQ(ReadBytes(third.str()), ReadBytes(second.str()));
+    EXPECT_GT(ReadBytes(third.str()).size(), 1000u);
+    EXPECT_EQ(m_boxes.Count(), 0u);
 }
 
 } // namespace
