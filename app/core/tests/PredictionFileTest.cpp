@@ -676,6 +676,10 @@ TEST_F(PredictionFileTest, TrainingThatCannotStopFailsTheOpenCleanly)
     EXPECT_EQ(ReadBytes(path.str() + ".bak"), FromHex(kGoldenFile));
     EXPECT_FALSE(fs::exists(path.str() + ".damaged"));
     EXPECT_EQ(m_reports.size(), 1u);
+    // Nothing is saved over the good file; the view clears the engines once it stopped them.
+    EXPECT_TRUE(m_doc->GetOpenPath().IsEmpty());
+    EXPECT_EQ(Book()->clears + Trade()->clears, 0);
+    EXPECT_TRUE(Received(UM_FILEOPENED, 1, 0));
 }
 
 TEST_F(PredictionFileTest, PortfolioFilesGoToThePortfolioDocument)
