@@ -24,6 +24,8 @@
 #include "platform/core/WinMessages.h"
 #include "platform/core/tests/ComTestSupport.h"
 #include "platform/core/tests/ProcessTestSupport.h"
+#include "platform/module/ModuleState.h"
+#include "platform/module/Profile.h"
 
 namespace fs = std::filesystem;
 using namespace predfilestubs;
@@ -338,6 +340,30 @@ TEST_F(PredictionFileTest, ANewTradeSystemGivesTheDocumentItsRankWeights)
     expected.DataFileLoc = "prices.csv";
     EXPECT_EQ(m_doc->GetTradeSysParams(), expected);
     EXPECT_TRUE(Received(UM_ENGINESLINKED, 0, 0));
+}
+
+TEST_F(PredictionFileTest, TheLastFileIsRecordedAndTheBackupRefreshedAsSet)
+{
+    const CString path = PathOf("recorded.zvn"), refused = PathOf("refused.zvn");
+    WriteBytes(path.str(), FromHex(kGoldenFile));
+    WriteBytes(refused.str(), "not a prediction file");
+    m_manager.m_bAutoBackupZEVAFiles = FALSE;
+    // The profile of the program's own key, given back at the end.
+    const AFX_MODULE_STATE savedState = *AfxGetStaticModuleState();
+    SetRegistryKey("Quarvex Tech");
+
+    ASSERT_TRUE(m_doc->OnOpenDocument(path));
+    EXPECT_FALSE(fs::exists(path.str() + ".bak"));
+    EXPECT_EQ(GetProfileString("Open", "FileName", ""), path);
+    // A file that is no prediction file is not the one to open next time.
+    EXPECT_TRUE(m_doc->OnOpenDocument(refused));
+    EXPECT_EQ(GetProfileString("Open", "FileName", ""), path);
+    EXPECT_FALSE(fs::exists(refused.str() + ".bak"));
+
+    const CString saved = PathOf("saved.zvn");
+    ASSERT_TRUE(m_doc->OnSaveDocument(saved));
+    EXPECT_EQ(GetProfileString("Open", "FileName", ""), saved);
+    *AfxGetStaticModuleState() = savedState;
 }
 
 TEST_F(PredictionFileTest, TemplateIsWrittenWithoutGeneticInfoAndRecognised)
