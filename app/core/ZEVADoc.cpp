@@ -297,7 +297,9 @@ BOOL CZEVADoc::OnOpenDocument(LPCSTR lpszPathName)
     CWnd* view = GetFirstView();
     if (!view && m_pProgMngr) view = m_pProgMngr->GetMainView();
     const HWND viewWnd = view ? view->GetSafeHwnd() : nullptr;
-    if (viewWnd && ::SendMessage(viewWnd, UM_OPENINGFILE, reinterpret_cast<WPARAM>(path.GetString()), 0) != 0)
+    const bool stillTraining =
+        viewWnd && ::SendMessage(viewWnd, UM_OPENINGFILE, reinterpret_cast<WPARAM>(path.GetString()), 0) != 0;
+    if (stillTraining)
         AfxMessageBox(LoadText(kMsgTrainingNotStopped), MB_OK | MB_ICONEXCLAMATION, kMsgTrainingNotStopped);
     if (m_bBusy || !HandOverPortfolioFile(path)) {
         if (viewWnd) ::SendMessage(viewWnd, UM_FILEOPENED, 0, 1);
@@ -335,9 +337,15 @@ BOOL CZEVADoc::OnOpenDocument(LPCSTR lpszPathName)
         enginesTouched = firstHeaderAccepted;
         headerRefused = loaded && !firstHeaderAccepted;
         if (!loaded && loadPath != backup && IsExistingFile(backup)) {
+            const std::exception_ptr fileFailure = m_KeptLoadFailure;
             loaded = LoadArchive(backup);
             enginesTouched = enginesTouched || m_bHeaderAccepted;
-            if (loaded && m_bHeaderAccepted) {
+            // A backup that is no prediction file repairs nothing: the file's own failure stands.
+            if (loaded && !m_bHeaderAccepted) {
+                loaded = FALSE;
+                m_KeptLoadFailure = fileFailure;
+            }
+            if (loaded) {
                 // The damaged file is kept for a closer look; the backup then takes its place.
                 std::error_code ec;
                 std::filesystem::rename(path.str(), (path + kDamagedExtension).str(), ec);
@@ -372,7 +380,9 @@ BOOL CZEVADoc::OnOpenDocument(LPCSTR lpszPathName)
             GetSystemErrorText(static_cast<DWORD>(::GetLastError()), errorText);
         }
         m_KeptLoadFailure = nullptr;
-        if (enginesTouched) ForgetUnreadFile();
+        // Engines that still train are cleared by the view, which stops them first (UM_FILECLEARED
+        // once it hears that the document has no path).
+        if (enginesTouched) ForgetUnreadFile(stillTraining ? 0 : 1);
 
         int training = 0;
         if (viewWnd) ::SendMessage(viewWnd, UM_QUERYSTATE, 1, reinterpret_cast<LPARAM>(&training));
@@ -674,9 +684,9 @@ BOOL CZEVADoc::SaveArchive(const CString& path)
     return FALSE;
 }
 
-void CZEVADoc::ForgetUnreadFile()
+void CZEVADoc::ForgetUnreadFile(int clearEngines)
 {
-    if (m_pContainer) {
+    if (clearEngines == 1 && m_pContainer) {
         if (m_pContainer->m_pTickerbook) m_pContainer->m_pTickerbook->Clear();
         if (m_pContainer->m_pTradeSystemBase) m_pContainer->m_pTradeSystemBase->Clear();
     }

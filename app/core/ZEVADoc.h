@@ -157,9 +157,9 @@ protected:
     BOOL LoadArchive(const CString& path);
     // Writes the file through a replacing writer: a failed save leaves the previous file whole.
     BOOL SaveArchive(const CString& path);
-    // After a read that failed past the header in the file and its backup: the engines are
-    // cleared and the document holds no path, so nothing half read is ever saved.
-    void ForgetUnreadFile();
+    // After a read that failed past the header in the file and its backup: the document holds no
+    // path, so nothing half read is ever saved, and with clearEngines 1 the engines are cleared.
+    void ForgetUnreadFile(int clearEngines);
     // The path the document takes while a file is read or written (the file read may be the
     // backup, the file written a temporary one).
     CString m_strArchivePath;

@@ -18,10 +18,14 @@
 #include "app/graphs/ChartCtrl.h"
 #include "foundation/SupportAddress.h"
 #include "foundation/ZEVAProgMngr.h"
+#include "interfaces/IData.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/Messages.h"
 #include "platform/core/WinMessages.h"
+#include "platform/core/tests/ComTestSupport.h"
 #include "platform/core/tests/ProcessTestSupport.h"
+#include "platform/module/ModuleState.h"
+#include "platform/module/Profile.h"
 
 namespace fs = std::filesystem;
 using namespace predfilestubs;
@@ -338,6 +342,30 @@ TEST_F(PredictionFileTest, ANewTradeSystemGivesTheDocumentItsRankWeights)
     EXPECT_TRUE(Received(UM_ENGINESLINKED, 0, 0));
 }
 
+TEST_F(PredictionFileTest, TheLastFileIsRecordedAndTheBackupRefreshedAsSet)
+{
+    const CString path = PathOf("recorded.zvn"), refused = PathOf("refused.zvn");
+    WriteBytes(path.str(), FromHex(kGoldenFile));
+    WriteBytes(refused.str(), "not a prediction file");
+    m_manager.m_bAutoBackupZEVAFiles = FALSE;
+    // The profile of the program's own key, given back at the end.
+    const AFX_MODULE_STATE savedState = *AfxGetStaticModuleState();
+    SetRegistryKey("Quarvex Tech");
+
+    ASSERT_TRUE(m_doc->OnOpenDocument(path));
+    EXPECT_FALSE(fs::exists(path.str() + ".bak"));
+    EXPECT_EQ(GetProfileString("Open", "FileName", ""), path);
+    // A file that is no prediction file is not the one to open next time.
+    EXPECT_TRUE(m_doc->OnOpenDocument(refused));
+    EXPECT_EQ(GetProfileString("Open", "FileName", ""), path);
+    EXPECT_FALSE(fs::exists(refused.str() + ".bak"));
+
+    const CString saved = PathOf("saved.zvn");
+    ASSERT_TRUE(m_doc->OnSaveDocument(saved));
+    EXPECT_EQ(GetProfileString("Open", "FileName", ""), saved);
+    *AfxGetStaticModuleState() = savedState;
+}
+
 TEST_F(PredictionFileTest, TemplateIsWrittenWithoutGeneticInfoAndRecognised)
 {
     CCOMContainer engines;
@@ -611,6 +639,33 @@ TEST_F(PredictionFileTest, FailedReadOfFileAndBackupClearsTheEnginesAndThePath)
     EXPECT_FALSE(Received(UM_FILEINITIALIZED, 0, 0));
 }
 
+TEST_F(PredictionFileTest, ABackupThatIsNoPredictionFileRepairsNothing)
+{
+    const CString previous = PathOf("previous.zvn");
+    WriteBytes(previous.str(), FromHex(kGoldenFile));
+    ASSERT_TRUE(m_doc->OnOpenDocument(previous));
+    Drain();
+    const std::string cut = FromHex(kGoldenFile).substr(0, kEntriesAt);
+    const CString path = PathOf("broken.zvn");
+    WriteBytes(path.str(), cut);
+    WriteBytes(path.str() + ".bak", "ZEVA");
+
+    EXPECT_FALSE(m_doc->OnOpenDocument(path));
+    EXPECT_TRUE(m_doc->GetOpenPath().IsEmpty());
+    EXPECT_EQ(Book()->clears, 1);
+    EXPECT_EQ(ReadBytes(path.str()), cut);
+    EXPECT_EQ(ReadBytes(path.str() + ".bak"), "ZEVA");
+    EXPECT_FALSE(fs::exists(path.str() + ".damaged"));
+    EXPECT_EQ(ReadBytes(previous.str()), FromHex(kGoldenFile));
+    // The report gives the file's own failure, the end of its data.
+    ASSERT_EQ(m_reports.size(), 1u);
+    EXPECT_EQ(m_reports[0],
+              "Failed to Open ZEVA File:\n" + path.str() +
+                  "\nCaused by Error: An unexpected end of file was encountered while reading " + path.str() +
+                  ".");
+    EXPECT_TRUE(Received(UM_FILEOPENED, 1, 0));
+}
+
 TEST_F(PredictionFileTest, MissingFileAndBackupKeepThePreviousFile)
 {
     const CString previous = PathOf("previous.zvn");
@@ -647,6 +702,10 @@ TEST_F(PredictionFileTest, TrainingThatCannotStopFailsTheOpenCleanly)
     EXPECT_EQ(ReadBytes(path.str() + ".bak"), FromHex(kGoldenFile));
     EXPECT_FALSE(fs::exists(path.str() + ".damaged"));
     EXPECT_EQ(m_reports.size(), 1u);
+    // Nothing is saved over the good file; the view clears the engines once it stopped them.
+    EXPECT_TRUE(m_doc->GetOpenPath().IsEmpty());
+    EXPECT_EQ(Book()->clears + Trade()->clears, 0);
+    EXPECT_TRUE(Received(UM_FILEOPENED, 1, 0));
 }
 
 TEST_F(PredictionFileTest, PortfolioFilesGoToThePortfolioDocument)
@@ -716,6 +775,74 @@ TEST_F(PredictionFileTest, SaveIsRefusedWithoutPathAndWhileBusy)
     EXPECT_FALSE(nested);
     EXPECT_FALSE(fs::exists(other.str()));
     EXPECT_FALSE(m_doc->IsBusy());
+}
+
+// ---- the built engine servers ----------------------------------------------------------------------
+
+class PredictionFileServersTest : public comtest::RegisteredModulesTest {
+protected:
+    PredictionFileServersTest()
+        : RegisteredModulesTest(
+              {"Ingestor.so", "Tickerbook.so", "Synaptor.so", "Evolvia.so", "Cuewright.so", "Cognitor.so"})
+    {}
+    void SetUp() override
+    {
+        RegisteredModulesTest::SetUp();
+        if (HasFatalFailure()) return;
+        m_app = std::make_unique<CZEVAApp>();
+        m_app->m_pProgMngr = &m_manager;
+        m_app->m_pCOMContainer = &m_container;
+        m_doc = std::make_unique<CZEVADoc>();
+        ASSERT_EQ(m_doc->IsEngineMissing(), 0);
+        m_doc->ResetGeneticInfoChart();
+    }
+    void TearDown() override
+    {
+        m_doc.reset();
+        if (m_app) {
+            m_app->m_pProgMngr = nullptr;
+            m_app->m_pCOMContainer = nullptr;
+        }
+        m_app.reset();
+        m_container.ReleaseAll();
+    }
+
+    CZEVAProgMngr m_manager{5, 5, 5, 30, 3};
+    CCOMContainer m_container;
+    std::unique_ptr<CZEVAApp> m_app;
+    std::unique_ptr<CZEVADoc> m_doc;
+    ScopedMessageBoxRecorder m_boxes;
+    qxtest::TempDir m_dir;
+};
+
+TEST_F(PredictionFileServersTest, AFileOfTheRealEnginesReopensAndSavesTheSameBytes)
+{
+    const std::string prices = m_dir / "SP500.csv";
+    fs::copy_file(std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", prices);
+    ITickerbook* book = m_container.m_pTickerbook;
+    book->put_StockSymbol(CComBSTR("SP500"));
+    book->put_DataFileLoc(CComBSTR(prices.c_str()));
+    book->put_RequestedEntries(1000);
+    int code = -1;
+    book->LoadData(DATA_TYPE_FLOAT, &m_container, &code);
+    ASSERT_EQ(code, TICKERBOOK_LOADED);
+    m_container.m_pGeneticNN->LinkPtrs(&m_container, &m_manager);
+    ASSERT_EQ(m_container.m_pGeneticNN->InitializeSolutions(10), S_OK);
+    ASSERT_TRUE(m_doc->CreateTradeSystem(0, 0, 0));
+
+    const CString first(m_dir / "first.zvn"), second(m_dir / "second.zvn"), third(m_dir / "third.zvn");
+    ASSERT_TRUE(m_doc->OnSaveDocument(first));
+    ASSERT_TRUE(m_doc->OnOpenDocument(first));
+    EXPECT_EQ(m_doc->GetTradeSystemType(), 0);
+    EXPECT_GE(m_doc->GetTradeSysParams().TrainingEntries, 450);
+    ASSERT_TRUE(m_doc->OnSaveDocument(second));
+    ASSERT_TRUE(m_doc->OnOpenDocument(second));
+    ASSERT_TRUE(m_doc->OnSaveDocument(third));
+    // (The first save differs: the moving-average engine takes its own ranking weights as it
+    // writes its section, and the file's record carries them from then on.)
+    EXPECT_EQ(ReadBytes(third.str()), ReadBytes(second.str()));
+    EXPECT_GT(ReadBytes(third.str()).size(), 1000u);
+    EXPECT_EQ(m_boxes.Count(), 0u);
 }
 
 } // namespace
