@@ -509,4 +509,26 @@ TEST_F(ViewTrainingTest, EmptyingTheTaskQueueEndsTheStopsForTasks)
     QxSetTimerClockForTesting(previous);
 }
 
+TEST_F(ViewTrainingTest, TheFramesIdlePassShowsOnlyTheTrainingButtonsThatFit)
+{
+    m_programManager.m_bLinkTraining = FALSE;
+    m_frame->ShowWindow(SW_SHOW);
+    CCustZEVAToolBar& bar = m_frame->m_wndStdBar;
+    ASSERT_TRUE(bar.GetSafeHwnd());
+    QxIdleUpdateCmdUI();
+    PumpUntilIdle();
+    auto hidden = [&bar](UINT id) { return bar.SendMessage(TB_ISBUTTONHIDDEN, id, 0) != 0; };
+    auto enabled = [&bar](UINT id) { return bar.SendMessage(TB_ISBUTTONENABLED, id, 0) != 0; };
+    EXPECT_FALSE(hidden(ID_START_PREDSYS_TRAINING));
+    EXPECT_TRUE(hidden(ID_STOP_PREDSYS_TRAINING));
+    EXPECT_TRUE(hidden(ID_START_TRAINING));
+    EXPECT_TRUE(hidden(ID_STOP_TRAINING));
+    EXPECT_TRUE(enabled(ID_START_PREDSYS_TRAINING));
+
+    m_engines.book->entries = 0;
+    QxIdleUpdateCmdUI();
+    PumpUntilIdle();
+    EXPECT_FALSE(enabled(ID_START_PREDSYS_TRAINING)) << "nothing to train on";
+}
+
 } // namespace
