@@ -341,6 +341,23 @@ TEST_F(SystemsHandlerTest, AnEndStillWantedKeepsTrainingOnAndIsPassedOn)
     EXPECT_EQ(m_ran, std::vector<int>{1});
 }
 
+TEST_F(SystemsHandlerTest, AnEarlyStopEndsTheTrainingThatIsStillWanted)
+{
+    Listen();
+    CMainFrame* frame = WithFrame();
+    m_driver.StartTradeTraining();
+    m_engines.trade->training = 0;
+    m_engines.trade->early = 1;
+    m_driver.OnTradeSysTraining(5, 6);
+    WaitHeard(1);
+    EXPECT_EQ(m_listener.heard, (std::vector<TDeferredMessage>{{UM_TRADESYSTRAINING, 5, 6}}));
+    EXPECT_EQ(m_driver.m_bTradeRequested, 0);
+    EXPECT_EQ(m_driver.m_bAutoTrainArmed, 0);
+    EXPECT_FALSE(frame->m_bAnimating);
+    EXPECT_EQ(Status(frame), "Idle");
+    EXPECT_EQ(m_ran, std::vector<int>{1});
+}
+
 TEST_F(SystemsHandlerTest, AWaitingTaskStopsBothSystemsUntilTheQueueEmpties)
 {
     m_driver.StartPredictionTraining();

@@ -222,6 +222,11 @@ TEST_F(ViewTrainingTest, EachCommandIsEnabledByTheTrainingStateAndTheViewsBusine
         {.name = "a task queued", .taskQueued = true, .enabled = "0000010111"},
         {.name = "prediction training", .predTraining = TRUE, .enabled = "1011110101"},
         {.name = "prediction pending", .predPending = 1, .enabled = "1011110101"},
+        {.name = "both training while opening",
+         .predTraining = TRUE,
+         .tradeTraining = 1,
+         .opening = 1,
+         .enabled = "0000010100"},
         {.name = "trade training", .tradeTraining = 1, .enabled = "1101011110"},
         {.name = "trade pending", .tradePending = 1, .enabled = "1101011110"},
         {.name = "untrainable trade system", .canTrain = 0, .enabled = "1100010011"},
@@ -507,6 +512,28 @@ TEST_F(ViewTrainingTest, EmptyingTheTaskQueueEndsTheStopsForTasks)
     PumpUntilIdle();
     EXPECT_EQ(Count("pred.StopTraining"), 1) << "the timer ended with the queue";
     QxSetTimerClockForTesting(previous);
+}
+
+TEST_F(ViewTrainingTest, TheFramesIdlePassShowsOnlyTheTrainingButtonsThatFit)
+{
+    m_programManager.m_bLinkTraining = FALSE;
+    m_frame->ShowWindow(SW_SHOW);
+    CCustZEVAToolBar& bar = m_frame->m_wndStdBar;
+    ASSERT_TRUE(bar.GetSafeHwnd());
+    QxIdleUpdateCmdUI();
+    PumpUntilIdle();
+    auto hidden = [&bar](UINT id) { return bar.SendMessage(TB_ISBUTTONHIDDEN, id, 0) != 0; };
+    auto enabled = [&bar](UINT id) { return bar.SendMessage(TB_ISBUTTONENABLED, id, 0) != 0; };
+    EXPECT_FALSE(hidden(ID_START_PREDSYS_TRAINING));
+    EXPECT_TRUE(hidden(ID_STOP_PREDSYS_TRAINING));
+    EXPECT_TRUE(hidden(ID_START_TRAINING));
+    EXPECT_TRUE(hidden(ID_STOP_TRAINING));
+    EXPECT_TRUE(enabled(ID_START_PREDSYS_TRAINING));
+
+    m_engines.book->entries = 0;
+    QxIdleUpdateCmdUI();
+    PumpUntilIdle();
+    EXPECT_FALSE(enabled(ID_START_PREDSYS_TRAINING)) << "nothing to train on";
 }
 
 } // namespace
