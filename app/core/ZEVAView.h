@@ -9,6 +9,7 @@
 
 #include "app/core/FavoritesMenu.h"
 #include "app/core/PushPinButton.h"
+#include "app/core/TimeKeeper.h"
 #include "app/core/ViewQueues.h"
 #include "app/core/ZEVASystemsHandler.h"
 #include "app/core/ZEVAViewHandler.h"
@@ -217,4 +218,59 @@ protected:
         int linked = 0;
     };
     std::vector<TAppliedTrainingButtons> m_AppliedTrainingButtons;
+    // ---- application messages
+public:
+    // The queries of UM_MAINVIEWQUERY; the answer goes where lParam points.
+    enum {
+        kQueryAnyTraining = 1,        // int: any training, pending starts included
+        kQueryPredictionTraining = 2, // int: prediction-system training, or its start requested
+        kQueryTradeTraining = 3,      // int: trade-system training, or its start requested
+        kQueryFileOpen = 4,           // int: the document has a path
+        kQueryProxySettings = 5,      // TProxySettings: the program's proxy settings
+        kQueryTrainingOrDownload = 7, // int: any training, pending starts included, or a download
+    };
+    // Clears the open file's engines and brings the view back to its start, then tells every
+    // registered window (UM_FILECLEARED with the parameters).
+    void ClearOpenFile(WPARAM wParam, LPARAM lParam);
+    // The process-wide state of the messages starts again: the portfolio title of the first
+    // UM_PORTFOLIOOPENED, the text and answer of the last UM_SHOWMESSAGEONCE.
+    static void ResetProcessMessageState();
+
+    int m_bMinimized = 0; // the last value handed to the engines' optimised training
+    // The clock keeper, while the program keeps the computer's clock; owned.
+    std::unique_ptr<CTimeKeeper> m_pTimeKeeper;
+    CTime m_NextAutoSaveTime;
+    CTimeSpan m_AutoSaveInterval{910};
+
+protected:
+    // 1 when any training runs, pending starts not counted.
+    int IsAnyTrainingRunning();
+    // Stops all training, waiting, when any runs; 1 when training still runs afterwards.
+    int StopTrainingAndTest();
+    // The initial update's take-over of a file opened before the view existed, or of the open one.
+    void TakeOverOpenFile();
+    // What every timer tick of the view meets first: TRUE when the tick is not to be acted on.
+    BOOL IsTimerTickHeld(UINT_PTR id);
+
+    afx_msg LRESULT OnShowMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSetTrainingStatus(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSetModified(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnFileCleared(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnLoadingData(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnEnginesLinked(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnOpeningFile(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnStopTrainingRequest(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnWindowMinimized(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnShowMessageOnce(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnPortfolioOpened(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnPredSysTrainingEvent(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnPrepareClose(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnQueryState(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnUpdateCPUTargetsRequest(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnTradeSystemType(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnPredSysResults(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnTradeSysResults(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnTradeSysTrainingEvent(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnTradeSysDataLoaded(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnStartupComplete(WPARAM wParam, LPARAM lParam);
 };

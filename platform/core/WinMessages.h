@@ -413,6 +413,18 @@
 #define UM_UPDATERCLOSED 0x8045
 // Posted to the main view once start-up has shown the main window (no parameters).
 #define UM_STARTUPCOMPLETE 0x8053
+// ---- the main view's own application messages
+// A text for the training driver's status pane: wParam the zero-terminated text (empty: the
+// driver's own "Training" or "Idle").
+#define UM_SETTRAININGSTATUS 0x8013
+// The open prediction file's engines were cleared (broadcast on by the main view).
+#define UM_FILECLEARED 0x8023
+// Sent by the document before it opens a prediction file: wParam the path (zero-terminated);
+// nonzero when training was running and could not be stopped.
+#define UM_OPENINGFILE 0x8049
+// wParam 1: the main view switches the open file's trade system to the type in lParam; wParam 0:
+// the type changed (broadcast on).
+#define UM_TRADESYSTEMTYPE 0x8064
 // ---- the prediction system's training (wParam the optimiser's identifier unless told) ----------
 // Training started (lParam the solution in training) and ended (lParam 0).
 #define UM_TRAININGSTARTED 0x8050
