@@ -89,6 +89,16 @@ ON_NOTIFY(TVN_SELCHANGED, IDC_NAVIGATION_TREE, &CZEVAView::OnTreeSelChanged)
 ON_COMMAND(ID_VIEW_PREVIOUS_VIEW, &CZEVAView::OnPreviousView)
 ON_COMMAND(IDC_NAVIGATION_CAPTION, &CZEVAView::OnNavigationCaptionClicked)
 ON_COMMAND(IDC_VERTICAL_CAPTION, &CZEVAView::OnNavigationCaptionClicked)
+// ---- data and new files
+ON_MESSAGE(UM_DATALOADED, &CZEVAView::OnDataLoaded)
+ON_MESSAGE(UM_FILEOPENED, &CZEVAView::OnFileOpened)
+ON_MESSAGE(UM_FILEINITIALIZED, &CZEVAView::OnFileInitialized)
+ON_MESSAGE(UM_RELOADREQUEST, &CZEVAView::OnReloadRequest)
+ON_MESSAGE(UM_DATARELOADED, &CZEVAView::OnDataReloaded)
+ON_MESSAGE(UM_SETSTATUSTEXT, &CZEVAView::OnWorkerStatus)
+ON_MESSAGE(UM_CREATEPREDICTIONFILE, &CZEVAView::OnCreatePredictionFile)
+ON_COMMAND(ID_DATA_RELOAD, &CZEVAView::OnReloadData)
+ON_COMMAND(ID_FILE_NEW_PREDICTION, &CZEVAView::OnFileNewPrediction)
 END_MESSAGE_MAP()
 
 // ---- construction and destruction -------------------------------------------------------------------
