@@ -135,6 +135,16 @@ ON_MESSAGE(UM_TRADESYSRESULTS, &CZEVAView::OnTradeSysResults)
 ON_MESSAGE(UM_TRADESYSTRAINING, &CZEVAView::OnTradeSysTrainingEvent)
 ON_MESSAGE(UM_TRADESYSDATALOADED, &CZEVAView::OnTradeSysDataLoaded)
 ON_MESSAGE(UM_STARTUPCOMPLETE, &CZEVAView::OnStartupComplete)
+// ---- data and new files
+ON_MESSAGE(UM_DATALOADED, &CZEVAView::OnDataLoaded)
+ON_MESSAGE(UM_FILEOPENED, &CZEVAView::OnFileOpened)
+ON_MESSAGE(UM_FILEINITIALIZED, &CZEVAView::OnFileInitialized)
+ON_MESSAGE(UM_RELOADREQUEST, &CZEVAView::OnReloadRequest)
+ON_MESSAGE(UM_DATARELOADED, &CZEVAView::OnDataReloaded)
+ON_MESSAGE(UM_SETSTATUSTEXT, &CZEVAView::OnWorkerStatus)
+ON_MESSAGE(UM_CREATEPREDICTIONFILE, &CZEVAView::OnCreatePredictionFile)
+ON_COMMAND(ID_DATA_RELOAD, &CZEVAView::OnReloadData)
+ON_COMMAND(ID_FILE_NEW_PREDICTION, &CZEVAView::OnFileNewPrediction)
 END_MESSAGE_MAP()
 
 // ---- construction and destruction -------------------------------------------------------------------
@@ -636,6 +646,12 @@ LRESULT CZEVAView::OnLButtonUpMessage(WPARAM, LPARAM)
 void CZEVAView::OnTimer(UINT_PTR id)
 {
     if (IsTimerTickHeld(id)) return;
+    if (id == kReloadRetryTimer) {
+        // A load met a busy engine or a refusal: it is tried again, and again after 500 ms while so.
+        KillTimer(kReloadRetryTimer);
+        ReloadAndRetryTimer();
+        return;
+    }
     if (id == kHoverTimer) {
         // The pointer rested: the hover state ends, and the timer with it.
         KillTimer(kHoverTimer);

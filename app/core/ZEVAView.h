@@ -7,6 +7,10 @@
 // published for them).
 #pragma once
 
+#include <atomic>
+#include <functional>
+#include <thread>
+
 #include "app/core/FavoritesMenu.h"
 #include "app/core/PushPinButton.h"
 #include "app/core/TimeKeeper.h"
@@ -30,6 +34,14 @@ class CMainFrame;
 class CToolBar;
 class CZEVADoc;
 class CZEVAProgMngr;
+class CNewZEVAFileData;
+struct TPredictionFileRequest;
+struct TTradeSysParams;
+
+// Writes a template file: the path, the data provider, the trade-system type, the template's
+// engines and parameters. 1 when written.
+using TTemplateWriter = std::function<int(const CString& path, short dataProvider, int tradeSystemType,
+                                          CCOMContainer* engines, TTradeSysParams& params)>;
 
 class QX_MODULE_LOCAL CZEVAView : public CFormView {
     DECLARE_DYNCREATE(CZEVAView)
@@ -273,4 +285,70 @@ protected:
     afx_msg LRESULT OnTradeSysTrainingEvent(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnTradeSysDataLoaded(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnStartupComplete(WPARAM wParam, LPARAM lParam);
+    // ---- data and new files
+public:
+    // Loading codes of LoadSecurityData, beside the engines' own (1 loaded, 2 unchanged, 4 busy,
+    // 8 file missing, 9 too few entries, 12 no price reader).
+    enum { kLoadNothing = 0, kLoadRefused = 3, kLoadQueued = 5 };
+    static constexpr UINT_PTR kReloadRetryTimer = 9; // 500 ms
+    static constexpr UINT kReloadRetryInterval = 500;
+    static constexpr UINT_PTR kDeferredMessageTimer = 12; // 250 ms
+    static constexpr UINT kStopForTasksPeriod = 1000;
+
+    // Loads the open file's price data: mode 2 the trade system's and the security's, 1 the trade
+    // system's only. A loading code.
+    int LoadSecurityData(int mode);
+    // Queues a task that must wait for training to stop; 1 when training is being stopped for it.
+    int RequestTask(int code);
+    // Runs the first queued task; 1 when it must wait, else the task's result.
+    int ProcessPendingTask(int argument);
+    // 1 when a data file is available after the user or a download supplied one.
+    int HandleMissingDataFile();
+    // choice: 0 download, 1 browse, 2 ask. 1 when a data file is available.
+    int ResolveMissingDataFile(int& choice);
+    void DeferMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // Makes a new prediction file or template through the wizard; request may be null.
+    void CreateNewFile(TPredictionFileRequest* request);
+    // What an opened, downloaded or new file needs before it is used.
+    void InitializeOpenedFile(WPARAM wParam, LPARAM lParam);
+    // How template files are written; answers the previous writer. Without one no template is written.
+    static TTemplateWriter SetTemplateWriter(TTemplateWriter writer);
+    // The proposed name of a new file: the security's name with "/" and "\\" as "-", else the
+    // file-name-safe symbol, without trailing blanks and dots.
+    static CString ProposeNewFileName(const CString& securityName, const CString& symbol);
+    // The chosen path with ".zvn" unless it ends so (in any case).
+    static CString MakeNewFilePath(const CString& chosen);
+    // Waits for the reload worker to end; FALSE when it still runs after the time.
+    BOOL WaitForReloadWorker(DWORD milliseconds);
+
+    CDeferredMessageQueue& GetDeferredMessages() { return m_DeferredMessages; }
+    int IsInvalidSymbol() const { return m_bInvalidSymbol; }
+
+protected:
+    afx_msg LRESULT OnDataLoaded(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnFileOpened(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnFileInitialized(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnReloadRequest(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnDataReloaded(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnWorkerStatus(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnCreatePredictionFile(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnReloadData();
+    afx_msg void OnFileNewPrediction();
+    int LoadSecurityData(int mode, BOOL mayRetry);
+    BOOL IsTrainingOrPending();
+    void ResumeTraining();
+    void ShowStatus(const CString& text);
+    void LogPortfolioMessage(const CString& text, BOOL onlyForTrainingItem);
+    void ReloadAndRetryTimer();
+    void StartReloadWorker();
+    void MakeTemplate(CNewZEVAFileData& wizard);
+
+    std::jthread m_ReloadWorker; // joined at the latest when the view goes
+    std::atomic<int> m_bReloadWorkerRunning{0};
+    int m_bInvalidSymbol = 0;
+    int m_bIntradayData = 0;
+    int m_nIntradayMinutes = 0;
+    int m_nDataUpdateMinutes = 24 * 60;
+    int m_nFilesCounted = 0;
+    int m_bGettingStartedCompleted = 0;
 };

@@ -338,6 +338,7 @@ LRESULT CZEVAView::OnStartupComplete(WPARAM wParam, LPARAM lParam)
         if (CZEVADoc* document = GetDocument()) m_pCOMContainer = document->GetContainer();
         if (m_pSystemsHandler) m_pSystemsHandler->LinkEngines();
         m_ViewHandler.LinkTradeSystem(m_pCOMContainer);
+        OnFileInitialized(0, 0);
         if (m_pProgMngr) m_pProgMngr->SendToAll(UM_ENGINESLINKED, 0, 0);
     }
     return 0;
