@@ -34,6 +34,8 @@
 #include "platform/gui/tests/OffscreenApplication.h"
 #include "platform/module/ModuleState.h"
 #include "platform/module/Profile.h"
+#include "portfolio/PortfolioGroup.h"
+#include "portfolio/PortfolioInvestment.h"
 
 using namespace viewfakes;
 
@@ -427,4 +429,177 @@ TEST_F(ZEVAViewMessagesTest, EveryWindowKeepsItsOwnCopyOfTheTradeSystemResultsAc
     EXPECT_EQ(first.Messages(UM_TRADESYSRESULTS)[0].wParam, 7u);
     for (CRecordingWnd* w : {&first, &second})
         m_programManager.UnregisterWindow(w, "results");
+}
+
+TEST_F(ZEVAViewMessagesTest, OpeningAFileMarksItShowsItsNameAndTellsEveryWindow)
+{
+    CZEVAView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CRecordingWnd window;
+    ASSERT_TRUE(m_programManager.RegisterWindow(&window, "window"));
+    std::string heardPath;
+    window.SetHandler([&](UINT message, WPARAM wParam, LPARAM) {
+        if (message == UM_OPENINGFILE && wParam) heardPath = reinterpret_cast<LPCSTR>(wParam);
+        return LRESULT(0);
+    });
+    struct Case {
+        const char* path; // null: no path given
+        const char* status;
+    };
+    const Case cases[] = {
+        {"/files/prices/SPX.zvn", "Opening File: SPX.zvn"}, {"", "Opening File"}, {nullptr, "Opening File"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path ? c.path : "(none)");
+        view->GetTrainingFlags().m_bOpeningFile = 0;
+        heardPath.clear();
+        EXPECT_EQ(Send(UM_OPENINGFILE, reinterpret_cast<WPARAM>(c.path), 3), 0) << "nothing was training";
+        EXPECT_EQ(view->GetTrainingFlags().m_bOpeningFile, 1);
+        EXPECT_EQ(m_frame->m_wndStatusBar.GetPaneText(0), c.status);
+        EXPECT_EQ(heardPath, c.path ? c.path : "");
+        ASSERT_FALSE(window.Messages(UM_OPENINGFILE).empty());
+        EXPECT_EQ(window.Messages(UM_OPENINGFILE).back().lParam, 3);
+    }
+    m_programManager.UnregisterWindow(&window, "window");
+}
+
+TEST_F(ZEVAViewMessagesTest, ClearingTheFileEmptiesItsEnginesAndTheDocumentAndTellsEveryWindow)
+{
+    CZEVAView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CRecordingWnd window;
+    ASSERT_TRUE(m_programManager.RegisterWindow(&window, "window"));
+    SetSymbol("SPX");
+    m_document->SetPathName("/files/SPX.zvn", FALSE);
+    m_document->SetModifiedFlag(TRUE);
+    ASSERT_EQ(m_frame->m_strPredictionTitle, "SPX.zvn");
+    // A view of the views server is shown: the view goes back to the portfolio.
+    view->GetViewHandler().SelectView(2, 1, TRUE);
+    ASSERT_EQ(view->GetViewHandler().GetViewServer(), eVSViews);
+
+    EXPECT_EQ(Send(UM_FILECLEARED, 4, 5), 0);
+    EXPECT_EQ(m_engines.GetSymbol(), "") << "the security's data are cleared";
+    EXPECT_EQ(m_document->GetPathName(), "");
+    EXPECT_FALSE(m_document->IsModified());
+    EXPECT_EQ(m_frame->m_strPredictionTitle, "");
+    EXPECT_EQ(view->GetViewHandler().GetCurrentView(), kManagementViewId);
+    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return !window.Messages(UM_FILECLEARED).empty(); }));
+    EXPECT_EQ(window.Messages(UM_FILECLEARED), (std::vector<RecordedMessage>{{UM_FILECLEARED, 4, 5}}));
+    int open = -1;
+    Send(UM_MAINVIEWQUERY, CZEVAView::kQueryFileOpen, reinterpret_cast<LPARAM>(&open));
+    EXPECT_EQ(open, 0);
+    m_programManager.UnregisterWindow(&window, "window");
+}
+
+TEST_F(ZEVAViewMessagesTest, ASwitchOfTheTradeSystemGivesTheMatchingInvestmentTheFilesParameters)
+{
+    CZEVAView* view = Open();
+    ASSERT_NE(view, nullptr);
+    SetSymbol("SPX");
+    ASSERT_TRUE(m_document->CreateTradeSystem(kTradeSystemTypeMA, 0, 0));
+    auto* group = new CPortfolioGroup();
+    auto* same = new CZEVAPortfolioInvestment();
+    same->SetSymbol("SPX");
+    auto* other = new CZEVAPortfolioInvestment();
+    other->SetSymbol("IBM");
+    group->AddInvestment(same);
+    group->AddInvestment(other);
+    m_portfolio->AddGroup(group);
+    m_portfolio->SetCurrentGroup(0);
+
+    struct Case {
+        CZEVAPortfolioInvestment* current;
+        LPARAM type;
+        int documentType; // afterwards
+        bool copied;
+    };
+    const Case cases[] = {
+        {other, kTradeSystemTypeGN, kTradeSystemTypeGN, false},
+        {same, kTradeSystemTypeMA, kTradeSystemTypeMA, true},
+        // Only the two kinds exist: the file keeps its trade system.
+        {same, 5, kTradeSystemTypeMA, false},
+        {same, -1, kTradeSystemTypeMA, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type));
+        m_portfolio->SetCurrentInvestment(c.current);
+        c.current->TradeSysParams.StartingValue = 1.0f;
+        EXPECT_EQ(Send(UM_TRADESYSTEMTYPE, 1, c.type), 0);
+        EXPECT_EQ(m_document->GetTradeSystemType(), c.documentType);
+        EXPECT_NE(m_engines.m_pTradeSystemBase, nullptr);
+        EXPECT_EQ(c.current->TradeSysParams.StartingValue,
+                  c.copied ? m_document->GetTradeSysParams().StartingValue : 1.0f);
+    }
+    EXPECT_EQ(m_boxes.Count(), 0u) << "no engine was reported missing";
+
+    // wParam 0 is passed on.
+    CRecordingWnd window;
+    ASSERT_TRUE(m_programManager.RegisterWindow(&window, "window"));
+    Send(UM_TRADESYSTEMTYPE, 0, kTradeSystemTypeGN);
+    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return !window.Messages(UM_TRADESYSTEMTYPE).empty(); }));
+    EXPECT_EQ(window.Messages(UM_TRADESYSTEMTYPE),
+              (std::vector<RecordedMessage>{{UM_TRADESYSTEMTYPE, 0, kTradeSystemTypeGN}}));
+    EXPECT_EQ(m_document->GetTradeSystemType(), kTradeSystemTypeMA);
+    m_programManager.UnregisterWindow(&window, "window");
+}
+
+TEST_F(ZEVAViewMessagesTest, TheFirstPortfolioMessageTitlesTheFrameOnceAndOnlyLParamZeroIsPassedOn)
+{
+    CZEVAView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CRecordingWnd window;
+    ASSERT_TRUE(m_programManager.RegisterWindow(&window, "window"));
+    m_portfolio->SetPath("/files/Retirement.nnp", 0);
+    m_document->CDocument::SetPathName("/files/SPX.zvn", FALSE);
+
+    Send(UM_PORTFOLIOOPENED, 1, 1);
+    EXPECT_EQ(m_frame->m_strPortfolioTitle, "Retirement");
+    EXPECT_EQ(m_frame->m_strPredictionTitle, "/files/SPX.zvn");
+    // Later ones leave the title alone.
+    m_portfolio->SetPath("/files/Other.nnp", 0);
+    Send(UM_PORTFOLIOOPENED, 1, 0);
+    EXPECT_EQ(m_frame->m_strPortfolioTitle, "Retirement");
+    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return !window.Messages(UM_PORTFOLIOOPENED).empty(); }));
+    PumpUntilIdle();
+    EXPECT_EQ(window.Messages(UM_PORTFOLIOOPENED),
+              (std::vector<RecordedMessage>{{UM_PORTFOLIOOPENED, 1, 0}}));
+    m_programManager.UnregisterWindow(&window, "window");
+}
+
+TEST_F(ZEVAViewMessagesTest, NoTimerActsWhileClosingAndTicksWaitWhileTrainingIsStoppedForATask)
+{
+    CZEVAView* view = Open();
+    ASSERT_NE(view, nullptr);
+    TTrainingControlFlags& flags = view->GetTrainingFlags();
+    const CTime due(1'700'000'000);
+    view->m_NextAutoSaveTime = due;
+
+    struct Case {
+        int closing;
+        int waiting;
+        UINT_PTR timer;
+        bool hoverEnds; // the hover timer's own action ran
+        CTime autoSave; // the next auto-save afterwards
+    };
+    const Case cases[] = {
+        {0, 0, CZEVAView::kHoverTimer, true, due},
+        {1, 0, CZEVAView::kHoverTimer, false, due},
+        {0, 1, CZEVAView::kHoverTimer, false, due},
+        {0, 1, 6, false, due + CTimeSpan(910)},
+        {1, 1, 6, false, due},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        view->m_NextAutoSaveTime = due;
+        flags.m_bClosing = c.closing;
+        flags.m_bWaitingForTrainingStop = c.waiting;
+        // Armed by a pointer move over the splitter.
+        view->SendMessage(
+            WM_MOUSEMOVE, 0,
+            MAKELPARAM(view->GetSplitterRect().CenterPoint().x, view->GetSplitterRect().CenterPoint().y));
+        ASSERT_TRUE(view->IsHovering());
+        view->SendMessage(WM_TIMER, c.timer, 0);
+        EXPECT_EQ(!view->IsHovering(), c.hoverEnds);
+        EXPECT_EQ(view->m_NextAutoSaveTime, c.autoSave);
+    }
+    flags.m_bClosing = flags.m_bWaitingForTrainingStop = 0;
 }
