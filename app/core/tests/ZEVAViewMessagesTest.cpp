@@ -39,6 +39,15 @@
 
 using namespace viewfakes;
 
+// The main view with its start-up steps within the tests' reach.
+class QX_MODULE_LOCAL MessagesTestView : public CZEVAView {
+    DECLARE_DYNCREATE(MessagesTestView)
+public:
+    using CZEVAView::m_bEnginesNotLinked;
+    using CZEVAView::TakeOverOpenFile;
+};
+IMPLEMENT_DYNCREATE(MessagesTestView, CZEVAView)
+
 namespace {
 
 // A daytime server on 127.0.0.1 that holds every connection, silent, until released: a clock
@@ -156,15 +165,16 @@ protected:
     }
 
     // The untitled document in the main frame, the view initialised.
-    CZEVAView* Open()
+    MessagesTestView* Open()
     {
-        m_template = std::make_unique<CSingleDocTemplate>(
-            IDR_MAINFRAME_MENU, RUNTIME_CLASS(CZEVADoc), RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CZEVAView));
+        m_template =
+            std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME_MENU, RUNTIME_CLASS(CZEVADoc),
+                                                 RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(MessagesTestView));
         CDocument* document = m_template->OpenDocumentFile(nullptr);
         EXPECT_NE(document, nullptr);
         if (!document || document->Views().empty()) return nullptr;
         m_document = dynamic_cast<CZEVADoc*>(document);
-        m_view = dynamic_cast<CZEVAView*>(document->Views().front());
+        m_view = dynamic_cast<MessagesTestView*>(document->Views().front());
         m_frame = dynamic_cast<CMainFrame*>(m_view ? m_view->GetParentFrame() : nullptr);
         m_frameHwnd = m_frame ? m_frame->m_hWnd : nullptr;
         m_app->m_pMainWnd = m_frame;
@@ -208,7 +218,7 @@ protected:
     FakeFactory* m_factories[4] = {};
     std::unique_ptr<CSingleDocTemplate> m_template;
     CZEVADoc* m_document = nullptr;
-    CZEVAView* m_view = nullptr;
+    MessagesTestView* m_view = nullptr;
     CMainFrame* m_frame = nullptr;
     HWND m_frameHwnd = nullptr;
 };
@@ -602,4 +612,67 @@ TEST_F(ZEVAViewMessagesTest, NoTimerActsWhileClosingAndTicksWaitWhileTrainingIsS
         EXPECT_EQ(view->m_NextAutoSaveTime, c.autoSave);
     }
     flags.m_bClosing = flags.m_bWaitingForTrainingStop = 0;
+}
+
+TEST_F(ZEVAViewMessagesTest, StartUpCompletionTitlesThePortfolioTellsEveryWindowAndLinksAnEarlyFile)
+{
+    MessagesTestView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CRecordingWnd window;
+    ASSERT_TRUE(m_programManager.RegisterWindow(&window, "window"));
+    struct Case {
+        const char* portfolio;
+        int notLinked;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"/files/Retirement.nnp", 0, "Retirement"}, {"", 0, ""}, {"/files/Growth.nnb", 1, "Growth"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.portfolio);
+        m_portfolio->SetPath(c.portfolio, 0);
+        view->m_bEnginesNotLinked = c.notLinked;
+        view->GetTrainingFlags().m_bOpeningFile = 1;
+        window.Clear();
+        EXPECT_EQ(Send(UM_STARTUPCOMPLETE, 2, 3), 0);
+        EXPECT_EQ(m_frame->m_strPortfolioTitle, c.title);
+        // Only a file opened before the view existed is initialised and its engines announced.
+        EXPECT_EQ(view->GetTrainingFlags().m_bOpeningFile, c.notLinked ? 0 : 1);
+        EXPECT_EQ(window.Messages(UM_ENGINESLINKED).size(), c.notLinked ? 1u : 0u);
+        ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return !window.Messages(UM_STARTUPCOMPLETE).empty(); }));
+        EXPECT_EQ(window.Messages(UM_STARTUPCOMPLETE),
+                  (std::vector<RecordedMessage>{{UM_STARTUPCOMPLETE, 2, 3}}));
+    }
+    m_programManager.UnregisterWindow(&window, "window");
+}
+
+TEST_F(ZEVAViewMessagesTest, TheInitialUpdateTakesOverALinkedFileAndTitlesItsPortfolio)
+{
+    MessagesTestView* view = Open();
+    ASSERT_NE(view, nullptr);
+    m_portfolio->SetPath("/files/Retirement.nnp", 0);
+    m_document->CDocument::SetPathName("/files/SPX.zvn", FALSE);
+
+    // Engines still to be linked: the file stays as it is until start-up completes.
+    m_document->SetEnginesNotLinked(1);
+    m_document->SetModifiedFlag(TRUE);
+    view->TakeOverOpenFile();
+    EXPECT_EQ(view->m_bEnginesNotLinked, TRUE);
+    EXPECT_TRUE(m_document->IsModified());
+    EXPECT_EQ(m_frame->m_strPortfolioTitle, "");
+
+    // Linked: not modified, and the first portfolio title as the portfolio message gives it.
+    m_document->SetEnginesNotLinked(0);
+    view->TakeOverOpenFile();
+    EXPECT_EQ(view->m_bEnginesNotLinked, FALSE);
+    EXPECT_FALSE(m_document->IsModified());
+    EXPECT_EQ(m_frame->m_strPortfolioTitle, "Retirement");
+    EXPECT_EQ(m_frame->m_strPredictionTitle, "/files/SPX.zvn");
+    // Once that title was given, the take-over titles the frame itself.
+    m_portfolio->SetPath("/files/Growth.nnp", 0);
+    m_document->CDocument::SetPathName("/files/IBM.zvn", FALSE);
+    view->TakeOverOpenFile();
+    EXPECT_EQ(m_frame->m_strPortfolioTitle, "Growth");
+    EXPECT_EQ(m_frame->m_strPredictionTitle, "/files/IBM.zvn");
+    Send(UM_PORTFOLIOOPENED, 0, 1);
+    EXPECT_EQ(m_frame->m_strPortfolioTitle, "Growth");
 }
