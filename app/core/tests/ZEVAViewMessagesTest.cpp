@@ -676,3 +676,66 @@ TEST_F(ZEVAViewMessagesTest, TheInitialUpdateTakesOverALinkedFileAndTitlesItsPor
     Send(UM_PORTFOLIOOPENED, 0, 1);
     EXPECT_EQ(m_frame->m_strPortfolioTitle, "Growth");
 }
+
+TEST_F(ZEVAViewMessagesTest, PassedOnMessagesReachEveryWindowSentOrBroadcastAndAnswerAsTheyShould)
+{
+    MessagesTestView* view = Open();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(m_document->CreateTradeSystem(kTradeSystemTypeMA, 0, 0));
+    view->GetSystemsHandler()->m_pCOMContainer = nullptr;
+    CRecordingWnd window;
+    ASSERT_TRUE(m_programManager.RegisterWindow(&window, "window"));
+    // A window busy with the data it shows refuses a load.
+    window.SetHandler([](UINT message, WPARAM, LPARAM) {
+        return message == UM_DATARELOADQUERY ? static_cast<LRESULT>(UM_ANSWER_BUSY) : LRESULT(0);
+    });
+    struct Case {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        LRESULT result;
+        bool sent;   // the window has it before the view answers
+        bool passed; // the window has it at all
+    };
+    const Case cases[] = {
+        {UM_DATARELOADQUERY, 1, 2, static_cast<LRESULT>(UM_ANSWER_BUSY), true, true},
+        {UM_ENGINESLINKED, 1, 0, 0, true, true},
+        {UM_STOPTRAINING, 3, 4, 0, true, true},
+        {UM_PREDSYSRESULTS, 5, 6, 0, false, true},
+        {UM_TRADESYSDATALOADED, 1, 7, 0, false, true},
+        {UM_TRADESYSDATALOADED, 2, 8, 0, false, true},
+        {UM_TRADESYSDATALOADED, 3, 9, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.message) + " " + std::to_string(c.wParam));
+        window.Clear();
+        EXPECT_EQ(Send(c.message, c.wParam, c.lParam), c.result);
+        const std::vector<RecordedMessage> expected{{c.message, c.wParam, c.lParam}};
+        EXPECT_EQ(window.Messages(c.message), c.sent ? expected : std::vector<RecordedMessage>{});
+        CRecordingWnd::WaitFor([&] { return !window.Messages(c.message).empty(); }, c.passed ? 10000 : 300);
+        EXPECT_EQ(window.Messages(c.message), c.passed ? expected : std::vector<RecordedMessage>{});
+        if (c.message == UM_ENGINESLINKED) {
+            EXPECT_EQ(view->GetSystemsHandler()->m_pCOMContainer, &m_engines)
+                << "the linked engines are the driver's";
+        }
+    }
+    EXPECT_EQ(view->GetSystemsHandler()->m_pCOMContainer, &m_engines)
+        << "the linked engines are the driver's";
+
+    // Without a trade system the engines' data notices go nowhere.
+    m_engines.ReleaseTradeSystemBase();
+    window.Clear();
+    Send(UM_TRADESYSDATALOADED, 1, 7);
+    CRecordingWnd::WaitFor([&] { return !window.Messages().empty(); }, 300);
+    EXPECT_TRUE(window.Messages().empty());
+
+    // The view's own: the document's modified mark and the driver's status pane.
+    m_document->SetModifiedFlag(FALSE);
+    Send(UM_SETMODIFIED);
+    EXPECT_TRUE(m_document->IsModified());
+    Send(UM_SETTRAININGSTATUS, reinterpret_cast<WPARAM>("Downloading SPX"));
+    EXPECT_EQ(m_frame->m_wndStatusBar.GetPaneText(0), "Downloading SPX");
+    Send(UM_SETTRAININGSTATUS, 0);
+    EXPECT_EQ(m_frame->m_wndStatusBar.GetPaneText(0), "Idle");
+    m_programManager.UnregisterWindow(&window, "window");
+}
