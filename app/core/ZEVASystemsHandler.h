@@ -9,8 +9,13 @@
 #include "platform/module/ModuleState.h"
 
 #include <cstdint>
+#include <functional>
 
 class CCOMContainer;
+class CPendingTaskQueue;
+class IGeneticNN;
+class ITickerbook;
+class ITradeSystemBase;
 class CZEVADoc;
 class CZEVAProgMngr;
 
@@ -30,6 +35,14 @@ struct TTrainingControlFlags {
 
 class QX_MODULE_LOCAL CZEVASystemsHandler : public CWnd {
 public:
+    // The period timer 34 gets when the caller leaves it open (-1).
+    static constexpr UINT kDefaultStopForTasksPeriod = 1000;
+    // The auto-train interval without a current portfolio group, and for a group whose interval is 0.
+    static constexpr int kNoGroupAutoTrainInterval = 300000;
+    static constexpr int kZeroGroupAutoTrainInterval = 60000;
+    // Message ids of the driver's texts.
+    static constexpr UINT kMsgConfirmTradeReset = 7024;
+
     // Timers of the driver.
     static constexpr UINT_PTR kDeferredStepTimer = 22; // 1500 ms
     static constexpr UINT_PTR kCPUTargetsTimer = 31;   // 15000 ms
@@ -87,6 +100,10 @@ public:
 
     LRESULT OnUpdateCPUTargets(WPARAM wParam = 0, LPARAM lParam = 0);
 
+    // How the main view carries out the first of its waiting tasks (the argument: the kind of the
+    // system that stopped, or the task switch's argument). Unset, nothing is carried out.
+    void SetPendingTaskRunner(std::function<void(int)> runner) { m_fnRunPendingTask = std::move(runner); }
+
     // ---- state
     int m_bPredTraining = 0;
     int m_bTradeTraining = 0;
@@ -104,7 +121,32 @@ public:
     int m_nAutoTrainInterval = -1;
     std::int64_t m_tAutoTrainDue = 0;
 
+    // The main view's tasks that wait for training to stop; Create takes them from a main view.
+    CPendingTaskQueue* m_pPendingTasks = nullptr;
+
 protected:
+    IGeneticNN* PredictionSystem() const;
+    ITradeSystemBase* TradeSystem() const;
+    ITickerbook* SecurityData() const;
+    int PredictionReportsTraining() const;
+    int TradeReportsTraining() const;
+    int SecurityEntries() const;
+    int IsLinkTraining() const;
+    void MarkDocumentModified();
+    void Broadcast(UINT message, WPARAM wParam, LPARAM lParam);
+    void RunPendingTask(int argument);
+    void ClearAutoTrainState();
+    int ViewFlag(int TTrainingControlFlags::*flag) const { return m_pViewFlags ? m_pViewFlags->*flag : 0; }
+    void SetViewFlag(int TTrainingControlFlags::*flag, int value)
+    {
+        if (m_pViewFlags) m_pViewFlags->*flag = value;
+    }
+
+    // Set while that system's start runs: the linked start it makes does not start it again.
+    int m_bStartingPred = 0;
+    int m_bStartingTrade = 0;
+    std::function<void(int)> m_fnRunPendingTask;
+
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg LRESULT OnPredictionRecorded(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()

@@ -140,7 +140,7 @@ protected:
     CPendingTaskQueue m_PendingTasks;
     CZEVAViewHandler m_ViewHandler;
     CZEVASystemsHandler* m_pSystemsHandler = nullptr; // the training driver; owned
-    CCOMContainer* m_pCOMContainer = nullptr; // the document's; not owned
+    CCOMContainer* m_pCOMContainer = nullptr;         // the document's; not owned
     CImageList* m_pNavImages = nullptr;
     CImageList* m_pNavDisabledImages = nullptr;
     CBrush* m_pBackgroundBrush = nullptr;
@@ -175,6 +175,60 @@ protected:
     BOOL m_bResizing = FALSE;
     // A stored splitter position the form was too narrow for at the initial update; 0 for none.
     int m_nPendingBorderPos = 0;
+
+    // ---- training
+public:
+    CPendingTaskQueue& GetPendingTasks() { return m_PendingTasks; }
+    // Creating or opening a file, loading price data, waiting for training to stop before a task,
+    // a busy document or a waiting task.
+    BOOL IsBusy() const;
+    const CString& GetLastTrainingStatus() const { return m_strLastTrainingStatus; }
+    int IsCreatingFile() const { return m_bCreatingFile; }
+    void SetCreatingFile(int creating) { m_bCreatingFile = creating; }
+    // Set by whoever changes the bars' buttons behind the view's back: every update of the
+    // training buttons then applies the state again.
+    static int s_bForceTrainingButtonsRefresh;
+
+protected:
+    // The security's entries; 0 without a security-data object.
+    int GetSecurityEntries() const;
+    // The trade system can train, or trains.
+    BOOL IsTradeSystemReady() const;
+    // Text and image of a training toggle's menu item.
+    void UpdateTrainingToggle(CCmdUI* pCmdUI, int training, LPCSTR stopText, LPCSTR startText);
+    // Shows the training buttons of the bar the update came from that fit the training state.
+    void UpdateTrainingToolBar(CCmdUI* pCmdUI);
+    afx_msg void OnTrainingPredSys();
+    afx_msg void OnTrainingTradeSys();
+    afx_msg void OnStartTradeTraining();
+    afx_msg void OnStopTradeTraining();
+    afx_msg void OnResetPredSys();
+    afx_msg void OnResetTradeSys();
+    afx_msg void OnUpdateTrainingPredSys(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateStartPredSysTraining(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateStopPredSysTraining(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateTrainingTradeSys(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateStartTradeSysTraining(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateStartTraining(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateStopTradeSysTraining(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateStopTraining(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateResetPredSys(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateResetTradeSys(CCmdUI* pCmdUI);
+    afx_msg LRESULT OnTrainingPhase(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnGenerationDone(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSolutionsReset(WPARAM wParam, LPARAM lParam);
+
+    CString m_strLastTrainingStatus;
+    int m_bResetInProgress = 0;
+    int m_bCreatingFile = 0;
+    // The training states last applied to each bar's buttons.
+    struct TAppliedTrainingButtons {
+        CWnd* bar = nullptr;
+        int predTraining = 0;
+        int tradeTraining = 0;
+        int linked = 0;
+    };
+    std::vector<TAppliedTrainingButtons> m_AppliedTrainingButtons;
 
     // ---- data and new files
 public:
@@ -212,9 +266,7 @@ public:
     // Waits for the reload worker to end; FALSE when it still runs after the time.
     BOOL WaitForReloadWorker(DWORD milliseconds);
 
-    CPendingTaskQueue& GetPendingTasks() { return m_PendingTasks; }
     CDeferredMessageQueue& GetDeferredMessages() { return m_DeferredMessages; }
-    int IsCreatingFile() const { return m_bCreatingFile; }
     int IsInvalidSymbol() const { return m_bInvalidSymbol; }
 
 protected:
@@ -238,7 +290,6 @@ protected:
 
     std::jthread m_ReloadWorker; // joined at the latest when the view goes
     std::atomic<int> m_bReloadWorkerRunning{0};
-    int m_bCreatingFile = 0;
     int m_bInvalidSymbol = 0;
     int m_bIntradayData = 0;
     int m_nIntradayMinutes = 0;

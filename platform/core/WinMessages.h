@@ -798,3 +798,7 @@
 #define DTM_SETRANGE (DTM_FIRST + 4)
 #define DTM_SETFORMATA (DTM_FIRST + 5)
 #define DTM_SETFORMAT DTM_SETFORMATA
+
+// ---- training
+// The training driver divides the CPU between the two systems again (posted to itself, no parameters).
+#define UM_UPDATECPUTARGETS 0x8060

@@ -215,3 +215,33 @@ TEST_F(ZEVAViewDataTest, AFailedOpeningEmptiesTheQueueUnlessTheDocumentRefusedIt
         EXPECT_EQ(m_view->GetPendingTasks().HasPendingTasks(), refused == 1) << refused;
     }
 }
+
+TEST_F(ZEVAViewDataTest, AReloadDuringTrainingWaitsForTheStopThenCompletes)
+{
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_NE(m_frame, nullptr);
+    auto status = [this] { return m_frame->m_wndStatusBar.GetPaneText(0).str(); };
+    m_book.dataFile = "/nowhere/MSFT.csv";
+    m_trade.training = 1;
+    EXPECT_EQ(m_view->LoadSecurityData(2), CZEVAView::kLoadQueued);
+    EXPECT_EQ(m_book.loads + m_trade.loads, 0);
+    EXPECT_TRUE(m_view->GetPendingTasks().HasPendingTask(ePendingReloadPriceData));
+    EXPECT_EQ(m_view->GetTrainingFlags().m_bWaitingForTrainingStop, 1);
+    EXPECT_EQ(status(), "Reloading Data...");
+    // Asked again while it waits: still one task, and it waits on.
+    EXPECT_EQ(m_view->LoadSecurityData(2), CZEVAView::kLoadQueued);
+    EXPECT_EQ(m_view->GetPendingTasks().GetQueue().GetCount(), 1);
+    EXPECT_EQ(m_view->ProcessPendingTask(0), 1);
+    EXPECT_EQ(m_book.loads, 0);
+
+    // Training has stopped: the task runs.
+    m_trade.training = 0;
+    EXPECT_EQ(m_view->ProcessPendingTask(0), 1);
+    EXPECT_EQ(status(), "Completing Reloading Data...");
+    EXPECT_EQ(m_view->GetTrainingFlags().m_bWaitingForTrainingStop, 0);
+    ASSERT_TRUE(m_view->WaitForReloadWorker(5000));
+    PumpUntilIdle();
+    EXPECT_EQ(m_trade.loads, 1);
+    EXPECT_EQ(m_book.loads, 1);
+    EXPECT_FALSE(m_view->GetPendingTasks().HasPendingTasks());
+}
