@@ -140,7 +140,7 @@ protected:
     CPendingTaskQueue m_PendingTasks;
     CZEVAViewHandler m_ViewHandler;
     CZEVASystemsHandler* m_pSystemsHandler = nullptr; // the training driver; owned
-    CCOMContainer* m_pCOMContainer = nullptr;         // the document's; not owned
+    CCOMContainer* m_pCOMContainer = nullptr; // the document's; not owned
     CImageList* m_pNavImages = nullptr;
     CImageList* m_pNavDisabledImages = nullptr;
     CBrush* m_pBackgroundBrush = nullptr;
