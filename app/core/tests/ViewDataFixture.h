@@ -38,6 +38,7 @@ public:
         if (message == WM_TIMER) timers.push_back(static_cast<UINT_PTR>(wParam));
         return CZEVAView::WindowProc(message, wParam, lParam);
     }
+    void SetInvalidSymbol(int invalid) { m_bInvalidSymbol = invalid; }
     std::vector<UINT_PTR> timers;
 };
 
