@@ -234,9 +234,9 @@ TEST_F(ZEVAViewDataTest, AReloadDuringTrainingWaitsForTheStopThenCompletes)
     EXPECT_EQ(m_view->ProcessPendingTask(0), 1);
     EXPECT_EQ(m_book.loads, 0);
 
-    // Training has stopped: the task runs.
+    // Training has stopped: the driver's end of training runs the task.
     m_trade.training = 0;
-    EXPECT_EQ(m_view->ProcessPendingTask(0), 1);
+    m_view->GetSystemsHandler()->OnTrainingStopped(CZEVASystemsHandler::kTradeSystem);
     EXPECT_EQ(status(), "Completing Reloading Data...");
     EXPECT_EQ(m_view->GetTrainingFlags().m_bWaitingForTrainingStop, 0);
     ASSERT_TRUE(m_view->WaitForReloadWorker(5000));
