@@ -356,3 +356,58 @@ TEST_F(ZEVAViewNewFileTest, ACancelledWizardOrSaveDialogChangesNothing)
     EXPECT_EQ(m_dialogs.book.refs, 1) << "the wizard's engines are released";
     EXPECT_EQ(m_dialogs.wizardRuns, 2);
 }
+
+namespace {
+
+// The built-in wizard on a price file, and a save dialog that answers the test's path.
+class PriceFileDialogs : public CStandInCoreDialogs {
+public:
+    BOOL ChooseFile(BOOL open, LPCSTR, const CString&, LPCSTR, DWORD, CWnd*, CString& chosen) override
+    {
+        chosen = (open ? priceFile : savedFile).c_str();
+        return TRUE;
+    }
+    INT_PTR RunStartTrainingDialog(CWnd*) override
+    {
+        ++offers;
+        return IDCANCEL;
+    }
+    std::string priceFile, savedFile;
+    int offers = 0;
+};
+
+} // namespace
+
+TEST_F(ZEVAViewNewFileTest, ANewFileOnAPriceFileLoadsItIntoTheServersEngines)
+{
+    ASSERT_NE(Open(RUNTIME_CLASS(CZEVADoc), false, false), nullptr);
+    fs::create_directories(m_root / "prices");
+    const fs::path prices = m_root / "prices" / "SP500.csv";
+    fs::copy_file(fs::path(ZEVA_SHARED_TESTDATA) / "prices" / "SP500.csv", prices);
+    CZEVADoc::SetEngineCreator(m_previousCreator); // the server's trade system too
+    PriceFileDialogs dialogs;
+    dialogs.priceFile = prices.string();
+    dialogs.savedFile = Docs("sp");
+    SetCoreDialogs(&dialogs);
+    m_view->SendMessage(WM_COMMAND, ID_FILE_NEW_PREDICTION, 0);
+    SetCoreDialogs(&m_dialogs);
+    PumpUntilHeard(UM_FILEINITIALIZED);
+
+    EXPECT_EQ(Document()->GetPathName().str(), Docs("sp.zvn"));
+    EXPECT_TRUE(fs::is_regular_file(Docs("sp.zvn")));
+    EXPECT_FALSE(Document()->IsModified());
+    CString location;
+    m_engines.GetDataFileLoc(location);
+    EXPECT_EQ(location.str(), prices.string()) << "the wizard's file is the security's";
+    EXPECT_EQ(m_engines.GetSymbol().str(), "SP500");
+    int entries = 0;
+    ASSERT_NE(m_engines.m_pTickerbook, nullptr);
+    m_engines.m_pTickerbook->get_Entries(&entries);
+    EXPECT_GT(entries, 0);
+    ASSERT_NE(m_engines.m_pTradeSystemBase, nullptr);
+    EXPECT_NE(m_engines.m_pTradeSystemBase, static_cast<ITradeSystemBase*>(&m_trade));
+    EXPECT_EQ(Document()->GetTradeSystemType(), 1);
+    EXPECT_GT(Document()->GetTradeSysParams().TrainingEntries, 0);
+    EXPECT_EQ(dialogs.offers, 1) << "a new user is offered the first training";
+    EXPECT_FALSE(BoxShown("Error Saving File."));
+}
