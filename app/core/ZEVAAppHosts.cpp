@@ -7,6 +7,7 @@
 #include "app/core/PortfolioFileDialogs.h"
 #include "app/core/ZEVAApp.h"
 #include "app/core/ZEVADoc.h"
+#include "app/core/ZEVAView.h"
 #include "foundation/COMContainer.h"
 #include "foundation/ProtectedSetting.h"
 #include "foundation/ZEVAProgMngr.h"
@@ -40,13 +41,28 @@ CWnd* CZEVAApp::GetMainView()
     return view ? CWnd::FromHandlePermanent(view) : nullptr;
 }
 
+namespace {
+// The main view's training driver; null before the view exists.
+CZEVASystemsHandler* MainViewTrainingDriver(CWnd* view)
+{
+    auto* mainView = dynamic_cast<CZEVAView*>(view);
+    return mainView ? mainView->GetSystemsHandler() : nullptr;
+}
+} // namespace
+
 BOOL CZEVAApp::IsTraining()
 {
-    // The training driver comes with the prediction file's training; nothing trains without it.
-    return FALSE;
+    // An engine that reports training; a start that has not begun does not hold the frame back.
+    CZEVASystemsHandler* driver = MainViewTrainingDriver(GetMainView());
+    return driver && driver->IsTraining(CZEVASystemsHandler::kEitherSystem, 0) ? TRUE : FALSE;
 }
 
-void CZEVAApp::StopTraining() {}
+void CZEVAApp::StopTraining()
+{
+    // Both systems are told to stop, without waiting.
+    if (CZEVASystemsHandler* driver = MainViewTrainingDriver(GetMainView()))
+        driver->SyncLinkedTraining(0, 0, 1);
+}
 
 BOOL CZEVAApp::HasDocument()
 {

@@ -109,6 +109,11 @@ void CZEVASystemsHandler::ClearAutoTrainState()
 
 // ---- engine-facing operations ------------------------------------------------------------------------
 
+CZEVASystemsHandler::~CZEVASystemsHandler()
+{
+    if (m_pPendingTasks) m_pPendingTasks->SetClearAllHandler(nullptr);
+}
+
 BOOL CZEVASystemsHandler::Create(CWnd* view, CZEVADoc* document, TTrainingControlFlags* viewFlags)
 {
     m_pView = view;
@@ -119,7 +124,11 @@ BOOL CZEVASystemsHandler::Create(CWnd* view, CZEVADoc* document, TTrainingContro
         m_pProgMngr = document->GetProgramManager();
         m_pCOMContainer = document->GetContainer();
     }
-    if (auto* mainView = dynamic_cast<CZEVAView*>(view)) m_pPendingTasks = &mainView->GetPendingTasks();
+    if (auto* mainView = dynamic_cast<CZEVAView*>(view)) {
+        m_pPendingTasks = &mainView->GetPendingTasks();
+        // Once nothing waits, training need not be stopped for it any more.
+        m_pPendingTasks->SetClearAllHandler([this] { StopTimer(kStopForTasksTimer); });
+    }
     if (IGeneticNN* engine = PredictionSystem()) engine->LinkPtrs(m_pCOMContainer, m_pProgMngr);
     return CreateEx(0, nullptr, "CZEVASystemsHandler", WS_CHILD, 0, 0, 0, 0,
                     view ? view->GetSafeHwnd() : nullptr, nullptr);

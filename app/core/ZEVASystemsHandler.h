@@ -54,7 +54,7 @@ public:
     enum { kPredictionSystem = 0, kTradeSystem = 1, kEitherSystem = 2 };
 
     CZEVASystemsHandler() = default;
-    ~CZEVASystemsHandler() override = default;
+    ~CZEVASystemsHandler() override;
     CZEVASystemsHandler(const CZEVASystemsHandler&) = delete;
     CZEVASystemsHandler& operator=(const CZEVASystemsHandler&) = delete;
 

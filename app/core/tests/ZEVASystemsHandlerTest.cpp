@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/core/MainViewHandle.h"
 #include "app/core/ViewQueues.h"
 #include "app/core/ZEVADoc.h"
 #include "app/core/tests/MainFrameTestKit.h"
@@ -340,6 +341,23 @@ TEST_F(SystemsHandlerTest, AnEndStillWantedKeepsTrainingOnAndIsPassedOn)
     EXPECT_EQ(m_ran, std::vector<int>{1});
 }
 
+TEST_F(SystemsHandlerTest, AnEarlyStopEndsTheTrainingThatIsStillWanted)
+{
+    Listen();
+    CMainFrame* frame = WithFrame();
+    m_driver.StartTradeTraining();
+    m_engines.trade->training = 0;
+    m_engines.trade->early = 1;
+    m_driver.OnTradeSysTraining(5, 6);
+    WaitHeard(1);
+    EXPECT_EQ(m_listener.heard, (std::vector<TDeferredMessage>{{UM_TRADESYSTRAINING, 5, 6}}));
+    EXPECT_EQ(m_driver.m_bTradeRequested, 0);
+    EXPECT_EQ(m_driver.m_bAutoTrainArmed, 0);
+    EXPECT_FALSE(frame->m_bAnimating);
+    EXPECT_EQ(Status(frame), "Idle");
+    EXPECT_EQ(m_ran, std::vector<int>{1});
+}
+
 TEST_F(SystemsHandlerTest, AWaitingTaskStopsBothSystemsUntilTheQueueEmpties)
 {
     m_driver.StartPredictionTraining();
@@ -412,6 +430,66 @@ TEST_F(SystemsHandlerTest, MissingEnginesMakeEveryCallNothing)
     EXPECT_EQ(m_driver.WasEarlyStop(0), 0);
     EXPECT_EQ(m_driver.IsTraining(CZEVASystemsHandler::kEitherSystem, 0), 0);
     EXPECT_TRUE(m_log.empty());
+}
+
+// A document that holds the test's engines.
+class EnginesDocument : public CZEVADoc {
+public:
+    explicit EnginesDocument(CCOMContainer* container, CZEVAProgMngr* manager)
+    {
+        m_pContainer = container;
+        m_pProgMngr = manager;
+    }
+};
+
+// The main view as the driver addresses it: counts UM_ENGINESLINKED.
+class LinkedView : public CWnd {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == UM_ENGINESLINKED) ++linked;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    int linked = 0;
+};
+
+TEST_F(SystemsHandlerTest, TheFirstLinkHandsTheEnginesTheirPartnersAndTellsTheView)
+{
+    for (const bool withTrade : {true, false}) {
+        SCOPED_TRACE(withTrade ? "with a trade system" : "without a trade system");
+        m_log.clear();
+        m_engines.Install(m_container, true, withTrade);
+        EnginesDocument document(&m_container, m_pm);
+        LinkedView view;
+        ASSERT_TRUE(view.CreateEx(0, nullptr, "view", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr));
+        HWND* handle = MainViewHandleAddress();
+        const HWND previous = *handle;
+        *handle = view.m_hWnd;
+        {
+            CZEVASystemsHandler driver;
+            driver.m_pDocument = &document; // linked later, not by Create
+            EXPECT_EQ(driver.LinkEngines(), 1);
+            const Log expected =
+                withTrade ? Log{"pred.LinkPtrs", "trade.AttachProgramManager", "trade.SetParentWnd"}
+                          : Log{"pred.LinkPtrs"};
+            EXPECT_EQ(m_log, expected);
+            EXPECT_EQ(view.linked, withTrade ? 1 : 0) << "without a view of its own the main view hears it";
+            EXPECT_EQ(driver.m_pProgMngr, m_pm);
+            // Linked once: the next call changes nothing.
+            EXPECT_EQ(driver.LinkEngines(), 1);
+            EXPECT_EQ(m_log, expected);
+
+            document.SetEnginesNotLinked(1);
+            m_log.clear();
+            driver.RelinkTradeSystem();
+            EXPECT_EQ(document.GetEnginesNotLinked(), 0);
+            EXPECT_EQ(m_log, withTrade ? (Log{"trade.AttachProgramManager", "trade.SetParentWnd"}) : Log{});
+        }
+        *handle = previous;
+        view.DestroyWindow();
+    }
+    CZEVASystemsHandler orphan;
+    EXPECT_EQ(orphan.LinkEngines(), 0) << "nothing to link without a document";
 }
 
 } // namespace
