@@ -285,6 +285,7 @@ protected:
     afx_msg LRESULT OnTradeSysTrainingEvent(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnTradeSysDataLoaded(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnStartupComplete(WPARAM wParam, LPARAM lParam);
+
     // ---- data and new files
 public:
     // Loading codes of LoadSecurityData, beside the engines' own (1 loaded, 2 unchanged, 4 busy,

@@ -169,8 +169,9 @@ int CZEVAView::HandleMissingDataFile()
     std::error_code error;
     if (!folder.IsEmpty() && std::filesystem::is_directory(folder.GetString(), error))
         choice = m_pProgMngr ? m_pProgMngr->m_nDataAcquisition : 2;
-    // No dialog while training runs.
-    if (IsTrainingOrPending() && choice != 0) return 0;
+    // No dialog while training runs, nor on a worker thread.
+    const BOOL worker = m_hWnd && ::GetWindowThreadProcessId(m_hWnd, nullptr) != QxCurrentThreadId();
+    if ((IsTrainingOrPending() || worker) && choice != 0) return 0;
     if (ResolveMissingDataFile(choice) != 1) return 0;
     if (GetDataFileLoc(m_pCOMContainer) != location)
         if (CZEVADoc* document = GetDocument()) document->InitializeTradeSystem();
@@ -208,6 +209,9 @@ int CZEVAView::ResolveMissingDataFile(int& choice)
 
 int CZEVAView::RequestTask(int code)
 {
+    // The driver runs the queue once training has stopped.
+    if (m_pSystemsHandler)
+        m_pSystemsHandler->SetPendingTaskRunner([this](int argument) { ProcessPendingTask(argument); });
     if (m_PendingTasks.HasPendingTask(code)) return 0;
     if (code != ePendingChangeTrainingFile && m_PendingTasks.HasPendingTask(ePendingChangeTrainingFile))
         return 0;

@@ -38,6 +38,7 @@ public:
         if (message == WM_TIMER) timers.push_back(static_cast<UINT_PTR>(wParam));
         return CZEVAView::WindowProc(message, wParam, lParam);
     }
+    void SetInvalidSymbol(int invalid) { m_bInvalidSymbol = invalid; }
     std::vector<UINT_PTR> timers;
 };
 
@@ -137,7 +138,8 @@ protected:
 
     // Opens the untitled document of the class in a main frame, then gives the open file the
     // doubles: the security-data object, the prediction system and, with trade, the trade system.
-    RecordingView* Open(CRuntimeClass* documentClass = RUNTIME_CLASS(CZEVADoc), bool trade = true)
+    RecordingView* Open(CRuntimeClass* documentClass = RUNTIME_CLASS(CZEVADoc), bool trade = true,
+                        bool doubles = true)
     {
         m_template = std::make_unique<CSingleDocTemplate>(
             IDR_MAINFRAME_MENU, documentClass, RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(RecordingView));
@@ -148,6 +150,9 @@ protected:
         m_frame = dynamic_cast<CMainFrame*>(m_view ? m_view->GetParentFrame() : nullptr);
         m_frameHwnd = m_frame ? m_frame->m_hWnd : nullptr;
         PumpUntilIdle();
+        EXPECT_TRUE(m_listener.CreateEx(0, nullptr, "listener", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+        EXPECT_TRUE(m_programManager.RegisterWindow(&m_listener, "listener"));
+        if (!doubles) return m_view;
         m_engines.ReleaseTickerbook();
         m_engines.ReleaseGeneticNN();
         m_engines.ReleaseTradeSystemBase();
@@ -159,8 +164,6 @@ protected:
             m_engines.m_pTradeSystemBase = &m_trade;
             m_trade.AddRef();
         }
-        EXPECT_TRUE(m_listener.CreateEx(0, nullptr, "listener", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
-        EXPECT_TRUE(m_programManager.RegisterWindow(&m_listener, "listener"));
         return m_view;
     }
     // Serves the posted messages until the listener heard the message or a second passed.

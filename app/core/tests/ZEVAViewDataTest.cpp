@@ -2,6 +2,7 @@
 // events of an opened file, on scripted engines.
 #include "app/core/tests/ViewDataFixture.h"
 
+#include "app/core/CoreDialogs.h"
 #include "app/core/ZEVACommands.h"
 
 IMPLEMENT_DYNCREATE(RecordingView, CZEVAView)
@@ -216,4 +217,92 @@ TEST_F(ZEVAViewDataTest, AFailedOpeningEmptiesTheQueueUnlessTheDocumentRefusedIt
         EXPECT_EQ(flags.m_bOpeningFile, 0) << refused;
         EXPECT_EQ(m_view->GetPendingTasks().HasPendingTasks(), refused == 1) << refused;
     }
+}
+
+TEST_F(ZEVAViewDataTest, AReloadDuringTrainingWaitsForTheStopThenCompletes)
+{
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_NE(m_frame, nullptr);
+    auto status = [this] { return m_frame->m_wndStatusBar.GetPaneText(0).str(); };
+    m_book.dataFile = "/nowhere/MSFT.csv";
+    m_trade.training = 1;
+    EXPECT_EQ(m_view->LoadSecurityData(2), CZEVAView::kLoadQueued);
+    EXPECT_EQ(m_book.loads + m_trade.loads, 0);
+    EXPECT_TRUE(m_view->GetPendingTasks().HasPendingTask(ePendingReloadPriceData));
+    EXPECT_EQ(m_view->GetTrainingFlags().m_bWaitingForTrainingStop, 1);
+    EXPECT_EQ(status(), "Reloading Data...");
+    // Asked again while it waits: still one task, and it waits on.
+    EXPECT_EQ(m_view->LoadSecurityData(2), CZEVAView::kLoadQueued);
+    EXPECT_EQ(m_view->GetPendingTasks().GetQueue().GetCount(), 1);
+    EXPECT_EQ(m_view->ProcessPendingTask(0), 1);
+    EXPECT_EQ(m_book.loads, 0);
+
+    // Training has stopped: the driver's end of training runs the task.
+    m_trade.training = 0;
+    m_view->GetSystemsHandler()->OnTrainingStopped(CZEVASystemsHandler::kTradeSystem);
+    EXPECT_EQ(status(), "Completing Reloading Data...");
+    EXPECT_EQ(m_view->GetTrainingFlags().m_bWaitingForTrainingStop, 0);
+    ASSERT_TRUE(m_view->WaitForReloadWorker(5000));
+    PumpUntilIdle();
+    EXPECT_EQ(m_trade.loads, 1);
+    EXPECT_EQ(m_book.loads, 1);
+    EXPECT_FALSE(m_view->GetPendingTasks().HasPendingTasks());
+}
+
+namespace {
+
+// File dialogs that answer the test's path (empty: cancel) and count how often they were shown.
+class PickingDialogs : public CStandInCoreDialogs {
+public:
+    BOOL ChooseFile(BOOL, LPCSTR, const CString&, LPCSTR, DWORD, CWnd*, CString& chosen) override
+    {
+        ++shown;
+        if (answer.empty()) return FALSE;
+        chosen = answer.c_str();
+        return TRUE;
+    }
+    std::string answer;
+    int shown = 0;
+};
+
+} // namespace
+
+TEST_F(ZEVAViewDataTest, AMissingFileTheUserPicksIsLoadedOnceMore)
+{
+    ASSERT_NE(Open(), nullptr);
+    const std::string folder = ::testing::TempDir();
+    PickingDialogs dialogs;
+    ICoreDialogs* previous = SetCoreDialogs(&dialogs);
+    m_programManager.m_nDataAcquisition = 1; // browse
+    struct Case {
+        const char* picked;
+        int tradeLoads;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"other.csv", 2, true},
+        {"MASTER", 2, true}, // a MetaStock folder's index
+        {"noext", 1, false}, // neither: it would need converting first
+        {"", 1, false},      // cancelled
+    };
+    for (const Case& c : cases) {
+        const std::string missing = folder + "MSFT.csv";
+        m_book.dataFile = missing.c_str();
+        dialogs.answer = *c.picked ? folder + c.picked : std::string();
+        dialogs.shown = 0;
+        m_trade.loads = 0;
+        m_trade.loadCode = 8; // the picked file is missing too: no third attempt
+        EXPECT_EQ(m_view->LoadSecurityData(2), 8) << c.picked;
+        EXPECT_EQ(dialogs.shown, 1) << c.picked;
+        EXPECT_EQ(m_trade.loads, c.tradeLoads) << c.picked;
+        EXPECT_EQ(m_book.dataFile.str(), c.taken ? folder + c.picked : missing) << c.picked;
+    }
+    // During training no dialog is shown.
+    m_trade.training = 1;
+    dialogs.shown = 0;
+    m_trade.loadCode = 8;
+    EXPECT_EQ(m_view->HandleMissingDataFile(), 0);
+    EXPECT_EQ(dialogs.shown, 0);
+    m_trade.training = 0;
+    SetCoreDialogs(previous);
 }
