@@ -26,6 +26,7 @@ constexpr UINT_PTR kAutoSaveTimer = 6;
 // Process-wide: the portfolio title waits for the first UM_PORTFOLIOOPENED; the last message shown
 // once and its answer.
 int g_bFirstPortfolioMessage = 1;
+bool g_bMessageShownOnce = false;
 CString g_strLastMessageOnce;
 LRESULT g_nLastMessageOnceResult = 0;
 
@@ -45,6 +46,7 @@ CString TextOf(WPARAM wParam)
 void CZEVAView::ResetProcessMessageState()
 {
     g_bFirstPortfolioMessage = 1;
+    g_bMessageShownOnce = false;
     g_strLastMessageOnce.Empty();
     g_nLastMessageOnceResult = 0;
 }
@@ -80,7 +82,8 @@ LRESULT CZEVAView::OnShowMessage(WPARAM wParam, LPARAM lParam)
 LRESULT CZEVAView::OnShowMessageOnce(WPARAM wParam, LPARAM lParam)
 {
     const CString text = TextOf(wParam);
-    if (text == g_strLastMessageOnce) return g_nLastMessageOnceResult;
+    if (g_bMessageShownOnce && text == g_strLastMessageOnce) return g_nLastMessageOnceResult;
+    g_bMessageShownOnce = true;
     g_strLastMessageOnce = text;
     g_nLastMessageOnceResult = OnShowMessage(wParam, lParam);
     return g_nLastMessageOnceResult;

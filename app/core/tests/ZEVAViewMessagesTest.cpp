@@ -311,6 +311,11 @@ TEST_F(ZEVAViewMessagesTest, AMessageShownOnceAnswersItsFirstResultAgainWithoutS
     EXPECT_EQ(Send(UM_SHOWMESSAGEONCE, reinterpret_cast<WPARAM>("Another"), kLogError), IDNO);
     EXPECT_EQ(Send(UM_SHOWMESSAGEONCE, reinterpret_cast<WPARAM>("Data provider offline"), kLogError), IDNO);
     EXPECT_EQ(m_shown.size(), 3u);
+    // The first message of a run is shown whatever its text.
+    CZEVAView::ResetProcessMessageState();
+    m_answer = IDRETRY;
+    EXPECT_EQ(Send(UM_SHOWMESSAGEONCE, 0, kLogError), IDRETRY);
+    EXPECT_EQ(m_shown.size(), 4u);
 }
 
 TEST_F(ZEVAViewMessagesTest, TheMinimisedStateReachesTheServersOnlyWhenItChanges)
