@@ -66,7 +66,10 @@ void CBaseProgMgr::RunMessageThread()
     for (;;) {
         const int index = m_Queue.WaitForEntry(false);
         if (index < 0) break;
-        PostToTable(m_pRing[index]);
+        if (std::unique_ptr<TBroadcastRecord> record = std::move(m_pRingRecords[index]))
+            PostRecordToTable(m_pRing[index].message, m_pRing[index].wParam, *record);
+        else
+            PostToTable(m_pRing[index]);
         m_Queue.ReleaseEntry();
     }
     m_bMessageThreadRunning = FALSE;
@@ -206,6 +209,38 @@ void CBaseProgMgr::BroadcastMessage(UINT message, WPARAM wParam, LPARAM lParam, 
     std::lock_guard writers(m_RingWriters);
     m_pRing[m_Queue.GetWriteIndex()] = TQueuedMessage{message, wParam, lParam};
     if (m_Queue.AdvanceWriteIndex()) m_Queue.Signal();
+}
+
+// ---- broadcasts carrying a record ------------------------------------------------------------------
+
+BOOL CBaseProgMgr::BroadcastRecordCopy(UINT message, WPARAM wParam, std::unique_ptr<TBroadcastRecord> record,
+                                       BOOL queued)
+{
+    if (!record) return FALSE;
+    if (!queued) {
+        PostRecordToTable(message, wParam, *record);
+        return TRUE;
+    }
+    std::lock_guard writers(m_RingWriters);
+    const int index = m_Queue.GetWriteIndex();
+    m_pRing[index] = TQueuedMessage{message, wParam, 0};
+    m_pRingRecords[index] = std::move(record);
+    if (!m_Queue.AdvanceWriteIndex()) {
+        // Refused: the slot stays free for the next broadcast, without this record.
+        m_pRingRecords[index].reset();
+        return FALSE;
+    }
+    m_Queue.Signal();
+    return TRUE;
+}
+
+void CBaseProgMgr::PostRecordToTable(UINT message, WPARAM wParam, const TBroadcastRecord& record)
+{
+    // Posting never waits, so the table stays locked while it is walked.
+    CSingleLock lock(&m_TableLock, TRUE);
+    for (CWnd** slot = m_pWindows.get(); slot != m_pWindowsEnd; ++slot)
+        if (const HWND window = SlotHandle(slot))
+            QxPostMessageWithPayload(window, message, wParam, record.MakeCopy());
 }
 
 BOOL CBaseProgMgr::AddSolutionView(CWnd* wnd)

@@ -12,6 +12,7 @@
 #include "foundation/FetchlinkUpdateParams.h"
 #include "foundation/GlobalRegistrySettings.h"
 #include "foundation/TEmailSettings.h"
+#include "platform/core/Messages.h"
 #include "platform/core/Sync.h"
 #include "platform/core/Thread.h"
 
@@ -22,6 +23,32 @@ struct TQueuedMessage {
     UINT message = 0;
     WPARAM wParam = 0;
     LPARAM lParam = 0;
+};
+
+// ---- broadcasts carrying a record
+// The record of such a broadcast, copied once from the sender's; each window receives a copy of
+// its own, which its message owns (lParam points at it while the window handles the message).
+class TBroadcastRecord {
+public:
+    virtual ~TBroadcastRecord() = default;
+    virtual std::unique_ptr<QxMessagePayload> MakeCopy() const = 0;
+};
+
+template <class Record> class TBroadcastRecordOf final : public TBroadcastRecord {
+public:
+    explicit TBroadcastRecordOf(const Record& record) : m_record(record) {}
+    std::unique_ptr<QxMessagePayload> MakeCopy() const override { return std::make_unique<TCopy>(m_record); }
+
+private:
+    class TCopy final : public QxMessagePayload {
+    public:
+        explicit TCopy(const Record& record) : m_record(record) {}
+        LPARAM Param() const override { return reinterpret_cast<LPARAM>(&m_record); }
+
+    private:
+        Record m_record;
+    };
+    Record m_record;
 };
 
 class CBaseProgMgr : private CGlobalRegistrySettings {
@@ -58,6 +85,20 @@ public:
     // Queued: through the ring and the message thread (the caller never waits); otherwise posted
     // to every registered window at once. A queued broadcast finding the ring full is refused and counted.
     void BroadcastMessage(UINT message, WPARAM wParam, LPARAM lParam, BOOL queued);
+
+    // ---- broadcasts carrying a record: the record is copied before the call returns, and every
+    // registered window receives its own copy of it (lParam; wParam passes unchanged), never the
+    // sender's record, which may change while the windows read. Queued: in turn with the other
+    // queued broadcasts, through the ring and the message thread; a full ring refuses it (FALSE,
+    // counted). Otherwise posted to every registered window at once.
+    template <class Record>
+    BOOL BroadcastRecord(UINT message, WPARAM wParam, const Record& record, BOOL queued)
+    {
+        return BroadcastRecordCopy(message, wParam, std::make_unique<TBroadcastRecordOf<Record>>(record),
+                                   queued);
+    }
+    BOOL BroadcastRecordCopy(UINT message, WPARAM wParam, std::unique_ptr<TBroadcastRecord> record,
+                             BOOL queued);
 
     BOOL IsMessageThreadRunning() const { return m_bMessageThreadRunning.load(); }
     // Queued broadcasts a full ring refused.
@@ -138,4 +179,8 @@ private:
     std::unique_ptr<HWND[]> m_pHandles;
     std::atomic<BOOL> m_bSolutionViewsActive{TRUE};
     std::atomic<BOOL> m_bSolutionViewsBusy{FALSE};
+    // The records of queued record broadcasts, by ring index; empty for a plain broadcast.
+    std::unique_ptr<std::unique_ptr<TBroadcastRecord>[]> m_pRingRecords =
+        std::make_unique<std::unique_ptr<TBroadcastRecord>[]>(kRingSize);
+    void PostRecordToTable(UINT message, WPARAM wParam, const TBroadcastRecord& record);
 };

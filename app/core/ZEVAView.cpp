@@ -113,6 +113,38 @@ ON_UPDATE_COMMAND_UI(ID_RESET_TRADESYS, &CZEVAView::OnUpdateResetTradeSys)
 ON_MESSAGE(UM_TRAININGPHASE, &CZEVAView::OnTrainingPhase)
 ON_MESSAGE(UM_GENERATIONDONE, &CZEVAView::OnGenerationDone)
 ON_MESSAGE(UM_SOLUTIONSRESET, &CZEVAView::OnSolutionsReset)
+// ---- application messages
+ON_MESSAGE(UM_WEBRETRIEVALERROR, &CZEVAView::OnShowMessage)
+ON_MESSAGE(UM_SETTRAININGSTATUS, &CZEVAView::OnSetTrainingStatus)
+ON_MESSAGE(UM_SETMODIFIED, &CZEVAView::OnSetModified)
+ON_MESSAGE(UM_FILECLEARED, &CZEVAView::OnFileCleared)
+ON_MESSAGE(UM_DATARELOADQUERY, &CZEVAView::OnLoadingData)
+ON_MESSAGE(UM_ENGINESLINKED, &CZEVAView::OnEnginesLinked)
+ON_MESSAGE(UM_OPENINGFILE, &CZEVAView::OnOpeningFile)
+ON_MESSAGE(UM_STOPTRAINING, &CZEVAView::OnStopTrainingRequest)
+ON_MESSAGE(UM_MAINWNDMINIMIZED, &CZEVAView::OnWindowMinimized)
+ON_MESSAGE(UM_SHOWMESSAGEONCE, &CZEVAView::OnShowMessageOnce)
+ON_MESSAGE(UM_PORTFOLIOOPENED, &CZEVAView::OnPortfolioOpened)
+ON_MESSAGE(UM_PREDSYSTRAINING, &CZEVAView::OnPredSysTrainingEvent)
+ON_MESSAGE(UM_APPCLOSING, &CZEVAView::OnPrepareClose)
+ON_MESSAGE(UM_MAINVIEWQUERY, &CZEVAView::OnQueryState)
+ON_MESSAGE(UM_UPDATECPUTARGETS, &CZEVAView::OnUpdateCPUTargetsRequest)
+ON_MESSAGE(UM_TRADESYSTEMTYPE, &CZEVAView::OnTradeSystemType)
+ON_MESSAGE(UM_PREDSYSRESULTS, &CZEVAView::OnPredSysResults)
+ON_MESSAGE(UM_TRADESYSRESULTS, &CZEVAView::OnTradeSysResults)
+ON_MESSAGE(UM_TRADESYSTRAINING, &CZEVAView::OnTradeSysTrainingEvent)
+ON_MESSAGE(UM_TRADESYSDATALOADED, &CZEVAView::OnTradeSysDataLoaded)
+ON_MESSAGE(UM_STARTUPCOMPLETE, &CZEVAView::OnStartupComplete)
+// ---- data and new files
+ON_MESSAGE(UM_DATALOADED, &CZEVAView::OnDataLoaded)
+ON_MESSAGE(UM_FILEOPENED, &CZEVAView::OnFileOpened)
+ON_MESSAGE(UM_FILEINITIALIZED, &CZEVAView::OnFileInitialized)
+ON_MESSAGE(UM_RELOADREQUEST, &CZEVAView::OnReloadRequest)
+ON_MESSAGE(UM_DATARELOADED, &CZEVAView::OnDataReloaded)
+ON_MESSAGE(UM_SETSTATUSTEXT, &CZEVAView::OnWorkerStatus)
+ON_MESSAGE(UM_CREATEPREDICTIONFILE, &CZEVAView::OnCreatePredictionFile)
+ON_COMMAND(ID_DATA_RELOAD, &CZEVAView::OnReloadData)
+ON_COMMAND(ID_FILE_NEW_PREDICTION, &CZEVAView::OnFileNewPrediction)
 END_MESSAGE_MAP()
 
 // ---- construction and destruction -------------------------------------------------------------------
@@ -247,6 +279,7 @@ void CZEVAView::OnInitialUpdate()
         m_ViewHandler.Initialize(document, this, m_pProgMngr, m_pCOMContainer, &m_NavigationTree,
                                  &m_HeaderBar, &m_ViewCaption, &m_MessageText, &m_ViewPin,
                                  m_pGeneticInfoChart);
+        TakeOverOpenFile();
 
         RecalcSplitterRect();
         m_SplitterBorder.SetMouseMoveTarget(1, this);
@@ -612,6 +645,13 @@ LRESULT CZEVAView::OnLButtonUpMessage(WPARAM, LPARAM)
 
 void CZEVAView::OnTimer(UINT_PTR id)
 {
+    if (IsTimerTickHeld(id)) return;
+    if (id == kReloadRetryTimer) {
+        // A load met a busy engine or a refusal: it is tried again, and again after 500 ms while so.
+        KillTimer(kReloadRetryTimer);
+        ReloadAndRetryTimer();
+        return;
+    }
     if (id == kHoverTimer) {
         // The pointer rested: the hover state ends, and the timer with it.
         KillTimer(kHoverTimer);

@@ -7,8 +7,13 @@
 // published for them).
 #pragma once
 
+#include <atomic>
+#include <functional>
+#include <thread>
+
 #include "app/core/FavoritesMenu.h"
 #include "app/core/PushPinButton.h"
+#include "app/core/TimeKeeper.h"
 #include "app/core/ViewQueues.h"
 #include "app/core/ZEVASystemsHandler.h"
 #include "app/core/ZEVAViewHandler.h"
@@ -29,6 +34,14 @@ class CMainFrame;
 class CToolBar;
 class CZEVADoc;
 class CZEVAProgMngr;
+class CNewZEVAFileData;
+struct TPredictionFileRequest;
+struct TTradeSysParams;
+
+// Writes a template file: the path, the data provider, the trade-system type, the template's
+// engines and parameters. 1 when written.
+using TTemplateWriter = std::function<int(const CString& path, short dataProvider, int tradeSystemType,
+                                          CCOMContainer* engines, TTradeSysParams& params)>;
 
 class QX_MODULE_LOCAL CZEVAView : public CFormView {
     DECLARE_DYNCREATE(CZEVAView)
@@ -217,4 +230,126 @@ protected:
         int linked = 0;
     };
     std::vector<TAppliedTrainingButtons> m_AppliedTrainingButtons;
+    // ---- application messages
+public:
+    // The queries of UM_MAINVIEWQUERY; the answer goes where lParam points.
+    enum {
+        kQueryAnyTraining = 1,        // int: any training, pending starts included
+        kQueryPredictionTraining = 2, // int: prediction-system training, or its start requested
+        kQueryTradeTraining = 3,      // int: trade-system training, or its start requested
+        kQueryFileOpen = 4,           // int: the document has a path
+        kQueryProxySettings = 5,      // TProxySettings: the program's proxy settings
+        kQueryTrainingOrDownload = 7, // int: any training, pending starts included, or a download
+    };
+    // Clears the open file's engines and brings the view back to its start, then tells every
+    // registered window (UM_FILECLEARED with the parameters).
+    void ClearOpenFile(WPARAM wParam, LPARAM lParam);
+    // The process-wide state of the messages starts again: the portfolio title of the first
+    // UM_PORTFOLIOOPENED, the text and answer of the last UM_SHOWMESSAGEONCE.
+    static void ResetProcessMessageState();
+
+    int m_bMinimized = 0; // the last value handed to the engines' optimised training
+    // The clock keeper, while the program keeps the computer's clock; owned.
+    std::unique_ptr<CTimeKeeper> m_pTimeKeeper;
+    CTime m_NextAutoSaveTime;
+    CTimeSpan m_AutoSaveInterval{910};
+
+protected:
+    // 1 when any training runs, pending starts not counted.
+    int IsAnyTrainingRunning();
+    // Stops all training, waiting, when any runs; 1 when training still runs afterwards.
+    int StopTrainingAndTest();
+    // The initial update's take-over of a file opened before the view existed, or of the open one.
+    void TakeOverOpenFile();
+    // What every timer tick of the view meets first: TRUE when the tick is not to be acted on.
+    BOOL IsTimerTickHeld(UINT_PTR id);
+
+    afx_msg LRESULT OnShowMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSetTrainingStatus(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSetModified(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnFileCleared(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnLoadingData(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnEnginesLinked(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnOpeningFile(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnStopTrainingRequest(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnWindowMinimized(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnShowMessageOnce(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnPortfolioOpened(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnPredSysTrainingEvent(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnPrepareClose(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnQueryState(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnUpdateCPUTargetsRequest(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnTradeSystemType(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnPredSysResults(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnTradeSysResults(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnTradeSysTrainingEvent(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnTradeSysDataLoaded(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnStartupComplete(WPARAM wParam, LPARAM lParam);
+
+    // ---- data and new files
+public:
+    // Loading codes of LoadSecurityData, beside the engines' own (1 loaded, 2 unchanged, 4 busy,
+    // 8 file missing, 9 too few entries, 12 no price reader).
+    enum { kLoadNothing = 0, kLoadRefused = 3, kLoadQueued = 5 };
+    static constexpr UINT_PTR kReloadRetryTimer = 9; // 500 ms
+    static constexpr UINT kReloadRetryInterval = 500;
+    static constexpr UINT_PTR kDeferredMessageTimer = 12; // 250 ms
+    static constexpr UINT kStopForTasksPeriod = 1000;
+
+    // Loads the open file's price data: mode 2 the trade system's and the security's, 1 the trade
+    // system's only. A loading code.
+    int LoadSecurityData(int mode);
+    // Queues a task that must wait for training to stop; 1 when training is being stopped for it.
+    int RequestTask(int code);
+    // Runs the first queued task; 1 when it must wait, else the task's result.
+    int ProcessPendingTask(int argument);
+    // 1 when a data file is available after the user or a download supplied one.
+    int HandleMissingDataFile();
+    // choice: 0 download, 1 browse, 2 ask. 1 when a data file is available.
+    int ResolveMissingDataFile(int& choice);
+    void DeferMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // Makes a new prediction file or template through the wizard; request may be null.
+    void CreateNewFile(TPredictionFileRequest* request);
+    // What an opened, downloaded or new file needs before it is used.
+    void InitializeOpenedFile(WPARAM wParam, LPARAM lParam);
+    // How template files are written; answers the previous writer. Without one no template is written.
+    static TTemplateWriter SetTemplateWriter(TTemplateWriter writer);
+    // The proposed name of a new file: the security's name with "/" and "\\" as "-", else the
+    // file-name-safe symbol, without trailing blanks and dots.
+    static CString ProposeNewFileName(const CString& securityName, const CString& symbol);
+    // The chosen path with ".zvn" unless it ends so (in any case).
+    static CString MakeNewFilePath(const CString& chosen);
+    // Waits for the reload worker to end; FALSE when it still runs after the time.
+    BOOL WaitForReloadWorker(DWORD milliseconds);
+
+    CDeferredMessageQueue& GetDeferredMessages() { return m_DeferredMessages; }
+    int IsInvalidSymbol() const { return m_bInvalidSymbol; }
+
+protected:
+    afx_msg LRESULT OnDataLoaded(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnFileOpened(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnFileInitialized(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnReloadRequest(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnDataReloaded(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnWorkerStatus(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnCreatePredictionFile(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnReloadData();
+    afx_msg void OnFileNewPrediction();
+    int LoadSecurityData(int mode, BOOL mayRetry);
+    BOOL IsTrainingOrPending();
+    void ResumeTraining();
+    void ShowStatus(const CString& text);
+    void LogPortfolioMessage(const CString& text, BOOL onlyForTrainingItem);
+    void ReloadAndRetryTimer();
+    void StartReloadWorker();
+    void MakeTemplate(CNewZEVAFileData& wizard);
+
+    std::jthread m_ReloadWorker; // joined at the latest when the view goes
+    std::atomic<int> m_bReloadWorkerRunning{0};
+    int m_bInvalidSymbol = 0;
+    int m_bIntradayData = 0;
+    int m_nIntradayMinutes = 0;
+    int m_nDataUpdateMinutes = 24 * 60;
+    int m_nFilesCounted = 0;
+    int m_bGettingStartedCompleted = 0;
 };

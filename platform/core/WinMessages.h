@@ -413,6 +413,13 @@
 #define UM_UPDATERCLOSED 0x8045
 // Posted to the main view once start-up has shown the main window (no parameters).
 #define UM_STARTUPCOMPLETE 0x8053
+// ---- the main view's own application messages
+// A text for the training driver's status pane: wParam the zero-terminated text (empty: the
+// driver's own "Training" or "Idle").
+#define UM_SETTRAININGSTATUS 0x8013
+// Sent by the document before it opens a prediction file: wParam the path (zero-terminated);
+// nonzero when training was running and could not be stopped.
+#define UM_OPENINGFILE 0x8049
 // ---- the prediction system's training (wParam the optimiser's identifier unless told) ----------
 // Training started (lParam the solution in training) and ended (lParam 0).
 #define UM_TRAININGSTARTED 0x8050
@@ -498,6 +505,26 @@
 // A control reports the mouse moving over it: wParam the control's identifier, lParam the address of
 // the point in the control's client coordinates (valid while the message is handled).
 #define UM_CONTROLMOUSEMOVE 0x802F
+// ---- the main view's data loading and new files
+// Posted to the main view by a portfolio window: wParam a TPredictionFileRequest the view takes
+// over and frees after it made the file.
+#define UM_CREATEPREDICTIONFILE 0x8010
+// wParam 1: the main view loads the open file's price data again; any other wParam is passed on.
+#define UM_RELOADREQUEST 0x8017
+// The document could not open a file: wParam 1 when it already logged the failure, lParam 1 when
+// it did not try at all.
+#define UM_FILEOPENED 0x81C6
+// An opened or new file is ready: to the main view it initialises the file, broadcast wParam
+// answers whether training is active.
+#define UM_FILEINITIALIZED 0x8028
+// Broadcast by the main view: the open file's engines were cleared.
+#define UM_FILECLEARED 0x8023
+// wParam 1: switch the trade system to the type in lParam; 0: the type in lParam, passed on.
+#define UM_TRADESYSTEMTYPE 0x8064
+// The end of a fundamental-data request: wParam the success flag.
+#define UM_FUNDAMENTALDATARETRIEVED 0x81C8
+// Posted to the main view by its reload worker: wParam the last loading code.
+#define UM_DATARELOADED 0x81C7
 
 // ---- buttons, statics and dialogs --------------------------------------------------------------------
 #define BM_GETCHECK 0x00F0

@@ -1,0 +1,97 @@
+// The main program's seam to its dialogs: the new-file wizard, the first-training dialog and the
+// file dialogs the core opens. The program installs the windowed dialogs; tests install scripted
+// ones. Until the wizard's pages exist the built-in dialogs are stand-ins: the wizard asks only
+// for a price file, the first-training dialog answers as a user who declines.
+#pragma once
+
+#include "foundation/COMContainer.h"
+#include "foundation/CoInitializer.h"
+#include "platform/core/MessageBoxHook.h"
+#include "platform/core/String.h"
+#include "platform/core/wintypes.h"
+
+class CWnd;
+class CZEVAProgMngr;
+struct TPredictionFileRequest;
+
+// What the new-file wizard hands back: the new file's engines (its own container) and the
+// settings that have no engine yet.
+class CNewZEVAFileData {
+public:
+    // The trade settings start as a new parameter record's.
+    CNewZEVAFileData();
+    virtual ~CNewZEVAFileData();
+    CNewZEVAFileData(const CNewZEVAFileData&) = delete;
+    CNewZEVAFileData& operator=(const CNewZEVAFileData&) = delete;
+
+    // Creates the prediction system and the security-data object into Engines (each retried once
+    // after the creation-error handling), links the application's data provider to the new
+    // security-data object and the prediction system to the container. FALSE when either object
+    // could not be made.
+    BOOL CreateEngines(CZEVAProgMngr* programManager, CCOMContainer* applicationEngines);
+    // The security of a price file: symbol and interval from its name, the file as data location.
+    // FALSE when the name holds no symbol or the container has no security-data object.
+    BOOL TakePriceFile(const CString& path);
+
+    BOOL Offline = FALSE;
+    CCOMContainer Engines;
+    BOOL CustomData = FALSE;     // 1: the user picks his own data file
+    BOOL CreateTemplate = FALSE; // 1: the result is a template file
+    CString FetchedDataFile;     // a data file the wizard already downloaded; may be empty
+    int TradeSystem = 1;         // 0 moving averages, 1 networks
+
+    float StartingValue;
+    float CostPerTrade;
+    double OptimizationRatio;
+    int OptimizeIndicators;
+    int BuyPoint;
+    int SellPoint;
+    int ShortPoint;
+    int CoverPoint;
+    int PosAllowed;
+    int MaxOpenPos;
+    double LongVolThresh;
+    double ShortVolThresh;
+    int AvgVolInterval;
+    int UnlimitedVol;
+    int UseMaxTradeValue;
+    float MaxTradeValue;
+
+    CCoInitializer ComInit{TRUE, COINIT_APARTMENTTHREADED};
+};
+
+class ICoreDialogs {
+public:
+    virtual ~ICoreDialogs() = default;
+    // The new-file wizard over data (request may be null); IDOK when the record is complete and
+    // its engines exist, anything else when the user gave up.
+    virtual INT_PTR RunNewFileWizard(CZEVAProgMngr* programManager, TPredictionFileRequest* request,
+                                     CWnd* parent, CNewZEVAFileData& data) = 0;
+    // The offer to start the first training of a new user's first file: IDOK to start.
+    virtual INT_PTR RunStartTrainingDialog(CWnd* parent) = 0;
+    // A file-open (open TRUE) or file-save dialog: the default extension, the proposed name, the
+    // filter ("description|pattern|...||") and the OFN_ flags. TRUE with the chosen path.
+    virtual BOOL ChooseFile(BOOL open, LPCSTR defaultExtension, const CString& proposal, LPCSTR filter,
+                            DWORD flags, CWnd* parent, CString& chosen) = 0;
+};
+
+// The built-in dialogs: the file dialogs are the library's; the wizard asks for a price file,
+// makes the engines and takes symbol, interval and location from the file's name, without a
+// template, for the data at hand, with the network trade system and the default trade settings;
+// the first-training dialog answers cancel.
+class CStandInCoreDialogs : public ICoreDialogs {
+public:
+    INT_PTR RunNewFileWizard(CZEVAProgMngr* programManager, TPredictionFileRequest* request, CWnd* parent,
+                             CNewZEVAFileData& data) override;
+    INT_PTR RunStartTrainingDialog(CWnd*) override { return IDCANCEL; }
+    BOOL ChooseFile(BOOL open, LPCSTR defaultExtension, const CString& proposal, LPCSTR filter, DWORD flags,
+                    CWnd* parent, CString& chosen) override;
+};
+
+// The filter of the dialogs that pick a price-data file.
+extern const char* const kPriceFileFilter;
+
+// The dialogs every caller uses; null brings back the built-in ones. Answers the previous dialogs
+// (null for the built-in ones).
+ICoreDialogs* SetCoreDialogs(ICoreDialogs* dialogs);
+ICoreDialogs& GetCoreDialogs();

@@ -1,0 +1,226 @@
+// The main view on its document with the registered engine servers, whose open-file engines the
+// test then replaces by scripted doubles; a window of the broker's table that records what the
+// view passes on; a portfolio whose message boxes are recorded.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/core/MainFrame.h"
+#include "app/core/MainFrameResource.h"
+#include "app/core/PortfolioDocument.h"
+#include "app/core/ZEVAApp.h"
+#include "app/core/ZEVADoc.h"
+#include "app/core/ZEVAView.h"
+#include "app/core/tests/ViewDataFakes.h"
+#include "app/core/tests/ViewServerFakes.h"
+#include "foundation/COMContainer.h"
+#include "foundation/ZEVAProgMngr.h"
+#include "platform/core/MessageBoxHook.h"
+#include "platform/core/Messages.h"
+#include "platform/core/WinMessages.h"
+#include "platform/core/tests/ComTestSupport.h"
+#include "platform/gui/SystemMetrics.h"
+#include "platform/gui/tests/OffscreenApplication.h"
+#include "platform/module/ModuleState.h"
+#include "portfolio/PortfolioInvestment.h"
+
+// The main view that also records the timers it receives and serves its version of the file.
+class QX_MODULE_LOCAL RecordingView : public CZEVAView {
+    DECLARE_DYNCREATE(RecordingView)
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_TIMER) timers.push_back(static_cast<UINT_PTR>(wParam));
+        return CZEVAView::WindowProc(message, wParam, lParam);
+    }
+    void SetInvalidSymbol(int invalid) { m_bInvalidSymbol = invalid; }
+    std::vector<UINT_PTR> timers;
+};
+
+// A document read from a file of the version given.
+class QX_MODULE_LOCAL VersionedDoc : public CZEVADoc {
+    DECLARE_DYNCREATE(VersionedDoc)
+public:
+    void SetVersion(double version) { m_dFileVersion = version; }
+};
+
+namespace viewdata {
+
+struct Heard {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool operator==(const Heard&) const = default;
+};
+
+// Records the view's broadcasts; answers the loading question with `loadAnswer`.
+class Listener : public CWnd {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == UM_DATARELOADQUERY) return static_cast<LRESULT>(loadAnswer);
+        if (message == UM_DATALOADED || message == UM_FILEINITIALIZED || message == UM_TRADESYSTEMTYPE ||
+            message == UM_FUNDAMENTALDATARETRIEVED || message == UM_RELOADREQUEST)
+            heard.push_back({message, wParam, lParam});
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    std::vector<Heard> Of(UINT message) const
+    {
+        std::vector<Heard> out;
+        for (const Heard& h : heard)
+            if (h.message == message) out.push_back(h);
+        return out;
+    }
+    std::vector<Heard> heard;
+    UINT loadAnswer = 0;
+};
+
+class QX_MODULE_LOCAL ViewDataTest : public comtest::RegisteredModulesTest {
+protected:
+    ViewDataTest()
+        : RegisteredModulesTest({"Ingestor.so", "Tickerbook.so", "Synaptor.so", "Evolvia.so", "Cuewright.so"})
+    {}
+    void SetUp() override
+    {
+        RegisteredModulesTest::SetUp();
+        m_saved = *AfxGetStaticModuleState();
+        m_app = std::make_unique<CZEVAApp>();
+        m_app->SetRegistryKey("Quarvex Tech");
+        m_app->m_pProgMngr = &m_programManager;
+        m_app->m_pCOMContainer = &m_engines;
+        m_app->m_pPortfolioDoc = &m_portfolio;
+        m_portfolio.MessageShower = [this](const MessageBoxCall& call, int, const CString&) {
+            m_portfolioTexts.push_back(call.text.str());
+            return IDOK;
+        };
+        m_previousHost = CMainFrame::SetDefaultHost(m_app.get());
+        m_servers[0] = new viewfakes::FakeViews(m_log);
+        m_servers[1] = new viewfakes::FakeAdvViews(m_log);
+        m_servers[2] = new viewfakes::FakeTools(m_log);
+        m_servers[3] = new viewfakes::FakeConfigurations(m_log);
+        for (int i = 0; i < 4; ++i) {
+            m_servers[i]->AddRef();
+            m_factories[i] = new viewfakes::FakeFactory(m_servers[i]);
+            m_factories[i]->AddRef();
+            ASSERT_EQ(RegisterInprocFactory(*kServers[i], m_factories[i]), S_OK);
+        }
+    }
+    void TearDown() override
+    {
+        if (m_view) m_view->WaitForReloadWorker(5000);
+        if (m_listener.GetSafeHwnd()) {
+            m_programManager.UnregisterWindow(&m_listener, "listener");
+            m_listener.DestroyWindow();
+        }
+        if (m_frame && ::IsWindow(m_frameHwnd)) m_frame->DestroyWindow();
+        PumpUntilIdle();
+        m_template.reset();
+        CMainFrame::SetDefaultHost(m_previousHost);
+        m_app->m_pProgMngr = nullptr;
+        m_app->m_pCOMContainer = nullptr;
+        m_app->m_pPortfolioDoc = nullptr;
+        m_app.reset();
+        m_engines.ReleaseAll();
+        for (int i = 0; i < 4; ++i) {
+            RevokeInprocFactory(*kServers[i]);
+            m_factories[i]->Release();
+            m_servers[i]->Release();
+        }
+        *AfxGetStaticModuleState() = m_saved;
+        QxResetSystemTables();
+        PumpUntilIdle();
+    }
+
+    // Opens the untitled document of the class in a main frame, then gives the open file the
+    // doubles: the security-data object, the prediction system and, with trade, the trade system.
+    RecordingView* Open(CRuntimeClass* documentClass = RUNTIME_CLASS(CZEVADoc), bool trade = true,
+                        bool doubles = true)
+    {
+        m_template = std::make_unique<CSingleDocTemplate>(
+            IDR_MAINFRAME_MENU, documentClass, RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(RecordingView));
+        m_document = m_template->OpenDocumentFile(nullptr);
+        EXPECT_NE(m_document, nullptr);
+        if (!m_document || m_document->Views().empty()) return nullptr;
+        m_view = dynamic_cast<RecordingView*>(m_document->Views().front());
+        m_frame = dynamic_cast<CMainFrame*>(m_view ? m_view->GetParentFrame() : nullptr);
+        m_frameHwnd = m_frame ? m_frame->m_hWnd : nullptr;
+        PumpUntilIdle();
+        EXPECT_TRUE(m_listener.CreateEx(0, nullptr, "listener", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+        EXPECT_TRUE(m_programManager.RegisterWindow(&m_listener, "listener"));
+        if (!doubles) return m_view;
+        m_engines.ReleaseTickerbook();
+        m_engines.ReleaseGeneticNN();
+        m_engines.ReleaseTradeSystemBase();
+        m_engines.m_pTickerbook = &m_book;
+        m_book.AddRef();
+        m_engines.m_pGeneticNN = &m_genetics;
+        m_genetics.AddRef();
+        if (trade) {
+            m_engines.m_pTradeSystemBase = &m_trade;
+            m_trade.AddRef();
+        }
+        return m_view;
+    }
+    // Serves the posted messages until the listener heard the message or a second passed.
+    void PumpUntilHeard(UINT message)
+    {
+        WaitServingSentMessages(
+            [&] {
+                PumpUntilIdle();
+                return !m_listener.Of(message).empty();
+            },
+            5, 1000);
+    }
+    bool HeardTimer(UINT_PTR id, DWORD within)
+    {
+        WaitServingSentMessages(
+            [&] {
+                PumpUntilIdle();
+                return std::find(m_view->timers.begin(), m_view->timers.end(), id) != m_view->timers.end();
+            },
+            5, within);
+        return std::find(m_view->timers.begin(), m_view->timers.end(), id) != m_view->timers.end();
+    }
+    // Makes the portfolio's current investment one that is trained.
+    void MakeTrainingItem()
+    {
+        m_portfolio.EnsureGroup(nullptr, 1);
+        int index = -1;
+        CZEVAPortfolioInvestment* item =
+            m_portfolio.AddPredictionFileToGroup(m_portfolio.GetGroup(0), &index, "/tmp/item.zvn", 0);
+        ASSERT_NE(item, nullptr);
+        m_portfolio.SetCurrentGroup(0);
+        m_portfolio.SetCurrentInvestment(item);
+        item->TrainPredictionSystem = 1;
+    }
+
+    static constexpr const CLSID* kServers[4] = {&CLSID_ZEVAViews, &CLSID_ZEVAAdvViews, &CLSID_ZEVATools,
+                                                 &CLSID_ZEVAConfigurations};
+    AFX_MODULE_STATE m_saved;
+    ScopedMessageBoxRecorder m_boxes;
+    CZEVAProgMngr m_programManager{5, 5, 5, 30, 3};
+    CCOMContainer m_engines;
+    CPortfolioDocument m_portfolio;
+    std::vector<std::string> m_portfolioTexts;
+    std::unique_ptr<CZEVAApp> m_app;
+    IMainFrameHost* m_previousHost = nullptr;
+    viewfakes::Log m_log;
+    IUnknown* m_servers[4] = {};
+    viewfakes::FakeFactory* m_factories[4] = {};
+    std::unique_ptr<CSingleDocTemplate> m_template;
+    CDocument* m_document = nullptr;
+    RecordingView* m_view = nullptr;
+    CMainFrame* m_frame = nullptr;
+    HWND m_frameHwnd = nullptr;
+    datafakes::FakeBook m_book;
+    datafakes::FakeTrade m_trade;
+    datafakes::FakeGenetics m_genetics;
+    Listener m_listener;
+};
+
+} // namespace viewdata
