@@ -746,7 +746,7 @@ TEST_F(ZEVAViewMessagesTest, PassedOnMessagesReachEveryWindowSentOrBroadcastAndA
     m_programManager.UnregisterWindow(&window, "window");
 }
 
-TEST_F(ZEVAViewMessagesTest, OpeningAFileOrAPortfolioStopsTrainingAndAnswersWhetherItStillRuns)
+TEST_F(ZEVAViewMessagesTest, OpeningOrClearingAFileStopsTrainingAndAnswersWhetherItStillRuns)
 {
     MessagesTestView* view = Open();
     ASSERT_NE(view, nullptr);
@@ -762,9 +762,15 @@ TEST_F(ZEVAViewMessagesTest, OpeningAFileOrAPortfolioStopsTrainingAndAnswersWhet
         LRESULT result;
     };
     const Case cases[] = {
-        {UM_OPENINGFILE, FALSE, true, 0}, {UM_OPENINGFILE, TRUE, true, 0},
-        {UM_OPENINGFILE, TRUE, false, 1}, {UM_STOPTRAINING, FALSE, true, 0},
-        {UM_STOPTRAINING, TRUE, true, 0}, {UM_STOPTRAINING, TRUE, false, 1},
+        {UM_OPENINGFILE, FALSE, true, 0},
+        {UM_OPENINGFILE, TRUE, true, 0},
+        {UM_OPENINGFILE, TRUE, false, 1},
+        {UM_STOPTRAINING, FALSE, true, 0},
+        {UM_STOPTRAINING, TRUE, true, 0},
+        {UM_STOPTRAINING, TRUE, false, 1},
+        // The engines are emptied only once their training was stopped.
+        {UM_FILECLEARED, FALSE, true, 0},
+        {UM_FILECLEARED, TRUE, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.message) + (c.training ? " training" : " idle") +
