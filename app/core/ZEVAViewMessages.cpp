@@ -105,6 +105,8 @@ LRESULT CZEVAView::OnSetModified(WPARAM, LPARAM)
 
 void CZEVAView::ClearOpenFile(WPARAM wParam, LPARAM lParam)
 {
+    // Engines are never emptied under their training threads.
+    StopTrainingAndTest();
     if (m_pCOMContainer) {
         if (ITickerbook* book = m_pCOMContainer->m_pTickerbook) book->Clear();
         if (ITradeSystemBase* system = m_pCOMContainer->m_pTradeSystemBase) system->Clear();

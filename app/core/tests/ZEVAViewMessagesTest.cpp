@@ -18,6 +18,7 @@
 #include "app/core/MainViewHandle.h"
 #include "app/core/ZEVAApp.h"
 #include "app/core/ZEVADoc.h"
+#include "app/core/tests/TrainingEngineFakes.h"
 #include "app/core/tests/ViewServerFakes.h"
 #include "foundation/COMContainer.h"
 #include "foundation/TTradeSysResults.h"
@@ -743,4 +744,44 @@ TEST_F(ZEVAViewMessagesTest, PassedOnMessagesReachEveryWindowSentOrBroadcastAndA
     Send(UM_SETTRAININGSTATUS, 0);
     EXPECT_EQ(m_frame->m_wndStatusBar.GetPaneText(0), "Idle");
     m_programManager.UnregisterWindow(&window, "window");
+}
+
+TEST_F(ZEVAViewMessagesTest, OpeningOrClearingAFileStopsTrainingAndAnswersWhetherItStillRuns)
+{
+    MessagesTestView* view = Open();
+    ASSERT_NE(view, nullptr);
+    trainingfakes::Log calls;
+    auto* optimiser = new trainingfakes::ScriptedOptimiser(calls);
+    optimiser->AddRef();
+    IGeneticNN* kept = m_engines.m_pGeneticNN;
+    m_engines.m_pGeneticNN = optimiser;
+    struct Case {
+        UINT message;
+        BOOL training;
+        bool stopEnds;
+        LRESULT result;
+    };
+    const Case cases[] = {
+        {UM_OPENINGFILE, FALSE, true, 0},
+        {UM_OPENINGFILE, TRUE, true, 0},
+        {UM_OPENINGFILE, TRUE, false, 1},
+        {UM_STOPTRAINING, FALSE, true, 0},
+        {UM_STOPTRAINING, TRUE, true, 0},
+        {UM_STOPTRAINING, TRUE, false, 1},
+        // The engines are emptied only once their training was stopped.
+        {UM_FILECLEARED, FALSE, true, 0},
+        {UM_FILECLEARED, TRUE, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.message) + (c.training ? " training" : " idle") +
+                     (c.stopEnds ? "" : " stuck"));
+        optimiser->training = c.training;
+        optimiser->stopEnds = c.stopEnds;
+        calls.clear();
+        EXPECT_EQ(Send(c.message, reinterpret_cast<WPARAM>("/files/SPX.zvn"), 0), c.result);
+        const size_t stops = std::count(calls.begin(), calls.end(), "pred.StopTraining(wait)");
+        EXPECT_EQ(stops, c.training ? 1u : 0u) << "a stop that waits, only while training";
+    }
+    m_engines.m_pGeneticNN = kept;
+    optimiser->Release();
 }
