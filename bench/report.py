@@ -203,6 +203,7 @@ def main():
     plain(folder, "bench_broker", out, "Program manager broadcasts and level I channel")
     plain(folder, "bench_cuewright", out, "Trade simulation and the moving-average trade signal")
     plain(folder, "bench_evolvia", out, "Genetic optimiser, one generation")
+    plain(folder, "bench_predictionfile", out, "Prediction file open and save, trained for a moment")
     print("\n".join(out))
 
 

@@ -4,16 +4,21 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
 #include "app/core/MainFrame.h"
 #include "app/core/MainViewHandle.h"
+#include "app/core/PredictionFile.h"
 #include "app/core/ZEVAApp.h"
 #include "app/graphs/ChartCtrl.h"
 #include "foundation/COMContainer.h"
 #include "foundation/DebugTracer.h"
 #include "foundation/EnumNames.h"
+#include "foundation/ErrorTexts.h"
+#include "foundation/FileHeader.h"
+#include "foundation/FileHelpers.h"
 #include "foundation/FileTypes.h"
 #include "foundation/MapiMail.h"
 #include "foundation/PathHelpers.h"
@@ -27,6 +32,7 @@
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Path.h"
+#include "platform/core/ReplaceFile.h"
 #include "platform/core/WinMessages.h"
 #include "platform/module/App.h"
 #include "platform/module/RecentFileList.h"
@@ -40,6 +46,16 @@ constexpr int kDeleteTries = 3;
 constexpr int kDeletePauseMs = 500;
 constexpr int kDeletedNoticeSeconds = 300;
 constexpr const char* kCriticalErrorSubject = "ZEVA Critical Error";
+constexpr const char* kBackupExtension = ".bak";
+constexpr const char* kDamagedExtension = ".damaged";
+constexpr int kArchiveBufferSize = 4096;
+
+// A regular file (or a link to one) at the path.
+bool IsExistingFile(const CString& path)
+{
+    std::error_code ec;
+    return !path.IsEmpty() && std::filesystem::is_regular_file(qx::NormalizePath(path).str(), ec);
+}
 
 // Without a server file there is no module to register again, and so no retry.
 HRESULT DefaultEngineCreator(REFCLSID clsid, REFIID iid, void** out, const CString& serverFile,
@@ -273,19 +289,135 @@ BOOL CZEVADoc::OnNewDocument()
 BOOL CZEVADoc::OnOpenDocument(LPCSTR lpszPathName)
 {
     if (m_bEngineMissing) return FALSE;
-    m_strPreviousPath = CDocument::GetPathName();
+    const CString path = lpszPathName ? lpszPathName : "";
+    CZEVAApp* app = GetZEVAApp();
+    const int startupFile = app ? app->m_AutoRun.m_bStartFileGiven : 0;
+    if (app) app->m_AutoRun.m_bStartFileGiven = 0;
+
+    CWnd* view = GetFirstView();
+    if (!view && m_pProgMngr) view = m_pProgMngr->GetMainView();
+    const HWND viewWnd = view ? view->GetSafeHwnd() : nullptr;
+    if (viewWnd && ::SendMessage(viewWnd, UM_OPENINGFILE, reinterpret_cast<WPARAM>(path.GetString()), 0) != 0)
+        AfxMessageBox(LoadText(kMsgTrainingNotStopped), MB_OK | MB_ICONEXCLAMATION, kMsgTrainingNotStopped);
+    if (m_bBusy || !HandOverPortfolioFile(path)) {
+        if (viewWnd) ::SendMessage(viewWnd, UM_FILEOPENED, 0, 1);
+        return startupFile;
+    }
+
+    m_bBusy = 1;
     m_strDeletedFilePath.Empty();
-    return CDocument::OnOpenDocument(lpszPathName);
+    if (!CDocument::GetPathName().IsEmpty()) m_strPreviousPath = CDocument::GetPathName();
+    m_strArchivePath = path;
+    const CString backup = path + kBackupExtension;
+    CString errorText = "Unknown Error";
+    BOOL loaded = FALSE;
+    bool fileExisted = true;
+    // Set once a read got past a header: the engines no longer hold the previous file.
+    bool enginesTouched = false;
+    bool headerRefused = false;
+
+    CString loadPath = path;
+    if (!IsExistingFile(path)) {
+        if (IsExistingFile(backup)) {
+            loadPath = backup;
+        } else {
+            fileExisted = false;
+            errorText = "File Doesn't Exist";
+        }
+    }
+    if (fileExisted) {
+        if (m_pContainer && m_pContainer->m_pTickerbook) {
+            CComBSTR filePath(loadPath.GetString());
+            m_pContainer->m_pTickerbook->put_FilePath(filePath);
+        }
+        loaded = LoadArchive(loadPath);
+        const bool firstHeaderAccepted = m_bHeaderAccepted != 0;
+        enginesTouched = firstHeaderAccepted;
+        headerRefused = loaded && !firstHeaderAccepted;
+        if (!loaded && loadPath != backup && IsExistingFile(backup)) {
+            const std::exception_ptr fileFailure = m_KeptLoadFailure;
+            loaded = LoadArchive(backup);
+            enginesTouched = enginesTouched || m_bHeaderAccepted;
+            // A backup that is no prediction file repairs nothing: the file's own failure stands.
+            if (loaded && !m_bHeaderAccepted) {
+                loaded = FALSE;
+                m_KeptLoadFailure = fileFailure;
+            }
+            if (loaded) {
+                // The damaged file is kept for a closer look; the backup then takes its place.
+                std::error_code ec;
+                std::filesystem::rename(path.str(), (path + kDamagedExtension).str(), ec);
+                if (ec) {
+                    AppendTracerLine("The damaged file stays in place until it is saved again: " + path);
+                } else if (!CopyFileOverwrite(backup, path, FALSE)) {
+                    SaveArchive(path);
+                }
+            }
+        } else if (loaded && firstHeaderAccepted && loadPath != backup && m_pProgMngr &&
+                   m_pProgMngr->m_bAutoBackupZEVAFiles == 1) {
+            if (!CopyFileOverwrite(path, backup, FALSE)) SaveArchive(backup);
+        }
+    }
+
+    if (loaded) {
+        // A file whose header was refused is not open: it is not the one to open next time.
+        if (!headerRefused)
+            if (CWinApp* winApp = AfxGetApp()) winApp->WriteProfileString("Open", "FileName", path);
+    } else {
+        if (m_KeptLoadFailure) {
+            try {
+                std::rethrow_exception(m_KeptLoadFailure);
+            } catch (const CException& e) {
+                errorText = e.GetErrorText();
+            } catch (const std::exception& e) {
+                errorText = e.what();
+            } catch (...) {
+            }
+            if (errorText.IsEmpty()) GetSystemErrorText(static_cast<DWORD>(::GetLastError()), errorText);
+        } else if (fileExisted) {
+            GetSystemErrorText(static_cast<DWORD>(::GetLastError()), errorText);
+        }
+        m_KeptLoadFailure = nullptr;
+        if (enginesTouched) ForgetUnreadFile();
+
+        int training = 0;
+        if (viewWnd) ::SendMessage(viewWnd, UM_QUERYSTATE, 1, reinterpret_cast<LPARAM>(&training));
+        TPortfolioMessage message;
+        message.Text.Format("Failed to Open ZEVA File:\n%s\nCaused by Error: %s", path.GetString(),
+                            errorText.GetString());
+        message.EntryType = kLogError;
+        message.IncludeFileName = 0;
+        message.LogOnly = training;
+        if (CPortfolioDocument* portfolio = GetPortfolioDocument())
+            portfolio->ShowInvestmentMessage(&message);
+        else
+            AppendTracerLine(message.Text);
+        if (viewWnd)
+            ::PostMessage(viewWnd, UM_FILEOPENED, 1, 0);
+        else
+            UpdateMainFrameTitle(CString());
+    }
+    m_strArchivePath.Empty();
+    m_bBusy = 0;
+    return startupFile == 1 ? TRUE : loaded;
 }
 
 BOOL CZEVADoc::OnSaveDocument(LPCSTR lpszPathName)
 {
     const CString path = lpszPathName ? lpszPathName : "";
+    if (m_bBusy || path.IsEmpty()) return FALSE;
     if (SamePath(m_strDeletedFilePath, path)) {
         AppendTracerLine("The file was deleted; it is not written again until a file is opened: " + path);
         return FALSE;
     }
-    return CDocument::OnSaveDocument(lpszPathName);
+    m_bBusy = 1;
+    if (CWinApp* app = AfxGetApp()) app->WriteProfileString("Open", "FileName", path);
+    UpdateMainFrameTitle(GetFileNameFromPath(path));
+    m_strArchivePath = path;
+    const BOOL saved = SaveArchive(path);
+    m_strArchivePath.Empty();
+    m_bBusy = 0;
+    return saved;
 }
 
 BOOL CZEVADoc::SaveToCurrentPath()
@@ -443,4 +575,118 @@ void CZEVADoc::ReportCriticalError(const CString& body, CString subject)
     mail.m_strSubject = subject;
     mail.m_strText = body;
     mail.Send();
+}
+
+// ---- the prediction file's open and save ---------------------------------------------------------
+
+void CZEVADoc::Serialize(CArchive& ar)
+{
+    if (!m_strArchivePath.IsEmpty()) SetPathName(m_strArchivePath, FALSE);
+    if (ar.IsStoring()) m_dFileVersion = kPredictionFileVersion;
+    const short provider = m_pProgMngr ? static_cast<short>(m_pProgMngr->m_nDataProvider) : 0;
+    const int result = SerializePredictionFile(ar, m_dFileVersion, m_bTemplateFlag, provider,
+                                               m_nTradeSystemType, m_pContainer, m_TradeSysParams, this);
+    const bool hasView = m_pProgMngr && m_pProgMngr->GetMainView();
+    if (result == 0) {
+        m_strPathName.Empty();
+        if (hasView) m_pProgMngr->PostToMainView(UM_FILEOPENED, 0, 0);
+        return;
+    }
+    if (ar.IsLoading()) {
+        if (hasView)
+            m_pProgMngr->PostToMainView(UM_FILEINITIALIZED, 0, 0);
+        else
+            m_bEnginesNotLinked = 1;
+    }
+}
+
+void CZEVADoc::SerializeGeneticInfo(CArchive& ar)
+{
+    int version = kGeneticInfoVersion;
+    if (SerializeRangedInt(ar, version, TRange<int>(1, kGeneticInfoVersion), 0, CString()) != 0) {
+        CString text = LoadText(kMsgWrongGeneticInfoVersion);
+        text += GetSupportAddress();
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION, kMsgWrongGeneticInfoVersion);
+        return;
+    }
+    if (ar.IsLoading() && version == 1) {
+        int ignored = 0;
+        ar >> ignored;
+    }
+    if (!m_pGeneticInfoChart) m_pGeneticInfoChart = new CChartCtrl;
+    m_pGeneticInfoChart->Serialize(ar);
+    if (m_pGeneticInfoChart->m_Lines.size() != 3) ResetGeneticInfoChart();
+}
+
+BOOL CZEVADoc::LoadArchive(const CString& path)
+{
+    m_KeptLoadFailure = nullptr;
+    m_bHeaderAccepted = 0;
+    CFile file;
+    CFileException error;
+    if (!file.Open(path, CFile::modeRead | CFile::shareExclusive, &error)) {
+        m_KeptLoadFailure = std::make_exception_ptr(error);
+        return FALSE;
+    }
+    DeleteContents();
+    SetModifiedFlag(TRUE);
+    try {
+        CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete, kArchiveBufferSize);
+        if (file.GetLength() == 0) AfxThrowArchiveException(CArchiveException::endOfFile, "CZEVADoc");
+        Serialize(ar);
+        ar.Close();
+    } catch (...) {
+        file.Abort();
+        DeleteContents();
+        m_KeptLoadFailure = std::current_exception();
+        return FALSE;
+    }
+    file.Close();
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CZEVADoc::SaveArchive(const CString& path)
+{
+    m_KeptLoadFailure = nullptr;
+    std::exception_ptr failure;
+    const BOOL written = WriteFileReplacing(path, [&](CFile& file) {
+        try {
+            CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete, kArchiveBufferSize);
+            Serialize(ar);
+            ar.Close();
+            return true;
+        } catch (...) {
+            failure = std::current_exception();
+            return false;
+        }
+    });
+    if (written) {
+        SetModifiedFlag(FALSE);
+        return TRUE;
+    }
+    try {
+        if (failure) std::rethrow_exception(failure);
+        const auto osError = static_cast<LONG>(::GetLastError());
+        throw CFileException(CFileException::OsErrorToException(osError), osError, path);
+    } catch (CException& e) {
+        ReportSaveLoadException(path, &e, TRUE, 0);
+    } catch (const std::exception& e) {
+        COleException described(E_FAIL, e.what());
+        ReportSaveLoadException(path, &described, TRUE, 0);
+    } catch (...) {
+        ReportSaveLoadException(path, nullptr, TRUE, 0);
+    }
+    return FALSE;
+}
+
+void CZEVADoc::ForgetUnreadFile()
+{
+    if (m_pContainer) {
+        if (m_pContainer->m_pTickerbook) m_pContainer->m_pTickerbook->Clear();
+        if (m_pContainer->m_pTradeSystemBase) m_pContainer->m_pTradeSystemBase->Clear();
+    }
+    m_strPathName.Empty();
+    m_strPreviousPath.Empty();
+    SetModifiedFlag(FALSE);
 }

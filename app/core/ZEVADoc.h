@@ -138,4 +138,30 @@ protected:
     double m_dFileVersion = 0.0;
     std::exception_ptr m_KeptLoadFailure;
     int m_bEngineMissing = 0;
+
+    // ---- the prediction file's open and save
+public:
+    // Writes or reads the whole file under the path being opened or saved; a refused header
+    // leaves the document without a path and tells the main view (UM_FILEOPENED), a read file
+    // asks it to initialise the file (UM_FILEINITIALIZED).
+    void Serialize(CArchive& ar) override;
+    // The genetic-info rows: version and chart. A version this program does not know is shown
+    // and the chart is left as it was.
+    void SerializeGeneticInfo(CArchive& ar);
+    // Called by the reader once a file's header was accepted: from then on the engines hold
+    // what the file gave them.
+    void NoteFileHeaderAccepted() { m_bHeaderAccepted = 1; }
+
+protected:
+    // Reads the file into the engines; FALSE with the failure kept in m_KeptLoadFailure.
+    BOOL LoadArchive(const CString& path);
+    // Writes the file through a replacing writer: a failed save leaves the previous file whole.
+    BOOL SaveArchive(const CString& path);
+    // After a read that failed past the header in the file and its backup: the engines are
+    // cleared and the document holds no path, so nothing half read is ever saved.
+    void ForgetUnreadFile();
+    // The path the document takes while a file is read or written (the file read may be the
+    // backup, the file written a temporary one).
+    CString m_strArchivePath;
+    int m_bHeaderAccepted = 0;
 };

@@ -504,12 +504,6 @@
 #define UM_CREATEPREDICTIONFILE 0x8010
 // wParam 1: the main view loads the open file's price data again; any other wParam is passed on.
 #define UM_RELOADREQUEST 0x8017
-// The document could not open a file: wParam 1 when it already logged the failure, lParam 1 when
-// it did not try at all.
-#define UM_FILEOPENED 0x81C6
-// An opened or new file is ready: to the main view it initialises the file, broadcast wParam
-// answers whether training is active.
-#define UM_FILEINITIALIZED 0x8028
 // Broadcast by the main view: the open file's engines were cleared.
 #define UM_FILECLEARED 0x8023
 // wParam 1: switch the trade system to the type in lParam; 0: the type in lParam, passed on.
@@ -802,3 +796,13 @@
 // ---- training
 // The training driver divides the CPU between the two systems again (posted to itself, no parameters).
 #define UM_UPDATECPUTARGETS 0x8060
+
+// ---- the prediction file's open (the document to the main view)
+// Sent before a file is read: wParam the path (a zero-terminated text); nonzero when training ran
+// and still runs after the request to stop it.
+#define UM_OPENINGFILE 0x8049
+// Posted once a file is read, for the view to initialise it (no parameters).
+#define UM_FILEINITIALIZED 0x8028
+// A file was not opened: wParam 1 when the failure was already reported, lParam 1 when the
+// document did not try (it was busy, or the portfolio document took the file).
+#define UM_FILEOPENED 0x81C6

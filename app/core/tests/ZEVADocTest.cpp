@@ -390,8 +390,11 @@ TEST_F(ZEVADocDeleteTest, AConfirmedDeleteRemovesTheFileAndItsRecentEntryAndRefu
     EXPECT_FALSE(doc->SaveToCurrentPath());
     EXPECT_FALSE(fs::exists(m_path));
     const std::string other = m_dir / "other.zvn";
-    qxtest::WriteFile(other, "");
+    // An open counts once the file was read, also when its header is refused (and shown).
+    qxtest::WriteFile(other, "not a prediction file");
     ASSERT_TRUE(doc->OnOpenDocument(CString(other.c_str())));
+    // Saving needs the trade-system engine.
+    ASSERT_TRUE(doc->CreateTradeSystem(0, 1, 0));
     EXPECT_TRUE(doc->GetDeletedFilePath().IsEmpty());
     EXPECT_TRUE(doc->OnSaveDocument(CString(m_path.c_str())));
     EXPECT_TRUE(fs::exists(m_path));
