@@ -312,7 +312,8 @@ public:
     void CreateNewFile(TPredictionFileRequest* request);
     // What an opened, downloaded or new file needs before it is used.
     void InitializeOpenedFile(WPARAM wParam, LPARAM lParam);
-    // How template files are written; answers the previous writer. Without one no template is written.
+    // How template files are written (SaveTemplateFile unless replaced); answers the previous
+    // writer. Without one no template is written.
     static TTemplateWriter SetTemplateWriter(TTemplateWriter writer);
     // The proposed name of a new file: the security's name with "/" and "\\" as "-", else the
     // file-name-safe symbol, without trailing blanks and dots.

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/core/CoreDialogs.h"
+#include "app/core/PredictionFile.h"
 #include "app/core/ZEVAApp.h"
 #include "app/core/ZEVADoc.h"
 #include "foundation/COMContainer.h"
@@ -82,7 +83,7 @@ CString DocumentsFolder()
 
 TTemplateWriter& TemplateWriter()
 {
-    static TTemplateWriter writer;
+    static TTemplateWriter writer = SaveTemplateFile;
     return writer;
 }
 
@@ -282,6 +283,8 @@ void CZEVAView::CreateNewFile(TPredictionFileRequest* request)
                     book->get_OriginalEntries(&original);
                     const int cap = original - (wizard.TradeSystem == 0 ? 212 : 8);
                     params.TrainingEntries = std::min(2 * period, cap);
+                    // The engine trains on, and the file stores, the engine's own copy.
+                    document->InitializeTradeSystem();
                 }
             }
             if (IGeneticNN* genetics = m_pCOMContainer->m_pGeneticNN) genetics->CheckDataSync();

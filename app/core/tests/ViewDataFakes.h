@@ -151,6 +151,9 @@ public:
         return S_OK;
     }
     STDMETHODIMP DestroyStreamingWnd() override { return S_OK; }
+    // Its section in a saved file is empty.
+    STDMETHODIMP Serialize(CArchive*) override { return S_OK; }
+    STDMETHODIMP put_DataProvider(int) override { return S_OK; }
     STDMETHODIMP LinkDataProvider(int, int, CCOMContainer*) override { return S_OK; }
 };
 
@@ -215,6 +218,7 @@ public:
     STDMETHODIMP SetParentWnd(HWND*) override { return S_OK; }
     STDMETHODIMP Clear() override { return S_OK; }
     STDMETHODIMP StopTraining(LONG) override { return S_OK; }
+    STDMETHODIMP Serialize(CArchive*) override { return S_OK; }
 };
 
 // The prediction system, with the optimiser's interface that takes another container's population.
@@ -277,7 +281,7 @@ public:
     STDMETHODIMP CalculateFitness(BOOL) override { return E_NOTIMPL; }
     STDMETHODIMP PerformCrossover() override { return E_NOTIMPL; }
     STDMETHODIMP PerformMutation() override { return E_NOTIMPL; }
-    STDMETHODIMP Serialize(CArchive*) override { return E_NOTIMPL; }
+    STDMETHODIMP Serialize(CArchive*) override { return S_OK; }
     STDMETHODIMP SetTo(CCOMContainer*) override
     {
         ++setTos;

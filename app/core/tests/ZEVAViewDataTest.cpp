@@ -306,3 +306,16 @@ TEST_F(ZEVAViewDataTest, AMissingFileTheUserPicksIsLoadedOnceMore)
     m_trade.training = 0;
     SetCoreDialogs(previous);
 }
+
+TEST_F(ZEVAViewDataTest, ADeferredMessageWaitsInItsQueueForTheDeliveryTimer)
+{
+    ASSERT_NE(Open(), nullptr);
+    m_view->DeferMessage(UM_FETCHDONE, 3, 4);
+    ASSERT_EQ(m_view->GetDeferredMessages().GetCount(), 1);
+    TDeferredMessage first;
+    m_view->GetDeferredMessages().GetQueue().GetAt(0, first);
+    EXPECT_EQ(first, (TDeferredMessage{UM_FETCHDONE, 3, 4}));
+    EXPECT_TRUE(HeardTimer(CZEVAView::kDeferredMessageTimer, 1000));
+    m_view->KillTimer(CZEVAView::kDeferredMessageTimer);
+    m_view->GetDeferredMessages().RemoveAll();
+}

@@ -260,6 +260,7 @@ TEST_F(ZEVAViewNewFileTest, TheTrainingLengthFollowsTheSelectedPeriodOfAdjustedD
         EXPECT_EQ(m_book.dataFile.str(), data) << "the wizard's file is the security's";
         EXPECT_EQ(m_book.loads, 1) << c.type;
         EXPECT_EQ(Document()->GetTradeSysParams().TrainingEntries, c.length) << c.type;
+        EXPECT_EQ(m_trade.params.TrainingEntries, c.length) << "the engine's, which the file stores";
         const auto texts = BoxTexts();
         if (c.highOrLow) {
             const std::string expected =
