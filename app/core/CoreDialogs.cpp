@@ -4,10 +4,15 @@
 
 #include "app/core/ZEVAApp.h"
 #include "foundation/SymbolRules.h"
+#include "foundation/TRange.h"
 #include "foundation/TTradeSysParams.h"
+#include "foundation/TTupleInfo.h"
 #include "foundation/ZEVAProgMngr.h"
+#include "interfaces/IGeneticNN.h"
 #include "interfaces/IGenetics.h"
+#include "interfaces/ITickerbook.h"
 #include "platform/core/Com.h"
+#include "platform/module/Profile.h"
 #include "uilib/FileDialogExt.h"
 
 const char* const kPriceFileFilter =
@@ -28,6 +33,18 @@ BOOL CreateInto(Interface** slot, REFCLSID clsid, REFIID iid, const CString& ser
         hr = CreateRunningObject(clsid, iid, reinterpret_cast<void**>(slot));
     if (FAILED(hr)) *slot = nullptr;
     return *slot != nullptr;
+}
+
+constexpr const char* kSetupDefaults = "SetupDefaults";
+
+// A stored default: the number as unsigned 32 bits, divided by its factor.
+double StoredDefault(LPCSTR name, int stored, double factor = 1.0)
+{
+    return static_cast<double>(static_cast<UINT>(GetProfileInt(kSetupDefaults, name, stored))) / factor;
+}
+int StoredInt(LPCSTR name, int stored)
+{
+    return static_cast<int>(GetProfileInt(kSetupDefaults, name, stored));
 }
 
 } // namespace
@@ -69,7 +86,57 @@ BOOL CNewZEVAFileData::CreateEngines(CZEVAProgMngr* programManager, CCOMContaine
     if (applicationEngines && applicationEngines->m_pTickerbook)
         applicationEngines->m_pTickerbook->LinkDataProvider(1, 1, &Engines);
     Engines.m_pGeneticNN->LinkPtrs(&Engines, programManager);
+    ApplySetupDefaults();
     return TRUE;
+}
+
+void CNewZEVAFileData::ApplySetupDefaults()
+{
+    IGeneticNN* genetics = Engines.m_pGeneticNN;
+    ITickerbook* book = Engines.m_pTickerbook;
+    if (!genetics || !book) return;
+    book->put_IsIntradayData(StoredInt("TrainingType", 0) != 0 ? 1 : 0);
+    book->put_IntradayInterval(StoredInt("IntradayInterval", 5));
+
+    genetics->put_OptimizeIndicators(StoredInt("OptimizedIndicators", 1));
+    genetics->put_BatchTraining(StoredInt("BatchTraining", 0));
+    genetics->put_OptimizeEpochs(StoredInt("OptimizeEpochs", 0));
+    genetics->put_OptimizePredictionRange(StoredInt("OptimizePredRange", 1));
+    TRange<int> epochs(StoredInt("EpochsLow", 2), StoredInt("EpochsHigh", 30));
+    genetics->put_EpochsRange(&epochs);
+    TRange<int> prediction(StoredInt("PredictionRangeLow", 1), StoredInt("PredictionRangeHigh", 5));
+    genetics->put_PredictionRange(&prediction);
+
+    TNNSet<float>* inputs = nullptr;
+    if (SUCCEEDED(book->GetIndicatorSet(TRUE, &inputs)) && inputs) {
+        inputs->SmoothingPeriod = StoredInt("SmoothingPeriod", 14);
+        inputs->SmoothingType = StoredInt("SmoothingType", 1);
+        TIndicatorMask mask;
+        mask.m_Words[0] = static_cast<DWORD>(GetProfileInt(kSetupDefaults, "Ind1To32", 8192));
+        mask.m_Words[1] = static_cast<DWORD>(GetProfileInt(kSetupDefaults, "Ind33To64", 65536));
+        mask.m_Words[2] = static_cast<DWORD>(GetProfileInt(kSetupDefaults, "Ind65to96", 2101248));
+        mask.m_Words[3] = static_cast<DWORD>(GetProfileInt(kSetupDefaults, "Ind97to128", 393216));
+        inputs->SetSelection(mask);
+        inputs->UpdateDerivedFlags();
+        inputs->BBPeriod = StoredInt("BBPeriod", 20);
+        inputs->MA1Period = StoredInt("MA1Period", 30);
+        inputs->MA2Period = StoredInt("MA2Period", 50);
+        inputs->MA1Type = StoredInt("MA1Type", 1);
+        inputs->MA2Type = StoredInt("MA2Type", 0);
+        inputs->SDPeriod = StoredInt("SDPeriod", 30);
+    }
+
+    genetics->put_OptimizeInputPeriod(StoredInt("OptimizeInputPeriod", 1));
+    TRange<int> inputPeriod(StoredInt("InputPeriodLow", 5), StoredInt("InputPeriodHigh", 30));
+    genetics->put_InputPeriodRange(&inputPeriod);
+    TRange<double> complexity(StoredDefault("ComplexityLevelLow", 5, 100.0),
+                              StoredDefault("ComplexityLevelHigh", 50, 100.0));
+    genetics->put_ComplexityLevelRange(&complexity);
+    genetics->put_OptimizeComplexityLevel(StoredInt("OptimizeComplexityLevel", 1));
+    genetics->put_CrossoverPercent(StoredDefault("CrossoverPercent", 50, 100.0));
+    genetics->put_CrossoverRate(StoredDefault("CrossoverRate", 100, 100.0));
+    genetics->put_Population(StoredInt("Population", 30));
+    genetics->put_MutationRate(StoredDefault("MutationRate", 15, 1000.0));
 }
 
 BOOL CNewZEVAFileData::TakePriceFile(const CString& path)

@@ -29,6 +29,9 @@ public:
     // security-data object and the prediction system to the container. FALSE when either object
     // could not be made.
     BOOL CreateEngines(CZEVAProgMngr* programManager, CCOMContainer* applicationEngines);
+    // The engines take the stored setup defaults (section "SetupDefaults"): the training type and
+    // interval, the optimiser's switches, ranges and genetic parameters, and the input indicators.
+    void ApplySetupDefaults();
     // The security of a price file: symbol and interval from its name, the file as data location.
     // FALSE when the name holds no symbol or the container has no security-data object.
     BOOL TakePriceFile(const CString& path);

@@ -3,8 +3,8 @@
 #include "app/core/MainFrame.h"
 #include "app/core/MainViewHandle.h"
 #include "app/core/ZEVAApp.h"
-#include "app/core/ZEVADoc.h"
 #include "app/core/ZEVACommands.h"
+#include "app/core/ZEVADoc.h"
 #include "app/core/ZEVAViewResource.h"
 #include "foundation/COMContainer.h"
 #include "foundation/ZEVAProgMngr.h"
@@ -368,6 +368,8 @@ void CZEVAView::OnDestroy()
     if (m_pSystemsHandler) m_pSystemsHandler->StopTimer(CZEVASystemsHandler::kStopForTasksTimer);
     KillTimer(kHoverTimer);
     m_ViewHandler.DestroyPortfolioViews();
+    // A reload still running uses the driver: it ends first.
+    WaitForReloadWorker(INFINITE);
     if (m_pSystemsHandler && m_pSystemsHandler->GetSafeHwnd()) m_pSystemsHandler->DestroyWindow();
     if (GetMainViewHandle() == m_hWnd) SetMainViewHandle(nullptr);
     Default();
@@ -650,6 +652,15 @@ void CZEVAView::OnTimer(UINT_PTR id)
         // A load met a busy engine or a refusal: it is tried again, and again after 500 ms while so.
         KillTimer(kReloadRetryTimer);
         ReloadAndRetryTimer();
+        return;
+    }
+    if (id == kDeferredMessageTimer) {
+        // One deferred message a tick, oldest first, once the view is free for it.
+        if (IsBusy() || m_TrainingFlags.m_bLoadingData) return;
+        TDeferredMessage next{};
+        const CDeferredMessageQueue::eTick tick = m_DeferredMessages.TakeNext(next);
+        if (tick != CDeferredMessageQueue::eTickDelivered) KillTimer(kDeferredMessageTimer);
+        if (tick != CDeferredMessageQueue::eTickEmpty) PostMessage(next.message, next.wParam, next.lParam);
         return;
     }
     if (id == kHoverTimer) {

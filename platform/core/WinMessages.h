@@ -806,15 +806,6 @@
 #define DTM_SETFORMATA (DTM_FIRST + 5)
 #define DTM_SETFORMAT DTM_SETFORMATA
 
-// ---- the prediction file's open (the document to the main view)
-// Sent before a file is read: wParam the path (a zero-terminated text); nonzero when training ran
-// and still runs after the request to stop it.
-#define UM_OPENINGFILE 0x8049
-// Posted once a file is read, for the view to initialise it (no parameters).
-#define UM_FILEINITIALIZED 0x8028
-// A file was not opened: wParam 1 when the failure was already reported, lParam 1 when the
-// document did not try (it was busy, or the portfolio document took the file).
-#define UM_FILEOPENED 0x81C6
 
 // ---- training
 // The training driver divides the CPU between the two systems again (posted to itself, no parameters).

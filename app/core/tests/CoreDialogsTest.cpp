@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "foundation/TRange.h"
 #include "foundation/TTradeSysParams.h"
 #include "interfaces/IGeneticNN.h"
 #include "interfaces/ITickerbook.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/tests/ComTestSupport.h"
+#include "platform/core/tests/TempRegistry.h"
+#include "platform/module/Profile.h"
 
 namespace {
 
@@ -108,4 +111,43 @@ TEST_F(CoreDialogsTest, InstalledDialogsServeEveryCallerUntilRemoved)
     EXPECT_EQ(&GetCoreDialogs(), &mine);
     EXPECT_EQ(SetCoreDialogs(nullptr), &mine);
     EXPECT_EQ(&GetCoreDialogs(), &builtIn);
+}
+
+TEST_F(CoreDialogsTest, TheNewFilesOptimiserStartsFromTheStoredSetupDefaults)
+{
+    TempRegistry registry;
+    const AFX_MODULE_STATE saved = *AfxGetStaticModuleState();
+    AfxGetStaticModuleState()->m_strAppName = "ZEVA";
+    SetRegistryKey("Quarvex Tech");
+    const auto population = [](CNewZEVAFileData& data) {
+        int n = -1;
+        data.Engines.m_pGeneticNN->get_Population(&n);
+        return n;
+    };
+    const auto inputPeriods = [](CNewZEVAFileData& data) {
+        TRange<int>* range = nullptr;
+        data.Engines.m_pGeneticNN->get_InputPeriodRange(&range);
+        return range ? std::pair(range->m_Min, range->m_Max) : std::pair(-1, -1);
+    };
+    {
+        // Nothing stored: a population to train, and the default search ranges.
+        CNewZEVAFileData data;
+        ASSERT_TRUE(data.CreateEngines(nullptr, nullptr));
+        EXPECT_EQ(population(data), 30);
+        EXPECT_EQ(inputPeriods(data), std::pair(5, 30));
+        double mutation = 0;
+        data.Engines.m_pGeneticNN->get_MutationRate(&mutation);
+        EXPECT_DOUBLE_EQ(mutation, 0.015);
+    }
+    {
+        // Stored defaults win; a range stored the wrong way round is put in order.
+        WriteProfileInt("SetupDefaults", "Population", 12);
+        WriteProfileInt("SetupDefaults", "InputPeriodLow", 40);
+        WriteProfileInt("SetupDefaults", "InputPeriodHigh", 10);
+        CNewZEVAFileData data;
+        ASSERT_TRUE(data.CreateEngines(nullptr, nullptr));
+        EXPECT_EQ(population(data), 12);
+        EXPECT_EQ(inputPeriods(data), std::pair(10, 40));
+    }
+    *AfxGetStaticModuleState() = saved;
 }

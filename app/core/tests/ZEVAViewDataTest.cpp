@@ -319,3 +319,29 @@ TEST_F(ZEVAViewDataTest, ADeferredMessageWaitsInItsQueueForTheDeliveryTimer)
     m_view->KillTimer(CZEVAView::kDeferredMessageTimer);
     m_view->GetDeferredMessages().RemoveAll();
 }
+
+TEST_F(ZEVAViewDataTest, TheDeliveryTimerPostsOneDeferredMessageATickOnceTheViewIsFree)
+{
+    ASSERT_NE(Open(), nullptr);
+    m_document->SetModifiedFlag(FALSE);
+    m_view->DeferMessage(UM_SETMODIFIED, 0, 0);
+    m_view->DeferMessage(UM_FETCHDONE, 3, 4);
+    const auto tick = [&] {
+        m_view->SendMessage(WM_TIMER, CZEVAView::kDeferredMessageTimer, 0);
+        PumpUntilIdle();
+    };
+    // A busy view keeps its messages for a later tick.
+    m_view->SetCreatingFile(1);
+    tick();
+    EXPECT_EQ(m_view->GetDeferredMessages().GetCount(), 2);
+    EXPECT_FALSE(m_document->IsModified());
+    m_view->SetCreatingFile(0);
+    // The oldest first, posted to the view itself.
+    tick();
+    EXPECT_EQ(m_view->GetDeferredMessages().GetCount(), 1);
+    EXPECT_TRUE(m_document->IsModified());
+    tick();
+    EXPECT_EQ(m_view->GetDeferredMessages().GetCount(), 0);
+    m_view->timers.clear();
+    EXPECT_FALSE(HeardTimer(CZEVAView::kDeferredMessageTimer, 600)) << "the last message stops the timer";
+}

@@ -166,7 +166,7 @@ TEST_F(ZEVAViewNewFileTest, TheProposedNameAndTheSavedPathFollowTheSecurity)
         EXPECT_EQ(m_dialogs.shown[0].proposal, Docs(c.proposal)) << c.name;
         EXPECT_EQ(m_dialogs.shown[0].filter, "ZEVA Files (*.zvn)|*.zvn|All Files (*.*)|*.*||");
         EXPECT_EQ(Document()->GetPathName().str(), Docs(c.saved)) << c.name;
-        EXPECT_TRUE(fs::is_regular_file(Docs(c.saved))) << c.name;
+        EXPECT_TRUE(fs::is_regular_file(Docs(c.saved))) << c.name << ::testing::PrintToString(BoxTexts());
         EXPECT_FALSE(Document()->IsModified()) << c.name;
         EXPECT_EQ(m_view->IsCreatingFile(), 0) << "the command ends the creation";
     }

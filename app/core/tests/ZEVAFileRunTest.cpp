@@ -1,0 +1,289 @@
+// A prediction file made, trained, saved and reopened as a user would, with the real servers on a
+// fixed clock: "New" through a scripted wizard on the S&P 500's history with the moving-average
+// trade system, both trainings switched on from the menu and run to a fixed number of
+// generations, stopped and saved; then the file opened from the command line in a fresh process
+// and saved twice. Each stage runs in a fresh process of this test program (the servers' generators
+// start from their seeds when they load), in the same folder, so that the saved bytes can be
+// compared: the whole first stage twice, and the reopened file's last two saves.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/core/CoreDialogs.h"
+#include "app/core/DesktopIntegration.h"
+#include "app/core/MainFrame.h"
+#include "app/core/ZEVAApp.h"
+#include "app/core/ZEVACommands.h"
+#include "app/core/ZEVADoc.h"
+#include "app/core/ZEVAView.h"
+#include "foundation/COMContainer.h"
+#include "foundation/TRange.h"
+#include "interfaces/IGeneticNN.h"
+#include "interfaces/ITradeSystemBase.h"
+#include "platform/core/Clock.h"
+#include "platform/core/MessageBoxHook.h"
+#include "platform/core/tests/ProcessTestSupport.h"
+#include "platform/core/tests/TempRegistry.h"
+#include "platform/gui/tests/OffscreenApplication.h"
+#include "platform/gui/tests/WindowTestKit.h"
+#include "platform/module/ModuleState.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// "make:<folder>" or "reopen:<folder>": the stage a child process runs.
+constexpr const char* kStageVariable = "ZEVA_FILE_RUN_STAGE";
+constexpr int64_t kFixedNow = 1767225600; // 2026-01-01 00:00 UTC
+constexpr int kGenerations = 1;
+constexpr DWORD kTrainingTimeoutMs = 15 * 60 * 1000;
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// The wizard of a user who picks the price file and the moving-average trade system, and saves
+// the new file under the proposed name in the run's folder.
+class ScriptedDialogs : public CStandInCoreDialogs {
+public:
+    explicit ScriptedDialogs(fs::path folder) : m_folder(std::move(folder)) {}
+    INT_PTR RunNewFileWizard(CZEVAProgMngr* programManager, TPredictionFileRequest*, CWnd*,
+                             CNewZEVAFileData& data) override
+    {
+        CZEVAApp* app = GetZEVAApp();
+        if (!data.CreateEngines(programManager, app ? app->m_pCOMContainer : nullptr)) return IDCANCEL;
+        if (!data.TakePriceFile((m_folder / "SP500.csv").c_str())) return IDCANCEL;
+        // A small search, as chosen on the wizard's genetic pages: ten solutions of short inputs
+        // and low complexity predicting one period ahead.
+        IGeneticNN* genetics = data.Engines.m_pGeneticNN;
+        genetics->put_Population(10);
+        TRange<int> inputs(3, 4), prediction(1, 1);
+        TRange<double> complexity(0.2, 0.4);
+        genetics->put_InputPeriodRange(&inputs);
+        genetics->put_PredictionRange(&prediction);
+        genetics->put_ComplexityLevelRange(&complexity);
+        data.TradeSystem = 0;
+        return IDOK;
+    }
+    INT_PTR RunStartTrainingDialog(CWnd*) override { return IDCANCEL; }
+    // Open: the price file; save: the new file.
+    BOOL ChooseFile(BOOL open, LPCSTR, const CString&, LPCSTR, DWORD, CWnd*, CString& chosen) override
+    {
+        chosen = (m_folder / (open ? "SP500.csv" : "SP500.zvn")).c_str();
+        return TRUE;
+    }
+
+private:
+    fs::path m_folder;
+};
+
+// One stage of the run: the program started on its own settings store, as on a first start.
+class ZEVAFileRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* stage = std::getenv(kStageVariable);
+        if (!stage) GTEST_SKIP() << "run by ZEVAFileRuns.TrainedFileReopensAndSavesTheSameBytes";
+        const std::string text = stage;
+        const size_t colon = text.find(':');
+        ASSERT_NE(colon, std::string::npos);
+        m_stage = text.substr(0, colon);
+        m_folder = text.substr(colon + 1);
+        m_savedState = *AfxGetStaticModuleState();
+        m_previousRunner = SetDesktopToolRunner([](const std::vector<CString>&) { return true; });
+        // Fixed before the servers load: their generators seed from it.
+        QxSetFixedNow(kFixedNow);
+        m_registry = std::make_unique<TempRegistry>();
+        m_dialogs = std::make_unique<ScriptedDialogs>(m_folder);
+        m_previousDialogs = SetCoreDialogs(m_dialogs.get());
+    }
+    void TearDown() override
+    {
+        if (!m_registry) return;
+        if (m_app) m_app->ExitInstance();
+        m_app.reset();
+        SetCoreDialogs(m_previousDialogs);
+        SetDesktopToolRunner(m_previousRunner);
+        *AfxGetStaticModuleState() = m_savedState;
+        PumpUntilIdle();
+        m_registry.reset();
+        QxClearFixedNow();
+    }
+
+    BOOL Start(std::vector<CString> arguments)
+    {
+        m_app = std::make_unique<CZEVAApp>();
+        m_app->SetArguments(std::move(arguments));
+        m_app->SetDesktopDataHome((m_folder / "share").c_str());
+        return m_app->Start();
+    }
+    // A menu command as the user gives it: to the main window, which routes it to the view.
+    void Command(UINT id)
+    {
+        m_app->m_pMainWnd->SendMessage(WM_COMMAND, id, 0);
+        PumpUntilIdle();
+    }
+    CZEVAView* View() const
+    {
+        auto* frame = dynamic_cast<CFrameWnd*>(m_app->m_pMainWnd);
+        return frame ? dynamic_cast<CZEVAView*>(frame->GetActiveView()) : nullptr;
+    }
+    // Pumps messages until the condition holds or the time is up.
+    bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
+    {
+        const ULONGLONG end = GetTickCount64() + timeoutMs;
+        while (!done()) {
+            if (GetTickCount64() > end) return false;
+            PumpUntilIdle();
+            Sleep(20);
+        }
+        return true;
+    }
+    void Save(const fs::path& copy)
+    {
+        Command(ID_FILE_SAVE);
+        EXPECT_FALSE(m_app->m_pDocument->IsModified());
+        fs::copy_file(m_folder / "SP500.zvn", copy, fs::copy_options::overwrite_existing);
+    }
+
+    std::string Boxes() const
+    {
+        std::string all;
+        for (const MessageBoxCall& c : m_boxes.Calls())
+            all += "[" + std::string(c.text.str()) + "]";
+        return all;
+    }
+
+    std::string m_stage;
+    fs::path m_folder;
+    std::unique_ptr<TempRegistry> m_registry;
+    std::unique_ptr<CZEVAApp> m_app;
+    ScopedMessageBoxRecorder m_boxes;
+
+private:
+    AFX_MODULE_STATE m_savedState{};
+    DesktopToolRunner m_previousRunner;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    ICoreDialogs* m_previousDialogs = nullptr;
+};
+
+int RunStage(const std::string& stage, const fs::path& folder)
+{
+    return qxtest::RunThisTestProgram("ZEVAFileRun.Stage", kStageVariable, stage + ":" + folder.string());
+}
+
+} // namespace
+
+TEST_F(ZEVAFileRun, Stage)
+{
+    if (m_stage == "make") {
+        ASSERT_TRUE(Start({}));
+        Command(ID_FILE_NEW_PREDICTION);
+        ASSERT_TRUE(fs::exists(m_folder / "SP500.zvn")) << "the new file is saved at once";
+        CZEVAView* view = View();
+        ASSERT_NE(view, nullptr);
+        CZEVASystemsHandler* driver = view->GetSystemsHandler();
+        ASSERT_NE(driver, nullptr);
+        CCOMContainer* engines = m_app->m_pDocument->GetContainer();
+        ASSERT_TRUE(engines && engines->m_pGeneticNN && engines->m_pTradeSystemBase);
+        int generations = 0, tradeGenerations = 0;
+        engines->m_pGeneticNN->get_Generations(&generations);
+        engines->m_pTradeSystemBase->get_Generations(&tradeGenerations);
+
+        Command(ID_TRAINING_PREDSYS);
+        Command(ID_TRAINING_TRADESYS);
+        EXPECT_TRUE(driver->m_bPredRequested && driver->m_bTradeRequested);
+        // Each run ends by itself at the generation limit.
+        const bool ended = PumpUntil(
+            [&] {
+                int g = 0, t = 0;
+                engines->m_pGeneticNN->get_Generations(&g);
+                engines->m_pTradeSystemBase->get_Generations(&t);
+                return g >= generations + kGenerations && t >= tradeGenerations + kGenerations &&
+                       !driver->IsTraining(CZEVASystemsHandler::kEitherSystem, 1);
+            },
+            kTrainingTimeoutMs);
+        int entries = 0, g = 0, t = 0;
+        engines->m_pTickerbook->get_Entries(&entries);
+        engines->m_pGeneticNN->get_Generations(&g);
+        engines->m_pTradeSystemBase->get_Generations(&t);
+        ASSERT_TRUE(ended) << "training did not reach its generations: entries " << entries
+                           << ", generations " << generations << " -> " << g << ", trade " << tradeGenerations
+                           << " -> " << t << ", started " << driver->m_bPredTraining
+                           << driver->m_bTradeTraining << ", requested " << driver->m_bPredRequested
+                           << driver->m_bTradeRequested << ", boxes " << Boxes();
+        Command(ID_STOP_TRAINING);
+        EXPECT_FALSE(driver->IsTraining(CZEVASystemsHandler::kEitherSystem, 0));
+        Save(m_folder / "made.zvn");
+    } else if (m_stage == "reopen") {
+        ASSERT_TRUE(Start({(m_folder / "SP500.zvn").c_str()}));
+        ASSERT_EQ(fs::path(m_app->m_pDocument->GetPathName().str()), m_folder / "SP500.zvn");
+        CCOMContainer* engines = m_app->m_pDocument->GetContainer();
+        int generations = 0;
+        ASSERT_TRUE(engines && engines->m_pGeneticNN);
+        engines->m_pGeneticNN->get_Generations(&generations);
+        EXPECT_GE(generations, 1 + kGenerations) << "the file opens trained";
+        // The user saves once the file has finished opening: its price data loaded.
+        CZEVAView* view = View();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                int entries = 0;
+                LONG loading = 0;
+                engines->m_pTickerbook->get_Entries(&entries);
+                engines->m_pTickerbook->get_LoadingData(&loading);
+                return entries > 0 && !loading && !view->IsBusy();
+            },
+            60000));
+        PumpUntilIdle();
+        Save(m_folder / "first.zvn");
+        Save(m_folder / "second.zvn");
+    } else {
+        FAIL() << "unknown stage " << m_stage;
+    }
+}
+
+TEST(ZEVAFileRuns, TrainedFileReopensAndSavesTheSameBytes)
+{
+    const fs::path prices = ZEVA_SHARED_TESTDATA "/prices/SP500.csv";
+    ASSERT_TRUE(fs::exists(prices));
+    const fs::path folder = fs::temp_directory_path() / ("zeva_file_run_" + std::to_string(getpid()));
+    // Every child ends each training run after this many generations.
+    setenv("ZEVA_TEST_GENERATION_LIMIT", std::to_string(kGenerations).c_str(), 1);
+    // The security records its data file's times (made, read, written): every run reads the one
+    // copy, written at a fixed time.
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(prices, folder / "SP500.csv");
+    fs::last_write_time(folder / "SP500.csv", fs::file_time_type::clock::from_sys(
+                                                  std::chrono::system_clock::from_time_t(kFixedNow)));
+    const auto fresh = [&] {
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().filename() != "SP500.csv") fs::remove_all(entry.path());
+    };
+    ASSERT_EQ(RunStage("make", folder), 0);
+    const std::string made = ReadBytes(folder / "made.zvn");
+    ASSERT_GT(made.size(), 1000u);
+    ASSERT_EQ(made.compare(0, 9, std::string("ZEVAFile\0", 9)), 0);
+
+    ASSERT_EQ(RunStage("reopen", folder), 0);
+    const std::string first = ReadBytes(folder / "first.zvn"), second = ReadBytes(folder / "second.zvn");
+    EXPECT_FALSE(first.empty());
+    EXPECT_TRUE(first == second) << "two saves of the reopened file differ";
+
+    // The whole run again, in the same folder: the same bytes.
+    fresh();
+    ASSERT_EQ(RunStage("make", folder), 0);
+    EXPECT_TRUE(ReadBytes(folder / "made.zvn") == made) << "a second run saved other bytes";
+    unsetenv("ZEVA_TEST_GENERATION_LIMIT");
+    // A failed run keeps its files for a look.
+    if (!HasFailure()) fs::remove_all(folder);
+}
