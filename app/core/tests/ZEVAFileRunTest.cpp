@@ -50,6 +50,30 @@ std::string ReadBytes(const fs::path& path)
     return out.str();
 }
 
+// Whether two saves of a run hold the same bytes but for the optimiser's training time: the
+// processor time its thread used, in whole seconds, which the file keeps right after the last
+// generation's time (the fixed clock's) and no clock can fix.
+bool SameButTrainingTime(const std::string& a, const std::string& b, std::string& why)
+{
+    if (a.size() != b.size()) {
+        why = "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+        return false;
+    }
+    std::string fixed(8, '\0');
+    for (int i = 0; i < 8; ++i)
+        fixed[i] = static_cast<char>((kFixedNow >> (8 * i)) & 0xFF);
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i]) continue;
+        const size_t from = i >= 15 ? i - 15 : 0;
+        const size_t time = a.rfind(fixed, i);
+        if (time == std::string::npos || time < from || i < time + 8 || i >= time + 16) {
+            why = "byte " + std::to_string(i);
+            return false;
+        }
+    }
+    return true;
+}
+
 // The wizard of a user who picks the price file and the moving-average trade system, and saves
 // the new file under the proposed name in the run's folder.
 class ScriptedDialogs : public CStandInCoreDialogs {
@@ -282,7 +306,10 @@ TEST(ZEVAFileRuns, TrainedFileReopensAndSavesTheSameBytes)
     // The whole run again, in the same folder: the same bytes.
     fresh();
     ASSERT_EQ(RunStage("make", folder), 0);
-    EXPECT_TRUE(ReadBytes(folder / "made.zvn") == made) << "a second run saved other bytes";
+    std::string why;
+    const bool same = SameButTrainingTime(ReadBytes(folder / "made.zvn"), made, why);
+    EXPECT_TRUE(same) << "a second run saved other bytes: " << why;
+    if (!same) std::ofstream(folder / "made-first.zvn", std::ios::binary) << made;
     unsetenv("ZEVA_TEST_GENERATION_LIMIT");
     // A failed run keeps its files for a look.
     if (!HasFailure()) fs::remove_all(folder);
