@@ -7,15 +7,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/core/CoreDialogs.h"
 #include "app/core/DesktopIntegration.h"
 #include "app/core/MainFrame.h"
 #include "app/core/MainViewHandle.h"
 #include "app/core/ZEVAApp.h"
+#include "app/core/ZEVACommands.h"
+#include "app/core/ZEVADoc.h"
+#include "app/core/ZEVAView.h"
 #include "app/core/ZEVAViewResource.h"
+#include "foundation/COMContainer.h"
+#include "foundation/TRange.h"
+#include "interfaces/IGeneticNN.h"
+#include "interfaces/ITradeSystemBase.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gui/TextOutHook.h"
@@ -146,6 +155,165 @@ bool WriteMainWindowPage(const std::string& path, bool fromScreen, bool verify)
             if (!verified) std::fprintf(stderr, "qxshowcase: main window: a probe failed\n");
         }
         app.ExitInstance();
+        SetDesktopToolRunner(runner);
+    }
+    *AfxGetStaticModuleState() = saved;
+    PumpUntilIdle();
+    return written && verified;
+}
+
+namespace {
+
+// The wizard of a user who picks the price file and the moving-average trade system with a small
+// genetic search, and saves the new file beside the prices.
+class TrainedFileDialogs : public CStandInCoreDialogs {
+public:
+    explicit TrainedFileDialogs(fs::path folder) : m_folder(std::move(folder)) {}
+    INT_PTR RunNewFileWizard(CZEVAProgMngr* programManager, TPredictionFileRequest*, CWnd*,
+                             CNewZEVAFileData& data) override
+    {
+        CZEVAApp* app = GetZEVAApp();
+        if (!data.CreateEngines(programManager, app ? app->m_pCOMContainer : nullptr) ||
+            !data.TakePriceFile((m_folder / "SP500.csv").c_str()))
+            return IDCANCEL;
+        IGeneticNN* genetics = data.Engines.m_pGeneticNN;
+        genetics->put_Population(10);
+        TRange<int> inputs(3, 4), prediction(1, 1);
+        TRange<double> complexity(0.2, 0.4);
+        genetics->put_InputPeriodRange(&inputs);
+        genetics->put_PredictionRange(&prediction);
+        genetics->put_ComplexityLevelRange(&complexity);
+        data.TradeSystem = 0;
+        return IDOK;
+    }
+    INT_PTR RunStartTrainingDialog(CWnd*) override { return IDCANCEL; }
+    BOOL ChooseFile(BOOL open, LPCSTR, const CString&, LPCSTR, DWORD, CWnd*, CString& chosen) override
+    {
+        chosen = (m_folder / (open ? "SP500.csv" : "SP500.zvn")).c_str();
+        return TRUE;
+    }
+
+private:
+    fs::path m_folder;
+};
+
+int Generations(IGeneticNN* genetics, ITradeSystemBase* trade, bool prediction)
+{
+    int n = 0;
+    if (prediction && genetics) genetics->get_Generations(&n);
+    if (!prediction && trade) trade->get_Generations(&n);
+    return n;
+}
+
+// Pumps until the condition holds or the time is up.
+bool PumpFor(const std::function<bool()>& done, int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        PumpUntilIdle();
+        Sleep(20);
+    }
+    return true;
+}
+
+} // namespace
+
+bool WriteTrainedFilePage(const std::string& path, const std::string& priceFile, bool fromScreen, bool verify)
+{
+    const AFX_MODULE_STATE saved = *AfxGetStaticModuleState();
+    bool written = false, verified = true;
+    {
+        TemporaryPlace place;
+        const fs::path folder = place.DataHome() / "files";
+        fs::create_directories(folder);
+        std::error_code ec;
+        fs::copy_file(priceFile, folder / "SP500.csv", ec);
+        if (ec) {
+            std::fprintf(stderr, "qxshowcase: trained file: no price file %s\n", priceFile.c_str());
+            *AfxGetStaticModuleState() = saved;
+            return false;
+        }
+        const DesktopToolRunner runner =
+            SetDesktopToolRunner([](const std::vector<CString>&) { return true; });
+        TrainedFileDialogs dialogs(folder);
+        ICoreDialogs* previousDialogs = SetCoreDialogs(&dialogs);
+        CZEVAApp app;
+        app.SetArguments({});
+        app.SetDesktopDataHome(place.DataHome().c_str());
+        bool made = false;
+        if (app.Start() && app.m_pMainWnd) {
+            const HWND frame = app.m_pMainWnd->m_hWnd;
+            app.m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_NEW_PREDICTION, 0);
+            PumpUntilIdle();
+            CCOMContainer* engines = app.m_pDocument ? app.m_pDocument->GetContainer() : nullptr;
+            IGeneticNN* genetics = engines ? engines->m_pGeneticNN : nullptr;
+            ITradeSystemBase* trade = engines ? engines->m_pTradeSystemBase : nullptr;
+            if (genetics && trade && fs::exists(folder / "SP500.zvn")) {
+                const int predictionStart = Generations(genetics, trade, true);
+                const int tradeStart = Generations(genetics, trade, false);
+                // Both systems trained from the menu until each has a new generation, then stopped.
+                app.m_pMainWnd->SendMessage(WM_COMMAND, ID_TRAINING_PREDSYS, 0);
+                app.m_pMainWnd->SendMessage(WM_COMMAND, ID_TRAINING_TRADESYS, 0);
+                made = PumpFor(
+                    [&] {
+                        return Generations(genetics, trade, true) > predictionStart &&
+                               Generations(genetics, trade, false) > tradeStart;
+                    },
+                    120000);
+                // The toggles stop what still trains, as the user's second click does.
+                const auto trains = [&](bool prediction) {
+                    LONG on = 0;
+                    if (prediction)
+                        genetics->get_IsTraining(&on);
+                    else
+                        trade->get_IsTraining(&on);
+                    return on != 0;
+                };
+                if (trains(true)) app.m_pMainWnd->SendMessage(WM_COMMAND, ID_TRAINING_PREDSYS, 0);
+                if (trains(false)) app.m_pMainWnd->SendMessage(WM_COMMAND, ID_TRAINING_TRADESYS, 0);
+                // Their end-of-training events reach the driver too.
+                CZEVAView* view =
+                    dynamic_cast<CZEVAView*>(static_cast<CFrameWnd*>(app.m_pMainWnd)->GetActiveView());
+                CZEVASystemsHandler* driver = view ? view->GetSystemsHandler() : nullptr;
+                made = driver &&
+                       PumpFor([&] { return !trains(true) && !trains(false) && !driver->IsTraining(2, 1); },
+                               60000) &&
+                       made;
+                app.m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_SAVE, 0);
+                PumpUntilIdle();
+                made = made && !app.m_pDocument->IsModified();
+            }
+            if (!made) std::fprintf(stderr, "qxshowcase: trained file: the file was not made and trained\n");
+            SetWindowPos(frame, nullptr, 0, 0, 1024, 768, SWP_NOZORDER);
+            QxIdleUpdateCmdUI();
+            PumpUntilIdle();
+            std::vector<std::string> drawn;
+            const QxTextOutHook previous =
+                QxSetTextOutHook([&](const QxTextOutRecord& r) { drawn.push_back(r.text.str()); });
+            ::RedrawWindow(frame, nullptr, nullptr,
+                           RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            QxSetTextOutHook(previous);
+            written = QxWriteWindowPng(frame, path.c_str(), fromScreen) != FALSE;
+            if (!written) std::fprintf(stderr, "qxshowcase: cannot write %s\n", path.c_str());
+            if (written && verify) {
+                // The caption names the file; the file on disk opens as the trained one it is.
+                const bool titled =
+                    std::find(drawn.begin(), drawn.end(), "ZEVA - [SP500.zvn]") != drawn.end();
+                std::printf("probe %-22s %s\n", "file in caption", titled ? "drawn" : "missing");
+                verified = made && titled;
+                const QImage image(QString::fromStdString(path));
+                verified &= Probe("caption band", image, POINT{400, 10},
+                                  [](COLORREF c) { return c != RGB(255, 255, 255); });
+                verified &= Probe("status bar corner", image, POINT{1000, 755},
+                                  [](COLORREF c) { return c != RGB(0, 0, 0); });
+                if (!verified) std::fprintf(stderr, "qxshowcase: trained file: a probe failed\n");
+            }
+        } else {
+            std::fprintf(stderr, "qxshowcase: the main program did not start\n");
+        }
+        app.ExitInstance();
+        SetCoreDialogs(previousDialogs);
         SetDesktopToolRunner(runner);
     }
     *AfxGetStaticModuleState() = saved;

@@ -7,3 +7,8 @@
 
 // Writes the picture; with verify, checks a few probes. Answers whether it worked.
 bool WriteMainWindowPage(const std::string& path, bool fromScreen, bool verify);
+
+// The main window with a trained prediction file: "New" on the S&P 500's history, both systems
+// trained for a few generations and stopped, the file saved; pictured as OUT-trained-file.png.
+bool WriteTrainedFilePage(const std::string& path, const std::string& priceFile, bool fromScreen,
+                          bool verify);
