@@ -99,16 +99,8 @@ protected:
             return IDOK;
         };
         m_previousHost = CMainFrame::SetDefaultHost(m_app.get());
-        m_servers[0] = new viewfakes::FakeViews(m_log);
-        m_servers[1] = new viewfakes::FakeAdvViews(m_log);
-        m_servers[2] = new viewfakes::FakeTools(m_log);
-        m_servers[3] = new viewfakes::FakeConfigurations(m_log);
-        for (int i = 0; i < 4; ++i) {
-            m_servers[i]->AddRef();
-            m_factories[i] = new viewfakes::FakeFactory(m_servers[i]);
-            m_factories[i]->AddRef();
-            ASSERT_EQ(RegisterInprocFactory(*kServers[i], m_factories[i]), S_OK);
-        }
+        m_viewServers = std::make_unique<viewfakes::RegisteredViewServers>(m_log);
+        ASSERT_TRUE(m_viewServers->Registered());
     }
     void TearDown() override
     {
@@ -126,11 +118,7 @@ protected:
         m_app->m_pPortfolioDoc = nullptr;
         m_app.reset();
         m_engines.ReleaseAll();
-        for (int i = 0; i < 4; ++i) {
-            RevokeInprocFactory(*kServers[i]);
-            m_factories[i]->Release();
-            m_servers[i]->Release();
-        }
+        m_viewServers.reset();
         *AfxGetStaticModuleState() = m_saved;
         QxResetSystemTables();
         PumpUntilIdle();
@@ -199,8 +187,6 @@ protected:
         item->TrainPredictionSystem = 1;
     }
 
-    static constexpr const CLSID* kServers[4] = {&CLSID_ZEVAViews, &CLSID_ZEVAAdvViews, &CLSID_ZEVATools,
-                                                 &CLSID_ZEVAConfigurations};
     AFX_MODULE_STATE m_saved;
     ScopedMessageBoxRecorder m_boxes;
     CZEVAProgMngr m_programManager{5, 5, 5, 30, 3};
@@ -210,8 +196,7 @@ protected:
     std::unique_ptr<CZEVAApp> m_app;
     IMainFrameHost* m_previousHost = nullptr;
     viewfakes::Log m_log;
-    IUnknown* m_servers[4] = {};
-    viewfakes::FakeFactory* m_factories[4] = {};
+    std::unique_ptr<viewfakes::RegisteredViewServers> m_viewServers;
     std::unique_ptr<CSingleDocTemplate> m_template;
     CDocument* m_document = nullptr;
     RecordingView* m_view = nullptr;

@@ -321,6 +321,51 @@ private:
     IUnknown* m_object;
 };
 
+// The four view servers as recording doubles, registered for their classes while this object
+// lives; a test reads their calls in the shared log and may make a factory fail.
+class RegisteredViewServers {
+public:
+    explicit RegisteredViewServers(Log& log)
+    {
+        m_views = new FakeViews(log);
+        m_adv = new FakeAdvViews(log);
+        m_servers[0] = m_views;
+        m_servers[1] = m_adv;
+        m_servers[2] = new FakeTools(log);
+        m_servers[3] = new FakeConfigurations(log);
+        for (int i = 0; i < 4; ++i) {
+            m_servers[i]->AddRef();
+            m_factories[i] = new FakeFactory(m_servers[i]);
+            m_factories[i]->AddRef();
+            m_registered = RegisterInprocFactory(*kClasses[i], m_factories[i]) == S_OK && m_registered;
+        }
+    }
+    ~RegisteredViewServers()
+    {
+        for (int i = 0; i < 4; ++i) {
+            RevokeInprocFactory(*kClasses[i]);
+            m_factories[i]->Release();
+            m_servers[i]->Release();
+        }
+    }
+    RegisteredViewServers(const RegisteredViewServers&) = delete;
+    RegisteredViewServers& operator=(const RegisteredViewServers&) = delete;
+
+    bool Registered() const { return m_registered; }
+    FakeViews* Views() const { return m_views; }
+    FakeAdvViews* AdvViews() const { return m_adv; }
+    FakeFactory* Factory(int i) const { return m_factories[i]; }
+
+private:
+    static constexpr const CLSID* kClasses[4] = {&CLSID_ZEVAViews, &CLSID_ZEVAAdvViews, &CLSID_ZEVATools,
+                                                 &CLSID_ZEVAConfigurations};
+    FakeViews* m_views = nullptr;
+    FakeAdvViews* m_adv = nullptr;
+    IUnknown* m_servers[4] = {};
+    FakeFactory* m_factories[4] = {};
+    bool m_registered = true;
+};
+
 // ---- portfolio views -------------------------------------------------------------------------------
 
 class FakeManagementView : public IPortfolioManagementView {

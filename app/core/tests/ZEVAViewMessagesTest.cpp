@@ -130,16 +130,8 @@ protected:
         };
         m_app->m_pPortfolioDoc = m_portfolio.get();
         m_previousHost = CMainFrame::SetDefaultHost(m_app.get());
-        m_servers[0] = m_views = new FakeViews(m_log);
-        m_servers[1] = new FakeAdvViews(m_log);
-        m_servers[2] = new FakeTools(m_log);
-        m_servers[3] = new FakeConfigurations(m_log);
-        for (int i = 0; i < 4; ++i) {
-            m_servers[i]->AddRef();
-            m_factories[i] = new FakeFactory(m_servers[i]);
-            m_factories[i]->AddRef();
-            ASSERT_EQ(RegisterInprocFactory(*kServers[i], m_factories[i]), S_OK);
-        }
+        m_viewServers = std::make_unique<RegisteredViewServers>(m_log);
+        ASSERT_TRUE(m_viewServers->Registered());
     }
     void TearDown() override
     {
@@ -154,11 +146,7 @@ protected:
         m_app.reset();
         m_portfolio.reset();
         m_engines.ReleaseAll();
-        for (int i = 0; i < 4; ++i) {
-            RevokeInprocFactory(*kServers[i]);
-            m_factories[i]->Release();
-            m_servers[i]->Release();
-        }
+        m_viewServers.reset();
         CZEVAView::ResetProcessMessageState();
         *AfxGetStaticModuleState() = m_saved;
         QxResetSystemTables();
@@ -201,8 +189,6 @@ protected:
         return m_view->SendMessage(message, wParam, lParam);
     }
 
-    static constexpr const CLSID* kServers[4] = {&CLSID_ZEVAViews, &CLSID_ZEVAAdvViews, &CLSID_ZEVATools,
-                                                 &CLSID_ZEVAConfigurations};
     AFX_MODULE_STATE m_saved;
     ScopedMessageBoxRecorder m_boxes;
     CZEVAProgMngr m_programManager{5, 5, 5, 30, 3};
@@ -214,9 +200,7 @@ protected:
     int m_answer = IDOK;
     IMainFrameHost* m_previousHost = nullptr;
     Log m_log;
-    FakeViews* m_views = nullptr;
-    IUnknown* m_servers[4] = {};
-    FakeFactory* m_factories[4] = {};
+    std::unique_ptr<RegisteredViewServers> m_viewServers;
     std::unique_ptr<CSingleDocTemplate> m_template;
     CZEVADoc* m_document = nullptr;
     MessagesTestView* m_view = nullptr;

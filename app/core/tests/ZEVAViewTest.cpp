@@ -94,16 +94,8 @@ protected:
         m_app->m_pProgMngr = &m_programManager;
         m_app->m_pCOMContainer = &m_engines;
         m_previousHost = CMainFrame::SetDefaultHost(m_app.get());
-        m_servers[0] = m_views = new FakeViews(m_log);
-        m_servers[1] = m_adv = new FakeAdvViews(m_log);
-        m_servers[2] = new FakeTools(m_log);
-        m_servers[3] = new FakeConfigurations(m_log);
-        for (int i = 0; i < 4; ++i) {
-            m_servers[i]->AddRef();
-            m_factories[i] = new FakeFactory(m_servers[i]);
-            m_factories[i]->AddRef();
-            ASSERT_EQ(RegisterInprocFactory(*kServers[i], m_factories[i]), S_OK);
-        }
+        m_viewServers = std::make_unique<RegisteredViewServers>(m_log);
+        ASSERT_TRUE(m_viewServers->Registered());
     }
     void TearDown() override
     {
@@ -115,11 +107,7 @@ protected:
         m_app->m_pCOMContainer = nullptr;
         m_app.reset();
         m_engines.ReleaseAll();
-        for (int i = 0; i < 4; ++i) {
-            RevokeInprocFactory(*kServers[i]);
-            m_factories[i]->Release();
-            m_servers[i]->Release();
-        }
+        m_viewServers.reset();
         *AfxGetStaticModuleState() = m_saved;
         QxResetSystemTables();
         PumpUntilIdle();
@@ -162,8 +150,6 @@ protected:
         return out;
     }
 
-    static constexpr const CLSID* kServers[4] = {&CLSID_ZEVAViews, &CLSID_ZEVAAdvViews, &CLSID_ZEVATools,
-                                                 &CLSID_ZEVAConfigurations};
     AFX_MODULE_STATE m_saved;
     ScopedMessageBoxRecorder m_boxes;
     CZEVAProgMngr m_programManager{5, 5, 5, 30, 3};
@@ -171,10 +157,7 @@ protected:
     std::unique_ptr<CZEVAApp> m_app;
     IMainFrameHost* m_previousHost = nullptr;
     Log m_log;
-    FakeViews* m_views = nullptr;
-    FakeAdvViews* m_adv = nullptr;
-    IUnknown* m_servers[4] = {};
-    FakeFactory* m_factories[4] = {};
+    std::unique_ptr<RegisteredViewServers> m_viewServers;
     std::unique_ptr<CSingleDocTemplate> m_template;
     CDocument* m_document = nullptr;
     CMainFrame* m_frame = nullptr;
@@ -206,10 +189,10 @@ TEST_F(ZEVAViewTest, StartsOnItsDesignedFormAndPublishesItsWindowUntilDestroyed)
     EXPECT_EQ(Placed(view, view->m_HeaderBar).right, client.right - 2);
     EXPECT_EQ(Placed(view, view->m_NavigationTree).bottom, client.bottom - 2);
     // The view handler has its servers and the tree; the file tool bar lends two images.
-    EXPECT_EQ(m_views->init.calls, 1);
-    EXPECT_EQ(m_views->init.tree, &view->m_NavigationTree);
-    EXPECT_EQ(m_views->init.viewArea, &view->m_ViewCaption);
-    EXPECT_EQ(m_views->init.message, &view->m_MessageText);
+    EXPECT_EQ(m_viewServers->Views()->init.calls, 1);
+    EXPECT_EQ(m_viewServers->Views()->init.tree, &view->m_NavigationTree);
+    EXPECT_EQ(m_viewServers->Views()->init.viewArea, &view->m_ViewCaption);
+    EXPECT_EQ(m_viewServers->Views()->init.message, &view->m_MessageText);
     ASSERT_NE(view->GetFileToolBar(), nullptr);
     EXPECT_EQ(view->GetFileToolBar()->GetCount(), 2);
     EXPECT_FALSE(view->GetFileToolBar()->IsWindowVisible());
@@ -229,7 +212,7 @@ TEST_F(ZEVAViewTest, ASecondDocumentMakesNoToolBarsNorServersAgain)
     ASSERT_NE(view, nullptr);
     CToolBar* const fileBar = view->GetFileToolBar();
     const CImageList* const images = view->GetNavigationImages(0);
-    const int creations = m_factories[0]->creations;
+    const int creations = m_viewServers->Factory(0)->creations;
     const size_t resizes = Calls("views.Resize").size();
 
     CDocument* again = m_template->OpenDocumentFile(nullptr);
@@ -238,8 +221,8 @@ TEST_F(ZEVAViewTest, ASecondDocumentMakesNoToolBarsNorServersAgain)
     ASSERT_EQ(m_document->Views().front(), view) << "the one view serves the new document";
     EXPECT_EQ(view->GetFileToolBar(), fileBar);
     EXPECT_EQ(view->GetNavigationImages(0), images);
-    EXPECT_EQ(m_factories[0]->creations, creations);
-    EXPECT_EQ(m_views->init.calls, 1);
+    EXPECT_EQ(m_viewServers->Factory(0)->creations, creations);
+    EXPECT_EQ(m_viewServers->Views()->init.calls, 1);
     EXPECT_EQ(Calls("views.Resize").size(), resizes) << "the designed size is stored once";
     EXPECT_EQ(m_programManager.GetMainView(), view);
 }

@@ -73,16 +73,8 @@ protected:
         m_app->m_pProgMngr = &m_programManager;
         m_app->m_pCOMContainer = &m_container;
         m_previousHost = CMainFrame::SetDefaultHost(m_app.get());
-        m_servers[0] = new viewfakes::FakeViews(m_serverLog);
-        m_servers[1] = new viewfakes::FakeAdvViews(m_serverLog);
-        m_servers[2] = new viewfakes::FakeTools(m_serverLog);
-        m_servers[3] = new viewfakes::FakeConfigurations(m_serverLog);
-        for (int i = 0; i < 4; ++i) {
-            m_servers[i]->AddRef();
-            m_factories[i] = new viewfakes::FakeFactory(m_servers[i]);
-            m_factories[i]->AddRef();
-            ASSERT_EQ(RegisterInprocFactory(*kServers[i], m_factories[i]), S_OK);
-        }
+        m_viewServers = std::make_unique<viewfakes::RegisteredViewServers>(m_serverLog);
+        ASSERT_TRUE(m_viewServers->Registered());
         m_template = std::make_unique<CSingleDocTemplate>(
             IDR_MAINFRAME_MENU, RUNTIME_CLASS(CZEVADoc), RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CZEVAView));
         CDocument* document = m_template->OpenDocumentFile(nullptr);
@@ -119,12 +111,7 @@ protected:
         }
         m_app.reset();
         m_container.ReleaseAll();
-        for (int i = 0; i < 4; ++i) {
-            if (!m_factories[i]) continue;
-            RevokeInprocFactory(*kServers[i]);
-            m_factories[i]->Release();
-            m_servers[i]->Release();
-        }
+        m_viewServers.reset();
         *AfxGetStaticModuleState() = m_saved;
         QxResetSystemTables();
         PumpUntilIdle();
@@ -170,8 +157,6 @@ protected:
     }
     std::string Status() const { return m_frame->m_wndStatusBar.GetPaneText(0).str(); }
 
-    static constexpr const CLSID* kServers[4] = {&CLSID_ZEVAViews, &CLSID_ZEVAAdvViews, &CLSID_ZEVATools,
-                                                 &CLSID_ZEVAConfigurations};
     AFX_MODULE_STATE m_saved;
     ScopedMessageBoxRecorder m_boxes;
     CZEVAProgMngr m_programManager{5, 5, 5, 30, 3};
@@ -179,8 +164,7 @@ protected:
     std::unique_ptr<CZEVAApp> m_app;
     IMainFrameHost* m_previousHost = nullptr;
     viewfakes::Log m_serverLog;
-    IUnknown* m_servers[4] = {};
-    viewfakes::FakeFactory* m_factories[4] = {};
+    std::unique_ptr<viewfakes::RegisteredViewServers> m_viewServers;
     std::unique_ptr<CSingleDocTemplate> m_template;
     CZEVAView* m_view = nullptr;
     CZEVADoc* m_document = nullptr;
