@@ -21,6 +21,7 @@
 #include "app/core/ZEVADoc.h"
 #include "app/core/ZEVAView.h"
 #include "app/core/ZEVAViewResource.h"
+#include "app/core/tests/PriceFileWizard.h"
 #include "foundation/COMContainer.h"
 #include "foundation/TRange.h"
 #include "interfaces/IGeneticNN.h"
@@ -164,39 +165,6 @@ bool WriteMainWindowPage(const std::string& path, bool fromScreen, bool verify)
 
 namespace {
 
-// The wizard of a user who picks the price file and the moving-average trade system with a small
-// genetic search, and saves the new file beside the prices.
-class TrainedFileDialogs : public CStandInCoreDialogs {
-public:
-    explicit TrainedFileDialogs(fs::path folder) : m_folder(std::move(folder)) {}
-    INT_PTR RunNewFileWizard(CZEVAProgMngr* programManager, TPredictionFileRequest*, CWnd*,
-                             CNewZEVAFileData& data) override
-    {
-        CZEVAApp* app = GetZEVAApp();
-        if (!data.CreateEngines(programManager, app ? app->m_pCOMContainer : nullptr) ||
-            !data.TakePriceFile((m_folder / "SP500.csv").c_str()))
-            return IDCANCEL;
-        IGeneticNN* genetics = data.Engines.m_pGeneticNN;
-        genetics->put_Population(10);
-        TRange<int> inputs(3, 4), prediction(1, 1);
-        TRange<double> complexity(0.2, 0.4);
-        genetics->put_InputPeriodRange(&inputs);
-        genetics->put_PredictionRange(&prediction);
-        genetics->put_ComplexityLevelRange(&complexity);
-        data.TradeSystem = 0;
-        return IDOK;
-    }
-    INT_PTR RunStartTrainingDialog(CWnd*) override { return IDCANCEL; }
-    BOOL ChooseFile(BOOL open, LPCSTR, const CString&, LPCSTR, DWORD, CWnd*, CString& chosen) override
-    {
-        chosen = (m_folder / (open ? "SP500.csv" : "SP500.zvn")).c_str();
-        return TRUE;
-    }
-
-private:
-    fs::path m_folder;
-};
-
 int Generations(IGeneticNN* genetics, ITradeSystemBase* trade, bool prediction)
 {
     int n = 0;
@@ -236,7 +204,7 @@ bool WriteTrainedFilePage(const std::string& path, const std::string& priceFile,
         }
         const DesktopToolRunner runner =
             SetDesktopToolRunner([](const std::vector<CString>&) { return true; });
-        TrainedFileDialogs dialogs(folder);
+        CPriceFileWizard dialogs(folder, "SP500.csv", "SP500.zvn");
         ICoreDialogs* previousDialogs = SetCoreDialogs(&dialogs);
         CZEVAApp app;
         app.SetArguments({});

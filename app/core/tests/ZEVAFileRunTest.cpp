@@ -20,6 +20,7 @@
 #include "app/core/ZEVACommands.h"
 #include "app/core/ZEVADoc.h"
 #include "app/core/ZEVAView.h"
+#include "app/core/tests/PriceFileWizard.h"
 #include "foundation/COMContainer.h"
 #include "foundation/TRange.h"
 #include "interfaces/IGeneticNN.h"
@@ -74,41 +75,6 @@ bool SameButTrainingTime(const std::string& a, const std::string& b, std::string
     return true;
 }
 
-// The wizard of a user who picks the price file and the moving-average trade system, and saves
-// the new file under the proposed name in the run's folder.
-class ScriptedDialogs : public CStandInCoreDialogs {
-public:
-    explicit ScriptedDialogs(fs::path folder) : m_folder(std::move(folder)) {}
-    INT_PTR RunNewFileWizard(CZEVAProgMngr* programManager, TPredictionFileRequest*, CWnd*,
-                             CNewZEVAFileData& data) override
-    {
-        CZEVAApp* app = GetZEVAApp();
-        if (!data.CreateEngines(programManager, app ? app->m_pCOMContainer : nullptr)) return IDCANCEL;
-        if (!data.TakePriceFile((m_folder / "SP500.csv").c_str())) return IDCANCEL;
-        // A small search, as chosen on the wizard's genetic pages: ten solutions of short inputs
-        // and low complexity predicting one period ahead.
-        IGeneticNN* genetics = data.Engines.m_pGeneticNN;
-        genetics->put_Population(10);
-        TRange<int> inputs(3, 4), prediction(1, 1);
-        TRange<double> complexity(0.2, 0.4);
-        genetics->put_InputPeriodRange(&inputs);
-        genetics->put_PredictionRange(&prediction);
-        genetics->put_ComplexityLevelRange(&complexity);
-        data.TradeSystem = 0;
-        return IDOK;
-    }
-    INT_PTR RunStartTrainingDialog(CWnd*) override { return IDCANCEL; }
-    // Open: the price file; save: the new file.
-    BOOL ChooseFile(BOOL open, LPCSTR, const CString&, LPCSTR, DWORD, CWnd*, CString& chosen) override
-    {
-        chosen = (m_folder / (open ? "SP500.csv" : "SP500.zvn")).c_str();
-        return TRUE;
-    }
-
-private:
-    fs::path m_folder;
-};
-
 // One stage of the run: the program started on its own settings store, as on a first start.
 class ZEVAFileRun : public ::testing::Test {
 protected:
@@ -126,7 +92,7 @@ protected:
         // Fixed before the servers load: their generators seed from it.
         QxSetFixedNow(kFixedNow);
         m_registry = std::make_unique<TempRegistry>();
-        m_dialogs = std::make_unique<ScriptedDialogs>(m_folder);
+        m_dialogs = std::make_unique<CPriceFileWizard>(m_folder, "SP500.csv", "SP500.zvn");
         m_previousDialogs = SetCoreDialogs(m_dialogs.get());
     }
     void TearDown() override
@@ -195,7 +161,7 @@ protected:
 private:
     AFX_MODULE_STATE m_savedState{};
     DesktopToolRunner m_previousRunner;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<CPriceFileWizard> m_dialogs;
     ICoreDialogs* m_previousDialogs = nullptr;
 };
 
