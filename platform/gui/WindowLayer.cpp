@@ -344,6 +344,7 @@ void GuiLayer::Placed(HWND hwnd, UINT flags)
 {
     const auto e = Entry(hwnd);
     if (!e || !e->widget) return;
+    FollowTransparency(*e);
     RECT r{};
     GetWindowRect(hwnd, &r);
     const bool sized = e->surface->Width() != Width(r) || e->surface->Height() != Height(r);
@@ -511,6 +512,18 @@ void GuiLayer::FlushShown()
             FollowColourKey(*e);
             e->widget->update();
         }
+}
+
+void GuiLayer::FollowTransparency(WindowEntry& e)
+{
+    const bool transparent = (ExStyleOf(e.hwnd) & WS_EX_TRANSPARENT) != 0;
+    if (transparent == e.transparent) return;
+    e.transparent = transparent;
+    // An opaque widget's parent paints nothing under it: what it leaves unpainted would keep the
+    // display's older pixels.
+    if (e.widget) e.widget->setAttribute(Qt::WA_OpaquePaintEvent, !transparent);
+    if (transparent) e.surface->MarkTransparent(RECT{0, 0, e.surface->Width(), e.surface->Height()});
+    Redraw(e.hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
 }
 
 void GuiLayer::FollowColourKey(WindowEntry& e)
@@ -1326,6 +1339,7 @@ BOOL GuiLayer::SetLayered(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags)
     e->key = key;
     e->alpha = alpha;
     e->layered = flags;
+    FollowTransparency(*e);
     if (e->widget && !(StyleOf(hwnd) & WS_CHILD) && !IsOffscreen()) {
         e->widget->setWindowOpacity((flags & LWA_ALPHA) ? alpha / 255.0 : 1.0);
         FollowColourKey(*e);

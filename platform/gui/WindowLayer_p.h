@@ -159,6 +159,9 @@ private:
     // A colour-keyed top-level's shape on a real display: its pixels that are not the key, taken
     // again whenever its surface changes size or content.
     void FollowColourKey(WindowEntry& e);
+    // WS_EX_TRANSPARENT set or cleared after the window was made takes effect when the window is
+    // next placed or layered: its unpainted (and keyed) pixels show the parent again, or stop.
+    void FollowTransparency(WindowEntry& e);
     QRect WidgetGeometry(HWND hwnd) const;
     void Restack(HWND hwnd);
     void PaintFrame(HWND hwnd);

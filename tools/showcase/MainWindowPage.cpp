@@ -141,6 +141,22 @@ bool WriteMainWindowPage(const std::string& path, bool fromScreen, bool verify)
                 const COLORREF treeBack = At(image, InPage(frame, tree, POINT{t.right - 4, t.bottom - 4}));
                 std::printf("probe %-22s %06X\n", "tree background", static_cast<unsigned>(treeBack));
                 verified &= treeBack != area && treeBack != CLR_INVALID;
+                // The navigation pin's colour-keyed ground shows the caption band under it.
+                if (const HWND pin = ::GetDlgItem(view, IDC_NAVIGATION_PIN)) {
+                    const COLORREF ground = At(image, InPage(frame, pin, POINT{1, 1}));
+                    const COLORREF beside = At(image, InPage(frame, pin, POINT{-3, 1}));
+                    std::printf("probe %-22s %06X beside %06X\n", "pin ground", static_cast<unsigned>(ground),
+                                static_cast<unsigned>(beside));
+                    const auto near = [](COLORREF a, COLORREF b) {
+                        return std::abs(GetRValue(a) - GetRValue(b)) <= 16 &&
+                               std::abs(GetGValue(a) - GetGValue(b)) <= 16 &&
+                               std::abs(GetBValue(a) - GetBValue(b)) <= 16;
+                    };
+                    verified &= ground != CLR_INVALID && beside != CLR_INVALID && near(ground, beside);
+                } else {
+                    std::fprintf(stderr, "qxshowcase: main window: the navigation pin is missing\n");
+                    verified = false;
+                }
                 // The tree's roots as it draws them.
                 std::vector<std::string> drawn;
                 const QxTextOutHook previous =

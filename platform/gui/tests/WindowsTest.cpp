@@ -364,6 +364,41 @@ TEST_F(Windows, AColourKeyedWindowEnlargedAfterItWasShownShowsAllOfItOnTheScreen
         EXPECT_NE(shot.at(p.x, p.y), kKey) << p.x << "," << p.y;
 }
 
+// A control from a dialog template is made see-through after it exists (its ex style changed,
+// then placed again): on a real display its key pixels must show the parent, not an unpainted
+// ground.
+TEST_F(Windows, AColourKeyedChildMadeTransparentAfterItWasCreatedShowsTheParentOnTheScreen)
+{
+    Recorder parent, child;
+    parent.fill = kBlue;
+    child.handler = [](HWND hwnd, UINT m, WPARAM, LPARAM, LRESULT&) {
+        if (m != WM_PAINT) return false;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        const RECT all{0, 0, 40, 40}, inner{10, 10, 30, 30};
+        HBRUSH key = CreateSolidBrush(kKey), red = CreateSolidBrush(kRed);
+        FillRect(dc, &all, key);
+        FillRect(dc, &inner, red);
+        DeleteObject(key);
+        DeleteObject(red);
+        EndPaint(hwnd, &ps);
+        return true;
+    };
+    HWND p = Make(parent, WS_POPUP | WS_VISIBLE, 60, 60, 120, 100);
+    HWND c = Make(child, WS_CHILD | WS_VISIBLE, 20, 20, 40, 40, p);
+    PumpUntilIdle();
+    SetWindowLongPtr(c, GWL_EXSTYLE, GetWindowLongPtr(c, GWL_EXSTYLE) | WS_EX_LAYERED | WS_EX_TRANSPARENT);
+    SetWindowPos(c, nullptr, 0, 0, 40, 40, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(SetLayeredWindowAttributes(c, kKey, 0, LWA_COLORKEY));
+    InvalidateRect(c, nullptr, TRUE);
+    PumpUntilIdle();
+    const auto shot = Screenshot(p);
+    ASSERT_EQ(shot.width(), 120);
+    EXPECT_EQ(shot.at(40, 40), kRed);
+    for (const POINT q : {POINT{22, 22}, POINT{57, 57}, POINT{40, 24}})
+        EXPECT_EQ(shot.at(q.x, q.y), kBlue) << q.x << "," << q.y;
+}
+
 TEST_F(Windows, InvalidateRectPaintsOnlyTheUpdateRegion)
 {
     Recorder r;
