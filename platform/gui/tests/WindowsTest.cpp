@@ -112,6 +112,24 @@ bool PaintsOnlyItsLeftPart(HWND hwnd, UINT m, WPARAM, LPARAM, LRESULT&)
     return true;
 }
 
+// Red inside a key-coloured border 10 pixels wide, whatever the window's size.
+bool PaintsRedInAKeyBorder(HWND hwnd, UINT m, WPARAM, LPARAM, LRESULT&)
+{
+    if (m != WM_PAINT) return false;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT all{};
+    GetClientRect(hwnd, &all);
+    const RECT inner{10, 10, all.right - 10, all.bottom - 10};
+    HBRUSH key = CreateSolidBrush(kKey), red = CreateSolidBrush(kRed);
+    FillRect(dc, &all, key);
+    FillRect(dc, &inner, red);
+    DeleteObject(key);
+    DeleteObject(red);
+    EndPaint(hwnd, &ps);
+    return true;
+}
+
 class Windows : public ::testing::Test {
 protected:
     void TearDown() override
@@ -298,19 +316,7 @@ TEST_F(Windows, ATransparentChildLetsTheParentShowThrough)
 TEST_F(Windows, AColourKeyMakesItsPixelsTransparentInASnapshot)
 {
     Recorder r;
-    r.handler = [](HWND hwnd, UINT m, WPARAM, LPARAM, LRESULT&) {
-        if (m != WM_PAINT) return false;
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        HBRUSH key = CreateSolidBrush(kKey), red = CreateSolidBrush(kRed);
-        const RECT all{0, 0, 80, 80}, inner{10, 10, 70, 70};
-        FillRect(dc, &all, key);
-        FillRect(dc, &inner, red);
-        DeleteObject(key);
-        DeleteObject(red);
-        EndPaint(hwnd, &ps);
-        return true;
-    };
+    r.handler = &PaintsRedInAKeyBorder;
     HWND w = Make(r, WS_POPUP, 300, 300, 80, 80, nullptr, WS_EX_LAYERED);
     ASSERT_TRUE(SetLayeredWindowAttributes(w, kKey, 255, LWA_COLORKEY));
     ShowWindow(w, SW_SHOW);
@@ -331,22 +337,7 @@ TEST_F(Windows, AColourKeyMakesItsPixelsTransparentInASnapshot)
 TEST_F(Windows, AColourKeyedWindowEnlargedAfterItWasShownShowsAllOfItOnTheScreen)
 {
     Recorder r;
-    // A key-coloured border 10 pixels wide around red, whatever the size.
-    r.handler = [](HWND hwnd, UINT m, WPARAM, LPARAM, LRESULT&) {
-        if (m != WM_PAINT) return false;
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        RECT all{};
-        GetClientRect(hwnd, &all);
-        const RECT inner{10, 10, all.right - 10, all.bottom - 10};
-        HBRUSH key = CreateSolidBrush(kKey), red = CreateSolidBrush(kRed);
-        FillRect(dc, &all, key);
-        FillRect(dc, &inner, red);
-        DeleteObject(key);
-        DeleteObject(red);
-        EndPaint(hwnd, &ps);
-        return true;
-    };
+    r.handler = &PaintsRedInAKeyBorder;
     HWND w = Make(r, WS_POPUP, 40, 40, 80, 60, nullptr, WS_EX_LAYERED);
     ASSERT_TRUE(SetLayeredWindowAttributes(w, kKey, 255, LWA_COLORKEY));
     ShowWindow(w, SW_SHOW);
@@ -371,19 +362,7 @@ TEST_F(Windows, AColourKeyedChildMadeTransparentAfterItWasCreatedShowsTheParentO
 {
     Recorder parent, child;
     parent.fill = kBlue;
-    child.handler = [](HWND hwnd, UINT m, WPARAM, LPARAM, LRESULT&) {
-        if (m != WM_PAINT) return false;
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        const RECT all{0, 0, 40, 40}, inner{10, 10, 30, 30};
-        HBRUSH key = CreateSolidBrush(kKey), red = CreateSolidBrush(kRed);
-        FillRect(dc, &all, key);
-        FillRect(dc, &inner, red);
-        DeleteObject(key);
-        DeleteObject(red);
-        EndPaint(hwnd, &ps);
-        return true;
-    };
+    child.handler = &PaintsRedInAKeyBorder;
     HWND p = Make(parent, WS_POPUP | WS_VISIBLE, 60, 60, 120, 100);
     HWND c = Make(child, WS_CHILD | WS_VISIBLE, 20, 20, 40, 40, p);
     PumpUntilIdle();
