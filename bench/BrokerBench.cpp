@@ -7,7 +7,7 @@
 #include <cstring>
 #include <thread>
 
-#include "foundation/ZEVAProgMngr.h"
+#include "foundation/programs/ZEVAProgMngr.h"
 #include "platform/core/Messages.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/Wnd.h"

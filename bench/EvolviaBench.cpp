@@ -12,8 +12,8 @@
 #include <string>
 #include <thread>
 
-#include "foundation/COMContainer.h"
-#include "foundation/TTupleInfo.h"
+#include "foundation/system/COMContainer.h"
+#include "foundation/trading/TTupleInfo.h"
 #include "interfaces/ITickerbook.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/Com.h"

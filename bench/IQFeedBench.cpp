@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/RegistryAccess.h"
+#include "foundation/system/RegistryAccess.h"
 #include "iqfeed/IQFeedData.h"
 #include "iqfeed/testing/FakeIQFeedServer.h"
 #include "platform/core/DesktopEntry.h"

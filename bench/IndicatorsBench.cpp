@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "foundation/MovingAverages.h"
-#include "foundation/TSeriesStats.h"
-#include "foundation/Volatility.h"
-#include "foundation/tests/PriceSeries.h"
-#include "foundation/tests/SyntheticBars.h"
+#include "foundation/analysis/MovingAverages.h"
+#include "foundation/analysis/Volatility.h"
+#include "foundation/analysis/tests/PriceSeries.h"
+#include "foundation/analysis/tests/SyntheticBars.h"
+#include "interfaces/TSeriesStats.h"
 
 #if ZEVA_BENCH_PEERS
 extern "C" {

@@ -16,8 +16,8 @@
 
 #include "app/core/ZEVAApp.h"
 #include "app/core/ZEVADoc.h"
-#include "foundation/COMContainer.h"
-#include "foundation/ZEVAProgMngr.h"
+#include "foundation/programs/ZEVAProgMngr.h"
+#include "foundation/system/COMContainer.h"
 #include "interfaces/IData.h"
 #include "interfaces/IGeneticNN.h"
 #include "interfaces/ITickerbook.h"

@@ -28,7 +28,8 @@ endif()
 # One test program per folder: every tests/*Test.cpp beside the code, discovered by CTest.
 #   zeva_add_tests(NAME <exe> LIBS <libs...> [ENVIRONMENT <VAR=value...>] [SOURCES <extra...>]
 #                  [SANITIZER_STAGE])
-# DIRECTORY <dir> takes the *Test.cpp of another folder than tests/ (a second program beside it).
+# DIRECTORY <dir> takes the *Test.cpp of another folder than tests/ (a second program beside it),
+# or of several: a pattern such as */tests gathers every room's tests into one program.
 function(zeva_add_tests)
     if(NOT ZEVA_TESTS)
         return()

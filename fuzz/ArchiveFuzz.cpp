@@ -1,11 +1,11 @@
 // The archive primitives and the records that read themselves from an archive.
 #include <cstdint>
 
-#include "foundation/FileHeader.h"
-#include "foundation/FinancialSymbol.h"
-#include "foundation/NewsArticle.h"
-#include "foundation/Random.h"
-#include "foundation/TimeEx.h"
+#include "foundation/analysis/Random.h"
+#include "foundation/files/FileHeader.h"
+#include "foundation/market/FinancialSymbol.h"
+#include "foundation/market/NewsArticle.h"
+#include "foundation/time/TimeEx.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Time.h"

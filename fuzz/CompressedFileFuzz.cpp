@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "foundation/LZRW1Codec.h"
+#include "foundation/base/LZRW1Codec.h"
 #include "platform/core/MessageBoxHook.h"
 
 namespace {

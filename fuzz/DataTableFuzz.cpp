@@ -1,8 +1,8 @@
 // The delimited-text parser and the data table over an arbitrary text.
 #include <cstdint>
 
-#include "foundation/DataTable.h"
-#include "foundation/GenericDataParser.h"
+#include "foundation/data/DataTable.h"
+#include "foundation/data/GenericDataParser.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/HtmlExtraction.h"
+#include "foundation/net/HtmlExtraction.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/COMContainer.h"
+#include "foundation/system/COMContainer.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/MessageBoxHook.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/LZRW1Codec.h"
+#include "foundation/base/LZRW1Codec.h"
 #include "platform/core/MessageBoxHook.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "foundation/COMContainer.h"
-#include "foundation/MetaStock.h"
+#include "foundation/data/MetaStock.h"
+#include "foundation/system/COMContainer.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/core/Exception.h"
 #include "servers/ingestor/Data.h"

@@ -3,7 +3,7 @@
 // networks whose record is one word).
 #include <cstdint>
 
-#include "foundation/tests/EngineStubs.h"
+#include "foundation/system/tests/EngineStubs.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/core/Com.h"
 #include "platform/core/ComModule.h"

@@ -3,7 +3,7 @@
 // back and must store the same bytes), and the input read as a key statistics page.
 #include <cstdint>
 
-#include "foundation/StockAnalysis.h"
+#include "foundation/analysis/StockAnalysis.h"
 #include "fuzz/FuzzSupport.h"
 #include "servers/tickerbook/FundamentalData.h"
 

@@ -2,11 +2,11 @@
 // input; a record that loads is stored again and loaded back, and must give the same bytes.
 #include <cstdint>
 
-#include "foundation/TPredSysResults.h"
-#include "foundation/TProfitAndLoss.h"
-#include "foundation/TTradeSysResults.h"
-#include "foundation/TTransaction.h"
-#include "foundation/TTransactionsGroup.h"
+#include "foundation/trading/TPredSysResults.h"
+#include "foundation/trading/TProfitAndLoss.h"
+#include "foundation/trading/TTradeSysResults.h"
+#include "foundation/trading/TTransaction.h"
+#include "foundation/trading/TTransactionsGroup.h"
 #include "fuzz/FuzzSupport.h"
 
 using zevafuzz::ExpectStableRoundTrip;

@@ -2,7 +2,7 @@
 // table, and every link built for a symbol the input chooses. Nothing is opened.
 #include <cstdint>
 
-#include "foundation/WebLinks.h"
+#include "foundation/net/WebLinks.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/core/Exception.h"
 

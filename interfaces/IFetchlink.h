@@ -8,7 +8,7 @@ class CCOMContainer;
 class CIQFeedData;
 class CWnd;
 struct TFinancialQuote;
-#include "foundation/TProxySettings.h" // stConnectionParams
+#include "interfaces/TProxySettings.h" // stConnectionParams
 struct stFetchlinkUpdateParams;
 
 inline constexpr GUID LIBID_FETCHLINKCOMLib = QX_GUID("{887AE375-4899-4E9A-9262-359B188DFBB4}");

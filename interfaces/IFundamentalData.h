@@ -4,7 +4,7 @@
 // new values were stored) follows each one on that worker's thread.
 #pragma once
 
-#include "foundation/TProxySettings.h" // stConnectionParams
+#include "interfaces/TProxySettings.h" // stConnectionParams
 #include "platform/core/Dispatch.h"
 
 class CArchive;

@@ -6,7 +6,7 @@
 
 class CCOMContainer;
 class CIQFeedData;
-#include "foundation/TProxySettings.h" // stConnectionParams
+#include "interfaces/TProxySettings.h" // stConnectionParams
 
 inline constexpr GUID LIBID_INGESTORCOMLib = QX_GUID("{3014B7AA-18DA-461C-9E65-8308AC860B86}");
 inline constexpr IID IID_IIngestor = QX_GUID("{F25BB2DB-CA1C-4798-BBDB-31EE3F760E5E}");

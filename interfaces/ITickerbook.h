@@ -4,7 +4,7 @@
 // archive and containers are handed over by address.
 #pragma once
 
-#include "foundation/TProxySettings.h" // stConnectionParams
+#include "interfaces/TProxySettings.h" // stConnectionParams
 #include "platform/core/Dispatch.h"
 
 class CArchive;

@@ -2,7 +2,7 @@
 // order and widths are shared by every module that reads it.
 #pragma once
 
-#include "foundation/TSeriesStats.h"
+#include "interfaces/TSeriesStats.h"
 #include "platform/core/wintypes.h"
 
 // Spare elements beyond the entry count of every data array, for indicator look-backs.

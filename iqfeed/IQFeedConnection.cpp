@@ -2,7 +2,7 @@
 
 #include <pthread.h>
 
-#include "foundation/RegistryAccess.h"
+#include "foundation/system/RegistryAccess.h"
 #include "iqfeed/IQFeedLines.h"
 #include "platform/core/Thread.h"
 

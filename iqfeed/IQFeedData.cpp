@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "foundation/MarketCalendar.h"
-#include "foundation/MarketTimeFrame.h"
+#include "foundation/time/MarketCalendar.h"
+#include "foundation/time/MarketTimeFrame.h"
 #include "iqfeed/IQFeedSocket.h"
 #include "iqfeed/IQFeedUIThread.h"
 #include "platform/core/Clock.h"

@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/NewsArticle.h"
-#include "foundation/TFinancialQuote.h"
-#include "foundation/TLevelIIQuote.h"
+#include "foundation/market/NewsArticle.h"
+#include "foundation/market/TFinancialQuote.h"
+#include "foundation/market/TLevelIIQuote.h"
 #include "iqfeed/IQFeedConnection.h"
 #include "iqfeed/IQFeedFields.h"
 #include "iqfeed/IQFeedLines.h"

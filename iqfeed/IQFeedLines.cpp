@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/DateText.h"
-#include "foundation/MarketCalendar.h"
-#include "foundation/StringHelpers.h"
+#include "foundation/base/StringHelpers.h"
+#include "foundation/time/DateText.h"
+#include "foundation/time/MarketCalendar.h"
 #include "platform/core/Clock.h"
 
 namespace iqfeed {

@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-#include "foundation/NewsArticle.h"
-#include "foundation/TFinancialQuote.h"
-#include "foundation/TLevelIIQuote.h"
+#include "foundation/market/NewsArticle.h"
+#include "foundation/market/TFinancialQuote.h"
+#include "foundation/market/TLevelIIQuote.h"
 #include "iqfeed/IQFeedFields.h"
 #include "platform/core/String.h"
 #include "platform/core/Time.h"

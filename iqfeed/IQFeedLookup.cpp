@@ -4,8 +4,8 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "foundation/MarketTimeFrame.h"
-#include "foundation/Random.h"
+#include "foundation/analysis/Random.h"
+#include "foundation/time/MarketTimeFrame.h"
 #include "iqfeed/IQFeedData.h"
 #include "iqfeed/IQFeedFields.h"
 #include "platform/core/Clock.h"

@@ -2,7 +2,7 @@
 
 #include <pthread.h>
 
-#include "foundation/RegistryAccess.h"
+#include "foundation/system/RegistryAccess.h"
 #include "iqfeed/IQFeedData.h"
 #include "platform/core/DesktopEntry.h"
 #include "platform/core/Messages.h"

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "foundation/MarketCalendar.h"
+#include "foundation/time/MarketCalendar.h"
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/TFinancialQuote.h"
+#include "foundation/market/TFinancialQuote.h"
 #include "platform/core/Exception.h"
 #include "platform/core/String.h"
 #include "platform/core/Time.h"

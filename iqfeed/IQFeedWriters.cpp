@@ -2,12 +2,12 @@
 // request, one row a line in the order the lines arrived.
 #include <algorithm>
 
-#include "foundation/DateText.h"
-#include "foundation/FileText.h"
-#include "foundation/MarketTimeFrame.h"
-#include "foundation/QuoteCsv.h"
-#include "foundation/SymbolMarkets.h"
-#include "foundation/SymbolRules.h"
+#include "foundation/data/QuoteCsv.h"
+#include "foundation/files/FileText.h"
+#include "foundation/market/SymbolMarkets.h"
+#include "foundation/market/SymbolRules.h"
+#include "foundation/time/DateText.h"
+#include "foundation/time/MarketTimeFrame.h"
 #include "iqfeed/IQFeedFields.h"
 #include "iqfeed/IQFeedWorkRequest.h"
 #include "platform/core/Clock.h"

@@ -4,7 +4,7 @@
 #include <ctime>
 #include <mutex>
 
-#include "foundation/TFinancialQuote.h"
+#include "foundation/market/TFinancialQuote.h"
 #include "platform/core/SpecialFolders.h"
 #include "platform/core/Time.h"
 #include "platform/module/Profile.h"

@@ -1,7 +1,7 @@
 #include "portfolio/ContactInst.h"
 
-#include "foundation/ArchiveReaders.h"
-#include "foundation/FileHeader.h"
+#include "foundation/files/ArchiveReaders.h"
+#include "foundation/files/FileHeader.h"
 
 #include <string>
 

@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
-#include "foundation/GenericDataParser.h"
-#include "foundation/HtmlExtraction.h"
-#include "foundation/PathHelpers.h"
-#include "foundation/ServiceHosts.h"
-#include "foundation/WebFetchlink.h"
+#include "foundation/data/GenericDataParser.h"
+#include "foundation/files/PathHelpers.h"
+#include "foundation/net/HtmlExtraction.h"
+#include "foundation/net/ServiceHosts.h"
+#include "foundation/net/WebFetchlink.h"
 #include "platform/core/File.h"
 #include "platform/core/FileStatus.h"
 #include "platform/core/ReplaceFile.h"

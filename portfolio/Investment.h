@@ -7,13 +7,13 @@
 
 #include <memory>
 
-#include "foundation/MarketTimeFrame.h"
-#include "foundation/OnlineChecks.h"
-#include "foundation/TFinancialQuote.h"
-#include "foundation/TProxySettings.h"
-#include "foundation/TTradeSysParams.h"
-#include "foundation/TTransactionsGroup.h"
-#include "foundation/TimeEx.h"
+#include "foundation/market/TFinancialQuote.h"
+#include "foundation/net/OnlineChecks.h"
+#include "foundation/time/MarketTimeFrame.h"
+#include "foundation/time/TimeEx.h"
+#include "foundation/trading/TTradeSysParams.h"
+#include "foundation/trading/TTransactionsGroup.h"
+#include "interfaces/TProxySettings.h"
 #include "platform/core/Archive.h"
 #include "platform/core/String.h"
 #include "platform/core/Sync.h"

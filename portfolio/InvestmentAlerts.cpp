@@ -1,7 +1,7 @@
 // The investment's alert array: every change builds a new array and frees the old one.
 #include <new>
 
-#include "foundation/MathHelpers.h"
+#include "foundation/analysis/MathHelpers.h"
 #include "portfolio/Investment.h"
 
 BOOL CInvestment::ReplaceAlerts(TPriceAlert* alerts, int count)

@@ -2,10 +2,10 @@
 #include <cmath>
 #include <new>
 
-#include "foundation/ArchiveReaders.h"
-#include "foundation/FileHeader.h"
-#include "foundation/FileHelpers.h"
-#include "foundation/SymbolMarkets.h"
+#include "foundation/files/ArchiveReaders.h"
+#include "foundation/files/FileHeader.h"
+#include "foundation/files/FileHelpers.h"
+#include "foundation/market/SymbolMarkets.h"
 #include "platform/core/ArchiveException.h"
 #include "platform/core/FileStatus.h"
 #include "portfolio/Investment.h"

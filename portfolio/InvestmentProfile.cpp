@@ -2,11 +2,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "foundation/EnumNames.h"
-#include "foundation/HtmlExtraction.h"
-#include "foundation/OnlineChecks.h"
-#include "foundation/StringHelpers.h"
-#include "foundation/SymbolMarkets.h"
+#include "foundation/base/EnumNames.h"
+#include "foundation/base/StringHelpers.h"
+#include "foundation/market/SymbolMarkets.h"
+#include "foundation/net/HtmlExtraction.h"
+#include "foundation/net/OnlineChecks.h"
 #include "portfolio/Investment.h"
 #include "portfolio/WebInfos.h"
 

@@ -1,9 +1,9 @@
 // The investment's quote from the web, through the retrieval server.
-#include "foundation/COMContainer.h"
-#include "foundation/CoInitializer.h"
-#include "foundation/MarketTimeFrame.h"
-#include "foundation/OnlineChecks.h"
-#include "foundation/ServerCreation.h"
+#include "foundation/net/OnlineChecks.h"
+#include "foundation/system/COMContainer.h"
+#include "foundation/system/CoInitializer.h"
+#include "foundation/system/ServerCreation.h"
+#include "foundation/time/MarketTimeFrame.h"
 #include "portfolio/Investment.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/DebugTracer.h"
-#include "foundation/FileTypes.h"
-#include "foundation/PathHelpers.h"
-#include "foundation/StringHelpers.h"
-#include "foundation/SymbolRules.h"
-#include "foundation/TimeEx.h"
+#include "foundation/base/StringHelpers.h"
+#include "foundation/files/FileTypes.h"
+#include "foundation/files/PathHelpers.h"
+#include "foundation/market/SymbolRules.h"
+#include "foundation/system/DebugTracer.h"
+#include "foundation/time/TimeEx.h"
 #include "interfaces/IGeneticNN.h"
 #include "interfaces/ITickerbook.h"
 #include "interfaces/ITradeSystemBase.h"

@@ -10,8 +10,8 @@
 #include <mutex>
 #include <string>
 
-#include "foundation/COMContainer.h"
-#include "foundation/HtmlWriter.h"
+#include "foundation/net/HtmlWriter.h"
+#include "foundation/system/COMContainer.h"
 #include "interfaces/ISynaptor.h"
 #include "platform/core/Archive.h"
 #include "platform/core/String.h"

@@ -5,13 +5,13 @@
 #include <climits>
 #include <thread>
 
-#include "foundation/COMContainer.h"
-#include "foundation/ExceptionExt.h"
-#include "foundation/PathHelpers.h"
-#include "foundation/PriceDataFile.h"
-#include "foundation/ProcessLaunch.h"
-#include "foundation/SymbolRules.h"
-#include "foundation/TimeEx.h"
+#include "foundation/data/PriceDataFile.h"
+#include "foundation/files/PathHelpers.h"
+#include "foundation/market/SymbolRules.h"
+#include "foundation/system/COMContainer.h"
+#include "foundation/system/ExceptionExt.h"
+#include "foundation/system/ProcessLaunch.h"
+#include "foundation/time/TimeEx.h"
 #include "interfaces/ITickerbook.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/Messages.h"

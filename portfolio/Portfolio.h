@@ -10,8 +10,8 @@
 #include <mutex>
 #include <vector>
 
-#include "foundation/OnlineChecks.h"
-#include "foundation/TProxySettings.h"
+#include "foundation/net/OnlineChecks.h"
+#include "interfaces/TProxySettings.h"
 #include "platform/core/MessageBoxHook.h"
 #include "portfolio/PortfolioGroup.h"
 #include "portfolio/PortfolioMessage.h"

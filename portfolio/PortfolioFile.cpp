@@ -3,8 +3,8 @@
 #include <cstring>
 #include <memory>
 
-#include "foundation/ArchiveReaders.h"
-#include "foundation/FileHeader.h"
+#include "foundation/files/ArchiveReaders.h"
+#include "foundation/files/FileHeader.h"
 #include "platform/core/ArchiveException.h"
 #include "platform/core/Clock.h"
 #include "platform/core/File.h"

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/NewsArticle.h"
-#include "foundation/TTransaction.h"
+#include "foundation/market/NewsArticle.h"
+#include "foundation/trading/TTransaction.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Object.h"
 #include "platform/core/String.h"

@@ -6,12 +6,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "foundation/DebugTracer.h"
-#include "foundation/MarketTimeFrame.h"
-#include "foundation/MathHelpers.h"
-#include "foundation/NumberFormat.h"
-#include "foundation/QuoteCsv.h"
-#include "foundation/ServerCreation.h"
+#include "foundation/analysis/MathHelpers.h"
+#include "foundation/base/NumberFormat.h"
+#include "foundation/data/QuoteCsv.h"
+#include "foundation/system/DebugTracer.h"
+#include "foundation/system/ServerCreation.h"
+#include "foundation/time/MarketTimeFrame.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Exception.h"
 #include "platform/core/FileStatus.h"

@@ -2,8 +2,8 @@
 // loaded.
 #include <cstring>
 
-#include "foundation/FileHeader.h"
-#include "foundation/SymbolMarkets.h"
+#include "foundation/files/FileHeader.h"
+#include "foundation/market/SymbolMarkets.h"
 #include "platform/core/ArchiveException.h"
 #include "portfolio/PortfolioInvestment.h"
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numeric>
 
-#include "foundation/MathHelpers.h"
-#include "foundation/NumberFormat.h"
+#include "foundation/analysis/MathHelpers.h"
+#include "foundation/base/NumberFormat.h"
 #include "portfolio/PortfolioGroup.h"
 
 namespace {

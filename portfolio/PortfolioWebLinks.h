@@ -2,8 +2,8 @@
 // page of the user's broker for an investment, the shares and the price filled in.
 #pragma once
 
-#include "foundation/OnlineChecks.h"
-#include "foundation/TWebLinkQuery.h"
+#include "foundation/net/OnlineChecks.h"
+#include "foundation/net/TWebLinkQuery.h"
 
 class CInvestment;
 class IInvestmentProgramManager;

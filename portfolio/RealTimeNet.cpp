@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "foundation/ArchiveTag.h"
-#include "foundation/PathHelpers.h"
-#include "foundation/ServerCreation.h"
+#include "foundation/files/ArchiveTag.h"
+#include "foundation/files/PathHelpers.h"
+#include "foundation/system/ServerCreation.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"

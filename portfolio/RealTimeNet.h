@@ -4,9 +4,9 @@
 // folder. The main program and Fetchdesk install the factory that gives investments this class.
 #pragma once
 
-#include "foundation/CoInitializer.h"
-#include "foundation/TFinancialQuote.h"
-#include "foundation/TimeEx.h"
+#include "foundation/market/TFinancialQuote.h"
+#include "foundation/system/CoInitializer.h"
+#include "foundation/time/TimeEx.h"
 #include "interfaces/IBaseNN.h"
 #include "portfolio/Investment.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "foundation/MathHelpers.h"
-#include "foundation/StringHelpers.h"
+#include "foundation/analysis/MathHelpers.h"
+#include "foundation/base/StringHelpers.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/Wnd.h"
 #include "platform/module/Profile.h"

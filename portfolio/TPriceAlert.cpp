@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "foundation/FileHeader.h"
-#include "foundation/MathHelpers.h"
-#include "portfolio/Investment.h"
+#include "foundation/analysis/MathHelpers.h"
+#include "foundation/files/FileHeader.h"
 #include "platform/core/ArchiveException.h"
+#include "portfolio/Investment.h"
 
 TPriceAlert::TPriceAlert(int variable, int condition, int action, float value)
     : Variable(variable), Condition(condition), Action(action), Value(value)

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <vector>
 
-#include "foundation/EnumNames.h"
-#include "foundation/MarketTimeFrame.h"
-#include "foundation/SymbolMarkets.h"
-#include "foundation/SymbolRules.h"
+#include "foundation/base/EnumNames.h"
+#include "foundation/market/SymbolMarkets.h"
+#include "foundation/market/SymbolRules.h"
+#include "foundation/time/MarketTimeFrame.h"
 #include "platform/core/Clock.h"
 #include "platform/core/File.h"
 #include "portfolio/PortfolioInvestment.h"

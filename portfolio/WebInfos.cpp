@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "foundation/HtmlExtraction.h"
-#include "foundation/PathHelpers.h"
-#include "foundation/Scrambler.h"
-#include "foundation/StringHelpers.h"
-#include "foundation/SymbolMarkets.h"
-#include "foundation/WebFetchlink.h"
-#include "foundation/WebLinks.h"
-#include "foundation/OnlineChecks.h"
+#include "foundation/base/Scrambler.h"
+#include "foundation/base/StringHelpers.h"
+#include "foundation/files/PathHelpers.h"
+#include "foundation/market/SymbolMarkets.h"
+#include "foundation/net/HtmlExtraction.h"
+#include "foundation/net/OnlineChecks.h"
+#include "foundation/net/WebFetchlink.h"
+#include "foundation/net/WebLinks.h"
 #include "platform/core/ArchiveException.h"
 #include "platform/core/File.h"
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "foundation/OnlineChecks.h"
-#include "foundation/TProxySettings.h"
+#include "foundation/net/OnlineChecks.h"
+#include "interfaces/TProxySettings.h"
 #include "platform/core/Archive.h"
 #include "platform/core/String.h"
 

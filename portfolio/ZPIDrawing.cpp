@@ -2,9 +2,9 @@
 
 #include <atomic>
 
-#include "foundation/COMContainer.h"
-#include "foundation/MarketTimeFrame.h"
-#include "foundation/ServerCreation.h"
+#include "foundation/system/COMContainer.h"
+#include "foundation/system/ServerCreation.h"
+#include "foundation/time/MarketTimeFrame.h"
 #include "platform/core/Bstr.h"
 #include "portfolio/PortfolioInvestment.h"
 

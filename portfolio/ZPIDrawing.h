@@ -4,8 +4,8 @@
 // interface.
 #pragma once
 
-#include "foundation/CoInitializer.h"
-#include "foundation/PriceDataFile.h"
+#include "foundation/data/PriceDataFile.h"
+#include "foundation/system/CoInitializer.h"
 #include "interfaces/IData.h"
 #include "interfaces/IIngestor.h"
 #include "platform/core/Sync.h"

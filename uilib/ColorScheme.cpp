@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "foundation/SafeArray.h"
+#include "foundation/base/SafeArray.h"
 #include "platform/gui/SystemMetrics.h"
 #include "uilib/ControlAppearance.h"
 #include "uilib/MenuExtStyle.h"

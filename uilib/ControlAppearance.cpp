@@ -1,6 +1,6 @@
 #include "uilib/ControlAppearance.h"
 
-#include "foundation/RegistryAccess.h"
+#include "foundation/system/RegistryAccess.h"
 #include "platform/core/Registry.h"
 
 const char* const kControlsKey = "Software\\Quarvex Tech\\QXControls";

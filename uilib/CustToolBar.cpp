@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "foundation/SafeArray.h"
+#include "foundation/base/SafeArray.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Surface.h"
 #include "platform/gui/SystemMetrics.h"

@@ -1,8 +1,8 @@
 // Text widths measured with a DC's selected font, in the forms the path and news helpers take.
 #pragma once
 
-#include "foundation/NewsArticle.h"
-#include "foundation/PathHelpers.h"
+#include "foundation/files/PathHelpers.h"
+#include "foundation/market/NewsArticle.h"
 #include "platform/gui/DC.h"
 
 // The DC must outlive the function.

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/SafeArray.h"
+#include "foundation/base/SafeArray.h"
 #include "platform/core/ArchiveException.h"
 #include "platform/gui/BmpFile.h"
 #include "uilib/ColorScheme.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/SafeArray.h"
+#include "foundation/base/SafeArray.h"
 #include "platform/core/GlobalMemory.h"
 #include "platform/core/ReplaceFile.h"
 

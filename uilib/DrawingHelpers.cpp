@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "foundation/NumberFormat.h"
-#include "foundation/SafeArray.h"
+#include "foundation/base/NumberFormat.h"
+#include "foundation/base/SafeArray.h"
 #include "platform/core/Time.h"
 #include "uilib/DCGuards.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "foundation/ProcessLaunch.h"
-#include "foundation/SafeArray.h"
-#include "foundation/SupportAddress.h"
+#include "foundation/base/SafeArray.h"
+#include "foundation/net/SupportAddress.h"
+#include "foundation/system/ProcessLaunch.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/Sync.h"
 #include "platform/gui/CommonDialogs.h"

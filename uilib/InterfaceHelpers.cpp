@@ -6,8 +6,8 @@
 #include <climits>
 #include <unistd.h>
 
-#include "foundation/SystemInfo.h"
-#include "foundation/UsageReport.h"
+#include "foundation/net/UsageReport.h"
+#include "foundation/system/SystemInfo.h"
 #include "platform/core/GlobalMemory.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/CommonDialogs.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/FileHelpers.h"
+#include "foundation/files/FileHelpers.h"
 #include "platform/core/MessageMap.h"
 #include "platform/gui/ImageList.h"
 #include "platform/gui/SystemMetrics.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "foundation/NumberFormat.h"
+#include "foundation/base/NumberFormat.h"
 #include "platform/gui/ImageList.h"
 #include "platform/gui/Surface.h"
 #include "platform/gui/SystemMetrics.h"

@@ -5,8 +5,8 @@
 // created gives 0; an error while writing it raises the file exception.
 #include <algorithm>
 
-#include "foundation/HtmlWriter.h"
-#include "foundation/ProcessLaunch.h"
+#include "foundation/net/HtmlWriter.h"
+#include "foundation/system/ProcessLaunch.h"
 #include "platform/core/ReplaceFile.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/Windows.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/FileHelpers.h"
+#include "foundation/files/FileHelpers.h"
 #include "platform/core/File.h"
 #include "platform/core/Messages.h"
 #include "platform/gui/SystemMetrics.h"

@@ -1,6 +1,6 @@
 #include "uilib/ListCtrlItemEdit.h"
 
-#include "foundation/PathHelpers.h"
+#include "foundation/files/PathHelpers.h"
 #include "platform/core/MessageMap.h"
 #include "platform/gui/Surface.h"
 #include "platform/gui/Windows.h"

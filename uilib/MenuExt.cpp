@@ -6,7 +6,7 @@
 #include <map>
 #include <new>
 
-#include "foundation/SafeArray.h"
+#include "foundation/base/SafeArray.h"
 #include "platform/core/Wnd.h"
 #include "platform/gui/CommonControlObjects.h"
 #include "platform/gui/Dialogs.h"

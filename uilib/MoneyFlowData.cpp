@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/MathHelpers.h"
+#include "foundation/analysis/MathHelpers.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "foundation/ProgressControl.h"
+#include "foundation/net/ProgressControl.h"
 #include "platform/gui/CommonControlObjects.h"
 #include "uilib/MenuExtStyle.h"
 

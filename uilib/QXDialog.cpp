@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "foundation/BaseProgMgr.h"
-#include "foundation/DebugTracer.h"
-#include "foundation/SystemInfo.h"
+#include "foundation/programs/BaseProgMgr.h"
+#include "foundation/system/DebugTracer.h"
+#include "foundation/system/SystemInfo.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/gui/CommonControlObjects.h"
 #include "platform/gui/OleDispatchDriver.h"

@@ -3,8 +3,8 @@
 #include <new>
 #include <utility>
 
-#include "foundation/SafeArray.h"
-#include "foundation/SystemInfo.h"
+#include "foundation/base/SafeArray.h"
+#include "foundation/system/SystemInfo.h"
 #include "platform/core/MessageMap.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Menus.h"

@@ -2,7 +2,7 @@
 // menu-bar strip and the caption buttons, with one cached frame image per activation state.
 #include <algorithm>
 
-#include "foundation/SafeArray.h"
+#include "foundation/base/SafeArray.h"
 #include "platform/gui/Surface.h"
 #include "platform/gui/Windows.h"
 #include "uilib/DCGuards.h"

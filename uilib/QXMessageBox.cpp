@@ -6,7 +6,7 @@
 #include <functional>
 #include <mutex>
 
-#include "foundation/RegistryAccess.h"
+#include "foundation/system/RegistryAccess.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/HelpOpener.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/CoInitializer.h"
+#include "foundation/system/CoInitializer.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/DispatchMap.h"
 #include "uilib/QXControlWrappers.h"

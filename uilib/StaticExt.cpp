@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "foundation/SafeArray.h"
+#include "foundation/base/SafeArray.h"
 #include "platform/core/MessageMap.h"
 #include "platform/gui/DialogStyles.h"
 #include "platform/gui/SystemMetrics.h"

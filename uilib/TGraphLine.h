@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "foundation/MathHelpers.h"
-#include "foundation/NumberFormat.h"
-#include "foundation/SafeArray.h"
+#include "foundation/analysis/MathHelpers.h"
+#include "foundation/base/NumberFormat.h"
+#include "foundation/base/SafeArray.h"
 #include "platform/gui/DC.h"
 
 template <class T> struct TMoneyFlowData;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/SafeArray.h"
+#include "foundation/base/SafeArray.h"
 #include "platform/core/MessageMap.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/Windows.h"

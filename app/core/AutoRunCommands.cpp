@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "foundation/DebugTracer.h"
-#include "foundation/ZEVAProgMngr.h"
+#include "foundation/programs/ZEVAProgMngr.h"
+#include "foundation/system/DebugTracer.h"
 #include "platform/module/Profile.h"
 
 namespace {

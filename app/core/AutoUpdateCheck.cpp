@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <mutex>
 
-#include "foundation/CoInitializer.h"
-#include "foundation/RegistryAccess.h"
-#include "foundation/ServerCreation.h"
-#include "foundation/ZEVAProgMngr.h"
+#include "foundation/programs/ZEVAProgMngr.h"
+#include "foundation/system/CoInitializer.h"
+#include "foundation/system/RegistryAccess.h"
+#include "foundation/system/ServerCreation.h"
 #include "interfaces/IPatchpilot.h"
 #include "platform/core/Com.h"
 #include "platform/core/ComPtr.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "foundation/RegistryAccess.h"
-#include "foundation/StringHelpers.h"
-#include "foundation/TSorter.h"
+#include "foundation/base/StringHelpers.h"
+#include "foundation/base/TSorter.h"
+#include "foundation/system/RegistryAccess.h"
 #include "platform/core/Registry.h"
 #include "uilib/ListCtrlExt.h"
 

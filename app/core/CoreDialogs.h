@@ -4,8 +4,8 @@
 // for a price file, the first-training dialog answers as a user who declines.
 #pragma once
 
-#include "foundation/COMContainer.h"
-#include "foundation/CoInitializer.h"
+#include "foundation/system/COMContainer.h"
+#include "foundation/system/CoInitializer.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/String.h"
 #include "platform/core/wintypes.h"

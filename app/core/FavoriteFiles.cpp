@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/DataTable.h"
+#include "foundation/data/DataTable.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "app/core/FavoriteFiles.h"
-#include "foundation/FileSearch.h"
-#include "foundation/PathHelpers.h"
-#include "foundation/RegistryAccess.h"
-#include "foundation/SafeArray.h"
-#include "foundation/SystemInfo.h"
+#include "foundation/base/SafeArray.h"
+#include "foundation/files/FileSearch.h"
+#include "foundation/files/PathHelpers.h"
+#include "foundation/system/RegistryAccess.h"
+#include "foundation/system/SystemInfo.h"
 #include "platform/gui/CommonControlObjects.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Frame.h"

@@ -8,9 +8,9 @@
 #pragma once
 
 #include "app/core/CustZEVAToolBar.h"
-#include "foundation/OnlineChecks.h"
-#include "foundation/TRange.h"
-#include "foundation/TimeEx.h"
+#include "foundation/net/OnlineChecks.h"
+#include "foundation/time/TimeEx.h"
+#include "interfaces/TRange.h"
 #include "uilib/QXFrameWnd.h"
 
 class CImageList;

@@ -3,7 +3,7 @@
 
 #include "app/core/MainFrameHost.h"
 #include "app/core/MainFrameResource.h"
-#include "foundation/ZEVAProgMngr.h"
+#include "foundation/programs/ZEVAProgMngr.h"
 #include "platform/core/Clock.h"
 #include "platform/core/SystemFunctions.h"
 #include "platform/gui/Dialogs.h"

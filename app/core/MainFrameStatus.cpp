@@ -3,10 +3,10 @@
 #include "app/core/MainFrame.h"
 
 #include "app/core/MainFrameHost.h"
-#include "foundation/COMContainer.h"
-#include "foundation/MarketCalendar.h"
-#include "foundation/MarketTimeFrame.h"
-#include "foundation/ZEVAProgMngr.h"
+#include "foundation/programs/ZEVAProgMngr.h"
+#include "foundation/system/COMContainer.h"
+#include "foundation/time/MarketCalendar.h"
+#include "foundation/time/MarketTimeFrame.h"
 
 namespace {
 

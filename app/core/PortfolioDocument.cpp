@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "foundation/DebugTracer.h"
-#include "foundation/ExceptionExt.h"
-#include "foundation/FileHelpers.h"
-#include "foundation/PathHelpers.h"
+#include "foundation/files/FileHelpers.h"
+#include "foundation/files/PathHelpers.h"
+#include "foundation/system/DebugTracer.h"
+#include "foundation/system/ExceptionExt.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"

@@ -7,7 +7,7 @@
 //   trade-system section (version 2, type, parameters, engine), [genetic-info version, chart]
 #pragma once
 
-#include "foundation/TTradeSysParams.h"
+#include "foundation/trading/TTradeSysParams.h"
 #include "platform/core/Archive.h"
 #include "platform/core/String.h"
 

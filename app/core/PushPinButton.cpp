@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "foundation/SafeArray.h"
+#include "foundation/base/SafeArray.h"
 #include "platform/core/WndStyles.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/Windows.h"

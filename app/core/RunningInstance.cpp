@@ -8,9 +8,9 @@
 #include <mutex>
 #include <utility>
 
-#include "foundation/PathHelpers.h"
-#include "foundation/RegistryAccess.h"
-#include "foundation/ZEVAProgMngr.h"
+#include "foundation/files/PathHelpers.h"
+#include "foundation/programs/ZEVAProgMngr.h"
+#include "foundation/system/RegistryAccess.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/module/ModuleState.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/ExceptionExt.h"
-#include "foundation/ThreadPool.h"
+#include "foundation/system/ExceptionExt.h"
+#include "foundation/system/ThreadPool.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Registry.h"
 #include "platform/module/Profile.h"

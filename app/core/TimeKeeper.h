@@ -9,8 +9,8 @@
 #include <mutex>
 #include <vector>
 
-#include "foundation/OnlineChecks.h"
-#include "foundation/TProxySettings.h"
+#include "foundation/net/OnlineChecks.h"
+#include "interfaces/TProxySettings.h"
 #include "platform/core/MessageMap.h"
 #include "platform/core/Thread.h"
 #include "platform/core/Wnd.h"

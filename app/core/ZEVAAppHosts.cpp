@@ -8,9 +8,9 @@
 #include "app/core/ZEVAApp.h"
 #include "app/core/ZEVADoc.h"
 #include "app/core/ZEVAView.h"
-#include "foundation/COMContainer.h"
-#include "foundation/ProtectedSetting.h"
-#include "foundation/ZEVAProgMngr.h"
+#include "foundation/programs/ZEVAProgMngr.h"
+#include "foundation/system/COMContainer.h"
+#include "foundation/system/ProtectedSetting.h"
 #include "platform/gui/CommonControlObjects.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "app/core/PortfolioDocument.h"
-#include "foundation/CoInitializer.h"
-#include "foundation/TTradeSysParams.h"
+#include "foundation/system/CoInitializer.h"
+#include "foundation/trading/TTradeSysParams.h"
 #include "platform/core/Com.h"
 #include "platform/gui/Frame.h"
 #include "portfolio/PortfolioMessage.h" // TPortfolioMessage, the record the document hands to the portfolio

@@ -17,7 +17,7 @@
 #include "app/core/ViewQueues.h"
 #include "app/core/ZEVASystemsHandler.h"
 #include "app/core/ZEVAViewHandler.h"
-#include "foundation/CoInitializer.h"
+#include "foundation/system/CoInitializer.h"
 #include "platform/gui/Frame.h"
 #include "uilib/ColorScheme.h"
 #include "uilib/MenuExtStyle.h"

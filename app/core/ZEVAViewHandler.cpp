@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 
 #include "app/core/PushPinButton.h"
-#include "foundation/NumberFormat.h"
-#include "foundation/ServerCreation.h"
-#include "foundation/ZEVAProgMngr.h"
+#include "foundation/base/NumberFormat.h"
+#include "foundation/programs/ZEVAProgMngr.h"
+#include "foundation/system/ServerCreation.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/Registry.h"

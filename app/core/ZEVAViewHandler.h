@@ -19,9 +19,9 @@
 
 #include "app/core/PortfolioViews.h"
 #include "app/core/ViewHandlerHost.h"
-#include "foundation/COMContainer.h"
-#include "foundation/CoInitializer.h"
-#include "foundation/TViewRequest.h"
+#include "foundation/programs/TViewRequest.h"
+#include "foundation/system/COMContainer.h"
+#include "foundation/system/CoInitializer.h"
 #include "interfaces/IZEVAAdvViews.h"
 #include "interfaces/IZEVAConfigurations.h"
 #include "interfaces/IZEVATools.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "foundation/ArchiveReaders.h"
-#include "foundation/ArchiveTag.h"
+#include "foundation/files/ArchiveReaders.h"
+#include "foundation/files/ArchiveTag.h"
 
 namespace {
 

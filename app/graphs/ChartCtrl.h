@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "foundation/TRange.h"
+#include "interfaces/TRange.h"
 #include "platform/core/Archive.h"
 #include "uilib/GraphicsWnd.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "foundation/NumberFormat.h"
+#include "foundation/base/NumberFormat.h"
 #include "uilib/ColorScheme.h"
 #include "uilib/DrawingHelpers.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <mutex>
 
-#include "foundation/ProcessLaunch.h"
+#include "foundation/system/ProcessLaunch.h"
 #include "platform/core/Messages.h"
 #include "platform/core/WinMessages.h"
 #include "platform/gui/Windows.h"

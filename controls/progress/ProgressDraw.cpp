@@ -6,7 +6,7 @@
 #include "controls/common/Regions.h"
 #include "controls/common/TextEffects.h"
 #include "controls/progress/ProgressCtrl.h"
-#include "foundation/NumberFormat.h"
+#include "foundation/base/NumberFormat.h"
 #include "platform/gui/SystemMetrics.h"
 #include "uilib/ColorScheme.h"
 #include "uilib/DCGuards.h"

@@ -5,7 +5,7 @@
 
 #include "controls/common/PieceTint.h"
 #include "controls/slider/QXSliderResource.h"
-#include "foundation/NumberFormat.h"
+#include "foundation/base/NumberFormat.h"
 #include "platform/core/WinMessages.h"
 #include "platform/gui/DialogStyles.h"
 #include "platform/gui/Dialogs.h"

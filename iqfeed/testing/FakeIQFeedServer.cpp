@@ -13,7 +13,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "foundation/RegistryAccess.h"
+#include "foundation/system/RegistryAccess.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "foundation/MarketCalendar.h"
-#include "foundation/RegistryAccess.h"
+#include "foundation/system/RegistryAccess.h"
+#include "foundation/time/MarketCalendar.h"
 #include "iqfeed/IQFeedData.h"
 #include "iqfeed/testing/FakeIQFeedServer.h"
 #include "platform/core/DesktopEntry.h"

@@ -6,7 +6,7 @@
 #include <condition_variable>
 #include <thread>
 
-#include "foundation/RegistryAccess.h"
+#include "foundation/system/RegistryAccess.h"
 #include "iqfeed/tests/ClientFixture.h"
 #include "iqfeed/tests/LineBuilder.h"
 #include "platform/core/Clock.h"

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/MarketCalendar.h"
-#include "foundation/tests/LocalZone.h"
+#include "foundation/time/MarketCalendar.h"
+#include "foundation/time/tests/LocalZone.h"
 #include "iqfeed/IQFeedSocket.h"
 #include "iqfeed/testing/LookupLoopback.h"
 #include "iqfeed/tests/ClientFixture.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/MarketCalendar.h"
-#include "foundation/tests/LocalZone.h"
+#include "foundation/time/MarketCalendar.h"
+#include "foundation/time/tests/LocalZone.h"
 #include "platform/core/Clock.h"
 #include "platform/core/tests/ProcessTestSupport.h"
 

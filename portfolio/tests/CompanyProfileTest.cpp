@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "foundation/ServiceHosts.h"
+#include "foundation/net/ServiceHosts.h"
 #include "platform/core/Registry.h"
 #include "platform/net/tests/LoopbackHttpServer.h"
-#include "portfolio/tests/PortalHost.h"
 #include "portfolio/Investment.h"
 #include "portfolio/WebInfos.h"
+#include "portfolio/tests/PortalHost.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "foundation/tests/ArchiveBytes.h"
-#include "foundation/tests/ByteWriter.h"
+#include "foundation/files/tests/ArchiveBytes.h"
+#include "foundation/files/tests/ByteWriter.h"
 #include "portfolio/ContactInst.h"
 
 TEST(Contact, ParsePhoneNumber)

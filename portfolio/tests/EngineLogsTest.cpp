@@ -7,15 +7,15 @@
 #include <iterator>
 #include <string>
 
-#include "foundation/tests/EngineStubs.h"
+#include "foundation/system/tests/EngineStubs.h"
 #include "interfaces/IGeneticNN.h"
 #include "interfaces/ITradeSystemBase.h"
 #include "platform/core/Clock.h"
 #include "portfolio/LogFile.h"
 #include "portfolio/PortfolioInvestment.h"
 #include "portfolio/tests/LogEngineFakes.h"
-#include "portfolio/tests/TestFiles.h"
 #include "portfolio/tests/TestDispatch.h"
+#include "portfolio/tests/TestFiles.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <unistd.h>
 
-#include "foundation/ServiceHosts.h"
+#include "foundation/net/ServiceHosts.h"
 #include "platform/core/Registry.h"
 #include "platform/net/tests/LoopbackHttpServer.h"
-#include "portfolio/tests/PortalHost.h"
 #include "portfolio/ExchangeList.h"
+#include "portfolio/tests/PortalHost.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "foundation/COMContainer.h"
-#include "foundation/FetchlinkUpdateParams.h"
+#include "foundation/net/FetchlinkUpdateParams.h"
+#include "foundation/system/COMContainer.h"
 #include "portfolio/tests/TestDispatch.h"
 
 // A retrieval server that answers GetQuote from a prepared quote, runs a data-file update

@@ -3,7 +3,7 @@
 // reference count.
 #pragma once
 
-#include "foundation/tests/EngineStubs.h"
+#include "foundation/system/tests/EngineStubs.h"
 #include "portfolio/tests/TestDispatch.h"
 
 using FakeSignal = TestDispatch<enginestubs::StubTradeSignalBase<>>;

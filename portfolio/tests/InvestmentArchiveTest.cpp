@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "foundation/tests/ArchiveBytes.h"
-#include "foundation/tests/ByteWriter.h"
+#include "foundation/files/tests/ArchiveBytes.h"
+#include "foundation/files/tests/ByteWriter.h"
 #include "portfolio/Investment.h"
 
 namespace {

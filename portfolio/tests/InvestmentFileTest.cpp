@@ -8,8 +8,8 @@
 #include <sstream>
 #include <thread>
 
-#include "foundation/tests/ArchiveBytes.h"
-#include "foundation/tests/ByteWriter.h"
+#include "foundation/files/tests/ArchiveBytes.h"
+#include "foundation/files/tests/ByteWriter.h"
 #include "portfolio/InvestmentFile.h"
 #include "portfolio/PortfolioInvestment.h"
 

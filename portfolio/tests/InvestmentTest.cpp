@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "foundation/tests/ArchiveBytes.h"
+#include "foundation/files/tests/ArchiveBytes.h"
 #include "platform/module/Profile.h"
 #include "portfolio/Investment.h"
 

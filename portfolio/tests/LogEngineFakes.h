@@ -3,7 +3,7 @@
 // and a five-day forecast from 10.5 in steps of 0.5.
 #pragma once
 
-#include "foundation/tests/EngineStubs.h"
+#include "foundation/system/tests/EngineStubs.h"
 #include "interfaces/IGeneticNN.h"
 #include "interfaces/ITradeSystemBase.h"
 #include "portfolio/LogFile.h"

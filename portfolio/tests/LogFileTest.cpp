@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/tests/ArchiveBytes.h"
+#include "foundation/files/tests/ArchiveBytes.h"
 #include "platform/core/Clock.h"
 #include "platform/core/FileException.h"
 #include "portfolio/LogFile.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "foundation/ServiceHosts.h"
+#include "foundation/net/ServiceHosts.h"
 #include "platform/core/Registry.h"
 
 inline void SetPortalHost(const std::string& host)

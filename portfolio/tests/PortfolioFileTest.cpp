@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/tests/ArchiveBytes.h"
-#include "foundation/tests/ByteWriter.h"
-#include "foundation/tests/NewYorkMarket.h"
+#include "foundation/files/tests/ArchiveBytes.h"
+#include "foundation/files/tests/ByteWriter.h"
+#include "foundation/time/tests/NewYorkMarket.h"
 #include "platform/core/Clock.h"
 #include "platform/core/FileException.h"
 #include "portfolio/Portfolio.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/TTransaction.h"
+#include "foundation/trading/TTransaction.h"
 #include "portfolio/Portfolio.h"
 #include "portfolio/PortfolioGroup.h"
 

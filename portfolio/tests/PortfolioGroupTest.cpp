@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/tests/NewYorkMarket.h"
+#include "foundation/time/tests/NewYorkMarket.h"
 #include "platform/core/Clock.h"
 #include "portfolio/tests/PortfolioFixtures.h"
 

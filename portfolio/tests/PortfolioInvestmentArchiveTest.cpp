@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "foundation/tests/ArchiveBytes.h"
-#include "foundation/tests/ByteWriter.h"
+#include "foundation/files/tests/ArchiveBytes.h"
+#include "foundation/files/tests/ByteWriter.h"
 #include "platform/core/ArchiveException.h"
 #include "portfolio/PortfolioInvestment.h"
 #include "portfolio/tests/FakeTradeSignal.h"

@@ -10,7 +10,7 @@
 #include <ctime>
 #include <vector>
 
-#include "foundation/DebugTracer.h"
+#include "foundation/system/DebugTracer.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Messages.h"
 #include "platform/core/WinMessages.h"

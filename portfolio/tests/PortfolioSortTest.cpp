@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/tests/NewYorkMarket.h"
+#include "foundation/time/tests/NewYorkMarket.h"
 #include "platform/core/Clock.h"
 #include "portfolio/PortfolioGroup.h"
 #include "portfolio/tests/PortfolioFixtures.h"

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/COMContainer.h"
-#include "foundation/tests/EngineStubs.h"
+#include "foundation/system/COMContainer.h"
+#include "foundation/system/tests/EngineStubs.h"
 #include "platform/core/MessageBoxHook.h"
 #include "portfolio/tests/PortfolioFixtures.h"
 #include "portfolio/tests/TestDispatch.h"

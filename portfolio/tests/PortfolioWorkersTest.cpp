@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/COMContainer.h"
+#include "foundation/system/COMContainer.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Messages.h"
 #include "platform/core/WinMessages.h"

@@ -5,8 +5,8 @@
 #include <limits>
 #include <thread>
 
-#include "foundation/tests/ArchiveBytes.h"
-#include "foundation/tests/ByteWriter.h"
+#include "foundation/files/tests/ArchiveBytes.h"
+#include "foundation/files/tests/ByteWriter.h"
 #include "portfolio/Investment.h"
 
 TEST(PriceAlert, TriggerTable)

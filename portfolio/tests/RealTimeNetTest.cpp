@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/tests/ArchiveBytes.h"
-#include "foundation/tests/EngineStubs.h"
+#include "foundation/files/tests/ArchiveBytes.h"
+#include "foundation/system/tests/EngineStubs.h"
 #include "platform/core/Archive.h"
 #include "platform/core/ComModule.h"
 #include "platform/core/ComPtr.h"

@@ -4,14 +4,14 @@
 #include <string>
 #include <unistd.h>
 
-#include "foundation/Scrambler.h"
-#include "foundation/ServiceHosts.h"
-#include "foundation/tests/ArchiveBytes.h"
-#include "foundation/tests/ByteWriter.h"
+#include "foundation/base/Scrambler.h"
+#include "foundation/files/tests/ArchiveBytes.h"
+#include "foundation/files/tests/ByteWriter.h"
+#include "foundation/net/ServiceHosts.h"
 #include "platform/core/Registry.h"
 #include "platform/net/tests/LoopbackHttpServer.h"
-#include "portfolio/tests/PortalHost.h"
 #include "portfolio/WebInfos.h"
+#include "portfolio/tests/PortalHost.h"
 
 namespace {
 

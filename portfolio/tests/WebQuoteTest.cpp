@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "foundation/COMContainer.h"
-#include "foundation/OnlineChecks.h"
+#include "foundation/net/OnlineChecks.h"
+#include "foundation/system/COMContainer.h"
 #include "portfolio/Investment.h"
 #include "portfolio/tests/FakeFetchlink.h"
 

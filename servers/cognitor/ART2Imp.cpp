@@ -4,7 +4,7 @@
 #include <cmath>
 #include <new>
 
-#include "foundation/ArchiveTag.h"
+#include "foundation/files/ArchiveTag.h"
 #include "platform/core/Archive.h"
 #include "platform/core/ArchiveException.h"
 #include "platform/core/File.h"

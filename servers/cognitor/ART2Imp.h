@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "foundation/TSorter.h"
+#include "foundation/base/TSorter.h"
 #include "platform/core/wintypes.h"
 
 class CArchive;

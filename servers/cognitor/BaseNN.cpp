@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "foundation/RandomDraws.h"
+#include "foundation/analysis/RandomDraws.h"
 #include "platform/module/ModuleState.h"
 #include "servers/cognitor/CognitorRandom.h"
 

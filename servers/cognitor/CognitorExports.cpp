@@ -1,5 +1,5 @@
 // The six exports of Cognitor.so.
-#include "foundation/ServerModule.h"
+#include "foundation/system/ServerModule.h"
 #include "platform/module/App.h"
 #include "platform/module/Profile.h"
 #include "servers/cognitor/CognitorModule.h"

@@ -1,8 +1,8 @@
 #include "servers/cognitor/CognitorModule.h"
 
-#include "foundation/DebugTracer.h"
-#include "foundation/ExceptionExt.h"
-#include "foundation/ServerModule.h"
+#include "foundation/system/DebugTracer.h"
+#include "foundation/system/ExceptionExt.h"
+#include "foundation/system/ServerModule.h"
 #include "interfaces/IART2Classifer.h"
 #include "interfaces/IBaseNN.h"
 #include "servers/cognitor/ART2Classifer.h"

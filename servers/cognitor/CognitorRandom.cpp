@@ -1,6 +1,6 @@
 #include "servers/cognitor/CognitorRandom.h"
 
-#include "foundation/RandomDraws.h"
+#include "foundation/analysis/RandomDraws.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // module's copy). Tests put every one back to the start with SetSeed(kServerRandomSeed).
 #pragma once
 
-#include "foundation/Random.h"
+#include "foundation/analysis/Random.h"
 
 struct TCognitorRandom {
     CRandomGenerator m_CrossoverRate;        // the draw against a crossover's rate

@@ -5,8 +5,8 @@
 #include <functional>
 #include <iterator>
 
-#include "foundation/RandomDraws.h"
-#include "foundation/TNNMutationParams.h"
+#include "foundation/analysis/RandomDraws.h"
+#include "foundation/analysis/TNNMutationParams.h"
 #include "servers/cognitor/CognitorRandom.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "foundation/MathThresholds.h"
+#include "foundation/analysis/MathThresholds.h"
 #include "servers/synaptor/Layer.h"
 
 class CArchive;

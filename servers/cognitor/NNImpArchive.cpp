@@ -1,7 +1,7 @@
 // The base network's archive record and its binary form.
 #include <algorithm>
 
-#include "foundation/FileHeader.h"
+#include "foundation/files/FileHeader.h"
 #include "platform/core/Archive.h"
 #include "platform/core/ArchiveException.h"
 #include "platform/core/File.h"

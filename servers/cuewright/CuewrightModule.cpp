@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "foundation/ServerModule.h"
+#include "foundation/system/ServerModule.h"
 #include "interfaces/ITradeSignalMA.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/Messages.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "foundation/TPassCriteria.h"
-#include "foundation/TProfitAndLoss.h"
+#include "foundation/analysis/TPassCriteria.h"
+#include "foundation/trading/TProfitAndLoss.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // three ranges (whole data A, test B, validation C) hold up on the network engine's criteria.
 #pragma once
 
-#include "foundation/TTransactionsGroup.h"
+#include "foundation/trading/TTransactionsGroup.h"
 
 inline constexpr double kGNConfidenceCap = 0.96;
 // Signals younger than this many generations keep only part of their level.

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/IndicatorSupport.h"
-#include "foundation/MathHelpers.h"
-#include "foundation/MovingAverages.h"
-#include "foundation/Volatility.h"
+#include "foundation/analysis/IndicatorSupport.h"
+#include "foundation/analysis/MathHelpers.h"
+#include "foundation/analysis/MovingAverages.h"
+#include "foundation/analysis/Volatility.h"
 
 using indicator_support::HasHistory;
 using indicator_support::TScratch;

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdint>
 
-#include "foundation/IndicatorSupport.h"
-#include "foundation/MathHelpers.h"
-#include "foundation/MovingAverages.h"
-#include "foundation/NumberFormat.h"
-#include "foundation/SafeArray.h"
-#include "foundation/Volatility.h"
+#include "foundation/analysis/IndicatorSupport.h"
+#include "foundation/analysis/MathHelpers.h"
+#include "foundation/analysis/MovingAverages.h"
+#include "foundation/analysis/Volatility.h"
+#include "foundation/base/NumberFormat.h"
+#include "foundation/base/SafeArray.h"
 #include "servers/cuewright/GNIndicators.h"
 
 using indicator_support::TScratch;

@@ -3,8 +3,8 @@
 // network signals read the series bar by bar; the GN engine's own record derives from this one.
 #pragma once
 
-#include "foundation/TSeriesStats.h"
-#include "foundation/TTradeSysData.h"
+#include "foundation/trading/TTradeSysData.h"
+#include "interfaces/TSeriesStats.h"
 
 // Entries every series holds beyond the bars when allocated.
 inline constexpr int kInputSeriesSpare = 100;

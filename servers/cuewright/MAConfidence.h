@@ -2,7 +2,7 @@
 // ranked range (B) hold up against its other range (C), given that the whole data (A) trades.
 #pragma once
 
-#include "foundation/TProfitAndLoss.h"
+#include "foundation/trading/TProfitAndLoss.h"
 
 inline constexpr double kMAConfidenceCap = 0.96;
 // Signals younger than this many generations have their level scaled down.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/MathHelpers.h"
-#include "foundation/TProfitAndLoss.h"
+#include "foundation/analysis/MathHelpers.h"
+#include "foundation/trading/TProfitAndLoss.h"
 
 namespace {
 

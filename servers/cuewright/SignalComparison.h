@@ -2,8 +2,8 @@
 // the pass test, the direction of the market, the trade frequency and the weighted criteria.
 #pragma once
 
-#include "foundation/TPassCriteria.h"
-#include "foundation/TTransactionsGroup.h"
+#include "foundation/analysis/TPassCriteria.h"
+#include "foundation/trading/TTransactionsGroup.h"
 
 // 1 when the first list's results beat the second's, else 0 (also when either list or its P&L
 // record is missing). The two weighted scores, when reached, go to the lists' BuildStamp.

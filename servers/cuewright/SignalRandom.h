@@ -3,7 +3,7 @@
 // so signals of trade systems on different threads may draw at the same time.
 #pragma once
 
-#include "foundation/Random.h"
+#include "foundation/analysis/Random.h"
 
 // 5 fast methods x 5 slow methods x 29 fast periods x 35 slow periods.
 inline constexpr LONGLONG kMARuleSpace = 5LL * 5 * 29 * 35;

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "foundation/TTradeSysParams.h"
-#include "foundation/TTransactionsGroup.h"
-#include "foundation/TimeEx.h"
+#include "foundation/time/TimeEx.h"
+#include "foundation/trading/TTradeSysParams.h"
+#include "foundation/trading/TTransactionsGroup.h"
 #include "platform/core/Com.h"
 
 namespace {

@@ -3,9 +3,9 @@
 // failed the pass test towards the end, sorts the table and hands every member its rank.
 #pragma once
 
-#include "foundation/TPassCriteria.h"
-#include "foundation/TProfitAndLoss.h"
-#include "foundation/TSorter.h"
+#include "foundation/analysis/TPassCriteria.h"
+#include "foundation/base/TSorter.h"
+#include "foundation/trading/TProfitAndLoss.h"
 #include "interfaces/ITradeSignalBase.h"
 
 struct TTradeSysParams;

@@ -1,6 +1,6 @@
 #include "servers/cuewright/TradeSignal.h"
 
-#include "foundation/COMContainer.h"
+#include "foundation/system/COMContainer.h"
 
 CTradeSignalMAImp* FindMASignal(CCOMContainer* container)
 {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/SymbolRules.h"
+#include "foundation/market/SymbolRules.h"
 #include "platform/core/Bstr.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <array>
 #include <vector>
 
-#include "foundation/COMContainer.h"
-#include "foundation/CoInitializer.h"
-#include "foundation/TProfitAndLoss.h"
-#include "foundation/TTradeSysData.h"
-#include "foundation/TTransactionsGroup.h"
+#include "foundation/system/COMContainer.h"
+#include "foundation/system/CoInitializer.h"
+#include "foundation/trading/TProfitAndLoss.h"
+#include "foundation/trading/TTradeSysData.h"
+#include "foundation/trading/TTransactionsGroup.h"
 #include "interfaces/ITradeSignalBase.h"
 #include "servers/cuewright/ComputeProfitParams.h"
 #include "servers/cuewright/TradeSimulator.h"

@@ -1,6 +1,6 @@
 #include "servers/cuewright/TradeSignalGN.h"
 
-#include "foundation/COMContainer.h"
+#include "foundation/system/COMContainer.h"
 
 CTradeSignalGNImp* FindGNSignal(CCOMContainer* container)
 {

@@ -5,10 +5,10 @@
 #include <functional>
 #include <mutex>
 
-#include "foundation/ArchiveReaders.h"
-#include "foundation/FileHeader.h"
-#include "foundation/RandomDraws.h"
-#include "foundation/ServerCreation.h"
+#include "foundation/analysis/RandomDraws.h"
+#include "foundation/files/ArchiveReaders.h"
+#include "foundation/files/FileHeader.h"
+#include "foundation/system/ServerCreation.h"
 #include "servers/cuewright/SignalRandom.h"
 
 namespace {

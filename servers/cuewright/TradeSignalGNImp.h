@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "foundation/TNNMutationParams.h"
+#include "foundation/analysis/TNNMutationParams.h"
 #include "interfaces/IBaseNN.h"
 #include "interfaces/ITradeSignalGN.h"
 #include "platform/core/Com.h"

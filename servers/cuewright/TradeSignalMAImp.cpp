@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "foundation/ArchiveReaders.h"
-#include "foundation/FileHeader.h"
-#include "foundation/MovingAverages.h"
-#include "foundation/NumberFormat.h"
-#include "foundation/RandomDraws.h"
+#include "foundation/analysis/MovingAverages.h"
+#include "foundation/analysis/RandomDraws.h"
+#include "foundation/base/NumberFormat.h"
+#include "foundation/files/ArchiveReaders.h"
+#include "foundation/files/FileHeader.h"
 #include "servers/cuewright/SignalRandom.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "foundation/TNNMutationParams.h"
+#include "foundation/analysis/TNNMutationParams.h"
 #include "interfaces/ITradeSignalMA.h"
 #include "servers/cuewright/TradeSignalBaseImp.h"
 

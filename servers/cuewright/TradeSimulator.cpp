@@ -4,8 +4,8 @@
 #include <climits>
 #include <cmath>
 
-#include "foundation/MathHelpers.h"
-#include "foundation/TTradeSysParams.h"
+#include "foundation/analysis/MathHelpers.h"
+#include "foundation/trading/TTradeSysParams.h"
 
 namespace {
 

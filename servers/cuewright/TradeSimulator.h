@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/TTransactionsGroup.h"
+#include "foundation/trading/TTransactionsGroup.h"
 
 struct TTradeSysParams;
 

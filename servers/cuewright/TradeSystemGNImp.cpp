@@ -5,12 +5,12 @@
 #include <limits>
 #include <mutex>
 
-#include "foundation/BaseProgMgr.h"
-#include "foundation/DataTable.h"
-#include "foundation/ExceptionExt.h"
-#include "foundation/FileHeader.h"
-#include "foundation/MessageBoxAsync.h"
-#include "foundation/TTransactionsGroup.h"
+#include "foundation/data/DataTable.h"
+#include "foundation/files/FileHeader.h"
+#include "foundation/programs/BaseProgMgr.h"
+#include "foundation/system/ExceptionExt.h"
+#include "foundation/system/MessageBoxAsync.h"
+#include "foundation/trading/TTransactionsGroup.h"
 #include "interfaces/ITradeSignalGN.h"
 #include "interfaces/ITradeSystemBase.h"
 #include "platform/core/Archive.h"

@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/CpuLimiters.h"
-#include "foundation/TSeriesStats.h"
-#include "foundation/ThreadPool.h"
+#include "foundation/system/CpuLimiters.h"
+#include "foundation/system/ThreadPool.h"
+#include "interfaces/TSeriesStats.h"
 #include "servers/cuewright/GNInputs.h"
 #include "servers/cuewright/TradeSignalGNImp.h"
 #include "servers/cuewright/TradeSystemBaseImp.h"

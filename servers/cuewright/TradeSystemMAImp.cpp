@@ -5,10 +5,10 @@
 #include <cmath>
 #include <limits>
 
-#include "foundation/BaseProgMgr.h"
-#include "foundation/CpuLimiters.h"
-#include "foundation/FileHeader.h"
-#include "foundation/TTransactionsGroup.h"
+#include "foundation/files/FileHeader.h"
+#include "foundation/programs/BaseProgMgr.h"
+#include "foundation/system/CpuLimiters.h"
+#include "foundation/trading/TTransactionsGroup.h"
 #include "interfaces/ITradeSignalMA.h"
 #include "interfaces/ITradeSystemBase.h"
 #include "platform/core/Archive.h"

@@ -4,9 +4,9 @@
 #include <climits>
 #include <cmath>
 
-#include "foundation/COMContainer.h"
-#include "foundation/FileHeader.h"
-#include "foundation/MathHelpers.h"
+#include "foundation/analysis/MathHelpers.h"
+#include "foundation/files/FileHeader.h"
+#include "foundation/system/COMContainer.h"
 #include "platform/core/Archive.h"
 #include "platform/core/ArchiveException.h"
 #include "servers/evolvia/EvolviaRandom.h"

@@ -3,10 +3,10 @@
 // holds and varies genes; its genome copies them into the network.
 #pragma once
 
-#include "foundation/TRange.h"
-#include "foundation/TTupleInfo.h"
+#include "foundation/trading/TTupleInfo.h"
 #include "interfaces/IChromosome.h"
 #include "interfaces/IChromosomeNN.h"
+#include "interfaces/TRange.h"
 #include "platform/core/Sync.h"
 #include "servers/evolvia/EvolviaObject.h"
 

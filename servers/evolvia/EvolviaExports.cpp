@@ -1,5 +1,5 @@
 // The six exports of Evolvia.so.
-#include "foundation/ServerModule.h"
+#include "foundation/system/ServerModule.h"
 #include "platform/module/App.h"
 #include "platform/module/Profile.h"
 #include "servers/evolvia/EvolviaModule.h"

@@ -1,8 +1,8 @@
 #include "servers/evolvia/EvolviaModule.h"
 
-#include "foundation/DebugTracer.h"
-#include "foundation/ExceptionExt.h"
-#include "foundation/ServerModule.h"
+#include "foundation/system/DebugTracer.h"
+#include "foundation/system/ExceptionExt.h"
+#include "foundation/system/ServerModule.h"
 #include "interfaces/IChromosomeNN.h"
 #include "interfaces/IGeneticNN.h"
 #include "interfaces/IGenomeNN.h"

@@ -3,7 +3,7 @@
 // by every chromosome and driven from one thread at a time.
 #pragma once
 
-#include "foundation/Random.h"
+#include "foundation/analysis/Random.h"
 
 struct TChromosomeGenerators {
     TChromosomeGenerators();

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "foundation/COMContainer.h"
+#include "foundation/system/COMContainer.h"
 #include "servers/evolvia/EvolviaModule.h"
 #include "servers/evolvia/Genetics.h"
 

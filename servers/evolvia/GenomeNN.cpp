@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "foundation/FileHeader.h"
-#include "foundation/ServerCreation.h"
+#include "foundation/files/FileHeader.h"
+#include "foundation/system/ServerCreation.h"
 #include "interfaces/IChromosomeNN.h"
 #include "interfaces/ISynaptor.h"
 #include "platform/core/Archive.h"

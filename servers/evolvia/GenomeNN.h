@@ -3,13 +3,13 @@
 // solution's ranks in the population.
 #pragma once
 
-#include "foundation/COMContainer.h"
-#include "foundation/CoInitializer.h"
-#include "foundation/TRange.h"
-#include "foundation/TTupleInfo.h"
+#include "foundation/system/COMContainer.h"
+#include "foundation/system/CoInitializer.h"
+#include "foundation/trading/TTupleInfo.h"
 #include "interfaces/IChromosome.h"
 #include "interfaces/IGenome.h"
 #include "interfaces/IGenomeNN.h"
+#include "interfaces/TRange.h"
 #include "platform/core/ComPtr.h"
 #include "platform/core/Sync.h"
 #include "servers/evolvia/EvolviaObject.h"

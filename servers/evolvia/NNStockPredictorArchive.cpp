@@ -1,7 +1,7 @@
 // The prediction-system section of the prediction file: the optimiser's settings, training state
 // and statistics, the gene ranges, and one genome record per solution between two markers.
-#include "foundation/BaseProgMgr.h"
-#include "foundation/FileHeader.h"
+#include "foundation/files/FileHeader.h"
+#include "foundation/programs/BaseProgMgr.h"
 #include "platform/core/Archive.h"
 #include "platform/core/ArchiveException.h"
 #include "servers/evolvia/NNStockPredictorImp.h"

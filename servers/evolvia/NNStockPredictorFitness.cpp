@@ -4,8 +4,8 @@
 #include <cmath>
 #include <functional>
 
-#include "foundation/BaseProgMgr.h"
-#include "foundation/SeriesStats.h"
+#include "foundation/analysis/SeriesStats.h"
+#include "foundation/programs/BaseProgMgr.h"
 #include "servers/evolvia/NNStockPredictorImp.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/ExceptionExt.h"
+#include "foundation/system/ExceptionExt.h"
 #include "interfaces/IChromosome.h"
 #include "servers/evolvia/NNStockPredictorImp.h"
 

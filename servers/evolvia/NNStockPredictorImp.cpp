@@ -3,9 +3,9 @@
 #include <cmath>
 #include <thread>
 
-#include "foundation/BaseProgMgr.h"
-#include "foundation/ServerCreation.h"
-#include "foundation/TTupleInfo.h"
+#include "foundation/programs/BaseProgMgr.h"
+#include "foundation/system/ServerCreation.h"
+#include "foundation/trading/TTupleInfo.h"
 #include "platform/core/Thread.h"
 
 BEGIN_MESSAGE_MAP(CNNStockPredictorImp, CWnd)

@@ -11,15 +11,15 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/COMContainer.h"
-#include "foundation/CoInitializer.h"
-#include "foundation/CpuLimiter.h"
-#include "foundation/Random.h"
-#include "foundation/TPredSysResults.h"
-#include "foundation/TRange.h"
-#include "foundation/TSorter.h"
+#include "foundation/analysis/Random.h"
+#include "foundation/base/TSorter.h"
+#include "foundation/system/COMContainer.h"
+#include "foundation/system/CoInitializer.h"
+#include "foundation/system/CpuLimiter.h"
+#include "foundation/trading/TPredSysResults.h"
 #include "interfaces/IGeneticNN.h"
 #include "interfaces/IGenome.h"
+#include "interfaces/TRange.h"
 #include "platform/core/ComPtr.h"
 #include "platform/core/MessageMap.h"
 #include "platform/core/Sync.h"

@@ -1,8 +1,8 @@
 // Building the population on the security's network data, and bringing existing solutions back
 // in line with the data or with a changed setting.
-#include "foundation/BaseProgMgr.h"
-#include "foundation/MessageBoxAsync.h"
-#include "foundation/TTupleInfo.h"
+#include "foundation/programs/BaseProgMgr.h"
+#include "foundation/system/MessageBoxAsync.h"
+#include "foundation/trading/TTupleInfo.h"
 #include "servers/evolvia/EvolviaModule.h"
 #include "servers/evolvia/NNStockPredictorImp.h"
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <type_traits>
 
-#include "foundation/BaseProgMgr.h"
-#include "foundation/ExceptionExt.h"
-#include "foundation/ThreadPool.h"
+#include "foundation/programs/BaseProgMgr.h"
+#include "foundation/system/ExceptionExt.h"
+#include "foundation/system/ThreadPool.h"
 #include "platform/core/Messages.h"
 #include "servers/evolvia/NNStockPredictorImp.h"
 

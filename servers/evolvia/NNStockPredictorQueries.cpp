@@ -2,8 +2,8 @@
 // solution views, the report after each training pass, the status record and the stop.
 #include <cmath>
 
-#include "foundation/BaseProgMgr.h"
-#include "foundation/NumberFormat.h"
+#include "foundation/base/NumberFormat.h"
+#include "foundation/programs/BaseProgMgr.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Sync.h"
 #include "servers/evolvia/NNStockPredictorImp.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <csignal>
 
-#include "foundation/BaseProgMgr.h"
+#include "foundation/programs/BaseProgMgr.h"
 #include "interfaces/IChromosome.h"
 #include "servers/evolvia/EvolviaRandom.h"
 #include "servers/evolvia/NNStockPredictorImp.h"

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "foundation/BaseProgMgr.h"
-#include "foundation/ExceptionExt.h"
-#include "foundation/MessageBoxAsync.h"
-#include "foundation/TestGenerationLimit.h"
-#include "foundation/ThreadPool.h"
+#include "foundation/programs/BaseProgMgr.h"
+#include "foundation/programs/TestGenerationLimit.h"
+#include "foundation/system/ExceptionExt.h"
+#include "foundation/system/MessageBoxAsync.h"
+#include "foundation/system/ThreadPool.h"
 #include "servers/evolvia/EvolviaModule.h"
 #include "servers/evolvia/NNStockPredictorImp.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "foundation/TTupleInfo.h"
+#include "foundation/trading/TTupleInfo.h"
 
 enum : int { NNSEQUENCE_NONE = -1, NNSEQUENCE_INPUTS = 0, NNSEQUENCE_OUTPUTS = 1 };
 

@@ -3,14 +3,14 @@
 #include <filesystem>
 #include <memory>
 
-#include "foundation/ExceptionExt.h"
-#include "foundation/FileHelpers.h"
-#include "foundation/FileTypes.h"
-#include "foundation/MarketTimeFrame.h"
-#include "foundation/PathHelpers.h"
-#include "foundation/PriceDataFile.h"
-#include "foundation/SymbolMarkets.h"
-#include "foundation/ThreadPool.h"
+#include "foundation/data/PriceDataFile.h"
+#include "foundation/files/FileHelpers.h"
+#include "foundation/files/FileTypes.h"
+#include "foundation/files/PathHelpers.h"
+#include "foundation/market/SymbolMarkets.h"
+#include "foundation/system/ExceptionExt.h"
+#include "foundation/system/ThreadPool.h"
+#include "foundation/time/MarketTimeFrame.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/Messages.h"
 #include "platform/core/WinMessages.h"

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "foundation/DispatchTable.h"
+#include "foundation/system/DispatchTable.h"
 #include "platform/core/Bstr.h"
 #include "servers/fetchlink/FetchlinkImp.h"
 

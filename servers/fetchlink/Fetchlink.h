@@ -5,7 +5,7 @@
 #include <memory>
 #include <mutex>
 
-#include "foundation/DispatchTable.h"
+#include "foundation/system/DispatchTable.h"
 #include "interfaces/IFetchlink.h"
 #include "platform/core/ComModule.h"
 

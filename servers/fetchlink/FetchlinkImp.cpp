@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <exception>
 
-#include "foundation/EnumNames.h"
-#include "foundation/ExceptionExt.h"
-#include "foundation/IQFeedClient.h"
-#include "foundation/SpecialSymbols.h"
-#include "foundation/SymbolMarkets.h"
-#include "foundation/SymbolRules.h"
-#include "foundation/ThreadPool.h"
+#include "foundation/base/EnumNames.h"
+#include "foundation/market/SpecialSymbols.h"
+#include "foundation/market/SymbolMarkets.h"
+#include "foundation/market/SymbolRules.h"
+#include "foundation/system/ExceptionExt.h"
+#include "foundation/system/ThreadPool.h"
+#include "iqfeed/IQFeedData.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Messages.h"
 #include "platform/core/WinMessages.h"

@@ -9,9 +9,9 @@
 #include <memory>
 #include <mutex>
 
-#include "foundation/FetchlinkUpdateParams.h"
-#include "foundation/OnlineChecks.h"
-#include "foundation/TFinancialQuote.h"
+#include "foundation/market/TFinancialQuote.h"
+#include "foundation/net/FetchlinkUpdateParams.h"
+#include "foundation/net/OnlineChecks.h"
 #include "platform/core/String.h"
 
 class CCOMContainer;

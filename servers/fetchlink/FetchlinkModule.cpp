@@ -1,6 +1,6 @@
 #include "servers/fetchlink/FetchlinkModule.h"
 
-#include "foundation/ServerModule.h"
+#include "foundation/system/ServerModule.h"
 #include "interfaces/IFetchlink.h"
 #include "servers/fetchlink/Fetchlink.h"
 

@@ -1,9 +1,9 @@
 // The IQFeed history download: the dates and kind of the request, the portal tried first for long
 // daily stock histories, and the hand-over to the attached client object.
-#include "foundation/IQFeedClient.h"
-#include "foundation/MarketTimeFrame.h"
-#include "foundation/SymbolMarkets.h"
-#include "foundation/SymbolRules.h"
+#include "foundation/market/SymbolMarkets.h"
+#include "foundation/market/SymbolRules.h"
+#include "foundation/time/MarketTimeFrame.h"
+#include "iqfeed/IQFeedData.h"
 #include "platform/module/Profile.h"
 #include "servers/fetchlink/FetchlinkImp.h"
 #include "servers/fetchlink/IQFeedRequests.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/MarketTimeFrame.h"
-#include "foundation/SymbolRules.h"
+#include "foundation/market/SymbolRules.h"
+#include "foundation/time/MarketTimeFrame.h"
 
 int ChooseIQFeedRequestKind(int period, int intervalMinutes, CTime end, CTime now)
 {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "foundation/DataTable.h"
+#include "foundation/data/DataTable.h"
 #include "platform/core/ReplaceFile.h"
 #include "servers/ingestor/CsvPriceFile.h"
 

@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <utility>
 
-#include "foundation/DataTable.h"
-#include "foundation/HtmlExtraction.h"
-#include "foundation/MarketCalendar.h"
-#include "foundation/MarketTimeFrame.h"
-#include "foundation/SpecialSymbols.h"
-#include "foundation/SymbolMarkets.h"
-#include "foundation/SymbolRules.h"
+#include "foundation/data/DataTable.h"
+#include "foundation/market/SpecialSymbols.h"
+#include "foundation/market/SymbolMarkets.h"
+#include "foundation/market/SymbolRules.h"
+#include "foundation/net/HtmlExtraction.h"
+#include "foundation/time/MarketCalendar.h"
+#include "foundation/time/MarketTimeFrame.h"
 #include "platform/core/Clock.h"
 #include "servers/fetchlink/FetchlinkImp.h"
 #include "servers/ingestor/CsvPriceFile.h"

@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <new>
 
-#include "foundation/COMContainer.h"
-#include "foundation/MathHelpers.h"
-#include "foundation/NumberFormat.h"
-#include "foundation/RegistryAccess.h"
-#include "foundation/SafeArray.h"
-#include "foundation/SymbolRules.h"
+#include "foundation/analysis/MathHelpers.h"
+#include "foundation/base/NumberFormat.h"
+#include "foundation/base/SafeArray.h"
+#include "foundation/market/SymbolRules.h"
+#include "foundation/system/COMContainer.h"
+#include "foundation/system/RegistryAccess.h"
 #include "platform/core/Exception.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "servers/ingestor/IngestorModule.h"
 
-#include "foundation/ServerModule.h"
+#include "foundation/system/ServerModule.h"
 #include "interfaces/IIngestor.h"
 #include "servers/ingestor/Data.h"
 #include "servers/ingestor/Ingestor.h"

@@ -8,13 +8,13 @@
 #include <climits>
 #include <cstdio>
 
-#include "foundation/MarketTimeFrame.h"
-#include "foundation/NumberFormat.h"
-#include "foundation/PathHelpers.h"
-#include "foundation/PriceDataFile.h"
-#include "foundation/QuoteCsv.h"
-#include "foundation/SymbolRules.h"
-#include "foundation/TFinancialQuote.h"
+#include "foundation/base/NumberFormat.h"
+#include "foundation/data/PriceDataFile.h"
+#include "foundation/data/QuoteCsv.h"
+#include "foundation/files/PathHelpers.h"
+#include "foundation/market/SymbolRules.h"
+#include "foundation/market/TFinancialQuote.h"
+#include "foundation/time/MarketTimeFrame.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"

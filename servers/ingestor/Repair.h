@@ -4,7 +4,7 @@
 #include "platform/core/String.h"
 #include "platform/core/Time.h"
 
-#include "foundation/TProxySettings.h" // stConnectionParams
+#include "interfaces/TProxySettings.h" // stConnectionParams
 
 // TRUE when the file was rewritten and replaced. Only files of the written form (date, time,
 // open, high, low, close, volume, no seconds) are rewritten.

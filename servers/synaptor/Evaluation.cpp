@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/MarketTimeFrame.h"
-#include "foundation/MathHelpers.h"
-#include "foundation/SeriesStats.h"
-#include "foundation/SymbolMarkets.h"
-#include "foundation/SymbolRules.h"
-#include "foundation/TTupleInfo.h"
+#include "foundation/analysis/MathHelpers.h"
+#include "foundation/analysis/SeriesStats.h"
+#include "foundation/market/SymbolMarkets.h"
+#include "foundation/market/SymbolRules.h"
+#include "foundation/time/MarketTimeFrame.h"
+#include "foundation/trading/TTupleInfo.h"
 #include "servers/synaptor/SynaptorImp.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "foundation/MathThresholds.h"
+#include "foundation/analysis/MathThresholds.h"
 #include "platform/core/Sync.h"
 #include "servers/synaptor/WeightStep.h"
 

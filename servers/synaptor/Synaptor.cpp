@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "foundation/COMContainer.h"
+#include "foundation/system/COMContainer.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/Exception.h"
 #include "servers/synaptor/SynaptorArchive.h"

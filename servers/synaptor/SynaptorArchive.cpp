@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "foundation/FileHeader.h"
+#include "foundation/files/FileHeader.h"
 
 namespace {
 

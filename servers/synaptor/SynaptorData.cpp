@@ -4,9 +4,9 @@
 #include <cmath>
 #include <functional>
 
-#include "foundation/MathHelpers.h"
-#include "foundation/MovingAverages.h"
-#include "foundation/Volatility.h"
+#include "foundation/analysis/MathHelpers.h"
+#include "foundation/analysis/MovingAverages.h"
+#include "foundation/analysis/Volatility.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <mutex>
 #include <vector>
 
-#include "foundation/COMContainer.h"
-#include "foundation/TTupleInfo.h"
+#include "foundation/system/COMContainer.h"
+#include "foundation/trading/TTupleInfo.h"
 #include "platform/core/String.h"
 #include "servers/synaptor/TrainingData.h"
 

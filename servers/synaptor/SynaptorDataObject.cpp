@@ -3,7 +3,7 @@
 #include <new>
 #include <type_traits>
 
-#include "foundation/COMContainer.h"
+#include "foundation/system/COMContainer.h"
 #include "interfaces/IData.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/Exception.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/ExceptionExt.h"
-#include "foundation/TTupleInfo.h"
-#include "foundation/ThreadPool.h"
+#include "foundation/system/ExceptionExt.h"
+#include "foundation/system/ThreadPool.h"
+#include "foundation/trading/TTupleInfo.h"
 #include "servers/synaptor/SynaptorData.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/COMContainer.h"
-#include "foundation/MathThresholds.h"
-#include "foundation/TSeriesStats.h"
+#include "foundation/analysis/MathThresholds.h"
+#include "foundation/system/COMContainer.h"
+#include "interfaces/TSeriesStats.h"
 #include "platform/core/Sync.h"
 #include "platform/core/Thread.h"
 #include "platform/core/Time.h"

@@ -1,7 +1,7 @@
 #include "servers/synaptor/SynaptorModule.h"
 
-#include "foundation/ExceptionExt.h"
-#include "foundation/ServerModule.h"
+#include "foundation/system/ExceptionExt.h"
+#include "foundation/system/ServerModule.h"
 #include "interfaces/ISynaptor.h"
 #include "servers/synaptor/Synaptor.h"
 #include "servers/synaptor/SynaptorDataObject.h"

@@ -2,6 +2,6 @@
 // servers' fixed seed. Tests put it back to the start with SetSeed(kServerRandomSeed).
 #pragma once
 
-#include "foundation/Random.h"
+#include "foundation/analysis/Random.h"
 
 CRandomGenerator& GetSynaptorRandom();

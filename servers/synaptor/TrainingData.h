@@ -4,7 +4,7 @@
 // gathers every entry without any further call through the interface.
 #pragma once
 
-#include "foundation/Random.h"
+#include "foundation/analysis/Random.h"
 #include "platform/core/Sync.h"
 #include "platform/core/wintypes.h"
 

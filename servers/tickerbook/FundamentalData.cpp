@@ -3,12 +3,12 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/COMContainer.h"
-#include "foundation/DispatchTable.h"
-#include "foundation/ExceptionExt.h"
-#include "foundation/FileHeader.h"
-#include "foundation/ThreadPool.h"
-#include "foundation/TimeEx.h"
+#include "foundation/files/FileHeader.h"
+#include "foundation/system/COMContainer.h"
+#include "foundation/system/DispatchTable.h"
+#include "foundation/system/ExceptionExt.h"
+#include "foundation/system/ThreadPool.h"
+#include "foundation/time/TimeEx.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/Clock.h"

@@ -6,9 +6,9 @@
 
 #include <atomic>
 
-#include "foundation/DispatchTable.h"
-#include "foundation/OnlineChecks.h"
-#include "foundation/StockAnalysis.h"
+#include "foundation/analysis/StockAnalysis.h"
+#include "foundation/net/OnlineChecks.h"
+#include "foundation/system/DispatchTable.h"
 #include "interfaces/IFundamentalData.h"
 #include "platform/core/ComConnectionPoint.h"
 #include "platform/core/ComModule.h"

@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "foundation/COMContainer.h"
-#include "foundation/DispatchTable.h"
-#include "foundation/RegistryAccess.h"
-#include "foundation/ServiceHosts.h"
+#include "foundation/net/ServiceHosts.h"
+#include "foundation/system/COMContainer.h"
+#include "foundation/system/DispatchTable.h"
+#include "foundation/system/RegistryAccess.h"
 #include "interfaces/IFetchlink.h"
 #include "iqfeed/IQFeedData.h"
 #include "platform/core/Archive.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "foundation/DispatchTable.h"
+#include "foundation/system/DispatchTable.h"
 #include "interfaces/ITickerbook.h"
 #include "platform/core/ComModule.h"
 #include "platform/core/Sync.h"

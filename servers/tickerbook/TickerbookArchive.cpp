@@ -1,4 +1,4 @@
-#include "foundation/FileHeader.h"
+#include "foundation/files/FileHeader.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/Path.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <new>
 
-#include "foundation/ServerCreation.h"
+#include "foundation/system/ServerCreation.h"
 #include "interfaces/IFetchlink.h"
 #include "iqfeed/IQFeedData.h"
 #include "platform/core/WinMessages.h"

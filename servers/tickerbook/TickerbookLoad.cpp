@@ -1,14 +1,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/BaseProgMgr.h"
-#include "foundation/COMContainer.h"
-#include "foundation/MarketTimeFrame.h"
-#include "foundation/MessageBoxAsync.h"
-#include "foundation/PathHelpers.h"
-#include "foundation/SymbolMarkets.h"
-#include "foundation/SymbolRules.h"
-#include "foundation/TimeEx.h"
+#include "foundation/files/PathHelpers.h"
+#include "foundation/market/SymbolMarkets.h"
+#include "foundation/market/SymbolRules.h"
+#include "foundation/programs/BaseProgMgr.h"
+#include "foundation/system/COMContainer.h"
+#include "foundation/system/MessageBoxAsync.h"
+#include "foundation/time/MarketTimeFrame.h"
+#include "foundation/time/TimeEx.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBoxHook.h"

@@ -1,6 +1,6 @@
 #include "servers/tickerbook/TickerbookModule.h"
 
-#include "foundation/ServerModule.h"
+#include "foundation/system/ServerModule.h"
 #include "interfaces/IFundamentalData.h"
 #include "interfaces/ITickerbook.h"
 #include "servers/tickerbook/FundamentalData.h"

@@ -4,10 +4,10 @@
 #include <atomic>
 #include <memory>
 
-#include "foundation/BaseProgMgr.h"
-#include "foundation/MessageBoxAsync.h"
-#include "foundation/NewsArticle.h"
-#include "foundation/TLevelIIQuote.h"
+#include "foundation/market/NewsArticle.h"
+#include "foundation/market/TLevelIIQuote.h"
+#include "foundation/programs/BaseProgMgr.h"
+#include "foundation/system/MessageBoxAsync.h"
 #include "iqfeed/IQFeedData.h"
 #include "platform/core/Clock.h"
 #include "platform/core/MessageBoxHook.h"

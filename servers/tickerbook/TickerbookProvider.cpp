@@ -2,9 +2,9 @@
 // lists with the level II table, and the thread that brings a broken stream back.
 #include <algorithm>
 
-#include "foundation/ExceptionExt.h"
-#include "foundation/SymbolMarkets.h"
-#include "foundation/SymbolRules.h"
+#include "foundation/market/SymbolMarkets.h"
+#include "foundation/market/SymbolRules.h"
+#include "foundation/system/ExceptionExt.h"
 #include "iqfeed/IQFeedData.h"
 #include "platform/core/WinMessages.h"
 #include "servers/tickerbook/TickerbookImp.h"

@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <utility>
 
-#include "foundation/DataTable.h"
-#include "foundation/ExceptionExt.h"
-#include "foundation/MarketCalendar.h"
-#include "foundation/MarketTimeFrame.h"
-#include "foundation/SpecialSymbols.h"
-#include "foundation/SymbolMarkets.h"
-#include "foundation/SymbolRules.h"
+#include "foundation/data/DataTable.h"
+#include "foundation/market/SpecialSymbols.h"
+#include "foundation/market/SymbolMarkets.h"
+#include "foundation/market/SymbolRules.h"
+#include "foundation/system/ExceptionExt.h"
+#include "foundation/time/MarketCalendar.h"
+#include "foundation/time/MarketTimeFrame.h"
 #include "iqfeed/IQFeedData.h"
 #include "platform/core/Clock.h"
 #include "servers/ingestor/CsvPriceFile.h"

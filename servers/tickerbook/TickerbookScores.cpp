@@ -1,10 +1,10 @@
 #include <vector>
 
-#include "foundation/BalancedWindow.h"
-#include "foundation/BaseProgMgr.h"
-#include "foundation/ExceptionExt.h"
-#include "foundation/MathHelpers.h"
-#include "foundation/ThreadPool.h"
+#include "foundation/analysis/BalancedWindow.h"
+#include "foundation/analysis/MathHelpers.h"
+#include "foundation/programs/BaseProgMgr.h"
+#include "foundation/system/ExceptionExt.h"
+#include "foundation/system/ThreadPool.h"
 #include "platform/core/WinMessages.h"
 #include "servers/tickerbook/Tickerbook.h"
 #include "servers/tickerbook/TickerbookImp.h"

@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "foundation/SeriesStats.h"
+#include "foundation/analysis/SeriesStats.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // streaming status, the hidden window's life, and bringing a broken stream back for up to an hour.
 #include <algorithm>
 
-#include "foundation/BaseProgMgr.h"
+#include "foundation/programs/BaseProgMgr.h"
 #include "iqfeed/IQFeedData.h"
 #include "platform/core/Clock.h"
 #include "platform/core/WinMessages.h"

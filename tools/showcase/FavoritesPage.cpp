@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/core/FavoritesMenu.h"
-#include "foundation/PathHelpers.h"
+#include "foundation/files/PathHelpers.h"
 #include "platform/core/MessageMap.h"
 #include "platform/core/SpecialFolders.h"
 #include "platform/core/Wnd.h"

@@ -8,9 +8,9 @@
 
 #include "app/graphs/ChartCtrl.h"
 #include "app/graphs/PieChartWnd.h"
-#include "foundation/DataTable.h"
-#include "foundation/MovingAverages.h"
-#include "foundation/Volatility.h"
+#include "foundation/analysis/MovingAverages.h"
+#include "foundation/analysis/Volatility.h"
+#include "foundation/data/DataTable.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/WindowPictures.h"
 #include "uilib/ColorScheme.h"

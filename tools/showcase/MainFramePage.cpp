@@ -7,7 +7,7 @@
 
 #include "app/core/MainFrame.h"
 #include "app/core/MainFrameHost.h"
-#include "foundation/ZEVAProgMngr.h"
+#include "foundation/programs/ZEVAProgMngr.h"
 #include "platform/core/Clock.h"
 #include "platform/gui/ImageList.h"
 #include "platform/gui/NotifyIcons.h"

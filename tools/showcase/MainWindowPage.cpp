@@ -22,12 +22,13 @@
 #include "app/core/ZEVAView.h"
 #include "app/core/ZEVAViewResource.h"
 #include "app/core/tests/PriceFileWizard.h"
-#include "foundation/COMContainer.h"
-#include "foundation/TRange.h"
+#include "foundation/system/COMContainer.h"
 #include "interfaces/IGeneticNN.h"
 #include "interfaces/ITradeSystemBase.h"
+#include "interfaces/TRange.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/SettingsStore.h"
+#include "platform/gui/SystemMetrics.h"
 #include "platform/gui/TextOutHook.h"
 #include "platform/gui/WindowPictures.h"
 #include "platform/gui/Windows.h"
@@ -79,6 +80,14 @@ bool Probe(const char* name, const QImage& image, POINT at, bool (*test)(COLORRE
     return false;
 }
 
+// The bar's own face below the last pane, where no pane text reaches: a window shown at its full
+// size has its status bar there, a window left at its first size does not.
+bool ProbeStatusBarCorner(const QImage& image)
+{
+    return Probe("status bar corner", image, POINT{1000, 764},
+                 [](COLORREF c) { return c == ::GetSysColor(COLOR_BTNFACE); });
+}
+
 } // namespace
 
 bool WriteMainWindowPage(const std::string& path, bool fromScreen, bool verify)
@@ -119,8 +128,7 @@ bool WriteMainWindowPage(const std::string& path, bool fromScreen, bool verify)
             verified &= Probe("caption band", image, POINT{400, 10},
                               [](COLORREF c) { return c != RGB(255, 255, 255); });
             // The status bar at the far corner: the whole window is shown, not its first size.
-            verified &= Probe("status bar corner", image, POINT{1000, 755},
-                              [](COLORREF c) { return c != RGB(0, 0, 0) && c != CLR_INVALID; });
+            verified &= ProbeStatusBarCorner(image);
             // The form: the header bar's fill differs from the view area below it, and the tree
             // (its own background) from the form's face beside it.
             const HWND view = GetMainViewHandle();
@@ -289,8 +297,7 @@ bool WriteTrainedFilePage(const std::string& path, const std::string& priceFile,
                 const QImage image(QString::fromStdString(path));
                 verified &= Probe("caption band", image, POINT{400, 10},
                                   [](COLORREF c) { return c != RGB(255, 255, 255); });
-                verified &= Probe("status bar corner", image, POINT{1000, 755},
-                                  [](COLORREF c) { return c != RGB(0, 0, 0); });
+                verified &= ProbeStatusBarCorner(image);
                 if (!verified) std::fprintf(stderr, "qxshowcase: trained file: a probe failed\n");
             }
         } else {

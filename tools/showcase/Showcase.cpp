@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Clock.h"
 #include "platform/gui/CommonControls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/GuiApplication.h"
@@ -379,6 +380,9 @@ bool VerifyControls(HWND page, const std::string& path)
     return ok;
 }
 
+// Friday 15 January 2027, 00:05:47 UTC: a morning, whose clock texts are the widest.
+constexpr int64_t kShowcaseTime = 1799971547;
+
 int Usage()
 {
     std::fprintf(stderr, "usage: qxshowcase [-platform NAME] [--verify] [--agree OTHER.png] OUT.png\n");
@@ -412,6 +416,9 @@ int main(int argc, char** argv)
     setenv("QT_FONT_DPI", "96", 0);
 
     CQtApplication app(argc, argv);
+    // Every page shows the same moment, whatever the machine's clock says: the clocks and dates
+    // the windows draw (and so the pictures) do not change with the time of day.
+    QxFixedNowScope shownTime(kShowcaseTime);
     UseTemporaryStoreWithBuiltControls();
     // The demonstration dialog hosts the recording control by its CLSID.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

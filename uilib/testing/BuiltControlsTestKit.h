@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/RegistryAccess.h"
+#include "foundation/system/RegistryAccess.h"
 #include "platform/core/Messages.h"
 #include "platform/core/tests/ComTestSupport.h"
 #include "uilib/ControlAppearance.h"

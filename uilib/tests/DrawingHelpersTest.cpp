@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "foundation/SafeArray.h"
+#include "foundation/base/SafeArray.h"
 #include "platform/core/Time.h"
 #include "platform/gui/TextOutHook.h"
 #include "platform/gui/tests/OffscreenApplication.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/RegistryAccess.h"
-#include "foundation/SupportAddress.h"
-#include "foundation/WebFetchlink.h"
+#include "foundation/net/SupportAddress.h"
+#include "foundation/net/WebFetchlink.h"
+#include "foundation/system/RegistryAccess.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/MessageMap.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/UsageReport.h"
+#include "foundation/net/UsageReport.h"
 #include "platform/core/GlobalMemory.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/CommonDialogs.h"

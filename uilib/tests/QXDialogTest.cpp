@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "foundation/BaseProgMgr.h"
-#include "foundation/RegistryAccess.h"
+#include "foundation/programs/BaseProgMgr.h"
+#include "foundation/system/RegistryAccess.h"
 #include "platform/gui/Windows.h"
 #include "platform/gui/tests/OffscreenApplication.h"
 #include "uilib/ControlAppearance.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "foundation/RegistryAccess.h"
+#include "foundation/system/RegistryAccess.h"
 #include "platform/core/tests/TempRegistry.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/ImageList.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <thread>
 
-#include "foundation/RegistryAccess.h"
+#include "foundation/system/RegistryAccess.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Surface.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/DebugTracer.h"
-#include "foundation/RegistryAccess.h"
-#include "foundation/ZEVAProgMngr.h"
+#include "foundation/programs/ZEVAProgMngr.h"
+#include "foundation/system/DebugTracer.h"
+#include "foundation/system/RegistryAccess.h"
 #include "platform/core/tests/TempRegistry.h"
 #include "platform/module/ModuleState.h"
 #include "platform/module/Profile.h"

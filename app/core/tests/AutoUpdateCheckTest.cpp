@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/RegistryAccess.h"
-#include "foundation/ZEVAProgMngr.h"
+#include "foundation/programs/ZEVAProgMngr.h"
+#include "foundation/system/RegistryAccess.h"
 #include "interfaces/IPatchpilot.h"
 #include "platform/core/Com.h"
 #include "platform/core/ComModule.h"

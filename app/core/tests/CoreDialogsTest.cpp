@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/TRange.h"
-#include "foundation/TTradeSysParams.h"
+#include "foundation/trading/TTradeSysParams.h"
 #include "interfaces/IGeneticNN.h"
 #include "interfaces/ITickerbook.h"
+#include "interfaces/TRange.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/tests/ComTestSupport.h"
 #include "platform/core/tests/TempRegistry.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <thread>
 
-#include "foundation/COMContainer.h"
-#include "foundation/tests/EngineStubs.h"
-#include "foundation/tests/KeyStatisticsPage.h"
-#include "foundation/tests/WebTestSupport.h"
+#include "foundation/analysis/tests/KeyStatisticsPage.h"
+#include "foundation/net/tests/WebTestSupport.h"
+#include "foundation/system/COMContainer.h"
+#include "foundation/system/tests/EngineStubs.h"
 #include "interfaces/TickerbookTypeLib.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/ComConnectionPoint.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/core/FavoriteFiles.h"
-#include "foundation/PathHelpers.h"
+#include "foundation/files/PathHelpers.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SpecialFolders.h"

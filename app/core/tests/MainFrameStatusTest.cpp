@@ -4,8 +4,8 @@
 
 #include "app/core/tests/FakeTickerbook.h"
 #include "app/core/tests/MainFrameTestKit.h"
-#include "foundation/MarketCalendar.h"
-#include "foundation/OnlineChecks.h"
+#include "foundation/net/OnlineChecks.h"
+#include "foundation/time/MarketCalendar.h"
 
 using namespace mainframe_test;
 

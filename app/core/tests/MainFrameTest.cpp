@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/core/tests/MainFrameTestKit.h"
-#include "foundation/RegistryAccess.h"
-#include "foundation/ServiceHosts.h"
+#include "foundation/net/ServiceHosts.h"
+#include "foundation/system/RegistryAccess.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/tests/ProcessTestSupport.h"
 #include "platform/gui/Surface.h"

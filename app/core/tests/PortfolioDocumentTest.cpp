@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/DebugTracer.h"
+#include "foundation/system/DebugTracer.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/Messages.h"
 #include "platform/core/WinMessages.h"

@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "foundation/COMContainer.h"
-#include "foundation/TTradeSysParams.h"
-#include "foundation/tests/EngineStubs.h"
+#include "foundation/system/COMContainer.h"
+#include "foundation/system/tests/EngineStubs.h"
+#include "foundation/trading/TTradeSysParams.h"
 #include "interfaces/IFundamentalData.h"
 #include "interfaces/IGenetics.h"
 #include "platform/core/Archive.h"

@@ -8,8 +8,8 @@
 
 #include "app/core/CoreDialogs.h"
 #include "app/core/ZEVAApp.h"
-#include "foundation/TRange.h"
 #include "interfaces/IGeneticNN.h"
+#include "interfaces/TRange.h"
 
 class CPriceFileWizard : public CStandInCoreDialogs {
 public:

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "foundation/ZEVAProgMngr.h"
+#include "foundation/programs/ZEVAProgMngr.h"
 #include "platform/core/Registry.h"
 #include "platform/core/tests/TempRegistry.h"
 #include "platform/module/ModuleState.h"

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/tests/WebTestSupport.h"
+#include "foundation/net/tests/WebTestSupport.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Registry.h"

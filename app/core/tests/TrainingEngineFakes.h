@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/COMContainer.h"
-#include "foundation/tests/EngineStubs.h"
+#include "foundation/system/COMContainer.h"
+#include "foundation/system/tests/EngineStubs.h"
 #include "platform/core/ComModule.h"
 
 namespace trainingfakes {

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "foundation/COMContainer.h"
-#include "foundation/TTradeSysParams.h"
-#include "foundation/tests/EngineStubs.h"
+#include "foundation/system/COMContainer.h"
+#include "foundation/system/tests/EngineStubs.h"
+#include "foundation/trading/TTradeSysParams.h"
 #include "interfaces/IGenetics.h"
 #include "platform/core/Bstr.h"
 

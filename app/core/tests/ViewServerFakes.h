@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/core/PortfolioViews.h"
-#include "foundation/TViewRequest.h"
+#include "foundation/programs/TViewRequest.h"
 #include "interfaces/IZEVAAdvViews.h"
 #include "interfaces/IZEVAConfigurations.h"
 #include "interfaces/IZEVATools.h"

@@ -6,8 +6,8 @@
 
 #include "app/core/PushPinButton.h"
 #include "app/core/tests/ViewServerFakes.h"
-#include "foundation/ZEVAProgMngr.h"
-#include "foundation/tests/EngineStubs.h"
+#include "foundation/programs/ZEVAProgMngr.h"
+#include "foundation/system/tests/EngineStubs.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/tests/ComTestSupport.h"

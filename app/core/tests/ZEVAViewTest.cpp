@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/ServerCreation.h"
+#include "foundation/system/ServerCreation.h"
 #include "platform/core/MessageBoxHook.h"
 
 #include <algorithm>
@@ -14,13 +14,13 @@
 #include "app/core/MainFrameResource.h"
 #include "app/core/MainViewHandle.h"
 #include "app/core/ZEVAApp.h"
-#include "app/core/ZEVADoc.h"
 #include "app/core/ZEVACommands.h"
+#include "app/core/ZEVADoc.h"
 #include "app/core/ZEVAViewResource.h"
 #include "app/core/tests/ViewServerFakes.h"
-#include "foundation/COMContainer.h"
-#include "foundation/PathHelpers.h"
-#include "foundation/ZEVAProgMngr.h"
+#include "foundation/files/PathHelpers.h"
+#include "foundation/programs/ZEVAProgMngr.h"
+#include "foundation/system/COMContainer.h"
 #include "interfaces/ITickerbook.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/SpecialFolders.h"

@@ -16,7 +16,7 @@
 #include "app/core/tests/TrainingEngineFakes.h"
 #include "app/core/tests/ViewServerFakes.h"
 #include "app/graphs/ChartCtrl.h"
-#include "foundation/ZEVAProgMngr.h"
+#include "foundation/programs/ZEVAProgMngr.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/Messages.h"
 #include "platform/core/WinMessages.h"

@@ -4,7 +4,7 @@
 
 #include "controls/common/tests/ControlTestKit.h"
 #include "controls/common/tests/testcontrol/TestControlCtrl.h"
-#include "foundation/RegistryAccess.h"
+#include "foundation/system/RegistryAccess.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/tests/TempRegistry.h"

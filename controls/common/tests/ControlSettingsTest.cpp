@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/RegistryAccess.h"
+#include "foundation/system/RegistryAccess.h"
 #include "interfaces/_DQXCommon.h"
 #include "platform/core/tests/TempRegistry.h"
 #include "platform/gui/SystemMetrics.h"

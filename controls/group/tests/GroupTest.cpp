@@ -8,7 +8,7 @@
 #include <map>
 
 #include "controls/common/tests/ControlTestKit.h"
-#include "foundation/RegistryAccess.h"
+#include "foundation/system/RegistryAccess.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/tests/ComTestSupport.h"
 #include "platform/core/tests/TempRegistry.h"

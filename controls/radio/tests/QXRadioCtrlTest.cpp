@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "foundation/RegistryAccess.h"
+#include "foundation/system/RegistryAccess.h"
 #include "platform/core/Com.h"
 #include "platform/core/tests/TempRegistry.h"
 #include "platform/gui/Dialog.h"

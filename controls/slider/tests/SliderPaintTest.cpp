@@ -2,7 +2,7 @@
 
 #include "controls/slider/QXSliderCtrl.h"
 #include "controls/slider/tests/SliderTestKit.h"
-#include "foundation/RegistryAccess.h"
+#include "foundation/system/RegistryAccess.h"
 #include "platform/core/tests/TempRegistry.h"
 #include "uilib/ControlAppearance.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "foundation/tests/ArchiveBytes.h"
+#include "foundation/files/tests/ArchiveBytes.h"
 #include "platform/core/ComPtr.h"
 #include "platform/core/MemFile.h"
 

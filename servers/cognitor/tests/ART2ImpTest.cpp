@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/tests/ArchiveBytes.h"
+#include "foundation/files/tests/ArchiveBytes.h"
 #include "platform/core/ArchiveException.h"
 #include "platform/core/MemFile.h"
 

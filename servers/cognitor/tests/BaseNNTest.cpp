@@ -5,9 +5,9 @@
 #include <functional>
 #include <vector>
 
-#include "foundation/COMContainer.h"
-#include "foundation/TNNMutationParams.h"
-#include "foundation/tests/ArchiveBytes.h"
+#include "foundation/analysis/TNNMutationParams.h"
+#include "foundation/files/tests/ArchiveBytes.h"
+#include "foundation/system/COMContainer.h"
 #include "platform/core/ComPtr.h"
 #include "platform/core/MemFile.h"
 #include "servers/cognitor/tests/CognitorTestSupport.h"

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/TNNMutationParams.h"
-#include "foundation/tests/ArchiveBytes.h"
-#include "foundation/tests/ByteWriter.h"
+#include "foundation/analysis/TNNMutationParams.h"
+#include "foundation/files/tests/ArchiveBytes.h"
+#include "foundation/files/tests/ByteWriter.h"
 #include "platform/core/ArchiveException.h"
 #include "platform/core/MemFile.h"
 #include "servers/cognitor/tests/CognitorTestSupport.h"

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "foundation/tests/ArchiveBytes.h"
+#include "foundation/files/tests/ArchiveBytes.h"
 #include "interfaces/IIngestor.h"
 #include "platform/core/ComPtr.h"
 #include "platform/core/MessageBoxHook.h"

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "foundation/tests/EngineStubs.h"
+#include "foundation/system/tests/EngineStubs.h"
 #include "platform/core/Archive.h"
 #include "platform/core/ComModule.h"
 #include "servers/cuewright/TradeSignalGNImp.h"

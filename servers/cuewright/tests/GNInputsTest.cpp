@@ -10,7 +10,7 @@
 #include <numeric>
 #include <vector>
 
-#include "foundation/MovingAverages.h"
+#include "foundation/analysis/MovingAverages.h"
 #include "platform/core/tests/SharedTestData.h"
 #include "servers/cuewright/GNIndicators.h"
 #include "servers/cuewright/tests/GNTestSupport.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/TProfitAndLoss.h"
+#include "foundation/trading/TProfitAndLoss.h"
 
 namespace {
 

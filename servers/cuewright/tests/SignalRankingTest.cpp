@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "foundation/TTradeSysParams.h"
+#include "foundation/trading/TTradeSysParams.h"
 #include "platform/core/Com.h"
 #include "servers/cuewright/TradeSignal.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/COMContainer.h"
-#include "foundation/TTradeSysData.h"
+#include "foundation/system/COMContainer.h"
+#include "foundation/trading/TTradeSysData.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/tests/ComTestSupport.h"
 #include "servers/cuewright/ComputeProfitParams.h"

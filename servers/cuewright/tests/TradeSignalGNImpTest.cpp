@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/tests/ArchiveBytes.h"
+#include "foundation/files/tests/ArchiveBytes.h"
 #include "servers/cuewright/TradeSignal.h"
 #include "servers/cuewright/TradeSignalGN.h"
 #include "servers/cuewright/tests/FakeBaseNN.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <thread>
 
-#include "foundation/MovingAverages.h"
-#include "foundation/tests/ArchiveBytes.h"
+#include "foundation/analysis/MovingAverages.h"
+#include "foundation/files/tests/ArchiveBytes.h"
 #include "servers/cuewright/tests/SignalTestSupport.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "foundation/TTradeSysParams.h"
+#include "foundation/trading/TTradeSysParams.h"
 #include "servers/cuewright/TradeSimulator.h"
 
 namespace {

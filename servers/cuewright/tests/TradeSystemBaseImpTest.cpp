@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "foundation/MessageBoxAsync.h"
+#include "foundation/system/MessageBoxAsync.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/tests/SharedTestData.h"
 #include "servers/cuewright/TradeSystemBaseImp.h"

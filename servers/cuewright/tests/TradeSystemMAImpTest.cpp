@@ -10,8 +10,8 @@
 #include <fstream>
 #include <thread>
 
-#include "foundation/MessageBoxAsync.h"
-#include "foundation/tests/ArchiveBytes.h"
+#include "foundation/files/tests/ArchiveBytes.h"
+#include "foundation/system/MessageBoxAsync.h"
 #include "platform/core/ArchiveException.h"
 #include "platform/core/Clock.h"
 #include "platform/core/MessageBoxHook.h"

@@ -4,7 +4,7 @@
 
 #include <future>
 
-#include "foundation/tests/ArchiveBytes.h"
+#include "foundation/files/tests/ArchiveBytes.h"
 #include "platform/core/ComPtr.h"
 #include "servers/cuewright/TradeSystem.h"
 #include "servers/cuewright/tests/SignalTestSupport.h"

@@ -8,13 +8,13 @@
 #include <string>
 #include <thread>
 
-#include "foundation/BaseProgMgr.h"
-#include "foundation/MessageBoxAsync.h"
-#include "foundation/tests/ArchiveBytes.h"
-#include "foundation/tests/RecordingWnd.h"
+#include "foundation/files/tests/ArchiveBytes.h"
+#include "foundation/programs/BaseProgMgr.h"
+#include "foundation/system/MessageBoxAsync.h"
+#include "foundation/system/tests/RecordingWnd.h"
+#include "platform/core/ComPtr.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/tests/SharedTestData.h"
-#include "platform/core/ComPtr.h"
 #include "servers/cuewright/TradeSystem.h"
 #include "servers/cuewright/TradeSystemMAImp.h"
 #include "servers/cuewright/tests/SignalTestSupport.h"

@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "foundation/COMContainer.h"
-#include "foundation/tests/ArchiveBytes.h"
+#include "foundation/files/tests/ArchiveBytes.h"
+#include "foundation/system/COMContainer.h"
 #include "servers/evolvia/tests/ChromosomeTestSupport.h"
 
 namespace {

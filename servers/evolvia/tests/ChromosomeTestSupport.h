@@ -5,8 +5,8 @@
 
 #include <initializer_list>
 
-#include "foundation/TRange.h"
-#include "foundation/TTupleInfo.h"
+#include "foundation/trading/TTupleInfo.h"
+#include "interfaces/TRange.h"
 #include "platform/core/ComPtr.h"
 #include "servers/evolvia/ChromosomeNN.h"
 #include "servers/evolvia/EvolviaRandom.h"

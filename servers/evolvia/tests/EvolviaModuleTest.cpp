@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "foundation/COMContainer.h"
+#include "foundation/system/COMContainer.h"
 #include "interfaces/IAllele.h"
 #include "interfaces/IChromosome.h"
 #include "interfaces/IChromosomeNN.h"

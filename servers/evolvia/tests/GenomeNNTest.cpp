@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/tests/ArchiveBytes.h"
+#include "foundation/files/tests/ArchiveBytes.h"
 #include "interfaces/ISynaptor.h"
 #include "platform/core/tests/ComTestSupport.h"
 #include "servers/evolvia/ChromosomeNN.h"

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "foundation/tests/ArchiveBytes.h"
+#include "foundation/files/tests/ArchiveBytes.h"
 #include "platform/core/ArchiveException.h"
 #include "servers/evolvia/NNStockPredictorImp.h"
 #include "servers/evolvia/tests/OptimizerTestSupport.h"

@@ -12,11 +12,11 @@
 #include <mutex>
 #include <vector>
 
-#include "foundation/BaseProgMgr.h"
-#include "foundation/COMContainer.h"
-#include "foundation/TTupleInfo.h"
-#include "foundation/tests/EngineStubs.h"
-#include "foundation/tests/RecordingWnd.h"
+#include "foundation/programs/BaseProgMgr.h"
+#include "foundation/system/COMContainer.h"
+#include "foundation/system/tests/EngineStubs.h"
+#include "foundation/system/tests/RecordingWnd.h"
+#include "foundation/trading/TTupleInfo.h"
 #include "platform/core/Archive.h"
 #include "platform/core/ComModule.h"
 #include "platform/core/tests/ComTestSupport.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "foundation/WebFetchlink.h"
+#include "foundation/net/WebFetchlink.h"
 #include "interfaces/IFetchlink.h"
 #include "iqfeed/testing/LookupLoopback.h"
 #include "platform/core/Registry.h"

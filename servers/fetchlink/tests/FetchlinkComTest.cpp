@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "foundation/COMContainer.h"
+#include "foundation/system/COMContainer.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/Registry.h"
 #include "platform/core/tests/ComTestSupport.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/COMContainer.h"
-#include "foundation/IQFeedClient.h"
+#include "foundation/system/COMContainer.h"
+#include "iqfeed/IQFeedData.h"
 #include "platform/core/Bstr.h"
 #include "servers/fetchlink/tests/FetchlinkTestSupport.h"
 

@@ -11,12 +11,12 @@
 #include <sstream>
 #include <string>
 
-#include "foundation/FetchlinkUpdateParams.h"
-#include "foundation/MarketCalendar.h"
-#include "foundation/ServiceHosts.h"
-#include "foundation/SpecialSymbols.h"
-#include "foundation/WebFetchlink.h"
-#include "foundation/tests/RecordingWnd.h"
+#include "foundation/market/SpecialSymbols.h"
+#include "foundation/net/FetchlinkUpdateParams.h"
+#include "foundation/net/ServiceHosts.h"
+#include "foundation/net/WebFetchlink.h"
+#include "foundation/system/tests/RecordingWnd.h"
+#include "foundation/time/MarketCalendar.h"
 #include "platform/core/Clock.h"
 #include "platform/core/ComModule.h"
 #include "platform/core/Registry.h"

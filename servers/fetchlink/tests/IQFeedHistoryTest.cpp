@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/SymbolRules.h"
+#include "foundation/market/SymbolRules.h"
 #include "iqfeed/testing/LookupLoopback.h"
 #include "iqfeed/tests/LineBuilder.h"
 #include "platform/core/tests/TempRegistry.h"

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "foundation/MarketTimeFrame.h"
+#include "foundation/time/MarketTimeFrame.h"
 #include "servers/fetchlink/FetchlinkImp.h"
 #include "servers/fetchlink/tests/FetchlinkTestSupport.h"
 

@@ -5,8 +5,8 @@
 #include <ctime>
 #include <string>
 
-#include "foundation/DataTable.h"
-#include "foundation/SymbolRules.h"
+#include "foundation/data/DataTable.h"
+#include "foundation/market/SymbolRules.h"
 #include "platform/core/Clock.h"
 #include "platform/core/tests/SharedTestData.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/COMContainer.h"
-#include "foundation/DataTable.h"
+#include "foundation/data/DataTable.h"
+#include "foundation/system/COMContainer.h"
 #include "platform/core/Registry.h"
 #include "platform/core/tests/SharedTestData.h"
 #include "platform/core/tests/TempRegistry.h"

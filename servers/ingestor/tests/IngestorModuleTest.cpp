@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "foundation/COMContainer.h"
-#include "foundation/DebugTracer.h"
-#include "foundation/MarketCalendar.h"
+#include "foundation/system/COMContainer.h"
+#include "foundation/system/DebugTracer.h"
+#include "foundation/time/MarketCalendar.h"
 #include "interfaces/IData.h"
 #include "interfaces/IIngestor.h"
 #include "platform/core/Bstr.h"

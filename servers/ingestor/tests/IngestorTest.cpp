@@ -9,9 +9,9 @@
 
 #include <cstdio>
 
-#include "foundation/FetchlinkUpdateParams.h"
-#include "foundation/tests/EngineStubs.h"
-#include "foundation/tests/MetaStockFixture.h"
+#include "foundation/data/tests/MetaStockFixture.h"
+#include "foundation/net/FetchlinkUpdateParams.h"
+#include "foundation/system/tests/EngineStubs.h"
 #include "interfaces/IFetchlink.h"
 #include "platform/core/ComPtr.h"
 #include "platform/core/Time.h"

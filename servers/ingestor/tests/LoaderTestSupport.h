@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/COMContainer.h"
+#include "foundation/system/COMContainer.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/MessageBoxHook.h"
 #include "servers/ingestor/Data.h"

@@ -1,11 +1,11 @@
 // Objects created by CLSID from a settings store that has lost the loader's registration: the
 // creation-error handler registers the installed module again and the creation is retried.
-#include "foundation/PriceDataFile.h"
+#include "foundation/data/PriceDataFile.h"
 
 #include <gtest/gtest.h>
 
-#include "foundation/MetaStock.h"
-#include "foundation/tests/MetaStockFixture.h"
+#include "foundation/data/MetaStock.h"
+#include "foundation/data/tests/MetaStockFixture.h"
 #include "interfaces/IData.h"
 #include "interfaces/IIngestor.h"
 #include "platform/core/MessageBoxHook.h"

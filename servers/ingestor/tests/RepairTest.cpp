@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/MarketCalendar.h"
-#include "foundation/MarketTimeFrame.h"
-#include "foundation/PriceDataFile.h"
+#include "foundation/data/PriceDataFile.h"
+#include "foundation/time/MarketCalendar.h"
+#include "foundation/time/MarketTimeFrame.h"
 #include "platform/core/Time.h"
 #include "platform/core/tests/ComTestSupport.h"
 #include "platform/core/tests/FileTestSupport.h"

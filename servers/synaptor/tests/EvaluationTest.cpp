@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/SeriesStats.h"
+#include "foundation/analysis/SeriesStats.h"
 #include "servers/synaptor/SynaptorRandom.h"
 #include "servers/synaptor/tests/FakeDataSet.h"
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "foundation/tests/EngineStubs.h"
+#include "foundation/system/tests/EngineStubs.h"
 #include "servers/synaptor/tests/PriceWindowData.h"
 
 template <class T> class TFakeDataSet : public enginestubs::StubSynaptorData<> {

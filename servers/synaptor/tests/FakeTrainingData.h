@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "foundation/TTupleInfo.h"
+#include "foundation/trading/TTupleInfo.h"
 #include "servers/synaptor/SynaptorImp.h"
 #include "servers/synaptor/TrainingData.h"
 

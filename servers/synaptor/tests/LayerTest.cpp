@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "foundation/SystemInfo.h"
+#include "foundation/system/SystemInfo.h"
 #include "servers/synaptor/tests/ReferenceSums.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/COMContainer.h"
-#include "foundation/DataTable.h"
-#include "foundation/tests/EngineStubs.h"
+#include "foundation/data/DataTable.h"
+#include "foundation/system/COMContainer.h"
+#include "foundation/system/tests/EngineStubs.h"
 #include "servers/synaptor/SynaptorData.h"
 #include "servers/synaptor/tests/FakeTrainingData.h"
 

@@ -6,10 +6,10 @@
 #include <future>
 #include <vector>
 
-#include "foundation/COMContainer.h"
-#include "foundation/MovingAverages.h"
-#include "foundation/TTupleInfo.h"
-#include "foundation/tests/EngineStubs.h"
+#include "foundation/analysis/MovingAverages.h"
+#include "foundation/system/COMContainer.h"
+#include "foundation/system/tests/EngineStubs.h"
+#include "foundation/trading/TTupleInfo.h"
 #include "servers/synaptor/SynaptorData.h"
 
 namespace synaptordatatest {

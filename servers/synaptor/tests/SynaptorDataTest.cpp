@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/MovingAverages.h"
-#include "foundation/Volatility.h"
+#include "foundation/analysis/MovingAverages.h"
+#include "foundation/analysis/Volatility.h"
 #include "servers/synaptor/tests/SynaptorDataFixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "foundation/SystemInfo.h"
+#include "foundation/system/SystemInfo.h"
 #include "servers/synaptor/SynaptorRandom.h"
 #include "servers/synaptor/tests/FakeDataSet.h"
 #include "servers/synaptor/tests/FakeTrainingData.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "foundation/COMContainer.h"
+#include "foundation/system/COMContainer.h"
 #include "platform/core/Archive.h"
 #include "platform/core/ComPtr.h"
 #include "platform/core/MemFile.h"

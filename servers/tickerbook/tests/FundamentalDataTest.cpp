@@ -9,12 +9,12 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/COMContainer.h"
-#include "foundation/tests/ArchiveBytes.h"
-#include "foundation/tests/ByteWriter.h"
-#include "foundation/tests/EngineStubs.h"
-#include "foundation/tests/KeyStatisticsPage.h"
-#include "foundation/tests/WebTestSupport.h"
+#include "foundation/analysis/tests/KeyStatisticsPage.h"
+#include "foundation/files/tests/ArchiveBytes.h"
+#include "foundation/files/tests/ByteWriter.h"
+#include "foundation/net/tests/WebTestSupport.h"
+#include "foundation/system/COMContainer.h"
+#include "foundation/system/tests/EngineStubs.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/Clock.h"
 #include "servers/tickerbook/TickerbookModule.h"

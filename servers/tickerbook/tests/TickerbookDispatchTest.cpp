@@ -1,7 +1,7 @@
 // The late-bound side of ITickerbook: names, dispatch ids and Invoke by id.
 #include <gtest/gtest.h>
 
-#include "foundation/DispatchTable.h"
+#include "foundation/system/DispatchTable.h"
 #include "platform/core/Dispatch.h"
 
 #include "servers/tickerbook/tests/TickerbookTestSupport.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "foundation/tests/ArchiveBytes.h"
+#include "foundation/files/tests/ArchiveBytes.h"
 #include "servers/tickerbook/TickerbookStats.h"
 #include "servers/tickerbook/tests/TickerbookTestSupport.h"
 

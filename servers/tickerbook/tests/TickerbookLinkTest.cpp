@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/RegistryAccess.h"
-#include "foundation/ServiceHosts.h"
+#include "foundation/net/ServiceHosts.h"
+#include "foundation/system/RegistryAccess.h"
 #include "iqfeed/IQFeedData.h"
 #include "iqfeed/testing/FakeIQFeedServer.h"
 #include "platform/core/DesktopEntry.h"

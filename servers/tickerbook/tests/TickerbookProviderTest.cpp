@@ -3,8 +3,8 @@
 
 #include <atomic>
 
-#include "foundation/SymbolMarkets.h"
-#include "foundation/SymbolRules.h"
+#include "foundation/market/SymbolMarkets.h"
+#include "foundation/market/SymbolRules.h"
 
 #include "servers/tickerbook/tests/TickerbookTestSupport.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <thread>
 
-#include "foundation/DataTable.h"
-#include "foundation/MarketCalendar.h"
-#include "foundation/MarketTimeFrame.h"
-#include "foundation/RegistryAccess.h"
-#include "foundation/ServiceHosts.h"
+#include "foundation/data/DataTable.h"
+#include "foundation/net/ServiceHosts.h"
+#include "foundation/system/RegistryAccess.h"
+#include "foundation/time/MarketCalendar.h"
+#include "foundation/time/MarketTimeFrame.h"
 #include "iqfeed/IQFeedData.h"
 #include "iqfeed/testing/FakeIQFeedServer.h"
 #include "platform/core/Clock.h"

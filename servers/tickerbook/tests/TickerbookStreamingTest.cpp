@@ -10,9 +10,9 @@
 #include <map>
 #include <string>
 
-#include "foundation/NewsArticle.h"
-#include "foundation/RegistryAccess.h"
-#include "foundation/TLevelIIQuote.h"
+#include "foundation/market/NewsArticle.h"
+#include "foundation/market/TLevelIIQuote.h"
+#include "foundation/system/RegistryAccess.h"
 #include "iqfeed/IQFeedData.h"
 #include "iqfeed/testing/FakeIQFeedServer.h"
 #include "platform/core/Clock.h"

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "foundation/MarketCalendar.h"
+#include "foundation/time/MarketCalendar.h"
 
 #include "servers/tickerbook/tests/TickerbookTestSupport.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/RegistryAccess.h"
+#include "foundation/system/RegistryAccess.h"
 #include "platform/core/tests/ComTestSupport.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/tests/OffscreenApplication.h"

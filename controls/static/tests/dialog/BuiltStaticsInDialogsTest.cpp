@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/RegistryAccess.h"
+#include "foundation/system/RegistryAccess.h"
 #include "platform/core/tests/ComTestSupport.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/TextOutHook.h"

@@ -1,0 +1,381 @@
+#include "foundation/analysis/Volatility.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+#include "foundation/analysis/IndicatorSupport.h"
+#include "foundation/analysis/MathHelpers.h"
+#include "foundation/analysis/MovingAverages.h"
+#include "foundation/analysis/SeriesStats.h"
+
+using indicator_support::HasHistory;
+using indicator_support::kBlock;
+using indicator_support::TScratch;
+using indicator_support::WindowSums;
+
+// The window formulas take and return vector lanes inside this file only, so the note that 32-byte
+// vectors pass differently without AVX concerns no interface.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace {
+
+constexpr double kBandFloor = 1e-10;
+constexpr int kBandDecimals = 4;
+constexpr int kMaxPeriod = 500;
+
+// Sample standard deviations of count <= kBlock windows of `period` >= 2 values, window k being
+// src[k .. k + period - 1]: the sum in T, the mean and the squared deviations in double, each
+// window in its own order, as CalcStdDev forms them, with the loops running across windows.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <class T, int Bytes>
+[[gnu::always_inline]] inline void SquaredDeviations(const T* src, int count, int period, const double* mean,
+                                                     double* sd)
+{
+    // Double lanes, the T values widened as they are loaded.
+    using L = indicator_support::TLanes<double, Bytes>;
+    using V = typename L::Vec;
+    constexpr int W = L::kWidth;
+    constexpr int kChains = 6;
+    typedef T Source __attribute__((vector_size(W * sizeof(T))));
+    int k = 0;
+    for (; k + kChains * W <= count; k += kChains * W) {
+        V m[kChains];
+        V a[kChains] = {};
+#pragma GCC unroll 8
+        for (int c = 0; c < kChains; ++c)
+            m[c] = L::Load(mean + k + c * W);
+        const T* p = src + k;
+        for (int i = 0; i < period; ++i, ++p) {
+#pragma GCC unroll 8
+            for (int c = 0; c < kChains; ++c) {
+                Source x;
+                std::memcpy(&x, p + c * W, sizeof x);
+                const V d = __builtin_convertvector(x, V) - m[c];
+                a[c] = a[c] + d * d;
+            }
+        }
+#pragma GCC unroll 8
+        for (int c = 0; c < kChains; ++c)
+            L::Store(sd + k + c * W, a[c]);
+    }
+    for (; k < count; ++k) {
+        double a = 0;
+        for (int i = 0; i < period; ++i) {
+            const double d = src[k + i] - mean[k];
+            a = a + d * d;
+        }
+        sd[k] = a;
+    }
+}
+
+// sd[k] = sqrt(sd[k] / (period - 1)) from k on; below, the same two or four at a time: sqrtpd
+// rounds as std::sqrt does, and the sums of squares are never negative.
+inline void Roots(int k, int count, int period, double* sd)
+{
+    for (; k < count; ++k)
+        sd[k] = std::sqrt(sd[k] / (period - 1));
+}
+
+#if ZEVA_INDICATOR_AVX2
+template <class T>
+ZEVA_TARGET_AVX2 void SquaredDeviationsAvx2(const T* src, int count, int period, const double* mean, double* sd)
+{
+    SquaredDeviations<T, 32>(src, count, period, mean, sd);
+    using L = indicator_support::TLanes<double, 32>;
+    const __m256d divisor = _mm256_set1_pd(static_cast<double>(period - 1));
+    int k = 0;
+    for (; k + L::kWidth <= count; k += L::kWidth)
+        _mm256_storeu_pd(sd + k, _mm256_sqrt_pd(_mm256_div_pd(_mm256_loadu_pd(sd + k), divisor)));
+    Roots(k, count, period, sd);
+}
+#endif
+#pragma GCC diagnostic pop
+
+// Sample standard deviations of count <= kBlock windows of `period` >= 2 values, window k being
+// src[k .. k + period - 1]: the sum in T, the mean and the squared deviations in double, each
+// window in its own order, as CalcStdDev forms them, with the loops running across windows.
+template <class T> void WindowDeviations(const T* src, int count, int period, double* sd)
+{
+    T sums[kBlock];
+    double mean[kBlock];
+    WindowSums(src, count, period, sums);
+    for (int k = 0; k < count; ++k)
+        mean[k] = static_cast<double>(sums[k]) / period;
+#if ZEVA_INDICATOR_AVX2
+    if (indicator_support::HasAvx2()) return SquaredDeviationsAvx2(src, count, period, mean, sd);
+#endif
+    SquaredDeviations<T, 16>(src, count, period, mean, sd);
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128d divisor = _mm_set1_pd(static_cast<double>(period - 1));
+    for (; k + 2 <= count; k += 2)
+        _mm_storeu_pd(sd + k, _mm_sqrt_pd(_mm_div_pd(_mm_loadu_pd(sd + k), divisor)));
+#endif
+    Roots(k, count, period, sd);
+}
+
+} // namespace
+
+template <class T> BOOL CalcMovingStdDev(const T* src, int n, T* out, int nOut, int period)
+{
+    if (!ArePointersValid(2, src, out)) return FALSE;
+    if (nOut < 1) return n - nOut >= period ? TRUE : FALSE;
+    if (!HasHistory(n, nOut, period)) return FALSE;
+    const int base = n - nOut;
+    if (period < 2) {
+        std::fill(out, out + nOut, T(0));
+        return TRUE;
+    }
+    double sd[kBlock];
+    for (int k0 = 0; k0 < nOut; k0 += kBlock) {
+        const int count = std::min(kBlock, nOut - k0);
+        WindowDeviations(src + base + k0 - period, count, period, sd);
+        for (int k = 0; k < count; ++k)
+            out[k0 + k] = static_cast<T>(sd[k]);
+    }
+    return TRUE;
+}
+
+template <class T>
+BOOL CalcBollingerBands(const T* src, int n, T* upper, T* lower, int nOut, int period, double width)
+{
+    if (!ArePointersValid(3, src, upper, lower) || period < 1) return FALSE;
+    if (!HasHistory(n, nOut, 2 * period)) return FALSE;
+    if (nOut == 0) return TRUE;
+    // The middle band's running sum starts a period before the first output.
+    indicator_support::RunningAverages(src, n, nOut + period, std::min(period, kMaxPeriod), period, upper);
+    const int base = n - nOut;
+    double sd[kBlock];
+    for (int k0 = 0; k0 < nOut; k0 += kBlock) {
+        const int count = std::min(kBlock, nOut - k0);
+        if (period < 2)
+            std::fill(sd, sd + count, 0.0);
+        else
+            WindowDeviations(src + base + k0 - period, count, period, sd);
+        for (int k = k0; k < k0 + count; ++k) {
+            const double deviation = sd[k - k0] == 0 ? kBandFloor : sd[k - k0];
+            const T mid = upper[k];
+            upper[k] = static_cast<T>(mid + width * deviation);
+            lower[k] = static_cast<T>(mid - width * deviation);
+        }
+    }
+    return TRUE;
+}
+
+template <class T> BOOL CalcPercentOfRange(const T* src, int n, T* out, int nOut, int period, double width)
+{
+    if (!ArePointersValid(2, src, out) || nOut < 0) return FALSE;
+    TScratch<T> upper(nOut);
+    TScratch<T> lower(nOut);
+    if (!upper.Data() || !lower.Data()) return FALSE;
+    if (!CalcBollingerBands(src, n, upper.Data(), lower.Data(), nOut, period, width)) return FALSE;
+    const int base = n - nOut;
+    for (int k = 0; k < nOut; ++k) {
+        const T range = RoundToDecimals(upper[k], kBandDecimals) - RoundToDecimals(lower[k], kBandDecimals);
+        out[k] = range == 0 ? T(0) : (src[base + k] - lower[k]) / range;
+    }
+    return TRUE;
+}
+
+template <class T>
+BOOL CalcAvgTrueRange(const T* close, const T* low, const T* high, int n, T* out, int nOut, int period)
+{
+    if (!ArePointersValid(4, close, low, high, out) || nOut < 0 || n - nOut - period < 1) return FALSE;
+    const int m = nOut + period;
+    const int first = n - m;
+    TScratch<T> trueRange(m);
+    if (!trueRange.Data()) return FALSE;
+    for (int i = 0; i < m; ++i) {
+        const int t = first + i;
+        const T span = high[t] - low[t];
+        const T gapHigh = std::fabs(close[t - 1] - high[t]);
+        const T gapLow = std::fabs(close[t - 1] - low[t]);
+        trueRange[i] = std::max(std::max(span, gapHigh), gapLow);
+    }
+    return CalcSimpleMovingAvg(trueRange.Data(), m, out, nOut, period);
+}
+
+template <class T>
+BOOL CalcMassIndex(const T* low, const T* high, int n, T* out, int nOut, int sumPeriod, int smoothPeriod)
+{
+    if (!ArePointersValid(3, low, high, out) || !HasHistory(n, nOut, sumPeriod + 2 * smoothPeriod))
+        return FALSE;
+    if (sumPeriod < 1) return TRUE;
+    const int m = nOut + sumPeriod + 2 * smoothPeriod;
+    const int nFirst = nOut + sumPeriod + smoothPeriod;
+    const int nRatios = nOut + sumPeriod;
+    const int first = n - m;
+    TScratch<T> span(m);
+    TScratch<T> ema1(nFirst);
+    TScratch<T> ema2(nRatios);
+    TScratch<T> ratio(nRatios);
+    if (!span.Data() || !ema1.Data() || !ema2.Data() || !ratio.Data()) return FALSE;
+    for (int i = 0; i < m; ++i)
+        span[i] = high[first + i] - low[first + i];
+    if (!CalcExpMovingAvg(span.Data(), m, ema1.Data(), nFirst, smoothPeriod)) return FALSE;
+    if (!CalcExpMovingAvg(ema1.Data(), nFirst, ema2.Data(), nRatios, smoothPeriod)) return FALSE;
+    // ema1 reaches smoothPeriod bars further back than ema2; align them on the last nRatios bars.
+    for (int i = 0; i < nRatios; ++i) {
+        const T divisor = ema2[i];
+        ratio[i] = divisor == 0 ? T(0) : ema1[smoothPeriod + i] / divisor;
+    }
+    // Ratio i belongs to bar n - nRatios + i, so output k sums ratios k .. k + sumPeriod - 1,
+    // the window that ends one bar before its own.
+    for (int k = 0; k < nOut; ++k) {
+        T sum = 0;
+        for (int i = k; i < k + sumPeriod; ++i)
+            sum += ratio[i];
+        out[k] = sum;
+    }
+    return TRUE;
+}
+
+template <class T>
+BOOL CalcChaikinVolatility(const T* low, const T* high, int n, T* out, int nOut, int smoothPeriod, int lag)
+{
+    if (!ArePointersValid(3, low, high, out) || nOut < 0 || lag < 0 || n - smoothPeriod - lag < nOut)
+        return FALSE;
+    const int m = nOut + smoothPeriod + lag;
+    const int nAvg = nOut + lag;
+    const int first = n - m;
+    TScratch<T> span(m);
+    TScratch<T> avg(nAvg);
+    if (!span.Data() || !avg.Data()) return FALSE;
+    for (int i = 0; i < m; ++i)
+        span[i] = high[first + i] - low[first + i];
+    if (!CalcExpMovingAvg(span.Data(), m, avg.Data(), nAvg, smoothPeriod)) return FALSE;
+    for (int k = 0; k < nOut; ++k) {
+        const T before = avg[k];
+        const T now = avg[k + lag];
+        out[k] = before == 0 ? T(0) : (now - before) / before * T(100);
+    }
+    return TRUE;
+}
+
+template <class T>
+BOOL CalcMoneyFlowIndex(const T* high, const T* low, const T* close, const T* volume, int n, T* out, int nOut,
+                        int period, BOOL ratioOnly)
+{
+    if (!ArePointersValid(5, high, low, close, volume, out) || !HasHistory(n, nOut, period)) return FALSE;
+    if (nOut == 0) return TRUE;
+    const int base = n - nOut;
+    auto flow = [&](int j) { return (high[j] + low[j] + close[j]) / T(3) * volume[j]; };
+    // Every bar the windows cover, once, as a positive and a negative flow, one of them 0 (which
+    // leaves a window's sum as it was).
+    const int width = std::max(period, 0);
+    const int first = base - width + 1;
+    const int bars = nOut + width - 1;
+    TScratch<T> flows(bars + 1);
+    TScratch<T> positive(bars);
+    TScratch<T> negative(bars);
+    if (!flows.Data() || !positive.Data() || !negative.Data()) return FALSE;
+    using L = indicator_support::TLanes<T>;
+    using V = typename L::Vec;
+    if (bars > 0) {
+        // flows[i] is the flow of bar first - 1 + i.
+        const int from = first - 1;
+        int i = 0;
+        for (; i + L::kWidth <= bars + 1; i += L::kWidth) {
+            const V three = V{} + T(3);
+            const V typical = (L::Load(high + from + i) + L::Load(low + from + i) + L::Load(close + from + i)) / three;
+            L::Store(flows.Data() + i, typical * L::Load(volume + from + i));
+        }
+        for (; i < bars + 1; ++i)
+            flows[i] = flow(from + i);
+        i = 0;
+        for (; i + L::kWidth <= bars; i += L::kWidth) {
+            const V before = L::Load(flows.Data() + i);
+            const V mf = L::Load(flows.Data() + i + 1);
+            const V zero = {};
+            L::Store(positive.Data() + i, before < mf ? mf : zero);
+            L::Store(negative.Data() + i, before < mf ? zero : mf);
+        }
+        for (; i < bars; ++i) {
+            const T mf = flows[i + 1];
+            const bool rose = flows[i] < mf;
+            positive[i] = rose ? mf : T(0);
+            negative[i] = rose ? T(0) : mf;
+        }
+    }
+    // Divided before the test (a zero divisor's quotient is dropped), lane by lane.
+    auto ratio = [](const auto& positives, const auto& negatives) __attribute__((always_inline)) {
+        using V = std::remove_cvref_t<decltype(positives)>;
+        const V quotient = positives / negatives;
+        return negatives == 0 ? V{} : quotient;
+    };
+    if (ratioOnly == 1)
+        indicator_support::PairedWindows(positive.Data(), negative.Data(), nOut, width, out, ratio);
+    else
+        indicator_support::PairedWindows(positive.Data(), negative.Data(), nOut, width, out,
+                                         [ratio](const auto& positives, const auto& negatives) __attribute__((always_inline)) {
+                                             using V = std::remove_cvref_t<decltype(positives)>;
+                                             return V{} + T(100) - T(100) / (T(1) + ratio(positives, negatives));
+                                         });
+    return TRUE;
+}
+
+template <class T>
+BOOL CalcPriceVolumeTrend(const T* close, const T* volume, int n, T* out, int nOut, T start)
+{
+    if (!ArePointersValid(3, close, volume, out) || !HasHistory(n, nOut, nOut == 1 ? 1 : 0)) return FALSE;
+    const int base = n - nOut;
+    auto contribution = [&](int t) {
+        const T before = close[t - 1];
+        return before == 0 ? T(0) : (close[t] - before) / before * volume[t];
+    };
+    if (nOut == 1) {
+        out[0] = start + contribution(base);
+        return TRUE;
+    }
+    if (nOut < 1) return TRUE;
+    out[0] = start;
+    for (int k = 1; k < nOut; ++k)
+        out[k] = out[k - 1] + contribution(base + k);
+    return TRUE;
+}
+
+template <class T>
+BOOL CalcAccumDist(const T* close, const T* low, const T* high, const T* volume, int n, T* out, int nOut,
+                   T seed)
+{
+    if (!ArePointersValid(5, close, low, high, volume, out) || !HasHistory(n, nOut, 1)) return FALSE;
+    const int base = n - nOut;
+    // Volume that is not positive has no logarithm: such a bar counts as one without volume.
+    auto value = [&](int t, T previous) {
+        if (high[t] == low[t] || !(volume[t] > 0)) return previous;
+        const double ln = std::log(static_cast<double>(volume[t]));
+        return static_cast<T>(ln * static_cast<double>((close[t] - low[t]) - (high[t] - close[t])) /
+                              static_cast<double>(high[t] - low[t]));
+    };
+    if (nOut == 1) {
+        out[0] = value(base, seed);
+        return TRUE;
+    }
+    if (nOut < 1) return TRUE;
+    out[0] = seed;
+    for (int k = 1; k < nOut; ++k)
+        out[k] = value(base + k, out[k - 1]);
+    return TRUE;
+}
+
+#define ZEVA_INSTANTIATE_BOTH(T)                                                                             \
+    template BOOL CalcAccumDist<T>(const T*, const T*, const T*, const T*, int, T*, int, T);                 \
+    template BOOL CalcMovingStdDev<T>(const T*, int, T*, int, int);                                          \
+    template BOOL CalcBollingerBands<T>(const T*, int, T*, T*, int, int, double);                            \
+    template BOOL CalcPercentOfRange<T>(const T*, int, T*, int, int, double);                                \
+    template BOOL CalcPriceVolumeTrend<T>(const T*, const T*, int, T*, int, T);                              \
+    template BOOL CalcAvgTrueRange<T>(const T*, const T*, const T*, int, T*, int, int);                      \
+    template BOOL CalcMassIndex<T>(const T*, const T*, int, T*, int, int, int);                              \
+    template BOOL CalcChaikinVolatility<T>(const T*, const T*, int, T*, int, int, int);                      \
+    template BOOL CalcMoneyFlowIndex<T>(const T*, const T*, const T*, const T*, int, T*, int, int, BOOL);
+ZEVA_INSTANTIATE_BOTH(float)
+ZEVA_INSTANTIATE_BOTH(double)
+#undef ZEVA_INSTANTIATE_BOTH

@@ -1,0 +1,160 @@
+#include "foundation/data/DataTable.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "platform/core/Archive.h"
+
+CDataTable::CDataTable() = default;
+CDataTable::~CDataTable() = default;
+
+void CDataTable::SetDelimiter(LPCTSTR delimiter)
+{
+    m_strDelimiter = delimiter;
+    m_nDelimiterLength = m_strDelimiter.GetLength();
+}
+
+void CDataTable::StartLoad()
+{
+    m_Lines.RemoveAll();
+    m_nLineCount = 0;
+    m_ColumnNames.RemoveAll();
+    m_strHeaderText.Empty();
+    m_nColumnCount = 0;
+    m_nTextSize = 0;
+    m_pParser = std::make_unique<CGenericDataParser>();
+    m_pParser->SetDelimiter(m_strDelimiter);
+    m_pParser->m_bKeepEmptyLines = m_bKeepEmptyLines ? 1 : 0;
+}
+
+int CDataTable::LoadFile(LPCTSTR path, BOOL keepParser)
+{
+    m_strFilePath = path;
+    StartLoad();
+    return FinishLoad(m_pParser->LoadFile(path, m_bParseHeader), m_bParseHeader, keepParser);
+}
+
+int CDataTable::LoadText(const char* text, int length, BOOL parseHeader, BOOL keepParser)
+{
+    m_strFilePath.Empty();
+    StartLoad();
+    return FinishLoad(m_pParser->LoadText(text, length, parseHeader), parseHeader, keepParser);
+}
+
+int CDataTable::FinishLoad(int result, BOOL parseHeader, BOOL keepParser)
+{
+    CGenericDataParser& parser = *m_pParser;
+    if (result != CGenericDataParser::kRead) {
+        m_pParser.reset();
+        return result;
+    }
+    m_nTextSize = parser.GetTextLength();
+    m_strDelimiter = parser.GetDelimiter();
+    m_nDelimiterLength = m_strDelimiter.GetLength();
+    m_nColumnCount = parser.m_nFieldCount;
+
+    if (parseHeader) {
+        m_ColumnNames.Copy(parser.m_Fields);
+        for (const CString& name : m_ColumnNames) {
+            m_strHeaderText += name;
+            m_strHeaderText += m_strDelimiter;
+        }
+        // Trailing delimiters go, as many as there are.
+        while (!m_strDelimiter.IsEmpty() && m_strHeaderText.GetLength() >= m_nDelimiterLength &&
+               m_strHeaderText.Right(m_nDelimiterLength) == m_strDelimiter)
+            m_strHeaderText.Truncate(m_strHeaderText.GetLength() - m_nDelimiterLength);
+    }
+
+    // Every line up to the end of the text, the last one also without a line break after it.
+    const int lines = parser.CountLines();
+    for (int i = 0; i < lines && !parser.AtEnd(); ++i) {
+        CString line = parser.GetNextLine();
+        if (line.IsEmpty() && !m_bKeepEmptyLines) continue;
+        m_Lines.Add(line);
+    }
+    m_nLineCount = m_Lines.GetSize();
+
+    if (!keepParser) m_pParser.reset();
+    m_bLoaded = TRUE;
+    return result;
+}
+
+CString CDataTable::GetLine(int index) const
+{
+    if (index < 0 || index >= m_nLineCount || index >= m_Lines.GetSize()) return CString();
+    return m_Lines[index];
+}
+
+CString CDataTable::GetField(int line, int index, BOOL beyondColumns) const
+{
+    if (index < 0 || (index >= m_nColumnCount && !beyondColumns)) return CString();
+    return ExtractField(GetLine(line), index, m_strDelimiter);
+}
+
+int CDataTable::GetFieldInt(int line, int index, BOOL beyondColumns) const
+{
+    return std::atoi(GetField(line, index, beyondColumns));
+}
+
+int CDataTable::FindLine(const CString& label, BOOL exact) const
+{
+    for (int i = 0; i < m_nLineCount && i < m_Lines.GetSize(); ++i) {
+        const CString first = ExtractField(m_Lines[i], 0, m_strDelimiter);
+        if (exact ? first == label : first.Find(label) >= 0) return i;
+    }
+    return -1;
+}
+
+CString CDataTable::ExtractField(const CString& line, int index, const CString& delimiter)
+{
+    if (index < 0) return CString();
+    if (delimiter.IsEmpty()) return index == 0 ? line : CString();
+    if (line.IsEmpty()) return CString();
+    const int dlen = delimiter.GetLength();
+
+    // Pass `index` delimiters; one that lies between a quote and the next quote does not count.
+    int start = 0;
+    for (int passed = 0; passed < index;) {
+        const int d = line.Find(delimiter, start);
+        if (d < 0) return CString();
+        const int q = line.Find('"', start);
+        if (q >= 0 && q < d) {
+            const int close = line.Find('"', q + 1);
+            if (close >= 0) {
+                start = close + 1;
+                continue;
+            }
+        }
+        start = d + dlen;
+        ++passed;
+    }
+
+    const int d = line.Find(delimiter, start);
+    const int q = line.Find('"', start);
+    if (q >= 0 && (d < 0 || q < d) && d >= 0) {
+        const int close = line.Find('"', q + 1);
+        if (close > d) return line.Mid(q + 1, close - q - 1);
+    }
+    return d < 0 ? line.Mid(start) : line.Mid(start, d - start);
+}
+
+template <class T> static void SerializeOrderedRange(CArchive& ar, TRange<T>& range)
+{
+    if (ar.IsLoading()) {
+        ar >> range.m_Min >> range.m_Max;
+        if (range.m_Max < range.m_Min) std::swap(range.m_Min, range.m_Max);
+    } else {
+        if (range.m_Max < range.m_Min) std::swap(range.m_Min, range.m_Max);
+        ar << range.m_Min << range.m_Max;
+    }
+}
+
+void SerializeRange(CArchive& ar, TRange<double>& range)
+{
+    SerializeOrderedRange(ar, range);
+}
+
+void SerializeRange(CArchive& ar, TRange<int>& range)
+{
+    SerializeOrderedRange(ar, range);
+}

@@ -1,0 +1,249 @@
+#include "foundation/data/GenericDataParser.h"
+
+#include <climits>
+#include <cstring>
+
+#include "platform/core/File.h"
+#include "platform/core/Sync.h"
+
+namespace {
+
+bool IsLineEnd(char ch)
+{
+    return ch == '\r' || ch == '\n';
+}
+
+// The field of line that starts at pos; pos moves past the delimiter, or to the line's end.
+CString TakeField(const CString& line, int& pos, const CString& delimiter)
+{
+    const int length = line.GetLength();
+    if (pos >= length) return CString();
+    if (delimiter.IsEmpty()) {
+        CString rest = line.Mid(pos);
+        pos = length;
+        return rest;
+    }
+    const int found = line.Find(delimiter, pos);
+    if (found < 0) {
+        CString rest = line.Mid(pos);
+        pos = length;
+        return rest;
+    }
+    CString field = line.Mid(pos, found - pos);
+    pos = found + delimiter.GetLength();
+    return field;
+}
+
+bool EndsWith(const CString& line, const CString& tail)
+{
+    return !tail.IsEmpty() && line.GetLength() >= tail.GetLength() &&
+           std::memcmp(line.GetString() + line.GetLength() - tail.GetLength(), tail.GetString(),
+                       static_cast<size_t>(tail.GetLength())) == 0;
+}
+
+int ResultFromCause(int cause)
+{
+    switch (cause) {
+    case CFileException::none:
+    case CFileException::endOfFile: return CGenericDataParser::kRead;
+    case CFileException::fileNotFound:
+    case CFileException::badPath: return CGenericDataParser::kNotFound;
+    case CFileException::accessDenied: return CGenericDataParser::kAccessDenied;
+    case CFileException::sharingViolation:
+    case CFileException::lockViolation: return CGenericDataParser::kSharingViolation;
+    default: return CGenericDataParser::kOpenFailed;
+    }
+}
+
+} // namespace
+
+CGenericDataParser::CGenericDataParser() : m_Text(1, '\0'), m_Wait([](DWORD ms) { ::Sleep(ms); }) {}
+
+CGenericDataParser::~CGenericDataParser() = default;
+
+void CGenericDataParser::SetDelimiter(LPCTSTR delimiter)
+{
+    m_strDelimiter = delimiter;
+    m_nDelimiterLength = m_strDelimiter.GetLength();
+}
+
+void CGenericDataParser::ClearText()
+{
+    m_Text.assign(1, '\0');
+    m_nTextLength = 0;
+    m_nPosition = 0;
+}
+
+int CGenericDataParser::ReadWholeFile(LPCTSTR path)
+{
+    ClearText();
+    CFileStatus status;
+    if (!CFile::GetStatus(path, status)) return kNotFound;
+
+    CFile file;
+    CFileException error;
+    if (!file.Open(path, m_nOpenFlags, &error)) return ResultFromCause(error.m_cause);
+    try {
+        const ULONGLONG length = file.GetLength();
+        if (length >= static_cast<ULONGLONG>(INT_MAX)) return kOpenFailed;
+        m_Text.assign(static_cast<size_t>(length) + 1, '\0');
+        const UINT read = length ? file.Read(m_Text.data(), static_cast<UINT>(length)) : 0;
+        m_nTextLength = static_cast<int>(read);
+        file.Close();
+    } catch (const CFileException& e) {
+        const int result = ResultFromCause(e.m_cause);
+        file.Abort();
+        if (result != kRead) ClearText();
+        return result;
+    } catch (...) {
+        file.Abort();
+        ClearText();
+        return kOpenFailed;
+    }
+    return m_nTextLength == 0 ? kEmpty : kRead;
+}
+
+int CGenericDataParser::LoadFile(LPCTSTR path, BOOL parseFirstLine)
+{
+    int result = ReadWholeFile(path);
+    DWORD wait = kFirstRetryWait;
+    for (int retry = 0; retry < kShareRetries && result == kSharingViolation; ++retry) {
+        if (m_Wait) m_Wait(wait);
+        wait += kRetryWaitStep;
+        result = ReadWholeFile(path);
+    }
+    m_nPosition = 0;
+    if (result != kRead) return result;
+    return AfterLoad(parseFirstLine);
+}
+
+int CGenericDataParser::LoadText(const char* text, int length, BOOL parseFirstLine)
+{
+    ClearText();
+    if (text && length > 0) {
+        m_Text.assign(static_cast<size_t>(length) + 1, '\0');
+        std::memcpy(m_Text.data(), text, static_cast<size_t>(length));
+        m_nTextLength = length;
+    }
+    // An empty text has an empty first line: only reading it as the header makes that an error.
+    return AfterLoad(parseFirstLine);
+}
+
+int CGenericDataParser::AfterLoad(BOOL parseFirstLine)
+{
+    m_nPosition = 0;
+    m_Fields.RemoveAll();
+    m_nFieldCount = 0;
+    if (!parseFirstLine) {
+        CountFirstLineFields();
+        return kRead;
+    }
+    const CString first = GetNextLine();
+    if (first.IsEmpty()) return kEmpty;
+    if (first.Find(',') < 0 && first.Find('\t') >= 0) SetDelimiter("\t");
+    SplitLine(first);
+    return kRead;
+}
+
+CString CGenericDataParser::GetNextLine()
+{
+    const int n = m_nTextLength;
+    if (m_nPosition >= n) return CString();
+    const char* text = m_Text.data();
+    int end = m_nPosition;
+    while (end < n && !IsLineEnd(text[end]))
+        ++end;
+    CString line(text + m_nPosition, end - m_nPosition);
+    int pos = end;
+    if (m_bKeepEmptyLines) {
+        // One line end: CR LF, CR or LF.
+        if (pos < n && text[pos] == '\r') {
+            ++pos;
+            if (pos < n && text[pos] == '\n') ++pos;
+        } else if (pos < n) {
+            ++pos;
+        }
+    } else {
+        while (pos < n && IsLineEnd(text[pos]))
+            ++pos;
+    }
+    m_nPosition = pos;
+    return line;
+}
+
+int CGenericDataParser::CountLines() const
+{
+    const char* text = m_Text.data();
+    const int n = m_nTextLength;
+    int lines = 0;
+    int pos = 0;
+    while (pos < n) {
+        while (pos < n && !IsLineEnd(text[pos]))
+            ++pos;
+        ++lines;
+        if (pos < n && text[pos] == '\r') {
+            ++pos;
+            if (pos < n && text[pos] == '\n') ++pos;
+        } else if (pos < n) {
+            ++pos;
+        }
+    }
+    return lines;
+}
+
+CString CGenericDataParser::GetField(int index) const
+{
+    if (m_nFieldCount <= 0 || index < 0 || index >= m_nFieldCount || index >= m_Fields.GetSize())
+        return CString();
+    return m_Fields[index];
+}
+
+void CGenericDataParser::SplitLine(const CString& line)
+{
+    m_Fields.RemoveAll();
+    int pos = 0;
+    while (pos < line.GetLength())
+        m_Fields.Add(TakeField(line, pos, m_strDelimiter));
+    if (EndsWith(line, m_strDelimiter)) m_Fields.Add(CString());
+    m_nFieldCount = m_Fields.GetSize();
+}
+
+void CGenericDataParser::CountFirstLineFields()
+{
+    // The position stays at the start: without a parsed header the first line is data.
+    const int savedPosition = m_nPosition;
+    const int savedKeep = m_bKeepEmptyLines;
+    m_bKeepEmptyLines = 0;
+    CString line;
+    while (line.IsEmpty() && !AtEnd())
+        line = GetNextLine();
+    m_bKeepEmptyLines = savedKeep;
+    m_nPosition = savedPosition;
+
+    if (line.IsEmpty()) {
+        m_nFieldCount = 0;
+        return;
+    }
+    if (m_strDelimiter.IsEmpty()) {
+        m_nFieldCount = 1;
+        return;
+    }
+    if (line.Find(m_strDelimiter) < 0) {
+        if (m_strDelimiter == "," && line.Find('\t') >= 0)
+            SetDelimiter("\t");
+        else if (m_strDelimiter == "\t" && line.Find(',') >= 0)
+            SetDelimiter(",");
+        else {
+            m_nFieldCount = 1;
+            return;
+        }
+    }
+    int count = 0;
+    int pos = 0;
+    while (pos < line.GetLength()) {
+        TakeField(line, pos, m_strDelimiter);
+        ++count;
+    }
+    if (EndsWith(line, m_strDelimiter)) ++count;
+    m_nFieldCount = count;
+}

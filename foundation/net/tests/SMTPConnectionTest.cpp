@@ -1,0 +1,483 @@
+#include "foundation/net/SMTPConnection.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/time/tests/LocalZone.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Process.h"
+#include "platform/core/tests/ProcessTestSupport.h"
+#include "platform/core/tests/TempRegistry.h"
+#include "platform/module/Profile.h"
+
+namespace {
+
+constexpr int64_t kJulyAfternoon = 1784140205; // Wed 15 Jul 2026 14:30:05 in New York
+constexpr DWORD kShortTimeoutMs = 300;
+constexpr DWORD kServerWaitMs = 20000;
+
+std::string LocalHostName()
+{
+    char name[101] = {};
+    gethostname(name, 100);
+    return name;
+}
+
+// One connection on 127.0.0.1, served by a script: the greeting in the pieces given, then for
+// every command line (and for the data after DATA) the responder's reply, which may be empty
+// for silence. Everything the client sent is kept.
+class ScriptedServer {
+public:
+    using Responder = std::function<std::string(const std::string& command)>;
+
+    ScriptedServer(std::vector<std::string> greeting, Responder responder)
+        : m_greeting(std::move(greeting)), m_responder(std::move(responder))
+    {
+        AfxSocketInit();
+        m_listener.SetTimeOut(kServerWaitMs);
+        EXPECT_TRUE(m_listener.Create(0, SOCK_STREAM, "127.0.0.1"));
+        EXPECT_TRUE(m_listener.Listen());
+        CString address;
+        m_listener.GetSockName(address, m_port);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~ScriptedServer()
+    {
+        m_listener.Close();
+        m_thread.join();
+    }
+
+    UINT Port() const { return m_port; }
+    std::string Received() const
+    {
+        std::lock_guard lk(m_mu);
+        return m_received;
+    }
+    // Waits for the client to close its side.
+    void WaitForEnd()
+    {
+        m_thread.join(), m_thread = std::thread([] {});
+    }
+
+private:
+    void Serve()
+    {
+        CSocket client;
+        if (!m_listener.Accept(client)) return;
+        client.SetTimeOut(kServerWaitMs);
+        for (const std::string& piece : m_greeting)
+            client.Send(piece.data(), static_cast<int>(piece.size()));
+        std::string pending;
+        bool inData = false;
+        char chunk[4096];
+        for (;;) {
+            const std::string end = inData ? "\r\n.\r\n" : "\r\n";
+            size_t at;
+            while ((at = pending.find(end)) == std::string::npos) {
+                const int n = client.Receive(chunk, sizeof chunk);
+                if (n <= 0) return;
+                pending.append(chunk, static_cast<size_t>(n));
+                std::lock_guard lk(m_mu);
+                m_received.append(chunk, static_cast<size_t>(n));
+            }
+            const std::string command = pending.substr(0, at);
+            pending.erase(0, at + end.size());
+            const std::string reply = inData ? m_responder("<data>") : m_responder(command);
+            inData = !inData && command == "DATA" && reply.rfind("354", 0) == 0;
+            if (reply == "<close>") return;
+            if (!reply.empty()) client.Send(reply.data(), static_cast<int>(reply.size()));
+        }
+    }
+
+    CSocket m_listener;
+    UINT m_port = 0;
+    std::vector<std::string> m_greeting;
+    Responder m_responder;
+    mutable std::mutex m_mu;
+    std::string m_received;
+    std::thread m_thread;
+};
+
+// The replies of a server that accepts everything.
+std::string Agreeable(const std::string& command)
+{
+    if (command.rfind("EHLO", 0) == 0) return "250-smtp.test greets you\r\n250 SIZE 1000000\r\n";
+    if (command == "DATA") return "354 End data with <CR><LF>.<CR><LF>\r\n";
+    if (command == "QUIT") return "221 Bye\r\n";
+    return "250 OK\r\n";
+}
+
+void FillMessage(CSMTPMessage& m)
+{
+    m.m_From = CSMTPAddress("ZEVA", "zeva@example.org");
+    m.m_sSubject = "Alert";
+    m.AddRecipient(CSMTPAddress("to@example.org"));
+    m.AddRecipient(CSMTPAddress("cc@example.org"), CSMTPMessage::CC);
+    m.AddRecipient(CSMTPAddress("bcc@example.org"), CSMTPMessage::BCC);
+    m.SetBody("Price reached\n.\n.. and more", FALSE);
+}
+
+class SMTPConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetRegistryKey("Quarvex Tech"); }
+    TempRegistry m_registry;
+    LocalZoneScope m_zone{"America/New_York"};
+    QxFixedNowScope m_now{kJulyAfternoon};
+};
+
+} // namespace
+
+TEST_F(SMTPConnectionTest, WholeExchangeOnTheWire)
+{
+    ScriptedServer server({"220-smtp.test ESMTP\r\n", "220 ready\r\n"}, Agreeable);
+    CSMTPConnection smtp;
+    CString error;
+    ASSERT_TRUE(smtp.Connect("127.0.0.1", static_cast<int>(server.Port()), &error)) << error;
+    EXPECT_FALSE(smtp.IsEncrypted());
+    CSMTPMessage message;
+    FillMessage(message);
+    ASSERT_TRUE(smtp.SendMessage(message, &error)) << error;
+    EXPECT_TRUE(smtp.Disconnect());
+    server.WaitForEnd();
+    EXPECT_EQ(server.Received(), "EHLO " + LocalHostName() +
+                                     "\r\n"
+                                     "MAIL FROM:<zeva@example.org>\r\n"
+                                     "RCPT TO:<to@example.org>\r\n"
+                                     "RCPT TO:<cc@example.org>\r\n"
+                                     "RCPT TO:<bcc@example.org>\r\n"
+                                     "DATA\r\n"
+                                     "From: ZEVA <zeva@example.org>\r\n"
+                                     "To: to@example.org\r\n"
+                                     "Cc: cc@example.org\r\n"
+                                     "Subject: Alert\r\n"
+                                     "Date: Wed, 15 Jul 2026 14:30:05 -0400\r\n"
+                                     "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=US-ASCII\r\n"
+                                     "X-Mailer: Quarvex Technologies eMailer, v1.00\r\n"
+                                     "\r\n"
+                                     "Price reached\r\n..\r\n... and more"
+                                     "\r\n.\r\n"
+                                     "QUIT\r\n");
+}
+
+TEST_F(SMTPConnectionTest, ServerWithoutEhloIsGreetedWithHelo)
+{
+    ScriptedServer server({"220 old server\r\n"}, [](const std::string& c) {
+        return c.rfind("EHLO", 0) == 0 ? std::string("502 Command not implemented\r\n") : Agreeable(c);
+    });
+    CSMTPConnection smtp;
+    ASSERT_TRUE(smtp.Connect("127.0.0.1", static_cast<int>(server.Port())));
+    smtp.Disconnect();
+    server.WaitForEnd();
+    EXPECT_NE(server.Received().find("\r\nHELO " + LocalHostName() + "\r\n"), std::string::npos);
+}
+
+TEST_F(SMTPConnectionTest, LongRepliesAreReadWhole)
+{
+    const std::string longLine = "220 " + std::string(1000, 'g') + "\r\n";
+    std::string ehlo;
+    for (int i = 0; i < 30; ++i)
+        ehlo += "250-EXTENSION" + std::to_string(i) + " " + std::string(20, 'x') + "\r\n";
+    ehlo += "250 LAST\r\n";
+    ScriptedServer server(
+        {longLine}, [&](const std::string& c) { return c.rfind("EHLO", 0) == 0 ? ehlo : Agreeable(c); });
+    CSMTPConnection smtp;
+    ASSERT_TRUE(smtp.Connect("127.0.0.1", static_cast<int>(server.Port())));
+    EXPECT_EQ(smtp.GetLastReply().str() + "\r\n", ehlo);
+    EXPECT_EQ(smtp.GetLastReplyCode(), 250);
+}
+
+TEST_F(SMTPConnectionTest, RefusedRecipientFailsWithBadCommand)
+{
+    ScriptedServer server({"220 ready\r\n"}, [](const std::string& c) {
+        return c == "RCPT TO:<cc@example.org>" ? std::string("550 No such user\r\n") : Agreeable(c);
+    });
+    CSMTPConnection smtp;
+    ASSERT_TRUE(smtp.Connect("127.0.0.1", static_cast<int>(server.Port())));
+    CSMTPMessage message;
+    FillMessage(message);
+    CString error = "untouched";
+    SetLastError(0);
+    EXPECT_FALSE(smtp.SendMessage(message, &error));
+    EXPECT_EQ(GetLastError(), 22u);
+    EXPECT_EQ(error, "untouched");
+    smtp.Disconnect();
+    server.WaitForEnd();
+    EXPECT_EQ(server.Received().find("bcc@example.org"), std::string::npos); // stopped at the refusal
+    EXPECT_EQ(server.Received().find("DATA"), std::string::npos);
+}
+
+TEST_F(SMTPConnectionTest, SilentServerTimesOutAndIsStillSentQuit)
+{
+    ScriptedServer server({}, [](const std::string&) { return std::string(); });
+    CSMTPConnection smtp;
+    smtp.SetReplyTimeout(kShortTimeoutMs);
+    CString error;
+    SetLastError(0);
+    EXPECT_FALSE(smtp.Connect("127.0.0.1", static_cast<int>(server.Port()), &error));
+    EXPECT_EQ(error, "An unexpected SMTP login response was received\n");
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(WSAETIMEDOUT));
+    server.WaitForEnd();
+    EXPECT_EQ(server.Received(), "QUIT\r\n");
+
+    CString readError;
+    EXPECT_EQ(smtp.ReadResponse(250, &readError), -1); // no socket left
+}
+
+TEST_F(SMTPConnectionTest, ReplyErrorsAndUnexpectedCodes)
+{
+    ScriptedServer server({"220 ready\r\n"}, [](const std::string& c) {
+        if (c.rfind("MAIL", 0) == 0) return std::string("451 Try later\r\n");
+        return Agreeable(c);
+    });
+    CSMTPConnection smtp;
+    ASSERT_TRUE(smtp.Connect("127.0.0.1", static_cast<int>(server.Port())));
+    CSMTPMessage message;
+    FillMessage(message);
+    CString error;
+    EXPECT_FALSE(smtp.SendMessage(message, &error));
+    EXPECT_EQ(error, "Encountered unknown error in read response");
+    EXPECT_EQ(GetLastError(), 22u);
+    EXPECT_EQ(smtp.GetLastReply(), "451 Try later");
+}
+
+TEST_F(SMTPConnectionTest, LineBreaksInHeaderFieldsAreRefusedBeforeMailFrom)
+{
+    ScriptedServer server({"220 ready\r\n"}, Agreeable);
+    CSMTPConnection smtp;
+    ASSERT_TRUE(smtp.Connect("127.0.0.1", static_cast<int>(server.Port())));
+    CSMTPMessage message;
+    FillMessage(message);
+    message.m_sSubject = "Hi\r\nBcc: someone@example.org";
+    SetLastError(0);
+    EXPECT_FALSE(smtp.SendMessage(message));
+    EXPECT_EQ(GetLastError(), 22u);
+    smtp.Disconnect();
+    server.WaitForEnd();
+    EXPECT_EQ(server.Received().find("MAIL FROM"), std::string::npos);
+}
+
+TEST_F(SMTPConnectionTest, MessageWithoutRecipientsStopsAfterMailFrom)
+{
+    ScriptedServer server({"220 ready\r\n"}, Agreeable);
+    CSMTPConnection smtp;
+    ASSERT_TRUE(smtp.Connect("127.0.0.1", static_cast<int>(server.Port())));
+    CSMTPMessage message;
+    message.m_From = CSMTPAddress("zeva@example.org");
+    CString error = "untouched";
+    EXPECT_FALSE(smtp.SendMessage(message, &error));
+    EXPECT_EQ(error, "untouched");
+    smtp.Disconnect();
+    server.WaitForEnd();
+    EXPECT_EQ(server.Received().substr(server.Received().find('\n') + 1),
+              "MAIL FROM:<zeva@example.org>\r\nQUIT\r\n");
+}
+
+TEST_F(SMTPConnectionTest, AuthenticationNeedsEncryptionUnlessAllowed)
+{
+    const auto responder = [](const std::string& c) -> std::string {
+        if (c.rfind("EHLO", 0) == 0) return "250-smtp.test\r\n250 AUTH LOGIN\r\n";
+        if (c == "AUTH LOGIN") return "334 VXNlcm5hbWU6\r\n";
+        if (c == "dXNlcg==") return "334 UGFzc3dvcmQ6\r\n";
+        if (c == "c2VjcmV0") return "235 2.7.0 Authentication successful\r\n";
+        if (c.rfind("d3Jvbmc", 0) == 0 || c == "YmFk")
+            return "535 5.7.8 Authentication credentials invalid\r\n";
+        return Agreeable(c);
+    };
+    {
+        ScriptedServer server({"220 ready\r\n"}, responder);
+        CSMTPConnection smtp;
+        smtp.m_bAuthenticate = TRUE;
+        smtp.m_sUserName = "user";
+        smtp.m_sPassword = "secret";
+        CString error;
+        EXPECT_FALSE(smtp.Connect("127.0.0.1", static_cast<int>(server.Port()), &error));
+        EXPECT_EQ(error, "Authentication failed from\nThe server offers no encrypted connection");
+        smtp.Disconnect();
+        server.WaitForEnd();
+        EXPECT_EQ(server.Received().find("AUTH"), std::string::npos);
+        EXPECT_EQ(server.Received().find("c2VjcmV0"), std::string::npos);
+    }
+    ASSERT_TRUE(WriteProfileInt("Settings", "SMTPAllowPlainAuth", 1));
+    const struct {
+        const char* password;
+        BOOL ok;
+        const char* error;
+    } cases[] = {{"secret", TRUE, ""},
+                 {"bad", FALSE, "Authentication failed from\n535 5.7.8 Authentication credentials invalid"}};
+    for (const auto& c : cases) {
+        ScriptedServer server({"220 ready\r\n"}, responder);
+        CSMTPConnection smtp;
+        smtp.m_bAuthenticate = TRUE;
+        smtp.m_sUserName = "user";
+        smtp.m_sPassword = c.password;
+        CString error;
+        EXPECT_EQ(smtp.Connect("127.0.0.1", static_cast<int>(server.Port()), &error), c.ok) << c.password;
+        EXPECT_EQ(error, c.error);
+    }
+    ScriptedServer server({"220 ready\r\n"}, responder);
+    CSMTPConnection smtp;
+    smtp.m_bAuthenticate = TRUE;
+    CString error;
+    EXPECT_FALSE(smtp.Connect("127.0.0.1", static_cast<int>(server.Port()), &error));
+    EXPECT_EQ(error, "Authentication failed from\nUsername not specified");
+}
+
+TEST_F(SMTPConnectionTest, RefusedConnectionAndAccountChecks)
+{
+    SOCKET probe = socket(AF_INET, SOCK_STREAM, 0);
+    SOCKADDR_IN a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(probe, reinterpret_cast<SOCKADDR*>(&a), sizeof a), 0);
+    socklen_t len = sizeof a;
+    getsockname(probe, reinterpret_cast<SOCKADDR*>(&a), &len);
+    const int port = ntohs(a.sin_port);
+    closesocket(probe); // nothing listens there now
+
+    CSMTPConnection smtp;
+    CString error;
+    EXPECT_FALSE(smtp.Connect("127.0.0.1", port, &error));
+    CString expected;
+    expected.Format(
+        "Could not connect to the SMTP server 127.0.0.1 on port %d\n\tGetLastError returns: 10061\n", port);
+    EXPECT_EQ(error, expected);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(WSAECONNREFUSED));
+    EXPECT_FALSE(smtp.Disconnect()); // not connected: nothing is sent
+
+    TEmailSettings account;
+    EXPECT_FALSE(smtp.ConnectWithAccount(nullptr));
+    EXPECT_FALSE(smtp.ConnectWithAccount(&account));
+}
+
+// ---- against a real mail server -----------------------------------------------------------------
+
+namespace {
+
+// The aiosmtpd script on 127.0.0.1, stopped by closing its stdin and then by its pid.
+class LocalMailServer {
+public:
+    LocalMailServer(const std::vector<CString>& options)
+    {
+        int toServer[2], fromServer[2];
+        if (pipe2(toServer, O_CLOEXEC) != 0 || pipe2(fromServer, O_CLOEXEC) != 0) return;
+        std::vector<CString> argv = {"/usr/bin/python3", ZEVA_SOURCE_DIR "/foundation/net/tests/smtp_server.py",
+                                     CString(m_dir.Path())};
+        argv.insert(argv.end(), options.begin(), options.end());
+        ProcessStartOptions o;
+        o.stdinFd = toServer[0];
+        o.stdoutFd = fromServer[1];
+        const ProcessResult r = StartProcess(argv, o);
+        close(toServer[0]);
+        close(fromServer[1]);
+        m_stdin = toServer[1];
+        m_pid = r.started ? r.pid : 0;
+        std::string line;
+        char c;
+        while (read(fromServer[0], &c, 1) == 1 && c != '\n')
+            line += c;
+        close(fromServer[0]);
+        m_port = line.empty() ? 0 : std::stoi(line);
+    }
+    ~LocalMailServer()
+    {
+        if (m_stdin >= 0) close(m_stdin);
+        if (m_pid > 0) TerminateProcessGracefully(static_cast<DWORD>(m_pid), 5000);
+    }
+    int Port() const { return m_port; }
+    std::string Message(int n) const
+    {
+        return qxtest::ReadFile(m_dir / ("msg-" + std::to_string(n) + ".eml"));
+    }
+    std::string Folder() const { return m_dir.Path(); }
+
+private:
+    qxtest::TempDir m_dir;
+    int m_stdin = -1;
+    pid_t m_pid = 0;
+    int m_port = 0;
+};
+
+// A self-signed certificate for 127.0.0.1, made for the test.
+bool MakeCertificate(const std::string& folder)
+{
+    ProcessStartOptions o;
+    o.wait = true;
+    o.timeoutMs = 60000;
+    o.stdoutFd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const ProcessResult r = StartProcess(
+        {"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+         "-keyout", CString(folder + "/key.pem"), "-out", CString(folder + "/cert.pem"), "-days", "1",
+         "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"},
+        o);
+    close(o.stdoutFd);
+    return r.started && r.ended && r.exitCode == 0;
+}
+
+} // namespace
+
+TEST_F(SMTPConnectionTest, StartTlsThenAuthenticateAndDeliver)
+{
+    qxtest::TempDir certs;
+    ASSERT_TRUE(MakeCertificate(certs.Path()));
+    LocalMailServer server(
+        {"--tls", CString(certs / "cert.pem"), CString(certs / "key.pem"), "--user", "zeva", "pa55"});
+    ASSERT_GT(server.Port(), 0);
+
+    CSMTPConnection smtp;
+    smtp.SetCAFile(CString(certs / "cert.pem"));
+    TEmailSettings account;
+    account.EmailSMTPServer = "127.0.0.1";
+    account.EmailSMTPPort = server.Port();
+    account.SMTPRequiresAuth = TRUE;
+    account.SMTPUserName = "zeva";
+    account.SMTPPassword = "pa55";
+    CString error;
+    ASSERT_TRUE(smtp.ConnectWithAccount(&account, &error)) << error;
+    EXPECT_TRUE(smtp.IsEncrypted());
+    CSMTPMessage message;
+    FillMessage(message);
+    CSMTPAttachment attachment;
+    const std::string bytes(200, '\x7f');
+    attachment.SetContent(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
+    attachment.m_sTitle = attachment.m_sFileName = "data.bin";
+    message.AddAttachment(&attachment);
+    ASSERT_TRUE(smtp.SendMessage(message, &error)) << error;
+    EXPECT_TRUE(smtp.Disconnect());
+
+    const std::string delivered = server.Message(1);
+    EXPECT_EQ(delivered.rfind("From: ZEVA <zeva@example.org>\r\n", 0), 0u) << delivered;
+    EXPECT_NE(delivered.find("\r\n\r\nPrice reached\r\n.\r\n.. and more\r\n\r\n--#BOUNDARY#\r\n"),
+              std::string::npos)
+        << delivered;
+    EXPECT_NE(delivered.find("filename=data.bin\r\n\r\nf39/f39/"), std::string::npos);
+    EXPECT_EQ(delivered.substr(delivered.size() - 18), "\r\n--#BOUNDARY#--\r\n");
+
+    account.SMTPPassword = "wrong"; // refused by the server, over TLS
+    CSMTPConnection second;
+    second.SetCAFile(CString(certs / "cert.pem"));
+    EXPECT_FALSE(second.ConnectWithAccount(&account, &error));
+    EXPECT_EQ(error.Left(27), "Authentication failed from\n");
+}
+
+TEST_F(SMTPConnectionTest, UntrustedCertificateFailsTheConnection)
+{
+    qxtest::TempDir certs, other;
+    ASSERT_TRUE(MakeCertificate(certs.Path()));
+    ASSERT_TRUE(MakeCertificate(other.Path()));
+    LocalMailServer server({"--tls", CString(certs / "cert.pem"), CString(certs / "key.pem")});
+    ASSERT_GT(server.Port(), 0);
+    CSMTPConnection smtp;
+    smtp.SetCAFile(CString(other / "cert.pem"));
+    CString error;
+    EXPECT_FALSE(smtp.Connect("127.0.0.1", server.Port(), &error));
+    EXPECT_EQ(error.Find("The server's certificate was refused"), 0) << error;
+    EXPECT_FALSE(smtp.IsEncrypted());
+}
