@@ -8,6 +8,7 @@
 #include "platform/core/ArchiveException.h"
 #include "platform/core/Clock.h"
 #include "platform/core/File.h"
+#include "platform/core/FileException.h"
 #include "platform/core/ReplaceFile.h"
 #include "portfolio/Portfolio.h"
 
@@ -226,7 +227,10 @@ CString SavePortfolioFile(const CString& path, CPortfolio& portfolio)
             ar.Close();
             return true;
         });
-        return written ? CString() : "The portfolio file could not be written: " + path;
+        if (written) return CString();
+        // What the system refused (a full disk, the file-size limit, a folder that cannot be written).
+        const auto osError = static_cast<LONG>(::GetLastError());
+        return CFileException(CFileException::OsErrorToException(osError), osError, path).GetErrorText();
     } catch (const CException& e) {
         return ErrorText(e, path);
     }

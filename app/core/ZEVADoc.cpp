@@ -585,7 +585,9 @@ void CZEVADoc::ReportCriticalError(const CString& body, CString subject)
 
 void CZEVADoc::Serialize(CArchive& ar)
 {
-    if (!m_strArchivePath.IsEmpty()) SetPathName(m_strArchivePath, FALSE);
+    // A file being read takes its path only once its header is accepted (NoteFileHeaderAccepted):
+    // a read that fails before that leaves the document's path as it was.
+    if (ar.IsStoring() && !m_strArchivePath.IsEmpty()) SetPathName(m_strArchivePath, FALSE);
     if (ar.IsStoring()) m_dFileVersion = kPredictionFileVersion;
     const short provider = m_pProgMngr ? static_cast<short>(m_pProgMngr->m_nDataProvider) : 0;
     const int result = SerializePredictionFile(ar, m_dFileVersion, m_bTemplateFlag, provider,
@@ -602,6 +604,12 @@ void CZEVADoc::Serialize(CArchive& ar)
         else
             m_bEnginesNotLinked = 1;
     }
+}
+
+void CZEVADoc::NoteFileHeaderAccepted()
+{
+    m_bHeaderAccepted = 1;
+    if (!m_strArchivePath.IsEmpty()) SetPathName(m_strArchivePath, FALSE);
 }
 
 void CZEVADoc::SerializeGeneticInfo(CArchive& ar)

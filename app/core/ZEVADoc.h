@@ -149,8 +149,8 @@ public:
     // and the chart is left as it was.
     void SerializeGeneticInfo(CArchive& ar);
     // Called by the reader once a file's header was accepted: from then on the engines hold
-    // what the file gave them.
-    void NoteFileHeaderAccepted() { m_bHeaderAccepted = 1; }
+    // what the file gave them, and the document takes the path being read.
+    void NoteFileHeaderAccepted();
 
 protected:
     // Reads the file into the engines; FALSE with the failure kept in m_KeptLoadFailure.

@@ -25,6 +25,17 @@ constexpr std::array<const char*, 15> kFileMessages = {
     "An attempt was made to access %1 past its end.",
 };
 
+// Windows errors without a cause of their own whose system text says more than the generic
+// message; %1 stands for the file's name.
+struct OsErrorText {
+    LONG osError;
+    const char* text;
+};
+
+constexpr OsErrorText kOsErrorTexts[] = {
+    {223, "The file size exceeds the limit allowed and cannot be saved: %1."}, // ERROR_FILE_TOO_LARGE
+};
+
 struct OsErrorCause {
     LONG osError;
     int cause;
@@ -65,6 +76,11 @@ constexpr OsErrorCause kOsErrorCauses[] = {
 
 CString CFileException::GetErrorText() const
 {
+    if (m_cause == genericException) {
+        for (const OsErrorText& e : kOsErrorTexts)
+            if (e.osError == m_lOsError)
+                return qx_error_detail::CauseText(std::array<const char*, 1>{e.text}, 0, m_strFileName);
+    }
     return qx_error_detail::CauseText(kFileMessages, m_cause, m_strFileName);
 }
 

@@ -4,7 +4,9 @@
 
 namespace {
 thread_local DWORD t_lastError = 0;
-}
+// Windows' number for a write refused by the file-size limit.
+constexpr DWORD kErrorFileTooLarge = 223;
+} // namespace
 
 extern "C" {
 DWORD GetLastError()
@@ -35,7 +37,9 @@ DWORD Win32ErrorFromErrno(int err)
     case EWOULDBLOCK: return ERROR_SHARING_VIOLATION;
     case EBUSY: return ERROR_BUSY;
     case EINVAL: return ERROR_INVALID_PARAMETER;
-    case ENOSPC: return ERROR_DISK_FULL;
+    case ENOSPC:
+    case EDQUOT: return ERROR_DISK_FULL;
+    case EFBIG: return kErrorFileTooLarge;
     case EXDEV: return ERROR_NOT_SAME_DEVICE;
     case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
     case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;

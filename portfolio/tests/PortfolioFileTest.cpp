@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -368,6 +373,35 @@ TEST_F(PortfolioFiles, AFailedSaveLeavesThePreviousFile)
     for (const auto& entry : std::filesystem::directory_iterator(scratch.Path())) files += entry.is_regular_file();
     EXPECT_EQ(files, 1u);
     EXPECT_FALSE(SavePortfolioFile(PathOf("no/such/folder.nnp").c_str(), p).IsEmpty());
+}
+
+// Saves under a file-size limit below the file's size, in a child process (the limit would hold
+// for every file the test program writes); the error text goes to stderr.
+void SaveOverTheSizeLimit(const std::string& path, CPortfolio& p)
+{
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit kept = limit;
+    limit.rlim_cur = 64;
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(2);
+    const CString error = SavePortfolioFile(path.c_str(), p);
+    // The report goes to a file too.
+    setrlimit(RLIMIT_FSIZE, &kept);
+    fprintf(stderr, "[%s]", error.GetString());
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+TEST_F(PortfolioFiles, ASaveRefusedForSizeSaysSo)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    CPortfolio p;
+    FillFull(p);
+    const std::string path = PathOf("limited.nnp");
+    EXPECT_EXIT(SaveOverTheSizeLimit(path, p), ::testing::ExitedWithCode(0),
+                "\\[The file size exceeds the limit allowed and cannot be saved: [^]]*limited\\.nnp\\.\\]");
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 // The data-retrieval program opens a portfolio file and lists each investment's symbol and data

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -639,6 +644,35 @@ TEST_F(PredictionFileTest, FailedReadOfFileAndBackupClearsTheEnginesAndThePath)
     EXPECT_FALSE(Received(UM_FILEINITIALIZED, 0, 0));
 }
 
+TEST_F(PredictionFileTest, AFileCutInItsVersionNeverBecomesThePathToSaveTo)
+{
+    const std::string good = FromHex(kGoldenFile);
+    const CString previous = PathOf("previous.zvn");
+    WriteBytes(previous.str(), good);
+    ASSERT_TRUE(m_doc->OnOpenDocument(previous));
+    // The signature whole, the version's eight bytes cut anywhere.
+    for (size_t length = kVersionAt; length < kTemplateFlagAt; ++length) {
+        SCOPED_TRACE(testing::Message() << length << " bytes");
+        const CString path = PathOf("cut.zvn");
+        const std::string cut = good.substr(0, length);
+        WriteBytes(path.str(), cut);
+        m_reports.clear();
+        Drain();
+
+        EXPECT_FALSE(m_doc->OnOpenDocument(path));
+        ASSERT_EQ(m_reports.size(), 1u);
+        EXPECT_EQ(m_reports[0].rfind("Failed to Open ZEVA File:\n" + path.str(), 0), 0u) << m_reports[0];
+        // The engines still hold the previous file, and so does the document's path.
+        EXPECT_EQ(Trade()->section.value, 45);
+        EXPECT_EQ(m_doc->GetPathName(), previous);
+        EXPECT_EQ(m_doc->GetOpenPath(), previous);
+        EXPECT_TRUE(m_doc->DoFileSave());
+        EXPECT_TRUE(m_doc->SaveToCurrentPath());
+        EXPECT_EQ(ReadBytes(path.str()), cut);
+        EXPECT_EQ(ReadBytes(previous.str()).rfind(std::string(kPredictionFileSignature, 9), 0), 0u);
+    }
+}
+
 TEST_F(PredictionFileTest, ABackupThatIsNoPredictionFileRepairsNothing)
 {
     const CString previous = PathOf("previous.zvn");
@@ -754,6 +788,38 @@ TEST_F(PredictionFileTest, FailedSaveLeavesThePreviousFileByteForByte)
     WriteBytes(templ.str(), "old template");
     EXPECT_EQ(SaveTemplateFile(templ, 0, 1, &m_container, m_doc->GetTradeSysParams()), 0);
     EXPECT_EQ(ReadBytes(templ.str()), "old template");
+}
+
+namespace {
+
+// Saves the document under a file-size limit below the file's size, in a child process (the
+// limit would hold for every file the test program writes); the box's text goes to stderr.
+void SaveOverTheSizeLimit(CZEVADoc& doc, const CString& path, const ScopedMessageBoxRecorder& boxes)
+{
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit kept = limit;
+    limit.rlim_cur = 64;
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(2);
+    if (doc.OnSaveDocument(path) || boxes.Count() != 1) std::_Exit(3);
+    // The report goes to a file too.
+    setrlimit(RLIMIT_FSIZE, &kept);
+    fprintf(stderr, "[%s]", boxes.Calls().back().text.GetString());
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+} // namespace
+
+TEST_F(PredictionFileTest, ASaveRefusedForSizeSaysSoAndLeavesThePreviousFile)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const CString path = PathOf("limited.zvn");
+    WriteBytes(path.str(), "previous");
+    EXPECT_EXIT(SaveOverTheSizeLimit(*m_doc, path, m_boxes), ::testing::ExitedWithCode(0),
+                "\\[The file size exceeds the limit allowed and cannot be saved: [^]]*limited\\.zvn\\.\\]");
+    EXPECT_EQ(ReadBytes(path.str()), "previous");
 }
 
 TEST_F(PredictionFileTest, SaveIsRefusedWithoutPathAndWhileBusy)

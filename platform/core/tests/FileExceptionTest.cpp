@@ -52,10 +52,25 @@ TEST(CFileException, OsErrorsAndErrnoMapToCauses)
     } errnoCases[] = {
         {ENOENT, CFileException::fileNotFound},          {EACCES, CFileException::accessDenied},
         {EMFILE, CFileException::tooManyOpenFiles},      {ENOSPC, CFileException::diskFull},
-        {EWOULDBLOCK, CFileException::sharingViolation},
+        {EWOULDBLOCK, CFileException::sharingViolation}, {EDQUOT, CFileException::diskFull},
     };
     for (const auto& c : errnoCases)
         EXPECT_EQ(CFileException::ErrnoToException(c.err), c.cause) << c.err;
+}
+
+TEST(CFileException, AWriteRefusedForSizeSaysWhy)
+{
+    // The file-size limit has no cause of its own; its system text names it.
+    const CFileException tooLarge(CFileException::ErrnoToException(EFBIG),
+                                  static_cast<LONG>(Win32ErrorFromErrno(EFBIG)), "/d/a.zvn");
+    EXPECT_EQ(tooLarge.GetErrorText(),
+              "The file size exceeds the limit allowed and cannot be saved: /d/a.zvn.");
+    const CFileException full(CFileException::ErrnoToException(ENOSPC),
+                              static_cast<LONG>(Win32ErrorFromErrno(ENOSPC)), "/d/a.zvn");
+    EXPECT_EQ(full.GetErrorText(), "Disk full while accessing /d/a.zvn.");
+    // Another generic error keeps the generic message.
+    EXPECT_EQ(CFileException(CFileException::genericException, 87, "f").GetErrorText(),
+              "An unknown error occurred while accessing f.");
 }
 
 TEST(CFileException, ThrowOsErrorKeepsTheNumber)

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "platform/core/ArchiveException.h"
+#include "platform/core/FileException.h"
 #include "platform/core/tests/FileTestSupport.h"
 
 namespace {
@@ -89,6 +94,37 @@ TEST_F(ReplaceFileTest, WindowsFormPathsAndMissingFolders)
     EXPECT_EQ(qxtest::ReadBytes(folder / "x.bin"), "1");
     EXPECT_FALSE(WriteFileReplacing((folder / "none/x.bin").c_str(), "1", 1));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+// A replacing write under a file-size limit below its size, in a child process (the limit would
+// hold for every file the test program writes): the last error, as its file error's text, on stderr.
+void ReplaceOverTheSizeLimit(const std::string& path)
+{
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit kept = limit;
+    limit.rlim_cur = 64;
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(2);
+    const std::string content(4096, 'x');
+    if (WriteFileReplacing(path.c_str(), content.data(), content.size())) std::_Exit(3);
+    const auto osError = static_cast<LONG>(GetLastError());
+    const CFileException e(CFileException::OsErrorToException(osError), osError, path.c_str());
+    // The report goes to a file too.
+    setrlimit(RLIMIT_FSIZE, &kept);
+    fprintf(stderr, "[%s]", e.GetErrorText().GetString());
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+TEST_F(ReplaceFileTest, AWriteOverTheFileSizeLimitSaysSoAndLeavesTheOriginal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    qxtest::WriteBytes(path, "original");
+    EXPECT_EXIT(ReplaceOverTheSizeLimit(path), ::testing::ExitedWithCode(0),
+                "\\[The file size exceeds the limit allowed and cannot be saved: [^]]*settings\\.dat\\.\\]");
+    EXPECT_EQ(qxtest::ReadBytes(path), "original");
+    EXPECT_EQ(EntriesIn(folder.Path()), 1);
 }
 
 } // namespace
