@@ -71,7 +71,8 @@ TTickerbookImpT<T>::TTickerbookImpT(CTickerbook* owner)
 {
     const CRegistrySection settings(kSettingsBase);
     QuoteInterval = settings.GetInt64("Settings", "YahooQuoteInterval", QuoteInterval);
-    SupportEmail = settings.ReadSettingString("Settings", "SupportEmail", "support@example.com");
+    SupportEmail = settings.ReadSettingString("Settings", "SupportEmail", "");
+    SupportEmail.Trim();
     RegionalQuoteHost = settings.ReadSettingString("Settings", "RegionalQuoteHost", "");
     OlderRegionalQuoteHost = settings.ReadSettingString("Settings", "OlderRegionalQuoteHost", "");
     // The reconnect thread's try: the stream again while logged in, else the link itself; -1 when

@@ -423,7 +423,8 @@ public:
     int MarketGroupCount = 0;
     HWND ParentWnd = nullptr;
     BOOL AccountInUseShown = FALSE;
-    // The support address the account-in-use message names.
+    // The user's own support address for the account-in-use message; empty, that message names
+    // the program's support contact.
     CString SupportEmail;
     // The older regional host the portal's second market serves its quote pages from, and the
     // host that replaces it ("scheme://host"); both empty by default.

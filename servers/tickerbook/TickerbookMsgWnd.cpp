@@ -6,6 +6,7 @@
 
 #include "foundation/market/NewsArticle.h"
 #include "foundation/market/TLevelIIQuote.h"
+#include "foundation/net/SupportAddress.h"
 #include "foundation/programs/BaseProgMgr.h"
 #include "foundation/system/MessageBoxAsync.h"
 #include "iqfeed/IQFeedData.h"
@@ -83,7 +84,8 @@ template <class T> void TTickerbookImpT<T>::OnProviderStatus(const void* item, i
         if (!AccountInUseShown) {
             AccountInUseShown = TRUE;
             CString text;
-            text.Format(kAccountInUseText, SupportEmail.GetString());
+            const CString contact = SupportEmail.IsEmpty() ? GetSupportContact() : SupportEmail;
+            text.Format(kAccountInUseText, contact.GetString());
             ShowMessageBoxAsync(ProgramManager, text, 0, MB_OK, kMessageBoxTask);
         }
         RealTimeState = -1;

@@ -12,6 +12,8 @@
 
 #include "foundation/market/NewsArticle.h"
 #include "foundation/market/TLevelIIQuote.h"
+#include "foundation/net/SupportAddress.h"
+#include "foundation/net/WebFetchlink.h"
 #include "foundation/system/RegistryAccess.h"
 #include "iqfeed/IQFeedData.h"
 #include "iqfeed/testing/FakeIQFeedServer.h"
@@ -186,7 +188,36 @@ TEST_F(TickerbookStreaming, AccountInUseIsShownOnce)
     const std::vector<std::string> shown = Shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find("Another program has logged into your IQFeed account"), std::string::npos);
-    EXPECT_NE(shown[0].find("support@example.com"), std::string::npos);
+}
+
+TEST_F(TickerbookStreaming, AccountInUseNamesTheProgramsSupportUnlessTickerbooksOwnIsSet)
+{
+    const struct {
+        const char* programs; // Globals, SupportAddress
+        const char* own;      // Tickerbook's Settings, SupportEmail
+        const char* named;
+    } cases[] = {
+        {"", "", "Contact customer support at Customer Support\n"},
+        {"help@zeva.test", "", "Contact customer support at help@zeva.test\n"},
+        {"help@zeva.test", " desk@book.test ", "Contact customer support at desk@book.test\n"},
+        {"", "desk@book.test", "Contact customer support at desk@book.test\n"},
+    };
+    CRegKeyExt user(HKEY_CURRENT_USER);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.programs) + " / " + c.own);
+        ASSERT_TRUE(user.WriteString(QX_GLOBALS_KEY, QX_SUPPORT_ADDRESS_VALUE, c.programs, TRUE));
+        ASSERT_TRUE(user.WriteString("Software\\Quarvex Tech\\Settings", "SupportEmail", c.own, TRUE));
+        // The object reads its own setting when it is made.
+        ASSERT_NE(Create(), nullptr);
+        const size_t before = Shown().size();
+        SendMessage(Window(), UM_LEVEL1QUOTE, 0, 3);
+        ASSERT_TRUE(CRecordingWnd::WaitFor([] { return GetPendingMessageBoxCount() == 0; }));
+        PumpUntilIdle();
+        const std::vector<std::string> shown = Shown();
+        ASSERT_EQ(shown.size(), before + 1);
+        EXPECT_NE(shown.back().find(c.named), std::string::npos) << shown.back();
+        EXPECT_EQ(shown.back().find("example.com"), std::string::npos) << shown.back();
+    }
 }
 
 TEST_F(TickerbookStreaming, NoReconnectServiceTwiceWithinThirtySeconds)
