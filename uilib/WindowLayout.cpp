@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gui/Monitors.h"
 #include "platform/module/Profile.h"
 #include "uilib/InterfaceHelpers.h"
 
@@ -137,6 +138,41 @@ void TileWindowsInGrid(CWnd* const* windows, int count, int left, int top, int r
     }
 }
 
+namespace {
+
+// The rectangle moved, and shrunk where it is larger, to lie inside the area.
+RECT FitInside(const RECT& r, const RECT& area)
+{
+    const LONG w = std::min(r.right - r.left, area.right - area.left);
+    const LONG h = std::min(r.bottom - r.top, area.bottom - area.top);
+    const LONG x = std::clamp(r.left, area.left, area.right - w);
+    const LONG y = std::clamp(r.top, area.top, area.bottom - h);
+    return RECT{x, y, x + w, y + h};
+}
+
+// The rectangle inside the work area of the monitor it is on, or nearest to; as it is when no
+// monitor answers.
+RECT FitInWorkArea(const RECT& r)
+{
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfo(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &info)) return r;
+    return FitInside(r, info.rcWork);
+}
+
+} // namespace
+
+void KeepWindowInWorkArea(CWnd* window)
+{
+    if (!HasWindow(window) || window->IsIconic() || window->IsZoomed()) return;
+    CRect r;
+    window->GetWindowRect(&r);
+    const CRect fitted(FitInWorkArea(r));
+    if (fitted != r)
+        window->SetWindowPos(nullptr, fitted.left, fitted.top, fitted.Width(), fitted.Height(),
+                             SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void SaveWindowPlacement(CWnd* window, LPCSTR entry, LPCSTR section)
 {
     if (!HasWindow(window)) return;
@@ -156,6 +192,8 @@ BOOL RestoreWindowPlacement(CWnd* window, LPCSTR entry, const RECT& defaultRect,
         std::memcpy(&placement, stored.data(), sizeof placement);
         placement.length = sizeof placement;
         if (showCommand >= 0 && showCommand <= 11) placement.showCmd = static_cast<UINT>(showCommand);
+        // Stored on another screen, or before the desktop scaled: it comes back where it fits.
+        placement.rcNormalPosition = FitInWorkArea(placement.rcNormalPosition);
         if (window->SetWindowPlacement(&placement)) return TRUE;
     }
     CRect r(defaultRect);

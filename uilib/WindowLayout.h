@@ -27,9 +27,14 @@ void TileWindowsInGrid(CWnd* const* windows, int count, int left, int top, int r
                        BOOL* tooSmall, int minWidth, int minHeight, int maxWidth, int maxHeight,
                        UINT positionFlags);
 
+// Moves the window, and shrinks it where it is larger, to lie inside the work area of the monitor
+// it is on (or nearest to). A minimised or maximised window is left alone.
+void KeepWindowInWorkArea(CWnd* window);
+
 // Writes the window's placement as the profile's binary value (section, entry).
 void SaveWindowPlacement(CWnd* window, LPCSTR entry, LPCSTR section);
-// Restores a stored placement (with `showCommand` replacing the stored one when it is 0 … 11) and
+// Restores a stored placement (with `showCommand` replacing the stored one when it is 0 … 11,
+// its normal rectangle fitted into its monitor's work area as KeepWindowInWorkArea does) and
 // answers TRUE; without a usable one, centres `defaultRect`'s size on the screen (hidden when
 // `showCommand` is 0) and answers FALSE.
 BOOL RestoreWindowPlacement(CWnd* window, LPCSTR entry, const RECT& defaultRect, LPCSTR section,

@@ -301,6 +301,8 @@ void CMainFrame::ActivateFrame(int nCmdShow)
     BringToTop(nCmdShow);
     if (nCmdShow != -1) {
         RestoreWindowPlacement(this, kPlacementEntry, CRect(0, 0, 0, 0), kSettings, nCmdShow);
+        // The first placement, with none stored, lies on the screen too, however the desktop scales.
+        KeepWindowInWorkArea(this);
         BringToTop(nCmdShow);
     }
 }

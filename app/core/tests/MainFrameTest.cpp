@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -322,7 +326,8 @@ TEST_F(MainFrameTest, ThePlacementIsSavedByDestroyWindowAndRestoredByActivateFra
 {
     TestFrame* frame = Make();
     ASSERT_NE(frame, nullptr);
-    frame->SetWindowPos(nullptr, 30, 40, 900, 650, SWP_NOZORDER);
+    // A placement that fits the screen (800 x 800 offscreen) comes back as it was.
+    frame->SetWindowPos(nullptr, 30, 40, 750, 550, SWP_NOZORDER);
     frame->DestroyWindow();
     PumpUntilIdle();
     std::vector<BYTE> stored;
@@ -335,12 +340,67 @@ TEST_F(MainFrameTest, ThePlacementIsSavedByDestroyWindowAndRestoredByActivateFra
     again->ActivateFrame(SW_SHOWNORMAL);
     CRect r;
     again->GetWindowRect(&r);
-    EXPECT_EQ(r, CRect(30, 40, 930, 690));
+    EXPECT_EQ(r, CRect(30, 40, 780, 590));
     // -1 only shows the frame; the placement stays as it is.
     again->SetWindowPos(nullptr, 0, 0, 850, 620, SWP_NOZORDER);
     again->ActivateFrame(-1);
     again->GetWindowRect(&r);
     EXPECT_EQ(r, CRect(0, 0, 850, 620));
+}
+
+// Also run on a 1600 x 1000 screen scaled by 2 (an 800 x 500 desktop), QX_EXPECT_SCREEN naming it.
+TEST_F(MainFrameTest, TheFirstAndARestoredPlacementLieInsideTheScreensWorkArea)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    if (const char* expected = std::getenv("QX_EXPECT_SCREEN")) {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        ASSERT_EQ(std::to_string(screen.width()) + "x" + std::to_string(screen.height()), expected);
+    }
+    const CRect area(available.x(), available.y(), available.x() + available.width(),
+                     available.y() + available.height());
+    const auto inside = [&](CWnd& w) {
+        CRect r;
+        w.GetWindowRect(&r);
+        CRect both;
+        both.UnionRect(r, area);
+        return ::testing::AssertionResult(both == area)
+               << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ") in ("
+               << area.left << ", " << area.top << ", " << area.right << ", " << area.bottom << ")";
+    };
+    // As the document template makes and first shows the main window.
+    const auto showFirstTime = [&] {
+        auto* frame = new TestFrame(&m_host);
+        EXPECT_TRUE(frame->Create(nullptr, "ZEVA", WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault));
+        m_windows.push_back(frame->m_hWnd);
+        frame->RecalcLayout();
+        frame->ActivateFrame(-1);
+        PumpUntilIdle();
+        return frame;
+    };
+
+    TestFrame* frame = showFirstTime();
+    EXPECT_TRUE(inside(*frame));
+    EXPECT_TRUE(inside(frame->m_wndStatusBar));
+    frame->DestroyWindow();
+    PumpUntilIdle();
+
+    // Stored on a larger screen, or before the desktop scaled.
+    WINDOWPLACEMENT stored{};
+    stored.length = sizeof stored;
+    stored.showCmd = SW_SHOWNORMAL;
+    stored.rcNormalPosition = RECT{200, 300, 1400, 1200};
+    ASSERT_TRUE(
+        WriteProfileBinary("Settings", "MainWndPos", reinterpret_cast<const BYTE*>(&stored), sizeof stored));
+    frame = showFirstTime();
+    EXPECT_TRUE(inside(*frame));
+    EXPECT_TRUE(inside(frame->m_wndStatusBar));
+    CRect r;
+    frame->GetWindowRect(&r);
+    // As large as the room allows.
+    EXPECT_EQ(r.Width(), std::min(1200, area.Width()));
+    EXPECT_EQ(r.Height(), std::min(900, area.Height()));
+    frame->DestroyWindow();
+    PumpUntilIdle();
 }
 
 TEST_F(MainFrameTest, TheMinimumTrackingSizeComesFromTheSettings)
