@@ -38,10 +38,12 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/tests/HangGuard.h"
+
 class CFakeIQFeedServer {
 public:
     enum eListener { kAdmin = 0, kLevel1 = 1, kLevel2 = 2, kLookup = 3, kListeners = 4 };
-    static constexpr std::chrono::milliseconds kDefaultDeadline{10000};
+    static constexpr std::chrono::milliseconds kDefaultDeadline = qxtest::kHangGuard;
 
     CFakeIQFeedServer();
     ~CFakeIQFeedServer();

@@ -1,4 +1,5 @@
-// Test helper: serves the calling thread's messages until a condition holds or a deadline passes.
+// Test helper: serves the calling thread's messages until a condition holds; the deadline only
+// guards against a hang.
 #pragma once
 
 #include <chrono>
@@ -6,9 +7,10 @@
 #include <thread>
 
 #include "platform/core/Messages.h"
+#include "platform/core/tests/HangGuard.h"
 
 inline bool PumpUntil(const std::function<bool()>& done,
-                      std::chrono::milliseconds deadline = std::chrono::milliseconds(10000))
+                      std::chrono::milliseconds deadline = qxtest::kHangGuard)
 {
     const auto end = std::chrono::steady_clock::now() + deadline;
     while (!done()) {

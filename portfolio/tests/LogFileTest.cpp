@@ -16,6 +16,7 @@
 #include "foundation/files/tests/ArchiveBytes.h"
 #include "platform/core/Clock.h"
 #include "platform/core/FileException.h"
+#include "platform/core/tests/HangGuard.h"
 #include "portfolio/LogFile.h"
 #include "portfolio/PortfolioInvestment.h"
 #include "portfolio/tests/TestFiles.h"
@@ -40,8 +41,7 @@ protected:
     }
     void WaitForQueue(CLogFile& l)
     {
-        for (int i = 0; i < 5000 && l.QueueLength() > 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(qxtest::WaitUntil([&] { return l.QueueLength() == 0; }));
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 

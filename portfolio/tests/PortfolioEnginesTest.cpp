@@ -13,6 +13,7 @@
 #include "platform/core/Messages.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/Wnd.h"
+#include "platform/core/tests/HangGuard.h"
 #include "portfolio/PortfolioInvestment.h"
 #include "portfolio/tests/FakeFetchlink.h"
 #include "portfolio/tests/FakeTradeSignal.h"
@@ -139,9 +140,7 @@ TEST_F(PortfolioSignal, ResultsHoldingASignalLinkTheTradeSystemOnce)
         inv.SetTradeSysResults(nullptr, results);
         EXPECT_EQ(inv.TradeSysResults.Name, "XYZ");
         EXPECT_EQ(inv.TradeSysResults.Transactions.Name, "XYZ");
-        for (int i = 0; i < 2000 && !classes.setToDone; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        EXPECT_TRUE(classes.setToDone);
+        EXPECT_TRUE(qxtest::WaitUntil([&] { return classes.setToDone.load(); }));
         EXPECT_EQ(classes.created, 1);
 
         // Results without a signal link nothing.

@@ -16,6 +16,7 @@
 #include "platform/core/Messages.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/Wnd.h"
+#include "platform/core/tests/HangGuard.h"
 #include "portfolio/Portfolio.h"
 #include "portfolio/tests/LogEngineFakes.h"
 #include "portfolio/tests/MessageWindow.h"
@@ -176,7 +177,7 @@ TEST_F(Workers, DeletionsWaitForTheUpdateThatUsesThem)
         ASSERT_TRUE(p.StartPrefetch());
         {
             std::unique_lock lk(mu);
-            ASSERT_TRUE(cv.wait_for(lk, 5s, [&] { return started; })) << round;
+            ASSERT_TRUE(cv.wait_for(lk, qxtest::kHangGuard, [&] { return started; })) << round;
         }
         std::atomic<bool> deleted{false};
         std::thread deleter([&] {

@@ -28,6 +28,7 @@
 #include "interfaces/TRange.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/SettingsStore.h"
+#include "platform/core/tests/HangGuard.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/TextOutHook.h"
 #include "platform/gui/WindowPictures.h"
@@ -197,10 +198,10 @@ int Generations(IGeneticNN* genetics, ITradeSystemBase* trade, bool prediction)
     return n;
 }
 
-// Pumps until the condition holds or the time is up.
-bool PumpFor(const std::function<bool()>& done, int timeoutMs)
+// Pumps until the condition holds; the limit only guards against a hang, however slow the machine.
+bool PumpFor(const std::function<bool()>& done)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto end = std::chrono::steady_clock::now() + qxtest::kHangGuard;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;
         PumpUntilIdle();
@@ -247,12 +248,11 @@ bool WriteTrainedFilePage(const std::string& path, const std::string& priceFile,
                 // Both systems trained from the menu until each has a new generation, then stopped.
                 app.m_pMainWnd->SendMessage(WM_COMMAND, ID_TRAINING_PREDSYS, 0);
                 app.m_pMainWnd->SendMessage(WM_COMMAND, ID_TRAINING_TRADESYS, 0);
-                made = PumpFor(
-                    [&] {
+                made =
+                    PumpFor([&] {
                         return Generations(genetics, trade, true) > predictionStart &&
                                Generations(genetics, trade, false) > tradeStart;
-                    },
-                    120000);
+                    });
                 // The toggles stop what still trains, as the user's second click does.
                 const auto trains = [&](bool prediction) {
                     LONG on = 0;
@@ -268,10 +268,10 @@ bool WriteTrainedFilePage(const std::string& path, const std::string& priceFile,
                 CZEVAView* view =
                     dynamic_cast<CZEVAView*>(static_cast<CFrameWnd*>(app.m_pMainWnd)->GetActiveView());
                 CZEVASystemsHandler* driver = view ? view->GetSystemsHandler() : nullptr;
-                made = driver &&
-                       PumpFor([&] { return !trains(true) && !trains(false) && !driver->IsTraining(2, 1); },
-                               60000) &&
-                       made;
+                made =
+                    driver &&
+                    PumpFor([&] { return !trains(true) && !trains(false) && !driver->IsTraining(2, 1); }) &&
+                    made;
                 app.m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_SAVE, 0);
                 PumpUntilIdle();
                 made = made && !app.m_pDocument->IsModified();

@@ -16,6 +16,7 @@
 #include "platform/core/Bstr.h"
 #include "platform/core/ComConnectionPoint.h"
 #include "platform/core/ComModule.h"
+#include "platform/core/tests/HangGuard.h"
 #include "servers/tickerbook/FundamentalData.h"
 #include "servers/tickerbook/TickerbookModule.h"
 
@@ -311,7 +312,7 @@ public:
     bool WaitForEvent()
     {
         std::unique_lock lk(mu);
-        return cv.wait_for(lk, std::chrono::seconds(20), [&] { return !values.empty(); });
+        return cv.wait_for(lk, qxtest::kHangGuard, [&] { return !values.empty(); });
     }
 
     std::mutex mu;
@@ -381,8 +382,6 @@ TEST_F(FundamentalEvents, DataRetrievedReachesTheSinksOwnMethod)
     points.Reset();
     data->Release();
     // The worker lets the object go after the event.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (GetTickerbookModule().GetLockCount() >= baseline && std::chrono::steady_clock::now() < until)
-        std::this_thread::yield();
+    EXPECT_TRUE(qxtest::WaitUntil([&] { return GetTickerbookModule().GetLockCount() < baseline; }));
     sink->Release();
 }

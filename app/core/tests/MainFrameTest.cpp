@@ -13,6 +13,7 @@
 #include "foundation/net/ServiceHosts.h"
 #include "foundation/system/RegistryAccess.h"
 #include "platform/core/MessageBoxHook.h"
+#include "platform/core/tests/HangGuard.h"
 #include "platform/core/tests/ProcessTestSupport.h"
 #include "platform/gui/Surface.h"
 #include "platform/module/App.h"
@@ -303,8 +304,7 @@ TEST_F(MainFrameTest, OnlineTutorialsOpenTheWebLinkOtherwiseTheLocalHelpPage)
     const auto opened = [&](DWORD_PTR context) {
         fs::remove(opener + ".argc");
         frame->HtmlHelp(context, HH_HELP_CONTEXT);
-        for (int i = 0; i < 200 && qxtest::RecordedArgs(opener).empty(); ++i)
-            usleep(10000);
+        EXPECT_TRUE(qxtest::WaitUntil([&] { return !qxtest::RecordedArgs(opener).empty(); }));
         const auto args = qxtest::RecordedArgs(opener);
         return args.empty() ? std::string() : args.front();
     };

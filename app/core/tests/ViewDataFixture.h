@@ -24,6 +24,7 @@
 #include "platform/core/Messages.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/tests/ComTestSupport.h"
+#include "platform/core/tests/HangGuard.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/tests/OffscreenApplication.h"
 #include "platform/module/ModuleState.h"
@@ -104,7 +105,7 @@ protected:
     }
     void TearDown() override
     {
-        if (m_view) m_view->WaitForReloadWorker(5000);
+        if (m_view) m_view->WaitForReloadWorker(qxtest::kHangGuardMs);
         if (m_listener.GetSafeHwnd()) {
             m_programManager.UnregisterWindow(&m_listener, "listener");
             m_listener.DestroyWindow();
@@ -154,15 +155,16 @@ protected:
         }
         return m_view;
     }
-    // Serves the posted messages until the listener heard the message or a second passed.
-    void PumpUntilHeard(UINT message)
+    // Serves the posted messages until the listener heard the message (the limit only guards
+    // against a hang); a message that must not come is given a moment (limitMs) instead.
+    bool PumpUntilHeard(UINT message, DWORD limitMs = qxtest::kHangGuardMs)
     {
-        WaitServingSentMessages(
+        return WaitServingSentMessages(
             [&] {
                 PumpUntilIdle();
                 return !m_listener.Of(message).empty();
             },
-            5, 1000);
+            5, limitMs);
     }
     bool HeardTimer(UINT_PTR id, DWORD within)
     {

@@ -4,6 +4,7 @@
 
 #include "app/core/CoreDialogs.h"
 #include "app/core/ZEVACommands.h"
+#include "platform/core/tests/HangGuard.h"
 
 IMPLEMENT_DYNCREATE(RecordingView, CZEVAView)
 IMPLEMENT_DYNCREATE(VersionedDoc, CZEVADoc)
@@ -62,7 +63,7 @@ TEST_F(ZEVAViewDataTest, LoadingCodesReachTheViewAndThePortfolio)
         EXPECT_EQ(m_view->GetTrainingFlags().m_bLoadingData, 0) << label;
         EXPECT_EQ(m_book.deletes, c.deletes) << label;
         EXPECT_EQ(m_book.loads, c.bookLoads) << label;
-        PumpUntilHeard(UM_DATALOADED);
+        PumpUntilHeard(UM_DATALOADED, c.posted < 0 ? 1000 : qxtest::kHangGuardMs);
         if (c.posted < 0)
             EXPECT_TRUE(m_listener.Of(UM_DATALOADED).empty()) << label;
         else
@@ -97,7 +98,7 @@ TEST_F(ZEVAViewDataTest, ARefusedOrBusyReloadIsTriedAgainFromItsTimer)
     m_book.loadCode = 4;
     m_view->SendMessage(WM_COMMAND, ID_DATA_RELOAD, 0);
     EXPECT_EQ(m_book.loads, 1);
-    EXPECT_TRUE(HeardTimer(CZEVAView::kReloadRetryTimer, 1500)) << "busy";
+    EXPECT_TRUE(HeardTimer(CZEVAView::kReloadRetryTimer, qxtest::kHangGuardMs)) << "busy";
     // The tick loads again; still busy, it arms the timer once more.
     EXPECT_EQ(m_book.loads, 2);
     m_view->KillTimer(CZEVAView::kReloadRetryTimer);
@@ -110,7 +111,7 @@ TEST_F(ZEVAViewDataTest, ARefusedOrBusyReloadIsTriedAgainFromItsTimer)
 
     m_listener.loadAnswer = UM_ANSWER_BUSY;
     m_view->SendMessage(UM_RELOADREQUEST, 1, 0);
-    EXPECT_TRUE(HeardTimer(CZEVAView::kReloadRetryTimer, 1500)) << "refused";
+    EXPECT_TRUE(HeardTimer(CZEVAView::kReloadRetryTimer, qxtest::kHangGuardMs)) << "refused";
     m_view->KillTimer(CZEVAView::kReloadRetryTimer);
 
     // Any other request is passed on, not loaded.
@@ -315,7 +316,7 @@ TEST_F(ZEVAViewDataTest, ADeferredMessageWaitsInItsQueueForTheDeliveryTimer)
     TDeferredMessage first;
     m_view->GetDeferredMessages().GetQueue().GetAt(0, first);
     EXPECT_EQ(first, (TDeferredMessage{UM_FETCHDONE, 3, 4}));
-    EXPECT_TRUE(HeardTimer(CZEVAView::kDeferredMessageTimer, 1000));
+    EXPECT_TRUE(HeardTimer(CZEVAView::kDeferredMessageTimer, qxtest::kHangGuardMs));
     m_view->KillTimer(CZEVAView::kDeferredMessageTimer);
     m_view->GetDeferredMessages().RemoveAll();
 }

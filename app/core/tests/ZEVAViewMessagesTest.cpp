@@ -31,6 +31,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/tests/ComTestSupport.h"
+#include "platform/core/tests/HangGuard.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/tests/OffscreenApplication.h"
 #include "platform/module/ModuleState.h"
@@ -702,7 +703,9 @@ TEST_F(ZEVAViewMessagesTest, PassedOnMessagesReachEveryWindowSentOrBroadcastAndA
         EXPECT_EQ(Send(c.message, c.wParam, c.lParam), c.result);
         const std::vector<RecordedMessage> expected{{c.message, c.wParam, c.lParam}};
         EXPECT_EQ(window.Messages(c.message), c.sent ? expected : std::vector<RecordedMessage>{});
-        CRecordingWnd::WaitFor([&] { return !window.Messages(c.message).empty(); }, c.passed ? 10000 : 300);
+        // Passed on: waited for; kept back: given a moment in which it would have come.
+        CRecordingWnd::WaitFor([&] { return !window.Messages(c.message).empty(); },
+                               c.passed ? qxtest::kHangGuardMs : 300);
         EXPECT_EQ(window.Messages(c.message), c.passed ? expected : std::vector<RecordedMessage>{});
         if (c.message == UM_ENGINESLINKED) {
             EXPECT_EQ(view->GetSystemsHandler()->m_pCOMContainer, &m_engines)

@@ -25,6 +25,7 @@
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/SpecialFolders.h"
 #include "platform/core/tests/ComTestSupport.h"
+#include "platform/core/tests/HangGuard.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/tests/OffscreenApplication.h"
 #include "platform/gui/tests/WindowTestKit.h"
@@ -574,10 +575,11 @@ TEST_F(ZEVAViewTest, TheControlsTakeTheSchemeOfTheSystemColoursAndTheChangeIsPas
             ASSERT_TRUE(SetSysColors(2, which, colours));
             // The frame hears of it as a top-level window; the view from its frame.
             view->SendMessage(WM_SYSCOLORCHANGE, 0, 0);
-            for (int i = 0; i < 200 && listener.changes == 0; ++i) {
+            EXPECT_TRUE(qxtest::WaitUntil([&] {
+                if (listener.changes != 0) return true;
                 PumpUntilIdle();
-                Sleep(5);
-            }
+                return false;
+            }));
             EXPECT_EQ(listener.changes, 1) << "passed on to the registered windows";
         }
         CColorScheme scheme(0.8, 0.6);
@@ -636,10 +638,11 @@ TEST_F(ZEVAViewTest, TheSizeCursorShowsOverTheSplitterUntilThePointerRests)
     EXPECT_EQ(view->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(view->m_hWnd), overSplitter), TRUE);
     EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, IDC_SIZEWE));
     // Timer 100 ends the hover state; then the form's own cursor handling answers.
-    for (int i = 0; i < 100 && view->IsHovering(); ++i) {
+    EXPECT_TRUE(qxtest::WaitUntil([&] {
+        if (!view->IsHovering()) return true;
         PumpUntilIdle();
-        Sleep(5);
-    }
+        return false;
+    }));
     EXPECT_FALSE(view->IsHovering());
     view->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(view->m_hWnd), overSplitter);
     EXPECT_NE(::GetCursor(), ::LoadCursor(nullptr, IDC_SIZEWE));

@@ -8,6 +8,7 @@
 
 #include "foundation/system/RegistryAccess.h"
 #include "platform/core/Com.h"
+#include "platform/core/tests/HangGuard.h"
 #include "platform/core/tests/TempRegistry.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/OleContainer.h"
@@ -257,10 +258,10 @@ TEST_F(RadioGroup, AWalkThatNeverReturnsToTheControlEnds)
 TEST_F(RadioGroup, TheReleaseTimerRepaintsOnce)
 {
     ::SendMessage(wrappers[0].m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-    for (int i = 0; i < 300 && radios[0]->TimerRepaints() == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(qxtest::WaitUntil([&] {
         PumpUntilIdle();
-    }
+        return radios[0]->TimerRepaints() != 0;
+    }));
     EXPECT_EQ(radios[0]->TimerRepaints(), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(120));
     PumpUntilIdle();

@@ -14,6 +14,7 @@
 #include "foundation/time/tests/LocalZone.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Process.h"
+#include "platform/core/tests/HangGuard.h"
 #include "platform/core/tests/ProcessTestSupport.h"
 #include "platform/core/tests/TempRegistry.h"
 #include "platform/module/Profile.h"
@@ -22,7 +23,7 @@ namespace {
 
 constexpr int64_t kJulyAfternoon = 1784140205; // Wed 15 Jul 2026 14:30:05 in New York
 constexpr DWORD kShortTimeoutMs = 300;
-constexpr DWORD kServerWaitMs = 20000;
+constexpr DWORD kServerWaitMs = qxtest::kHangGuardMs;
 
 std::string LocalHostName()
 {

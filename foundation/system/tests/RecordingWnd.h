@@ -9,6 +9,7 @@
 #include "platform/core/Messages.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/Wnd.h"
+#include "platform/core/tests/HangGuard.h"
 
 struct RecordedMessage {
     UINT message;
@@ -44,7 +45,7 @@ public:
         m_messages.clear();
     }
     // Serves messages until the predicate holds; false after the limit.
-    static bool WaitFor(const std::function<bool()>& predicate, DWORD limitMs = 10000)
+    static bool WaitFor(const std::function<bool()>& predicate, DWORD limitMs = qxtest::kHangGuardMs)
     {
         return WaitServingSentMessages(
             [&] {

@@ -9,6 +9,7 @@
 
 #include "platform/core/Archive.h"
 #include "platform/core/FileException.h"
+#include "platform/core/tests/HangGuard.h"
 #include "platform/gui/Frame.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/SystemMetrics.h"
@@ -958,8 +959,7 @@ TEST_F(FrameworkApp, HelpCommandsOpenTheFramesPageOfTheProgramsHelp)
     const auto opened = [&](UINT command) {
         fs::remove(opener + ".argc");
         frame->SendMessage(WM_COMMAND, command, 0);
-        for (int i = 0; i < 200 && qxtest::RecordedArgs(opener).empty(); ++i)
-            usleep(10000);
+        EXPECT_TRUE(qxtest::WaitUntil([&] { return !qxtest::RecordedArgs(opener).empty(); }));
         const auto args = qxtest::RecordedArgs(opener);
         return args.empty() ? std::string() : fs::path(args.front()).filename().string();
     };

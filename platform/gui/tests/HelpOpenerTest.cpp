@@ -5,6 +5,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/core/tests/HangGuard.h"
 #include "platform/core/tests/ProcessTestSupport.h"
 #include "platform/gui/HelpOpener.h"
 
@@ -71,7 +72,7 @@ TEST_F(HelpOpenerTest, ContextHelpHandsTheOpenerTheLocalPage)
     const HWND caller = reinterpret_cast<HWND>(0x1234);
     EXPECT_EQ(HtmlHelp(caller, helpFile.c_str(), HH_HELP_CONTEXT, 131475), caller);
     // The opener runs detached: wait for its record.
-    for (int i = 0; i < 200 && qxtest::RecordedArgs(opener).empty(); ++i) usleep(10000);
+    ASSERT_TRUE(qxtest::WaitUntil([&] { return !qxtest::RecordedArgs(opener).empty(); }));
     EXPECT_EQ(qxtest::RecordedArgs(opener), std::vector<std::string>{Page("131475.html")});
 
     fs::remove(opener + ".argc");

@@ -14,6 +14,7 @@
 
 #include "platform/core/Wnd.h"
 #include "platform/core/WndLayer.h"
+#include "platform/core/tests/HangGuard.h"
 #include "platform/gui/ImageList.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/SystemMetrics.h"
@@ -570,7 +571,7 @@ TEST_F(Windows, AWorkersSendCompletesWhileTheGuiThreadWaitsAndItsInvalidateNever
         SendMessage(w, WM_USER + 5, 0, 0);
         sent = true;
     });
-    EXPECT_TRUE(WaitServingSentMessages([&] { return sent.load(); }, 5, 10000));
+    EXPECT_TRUE(WaitServingSentMessages([&] { return sent.load(); }, 5, qxtest::kHangGuardMs));
     worker.join();
     EXPECT_TRUE(invalidated);
     EXPECT_TRUE(r.Saw(WM_USER + 5));
@@ -597,7 +598,7 @@ TEST_F(Windows, AnotherThreadsSetWindowPosRunsOnTheWindowsThread)
         GetScrollInfo(w, SB_VERT, &read);
         done = true;
     });
-    EXPECT_TRUE(WaitServingSentMessages([&] { return done.load(); }, 5, 10000));
+    EXPECT_TRUE(WaitServingSentMessages([&] { return done.load(); }, 5, qxtest::kHangGuardMs));
     worker.join();
     RECT wr{};
     GetWindowRect(w, &wr);
@@ -641,7 +642,7 @@ TEST_F(Windows, AnotherThreadsFocusCaptureAndActivationChangeOnTheWindowsThread)
         SetFocus(nullptr);
         done = true;
     });
-    EXPECT_TRUE(WaitServingSentMessages([&] { return done.load(); }, 5, 10000));
+    EXPECT_TRUE(WaitServingSentMessages([&] { return done.load(); }, 5, qxtest::kHangGuardMs));
     worker.join();
     EXPECT_EQ(previousFocus, focusBefore);
     EXPECT_EQ(previousCapture, nullptr);

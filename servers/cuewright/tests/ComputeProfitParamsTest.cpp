@@ -1,4 +1,5 @@
 #include "servers/cuewright/ComputeProfitParams.h"
+#include "platform/core/tests/HangGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ TEST(BusyState, AWaiterGoesOnAsSoonAsTheRangeIsFreed)
     EXPECT_EQ(setter.wait_for(std::chrono::milliseconds(30)), std::future_status::timeout);
     EXPECT_EQ(request.FirstBar, 0);
     request.Busy.Release(previous);
-    ASSERT_EQ(setter.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(setter.wait_for(qxtest::kHangGuard), std::future_status::ready);
     EXPECT_EQ(setter.get(), 0);
     EXPECT_EQ(request.FirstBar, 42);
 }

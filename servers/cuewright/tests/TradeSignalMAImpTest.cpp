@@ -1,4 +1,5 @@
 #include "servers/cuewright/TradeSignalMAImp.h"
+#include "platform/core/tests/HangGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -443,8 +444,8 @@ TEST_F(MAComputation, CrossedRequestsAndSignalsNeverDeadlock)
     };
     auto left = std::async(std::launch::async, work, std::ref(one), std::ref(two));
     auto right = std::async(std::launch::async, work, std::ref(two), std::ref(one));
-    ASSERT_EQ(left.wait_for(std::chrono::seconds(60)), std::future_status::ready);
-    ASSERT_EQ(right.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    ASSERT_EQ(left.wait_for(qxtest::kHangGuard), std::future_status::ready);
+    ASSERT_EQ(right.wait_for(qxtest::kHangGuard), std::future_status::ready);
     EXPECT_EQ(left.get(), 80);
     EXPECT_EQ(right.get(), 80);
     EXPECT_EQ(first.Busy.GetState(), 0);

@@ -9,6 +9,7 @@
 
 #include "foundation/system/MessageBoxAsync.h"
 #include "platform/core/MessageBoxHook.h"
+#include "platform/core/tests/HangGuard.h"
 #include "platform/core/tests/SharedTestData.h"
 #include "servers/cuewright/TradeSystemBaseImp.h"
 #include "servers/cuewright/tests/SignalTestSupport.h"
@@ -40,8 +41,7 @@ class TradeSystemBase : public signaltest::SignalModules {
 protected:
     void TearDown() override
     {
-        for (int i = 0; i < 200 && GetPendingMessageBoxCount() > 0; ++i)
-            Sleep(10);
+        EXPECT_TRUE(qxtest::WaitUntil([] { return GetPendingMessageBoxCount() == 0; }));
     }
     ShrunkLimits m_limits;
     ScopedMessageBoxRecorder m_boxes;
@@ -101,7 +101,7 @@ TEST_F(TradeSystemBase, NoPopulationRefusesWithItsMessage)
     e.m_Params.TrainingEntries = 400;
     EXPECT_EQ(e.CheckTrainingStart(), kStartNoPopulation);
     EXPECT_EQ(e.IsTraining(), 0);
-    for (int i = 0; i < 200 && m_boxes.Count() == 0; ++i) Sleep(10);
+    ASSERT_TRUE(qxtest::WaitUntil([&] { return m_boxes.Count() != 0; }));
     ASSERT_EQ(m_boxes.Count(), 1u);
     EXPECT_STREQ(m_boxes.Calls()[0].text, "Failed to create Cuewright\nPlease contact Quarvex Technologies\nfor Support");
     e.m_Record.ClosePrices = nullptr;
@@ -138,7 +138,7 @@ TEST_F(TradeSystemBase, PauseIsGrantedAndReleased)
     Sleep(10);
     EXPECT_EQ(visits.load(), seen) << "the loop ran on while paused";
     e.ReleaseTrainingPause();
-    for (int i = 0; i < 200 && visits.load() == seen; ++i) Sleep(1);
+    ASSERT_TRUE(qxtest::WaitUntil([&] { return visits.load() != seen; }));
     EXPECT_GT(visits.load(), seen);
     EXPECT_EQ(e.m_bPaused.load(), 0);
     e.StopTraining(1);
@@ -295,7 +295,7 @@ TEST_F(TradeSystemLoad, TooFewBarsNamesTheMissingEntriesAndTheDate)
     EXPECT_TRUE(e.m_Params.DataFileLoc.IsEmpty());
     EXPECT_EQ(e.m_Record.ClosePrices, nullptr);
     EXPECT_EQ(e.m_bLoadingData.load(), 0);
-    for (int i = 0; i < 200 && m_boxes.Count() == 0; ++i) Sleep(10);
+    ASSERT_TRUE(qxtest::WaitUntil([&] { return m_boxes.Count() != 0; }));
     ASSERT_EQ(m_boxes.Count(), 1u);
     // The 150th bar is 2000-08-04; 716 days later is 2002-07-21.
     const CString expected = CString("Insufficient entries to create an accurate MA Trade System.\r\nMinimum 662 total "
@@ -315,7 +315,7 @@ TEST_F(TradeSystemLoad, NoCloseColumnAnswersEleven)
     EXPECT_TRUE(e.m_Params.DataFileLoc.IsEmpty());
     EXPECT_EQ(e.m_bLoadingData.load(), 0);
     // The loader reports the file it cannot read; the engine adds what it misses.
-    for (int i = 0; i < 200 && m_boxes.Count() < 2; ++i) Sleep(10);
+    ASSERT_TRUE(qxtest::WaitUntil([&] { return m_boxes.Count() >= 2; }));
     ASSERT_EQ(m_boxes.Count(), 2u);
     bool found = false;
     for (const MessageBoxCall& call : m_boxes.Calls())

@@ -2,6 +2,7 @@
 // missing-fields notice, the preparation of the network inputs, the pooled evaluation and
 // breeding, the challenge of the best signal, training runs and the archive section.
 #include "servers/cuewright/TradeSystemGNImp.h"
+#include "platform/core/tests/HangGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -511,8 +512,7 @@ protected:
     void TearDown() override
     {
         TradeSystemWaitLimits().GenerationLimit = 0;
-        for (int i = 0; i < 500 && GetPendingMessageBoxCount() > 0; ++i)
-            Sleep(10);
+        EXPECT_TRUE(qxtest::WaitUntil([] { return GetPendingMessageBoxCount() == 0; }));
         GNEngine::TearDown();
     }
     void Load(CTradeSystemGNImp& e, int entries = 1000)
@@ -607,8 +607,7 @@ TEST_F(GNRun, TheMissingFieldsNoticeIsShownOncePerFile)
     e.m_Record.Volumes = nullptr;
     e.ApplyData();
     e.ApplyData();
-    for (int i = 0; i < 500 && GetPendingMessageBoxCount() > 0; ++i)
-        Sleep(10);
+    ASSERT_TRUE(qxtest::WaitUntil([] { return GetPendingMessageBoxCount() == 0; }));
     ASSERT_EQ(m_boxes.Count(), 1u);
     EXPECT_NE(std::string(m_boxes.Calls()[0].text).find("has no Volume"), std::string::npos);
     EXPECT_EQ(m_boxes.Calls()[0].type, 0x01000000u);

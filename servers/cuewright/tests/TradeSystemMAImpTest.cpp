@@ -15,6 +15,7 @@
 #include "platform/core/ArchiveException.h"
 #include "platform/core/Clock.h"
 #include "platform/core/MessageBoxHook.h"
+#include "platform/core/tests/HangGuard.h"
 #include "platform/core/tests/ProcessTestSupport.h"
 #include "platform/core/tests/SharedTestData.h"
 #include "servers/cuewright/SignalComparison.h"
@@ -53,7 +54,7 @@ protected:
     {
         QxClearFixedNow();
         TradeSystemWaitLimits() = TTradeSystemWaitLimits();
-        for (int i = 0; i < 200 && GetPendingMessageBoxCount() > 0; ++i) Sleep(10);
+        EXPECT_TRUE(qxtest::WaitUntil([] { return GetPendingMessageBoxCount() == 0; }));
     }
     // The process's generators; before an engine is made, since its signals draw when created.
     static void SeedShared(LONGLONG seed = 12345)
@@ -619,7 +620,7 @@ TEST_F(MAEngine, DestroyingATrainingEngineStopsAndJoinsItsThread)
     ASSERT_EQ(e->LoadDataFile(m_file.c_str()), kLoadDone);
     e->HandleDataLoaded(kLoadDone);
     ASSERT_EQ(e->Train(), 1);
-    for (int i = 0; i < 500 && e->m_nGenerations < 1; ++i) Sleep(5);
+    ASSERT_TRUE(qxtest::WaitUntil([&] { return e->m_nGenerations >= 1; }));
     EXPECT_EQ(e->IsTraining(), 1);
     // A second start counts as success and starts nothing new.
     EXPECT_EQ(e->Train(), 1);

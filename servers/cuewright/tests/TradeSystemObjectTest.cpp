@@ -6,6 +6,7 @@
 
 #include "foundation/files/tests/ArchiveBytes.h"
 #include "platform/core/ComPtr.h"
+#include "platform/core/tests/HangGuard.h"
 #include "servers/cuewright/TradeSystem.h"
 #include "servers/cuewright/tests/SignalTestSupport.h"
 
@@ -112,6 +113,6 @@ TEST_F(TradeSystemObject, AFailingArchiveReleasesTheObjectLock)
     EXPECT_THROW(o->Serialize(&*ar), CArchiveException);
     // Another thread gets the lock.
     auto other = std::async(std::launch::async, [&] { return o->Clear(); });
-    ASSERT_EQ(other.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    ASSERT_EQ(other.wait_for(qxtest::kHangGuard), std::future_status::ready);
     EXPECT_EQ(other.get(), S_OK);
 }

@@ -14,6 +14,7 @@
 #include "foundation/system/tests/RecordingWnd.h"
 #include "platform/core/ComPtr.h"
 #include "platform/core/MessageBoxHook.h"
+#include "platform/core/tests/HangGuard.h"
 #include "platform/core/tests/SharedTestData.h"
 #include "servers/cuewright/TradeSystem.h"
 #include "servers/cuewright/TradeSystemMAImp.h"
@@ -112,7 +113,7 @@ protected:
     }
     void TearDown() override
     {
-        for (int i = 0; i < 200 && GetPendingMessageBoxCount() > 0; ++i) Sleep(10);
+        EXPECT_TRUE(WaitFor([] { return GetPendingMessageBoxCount() == 0; }));
     }
     // The engine loads the file with 850 entries and handles the result on this thread.
     void LoadWithoutAWindow(CTradeSystemMAImp& e)
@@ -121,9 +122,17 @@ protected:
         ASSERT_EQ(e.LoadDataFile(m_file.c_str()), kLoadDone);
         e.HandleDataLoaded(kLoadDone);
     }
-    static bool WaitFor(const std::function<bool()>& predicate, DWORD limitMs = 20000)
+    static bool WaitFor(const std::function<bool()>& predicate)
     {
-        return CRecordingWnd::WaitFor(predicate, limitMs);
+        return CRecordingWnd::WaitFor(predicate, qxtest::kHangGuardMs);
+    }
+    // The run's pauses and ends are waited for, however long a loaded machine takes to reach them;
+    // the limits only guard against a hang (the fixture restores them).
+    static void WaitForPausesAndStops()
+    {
+        TTradeSystemWaitLimits& l = TradeSystemWaitLimits();
+        l.PauseStepMs = l.LockStepMs = l.LockStepPendingMs = l.StopStepMs = 1000;
+        l.PauseSteps = l.LockSteps = l.LockStepsPending = l.StopSteps = qxtest::kHangGuardMs / 1000;
     }
     tradesystemtest::ShrunkLimits m_limits;
     ScopedMessageBoxRecorder m_boxes;
@@ -214,6 +223,8 @@ TEST_F(TradeSystemWindow, DeferredLoadIsRetriedOnceTheThreadPauses)
     EXPECT_EQ(e.m_Record.BarCount, 0);
     e.ReleaseTrainingPause();
     e.m_nTrainingState = 0;
+    // From here the pause is granted, however long the machine takes to schedule the thread.
+    WaitForPausesAndStops();
     {
         // Now the thread pauses when asked: timer 9 gets its pause and loads on a worker.
         PausingThread thread(e);
@@ -264,8 +275,10 @@ TEST_F(TradeSystemWindow, NewEntryCountReloadsOnTheWindowsThread)
 
 TEST_F(TradeSystemWindow, DestroyedWithAResultStillPostedEndsAtOnce)
 {
-    TradeSystemWaitLimits().LoaderStepMs = 100;
-    TradeSystemWaitLimits().LoaderSteps = 600;
+    // Waiting for the worker would take twice the hang guard: the end that does not wait is far
+    // inside it, however loaded the machine.
+    TradeSystemWaitLimits().LoaderStepMs = 1000;
+    TradeSystemWaitLimits().LoaderSteps = 2 * qxtest::kHangGuardMs / 1000;
     auto e = std::make_unique<RecordingEngine>();
     e->SetParentWnd(&m_parent);
     e->m_Params.TrainingEntries = 850;
@@ -274,7 +287,7 @@ TEST_F(TradeSystemWindow, DestroyedWithAResultStillPostedEndsAtOnce)
     EXPECT_EQ(e->m_bLoadingData.load(), 1);
     const auto start = std::chrono::steady_clock::now();
     e.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, qxtest::kHangGuard);
 }
 
 TEST_F(TradeSystemWindow, WindowOfAnotherThreadIsHandedBackToIt)
@@ -337,11 +350,10 @@ TEST_F(TradeSystemWindow, DestroyingATrainingEngineWhileItLoadsIsClean)
     ASSERT_EQ(e->LoadDataFile(m_file.c_str()), kLoadDone);
     ASSERT_TRUE(WaitFor([&] { return e->m_bLoadingData.load() == 0; }));
     ASSERT_EQ(e->Train(), 1);
-    ASSERT_TRUE(WaitFor([&] { return e->m_nGenerations.load() >= 1; }, 60000));
-    // Another count makes the next load a real one; it pauses the run (given time to reach its
-    // pause point), and its result is still on its way when the engine goes.
-    TradeSystemWaitLimits().PauseStepMs = 100;
-    TradeSystemWaitLimits().PauseSteps = 100;
+    ASSERT_TRUE(WaitFor([&] { return e->m_nGenerations.load() >= 1; }));
+    // Another count makes the next load a real one; it pauses the run (however long the run takes
+    // to reach its pause point), and its result is still on its way when the engine goes.
+    WaitForPausesAndStops();
     e->m_Params.TrainingEntries = 800;
     std::thread([&] { EXPECT_EQ(e->LoadDataFile(CString()), kLoadDone); }).join();
     EXPECT_EQ(e->m_bLoadingData.load(), 1);
@@ -352,13 +364,12 @@ TEST_F(TradeSystemWindow, DestroyingATrainingEngineWhileItLoadsIsClean)
 TEST_F(TradeSystemWindow, StoreAndBestSignalDuringARunGetTheirPause)
 {
     // Both wait for the pause without the data lock, which the run's profit computations take.
-    TradeSystemWaitLimits().PauseStepMs = 100;
-    TradeSystemWaitLimits().PauseSteps = 100;
+    WaitForPausesAndStops();
     CTradeSystemMAImp e;
     ASSERT_NO_FATAL_FAILURE(LoadWithoutAWindow(e));
     ASSERT_EQ(e.Train(), 1);
     for (int round = 0; round < 3; ++round) {
-        ASSERT_TRUE(WaitFor([&] { return e.m_nGenerations.load() >= round + 1; }, 60000));
+        ASSERT_TRUE(WaitFor([&] { return e.m_nGenerations.load() >= round + 1; }));
         const std::vector<BYTE> stored = StoredBytes([&](CArchive& ar) { e.Serialize(ar); });
         EXPECT_EQ(e.m_bSerializeFailed, 0);
         EXPECT_FALSE(stored.empty());
@@ -417,6 +428,8 @@ TEST_F(TradeSystemWindow, WithoutAWindowAStartDuringALoadIsRefused)
 
 TEST_F(TradeSystemWindow, ObjectOfTheModuleTrainsAfterItsLoadResultArrived)
 {
+    // Its stop is waited for: a loaded machine may take a while to end the run.
+    WaitForPausesAndStops();
     CBaseProgMgr manager("Software\\Quarvex Tech\\ZEVA\\", 30);
     CRecordingWnd mainView;
     manager.SetMainView(&mainView);
@@ -449,7 +462,8 @@ TEST_F(TradeSystemWindow, ObjectOfTheModuleTrainsAfterItsLoadResultArrived)
         EXPECT_TRUE(canTrain);
         ASSERT_EQ(system->Train(), S_OK);
         INT generations = 0;
-        ASSERT_TRUE(WaitFor([&] { return system->get_Generations(&generations) == S_OK && generations >= 1; }, 60000));
+        ASSERT_TRUE(
+            WaitFor([&] { return system->get_Generations(&generations) == S_OK && generations >= 1; }));
         ASSERT_EQ(system->StopTraining(1), S_OK);
         LONG training = 1;
         system->get_IsTraining(&training);

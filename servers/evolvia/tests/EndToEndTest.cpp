@@ -90,7 +90,7 @@ TEST_F(EndToEnd, OneGenerationOnSP500)
     m_engine->InitializeSolutions(10);
     ASSERT_FALSE(m_engine->GetSolutionsPending());
     // The refresh that initialisation starts ends before training does.
-    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return !m_engine->ResultsRefreshBusy.load(); }, 60000));
+    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return !m_engine->ResultsRefreshBusy.load(); }));
     PumpUntilIdle();
     m_broadcasts.Clear();
 

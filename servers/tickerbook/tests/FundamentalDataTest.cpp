@@ -1,4 +1,5 @@
 #include "servers/tickerbook/FundamentalData.h"
+#include "platform/core/tests/HangGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr auto kEventWait = std::chrono::seconds(20);
+constexpr auto kEventWait = qxtest::kHangGuard;
 
 // The security data object of the container: its symbol and name, and quotes that can be held
 // back until the test lets them go.

@@ -238,7 +238,7 @@ TEST_F(TickerbookImp, ChaosScoreArrivesFromItsThread)
     double extrapolation = 0;
     book->get_ExtrapolationScore(&extrapolation);
     EXPECT_NE(extrapolation, -2.0);
-    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return !Posted(UM_CHAOSSCOREREADY).empty(); }, 60000));
+    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return !Posted(UM_CHAOSSCOREREADY).empty(); }));
     book->get_ChaosScore(&score);
     EXPECT_GE(score, 0.0);
     EXPECT_LE(score, 1.0);
