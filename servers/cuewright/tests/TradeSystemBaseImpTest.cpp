@@ -126,6 +126,8 @@ void RunGateLoop(CTradeSystemBaseImp& e, std::atomic<int>& visits)
 
 TEST_F(TradeSystemBase, PauseIsGrantedAndReleased)
 {
+    // The loop gets its pause and keeps it, however slowly the machine schedules it.
+    tradesystemtest::WaitForPausesAndStops();
     TestEngine e;
     e.m_nTrainingState = 1;
     e.m_bKeepTraining = 1;

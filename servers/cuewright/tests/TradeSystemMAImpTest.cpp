@@ -23,6 +23,7 @@
 #include "servers/cuewright/SignalRanking.h"
 #include "servers/cuewright/TradeSystemMAImp.h"
 #include "servers/cuewright/tests/SignalTestSupport.h"
+#include "servers/cuewright/tests/TradeSystemTestSupport.h"
 
 namespace {
 
@@ -629,6 +630,9 @@ TEST_F(MAEngine, DestroyingATrainingEngineStopsAndJoinsItsThread)
 
 TEST_F(MAEngine, StopWithWaitEndsTheRun)
 {
+    // The stop is waited for, however long a loaded machine takes to end the run.
+    const tradesystemtest::KeptLimits kept;
+    tradesystemtest::WaitForPausesAndStops();
     CTradeSystemMAImp e;
     e.m_Params.TrainingEntries = 850;
     ASSERT_EQ(e.LoadDataFile(m_file.c_str()), kLoadDone);

@@ -1,6 +1,7 @@
 // Test helpers of the trade systems: waits and timers shrunk for the length of a test.
 #pragma once
 
+#include "platform/core/tests/HangGuard.h"
 #include "servers/cuewright/TradeSystemBaseImp.h"
 
 namespace tradesystemtest {
@@ -29,5 +30,26 @@ public:
 private:
     TTradeSystemWaitLimits m_saved;
 };
+
+// The engines' limits as they were, restored at the end of the scope.
+class KeptLimits {
+public:
+    KeptLimits() : m_saved(TradeSystemWaitLimits()) {}
+    ~KeptLimits() { TradeSystemWaitLimits() = m_saved; }
+    KeptLimits(const KeptLimits&) = delete;
+    KeptLimits& operator=(const KeptLimits&) = delete;
+
+private:
+    TTradeSystemWaitLimits m_saved;
+};
+
+// A run's pauses and stops are waited for, however long a loaded machine takes to reach them; the
+// limits only guard against a hang (a ShrunkLimits or KeptLimits of the test restores them).
+inline void WaitForPausesAndStops()
+{
+    TTradeSystemWaitLimits& l = TradeSystemWaitLimits();
+    l.PauseStepMs = l.LockStepMs = l.LockStepPendingMs = l.StopStepMs = 1000;
+    l.PauseSteps = l.LockSteps = l.LockStepsPending = l.StopSteps = qxtest::kHangGuardMs / 1000;
+}
 
 } // namespace tradesystemtest

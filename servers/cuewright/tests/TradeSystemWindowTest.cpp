@@ -126,14 +126,6 @@ protected:
     {
         return CRecordingWnd::WaitFor(predicate, qxtest::kHangGuardMs);
     }
-    // The run's pauses and ends are waited for, however long a loaded machine takes to reach them;
-    // the limits only guard against a hang (the fixture restores them).
-    static void WaitForPausesAndStops()
-    {
-        TTradeSystemWaitLimits& l = TradeSystemWaitLimits();
-        l.PauseStepMs = l.LockStepMs = l.LockStepPendingMs = l.StopStepMs = 1000;
-        l.PauseSteps = l.LockSteps = l.LockStepsPending = l.StopSteps = qxtest::kHangGuardMs / 1000;
-    }
     tradesystemtest::ShrunkLimits m_limits;
     ScopedMessageBoxRecorder m_boxes;
     comtest::TempDir m_dir;
@@ -224,7 +216,7 @@ TEST_F(TradeSystemWindow, DeferredLoadIsRetriedOnceTheThreadPauses)
     e.ReleaseTrainingPause();
     e.m_nTrainingState = 0;
     // From here the pause is granted, however long the machine takes to schedule the thread.
-    WaitForPausesAndStops();
+    tradesystemtest::WaitForPausesAndStops();
     {
         // Now the thread pauses when asked: timer 9 gets its pause and loads on a worker.
         PausingThread thread(e);
@@ -353,7 +345,7 @@ TEST_F(TradeSystemWindow, DestroyingATrainingEngineWhileItLoadsIsClean)
     ASSERT_TRUE(WaitFor([&] { return e->m_nGenerations.load() >= 1; }));
     // Another count makes the next load a real one; it pauses the run (however long the run takes
     // to reach its pause point), and its result is still on its way when the engine goes.
-    WaitForPausesAndStops();
+    tradesystemtest::WaitForPausesAndStops();
     e->m_Params.TrainingEntries = 800;
     std::thread([&] { EXPECT_EQ(e->LoadDataFile(CString()), kLoadDone); }).join();
     EXPECT_EQ(e->m_bLoadingData.load(), 1);
@@ -364,7 +356,7 @@ TEST_F(TradeSystemWindow, DestroyingATrainingEngineWhileItLoadsIsClean)
 TEST_F(TradeSystemWindow, StoreAndBestSignalDuringARunGetTheirPause)
 {
     // Both wait for the pause without the data lock, which the run's profit computations take.
-    WaitForPausesAndStops();
+    tradesystemtest::WaitForPausesAndStops();
     CTradeSystemMAImp e;
     ASSERT_NO_FATAL_FAILURE(LoadWithoutAWindow(e));
     ASSERT_EQ(e.Train(), 1);
@@ -429,7 +421,7 @@ TEST_F(TradeSystemWindow, WithoutAWindowAStartDuringALoadIsRefused)
 TEST_F(TradeSystemWindow, ObjectOfTheModuleTrainsAfterItsLoadResultArrived)
 {
     // Its stop is waited for: a loaded machine may take a while to end the run.
-    WaitForPausesAndStops();
+    tradesystemtest::WaitForPausesAndStops();
     CBaseProgMgr manager("Software\\Quarvex Tech\\ZEVA\\", 30);
     CRecordingWnd mainView;
     manager.SetMainView(&mainView);
