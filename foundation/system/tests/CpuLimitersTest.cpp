@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Thread.h"
+#include "platform/core/tests/HangGuard.h"
 
 TEST(CpuLimiters, SleepOnlyWhereNoneIsSet)
 {
@@ -31,7 +32,7 @@ TEST(CpuLimiters, TimesAddUp)
     EXPECT_EQ(SumLimitersTime(l, 2).GetTotalSeconds(), 0);
     ASSERT_TRUE(l[0].Start(GetCurrentThread(), 1.0, CCpuUsageLimiter::kThreadMode));
     // Work until the thread has used a second of processor time (the machine may be busy).
-    const ULONGLONG until = GetTickCount64() + 20000;
+    const ULONGLONG until = GetTickCount64() + qxtest::kHangGuardMs;
     volatile double x = 0;
     while (SumLimitersTime(l, 2).GetTotalSeconds() < 1 && GetTickCount64() < until)
         for (int i = 0; i < 1000000; ++i) x = x + 1;
