@@ -338,7 +338,8 @@ int CSMTPConnection::ReceiveReply(int expectedCode)
         }
         if (!m_tls.HasPending()) {
             pollfd readable{m_hSocket, POLLIN, 0};
-            const int ready = poll(&readable, 1, static_cast<int>(std::min<int64_t>(kPollIntervalMs, left + 1)));
+            const int ready =
+                poll(&readable, 1, static_cast<int>(std::min<int64_t>(kPollIntervalMs, left + 1)));
             if (ready < 0) {
                 m_sLastReply = CString(m_received);
                 return 0;
