@@ -571,6 +571,8 @@ void TProfitAndLoss::LoadV4(int version, CArchive& ar, int withEquity, int withS
         AfxThrowArchiveException(CArchiveException::badSchema, text);
     }
     }
+    // Every body keeps the stop percent inside its range, or a stored 0 would change on the next save.
+    ClampRangedValue(RangedValue);
     if (bars < 0) ThrowMemoryError(kSignalMemoryText, bars);
     // The old bodies store the bar count apart from the arrays; only the arrays' own counts were
     // checked against the bytes.

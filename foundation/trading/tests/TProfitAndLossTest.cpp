@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <iterator>
 
@@ -617,6 +619,38 @@ TEST(TProfitAndLoss, OldFormsLoad)
         }
         ExpectEveryCutFails(c.bytes, [](CArchive& a) { TProfitAndLoss().Serialize(a, 1, 1); },
                             {CArchiveException::endOfFile, CArchiveException::badSchema});
+    }
+}
+
+// Every old body clamps the stop percent into its range as the newer ones do, so what loads is
+// what the next save writes.
+TEST(TProfitAndLoss, OldBodiesClampTheStopPercent)
+{
+    const auto withRanged = [](std::vector<BYTE> bytes, double ranged) {
+        const double stored = 0.2;
+        const auto at = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const BYTE*>(&stored),
+                                    reinterpret_cast<const BYTE*>(&stored) + sizeof stored);
+        EXPECT_NE(at, bytes.end());
+        std::memcpy(&*at, &ranged, sizeof ranged);
+        return bytes;
+    };
+    const std::vector<BYTE> bodies[] = {V1Body(1), V1Body(2), V3Body(), V4Body(1), V5Body(5), V5Body(6)};
+    const struct {
+        double stored;
+        float loaded;
+    } values[] = {{0.0, 0.005f}, {0.9, 0.33f}, {0.2, 0.2f}};
+    for (const std::vector<BYTE>& body : bodies) {
+        for (const auto& v : values) {
+            LoadingArchive ar(withRanged(body, v.stored));
+            TProfitAndLoss p;
+            p.Serialize(*ar, 1, 1);
+            EXPECT_EQ(p.RangedValue, v.loaded) << "v" << +body[6] << " " << v.stored;
+            const auto again = StoredBytes([&](CArchive& a) { p.Serialize(a, 1, 1); });
+            LoadingArchive back(again);
+            TProfitAndLoss reloaded;
+            reloaded.Serialize(*back, 1, 1);
+            EXPECT_EQ(reloaded.RangedValue, p.RangedValue) << "v" << +body[6] << " " << v.stored;
+        }
     }
 }
 
