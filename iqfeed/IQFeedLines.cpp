@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -318,9 +319,21 @@ BOOL ParseCustomerLine(std::string_view line, TIQFeedCustomer& customer)
     return TRUE;
 }
 
+namespace {
+
+// A version whose integer part an int holds; anything else ("1e300", "nan") is no protocol.
+bool ProtocolFits(double version)
+{
+    return std::isfinite(version) && version > static_cast<double>(INT_MIN) - 1.0 &&
+           version < static_cast<double>(INT_MAX) + 1.0;
+}
+
+} // namespace
+
 TIQFeedProtocol MakeProtocol(double version)
 {
     TIQFeedProtocol p;
+    if (!ProtocolFits(version)) return p;
     p.Version = version;
     p.Major = static_cast<int>(version);
     // The decimal is read from the text's value; the small bias keeps 4.9 from reading as 4.8999.
@@ -332,7 +345,9 @@ BOOL ParseProtocolLine(std::string_view line, TIQFeedProtocol& protocol)
 {
     CIQFeedFields f;
     if (f.Split(line, kProtocolFields) < kProtocolFields) return FALSE;
-    protocol = MakeProtocol(f.Double(2));
+    const double version = f.Double(2);
+    if (!ProtocolFits(version)) return FALSE;
+    protocol = MakeProtocol(version);
     return TRUE;
 }
 
@@ -376,6 +391,19 @@ BOOL ParseQuote(const CIQFeedFields& fields, int protocolMajor, const TIQFeedClo
     return protocolMajor > 4 ? ParseQuote5(fields, clock, quote) : ParseQuoteOld(fields, clock, quote);
 }
 
+namespace {
+
+// A field given in thousands, in units; a value whose units an int cannot hold is refused (0).
+int ThousandsField(const CIQFeedFields& f, int index)
+{
+    const long long thousands = std::strtoll(f[index], nullptr, 10);
+    constexpr long long kUnitsPerThousand = 1000;
+    if (thousands > INT_MAX / kUnitsPerThousand || thousands < INT_MIN / kUnitsPerThousand) return 0;
+    return static_cast<int>(thousands * kUnitsPerThousand);
+}
+
+} // namespace
+
 BOOL ParseFundamentals(const CIQFeedFields& f, TFinancialQuote& q)
 {
     q.PERatio = f.Float(3);
@@ -399,7 +427,7 @@ BOOL ParseFundamentals(const CIQFeedFields& f, TFinancialQuote& q)
     q.FundFloat15 = f.Float(30);
     q.FundDates[2] = DateField(f, 31);
     q.FundFloat16 = f.Float(32);
-    q.FundInt = f.Int(33) * 1000;
+    q.FundInt = ThousandsField(f, 33);
     q.PriceFormat.Set(f.Int(39), f.Int(40));
     q.FundInt4 = f.Int(43);
     q.FundInt5 = f.Int(44);

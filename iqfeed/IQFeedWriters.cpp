@@ -9,6 +9,7 @@
 #include "foundation/time/DateText.h"
 #include "foundation/time/MarketTimeFrame.h"
 #include "iqfeed/IQFeedFields.h"
+#include "iqfeed/IQFeedLookup.h"
 #include "iqfeed/IQFeedWorkRequest.h"
 #include "platform/core/Clock.h"
 
@@ -110,10 +111,17 @@ void WriteIntradayRow(CFile* file, const TFinancialQuote& quote, const CString& 
     WriteQuoteCsvLine(file, &quote, nullptr, numberFormat);
 }
 
+// Filler rows stand only for slots the request asked for: none before its begin, and no more
+// than the bars it asked for, so a reply with a wide gap cannot make the file grow without end.
+struct TFillerBudget {
+    CTime floor; // 0: the request gave no begin
+    LONGLONG left = 0;
+};
+
 // Filler rows at the bar slots that a reply listing bars newest first skipped between the last
 // bar written and this one (stepped back on the slots frame); then this bar becomes the last.
 void PadIntradayBars(CFile* file, const TFinancialQuote& bar, CMarketTimeFrame& slots, CTime* lastBarTime,
-                     float* previousClose, const CString& numberFormat)
+                     float* previousClose, const CString& numberFormat, TFillerBudget& budget)
 {
     const CTime barTime = bar.QuoteTime.Get().GetTime();
     if (lastBarTime->GetTime() != 0) {
@@ -127,7 +135,9 @@ void PadIntradayBars(CFile* file, const TFinancialQuote& bar, CMarketTimeFrame& 
         filler.High = std::max(*previousClose, open);
         filler.Low = std::min(*previousClose, open);
         filler.Volume = filler.TradeVolume = 0;
-        for (CTime slot = step(); slot > barTime && slot.GetTime() > 0; slot = step()) {
+        for (CTime slot = step();
+             slot > barTime && slot.GetTime() > 0 && slot >= budget.floor && budget.left > 0; slot = step()) {
+            --budget.left;
             filler.QuoteTime.Set(CTimeEx(slot));
             WriteIntradayRow(file, filler, numberFormat);
             slots.m_Time = CTimeEx(slot);
@@ -238,6 +248,10 @@ int CIQFeedWorkRequest::WriteIntradayFile(const std::vector<std::string>& lines,
     CTime lastBarTime(0);
     CTime rememberedDay(0);
     CIQFeedFields next;
+    TFillerBudget fillers;
+    fillers.floor = CTime(std::max<LONGLONG>(m_tBegin, 0));
+    fillers.left =
+        m_nMaxDataPoints > 0 ? m_nMaxDataPoints : CIQFeedLookup::ComputeMaxDataPoints(m_nKind, *this, now);
     return walk.Run([&] { WriteIntradayCsvHeader(file); },
                     [&](const CIQFeedFields& f, CTime time, TFinancialQuote& q) {
                         q.Volume = 0;
@@ -271,7 +285,8 @@ int CIQFeedWorkRequest::WriteIntradayFile(const std::vector<std::string>& lines,
                         }
                         FillMissingPrices(q, previousClose);
                         if (m_bPad == 1)
-                            PadIntradayBars(file, q, slots, &lastBarTime, &previousClose, walk.Format());
+                            PadIntradayBars(file, q, slots, &lastBarTime, &previousClose, walk.Format(),
+                                            fillers);
                         WriteIntradayRow(file, q, walk.Format());
                     });
 }

@@ -1,13 +1,19 @@
 // The "CInvestment" record: version 11 written, versions 1 to 11 read.
+#include <stdlib.h>
+
 #include <cmath>
+#include <memory>
 #include <new>
+#include <string>
 
 #include "foundation/files/ArchiveReaders.h"
 #include "foundation/files/FileHeader.h"
 #include "foundation/files/FileHelpers.h"
+#include "foundation/files/PathHelpers.h"
 #include "foundation/market/SymbolMarkets.h"
 #include "platform/core/ArchiveException.h"
 #include "platform/core/FileStatus.h"
+#include "platform/core/Path.h"
 #include "portfolio/Investment.h"
 
 namespace {
@@ -214,6 +220,32 @@ void CInvestment::LoadV1toV4(CArchive& ar, int version)
     LoadAlerts(ar, alertCount);
 }
 
+namespace {
+
+// The folder with every link resolved; empty when it cannot be resolved.
+std::string RealFolder(const CString& folder)
+{
+    const std::unique_ptr<char, decltype(&free)> real(realpath(folder.GetString(), nullptr), &free);
+    return real ? std::string(real.get()) : std::string();
+}
+
+// A path read from a portfolio file may name any file: the program renames one only when it is an
+// absolute path without "." or ".." parts whose folder, links resolved, lies in its data folder.
+bool IsOwnDataFile(const CString& path)
+{
+    const CString normal = qx::NormalizePath(path);
+    if (normal.IsEmpty() || normal[0] != '/') return false;
+    for (const CString& part : qx::SplitPath(normal))
+        if (part == "." || part == "..") return false;
+    if (qx::PathFileName(normal).IsEmpty()) return false;
+    const std::string root = RealFolder(GetProgramDataFolder());
+    const std::string folder = RealFolder(qx::PathFolder(normal));
+    return !root.empty() && !folder.empty() &&
+           (folder == root || folder.compare(0, root.size() + 1, root + "/") == 0);
+}
+
+} // namespace
+
 void CInvestment::MigrateBreadthSymbol()
 {
     for (const TBreadthSymbol& s : kBreadthSymbols) {
@@ -225,7 +257,8 @@ void CInvestment::MigrateBreadthSymbol()
         // The new path only once the data file is there; a failed rename keeps the old file.
         if (newPath != oldPath) {
             CFileStatus status;
-            if (CFile::GetStatus(oldPath, status) && !CFile::GetStatus(newPath, status))
+            if (CFile::GetStatus(oldPath, status) && !CFile::GetStatus(newPath, status) &&
+                IsOwnDataFile(oldPath) && IsOwnDataFile(newPath))
                 RenameFile(oldPath, newPath, TRUE);
             if (CFile::GetStatus(newPath, status)) DataLocation = newPath;
         }

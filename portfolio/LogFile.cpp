@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -384,6 +385,8 @@ int CLogFile::OpenLog(CZEVAPortfolioInvestment* investment)
         FileText = std::move(text);
     } catch (const CException&) {
         return 0;
+    } catch (const std::bad_alloc&) {
+        return 0; // a log too large to hold (a damaged or sparse file) is a read failure like any other
     }
     FilePath = path;
     PendingText.clear();

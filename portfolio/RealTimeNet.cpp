@@ -10,6 +10,7 @@
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
+#include "servers/cognitor/NNImp.h"
 
 namespace {
 
@@ -137,28 +138,55 @@ void CRealTimeNet::Reset()
 
 BOOL CRealTimeNet::Load()
 {
-    m_bLoaded = FALSE;
+    // A network in use stays until a whole new file has proved good; without one the file is read
+    // straight into the networks that wait for it.
+    const BOOL replacing = m_bLoaded && m_pTradeNet && m_pQuoteNet;
+    IBaseNN* trade = replacing ? CreateNetwork(FALSE) : m_pTradeNet;
+    IBaseNN* quote = replacing ? CreateNetwork(FALSE) : m_pQuoteNet;
+    const auto releaseNew = [&] {
+        if (!replacing) return;
+        if (trade) trade->Release();
+        if (quote) quote->Release();
+    };
     CFile file;
     if (!file.Open(m_strFilePath, CFile::modeRead | CFile::shareDenyWrite)) {
+        releaseNew();
+        if (replacing) return FALSE;
+        m_bLoaded = FALSE;
         m_nLoadStatus = kNoFile;
         return FALSE;
     }
     BOOL ok = FALSE;
+    int version = m_nFileVersion;
     try {
         CArchive ar(&file, CArchive::load);
         char tag[kTagLength];
         std::memcpy(tag, kTag, kTagLength);
-        int version = m_nFileVersion;
         const int check = SerializeTagAndVersion(ar, &version, TRange<int>(1, kFileVersion), tag, kTagLength,
                                                  0, "CRealTimeNet");
         if (check == 0) {
-            m_nFileVersion = version;
-            ok = ReadBody(ar, version);
+            if (!replacing) m_nFileVersion = version;
+            ok = ReadBody(ar, version, trade, quote);
         } else if (check == 2 && std::memcmp(tag, kOlderTag, kTagLength) == 0) {
-            ok = ReadBody(ar, m_nFileVersion);
+            version = m_nFileVersion;
+            ok = ReadBody(ar, version, trade, quote);
         }
     } catch (const CException&) {
         ok = FALSE;
+    }
+    if (!ok && replacing) {
+        releaseNew();
+        return FALSE;
+    }
+    if (ok) {
+        m_nFileVersion = version;
+        if (replacing) {
+            m_pTradeNet->Release();
+            m_pQuoteNet->Release();
+            m_pTradeNet = trade;
+            m_pQuoteNet = quote;
+            Reset();
+        }
     }
     m_nLoadStatus = ok ? kLoaded : kBadFile;
     m_bLoaded = ok && m_pTradeNet && m_pQuoteNet;
@@ -173,16 +201,25 @@ BOOL CRealTimeNet::HasShape(IBaseNN* net, int inputs)
            out == kOutputs;
 }
 
-BOOL CRealTimeNet::ReadBody(CArchive& ar, int version)
+// A non-finite weight makes every signal of the network NaN.
+BOOL CRealTimeNet::HasFiniteWeights(IBaseNN* net)
 {
-    if (!m_pTradeNet || !m_pQuoteNet) return FALSE;
+    void* network = nullptr;
+    return net->GetBaseNN(&network) == S_OK && network &&
+           static_cast<const CBaseNNImp*>(network)->HasFiniteWeights();
+}
+
+BOOL CRealTimeNet::ReadBody(CArchive& ar, int version, IBaseNN* trade, IBaseNN* quote)
+{
+    if (!trade || !quote) return FALSE;
     if (version >= 1) {
         double scale = 0;
         ar >> scale >> scale; // written as 1.0 and 1.0
     }
-    if (FAILED(m_pTradeNet->Serialize(&ar)) || FAILED(m_pQuoteNet->Serialize(&ar))) return FALSE;
+    if (FAILED(trade->Serialize(&ar)) || FAILED(quote->Serialize(&ar))) return FALSE;
     // The networks read and write the feature and output arrays by their own sizes.
-    return HasShape(m_pTradeNet, kTradeInputs) && HasShape(m_pQuoteNet, kQuoteInputs);
+    return HasShape(trade, kTradeInputs) && HasShape(quote, kQuoteInputs) && HasFiniteWeights(trade) &&
+           HasFiniteWeights(quote);
 }
 
 float CRealTimeNet::TransformOutputs(float outputs[kOutputs])

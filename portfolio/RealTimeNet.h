@@ -53,9 +53,10 @@ public:
 private:
     void ReleaseNetworks();
     IBaseNN* CreateNetwork(BOOL retryAfterRegistration);
-    BOOL ReadBody(CArchive& ar, int version);
+    BOOL ReadBody(CArchive& ar, int version, IBaseNN* trade, IBaseNN* quote);
     // Whether a loaded network takes `inputs` features and gives kOutputs outputs.
     static BOOL HasShape(IBaseNN* net, int inputs);
+    static BOOL HasFiniteWeights(IBaseNN* net);
     float EvaluateQuote(const TFinancialQuote& quote);
     float EvaluateTrade(const TFinancialQuote& quote);
     float RunNetwork(IBaseNN* net, float* inputs, int count, float outputs[kOutputs]);

@@ -1,6 +1,7 @@
 #include "app/graphs/ChartCtrl.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/files/ArchiveReaders.h"
 #include "foundation/files/ArchiveTag.h"
@@ -17,6 +18,16 @@ BOOL g_bClassRegistered = FALSE;
 
 const char kChartCtrlRecord[] = "CChartCtrl";
 const char kChartLineRecord[] = "CChartLine";
+
+// Values and ranges come from files: a point far off the chart stays within the coordinates GDI
+// takes, and a value that is no number lies on the bottom edge.
+constexpr double kMaxCoordinate = 1 << 27;
+
+int ToCoordinate(double y, int fallback)
+{
+    if (std::isnan(y)) return fallback;
+    return static_cast<int>(std::clamp(y, -kMaxCoordinate, kMaxCoordinate));
+}
 
 void CheckVersion(CArchive& ar, const char* record)
 {
@@ -85,10 +96,11 @@ void CChartLine::Draw(CDC* dc, const RECT& rect)
     if (m_Points.size() < static_cast<size_t>(m_nCount)) m_Points.resize(m_nCount);
     for (int i = 0; i < m_nCount; ++i) {
         const int x = rect.left + static_cast<int>(w - (m_nCount - 1 - i) * dx);
-        const int y = high == low
-                          ? rect.bottom
-                          : static_cast<int>((m_Values[i] - low) / (high - low) * (rect.top - rect.bottom) +
-                                             rect.bottom);
+        const int y =
+            high == low
+                ? rect.bottom
+                : ToCoordinate((m_Values[i] - low) / (high - low) * (rect.top - rect.bottom) + rect.bottom,
+                               rect.bottom);
         m_Points[i] = POINT{x, y};
     }
     dc->Polyline(m_Points.data(), m_nCount);

@@ -114,6 +114,15 @@ bool IsInHeading(const CString& lowerPage, const CString& marker)
     return close == std::string::npos || close >= at;
 }
 
+// Whether the short interest's "as of" date lies more than the stale days before the time stamp.
+// Both come from files: a difference beyond 64 bits is far beyond the limit in its direction.
+bool IsStaleShortInterest(__time64_t stamp, __time64_t asOf)
+{
+    __time64_t age = 0;
+    if (__builtin_sub_overflow(stamp, asOf, &age)) return stamp > asOf;
+    return age / kSecondsPerDay > kStaleShortInterestDays;
+}
+
 int ClampToInt(double value)
 {
     if (std::isnan(value)) return 0;
@@ -645,7 +654,7 @@ int CStockAnalysis::AnalyzeKeyStatistics(double* sum, int* count)
     KeyStatisticsValid = n > 0;
     if (n == 0) return 0;
 
-    if ((TimeStamp - StatsAsOfDate) / kSecondsPerDay > kStaleShortInterestDays) SharesShortTerm *= 0.5;
+    if (IsStaleShortInterest(TimeStamp, StatsAsOfDate)) SharesShortTerm *= 0.5;
     double total = 0;
     for (const Term& t : terms) {
         t.term = Clamp(t.term, -1, 1);

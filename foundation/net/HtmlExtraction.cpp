@@ -1,5 +1,6 @@
 #include "foundation/net/HtmlExtraction.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -283,6 +284,11 @@ BOOL ExtractIntegerAfterMarker(int& out, const CString& page, const CString& anc
     m.m_bBackward = backward;
     double value = 0;
     const BOOL ok = ExtractNumberAfterMarker(value, page, m);
+    // A scaled number ("2.5B") easily passes what an int holds: such a number is not taken.
+    if (!(value > static_cast<double>(INT_MIN) - 1.0 && value < static_cast<double>(INT_MAX) + 1.0)) {
+        out = 0;
+        return FALSE;
+    }
     out = static_cast<int>(value);
     return ok;
 }

@@ -1,5 +1,7 @@
 #include "foundation/net/SMTPConnection.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -48,7 +50,12 @@ constexpr char kEndSendFailed[] =
 constexpr char kBadEnd[] = "An unexpected end of message response was received\n";
 constexpr char kUnsafeHeader[] = "A header field of the message holds a line break\n";
 
-using Clock = std::chrono::steady_clock;
+int64_t SteadyMilliseconds()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 CString WithLastError(const char* format)
 {
@@ -276,50 +283,64 @@ int CSMTPConnection::ReceiveSome(char* buffer, int size)
     return recv(m_hSocket, buffer, size, 0);
 }
 
-// A reply ends with its first line whose code is followed by a space (or nothing), not "-".
-bool CSMTPConnection::ReplyComplete(size_t& end) const
+void CSMTPConnection::SetReplyClock(TReplyClock clock)
 {
-    for (size_t start = 0;;) {
-        const size_t lineEnd = m_received.find("\r\n", start);
+    m_clock = std::move(clock);
+}
+
+// A reply ends with its first line whose code is followed by a space (or nothing), not "-". Lines
+// already known to continue the reply are not looked at again.
+bool CSMTPConnection::ReplyComplete(size_t& end)
+{
+    for (;;) {
+        const size_t lineEnd = m_received.find("\r\n", m_scanned);
         if (lineEnd == std::string::npos) return false;
+        const size_t start = m_scanned;
+        m_scanned = lineEnd + 2;
         if (lineEnd - start < 4 || m_received[start + 3] != '-') {
             end = lineEnd;
             return true;
         }
-        start = lineEnd + 2;
     }
 }
 
 int CSMTPConnection::ReceiveReply(int expectedCode)
 {
     if (m_hSocket == INVALID_SOCKET) return -1;
-    auto lastData = Clock::now();
+    const auto now = [this] { return m_clock ? m_clock() : SteadyMilliseconds(); };
+    // The whole reply has to arrive in time, however it is cut into pieces.
+    const int64_t deadline = now() + static_cast<int64_t>(m_dwReplyTimeout);
     char chunk[kReceiveChunk];
+    m_scanned = 0;
     for (;;) {
         size_t end = 0;
         if (ReplyComplete(end)) {
             m_sLastReply = CString(m_received.substr(0, end));
             m_received.erase(0, end + 2);
+            m_scanned = 0;
             m_nLastReplyCode = std::atoi(m_sLastReply.Left(3));
             if (m_nLastReplyCode == expectedCode) return 1;
             SetLastError(WSAEPROTONOSUPPORT);
             return 0;
         }
-        const auto waited =
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastData).count();
-        if (waited > static_cast<long long>(m_dwReplyTimeout)) {
+        if (m_received.size() > kMaxReplyBytes) {
+            m_sLastReply = CString(m_received.substr(0, kMaxReplyBytes));
+            m_received.clear();
+            m_scanned = 0;
+            SetLastError(WSAEMSGSIZE);
+            return 0;
+        }
+        const int64_t left = deadline - now();
+        if (left < 0) {
             m_sLastReply = CString(m_received);
             SetLastError(WSAETIMEDOUT);
             return WSAETIMEDOUT;
         }
         if (!m_tls.HasPending()) {
-            const long long wait = std::min<long long>(kPollIntervalMs, m_dwReplyTimeout - waited + 1);
-            fd_set readable;
-            FD_ZERO(&readable);
-            FD_SET(m_hSocket, &readable);
-            timeval tv{static_cast<time_t>(wait / 1000), static_cast<suseconds_t>((wait % 1000) * 1000)};
-            const int ready = select(m_hSocket + 1, &readable, nullptr, nullptr, &tv);
-            if (ready == SOCKET_ERROR) {
+            pollfd readable{m_hSocket, POLLIN, 0};
+            const int ready =
+                poll(&readable, 1, static_cast<int>(std::min<int64_t>(kPollIntervalMs, left + 1)));
+            if (ready < 0) {
                 m_sLastReply = CString(m_received);
                 return 0;
             }
@@ -337,7 +358,6 @@ int CSMTPConnection::ReceiveReply(int expectedCode)
             return WSAETIMEDOUT;
         }
         m_received.append(chunk, static_cast<size_t>(n));
-        lastData = Clock::now();
     }
 }
 

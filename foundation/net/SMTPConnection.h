@@ -5,6 +5,10 @@
 // are never logged.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <string>
+
 #include "foundation/net/SMTPMessage.h"
 #include "foundation/net/TEmailSettings.h"
 #include "platform/core/String.h"
@@ -16,6 +20,10 @@ public:
     static constexpr DWORD kDefaultReplyTimeoutMs = 30000;
     // Longest wait between two looks at the time-out.
     static constexpr DWORD kPollIntervalMs = 250;
+    // Real servers send replies of a few lines; more than this is no SMTP server.
+    static constexpr size_t kMaxReplyBytes = 8192;
+    // Milliseconds on a clock that never goes back; the reply time-out is measured on it.
+    using TReplyClock = std::function<int64_t()>;
 
     CSMTPConnection();
     virtual ~CSMTPConnection();
@@ -32,7 +40,8 @@ public:
     // 1 when the reply (all its lines) carries the expected code; else ReceiveReply's failure.
     virtual int ReadResponse(int expectedCode, CString* errorText = nullptr);
     // Reads one whole reply into the last reply: 1 expected code, 0 another code (last error
-    // 10043) or a failed poll, -1 a receive error, 10060 the time-out since the last data.
+    // 10043), a failed poll or a reply longer than kMaxReplyBytes (last error 10040), -1 a receive
+    // error, 10060 when the whole reply did not arrive within the reply time-out.
     virtual int ReceiveReply(int expectedCode);
 
     BOOL AuthLogin(CString* errorText = nullptr);
@@ -42,6 +51,8 @@ public:
     BOOL ConnectSocket(LPCSTR host, int port);
 
     void SetReplyTimeout(DWORD milliseconds) { m_dwReplyTimeout = milliseconds; }
+    // Tests run the reply time-out on their own clock; an empty clock restores the steady one.
+    void SetReplyClock(TReplyClock clock);
     // Authorities that the server's certificate must chain to; empty for the system's.
     void SetCAFile(const CString& path) { m_tls.SetCAFile(path); }
     BOOL IsEncrypted() const { return m_tls.IsStarted(); }
@@ -59,7 +70,7 @@ private:
     BOOL Fail(CString* errorText, const CString& text, bool disconnect);
     void CloseSocket();
     int ReceiveSome(char* buffer, int size);
-    bool ReplyComplete(size_t& end) const;
+    bool ReplyComplete(size_t& end);
 
     SOCKET m_hSocket = INVALID_SOCKET;
     BOOL m_bConnected = FALSE;
@@ -68,4 +79,6 @@ private:
     int m_nLastReplyCode = 0;
     CTlsStream m_tls;
     std::string m_received; // bytes read past the end of the last reply
+    size_t m_scanned = 0;   // start of the first line of m_received not yet known to continue
+    TReplyClock m_clock;
 };

@@ -19,6 +19,9 @@ namespace {
 constexpr int kThrow = 1;
 // Spare entries made with every signal array and equity curve.
 constexpr int kSpareEntries = 126;
+// A count whose entries the record does not store (an all-zero curve, absent signals, the bar count
+// of an old body) cannot be measured against the bytes left; about forty years of one-minute bars.
+constexpr int kMaxUnstoredEntries = 1 << 22;
 const char* const kPnLName = "TProfitAndLoss";
 const char* const kPnLV4Name = "TProfitAndLossV4";
 constexpr char kPnLTag[] = "\nP&L\n";
@@ -43,6 +46,13 @@ constexpr int kCalendarDaysPerWeek = 7;
 bool CountFits(int count)
 {
     return count >= 0 && count <= INT_MAX - kSpareEntries;
+}
+
+// A count that either stores its entries, and so was checked against the bytes left, or stays
+// within the fixed maximum; beyond it the array is refused as one that cannot be made.
+void CheckUnstoredCount(int count, bool stored, const char* format)
+{
+    if (!stored && count > kMaxUnstoredEntries) ThrowMemoryError(format, count);
 }
 
 template <class T> bool AnyNonZero(const T* values, int count)
@@ -506,6 +516,7 @@ void TProfitAndLoss::LoadEquityBlock(CArchive& ar)
     int present = 0;
     ar >> count >> start >> present;
     CheckArchiveCount(ar, count, present == 1 ? sizeof(float) : 0, kPnLName);
+    CheckUnstoredCount(count, present == 1, kEquityMemoryText);
     SetEquityStart(start);
     EquityCount = 0;
     if (!AllocEquityCurve(count, EquitySpanA, EquitySpanB, 1)) ThrowMemoryError(kEquityMemoryText, count);
@@ -524,6 +535,7 @@ void TProfitAndLoss::LoadSignalBlock(CArchive& ar)
     const ULONGLONG perEntry =
         (signalsPresent == 1 ? sizeof(int) : 0) + (valuesPresent == 1 ? sizeof(float) : 0);
     CheckArchiveCount(ar, count, perEntry, kPnLName);
+    CheckUnstoredCount(count, perEntry > 0, kSignalMemoryText);
     TotalBars = 0;
     if (!AllocSignalArrays(count, 1)) ThrowMemoryError(kSignalMemoryText, count);
     if (count > 0 && signalsPresent == 1)
@@ -559,7 +571,12 @@ void TProfitAndLoss::LoadV4(int version, CArchive& ar, int withEquity, int withS
         AfxThrowArchiveException(CArchiveException::badSchema, text);
     }
     }
+    // Every body keeps the stop percent inside its range, or a stored 0 would change on the next save.
+    ClampRangedValue(RangedValue);
     if (bars < 0) ThrowMemoryError(kSignalMemoryText, bars);
+    // The old bodies store the bar count apart from the arrays; only the arrays' own counts were
+    // checked against the bytes.
+    CheckUnstoredCount(bars, bars <= std::max(TotalBars, EquityCount), kSignalMemoryText);
     // The oldest bodies carry no arrays, only the bar count of the test.
     if (version <= 3) TotalBars = bars;
     EnsureSignalArrays(bars, withSignals == 1 ? 0 : 1);

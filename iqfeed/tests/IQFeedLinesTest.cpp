@@ -103,6 +103,15 @@ TEST(IQFeedSystemMessages, ProtocolVersionSplitsIntoMajorAndMinor)
     TIQFeedProtocol untouched;
     EXPECT_FALSE(ParseProtocolLine("S,CURRENT PROTOCOL", untouched));
     EXPECT_EQ(untouched.Major, 4);
+    // A version whose integer part no int holds is no protocol.
+    for (const char* line : {"S,CURRENT PROTOCOL,1e300", "S,CURRENT PROTOCOL,-1e300",
+                             "S,CURRENT PROTOCOL,nan", "S,CURRENT PROTOCOL,inf"}) {
+        TIQFeedProtocol p;
+        p.Major = 5;
+        EXPECT_FALSE(ParseProtocolLine(line, p)) << line;
+        EXPECT_EQ(p.Major, 5) << line;
+        EXPECT_EQ(MakeProtocol(1e300).Major, 4);
+    }
 }
 
 TEST(IQFeedSystemMessages, StatsLinesNeedTwentyOneFields)
@@ -390,6 +399,30 @@ TEST(IQFeedFundamentals, DistinctValuesLandAtTheirOffsets)
     // Gaps and the fields no producer writes stay 0.
     for (size_t offset : {49u, 57u, 109u, 189u, 369u, 385u})
         EXPECT_EQ(intAt(offset), 0) << offset;
+}
+
+// Field 33 counts thousands: its value in units must fit an int, or the field is refused.
+TEST(IQFeedFundamentals, ThousandsThatAnIntCannotHoldAreRefused)
+{
+    const struct {
+        const char* text;
+        int units;
+    } cases[] = {
+        {"2147483", 2147483000}, {"-2147483", -2147483000},   {"2147484", 0}, {"-2147484", 0},
+        {"9999999", 0},          {"99999999999999999999", 0}, {"12", 12000},
+    };
+    for (const auto& c : cases) {
+        LineBuilder line("F", 56);
+        line.Set(1, "IBM");
+        line.Set(33, c.text);
+        CIQFeedFields f;
+        ASSERT_EQ(f.Split(line.Text(), kFundamentalFields), kFundamentalFields);
+        TFinancialQuote q;
+        ResetStreamQuote(q);
+        ASSERT_TRUE(ParseFundamentals(f, q));
+        const int units = q.FundInt;
+        EXPECT_EQ(units, c.units) << c.text;
+    }
 }
 
 TEST(IQFeedDepth, LineKindsFillTheirFieldsAndEmptySidesHaveNoPrice)

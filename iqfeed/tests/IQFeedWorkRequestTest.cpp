@@ -41,9 +41,12 @@ protected:
     // Places a request for the symbol and interval, feeds the reply lines and the end marker,
     // and answers the result.
     int Complete(const std::string& symbol, int interval, const std::vector<std::string>& lines,
-                 const std::string& file = "out.csv", int decimals = 0, int pad = 1)
+                 const std::string& file = "out.csv", int decimals = 0, int pad = 1, LONGLONG begin = 0,
+                 int maxDataPoints = 0)
     {
         m_request.Prepare(7);
+        m_request.m_tBegin = begin;
+        m_request.m_nMaxDataPoints = maxDataPoints;
         m_request.m_strPath = Path(file).c_str();
         m_request.m_strSymbol = symbol.c_str();
         m_request.m_nInterval = interval;
@@ -154,6 +157,35 @@ TEST_F(WorkRequest, SkippedSlotsGetFillerRowsOnlyWithThePadFlag)
     EXPECT_EQ(Written("plain.csv"), "Date,Time,Open,High,Low,Close,Volume\r\n"
                                     "2025-01-15,10:15 AM,12.85,12.90,12.80,12.88,400\r\n"
                                     "2025-01-15,10:00 AM,12.70,12.85,12.60,12.80,300\r\n");
+}
+
+// A reply with a gap of decades gets filler rows only for the slots the request asked for: none
+// before its begin, and no more than the bars it asked for.
+TEST_F(WorkRequest, FillerRowsStayWithinWhatTheRequestAskedFor)
+{
+    const std::vector<std::string> lines = {
+        "7,2025-01-15 09:45:00,12.90,12.80,12.85,12.88,0,400,\r",
+        "7,1971-01-04 10:00:00,1.00,1.00,1.00,1.00,0,300,\r",
+    };
+    const std::string newest = "2025-01-15,9:45 AM,12.85,12.90,12.80,12.88,400\r\n";
+    const std::string oldest = "1971-01-04,10:00 AM,1.00,1.00,1.00,1.00,300\r\n";
+    const auto filler = [](const char* time) {
+        return std::string("2025-01-15,") + time + ",12.88,12.88,1.00,12.88,0\r\n";
+    };
+    const struct Case {
+        const char* name;
+        LONGLONG begin;
+        int maxDataPoints;
+        std::string fillers;
+    } cases[] = {
+        {"by dates", CTime(2025, 1, 15, 9, 35, 0).GetTime(), 1000, filler("9:40 AM") + filler("9:35 AM")},
+        {"by count", 0, 3, filler("9:40 AM") + filler("9:35 AM") + filler("9:30 AM")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Complete("IBM", 5, lines, "out.csv", 0, 1, c.begin, c.maxDataPoints), 1) << c.name;
+        EXPECT_EQ(Written(), "Date,Time,Open,High,Low,Close,Volume\r\n" + newest + c.fillers + oldest)
+            << c.name;
+    }
 }
 
 TEST_F(WorkRequest, TickFilesInTheirThreeFormsHoldNoTradeVolume)

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "foundation/files/tests/ArchiveBytes.h"
 #include "foundation/files/tests/ByteWriter.h"
@@ -245,25 +247,52 @@ TEST(InvestmentArchive, Versions1To4)
     }
 }
 
+// A fixture of an investment of the old breadth symbol whose price file is at the path.
+std::vector<BYTE> BreadthFixture(const std::string& path)
+{
+    ByteWriter w = V5Head(7, "^TICT", path);
+    Raw(w, ContactBytes(""));
+    Raw(w, QuoteBytes(10, 11, 9));
+    Raw(w, TransactionBytes(100, 9));
+    Raw(w, AlertBytes(TPriceAlert(0, 0, 0, 1)));
+    return w.Bytes();
+}
+
+// The program's data folder for one test, set through QX_DATA_DIR.
+class DataFolderScope {
+public:
+    explicit DataFolderScope(const std::filesystem::path& folder) : m_folder(folder)
+    {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        if (const char* old = getenv("QX_DATA_DIR")) m_old = old;
+        setenv("QX_DATA_DIR", (folder.string() + "/").c_str(), 1);
+    }
+    ~DataFolderScope()
+    {
+        if (m_old.empty())
+            unsetenv("QX_DATA_DIR");
+        else
+            setenv("QX_DATA_DIR", m_old.c_str(), 1);
+        std::filesystem::remove_all(m_folder);
+    }
+
+private:
+    std::filesystem::path m_folder;
+    std::string m_old;
+};
+
 TEST(InvestmentArchive, BreadthSymbolMigration)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "inv_breadth_test";
-    std::filesystem::remove_all(dir);
+    const DataFolderScope data(std::filesystem::temp_directory_path() / "inv_breadth_data");
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "inv_breadth_data" / "Data";
     std::filesystem::create_directories(dir);
     const std::string oldPath = (dir / "^TICT.csv").string();
     const std::string newPath = (dir / "TRQT.Z.csv").string();
-    auto fixture = [&] {
-        ByteWriter w = V5Head(7, "^TICT", oldPath);
-        Raw(w, ContactBytes(""));
-        Raw(w, QuoteBytes(10, 11, 9));
-        Raw(w, TransactionBytes(100, 9));
-        Raw(w, AlertBytes(TPriceAlert(0, 0, 0, 1)));
-        return w.Bytes();
-    };
     std::ofstream(oldPath) << "old";
     {
         CInvestment inv;
-        Load(inv, fixture());
+        Load(inv, BreadthFixture(oldPath));
         EXPECT_EQ(inv.Symbol, CString("TRQT.Z"));
         EXPECT_EQ(inv.DataLocation, CString(newPath.c_str()));
         EXPECT_TRUE(std::filesystem::exists(newPath));
@@ -273,7 +302,7 @@ TEST(InvestmentArchive, BreadthSymbolMigration)
     std::ofstream(oldPath) << "old";
     {
         CInvestment inv;
-        Load(inv, fixture());
+        Load(inv, BreadthFixture(oldPath));
         EXPECT_EQ(inv.DataLocation, CString(newPath.c_str()));
         EXPECT_TRUE(std::filesystem::exists(oldPath));
     }
@@ -281,10 +310,45 @@ TEST(InvestmentArchive, BreadthSymbolMigration)
     std::filesystem::remove_all(dir);
     {
         CInvestment inv;
-        Load(inv, fixture());
+        Load(inv, BreadthFixture(oldPath));
         EXPECT_EQ(inv.Symbol, CString("TRQT.Z"));
         EXPECT_EQ(inv.DataLocation, CString(oldPath.c_str()));
     }
+}
+
+// The path comes from the portfolio file: a file outside the program's data folder, reached by
+// "..", by a link or named relative to wherever the program runs, is never renamed.
+TEST(InvestmentArchive, BreadthSymbolMigrationRenamesOnlyInsideTheDataFolder)
+{
+    const std::filesystem::path temp = std::filesystem::temp_directory_path();
+    const DataFolderScope data(temp / "inv_breadth_owned");
+    const std::filesystem::path outside = temp / "inv_breadth_outside";
+    std::filesystem::remove_all(outside);
+    std::filesystem::create_directories(outside);
+    std::filesystem::create_directory_symlink(outside, temp / "inv_breadth_owned" / "Linked");
+    const std::string relative = "inv_breadth_relative/^TICT.csv";
+    std::filesystem::create_directories(std::filesystem::current_path() / "inv_breadth_relative");
+    const std::string paths[] = {
+        (outside / "^TICT.csv").string(),
+        (temp / "inv_breadth_owned" / ".." / "inv_breadth_outside" / "^TICT.csv").string(),
+        (temp / "inv_breadth_owned" / "Linked" / "^TICT.csv").string(),
+        relative,
+    };
+    for (const std::string& path : paths) {
+        const std::filesystem::path file = std::filesystem::path(path).is_relative()
+                                               ? std::filesystem::current_path() / path
+                                               : std::filesystem::path(path);
+        std::ofstream(file) << "someone else's";
+        CInvestment inv;
+        Load(inv, BreadthFixture(path));
+        EXPECT_EQ(inv.Symbol, CString("TRQT.Z")) << path;
+        EXPECT_EQ(inv.DataLocation, CString(path.c_str())) << path;
+        EXPECT_TRUE(std::filesystem::exists(file)) << path;
+        EXPECT_FALSE(std::filesystem::exists(file.parent_path() / "TRQT.Z.csv")) << path;
+        std::filesystem::remove(file);
+    }
+    std::filesystem::remove_all(outside);
+    std::filesystem::remove_all(std::filesystem::current_path() / "inv_breadth_relative");
 }
 
 TEST(InvestmentArchive, CurrentFormGoldenLayout)

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -223,6 +224,39 @@ TEST_F(LogFileTest, FullDiskAnswers0AndKeepsTheOldLog)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(ReadAll(MessagesPath(".csv")), before);
+}
+
+// A log far larger than the memory the process may have (a sparse or damaged file) fails like any
+// other unreadable log instead of ending the program. The sanitizer's allocator ends the process
+// instead of throwing, so there the case cannot be shown.
+TEST_F(LogFileTest, ALogTooLargeToHoldAnswers0)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer does not throw bad_alloc";
+#endif
+    log.FileType = kLogCsv;
+    log.AddEntry("kept", kLogError, 1, 0, 0);
+    constexpr off_t kSparseBytes = off_t{16} << 30;
+    ASSERT_EQ(truncate(MessagesPath(".csv").c_str(), kSparseBytes), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        struct rlimit limit {
+            static_cast<rlim_t>(kSparseBytes / 2), static_cast<rlim_t>(kSparseBytes / 2)
+        };
+        setrlimit(RLIMIT_AS, &limit);
+        CLogFile inner;
+        inner.Folder = log.Folder;
+        inner.FileType = kLogCsv;
+        const int result = inner.AddEntry("lost", kLogError, 1, 0, 0);
+        _exit(result == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    struct stat st {};
+    ASSERT_EQ(stat(MessagesPath(".csv").c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, kSparseBytes);
 }
 
 TEST_F(LogFileTest, FourThreadsWriteEveryEntryOnceInOrder)

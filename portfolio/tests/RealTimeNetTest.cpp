@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "platform/core/tests/TempRegistry.h"
 #include "portfolio/Investment.h"
 #include "servers/cognitor/BaseNN.h"
+#include "servers/cognitor/NNImp.h"
 
 namespace {
 
@@ -310,8 +312,10 @@ protected:
         EXPECT_EQ(net->Create(kBaseNNFloat, inputs, hidden, 2, 3, &ok), S_OK);
         return net;
     }
+    // Changes a network before it is stored.
+    using Spoil = std::function<void(IBaseNN* trade, IBaseNN* quote)>;
     // A file with the tag, the version word (unless negative) and both network sections.
-    std::vector<char> WriteFile(const char* tag, int version)
+    std::vector<char> WriteFile(const char* tag, int version, const Spoil& spoil = nullptr)
     {
         {
             CFile file(m_path.c_str(), CFile::modeCreate | CFile::modeWrite);
@@ -319,8 +323,11 @@ protected:
             ar.Write(tag, 8);
             if (version >= 0) ar << version;
             ar << 1.0 << 1.0;
-            Network(CRealTimeNet::kTradeInputs)->Serialize(&ar);
-            Network(CRealTimeNet::kQuoteInputs)->Serialize(&ar);
+            const ComPtr<IBaseNN> trade = Network(CRealTimeNet::kTradeInputs);
+            const ComPtr<IBaseNN> quote = Network(CRealTimeNet::kQuoteInputs);
+            if (spoil) spoil(trade.Get(), quote.Get());
+            trade->Serialize(&ar);
+            quote->Serialize(&ar);
             ar.Close();
         }
         std::ifstream in(m_path, std::ios::binary);
@@ -426,6 +433,56 @@ TEST_F(RealTimeNetFile, NetworksOfAnotherShapeAreRefused)
         EXPECT_EQ(net.GetLoadStatus(), CRealTimeNet::kBadFile);
         EXPECT_EQ(net.IsReady(), 0);
         EXPECT_FALSE(net.HasNetworks());
+    }
+}
+
+// The layer of a stored network, to write a value into it.
+TLayer<float>& LayerOf(IBaseNN* net, int index)
+{
+    void* network = nullptr;
+    EXPECT_EQ(net->GetBaseNN(&network), S_OK);
+    return *static_cast<TNNImp<float>*>(static_cast<CBaseNNImp*>(network))->GetLayer(index);
+}
+
+// A non-finite weight or bias would make every signal NaN: such a file is refused, and a network
+// already in use stays in use.
+TEST_F(RealTimeNetFile, NonFiniteWeightsAreRefusedAndTheNetworkInUseStays)
+{
+    const float nan = std::nanf("");
+    const float inf = INFINITY;
+    const struct Case {
+        const char* name;
+        Spoil spoil;
+    } cases[] = {
+        {"a NaN best weight of the trade network",
+         [&](IBaseNN* t, IBaseNN*) { LayerOf(t, 1).m_pBestWeights[3] = nan; }},
+        {"an infinite best weight of the quote network",
+         [&](IBaseNN*, IBaseNN* q) { LayerOf(q, 2).m_pBestWeights[0] = -inf; }},
+        {"a NaN bias", [&](IBaseNN* t, IBaseNN*) { LayerOf(t, 2).m_pBestBiases[1] = nan; }},
+        {"a NaN current weight", [&](IBaseNN*, IBaseNN* q) { LayerOf(q, 1).m_pWeights[0] = nan; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile("ZVRTNet", 2, c.spoil);
+        {
+            CRealTimeNet fresh(m_path.c_str());
+            EXPECT_EQ(fresh.GetLoadStatus(), CRealTimeNet::kBadFile);
+            EXPECT_EQ(fresh.IsReady(), 0);
+            EXPECT_FALSE(fresh.HasNetworks());
+        }
+        WriteFile("ZVRTNet", 2);
+        CRealTimeNet net(m_path.c_str());
+        ASSERT_EQ(net.IsReady(), 1);
+        WriteFile("ZVRTNet", 2, c.spoil);
+        EXPECT_FALSE(net.Load());
+        EXPECT_EQ(net.IsReady(), 1);
+        EXPECT_EQ(net.GetLoadStatus(), CRealTimeNet::kLoaded);
+        for (bool trade : {false, true, false, true}) {
+            Update u;
+            u.trade = trade;
+            const float signal = net.Evaluate(Quote(u));
+            EXPECT_TRUE(signal >= -1.0f && signal <= 1.0f) << signal;
+        }
     }
 }
 

@@ -364,6 +364,28 @@ template <class T> BOOL TNNImp<T>::SameLayer(int i, TNNImp& other)
     return TRUE;
 }
 
+template <class T> bool TNNImp<T>::HasFiniteWeights() const
+{
+    const auto finite = [](const T* values, std::size_t n) {
+        return !values || std::all_of(values, values + n, [](T v) { return std::isfinite(v); });
+    };
+    for (const auto& owned : m_Layers) {
+        TLayer<T>& layer = *owned;
+        CSingleLock lock(&layer.GetLock(), TRUE);
+        if (!layer.m_pWeights) continue;
+        const auto neurons = static_cast<std::size_t>(layer.GetNeurons());
+        if (!finite(layer.m_pBiases, neurons) || !finite(layer.m_pBestBiases, neurons)) return false;
+        for (std::size_t j = 0; j < neurons; ++j) {
+            const std::size_t row = j * static_cast<std::size_t>(layer.GetStride());
+            const auto width = static_cast<std::size_t>(layer.GetWidth());
+            if (!finite(layer.m_pWeights + row, width) ||
+                (layer.m_pBestWeights && !finite(layer.m_pBestWeights + row, width)))
+                return false;
+        }
+    }
+    return true;
+}
+
 template <class T> BOOL TNNImp<T>::IsSame(TNNImp& other)
 {
     if (&other == this) return TRUE;

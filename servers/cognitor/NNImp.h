@@ -23,6 +23,9 @@ class CBaseNNImp {
 public:
     virtual ~CBaseNNImp() = default;
     virtual int GetDataType() const = 0;
+    // Every weight and bias of both sets is a finite number (a network read from a file that
+    // holds anything else cannot give a usable output).
+    virtual bool HasFiniteWeights() const = 0;
 };
 
 template <class T> class TNNImp : public CBaseNNImp {
@@ -43,6 +46,7 @@ public:
     TNNImp& operator=(const TNNImp&) = delete;
 
     int GetDataType() const override { return kDataType; }
+    bool HasFiniteWeights() const override;
 
     // Builds the layers (layers clamped to 3..5); inputs and outputs of 0 keep the current
     // counts. FALSE for missing or out-of-range sizes (a network without inputs or outputs

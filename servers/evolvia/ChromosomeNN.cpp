@@ -400,8 +400,11 @@ template <class Archive> void CChromosomeNN::LoadVersion(Archive& ar, int versio
         ar >> MomentumFactor;
     }
     std::fill(std::begin(NeuronsPerLayer), std::end(NeuronsPerLayer), 0);
-    for (int i = 0; i < Layers; ++i)
+    for (int i = 0; i < Layers; ++i) {
         ar >> NeuronsPerLayer[i];
+        // The genome sizes its input and output sequences by these counts.
+        if (NeuronsPerLayer[i] < 0 || NeuronsPerLayer[i] > kChromosomeMaxNeurons) ThrowLayerSchema(version);
+    }
     InputNeurons = NeuronsPerLayer[0];
     OutputNeurons = NeuronsPerLayer[Layers - 1];
     for (int i = 0; i < Layers - 2; ++i)

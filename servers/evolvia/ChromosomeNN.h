@@ -14,6 +14,8 @@ class CCOMContainer;
 
 inline constexpr int kChromosomeMaxLayers = 5;
 inline constexpr int kChromosomeMaxHidden = kChromosomeMaxLayers - 2;
+// The network builds no layer larger than this.
+inline constexpr int kChromosomeMaxNeurons = 1000;
 
 class CChromosomeNN
     : public CEvolviaEventSource<IID_IChromosomeNN, DIID__IChromosomeNNEvents, IChromosomeNN, IChromosome> {

@@ -1,6 +1,7 @@
 #include "servers/synaptor/SynaptorArchive.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "foundation/files/FileHeader.h"
@@ -244,6 +245,13 @@ template <class T> void LoadLayerV1(CArchive& ar, TLayer<T>& layer, int expected
         LoadNeuronV1(ar, layer, j, width);
 }
 
+// The old record kept its date as a double: one that no 64-bit time holds (NaN, huge) is unknown.
+LONGLONG DateFromDouble(double date)
+{
+    constexpr double kTimeLimit = 9223372036854775808.0; // 2^63
+    return std::isfinite(date) && date > -kTimeLimit && date < kTimeLimit ? static_cast<LONGLONG>(date) : 0;
+}
+
 template <class T> void LoadV1(CArchive& ar, TSynaptorImp<T>& net)
 {
     T* errors[] = {&net.LowError,     &net.HighError,    &net.TestErrorMin,
@@ -252,7 +260,7 @@ template <class T> void LoadV1(CArchive& ar, TSynaptorImp<T>& net)
         *e = T(Read<double>(ar));
     const int layers = Read<int>(ar);
     net.MomentumFactor = T(Read<double>(ar));
-    net.LastTrainedDate = static_cast<LONGLONG>(Read<double>(ar));
+    net.LastTrainedDate = DateFromDouble(Read<double>(ar));
     ar >> net.Epoch >> net.TrainCount >> net.EvalCorrelationCoef >> net.ValueDeviationAvg >>
         net.PredCorrelationCoef >> net.PredValueDeviationAvg >> net.StdDev >> net.CascadeNeuron >>
         net.CascadeTraining >> net.PredictionSpread >> net.BestPass;

@@ -165,8 +165,9 @@ template <class T> int TTickerbookImpT<T>::LoadFromFile(int& detail)
     int securityType = 0;
     data->get_SecurityType(&securityType);
     SecurityType = static_cast<SHORT>(securityType);
-    Entries = OriginalEntries - RequestedEntries >= kReservedEntries + 1 ? RequestedEntries
-                                                                         : OriginalEntries - kReservedEntries;
+    // The requested count comes from a file and may be anything: the difference is taken in 64 bits.
+    const LONGLONG spare = static_cast<LONGLONG>(OriginalEntries) - RequestedEntries;
+    Entries = spare >= kReservedEntries + 1 ? RequestedEntries : OriginalEntries - kReservedEntries;
     if (Entries < kMinimumEntries || OriginalEntries < kMinimumOriginalEntries)
         return RefuseTooFewEntries(detail);
     PrepareWindow();

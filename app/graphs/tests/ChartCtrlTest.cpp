@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -221,6 +222,38 @@ TEST_F(ChartCtrl, AFlatSelfScaledLineSitsMidway)
     for (int x = 0; x < 200; ++x)
         red += At(x, 50) == kRed;
     EXPECT_GE(red, 195) << "a full row at y 50";
+}
+
+// Values and ranges loaded from a file may be anything: every point stays within the coordinates
+// GDI takes, and a value that is no number sits on the bottom edge.
+TEST_F(ChartCtrl, PointsOfWildValuesStayWithinTheCoordinateRange)
+{
+    constexpr int kLimit = 1 << 27;
+    const struct {
+        double low, high;
+        std::vector<double> values;
+    } cases[] = {
+        {0, 100, {50, 1e300, -1e300, std::nan("")}},
+        {0, 1e-300, {1, -1, 0, 0.5e-300}},
+        {-1e300, 1e300, {1e300, -1e300, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        CChartLine line(kRed, c.low, c.high, 4);
+        for (double v : c.values)
+            line.AddValue(v);
+        qxtest::MemoryCanvas canvas(20, 20);
+        line.Draw(CDC::FromHandle(canvas.dc()), RECT{0, 0, 20, 20});
+        ASSERT_EQ(line.m_Points.size(), 4u);
+        for (size_t i = 0; i < 4; ++i) {
+            const LONG y = line.m_Points[i].y;
+            EXPECT_GE(y, -kLimit) << c.low << " " << i;
+            EXPECT_LE(y, kLimit) << c.low << " " << i;
+            if (std::isnan(c.values[i])) {
+                EXPECT_EQ(y, 20) << i;
+            }
+        }
+        CDC::DeleteTempMap();
+    }
 }
 
 TEST_F(ChartCtrl, ASingleValueIsNotDrawnAndTheGridIs)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -306,6 +307,11 @@ TEST(StockAnalysisScore, ShortInterestAgeHalvesItsTerm)
         {asOf + 31 * kDay - 1, asOf, 0.2}, // 30 whole days
         {asOf + 30 * kDay, asOf, 0.2},
         {asOf, 0, 0.1}, // no date
+        // Dates from a file may be anything: the age does not wrap around.
+        {asOf, INT64_MIN, 0.1},
+        {INT64_MAX, INT64_MIN, 0.1},
+        {-1000, INT64_MAX, 0.2},
+        {INT64_MIN, asOf, 0.2},
     };
     for (const auto& c : cases) {
         CStockAnalysis a;
@@ -317,7 +323,7 @@ TEST(StockAnalysisScore, ShortInterestAgeHalvesItsTerm)
         double sum = 0;
         int count = 0;
         EXPECT_EQ(a.AnalyzeKeyStatistics(&sum, &count), 1);
-        EXPECT_NEAR(a.SharesShortTerm, c.term, 1e-12) << c.stamp - c.asOf;
+        EXPECT_NEAR(a.SharesShortTerm, c.term, 1e-12) << c.stamp << " " << c.asOf;
         EXPECT_NEAR(a.KeyStatisticsScore, c.term, 1e-12);
         EXPECT_EQ(count, 1);
     }

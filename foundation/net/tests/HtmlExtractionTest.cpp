@@ -66,6 +66,22 @@ TEST(HtmlExtraction, TaggedTextBetweenMarkersInAnyCase)
     EXPECT_DOUBLE_EQ(v, -1.5e9);
     m.m_nOccurrence = 1;
     EXPECT_FALSE(ExtractNumberAfterMarker(v, "<td>Market Cap</td><td>(1.5B)</td>", m));
+
+    // As an integer, a number that no int holds is not taken.
+    const struct {
+        const char* cell;
+        BOOL ok;
+        int value;
+    } integers[] = {
+        {"1.5M", TRUE, 1500000}, {"(2.1B)", TRUE, -2100000000}, {"2.5B", FALSE, 0},
+        {"(3B)", FALSE, 0},      {"9999999999", FALSE, 0},
+    };
+    for (const auto& c : integers) {
+        int n = 7;
+        const CString page = CString("<td>Shares</td><td>") + c.cell + "</td>";
+        EXPECT_EQ(ExtractIntegerAfterMarker(n, page, "Shares", 0, "<td>", "</td>", 0), c.ok) << c.cell;
+        EXPECT_EQ(n, c.value) << c.cell;
+    }
 }
 
 TEST(HtmlExtraction, NestedTablesAreMovedInFrontOfTheirOuterTable)

@@ -249,6 +249,77 @@ TEST_F(SMTPConnectionTest, ReplyErrorsAndUnexpectedCodes)
     EXPECT_EQ(smtp.GetLastReply(), "451 Try later");
 }
 
+TEST_F(SMTPConnectionTest, EndlessContinuationLinesStopAtTheReplyCap)
+{
+    // Far more continuation lines than any server sends, and an end that must not be waited for.
+    std::string flood;
+    while (flood.size() < 16 * CSMTPConnection::kMaxReplyBytes)
+        flood += "220-still greeting you\r\n";
+    ScriptedServer server({flood, "220 ready\r\n"}, Agreeable);
+    CSMTPConnection smtp;
+    CString error;
+    SetLastError(0);
+    EXPECT_FALSE(smtp.Connect("127.0.0.1", static_cast<int>(server.Port()), &error));
+    EXPECT_EQ(error, "An unexpected SMTP login response was received\n");
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(WSAEMSGSIZE));
+    EXPECT_LE(static_cast<size_t>(smtp.GetLastReply().GetLength()), CSMTPConnection::kMaxReplyBytes);
+}
+
+// The reply time-out bounds the whole reply: a server that keeps a reply going with one line per
+// look at the clock is cut off when the time is up, not kept waiting for as long as it sends.
+TEST_F(SMTPConnectionTest, TheTimeOutCoversTheWholeReply)
+{
+    constexpr int kLines = 50;
+    CSocket listener;
+    ASSERT_TRUE(listener.Create(0, SOCK_STREAM, "127.0.0.1"));
+    ASSERT_TRUE(listener.Listen());
+    CString address;
+    UINT port = 0;
+    listener.GetSockName(address, port);
+    CSocket peer;
+    std::thread accepting([&] { EXPECT_TRUE(listener.Accept(peer)); });
+
+    CSMTPConnection smtp;
+    int64_t nowMs = 0;
+    int sent = 0;
+    smtp.SetReplyTimeout(5000);
+    smtp.SetReplyClock([&] {
+        if (accepting.joinable()) accepting.join();
+        const std::string line = sent < kLines ? "220-one more line\r\n" : "220 ready\r\n";
+        if (sent <= kLines) peer.Send(line.data(), static_cast<int>(line.size()));
+        ++sent;
+        nowMs += 1000;
+        return nowMs;
+    });
+    CString error;
+    SetLastError(0);
+    EXPECT_FALSE(smtp.Connect("127.0.0.1", static_cast<int>(port), &error));
+    EXPECT_EQ(error, "An unexpected SMTP login response was received\n");
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(WSAETIMEDOUT));
+    EXPECT_LT(sent, kLines); // cut off long before the server ended the reply
+    if (accepting.joinable()) accepting.join();
+}
+
+// Descriptors above FD_SETSIZE are as good as any other.
+TEST_F(SMTPConnectionTest, ReplyOnAHighDescriptor)
+{
+    ScriptedServer server({"220 ready\r\n"}, Agreeable);
+    std::vector<int> fillers;
+    const int base = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(base, 0);
+    for (int fd = base; fd >= 0 && fd <= FD_SETSIZE + 8; fd = fcntl(base, F_DUPFD_CLOEXEC, 0))
+        fillers.push_back(fd);
+    ASSERT_GT(fillers.back(), FD_SETSIZE);
+    CSMTPConnection smtp;
+    CString error;
+    EXPECT_TRUE(smtp.Connect("127.0.0.1", static_cast<int>(server.Port()), &error)) << error;
+    EXPECT_EQ(smtp.GetLastReplyCode(), 250);
+    for (int fd : fillers)
+        close(fd);
+    smtp.Disconnect();
+    server.WaitForEnd();
+}
+
 TEST_F(SMTPConnectionTest, LineBreaksInHeaderFieldsAreRefusedBeforeMailFrom)
 {
     ScriptedServer server({"220 ready\r\n"}, Agreeable);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <iterator>
 
@@ -471,13 +473,13 @@ std::vector<BYTE> OldTrade()
     return ByteWriter().Tag("\nTr\n").I(3).I(0).I(0).F(1).I(0).I(1).T(kT0).F(0).F(1).T(kT0).F(0).F(1);
 }
 
-std::vector<BYTE> V1Body(int version)
+std::vector<BYTE> V1Body(int version, int bars = 5)
 {
     ByteWriter w = Header(version);
     w.D(10000).D(9.5).D(12000).D(1).D(0.2).I(6).I(4).D(0).D(0).D(100).D(-50).D(300).D(-120).D(600).D(200);
     w.D(1.5).D(0.5).D(3.5).D(2.5);
     if (version == 2) w.D(0.3);
-    w.I(2).I(3).I(10).I(5).I(0).I(0).I(0).I(7).I(0).I(8).I(0).I(9).I(1);
+    w.I(2).I(3).I(10).I(bars).I(0).I(0).I(0).I(7).I(0).I(8).I(0).I(9).I(1);
     if (version == 2) w.D(0.25).D(0.125).D(0).I(0).I(0).I(0);
     return w.Raw(OldTrade());
 }
@@ -505,12 +507,12 @@ void V3Figures(ByteWriter& w)
         .D(600);
 }
 
-std::vector<BYTE> V3Body()
+std::vector<BYTE> V3Body(int bars = 5)
 {
     ByteWriter w = Header(3);
     w.I(7).I(8).I(0);
     V3Figures(w);
-    w.D(0).D(0).I(0).I(0).I(4).I(2).I(0).I(3).I(10).I(5).I(6).I(0).I(9).I(1).D(0).D(0).I(0).I(0).I(0).I(0);
+    w.D(0).D(0).I(0).I(0).I(4).I(2).I(0).I(3).I(10).I(bars).I(6).I(0).I(9).I(1).D(0).D(0).I(0).I(0).I(0).I(0);
     return w.Raw(OldTrade());
 }
 
@@ -525,12 +527,12 @@ std::vector<BYTE> V4Body(int withSignals)
     return w;
 }
 
-std::vector<BYTE> V5Body(int version)
+std::vector<BYTE> V5Body(int version, int bars = 5)
 {
     ByteWriter w = Header(version);
     w.I(7).I(8).D(0.25).D(0.5).D(1.5).D(0.125).D(9.5).D(12000).D(1).D(0.2).D(2.5).F(4.5f).D(0.3).D(3.5).D(
         10000);
-    w.I(3).I(2).I(3).I(1).I(5).I(0).I(9).I(1).I(1);
+    w.I(3).I(2).I(3).I(1).I(bars).I(0).I(9).I(1).I(1);
     if (version == 6) w.T(kT0).T(kT0 + 10 * kDay);
     w.Raw(DetailsBytes(10)).Raw(DetailsBytes(7)).Raw(DetailsBytes(3));
     w.I(2).T(1).D(10000).D(10100);
@@ -617,6 +619,83 @@ TEST(TProfitAndLoss, OldFormsLoad)
         }
         ExpectEveryCutFails(c.bytes, [](CArchive& a) { TProfitAndLoss().Serialize(a, 1, 1); },
                             {CArchiveException::endOfFile, CArchiveException::badSchema});
+    }
+}
+
+// Every old body clamps the stop percent into its range as the newer ones do, so what loads is
+// what the next save writes.
+TEST(TProfitAndLoss, OldBodiesClampTheStopPercent)
+{
+    const auto withRanged = [](std::vector<BYTE> bytes, double ranged) {
+        const double stored = 0.2;
+        const auto at = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const BYTE*>(&stored),
+                                    reinterpret_cast<const BYTE*>(&stored) + sizeof stored);
+        EXPECT_NE(at, bytes.end());
+        std::memcpy(&*at, &ranged, sizeof ranged);
+        return bytes;
+    };
+    const std::vector<BYTE> bodies[] = {V1Body(1), V1Body(2), V3Body(), V4Body(1), V5Body(5), V5Body(6)};
+    const struct {
+        double stored;
+        float loaded;
+    } values[] = {{0.0, 0.005f}, {0.9, 0.33f}, {0.2, 0.2f}};
+    for (const std::vector<BYTE>& body : bodies) {
+        for (const auto& v : values) {
+            LoadingArchive ar(withRanged(body, v.stored));
+            TProfitAndLoss p;
+            p.Serialize(*ar, 1, 1);
+            EXPECT_EQ(p.RangedValue, v.loaded) << "v" << +body[6] << " " << v.stored;
+            const auto again = StoredBytes([&](CArchive& a) { p.Serialize(a, 1, 1); });
+            LoadingArchive back(again);
+            TProfitAndLoss reloaded;
+            reloaded.Serialize(*back, 1, 1);
+            EXPECT_EQ(reloaded.RangedValue, p.RangedValue) << "v" << +body[6] << " " << v.stored;
+        }
+    }
+}
+
+// Counts whose entries are not stored (an all-zero curve, absent signals, the bar count of an old
+// body) are bounded by a fixed maximum, so a few hundred bytes cannot make gigabytes of arrays; a
+// count at the maximum still loads.
+TEST(TProfitAndLoss, UnstoredCountsStayWithinTheMaximum)
+{
+    constexpr int kMax = 1 << 22;
+    const auto current = [](int equity, int bars) {
+        TProfitAndLoss p;
+        p.EquityCount = equity;
+        p.TotalBars = bars;
+        p.LastSignal.ClearAsNoSignal();
+        return StoredBytes([&](CArchive& ar) { p.Serialize(ar, 1, 1); });
+    };
+    struct Case {
+        std::vector<BYTE> bytes;
+        const char* refused; // nullptr: loads
+    } const cases[] = {
+        {current(kMax, kMax), nullptr},
+        {V1Body(1, kMax), nullptr},
+        {current(kMax + 1, 0), "Failed to create equity curve\nfor 4194305 entries."},
+        {current(0, kMax + 1), "Failed to create trade signals\nfor 4194305 entries."},
+        {current(INT_MAX - 200, 0), "Failed to create equity curve\nfor 2147483447 entries."},
+        {V1Body(1, kMax + 1), "Failed to create trade signals\nfor 4194305 entries."},
+        {V1Body(2, INT_MAX - 200), "Failed to create trade signals\nfor 2147483447 entries."},
+        {V3Body(kMax + 1), "Failed to create trade signals\nfor 4194305 entries."},
+        {V5Body(5, kMax + 1), "Failed to create trade signals\nfor 4194305 entries."},
+        {V5Body(6, INT_MAX - 200), "Failed to create trade signals\nfor 2147483447 entries."},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        LoadingArchive ar(c.bytes);
+        TProfitAndLoss p;
+        if (!c.refused) {
+            p.Serialize(*ar, 1, 1);
+            EXPECT_EQ(ar.Remaining(), 0u) << i;
+            EXPECT_GE(p.SignalCapacity, kMax) << i;
+            continue;
+        }
+        const auto e = CatchArchive([&] { p.Serialize(*ar, 1, 1); });
+        EXPECT_EQ(e.m_cause, CArchiveException::genericException) << i;
+        EXPECT_NE(e.m_strFileName.Find(c.refused), -1) << i << ": " << e.m_strFileName.GetString();
+        EXPECT_LT(std::max(p.SignalCapacity, p.EquityCapacity), kMax + 1000) << i;
     }
 }
 

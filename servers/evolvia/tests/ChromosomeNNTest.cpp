@@ -600,13 +600,22 @@ TEST_F(ChromosomeNN, VersionOneRecordLoadsWithItsSecondDoubleIgnored)
 
 TEST_F(ChromosomeNN, UnsupportedRecordsAreRefused)
 {
+    // neurons: the layer sizes that follow (the rest of the record is zeros).
     const struct {
         int version;
         int layers;
         const char* text;
+        std::vector<int> neurons;
     } cases[] = {
-        {3, 3, "CChromosomeNN"},    {0, 3, "CChromosomeNN"},    {2, 6, "CChromosomeNN v2"},
-        {1, 6, "CChromosomeNN v1"}, {2, 0, "CChromosomeNN v2"},
+        {3, 3, "CChromosomeNN", {}},
+        {0, 3, "CChromosomeNN", {}},
+        {2, 6, "CChromosomeNN v2", {}},
+        {1, 6, "CChromosomeNN v1", {}},
+        {2, 0, "CChromosomeNN v2", {}},
+        {2, 3, "CChromosomeNN v2", {0x7FFFFFF0, 4, 1}},
+        {2, 3, "CChromosomeNN v2", {8, 4, 1001}},
+        {2, 4, "CChromosomeNN v2", {8, -1, 4, 1}},
+        {1, 3, "CChromosomeNN v1", {8, 400000000, 1}},
     };
     for (const auto& c : cases) {
         std::vector<BYTE> bytes;
@@ -615,10 +624,15 @@ TEST_F(ChromosomeNN, UnsupportedRecordsAreRefused)
             Put(bytes, 5);
             Put(bytes, 0.5);
             Put(bytes, c.layers);
+            Put(bytes, 1);
+            Put(bytes, 0.0);
         } else {
             for (int v : {1, 5, c.layers})
                 Put(bytes, v);
+            Put(bytes, 0.5f);
         }
+        for (int n : c.neurons)
+            Put(bytes, n);
         bytes.resize(bytes.size() + 64, 0);
         LoadingArchive ar(bytes);
         const CArchiveException e = CatchArchive([&] { C().Serialize(&*ar); });

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -294,13 +295,13 @@ TEST(NetworkArchiveErrors, EveryTruncatedRecordRaisesEndOfFile)
 }
 
 // A version-1 record of a 2-3-1 network, all values double.
-std::vector<BYTE> VersionOneRecord(int trainCount)
+std::vector<BYTE> VersionOneRecord(int trainCount, double trainedDate = 1700000000.75)
 {
     TBytes b;
     b.Put(1);
     for (double e : {0.25, 3.5, 0.5, 4.0, 6.0, 0.75})
         b.Put(e);
-    b.Put(3).Put(0.5).Put(1700000000.75).Put(7).Put(trainCount);
+    b.Put(3).Put(0.5).Put(trainedDate).Put(7).Put(trainCount);
     for (double s : {0.875, 2.5, -0.125, 1000.0, 0.0625})
         b.Put(s);
     b.Put(-1).Put(0).Put(3).Put(9);
@@ -338,6 +339,21 @@ TYPED_TEST(NetworkArchive, VersionOneRecordIsRead)
     EXPECT_EQ(hidden.m_WeightStates.change[0], TypeParam(-1.5));
     EXPECT_EQ(hidden.m_WeightStates.previousChange[row], TypeParam(0.02));
     EXPECT_EQ(net.GetLayerPtr(2)->m_pWeights[1], TypeParam(-1.5));
+}
+
+// The old record's date is a double: one that no time holds loads as no date.
+TEST(NetworkArchiveErrors, VersionOneDatesOutOfRangeLoadAsNoDate)
+{
+    const double inf = HUGE_VAL;
+    for (double date : {std::nan(""), inf, -inf, 1e300, -1e300, 9.3e18}) {
+        TSynaptorImp<float> net;
+        Load(VersionOneRecord(4, date), net);
+        EXPECT_EQ(net.LastTrainedDate, 0) << date;
+        EXPECT_EQ(net.Layers, 3) << date;
+    }
+    TSynaptorImp<float> net;
+    Load(VersionOneRecord(4, -86400.5), net);
+    EXPECT_EQ(net.LastTrainedDate, -86400);
 }
 
 TEST(NetworkArchiveErrors, VersionOneRecordsAreCheckedLikeVersionTwo)

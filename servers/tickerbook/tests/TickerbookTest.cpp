@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <thread>
 
 #include "foundation/time/MarketCalendar.h"
@@ -120,10 +121,17 @@ TEST_F(Tickerbook, WindowRuleAndResultCodes)
         int original, requested;
         int code, entries;
     } cases[] = {
-        {1000, 750, TICKERBOOK_LOADED, 750},        {1000, 900, TICKERBOOK_LOADED, 775},
-        {976, 750, TICKERBOOK_LOADED, 750},         {975, 750, TICKERBOOK_LOADED, 750},
-        {974, 750, TICKERBOOK_LOADED, 749},         {675, 450, TICKERBOOK_LOADED, 450},
-        {2000, 400, TICKERBOOK_TOO_FEW_ENTRIES, 0}, {674, 750, TICKERBOOK_TOO_FEW_ENTRIES, 0},
+        {1000, 750, TICKERBOOK_LOADED, 750},
+        {1000, 900, TICKERBOOK_LOADED, 775},
+        {976, 750, TICKERBOOK_LOADED, 750},
+        {975, 750, TICKERBOOK_LOADED, 750},
+        {974, 750, TICKERBOOK_LOADED, 749},
+        {675, 450, TICKERBOOK_LOADED, 450},
+        {2000, 400, TICKERBOOK_TOO_FEW_ENTRIES, 0},
+        {674, 750, TICKERBOOK_TOO_FEW_ENTRIES, 0},
+        // A requested count from a damaged file: the difference to the series does not wrap.
+        {1000, INT_MIN, TICKERBOOK_TOO_FEW_ENTRIES, 0},
+        {1000, -1, TICKERBOOK_TOO_FEW_ENTRIES, 0},
     };
     ITickerbook* book = Create();
     for (const auto& c : cases) {
