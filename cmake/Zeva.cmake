@@ -16,6 +16,14 @@ function(zeva_engine_flags target)
     target_compile_options(${target} PRIVATE -ffp-contract=off -fno-fast-math)
 endfunction()
 
+# Sources that compile on their own in a batched build: each defines, in its anonymous namespace,
+# a name another source of its target defines too.
+#   zeva_unity_apart(<source...>)   (paths relative to the calling folder)
+function(zeva_unity_apart)
+    set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+        PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 option(ZEVA_TEST_PCH "Precompile GoogleTest's headers for the test programs" ON)
 set(ZEVA_TEST_CXX_FLAGS "-O1 -g1" CACHE STRING "Compiler flags of the test programs' own code outside a Debug build")
 
@@ -25,16 +33,20 @@ if(ZEVA_TESTS AND NOT TARGET sanitizer_stage)
     add_custom_target(sanitizer_stage)
 endif()
 
-# One test program per folder: every tests/*Test.cpp beside the code, discovered by CTest.
+# One test program per folder: every tests/*Test.cpp beside the code.
 #   zeva_add_tests(NAME <exe> LIBS <libs...> [ENVIRONMENT <VAR=value...>] [SOURCES <extra...>]
-#                  [SANITIZER_STAGE])
+#                  [SHARDS <n>] [SANITIZER_STAGE])
+# Each program runs all its cases in one process, or in SHARDS processes that split them between
+# them (GoogleTest's sharding), each a CTest entry <exe> or <exe>_<i>of<n>: a process start loads Qt,
+# the settings store and the XDG folders, which costs more than most cases. A failing case is named
+# in the entry's output with what it printed.
 # DIRECTORY <dir> takes the *Test.cpp of another folder than tests/ (a second program beside it),
 # or of several: a pattern such as */tests gathers every room's tests into one program.
 function(zeva_add_tests)
     if(NOT ZEVA_TESTS)
         return()
     endif()
-    cmake_parse_arguments(T "SANITIZER_STAGE" "NAME;DIRECTORY" "LIBS;ENVIRONMENT;SOURCES" ${ARGN})
+    cmake_parse_arguments(T "SANITIZER_STAGE" "NAME;DIRECTORY;SHARDS" "LIBS;ENVIRONMENT;SOURCES" ${ARGN})
     if(NOT T_DIRECTORY)
         set(T_DIRECTORY tests)
     endif()
@@ -43,8 +55,16 @@ function(zeva_add_tests)
         return()
     endif()
     # Every test program runs on a settings store and XDG folders of its own.
-    add_executable(${T_NAME} ${_tests} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/platform/core/tests/HermeticTestEnvironment.cpp)
-    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+    if(NOT TARGET zeva_hermetic_tests)
+        add_library(zeva_hermetic_tests OBJECT ${CMAKE_SOURCE_DIR}/platform/core/tests/HermeticTestEnvironment.cpp)
+        target_include_directories(zeva_hermetic_tests PRIVATE ${CMAKE_SOURCE_DIR})
+        target_link_libraries(zeva_hermetic_tests PRIVATE GTest::gtest)
+        zeva_warnings(zeva_hermetic_tests)
+    endif()
+    add_executable(${T_NAME} ${_tests} ${T_SOURCES})
+    set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD OFF)
+    target_link_libraries(${T_NAME} PRIVATE zeva_hermetic_tests ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main
+        Threads::Threads)
     target_compile_definitions(${T_NAME} PRIVATE
         ZEVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         ZEVA_SHARED_TESTDATA="${CMAKE_SOURCE_DIR}/../shared/testdata"
@@ -71,21 +91,29 @@ function(zeva_add_tests)
     # Linked at a fixed address, each of the many test processes starts without relocating itself
     # (a sanitizer build has over a million relocations per program).
     target_link_options(${T_NAME} PRIVATE -no-pie)
-    # The variables reach both the discovery run and every test through `env`: a list handed to
-    # gtest_discover_tests' PROPERTIES keeps only its first element.
-    set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "env;LC_ALL=C;${T_ENVIRONMENT}")
-    if(ZEVA_SANITIZE)
+    if(ZEVA_SANITIZE OR NOT T_SHARDS)
         # Under the sanitizers a process takes about a second to start and to check for leaks, so
-        # the program runs all its tests in one process: every test still runs, and the leak check
-        # covers them together.
-        add_test(NAME ${T_NAME} COMMAND env LC_ALL=C ${T_ENVIRONMENT} $<TARGET_FILE:${T_NAME}>)
-        if(T_SANITIZER_STAGE)
-            set_tests_properties(${T_NAME} PROPERTIES LABELS sanitizer)
-        endif()
+        # the program runs in one process there whatever its shards: the leak check covers all.
+        set(T_SHARDS 1)
+    endif()
+    if(T_SHARDS EQUAL 1)
+        add_test(NAME ${T_NAME} COMMAND env LC_ALL=C ${T_ENVIRONMENT} $<TARGET_FILE:${T_NAME}> --gtest_brief=1)
+        set(_entries ${T_NAME})
     else()
-        gtest_discover_tests(${T_NAME}
-            DISCOVERY_MODE PRE_TEST
-            DISCOVERY_TIMEOUT 60)
+        set(_entries)
+        math(EXPR _last "${T_SHARDS} - 1")
+        foreach(_i RANGE ${_last})
+            math(EXPR _n "${_i} + 1")
+            set(_entry ${T_NAME}_${_n}of${T_SHARDS})
+            add_test(NAME ${_entry} COMMAND env LC_ALL=C ${T_ENVIRONMENT} GTEST_TOTAL_SHARDS=${T_SHARDS}
+                GTEST_SHARD_INDEX=${_i} $<TARGET_FILE:${T_NAME}> --gtest_brief=1)
+            list(APPEND _entries ${_entry})
+        endforeach()
+    endif()
+    # An empty shard or a program that lost its cases would pass without checking anything.
+    set_tests_properties(${_entries} PROPERTIES FAIL_REGULAR_EXPRESSION "\\[==========\\] 0 tests from")
+    if(T_SANITIZER_STAGE)
+        set_tests_properties(${_entries} PROPERTIES LABELS sanitizer)
     endif()
 endfunction()
 

@@ -56,7 +56,14 @@ private:
 // The store of the whole program points at its own database, whatever a test did to it.
 class HermeticEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { CSettingsStore::Instance().UseDatabase(getenv("QX_REGISTRY")); }
+    void SetUp() override
+    {
+        CSettingsStore::Instance().UseDatabase(getenv("QX_REGISTRY"));
+        // The program's share of the cases is chosen by now; a copy of it that a test starts runs
+        // the cases it is asked for, not a share of them.
+        unsetenv("GTEST_TOTAL_SHARDS");
+        unsetenv("GTEST_SHARD_INDEX");
+    }
     void TearDown() override { CSettingsStore::Instance().Close(); }
 };
 
