@@ -592,8 +592,10 @@ TEST_F(PredictionFileTest, AGeneticInfoChartOfOtherLinesIsResetToItsThree)
         SCOPED_TRACE(extraLines);
         m_doc->ResetGeneticInfoChart();
         CChartCtrl* chart = m_doc->GetGeneticInfoChart();
-        if (extraLines > 0) chart->AddLine(0x123456, 0, 1, 10);
-        else chart->m_Lines.erase(chart->m_Lines.begin() + (3 + extraLines), chart->m_Lines.end());
+        if (extraLines > 0)
+            chart->AddLine(0x123456, 0, 1, 10);
+        else
+            chart->m_Lines.erase(chart->m_Lines.begin() + (3 + extraLines), chart->m_Lines.end());
         const CString path = PathOf("lines.zvn");
         ASSERT_TRUE(m_doc->OnSaveDocument(path));
 
