@@ -150,7 +150,8 @@ TEST(SettingsStore, ACheckpointEmptiesTheLogAndKeepsEveryValue)
     EXPECT_EQ(st.st_size, 0);
     char text[64] = {};
     DWORD size = sizeof text;
-    ASSERT_EQ(RegQueryValueEx(key, "Value", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size), ERROR_SUCCESS);
+    ASSERT_EQ(RegQueryValueEx(key, "Value", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size),
+              ERROR_SUCCESS);
     EXPECT_EQ(std::string(text), now);
     RegCloseKey(key);
 
