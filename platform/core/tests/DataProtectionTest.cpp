@@ -213,11 +213,13 @@ const char kKeyringValue[] = "QX_DP_KEYRING_VALUE";
 // it is ready. Terminated when the object goes.
 class Helper {
 public:
-    explicit Helper(const std::vector<CString>& argv)
+    explicit Helper(const std::vector<CString>& argv,
+                    const std::vector<std::pair<CString, CString>>& environment = {})
     {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) return;
         ProcessStartOptions o;
+        o.environment = environment;
         o.keepHandle = true;
         o.stdoutFd = fds[1];
         m_run = StartProcess(argv, o);
@@ -266,12 +268,11 @@ public:
         if (!m_bus->Started()) return;
         m_address = m_bus->FirstLine();
         if (!withKeyring) return;
-        // The service finds the bus as every client of it does.
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", m_address.c_str(), 1);
-        m_keyring = std::make_unique<Helper>(std::vector<CString>{
-            "/usr/bin/python3", ZEVA_SOURCE_DIR "/platform/core/tests/fake_secret_service.py",
-            KeyringDump().c_str()});
-        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        m_keyring = std::make_unique<Helper>(
+            std::vector<CString>{"/usr/bin/python3",
+                                 ZEVA_SOURCE_DIR "/platform/core/tests/fake_secret_service.py",
+                                 KeyringDump().c_str()},
+            std::vector<std::pair<CString, CString>>{{"DBUS_SESSION_BUS_ADDRESS", m_address.c_str()}});
         if (!m_keyring->Started() || m_keyring->FirstLine() != "ready") m_address.clear();
     }
 
