@@ -80,6 +80,7 @@ BOOL TSupportResistance::Compute(const TFinancialQuote& quote)
 
 namespace {
 RealTimeNetFactory g_RealTimeNetFactory = nullptr;
+RealTimeNetFileCheck g_RealTimeNetFileCheck = nullptr;
 
 bool IsFundamentalsOnly(const TFinancialQuote& q)
 {
@@ -95,6 +96,11 @@ int AverageVolumeOf(const TFinancialQuote& q)
 void SetRealTimeNetFactory(RealTimeNetFactory factory)
 {
     g_RealTimeNetFactory = factory;
+}
+
+void SetRealTimeNetFileCheck(RealTimeNetFileCheck check)
+{
+    g_RealTimeNetFileCheck = check;
 }
 
 void CInvestment::CreateRealTimeNet()
@@ -117,7 +123,11 @@ namespace {
 UINT DownloadRealTimeNetFile(LPVOID)
 {
     InstallExceptionTranslator("Real-time network download");
-    CWebLinks().DownloadUpdateServerFile(GetProgramDataFolder() + "ZEVARTNet.nnt", FALSE, nullptr);
+    if (!g_RealTimeNetFileCheck) return 0;
+    // A network file is taken only when both networks read from it.
+    CWebLinks().DownloadUpdateServerFile(
+        GetProgramDataFolder() + "ZEVARTNet.nnt", FALSE, nullptr,
+        [](const CString& fetched) { return g_RealTimeNetFileCheck(fetched); });
     return 0;
 }
 } // namespace

@@ -98,6 +98,9 @@ public:
 using RealTimeNetFactory = IRealTimeNet* (*)();
 // Without a factory no network is ever made.
 void SetRealTimeNetFactory(RealTimeNetFactory factory);
+// Whether a fetched network file reads whole; without a check no network file is fetched.
+using RealTimeNetFileCheck = bool (*)(const CString& path);
+void SetRealTimeNetFileCheck(RealTimeNetFileCheck check);
 
 class CInvestment {
 public:

@@ -304,7 +304,19 @@ IRealTimeNet* MakeRealTimeNet()
 
 } // namespace
 
+bool IsWholeRealTimeNetFile(const CString& path)
+{
+    try {
+        // Networks of its own: the ones in use are never touched by a file on trial.
+        const CRealTimeNet net(path);
+        return net.GetLoadStatus() == CRealTimeNet::kLoaded && net.IsReady();
+    } catch (...) {
+        return false;
+    }
+}
+
 void InstallRealTimeNetFactory()
 {
     SetRealTimeNetFactory(&MakeRealTimeNet);
+    SetRealTimeNetFileCheck(&IsWholeRealTimeNetFile);
 }

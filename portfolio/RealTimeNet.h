@@ -82,5 +82,8 @@ private:
     int m_nFileVersion = kFileVersion;
 };
 
-// Gives investments a CRealTimeNet (none when its networks cannot be created).
+// Whether both networks read from the file, with their shapes, into networks made for the trial.
+bool IsWholeRealTimeNetFile(const CString& path);
+// Gives investments a CRealTimeNet (none when its networks cannot be created), and the check a
+// fetched network file must pass.
 void InstallRealTimeNetFactory();

@@ -1,6 +1,7 @@
 // CMarketIndexList: the market indexes a new prediction file can follow, read from
 // "MarketIndexes.dat" in the program data folder (one "symbol,name" line each; the first empty line
-// ends the list). A missing file is fetched once from the update server.
+// ends the list). A missing file is fetched once from the update server; a file that is not a whole
+// list gives no entries.
 #pragma once
 
 #include <memory>
@@ -36,9 +37,12 @@ public:
     CString GetSymbolByName(const CString& name) const;
 
     static const char* const kFileName;
+    // TRUE when the file reads as a table whose every line up to the first empty one is a
+    // "symbol,name" pair, and there is at least one. A list that is not whole is never used.
+    static BOOL IsWholeList(const CString& path);
 
 private:
-    // TRUE when the file was read as a table.
+    // TRUE when the file was read as a table; its entries are taken only when it is a whole list.
     BOOL ReadFile(const CString& path);
     const TMarketIndexEntry* Entry(int i) const;
 

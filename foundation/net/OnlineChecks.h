@@ -3,6 +3,8 @@
 // a ticker symbol against its quote page.
 #pragma once
 
+#include <functional>
+
 #include "foundation/net/TWebLinkQuery.h"
 #include "foundation/net/WebFetchlink.h"
 #include "foundation/net/WebLinks.h"
@@ -34,8 +36,12 @@ public:
     int CheckOnlineStatus(TOnlineCheck* check);
     int GetFileServerAddress(CWebRequest* request);
     // Makes sure the file exists, fetching it from the update folder when missing or when overwrite
-    // is set. A failed or cut download leaves an existing file as it was.
-    BOOL DownloadUpdateServerFile(const CString& localPath, BOOL overwrite, const TProxySettings* proxy);
+    // is set. The server list and the file come over https from peers whose certificates verify (a
+    // host setting of http:// is asked over https). What arrives replaces the file only when isWhole,
+    // given the path of the fetched copy, reads all of it; a failed, cut or partly readable download
+    // leaves an existing file as it was. The file is only ever read, never started.
+    BOOL DownloadUpdateServerFile(const CString& localPath, BOOL overwrite, const TProxySettings* proxy,
+                                  const std::function<bool(const CString&)>& isWhole);
 };
 
 // Whether the program setting allows usage reports ("Settings", "AllowFeedback", default 1).

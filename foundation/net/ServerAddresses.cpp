@@ -1,4 +1,11 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "foundation/files/FileHelpers.h"
@@ -35,9 +42,17 @@ CString Answer(const CWebRequest& r)
         .c_str();
 }
 
-CString ListUrl(const char* path, int index)
+// The maker's host as its setting names it, over https: what decides where an update comes
+// from is never read over plain http.
+CString SecureMakerHost()
 {
-    const CString host = GetServiceHost(HOST_MAKER);
+    CString host = GetServiceHost(HOST_MAKER);
+    if (host.Left(7).CompareNoCase("http://") == 0) host = "https://" + host.Mid(7);
+    return host;
+}
+
+CString ListUrl(const CString& host, const char* path, int index)
+{
     if (host.IsEmpty()) return CString();
     CString url;
     url.Format("%s?ip=%i", (host + path).GetString(), index);
@@ -123,6 +138,30 @@ void SplitAnswer(CWebRequest& r, const CString& answer)
     }
 }
 
+// Puts the fetched bytes in place of the file only when the caller's reader takes them whole: they
+// are read from a private file beside the target, which is then renamed over it. The file is data,
+// never a program: it carries no execute permission.
+BOOL ReplaceWithWholeFile(const CString& localPath, const BYTE* data, size_t size,
+                          const std::function<bool(const CString&)>& isWhole)
+{
+    std::string temp = std::string(localPath.GetString()) + ".download-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC); // mode 0600
+    if (fd < 0) return FALSE;
+    size_t written = 0;
+    while (written < size) {
+        const ssize_t n = ::write(fd, data + written, size - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += static_cast<size_t>(n);
+    }
+    const bool complete = written == size && ::fsync(fd) == 0 && ::fchmod(fd, 0644) == 0;
+    ::close(fd);
+    const bool placed =
+        complete && isWhole(CString(temp.c_str())) && ::rename(temp.c_str(), localPath.GetString()) == 0;
+    if (!placed) ::unlink(temp.c_str());
+    return placed ? TRUE : FALSE;
+}
+
 } // namespace
 
 BOOL AllowFeedback()
@@ -138,13 +177,13 @@ BOOL CWebFetchlinkImp::GetFileServerAddress(CWebRequest* r)
     if (!PrepareRequest(r, FALSE, FALSE) || r->m_bOffline) return FALSE;
     r->m_strServerPath.Empty();
     if (!PrepareListBuffer(*r)) return FALSE;
-    r->m_strURL = ListUrl(kFileListPath, r->m_nFileServerIndex);
+    r->m_strURL = ListUrl(SecureMakerHost(), kFileListPath, r->m_nFileServerIndex);
     if (r->m_strURL.IsEmpty()) return FALSE;
     const CString items = FeedbackItems(*r);
     if (!items.IsEmpty()) r->m_strURL += "&" + items;
     if (!Retrieve(r)) {
         r->ClearBuffer();
-        r->m_strURL = ListUrl(kFileListSecondPath, r->m_nFileServerIndex);
+        r->m_strURL = ListUrl(SecureMakerHost(), kFileListSecondPath, r->m_nFileServerIndex);
         Retrieve(r);
     }
     CString answer = r->m_nBytesRead > 0 ? Answer(*r) : CString();
@@ -175,7 +214,7 @@ BOOL CWebFetchlinkImp::GetTutorialServerAddress(CWebRequest* r, BOOL useStoredLi
     }
     r->m_strServerPath.Empty();
     if (!PrepareListBuffer(*r)) return FALSE;
-    r->m_strURL = ListUrl(kTutorialListPath, r->m_nTutorialServerIndex);
+    r->m_strURL = ListUrl(GetServiceHost(HOST_MAKER), kTutorialListPath, r->m_nTutorialServerIndex);
     if (r->m_strURL.IsEmpty() || !Retrieve(r)) {
         r->m_bSuccess = 0;
         return FALSE;
@@ -194,9 +233,10 @@ int CWebLinks::GetFileServerAddress(CWebRequest* request)
 }
 
 BOOL CWebLinks::DownloadUpdateServerFile(const CString& localPath, BOOL overwrite,
-                                         const TProxySettings* proxy)
+                                         const TProxySettings* proxy,
+                                         const std::function<bool(const CString&)>& isWhole)
 {
-    if (!CWebFetchlinkImp().CheckOnlineStatus(nullptr)) return FALSE;
+    if (!isWhole || !CWebFetchlinkImp().CheckOnlineStatus(nullptr)) return FALSE;
     CFileStatus status;
     if (CFile::GetStatus(localPath, status) && !overwrite) return TRUE;
     const CString fileName = GetFileNameFromPath(localPath);
@@ -204,22 +244,23 @@ BOOL CWebLinks::DownloadUpdateServerFile(const CString& localPath, BOOL overwrit
     if (!request.AllocBuffer(kUpdateBufferSize)) return FALSE;
     request.m_nFileServerIndex = 0;
     const CString answer = CWebFetchlinkImp().GetFileServerAddress(&request) ? request.m_strURL : CString();
+    // Updates come over https only, from a peer whose certificate verifies.
     if (!answer.IsEmpty() && request.m_nPort == INTERNET_DEFAULT_HTTP_PORT) {
-        request.m_strURL = "http://" + request.m_strServerHost + kUpdateFolder + fileName;
+        request.m_strURL = "https://" + request.m_strServerHost + kUpdateFolder + fileName;
     } else if (!answer.IsEmpty()) {
-        request.m_strURL = "http://" + answer + kUpdateFolder + fileName;
+        request.m_strURL = "https://" + answer + kUpdateFolder + fileName;
     } else {
-        const CString host = GetServiceHost(HOST_MAKER);
+        const CString host = SecureMakerHost();
         if (host.IsEmpty()) return FALSE;
         request.m_strURL = host + kUpdateFolder + fileName;
     }
-    request.m_nPort = INTERNET_DEFAULT_HTTP_PORT;
+    if (request.m_strURL.Left(8).CompareNoCase("https://") != 0) return FALSE;
+    request.m_nPort = INTERNET_DEFAULT_HTTPS_PORT;
     if (proxy) request.m_Proxy.Set(*proxy);
     request.ClearBuffer();
     // A cut answer is not the file.
     if (!CWebFetchlinkImp().Retrieve(&request) || request.m_nBytesRead <= 0 || request.m_bCut) return FALSE;
     if (!CreateFolderPath(GetFolderFromPath(localPath))) return FALSE;
-    if (!WriteFileReplacing(localPath, request.m_pBuffer, static_cast<size_t>(request.m_nBytesRead)))
-        return FALSE;
-    return CFile::GetStatus(localPath, status);
+    return ReplaceWithWholeFile(localPath, request.m_pBuffer, static_cast<size_t>(request.m_nBytesRead),
+                                isWhole);
 }

@@ -16,6 +16,7 @@
 #include "platform/core/Process.h"
 #include "platform/core/Registry.h"
 #include "platform/core/ReplaceFile.h"
+#include "platform/core/SettingsStore.h"
 #include "platform/core/WinMessages.h"
 
 namespace {
@@ -398,6 +399,8 @@ void CZEVAProgMngr::WriteSecret(LPCSTR name, const CString& plain) const
     // Never a clear text in the store: a value that cannot be protected is not written.
     if (!QxProtectText(plain, value)) return;
     GetRegistry().WriteSettingBinary(kSettings, name, value.data(), static_cast<DWORD>(value.size()));
+    // The value replaced is zeroed in the database; its copy in the write-ahead log goes now.
+    CSettingsStore::Instance().Checkpoint();
 }
 
 // ---- the setters ----------------------------------------------------------------------------------

@@ -9,4 +9,6 @@
 // The plain text, or empty when the entry is missing or cannot be opened with this user's key
 // (the user then enters it again).
 CString GetProtectedProfileString(LPCSTR section, LPCSTR entry);
+// Writing or deleting leaves no earlier value of the entry in any of the settings store's files.
 BOOL WriteProtectedProfileString(LPCSTR section, LPCSTR entry, const CString& text);
+BOOL DeleteProtectedProfileString(LPCSTR section, LPCSTR entry);

@@ -93,8 +93,10 @@ TEST(IQFeedSystemMessages, ProtocolVersionSplitsIntoMajorAndMinor)
         const char* line;
         int major, minor;
     };
+    // 5.3 and 4.1 are stored a little below their text (5.29999…, 4.09999…).
     for (const Case& c : {Case{"S,CURRENT PROTOCOL,5.0\r", 5, 0}, Case{"S,CURRENT PROTOCOL,4.9", 4, 9},
-                          Case{"S,CURRENT PROTOCOL,6.2", 6, 2}}) {
+                          Case{"S,CURRENT PROTOCOL,6.2", 6, 2}, Case{"S,CURRENT PROTOCOL,5.3", 5, 3},
+                          Case{"S,CURRENT PROTOCOL,4.1", 4, 1}}) {
         TIQFeedProtocol p;
         ASSERT_TRUE(ParseProtocolLine(c.line, p)) << c.line;
         EXPECT_EQ(p.Major, c.major) << c.line;
@@ -341,6 +343,25 @@ TEST_F(IQFeedQuotes, OlderProtocolContentsLetters)
     }
 }
 
+TEST_F(IQFeedQuotes, AShortSecondDateEndingTheLineIsNoDate)
+{
+    // An older-protocol line cut after field 61, the second date's, with a price in field 23.
+    struct Case {
+        const char* secondDate;
+        BOOL ok;
+    };
+    for (const Case& c : {Case{"", TRUE}, Case{"3/05", TRUE}, Case{"12/5/202", TRUE}}) {
+        LineBuilder line("Q", 62);
+        line.Set(1, "MSFT").Set(7, "55").Set(10, "20.5").Set(11, "20.75").Set(17, "10:20:00t");
+        line.Set(23, "2.5").Set(24, "0").Set(30, "03/05/2024").Set(32, "20.6").Set(55, "12");
+        line.Set(56, "10:15:00").Set(57, "10:16:00").Set(61, c.secondDate);
+        TFinancialQuote q;
+        EXPECT_EQ(Parse(line.Text(), 4, q), c.ok) << c.secondDate;
+        EXPECT_EQ(+q.SecondDate, 0) << c.secondDate;
+        EXPECT_FLOAT_EQ(q.Last, 20.6f) << c.secondDate;
+    }
+}
+
 TEST(IQFeedFundamentals, DistinctValuesLandAtTheirOffsets)
 {
     ZoneScope zone("America/New_York");
@@ -458,6 +479,33 @@ TEST(IQFeedDepth, LineKindsFillTheirFieldsAndEmptySidesHaveNoPrice)
 
     f.Split("Z,IBM,AB,0,0,0,0,09:31:00,2024-03", kDepthFields2Z);
     EXPECT_FALSE(ParseDepthLine(f, clock, e));
+}
+
+TEST(IQFeedDepth, ASideWithoutASizeHasNoPrice)
+{
+    ZoneScope zone("America/New_York");
+    const TIQFeedClock clock{CTimeSpan(0)};
+    struct Case {
+        const char* bidSize;
+        const char* askSize;
+        float bid, ask;
+    };
+    const Case cases[] = {
+        {"0", "200", 0.0f, 101.75f},
+        {"300", "0", 101.5f, 0.0f},
+        {"-1", "-1", 0.0f, 0.0f},
+        {"1", "1", 101.5f, 101.75f},
+    };
+    for (const Case& c : cases) {
+        CIQFeedFields f;
+        TLevelIIQuote e;
+        const std::string line = std::string("2,IBM,AB,101.5,101.75,") + c.bidSize + "," + c.askSize +
+                                 ",09:31:00,2024-03-05,C,09:31:05,X,Y,Z";
+        f.Split(line, kDepthFields2Z);
+        ASSERT_TRUE(ParseDepthLine(f, clock, e)) << line;
+        EXPECT_FLOAT_EQ(e.Bid, c.bid) << line;
+        EXPECT_FLOAT_EQ(e.Ask, c.ask) << line;
+    }
 }
 
 TEST(IQFeedSettings, PortsAndSymbols)

@@ -1,6 +1,7 @@
 #include "platform/core/DataProtection.h"
 
 #include <fcntl.h>
+#include <libsecret/secret.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -102,10 +103,119 @@ DWORD CreateKey(const std::string& path, Key& key)
     return ERROR_ACCESS_DENIED;
 }
 
+// ---- the key in the desktop session's keyring ----
+
+// The key of one settings store, named by the store's path.
+const SecretSchema* KeyringSchema()
+{
+    static const SecretSchema schema = [] {
+        SecretSchema s{};
+        s.name = "com.quarvextech.ZEVA.DataProtectionKey";
+        s.flags = SECRET_SCHEMA_NONE;
+        s.attributes[0] = {"store", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        return s;
+    }();
+    return &schema;
+}
+
+// Only a session that names its bus has a keyring to ask: a service, a login over ssh or a test
+// run without one keeps the key in the file, and nothing starts a bus on its behalf.
+bool SessionHasBus()
+{
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    return address && *address;
+}
+
+enum class KeyringAnswer { Found, Missing, Unavailable };
+
+KeyringAnswer LookupKeyringKey(const std::string& store, Key& key)
+{
+    GError* error = nullptr;
+    gchar* text =
+        secret_password_lookup_sync(KeyringSchema(), nullptr, &error, "store", store.c_str(), nullptr);
+    if (error) {
+        g_error_free(error);
+        return KeyringAnswer::Unavailable;
+    }
+    if (!text) return KeyringAnswer::Missing;
+    // Hex, so that the secret is text for every keyring.
+    bool ok = std::strlen(text) == 2 * kKeyBytes;
+    for (size_t i = 0; ok && i < kKeyBytes; ++i) {
+        const int hi = OPENSSL_hexchar2int(static_cast<unsigned char>(text[2 * i]));
+        const int lo = OPENSSL_hexchar2int(static_cast<unsigned char>(text[2 * i + 1]));
+        ok = hi >= 0 && lo >= 0;
+        key.bytes[i] = static_cast<BYTE>(ok ? hi * 16 + lo : 0);
+    }
+    secret_password_free(text); // wipes the text
+    // Something else under our name is never taken for a key, nor replaced.
+    return ok ? KeyringAnswer::Found : KeyringAnswer::Unavailable;
+}
+
+bool StoreKeyringKey(const std::string& store, const Key& key)
+{
+    static const char kHex[] = "0123456789abcdef";
+    char text[2 * kKeyBytes + 1] = {};
+    for (size_t i = 0; i < kKeyBytes; ++i) {
+        text[2 * i] = kHex[key.bytes[i] >> 4];
+        text[2 * i + 1] = kHex[key.bytes[i] & 0xF];
+    }
+    GError* error = nullptr;
+    const gboolean stored =
+        secret_password_store_sync(KeyringSchema(), SECRET_COLLECTION_DEFAULT, "ZEVA settings protection key",
+                                   text, nullptr, &error, "store", store.c_str(), nullptr);
+    OPENSSL_cleanse(text, sizeof text);
+    if (error) g_error_free(error);
+    return stored != FALSE;
+}
+
+// A key file whose key went into the keyring is overwritten before it goes.
+void RemoveKeyFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        const BYTE zeros[kKeyBytes] = {};
+        if (::write(fd, zeros, sizeof zeros) == static_cast<ssize_t>(sizeof zeros)) ::fsync(fd);
+        ::close(fd);
+    }
+    ::unlink(path.c_str());
+}
+
+// The keyring's key; a key still in the file moves there, and a new one is made there. Of two
+// processes making the first key at once, both use the one the keyring kept. Unavailable when
+// the keyring cannot be used, so that the file serves instead.
+KeyringAnswer KeyringKey(const std::string& store, const std::string& path, bool create, Key& key, DWORD& rc)
+{
+    const KeyringAnswer answer = LookupKeyringKey(store, key);
+    if (answer != KeyringAnswer::Missing) {
+        rc = ERROR_SUCCESS;
+        return answer;
+    }
+    rc = OpenExistingKey(path, key);
+    if (rc == ERROR_SUCCESS) {
+        if (!StoreKeyringKey(store, key)) return KeyringAnswer::Unavailable;
+        RemoveKeyFile(path);
+        return KeyringAnswer::Found;
+    }
+    if (rc != ERROR_FILE_NOT_FOUND || !create) return KeyringAnswer::Missing;
+    if (RAND_bytes(key.bytes, static_cast<int>(kKeyBytes)) != 1) {
+        rc = ERROR_ACCESS_DENIED;
+        return KeyringAnswer::Missing;
+    }
+    if (!StoreKeyringKey(store, key)) return KeyringAnswer::Unavailable;
+    rc = ERROR_SUCCESS;
+    return LookupKeyringKey(store, key) == KeyringAnswer::Found ? KeyringAnswer::Found
+                                                                : KeyringAnswer::Unavailable;
+}
+
 DWORD LoadKey(bool create, Key& key)
 {
     const std::string path = QxDataProtectionKeyPath();
     if (path.empty()) return ERROR_ACCESS_DENIED;
+    if (SessionHasBus()) {
+        DWORD rc = ERROR_SUCCESS;
+        if (KeyringKey(CSettingsStore::DatabasePath(), path, create, key, rc) != KeyringAnswer::Unavailable)
+            return rc;
+    }
     const DWORD rc = OpenExistingKey(path, key);
     if (rc == ERROR_FILE_NOT_FOUND && create) return CreateKey(path, key);
     return rc;

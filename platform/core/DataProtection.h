@@ -1,7 +1,10 @@
 // The per-user data protection that stored secrets go through (the mail and upload passwords,
-// the brokerage account): AES-256-GCM under a random key of the user's own, kept in a file of
-// mode 0600 beside the settings store. A protected value read back by another user, with another
-// key, with other entropy or after any change fails cleanly. Nothing here logs a value.
+// the brokerage account): AES-256-GCM under a random key of the user's own. Where the desktop
+// session offers a keyring (the Secret Service on the session bus that DBUS_SESSION_BUS_ADDRESS
+// names) the key is kept there, one per settings store, and a key found in the file is moved
+// there; without one it is kept in a file of mode 0600 beside the settings store. A protected
+// value read back by another user, with another key, with other entropy or after any change
+// fails cleanly. Nothing here logs a value.
 #pragma once
 
 #include <string>
@@ -35,7 +38,8 @@ BOOL CryptProtectData(DATA_BLOB* dataIn, LPCSTR description, DATA_BLOB* optional
 BOOL CryptUnprotectData(DATA_BLOB* dataIn, LPSTR* description, DATA_BLOB* optionalEntropy, PVOID reserved,
                         CRYPTPROTECT_PROMPTSTRUCT* prompt, DWORD flags, DATA_BLOB* dataOut);
 
-// The key file: the settings store's path with ".key" appended.
+// The key file, used where the session has no keyring: the settings store's path with ".key"
+// appended.
 std::string QxDataProtectionKeyPath();
 
 // Byte-vector forms for callers that store the value themselves. The plain text is wiped from

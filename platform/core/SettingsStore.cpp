@@ -266,6 +266,9 @@ LONG CSettingsStore::Open(const std::string& path)
     // WAL lets readers go on while another process writes; NORMAL sync is durable against
     // program crashes, which is what settings need.
     if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=NORMAL")) return ERROR_CANTOPEN;
+    // A replaced or deleted value is zeroed where it lay, so an old secret does not linger in
+    // the free space of a page.
+    if (!exec("PRAGMA secure_delete=ON")) return ERROR_CANTOPEN;
 
     Txn txn(m_db, true);
     if (!txn.Active() || sqlite3_exec(m_db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -284,6 +287,19 @@ LONG CSettingsStore::Open(const std::string& path)
     if (sqlite3_exec(m_db, "PRAGMA user_version=1", nullptr, nullptr, nullptr) != SQLITE_OK)
         return ERROR_CANTOPEN;
     return txn.Commit() ? ERROR_SUCCESS : ERROR_CANTOPEN;
+}
+
+LONG CSettingsStore::Checkpoint()
+{
+    std::lock_guard lock(m_mutex);
+    if (const LONG rc = Ensure()) return rc;
+    // TRUNCATE waits for readers, copies every frame into the database and empties the log, so
+    // the pages that held earlier values are gone from the -wal file as well.
+    int logFrames = 0, copied = 0;
+    const bool done = Txn::Retry([&] {
+        return sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copied);
+    });
+    return done && copied >= logFrames ? ERROR_SUCCESS : ERROR_BUSY;
 }
 
 LONG CSettingsStore::RootKey(Root root, KeyId& id)

@@ -63,6 +63,11 @@ public:
     // The order of enumeration: case folded to upper case, as the Windows form compares names.
     static bool LessNoCase(const std::string& a, const std::string& b);
 
+    // Moves everything written into the database file and empties its write-ahead log, so that
+    // values replaced or deleted before (already zeroed in the database) survive in none of the
+    // store's files. Called after a secret is written or removed.
+    LONG Checkpoint();
+
     // Closes the database; the next call opens it again.
     void Close();
 

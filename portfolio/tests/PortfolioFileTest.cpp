@@ -304,6 +304,33 @@ protected:
     QxFixedNowScope now{kMondayMorning};
 };
 
+TEST_F(PortfolioFiles, ARecordsOwnMessageIsTheErrorText)
+{
+    SupportDesk desk;
+    ByteWriter logVersion = Header(3.0, 0, 0);
+    logVersion.I(1).I(3).S("G").I(0).I(0).I(0).T(60).T(kSavedAt).I(0).I(0).I(9);
+    ByteWriter groupVersion = Header(2.5, 0, 0);
+    groupVersion.I(1);
+    OldLog(groupVersion).I(2).S("Old").I(0).I(0).I(0).I(0).I(0).T(60).T(kSavedAt);
+    const struct {
+        ByteWriter bytes;
+        const char* error;
+    } cases[] = {
+        {logVersion, "CLogFile v9"},
+        {groupVersion, "Incorrect Portfolio Group Version\nPlease Contact Quarvex Technologies at\n"
+                       "support@example.com\nfor further assistance."},
+    };
+    const std::string path = PathOf("message.nnp");
+    for (const auto& c : cases) {
+        std::vector<BYTE> bytes = c.bytes;
+        bytes.resize(bytes.size() + 64); // room for the records the counts promise
+        WriteFile(path, bytes);
+        CPortfolio p;
+        p.ProgramManager = &desk;
+        EXPECT_EQ(LoadPortfolioFile(path.c_str(), p), CString(c.error));
+    }
+}
+
 TEST_F(PortfolioFiles, EveryCutIsRefusedAndChangesNothing)
 {
     CPortfolio source;

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "foundation/files/tests/ArchiveBytes.h"
+#include "foundation/net/OnlineChecks.h"
+#include "foundation/net/ServiceHosts.h"
+#include "foundation/net/tests/WebTestSupport.h"
 #include "foundation/system/tests/EngineStubs.h"
 #include "platform/core/Archive.h"
 #include "platform/core/ComModule.h"
@@ -18,6 +21,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/tests/TempRegistry.h"
+#include "platform/net/tests/LoopbackHttpServer.h"
 #include "portfolio/Investment.h"
 #include "servers/cognitor/BaseNN.h"
 #include "servers/cognitor/NNImp.h"
@@ -492,6 +496,50 @@ TEST_F(RealTimeNetFile, NoFileAsksForIt)
     EXPECT_EQ(net.GetLoadStatus(), CRealTimeNet::kNoFile);
     EXPECT_EQ(net.IsFileNeeded(), 1);
     EXPECT_EQ(net.IsReady(), 0);
+}
+
+TEST_F(RealTimeNetFile, AFetchedFileIsTakenOnlyWhenBothNetworksReadFromIt)
+{
+    const std::vector<char> good = WriteFile("ZVRTNet", 2);
+    std::vector<char> cut = good;
+    cut.resize(good.size() - 9); // the quote network's section ends early
+    std::vector<char> wrongTag = good;
+    wrongTag[6] = 'X';
+    const std::string old = "the file before";
+    {
+        std::ofstream(m_path, std::ios::binary) << old;
+    }
+
+    for (const char* v : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        unsetenv(v);
+    qxtest::LoopbackHttpServer server(true);
+    QxSetInternetCaFile(server.CaFile().c_str());
+    FakeNetwork network;
+    network.Route("eth0");
+    const std::string host = server.Origin();
+    ASSERT_EQ(RegSetKeyValue(HKEY_CURRENT_USER, QX_SERVICE_HOSTS_KEY, GetServiceHostName(HOST_MAKER), REG_SZ,
+                             host.c_str(), static_cast<DWORD>(host.size() + 1)),
+              ERROR_SUCCESS);
+    server.AnswerPrefix("/IPAddresses/FileIPs.aspx?ip=0",
+                        qxtest::Ok("127.0.0.1:" + std::to_string(server.Port())));
+    const struct {
+        const char* name;
+        const std::vector<char>* bytes;
+        BOOL taken;
+    } cases[] = {{"cut", &cut, FALSE}, {"wrong tag", &wrongTag, FALSE}, {"whole", &good, TRUE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.Answer("/PatchpilotFiles/Uncompressed/ZEVARTNet.nnt",
+                      qxtest::Ok(std::string(c.bytes->begin(), c.bytes->end())));
+        EXPECT_EQ(CWebLinks().DownloadUpdateServerFile(m_path.c_str(), TRUE, nullptr, IsWholeRealTimeNetFile),
+                  c.taken);
+        std::ifstream in(m_path, std::ios::binary);
+        const std::vector<char> now{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_EQ(now, c.taken ? *c.bytes : std::vector<char>(old.begin(), old.end()));
+    }
+    CRealTimeNet net(m_path.c_str());
+    EXPECT_EQ(net.GetLoadStatus(), CRealTimeNet::kLoaded);
+    QxSetInternetCaFile(nullptr);
 }
 
 TEST_F(RealTimeNetFile, TheInvestmentsFactoryGivesAReadyNetwork)

@@ -7,6 +7,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -558,6 +559,57 @@ TEST_F(PredictionFileTest, TradeSystemTypeIsClampedAndEntriesRaised)
         EXPECT_EQ(m_doc->GetTradeSysParams().TrainingEntries, c.entries);
         EXPECT_EQ(Trade()->params.TrainingEntries, c.entries);
         EXPECT_TRUE(m_reports.empty());
+    }
+}
+
+TEST_F(PredictionFileTest, WithoutADocumentTheEngineItselfGetsTheLeastEntries)
+{
+    // Read for a container alone: no document hands the raised count to the engine afterwards.
+    const struct {
+        int entriesInFile;
+        int engineBefore;
+        int entries;
+    } cases[] = {{199, 150, 200}, {100, 0, 200}, {300, 150, 300}, {300, 250, 300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "entries " << c.entriesInFile << ", engine " << c.engineBefore);
+        std::string bytes = FromHex(kGoldenFile);
+        Poke(bytes, kEntriesAt, c.entriesInFile);
+        const CString path = PathOf("engines.zvn");
+        WriteBytes(path.str(), bytes);
+        ASSERT_NE(Trade(), nullptr);
+        Trade()->params.TrainingEntries = c.engineBefore;
+
+        CFile file;
+        ASSERT_TRUE(file.Open(path, CFile::modeRead));
+        CArchive ar(&file, CArchive::load);
+        double version = 3.02;
+        int templateFlag = 0;
+        TTradeSysParams params;
+        ASSERT_EQ(SerializePredictionFile(ar, version, templateFlag, 4, 1, &m_container, params, nullptr), 1);
+        EXPECT_EQ(params.TrainingEntries, c.entries);
+        EXPECT_EQ(Trade()->params.TrainingEntries, std::max(c.engineBefore, 200));
+    }
+}
+
+TEST_F(PredictionFileTest, AGeneticInfoChartOfOtherLinesIsResetToItsThree)
+{
+    for (const int extraLines : {1, -1, -3}) {
+        SCOPED_TRACE(extraLines);
+        m_doc->ResetGeneticInfoChart();
+        CChartCtrl* chart = m_doc->GetGeneticInfoChart();
+        if (extraLines > 0)
+            chart->AddLine(0x123456, 0, 1, 10);
+        else
+            chart->m_Lines.erase(chart->m_Lines.begin() + (3 + extraLines), chart->m_Lines.end());
+        const CString path = PathOf("lines.zvn");
+        ASSERT_TRUE(m_doc->OnSaveDocument(path));
+
+        ASSERT_TRUE(m_doc->OnOpenDocument(path));
+        chart = m_doc->GetGeneticInfoChart();
+        ASSERT_EQ(chart->m_Lines.size(), 3u);
+        EXPECT_EQ(chart->m_Lines[0].m_crColor, 0x00FF00u);
+        EXPECT_EQ(chart->m_Lines[2].m_crColor, 0xFF0000u);
+        EXPECT_EQ(chart->m_Lines[1].m_Range.m_Max, 25);
     }
 }
 

@@ -21,6 +21,7 @@ protected:
     void SetUp() override
     {
         WebTest::SetUp();
+        QxSetInternetCaFile(m_server.CaFile().c_str());
         std::string dir = (fs::temp_directory_path() / "qxindexes-XXXXXX").string();
         ASSERT_TRUE(mkdtemp(dir.data()));
         m_dir = dir;
@@ -49,7 +50,7 @@ protected:
         return n;
     }
 
-    qxtest::LoopbackHttpServer m_server;
+    qxtest::LoopbackHttpServer m_server{true};
     FakeNetwork m_network;
     std::string m_dir;
 };
@@ -129,6 +130,47 @@ TEST_F(MarketIndexList, FailedDownloadLeavesTheListEmpty)
     SetOfflineValue(1);
     EXPECT_FALSE(list.Load());
     EXPECT_EQ(FileRequests(), 2u);
+}
+
+TEST_F(MarketIndexList, AListThatIsNotWholeGivesNoEntries)
+{
+    const char* const lists[] = {
+        "^DJI,Dow Jones Industrials\n^GSPC\n",               // a line without a name
+        "^DJI,Dow Jones Industrials\n,S&P 500\n",            // one without a symbol
+        "^DJI,Dow Jones Industrials\n^GSPC,S&P 500,extra\n", // one with a third field
+        "<html><body>Service Unavailable</body></html>\n",   // a page in place of the file
+    };
+    for (const char* text : lists) {
+        SCOPED_TRACE(text);
+        // Read from the program data folder: no entry of it at all.
+        WriteFile(text);
+        const size_t before = FileRequests();
+        CMarketIndexList read;
+        EXPECT_EQ(read.GetCount(), 0);
+        EXPECT_FALSE(CMarketIndexList::IsWholeList(FilePath().c_str()));
+        EXPECT_EQ(FileRequests(), before);
+
+        // Fetched: refused, so the file stays missing and nothing of it is used.
+        fs::remove(FilePath());
+        m_server.Answer(kFileTarget, qxtest::Ok(text));
+        CMarketIndexList fetched;
+        EXPECT_EQ(FileRequests(), before + 1);
+        EXPECT_EQ(fetched.GetCount(), 0);
+        EXPECT_FALSE(fs::exists(FilePath()));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 0)
+        << "no fetched copy is left behind";
+}
+
+TEST_F(MarketIndexList, TheListComesOnlyFromAVerifiedPeer)
+{
+    m_server.Answer(kFileTarget, qxtest::Ok("^RUT,Russell 2000\n"));
+    // The system's authorities do not know the test server's.
+    QxSetInternetCaFile(nullptr);
+    CMarketIndexList list;
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_FALSE(fs::exists(FilePath()));
+    EXPECT_EQ(m_server.RequestCount(), 0u);
 }
 
 TEST_F(MarketIndexList, ExistingUnreadableFileMakesNoRequest)

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "foundation/net/OnlineChecks.h"
 #include "foundation/net/ServiceHosts.h"
@@ -14,15 +16,20 @@ namespace {
 namespace fs = std::filesystem;
 using qxtest::Ok;
 
+// The file check of callers whose reader takes any bytes.
+bool AnyBytes(const CString&)
+{
+    return true;
+}
+
 class ServerAddresses : public WebTest {
 protected:
     void SetUp() override
     {
         WebTest::SetUp();
-        const std::string host = m_server.Origin();
-        ASSERT_EQ(RegSetKeyValue(HKEY_CURRENT_USER, QX_SERVICE_HOSTS_KEY, GetServiceHostName(HOST_MAKER),
-                                 REG_SZ, host.c_str(), static_cast<DWORD>(host.size() + 1)),
-                  ERROR_SUCCESS);
+        // The updates come over TLS from a peer that verifies against the server's own authority.
+        QxSetInternetCaFile(m_server.CaFile().c_str());
+        SetMakerHost(m_server.Origin());
         std::string dir = (fs::temp_directory_path() / "qxupdate-XXXXXX").string();
         ASSERT_TRUE(mkdtemp(dir.data()));
         m_dir = dir;
@@ -33,6 +40,12 @@ protected:
     {
         fs::remove_all(m_dir);
         WebTest::TearDown();
+    }
+    static void SetMakerHost(const std::string& host)
+    {
+        ASSERT_EQ(RegSetKeyValue(HKEY_CURRENT_USER, QX_SERVICE_HOSTS_KEY, GetServiceHostName(HOST_MAKER),
+                                 REG_SZ, host.c_str(), static_cast<DWORD>(host.size() + 1)),
+                  ERROR_SUCCESS);
     }
     void Write(const std::string& name, const std::string& text)
     {
@@ -48,7 +61,7 @@ protected:
     }
     std::string Local() const { return "127.0.0.1:" + std::to_string(m_server.Port()); }
 
-    qxtest::LoopbackHttpServer m_server;
+    qxtest::LoopbackHttpServer m_server{true};
     FakeNetwork m_network;
     std::string m_dir;
 };
@@ -66,10 +79,10 @@ TEST_F(ServerAddresses, AnswerWithPortAndFolderGivesTheWholeUpdateUrl)
     EXPECT_EQ(m_server.Requests()[0].target.rfind("/IPAddresses/FileIPs.aspx?ip=0&pv=3.71&", 0), 0u);
 
     const std::string local = m_dir + "/docs/help.chm";
-    EXPECT_TRUE(CWebLinks().DownloadUpdateServerFile(local.c_str(), FALSE, nullptr));
+    EXPECT_TRUE(CWebLinks().DownloadUpdateServerFile(local.c_str(), FALSE, nullptr, AnyBytes));
     EXPECT_EQ(Read(local), "help bytes");
     const size_t before = m_server.RequestCount();
-    EXPECT_TRUE(CWebLinks().DownloadUpdateServerFile(local.c_str(), FALSE, nullptr));
+    EXPECT_TRUE(CWebLinks().DownloadUpdateServerFile(local.c_str(), FALSE, nullptr, AnyBytes));
     EXPECT_EQ(m_server.RequestCount(), before);
 }
 
@@ -104,13 +117,91 @@ TEST_F(ServerAddresses, FailedOrCutDownloadKeepsTheExistingFile)
     m_server.Answer("/PatchpilotFiles/Uncompressed/big.dat", Ok(std::string(2'000'001, 'b')));
     const std::string local = m_dir + "/big.dat";
     Write("big.dat", "old");
-    EXPECT_FALSE(CWebLinks().DownloadUpdateServerFile(local.c_str(), TRUE, nullptr));
+    EXPECT_FALSE(CWebLinks().DownloadUpdateServerFile(local.c_str(), TRUE, nullptr, AnyBytes));
     EXPECT_EQ(Read(local), "old");
-    EXPECT_FALSE(CWebLinks().DownloadUpdateServerFile((m_dir + "/missing.dat").c_str(), TRUE, nullptr));
+    EXPECT_FALSE(
+        CWebLinks().DownloadUpdateServerFile((m_dir + "/missing.dat").c_str(), TRUE, nullptr, AnyBytes));
     EXPECT_FALSE(fs::exists(m_dir + "/missing.dat"));
 
     SetOfflineValue(1);
-    EXPECT_FALSE(CWebLinks().DownloadUpdateServerFile(local.c_str(), FALSE, nullptr));
+    EXPECT_FALSE(CWebLinks().DownloadUpdateServerFile(local.c_str(), FALSE, nullptr, AnyBytes));
+}
+
+TEST_F(ServerAddresses, AnHttpHostSettingIsAskedOverHttps)
+{
+    // The setting keeps its name and host; only the scheme changes. The test server speaks TLS
+    // only, so any plain request would fail.
+    SetMakerHost("http://127.0.0.1:" + std::to_string(m_server.Port()));
+    m_server.AnswerPrefix("/IPAddresses/FileIPs.aspx?ip=0", Ok(Local()));
+    m_server.Answer("/PatchpilotFiles/Uncompressed/MarketIndexes.dat", Ok("^DJI,Dow\n"));
+    const std::string local = m_dir + "/MarketIndexes.dat";
+    ASSERT_TRUE(CWebLinks().DownloadUpdateServerFile(local.c_str(), FALSE, nullptr, AnyBytes));
+    EXPECT_EQ(Read(local), "^DJI,Dow\n");
+    EXPECT_EQ(m_server.RequestCount(), 2u);
+
+    // With no answer from the list, the file comes from the maker's host itself, over https too.
+    m_server.AnswerPrefix("/IPAddresses/FileIPs.aspx?ip=0", Ok(""));
+    fs::remove(local);
+    ASSERT_TRUE(CWebLinks().DownloadUpdateServerFile(local.c_str(), FALSE, nullptr, AnyBytes));
+    EXPECT_EQ(Read(local), "^DJI,Dow\n");
+}
+
+TEST_F(ServerAddresses, UpdatesNeverComeFromAnUnverifiedOrPlainPeer)
+{
+    const std::string local = m_dir + "/ZEVARTNet.nnt";
+    Write("ZEVARTNet.nnt", "old");
+    m_server.AnswerPrefix("/IPAddresses/FileIPs.aspx?ip=0", Ok(Local()));
+    m_server.Answer("/PatchpilotFiles/Uncompressed/ZEVARTNet.nnt", Ok("new"));
+
+    // A certificate the system's authorities do not know.
+    QxSetInternetCaFile(nullptr);
+    EXPECT_FALSE(CWebLinks().DownloadUpdateServerFile(local.c_str(), TRUE, nullptr, AnyBytes));
+    EXPECT_EQ(Read(local), "old");
+    EXPECT_EQ(m_server.RequestCount(), 0u);
+
+    // A list naming a plain http server: the file is asked of it over https, which it cannot answer.
+    QxSetInternetCaFile(m_server.CaFile().c_str());
+    qxtest::LoopbackHttpServer plain;
+    plain.Answer("/PatchpilotFiles/Uncompressed/ZEVARTNet.nnt", Ok("from plain http"));
+    m_server.AnswerPrefix("/IPAddresses/FileIPs.aspx?ip=0", Ok("127.0.0.1:" + std::to_string(plain.Port())));
+    EXPECT_FALSE(CWebLinks().DownloadUpdateServerFile(local.c_str(), TRUE, nullptr, AnyBytes));
+    EXPECT_EQ(Read(local), "old");
+    EXPECT_EQ(plain.RequestCount(), 0u);
+}
+
+TEST_F(ServerAddresses, OnlyAFileTheReaderTakesWholeReplacesTheOldOne)
+{
+    const std::string local = m_dir + "/MarketIndexes.dat";
+    Write("MarketIndexes.dat", "old");
+    fs::permissions(local, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    m_server.AnswerPrefix("/IPAddresses/FileIPs.aspx?ip=0", Ok(Local()));
+    m_server.Answer("/PatchpilotFiles/Uncompressed/MarketIndexes.dat", Ok("fetched bytes"));
+
+    std::vector<std::string> seen;
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "whole" : "refused");
+        const auto check = [&](const CString& path) {
+            // The reader sees the fetched bytes under a name of their own beside the target.
+            EXPECT_NE(std::string(path.GetString()), local);
+            EXPECT_EQ(fs::path(path.GetString()).parent_path(), fs::path(local).parent_path());
+            seen.push_back(Read(path.GetString()));
+            return whole;
+        };
+        EXPECT_EQ(CWebLinks().DownloadUpdateServerFile(local.c_str(), TRUE, nullptr, check), whole);
+        EXPECT_EQ(Read(local), whole ? "fetched bytes" : "old");
+        // Nothing but the file itself is left in the folder.
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"fetched bytes", "fetched bytes"}));
+    // What was fetched is data: nobody may run it, whatever the file it replaced allowed.
+    const fs::perms mode = fs::status(local).permissions();
+    EXPECT_EQ(mode & (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec),
+              fs::perms::none);
+
+    // Without a check nothing is fetched.
+    const size_t before = m_server.RequestCount();
+    EXPECT_FALSE(CWebLinks().DownloadUpdateServerFile(local.c_str(), TRUE, nullptr, nullptr));
+    EXPECT_EQ(m_server.RequestCount(), before);
 }
 
 TEST_F(ServerAddresses, TutorialAddressJoinsTheTutorialFolder)

@@ -706,6 +706,11 @@ TEST_F(ZEVAProgMngrTest, AScrambledSecretIsRewrittenProtected)
         ASSERT_TRUE(Store().ReadSettingValue("Settings", name, data, type));
         EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY)) << name;
     }
+    // The scrambled texts are gone from the database and its log, not only replaced.
+    const std::string bytes = StoreBytes();
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.find(ScrambleString("old-pass").str()), std::string::npos);
+    EXPECT_EQ(bytes.find(ScrambleString("ACC-1").str()), std::string::npos);
     CZEVAProgMngr again(5, 5, 5, 30, 3);
     again.LoadSettings();
     EXPECT_EQ(again.GetEmailSettings().SMTPPassword, "old-pass");

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "foundation/base/Scrambler.h"
@@ -46,6 +50,77 @@ TEST_F(ProtectedSettingTest, MissingOrForeignValuesReadEmpty)
                             16,  17,  18,  19,  20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33};
     ASSERT_TRUE(WriteProfileBinary("Settings", "SMTPPassword", foreign, sizeof foreign));
     EXPECT_EQ(GetProtectedProfileString("Settings", "SMTPPassword"), "");
+}
+
+namespace {
+
+// Every byte of the store's files, the database and its write-ahead log and index.
+std::string StoreFileBytes(const std::string& db)
+{
+    std::string all;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::ifstream in(db + suffix, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        all += s.str();
+    }
+    return all;
+}
+
+std::string ProtectedBytes(const char* entry)
+{
+    std::vector<BYTE> raw;
+    EXPECT_TRUE(GetProfileBinary("Settings", entry, raw));
+    return std::string(raw.begin(), raw.end());
+}
+
+} // namespace
+
+TEST_F(ProtectedSettingTest, AnEarlierSecretLeavesNoBytesInTheStoresFiles)
+{
+    struct Case {
+        const char* what;
+        // Stores the first value and answers the bytes that must not survive it.
+        std::function<std::string()> first;
+        std::function<void()> change;
+        const char* now; // what reads back afterwards
+    };
+    const Case cases[] = {
+        {"scrambled text rewritten protected",
+         [] {
+             const CString scrambled = ScrambleString("old-scrambled-pass");
+             EXPECT_TRUE(WriteProfileString("Settings", "SMTPPassword", scrambled));
+             return std::string(scrambled.GetString());
+         },
+         [] { EXPECT_EQ(GetProtectedProfileString("Settings", "SMTPPassword"), "old-scrambled-pass"); },
+         "old-scrambled-pass"},
+        {"protected value replaced",
+         [] {
+             EXPECT_TRUE(WriteProtectedProfileString("Settings", "SMTPPassword", "first-secret"));
+             return ProtectedBytes("SMTPPassword");
+         },
+         [] { EXPECT_TRUE(WriteProtectedProfileString("Settings", "SMTPPassword", "second-secret")); },
+         "second-secret"},
+        {"protected value deleted",
+         [] {
+             EXPECT_TRUE(WriteProtectedProfileString("Settings", "SMTPPassword", "doomed-secret"));
+             return ProtectedBytes("SMTPPassword");
+         },
+         [] { EXPECT_TRUE(DeleteProtectedProfileString("Settings", "SMTPPassword")); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Other settings around the secret, so that its page is shared as it is in real use.
+        for (int i = 0; i < 20; ++i)
+            WriteProfileInt("Settings", ("Neighbour" + std::to_string(i)).c_str(), i);
+        const std::string old = c.first();
+        ASSERT_GE(old.size(), 8u);
+        ASSERT_NE(StoreFileBytes(m_registry.Path()).find(old), std::string::npos); // the search finds it
+        c.change();
+        EXPECT_EQ(StoreFileBytes(m_registry.Path()).find(old), std::string::npos);
+        EXPECT_EQ(GetProtectedProfileString("Settings", "SMTPPassword"), c.now);
+        DeleteProtectedProfileString("Settings", "SMTPPassword");
+    }
 }
 
 TEST(TEmailSettingsTest, DefaultsAndConfiguredRule)

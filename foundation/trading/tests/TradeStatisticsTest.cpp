@@ -172,6 +172,24 @@ TEST(TradeStatistics, RunsOfTheFiveTradeExample)
     EXPECT_FLOAT_EQ(p.EndingEquity, 1005);
 }
 
+TEST(TradeStatistics, ASideWithoutTradesKeepsItsAveragesAtZero)
+{
+    // Two long trades only: the short side counts none.
+    SimulatedRun run({{kActionBuyLong, 10, 10, 0},
+                      {kActionSellLong, 10, 12, 2},
+                      {kActionBuyLong, 10, 12, 3},
+                      {kActionSellLong, 10, 11, 5}},
+                     kEquity);
+    ASSERT_TRUE(run.group.ComputeStatistics());
+    const TPnLDetails& shorts = run.pnl.ShortTrades;
+    EXPECT_EQ(shorts.NumTrades, 0);
+    EXPECT_EQ(shorts.GetAvgTradeDrawdown(), 0.0f);
+    EXPECT_EQ(shorts.AvgDrawDown, 0.0);
+    EXPECT_EQ(shorts.AvgBarsPerTrade, 0.0);
+    EXPECT_EQ(run.pnl.LongTrades.NumTrades, 2);
+    EXPECT_DOUBLE_EQ(run.pnl.LongTrades.AvgBarsPerTrade, 2.0);
+}
+
 TEST(TradeStatistics, RefusedGroupsAndRecords)
 {
     {
@@ -203,7 +221,7 @@ TEST(TradeStatistics, RefusedGroupsAndRecords)
     }
 }
 
-TEST(TradeStatistics, DrawdownOfTwoEquitySeries)
+TEST(TradeStatistics, DrawdownOfEquitySeries)
 {
     struct Case {
         std::vector<float> equity;
@@ -211,6 +229,8 @@ TEST(TradeStatistics, DrawdownOfTwoEquitySeries)
     } const cases[] = {
         {{100, 110, 105, 120, 90, 95, 130}, 30, 30, 0},
         {{100, 90, 80, 85, 70, 75}, 30, 0, 30},
+        // Equity back at the peak is no new peak: the fall keeps its lowest point.
+        {{100, 90, 100, 95}, 10, 0, 10},
     };
     for (const Case& c : cases) {
         TProfitAndLoss p;

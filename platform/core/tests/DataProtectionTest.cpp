@@ -1,12 +1,17 @@
 #include "platform/core/DataProtection.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Process.h"
 #include "platform/core/tests/FileTestSupport.h"
@@ -195,4 +200,199 @@ TEST(DataProtectionTest, ChildReadsValue)
     Blob out;
     ASSERT_TRUE(Unprotect(qxtest::ReadBytes(file), out));
     EXPECT_EQ(out.str(), std::getenv(kChildExpected));
+}
+
+// ---- the key in the desktop session's keyring -------------------------------------------------
+
+namespace {
+
+const char kKeyringStep[] = "QX_DP_KEYRING_STEP";
+const char kKeyringValue[] = "QX_DP_KEYRING_VALUE";
+
+// A program of the test's own, started with its stdout on a pipe; the first line it writes says
+// it is ready. Terminated when the object goes.
+class Helper {
+public:
+    explicit Helper(const std::vector<CString>& argv,
+                    const std::vector<std::pair<CString, CString>>& environment = {})
+    {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        ProcessStartOptions o;
+        o.environment = environment;
+        o.keepHandle = true;
+        o.stdoutFd = fds[1];
+        m_run = StartProcess(argv, o);
+        ::close(fds[1]);
+        char c = 0;
+        while (::read(fds[0], &c, 1) == 1 && c != '\n')
+            m_firstLine += c;
+        ::close(fds[0]);
+    }
+    ~Helper()
+    {
+        if (!m_run.started) return;
+        ::kill(m_run.pid, SIGTERM);
+        WaitForProcess(m_run.hProcess, INFINITE);
+        CloseProcessHandle(m_run.hProcess);
+    }
+    Helper(const Helper&) = delete;
+    Helper& operator=(const Helper&) = delete;
+
+    bool Started() const { return m_run.started && !m_firstLine.empty(); }
+    const std::string& FirstLine() const { return m_firstLine; }
+
+private:
+    ProcessResult m_run;
+    std::string m_firstLine;
+};
+
+// A session bus of the test's own: a bus daemon on a socket in the folder, and, when asked, the
+// fake Secret Service on it, which writes what it holds to keyring.json in the folder.
+class PrivateSession {
+public:
+    PrivateSession(const std::string& folder, bool withKeyring) : m_folder(folder)
+    {
+        const std::string config = folder + "/session.conf";
+        qxtest::WriteBytes(
+            config, "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\""
+                    " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                    "<busconfig><type>session</type><listen>unix:path=" +
+                        folder +
+                        "/bus</listen><auth>EXTERNAL</auth>"
+                        "<policy context=\"default\"><allow send_destination=\"*\"/>"
+                        "<allow own=\"*\"/><allow receive_sender=\"*\"/></policy></busconfig>\n");
+        m_bus = std::make_unique<Helper>(std::vector<CString>{FindProgramInPath("dbus-daemon"),
+                                                              ("--config-file=" + config).c_str(), "--nofork",
+                                                              "--print-address=1"});
+        if (!m_bus->Started()) return;
+        m_address = m_bus->FirstLine();
+        if (!withKeyring) return;
+        m_keyring = std::make_unique<Helper>(
+            std::vector<CString>{"/usr/bin/python3",
+                                 ZEVA_SOURCE_DIR "/platform/core/tests/fake_secret_service.py",
+                                 KeyringDump().c_str()},
+            std::vector<std::pair<CString, CString>>{{"DBUS_SESSION_BUS_ADDRESS", m_address.c_str()}});
+        if (!m_keyring->Started() || m_keyring->FirstLine() != "ready") m_address.clear();
+    }
+
+    bool Ready() const { return !m_address.empty(); }
+    std::string KeyringDump() const { return m_folder + "/keyring.json"; }
+
+    // Runs one step of the child test in a process on this session; its exit code.
+    int RunStep(const char* step, const std::string& valueFile) const
+    {
+        ProcessStartOptions o;
+        o.wait = true;
+        o.environment = {{"DBUS_SESSION_BUS_ADDRESS", m_address.c_str()},
+                         {kKeyringStep, step},
+                         {kKeyringValue, valueFile.c_str()}};
+        char self[4096] = {};
+        if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return -1;
+        const ProcessResult r = StartProcess({self, "--gtest_filter=DataProtectionKeyring.Step"}, o);
+        return r.started && r.ended ? r.exitCode : -1;
+    }
+
+private:
+    std::string m_folder;
+    std::string m_address;
+    std::unique_ptr<Helper> m_bus;
+    std::unique_ptr<Helper> m_keyring;
+};
+
+// Why the keyring tests cannot run here, or empty.
+std::string MissingForKeyring()
+{
+    if (FindProgramInPath("dbus-daemon").IsEmpty())
+        return "dbus-daemon (Debian dbus-daemon) is not installed";
+    ProcessStartOptions o;
+    o.wait = true;
+    const ProcessResult r =
+        StartProcess({"/usr/bin/python3", "-c", "import dbus, dbus.service, gi.repository.GLib"}, o);
+    if (!r.started || !r.ended || r.exitCode != 0)
+        return "/usr/bin/python3 with the dbus and gi modules (python3-dbus, python3-gi) is not available";
+    return std::string();
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+} // namespace
+
+// Run by the tests below in a process of their own, on their private session bus: protects a
+// value into the value file, or reads it back and compares.
+TEST(DataProtectionKeyring, Step)
+{
+    const char* step = std::getenv(kKeyringStep);
+    if (!step) GTEST_SKIP() << "run by the keyring tests";
+    const std::string valueFile = std::getenv(kKeyringValue);
+    bool ok = false;
+    if (std::strcmp(step, "protect") == 0) {
+        Blob sealed;
+        ok = Protect("keyring secret", sealed);
+        if (ok) qxtest::WriteBytes(valueFile, sealed.str());
+    } else {
+        Blob back;
+        ok = Unprotect(qxtest::ReadBytes(valueFile), back) && back.str() == step;
+    }
+    // The keyring library keeps its bus connection to the end of the process; the step ends it now.
+    std::fflush(nullptr);
+    ::_exit(ok ? 0 : 1);
+}
+
+TEST(DataProtectionKeyring, TheKeyLivesInTheSessionsKeyringAndNotBesideTheStore)
+{
+    const std::string missing = MissingForKeyring();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    TempRegistry registry;
+    qxtest::TempFolder folder;
+    PrivateSession session(folder.Path(), true);
+    ASSERT_TRUE(session.Ready());
+    const std::string value = folder / "value";
+
+    ASSERT_EQ(session.RunStep("protect", value), 0);
+    EXPECT_FALSE(FileExists(QxDataProtectionKeyPath()));
+    const std::string held = qxtest::ReadBytes(session.KeyringDump());
+    EXPECT_NE(held.find("\"store\": \"" + registry.Path() + "\""), std::string::npos) << held;
+    EXPECT_EQ(held.find("keyring secret"), std::string::npos);
+
+    // Another process of the session finds the same key.
+    EXPECT_EQ(session.RunStep("keyring secret", value), 0);
+    // Without the session there is no key to read it with.
+    Blob back;
+    EXPECT_FALSE(Unprotect(qxtest::ReadBytes(value), back));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_FALSE(FileExists(QxDataProtectionKeyPath()));
+}
+
+TEST(DataProtectionKeyring, AKeyFileMovesIntoTheKeyringAndWithoutOneTheFileServes)
+{
+    const std::string missing = MissingForKeyring();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    TempRegistry registry;
+    qxtest::TempFolder folder;
+    const std::string value = folder / "value";
+    {
+        // A session bus with no keyring on it: the key goes to the private file.
+        qxtest::TempFolder busFolder;
+        PrivateSession plainBus(busFolder.Path(), false);
+        ASSERT_TRUE(plainBus.Ready());
+        ASSERT_EQ(plainBus.RunStep("protect", value), 0);
+        struct stat st {};
+        ASSERT_EQ(::lstat(QxDataProtectionKeyPath().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        Blob back;
+        ASSERT_TRUE(Unprotect(qxtest::ReadBytes(value), back));
+        EXPECT_EQ(back.str(), "keyring secret");
+    }
+    // The first use in a session with a keyring moves the key there; what it protected still reads.
+    PrivateSession session(folder.Path(), true);
+    ASSERT_TRUE(session.Ready());
+    EXPECT_EQ(session.RunStep("keyring secret", value), 0);
+    EXPECT_FALSE(FileExists(QxDataProtectionKeyPath()));
+    EXPECT_NE(qxtest::ReadBytes(session.KeyringDump()).find(registry.Path()), std::string::npos);
+    EXPECT_EQ(session.RunStep("keyring secret", value), 0);
 }

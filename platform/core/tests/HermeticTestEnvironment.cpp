@@ -40,6 +40,8 @@ public:
         // The common data folder follows the XDG data folder unless a test names one.
         unsetenv("QX_DATA_DIR");
         setenv("QX_REGISTRY", (m_root + "/config/registry.db").c_str(), 1);
+        // Nor the user's session keyring: a test that wants one starts a session bus of its own.
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
         setenv(kMarker, m_root.c_str(), 1);
     }
     ~HermeticFolders()

@@ -128,6 +128,48 @@ TEST(SettingsStore, DatabaseIsPrivateToTheUser)
     EXPECT_EQ(st.st_mode & 0077, 0u);
 }
 
+TEST(SettingsStore, ACheckpointEmptiesTheLogAndKeepsEveryValue)
+{
+    TempRegistry store;
+    HKEY key;
+    ASSERT_EQ(RegCreateKey(HKEY_CURRENT_USER, "Software\\Quarvex Tech\\Checkpoint", &key), ERROR_SUCCESS);
+    const std::string old = "replaced-value-0123456789";
+    ASSERT_EQ(RegSetValueEx(key, "Value", 0, REG_SZ, reinterpret_cast<const BYTE*>(old.c_str()),
+                            static_cast<DWORD>(old.size() + 1)),
+              ERROR_SUCCESS);
+    const std::string now = "the-value-now";
+    ASSERT_EQ(RegSetValueEx(key, "Value", 0, REG_SZ, reinterpret_cast<const BYTE*>(now.c_str()),
+                            static_cast<DWORD>(now.size() + 1)),
+              ERROR_SUCCESS);
+    struct stat st {};
+    ASSERT_EQ(stat((store.Path() + "-wal").c_str(), &st), 0);
+    EXPECT_GT(st.st_size, 0) << "the writes wait in the log";
+
+    EXPECT_EQ(CSettingsStore::Instance().Checkpoint(), ERROR_SUCCESS);
+    ASSERT_EQ(stat((store.Path() + "-wal").c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 0);
+    char text[64] = {};
+    DWORD size = sizeof text;
+    ASSERT_EQ(RegQueryValueEx(key, "Value", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(std::string(text), now);
+    RegCloseKey(key);
+
+    // Replaced and deleted values are zeroed in the database itself.
+    CSettingsStore::Instance().Close();
+    std::string bytes;
+    {
+        const int fd = open(store.Path().c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        char buffer[4096];
+        for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+            bytes.append(buffer, static_cast<size_t>(n));
+        close(fd);
+    }
+    EXPECT_EQ(bytes.find(old), std::string::npos);
+    EXPECT_NE(bytes.find(now), std::string::npos);
+}
+
 TEST(SettingsStore, AFileFoundWithWiderRightsIsNarrowed)
 {
     TempRegistry store;

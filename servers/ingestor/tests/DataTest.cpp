@@ -149,6 +149,15 @@ TEST(Data, SetDPosStoresOnlyInsideTheEntries)
     ASSERT_EQ(d->get_DatesPtr(&dates), S_OK);
     EXPECT_EQ(dates[3], date);
 
+    // With fewer entries than the arrays hold, the first position past the entries is refused too.
+    ASSERT_EQ(d->put_Entries(3), S_OK);
+    EXPECT_EQ(d->SetDPos(3, &date, nullptr, 99, 1, 2, 3, 4, 0, nullptr, 0), S_FALSE);
+    EXPECT_EQ(d->SetDPos(2, &date, nullptr, 12, 1, 2, 3, 4, 0, nullptr, 0), S_OK);
+    close = Array<double>(&CData::get_ClosePtr, d.get());
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close[2], 12);
+    EXPECT_EQ(close[3], 13);
+
     // A float holder takes SetFPos the same way.
     DataRef f;
     Init(f.get(), 10, 2);
