@@ -12,6 +12,7 @@
 #include "foundation/system/ServerCreation.h"
 #include "foundation/system/ThreadPool.h"
 #include "foundation/time/TimeEx.h"
+#include "foundation/trading/TTransactionsGroup.h"
 #include "interfaces/IData.h"
 #include "interfaces/IIngestor.h"
 #include "interfaces/ITradeSignalGN.h"
@@ -792,6 +793,13 @@ int CTradeSystemBaseImp::GetBestSignalAge(CCOMContainer* container)
 void CTradeSystemBaseImp::ResetPassFlags()
 {
     m_PassFlags.assign(std::max<size_t>(m_PassFlags.size(), std::max(m_nPopulationSize, 0)), 0);
+}
+
+void ComputeStatisticsApart(TTransactionsGroup& list, TProfitAndLoss& stats)
+{
+    if (!list.ProfitAndLoss) return;
+    stats = *list.ProfitAndLoss;
+    list.ComputeStatistics(&stats);
 }
 
 bool RepeatsEvaluation(int success, int failed, double threshold)

@@ -722,8 +722,9 @@ double CTradeSystemGNImp::CalcConfidenceLevel(CCOMContainer* container)
         s->get_Transactions(t, &lists[t]);
         if (!lists[t] || !lists[t]->ProfitAndLoss) return 0;
     }
-    for (TTransactionsGroup* list : lists)
-        list->ComputeStatistics();
+    TProfitAndLoss stats[3];
+    for (int t = 0; t < 3; ++t)
+        ComputeStatisticsApart(*lists[t], stats[t]);
     const auto store = [&](double level) {
         const bool changed = level != m_dConfidenceLevel;
         m_dConfidenceLevel = level;
@@ -731,13 +732,13 @@ double CTradeSystemGNImp::CalcConfidenceLevel(CCOMContainer* container)
             m_pProgramManager->BroadcastMessage(UM_SETTINGCHANGED, 4,
                                                 reinterpret_cast<LPARAM>(&m_dConfidenceLevel), TRUE);
     };
-    if (lists[0]->ProfitAndLoss->AllTrades.NumTrades == 0) {
+    if (stats[0].AllTrades.NumTrades == 0) {
         if (forBest) store(0.0);
         return 0;
     }
     TGNRangeMeasures m[3];
     for (int t = 0; t < 3; ++t)
-        m[t] = MeasureGNRange(*lists[t], m_Params.PosAllowed);
+        m[t] = MeasureGNRange(*lists[t], stats[t], m_Params.PosAllowed);
     TGNConfidenceInputs in;
     in.OptimizationRatio = m_Params.OptimizationRatio;
     in.MinTradesPerYear = m_fMinTradesPerYear;

@@ -598,6 +598,41 @@ TEST_F(GNRun, TrainingResetsANewEngineRunsItsGenerationsAndHandsOverTheBest)
     EXPECT_EQ(e.m_nGenerations, 3);
 }
 
+// The handed-over records, and the stored copy of the best's whole-range record, are those of the
+// profit computation: the confidence level's statistics are kept apart.
+TEST_F(GNRun, TheHandedOverRecordsAreThoseOfTheProfitComputation)
+{
+    CTradeSystemGNImp e;
+    Load(e);
+    TrainFor(e, 4);
+    ComPtr<ITradeSignalBase> mine;
+    ASSERT_EQ(mine.CoCreateInstance(CLSID_TradeSignalGN), S_OK);
+    CCOMContainer c, best;
+    PutSignal(c, mine.Get());
+    ASSERT_EQ(e.GetBestSignal(&c), 1);
+    // The best signal's computation once more, with the request the hand-over made.
+    PutSignal(best, e.m_pBestSignal.Get());
+    TComputeProfitParams request;
+    request = e.m_BestProfitParams;
+    ASSERT_EQ(e.ComputeSignalProfit(&best, &request), 1);
+    for (int type = 0; type < 3; ++type) {
+        SCOPED_TRACE(type);
+        TProfitAndLoss *handed = nullptr, *computed = nullptr;
+        mine->get_ProfitAndLoss(type, &handed);
+        e.m_pBestSignal->get_ProfitAndLoss(type, &computed);
+        ASSERT_TRUE(handed && computed);
+        EXPECT_EQ(handed->EndingEquity, computed->EndingEquity);
+        EXPECT_EQ(handed->GetLastTradePrice(), computed->GetLastTradePrice());
+        EXPECT_TRUE(*handed == *computed);
+    }
+    TProfitAndLoss* whole = nullptr;
+    e.m_pBestSignal->get_ProfitAndLoss(0, &whole);
+    EXPECT_EQ(e.m_BestPnL.EndingEquity, whole->EndingEquity);
+    EXPECT_TRUE(e.m_BestPnL == *whole);
+    c.ReleaseAll();
+    best.ReleaseAll();
+}
+
 TEST_F(GNRun, TheMissingFieldsNoticeIsShownOncePerFile)
 {
     CTradeSystemGNImp e;
