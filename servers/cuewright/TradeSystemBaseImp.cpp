@@ -138,6 +138,9 @@ int LoadTradeSysData(TTradeSysData<float>& data, const CString& path, const CStr
 void PutSignal(CCOMContainer& container, ITradeSignalBase* signal)
 {
     container.ReleaseTradeSignalBase();
+    // The kind's slots are looked up again from the base slot: one left from the former signal
+    // would stand for it.
+    container.ReleaseTradeSignalGN();
     container.ReleaseTradeSignalMA();
     if (!signal) return;
     signal->AddRef();

@@ -346,5 +346,6 @@ class TTransactionsGroup;
 // the last trade price kept): that is the record the engines compare and hand over.
 void ComputeStatisticsApart(TTransactionsGroup& list, TProfitAndLoss& stats);
 
-// Puts a signal into a container's base slot (and its kind's slot), with a reference of its own.
+// Puts a signal into a container's base slot, with a reference of its own; the kinds' slots are
+// emptied, to be looked up again from it.
 void PutSignal(CCOMContainer& container, ITradeSignalBase* signal);
