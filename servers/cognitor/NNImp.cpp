@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <utility>
 
 #include "foundation/analysis/RandomDraws.h"
 #include "foundation/analysis/TNNMutationParams.h"
@@ -340,8 +341,11 @@ template <class T> BOOL TNNImp<T>::SameLayer(int i, TNNImp& other)
 {
     TLayer<T>& a = *m_Layers[i];
     TLayer<T>& b = *other.m_Layers[i];
-    CSingleLock lockA(&a.GetLock(), TRUE);
-    CSingleLock lockB(&b.GetLock(), TRUE);
+    // In the one global order of the crossover's locks (their addresses).
+    CCriticalSection* locks[] = {&a.GetLock(), &b.GetLock()};
+    if (std::less<>()(locks[1], locks[0])) std::swap(locks[0], locks[1]);
+    CSingleLock lock0(locks[0], TRUE);
+    CSingleLock lock1(locks[1], TRUE);
     if (a.GetNeurons() != b.GetNeurons() || a.GetActivation() != b.GetActivation() ||
         a.GetIndex() != b.GetIndex() || (a.m_pWeights == nullptr) != (b.m_pWeights == nullptr))
         return FALSE;
