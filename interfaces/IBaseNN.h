@@ -19,6 +19,7 @@ inline constexpr int kBaseNNDouble = 11;
 
 class CArchive;
 class CFile;
+class CRandomGenerator;
 struct TNNMutationParams;
 
 struct IBaseNN : IDispatch {
@@ -67,4 +68,9 @@ struct IBaseNN : IDispatch {
     STDMETHOD(IsSame)(IBaseNN* const* ppOther, int* pIsSame) PURE;
     STDMETHOD(SetTo)(IBaseNN* const* ppOther) PURE;
     STDMETHOD(get_Layers)(int* pVal) PURE;
+    // Crossover with every draw, the rate's and each value's parent, from the caller's stream
+    // (the member being bred's); a null stream draws from the server's generators, as Crossover.
+    STDMETHOD(CrossoverWith)
+    (IBaseNN* const* ppParent1, IBaseNN* const* ppParent2, double dCrossoverRate,
+     CRandomGenerator* pStream) PURE;
 };

@@ -121,6 +121,27 @@ void CRandomGenerator::Reseed()
     SetSeed(Now());
 }
 
+namespace {
+
+// The finaliser of SplitMix64: every input bit reaches every output bit.
+ULONGLONG Mix(ULONGLONG z)
+{
+    z += 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+} // namespace
+
+void CRandomGenerator::SetStream(LONGLONG key, LONGLONG index)
+{
+    const ULONGLONG mixed = Mix(Mix(static_cast<ULONGLONG>(key)) ^ static_cast<ULONGLONG>(index));
+    std::lock_guard<std::mutex> guard(m_Lock);
+    // A state in 1 .. modulus - 1.
+    StoreSeed(static_cast<LONGLONG>(1 + mixed % static_cast<ULONGLONG>(m_Modulus - 1)));
+}
+
 LONGLONG CRandomGenerator::GetState() const
 {
     std::lock_guard<std::mutex> guard(m_Lock);

@@ -36,6 +36,11 @@ public:
     void SetSeed(LONGLONG seed);
     // Seeds from the current calendar time in seconds.
     void Reseed();
+    // Seeds for one stream of draws: the one that `index` (a member, say) takes from a run whose
+    // draw for the occasion (a generation, say) was `key`. The pair is mixed, so neighbouring
+    // indices give unrelated sequences; the same pair always gives the same one, whichever thread
+    // draws from it.
+    void SetStream(LONGLONG key, LONGLONG index);
 
     // The archive form: the 64-bit state as 8 raw bytes, little-endian.
     LONGLONG GetState() const;

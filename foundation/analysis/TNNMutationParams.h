@@ -31,6 +31,10 @@ struct TNNMutationParams {
     double m_StepProbability = 0;
     double m_StepOrMirrorProbability = 0;
     BOOL m_bFreshOnly = TRUE;
+    // The stream of the member being bred: when set, every draw of the mutation (rates, kinds and
+    // values, the network's and the signal's alike) comes from it, so the result does not depend
+    // on which thread mutates the member or on what other threads draw meanwhile.
+    CRandomGenerator* m_pStream = nullptr;
 
     TNNMutationParams(double low, double high);
 
@@ -38,6 +42,8 @@ struct TNNMutationParams {
     // the two switches.
     void Normalize();
     void SetMutationKinds(BOOL stepEnabled, BOOL mirrorEnabled);
+    // The stream when the record carries one, else `other`.
+    CRandomGenerator& StreamOr(CRandomGenerator& other) const { return m_pStream ? *m_pStream : other; }
 };
 
 // The kind of the next mutation: fresh when the record allows no other kind or no generator is

@@ -278,14 +278,20 @@ STDMETHODIMP CBaseNN::GetBaseNN(void** ppNetwork)
 
 STDMETHODIMP CBaseNN::Crossover(IBaseNN* const* ppParent1, IBaseNN* const* ppParent2, double dCrossoverRate)
 {
-    if (dCrossoverRate < 1.0 && !RandomChance(GetCognitorRandom().m_CrossoverRate, dCrossoverRate))
-        return S_OK;
+    return CrossoverWith(ppParent1, ppParent2, dCrossoverRate, nullptr);
+}
+
+STDMETHODIMP CBaseNN::CrossoverWith(IBaseNN* const* ppParent1, IBaseNN* const* ppParent2,
+                                    double dCrossoverRate, CRandomGenerator* pStream)
+{
+    CRandomGenerator& rate = pStream ? *pStream : GetCognitorRandom().m_CrossoverRate;
+    if (dCrossoverRate < 1.0 && !RandomChance(rate, dCrossoverRate)) return S_OK;
     if (!ppParent1 || !ppParent2 || !*ppParent1 || !*ppParent2) return S_FALSE;
     return WithNetLocked([&](auto& n) {
         using T = Element<decltype(n)>;
         TNNImp<T>* a = PeerNetwork<T>(ppParent1);
         TNNImp<T>* b = PeerNetwork<T>(ppParent2);
-        return Result(a && b && n.Crossover(*a, *b));
+        return Result(a && b && n.Crossover(*a, *b, pStream));
     });
 }
 

@@ -38,6 +38,8 @@ public:
     STDMETHODIMP Reset() override;
     STDMETHODIMP Crossover(IBaseNN* const* ppParent1, IBaseNN* const* ppParent2,
                            double dCrossoverRate) override;
+    STDMETHODIMP CrossoverWith(IBaseNN* const* ppParent1, IBaseNN* const* ppParent2, double dCrossoverRate,
+                               CRandomGenerator* pStream) override;
     STDMETHODIMP GetBaseNN(void** ppNetwork) override;
     STDMETHODIMP Mutate(TNNMutationParams* pNNMutationParams, int* pMutated) override;
     STDMETHODIMP get_UseDynamicWeightInit(int* pVal) override;

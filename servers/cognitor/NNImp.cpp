@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <utility>
 
 #include "foundation/analysis/RandomDraws.h"
 #include "foundation/analysis/TNNMutationParams.h"
@@ -231,7 +232,8 @@ BOOL TNNImp<T>::Analyze(int weightSet, BOOL learning, const T* input, T* output,
 
 // ---- crossover ----------------------------------------------------------------------------------------
 
-template <class T> BOOL TNNImp<T>::CrossLayer(int i, TNNImp& parent1, TNNImp& parent2)
+template <class T>
+BOOL TNNImp<T>::CrossLayer(int i, TNNImp& parent1, TNNImp& parent2, CRandomGenerator& random)
 {
     TLayer<T>& child = *m_Layers[i];
     TLayer<T>& a = *parent1.m_Layers[i];
@@ -248,7 +250,6 @@ template <class T> BOOL TNNImp<T>::CrossLayer(int i, TNNImp& parent1, TNNImp& pa
     if (a.GetNeurons() != n || b.GetNeurons() != n || !IsWeighted(child) || width <= 0 ||
         a.GetWidth() != width || b.GetWidth() != width || !child.m_pWeights || !a.m_pWeights || !b.m_pWeights)
         return FALSE;
-    CRandomGenerator& random = LayerCrossoverRandom();
     for (int j = 0; j < n; ++j) {
         for (int w = 0; w < width; ++w) {
             const bool first = RandomBool(random);
@@ -272,7 +273,7 @@ template <class T> BOOL TNNImp<T>::CrossLayer(int i, TNNImp& parent1, TNNImp& pa
     return TRUE;
 }
 
-template <class T> BOOL TNNImp<T>::Crossover(TNNImp& parent1, TNNImp& parent2)
+template <class T> BOOL TNNImp<T>::Crossover(TNNImp& parent1, TNNImp& parent2, CRandomGenerator* stream)
 {
     if (!parent1.SameStructure(parent2) || !parent1.HasLayers() || !parent2.HasLayers()) return FALSE;
     if ((!SameStructure(parent1) || !HasLayers()) &&
@@ -280,7 +281,7 @@ template <class T> BOOL TNNImp<T>::Crossover(TNNImp& parent1, TNNImp& parent2)
         return FALSE;
     BOOL ok = TRUE;
     for (int i = 1; i < Layers; ++i)
-        ok = CrossLayer(i, parent1, parent2) && ok;
+        ok = CrossLayer(i, parent1, parent2, stream ? *stream : LayerCrossoverRandom()) && ok;
     return ok;
 }
 
@@ -291,9 +292,10 @@ template <class T> BOOL TNNImp<T>::MutateLayer(int i, TNNMutationParams& params)
     TLayer<T>& layer = *m_Layers[i];
     CSingleLock lock(&layer.GetLock(), TRUE);
     if (!IsWeighted(layer) || !layer.m_pWeights) return FALSE;
-    CRandomGenerator& values = GetCognitorRandom().m_Mutation;
-    // A record without a generator of its own draws its selections from the server's.
-    CRandomGenerator& select = params.m_pGenerator ? *params.m_pGenerator : values;
+    // A record with the stream of the member being bred draws everything from it; one without a
+    // generator of its own draws its selections from the server's.
+    CRandomGenerator& values = params.StreamOr(GetCognitorRandom().m_Mutation);
+    CRandomGenerator& select = params.StreamOr(params.m_pGenerator ? *params.m_pGenerator : values);
     BOOL changed = FALSE;
     const auto mutate = [&](T& value, T& best) {
         if (!RandomChance(select, params.m_Rate)) return;
@@ -339,8 +341,11 @@ template <class T> BOOL TNNImp<T>::SameLayer(int i, TNNImp& other)
 {
     TLayer<T>& a = *m_Layers[i];
     TLayer<T>& b = *other.m_Layers[i];
-    CSingleLock lockA(&a.GetLock(), TRUE);
-    CSingleLock lockB(&b.GetLock(), TRUE);
+    // In the one global order of the crossover's locks (their addresses).
+    CCriticalSection* locks[] = {&a.GetLock(), &b.GetLock()};
+    if (std::less<>()(locks[1], locks[0])) std::swap(locks[0], locks[1]);
+    CSingleLock lock0(locks[0], TRUE);
+    CSingleLock lock1(locks[1], TRUE);
     if (a.GetNeurons() != b.GetNeurons() || a.GetActivation() != b.GetActivation() ||
         a.GetIndex() != b.GetIndex() || (a.m_pWeights == nullptr) != (b.m_pWeights == nullptr))
         return FALSE;

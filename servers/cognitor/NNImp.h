@@ -63,8 +63,9 @@ public:
     // The bounds of random weights of weighted layer i.
     void GetWeightInitRange(int layer, T& low, T& high) const;
 
-    // This network becomes the child of two parents of one structure.
-    BOOL Crossover(TNNImp& parent1, TNNImp& parent2);
+    // This network becomes the child of two parents of one structure; each value's parent is drawn
+    // from the stream when one is given, else from the server's generator.
+    BOOL Crossover(TNNImp& parent1, TNNImp& parent2, CRandomGenerator* stream = nullptr);
     // Mutates biases and weights by the record (whose value range becomes each layer's
     // weight-init range); TRUE when any value changed.
     BOOL Mutate(TNNMutationParams& params);
@@ -104,7 +105,7 @@ private:
     void FreeLayers();
     BOOL LinkLayers();
     void SizeDecayWords();
-    BOOL CrossLayer(int i, TNNImp& parent1, TNNImp& parent2);
+    BOOL CrossLayer(int i, TNNImp& parent1, TNNImp& parent2, CRandomGenerator& random);
     BOOL MutateLayer(int i, TNNMutationParams& params);
     BOOL SameLayer(int i, TNNImp& other);
     void LoadVersion1(CArchive& ar);

@@ -28,9 +28,8 @@ double Term(double xa, double xb, double xc)
 
 } // namespace
 
-TGNRangeMeasures MeasureGNRange(TTransactionsGroup& list, int posAllowed)
+TGNRangeMeasures MeasureGNRange(TTransactionsGroup& list, TProfitAndLoss& p, int posAllowed)
 {
-    TProfitAndLoss& p = *list.ProfitAndLoss;
     TGNRangeMeasures m;
     m.Trades = p.AllTrades.NumTrades;
     m.AnnualReturn = p.CalcAnnualReturn();

@@ -24,8 +24,8 @@ struct TGNRangeMeasures {
     double MaxDrawdown = 0;
 };
 
-// The measures of a list whose P&L details are up to date; its record must exist.
-TGNRangeMeasures MeasureGNRange(TTransactionsGroup& list, int posAllowed);
+// The measures of a list from its trades and its up-to-date statistics record.
+TGNRangeMeasures MeasureGNRange(TTransactionsGroup& list, TProfitAndLoss& stats, int posAllowed);
 
 // What the level depends on besides the three ranges.
 struct TGNConfidenceInputs {

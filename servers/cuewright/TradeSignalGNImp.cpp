@@ -110,6 +110,22 @@ private:
     LONGLONG m_Previous;
 };
 
+// Points a signal's stream slot at the stream of one operation, and back when it ends.
+class CStreamScope {
+public:
+    CStreamScope(CRandomGenerator*& slot, CRandomGenerator* stream) : m_Slot(slot), m_Previous(slot)
+    {
+        m_Slot = stream;
+    }
+    ~CStreamScope() { m_Slot = m_Previous; }
+    CStreamScope(const CStreamScope&) = delete;
+    CStreamScope& operator=(const CStreamScope&) = delete;
+
+private:
+    CRandomGenerator*& m_Slot;
+    CRandomGenerator* m_Previous;
+};
+
 } // namespace
 
 HRESULT CheckNetworkCall(HRESULT hr)
@@ -190,7 +206,7 @@ CTradeSignalGNImp::~CTradeSignalGNImp()
 
 double CTradeSignalGNImp::U()
 {
-    return RandomUniform(m_Generator);
+    return RandomUniform(Draws());
 }
 
 void CTradeSignalGNImp::DrawThresholds()
@@ -304,6 +320,7 @@ void CTradeSignalGNImp::Reset()
 int CTradeSignalGNImp::Mutate(const TNNMutationParams& m)
 {
     CSingleLock lock(&m_Lock, TRUE);
+    const CStreamScope scope(m_pStream, m.m_pStream);
     m_GenerationsSurvived = 0;
     TNNMutationParams params = m;
     int decisionChanged = 0, featureChanged = 0;
@@ -313,7 +330,7 @@ int CTradeSignalGNImp::Mutate(const TNNMutationParams& m)
                 cover = m_CoverShortThreshold, loss = m_LossThreshold;
     auto mutate = [&](float& value, double mirror, double low, double span, float lo, float hi) {
         if (!(U() < m.m_Rate)) return;
-        switch (ChooseMutationKind(m, &m_Generator)) {
+        switch (ChooseMutationKind(m, &Draws())) {
         case kMutationStep: value = static_cast<float>(value - m.m_Step + 2 * m.m_Step * U()); break;
         case kMutationMirror: value = static_cast<float>(mirror - value); break;
         default: value = static_cast<float>(low + span * U()); break;
@@ -338,11 +355,13 @@ int CTradeSignalGNImp::Mutate(const TNNMutationParams& m)
     return 1;
 }
 
-void CTradeSignalGNImp::Crossover(CTradeSignalGNImp* p1, CTradeSignalGNImp* p2, double rate)
+void CTradeSignalGNImp::Crossover(CTradeSignalGNImp* p1, CTradeSignalGNImp* p2, double rate,
+                                  CRandomGenerator* stream)
 {
     if (!p1 || !p2) return;
-    if (rate < 1 && !RandomChance(m_Generator, rate)) return;
     CSingleLock lock(&m_Lock, TRUE);
+    const CStreamScope scope(m_pStream, stream);
+    if (rate < 1 && !RandomChance(Draws(), rate)) return;
     ReserveArrays(m_ArrayCapacity, TRUE);
     m_GenerationsSurvived = 0;
     ResetLastRequests();
@@ -350,14 +369,14 @@ void CTradeSignalGNImp::Crossover(CTradeSignalGNImp* p1, CTradeSignalGNImp* p2, 
     m_Lineage = (p1->m_Lineage + p2->m_Lineage) / 2 + 1;
     auto cross = [&](IBaseNN* child, IBaseNN* a, IBaseNN* b) {
         const CScratchNetwork first(m_Scratch[0], a), second(m_Scratch[1], b);
-        if (child) CheckNetworkCall(child->Crossover(first.Slot(), second.Slot(), rate));
+        if (child) CheckNetworkCall(child->CrossoverWith(first.Slot(), second.Slot(), rate, m_pStream));
     };
     cross(m_Decision, p1->m_Decision, p2->m_Decision);
     cross(m_Feature, p1->m_Feature, p2->m_Feature);
     for (auto member : {&CTradeSignalGNImp::m_BuyLongThreshold, &CTradeSignalGNImp::m_SellLongThreshold,
                         &CTradeSignalGNImp::m_ShortSellThreshold, &CTradeSignalGNImp::m_CoverShortThreshold,
                         &CTradeSignalGNImp::m_LossThreshold})
-        this->*member = RandomBool(m_Generator) ? p1->*member : p2->*member;
+        this->*member = RandomBool(Draws()) ? p1->*member : p2->*member;
     for (int k = 0; k < kGNMaskEntries; ++k)
         m_InputMask[k] = U() < 0.5 ? p1->m_InputMask[k] : p2->m_InputMask[k];
     EnsureMinimumInputs();

@@ -94,9 +94,12 @@ public:
     int Initialize(TTradeSysData<float>* data);
     void Randomize();
     void Reset();
-    // 1 when a gene that counts changed.
+    // 1 when a gene that counts changed. Every draw comes from the record's stream when it has one.
     int Mutate(const TNNMutationParams& m);
-    void Crossover(CTradeSignalGNImp* parent1, CTradeSignalGNImp* parent2, double rate);
+    // Every draw, the networks' too, comes from `stream` when one is given (the stream of the
+    // member being bred), else from the signal's generator and the network server's.
+    void Crossover(CTradeSignalGNImp* parent1, CTradeSignalGNImp* parent2, double rate,
+                   CRandomGenerator* stream = nullptr);
     BOOL IsSame(CTradeSignalGNImp& other);
     void SetTo(CTradeSignalGNImp& other);
     void GetDetails(TTradeSignalGNDetails* details) const;
@@ -148,6 +151,11 @@ private:
     // evaluation holds cacheLock when one is given (a cache other computations may use).
     int Compute(TComputeProfitParams& request, const TGNCacheView& cache, std::mutex* cacheLock);
 
+    // The stream of the operation under way, or the signal's generator.
+    CRandomGenerator& Draws() { return m_pStream ? *m_pStream : m_Generator; }
+
     CRandomGenerator& m_Generator;
+    // Set for the length of a crossover or mutation that was given a stream.
+    CRandomGenerator* m_pStream = nullptr;
     HRESULT m_CreationResult = S_OK;
 };

@@ -12,6 +12,7 @@
 #include "foundation/system/ServerCreation.h"
 #include "foundation/system/ThreadPool.h"
 #include "foundation/time/TimeEx.h"
+#include "foundation/trading/TTransactionsGroup.h"
 #include "interfaces/IData.h"
 #include "interfaces/IIngestor.h"
 #include "interfaces/ITradeSignalGN.h"
@@ -137,6 +138,9 @@ int LoadTradeSysData(TTradeSysData<float>& data, const CString& path, const CStr
 void PutSignal(CCOMContainer& container, ITradeSignalBase* signal)
 {
     container.ReleaseTradeSignalBase();
+    // The kind's slots are looked up again from the base slot: one left from the former signal
+    // would stand for it.
+    container.ReleaseTradeSignalGN();
     container.ReleaseTradeSignalMA();
     if (!signal) return;
     signal->AddRef();
@@ -792,6 +796,13 @@ int CTradeSystemBaseImp::GetBestSignalAge(CCOMContainer* container)
 void CTradeSystemBaseImp::ResetPassFlags()
 {
     m_PassFlags.assign(std::max<size_t>(m_PassFlags.size(), std::max(m_nPopulationSize, 0)), 0);
+}
+
+void ComputeStatisticsApart(TTransactionsGroup& list, TProfitAndLoss& stats)
+{
+    if (!list.ProfitAndLoss) return;
+    stats = *list.ProfitAndLoss;
+    list.ComputeStatistics(&stats);
 }
 
 bool RepeatsEvaluation(int success, int failed, double threshold)

@@ -339,5 +339,13 @@ private:
 // threshold still above 0.5.
 bool RepeatsEvaluation(int success, int failed, double threshold);
 
-// Puts a signal into a container's base slot (and its kind's slot), with a reference of its own.
+class TTransactionsGroup;
+
+// The trade statistics of a signal's list into a record of their own, a copy of the list's. The
+// list's record stays as the profit computation made it (an open trade valued at the last close,
+// the last trade price kept): that is the record the engines compare and hand over.
+void ComputeStatisticsApart(TTransactionsGroup& list, TProfitAndLoss& stats);
+
+// Puts a signal into a container's base slot, with a reference of its own; the kinds' slots are
+// emptied, to be looked up again from it.
 void PutSignal(CCOMContainer& container, ITradeSignalBase* signal);

@@ -20,6 +20,7 @@
 #include "servers/cuewright/GNConfidence.h"
 #include "servers/cuewright/SignalComparison.h"
 #include "servers/cuewright/SignalRanking.h"
+#include "servers/cuewright/TradeSignalGN.h"
 
 namespace {
 
@@ -102,36 +103,14 @@ int JudgeGNEvaluation(int passes, int someTrades, int beatBuyHold, int populatio
     return success;
 }
 
-void CParentTable::Resize(int workers)
+void DrawParents(int n, CRandomGenerator& stream, int& first, int& second)
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
-    m_InUse.assign(2 * static_cast<size_t>(std::max(workers, 0)), -1);
-}
-
-bool CParentTable::Excluded(int r, int slot, bool fallback) const
-{
-    const int first = slot & ~1;
-    if (slot != first && m_InUse[first] == r) return true;
-    if (fallback) return false;
-    for (int k = 0; k < static_cast<int>(m_InUse.size()); ++k)
-        if (k != first && k != first + 1 && m_InUse[k] == r) return true;
-    return false;
-}
-
-int CParentTable::Pick(int n, int slot, const std::function<LONGLONG()>& draw)
-{
-    std::lock_guard<std::mutex> lock(m_Lock);
-    if (slot < 0 || slot >= static_cast<int>(m_InUse.size())) return n > 0 ? static_cast<int>(draw() % n) : 0;
-    if (n <= 1) return m_InUse[slot] = 0;
-    // Any index left besides the excluded ones? Otherwise only the two parents must differ.
-    int free = 0;
-    for (int r = 0; r < n && !free; ++r)
-        free = !Excluded(r, slot, false);
-    int r;
+    first = second = 0;
+    if (n <= 1) return;
+    first = static_cast<int>(stream.NextValue() % n);
     do {
-        r = static_cast<int>(draw() % n);
-    } while (Excluded(r, slot, !free));
-    return m_InUse[slot] = r;
+        second = static_cast<int>(stream.NextValue() % n);
+    } while (second == first);
 }
 
 int& GNProcessorCount()
@@ -141,6 +120,12 @@ int& GNProcessorCount()
 }
 
 int& GNChildWorkerCount()
+{
+    static int count = 0;
+    return count;
+}
+
+int& GNEvaluationWorkerCount()
 {
     static int count = 0;
     return count;
@@ -164,13 +149,13 @@ LONGLONG NextEvaluationOwner()
 
 CTradeSystemGNImp::CTradeSystemGNImp()
     : CTradeSystemBaseImp(kTradeSystemTypeGN, kGNPopulationSize),
-      m_nEvalWorkers(EvaluationWorkersFor(GNProcessorCount())),
+      m_nEvalWorkers(GNEvaluationWorkerCount() > 0 ? GNEvaluationWorkerCount()
+                                                   : EvaluationWorkersFor(GNProcessorCount())),
       m_pEvalReady(new std::atomic<int>[m_nEvalWorkers]),
       m_pEvalRecords(new TComputeProfitParams[m_nEvalWorkers]),
       m_pEvalCaches(new CGNNetworkCache[m_nEvalWorkers]),
       m_nChildThreads(GNChildWorkerCount() > 0 ? GNChildWorkerCount() : std::max(GNProcessorCount() - 1, 1)),
-      m_Parents(m_nChildThreads), m_nLimiters(m_nEvalWorkers + m_nChildThreads),
-      m_pCpuLimiters(new CCpuUsageLimiter[m_nLimiters]),
+      m_nLimiters(m_nEvalWorkers + m_nChildThreads), m_pCpuLimiters(new CCpuUsageLimiter[m_nLimiters]),
       m_pChildCpuLimiters(m_pCpuLimiters.get() + m_nEvalWorkers)
 {
     for (int i = 0; i < m_nLimiters; ++i) {
@@ -338,8 +323,10 @@ void CTradeSystemGNImp::EvaluationWorker(int t)
             const int code = s ? r.ResultCode : -1;
             if (code == 1) continue;
             if (code == 3 || code == 6 || code == 7) {
-                int none = 0;
-                m_nRepairCode.compare_exchange_strong(none, code);
+                const LONGLONG request = static_cast<LONGLONG>(member) * 8 + code;
+                LONGLONG held = m_nRepairRequest.load();
+                while (request < held && !m_nRepairRequest.compare_exchange_weak(held, request)) {
+                }
                 continue;
             }
             m_pEvalReady[t] = 0;
@@ -368,11 +355,12 @@ BOOL CTradeSystemGNImp::RunEvaluationBatch()
         // Every worker starts ready; only a failed computation clears its flag.
         m_pEvalReady[t] = 1;
     }
-    m_nRepairCode = 0;
+    m_nRepairRequest = kNoRepair;
     m_bSomeProfitSeen = 0;
     if (!RunBatch(m_EvalPool, m_nEvalWorkers, m_nPopulationSize)) return FALSE;
     m_bSomeProfit = m_bSomeProfitSeen.load();
-    if (const int code = m_nRepairCode.load()) RepairInputs(code);
+    if (const LONGLONG request = m_nRepairRequest.load(); request != kNoRepair)
+        RepairInputs(static_cast<int>(request % 8));
     for (int t = 0; t < m_nEvalWorkers; ++t)
         if (!m_pEvalReady[t].load()) {
             m_nGoodSignals = 0;
@@ -454,7 +442,6 @@ int CTradeSystemGNImp::EvaluatePopulation(int pnlType)
 void CTradeSystemGNImp::ChildWorker(int t)
 {
     CCOMContainer p1, p2, child;
-    const auto draw = [this] { return m_Random.NextValue(); };
     CCpuUsageLimiter& limiter = m_pChildCpuLimiters[t];
     unsigned run = 0;
     int interval = m_nThrottleInterval;
@@ -469,14 +456,21 @@ void CTradeSystemGNImp::ChildWorker(int t)
         for (int j = m_bKeepTraining.load() && children > 0 ? m_ChildPool.AddThread(1, batch) : -1; j >= 0;
              j = m_bKeepTraining.load() ? m_ChildPool.AddThread(1, batch) : -1) {
             if (const int sleep = ThrottleWorker(limiter, interval, c++)) Sleep(sleep);
-            PutSignal(p1, Member(m_Parents.Pick(children, 2 * t, draw)));
-            PutSignal(p2, Member(m_Parents.Pick(children, 2 * t + 1, draw)));
+            CRandomGenerator& stream = m_ChildStreams[j];
+            int a = 0, b = 0;
+            DrawParents(children, stream, a, b);
+            PutSignal(p1, Member(a));
+            PutSignal(p2, Member(b));
             PutSignal(child, Member(first + j));
-            child.m_pTradeSignalBase->Crossover(&p1, &p2, m_dCrossoverRate);
-            {
-                std::lock_guard<std::mutex> lock(m_MutationLock);
-                child.m_pTradeSignalBase->Mutate(&m_MutationParams);
+            TNNMutationParams params = m_MutationParams;
+            params.m_pStream = &stream;
+            // A crossover that fails leaves the child as it was, as the signal's interface would.
+            try {
+                if (CTradeSignalGNImp* bred = FindGNSignal(&child))
+                    bred->Crossover(FindGNSignal(&p1), FindGNSignal(&p2), m_dCrossoverRate, &stream);
+            } catch (...) {
             }
+            child.m_pTradeSignalBase->Mutate(&params);
         }
         p1.ReleaseAll();
         p2.ReleaseAll();
@@ -505,16 +499,26 @@ void CTradeSystemGNImp::RunGeneration()
         m_dSurvivorPassRatio = survivors > 0 ? static_cast<double>(passes) / survivors : 0.0;
     }
     m_MutationParams.m_Step = MutationStep(m_nGenerations);
+    // The generation's draw on the engine's generator, then one stream per child from it: the
+    // breeding depends on the seed, the generation and the child alone.
+    const LONGLONG key = m_Random.NextValue();
+    while (static_cast<int>(m_ChildStreams.size()) < m_nChildren)
+        m_ChildStreams.emplace_back(CRandomGenerator::kLargestModulus);
+    for (int j = 0; j < m_nChildren; ++j)
+        m_ChildStreams[j].SetStream(key, j);
 
     StartPool(m_ChildPool, m_ChildThreads, m_bChildPoolRunning, m_nChildThreads,
               &CTradeSystemGNImp::ChildWorker);
     if (!RunBatch(m_ChildPool, m_nChildThreads, m_nChildren)) return;
 
     CCOMContainer& child = m_Containers[2];
-    for (int i = survivors; i < survivors + m_nChildren; ++i) {
-        PutSignal(child, Member(i));
+    for (int j = 0; j < m_nChildren; ++j) {
+        PutSignal(child, Member(survivors + j));
         m_nUniqueTries = 1;
+        // The mutations that make a child unique go on drawing from its stream.
+        m_MutationParams.m_pStream = &m_ChildStreams[j];
         MakeUnique(1, &child);
+        m_MutationParams.m_pStream = nullptr;
     }
     child.ReleaseAll();
     for (int i = m_nPopulationSize - 2; i < m_nPopulationSize; ++i)
@@ -722,8 +726,9 @@ double CTradeSystemGNImp::CalcConfidenceLevel(CCOMContainer* container)
         s->get_Transactions(t, &lists[t]);
         if (!lists[t] || !lists[t]->ProfitAndLoss) return 0;
     }
-    for (TTransactionsGroup* list : lists)
-        list->ComputeStatistics();
+    TProfitAndLoss stats[3];
+    for (int t = 0; t < 3; ++t)
+        ComputeStatisticsApart(*lists[t], stats[t]);
     const auto store = [&](double level) {
         const bool changed = level != m_dConfidenceLevel;
         m_dConfidenceLevel = level;
@@ -731,13 +736,13 @@ double CTradeSystemGNImp::CalcConfidenceLevel(CCOMContainer* container)
             m_pProgramManager->BroadcastMessage(UM_SETTINGCHANGED, 4,
                                                 reinterpret_cast<LPARAM>(&m_dConfidenceLevel), TRUE);
     };
-    if (lists[0]->ProfitAndLoss->AllTrades.NumTrades == 0) {
+    if (stats[0].AllTrades.NumTrades == 0) {
         if (forBest) store(0.0);
         return 0;
     }
     TGNRangeMeasures m[3];
     for (int t = 0; t < 3; ++t)
-        m[t] = MeasureGNRange(*lists[t], m_Params.PosAllowed);
+        m[t] = MeasureGNRange(*lists[t], stats[t], m_Params.PosAllowed);
     TGNConfidenceInputs in;
     in.OptimizationRatio = m_Params.OptimizationRatio;
     in.MinTradesPerYear = m_fMinTradesPerYear;

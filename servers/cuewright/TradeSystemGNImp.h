@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -51,28 +52,16 @@ int PickWindowStart(const TRange<int>& training, std::vector<int>& history, int 
 int JudgeGNEvaluation(int passes, int someTrades, int beatBuyHold, int populationSize, double& threshold,
                       int& failed);
 
-// The parents the child workers hold, two slots per worker (2t and 2t + 1), and their choice.
-class CParentTable {
-public:
-    explicit CParentTable(int workers = 0) { Resize(workers); }
-    void Resize(int workers);
-    // A parent index in [0, n) for `slot`: one no other worker holds now and, for a second parent,
-    // not the worker's first. When no such index is left only a second parent's difference from the
-    // first is asked; with n = 1 it is 0. `draw` gives the generator's next value.
-    int Pick(int n, int slot, const std::function<LONGLONG()>& draw);
-    int Slots() const { return static_cast<int>(m_InUse.size()); }
-    int operator[](int slot) const { return m_InUse[slot]; }
-
-private:
-    bool Excluded(int r, int slot, bool fallback) const;
-    std::mutex m_Lock;
-    std::vector<int> m_InUse;
-};
+// The two parents of one child among the n best-ranked members, drawn from the child's own stream:
+// two different members when n > 1, both 0 when n is 1.
+void DrawParents(int n, CRandomGenerator& stream, int& first, int& second);
 
 // The processor count the engines size their worker pools from; tests set it (1, 2, 8).
 int& GNProcessorCount();
 // Not 0: the child workers an engine made now gets, whatever the processors (tests only).
 int& GNChildWorkerCount();
+// Not 0: the evaluation workers an engine made now gets, whatever the processors (tests only).
+int& GNEvaluationWorkerCount();
 // Evaluation workers for a processor count: the count + 1 above 2 processors, else 1.
 int EvaluationWorkersFor(int processors);
 
@@ -140,8 +129,10 @@ public:
     std::unique_ptr<TComputeProfitParams[]> m_pEvalRecords;
     std::unique_ptr<CGNNetworkCache[]> m_pEvalCaches;
     // The member computations of the batch that failed with a code the engine repairs after it
-    // (3: the record handed again; 6, 7: inputs rebuilt).
-    std::atomic<int> m_nRepairCode{0};
+    // (3: the record handed again; 6, 7: inputs rebuilt): the lowest member's, whichever worker
+    // met it first, as member * 8 + code.
+    static constexpr LONGLONG kNoRepair = std::numeric_limits<LONGLONG>::max();
+    std::atomic<LONGLONG> m_nRepairRequest{kNoRepair};
     std::atomic<int> m_bSomeProfitSeen{0};
     int m_nEvalPnLType = 3;
 
@@ -149,9 +140,9 @@ public:
     const int m_nChildThreads;
     MultiThreadMgr m_ChildPool;
     std::atomic<int> m_bChildPoolRunning{1};
-    CParentTable m_Parents;
-    // Mutations draw from the shared mutation generator one at a time.
-    std::mutex m_MutationLock;
+    // One stream per child of the generation, set from a draw of the engine's generator and the
+    // child's place: every draw of a child's breeding comes from it, whichever worker breeds it.
+    std::vector<CRandomGenerator> m_ChildStreams;
     std::vector<int> m_AgeBuffer;
     double m_dSurvivorPassRatio = 0;
     int m_bSomeSignalTrades = 0;

@@ -414,11 +414,12 @@ double CTradeSystemMAImp::CalcConfidenceLevel(CCOMContainer* container)
     for (int t = 0; t < 3; ++t) {
         s->get_Transactions(t, &lists[t]);
         if (!lists[t] || !lists[t]->ProfitAndLoss) return 0;
-        lists[t]->ComputeStatistics();
     }
-    const double level =
-        ScoreMAConfidence(*lists[0]->ProfitAndLoss, *lists[1]->ProfitAndLoss, *lists[2]->ProfitAndLoss,
-                          m_nGoodSignals, m_nPassCount, GetBestSignalAge(container));
+    TProfitAndLoss stats[3];
+    for (int t = 0; t < 3; ++t)
+        ComputeStatisticsApart(*lists[t], stats[t]);
+    const double level = ScoreMAConfidence(stats[0], stats[1], stats[2], m_nGoodSignals, m_nPassCount,
+                                           GetBestSignalAge(container));
     if (!forBest) return level;
     if (m_nGenerations >= 1 || level == 0) {
         const bool changed = level != m_dConfidenceLevel;

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <type_traits>
+#include <utility>
 
 #include "servers/synaptor/SynaptorRandom.h"
 
@@ -406,8 +408,11 @@ template <class T> void TLayer<T>::SaveWeightsBest()
 template <class T> BOOL TLayer<T>::CopyFrom(TLayer& other)
 {
     if (&other == this) return TRUE;
-    CSingleLock lock(&m_Lock, TRUE);
-    CSingleLock otherLock(&other.m_Lock, TRUE);
+    // In the one global order of the networks' two- and three-layer locks (their addresses).
+    CCriticalSection* locks[] = {&m_Lock, &other.m_Lock};
+    if (std::less<>()(locks[1], locks[0])) std::swap(locks[0], locks[1]);
+    CSingleLock lock(locks[0], TRUE);
+    CSingleLock otherLock(locks[1], TRUE);
     if (other.m_nNeurons != m_nNeurons || other.m_nWidth != m_nWidth) return FALSE;
     m_Gain = other.m_Gain;
     m_nScalingMethod = other.m_nScalingMethod;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -253,6 +254,38 @@ TEST_F(RandomGeneratorTest, SharedDrawsFromThreadsFormOneSequence)
     std::sort(drawn.begin(), drawn.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(drawn, expected);
+}
+
+TEST_F(RandomGeneratorTest, AStreamDependsOnItsKeyAndIndexAlone)
+{
+    // Whatever a generator held before and whichever thread seeds it, the same pair gives the same
+    // sequence; other indices or keys give others, each state inside the modulus.
+    const auto sequence = [](LONGLONG key, LONGLONG index, LONGLONG before) {
+        CRandomGenerator g(CRandomGenerator::kLargestModulus);
+        g.SetSeed(before);
+        g.NextValue();
+        std::vector<LONGLONG> values;
+        std::thread([&] {
+            g.SetStream(key, index);
+            for (int i = 0; i < 8; ++i)
+                values.push_back(g.NextValue());
+        }).join();
+        return values;
+    };
+    const std::vector<LONGLONG> a = sequence(12345, 7, 1);
+    EXPECT_EQ(sequence(12345, 7, 999), a);
+    EXPECT_NE(sequence(12345, 8, 1), a);
+    EXPECT_NE(sequence(12346, 7, 1), a);
+    std::set<LONGLONG> firsts;
+    for (LONGLONG index = 0; index < 250; ++index) {
+        CRandomGenerator g(CRandomGenerator::kLargestModulus);
+        g.SetStream(-1, index);
+        const LONGLONG state = g.GetState();
+        EXPECT_GT(state, 0);
+        EXPECT_LT(state, g.GetModulus());
+        firsts.insert(g.NextValue());
+    }
+    EXPECT_EQ(firsts.size(), 250u);
 }
 
 TEST(SharedRandomGenerator, UsesTheLargestModulus)

@@ -29,6 +29,8 @@ TEST(TNNMutationParams, LayoutOfTheFieldsReadInPlace)
               offsetof(TNNMutationParams, m_StepOrMirrorProbability));
     EXPECT_LT(offsetof(TNNMutationParams, m_StepOrMirrorProbability),
               offsetof(TNNMutationParams, m_bFreshOnly));
+    // The stream of the bred member comes after every field of the earlier layout.
+    EXPECT_LT(offsetof(TNNMutationParams, m_bFreshOnly), offsetof(TNNMutationParams, m_pStream));
 }
 
 TEST(TNNMutationParams, ConstructionGivesDefaultsAndFreshOnly)

@@ -45,6 +45,10 @@ public:
     STDMETHODIMP put_BestPass(int) override { return E_NOTIMPL; }
     STDMETHODIMP Reset() override { return E_NOTIMPL; }
     STDMETHODIMP Crossover(IBaseNN* const*, IBaseNN* const*, double) override { return E_NOTIMPL; }
+    STDMETHODIMP CrossoverWith(IBaseNN* const*, IBaseNN* const*, double, CRandomGenerator*) override
+    {
+        return E_NOTIMPL;
+    }
     STDMETHODIMP GetBaseNN(void**) override { return E_NOTIMPL; }
     STDMETHODIMP Mutate(TNNMutationParams*, int*) override { return E_NOTIMPL; }
     STDMETHODIMP get_UseDynamicWeightInit(int*) override { return E_NOTIMPL; }

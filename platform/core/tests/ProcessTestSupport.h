@@ -13,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qxtest {
@@ -118,10 +119,11 @@ inline std::vector<std::string> RecordedArgs(const std::string& path)
     return args;
 }
 
-// Runs this test program again as a fresh process with only the tests `filter` selects, the
-// environment variable `variable` set to `value` (the child's cue and where it writes); the child's
-// exit code, -1 when it could not be started or did not exit.
-inline int RunThisTestProgram(const std::string& filter, const std::string& variable, const std::string& value)
+// Runs this test program again as a fresh process with only the tests `filter` selects, each
+// environment variable of `variables` set to its value (the child's cue and where it writes); the
+// child's exit code, -1 when it could not be started or did not exit.
+inline int RunThisTestProgram(const std::string& filter,
+                              const std::vector<std::pair<std::string, std::string>>& variables)
 {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     std::vector<std::string> args = {self, "--gtest_filter=" + filter};
@@ -129,10 +131,16 @@ inline int RunThisTestProgram(const std::string& filter, const std::string& vari
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    const std::string prefix = variable + "=";
-    std::vector<std::string> env = {prefix + value};
+    std::vector<std::string> env;
+    for (const auto& [variable, value] : variables)
+        env.push_back(variable + "=" + value);
+    const auto given = [&](const char* entry) {
+        for (const auto& v : variables)
+            if (std::strncmp(entry, (v.first + "=").c_str(), v.first.size() + 1) == 0) return true;
+        return false;
+    };
     for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, prefix.c_str(), prefix.size()) != 0) env.emplace_back(*e);
+        if (!given(*e)) env.emplace_back(*e);
     std::vector<char*> envp;
     for (std::string& e : env)
         envp.push_back(e.data());
@@ -142,6 +150,13 @@ inline int RunThisTestProgram(const std::string& filter, const std::string& vari
     int status = 0;
     if (waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The same with one variable.
+inline int RunThisTestProgram(const std::string& filter, const std::string& variable,
+                              const std::string& value)
+{
+    return RunThisTestProgram(filter, {{variable, value}});
 }
 
 } // namespace qxtest

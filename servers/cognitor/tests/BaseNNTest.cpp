@@ -229,6 +229,40 @@ TEST_F(BaseNNObject, MutateReportsAChange)
     EXPECT_EQ(mutated, 0);
 }
 
+// Breeding with the stream of the member being bred: the child follows from its parents and the
+// stream alone, whatever the server's generators gave out meanwhile.
+TEST_F(BaseNNObject, BreedingFromAStreamDependsOnTheStreamAlone)
+{
+    ComPtr<IBaseNN> a = Built(kBaseNNFloat), b = Built(kBaseNNFloat);
+    IBaseNN* first = a.Get();
+    IBaseNN* second = b.Get();
+    const auto breed = [&](int otherDraws) {
+        ComPtr<IBaseNN> child = Built(kBaseNNFloat);
+        // Other breeding between, on the server's generators.
+        ComPtr<IBaseNN> noise = Built(kBaseNNFloat);
+        TNNMutationParams shared(0, 0);
+        shared.m_Rate = 0.5;
+        int mutated = 0;
+        for (int i = 0; i < otherDraws; ++i) {
+            EXPECT_EQ(noise->Crossover(&first, &second, 0.7), S_OK);
+            EXPECT_EQ(noise->Mutate(&shared, &mutated), S_OK);
+        }
+        CRandomGenerator stream(CRandomGenerator::kLargestModulus);
+        stream.SetStream(77, 3);
+        EXPECT_EQ(child->CrossoverWith(&first, &second, 0.9, &stream), S_OK);
+        TNNMutationParams params(0, 0);
+        params.m_Rate = 0.2;
+        params.SetMutationKinds(TRUE, TRUE);
+        params.m_pStream = &stream;
+        EXPECT_EQ(child->Mutate(&params, &mutated), S_OK);
+        return AllValues(FloatNet(child.Get()));
+    };
+    const std::vector<double> alone = breed(0);
+    EXPECT_NE(alone, AllValues(FloatNet(a.Get())));
+    EXPECT_EQ(breed(1), alone);
+    EXPECT_EQ(breed(5), alone);
+}
+
 TEST_F(BaseNNObject, WeightRangesAndTheDynamicSwitch)
 {
     ComPtr<IBaseNN> net = Built(kBaseNNFloat);

@@ -124,6 +124,10 @@ public:
         m_Weight = (Of(a)->m_Weight + Of(b)->m_Weight) / 2;
         return S_OK;
     }
+    STDMETHODIMP CrossoverWith(IBaseNN* const* a, IBaseNN* const* b, double rate, CRandomGenerator*) override
+    {
+        return Crossover(a, b, rate);
+    }
     STDMETHODIMP IsSame(IBaseNN* const* other, int* same) override
     {
         *same = 0;

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/analysis/Random.h"
 #include "foundation/files/tests/ArchiveBytes.h"
 #include "servers/cuewright/TradeSignal.h"
 #include "servers/cuewright/TradeSignalGN.h"
@@ -438,6 +439,34 @@ TEST_F(GNSignal, CrossoverAveragesTheLineagesAndTakesEveryGeneFromAParent)
     p2.m_Lineage = 0;
     child.Crossover(&p1, &p2, 1.0);
     EXPECT_EQ(child.m_Lineage, 0) << "the average rounds toward zero";
+}
+
+TEST_F(GNSignal, BreedingWithAStreamDependsOnTheStreamAlone)
+{
+    // The child of a crossover and a mutation given the stream of the member being bred is the
+    // same whatever the signals' own generator gave out before.
+    CTradeSignalGNImp p1, p2;
+    const auto breed = [&](int otherDraws) {
+        for (int i = 0; i < otherDraws; ++i)
+            SharedGNGenerator().NextValue();
+        CTradeSignalGNImp child;
+        CRandomGenerator stream(CRandomGenerator::kLargestModulus);
+        stream.SetStream(2026, 17);
+        child.Crossover(&p1, &p2, 0.9, &stream);
+        TNNMutationParams m(-0.9, 0.9);
+        m.m_Rate = 0.3;
+        m.SetMutationKinds(TRUE, TRUE);
+        m.m_pStream = &stream;
+        child.Mutate(m);
+        std::vector<float> genes = {child.m_BuyLongThreshold, child.m_SellLongThreshold,
+                                    child.m_ShortSellThreshold, child.m_CoverShortThreshold,
+                                    child.m_LossThreshold};
+        genes.insert(genes.end(), std::begin(child.m_InputMask), std::end(child.m_InputMask));
+        return std::make_pair(genes, stream.GetState());
+    };
+    const auto alone = breed(0);
+    EXPECT_EQ(breed(1), alone);
+    EXPECT_EQ(breed(7), alone);
 }
 
 TEST_F(GNSignal, SetToCopiesTheRuleAndTheBuiltInputCount)

@@ -22,6 +22,7 @@
 #include "platform/core/tests/ProcessTestSupport.h"
 #include "platform/core/tests/SharedTestData.h"
 #include "servers/cuewright/GNConfidence.h"
+#include "servers/cuewright/TradeSignalGN.h"
 #include "servers/cuewright/tests/GNTestSupport.h"
 #include "servers/cuewright/tests/TradeSystemTestSupport.h"
 
@@ -286,41 +287,59 @@ TEST(GNEvaluationJudgement, UnsuccessfulWindowsRepeatUntilTheThresholdReachesIts
     EXPECT_FALSE(RepeatsEvaluation(success, failed, t));
 }
 
-TEST(GNParents, SevenWorkersBreedFourteenChildrenWithTwoDifferentParentsEach)
+TEST_F(GNEngine, AContainerGivenAnotherSignalStandsForTheNewOne)
 {
-    // 7 workers hold 14 slots against 14 candidates: once all slots are taken nothing is free.
-    CParentTable table(7);
-    CRandomGenerator g(CRandomGenerator::kLargestModulus);
-    g.SetSeed(99);
-    const auto draw = [&] { return g.NextValue(); };
-    for (int round = 0; round < 2; ++round)
-        for (int t = 0; t < 7; ++t) {
-            const int p1 = table.Pick(14, 2 * t, draw);
-            const int p2 = table.Pick(14, 2 * t + 1, draw);
-            ASSERT_GE(p1, 0);
-            ASSERT_LT(p1, 14);
-            ASSERT_LT(p2, 14);
-            EXPECT_NE(p1, p2);
-        }
+    // The engine's containers and the breeding workers' are filled again and again: the network
+    // slot, looked up from the base slot on first use, must follow the signal put in last.
+    gntest::PriceHistory h = gntest::Synthetic(400);
+    CTradeSystemGNImp e;
+    Attach(e, h, {}, 400);
+    e.PrepareInputs();
+    CCOMContainer c;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        PutSignal(c, e.Member(i));
+        ASSERT_NE(FindGNSignal(&c), nullptr);
+        INT same = 0;
+        e.Member(i)->IsSame(&c, &same);
+        EXPECT_EQ(same, 1);
+        e.Member(i + 1)->IsSame(&c, &same);
+        EXPECT_EQ(same, 0);
+    }
+    c.ReleaseAll();
 }
 
-TEST(GNParents, AFreeIndexIsAlwaysPreferredOverOtherWorkersParents)
+TEST(GNParents, AChildsParentsComeFromItsStreamAloneAndDiffer)
 {
-    CParentTable table(2);
-    std::deque<LONGLONG> draws{3, 4, 3, 4, 5};
-    const auto draw = [&] {
-        const LONGLONG v = draws.front();
-        draws.pop_front();
-        return v;
-    };
-    EXPECT_EQ(table.Pick(6, 0, draw), 3);
-    EXPECT_EQ(table.Pick(6, 1, draw), 4);
-    // The other worker may not take 3 or 4 while 0, 1, 2, 5 are free.
-    EXPECT_EQ(table.Pick(6, 2, draw), 5);
-    EXPECT_TRUE(draws.empty());
-    // A single candidate cannot give two different parents: both are 0.
-    EXPECT_EQ(table.Pick(1, 2, draw), 0);
-    EXPECT_EQ(table.Pick(1, 3, draw), 0);
+    // Fourteen children of fourteen candidates: two different parents each, the same two whenever
+    // the child's stream is the same, whatever was drawn before.
+    for (int j = 0; j < 14; ++j) {
+        SCOPED_TRACE(j);
+        CRandomGenerator stream(CRandomGenerator::kLargestModulus), again(CRandomGenerator::kLargestModulus);
+        stream.SetStream(99, j);
+        again.SetSeed(12345);
+        again.NextValue();
+        again.SetStream(99, j);
+        int a = -1, b = -1, c = -1, d = -1;
+        DrawParents(14, stream, a, b);
+        DrawParents(14, again, c, d);
+        ASSERT_GE(a, 0);
+        ASSERT_LT(a, 14);
+        ASSERT_GE(b, 0);
+        ASSERT_LT(b, 14);
+        EXPECT_NE(a, b);
+        EXPECT_EQ(a, c);
+        EXPECT_EQ(b, d);
+    }
+    // A single candidate cannot give two different parents: both are 0, and nothing is drawn.
+    CRandomGenerator stream(CRandomGenerator::kLargestModulus);
+    stream.SetStream(1, 2);
+    const LONGLONG before = stream.GetState();
+    int a = -1, b = -1;
+    DrawParents(1, stream, a, b);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 0);
+    EXPECT_EQ(stream.GetState(), before);
 }
 
 // Processor counts the engines made in a scope are sized for.
@@ -598,6 +617,41 @@ TEST_F(GNRun, TrainingResetsANewEngineRunsItsGenerationsAndHandsOverTheBest)
     EXPECT_EQ(e.m_nGenerations, 3);
 }
 
+// The handed-over records, and the stored copy of the best's whole-range record, are those of the
+// profit computation: the confidence level's statistics are kept apart.
+TEST_F(GNRun, TheHandedOverRecordsAreThoseOfTheProfitComputation)
+{
+    CTradeSystemGNImp e;
+    Load(e);
+    TrainFor(e, 4);
+    ComPtr<ITradeSignalBase> mine;
+    ASSERT_EQ(mine.CoCreateInstance(CLSID_TradeSignalGN), S_OK);
+    CCOMContainer c, best;
+    PutSignal(c, mine.Get());
+    ASSERT_EQ(e.GetBestSignal(&c), 1);
+    // The best signal's computation once more, with the request the hand-over made.
+    PutSignal(best, e.m_pBestSignal.Get());
+    TComputeProfitParams request;
+    request = e.m_BestProfitParams;
+    ASSERT_EQ(e.ComputeSignalProfit(&best, &request), 1);
+    for (int type = 0; type < 3; ++type) {
+        SCOPED_TRACE(type);
+        TProfitAndLoss *handed = nullptr, *computed = nullptr;
+        mine->get_ProfitAndLoss(type, &handed);
+        e.m_pBestSignal->get_ProfitAndLoss(type, &computed);
+        ASSERT_TRUE(handed && computed);
+        EXPECT_EQ(handed->EndingEquity, computed->EndingEquity);
+        EXPECT_EQ(handed->GetLastTradePrice(), computed->GetLastTradePrice());
+        EXPECT_TRUE(*handed == *computed);
+    }
+    TProfitAndLoss* whole = nullptr;
+    e.m_pBestSignal->get_ProfitAndLoss(0, &whole);
+    EXPECT_EQ(e.m_BestPnL.EndingEquity, whole->EndingEquity);
+    EXPECT_TRUE(e.m_BestPnL == *whole);
+    c.ReleaseAll();
+    best.ReleaseAll();
+}
+
 TEST_F(GNRun, TheMissingFieldsNoticeIsShownOncePerFile)
 {
     CTradeSystemGNImp e;
@@ -746,6 +800,7 @@ TEST_F(GNEngine, AStoredLevelOfZeroReadsAsNotComputedAndOtherVersionsAreRefused)
 namespace {
 
 constexpr const char* kRunOutputVariable = "CUEWRIGHT_GN_RUN_OUT";
+constexpr const char* kRunWorkersVariable = "CUEWRIGHT_GN_RUN_WORKERS";
 
 // Child workers the engines made in a scope get.
 class ChildWorkers {
@@ -757,8 +812,22 @@ private:
     int m_Saved;
 };
 
-// The child run of TwoFreshProcessesAgree: the clock is fixed before the modules load, so every
-// generator of the engine, the signals and the networks starts from the same seed.
+// Evaluation workers and child workers, n of each, for the engines made in a scope.
+class Workers {
+public:
+    explicit Workers(int n) : m_Children(n), m_Saved(GNEvaluationWorkerCount())
+    {
+        GNEvaluationWorkerCount() = n;
+    }
+    ~Workers() { GNEvaluationWorkerCount() = m_Saved; }
+
+private:
+    ChildWorkers m_Children;
+    int m_Saved;
+};
+
+// The child run of TheSameBitsWithOneTwoAndEightWorkers: the clock is fixed before the modules
+// load, so every generator of the engine, the signals and the networks starts from the same seed.
 class GNFixedClockRun : public GNRun {
 protected:
     void SetUp() override
@@ -775,52 +844,78 @@ protected:
 
 } // namespace
 
+// Writes the best signal's lists and results, the confidence level and (beside, in
+// "<output>.section") the engine's saved section after ten generations.
 TEST_F(GNFixedClockRun, TenGenerationsOnSP500)
 {
     const char* output = std::getenv(kRunOutputVariable);
-    if (!output) GTEST_SKIP() << "run by GNEngineRuns.TwoFreshProcessesAgree";
-    ChildWorkers one(1);
+    if (!output) GTEST_SKIP() << "run by GNEngineRuns.TheSameBitsWithOneTwoAndEightWorkers";
+    const char* given = std::getenv(kRunWorkersVariable);
+    const int n = given ? std::atoi(given) : 1;
+    Workers pools(n);
     CTradeSystemGNImp e;
-    ASSERT_EQ(e.m_nChildThreads, 1);
-    ASSERT_EQ(e.m_nEvalWorkers, EvaluationWorkersFor(GNProcessorCount()));
+    ASSERT_EQ(e.m_nChildThreads, n);
+    ASSERT_EQ(e.m_nEvalWorkers, n);
     e.SetTargetCPUUsage(1.0);
+    // One path for every run: the section holds it.
+    m_file = (std::filesystem::path(output).parent_path() / "SP500.csv").string();
+    if (!std::filesystem::exists(m_file))
+        std::filesystem::copy_file(ZEVA_SHARED_TESTDATA "/prices/SP500.csv", m_file);
     Load(e);
     TrainFor(e, 10);
     ASSERT_EQ(e.m_nGenerations, 10);
     ASSERT_EQ(e.IsTraining(), 0);
     ASSERT_TRUE(e.GetBestSignal(nullptr) == 0); // nothing to hand to
     std::ofstream out(output, std::ios::binary);
+    out.precision(17);
     for (int type = 0; type < 3; ++type) {
         TTransactionsGroup* list = nullptr;
         e.m_pBestSignal->get_Transactions(type, &list);
         ASSERT_TRUE(list && list->ProfitAndLoss);
-        out << "type " << type << ':';
+        const TProfitAndLoss& r = *list->ProfitAndLoss;
+        out << "type " << type << " profit " << r.EndingEquity - r.StartingCapital << " trades "
+            << r.AllTrades.NumTrades << ':';
         for (const BYTE b : StoredBytes([&](CArchive& ar) { list->Serialize(ar); }))
             out << ' ' << static_cast<int>(b);
-        out << "\nequity " << list->ProfitAndLoss->EndingEquity << " pending " << list->GetPendingSignal()
-            << ' ' << list->GetPendingValue() << ' ' << list->GetPendingDate() << '\n';
+        out << "\nequity " << r.EndingEquity << " pending " << list->GetPendingSignal() << ' '
+            << list->GetPendingValue() << ' ' << list->GetPendingDate() << '\n';
     }
-    out.precision(17);
     out << "confidence " << e.GetConfidenceLevel() << "\n";
+    // The processor time the workers used is measured, not drawn.
+    e.m_ElapsedTime = CTimeSpan(0);
+    const std::vector<BYTE> section = StoredBytes([&](CArchive& ar) { e.Serialize(ar); });
+    ASSERT_EQ(e.m_bSerializeFailed, 0);
+    std::ofstream(std::string(output) + ".section", std::ios::binary)
+        .write(reinterpret_cast<const char*>(section.data()), static_cast<std::streamsize>(section.size()));
 }
 
-TEST(GNEngineRuns, TwoFreshProcessesAgree)
+// Every draw of a run comes from a stream its seed and the member it serves fix: the same bits
+// with any number of workers, however they are scheduled.
+TEST(GNEngineRuns, TheSameBitsWithOneTwoAndEightWorkers)
 {
     ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
     const std::string dir =
         std::filesystem::temp_directory_path() / ("cuewright_gn_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    const std::string first = dir + "/first.txt", second = dir + "/second.txt";
-    const auto run = [](const std::string& out) {
-        return qxtest::RunThisTestProgram("GNFixedClockRun.TenGenerationsOnSP500", kRunOutputVariable, out);
+    const auto run = [&](int workers, int round) {
+        const std::string out = dir + "/run" + std::to_string(workers) + "_" + std::to_string(round) + ".txt";
+        EXPECT_EQ(qxtest::RunThisTestProgram(
+                      "GNFixedClockRun.TenGenerationsOnSP500",
+                      {{kRunOutputVariable, out}, {kRunWorkersVariable, std::to_string(workers)}}),
+                  0);
+        return std::make_pair(qxtest::ReadFile(out), qxtest::ReadFile(out + ".section"));
     };
-    ASSERT_EQ(run(first), 0);
-    ASSERT_EQ(run(second), 0);
-    const std::string a = qxtest::ReadFile(first), b = qxtest::ReadFile(second);
+    const auto one = run(1, 0);
+    ASSERT_NE(one.first.find("confidence"), std::string::npos) << one.first;
+    EXPECT_GT(one.first.size(), 1000u);
+    EXPECT_GT(one.second.size(), 100000u);
+    for (const auto& [workers, round] : {std::pair{2, 0}, {8, 0}, {8, 1}}) {
+        SCOPED_TRACE(workers);
+        const auto other = run(workers, round);
+        EXPECT_EQ(other.first, one.first);
+        EXPECT_TRUE(other.second == one.second) << "the saved sections differ";
+    }
     std::filesystem::remove_all(dir);
-    ASSERT_NE(a.find("confidence"), std::string::npos) << a;
-    EXPECT_GT(a.size(), 1000u);
-    EXPECT_EQ(a, b);
 }
 
 // Run by the thread-sanitizer stage: the views' queries beside a short run of pooled workers.

@@ -2,12 +2,11 @@
 // one seed, the archive section and the generation's group sizes.
 #include <gtest/gtest.h>
 
-
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 
 #include "foundation/files/tests/ArchiveBytes.h"
@@ -120,7 +119,8 @@ TEST_F(MAEngine, DefaultWeightsAndCriteria)
 {
     CTradeSystemMAImp e;
     double sum = 0;
-    for (double w : e.m_Params.RankWeights) sum += w;
+    for (double w : e.m_Params.RankWeights)
+        sum += w;
     EXPECT_NEAR(sum, 1.0, 1e-12);
     EXPECT_DOUBLE_EQ(e.m_Params.RankWeights[0] / e.m_Params.RankWeights[1], 0.23 / 0.2);
     for (int k = 0; k < kPassCriterionCount; ++k)
@@ -143,7 +143,8 @@ TEST_F(MAEngine, TwentyGenerationsOnSP500)
     ASSERT_EQ(e.m_nGenerations, 20);
     ASSERT_EQ(e.IsTraining(), 0);
     std::ofstream out(output, std::ios::binary);
-    for (const BYTE b : BestBytes(e)) out << static_cast<int>(b) << ' ';
+    for (const BYTE b : BestBytes(e))
+        out << static_cast<int>(b) << ' ';
     TProfitAndLoss* pnl = nullptr;
     e.m_pBestSignal->get_ProfitAndLoss(0, &pnl);
     out << "\nequity " << pnl->EndingEquity << " trades " << pnl->AllTrades.NumTrades << " confidence "
@@ -184,7 +185,8 @@ TEST_F(MAEngine, WrongVersionsAreRefused)
     std::vector<BYTE> badBase = stored;
     badBase[0] = 5;
     CTradeSystemMAImp f;
-    const CArchiveException bad = CatchArchive([&] { LoadFromBytes(badBase, [&](CArchive& ar) { f.Serialize(ar); }); });
+    const CArchiveException bad =
+        CatchArchive([&] { LoadFromBytes(badBase, [&](CArchive& ar) { f.Serialize(ar); }); });
     EXPECT_EQ(bad.m_cause, CArchiveException::badSchema);
 
     // A file cut short ends in the archive's own error.
@@ -222,6 +224,47 @@ TEST_F(MAEngine, GetBestSignalHandsOverACopy)
     best.ReleaseAll();
 }
 
+// The best signal is handed over with the records its profit computation made: the confidence
+// level's statistics, which value an open trade at the close before the last, are kept apart.
+TEST_F(MAEngine, TheHandedOverRecordsAreThoseOfTheProfitComputation)
+{
+    constexpr LONGLONG kSeed = 20260101;
+    SeedShared(kSeed);
+    CTradeSystemMAImp e;
+    Prepare(e, kSeed);
+    TrainFor(e, 3);
+    ComPtr<ITradeSignalBase> mine, fresh;
+    ASSERT_EQ(mine.CoCreateInstance(CLSID_TradeSignalMA), S_OK);
+    ASSERT_EQ(fresh.CoCreateInstance(CLSID_TradeSignalMA), S_OK);
+    CCOMContainer c, best, recomputed;
+    PutSignal(c, mine.Get());
+    ASSERT_EQ(e.GetBestSignal(&c), 1);
+    PutSignal(best, e.m_pBestSignal.Get());
+    ASSERT_EQ(fresh->SetTo(&best), S_OK);
+    fresh->Initialize(&e.m_Record);
+    PutSignal(recomputed, fresh.Get());
+    TComputeProfitParams request;
+    request = e.m_BestProfitParams;
+    ASSERT_EQ(e.ComputeSignalProfit(&recomputed, &request), 1);
+    int lastPrices = 0;
+    for (int type = 0; type < 3; ++type) {
+        SCOPED_TRACE(type);
+        TProfitAndLoss *handed = nullptr, *computed = nullptr;
+        mine->get_ProfitAndLoss(type, &handed);
+        fresh->get_ProfitAndLoss(type, &computed);
+        ASSERT_TRUE(handed && computed);
+        EXPECT_EQ(handed->EndingEquity, computed->EndingEquity);
+        EXPECT_EQ(handed->GetLastTradePrice(), computed->GetLastTradePrice());
+        EXPECT_TRUE(*handed == *computed);
+        lastPrices += computed->GetLastTradePrice() != 0;
+    }
+    // The run traded: the records carry the price of a trade.
+    EXPECT_GT(lastPrices, 0);
+    c.ReleaseAll();
+    best.ReleaseAll();
+    recomputed.ReleaseAll();
+}
+
 TEST_F(MAEngine, OnlyTheBestSignalsLevelIsStored)
 {
     CTradeSystemMAImp e;
@@ -239,7 +282,8 @@ TEST_F(MAEngine, OnlyTheBestSignalsLevelIsStored)
 
 TEST(MAEngineRuns, TwoFreshProcessesAgree)
 {
-    const std::string dir = std::filesystem::temp_directory_path() / ("cuewright_ma_" + std::to_string(getpid()));
+    const std::string dir =
+        std::filesystem::temp_directory_path() / ("cuewright_ma_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string first = dir + "/first.txt", second = dir + "/second.txt";
     ASSERT_EQ(RunChild(first), 0);
@@ -262,7 +306,8 @@ protected:
     {
         SignalModules::SetUp();
         m_Dates = signaltest::Weekdays(kBars);
-        for (int i = 0; i < kBars; ++i) m_Prices.push_back(100.0f + 0.25f * i);
+        for (int i = 0; i < kBars; ++i)
+            m_Prices.push_back(100.0f + 0.25f * i);
         m_Volume.assign(kBars, 1e6f);
         TTradeSysData<float>& d = m_Engine.m_Record;
         m_Engine.m_Params.Symbol = "FLAT";
@@ -300,7 +345,7 @@ TEST(MAEvaluation, AcceptThresholdSteps)
         int anyGood, good;
         double next;
     } cases[] = {
-        {0.6, 0, 0, 0.55}, {0.55, 0, 0, 0.5}, {0.5, 0, 0, 0.5},  {0.7, 1, 41, 0.71}, {0.7, 1, 40, 0.7},
+        {0.6, 0, 0, 0.55}, {0.55, 0, 0, 0.5}, {0.5, 0, 0, 0.5},    {0.7, 1, 41, 0.71}, {0.7, 1, 40, 0.7},
         {0.7, 1, 9, 0.69}, {0.5, 1, 9, 0.5},  {0.95, 1, 60, 0.95}, {0.52, 0, 0, 0.5},
     };
     for (const Case& c : cases)
@@ -398,14 +443,16 @@ constexpr size_t kSizeAt = 4, kThresholdAt = 72;
 TEST_F(MAArchive, BaseFieldsAsStored)
 {
     const std::vector<BYTE> expected = StoredBytes([](CArchive& ar) {
-        ar << 4 << 100 << 7 << 5 << 1.0 << 0.4 << 0.03 << 0.015 << CTime(2020, 1, 2, 0, 0, 0) << CTimeSpan(3600)
-           << CTime(2020, 1, 3, 0, 0, 0) << 0.62;
+        ar << 4 << 100 << 7 << 5 << 1.0 << 0.4 << 0.03 << 0.015 << CTime(2020, 1, 2, 0, 0, 0)
+           << CTimeSpan(3600) << CTime(2020, 1, 3, 0, 0, 0) << 0.62;
     });
     ASSERT_GE(m_Stored.size(), expected.size());
     EXPECT_EQ(std::vector<BYTE>(m_Stored.begin(), m_Stored.begin() + expected.size()), expected);
     // The MA part: version 2, the kept counts, the window start, two reserved doubles, the top index.
-    const std::vector<BYTE> ma = StoredBytes([](CArchive& ar) { ar << 2 << 12 << 3 << 44 << 0.0 << 0.0 << 0; });
-    EXPECT_EQ(std::vector<BYTE>(m_Stored.begin() + m_BaseLength, m_Stored.begin() + m_BaseLength + ma.size()), ma);
+    const std::vector<BYTE> ma =
+        StoredBytes([](CArchive& ar) { ar << 2 << 12 << 3 << 44 << 0.0 << 0.0 << 0; });
+    EXPECT_EQ(std::vector<BYTE>(m_Stored.begin() + m_BaseLength, m_Stored.begin() + m_BaseLength + ma.size()),
+              ma);
 }
 
 TEST_F(MAArchive, LoadRestoresAndStoresTheSameBytes)
@@ -453,7 +500,8 @@ TEST_F(MAArchive, RefusedSections)
         std::vector<BYTE> bytes = m_Stored;
         Put32(bytes, std::string(c.name) == "CTradeSignalMAImp" ? m_BaseLength : c.at, c.value);
         CTradeSystemMAImp f;
-        const CArchiveException e = CatchArchive([&] { LoadFromBytes(bytes, [&](CArchive& ar) { f.Serialize(ar); }); });
+        const CArchiveException e =
+            CatchArchive([&] { LoadFromBytes(bytes, [&](CArchive& ar) { f.Serialize(ar); }); });
         EXPECT_EQ(e.m_cause, c.cause) << c.what;
         EXPECT_NE(e.m_strFileName.Find(c.name), -1) << c.what << ": " << e.m_strFileName.GetString();
     }
@@ -495,7 +543,10 @@ protected:
     }
     // The three doubles and five ints that versions 1 and 2 carry and no reader uses.
     static void PutIgnored(CArchive& ar) { ar << 1.5 << 2.5 << 3.5 << 11 << 12 << 13 << 14 << 15; }
-    static void Append(std::vector<BYTE>& to, const std::vector<BYTE>& bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
+    static void Append(std::vector<BYTE>& to, const std::vector<BYTE>& bytes)
+    {
+        to.insert(to.end(), bytes.begin(), bytes.end());
+    }
     // The signal sections of f's population, best and spare as f stores them now.
     std::vector<BYTE> SignalsOf(CTradeSystemMAImp& f)
     {
@@ -512,8 +563,8 @@ protected:
 TEST_F(MAOlderSections, BaseVersionOneMovesItsFieldsIntoTheParameters)
 {
     std::vector<BYTE> v1 = StoredBytes([](CArchive& ar) {
-        ar << 1 << CString("/data/IBM.csv") << 100 << 31 << 29 << 640 << CTime(2019, 6, 28, 0, 0, 0) << 25000.0
-           << 4.95 << 0.75 << 0.9 << 0.35 << 0.05 << 0.02 << CTimeSpan(7200) << 2;
+        ar << 1 << CString("/data/IBM.csv") << 100 << 31 << 29 << 640 << CTime(2019, 6, 28, 0, 0, 0)
+           << 25000.0 << 4.95 << 0.75 << 0.9 << 0.35 << 0.05 << 0.02 << CTimeSpan(7200) << 2;
         PutIgnored(ar);
         ar << static_cast<LONGLONG>(123456789);
     });
@@ -558,7 +609,8 @@ TEST_F(MAOlderSections, BaseVersionTwoCarriesTheParameterRecord)
     stored.PosAllowed = 1;
     stored.StartingValue = 5000.0f;
     std::vector<BYTE> v2 = StoredBytes([&](CArchive& ar) {
-        ar << 2 << 100 << 17 << 16 << CTime(2018, 3, 1, 0, 0, 0) << 0.8 << 0.3 << 0.04 << 0.025 << CTimeSpan(1800);
+        ar << 2 << 100 << 17 << 16 << CTime(2018, 3, 1, 0, 0, 0) << 0.8 << 0.3 << 0.04 << 0.025
+           << CTimeSpan(1800);
         PutIgnored(ar);
         stored.Serialize(ar);
         ar << static_cast<LONGLONG>(55555);
@@ -595,9 +647,10 @@ TEST_F(MAOlderSections, MovingAverageVersionOneHasNoStoredProfit)
 {
     std::vector<BYTE> bytes(m_Stored.begin(), m_Stored.begin() + m_BaseLength);
     Append(bytes, StoredBytes([](CArchive& ar) {
-        ar << 1 << 21 << 4 << 60 << 7.5 << 8.5 << 42 << 91 << 92 << 93;
-        ar << static_cast<LONGLONG>(1111) << static_cast<LONGLONG>(2222) << static_cast<LONGLONG>(3333);
-    }));
+               ar << 1 << 21 << 4 << 60 << 7.5 << 8.5 << 42 << 91 << 92 << 93;
+               ar << static_cast<LONGLONG>(1111) << static_cast<LONGLONG>(2222)
+                  << static_cast<LONGLONG>(3333);
+           }));
 
     CTradeSystemMAImp f;
     f.m_BestPnL.EndingEquity = 4321.0f;
