@@ -64,7 +64,8 @@ void zevafuzz::InitializeTarget()
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     SetMessageBoxHook([](const MessageBoxCall&) { return IDOK; });
     Register(CLSID_BaseNN, new CComClassFactoryT<CBaseNN>);
-    Register(CLSID_TradeSignalMA, new CComClassFactory(&CreateComObject<CTradeSignalMA>, &GetCuewrightModule()));
+    Register(CLSID_TradeSignalMA,
+             new CComClassFactory(&CreateComObject<CTradeSignalMA>, &GetCuewrightModule()));
     Register(CLSID_TradeSignalGN, new CComClassFactory(&CTradeSignalGN::Create, &GetCuewrightModule()));
 }
 
