@@ -15,6 +15,7 @@ namespace {
 
 // How long the peer waits for the client before it gives up on it.
 constexpr int kWaitMs = 2000;
+constexpr int kLineWaitMs = 50;
 constexpr size_t kMaxRequestHead = 64 * 1024;
 
 bool Readable(int fd, int timeoutMs)
@@ -114,10 +115,15 @@ bool LoopbackPeer::ReadRequestHead(int fd)
 
 bool LoopbackPeer::ReadLine(int fd)
 {
+    // A client that waits for more of a reply sends nothing: the peer goes on after a short wait
+    // rather than waiting for the client's time-out.
     char c = 0;
-    for (size_t n = 0; n < kMaxRequestHead && Readable(fd, kWaitMs) && ::recv(fd, &c, 1, 0) == 1; ++n)
+    for (size_t n = 0; n < kMaxRequestHead; ++n) {
+        if (!Readable(fd, kLineWaitMs)) return true;
+        if (::recv(fd, &c, 1, 0) != 1) return false;
         if (c == '\n') return true;
-    return false;
+    }
+    return true;
 }
 
 } // namespace zevafuzz

@@ -17,7 +17,8 @@ public:
         // line) has arrived, then the peer closes it; connections past the last answer are closed.
         kAnswerRequests,
         // One connection: the first answer at once (a greeting), then the next one for every
-        // line the client sends; the peer closes it after the last answer.
+        // line the client sends, or after a short wait for one; the peer closes it after the
+        // last answer or when the client closes.
         kAnswerLines,
     };
 

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     zevafuzz::LoopbackPeer peer(zevafuzz::LoopbackPeer::kAnswerLines, replies, sizes);
 
     CSMTPConnection smtp;
-    smtp.SetReplyTimeout(2000);
+    smtp.SetReplyTimeout(200);
     if (!smtp.Connect("127.0.0.1", static_cast<int>(peer.Port()))) return 0;
     CSMTPMessage message;
     message.m_From = CSMTPAddress("ZEVA", "zeva@example.org");
