@@ -69,6 +69,12 @@ void LoopbackPeer::Run()
         if (m_mode == kAnswerRequests) {
             if (next < m_answers.size() && ReadRequestHead(fd)) Send(fd, m_answers[next]);
             ++next;
+        } else if (m_mode == kSendAndHold) {
+            if (!m_answers.empty()) Send(fd, m_answers.front());
+            char drop[4096];
+            while (!m_stop)
+                if (Readable(fd, 20) && ::recv(fd, drop, sizeof drop, 0) <= 0) break;
+            next = m_answers.size();
         } else {
             for (size_t i = 0; i < m_answers.size() && !m_stop; ++i) {
                 if (i > 0 && !ReadLine(fd)) break;

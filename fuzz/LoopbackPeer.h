@@ -20,6 +20,9 @@ public:
         // line the client sends, or after a short wait for one; the peer closes it after the
         // last answer or when the client closes.
         kAnswerLines,
+        // One connection: the first answer at once, then the connection stays open (what the
+        // client sends is dropped) until the client closes it or the peer ends.
+        kSendAndHold,
     };
 
     // The pieces' sizes come from `sizes` byte by byte (1 to 64 bytes each, over again from the
