@@ -1,8 +1,11 @@
 // The prediction file's own rows, from the header to the genetic-info chart, read by the document
 // over engines that write tagged sections of their own. A read either ends with an archive or COM
 // error or a refused header, or leaves a trade system of type 0 or 1 with at least its least
-// number of entries and a chart of three lines; a file read stores again and reads back the same.
+// number of entries and a genetic-info chart of three lines, or the chart as it was when the
+// chart's version is unknown (the rest of the file is still read then); a file read stores again
+// and reads back the same.
 #include <cstdint>
+#include <string>
 
 #include "app/core/PredictionFile.h"
 #include "app/core/ZEVADoc.h"
@@ -67,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     double version = 0;
     int templateFlag = 0;
     ULONGLONG consumed = 0;
+    CChartCtrl* chart = t.doc->GetGeneticInfoChart();
+    const std::string chartBefore = zevafuzz::StoredBytes([&](CArchive& ar) { chart->Serialize(ar); });
     if (Read(t, file, version, templateFlag, consumed) != 1) return 0;
 
     const int type = t.doc->GetTradeSystemType();
@@ -78,7 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (params->TrainingEntries < least || t.doc->GetTradeSysParams().TrainingEntries < least)
         __builtin_trap();
     if (version < 3.01 || version > 3.02) __builtin_trap();
-    if (templateFlag == 0 && t.doc->GetGeneticInfoChart()->m_Lines.size() != 3) __builtin_trap();
+    if (templateFlag == 0 && chart->m_Lines.size() != 3 &&
+        zevafuzz::StoredBytes([&](CArchive& ar) { chart->Serialize(ar); }) != chartBefore)
+        __builtin_trap();
 
     // What was read stores and reads back as it stored.
     CMemFile stored;

@@ -10,6 +10,7 @@
 #include "interfaces/IGenetics.h"
 #include "interfaces/ITickerbook.h"
 #include "interfaces/ITradeSystemBase.h"
+#include "platform/core/ComPtr.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBoxHook.h"
@@ -112,14 +113,13 @@ int SerializePredictionFile(CArchive& ar, double& fileVersion, int& templateFlag
 
     CheckSection(Require(container->m_pFundamentalData)->Serialize(&ar), "CFundamentalData Base");
 
-    IGenetics* genetics = nullptr;
-    if (Require(container->m_pGeneticNN)
-                ->QueryInterface(IID_IGenetics, reinterpret_cast<void**>(&genetics)) != S_OK ||
+    // Held to the end of the scope: an archive error inside the section passes through the call.
+    ComPtr<IGenetics> genetics;
+    if (Require(container->m_pGeneticNN)->QueryInterface(IID_IGenetics, genetics.GetVoidAddressOf()) !=
+            S_OK ||
         !genetics)
         throw COleException(E_NOINTERFACE);
-    const HRESULT hr = genetics->Serialize(&ar);
-    genetics->Release();
-    CheckSection(hr, "CPredictionSystem Base");
+    CheckSection(genetics->Serialize(&ar), "CPredictionSystem Base");
 
     if (ar.IsLoading()) {
         int scaling = 0;

@@ -25,6 +25,8 @@
 #include "foundation/net/SupportAddress.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "interfaces/IData.h"
+#include "platform/core/ArchiveException.h"
+#include "platform/core/MemFile.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/Messages.h"
 #include "platform/core/WinMessages.h"
@@ -510,6 +512,28 @@ TEST_F(PredictionFileTest, RefusedHeadersAreShownAndTouchNothing)
         EXPECT_TRUE(Received(UM_FILEOPENED, 0, 0));
         EXPECT_FALSE(Received(UM_FILEINITIALIZED, 0, 0));
     }
+}
+
+// An engine's section may end the read with an archive exception; the reference the reader took
+// on the optimiser goes with it.
+TEST_F(PredictionFileTest, ASectionCutShortLeavesNoReferenceBehind)
+{
+    const std::string good = FromHex(kGoldenFile);
+    std::string cut = good.substr(0, good.find("GENS") + 6);
+    Optimiser* optimiser = Genetics();
+    ASSERT_NE(optimiser, nullptr);
+    optimiser->AddRef();
+    const ULONG before = optimiser->Release();
+
+    CMemFile file(reinterpret_cast<BYTE*>(cut.data()), static_cast<UINT>(cut.size()));
+    CArchive ar(&file, CArchive::load);
+    double version = 0;
+    int templateFlag = 0;
+    EXPECT_THROW(SerializePredictionFile(ar, version, templateFlag, 0, m_doc->GetTradeSystemType(),
+                                         &m_container, m_doc->GetTradeSysParams(), m_doc.get()),
+                 CArchiveException);
+    optimiser->AddRef();
+    EXPECT_EQ(optimiser->Release(), before);
 }
 
 TEST_F(PredictionFileTest, UnknownGeneticInfoVersionLeavesTheChartAndReadsTheFile)
