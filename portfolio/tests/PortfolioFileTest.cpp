@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +19,7 @@
 #include "portfolio/tests/FakeTradeSignal.h"
 #include "portfolio/tests/PortfolioFixtures.h"
 #include "portfolio/tests/TestFiles.h"
+#include "platform/core/tests/FileSizeLimit.h"
 
 namespace {
 
@@ -406,15 +404,11 @@ TEST_F(PortfolioFiles, AFailedSaveLeavesThePreviousFile)
 // for every file the test program writes); the error text goes to stderr.
 void SaveOverTheSizeLimit(const std::string& path, CPortfolio& p)
 {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    const rlimit kept = limit;
-    limit.rlim_cur = 64;
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(2);
+    QxFileSizeLimit limit(64);
+    if (!limit.IsSet()) std::_Exit(2);
     const CString error = SavePortfolioFile(path.c_str(), p);
     // The report goes to a file too.
-    setrlimit(RLIMIT_FSIZE, &kept);
+    limit.Lift();
     fprintf(stderr, "[%s]", error.GetString());
     std::fflush(nullptr);
     std::_Exit(0);

@@ -5,10 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +27,7 @@
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/Messages.h"
 #include "platform/core/WinMessages.h"
+#include "platform/core/tests/FileSizeLimit.h"
 #include "platform/core/tests/ComTestSupport.h"
 #include "platform/core/tests/ProcessTestSupport.h"
 #include "platform/module/ModuleState.h"
@@ -872,15 +870,11 @@ namespace {
 // limit would hold for every file the test program writes); the box's text goes to stderr.
 void SaveOverTheSizeLimit(CZEVADoc& doc, const CString& path, const ScopedMessageBoxRecorder& boxes)
 {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    const rlimit kept = limit;
-    limit.rlim_cur = 64;
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(2);
+    QxFileSizeLimit limit(64);
+    if (!limit.IsSet()) std::_Exit(2);
     if (doc.OnSaveDocument(path) || boxes.Count() != 1) std::_Exit(3);
     // The report goes to a file too.
-    setrlimit(RLIMIT_FSIZE, &kept);
+    limit.Lift();
     fprintf(stderr, "[%s]", boxes.Calls().back().text.GetString());
     std::fflush(nullptr);
     std::_Exit(0);

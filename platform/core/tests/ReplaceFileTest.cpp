@@ -3,16 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
 #include "platform/core/ArchiveException.h"
 #include "platform/core/FileException.h"
+#include "platform/core/tests/FileSizeLimit.h"
 #include "platform/core/tests/FileTestSupport.h"
 
 namespace {
@@ -100,18 +99,14 @@ TEST_F(ReplaceFileTest, WindowsFormPathsAndMissingFolders)
 // hold for every file the test program writes): the last error, as its file error's text, on stderr.
 void ReplaceOverTheSizeLimit(const std::string& path)
 {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    const rlimit kept = limit;
-    limit.rlim_cur = 64;
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(2);
+    QxFileSizeLimit limit(64);
+    if (!limit.IsSet()) std::_Exit(2);
     const std::string content(4096, 'x');
     if (WriteFileReplacing(path.c_str(), content.data(), content.size())) std::_Exit(3);
     const auto osError = static_cast<LONG>(GetLastError());
     const CFileException e(CFileException::OsErrorToException(osError), osError, path.c_str());
     // The report goes to a file too.
-    setrlimit(RLIMIT_FSIZE, &kept);
+    limit.Lift();
     fprintf(stderr, "[%s]", e.GetErrorText().GetString());
     std::fflush(nullptr);
     std::_Exit(0);
