@@ -12,6 +12,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <thread>
 
 #include "foundation/files/tests/ArchiveBytes.h"
@@ -945,6 +946,9 @@ TEST_F(GNTraining, BesideTheViewsQueries)
             EXPECT_LE(level, kGNConfidenceCap);
             EXPECT_GE(e.IsTraining(), 0);
             handed += e.GetBestSignal(&c);
+            // A view asks again on its next refresh, not in a loop that takes the engine's lock
+            // back the moment it let it go: on two cores that starved the training thread.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         c.ReleaseAll();
     });
