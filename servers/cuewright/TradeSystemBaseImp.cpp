@@ -413,10 +413,16 @@ void CTradeSystemBaseImp::CheckEarlyStop()
 BOOL CTradeSystemBaseImp::RequestTrainingPause()
 {
     if (!m_nTrainingState.load()) return TRUE;
-    if (m_bPaused.load()) return TRUE;
     if (!m_hTrainingLockEvent) return FALSE;
-    m_bPauseRequested = 1;
-    ResetEvent(m_hTrainingLockEvent);
+    {
+        // The gate is closed even when the thread shows a pause: it may have been woken by the
+        // last release and be on its way out. Under this lock it is not between its wake and its
+        // resumption, and it looks at the gate again before it goes on, so a pause seen here holds.
+        std::lock_guard guard(m_PauseLock);
+        m_bPauseRequested = 1;
+        ResetEvent(m_hTrainingLockEvent);
+        if (m_bPaused.load()) return TRUE;
+    }
     const TTradeSystemWaitLimits& limits = TradeSystemWaitLimits();
     // Polled in short slices so that a granted pause is seen at once.
     const DWORD slice = std::max<DWORD>(1, std::min<DWORD>(limits.PauseStepMs, 10));
@@ -436,12 +442,23 @@ BOOL CTradeSystemBaseImp::WaitForTrainingLock()
 {
     m_bPaused = 1;
     const TTradeSystemWaitLimits& limits = TradeSystemWaitLimits();
-    BOOL opened = FALSE;
+    // Goes on only if the gate is still open under the pause lock; closed again by a new request,
+    // the pause holds for that request, with a whole wait of its own.
+    const auto resumes = [this] {
+        std::lock_guard guard(m_PauseLock);
+        if (IsGateClosed()) return false;
+        m_bPaused = 0;
+        m_bPauseRequested = 0;
+        return true;
+    };
     const int steps = m_bLoadPending.load() ? limits.LockStepsPending : limits.LockSteps;
-    for (int i = 0; i <= steps && !opened; ++i) {
+    for (int i = 0; i <= steps; ++i) {
         const DWORD step = m_bLoadPending.load() ? limits.LockStepPendingMs : limits.LockStepMs;
-        opened = WaitForSingleObject(m_hTrainingLockEvent, step) == WAIT_OBJECT_0;
-        if (opened) break;
+        if (WaitForSingleObject(m_hTrainingLockEvent, step) == WAIT_OBJECT_0) {
+            if (resumes()) return TRUE;
+            i = -1;
+            continue;
+        }
         if (m_bLoadPending.exchange(0)) {
             LoadDataFile(CString());
             if (!m_pData || !m_pData->ClosePrices) {
@@ -452,16 +469,14 @@ BOOL CTradeSystemBaseImp::WaitForTrainingLock()
             }
         }
     }
-    if (!opened) {
-        // Timed out: go on only once no load is under way and none holds the data.
-        const TTradeSystemWaitLimits& l = TradeSystemWaitLimits();
-        while (m_bLoadingData.load() && !m_bDestroying.load())
-            Sleep(l.LoaderStepMs);
-        {
-            CSingleLock lock(&m_DataLock, TRUE);
-        }
-        SetEvent(m_hTrainingLockEvent);
+    // Timed out: go on only once no load is under way and none holds the data.
+    while (m_bLoadingData.load() && !m_bDestroying.load())
+        Sleep(limits.LoaderStepMs);
+    {
+        CSingleLock lock(&m_DataLock, TRUE);
     }
+    std::lock_guard guard(m_PauseLock);
+    SetEvent(m_hTrainingLockEvent);
     m_bPaused = 0;
     m_bPauseRequested = 0;
     return TRUE;

@@ -268,6 +268,8 @@ public:
     std::atomic<int> m_nTrainingState{0};
     std::atomic<int> m_bKeepTraining{0};
     std::atomic<int> m_bPaused{0};
+    // Held by a request while it closes the gate, and by the training thread while it decides to go on.
+    std::mutex m_PauseLock;
     std::thread m_TrainingThread;
     std::atomic<int> m_bDataLoadedWorkerBusy{0};
     int m_nLastLoadCode = -1;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "foundation/system/MessageBoxAsync.h"
 #include "platform/core/MessageBoxHook.h"
@@ -146,6 +147,30 @@ TEST_F(TradeSystemBase, PauseIsGrantedAndReleased)
     e.StopTraining(1);
     t.join();
     EXPECT_EQ(e.IsTraining(), 0);
+}
+
+TEST_F(TradeSystemBase, PauseAskedRightAfterAReleaseHolds)
+{
+    // A request close behind a release finds the loop woken but not yet gone on: its pause must
+    // hold all the same, or a store would run beside the loop and wait on it for the data lock.
+    tradesystemtest::WaitForPausesAndStops();
+    TestEngine e;
+    e.m_nTrainingState = 1;
+    e.m_bKeepTraining = 1;
+    ResetEvent(e.m_hTrainingThreadEvent);
+    std::atomic<int> visits{0};
+    std::thread t([&] { RunGateLoop(e, visits); });
+    int ranOn = 0;
+    for (int round = 0; round < 300; ++round) {
+        ASSERT_TRUE(e.RequestTrainingPause());
+        const int seen = visits.load();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (visits.load() != seen) ++ranOn;
+        e.ReleaseTrainingPause();
+    }
+    EXPECT_EQ(ranOn, 0) << "rounds in which the loop ran on while paused";
+    e.StopTraining(1);
+    t.join();
 }
 
 TEST_F(TradeSystemBase, PauseWithoutARunIsGrantedAtOnce)
