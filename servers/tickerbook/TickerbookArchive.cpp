@@ -17,6 +17,14 @@ void SkipInts(CArchive& ar, int count)
         ar >> ignored;
 }
 
+// Texts of a section end at a NUL: a path or symbol holding one would be cut where it is used
+// (the data-file name made from the symbol) but stored whole.
+void CutAtNul(CString& text)
+{
+    const int nul = text.Find('\0');
+    if (nul >= 0) text = text.Left(nul);
+}
+
 } // namespace
 
 template <class T> void TTickerbookImpT<T>::Serialize(CArchive& ar, CCriticalSection& objectLock)
@@ -54,6 +62,8 @@ template <class T> void TTickerbookImpT<T>::Serialize(CArchive& ar, CCriticalSec
     SectionVersion = version;
     CString format;
     ar >> DataFileLoc >> StockSymbol >> SecuritysName >> Notes >> format;
+    for (CString* text : {&DataFileLoc, &StockSymbol, &SecuritysName, &Notes, &format})
+        CutAtNul(*text);
     DataFileLoc = qx::NormalizePath(DataFileLoc);
     int securityType = 0, storedSmoothingType = 1;
     ar >> InputSet.SmoothingPeriod >> RequestedEntries >> IntradayInterval >> Industry >> IsIntradayData >>

@@ -102,6 +102,32 @@ TEST_F(TickerbookImp, SectionBytes)
     EXPECT_EQ(Imp().ChaosScore.load(), -2.0);
 }
 
+TEST_F(TickerbookImp, TextsOfASectionEndAtANul)
+{
+    // A symbol holding a NUL made a data-file name cut at it while the whole symbol was stored,
+    // so the section did not store the same bytes twice.
+    std::vector<BYTE> bytes;
+    DefaultSet(bytes);
+    DefaultSet(bytes);
+    Int(bytes, 1);
+    for (const std::string& text : {std::string(), std::string("AB\0CD", 5), std::string("N\0x", 3),
+                                   std::string(), std::string("5,4,3,2,1,0")})
+        Text(bytes, text);
+    for (int v : {14, 750, 0, 7, 0, 2, 3, 0, 5, 1})
+        Int(bytes, v);
+    bytes.insert(bytes.end(), 24 + 20, 0);
+    Create();
+    LoadSection(bytes);
+    EXPECT_EQ(Imp().StockSymbol.GetLength(), 2);
+    EXPECT_STREQ(Imp().StockSymbol, "AB");
+    EXPECT_EQ(Imp().SecuritysName.GetLength(), 1);
+    EXPECT_EQ(Imp().DataFileLoc.Find('\0'), -1);
+    const std::vector<BYTE> once = Store();
+    Create();
+    LoadSection(once);
+    EXPECT_EQ(Store(), once);
+}
+
 TEST_F(TickerbookImp, StoredScalingMethodAndSwitchOnLoad)
 {
     ITickerbook* book = Create();
