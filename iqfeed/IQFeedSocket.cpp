@@ -150,8 +150,11 @@ void CIQFeedSocket::OnReceive(int errorCode)
     m_stalled = !DeliverLines();
 }
 
-void CIQFeedSocket::OnClose(int)
+void CIQFeedSocket::OnClose(int errorCode)
 {
+    // Complete lines held back by a full ring were received before the close: they are read out
+    // first, and the read that then finds the end closes the connection.
+    if (m_stalled && errorCode == 0) return;
     // The unfinished line goes with the connection; reconnecting is the watchdog's.
     CloseConnection();
     m_client.OnSocketLost(m_connection);

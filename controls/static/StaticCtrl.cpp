@@ -472,7 +472,10 @@ void CQXStaticCtrl::ReadLegacy(CPropExchange* pPX)
 void CQXStaticCtrl::DoPropExchange(CPropExchange* pPX)
 {
     const bool resetting = dynamic_cast<CResetPropExchange*>(pPX) != nullptr;
-    const BOOL convert = m_bAlwaysConvert || !AmbientUserMode();
+    // The older layouts are only read: a save always writes the current one, so it must not keep
+    // an older version number, which would have the current layout read back as the old one.
+    const BOOL convert = m_bAlwaysConvert || !AmbientUserMode() ||
+                         (!pPX->IsLoading() && m_dwVersionLoaded < kVersion45);
     ExchangeVersion(pPX, CurrentVersion(), convert);
     COleControl::ExchangeStockProps(pPX);
     if (!pPX->IsLoading() || resetting || m_dwVersionLoaded >= kVersion45) {

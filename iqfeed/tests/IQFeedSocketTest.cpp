@@ -147,6 +147,28 @@ TEST_F(IQFeedSocketTest, ABlockedWorkerLosesNothing)
         ASSERT_EQ(lines[static_cast<size_t>(i)], "L," + std::to_string(i));
 }
 
+TEST_F(IQFeedSocketTest, APeerCloseWhileTheRingIsFullKeepsTheLinesReceived)
+{
+    // Every line fits the receive buffer, so the close is seen while the lines still wait there.
+    constexpr int kLines = 200;
+    OpenGate(false);
+    std::string bytes;
+    for (int i = 0; i < kLines; ++i)
+        bytes += "L," + std::to_string(i) + "\n";
+    ASSERT_LT(bytes.size(), static_cast<size_t>(CIQFeedSocket::kReceiveBytes));
+    ASSERT_TRUE(m_server.Send(Server::kLevel1, bytes));
+    ASSERT_TRUE(PumpUntil([this] { return m_connection.GetRing().IsFull(); }));
+    m_server.CloseClient(Server::kLevel1);
+    // Time for the close to be seen while the worker stays blocked.
+    PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+    OpenGate(true);
+    ASSERT_TRUE(WaitLines(kLines));
+    ASSERT_TRUE(PumpUntil([this] { return !m_socket.IsOpen(); }));
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kLines));
+    EXPECT_EQ(lines.back(), "L," + std::to_string(kLines - 1));
+}
+
 TEST_F(IQFeedSocketTest, SendsFromManyThreadsReachASlowReaderWholeAndInOrder)
 {
     constexpr int kThreads = 4;

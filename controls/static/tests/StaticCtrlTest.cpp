@@ -304,6 +304,25 @@ TEST(StaticCtrl, VersionFourTwoReadsTransparencyButNotTheLaterValues)
     EXPECT_EQ(d->GetColorsBorder(), "255,0,0;0,0,255;");
 }
 
+TEST(StaticCtrl, AnOlderFormSavedInRunModeReadsBackTheSame)
+{
+    // The older form's back colour becomes the interior; the save writes the current layout, so
+    // it must say so, or the next load reads the saved back colour as the interior again.
+    auto c = NewControl();
+    const auto old = LegacyBag(0x00040002, {{"BackColor", CComVariant(ULONG(RGB(255, 255, 255)))}});
+    ASSERT_EQ(c->CtlLoadKeyed(old.Get()), S_OK);
+    ASSERT_EQ(c->GetColorInterior(), RGB(255, 255, 255));
+    const ComPtr<CQxPropertyBag> saved = CQxPropertyBag::Create();
+    ASSERT_EQ(c->CtlSaveKeyed(saved.Get(), TRUE), S_OK);
+
+    auto copy = NewControl();
+    ASSERT_EQ(copy->CtlLoadKeyed(saved.Get()), S_OK);
+    EXPECT_EQ(copy->GetColorInterior(), RGB(255, 255, 255));
+    const ComPtr<CQxPropertyBag> again = CQxPropertyBag::Create();
+    ASSERT_EQ(copy->CtlSaveKeyed(again.Get(), TRUE), S_OK);
+    EXPECT_EQ(again->Entries().size(), saved->Entries().size());
+}
+
 TEST(StaticCtrl, CurrentFormRoundTripsAndAFailedLoadResetsEverything)
 {
     auto source = NewControl();
