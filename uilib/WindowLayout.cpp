@@ -141,13 +141,31 @@ void TileWindowsInGrid(CWnd* const* windows, int count, int left, int top, int r
 namespace {
 
 // The rectangle moved, and shrunk where it is larger, to lie inside the area.
+// In 64 bits: a stored rectangle may span the whole range of its coordinates.
 RECT FitInside(const RECT& r, const RECT& area)
 {
-    const LONG w = std::min(r.right - r.left, area.right - area.left);
-    const LONG h = std::min(r.bottom - r.top, area.bottom - area.top);
-    const LONG x = std::clamp(r.left, area.left, area.right - w);
-    const LONG y = std::clamp(r.top, area.top, area.bottom - h);
-    return RECT{x, y, x + w, y + h};
+    using W = long long;
+    const W w = std::min<W>(W(r.right) - r.left, W(area.right) - area.left);
+    const W h = std::min<W>(W(r.bottom) - r.top, W(area.bottom) - area.top);
+    const W x = std::clamp<W>(r.left, area.left, area.right - w);
+    const W y = std::clamp<W>(r.top, area.top, area.bottom - h);
+    return RECT{LONG(x), LONG(y), LONG(x + w), LONG(y + h)};
+}
+
+// A stored window rectangle that a window can take: not empty, not turned inside out.
+bool UsableRect(const RECT& r)
+{
+    return r.right > r.left && r.bottom > r.top;
+}
+
+// A placement stored whole, whose normal rectangle a window can take.
+bool ReadPlacement(LPCSTR section, LPCSTR entry, WINDOWPLACEMENT& placement)
+{
+    std::vector<BYTE> stored;
+    if (!GetProfileBinary(section, entry, stored) || stored.size() != sizeof placement) return false;
+    std::memcpy(&placement, stored.data(), sizeof placement);
+    placement.length = sizeof placement;
+    return UsableRect(placement.rcNormalPosition);
 }
 
 // The rectangle inside the work area of the monitor it is on, or nearest to; as it is when no
@@ -186,11 +204,8 @@ BOOL RestoreWindowPlacement(CWnd* window, LPCSTR entry, const RECT& defaultRect,
                             int showCommand)
 {
     if (!HasWindow(window)) return FALSE;
-    std::vector<BYTE> stored;
-    if (GetProfileBinary(section, entry, stored) && stored.size() == sizeof(WINDOWPLACEMENT)) {
-        WINDOWPLACEMENT placement{};
-        std::memcpy(&placement, stored.data(), sizeof placement);
-        placement.length = sizeof placement;
+    WINDOWPLACEMENT placement{};
+    if (ReadPlacement(section, entry, placement)) {
         if (showCommand >= 0 && showCommand <= 11) placement.showCmd = static_cast<UINT>(showCommand);
         // Stored on another screen, or before the desktop scaled: it comes back where it fits.
         placement.rcNormalPosition = FitInWorkArea(placement.rcNormalPosition);

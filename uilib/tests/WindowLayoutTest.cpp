@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "platform/core/Registry.h"
 #include "platform/core/tests/TempRegistry.h"
+#include "platform/gui/Monitors.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/module/ModuleState.h"
 #include "platform/module/Profile.h"
@@ -197,6 +199,27 @@ TEST_F(WindowLayout, PlacementIsRestoredOnlyFromA44ByteValue)
     // No placement and no default: nothing moves.
     EXPECT_FALSE(RestoreWindowPlacement(w, "Missing", RECT{0, 0, 0, 0}, "Windows", SW_SHOW));
     EXPECT_TRUE(SameRect(ScreenRect(w), RECT{0, 234, 1024, 534}));
+    // A normal rectangle turned inside out is no placement; one spanning every coordinate, or far
+    // off the screen, is fitted into the work area of its nearest monitor.
+    WINDOWPLACEMENT odd{};
+    std::memcpy(&odd, stored.data(), sizeof odd);
+    odd.rcNormalPosition = RECT{200, 100, 100, 300};
+    ASSERT_TRUE(WriteProfileBinary("Windows", "Odd", reinterpret_cast<const BYTE*>(&odd), sizeof odd));
+    EXPECT_FALSE(RestoreWindowPlacement(w, "Odd", RECT{0, 0, 400, 300}, "Windows", SW_SHOWNORMAL));
+    EXPECT_TRUE(SameRect(ScreenRect(w), RECT{312, 234, 712, 534}));
+    for (const RECT normal : {RECT{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, RECT{INT_MAX - 300, 0, INT_MAX - 100, 150}}) {
+        odd.rcNormalPosition = normal;
+        ASSERT_TRUE(WriteProfileBinary("Windows", "Odd", reinterpret_cast<const BYTE*>(&odd), sizeof odd));
+        EXPECT_TRUE(RestoreWindowPlacement(w, "Odd", RECT{0, 0, 400, 300}, "Windows", SW_SHOWNORMAL));
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(GetMonitorInfo(MonitorFromWindow(w->GetSafeHwnd(), MONITOR_DEFAULTTONEAREST), &info));
+        const CRect got = ScreenRect(w);
+        EXPECT_FALSE(got.IsRectEmpty());
+        EXPECT_TRUE(got.left >= info.rcWork.left && got.top >= info.rcWork.top &&
+                    got.right <= info.rcWork.right && got.bottom <= info.rcWork.bottom)
+            << got.left << "," << got.top << "," << got.right << "," << got.bottom;
+    }
     // A show command of 0 places it hidden.
     EXPECT_FALSE(RestoreWindowPlacement(w, "Missing", RECT{0, 0, 400, 300}, "Windows", 0));
     EXPECT_FALSE(w->IsWindowVisible());
