@@ -115,28 +115,50 @@ CString FeedbackItems(const CWebRequest& r)
     return query;
 }
 
-// Splits "host[:port][/path]" into the request's fields.
-void SplitAnswer(CWebRequest& r, const CString& answer)
+// The port after a colon: its digits up to the path, 1 … 65535; 0 when there is none such.
+int ReadPort(const CString& digits)
 {
+    long port = 0;
+    for (int i = 0; i < digits.GetLength() && std::isdigit(static_cast<unsigned char>(digits[i])); ++i) {
+        port = port * 10 + (digits[i] - '0');
+        if (port > 65535) return 0;
+    }
+    return static_cast<int>(port);
+}
+
+} // namespace
+
+void SplitServerAnswer(CWebRequest& r, CString answer)
+{
+    answer.Trim();
+    if (!IsServerAnswer(answer)) answer.Empty();
     r.m_strURL = answer;
     r.m_nPort = INTERNET_DEFAULT_HTTP_PORT;
     r.m_strServerHost = answer;
     if (answer.IsEmpty() || answer.Find("http://") >= 0) return;
-    const int colon = answer.Find(':');
+    // The path starts at the first separator; a colon before it gives the port.
+    const int at = answer.FindOneOf("/\\");
+    const CString server = at < 0 ? answer : answer.Left(at);
+    r.m_strServerHost = server;
+    const int colon = server.Find(':');
     if (colon >= 0) {
-        r.m_strServerHost = answer.Left(colon);
-        r.m_nPort = std::atoi(answer.Mid(colon + 1).SpanIncluding("0123456789").GetString());
+        r.m_strServerHost = server.Left(colon);
+        r.m_nPort = ReadPort(server.Mid(colon + 1));
     }
-    for (const char separator : {'/', '\\'}) {
-        const int at = answer.Find(separator);
-        if (at < 0) continue;
+    if (r.m_nPort == 0 || r.m_strServerHost.IsEmpty()) {
+        r.m_strURL.Empty();
+        r.m_strServerHost.Empty();
+        r.m_nPort = INTERNET_DEFAULT_HTTP_PORT;
+        return;
+    }
+    if (at >= 0) {
         CString path = answer.Mid(at);
-        r.m_strServerHost.Replace(path, "");
-        path.TrimLeft(separator);
+        path.TrimLeft(answer[at]);
         r.m_strServerPath = path;
-        break;
     }
 }
+
+namespace {
 
 // Puts the fetched bytes in place of the file only when the caller's reader takes them whole: they
 // are read from a private file beside the target, which is then renamed over it. The file is data,
@@ -189,9 +211,7 @@ BOOL CWebFetchlinkImp::GetFileServerAddress(CWebRequest* r)
     CString answer = r->m_nBytesRead > 0 ? Answer(*r) : CString();
     r->m_strServerHost = answer;
     if (!FollowFrame(*this, *r, answer)) return FALSE;
-    answer.Trim();
-    if (!IsServerAnswer(answer)) answer.Empty();
-    SplitAnswer(*r, answer);
+    SplitServerAnswer(*r, answer);
     r->m_bSuccess = !r->m_strServerHost.IsEmpty() && r->m_strServerHost.Find(kFrameMarker) < 0;
     return r->m_bSuccess;
 }

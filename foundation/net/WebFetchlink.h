@@ -123,6 +123,12 @@ private:
     void FailHttp(CWebRequest* request, const CString& reason) const;
 };
 
+// Takes a server list's answer, "host[:port][/path]" (or a whole "http://" address, kept as the
+// URL and host), into the request's URL, host, port and path. An answer that names no server —
+// empty, holding a space, a byte outside printable ASCII or user information, or a port outside
+// 1 … 65535 — leaves the host empty.
+void SplitServerAnswer(CWebRequest& r, CString answer);
+
 // The engine's process-wide offline flag and its refresh from the settings.
 int& WebOfflineMode();
 void RefreshOfflineMode();

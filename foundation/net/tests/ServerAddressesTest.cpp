@@ -216,3 +216,40 @@ TEST_F(ServerAddresses, TutorialAddressJoinsTheTutorialFolder)
 }
 
 } // namespace
+
+TEST(ServerAnswer, SplitsHostPortAndPathAndRefusesWhatNamesNoServer)
+{
+    const struct {
+        const char* answer;
+        const char* host;
+        int port;
+        const char* path;
+    } cases[] = {
+        {" files.example\r\n", "files.example", 80, ""},
+        {"files.example:8080/mirror/a", "files.example", 8080, "mirror/a"},
+        {"files.example\\mirror", "files.example", 80, "mirror"},
+        {"http://files.example/x", "http://files.example/x", 80, ""},
+        {"files.example:65535", "files.example", 65535, ""},
+        // The path starts at the first separator, whichever it is; a colon after it is the path's.
+        {"files.example/mirror:1", "files.example", 80, "mirror:1"},
+        {"files.example\\a/b", "files.example", 80, "a/b"},
+        {"/mirror", "", 80, ""},
+        {":8080/mirror", "", 80, ""},
+        // Ports that fit no connection, however many digits they carry.
+        {"files.example:65536", "", 80, ""},
+        {"files.example:99999999999999999999/x", "", 80, ""},
+        {"files.example:", "", 80, ""},
+        {"files.example:0", "", 80, ""},
+        {"user@files.example", "", 80, ""},
+        {"files example", "", 80, ""},
+        {"", "", 80, ""},
+    };
+    for (const auto& c : cases) {
+        CWebRequest r;
+        SplitServerAnswer(r, c.answer);
+        EXPECT_EQ(r.m_strServerHost, c.host) << c.answer;
+        EXPECT_EQ(r.m_nPort, c.port) << c.answer;
+        EXPECT_EQ(r.m_strServerPath, c.path) << c.answer;
+        EXPECT_EQ(r.m_strURL.IsEmpty(), r.m_strServerHost.IsEmpty()) << c.answer;
+    }
+}
