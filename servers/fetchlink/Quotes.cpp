@@ -1,7 +1,10 @@
 // Quotes: the IQFeed client's when one runs, else the portal's CSV quote line, its quote page, or
 // the newest bar of its CSV history.
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 #include "foundation/data/DataTable.h"
@@ -32,9 +35,24 @@ struct TQuoteColumns {
 constexpr TQuoteColumns kWithDate{4, 1, 5, 6, 7, 8};
 constexpr TQuoteColumns kWithoutDate{3, 1, 4, 5, 6, 7};
 
+// A price as a float; one that is not a finite number a float holds counts as missing (0).
 float ToFloat(const CString& text)
 {
-    return static_cast<float>(std::atof(text));
+    const double value = std::atof(text);
+    return std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max()
+               ? static_cast<float>(value)
+               : 0.0f;
+}
+
+// A volume as an int; one that does not fit counts as missing (0).
+int ToVolume(const CString& text)
+{
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);
+    return errno == 0 && value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()
+               ? static_cast<int>(value)
+               : 0;
 }
 
 CTimeEx AsQuoteTime(LONGLONG time)
@@ -206,7 +224,7 @@ BOOL CFetchlinkImp::GetCsvQuote(TFinancialQuote* quote, stConnectionParams* conn
     q.Open = ToFloat(field(at.open));
     q.High = ToFloat(field(at.high));
     q.Low = ToFloat(field(at.low));
-    q.Volume = std::atoi(field(at.volume));
+    q.Volume = ToVolume(field(at.volume));
     ClearExtras(q, kQuoteKindPortal);
     if (q.Last == 0.0f) return Fail(quote);
     CompletePrices(q);
@@ -348,7 +366,7 @@ BOOL CFetchlinkImp::GetIntradayQuote(TFinancialQuote* quote, stConnectionParams*
         case COLUMN_LOW: q.Low = ToFloat(value); break;
         case COLUMN_CLOSE:
         case COLUMN_ADJ_CLOSE: q.Last = ToFloat(value); break;
-        case COLUMN_VOLUME: q.Volume = std::atoi(value); break;
+        case COLUMN_VOLUME: q.Volume = ToVolume(value); break;
         default: break;
         }
     }

@@ -63,6 +63,13 @@ TEST_F(Quotes, TheCsvLineIsReadWithAndWithoutItsDate)
         {"a date but no time", "\"IBM\",123.45,\"12/14/2012\",\"close\",+1.20,122.00,124.00,121.00,4000000",
          FALSE, 0, 0, 0, 0, 0, 0, 0},
         {"missing", "Missing Symbols List.", FALSE, 0, 0, 0, 0, 0, 0, 0},
+        // Numbers no float or int holds count as missing, never as a wrapped or endless value.
+        {"price beyond a float", "\"IBM\",1e300,\"12/14/2012\",\"4:00pm\",+1.20,122.00,124.00,121.00,4000000",
+         FALSE, 0, 0, 0, 0, 0, 0, 0},
+        {"price not a number", "\"IBM\",nan,\"12/14/2012\",\"4:00pm\",+1.20,122.00,124.00,121.00,4000000",
+         FALSE, 0, 0, 0, 0, 0, 0, 0},
+        {"volume beyond an int", "\"IBM\",123.45,\"12/14/2012\",\"4:00pm\",+1.20,1e39,124.00,121.00,99999999999",
+         TRUE, 123.45f, 1.20f, 123.45f, 124, 121, 0, Local(2012, 12, 14, 15)},
     };
     for (const Case& c : cases) {
         m_server.Answer(kQuoteTarget, qxtest::Ok(std::string(c.line) + "\r\n"));
