@@ -8,7 +8,7 @@
 
 #include "platform/core/ComPtr.h"
 
-class QX_EXPORT CConnectionPoint : public IConnectionPoint {
+class QX_EXPORT CConnectionPoint final : public IConnectionPoint {
 public:
     CConnectionPoint(IConnectionPointContainer* container, REFIID iid);
     CConnectionPoint(const CConnectionPoint&) = delete;

@@ -79,8 +79,9 @@ public:
                        BSTR bstrLicKey = nullptr);
     // Late-bound calls on the hosted control; a failure raises COleDispatchException. The value
     // of SetProperty is passed as its VARTYPE's C type (VT_BOOL a BOOL, VT_BSTR an LPCSTR,
-    // VT_I2 and VT_UI1 an int, VT_R4 a double, VT_VARIANT a const VARIANT*).
-    void SetProperty(LONG dwDispID, USHORT vtProp, ...);
+    // VT_I2 and VT_UI1 an int, VT_R4 a double, VT_VARIANT a const VARIANT*). The type is taken
+    // as an unsigned int: the argument list cannot start after a parameter that is promoted.
+    void SetProperty(LONG dwDispID, UINT vtProp, ...);
     void GetProperty(LONG dwDispID, USHORT vtProp, void* pvProp) const;
     void InvokeHelper(LONG dwDispID, WORD wFlags, USHORT vtRet, void* pvRet, const BYTE* pbParamInfo, ...);
     void InvokeHelper(LONG dwDispID, WORD wFlags, USHORT vtRet, void* pvRet, const char* pszParamInfo, ...);

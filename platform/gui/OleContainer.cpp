@@ -467,7 +467,7 @@ COleControlSite* RequireOleSite(const CWnd* wnd)
 }
 } // namespace
 
-void CWnd::SetProperty(LONG dwDispID, USHORT vtProp, ...)
+void CWnd::SetProperty(LONG dwDispID, UINT vtProp, ...)
 {
     COleControlSite* site = RequireOleSite(this);
     va_list args;

@@ -184,7 +184,7 @@ void COleDispatchDriver::InvokeHelper(DISPID id, WORD flags, VARTYPE vtRet, void
     va_end(args);
 }
 
-void COleDispatchDriver::SetProperty(DISPID id, VARTYPE vt, ...)
+void COleDispatchDriver::SetProperty(DISPID id, UINT vt, ...)
 {
     va_list args;
     va_start(args, vt);

@@ -35,7 +35,8 @@ public:
                       ...);
     void InvokeHelperV(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, const BYTE* pbParamInfo,
                        va_list argList);
-    void SetProperty(DISPID dwDispID, VARTYPE vtProp, ...);
+    // vtProp is a VARTYPE, taken as an unsigned int before the argument list.
+    void SetProperty(DISPID dwDispID, UINT vtProp, ...);
     void GetProperty(DISPID dwDispID, VARTYPE vtProp, void* pvProp) const;
 
     IDispatch* m_lpDispatch = nullptr;

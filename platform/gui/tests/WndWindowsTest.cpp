@@ -46,6 +46,7 @@ END_MESSAGE_MAP()
 
 class CParent : public CWnd {
 public:
+    using CWnd::OnChildNotify;
     afx_msg void OnChildNotify(NMHDR*, LRESULT*) { g_trail.push_back("parent"); }
     afx_msg void OnOtherCommand() { g_trail.push_back("parent command"); }
     LRESULT OnColour(WPARAM, LPARAM)
