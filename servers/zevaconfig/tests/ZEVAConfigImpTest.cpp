@@ -419,3 +419,181 @@ TEST_F(HostTest, AnOptionsItemOrAForeignViewClosesThePageAndShowsNothing)
     }
     EXPECT_EQ(Imp()->m_nCurrentItem, -1);
 }
+
+namespace {
+
+// The host with a page of each kind selected in turn, reached by broadcasts.
+class BroadcastTest : public HostTest {
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        m_answers = {{kQueryFileOpen, 1}, {kQueryPredictionTraining, 0}, {kQueryTradeTraining, 0}};
+        m_book->entries = 50;
+        m_trade->canTrain = 1;
+        Fill("btg");
+        ASSERT_EQ(Initialize(), S_OK);
+        m_object->AddConfigViews(1);
+    }
+    void Broadcast(UINT message)
+    {
+        m_progMngr.BroadcastMessage(message, 0, 0, FALSE);
+        PumpUntilIdle();
+    }
+};
+
+} // namespace
+
+TEST_F(BroadcastTest, TrainingStartsCloseTheirSystemsPagesAndShowTheCurrentViewAgain)
+{
+    const struct {
+        UINT message;
+        DWORD view;
+        bool closes;
+    } cases[] = {
+        {UM_TRAININGSTARTED, View(4, 1), true},
+        {UM_TRAININGSTARTED, View(4, 4), true},
+        {UM_TRAININGSTARTED, View(1, 5), true},
+        {UM_TRAININGSTARTED, View(8, 8), true},
+        {UM_TRAININGSTARTED, View(6, 1), false},
+        {UM_TRAININGSTARTED, View(8, 1), false},
+        {UM_TRADESYSTRAININGSTARTED, View(6, 1), true},
+        {UM_TRADESYSTRAININGSTARTED, View(6, 2), true},
+        {UM_TRADESYSTRAININGSTARTED, View(4, 2), false},
+        {UM_TRADESYSTRAININGSTARTED, View(1, 5), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.message << std::dec << " (" << LOWORD(c.view) << ", "
+                                        << HIWORD(c.view) << ")");
+        Select(View(0, 1));
+        Select(c.view);
+        CEditConfigBase* before = Imp()->GetPage(c.view);
+        ASSERT_NE(before, nullptr);
+        const HWND window = before->m_hWnd;
+        const int made = m_made[c.view];
+        Broadcast(c.message);
+        // Shown again: a fresh page of the same view, or the same page untouched.
+        EXPECT_EQ(Pages(), std::set<DWORD>{c.view});
+        EXPECT_EQ(::IsWindow(window) != FALSE, !c.closes);
+        EXPECT_EQ(m_made[c.view], made + (c.closes ? 1 : 0));
+        EXPECT_NE(Imp()->GetPage(c.view)->GetStyle() & WS_VISIBLE, 0u);
+    }
+    // Shown again while the system now trains: the refusal takes the page's place.
+    Select(View(4, 1));
+    m_answers[kQueryPredictionTraining] = 1;
+    HideMessage();
+    Broadcast(UM_TRAININGSTARTED);
+    EXPECT_TRUE(Pages().empty());
+    EXPECT_STREQ(m_message.m_strText.GetString(), kRefusalTrainingText);
+}
+
+TEST_F(BroadcastTest, ClosingDestroysEveryPageAndALoadedFileRebuildsThemAndTheTreeState)
+{
+    Select(View(8, 10));
+    Select(View(8, 3));
+    ASSERT_EQ(Pages(), (std::set<DWORD>{View(8, 3), View(8, 10)}));
+    Broadcast(UM_APPCLOSING);
+    EXPECT_TRUE(Pages().empty());
+
+    Select(View(4, 3));
+    const HWND window = Imp()->GetPage(View(4, 3))->m_hWnd;
+    m_book->entries = 0; // the new file has no data yet
+    Broadcast(UM_FILEINITIALIZED);
+    EXPECT_FALSE(::IsWindow(window));
+    EXPECT_EQ(Pages(), std::set<DWORD>{View(4, 3)});
+    EXPECT_FALSE(m_tree.IsItemEnabled(m_tree.FindItemByData(4, 3)));
+    EXPECT_TRUE(m_tree.IsItemEnabled(m_tree.FindItemByData(6, 1)));
+
+    // The state broadcasts only refresh the tree.
+    for (UINT message : {UM_DATALOADED, UM_FILECLEARED, UM_TRADESYSDATALOADED}) {
+        SCOPED_TRACE(message);
+        m_book->entries = message == UM_FILECLEARED ? 0 : 20;
+        Broadcast(message);
+        EXPECT_EQ(m_tree.IsItemEnabled(m_tree.FindItemByData(4, 3)) != 0, m_book->entries > 0);
+        EXPECT_EQ(Pages(), std::set<DWORD>{View(4, 3)});
+    }
+}
+
+TEST_F(BroadcastTest, LinkTradeSystemMovesTheReferencesAndReloadsTheTradePage)
+{
+    auto* fresh = new TradeSystem;
+    fresh->AddRef();
+    CCOMContainer replaced;
+    (replaced.m_pTradeSystemBase = fresh)->AddRef();
+    const ULONG oldBefore = m_trade->RefCount();
+    EXPECT_EQ(m_object->LinkTradeSystem(&replaced), S_OK);
+    EXPECT_EQ(Imp()->m_COMContainer.m_pTradeSystemBase, fresh);
+    EXPECT_EQ(m_trade->RefCount(), oldBefore - 1);
+    EXPECT_EQ(fresh->RefCount(), 3u);
+    EXPECT_TRUE(Pages().empty());
+
+    Select(View(6, 2));
+    StandInPage* constraints = Page(View(6, 2));
+    ASSERT_NE(constraints, nullptr);
+    const int reloaded = constraints->reloaded;
+    EXPECT_EQ(m_object->LinkTradeSystem(&m_engines), S_OK);
+    EXPECT_EQ(constraints->reloaded, reloaded + 1);
+    EXPECT_EQ(fresh->RefCount(), 2u);
+    EXPECT_EQ(m_trade->RefCount(), oldBefore);
+
+    Select(View(1, 5));
+    StandInPage* instant = Page(View(1, 5));
+    ASSERT_NE(instant, nullptr);
+    EXPECT_EQ(m_object->LinkTradeSystem(&replaced), S_OK);
+    EXPECT_EQ(instant->linked, 1);
+    EXPECT_EQ(instant->reloaded, 0);
+    replaced.ReleaseAll();
+    fresh->Release();
+}
+
+TEST_F(BroadcastTest, ResizeGrowsThePagesAndAFitReachesEveryPage)
+{
+    Select(View(8, 10));
+    Select(View(8, 2));
+    CEditConfigBase* page = Imp()->GetPage(View(8, 2));
+    CEditConfigBase* tutorials = Imp()->GetPage(View(8, 10));
+    ASSERT_TRUE(page && tutorials);
+    const CRect area = kViewArea;
+    EXPECT_EQ(CRect(page->m_rcPage), area);
+
+    ASSERT_EQ(m_object->Resize(30, -20), S_OK);
+    EXPECT_EQ(CRect(page->m_rcPage), CRect(area.left, area.top, area.right + 30, area.bottom - 20));
+    EXPECT_EQ(CRect(tutorials->m_rcPage), CRect(area.left, area.top, area.right + 30, area.bottom - 20));
+
+    // The view area moved and shrank: a fit places both pages over it again.
+    m_area.MoveWindow(210, 40, 500, 400, TRUE);
+    ASSERT_EQ(m_object->Resize(0, 10000), S_OK);
+    EXPECT_EQ(CRect(page->m_rcPage), CRect(210, 40, 710, 440));
+    EXPECT_EQ(CRect(tutorials->m_rcPage), CRect(210, 40, 710, 440));
+}
+
+TEST_F(BroadcastTest, OnlineTutorialsStayAcrossSwitchesAndAFailureRemovesTheItem)
+{
+    AnswerBoxes(IDNO);
+    Select(View(8, 10));
+    CEditConfigBase* tutorials = Imp()->GetPage(View(8, 10));
+    ASSERT_NE(tutorials, nullptr);
+    Select(View(8, 2));
+    Page(View(8, 2))->m_bModified = 1;
+    Select(View(8, 10));
+    EXPECT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(Imp()->GetPage(View(8, 10)), tutorials);
+    EXPECT_EQ(Pages(), std::set<DWORD>{View(8, 10)});
+    EXPECT_NE(tutorials->GetStyle() & WS_VISIBLE, 0u);
+    EXPECT_EQ(m_made[View(8, 10)], 1);
+    Select(View(8, 2));
+    EXPECT_EQ(tutorials->GetStyle() & WS_VISIBLE, 0u);
+    EXPECT_EQ(Imp()->GetPage(View(8, 10)), tutorials);
+
+    Broadcast(UM_APPCLOSING);
+    m_failing = {View(8, 10)};
+    DWORD selection = 0;
+    m_tree.SelectItemByData(8, 10, selection, TRUE);
+    Select(View(8, 10));
+    EXPECT_EQ(m_tree.FindItemByData(8, 10), nullptr);
+    EXPECT_TRUE(Pages().empty());
+    EXPECT_STREQ(m_message.m_strText.GetString(), "Error creating Online Tutorials View\nOnline Tutorials View "
+                                                  "will be unavailable\nContact customer support for help");
+    EXPECT_EQ(Imp()->m_CurrentView, View(0, 1));
+    EXPECT_EQ(Imp()->m_nCurrentItem, -1);
+}
