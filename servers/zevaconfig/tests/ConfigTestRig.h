@@ -38,7 +38,7 @@ public:
         return S_OK;
     }
     int entries = 0;
-    LONG useAdjClose = 0;
+    LONG useAdjClose = 1; // as the program manager's default
     std::vector<LONG> puts;
 };
 
@@ -123,6 +123,8 @@ protected:
             return 1;
         });
         m_progMngr.SetMainView(&m_mainView);
+        // Offscreen nobody else would end a box.
+        AnswerBoxes(IDOK);
         ASSERT_TRUE(
             m_view.CreateEx(0, nullptr, "view", WS_POPUP | WS_VISIBLE, 0, 0, 780, 480, nullptr, nullptr));
         ASSERT_TRUE(
