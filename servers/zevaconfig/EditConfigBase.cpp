@@ -8,9 +8,9 @@
 namespace {
 
 constexpr const char* kPageNames[] = {
-    "CZEVAConfigImp",        "CEditProgramSettings", "CEditGraphics",         "CEditDisplayAndFormatting",
-    "CEditStartupOptions",   "CEditOnlineSettings",  "CEditOnlineBrokerage",  "CEditEmailPagerSettings",
-    "CEditFetchlink",        "CEditTrainingOptions", "COtherOnlineTutorials",
+    "CZEVAConfigImp",      "CEditProgramSettings", "CEditGraphics",         "CEditDisplayAndFormatting",
+    "CEditStartupOptions", "CEditOnlineSettings",  "CEditOnlineBrokerage",  "CEditEmailPagerSettings",
+    "CEditFetchlink",      "CEditTrainingOptions", "COtherOnlineTutorials",
 };
 constexpr const char* kUnknownPageName = "Unknown ZEVAConfigView";
 constexpr int kRefitHeight = 10000;

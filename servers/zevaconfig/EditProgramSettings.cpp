@@ -27,14 +27,14 @@ struct TCheckRow {
 constexpr TCheckRow kChecks[CEditProgramSettings::kCheckCount] = {
     {IDC_LINK_TRAINING, &CZEVAProgMngr::m_bLinkTraining, &CZEVAProgMngr::SetLinkTraining, kOff, false},
     {IDC_AUTO_SAVE, &CZEVAProgMngr::m_bAutoSave, &CZEVAProgMngr::SetAutoSave, kOff, false},
-    {IDC_AUTO_BACKUP_FILES, &CZEVAProgMngr::m_bAutoBackupZEVAFiles, &CZEVAProgMngr::SetAutoBackupZEVAFiles, kKeep,
-     false},
+    {IDC_AUTO_BACKUP_FILES, &CZEVAProgMngr::m_bAutoBackupZEVAFiles, &CZEVAProgMngr::SetAutoBackupZEVAFiles,
+     kKeep, false},
     {IDC_REMEMBER_GRAPHICS_WNDS, &CZEVAProgMngr::m_bRememberOpenGraphicsWnds,
      &CZEVAProgMngr::SetRememberOpenGraphicsWnds, kOn, false},
     {IDC_HIDE_WHEN_MINIMIZED, &CZEVAProgMngr::m_bUseTrayIcon, &CZEVAProgMngr::SetUseTrayIcon, kKeep, false},
     {IDC_USE_ADJ_CLOSE, &CZEVAProgMngr::m_bUseAdjClose, &CZEVAProgMngr::SetUseAdjClose, kKeep, true},
-    {IDC_AUTO_SWITCH_VIEWS, &CZEVAProgMngr::m_bAutoSwitchViewsOnAlerts, &CZEVAProgMngr::SetAutoSwitchViewsOnAlerts,
-     kOn, true},
+    {IDC_AUTO_SWITCH_VIEWS, &CZEVAProgMngr::m_bAutoSwitchViewsOnAlerts,
+     &CZEVAProgMngr::SetAutoSwitchViewsOnAlerts, kOn, true},
     {IDC_AUTO_COLLAPSE_TREE, &CZEVAProgMngr::m_bAutoCollapseNavigationTree,
      &CZEVAProgMngr::SetAutoCollapseNavigationTree, kOn, true},
     {IDC_KEEP_TIME, &CZEVAProgMngr::m_bKeepTime, &CZEVAProgMngr::SetKeepTime, kOn, false},
@@ -45,9 +45,12 @@ constexpr TCheckRow kChecks[CEditProgramSettings::kCheckCount] = {
 
 // The order in which Apply stores the check boxes (the two intervals follow).
 constexpr UINT kSaveOrder[] = {
-    IDC_ALLOW_FEEDBACK, IDC_AUTO_BACKUP_FILES, IDC_AUTO_COLLAPSE_TREE, IDC_AUTO_SWITCH_VIEWS,
-    IDC_AUTO_SAVE,      IDC_AUTO_UPDATE,       IDC_CHECK_NEWS,         IDC_KEEP_TIME,
-    IDC_LINK_TRAINING,  IDC_REMEMBER_GRAPHICS_WNDS, IDC_HIDE_WHEN_MINIMIZED, IDC_USE_ADJ_CLOSE,
+    IDC_ALLOW_FEEDBACK,      IDC_AUTO_BACKUP_FILES,
+    IDC_AUTO_COLLAPSE_TREE,  IDC_AUTO_SWITCH_VIEWS,
+    IDC_AUTO_SAVE,           IDC_AUTO_UPDATE,
+    IDC_CHECK_NEWS,          IDC_KEEP_TIME,
+    IDC_LINK_TRAINING,       IDC_REMEMBER_GRAPHICS_WNDS,
+    IDC_HIDE_WHEN_MINIMIZED, IDC_USE_ADJ_CLOSE,
 };
 
 constexpr double kMinUpdateDays = 5, kMaxUpdateDays = 30;
@@ -61,10 +64,11 @@ constexpr WPARAM kLinkTrainingChanged = 10;
 // UM_RELOADREQUEST: load the open file's price data again.
 constexpr WPARAM kReloadData = 1;
 
-constexpr const char* kAdjCloseBusyText = "Use of Adjusted Close has changed\nand the system is currently busy.\n"
-                                          "Stop training and reload the data file\nfor these changes to take "
-                                          "effect now.\nOtherwise they will not take effect\nuntil the data file "
-                                          "is reloaded.";
+constexpr const char* kAdjCloseBusyText =
+    "Use of Adjusted Close has changed\nand the system is currently busy.\n"
+    "Stop training and reload the data file\nfor these changes to take "
+    "effect now.\nOtherwise they will not take effect\nuntil the data file "
+    "is reloaded.";
 
 const TCheckRow* FindCheckRow(UINT id)
 {
@@ -111,7 +115,8 @@ void CEditProgramSettings::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_UPDATE_INTERVAL_SPIN, m_UpdateSpin);
 }
 
-int CEditProgramSettings::Init(CWnd* parent, CWnd* viewCtrl, CCOMContainer* container, CZEVAProgMngr* progMngr)
+int CEditProgramSettings::Init(CWnd* parent, CWnd* viewCtrl, CCOMContainer* container,
+                               CZEVAProgMngr* progMngr)
 {
     if (m_bInitialised == 1) return 1;
     if (Create(parent, viewCtrl, container, progMngr, &m_Apply, &m_Cancel) != 1) return 0;
@@ -149,7 +154,8 @@ BOOL CEditProgramSettings::IsChecked(UINT id)
 void CEditProgramSettings::SetCheck(UINT id, BOOL checked)
 {
     CQXCheckCtrl* check = GetCheck(id);
-    if (check && check->GetSafeHwnd()) check->SetProperty(DISPID_QXCHECK_Check, VT_BOOL, checked ? TRUE : FALSE);
+    if (check && check->GetSafeHwnd())
+        check->SetProperty(DISPID_QXCHECK_Check, VT_BOOL, checked ? TRUE : FALSE);
 }
 
 void CEditProgramSettings::OnCancel()
@@ -234,7 +240,8 @@ void CEditProgramSettings::ApplyAdjustedClose(BOOL useAdjClose)
     if (FAILED(book->get_UseAdjClose(&current)) || (current != 0) == (useAdjClose != 0)) return;
     book->put_UseAdjClose(useAdjClose ? 1 : 0);
     int busy = 1;
-    GetProgMngr()->SendToMainView(UM_MAINVIEWQUERY, kQueryTrainingOrDownload, reinterpret_cast<LPARAM>(&busy));
+    GetProgMngr()->SendToMainView(UM_MAINVIEWQUERY, kQueryTrainingOrDownload,
+                                  reinterpret_cast<LPARAM>(&busy));
     if (busy == 1) {
         ShowConfigMessage(this, kAdjCloseBusyText, MB_OK | MB_ICONINFORMATION);
         return;

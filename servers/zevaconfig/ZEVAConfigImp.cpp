@@ -83,14 +83,15 @@ const TPageRow* FindPageRow(DWORD view)
 constexpr std::initializer_list<int> kPredictionSystemPages = {
     kPageInstantConfigurations, kPageAdvTrainingOptions, kPageDataProcessing, kPageIndicators,
     kPageSolutionsParams,       kPageGeneticParams,      kPageFetchlink};
-constexpr std::initializer_list<int> kTradeSystemPages = {kPageTradeSysGeneral, kPageTradeSysTradeConstraints};
+constexpr std::initializer_list<int> kTradeSystemPages = {kPageTradeSysGeneral,
+                                                          kPageTradeSysTradeConstraints};
 
 // The order in which a size change reaches the pages (the tutorials page last).
 constexpr int kResizeOrder[] = {
-    kPageInstantConfigurations, kPageAdvTrainingOptions, kPageGeneticParams,   kPageSolutionsParams,
-    kPageDataProcessing,        kPageFetchlink,          kPageIndicators,      kPageTradeSysGeneral,
-    kPageTradeSysTradeConstraints, kPageProgramSettings, kPageGraphics,        kPageDisplayAndFormatting,
-    kPageStartupOptions,        kPageOnlineSettings,     kPageOnlineBrokerage, kPageEmailSettings,
+    kPageInstantConfigurations,    kPageAdvTrainingOptions, kPageGeneticParams,   kPageSolutionsParams,
+    kPageDataProcessing,           kPageFetchlink,          kPageIndicators,      kPageTradeSysGeneral,
+    kPageTradeSysTradeConstraints, kPageProgramSettings,    kPageGraphics,        kPageDisplayAndFormatting,
+    kPageStartupOptions,           kPageOnlineSettings,     kPageOnlineBrokerage, kPageEmailSettings,
     kPageTrainingOptions,
 };
 
@@ -135,7 +136,8 @@ int CZEVAConfigImp::Create(CWnd* parent, CTreeCtrlExt* tree, CWnd* viewCtrl, CSt
     m_pMessageCtrl = messageCtrl;
     m_pProgMngr = progMngr;
     m_COMContainer.AssignFrom(*container);
-    if (!CreateEx(0, nullptr, kZEVAConfigImpName, WS_CHILD, 0, 0, 0, 0, parent->m_hWnd, nullptr, nullptr)) return 0;
+    if (!CreateEx(0, nullptr, kZEVAConfigImpName, WS_CHILD, 0, 0, 0, 0, parent->m_hWnd, nullptr, nullptr))
+        return 0;
     m_bCreated = 1;
     m_pProgMngr->RegisterWindow(this, kZEVAConfigImpName);
     return m_bCreated;

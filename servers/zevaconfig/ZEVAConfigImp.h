@@ -55,8 +55,9 @@ inline constexpr const char* kRefusalTrainingText =
     "This Configuration is\nNot Available When\nThe System is Training\nStop Training to Access";
 inline constexpr const char* kRefusalNoFileText =
     "This Configuration is\nNot Available When\nNo ZEVA File is Open\nOpen an ZEVA File to Access";
-inline constexpr const char* kTutorialsErrorText = "Error creating Online Tutorials View\nOnline Tutorials View "
-                                                   "will be unavailable\nContact customer support for help";
+inline constexpr const char* kTutorialsErrorText =
+    "Error creating Online Tutorials View\nOnline Tutorials View "
+    "will be unavailable\nContact customer support for help";
 
 class CZEVAConfigImp : public CWnd {
 public:
@@ -72,8 +73,8 @@ public:
 
     // Stores the pointers, takes its own copy of the container and creates the hidden window;
     // answers m_bCreated. A missing parent, program manager or container fails.
-    int Create(CWnd* parent, CTreeCtrlExt* tree, CWnd* viewCtrl, CStaticExt* messageCtrl, CZEVAProgMngr* progMngr,
-               CCOMContainer* container);
+    int Create(CWnd* parent, CTreeCtrlExt* tree, CWnd* viewCtrl, CStaticExt* messageCtrl,
+               CZEVAProgMngr* progMngr, CCOMContainer* container);
 
     // 1: advanced navigation; any other value: basic navigation.
     void AddConfigViews(int viewConfiguration);

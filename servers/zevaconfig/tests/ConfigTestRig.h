@@ -106,7 +106,8 @@ protected:
     static constexpr CRect kViewArea{200, 30, 760, 460};
 
     // The built modules of the suite's controls, registered in the store; none: stand-ins only.
-    explicit ConfigTest(std::vector<std::string> controlModules = {}) : m_modules(std::move(controlModules)) {}
+    explicit ConfigTest(std::vector<std::string> controlModules = {}) : m_modules(std::move(controlModules))
+    {}
 
     void SetUp() override
     {

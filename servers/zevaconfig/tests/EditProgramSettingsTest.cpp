@@ -109,19 +109,29 @@ TEST_F(ProgramSettingsTest, ApplyStoresTheFourteenValuesInTheirOrder)
     m_progMngr.m_nCheckForNewNewsInterval = 6;
     CEditProgramSettings* page = Make();
     // Every check box turned from its loaded state, the update interval one day up.
-    const UINT all[] = {IDC_LINK_TRAINING,       IDC_AUTO_SAVE,     IDC_AUTO_BACKUP_FILES, IDC_REMEMBER_GRAPHICS_WNDS,
-                        IDC_HIDE_WHEN_MINIMIZED, IDC_USE_ADJ_CLOSE, IDC_AUTO_SWITCH_VIEWS, IDC_AUTO_COLLAPSE_TREE,
-                        IDC_KEEP_TIME,           IDC_ALLOW_FEEDBACK, IDC_CHECK_NEWS,       IDC_AUTO_UPDATE};
+    const UINT all[] = {IDC_LINK_TRAINING,          IDC_AUTO_SAVE,           IDC_AUTO_BACKUP_FILES,
+                        IDC_REMEMBER_GRAPHICS_WNDS, IDC_HIDE_WHEN_MINIMIZED, IDC_USE_ADJ_CLOSE,
+                        IDC_AUTO_SWITCH_VIEWS,      IDC_AUTO_COLLAPSE_TREE,  IDC_KEEP_TIME,
+                        IDC_ALLOW_FEEDBACK,         IDC_CHECK_NEWS,          IDC_AUTO_UPDATE};
     for (UINT id : all)
         Click(id);
     Spin(page->m_UpdateSpin, VK_UP);
     Click(IDC_CONFIG_APPLY);
     const std::vector<std::pair<std::string, int>> expected = {
-        {"AllowFeedback", 0},    {"AutoBackupZEVAFiles", 0},      {"AutoCollapseNavigationTree", 1},
-        {"AutoSwitchViewsOnAlerts", 1}, {"AutoSave", 1},          {"AutoUpdate", 0},
-        {"CheckForNewNews", 1},  {"KeepTime", 1},                 {"LinkTraining", 1},
-        {"RememberOpenGraphicsWnds", 0}, {"UseTrayIcon", 0},      {"UseAdjClose", 0},
-        {"AutoUpdateInterval", 21}, {"CheckForNewNewsInterval", 6},
+        {"AllowFeedback", 0},
+        {"AutoBackupZEVAFiles", 0},
+        {"AutoCollapseNavigationTree", 1},
+        {"AutoSwitchViewsOnAlerts", 1},
+        {"AutoSave", 1},
+        {"AutoUpdate", 0},
+        {"CheckForNewNews", 1},
+        {"KeepTime", 1},
+        {"LinkTraining", 1},
+        {"RememberOpenGraphicsWnds", 0},
+        {"UseTrayIcon", 0},
+        {"UseAdjClose", 0},
+        {"AutoUpdateInterval", 21},
+        {"CheckForNewNewsInterval", 6},
     };
     std::vector<std::pair<std::string, int>> stored;
     for (const auto& [name, value] : expected)
@@ -157,10 +167,8 @@ TEST_F(ProgramSettingsTest, ClockKeepingAndLinkedTrainingAreAnnouncedOnlyWhenThe
         std::vector<UINT> clicks;
         std::vector<WPARAM> codes;
     } cases[] = {
-        {{IDC_HIDE_WHEN_MINIMIZED}, {}},
-        {{IDC_KEEP_TIME}, {7}},
-        {{IDC_LINK_TRAINING}, {10}},
-        {{IDC_KEEP_TIME, IDC_LINK_TRAINING}, {7, 10}},
+        {{IDC_HIDE_WHEN_MINIMIZED}, {}},      {{IDC_KEEP_TIME}, {7}},
+        {{IDC_LINK_TRAINING}, {10}},          {{IDC_KEEP_TIME, IDC_LINK_TRAINING}, {7, 10}},
         {{IDC_KEEP_TIME, IDC_KEEP_TIME}, {}},
     };
     CEditProgramSettings* page = Make();
@@ -213,9 +221,10 @@ TEST_F(ProgramSettingsTest, AChangedAdjustedCloseReloadsTheDataOrSaysTheSystemIs
         }
         ASSERT_EQ(m_boxes.size(), c.message ? 1u : 0u);
         if (c.message) {
-            EXPECT_EQ(m_boxes[0].text, "Use of Adjusted Close has changed\nand the system is currently busy.\n"
-                                       "Stop training and reload the data file\nfor these changes to take effect "
-                                       "now.\nOtherwise they will not take effect\nuntil the data file is reloaded.");
+            EXPECT_EQ(m_boxes[0].text,
+                      "Use of Adjusted Close has changed\nand the system is currently busy.\n"
+                      "Stop training and reload the data file\nfor these changes to take effect "
+                      "now.\nOtherwise they will not take effect\nuntil the data file is reloaded.");
             EXPECT_EQ(m_boxes[0].caption, "ZEVA Configurations");
         }
         // Saving again with the object already in step changes nothing.

@@ -136,7 +136,8 @@ TEST_F(HostTest, IsMyViewAndHeaderTextOverEveryGroupAndItem)
             EXPECT_EQ(isMine, expected != mine.end() ? 1 : 0) << group << ", " << item;
             BSTR text = nullptr;
             ASSERT_EQ(m_object->GetHeaderText(view, &text), S_OK);
-            EXPECT_STREQ(text, expected != mine.end() ? expected->second.c_str() : "") << group << ", " << item;
+            EXPECT_STREQ(text, expected != mine.end() ? expected->second.c_str() : "")
+                << group << ", " << item;
             SysFreeString(text);
         }
     }
@@ -151,8 +152,10 @@ TEST_F(HostTest, WithoutAHostEveryMethodDoesNothing)
     EXPECT_EQ(m_object->HandleTreeViewChanged(View(8, 1)), S_OK);
     EXPECT_EQ(m_tree.FindItemByData(8, 0), nullptr);
     // A missing program manager or container fails the host; the object keeps it and stays quiet.
-    EXPECT_EQ(m_object->Initialize(m_view.m_hWnd, &m_tree, &m_area, &m_message, &m_progMngr, nullptr), S_FALSE);
-    EXPECT_EQ(m_object->Initialize(m_view.m_hWnd, &m_tree, &m_area, &m_message, &m_progMngr, &m_engines), S_OK);
+    EXPECT_EQ(m_object->Initialize(m_view.m_hWnd, &m_tree, &m_area, &m_message, &m_progMngr, nullptr),
+              S_FALSE);
+    EXPECT_EQ(m_object->Initialize(m_view.m_hWnd, &m_tree, &m_area, &m_message, &m_progMngr, &m_engines),
+              S_OK);
     ASSERT_NE(Imp(), nullptr);
     EXPECT_EQ(Imp()->m_bCreated, 0);
     EXPECT_EQ(m_object->HandleTreeViewChanged(View(8, 1)), S_OK);
@@ -171,7 +174,8 @@ TEST_F(HostTest, ASecondInitializeKeepsTheOneHost)
     CZEVAConfigImp* first = Imp();
     const HWND window = first->m_hWnd;
     EXPECT_EQ(m_book->RefCount(), 3u); // the test's, the caller's container's and the host's
-    EXPECT_EQ(m_object->Initialize(m_view.m_hWnd, &m_tree, &m_area, &m_message, &m_progMngr, &m_engines), S_OK);
+    EXPECT_EQ(m_object->Initialize(m_view.m_hWnd, &m_tree, &m_area, &m_message, &m_progMngr, &m_engines),
+              S_OK);
     EXPECT_EQ(Imp(), first);
     EXPECT_EQ(first->m_hWnd, window);
     EXPECT_EQ(m_book->RefCount(), 3u);
@@ -182,16 +186,11 @@ TEST_F(HostTest, ASecondInitializeKeepsTheOneHost)
 TEST_F(HostTest, AddConfigViewsBuildsTheAdvancedAndTheBasicTree)
 {
     const std::vector<TreeItem> advancedOptions = {
-        {View(8, 1), "Program Settings", 39, false},
-        {View(8, 2), "Graphics", 40, false},
-        {View(8, 3), "Display and Formatting", 17, false},
-        {View(8, 4), "Startup Options", 41, false},
-        {View(8, 5), "Online Settings", 42, false},
-        {View(8, 6), "Online Brokerage", 43, false},
-        {View(8, 7), "Email Settings", 44, false},
-        {View(8, 8), "Fetchlink", 45, false},
-        {View(8, 9), "Training Options (Global)", 7, false},
-        {View(8, 10), "Online Tutorials", 49, false},
+        {View(8, 1), "Program Settings", 39, false},         {View(8, 2), "Graphics", 40, false},
+        {View(8, 3), "Display and Formatting", 17, false},   {View(8, 4), "Startup Options", 41, false},
+        {View(8, 5), "Online Settings", 42, false},          {View(8, 6), "Online Brokerage", 43, false},
+        {View(8, 7), "Email Settings", 44, false},           {View(8, 8), "Fetchlink", 45, false},
+        {View(8, 9), "Training Options (Global)", 7, false}, {View(8, 10), "Online Tutorials", 49, false},
     };
     const std::vector<TreeItem> advancedPrediction = {
         {View(4, 1), "Adv. Training Options", 8, false}, {View(4, 2), "Data Processing", 46, false},
@@ -244,11 +243,11 @@ TEST_F(HostTest, TheEnabledStateFollowsTheFileTheDataAndTheTradeSystem)
         LONG canTrain, isTraining;
         bool trade, prediction, instant;
     } cases[] = {
-        {1, "bt", 100, 1, 0, true, true, true},   {1, "bt", 100, 0, 1, true, true, true},
-        {1, "bt", 100, 0, 0, false, true, true},  {1, "bt", 0, 1, 0, true, false, true},
-        {1, "bt", 0, 0, 0, false, false, false},  {0, "bt", 100, 1, 1, false, false, false},
-        {-1, "bt", 5, 1, 0, true, true, true},    {1, "", 100, 1, 1, false, false, false},
-        {1, "b", 100, 1, 1, false, true, true},   {1, "t", 100, 1, 0, true, false, true},
+        {1, "bt", 100, 1, 0, true, true, true},  {1, "bt", 100, 0, 1, true, true, true},
+        {1, "bt", 100, 0, 0, false, true, true}, {1, "bt", 0, 1, 0, true, false, true},
+        {1, "bt", 0, 0, 0, false, false, false}, {0, "bt", 100, 1, 1, false, false, false},
+        {-1, "bt", 5, 1, 0, true, true, true},   {1, "", 100, 1, 1, false, false, false},
+        {1, "b", 100, 1, 1, false, true, true},  {1, "t", 100, 1, 0, true, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "file " << c.fileOpen << " slots '" << c.slots << "' entries "
@@ -263,9 +262,12 @@ TEST_F(HostTest, TheEnabledStateFollowsTheFileTheDataAndTheTradeSystem)
         object->AddRef();
         m_tree.DeleteAllItems();
         AddMainRoots();
-        ASSERT_EQ(object->Initialize(m_view.m_hWnd, &m_tree, &m_area, &m_message, &m_progMngr, &m_engines), S_OK);
+        ASSERT_EQ(object->Initialize(m_view.m_hWnd, &m_tree, &m_area, &m_message, &m_progMngr, &m_engines),
+                  S_OK);
         ASSERT_EQ(object->AddConfigViews(1), S_OK);
-        auto enabled = [this](WORD g, WORD i) { return m_tree.IsItemEnabled(m_tree.FindItemByData(g, i)) != 0; };
+        auto enabled = [this](WORD g, WORD i) {
+            return m_tree.IsItemEnabled(m_tree.FindItemByData(g, i)) != 0;
+        };
         for (WORD i = 0; i <= 2; ++i)
             EXPECT_EQ(enabled(6, i), c.trade) << "(6, " << i << ")";
         for (WORD i = 0; i <= 5; ++i)
@@ -283,8 +285,10 @@ TEST_F(HostTest, TheEnabledStateFollowsTheFileTheDataAndTheTradeSystem)
 TEST_F(HostTest, APageIsMadeOnlyWhenItsConditionHoldsElseTheRefusalShows)
 {
     const std::string training = kRefusalTrainingText, noFile = kRefusalNoFileText;
-    EXPECT_EQ(training, "This Configuration is\nNot Available When\nThe System is Training\nStop Training to Access");
-    EXPECT_EQ(noFile, "This Configuration is\nNot Available When\nNo ZEVA File is Open\nOpen an ZEVA File to Access");
+    EXPECT_EQ(training,
+              "This Configuration is\nNot Available When\nThe System is Training\nStop Training to Access");
+    EXPECT_EQ(noFile,
+              "This Configuration is\nNot Available When\nNo ZEVA File is Open\nOpen an ZEVA File to Access");
     const struct {
         DWORD view;
         int fileOpen, predTraining, tradeTraining; // -1: not answered
@@ -315,10 +319,10 @@ TEST_F(HostTest, APageIsMadeOnlyWhenItsConditionHoldsElseTheRefusalShows)
     ASSERT_EQ(Initialize(), S_OK);
     m_object->AddConfigViews(1);
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "(" << LOWORD(c.view) << ", " << HIWORD(c.view) << ") file "
-                                        << c.fileOpen << " pred " << c.predTraining << " trade "
-                                        << c.tradeTraining << " opt " << c.optimiserTraining << " slots '"
-                                        << c.slots << "'");
+        SCOPED_TRACE(testing::Message()
+                     << "(" << LOWORD(c.view) << ", " << HIWORD(c.view) << ") file " << c.fileOpen << " pred "
+                     << c.predTraining << " trade " << c.tradeTraining << " opt " << c.optimiserTraining
+                     << " slots '" << c.slots << "'");
         m_answers.clear();
         const std::pair<int, int> answers[] = {{kQueryFileOpen, c.fileOpen},
                                                {kQueryPredictionTraining, c.predTraining},
@@ -451,16 +455,11 @@ TEST_F(BroadcastTest, TrainingStartsCloseTheirSystemsPagesAndShowTheCurrentViewA
         DWORD view;
         bool closes;
     } cases[] = {
-        {UM_TRAININGSTARTED, View(4, 1), true},
-        {UM_TRAININGSTARTED, View(4, 4), true},
-        {UM_TRAININGSTARTED, View(1, 5), true},
-        {UM_TRAININGSTARTED, View(8, 8), true},
-        {UM_TRAININGSTARTED, View(6, 1), false},
-        {UM_TRAININGSTARTED, View(8, 1), false},
-        {UM_TRADESYSTRAININGSTARTED, View(6, 1), true},
-        {UM_TRADESYSTRAININGSTARTED, View(6, 2), true},
-        {UM_TRADESYSTRAININGSTARTED, View(4, 2), false},
-        {UM_TRADESYSTRAININGSTARTED, View(1, 5), false},
+        {UM_TRAININGSTARTED, View(4, 1), true},          {UM_TRAININGSTARTED, View(4, 4), true},
+        {UM_TRAININGSTARTED, View(1, 5), true},          {UM_TRAININGSTARTED, View(8, 8), true},
+        {UM_TRAININGSTARTED, View(6, 1), false},         {UM_TRAININGSTARTED, View(8, 1), false},
+        {UM_TRADESYSTRAININGSTARTED, View(6, 1), true},  {UM_TRADESYSTRAININGSTARTED, View(6, 2), true},
+        {UM_TRADESYSTRAININGSTARTED, View(4, 2), false}, {UM_TRADESYSTRAININGSTARTED, View(1, 5), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.message << std::dec << " (" << LOWORD(c.view) << ", "
@@ -592,8 +591,9 @@ TEST_F(BroadcastTest, OnlineTutorialsStayAcrossSwitchesAndAFailureRemovesTheItem
     Select(View(8, 10));
     EXPECT_EQ(m_tree.FindItemByData(8, 10), nullptr);
     EXPECT_TRUE(Pages().empty());
-    EXPECT_STREQ(m_message.m_strText.GetString(), "Error creating Online Tutorials View\nOnline Tutorials View "
-                                                  "will be unavailable\nContact customer support for help");
+    EXPECT_STREQ(m_message.m_strText.GetString(),
+                 "Error creating Online Tutorials View\nOnline Tutorials View "
+                 "will be unavailable\nContact customer support for help");
     EXPECT_EQ(Imp()->m_CurrentView, View(0, 1));
     EXPECT_EQ(Imp()->m_nCurrentItem, -1);
 }

@@ -21,7 +21,9 @@ std::string ModulePath()
 
 class ZEVAConfigServer : public ConfigTest {
 protected:
-    ZEVAConfigServer() : ConfigTest({"ZEVAConfig.so", "QXButton.so", "QXCheck.so", "QXStatic.so", "QXGroup.so"}) {}
+    ZEVAConfigServer()
+        : ConfigTest({"ZEVAConfig.so", "QXButton.so", "QXCheck.so", "QXStatic.so", "QXGroup.so"})
+    {}
 };
 
 } // namespace
@@ -127,6 +129,8 @@ TEST_F(ZEVAConfigServer, TheModulesHostFillsTheTreeAndShowsProgramSettings)
 
 TEST(ZEVAConfigHelp, TheHelpFileIsTheMainProgramsBesideTheModule)
 {
-    EXPECT_EQ(ZEVAConfigHelpFilePath("/opt/zeva/lib/zeva/ZEVAConfig.chm"), CString("/opt/zeva/lib/zeva/ZEVA.chm"));
-    EXPECT_EQ(ZEVAConfigHelpFilePath("/opt/zeva/lib/zeva/ZEVAConfig.CHM"), CString("/opt/zeva/lib/zeva/ZEVA.chm"));
+    EXPECT_EQ(ZEVAConfigHelpFilePath("/opt/zeva/lib/zeva/ZEVAConfig.chm"),
+              CString("/opt/zeva/lib/zeva/ZEVA.chm"));
+    EXPECT_EQ(ZEVAConfigHelpFilePath("/opt/zeva/lib/zeva/ZEVAConfig.CHM"),
+              CString("/opt/zeva/lib/zeva/ZEVA.chm"));
 }
