@@ -12,6 +12,7 @@
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "platform/core/MessageMap.h"
 #include "platform/gui/Frame.h"
+#include "platform/gui/SystemMetrics.h"
 #include "platform/gui/ImageList.h"
 #include "platform/gui/TextOutHook.h"
 #include "platform/gui/WindowPictures.h"
@@ -177,13 +178,13 @@ bool WriteConfigPage(const std::string& path, const std::string& refusalPath, bo
     auto* adv = new viewfakes::FakeAdvViews(log);
     auto* tools = new viewfakes::FakeTools(log);
     auto* config = new CZEVAConfigurations;
-    IUnknown* servers[] = {views, adv, tools, config};
+    IUnknown* servers[] = {views, adv, tools, static_cast<IZEVAConfigurations*>(config)};
     for (IUnknown* s : servers)
         s->AddRef();
     bool ok = false;
     {
         ServerRegistration r1(CLSID_ZEVAViews, views), r2(CLSID_ZEVAAdvViews, adv),
-            r3(CLSID_ZEVATools, tools), r4(CLSID_ZEVAConfigurations, config);
+            r3(CLSID_ZEVATools, tools), r4(CLSID_ZEVAConfigurations, servers[3]);
         CCOMContainer engines;
         CZEVAProgMngr programManager(5, 5, 5, 30, 3);
         CDocument document;
