@@ -1,5 +1,6 @@
 #include "tools/showcase/ConfigPage.h"
 #include "tools/showcase/PageProbes.h"
+#include "tools/showcase/ViewPageKit.h"
 
 #include <QImage>
 
@@ -12,8 +13,8 @@
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "platform/core/MessageMap.h"
 #include "platform/gui/Frame.h"
-#include "platform/gui/SystemMetrics.h"
 #include "platform/gui/ImageList.h"
+#include "platform/gui/SystemMetrics.h"
 #include "platform/gui/TextOutHook.h"
 #include "platform/gui/WindowPictures.h"
 #include "platform/gui/Windows.h"
@@ -31,66 +32,6 @@ namespace {
 constexpr COLORREF kImage = RGB(40, 120, 200);
 constexpr COLORREF kAreaFace = RGB(225, 235, 245);
 constexpr CRect kArea{220, 44, 780, 474};
-
-class ConfigPageHost : public CWnd {
-public:
-    void OnPaint()
-    {
-        PAINTSTRUCT ps{};
-        const HDC dc = ::BeginPaint(m_hWnd, &ps);
-        RECT client{};
-        GetClientRect(&client);
-        const HBRUSH brush = face == CLR_INVALID ? GetSysColorBrush(COLOR_BTNFACE) : ::CreateSolidBrush(face);
-        ::FillRect(dc, &client, brush);
-        if (face != CLR_INVALID) ::DeleteObject(brush);
-        ::EndPaint(m_hWnd, &ps);
-    }
-    COLORREF face = CLR_INVALID;
-    DECLARE_MESSAGE_MAP()
-};
-BEGIN_MESSAGE_MAP(ConfigPageHost, CWnd)
-ON_WM_PAINT()
-END_MESSAGE_MAP()
-
-class ConfigViewHost : public IViewHandlerHost {
-public:
-    CPortfolio* GetPortfolio() override { return &portfolio; }
-    void RecordViewHistory(const CString&) override {}
-    CPortfolio portfolio;
-};
-
-void FillTreeImages(CImageList& list)
-{
-    list.Create(16, 16, ILC_COLOR32, 60, 0);
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    CBitmap image;
-    image.CreateBitmap(16, 16, 1, 32, nullptr);
-    CBitmap* old = dc.SelectObject(&image);
-    dc.FillSolidRect(0, 0, 16, 16, 0);
-    dc.FillSolidRect(2, 2, 12, 12, kImage);
-    dc.SelectObject(old);
-    for (int i = 0; i < 60; ++i)
-        list.Add(&image, nullptr);
-}
-
-struct ServerRegistration {
-    ServerRegistration(REFCLSID clsid, IUnknown* object)
-        : clsid(clsid), factory(new viewfakes::FakeFactory(object))
-    {
-        factory->AddRef();
-        RegisterInprocFactory(clsid, factory);
-    }
-    ~ServerRegistration()
-    {
-        RevokeInprocFactory(clsid);
-        factory->Release();
-    }
-    ServerRegistration(const ServerRegistration&) = delete;
-    ServerRegistration& operator=(const ServerRegistration&) = delete;
-    CLSID clsid;
-    viewfakes::FakeFactory* factory;
-};
 
 bool Expect(const char* what, bool holds)
 {
@@ -142,7 +83,7 @@ bool VerifyPage(const std::string& path, HWND host, CEditProgramSettings* page)
 bool WriteConfigPage(const std::string& path, const std::string& refusalPath, bool fromScreen, bool verify)
 {
     QxRegisterMissingQXControls();
-    ConfigPageHost host;
+    CFacedPageWnd host;
     if (!host.CreateEx(0, nullptr, "Configurations", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 60, 60, 800,
                        520, nullptr, nullptr)) {
         std::fprintf(stderr, "qxshowcase: the configuration page could not be made\n");
@@ -150,7 +91,7 @@ bool WriteConfigPage(const std::string& path, const std::string& refusalPath, bo
     }
     host.ShowWindow(SW_SHOW);
     CImageList images;
-    FillTreeImages(images);
+    FillSquareImages(images, kImage);
     CTreeCtrlExt tree;
     tree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT,
                 CRect(10, 10, 210, 474), &host, 301);
@@ -161,7 +102,7 @@ bool WriteConfigPage(const std::string& path, const std::string& refusalPath, bo
     header.SetBarColors(RGB(30, 90, 200), RGB(120, 210, 255));
     header.SetTextColor(RGB(255, 255, 255));
     header.SetPos(100);
-    ConfigPageHost area;
+    CFacedPageWnd area;
     area.face = kAreaFace;
     area.CreateEx(0, nullptr, "area", WS_CHILD | WS_VISIBLE, kArea.left, kArea.top, kArea.Width(),
                   kArea.Height(), host.m_hWnd, nullptr);
@@ -183,12 +124,12 @@ bool WriteConfigPage(const std::string& path, const std::string& refusalPath, bo
         s->AddRef();
     bool ok = false;
     {
-        ServerRegistration r1(CLSID_ZEVAViews, views), r2(CLSID_ZEVAAdvViews, adv),
+        CServerRegistration r1(CLSID_ZEVAViews, views), r2(CLSID_ZEVAAdvViews, adv),
             r3(CLSID_ZEVATools, tools), r4(CLSID_ZEVAConfigurations, servers[3]);
         CCOMContainer engines;
         CZEVAProgMngr programManager(5, 5, 5, 30, 3);
         CDocument document;
-        ConfigViewHost app;
+        CShowcaseViewHost app;
         CZEVAViewHandler handler;
         handler.SetHost(&app);
         handler.Initialize(&document, &host, &programManager, &engines, &tree, &header, &area, &message, &pin,
