@@ -291,6 +291,9 @@ TEST_F(ProgramSettingsTest, ThePageLiesOverTheViewAreaAndSwallowsEscape)
     EXPECT_GE(client.left, kViewArea.left);
 
     EXPECT_EQ(page->m_strDialogName, CString("CEditProgramSettings"));
+    // What a page of another size would have to grow by to fill the view area.
+    EXPECT_EQ(page->GetSizeToView(CRect(0, 0, 500, 400)),
+              CSize(kViewArea.Width() - 500, kViewArea.Height() - 400));
     const HWND window = page->m_hWnd;
     m_page.reset();
     EXPECT_FALSE(::IsWindow(window));

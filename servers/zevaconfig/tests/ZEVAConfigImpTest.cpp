@@ -597,3 +597,28 @@ TEST_F(BroadcastTest, OnlineTutorialsStayAcrossSwitchesAndAFailureRemovesTheItem
     EXPECT_EQ(Imp()->m_CurrentView, View(0, 1));
     EXPECT_EQ(Imp()->m_nCurrentItem, -1);
 }
+
+TEST_F(BroadcastTest, ATrainingStateChangeShowsTheRefusedViewAgain)
+{
+    for (UINT message : {UM_PREDSYSTRAINING, UM_TRADESYSTRAINING}) {
+        SCOPED_TRACE(message);
+        const bool prediction = message == UM_PREDSYSTRAINING;
+        const DWORD view = prediction ? View(4, 1) : View(6, 1);
+        const int query = prediction ? kQueryPredictionTraining : kQueryTradeTraining;
+        Select(View(0, 1));
+        m_answers[query] = 1;
+        Select(view);
+        EXPECT_TRUE(Pages().empty());
+        m_answers[query] = 0;
+        Broadcast(message);
+        EXPECT_EQ(Pages(), std::set<DWORD>{view});
+        // With the page shown the same broadcast leaves it as it is.
+        const int made = m_made[view];
+        Broadcast(message);
+        EXPECT_EQ(m_made[view], made);
+    }
+    // Away from the server's views nothing is shown again.
+    Select(View(2, 1));
+    Broadcast(UM_PREDSYSTRAINING);
+    EXPECT_TRUE(Pages().empty());
+}
