@@ -14,12 +14,14 @@
 #include "foundation/programs/MainViewQuery.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/COMContainer.h"
+#include "foundation/system/RegistryAccess.h"
 #include "foundation/system/tests/EngineStubs.h"
 #include "foundation/system/tests/RecordingWnd.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/tests/ComTestSupport.h"
 #include "platform/gui/Dialogs.h"
 #include "servers/zevaconfig/EditConfigBase.h"
+#include "servers/zevaconfig/EditProgramSettings.h"
 #include "uilib/QXMessageBox.h"
 #include "uilib/StaticExt.h"
 #include "uilib/TreeCtrlExt.h"
@@ -204,6 +206,72 @@ protected:
     TradeSystem* m_trade = nullptr;
     Optimiser* m_optimiser = nullptr;
     std::vector<Box> m_boxes;
+};
+
+constexpr const char* kSettingsKey = "Software\\Quarvex Tech\\ZEVA\\Settings";
+
+// The page over the rig's view with the built button, check, static and group modules.
+class ProgramSettingsPageTest : public ConfigTest {
+protected:
+    ProgramSettingsPageTest() : ConfigTest({"QXButton.so", "QXCheck.so", "QXStatic.so", "QXGroup.so"}) {}
+    void SetUp() override
+    {
+        ConfigTest::SetUp();
+        Fill("b");
+    }
+    void TearDown() override
+    {
+        m_page.reset();
+        ConfigTest::TearDown();
+    }
+    CEditProgramSettings* Make()
+    {
+        m_page = std::make_unique<CEditProgramSettings>();
+        EXPECT_EQ(m_page->Init(&m_view, &m_area, &m_engines, &m_progMngr), 1);
+        m_page->ShowPage(SW_SHOW);
+        return m_page.get();
+    }
+    // The user clicks a control of the page.
+    void Click(UINT id)
+    {
+        CWnd* control = m_page->GetDlgItem(static_cast<int>(id));
+        ASSERT_NE(control, nullptr) << id;
+        CRect r;
+        control->GetClientRect(&r);
+        const LPARAM at = MAKELPARAM(r.Width() / 2, r.Height() / 2);
+        control->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        control->SendMessage(WM_LBUTTONUP, 0, at);
+        PumpUntilIdle();
+    }
+    BOOL Enabled(CWnd& button)
+    {
+        BOOL value = FALSE;
+        button.GetProperty(DISPID_ENABLED, VT_BOOL, &value);
+        return value;
+    }
+    CString Text(CWnd& edit)
+    {
+        CString text;
+        edit.GetWindowText(text);
+        return text;
+    }
+    void Spin(CSpinCtrlExt& spin, UINT key)
+    {
+        spin.SendMessage(WM_KEYDOWN, key, 0);
+        PumpUntilIdle();
+    }
+    static int Stored(const char* name)
+    {
+        CRegKeyExt reg(HKEY_CURRENT_USER);
+        return reg.ReadDWORD(kSettingsKey, name, -1);
+    }
+    std::vector<RecordedMessage> Posted(UINT message)
+    {
+        PumpUntilIdle();
+        return m_mainView.Messages(message);
+    }
+
+    std::unique_ptr<CEditProgramSettings> m_page;
 };
 
 } // namespace configrig
