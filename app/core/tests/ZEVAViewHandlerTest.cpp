@@ -646,8 +646,8 @@ protected:
         ASSERT_TRUE(m_area.CreateEx(0, nullptr, "area", WS_CHILD | WS_VISIBLE, 200, 30, 580, 440,
                                     m_owner.GetSafeHwnd(), nullptr));
         ASSERT_TRUE(m_header.Create(WS_CHILD | WS_VISIBLE, CRect(200, 0, 760, 30), &m_owner, 101));
-        ASSERT_TRUE(m_message.CreateEx(0, nullptr, "message", WS_CHILD, 200, 30, 580, 440, m_owner.GetSafeHwnd(),
-                                       nullptr));
+        ASSERT_TRUE(m_message.CreateEx(0, nullptr, "message", WS_CHILD, 200, 30, 580, 440,
+                                       m_owner.GetSafeHwnd(), nullptr));
         m_handler.SetHost(&m_host);
     }
     void TearDown() override
@@ -682,8 +682,8 @@ protected:
 
 TEST_F(ViewHandlerWithConfigServer, TheBuiltServerFillsTheTreeUnderTheThreeRoots)
 {
-    m_handler.Initialize(&m_doc, &m_owner, &m_pm, &m_engines, &m_tree, &m_header, &m_area, &m_message, nullptr,
-                         nullptr);
+    m_handler.Initialize(&m_doc, &m_owner, &m_pm, &m_engines, &m_tree, &m_header, &m_area, &m_message,
+                         nullptr, nullptr);
     ASSERT_NE(m_handler.GetConfigurationsServer(), nullptr);
     EXPECT_EQ(m_boxes.Count(), 0u);
     EXPECT_EQ(ChildTexts(1, 0), Strings{"Instant Configurations"});
