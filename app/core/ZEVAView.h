@@ -17,6 +17,7 @@
 #include "app/core/ViewQueues.h"
 #include "app/core/ZEVASystemsHandler.h"
 #include "app/core/ZEVAViewHandler.h"
+#include "foundation/programs/MainViewQuery.h"
 #include "foundation/system/CoInitializer.h"
 #include "platform/gui/Frame.h"
 #include "uilib/ColorScheme.h"
@@ -232,15 +233,8 @@ protected:
     std::vector<TAppliedTrainingButtons> m_AppliedTrainingButtons;
     // ---- application messages
 public:
-    // The queries of UM_MAINVIEWQUERY; the answer goes where lParam points.
-    enum {
-        kQueryAnyTraining = 1,        // int: any training, pending starts included
-        kQueryPredictionTraining = 2, // int: prediction-system training, or its start requested
-        kQueryTradeTraining = 3,      // int: trade-system training, or its start requested
-        kQueryFileOpen = 4,           // int: the document has a path
-        kQueryProxySettings = 5,      // TProxySettings: the program's proxy settings
-        kQueryTrainingOrDownload = 7, // int: any training, pending starts included, or a download
-    };
+    // The queries of UM_MAINVIEWQUERY (foundation/programs/MainViewQuery.h).
+    using enum eMainViewQuery;
     // Clears the open file's engines and brings the view back to its start, then tells every
     // registered window (UM_FILECLEARED with the parameters).
     void ClearOpenFile(WPARAM wParam, LPARAM lParam);

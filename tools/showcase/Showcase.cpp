@@ -44,6 +44,7 @@
 #include "tools/showcase/ShapesPage.h"
 #include "tools/showcase/ShowcaseResource.h"
 #include "tools/showcase/UILibPage.h"
+#include "tools/showcase/ConfigPage.h"
 #include "tools/showcase/ViewHandlerPage.h"
 
 namespace {
@@ -481,6 +482,8 @@ int main(int argc, char** argv)
     const bool shapes = WriteShapesPage(SiblingPath(out, "-shapes"), fromScreen, verify);
     const bool skinnedFrame = WriteQXFramePage(SiblingPath(out, "-qxframe"), fromScreen, verify);
     const bool viewHandler = WriteViewHandlerPage(SiblingPath(out, "-viewhandler"), fromScreen, verify);
+    const bool configPage =
+        WriteConfigPage(SiblingPath(out, "-config"), SiblingPath(out, "-config-refusal"), fromScreen, verify);
     const bool buttons = WriteButtonsPage(SiblingPath(out, "-buttons"), fromScreen, verify);
     const bool groupSlider = WriteGroupSliderPage(SiblingPath(out, "-groupslider"), fromScreen, verify);
     const bool favorites = WriteFavoritesPage(SiblingPath(out, "-favorites"), fromScreen, verify);
@@ -493,7 +496,7 @@ int main(int argc, char** argv)
     const bool trainedFile = WriteTrainedFilePage(
         SiblingPath(out, "-trained-file"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
-                   lists && graphs && shapes && skinnedFrame && viewHandler && buttons && groupSlider &&
+                   lists && graphs && shapes && skinnedFrame && viewHandler && configPage && buttons && groupSlider &&
                    favorites && skinned && mainFrame && qxcontrols && mainWindow && trainedFile
                ? 0
                : 1;

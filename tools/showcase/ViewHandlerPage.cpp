@@ -1,5 +1,6 @@
 #include "tools/showcase/ViewHandlerPage.h"
 #include "tools/showcase/PageProbes.h"
+#include "tools/showcase/ViewPageKit.h"
 
 #include <QImage>
 
@@ -28,33 +29,6 @@ constexpr COLORREF kGreyedImage = RGB(160, 160, 160);
 constexpr COLORREF kNeedleGrey = RGB(128, 128, 128);
 constexpr COLORREF kAreaFace = RGB(225, 235, 245);
 
-class PageHost : public CWnd {
-public:
-    void OnPaint()
-    {
-        PAINTSTRUCT ps{};
-        const HDC dc = ::BeginPaint(m_hWnd, &ps);
-        RECT client{};
-        GetClientRect(&client);
-        const HBRUSH brush = face == CLR_INVALID ? GetSysColorBrush(COLOR_BTNFACE) : ::CreateSolidBrush(face);
-        ::FillRect(dc, &client, brush);
-        if (face != CLR_INVALID) ::DeleteObject(brush);
-        ::EndPaint(m_hWnd, &ps);
-    }
-    COLORREF face = CLR_INVALID;
-    DECLARE_MESSAGE_MAP()
-};
-BEGIN_MESSAGE_MAP(PageHost, CWnd)
-ON_WM_PAINT()
-END_MESSAGE_MAP()
-
-class Host : public IViewHandlerHost {
-public:
-    CPortfolio* GetPortfolio() override { return &portfolio; }
-    void RecordViewHistory(const CString&) override {}
-    CPortfolio portfolio;
-};
-
 class IntradayBook : public enginestubs::StubTickerbook<CComObjectBase<ITickerbook>> {
 public:
     STDMETHODIMP get_Entries(int* n) override { return *n = 0, S_OK; }
@@ -63,46 +37,11 @@ public:
     STDMETHODIMP get_IntradayInterval(INT* v) override { return *v = 5, S_OK; }
 };
 
-// Sixty squares of one colour: whatever image an item names.
-void FillImages(CImageList& list, COLORREF colour)
-{
-    list.Create(16, 16, ILC_COLOR32, 60, 0);
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    CBitmap image;
-    image.CreateBitmap(16, 16, 1, 32, nullptr);
-    CBitmap* old = dc.SelectObject(&image);
-    dc.FillSolidRect(0, 0, 16, 16, 0);
-    dc.FillSolidRect(2, 2, 12, 12, colour);
-    dc.SelectObject(old);
-    for (int i = 0; i < 60; ++i)
-        list.Add(&image, nullptr);
-}
-
-// Registers a fake server's factory for the page's lifetime.
-struct Registration {
-    Registration(REFCLSID clsid, IUnknown* object) : m_clsid(clsid)
-    {
-        m_factory = new viewfakes::FakeFactory(object);
-        m_factory->AddRef();
-        RegisterInprocFactory(clsid, m_factory);
-    }
-    ~Registration()
-    {
-        RevokeInprocFactory(m_clsid);
-        m_factory->Release();
-    }
-    Registration(const Registration&) = delete;
-    Registration& operator=(const Registration&) = delete;
-    CLSID m_clsid;
-    viewfakes::FakeFactory* m_factory;
-};
-
 } // namespace
 
 bool WriteViewHandlerPage(const std::string& path, bool fromScreen, bool verify)
 {
-    PageHost host;
+    CFacedPageWnd host;
     if (!host.CreateEx(0, nullptr, "View handler", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 80, 80, 560, 340,
                        nullptr, nullptr)) {
         std::fprintf(stderr, "qxshowcase: the view handler's page could not be made\n");
@@ -111,8 +50,8 @@ bool WriteViewHandlerPage(const std::string& path, bool fromScreen, bool verify)
     // Shown first: on a display a child hidden before its window first shows would appear with it.
     host.ShowWindow(SW_SHOW);
     CImageList images, greyed;
-    FillImages(images, kImage);
-    FillImages(greyed, kGreyedImage);
+    FillSquareImages(images, kImage);
+    FillSquareImages(greyed, kGreyedImage);
     CTreeCtrlExt tree;
     tree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT,
                 CRect(10, 10, 210, 300), &host, 301);
@@ -123,7 +62,7 @@ bool WriteViewHandlerPage(const std::string& path, bool fromScreen, bool verify)
     header.SetBarColors(RGB(30, 90, 200), RGB(120, 210, 255));
     header.SetTextColor(RGB(255, 255, 255));
     header.SetPos(100);
-    PageHost area; // the views would cover it; the pins show over its face
+    CFacedPageWnd area; // the views would cover it; the pins show over its face
     area.face = kAreaFace;
     area.CreateEx(0, nullptr, "area", WS_CHILD | WS_VISIBLE | WS_BORDER, 220, 44, 320, 256, host.m_hWnd,
                   nullptr);
@@ -147,15 +86,15 @@ bool WriteViewHandlerPage(const std::string& path, bool fromScreen, bool verify)
         s->AddRef();
     bool ok = false;
     {
-        Registration r1(CLSID_ZEVAViews, views), r2(CLSID_ZEVAAdvViews, adv), r3(CLSID_ZEVATools, tools),
-            r4(CLSID_ZEVAConfigurations, config);
+        CServerRegistration r1(CLSID_ZEVAViews, views), r2(CLSID_ZEVAAdvViews, adv),
+            r3(CLSID_ZEVATools, tools), r4(CLSID_ZEVAConfigurations, config);
         auto* book = new IntradayBook;
         book->AddRef();
         CCOMContainer engines;
         engines.m_pTickerbook = book;
         CZEVAProgMngr programManager(5, 5, 5, 30, 3);
         CDocument document;
-        Host app;
+        CShowcaseViewHost app;
         CZEVAViewHandler handler;
         handler.SetHost(&app);
         handler.Initialize(&document, &host, &programManager, &engines, &tree, &header, &area, &message, &pin,

@@ -628,3 +628,73 @@ TEST_F(ViewHandlerTest, TheCurrentSolutionMustGiveItsNetwork)
     EXPECT_EQ(m_boxes.Count(), 1u);
     EXPECT_EQ(network->Release(), 0u) << "the solution's objects were given back";
 }
+
+namespace {
+
+// The handler with the built configuration server registered in the store and no stand-ins.
+class ViewHandlerWithConfigServer : public comtest::RegisteredModulesTest {
+protected:
+    ViewHandlerWithConfigServer()
+        : RegisteredModulesTest({"ZEVAConfig.so", "QXButton.so", "QXCheck.so", "QXStatic.so", "QXGroup.so"})
+    {}
+    void SetUp() override
+    {
+        RegisteredModulesTest::SetUp();
+        ASSERT_TRUE(
+            m_owner.CreateEx(0, nullptr, "view", WS_POPUP | WS_VISIBLE, 0, 0, 800, 480, nullptr, nullptr));
+        ASSERT_TRUE(m_tree.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 480), &m_owner, 100));
+        ASSERT_TRUE(m_area.CreateEx(0, nullptr, "area", WS_CHILD | WS_VISIBLE, 200, 30, 580, 440,
+                                    m_owner.GetSafeHwnd(), nullptr));
+        ASSERT_TRUE(m_header.Create(WS_CHILD | WS_VISIBLE, CRect(200, 0, 760, 30), &m_owner, 101));
+        ASSERT_TRUE(m_message.CreateEx(0, nullptr, "message", WS_CHILD, 200, 30, 580, 440,
+                                       m_owner.GetSafeHwnd(), nullptr));
+        m_handler.SetHost(&m_host);
+    }
+    void TearDown() override
+    {
+        m_handler.DestroyPortfolioViews();
+        m_owner.DestroyWindow();
+        PumpUntilIdle();
+    }
+    std::vector<std::string> ChildTexts(WORD group, WORD index) const
+    {
+        std::vector<std::string> out;
+        for (HTREEITEM item = m_tree.GetChildItem(m_tree.FindItemByData(group, index)); item;
+             item = m_tree.GetNextSiblingItem(item))
+            out.push_back(m_tree.GetItemText(item).GetString());
+        return out;
+    }
+
+    ScopedMessageBoxRecorder m_boxes;
+    CWnd m_owner;
+    CTreeCtrlExt m_tree;
+    CWnd m_area;
+    CProgressCtrlExt m_header;
+    CStaticExt m_message;
+    CZEVAProgMngr m_pm{5, 5, 5, 30, 3};
+    Document m_doc;
+    Host m_host;
+    CCOMContainer m_engines;
+    CZEVAViewHandler m_handler;
+};
+
+} // namespace
+
+TEST_F(ViewHandlerWithConfigServer, TheBuiltServerFillsTheTreeUnderTheThreeRoots)
+{
+    m_handler.Initialize(&m_doc, &m_owner, &m_pm, &m_engines, &m_tree, &m_header, &m_area, &m_message,
+                         nullptr, nullptr);
+    ASSERT_NE(m_handler.GetConfigurationsServer(), nullptr);
+    EXPECT_EQ(m_boxes.Count(), 0u);
+    EXPECT_EQ(ChildTexts(1, 0), Strings{"Instant Configurations"});
+    EXPECT_EQ(ChildTexts(2, 0), Strings{"Options"});
+    EXPECT_EQ(ChildTexts(4, 0), (Strings{"Adv. Training Options", "Data Processing", "Indicators",
+                                         "Net's Parameters", "Genetic Parameters"}));
+    EXPECT_EQ(ChildTexts(5, 0), Strings{"Options"});
+    EXPECT_EQ(ChildTexts(6, 0), (Strings{"General", "Trade Constraints"}));
+    EXPECT_EQ(ChildTexts(8, 0).size(), 10u);
+    EXPECT_EQ(m_handler.GetViewServer(MAKELONG(8, 1)), eVSConfigurations);
+
+    m_handler.SelectView(8, 1, TRUE);
+    EXPECT_EQ(m_header.GetText(), CString(" Edit Program Settings"));
+}

@@ -1,0 +1,11 @@
+// The page object of each of the server's views.
+#include "servers/zevaconfig/EditProgramSettings.h"
+#include "servers/zevaconfig/ZEVAConfigImp.h"
+
+std::unique_ptr<CEditConfigBase> MakeConfigPage(WORD group, WORD item)
+{
+    switch (CZEVAConfigImp::SlotOf(static_cast<DWORD>(group) | static_cast<DWORD>(item) << 16)) {
+    case kPageProgramSettings: return std::make_unique<CEditProgramSettings>();
+    default: return nullptr;
+    }
+}

@@ -1,0 +1,277 @@
+// What the configuration server's tests share: a fresh settings store, the real program manager
+// with a recording main view that answers its queries from a table, the main program's view
+// window with its tree, view area and message panel, and engine stand-ins in the container.
+// The suite's controls are the built modules where a test asks for them, else stand-ins.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "foundation/programs/MainViewQuery.h"
+#include "foundation/programs/ZEVAProgMngr.h"
+#include "foundation/system/COMContainer.h"
+#include "foundation/system/RegistryAccess.h"
+#include "foundation/system/tests/EngineStubs.h"
+#include "foundation/system/tests/RecordingWnd.h"
+#include "platform/core/WinMessages.h"
+#include "platform/core/tests/ComTestSupport.h"
+#include "platform/gui/Dialogs.h"
+#include "servers/zevaconfig/EditConfigBase.h"
+#include "servers/zevaconfig/EditProgramSettings.h"
+#include "uilib/QXMessageBox.h"
+#include "uilib/StaticExt.h"
+#include "uilib/TreeCtrlExt.h"
+#include "uilib/testing/FakeQXControls.h"
+
+namespace configrig {
+
+class Tickerbook : public enginestubs::StubTickerbook<CComObjectBase<ITickerbook>> {
+public:
+    STDMETHODIMP get_Entries(int* n) override { return *n = entries, S_OK; }
+    STDMETHODIMP get_UseAdjClose(LONG* v) override { return *v = useAdjClose, S_OK; }
+    STDMETHODIMP put_UseAdjClose(LONG v) override
+    {
+        useAdjClose = v;
+        puts.push_back(v);
+        return S_OK;
+    }
+    int entries = 0;
+    LONG useAdjClose = 1; // as the program manager's default
+    std::vector<LONG> puts;
+};
+
+class TradeSystem : public enginestubs::StubTradeSystemBase<CComObjectBase<ITradeSystemBase>> {
+public:
+    STDMETHODIMP get_CanTrain(LONG* v) override { return *v = canTrain, S_OK; }
+    STDMETHODIMP get_IsTraining(LONG* v) override { return *v = isTraining, S_OK; }
+    LONG canTrain = 0;
+    LONG isTraining = 0;
+};
+
+class Optimiser : public enginestubs::StubGeneticNN<CComObjectBase<IGeneticNN>> {
+public:
+    STDMETHODIMP get_IsTraining(BOOL* v) override { return *v = isTraining, S_OK; }
+    BOOL isTraining = FALSE;
+};
+
+// A window that stands for the main program's view window and records the mouse it is told of.
+class ViewWindow : public CWnd {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_MOUSEMOVE) mouse.push_back({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    std::vector<CPoint> mouse;
+};
+
+// A page of the host that records what the host asks of it.
+class StandInPage : public CEditConfigBase {
+public:
+    explicit StandInPage(int pageNumber) : CEditConfigBase(pageNumber, 2713, nullptr) {}
+    int Init(CWnd* parent, CWnd* view, CCOMContainer* container, CZEVAProgMngr* progMngr) override
+    {
+        if (m_bInitialised == 1) return 1;
+        if (failInit || Create(parent, view, container, progMngr, nullptr, nullptr) != 1) return 0;
+        m_bInitialised = 1;
+        return 1;
+    }
+    void SaveSettings() override
+    {
+        ++saved;
+        if (saves) ++*saves;
+    }
+    void OnCancel() override
+    {
+        ++reloaded;
+        CEditConfigBase::OnCancel();
+    }
+    void OnTradeSystemLinked() override { ++linked; }
+    bool failInit = false;
+    int saved = 0;
+    int reloaded = 0;
+    int linked = 0;
+    int* saves = nullptr; // counts beyond the page's life
+};
+
+constexpr DWORD View(WORD group, WORD item)
+{
+    return static_cast<DWORD>(group) | static_cast<DWORD>(item) << 16;
+}
+
+class ConfigTest : public ::testing::Test {
+protected:
+    static constexpr CRect kViewArea{200, 30, 760, 460};
+
+    // The built modules of the suite's controls, registered in the store; none: stand-ins only.
+    explicit ConfigTest(std::vector<std::string> controlModules = {}) : m_modules(std::move(controlModules))
+    {}
+
+    void SetUp() override
+    {
+        for (const std::string& module : m_modules) {
+            const comtest::RunResult r = comtest::Registrar({"/s", ZEVA_BINARY_DIR "/lib/zeva/" + module});
+            ASSERT_EQ(r.exitCode, 0) << r.output;
+        }
+        QxRegisterMissingQXControls();
+        m_mainView.SetHandler([this](UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            if (message != UM_MAINVIEWQUERY || !lParam) return 0;
+            const auto answer = m_answers.find(static_cast<int>(wParam));
+            if (answer == m_answers.end()) return 0;
+            *reinterpret_cast<int*>(lParam) = answer->second;
+            return 1;
+        });
+        m_progMngr.SetMainView(&m_mainView);
+        // Offscreen nobody else would end a box.
+        AnswerBoxes(IDOK);
+        ASSERT_TRUE(
+            m_view.CreateEx(0, nullptr, "view", WS_POPUP | WS_VISIBLE, 0, 0, 780, 480, nullptr, nullptr));
+        ASSERT_TRUE(
+            m_tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, CRect(0, 0, 195, 480), &m_view, 100));
+        ASSERT_TRUE(m_area.CreateEx(0, nullptr, "area", WS_CHILD | WS_VISIBLE, kViewArea.left, kViewArea.top,
+                                    kViewArea.Width(), kViewArea.Height(), m_view.GetSafeHwnd(), nullptr));
+        ASSERT_TRUE(m_message.CreateEx(0, nullptr, "message", WS_CHILD, kViewArea.left, kViewArea.top,
+                                       kViewArea.Width(), kViewArea.Height(), m_view.GetSafeHwnd(), nullptr));
+        m_book = new Tickerbook;
+        m_trade = new TradeSystem;
+        m_optimiser = new Optimiser;
+        for (IUnknown* engine : Engines())
+            engine->AddRef();
+    }
+
+    void TearDown() override
+    {
+        QxSetModalHook({});
+        m_engines.ReleaseAll();
+        for (IUnknown* engine : Engines())
+            engine->Release();
+        m_message.DestroyWindow();
+        m_area.DestroyWindow();
+        m_tree.DestroyWindow();
+        m_view.DestroyWindow();
+        m_progMngr.ClearMainView();
+        PumpUntilIdle();
+    }
+
+    std::vector<IUnknown*> Engines() const { return {m_book, m_trade, m_optimiser}; }
+
+    // The main program's roots, as its view handler makes them.
+    void AddMainRoots()
+    {
+        m_tree.SetItemBold(m_tree.InsertItemByData(1, 0, "ZEVA", 51, nullptr), TRUE);
+        m_tree.SetItemBold(m_tree.InsertItemByData(2, 0, "Prediction System", 13, nullptr), TRUE);
+        m_tree.SetItemBold(m_tree.InsertItemByData(5, 0, "Trade System", 2, nullptr), TRUE);
+    }
+
+    // Fills the container's slots: 'b' the security data, 't' the trade system, 'g' the optimiser.
+    void Fill(const std::string& slots)
+    {
+        m_engines.ReleaseAll();
+        if (slots.find('b') != std::string::npos) (m_engines.m_pTickerbook = m_book)->AddRef();
+        if (slots.find('t') != std::string::npos) (m_engines.m_pTradeSystemBase = m_trade)->AddRef();
+        if (slots.find('g') != std::string::npos) (m_engines.m_pGeneticNN = m_optimiser)->AddRef();
+    }
+
+    // Answers every box of the module with the button and records its text and caption.
+    void AnswerBoxes(int answer)
+    {
+        QxSetModalHook([this, answer](HWND w) {
+            auto* box = dynamic_cast<CQXMessageBox*>(CWnd::FromHandlePermanent(w));
+            if (!box) return;
+            m_boxes.push_back({box->m_strMessage.GetString(), box->m_strCaption.GetString()});
+            box->EndWithResult(answer);
+        });
+    }
+    struct Box {
+        std::string text;
+        std::string caption;
+    };
+
+    std::vector<std::string> m_modules;
+    comtest::TempRegistry m_registry;
+    comtest::ComScope m_com;
+    CZEVAProgMngr m_progMngr{5, 5, 5, 30, 3};
+    CRecordingWnd m_mainView;
+    std::map<int, int> m_answers; // query code → answer; an absent code goes unanswered
+    ViewWindow m_view;
+    CTreeCtrlExt m_tree;
+    CWnd m_area;
+    CStaticExt m_message;
+    CCOMContainer m_engines;
+    Tickerbook* m_book = nullptr;
+    TradeSystem* m_trade = nullptr;
+    Optimiser* m_optimiser = nullptr;
+    std::vector<Box> m_boxes;
+};
+
+constexpr const char* kSettingsKey = "Software\\Quarvex Tech\\ZEVA\\Settings";
+
+// The page over the rig's view with the built button, check, static and group modules.
+class ProgramSettingsPageTest : public ConfigTest {
+protected:
+    ProgramSettingsPageTest() : ConfigTest({"QXButton.so", "QXCheck.so", "QXStatic.so", "QXGroup.so"}) {}
+    void SetUp() override
+    {
+        ConfigTest::SetUp();
+        Fill("b");
+    }
+    void TearDown() override
+    {
+        m_page.reset();
+        ConfigTest::TearDown();
+    }
+    CEditProgramSettings* Make()
+    {
+        m_page = std::make_unique<CEditProgramSettings>();
+        EXPECT_EQ(m_page->Init(&m_view, &m_area, &m_engines, &m_progMngr), 1);
+        m_page->ShowPage(SW_SHOW);
+        return m_page.get();
+    }
+    // The user clicks a control of the page.
+    void Click(UINT id)
+    {
+        CWnd* control = m_page->GetDlgItem(static_cast<int>(id));
+        ASSERT_NE(control, nullptr) << id;
+        CRect r;
+        control->GetClientRect(&r);
+        const LPARAM at = MAKELPARAM(r.Width() / 2, r.Height() / 2);
+        control->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        control->SendMessage(WM_LBUTTONUP, 0, at);
+        PumpUntilIdle();
+    }
+    BOOL Enabled(CWnd& button)
+    {
+        BOOL value = FALSE;
+        button.GetProperty(DISPID_ENABLED, VT_BOOL, &value);
+        return value;
+    }
+    CString Text(CWnd& edit)
+    {
+        CString text;
+        edit.GetWindowText(text);
+        return text;
+    }
+    void Spin(CSpinCtrlExt& spin, UINT key)
+    {
+        spin.SendMessage(WM_KEYDOWN, key, 0);
+        PumpUntilIdle();
+    }
+    static int Stored(const char* name)
+    {
+        CRegKeyExt reg(HKEY_CURRENT_USER);
+        return reg.ReadDWORD(kSettingsKey, name, -1);
+    }
+    std::vector<RecordedMessage> Posted(UINT message)
+    {
+        PumpUntilIdle();
+        return m_mainView.Messages(message);
+    }
+
+    std::unique_ptr<CEditProgramSettings> m_page;
+};
+
+} // namespace configrig

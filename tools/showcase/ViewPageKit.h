@@ -1,0 +1,44 @@
+// What the view handler's pages of the showcase share: a window filled with one colour, the host
+// the handler asks for the portfolio, a tree image list of plain squares, and a server object
+// registered for its class while the page lives.
+#pragma once
+
+#include "app/core/ViewHandlerHost.h"
+#include "platform/core/Wnd.h"
+#include "portfolio/Portfolio.h"
+
+class CImageList;
+namespace viewfakes {
+class FakeFactory;
+}
+
+// A window that fills its client area with face (the button face for CLR_INVALID).
+class CFacedPageWnd : public CWnd {
+public:
+    void OnPaint();
+    COLORREF face = CLR_INVALID;
+    DECLARE_MESSAGE_MAP()
+};
+
+class CShowcaseViewHost : public IViewHandlerHost {
+public:
+    CPortfolio* GetPortfolio() override { return &portfolio; }
+    void RecordViewHistory(const CString&) override {}
+    CPortfolio portfolio;
+};
+
+// Sixty squares of one colour: whatever image an item names.
+void FillSquareImages(CImageList& list, COLORREF colour);
+
+// Registers a server object's factory for its class while it lives.
+class CServerRegistration {
+public:
+    CServerRegistration(REFCLSID clsid, IUnknown* object);
+    ~CServerRegistration();
+    CServerRegistration(const CServerRegistration&) = delete;
+    CServerRegistration& operator=(const CServerRegistration&) = delete;
+
+private:
+    CLSID m_clsid;
+    viewfakes::FakeFactory* m_factory;
+};
