@@ -1,0 +1,5 @@
+#include "servers/ingestor/LoaderDialogs.h"
+
+#include <gtest/gtest.h>
+
+TEST(Placeholder, Builds) {}
