@@ -7,6 +7,7 @@
 #include "foundation/net/FetchlinkUpdateParams.h"
 #include "foundation/system/tests/EngineStubs.h"
 #include "interfaces/IFetchlink.h"
+#include "platform/core/ComModule.h"
 #include "platform/core/ComPtr.h"
 #include "platform/core/tests/ComTestSupport.h"
 #include "platform/core/tests/FileTestSupport.h"
