@@ -19,8 +19,10 @@ struct RecordColumn {
     int format;
     int width;
 };
-constexpr RecordColumn kRecordColumns[] = {{"Name", LVCFMT_LEFT, 140},      {"Symbol", LVCFMT_LEFT, 70},
-                                           {"Time Period", LVCFMT_LEFT, 20}, {"File Num", LVCFMT_RIGHT, 55},
+constexpr RecordColumn kRecordColumns[] = {{"Name", LVCFMT_LEFT, 140},
+                                           {"Symbol", LVCFMT_LEFT, 70},
+                                           {"Time Period", LVCFMT_LEFT, 20},
+                                           {"File Num", LVCFMT_RIGHT, 55},
                                            {"Valid", LVCFMT_LEFT, 35}};
 enum RecordColumnIndex { kName, kSymbol, kTimePeriod, kFileNumber, kValid };
 
@@ -108,7 +110,8 @@ BOOL CMetaStockRecSelectorDlg::OnInitDialog()
     }
     m_Records.SetExtendedStyle(m_Records.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     for (int c = 0; c < static_cast<int>(std::size(kRecordColumns)); ++c)
-        m_Records.InsertColumn(c, kRecordColumns[c].heading, kRecordColumns[c].format, kRecordColumns[c].width);
+        m_Records.InsertColumn(c, kRecordColumns[c].heading, kRecordColumns[c].format,
+                               kRecordColumns[c].width);
     m_pRecords = m_pReader->GetRecords();
     m_Records.SetItemCountEx(m_nRecordCount);
     return TRUE;

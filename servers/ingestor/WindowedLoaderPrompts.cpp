@@ -32,7 +32,8 @@ int CWindowedLoaderPrompts::ChooseMissingFileAction()
     }
 }
 
-BOOL CWindowedLoaderPrompts::ChooseDataFile(const CString& initialPath, const CString& filter, CString& chosen)
+BOOL CWindowedLoaderPrompts::ChooseDataFile(const CString& initialPath, const CString& filter,
+                                            CString& chosen)
 {
     CString picked;
     const LRESULT ok = OnGuiThread([&]() -> LRESULT {

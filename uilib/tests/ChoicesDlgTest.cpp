@@ -58,8 +58,9 @@ TEST_F(ChoicesDlgTest, EachButtonAnswersItsChoice)
     } cases[] = {{IDC_CHOICES_DOWNLOAD, 1}, {IDC_CHOICES_LOCATE, 2}, {IDC_CHOICES_CANCEL, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
-        EXPECT_EQ(Run([&](CChoicesDlg* d) { ::SendMessage(::GetDlgItem(d->m_hWnd, static_cast<int>(c.id)),
-                                                          WM_LBUTTONUP, 0, 0); }),
+        EXPECT_EQ(Run([&](CChoicesDlg* d) {
+                      ::SendMessage(::GetDlgItem(d->m_hWnd, static_cast<int>(c.id)), WM_LBUTTONUP, 0, 0);
+                  }),
                   c.answer);
     }
 }

@@ -119,7 +119,8 @@ protected:
         ASSERT_EQ(m_reader.GetRecordCount(), kRecords);
     }
     // Runs the selector over the folder.
-    INT_PTR Select(CMetaStockRecSelectorDlg& dialog, const std::function<void(CMetaStockRecSelectorDlg*)>& inside)
+    INT_PTR Select(CMetaStockRecSelectorDlg& dialog,
+                   const std::function<void(CMetaStockRecSelectorDlg*)>& inside)
     {
         return Run<CMetaStockRecSelectorDlg>(dialog, inside);
     }

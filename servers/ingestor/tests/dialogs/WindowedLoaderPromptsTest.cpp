@@ -148,9 +148,9 @@ TEST_F(WindowedPromptsTest, LocateLoadsTheChosenFileAskingFirstWhenItsSymbolDiff
 TEST_F(WindowedPromptsTest, AnUnmatchedMetaStockFolderShowsTheNoticeAndLoadsThePickedRecord)
 {
     using namespace metastock_fixture;
-    WriteBytes(m_dir / "MASTER", MasterBytes({{1, "AAA", "Aaa", 'D', 5},
-                                              {2, "BBB", "Bbb", 'D', 5},
-                                              {3, "CCC", "Ccc", 'D', 5}}));
+    WriteBytes(
+        m_dir / "MASTER",
+        MasterBytes({{1, "AAA", "Aaa", 'D', 5}, {2, "BBB", "Bbb", 'D', 5}, {3, "CCC", "Ccc", 'D', 5}}));
     WriteBytes(m_dir / "F1.DAT", DataFileBytes(5, {{DateNumber(2024, 1, 2), 2, 1, 1.5f, 5}}));
     WriteBytes(m_dir / "F3.DAT", DataFileBytes(5, {{DateNumber(2024, 1, 2), 32, 29, 31, 5},
                                                    {DateNumber(2024, 1, 3), 34, 29, 33, 5}}));
@@ -167,7 +167,8 @@ TEST_F(WindowedPromptsTest, AnUnmatchedMetaStockFolderShowsTheNoticeAndLoadsTheP
     ASSERT_EQ(load.Run(), S_OK);
     EXPECT_EQ(rows, 3);
     ASSERT_GE(boxes.Count(), 1u);
-    EXPECT_STREQ(boxes.Calls()[0].text, "Record Not Found that Matches\nStock Symbol.  Please Select\nRecord to use.");
+    EXPECT_STREQ(boxes.Calls()[0].text,
+                 "Record Not Found that Matches\nStock Symbol.  Please Select\nRecord to use.");
     EXPECT_EQ(load.Values(&IData::get_ClosePtr), (std::vector<double>{31, 33}));
     BSTR symbol = nullptr;
     load.Data()->get_StockSymbol(&symbol);
