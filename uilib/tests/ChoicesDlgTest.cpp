@@ -5,33 +5,17 @@
 #include <functional>
 
 #include "platform/gui/Dialogs.h"
-#include "uilib/testing/FakeQXControls.h"
+#include "uilib/testing/FakeControlsDialogTest.h"
 
 namespace {
 
-class ChoicesDlgTest : public ::testing::Test {
+class ChoicesDlgTest : public FakeControlsDialogTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-        QxRegisterFakeQXControls();
-    }
-    void TearDown() override
-    {
-        QxSetModalHook({});
-        PumpUntilIdle();
-        CoUninitialize();
-    }
     // Runs the dialog; `inside` sees it open and answers it.
     static INT_PTR Run(const std::function<void(CChoicesDlg*)>& inside)
     {
         CChoicesDlg dialog;
-        QxSetModalHook([&](HWND w) {
-            if (auto* d = dynamic_cast<CChoicesDlg*>(CWnd::FromHandlePermanent(w))) inside(d);
-        });
-        const INT_PTR answer = dialog.DoModal();
-        QxSetModalHook({});
-        return answer;
+        return RunModal(dialog, inside);
     }
     static void Key(CChoicesDlg* d, UINT vk)
     {

@@ -11,34 +11,11 @@
 #include "platform/gui/CommonControls.h"
 #include "platform/gui/Dialogs.h"
 #include "servers/ingestor/tests/dialogs/RecordFolder.h"
-#include "uilib/testing/FakeQXControls.h"
+#include "uilib/testing/FakeControlsDialogTest.h"
 
 namespace {
 
-class LoaderDialogsTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-        QxRegisterFakeQXControls();
-    }
-    void TearDown() override
-    {
-        QxSetModalHook({});
-        PumpUntilIdle();
-        CoUninitialize();
-    }
-    // Runs the dialog; `inside` sees it open (a dialog left open ends with IDCANCEL once idle).
-    template <class D> static INT_PTR Run(D& dialog, const std::function<void(D*)>& inside)
-    {
-        QxSetModalHook([&](HWND w) {
-            if (auto* d = dynamic_cast<D*>(CWnd::FromHandlePermanent(w))) inside(d);
-        });
-        const INT_PTR answer = dialog.DoModal();
-        QxSetModalHook({});
-        return answer;
-    }
-};
+using LoaderDialogsTest = FakeControlsDialogTest;
 
 int Selection(CWnd* dialog, UINT id)
 {
@@ -56,7 +33,7 @@ TEST_F(LoaderDialogsTest, ColumnsWithoutASampleAreDisabledAndNoListShowsASelecti
     dialog.m_strSample[1] = "10.50";
     dialog.m_strSample[2] = "11.00";
     bool checked = false;
-    const INT_PTR answer = Run<CCustomDataFormatDlg>(dialog, [&](CCustomDataFormatDlg* d) {
+    const INT_PTR answer = RunModal<CCustomDataFormatDlg>(dialog, [&](CCustomDataFormatDlg* d) {
         for (int i = 0; i < CCustomDataFormatDlg::kColumns; ++i) {
             SCOPED_TRACE(i);
             const UINT id = CCustomDataFormatDlg::kListIds[i];
@@ -82,7 +59,7 @@ TEST_F(LoaderDialogsTest, AChosenItemsIndexIsItsColumnTypeAndNoneIsSix)
     for (CString& sample : dialog.m_strSample)
         sample = "1";
     CString volume, none;
-    const INT_PTR answer = Run<CCustomDataFormatDlg>(dialog, [&](CCustomDataFormatDlg* d) {
+    const INT_PTR answer = RunModal<CCustomDataFormatDlg>(dialog, [&](CCustomDataFormatDlg* d) {
         const HWND first = ::GetDlgItem(d->m_hWnd, static_cast<int>(CCustomDataFormatDlg::kListIds[0]));
         const HWND last = ::GetDlgItem(d->m_hWnd, static_cast<int>(CCustomDataFormatDlg::kListIds[5]));
         char text[32] = {};
@@ -122,7 +99,7 @@ protected:
     INT_PTR Select(CMetaStockRecSelectorDlg& dialog,
                    const std::function<void(CMetaStockRecSelectorDlg*)>& inside)
     {
-        return Run<CMetaStockRecSelectorDlg>(dialog, inside);
+        return RunModal<CMetaStockRecSelectorDlg>(dialog, inside);
     }
     static void SelectRow(CMetaStockRecSelectorDlg* d, int row)
     {

@@ -21,7 +21,7 @@
 #include "servers/ingestor/tests/FakeFetchlink.h"
 #include "servers/ingestor/tests/LoaderTestSupport.h"
 #include "uilib/ChoicesDlg.h"
-#include "uilib/testing/FakeQXControls.h"
+#include "uilib/testing/FakeControlsDialogTest.h"
 
 using loadertest::FakeFetchlink;
 using loadertest::Load;
@@ -39,20 +39,17 @@ void Click(HWND dialog, UINT id)
 }
 
 // The loader's prompts are the windowed ones for each test; the dialogs' controls are stand-ins.
-class WindowedPromptsTest : public ::testing::Test {
+class WindowedPromptsTest : public FakeControlsDialogTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-        QxRegisterFakeQXControls();
+        FakeControlsDialogTest::SetUp();
         m_previous = SetLoaderPrompts(&m_prompts);
     }
     void TearDown() override
     {
         SetLoaderPrompts(m_previous);
-        QxSetModalHook({});
-        PumpUntilIdle();
-        CoUninitialize();
+        FakeControlsDialogTest::TearDown();
     }
     // Every modal window the load opens, in order, goes to the steps; the count says how many opened.
     void Answer(std::vector<std::function<void(HWND)>> steps)
