@@ -115,7 +115,7 @@ TEST_F(WindowedPromptsTest, LocateLoadsTheChosenFileAskingFirstWhenItsSymbolDiff
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chosen + (c.answers.empty() ? "" : c.answers[0] == IDYES ? " yes" : " no"));
         ScopedMessageBoxRecorder boxes(c.answers);
-        CString defaultExtension, initialName;
+        CString defaultExtension, initialName, firstFilter;
         DWORD flags = 0;
         const std::string expected = m_dir / "MSFT.csv";
         Answer({Choose(IDC_CHOICES_LOCATE), [&](HWND w) {
@@ -124,6 +124,7 @@ TEST_F(WindowedPromptsTest, LocateLoadsTheChosenFileAskingFirstWhenItsSymbolDiff
                     defaultExtension = files->m_ofn.lpstrDefExt;
                     initialName = files->m_ofn.lpstrFile;
                     flags = files->m_ofn.Flags;
+                    firstFilter = files->m_ofn.lpstrFilter; // up to its first terminator
                     ::SendMessage(w, CDM_SETCONTROLTEXT, edt1, reinterpret_cast<LPARAM>(c.chosen.c_str()));
                     ::SendMessage(w, WM_COMMAND, IDOK, 0);
                 }});
@@ -132,6 +133,7 @@ TEST_F(WindowedPromptsTest, LocateLoadsTheChosenFileAskingFirstWhenItsSymbolDiff
         EXPECT_EQ(m_opened, 2);
         EXPECT_STREQ(defaultExtension, "csv");
         EXPECT_STREQ(initialName, expected.c_str());
+        EXPECT_STREQ(firstFilter, "csv Data Files (*.csv)");
         EXPECT_TRUE(flags & OFN_HIDEREADONLY);
         EXPECT_TRUE(flags & OFN_NOCHANGEDIR);
         EXPECT_EQ(load.Entries(), c.result == S_OK ? 3 : 0);
