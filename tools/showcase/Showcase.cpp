@@ -35,6 +35,7 @@
 #include "tools/showcase/GraphsPage.h"
 #include "tools/showcase/GroupSliderPage.h"
 #include "tools/showcase/ListPage.h"
+#include "tools/showcase/LoaderDialogsPage.h"
 #include "tools/showcase/MainFramePage.h"
 #include "tools/showcase/MainWindowPage.h"
 #include "tools/showcase/PageProbes.h"
@@ -495,9 +496,10 @@ int main(int argc, char** argv)
     const bool mainWindow = WriteMainWindowPage(SiblingPath(out, "-main-window"), fromScreen, verify);
     const bool trainedFile = WriteTrainedFilePage(
         SiblingPath(out, "-trained-file"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
+    const bool loaderDialogs = WriteLoaderDialogsPage(SiblingPath(out, "-loader-dialogs"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && shapes && skinnedFrame && viewHandler && configPage && buttons && groupSlider &&
-                   favorites && skinned && mainFrame && qxcontrols && mainWindow && trainedFile
+                   favorites && skinned && mainFrame && qxcontrols && mainWindow && trainedFile && loaderDialogs
                ? 0
                : 1;
 }
