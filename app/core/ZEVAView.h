@@ -387,6 +387,8 @@ protected:
     // Builds the popups into the menu from the tree; FALSE when there is no menu.
     BOOL BuildNavigationMenu(CMenuExt* menu);
     void UpdateNavigationMenuStates();
+    // The file tool bar's images as a list the menus can take; FALSE without them.
+    BOOL LendFileBarImages();
     void ShowFundamentalsUnavailable();
 
     afx_msg void OnTreeKeyDown(NMHDR* header, LRESULT* result);
@@ -422,4 +424,5 @@ protected:
     // (shown while the tree has none) at m_nNavFundamentalItem, else -1.
     std::vector<DWORD> m_NavMenuViews;
     int m_nNavFundamentalItem = -1;
+    std::unique_ptr<CImageList> m_pNavMenuImages; // lent to the file tool bar
 };

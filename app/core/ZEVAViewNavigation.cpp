@@ -1,7 +1,9 @@
 // The main view's navigation: the tree's keys, the navigation popups of the "View" menu, the
 // switches of the "View" menu (navigation, images, bars, full screen, menu bar), the key filter,
 // the tray's restore and the context help of the current view.
+#include <algorithm>
 #include <array>
+#include <memory>
 
 #include "app/core/HelpFile.h"
 #include "app/core/MainFrame.h"
@@ -37,6 +39,7 @@ constexpr LPCSTR kFundamentalsText = "Fundamental Information";
 constexpr LPCSTR kNoFundamentalsText = "Fundamental Information\nis not available";
 constexpr DWORD kFundamentalView = 0x20001; // (1, 2)
 constexpr int kAdvancedConfiguration = 1;
+constexpr COLORREF kFileBarMask = RGB(255, 0, 255);
 
 IPortfolioViewFactory* g_pPortfolioViewFactory = nullptr;
 
@@ -67,6 +70,25 @@ bool IsPasswordField(HWND hwnd)
     char name[32] = {};
     ::GetClassName(hwnd, name, sizeof name);
     return CString(name).CompareNoCase("Edit") == 0 && (::GetWindowLong(hwnd, GWL_STYLE) & ES_PASSWORD);
+}
+
+// The file tool bar's images: a view, a folder.
+constexpr int kViewImage = 0;
+constexpr int kFolderImage = 1;
+
+void GiveNavigationImages(CMenuExt& menu, CToolBar* bar, int first, int end)
+{
+    menu.AddToolBar(bar);
+    const auto at = std::find(menu.m_ToolBars.begin(), menu.m_ToolBars.end(), bar);
+    const int list = 2 * static_cast<int>(at - menu.m_ToolBars.begin());
+    for (int position = first; position < end && position < static_cast<int>(menu.m_Items.size());
+         ++position) {
+        TMenuItemData* record = menu.m_Items[static_cast<size_t>(position)];
+        if (!record) continue;
+        record->nImageList = list;
+        record->nImageList2 = list + 1;
+        record->nImage = record->nImage2 = record->bPopup ? kFolderImage : kViewImage;
+    }
 }
 
 void EnableByPosition(CMenuExt& menu, int position, BOOL enable)
@@ -264,19 +286,28 @@ BOOL CZEVAView::BuildNavigationMenu(CMenuExt* menu)
         }
     }
     if (m_pMainFrame && m_pMainFrame->GetSafeHwnd()) ::DrawMenuBar(m_pMainFrame->m_hWnd);
-    if (m_pFileToolBar) {
-        menu->AddToolBarImages(m_pFileToolBar);
-        // Every view item and folder shows the bar's view and folder images.
-        CMenuExt* owner = nullptr;
-        const TMenuItemData* viewImage = menu->FindItem(ID_NAVIGATION_VIEW, &owner);
-        for (size_t n = 0; viewImage && n < m_NavMenuViews.size(); ++n) {
-            TMenuItemData* record = menu->FindItem(ID_NAVIGATION_FIRST + static_cast<UINT>(n), &owner);
-            if (!record || record == viewImage) continue;
-            record->nImageList = viewImage->nImageList;
-            record->nImageList2 = viewImage->nImageList2;
-            record->nImage = record->nImage2 = viewImage->nImage;
-        }
+    if (LendFileBarImages()) {
+        // The view menu's popups show the folder image, the items inside them the view image.
+        GiveNavigationImages(*menu, m_pFileToolBar, 0, m_nNavMenuPopups);
+        for (const auto& [folder, popup] : popups)
+            GiveNavigationImages(*popup, m_pFileToolBar, 0, popup->GetMenuItemCount());
     }
+    return TRUE;
+}
+
+BOOL CZEVAView::LendFileBarImages()
+{
+    if (!m_pFileToolBar || !m_pFileToolBar->GetSafeHwnd()) return FALSE;
+    if (m_pFileToolBar->SendMessage(TB_GETIMAGELIST)) return TRUE;
+    // The bar keeps its buttons as a strip; menus take their images from a list.
+    auto list = std::make_unique<CImageList>();
+    CBitmap strip;
+    strip.Attach(::LoadBitmap(AfxFindResourceHandle(), MAKEINTRESOURCE(IDR_FILE_TOOLBAR)));
+    if (!strip.m_hObject || !list->Create(16, 15, ILC_COLOR24 | ILC_MASK, 0, 2) ||
+        list->Add(&strip, kFileBarMask) < 0)
+        return FALSE;
+    m_pFileToolBar->SendMessage(TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(list->GetSafeHandle()));
+    m_pNavMenuImages = std::move(list);
     return TRUE;
 }
 

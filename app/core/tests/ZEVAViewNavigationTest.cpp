@@ -326,6 +326,17 @@ TEST_F(NavigationMenuTest, PopupsFollowTheTreeWithTheNestedFoldersInsideTheirGro
     };
     EXPECT_EQ(NavigationPopups(), expected);
     EXPECT_EQ(view->GetNavigationMenuItems(), 19);
+    // Items and folders take the file tool bar's view and folder images.
+    for (UINT id : {35100u, 35109u, 35118u}) {
+        CMenuExt* owner = nullptr;
+        const TMenuItemData* record = ViewMenu()->FindItem(id, &owner);
+        ASSERT_NE(record, nullptr) << id;
+        ASSERT_GE(record->nImageList, 0) << id;
+        ASSERT_LT(static_cast<size_t>(record->nImageList), owner->m_ImageLists.size()) << id;
+        EXPECT_NE(owner->m_ImageLists[static_cast<size_t>(record->nImageList)], nullptr) << id;
+        EXPECT_EQ(record->nImage, 0) << id;
+    }
+    EXPECT_EQ(ViewMenu()->m_Items[0]->nImage, 1);
     EXPECT_EQ(ViewMenu()->GetMenuItemCount(), before + view->GetNavigationMenuPopups());
     // The menu's own items follow the popups.
     EXPECT_EQ(MenuText(ViewMenu()->GetSafeHmenu(), view->GetNavigationMenuPopups()), "&Advanced Navigation");
