@@ -76,6 +76,9 @@ public:
     // filter ("description|pattern|...||") and the OFN_ flags. TRUE with the chosen path.
     virtual BOOL ChooseFile(BOOL open, LPCSTR defaultExtension, const CString& proposal, LPCSTR filter,
                             DWORD flags, CWnd* parent, CString& chosen) = 0;
+    // The about box with the program manager, modal. Until the about dialog exists: a message box
+    // with the program's name and version.
+    virtual INT_PTR RunAboutDialog(CZEVAProgMngr* programManager, CWnd* parent);
 };
 
 // The built-in dialogs: the file dialogs are the library's; the wizard asks for a price file,

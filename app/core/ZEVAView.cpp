@@ -145,6 +145,30 @@ ON_MESSAGE(UM_SETSTATUSTEXT, &CZEVAView::OnWorkerStatus)
 ON_MESSAGE(UM_CREATEPREDICTIONFILE, &CZEVAView::OnCreatePredictionFile)
 ON_COMMAND(ID_DATA_RELOAD, &CZEVAView::OnReloadData)
 ON_COMMAND(ID_FILE_NEW_PREDICTION, &CZEVAView::OnFileNewPrediction)
+// ---- navigation
+ON_NOTIFY(TVN_KEYDOWN, IDC_NAVIGATION_TREE, &CZEVAView::OnTreeKeyDown)
+ON_MESSAGE(WM_HELP, &CZEVAView::OnHelpMessage)
+ON_COMMAND(ID_VIEW_ADVANCED_NAVIGATION, &CZEVAView::OnAdvancedNavigation)
+ON_UPDATE_COMMAND_UI(ID_VIEW_ADVANCED_NAVIGATION, &CZEVAView::OnUpdateAdvancedNavigation)
+ON_COMMAND(ID_VIEW_PORTFOLIO_MANAGEMENT, &CZEVAView::OnShowManagementView)
+ON_UPDATE_COMMAND_UI(ID_VIEW_PORTFOLIO_MANAGEMENT, &CZEVAView::OnUpdateShowManagementView)
+ON_COMMAND(ID_VIEW_ADV_GRAPHS, &CZEVAView::OnShowAdvGraphs)
+ON_UPDATE_COMMAND_UI(ID_VIEW_ADV_GRAPHS, &CZEVAView::OnUpdateShowAdvGraphs)
+ON_COMMAND(ID_VIEW_NAVIGATION_IMAGES, &CZEVAView::OnNavigationImages)
+ON_UPDATE_COMMAND_UI(ID_VIEW_NAVIGATION_IMAGES, &CZEVAView::OnUpdateNavigationImages)
+ON_COMMAND(ID_VIEW_FULLSCREEN, &CZEVAView::OnFullScreen)
+ON_COMMAND(ID_VIEW_MENU, &CZEVAView::OnMenuBar)
+ON_UPDATE_COMMAND_UI(ID_VIEW_MENU, &CZEVAView::OnUpdateMenuBar)
+ON_COMMAND(ID_VIEW_STDLARGE, &CZEVAView::OnStdLargeBar)
+ON_UPDATE_COMMAND_UI(ID_VIEW_STDLARGE, &CZEVAView::OnUpdateStdLargeBar)
+ON_COMMAND(ID_VIEW_STDSMALL, &CZEVAView::OnStdSmallBar)
+ON_UPDATE_COMMAND_UI(ID_VIEW_STDSMALL, &CZEVAView::OnUpdateStdSmallBar)
+ON_COMMAND(ID_VIEW_ZEVATOOLS, &CZEVAView::OnToolsBar)
+ON_UPDATE_COMMAND_UI(ID_VIEW_ZEVATOOLS, &CZEVAView::OnUpdateToolsBar)
+ON_COMMAND(ID_VIEW_STATUS_BAR, &CZEVAView::OnStatusBar)
+ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, &CZEVAView::OnUpdateStatusBar)
+ON_COMMAND_RANGE(ID_NAVIGATION_FIRST, ID_NAVIGATION_LAST, &CZEVAView::OnNavigationItem)
+ON_COMMAND(ID_TRAY_RESTORE, &CZEVAView::OnTrayRestoreCommand)
 END_MESSAGE_MAP()
 
 // ---- construction and destruction -------------------------------------------------------------------
@@ -276,6 +300,7 @@ void CZEVAView::OnInitialUpdate()
         }
 
         if (CZEVAApp* app = GetZEVAApp()) m_ViewHandler.SetHost(app);
+        m_ViewHandler.SetPortfolioViewFactory(GetPortfolioViewFactory());
         m_ViewHandler.Initialize(document, this, m_pProgMngr, m_pCOMContainer, &m_NavigationTree,
                                  &m_HeaderBar, &m_ViewCaption, &m_MessageText, &m_ViewPin,
                                  m_pGeneticInfoChart);
@@ -648,6 +673,7 @@ LRESULT CZEVAView::OnLButtonUpMessage(WPARAM, LPARAM)
 void CZEVAView::OnTimer(UINT_PTR id)
 {
     if (IsTimerTickHeld(id)) return;
+    if (OnNavigationTimer(id)) return;
     if (id == kReloadRetryTimer) {
         // A load met a busy engine or a refusal: it is tried again, and again after 500 ms while so.
         KillTimer(kReloadRetryTimer);

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "app/core/FavoritesMenu.h"
 #include "app/core/PushPinButton.h"
@@ -32,6 +33,7 @@ class CChartCtrl;
 class CCOMContainer;
 class CImageList;
 class CMainFrame;
+class CMenuExt;
 class CToolBar;
 class CZEVADoc;
 class CZEVAProgMngr;
@@ -347,4 +349,74 @@ protected:
     int m_nDataUpdateMinutes = 24 * 60;
     int m_nFilesCounted = 0;
     int m_bGettingStartedCompleted = 0;
+
+    // ---- navigation: the "View" menu's navigation popups, keys, switches and context help
+public:
+    static constexpr UINT_PTR kFullScreenHintTimer = 13;
+    static constexpr UINT kFullScreenHintDelay = 75;
+    static constexpr UINT_PTR kMenuHintTimer = 14;
+    static constexpr UINT kMenuHintDelay = 50;
+    static constexpr UINT_PTR kTreeActionTimer = 28;
+    static constexpr UINT kTreeActionDelay = 1;
+
+    // The key filter: Escape goes nowhere, F5 and F6 go to the portfolio view, other keys (but
+    // Tab, and keys typed into a password field) are told to every registered window.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // The portfolio views of the main views made from now on; null for none. Answers the previous.
+    static IPortfolioViewFactory* SetPortfolioViewFactory(IPortfolioViewFactory* factory);
+    static IPortfolioViewFactory* GetPortfolioViewFactory();
+    // The help topic of a view (group in the low word, item in the high word).
+    DWORD GetHelpTopic(DWORD view) const;
+    HTREEITEM GetPendingTreeItem() const { return m_hPendingTreeItem; }
+    int GetNavigationMenuPopups() const { return m_nNavMenuPopups; }
+    int GetNavigationMenuItems() const { return static_cast<int>(m_NavMenuViews.size()); }
+
+protected:
+    // The navigation timers: TRUE when the tick was one of them.
+    BOOL OnNavigationTimer(UINT_PTR id);
+    // Step by step as the "View" menu opens: rebuild, build, item states.
+    void MaintainNavigationMenu(CCmdUI* pCmdUI);
+    // The view's popups go from the menu; the count they took from positions before pCmdUI's.
+    int RemoveNavigationMenu();
+    // Builds the popups into the menu from the tree; FALSE when there is no menu.
+    BOOL BuildNavigationMenu(CMenuExt* menu);
+    void UpdateNavigationMenuStates();
+    // The file tool bar's images as a list the menus can take; FALSE without them.
+    BOOL LendFileBarImages();
+    void ShowFundamentalsUnavailable();
+
+    afx_msg void OnTreeKeyDown(NMHDR* header, LRESULT* result);
+    afx_msg LRESULT OnHelpMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnAdvancedNavigation();
+    afx_msg void OnUpdateAdvancedNavigation(CCmdUI* pCmdUI);
+    afx_msg void OnShowManagementView();
+    afx_msg void OnUpdateShowManagementView(CCmdUI* pCmdUI);
+    afx_msg void OnShowAdvGraphs();
+    afx_msg void OnUpdateShowAdvGraphs(CCmdUI* pCmdUI);
+    afx_msg void OnNavigationImages();
+    afx_msg void OnUpdateNavigationImages(CCmdUI* pCmdUI);
+    afx_msg void OnFullScreen();
+    afx_msg void OnMenuBar();
+    afx_msg void OnUpdateMenuBar(CCmdUI* pCmdUI);
+    afx_msg void OnStdLargeBar();
+    afx_msg void OnUpdateStdLargeBar(CCmdUI* pCmdUI);
+    afx_msg void OnStdSmallBar();
+    afx_msg void OnUpdateStdSmallBar(CCmdUI* pCmdUI);
+    afx_msg void OnToolsBar();
+    afx_msg void OnUpdateToolsBar(CCmdUI* pCmdUI);
+    afx_msg void OnStatusBar();
+    afx_msg void OnUpdateStatusBar(CCmdUI* pCmdUI);
+    afx_msg void OnNavigationItem(UINT id);
+    afx_msg void OnTrayRestoreCommand();
+
+    HTREEITEM m_hPendingTreeItem = nullptr; // the deferred tree action's item
+    HMENU m_hNavMenu = nullptr;             // the menu that holds the navigation popups
+    int m_nNavMenuPopups = 0;
+    int m_bNavMenuBuilt = 0;
+    int m_bNavMenuRebuild = 0;
+    // The view of each navigation item, in identifier order; the stand-in for the fundamental view
+    // (shown while the tree has none) at m_nNavFundamentalItem, else -1.
+    std::vector<DWORD> m_NavMenuViews;
+    int m_nNavFundamentalItem = -1;
+    std::unique_ptr<CImageList> m_pNavMenuImages; // lent to the file tool bar
 };

@@ -374,6 +374,14 @@
 #define UM_QUERYSTATE UM_MAINVIEWQUERY
 #define UM_QUERYVALUE UM_MAINVIEWQUERY
 #define UM_STREAMINGSTATUS 0x8066
+// To the portfolio view: wParam 29, lParam 1 shows the advanced graphs (the main view's F5 and its
+// "Show Adv Graphs" command).
+#define UM_ADVGRAPHOPTION 0x805B
+// To the portfolio view (0, 0): the main view's F6.
+#define UM_BRINGMAINTOTOP 0x8008
+// A key pressed in the main view, to every registered window: wParam the key code, lParam the key
+// message's lParam.
+#define UM_MAINVIEWKEY 0x8033
 // A setting or an investment's values changed: wParam the code (12: repaint the row of the
 // investment in lParam).
 #define UM_SETTINGCHANGED 0x806C

@@ -494,12 +494,15 @@ int main(int argc, char** argv)
                                               SiblingPath(out, "-mainframe-tray"), fromScreen, verify);
     const bool qxcontrols = WriteQXControlsPage(SiblingPath(out, "-qxcontrols"), fromScreen, verify);
     const bool mainWindow = WriteMainWindowPage(SiblingPath(out, "-main-window"), fromScreen, verify);
+    const bool navigationMenu =
+        WriteNavigationMenuPage(SiblingPath(out, "-navigation-menu"), fromScreen, verify);
     const bool trainedFile = WriteTrainedFilePage(
         SiblingPath(out, "-trained-file"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool loaderDialogs = WriteLoaderDialogsPage(SiblingPath(out, "-loader-dialogs"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && shapes && skinnedFrame && viewHandler && configPage && buttons && groupSlider &&
-                   favorites && skinned && mainFrame && qxcontrols && mainWindow && trainedFile && loaderDialogs
+                   favorites && skinned && mainFrame && qxcontrols && mainWindow && trainedFile && loaderDialogs &&
+                   navigationMenu
                ? 0
                : 1;
 }
