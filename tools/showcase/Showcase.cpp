@@ -43,6 +43,7 @@
 #include "tools/showcase/QXFramePage.h"
 #include "tools/showcase/ShapesPage.h"
 #include "tools/showcase/ShowcaseResource.h"
+#include "tools/showcase/ToolGraphsPage.h"
 #include "tools/showcase/UILibPage.h"
 #include "tools/showcase/ViewHandlerPage.h"
 
@@ -478,6 +479,9 @@ int main(int argc, char** argv)
     const bool graphs =
         WriteGraphsPage(SiblingPath(out, "-graphs-basic"),
                         std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
+    const bool toolGraphs =
+        WriteToolGraphsPage(SiblingPath(out, "-tool-graphs"),
+                            std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
     const bool shapes = WriteShapesPage(SiblingPath(out, "-shapes"), fromScreen, verify);
     const bool skinnedFrame = WriteQXFramePage(SiblingPath(out, "-qxframe"), fromScreen, verify);
     const bool viewHandler = WriteViewHandlerPage(SiblingPath(out, "-viewhandler"), fromScreen, verify);
@@ -493,8 +497,8 @@ int main(int argc, char** argv)
     const bool trainedFile = WriteTrainedFilePage(
         SiblingPath(out, "-trained-file"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
-                   lists && graphs && shapes && skinnedFrame && viewHandler && buttons && groupSlider &&
-                   favorites && skinned && mainFrame && qxcontrols && mainWindow && trainedFile
+                   lists && graphs && toolGraphs && shapes && skinnedFrame && viewHandler && buttons &&
+                   groupSlider && favorites && skinned && mainFrame && qxcontrols && mainWindow && trainedFile
                ? 0
                : 1;
 }
