@@ -4,13 +4,10 @@
 
 #include "platform/core/Messages.h"
 #include "platform/core/WinMessages.h"
-#include "platform/gui/Menus.h"
-#include "uilib/MenuExt.h"
 
 namespace {
 
 BOOL g_bSimpleGraphRegistered = FALSE;
-constexpr int kKeyboardMenuOffset = 5;
 
 // The mouse position a posted UM_CONTROLMOUSEMOVE owns, so that a receiver reads it whether or
 // not the window still exists.
@@ -43,25 +40,9 @@ void CSimpleGraphWnd::OnContextMenu(CWnd* pWnd, CPoint point)
         CGraphicsWnd::OnContextMenu(pWnd, point);
         return;
     }
-    if (point.x == -1 && point.y == -1) {
-        point = CPoint(0, 0);
-        ClientToScreen(&point);
-        point.Offset(kKeyboardMenuOffset, kKeyboardMenuOffset);
-    }
-    CMenuExt menu(&m_MenuStyle, FALSE);
-    if (!menu.LoadMenu(m_nContextMenuID)) return;
-    CMenuExt* popup = menu.GetSubMenu(0);
-    if (!popup) return;
     CWnd* parent = GetParent();
-    if (parent)
-        parent->SendMessage(UM_PREPAREPOPUPMENU, reinterpret_cast<WPARAM>(&menu),
-                            static_cast<LPARAM>(GetDlgCtrlID()));
-    CWnd* target = m_pCommandWnd ? m_pCommandWnd : parent;
-    if (!target || !target->GetSafeHwnd()) return;
-    // The owner-drawn items are measured and drawn here; the command goes to the command window.
-    const UINT command = static_cast<UINT>(::TrackPopupMenu(
-        popup->GetSafeHmenu(), TPM_RIGHTBUTTON | TPM_RETURNCMD, point.x, point.y, 0, m_hWnd, nullptr));
-    if (command && target->GetSafeHwnd()) target->PostMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    TrackMenuResource(m_nContextMenuID, point, parent, static_cast<LPARAM>(GetDlgCtrlID()),
+                      m_pCommandWnd ? m_pCommandWnd : parent);
 }
 
 void CSimpleGraphWnd::OnMouseMove(UINT nFlags, CPoint point)

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/core/MessageMap.h"
 #include "platform/core/WinMessages.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/tests/OffscreenApplication.h"
+#include "uilib/tests/UilibTestsResource.h"
 
 namespace {
 
@@ -60,4 +63,56 @@ TEST(SimpleGraphWnd, MouseReportsCarryTheirOwnPoint)
     EXPECT_EQ(owner.points[1].x, 56);
     EXPECT_EQ(owner.ids, (std::vector<WPARAM>{kGraphId, kGraphId}));
     owner.DestroyWindow();
+}
+
+namespace {
+
+// The parent of a graph with its own menu: what it is asked to prepare and the commands it gets.
+class CMenuParent : public CWnd {
+public:
+    std::vector<LPARAM> prepared;
+    std::vector<UINT> commands;
+
+protected:
+    LRESULT OnPrepare(WPARAM wParam, LPARAM lParam)
+    {
+        if (wParam) prepared.push_back(lParam);
+        return 0;
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM) override
+    {
+        commands.push_back(LOWORD(wParam));
+        return TRUE;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CMenuParent, CWnd)
+ON_MESSAGE(UM_PREPAREPOPUPMENU, &CMenuParent::OnPrepare)
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST(SimpleGraphWnd, OwnMenuIsPreparedByTheParentWithTheControlId)
+{
+    CMenuParent parent;
+    ASSERT_TRUE(
+        parent.CreateEx(0, nullptr, "Parent", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+    CSimpleGraphWnd graph;
+    ASSERT_TRUE(graph.CreateEx(0, "CSimpleGraphWnd", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, parent.m_hWnd,
+                               reinterpret_cast<HMENU>(kGraphId)));
+    graph.m_bOwnMenu = TRUE;
+    graph.m_nContextMenuID = IDR_GRAPH_MENU;
+    QxSetModalHook([](HWND popup) {
+        PostMessage(popup, WM_KEYDOWN, VK_DOWN, 0);
+        PostMessage(popup, WM_KEYDOWN, VK_RETURN, 0);
+    });
+    graph.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(graph.m_hWnd), MAKELPARAM(-1, -1));
+    QxSetModalHook({});
+    PumpUntilIdle();
+    EXPECT_EQ(parent.prepared, (std::vector<LPARAM>{kGraphId}));
+    EXPECT_EQ(parent.commands, (std::vector<UINT>{ID_GRAPH_COPY}));
+    graph.DestroyWindow();
+    parent.DestroyWindow();
+    PumpUntilIdle();
 }
