@@ -60,7 +60,7 @@ void CHistogramWnd::Empty()
 
 BOOL CHistogramWnd::SetData(const double* values, int count, int bins, BOOL resetRange)
 {
-    if (count < 0 || !values) {
+    if (count <= 0 || !values) {
         Empty();
         return FALSE;
     }
@@ -77,7 +77,7 @@ BOOL CHistogramWnd::SetData(const double* values, int count, int bins, BOOL rese
         }
         m_nValueCapacity = count + kGrowth;
     }
-    if (count > 0) CopyDoubleArray(m_pValues, values, count);
+    CopyDoubleArray(m_pValues, values, count);
     m_nCount = count;
     if (resetRange || (m_Range.m_Min == 0 && m_Range.m_Max == 0)) m_Range.SetRange(0, 0);
     Draw();
@@ -86,15 +86,13 @@ BOOL CHistogramWnd::SetData(const double* values, int count, int bins, BOOL rese
 
 BOOL CHistogramWnd::SetData(const float* values, int count, int bins, BOOL resetRange)
 {
-    if (count < 0 || !values) return SetData(static_cast<const double*>(nullptr), -1, bins, resetRange);
     double* widened = nullptr;
-    if (count > 0 && !AllocDoubleArray(&widened, count, 0)) {
+    if (count <= 0 || !values || !AllocDoubleArray(&widened, count, 0)) {
         Empty();
         return FALSE;
     }
     std::copy(values, values + count, widened);
-    static const double kNone = 0;
-    const BOOL result = SetData(count > 0 ? widened : &kNone, count, bins, resetRange);
+    const BOOL result = SetData(widened, count, bins, resetRange);
     DeleteArray(&widened);
     return result;
 }

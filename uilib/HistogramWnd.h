@@ -13,7 +13,7 @@ public:
     ~CHistogramWnd() override;
 
     // Copies count values and draws them in `bins` bins; reset 1 (or an empty range) measures the
-    // range again. 0, with an empty histogram, for a negative count or no values.
+    // range again. 0, with an empty histogram, without values.
     BOOL SetData(const double* values, int count, int bins, BOOL resetRange);
     BOOL SetData(const float* values, int count, int bins, BOOL resetRange);
     // TRUE when the automatic range is off afterwards.

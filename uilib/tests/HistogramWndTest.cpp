@@ -95,6 +95,9 @@ TEST_F(HistogramWnd, ExtremesFallIntoTheFirstAndLastBin)
 
     EXPECT_EQ(h->SetData(static_cast<const double*>(nullptr), 3, 10, TRUE), FALSE);
     EXPECT_EQ(h->GetBinPercent(9, TRUE, TRUE), 0.0);
+    ASSERT_TRUE(h->SetData(values.data(), 1000, 10, TRUE));
+    EXPECT_EQ(h->SetData(values.data(), 0, 10, TRUE), FALSE); // no values: the bars go
+    EXPECT_EQ(At(h, 10, 100), kBack);
 }
 
 TEST_F(HistogramWnd, OutlierCutDropsAFarValue)

@@ -8,6 +8,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "foundation/market/TFinancialQuote.h"
 #include "platform/core/Time.h"
 
 namespace {
@@ -397,7 +398,7 @@ TEST(SafeArrayMembersTest, FillsZeroingAndCopyingFollowTheirRows)
     EXPECT_EQ(counts[2], 7u);
     DeleteArray(&counts);
 
-    static_assert(kQuoteRecordSize == 393);
+    static_assert(kQuoteRecordSize == sizeof(TFinancialQuote));
     BYTE records[2 * kQuoteRecordSize + 1];
     std::memset(records, 0xAB, sizeof(records));
     EXPECT_EQ(ZeroRecordArray(records, 2), TRUE);
