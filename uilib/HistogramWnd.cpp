@@ -159,7 +159,8 @@ void CHistogramWnd::ComputeRange(int plotWidth)
         if (high < m_Range.m_Max) high += step;
         m_Range.SetRange(low, high);
         // Many decimals over a wide range ask for more bins than an int holds: clamp first.
-        const double wanted = std::clamp((high - low) / step, 0.0, static_cast<double>(INT_MAX));
+        const double ratio = (high - low) / step;
+        const double wanted = std::isnan(ratio) ? 0.0 : std::clamp(ratio, 0.0, static_cast<double>(INT_MAX));
         bins = static_cast<int>(wanted);
         const int most = m_nMaxBins < 1 ? plotWidth - 2 : m_nMaxBins;
         bins = std::max(std::min(bins, most), m_nMinBins);
@@ -251,8 +252,9 @@ void CHistogramWnd::Draw()
         }
         if (m_bZeroLine) {
             const double span = m_Range.m_Max - m_Range.m_Min;
-            const int x =
-                span == 0 ? plot.left : static_cast<int>(plot.left + (0 - m_Range.m_Min) / span * plotWidth);
+            // Clamped before the conversion, so that a range far from 0 cannot overflow it.
+            const double at = span == 0 ? plot.left : plot.left + (0 - m_Range.m_Min) / span * plotWidth;
+            const int x = static_cast<int>(std::clamp(at, plot.left - 1.0, plot.right + 1.0));
             if (x > plot.left && x < plot.right) {
                 CPen zeroPen(PS_SOLID, 1, kZeroLine);
                 dc.SelectObject(&zeroPen);

@@ -165,10 +165,11 @@ private:
     BOOL PrepareBars(TMoneyFlowData<T>* style, int skip, int minimumBars, BarGeometry* g);
     int BarTop(const BarGeometry& g, int i, double minimum, double maximum) const
     {
-        const int y =
-            static_cast<int>(ValueToPixel(static_cast<double>(m_pWork[i]), minimum, maximum,
-                                          static_cast<double>(g.bottom), static_cast<double>(g.top)));
-        return std::clamp(y, g.top, g.bottom);
+        // Clamped before the conversion: a value far outside a given range stays a valid pixel.
+        const double y = ValueToPixel(static_cast<double>(m_pWork[i]), minimum, maximum,
+                                      static_cast<double>(g.bottom), static_cast<double>(g.top));
+        if (std::isnan(y)) return g.bottom;
+        return static_cast<int>(std::clamp(y, static_cast<double>(g.top), static_cast<double>(g.bottom)));
     }
 };
 

@@ -26,14 +26,13 @@ BOOL CFourierTransform::PackComplex(const double* re, const double* im, double* 
 void CFourierTransform::Transform(double* data, int nn, int sign) const
 {
     if (!data || nn < 1) return;
-    // Counted from 1 as the algorithm is written: element j is d[j].
-    double* d = data - 1;
+    // The loops count from 1 as the algorithm is written: element j is data[j - 1].
     const int n = 2 * nn;
     int j = 1;
     for (int i = 1; i < n; i += 2) {
         if (j > i) {
-            std::swap(d[j], d[i]);
-            std::swap(d[j + 1], d[i + 1]);
+            std::swap(data[j - 1], data[i - 1]);
+            std::swap(data[j], data[i]);
         }
         int m = n / 2;
         while (m >= 2 && j > m) {
@@ -53,13 +52,14 @@ void CFourierTransform::Transform(double* data, int nn, int sign) const
         double wi = 0.0;
         for (int m = 1; m < mmax; m += 2) {
             for (int i = m; i <= n; i += istep) {
-                const int k = i + mmax;
-                const double tempr = wr * d[k] - wi * d[k + 1];
-                const double tempi = wr * d[k + 1] + wi * d[k];
-                d[k] = d[i] - tempr;
-                d[k + 1] = d[i + 1] - tempi;
-                d[i] += tempr;
-                d[i + 1] += tempi;
+                double* a = data + (i - 1);
+                double* b = data + (i + mmax - 1);
+                const double tempr = wr * b[0] - wi * b[1];
+                const double tempi = wr * b[1] + wi * b[0];
+                b[0] = a[0] - tempr;
+                b[1] = a[1] - tempi;
+                a[0] += tempr;
+                a[1] += tempi;
             }
             const double wrOld = wr;
             wr = wr + (wr * wpr - wi * wpi);
