@@ -44,6 +44,7 @@
 #include "tools/showcase/QXFramePage.h"
 #include "tools/showcase/ShapesPage.h"
 #include "tools/showcase/ShowcaseResource.h"
+#include "tools/showcase/ToolGraphsPage.h"
 #include "tools/showcase/UILibPage.h"
 #include "tools/showcase/ConfigPage.h"
 #include "tools/showcase/ViewHandlerPage.h"
@@ -480,6 +481,9 @@ int main(int argc, char** argv)
     const bool graphs =
         WriteGraphsPage(SiblingPath(out, "-graphs-basic"),
                         std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
+    const bool toolGraphs =
+        WriteToolGraphsPage(SiblingPath(out, "-tool-graphs"),
+                            std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
     const bool shapes = WriteShapesPage(SiblingPath(out, "-shapes"), fromScreen, verify);
     const bool skinnedFrame = WriteQXFramePage(SiblingPath(out, "-qxframe"), fromScreen, verify);
     const bool viewHandler = WriteViewHandlerPage(SiblingPath(out, "-viewhandler"), fromScreen, verify);
@@ -500,9 +504,9 @@ int main(int argc, char** argv)
         SiblingPath(out, "-trained-file"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool loaderDialogs = WriteLoaderDialogsPage(SiblingPath(out, "-loader-dialogs"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
-                   lists && graphs && shapes && skinnedFrame && viewHandler && configPage && buttons && groupSlider &&
-                   favorites && skinned && mainFrame && qxcontrols && mainWindow && trainedFile && loaderDialogs &&
-                   navigationMenu
+                   lists && graphs && toolGraphs && shapes && skinnedFrame && viewHandler && configPage &&
+                   buttons && groupSlider && favorites && skinned && mainFrame && qxcontrols && mainWindow &&
+                   trainedFile && loaderDialogs && navigationMenu
                ? 0
                : 1;
 }
