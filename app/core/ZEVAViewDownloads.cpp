@@ -110,7 +110,7 @@ void CZEVAView::FillDownloadJob(stFetchlinkUpdateParams& job, CWnd* notify)
         job.m_BarInterval = CTimeSpan(static_cast<LONGLONG>(m_nIntradayMinutes) * 60);
 }
 
-// The update timing of the data is the scheduler's; until it plans updates the view keeps none.
+// The next automatic update would be planned from the job's time; the view itself plans none.
 void CZEVAView::ScheduleNextUpdate(stFetchlinkUpdateParams&) {}
 
 int CZEVAView::DownloadMissingDataFile()
@@ -143,12 +143,14 @@ void CZEVAView::OnDownloadData()
     if (m_TrainingFlags.m_bDownloadInProgress == 1 || !IsOnline()) return;
     std::unique_ptr<stFetchlinkUpdateParams> job = CreateDownloadJob(0);
     if (!job) return;
+    FillDownloadJob(*job, this);
+    // Intraday data are updated bar by bar, at the security's own interval.
     if (ITickerbook* book = m_pCOMContainer ? m_pCOMContainer->m_pTickerbook : nullptr;
         book && m_bIntradayData) {
         int minutes = 0;
-        if (SUCCEEDED(book->get_IntradayInterval(&minutes)) && minutes > 0) m_nIntradayMinutes = minutes;
+        if (SUCCEEDED(book->get_IntradayInterval(&minutes)) && minutes > 0)
+            job->m_BarInterval = CTimeSpan(static_cast<LONGLONG>(minutes) * 60);
     }
-    FillDownloadJob(*job, this);
     ComPtr<IFetchlink> fetchlink(job->m_COMContainer.m_pFetchlink);
     m_TrainingFlags.m_bDownloadInProgress = 1;
     const HRESULT hr = fetchlink->AutoUpdateDataFile(job.get());

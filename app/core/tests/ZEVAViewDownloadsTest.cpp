@@ -23,6 +23,7 @@
 #include "platform/core/Thread.h"
 #include "platform/core/tests/HangGuard.h"
 #include "platform/net/tests/LoopbackHttpServer.h"
+#include "servers/fetchlink/tests/FetchlinkTestSupport.h"
 
 using viewdata::Heard;
 
@@ -105,16 +106,10 @@ stFetchlinkUpdateParams* MakeFinishedJob(const char* path, int result, LONGLONG 
 
 // ---- a fundamental-data object that fires from a thread of its own ---------------------------------
 
-class FakeFundamentals : public CComObjectBase<IFundamentalData, IConnectionPointContainer> {
+class FakeFundamentals
+    : public enginestubs::StubFundamentalData<CComObjectBase<IFundamentalData, IConnectionPointContainer>> {
 public:
     ~FakeFundamentals() override { Join(); }
-    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        return E_NOTIMPL;
-    }
     STDMETHODIMP ClearValues() override
     {
         Record("clear");
@@ -143,12 +138,6 @@ public:
         return S_OK;
     }
     STDMETHODIMP Serialize(CArchive*) override { return S_OK; }
-    STDMETHODIMP get_CurrentToBookRatio(double*) override { return E_NOTIMPL; }
-    STDMETHODIMP put_CurrentToBookRatio(double) override { return E_NOTIMPL; }
-    STDMETHODIMP get_LastUpdate(LONGLONG*) override { return E_NOTIMPL; }
-    STDMETHODIMP put_LastUpdate(LONGLONG) override { return E_NOTIMPL; }
-    STDMETHODIMP get_PERatio(double*) override { return E_NOTIMPL; }
-    STDMETHODIMP put_PERatio(double) override { return E_NOTIMPL; }
     STDMETHODIMP get_IsAvailable(LONG* out) override
     {
         *out = available;
@@ -710,13 +699,9 @@ TEST_F(ZEVAViewDownloadsTest, TheReloadAfterADownloadAsksForFundamentalsAndUpdat
     FakeFundamentals& data = UseFundamentals();
     data.available = 1;
     m_book.securityType = 2; // the initialisation itself asks for nothing
-    m_portfolio.EnsureGroup(nullptr, 1);
-    int index = -1;
-    CZEVAPortfolioInvestment* item =
-        m_portfolio.AddPredictionFileToGroup(m_portfolio.GetGroup(0), &index, "/tmp/item.zvn", 0);
+    MakeTrainingItem();
+    CZEVAPortfolioInvestment* item = m_portfolio.GetCurrentInvestment();
     ASSERT_NE(item, nullptr);
-    m_portfolio.SetCurrentGroup(0);
-    m_portfolio.SetCurrentInvestment(item);
     item->Symbol = "MSFT";
     item->DataLocation = "/nowhere/MSFT.csv";
     m_book.lastDate = CTime(2025, 1, 15, 16, 0, 0).GetTime();
@@ -779,23 +764,6 @@ protected:
         ViewDataTest::TearDown();
         QxClearFixedNow();
     }
-    // Weekdays newest first, ending on the last day.
-    static std::string History(int days, CTime last)
-    {
-        std::string text = "Date,Open,High,Low,Close,Volume,Adj Close\n";
-        for (int written = 0; written < days; last -= CTimeSpan(1, 0, 0, 0)) {
-            if (last.GetDayOfWeek() == 1 || last.GetDayOfWeek() == 7) continue;
-            const double close = 100.0 + written % 17;
-            char line[160];
-            std::snprintf(line, sizeof line, "%s,%.2f,%.2f,%.2f,%.2f,%d,%.2f\n",
-                          last.Format("%Y-%m-%d").GetString(), close - 0.5, close + 1, close - 1, close,
-                          1000 + written, close);
-            text += line;
-            ++written;
-        }
-        return text;
-    }
-
     qxtest::LoopbackHttpServer m_server;
     comtest::TempDir m_dataDir;
 };
@@ -804,7 +772,8 @@ protected:
 
 TEST_F(ZEVAViewLiveDownloadTest, AMissingDataFileIsDownloadedLoadedAndTheTreeTurnsEnabled)
 {
-    m_server.AnswerPrefix("/table.csv?s=ibm&", qxtest::Ok(History(1500, CTime(2025, 1, 15, 0, 0, 0))));
+    m_server.AnswerPrefix("/table.csv?s=ibm&",
+                          qxtest::Ok(fltest::PortalCsv(1500, CTime(2025, 1, 15, 0, 0, 0))));
     ASSERT_NE(Open(RUNTIME_CLASS(CZEVADoc), true, false), nullptr);
     ITickerbook* book = m_engines.m_pTickerbook;
     ASSERT_NE(book, nullptr);
