@@ -3,8 +3,8 @@
 // location changed, and the fundamental data with its event sink and its request worker.
 #include "app/core/ZEVAView.h"
 
-#include <chrono>
-#include <cmath>
+#include <atomic>
+#include <functional>
 
 #include "app/core/FundamentalDataEvents.h"
 #include "app/core/ZEVAApp.h"

@@ -525,9 +525,11 @@ TEST_F(ZEVAViewDownloadsTest, AViewClosedWithAKeptReportFreesItsJob)
 
 // ---- fundamental data -----------------------------------------------------------------------------------
 
-TEST_F(ZEVAViewDownloadsTest, TheEventFromTheServersThreadIsHandledOnTheWindowThread)
+TEST_F(ZEVAViewDownloadsTest, TheEventFromTheServersThreadIsHandledOnTheWindowThreadUntilTheViewEnds)
 {
     ASSERT_NE(OpenWithSecurity(), nullptr);
+    EXPECT_NE(m_view->GetFundamentalSink(), nullptr)
+        << "connected to the file's own data at the initial update";
     FakeFundamentals& data = UseFundamentals();
     EXPECT_EQ(data.Sinks(), 1u);
     data.fireWith = 1;
@@ -540,12 +542,23 @@ TEST_F(ZEVAViewDownloadsTest, TheEventFromTheServersThreadIsHandledOnTheWindowTh
               (std::vector<Heard>{{UM_FUNDAMENTALDATARETRIEVED, 1, 0}}));
     EXPECT_TRUE(m_document->IsModified()) << "the fundamentals are part of the file";
     EXPECT_EQ(m_view->GetTrainingFlags().m_bFundamentalThreadRunning, 0);
+    // The view's end ends the connection.
+    m_frame->DestroyWindow();
+    PumpUntilIdle();
+    m_view = nullptr;
+    EXPECT_EQ(data.Sinks(), 0u);
 }
 
 TEST_F(ZEVAViewDownloadsTest, AFailedDownloadRemovesTheFundamentalViewOnlyWithoutDataAndOnline)
 {
     ASSERT_NE(OpenWithSecurity(), nullptr);
     FakeFundamentals& data = UseFundamentals();
+    std::vector<std::string> keys;
+    m_portfolio.MessageShower = [&](const MessageBoxCall& call, int, const CString& remember) {
+        m_portfolioTexts.push_back(call.text.str());
+        keys.push_back(remember.str());
+        return IDOK;
+    };
     m_view->GetViewHandler().ShowFundamentalsItem(TRUE);
     ASSERT_TRUE(HasFundamentalItem());
     const auto fail = [&] {
@@ -574,6 +587,7 @@ TEST_F(ZEVAViewDownloadsTest, AFailedDownloadRemovesTheFundamentalViewOnlyWithou
     EXPECT_EQ(m_listener.Of(UM_FUNDAMENTALVIEWCHECKED).size(), 1u);
     EXPECT_EQ(m_portfolioTexts, std::vector<std::string>{
                                     "Fundamental Data unavailable for MSFT\nRemoving the Fundamental View."});
+    EXPECT_EQ(keys, std::vector<std::string>{"NoFundamentalData"}) << "the user may ask not to see it again";
     EXPECT_TRUE(m_document->IsModified());
     // Gone already: no second message, only the check's broadcast.
     fail();
