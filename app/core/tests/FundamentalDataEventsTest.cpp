@@ -184,7 +184,8 @@ TEST_F(FundamentalDataEvents, TheServersEventFromItsWorkerArrivesOnTheWindowThre
     EXPECT_EQ(window.successes, std::vector<LONG>{1});
     EXPECT_EQ(window.threads, std::vector<DWORD>{QxCurrentThreadId()});
     sink->Disconnect();
-    EXPECT_EQ(sink->Release(), 0u);
+    EXPECT_FALSE(sink->IsConnected());
+    sink->Release(); // the server's worker may still hold it for a moment after the event
     data->Release();
     // The worker lets the object go after the event.
     EXPECT_TRUE(qxtest::WaitUntil([&] { return GetTickerbookModule().GetLockCount() < baseline; }));
