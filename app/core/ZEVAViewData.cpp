@@ -181,8 +181,9 @@ int CZEVAView::HandleMissingDataFile()
         choice = m_pProgMngr ? m_pProgMngr->m_nDataAcquisition : 2;
     // No dialog while training runs.
     if (IsTrainingOrPending() && choice != 0) return 0;
-    // A worker's question is asked on the window thread; the worker waits for the answer.
-    const int resolved = IsOffWindowThread()
+    // A worker's question is asked on the window thread; the worker waits for the answer. A
+    // download asks nothing and runs where it was met.
+    const int resolved = IsOffWindowThread() && choice != 0
                              ? static_cast<int>(QxRunOnWindowThread(
                                    m_hWnd, [&]() -> LRESULT { return ResolveMissingDataFile(choice); }))
                              : ResolveMissingDataFile(choice);

@@ -45,6 +45,7 @@ struct FetchScript {
         CWnd* notify;
         int intraday;
         LONGLONG intervalSeconds;
+        DWORD thread;
     };
     std::vector<Job> jobs;
     stFetchlinkUpdateParams* last = nullptr; // the job of the last update asked for
@@ -59,7 +60,8 @@ public:
     STDMETHODIMP AutoUpdateDataFile(stFetchlinkUpdateParams* job) override
     {
         g_fetch.jobs.push_back({job->m_bRunInline, job->m_strDataFilePath.str(), job->m_strSymbol.str(),
-                                job->m_pNotifyWnd, job->m_bIntraday, job->m_BarInterval.GetTotalSeconds()});
+                                job->m_pNotifyWnd, job->m_bIntraday, job->m_BarInterval.GetTotalSeconds(),
+                                QxCurrentThreadId()});
         g_fetch.last = job;
         job->m_nResult = g_fetch.result;
         job->m_ExpectedTime = CTime(g_fetch.nextUpdate);
@@ -368,7 +370,7 @@ TEST_F(ZEVAViewDownloadsTest, TheAskedChoiceLeadsToTheDownloadOrToTheFileDialog)
     EXPECT_EQ(standIn.RunChoicesDialog(nullptr), 2);
 }
 
-TEST_F(ZEVAViewDownloadsTest, AMissingFileMetByTheReloadWorkerIsAskedForOnTheWindowThread)
+TEST_F(ZEVAViewDownloadsTest, AMissingFileMetByTheReloadWorkerIsAskedForOnTheWindowThreadOrDownloadedThere)
 {
     comtest::TempDir folder;
     ASSERT_NE(OpenWithSecurity(folder.File("MSFT.csv").c_str()), nullptr);
@@ -382,6 +384,18 @@ TEST_F(ZEVAViewDownloadsTest, AMissingFileMetByTheReloadWorkerIsAskedForOnTheWin
     EXPECT_EQ(m_dialogs.browsedOn, QxCurrentThreadId()) << "the worker waited for the window thread's answer";
     EXPECT_EQ(m_book.dataFile.str(), m_dialogs.picked);
     EXPECT_EQ(m_trade.loads, 2) << "the picked file was loaded";
+
+    // A download asks nothing: it runs on the worker.
+    m_programManager.m_nDataAcquisition = 0;
+    m_book.dataFile = folder.File("MSFT.csv").c_str();
+    m_trade.loads = 0;
+    EXPECT_EQ(m_view->RequestTask(ePendingReloadPriceData), 0);
+    ASSERT_TRUE(m_view->WaitForReloadWorker(qxtest::kHangGuardMs));
+    PumpUntilIdle();
+    ASSERT_EQ(g_fetch.jobs.size(), 1u);
+    EXPECT_NE(g_fetch.jobs[0].thread, QxCurrentThreadId());
+    EXPECT_EQ(m_dialogs.browsed, 1);
+    EXPECT_EQ(m_trade.loads, 2) << "the downloaded file was loaded";
 }
 
 // ---- the download command -------------------------------------------------------------------------------
