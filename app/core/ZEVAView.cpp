@@ -1,5 +1,6 @@
 #include "app/core/ZEVAView.h"
 
+#include "app/core/FundamentalDataEvents.h"
 #include "app/core/MainFrame.h"
 #include "app/core/MainViewHandle.h"
 #include "app/core/ZEVAApp.h"
@@ -169,6 +170,11 @@ ON_COMMAND(ID_VIEW_STATUS_BAR, &CZEVAView::OnStatusBar)
 ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, &CZEVAView::OnUpdateStatusBar)
 ON_COMMAND_RANGE(ID_NAVIGATION_FIRST, ID_NAVIGATION_LAST, &CZEVAView::OnNavigationItem)
 ON_COMMAND(ID_TRAY_RESTORE, &CZEVAView::OnTrayRestoreCommand)
+// ---- downloads and fundamental data
+ON_COMMAND(ID_DATA_DOWNLOAD, &CZEVAView::OnDownloadData)
+ON_MESSAGE(UM_DOWNLOADREQUEST, &CZEVAView::OnDownloadRequest)
+ON_MESSAGE(UM_FETCHDONE, &CZEVAView::OnFileDownloaded)
+ON_MESSAGE(UM_FUNDAMENTALDATARETRIEVED, &CZEVAView::OnFundamentalDataRetrieved)
 END_MESSAGE_MAP()
 
 // ---- construction and destruction -------------------------------------------------------------------
@@ -186,6 +192,9 @@ CZEVAView::CZEVAView() : CFormView(IDD_ZEVA_FORM)
 
 CZEVAView::~CZEVAView()
 {
+    WaitForDataWorkers(kDataWorkerWaitMs);
+    DisconnectFundamentalSink();
+    FreeDeferredDownloadJobs();
     delete m_pNavImages;
     delete m_pNavDisabledImages;
     for (CToolBar* bar : {m_pMainToolBar, m_pFileToolBar}) {
@@ -323,6 +332,8 @@ void CZEVAView::OnInitialUpdate()
         if (!m_bNavigationPaneShown) ShowNavigationPane(FALSE);
         m_ViewPin.SetPinned(TRUE);
 
+        ConnectFundamentalSink();
+
         m_bInitialized = TRUE;
         m_bNewUser = GetProfileInt(kSettings, "NewUser", 1) != 0;
     }
@@ -395,6 +406,12 @@ void CZEVAView::OnDestroy()
     m_ViewHandler.DestroyPortfolioViews();
     // A reload still running uses the driver: it ends first.
     WaitForReloadWorker(INFINITE);
+    // A fundamental-data request reads the engines and the sink's owner: it ends (within bounds)
+    // before the sink lets go of its source.
+    WaitForDataWorkers(kDataWorkerWaitMs);
+    DisconnectFundamentalSink();
+    KillTimer(kFundamentalRetryTimer);
+    FreeDeferredDownloadJobs();
     if (m_pSystemsHandler && m_pSystemsHandler->GetSafeHwnd()) m_pSystemsHandler->DestroyWindow();
     if (GetMainViewHandle() == m_hWnd) SetMainViewHandle(nullptr);
     Default();
@@ -687,6 +704,10 @@ void CZEVAView::OnTimer(UINT_PTR id)
         const CDeferredMessageQueue::eTick tick = m_DeferredMessages.TakeNext(next);
         if (tick != CDeferredMessageQueue::eTickDelivered) KillTimer(kDeferredMessageTimer);
         if (tick != CDeferredMessageQueue::eTickEmpty) PostMessage(next.message, next.wParam, next.lParam);
+        return;
+    }
+    if (id == kFundamentalRetryTimer) {
+        OnFundamentalRetryTimer();
         return;
     }
     if (id == kHoverTimer) {

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "app/core/ZEVAViewHandler.h"
 #include "foundation/programs/MainViewQuery.h"
 #include "foundation/system/CoInitializer.h"
+#include "platform/core/Thread.h"
 #include "platform/gui/Frame.h"
 #include "uilib/ColorScheme.h"
 #include "uilib/MenuExtStyle.h"
@@ -30,6 +32,8 @@
 
 class CBrush;
 class CChartCtrl;
+class _IFundamentalDataEvents;
+struct stFetchlinkUpdateParams;
 class CCOMContainer;
 class CImageList;
 class CMainFrame;
@@ -419,4 +423,66 @@ protected:
     std::vector<DWORD> m_NavMenuViews;
     int m_nNavFundamentalItem = -1;
     std::unique_ptr<CImageList> m_pNavMenuImages; // lent to the file tool bar
+    // ---- downloads and fundamental data
+public:
+    static constexpr UINT_PTR kFundamentalRetryTimer = 35; // a busy fundamental-data server
+    static constexpr UINT kFundamentalRetryInterval = 500;
+    static constexpr int kMaxFundamentalRetries = 5;
+    // How long the view's destruction waits for a data worker.
+    static constexpr DWORD kDataWorkerWaitMs = 30000;
+
+    // Starts the fundamental-data request on its worker unless one runs or the view closes;
+    // 1 when nothing was started for that reason, else 0.
+    int RequestFundamentalData(int forced);
+    // Removes the "Fundamental Information" item when the file has no fundamental data and the
+    // computer is online; showMessage: tell the portfolio's log first.
+    void RemoveFundamentalView(int showMessage);
+    // The worker that reloads the price data after the data location changed.
+    void StartDataLocationChanged();
+    // Waits for the fundamental-data and data-location workers; FALSE when one still runs.
+    BOOL WaitForDataWorkers(DWORD milliseconds);
+    // The job of a finished or failed update that carries a next update time.
+    virtual void ScheduleNextUpdate(stFetchlinkUpdateParams& job);
+
+    int GetFundamentalRetries() const { return m_nFundamentalRetries; }
+    _IFundamentalDataEvents* GetFundamentalSink() const { return m_pFundamentalSink; }
+
+protected:
+    afx_msg void OnDownloadData();
+    afx_msg LRESULT OnDownloadRequest(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnFileDownloaded(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnFundamentalDataRetrieved(WPARAM wParam, LPARAM lParam);
+    // A download job of the kind (0 background, 1 now) with its own retrieval server; null when
+    // the server could not be made.
+    std::unique_ptr<stFetchlinkUpdateParams> CreateDownloadJob(int kind);
+    // Fills a job for the open file's security; notify: the window told when it ends.
+    void FillDownloadJob(stFetchlinkUpdateParams& job, CWnd* notify);
+    // choice 0 of ResolveMissingDataFile: 1 when the file is now there.
+    int DownloadMissingDataFile();
+    // 1 when the computer is online (asked, never changed).
+    static BOOL IsOnline();
+    // Called by a worker rather than by the window's own thread.
+    BOOL IsOffWindowThread() const;
+    // 1 when the file has fundamental data.
+    BOOL IsFundamentalDataAvailable() const;
+    void RunFundamentalRequest();
+    void ConnectFundamentalSink();
+    void DisconnectFundamentalSink();
+    // The fundamental views follow the security's type; a foreign security without data loses
+    // them, another one asks for its data.
+    void CheckFundamentalViews();
+    // After a reload that changed the data: the portfolio's investment of the open file takes the
+    // security's data times.
+    void UpdateOpenFileInvestment();
+    // Deletes the jobs of deferred download reports.
+    void FreeDeferredDownloadJobs();
+    void OnFundamentalRetryTimer();
+
+    _IFundamentalDataEvents* m_pFundamentalSink = nullptr; // held by its connection point
+    int m_bFundamentalForce = 0;
+    int m_nFundamentalRetries = 0;
+    int m_bFundamentalRetryForce = 0;
+    std::unique_ptr<CWinThread> m_pFundamentalWorker;
+    std::unique_ptr<CWinThread> m_pDataLocationWorker;
+    std::atomic<int> m_bDataLocationWorkerRunning{0};
 };

@@ -533,6 +533,10 @@
 #define UM_FUNDAMENTALDATARETRIEVED 0x81C8
 // Posted to the main view by its reload worker: wParam the last loading code.
 #define UM_DATARELOADED 0x81C7
+// Broadcast by the main view once it has checked whether the fundamental view stays.
+#define UM_FUNDAMENTALVIEWCHECKED 0x81C9
+// Asks the main view to bring the open file's price data up to date.
+#define UM_DOWNLOADREQUEST 0x801B
 
 // ---- buttons, statics and dialogs --------------------------------------------------------------------
 #define BM_GETCHECK 0x00F0
