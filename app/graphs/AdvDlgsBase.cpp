@@ -3,6 +3,7 @@
 #include <new>
 
 #include "foundation/system/ExceptionExt.h"
+#include "platform/core/Messages.h"
 
 namespace {
 
@@ -25,6 +26,17 @@ template <class Record> void Enqueue(CCircularQueue& queue, Record* ring, const 
 }
 
 } // namespace
+
+CAdvDlgsBase::CDataLock::CDataLock(CAdvDlgsBase& dialog) : m_lock(dialog.m_Lock)
+{
+    if (m_lock.Lock(0)) return;
+    WaitServingSentMessages([this] { return m_lock.Lock(0) != FALSE; }, 1, INFINITE);
+}
+
+CAdvDlgsBase::CDataLock::~CDataLock()
+{
+    m_lock.Unlock();
+}
 
 CAdvDlgsBase::CAdvDlgsBase(int kind, const CString& name, const CString& title, UINT templateId,
                            UINT closeMessage, CZEVAProgMngr* programManager, CZEVAPortfolioInvestment* investment,

@@ -22,6 +22,9 @@ public:
     static constexpr int kLevel2RingSize = 300;
     // Five minutes and a quarter second: the workers wake on their events long before.
     static constexpr int kRingWaitMs = 300250;
+    static constexpr LPCSTR kShowMillisecondsEntry = "ShowTimeInMilliseconds";
+    // The context menu's "Trade" popup, removed without online brokerage.
+    static constexpr int kTradePopupPosition = 3;
 
     CAdvDlgsBase(int kind, const CString& name, const CString& title, UINT templateId, UINT closeMessage,
                  CZEVAProgMngr* programManager, CZEVAPortfolioInvestment* investment, CWnd* parent,
@@ -47,6 +50,19 @@ public:
     BOOL IsLevel1WorkerStarted() const { return m_pLevel1Worker != nullptr; }
     BOOL IsLevel2WorkerStarted() const { return m_pLevel2Worker != nullptr; }
 
+    // The derived dialog's data lock. The workers hold it while they send their list updates to
+    // the dialog's thread, so that thread serves sent messages while it waits for the lock.
+    class CDataLock {
+    public:
+        explicit CDataLock(CAdvDlgsBase& dialog);
+        ~CDataLock();
+        CDataLock(const CDataLock&) = delete;
+        CDataLock& operator=(const CDataLock&) = delete;
+
+    private:
+        CCriticalSection& m_lock;
+    };
+
 protected:
     // On the workers: one item, then the end of its batch. Nothing here.
     virtual void OnLevel1Quote(const TFinancialQuote* quote) { (void)quote; }
@@ -56,7 +72,6 @@ protected:
 
     void StopWorkers(BOOL wait) override;
 
-    // The derived dialog's data lock.
     CCriticalSection m_Lock;
     int m_bMarketTime;
     int m_bPriceFormat;

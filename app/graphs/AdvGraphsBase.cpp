@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kRealTimeFeed = 1;
-
 bool IsTrade(const TFinancialQuote& q)
 {
     return q.QuoteStatusC != 0;
@@ -25,7 +23,7 @@ bool SameTime(const CTimeEx& a, const CTimeEx& b)
 // Whether the compared fields of a quote differ from the reference of its kind.
 bool FieldsDiffer(const TFinancialQuote& q, const TFinancialQuote& ref)
 {
-    if (ref.QuoteSource != kRealTimeFeed) return q.Last != ref.Last;
+    if (ref.QuoteSource != kRealTimeFeedSource) return q.Last != ref.Last;
     if (IsTrade(q)) return q.NumTrades != ref.NumTrades || q.Last != ref.Last || q.TradeVolume != ref.TradeVolume;
     return q.Ask != ref.Ask || q.Bid != ref.Bid || q.Last != ref.Last || q.AskSize != ref.AskSize ||
            q.BidSize != ref.BidSize;

@@ -12,6 +12,9 @@ void DrawPriceBar(CDC* dc, int tickLength, POINT points[6]);
 // without a device context or for an empty rectangle.
 BOOL DrawEdgeRect(CDC* dc, RECT rect, UINT edge, COLORREF fill);
 
+// The source code of quotes from the real-time feed.
+constexpr int kRealTimeFeedSource = 1;
+
 // Whether a quote carries a trade with a price and a size.
 inline bool IsPricedSale(const TFinancialQuote& quote)
 {

@@ -10,10 +10,14 @@
 #include "foundation/system/ThreadPool.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Shell.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/ImageList.h"
+#include "platform/module/ModuleState.h"
 #include "platform/core/WinMessages.h"
 #include "platform/gui/Windows.h"
 #include "platform/module/Profile.h"
 #include "portfolio/PortfolioInvestment.h"
+#include "uilib/ListCtrlExt.h"
 #include "uilib/WindowLayout.h"
 
 namespace {
@@ -150,6 +154,31 @@ void CRealTimeDlgBase::JoinWorker(CWinThread*& worker)
     WaitServingSentMessages([thread] { return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }, 5, INFINITE);
     delete worker;
     worker = nullptr;
+}
+
+std::unique_ptr<CImageList> CRealTimeDlgBase::MakeMaskedImageList(UINT bitmapId, int width, int height)
+{
+    auto list = std::make_unique<CImageList>();
+    if (!list->Create(width, height, ILC_COLOR24 | ILC_MASK, 0, 1)) return nullptr;
+    CBitmap bitmap;
+    bitmap.Attach(::LoadBitmap(AfxFindResourceHandle(), MAKEINTRESOURCE(bitmapId)));
+    const int added = bitmap.GetSafeHandle() ? list->Add(&bitmap, RGB(255, 0, 255)) : -1;
+    bitmap.DeleteObject();
+    if (added == -1) return nullptr;
+    return list;
+}
+
+void CRealTimeDlgBase::BindListControl(CListCtrlExt& list, int id)
+{
+    if (list.GetSafeHwnd()) return;
+    if (HWND control = ::GetDlgItem(m_hWnd, id)) list.SubclassWindow(control);
+}
+
+void CRealTimeDlgBase::ApplyRealTimeCaption()
+{
+    SetCaptionButtonHeightRatio(0.5);
+    SetCloseButtonWidth(32);
+    SetCaptionButtonWidth(19);
 }
 
 BOOL CRealTimeDlgBase::PostToParent(UINT message, WPARAM wParam, LPARAM lParam) const

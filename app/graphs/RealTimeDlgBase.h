@@ -7,12 +7,15 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "foundation/net/OnlineChecks.h"
 #include "platform/core/Thread.h"
+#include "platform/gui/CommonControlObjects.h"
 #include "uilib/MenuExt.h"
 #include "uilib/QXDialog.h"
 
+class CListCtrlExt;
 class CZEVAProgMngr;
 class CZEVAPortfolioInvestment;
 
@@ -119,6 +122,14 @@ protected:
     // Waits until the worker has ended, serving the messages sent to this thread meanwhile (the
     // worker updates its windows through sent messages), then frees it.
     static void JoinWorker(CWinThread*& worker);
+
+    // An image list of width × height images from a bitmap, magenta transparent; null when it
+    // cannot be made.
+    static std::unique_ptr<CImageList> MakeMaskedImageList(UINT bitmapId, int width, int height);
+    // Binds a list object to the template's list control (once).
+    void BindListControl(CListCtrlExt& list, int id);
+    // The caption metrics every real-time dialog's frame uses.
+    void ApplyRealTimeCaption();
 
     BOOL PostToParent(UINT message, WPARAM wParam, LPARAM lParam) const;
     // Posts the close message (identity, 0) unless it was posted before.
