@@ -183,12 +183,15 @@ void CAdvGraphsBase::OnSaveGraph()
     if (m_pGraphWnd) m_pGraphWnd->SaveAsBitmap(8, 0);
 }
 
-void CAdvGraphsBase::OnLButtonDown(UINT, CPoint)
+void CAdvGraphsBase::OnLButtonDown(UINT, CPoint point)
 {
-    if (!IsMenuShown() && m_bCreated)
-        SetCapture();
-    else
+    if (IsMenuShown() || !m_bCreated) {
         SetMenuShown(FALSE);
+        return;
+    }
+    SetCapture();
+    m_ptLastMouse = point;
+    ClientToScreen(&m_ptLastMouse);
 }
 
 void CAdvGraphsBase::OnLButtonUp(UINT, CPoint)

@@ -37,6 +37,8 @@ public:
     // Asks the worker for n more quotes of room.
     void RequestBufferGrow(int n);
     int GetRefusedCount() const { return m_Queue.GetRefusedCount(); }
+    // No quote waits in the ring (every queued one has been handled).
+    BOOL IsQueueEmpty() const { return m_Queue.IsEmpty(); }
     BOOL IsWorkerRunning() const { return m_bWorkerRunning.load(); }
 
     // Whether the quote is new against the latest stored one of its kind (trade or not).
