@@ -43,7 +43,12 @@ public:
     CString FormatSaleTime(const CTimeEx& time) const;
 
     CListCtrlExt& GetList() { return m_List; }
-    int GetRowCount() const { return m_nRows; }
+    // Under the data lock: the worker adds rows.
+    int GetRowCount()
+    {
+        CDataLock lock(*this);
+        return m_nRows;
+    }
     BOOL IsNoVolumeMode() const { return m_bNoVolume; }
     BOOL IsOnlyShowChange() const { return m_bOnlyShowChange; }
 
