@@ -39,11 +39,11 @@ CAdvDlgsBase::CDataLock::~CDataLock()
 }
 
 CAdvDlgsBase::CAdvDlgsBase(int kind, const CString& name, const CString& title, UINT templateId,
-                           UINT closeMessage, CZEVAProgMngr* programManager, CZEVAPortfolioInvestment* investment,
-                           CWnd* parent, int marketTime, int priceFormat, int minWidth, int minHeight, int level1,
-                           int level2)
-    : CRealTimeDlgBase(kind, name, title, templateId, closeMessage, programManager, investment, parent, minWidth,
-                       minHeight),
+                           UINT closeMessage, CZEVAProgMngr* programManager,
+                           CZEVAPortfolioInvestment* investment, CWnd* parent, int marketTime,
+                           int priceFormat, int minWidth, int minHeight, int level1, int level2)
+    : CRealTimeDlgBase(kind, name, title, templateId, closeMessage, programManager, investment, parent,
+                       minWidth, minHeight),
       m_bMarketTime(marketTime), m_bPriceFormat(priceFormat), m_bLevel1Enabled(level1 == 1),
       m_bLevel2Enabled(level2 == 1)
 {

@@ -24,7 +24,8 @@ bool SameTime(const CTimeEx& a, const CTimeEx& b)
 bool FieldsDiffer(const TFinancialQuote& q, const TFinancialQuote& ref)
 {
     if (ref.QuoteSource != kRealTimeFeedSource) return q.Last != ref.Last;
-    if (IsTrade(q)) return q.NumTrades != ref.NumTrades || q.Last != ref.Last || q.TradeVolume != ref.TradeVolume;
+    if (IsTrade(q))
+        return q.NumTrades != ref.NumTrades || q.Last != ref.Last || q.TradeVolume != ref.TradeVolume;
     return q.Ask != ref.Ask || q.Bid != ref.Bid || q.Last != ref.Last || q.AskSize != ref.AskSize ||
            q.BidSize != ref.BidSize;
 }
@@ -43,8 +44,8 @@ END_MESSAGE_MAP()
 CAdvGraphsBase::CAdvGraphsBase(int graphKind, const CString& name, const CString& title, UINT templateId,
                                UINT closeMessage, CZEVAProgMngr* programManager,
                                CZEVAPortfolioInvestment* investment, const TFinancialQuote* initialQuotes,
-                               int initialCount, int capacity, CWnd* parent, CGraphicsWnd* graphWnd, int minWidth,
-                               int minHeight, int workerFlag)
+                               int initialCount, int capacity, CWnd* parent, CGraphicsWnd* graphWnd,
+                               int minWidth, int minHeight, int workerFlag)
     : CRealTimeDlgBase(graphKind, name, title, templateId, closeMessage, programManager, investment, parent,
                        minWidth, minHeight),
       m_pGraphWnd(graphWnd), m_bWorkerEnabled(workerFlag == 1)
@@ -58,8 +59,10 @@ CAdvGraphsBase::CAdvGraphsBase(int graphKind, const CString& name, const CString
     if (m_pQuotes) {
         m_nQuoteCapacity = capacity;
         m_nQuoteCount = std::min(std::max(initialCount, 0), capacity);
-        if (initialQuotes && m_nQuoteCount > 0) std::copy_n(initialQuotes, m_nQuoteCount, m_pQuotes.get());
-        else m_nQuoteCount = 0;
+        if (initialQuotes && m_nQuoteCount > 0)
+            std::copy_n(initialQuotes, m_nQuoteCount, m_pQuotes.get());
+        else
+            m_nQuoteCount = 0;
     }
     if (m_bWorkerEnabled && m_pRing) {
         m_Queue.SetActive(TRUE);
@@ -167,7 +170,9 @@ void CAdvGraphsBase::InsertQuote(const TFinancialQuote& quote)
         return;
     }
     std::sort(m_pQuotes.get(), m_pQuotes.get() + m_nQuoteCount,
-              [](const TFinancialQuote& a, const TFinancialQuote& b) { return b.QuoteTime.Get() < a.QuoteTime.Get(); });
+              [](const TFinancialQuote& a, const TFinancialQuote& b) {
+                  return b.QuoteTime.Get() < a.QuoteTime.Get();
+              });
 }
 
 void CAdvGraphsBase::OnPrintGraph()

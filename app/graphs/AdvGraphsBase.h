@@ -24,8 +24,8 @@ public:
     static constexpr int kRingWaitMs = 300250;
     static constexpr LPCSTR kTaskName = "ZEVA.exe (Adv Graphs Base Level I Data Handler)";
 
-    CAdvGraphsBase(int graphKind, const CString& name, const CString& title, UINT templateId, UINT closeMessage,
-                   CZEVAProgMngr* programManager, CZEVAPortfolioInvestment* investment,
+    CAdvGraphsBase(int graphKind, const CString& name, const CString& title, UINT templateId,
+                   UINT closeMessage, CZEVAProgMngr* programManager, CZEVAPortfolioInvestment* investment,
                    const TFinancialQuote* initialQuotes, int initialCount, int capacity, CWnd* parent,
                    CGraphicsWnd* graphWnd, int minWidth, int minHeight, int workerFlag);
     ~CAdvGraphsBase() override;

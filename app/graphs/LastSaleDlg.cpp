@@ -49,8 +49,8 @@ END_MESSAGE_MAP()
 CLastSaleDlg::CLastSaleDlg(const CString& title, CZEVAProgMngr* programManager,
                            CZEVAPortfolioInvestment* investment, int priceFormat, int placementFlag,
                            int marketTime, CWnd* parent)
-    : CAdvDlgsBase(kKind, "CLastSaleDlg", title, IDD_LASTSALE_DLG, UM_LASTSALECLOSED, programManager, investment,
-                   parent, marketTime, priceFormat, kMinWidth, -1, 1, 0)
+    : CAdvDlgsBase(kKind, "CLastSaleDlg", title, IDD_LASTSALE_DLG, UM_LASTSALECLOSED, programManager,
+                   investment, parent, marketTime, priceFormat, kMinWidth, -1, 1, 0)
 {
     m_nContextMenuId = IDR_LASTSALE_MENU;
     m_LastTime = CTimeEx(CTime(QxNow()));
@@ -158,7 +158,8 @@ CString CLastSaleDlg::FormatSalePrice(float price) const
 void CLastSaleDlg::RefreshTopRow(const CTimeEx& time)
 {
     if (m_List.GetItemCount() < 1) return;
-    if (!m_bNoVolume) m_List.SetItemText(0, 1, FormatWithThousands(std::abs(m_nRunningVolume - m_nBaseVolume)));
+    if (!m_bNoVolume)
+        m_List.SetItemText(0, 1, FormatWithThousands(std::abs(m_nRunningVolume - m_nBaseVolume)));
     m_List.SetItemText(0, 0, FormatSaleTime(time));
 }
 
@@ -167,7 +168,8 @@ void CLastSaleDlg::AddSale(const TFinancialQuote& q)
     if (m_bCloseNotified || !m_List.GetSafeHwnd()) return;
     CDataLock lock(*this);
     const bool trade = q.QuoteStatusC != 0;
-    if (q.QuoteSource == kRealTimeFeedSource && !(trade && q.TradeVolume != 0 && q.NumTrades != m_LastQuote.NumTrades))
+    if (q.QuoteSource == kRealTimeFeedSource &&
+        !(trade && q.TradeVolume != 0 && q.NumTrades != m_LastQuote.NumTrades))
         return;
     m_LastQuote = q;
     m_bFraction = HasFractionalTime(q);

@@ -33,8 +33,8 @@ constexpr LPCSTR kNotAvailableText = "Level II Data\nNot Available\nfor this Sym
 
 // The header's labels, columns 0 and 3 of each row.
 constexpr LPCSTR kHeaderLabels[kHeaderRows][2] = {
-    {"Last:", "Time:"},         {"Change:", "Change%:"}, {"High:", "Low:"},         {"Open:", "Volume:"},
-    {"Bid:", "Ask:"},           {"Bid Size:", "Ask Size:"}, {"Spread:", "Last Vol:"},
+    {"Last:", "Time:"}, {"Change:", "Change%:"},    {"High:", "Low:"},        {"Open:", "Volume:"},
+    {"Bid:", "Ask:"},   {"Bid Size:", "Ask Size:"}, {"Spread:", "Last Vol:"},
 };
 
 COLORREF ChangeColor(double value)
@@ -85,8 +85,8 @@ ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CLevelIIDataDlg::CLevelIIDataDlg(const CString& symbol, CZEVAProgMngr* programManager,
-                                 CZEVAPortfolioInvestment* investment, CCOMContainer* container, int restoreFlag,
-                                 int marketTime, int priceFraction, CWnd* parent)
+                                 CZEVAPortfolioInvestment* investment, CCOMContainer* container,
+                                 int restoreFlag, int marketTime, int priceFraction, CWnd* parent)
     : CAdvDlgsBase(kKind, "CLevelIIDataDlg", symbol, IDD_LEVELII_DLG, UM_LEVELIIDLGCLOSED, programManager,
                    investment, parent, marketTime, priceFraction, kMinWidth, kMinHeight, 1, 1),
       m_pContainer(container)
@@ -149,9 +149,10 @@ CLevelIIDataDlg::CLevelIIDataDlg(const CString& symbol, CZEVAProgMngr* programMa
     }
 
     LONG loggedIn = 0;
-    const HRESULT asked = m_pContainer && m_pContainer->m_pTickerbook
-                              ? m_pContainer->m_pTickerbook->get_IsDataProviderLoggedIn(kIQFeedProvider, &loggedIn)
-                              : E_POINTER;
+    const HRESULT asked =
+        m_pContainer && m_pContainer->m_pTickerbook
+            ? m_pContainer->m_pTickerbook->get_IsDataProviderLoggedIn(kIQFeedProvider, &loggedIn)
+            : E_POINTER;
     if (FAILED(asked) || loggedIn == 0) ShowUnavailableMessage(0);
 }
 
@@ -236,7 +237,10 @@ void CLevelIIDataDlg::InitHeaderList()
     static constexpr struct {
         int width;
         int format;
-    } kColumns[] = {{60, LVCFMT_LEFT}, {77, LVCFMT_RIGHT}, {kHeaderSpacer, LVCFMT_LEFT}, {60, LVCFMT_LEFT},
+    } kColumns[] = {{60, LVCFMT_LEFT},
+                    {77, LVCFMT_RIGHT},
+                    {kHeaderSpacer, LVCFMT_LEFT},
+                    {60, LVCFMT_LEFT},
                     {77, LVCFMT_RIGHT}};
     for (int c = 0; c < 5; ++c)
         m_HeaderList.InsertColumn(c, "", kColumns[c].format, kColumns[c].width);

@@ -34,8 +34,9 @@ public:
     static constexpr COLORREF kLoss = RGB(245, 0, 0);
     static constexpr LPCSTR kSection = "LevelIIDlg";
 
-    CLevelIIDataDlg(const CString& symbol, CZEVAProgMngr* programManager, CZEVAPortfolioInvestment* investment,
-                    CCOMContainer* container, int restoreFlag, int marketTime, int priceFraction, CWnd* parent);
+    CLevelIIDataDlg(const CString& symbol, CZEVAProgMngr* programManager,
+                    CZEVAPortfolioInvestment* investment, CCOMContainer* container, int restoreFlag,
+                    int marketTime, int priceFraction, CWnd* parent);
     ~CLevelIIDataDlg() override;
 
     // Records the show state and shows or hides; a hidden dialog shown again rebuilds its book first.

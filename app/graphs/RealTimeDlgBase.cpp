@@ -10,11 +10,11 @@
 #include "foundation/system/ThreadPool.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Shell.h"
+#include "platform/core/WinMessages.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/ImageList.h"
-#include "platform/module/ModuleState.h"
-#include "platform/core/WinMessages.h"
 #include "platform/gui/Windows.h"
+#include "platform/module/ModuleState.h"
 #include "platform/module/Profile.h"
 #include "portfolio/PortfolioInvestment.h"
 #include "uilib/ListCtrlExt.h"
@@ -94,7 +94,8 @@ CString MakeRealTimePositionKey(LPCSTR format, const CString& symbol, const CStr
 {
     CString key;
     if (portfolioName.IsEmpty() || !format) return key;
-    key.Format(format, symbol.GetString(), static_cast<int>(GetTextHash(portfolioName, kPortfolioChecksumDigits)));
+    key.Format(format, symbol.GetString(),
+               static_cast<int>(GetTextHash(portfolioName, kPortfolioChecksumDigits)));
     return key;
 }
 
@@ -128,8 +129,7 @@ CRealTimeDlgBase::CRealTimeDlgBase(int kind, const CString& name, const CString&
       m_nKind(kind), m_strTitle(title), m_pParent(parent), m_pProgMngr(programManager),
       m_pInvestment(investment), m_strSymbol(investment ? investment->GetSymbol() : CString()),
       m_nCloseMessage(closeMessage), m_nMinWidth(minWidth), m_nMinHeight(minHeight)
-{
-}
+{}
 
 CRealTimeDlgBase::~CRealTimeDlgBase() = default;
 
@@ -151,7 +151,8 @@ void CRealTimeDlgBase::JoinWorker(CWinThread*& worker)
 {
     if (!worker) return;
     const HANDLE thread = worker->m_hThread;
-    WaitServingSentMessages([thread] { return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }, 5, INFINITE);
+    WaitServingSentMessages([thread] { return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }, 5,
+                            INFINITE);
     delete worker;
     worker = nullptr;
 }
@@ -201,7 +202,8 @@ void CRealTimeDlgBase::CreationFailed()
 
 void CRealTimeDlgBase::BuildPositionKey(LPCSTR format)
 {
-    m_strPositionKey = MakeRealTimePositionKey(format, m_strSymbol, GetProfileString("Open", "PortfolioName", ""));
+    m_strPositionKey =
+        MakeRealTimePositionKey(format, m_strSymbol, GetProfileString("Open", "PortfolioName", ""));
 }
 
 void CRealTimeDlgBase::SavePlacement()
@@ -329,7 +331,8 @@ BOOL CRealTimeDlgBase::RunSharedCommand(UINT id)
         CString address;
         if (m_pInvestment) {
             CSingleLock lock(&m_pInvestment->Lock, TRUE);
-            address = c->action == A::kWebsite ? m_pInvestment->Contact.Website : m_pInvestment->Contact.EMail;
+            address =
+                c->action == A::kWebsite ? m_pInvestment->Contact.Website : m_pInvestment->Contact.EMail;
         }
         address.Trim();
         if (address.IsEmpty()) break;

@@ -48,8 +48,8 @@ struct TRealTimeCommand {
     WPARAM wValue;
     ERealTimeParam lFrom;
     LPARAM lValue;
-    int number;       // tool or link number
-    bool graphsOnly;  // only the graph dialogs serve it
+    int number;      // tool or link number
+    bool graphsOnly; // only the graph dialogs serve it
 };
 
 // The shared command of an id; null for any other id.

@@ -35,7 +35,8 @@ void FillLastSale(CLastSaleDlg& dialog, CZEVAPortfolioInvestment& investment)
 
 } // namespace
 
-void* CRealTimeWindows::Create(int kind, CZEVAPortfolioInvestment& investment, const TRealTimeWindowArgs& args)
+void* CRealTimeWindows::Create(int kind, CZEVAPortfolioInvestment& investment,
+                               const TRealTimeWindowArgs& args)
 {
     auto* parent = static_cast<CWnd*>(args.Parent);
     auto* programManager = static_cast<CZEVAProgMngr*>(args.ProgramManager);
@@ -48,8 +49,8 @@ void* CRealTimeWindows::Create(int kind, CZEVAPortfolioInvestment& investment, c
     }
     if (kind == kLevelIIWindow || kind == kLevelIIFeedWindow) {
         auto* dialog = new CLevelIIDataDlg(investment.GetSymbol(), programManager, &investment,
-                                           static_cast<CCOMContainer*>(args.Container), args.Placement, args.Mode,
-                                           priceFormat, parent);
+                                           static_cast<CCOMContainer*>(args.Container), args.Placement,
+                                           args.Mode, priceFormat, parent);
         return static_cast<CRealTimeDlgBase*>(dialog);
     }
     return nullptr;
@@ -102,7 +103,8 @@ void CRealTimeWindows::QueueQuote(int kind, void* window, const TFinancialQuote&
 void CRealTimeWindows::QueueLevelII(int kind, void* window, const void* record)
 {
     if (kind != kLevelIIWindow && kind != kLevelIIFeedWindow) return;
-    if (auto* list = As<CAdvDlgsBase>(window)) list->QueueLevel2Data(static_cast<const TLevelIIQuote*>(record));
+    if (auto* list = As<CAdvDlgsBase>(window))
+        list->QueueLevel2Data(static_cast<const TLevelIIQuote*>(record));
 }
 
 void CRealTimeWindows::SetOption(int kind, void* window, int code, int value)
@@ -120,7 +122,8 @@ void CRealTimeWindows::ApplySetting(int kind, void* window, int value)
         auto* dialog = As<CLastSaleDlg>(window);
         if (!dialog || dialog->GetMarketTimeFlag() == value) return;
         dialog->SetMarketTime(value);
-        if (CZEVAPortfolioInvestment* investment = dialog->GetInvestment()) FillLastSale(*dialog, *investment);
+        if (CZEVAPortfolioInvestment* investment = dialog->GetInvestment())
+            FillLastSale(*dialog, *investment);
     } else if (kind == kLevelIIWindow || kind == kLevelIIFeedWindow) {
         if (auto* dialog = As<CLevelIIDataDlg>(window)) dialog->SetMarketTimeMode(value);
     }

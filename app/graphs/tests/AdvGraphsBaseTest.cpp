@@ -30,8 +30,8 @@ protected:
     CTestGraphDlg& Make(int capacity, int worker = 1, const TFinancialQuote* initial = nullptr, int count = 0,
                         BOOL tradesOnly = FALSE)
     {
-        m_dialog = std::make_unique<CTestGraphDlg>(&m_investment, &m_parent, capacity, worker, IDD_LASTSALE_DLG,
-                                                   initial, count, tradesOnly);
+        m_dialog = std::make_unique<CTestGraphDlg>(&m_investment, &m_parent, capacity, worker,
+                                                   IDD_LASTSALE_DLG, initial, count, tradesOnly);
         return *m_dialog;
     }
     // Queues the quotes and waits until the worker has handled them all.
@@ -66,7 +66,8 @@ TEST_F(AdvGraphsBase, ANewQuoteIsTheOneThatDiffersFromTheLatestOfItsKind)
         {"delayed ask, same last", &delayed, [](TFinancialQuote& q) { q.Ask = 10.2f; }, false},
         {"delayed last", &delayed, [](TFinancialQuote& q) { q.Last = 10.05f; }, true},
         {"identical", &live, [](TFinancialQuote&) {}, false},
-        {"only the time", &live, [](TFinancialQuote& q) { q.QuoteTime.Set(CTimeEx(CTime(1700000001))); }, true},
+        {"only the time", &live, [](TFinancialQuote& q) { q.QuoteTime.Set(CTimeEx(CTime(1700000001))); },
+         true},
         {"a trade against quotes only", &live, [](TFinancialQuote& q) { q.QuoteStatusC = 1; }, true},
     };
     for (const Case& c : cases) {

@@ -30,7 +30,8 @@ protected:
     }
     CLastSaleDlg& Make(const char* title = "ACME Corp", int priceFormat = 0)
     {
-        m_dialog = std::make_unique<CLastSaleDlg>(title, nullptr, &m_investment, priceFormat, 0, 0, &m_parent);
+        m_dialog =
+            std::make_unique<CLastSaleDlg>(title, nullptr, &m_investment, priceFormat, 0, 0, &m_parent);
         EXPECT_TRUE(m_dialog->IsCreated());
         return *m_dialog;
     }
@@ -54,10 +55,10 @@ TEST_F(LastSaleDlg, SalesBecomeRowsColouredByTheDirectionOfTheChange)
     };
     constexpr COLORREF A = CLastSaleDlg::kRowColorA, B = CLastSaleDlg::kRowColorB;
     const Step steps[] = {
-        {10.0f, A, A},                          // the first sale has no direction
-        {10.5f, B, CLastSaleDlg::kRiseColor},   // a rise
-        {10.5f, B, CLastSaleDlg::kRiseColor},   // unchanged: colours stay
-        {10.25f, A, CLastSaleDlg::kFallColor},  // a fall
+        {10.0f, A, A},                         // the first sale has no direction
+        {10.5f, B, CLastSaleDlg::kRiseColor},  // a rise
+        {10.5f, B, CLastSaleDlg::kRiseColor},  // unchanged: colours stay
+        {10.25f, A, CLastSaleDlg::kFallColor}, // a fall
     };
     int trades = 1;
     for (const Step& s : steps) {
@@ -149,8 +150,8 @@ TEST_F(LastSaleDlg, FillingFromTheHistoryAddsTheNewestTradesOldestFirst)
 {
     CLastSaleDlg& d = Make();
     // Newest first: three trades with a quote between them.
-    TFinancialQuote history[4] = {Sale(10.3f, 100, 4, 1300), Sale(10.2f, 100, 3, 1200), Sale(10.1f, 0, 2, 1100),
-                                  Sale(10.0f, 100, 1, 1000)};
+    TFinancialQuote history[4] = {Sale(10.3f, 100, 4, 1300), Sale(10.2f, 100, 3, 1200),
+                                  Sale(10.1f, 0, 2, 1100), Sale(10.0f, 100, 1, 1000)};
     history[2].QuoteStatusC = 0;
     d.FillFromBuffer(history, 4, 20);
     ASSERT_EQ(d.GetRowCount(), 3);

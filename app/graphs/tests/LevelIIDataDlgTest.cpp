@@ -290,7 +290,8 @@ TEST_F(LevelIIDataDlg, BookColumnsShareTheWidthWithAnMMIDOfAtMostSixty)
         d.scrollBar = c.barWidth >= 0 ? &bar : nullptr;
         d.FitBookColumns(list);
         const int room = w - c.taken;
-        EXPECT_EQ(widths(), (std::vector<int>{60, (room - 60) / 2, room - (room - 60) / 2 - 60})) << c.barWidth;
+        EXPECT_EQ(widths(), (std::vector<int>{60, (room - 60) / 2, room - (room - 60) / 2 - 60}))
+            << c.barWidth;
     }
     d.scrollBar = nullptr;
     bar.DestroyWindow();

@@ -34,7 +34,8 @@ public:
 
     BOOL Make()
     {
-        return CreateEx(0, nullptr, "Portfolio View", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr);
+        return CreateEx(0, nullptr, "Portfolio View", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                        nullptr);
     }
     // The messages of one id, in order.
     std::vector<TPosted> Of(UINT message) const
@@ -116,10 +117,10 @@ public:
     static constexpr int kMinHeight = 120;
 
     CTestGraphDlg(CZEVAPortfolioInvestment* investment, CWnd* parent, int capacity, int worker = 1,
-                  UINT templateId = IDD_LASTSALE_DLG, const TFinancialQuote* initial = nullptr, int initialCount = 0,
-                  BOOL tradesOnly = FALSE)
-        : CAdvGraphsBase(1, "CTestGraphDlg", "ACME", templateId, UM_ADVGRAPHCLOSED, nullptr, investment, initial,
-                         initialCount, capacity, parent, nullptr, kMinWidth, kMinHeight, worker)
+                  UINT templateId = IDD_LASTSALE_DLG, const TFinancialQuote* initial = nullptr,
+                  int initialCount = 0, BOOL tradesOnly = FALSE)
+        : CAdvGraphsBase(1, "CTestGraphDlg", "ACME", templateId, UM_ADVGRAPHCLOSED, nullptr, investment,
+                         initial, initialCount, capacity, parent, nullptr, kMinWidth, kMinHeight, worker)
     {
         m_bTradesOnly = tradesOnly;
         m_nContextMenuId = IDR_LASTSALE_MENU;

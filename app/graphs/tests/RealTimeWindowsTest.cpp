@@ -33,7 +33,7 @@ protected:
     }
     std::uint64_t Identity(int kind)
     {
-        void* w = kind == kLastSaleWindow ? m_investment.LastSaleWnd
+        void* w = kind == kLastSaleWindow  ? m_investment.LastSaleWnd
                   : kind == kLevelIIWindow ? m_investment.LevelIIWnd
                                            : m_investment.LevelIIFeedWnd;
         return w ? GetRealTimeWindows()->Identity(kind, w) : 0;
