@@ -50,29 +50,18 @@ CAdvDlgsBase::CAdvDlgsBase(int kind, const CString& name, const CString& title, 
     if (m_bLevel1Enabled) {
         NameQueue(m_Level1Queue, 1, m_nIdentity);
         m_pLevel1Ring.reset(new (std::nothrow) TFinancialQuote[kLevel1RingSize]);
-        if (m_pLevel1Ring) {
-            m_Level1Queue.SetActive(TRUE);
-            m_pLevel1Worker = StartWorker(&CAdvDlgsBase::Level1Worker);
-            if (!m_pLevel1Worker) m_Level1Queue.SetActive(FALSE);
-        }
+        if (m_pLevel1Ring) m_pLevel1Worker = StartWorker(m_Level1Queue, &CAdvDlgsBase::Level1Worker);
     }
     if (m_bLevel2Enabled) {
         NameQueue(m_Level2Queue, 2, m_nIdentity);
         m_pLevel2Ring.reset(new (std::nothrow) TLevelIIQuote[kLevel2RingSize]);
-        if (m_pLevel2Ring) {
-            m_Level2Queue.SetActive(TRUE);
-            m_pLevel2Worker = StartWorker(&CAdvDlgsBase::Level2Worker);
-            if (!m_pLevel2Worker) m_Level2Queue.SetActive(FALSE);
-        }
+        if (m_pLevel2Ring) m_pLevel2Worker = StartWorker(m_Level2Queue, &CAdvDlgsBase::Level2Worker);
     }
 }
 
 CAdvDlgsBase::~CAdvDlgsBase()
 {
-    m_bClosing = TRUE;
-    StopWorkers(TRUE);
-    if (::IsWindow(m_hWnd)) DestroyWindow();
-    NotifyClosed();
+    CloseOnDestruction();
 }
 
 void CAdvDlgsBase::StopWorkers(BOOL wait)

@@ -64,19 +64,12 @@ CAdvGraphsBase::CAdvGraphsBase(int graphKind, const CString& name, const CString
         else
             m_nQuoteCount = 0;
     }
-    if (m_bWorkerEnabled && m_pRing) {
-        m_Queue.SetActive(TRUE);
-        m_pWorker = StartWorker(&CAdvGraphsBase::QuoteWorker);
-        if (!m_pWorker) m_Queue.SetActive(FALSE);
-    }
+    if (m_bWorkerEnabled && m_pRing) m_pWorker = StartWorker(m_Queue, &CAdvGraphsBase::QuoteWorker);
 }
 
 CAdvGraphsBase::~CAdvGraphsBase()
 {
-    m_bClosing = TRUE;
-    StopWorkers(TRUE);
-    if (::IsWindow(m_hWnd)) DestroyWindow();
-    NotifyClosed();
+    CloseOnDestruction();
 }
 
 void CAdvGraphsBase::StopWorkers(BOOL wait)

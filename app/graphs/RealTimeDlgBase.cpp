@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/graphs/GraphsResource.h"
+#include "foundation/base/CircularQueue.h"
 #include "foundation/files/FileTypes.h"
 #include "foundation/programs/TViewRequest.h"
 #include "foundation/programs/ZEVAProgMngr.h"
@@ -138,13 +139,25 @@ std::uint64_t CRealTimeDlgBase::InvestmentHandle() const
     return m_pInvestment ? m_pInvestment->GetHandle() : 0;
 }
 
-CWinThread* CRealTimeDlgBase::StartWorker(AFX_THREADPROC proc)
+CWinThread* CRealTimeDlgBase::StartWorker(CCircularQueue& queue, AFX_THREADPROC proc)
 {
+    queue.SetActive(TRUE);
     CWinThread* worker = BeginThreadWithAffinity(proc, this, THREAD_PRIORITY_NORMAL, TRUE);
-    if (!worker) return nullptr;
+    if (!worker) {
+        queue.SetActive(FALSE);
+        return nullptr;
+    }
     worker->m_bAutoDelete = FALSE;
     ResumeThreadObject(worker);
     return worker;
+}
+
+void CRealTimeDlgBase::CloseOnDestruction()
+{
+    m_bClosing = TRUE;
+    StopWorkers(TRUE);
+    if (::IsWindow(m_hWnd)) DestroyWindow();
+    NotifyClosed();
 }
 
 void CRealTimeDlgBase::JoinWorker(CWinThread*& worker)

@@ -15,6 +15,7 @@
 #include "uilib/MenuExt.h"
 #include "uilib/QXDialog.h"
 
+class CCircularQueue;
 class CListCtrlExt;
 class CZEVAProgMngr;
 class CZEVAPortfolioInvestment;
@@ -117,8 +118,9 @@ protected:
     virtual void OpenLinkQuery(TWebLinkQuery& query);
     virtual void LaunchAddress(const CString& address, BOOL mail);
 
-    // A worker on this dialog, kept for joining; null when it could not start.
-    CWinThread* StartWorker(AFX_THREADPROC proc);
+    // Activates the queue and starts its worker on this dialog, kept for joining; null (and the
+    // queue inactive) when it could not start.
+    CWinThread* StartWorker(CCircularQueue& queue, AFX_THREADPROC proc);
     // Waits until the worker has ended, serving the messages sent to this thread meanwhile (the
     // worker updates its windows through sent messages), then frees it.
     static void JoinWorker(CWinThread*& worker);
@@ -130,6 +132,9 @@ protected:
     void BindListControl(CListCtrlExt& list, int id);
     // The caption metrics every real-time dialog's frame uses.
     void ApplyRealTimeCaption();
+
+    // The end of a base destructor: workers joined, window gone, owner told.
+    void CloseOnDestruction();
 
     BOOL PostToParent(UINT message, WPARAM wParam, LPARAM lParam) const;
     // Posts the close message (identity, 0) unless it was posted before.

@@ -80,20 +80,8 @@ private:
     std::string m_log;
 };
 
-class AdvDlgsBase : public ::testing::Test {
+class AdvDlgsBase : public rttest::TRealTimeTest<CLoggingListDlg> {
 protected:
-    void SetUp() override
-    {
-        rttest::ResetDialogProfile();
-        ASSERT_TRUE(m_parent.Make());
-        m_investment.SetSymbol("ACME");
-    }
-    void TearDown() override
-    {
-        m_dialog.reset();
-        PumpUntilIdle();
-        m_parent.DestroyWindow();
-    }
     CLoggingListDlg& Make(int level1, int level2)
     {
         m_dialog = std::make_unique<CLoggingListDlg>(&m_investment, &m_parent, level1, level2);
@@ -104,10 +92,6 @@ protected:
         const TFinancialQuote q = rttest::Quote("ACME", last);
         d.QueueLevel1Quote(&q);
     }
-
-    rttest::CRecordingParent m_parent;
-    CZEVAPortfolioInvestment m_investment;
-    std::unique_ptr<CLoggingListDlg> m_dialog;
 };
 
 TEST_F(AdvDlgsBase, OnlyTheEnabledQueueHasAWorkerAndTheOtherIgnoresItsItems)

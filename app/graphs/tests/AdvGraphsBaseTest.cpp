@@ -13,20 +13,8 @@ using rttest::Quote;
 
 namespace {
 
-class AdvGraphsBase : public ::testing::Test {
+class AdvGraphsBase : public rttest::TRealTimeTest<CTestGraphDlg> {
 protected:
-    void SetUp() override
-    {
-        rttest::ResetDialogProfile();
-        ASSERT_TRUE(m_parent.Make());
-        m_investment.SetSymbol("ACME");
-    }
-    void TearDown() override
-    {
-        m_dialog.reset();
-        PumpUntilIdle();
-        m_parent.DestroyWindow();
-    }
     CTestGraphDlg& Make(int capacity, int worker = 1, const TFinancialQuote* initial = nullptr, int count = 0,
                         BOOL tradesOnly = FALSE)
     {
@@ -41,10 +29,6 @@ protected:
             d.QueueQuote(&q);
         ASSERT_TRUE(qxtest::WaitUntil([&] { return d.IsQueueEmpty(); }));
     }
-
-    rttest::CRecordingParent m_parent;
-    CZEVAPortfolioInvestment m_investment;
-    std::unique_ptr<CTestGraphDlg> m_dialog;
 };
 
 TEST_F(AdvGraphsBase, ANewQuoteIsTheOneThatDiffersFromTheLatestOfItsKind)

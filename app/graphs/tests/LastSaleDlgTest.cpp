@@ -13,20 +13,12 @@ using rttest::Sale;
 
 namespace {
 
-class LastSaleDlg : public ::testing::Test {
+class LastSaleDlg : public rttest::TRealTimeTest<CLastSaleDlg> {
 protected:
     void SetUp() override
     {
-        rttest::ResetDialogProfile();
-        ASSERT_TRUE(m_parent.Make());
-        m_investment.SetSymbol("ACME");
+        TRealTimeTest::SetUp();
         m_investment.SecurityType = 0;
-    }
-    void TearDown() override
-    {
-        m_dialog.reset();
-        PumpUntilIdle();
-        m_parent.DestroyWindow();
     }
     CLastSaleDlg& Make(const char* title = "ACME Corp", int priceFormat = 0)
     {
@@ -38,10 +30,6 @@ protected:
     CListCtrlExt& List() { return m_dialog->GetList(); }
     COLORREF Back(int row, int column) { return List().GetCell(row, column)->crBk; }
     CString Text(int row, int column) { return List().GetItemText(row, column); }
-
-    rttest::CRecordingParent m_parent;
-    CZEVAPortfolioInvestment m_investment;
-    std::unique_ptr<CLastSaleDlg> m_dialog;
 };
 
 TEST_F(LastSaleDlg, SalesBecomeRowsColouredByTheDirectionOfTheChange)
@@ -165,13 +153,7 @@ TEST_F(LastSaleDlg, FillingFromTheHistoryAddsTheNewestTradesOldestFirst)
 TEST_F(LastSaleDlg, TheMillisecondsToggleIsStoredAndToldToTheParent)
 {
     CLastSaleDlg& d = Make();
-    d.SendMessage(WM_COMMAND, ID_RT_SHOWMILLISECONDS, 0);
-    PumpUntilIdle();
-    EXPECT_EQ(GetProfileInt("LastSaleDlg", "ShowTimeInMilliseconds", 0), 1u);
-    const auto options = m_parent.Of(UM_ADVGRAPHOPTION);
-    ASSERT_EQ(options.size(), 1u);
-    EXPECT_EQ(options[0].wParam, 12u);
-    EXPECT_EQ(options[0].lParam, 1);
+    rttest::ExpectMillisecondsToggle(d, m_parent, "LastSaleDlg", 12);
     EXPECT_EQ(d.GetShowTimeInMilliseconds(), 1);
 }
 

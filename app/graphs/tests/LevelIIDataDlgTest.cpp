@@ -48,13 +48,11 @@ TLevelIIQuote Maker(const char* mmid, float bid, float ask, int bidSize = 100, i
     return r;
 }
 
-class LevelIIDataDlg : public ::testing::Test {
+class LevelIIDataDlg : public rttest::TRealTimeTest<CBookDlg> {
 protected:
     void SetUp() override
     {
-        rttest::ResetDialogProfile();
-        ASSERT_TRUE(m_parent.Make());
-        m_investment.SetSymbol("ACME");
+        TRealTimeTest::SetUp();
         m_tickerbook.loginResult = S_OK;
         m_tickerbook.loggedIn = 1;
         m_container.m_pTickerbook = &m_tickerbook;
@@ -64,8 +62,7 @@ protected:
         m_dialog.reset();
         m_container.m_pTickerbook = nullptr;
         SetMarketTimeOffset(0);
-        PumpUntilIdle();
-        m_parent.DestroyWindow();
+        TRealTimeTest::TearDown();
     }
     CBookDlg& Make(int marketTime = 0, int priceFraction = 0)
     {
@@ -79,11 +76,8 @@ protected:
     static COLORREF Back(CListCtrlExt& list, int row) { return list.GetCell(row, 0)->crBk; }
     COLORREF HeaderInk(int row, int column) { return m_dialog->GetHeaderList().GetCell(row, column)->crText; }
 
-    rttest::CRecordingParent m_parent;
-    CZEVAPortfolioInvestment m_investment;
     FakeTickerbook m_tickerbook;
     CCOMContainer m_container;
-    std::unique_ptr<CBookDlg> m_dialog;
 };
 
 TEST_F(LevelIIDataDlg, BooksAreSortedBestFirstAndEqualPricesByTheirTime)
@@ -340,13 +334,7 @@ TEST_F(LevelIIDataDlg, TheWorkerMergesWhileThisThreadRebuilds)
 TEST_F(LevelIIDataDlg, TheMillisecondsToggleIsStoredAndToldToTheParent)
 {
     CBookDlg& d = Make();
-    d.SendMessage(WM_COMMAND, ID_RT_SHOWMILLISECONDS, 0);
-    PumpUntilIdle();
-    EXPECT_EQ(GetProfileInt("LevelIIDlg", "ShowTimeInMilliseconds", 0), 1u);
-    const auto options = m_parent.Of(UM_ADVGRAPHOPTION);
-    ASSERT_EQ(options.size(), 1u);
-    EXPECT_EQ(options[0].wParam, 13u);
-    EXPECT_EQ(options[0].lParam, 1);
+    rttest::ExpectMillisecondsToggle(d, m_parent, "LevelIIDlg", 13);
     CString caption;
     d.GetWindowText(caption);
     EXPECT_EQ(caption, CString("ACME : Level II Data"));

@@ -24,21 +24,13 @@ bool MenuHolds(HMENU menu, UINT id)
     return false;
 }
 
-class RealTimeDlgBase : public ::testing::Test {
+class RealTimeDlgBase : public rttest::TRealTimeTest<CTestGraphDlg> {
 protected:
     void SetUp() override
     {
-        rttest::ResetDialogProfile();
-        ASSERT_TRUE(m_parent.Make());
-        m_investment.SetSymbol("ACME");
+        TRealTimeTest::SetUp();
         m_dialog = std::make_unique<CTestGraphDlg>(&m_investment, &m_parent, 10, 0);
         ASSERT_TRUE(m_dialog->IsCreated());
-    }
-    void TearDown() override
-    {
-        m_dialog.reset();
-        PumpUntilIdle();
-        m_parent.DestroyWindow();
     }
     // Runs the command and answers what reached the parent.
     std::vector<rttest::TPosted> Run(UINT id)
@@ -48,10 +40,6 @@ protected:
         PumpUntilIdle();
         return m_parent.posted;
     }
-
-    rttest::CRecordingParent m_parent;
-    CZEVAPortfolioInvestment m_investment;
-    std::unique_ptr<CTestGraphDlg> m_dialog;
 };
 
 TEST_F(RealTimeDlgBase, SharedCommandsBecomeMessagesToTheParent)

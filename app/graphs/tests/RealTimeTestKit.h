@@ -153,3 +153,45 @@ protected:
 };
 
 } // namespace rttest
+
+#include <memory>
+
+#include "platform/gui/Windows.h"
+
+namespace rttest {
+
+// A test of one kind of dialog: a recording parent, the investment "ACME" and the dialog.
+template <class Dialog> class TRealTimeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetDialogProfile();
+        ASSERT_TRUE(m_parent.Make());
+        m_investment.SetSymbol("ACME");
+    }
+    void TearDown() override
+    {
+        m_dialog.reset();
+        PumpUntilIdle();
+        m_parent.DestroyWindow();
+    }
+
+    CRecordingParent m_parent;
+    CZEVAPortfolioInvestment m_investment;
+    std::unique_ptr<Dialog> m_dialog;
+};
+
+// The "Show Time in Milliseconds" command stores the new value in the section and tells the
+// parent with UM_ADVGRAPHOPTION and the code.
+inline void ExpectMillisecondsToggle(CWnd& dialog, CRecordingParent& parent, LPCSTR section, WPARAM code)
+{
+    dialog.SendMessage(WM_COMMAND, ID_RT_SHOWMILLISECONDS, 0);
+    PumpUntilIdle();
+    EXPECT_EQ(GetProfileInt(section, "ShowTimeInMilliseconds", 0), 1u);
+    const auto options = parent.Of(UM_ADVGRAPHOPTION);
+    ASSERT_EQ(options.size(), 1u);
+    EXPECT_EQ(options[0].wParam, code);
+    EXPECT_EQ(options[0].lParam, 1);
+}
+
+} // namespace rttest

@@ -12,14 +12,12 @@
 
 namespace {
 
-class RealTimeWindows : public ::testing::Test {
+class RealTimeWindows : public rttest::TRealTimeTest<CRealTimeDlgBase> {
 protected:
     void SetUp() override
     {
-        rttest::ResetDialogProfile();
+        TRealTimeTest::SetUp();
         InstallRealTimeWindows();
-        ASSERT_TRUE(m_parent.Make());
-        m_investment.SetSymbol("ACME");
         m_investment.SetName("ACME Corp");
         m_args.Parent = &m_parent;
     }
@@ -27,9 +25,8 @@ protected:
     {
         for (int kind : {kLastSaleWindow, kLevelIIWindow, kLevelIIFeedWindow})
             m_investment.CloseWindowIf(kind, Identity(kind));
-        PumpUntilIdle();
         SetRealTimeWindows(nullptr);
-        m_parent.DestroyWindow();
+        TRealTimeTest::TearDown();
     }
     std::uint64_t Identity(int kind)
     {
@@ -47,8 +44,6 @@ protected:
         return closed.empty() ? 0 : closed.back().wParam;
     }
 
-    rttest::CRecordingParent m_parent;
-    CZEVAPortfolioInvestment m_investment;
     TRealTimeWindowArgs m_args;
 };
 
