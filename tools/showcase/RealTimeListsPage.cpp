@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/core/tests/FakeTickerbook.h"
 #include "app/graphs/LastSaleDlg.h"
 #include "app/graphs/LevelIIDataDlg.h"
 #include "foundation/data/DataTable.h"
+#include "foundation/system/COMContainer.h"
 #include "foundation/time/MarketCalendar.h"
 #include "platform/core/Messages.h"
 #include "platform/gui/TextOutHook.h"
@@ -142,7 +144,14 @@ bool WriteRealTimeListsPage(const std::string& path, const std::string& priceFil
     const QxTextOutHook previous =
         QxSetTextOutHook([&drawn](const QxTextOutRecord& r) { drawn.push_back(r.text); });
     CLastSaleDlg sales("S&P 500 Index", nullptr, &investment, 0, 0, 0, &owner);
-    CLevelIIDataDlg book("SPX", nullptr, &investment, nullptr, 0, 0, 0, &owner);
+    // A feed that answers it is logged in, so the book shows its rows, not the unavailable notice.
+    FakeTickerbook feed;
+    feed.loginResult = S_OK;
+    feed.loggedIn = 1;
+    CCOMContainer container;
+    feed.AddRef();
+    container.m_pTickerbook = &feed;
+    CLevelIIDataDlg book("SPX", nullptr, &investment, &container, 0, 0, 0, &owner);
     bool ok = sales.IsCreated() && book.IsCreated();
     if (ok) {
         sales.SetWindowPos(nullptr, 40, 40, 250, 420, SWP_NOZORDER);
@@ -200,6 +209,13 @@ bool WriteRealTimeListsPage(const std::string& path, const std::string& priceFil
         checked &= Probe("the best bid", At(bookImage, p), CLevelIIDataDlg::kLevelColors[0]);
         p = CellPoint(book, bids, 4, 1);
         checked &= Probe("the fifth bid", At(bookImage, p), CLevelIIDataDlg::kLevelColors[4]);
+        // Below the rows the list keeps its own background: the feed is logged in.
+        p = CellPoint(book, bids, 4, 1);
+        p.y += 3 * (p.y - CellPoint(book, bids, 3, 1).y);
+        if (At(bookImage, p) == CLevelIIDataDlg::kUnavailableBack) {
+            std::fprintf(stderr, "qxshowcase: real-time lists page: the book shows the unavailable notice\n");
+            checked = false;
+        }
         if (std::find(drawn.begin(), drawn.end(), CString("Last:")) == drawn.end()) {
             std::fprintf(stderr, "qxshowcase: real-time lists page: the header's \"Last:\" was not drawn\n");
             checked = false;
