@@ -68,15 +68,15 @@ TEST_F(AdvGraphsBase, AnEarlierQuoteTakesTheNewestTimeFromItsOwnSourceAndIsSorte
     Feed(d, {Quote("ACME", 10.0f, 1, false, 1000)});
     Feed(d, {Quote("ACME", 10.5f, 1, false, 900)});
     ASSERT_EQ(d.GetQuoteCount(), 2);
-    EXPECT_EQ(d.GetQuotes()[0].Last, 10.5f);
+    EXPECT_EQ(+d.GetQuotes()[0].Last, 10.5f);
     EXPECT_EQ(d.GetQuotes()[0].QuoteTime.Get().GetTime().GetTime(), 1000);
 
     CTestGraphDlg& e = Make(10);
     Feed(e, {Quote("ACME", 10.0f, 1, false, 1000)});
     Feed(e, {Quote("ACME", 10.5f, 2, false, 900)});
     ASSERT_EQ(e.GetQuoteCount(), 2);
-    EXPECT_EQ(e.GetQuotes()[0].Last, 10.0f);
-    EXPECT_EQ(e.GetQuotes()[1].Last, 10.5f);
+    EXPECT_EQ(+e.GetQuotes()[0].Last, 10.0f);
+    EXPECT_EQ(+e.GetQuotes()[1].Last, 10.5f);
     EXPECT_EQ(e.GetQuotes()[1].QuoteTime.Get().GetTime().GetTime(), 900);
 }
 
@@ -86,10 +86,10 @@ TEST_F(AdvGraphsBase, AFullHistoryDropsItsOldestAndForeignOrUntradedQuotesAreDro
     for (int i = 0; i < 5; ++i)
         Feed(d, {Quote("ACME", 10.0f + i, 1, false, 1000 + i)});
     ASSERT_EQ(d.GetQuoteCount(), 3);
-    EXPECT_EQ(d.GetQuotes()[0].Last, 14.0f);
-    EXPECT_EQ(d.GetQuotes()[2].Last, 12.0f);
+    EXPECT_EQ(+d.GetQuotes()[0].Last, 14.0f);
+    EXPECT_EQ(+d.GetQuotes()[2].Last, 12.0f);
     Feed(d, {Quote("acme", 20.0f, 1, false, 2000)});
-    EXPECT_EQ(d.GetQuotes()[0].Last, 14.0f);
+    EXPECT_EQ(+d.GetQuotes()[0].Last, 14.0f);
     EXPECT_GE(d.updates.load(), 5);
 
     TFinancialQuote sale = Quote("ACME", 11.0f, 1, true, 1000);
@@ -97,7 +97,7 @@ TEST_F(AdvGraphsBase, AFullHistoryDropsItsOldestAndForeignOrUntradedQuotesAreDro
     CTestGraphDlg& trades = Make(10, 1, nullptr, 0, TRUE);
     Feed(trades, {Quote("ACME", 10.0f, 1, false, 1000), sale});
     ASSERT_EQ(trades.GetQuoteCount(), 1);
-    EXPECT_EQ(trades.GetQuotes()[0].Last, 11.0f);
+    EXPECT_EQ(+trades.GetQuotes()[0].Last, 11.0f);
 }
 
 TEST_F(AdvGraphsBase, TheFiveHundredthPendingQuoteIsRefusedAndNoneIsOverwritten)
@@ -114,7 +114,7 @@ TEST_F(AdvGraphsBase, TheFiveHundredthPendingQuoteIsRefusedAndNoneIsOverwritten)
     }
     ASSERT_TRUE(qxtest::WaitUntil([&] { return d.GetQuoteCount() == CAdvGraphsBase::kRingSize - 1; }));
     for (int i = 0; i < d.GetQuoteCount(); ++i)
-        ASSERT_EQ(d.GetQuotes()[i].Last, static_cast<float>(CAdvGraphsBase::kRingSize - 2 - i)) << i;
+        ASSERT_EQ(+d.GetQuotes()[i].Last, static_cast<float>(CAdvGraphsBase::kRingSize - 2 - i)) << i;
 }
 
 TEST_F(AdvGraphsBase, ClosingPostsTheCloseMessageOnceWithTheIdentity)

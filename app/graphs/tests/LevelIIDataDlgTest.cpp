@@ -261,7 +261,7 @@ TEST_F(LevelIIDataDlg, BookColumnsShareTheWidthWithAnMMIDOfAtMostSixty)
         return r.Width();
     };
     // Visible and empty: no room for a scroll bar.
-    list.SetWindowPos(nullptr, 0, 0, 120 + (list.GetSafeHwnd() ? 0 : 0), 200, SWP_NOMOVE | SWP_NOZORDER);
+    list.SetWindowPos(nullptr, 0, 0, 120, 200, SWP_NOMOVE | SWP_NOZORDER);
     int w = clientWidth();
     d.FitBookColumns(list);
     EXPECT_EQ(widths(), (std::vector<int>{w / 3, w / 3, w - w / 3 - w / 3}));
