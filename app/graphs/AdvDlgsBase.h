@@ -8,6 +8,7 @@
 // touch go.
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "app/graphs/RealTimeDlgBase.h"
@@ -73,9 +74,10 @@ protected:
     void StopWorkers(BOOL wait) override;
 
     CCriticalSection m_Lock;
-    int m_bMarketTime;
+    // Both are set on the user-interface thread and read by the workers.
+    std::atomic<int> m_bMarketTime;
     int m_bPriceFormat;
-    int m_nShowState = SW_SHOW;
+    std::atomic<int> m_nShowState{SW_SHOW};
 
 private:
     static UINT Level1Worker(LPVOID self);

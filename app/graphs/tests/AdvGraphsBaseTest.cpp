@@ -112,7 +112,11 @@ TEST_F(AdvGraphsBase, TheFiveHundredthPendingQuoteIsRefusedAndNoneIsOverwritten)
         }
         EXPECT_EQ(d.GetRefusedCount(), 1);
     }
-    ASSERT_TRUE(qxtest::WaitUntil([&] { return d.GetQuoteCount() == CAdvGraphsBase::kRingSize - 1; }));
+    ASSERT_TRUE(qxtest::WaitUntil([&] {
+        CSingleLock read(&d.GetBufferLock(), TRUE);
+        return d.GetQuoteCount() == CAdvGraphsBase::kRingSize - 1;
+    }));
+    CSingleLock read(&d.GetBufferLock(), TRUE);
     for (int i = 0; i < d.GetQuoteCount(); ++i)
         ASSERT_EQ(+d.GetQuotes()[i].Last, static_cast<float>(CAdvGraphsBase::kRingSize - 2 - i)) << i;
 }
