@@ -12,6 +12,7 @@
 #include "app/core/ZEVACommands.h"
 #include "app/core/ZEVADoc.h"
 #include "app/core/ZEVAView.h"
+#include "app/graphs/RealTimeWindows.h"
 #include "foundation/base/StringTable.h"
 #include "foundation/files/FileHelpers.h"
 #include "foundation/net/OnlineChecks.h"
@@ -163,6 +164,8 @@ BOOL CZEVAApp::RunStartup()
     SafeNew(&m_pCOMContainer);
     if (!m_pProgMngr || !m_pCOMContainer) return FALSE;
     m_pProgMngr->LoadSettings();
+    // The portfolio's investments open their real-time windows through these.
+    InstallRealTimeWindows();
     m_strExePath = GetProgramFile();
     DWORD high = 0, low = 0;
     GetFileVersion(m_strExePath, &high, &low);

@@ -8,7 +8,8 @@
 // menu bar's owner-drawn pop-up, OUT-frame.png a frame window with its bars, OUT-graphics.png the
 // library's graphics window, static texts and owner-drawn popup menu, OUT-uilib.png the library's
 // controls, OUT-graphs-basic.png the graph windows over the shared price data, OUT-qxdialog.png and
-// OUT-qxmessagebox.png the library's skinned dialog and message box. --verify checks the
+// OUT-qxmessagebox.png the library's skinned dialog and message box, OUT-realtime-lists.png an
+// investment's time-and-sales list and level II book. --verify checks the
 // picture's size and a few probes (the dialog's face, a button's frame at its template position);
 // --agree compares those probes with another run's picture.
 #include <QGuiApplication>
@@ -42,6 +43,7 @@
 #include "tools/showcase/QXControlsPage.h"
 #include "tools/showcase/QXDialogPage.h"
 #include "tools/showcase/QXFramePage.h"
+#include "tools/showcase/RealTimeListsPage.h"
 #include "tools/showcase/ShapesPage.h"
 #include "tools/showcase/ShowcaseResource.h"
 #include "tools/showcase/ToolGraphsPage.h"
@@ -503,10 +505,12 @@ int main(int argc, char** argv)
     const bool trainedFile = WriteTrainedFilePage(
         SiblingPath(out, "-trained-file"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool loaderDialogs = WriteLoaderDialogsPage(SiblingPath(out, "-loader-dialogs"), fromScreen, verify);
+    const bool realTimeLists = WriteRealTimeListsPage(SiblingPath(out, "-realtime-lists"),
+                                                      ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && toolGraphs && shapes && skinnedFrame && viewHandler && configPage &&
                    buttons && groupSlider && favorites && skinned && mainFrame && qxcontrols && mainWindow &&
-                   trainedFile && loaderDialogs && navigationMenu
+                   trainedFile && loaderDialogs && navigationMenu && realTimeLists
                ? 0
                : 1;
 }
