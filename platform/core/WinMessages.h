@@ -374,11 +374,6 @@
 #define UM_QUERYSTATE UM_MAINVIEWQUERY
 #define UM_QUERYVALUE UM_MAINVIEWQUERY
 #define UM_STREAMINGSTATUS 0x8066
-// To the portfolio view: wParam 29, lParam 1 shows the advanced graphs (the main view's F5 and its
-// "Show Adv Graphs" command).
-#define UM_ADVGRAPHOPTION 0x805B
-// To the portfolio view (0, 0): the main view's F6.
-#define UM_BRINGMAINTOTOP 0x8008
 // A key pressed in the main view, to every registered window: wParam the key code, lParam the key
 // message's lParam.
 #define UM_MAINVIEWKEY 0x8033
@@ -825,9 +820,10 @@
 
 // ---- the real-time dialogs of an investment, to their parent (the portfolio view) ----------------
 // An option of the real-time graphs: wParam the code (0 opens the bid/ask/trade graph, 12 and 13 the
-// time settings of the list dialogs ...), lParam the value or the investment's handle.
+// time settings of the list dialogs, 29 with lParam 1 shows the advanced graphs: the main view's F5
+// and its "Show Adv Graphs" command ...), lParam the value or the investment's handle.
 #define UM_ADVGRAPHOPTION 0x805B
-// Bring the main window to the top (no parameters).
+// Bring the main window to the top (no parameters; the main view's F6 sends it to the portfolio view).
 #define UM_BRINGMAINTOTOP 0x8008
 // Clear the quotes of the investment whose handle is in lParam.
 #define UM_CLEARQUOTES 0x800A
