@@ -294,11 +294,12 @@ template <class F> BOOL CListCtrlExt::ChangeCell(int item, int subItem, F&& chan
 namespace {
 
 // Assigns and answers whether the value changed.
-template <class T, class U> bool Assign(T& field, const U& value)
+// 1 when the field changed. An int, so that several are joined with | and every one is made.
+template <class T, class U> int Assign(T& field, const U& value)
 {
-    if (field == static_cast<T>(value)) return false;
+    if (field == static_cast<T>(value)) return 0;
     field = static_cast<T>(value);
-    return true;
+    return 1;
 }
 
 } // namespace
