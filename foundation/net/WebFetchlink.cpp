@@ -266,7 +266,7 @@ void CWebFetchlinkImp::FailHttp(CWebRequest* request, const CString& reason) con
 }
 
 BOOL CWebFetchlinkImp::OpenHttpRequest(CWebRequest* request, CInternetSession** session,
-                                       CHttpConnection** connection, CHttpFile** file, BOOL notify)
+                                       CHttpConnection** connection, CHttpFile** file, BOOL notify, int verb)
 {
     if (!session || !connection || !file || *session || *connection || *file) {
         if (request) {
@@ -281,9 +281,9 @@ BOOL CWebFetchlinkImp::OpenHttpRequest(CWebRequest* request, CInternetSession** 
     try {
         const bool useProxy = request->m_Proxy.m_bUseProxy == 1;
         const std::string proxy = useProxy ? ProxyAddress(request->m_Proxy) : std::string();
-        *session = new CInternetSessionExt(
-            QX_WEB_USER_AGENT, useProxy ? INTERNET_OPEN_TYPE_PROXY : PRE_CONFIG_INTERNET_ACCESS,
-            useProxy ? proxy.c_str() : nullptr, nullptr, request->m_dwFlags);
+        *session = new CInternetSessionExt(QX_WEB_USER_AGENT,
+                                           useProxy ? INTERNET_OPEN_TYPE_PROXY : PRE_CONFIG_INTERNET_ACCESS,
+                                           useProxy ? proxy.c_str() : nullptr, nullptr, request->m_dwFlags);
         ApplyConnectTimeout(request, *session);
         const bool secure = IsSecureUrl(request->m_strURL);
         CString host = GetUrlHost(request->m_strURL, request->m_nProtocol);
@@ -296,8 +296,7 @@ BOOL CWebFetchlinkImp::OpenHttpRequest(CWebRequest* request, CInternetSession** 
         *connection = (*session)->GetHttpConnection(host, flags, port, user, password);
         if (*connection)
             *file = (*connection)
-                        ->OpenRequest(CHttpConnection::HTTP_VERB_GET,
-                                      GetUrlObject(request->m_strURL, request->m_nProtocol), nullptr,
+                        ->OpenRequest(verb, GetUrlObject(request->m_strURL, request->m_nProtocol), nullptr,
                                       (*session)->GetContext(), nullptr, nullptr, flags);
         if (!*connection || !*file) {
             request->m_dwStatus = 410;
@@ -361,9 +360,9 @@ BOOL CWebFetchlinkImp::OpenFtpConnection(CWebRequest* request, CInternetSession*
     try {
         const bool useProxy = request->m_Proxy.m_bUseProxy == 1;
         const std::string proxy = useProxy ? ProxyAddress(request->m_Proxy) : std::string();
-        *session = new CInternetSessionExt(
-            QX_WEB_USER_AGENT, useProxy ? INTERNET_OPEN_TYPE_PROXY : PRE_CONFIG_INTERNET_ACCESS,
-            useProxy ? proxy.c_str() : nullptr, nullptr, request->m_dwFlags);
+        *session = new CInternetSessionExt(QX_WEB_USER_AGENT,
+                                           useProxy ? INTERNET_OPEN_TYPE_PROXY : PRE_CONFIG_INTERNET_ACCESS,
+                                           useProxy ? proxy.c_str() : nullptr, nullptr, request->m_dwFlags);
         ApplyConnectTimeout(request, *session);
         CString host = GetUrlHost(request->m_strURL, request->m_nProtocol);
         INTERNET_PORT port = static_cast<INTERNET_PORT>(request->m_nPort);
@@ -447,6 +446,31 @@ int CWebFetchlinkImp::GetContentLength(CWebRequest* request)
     }
     CloseHttpHandles(&session, &connection, &file);
     return length;
+}
+
+int CWebFetchlinkImp::GetFileSize(CWebRequest* request)
+{
+    RefreshOfflineMode();
+    if (!PrepareRequest(request, FALSE, FALSE) || request->m_bOffline) return -1;
+    if (request->m_nProtocol != WEBPROTOCOL_HTTP && request->m_nProtocol != WEBPROTOCOL_HTTP_ALT) return -1;
+    CInternetSession* session = nullptr;
+    CHttpConnection* connection = nullptr;
+    CHttpFile* file = nullptr;
+    int size = -1;
+    try {
+        if (OpenHttpRequest(request, &session, &connection, &file, request->m_bNotify,
+                            CHttpConnection::HTTP_VERB_HEAD)) {
+            DWORD value = 0;
+            if (file->QueryInfo(HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, value) &&
+                value <= INT_MAX)
+                size = static_cast<int>(value);
+        }
+    } catch (const CException&) {
+        request->m_bSuccess = 0;
+        size = -1;
+    }
+    CloseHttpHandles(&session, &connection, &file);
+    return size;
 }
 
 BOOL CWebFetchlinkImp::ReadChunk(CHttpFile* file, BYTE* destination, UINT count, UINT& got, BOOL notify,
