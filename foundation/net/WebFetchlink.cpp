@@ -281,9 +281,9 @@ BOOL CWebFetchlinkImp::OpenHttpRequest(CWebRequest* request, CInternetSession** 
     try {
         const bool useProxy = request->m_Proxy.m_bUseProxy == 1;
         const std::string proxy = useProxy ? ProxyAddress(request->m_Proxy) : std::string();
-        *session = new CInternetSessionExt(QX_WEB_USER_AGENT,
-                                           useProxy ? INTERNET_OPEN_TYPE_PROXY : PRE_CONFIG_INTERNET_ACCESS,
-                                           useProxy ? proxy.c_str() : nullptr, nullptr, request->m_dwFlags);
+        *session = new CInternetSessionExt(
+            QX_WEB_USER_AGENT, useProxy ? INTERNET_OPEN_TYPE_PROXY : PRE_CONFIG_INTERNET_ACCESS,
+            useProxy ? proxy.c_str() : nullptr, nullptr, request->m_dwFlags);
         ApplyConnectTimeout(request, *session);
         const bool secure = IsSecureUrl(request->m_strURL);
         CString host = GetUrlHost(request->m_strURL, request->m_nProtocol);
@@ -360,9 +360,9 @@ BOOL CWebFetchlinkImp::OpenFtpConnection(CWebRequest* request, CInternetSession*
     try {
         const bool useProxy = request->m_Proxy.m_bUseProxy == 1;
         const std::string proxy = useProxy ? ProxyAddress(request->m_Proxy) : std::string();
-        *session = new CInternetSessionExt(QX_WEB_USER_AGENT,
-                                           useProxy ? INTERNET_OPEN_TYPE_PROXY : PRE_CONFIG_INTERNET_ACCESS,
-                                           useProxy ? proxy.c_str() : nullptr, nullptr, request->m_dwFlags);
+        *session = new CInternetSessionExt(
+            QX_WEB_USER_AGENT, useProxy ? INTERNET_OPEN_TYPE_PROXY : PRE_CONFIG_INTERNET_ACCESS,
+            useProxy ? proxy.c_str() : nullptr, nullptr, request->m_dwFlags);
         ApplyConnectTimeout(request, *session);
         CString host = GetUrlHost(request->m_strURL, request->m_nProtocol);
         INTERNET_PORT port = static_cast<INTERNET_PORT>(request->m_nPort);
