@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "patchpilot/ManifestSignature.h"
@@ -23,6 +27,21 @@ TEST(ManifestSignature, OnlyTheKeysOwnSignatureOverTheExactBytesVerifies)
     EXPECT_FALSE(checker.Verify(kManifest, ""));
     // The release key is another key.
     EXPECT_FALSE(CManifestSignatureChecker(GetReleaseSigningKey()).Verify(kManifest, signature));
+}
+
+TEST(ManifestSignature, TheSigningScriptsSignatureVerifies)
+{
+    const std::string manifest = (std::filesystem::temp_directory_path() / "pp-sign-update.txt").string();
+    std::ofstream(manifest, std::ios::binary) << kManifest;
+    const std::string command = "/bin/sh " + std::string(ZEVA_SOURCE_DIR) + "/scripts/sign-update " + manifest + " " +
+                                pptest::TestKeyFile() + " >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(manifest + ".sig", std::ios::binary);
+    const std::string signature{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::filesystem::remove(manifest);
+    std::filesystem::remove(manifest + ".sig");
+
+    EXPECT_TRUE(CManifestSignatureChecker(pptest::TestPublicKey()).Verify(kManifest, signature));
 }
 
 TEST(ManifestSignature, OnlyTheCanonicalEncodingOfSixtyFourBytesDecodes)

@@ -70,6 +70,9 @@ TEST_F(FileScan, ModulesAreListedFromTheirVersionNotesOnly)
     EXPECT_DOUBLE_EQ(module.CurrentVersion, 3.42);
     EXPECT_TRUE(module.RegistryKey.IsEmpty());
     EXPECT_EQ(m_listener.m_rows.size(), 1u);
+    // The registration search only reads: no key was made for it.
+    HKEY key = nullptr;
+    EXPECT_NE(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Quarvex Tech", 0, KEY_READ, &key), ERROR_SUCCESS);
 }
 
 TEST_F(FileScan, NoModuleIsEverLoaded)
