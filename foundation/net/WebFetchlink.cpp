@@ -424,7 +424,7 @@ BOOL CWebFetchlinkImp::FtpDownload(CWebRequest* request, CFtpConnection* connect
     return result;
 }
 
-int CWebFetchlinkImp::GetContentLength(CWebRequest* request)
+int CWebFetchlinkImp::QueryContentLength(CWebRequest* request, int verb, DWORD waitMs)
 {
     RefreshOfflineMode();
     if (!PrepareRequest(request, FALSE, FALSE) || request->m_bOffline) return -1;
@@ -434,43 +434,29 @@ int CWebFetchlinkImp::GetContentLength(CWebRequest* request)
     CHttpFile* file = nullptr;
     int length = -1;
     try {
-        if (OpenHttpRequest(request, &session, &connection, &file, request->m_bNotify)) {
-            Wait(kContentLengthWaitMs);
+        if (OpenHttpRequest(request, &session, &connection, &file, request->m_bNotify, verb)) {
+            if (waitMs) Wait(waitMs);
             DWORD value = 0;
             if (file->QueryInfo(HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, value) &&
                 value <= INT_MAX)
                 length = static_cast<int>(value);
         }
     } catch (const CException&) {
+        request->m_bSuccess = 0;
         length = -1;
     }
     CloseHttpHandles(&session, &connection, &file);
     return length;
 }
 
+int CWebFetchlinkImp::GetContentLength(CWebRequest* request)
+{
+    return QueryContentLength(request, CHttpConnection::HTTP_VERB_GET, kContentLengthWaitMs);
+}
+
 int CWebFetchlinkImp::GetFileSize(CWebRequest* request)
 {
-    RefreshOfflineMode();
-    if (!PrepareRequest(request, FALSE, FALSE) || request->m_bOffline) return -1;
-    if (request->m_nProtocol != WEBPROTOCOL_HTTP && request->m_nProtocol != WEBPROTOCOL_HTTP_ALT) return -1;
-    CInternetSession* session = nullptr;
-    CHttpConnection* connection = nullptr;
-    CHttpFile* file = nullptr;
-    int size = -1;
-    try {
-        if (OpenHttpRequest(request, &session, &connection, &file, request->m_bNotify,
-                            CHttpConnection::HTTP_VERB_HEAD)) {
-            DWORD value = 0;
-            if (file->QueryInfo(HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, value) &&
-                value <= INT_MAX)
-                size = static_cast<int>(value);
-        }
-    } catch (const CException&) {
-        request->m_bSuccess = 0;
-        size = -1;
-    }
-    CloseHttpHandles(&session, &connection, &file);
-    return size;
+    return QueryContentLength(request, CHttpConnection::HTTP_VERB_HEAD, 0);
 }
 
 BOOL CWebFetchlinkImp::ReadChunk(CHttpFile* file, BYTE* destination, UINT count, UINT& got, BOOL notify,

@@ -122,6 +122,8 @@ public:
     static CString Base64Encode(const CString& text);
 
 private:
+    // The Content-Length of the answer to the request's URL asked with the verb; -1 when unknown.
+    int QueryContentLength(CWebRequest* request, int verb, DWORD waitMs);
     // Whether the credentials may go with this request (https, or a host allowed plain http).
     static bool CredentialsAllowed(const CWebRequest& request);
     void FailHttp(CWebRequest* request, const CString& reason) const;
