@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -99,6 +100,12 @@ double NoteVersion(const FileVersionInfo& info)
 bool IsWebAddress(const CString& url)
 {
     return url.Left(7).CompareNoCase("http://") == 0 || url.Left(8).CompareNoCase("https://") == 0;
+}
+
+// A version such as 0.29 is 28.999… times 100 in binary: rounded, not cut, so it reads back the same.
+int VersionTimes100(double version)
+{
+    return static_cast<int>(std::lround(version * 100.0));
 }
 
 CString RegistrySubKey(const CString& key, const CString& sub)
@@ -354,7 +361,7 @@ void CPatchpilotCore::LoadProductInfo()
     const int code =
         static_cast<int>(settings.ReadSettingDWORD(section, "ProductCode", static_cast<DWORD>(-1)));
     const int version = static_cast<int>(settings.ReadSettingDWORD(
-        section, "ProductVersion", static_cast<DWORD>(static_cast<int>(ProductVersion * 100.0))));
+        section, "ProductVersion", static_cast<DWORD>(VersionTimes100(ProductVersion))));
     ProductVersion = version / 100.0;
     ProductConfig = static_cast<int>(
         settings.ReadSettingDWORD(section, "ProductConfig", static_cast<DWORD>(ProductConfig)));
@@ -369,7 +376,7 @@ void CPatchpilotCore::SaveProductInfo() const
     settings.WriteSettingDWORD(section, "BaseProductVersion", static_cast<DWORD>(BaseProductVersion));
     settings.WriteSettingDWORD(section, "ProductCode", static_cast<DWORD>(m_nProductCode));
     settings.WriteSettingDWORD(section, "ProductVersion",
-                               static_cast<DWORD>(static_cast<int>(ProductVersion * 100.0)));
+                               static_cast<DWORD>(VersionTimes100(ProductVersion)));
     settings.WriteSettingDWORD(section, "ProductConfig", static_cast<DWORD>(ProductConfig));
 }
 

@@ -278,7 +278,7 @@ TEST_F(FileScan, ProductInformationRoundTrips)
 {
     m_core.BaseProductCode = 2;
     m_core.BaseProductVersion = 4;
-    m_core.ProductVersion = 3.61;
+    m_core.ProductVersion = 0.29;
     m_core.ProductConfig = 5;
     m_core.SetProductCode(1);
     m_core.SaveProductInfo();
@@ -288,7 +288,8 @@ TEST_F(FileScan, ProductInformationRoundTrips)
     again.LoadProductInfo();
     EXPECT_EQ(again.BaseProductCode, 2);
     EXPECT_EQ(again.BaseProductVersion, 4);
-    EXPECT_DOUBLE_EQ(again.ProductVersion, 3.61);
+    EXPECT_DOUBLE_EQ(again.ProductVersion, 0.29);
+    EXPECT_EQ(CRegistrySection(PATCHPILOT_REGISTRY_KEY).ReadSettingDWORD("Settings", "ProductVersion", 0), 29u);
     EXPECT_EQ(again.ProductConfig, 5);
     EXPECT_EQ(again.GetProductCode(), 1);
 }
