@@ -125,7 +125,7 @@ TInstallFolders TInstallFolders::Installed()
 {
     TInstallFolders f;
     f.Modules = WithSlash(GetComModuleFolder());
-    f.Programs = CString(ResolvedFolder(f.Modules + "../../bin/").c_str());
+    if (!f.Modules.IsEmpty()) f.Programs = CString(ResolvedFolder(f.Modules + "../../bin/").c_str());
     f.Program = CString(ResolvedFolder(GetProgramFolder()).c_str());
     f.CommonData = WithSlash(GetCommonDataFolder());
     return f;
@@ -156,13 +156,14 @@ CString CPatchpilotCore::GetUpdateFileName(const CString& path) const
 {
     const CString name = GetFileNameFromPath(path);
     const std::string folder = ResolvedFolder(GetFolderFromPath(path));
-    if (folder == ResolvedFolder(m_folders.Modules) && name.GetLength() > 3 && name.Right(3) == ".so") {
+    if (!m_folders.Modules.IsEmpty() && folder == ResolvedFolder(m_folders.Modules) && name.GetLength() > 3 &&
+        name.Right(3) == ".so") {
         const CString base = name.Left(name.GetLength() - 3);
         for (const char* control : kControlModules)
             if (base == control) return base + ".ocx";
         return base + ".dll";
     }
-    if (folder == ResolvedFolder(m_folders.Programs)) return name + ".exe";
+    if (!m_folders.Programs.IsEmpty() && folder == ResolvedFolder(m_folders.Programs)) return name + ".exe";
     return name;
 }
 

@@ -33,8 +33,8 @@ TEST(ManifestSignature, TheSigningScriptsSignatureVerifies)
 {
     const std::string manifest = (std::filesystem::temp_directory_path() / "pp-sign-update.txt").string();
     std::ofstream(manifest, std::ios::binary) << kManifest;
-    const std::string command = "/bin/sh " + std::string(ZEVA_SOURCE_DIR) + "/scripts/sign-update " + manifest + " " +
-                                pptest::TestKeyFile() + " >/dev/null";
+    const std::string command = "/bin/sh " + std::string(ZEVA_SOURCE_DIR) + "/scripts/sign-update " +
+                                manifest + " " + pptest::TestKeyFile() + " >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(manifest + ".sig", std::ios::binary);
     const std::string signature{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

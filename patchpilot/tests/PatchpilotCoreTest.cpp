@@ -222,6 +222,16 @@ TEST_F(FileScan, ARegisteredVersionComesFromTheNoteElseFromTheVersionValue)
     EXPECT_DOUBLE_EQ(Find("Plain")->CurrentVersion, 0.0);
 }
 
+TEST(InstallFolders, TheRunningInstallsFoldersAreFoundFromItsLibraries)
+{
+    const TInstallFolders f = TInstallFolders::Installed();
+    const std::string build = fs::canonical(ZEVA_BINARY_DIR).string();
+    EXPECT_EQ(f.Programs, (build + "/bin/").c_str());
+    EXPECT_EQ(f.Modules, (build + "/lib/zeva/").c_str());
+    EXPECT_EQ(f.Program, (build + "/share/zeva/").c_str());
+    EXPECT_EQ(f.CommonData, GetCommonDataFolder());
+}
+
 struct TNameCase {
     const char* path; // below the tree's root
     const char* displayName;
@@ -289,7 +299,8 @@ TEST_F(FileScan, ProductInformationRoundTrips)
     EXPECT_EQ(again.BaseProductCode, 2);
     EXPECT_EQ(again.BaseProductVersion, 4);
     EXPECT_DOUBLE_EQ(again.ProductVersion, 0.29);
-    EXPECT_EQ(CRegistrySection(PATCHPILOT_REGISTRY_KEY).ReadSettingDWORD("Settings", "ProductVersion", 0), 29u);
+    EXPECT_EQ(CRegistrySection(PATCHPILOT_REGISTRY_KEY).ReadSettingDWORD("Settings", "ProductVersion", 0),
+              29u);
     EXPECT_EQ(again.ProductConfig, 5);
     EXPECT_EQ(again.GetProductCode(), 1);
 }
