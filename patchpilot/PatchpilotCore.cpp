@@ -603,7 +603,6 @@ void CPatchpilotCore::StartSizeQueries()
     }
     m_nTotalSize = 0;
     m_listener.ShowProgress(static_cast<int>(m_Files.size()));
-    m_SizePool.SetStop(FALSE);
     m_SizePool.SetTaskCount(static_cast<int>(m_Files.size()));
     const int workers = GetWorkerCount();
     std::lock_guard lock(m_sizeLock);
