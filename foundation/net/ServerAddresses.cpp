@@ -153,7 +153,7 @@ void SplitServerAnswer(CWebRequest& r, CString answer)
     }
     if (at >= 0) {
         CString path = answer.Mid(at);
-        path.TrimLeft(answer[at]);
+        path.TrimLeft("/\\");
         r.m_strServerPath = path;
     }
 }

@@ -266,7 +266,7 @@ void CWebFetchlinkImp::FailHttp(CWebRequest* request, const CString& reason) con
 }
 
 BOOL CWebFetchlinkImp::OpenHttpRequest(CWebRequest* request, CInternetSession** session,
-                                       CHttpConnection** connection, CHttpFile** file, BOOL notify)
+                                       CHttpConnection** connection, CHttpFile** file, BOOL notify, int verb)
 {
     if (!session || !connection || !file || *session || *connection || *file) {
         if (request) {
@@ -296,8 +296,7 @@ BOOL CWebFetchlinkImp::OpenHttpRequest(CWebRequest* request, CInternetSession** 
         *connection = (*session)->GetHttpConnection(host, flags, port, user, password);
         if (*connection)
             *file = (*connection)
-                        ->OpenRequest(CHttpConnection::HTTP_VERB_GET,
-                                      GetUrlObject(request->m_strURL, request->m_nProtocol), nullptr,
+                        ->OpenRequest(verb, GetUrlObject(request->m_strURL, request->m_nProtocol), nullptr,
                                       (*session)->GetContext(), nullptr, nullptr, flags);
         if (!*connection || !*file) {
             request->m_dwStatus = 410;
@@ -425,7 +424,7 @@ BOOL CWebFetchlinkImp::FtpDownload(CWebRequest* request, CFtpConnection* connect
     return result;
 }
 
-int CWebFetchlinkImp::GetContentLength(CWebRequest* request)
+int CWebFetchlinkImp::QueryContentLength(CWebRequest* request, int verb, DWORD waitMs)
 {
     RefreshOfflineMode();
     if (!PrepareRequest(request, FALSE, FALSE) || request->m_bOffline) return -1;
@@ -435,18 +434,29 @@ int CWebFetchlinkImp::GetContentLength(CWebRequest* request)
     CHttpFile* file = nullptr;
     int length = -1;
     try {
-        if (OpenHttpRequest(request, &session, &connection, &file, request->m_bNotify)) {
-            Wait(kContentLengthWaitMs);
+        if (OpenHttpRequest(request, &session, &connection, &file, request->m_bNotify, verb)) {
+            if (waitMs) Wait(waitMs);
             DWORD value = 0;
             if (file->QueryInfo(HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, value) &&
                 value <= INT_MAX)
                 length = static_cast<int>(value);
         }
     } catch (const CException&) {
+        request->m_bSuccess = 0;
         length = -1;
     }
     CloseHttpHandles(&session, &connection, &file);
     return length;
+}
+
+int CWebFetchlinkImp::GetContentLength(CWebRequest* request)
+{
+    return QueryContentLength(request, CHttpConnection::HTTP_VERB_GET, kContentLengthWaitMs);
+}
+
+int CWebFetchlinkImp::GetFileSize(CWebRequest* request)
+{
+    return QueryContentLength(request, CHttpConnection::HTTP_VERB_HEAD, 0);
 }
 
 BOOL CWebFetchlinkImp::ReadChunk(CHttpFile* file, BYTE* destination, UINT count, UINT& got, BOOL notify,

@@ -96,11 +96,15 @@ public:
 
     BOOL PrepareRequest(CWebRequest* request, BOOL resetCount, BOOL needTutorialIndex) const;
     BOOL OpenHttpRequest(CWebRequest* request, CInternetSession** session, CHttpConnection** connection,
-                         CHttpFile** file, BOOL notify);
+                         CHttpFile** file, BOOL notify, int verb = CHttpConnection::HTTP_VERB_GET);
     BOOL OpenFtpConnection(CWebRequest* request, CInternetSession** session, CFtpConnection** connection,
                            BOOL notify);
     BOOL FtpDownload(CWebRequest* request, CFtpConnection* connection);
     int GetContentLength(CWebRequest* request);
+    // The size of the file at the request's URL from the server's Content-Length, asked without
+    // the body (HEAD); -1 when unknown, offline or failing. The request's success flag tells
+    // whether the server answered.
+    int GetFileSize(CWebRequest* request);
     BOOL ReadResponse(CWebRequest* request, CHttpFile* file, int contentLength);
     // An HTTP answer streamed into the request's local file, which is replaced only when the
     // whole answer arrived; bytes read is the file's size.
@@ -118,6 +122,8 @@ public:
     static CString Base64Encode(const CString& text);
 
 private:
+    // The Content-Length of the answer to the request's URL asked with the verb; -1 when unknown.
+    int QueryContentLength(CWebRequest* request, int verb, DWORD waitMs);
     // Whether the credentials may go with this request (https, or a host allowed plain http).
     static bool CredentialsAllowed(const CWebRequest& request);
     void FailHttp(CWebRequest* request, const CString& reason) const;

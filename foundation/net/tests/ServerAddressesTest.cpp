@@ -233,6 +233,9 @@ TEST(ServerAnswer, SplitsHostPortAndPathAndRefusesWhatNamesNoServer)
         // The path starts at the first separator, whichever it is; a colon after it is the path's.
         {"files.example/mirror:1", "files.example", 80, "mirror:1"},
         {"files.example\\a/b", "files.example", 80, "a/b"},
+        // Leading separators of either kind go, so the path never starts with one.
+        {"a:1\\/c", "a", 1, "c"},
+        {"files.example//\\mirror", "files.example", 80, "mirror"},
         {"/mirror", "", 80, ""},
         {":8080/mirror", "", 80, ""},
         // Ports that fit no connection, however many digits they carry.

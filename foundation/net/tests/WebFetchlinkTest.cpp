@@ -44,6 +44,7 @@ TEST_F(WebFetchlink, OfflineModeMakesNoRequestAtAll)
     EXPECT_TRUE(r.m_strErrorMessage.IsEmpty());
     r.m_pProgressCallback = [](LONGLONG, double) { return 0; };
     EXPECT_EQ(engine.GetContentLength(&r), -1);
+    EXPECT_EQ(engine.GetFileSize(&r), -1);
     EXPECT_EQ(server.RequestCount(), 0u);
 
     SetOfflineValue(0);
@@ -51,6 +52,26 @@ TEST_F(WebFetchlink, OfflineModeMakesNoRequestAtAll)
     Prepare(again, server.Origin() + "/q", 100);
     EXPECT_EQ(engine.Retrieve(&again), 1);
     EXPECT_EQ(Text(again), "data");
+}
+
+TEST_F(WebFetchlink, FileSizeIsAskedWithoutTheBody)
+{
+    LoopbackHttpServer server;
+    server.Answer("/files/a.bin", qxtest::Ok(std::string(70000, 'a')));
+    CWebFetchlinkImp engine;
+    CWebRequest found;
+    found.m_strURL = (server.Origin() + "/files/a.bin").c_str();
+    CWebRequest missing;
+    missing.m_strURL = (server.Origin() + "/files/gone.bin").c_str();
+
+    EXPECT_EQ(engine.GetFileSize(&found), 70000);
+    EXPECT_EQ(found.m_bSuccess, 1);
+    EXPECT_EQ(engine.GetFileSize(&missing), -1);
+    EXPECT_EQ(missing.m_bSuccess, 0);
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].method, "HEAD");
+    EXPECT_EQ(requests[1].method, "HEAD");
 }
 
 TEST_F(WebFetchlink, ChallengeIsAnsweredByExactlyOneResendWithBasicCredentials)
