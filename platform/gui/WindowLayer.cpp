@@ -865,6 +865,12 @@ bool GuiLayer::DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         if (wParam == VK_F4 && (GetKeyState(VK_MENU) & 0x8000) && !(StyleOf(hwnd) & WS_CHILD))
             SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         return true;
+    case WM_SYSKEYUP:
+        // Alt released with no key between, or F10 (without Shift, which asks for a context menu):
+        // the keyboard goes to the menu bar.
+        if ((wParam == VK_MENU && TakeAltAlone()) || (wParam == VK_F10 && !(GetKeyState(VK_SHIFT) & 0x8000)))
+            SendMessage(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
+        return true;
     default: return false;
     }
 }
@@ -922,7 +928,10 @@ void GuiLayer::SysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam)
     }
     case SC_MOUSEMENU: OpenSystemMenuPopup(hwnd, false); break;
     case SC_KEYMENU:
-        if (lParam == ' ') OpenSystemMenuPopup(hwnd, true);
+        if (lParam == ' ')
+            OpenSystemMenuPopup(hwnd, true);
+        else
+            QxMenuBarKeys(hwnd, static_cast<WPARAM>(lParam));
         break;
     default: break;
     }
@@ -1114,6 +1123,7 @@ void GuiLayer::Mouse(HWND widgetWindow, const QMouseEvent& e, MouseKind kind)
     const QPoint g = e.globalPosition().toPoint();
     const POINT screen{g.x(), g.y()};
     QxNoteCursorPos(screen);
+    if (kind != MouseKind::Move) m_altAlone = false; // Alt with a click is no menu key
     if (m_sizeMove.hwnd) {
         if (kind == MouseKind::Move || kind == MouseKind::Up) TrackSizeMove(screen, kind == MouseKind::Up);
         return;
@@ -1252,6 +1262,7 @@ void GuiLayer::Key(const QKeyEvent& e, bool down)
     const int vk = VirtualKey(e);
     if (!vk) return;
     QxSetKeyDown(vk, down);
+    if (down) m_altAlone = vk == VK_MENU;
     if (m_sizeMove.hwnd && down && SizeMoveKey(vk)) return;
     if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) {
         const bool right = e.nativeScanCode() == 62 || e.nativeScanCode() == 105 || e.nativeScanCode() == 108;

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/core/WndLayer.h"
 #include "platform/gui/Surface.h"
@@ -152,6 +153,8 @@ public:
     // While a menu popup is open it gets the keys.
     void SetMenuPopup(HWND popup) { m_menuPopup = popup; }
     HWND MenuPopup() const { return m_menuPopup; }
+    // Whether the Alt key now released was pressed alone; asking clears it.
+    bool TakeAltAlone() { return std::exchange(m_altAlone, false); }
 
 private:
     static void Wake(void* context);
@@ -223,6 +226,7 @@ private:
     BYTE m_keySerial = 0;
     int m_drainDepth = 0;
     HWND m_menuPopup = nullptr;
+    bool m_altAlone = false;
 };
 
 GuiLayer& Layer();
