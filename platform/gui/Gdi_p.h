@@ -106,6 +106,9 @@ struct DcState {
     std::optional<QRegion> clip; // device coordinates
 };
 
+// Where a printer DC's finished pages go beyond their images: a printer or a PDF file.
+struct PrintOutput;
+
 struct DcData {
     enum Kind { Memory, Surface, Info, Printer };
     Kind kind = Memory;
@@ -123,6 +126,7 @@ struct DcData {
     std::vector<QImage> pages;
     bool inDocument = false;
     bool inPage = false;
+    std::shared_ptr<PrintOutput> output;
 
     BitmapData* Target() const
     {
