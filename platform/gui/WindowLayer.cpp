@@ -18,6 +18,7 @@
 
 #include "platform/core/Wnd.h"
 #include "platform/core/WndLayer.h"
+#include "platform/gui/CommonDialogs.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Dialogs_p.h"
 #include "platform/gui/FrameworkLoop_p.h"
@@ -1301,6 +1302,17 @@ std::string GuiLayer::KeyText(const MSG& keyDown)
     const auto it = m_keyTexts.find(serial);
     if (it == m_keyTexts.end()) return {};
     return it->second;
+}
+
+void GuiLayer::PrintSetup(HWND owner)
+{
+    CPrintDialog dialog(TRUE, PD_PRINTSETUP, owner ? CWnd::FromHandle(owner) : nullptr);
+    dialog.DoModal();
+}
+
+void GuiLayer::SetDefaultPrinter(const char* name)
+{
+    QxSetDefaultPrinterName(name);
 }
 
 void GuiLayer::FocusChanged(HWND)

@@ -124,6 +124,8 @@ public:
     void CaptureChanged(HWND capture) override;
     void ActiveChanged(HWND active) override;
     std::string KeyText(const MSG& keyDown) override;
+    void PrintSetup(HWND owner) override;
+    void SetDefaultPrinter(const char* name) override;
 
     HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
     BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/core/MessageBoxHook.h"
+#include "platform/core/WndLayer.h"
 #include "platform/gui/tests/OffscreenApplication.h"
 
 namespace {
@@ -378,6 +379,22 @@ TEST_F(CommonDialogs, ThePrintDialogTakesARangeAndRefusesABadOne)
     EXPECT_FALSE(dialog.PrintToFile());
     EXPECT_EQ(dialog.GetPrinterDC(), nullptr) << "a printer the desktop does not know";
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
+}
+
+TEST_F(CommonDialogs, PrintSetupChoosesThePrinterLaterPrintDialogsStartWith)
+{
+    QxSetModalHook([](HWND d) {
+        SendMessage(d, CDM_SETCONTROLTEXT, QXPD_PRINTERNAME, reinterpret_cast<LPARAM>("Office"));
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    // As the application's print setup command asks for it.
+    ASSERT_NE(QxWindowLayerInstalled(), nullptr);
+    QxWindowLayerInstalled()->PrintSetup(nullptr);
+    QxSetModalHook({});
+    EXPECT_EQ(QxDefaultPrinterName().str(), "Office");
+    EXPECT_EQ(CPrintDialog(FALSE).GetDeviceName().str(), "Office");
+    QxWindowLayerInstalled()->SetDefaultPrinter("");
+    EXPECT_NE(CPrintDialog(FALSE).GetDeviceName().str(), "Office");
 }
 
 TEST_F(CommonDialogs, AWholePathTypedToAFileElsewhereIsThatFile)
