@@ -88,6 +88,9 @@ struct GdiObject {
     std::shared_ptr<BitmapData> bitmap;
     QRegion region;
     std::vector<PALETTEENTRY> palette;
+    // A cursor made from a module's cursor resource: an icon with its hot spot.
+    bool cursor = false;
+    QPoint hotspot;
 };
 
 struct DcState {
@@ -209,5 +212,8 @@ inline bool IsValidBitmapDepth(int bpp)
 {
     return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
 }
+
+// The picture and hot spot of a cursor made from a resource; false for the system's cursors.
+bool QxCursorPicture(HCURSOR cursor, QImage* image, QPoint* hotspot);
 
 } // namespace qxgdi

@@ -1497,10 +1497,21 @@ Qt::CursorShape ShapeOf(HCURSOR cursor)
     return Qt::ArrowCursor;
 }
 
+QCursor QCursorOf(HCURSOR cursor)
+{
+    if (!cursor) return QCursor(Qt::BlankCursor);
+    QImage image;
+    QPoint hot;
+    if (QxCursorPicture(cursor, &image, &hot)) return QCursor(QPixmap::fromImage(image), hot.x(), hot.y());
+    return QCursor(ShapeOf(cursor));
+}
+
 } // namespace
 
-HCURSOR LoadCursor(HINSTANCE, LPCSTR name)
+HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name)
 {
+    // A module's own cursors come from its resources; the system's have no module.
+    if (instance) return QxLoadCursorResource(instance, name);
     const auto id = reinterpret_cast<uintptr_t>(name);
     if (id < 32512 || id > 32651) return nullptr;
     return reinterpret_cast<HCURSOR>(id);
@@ -1513,7 +1524,7 @@ HCURSOR SetCursor(HCURSOR cursor)
     GetCursorPos(&p);
     const HWND under = WindowFromPoint(p);
     if (const auto e = under ? Layer().Entry(GetAncestor(under, GA_ROOT)) : nullptr; e && e->widget)
-        e->widget->setCursor(cursor ? QCursor(ShapeOf(cursor)) : QCursor(Qt::BlankCursor));
+        e->widget->setCursor(QCursorOf(cursor));
     return old;
 }
 
