@@ -70,7 +70,7 @@ struct QxRcToolbar {
     UINT wordCount;
 };
 
-// The bytes of a file the .rc refers to (a .bmp, .ico or .cur file).
+// The bytes of a file the .rc refers to (a .bmp, .ico, .cur or .wav file).
 struct QxRcFile {
     UINT id;
     const char* name;
@@ -96,6 +96,9 @@ struct QxResourceTable {
     UINT cursorCount;
     // The table searched after this one: a library's table chained behind the module's.
     const QxResourceTable* next;
+    // WAVE resources: the bytes of .wav files.
+    const QxRcFile* sounds;
+    UINT soundCount;
 };
 
 // A resource is asked for by a number (MAKEINTRESOURCE) or by a name.

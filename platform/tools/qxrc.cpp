@@ -435,7 +435,7 @@ struct Module {
     std::vector<Menu> menus;
     std::vector<Toolbar> toolbars;
     std::vector<Accelerators> accelerators;
-    std::vector<FileRes> bitmaps, icons, cursors;
+    std::vector<FileRes> bitmaps, icons, cursors, sounds;
     std::map<long long, std::vector<std::pair<long long, std::vector<unsigned char>>>> dlgInit;
 };
 
@@ -803,6 +803,8 @@ private:
             m.icons.push_back(ReadFile(name));
         else if (type.text == "CURSOR")
             m.cursors.push_back(ReadFile(name));
+        else if (type.text == "WAVE")
+            m.sounds.push_back(ReadFile(name));
         else if (type.text == "DLGINIT")
             ReadDlgInit(name, m);
         else if (type.text == "ACCELERATORS")
@@ -1436,11 +1438,13 @@ void Write(std::ostream& o, const Module& m, const std::string& name, bool libra
     WriteFiles(o, "Bitmap", m.bitmaps);
     WriteFiles(o, "Icon", m.icons);
     WriteFiles(o, "Cursor", m.cursors);
+    WriteFiles(o, "Sound", m.sounds);
     o << "\n} // namespace\n\nQxResourceTable g_table = {\n    " << Quote(name) << ",\n    "
       << Array("kDialogs", m.dialogs.size()) << ",\n    " << Array("kStrings", m.strings.size()) << ",\n    "
       << Array("kMenus", m.menus.size()) << ",\n    " << Array("kToolbars", m.toolbars.size()) << ",\n    "
       << Array("kBitmaps", m.bitmaps.size()) << ",\n    " << Array("kIcons", m.icons.size()) << ",\n    "
-      << Array("kCursors", m.cursors.size()) << ",\n    nullptr};\n\n"
+      << Array("kCursors", m.cursors.size()) << ",\n    nullptr,\n    " << Array("kSounds", m.sounds.size())
+      << "};\n\n"
       << "namespace {\nconst bool g_registered = (Afx"
       << (library ? "RegisterLibraryResources" : "RegisterModuleResources") << "(&g_table), true);\n";
     if (!m.accelerators.empty())
