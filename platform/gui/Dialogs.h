@@ -61,7 +61,6 @@ QXGUI_API const QxRcToolbar* QxFindToolbarResource(HINSTANCE instance, UINT id);
 QXGUI_API const QxRcFile* QxFindBitmapResource(HINSTANCE instance, LPCSTR name);
 QXGUI_API const QxRcFile* QxFindIconResource(HINSTANCE instance, LPCSTR name);
 QXGUI_API const QxRcFile* QxFindCursorResource(HINSTANCE instance, LPCSTR name);
-QXGUI_API const QxRcFile* QxFindSoundResource(HINSTANCE instance, LPCSTR name);
 QXGUI_API const char* QxFindStringResource(HINSTANCE instance, UINT id);
 // Copies the string (cut to maxCount - 1 bytes, always terminated); answers its length, 0 when
 // there is no such string. With maxCount 0 `buffer` receives a pointer to the text itself.

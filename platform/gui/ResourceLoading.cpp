@@ -101,11 +101,6 @@ const QxRcFile* QxFindCursorResource(HINSTANCE instance, LPCSTR name)
                                       &QxResourceTable::cursorCount);
 }
 
-const QxRcFile* QxFindSoundResource(HINSTANCE instance, LPCSTR name)
-{
-    return qxres::FindNamed<QxRcFile>(instance, name, &QxResourceTable::sounds, &QxResourceTable::soundCount);
-}
-
 const QxRcToolbar* QxFindToolbarResource(HINSTANCE instance, UINT id)
 {
     for (const QxResourceTable* t = qxres::Head(instance); t; t = t->next)

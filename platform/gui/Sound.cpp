@@ -20,7 +20,7 @@
 #include <sys/stat.h>
 
 #include "platform/core/MessageBoxHook.h"
-#include "platform/gui/Dialogs.h"
+#include "platform/core/SoundResources.h"
 #include "platform/module/Resources.h"
 
 namespace qxsound {

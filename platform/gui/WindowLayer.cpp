@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSessionManager>
@@ -12,6 +13,8 @@
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
+
+#include <xcb/xcb.h>
 
 #include <atomic>
 #include <unordered_map>
@@ -1340,6 +1343,17 @@ void GuiLayer::ActiveChanged(HWND active)
 QImage GuiLayer::ShownImage(HWND hwnd, QImage image)
 {
     const auto e = Entry(hwnd);
+    if (e && e->frameAlpha < 255) {
+        // The frame blends over what lies behind the window; the client area stays opaque.
+        const NonClientLayout l = Layout(hwnd);
+        const QRect client = l.client.translated(-l.window.topLeft());
+        image = image.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if (!client.contains(x, y)) row[x] = (row[x] & 0xFFFFFF) | (QRgb(e->frameAlpha) << 24);
+        }
+    }
     if (!e || !(e->layered & LWA_COLORKEY)) return image;
     // A colour key makes its pixels transparent.
     image = image.convertToFormat(QImage::Format_ARGB32);
@@ -1368,6 +1382,30 @@ BOOL GuiLayer::SetLayered(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags)
         FollowColourKey(*e);
     }
     Shown(hwnd);
+    return TRUE;
+}
+
+BOOL GuiLayer::SetFrameTranslucency(HWND hwnd, BYTE alpha)
+{
+    const auto e = Entry(hwnd);
+    if (!e || !e->widget || (StyleOf(hwnd) & WS_CHILD) || (alpha < 255 && !QxHasCompositor())) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (e->frameAlpha == alpha) return TRUE;
+    e->frameAlpha = alpha;
+    // The widget needs an alpha channel for the desktop to blend it; Qt gives a native window one
+    // when it is made, so one already shown is made again.
+    if (alpha < 255 && !e->widget->testAttribute(Qt::WA_TranslucentBackground) && !IsOffscreen()) {
+        const bool shown = e->widget->isVisible();
+        e->widget->setAttribute(Qt::WA_TranslucentBackground);
+        if (shown && e->widget->windowHandle()) {
+            e->widget->hide();
+            e->widget->windowHandle()->destroy();
+            e->widget->show();
+        }
+    }
+    Redraw(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
     return TRUE;
 }
 
@@ -1468,6 +1506,49 @@ BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags
     // The widget's mask and opacity change on the GUI thread.
     return static_cast<BOOL>(QxRunOnWindowThread(
         hwnd, [&] { return static_cast<LRESULT>(Layer().SetLayered(hwnd, key, alpha, flags)); }));
+}
+
+namespace {
+std::atomic<int> g_compositorForTests{-1};
+}
+
+void QxSetCompositorForTests(int present)
+{
+    g_compositorForTests = present;
+}
+
+BOOL QxHasCompositor()
+{
+    if (const int forced = g_compositorForTests.load(); forced >= 0) return forced ? TRUE : FALSE;
+    const QString platform = QGuiApplication::platformName();
+    if (platform.startsWith(QLatin1String("wayland"))) return TRUE;
+    if (platform != QLatin1String("xcb")) return FALSE;
+    // On X a compositing manager owns the selection _NET_WM_CM_S<screen>.
+    const auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return FALSE;
+    const char* name = "_NET_WM_CM_S0";
+    auto* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(strlen(name)), name), nullptr);
+    if (!atom) return FALSE;
+    auto* owner =
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+    const bool composited = owner && owner->owner != XCB_NONE;
+    free(owner);
+    free(atom);
+    return composited ? TRUE : FALSE;
+}
+
+BOOL QxSetFrameTranslucency(HWND hwnd, BYTE alpha)
+{
+    return static_cast<BOOL>(QxRunOnWindowThread(
+        hwnd, [&] { return static_cast<LRESULT>(Layer().SetFrameTranslucency(hwnd, alpha)); }));
+}
+
+BYTE QxGetFrameTranslucency(HWND hwnd)
+{
+    const auto e = Layer().Entry(hwnd);
+    return e ? e->frameAlpha : 255;
 }
 
 BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags)

@@ -74,6 +74,7 @@ struct WindowEntry {
     // Layered windows.
     COLORREF key = 0;
     BYTE alpha = 255;
+    BYTE frameAlpha = 255; // the non-client area's, blended by the compositor
     DWORD layered = 0;
     HICON iconSmall = nullptr;
     HICON iconBig = nullptr;
@@ -136,6 +137,7 @@ public:
     // What the widget shows: the surface with a colour key applied.
     QImage ShownImage(HWND hwnd, QImage image);
     BOOL SetLayered(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
+    BOOL SetFrameTranslucency(HWND hwnd, BYTE alpha);
     void GreyClose(HWND hwnd, bool grey);
     HWND WindowOfWidget(const QWidget* w) const;
     static bool IsOffscreen();

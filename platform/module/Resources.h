@@ -96,9 +96,6 @@ struct QxResourceTable {
     UINT cursorCount;
     // The table searched after this one: a library's table chained behind the module's.
     const QxResourceTable* next;
-    // WAVE resources: the bytes of .wav files.
-    const QxRcFile* sounds;
-    UINT soundCount;
 };
 
 // A resource is asked for by a number (MAKEINTRESOURCE) or by a name.

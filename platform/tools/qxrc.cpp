@@ -1353,6 +1353,7 @@ void Write(std::ostream& o, const Module& m, const std::string& name, bool libra
 {
     o << "// The resource table of " << name << ", written by qxrc from " << source << ". Do not edit.\n"
       << (m.accelerators.empty() ? "" : "#include \"platform/core/Accelerators.h\"\n")
+      << (m.sounds.empty() ? "" : "#include \"platform/core/SoundResources.h\"\n")
       << "#include \"platform/module/ModuleState.h\"\n\nnamespace qxrc_" << name << " {\nnamespace {\n\n";
     for (size_t d = 0; d < m.dialogs.size(); ++d) {
         const Dialog& dlg = m.dialogs[d];
@@ -1443,10 +1444,12 @@ void Write(std::ostream& o, const Module& m, const std::string& name, bool libra
       << Array("kDialogs", m.dialogs.size()) << ",\n    " << Array("kStrings", m.strings.size()) << ",\n    "
       << Array("kMenus", m.menus.size()) << ",\n    " << Array("kToolbars", m.toolbars.size()) << ",\n    "
       << Array("kBitmaps", m.bitmaps.size()) << ",\n    " << Array("kIcons", m.icons.size()) << ",\n    "
-      << Array("kCursors", m.cursors.size()) << ",\n    nullptr,\n    " << Array("kSounds", m.sounds.size())
-      << "};\n\n"
+      << Array("kCursors", m.cursors.size()) << ",\n    nullptr};\n\n"
       << "namespace {\nconst bool g_registered = (Afx"
       << (library ? "RegisterLibraryResources" : "RegisterModuleResources") << "(&g_table), true);\n";
+    if (!m.sounds.empty())
+        o << "const bool g_soundsRegistered = (QxRegisterSoundResources(&g_table, kSounds, "
+          << m.sounds.size() << "u), true);\n";
     if (!m.accelerators.empty())
         o << "const bool g_acceleratorsRegistered = (QxRegisterAcceleratorResources(&g_table, kAccelerators, "
           << m.accelerators.size() << "u), true);\n";

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/core/MessageBoxHook.h"
-#include "platform/gui/Dialogs.h"
+#include "platform/core/SoundResources.h"
 #include "platform/gui/tests/DialogsResource.h"
 #include "platform/module/ModuleState.h"
 #include "platform/module/Resources.h"

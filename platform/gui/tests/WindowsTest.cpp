@@ -333,6 +333,34 @@ TEST_F(Windows, AColourKeyMakesItsPixelsTransparentInASnapshot)
     EXPECT_EQ(flags, LWA_COLORKEY);
 }
 
+TEST_F(Windows, ATranslucentFrameBlendsWhereTheDesktopCompositesAndIsRefusedElsewhere)
+{
+    Recorder r;
+    HWND w = Make(r, WS_OVERLAPPEDWINDOW, 300, 300, 160, 120);
+    ShowWindow(w, SW_SHOW);
+    PumpUntilIdle();
+    QxSetCompositorForTests(0);
+    EXPECT_FALSE(QxSetFrameTranslucency(w, 200)) << "no compositor: the plain frame";
+    EXPECT_EQ(QxGetFrameTranslucency(w), 255);
+    QxSetCompositorForTests(1);
+    ASSERT_TRUE(QxSetFrameTranslucency(w, 200));
+    PumpUntilIdle();
+    POINT client{10, 10};
+    ClientToScreen(w, &client);
+    RECT wr{};
+    GetWindowRect(w, &wr);
+    const auto snap = Snapshot(w);
+    EXPECT_EQ(snap.alphaAt(80, 2), 200) << "the caption";
+    EXPECT_EQ(snap.alphaAt(1, 60), 200) << "the border";
+    EXPECT_EQ(snap.alphaAt(client.x - wr.left, client.y - wr.top), 255) << "the client area stays opaque";
+    ASSERT_TRUE(QxSetFrameTranslucency(w, 255));
+    PumpUntilIdle();
+    EXPECT_EQ(Snapshot(w).alphaAt(80, 2), 255);
+    HWND child = Make(r, WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, w);
+    EXPECT_FALSE(QxSetFrameTranslucency(child, 200)) << "a child has no frame of its own to blend";
+    QxSetCompositorForTests(-1);
+}
+
 // On a real display the colour key is the window's shape; it must follow the window when the
 // window grows after it was shown and repaints, or the display clips it to its first size.
 TEST_F(Windows, AColourKeyedWindowEnlargedAfterItWasShownShowsAllOfItOnTheScreen)
