@@ -333,6 +333,32 @@ TEST_F(Windows, AColourKeyMakesItsPixelsTransparentInASnapshot)
     EXPECT_EQ(flags, LWA_COLORKEY);
 }
 
+TEST_F(Windows, TheLastActivePopupOfAnOwnerIsTracked)
+{
+    Recorder r;
+    HWND owner = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 150);
+    HWND first = Make(r, WS_POPUP | WS_VISIBLE, 30, 30, 50, 50, owner);
+    HWND second = Make(r, WS_POPUP | WS_VISIBLE, 60, 60, 50, 50, first); // owned through the first
+    HWND stranger = Make(r, WS_POPUP | WS_VISIBLE, 90, 90, 50, 50);
+    ASSERT_EQ(GetWindow(second, GW_OWNER), first);
+    SetActiveWindow(owner);
+    EXPECT_EQ(GetLastActivePopup(owner), owner);
+    SetActiveWindow(first);
+    EXPECT_EQ(GetLastActivePopup(owner), first);
+    SetActiveWindow(second);
+    EXPECT_EQ(GetLastActivePopup(owner), second) << "owned through another owned window";
+    EXPECT_EQ(GetLastActivePopup(first), second);
+    SetActiveWindow(stranger);
+    EXPECT_EQ(GetLastActivePopup(owner), second) << "another window's activation changes nothing";
+    ShowWindow(second, SW_HIDE);
+    EXPECT_EQ(GetLastActivePopup(owner), owner) << "a hidden pop-up is none";
+    ShowWindow(second, SW_SHOW);
+    DestroyWindow(second);
+    const HWND after = GetLastActivePopup(owner);
+    EXPECT_TRUE(after == owner || after == first) << "a destroyed pop-up is none";
+    EXPECT_EQ(GetLastActivePopup(nullptr), nullptr);
+}
+
 TEST_F(Windows, ATranslucentFrameBlendsWhereTheDesktopCompositesAndIsRefusedElsewhere)
 {
     Recorder r;
