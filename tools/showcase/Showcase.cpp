@@ -43,6 +43,7 @@
 #include "tools/showcase/QXFramePage.h"
 #include "tools/showcase/ShapesPage.h"
 #include "tools/showcase/ShowcaseResource.h"
+#include "tools/showcase/TranslucentMenuPage.h"
 #include "tools/showcase/UILibPage.h"
 #include "tools/showcase/ViewHandlerPage.h"
 
@@ -490,11 +491,14 @@ int main(int argc, char** argv)
                                               SiblingPath(out, "-mainframe-tray"), fromScreen, verify);
     const bool qxcontrols = WriteQXControlsPage(SiblingPath(out, "-qxcontrols"), fromScreen, verify);
     const bool mainWindow = WriteMainWindowPage(SiblingPath(out, "-main-window"), fromScreen, verify);
+    const bool translucentMenu = WriteTranslucentMenuPage(SiblingPath(out, "-translucent"),
+                                                          SiblingPath(out, "-menukeys"), fromScreen, verify);
     const bool trainedFile = WriteTrainedFilePage(
         SiblingPath(out, "-trained-file"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && shapes && skinnedFrame && viewHandler && buttons && groupSlider &&
-                   favorites && skinned && mainFrame && qxcontrols && mainWindow && trainedFile
+                   favorites && skinned && mainFrame && qxcontrols && mainWindow && trainedFile &&
+                   translucentMenu
                ? 0
                : 1;
 }
