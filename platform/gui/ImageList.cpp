@@ -154,12 +154,11 @@ BOOL GetIconInfo(HICON icon, ICONINFO* info)
     return TRUE;
 }
 
-HICON LoadIcon(HINSTANCE instance, LPCSTR name)
+namespace {
+
+// An icon's image from a decoded picture: pixels less than half opaque are transparent.
+Image IconImageOf(const QImage& decoded)
 {
-    const QxRcFile* file = QxFindIconResource(instance, name);
-    if (!file) return nullptr;
-    const QImage decoded = QImage::fromData(file->bytes, static_cast<int>(file->size), "ICO");
-    if (decoded.isNull()) return nullptr;
     const QImage argb = decoded.convertToFormat(QImage::Format_ARGB32);
     Image image;
     image.color = BitmapData::Make(argb.width(), argb.height(), 32, false);
@@ -172,6 +171,18 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name)
             image.color->SetRaw(
                 x, y, image.color->layout.ColorToRaw(clear ? 0 : RGB(qRed(p), qGreen(p), qBlue(p))));
         }
+    return image;
+}
+
+} // namespace
+
+HICON LoadIcon(HINSTANCE instance, LPCSTR name)
+{
+    const QxRcFile* file = QxFindIconResource(instance, name);
+    if (!file) return nullptr;
+    const QImage decoded = QImage::fromData(file->bytes, static_cast<int>(file->size), "ICO");
+    if (decoded.isNull()) return nullptr;
+    const Image image = IconImageOf(decoded);
     return AddIcon(image);
 }
 
@@ -214,23 +225,12 @@ HCURSOR QxLoadCursorResource(HINSTANCE instance, LPCSTR name)
     ico[2] = 1;
     const QImage decoded = QImage::fromData(ico, "ICO");
     if (decoded.isNull()) return nullptr;
-    const QImage argb = decoded.convertToFormat(QImage::Format_ARGB32);
-    Image image;
-    image.color = BitmapData::Make(argb.width(), argb.height(), 32, false);
-    image.transparent.assign(static_cast<size_t>(argb.width()) * argb.height(), false);
-    for (int y = 0; y < argb.height(); ++y)
-        for (int x = 0; x < argb.width(); ++x) {
-            const QRgb p = argb.pixel(x, y);
-            const bool clear = qAlpha(p) < 128;
-            image.transparent[static_cast<size_t>(y) * argb.width() + x] = clear;
-            image.color->SetRaw(
-                x, y, image.color->layout.ColorToRaw(clear ? 0 : RGB(qRed(p), qGreen(p), qBlue(p))));
-        }
+    const Image image = IconImageOf(decoded);
     const HICON cursor = AddIcon(image);
     if (auto o = FindIcon(cursor)) {
         o->cursor = true;
         o->hotspot =
-            QPoint(std::clamp(hot.x(), 0, argb.width() - 1), std::clamp(hot.y(), 0, argb.height() - 1));
+            QPoint(std::clamp(hot.x(), 0, decoded.width() - 1), std::clamp(hot.y(), 0, decoded.height() - 1));
         o->stock = true; // shared: DestroyCursor and DeleteObject leave it
     }
     CursorCache()[file] = cursor;

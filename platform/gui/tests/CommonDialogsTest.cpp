@@ -225,6 +225,19 @@ TEST_F(CommonDialogs, PrintDialogAnswersThePrinterAndCopies)
     EXPECT_TRUE(dialog.PrintAll());
 }
 
+// One page per colour, each with the block filled in that colour; false when a page is refused.
+bool PrintColouredPages(HDC printer, const COLORREF (&colours)[2], const RECT& block)
+{
+    for (const COLORREF c : colours) {
+        if (StartPage(printer) <= 0) return false;
+        const HBRUSH brush = CreateSolidBrush(c);
+        FillRect(printer, &block, brush);
+        DeleteObject(brush);
+        if (EndPage(printer) <= 0) return false;
+    }
+    return true;
+}
+
 // The page images a PDF holds, in page order (Qt writes each page's image as one XObject).
 std::vector<QImage> PdfPageImages(const std::string& path)
 {
@@ -286,14 +299,7 @@ TEST_F(CommonDialogs, TwoPagesPrintedToAPdfFileThroughThePrintDialog)
     DOCINFO info{sizeof(DOCINFO), "Two pages", nullptr, nullptr, 0};
     ASSERT_GT(StartDoc(printer, &info), 0);
     const COLORREF colours[] = {RGB(200, 30, 30), RGB(30, 30, 200)};
-    for (const COLORREF c : colours) {
-        ASSERT_GT(StartPage(printer), 0);
-        const HBRUSH brush = CreateSolidBrush(c);
-        const RECT block{10, 10, 40, 30};
-        FillRect(printer, &block, brush);
-        DeleteObject(brush);
-        ASSERT_GT(EndPage(printer), 0);
-    }
+    ASSERT_TRUE(PrintColouredPages(printer, colours, RECT{10, 10, 40, 30}));
     ASSERT_GT(EndDoc(printer), 0);
     DeleteDC(printer);
 
@@ -317,14 +323,7 @@ TEST_F(CommonDialogs, TwoPagesPrintedToAPdfFileThroughThePrintDialog)
     job.fromPage = job.toPage = 2;
     const HDC ranged = QxCreatePrintJobDC(job, 60, 40);
     ASSERT_GT(StartDoc(ranged, nullptr), 0);
-    for (const COLORREF c : colours) {
-        ASSERT_GT(StartPage(ranged), 0);
-        const HBRUSH brush = CreateSolidBrush(c);
-        const RECT all{0, 0, 60, 40};
-        FillRect(ranged, &all, brush);
-        DeleteObject(brush);
-        ASSERT_GT(EndPage(ranged), 0);
-    }
+    ASSERT_TRUE(PrintColouredPages(ranged, colours, RECT{0, 0, 60, 40}));
     ASSERT_GT(EndDoc(ranged), 0);
     EXPECT_EQ(QxPrinterPageCount(ranged), 2);
     DeleteDC(ranged);
