@@ -9,6 +9,7 @@
 #include "platform/gui/CommonControlObjects.h"
 #include "platform/gui/OleDispatchDriver.h"
 #include "platform/gui/Surface.h"
+#include "platform/gui/Windows.h"
 #include "uilib/ControlAppearance.h"
 #include "uilib/DCGuards.h"
 #include "uilib/Dib.h"
@@ -530,6 +531,7 @@ void CQXDialog::SetTranslucent(BOOL on, int opacity)
 {
     m_bTranslucent = on;
     m_nTranslucentOpacity = opacity;
+    if (!on && GetSafeHwnd()) QxSetFrameTranslucency(m_hWnd, 255);
 }
 
 void CQXDialog::OnOK()

@@ -6,6 +6,7 @@
 #include "platform/gui/CommonControlObjects.h"
 #include "platform/gui/Frame.h"
 #include "platform/gui/Surface.h"
+#include "platform/gui/Windows.h"
 #include "uilib/DCGuards.h"
 #include "uilib/DrawingHelpers.h"
 #include "uilib/Guarded.h"
@@ -374,8 +375,8 @@ void CQXDialog::DrawCaptionText(CDC* dc, const CRect& caption)
 
 void CQXDialog::PaintContrastOutline(const CRect&)
 {
-    // Translucent frames need the desktop image behind the window, which this platform does not
-    // offer: the plain frame is painted instead (see PaintNonClient).
+    // The desktop's pixels behind the window are the compositor's and cannot be read here, so the
+    // outline keeps the frame colour (see PaintNonClient for the blending).
 }
 
 void CQXDialog::PaintNonClient(int active)
@@ -395,8 +396,11 @@ void CQXDialog::PaintNonClient(int active)
     if (ncW == 0 && ncH == 0) return;
     const DWORD style = GetStyle();
     if (!(style & (WS_BORDER | WS_THICKFRAME))) return;
-    // Translucent mode is not built here: a dialog that asks for it gets the plain frame.
-    m_bTranslucent = FALSE;
+    // Translucent mode: the desktop's compositor blends the frame over what lies behind the
+    // dialog. Where it cannot, translucent mode goes for good and the plain frame is painted.
+    if (m_bTranslucent &&
+        !QxSetFrameTranslucency(m_hWnd, static_cast<BYTE>(std::clamp(m_nTranslucentOpacity, 0, 255))))
+        m_bTranslucent = FALSE;
 
     HDC hdc = ::GetWindowDC(m_hWnd);
     if (!hdc) return;

@@ -45,6 +45,9 @@ public:
     void RepaintBars(BOOL deferred, UINT delay);
     // Drops the frame images (all: the DCs and the icon background too) and the buttons' layout.
     void DropCaches(BOOL all);
+    // Translucent mode: where the desktop composites windows, the frame shows at the glass opacity
+    // over what lies behind it; elsewhere the plain frame.
+    void SetTranslucent(BOOL on, int opacity = 75);
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

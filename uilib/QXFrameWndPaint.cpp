@@ -78,6 +78,16 @@ void CQXFrameWnd::FrameRects(CRect& window, CRect& client)
     window = CRect(0, 0, screenWindow.Width(), screenWindow.Height());
 }
 
+void CQXFrameWnd::SetTranslucent(BOOL on, int opacity)
+{
+    m_bTranslucent = on;
+    m_nGlassOpacity = opacity;
+    if (GetSafeHwnd()) {
+        if (!on) QxSetFrameTranslucency(m_hWnd, 255);
+        RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+    }
+}
+
 void CQXFrameWnd::PaintBorderOnly(CDC* dc, const CRect& window, const CRect& client)
 {
     const COLORREF color = IsActiveState() ? m_crActiveBorder : m_crInactiveBorder;
@@ -385,6 +395,10 @@ void CQXFrameWnd::PaintNonClient()
         return;
     }
     if (!EnsureDCs(dc) || !BuildFrameImage(dc, window, client)) return;
+    // Where the desktop cannot blend the frame, translucent mode goes for good.
+    if (m_bTranslucent &&
+        !QxSetFrameTranslucency(m_hWnd, static_cast<BYTE>(std::clamp(m_nGlassOpacity, 0, 255))))
+        m_bTranslucent = FALSE;
     const int b = std::max(0, std::min(m_nBorderWidth, (window.Width() - client.Width()) / 2));
     LayoutCaptionButtons(b);
     DrawCaptionText(m_pCompositeDC);

@@ -23,6 +23,7 @@
 #include "foundation/time/MarketCalendar.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/Com.h"
+#include "platform/core/ComModule.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/Process.h"
 #include "platform/core/Registry.h"
@@ -38,6 +39,44 @@ constexpr char kSettings[] = "Settings";
 constexpr UINT kAppAboutCommand = 57664;
 // The application's own key: the framework's profile key is set only in step 5.
 constexpr char kSettingsKey[] = "Software\\Quarvex Tech\\ZEVA\\Settings";
+
+// The prediction-file document as a class object. An object made from it stands for the program's
+// one document, which the template opens when there is none yet; it binds early and answers no
+// calls by name.
+class CDocumentObject : public CComEarlyBoundObject<IDispatch> {
+public:
+    explicit CDocumentObject(CDocument* document) : m_document(document) {}
+    CDocument* Document() const { return m_document; }
+
+private:
+    CDocument* m_document;
+};
+
+class CDocumentClassFactory : public CComObjectBase<IClassFactory> {
+public:
+    explicit CDocumentClassFactory(CZEVAApp* app) : m_app(app) {}
+    STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** out) override
+    {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        if (outer) return CLASS_E_NOAGGREGATION;
+        CSingleDocTemplate* const docTemplate = m_app->m_pDocTemplate;
+        if (!docTemplate) return E_FAIL;
+        CDocument* document = docTemplate->GetDocument();
+        if (!document) document = docTemplate->OpenDocumentFile(nullptr);
+        if (!document) return E_FAIL;
+        auto* object = new (std::nothrow) CDocumentObject(document);
+        if (!object) return E_OUTOFMEMORY;
+        object->AddRef();
+        const HRESULT hr = object->QueryInterface(iid, out);
+        object->Release();
+        return hr;
+    }
+    STDMETHODIMP LockServer(BOOL) override { return S_OK; }
+
+private:
+    CZEVAApp* m_app;
+};
 
 int ReadDebugMode()
 {
@@ -197,6 +236,7 @@ BOOL CZEVAApp::RunStartup()
     ParseCommandLine(cmdInfo, m_arguments);
     if (cmdInfo.m_bRunEmbedded || cmdInfo.m_bRunAutomated) {
         m_bNoWindow = true;
+        RegisterClassObjects();
         return TRUE;
     }
     m_strCommandLine = BuildRawCommandLine(m_arguments);
@@ -317,6 +357,7 @@ int CZEVAApp::ExitInstance()
 {
     if (m_bExited) return m_nExitCode;
     m_bExited = true;
+    RevokeClassObjects();
     // A start that ended early may leave its window and document behind; they go before the
     // engines they use.
     if (m_pMainWnd && m_pMainWnd->m_hWnd) m_pMainWnd->DestroyWindow();
@@ -336,6 +377,22 @@ int CZEVAApp::ExitInstance()
         m_bOleInitialized = false;
     }
     return CWinApp::ExitInstance();
+}
+
+// ---- class objects ----------------------------------------------------------------------------------------
+
+void CZEVAApp::RegisterClassObjects()
+{
+    if (m_bClassObjectsRegistered) return;
+    const ComPtr<IClassFactory> factory(new CDocumentClassFactory(this));
+    m_bClassObjectsRegistered = SUCCEEDED(RegisterInprocFactory(CLSID_ZEVADocument, factory.Get()));
+}
+
+void CZEVAApp::RevokeClassObjects()
+{
+    if (!m_bClassObjectsRegistered) return;
+    RevokeInprocFactory(CLSID_ZEVADocument);
+    m_bClassObjectsRegistered = false;
 }
 
 // ---- the recent-file list and the message box -----------------------------------------------------------

@@ -17,8 +17,12 @@
 #include "app/core/PortfolioDocument.h"
 #include "app/core/RunningInstance.h"
 #include "app/core/ViewHandlerHost.h"
+#include "platform/core/Guid.h"
 #include "platform/core/wintypes.h"
 #include "platform/module/App.h"
+
+// The prediction-file document's class, registered for embedding and automation starts.
+inline constexpr CLSID CLSID_ZEVADocument = QX_GUID("{C620F178-E656-11D3-8729-0000E8608368}");
 
 class CCOMContainer;
 class CImageList;
@@ -184,6 +188,10 @@ protected:
 
 private:
     BOOL RunStartup();
+    // Started for embedding or automation, the document's class object goes into the process's
+    // class table until the program ends.
+    void RegisterClassObjects();
+    void RevokeClassObjects();
     void LoginDataProviderAtStart();
     void ShowStartupError(const CString& text) const;
 
@@ -191,6 +199,7 @@ private:
     bool m_argumentsSet = false;
     CString m_strDesktopDataHome;
     bool m_bNoWindow = false; // started for embedding or automation
+    bool m_bClassObjectsRegistered = false;
     bool m_bOleInitialized = false;
     bool m_bExited = false;
     bool m_bStartRequested = false;

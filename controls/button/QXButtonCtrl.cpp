@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/common/PropertySheet.h"
 #include "controls/common/TextEffects.h"
 #include "platform/gui/DialogStyles.h"
 #include "platform/gui/Dialogs.h"
@@ -803,6 +804,18 @@ void CQXButtonCtrl::DrawCaption(CDC* dc, const CRect& client, bool highlight, bo
     }
     DrawShadowedText(dc, m_strDisplay, text, format, color, shadow, enabled ? shadowColor : kWhite);
     dc->RestoreDC(saved);
+}
+
+INT_PTR CQXButtonCtrl::ShowPropertyPages(HWND owner)
+{
+    // The page of the module's dialog 100, its caption the string 100.
+    const QXOwnPage page{AfxGetResourceHandle(),
+                         100,
+                         100,
+                         {{201, "Text", QXPageFieldKind::Text}, {203, "Enabled", QXPageFieldKind::Check}}};
+    static constexpr CLSID kPages[] = {CLSID_QXButtonPropPage, CLSID_StockColorPage, CLSID_StockFontPage,
+                                       CLSID_StockPicturePage};
+    return ShowProperties(owner, kPages, page);
 }
 
 } // namespace qxctl

@@ -39,6 +39,8 @@ void QXButtonCleanRowEnds(CDC* dc, int w, int h);
 
 class CQXButtonCtrl : public CQXControlFrame {
 public:
+    // The Properties verb: the module's page and the stock pages in a modal sheet over owner.
+    INT_PTR ShowPropertyPages(HWND owner);
     enum Face { kNormal = 0, kDisabled = 1, kFocus = 2, kHover = 3, kPressed = 4, kFaceCount = 5 };
 
     CQXButtonCtrl();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "controls/common/PropertySheet.h"
 #include "controls/common/TextEffects.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/SystemMetrics.h"
@@ -449,6 +450,19 @@ void CQXCheckCtrl::DrawCheck(const DRAWITEMSTRUCT& item)
     DrawShadowedText(dc, text, textRect, format, color, shadow,
                      enabled ? TranslateColor(m_clrTextShadow) : kWhite);
     dc->RestoreDC(saved);
+}
+
+INT_PTR CQXCheckCtrl::ShowPropertyPages(HWND owner)
+{
+    // The page of the module's dialog 100, its caption the string 100.
+    const QXOwnPage page{AfxGetResourceHandle(),
+                         100,
+                         100,
+                         {{201, "Caption", QXPageFieldKind::Text},
+                          {202, "Value", QXPageFieldKind::Check},
+                          {203, "Enabled", QXPageFieldKind::Check}}};
+    static constexpr CLSID kPages[] = {CLSID_QXCheckPropPage, CLSID_StockColorPage, CLSID_StockFontPage};
+    return ShowProperties(owner, kPages, page);
 }
 
 } // namespace qxctl

@@ -20,6 +20,8 @@ void QXCheckSplitCaption(const CString& caption, CString& display, CString& tool
 
 class CQXCheckCtrl : public CQXControlFrame {
 public:
+    // The Properties verb: the module's page and the stock pages in a modal sheet over owner.
+    INT_PTR ShowPropertyPages(HWND owner);
     enum Image {
         kChecked = 0,
         kUnchecked = 1,

@@ -18,4 +18,9 @@ function(zeva_add_control_module)
     zeva_add_tests(NAME ${_lower}_tests LIBS ${_lower}_core
         SOURCES ${CMAKE_SOURCE_DIR}/platform/gui/tests/OffscreenApplication.cpp
         ENVIRONMENT QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96)
+    if(TARGET ${_lower}_tests)
+        # The module's resources (its property page) as the test program's own.
+        qxrc_add_resources(${_lower}_tests ${CMAKE_CURRENT_BINARY_DIR}/${M_NAME}.rc NAME ${_lower}_tests)
+        add_dependencies(${_lower}_tests controls_art_files)
+    endif()
 endfunction()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "controls/common/PropertySheet.h"
 #include "controls/common/TextEffects.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/SystemMetrics.h"
@@ -466,6 +467,19 @@ void CQXRadioCtrl::DrawRadio(const DRAWITEMSTRUCT& item)
         ::InvalidateRect(parent, &under, TRUE);
         ::UpdateWindow(parent);
     }
+}
+
+INT_PTR CQXRadioCtrl::ShowPropertyPages(HWND owner)
+{
+    // The page of the module's dialog 100, its caption the string 100.
+    const QXOwnPage page{AfxGetResourceHandle(),
+                         100,
+                         100,
+                         {{1000, "Caption", QXPageFieldKind::Text},
+                          {1001, "Enabled", QXPageFieldKind::Check},
+                          {1002, "Value", QXPageFieldKind::Check}}};
+    static constexpr CLSID kPages[] = {CLSID_QXRadioPropPage, CLSID_StockColorPage, CLSID_StockFontPage};
+    return ShowProperties(owner, kPages, page);
 }
 
 } // namespace qxctl

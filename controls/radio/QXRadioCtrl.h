@@ -16,6 +16,8 @@ extern const QXControlModuleInfo kQXRadioInfo;
 
 class CQXRadioCtrl : public CQXControlFrame {
 public:
+    // The Properties verb: the module's page and the stock pages in a modal sheet over owner.
+    INT_PTR ShowPropertyPages(HWND owner);
     enum Image {
         kChecked = 0,
         kUnchecked,

@@ -4,6 +4,7 @@
 
 #include "foundation/base/SafeArray.h"
 #include "platform/core/MessageBoxHook.h"
+#include "platform/core/Messages.h"
 #include "platform/core/Process.h"
 #include "platform/core/Shell.h"
 #include "platform/core/Sync.h"
@@ -56,12 +57,60 @@ bool HasFirstAddress(const TMapiRecipient* list, int count)
     return list && count > 0 && !list[0].m_strAddress.IsEmpty();
 }
 
+// The display name as it may stand before "<address>": without the characters that would end it
+// or start another recipient, and without control characters.
+CString CleanName(const CString& name)
+{
+    std::string out;
+    for (const unsigned char c : name.str()) {
+        if (c < 0x20 || c == 0x7F)
+            out.push_back(' ');
+        else if (c != '<' && c != '>' && c != '"' && c != ',' && c != ';' && c != '\\')
+            out.push_back(static_cast<char>(c));
+    }
+    CString clean(out);
+    clean.Trim();
+    return clean;
+}
+
+// A recipient as the mail program takes it: "Name <address>" with a display name, else the address.
 void AppendAddresses(const TMapiRecipient* list, int count, std::vector<CString>& out)
 {
     for (int i = 0; list && i < count; ++i) {
-        if (!list[i].m_strAddress.IsEmpty()) out.push_back(list[i].m_strAddress);
+        const TMapiRecipient& r = list[i];
+        if (r.m_strAddress.IsEmpty()) continue;
+        const CString name = CleanName(r.m_strName);
+        out.push_back(name.IsEmpty() ? r.m_strAddress : name + " <" + r.m_strAddress + ">");
     }
 }
+
+// The parent window while the mail program starts: it holds the mouse, has no focus and takes no
+// input; afterwards it is enabled, active and focused again.
+class CParentWhileMailing {
+public:
+    explicit CParentWhileMailing(HWND parent) : m_hWnd(IsWindow(parent) ? parent : nullptr)
+    {
+        if (!m_hWnd) return;
+        SetCapture(m_hWnd);
+        SetFocus(nullptr);
+        m_bDisabled = IsWindowEnabled(m_hWnd) != FALSE;
+        if (m_bDisabled) EnableWindow(m_hWnd, FALSE);
+    }
+    ~CParentWhileMailing()
+    {
+        if (!m_hWnd || !IsWindow(m_hWnd)) return;
+        if (GetCapture() == m_hWnd) ReleaseCapture();
+        if (m_bDisabled) EnableWindow(m_hWnd, TRUE);
+        SetActiveWindow(m_hWnd);
+        SetFocus(m_hWnd);
+    }
+    CParentWhileMailing(const CParentWhileMailing&) = delete;
+    CParentWhileMailing& operator=(const CParentWhileMailing&) = delete;
+
+private:
+    HWND m_hWnd;
+    bool m_bDisabled = false;
+};
 
 // The attachment text split at each "\n", the piece after the last one included.
 std::vector<CString> SplitPaths(const CString& paths)
@@ -167,10 +216,14 @@ BOOL CMapiMail::Send()
     mail.attachments = SplitPaths(m_strAttachmentPaths);
 
     HANDLE process = nullptr;
-    int result = static_cast<int>(ComposeMailWithUserProgram(mail, nullptr, &process));
-    if (result == SUCCESS_SUCCESS) {
-        result = ResultOfProgram(process);
-        CloseProcessHandle(process);
+    int result = SUCCESS_SUCCESS;
+    {
+        const CParentWhileMailing parent(m_hWndParent);
+        result = static_cast<int>(ComposeMailWithUserProgram(mail, nullptr, &process));
+        if (result == SUCCESS_SUCCESS) {
+            result = ResultOfProgram(process);
+            CloseProcessHandle(process);
+        }
     }
     // Neither a program that cannot be started nor one that lacks its tools can send mail.
     if (result == MAPI_E_FAILURE && !process) return Fail(kLoadFailed, true);

@@ -57,7 +57,7 @@ public:
     static constexpr int kRingWaitMs = 750;
 
     CBaseProgMgr(LPCSTR registryBasePath, int windowSlots);
-    ~CBaseProgMgr();
+    virtual ~CBaseProgMgr();
     CBaseProgMgr(const CBaseProgMgr&) = delete;
     CBaseProgMgr& operator=(const CBaseProgMgr&) = delete;
 
@@ -99,6 +99,14 @@ public:
     }
     BOOL BroadcastRecordCopy(UINT message, WPARAM wParam, std::unique_ptr<TBroadcastRecord> record,
                              BOOL queued);
+
+    // The program's data provider (0 the web, 1 IQFeed), saved as a setting when asked. A manager
+    // without that setting keeps nothing.
+    virtual void SetDataProvider(int value, BOOL save)
+    {
+        (void)value;
+        (void)save;
+    }
 
     BOOL IsMessageThreadRunning() const { return m_bMessageThreadRunning.load(); }
     // Queued broadcasts a full ring refused.

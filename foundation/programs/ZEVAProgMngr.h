@@ -159,7 +159,7 @@ public:
     // Clamped to 0..2: it picks one of the three prediction points.
     void SetNNPredKeyPt(int value);
     // Written only when save is 1.
-    void SetDataProvider(int value, BOOL save);
+    void SetDataProvider(int value, BOOL save) override;
     // Kept in 64 bits; stored as a DWORD.
     void SetYahooQuoteInterval(LONGLONG value);
 

@@ -27,7 +27,7 @@ std::atomic<QxTimerClock> g_clock{nullptr};
 void TearDownQueue(const std::shared_ptr<ThreadQueue>& q)
 {
     std::deque<std::shared_ptr<SentRequest>> pending;
-    std::deque<QueuedPayload> payloads; // deleted after the locks are released
+    std::unordered_map<LPARAM, QueuedPayload> payloads; // deleted after the locks are released
     {
         std::unique_lock lk(Reg().mu);
         auto& reg = Reg();
@@ -261,9 +261,11 @@ bool PushPosted(ThreadQueue& q, const MSG& m, std::unique_ptr<QxMessagePayload>*
         std::lock_guard lk(q.mu);
         if (q.dead) return false;
         q.posted.push_back(m);
-        if (payload)
-            q.payloads.push_back({m.hwnd, m.message, inWParam ? static_cast<LPARAM>(m.wParam) : m.lParam,
-                                  std::move(*payload), inWParam});
+        if (payload) {
+            const LPARAM param = inWParam ? static_cast<LPARAM>(m.wParam) : m.lParam;
+            q.payloads.insert_or_assign(
+                param, QueuedPayload{m.hwnd, m.message, param, std::move(*payload), inWParam});
+        }
     }
     WakeQueue(q);
     return true;
@@ -338,11 +340,15 @@ LRESULT RunOnOwner(HWND hwnd, const std::function<LRESULT()>& f)
 
 void TakePayloadLocked(ThreadQueue& q, const MSG& m)
 {
-    const auto it = std::find_if(q.payloads.begin(), q.payloads.end(),
-                                 [&m](const QueuedPayload& p) { return SameMessage(p, m); });
-    if (it == q.payloads.end()) return;
-    t_heldPayloads.push_back(std::move(*it));
-    q.payloads.erase(it);
+    if (q.payloads.empty()) return;
+    // A payload is named by the lParam or, for some messages, the wParam that points into it.
+    for (const LPARAM key : {m.lParam, static_cast<LPARAM>(m.wParam)}) {
+        const auto it = q.payloads.find(key);
+        if (it == q.payloads.end() || !SameMessage(it->second, m)) continue;
+        t_heldPayloads.push_back(std::move(it->second));
+        q.payloads.erase(it);
+        return;
+    }
 }
 
 void PurgeWindow(ThreadQueue& q, HWND hwnd)
@@ -353,8 +359,8 @@ void PurgeWindow(ThreadQueue& q, HWND hwnd)
         std::lock_guard lk(q.mu);
         std::erase_if(q.posted, [hwnd](const MSG& m) { return m.hwnd == hwnd; });
         for (auto it = q.payloads.begin(); it != q.payloads.end();) {
-            if (it->hwnd == hwnd) {
-                dropped.push_back(std::move(*it));
+            if (it->second.hwnd == hwnd) {
+                dropped.push_back(std::move(it->second));
                 it = q.payloads.erase(it);
             } else {
                 ++it;

@@ -51,7 +51,8 @@ struct ThreadQueue {
     std::mutex mu;
     std::condition_variable cv; // only the owning thread waits on it
     std::deque<MSG> posted;
-    std::deque<QueuedPayload> payloads; // taken mostly from the front, as the messages are
+    // By the param that names each payload, so taking a message's payload is one look-up.
+    std::unordered_map<LPARAM, QueuedPayload> payloads;
     std::deque<std::shared_ptr<SentRequest>> sent;
     std::vector<Timer> timers;
     std::vector<HWND> paintPending;

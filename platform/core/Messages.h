@@ -202,6 +202,9 @@ HWND SetFocus(HWND hwnd);
 HWND GetFocus();
 HWND SetActiveWindow(HWND hwnd);
 HWND GetActiveWindow();
+// The window owned by `owner` (directly or through other owned windows) that was active last and
+// still stands visible; `owner` itself when none is, or when `owner` was active last.
+HWND GetLastActivePopup(HWND owner);
 BOOL SetForegroundWindow(HWND hwnd);
 HWND GetForegroundWindow();
 HWND SetCapture(HWND hwnd);

@@ -177,6 +177,18 @@ HINSTANCE AsInstance(INT_PTR code)
 bool NormaliseAddress(const CString& given, std::string& address)
 {
     std::string_view a(given.str());
+    // "Name <address>": the name as it stands (no '<', '>', '"', ',' or control characters), the
+    // address checked as a plain one.
+    std::string_view name;
+    if (const size_t open = a.rfind('<'); open != std::string_view::npos && a.back() == '>') {
+        name = a.substr(0, open);
+        a = a.substr(open + 1, a.size() - open - 2);
+        while (!name.empty() && name.back() == ' ')
+            name.remove_suffix(1);
+        for (const unsigned char c : name)
+            if (c < 0x20 || c == 0x7F || c == '<' || c == '>' || c == '"' || c == ',') return false;
+        if (name.empty() || name[0] == '-') return false;
+    }
     if (StartsWithNoCase(a, "SMTP:")) a.remove_prefix(5);
     static constexpr std::string_view kAllowed = ".!#$'*+-/=^_`{|}~@";
     const size_t at = a.find('@');
@@ -186,7 +198,7 @@ bool NormaliseAddress(const CString& given, std::string& address)
         if (c < 0x80 && !std::isalnum(c) && kAllowed.find(static_cast<char>(c)) == std::string_view::npos)
             return false;
     }
-    address.assign(a);
+    address = name.empty() ? std::string(a) : std::string(name) + " <" + std::string(a) + ">";
     return true;
 }
 

@@ -79,7 +79,8 @@ BOOL ShellExecuteEx(SHELLEXECUTEINFO* info);
 struct UserMailMessage {
     CString subject;
     CString body;
-    std::vector<CString> to, cc, bcc; // plain addresses; an "SMTP:" prefix is allowed
+    // Addresses, an "SMTP:" prefix allowed, or "Name <address>" for a recipient with a display name.
+    std::vector<CString> to, cc, bcc;
     std::vector<CString> attachments; // existing files
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <map>
 
 #include "platform/core/MessageQueue.h"
 #include "platform/core/WndLayer.h"
@@ -919,6 +920,48 @@ HWND GetFocus()
     return ReadInput(&Registry::focus);
 }
 
+namespace {
+
+// Per owner, the owned window activated last.
+std::mutex& PopupMutex()
+{
+    static std::mutex mu;
+    return mu;
+}
+std::map<HWND, HWND>& LastActivePopups()
+{
+    static std::map<HWND, HWND> popups;
+    return popups;
+}
+
+void NoteActivePopup(HWND active)
+{
+    std::lock_guard lk(PopupMutex());
+    auto& popups = LastActivePopups();
+    // Entries of windows gone are dropped as they are met.
+    std::erase_if(popups, [](const auto& entry) { return !IsWindow(entry.first); });
+    popups[active] = active;
+    for (HWND owner = GetWindow(active, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER))
+        popups[owner] = active;
+}
+
+} // namespace
+
+HWND GetLastActivePopup(HWND owner)
+{
+    if (!IsWindow(owner)) return nullptr;
+    HWND popup = nullptr;
+    {
+        std::lock_guard lk(PopupMutex());
+        const auto it = LastActivePopups().find(owner);
+        if (it != LastActivePopups().end()) popup = it->second;
+    }
+    if (!popup || !IsWindow(popup) || !IsWindowVisible(popup)) return owner;
+    for (HWND o = popup; o; o = GetWindow(o, GW_OWNER))
+        if (o == owner) return popup;
+    return owner;
+}
+
 HWND SetActiveWindow(HWND hwnd)
 {
     if (hwnd) {
@@ -930,6 +973,7 @@ HWND SetActiveWindow(HWND hwnd)
     const HWND old = ReadInput(&Registry::active);
     if (old == hwnd) return old;
     ExchangeInput(&Registry::active, hwnd);
+    if (hwnd) NoteActivePopup(hwnd);
     if (old) {
         SendMessage(old, WM_NCACTIVATE, FALSE, 0);
         SendMessage(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old) ? 1 : 0),

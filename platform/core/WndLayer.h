@@ -37,6 +37,10 @@ public:
     virtual void ActiveChanged(HWND active) = 0;
     // The characters the key of a WM_KEYDOWN or WM_SYSKEYDOWN made, as UTF-8; empty for none.
     virtual std::string KeyText(const MSG& keyDown) = 0;
+    // Printing for code that reaches the windows only through here (the application object): the
+    // print setup dialog, and the printer the print dialogs start with. Without windows, nothing.
+    virtual void PrintSetup(HWND /*owner*/) {}
+    virtual void SetDefaultPrinter(const char* /*name*/) {}
 };
 
 // Installs the layer (null removes it). Windows that exist keep what they are.

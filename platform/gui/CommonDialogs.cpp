@@ -1,6 +1,7 @@
 // The common dialogs: our modal dialog windows hosting Qt's own (non-native) dialog widgets.
 #include "platform/gui/CommonDialogs.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -8,9 +9,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPrinterInfo>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -554,13 +558,17 @@ LRESULT CColorDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 struct CPrintDialog::Impl {
     QPointer<QComboBox> printers;
     QPointer<QSpinBox> copies;
+    QPointer<QCheckBox> toFile;
+    QPointer<QLineEdit> file;
+    QPointer<QRadioButton> range;
+    QPointer<QSpinBox> from, to;
 };
 
 CPrintDialog::CPrintDialog(BOOL bPrintSetupOnly, DWORD dwFlags, CWnd* pParentWnd)
     : m_dwFlags(dwFlags), m_impl(new Impl), m_bSetupOnly(bPrintSetupOnly)
 {
     m_pParentWnd = pParentWnd;
-    m_device = C(QPrinterInfo::defaultPrinterName());
+    m_device = QxDefaultPrinterName();
 }
 
 CPrintDialog::~CPrintDialog()
@@ -570,8 +578,24 @@ CPrintDialog::~CPrintDialog()
 
 INT_PTR CPrintDialog::DoModal()
 {
-    InitModalIndirect(FrameTemplate(m_bSetupOnly ? "Print Setup" : "Print", 220, 80), m_pParentWnd);
+    const bool pages = !m_bSetupOnly && !(m_dwFlags & PD_NOPAGENUMS);
+    const bool file = !m_bSetupOnly && !(m_dwFlags & PD_HIDEPRINTTOFILE);
+    InitModalIndirect(FrameTemplate(m_bSetupOnly ? "Print Setup" : "Print", 220,
+                                    static_cast<short>(80 + (pages ? 36 : 0) + (file ? 18 : 0))),
+                      m_pParentWnd);
     return CDialog::DoModal();
+}
+
+HDC CPrintDialog::GetPrinterDC(int pageWidth, int pageHeight) const
+{
+    const CString file = GetOutputFileName();
+    QxPrintJob job;
+    job.printer = m_device.GetString();
+    job.outputFile = file.IsEmpty() ? nullptr : file.GetString();
+    job.copies = m_copies;
+    job.fromPage = GetFromPage();
+    job.toPage = GetToPage();
+    return QxCreatePrintJobDC(job, pageWidth, pageHeight);
 }
 
 BOOL CPrintDialog::OnInitDialog()
@@ -584,10 +608,43 @@ BOOL CPrintDialog::OnInitDialog()
     if (!m_device.IsEmpty() && printers->findText(Q(m_device)) < 0) printers->addItem(Q(m_device));
     printers->setCurrentText(Q(m_device));
     form->addRow("Printer:", printers);
+    m_impl->printers = printers;
+    if (!m_bSetupOnly && !(m_dwFlags & PD_HIDEPRINTTOFILE)) {
+        auto* toFile = new QCheckBox("Print to PDF file:");
+        auto* file = new QLineEdit(Q(m_outputFile));
+        toFile->setChecked((m_dwFlags & PD_PRINTTOFILE) != 0);
+        file->setEnabled(toFile->isChecked());
+        QObject::connect(toFile, &QCheckBox::toggled, file, &QWidget::setEnabled);
+        form->addRow(toFile, file);
+        m_impl->toFile = toFile;
+        m_impl->file = file;
+    }
     auto* copies = new QSpinBox;
     copies->setRange(1, 999);
     copies->setValue(m_copies);
     form->addRow("Copies:", copies);
+    m_impl->copies = copies;
+    if (!m_bSetupOnly && !(m_dwFlags & PD_NOPAGENUMS)) {
+        auto* all = new QRadioButton("All pages");
+        auto* range = new QRadioButton("Pages");
+        auto* from = new QSpinBox;
+        auto* to = new QSpinBox;
+        for (QSpinBox* box : {from, to})
+            box->setRange(1, 9999);
+        from->setValue(m_fromPage);
+        to->setValue(m_toPage);
+        (m_dwFlags & PD_PAGENUMS ? range : all)->setChecked(true);
+        auto* row = new QHBoxLayout;
+        row->addWidget(range);
+        row->addWidget(from);
+        row->addWidget(new QLabel("to"));
+        row->addWidget(to);
+        form->addRow("Print range:", all);
+        form->addRow("", row);
+        m_impl->range = range;
+        m_impl->from = from;
+        m_impl->to = to;
+    }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     const HWND dialog = m_hWnd;
     QObject::connect(buttons, &QDialogButtonBox::accepted,
@@ -597,32 +654,64 @@ BOOL CPrintDialog::OnInitDialog()
     auto* column = new QVBoxLayout(content);
     column->addLayout(form);
     column->addWidget(buttons);
-    m_impl->printers = printers;
-    m_impl->copies = copies;
     Host(m_hWnd, content);
     return FALSE;
 }
 
 void CPrintDialog::OnOK()
 {
-    if (m_impl->printers) m_device = C(m_impl->printers->currentText());
-    if (m_device.IsEmpty()) {
-        AfxMessageBox("No printer is installed.", MB_OK | MB_ICONEXCLAMATION);
+    const CString device = m_impl->printers ? C(m_impl->printers->currentText()) : m_device;
+    const bool toFile = m_impl->toFile && m_impl->toFile->isChecked();
+    const CString file = toFile && m_impl->file ? C(m_impl->file->text().trimmed()) : CString();
+    const bool range = m_impl->range && m_impl->range->isChecked();
+    const int from = m_impl->from ? m_impl->from->value() : m_fromPage;
+    const int to = m_impl->to ? m_impl->to->value() : m_toPage;
+    // Nothing is taken until all of it holds.
+    const char* problem = toFile && file.IsEmpty()      ? "Enter the name of the file to print to."
+                          : !toFile && device.IsEmpty() ? "No printer is installed."
+                          : range && from > to          ? "The first page comes after the last one."
+                                                        : nullptr;
+    if (problem) {
+        AfxMessageBox(problem, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    m_device = device;
+    m_outputFile = file;
+    m_fromPage = from;
+    m_toPage = to;
+    m_dwFlags = (m_dwFlags & ~(PD_PAGENUMS | PD_PRINTTOFILE)) | (range ? PD_PAGENUMS : 0u) |
+                (toFile ? PD_PRINTTOFILE : 0u);
     if (m_impl->copies) m_copies = m_impl->copies->value();
+    if (m_bSetupOnly) QxSetDefaultPrinterName(m_device);
     EndDialog(IDOK);
 }
 
 LRESULT CPrintDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == CDM_SETCONTROLTEXT && wParam == QXPD_PRINTERNAME) {
-        const QString name = QString::fromUtf8(lParam ? reinterpret_cast<LPCSTR>(lParam) : "");
-        if (m_impl->printers) {
-            if (m_impl->printers->findText(name) < 0) m_impl->printers->addItem(name);
-            m_impl->printers->setCurrentText(name);
+    if (message == CDM_SETCONTROLTEXT) {
+        const QString text = QString::fromUtf8(lParam ? reinterpret_cast<LPCSTR>(lParam) : "");
+        switch (wParam) {
+        case QXPD_PRINTERNAME:
+            if (m_impl->printers) {
+                if (m_impl->printers->findText(text) < 0) m_impl->printers->addItem(text);
+                m_impl->printers->setCurrentText(text);
+            }
+            return 0;
+        case QXPD_OUTPUTFILE:
+            if (m_impl->toFile && m_impl->file) {
+                m_impl->toFile->setChecked(!text.isEmpty());
+                m_impl->file->setText(text);
+            }
+            return 0;
+        case QXPD_FROMPAGE:
+        case QXPD_TOPAGE:
+            if (m_impl->range) {
+                m_impl->range->setChecked(true);
+                (wParam == QXPD_FROMPAGE ? m_impl->from : m_impl->to)->setValue(text.toInt());
+            }
+            return 0;
+        default: break;
         }
-        return 0;
     }
     return CDialog::WindowProc(message, wParam, lParam);
 }

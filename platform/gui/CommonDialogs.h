@@ -149,8 +149,9 @@ private:
 #define PD_HIDEPRINTTOFILE 0x00100000u
 #define PD_USEDEVMODECOPIESANDCOLLATE 0x00040000u
 
-// The print dialog: the printer, from those the desktop knows by name, and the copies. Pages are
-// always printed whole (the system's callers ask for no page numbers).
+// The print dialog: the printer, from those the desktop knows by name, or a PDF file to print to
+// (unless PD_HIDEPRINTTOFILE), the copies and, unless PD_NOPAGENUMS, a range of pages. Print setup
+// (bPrintSetupOnly) makes its printer the one later print dialogs start with.
 class QXGUI_API CPrintDialog : public CDialog {
 public:
     explicit CPrintDialog(BOOL bPrintSetupOnly, DWORD dwFlags = PD_ALLPAGES | PD_USEDEVMODECOPIESANDCOLLATE,
@@ -160,7 +161,16 @@ public:
     INT_PTR DoModal() override;
     CString GetDeviceName() const { return m_device; }
     int GetCopies() const { return m_copies; }
-    BOOL PrintAll() const { return TRUE; }
+    BOOL PrintAll() const { return !PrintRange(); }
+    BOOL PrintRange() const { return (m_dwFlags & PD_PAGENUMS) != 0; }
+    BOOL PrintToFile() const { return (m_dwFlags & PD_PRINTTOFILE) != 0; }
+    int GetFromPage() const { return PrintRange() ? m_fromPage : 0; }
+    int GetToPage() const { return PrintRange() ? m_toPage : 0; }
+    // The file printed to, with PrintToFile.
+    CString GetOutputFileName() const { return PrintToFile() ? m_outputFile : CString(); }
+    // A printer DC for what was chosen, pages of the given size in pixels at 300 dpi; NULL when the
+    // printer is gone (last error ERROR_INVALID_PRINTER_NAME). The caller deletes it.
+    HDC GetPrinterDC(int pageWidth = 2550, int pageHeight = 3300) const;
 
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -174,6 +184,12 @@ private:
     BOOL m_bSetupOnly;
     CString m_device;
     int m_copies = 1;
+    int m_fromPage = 1, m_toPage = 1;
+    CString m_outputFile;
 };
-// For the print dialog's hook: CDM_SETCONTROLTEXT with this id names the printer.
+// For the print dialog's hook: CDM_SETCONTROLTEXT with these ids names the printer, the file to
+// print to (an empty text prints to the printer again) and the first and last page of a range.
 #define QXPD_PRINTERNAME 0x0473
+#define QXPD_OUTPUTFILE 0x0410
+#define QXPD_FROMPAGE 0x0480
+#define QXPD_TOPAGE 0x0481

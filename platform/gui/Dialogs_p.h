@@ -21,6 +21,9 @@ void QxInstallMessageBox();
 // The menu bar in a window's frame: painted into the band, and tracked when it is clicked.
 void QxPaintMenuBar(HWND hwnd, HDC dc, const RECT& band);
 void QxTrackMenuBar(HWND hwnd, POINT screen);
+// The keyboard on a window's menu bar: character 0 (Alt alone, F10) selects the bar's first item,
+// a character opens the menu whose mnemonic it is. FALSE when the window has no such menu.
+BOOL QxMenuBarKeys(HWND hwnd, WPARAM character);
 // The menu band of a window's frame, in window coordinates; empty without one.
 RECT QxMenuBandRect(HWND hwnd);
 // Runs the modal test hook for a window that has just shown in a modal loop; answers whether a

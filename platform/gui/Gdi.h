@@ -196,6 +196,21 @@ QXGUI_API int Escape(HDC dc, int escape, int inCount, LPCSTR inData, LPVOID outD
 // does not know (last error ERROR_INVALID_PRINTER_NAME). An empty name: a page-image printer of
 // the given page size in pixels, for tests and previews.
 QXGUI_API HDC QxCreatePrinterDC(LPCSTR printerName, int pageWidth = 2550, int pageHeight = 3300);
+// What the print dialog chose: a printer by name, or a PDF file the user named (which wins), the
+// copies, and the pages to print (1-based, 0 for all). Pages are drawn on the page image as always
+// and, from StartDoc on, reach the printer or the file at each EndPage; the file is written only
+// once a page reaches it. DOCINFO's lpszOutput names a PDF file too.
+struct QxPrintJob {
+    LPCSTR printer = nullptr;
+    LPCSTR outputFile = nullptr;
+    int copies = 1;
+    int fromPage = 0, toPage = 0;
+};
+QXGUI_API HDC QxCreatePrintJobDC(const QxPrintJob& job, int pageWidth = 2550, int pageHeight = 3300);
+// The printer the print dialogs start with: the one chosen in print setup or on the command line,
+// else the desktop's default. An empty name goes back to the desktop's.
+QXGUI_API void QxSetDefaultPrinterName(LPCSTR name);
+QXGUI_API CString QxDefaultPrinterName();
 QXGUI_API int StartDoc(HDC dc, const DOCINFO* info);
 QXGUI_API int StartPage(HDC dc);
 QXGUI_API int EndPage(HDC dc);

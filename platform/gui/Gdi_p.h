@@ -88,6 +88,9 @@ struct GdiObject {
     std::shared_ptr<BitmapData> bitmap;
     QRegion region;
     std::vector<PALETTEENTRY> palette;
+    // A cursor made from a module's cursor resource: an icon with its hot spot.
+    bool cursor = false;
+    QPoint hotspot;
 };
 
 struct DcState {
@@ -106,6 +109,9 @@ struct DcState {
     std::optional<QRegion> clip; // device coordinates
 };
 
+// Where a printer DC's finished pages go beyond their images: a printer or a PDF file.
+struct PrintOutput;
+
 struct DcData {
     enum Kind { Memory, Surface, Info, Printer };
     Kind kind = Memory;
@@ -123,6 +129,7 @@ struct DcData {
     std::vector<QImage> pages;
     bool inDocument = false;
     bool inPage = false;
+    std::shared_ptr<PrintOutput> output;
 
     BitmapData* Target() const
     {
@@ -205,5 +212,8 @@ inline bool IsValidBitmapDepth(int bpp)
 {
     return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
 }
+
+// The picture and hot spot of a cursor made from a resource; false for the system's cursors.
+bool QxCursorPicture(HCURSOR cursor, QImage* image, QPoint* hotspot);
 
 } // namespace qxgdi

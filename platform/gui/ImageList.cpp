@@ -1,6 +1,8 @@
 #include "platform/gui/ImageList.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Gdi_p.h"
@@ -140,8 +142,9 @@ BOOL GetIconInfo(HICON icon, ICONINFO* info)
 {
     auto o = FindIcon(icon);
     if (!o || !info) return FALSE;
-    *info = ICONINFO{TRUE, static_cast<DWORD>(o->bitmap->width / 2),
-                     static_cast<DWORD>(o->bitmap->height / 2), nullptr, nullptr};
+    const QPoint hot = o->cursor ? o->hotspot : QPoint(o->bitmap->width / 2, o->bitmap->height / 2);
+    *info = ICONINFO{o->cursor ? FALSE : TRUE, static_cast<DWORD>(hot.x()), static_cast<DWORD>(hot.y()),
+                     nullptr, nullptr};
     auto color = BitmapData::Make(o->bitmap->width, o->bitmap->height, 32, false);
     color->storage = o->bitmap->storage;
     auto mask = BitmapData::Make(o->pattern->width, o->pattern->height, 1, false);
@@ -151,12 +154,11 @@ BOOL GetIconInfo(HICON icon, ICONINFO* info)
     return TRUE;
 }
 
-HICON LoadIcon(HINSTANCE instance, LPCSTR name)
+namespace {
+
+// An icon's image from a decoded picture: pixels less than half opaque are transparent.
+Image IconImageOf(const QImage& decoded)
 {
-    const QxRcFile* file = QxFindIconResource(instance, name);
-    if (!file) return nullptr;
-    const QImage decoded = QImage::fromData(file->bytes, static_cast<int>(file->size), "ICO");
-    if (decoded.isNull()) return nullptr;
     const QImage argb = decoded.convertToFormat(QImage::Format_ARGB32);
     Image image;
     image.color = BitmapData::Make(argb.width(), argb.height(), 32, false);
@@ -169,7 +171,89 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name)
             image.color->SetRaw(
                 x, y, image.color->layout.ColorToRaw(clear ? 0 : RGB(qRed(p), qGreen(p), qBlue(p))));
         }
+    return image;
+}
+
+} // namespace
+
+HICON LoadIcon(HINSTANCE instance, LPCSTR name)
+{
+    const QxRcFile* file = QxFindIconResource(instance, name);
+    if (!file) return nullptr;
+    const QImage decoded = QImage::fromData(file->bytes, static_cast<int>(file->size), "ICO");
+    if (decoded.isNull()) return nullptr;
+    const Image image = IconImageOf(decoded);
     return AddIcon(image);
+}
+
+namespace {
+
+// A .cur file: the icon directory with type 2, whose entries keep the hot spot where an icon keeps
+// its planes and bit count. Answers the first entry's hot spot, or false for anything else.
+bool CursorHotspot(const BYTE* bytes, UINT size, QPoint* hot)
+{
+    constexpr UINT kHeader = 6, kEntry = 16;
+    auto word = [bytes](UINT at) { return static_cast<int>(bytes[at] | (bytes[at + 1] << 8)); };
+    if (!bytes || size < kHeader + kEntry || word(0) != 0 || word(2) != 2 || word(4) < 1) return false;
+    *hot = QPoint(word(kHeader + 4), word(kHeader + 6));
+    return true;
+}
+
+std::mutex& CursorCacheMutex()
+{
+    static std::mutex mu;
+    return mu;
+}
+// Cursors of resources are shared, as the system shares them: one per resource, never destroyed.
+std::map<const QxRcFile*, HCURSOR>& CursorCache()
+{
+    static std::map<const QxRcFile*, HCURSOR> cache;
+    return cache;
+}
+
+} // namespace
+
+HCURSOR QxLoadCursorResource(HINSTANCE instance, LPCSTR name)
+{
+    const QxRcFile* file = QxFindCursorResource(instance, name);
+    QPoint hot;
+    if (!file || !CursorHotspot(file->bytes, file->size, &hot)) return nullptr;
+    std::lock_guard lk(CursorCacheMutex());
+    if (const auto it = CursorCache().find(file); it != CursorCache().end()) return it->second;
+    // Qt reads the images of a cursor file as those of an icon file.
+    QByteArray ico(reinterpret_cast<const char*>(file->bytes), static_cast<qsizetype>(file->size));
+    ico[2] = 1;
+    const QImage decoded = QImage::fromData(ico, "ICO");
+    if (decoded.isNull()) return nullptr;
+    const Image image = IconImageOf(decoded);
+    const HICON cursor = AddIcon(image);
+    if (auto o = FindIcon(cursor)) {
+        o->cursor = true;
+        o->hotspot =
+            QPoint(std::clamp(hot.x(), 0, decoded.width() - 1), std::clamp(hot.y(), 0, decoded.height() - 1));
+        o->stock = true; // shared: DestroyCursor and DeleteObject leave it
+    }
+    CursorCache()[file] = cursor;
+    return cursor;
+}
+
+bool qxgdi::QxCursorPicture(HCURSOR cursor, QImage* image, QPoint* hotspot)
+{
+    auto o = FindIcon(cursor);
+    if (!o || !o->cursor) return false;
+    const Image cut = IconImage(*o);
+    QImage argb(cut.color->width, cut.color->height, QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x) {
+            const COLORREF c = cut.color->layout.RawToColor(cut.color->GetRaw(x, y));
+            argb.setPixel(x, y,
+                          cut.transparent[static_cast<size_t>(y) * argb.width() + x]
+                              ? qRgba(0, 0, 0, 0)
+                              : qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
+        }
+    *image = argb;
+    *hotspot = o->hotspot;
+    return true;
 }
 
 HICON CopyIcon(HICON icon)

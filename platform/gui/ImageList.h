@@ -34,6 +34,9 @@ QXGUI_API HICON CopyIcon(HICON icon);
 // An icon resource (an .ico file in the module's resource table) at its first image's size; pixels
 // that are more than half transparent show the background. Null when there is no such icon.
 QXGUI_API HICON LoadIcon(HINSTANCE instance, LPCSTR name);
+// A cursor of a module's resources (its .cur file), shared: the same handle for each call. NULL
+// when the module has no such cursor.
+QXGUI_API HCURSOR QxLoadCursorResource(HINSTANCE instance, LPCSTR name);
 QXGUI_API BOOL DestroyIcon(HICON icon);
 // Width and height 0: the icon's own size.
 QXGUI_API BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT step,

@@ -110,6 +110,13 @@ struct Tracking {
     std::vector<std::unique_ptr<Popup>> popups; // the first one is the menu tracked, then its submenus
     bool done = false;
     UINT picked = 0;
+    // A session on a window's menu bar: the bar item selected (its menu dropped or not), and
+    // whether the keyboard started it, which shows the bar's mnemonics.
+    HWND bar = nullptr;
+    HMENU barMenu = nullptr;
+    int barIndex = -1;
+    bool keyboard = false;
+    WPARAM lastDown = 0; // the last key pressed during the session
 };
 
 Tracking* g_tracking = nullptr;
@@ -411,8 +418,11 @@ bool IsOurs(HWND hwnd)
     return PopupOf(hwnd) != nullptr;
 }
 
+bool BarKey(WPARAM vk);
+
 bool MenuKey(WPARAM vk)
 {
+    if (g_tracking && g_tracking->bar && BarKey(vk)) return true;
     Popup* p = Deepest();
     if (!p) return false;
     switch (vk) {
@@ -441,23 +451,40 @@ bool MenuKey(WPARAM vk)
     }
 }
 
-// The item whose mnemonic (after '&') is the character.
+// The position of the item whose mnemonic (the letter after a single '&') is the character, or -1.
+int MnemonicIndex(const std::vector<std::string>& texts, char c)
+{
+    const int key = tolower(static_cast<unsigned char>(c));
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::string& t = texts[i];
+        for (size_t k = 0; k + 1 < t.size(); ++k) {
+            if (t[k] != '&') continue;
+            if (t[k + 1] == '&') {
+                ++k;
+                continue;
+            }
+            if (tolower(static_cast<unsigned char>(t[k + 1])) == key) return static_cast<int>(i);
+            break;
+        }
+    }
+    return -1;
+}
+
+bool BarChar(char c);
+
+// The item whose mnemonic is the character.
 bool MenuChar(char c)
 {
     Popup* p = Deepest();
-    if (!p) return false;
-    const int key = tolower(static_cast<unsigned char>(c));
-    for (size_t i = 0; i < p->items.size(); ++i) {
-        const std::string& t = p->items[i].view.text;
-        const size_t amp = t.find('&');
-        if (amp != std::string::npos && amp + 1 < t.size() &&
-            tolower(static_cast<unsigned char>(t[amp + 1])) == key) {
-            Select(*p, static_cast<int>(i));
-            Pick(*p, static_cast<int>(i));
-            return true;
-        }
-    }
-    return false;
+    if (!p) return g_tracking && g_tracking->bar && BarChar(c);
+    std::vector<std::string> texts;
+    for (const Item& item : p->items)
+        texts.push_back(item.view.text);
+    const int i = MnemonicIndex(texts, c);
+    if (i < 0) return false;
+    Select(*p, i);
+    Pick(*p, i);
+    return true;
 }
 
 UINT Track(HMENU menu, UINT flags, POINT at, HWND owner, const RECT* exclude)
@@ -509,8 +536,158 @@ RECT BandOf(HWND hwnd)
     return GetMenu(hwnd) ? QxMenuBandRect(hwnd) : RECT{};
 }
 
-HWND g_barWindow = nullptr;
-int g_barSelected = -1;
+// ---- a session on the menu bar ------------------------------------------------------------------------
+bool BarItemUsable(const QxMenuItemView& v)
+{
+    return !(v.flags & MF_SEPARATOR);
+}
+
+// Moves the bar's selection to `index`, highlighting its item.
+void SelectBar(int index)
+{
+    Tracking& t = *g_tracking;
+    if (t.barIndex >= 0) HiliteMenuItem(t.bar, t.barMenu, static_cast<UINT>(t.barIndex), MF_BYPOSITION);
+    t.barIndex = index;
+    if (index >= 0) {
+        HiliteMenuItem(t.bar, t.barMenu, static_cast<UINT>(index), MF_BYPOSITION | MF_HILITE);
+        const auto items = QxMenuItems(t.barMenu);
+        if (static_cast<size_t>(index) < items.size()) {
+            const QxMenuItemView& v = items[static_cast<size_t>(index)];
+            SendMessage(t.bar, WM_MENUSELECT,
+                        MAKEWPARAM(static_cast<WORD>((v.flags & MF_POPUP) ? index : static_cast<int>(v.id)),
+                                   static_cast<WORD>(v.flags & 0xFFFF)),
+                        reinterpret_cast<LPARAM>(t.barMenu));
+        }
+    }
+    DrawMenuBar(t.bar);
+}
+
+// The bar item next to the selected one in a direction, wrapping round.
+int BarStep(int direction)
+{
+    const auto items = QxMenuItems(g_tracking->barMenu);
+    const int n = static_cast<int>(items.size());
+    for (int k = 1; k <= n; ++k) {
+        const int i = ((g_tracking->barIndex < 0 ? 0 : g_tracking->barIndex) + direction * k + n * 2) % n;
+        if (BarItemUsable(items[static_cast<size_t>(i)])) return i;
+    }
+    return -1;
+}
+
+// Drops the selected bar item's menu below it; from the keyboard its first item is selected. A bar
+// item that is a command is picked instead when `pickCommand`.
+void DropBar(bool selectFirst, bool pickCommand)
+{
+    Tracking& t = *g_tracking;
+    CloseFrom(0);
+    const auto items = QxMenuItems(t.barMenu);
+    if (t.barIndex < 0 || static_cast<size_t>(t.barIndex) >= items.size()) return;
+    const QxMenuItemView& v = items[static_cast<size_t>(t.barIndex)];
+    if (!Enabled(v)) return;
+    if (!(v.flags & MF_POPUP)) {
+        if (pickCommand) {
+            t.picked = static_cast<UINT>(v.id);
+            t.done = true;
+        }
+        return;
+    }
+    RECT r{};
+    GetMenuItemRect(t.bar, t.barMenu, static_cast<UINT>(t.barIndex), &r);
+    OpenPopup(v.sub, POINT{r.left, r.bottom}, TPM_LEFTALIGN | TPM_TOPALIGN, &r);
+    if (Popup* p = Deepest(); p && selectFirst) Select(*p, Step(*p, -1, 1));
+}
+
+void MoveOnBar(int direction, bool drop)
+{
+    SelectBar(BarStep(direction));
+    if (drop) DropBar(true, false);
+}
+
+// The keys of a bar session: arrows along the bar and into its menus, Escape one step back, Alt
+// and F10 out. Keys it leaves go to the open menu.
+bool BarKey(WPARAM vk)
+{
+    Tracking& t = *g_tracking;
+    if (vk == VK_MENU || vk == VK_F10) return true; // they end the session when released
+    Popup* p = Deepest();
+    if (!p) {
+        switch (vk) {
+        case VK_LEFT:
+        case VK_RIGHT: MoveOnBar(vk == VK_RIGHT ? 1 : -1, false); return true;
+        case VK_UP:
+        case VK_DOWN:
+        case VK_RETURN: DropBar(true, vk == VK_RETURN); return true;
+        case VK_ESCAPE: t.done = true; return true;
+        default: return false;
+        }
+    }
+    const bool top = t.popups.size() == 1;
+    const bool onSubmenu =
+        p->selected >= 0 && (p->items[static_cast<size_t>(p->selected)].view.flags & MF_POPUP);
+    switch (vk) {
+    case VK_LEFT:
+        if (!top) return false;
+        MoveOnBar(-1, true);
+        return true;
+    case VK_RIGHT:
+        if (onSubmenu) return false;
+        MoveOnBar(1, true);
+        return true;
+    case VK_ESCAPE:
+        if (!top) return false;
+        t.keyboard = true; // back on the bar, which now answers the keys
+        CloseFrom(0);
+        DrawMenuBar(t.bar);
+        return true;
+    default: return false;
+    }
+}
+
+bool BarChar(char c)
+{
+    std::vector<std::string> texts;
+    for (const auto& v : QxMenuItems(g_tracking->barMenu))
+        texts.push_back(v.text);
+    const int i = MnemonicIndex(texts, c);
+    if (i < 0) return false;
+    SelectBar(i);
+    DropBar(true, true);
+    return true;
+}
+
+// A menu session on `hwnd`'s bar, starting at `index` with its menu dropped or not; a picked
+// command reaches the window as WM_COMMAND.
+void TrackBar(HWND hwnd, int index, bool drop, bool keyboard)
+{
+    const HMENU bar = GetMenu(hwnd);
+    if (!bar || g_tracking) return;
+    Tracking tracking;
+    tracking.owner = hwnd;
+    tracking.flags = TPM_LEFTALIGN | TPM_TOPALIGN;
+    tracking.bar = hwnd;
+    tracking.barMenu = bar;
+    tracking.keyboard = keyboard;
+    g_tracking = &tracking;
+    SendMessage(hwnd, WM_ENTERMENULOOP, FALSE, 0);
+    SendMessage(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
+    if (IsWindow(hwnd) && IsMenu(bar)) {
+        SelectBar(index);
+        if (drop) DropBar(keyboard, true);
+        const HWND first = Deepest() ? Deepest()->hwnd : hwnd;
+        if (!tracking.done)
+            QxModalLoop(
+                first, [&] { return tracking.done || !IsWindow(hwnd); }, [&] { tracking.done = true; });
+    }
+    CloseFrom(0);
+    if (tracking.barIndex >= 0 && IsMenu(bar))
+        HiliteMenuItem(hwnd, bar, static_cast<UINT>(tracking.barIndex), MF_BYPOSITION);
+    g_tracking = nullptr;
+    if (!IsWindow(hwnd)) return;
+    DrawMenuBar(hwnd);
+    SendMessage(hwnd, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    SendMessage(hwnd, WM_EXITMENULOOP, FALSE, 0);
+    if (tracking.picked) PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(tracking.picked), 0), 0);
+}
 
 } // namespace qxpopup
 
@@ -521,13 +698,20 @@ BOOL QxMenuPreTranslate(MSG* msg)
     switch (msg->message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+        g_tracking->lastDown = msg->wParam;
         // Other keys make their characters (mnemonics) but reach no window while the menu is open.
         if (!MenuKey(msg->wParam)) TranslateMessage(msg);
         return TRUE;
     case WM_CHAR:
     case WM_SYSCHAR: MenuChar(static_cast<char>(msg->wParam)); return TRUE;
     case WM_KEYUP:
-    case WM_SYSKEYUP: return TRUE;
+    case WM_SYSKEYUP:
+        // Alt or F10 pressed and released on its own leaves a bar session, as it entered it; the
+        // release is spent here, so it cannot enter again.
+        if (g_tracking->bar && (msg->wParam == VK_MENU || msg->wParam == VK_F10) &&
+            g_tracking->lastDown == msg->wParam)
+            g_tracking->done = true;
+        return TRUE;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
@@ -592,11 +776,14 @@ void QxPaintMenuBar(HWND hwnd, HDC dc, const RECT& band)
     using namespace qxpopup;
     const HMENU bar = GetMenu(hwnd);
     if (!bar) return;
+    const bool session = g_tracking && g_tracking->bar == hwnd;
+    // The mnemonics are underlined only once the keyboard is on the bar.
+    const UINT prefix = session && g_tracking->keyboard ? 0 : DT_HIDEPREFIX;
     const HGDIOBJ oldFont = SelectObject(dc, MenuFont());
     const auto items = BarLayout(hwnd, bar, band);
     for (size_t i = 0; i < items.size(); ++i) {
         const Item& item = items[i];
-        const bool selected = hwnd == g_barWindow && static_cast<int>(i) == g_barSelected;
+        const bool selected = session && static_cast<int>(i) == g_tracking->barIndex;
         if (item.view.flags & MF_OWNERDRAW) {
             DrawOwnerItem(hwnd, bar, dc, item, selected);
             continue;
@@ -608,7 +795,7 @@ void QxPaintMenuBar(HWND hwnd, HDC dc, const RECT& band)
                                      : selected          ? COLOR_HIGHLIGHTTEXT
                                                          : COLOR_MENUTEXT));
         RECT t = item.rect;
-        DrawText(dc, item.view.text.c_str(), -1, &t, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        DrawText(dc, item.view.text.c_str(), -1, &t, DT_CENTER | DT_VCENTER | DT_SINGLELINE | prefix);
     }
     SelectObject(dc, oldFont);
 }
@@ -623,23 +810,32 @@ void QxTrackMenuBar(HWND hwnd, POINT screen)
     const auto items = QxMenuItems(bar);
     const QxMenuItemView& v = items[static_cast<size_t>(index)];
     if (!Enabled(v) || (v.flags & MF_SEPARATOR)) return;
-    SendMessage(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
     if (!(v.flags & MF_POPUP)) {
+        SendMessage(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
         PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(v.id), 0), 0);
         return;
     }
-    RECT r{};
-    GetMenuItemRect(hwnd, bar, static_cast<UINT>(index), &r);
-    g_barWindow = hwnd;
-    g_barSelected = index;
-    HiliteMenuItem(hwnd, bar, static_cast<UINT>(index), MF_BYPOSITION | MF_HILITE);
-    DrawMenuBar(hwnd);
-    const UINT picked = Track(v.sub, TPM_LEFTALIGN | TPM_TOPALIGN, POINT{r.left, r.bottom}, hwnd, &r);
-    HiliteMenuItem(hwnd, bar, static_cast<UINT>(index), MF_BYPOSITION);
-    g_barWindow = nullptr;
-    g_barSelected = -1;
-    if (IsWindow(hwnd)) {
-        DrawMenuBar(hwnd);
-        if (picked) PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(picked), 0), 0);
+    TrackBar(hwnd, index, true, false);
+}
+
+BOOL QxMenuBarKeys(HWND hwnd, WPARAM character)
+{
+    using namespace qxpopup;
+    const HMENU bar = GetMenu(hwnd);
+    if (!bar || g_tracking) return FALSE;
+    if (character == 0) {
+        // Alt alone or F10: the bar's first item is selected, no menu dropped yet.
+        const auto items = QxMenuItems(bar);
+        const auto first = std::find_if(items.begin(), items.end(), BarItemUsable);
+        if (first == items.end()) return FALSE;
+        TrackBar(hwnd, static_cast<int>(first - items.begin()), false, true);
+        return TRUE;
     }
+    std::vector<std::string> texts;
+    for (const auto& v : QxMenuItems(bar))
+        texts.push_back(v.text);
+    const int index = MnemonicIndex(texts, static_cast<char>(character));
+    if (index < 0) return FALSE;
+    TrackBar(hwnd, index, true, true);
+    return TRUE;
 }

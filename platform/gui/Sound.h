@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "platform/core/String.h"
 #include "platform/gui/Gdi.h"
@@ -31,7 +32,9 @@
 // SND_ALIAS); a null sound stops what is playing. A sound that cannot be found plays the
 // default beep unless SND_NODEFAULT. A new sound ends the one playing unless SND_NOSTOP (then
 // FALSE while one plays). SND_SYNC waits until the sound has ended; SND_LOOP repeats it until
-// stopped (asynchronously only). Sounds in memory or in resources are not offered (FALSE).
+// stopped (asynchronously only). A wave image in memory (SND_MEMORY: `sound` points at its RIFF
+// header) or a WAVE resource of `module` (SND_RESOURCE) is decoded here and handed to the audio
+// output; those answer FALSE when there is no audio device or the image is no wave we can play.
 QXGUI_API BOOL PlaySound(LPCSTR sound, HMODULE module, DWORD flags);
 // The system beep of the type (MB_OK, MB_ICONHAND, MB_ICONQUESTION, MB_ICONEXCLAMATION,
 // MB_ICONASTERISK, MB_SIMPLEBEEP), asynchronously.
@@ -47,3 +50,19 @@ using QxSoundRecorder = std::function<void(const QxSoundRequest&)>;
 QXGUI_API QxSoundRecorder QxSetSoundRecorder(QxSoundRecorder recorder);
 // Whether a sound can be heard: an audio output device exists.
 QXGUI_API BOOL QxHasAudioDevice();
+
+// A wave decoded to its samples (PCM: 8-bit unsigned or 16-bit signed, interleaved channels).
+struct QxSoundClip {
+    int sampleRate = 0, channels = 0, bitsPerSample = 0;
+    std::vector<BYTE> samples;
+    bool loop = false; // until stopped
+    bool wait = false; // the caller waits until it has ended
+};
+// The samples of a .wav image (a RIFF "WAVE" with "fmt " and "data" chunks, every size checked
+// against the bytes there are); false for anything else.
+QXGUI_API bool QxDecodeWave(const BYTE* bytes, size_t size, QxSoundClip* clip);
+// The audio output under sounds of memory and resources: answers false when there is no device.
+// The default plays through the desktop's audio output; tests put a sink of their own. An empty
+// function brings the default back; answers the previous one.
+using QxAudioOutput = std::function<bool(const QxSoundClip&)>;
+QXGUI_API QxAudioOutput QxSetAudioOutput(QxAudioOutput output);

@@ -1,5 +1,8 @@
 #include "platform/gui/Surface.h"
 
+#include <QFile>
+#include <QPainter>
+#include <QPrinter>
 #include <QPrinterInfo>
 
 #include <map>
@@ -219,15 +222,82 @@ int QxOutstandingWindowDCs()
 
 // ---- printing ---------------------------------------------------------------------------------------
 
-HDC QxCreatePrinterDC(LPCSTR printerName, int pageWidth, int pageHeight)
+// A printer DC's way out: the job it was made for, and once a page went out, the device painted.
+struct qxgdi::PrintOutput {
+    QString printer, file;
+    int copies = 1, fromPage = 0, toPage = 0;
+    std::unique_ptr<QPrinter> device;
+    QPainter painter;
+    int pageNumber = 0; // of the document being printed
+    bool Wanted() const { return !printer.isEmpty() || !file.isEmpty(); }
+};
+
+namespace {
+
+constexpr int kPrinterDpi = 300; // what the page images are drawn at, and GetDeviceCaps reports
+
+std::mutex& DefaultPrinterMutex()
 {
-    if (printerName && *printerName && QPrinterInfo::printerInfo(QString::fromUtf8(printerName)).isNull()) {
+    static std::mutex mu;
+    return mu;
+}
+QString& DefaultPrinter()
+{
+    static QString name;
+    return name;
+}
+
+bool KnownPrinter(LPCSTR name)
+{
+    return !name || !*name || !QPrinterInfo::printerInfo(QString::fromUtf8(name)).isNull();
+}
+
+} // namespace
+
+void QxSetDefaultPrinterName(LPCSTR name)
+{
+    std::lock_guard lk(DefaultPrinterMutex());
+    DefaultPrinter() = QString::fromUtf8(name ? name : "");
+}
+
+CString QxDefaultPrinterName()
+{
+    std::lock_guard lk(DefaultPrinterMutex());
+    const QString name = DefaultPrinter().isEmpty() ? QPrinterInfo::defaultPrinterName() : DefaultPrinter();
+    return CString(name.toUtf8().constData());
+}
+
+HDC QxCreatePrintJobDC(const QxPrintJob& job, int pageWidth, int pageHeight)
+{
+    const bool toFile = job.outputFile && *job.outputFile;
+    if (!toFile && !KnownPrinter(job.printer)) {
         SetLastError(ERROR_INVALID_PRINTER_NAME);
         return nullptr;
     }
-    if (pageWidth <= 0 || pageHeight <= 0) return nullptr;
-    HDC dc = CreateSurfaceDc(BitmapData::Make(pageWidth, pageHeight, 32, false), DcData::Printer, nullptr);
-    return dc;
+    if (pageWidth <= 0 || pageHeight <= 0 || job.copies < 1 || job.fromPage < 0 || job.toPage < 0 ||
+        (job.toPage && job.fromPage > job.toPage)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    HDC handle =
+        CreateSurfaceDc(BitmapData::Make(pageWidth, pageHeight, 32, false), DcData::Printer, nullptr);
+    if (auto dc = FindDc(handle)) {
+        auto out = std::make_shared<PrintOutput>();
+        out->printer = toFile ? QString() : QString::fromUtf8(job.printer ? job.printer : "");
+        out->file = toFile ? QString::fromUtf8(job.outputFile) : QString();
+        out->copies = job.copies;
+        out->fromPage = job.fromPage;
+        out->toPage = job.toPage;
+        dc->output = std::move(out);
+    }
+    return handle;
+}
+
+HDC QxCreatePrinterDC(LPCSTR printerName, int pageWidth, int pageHeight)
+{
+    QxPrintJob job;
+    job.printer = printerName;
+    return QxCreatePrintJobDC(job, pageWidth, pageHeight);
 }
 
 namespace {
@@ -246,12 +316,64 @@ void ClearPage(BitmapData& page)
     std::fill(page.storage.begin(), page.storage.end(), 0xFF);
 }
 
+// The device for a document: the file as a PDF whose pages have the page image's size, or the
+// printer with its own paper, the image scaled onto it.
+std::unique_ptr<QPrinter> OpenDevice(const PrintOutput& out, const QSize& page, const QString& docName)
+{
+    auto device = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    device->setResolution(kPrinterDpi);
+    device->setFullPage(true);
+    device->setDocName(docName);
+    device->setCopyCount(out.copies);
+    if (!out.file.isEmpty()) {
+        device->setOutputFormat(QPrinter::PdfFormat);
+        device->setOutputFileName(out.file);
+        const QSizeF points(page.width() * 72.0 / kPrinterDpi, page.height() * 72.0 / kPrinterDpi);
+        device->setPageSize(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch));
+        device->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    } else {
+        device->setPrinterName(out.printer);
+    }
+    return device;
+}
+
+// Sends a finished page out; false when the device refuses it (last error set).
+bool SendPage(PrintOutput& out, const QImage& image)
+{
+    ++out.pageNumber;
+    if (!out.device) return true;
+    if (out.pageNumber < out.fromPage || (out.toPage && out.pageNumber > out.toPage)) return true;
+    if (!out.painter.isActive()) {
+        if (!out.painter.begin(out.device.get())) {
+            SetLastError(out.file.isEmpty() ? ERROR_INVALID_PRINTER_NAME : ERROR_CANTWRITE);
+            out.device.reset();
+            return false;
+        }
+    } else if (!out.device->newPage()) {
+        SetLastError(ERROR_CANTWRITE);
+        return false;
+    }
+    // Charts print as drawn, not through a lossy JPEG.
+    out.painter.setRenderHint(QPainter::LosslessImageRendering);
+    const QRect area = out.painter.viewport();
+    const QSize fitted = image.size().scaled(area.size(), Qt::KeepAspectRatio);
+    out.painter.drawImage(QRect(area.topLeft(), fitted), image);
+    return true;
+}
+
 } // namespace
 
-int StartDoc(HDC dc, const DOCINFO*)
+int StartDoc(HDC dc, const DOCINFO* info)
 {
-    return WithPrinter(dc, [](DcData& d) {
+    return WithPrinter(dc, [info](DcData& d) {
         if (d.inDocument) return SP_ERROR;
+        if (d.output && info && info->lpszOutput && *info->lpszOutput)
+            d.output->file = QString::fromUtf8(info->lpszOutput);
+        if (d.output && d.output->Wanted()) {
+            const QString name = QString::fromUtf8(info && info->lpszDocName ? info->lpszDocName : "");
+            d.output->device = OpenDevice(*d.output, QSize(d.surface->width, d.surface->height), name);
+            d.output->pageNumber = 0;
+        }
         d.inDocument = true;
         d.pages.clear();
         return 1;
@@ -275,6 +397,7 @@ int EndPage(HDC dc)
         d.inPage = false;
         std::lock_guard<std::recursive_mutex> lock(d.surface->lock);
         d.pages.push_back(d.surface->ToImage(QRect(0, 0, d.surface->width, d.surface->height)));
+        if (d.output && !SendPage(*d.output, d.pages.back())) return SP_ERROR;
         return 1;
     });
 }
@@ -285,6 +408,12 @@ int EndDoc(HDC dc)
         if (!d.inDocument) return SP_ERROR;
         if (d.inPage) return SP_ERROR;
         d.inDocument = false;
+        if (d.output && d.output->painter.isActive() && !d.output->painter.end()) {
+            SetLastError(ERROR_CANTWRITE);
+            d.output->device.reset();
+            return SP_ERROR;
+        }
+        if (d.output) d.output->device.reset();
         return 1;
     });
 }
@@ -294,6 +423,13 @@ int AbortDoc(HDC dc)
     return WithPrinter(dc, [](DcData& d) {
         d.inDocument = d.inPage = false;
         d.pages.clear();
+        if (d.output && d.output->device) {
+            // What reached the file so far is no document: it goes.
+            const bool began = d.output->painter.isActive();
+            if (began) d.output->painter.end();
+            if (began && !d.output->file.isEmpty()) QFile::remove(d.output->file);
+            d.output->device.reset();
+        }
         return 1;
     });
 }

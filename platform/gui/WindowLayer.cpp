@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSessionManager>
@@ -13,11 +14,14 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
 #include <atomic>
 #include <unordered_map>
 
 #include "platform/core/Wnd.h"
 #include "platform/core/WndLayer.h"
+#include "platform/gui/CommonDialogs.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Dialogs_p.h"
 #include "platform/gui/FrameworkLoop_p.h"
@@ -866,6 +870,12 @@ bool GuiLayer::DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         if (wParam == VK_F4 && (GetKeyState(VK_MENU) & 0x8000) && !(StyleOf(hwnd) & WS_CHILD))
             SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         return true;
+    case WM_SYSKEYUP:
+        // Alt released with no key between, or F10 (without Shift, which asks for a context menu):
+        // the keyboard goes to the menu bar.
+        if ((wParam == VK_MENU && TakeAltAlone()) || (wParam == VK_F10 && !(GetKeyState(VK_SHIFT) & 0x8000)))
+            SendMessage(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
+        return true;
     default: return false;
     }
 }
@@ -923,7 +933,10 @@ void GuiLayer::SysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam)
     }
     case SC_MOUSEMENU: OpenSystemMenuPopup(hwnd, false); break;
     case SC_KEYMENU:
-        if (lParam == ' ') OpenSystemMenuPopup(hwnd, true);
+        if (lParam == ' ')
+            OpenSystemMenuPopup(hwnd, true);
+        else
+            QxMenuBarKeys(hwnd, static_cast<WPARAM>(lParam));
         break;
     default: break;
     }
@@ -1115,6 +1128,7 @@ void GuiLayer::Mouse(HWND widgetWindow, const QMouseEvent& e, MouseKind kind)
     const QPoint g = e.globalPosition().toPoint();
     const POINT screen{g.x(), g.y()};
     QxNoteCursorPos(screen);
+    if (kind != MouseKind::Move) m_altAlone = false; // Alt with a click is no menu key
     if (m_sizeMove.hwnd) {
         if (kind == MouseKind::Move || kind == MouseKind::Up) TrackSizeMove(screen, kind == MouseKind::Up);
         return;
@@ -1253,6 +1267,7 @@ void GuiLayer::Key(const QKeyEvent& e, bool down)
     const int vk = VirtualKey(e);
     if (!vk) return;
     QxSetKeyDown(vk, down);
+    if (down) m_altAlone = vk == VK_MENU;
     if (m_sizeMove.hwnd && down && SizeMoveKey(vk)) return;
     if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) {
         const bool right = e.nativeScanCode() == 62 || e.nativeScanCode() == 105 || e.nativeScanCode() == 108;
@@ -1293,6 +1308,17 @@ std::string GuiLayer::KeyText(const MSG& keyDown)
     return it->second;
 }
 
+void GuiLayer::PrintSetup(HWND owner)
+{
+    CPrintDialog dialog(TRUE, PD_PRINTSETUP, owner ? CWnd::FromHandle(owner) : nullptr);
+    dialog.DoModal();
+}
+
+void GuiLayer::SetDefaultPrinter(const char* name)
+{
+    QxSetDefaultPrinterName(name);
+}
+
 void GuiLayer::FocusChanged(HWND)
 {
     // Qt delivers keys to the active top-level widget; the focus record routes them from there.
@@ -1318,6 +1344,17 @@ void GuiLayer::ActiveChanged(HWND active)
 QImage GuiLayer::ShownImage(HWND hwnd, QImage image)
 {
     const auto e = Entry(hwnd);
+    if (e && e->frameAlpha < 255) {
+        // The frame blends over what lies behind the window; the client area stays opaque.
+        const NonClientLayout l = Layout(hwnd);
+        const QRect client = l.client.translated(-l.window.topLeft());
+        image = image.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if (!client.contains(x, y)) row[x] = (row[x] & 0xFFFFFF) | (QRgb(e->frameAlpha) << 24);
+        }
+    }
     if (!e || !(e->layered & LWA_COLORKEY)) return image;
     // A colour key makes its pixels transparent.
     image = image.convertToFormat(QImage::Format_ARGB32);
@@ -1346,6 +1383,30 @@ BOOL GuiLayer::SetLayered(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags)
         FollowColourKey(*e);
     }
     Shown(hwnd);
+    return TRUE;
+}
+
+BOOL GuiLayer::SetFrameTranslucency(HWND hwnd, BYTE alpha)
+{
+    const auto e = Entry(hwnd);
+    if (!e || !e->widget || (StyleOf(hwnd) & WS_CHILD) || (alpha < 255 && !QxHasCompositor())) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (e->frameAlpha == alpha) return TRUE;
+    e->frameAlpha = alpha;
+    // The widget needs an alpha channel for the desktop to blend it; Qt gives a native window one
+    // when it is made, so one already shown is made again.
+    if (alpha < 255 && !e->widget->testAttribute(Qt::WA_TranslucentBackground) && !IsOffscreen()) {
+        const bool shown = e->widget->isVisible();
+        e->widget->setAttribute(Qt::WA_TranslucentBackground);
+        if (shown && e->widget->windowHandle()) {
+            e->widget->hide();
+            e->widget->windowHandle()->destroy();
+            e->widget->show();
+        }
+    }
+    Redraw(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
     return TRUE;
 }
 
@@ -1448,6 +1509,49 @@ BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags
         hwnd, [&] { return static_cast<LRESULT>(Layer().SetLayered(hwnd, key, alpha, flags)); }));
 }
 
+namespace {
+std::atomic<int> g_compositorForTests{-1};
+}
+
+void QxSetCompositorForTests(int present)
+{
+    g_compositorForTests = present;
+}
+
+BOOL QxHasCompositor()
+{
+    if (const int forced = g_compositorForTests.load(); forced >= 0) return forced ? TRUE : FALSE;
+    const QString platform = QGuiApplication::platformName();
+    if (platform.startsWith(QLatin1String("wayland"))) return TRUE;
+    if (platform != QLatin1String("xcb")) return FALSE;
+    // On X a compositing manager owns the selection _NET_WM_CM_S<screen>.
+    const auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return FALSE;
+    const char* name = "_NET_WM_CM_S0";
+    auto* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(strlen(name)), name), nullptr);
+    if (!atom) return FALSE;
+    auto* owner =
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+    const bool composited = owner && owner->owner != XCB_NONE;
+    free(owner);
+    free(atom);
+    return composited ? TRUE : FALSE;
+}
+
+BOOL QxSetFrameTranslucency(HWND hwnd, BYTE alpha)
+{
+    return static_cast<BOOL>(QxRunOnWindowThread(
+        hwnd, [&] { return static_cast<LRESULT>(Layer().SetFrameTranslucency(hwnd, alpha)); }));
+}
+
+BYTE QxGetFrameTranslucency(HWND hwnd)
+{
+    const auto e = Layer().Entry(hwnd);
+    return e ? e->frameAlpha : 255;
+}
+
 BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags)
 {
     const auto e = Layer().Entry(hwnd);
@@ -1475,10 +1579,21 @@ Qt::CursorShape ShapeOf(HCURSOR cursor)
     return Qt::ArrowCursor;
 }
 
+QCursor QCursorOf(HCURSOR cursor)
+{
+    if (!cursor) return QCursor(Qt::BlankCursor);
+    QImage image;
+    QPoint hot;
+    if (QxCursorPicture(cursor, &image, &hot)) return QCursor(QPixmap::fromImage(image), hot.x(), hot.y());
+    return QCursor(ShapeOf(cursor));
+}
+
 } // namespace
 
-HCURSOR LoadCursor(HINSTANCE, LPCSTR name)
+HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name)
 {
+    // A module's own cursors come from its resources; the system's have no module.
+    if (instance) return QxLoadCursorResource(instance, name);
     const auto id = reinterpret_cast<uintptr_t>(name);
     if (id < 32512 || id > 32651) return nullptr;
     return reinterpret_cast<HCURSOR>(id);
@@ -1491,7 +1606,7 @@ HCURSOR SetCursor(HCURSOR cursor)
     GetCursorPos(&p);
     const HWND under = WindowFromPoint(p);
     if (const auto e = under ? Layer().Entry(GetAncestor(under, GA_ROOT)) : nullptr; e && e->widget)
-        e->widget->setCursor(cursor ? QCursor(ShapeOf(cursor)) : QCursor(Qt::BlankCursor));
+        e->widget->setCursor(QCursorOf(cursor));
     return old;
 }
 

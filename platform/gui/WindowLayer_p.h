@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/core/WndLayer.h"
 #include "platform/gui/Surface.h"
@@ -73,6 +74,7 @@ struct WindowEntry {
     // Layered windows.
     COLORREF key = 0;
     BYTE alpha = 255;
+    BYTE frameAlpha = 255; // the non-client area's, blended by the compositor
     DWORD layered = 0;
     HICON iconSmall = nullptr;
     HICON iconBig = nullptr;
@@ -123,6 +125,8 @@ public:
     void CaptureChanged(HWND capture) override;
     void ActiveChanged(HWND active) override;
     std::string KeyText(const MSG& keyDown) override;
+    void PrintSetup(HWND owner) override;
+    void SetDefaultPrinter(const char* name) override;
 
     HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
     BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
@@ -133,6 +137,7 @@ public:
     // What the widget shows: the surface with a colour key applied.
     QImage ShownImage(HWND hwnd, QImage image);
     BOOL SetLayered(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
+    BOOL SetFrameTranslucency(HWND hwnd, BYTE alpha);
     void GreyClose(HWND hwnd, bool grey);
     HWND WindowOfWidget(const QWidget* w) const;
     static bool IsOffscreen();
@@ -152,6 +157,8 @@ public:
     // While a menu popup is open it gets the keys.
     void SetMenuPopup(HWND popup) { m_menuPopup = popup; }
     HWND MenuPopup() const { return m_menuPopup; }
+    // Whether the Alt key now released was pressed alone; asking clears it.
+    bool TakeAltAlone() { return std::exchange(m_altAlone, false); }
 
 private:
     static void Wake(void* context);
@@ -223,6 +230,7 @@ private:
     BYTE m_keySerial = 0;
     int m_drainDepth = 0;
     HWND m_menuPopup = nullptr;
+    bool m_altAlone = false;
 };
 
 GuiLayer& Layer();

@@ -20,6 +20,16 @@ QXGUI_API BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const
 // A colour key becomes the window's mask, alpha its opacity (recorded where the platform has neither).
 QXGUI_API BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
 QXGUI_API BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags);
+// Whether the desktop blends top-level windows over what lies behind them (a compositing window
+// manager, or Wayland). Tests set the answer (1 or 0; -1 asks the desktop again).
+QXGUI_API BOOL QxHasCompositor();
+QXGUI_API void QxSetCompositorForTests(int present);
+// A top-level window whose frame (all but its client area) shows at `alpha` over what lies behind
+// it, its client area opaque; 255 makes the frame opaque again. FALSE, changing nothing, without a
+// compositor or for a child window.
+QXGUI_API BOOL QxSetFrameTranslucency(HWND hwnd, BYTE alpha);
+// The frame's alpha: 255 for an opaque frame.
+QXGUI_API BYTE QxGetFrameTranslucency(HWND hwnd);
 
 // ---- cursors ---------------------------------------------------------------------------------------
 #define IDC_ARROW (reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(32512)))

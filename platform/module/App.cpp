@@ -114,6 +114,7 @@ CWinApp* AfxGetHostApp()
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
 ON_COMMAND(ID_FILE_NEW, &CWinApp::OnFileNew)
 ON_COMMAND(ID_FILE_OPEN, &CWinApp::OnFileOpen)
+ON_COMMAND(ID_FILE_PRINT_SETUP, &CWinApp::OnFilePrintSetup)
 ON_COMMAND(ID_APP_EXIT, &CWinApp::OnAppExit)
 ON_COMMAND_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, &CWinApp::OnOpenRecentFile)
 ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, &CWinApp::OnUpdateRecentFileMenu)
@@ -257,8 +258,25 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
         if (!OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr)) OnFileNew();
         return m_pMainWnd != nullptr;
     case CCommandLineInfo::FileOpen: return OpenDocumentFile(rCmdInfo.m_strFileName) != nullptr;
+    case CCommandLineInfo::FilePrint:
+    case CCommandLineInfo::FilePrintTo: {
+        if (!OpenDocumentFile(rCmdInfo.m_strFileName) || !m_pMainWnd) return FALSE;
+        if (rCmdInfo.m_nShellCommand == CCommandLineInfo::FilePrintTo)
+            if (QxWindowLayer* layer = QxWindowLayerInstalled())
+                layer->SetDefaultPrinter(rCmdInfo.m_strPrinterName);
+        m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT, 0);
+        // Printed: the program ends once its loop runs.
+        if (m_pMainWnd && m_pMainWnd->m_hWnd) m_pMainWnd->PostMessage(WM_CLOSE, 0, 0);
+        return TRUE;
+    }
     default: return FALSE;
     }
+}
+
+void CWinApp::OnFilePrintSetup()
+{
+    if (QxWindowLayer* layer = QxWindowLayerInstalled())
+        layer->PrintSetup(m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr);
 }
 
 void CWinApp::OnFileNew()

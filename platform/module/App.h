@@ -23,6 +23,8 @@ struct MSG;
 // The commands the application object answers.
 #define ID_FILE_NEW 0xE100
 #define ID_FILE_OPEN 0xE101
+#define ID_FILE_PRINT_SETUP 0xE106
+#define ID_FILE_PRINT_DIRECT 0xE108
 #define ID_FILE_MRU_FILE1 0xE110
 #define ID_FILE_MRU_FILE16 0xE11F
 #define ID_APP_EXIT 0xE141
@@ -94,8 +96,10 @@ public:
     void ParseCommandLine(CCommandLineInfo& rCmdInfo);
     void ParseCommandLine(CCommandLineInfo& rCmdInfo, const std::vector<CString>& arguments);
     // Carries out the parsed command: a new document, the named file, nothing when started embedded
-    // or for automation. FALSE (the program should end) when it failed, when a new document left no
-    // main window, and for the commands this platform does not carry out (print, register).
+    // or for automation. A print (/p, /pt on the printer named) opens the file, has the main window
+    // print it (ID_FILE_PRINT_DIRECT, with the printer the print dialogs start with) and closes it
+    // again. FALSE (the program should end) when it failed, when a new document left no main
+    // window, and for the commands this platform does not carry out (register).
     BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
 
     // ---- help ----
@@ -116,6 +120,8 @@ protected:
     // Asks for a file through the first template's file dialog and opens it.
     afx_msg void OnFileOpen();
     afx_msg void OnOpenRecentFile(UINT nID);
+    // The print setup: the printer chosen becomes the one the print dialogs start with.
+    afx_msg void OnFilePrintSetup();
     afx_msg void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
     afx_msg void OnAppExit();
     DECLARE_MESSAGE_MAP()

@@ -70,7 +70,7 @@ struct QxRcToolbar {
     UINT wordCount;
 };
 
-// The bytes of a file the .rc refers to (a .bmp, .ico or .cur file).
+// The bytes of a file the .rc refers to (a .bmp, .ico, .cur or .wav file).
 struct QxRcFile {
     UINT id;
     const char* name;

@@ -2,6 +2,11 @@
 
 #include <curl/curl.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -122,9 +127,147 @@ constexpr ErrorText kErrorTexts[] = {
     AfxThrowInternetException(0, error);
 }
 
-// Options every transfer of a session shares.
-void ConfigureCommon(CURL* easy, const CInternetSession& s, char* errorBuffer)
+} // namespace
+
+// The connection cache and name cache every transfer of a session shares, so requests to one host
+// reuse a connection. Connections closed after their transfer ended report to the session.
+struct CInternetSession::Shared {
+    CInternetSession* session = nullptr;
+    CURLSH* share = nullptr;
+    std::mutex locks[CURL_LOCK_DATA_LAST];
+
+    explicit Shared(CInternetSession* s) : session(s) { Open(); }
+    // False when a transfer still holds the share (a file outliving its session): then the share
+    // and this record stay for good, deaf to the session that goes.
+    bool CleanUp()
+    {
+        session = nullptr;
+        return !share || curl_share_cleanup(share) == CURLSHE_OK;
+    }
+    void Open()
+    {
+        share = curl_share_init();
+        if (!share) return;
+        curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &Lock);
+        curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &Unlock);
+        curl_share_setopt(share, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    }
+    // Closes the kept connections: a new share takes the old one's place when nothing uses it.
+    void CloseConnections()
+    {
+        if (!share || curl_share_cleanup(share) != CURLSHE_OK) return;
+        Open();
+    }
+    static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* self)
+    {
+        static_cast<Shared*>(self)->locks[data].lock();
+    }
+    static void Unlock(CURL*, curl_lock_data data, void* self)
+    {
+        static_cast<Shared*>(self)->locks[data].unlock();
+    }
+    static int CloseSocket(void* self, curl_socket_t fd)
+    {
+        CInternetSession* session = static_cast<Shared*>(self)->session;
+        if (session)
+            session->OnStatusCallback(session->GetContext(), INTERNET_STATUS_CLOSING_CONNECTION, nullptr, 0);
+        const int rc = ::close(fd);
+        if (session)
+            session->OnStatusCallback(session->GetContext(), INTERNET_STATUS_CONNECTION_CLOSED, nullptr, 0);
+        return rc;
+    }
+};
+
+// A named namespace: the library's sources build together, and its records hold these.
+namespace qxinetstatus {
+
+// A transfer's stages as the session hears them: from the sockets it opens, the request it sends
+// and the answer's headers.
+struct StatusTap {
+    CInternetSession* session = nullptr;
+    std::string host;
+    bool opened = false; // this transfer opened a connection of its own
+    bool receiving = false;
+    DWORD headerBytes = 0;
+
+    void Raise(DWORD status, const void* info = nullptr, DWORD length = 0) const
+    {
+        if (session)
+            session->OnStatusCallback(session->GetContext(), status, const_cast<void*>(info), length);
+    }
+    void Raise(DWORD status, const std::string& text) const
+    {
+        Raise(status, text.c_str(), static_cast<DWORD>(text.size() + 1));
+    }
+    static std::string AddressText(const sockaddr* a)
+    {
+        char text[INET6_ADDRSTRLEN] = {};
+        if (a->sa_family == AF_INET)
+            inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(a)->sin_addr, text, sizeof text);
+        else if (a->sa_family == AF_INET6)
+            inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(a)->sin6_addr, text, sizeof text);
+        return text;
+    }
+    // The name is resolved once curl asks for a socket to the address.
+    static curl_socket_t OpenSocket(void* self, curlsocktype, curl_sockaddr* address)
+    {
+        auto* me = static_cast<StatusTap*>(self);
+        const std::string ip = AddressText(&address->addr);
+        me->Raise(INTERNET_STATUS_RESOLVING_NAME, me->host);
+        me->Raise(INTERNET_STATUS_NAME_RESOLVED, ip);
+        me->Raise(INTERNET_STATUS_CONNECTING_TO_SERVER, ip);
+        me->opened = true;
+        return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    }
+    // Called once the connection stands, new or reused, just before the request goes.
+    static int BeforeRequest(void* self, char* ip, char*, int, int)
+    {
+        auto* me = static_cast<StatusTap*>(self);
+        if (me->opened) me->Raise(INTERNET_STATUS_CONNECTED_TO_SERVER, std::string(ip ? ip : ""));
+        me->Raise(INTERNET_STATUS_SENDING_REQUEST);
+        return CURL_PREREQFUNC_OK;
+    }
+    static int OnDebug(CURL*, curl_infotype type, char*, size_t size, void* self)
+    {
+        if (type == CURLINFO_HEADER_OUT) {
+            const DWORD bytes = static_cast<DWORD>(size);
+            static_cast<StatusTap*>(self)->Raise(INTERNET_STATUS_REQUEST_SENT, &bytes, sizeof bytes);
+        }
+        return 0;
+    }
+    void HeaderLine(size_t bytes, bool last)
+    {
+        if (!receiving) Raise(INTERNET_STATUS_RECEIVING_RESPONSE);
+        receiving = true;
+        headerBytes += static_cast<DWORD>(bytes);
+        if (last) Raise(INTERNET_STATUS_RESPONSE_RECEIVED, &headerBytes, sizeof headerBytes);
+    }
+};
+
+} // namespace qxinetstatus
+
+using qxinetstatus::StatusTap;
+
+namespace {
+
+// Options every transfer of a session shares; `tap` (which must outlive the transfer) hears its
+// stages.
+void ConfigureCommon(CURL* easy, CInternetSession& s, char* errorBuffer, StatusTap* tap = nullptr)
 {
+    if (CInternetSession::Shared* shared = s.GetShared(); shared && shared->share) {
+        curl_easy_setopt(easy, CURLOPT_SHARE, shared->share);
+        curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &CInternetSession::Shared::CloseSocket);
+        curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, shared);
+    }
+    if (tap) {
+        tap->session = &s;
+        curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &StatusTap::OpenSocket);
+        curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, tap);
+        curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &StatusTap::BeforeRequest);
+        curl_easy_setopt(easy, CURLOPT_PREREQDATA, tap);
+    }
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,ftp,ftps");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -314,9 +457,13 @@ CInternetSession::CInternetSession(LPCTSTR agent, DWORD_PTR context, DWORD acces
       m_proxy(proxyName ? proxyName : ""), m_flags(flags)
 {
     EnsureCurl();
+    m_shared = std::make_unique<Shared>(this);
 }
 
-CInternetSession::~CInternetSession() = default;
+CInternetSession::~CInternetSession()
+{
+    if (m_shared && !m_shared->CleanUp()) static_cast<void>(m_shared.release());
+}
 
 BOOL CInternetSession::SetOption(DWORD option, DWORD value)
 {
@@ -361,7 +508,10 @@ CFtpConnection* CInternetSession::GetFtpConnection(LPCTSTR server, LPCTSTR userN
     return connection.release();
 }
 
-void CInternetSession::Close() {}
+void CInternetSession::Close()
+{
+    if (m_shared) m_shared->CloseConnections();
+}
 
 void CInternetSession::OnStatusCallback(DWORD_PTR, DWORD, LPVOID, DWORD) {}
 
@@ -430,6 +580,7 @@ struct CHttpFile::Impl {
     CURLcode result = CURLE_OK;
     DWORD receiveTimeoutMs = CInternetSession::kDefaultReceiveTimeoutMs;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    StatusTap tap;
 
     ~Impl() { Reset(); }
 
@@ -459,6 +610,7 @@ struct CHttpFile::Impl {
     {
         auto* me = static_cast<Impl*>(self);
         const std::string line = Trim(std::string(data, size * count));
+        me->tap.HeaderLine(size * count, line.empty() && me->status >= 200);
         if (line.rfind("HTTP/", 0) == 0) {
             me->responseHeaders.clear();
             const auto space = line.find(' ');
@@ -578,7 +730,7 @@ BOOL CHttpFile::SendRequest(LPCTSTR headers, DWORD headersLength, LPVOID optiona
     if (headers)
         AddRequestHeaders(headers, HTTP_ADDREQ_FLAG_ADD,
                           headersLength ? static_cast<int>(headersLength) : -1);
-    const CInternetSession& session = *m_pConnection->GetSession();
+    CInternetSession& session = *m_pConnection->GetSession();
     std::vector<std::string> sendHeaders = m_impl->requestHeaders;
     std::string url = m_impl->url;
     const std::string firstHost = PartsOf(url).host;
@@ -590,7 +742,14 @@ BOOL CHttpFile::SendRequest(LPCTSTR headers, DWORD headersLength, LPVOID optiona
         d.multi = curl_multi_init();
         d.easy = curl_easy_init();
         if (!d.multi || !d.easy) Throw(ERROR_INTERNET_INTERNAL_ERROR);
-        ConfigureCommon(d.easy, session, d.errorBuffer);
+        d.tap = StatusTap{};
+        const std::string authority = PartsOf(url).host; // the port stays out of the name
+        d.tap.host = !authority.empty() && authority[0] == '[' ? authority.substr(0, authority.find(']') + 1)
+                                                               : authority.substr(0, authority.find(':'));
+        ConfigureCommon(d.easy, session, d.errorBuffer, &d.tap);
+        curl_easy_setopt(d.easy, CURLOPT_DEBUGFUNCTION, &StatusTap::OnDebug);
+        curl_easy_setopt(d.easy, CURLOPT_DEBUGDATA, &d.tap);
+        curl_easy_setopt(d.easy, CURLOPT_VERBOSE, 1L);
         curl_easy_setopt(d.easy, CURLOPT_URL, url.c_str());
         curl_easy_setopt(d.easy, CURLOPT_CUSTOMREQUEST, m_verb == "GET" ? nullptr : m_verb.GetString());
         if (m_verb == "HEAD") curl_easy_setopt(d.easy, CURLOPT_NOBODY, 1L);
@@ -776,7 +935,9 @@ DWORD CFtpConnection::Transfer(const CString& url, bool bodyless,
     if (!easy) return ERROR_INTERNET_INTERNAL_ERROR;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     FtpTransfer t{&sink, {}};
-    ConfigureCommon(easy, *m_pSession, errorBuffer);
+    StatusTap tap;
+    tap.host = m_server.GetString();
+    ConfigureCommon(easy, *m_pSession, errorBuffer, &tap);
     curl_easy_setopt(easy, CURLOPT_URL, url.GetString());
     const std::string user = m_user.IsEmpty() ? "anonymous" : m_user.GetString();
     curl_easy_setopt(easy, CURLOPT_USERNAME, user.c_str());

@@ -47,6 +47,20 @@ using HINTERNET = void*;
 #define INTERNET_OPTION_RECEIVE_TIMEOUT 6
 #define INTERNET_OPTION_DATA_RECEIVE_TIMEOUT 8
 
+// The stages OnStatusCallback reports. The information is the host name (resolving), its address
+// as text (resolved, connecting, connected), or the DWORD count of bytes (request sent, response
+// received); none for the others.
+#define INTERNET_STATUS_RESOLVING_NAME 10
+#define INTERNET_STATUS_NAME_RESOLVED 11
+#define INTERNET_STATUS_CONNECTING_TO_SERVER 20
+#define INTERNET_STATUS_CONNECTED_TO_SERVER 21
+#define INTERNET_STATUS_SENDING_REQUEST 30
+#define INTERNET_STATUS_REQUEST_SENT 31
+#define INTERNET_STATUS_RECEIVING_RESPONSE 40
+#define INTERNET_STATUS_RESPONSE_RECEIVED 41
+#define INTERNET_STATUS_CLOSING_CONNECTION 50
+#define INTERNET_STATUS_CONNECTION_CLOSED 51
+
 #define HTTP_QUERY_CONTENT_LENGTH 5
 #define HTTP_QUERY_LAST_MODIFIED 11
 #define HTTP_QUERY_STATUS_CODE 19
@@ -151,9 +165,15 @@ public:
     CFtpConnection* GetFtpConnection(LPCTSTR server, LPCTSTR userName = nullptr, LPCTSTR password = nullptr,
                                      INTERNET_PORT port = INTERNET_INVALID_PORT_NUMBER, BOOL passive = FALSE);
 
+    // Closes the connections the session keeps for reuse (those of files still open stay).
     virtual void Close();
+    // Raised on the thread of the transfer for each stage of a request (INTERNET_STATUS_…); the
+    // session's connections to one host are reused, so a later request may report no connecting.
     virtual void OnStatusCallback(DWORD_PTR context, DWORD internetStatus, LPVOID statusInformation,
                                   DWORD statusInformationLength);
+    // The session's shared connections and names (libcurl's share), for its transfers.
+    struct Shared;
+    Shared* GetShared() const { return m_shared.get(); }
 
     DWORD_PTR GetContext() const { return m_dwContext; }
     const CString& GetAgent() const { return m_agent; }
@@ -173,6 +193,7 @@ private:
     DWORD m_flags;
     DWORD m_connectTimeoutMs = kDefaultConnectTimeoutMs;
     DWORD m_receiveTimeoutMs = kDefaultReceiveTimeoutMs;
+    std::unique_ptr<Shared> m_shared;
 };
 
 class QX_EXPORT CInternetConnection : public CObject {

@@ -435,7 +435,7 @@ struct Module {
     std::vector<Menu> menus;
     std::vector<Toolbar> toolbars;
     std::vector<Accelerators> accelerators;
-    std::vector<FileRes> bitmaps, icons, cursors;
+    std::vector<FileRes> bitmaps, icons, cursors, sounds;
     std::map<long long, std::vector<std::pair<long long, std::vector<unsigned char>>>> dlgInit;
 };
 
@@ -803,6 +803,8 @@ private:
             m.icons.push_back(ReadFile(name));
         else if (type.text == "CURSOR")
             m.cursors.push_back(ReadFile(name));
+        else if (type.text == "WAVE")
+            m.sounds.push_back(ReadFile(name));
         else if (type.text == "DLGINIT")
             ReadDlgInit(name, m);
         else if (type.text == "ACCELERATORS")
@@ -1351,6 +1353,7 @@ void Write(std::ostream& o, const Module& m, const std::string& name, bool libra
 {
     o << "// The resource table of " << name << ", written by qxrc from " << source << ". Do not edit.\n"
       << (m.accelerators.empty() ? "" : "#include \"platform/core/Accelerators.h\"\n")
+      << (m.sounds.empty() ? "" : "#include \"platform/core/SoundResources.h\"\n")
       << "#include \"platform/module/ModuleState.h\"\n\nnamespace qxrc_" << name << " {\nnamespace {\n\n";
     for (size_t d = 0; d < m.dialogs.size(); ++d) {
         const Dialog& dlg = m.dialogs[d];
@@ -1436,6 +1439,7 @@ void Write(std::ostream& o, const Module& m, const std::string& name, bool libra
     WriteFiles(o, "Bitmap", m.bitmaps);
     WriteFiles(o, "Icon", m.icons);
     WriteFiles(o, "Cursor", m.cursors);
+    WriteFiles(o, "Sound", m.sounds);
     o << "\n} // namespace\n\nQxResourceTable g_table = {\n    " << Quote(name) << ",\n    "
       << Array("kDialogs", m.dialogs.size()) << ",\n    " << Array("kStrings", m.strings.size()) << ",\n    "
       << Array("kMenus", m.menus.size()) << ",\n    " << Array("kToolbars", m.toolbars.size()) << ",\n    "
@@ -1443,6 +1447,9 @@ void Write(std::ostream& o, const Module& m, const std::string& name, bool libra
       << Array("kCursors", m.cursors.size()) << ",\n    nullptr};\n\n"
       << "namespace {\nconst bool g_registered = (Afx"
       << (library ? "RegisterLibraryResources" : "RegisterModuleResources") << "(&g_table), true);\n";
+    if (!m.sounds.empty())
+        o << "const bool g_soundsRegistered = (QxRegisterSoundResources(&g_table, kSounds, "
+          << m.sounds.size() << "u), true);\n";
     if (!m.accelerators.empty())
         o << "const bool g_acceleratorsRegistered = (QxRegisterAcceleratorResources(&g_table, kAccelerators, "
           << m.accelerators.size() << "u), true);\n";

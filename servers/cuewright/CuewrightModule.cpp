@@ -4,9 +4,11 @@
 
 #include "foundation/system/ServerModule.h"
 #include "interfaces/ITradeSignalMA.h"
+#include "platform/core/HostApplication.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Registry.h"
+#include "platform/module/App.h"
 #include "servers/cuewright/TradeSignal.h"
 #include "servers/cuewright/TradeSignalGN.h"
 #include "servers/cuewright/TradeSystem.h"
@@ -87,9 +89,17 @@ void StartCuewrightModule()
     StartServerModule();
 }
 
+HWND CuewrightMessageBoxOwner()
+{
+    if (const HWND active = GetActiveWindow()) return active;
+    const auto* host = static_cast<const CWinApp*>(QxGetHostApplication());
+    const CWnd* main = host ? host->m_pMainWnd : nullptr;
+    return main && IsWindow(main->m_hWnd) ? GetLastActivePopup(main->m_hWnd) : nullptr;
+}
+
 int CuewrightMessageBox(LPCSTR prompt, UINT type, UINT)
 {
-    return QxMessageBox(GetActiveWindow(), prompt, kCuewrightName, type);
+    return QxMessageBox(CuewrightMessageBoxOwner(), prompt, kCuewrightName, type);
 }
 
 LPCSTR LoadCuewrightString(UINT id)

@@ -24,6 +24,9 @@ DWORD ReadCuewrightDebugMode();
 void StartCuewrightModule();
 
 // Every message box of the module: owned by the active window, captioned "Cuewright".
+// The owner of the module's boxes: the active window, else the last active pop-up of the
+// program's main window (none without one).
+HWND CuewrightMessageBoxOwner();
 int CuewrightMessageBox(LPCSTR prompt, UINT type, UINT helpId);
 // The module's string of an id; null for an unknown id.
 LPCSTR LoadCuewrightString(UINT id);

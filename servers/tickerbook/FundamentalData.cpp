@@ -235,14 +235,16 @@ UINT CFundamentalData::UpdateThread(LPVOID param)
     return 0;
 }
 
-CString CFundamentalData::LoadedSymbol() const
+BOOL CFundamentalData::LoadedSecurityChanged() const
 {
-    return COMContainer ? COMContainer->GetSymbol() : CString();
+    // Without a security data object there is no loaded security to compare with: the update
+    // stands or falls by what it retrieves.
+    return COMContainer && COMContainer->GetSymbol() != UpdateSymbol;
 }
 
 int CFundamentalData::RunUpdate()
 {
-    if (LoadedSymbol() != UpdateSymbol) return 0;
+    if (LoadedSecurityChanged()) return 0;
 
     auto fresh = std::make_unique<CStockAnalysis>();
     fresh->Symbol = UpdateSymbol;
@@ -263,7 +265,7 @@ int CFundamentalData::RunUpdate()
         UpdateStatus = 0;
         return 0;
     }
-    if (LoadedSymbol() != UpdateSymbol) return 0;
+    if (LoadedSecurityChanged()) return 0;
     Commit(*fresh, quoteReceived);
     return 1;
 }

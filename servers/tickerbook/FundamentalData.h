@@ -47,7 +47,8 @@ private:
     int RunUpdate();
     void Commit(const CStockAnalysis& fresh, int quoteReceived);
     void FireDataRetrieved(int success);
-    CString LoadedSymbol() const;
+    // The loaded security is no longer the one the update was started for.
+    BOOL LoadedSecurityChanged() const;
 
     CCriticalSection m_Lock;
     CConnectionPoint m_Events{this, DIID__IFundamentalDataEvents};

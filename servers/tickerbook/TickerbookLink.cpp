@@ -154,6 +154,7 @@ template <class T> void TTickerbookImpT<T>::OnProviderLost(int reason)
         // The IQFeed program could not be started: quotes come from the web from now on.
         LogoutDataProvider(kIQFeedProvider, TRUE);
         SetDataProviderProperty(0);
+        if (ProgramManager) ProgramManager->SetDataProvider(0, TRUE);
         BOOL hadSymbols = FALSE;
         {
             CSingleLock lock(&ProviderLock, TRUE);

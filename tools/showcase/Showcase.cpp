@@ -47,6 +47,7 @@
 #include "tools/showcase/ShapesPage.h"
 #include "tools/showcase/ShowcaseResource.h"
 #include "tools/showcase/ToolGraphsPage.h"
+#include "tools/showcase/TranslucentMenuPage.h"
 #include "tools/showcase/UILibPage.h"
 #include "tools/showcase/ConfigPage.h"
 #include "tools/showcase/ViewHandlerPage.h"
@@ -502,6 +503,8 @@ int main(int argc, char** argv)
     const bool mainWindow = WriteMainWindowPage(SiblingPath(out, "-main-window"), fromScreen, verify);
     const bool navigationMenu =
         WriteNavigationMenuPage(SiblingPath(out, "-navigation-menu"), fromScreen, verify);
+    const bool translucentMenu = WriteTranslucentMenuPage(SiblingPath(out, "-translucent"),
+                                                          SiblingPath(out, "-menukeys"), fromScreen, verify);
     const bool trainedFile = WriteTrainedFilePage(
         SiblingPath(out, "-trained-file"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool loaderDialogs = WriteLoaderDialogsPage(SiblingPath(out, "-loader-dialogs"), fromScreen, verify);
@@ -510,7 +513,7 @@ int main(int argc, char** argv)
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && toolGraphs && shapes && skinnedFrame && viewHandler && configPage &&
                    buttons && groupSlider && favorites && skinned && mainFrame && qxcontrols && mainWindow &&
-                   trainedFile && loaderDialogs && navigationMenu && realTimeLists
+                   trainedFile && loaderDialogs && navigationMenu && realTimeLists && translucentMenu
                ? 0
                : 1;
 }

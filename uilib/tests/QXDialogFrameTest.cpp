@@ -308,3 +308,22 @@ TEST_F(QXDialogFrame, AResizableDialogWithoutCaptionGetsABorderRing)
     EXPECT_FALSE(d->m_rgnBorderRing.PtInRegion(w.Width() / 2, w.Height() / 2));
     EXPECT_EQ(d->m_nFrameImageBuilds, 0);
 }
+
+TEST_F(QXDialogFrame, TranslucentModeBlendsTheFrameWhereTheDesktopCompositesElseThePlainFrame)
+{
+    for (const int compositor : {0, 1}) {
+        SCOPED_TRACE(compositor);
+        QxSetCompositorForTests(compositor);
+        m_dialogs.push_back(std::make_unique<CFramedDialog>());
+        CFramedDialog* d = m_dialogs.back().get();
+        d->SetTranslucent(TRUE);
+        ASSERT_TRUE(d->Make(kCaptioned));
+        const CRect window = d->WindowRect();
+        EXPECT_EQ(d->At(window.Width() / 2, 0), d->m_crFrame) << "the frame image is painted either way";
+        EXPECT_EQ(QxGetFrameTranslucency(d->m_hWnd), compositor ? 235 : 255);
+        EXPECT_EQ(d->m_bTranslucent, compositor ? TRUE : FALSE) << "without a compositor it goes for good";
+        d->SetTranslucent(FALSE);
+        EXPECT_EQ(QxGetFrameTranslucency(d->m_hWnd), 255);
+    }
+    QxSetCompositorForTests(-1);
+}

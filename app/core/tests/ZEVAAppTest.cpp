@@ -17,6 +17,7 @@
 #include "foundation/system/ProtectedSetting.h"
 #include "foundation/system/RegistryAccess.h"
 #include "foundation/system/ServerCreation.h"
+#include "platform/core/ComPtr.h"
 #include "platform/core/DesktopEntry.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/Process.h"
@@ -175,8 +176,28 @@ TEST_F(ZEVAStart, EmbeddedOrAutomatedStartOpensNoWindowAndNoPortfolio)
         EXPECT_EQ(m_app->m_pPortfolioDoc, nullptr);
         EXPECT_EQ(m_app->m_pMainWnd, nullptr);
         EXPECT_EQ(m_app->m_pDocument, nullptr);
-        // The message loop ends at once.
+        // In-process callers find the document's class object while the program runs, and
+        // an object made from it stands for the program's one document.
+        ComPtr<IClassFactory> factory;
+        ASSERT_EQ(CoGetClassObject(CLSID_ZEVADocument, CLSCTX_LOCAL_SERVER, nullptr, IID_IClassFactory,
+                                   reinterpret_cast<void**>(factory.GetAddressOf())),
+                  S_OK);
+        ComPtr<IDispatch> document;
+        EXPECT_EQ(factory->CreateInstance(nullptr, IID_IDispatch,
+                                          reinterpret_cast<void**>(document.GetAddressOf())),
+                  S_OK);
+        EXPECT_NE(document.Get(), nullptr);
+        EXPECT_NE(m_app->m_pDocTemplate->GetDocument(), nullptr);
+        document = nullptr;
+        factory = nullptr;
+        // The message loop ends at once, and the class object leaves the table with the program.
         EXPECT_EQ(m_app->Run(), 0);
+        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+        ComPtr<IClassFactory> gone;
+        EXPECT_EQ(CoGetClassObject(CLSID_ZEVADocument, CLSCTX_LOCAL_SERVER, nullptr, IID_IClassFactory,
+                                   reinterpret_cast<void**>(gone.GetAddressOf())),
+                  REGDB_E_CLASSNOTREG);
+        CoUninitialize();
     }
 }
 

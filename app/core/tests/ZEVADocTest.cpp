@@ -224,15 +224,16 @@ TEST_F(ZEVADocTest, TheEmailAnswerComposesTheReportToTheSupportAddress)
     m_boxes.QueueAnswer(CZEVADoc::kAnswerEmail);
     CZEVADoc* doc = MakeDocument();
     EXPECT_EQ(m_app->m_bEngineMissing, 1);
-    EXPECT_EQ(qxtest::ReadFile(m_dir / "mail.log"),
-              "--utf8\n--subject\nZEVA Critical Error\n--body\n"
-              "ZEVA Document Failed to Create Synaptor Instance on Initialization\nhelp@example.org\n");
+    EXPECT_EQ(qxtest::ReadFile(m_dir / "mail.log"), "--utf8\n--subject\nZEVA Critical Error\n--body\n"
+                                                    "ZEVA Document Failed to Create Synaptor Instance on "
+                                                    "Initialization\nCustomer Support <help@example.org>\n");
 
     // A report without a subject gets the document's own.
     fs::remove(m_dir / "mail.log");
     doc->ReportCriticalError("body text", "");
     EXPECT_EQ(qxtest::ReadFile(m_dir / "mail.log"),
-              "--utf8\n--subject\nCZEVADoc Critical Error\n--body\nbody text\nhelp@example.org\n");
+              "--utf8\n--subject\nCZEVADoc Critical Error\n--body\nbody text\nCustomer Support "
+              "<help@example.org>\n");
 }
 
 TEST_F(ZEVADocTest, TheHeldTypeIsOnlyInitialisedAgain)

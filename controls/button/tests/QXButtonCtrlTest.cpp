@@ -490,3 +490,15 @@ TEST_F(ButtonInDialog, TheTooltipPartIsOneToolOverTheButton)
     // The caption itself keeps both parts.
     EXPECT_EQ(button->InternalGetText(), "Go\\nStarts the run");
 }
+
+TEST(ButtonPage, ThePropertiesVerbOpensThePagesAndWritesTheCaption)
+{
+    ComPtr<CTestButton> b = NewButton();
+    b->SetText("Close");
+    INT_PTR result = 0;
+    const auto shown =
+        qxtest::EditThroughSheet([&] { return b->ShowPropertyPages(nullptr); }, {{201, "Open"}}, &result);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(shown.at(201), "Close");
+    EXPECT_EQ(b->InternalGetText(), "Open");
+}

@@ -331,3 +331,15 @@ TEST_F(CheckInDialog, WhileLockedNothingChangesAndNoClickFires)
     EXPECT_FALSE(check->GetCheck());
     EXPECT_EQ(dialog.clicks, 1);
 }
+
+TEST(CheckPage, ThePropertiesVerbOpensThePagesAndWritesTheCaption)
+{
+    ComPtr<CTestCheck> c = NewCheck();
+    c->SetText("Remember");
+    INT_PTR result = 0;
+    const auto shown =
+        qxtest::EditThroughSheet([&] { return c->ShowPropertyPages(nullptr); }, {{201, "Forget"}}, &result);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(shown.at(201), "Remember");
+    EXPECT_EQ(c->InternalGetText(), "Forget");
+}

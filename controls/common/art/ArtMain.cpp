@@ -1,5 +1,6 @@
-// qxcontrolart OUTDIR: writes every control module's bitmap resources as OUTDIR/<module>/<id>.bmp,
-// replacing only files whose bytes changed (so the resources are not rebuilt for nothing).
+// qxcontrolart OUTDIR: writes every control module's bitmap resources as OUTDIR/<module>/<id>.bmp
+// and its cursors as OUTDIR/<module>/<id>.cur, replacing only files whose bytes changed (so the
+// resources are not rebuilt for nothing).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,9 +20,12 @@ int main(int argc, char** argv)
     for (const std::string& module : ControlArtModules()) {
         std::error_code ec;
         fs::create_directories(out / module, ec);
-        for (const ArtImage& image : DrawControlArt(module)) {
-            const std::vector<uint8_t> bytes = EncodeBmp(image);
-            const fs::path file = out / module / (std::to_string(image.id) + ".bmp");
+        std::vector<std::pair<fs::path, std::vector<uint8_t>>> files;
+        for (const ArtImage& image : DrawControlArt(module))
+            files.emplace_back(out / module / (std::to_string(image.id) + ".bmp"), EncodeBmp(image));
+        for (const ArtCursor& cursor : DrawControlCursors(module))
+            files.emplace_back(out / module / (std::to_string(cursor.image.id) + ".cur"), EncodeCur(cursor));
+        for (const auto& [file, bytes] : files) {
             std::ifstream old(file, std::ios::binary);
             const std::vector<uint8_t> previous{std::istreambuf_iterator<char>(old), {}};
             if (previous == bytes) continue;

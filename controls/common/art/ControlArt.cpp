@@ -392,7 +392,81 @@ std::vector<ArtImage> SliderImages()
     return out;
 }
 
+// The hand that points at a link: the index finger up, the hot spot at its tip.
+ArtCursor Hand(int id)
+{
+    Picture p(id, 32, 32);
+    p.Fill(0, 0, 32, 32, RoundedBox(10.5, 1.5, 15.5, 20, 2.5), Flat(kBrightest));
+    for (int k = 0; k < 3; ++k) {
+        const double x0 = 15.5 + 4.0 * k;
+        p.Fill(0, 0, 32, 32, RoundedBox(x0, 10.5 + k, x0 + 4.5, 21, 2.2), Flat(kBrightest));
+    }
+    p.Fill(0, 0, 32, 32, RoundedBox(7.5, 16.5, 28, 30.5, 4.5), Flat(kBrightest));
+    return ArtCursor{p.Take(), 13, 2};
+}
+
 } // namespace
+
+std::vector<ArtCursor> DrawControlCursors(const std::string& module)
+{
+    if (module == "QXGroup") return {Hand(153)};
+    return {};
+}
+
+std::vector<uint8_t> EncodeCur(const ArtCursor& cursor)
+{
+    const ArtImage& image = cursor.image;
+    const uint32_t w = static_cast<uint32_t>(image.width), h = static_cast<uint32_t>(image.height);
+    const uint32_t maskStride = ((w + 31) / 32) * 4;
+    const uint32_t bytes = 40 + w * h * 4 + maskStride * h;
+    std::vector<uint8_t> out;
+    auto u16 = [&](uint32_t v) {
+        out.push_back(static_cast<uint8_t>(v));
+        out.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    auto u32 = [&](uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    };
+    u16(0);
+    u16(2); // a cursor
+    u16(1);
+    out.push_back(static_cast<uint8_t>(w));
+    out.push_back(static_cast<uint8_t>(h));
+    out.push_back(0);
+    out.push_back(0);
+    u16(static_cast<uint32_t>(cursor.hotX));
+    u16(static_cast<uint32_t>(cursor.hotY));
+    u32(bytes);
+    u32(6 + 16);
+    u32(40);
+    u32(w);
+    u32(h * 2); // the colour image and the mask
+    u16(1);
+    u16(32);
+    u32(0);
+    u32(w * h * 4 + maskStride * h);
+    u32(0);
+    u32(0);
+    u32(0);
+    u32(0);
+    for (int y = image.height - 1; y >= 0; --y)
+        for (int x = 0; x < image.width; ++x) {
+            const uint8_t g = image.at(x, y);
+            const bool clear = g == kOutside;
+            for (int c = 0; c < 3; ++c)
+                out.push_back(clear ? 0 : g);
+            out.push_back(clear ? 0 : 255);
+        }
+    for (int y = image.height - 1; y >= 0; --y) {
+        std::vector<uint8_t> row(maskStride, 0);
+        for (int x = 0; x < image.width; ++x)
+            if (image.at(x, y) == kOutside)
+                row[static_cast<size_t>(x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    return out;
+}
 
 const std::vector<std::string>& ControlArtModules()
 {

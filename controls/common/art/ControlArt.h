@@ -26,3 +26,12 @@ std::vector<ArtImage> DrawControlArt(const std::string& module);
 
 // A 24-bit bottom-up .bmp file of the image.
 std::vector<uint8_t> EncodeBmp(const ArtImage& image);
+
+// A module's cursor resources: the picture (255 is the clear outside) and its hot spot.
+struct ArtCursor {
+    ArtImage image;
+    int hotX = 0, hotY = 0;
+};
+std::vector<ArtCursor> DrawControlCursors(const std::string& module);
+// A .cur file of the cursor: one 32-bit image with its AND mask.
+std::vector<uint8_t> EncodeCur(const ArtCursor& cursor);

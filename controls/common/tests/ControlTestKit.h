@@ -99,7 +99,9 @@ inline std::map<UINT, std::string> EditThroughSheet(const std::function<INT_PTR(
                 sheet,
                 [](HWND child, LPARAM p) -> BOOL {
                     auto* f = reinterpret_cast<Find*>(p);
-                    if (static_cast<UINT>(GetDlgCtrlID(child)) != f->id) return TRUE;
+                    // The field of the page shown: other pages may use the same id.
+                    if (static_cast<UINT>(GetDlgCtrlID(child)) != f->id || !IsWindowVisible(child))
+                        return TRUE;
                     *f->out = child;
                     return FALSE;
                 },

@@ -8,15 +8,18 @@
 #include <map>
 
 #include "controls/common/tests/ControlTestKit.h"
+#include "controls/group/QXGroupResource.h"
 #include "foundation/system/RegistryAccess.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/tests/ComTestSupport.h"
 #include "platform/core/tests/TempRegistry.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/ImageList.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/tests/ControlHost.h"
 #include "platform/gui/tests/OffscreenApplication.h"
 #include "platform/gui/tests/WindowTestKit.h"
+#include "platform/module/ModuleState.h"
 #include "uilib/ControlAppearance.h"
 
 namespace {
@@ -84,6 +87,35 @@ TEST(Group, AResetGroupBoxComesUpInTheCleanLookWithItsCaptionFont)
     EXPECT_TRUE(bold);
     EXPECT_EQ(group->m_ciHeader.m_nCount, 2);
     EXPECT_EQ(group->m_ciInterior.m_colors[0], RGB(254, 241, 161));
+}
+
+TEST(Group, TheHandCursorLoadsFromTheModulesResources)
+{
+    const HINSTANCE module = AfxGetResourceHandle();
+    const HCURSOR hand = LoadCursor(module, MAKEINTRESOURCE(IDC_GROUP_HAND));
+    ASSERT_NE(hand, nullptr);
+    EXPECT_NE(hand, LoadCursor(nullptr, IDC_HAND)) << "the module's own, not the system's";
+    EXPECT_EQ(LoadCursor(module, MAKEINTRESOURCE(IDC_GROUP_HAND)), hand) << "one shared cursor";
+    EXPECT_EQ(LoadCursor(module, MAKEINTRESOURCE(IDC_GROUP_HAND + 1000)), nullptr);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(hand, &info));
+    EXPECT_FALSE(info.fIcon);
+    EXPECT_EQ(info.xHotspot, 13u);
+    EXPECT_EQ(info.yHotspot, 2u);
+    // The finger's tip is drawn, the corner beside it is clear.
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, info.hbmMask);
+    EXPECT_EQ(GetPixel(dc, 13, 4), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 1, 1), RGB(255, 255, 255));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    // Shared cursors outlive a caller's destroying them.
+    DeleteObject(hand);
+    EXPECT_TRUE(GetIconInfo(hand, &info));
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
 }
 
 TEST(Group, SettersKeepTheirRanges)

@@ -267,3 +267,15 @@ TEST_F(RadioGroup, TheReleaseTimerRepaintsOnce)
     PumpUntilIdle();
     EXPECT_EQ(radios[0]->TimerRepaints(), 1);
 }
+
+TEST(RadioPage, ThePropertiesVerbOpensThePagesAndWritesTheCaption)
+{
+    ComPtr<CTestRadio> r = NewRadio();
+    r->SetText("Daily");
+    INT_PTR result = 0;
+    const auto shown =
+        qxtest::EditThroughSheet([&] { return r->ShowPropertyPages(nullptr); }, {{1000, "Weekly"}}, &result);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(shown.at(1000), "Daily");
+    EXPECT_EQ(r->InternalGetText(), "Weekly");
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/MessageBoxHook.h"
+#include "platform/core/Messages.h"
 #include "platform/core/tests/ProcessTestSupport.h"
 
 namespace {
@@ -103,6 +104,71 @@ TEST_F(MapiMailTest, ArgumentsCarryEveryPartOfTheMail)
     ASSERT_TRUE(m_mail.Send()); // the same mail object sends the same mail again
     ASSERT_EQ(Calls().size(), 2u);
     EXPECT_EQ(Calls()[1], expected);
+}
+
+TEST_F(MapiMailTest, DisplayNamesGoBeforeTheirAddresses)
+{
+    m_mail.SetToCount(3);
+    const struct {
+        const char* address;
+        const char* name;
+    } given[] = {{"SMTP:support@example.org", "ZEVA Support"},
+                 {"a@example.org", " <Evil>, \"Quoted\";\tName "},
+                 {"b@example.org", ",;<>"}};
+    for (int i = 0; i < 3; ++i) {
+        m_mail.GetTo()[i].m_strAddress = given[i].address;
+        m_mail.GetTo()[i].m_strName = given[i].name;
+    }
+    ASSERT_TRUE(m_mail.Send()) << m_error.str();
+    ASSERT_EQ(Calls().size(), 1u);
+    const std::vector<std::string> expected = {"--utf8", "ZEVA Support <support@example.org>",
+                                               "Evil Quoted Name <a@example.org>", "b@example.org"};
+    EXPECT_EQ(Calls()[0], expected);
+}
+
+// The parent window's record of WM_ENABLE, with whether the mail program had run by then.
+struct EnableLog {
+    std::string log;
+    std::vector<std::pair<bool, bool>> changes; // (enabled, the mail program had been started)
+};
+
+LRESULT CALLBACK ParentProc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == WM_ENABLE) {
+        auto* e = reinterpret_cast<EnableLog*>(GetWindowLongPtr(h, GWLP_USERDATA));
+        struct stat st {};
+        if (e) e->changes.emplace_back(w != 0, ::stat(e->log.c_str(), &st) == 0);
+    }
+    return DefWindowProc(h, m, w, l);
+}
+
+TEST_F(MapiMailTest, TheParentIsDisabledWhileTheMailProgramStartsAndEnabledAfter)
+{
+    static const bool registered = [] {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = &ParentProc;
+        wc.lpszClassName = "MapiMailParentTest";
+        return RegisterClass(&wc) != 0;
+    }();
+    ASSERT_TRUE(registered);
+    const HWND parent = CreateWindowEx(0, "MapiMailParentTest", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10,
+                                       nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(parent, nullptr);
+    EnableLog log{m_dir / "log", {}};
+    SetWindowLongPtr(parent, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&log));
+    m_mail.m_hWndParent = parent;
+    ASSERT_TRUE(m_mail.Send());
+    const std::vector<std::pair<bool, bool>> expected = {{false, false}, {true, true}};
+    EXPECT_EQ(log.changes, expected) << "disabled before the program starts, enabled once it ran";
+    EXPECT_TRUE(IsWindowEnabled(parent));
+    EXPECT_EQ(GetCapture(), nullptr);
+    // A parent disabled already stays so.
+    EnableWindow(parent, FALSE);
+    log.changes.clear();
+    ASSERT_TRUE(m_mail.Send());
+    EXPECT_TRUE(log.changes.empty());
+    EXPECT_FALSE(IsWindowEnabled(parent));
+    DestroyWindow(parent);
 }
 
 TEST_F(MapiMailTest, AttachmentTextIsSplitAtLineBreaks)

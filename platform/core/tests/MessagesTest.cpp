@@ -795,6 +795,45 @@ TEST_F(Messages, PayloadLivesUntilItsMessageIsDispatchedAndIsDeletedWhenDropped)
     EXPECT_EQ(deleted, 4);
 }
 
+TEST_F(Messages, ManyPayloadsEachGoWithTheirOwnMessageOnly)
+{
+    std::atomic<int> deleted{0};
+    TestWindow tw;
+    std::vector<std::string> seen;
+    LPARAM firstParam = 0;
+    int deletedAtLookalike = -1;
+    tw.handler = [&](HWND, UINT m, WPARAM w, LPARAM l) -> std::optional<LRESULT> {
+        if (m == WM_APP + 5) seen.emplace_back(reinterpret_cast<const char*>(l));
+        if (m == WM_APP + 6 && w == 1) {
+            // Another message carrying the same value names no payload: the first one stays.
+            EXPECT_EQ(l, firstParam);
+            deletedAtLookalike = deleted;
+        }
+        return std::nullopt;
+    };
+    const HWND h = MakeWindow(tw);
+    ASSERT_NE(h, nullptr);
+    constexpr int kCount = 2000;
+    for (int i = 0; i < kCount; ++i) {
+        auto text = std::make_unique<CountedText>("t" + std::to_string(i), deleted);
+        if (i == 0) firstParam = text->Param();
+        ASSERT_TRUE(QxPostMessageWithPayload(h, WM_APP + 5, 0, std::move(text)));
+    }
+    // A look-alike taken out of order, ahead of every payload's own message.
+    ASSERT_TRUE(PostMessage(h, WM_APP + 6, 1, firstParam));
+    MSG m{};
+    ASSERT_TRUE(PeekMessage(&m, h, WM_APP + 6, WM_APP + 6, PM_REMOVE));
+    DispatchMessage(&m);
+    EXPECT_EQ(deletedAtLookalike, 0);
+    EXPECT_EQ(deleted, 0);
+    PumpUntilIdle();
+    ASSERT_EQ(seen.size(), static_cast<size_t>(kCount));
+    EXPECT_EQ(seen.front(), "t0");
+    EXPECT_EQ(seen.back(), "t" + std::to_string(kCount - 1));
+    EXPECT_EQ(deleted, kCount);
+    DestroyWindow(h);
+}
+
 TEST_F(Messages, PayloadsQueuedToAThreadThatEndsAreDeleted)
 {
     std::atomic<int> deleted{0};

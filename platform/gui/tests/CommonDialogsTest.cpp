@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QImage>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <string>
 
+#include "platform/core/MessageBoxHook.h"
+#include "platform/core/WndLayer.h"
 #include "platform/gui/tests/OffscreenApplication.h"
 
 namespace {
@@ -218,6 +223,177 @@ TEST_F(CommonDialogs, PrintDialogAnswersThePrinterAndCopies)
     EXPECT_EQ(dialog.GetDeviceName().str(), "Office");
     EXPECT_EQ(dialog.GetCopies(), 1);
     EXPECT_TRUE(dialog.PrintAll());
+}
+
+// One page per colour, each with the block filled in that colour; false when a page is refused.
+bool PrintColouredPages(HDC printer, const COLORREF (&colours)[2], const RECT& block)
+{
+    for (const COLORREF c : colours) {
+        if (StartPage(printer) <= 0) return false;
+        const HBRUSH brush = CreateSolidBrush(c);
+        FillRect(printer, &block, brush);
+        DeleteObject(brush);
+        if (EndPage(printer) <= 0) return false;
+    }
+    return true;
+}
+
+// The page images a PDF holds, in page order (Qt writes each page's image as one XObject).
+std::vector<QImage> PdfPageImages(const std::string& path)
+{
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray pdf = f.readAll();
+    std::vector<QImage> images;
+    for (qsizetype at = pdf.indexOf("/Subtype /Image"); at >= 0;
+         at = pdf.indexOf("/Subtype /Image", at + 1)) {
+        const qsizetype dictStart = pdf.lastIndexOf("<<", at), dictEnd = pdf.indexOf(">>", at);
+        const QByteArray dict = pdf.mid(dictStart, dictEnd - dictStart);
+        auto number = [&](const char* key) {
+            const qsizetype k = dict.indexOf(key);
+            return k < 0 ? 0
+                         : dict.mid(k + qsizetype(strlen(key)))
+                               .trimmed()
+                               .split(' ')
+                               .front()
+                               .split('/')
+                               .front()
+                               .toInt();
+        };
+        const int w = number("/Width"), h = number("/Height");
+        const qsizetype data = pdf.indexOf("stream", dictEnd) + 6;
+        const qsizetype begin = pdf.at(data) == '\r' ? data + 2 : data + 1;
+        QByteArray bytes = pdf.mid(begin, pdf.indexOf("endstream", begin) - begin);
+        while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+            bytes.chop(1);
+        if (dict.contains("/DCTDecode")) {
+            images.push_back(QImage::fromData(bytes, "JPG"));
+        } else if (dict.contains("/FlateDecode")) {
+            QByteArray sized(4, '\0');
+            const quint32 n = static_cast<quint32>(w) * static_cast<quint32>(h) * 3;
+            for (int i = 0; i < 4; ++i)
+                sized[i] = static_cast<char>((n >> (24 - 8 * i)) & 0xFF);
+            const QByteArray raw = qUncompress(sized + bytes);
+            if (raw.size() < qsizetype(n)) return {};
+            QImage image(reinterpret_cast<const uchar*>(raw.constData()), w, h, w * 3, QImage::Format_RGB888);
+            images.push_back(image.copy());
+        }
+    }
+    return images;
+}
+
+TEST_F(CommonDialogs, TwoPagesPrintedToAPdfFileThroughThePrintDialog)
+{
+    const std::string pdf = m_dir + "/out.pdf";
+    QxSetModalHook([&](HWND d) {
+        SendMessage(d, CDM_SETCONTROLTEXT, QXPD_OUTPUTFILE, reinterpret_cast<LPARAM>(pdf.c_str()));
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    CPrintDialog dialog(FALSE);
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    QxSetModalHook({});
+    EXPECT_TRUE(dialog.PrintToFile());
+    EXPECT_EQ(dialog.GetOutputFileName().str(), pdf);
+    const HDC printer = dialog.GetPrinterDC(60, 40);
+    ASSERT_NE(printer, nullptr);
+    DOCINFO info{sizeof(DOCINFO), "Two pages", nullptr, nullptr, 0};
+    ASSERT_GT(StartDoc(printer, &info), 0);
+    const COLORREF colours[] = {RGB(200, 30, 30), RGB(30, 30, 200)};
+    ASSERT_TRUE(PrintColouredPages(printer, colours, RECT{10, 10, 40, 30}));
+    ASSERT_GT(EndDoc(printer), 0);
+    DeleteDC(printer);
+
+    QFile file(QString::fromStdString(pdf));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("/Count 2")) << "the page tree holds two pages";
+    const std::vector<QImage> pages = PdfPageImages(pdf);
+    ASSERT_EQ(pages.size(), 2u) << "one page image each";
+    for (size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(pages[i].size(), QSize(60, 40));
+        const QColor inside = pages[i].pixelColor(20, 20), outside = pages[i].pixelColor(2, 2);
+        EXPECT_EQ(inside, QColor(GetRValue(colours[i]), GetGValue(colours[i]), GetBValue(colours[i])));
+        EXPECT_EQ(outside, QColor(Qt::white));
+    }
+
+    // A range sends only its pages out; the page images still hold them all.
+    const std::string second = m_dir + "/second.pdf";
+    QxPrintJob job;
+    job.outputFile = second.c_str();
+    job.fromPage = job.toPage = 2;
+    const HDC ranged = QxCreatePrintJobDC(job, 60, 40);
+    ASSERT_GT(StartDoc(ranged, nullptr), 0);
+    ASSERT_TRUE(PrintColouredPages(ranged, colours, RECT{0, 0, 60, 40}));
+    ASSERT_GT(EndDoc(ranged), 0);
+    EXPECT_EQ(QxPrinterPageCount(ranged), 2);
+    DeleteDC(ranged);
+    const std::vector<QImage> only = PdfPageImages(second);
+    ASSERT_EQ(only.size(), 1u);
+    EXPECT_EQ(only[0].pixelColor(30, 20), QColor(30, 30, 200));
+}
+
+TEST_F(CommonDialogs, PrintingWritesNoFileBeforeAPageAndNoneWhenAborted)
+{
+    const std::string pdf = m_dir + "/aborted.pdf";
+    QxPrintJob job;
+    job.outputFile = pdf.c_str();
+    for (const bool withPage : {false, true}) {
+        SCOPED_TRACE(withPage);
+        const HDC printer = QxCreatePrintJobDC(job, 30, 20);
+        ASSERT_NE(printer, nullptr);
+        ASSERT_GT(StartDoc(printer, nullptr), 0);
+        if (withPage) {
+            ASSERT_GT(StartPage(printer), 0);
+            ASSERT_GT(EndPage(printer), 0);
+            EXPECT_EQ(access(pdf.c_str(), F_OK), 0) << "the page went out";
+        } else {
+            EXPECT_NE(access(pdf.c_str(), F_OK), 0);
+        }
+        AbortDoc(printer);
+        DeleteDC(printer);
+        EXPECT_NE(access(pdf.c_str(), F_OK), 0);
+    }
+}
+
+TEST_F(CommonDialogs, ThePrintDialogTakesARangeAndRefusesABadOne)
+{
+    ScopedMessageBoxRecorder boxes;
+    QxSetModalHook([](HWND d) {
+        SendMessage(d, CDM_SETCONTROLTEXT, QXPD_PRINTERNAME, reinterpret_cast<LPARAM>("Office"));
+        SendMessage(d, CDM_SETCONTROLTEXT, QXPD_FROMPAGE, reinterpret_cast<LPARAM>("3"));
+        SendMessage(d, CDM_SETCONTROLTEXT, QXPD_TOPAGE, reinterpret_cast<LPARAM>("2"));
+        SendMessage(d, WM_COMMAND, IDOK, 0); // refused: 3 comes after 2
+        SendMessage(d, CDM_SETCONTROLTEXT, QXPD_TOPAGE, reinterpret_cast<LPARAM>("4"));
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    CPrintDialog dialog(FALSE);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    QxSetModalHook({});
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Calls()[0].text.str(), "The first page comes after the last one.");
+    EXPECT_TRUE(dialog.PrintRange());
+    EXPECT_FALSE(dialog.PrintAll());
+    EXPECT_EQ(dialog.GetFromPage(), 3);
+    EXPECT_EQ(dialog.GetToPage(), 4);
+    EXPECT_FALSE(dialog.PrintToFile());
+    EXPECT_EQ(dialog.GetPrinterDC(), nullptr) << "a printer the desktop does not know";
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
+}
+
+TEST_F(CommonDialogs, PrintSetupChoosesThePrinterLaterPrintDialogsStartWith)
+{
+    QxSetModalHook([](HWND d) {
+        SendMessage(d, CDM_SETCONTROLTEXT, QXPD_PRINTERNAME, reinterpret_cast<LPARAM>("Office"));
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    // As the application's print setup command asks for it.
+    ASSERT_NE(QxWindowLayerInstalled(), nullptr);
+    QxWindowLayerInstalled()->PrintSetup(nullptr);
+    QxSetModalHook({});
+    EXPECT_EQ(QxDefaultPrinterName().str(), "Office");
+    EXPECT_EQ(CPrintDialog(FALSE).GetDeviceName().str(), "Office");
+    QxWindowLayerInstalled()->SetDefaultPrinter("");
+    EXPECT_NE(CPrintDialog(FALSE).GetDeviceName().str(), "Office");
 }
 
 TEST_F(CommonDialogs, AWholePathTypedToAFileElsewhereIsThatFile)

@@ -328,4 +328,173 @@ TEST_F(PopupMenus, GreyedCloseOfTheSystemMenuRefusesClosing)
     EXPECT_FALSE(IsWindow(m_owner));
 }
 
+// A frame with three menus on its bar, driven from the keyboard.
+class MenuBarKeys : public PopupMenus {
+protected:
+    void SetUp() override
+    {
+        PopupMenus::SetUp();
+        m_bar = CreateMenu();
+        const struct {
+            const char* title;
+            UINT first, second;
+        } menus[] = {{"&File", kOpen, kClose}, {"&Edit", kCopy, kPaste}, {"&View", kZoom, kGrid}};
+        for (const auto& m : menus) {
+            const HMENU sub = CreatePopupMenu();
+            AppendMenu(sub, MF_STRING, m.first, "&One");
+            AppendMenu(sub, MF_STRING, m.second, "&Two");
+            AppendMenu(m_bar, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), m.title);
+        }
+        ASSERT_TRUE(SetMenu(m_owner, m_bar));
+        SetFocus(m_owner);
+        UpdateWindow(m_owner);
+        PumpUntilIdle();
+    }
+    void TearDown() override
+    {
+        SetMenu(m_owner, nullptr);
+        DestroyMenu(m_bar);
+        PopupMenus::TearDown();
+    }
+    // Presses `start`, then `inside` within the menu session it opens; answers the commands the
+    // window received.
+    std::vector<UINT> Run(const std::function<void()>& start, const std::function<void()>& inside)
+    {
+        g_owner.commands.clear();
+        bool ran = false;
+        QxSetModalHook([&](HWND) {
+            ran = true;
+            inside();
+        });
+        start();
+        QxSetModalHook({});
+        PumpUntilIdle();
+        EXPECT_TRUE(ran) << "a menu session ran";
+        return g_owner.commands;
+    }
+    // The pixels of menu text in a bar item.
+    int InkIn(UINT position)
+    {
+        RECT item{}, wr{};
+        EXPECT_TRUE(GetMenuItemRect(m_owner, m_bar, position, &item));
+        GetWindowRect(m_owner, &wr);
+        const WindowPicture p = Snapshot(m_owner);
+        int ink = 0;
+        for (int y = item.top; y < item.bottom; ++y)
+            for (int x = item.left; x < item.right; ++x)
+                ink += p.at(x - wr.left, y - wr.top) == GetSysColor(COLOR_MENUTEXT);
+        return ink;
+    }
+    static constexpr UINT kOpen = 42001, kClose = 42002, kCopy = 42003, kPaste = 42004, kZoom = 42005,
+                          kGrid = 42006;
+    HMENU m_bar = nullptr;
+};
+
+void Alt()
+{
+    KeyPress(Qt::Key_Alt);
+}
+void AltWith(int key, const char* letter)
+{
+    KeyPress(key, letter, Qt::AltModifier);
+}
+
+TEST_F(MenuBarKeys, AltF10LettersArrowsAndEscapeRunTheRightCommand)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> start, inside;
+        std::vector<UINT> commands;
+    };
+    const Case cases[] = {
+        {"Alt, Down opens the first menu",
+         Alt,
+         [] {
+             KeyPress(Qt::Key_Down);
+             KeyPress(Qt::Key_Return);
+         },
+         {kOpen}},
+        {"F10, Right, Down, Down",
+         [] { KeyPress(Qt::Key_F10); },
+         [] {
+             KeyPress(Qt::Key_Right);
+             KeyPress(Qt::Key_Down);
+             KeyPress(Qt::Key_Down);
+             KeyPress(Qt::Key_Return);
+         },
+         {kPaste}},
+        {"Alt+E opens its menu", [] { AltWith(Qt::Key_E, "e"); }, [] { KeyPress(Qt::Key_Return); }, {kCopy}},
+        {"a letter on the bar opens its menu, one in the menu picks",
+         Alt,
+         [] {
+             KeyPress(Qt::Key_V, "v");
+             KeyPress(Qt::Key_T, "t");
+         },
+         {kGrid}},
+        {"Right and Left move between open menus, wrapping",
+         [] { AltWith(Qt::Key_F, "f"); },
+         [] {
+             KeyPress(Qt::Key_Right);
+             KeyPress(Qt::Key_Right);
+             KeyPress(Qt::Key_Right);
+             KeyPress(Qt::Key_Left);
+             KeyPress(Qt::Key_Return);
+         },
+         {kZoom}},
+        {"Escape backs out of the menu onto the bar",
+         [] { AltWith(Qt::Key_V, "v"); },
+         [] {
+             KeyPress(Qt::Key_Escape);
+             KeyPress(Qt::Key_Left);
+             KeyPress(Qt::Key_Down);
+             KeyPress(Qt::Key_Return);
+         },
+         {kCopy}},
+        {"Escape twice leaves",
+         [] { AltWith(Qt::Key_F, "f"); },
+         [] {
+             KeyPress(Qt::Key_Escape);
+             KeyPress(Qt::Key_Escape);
+         },
+         {}},
+        {"Alt again leaves", Alt, [] { Alt(); }, {}},
+        {"F10 again leaves",
+         [] { KeyPress(Qt::Key_F10); },
+         [] {
+             KeyPress(Qt::Key_Down);
+             KeyPress(Qt::Key_F10);
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Run(c.start, c.inside), c.commands);
+        EXPECT_EQ(GetFocus(), m_owner) << "the focus is back on the window";
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(GetMenuState(m_bar, static_cast<UINT>(i), MF_BYPOSITION) & MF_HILITE);
+        // The session is over: a plain key reaches the window again and opens nothing.
+        QxSetModalHook([](HWND) { ADD_FAILURE() << "no menu opens on a plain key"; });
+        KeyPress(Qt::Key_Down);
+        QxSetModalHook({});
+    }
+}
+
+TEST_F(MenuBarKeys, TheBarUnderlinesItsLettersOnlyAfterAlt)
+{
+    const int plain = InkIn(1);
+    int during = 0;
+    HMENU dropped = nullptr;
+    Run(Alt, [&] {
+        during = InkIn(1);
+        KeyPress(Qt::Key_Down);
+        RECT r{};
+        if (GetMenuItemRect(nullptr, GetSubMenu(m_bar, 0), 0, &r)) dropped = GetSubMenu(m_bar, 0);
+        KeyPress(Qt::Key_Escape);
+        KeyPress(Qt::Key_Escape);
+    });
+    EXPECT_GT(during, plain) << "the E of Edit is underlined while the keyboard is on the bar";
+    EXPECT_EQ(dropped, GetSubMenu(m_bar, 0)) << "Down dropped the File menu";
+    EXPECT_EQ(InkIn(1), plain) << "and no longer once the session is over";
+}
+
 } // namespace

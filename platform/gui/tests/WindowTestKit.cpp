@@ -93,6 +93,12 @@ COLORREF WindowPicture::at(int x, int y) const
     return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
 }
 
+int WindowPicture::alphaAt(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
+    return static_cast<int>(m_argb[static_cast<size_t>(y) * m_width + x] >> 24);
+}
+
 bool WindowPicture::Save(const char* path) const
 {
     return path && ImageOf(*this).save(QString::fromUtf8(path), "PNG");

@@ -21,6 +21,8 @@ public:
     int height() const { return m_height; }
     // CLR_INVALID outside; transparent pixels answer kTransparent.
     COLORREF at(int x, int y) const;
+    // The pixel's alpha (255 opaque); 0 outside.
+    int alphaAt(int x, int y) const;
     bool Save(const char* path) const;
     static constexpr COLORREF kTransparent = 0xFF000000u;
 

@@ -333,6 +333,60 @@ TEST_F(Windows, AColourKeyMakesItsPixelsTransparentInASnapshot)
     EXPECT_EQ(flags, LWA_COLORKEY);
 }
 
+TEST_F(Windows, TheLastActivePopupOfAnOwnerIsTracked)
+{
+    Recorder r;
+    HWND owner = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 150);
+    HWND first = Make(r, WS_POPUP | WS_VISIBLE, 30, 30, 50, 50, owner);
+    HWND second = Make(r, WS_POPUP | WS_VISIBLE, 60, 60, 50, 50, first); // owned through the first
+    HWND stranger = Make(r, WS_POPUP | WS_VISIBLE, 90, 90, 50, 50);
+    ASSERT_EQ(GetWindow(second, GW_OWNER), first);
+    SetActiveWindow(owner);
+    EXPECT_EQ(GetLastActivePopup(owner), owner);
+    SetActiveWindow(first);
+    EXPECT_EQ(GetLastActivePopup(owner), first);
+    SetActiveWindow(second);
+    EXPECT_EQ(GetLastActivePopup(owner), second) << "owned through another owned window";
+    EXPECT_EQ(GetLastActivePopup(first), second);
+    SetActiveWindow(stranger);
+    EXPECT_EQ(GetLastActivePopup(owner), second) << "another window's activation changes nothing";
+    ShowWindow(second, SW_HIDE);
+    EXPECT_EQ(GetLastActivePopup(owner), owner) << "a hidden pop-up is none";
+    ShowWindow(second, SW_SHOW);
+    DestroyWindow(second);
+    const HWND after = GetLastActivePopup(owner);
+    EXPECT_TRUE(after == owner || after == first) << "a destroyed pop-up is none";
+    EXPECT_EQ(GetLastActivePopup(nullptr), nullptr);
+}
+
+TEST_F(Windows, ATranslucentFrameBlendsWhereTheDesktopCompositesAndIsRefusedElsewhere)
+{
+    Recorder r;
+    HWND w = Make(r, WS_OVERLAPPEDWINDOW, 300, 300, 160, 120);
+    ShowWindow(w, SW_SHOW);
+    PumpUntilIdle();
+    QxSetCompositorForTests(0);
+    EXPECT_FALSE(QxSetFrameTranslucency(w, 200)) << "no compositor: the plain frame";
+    EXPECT_EQ(QxGetFrameTranslucency(w), 255);
+    QxSetCompositorForTests(1);
+    ASSERT_TRUE(QxSetFrameTranslucency(w, 200));
+    PumpUntilIdle();
+    POINT client{10, 10};
+    ClientToScreen(w, &client);
+    RECT wr{};
+    GetWindowRect(w, &wr);
+    const auto snap = Snapshot(w);
+    EXPECT_EQ(snap.alphaAt(80, 2), 200) << "the caption";
+    EXPECT_EQ(snap.alphaAt(1, 60), 200) << "the border";
+    EXPECT_EQ(snap.alphaAt(client.x - wr.left, client.y - wr.top), 255) << "the client area stays opaque";
+    ASSERT_TRUE(QxSetFrameTranslucency(w, 255));
+    PumpUntilIdle();
+    EXPECT_EQ(Snapshot(w).alphaAt(80, 2), 255);
+    HWND child = Make(r, WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, w);
+    EXPECT_FALSE(QxSetFrameTranslucency(child, 200)) << "a child has no frame of its own to blend";
+    QxSetCompositorForTests(-1);
+}
+
 // On a real display the colour key is the window's shape; it must follow the window when the
 // window grows after it was shown and repaints, or the display clips it to its first size.
 TEST_F(Windows, AColourKeyedWindowEnlargedAfterItWasShownShowsAllOfItOnTheScreen)

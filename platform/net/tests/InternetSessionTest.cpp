@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -100,6 +101,87 @@ TEST_F(Internet, GetCarriesOurHeadersAndStreamsALargeAnswer)
     EXPECT_EQ(log[0].Header("X-Two"), "2");
     EXPECT_EQ(log[0].Header("User-Agent"), "ZevaTest");
     EXPECT_FALSE(log[0].HasHeader("Authorization"));
+}
+
+// A session that records the stages it is told of, with the host name and address texts.
+class CStatusSession : public CInternetSession {
+public:
+    CStatusSession() : CInternetSession("ZevaTest", 31, INTERNET_OPEN_TYPE_DIRECT) {}
+    void OnStatusCallback(DWORD_PTR context, DWORD status, LPVOID info, DWORD length) override
+    {
+        EXPECT_EQ(context, 31u);
+        stages.push_back(status);
+        if ((status == INTERNET_STATUS_RESOLVING_NAME || status == INTERNET_STATUS_CONNECTED_TO_SERVER) &&
+            info && length)
+            texts.emplace_back(static_cast<const char*>(info));
+        if (status == INTERNET_STATUS_REQUEST_SENT && info && length == sizeof(DWORD))
+            sentBytes.push_back(*static_cast<const DWORD*>(info));
+    }
+    std::vector<DWORD> stages;
+    std::vector<std::string> texts;
+    std::vector<DWORD> sentBytes;
+};
+
+// Gets the object through the session, reading the answer to its end.
+std::string Fetch(CInternetSession& session, const LoopbackHttpServer& server, const char* object)
+{
+    std::unique_ptr<CHttpConnection> connection(session.GetHttpConnection(
+        "127.0.0.1", 0, static_cast<INTERNET_PORT>(server.Port()), nullptr, nullptr));
+    std::unique_ptr<CHttpFile> file(connection->OpenRequest(CHttpConnection::HTTP_VERB_GET, object));
+    EXPECT_TRUE(file->SendRequest());
+    std::string out;
+    char buffer[256];
+    for (UINT n; (n = file->Read(buffer, sizeof buffer)) > 0;)
+        out.append(buffer, n);
+    return out;
+}
+
+TEST_F(Internet, TheStatusCallbackHearsTheStagesAndASessionReusesItsConnection)
+{
+    LoopbackHttpServer server;
+    server.KeepConnectionsAlive();
+    server.Answer("/a", qxtest::Ok("first"));
+    server.Answer("/b", qxtest::Ok("second"));
+    CStatusSession session;
+    EXPECT_EQ(Fetch(session, server, "a"), "first");
+    const std::vector<DWORD> first = {
+        INTERNET_STATUS_RESOLVING_NAME,       INTERNET_STATUS_NAME_RESOLVED,
+        INTERNET_STATUS_CONNECTING_TO_SERVER, INTERNET_STATUS_CONNECTED_TO_SERVER,
+        INTERNET_STATUS_SENDING_REQUEST,      INTERNET_STATUS_REQUEST_SENT,
+        INTERNET_STATUS_RECEIVING_RESPONSE,   INTERNET_STATUS_RESPONSE_RECEIVED};
+    EXPECT_EQ(session.stages, first);
+    EXPECT_EQ(session.texts, (std::vector<std::string>{"127.0.0.1", "127.0.0.1"}));
+    ASSERT_EQ(session.sentBytes.size(), 1u);
+    EXPECT_GT(session.sentBytes[0], 20u) << "the request's header bytes";
+
+    session.stages.clear();
+    EXPECT_EQ(Fetch(session, server, "b"), "second");
+    const std::vector<DWORD> again = {INTERNET_STATUS_SENDING_REQUEST, INTERNET_STATUS_REQUEST_SENT,
+                                      INTERNET_STATUS_RECEIVING_RESPONSE, INTERNET_STATUS_RESPONSE_RECEIVED};
+    EXPECT_EQ(session.stages, again) << "the kept connection is used again";
+    EXPECT_EQ(server.Accepts(), 1u);
+    EXPECT_EQ(server.RequestCount(), 2u);
+
+    session.stages.clear();
+    session.Close();
+    EXPECT_EQ(session.stages,
+              (std::vector<DWORD>{INTERNET_STATUS_CLOSING_CONNECTION, INTERNET_STATUS_CONNECTION_CLOSED}));
+    // A closed session still works, on a new connection.
+    EXPECT_EQ(Fetch(session, server, "a"), "first");
+    EXPECT_EQ(server.Accepts(), 2u);
+}
+
+TEST_F(Internet, AServerThatClosesItsConnectionIsHeardClosingAndANewOneOpens)
+{
+    LoopbackHttpServer server; // answers "Connection: close"
+    server.Answer("/a", qxtest::Ok("first"));
+    CStatusSession session;
+    EXPECT_EQ(Fetch(session, server, "a"), "first");
+    EXPECT_EQ(session.stages.back(), INTERNET_STATUS_CONNECTION_CLOSED);
+    EXPECT_EQ(Fetch(session, server, "a"), "first");
+    EXPECT_EQ(std::count(session.stages.begin(), session.stages.end(), INTERNET_STATUS_CONNECTING_TO_SERVER),
+              2);
+    EXPECT_EQ(server.Accepts(), 2u);
 }
 
 TEST_F(Internet, SendingAgainRepeatsTheRequestWithTheAddedHeader)

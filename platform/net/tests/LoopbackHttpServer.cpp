@@ -216,14 +216,13 @@ void LoopbackHttpServer::AcceptLoop()
         const int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
         std::lock_guard lk(m_mu);
+        ++m_accepts;
         m_workers.emplace_back([this, fd] { Serve(fd); });
     }
 }
 
-namespace {
-
 // One connection's bytes, plain or through TLS, with time-outs so a stuck client cannot hang a test.
-class Channel {
+class LoopbackHttpServer::Channel {
 public:
     Channel(int fd, SSL_CTX* ctx) : m_fd(fd)
     {
@@ -267,6 +266,8 @@ private:
     bool m_ok = true;
 };
 
+namespace {
+
 bool ParseRequest(const std::string& head, LoggedRequest& out)
 {
     std::istringstream in(head);
@@ -309,15 +310,22 @@ void LoopbackHttpServer::Serve(int fd)
 {
     Channel channel(fd, m_tls ? m_tls->ctx : nullptr);
     if (!channel.Ok()) return;
+    // A kept connection answers one request after another until the client leaves.
+    while (ServeOne(channel) && m_keepAlive) {
+    }
+}
+
+bool LoopbackHttpServer::ServeOne(Channel& channel)
+{
     std::string head;
     char buffer[4096];
     while (head.find("\r\n\r\n") == std::string::npos) {
         const long n = channel.Read(buffer, sizeof buffer);
-        if (n <= 0) return;
+        if (n <= 0) return false;
         head.append(buffer, static_cast<size_t>(n));
     }
     LoggedRequest request;
-    if (!ParseRequest(head, request)) return;
+    if (!ParseRequest(head, request)) return false;
     CannedAnswer answer;
     {
         std::lock_guard lk(m_mu);
@@ -336,11 +344,9 @@ void LoopbackHttpServer::Serve(int fd)
     for (const auto& h : answer.headers)
         out += h + "\r\n";
     if (!answer.closeAfterSend) out += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
-    out += "Connection: close\r\n\r\n";
-    if (request.method == "HEAD") {
-        channel.Write(out);
-        return;
-    }
+    const bool keep = m_keepAlive && !answer.closeAfterSend;
+    out += keep ? "\r\n" : "Connection: close\r\n\r\n";
+    if (request.method == "HEAD") return channel.Write(out) && keep;
     std::vector<size_t> pieces = answer.trickle;
     if (pieces.empty()) pieces.push_back(answer.body.size());
     size_t sent = 0;
@@ -351,16 +357,17 @@ void LoopbackHttpServer::Serve(int fd)
             ++waitFor;
             if (!m_cv.wait_for(lk, kPieceWait, [&] { return m_stopping || m_released >= waitFor; }) ||
                 m_stopping)
-                return;
+                return false;
         }
         const size_t n = std::min(pieces[i], answer.body.size() - sent);
         out += answer.body.substr(sent, n);
         sent += n;
-        if (!channel.Write(out)) return;
+        if (!channel.Write(out)) return false;
         out.clear();
     }
     out += answer.body.substr(sent);
-    if (!out.empty()) channel.Write(out);
+    if (!out.empty() && !channel.Write(out)) return false;
+    return keep;
 }
 
 } // namespace qxtest

@@ -5,6 +5,7 @@
 // a CA of its own (CaFile).
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -71,11 +72,22 @@ public:
     size_t RequestCount() const;
     // Lets the next trickled piece go.
     void ReleaseNextPiece();
+    // Answers without "Connection: close" and serves the next request on the same connection.
+    void KeepConnectionsAlive() { m_keepAlive = true; }
+    // The connections accepted so far.
+    size_t Accepts() const
+    {
+        std::lock_guard lk(m_mu);
+        return m_accepts;
+    }
 
 private:
     struct Tls;
+    class Channel;
     void AcceptLoop();
     void Serve(int fd);
+    // One request answered; true when the connection stays for another.
+    bool ServeOne(Channel& channel);
 
     std::unique_ptr<Tls> m_tls;
     std::string m_caFile;
@@ -89,6 +101,8 @@ private:
     std::vector<LoggedRequest> m_log;
     size_t m_released = 0;
     bool m_stopping = false;
+    std::atomic<bool> m_keepAlive{false};
+    size_t m_accepts = 0;
     std::vector<std::thread> m_workers;
     std::thread m_acceptor;
 };

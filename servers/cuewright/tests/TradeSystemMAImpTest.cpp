@@ -2,6 +2,7 @@
 // one seed, the archive section and the generation's group sizes.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -70,6 +71,15 @@ protected:
         e.m_Params.TrainingEntries = 850;
         ASSERT_EQ(e.LoadDataFile(m_file.c_str()), kLoadDone);
         e.HandleDataLoaded(kLoadDone);
+    }
+    // A loaded engine whose run has finished its first generation.
+    void StartRun(CTradeSystemMAImp& e)
+    {
+        e.m_Params.TrainingEntries = 850;
+        ASSERT_EQ(e.LoadDataFile(m_file.c_str()), kLoadDone);
+        e.HandleDataLoaded(kLoadDone);
+        ASSERT_EQ(e.Train(), 1);
+        ASSERT_TRUE(qxtest::WaitUntil([&] { return e.m_nGenerations >= 1; }));
     }
     // Trains `generations` generations and waits for the end of the run.
     void TrainFor(CTradeSystemMAImp& e, int generations)
@@ -670,15 +680,60 @@ TEST_F(MAOlderSections, MovingAverageVersionOneHasNoStoredProfit)
 TEST_F(MAEngine, DestroyingATrainingEngineStopsAndJoinsItsThread)
 {
     auto e = std::make_unique<CTradeSystemMAImp>();
-    e->m_Params.TrainingEntries = 850;
-    ASSERT_EQ(e->LoadDataFile(m_file.c_str()), kLoadDone);
-    e->HandleDataLoaded(kLoadDone);
-    ASSERT_EQ(e->Train(), 1);
-    ASSERT_TRUE(qxtest::WaitUntil([&] { return e->m_nGenerations >= 1; }));
+    StartRun(*e);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(e->IsTraining(), 1);
     // A second start counts as success and starts nothing new.
     EXPECT_EQ(e->Train(), 1);
     e.reset();
+}
+
+TEST_F(MAEngine, ATrainingEngineDestroyedOnAnotherThreadStopsAndJoinsItsRun)
+{
+    auto e = std::make_unique<CTradeSystemMAImp>();
+    StartRun(*e);
+    if (HasFatalFailure()) return;
+    std::atomic<bool> destroyed{false};
+    std::thread([&] {
+        e.reset();
+        destroyed = true;
+    }).join();
+    EXPECT_TRUE(destroyed.load());
+}
+
+TEST_F(MAEngine, ALoadCodeEndsAKeptRunOnlyWhenItJudgesTheDataUnusable)
+{
+    const struct {
+        int code;
+        int kept;
+    } cases[] = {
+        {kLoadFailed, 0},
+        {kLoadUnchanged, 0},
+        {kLoadNoFile, 0},
+        {kLoadTooFew, 0},
+        {kLoadNoClose, 0},
+        {kLoadNoServer, 0},
+        {6, 1},
+        {7, 1},
+        {10, 1},
+        {13, 1},
+        {-1, 1},
+    };
+    // Without data every judged code ends the run.
+    CTradeSystemMAImp empty;
+    for (const auto& c : cases) {
+        empty.m_bKeepTraining = 1;
+        empty.HandleDataLoaded(c.code);
+        EXPECT_EQ(empty.m_bKeepTraining.load(), c.kept) << "code " << c.code;
+    }
+    // With usable data none does.
+    CTradeSystemMAImp loaded;
+    Prepare(loaded);
+    for (const auto& c : cases) {
+        loaded.m_bKeepTraining = 1;
+        loaded.HandleDataLoaded(c.code);
+        EXPECT_EQ(loaded.m_bKeepTraining.load(), 1) << "code " << c.code;
+    }
 }
 
 TEST_F(MAEngine, StopWithWaitEndsTheRun)

@@ -382,6 +382,25 @@ TEST_F(FundamentalDataTest, UpdatesThatStoreNothing)
     }
 }
 
+TEST_F(FundamentalDataTest, WithoutASecurityDataObjectTheUpdateStoresWhatItRetrieved)
+{
+    // Nothing is loaded to compare the symbol with: the page alone decides.
+    container.m_pTickerbook = nullptr;
+    {
+        keystats::Portal portal;
+        EXPECT_EQ(UpdateAndWait(), 1);
+        EXPECT_EQ(Analysis().MarketCap, 1.5e9);
+        EXPECT_GT(LastUpdate(), 0);
+        EXPECT_TRUE(book->providers.empty()) << "the security data object is not asked";
+    }
+    data->put_LastUpdate(0);
+    Analysis().MarketCap = 0;
+    keystats::Portal empty(keystats::Page() + "There is no data");
+    EXPECT_EQ(UpdateAndWait(), 0);
+    EXPECT_EQ(LastUpdate(), 0);
+    EXPECT_EQ(Analysis().MarketCap, 0.0);
+}
+
 TEST_F(FundamentalDataTest, BusyUntilTheWorkerEndsAndFreeInsideTheEvent)
 {
     keystats::Portal portal;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/net/ServiceHosts.h"
+#include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/RegistryAccess.h"
 #include "iqfeed/IQFeedData.h"
 #include "iqfeed/testing/FakeIQFeedServer.h"
@@ -191,6 +192,26 @@ TEST_F(TickerbookLink, AnUnusableLevelOnePortRevertsToWebQuotes)
     // The attached client stays: this object never made it.
     EXPECT_EQ(imp.ProviderClient, client);
     EXPECT_EQ(imp.OwnsDataProvider, 0);
+}
+
+TEST_F(TickerbookLink, RevertingToWebQuotesMakesTheWebTheProgramsSavedDataProvider)
+{
+    CZEVAProgMngr program(5, 5, 5, 30, 3);
+    program.SetMainView(&m_view);
+    program.SetDataProvider(kIQFeedProvider, TRUE);
+    ASSERT_EQ(m_book->AttachProgramManager(&program), S_OK);
+    CIQFeedData* client = new CIQFeedData;
+    EXPECT_EQ(m_book->AttachDataProviderPtr(kIQFeedProvider, client), S_OK);
+    client->Release();
+    WritePort("Level1Port", "-1");
+
+    EXPECT_EQ(Login(kIQFeedProvider), -1);
+    EXPECT_EQ(program.m_nDataProvider, 0);
+    EXPECT_EQ(
+        CRegistrySection(CZEVAProgMngr::kRegistryBasePath).ReadSettingDWORD("Settings", "DataProvider", 9),
+        0u);
+    EXPECT_TRUE(CRecordingWnd::WaitFor([] { return GetPendingMessageBoxCount() == 0; }));
+    ASSERT_EQ(m_book->AttachProgramManager(m_manager.get()), S_OK);
 }
 
 TEST_F(TickerbookLink, LogsInAgainstTheProgramAndOutAgain)
