@@ -163,7 +163,7 @@ CQXBitmap::~CQXBitmap()
     DropMask(false);
     DropImage(false);
     if (m_pBitmapDC) {
-        if (m_pOldBitmap) RunGuarded([this] { m_pBitmapDC->SelectObject(m_pOldBitmap); });
+        if (m_hOldBitmap) RunGuarded([this] { m_pBitmapDC->SelectObject(m_hOldBitmap); });
         SafeDelete(m_pBitmapDC);
     }
 }
@@ -199,7 +199,7 @@ CDC* CQXBitmap::BitmapDC(CDC* compatible)
         SafeDelete(m_pBitmapDC);
         return nullptr;
     }
-    m_pOldBitmap = m_pBitmapDC->SelectObject(this);
+    m_hOldBitmap = m_pBitmapDC->SelectObject(m_hObject);
     return m_pBitmapDC;
 }
 

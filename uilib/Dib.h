@@ -74,7 +74,8 @@ public:
     CBitmap* m_pImage = nullptr;
     CGdiObject* m_pOldMaskBitmap = nullptr;
     CGdiObject* m_pOldImageBitmap = nullptr;
-    CBitmap* m_pOldBitmap = nullptr;
+    // What the DC held before, as a handle: the wrapper SelectObject answers is temporary.
+    HGDIOBJ m_hOldBitmap = nullptr;
     CDC* m_pImageDC = nullptr;
     CDC* m_pMaskDC = nullptr;
     CDC* m_pBitmapDC = nullptr;

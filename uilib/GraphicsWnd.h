@@ -79,8 +79,9 @@ public:
     BOOL m_bGradient = FALSE;
     BOOL m_bTransparent = FALSE;
     int m_nGradientMode = 1;
-    CGdiObject* m_pOldBitmap = nullptr;
-    CBrush* m_pOldBrush = nullptr;
+    // What the DC held before, as a handle: the wrapper SelectObject answers is temporary.
+    HGDIOBJ m_hOldBitmap = nullptr;
+    HGDIOBJ m_hOldBrush = nullptr;
     CWnd* m_pParent = nullptr;
     BOOL m_bPopupMenu = FALSE;
     BOOL m_bSchemeMenu = TRUE;

@@ -13,7 +13,7 @@ CMemoryDC::CMemoryDC(CDC* target) : m_pDC(target)
     target->GetClipBox(&m_rect);
     CreateCompatibleDC(target);
     m_bitmap.CreateCompatibleBitmap(target, m_rect.right - m_rect.left, m_rect.bottom - m_rect.top);
-    m_pOldBitmap = SelectObject(&m_bitmap);
+    m_hOldBitmap = SelectObject(m_bitmap.m_hObject);
     SetWindowOrg(m_rect.left, m_rect.top);
 }
 
@@ -23,7 +23,7 @@ CMemoryDC::~CMemoryDC()
         if (m_pDC)
             m_pDC->BitBlt(m_rect.left, m_rect.top, m_rect.right - m_rect.left, m_rect.bottom - m_rect.top,
                           this, m_rect.left, m_rect.top, SRCCOPY);
-        if (m_pOldBitmap) SelectObject(m_pOldBitmap);
+        if (m_hOldBitmap) SelectObject(m_hOldBitmap);
     } else {
         // The target's handles are not ours to delete.
         m_hDC = m_hAttribDC = nullptr;

@@ -30,7 +30,8 @@ public:
 
 private:
     CBitmap m_bitmap;
-    CBitmap* m_pOldBitmap = nullptr;
+    // What the DC held before, as a handle: the wrapper SelectObject answers is temporary.
+    HGDIOBJ m_hOldBitmap = nullptr;
     CDC* m_pDC = nullptr;
     RECT m_rect{};
     BOOL m_bMemDC = FALSE;

@@ -188,8 +188,8 @@ CProgressCtrlExt::CProgressCtrlExt(int identifier, int secondNumber, CWnd* notif
 CProgressCtrlExt::~CProgressCtrlExt()
 {
     if (m_bDCReady) {
-        if (m_pOldBitmap) m_MemDC.SelectObject(m_pOldBitmap);
-        if (m_pOldFont) m_MemDC.SelectObject(m_pOldFont);
+        if (m_hOldBitmap) m_MemDC.SelectObject(m_hOldBitmap);
+        if (m_hOldFont) m_MemDC.SelectObject(m_hOldFont);
     }
     if (GetSafeHwnd()) DestroyWindow();
 }
@@ -348,11 +348,11 @@ CString CProgressCtrlExt::SetFontFace(const CString& face)
 void CProgressCtrlExt::SetFont(const LOGFONT* font)
 {
     if (!font) return;
-    if (m_bDCReady && m_pOldFont) m_MemDC.SelectObject(m_pOldFont);
+    if (m_bDCReady && m_hOldFont) m_MemDC.SelectObject(m_hOldFont);
     m_pFont = std::make_unique<CFont>();
     m_pFont->CreateFontIndirect(font);
     if (!m_bDCReady) return;
-    m_pOldFont = m_MemDC.SelectObject(m_pFont.get());
+    m_hOldFont = m_MemDC.SelectObject(m_pFont->m_hObject);
     if (!m_Bar.strText.IsEmpty()) SetText(CString(m_Bar.strText));
 }
 
@@ -375,14 +375,14 @@ void CProgressCtrlExt::CreateMemoryDC()
     bitmap->CreateCompatibleBitmap(clientDC, client.Width(), client.Height());
     if (!m_bDCReady) {
         m_MemDC.CreateCompatibleDC(clientDC);
-        m_pOldBitmap = m_MemDC.SelectObject(bitmap.get());
+        m_hOldBitmap = m_MemDC.SelectObject(bitmap->m_hObject);
         m_MemDC.SetBkColor(m_crBk);
         m_MemDC.SetTextColor(m_Bar.crText);
-        m_pOldFont = m_MemDC.SelectObject(m_pFont.get());
+        m_hOldFont = m_MemDC.SelectObject(m_pFont ? m_pFont->m_hObject : nullptr);
         m_bDCReady = TRUE;
     } else {
-        m_MemDC.SelectObject(m_pOldBitmap);
-        m_pOldBitmap = m_MemDC.SelectObject(bitmap.get());
+        m_MemDC.SelectObject(m_hOldBitmap);
+        m_hOldBitmap = m_MemDC.SelectObject(bitmap->m_hObject);
     }
     m_pBitmap = std::move(bitmap);
     release.Release();

@@ -122,8 +122,9 @@ private:
     BOOL m_bDCReady = FALSE;
     CSize m_szLast{0, 0};
     POINT m_ptClick{0, 0};
-    CBitmap* m_pOldBitmap = nullptr;
-    CFont* m_pOldFont = nullptr;
+    // What the DC held before, as a handle: the wrapper SelectObject answers is temporary.
+    HGDIOBJ m_hOldBitmap = nullptr;
+    HGDIOBJ m_hOldFont = nullptr;
     CDC m_MemDC;
     std::unique_ptr<CBitmap> m_pBitmap;
     std::unique_ptr<CFont> m_pFont;

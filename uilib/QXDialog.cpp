@@ -488,11 +488,11 @@ COLORREF CQXDialog::GetRowColor(int row)
 void CQXDialog::ReleaseBitmapDC(CQXBitmap* bitmap)
 {
     if (!bitmap || !bitmap->m_pBitmapDC) return;
-    if (bitmap->m_pOldBitmap)
-        RunGuarded([bitmap] { bitmap->m_pBitmapDC->SelectObject(bitmap->m_pOldBitmap); });
+    if (bitmap->m_hOldBitmap)
+        RunGuarded([bitmap] { bitmap->m_pBitmapDC->SelectObject(bitmap->m_hOldBitmap); });
     RunGuarded([bitmap] { delete bitmap->m_pBitmapDC; });
     bitmap->m_pBitmapDC = nullptr;
-    bitmap->m_pOldBitmap = nullptr;
+    bitmap->m_hOldBitmap = nullptr;
 }
 
 void CQXDialog::InitMenuStyle(stMenuExtStyle* style)

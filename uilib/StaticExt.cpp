@@ -49,8 +49,8 @@ CStaticExt::~CStaticExt()
 {
     // The DC lets go of the brush and font before they go.
     if (m_MemDC.GetSafeHdc()) {
-        if (m_pOldFont) m_MemDC.SelectObject(m_pOldFont);
-        if (m_pOldBrush) m_MemDC.SelectObject(m_pOldBrush);
+        if (m_hOldFont) m_MemDC.SelectObject(m_hOldFont);
+        if (m_hOldBrush) m_MemDC.SelectObject(m_hOldBrush);
     }
     SafeDelete(m_pFont);
 }
@@ -58,11 +58,11 @@ CStaticExt::~CStaticExt()
 void CStaticExt::SelectDrawingObjects()
 {
     if (!m_MemDC.GetSafeHdc()) return;
-    CBrush* brush = m_MemDC.SelectObject(&m_brBack);
-    if (!m_pOldBrush) m_pOldBrush = brush;
+    HGDIOBJ brush = m_MemDC.SelectObject(m_brBack.m_hObject);
+    if (!m_hOldBrush) m_hOldBrush = brush;
     if (m_pFont) {
-        CFont* font = m_MemDC.SelectObject(m_pFont);
-        if (!m_pOldFont) m_pOldFont = font;
+        HGDIOBJ font = m_MemDC.SelectObject(m_pFont->m_hObject);
+        if (!m_hOldFont) m_hOldFont = font;
     }
 }
 
@@ -228,12 +228,12 @@ int CStaticExt::SetAngle(int degrees)
 
 void CStaticExt::RecreateFont(const LOGFONT& font)
 {
-    const bool selected = m_MemDC.GetSafeHdc() && m_pOldFont;
-    if (selected) m_MemDC.SelectObject(m_pOldFont);
+    const bool selected = m_MemDC.GetSafeHdc() && m_hOldFont;
+    if (selected) m_MemDC.SelectObject(m_hOldFont);
     SafeDelete(m_pFont);
     if (SafeNew(m_pFont) && !m_pFont->CreateFontIndirect(&font)) SafeDelete(m_pFont);
     if (!m_MemDC.GetSafeHdc()) return;
-    if (m_pFont) m_pOldFont = m_MemDC.SelectObject(m_pFont);
+    if (m_pFont) m_hOldFont = m_MemDC.SelectObject(m_pFont->m_hObject);
     Redraw();
 }
 

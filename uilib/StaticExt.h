@@ -34,7 +34,8 @@ public:
     void ResizeBy(CWnd* parent, int dx, int dy);
 
     CFont* m_pFont = nullptr;
-    CFont* m_pOldFont = nullptr;
+    // What the DC held before, as a handle: the wrapper SelectObject answers is temporary.
+    HGDIOBJ m_hOldFont = nullptr;
     LOGFONT m_lf{};
     COLORREF m_crShadow = RGB(0, 0, 0);
     CBrush m_brBack;
