@@ -71,6 +71,18 @@ CZEVAProgMngr* CEditConfigBase::GetProgMngr() const
     return static_cast<CZEVAProgMngr*>(m_pBroker);
 }
 
+BOOL CEditConfigBase::IsControlOn(CWnd& control, DISPID id)
+{
+    BOOL value = FALSE;
+    if (control.GetSafeHwnd()) control.GetProperty(id, VT_BOOL, &value);
+    return value ? TRUE : FALSE;
+}
+
+void CEditConfigBase::SetControlOn(CWnd& control, DISPID id, BOOL on)
+{
+    if (control.GetSafeHwnd()) control.SetProperty(id, VT_BOOL, on ? TRUE : FALSE);
+}
+
 int CEditConfigBase::Create(CWnd* parent, CWnd* viewCtrl, CCOMContainer* container, CZEVAProgMngr* progMngr,
                             CQXButtonCtrl* applyButton, CQXButtonCtrl* cancelButton, RECT* pageRect)
 {

@@ -59,6 +59,11 @@ public:
 
     CZEVAProgMngr* GetProgMngr() const;
 
+    // A boolean property of one of the suite's controls (a check box's or radio button's check);
+    // FALSE for a control without a window.
+    static BOOL IsControlOn(CWnd& control, DISPID id);
+    static void SetControlOn(CWnd& control, DISPID id, BOOL on);
+
     // m_pParentWnd (the main program's view window) is the dialog's own.
     int m_nPageNumber = -1;
     CWnd* m_pViewCtrl = nullptr;

@@ -39,10 +39,44 @@ public:
         puts.push_back(v);
         return S_OK;
     }
+    STDMETHODIMP get_DataProviderAvailable(int provider, LONG* v) override
+    {
+        return *v = provider == 1 ? iqfeedAvailable : 1, S_OK;
+    }
+    STDMETHODIMP get_IsDataProviderLoggedIn(int, LONG* v) override { return *v = loggedIn, S_OK; }
+    STDMETHODIMP LoginDataProvider(int provider, BSTR, BSTR, LONG, int* result) override
+    {
+        logins.push_back(provider);
+        loggedIn = 1;
+        if (result) *result = 1;
+        return S_OK;
+    }
+    STDMETHODIMP LogoutDataProvider(int provider) override
+    {
+        logouts.push_back(provider);
+        loggedIn = 0;
+        return S_OK;
+    }
+    STDMETHODIMP put_DataProvider(int v) override { return providerPuts.push_back(v), S_OK; }
+    STDMETHODIMP put_AllowStreamingData(LONG v) override { return streamingPuts.push_back(v), S_OK; }
     int entries = 0;
     LONG useAdjClose = 1; // as the program manager's default
     std::vector<LONG> puts;
+    LONG iqfeedAvailable = 0;
+    LONG loggedIn = 0;
+    std::vector<int> logins, logouts, providerPuts;
+    std::vector<LONG> streamingPuts;
 };
+
+// The caption of one of the suite's controls.
+inline std::string Caption(CWnd& control)
+{
+    BSTR caption = nullptr;
+    control.GetProperty(DISPID_CAPTION, VT_BSTR, &caption);
+    std::string text = caption ? std::string(caption, SysStringLen(caption)) : std::string();
+    SysFreeString(caption);
+    return text;
+}
 
 class TradeSystem : public enginestubs::StubTradeSystemBase<CComObjectBase<ITradeSystemBase>> {
 public:
