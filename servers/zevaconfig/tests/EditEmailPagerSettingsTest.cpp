@@ -177,7 +177,9 @@ TEST_F(EmailPageTest, AfterAnEditTheTestAsksToSaveAndYesStoresWhatApplyStores)
     Account(static_cast<int>(server.Port()));
     Make();
     Type(IDC_EMAIL_NAME, "Sam Saver");
-    Click(IDC_EMAIL_HTML);
+    // HTML chosen, as a click leaves the pair.
+    CEditConfigBase::SetControlOn(m_page->m_HtmlRadio, DISPID_QXRADIO_Check, TRUE);
+    CEditConfigBase::SetControlOn(m_page->m_PlainTextRadio, DISPID_QXRADIO_Check, FALSE);
     ASSERT_EQ(m_page->IsModified(), 1);
     AnswerBoxes(IDYES);
     Click(IDC_EMAIL_SEND_TEST);
