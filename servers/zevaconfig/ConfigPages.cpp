@@ -2,6 +2,7 @@
 #include "servers/zevaconfig/EditEmailPagerSettings.h"
 #include "servers/zevaconfig/EditFetchlink.h"
 #include "servers/zevaconfig/EditProgramSettings.h"
+#include "servers/zevaconfig/OtherOnlineTutorials.h"
 #include "servers/zevaconfig/ZEVAConfigImp.h"
 
 std::unique_ptr<CEditConfigBase> MakeConfigPage(WORD group, WORD item)
@@ -10,6 +11,7 @@ std::unique_ptr<CEditConfigBase> MakeConfigPage(WORD group, WORD item)
     case kPageProgramSettings: return std::make_unique<CEditProgramSettings>();
     case kPageEmailSettings: return std::make_unique<CEditEmailPagerSettings>();
     case kPageFetchlink: return std::make_unique<CEditFetchlink>();
+    case kPageOnlineTutorials: return std::make_unique<COtherOnlineTutorials>();
     default: return nullptr;
     }
 }

@@ -13,7 +13,6 @@ constexpr const char* kPageNames[] = {
     "CEditFetchlink",      "CEditTrainingOptions", "COtherOnlineTutorials",
 };
 constexpr const char* kUnknownPageName = "Unknown ZEVAConfigView";
-constexpr int kRefitHeight = 10000;
 
 } // namespace
 

@@ -14,6 +14,9 @@ class CZEVAProgMngr;
 
 class CEditConfigBase : public CQXDialog {
 public:
+    // The height change with which the host asks a page to fit the view area again.
+    static constexpr int kRefitHeight = 10000;
+
     // A global page: its dialog and broker name is the host's name for the page number.
     CEditConfigBase(int pageNumber, UINT templateId, CWnd* parent);
     // A page of the open prediction file (page number -1).

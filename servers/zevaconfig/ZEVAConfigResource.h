@@ -85,3 +85,7 @@
 
 // The up-down control's styles the templates use.
 #define QX_UDS_ARROWKEYS 0x0020
+// The list view's styles the templates use.
+#define QX_LVS_REPORT 0x0001
+#define QX_LVS_SINGLESEL 0x0004
+#define QX_LVS_SHOWSELALWAYS 0x0008
