@@ -44,6 +44,7 @@
 #include "tools/showcase/ShapesPage.h"
 #include "tools/showcase/ShowcaseResource.h"
 #include "tools/showcase/UILibPage.h"
+#include "tools/showcase/ConfigOutsidePage.h"
 #include "tools/showcase/ConfigPage.h"
 #include "tools/showcase/ViewHandlerPage.h"
 
@@ -484,6 +485,9 @@ int main(int argc, char** argv)
     const bool viewHandler = WriteViewHandlerPage(SiblingPath(out, "-viewhandler"), fromScreen, verify);
     const bool configPage =
         WriteConfigPage(SiblingPath(out, "-config"), SiblingPath(out, "-config-refusal"), fromScreen, verify);
+    const bool configOutside =
+        WriteConfigOutsidePages(SiblingPath(out, "-config-email"), SiblingPath(out, "-config-fetchlink"),
+                                SiblingPath(out, "-config-tutorials"), fromScreen, verify);
     const bool buttons = WriteButtonsPage(SiblingPath(out, "-buttons"), fromScreen, verify);
     const bool groupSlider = WriteGroupSliderPage(SiblingPath(out, "-groupslider"), fromScreen, verify);
     const bool favorites = WriteFavoritesPage(SiblingPath(out, "-favorites"), fromScreen, verify);
@@ -496,7 +500,7 @@ int main(int argc, char** argv)
     const bool trainedFile = WriteTrainedFilePage(
         SiblingPath(out, "-trained-file"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
-                   lists && graphs && shapes && skinnedFrame && viewHandler && configPage && buttons && groupSlider &&
+                   lists && graphs && shapes && skinnedFrame && viewHandler && configPage && configOutside && buttons && groupSlider &&
                    favorites && skinned && mainFrame && qxcontrols && mainWindow && trainedFile
                ? 0
                : 1;
