@@ -2,8 +2,8 @@
 
 #include "foundation/net/OnlineChecks.h"
 #include "foundation/system/ProcessLaunch.h"
-#include "platform/gui/DispatchMap.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/DispatchMap.h"
 #include "platform/module/ModuleState.h"
 #include "uilib/Dib.h"
 

@@ -18,8 +18,9 @@ constexpr UINT kEmailLabelIds[] = {
 };
 // The advanced section, shown and hidden together.
 constexpr UINT kAdvancedIds[] = {
-    IDC_EMAIL_PORT,      IDC_EMAIL_PORT_LABEL,     IDC_EMAIL_PORT_NOTE,      IDC_EMAIL_CELL_PHONE, IDC_EMAIL_REQUIRES_AUTH,
-    IDC_EMAIL_USERNAME_LABEL, IDC_EMAIL_PASSWORD_LABEL, IDC_EMAIL_USERNAME, IDC_EMAIL_PASSWORD,
+    IDC_EMAIL_PORT,           IDC_EMAIL_PORT_LABEL,    IDC_EMAIL_PORT_NOTE,
+    IDC_EMAIL_CELL_PHONE,     IDC_EMAIL_REQUIRES_AUTH, IDC_EMAIL_USERNAME_LABEL,
+    IDC_EMAIL_PASSWORD_LABEL, IDC_EMAIL_USERNAME,      IDC_EMAIL_PASSWORD,
 };
 // The credentials, usable only with authentication.
 constexpr UINT kAuthIds[] = {IDC_EMAIL_USERNAME_LABEL, IDC_EMAIL_PASSWORD_LABEL, IDC_EMAIL_USERNAME,
@@ -215,7 +216,8 @@ void CEditEmailPagerSettings::OnToggleAdvanced()
     const bool wasShown = m_bAdvancedShown == 1;
     m_bAdvancedShown = wasShown ? 0 : 1;
     for (UINT id : kAdvancedIds)
-        if (CWnd* control = GetDlgItem(static_cast<int>(id))) control->ShowWindow(wasShown ? SW_HIDE : SW_SHOW);
+        if (CWnd* control = GetDlgItem(static_cast<int>(id)))
+            control->ShowWindow(wasShown ? SW_HIDE : SW_SHOW);
     if (m_Advanced.GetSafeHwnd())
         m_Advanced.SetProperty(DISPID_CAPTION, VT_BSTR, wasShown ? kShowAdvancedText : kHideAdvancedText);
     const int offset = wasShown ? -kAdvancedOffset : kAdvancedOffset;

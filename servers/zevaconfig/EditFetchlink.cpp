@@ -182,8 +182,8 @@ void CEditFetchlink::ReadChecks()
 
 LONGLONG CEditFetchlink::GetQuotePeriod() const
 {
-    const LONGLONG period = static_cast<LONGLONG>(m_MinutesSpin.GetPos()) * 60 +
-                            static_cast<LONGLONG>(m_SecondsSpin.GetPos());
+    const LONGLONG period =
+        static_cast<LONGLONG>(m_MinutesSpin.GetPos()) * 60 + static_cast<LONGLONG>(m_SecondsSpin.GetPos());
     return std::clamp(period, kMinQuotePeriod, kMaxQuotePeriod);
 }
 

@@ -3,8 +3,8 @@
 // period) and shows the IQFeed state with its web link, Login/Logout and the information dialog.
 #pragma once
 
-#include "servers/zevaconfig/EditConfigBase.h"
 #include "platform/gui/CommonControlObjects.h"
+#include "servers/zevaconfig/EditConfigBase.h"
 #include "uilib/SpinCtrlExt.h"
 
 struct ITickerbook;

@@ -158,7 +158,8 @@ void ParseTutorialTable(const CString& tableHtml, const CString& csv, const CHtm
     table.LoadText(csv.GetString(), csv.GetLength(), TRUE);
     if (table.m_nLineCount < 1 || table.m_ColumnNames.GetSize() < 1) return;
     if (table.m_ColumnNames[0] != kTutorialHeader) return;
-    for (int line = 0; line < table.m_nLineCount && static_cast<int>(entries.size()) < kMaxTutorials; ++line) {
+    for (int line = 0; line < table.m_nLineCount && static_cast<int>(entries.size()) < kMaxTutorials;
+         ++line) {
         TTutorialEntry entry;
         entry.heading = info.m_strId;
         entry.title = table.GetField(line, 0);

@@ -179,7 +179,8 @@ UINT COtherOnlineTutorials::RetrieveTutorials(LPVOID param)
         CWebRequest request;
         if (!found->address.IsEmpty() && request.AllocBuffer(kResponseBytes)) {
             request.m_strURL = found->address;
-            if (links.RetrieveWebRequest(&request) == 1 && request.m_bSuccess == 1 && request.m_nBytesRead > 0) {
+            if (links.RetrieveWebRequest(&request) == 1 && request.m_bSuccess == 1 &&
+                request.m_nBytesRead > 0) {
                 const CString text(reinterpret_cast<const char*>(request.m_pBuffer), request.m_nBytesRead);
                 found->entries = ParseTutorialsPage(text, GetTutorialsBaseURL(found->address));
             }
@@ -228,8 +229,8 @@ void COtherOnlineTutorials::FillList(std::vector<TTutorialEntry> entries)
         if (item < 0) continue;
         if (IsVisited(entry.title, FALSE)) m_List.SetCellImage(item, 0, 0);
         m_List.SetItemTextWithColors(item, kTitleColumn, entry.title, kTitleColor, back);
-        m_List.SetItemTextWithColors(item, 3, FormatDoubleWithCommas(entry.size, 2, FALSE) + " KB   ", kSizeColor,
-                                     back);
+        m_List.SetItemTextWithColors(item, 3, FormatDoubleWithCommas(entry.size, 2, FALSE) + " KB   ",
+                                     kSizeColor, back);
         for (int column = 1; column <= 3; ++column)
             m_List.SetCellHyperlink(item, column, TRUE);
     }

@@ -69,7 +69,8 @@ public:
 
 bool VerifyEmail(CEditEmailPagerSettings& page)
 {
-    bool ok = Expect("the advanced section is hidden", page.GetDlgItem(IDC_EMAIL_PASSWORD)->IsWindowVisible());
+    bool ok =
+        Expect("the advanced section is hidden", page.GetDlgItem(IDC_EMAIL_PASSWORD)->IsWindowVisible());
     ok &= Expect("the Advanced button does not offer to close", Caption(page.m_Advanced) == "<< Advanced");
     CRect group, apply;
     page.m_Group.GetWindowRect(&group);
@@ -83,7 +84,8 @@ bool VerifyEmail(CEditEmailPagerSettings& page)
 bool VerifyFetchlink(CEditFetchlink& page)
 {
     const std::string login = Caption(page.m_Login);
-    std::printf("probe config fetchlink login \"%s\" list %d\n", login.c_str(), page.m_HistoryServerList.GetCount());
+    std::printf("probe config fetchlink login \"%s\" list %d\n", login.c_str(),
+                page.m_HistoryServerList.GetCount());
     bool ok = Expect("the button does not read Logout", login == "Logout");
     ok &= Expect("the button is disabled", page.m_Login.IsWindowEnabled() != FALSE);
     ok &= Expect("the history servers are not listed", page.m_HistoryServerList.GetCount() == 2);
@@ -120,8 +122,8 @@ bool WriteConfigOutsidePages(const std::string& emailPath, const std::string& fe
         if (auto* box = dynamic_cast<CQXMessageBox*>(CWnd::FromHandlePermanent(w))) box->EndWithResult(IDOK);
     });
     CFacedPageWnd host;
-    if (!host.CreateEx(0, nullptr, "Configurations", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 60, 60, 580, 480,
-                       nullptr, nullptr)) {
+    if (!host.CreateEx(0, nullptr, "Configurations", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 60, 60, 580,
+                       480, nullptr, nullptr)) {
         std::fprintf(stderr, "qxshowcase: the configuration pages could not be made\n");
         QxSetModalHook(previous);
         return false;
@@ -129,8 +131,8 @@ bool WriteConfigOutsidePages(const std::string& emailPath, const std::string& fe
     host.ShowWindow(SW_SHOW);
     CFacedPageWnd area;
     area.face = kAreaFace;
-    area.CreateEx(0, nullptr, "area", WS_CHILD | WS_VISIBLE, kArea.left, kArea.top, kArea.Width(), kArea.Height(),
-                  host.m_hWnd, nullptr);
+    area.CreateEx(0, nullptr, "area", WS_CHILD | WS_VISIBLE, kArea.left, kArea.top, kArea.Width(),
+                  kArea.Height(), host.m_hWnd, nullptr);
     CZEVAProgMngr programManager(5, 5, 5, 30, 3);
     TEmailSettings mail;
     mail.EmailName = "Pat Trader";
@@ -182,7 +184,8 @@ bool WriteConfigOutsidePages(const std::string& emailPath, const std::string& fe
             std::ostringstream text;
             text << in.rdbuf();
             page.m_Visited = {"Getting Started"};
-            page.FillList(ParseTutorialsPage(CString(text.str().c_str()), "https://maker.example/Tutorials/"));
+            page.FillList(
+                ParseTutorialsPage(CString(text.str().c_str()), "https://maker.example/Tutorials/"));
             page.m_List.UpdateWindow();
             PumpUntilIdle();
             shown = shown && WritePicture(host.m_hWnd, tutorialsPath, fromScreen);

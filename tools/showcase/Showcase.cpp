@@ -500,8 +500,9 @@ int main(int argc, char** argv)
     const bool trainedFile = WriteTrainedFilePage(
         SiblingPath(out, "-trained-file"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
-                   lists && graphs && shapes && skinnedFrame && viewHandler && configPage && configOutside && buttons && groupSlider &&
-                   favorites && skinned && mainFrame && qxcontrols && mainWindow && trainedFile
+                   lists && graphs && shapes && skinnedFrame && viewHandler && configPage && configOutside &&
+                   buttons && groupSlider && favorites && skinned && mainFrame && qxcontrols && mainWindow &&
+                   trainedFile
                ? 0
                : 1;
 }

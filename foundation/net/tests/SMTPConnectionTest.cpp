@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/net/tests/SmtpTestServers.h"
 #include "foundation/time/tests/LocalZone.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Process.h"
@@ -18,7 +19,6 @@
 #include "platform/core/tests/ProcessTestSupport.h"
 #include "platform/core/tests/TempRegistry.h"
 #include "platform/module/Profile.h"
-#include "foundation/net/tests/SmtpTestServers.h"
 
 using namespace smtptest;
 
@@ -26,8 +26,6 @@ namespace {
 
 constexpr int64_t kJulyAfternoon = 1784140205; // Wed 15 Jul 2026 14:30:05 in New York
 constexpr DWORD kShortTimeoutMs = 300;
-
-
 
 void FillMessage(CSMTPMessage& m)
 {

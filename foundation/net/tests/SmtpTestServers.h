@@ -122,7 +122,8 @@ public:
     {
         int toServer[2], fromServer[2];
         if (pipe2(toServer, O_CLOEXEC) != 0 || pipe2(fromServer, O_CLOEXEC) != 0) return;
-        std::vector<CString> argv = {"/usr/bin/python3", ZEVA_SOURCE_DIR "/foundation/net/tests/smtp_server.py",
+        std::vector<CString> argv = {"/usr/bin/python3",
+                                     ZEVA_SOURCE_DIR "/foundation/net/tests/smtp_server.py",
                                      CString(m_dir.Path())};
         argv.insert(argv.end(), options.begin(), options.end());
         ProcessStartOptions o;

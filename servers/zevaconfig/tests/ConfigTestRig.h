@@ -68,14 +68,31 @@ public:
     std::vector<LONG> streamingPuts;
 };
 
-// The caption of one of the suite's controls.
+// A text property of one of the suite's controls, and its caption.
+inline std::string Property(CWnd& control, DISPID id)
+{
+    BSTR value = nullptr;
+    control.GetProperty(id, VT_BSTR, &value);
+    std::string text = value ? std::string(value, SysStringLen(value)) : std::string();
+    SysFreeString(value);
+    return text;
+}
 inline std::string Caption(CWnd& control)
 {
-    BSTR caption = nullptr;
-    control.GetProperty(DISPID_CAPTION, VT_BSTR, &caption);
-    std::string text = caption ? std::string(caption, SysStringLen(caption)) : std::string();
-    SysFreeString(caption);
-    return text;
+    return Property(control, DISPID_CAPTION);
+}
+
+// The user clicks a control of a page.
+inline void ClickControl(CWnd& page, UINT id)
+{
+    CWnd* control = page.GetDlgItem(static_cast<int>(id));
+    ASSERT_NE(control, nullptr) << id;
+    CRect r;
+    control->GetClientRect(&r);
+    const LPARAM at = MAKELPARAM(r.Width() / 2, r.Height() / 2);
+    control->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    control->SendMessage(WM_LBUTTONUP, 0, at);
+    PumpUntilIdle();
 }
 
 class TradeSystem : public enginestubs::StubTradeSystemBase<CComObjectBase<ITradeSystemBase>> {
@@ -265,18 +282,7 @@ protected:
         m_page->ShowPage(SW_SHOW);
         return m_page.get();
     }
-    // The user clicks a control of the page.
-    void Click(UINT id)
-    {
-        CWnd* control = m_page->GetDlgItem(static_cast<int>(id));
-        ASSERT_NE(control, nullptr) << id;
-        CRect r;
-        control->GetClientRect(&r);
-        const LPARAM at = MAKELPARAM(r.Width() / 2, r.Height() / 2);
-        control->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
-        control->SendMessage(WM_LBUTTONUP, 0, at);
-        PumpUntilIdle();
-    }
+    void Click(UINT id) { ClickControl(*m_page, id); }
     BOOL Enabled(CWnd& button)
     {
         BOOL value = FALSE;

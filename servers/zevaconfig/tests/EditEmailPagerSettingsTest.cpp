@@ -59,17 +59,7 @@ protected:
         m_page->ShowPage(SW_SHOW);
         return m_page.get();
     }
-    void Click(UINT id)
-    {
-        CWnd* control = m_page->GetDlgItem(static_cast<int>(id));
-        ASSERT_NE(control, nullptr) << id;
-        CRect r;
-        control->GetClientRect(&r);
-        const LPARAM at = MAKELPARAM(r.Width() / 2, r.Height() / 2);
-        control->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
-        control->SendMessage(WM_LBUTTONUP, 0, at);
-        PumpUntilIdle();
-    }
+    void Click(UINT id) { ClickControl(*m_page, id); }
     void Type(UINT id, const char* text)
     {
         m_page->GetDlgItem(static_cast<int>(id))->SetWindowText(text);
@@ -242,9 +232,14 @@ TEST_F(EmailPageTest, ServerFailuresShowTheClientsTexts)
         const char* text;
     } cases[] = {
         {{"554 go away\r\n"}, smtptest::Agreeable, false, "An unexpected SMTP login response was received\n"},
-        {{}, [](const std::string&) { return std::string(); }, false,
+        {{},
+         [](const std::string&) { return std::string(); },
+         false,
          "An unexpected SMTP login response was received\n"},
-        {{"220 ready\r\n"}, plainAuth, true, "Authentication failed from\nThe server offers no encrypted connection"},
+        {{"220 ready\r\n"},
+         plainAuth,
+         true,
+         "Authentication failed from\nThe server offers no encrypted connection"},
         {{"220 ready\r\n"}, refuseRecipient, false, "Email test encountered\nan unexpected error."},
     };
     for (const auto& c : cases) {
@@ -310,9 +305,9 @@ TEST_F(EmailPageTest, AdvancedTogglesTheSectionAndTheButtonsFollowTheFrame)
 {
     Account(25);
     CEditEmailPagerSettings* page = Make();
-    const UINT advanced[] = {IDC_EMAIL_PORT,           IDC_EMAIL_PORT_LABEL,     IDC_EMAIL_PORT_NOTE,
-                             IDC_EMAIL_CELL_PHONE,     IDC_EMAIL_REQUIRES_AUTH,  IDC_EMAIL_USERNAME_LABEL,
-                             IDC_EMAIL_PASSWORD_LABEL, IDC_EMAIL_USERNAME,       IDC_EMAIL_PASSWORD};
+    const UINT advanced[] = {IDC_EMAIL_PORT,           IDC_EMAIL_PORT_LABEL,    IDC_EMAIL_PORT_NOTE,
+                             IDC_EMAIL_CELL_PHONE,     IDC_EMAIL_REQUIRES_AUTH, IDC_EMAIL_USERNAME_LABEL,
+                             IDC_EMAIL_PASSWORD_LABEL, IDC_EMAIL_USERNAME,      IDC_EMAIL_PASSWORD};
     const auto visible = [&](bool expected) {
         for (UINT id : advanced)
             EXPECT_EQ(page->GetDlgItem(static_cast<int>(id))->IsWindowVisible() != 0, expected) << id;
@@ -320,7 +315,8 @@ TEST_F(EmailPageTest, AdvancedTogglesTheSectionAndTheButtonsFollowTheFrame)
     // A new page opens with the section hidden.
     visible(false);
     EXPECT_EQ(Caption(page->m_Advanced), " Advanced >>");
-    const CRect group = Place(IDC_CONFIG_GROUP), apply = Place(IDC_CONFIG_APPLY), cancel = Place(IDC_CONFIG_CANCEL);
+    const CRect group = Place(IDC_CONFIG_GROUP), apply = Place(IDC_CONFIG_APPLY),
+                cancel = Place(IDC_CONFIG_CANCEL);
     EXPECT_EQ(apply.top - group.bottom, cancel.top - group.bottom);
 
     Click(IDC_EMAIL_ADVANCED);
@@ -328,7 +324,8 @@ TEST_F(EmailPageTest, AdvancedTogglesTheSectionAndTheButtonsFollowTheFrame)
     EXPECT_EQ(Caption(page->m_Advanced), "<< Advanced");
     EXPECT_EQ(Place(IDC_CONFIG_GROUP), CRect(group.left, group.top, group.right, group.bottom + 145));
     EXPECT_EQ(Place(IDC_CONFIG_APPLY), CRect(apply.left, apply.top + 145, apply.right, apply.bottom + 145));
-    EXPECT_EQ(Place(IDC_CONFIG_CANCEL), CRect(cancel.left, cancel.top + 145, cancel.right, cancel.bottom + 145));
+    EXPECT_EQ(Place(IDC_CONFIG_CANCEL),
+              CRect(cancel.left, cancel.top + 145, cancel.right, cancel.bottom + 145));
     EXPECT_EQ(page->IsModified(), 0);
 
     Click(IDC_EMAIL_ADVANCED);

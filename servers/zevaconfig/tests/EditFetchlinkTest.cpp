@@ -75,17 +75,7 @@ protected:
         m_page->ShowPage(SW_SHOW);
         return m_page.get();
     }
-    void Click(UINT id)
-    {
-        CWnd* control = m_page->GetDlgItem(static_cast<int>(id));
-        ASSERT_NE(control, nullptr) << id;
-        CRect r;
-        control->GetClientRect(&r);
-        const LPARAM at = MAKELPARAM(r.Width() / 2, r.Height() / 2);
-        control->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
-        control->SendMessage(WM_LBUTTONUP, 0, at);
-        PumpUntilIdle();
-    }
+    void Click(UINT id) { ClickControl(*m_page, id); }
     void Choose(CComboBox& list, int index)
     {
         list.SetCurSel(index);
@@ -102,14 +92,6 @@ protected:
             items.push_back(text.GetString());
         }
         return items;
-    }
-    static std::string Property(CWnd& control, DISPID id)
-    {
-        BSTR value = nullptr;
-        control.GetProperty(id, VT_BSTR, &value);
-        std::string text = value ? std::string(value, SysStringLen(value)) : std::string();
-        SysFreeString(value);
-        return text;
     }
     std::vector<RecordedMessage> Posted(UINT message)
     {
@@ -213,8 +195,9 @@ TEST_F(FetchlinkPageTest, IQFeedWithoutAClientIsRefusedAndTheFirstServerChosenAg
     EXPECT_EQ(Items(page->m_HistoryServerList), (std::vector<std::string>{" Yahoo Historical", " IQFeed"}));
     Choose(page->m_HistoryServerList, 1);
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text, "IQConnect/IQFeed appears to either not be\ninstalled or installed incorrectly. "
-                               "Please\nreinstall IQFeed then select the IQFeed\nHistory Server option again.");
+    EXPECT_EQ(m_boxes[0].text,
+              "IQConnect/IQFeed appears to either not be\ninstalled or installed incorrectly. "
+              "Please\nreinstall IQFeed then select the IQFeed\nHistory Server option again.");
     EXPECT_EQ(page->m_HistoryServerList.GetCurSel(), 0);
     EXPECT_EQ(page->IsModified(), 0);
 
@@ -274,9 +257,11 @@ TEST_F(FetchlinkPageTest, TheLinkLeadsToTheSignUpOrTheAccountPage)
         const char* address;
     } cases[] = {
         {0, "", "Get IQFeed Subscription Now", "Click for IQFeed Signup Web Page", kSignUp},
-        {0, "https://vendor.example", "Get IQFeed Subscription Now", "Click for IQFeed Signup Web Page", kSignUp},
+        {0, "https://vendor.example", "Get IQFeed Subscription Now", "Click for IQFeed Signup Web Page",
+         kSignUp},
         {1, "", "Update IQFeed Services Now", "Click for IQFeed Services Web Page", kSignUp},
-        {1, "http://vendor.example", "Update IQFeed Services Now", "Click for IQFeed Services Web Page", kSignUp},
+        {1, "http://vendor.example", "Update IQFeed Services Now", "Click for IQFeed Services Web Page",
+         kSignUp},
         {1, "https://vendor.example", "Update IQFeed Services Now", "Click for IQFeed Services Web Page",
          kAccount},
     };

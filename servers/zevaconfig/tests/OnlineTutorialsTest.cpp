@@ -64,8 +64,8 @@ TEST(OnlineTutorials, LinesWithoutASizeOrALinkAreSkipped)
         {"<tr><td><A HREF=\"a.htm\">Alpha</A></td><td>0.01</td></tr>", 1},
     };
     for (const auto& c : cases) {
-        const std::string page = std::string("<table id=\"T\"><tr><td>Tutorial</td><td>Size</td></tr>") + c.row +
-                                 "</table>";
+        const std::string page =
+            std::string("<table id=\"T\"><tr><td>Tutorial</td><td>Size</td></tr>") + c.row + "</table>";
         EXPECT_EQ(ParseTutorialsPage(CString(page.c_str()), kBase).size(), c.found) << c.row;
     }
 }
@@ -119,9 +119,9 @@ TEST(OnlineTutorials, OnlyVersionZeroOrOneWholeFilesAreRead)
         {std::string("\x00\x00\x00\x00\x01\x00\x00\x00\x01Z", 10), TRUE, {"Z"}},
         {std::string("\x02\x00\x00\x00\x01\x00\x00\x00\x01Z", 10), FALSE, {}},
         {std::string("\xFF\xFF\xFF\xFF\x00\x00\x00\x00", 8), FALSE, {}},
-        {std::string("\x01\x00\x00\x00\x02\x00\x00\x00\x01Z", 10), FALSE, {}},   // a title missing
-        {std::string("\x01\x00\x00\x00\x01\x00\x00\x00\x05Z", 10), FALSE, {}},   // a title cut short
-        {std::string("\x01\x00\x00\x00\xFF\xFF\xFF\x7F\x01Z", 10), FALSE, {}},   // a count beyond the bytes
+        {std::string("\x01\x00\x00\x00\x02\x00\x00\x00\x01Z", 10), FALSE, {}}, // a title missing
+        {std::string("\x01\x00\x00\x00\x01\x00\x00\x00\x05Z", 10), FALSE, {}}, // a title cut short
+        {std::string("\x01\x00\x00\x00\xFF\xFF\xFF\x7F\x01Z", 10), FALSE, {}}, // a count beyond the bytes
         {std::string("\x01\x00\x00", 3), FALSE, {}},
         // The wide form: a marker, then the length in characters and two bytes each.
         {std::string("\x01\x00\x00\x00\x01\x00\x00\x00\xFF\xFE\xFF\x02O\x00K\x00", 16), TRUE, {"OK"}},

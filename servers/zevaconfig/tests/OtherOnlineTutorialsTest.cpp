@@ -82,7 +82,8 @@ TEST_F(TutorialsTest, TheListShowsTheGroupsOfTheServedPage)
     ASSERT_EQ(m_server.RequestCount(), 1u);
     // The first showing tells about the basics once.
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text.rfind("It is necessary that you cover the \"Basics\" Tutorials first\n", 0), 0u);
+    EXPECT_EQ(m_boxes[0].text.rfind("It is necessary that you cover the \"Basics\" Tutorials first\n", 0),
+              0u);
 }
 
 TEST_F(TutorialsTest, HeadingAndSeparatorRowsAreColouredByTheirGroup)
@@ -125,7 +126,8 @@ TEST_F(TutorialsTest, OfflineTheListSaysSoAndNothingIsFetched)
 
 TEST_F(TutorialsTest, APageWithoutTutorialsSaysNoneWereFound)
 {
-    m_server.Answer(kTutorialsTarget, qxtest::Ok("<html><table><tr><td>Title</td><td>Size</td></tr></table>"));
+    m_server.Answer(kTutorialsTarget,
+                    qxtest::Ok("<html><table><tr><td>Title</td><td>Size</td></tr></table>"));
     COtherOnlineTutorials* page = Make();
     Retrieved();
     EXPECT_EQ(page->m_List.GetItemCount(), 0);
@@ -166,7 +168,8 @@ TEST_F(TutorialsTest, AClickOpensTheTutorialAndMarksItVisited)
 
 TEST_F(TutorialsTest, AnUnreadableVisitedFileIsReplacedOnTheNextOpenedTutorial)
 {
-    qxtest::WriteFile(m_tmp / "data/VisitedTutorials.inf", std::string("\x02\x00\x00\x00\x01\x00\x00\x00\x01Z", 10));
+    qxtest::WriteFile(m_tmp / "data/VisitedTutorials.inf",
+                      std::string("\x02\x00\x00\x00\x01\x00\x00\x00\x01Z", 10));
     m_server.AnswerWithFile(kTutorialsTarget, kTutorialsFixture);
     COtherOnlineTutorials* page = Make();
     Retrieved();

@@ -10,8 +10,8 @@
 #include "foundation/net/ServiceHosts.h"
 #include "foundation/system/SystemInfo.h"
 #include "platform/core/tests/HangGuard.h"
-#include "platform/module/Profile.h"
 #include "platform/core/tests/ProcessTestSupport.h"
+#include "platform/module/Profile.h"
 #include "platform/net/tests/LoopbackHttpServer.h"
 #include "servers/zevaconfig/OtherOnlineTutorials.h"
 #include "servers/zevaconfig/tests/ConfigTestRig.h"
@@ -35,15 +35,17 @@ protected:
         sources.netRoute = CString(m_tmp / "route");
         sources.netClass = CString(m_tmp / "net");
         SetSystemSources(sources);
-        qxtest::WriteFile(m_tmp / "route", "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\n"
-                                           "eth0\t00000000\t0102A8C0\t0003\t0\t0\t100\t00000000\t0\n");
+        qxtest::WriteFile(m_tmp / "route",
+                          "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\n"
+                          "eth0\t00000000\t0102A8C0\t0003\t0\t0\t100\t00000000\t0\n");
         qxtest::WriteFile(m_tmp / "net/eth0/operstate", "up\n");
         qxtest::WriteFile(m_tmp / "net/eth0/type", "1\n");
         qxtest::WriteRecordingScript(m_tmp / "opener");
         qxtest::WriteFile(m_tmp / "no-settings", "#!/bin/sh\nexit 1\n", 0755);
         std::filesystem::create_directories(m_tmp / "data");
         CRegKeyExt(HKEY_CURRENT_USER)
-            .WriteString(QX_SERVICE_HOSTS_KEY, GetServiceHostName(HOST_MAKER), m_server.Origin().c_str(), TRUE);
+            .WriteString(QX_SERVICE_HOSTS_KEY, GetServiceHostName(HOST_MAKER), m_server.Origin().c_str(),
+                         TRUE);
         SetOfflineMode(0);
     }
     void TearDown() override
