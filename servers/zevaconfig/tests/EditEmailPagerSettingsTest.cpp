@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/base/Scrambler.h"
 #include "foundation/net/SMTPConnection.h"
 #include "foundation/net/tests/SmtpTestServers.h"
 #include "foundation/time/tests/LocalZone.h"
@@ -387,4 +388,27 @@ TEST_F(EmailPageTest, ThePasswordIsStoredProtectedAndShownAgainAfterAReload)
     ASSERT_EQ(m_page->Init(&m_view, &m_area, &m_engines, &reloaded), 1);
     EXPECT_EQ(Text(IDC_EMAIL_PASSWORD), "pa55word");
     m_page.reset();
+}
+
+TEST_F(EmailPageTest, AnOlderScrambledPasswordIsShownAndStoredProtectedOnApply)
+{
+    const CString scrambled = ScrambleString("old-secret");
+    CRegKeyExt(HKEY_CURRENT_USER).WriteString(kSettingsKey, "SMTPPassword", scrambled, TRUE);
+    CZEVAProgMngr reloaded{5, 5, 5, 30, 3};
+    reloaded.LoadSettings();
+    m_page = std::make_unique<CEditEmailPagerSettings>();
+    ASSERT_EQ(m_page->Init(&m_view, &m_area, &m_engines, &reloaded), 1);
+    EXPECT_EQ(Text(IDC_EMAIL_PASSWORD), "old-secret");
+    Type(IDC_EMAIL_NAME, "Pat");
+    Click(IDC_CONFIG_APPLY);
+    DWORD type = 0;
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueEx(key, "SMTPPassword", nullptr, &type, nullptr, nullptr), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
+    m_page.reset();
+    CZEVAProgMngr again{5, 5, 5, 30, 3};
+    again.LoadSettings();
+    EXPECT_EQ(again.GetEmailSettings().SMTPPassword, "old-secret");
 }
