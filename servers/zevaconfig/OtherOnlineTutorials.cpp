@@ -185,7 +185,8 @@ UINT COtherOnlineTutorials::RetrieveTutorials(LPVOID param)
                 found->entries = ParseTutorialsPage(text, GetTutorialsBaseURL(found->address));
             }
         }
-    } catch (const std::exception&) {
+    } catch (...) {
+        // Nothing leaves the worker: a failed retrieval lists no tutorials.
         found->entries.clear();
     }
     // A page that is gone drops what was found.

@@ -335,6 +335,15 @@ TEST_F(SMTPConnectionTest, RefusedConnectionAndAccountChecks)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(WSAECONNREFUSED));
     EXPECT_FALSE(smtp.Disconnect()); // not connected: nothing is sent
 
+    // No TCP port: refused before anything is sent, with the port as given.
+    for (const int outside : {0, -25, 65536, 99999999}) {
+        EXPECT_FALSE(smtp.Connect("127.0.0.1", outside, &error));
+        expected.Format(
+            "Could not connect to the SMTP server 127.0.0.1 on port %d\n\tGetLastError returns: 10022\n",
+            outside);
+        EXPECT_EQ(error, expected);
+    }
+
     TEmailSettings account;
     EXPECT_FALSE(smtp.ConnectWithAccount(nullptr));
     EXPECT_FALSE(smtp.ConnectWithAccount(&account));

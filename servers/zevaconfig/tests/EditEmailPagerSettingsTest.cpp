@@ -279,6 +279,15 @@ TEST_F(EmailPageTest, ThePortIsStoredAsTypedWithinItsLimits)
         EXPECT_EQ(StoredInt("EmailSMTPPort"), c.stored) << c.typed;
     }
     EXPECT_EQ(CEditEmailPagerSettings::PortFromText("2-5"), 2);
+    // The clamped port is no TCP port: the test mail is refused with the connection's text.
+    m_boxes.clear();
+    Type(IDC_EMAIL_ADDRESS, "pat@example.org");
+    Type(IDC_EMAIL_SERVER, "127.0.0.1");
+    Type(IDC_EMAIL_PORT, "123456789");
+    Click(IDC_EMAIL_SEND_TEST);
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{"Could not connect to the SMTP server 127.0.0.1 on port 99999999\n"
+                                       "\tGetLastError returns: 10022\n"});
 }
 
 TEST_F(EmailPageTest, ApplyCarriesTheFieldsThePageDoesNotShow)
