@@ -92,7 +92,7 @@ CGraphicsWnd::CGraphicsWnd(BOOL bCreateOnPaint)
 
 CGraphicsWnd::~CGraphicsWnd()
 {
-    if (m_MemDC.GetSafeHdc() && m_pOldBitmap) m_MemDC.SelectObject(m_pOldBitmap);
+    if (m_MemDC.GetSafeHdc() && m_hOldBitmap) ::SelectObject(m_MemDC.GetSafeHdc(), m_hOldBitmap);
     SafeDelete(m_pBitmap);
     SafeDelete(m_pGdiObject);
     SafeDelete(m_pFonts[0]);
@@ -179,6 +179,7 @@ void CGraphicsWnd::CreateMemoryDC(const SIZE& scaled)
         return;
     }
     m_pOldBitmap = m_MemDC.SelectObject(m_pBitmap);
+    m_hOldBitmap = m_pOldBitmap ? m_pOldBitmap->GetSafeHandle() : nullptr;
     m_MemDC.SetBkColor(m_crBack);
     m_MemDC.SetTextColor(m_crText);
 }

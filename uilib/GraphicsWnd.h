@@ -80,6 +80,8 @@ public:
     BOOL m_bTransparent = FALSE;
     int m_nGradientMode = 1;
     CGdiObject* m_pOldBitmap = nullptr;
+    // The handle of the bitmap the memory DC came with: its temporary object goes at the next idle.
+    HGDIOBJ m_hOldBitmap = nullptr;
     CBrush* m_pOldBrush = nullptr;
     CWnd* m_pParent = nullptr;
     BOOL m_bPopupMenu = FALSE;

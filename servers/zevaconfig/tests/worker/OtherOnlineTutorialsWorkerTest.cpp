@@ -8,7 +8,15 @@ using namespace configrig;
 
 namespace {
 
-using TutorialsWorkerTest = TutorialsPageTest;
+// The first-time message has been shown: these pages open without a box.
+class TutorialsWorkerTest : public TutorialsPageTest {
+protected:
+    void SetUp() override
+    {
+        TutorialsPageTest::SetUp();
+        WriteProfileInt("Messages", "OnlineTutorialsFirstTimeMsg", 1);
+    }
+};
 
 qxtest::CannedAnswer Trickled()
 {
