@@ -127,9 +127,7 @@ BOOL CListCtrlExt::SubclassWindow(HWND hwnd)
 void CListCtrlExt::PreSubclassWindow()
 {
     m_nControlId = GetDlgCtrlID();
-    if (IsReport())
-        if (CHeaderCtrl* header = CListCtrl::GetHeaderCtrl(); header && header->m_hWnd && !m_Header.m_hWnd)
-            m_Header.SubclassWindow(header->m_hWnd);
+    ReportHeader();
     if (m_Tip.Create(m_dwTipStyle, this)) m_Tip.ModifyStyle(WS_BORDER, 0);
     m_Tool = TOOLINFO{};
     m_Tool.cbSize = sizeof(TOOLINFO);
@@ -647,7 +645,7 @@ int CListCtrlExt::InsertColumn(int position, LPCSTR heading, int format, int wid
     m_MinWidths.insert(m_MinWidths.begin() + at, -1);
     m_Formats.insert(m_Formats.begin() + at, format);
     m_Spans.insert(m_Spans.begin() + at, 0);
-    if (CHeaderCtrl* header = CListCtrl::GetHeaderCtrl()) {
+    if (CHeaderCtrl* header = ReportHeader()) {
         HDITEM item{};
         item.mask = HDI_FORMAT | HDI_WIDTH;
         if (header->GetItem(made, &item)) {
@@ -780,6 +778,16 @@ int CListCtrlExt::SubItemFromPoint(int item, int x, int y)
     return -1;
 }
 
+CHeaderCtrl* CListCtrlExt::ReportHeader()
+{
+    if (!IsReport()) return nullptr;
+    // Only the handle is asked for: a header the list has not taken over has no object of its own.
+    if (!m_Header.m_hWnd)
+        if (const HWND header = reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER)))
+            m_Header.SubclassWindow(header);
+    return m_Header.m_hWnd ? &m_Header : nullptr;
+}
+
 CHeaderCtrlExt* CListCtrlExt::GetHeaderCtrlExt()
 {
     return IsReport() && m_Header.m_hWnd ? &m_Header : nullptr;
@@ -799,7 +807,7 @@ void CListCtrlExt::SetHeaderCheck(int column, int state)
 void CListCtrlExt::SetHeaderImageList(CImageList* list)
 {
     m_bHeaderImageList = TRUE;
-    if (CHeaderCtrl* header = CListCtrl::GetHeaderCtrl())
+    if (CHeaderCtrl* header = ReportHeader())
         header->SendMessage(HDM_SETIMAGELIST, 0,
                             reinterpret_cast<LPARAM>(list ? list->GetSafeHandle() : nullptr));
 }

@@ -338,6 +338,9 @@ private:
     friend struct stListCtrlExtCell;
     BOOL IsReport() const;
     BOOL IsOwnerData() const;
+    // The report view's header as the list's own header object (taken over on first use, as a list
+    // of a dialog template gets its header only with its columns); null without one.
+    CHeaderCtrl* ReportHeader();
     BOOL IsVirtual() const { return m_bVirtual && m_pDataWindow; }
     CellArray* CellsOf(int item) const;
     void FreeCells(int item);

@@ -131,7 +131,7 @@ CString CListCtrlExt::HeadingText(int column, int* format)
     item.mask = HDI_TEXT | HDI_FORMAT;
     item.pszText = buffer;
     item.cchTextMax = kHeadingBuffer;
-    CHeaderCtrl* header = IsReport() ? CListCtrl::GetHeaderCtrl() : nullptr;
+    CHeaderCtrl* header = ReportHeader();
     if (!header || !header->GetItem(column, &item)) {
         if (format) *format = 0;
         return CString();

@@ -140,7 +140,8 @@ BOOL CSMTPConnection::Fail(CString* errorText, const CString& text, bool disconn
 BOOL CSMTPConnection::ConnectSocket(LPCSTR host, int port)
 {
     IN_ADDR address{};
-    if (!host || !QxResolveIPv4(host, &address)) {
+    // A stored port may be any number; one that is no TCP port is never cut down to another.
+    if (port < 1 || port > 65535 || !host || !QxResolveIPv4(host, &address)) {
         SetLastError(WSAEINVAL);
         return FALSE;
     }

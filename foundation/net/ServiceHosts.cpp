@@ -15,7 +15,7 @@ constexpr HostSetting kHosts[HOST_COUNT] = {
     {"Portal", false},         {"PortalChart", false},        {"PortalBusiness", false},
     {"PortalScreener", false}, {"PortalMessageBoard", false}, {"SecondFinance", false},
     {"Earnings", false},       {"FirstBroker", true},         {"SecondBroker", true},
-    {"Maker", false},
+    {"Maker", false},          {"DataVendor", true},
 };
 
 bool IsHostChar(char c)
@@ -59,4 +59,10 @@ CString GetServiceHost(eServiceHost host)
     if (host < 0 || host >= HOST_COUNT) return CString();
     CString value = CRegKeyExt(HKEY_CURRENT_USER).ReadString(QX_SERVICE_HOSTS_KEY, kHosts[host].name, "");
     return IsValidServiceHost(value, kHosts[host].https) ? value : CString();
+}
+
+CString GetDataVendorAccountURL()
+{
+    const CString host = GetServiceHost(HOST_DATA_VENDOR);
+    return host.IsEmpty() ? CString() : host + "/index.cfm?displayaction=data&section=account&menu=1";
 }

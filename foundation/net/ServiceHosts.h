@@ -18,6 +18,7 @@ enum eServiceHost : int {
     HOST_FIRST_BROKER,
     HOST_SECOND_BROKER,
     HOST_MAKER,
+    HOST_DATA_VENDOR, // IQFeed's vendor: sign-up and account pages, https only
     HOST_COUNT
 };
 
@@ -27,3 +28,5 @@ const char* GetServiceHostName(eServiceHost host);
 CString GetServiceHost(eServiceHost host);
 // Whether a text is an acceptable host setting (https only when requireHttps).
 bool IsValidServiceHost(const CString& text, bool requireHttps);
+// The vendor's account page for IQFeed services; empty while the vendor's host is unset.
+CString GetDataVendorAccountURL();

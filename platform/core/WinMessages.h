@@ -343,6 +343,8 @@
 // ---- the system's application messages -----------------------------------------------------------
 // A retrieval failed; lParam is the error text (owned by the message when posted from a worker).
 #define UM_WEBRETRIEVALERROR 0x800F
+// The online tutorials page's worker found its list: lParam the owned result (entries and address).
+#define UM_TUTORIALSRETRIEVED 0x8C00
 // A history download ended: UM_FETCHDONE with wParam 0 (after an automatic update wParam is the
 // result and lParam the update record); UM_FETCHFAILED with wParam the Data object's error code.
 #define UM_FETCHFAILED 0x8025

@@ -16,9 +16,6 @@
 
 namespace {
 
-// The host setting of IQFeed's vendor (https only), beside the other service hosts.
-constexpr const char* kDataVendorHostName = "DataVendor";
-
 HRESULT PutText(CString& field, BSTR value)
 {
     field = value ? CString(value, static_cast<int>(SysStringLen(value))) : CString();
@@ -518,9 +515,8 @@ STDMETHODIMP CTickerbook::GetSubscriptionURL(int nProviderType, BSTR, BSTR, BSTR
     return ComBoundary([&] {
         CString url;
         if (nProviderType == kIQFeedProvider) {
-            const CString host =
-                CRegKeyExt(HKEY_CURRENT_USER).ReadString(QX_SERVICE_HOSTS_KEY, kDataVendorHostName, "");
-            if (IsValidServiceHost(host, true)) url = host + "/zeva/index.cfm?displayaction=start";
+            const CString host = GetServiceHost(HOST_DATA_VENDOR);
+            if (!host.IsEmpty()) url = host + "/zeva/index.cfm?displayaction=start";
         } else {
             const CString host = GetServiceHost(HOST_PORTAL);
             if (!host.IsEmpty()) url = host + "/";

@@ -13,7 +13,6 @@ constexpr const char* kPageNames[] = {
     "CEditFetchlink",      "CEditTrainingOptions", "COtherOnlineTutorials",
 };
 constexpr const char* kUnknownPageName = "Unknown ZEVAConfigView";
-constexpr int kRefitHeight = 10000;
 
 } // namespace
 
@@ -69,6 +68,18 @@ CZEVAProgMngr* CEditConfigBase::GetProgMngr() const
 {
     // The broker is always the program manager this page was created with.
     return static_cast<CZEVAProgMngr*>(m_pBroker);
+}
+
+BOOL CEditConfigBase::IsControlOn(CWnd& control, DISPID id)
+{
+    BOOL value = FALSE;
+    if (control.GetSafeHwnd()) control.GetProperty(id, VT_BOOL, &value);
+    return value ? TRUE : FALSE;
+}
+
+void CEditConfigBase::SetControlOn(CWnd& control, DISPID id, BOOL on)
+{
+    if (control.GetSafeHwnd()) control.SetProperty(id, VT_BOOL, on ? TRUE : FALSE);
 }
 
 int CEditConfigBase::Create(CWnd* parent, CWnd* viewCtrl, CCOMContainer* container, CZEVAProgMngr* progMngr,

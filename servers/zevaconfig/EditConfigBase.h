@@ -14,6 +14,9 @@ class CZEVAProgMngr;
 
 class CEditConfigBase : public CQXDialog {
 public:
+    // The height change with which the host asks a page to fit the view area again.
+    static constexpr int kRefitHeight = 10000;
+
     // A global page: its dialog and broker name is the host's name for the page number.
     CEditConfigBase(int pageNumber, UINT templateId, CWnd* parent);
     // A page of the open prediction file (page number -1).
@@ -58,6 +61,11 @@ public:
     void OnCancel() override;
 
     CZEVAProgMngr* GetProgMngr() const;
+
+    // A boolean property of one of the suite's controls (a check box's or radio button's check);
+    // FALSE for a control without a window.
+    static BOOL IsControlOn(CWnd& control, DISPID id);
+    static void SetControlOn(CWnd& control, DISPID id, BOOL on);
 
     // m_pParentWnd (the main program's view window) is the dialog's own.
     int m_nPageNumber = -1;

@@ -2,6 +2,7 @@
 
 #include "platform/core/Bstr.h"
 #include "platform/module/ModuleState.h"
+#include "servers/zevaconfig/EditConfigBase.h"
 #include "servers/zevaconfig/ZEVAConfigImp.h"
 
 CZEVAConfigurations::CZEVAConfigurations() = default;

@@ -30,6 +30,8 @@
 #include "platform/gui/testing/RecordingControl.h"
 #include "platform/module/ModuleState.h"
 #include "tools/showcase/ButtonsPage.h"
+#include "tools/showcase/ConfigOutsidePage.h"
+#include "tools/showcase/ConfigPage.h"
 #include "tools/showcase/FavoritesPage.h"
 #include "tools/showcase/FramePage.h"
 #include "tools/showcase/GraphicsPage.h"
@@ -49,7 +51,6 @@
 #include "tools/showcase/ToolGraphsPage.h"
 #include "tools/showcase/TranslucentMenuPage.h"
 #include "tools/showcase/UILibPage.h"
-#include "tools/showcase/ConfigPage.h"
 #include "tools/showcase/ViewHandlerPage.h"
 
 namespace {
@@ -492,6 +493,9 @@ int main(int argc, char** argv)
     const bool viewHandler = WriteViewHandlerPage(SiblingPath(out, "-viewhandler"), fromScreen, verify);
     const bool configPage =
         WriteConfigPage(SiblingPath(out, "-config"), SiblingPath(out, "-config-refusal"), fromScreen, verify);
+    const bool configOutside =
+        WriteConfigOutsidePages(SiblingPath(out, "-config-email"), SiblingPath(out, "-config-fetchlink"),
+                                SiblingPath(out, "-config-tutorials"), fromScreen, verify);
     const bool buttons = WriteButtonsPage(SiblingPath(out, "-buttons"), fromScreen, verify);
     const bool groupSlider = WriteGroupSliderPage(SiblingPath(out, "-groupslider"), fromScreen, verify);
     const bool favorites = WriteFavoritesPage(SiblingPath(out, "-favorites"), fromScreen, verify);
@@ -507,13 +511,15 @@ int main(int argc, char** argv)
                                                           SiblingPath(out, "-menukeys"), fromScreen, verify);
     const bool trainedFile = WriteTrainedFilePage(
         SiblingPath(out, "-trained-file"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
-    const bool loaderDialogs = WriteLoaderDialogsPage(SiblingPath(out, "-loader-dialogs"), fromScreen, verify);
-    const bool realTimeLists = WriteRealTimeListsPage(SiblingPath(out, "-realtime-lists"),
-                                                      ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
+    const bool loaderDialogs =
+        WriteLoaderDialogsPage(SiblingPath(out, "-loader-dialogs"), fromScreen, verify);
+    const bool realTimeLists = WriteRealTimeListsPage(
+        SiblingPath(out, "-realtime-lists"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && toolGraphs && shapes && skinnedFrame && viewHandler && configPage &&
-                   buttons && groupSlider && favorites && skinned && mainFrame && qxcontrols && mainWindow &&
-                   trainedFile && loaderDialogs && navigationMenu && realTimeLists && translucentMenu
+                   configOutside && buttons && groupSlider && favorites && skinned && mainFrame &&
+                   qxcontrols && mainWindow && trainedFile && loaderDialogs && navigationMenu &&
+                   realTimeLists && translucentMenu
                ? 0
                : 1;
 }

@@ -247,6 +247,17 @@ TEST_F(WebLinks, ServiceHostsMustBeBareHttpOrHttpsHosts)
     EXPECT_EQ(q.m_nFlag, 0);
 }
 
+TEST_F(WebLinks, TheDataVendorsAccountPageNeedsAnHttpsHost)
+{
+    EXPECT_STREQ(GetServiceHostName(HOST_DATA_VENDOR), "DataVendor");
+    EXPECT_EQ(GetDataVendorAccountURL(), "");
+    SetHost(HOST_DATA_VENDOR, "http://vendor.example");
+    EXPECT_EQ(GetDataVendorAccountURL(), "");
+    SetHost(HOST_DATA_VENDOR, "https://vendor.example:8443");
+    EXPECT_EQ(GetDataVendorAccountURL(),
+              "https://vendor.example:8443/index.cfm?displayaction=data&section=account&menu=1");
+}
+
 TEST_F(WebLinks, OpenedLinkGoesToTheOwnerWindow)
 {
     struct Seen {

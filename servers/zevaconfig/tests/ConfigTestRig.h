@@ -39,10 +39,61 @@ public:
         puts.push_back(v);
         return S_OK;
     }
+    STDMETHODIMP get_DataProviderAvailable(int provider, LONG* v) override
+    {
+        return *v = provider == 1 ? iqfeedAvailable : 1, S_OK;
+    }
+    STDMETHODIMP get_IsDataProviderLoggedIn(int, LONG* v) override { return *v = loggedIn, S_OK; }
+    STDMETHODIMP LoginDataProvider(int provider, BSTR, BSTR, LONG, int* result) override
+    {
+        logins.push_back(provider);
+        loggedIn = 1;
+        if (result) *result = 1;
+        return S_OK;
+    }
+    STDMETHODIMP LogoutDataProvider(int provider) override
+    {
+        logouts.push_back(provider);
+        loggedIn = 0;
+        return S_OK;
+    }
+    STDMETHODIMP put_DataProvider(int v) override { return providerPuts.push_back(v), S_OK; }
+    STDMETHODIMP put_AllowStreamingData(LONG v) override { return streamingPuts.push_back(v), S_OK; }
     int entries = 0;
     LONG useAdjClose = 1; // as the program manager's default
     std::vector<LONG> puts;
+    LONG iqfeedAvailable = 0;
+    LONG loggedIn = 0;
+    std::vector<int> logins, logouts, providerPuts;
+    std::vector<LONG> streamingPuts;
 };
+
+// A text property of one of the suite's controls, and its caption.
+inline std::string Property(CWnd& control, DISPID id)
+{
+    BSTR value = nullptr;
+    control.GetProperty(id, VT_BSTR, &value);
+    std::string text = value ? std::string(value, SysStringLen(value)) : std::string();
+    SysFreeString(value);
+    return text;
+}
+inline std::string Caption(CWnd& control)
+{
+    return Property(control, DISPID_CAPTION);
+}
+
+// The user clicks a control of a page.
+inline void ClickControl(CWnd& page, UINT id)
+{
+    CWnd* control = page.GetDlgItem(static_cast<int>(id));
+    ASSERT_NE(control, nullptr) << id;
+    CRect r;
+    control->GetClientRect(&r);
+    const LPARAM at = MAKELPARAM(r.Width() / 2, r.Height() / 2);
+    control->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    control->SendMessage(WM_LBUTTONUP, 0, at);
+    PumpUntilIdle();
+}
 
 class TradeSystem : public enginestubs::StubTradeSystemBase<CComObjectBase<ITradeSystemBase>> {
 public:
@@ -231,18 +282,7 @@ protected:
         m_page->ShowPage(SW_SHOW);
         return m_page.get();
     }
-    // The user clicks a control of the page.
-    void Click(UINT id)
-    {
-        CWnd* control = m_page->GetDlgItem(static_cast<int>(id));
-        ASSERT_NE(control, nullptr) << id;
-        CRect r;
-        control->GetClientRect(&r);
-        const LPARAM at = MAKELPARAM(r.Width() / 2, r.Height() / 2);
-        control->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
-        control->SendMessage(WM_LBUTTONUP, 0, at);
-        PumpUntilIdle();
-    }
+    void Click(UINT id) { ClickControl(*m_page, id); }
     BOOL Enabled(CWnd& button)
     {
         BOOL value = FALSE;
