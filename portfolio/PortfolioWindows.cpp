@@ -74,7 +74,9 @@ void* CZEVAPortfolioInvestment::OpenWindow(int kind, const TRealTimeWindowArgs& 
     if (*slot.window) return *slot.window;
     ShowFirstTimeHint(HintKey(kind));
     IRealTimeWindows* windows = g_windows;
-    void* window = windows ? windows->Create(kind, *this, args) : nullptr;
+    TRealTimeWindowArgs withContainer = args;
+    if (!withContainer.Container) withContainer.Container = container;
+    void* window = windows ? windows->Create(kind, *this, withContainer) : nullptr;
     if (!window) return nullptr;
     *slot.window = window;
     *slot.open = 1;

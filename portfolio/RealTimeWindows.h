@@ -28,6 +28,10 @@ struct TRealTimeWindowArgs {
     void* ProgramManager = nullptr;
     int MaxQuotes = 1000;
     int Mode = 0;
+    // 1: the window takes its remembered placement.
+    int Placement = 0;
+    // The engines' container (CCOMContainer*) the level II windows ask about the data provider.
+    void* Container = nullptr;
 };
 
 class IRealTimeWindows {

@@ -378,11 +378,6 @@ void CGraphicsWnd::OnContextMenu(CWnd* pWnd, CPoint point)
         CWnd::OnContextMenu(pWnd, point);
         return;
     }
-    if (point.x == -1 && point.y == -1) {
-        point = CPoint(0, 0);
-        ClientToScreen(&point);
-        point.Offset(kKeyboardMenuOffset, kKeyboardMenuOffset);
-    }
     if (m_bSchemeMenu) {
         const bool hadFont = m_MenuStyle.ItemFont != nullptr;
         FillMenuStyleFromColor(m_nColorKind, &m_MenuStyle);
@@ -390,19 +385,29 @@ void CGraphicsWnd::OnContextMenu(CWnd* pWnd, CPoint point)
         if (!hadFont && m_MenuStyle.ItemFont) m_pSchemeMenuFont = m_MenuStyle.ItemFont;
         m_MenuStyle.Owner = this;
     }
+    if (!m_pNotifyWnd) m_pNotifyWnd = GetParent();
+    TrackMenuResource(m_nMenuID, point, m_pNotifyWnd, static_cast<LPARAM>(m_nMenuCookie),
+                      m_pNotifyWnd ? m_pNotifyWnd : this);
+}
+
+void CGraphicsWnd::TrackMenuResource(UINT menuId, CPoint point, CWnd* prepare, LPARAM prepareParam,
+                                     CWnd* target)
+{
+    if (point.x == -1 && point.y == -1) {
+        point = CPoint(0, 0);
+        ClientToScreen(&point);
+        point.Offset(kKeyboardMenuOffset, kKeyboardMenuOffset);
+    }
     CMenuExt menu(&m_MenuStyle, FALSE);
-    if (!menu.LoadMenu(m_nMenuID)) return;
+    if (!menu.LoadMenu(menuId)) return;
     CMenuExt* popup = menu.GetSubMenu(0);
     if (!popup) return;
-    if (!m_pNotifyWnd) m_pNotifyWnd = GetParent();
-    if (m_pNotifyWnd)
-        m_pNotifyWnd->SendMessage(UM_PREPAREPOPUPMENU, reinterpret_cast<WPARAM>(&menu),
-                                  static_cast<LPARAM>(m_nMenuCookie));
-    // The items are measured and drawn here; the command goes to the notify window.
+    if (prepare) prepare->SendMessage(UM_PREPAREPOPUPMENU, reinterpret_cast<WPARAM>(&menu), prepareParam);
+    // The items are measured and drawn here; the command goes to the target.
     const UINT command = static_cast<UINT>(::TrackPopupMenu(
         popup->GetSafeHmenu(), TPM_RIGHTBUTTON | TPM_RETURNCMD, point.x, point.y, 0, m_hWnd, nullptr));
-    CWnd* target = m_pNotifyWnd ? m_pNotifyWnd : this;
-    if (command && target->GetSafeHwnd()) target->PostMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    if (command && target && target->GetSafeHwnd())
+        target->PostMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0);
 }
 
 LRESULT CGraphicsWnd::OnMeasureItem(WPARAM, LPARAM lParam)

@@ -89,6 +89,10 @@ public:
     CWnd* m_pNotifyWnd = nullptr;
 
 protected:
+    // Shows the first pop-up of the menu resource at a screen point (the keyboard's (-1, -1): the
+    // client's top-left corner and 5 pixels), after sending `prepare` UM_PREPAREPOPUPMENU with the
+    // menu and prepareParam; the chosen command is posted to `target`.
+    void TrackMenuResource(UINT menuId, CPoint point, CWnd* prepare, LPARAM prepareParam, CWnd* target);
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);

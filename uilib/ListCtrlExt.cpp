@@ -135,15 +135,21 @@ void CListCtrlExt::PreSubclassWindow()
     m_Tool.cbSize = sizeof(TOOLINFO);
     m_Tool.hwnd = m_hWnd;
     if (const HWND standard = GetToolTips()) {
-        CToolTipCtrl* tips = static_cast<CToolTipCtrl*>(CWnd::FromHandle(standard));
-        m_nAutopop = tips->GetDelayTime(TTDT_AUTOPOP);
-        m_nInitial = tips->GetDelayTime(TTDT_INITIAL);
-        m_nReshow = tips->GetDelayTime(TTDT_RESHOW);
-        tips->GetToolInfo(m_Tool, this);
-        m_Tool.cbSize = sizeof(TOOLINFO);
-        m_Tool.hwnd = m_hWnd;
-        m_Tip.CopyAppearance(tips);
-        m_rcTipMargins = m_Tip.GetMargins();
+        // The list's own tip window usually has no object of its class: a local one stands in.
+        CToolTipCtrl local;
+        CToolTipCtrl* tips = dynamic_cast<CToolTipCtrl*>(CWnd::FromHandlePermanent(standard));
+        if (!tips && local.Attach(standard)) tips = &local;
+        if (tips) {
+            m_nAutopop = tips->GetDelayTime(TTDT_AUTOPOP);
+            m_nInitial = tips->GetDelayTime(TTDT_INITIAL);
+            m_nReshow = tips->GetDelayTime(TTDT_RESHOW);
+            tips->GetToolInfo(m_Tool, this);
+            m_Tool.cbSize = sizeof(TOOLINFO);
+            m_Tool.hwnd = m_hWnd;
+            m_Tip.CopyAppearance(tips);
+            m_rcTipMargins = m_Tip.GetMargins();
+        }
+        if (local.m_hWnd) local.Detach();
     }
     if ((m_Tool.uFlags & (TTF_TRACK | TTF_TRANSPARENT)) == 0) {
         m_Tool.uFlags |= TTF_TRACK | TTF_TRANSPARENT;
@@ -288,11 +294,12 @@ template <class F> BOOL CListCtrlExt::ChangeCell(int item, int subItem, F&& chan
 namespace {
 
 // Assigns and answers whether the value changed.
-template <class T, class U> bool Assign(T& field, const U& value)
+// 1 when the field changed. An int, so that several are joined with | and every one is made.
+template <class T, class U> int Assign(T& field, const U& value)
 {
-    if (field == static_cast<T>(value)) return false;
+    if (field == static_cast<T>(value)) return 0;
     field = static_cast<T>(value);
-    return true;
+    return 1;
 }
 
 } // namespace

@@ -50,7 +50,6 @@ protected:
 
 private:
     std::uint64_t m_nIdentifier;
-    int m_nReserved = 0;
     BOOL m_bCompactText = FALSE;
     CString m_strSelection;
     BOOL m_bNotifying = FALSE;

@@ -8,9 +8,6 @@
 #include "platform/gui/DC.h"
 #include "uilib/TGraphLine.h"
 
-// A COLORREF of -1 in a style takes the colour from the line.
-constexpr COLORREF kLineColor = 0xFFFFFFFFu;
-
 template <class T> struct TMoneyFlowData {
     CDC* pDC = nullptr;
     int left = 0;
@@ -18,7 +15,8 @@ template <class T> struct TMoneyFlowData {
     int right = 0;
     int bottom = 0;
     int nFamily = 0; // 2: bars
-    int nStyle = 0;  // within the family; 1: horizontal bars from a baseline
+    int nStyle = 0;  // within the family; 1: horizontal bars from a baseline. The vertical bar
+                     // routines read it as their colour rule: 1 bar to bar, 2 open to close
     int bCandles = 0;
     int b3DDepth = 0;
     double dDepthFraction = 0.25; // of the bar thickness
@@ -28,8 +26,8 @@ template <class T> struct TMoneyFlowData {
     COLORREF crBrushAbove = kLineColor; // at or above the baseline
     COLORREF crPenBelow = kLineColor;
     COLORREF crPenAbove = kLineColor;
-    T* pClose = nullptr;
-    T* pOpen = nullptr;
+    T* pClose = nullptr; // the current series of the bar colour rule
+    T* pOpen = nullptr;  // its reference series
     T* pHigh = nullptr;
     T* pLow = nullptr;
     T minValue = 0; // both 0: the line's own range
@@ -37,6 +35,8 @@ template <class T> struct TMoneyFlowData {
     double xFirst = 0; // both 0: the line's own x range, smallest first
     double xSecond = 0;
     double baseline = 0;
+    RECT* pBarRects = nullptr;      // when set, the bar routines write each bar's rectangle here
+    COLORREF* pBarColors = nullptr; // when set, DrawBars fills bar i in colour i
 
     RECT GetRect() const { return RECT{left, top, right, bottom}; }
     void SetRect(const RECT& r)
@@ -49,12 +49,6 @@ template <class T> struct TMoneyFlowData {
 };
 
 using stMoneyFlowData = TMoneyFlowData<float>;
-
-// p0 for an empty range.
-inline float ValueToPixel(float value, float low, float high, float p0, float p1)
-{
-    return high - low == 0 ? p0 : (value - low) / (high - low) * (p1 - p0) + p0;
-}
 
 // Where the bars of a line go in a style's rectangle: the bar positions, the first and last
 // position pixel, and the bar thickness before it is clamped.

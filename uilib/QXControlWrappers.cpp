@@ -1,5 +1,13 @@
 #include "uilib/QXControlWrappers.h"
 
+#include <cstring>
+
+#include "platform/gui/DC.h"
+#include "platform/gui/OleDispatchDriver.h"
+#include "uilib/Guarded.h"
+#include "uilib/InterfaceHelpers.h"
+#include "uilib/QXDialog.h"
+
 #define QX_IMPLEMENT_CONTROL_HOST(theClass)                                                                  \
     BOOL theClass::Create(LPCSTR, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,  \
                           UINT nID, CCreateContext*)                                                         \
@@ -40,4 +48,20 @@ void CQXSliderCtrl::SetBuddy(CWnd* buddy)
 {
     // The control takes a window handle and checks it is a window before writing to it.
     SetProperty(DISPID_QXSLIDER_Buddy, VT_PTR, static_cast<void*>(buddy ? buddy->GetSafeHwnd() : nullptr));
+}
+
+void SetQXControlCaption(CWnd* control, const CString& caption, const char* face)
+{
+    if (!control || !control->GetSafeHwnd()) return;
+    RunGuarded([&] { control->SetProperty(DISPID_CAPTION, VT_BSTR, caption.GetString()); });
+    COleDispatchDriver oleFont;
+    CQXDialog::GetControlFont(control, oleFont);
+    if (!oleFont) return;
+    constexpr LONG kEightPoints = -11; // pixels at 96 dots an inch
+    LOGFONT lf{};
+    lf.lfHeight = kEightPoints;
+    lf.lfWeight = FW_NORMAL;
+    std::strncpy(lf.lfFaceName, face, sizeof lf.lfFaceName - 1);
+    CFont font;
+    if (font.CreateFontIndirect(&lf)) CopyFontToOleFont(&oleFont, &font);
 }

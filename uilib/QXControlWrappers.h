@@ -58,3 +58,9 @@ class CQXSliderCtrl : public CWnd {
     // clears it.
     void SetBuddy(CWnd* buddy);
 };
+
+// Gives a hosted control of a dialog template its caption and its font face (8 points), as the
+// template's stored properties of the suite's dialogs name them. A control without a window, or a
+// member it lacks, is left as it is.
+constexpr const char* kQXControlFace = "Microsoft Sans Serif";
+void SetQXControlCaption(CWnd* control, const CString& caption, const char* face = kQXControlFace);

@@ -125,9 +125,10 @@ public:
     CBitmap* m_pActiveFrame = nullptr;
     CBitmap* m_pWorkImage = nullptr;
     CBitmap* m_pInactiveFrame = nullptr;
-    CBitmap* m_pOldFrameBitmap = nullptr;
-    CBitmap* m_pOldWorkBitmap = nullptr;
-    CBitmap* m_pOldCompositeBitmap = nullptr;
+    // Kept as handles: the wrappers SelectObject answers last only until the next idle time.
+    HBITMAP m_pOldFrameBitmap = nullptr;
+    HBITMAP m_pOldWorkBitmap = nullptr;
+    HBITMAP m_pOldCompositeBitmap = nullptr;
     CBitmap* m_pComposite = nullptr;
     CDC* m_pFrameDC = nullptr;
     CDC* m_pWorkDC = nullptr;

@@ -37,9 +37,22 @@ template <class T> void GuardedDelete(T*& p)
     p = nullptr;
 }
 
+// Selects the image into the DC; the DC's first bitmap is remembered in `old`.
+void SelectImage(CDC* into, CBitmap* image, HBITMAP& old)
+{
+    CBitmap* previous = into->SelectObject(image);
+    if (!old && previous) old = static_cast<HBITMAP>(previous->GetSafeHandle());
+}
+
+// Puts the DC's first bitmap back.
+void RestoreImage(CDC* dc, HBITMAP old)
+{
+    if (dc && old) dc->SelectObject(CBitmap::FromHandle(old));
+}
+
 // A memory bitmap of the size, compatible with the DC, selected into `into`; the DC's first
 // bitmap is remembered in `old`.
-bool MakeImage(CBitmap*& image, CDC* reference, CDC* into, const CSize& size, CBitmap*& old)
+bool MakeImage(CBitmap*& image, CDC* reference, CDC* into, const CSize& size, HBITMAP& old)
 {
     if (!image) {
         auto* bitmap = new CBitmap;
@@ -49,8 +62,7 @@ bool MakeImage(CBitmap*& image, CDC* reference, CDC* into, const CSize& size, CB
         }
         image = bitmap;
     }
-    CBitmap* previous = into->SelectObject(image);
-    if (!old) old = previous;
+    SelectImage(into, image, old);
     return true;
 }
 
@@ -88,9 +100,9 @@ void CQXDialog::CreateFrameDCs(CDC* windowDC)
 void CQXDialog::ReleaseFrameCache(BOOL withDCs)
 {
     RunGuarded([this] {
-        if (m_pFrameDC && m_pOldFrameBitmap) m_pFrameDC->SelectObject(m_pOldFrameBitmap);
-        if (m_pWorkDC && m_pOldWorkBitmap) m_pWorkDC->SelectObject(m_pOldWorkBitmap);
-        if (m_pCompositeDC && m_pOldCompositeBitmap) m_pCompositeDC->SelectObject(m_pOldCompositeBitmap);
+        RestoreImage(m_pFrameDC, m_pOldFrameBitmap);
+        RestoreImage(m_pWorkDC, m_pOldWorkBitmap);
+        RestoreImage(m_pCompositeDC, m_pOldCompositeBitmap);
     });
     m_pOldFrameBitmap = m_pOldWorkBitmap = m_pOldCompositeBitmap = nullptr;
     GuardedDelete(m_pActiveFrame);
@@ -174,8 +186,7 @@ void CQXDialog::BuildFrameImage(CDC* windowDC, int active)
         return;
     CBitmap*& image = active ? m_pActiveFrame : m_pInactiveFrame;
     if (image) {
-        CBitmap* previous = m_pFrameDC->SelectObject(image);
-        if (!m_pOldFrameBitmap) m_pOldFrameBitmap = previous;
+        SelectImage(m_pFrameDC, image, m_pOldFrameBitmap);
         m_pCompositeDC->BitBlt(0, 0, r.Width(), r.Height(), m_pFrameDC, 0, 0, SRCCOPY);
         return;
     }

@@ -8,6 +8,7 @@
 
 #include "foundation/system/RegistryAccess.h"
 #include "platform/core/MessageBoxHook.h"
+#include "platform/core/WndLayer.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/HelpOpener.h"
 #include "platform/gui/Menus.h"
@@ -93,9 +94,6 @@ CString ApplicationName()
 std::mutex g_installMutex;
 MessageBoxHook g_plainBox; // the hook that was in place before InstallQXMessageBox
 bool g_installed = false;
-std::atomic<DWORD> g_guiThread{0};
-std::atomic<HWND> g_host{nullptr};
-UINT g_runRequest = 0;
 std::atomic<bool> g_showMessageOpen{false};
 
 int ShowPlainBox(HWND owner, const CString& text, const CString& caption, UINT style)
@@ -117,20 +115,10 @@ int ShowPlainBox(HWND owner, const CString& text, const CString& caption, UINT s
     return QxDefaultMessageBoxAnswer(style);
 }
 
-LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == g_runRequest && g_runRequest)
-        return static_cast<LRESULT>((*reinterpret_cast<std::function<INT_PTR()>*>(lParam))());
-    return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
 // Runs the step on the GUI thread and waits for its answer; at once when this is that thread.
 INT_PTR OnGuiThread(const std::function<INT_PTR()>& step)
 {
-    const HWND host = g_host.load();
-    if (!host || QxCurrentThreadId() == g_guiThread.load()) return step();
-    std::function<INT_PTR()> copy = step;
-    return static_cast<INT_PTR>(SendMessage(host, g_runRequest, 0, reinterpret_cast<LPARAM>(&copy)));
+    return static_cast<INT_PTR>(QxRunOnGuiThread([&step] { return static_cast<LRESULT>(step()); }));
 }
 
 bool NobodyCanAnswer()
@@ -161,17 +149,6 @@ void InstallQXMessageBox()
         std::lock_guard lk(g_installMutex);
         if (g_installed) return;
         g_installed = true;
-    }
-    if (!g_host.load()) {
-        g_runRequest = RegisterWindowMessage("QxSkinnedMessageBoxRequest");
-        WNDCLASSEX wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = &HostProc;
-        wc.lpszClassName = "QxSkinnedMessageBoxHost";
-        RegisterClassEx(&wc);
-        g_guiThread = QxCurrentThreadId();
-        g_host = CreateWindowEx(0, "QxSkinnedMessageBoxHost", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                nullptr, nullptr);
     }
     MessageBoxHook previous = SetMessageBoxHook(&ShowSkinned);
     std::lock_guard lk(g_installMutex);

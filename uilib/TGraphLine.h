@@ -2,14 +2,30 @@
 // between a given or measured minimum and maximum, optionally on a log scale, scrolled or shifted.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/analysis/MathHelpers.h"
+#include "foundation/analysis/SeriesStats.h"
 #include "foundation/base/NumberFormat.h"
 #include "foundation/base/SafeArray.h"
 #include "platform/gui/DC.h"
+#include "uilib/ProgressCtrlExt.h"
 
 template <class T> struct TMoneyFlowData;
+
+// A COLORREF of -1 in a line or a style takes the colour from the line.
+constexpr COLORREF kLineColor = 0xFFFFFFFFu;
+
+// p0 + (value - low) / (high - low) × (p1 - p0); p0 for an empty range.
+inline float ValueToPixel(float value, float low, float high, float p0, float p1)
+{
+    return high - low == 0 ? p0 : (value - low) / (high - low) * (p1 - p0) + p0;
+}
+inline double ValueToPixel(double value, double low, double high, double p0, double p1)
+{
+    return high - low == 0 ? p0 : (value - low) / (high - low) * (p1 - p0) + p0;
+}
 
 template <class T> class TGraphLine {
 public:
@@ -105,15 +121,193 @@ public:
     // The 3-D depth in pixels of the bars the bar renderer draws in the style's rectangle.
     int GetBarDepth(const TMoneyFlowData<T>& style) const;
 
+    // Vertical bars standing on the bottom of the style's rectangle, one per shown value less the
+    // last `skip`, in the line colour (or the style's per-bar colours), framed in `outline` once
+    // they are wider than a pixel. A range of (0, 0) is measured, its top capped at 2.5 standard
+    // deviations above the mean, and written back. 1 when drawn.
+    BOOL DrawBars(TMoneyFlowData<T>* style, int skip, COLORREF outline);
+    // The same bars coloured by CompareBars under the style's rule: up, down or unchanged colour.
+    // Without the current (pClose) or the reference (pOpen) series these are DrawBars in black.
+    BOOL DrawUpDownBars(TMoneyFlowData<T>* style, int skip);
+    // Rule 1: the close against the previous close (0 without one); rule 2: the close against the
+    // open; any other rule 0. 1 when higher, -1 when lower.
+    static int CompareBars(const TMoneyFlowData<T>& style, T open, T close, const T* previousClose);
+
     int m_nPenWidth = 1;
     T* m_pValues = nullptr;
     double* m_pSecondValues = nullptr; // x values
     COLORREF m_crColor = 0;
-    COLORREF m_crOutline = 0;
+    COLORREF m_crOutline = 0; // the pen of candlesticks
     COLORREF m_crBaseline = 0;
+    COLORREF m_crFrame = 0; // the frame of candle bodies
+    COLORREF m_crUp = RGB(255, 255, 255);
+    COLORREF m_crDown = kLineColor;
+    COLORREF m_crUnchanged = 0;
+    COLORREF m_crBarOutline = kLineColor;
     BOOL m_bLogScale = FALSE;
     int m_nCount = 0;
     int m_nShown = 0;
     POINT* m_pPoints = nullptr;
     T* m_pWork = nullptr;
+
+private:
+    // Where the bars go: their number, width and per-bar x and top.
+    struct BarGeometry {
+        int n = 0;
+        double width = 0;
+        int left = 0, top = 0, right = 0, bottom = 0;
+        int X(int i) const
+        {
+            return static_cast<int>(MapValueToRange(i, 0, n - 1, left + 1, static_cast<int>(right - width)));
+        }
+    };
+    // The preparation both bar routines share; FALSE when nothing is to be drawn.
+    BOOL PrepareBars(TMoneyFlowData<T>* style, int skip, int minimumBars, BarGeometry* g);
+    int BarTop(const BarGeometry& g, int i, double minimum, double maximum) const
+    {
+        // Clamped before the conversion: a value far outside a given range stays a valid pixel.
+        const double y = ValueToPixel(static_cast<double>(m_pWork[i]), minimum, maximum,
+                                      static_cast<double>(g.bottom), static_cast<double>(g.top));
+        if (std::isnan(y)) return g.bottom;
+        return static_cast<int>(std::clamp(y, static_cast<double>(g.top), static_cast<double>(g.bottom)));
+    }
 };
+
+template <class T>
+BOOL TGraphLine<T>::PrepareBars(TMoneyFlowData<T>* style, int skip, int minimumBars, BarGeometry* g)
+{
+    if (!style || !style->pDC || !m_pValues || !m_pWork) return FALSE;
+    if (style->right <= style->left || style->bottom <= style->top) return FALSE;
+    const int n = std::min(m_nShown, m_nCount) - std::max(skip, 0);
+    if (n < minimumBars) return FALSE;
+    double mean = 0;
+    double deviation = 0;
+    if (!CalcMean(m_pValues, n, &mean) || !CalcStdDev(m_pValues, n, &deviation, mean)) return FALSE;
+    if (style->minValue == 0 && style->maxValue == 0) {
+        T low = m_pValues[0];
+        T high = m_pValues[0];
+        if (!GetMinMax(m_pValues, m_pValues + n, &low, &high, -1)) low = high = 0;
+        const double cap = mean + 2.5 * deviation;
+        if (cap < high) high = static_cast<T>(cap);
+        if (m_bLogScale) {
+            low = SafeLog(low, TRUE);
+            high = SafeLog(high, TRUE);
+        }
+        style->minValue = low;
+        style->maxValue = high;
+    }
+    SafeCopyArray(m_pWork, m_pValues, n);
+    if (m_bLogScale) SafeLogValues(m_pWork, n, TRUE);
+    g->n = n;
+    g->width = static_cast<double>(style->right - style->left) / n - 1;
+    g->left = style->left;
+    g->top = style->top;
+    g->right = style->right;
+    g->bottom = style->bottom;
+    return TRUE;
+}
+
+template <class T> BOOL TGraphLine<T>::DrawBars(TMoneyFlowData<T>* style, int skip, COLORREF outline)
+{
+    BarGeometry g;
+    if (!PrepareBars(style, skip, 1, &g)) return FALSE;
+    CDC& dc = *style->pDC;
+    const double minimum = style->minValue;
+    const double maximum = style->maxValue;
+    const bool thin = g.width < 3;
+    CBrush outlineBrush(outline);
+    CPen pen(PS_SOLID, 1, m_crColor);
+    CPen* old = dc.SelectObject(&pen);
+    int firstWidth = -1;
+    for (int i = 0; i < g.n; ++i) {
+        const int x = g.X(i);
+        const int y = BarTop(g, i, minimum, maximum);
+        if (thin) {
+            if (y != g.bottom) {
+                dc.MoveTo(x, y);
+                dc.LineTo(x, g.bottom);
+            }
+            continue;
+        }
+        CRect bar(x, y, static_cast<int>(x + g.width), g.bottom);
+        if (bar.Height() > 0) {
+            if (firstWidth < 0) firstWidth = bar.Width();
+            if (bar.Height() < 2) bar.top = bar.bottom - 2;
+            dc.FillSolidRect(&bar, style->pBarColors ? style->pBarColors[i] : m_crColor);
+            if (firstWidth > 1) {
+                bar.bottom += 1;
+                dc.FrameRect(&bar, &outlineBrush);
+            }
+        }
+        if (style->pBarRects) style->pBarRects[i] = bar;
+    }
+    dc.SelectObject(old);
+    return TRUE;
+}
+
+template <class T>
+int TGraphLine<T>::CompareBars(const TMoneyFlowData<T>& style, T open, T close, const T* previousClose)
+{
+    T reference;
+    if (style.nStyle == 1) {
+        if (!previousClose) return 0;
+        reference = *previousClose;
+    } else if (style.nStyle == 2) {
+        reference = open;
+    } else {
+        return 0;
+    }
+    return close > reference ? 1 : close < reference ? -1 : 0;
+}
+
+template <class T> BOOL TGraphLine<T>::DrawUpDownBars(TMoneyFlowData<T>* style, int skip)
+{
+    if (style && (!style->pClose || !style->pOpen)) return DrawBars(style, skip, RGB(0, 0, 0));
+    BarGeometry g;
+    if (!PrepareBars(style, skip, 2, &g)) return FALSE;
+    if (m_crDown == kLineColor) m_crDown = m_crColor;
+    if (m_crBarOutline == kLineColor) m_crBarOutline = m_crColor;
+    CDC& dc = *style->pDC;
+    const double minimum = style->minValue;
+    const double maximum = style->maxValue;
+    const bool thin = static_cast<int>(g.width - 1) < 3;
+    const bool narrow = static_cast<int>(g.width - 2) < 1;
+    // Indexed by state + 1: down, unchanged, up.
+    const COLORREF colors[3] = {m_crDown, m_crUnchanged, m_crUp};
+    CPen pens[3];
+    CBrush brushes[3];
+    for (int k = 0; k < 3; ++k) {
+        pens[k].CreatePen(PS_SOLID, 1, colors[k]);
+        brushes[k].CreateSolidBrush(colors[k]);
+    }
+    CPen borderPen(PS_SOLID, 1, m_crBarOutline);
+    CBrush borderBrush(m_crBarOutline);
+    CPen* old = dc.SelectObject(&borderPen);
+    int firstWidth = -1;
+    for (int i = 0; i < g.n; ++i) {
+        const int state =
+            CompareBars(*style, style->pOpen[i], style->pClose[i], i > 0 ? &style->pClose[i - 1] : nullptr);
+        const int x = g.X(i);
+        const int y = BarTop(g, i, minimum, maximum);
+        if (thin) {
+            CPen* previous = dc.SelectObject(&pens[state + 1]);
+            if (y != g.bottom) {
+                dc.MoveTo(x, y);
+                dc.LineTo(x, g.bottom);
+            }
+            dc.SelectObject(previous);
+            continue;
+        }
+        CRect bar(x, y, static_cast<int>(x + g.width), g.bottom);
+        if (firstWidth < 0) firstWidth = bar.Width();
+        if (bar.Height() < 2) bar.top = bar.bottom - 2;
+        dc.FillSolidRect(&bar, colors[state + 1]);
+        if (firstWidth > 1) {
+            bar.bottom += 1;
+            dc.FrameRect(&bar, narrow ? &brushes[state + 1] : &borderBrush);
+        }
+        if (style->pBarRects) style->pBarRects[i] = bar;
+    }
+    dc.SelectObject(old);
+    return TRUE;
+}

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "app/core/HelpFile.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/CoInitializer.h"
 #include "foundation/system/RegistryAccess.h"
@@ -97,7 +98,7 @@ void RegisterUpdateFiles(const CString& programFile)
     const CRegistrySection zeva(CZEVAProgMngr::kRegistryBasePath);
     const CString files[] = {
         program,
-        program + ".chm", // the help file beside the program
+        GetHelpIndexPage() + ";Help Pages", // the help comes as a folder of pages
         data + "WebLinks.cfg;Web Links",
         data + "DRS.csv;Brokerage Ratings System",
         data + "ZEVARTNet.nnt;ZEVA Real Time Synaptor",

@@ -190,3 +190,12 @@ ICoreDialogs& GetCoreDialogs()
     ICoreDialogs* dialogs = g_dialogs.load();
     return dialogs ? *dialogs : standIn;
 }
+
+INT_PTR ICoreDialogs::RunAboutDialog(CZEVAProgMngr*, CWnd*)
+{
+    const CZEVAApp* app = GetZEVAApp();
+    CString text;
+    text.Format("%s\nVersion %s", app ? app->m_strAppTitle.GetString() : "ZEVA",
+                app ? app->m_strVersion.GetString() : "");
+    return AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+}

@@ -76,6 +76,16 @@ public:
     // filter ("description|pattern|...||") and the OFN_ flags. TRUE with the chosen path.
     virtual BOOL ChooseFile(BOOL open, LPCSTR defaultExtension, const CString& proposal, LPCSTR filter,
                             DWORD flags, CWnd* parent, CString& chosen) = 0;
+    // The about box with the program manager, modal. Until the about dialog exists: a message box
+    // with the program's name and version.
+    virtual INT_PTR RunAboutDialog(CZEVAProgMngr* programManager, CWnd* parent);
+    // How a missing price-data file is to be found: 1 download, 2 browse. Until the choices
+    // dialog exists the answer is browse, so the user can still locate the file.
+    virtual INT_PTR RunChoicesDialog(CWnd* parent)
+    {
+        (void)parent;
+        return 2;
+    }
 };
 
 // The built-in dialogs: the file dialogs are the library's; the wizard asks for a price file,

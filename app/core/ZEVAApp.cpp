@@ -3,13 +3,16 @@
 #include <cstring>
 
 #include "app/core/AutoUpdateCheck.h"
+#include "app/core/CoreDialogs.h"
 #include "app/core/DesktopIntegration.h"
+#include "app/core/HelpFile.h"
 #include "app/core/MainFrame.h"
 #include "app/core/MainFrameResource.h"
 #include "app/core/MainViewHandle.h"
 #include "app/core/ZEVACommands.h"
 #include "app/core/ZEVADoc.h"
 #include "app/core/ZEVAView.h"
+#include "app/graphs/RealTimeWindows.h"
 #include "foundation/base/StringTable.h"
 #include "foundation/files/FileHelpers.h"
 #include "foundation/net/OnlineChecks.h"
@@ -153,13 +156,16 @@ BOOL CZEVAApp::RunStartup()
 
     // 5: the profile, the program manager and the engine container.
     SetRegistryKey("Quarvex Tech");
-    m_strHelpFilePath.Replace("CHM", "chm");
+    // The help pages lie in the program folder, not beside the program file.
+    m_strHelpFilePath = GetHelpFilePath();
     m_pszHelpFilePath = m_strHelpFilePath;
     LoadStdProfileSettings(GetProfileInt(kSettings, "MaxFileList", 9));
     SafeNew(&m_pProgMngr, 5, 5, 5, 30, 3);
     SafeNew(&m_pCOMContainer);
     if (!m_pProgMngr || !m_pCOMContainer) return FALSE;
     m_pProgMngr->LoadSettings();
+    // The portfolio's investments open their real-time windows through these.
+    InstallRealTimeWindows();
     m_strExePath = GetProgramFile();
     DWORD high = 0, low = 0;
     GetFileVersion(m_strExePath, &high, &low);
@@ -274,6 +280,7 @@ BOOL CZEVAApp::RunStartup()
 
     // 19: the main view finishes its start; this start counts as successful.
     m_pProgMngr->PostToMainView(UM_STARTUPCOMPLETE, 0, 0);
+    CheckHelpFile();
     WriteProfileInt(kSettings, "SuccessfulStart", 1);
     return TRUE;
 }
@@ -388,7 +395,7 @@ CMainFrame* CZEVAApp::GetMainFrame() const
 
 void CZEVAApp::OnAppAbout()
 {
-    // The about box comes with the dialogs of the new-file wizard.
+    GetCoreDialogs().RunAboutDialog(m_pProgMngr, m_pMainWnd);
 }
 
 void CZEVAApp::OnOpenRecentPortfolio(UINT id)

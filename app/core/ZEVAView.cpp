@@ -1,5 +1,6 @@
 #include "app/core/ZEVAView.h"
 
+#include "app/core/FundamentalDataEvents.h"
 #include "app/core/MainFrame.h"
 #include "app/core/MainViewHandle.h"
 #include "app/core/ZEVAApp.h"
@@ -145,6 +146,35 @@ ON_MESSAGE(UM_SETSTATUSTEXT, &CZEVAView::OnWorkerStatus)
 ON_MESSAGE(UM_CREATEPREDICTIONFILE, &CZEVAView::OnCreatePredictionFile)
 ON_COMMAND(ID_DATA_RELOAD, &CZEVAView::OnReloadData)
 ON_COMMAND(ID_FILE_NEW_PREDICTION, &CZEVAView::OnFileNewPrediction)
+// ---- navigation
+ON_NOTIFY(TVN_KEYDOWN, IDC_NAVIGATION_TREE, &CZEVAView::OnTreeKeyDown)
+ON_MESSAGE(WM_HELP, &CZEVAView::OnHelpMessage)
+ON_COMMAND(ID_VIEW_ADVANCED_NAVIGATION, &CZEVAView::OnAdvancedNavigation)
+ON_UPDATE_COMMAND_UI(ID_VIEW_ADVANCED_NAVIGATION, &CZEVAView::OnUpdateAdvancedNavigation)
+ON_COMMAND(ID_VIEW_PORTFOLIO_MANAGEMENT, &CZEVAView::OnShowManagementView)
+ON_UPDATE_COMMAND_UI(ID_VIEW_PORTFOLIO_MANAGEMENT, &CZEVAView::OnUpdateShowManagementView)
+ON_COMMAND(ID_VIEW_ADV_GRAPHS, &CZEVAView::OnShowAdvGraphs)
+ON_UPDATE_COMMAND_UI(ID_VIEW_ADV_GRAPHS, &CZEVAView::OnUpdateShowAdvGraphs)
+ON_COMMAND(ID_VIEW_NAVIGATION_IMAGES, &CZEVAView::OnNavigationImages)
+ON_UPDATE_COMMAND_UI(ID_VIEW_NAVIGATION_IMAGES, &CZEVAView::OnUpdateNavigationImages)
+ON_COMMAND(ID_VIEW_FULLSCREEN, &CZEVAView::OnFullScreen)
+ON_COMMAND(ID_VIEW_MENU, &CZEVAView::OnMenuBar)
+ON_UPDATE_COMMAND_UI(ID_VIEW_MENU, &CZEVAView::OnUpdateMenuBar)
+ON_COMMAND(ID_VIEW_STDLARGE, &CZEVAView::OnStdLargeBar)
+ON_UPDATE_COMMAND_UI(ID_VIEW_STDLARGE, &CZEVAView::OnUpdateStdLargeBar)
+ON_COMMAND(ID_VIEW_STDSMALL, &CZEVAView::OnStdSmallBar)
+ON_UPDATE_COMMAND_UI(ID_VIEW_STDSMALL, &CZEVAView::OnUpdateStdSmallBar)
+ON_COMMAND(ID_VIEW_ZEVATOOLS, &CZEVAView::OnToolsBar)
+ON_UPDATE_COMMAND_UI(ID_VIEW_ZEVATOOLS, &CZEVAView::OnUpdateToolsBar)
+ON_COMMAND(ID_VIEW_STATUS_BAR, &CZEVAView::OnStatusBar)
+ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, &CZEVAView::OnUpdateStatusBar)
+ON_COMMAND_RANGE(ID_NAVIGATION_FIRST, ID_NAVIGATION_LAST, &CZEVAView::OnNavigationItem)
+ON_COMMAND(ID_TRAY_RESTORE, &CZEVAView::OnTrayRestoreCommand)
+// ---- downloads and fundamental data
+ON_COMMAND(ID_DATA_DOWNLOAD, &CZEVAView::OnDownloadData)
+ON_MESSAGE(UM_DOWNLOADREQUEST, &CZEVAView::OnDownloadRequest)
+ON_MESSAGE(UM_FETCHDONE, &CZEVAView::OnFileDownloaded)
+ON_MESSAGE(UM_FUNDAMENTALDATARETRIEVED, &CZEVAView::OnFundamentalDataRetrieved)
 END_MESSAGE_MAP()
 
 // ---- construction and destruction -------------------------------------------------------------------
@@ -162,6 +192,9 @@ CZEVAView::CZEVAView() : CFormView(IDD_ZEVA_FORM)
 
 CZEVAView::~CZEVAView()
 {
+    WaitForDataWorkers(kDataWorkerWaitMs);
+    DisconnectFundamentalSink();
+    FreeDeferredDownloadJobs();
     delete m_pNavImages;
     delete m_pNavDisabledImages;
     for (CToolBar* bar : {m_pMainToolBar, m_pFileToolBar}) {
@@ -276,6 +309,7 @@ void CZEVAView::OnInitialUpdate()
         }
 
         if (CZEVAApp* app = GetZEVAApp()) m_ViewHandler.SetHost(app);
+        m_ViewHandler.SetPortfolioViewFactory(GetPortfolioViewFactory());
         m_ViewHandler.Initialize(document, this, m_pProgMngr, m_pCOMContainer, &m_NavigationTree,
                                  &m_HeaderBar, &m_ViewCaption, &m_MessageText, &m_ViewPin,
                                  m_pGeneticInfoChart);
@@ -297,6 +331,8 @@ void CZEVAView::OnInitialUpdate()
         m_NavigationPin.SetPinned(m_bNavigationPaneShown);
         if (!m_bNavigationPaneShown) ShowNavigationPane(FALSE);
         m_ViewPin.SetPinned(TRUE);
+
+        ConnectFundamentalSink();
 
         m_bInitialized = TRUE;
         m_bNewUser = GetProfileInt(kSettings, "NewUser", 1) != 0;
@@ -370,6 +406,12 @@ void CZEVAView::OnDestroy()
     m_ViewHandler.DestroyPortfolioViews();
     // A reload still running uses the driver: it ends first.
     WaitForReloadWorker(INFINITE);
+    // A fundamental-data request reads the engines and the sink's owner: it ends (within bounds)
+    // before the sink lets go of its source.
+    WaitForDataWorkers(kDataWorkerWaitMs);
+    DisconnectFundamentalSink();
+    KillTimer(kFundamentalRetryTimer);
+    FreeDeferredDownloadJobs();
     if (m_pSystemsHandler && m_pSystemsHandler->GetSafeHwnd()) m_pSystemsHandler->DestroyWindow();
     if (GetMainViewHandle() == m_hWnd) SetMainViewHandle(nullptr);
     Default();
@@ -648,6 +690,7 @@ LRESULT CZEVAView::OnLButtonUpMessage(WPARAM, LPARAM)
 void CZEVAView::OnTimer(UINT_PTR id)
 {
     if (IsTimerTickHeld(id)) return;
+    if (OnNavigationTimer(id)) return;
     if (id == kReloadRetryTimer) {
         // A load met a busy engine or a refusal: it is tried again, and again after 500 ms while so.
         KillTimer(kReloadRetryTimer);
@@ -661,6 +704,10 @@ void CZEVAView::OnTimer(UINT_PTR id)
         const CDeferredMessageQueue::eTick tick = m_DeferredMessages.TakeNext(next);
         if (tick != CDeferredMessageQueue::eTickDelivered) KillTimer(kDeferredMessageTimer);
         if (tick != CDeferredMessageQueue::eTickEmpty) PostMessage(next.message, next.wParam, next.lParam);
+        return;
+    }
+    if (id == kFundamentalRetryTimer) {
+        OnFundamentalRetryTimer();
         return;
     }
     if (id == kHoverTimer) {

@@ -9,7 +9,9 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "app/core/FavoritesMenu.h"
 #include "app/core/PushPinButton.h"
@@ -19,6 +21,7 @@
 #include "app/core/ZEVAViewHandler.h"
 #include "foundation/programs/MainViewQuery.h"
 #include "foundation/system/CoInitializer.h"
+#include "platform/core/Thread.h"
 #include "platform/gui/Frame.h"
 #include "uilib/ColorScheme.h"
 #include "uilib/MenuExtStyle.h"
@@ -29,9 +32,12 @@
 
 class CBrush;
 class CChartCtrl;
+class _IFundamentalDataEvents;
+struct stFetchlinkUpdateParams;
 class CCOMContainer;
 class CImageList;
 class CMainFrame;
+class CMenuExt;
 class CToolBar;
 class CZEVADoc;
 class CZEVAProgMngr;
@@ -347,4 +353,136 @@ protected:
     int m_nDataUpdateMinutes = 24 * 60;
     int m_nFilesCounted = 0;
     int m_bGettingStartedCompleted = 0;
+
+    // ---- navigation: the "View" menu's navigation popups, keys, switches and context help
+public:
+    static constexpr UINT_PTR kFullScreenHintTimer = 13;
+    static constexpr UINT kFullScreenHintDelay = 75;
+    static constexpr UINT_PTR kMenuHintTimer = 14;
+    static constexpr UINT kMenuHintDelay = 50;
+    static constexpr UINT_PTR kTreeActionTimer = 28;
+    static constexpr UINT kTreeActionDelay = 1;
+
+    // The key filter: Escape goes nowhere, F5 and F6 go to the portfolio view, other keys (but
+    // Tab, and keys typed into a password field) are told to every registered window.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // The portfolio views of the main views made from now on; null for none. Answers the previous.
+    static IPortfolioViewFactory* SetPortfolioViewFactory(IPortfolioViewFactory* factory);
+    static IPortfolioViewFactory* GetPortfolioViewFactory();
+    // The help topic of a view (group in the low word, item in the high word).
+    DWORD GetHelpTopic(DWORD view) const;
+    HTREEITEM GetPendingTreeItem() const { return m_hPendingTreeItem; }
+    int GetNavigationMenuPopups() const { return m_nNavMenuPopups; }
+    int GetNavigationMenuItems() const { return static_cast<int>(m_NavMenuViews.size()); }
+
+protected:
+    // The navigation timers: TRUE when the tick was one of them.
+    BOOL OnNavigationTimer(UINT_PTR id);
+    // Step by step as the "View" menu opens: rebuild, build, item states.
+    void MaintainNavigationMenu(CCmdUI* pCmdUI);
+    // The view's popups go from the menu; the count they took from positions before pCmdUI's.
+    int RemoveNavigationMenu();
+    // Builds the popups into the menu from the tree; FALSE when there is no menu.
+    BOOL BuildNavigationMenu(CMenuExt* menu);
+    void UpdateNavigationMenuStates();
+    // The file tool bar's images as a list the menus can take; FALSE without them.
+    BOOL LendFileBarImages();
+    void ShowFundamentalsUnavailable();
+
+    afx_msg void OnTreeKeyDown(NMHDR* header, LRESULT* result);
+    afx_msg LRESULT OnHelpMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnAdvancedNavigation();
+    afx_msg void OnUpdateAdvancedNavigation(CCmdUI* pCmdUI);
+    afx_msg void OnShowManagementView();
+    afx_msg void OnUpdateShowManagementView(CCmdUI* pCmdUI);
+    afx_msg void OnShowAdvGraphs();
+    afx_msg void OnUpdateShowAdvGraphs(CCmdUI* pCmdUI);
+    afx_msg void OnNavigationImages();
+    afx_msg void OnUpdateNavigationImages(CCmdUI* pCmdUI);
+    afx_msg void OnFullScreen();
+    afx_msg void OnMenuBar();
+    afx_msg void OnUpdateMenuBar(CCmdUI* pCmdUI);
+    afx_msg void OnStdLargeBar();
+    afx_msg void OnUpdateStdLargeBar(CCmdUI* pCmdUI);
+    afx_msg void OnStdSmallBar();
+    afx_msg void OnUpdateStdSmallBar(CCmdUI* pCmdUI);
+    afx_msg void OnToolsBar();
+    afx_msg void OnUpdateToolsBar(CCmdUI* pCmdUI);
+    afx_msg void OnStatusBar();
+    afx_msg void OnUpdateStatusBar(CCmdUI* pCmdUI);
+    afx_msg void OnNavigationItem(UINT id);
+    afx_msg void OnTrayRestoreCommand();
+
+    HTREEITEM m_hPendingTreeItem = nullptr; // the deferred tree action's item
+    HMENU m_hNavMenu = nullptr;             // the menu that holds the navigation popups
+    int m_nNavMenuPopups = 0;
+    int m_bNavMenuBuilt = 0;
+    int m_bNavMenuRebuild = 0;
+    // The view of each navigation item, in identifier order; the stand-in for the fundamental view
+    // (shown while the tree has none) at m_nNavFundamentalItem, else -1.
+    std::vector<DWORD> m_NavMenuViews;
+    int m_nNavFundamentalItem = -1;
+    std::unique_ptr<CImageList> m_pNavMenuImages; // lent to the file tool bar
+    // ---- downloads and fundamental data
+public:
+    static constexpr UINT_PTR kFundamentalRetryTimer = 35; // a busy fundamental-data server
+    static constexpr UINT kFundamentalRetryInterval = 500;
+    static constexpr int kMaxFundamentalRetries = 5;
+    // How long the view's destruction waits for a data worker.
+    static constexpr DWORD kDataWorkerWaitMs = 30000;
+
+    // Starts the fundamental-data request on its worker unless one runs or the view closes;
+    // 1 when nothing was started for that reason, else 0.
+    int RequestFundamentalData(int forced);
+    // Removes the "Fundamental Information" item when the file has no fundamental data and the
+    // computer is online; showMessage: tell the portfolio's log first.
+    void RemoveFundamentalView(int showMessage);
+    // The worker that reloads the price data after the data location changed.
+    void StartDataLocationChanged();
+    // Waits for the fundamental-data and data-location workers; FALSE when one still runs.
+    BOOL WaitForDataWorkers(DWORD milliseconds);
+    // The job of a finished or failed update that carries a next update time.
+    virtual void ScheduleNextUpdate(stFetchlinkUpdateParams& job);
+
+    int GetFundamentalRetries() const { return m_nFundamentalRetries; }
+    _IFundamentalDataEvents* GetFundamentalSink() const { return m_pFundamentalSink; }
+
+protected:
+    afx_msg void OnDownloadData();
+    afx_msg LRESULT OnDownloadRequest(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnFileDownloaded(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnFundamentalDataRetrieved(WPARAM wParam, LPARAM lParam);
+    // A download job of the kind (0 background, 1 now) with its own retrieval server; null when
+    // the server could not be made.
+    std::unique_ptr<stFetchlinkUpdateParams> CreateDownloadJob(int kind);
+    // Fills a job for the open file's security; notify: the window told when it ends.
+    void FillDownloadJob(stFetchlinkUpdateParams& job, CWnd* notify);
+    // choice 0 of ResolveMissingDataFile: 1 when the file is now there.
+    int DownloadMissingDataFile();
+    // 1 when the computer is online (asked, never changed).
+    static BOOL IsOnline();
+    // Called by a worker rather than by the window's own thread.
+    BOOL IsOffWindowThread() const;
+    // 1 when the file has fundamental data.
+    BOOL IsFundamentalDataAvailable() const;
+    void RunFundamentalRequest();
+    void ConnectFundamentalSink();
+    void DisconnectFundamentalSink();
+    // The fundamental views follow the security's type; a foreign security without data loses
+    // them, another one asks for its data.
+    void CheckFundamentalViews();
+    // After a reload that changed the data: the portfolio's investment of the open file takes the
+    // security's data times.
+    void UpdateOpenFileInvestment();
+    // Deletes the jobs of deferred download reports.
+    void FreeDeferredDownloadJobs();
+    void OnFundamentalRetryTimer();
+
+    _IFundamentalDataEvents* m_pFundamentalSink = nullptr; // held by its connection point
+    int m_bFundamentalForce = 0;
+    int m_nFundamentalRetries = 0;
+    int m_bFundamentalRetryForce = 0;
+    std::unique_ptr<CWinThread> m_pFundamentalWorker;
+    std::unique_ptr<CWinThread> m_pDataLocationWorker;
+    std::atomic<int> m_bDataLocationWorkerRunning{0};
 };

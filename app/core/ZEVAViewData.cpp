@@ -17,6 +17,7 @@
 #include "platform/core/Com.h"
 #include "platform/core/Messages.h"
 #include "platform/core/WinMessages.h"
+#include "platform/core/WndLayer.h"
 #include "platform/gui/CommonDialogs.h"
 #include "portfolio/Portfolio.h"
 #include "portfolio/PortfolioInvestment.h"
@@ -63,10 +64,15 @@ void CZEVAView::ResumeTraining()
     if (m_pSystemsHandler->m_bTradeRequested) m_pSystemsHandler->StartTradeTraining();
 }
 
+BOOL CZEVAView::IsOffWindowThread() const
+{
+    return m_hWnd && ::GetWindowThreadProcessId(m_hWnd, nullptr) != QxCurrentThreadId();
+}
+
 void CZEVAView::ShowStatus(const CString& text)
 {
     if (!m_pSystemsHandler) return;
-    if (m_hWnd && ::GetWindowThreadProcessId(m_hWnd, nullptr) != QxCurrentThreadId()) {
+    if (IsOffWindowThread()) {
         // A worker: the status bar belongs to the window thread.
         SendMessage(UM_SETSTATUSTEXT, reinterpret_cast<WPARAM>(&text), 0);
         return;
@@ -104,7 +110,11 @@ int CZEVAView::LoadSecurityData(int mode)
 int CZEVAView::LoadSecurityData(int mode, BOOL mayRetry)
 {
     if (IsTrainingOrPending()) {
-        RequestTask(ePendingReloadPriceData);
+        // The driver's timers and flags belong to the window thread.
+        if (IsOffWindowThread())
+            QxRunOnWindowThread(m_hWnd, [this]() -> LRESULT { return RequestTask(ePendingReloadPriceData); });
+        else
+            RequestTask(ePendingReloadPriceData);
         return kLoadQueued;
     }
     ITickerbook* book = m_pCOMContainer ? m_pCOMContainer->m_pTickerbook : nullptr;
@@ -169,22 +179,26 @@ int CZEVAView::HandleMissingDataFile()
     std::error_code error;
     if (!folder.IsEmpty() && std::filesystem::is_directory(folder.GetString(), error))
         choice = m_pProgMngr ? m_pProgMngr->m_nDataAcquisition : 2;
-    // No dialog while training runs, nor on a worker thread.
-    const BOOL worker = m_hWnd && ::GetWindowThreadProcessId(m_hWnd, nullptr) != QxCurrentThreadId();
-    if ((IsTrainingOrPending() || worker) && choice != 0) return 0;
-    if (ResolveMissingDataFile(choice) != 1) return 0;
+    // No dialog while training runs.
+    if (IsTrainingOrPending() && choice != 0) return 0;
+    // A worker's question is asked on the window thread; the worker waits for the answer. A
+    // download asks nothing and runs where it was met.
+    const int resolved = IsOffWindowThread() && choice != 0
+                             ? static_cast<int>(QxRunOnWindowThread(
+                                   m_hWnd, [&]() -> LRESULT { return ResolveMissingDataFile(choice); }))
+                             : ResolveMissingDataFile(choice);
+    if (resolved != 1) return 0;
     if (GetDataFileLoc(m_pCOMContainer) != location)
         if (CZEVADoc* document = GetDocument()) document->InitializeTradeSystem();
     return 1;
 }
 
-// Browsing for a file of the user's own; downloads and the choices dialog are not offered here, so
-// those choices find no file.
 int CZEVAView::ResolveMissingDataFile(int& choice)
 {
     m_bInvalidSymbol = 0;
     ITickerbook* book = m_pCOMContainer ? m_pCOMContainer->m_pTickerbook : nullptr;
     const CString location = GetDataFileLoc(m_pCOMContainer);
+    if (choice == 2) choice = static_cast<int>(GetCoreDialogs().RunChoicesDialog(this)) - 1;
     if (!location.IsEmpty()) {
         int interval = 0;
         if (ParseDataFileName(location, nullptr, nullptr, &interval) && interval > 0) {
@@ -192,17 +206,23 @@ int CZEVAView::ResolveMissingDataFile(int& choice)
             m_nIntradayMinutes = interval;
         }
     }
-    if (choice != 1 || !book) return 0;
-    CString chosen;
-    if (!GetCoreDialogs().ChooseFile(TRUE, nullptr, location, kPriceFileFilter,
-                                     OFN_HIDEREADONLY | OFN_NOCHANGEDIR, this, chosen))
-        return 0;
-    // A name without an extension must be a MetaStock folder's index; others need converting first.
-    CString lower = chosen;
-    lower.MakeLower();
-    if (chosen.Find('.') < 0 && lower.Find("master") < 0) return 0;
-    book->put_DataFileLoc(CComBSTR(chosen.GetString()));
-    return 1;
+    if (!book) return 0;
+    const HCURSOR previous = ::SetCursor(m_hWaitCursor);
+    int result = 0;
+    if (choice == 0) {
+        result = DownloadMissingDataFile();
+    } else if (choice == 1) {
+        // A name without an extension that is no MetaStock index is taken too: the loader then
+        // says what it cannot read.
+        CString chosen;
+        if (GetCoreDialogs().ChooseFile(TRUE, nullptr, location, kPriceFileFilter,
+                                        OFN_HIDEREADONLY | OFN_NOCHANGEDIR, this, chosen)) {
+            book->put_DataFileLoc(CComBSTR(chosen.GetString()));
+            result = 1;
+        }
+    }
+    ::SetCursor(previous);
+    return result;
 }
 
 // ---- pending tasks -------------------------------------------------------------------------------------
@@ -335,8 +355,11 @@ LRESULT CZEVAView::OnDataReloaded(WPARAM wParam, LPARAM)
         if (m_pSystemsHandler) m_pSystemsHandler->ResetSolutions(1);
         InitializeOpenedFile(0, 0);
         document->SetViewState(0);
+        // Not while a request runs or the view closes (the request itself refuses then).
+        RequestFundamentalData(0);
     }
     m_PendingTasks.RemovePendingTask(ePendingReloadPriceData);
+    if (code == 1) UpdateOpenFileInvestment();
     ShowStatus(CString());
     return 0;
 }
@@ -459,6 +482,7 @@ void CZEVAView::InitializeOpenedFile(WPARAM, LPARAM lParam)
         app->m_AutoRun.m_bAutoRunActive = 0;
     }
 
+    CheckFundamentalViews();
     m_ViewHandler.UpdateHeaderText();
     // A file of an older format is saved in the current one.
     if (document && document->GetFileVersion() > 0.0 && document->GetFileVersion() < 3.02 - 1e-9)

@@ -19,3 +19,15 @@ BOOL DrawEdgeRect(CDC* dc, RECT rect, UINT edge, COLORREF fill)
     if (fill != 0xFFFFFFFFu) dc->FillSolidRect(&rect, fill);
     return dc->DrawEdge(&rect, edge, BF_RECT);
 }
+
+BOOL FindNextSale(const TFinancialQuote** quote, const TFinancialQuote* end)
+{
+    if (!quote || !*quote || !end) return FALSE;
+    for (const TFinancialQuote* q = *quote; q < end; ++q) {
+        if (IsPricedSale(*q)) {
+            *quote = q;
+            return TRUE;
+        }
+    }
+    return FALSE;
+}

@@ -1,6 +1,7 @@
 // Small drawing helpers the graph windows, the mini chart and the portfolio list's pop-ups share.
 #pragma once
 
+#include "foundation/market/TFinancialQuote.h"
 #include "platform/gui/DC.h"
 
 // One open-high-low-close bar in the current pen: points 0 and 1 are low and high, 2 the open
@@ -10,3 +11,16 @@ void DrawPriceBar(CDC* dc, int tickLength, POINT points[6]);
 // Fills the rectangle unless the colour is 0xFFFFFFFF, then draws a 3-D edge round it; FALSE
 // without a device context or for an empty rectangle.
 BOOL DrawEdgeRect(CDC* dc, RECT rect, UINT edge, COLORREF fill);
+
+// The source code of quotes from the real-time feed.
+constexpr int kRealTimeFeedSource = 1;
+
+// Whether a quote carries a trade with a price and a size.
+inline bool IsPricedSale(const TFinancialQuote& quote)
+{
+    return quote.QuoteStatusC != 0 && quote.Last != 0.0f && quote.TradeVolume != 0;
+}
+
+// Moves *quote (into an array of quotes, newest first) onto the first priced sale from there on,
+// before `end`; FALSE, leaving *quote, when there is none.
+BOOL FindNextSale(const TFinancialQuote** quote, const TFinancialQuote* end);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "foundation/analysis/MathHelpers.h"
 
@@ -66,6 +67,23 @@ template <class T> BOOL CalcCorrelationCoef(const T* x, const T* y, int n, doubl
     return TRUE;
 }
 
+template <class T> BOOL CalcMedian(const T* data, int n, double* out)
+{
+    if (!out) return FALSE;
+    *out = 0;
+    if (!data || n < 1) return FALSE;
+    std::vector<T> sorted;
+    try {
+        sorted.assign(data, data + n);
+    } catch (...) {
+        return FALSE;
+    }
+    const auto middle = sorted.begin() + n / 2;
+    std::nth_element(sorted.begin(), middle, sorted.end());
+    *out = static_cast<double>(*middle);
+    return TRUE;
+}
+
 template BOOL CalcMean<float>(const float*, int, double*);
 template BOOL CalcMean<double>(const double*, int, double*);
 template BOOL CalcVariance<float>(const float*, int, double*, double);
@@ -74,6 +92,8 @@ template BOOL CalcStdDev<float>(const float*, int, double*, double);
 template BOOL CalcStdDev<double>(const double*, int, double*, double);
 template BOOL CalcCorrelationCoef<float>(const float*, const float*, int, double*);
 template BOOL CalcCorrelationCoef<double>(const double*, const double*, int, double*);
+template BOOL CalcMedian<float>(const float*, int, double*);
+template BOOL CalcMedian<double>(const double*, int, double*);
 
 namespace {
 
@@ -193,4 +213,68 @@ double IncompleteBeta(double a, double b, double x)
 double CalcCorrelationThreshold(int n, double alpha)
 {
     return IncompleteBeta((n - 3) / 2.0, 0.5, 1 - alpha);
+}
+
+BOOL ApplyLogTransform(double* x, int n)
+{
+    if (!x || n < 1) return FALSE;
+    SafeLogValues(x, n, FALSE);
+    return TRUE;
+}
+
+BOOL ApplyLinearDetrend(double* x, int n)
+{
+    if (!x || n < 1) return FALSE;
+    if (n == 1) return TRUE;
+    const double a = x[0];
+    const double slope = (x[n - 1] - a) / (n - 1);
+    for (int i = 0; i < n; ++i)
+        x[i] = x[i] - a - slope * i;
+    return TRUE;
+}
+
+BOOL ApplyDifferenceDetrend(double* x, int n, int k)
+{
+    if (!x || n < 1) return FALSE;
+    if (k < 1 || k >= n) return FALSE;
+    // Backwards, so each difference reads the value k places earlier before it is replaced.
+    for (int i = n - 1; i >= k; --i)
+        x[i] -= x[i - k];
+    for (int i = 0; i < k; ++i)
+        x[i] = 0;
+    return TRUE;
+}
+
+BOOL ApplyCentering(double* x, int n)
+{
+    if (!x || n < 1) return FALSE;
+    double mean = 0;
+    if (!CalcMean(x, n, &mean)) return FALSE;
+    return AddToArray(x, n, -mean);
+}
+
+BOOL ApplyDataWindow(double* x, int n)
+{
+    if (!x || n < 1) return FALSE;
+    if (n == 1) return TRUE;
+    const double c = (n - 1) / 2.0;
+    for (int i = 0; i < n; ++i) {
+        const double r = (i - c) / c;
+        x[i] *= 1.0 - r * r;
+    }
+    return TRUE;
+}
+
+BOOL AddToRange(double* first, double* last, double v)
+{
+    if (!first) return FALSE;
+    for (double* p = first; p < last; ++p)
+        *p += v;
+    return TRUE;
+}
+
+BOOL AddToArray(double* x, int n, double v)
+{
+    if (n < 0) return FALSE;
+    return AddToRange(x, x + n, v);
 }

@@ -29,6 +29,34 @@ template <class T> BOOL CalcStdDev(const T* data, int n, double* out, double mea
 // Pearson correlation; a zero product of the squared sums becomes 1e-10, so a flat series gives 0.
 template <class T> BOOL CalcCorrelationCoef(const T* x, const T* y, int n, double* out);
 
+// The element at n / 2 of an ascending-sorted copy (for an even n the upper middle value).
+// *out is 0 after a failure: no values, or no room for the copy.
+template <class T> BOOL CalcMedian(const T* data, int n, double* out);
+
+// *value := max(lo, min(*value, hi)); lo wins when lo > hi.
+template <class T> void ClampValue(T* value, T lo, T hi)
+{
+    if (value) *value = std::max(lo, std::min(*value, hi));
+}
+
+// In-place transforms of a series before its spectrum is taken. Each answers FALSE, leaving the
+// series alone, for a null series or n < 1.
+// x := ln x for x > 0, else 0.
+BOOL ApplyLogTransform(double* x, int n);
+// Takes off the straight line through the first and the last value; a single value is kept.
+BOOL ApplyLinearDetrend(double* x, int n);
+// x_i := x_i - x_(i-k), the first k values 0; FALSE and unchanged for k >= n (or k < 1).
+BOOL ApplyDifferenceDetrend(double* x, int n, int k);
+// Takes off the mean.
+BOOL ApplyCentering(double* x, int n);
+// Weighs by the Welch window 1 - ((i - c) / c)^2, c = (n - 1) / 2; a single value is kept.
+BOOL ApplyDataWindow(double* x, int n);
+
+// Adds v to every element of [first, last); FALSE for a null first.
+BOOL AddToRange(double* first, double* last, double v);
+// FALSE for n < 0.
+BOOL AddToArray(double* x, int n, double v);
+
 // The regularised incomplete beta function I_x(a, b) for 0 <= x <= 1: Lanczos log-gamma for the
 // front factor and the continued fraction (at most 100 rounds, relative 3e-7), taken through
 // 1 - I_(1-x)(b, a) above (a + 1) / (a + b + 2); 0 at x = 0, 1 at x = 1, 0 outside [0, 1].

@@ -580,6 +580,8 @@ BOOL CCriticalSection::Lock(DWORD timeout)
         EnterCriticalSection(&m_sect);
         return TRUE;
     }
+    // A try needs no clock (and race checkers see it as a lock).
+    if (timeout == 0) return TryEnterCriticalSection(&m_sect);
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     ts.tv_sec += static_cast<time_t>(timeout / 1000);

@@ -374,6 +374,9 @@
 #define UM_QUERYSTATE UM_MAINVIEWQUERY
 #define UM_QUERYVALUE UM_MAINVIEWQUERY
 #define UM_STREAMINGSTATUS 0x8066
+// A key pressed in the main view, to every registered window: wParam the key code, lParam the key
+// message's lParam.
+#define UM_MAINVIEWKEY 0x8033
 // A setting or an investment's values changed: wParam the code (12: repaint the row of the
 // investment in lParam).
 #define UM_SETTINGCHANGED 0x806C
@@ -525,6 +528,10 @@
 #define UM_FUNDAMENTALDATARETRIEVED 0x81C8
 // Posted to the main view by its reload worker: wParam the last loading code.
 #define UM_DATARELOADED 0x81C7
+// Broadcast by the main view once it has checked whether the fundamental view stays.
+#define UM_FUNDAMENTALVIEWCHECKED 0x81C9
+// Asks the main view to bring the open file's price data up to date.
+#define UM_DOWNLOADREQUEST 0x801B
 
 // ---- buttons, statics and dialogs --------------------------------------------------------------------
 #define BM_GETCHECK 0x00F0
@@ -810,3 +817,32 @@
 // ---- training
 // The training driver divides the CPU between the two systems again (posted to itself, no parameters).
 #define UM_UPDATECPUTARGETS 0x8060
+
+// ---- the real-time dialogs of an investment, to their parent (the portfolio view) ----------------
+// An option of the real-time graphs: wParam the code (0 opens the bid/ask/trade graph, 12 and 13 the
+// time settings of the list dialogs, 29 with lParam 1 shows the advanced graphs: the main view's F5
+// and its "Show Adv Graphs" command ...), lParam the value or the investment's handle.
+#define UM_ADVGRAPHOPTION 0x805B
+// Bring the main window to the top (no parameters; the main view's F6 sends it to the portfolio view).
+#define UM_BRINGMAINTOTOP 0x8008
+// Clear the quotes of the investment whose handle is in lParam.
+#define UM_CLEARQUOTES 0x800A
+// Close every real-time dialog: wParam the asking dialog's kind.
+#define UM_CLOSEALLADVDLGS 0x800B
+// Edit the investment whose handle is in wParam (lParam 0).
+#define UM_EDITINVESTMENT 0x801D
+// Edit the trades of the investment whose handle is in lParam.
+#define UM_EDITTRADES 0x801F
+// Open a view or tool: wParam the TViewRequest (freed by the receiver), lParam the handle of the
+// asking dialog's investment.
+#define UM_SHOWVIEWREQUEST 0x805A
+// Tile the real-time dialogs (no parameters).
+#define UM_TILEADVGRAPHS 0x8061
+// An order for the investment whose handle is in wParam: lParam 0 buy, 1 sell, 2 short, 3 cover.
+#define UM_PLACEORDER 0x8062
+// A real-time dialog went away: wParam its identity, lParam 0.
+#define UM_ADVGRAPHCLOSED 0x8063
+#define UM_MONEYFLOWCLOSED 0x8040
+#define UM_TECHCHARTCLOSED 0x805E
+#define UM_LASTSALECLOSED 0x8034
+#define UM_LEVELIIDLGCLOSED 0x8035

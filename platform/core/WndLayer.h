@@ -48,6 +48,17 @@ BOOL QxIsVisibleWindow(HWND hwnd);
 // caller waits, serving messages sent to it). 0 without f running when the window is gone.
 LRESULT QxRunOnWindowThread(HWND hwnd, const std::function<LRESULT()>& f);
 
+// The thread whose windows are visible: the layer names it when it installs, on that thread, and
+// gets a message-only window of that thread through which other threads reach it.
+void QxSetGuiThread();
+// 0 until a layer named its thread.
+DWORD QxGuiThreadId();
+// Runs f on the GUI thread and waits for its answer: directly when this is that thread or when no
+// layer named one, else as a message sent to that thread (the caller keeps serving messages sent
+// to it). 0 without f running when the GUI thread's window is gone. Every module reaches the same
+// thread through it, whatever copies of the libraries above the core it links.
+LRESULT QxRunOnGuiThread(const std::function<LRESULT()>& f);
+
 // Called, from any thread, whenever the calling thread's queue receives work (a post, a sent
 // message, a paint mark, a timer change), so an event loop of another kind can wake and pump it.
 using QxQueueWakeHook = void (*)(void* context);

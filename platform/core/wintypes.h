@@ -310,6 +310,9 @@ public:
     void Offset(POINT p) { Offset(p.x, p.y); }
     bool operator==(const POINT& o) const { return x == o.x && y == o.y; }
     bool operator!=(const POINT& o) const { return !(*this == o); }
+    // Of the same class, so that neither order of the operands is a better match.
+    bool operator==(const CPoint& o) const { return x == o.x && y == o.y; }
+    bool operator!=(const CPoint& o) const { return !(*this == o); }
     CPoint& operator+=(POINT p) { return Offset(p), *this; }
     CPoint& operator-=(POINT p) { return Offset(-p.x, -p.y), *this; }
     CPoint operator+(POINT p) const { return {x + p.x, y + p.y}; }
@@ -324,6 +327,8 @@ public:
     constexpr CSize(SIZE s) : SIZE(s) {}
     bool operator==(const SIZE& o) const { return cx == o.cx && cy == o.cy; }
     bool operator!=(const SIZE& o) const { return !(*this == o); }
+    bool operator==(const CSize& o) const { return cx == o.cx && cy == o.cy; }
+    bool operator!=(const CSize& o) const { return !(*this == o); }
     CSize operator+(SIZE s) const { return {cx + s.cx, cy + s.cy}; }
     CSize operator-(SIZE s) const { return {cx - s.cx, cy - s.cy}; }
     CSize& operator+=(SIZE s) { return cx += s.cx, cy += s.cy, *this; }
@@ -383,6 +388,8 @@ public:
 
     bool operator==(const RECT& r) const { return EqualRect(&r); }
     bool operator!=(const RECT& r) const { return !EqualRect(&r); }
+    bool operator==(const CRect& r) const { return EqualRect(&r); }
+    bool operator!=(const CRect& r) const { return !EqualRect(&r); }
     CRect& operator=(const RECT& r) { return CopyRect(&r), *this; }
 };
 

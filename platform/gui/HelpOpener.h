@@ -15,6 +15,19 @@
 #define HH_CLOSE_ALL 0x0012
 #define HH_HELP_CONTEXT 0x000F
 
+// WM_HELP's lParam: what help was asked for (F1 on a window or in a menu).
+#define HELPINFO_WINDOW 0x0001
+#define HELPINFO_MENUITEM 0x0002
+struct HELPINFO {
+    UINT cbSize;
+    int iContextType;
+    int iCtrlId;
+    HANDLE hItemHandle;
+    DWORD_PTR dwContextId;
+    POINT MousePos;
+};
+using LPHELPINFO = HELPINFO*;
+
 // The page a help request opens; empty when the help file's folder has no page for it.
 // HH_DISPLAY_TOPIC takes dwData as a page name relative to the folder (or null for the index);
 // a name that leaves the folder is refused. HH_HELP_CONTEXT takes the context id.

@@ -40,7 +40,8 @@ void CRetainedSurface::Resize(int width, int height)
     auto bigger = BitmapData::Make(std::max(width, 0), std::max(height, 0), 32, false);
     const int rows = std::min(b.height, bigger->height);
     const size_t bytes = static_cast<size_t>(std::min(b.stride, bigger->stride));
-    for (int y = 0; y < rows; ++y)
+    // A surface with no width has no rows to copy (nor storage to copy from).
+    for (int y = 0; bytes != 0 && y < rows; ++y)
         std::memcpy(bigger->Row(y), b.Row(y), bytes);
     // The object stays, so DCs on the surface keep drawing into it.
     b.width = bigger->width;

@@ -220,6 +220,7 @@ void GuiLayer::Install()
     QxSetWindowLayer(this);
     QxSetTopLevelWindowSource(&TopLevelWindows);
     RegisterScrollBarClass();
+    QxSetGuiThread();
 }
 
 void GuiLayer::Wake(void* context)

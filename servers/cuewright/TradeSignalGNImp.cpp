@@ -477,13 +477,15 @@ BOOL CTradeSignalGNImp::EvaluateRule(int first, int last, const TGNCacheView& ca
     const float tL = m_BuyLongThreshold, sL = m_SellLongThreshold, tS = m_ShortSellThreshold,
                 cS = m_CoverShortThreshold;
     const int side = m_Params ? m_Params->PosAllowed : 0;
+    // A bar's value is kept once known; the rule's state still walks every bar from the first, so
+    // the signals do not depend on which bars an earlier computation left known.
     for (int i = first; i <= last; ++i) {
-        if (m_Values[i] != 0) continue;
-        if (!FillDecisionInputs(i, cache)) return FALSE;
-        if (m_Decision->AnalyzeF(0, 0, m_DecisionInputs, m_DecisionOutputs, nullptr) != S_OK) return FALSE;
-        const float v = m_Scorer(m_DecisionOutputs);
-        m_Signals[i] = m_Decider(state, v, side, tL, sL, tS, cS);
-        m_Values[i] = v;
+        if (m_Values[i] == 0) {
+            if (!FillDecisionInputs(i, cache)) return FALSE;
+            if (m_Decision->AnalyzeF(0, 0, m_DecisionInputs, m_DecisionOutputs, nullptr) != S_OK) return FALSE;
+            m_Values[i] = m_Scorer(m_DecisionOutputs);
+        }
+        m_Signals[i] = m_Decider(state, m_Values[i], side, tL, sL, tS, cS);
     }
     return TRUE;
 }

@@ -3,6 +3,9 @@
 #include "platform/module/App.h"
 #include "platform/module/Profile.h"
 #include "servers/ingestor/IngestorModule.h"
+#if ZEVA_GUI
+#include "servers/ingestor/WindowedLoaderPrompts.h"
+#endif
 
 namespace {
 
@@ -10,12 +13,15 @@ class CIngestorCOMApp : public CWinApp {
 public:
     CIngestorCOMApp() : m_nDebugMode(static_cast<int>(ReadIngestorDebugMode())) {}
 
-    // Control containment and the help file belong to the windowed dialogs, which this build
-    // does not have.
+    // A windowed build asks the loader's questions with its dialogs, whose suite controls the
+    // window layer hosts by class identifier; a build without windows keeps the cancelling prompts.
     BOOL InitInstance() override
     {
         SetRegistryKey("Quarvex Tech");
         StartIngestorModule();
+#if ZEVA_GUI
+        InstallWindowedLoaderPrompts();
+#endif
         return CWinApp::InitInstance();
     }
 

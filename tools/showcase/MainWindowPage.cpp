@@ -1,6 +1,7 @@
 #include "tools/showcase/MainWindowPage.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +23,7 @@
 #include "app/core/ZEVAView.h"
 #include "app/core/ZEVAViewResource.h"
 #include "app/core/tests/PriceFileWizard.h"
+#include "app/core/tests/ViewServerFakes.h"
 #include "foundation/system/COMContainer.h"
 #include "interfaces/IGeneticNN.h"
 #include "interfaces/ITradeSystemBase.h"
@@ -35,6 +37,7 @@
 #include "platform/gui/Windows.h"
 #include "platform/module/ModuleState.h"
 #include "tools/showcase/PageProbes.h"
+#include "uilib/MenuExt.h"
 
 namespace {
 
@@ -305,6 +308,131 @@ bool WriteTrainedFilePage(const std::string& path, const std::string& priceFile,
         }
         app.ExitInstance();
         SetCoreDialogs(previousDialogs);
+        SetDesktopToolRunner(runner);
+    }
+    *AfxGetStaticModuleState() = saved;
+    PumpUntilIdle();
+    return written && verified;
+}
+
+namespace {
+
+// The tree of the recording view servers, with the folders of the analysis views and the systems'
+// options inside their systems' branches.
+void UseNavigationTree(viewfakes::RegisteredViewServers& servers)
+{
+    servers.Views()->items = {{1, 1, "Summation"},     {1, 3, "Data Details"},   {1, 4, "Basic Information"},
+                              {2, 1, "System Output"}, {2, 2, "System Details"}, {5, 1, "System Output"},
+                              {5, 2, "System Details"}};
+    servers.AdvViews()->items = {{3, 0, "Analysis Views", 2},
+                                 {3, 1, "Prediction Graph"},
+                                 {3, 2, "Visual Net"},
+                                 {5, 3, "Trade System Graph"}};
+    servers.Configurations()->items = {{8, 0, "Options"},
+                                       {8, 2, "Graphics"},
+                                       {8, 3, "Display and Formatting"},
+                                       {4, 0, "Options", 2},
+                                       {4, 1, "Adv. Training Options"},
+                                       {6, 0, "Options", 5},
+                                       {6, 1, "General"},
+                                       {1, 5, "Instant Configurations"}};
+}
+
+// Pixels of a colour in a rectangle of the picture.
+int CountPixels(const QImage& image, RECT r, COLORREF colour)
+{
+    int count = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            count += At(image, POINT{x, y}) == colour;
+    return count;
+}
+
+} // namespace
+
+bool WriteNavigationMenuPage(const std::string& path, bool fromScreen, bool verify)
+{
+    const AFX_MODULE_STATE saved = *AfxGetStaticModuleState();
+    bool written = false, verified = true;
+    {
+        TemporaryPlace place;
+        const DesktopToolRunner runner =
+            SetDesktopToolRunner([](const std::vector<CString>&) { return true; });
+        viewfakes::Log log;
+        viewfakes::RegisteredViewServers servers(log);
+        UseNavigationTree(servers);
+        CZEVAApp app;
+        app.SetArguments({});
+        app.SetDesktopDataHome(place.DataHome().c_str());
+        auto* frame = app.Start() ? dynamic_cast<CMainFrame*>(app.m_pMainWnd) : nullptr;
+        CMenuExt* viewMenu =
+            frame && frame->m_pMenuBar ? frame->m_pMenuBar->FindSubMenu("View", TRUE, FALSE) : nullptr;
+        if (!viewMenu) {
+            std::fprintf(stderr, "qxshowcase: navigation menu: the main program has no \"View\" menu\n");
+        } else {
+            SetWindowPos(frame->m_hWnd, nullptr, 0, 0, 1024, 768, SWP_NOZORDER);
+            PumpUntilIdle();
+            RECT window{};
+            frame->GetWindowRect(&window);
+            // Rows in the picture's co-ordinates: the portfolio's popup entry, the greyed "ZEVA" one.
+            RECT portfolioRow{}, greyedRow{};
+            QxSetModalHook([&](HWND popup) {
+                for (WPARAM key : {VK_DOWN, VK_RIGHT})
+                    ::PostMessage(popup, WM_KEYDOWN, key, 0);
+                PumpUntilIdle();
+                const std::string framePart = path + ".frame.png";
+                if (!QxWriteWindowPng(frame->m_hWnd, framePart.c_str(), fromScreen)) return;
+                QImage picture(QString::fromStdString(framePart));
+                std::error_code ec;
+                fs::remove(framePart, ec);
+                std::vector<HWND> popups{popup};
+                RECT first{};
+                if (CMenuExt* portfolio = viewMenu->GetSubMenu(0);
+                    portfolio && ::GetMenuItemRect(frame->m_hWnd, portfolio->m_hMenu, 0, &first)) {
+                    const HWND opened = ::WindowFromPoint(
+                        POINT{(first.left + first.right) / 2, (first.top + first.bottom) / 2});
+                    if (opened && opened != popup) popups.push_back(opened);
+                }
+                {
+                    QPainter painter(&picture);
+                    for (size_t i = 0; i < popups.size(); ++i) {
+                        const std::string part = path + ".part" + std::to_string(i) + ".png";
+                        if (!QxWriteWindowPng(popups[i], part.c_str(), fromScreen)) return;
+                        RECT at{};
+                        ::GetWindowRect(popups[i], &at);
+                        painter.drawImage(at.left - window.left, at.top - window.top,
+                                          QImage(QString::fromStdString(part)));
+                        fs::remove(part, ec);
+                    }
+                }
+                written = picture.save(QString::fromStdString(path));
+                ::GetMenuItemRect(frame->m_hWnd, viewMenu->m_hMenu, 0, &portfolioRow);
+                ::GetMenuItemRect(frame->m_hWnd, viewMenu->m_hMenu, 1, &greyedRow);
+                ::OffsetRect(&portfolioRow, -window.left, -window.top);
+                ::OffsetRect(&greyedRow, -window.left, -window.top);
+            });
+            ::TrackPopupMenu(viewMenu->m_hMenu, TPM_RETURNCMD, window.left + 60, window.top + 50, 0,
+                             frame->m_hWnd, nullptr);
+            QxSetModalHook({});
+            if (!written) std::fprintf(stderr, "qxshowcase: cannot write %s\n", path.c_str());
+            if (written && verify) {
+                const QImage image(QString::fromStdString(path));
+                const stMenuExtStyle& style = *viewMenu->m_pStyle;
+                // The popup's ground right of the greyed entry's text, and that text in grey.
+                const POINT ground{greyedRow.right - 24, (greyedRow.top + greyedRow.bottom) / 2};
+                verified &=
+                    Probe("popup ground", image, ground, [](COLORREF c) { return c != CLR_INVALID; }) &&
+                    At(image, ground) == style.MenuColor;
+                const int grey = CountPixels(image, greyedRow, style.GrayTextColor);
+                std::printf("probe %-22s %d pixels of %06X\n", "greyed entry text", grey,
+                            static_cast<unsigned>(style.GrayTextColor));
+                verified &= grey >= 10;
+                // The open portfolio popup is not greyed.
+                verified &= CountPixels(image, portfolioRow, style.GrayTextColor) < grey;
+                if (!verified) std::fprintf(stderr, "qxshowcase: navigation menu: a probe failed\n");
+            }
+        }
+        app.ExitInstance();
         SetDesktopToolRunner(runner);
     }
     *AfxGetStaticModuleState() = saved;

@@ -12,3 +12,7 @@ bool WriteMainWindowPage(const std::string& path, bool fromScreen, bool verify);
 // trained for a few generations and stopped, the file saved; pictured as OUT-trained-file.png.
 bool WriteTrainedFilePage(const std::string& path, const std::string& priceFile, bool fromScreen,
                           bool verify);
+
+// The main window with the "View" menu open on its navigation popups (the tree from recording
+// view servers) and the portfolio's popup open beside it; pictured as OUT-navigation-menu.png.
+bool WriteNavigationMenuPage(const std::string& path, bool fromScreen, bool verify);

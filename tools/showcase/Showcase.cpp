@@ -8,7 +8,8 @@
 // menu bar's owner-drawn pop-up, OUT-frame.png a frame window with its bars, OUT-graphics.png the
 // library's graphics window, static texts and owner-drawn popup menu, OUT-uilib.png the library's
 // controls, OUT-graphs-basic.png the graph windows over the shared price data, OUT-qxdialog.png and
-// OUT-qxmessagebox.png the library's skinned dialog and message box. --verify checks the
+// OUT-qxmessagebox.png the library's skinned dialog and message box, OUT-realtime-lists.png an
+// investment's time-and-sales list and level II book. --verify checks the
 // picture's size and a few probes (the dialog's face, a button's frame at its template position);
 // --agree compares those probes with another run's picture.
 #include <QGuiApplication>
@@ -35,14 +36,17 @@
 #include "tools/showcase/GraphsPage.h"
 #include "tools/showcase/GroupSliderPage.h"
 #include "tools/showcase/ListPage.h"
+#include "tools/showcase/LoaderDialogsPage.h"
 #include "tools/showcase/MainFramePage.h"
 #include "tools/showcase/MainWindowPage.h"
 #include "tools/showcase/PageProbes.h"
 #include "tools/showcase/QXControlsPage.h"
 #include "tools/showcase/QXDialogPage.h"
 #include "tools/showcase/QXFramePage.h"
+#include "tools/showcase/RealTimeListsPage.h"
 #include "tools/showcase/ShapesPage.h"
 #include "tools/showcase/ShowcaseResource.h"
+#include "tools/showcase/ToolGraphsPage.h"
 #include "tools/showcase/UILibPage.h"
 #include "tools/showcase/ConfigPage.h"
 #include "tools/showcase/ViewHandlerPage.h"
@@ -479,6 +483,9 @@ int main(int argc, char** argv)
     const bool graphs =
         WriteGraphsPage(SiblingPath(out, "-graphs-basic"),
                         std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
+    const bool toolGraphs =
+        WriteToolGraphsPage(SiblingPath(out, "-tool-graphs"),
+                            std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
     const bool shapes = WriteShapesPage(SiblingPath(out, "-shapes"), fromScreen, verify);
     const bool skinnedFrame = WriteQXFramePage(SiblingPath(out, "-qxframe"), fromScreen, verify);
     const bool viewHandler = WriteViewHandlerPage(SiblingPath(out, "-viewhandler"), fromScreen, verify);
@@ -493,11 +500,17 @@ int main(int argc, char** argv)
                                               SiblingPath(out, "-mainframe-tray"), fromScreen, verify);
     const bool qxcontrols = WriteQXControlsPage(SiblingPath(out, "-qxcontrols"), fromScreen, verify);
     const bool mainWindow = WriteMainWindowPage(SiblingPath(out, "-main-window"), fromScreen, verify);
+    const bool navigationMenu =
+        WriteNavigationMenuPage(SiblingPath(out, "-navigation-menu"), fromScreen, verify);
     const bool trainedFile = WriteTrainedFilePage(
         SiblingPath(out, "-trained-file"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
+    const bool loaderDialogs = WriteLoaderDialogsPage(SiblingPath(out, "-loader-dialogs"), fromScreen, verify);
+    const bool realTimeLists = WriteRealTimeListsPage(SiblingPath(out, "-realtime-lists"),
+                                                      ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
-                   lists && graphs && shapes && skinnedFrame && viewHandler && configPage && buttons && groupSlider &&
-                   favorites && skinned && mainFrame && qxcontrols && mainWindow && trainedFile
+                   lists && graphs && toolGraphs && shapes && skinnedFrame && viewHandler && configPage &&
+                   buttons && groupSlider && favorites && skinned && mainFrame && qxcontrols && mainWindow &&
+                   trainedFile && loaderDialogs && navigationMenu && realTimeLists
                ? 0
                : 1;
 }

@@ -299,3 +299,103 @@ TEST(DrawingHelpersTest, GradientsLinesAndMemoryDc)
     memory.SelectObject(previous);
     SafeDelete(bitmap);
 }
+
+TEST(DrawingHelpersTest, DashedBorderOfThreeRingsAndNoneOfWidthZero)
+{
+    Canvas c(40, 30);
+    DrawBorder(c.dc, CRect(2, 2, 34, 24), PS_DASH, kRed, 0);
+    for (int y = 0; y < 30; ++y)
+        EXPECT_EQ(c.canvas.Row(y, kRed), std::string(40, '.')) << y;
+    DrawBorder(c.dc, CRect(2, 2, 34, 24), PS_DASH, kRed, 3);
+    // Three dashed lines on every side, nothing further in.
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NE(c.canvas.Row(2 + k, kRed).substr(6, 24).find('#'), std::string::npos) << "top " << k;
+        EXPECT_NE(c.canvas.Row(24 - k, kRed).substr(6, 24).find('#'), std::string::npos) << "bottom " << k;
+        EXPECT_NE(c.canvas.Column(2 + k, kRed).substr(6, 14).find('#'), std::string::npos) << "left " << k;
+        EXPECT_NE(c.canvas.Column(34 - k, kRed).substr(6, 14).find('#'), std::string::npos) << "right " << k;
+    }
+    EXPECT_EQ(c.canvas.Row(5, kRed).substr(6, 24), std::string(24, '.'));
+    EXPECT_EQ(c.canvas.Column(5, kRed).substr(6, 14), std::string(14, '.'));
+    // The sides meet on the diagonals: where the dashes leave the sides empty (the bottom corners),
+    // bottom line k runs from left + k to right - k.
+    for (int k = 0; k < 3; ++k) {
+        const std::string row = c.canvas.Row(24 - k, kRed);
+        EXPECT_EQ(row.find('#'), static_cast<size_t>(2 + k)) << k;
+        EXPECT_EQ(row.rfind('#'), static_cast<size_t>(34 - k)) << k;
+    }
+}
+
+TEST(DrawingHelpersTest, OneTickLabelsTheMaximumAtTheTop)
+{
+    Canvas c(300, 260);
+    Recorder recorder;
+    stGraphAxis axis(1);
+    axis.RangeFirst = 10;
+    axis.RangeSecond = -12.5;
+    axis.Divisions = 1;
+    axis.ShowGrid = 0;
+    DrawGraphYAxis(c.dc, 80, 20, 280, 220, axis);
+    const std::vector<QxTextOutRecord>& drawn = recorder.records;
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].text, "10.00");
+    EXPECT_LE(std::abs(Centres(drawn, 20)[0]), 1);
+    // The label box is as wide as the bound of the larger magnitude: -12.50, not 10.00.
+    const auto width = [&](const char* text) {
+        CRect r(0, 0, 0, 0);
+        c.dc->DrawText(text, &r, DT_CALCRECT | DT_SINGLELINE);
+        return r.Width();
+    };
+    ASSERT_NE(width("-12.50"), width("10.00"));
+    EXPECT_EQ(drawn[0].rect.left, 80 - (width("-12.50") + 12));
+}
+
+TEST(DrawingHelpersTest, FiveDateLabelsOverAHundredAndOneDates)
+{
+    Canvas c(600, 260);
+    Recorder recorder;
+    std::vector<__int64> times(101);
+    for (int i = 0; i < 101; ++i)
+        times[i] = 1000000000 + 86400LL * i;
+    stGraphAxis axis(0);
+    axis.Times = times.data();
+    axis.TimeCount = 101;
+    axis.TimesShown = 5;
+    axis.TimeFormat = "%j";
+    DrawGraphXAxis(c.dc, 20, 20, 520, 200, axis);
+    std::vector<CString> texts;
+    for (const auto& r : recorder.records)
+        if (!(r.format & DT_CALCRECT)) texts.push_back(r.text);
+    std::vector<CString> want;
+    for (int i : {0, 25, 50, 75, 100})
+        want.push_back(CTime(times[static_cast<size_t>(i)]).Format("%j"));
+    EXPECT_EQ(texts, want);
+}
+
+TEST(DrawingHelpersTest, NoGridLineWithinTheGridWidthOfAnEdge)
+{
+    struct Case {
+        int inset;
+        bool grid;
+    };
+    // Grid width 2: a tick must lie 3 pixels inside the edge to get its grid line.
+    for (const Case& k : {Case{2, false}, Case{3, true}}) {
+        Canvas c(300, 260);
+        Recorder recorder;
+        stGraphAxis axis(1);
+        axis.RangeFirst = 10;
+        axis.RangeSecond = 0;
+        axis.Divisions = 2;
+        axis.Margins.top = k.inset;
+        axis.GridWidth = 2;
+        axis.GridPenStyle = PS_SOLID;
+        axis.GridColor = kRed;
+        DrawGraphYAxis(c.dc, 80, 20, 280, 220, axis);
+        const int tick = 20 + k.inset;
+        EXPECT_EQ(c.canvas.at(150, tick) == kRed, k.grid) << k.inset;
+        EXPECT_EQ(c.canvas.at(77, tick), RGB(0, 0, 0)) << k.inset; // the tick mark stays
+        size_t labels = 0;
+        for (const auto& r : recorder.records)
+            labels += !(r.format & DT_CALCRECT);
+        EXPECT_EQ(labels, 2u) << k.inset;
+    }
+}

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/HelpFile.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/RegistryAccess.h"
 #include "interfaces/IPatchpilot.h"
@@ -36,7 +37,7 @@ TEST(AutoUpdateCheck, TheFileListNamesTheInstallsFilesAndRaisesOnlyLowerVersions
     const CString data = GetCommonDataFolder();
     const std::vector<std::pair<const char*, CString>> files = {
         {"QXAUFile1", "/opt/zeva/bin/ZEVA"},
-        {"QXAUFile2", "/opt/zeva/bin/ZEVA.chm"},
+        {"QXAUFile2", GetHelpIndexPage() + ";Help Pages"},
         {"QXAUFile3", data + "WebLinks.cfg;Web Links"},
         {"QXAUFile4", data + "DRS.csv;Brokerage Ratings System"},
         {"QXAUFile5", data + "ZEVARTNet.nnt;ZEVA Real Time Synaptor"},

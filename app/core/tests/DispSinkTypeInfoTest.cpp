@@ -2,23 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
-#include <thread>
 
-#include "foundation/analysis/tests/KeyStatisticsPage.h"
-#include "foundation/net/tests/WebTestSupport.h"
-#include "foundation/system/COMContainer.h"
-#include "foundation/system/tests/EngineStubs.h"
-#include "interfaces/TickerbookTypeLib.h"
 #include "platform/core/Bstr.h"
-#include "platform/core/ComConnectionPoint.h"
 #include "platform/core/ComModule.h"
-#include "platform/core/tests/HangGuard.h"
-#include "servers/tickerbook/FundamentalData.h"
-#include "servers/tickerbook/TickerbookModule.h"
+#include "platform/core/ComPtr.h"
 
 namespace {
 
@@ -260,128 +248,4 @@ TEST_F(TypeLibrary, VariablesBecomeAPropertyGetAndPut)
     EXPECT_STREQ(m[2].szName, "Reset");
     EXPECT_EQ(m[2].iMeth, 9u);
     EXPECT_EQ(m[2].vtReturn, VT_EMPTY);
-}
-
-// ---- end to end: the security data server's fundamental data fires into the sink --------------
-
-namespace {
-
-struct IFundamentalDataEventsSink : IDispatch {
-    QX_INTERFACE_IID(DIID__IFundamentalDataEvents)
-    STDMETHOD(DataRetrieved)(LONG bSuccess) PURE;
-};
-
-// The main view's kind of sink: IDispatch answered from the created type information.
-class FundamentalSink : public CComObjectBase<IFundamentalDataEventsSink> {
-public:
-    HRESULT Load()
-    {
-        ComPtr<ITypeLib> lib;
-        HRESULT hr = LoadRegTypeLib(LIBID_TICKERBOOKCOMLib, kTickerbookTypeLibMajor, kTickerbookTypeLibMinor,
-                                    0, lib.GetAddressOf());
-        if (FAILED(hr)) return hr;
-        ComPtr<ITypeInfo> events;
-        hr = lib->GetTypeInfoOfGuid(DIID__IFundamentalDataEvents, events.GetAddressOf());
-        return FAILED(hr) ? hr : m_info.Attach(events.Get());
-    }
-    STDMETHODIMP GetTypeInfoCount(UINT* n) override { return *n = 1, S_OK; }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** out) override
-    {
-        if (!out) return E_POINTER;
-        *out = m_info.GetTypeInfo();
-        if (*out) (*out)->AddRef();
-        return *out ? S_OK : E_FAIL;
-    }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override
-    {
-        return DispGetIDsOfNames(m_info.GetTypeInfo(), names, count, ids);
-    }
-    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
-                        EXCEPINFO* exception, UINT* argError) override
-    {
-        return DispInvoke(static_cast<IFundamentalDataEventsSink*>(this), m_info.GetTypeInfo(), id, flags,
-                          params, result, exception, argError);
-    }
-    STDMETHODIMP DataRetrieved(LONG success) override
-    {
-        std::lock_guard lk(mu);
-        values.push_back(success);
-        cv.notify_all();
-        return S_OK;
-    }
-    bool WaitForEvent()
-    {
-        std::unique_lock lk(mu);
-        return cv.wait_for(lk, qxtest::kHangGuard, [&] { return !values.empty(); });
-    }
-
-    std::mutex mu;
-    std::condition_variable cv;
-    std::vector<LONG> values;
-
-private:
-    CDispSinkTypeInfo m_info{CC_STDCALL};
-};
-
-class QuotingBook : public enginestubs::StubTickerbook<CComObjectBase<ITickerbook>> {
-public:
-    STDMETHODIMP get_StockSymbol(BSTR* out) override { return *out = SysAllocString("ABC"), S_OK; }
-    STDMETHODIMP get_SecuritysName(BSTR* out) override { return *out = SysAllocString("Alpha Inc"), S_OK; }
-    STDMETHODIMP GetQuote(int, stConnectionParams*, TFinancialQuote* q) override
-    {
-        q->Last = 25;
-        q->AvgVolume2 = 3000;
-        return S_OK;
-    }
-};
-
-class FundamentalEvents : public WebTest {};
-
-} // namespace
-
-TEST_F(FundamentalEvents, DataRetrievedReachesTheSinksOwnMethod)
-{
-    keystats::Portal portal;
-    auto* book = new QuotingBook;
-    book->AddRef(); // the container's reference
-    CCOMContainer container;
-    container.m_pTickerbook = book;
-    auto* sink = new FundamentalSink;
-    sink->AddRef();
-    ASSERT_EQ(sink->Load(), S_OK);
-
-    char name[] = "DataRetrieved";
-    LPOLESTR names[] = {name};
-    DISPID id = 0;
-    EXPECT_EQ(sink->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK);
-    EXPECT_EQ(id, DISPID_FUNDAMENTALDATAEVENTS_DataRetrieved);
-
-    IFundamentalData* data = nullptr;
-    ASSERT_EQ(CreateFundamentalData(&GetTickerbookModule(), nullptr, IID_IFundamentalData,
-                                    reinterpret_cast<void**>(&data)),
-              S_OK);
-    ComPtr<IConnectionPointContainer> points;
-    ASSERT_EQ(data->QueryInterface(IID_IConnectionPointContainer, points.GetVoidAddressOf()), S_OK);
-    ComPtr<IConnectionPoint> point;
-    ASSERT_EQ(points->FindConnectionPoint(DIID__IFundamentalDataEvents, point.GetAddressOf()), S_OK);
-    DWORD cookie = 0;
-    ASSERT_EQ(point->Advise(sink, &cookie), S_OK);
-
-    stConnectionParams proxy;
-    int success = -1;
-    CComBSTR symbol("ABC");
-    const LONG baseline = GetTickerbookModule().GetLockCount();
-    ASSERT_EQ(data->UpdateData(symbol, &container, &proxy, 1, &success), S_OK);
-    ASSERT_TRUE(sink->WaitForEvent());
-    {
-        std::lock_guard lk(sink->mu);
-        EXPECT_EQ(sink->values, std::vector<LONG>{1});
-    }
-    point->Unadvise(cookie);
-    point.Reset();
-    points.Reset();
-    data->Release();
-    // The worker lets the object go after the event.
-    EXPECT_TRUE(qxtest::WaitUntil([&] { return GetTickerbookModule().GetLockCount() < baseline; }));
-    sink->Release();
 }

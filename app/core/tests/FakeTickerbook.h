@@ -1,5 +1,5 @@
 // A security data object for the tests: the streaming state, the real-time flag and the data
-// provider it was given are its own; every other call answers E_NOTIMPL.
+// provider it was given and the login answer are its own; every other call answers E_NOTIMPL.
 #pragma once
 
 #include "interfaces/ITickerbook.h"
@@ -14,6 +14,10 @@ public:
     int dataProvider = -1;
     int providerPuts = 0;
     int askedProvider = -1;
+    // What IsDataProviderLoggedIn answers.
+    HRESULT loginResult = E_NOTIMPL;
+    LONG loggedIn = 0;
+    int loginAskedProvider = -1;
 
     STDMETHOD(QueryInterface)(REFIID iid, void** out) override
     {
@@ -145,7 +149,9 @@ public:
     STDMETHOD(ChangeStreamingSymbols)(int nProviderType, BSTR bstrSymbols) override { return E_NOTIMPL; }
     STDMETHOD(get_IsDataProviderLoggedIn)(int nProviderType, LONG* pIsDataProviderLoggedIn) override
     {
-        return E_NOTIMPL;
+        loginAskedProvider = nProviderType;
+        if (SUCCEEDED(loginResult) && pIsDataProviderLoggedIn) *pIsDataProviderLoggedIn = loggedIn;
+        return loginResult;
     }
     STDMETHOD(InitializeStreamingWnd)(HWND* pParent) override { return E_NOTIMPL; }
     STDMETHOD(DestroyStreamingWnd)() override { return E_NOTIMPL; }

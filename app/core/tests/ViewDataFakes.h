@@ -147,9 +147,16 @@ public:
     }
     STDMETHODIMP get_SecurityType(SHORT* out) override
     {
-        *out = 0;
+        *out = securityType;
         return S_OK;
     }
+    STDMETHODIMP get_LastDate(LONGLONG* out) override
+    {
+        *out = lastDate;
+        return S_OK;
+    }
+    SHORT securityType = 0;
+    LONGLONG lastDate = 0;
     STDMETHODIMP DestroyStreamingWnd() override { return S_OK; }
     // Its section in a saved file is empty.
     STDMETHODIMP Serialize(CArchive*) override { return S_OK; }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/CoreDialogs.h"
 #include "app/core/MainFrame.h"
 #include "app/core/MainFrameResource.h"
 #include "app/core/PortfolioDocument.h"
@@ -18,6 +19,7 @@
 #include "app/core/ZEVAView.h"
 #include "app/core/tests/ViewDataFakes.h"
 #include "app/core/tests/ViewServerFakes.h"
+#include "foundation/net/FetchlinkUpdateParams.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/COMContainer.h"
 #include "platform/core/MessageBoxHook.h"
@@ -41,6 +43,24 @@ public:
     }
     void SetInvalidSymbol(int invalid) { m_bInvalidSymbol = invalid; }
     std::vector<UINT_PTR> timers;
+
+    // ---- downloads and fundamental data
+    void ScheduleNextUpdate(stFetchlinkUpdateParams& job) override
+    {
+        scheduled.push_back(job.m_strSymbol.str());
+    }
+    // The sink follows a fundamental-data object the test put into the container.
+    void ReconnectFundamentalSink()
+    {
+        DisconnectFundamentalSink();
+        ConnectFundamentalSink();
+    }
+    void SetIntraday(int intraday, int minutes)
+    {
+        m_bIntradayData = intraday;
+        m_nIntradayMinutes = minutes;
+    }
+    std::vector<std::string> scheduled;
 };
 
 // A document read from a file of the version given.
@@ -66,7 +86,8 @@ public:
     {
         if (message == UM_DATARELOADQUERY) return static_cast<LRESULT>(loadAnswer);
         if (message == UM_DATALOADED || message == UM_FILEINITIALIZED || message == UM_TRADESYSTEMTYPE ||
-            message == UM_FUNDAMENTALDATARETRIEVED || message == UM_RELOADREQUEST)
+            message == UM_FUNDAMENTALDATARETRIEVED || message == UM_RELOADREQUEST ||
+            message == UM_FUNDAMENTALVIEWCHECKED || message == UM_SETTINGCHANGED)
             heard.push_back({message, wParam, lParam});
         return CWnd::WindowProc(message, wParam, lParam);
     }
@@ -79,6 +100,12 @@ public:
     }
     std::vector<Heard> heard;
     UINT loadAnswer = 0;
+};
+
+// No dialog of the tests waits for a user: a file dialog the test did not script is cancelled.
+class UnansweredDialogs : public CStandInCoreDialogs {
+public:
+    BOOL ChooseFile(BOOL, LPCSTR, const CString&, LPCSTR, DWORD, CWnd*, CString&) override { return FALSE; }
 };
 
 class QX_MODULE_LOCAL ViewDataTest : public comtest::RegisteredModulesTest {
@@ -102,6 +129,7 @@ protected:
         m_previousHost = CMainFrame::SetDefaultHost(m_app.get());
         m_viewServers = std::make_unique<viewfakes::RegisteredViewServers>(m_log);
         ASSERT_TRUE(m_viewServers->Registered());
+        m_dialogsBeforeTest = SetCoreDialogs(&m_unanswered);
     }
     void TearDown() override
     {
@@ -123,6 +151,7 @@ protected:
         *AfxGetStaticModuleState() = m_saved;
         QxResetSystemTables();
         PumpUntilIdle();
+        SetCoreDialogs(m_dialogsBeforeTest);
     }
 
     // Opens the untitled document of the class in a main frame, then gives the open file the
@@ -190,6 +219,8 @@ protected:
     }
 
     AFX_MODULE_STATE m_saved;
+    UnansweredDialogs m_unanswered;
+    ICoreDialogs* m_dialogsBeforeTest = nullptr;
     ScopedMessageBoxRecorder m_boxes;
     CZEVAProgMngr m_programManager{5, 5, 5, 30, 3};
     CCOMContainer m_engines;

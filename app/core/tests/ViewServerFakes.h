@@ -43,11 +43,13 @@ struct InitializeArgs {
     int calls = 0;
 };
 
-// One tree item a server adds: group, index, text, image.
+// One tree item a server adds: group, index, text; under the folder of its own group unless a
+// parent group is named.
 struct Item {
     WORD group;
     WORD index;
     const char* text;
+    int parentGroup = -1;
 };
 
 template <class I> class FakeServer : public CComObjectBase<I> {
@@ -78,7 +80,8 @@ protected:
         Record(call, std::to_string(configuration));
         if (!init.tree) return result;
         for (const Item& item : items) {
-            const HTREEITEM parent = init.tree->FindItemByData(item.group, 0);
+            const WORD folder = item.parentGroup >= 0 ? static_cast<WORD>(item.parentGroup) : item.group;
+            const HTREEITEM parent = init.tree->FindItemByData(folder, 0);
             init.tree->InsertItemByData(item.group, item.index, item.text, 1, parent);
         }
         return result;
@@ -354,6 +357,7 @@ public:
     bool Registered() const { return m_registered; }
     FakeViews* Views() const { return m_views; }
     FakeAdvViews* AdvViews() const { return m_adv; }
+    FakeConfigurations* Configurations() const { return static_cast<FakeConfigurations*>(m_servers[3]); }
     FakeFactory* Factory(int i) const { return m_factories[i]; }
 
 private:
@@ -367,6 +371,23 @@ private:
 };
 
 // ---- portfolio views -------------------------------------------------------------------------------
+
+// The portfolio view's window: it keeps the application messages it receives.
+class RecordingWnd : public CWnd {
+public:
+    struct Heard {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        bool operator==(const Heard&) const = default;
+    };
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message >= WM_APP) heard.push_back({message, wParam, lParam});
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    std::vector<Heard> heard;
+};
 
 class FakeManagementView : public IPortfolioManagementView {
 public:
@@ -399,11 +420,16 @@ public:
     {
         m_log.push_back("management.UpdateCommand " + std::to_string(index));
     }
+    BOOL HasInvestmentToGraph() override { return toGraph; }
+    BOOL HasRows() override { return rows; }
+    RecordingWnd& Window() { return m_wnd; }
+    BOOL toGraph = TRUE;
+    BOOL rows = TRUE;
 
 private:
     Log& m_log;
     int m_createResult;
-    CWnd m_wnd;
+    RecordingWnd m_wnd;
 };
 
 class FakeReportsView : public IPortfolioReportsView {

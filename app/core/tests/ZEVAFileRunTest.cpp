@@ -21,12 +21,14 @@
 #include "app/core/ZEVADoc.h"
 #include "app/core/ZEVAView.h"
 #include "app/core/tests/PriceFileWizard.h"
+#include "foundation/net/WebFetchlink.h"
 #include "foundation/system/COMContainer.h"
 #include "interfaces/IGeneticNN.h"
 #include "interfaces/ITradeSystemBase.h"
 #include "interfaces/TRange.h"
 #include "platform/core/Clock.h"
 #include "platform/core/MessageBoxHook.h"
+#include "platform/core/Registry.h"
 #include "platform/core/tests/ProcessTestSupport.h"
 #include "platform/core/tests/TempRegistry.h"
 #include "platform/gui/tests/OffscreenApplication.h"
@@ -92,6 +94,11 @@ protected:
         // Fixed before the servers load: their generators seed from it.
         QxSetFixedNow(kFixedNow);
         m_registry = std::make_unique<TempRegistry>();
+        // Offline: an opened file asks for no fundamental data, which would change it.
+        const DWORD offline = 1;
+        ASSERT_EQ(RegSetKeyValue(HKEY_CURRENT_USER, QX_GLOBALS_KEY, QX_OFFLINE_MODE_VALUE, REG_DWORD,
+                                 &offline, sizeof offline),
+                  ERROR_SUCCESS);
         m_dialogs = std::make_unique<CPriceFileWizard>(m_folder, "SP500.csv", "SP500.zvn");
         m_previousDialogs = SetCoreDialogs(m_dialogs.get());
     }

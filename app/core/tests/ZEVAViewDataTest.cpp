@@ -283,7 +283,7 @@ TEST_F(ZEVAViewDataTest, AMissingFileTheUserPicksIsLoadedOnceMore)
     const Case cases[] = {
         {"other.csv", 2, true},
         {"MASTER", 2, true}, // a MetaStock folder's index
-        {"noext", 1, false}, // neither: it would need converting first
+        {"noext", 2, true},  // neither: taken, and the loader says what it cannot read
         {"", 1, false},      // cancelled
     };
     for (const Case& c : cases) {
@@ -293,7 +293,11 @@ TEST_F(ZEVAViewDataTest, AMissingFileTheUserPicksIsLoadedOnceMore)
         dialogs.shown = 0;
         m_trade.loads = 0;
         m_trade.loadCode = 8; // the picked file is missing too: no third attempt
+        m_listener.heard.clear();
         EXPECT_EQ(m_view->LoadSecurityData(2), 8) << c.picked;
+        // What could not be read is reported as a missing file.
+        ASSERT_TRUE(PumpUntilHeard(UM_DATALOADED)) << c.picked;
+        EXPECT_EQ(m_listener.Of(UM_DATALOADED).front().wParam, 8u) << c.picked;
         EXPECT_EQ(dialogs.shown, 1) << c.picked;
         EXPECT_EQ(m_trade.loads, c.tradeLoads) << c.picked;
         EXPECT_EQ(m_book.dataFile.str(), c.taken ? folder + c.picked : missing) << c.picked;
@@ -311,11 +315,11 @@ TEST_F(ZEVAViewDataTest, AMissingFileTheUserPicksIsLoadedOnceMore)
 TEST_F(ZEVAViewDataTest, ADeferredMessageWaitsInItsQueueForTheDeliveryTimer)
 {
     ASSERT_NE(Open(), nullptr);
-    m_view->DeferMessage(UM_FETCHDONE, 3, 4);
+    m_view->DeferMessage(WM_NULL, 3, 4);
     ASSERT_EQ(m_view->GetDeferredMessages().GetCount(), 1);
     TDeferredMessage first;
     m_view->GetDeferredMessages().GetQueue().GetAt(0, first);
-    EXPECT_EQ(first, (TDeferredMessage{UM_FETCHDONE, 3, 4}));
+    EXPECT_EQ(first, (TDeferredMessage{WM_NULL, 3, 4}));
     EXPECT_TRUE(HeardTimer(CZEVAView::kDeferredMessageTimer, qxtest::kHangGuardMs));
     m_view->KillTimer(CZEVAView::kDeferredMessageTimer);
     m_view->GetDeferredMessages().RemoveAll();
@@ -326,7 +330,7 @@ TEST_F(ZEVAViewDataTest, TheDeliveryTimerPostsOneDeferredMessageATickOnceTheView
     ASSERT_NE(Open(), nullptr);
     m_document->SetModifiedFlag(FALSE);
     m_view->DeferMessage(UM_SETMODIFIED, 0, 0);
-    m_view->DeferMessage(UM_FETCHDONE, 3, 4);
+    m_view->DeferMessage(WM_NULL, 3, 4);
     const auto tick = [&] {
         m_view->SendMessage(WM_TIMER, CZEVAView::kDeferredMessageTimer, 0);
         PumpUntilIdle();

@@ -64,3 +64,30 @@ TEST(GraphHelpers, PriceBarWritesItsTickEnds)
     dc->SelectObject(old);
     CDC::DeleteTempMap();
 }
+
+TEST(GraphHelpers, NextSaleSkipsQuotesWithoutAPricedTradeAndStopsAtTheEnd)
+{
+    TFinancialQuote quotes[5];
+    // 0 no trade, 1 a trade without a price, 2 a trade without a size, 3 a sale, 4 a sale.
+    for (TFinancialQuote& q : quotes) {
+        q.QuoteStatusC = 1;
+        q.Last = 10.0f;
+        q.TradeVolume = 100;
+    }
+    quotes[0].QuoteStatusC = 0;
+    quotes[1].Last = 0.0f;
+    quotes[2].TradeVolume = 0;
+    const TFinancialQuote* at = quotes;
+    ASSERT_TRUE(FindNextSale(&at, quotes + 5));
+    EXPECT_EQ(at, quotes + 3);
+    ++at;
+    ASSERT_TRUE(FindNextSale(&at, quotes + 5));
+    EXPECT_EQ(at, quotes + 4);
+    // Nothing before the end: the pointer stays.
+    at = quotes;
+    EXPECT_FALSE(FindNextSale(&at, quotes + 3));
+    EXPECT_EQ(at, quotes);
+    at = quotes + 5;
+    EXPECT_FALSE(FindNextSale(&at, quotes + 5));
+    EXPECT_EQ(at, quotes + 5);
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -147,4 +148,84 @@ TEST(TIndicatorMask, SetBitSetsOnlyItsBitInRange)
     EXPECT_EQ(mask.m_Words[1], 1u << 5);
     EXPECT_EQ(mask.m_Words[2], 0u);
     EXPECT_EQ(mask.m_Words[3], 0x80000000u);
+}
+
+namespace {
+
+std::vector<double> Transformed(std::vector<double> x, BOOL (*transform)(double*, int), BOOL expected)
+{
+    EXPECT_EQ(transform(x.data(), static_cast<int>(x.size())), expected);
+    return x;
+}
+
+} // namespace
+
+TEST(SeriesTransforms, DetrendDifferenceAndWindowOfShortSeries)
+{
+    EXPECT_EQ(Transformed({1, 3, 2, 7}, ApplyLinearDetrend, TRUE), (std::vector<double>{0, 0, -3, 0}));
+    EXPECT_EQ(Transformed({1, 1, 1, 1, 1}, ApplyDataWindow, TRUE),
+              (std::vector<double>{0, 0.75, 1, 0.75, 0}));
+    // A single value has no line and no window to weigh it by: it stays.
+    EXPECT_EQ(Transformed({5}, ApplyLinearDetrend, TRUE), (std::vector<double>{5}));
+    EXPECT_EQ(Transformed({5}, ApplyDataWindow, TRUE), (std::vector<double>{5}));
+    const std::vector<double> logs = Transformed({std::exp(2.0), 0, -1}, ApplyLogTransform, TRUE);
+    EXPECT_NEAR(logs[0], 2, 1e-15);
+    EXPECT_EQ(logs[1], 0);
+    EXPECT_EQ(logs[2], 0);
+    EXPECT_EQ(Transformed({1, 2, 6}, ApplyCentering, TRUE), (std::vector<double>{-2, -1, 3}));
+
+    std::vector<double> x{1, 2, 4, 7, 11};
+    EXPECT_EQ(ApplyDifferenceDetrend(x.data(), 5, 2), TRUE);
+    EXPECT_EQ(x, (std::vector<double>{0, 0, 3, 5, 7}));
+    std::vector<double> y{1, 2, 4, 7, 11};
+    EXPECT_EQ(ApplyDifferenceDetrend(y.data(), 5, 5), FALSE);
+    EXPECT_EQ(y, (std::vector<double>{1, 2, 4, 7, 11}));
+
+    for (auto transform : {ApplyLogTransform, ApplyLinearDetrend, ApplyCentering, ApplyDataWindow}) {
+        EXPECT_EQ(transform(nullptr, 3), FALSE);
+        double one = 4;
+        EXPECT_EQ(transform(&one, 0), FALSE);
+        EXPECT_EQ(one, 4);
+    }
+}
+
+TEST(CalcMedian, UpperMiddleOfAnEvenCountAndZeroAfterAFailure)
+{
+    const double even[] = {4, 1, 3, 2};
+    const double odd[] = {9, -1, 5};
+    double m = -1;
+    EXPECT_EQ(CalcMedian(even, 4, &m), TRUE);
+    EXPECT_EQ(m, 3);
+    EXPECT_EQ(CalcMedian(odd, 3, &m), TRUE);
+    EXPECT_EQ(m, 5);
+    EXPECT_EQ(even[0], 4); // the caller's order is kept
+    EXPECT_EQ(CalcMedian(even, 0, &m), FALSE);
+    EXPECT_EQ(m, 0);
+    m = 1;
+    EXPECT_EQ(CalcMedian<double>(nullptr, 3, &m), FALSE);
+    EXPECT_EQ(m, 0);
+}
+
+TEST(ClampValue, LowBoundWinsWhenTheBoundsCross)
+{
+    struct Case {
+        double value, lo, hi, expected;
+    };
+    const Case cases[] = {{3, 1, 5, 3}, {-2, 1, 5, 1}, {9, 1, 5, 5}, {7, 10, 5, 10}, {1, 10, 5, 10}};
+    for (const Case& c : cases) {
+        double v = c.value;
+        ClampValue(&v, c.lo, c.hi);
+        EXPECT_EQ(v, c.expected) << c.value << " in " << c.lo << ".." << c.hi;
+    }
+}
+
+TEST(AddToArray, AddsOverTheRangeAndRefusesNegativeCounts)
+{
+    double x[] = {1, 2, 3};
+    EXPECT_EQ(AddToArray(x, 2, 0.5), TRUE);
+    EXPECT_EQ(x[1], 2.5);
+    EXPECT_EQ(x[2], 3);
+    EXPECT_EQ(AddToArray(x, -1, 1), FALSE);
+    EXPECT_EQ(AddToRange(nullptr, nullptr, 1), FALSE);
+    EXPECT_EQ(x[0], 1.5);
 }

@@ -256,3 +256,38 @@ TEST(IsSingleIntegerFormat, TakesOnlyFormatsOfExactlyOneInt)
     for (const Case& c : cases)
         EXPECT_EQ(IsSingleIntegerFormat(c.format) != FALSE, c.single) << (c.format ? c.format : "null");
 }
+
+TEST(NumberFormatTest, PriceFractionEdgeCodesAndTruncation)
+{
+    struct Case {
+        double price;
+        int mode;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {10.37, 0, 2, "10 2/8"}, // numerators are truncated, never rounded
+        {-1.25, 0, 2, "-1 -2/8"},       {-0.25, 0, 2, "0 -2/8"},   {101.5234375, 4, 2, "101 16.75/32"},
+        {101.53125, 4, 2, "101 17/32"}, {12.3456, 19, 2, "12.35"}, {12.3456, -1, 2, "12.35"},
+        {12.3456, 5, 25, "12"},         {12.0, 2, 2, "12"},        {0.5, 1, 2, "0 2/4"},
+    };
+    for (const Case& c : cases) {
+        CString text;
+        FormatPriceFraction(c.price, c.mode, c.decimals, text);
+        EXPECT_EQ(text, c.text) << c.price << " mode " << c.mode;
+    }
+    // Code 8 is a second name of code 3, in both forms.
+    for (double price : {12.1, 12.125, -3.3, 0.015625, 99.99}) {
+        CString three, eight;
+        FormatPriceFraction(price, 3, 2, three);
+        FormatPriceFraction(price, 8, 2, eight);
+        EXPECT_EQ(eight, three) << price;
+        FormatPriceFraction(static_cast<float>(price), 3, 2, three);
+        FormatPriceFraction(static_cast<float>(price), 8, 2, eight);
+        EXPECT_EQ(eight, three) << price;
+    }
+    // The float form prints the float widened to double.
+    CString widened;
+    FormatPriceFraction(10.1f, 18, 0, widened);
+    EXPECT_EQ(widened, "10.100000381");
+}

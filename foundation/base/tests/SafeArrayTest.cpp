@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <functional>
 #include <new>
 #include <stdexcept>
 
+#include "foundation/market/TFinancialQuote.h"
 #include "platform/core/Time.h"
 
 namespace {
@@ -289,4 +293,134 @@ TEST(SafeArrayTimeTest, NewTimeArraysStartAtZero)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(times[i].GetTime(), 0) << i;
     EXPECT_EQ(SafeDeleteArray(times), TRUE);
+}
+
+namespace {
+
+// Counts constructions and destructions of the entries of a string-entry array.
+struct CountedEntry {
+    static inline int constructed = 0;
+    static inline int destroyed = 0;
+    int nValue1 = 0;
+    int nValue2 = 0;
+    CString strText;
+    CountedEntry() { ++constructed; }
+    ~CountedEntry() { ++destroyed; }
+};
+
+} // namespace
+
+TEST(SafeArrayMembersTest, AllocatingMembersRefuseSetPointersBadCountsAndOversizedRequests)
+{
+    double held = 7;
+    double* set = &held;
+    EXPECT_EQ(AllocDoubleArray(&set, 4, 0), FALSE);
+    EXPECT_EQ(set, &held); // untouched
+    EXPECT_EQ(held, 7);
+
+    struct Case {
+        const char* member;
+        int count;
+        std::function<BOOL(int)> alloc;
+    };
+    const auto doubles = [](int n) {
+        double* p = nullptr;
+        const BOOL ok = AllocDoubleArray(&p, n, 0);
+        DeleteArray(&p);
+        return ok;
+    };
+    const auto complexes = [](int n) {
+        stComplex* p = nullptr;
+        const BOOL ok = AllocComplexArray(&p, n);
+        DeleteArray(&p);
+        return ok;
+    };
+    const auto entries = [](int n) {
+        stStringEntry* p = nullptr;
+        const BOOL ok = AllocStringEntryArray(&p, n);
+        DeleteStringEntryArray(&p);
+        return ok;
+    };
+    const auto times = [](int n) {
+        CTime* p = nullptr;
+        const BOOL ok = AllocTimeArray(&p, n);
+        DeleteArray(&p);
+        return ok;
+    };
+    const Case cases[] = {
+        {"double 0", 0, doubles},
+        {"double -1", -1, doubles},
+        {"double 8-byte limit", 0x20000000, doubles},
+        {"time 8-byte limit", 0x20000000, times},
+        {"complex 16-byte limit", 0x10000000, complexes},
+        {"entry 12-byte limit", 0x15555556, entries},
+        {"entry with its count prefix", 0x15555555, entries},
+        {"complex 0", 0, complexes},
+        {"entry -1", -1, entries},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.alloc(c.count), FALSE) << c.member;
+    EXPECT_EQ(doubles(3), TRUE);
+    EXPECT_EQ(complexes(3), TRUE);
+    EXPECT_EQ(entries(3), TRUE);
+}
+
+TEST(SafeArrayMembersTest, FillsZeroingAndCopyingFollowTheirRows)
+{
+    double* values = nullptr;
+    ASSERT_EQ(AllocDoubleArray(&values, 4, 0xFF), TRUE);
+    EXPECT_TRUE(std::isnan(values[3])); // every byte 0xFF
+    EXPECT_EQ(ZeroDoubleArray(values, 0), TRUE);
+    EXPECT_TRUE(std::isnan(values[0]));
+    EXPECT_EQ(ZeroDoubleArray(values, -1), FALSE);
+    EXPECT_EQ(ZeroDoubleArray(nullptr, 2), FALSE);
+    EXPECT_EQ(ZeroDoubleArray(values, 3, 0), TRUE); // size 0: 3 × 8 bytes
+    EXPECT_EQ(values[0], 0);
+    EXPECT_EQ(values[2], 0);
+    EXPECT_TRUE(std::isnan(values[3]));
+
+    const double source[] = {1, 2, 3, 4};
+    EXPECT_EQ(CopyDoubleArray(values, source, 0), FALSE);
+    EXPECT_EQ(values[0], 0);
+    EXPECT_EQ(CopyDoubleArray(values, source, 4), TRUE);
+    EXPECT_EQ(values[3], 4);
+    EXPECT_EQ(DeleteArray(&values), TRUE);
+    EXPECT_EQ(values, nullptr);
+    EXPECT_EQ(DeleteArray(&values), TRUE); // null: already released
+
+    double* copy = nullptr;
+    ASSERT_EQ(DuplicateDoubleArray(&copy, 4, source), TRUE);
+    EXPECT_EQ(copy[2], 3);
+    DeleteArray(&copy);
+
+    DWORD* counts = nullptr;
+    ASSERT_EQ(AllocDwordArray(&counts, 3, 7u), TRUE);
+    EXPECT_EQ(counts[2], 7u);
+    DeleteArray(&counts);
+
+    static_assert(kQuoteRecordSize == sizeof(TFinancialQuote));
+    BYTE records[2 * kQuoteRecordSize + 1];
+    std::memset(records, 0xAB, sizeof(records));
+    EXPECT_EQ(ZeroRecordArray(records, 2), TRUE);
+    EXPECT_EQ(records[2 * kQuoteRecordSize - 1], 0);
+    EXPECT_EQ(records[2 * kQuoteRecordSize], 0xAB);
+}
+
+TEST(SafeArrayMembersTest, StringEntriesAreConstructedAndDestroyedOnce)
+{
+    CountedEntry::constructed = CountedEntry::destroyed = 0;
+    CountedEntry* entries = nullptr;
+    ASSERT_EQ(AllocStringEntryArray(&entries, 5), TRUE);
+    EXPECT_EQ(CountedEntry::constructed, 5);
+    EXPECT_EQ(entries[4].nValue2, 0);
+    EXPECT_TRUE(entries[4].strText.IsEmpty());
+    EXPECT_EQ(AllocStringEntryArray(&entries, 5), FALSE); // held: nothing leaks
+    EXPECT_EQ(CountedEntry::constructed, 5);
+    EXPECT_EQ(DeleteStringEntryArray(&entries), TRUE);
+    EXPECT_EQ(CountedEntry::destroyed, 5);
+    EXPECT_EQ(entries, nullptr);
+
+    CString* text = new CString("x");
+    EXPECT_EQ(DeleteStringObject(&text), TRUE);
+    EXPECT_EQ(text, nullptr);
 }

@@ -5,6 +5,7 @@
 
 #include "interfaces/IBaseNN.h"
 #include "interfaces/IFetchlink.h"
+#include "interfaces/IFundamentalData.h"
 #include "interfaces/IGeneticNN.h"
 #include "interfaces/ISynaptor.h"
 #include "interfaces/ISynaptorData.h"
@@ -515,6 +516,24 @@ public:
     STDMETHODIMP LoadDataFile(BSTR, INT*) override { return E_NOTIMPL; }
     STDMETHODIMP get_TargetCPUUsagePercent(DOUBLE*) override { return E_NOTIMPL; }
     STDMETHODIMP put_TargetCPUUsagePercent(DOUBLE) override { return E_NOTIMPL; }
+};
+
+template <class Base = IFundamentalData> class StubFundamentalData : public StubDispatch<Base> {
+public:
+    STDMETHODIMP ClearValues() override { return E_NOTIMPL; }
+    STDMETHODIMP UpdateData(BSTR, CCOMContainer*, stConnectionParams*, LONG, int*) override
+    {
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP Serialize(CArchive*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_CurrentToBookRatio(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_CurrentToBookRatio(double) override { return E_NOTIMPL; }
+    STDMETHODIMP get_LastUpdate(LONGLONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_LastUpdate(LONGLONG) override { return E_NOTIMPL; }
+    STDMETHODIMP get_PERatio(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_PERatio(double) override { return E_NOTIMPL; }
+    STDMETHODIMP get_IsAvailable(LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_AnalysisResults(CStockAnalysis**) override { return E_NOTIMPL; }
 };
 
 } // namespace enginestubs

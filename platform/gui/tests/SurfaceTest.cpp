@@ -64,6 +64,20 @@ TEST(SurfaceTest, WindowDcsDrawIntoTheBoundSurface)
     QxBindWindowSurface(window, nullptr);
 }
 
+TEST(SurfaceTest, ASurfaceWithoutWidthGrowsAndIsDrawnOn)
+{
+    // A window first laid out with no width has rows but no storage; growing it copies nothing.
+    CRetainedSurface surface(0, 8);
+    surface.Resize(6, 8);
+    EXPECT_EQ(surface.Width(), 6);
+    HDC dc = surface.CreateDC();
+    SetPixel(dc, 5, 7, RGB(0, 0, 255));
+    DeleteDC(dc);
+    EXPECT_EQ(surface.Pixel(5, 7), RGB(0, 0, 255));
+    surface.Resize(0, 3);
+    EXPECT_EQ(surface.Width(), 0);
+}
+
 TEST(SurfaceTest, PrinterPagesAreImages)
 {
     EXPECT_EQ(QxCreatePrinterDC("No Such Printer 4711"), nullptr);

@@ -1209,6 +1209,32 @@ TEST_F(Windows, WindowsOfAnotherThreadStayMessageOnly)
     EXPECT_TRUE(failed);
 }
 
+TEST_F(Windows, WorkForTheGuiThreadRunsThereAndItsAnswerReturnsToTheWorker)
+{
+    const DWORD gui = QxCurrentThreadId();
+    ASSERT_EQ(QxGuiThreadId(), gui); // named by the layer when the application started
+    DWORD ranOn = 0;
+    EXPECT_EQ(QxRunOnGuiThread([&]() -> LRESULT {
+                  ranOn = QxCurrentThreadId();
+                  return 7;
+              }),
+              7);
+    EXPECT_EQ(ranOn, gui);
+
+    std::atomic<DWORD> workerRanOn{0};
+    std::atomic<LRESULT> answer{0};
+    std::thread worker([&] {
+        answer = QxRunOnGuiThread([&]() -> LRESULT {
+            workerRanOn = QxCurrentThreadId();
+            return 42;
+        });
+    });
+    EXPECT_TRUE(WaitServingSentMessages([&] { return answer.load() != 0; }, 5, qxtest::kHangGuardMs));
+    worker.join();
+    EXPECT_EQ(answer.load(), 42);
+    EXPECT_EQ(workerRanOn.load(), gui);
+}
+
 TEST_F(Windows, TheSessionEndsOnlyWhenEveryTopLevelWindowAgrees)
 {
     Recorder a, b;

@@ -155,6 +155,9 @@ TEST_F(GNSignal, ASecondComputationEvaluatesOnlyTheBarsWithoutAValue)
     EXPECT_EQ(std::vector<int>(s->m_Signals.begin() + 20, s->m_Signals.begin() + 121), Expected(values, 1));
     EXPECT_EQ(s->m_Signals[50], 2) << "the first evaluation carried the cover from bar 20";
 
+    // Only the bars without a value run the networks again; the rule's state walks every bar, so
+    // the signals are those of the first computation whichever bars were left known.
+    const std::vector<int> first(s->m_Signals.begin() + 20, s->m_Signals.begin() + 121);
     Counters().featureRuns = Counters().decisionRuns = 0;
     for (int b : {50, 51, 90}) {
         s->m_Values[b] = 0;
@@ -163,10 +166,8 @@ TEST_F(GNSignal, ASecondComputationEvaluatesOnlyTheBarsWithoutAValue)
     ASSERT_EQ(s->ComputeProfit(&request), 1);
     EXPECT_EQ(Counters().decisionRuns, 3);
     EXPECT_EQ(Counters().featureRuns, 8 + 7) << "bars 44 to 51 and 84 to 90";
-    EXPECT_EQ(s->m_Signals[50], 3) << "a fresh decision state";
-    EXPECT_EQ(s->m_Signals[51], 3);
-    EXPECT_EQ(s->m_Signals[90], 3);
-    EXPECT_EQ(s->m_Signals[49], 2) << "bars with a value are left";
+    EXPECT_EQ(std::vector<int>(s->m_Signals.begin() + 20, s->m_Signals.begin() + 121), first);
+    EXPECT_EQ(s->m_Signals[50], 2);
 
     // A rule that mutated evaluates every bar again.
     Counters().mutated = 1;

@@ -1,0 +1,236 @@
+#include "app/graphs/AdvGraphsBase.h"
+
+#include <algorithm>
+#include <new>
+
+#include "app/graphs/GraphHelpers.h"
+#include "foundation/system/ExceptionExt.h"
+#include "platform/core/WinMessages.h"
+#include "uilib/GraphicsWnd.h"
+
+namespace {
+
+bool IsTrade(const TFinancialQuote& q)
+{
+    return q.QuoteStatusC != 0;
+}
+
+bool SameTime(const CTimeEx& a, const CTimeEx& b)
+{
+    return !(a < b) && !(b < a);
+}
+
+// Whether the compared fields of a quote differ from the reference of its kind.
+bool FieldsDiffer(const TFinancialQuote& q, const TFinancialQuote& ref)
+{
+    if (ref.QuoteSource != kRealTimeFeedSource) return q.Last != ref.Last;
+    if (IsTrade(q))
+        return q.NumTrades != ref.NumTrades || q.Last != ref.Last || q.TradeVolume != ref.TradeVolume;
+    return q.Ask != ref.Ask || q.Bid != ref.Bid || q.Last != ref.Last || q.AskSize != ref.AskSize ||
+           q.BidSize != ref.BidSize;
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CAdvGraphsBase, CRealTimeDlgBase)
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONDBLCLK()
+ON_MESSAGE(UM_MENUCLOSED, &CAdvGraphsBase::OnMenuClosed)
+ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+CAdvGraphsBase::CAdvGraphsBase(int graphKind, const CString& name, const CString& title, UINT templateId,
+                               UINT closeMessage, CZEVAProgMngr* programManager,
+                               CZEVAPortfolioInvestment* investment, const TFinancialQuote* initialQuotes,
+                               int initialCount, int capacity, CWnd* parent, CGraphicsWnd* graphWnd,
+                               int minWidth, int minHeight, int workerFlag)
+    : CRealTimeDlgBase(graphKind, name, title, templateId, closeMessage, programManager, investment, parent,
+                       minWidth, minHeight),
+      m_pGraphWnd(graphWnd), m_bWorkerEnabled(workerFlag == 1)
+{
+    m_bGraphCommands = TRUE;
+    CString eventName;
+    eventName.Format("Adv Graph %llu Level 1 Quote Lock", static_cast<unsigned long long>(m_nIdentity));
+    m_Queue.CreateSignalEvent(eventName);
+    m_pRing.reset(new (std::nothrow) TFinancialQuote[kRingSize]);
+    if (capacity > 0) m_pQuotes.reset(new (std::nothrow) TFinancialQuote[static_cast<size_t>(capacity)]);
+    if (m_pQuotes) {
+        m_nQuoteCapacity = capacity;
+        m_nQuoteCount = std::min(std::max(initialCount, 0), capacity);
+        if (initialQuotes && m_nQuoteCount > 0)
+            std::copy_n(initialQuotes, m_nQuoteCount, m_pQuotes.get());
+        else
+            m_nQuoteCount = 0;
+    }
+    if (m_bWorkerEnabled && m_pRing) m_pWorker = StartWorker(m_Queue, &CAdvGraphsBase::QuoteWorker);
+}
+
+CAdvGraphsBase::~CAdvGraphsBase()
+{
+    CloseOnDestruction();
+}
+
+void CAdvGraphsBase::StopWorkers(BOOL wait)
+{
+    m_bClosing = TRUE;
+    m_Queue.SetActive(FALSE);
+    if (wait) JoinWorker(m_pWorker);
+}
+
+void CAdvGraphsBase::QueueQuote(const TFinancialQuote* quote)
+{
+    if (!m_bWorkerEnabled || !quote || !m_bCreated || !m_Queue.IsActive() || !m_pRing) return;
+    if (m_bTradesOnly && !IsPricedSale(*quote)) return;
+    // The slot at the write position is never one the worker still has to read.
+    m_pRing[m_Queue.GetWriteIndex()] = *quote;
+    if (m_Queue.AdvanceWriteIndex()) m_Queue.Signal();
+}
+
+void CAdvGraphsBase::RequestBufferGrow(int n)
+{
+    if (n < 1) return;
+    CSingleLock lock(&m_BufferLock, TRUE);
+    m_bGrowRequested = TRUE;
+    m_nGrowBy = n;
+}
+
+UINT CAdvGraphsBase::QuoteWorker(LPVOID self)
+{
+    InstallExceptionTranslator(kTaskName);
+    auto* dialog = static_cast<CAdvGraphsBase*>(self);
+    dialog->m_bWorkerRunning = TRUE;
+    dialog->ProcessQuotes();
+    dialog->m_bWorkerRunning = FALSE;
+    return 0;
+}
+
+void CAdvGraphsBase::ProcessQuotes()
+{
+    while (m_Queue.IsActive()) {
+        m_Queue.WaitWhileEmpty();
+        if (!m_Queue.IsActive()) break;
+        int read = m_Queue.GetReadIndex();
+        m_Queue.WrapIndex(read);
+        int n = m_Queue.GetWriteIndex() - read;
+        if (n < 0) n += kRingSize;
+        {
+            CSingleLock lock(&m_BufferLock, TRUE);
+            if (m_bGrowRequested) ResizeQuoteBuffer();
+        }
+        bool changed = false;
+        for (int i = 0; i < n && m_Queue.IsActive(); ++i) {
+            read = m_Queue.GetReadIndex();
+            m_Queue.WrapIndex(read);
+            const TFinancialQuote& quote = m_pRing[read];
+            if (IsNewQuote(quote) && m_strSymbol == quote.Symbol.GetString()) {
+                InsertQuote(quote);
+                changed = true;
+            }
+            // Only now may the producer reuse the slot.
+            m_Queue.IncrementReadIndex();
+            m_Queue.WrapReadIndex();
+        }
+        if (changed) OnQuotesUpdated();
+    }
+}
+
+BOOL CAdvGraphsBase::IsNewQuote(const TFinancialQuote& quote) const
+{
+    if (m_nQuoteCount <= 0 || !m_pQuotes) return TRUE;
+    const TFinancialQuote* ref = nullptr;
+    for (int i = 0; i < m_nQuoteCount && !ref; ++i)
+        if (IsTrade(m_pQuotes[i]) == IsTrade(quote)) ref = &m_pQuotes[i];
+    if (!ref) return TRUE;
+    return FieldsDiffer(quote, *ref) || !SameTime(quote.QuoteTime.Get(), ref->QuoteTime.Get());
+}
+
+void CAdvGraphsBase::InsertQuote(const TFinancialQuote& quote)
+{
+    CSingleLock lock(&m_BufferLock, TRUE);
+    if (!m_pQuotes || m_nQuoteCapacity <= 0) return;
+    const int kept = std::min(m_nQuoteCount, m_nQuoteCapacity - 1);
+    std::copy_backward(m_pQuotes.get(), m_pQuotes.get() + kept, m_pQuotes.get() + kept + 1);
+    m_pQuotes[0] = quote;
+    m_nQuoteCount = kept + 1;
+    if (m_nQuoteCount < 2) return;
+    TFinancialQuote& newest = m_pQuotes[0];
+    const TFinancialQuote& previous = m_pQuotes[1];
+    if (!(newest.QuoteTime.Get() < previous.QuoteTime.Get())) return;
+    if (newest.QuoteSource == previous.QuoteSource) {
+        newest.QuoteTime = previous.QuoteTime;
+        return;
+    }
+    std::sort(m_pQuotes.get(), m_pQuotes.get() + m_nQuoteCount,
+              [](const TFinancialQuote& a, const TFinancialQuote& b) {
+                  return b.QuoteTime.Get() < a.QuoteTime.Get();
+              });
+}
+
+void CAdvGraphsBase::OnPrintGraph()
+{
+    if (!m_pGraphWnd || (m_nKind != 1 && m_nKind != 2)) return;
+    CString title;
+    title.Format(m_nKind == 1 ? "%s's Trade Graph" : "%s's Money Flow Graph", m_strSymbol.GetString());
+    m_pGraphWnd->Print(title, TRUE, nullptr);
+}
+
+void CAdvGraphsBase::OnSaveGraph()
+{
+    if (m_pGraphWnd) m_pGraphWnd->SaveAsBitmap(8, 0);
+}
+
+void CAdvGraphsBase::OnLButtonDown(UINT, CPoint point)
+{
+    if (IsMenuShown() || !m_bCreated) {
+        SetMenuShown(FALSE);
+        return;
+    }
+    SetCapture();
+    m_ptLastMouse = point;
+    ClientToScreen(&m_ptLastMouse);
+}
+
+void CAdvGraphsBase::OnLButtonUp(UINT, CPoint)
+{
+    if (GetCapture() == this) ::ReleaseCapture();
+}
+
+void CAdvGraphsBase::OnMouseMove(UINT flags, CPoint point)
+{
+    if (m_bCreated) {
+        CPoint screen = point;
+        ClientToScreen(&screen);
+        if (!IsMenuShown() && GetCapture() == this && screen != m_ptLastMouse) {
+            CRect window;
+            GetWindowRect(&window);
+            window.OffsetRect(screen.x - m_ptLastMouse.x, screen.y - m_ptLastMouse.y);
+            SetWindowPos(nullptr, window.left, window.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        m_ptLastMouse = screen;
+    }
+    CQXDialog::OnMouseMove(flags, point);
+}
+
+void CAdvGraphsBase::OnLButtonDblClk(UINT, CPoint)
+{
+    PostToParent(UM_EDITINVESTMENT, static_cast<WPARAM>(InvestmentHandle()), 0);
+}
+
+LRESULT CAdvGraphsBase::OnMenuClosed(WPARAM, LPARAM)
+{
+    SetTimer(kMenuTimer, kMenuTimerMs, nullptr);
+    return 0;
+}
+
+void CAdvGraphsBase::OnTimer(UINT_PTR id)
+{
+    if (id != kMenuTimer) {
+        Default();
+        return;
+    }
+    KillTimer(kMenuTimer);
+    SetMenuShown(FALSE);
+    OnMenuTimer();
+}
