@@ -508,6 +508,9 @@
 #define UM_TRAYRESTORE 0x82D6
 // Sent by the view handler to every registered window: wParam the TViewRequest, valid for the call.
 #define UM_SHOWVIEWINFO 0x806E
+// Posted to the main view: wParam a heap TViewRequest the view takes over and frees; the poster
+// frees it when the post fails.
+#define UM_SHOWVIEWREQUEST 0x805A
 // Posted by a push pin to its parent after a click changed its state: wParam the pin's identifier.
 #define UM_PUSHPINCLICKED 0x82CE
 // A control reports the mouse moving over it: wParam the control's identifier, lParam the address of
