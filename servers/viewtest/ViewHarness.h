@@ -2,7 +2,8 @@
 // navigation tree (the roots (0,1), (1,0), (2,0) and (5,0)), view area and message control; the
 // real program manager on a temporary settings store; a main view that answers the queries of
 // codes 1 and 4 from a table and records what it receives; a portfolio window that answers code
-// 6 with the handle of a real investment; engine stand-ins for the container; and a stand-in
+// 6 with the handle of a real investment; engine stand-ins for the container (EngineDoubles.h);
+// and a stand-in
 // view whose worker a test holds on a latch.
 #pragma once
 
@@ -16,38 +17,18 @@
 #include "foundation/programs/TViewRequest.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/COMContainer.h"
-#include "foundation/system/tests/EngineStubs.h"
 #include "foundation/system/tests/RecordingWnd.h"
 #include "platform/core/ComModule.h"
 #include "platform/core/Sync.h"
 #include "platform/core/tests/ComTestSupport.h"
 #include "portfolio/PortfolioInvestment.h"
+#include "servers/viewtest/EngineDoubles.h"
 #include "servers/zevaviews/ViewsBase.h"
 #include "servers/zevaviews/ZEVAViewsImp.h"
 #include "uilib/StaticExt.h"
 #include "uilib/TreeCtrlExt.h"
 
 namespace viewtest {
-
-class Tickerbook : public enginestubs::StubTickerbook<CComObjectBase<ITickerbook>> {
-public:
-    STDMETHODIMP get_Entries(int* n) override { return *n = entries, S_OK; }
-    STDMETHODIMP get_StockSymbol(BSTR* symbol) override
-    {
-        *symbol = SysAllocString(stockSymbol.c_str());
-        return S_OK;
-    }
-    int entries = 0;
-    std::string stockSymbol;
-};
-
-class TradeSystem : public enginestubs::StubTradeSystemBase<CComObjectBase<ITradeSystemBase>> {
-public:
-    STDMETHODIMP get_CanTrain(LONG* v) override { return *v = canTrain, S_OK; }
-    STDMETHODIMP get_IsTraining(LONG* v) override { return *v = isTraining, S_OK; }
-    LONG canTrain = 0;
-    LONG isTraining = 0;
-};
 
 // The main program's main view: answers UM_MAINVIEWQUERY from its table (an absent code goes
 // unanswered), records every application message, keeps the texts it is asked to show and hands

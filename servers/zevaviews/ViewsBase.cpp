@@ -3,6 +3,7 @@
 #include "foundation/base/NumberFormat.h"
 #include "foundation/market/TFinancialQuote.h"
 #include "foundation/programs/MainViewQuery.h"
+#include "foundation/programs/TViewRequest.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/ThreadPool.h"
 #include "platform/core/Messages.h"
@@ -165,6 +166,15 @@ int CViewsBase::MeasurePriceText(CDC* dc, CFont* font, float value, LPCSTR forma
     const CSize size = dc->GetTextExtent(text);
     if (previous) dc->SelectObject(previous);
     return size.cx;
+}
+
+BOOL CViewsBase::PostViewRequest(std::unique_ptr<TViewRequest> request)
+{
+    if (!request || !m_pProgMngr) return FALSE;
+    if (!m_pProgMngr->PostToMainView(UM_SHOWVIEWREQUEST, reinterpret_cast<WPARAM>(request.get()), 0))
+        return FALSE;
+    (void)request.release();
+    return TRUE;
 }
 
 LRESULT CViewsBase::ReleaseEngines()

@@ -16,6 +16,7 @@ class CCOMContainer;
 class CFont;
 class CWinThread;
 class CZEVAProgMngr;
+struct TViewRequest;
 
 // One worker thread of a view. Its thread object is kept until the worker has ended.
 class CViewWorker {
@@ -58,6 +59,9 @@ public:
     // The width of a price as the view writes it: the linked investment's fraction format when
     // the program shows fractions, else the format string.
     int MeasurePriceText(CDC* dc, CFont* font, float value, LPCSTR format);
+    // Posts a request to show a view to the main view, which takes the record over; when the post
+    // fails the record is freed here.
+    BOOL PostViewRequest(std::unique_ptr<TViewRequest> request);
 
     // ---- what the view manager calls; views override what they do beyond the base
     virtual BOOL ShowViewWindow(int nCmdShow) { return ShowView(nCmdShow); }

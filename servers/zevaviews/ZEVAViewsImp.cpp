@@ -130,7 +130,7 @@ CZEVAViewsImp::CZEVAViewsImp()
 
 CZEVAViewsImp::~CZEVAViewsImp()
 {
-    if (m_pProgMngr && GetSafeHwnd()) m_pProgMngr->UnregisterWindow(this, kZEVAViewsImpName);
+    if (m_pProgMngr) m_pProgMngr->UnregisterWindow(this, kZEVAViewsImpName);
     if (HasAnyView()) DropAllViews();
     m_COMContainer.ReleaseAll();
     if (GetSafeHwnd()) DestroyWindow();

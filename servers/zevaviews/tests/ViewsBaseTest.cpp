@@ -92,3 +92,23 @@ TEST_F(ViewsBaseTest, WithoutAProgramManagerAViewWorksUnlinked)
     EXPECT_EQ(view->GetInvestment(), 0u);
     EXPECT_EQ(view->GetBroker(), nullptr);
 }
+
+TEST_F(ViewsBaseTest, AViewRequestReachesTheMainViewOrIsFreedByThePoster)
+{
+    std::vector<DWORD> requested;
+    h.mainView.onViewRequest = [&](const TViewRequest& request) {
+        requested.push_back(request.dwView);
+        EXPECT_EQ(request.nValue2, 3);
+    };
+    auto view = Make();
+    ASSERT_NE(view, nullptr);
+    auto request = std::make_unique<TViewRequest>();
+    request->dwView = View(2, 4);
+    request->nValue2 = 3;
+    EXPECT_TRUE(view->PostViewRequest(std::move(request)));
+    PumpUntilIdle();
+    EXPECT_EQ(requested, (std::vector<DWORD>{View(2, 4)}));
+    // Without a main view the post fails and the record goes with it.
+    h.progMngr.ClearMainView();
+    EXPECT_FALSE(view->PostViewRequest(std::make_unique<TViewRequest>()));
+}

@@ -316,3 +316,20 @@ TEST(ViewsServerIds, AreGroupsOneAndTwoUpToFourAndFiveUpToTwo)
     for (const auto& [view, mine] : cases)
         EXPECT_EQ(IsViewsServerId(view), mine) << std::hex << view;
 }
+
+TEST_F(ImpTest, AMessageAskedToWaitForTrainingIsDroppedWhileTrainingRuns)
+{
+    Manager& manager = MakeManager();
+    h.mainView.answers[1] = 1;
+    manager.ShowMessageAsync(IDS_ERR_CREATING_DATA, 1, MB_OK);
+    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return !h.mainView.Messages(UM_MAINVIEWQUERY).empty(); }));
+    h.mainView.answers[1] = 0;
+    manager.ShowMessageAsync(IDS_ERR_CREATING_BASICS, 1, MB_OK);
+    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return !h.mainView.ShownTexts().empty(); }));
+    EXPECT_EQ(h.mainView.ShownTexts(),
+              (std::vector<std::string>{"Error Creating Basics View\nBasics View will be "
+                                        "Unavailable\nContact Customer Support for Help"}));
+    const std::vector<RecordedMessage> shown = h.mainView.Messages(UM_SHOWMESSAGEONCE);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].lParam, MB_OK);
+}
