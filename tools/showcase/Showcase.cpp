@@ -38,6 +38,7 @@
 #include "tools/showcase/LoaderDialogsPage.h"
 #include "tools/showcase/MainFramePage.h"
 #include "tools/showcase/MainWindowPage.h"
+#include "tools/showcase/ViewsPage.h"
 #include "tools/showcase/PageProbes.h"
 #include "tools/showcase/QXControlsPage.h"
 #include "tools/showcase/QXDialogPage.h"
@@ -489,6 +490,7 @@ int main(int argc, char** argv)
     const bool viewHandler = WriteViewHandlerPage(SiblingPath(out, "-viewhandler"), fromScreen, verify);
     const bool configPage =
         WriteConfigPage(SiblingPath(out, "-config"), SiblingPath(out, "-config-refusal"), fromScreen, verify);
+    const bool viewsPage = WriteViewsPage(SiblingPath(out, "-views"), fromScreen, verify);
     const bool buttons = WriteButtonsPage(SiblingPath(out, "-buttons"), fromScreen, verify);
     const bool groupSlider = WriteGroupSliderPage(SiblingPath(out, "-groupslider"), fromScreen, verify);
     const bool favorites = WriteFavoritesPage(SiblingPath(out, "-favorites"), fromScreen, verify);
@@ -504,7 +506,7 @@ int main(int argc, char** argv)
         SiblingPath(out, "-trained-file"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool loaderDialogs = WriteLoaderDialogsPage(SiblingPath(out, "-loader-dialogs"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
-                   lists && graphs && toolGraphs && shapes && skinnedFrame && viewHandler && configPage &&
+                   lists && graphs && toolGraphs && shapes && skinnedFrame && viewHandler && configPage && viewsPage &&
                    buttons && groupSlider && favorites && skinned && mainFrame && qxcontrols && mainWindow &&
                    trainedFile && loaderDialogs && navigationMenu
                ? 0

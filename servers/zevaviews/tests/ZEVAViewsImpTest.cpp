@@ -215,6 +215,11 @@ TEST_F(ImpTest, ReleaseOfTheEnginesWaitsForEveryBusyViewAndThenDropsAll)
     EXPECT_FALSE(manager.HasAnyView());
     EXPECT_EQ(manager.m_COMContainer.m_pTickerbook, nullptr);
     EXPECT_EQ(manager.m_COMContainer.m_pTradeSystemBase, nullptr);
+    // The broker's round reaches views the manager drops on the way.
+    manager.HandleTreeViewChanged(View(1, 1));
+    manager.HandleTreeViewChanged(View(5, 1));
+    EXPECT_EQ(h.progMngr.SendToAll(UM_APPCLOSING, 0, 0), 0);
+    EXPECT_FALSE(manager.HasAnyView());
 }
 
 TEST_F(ImpTest, AReloadQueryIsAnsweredBusyWhileAViewsWorkerRuns)
