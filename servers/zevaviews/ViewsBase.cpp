@@ -59,6 +59,7 @@ ON_MESSAGE(UM_FILECLEARED, &CViewsBase::OnFileCleared)
 ON_MESSAGE(UM_FILEINITIALIZED, &CViewsBase::OnFileInitialized)
 ON_MESSAGE(UM_OPENINGFILE, &CViewsBase::OnOpeningFile)
 ON_MESSAGE(UM_DATARELOADQUERY, &CViewsBase::OnDataReloadQuery)
+ON_MESSAGE(UM_DATALOADED, &CViewsBase::OnDataLoaded)
 ON_MESSAGE(UM_APPCLOSING, &CViewsBase::OnReleaseEngines)
 END_MESSAGE_MAP()
 
@@ -209,7 +210,15 @@ LRESULT CViewsBase::OnOpeningFile(WPARAM, LPARAM)
 
 LRESULT CViewsBase::OnDataReloadQuery(WPARAM, LPARAM)
 {
-    return m_Worker.IsRunning() ? static_cast<LRESULT>(UM_ANSWER_BUSY) : 0;
+    if (m_Worker.IsRunning()) return static_cast<LRESULT>(UM_ANSWER_BUSY);
+    m_bPriceDataReleased = TRUE;
+    return 0;
+}
+
+LRESULT CViewsBase::OnDataLoaded(WPARAM, LPARAM)
+{
+    m_bPriceDataReleased = FALSE;
+    return 0;
 }
 
 LRESULT CViewsBase::OnReleaseEngines(WPARAM, LPARAM)

@@ -74,6 +74,9 @@ public:
     // The linked investment's handle (0 for none); reach it only through
     // CZEVAPortfolioInvestment::WithInvestment.
     InvestmentHandle GetInvestment() const { return m_hInvestment; }
+    // FALSE from the moment the view let the price data be reloaded until they are loaded again:
+    // meanwhile the security data's arrays are not to be read.
+    BOOL CanReadPriceData() const { return !m_bPriceDataReleased; }
     CZEVAProgMngr* GetProgMngr() const { return m_pProgMngr; }
 
     BOOL m_bOptimizedTraining = FALSE;
@@ -85,6 +88,7 @@ public:
     int m_nViewValue2 = 0;
     int m_nShowCmd = SW_HIDE;
     CViewWorker m_Worker;
+    BOOL m_bPriceDataReleased = FALSE;
 
 protected:
     afx_msg void OnDestroy();
@@ -92,6 +96,8 @@ protected:
     afx_msg LRESULT OnFileInitialized(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnOpeningFile(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnDataReloadQuery(WPARAM wParam, LPARAM lParam);
+    // Views that handle UM_DATALOADED themselves call this first.
+    afx_msg LRESULT OnDataLoaded(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnReleaseEngines(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 

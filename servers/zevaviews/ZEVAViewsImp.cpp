@@ -265,7 +265,7 @@ void CZEVAViewsImp::DropOtherViews()
     for (int slot = 0; slot < kViewSlotCount; ++slot) {
         if (!m_pViews[slot] || slot == current) continue;
         const UINT timer = kViews[slot].timerId;
-        if (timer == 0 || SetTimer(timer, kViewDropDelayMs) == 0) DestroyView(slot);
+        if (timer == 0 || SetDropTimer(timer, kViewDropDelayMs) == 0) DestroyView(slot);
     }
 }
 

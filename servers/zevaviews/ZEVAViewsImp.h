@@ -120,6 +120,8 @@ public:
     HTREEITEM m_hGroupRoots[3] = {}; // groups 1, 2 and 5
 
 protected:
+    // Arms a view's drop timer; 0 when it cannot be set.
+    virtual UINT_PTR SetDropTimer(UINT_PTR timerId, UINT elapseMs) { return SetTimer(timerId, elapseMs); }
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg LRESULT OnStateChanged(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnFileCleared(WPARAM wParam, LPARAM lParam);

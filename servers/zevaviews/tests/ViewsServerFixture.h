@@ -62,6 +62,11 @@ protected:
     struct Manager : CZEVAViewsImp {
         std::vector<viewtest::TestView*> made;
         int creations = 0;
+        bool failTimers = false;
+        UINT_PTR SetDropTimer(UINT_PTR timerId, UINT elapseMs) override
+        {
+            return failTimers ? 0 : CZEVAViewsImp::SetDropTimer(timerId, elapseMs);
+        }
         void ReleaseHeld()
         {
             for (int slot = 0; slot < kViewSlotCount; ++slot)

@@ -164,6 +164,17 @@ TEST_F(ImpTest, ALeftViewWaitsForItsTimerAndEveryTreeChangeRestartsIt)
     EXPECT_EQ(manager.creations, 2);
 }
 
+TEST_F(ImpTest, AViewWhoseTimerCannotBeSetIsDroppedAtOnce)
+{
+    Manager& manager = MakeManager({kSlotPredSysOutput});
+    manager.AddViews(1);
+    manager.HandleTreeViewChanged(View(2, 1));
+    ASSERT_NE(manager.GetView(kSlotPredSysOutput), nullptr);
+    manager.failTimers = true;
+    manager.HandleTreeViewChanged(View(2, 2));
+    EXPECT_EQ(manager.GetView(kSlotPredSysOutput), nullptr);
+}
+
 TEST_F(ImpTest, AFailingCreationIsReportedAndItsItemGoes)
 {
     Manager& manager = MakeManager();
@@ -232,9 +243,14 @@ TEST_F(ImpTest, AReloadQueryIsAnsweredBusyWhileAViewsWorkerRuns)
     ASSERT_TRUE(view->StartHeldWorker());
     ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return view->workerStarted.load(); }));
     EXPECT_EQ(static_cast<DWORD>(h.progMngr.SendToAll(UM_DATARELOADQUERY, 1, 0)), UM_ANSWER_BUSY);
+    EXPECT_TRUE(view->CanReadPriceData());
     view->ReleaseWorker();
     ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return !view->m_Worker.IsRunning(); }));
     EXPECT_EQ(h.progMngr.SendToAll(UM_DATARELOADQUERY, 1, 0), 0);
+    // Having let the data go, the view reads none until they are loaded again.
+    EXPECT_FALSE(view->CanReadPriceData());
+    h.progMngr.SendToAll(UM_DATALOADED, 0, 0);
+    EXPECT_TRUE(view->CanReadPriceData());
 }
 
 TEST_F(ImpTest, ARefitPutsEveryViewExactlyOverTheViewArea)
