@@ -9,6 +9,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/TextOutHook.h"
 #include "platform/gui/tests/OffscreenApplication.h"
+#include "uilib/tests/GraphTestParent.h"
 #include "uilib/tests/UilibTestsResource.h"
 
 namespace {
@@ -89,39 +90,6 @@ TEST(InteractiveGraphWnd, TooFewTimesOrOneDayDrawNoSeparator)
 
 namespace {
 
-// The parent of an interactive graph: the mouse reports, the menus it prepares and when.
-class CInteractiveParent : public CWnd {
-public:
-    std::vector<WPARAM> reportIds;
-    std::vector<POINT> reportPoints;
-    std::vector<LPARAM> prepared;
-    std::vector<UINT> commands;
-
-protected:
-    LRESULT OnMouseReport(WPARAM wParam, LPARAM lParam)
-    {
-        reportIds.push_back(wParam);
-        reportPoints.push_back(*reinterpret_cast<const POINT*>(lParam));
-        return 0;
-    }
-    LRESULT OnPrepare(WPARAM wParam, LPARAM lParam)
-    {
-        if (wParam) prepared.push_back(lParam);
-        return 0;
-    }
-    BOOL OnCommand(WPARAM wParam, LPARAM) override
-    {
-        commands.push_back(LOWORD(wParam));
-        return TRUE;
-    }
-    DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(CInteractiveParent, CWnd)
-ON_MESSAGE(UM_CONTROLMOUSEMOVE, &CInteractiveParent::OnMouseReport)
-ON_MESSAGE(UM_PREPAREPOPUPMENU, &CInteractiveParent::OnPrepare)
-END_MESSAGE_MAP()
-
 class InteractiveGraphTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -154,7 +122,7 @@ protected:
         return opened;
     }
 
-    CInteractiveParent parent;
+    CGraphTestParent parent;
     CInteractiveGraphWnd graph;
     std::vector<LPARAM> preparedWhenOpened;
 };
@@ -197,7 +165,7 @@ TEST_F(InteractiveGraphTest, TheParentPreparesTheMenuWithTheCookieBeforeItOpens)
 
 TEST_F(InteractiveGraphTest, CommandsGoToTheGivenTarget)
 {
-    CInteractiveParent target;
+    CGraphTestParent target;
     ASSERT_TRUE(target.CreateEx(0, nullptr, "Target", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
     graph.SetContextMenu(TRUE, IDR_GRAPH_MENU, &target);
     ASSERT_TRUE(OpenMenu());
