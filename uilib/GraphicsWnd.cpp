@@ -95,7 +95,7 @@ CGraphicsWnd::CGraphicsWnd(BOOL bCreateOnPaint)
 
 CGraphicsWnd::~CGraphicsWnd()
 {
-    if (m_MemDC.GetSafeHdc() && m_pOldBitmap) m_MemDC.SelectObject(m_pOldBitmap);
+    if (m_MemDC.GetSafeHdc() && m_hOldBitmap) m_MemDC.SelectObject(m_hOldBitmap);
     SafeDelete(m_pBitmap);
     SafeDelete(m_pGdiObject);
     SafeDelete(m_pFonts[0]);
@@ -181,7 +181,8 @@ void CGraphicsWnd::CreateMemoryDC(const SIZE& scaled)
         m_MemDC.DeleteDC();
         return;
     }
-    m_pOldBitmap = m_MemDC.SelectObject(m_pBitmap);
+    CGdiObject* old = m_MemDC.SelectObject(m_pBitmap);
+    m_hOldBitmap = old ? old->GetSafeHandle() : nullptr;
     m_MemDC.SetBkColor(m_crBack);
     m_MemDC.SetTextColor(m_crText);
 }

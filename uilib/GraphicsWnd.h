@@ -79,7 +79,9 @@ public:
     BOOL m_bGradient = FALSE;
     BOOL m_bTransparent = FALSE;
     int m_nGradientMode = 1;
-    CGdiObject* m_pOldBitmap = nullptr;
+    // The bitmap the memory DC came with, by handle: a wrapper of it would be a temporary object,
+    // gone when the thread's temporary objects are dropped.
+    HGDIOBJ m_hOldBitmap = nullptr;
     CBrush* m_pOldBrush = nullptr;
     CWnd* m_pParent = nullptr;
     BOOL m_bPopupMenu = FALSE;
