@@ -506,9 +506,9 @@ int main(int argc, char** argv)
         SiblingPath(out, "-trained-file"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool loaderDialogs = WriteLoaderDialogsPage(SiblingPath(out, "-loader-dialogs"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
-                   lists && graphs && toolGraphs && shapes && skinnedFrame && viewHandler && configPage && viewsPage &&
-                   buttons && groupSlider && favorites && skinned && mainFrame && qxcontrols && mainWindow &&
-                   trainedFile && loaderDialogs && navigationMenu
+                   lists && graphs && toolGraphs && shapes && skinnedFrame && viewHandler && configPage &&
+                   viewsPage && buttons && groupSlider && favorites && skinned && mainFrame && qxcontrols &&
+                   mainWindow && trainedFile && loaderDialogs && navigationMenu
                ? 0
                : 1;
 }
