@@ -1,13 +1,16 @@
 #include "uilib/GraphicsWnd.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "foundation/base/SafeArray.h"
 #include "foundation/net/SupportAddress.h"
 #include "foundation/system/ProcessLaunch.h"
 #include "platform/core/MessageBoxHook.h"
+#include "platform/core/Messages.h"
 #include "platform/core/Sync.h"
+#include "platform/core/WinMessages.h"
 #include "platform/gui/CommonDialogs.h"
 #include "platform/gui/Surface.h"
 #include "platform/gui/Windows.h"
@@ -378,16 +381,40 @@ void CGraphicsWnd::OnContextMenu(CWnd* pWnd, CPoint point)
         CWnd::OnContextMenu(pWnd, point);
         return;
     }
-    if (m_bSchemeMenu) {
-        const bool hadFont = m_MenuStyle.ItemFont != nullptr;
-        FillMenuStyleFromColor(m_nColorKind, &m_MenuStyle);
-        // The scheme makes the item font once when the style has none; it goes with the window.
-        if (!hadFont && m_MenuStyle.ItemFont) m_pSchemeMenuFont = m_MenuStyle.ItemFont;
-        m_MenuStyle.Owner = this;
-    }
+    PrepareMenuStyle();
     if (!m_pNotifyWnd) m_pNotifyWnd = GetParent();
     TrackMenuResource(m_nMenuID, point, m_pNotifyWnd, static_cast<LPARAM>(m_nMenuCookie),
                       m_pNotifyWnd ? m_pNotifyWnd : this);
+}
+
+void CGraphicsWnd::PrepareMenuStyle()
+{
+    if (!m_bSchemeMenu) return;
+    const bool hadFont = m_MenuStyle.ItemFont != nullptr;
+    FillMenuStyleFromColor(m_nColorKind, &m_MenuStyle);
+    // The scheme makes the item font once when the style has none; it goes with the window.
+    if (!hadFont && m_MenuStyle.ItemFont) m_pSchemeMenuFont = m_MenuStyle.ItemFont;
+    m_MenuStyle.Owner = this;
+}
+
+namespace {
+
+class CMousePointPayload : public QxMessagePayload {
+public:
+    explicit CMousePointPayload(POINT point) : m_point(point) {}
+    LPARAM Param() const override { return reinterpret_cast<LPARAM>(&m_point); }
+
+private:
+    POINT m_point;
+};
+
+} // namespace
+
+void CGraphicsWnd::PostMousePosition(CWnd* to, CPoint point)
+{
+    if (!to || !to->GetSafeHwnd()) return;
+    QxPostMessageWithPayload(to->m_hWnd, UM_CONTROLMOUSEMOVE, static_cast<WPARAM>(GetDlgCtrlID()),
+                             std::make_unique<CMousePointPayload>(point));
 }
 
 void CGraphicsWnd::TrackMenuResource(UINT menuId, CPoint point, CWnd* prepare, LPARAM prepareParam,

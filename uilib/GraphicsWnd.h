@@ -90,6 +90,11 @@ public:
     CWnd* m_pNotifyWnd = nullptr;
 
 protected:
+    // Fills the menu style from the window's colour scheme, when the window uses the scheme.
+    void PrepareMenuStyle();
+    // Posts UM_CONTROLMOUSEMOVE to `to` with wParam the control id and lParam an owned copy of the
+    // point, so that a late receiver reads it whether or not this window still exists.
+    void PostMousePosition(CWnd* to, CPoint point);
     // Shows the first pop-up of the menu resource at a screen point (the keyboard's (-1, -1): the
     // client's top-left corner and 5 pixels), after sending `prepare` UM_PREPAREPOPUPMENU with the
     // menu and prepareParam; the chosen command is posted to `target`.

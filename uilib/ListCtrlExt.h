@@ -237,6 +237,8 @@ public:
     BOOL SetCellFont(int item, int subItem, CFont* font);
     BOOL SetCellHyperlink(int item, int subItem, BOOL link, LPCSTR target = nullptr);
     BOOL SetCellTextIndent(int item, int subItem, int indent);
+    // The spacing every cell's text keeps from its edge, for the whole list.
+    void SetTextIndent(int indent) { m_nTextIndent = indent; }
     BOOL SetCellEnabled(int item, int subItem, BOOL enabled);
     BOOL SetCellEditable(int item, int subItem, BOOL editable);
     BOOL SetCellCheckReadOnly(int item, int subItem, BOOL readOnly);

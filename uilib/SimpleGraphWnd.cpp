@@ -9,17 +9,6 @@ namespace {
 
 BOOL g_bSimpleGraphRegistered = FALSE;
 
-// The mouse position a posted UM_CONTROLMOUSEMOVE owns, so that a receiver reads it whether or
-// not the window still exists.
-class CMousePointPayload : public QxMessagePayload {
-public:
-    explicit CMousePointPayload(POINT point) : m_point(point) {}
-    LPARAM Param() const override { return reinterpret_cast<LPARAM>(&m_point); }
-
-private:
-    POINT m_point;
-};
-
 } // namespace
 
 BEGIN_MESSAGE_MAP(CSimpleGraphWnd, CGraphicsWnd)
@@ -52,7 +41,5 @@ void CSimpleGraphWnd::OnMouseMove(UINT nFlags, CPoint point)
         return;
     }
     m_ptMouse = point;
-    QxPostMessageWithPayload(m_pMouseNotifyWnd->m_hWnd, UM_CONTROLMOUSEMOVE,
-                             static_cast<WPARAM>(GetDlgCtrlID()),
-                             std::make_unique<CMousePointPayload>(point));
+    PostMousePosition(m_pMouseNotifyWnd, point);
 }

@@ -56,10 +56,18 @@ bool HasText(const char* s)
     return s && *s;
 }
 
+// A key that is already gone counts as removed.
+bool RemoveKey(const std::string& path)
+{
+    const LSTATUS rc = RegDeleteTree(HKEY_CLASSES_ROOT, path.c_str());
+    return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND;
+}
+
 bool RegisterComClass(const ComClassEntry& c, const std::string& modulePath)
 {
     const std::string clsid = GuidToString(*c.clsid).str();
     const std::string key = "CLSID\\" + clsid;
+    if (c.forceRemove && !RemoveKey(key)) return false;
     bool ok = WriteText(key, nullptr, c.description) &&
               WriteText(key + "\\InprocServer32", nullptr, modulePath.c_str());
     if (ok && HasText(c.threadingModel))
@@ -77,13 +85,6 @@ bool RegisterComClass(const ComClassEntry& c, const std::string& modulePath)
         if (ok && HasText(c.progId)) ok = WriteText(std::string(c.viProgId) + "\\CurVer", nullptr, c.progId);
     }
     return ok;
-}
-
-// A key that is already gone counts as removed.
-bool RemoveKey(const std::string& path)
-{
-    const LSTATUS rc = RegDeleteTree(HKEY_CLASSES_ROOT, path.c_str());
-    return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND;
 }
 
 } // namespace

@@ -29,6 +29,9 @@ struct ComClassEntry {
     const char* threadingModel; // "Both", "Apartment", or null/empty for none
     ComCreateFunction create;
     const GUID* typeLib = nullptr; // written as the class's TypeLib when given
+    // The class key's whole tree is deleted before it is written, so nothing an earlier
+    // registration left below it survives.
+    bool forceRemove = false;
 };
 
 class QX_EXPORT CComServerModule {

@@ -835,8 +835,8 @@
 #define UM_EDITINVESTMENT 0x801D
 // Edit the trades of the investment whose handle is in lParam.
 #define UM_EDITTRADES 0x801F
-// Open a view or tool: wParam the TViewRequest (freed by the receiver), lParam the handle of the
-// asking dialog's investment.
+// Open a view or tool: wParam a heap TViewRequest the receiver takes over and frees (the poster
+// frees it when the post fails), lParam the handle of the asking dialog's investment or 0.
 #define UM_SHOWVIEWREQUEST 0x805A
 // Tile the real-time dialogs (no parameters).
 #define UM_TILEADVGRAPHS 0x8061

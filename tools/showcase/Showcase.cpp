@@ -52,6 +52,7 @@
 #include "tools/showcase/TranslucentMenuPage.h"
 #include "tools/showcase/UILibPage.h"
 #include "tools/showcase/ViewHandlerPage.h"
+#include "tools/showcase/ViewsPage.h"
 
 namespace {
 
@@ -496,6 +497,7 @@ int main(int argc, char** argv)
     const bool configOutside =
         WriteConfigOutsidePages(SiblingPath(out, "-config-email"), SiblingPath(out, "-config-fetchlink"),
                                 SiblingPath(out, "-config-tutorials"), fromScreen, verify);
+    const bool viewsPage = WriteViewsPage(SiblingPath(out, "-views"), fromScreen, verify);
     const bool buttons = WriteButtonsPage(SiblingPath(out, "-buttons"), fromScreen, verify);
     const bool groupSlider = WriteGroupSliderPage(SiblingPath(out, "-groupslider"), fromScreen, verify);
     const bool favorites = WriteFavoritesPage(SiblingPath(out, "-favorites"), fromScreen, verify);
@@ -517,8 +519,8 @@ int main(int argc, char** argv)
         SiblingPath(out, "-realtime-lists"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && toolGraphs && shapes && skinnedFrame && viewHandler && configPage &&
-                   configOutside && buttons && groupSlider && favorites && skinned && mainFrame &&
-                   qxcontrols && mainWindow && trainedFile && loaderDialogs && navigationMenu &&
+                   configOutside && viewsPage && buttons && groupSlider && favorites && skinned &&
+                   mainFrame && qxcontrols && mainWindow && trainedFile && loaderDialogs && navigationMenu &&
                    realTimeLists && translucentMenu
                ? 0
                : 1;

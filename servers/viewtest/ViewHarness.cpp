@@ -1,0 +1,139 @@
+#include "servers/viewtest/ViewHarness.h"
+
+#include "foundation/programs/MainViewQuery.h"
+#include "platform/core/WinMessages.h"
+#include "servers/viewtest/ViewTestResource.h"
+
+namespace viewtest {
+
+MainView::MainView()
+{
+    SetHandler(
+        [this](UINT message, WPARAM wParam, LPARAM lParam) { return Answer(message, wParam, lParam); });
+}
+
+LRESULT MainView::Answer(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case UM_MAINVIEWQUERY: {
+        const auto answer = answers.find(static_cast<int>(wParam));
+        if (!lParam || answer == answers.end()) return 0;
+        *reinterpret_cast<int*>(lParam) = answer->second;
+        return 1;
+    }
+    case UM_SHOWMESSAGEONCE: {
+        std::lock_guard lock(m_textsLock);
+        m_texts.emplace_back(wParam ? reinterpret_cast<const char*>(wParam) : "");
+        return IDOK;
+    }
+    case UM_SHOWVIEWREQUEST: {
+        std::unique_ptr<TViewRequest> request(reinterpret_cast<TViewRequest*>(wParam));
+        if (request && onViewRequest) onViewRequest(*request);
+        return 0;
+    }
+    default: return 0;
+    }
+}
+
+std::vector<std::string> MainView::ShownTexts() const
+{
+    std::lock_guard lock(m_textsLock);
+    return m_texts;
+}
+
+PortfolioStub::PortfolioStub() : m_pInvestment(std::make_unique<CZEVAPortfolioInvestment>())
+{
+    m_hHandle = m_pInvestment->GetHandle();
+    SetHandler([this](UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message != UM_MAINVIEWQUERY || wParam != kQueryPortfolioInvestment || !lParam) return 0;
+        *reinterpret_cast<InvestmentHandle*>(lParam) = m_hHandle;
+        return 1;
+    });
+}
+
+TestView::TestView() : CViewsBase("CViewTest", IDD_VIEWTEST_VIEW) {}
+
+TestView::~TestView()
+{
+    ReleaseWorker();
+}
+
+BOOL TestView::StartHeldWorker()
+{
+    m_Latch.ResetEvent();
+    workerStarted.store(false);
+    return m_Worker.Start(&TestView::HeldWorker, this);
+}
+
+void TestView::ReleaseWorker()
+{
+    m_Latch.SetEvent();
+}
+
+UINT TestView::HeldWorker(LPVOID param)
+{
+    auto* view = static_cast<TestView*>(param);
+    view->workerStarted.store(true);
+    WaitForSingleObject(view->m_Latch.m_hObject, INFINITE);
+    return 0;
+}
+
+void TestView::SetOptimizedTraining(BOOL value)
+{
+    ++optimizedTrainingCalls;
+    CViewsBase::SetOptimizedTraining(value);
+}
+
+ViewHarness::ViewHarness()
+{
+    progMngr.SetMainView(&mainView);
+    progMngr.RegisterWindow(&portfolio, "CPortfolioStub");
+    mainView.answers = {{1, 0}, {4, 1}};
+    if (!parent.CreateEx(0, nullptr, "view", WS_POPUP | WS_VISIBLE, 0, 0, 780, 480, nullptr, nullptr)) return;
+    if (!tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, CRect(0, 0, 195, 480), &parent, 100)) return;
+    if (!viewArea.CreateEx(0, nullptr, "area", WS_CHILD | WS_VISIBLE, kViewArea.left, kViewArea.top,
+                           kViewArea.Width(), kViewArea.Height(), parent.GetSafeHwnd(), nullptr))
+        return;
+    if (!message.CreateEx(0, nullptr, "message", WS_CHILD, kViewArea.left, kViewArea.top, kViewArea.Width(),
+                          kViewArea.Height(), parent.GetSafeHwnd(), nullptr))
+        return;
+    tree.InsertItemByData(0, 1, "Portfolio", 0, nullptr);
+    tree.SetItemBold(tree.InsertItemByData(1, 0, "ZEVA", 51, nullptr), TRUE);
+    tree.SetItemBold(tree.InsertItemByData(2, 0, "Prediction System", 13, nullptr), TRUE);
+    tree.SetItemBold(tree.InsertItemByData(5, 0, "Trade System", 2, nullptr), TRUE);
+    book = new Tickerbook;
+    trade = new TradeSystem;
+    book->AddRef();
+    trade->AddRef();
+    ready = true;
+}
+
+ViewHarness::~ViewHarness()
+{
+    engines.ReleaseAll();
+    if (book) book->Release();
+    if (trade) trade->Release();
+    message.DestroyWindow();
+    viewArea.DestroyWindow();
+    tree.DestroyWindow();
+    parent.DestroyWindow();
+    progMngr.UnregisterWindow(&portfolio, "CPortfolioStub");
+    progMngr.ClearMainView();
+    PumpUntilIdle();
+}
+
+void ViewHarness::Fill(const std::string& slots)
+{
+    engines.ReleaseAll();
+    if (slots.find('b') != std::string::npos) (engines.m_pTickerbook = book)->AddRef();
+    if (slots.find('t') != std::string::npos) (engines.m_pTradeSystemBase = trade)->AddRef();
+}
+
+std::unique_ptr<TestView> ViewHarness::MakeView(const TViewCreateArgs& args)
+{
+    auto view = std::make_unique<TestView>();
+    if (!view->Create(args.parent, args.viewArea, args.container, args.progMngr)) return nullptr;
+    return view;
+}
+
+} // namespace viewtest
