@@ -8,7 +8,8 @@
 // menu bar's owner-drawn pop-up, OUT-frame.png a frame window with its bars, OUT-graphics.png the
 // library's graphics window, static texts and owner-drawn popup menu, OUT-uilib.png the library's
 // controls, OUT-graphs-basic.png the graph windows over the shared price data, OUT-qxdialog.png and
-// OUT-qxmessagebox.png the library's skinned dialog and message box. --verify checks the
+// OUT-qxmessagebox.png the library's skinned dialog and message box, OUT-indicators.png and
+// OUT-indicators-autoselect.png the indicator selection window. --verify checks the
 // picture's size and a few probes (the dialog's face, a button's frame at its template position);
 // --agree compares those probes with another run's picture.
 #include <QGuiApplication>
@@ -33,6 +34,7 @@
 #include "tools/showcase/FramePage.h"
 #include "tools/showcase/GraphicsPage.h"
 #include "tools/showcase/GraphsPage.h"
+#include "tools/showcase/IndicatorsPage.h"
 #include "tools/showcase/GroupSliderPage.h"
 #include "tools/showcase/ListPage.h"
 #include "tools/showcase/MainFramePage.h"
@@ -492,9 +494,12 @@ int main(int argc, char** argv)
     const bool mainWindow = WriteMainWindowPage(SiblingPath(out, "-main-window"), fromScreen, verify);
     const bool trainedFile = WriteTrainedFilePage(
         SiblingPath(out, "-trained-file"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
+    const bool indicators = WriteIndicatorsPage(SiblingPath(out, "-indicators"),
+                                                SiblingPath(out, "-indicators-autoselect"),
+                                                ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && shapes && skinnedFrame && viewHandler && buttons && groupSlider &&
-                   favorites && skinned && mainFrame && qxcontrols && mainWindow && trainedFile
+                   favorites && skinned && mainFrame && qxcontrols && mainWindow && trainedFile && indicators
                ? 0
                : 1;
 }
