@@ -112,16 +112,7 @@ BOOL CIndicatorWndsAnalysis::Create(CWnd* parent, CTabCtrlExt* tab, CCOMContaine
     m_pCoefs = coefs;
     m_pProgramManager = programManager;
     if (!CDialog::Create(m_nTemplateId, parent)) return FALSE;
-    if (tab && tab->GetSafeHwnd() && parent && parent->GetSafeHwnd()) {
-        CRect area;
-        tab->GetWindowRect(&area);
-        tab->AdjustRect(FALSE, &area);
-        parent->ScreenToClient(&area);
-        area.DeflateRect(2, 2);
-        area.OffsetRect(0, 3);
-        SetWindowPos(nullptr, area.left, area.top, area.Width(), area.Height(),
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    PlaceInTabArea(*this, tab, parent);
     if (!CheckOnlineStatus(nullptr)) SetControlEnabled(m_Download, FALSE);
     SetStaticTransparent(m_FileLine, FALSE);
     SetControlCaption(m_AutoSelect, "Auto Select");

@@ -168,6 +168,19 @@ void SetStaticTransparent(CQXStaticCtrl& control, BOOL on)
     Guarded(control, [&] { control.SetProperty(DISPID_QXSTATIC_Transparent, VT_BOOL, on ? TRUE : FALSE); });
 }
 
+void PlaceInTabArea(CWnd& page, CTabCtrlExt* tab, CWnd* parent)
+{
+    if (!tab || !tab->GetSafeHwnd() || !parent || !parent->GetSafeHwnd()) return;
+    CRect area;
+    tab->GetWindowRect(&area);
+    tab->AdjustRect(FALSE, &area);
+    parent->ScreenToClient(&area);
+    area.DeflateRect(2, 2);
+    area.OffsetRect(0, 3);
+    page.SetWindowPos(nullptr, area.left, area.top, area.Width(), area.Height(),
+                      SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // ---- the page base ------------------------------------------------------------------------------
 
 CIndicatorWndsBase::CIndicatorWndsBase(const CString& name, UINT templateId)
@@ -187,16 +200,7 @@ BOOL CIndicatorWndsBase::CreatePage(UINT dialogId, CTabCtrlExt* tab, TIndicatorC
     m_pContainer = container;
     m_pParent = parent;
     if (!CDialog::Create(dialogId, parent)) return FALSE;
-    if (tab && tab->GetSafeHwnd() && parent && parent->GetSafeHwnd()) {
-        CRect area;
-        tab->GetWindowRect(&area);
-        tab->AdjustRect(FALSE, &area);
-        parent->ScreenToClient(&area);
-        area.DeflateRect(2, 2);
-        area.OffsetRect(0, 3);
-        SetWindowPos(nullptr, area.left, area.top, area.Width(), area.Height(),
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    PlaceInTabArea(*this, tab, parent);
     return TRUE;
 }
 

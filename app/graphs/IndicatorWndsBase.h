@@ -81,6 +81,9 @@ void SetControlCheck(CWnd& control, BOOL on);
 void SetControlEnabled(CWnd& control, BOOL on);
 void SetControlCaption(CWnd& control, const CString& text);
 void SetStaticTransparent(CQXStaticCtrl& control, BOOL on);
+// Places a page in the tab's display area in the parent's coordinates, shrunk by 2 on every side
+// and moved down 3 pixels.
+void PlaceInTabArea(CWnd& page, CTabCtrlExt* tab, CWnd* parent);
 
 // What every page has: the host tab, the shared coefficients, the tab window's engines, the
 // parent and the record it edits.

@@ -62,16 +62,7 @@ BOOL CIndicatorWndsSummation::Create(CTabCtrlExt* tab, TIndicatorCoefs* coefs, C
     m_RowColoredLists.push_back(&m_List);
     m_StaticsOnFace.push_back(&m_Notice);
     ApplyColorScheme();
-    if (tab && tab->GetSafeHwnd() && parent && parent->GetSafeHwnd()) {
-        CRect area;
-        tab->GetWindowRect(&area);
-        tab->AdjustRect(FALSE, &area);
-        parent->ScreenToClient(&area);
-        area.DeflateRect(2, 2);
-        area.OffsetRect(0, 3);
-        SetWindowPos(nullptr, area.left, area.top, area.Width(), area.Height(),
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    PlaceInTabArea(*this, tab, parent);
     // The list fills the page.
     CRect client;
     GetClientRect(&client);

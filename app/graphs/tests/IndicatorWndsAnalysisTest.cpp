@@ -40,15 +40,8 @@ double Pearson(const float* x, const float* y, int n)
 }
 
 // The shared prices as the loader gives them, but without open, high and low.
-class CloseAndVolumeLoader : public CComObjectBase<IIngestor> {
+class CloseAndVolumeLoader : public enginestubs::StubDispatch<CComObjectBase<IIngestor>> {
 public:
-    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        return E_NOTIMPL;
-    }
     STDMETHODIMP GetFinancialData(int type, CCOMContainer* container, stConnectionParams* params,
                                   CIQFeedData* provider, SHORT providerType) override
     {
