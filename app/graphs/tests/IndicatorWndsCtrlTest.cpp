@@ -11,6 +11,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/TextOutHook.h"
+#include "platform/gui/tests/WindowTestKit.h"
 #include "platform/gui/Windows.h"
 #include "uilib/QXMessageBox.h"
 
@@ -233,4 +234,32 @@ TEST_F(IndicatorWindowTest, ASystemColourChangeWithTheSameSchemeRepaintsNothing)
     EXPECT_EQ(m_Host.m_Tab.GetFaceColor(), RGB(1, 2, 3));
     m_pCtrl->ApplyColors();
     EXPECT_EQ(m_Host.m_Tab.GetFaceColor(), m_pCtrl->m_Scheme.Lightest);
+}
+
+TEST_F(IndicatorWindowTest, ClicksOnThePagesControlsReachTheirHandlers)
+{
+    ASSERT_TRUE(MakeWindow(1));
+    m_pCtrl->SetDataMask(31);
+    m_pCtrl->RefreshAvailability();
+    auto clickOn = [](CWnd& w) {
+        CRect r;
+        w.GetWindowRect(&r);
+        qxtest::Click(r.CenterPoint());
+        PumpUntilIdle();
+    };
+    m_Host.m_Tab.SetCurSel(2);
+    m_pCtrl->ShowPage(2);
+    clickOn(m_pCtrl->m_Page2.m_Radio[2]);
+    EXPECT_TRUE(m_Record.IsSelected(76));
+    EXPECT_TRUE(m_Record.IsSelected(IND_VOLUME));
+
+    m_pCtrl->ShowPage(0);
+    CListCtrlExt& list = m_pCtrl->m_Summation.m_List;
+    CRect row;
+    ASSERT_TRUE(list.GetItemRect(m_pCtrl->m_Summation.FindRow(49), &row, LVIR_BOUNDS));
+    list.ClientToScreen(&row);
+    qxtest::Click(row.CenterPoint());
+    PumpUntilIdle();
+    EXPECT_TRUE(m_Record.IsSelected(49));
+    EXPECT_TRUE(m_Record.IsSelected(76)); // another category
 }
