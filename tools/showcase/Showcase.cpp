@@ -34,8 +34,8 @@
 #include "tools/showcase/FramePage.h"
 #include "tools/showcase/GraphicsPage.h"
 #include "tools/showcase/GraphsPage.h"
-#include "tools/showcase/IndicatorsPage.h"
 #include "tools/showcase/GroupSliderPage.h"
+#include "tools/showcase/IndicatorsPage.h"
 #include "tools/showcase/ListPage.h"
 #include "tools/showcase/MainFramePage.h"
 #include "tools/showcase/MainWindowPage.h"
@@ -494,9 +494,9 @@ int main(int argc, char** argv)
     const bool mainWindow = WriteMainWindowPage(SiblingPath(out, "-main-window"), fromScreen, verify);
     const bool trainedFile = WriteTrainedFilePage(
         SiblingPath(out, "-trained-file"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
-    const bool indicators = WriteIndicatorsPage(SiblingPath(out, "-indicators"),
-                                                SiblingPath(out, "-indicators-autoselect"),
-                                                ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
+    const bool indicators =
+        WriteIndicatorsPage(SiblingPath(out, "-indicators"), SiblingPath(out, "-indicators-autoselect"),
+                            ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && shapes && skinnedFrame && viewHandler && buttons && groupSlider &&
                    favorites && skinned && mainFrame && qxcontrols && mainWindow && trainedFile && indicators

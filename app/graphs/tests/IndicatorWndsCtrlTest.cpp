@@ -11,8 +11,8 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/TextOutHook.h"
-#include "platform/gui/tests/WindowTestKit.h"
 #include "platform/gui/Windows.h"
+#include "platform/gui/tests/WindowTestKit.h"
 #include "uilib/QXMessageBox.h"
 
 using indicatortest::IndicatorWindowTest;
