@@ -134,16 +134,19 @@ void CListCtrlExt::PreSubclassWindow()
     m_Tool = TOOLINFO{};
     m_Tool.cbSize = sizeof(TOOLINFO);
     m_Tool.hwnd = m_hWnd;
-    if (const HWND standard = GetToolTips()) {
-        CToolTipCtrl* tips = static_cast<CToolTipCtrl*>(CWnd::FromHandle(standard));
-        m_nAutopop = tips->GetDelayTime(TTDT_AUTOPOP);
-        m_nInitial = tips->GetDelayTime(TTDT_INITIAL);
-        m_nReshow = tips->GetDelayTime(TTDT_RESHOW);
-        tips->GetToolInfo(m_Tool, this);
+    // The list's own tooltip is read through a tooltip object attached for the while: the window
+    // map holds it as a plain window, which is no tooltip object.
+    CToolTipCtrl tips;
+    if (const HWND standard = GetToolTips(); standard && tips.Attach(standard)) {
+        m_nAutopop = tips.GetDelayTime(TTDT_AUTOPOP);
+        m_nInitial = tips.GetDelayTime(TTDT_INITIAL);
+        m_nReshow = tips.GetDelayTime(TTDT_RESHOW);
+        tips.GetToolInfo(m_Tool, this);
         m_Tool.cbSize = sizeof(TOOLINFO);
         m_Tool.hwnd = m_hWnd;
-        m_Tip.CopyAppearance(tips);
+        m_Tip.CopyAppearance(&tips);
         m_rcTipMargins = m_Tip.GetMargins();
+        tips.Detach();
     }
     if ((m_Tool.uFlags & (TTF_TRACK | TTF_TRANSPARENT)) == 0) {
         m_Tool.uFlags |= TTF_TRACK | TTF_TRANSPARENT;

@@ -186,6 +186,9 @@ TEST_F(IndicatorWindowTest, TheSelectedTabIsDrawnLowerInAHeavierUnderlinedFont)
         ::GetObject(GetCurrentObject(dc.GetSafeHdc(), OBJ_FONT), sizeof after, &after);
         EXPECT_EQ(after.lfWeight, 400);
     }
+    // The old objects' wrappers are temporary: they go back before the queue is pumped.
+    dc.SelectObject(oldFont);
+    dc.SelectObject(oldBitmap);
     // The host's tab control asks for every face when it paints.
     drawn.clear();
     m_Host.m_Tab.Invalidate();
@@ -197,8 +200,6 @@ TEST_F(IndicatorWindowTest, TheSelectedTabIsDrawnLowerInAHeavierUnderlinedFont)
         texts.push_back(t.text);
     EXPECT_NE(std::find(texts.begin(), texts.end(), CString("Summation")), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), CString("Analysis")), texts.end());
-    dc.SelectObject(oldFont);
-    dc.SelectObject(oldBitmap);
 }
 
 TEST_F(IndicatorWindowTest, TheAutomaticSelectionChoosesOnEveryPageAndTellsTheUser)
