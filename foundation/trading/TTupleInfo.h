@@ -60,6 +60,9 @@ template <class T> struct TTupleInfo {
     int Position = 0;
     // The network inputs per period that the selection gives, as CountInputs last found.
     int InputCount;
+    // 1 while the selection is made as a prediction system's inputs (the indicator windows apply
+    // their input rules then); not stored.
+    int InputMode = 0;
 
     BOOL IsSelected(int n) const { return n >= 0 && n < kIndicatorCount && Selection[n] == 1; }
     void Select(int n, BOOL on)

@@ -505,6 +505,10 @@
 #define UM_TRAYRESTORE 0x82D6
 // Sent by the view handler to every registered window: wParam the TViewRequest, valid for the call.
 #define UM_SHOWVIEWINFO 0x806E
+// The indicator selection window: its analysis page loaded a price file, or asks for the automatic
+// choice on every page (posted to the tab window, no parameters).
+#define UM_INDICATORDATALOADED 0x8070
+#define UM_INDICATORAUTOSELECT 0x8071
 // Posted by a push pin to its parent after a click changed its state: wParam the pin's identifier.
 #define UM_PUSHPINCLICKED 0x82CE
 // A control reports the mouse moving over it: wParam the control's identifier, lParam the address of

@@ -18,8 +18,16 @@ IMPLEMENT_DYNCREATE(CDC, CObject)
 
 namespace {
 
-// Wrappers made by FromHandle, per thread; they never delete their handle.
-thread_local std::map<HGDIOBJ, std::unique_ptr<CGdiObject>> t_tempObjects;
+// Wrappers made by FromHandle, per thread; they never delete their handle, not even when the thread
+// ends.
+struct TTempObjects : std::map<HGDIOBJ, std::unique_ptr<CGdiObject>> {
+    ~TTempObjects()
+    {
+        for (auto& [handle, object] : *this)
+            object->Detach();
+    }
+};
+thread_local TTempObjects t_tempObjects;
 thread_local std::map<HDC, std::unique_ptr<CDC>> t_tempDcs;
 
 // CDC objects that hold a handle of their own; FromHandle finds them on any thread.
@@ -103,9 +111,16 @@ CGdiObject* CGdiObject::FromHandle(HGDIOBJ object)
 
 void CGdiObject::DeleteTempMap()
 {
-    for (auto& [handle, object] : t_tempObjects)
-        object->Detach();
-    t_tempObjects.clear();
+    // A wrapper goes with its object, not before: windows keep what SelectObject gave back (a memory
+    // DC's first bitmap, its font) across messages to select it again when they are done.
+    for (auto it = t_tempObjects.begin(); it != t_tempObjects.end();) {
+        if (::GetObjectType(it->first) != 0) {
+            ++it;
+            continue;
+        }
+        it->second->Detach();
+        it = t_tempObjects.erase(it);
+    }
 }
 
 // ---- pens, brushes, fonts, bitmaps, palettes, regions ---------------------------------------------

@@ -9,7 +9,8 @@
 // library's graphics window, static texts and owner-drawn popup menu, OUT-uilib.png the library's
 // controls, OUT-graphs-basic.png the graph windows over the shared price data, OUT-qxdialog.png and
 // OUT-qxmessagebox.png the library's skinned dialog and message box, OUT-realtime-lists.png an
-// investment's time-and-sales list and level II book. --verify checks the
+// investment's time-and-sales list and level II book, OUT-indicators.png and
+// OUT-indicators-autoselect.png the indicator selection window. --verify checks the
 // picture's size and a few probes (the dialog's face, a button's frame at its template position);
 // --agree compares those probes with another run's picture.
 #include <QGuiApplication>
@@ -37,6 +38,7 @@
 #include "tools/showcase/GraphicsPage.h"
 #include "tools/showcase/GraphsPage.h"
 #include "tools/showcase/GroupSliderPage.h"
+#include "tools/showcase/IndicatorsPage.h"
 #include "tools/showcase/ListPage.h"
 #include "tools/showcase/LoaderDialogsPage.h"
 #include "tools/showcase/MainFramePage.h"
@@ -517,11 +519,14 @@ int main(int argc, char** argv)
         WriteLoaderDialogsPage(SiblingPath(out, "-loader-dialogs"), fromScreen, verify);
     const bool realTimeLists = WriteRealTimeListsPage(
         SiblingPath(out, "-realtime-lists"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
+    const bool indicators =
+        WriteIndicatorsPage(SiblingPath(out, "-indicators"), SiblingPath(out, "-indicators-autoselect"),
+                            ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && toolGraphs && shapes && skinnedFrame && viewHandler && configPage &&
                    configOutside && viewsPage && buttons && groupSlider && favorites && skinned &&
                    mainFrame && qxcontrols && mainWindow && trainedFile && loaderDialogs && navigationMenu &&
-                   realTimeLists && translucentMenu
+                   realTimeLists && translucentMenu && indicators
                ? 0
                : 1;
 }

@@ -1,5 +1,7 @@
 #include "platform/gui/Gdi.h"
 
+#include "platform/gui/DC.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -487,4 +489,31 @@ TEST(GdiObjects, BitmapInOneDcAtATime)
     DeleteDC(a);
     DeleteDC(b);
     DeleteObject(bitmap);
+}
+
+// What SelectObject gives back is kept across messages by windows that select it again later: the
+// wrapper of a live object outlasts the clean-up between messages, a deleted object's goes.
+TEST(GdiObjects, TemporaryWrappersLastAsLongAsTheirObjects)
+{
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CBitmap image;
+    ASSERT_TRUE(image.CreateBitmap(4, 4, 1, 32, nullptr));
+    CBitmap* first = dc.SelectObject(&image);
+    ASSERT_NE(first, nullptr);
+    const HGDIOBJ firstHandle = first->GetSafeHandle();
+    const HPEN pen = CreatePen(PS_SOLID, 1, kRed);
+    CPen* temporaryPen = CPen::FromHandle(pen);
+    ASSERT_NE(temporaryPen, nullptr);
+    DeleteObject(pen);
+
+    CGdiObject::DeleteTempMap();
+    EXPECT_EQ(CBitmap::FromHandle(static_cast<HBITMAP>(firstHandle)), first);
+    EXPECT_EQ(first->GetSafeHandle(), firstHandle);
+    CBitmap* back = dc.SelectObject(first);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetSafeHandle(), image.GetSafeHandle());
+    // The clean-up deleted no object of the wrappers it kept or dropped.
+    EXPECT_EQ(GetObjectType(firstHandle), static_cast<DWORD>(OBJ_BITMAP));
+    EXPECT_EQ(GetObjectType(image.GetSafeHandle()), static_cast<DWORD>(OBJ_BITMAP));
 }
