@@ -66,8 +66,8 @@ function(zeva_add_tests)
     # anonymous namespace repeats a sibling's name is kept apart (zeva_unity_apart).
     set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ${ZEVA_UNITY})
     # A fixture in a source's anonymous namespace is the base of its tests' classes; batched, the
-    # source is an included file, which is all this warning looks at.
-    target_compile_options(${T_NAME} PRIVATE -Wno-subobject-linkage)
+    # source is an included file, which is all this warning of g++ looks at.
+    target_compile_options(${T_NAME} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     target_link_libraries(${T_NAME} PRIVATE zeva_hermetic_tests ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main
         Threads::Threads)
     target_compile_definitions(${T_NAME} PRIVATE
