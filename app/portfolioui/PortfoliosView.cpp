@@ -213,9 +213,8 @@ void CPortfoliosView::RunLevel1()
             const int investments = portfolio->GetInvestmentCount();
             if (rows.size() < static_cast<size_t>(std::max(100, investments) + 1))
                 rows.resize(static_cast<size_t>(std::max(100, investments) + 1));
-            const int run = 1;
             const int atHome = m_bAtHome.load();
-            portfolio->ApplyQuote(&run, &quote, rows, &atHome);
+            portfolio->ApplyQuote(&m_nRun, &quote, rows, &atHome);
             for (size_t i = 0; i < rows.size() && rows[i] != -1 && !m_bStop.load(); ++i) {
                 RepaintCell(rows[i], kColTrend);
                 CPortfolioGroup* group = nullptr;
@@ -240,8 +239,7 @@ void CPortfoliosView::RunLevel2()
         if (PauseForBusy(FALSE)) continue;
         const TLevelIIQuote& entry = m_Level2Quotes[static_cast<size_t>(slot)];
         if (CPortfolio* const portfolio = m_pPortfolio) {
-            const int run = 1;
-            portfolio->PassLevelIIData(&run, &entry, CString(entry.Symbol.GetString()));
+            portfolio->PassLevelIIData(&m_nRun, &entry, CString(entry.Symbol.GetString()));
         }
         m_Level2Queue.ReleaseEntry();
     }
@@ -282,6 +280,7 @@ BOOL CPortfoliosView::IsWorkerAlive(int worker) const
 BOOL CPortfoliosView::StopWorkerThreads(int ms)
 {
     m_bStop.store(1);
+    std::atomic_ref<int>(m_nRun).store(0);
     {
         std::lock_guard<std::mutex> lock(m_PauseMutex);
     }

@@ -248,7 +248,8 @@ private:
     std::atomic<int> m_bOpeningUnreadNews{0};
     std::mutex m_PauseMutex;
     std::condition_variable m_PauseChanged;
-    int m_StopRetries[4] = {};
+    // Read by the portfolio's quote walks, which give up once it is 0.
+    int m_nRun = 1;
 
     CCriticalSection m_NewsSymbolsLock;
     std::vector<CString> m_NewsSymbols;
