@@ -237,6 +237,7 @@ TEST_F(PortfoliosViewWorkers, TheUnreadNewsQuestionAnsweredNoOpensNothing)
 
 TEST_F(PortfoliosViewWorkers, NoLevelIINoticeOnlyWithinMarketHours)
 {
+    const pvtest::ScopedNewYorkTime newYork;
     MakeView();
     const struct {
         __time64_t now;
@@ -249,7 +250,7 @@ TEST_F(PortfoliosViewWorkers, NoLevelIINoticeOnlyWithinMarketHours)
         QxSetFixedNow(c.now);
         ScopedMessageBoxRecorder boxes;
         m_view->ShowNoLevel2Message("XYZ");
-        EXPECT_EQ(boxes.Count(), c.boxes) << c.now;
+        ASSERT_EQ(boxes.Count(), c.boxes) << c.now;
         if (c.boxes) {
             EXPECT_NE(boxes.Calls()[0].text.Find("No Level II Data for XYZ"), -1);
         }
@@ -259,6 +260,7 @@ TEST_F(PortfoliosViewWorkers, NoLevelIINoticeOnlyWithinMarketHours)
 
 TEST_F(PortfoliosViewWorkers, TheBarTimerIsDueTenSecondsAfterTheNextFiveMinuteBar)
 {
+    const pvtest::ScopedNewYorkTime newYork;
     MakeView();
     m_pm.m_nYahooQuoteInterval = 300;
     QxSetFixedNow(1700493000 + 65); // Monday 10:11:05 New York
