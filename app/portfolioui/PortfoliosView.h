@@ -124,7 +124,7 @@ public:
     void UpdateBusyFlag();
     BOOL ClearPendingUpdate(const CString& symbol);
 
-    // The flag Part of the view's deferred actions sets while actions wait; the workers pause on it.
+    // Set while the view's deferred actions wait; the workers pause on it.
     void SetActionsPending(BOOL pending);
     BOOL AreActionsPending() const { return m_bBusy.load() != 0; }
     void SetQueuedActionCount(int count) { m_nQueuedActions.store(count); }

@@ -9,7 +9,8 @@
 // library's graphics window, static texts and owner-drawn popup menu, OUT-uilib.png the library's
 // controls, OUT-graphs-basic.png the graph windows over the shared price data, OUT-qxdialog.png and
 // OUT-qxmessagebox.png the library's skinned dialog and message box, OUT-realtime-lists.png an
-// investment's time-and-sales list and level II book. --verify checks the
+// investment's time-and-sales list and level II book, OUT-portfolio-columns.png the portfolio list's
+// headers of the four column sets. --verify checks the
 // picture's size and a few probes (the dialog's face, a button's frame at its template position);
 // --agree compares those probes with another run's picture.
 #include <QGuiApplication>
@@ -34,6 +35,7 @@
 #include "tools/showcase/FramePage.h"
 #include "tools/showcase/GraphicsPage.h"
 #include "tools/showcase/GraphsPage.h"
+#include "tools/showcase/PortfolioColumnsPage.h"
 #include "tools/showcase/GroupSliderPage.h"
 #include "tools/showcase/ListPage.h"
 #include "tools/showcase/LoaderDialogsPage.h"
@@ -507,10 +509,12 @@ int main(int argc, char** argv)
     const bool loaderDialogs = WriteLoaderDialogsPage(SiblingPath(out, "-loader-dialogs"), fromScreen, verify);
     const bool realTimeLists = WriteRealTimeListsPage(SiblingPath(out, "-realtime-lists"),
                                                       ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
+    const bool portfolioColumns =
+        WritePortfolioColumnsPage(SiblingPath(out, "-portfolio-columns"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && toolGraphs && shapes && skinnedFrame && viewHandler && configPage &&
                    buttons && groupSlider && favorites && skinned && mainFrame && qxcontrols && mainWindow &&
-                   trainedFile && loaderDialogs && navigationMenu && realTimeLists
+                   trainedFile && loaderDialogs && navigationMenu && realTimeLists && portfolioColumns
                ? 0
                : 1;
 }

@@ -66,6 +66,17 @@ protected:
         const TFinancialQuote quote = rttest::Quote(symbol, last, 1, true, seconds);
         return m_view->SendMessage(UM_LEVEL1QUOTE, reinterpret_cast<WPARAM>(&quote), 0);
     }
+    // A view whose level I worker is caught inside its first quote until the gate opens.
+    bool HoldTheLevelIWorker(const std::shared_ptr<CRepaintGate>& gate)
+    {
+        MakeView(FALSE);
+        pvtest::AddInvestment(m_portfolio, 0, "AAA");
+        m_view->SetCellRepaintObserver([gate](int, int) { gate->Pass(); });
+        if (m_view->Create(nullptr, &m_area, &m_engines, &m_pm) != 1) return false;
+        gate->Close();
+        SendQuote("AAA", 1.0f, 1700000000);
+        return gate->WaitUntilHeld();
+    }
     bool WaitForQuotesApplied()
     {
         return rttest::WaitServing(
@@ -122,14 +133,8 @@ TEST_F(PortfoliosViewWorkers, PendingActionsWithNoneQueuedAreClearedByTheWorkers
 
 TEST_F(PortfoliosViewWorkers, AFullLevelIRingRefusesAndCountsTheNewest)
 {
-    MakeView(FALSE);
-    CRepaintGate gate;
-    pvtest::AddInvestment(m_portfolio, 0, "AAA");
-    m_view->SetCellRepaintObserver([&gate](int, int) { gate.Pass(); });
-    ASSERT_EQ(m_view->Create(nullptr, &m_area, &m_engines, &m_pm), 1);
-    gate.Close();
-    SendQuote("AAA", 1.0f, 1700000000);
-    ASSERT_TRUE(gate.WaitUntilHeld());
+    auto gate = std::make_shared<CRepaintGate>();
+    ASSERT_TRUE(HoldTheLevelIWorker(gate));
     // The worker holds the first entry: the ring takes capacity - 2 more.
     for (int i = 0; i < CPortfoliosView::kLevel1Slots - 2; ++i) SendQuote("AAA", 2.0f, 1700000001 + i);
     EXPECT_EQ(m_view->GetLevel1Ring().GetRefusedCount(), 0);
@@ -137,40 +142,26 @@ TEST_F(PortfoliosViewWorkers, AFullLevelIRingRefusesAndCountsTheNewest)
     SendQuote("AAA", 3.0f, 1800000001);
     EXPECT_EQ(m_view->GetLevel1Ring().GetRefusedCount(), 2);
     m_view->StopWorkerThreads(0);
-    gate.Open();
-    m_view.reset(); // before the gate goes
+    gate->Open();
 }
 
 TEST_F(PortfoliosViewWorkers, StopReportsAtOnceAndASecondCallStillWaits)
 {
-    MakeView(FALSE);
-    CRepaintGate gate;
-    pvtest::AddInvestment(m_portfolio, 0, "AAA");
-    m_view->SetCellRepaintObserver([&gate](int, int) { gate.Pass(); });
-    ASSERT_EQ(m_view->Create(nullptr, &m_area, &m_engines, &m_pm), 1);
-    gate.Close();
-    SendQuote("AAA", 1.0f, 1700000000);
-    ASSERT_TRUE(gate.WaitUntilHeld());
+    auto gate = std::make_shared<CRepaintGate>();
+    ASSERT_TRUE(HoldTheLevelIWorker(gate));
     EXPECT_FALSE(m_view->StopWorkerThreads(0)) << "the level I worker is mid-quote";
     EXPECT_FALSE(m_view->StopWorkerThreads(0));
-    gate.Open();
+    gate->Open();
     bool stopped = false;
     for (int call = 0; call < 100 && !stopped; ++call) stopped = m_view->StopWorkerThreads(10);
     EXPECT_TRUE(stopped);
     for (int worker = 0; worker < 3; ++worker) EXPECT_FALSE(m_view->IsWorkerAlive(worker)) << worker;
-    m_view.reset();
 }
 
 TEST_F(PortfoliosViewWorkers, DestroyingTheViewMidQuoteWaitsForTheWorker)
 {
-    MakeView(FALSE);
     auto gate = std::make_shared<CRepaintGate>();
-    pvtest::AddInvestment(m_portfolio, 0, "AAA");
-    m_view->SetCellRepaintObserver([gate](int, int) { gate->Pass(); });
-    ASSERT_EQ(m_view->Create(nullptr, &m_area, &m_engines, &m_pm), 1);
-    gate->Close();
-    SendQuote("AAA", 1.0f, 1700000000);
-    ASSERT_TRUE(gate->WaitUntilHeld());
+    ASSERT_TRUE(HoldTheLevelIWorker(gate));
     const CCircularQueue* ring = &m_view->GetLevel1Ring();
     // Opens the gate once the view has begun to stop, while it waits for its workers.
     std::thread opener([gate, ring] {
