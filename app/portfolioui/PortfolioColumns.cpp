@@ -1,10 +1,12 @@
 #include "app/portfolioui/PortfolioColumns.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "foundation/base/NumberFormat.h"
 #include "foundation/base/StringHelpers.h"
+#include "foundation/trading/TTransaction.h"
 #include "platform/gui/CommonControls.h"
 #include "portfolio/PortfolioInvestment.h"
 
@@ -155,6 +157,11 @@ COLORREF SignColour(const double* value, COLORREF defaultColour)
     return value ? SignColour(*value, defaultColour) : defaultColour;
 }
 
+int DaysSince(CTime time)
+{
+    return static_cast<int>((CTime::GetCurrentTime().GetTime() - time.GetTime()) / 86400);
+}
+
 double InterpolateValue(double x, double x0, double x1, double y0, double y1)
 {
     return x1 == x0 ? y0 : y0 + (y1 - y0) * (x - x0) / (x1 - x0);
@@ -211,4 +218,11 @@ std::vector<int> GetImageColumns(const std::vector<int>& kindToColumn)
             columns.push_back(kindToColumn[static_cast<size_t>(kind)]);
     }
     return columns;
+}
+
+void PushTransactionHeap(std::vector<TTransaction>& heap, const TTransaction& transaction,
+                         const CompareTransactions& order)
+{
+    heap.push_back(transaction);
+    std::push_heap(heap.begin(), heap.end(), order);
 }

@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "platform/core/String.h"
+#include "platform/core/Time.h"
 #include "platform/core/wintypes.h"
 
 class CInvestment;
+struct CompareTransactions;
+struct TTransaction;
 class CZEVAPortfolioInvestment;
 
 constexpr int kPortfolioColumnKinds = 69;
@@ -68,6 +71,8 @@ COLORREF SignColour(float value, COLORREF defaultColour);
 COLORREF SignColour(double value, COLORREF defaultColour);
 COLORREF SignColour(const float* value, COLORREF defaultColour);
 COLORREF SignColour(const double* value, COLORREF defaultColour);
+// Whole days from the time to now.
+int DaysSince(CTime time);
 double InterpolateValue(double x, double x0, double x1, double y0, double y1);
 CString FormatDurationHoursMinutes(LONGLONG seconds);
 CString FormatSignedPrice(float value, int fractionMode, int decimals);
@@ -81,3 +86,7 @@ BOOL IsChangedCell(CInvestment& investment, int kind);
 // The list columns of the picture kinds 0, 2, 5 and 14 in that order, hidden ones left out; the
 // map gives each kind's list column or -1.
 std::vector<int> GetImageColumns(const std::vector<int>& kindToColumn);
+
+// Places one transaction into a heap ordered by the transactions' list order.
+void PushTransactionHeap(std::vector<TTransaction>& heap, const TTransaction& transaction,
+                         const CompareTransactions& order);

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
 #include "platform/core/Registry.h"
+#include "foundation/trading/TTransaction.h"
+#include "platform/core/Clock.h"
 #include "portfolio/PortfolioInvestment.h"
 
 namespace {
@@ -160,6 +163,32 @@ TEST(PortfolioColumns, TitlesOfThePredictionKinds)
     EXPECT_EQ(FormatColumnTitle(57, points, 3, 1), "4 Bar PS Est");
     EXPECT_EQ(FormatColumnTitle(58, points, 3, 1), "3 Bar PS Dir");
     EXPECT_EQ(FormatColumnTitle(4, points, 3, 0), "Name");
+}
+
+TEST(PortfolioColumns, TransactionHeapKeepsTheListOrder)
+{
+    const CompareTransactions byShares{2, 1, 0};
+    std::vector<TTransaction> heap;
+    for (float shares : {30.0f, 10.0f, 50.0f, 20.0f, 40.0f}) {
+        TTransaction t;
+        t.Shares = shares;
+        PushTransactionHeap(heap, t, byShares);
+        EXPECT_TRUE(std::is_heap(heap.begin(), heap.end(), byShares));
+    }
+    std::sort_heap(heap.begin(), heap.end(), byShares);
+    std::vector<float> shares;
+    for (const TTransaction& t : heap) shares.push_back(t.Shares);
+    EXPECT_EQ(shares, (std::vector<float>{10, 20, 30, 40, 50}));
+}
+
+TEST(PortfolioColumns, SmallFormats)
+{
+    EXPECT_DOUBLE_EQ(InterpolateValue(5, 0, 10, 100, 200), 150);
+    EXPECT_DOUBLE_EQ(InterpolateValue(5, 3, 3, 7, 9), 7) << "an empty range gives the start";
+    EXPECT_EQ(FormatDurationHoursMinutes(0), "");
+    EXPECT_EQ(FormatDurationHoursMinutes(3 * 3600 + 5 * 60), "3:05");
+    const QxFixedNowScope now(1700000000);
+    EXPECT_EQ(DaysSince(CTime(1700000000 - 3 * 86400 - 100)), 3);
 }
 
 class PortfolioColumnSets : public pvtest::ViewFixture {};
