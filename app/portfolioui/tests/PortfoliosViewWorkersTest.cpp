@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "app/core/tests/FakeTickerbook.h"
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
 #include "foundation/net/FetchlinkUpdateParams.h"
 #include "foundation/system/SystemInfo.h"
@@ -81,6 +82,17 @@ protected:
     {
         return rttest::WaitServing(
             [this] { return m_view->GetLevel1Ring().IsEmpty() && !m_view->IsApplyingQuote(); });
+    }
+};
+
+// A security data object that answers its data file's location.
+class CDataFileBook : public FakeTickerbook {
+public:
+    CString path;
+    STDMETHOD(get_DataFileLoc)(BSTR* location) override
+    {
+        *location = SysAllocString(path);
+        return S_OK;
     }
 };
 
@@ -191,15 +203,35 @@ TEST_F(PortfoliosViewWorkers, DownloadThreadCountTable)
     SetSystemSources(TSystemSources());
 }
 
-TEST_F(PortfoliosViewWorkers, AnUnmatchedDataUpdateIsDeletedHere)
+TEST_F(PortfoliosViewWorkers, AFinishedUpdateOfTheOpenFilesDataGoesOnToTheMainView)
 {
+    CDataFileBook book;
+    book.path = "/Data/AAA.csv";
+    book.AddRef();
+    m_engines.m_pTickerbook = &book;
     MakeView();
-    auto* job = new TDownloadJob;
-    job->m_strDataFilePath = "/data/aaa.csv";
-    job->m_bNeedsUpdate = 1;
-    m_view->SendMessage(UM_FETCHDONE, 3, reinterpret_cast<LPARAM>(job));
-    PumpUntilIdle();
-    EXPECT_TRUE(m_main.Of(UM_FETCHDONE).empty()) << "no open file: nothing passed on, the job freed";
+    const struct {
+        const char* path;
+        int reload;
+        bool passed;
+    } cases[] = {{"/data/aaa.csv", 1, true}, {"/data/bbb.csv", 1, false}, {"/Data/AAA.csv", 0, false}};
+    for (const auto& c : cases) {
+        auto* job = new TDownloadJob;
+        job->m_strDataFilePath = c.path;
+        job->m_bNeedsUpdate = c.reload;
+        m_view->SendMessage(UM_FETCHDONE, 3, reinterpret_cast<LPARAM>(job));
+        PumpUntilIdle();
+        const std::vector<rttest::TPosted> passed = m_main.Of(UM_FETCHDONE);
+        ASSERT_EQ(passed.size(), c.passed ? 1u : 0u) << c.path << " " << c.reload;
+        if (c.passed) {
+            EXPECT_EQ(passed[0].wParam, 3u | 0x10000u);
+            EXPECT_EQ(passed[0].lParam, reinterpret_cast<LPARAM>(job));
+            delete job; // the main view's to free
+        }
+        m_main.posted.clear();
+    }
+    m_view.reset();
+    m_engines.m_pTickerbook = nullptr;
 }
 
 TEST_F(PortfoliosViewWorkers, TheUnreadNewsQuestionAnsweredNoOpensNothing)
