@@ -57,15 +57,18 @@ void BM_PortfolioLevel1Quotes(benchmark::State& state)
         auto view = std::make_unique<CPortfoliosView>();
         view->SetPortfolio(&portfolio);
         state.ResumeTiming();
-        for (const TFinancialQuote& q : quotes) view->OnLevel1Quote(reinterpret_cast<WPARAM>(&q), 0);
-        while (!view->GetLevel1Ring().IsEmpty() || view->IsApplyingQuote()) std::this_thread::yield();
+        for (const TFinancialQuote& q : quotes)
+            view->OnLevel1Quote(reinterpret_cast<WPARAM>(&q), 0);
+        while (!view->GetLevel1Ring().IsEmpty() || view->IsApplyingQuote())
+            std::this_thread::yield();
         state.PauseTiming();
         refused += view->GetLevel1Ring().GetRefusedCount();
         view.reset();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kQuotes);
-    state.counters["refused"] = benchmark::Counter(static_cast<double>(refused) / static_cast<double>(state.iterations()));
+    state.counters["refused"] =
+        benchmark::Counter(static_cast<double>(refused) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_PortfolioLevel1Quotes)->Unit(benchmark::kMillisecond);
 

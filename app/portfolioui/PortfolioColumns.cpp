@@ -17,23 +17,74 @@ constexpr int R = LVCFMT_RIGHT;
 constexpr int C = LVCFMT_CENTER;
 
 const std::array<TPortfolioColumn, kPortfolioColumnKinds> kColumns = {{
-    {"", 20, L}, {"", 18, L}, {" Tick Direction Arrow", 16, L}, {"Symbol", 55, L}, {"Name", 100, L},
-    {" Alarm Icon", 17, L}, {"Last Value", 55, R}, {"Last Change", 55, R}, {"Time", 65, C},
-    {"Bid Price", 50, R}, {"Ask Price", 50, R}, {"Bid Size", 30, R}, {"Ask Size", 30, R},
-    {"Trade Vol", 55, R}, {"Trend", 100, L}, {"Day's Change", 55, R}, {"Day's Change%", 55, R},
-    {"Low", 50, R}, {"High", 50, R}, {"Day's Pos", 60, R}, {"Range", 50, R}, {"Range%", 50, R},
-    {"Open", 50, R}, {"Prior Close", 50, R}, {"Tot Vol", 70, R}, {"Est Vol", 60, R},
-    {"RT Predictor", 60, R}, {"Low 3", 50, R}, {"Low 2", 50, R}, {"Low 1", 50, R}, {"High 1", 50, R},
-    {"High 2", 50, R}, {"High 3", 50, R}, {"Avg Vol", 60, R}, {"52 Week Low", 50, R},
-    {"52 Week High", 50, R}, {"52 Week Pos", 60, R}, {"Dividend", 50, R}, {"Earnings", 50, R},
-    {"Est Earnings", 50, R}, {"PE Ratio", 50, R}, {"Market Cap", 55, R}, {"Yield", 50, R},
-    {"Beta", 50, R}, {"Shares", 60, R}, {"Avg. Cost", 60, R}, {"Total Cost", 60, R}, {"Fees", 60, R},
-    {"Value", 60, R}, {"Today's Gain", 55, R}, {"Today's %Gain", 50, R}, {"Gain", 55, R},
-    {"%Gain", 50, R}, {"PS Confidence %", 100, C}, {"PS Correlation", 55, R}, {"%i Bar PS Est", 55, R},
-    {"%i Bar PS Est", 55, R}, {"%i Bar PS Est", 55, R}, {"%i Bar PS Dir", 75, L},
-    {"Last PS Train Time", 110, L}, {"Tot PS Train Time (hh:mm)", 65, R}, {"Last TS Position", 75, L},
-    {"TS Confidence %", 100, C}, {"Tot TS Profit", 75, R}, {"Yearly TS Return", 75, R},
-    {"Last TS Train Time", 110, L}, {"Tot TS Train Time (hh:mm)", 65, R}, {"ZEVA File Name", 125, L},
+    {"", 20, L},
+    {"", 18, L},
+    {" Tick Direction Arrow", 16, L},
+    {"Symbol", 55, L},
+    {"Name", 100, L},
+    {" Alarm Icon", 17, L},
+    {"Last Value", 55, R},
+    {"Last Change", 55, R},
+    {"Time", 65, C},
+    {"Bid Price", 50, R},
+    {"Ask Price", 50, R},
+    {"Bid Size", 30, R},
+    {"Ask Size", 30, R},
+    {"Trade Vol", 55, R},
+    {"Trend", 100, L},
+    {"Day's Change", 55, R},
+    {"Day's Change%", 55, R},
+    {"Low", 50, R},
+    {"High", 50, R},
+    {"Day's Pos", 60, R},
+    {"Range", 50, R},
+    {"Range%", 50, R},
+    {"Open", 50, R},
+    {"Prior Close", 50, R},
+    {"Tot Vol", 70, R},
+    {"Est Vol", 60, R},
+    {"RT Predictor", 60, R},
+    {"Low 3", 50, R},
+    {"Low 2", 50, R},
+    {"Low 1", 50, R},
+    {"High 1", 50, R},
+    {"High 2", 50, R},
+    {"High 3", 50, R},
+    {"Avg Vol", 60, R},
+    {"52 Week Low", 50, R},
+    {"52 Week High", 50, R},
+    {"52 Week Pos", 60, R},
+    {"Dividend", 50, R},
+    {"Earnings", 50, R},
+    {"Est Earnings", 50, R},
+    {"PE Ratio", 50, R},
+    {"Market Cap", 55, R},
+    {"Yield", 50, R},
+    {"Beta", 50, R},
+    {"Shares", 60, R},
+    {"Avg. Cost", 60, R},
+    {"Total Cost", 60, R},
+    {"Fees", 60, R},
+    {"Value", 60, R},
+    {"Today's Gain", 55, R},
+    {"Today's %Gain", 50, R},
+    {"Gain", 55, R},
+    {"%Gain", 50, R},
+    {"PS Confidence %", 100, C},
+    {"PS Correlation", 55, R},
+    {"%i Bar PS Est", 55, R},
+    {"%i Bar PS Est", 55, R},
+    {"%i Bar PS Est", 55, R},
+    {"%i Bar PS Dir", 75, L},
+    {"Last PS Train Time", 110, L},
+    {"Tot PS Train Time (hh:mm)", 65, R},
+    {"Last TS Position", 75, L},
+    {"TS Confidence %", 100, C},
+    {"Tot TS Profit", 75, R},
+    {"Yearly TS Return", 75, R},
+    {"Last TS Train Time", 110, L},
+    {"Tot TS Train Time (hh:mm)", 65, R},
+    {"ZEVA File Name", 125, L},
     {"Data Path", 125, L},
 }};
 
@@ -46,14 +97,14 @@ constexpr COLORREF kCaution = RGB(255, 214, 0);
 constexpr int kNever = -1;
 constexpr int kOwnRule = -2;
 constexpr std::array<int, 44> kChangedFlagOfKind = {
-    kNever,         kNever,        kChTickDirection, kNever,       kNever,         kChAlertState,
-    kChLastPrice,   kChLastChange, kChQuoteTime,     kChBidPrice,  kChAskPrice,    kChBidSize,
-    kChAskSize,     kChTradeVolume, kNever,          kChLastPrice, kChLastPrice,   kChLow,
-    kChHigh,        kChLastPrice,  kOwnRule,         kOwnRule,     kChOpen,        kChPriorClose,
-    kChVolume,      kChEstVolume,  kChRealTimeNet,   kChBelow3,    kChBelow3 + 1,  kChBelow3 + 2,
-    kChAbove1,      kChAbove1 + 1, kChAbove1 + 2,    kChAvgVolume, kChWeek52Low,   kChWeek52High,
-    kChLastPrice,   kChDividend,   kChEarnings,      kChEstEarnings, kChPERatio,   kChMarketCap,
-    kChYield,       kChBeta,
+    kNever,       kNever,         kChTickDirection, kNever,         kNever,        kChAlertState,
+    kChLastPrice, kChLastChange,  kChQuoteTime,     kChBidPrice,    kChAskPrice,   kChBidSize,
+    kChAskSize,   kChTradeVolume, kNever,           kChLastPrice,   kChLastPrice,  kChLow,
+    kChHigh,      kChLastPrice,   kOwnRule,         kOwnRule,       kChOpen,       kChPriorClose,
+    kChVolume,    kChEstVolume,   kChRealTimeNet,   kChBelow3,      kChBelow3 + 1, kChBelow3 + 2,
+    kChAbove1,    kChAbove1 + 1,  kChAbove1 + 2,    kChAvgVolume,   kChWeek52Low,  kChWeek52High,
+    kChLastPrice, kChDividend,    kChEarnings,      kChEstEarnings, kChPERatio,    kChMarketCap,
+    kChYield,     kChBeta,
 };
 constexpr int kFirstLevelKind = 27;
 constexpr int kLastLevelKind = 32;
@@ -62,17 +113,25 @@ constexpr int kLastLevelKind = 32;
 
 const TPortfolioColumnSet kDefaultColumnSets[kDefaultColumnSetCount] = {
     {"Basic",
-     "1,1,0,1,0,1,1,0,1,0,0,0,0,0,1,0,1,0,0,1,0,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0",
-     "0,1,2,3,5,4,7,8,9,6,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1"},
+     "1,1,0,1,0,1,1,0,1,0,0,0,0,0,1,0,1,0,0,1,0,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"
+     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0",
+     "0,1,2,3,5,4,7,8,9,6,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-"
+     "1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1"},
     {"Fundamentals",
-     "1,1,0,1,0,1,1,0,1,0,0,0,0,0,1,0,1,0,0,0,0,0,0,0,1,1,0,0,0,0,0,0,0,0,0,0,0,1,1,1,1,1,1,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0",
-     "0,1,2,3,5,4,7,8,9,6,10,11,12,13,14,15,16,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1"},
+     "1,1,0,1,0,1,1,0,1,0,0,0,0,0,1,0,1,0,0,0,0,0,0,0,1,1,0,0,0,0,0,0,0,0,0,0,0,1,1,1,1,1,1,1,0,0,0,0,0,0,0,"
+     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0",
+     "0,1,2,3,5,4,7,8,9,6,10,11,12,13,14,15,16,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-"
+     "1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1"},
     {"Training",
-     "1,1,0,1,0,1,1,0,1,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,1,1,1,1,1,1,0,1,1,1,1,1,0,0,0",
-     "0,1,2,3,5,4,6,7,12,9,10,11,8,13,15,14,16,17,18,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1"},
+     "1,1,0,1,0,1,1,0,1,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"
+     "0,0,1,1,1,1,1,1,1,0,1,1,1,1,1,0,0,0",
+     "0,1,2,3,5,4,6,7,12,9,10,11,8,13,15,14,16,17,18,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-"
+     "1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1"},
     {"Market Watch",
-     "1,1,1,1,0,1,1,0,1,1,1,1,1,0,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,0,1,1,1,0,0,0,0,0,0,0,1,1,1,1,1,1,1,1,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0",
-     "0,1,2,3,4,5,34,6,40,41,38,39,14,15,16,32,22,23,7,8,9,10,11,12,13,17,18,19,20,21,24,25,26,27,28,29,30,31,33,35,36,37,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1"},
+     "1,1,1,1,0,1,1,0,1,1,1,1,1,0,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,0,1,1,1,0,0,0,0,0,0,0,1,1,1,1,1,1,1,"
+     "1,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0",
+     "0,1,2,3,4,5,34,6,40,41,38,39,14,15,16,32,22,23,7,8,9,10,11,12,13,17,18,19,20,21,24,25,26,27,28,29,30,"
+     "31,33,35,36,37,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1"},
 };
 
 const TPortfolioColumn& GetPortfolioColumn(int kind)
@@ -203,8 +262,7 @@ BOOL IsChangedCell(CInvestment& inv, int kind)
         return changed[kChLow] || changed[kChHigh];
     case 21: // Range%
         return changed[kChLow] || changed[kChHigh] || changed[kChOpen];
-    default:
-        break;
+    default: break;
     }
     const int flag = kChangedFlagOfKind[static_cast<size_t>(kind)];
     return flag >= 0 && changed[flag] != 0;

@@ -78,9 +78,9 @@ END_MESSAGE_MAP()
 CPortfoliosView::CPortfoliosView(CZEVAProgMngr* programManager)
     : CQXDialog(kViewName, IDD, nullptr, programManager, kViewColorKind), m_pProgMngr(programManager),
       m_ColumnLayout(kColumnSetupVersion), m_ListUpdates(kListUpdateSlots), m_Level1Quotes(kLevel1Slots),
-      m_Level2Quotes(kLevel2Slots), m_NewsItems(kNewsSlots), m_ListUpdateQueue(kListUpdateSlots, kListUpdateWaitMs),
-      m_Level1Queue(kLevel1Slots, kRingWaitMs), m_Level2Queue(kLevel2Slots, kRingWaitMs),
-      m_NewsQueue(kNewsSlots, kRingWaitMs)
+      m_Level2Quotes(kLevel2Slots), m_NewsItems(kNewsSlots),
+      m_ListUpdateQueue(kListUpdateSlots, kListUpdateWaitMs), m_Level1Queue(kLevel1Slots, kRingWaitMs),
+      m_Level2Queue(kLevel2Slots, kRingWaitMs), m_NewsQueue(kNewsSlots, kRingWaitMs)
 {
     m_bAutoScrollToInst = static_cast<int>(GetProfileInt(kViewKey, "AutoScrollToInst", 0));
     m_bShowItemsInBold = static_cast<int>(GetProfileInt(kViewKey, "ShowItemsInBold", 0));
@@ -274,7 +274,8 @@ void CPortfoliosView::RunNews()
 
 BOOL CPortfoliosView::IsWorkerAlive(int worker) const
 {
-    return worker >= 0 && worker < static_cast<int>(m_Workers.size()) && m_Workers[static_cast<size_t>(worker)]->Alive.load();
+    return worker >= 0 && worker < static_cast<int>(m_Workers.size()) &&
+           m_Workers[static_cast<size_t>(worker)]->Alive.load();
 }
 
 BOOL CPortfoliosView::StopWorkerThreads(int ms)
@@ -359,7 +360,8 @@ void CPortfoliosView::QueueRowUpdate(CZEVAPortfolioInvestment* investment)
     static std::mutex producers;
     std::lock_guard<std::mutex> lock(producers);
     const int write = m_ListUpdateQueue.GetWriteIndex();
-    for (int i = m_ListUpdateQueue.GetReadIndex(); i != write && !m_bStop.load(); i = (i + 1) % kListUpdateSlots)
+    for (int i = m_ListUpdateQueue.GetReadIndex(); i != write && !m_bStop.load();
+         i = (i + 1) % kListUpdateSlots)
         if (m_ListUpdates[static_cast<size_t>(i)].Investment == investment) return;
     m_ListUpdates[static_cast<size_t>(write)] = TListUpdateEntry{investment, -1};
     if (m_ListUpdateQueue.AdvanceWriteIndex()) m_ListUpdateQueue.Signal();
@@ -446,7 +448,8 @@ LRESULT CPortfoliosView::OnDataUpdated(WPARAM wParam, LPARAM lParam)
     const CString openData = m_pContainer ? CZEVADoc::GetDataFileLocation(m_pContainer) : CString();
     if (job->m_bNeedsUpdate && !openData.IsEmpty() && openData.CompareNoCase(job->m_strDataFilePath) == 0) {
         if (CWnd* main = GetMainView())
-            if (::PostMessage(main->GetSafeHwnd(), UM_FETCHDONE, wParam | 0x10000, reinterpret_cast<LPARAM>(job.get())))
+            if (::PostMessage(main->GetSafeHwnd(), UM_FETCHDONE, wParam | 0x10000,
+                              reinterpret_cast<LPARAM>(job.get())))
                 job.release();
     }
     return 0;
@@ -470,7 +473,8 @@ BOOL CPortfoliosView::AddNewsSymbol(const CString& symbol)
 void CPortfoliosView::OpenUnreadNews()
 {
     m_bOpeningUnreadNews.store(1);
-    const int answer = CQXMessageBox::ShowMessage(kUnreadNewsQuestion, CString(), CString(), MB_YESNO | MB_ICONQUESTION);
+    const int answer =
+        CQXMessageBox::ShowMessage(kUnreadNewsQuestion, CString(), CString(), MB_YESNO | MB_ICONQUESTION);
     if (answer == IDYES && m_pPortfolio && m_pPortfolio->OpenNews(kNewsOpenPauseMs)) {
         RefreshColumn(kColAlarmIcon);
         MarkModified();
@@ -498,7 +502,8 @@ void CPortfoliosView::ShowNoLevel2Message(const CString& symbol)
 
 void CPortfoliosView::ScheduleBarTimer()
 {
-    const LONGLONG seconds = m_pProgMngr ? m_pProgMngr->m_nYahooQuoteInterval : CZEVAProgMngr::kMinYahooQuoteInterval;
+    const LONGLONG seconds =
+        m_pProgMngr ? m_pProgMngr->m_nYahooQuoteInterval : CZEVAProgMngr::kMinYahooQuoteInterval;
     CMarketTimeFrame frame;
     frame.m_BarInterval = CTimeSpan(std::max<LONGLONG>(seconds, 60));
     frame.m_Time = CTimeEx(CTime::GetCurrentTime());

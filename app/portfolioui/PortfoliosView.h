@@ -54,7 +54,8 @@ public:
     ~CPortfoliosView() override;
 
     // ---- IPortfolioManagementView ----
-    int Create(CWnd* ownerView, CWnd* viewArea, CCOMContainer* container, CZEVAProgMngr* programManager) override;
+    int Create(CWnd* ownerView, CWnd* viewArea, CCOMContainer* container,
+               CZEVAProgMngr* programManager) override;
     CWnd* GetWnd() override { return GetSafeHwnd() ? this : nullptr; }
     void SetAtHome(BOOL atHome) override { m_bAtHome.store(atHome ? 1 : 0); }
     void SetExportToLWK(BOOL exportToLWK) override;
@@ -104,7 +105,10 @@ public:
     const CString& GetCurrentColumnSet() const { return m_strColumnSet; }
     CFont* GetBoldFont() const { return m_pBoldFont.get(); }
     // Every cell repaint passes here (row, kind); tests record them.
-    void SetCellRepaintObserver(std::function<void(int, int)> observer) { m_CellRepainted = std::move(observer); }
+    void SetCellRepaintObserver(std::function<void(int, int)> observer)
+    {
+        m_CellRepainted = std::move(observer);
+    }
 
     // ---- live data and workers ----
     LRESULT OnLevel1Quote(WPARAM wParam, LPARAM lParam);
@@ -160,8 +164,14 @@ protected:
     afx_msg LRESULT OnOpenToolView(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRefreshTradeSystem(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnTickerClosed(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnLevel1QuoteMessage(WPARAM wParam, LPARAM lParam) { return OnLevel1Quote(wParam, lParam); }
-    afx_msg LRESULT OnLevel2QuoteMessage(WPARAM wParam, LPARAM lParam) { return OnLevel2Quote(wParam, lParam); }
+    afx_msg LRESULT OnLevel1QuoteMessage(WPARAM wParam, LPARAM lParam)
+    {
+        return OnLevel1Quote(wParam, lParam);
+    }
+    afx_msg LRESULT OnLevel2QuoteMessage(WPARAM wParam, LPARAM lParam)
+    {
+        return OnLevel2Quote(wParam, lParam);
+    }
     afx_msg LRESULT OnNewsItemMessage(WPARAM wParam, LPARAM lParam) { return OnNewsItem(wParam, lParam); }
     DECLARE_MESSAGE_MAP()
 

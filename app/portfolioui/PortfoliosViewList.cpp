@@ -267,7 +267,8 @@ void CPortfoliosView::InsertListColumn(int kind)
 {
     if (GetListColumnOfKind(kind) < 0 || !m_List.GetSafeHwnd()) return;
     const TPortfolioColumn& column = GetPortfolioColumn(kind);
-    m_List.InsertColumn(m_List.GetColumnCount(), GetColumnTitle(kind, 0), column.Format, GetColumnWidth(kind));
+    m_List.InsertColumn(m_List.GetColumnCount(), GetColumnTitle(kind, 0), column.Format,
+                        GetColumnWidth(kind));
 }
 
 void CPortfoliosView::RebuildColumns()
@@ -276,11 +277,14 @@ void CPortfoliosView::RebuildColumns()
     SetListItemCount(0, FALSE);
     m_List.DeleteAllColumns();
     if (m_pProgMngr) {
-        std::copy(std::begin(m_pProgMngr->m_nNNPredPt), std::end(m_pProgMngr->m_nNNPredPt), m_PredictionPoints);
+        std::copy(std::begin(m_pProgMngr->m_nNNPredPt), std::end(m_pProgMngr->m_nNNPredPt),
+                  m_PredictionPoints);
         m_nDirectionPoint = m_pProgMngr->m_nNNPredPt[std::clamp(m_pProgMngr->m_nNNPredKeyPt - 1, 0, 2)];
     }
-    for (int kind = 0; kind < kPortfolioColumnKinds; ++kind) InsertListColumn(kind);
-    for (int column = 0; column < m_List.GetColumnCount(); ++column) m_List.SetColumnTextSpan(column, TRUE);
+    for (int kind = 0; kind < kPortfolioColumnKinds; ++kind)
+        InsertListColumn(kind);
+    for (int column = 0; column < m_List.GetColumnCount(); ++column)
+        m_List.SetColumnTextSpan(column, TRUE);
     for (int kind : {kColExpand, kColStatus, kColTickArrow, kColAlarmIcon}) {
         const int column = GetListColumnOfKind(kind);
         if (column >= 0) m_List.LockColumnWidth(column, FALSE);
@@ -289,9 +293,11 @@ void CPortfoliosView::RebuildColumns()
     if (m_pPortfolio) SetListItemCount(m_pPortfolio->GetListRowCount(), FALSE);
 }
 
-BOOL CPortfoliosView::InstallColumnSet(const CString& shownText, const CString& orderText, const CString& name)
+BOOL CPortfoliosView::InstallColumnSet(const CString& shownText, const CString& orderText,
+                                       const CString& name)
 {
-    if (m_ColumnLayout.GetColumnCount() != kPortfolioColumnKinds) m_ColumnLayout.Init(&m_List, kPortfolioColumnKinds);
+    if (m_ColumnLayout.GetColumnCount() != kPortfolioColumnKinds)
+        m_ColumnLayout.Init(&m_List, kPortfolioColumnKinds);
     if (shownText.IsEmpty() && orderText.IsEmpty()) {
         // No texts: the stored set of that name.
         const BOOL loaded = m_ColumnLayout.Load(name, FALSE);
@@ -308,7 +314,8 @@ BOOL CPortfoliosView::InstallColumnSet(const CString& shownText, const CString& 
 
 void CPortfoliosView::CreateDefaultColumnSets()
 {
-    for (const TPortfolioColumnSet& set : kDefaultColumnSets) InstallColumnSet(set.Shown, set.Order, set.Name);
+    for (const TPortfolioColumnSet& set : kDefaultColumnSets)
+        InstallColumnSet(set.Shown, set.Order, set.Name);
     m_strColumnSet = kDefaultColumnSetName;
     WriteProfileString(kViewKey, "LastCustView", kDefaultColumnSetName);
     WriteProfileInt(kSettingsKey, "DVsCreated", 1);
@@ -329,23 +336,27 @@ void CPortfoliosView::RefreshColumn(int kind)
     if (GetListColumnOfKind(kind) < 0 || !m_List.GetSafeHwnd()) return;
     const int top = m_List.GetTopIndex();
     const int rows = std::min(m_List.GetCountPerPage() + 1, m_List.GetItemCount() - top);
-    for (int i = 0; i < rows; ++i) RepaintCell(top + i, kind);
+    for (int i = 0; i < rows; ++i)
+        RepaintCell(top + i, kind);
 }
 
 void CPortfoliosView::RefreshPositionColumns(CZEVAPortfolioInvestment* investment)
 {
     const int row = investment && m_pPortfolio ? m_pPortfolio->GetInvestmentRow(investment) : -1;
-    for (int kind = kColFirstPosition; kind <= kColLastPosition; ++kind) RepaintCell(row, kind);
+    for (int kind = kColFirstPosition; kind <= kColLastPosition; ++kind)
+        RepaintCell(row, kind);
 }
 
 void CPortfoliosView::RefreshPredictionColumns(int row)
 {
-    for (int kind = kColFirstPrediction; kind <= kColLastPrediction; ++kind) RepaintCell(row, kind);
+    for (int kind = kColFirstPrediction; kind <= kColLastPrediction; ++kind)
+        RepaintCell(row, kind);
 }
 
 void CPortfoliosView::RefreshTradeSystemColumns(int row)
 {
-    for (int kind = kColFirstTradeSystem; kind <= kColLastTradeSystem; ++kind) RepaintCell(row, kind);
+    for (int kind = kColFirstTradeSystem; kind <= kColLastTradeSystem; ++kind)
+        RepaintCell(row, kind);
 }
 
 void CPortfoliosView::InvalidateChangedCell(CZEVAPortfolioInvestment* investment, int row, int kind)
@@ -379,7 +390,8 @@ void CPortfoliosView::CreateListFonts()
     if (m_pNormalFont)
         m_List.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_pNormalFont->GetSafeHandle()), TRUE);
     if (m_pBoldFont && m_List.GetHeaderCtrl())
-        m_List.GetHeaderCtrl()->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_pBoldFont->GetSafeHandle()), TRUE);
+        m_List.GetHeaderCtrl()->SendMessage(WM_SETFONT,
+                                            reinterpret_cast<WPARAM>(m_pBoldFont->GetSafeHandle()), TRUE);
 }
 
 void CPortfoliosView::ToggleBoldItems()
@@ -404,7 +416,8 @@ void CPortfoliosView::ToggleBoldItems()
 
 LRESULT CPortfoliosView::OnCheckInvestmentFiles(WPARAM, LPARAM)
 {
-    CZEVAPortfolioInvestment* const investment = m_pPortfolio ? m_pPortfolio->GetCurrentInvestment() : nullptr;
+    CZEVAPortfolioInvestment* const investment =
+        m_pPortfolio ? m_pPortfolio->GetCurrentInvestment() : nullptr;
     BOOL cleared = FALSE;
     if (investment) {
         CSingleLock lock(&investment->Lock, TRUE);
@@ -453,7 +466,8 @@ LRESULT CPortfoliosView::OnOpenPLCalculator(WPARAM wParam, LPARAM)
 {
     HideAllWindows();
     const int index = static_cast<int>(wParam);
-    CZEVAPortfolioInvestment* const investment = m_pPortfolio ? m_pPortfolio->GetInvestmentAt(index) : nullptr;
+    CZEVAPortfolioInvestment* const investment =
+        m_pPortfolio ? m_pPortfolio->GetInvestmentAt(index) : nullptr;
     if (!investment || !m_pProgMngr) return 0;
     auto request = std::make_unique<TViewRequest>();
     request->dwView = kPLCalculatorRequest;
@@ -541,10 +555,8 @@ LRESULT CPortfoliosView::OnShowLauncher(WPARAM, LPARAM)
 LRESULT CPortfoliosView::OnObjectRequest(WPARAM wParam, LPARAM lParam)
 {
     switch (LOWORD(wParam)) {
-    case 0:
-        return 0;
-    case 5:
-        return TRUE;
+    case 0: return 0;
+    case 5: return TRUE;
     case 6: {
         if (!m_pPortfolio || !lParam) return 0;
         CZEVAPortfolioInvestment* const investment =
@@ -552,8 +564,7 @@ LRESULT CPortfoliosView::OnObjectRequest(WPARAM wParam, LPARAM lParam)
         *reinterpret_cast<InvestmentHandle*>(lParam) = investment ? investment->GetHandle() : 0;
         return investment ? 1 : 0;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -562,10 +573,9 @@ LRESULT CPortfoliosView::OnOpenToolView(WPARAM wParam, LPARAM lParam)
     std::unique_ptr<TViewRequest> request(reinterpret_cast<TViewRequest*>(wParam));
     if (!request || !m_pPortfolio || !m_pProgMngr) return 0;
     int index = -1;
-    CZEVAPortfolioInvestment::WithInvestment(static_cast<InvestmentHandle>(lParam),
-                                             [&](CZEVAPortfolioInvestment& inv) {
-                                                 index = m_pPortfolio->FindInvestmentIndex(&inv);
-                                             });
+    CZEVAPortfolioInvestment::WithInvestment(
+        static_cast<InvestmentHandle>(lParam),
+        [&](CZEVAPortfolioInvestment& inv) { index = m_pPortfolio->FindInvestmentIndex(&inv); });
     if (index < 0) return 0;
     request->nValue1 = index;
     if (m_pProgMngr->PostToMainView(UM_SHOWVIEWREQUEST, reinterpret_cast<WPARAM>(request.get()), 0))
@@ -575,7 +585,8 @@ LRESULT CPortfoliosView::OnOpenToolView(WPARAM wParam, LPARAM lParam)
 
 LRESULT CPortfoliosView::OnRefreshTradeSystem(WPARAM, LPARAM)
 {
-    CZEVAPortfolioInvestment* const investment = m_pPortfolio ? m_pPortfolio->GetCurrentInvestment() : nullptr;
+    CZEVAPortfolioInvestment* const investment =
+        m_pPortfolio ? m_pPortfolio->GetCurrentInvestment() : nullptr;
     if (investment) RefreshTradeSystemColumns(m_pPortfolio->GetInvestmentRow(investment));
     return 0;
 }

@@ -70,7 +70,8 @@ bool WritePortfolioColumnsPage(const std::string& path, bool fromScreen, bool ve
     WriteProfileInt("PortfolioView", "ShowItemsInBold", 1);
     WriteProfileInt("Settings", "DVsCreated", 0);
     CWnd area;
-    if (!area.CreateEx(0, nullptr, "Portfolio", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr))
+    if (!area.CreateEx(0, nullptr, "Portfolio", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr,
+                       nullptr))
         return false;
     CZEVAProgMngr programManager(5, 5, 5, 30, 3);
     CCOMContainer engines;
@@ -102,7 +103,8 @@ bool WritePortfolioColumnsPage(const std::string& path, bool fromScreen, bool ve
             QImage image(QString::fromStdString(shot));
             std::filesystem::remove(shot);
             ok = ok && !image.isNull();
-            if (ok && verify && CString(set.Name) == kMarketWatchSetName) checked = VerifyHeader(image, *view);
+            if (ok && verify && CString(set.Name) == kMarketWatchSetName)
+                checked = VerifyHeader(image, *view);
             shots.push_back(image);
         }
         view->StopWorkerThreads(0);
@@ -111,7 +113,8 @@ bool WritePortfolioColumnsPage(const std::string& path, bool fromScreen, bool ve
     PumpUntilIdle();
     if (ok) {
         int height = kGap;
-        for (const QImage& shot : shots) height += shot.height() + kGap;
+        for (const QImage& shot : shots)
+            height += shot.height() + kGap;
         QImage page(kWidth + 2 * kGap, height, QImage::Format_RGB32);
         page.fill(QColor(235, 238, 242));
         QPainter painter(&page);

@@ -7,9 +7,9 @@
 #include <limits>
 
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
-#include "platform/core/Registry.h"
 #include "foundation/trading/TTransaction.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Registry.h"
 #include "portfolio/PortfolioInvestment.h"
 
 namespace {
@@ -35,9 +35,11 @@ TEST(PortfolioColumns, FormatLargeNumberTestsThousandsOnTheTruncatedValue)
     const struct {
         double value;
         const char* text;
-    } cases[] = {{999.999, "1000.00"}, {1000, "1.00K"}, {-1, "na"}, {2.5e9, "2.50B"},
-                 {1234567, "1.23M"},   {0, "0.00"},     {999999.9, "1000.00K"}};
-    for (const auto& c : cases) EXPECT_EQ(FormatLargeNumber(c.value), c.text) << c.value;
+    } cases[] = {{999.999, "1000.00"},  {1000, "1.00K"},    {-1, "na"},
+                 {2.5e9, "2.50B"},      {1234567, "1.23M"}, {0, "0.00"},
+                 {999999.9, "1000.00K"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatLargeNumber(c.value), c.text) << c.value;
 }
 
 TEST(PortfolioColumns, ConfidenceColourBands)
@@ -46,7 +48,9 @@ TEST(PortfolioColumns, ConfidenceColourBands)
         double percent;
         COLORREF colour;
         int image;
-    } cases[] = {{66, RGB(245, 0, 0), 20}, {67, RGB(255, 214, 0), 21}, {74, RGB(255, 214, 0), 21},
+    } cases[] = {{66, RGB(245, 0, 0), 20},
+                 {67, RGB(255, 214, 0), 21},
+                 {74, RGB(255, 214, 0), 21},
                  {75, RGB(0, 127, 0), 22}};
     for (const auto& c : cases) {
         const TConfidenceLook look = ConfidenceColour(c.percent);
@@ -77,9 +81,9 @@ TEST(PortfolioColumns, AlarmIconIndexTable)
         int articleFlag;
         int expected;
     } cases[] = {
-        {1, 0, 1, 0, 0, "", 0, 8},    {0, 1, 0, 0, 0, "", 0, 8},    {0, 0, 1, 0, 2, "Up", 0, 10},
-        {0, 0, 1, 0, 2, "Up", 1, 7},  {0, 0, 1, 0, 0, "Up", 1, 9},  {0, 0, 1, 0, 0, "", 0, 0},
-        {0, 0, 1, 1, 3, "Up", 0, 7},  {0, 0, 0, 0, 0, "Up", 0, 0},
+        {1, 0, 1, 0, 0, "", 0, 8},   {0, 1, 0, 0, 0, "", 0, 8},   {0, 0, 1, 0, 2, "Up", 0, 10},
+        {0, 0, 1, 0, 2, "Up", 1, 7}, {0, 0, 1, 0, 0, "Up", 1, 9}, {0, 0, 1, 0, 0, "", 0, 0},
+        {0, 0, 1, 1, 3, "Up", 0, 7}, {0, 0, 0, 0, 0, "Up", 0, 0},
     };
     for (const auto& c : cases) {
         CZEVAPortfolioInvestment inv;
@@ -118,9 +122,11 @@ TEST(PortfolioColumns, ChangedCellRules)
         EXPECT_EQ(repainted, c.kinds) << "flag " << c.flag;
     }
     CInvestment all;
-    for (int& flag : all.Changed) flag = 1;
+    for (int& flag : all.Changed)
+        flag = 1;
     all.Levels.Above[0] = 1.0f;
-    for (int kind : {0, 1, 3, 4, 14, 44, 50, 68}) EXPECT_FALSE(IsChangedCell(all, kind)) << kind;
+    for (int kind : {0, 1, 3, 4, 14, 44, 50, 68})
+        EXPECT_FALSE(IsChangedCell(all, kind)) << kind;
 }
 
 TEST(PortfolioColumns, LevelCellsComputeTheLevelsWhenTheReferenceIsZero)
@@ -177,7 +183,8 @@ TEST(PortfolioColumns, TransactionHeapKeepsTheListOrder)
     }
     std::sort_heap(heap.begin(), heap.end(), byShares);
     std::vector<float> shares;
-    for (const TTransaction& t : heap) shares.push_back(t.Shares);
+    for (const TTransaction& t : heap)
+        shares.push_back(t.Shares);
     EXPECT_EQ(shares, (std::vector<float>{10, 20, 30, 40, 50}));
 }
 
@@ -217,7 +224,8 @@ TEST_F(PortfolioColumnSets, ASetTextOfTheWrongLengthInstallsNothing)
     const std::vector<int> shown = view.GetColumnLayout().GetShownFlags();
     const std::vector<int> order = view.GetColumnLayout().GetOrder();
     CString sixtyEight, seventy;
-    for (int i = 0; i < 68; ++i) sixtyEight += i ? ",1" : "1";
+    for (int i = 0; i < 68; ++i)
+        sixtyEight += i ? ",1" : "1";
     seventy = sixtyEight + ",1,1";
     const CString good = kDefaultColumnSets[3].Order;
     EXPECT_FALSE(view.InstallColumnSet(sixtyEight, good, "Odd"));
@@ -233,11 +241,13 @@ TEST_F(PortfolioColumnSets, AHiddenKindIsNeverRepainted)
     CPortfoliosView& view = MakeView();
     CZEVAPortfolioInvestment* inv = pvtest::AddInvestment(m_portfolio, 0, "AAA");
     view.SetListItemCount(m_portfolio.GetListRowCount(), FALSE);
-    for (int& flag : inv->Changed) flag = 1;
+    for (int& flag : inv->Changed)
+        flag = 1;
     inv->Levels.Above[0] = 1.0f;
     ClearRepainted();
     // "Basic" hides Last Change (7) and Low (17) but shows Last Value (6).
-    for (int kind : {7, 17, 6}) view.InvalidateChangedCell(inv, 1, kind);
+    for (int kind : {7, 17, 6})
+        view.InvalidateChangedCell(inv, 1, kind);
     view.RefreshColumn(17);
     EXPECT_EQ(Repainted(), (std::vector<std::pair<int, int>>{{1, 6}}));
 }

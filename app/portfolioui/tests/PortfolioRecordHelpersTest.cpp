@@ -11,7 +11,8 @@ TEST(PortfolioRecordHelpers, PickBySignTakesMinusZeroAsZero)
         float value;
         int expected;
     } cases[] = {{1.5f, 2}, {0.0f, 1}, {-0.0f, 1}, {-1e-30f, 3}, {1e-30f, 2}};
-    for (const auto& c : cases) EXPECT_EQ(PickBySign(c.value, 1, 2, 3), c.expected) << c.value;
+    for (const auto& c : cases)
+        EXPECT_EQ(PickBySign(c.value, 1, 2, 3), c.expected) << c.value;
 }
 
 TEST(PortfolioRecordHelpers, CompareLessIsCaseSensitive)

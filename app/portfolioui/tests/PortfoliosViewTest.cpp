@@ -186,7 +186,8 @@ TEST_F(PortfoliosView, ClearQuotesForAnUnknownInvestmentChangesNothing)
     EXPECT_TRUE(Repainted().empty());
     view.SendMessage(UM_CLEARQUOTES, 0, static_cast<LPARAM>(handle));
     EXPECT_EQ(m_modified, 1);
-    EXPECT_EQ(Repainted(), (std::vector<std::pair<int, int>>{{m_portfolio.GetInvestmentRow(inv), kColTrend}}));
+    EXPECT_EQ(Repainted(),
+              (std::vector<std::pair<int, int>>{{m_portfolio.GetInvestmentRow(inv), kColTrend}}));
 }
 
 TEST_F(PortfoliosView, ObjectRequestCodes)

@@ -44,7 +44,8 @@ public:
     bool WaitUntilHeld()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::milliseconds(qxtest::kHangGuardMs), [this] { return m_waiting; });
+        return m_changed.wait_for(lock, std::chrono::milliseconds(qxtest::kHangGuardMs),
+                                  [this] { return m_waiting; });
     }
     bool Passed()
     {
@@ -101,7 +102,9 @@ void FakeConnection(const std::string& root, const char* kind)
 {
     std::filesystem::create_directories(root + "/net/eth0");
     std::ofstream(root + "/route") << "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\n"
-                                   << (std::string(kind) == "none" ? "" : "eth0\t00000000\t0101A8C0\t0003\t0\t0\t0\t00000000\n");
+                                   << (std::string(kind) == "none"
+                                           ? ""
+                                           : "eth0\t00000000\t0101A8C0\t0003\t0\t0\t0\t00000000\n");
     std::ofstream(root + "/net/eth0/operstate") << "up\n";
     std::ofstream(root + "/net/eth0/type") << (std::string(kind) == "modem" ? "512\n" : "1\n");
     TSystemSources sources;
@@ -148,7 +151,8 @@ TEST_F(PortfoliosViewWorkers, AFullLevelIRingRefusesAndCountsTheNewest)
     auto gate = std::make_shared<CRepaintGate>();
     ASSERT_TRUE(HoldTheLevelIWorker(gate));
     // The worker holds the first entry: the ring takes capacity - 2 more.
-    for (int i = 0; i < CPortfoliosView::kLevel1Slots - 2; ++i) SendQuote("AAA", 2.0f, 1700000001 + i);
+    for (int i = 0; i < CPortfoliosView::kLevel1Slots - 2; ++i)
+        SendQuote("AAA", 2.0f, 1700000001 + i);
     EXPECT_EQ(m_view->GetLevel1Ring().GetRefusedCount(), 0);
     SendQuote("AAA", 3.0f, 1800000000);
     SendQuote("AAA", 3.0f, 1800000001);
@@ -165,9 +169,11 @@ TEST_F(PortfoliosViewWorkers, StopReportsAtOnceAndASecondCallStillWaits)
     EXPECT_FALSE(m_view->StopWorkerThreads(0));
     gate->Open();
     bool stopped = false;
-    for (int call = 0; call < 100 && !stopped; ++call) stopped = m_view->StopWorkerThreads(10);
+    for (int call = 0; call < 100 && !stopped; ++call)
+        stopped = m_view->StopWorkerThreads(10);
     EXPECT_TRUE(stopped);
-    for (int worker = 0; worker < 3; ++worker) EXPECT_FALSE(m_view->IsWorkerAlive(worker)) << worker;
+    for (int worker = 0; worker < 3; ++worker)
+        EXPECT_FALSE(m_view->IsWorkerAlive(worker)) << worker;
 }
 
 TEST_F(PortfoliosViewWorkers, DestroyingTheViewMidQuoteWaitsForTheWorker)
@@ -177,7 +183,8 @@ TEST_F(PortfoliosViewWorkers, DestroyingTheViewMidQuoteWaitsForTheWorker)
     const CCircularQueue* ring = &m_view->GetLevel1Ring();
     // Opens the gate once the view has begun to stop, while it waits for its workers.
     std::thread opener([gate, ring] {
-        while (ring->IsActive()) std::this_thread::yield();
+        while (ring->IsActive())
+            std::this_thread::yield();
         gate->Open();
     });
     m_view.reset();
