@@ -164,6 +164,7 @@ protected:
     afx_msg LRESULT OnOpenToolView(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRefreshTradeSystem(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnTickerClosed(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnDataProviderLogin(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnLevel1QuoteMessage(WPARAM wParam, LPARAM lParam)
     {
         return OnLevel1Quote(wParam, lParam);

@@ -595,3 +595,9 @@ LRESULT CPortfoliosView::OnTickerClosed(WPARAM, LPARAM)
 {
     return 0;
 }
+
+LRESULT CPortfoliosView::OnDataProviderLogin(WPARAM, LPARAM)
+{
+    if (m_pPortfolio) m_pPortfolio->UpdateStreamingSymbols();
+    return 0;
+}

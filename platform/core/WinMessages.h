@@ -853,6 +853,8 @@
 // Hide the real-time windows and open the Profit/Loss Calculator for the investment whose overall
 // index is in wParam.
 #define UM_OPENPLCALCULATOR 0x8009
+// The data provider's login changed: the portfolio view refreshes the symbols it streams.
+#define UM_DATAPROVIDERLOGIN 0x8016
 // A page is busy (wParam 1) or free again (0).
 #define UM_PAGEBUSY 0x8020
 // The portfolio file changed: wParam 1 starts portfolio training at the main view, 0 reloads;
