@@ -35,8 +35,8 @@ TEST(PortfolioViewFactory, TheViewHandlersManagementViewIsTheListInTheViewArea)
     CTreeCtrlExt tree;
     ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 400), &owner, 100));
     CWnd area;
-    ASSERT_TRUE(area.CreateEx(0, nullptr, "area", WS_CHILD | WS_VISIBLE, 200, 30, 400, 370, owner.GetSafeHwnd(),
-                              nullptr));
+    ASSERT_TRUE(area.CreateEx(0, nullptr, "area", WS_CHILD | WS_VISIBLE, 200, 30, 400, 370,
+                              owner.GetSafeHwnd(), nullptr));
     CProgressCtrlExt header;
     ASSERT_TRUE(header.Create(WS_CHILD | WS_VISIBLE, CRect(200, 0, 560, 30), &owner, 101));
     CPushPinButton pin;
@@ -50,8 +50,8 @@ TEST(PortfolioViewFactory, TheViewHandlersManagementViewIsTheListInTheViewArea)
         CZEVAViewHandler handler;
         handler.SetHost(&host);
         handler.SetPortfolioViewFactory(GetPortfolioViewFactory());
-        handler.Initialize(&document, &owner, &programManager, &engines, &tree, &header, &area, &message, &pin,
-                           nullptr);
+        handler.Initialize(&document, &owner, &programManager, &engines, &tree, &header, &area, &message,
+                           &pin, nullptr);
         auto* view = dynamic_cast<CPortfoliosView*>(handler.GetManagementView());
         ASSERT_NE(view, nullptr);
         ASSERT_NE(view->GetSafeHwnd(), nullptr);
