@@ -322,6 +322,12 @@ void CInvestment::SetNotes(CString notes)
     Summary = std::move(notes);
 }
 
+CString CInvestment::GetNotes() const
+{
+    CSingleLock lock(&Lock, TRUE);
+    return Summary;
+}
+
 void CInvestment::SetSymbol(const CString& symbol)
 {
     Symbol = symbol;

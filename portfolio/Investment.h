@@ -209,6 +209,8 @@ public:
     // Under Lock: the import workers fill these while the views read them.
     void SetName(CString name);
     void SetNotes(CString notes);
+    // A copy of the notes, taken under the lock.
+    CString GetNotes() const;
     CString GetPriceFormatText();
     CString FormatPrice(float price, int flag) const;
     CString GetQuoteTimeText(int asTime, int withFraction) const;

@@ -357,6 +357,24 @@ BOOL CZEVAPortfolioInvestment::AddNewsItem(const CNewsArticle* item)
     return TRUE;
 }
 
+BOOL CZEVAPortfolioInvestment::HasNews() const
+{
+    CSingleLock lock(&Lock, TRUE);
+    return !LatestNews.m_Link.IsEmpty();
+}
+
+BOOL CZEVAPortfolioInvestment::HasUnreadNews() const
+{
+    CSingleLock lock(&Lock, TRUE);
+    return !LatestNews.m_Link.IsEmpty() && NewsRead == 0;
+}
+
+CString CZEVAPortfolioInvestment::GetNewsLink() const
+{
+    CSingleLock lock(&Lock, TRUE);
+    return LatestNews.m_Link;
+}
+
 // ---- alerts ------------------------------------------------------------------------------------
 
 void CZEVAPortfolioInvestment::EnsureAlertBuffer(int count)

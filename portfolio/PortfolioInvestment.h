@@ -223,6 +223,12 @@ public:
     BOOL SaveQuoteHistory(const CString& path);
     BOOL IsNewQuote(const TFinancialQuote* quote) const;
     BOOL AddNewsItem(const CNewsArticle* item);
+    // A raised alarm the user has not acknowledged yet.
+    BOOL IsAlarmPending() const { return AlertState == 1; }
+    // The latest news item has a link; HasUnreadNews also asks that it was not opened yet.
+    BOOL HasNews() const;
+    BOOL HasUnreadNews() const;
+    CString GetNewsLink() const;
     BOOL ClearQuoteHistory();
 
     // ---- real-time windows ----

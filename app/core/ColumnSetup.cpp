@@ -274,6 +274,12 @@ int CColumnSetup::ConvertColumnIndex(int index, int mode, int value) const
     }
 }
 
+int CColumnSetup::IndexOf(int value) const
+{
+    const auto it = std::find(m_Order.begin(), m_Order.end(), value);
+    return it == m_Order.end() ? -1 : static_cast<int>(it - m_Order.begin());
+}
+
 int CColumnSetup::GetColumnWidth(int column, int defaultWidth) const
 {
     return ReadInt(m_strValueKey, WidthValueName(column), defaultWidth);

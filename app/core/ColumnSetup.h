@@ -44,6 +44,8 @@ public:
     // −1 for an index outside the data columns, in every mode.
     int ConvertColumnIndex(int index, int mode, int value) const;
 
+    // The position of the first order entry equal to the value; -1 when none or the order is empty.
+    int IndexOf(int value) const;
     int GetColumnWidth(int column, int defaultWidth) const;
     void SetColumnWidth(int column, int width) const;
 

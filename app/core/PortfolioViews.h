@@ -59,3 +59,8 @@ public:
     virtual std::unique_ptr<IPortfolioManagementView> NewManagementView() = 0;
     virtual std::unique_ptr<IPortfolioReportsView> NewReportsView() = 0;
 };
+
+// The factory of the portfolio views every main view made from now on hands its view handler;
+// null for none. Answers the previous one.
+IPortfolioViewFactory* SetPortfolioViewFactory(IPortfolioViewFactory* factory);
+IPortfolioViewFactory* GetPortfolioViewFactory();

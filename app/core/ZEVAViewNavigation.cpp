@@ -7,6 +7,7 @@
 
 #include "app/core/HelpFile.h"
 #include "app/core/MainFrame.h"
+#include "app/core/PortfolioViews.h"
 #include "app/core/ZEVACommands.h"
 #include "app/core/ZEVADoc.h"
 #include "app/core/ZEVAView.h"
@@ -40,8 +41,6 @@ constexpr LPCSTR kNoFundamentalsText = "Fundamental Information\nis not availabl
 constexpr DWORD kFundamentalView = 0x20001; // (1, 2)
 constexpr int kAdvancedConfiguration = 1;
 constexpr COLORREF kFileBarMask = RGB(255, 0, 255);
-
-IPortfolioViewFactory* g_pPortfolioViewFactory = nullptr;
 
 // A menu shows "&" as a mnemonic: every single one is doubled, a doubled one stays as it is.
 CString DoubleSingleAmpersands(const CString& text)
@@ -100,14 +99,12 @@ void EnableByPosition(CMenuExt& menu, int position, BOOL enable)
 
 IPortfolioViewFactory* CZEVAView::SetPortfolioViewFactory(IPortfolioViewFactory* factory)
 {
-    IPortfolioViewFactory* previous = g_pPortfolioViewFactory;
-    g_pPortfolioViewFactory = factory;
-    return previous;
+    return ::SetPortfolioViewFactory(factory);
 }
 
 IPortfolioViewFactory* CZEVAView::GetPortfolioViewFactory()
 {
-    return g_pPortfolioViewFactory;
+    return ::GetPortfolioViewFactory();
 }
 
 // ---- the key filter ------------------------------------------------------------------------------------

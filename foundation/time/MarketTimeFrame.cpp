@@ -389,6 +389,22 @@ int CountBarsBetween(CTime from, CTime to, CTimeSpan interval, int cap)
     return CountBars(&frame, cap);
 }
 
+int CountBarsSince(CTime from, CTimeSpan interval)
+{
+    const CTime now = CTime::GetCurrentTime();
+    if (from.GetTime() <= 0 || from > now) return 0;
+    const int64_t seconds = interval.GetTotalSeconds();
+    if (seconds > 0 && seconds < kOneDay) return CountBarsBetween(from, now, interval, kMaxBarsSince);
+    // Daily bars step by trading sessions as well, so that a weekend or a holiday adds no bar.
+    CMarketTimeFrame frame(CTimeEx(from), now, CTimeSpan(kOneDay));
+    int count = 1;
+    while (frame.m_Time < CTimeEx(now) && count < kMaxBarsSince) {
+        ++count;
+        frame.m_Time = GetNextBarTime(&frame);
+    }
+    return count;
+}
+
 int CountBarsBetween(CTime from, CTime to, const char* symbol, CTimeSpan interval, int cap)
 {
     const int64_t seconds = interval.GetTotalSeconds();

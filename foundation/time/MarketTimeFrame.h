@@ -90,6 +90,10 @@ CTime GetLatestBarTime(CMarketTimeFrame* frame);
 // or more limits the count.
 int CountBars(CMarketTimeFrame* frame, int cap);
 int CountBarsBetween(CTime from, CTime to, CTimeSpan interval, int cap);
+// The bars of the interval from a time to now, at most kMaxBarsSince; 0 for a time of 0 or one
+// still to come.
+constexpr int kMaxBarsSince = 1000;
+int CountBarsSince(CTime from, CTimeSpan interval);
 // The same with the futures/forex weekend when the symbol names a future or a currency pair.
 int CountBarsBetween(CTime from, CTime to, const char* symbol, CTimeSpan interval, int cap);
 // The smallest positive gap between consecutive times; *pConfirmed is 1 when three gaps that

@@ -6,6 +6,7 @@
 #include "foundation/base/SafeArray.h"
 #include "foundation/files/ArchiveReaders.h"
 #include "foundation/files/ArchiveTag.h"
+#include "foundation/time/MarketTimeFrame.h"
 
 namespace {
 
@@ -224,4 +225,9 @@ void TPredSysResults::LoadV1V2(CArchive& ar, int version)
             AfxThrowArchiveException(CArchiveException::endOfFile, kPredName);
         ReadArchiveBlock(ar, s.Times, static_cast<ULONGLONG>(s.Count), sizeof(CTime));
     }
+}
+
+int TPredSysResults::GetBarsSinceTraining(CTimeSpan barInterval) const
+{
+    return CountBarsSince(ResultTime, barInterval);
 }

@@ -46,6 +46,9 @@ public:
     void Reset();
     BOOL IsSame(const TPredSysResults& other) const;
     int GetTotalCount() const;
+    // Bars of the interval from the result time to now, at most kMaxBarsSince; 0 for an
+    // unset or future result time.
+    int GetBarsSinceTraining(CTimeSpan barInterval) const;
 
     // The "\nPSO\n" section: stores version 3, loads 1 to 3.
     void Serialize(CArchive& ar);

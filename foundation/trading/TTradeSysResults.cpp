@@ -219,3 +219,8 @@ void TTradeSysResults::LoadV1(CArchive& ar, int version)
     Transactions.Serialize(ar);
     ProfitAndLoss.Serialize(ar, 1, 1);
 }
+
+int TTradeSysResults::GetBarsSinceTraining() const
+{
+    return CountBarsSince(CTime(static_cast<__time64_t>(GetResultsTime())), BarInterval);
+}

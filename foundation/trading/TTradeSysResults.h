@@ -71,6 +71,10 @@ public:
                          COLORREF* textColour = nullptr, COLORREF* backColour = nullptr,
                          int* shownSignal = nullptr);
 
+    // Bars of the bar interval from the results' time to now, at most kMaxBarsSince; 0 for
+    // an unset or future time.
+    int GetBarsSinceTraining() const;
+
     // The "\nTSO\n" section: stores version 3, loads 1 to 3.
     void Serialize(CArchive& ar);
     void LoadV1(CArchive& ar, int version);

@@ -852,3 +852,27 @@
 #define UM_TECHCHARTCLOSED 0x805E
 #define UM_LASTSALECLOSED 0x8034
 #define UM_LEVELIIDLGCLOSED 0x8035
+
+// ---- the portfolio view ----------------------------------------------------------------------------
+// Check the current investment's prediction file and data location (wParam, lParam passed on).
+#define UM_CHECKINVESTMENTFILES 0x8005
+// Hide the real-time windows and open the Profit/Loss Calculator for the investment whose overall
+// index is in wParam.
+#define UM_OPENPLCALCULATOR 0x8009
+// The data provider's login changed: the portfolio view refreshes the symbols it streams.
+#define UM_DATAPROVIDERLOGIN 0x8016
+// A page is busy (wParam 1) or free again (0).
+#define UM_PAGEBUSY 0x8020
+// The portfolio file changed: wParam 1 starts portfolio training at the main view, 0 reloads;
+// lParam the sender's identity.
+#define UM_TRAINPORTFOLIO 0x8024
+// The portfolio view's deferred list actions are due (no parameters).
+#define UM_PROCESSLISTACTIONS 0x803D
+// Empty the list and show the launch panel in its place (no parameters).
+#define UM_SHOWLAUNCHER 0x804C
+// After the portfolio changed (no parameters).
+#define UM_AFTERPORTFOLIOCHANGE 0x805D
+// The data of the investment whose handle is in wParam changed.
+#define UM_INSTDATACHANGED 0x81C4
+// The stock ticker window closed (no parameters).
+#define UM_TICKERCLOSED 0x81D2

@@ -10,7 +10,8 @@
 // controls, OUT-graphs-basic.png the graph windows over the shared price data, OUT-qxdialog.png and
 // OUT-qxmessagebox.png the library's skinned dialog and message box, OUT-realtime-lists.png an
 // investment's time-and-sales list and level II book, OUT-indicators.png and
-// OUT-indicators-autoselect.png the indicator selection window. --verify checks the
+// OUT-indicators-autoselect.png the indicator selection window, OUT-portfolio-columns.png the
+// portfolio list's headers of the four column sets. --verify checks the
 // picture's size and a few probes (the dialog's face, a button's frame at its template position);
 // --agree compares those probes with another run's picture.
 #include <QGuiApplication>
@@ -44,6 +45,7 @@
 #include "tools/showcase/MainFramePage.h"
 #include "tools/showcase/MainWindowPage.h"
 #include "tools/showcase/PageProbes.h"
+#include "tools/showcase/PortfolioColumnsPage.h"
 #include "tools/showcase/QXControlsPage.h"
 #include "tools/showcase/QXDialogPage.h"
 #include "tools/showcase/QXFramePage.h"
@@ -522,11 +524,13 @@ int main(int argc, char** argv)
     const bool indicators =
         WriteIndicatorsPage(SiblingPath(out, "-indicators"), SiblingPath(out, "-indicators-autoselect"),
                             ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
+    const bool portfolioColumns =
+        WritePortfolioColumnsPage(SiblingPath(out, "-portfolio-columns"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && toolGraphs && shapes && skinnedFrame && viewHandler && configPage &&
                    configOutside && viewsPage && buttons && groupSlider && favorites && skinned &&
                    mainFrame && qxcontrols && mainWindow && trainedFile && loaderDialogs && navigationMenu &&
-                   realTimeLists && translucentMenu && indicators
+                   realTimeLists && translucentMenu && indicators && portfolioColumns
                ? 0
                : 1;
 }

@@ -1,5 +1,7 @@
 #include "foundation/trading/TTradeSysResults.h"
 
+#include "foundation/trading/TPredSysResults.h"
+
 #include <gtest/gtest.h>
 
 #include "foundation/files/tests/ArchiveBytes.h"
@@ -192,3 +194,33 @@ TEST(TTradeSysResults, CurrentSectionAndOldForms)
 }
 
 } // namespace
+
+TEST(TTradeSysResults, BarsSinceTrainingSkipTheWeekend)
+{
+    NewYorkMarketScope market;
+    constexpr __time64_t kFriday15 = kWednesday10 + 2 * kDay + 5 * kHour;
+    constexpr __time64_t kMonday10 = kWednesday10 + 5 * kDay;
+    QxFixedNowScope now(kMonday10);
+    TTradeSysResults r;
+    r.SetResultsTime(kFriday15);
+    r.BarInterval = CTimeSpan(300);
+    const int fiveMinute = r.GetBarsSinceTraining();
+    r.BarInterval = CTimeSpan(kDay);
+    const int daily = r.GetBarsSinceTraining();
+    TPredSysResults p;
+    p.ResultTime = CTime(kFriday15);
+    EXPECT_EQ(p.GetBarsSinceTraining(CTimeSpan(300)), fiveMinute);
+    EXPECT_EQ(p.GetBarsSinceTraining(CTimeSpan(kDay)), daily);
+    // Both ends counted, as the bar counts do: Friday 15:00 to 16:00 (13) and Monday 9:30 to 10:00
+    // (7); daily, Friday 15:00 with Friday's and Monday's closes, and no day of the weekend.
+    EXPECT_EQ(fiveMinute, 20);
+    EXPECT_EQ(daily, 3);
+
+    r.SetResultsTime(kMonday10 + kHour);
+    EXPECT_EQ(r.GetBarsSinceTraining(), 0) << "a time still to come";
+    r.SetResultsTime(0);
+    EXPECT_EQ(r.GetBarsSinceTraining(), 0) << "no training yet";
+    r.SetResultsTime(kFriday15 - 400 * kDay);
+    r.BarInterval = CTimeSpan(300);
+    EXPECT_EQ(r.GetBarsSinceTraining(), kMaxBarsSince);
+}

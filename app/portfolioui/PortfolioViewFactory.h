@@ -1,0 +1,14 @@
+// The portfolio views the main program's view handler makes.
+#pragma once
+
+#include "app/core/PortfolioViews.h"
+
+class CPortfolioViewFactory : public IPortfolioViewFactory {
+public:
+    std::unique_ptr<IPortfolioManagementView> NewManagementView() override;
+    // Null until the reports view is part of the program.
+    std::unique_ptr<IPortfolioReportsView> NewReportsView() override;
+};
+
+// Makes the factory the one every main view hands its view handler.
+void InstallPortfolioViews();

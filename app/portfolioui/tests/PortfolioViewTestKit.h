@@ -1,0 +1,129 @@
+// What the portfolio view's tests share: a fresh settings store, a portfolio of named groups, a
+// recording main view registered with the program manager, and the view made over them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/graphs/tests/RealTimeTestKit.h"
+#include "app/portfolioui/PortfoliosView.h"
+#include "foundation/programs/ZEVAProgMngr.h"
+#include "foundation/system/COMContainer.h"
+#include "foundation/time/MarketCalendar.h"
+#include "platform/core/Registry.h"
+#include "platform/module/Profile.h"
+#include "portfolio/Portfolio.h"
+#include "portfolio/PortfolioGroup.h"
+
+namespace pvtest {
+
+// Runs a test body on New York's clock (local zone and no market-time offset) and restores the
+// process's zone and offset afterwards.
+class ScopedNewYorkTime {
+public:
+    ScopedNewYorkTime() : m_offset(static_cast<int>(GetMarketTimeOffset().GetTotalSeconds()))
+    {
+        if (const char* old = std::getenv("TZ")) m_old = old;
+        setenv("TZ", "America/New_York", 1);
+        tzset();
+        SetMarketTimeOffset(0);
+    }
+    ~ScopedNewYorkTime()
+    {
+        if (m_old.empty())
+            unsetenv("TZ");
+        else
+            setenv("TZ", m_old.c_str(), 1);
+        tzset();
+        SetMarketTimeOffset(m_offset);
+    }
+    ScopedNewYorkTime(const ScopedNewYorkTime&) = delete;
+    ScopedNewYorkTime& operator=(const ScopedNewYorkTime&) = delete;
+
+private:
+    std::string m_old;
+    int m_offset;
+};
+
+inline void ResetStore()
+{
+    RegDeleteTree(HKEY_CURRENT_USER, "Software\\Quarvex Tech");
+    SetRegistryKey("Quarvex Tech");
+}
+
+inline CZEVAPortfolioInvestment* AddInvestment(CPortfolio& portfolio, int group, const char* symbol)
+{
+    while (portfolio.GroupCount <= group) {
+        auto* g = new CPortfolioGroup();
+        g->Name.Format("Group %d", portfolio.GroupCount + 1);
+        g->SetExpanded(1);
+        portfolio.AddGroup(g);
+    }
+    auto* inv = new CZEVAPortfolioInvestment();
+    inv->SetSymbol(symbol);
+    portfolio.GetGroup(group)->AddInvestment(inv);
+    return inv;
+}
+
+class ViewFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetStore();
+        ASSERT_TRUE(m_main.Make());
+        ASSERT_TRUE(m_area.Make());
+        m_pm.SetMainView(&m_main);
+        m_pm.RegisterWindow(&m_main, "Main View");
+    }
+    void TearDown() override
+    {
+        m_view.reset();
+        m_pm.UnregisterWindow(&m_main, "Main View");
+        m_pm.ClearMainView();
+        m_area.DestroyWindow();
+        m_main.DestroyWindow();
+        PumpUntilIdle();
+    }
+    // The view over the portfolio, created in the view area.
+    CPortfoliosView& MakeView(BOOL create = TRUE)
+    {
+        m_view = std::make_unique<CPortfoliosView>(&m_pm);
+        m_view->SetPortfolio(&m_portfolio);
+        m_view->SetModifiedMarker([this] { ++m_modified; });
+        m_view->SetCellRepaintObserver([this](int row, int kind) {
+            std::lock_guard<std::mutex> lock(m_repaintLock);
+            m_repainted.push_back({row, kind});
+        });
+        if (create) {
+            EXPECT_EQ(m_view->Create(nullptr, &m_area, &m_engines, &m_pm), 1);
+        }
+        return *m_view;
+    }
+    std::vector<std::pair<int, int>> Repainted()
+    {
+        std::lock_guard<std::mutex> lock(m_repaintLock);
+        return m_repainted;
+    }
+    void ClearRepainted()
+    {
+        std::lock_guard<std::mutex> lock(m_repaintLock);
+        m_repainted.clear();
+    }
+
+    CZEVAProgMngr m_pm{5, 5, 5, 30, 3};
+    rttest::CRecordingParent m_main;
+    rttest::CRecordingParent m_area;
+    CCOMContainer m_engines;
+    CPortfolio m_portfolio;
+    std::unique_ptr<CPortfoliosView> m_view;
+    int m_modified = 0;
+    std::mutex m_repaintLock;
+    std::vector<std::pair<int, int>> m_repainted;
+};
+
+} // namespace pvtest
