@@ -7,7 +7,9 @@
 #include "foundation/system/COMContainer.h"
 #include "uilib/QXDialog.h"
 
+class CComboBox;
 class CPortfolio;
+class CZEVAPortfolioInvestment;
 class CZEVAProgMngr;
 struct TViewRequest;
 
@@ -32,6 +34,24 @@ public:
     // Only the browser tool navigates.
     virtual void Navigate(const CString&) {}
 
+    // The portfolio's investment of an index (counted over all groups); null for a negative index
+    // or without a portfolio.
+    CZEVAPortfolioInvestment* GetInvestment(int index) const;
+    // Adds the price alert (variable, condition, action, level rounded to 4 decimals) to the
+    // investment unless it already has the same one.
+    void AddPriceAlert(int index, int variable, int condition, int action, float level);
+
+    // The symbol box: the portfolio's symbols, totals rows left out; each entry carries its
+    // investment's portfolio index as item data.
+    void FillSymbolBox(CComboBox* box);
+    // Takes the box's choice (or typed text, else the previous symbol) as the tool's symbol,
+    // trimmed and upper-cased, and selects its investment; with select 1 the box's selection
+    // follows a typed symbol.
+    void SelectSymbolFromBox(CComboBox* box, int select);
+    // The portfolio index of the first investment with the symbol (any case), which becomes the
+    // selected investment; -1 when none.
+    int FindInvestmentBySymbol(const CString& symbol);
+
     // How much a dialog of the rectangle's size must grow to fill the view area.
     CSize GetSizeToView(const RECT& rect) const;
     CZEVAProgMngr* GetProgMngr() const;
@@ -51,4 +71,5 @@ public:
     int m_nContextMenuId = -1;
     int m_nShown = 0;
     int m_nInvestment = -1;
+    CZEVAPortfolioInvestment* m_pSelectedInvestment = nullptr;
 };
