@@ -846,3 +846,11 @@
 #define UM_TECHCHARTCLOSED 0x805E
 #define UM_LASTSALECLOSED 0x8034
 #define UM_LEVELIIDLGCLOSED 0x8035
+
+// ---- the tools and the portfolio view ------------------------------------------------------------
+// Add symbols to the portfolio: lParam the receiver's own copy of a TAddSymbolsRequest.
+#define UM_ADDTOPORTFOLIO 0x8003
+// The portfolio changed (to the tools); the main view trains the portfolio on it.
+#define UM_TRAINPORTFOLIO 0x8024
+// A tool's worker finished its run (no parameters).
+#define UM_TOOLRUNDONE 0x812C

@@ -4,10 +4,18 @@
 // information and, for the browser, navigation.
 #pragma once
 
+#include <functional>
+#include <memory>
+
+#include "foundation/net/WebLinks.h"
 #include "foundation/system/COMContainer.h"
+#include "foundation/market/TFinancialQuote.h"
 #include "uilib/QXDialog.h"
 
 class CComboBox;
+class CMenuExt;
+class CPortfolioWebLinks;
+class CProgMngrInvestmentAdapter;
 class CPortfolio;
 class CZEVAPortfolioInvestment;
 class CZEVAProgMngr;
@@ -41,6 +49,18 @@ public:
     // investment unless it already has the same one.
     void AddPriceAlert(int index, int variable, int condition, int action, float level);
 
+    // The loader server's Ingestor and Data objects in the tool's own container; 1 when both exist.
+    int InitDataHandlers();
+    // The quote of the tool's symbol from the security data server; TRUE when it came. A symbol
+    // the check finds renamed is replaced (with a message) and asked once more.
+    virtual BOOL GetQuote();
+    void ReplaceSymbol(const CString& newSymbol);
+    // Whether the computer is online and what the symbol check says (0 accepted, 1 invalid,
+    // 2 renamed: the new symbol is written back); tests answer for the network.
+    using TOnlineProbe = std::function<BOOL()>;
+    using TSymbolCheck = std::function<int(CString& symbol)>;
+    static void SetOnlineChecks(TOnlineProbe online, TSymbolCheck checkSymbol);
+
     // The symbol box: the portfolio's symbols, totals rows left out; each entry carries its
     // investment's portfolio index as item data.
     void FillSymbolBox(CComboBox* box);
@@ -55,6 +75,14 @@ public:
     // How much a dialog of the rectangle's size must grow to fill the view area.
     CSize GetSizeToView(const RECT& rect) const;
     CZEVAProgMngr* GetProgMngr() const;
+
+    // Takes out of the common context menu (its pop-up) what does not apply to this tool, its
+    // symbol and its investment; tools that change more call it first.
+    void PreparePopupMenu(CMenuExt* popup);
+    // The link of a type for the tool's symbol, opened.
+    void OpenWebLink(int linkType);
+    // The URL and mail openers; tests put recorders in their place.
+    static void SetOpeners(std::function<void(const CString&)> openUrl, std::function<void(const CString&)> mail);
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
@@ -72,4 +100,20 @@ public:
     int m_nShown = 0;
     int m_nInvestment = -1;
     CZEVAPortfolioInvestment* m_pSelectedInvestment = nullptr;
+    CWebLinksImp m_WebLinks;
+    std::unique_ptr<CProgMngrInvestmentAdapter> m_pTradeAdapter;
+    std::unique_ptr<CPortfolioWebLinks> m_pTradeLinks;
+    TFinancialQuote m_Quote;
+
+protected:
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint pos);
+    afx_msg LRESULT OnPreparePopupMenu(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnAddToPortfolio();
+    afx_msg void OnEditInvestment();
+    afx_msg void OnWebLink(UINT id);
+    afx_msg void OnCompanyWebsite();
+    afx_msg void OnEmailCompany();
+    afx_msg void OnSwitchTool(UINT id);
+    afx_msg void OnTrade(UINT id);
+    DECLARE_MESSAGE_MAP()
 };
