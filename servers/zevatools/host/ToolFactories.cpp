@@ -3,6 +3,7 @@
 #include "foundation/base/SafeArray.h"
 #include "servers/zevatools/host/ToolsBase.h"
 #include "servers/zevatools/host/ZEVAToolsImp.h"
+#include "servers/zevatools/tools/ToolChanceOfSuccess.h"
 
 BOOL CreateZEVAToolsImpObject(CZEVAToolsImp** pp)
 {
@@ -19,8 +20,26 @@ BOOL CreateAddToPortfolioInfoObject(TAddSymbolsRequest** pp)
     return pp ? SafeNew(*pp) : FALSE;
 }
 
-CToolsBase* CZEVAToolsImp::CreateToolObject(int)
+BOOL CreateToolChanceOfSuccessObject(CToolChanceOfSuccess** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
+namespace {
+
+template <class Tool> CToolsBase* Made(BOOL (*create)(Tool**))
+{
+    Tool* tool = nullptr;
+    return create(&tool) ? tool : nullptr;
+}
+
+} // namespace
+
+CToolsBase* CZEVAToolsImp::CreateToolObject(int index)
 {
     // Each tool joins here through its creating member as it lands.
-    return nullptr;
+    switch (index) {
+    case 14: return Made(&CreateToolChanceOfSuccessObject);
+    default: return nullptr;
+    }
 }
