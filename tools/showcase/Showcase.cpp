@@ -50,6 +50,7 @@
 #include "tools/showcase/TranslucentMenuPage.h"
 #include "tools/showcase/UILibPage.h"
 #include "tools/showcase/ConfigPage.h"
+#include "tools/showcase/ToolsPage.h"
 #include "tools/showcase/ViewHandlerPage.h"
 
 namespace {
@@ -492,6 +493,7 @@ int main(int argc, char** argv)
     const bool viewHandler = WriteViewHandlerPage(SiblingPath(out, "-viewhandler"), fromScreen, verify);
     const bool configPage =
         WriteConfigPage(SiblingPath(out, "-config"), SiblingPath(out, "-config-refusal"), fromScreen, verify);
+    const bool toolsPage = WriteToolsPage(SiblingPath(out, "-tools"), fromScreen, verify);
     const bool buttons = WriteButtonsPage(SiblingPath(out, "-buttons"), fromScreen, verify);
     const bool groupSlider = WriteGroupSliderPage(SiblingPath(out, "-groupslider"), fromScreen, verify);
     const bool favorites = WriteFavoritesPage(SiblingPath(out, "-favorites"), fromScreen, verify);
@@ -511,7 +513,7 @@ int main(int argc, char** argv)
     const bool realTimeLists = WriteRealTimeListsPage(SiblingPath(out, "-realtime-lists"),
                                                       ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
-                   lists && graphs && toolGraphs && shapes && skinnedFrame && viewHandler && configPage &&
+                   lists && graphs && toolGraphs && shapes && skinnedFrame && viewHandler && configPage && toolsPage &&
                    buttons && groupSlider && favorites && skinned && mainFrame && qxcontrols && mainWindow &&
                    trainedFile && loaderDialogs && navigationMenu && realTimeLists && translucentMenu
                ? 0

@@ -79,9 +79,15 @@ int CToolChanceOfSuccess::Create(CWnd* parent, CWnd* viewCtrl, CPortfolio* portf
         CQXSliderCtrl* slider;
         LONG low;
         LONG high;
-    } ranges[] = {{&m_WinningSlider, 0, 100}, {&m_RiskedSlider, 1, 25}, {&m_RatioSlider, 0, 100}};
+        UINT buddy;
+    } ranges[] = {{&m_WinningSlider, 0, 100, IDC_COS_WINNING_EDIT},
+                  {&m_RiskedSlider, 1, 25, IDC_COS_RISKED_EDIT},
+                  {&m_RatioSlider, 0, 100, IDC_COS_RATIO_EDIT}};
     for (const auto& range : ranges) {
         range.slider->SetProperty(DISPID_QXSLIDER_AutoBuddy, VT_BOOL, TRUE);
+        // The box after the slider in the template, named so that the window order cannot pick
+        // the label before it.
+        range.slider->SetBuddy(GetDlgItem(static_cast<int>(range.buddy)));
         static const BYTE kTwoLongs[] = VTS_I4 VTS_I4;
         range.slider->InvokeHelper(DISPID_QXSLIDER_SetRange, DISPATCH_METHOD, VT_EMPTY, nullptr, kTwoLongs,
                                    range.low, range.high);
