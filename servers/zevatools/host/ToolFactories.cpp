@@ -4,6 +4,7 @@
 #include "servers/zevatools/host/ToolsBase.h"
 #include "servers/zevatools/host/ZEVAToolsImp.h"
 #include "servers/zevatools/tools/ToolChanceOfSuccess.h"
+#include "servers/zevatools/tools/ToolRetirementCalc.h"
 
 BOOL CreateZEVAToolsImpObject(CZEVAToolsImp** pp)
 {
@@ -25,6 +26,11 @@ BOOL CreateToolChanceOfSuccessObject(CToolChanceOfSuccess** pp)
     return pp ? SafeNew(*pp) : FALSE;
 }
 
+BOOL CreateToolRetirementCalcObject(CToolRetirementCalc** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
 namespace {
 
 template <class Tool> CToolsBase* Made(BOOL (*create)(Tool**))
@@ -40,6 +46,7 @@ CToolsBase* CZEVAToolsImp::CreateToolObject(int index)
     // Each tool joins here through its creating member as it lands.
     switch (index) {
     case 14: return Made(&CreateToolChanceOfSuccessObject);
+    case 15: return Made(&CreateToolRetirementCalcObject);
     default: return nullptr;
     }
 }

@@ -9,9 +9,11 @@
 class CToolsBase;
 class CZEVAToolsImp;
 class CToolChanceOfSuccess;
+class CToolRetirementCalc;
 
 BOOL CreateZEVAToolsImpObject(CZEVAToolsImp** pp);
 BOOL CreateToolChanceOfSuccessObject(CToolChanceOfSuccess** pp);
+BOOL CreateToolRetirementCalcObject(CToolRetirementCalc** pp);
 // A request with view id -1, an empty symbol, investment index -1 and the fourth value -1.
 BOOL CreateToolViewInfoObject(TViewRequest** pp);
 // An add-to-portfolio record: one row, empty symbol and second text, no pairs.
