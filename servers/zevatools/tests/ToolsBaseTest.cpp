@@ -6,6 +6,8 @@
 #include "portfolio/Portfolio.h"
 #include "portfolio/PortfolioGroup.h"
 #include "portfolio/PortfolioInvestment.h"
+#include "interfaces/IData.h"
+#include "interfaces/IIngestor.h"
 #include "servers/zevatools/tests/ToolsTestRig.h"
 
 using namespace toolsrig;
@@ -146,4 +148,17 @@ TEST_F(ToolBaseTest, APriceAlertIsAddedOnceAfterRounding)
     m_tool->AddPriceAlert(-1, kAlertLastPrice, 1, 2, 1.0f);
     m_tool->AddPriceAlert(9, kAlertLastPrice, 1, 2, 1.0f);
     EXPECT_EQ(abc->AlertCount, 2);
+}
+
+TEST_F(ToolBaseTest, TheLoaderServerIsRegisteredAgainWhenMissingAndBothObjectsAreMade)
+{
+    // The fresh store knows no loader server: the first creation fails, the module is registered
+    // from the build's module folder and the creation is tried once more.
+    EXPECT_EQ(comtest::ReadClassesKeyValue("CLSID\\" + std::string(GuidToString(CLSID_Data).str())), "(missing)");
+    ASSERT_EQ(m_tool->InitDataHandlers(), 1);
+    EXPECT_NE(m_tool->m_COMContainer.m_pData, nullptr);
+    EXPECT_NE(m_tool->m_COMContainer.m_pIngestor, nullptr);
+    IData* data = m_tool->m_COMContainer.m_pData;
+    ASSERT_EQ(m_tool->InitDataHandlers(), 1);
+    EXPECT_EQ(m_tool->m_COMContainer.m_pData, data);
 }
