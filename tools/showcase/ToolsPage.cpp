@@ -26,7 +26,6 @@ namespace {
 
 constexpr COLORREF kToolImage = RGB(40, 160, 90);
 constexpr COLORREF kToolAreaFace = RGB(225, 235, 245);
-constexpr CRect kToolArea{220, 44, 780, 474};
 
 bool Check(const char* what, bool holds)
 {
@@ -75,35 +74,17 @@ bool VerifyTools(const std::string& path, HWND host, CTreeCtrlExt& tree, CToolCh
 bool WriteToolsPage(const std::string& path, bool fromScreen, bool verify)
 {
     QxRegisterMissingQXControls();
-    CFacedPageWnd host;
-    if (!host.CreateEx(0, nullptr, "Tools", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 60, 60, 800, 520, nullptr,
-                       nullptr)) {
+    CServerViewPage page;
+    if (!page.Create("Tools", kToolImage, kToolAreaFace)) {
         std::fprintf(stderr, "qxshowcase: the tools page could not be made\n");
         return false;
     }
-    host.ShowWindow(SW_SHOW);
-    CImageList images;
-    FillSquareImages(images, kToolImage);
-    CTreeCtrlExt tree;
-    tree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT,
-                CRect(10, 10, 210, 474), &host, 301);
-    tree.SetImageLists(&images, nullptr);
-    CProgressCtrlExt header(-1, 0);
-    header.Create(WS_CHILD | WS_VISIBLE, CRect(220, 10, 780, 34), &host, 302);
-    header.SetDisplayType(1, FALSE);
-    header.SetBarColors(RGB(30, 90, 200), RGB(120, 210, 255));
-    header.SetTextColor(RGB(255, 255, 255));
-    header.SetPos(100);
-    CFacedPageWnd area;
-    area.face = kToolAreaFace;
-    area.CreateEx(0, nullptr, "area", WS_CHILD | WS_VISIBLE, kToolArea.left, kToolArea.top, kToolArea.Width(),
-                  kToolArea.Height(), host.m_hWnd, nullptr);
-    CStaticExt message;
-    message.CreateEx(0, nullptr, "", WS_CHILD, kToolArea.left, kToolArea.top, kToolArea.Width(),
-                     kToolArea.Height(), host.m_hWnd, nullptr);
-    message.PrepareMemoryDC();
-    CPushPinButton pin;
-    pin.Create(CRect(764, 14, 780, 30), &host, 303);
+    CFacedPageWnd& host = page.host;
+    CTreeCtrlExt& tree = page.tree;
+    CProgressCtrlExt& header = page.header;
+    CFacedPageWnd& area = page.area;
+    CStaticExt& message = page.message;
+    CPushPinButton& pin = page.pin;
 
     viewfakes::Log log;
     auto* views = new viewfakes::FakeViews(log);
@@ -145,8 +126,6 @@ bool WriteToolsPage(const std::string& path, bool fromScreen, bool verify)
     }
     for (IUnknown* s : servers)
         s->Release();
-    pin.DestroyWindow();
-    host.DestroyWindow();
-    PumpUntilIdle();
+    page.Destroy();
     return ok;
 }
