@@ -67,10 +67,10 @@ BOOL CServerViewPage::Create(LPCSTR title, COLORREF imageColour, COLORREF areaFa
     header.SetTextColor(RGB(255, 255, 255));
     header.SetPos(100);
     area.face = areaFace;
-    area.CreateEx(0, nullptr, "area", WS_CHILD | WS_VISIBLE, kArea.left, kArea.top, kArea.Width(), kArea.Height(),
-                  host.m_hWnd, nullptr);
-    message.CreateEx(0, nullptr, "", WS_CHILD, kArea.left, kArea.top, kArea.Width(), kArea.Height(), host.m_hWnd,
-                     nullptr);
+    area.CreateEx(0, nullptr, "area", WS_CHILD | WS_VISIBLE, kArea.left, kArea.top, kArea.Width(),
+                  kArea.Height(), host.m_hWnd, nullptr);
+    message.CreateEx(0, nullptr, "", WS_CHILD, kArea.left, kArea.top, kArea.Width(), kArea.Height(),
+                     host.m_hWnd, nullptr);
     message.PrepareMemoryDC();
     message.SetCentered(TRUE);
     pin.Create(CRect(764, 14, 780, 30), &host, 303);

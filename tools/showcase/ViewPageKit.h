@@ -5,12 +5,12 @@
 
 #include "app/core/PushPinButton.h"
 #include "app/core/ViewHandlerHost.h"
+#include "platform/core/Wnd.h"
 #include "platform/gui/ImageList.h"
+#include "portfolio/Portfolio.h"
 #include "uilib/ProgressCtrlExt.h"
 #include "uilib/StaticExt.h"
 #include "uilib/TreeCtrlExt.h"
-#include "platform/core/Wnd.h"
-#include "portfolio/Portfolio.h"
 
 class CImageList;
 namespace viewfakes {

@@ -2,8 +2,8 @@
 // answers non-zero when the pointer holds it, 0 when it was already set or construction threw.
 #pragma once
 
-#include "foundation/programs/TViewRequest.h"
 #include "foundation/programs/TAddSymbolsRequest.h"
+#include "foundation/programs/TViewRequest.h"
 #include "platform/core/wintypes.h"
 
 class CToolsBase;
@@ -18,4 +18,3 @@ BOOL CreateToolRetirementCalcObject(CToolRetirementCalc** pp);
 BOOL CreateToolViewInfoObject(TViewRequest** pp);
 // An add-to-portfolio record: one row, empty symbol and second text, no pairs.
 BOOL CreateAddToPortfolioInfoObject(TAddSymbolsRequest** pp);
-

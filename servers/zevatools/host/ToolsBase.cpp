@@ -1,24 +1,24 @@
 #include "servers/zevatools/host/ToolsBase.h"
 
 #include "foundation/base/NumberFormat.h"
-#include "foundation/programs/ZEVAProgMngr.h"
-#include "platform/gui/CommonControlObjects.h"
-#include "portfolio/Portfolio.h"
-#include "portfolio/PortfolioInvestment.h"
-#include "portfolio/PortfolioWebLinks.h"
-#include "portfolio/ProgMngrInvestmentAdapter.h"
-#include "foundation/programs/TAddSymbolsRequest.h"
-#include "foundation/programs/TViewRequest.h"
-#include "foundation/system/ProcessLaunch.h"
-#include "platform/core/Shell.h"
-#include "platform/core/WinMessages.h"
 #include "foundation/base/StringTable.h"
 #include "foundation/net/OnlineChecks.h"
+#include "foundation/programs/TAddSymbolsRequest.h"
+#include "foundation/programs/TViewRequest.h"
+#include "foundation/programs/ZEVAProgMngr.h"
+#include "foundation/system/ProcessLaunch.h"
 #include "foundation/system/ServerCreation.h"
 #include "interfaces/IData.h"
 #include "interfaces/IIngestor.h"
 #include "interfaces/ITickerbook.h"
 #include "platform/core/Bstr.h"
+#include "platform/core/Shell.h"
+#include "platform/core/WinMessages.h"
+#include "platform/gui/CommonControlObjects.h"
+#include "portfolio/Portfolio.h"
+#include "portfolio/PortfolioInvestment.h"
+#include "portfolio/PortfolioWebLinks.h"
+#include "portfolio/ProgMngrInvestmentAdapter.h"
 #include "servers/zevatools/ZEVAToolsModule.h"
 #include "servers/zevatools/ZEVAToolsResource.h"
 #include "servers/zevatools/host/ToolFactories.h"
@@ -61,11 +61,21 @@ constexpr struct {
     UINT command;
     int link;
 } kWebLinks[] = {
-    {ID_LINK_ANALYST_ESTIMATES, 0},  {ID_LINK_ANALYST_OPINION, 1},       {ID_LINK_CHART, 6},
-    {ID_LINK_COMPETITORS, 7},        {ID_LINK_INCOME_STATEMENT, 11},     {ID_LINK_INSIDER_TRANSACTIONS, 13},
-    {ID_LINK_KEY_STATISTICS, 14},    {ID_LINK_MAJOR_HOLDERS, 15},        {ID_LINK_MESSAGES, 17},
-    {ID_LINK_NEWS, 22},              {ID_LINK_PROFILE, 23},              {ID_LINK_SEC_FILINGS, 25},
-    {ID_LINK_LOOKUP_SYMBOL, 27},     {ID_LINK_SECTOR_ANALYSIS, 32},      {ID_LINK_STOCK_SCREENER, 34},
+    {ID_LINK_ANALYST_ESTIMATES, 0},
+    {ID_LINK_ANALYST_OPINION, 1},
+    {ID_LINK_CHART, 6},
+    {ID_LINK_COMPETITORS, 7},
+    {ID_LINK_INCOME_STATEMENT, 11},
+    {ID_LINK_INSIDER_TRANSACTIONS, 13},
+    {ID_LINK_KEY_STATISTICS, 14},
+    {ID_LINK_MAJOR_HOLDERS, 15},
+    {ID_LINK_MESSAGES, 17},
+    {ID_LINK_NEWS, 22},
+    {ID_LINK_PROFILE, 23},
+    {ID_LINK_SEC_FILINGS, 25},
+    {ID_LINK_LOOKUP_SYMBOL, 27},
+    {ID_LINK_SECTOR_ANALYSIS, 32},
+    {ID_LINK_STOCK_SCREENER, 34},
 };
 
 // The Tools submenu: command, the view it switches to and the kind whose own entry it is.
@@ -74,11 +84,11 @@ constexpr struct {
     DWORD view;
     int kind;
 } kToolSwitches[] = {
-    {ID_TOOL_SWITCH_TECH_CHART, 0x00020007, 2},       {ID_TOOL_SWITCH_AUTO_CORRELATION, 0x000A0007, 10},
+    {ID_TOOL_SWITCH_TECH_CHART, 0x00020007, 2},         {ID_TOOL_SWITCH_AUTO_CORRELATION, 0x000A0007, 10},
     {ID_TOOL_SWITCH_CROSS_CORRELATION, 0x000B0007, 11}, {ID_TOOL_SWITCH_CYCLE_ANALYSIS, 0x000D0007, 13},
-    {ID_TOOL_SWITCH_MAX_DRAWDOWN, 0x00070007, 7},     {ID_TOOL_SWITCH_PRICE_DIF, 0x00090007, 9},
-    {ID_TOOL_SWITCH_PROFIT_CALC, 0x00060007, 6},      {ID_TOOL_SWITCH_QUICK_ANALYSIS, 0x00030007, 3},
-    {ID_TOOL_SWITCH_CALC_EXITS, 0x00080007, 8},       {ID_TOOL_SWITCH_VOLATILITY, 0x000C0007, 12},
+    {ID_TOOL_SWITCH_MAX_DRAWDOWN, 0x00070007, 7},       {ID_TOOL_SWITCH_PRICE_DIF, 0x00090007, 9},
+    {ID_TOOL_SWITCH_PROFIT_CALC, 0x00060007, 6},        {ID_TOOL_SWITCH_QUICK_ANALYSIS, 0x00030007, 3},
+    {ID_TOOL_SWITCH_CALC_EXITS, 0x00080007, 8},         {ID_TOOL_SWITCH_VOLATILITY, 0x000C0007, 12},
 };
 
 std::function<void(const CString&)>& UrlOpener()
@@ -116,7 +126,8 @@ int SubMenuPosition(HMENU menu, const char* text)
 {
     for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
         char buffer[64] = {};
-        if (::GetSubMenu(menu, i) && ::GetMenuString(menu, static_cast<UINT>(i), buffer, sizeof buffer, MF_BYPOSITION) &&
+        if (::GetSubMenu(menu, i) &&
+            ::GetMenuString(menu, static_cast<UINT>(i), buffer, sizeof buffer, MF_BYPOSITION) &&
             CString(buffer) == text)
             return i;
     }
@@ -180,7 +191,8 @@ ON_COMMAND_RANGE(ID_TOOL_SWITCH_TECH_CHART, ID_TOOL_SWITCH_VOLATILITY, &CToolsBa
 ON_COMMAND_RANGE(ID_TRADE_BUY, ID_TRADE_SHORT, &CToolsBase::OnTrade)
 END_MESSAGE_MAP()
 
-void CToolsBase::SetOpeners(std::function<void(const CString&)> openUrl, std::function<void(const CString&)> mail)
+void CToolsBase::SetOpeners(std::function<void(const CString&)> openUrl,
+                            std::function<void(const CString&)> mail)
 {
     UrlOpener() = openUrl ? std::move(openUrl) : [](const CString& url) { ExecuteProcess(url, TRUE); };
     MailComposer() = mail ? std::move(mail) : [](const CString& address) {
@@ -284,8 +296,8 @@ void CToolsBase::AddPriceAlert(int index, int variable, int condition, int actio
     CSingleLock lock(&investment->Lock, TRUE);
     for (int i = 0; i < investment->AlertCount; ++i) {
         const TPriceAlert* alert = investment->GetAlert(i);
-        if (alert && alert->Variable == variable && alert->Condition == condition && alert->Action == action &&
-            alert->Value == rounded)
+        if (alert && alert->Variable == variable && alert->Condition == condition &&
+            alert->Action == action && alert->Value == rounded)
             return;
     }
     investment->AppendAlert(TPriceAlert(variable, condition, action, rounded));
@@ -502,7 +514,8 @@ void CToolsBase::OnSwitchTool(UINT id)
         request->Text = m_strSymbol;
         request->nValue1 = m_nInvestment;
         // The main view frees a delivered request; an undelivered one is the poster's.
-        if (!progMngr->PostToMainView(UM_SHOWVIEWREQUEST, reinterpret_cast<WPARAM>(request), 0)) SafeDelete(request);
+        if (!progMngr->PostToMainView(UM_SHOWVIEWREQUEST, reinterpret_cast<WPARAM>(request), 0))
+            SafeDelete(request);
         return;
     }
 }
@@ -560,7 +573,8 @@ BOOL CToolsBase::GetQuote()
     m_Quote.Symbol = m_strSymbol;
     if (book->GetQuote(kWebQuoteProvider, &params, &m_Quote) == S_OK) return TRUE;
     CString symbol = m_strSymbol;
-    const int checked = SymbolCheck() ? SymbolCheck()(symbol) : CheckTickerSymbolOnline(symbol, &params, FALSE, nullptr);
+    const int checked =
+        SymbolCheck() ? SymbolCheck()(symbol) : CheckTickerSymbolOnline(symbol, &params, FALSE, nullptr);
     if (checked != 2 || symbol.IsEmpty() || symbol == m_strSymbol) return FALSE;
     ReplaceSymbol(symbol);
     m_Quote.Symbol = m_strSymbol;
@@ -572,7 +586,8 @@ void CToolsBase::ReplaceSymbol(const CString& newSymbol)
     if (CZEVAPortfolioInvestment* investment = m_nInvestment >= 0 ? GetInvestment(m_nInvestment) : nullptr)
         investment->SetSymbol(newSymbol);
     CString format;
-    if (!LoadStringResource(IDS_SYMBOL_REPLACED, format)) format = "%s symbol is incorrect\nIt has been replaced by %s";
+    if (!LoadStringResource(IDS_SYMBOL_REPLACED, format))
+        format = "%s symbol is incorrect\nIt has been replaced by %s";
     CString text;
     text.Format(format, m_strSymbol.GetString(), newSymbol.GetString());
     ShowToolsMessage(this, text, MB_OK);

@@ -7,9 +7,9 @@
 #include <functional>
 #include <memory>
 
+#include "foundation/market/TFinancialQuote.h"
 #include "foundation/net/WebLinks.h"
 #include "foundation/system/COMContainer.h"
-#include "foundation/market/TFinancialQuote.h"
 #include "uilib/QXDialog.h"
 
 class CComboBox;
@@ -82,7 +82,8 @@ public:
     // The link of a type for the tool's symbol, opened.
     void OpenWebLink(int linkType);
     // The URL and mail openers; tests put recorders in their place.
-    static void SetOpeners(std::function<void(const CString&)> openUrl, std::function<void(const CString&)> mail);
+    static void SetOpeners(std::function<void(const CString&)> openUrl,
+                           std::function<void(const CString&)> mail);
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
 

@@ -1,11 +1,11 @@
 #include "servers/zevatools/host/ZEVATools.h"
 
+#include "foundation/base/SafeArray.h"
 #include "foundation/files/PathHelpers.h"
 #include "platform/core/Bstr.h"
 #include "platform/module/ModuleState.h"
 #include "servers/zevatools/host/ToolFactories.h"
 #include "servers/zevatools/host/ZEVAToolsImp.h"
-#include "foundation/base/SafeArray.h"
 
 namespace {
 
@@ -17,9 +17,14 @@ namespace {
 #define DISP_PUT(name) DISP_ENTRY(put_##name, name, DISPATCH_PROPERTYPUT)
 #define DISP_METHOD(name) DISP_ENTRY(name, name, DISPATCH_METHOD)
 const TDispatchMember<IZEVATools> kZEVAToolsDispatch[] = {
-    DISP_GET(Version),           DISP_GET(dllFilePath),     DISP_METHOD(Initialize),
-    DISP_METHOD(AddToolViews),   DISP_METHOD(Resize),       DISP_METHOD(ActivateWebBrowser),
-    DISP_GET(IsBrowserAvailable), DISP_PUT(URL),
+    DISP_GET(Version),
+    DISP_GET(dllFilePath),
+    DISP_METHOD(Initialize),
+    DISP_METHOD(AddToolViews),
+    DISP_METHOD(Resize),
+    DISP_METHOD(ActivateWebBrowser),
+    DISP_GET(IsBrowserAvailable),
+    DISP_PUT(URL),
 };
 #undef DISP_METHOD
 #undef DISP_PUT

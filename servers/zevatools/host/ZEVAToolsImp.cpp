@@ -106,10 +106,10 @@ int CZEVAToolsImp::Initialize(CWnd* parent, CTreeCtrlExt* tree, CWnd* viewCtrl, 
     m_pProgMngr = progMngr;
     if (container) m_COMContainer.AssignFrom(*container);
     const HWND parentHwnd = parent ? parent->GetSafeHwnd() : nullptr;
-    m_bCreated =
-        parentHwnd && CreateEx(0, nullptr, kZEVAToolsImpName, WS_CHILD, 0, 0, 0, 0, parentHwnd, nullptr, nullptr)
-            ? 1
-            : 0;
+    m_bCreated = parentHwnd && CreateEx(0, nullptr, kZEVAToolsImpName, WS_CHILD, 0, 0, 0, 0, parentHwnd,
+                                        nullptr, nullptr)
+                     ? 1
+                     : 0;
     if (m_bCreated != 1) return 0;
     if (m_pProgMngr) m_pProgMngr->RegisterWindow(this, kZEVAToolsImpName);
     // These two watch their web pages from the start, shown or not; a failure is silent.
@@ -139,9 +139,12 @@ void CZEVAToolsImp::AddToolViews(int viewConfiguration)
 {
     if (!m_pTreeCtrl) return;
     CTreeCtrlExt& tree = *m_pTreeCtrl;
-    const HTREEITEM root = tree.InsertItemByData(kToolsGroup, 0, kTools[0].treeText, kTools[0].image, nullptr);
+    const HTREEITEM root =
+        tree.InsertItemByData(kToolsGroup, 0, kTools[0].treeText, kTools[0].image, nullptr);
     tree.SetItemBold(root, TRUE);
-    auto add = [&](int index) { tree.InsertItemByData(kToolsGroup, index, kTools[index].treeText, kTools[index].image, root); };
+    auto add = [&](int index) {
+        tree.InsertItemByData(kToolsGroup, index, kTools[index].treeText, kTools[index].image, root);
+    };
     for (int index : kBasicItems)
         add(index);
     if (viewConfiguration == 1)

@@ -58,7 +58,8 @@ TEST_F(ChanceOfSuccessTest, TheDefaultsAndTheResetGiveTheirChances)
     EXPECT_EQ(Stored("WinningTrades"), 55);
     EXPECT_EQ(Stored("FundsRisked"), 5);
     EXPECT_EQ(Stored("PLRatio"), 75);
-    EXPECT_EQ(CFakeQXControl::FromWindow(tool->m_RatioSlider.m_hWnd)->PutsOf(DISPID_QXSLIDER_Pos).back().lVal, 75);
+    EXPECT_EQ(CFakeQXControl::FromWindow(tool->m_RatioSlider.m_hWnd)->PutsOf(DISPID_QXSLIDER_Pos).back().lVal,
+              75);
 }
 
 TEST_F(ChanceOfSuccessTest, StoredValuesStartWithinTheSlidersRanges)

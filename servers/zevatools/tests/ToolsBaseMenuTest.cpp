@@ -71,12 +71,13 @@ protected:
         m_portfolio.AddGroup(group);
         m_book = new QuoteBook;
         (m_engines.m_pTickerbook = m_book)->AddRef();
-        CToolsBase::SetOnlineChecks([] { return TRUE; }, [this](CString& symbol) {
-            ++m_checks;
-            if (m_renameTo.empty()) return 0;
-            symbol = m_renameTo.c_str();
-            return 2;
-        });
+        CToolsBase::SetOnlineChecks([] { return TRUE; },
+                                    [this](CString& symbol) {
+                                        ++m_checks;
+                                        if (m_renameTo.empty()) return 0;
+                                        symbol = m_renameTo.c_str();
+                                        return 2;
+                                    });
     }
     void TearDown() override
     {
@@ -126,18 +127,22 @@ TEST_F(ToolMenuTest, TheMenuKeepsWhatAppliesToTheToolItsSymbolAndItsInvestment)
         {"", -1, kNone, 7, 0, "Tools(38086 38085) 38005 38031 38032"},
         {"", -1, kNone, 4, 1, "Tools(38086 38085) - 38005 38031 38032 - 35007"},
         {"ABC", -1, kNone, 3, 1,
-         "35000 Tools(38085) Online Resources(38029 " + tail + ") Trade(38089 38091 38092 38090) - 38005 38031 38032"},
+         "35000 Tools(38085) Online Resources(38029 " + tail +
+             ") Trade(38089 38091 38092 38090) - 38005 38031 38032"},
         {"ABC", 0, kWebsite, 6, 0,
-         "38001 35001 Tools(38079 38086 38083 38087 38084 38080 38081 38088 38082) Online Resources(38029 38019 - " +
+         "38001 35001 Tools(38079 38086 38083 38087 38084 38080 38081 38088 38082) Online Resources(38029 "
+         "38019 - " +
              tail + ") - 38005 38031 38032"},
         {"ABC", 0, kEmail, 2, 1,
-         "38001 Tools(38086 38085 38083 38087 38084 38080 38081 38088 38082) Online Resources(38029 38021 - " +
+         "38001 Tools(38086 38085 38083 38087 38084 38080 38081 38088 38082) Online Resources(38029 38021 "
+         "- " +
              tail + ") Trade(38089 38091 38092 38090) - 38005 38031 38032"},
         {"ABC", 1, kNone, 13, 1,
          "38001 Tools(38079 38086 38085 38083 38087 38084 38080 38081 38088) Online Resources(38029 " + tail +
              ") Trade(38089 38091 38092 38090) - 38005 38031 38032"},
         {"ABC", 1, kBoth, 4, 0,
-         "38001 Tools(38079 38086 38085 38083 38087 38084 38080 38081 38088 38082) Online Resources(38029 38019 "
+         "38001 Tools(38079 38086 38085 38083 38087 38084 38080 38081 38088 38082) Online Resources(38029 "
+         "38019 "
          "38021 - " +
              tail + ") - 38005 38031 38032 - 35007"},
     };
@@ -147,7 +152,8 @@ TEST_F(ToolMenuTest, TheMenuKeepsWhatAppliesToTheToolItsSymbolAndItsInvestment)
         tool->m_strSymbol = c.symbol;
         tool->m_nInvestment = c.investment;
         if (CZEVAPortfolioInvestment* investment = tool->GetInvestment(c.investment)) {
-            investment->Contact.Website = c.contact == kWebsite || c.contact == kBoth ? "www.abc.example" : "";
+            investment->Contact.Website =
+                c.contact == kWebsite || c.contact == kBoth ? "www.abc.example" : "";
             investment->Contact.EMail = c.contact == kEmail || c.contact == kBoth ? "ir@abc.example" : "";
         }
         CMenuExt menu(&tool->m_MenuStyle, FALSE);
@@ -259,7 +265,8 @@ TEST_F(ToolMenuTest, TheCompanysWebsiteAndMailGoOnlyToTheirOwnOpeners)
         urls.clear();
         abc->Contact.Website = c.website;
         Command(38019);
-        EXPECT_EQ(urls, c.expected ? std::vector<std::string>{c.expected} : std::vector<std::string>{}) << c.website;
+        EXPECT_EQ(urls, c.expected ? std::vector<std::string>{c.expected} : std::vector<std::string>{})
+            << c.website;
     }
     abc->Contact.EMail = "ir@abc.example";
     Command(38021);

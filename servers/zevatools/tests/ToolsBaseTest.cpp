@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "interfaces/IData.h"
+#include "interfaces/IIngestor.h"
 #include "platform/gui/CommonControlObjects.h"
 #include "portfolio/Portfolio.h"
 #include "portfolio/PortfolioGroup.h"
 #include "portfolio/PortfolioInvestment.h"
-#include "interfaces/IData.h"
-#include "interfaces/IIngestor.h"
 #include "servers/zevatools/tests/ToolsTestRig.h"
 
 using namespace toolsrig;
@@ -154,7 +154,8 @@ TEST_F(ToolBaseTest, TheLoaderServerIsRegisteredAgainWhenMissingAndBothObjectsAr
 {
     // The fresh store knows no loader server: the first creation fails, the module is registered
     // from the build's module folder and the creation is tried once more.
-    EXPECT_EQ(comtest::ReadClassesKeyValue("CLSID\\" + std::string(GuidToString(CLSID_Data).str())), "(missing)");
+    EXPECT_EQ(comtest::ReadClassesKeyValue("CLSID\\" + std::string(GuidToString(CLSID_Data).str())),
+              "(missing)");
     ASSERT_EQ(m_tool->InitDataHandlers(), 1);
     EXPECT_NE(m_tool->m_COMContainer.m_pData, nullptr);
     EXPECT_NE(m_tool->m_COMContainer.m_pIngestor, nullptr);

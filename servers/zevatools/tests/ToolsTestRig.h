@@ -28,7 +28,9 @@ namespace toolsrig {
 // A tool that records what the host asks of it; its life is counted beyond itself.
 class StandInTool : public CToolsBase {
 public:
-    StandInTool(int kind, std::vector<int>* deaths) : CToolsBase(IDD_TOOL_FRAME, kind, nullptr), m_deaths(deaths) {}
+    StandInTool(int kind, std::vector<int>* deaths)
+        : CToolsBase(IDD_TOOL_FRAME, kind, nullptr), m_deaths(deaths)
+    {}
     ~StandInTool() override
     {
         if (m_deaths) m_deaths->push_back(m_nKind);
@@ -45,7 +47,10 @@ public:
         resizes.push_back({dx, dy});
         CToolsBase::ResizeTool(dx, dy, repaint);
     }
-    void OnViewRequest(const TViewRequest* request) override { requests.push_back(request->Text.GetString()); }
+    void OnViewRequest(const TViewRequest* request) override
+    {
+        requests.push_back(request->Text.GetString());
+    }
     void Navigate(const CString& url) override { urls.push_back(url.GetString()); }
 
     bool failCreate = false;

@@ -4,10 +4,10 @@
 
 #include <map>
 
+#include "foundation/base/SafeArray.h"
 #include "platform/core/Bstr.h"
 #include "servers/zevatools/host/ToolFactories.h"
 #include "servers/zevatools/host/ZEVATools.h"
-#include "foundation/base/SafeArray.h"
 #include "servers/zevatools/tests/ToolsTestRig.h"
 
 using namespace toolsrig;
@@ -47,10 +47,7 @@ protected:
     }
     CZEVAToolsImp* Imp() const { return m_object->GetImp(); }
     StandInTool* Tool(int index) const { return static_cast<StandInTool*>(Imp()->GetTool(index)); }
-    bool Visible(int index) const
-    {
-        return Tool(index) && (Tool(index)->GetStyle() & WS_VISIBLE) != 0;
-    }
+    bool Visible(int index) const { return Tool(index) && (Tool(index)->GetStyle() & WS_VISIBLE) != 0; }
     std::string MessageText() const { return m_message.m_strText.GetString(); }
 
     CZEVATools* m_object = nullptr;
@@ -95,8 +92,12 @@ TEST_F(HostTest, HeaderTextsNeedAHostAndAToolsView)
         DWORD view;
         const char* header;
     } cases[] = {
-        {0x00080007, " Calculate Stops && Exits"}, {0x00010008, ""}, {0x00000007, " Tools"},
-        {0x000F0007, " Retirement Calculator"},    {0x00120007, ""}, {0x00100007, " Stock Pre-Screener for ZEVA Files"},
+        {0x00080007, " Calculate Stops && Exits"},
+        {0x00010008, ""},
+        {0x00000007, " Tools"},
+        {0x000F0007, " Retirement Calculator"},
+        {0x00120007, ""},
+        {0x00100007, " Stock Pre-Screener for ZEVA Files"},
     };
     for (const auto& c : cases) {
         BSTR header = nullptr;
@@ -132,11 +133,12 @@ TEST_F(HostTest, AHostWithoutAParentWindowIsNotKept)
 
 TEST_F(HostTest, TheTreeHoldsTheToolsOfTheNavigationAndTheBrowserSetting)
 {
-    const std::vector<std::string> basic = {"*Tools",           "ZEVA Forum",        "Advanced Charting",
-                                            "Quick Analysis",   "Brokerage Ratings", "Earnings Analysis"};
-    const std::vector<std::string> advanced = {"Profit/Loss Calculator", "Max DrawDown",     "Stops & Exits",
-                                               "Price Difference",       "Auto Correlation", "Cross Correlation",
-                                               "Volatility Analysis",    "Cycle Analysis",   "Chance of Success"};
+    const std::vector<std::string> basic = {"*Tools",         "ZEVA Forum",        "Advanced Charting",
+                                            "Quick Analysis", "Brokerage Ratings", "Earnings Analysis"};
+    const std::vector<std::string> advanced = {
+        "Profit/Loss Calculator", "Max DrawDown",     "Stops & Exits",
+        "Price Difference",       "Auto Correlation", "Cross Correlation",
+        "Volatility Analysis",    "Cycle Analysis",   "Chance of Success"};
     for (int configuration : {0, 1})
         for (int browser : {0, 1}) {
             m_tree.DeleteAllItems();
@@ -212,7 +214,8 @@ TEST_F(HostTest, AToolThatCannotBeMadeIsReportedAndItsItemGoes)
     ASSERT_EQ(m_object->HandleTreeViewChanged(0x00070007), S_OK);
     EXPECT_EQ(Tool(7), nullptr);
     EXPECT_EQ(m_tree.FindItemByData(7, 7), nullptr);
-    EXPECT_EQ(MessageText(), "An error has occured creating the\nMax Drawdown Tool.\nThis Tool will not be Available");
+    EXPECT_EQ(MessageText(),
+              "An error has occured creating the\nMax Drawdown Tool.\nThis Tool will not be Available");
     EXPECT_TRUE(m_message.GetStyle() & WS_VISIBLE);
     // The removed item was the current view: the selection word moved on.
     EXPECT_EQ(Imp()->m_CurrentView, 0x00010000u);
@@ -221,8 +224,8 @@ TEST_F(HostTest, AToolThatCannotBeMadeIsReportedAndItsItemGoes)
     // A tool whose object could not be made keeps its item and is tried again.
     ASSERT_EQ(m_object->HandleTreeViewChanged(0x00090007), S_OK);
     EXPECT_NE(m_tree.FindItemByData(7, 9), nullptr);
-    EXPECT_EQ(MessageText(),
-              "An error has occured creating the\nPrice Difference Histogram Tool.\nThis Tool will not be Available");
+    EXPECT_EQ(MessageText(), "An error has occured creating the\nPrice Difference Histogram Tool.\nThis Tool "
+                             "will not be Available");
     m_noObject.clear();
     ASSERT_EQ(m_object->HandleTreeViewChanged(0x00090007), S_OK);
     EXPECT_NE(Tool(9), nullptr);

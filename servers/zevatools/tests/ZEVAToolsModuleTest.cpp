@@ -108,8 +108,9 @@ TEST_F(ZEVAToolsServer, TheModulesHostFillsTheTreeUnderABoldRoot)
 {
     ComPtr<IZEVATools> server;
     ASSERT_EQ(server.CoCreateInstance(CLSID_ZEVATools), S_OK);
-    ASSERT_EQ(server->Initialize(m_view.m_hWnd, &m_tree, &m_area, &m_message, nullptr, &m_progMngr, &m_engines),
-              S_OK);
+    ASSERT_EQ(
+        server->Initialize(m_view.m_hWnd, &m_tree, &m_area, &m_message, nullptr, &m_progMngr, &m_engines),
+        S_OK);
     int hosts = 0;
     for (HWND child = ::GetWindow(m_view.m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
         CString name;
@@ -127,6 +128,8 @@ TEST_F(ZEVAToolsServer, TheModulesHostFillsTheTreeUnderABoldRoot)
 
 TEST(ZEVAToolsHelp, TheHelpFileIsTheMainProgramsBesideTheModule)
 {
-    EXPECT_EQ(ZEVAToolsHelpFilePath("/opt/zeva/lib/zeva/ZEVATools.chm"), CString("/opt/zeva/lib/zeva/ZEVA.chm"));
-    EXPECT_EQ(ZEVAToolsHelpFilePath("/opt/zeva/lib/zeva/ZEVATools.CHM"), CString("/opt/zeva/lib/zeva/ZEVA.chm"));
+    EXPECT_EQ(ZEVAToolsHelpFilePath("/opt/zeva/lib/zeva/ZEVATools.chm"),
+              CString("/opt/zeva/lib/zeva/ZEVA.chm"));
+    EXPECT_EQ(ZEVAToolsHelpFilePath("/opt/zeva/lib/zeva/ZEVATools.CHM"),
+              CString("/opt/zeva/lib/zeva/ZEVA.chm"));
 }

@@ -44,7 +44,8 @@ ON_EVENT(CToolChanceOfSuccess, IDC_COS_RATIO, DISPID_QXSLIDEREVENTS_Position, On
 ON_EVENT(CToolChanceOfSuccess, IDC_COS_RESET, DISPID_CLICK, OnReset, VTS_NONE)
 END_EVENTSINK_MAP()
 
-CToolChanceOfSuccess::CToolChanceOfSuccess() : CToolsBase(IDD_TOOL_CHANCE_OF_SUCCESS, kChanceOfSuccessKind, nullptr)
+CToolChanceOfSuccess::CToolChanceOfSuccess()
+    : CToolsBase(IDD_TOOL_CHANCE_OF_SUCCESS, kChanceOfSuccessKind, nullptr)
 {}
 
 void CToolChanceOfSuccess::DoDataExchange(CDataExchange* pDX)

@@ -66,8 +66,9 @@ void CToolRetirementCalc::ShowPrompt(const CString& text)
     if (!m_Results.GetSafeHwnd()) return;
     if (!m_pPromptFont) {
         m_pPromptFont = std::make_unique<CFont>();
-        m_pPromptFont->CreateFont(kPromptHeight, 0, 0, 0, kPromptWeight, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_ROMAN, "Arial");
+        m_pPromptFont->CreateFont(kPromptHeight, 0, 0, 0, kPromptWeight, 0, 0, 0, ANSI_CHARSET,
+                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                  VARIABLE_PITCH | FF_ROMAN, "Arial");
     }
     m_Results.ClearToBackground(FALSE);
     CRect rect;
