@@ -10,6 +10,8 @@
 #include "portfolio/PortfolioGroup.h"
 #include "portfolio/PortfolioInvestment.h"
 #include "servers/zevatools/tests/ToolsTestRig.h"
+#include "portfolio/PortfolioWebLinks.h"
+#include "portfolio/ProgMngrInvestmentAdapter.h"
 #include "uilib/MenuExt.h"
 
 using namespace toolsrig;
@@ -326,4 +328,70 @@ TEST_F(ToolMenuTest, NoQuoteWithoutASymbolTheNetworkOrTheSecurityDataObject)
     m_engines.ReleaseTickerbook();
     EXPECT_FALSE(tool->GetQuote());
     EXPECT_TRUE(m_book->asked.empty());
+}
+
+namespace {
+
+// Order links that record the order instead of opening the broker's page.
+class RecordingTradeLinks : public CPortfolioWebLinks {
+public:
+    using CPortfolioWebLinks::CPortfolioWebLinks;
+    struct Order {
+        std::string symbol;
+        double price;
+        int shares;
+        int action;
+    };
+    std::vector<Order> orders;
+
+protected:
+    void OpenLinkQuery(TWebLinkQuery& query) override
+    {
+        orders.push_back({query.m_pOrder->m_strSymbol.GetString(), query.m_pOrder->m_dLimitPrice,
+                          query.m_pOrder->m_nQuantity, query.m_pOrder->m_nAction});
+    }
+};
+
+} // namespace
+
+TEST_F(ToolMenuTest, ABuyTakesTheQuoteThenTheInvestmentsPriceThenNone)
+{
+    m_progMngr.m_nOnlineBrokerage = 1;
+    m_progMngr.m_bTradeByValue = 0;
+    m_progMngr.m_nSetTotQty = 100;
+    const struct {
+        int failures;
+        int investment;
+        double price;
+        int shares;
+        const char* symbol;
+    } cases[] = {
+        {0, 0, 42.5, 100, "ABC"},
+        {2, 0, 12.0, 100, "ABC"},
+        {2, -1, 0.0, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        StandInTool* tool = Make(7);
+        auto links = std::make_unique<RecordingTradeLinks>(tool->m_pTradeAdapter.get());
+        RecordingTradeLinks* recorder = links.get();
+        tool->m_pTradeLinks = std::move(links);
+        tool->m_strSymbol = "ABC";
+        tool->m_nInvestment = c.investment;
+        m_book->failures = c.failures;
+        Command(38089);
+        ASSERT_EQ(recorder->orders.size(), 1u) << c.failures << c.investment;
+        EXPECT_FLOAT_EQ(static_cast<float>(recorder->orders[0].price), static_cast<float>(c.price));
+        EXPECT_EQ(recorder->orders[0].shares, c.shares);
+        if (c.investment >= 0) {
+            EXPECT_EQ(recorder->orders[0].symbol, c.symbol);
+        }
+        EXPECT_EQ(recorder->orders[0].action, 0);
+    }
+    // Without a symbol or an investment there is nothing to trade.
+    StandInTool* tool = Make(7);
+    auto links = std::make_unique<RecordingTradeLinks>(tool->m_pTradeAdapter.get());
+    RecordingTradeLinks* recorder = links.get();
+    tool->m_pTradeLinks = std::move(links);
+    Command(38091);
+    EXPECT_TRUE(recorder->orders.empty());
 }
