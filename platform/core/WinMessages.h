@@ -876,3 +876,9 @@
 #define UM_INSTDATACHANGED 0x81C4
 // The stock ticker window closed (no parameters).
 #define UM_TICKERCLOSED 0x81D2
+
+// ---- the tools ----------------------------------------------------------------------------------
+// Add symbols to the portfolio: lParam the receiver's own copy of a TAddSymbolsRequest.
+#define UM_ADDTOPORTFOLIO 0x8003
+// A tool's worker finished its run (no parameters).
+#define UM_TOOLRUNDONE 0x812C

@@ -31,7 +31,7 @@ namespace {
 
 constexpr COLORREF kImage = RGB(40, 120, 200);
 constexpr COLORREF kAreaFace = RGB(225, 235, 245);
-constexpr CRect kArea{220, 44, 780, 474};
+constexpr CRect kArea = CServerViewPage::kArea;
 
 bool Expect(const char* what, bool holds)
 {
@@ -83,36 +83,17 @@ bool VerifyPage(const std::string& path, HWND host, CEditProgramSettings* page)
 bool WriteConfigPage(const std::string& path, const std::string& refusalPath, bool fromScreen, bool verify)
 {
     QxRegisterMissingQXControls();
-    CFacedPageWnd host;
-    if (!host.CreateEx(0, nullptr, "Configurations", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 60, 60, 800,
-                       520, nullptr, nullptr)) {
+    CServerViewPage page;
+    if (!page.Create("Configurations", kImage, kAreaFace)) {
         std::fprintf(stderr, "qxshowcase: the configuration page could not be made\n");
         return false;
     }
-    host.ShowWindow(SW_SHOW);
-    CImageList images;
-    FillSquareImages(images, kImage);
-    CTreeCtrlExt tree;
-    tree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT,
-                CRect(10, 10, 210, 474), &host, 301);
-    tree.SetImageLists(&images, nullptr);
-    CProgressCtrlExt header(-1, 0);
-    header.Create(WS_CHILD | WS_VISIBLE, CRect(220, 10, 780, 34), &host, 302);
-    header.SetDisplayType(1, FALSE);
-    header.SetBarColors(RGB(30, 90, 200), RGB(120, 210, 255));
-    header.SetTextColor(RGB(255, 255, 255));
-    header.SetPos(100);
-    CFacedPageWnd area;
-    area.face = kAreaFace;
-    area.CreateEx(0, nullptr, "area", WS_CHILD | WS_VISIBLE, kArea.left, kArea.top, kArea.Width(),
-                  kArea.Height(), host.m_hWnd, nullptr);
-    CStaticExt message;
-    message.CreateEx(0, nullptr, "", WS_CHILD, kArea.left, kArea.top, kArea.Width(), kArea.Height(),
-                     host.m_hWnd, nullptr);
-    message.PrepareMemoryDC();
-    message.SetCentered(TRUE);
-    CPushPinButton pin;
-    pin.Create(CRect(764, 14, 780, 30), &host, 303);
+    CFacedPageWnd& host = page.host;
+    CTreeCtrlExt& tree = page.tree;
+    CProgressCtrlExt& header = page.header;
+    CFacedPageWnd& area = page.area;
+    CStaticExt& message = page.message;
+    CPushPinButton& pin = page.pin;
 
     viewfakes::Log log;
     auto* views = new viewfakes::FakeViews(log);
@@ -175,8 +156,6 @@ bool WriteConfigPage(const std::string& path, const std::string& refusalPath, bo
     }
     for (IUnknown* s : servers)
         s->Release();
-    pin.DestroyWindow();
-    host.DestroyWindow();
-    PumpUntilIdle();
+    page.Destroy();
     return ok;
 }

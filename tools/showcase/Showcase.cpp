@@ -53,6 +53,7 @@
 #include "tools/showcase/ShapesPage.h"
 #include "tools/showcase/ShowcaseResource.h"
 #include "tools/showcase/ToolGraphsPage.h"
+#include "tools/showcase/ToolsPage.h"
 #include "tools/showcase/TranslucentMenuPage.h"
 #include "tools/showcase/UILibPage.h"
 #include "tools/showcase/ViewHandlerPage.h"
@@ -502,6 +503,7 @@ int main(int argc, char** argv)
         WriteConfigOutsidePages(SiblingPath(out, "-config-email"), SiblingPath(out, "-config-fetchlink"),
                                 SiblingPath(out, "-config-tutorials"), fromScreen, verify);
     const bool viewsPage = WriteViewsPage(SiblingPath(out, "-views"), fromScreen, verify);
+    const bool toolsPage = WriteToolsPage(SiblingPath(out, "-tools"), fromScreen, verify);
     const bool buttons = WriteButtonsPage(SiblingPath(out, "-buttons"), fromScreen, verify);
     const bool groupSlider = WriteGroupSliderPage(SiblingPath(out, "-groupslider"), fromScreen, verify);
     const bool favorites = WriteFavoritesPage(SiblingPath(out, "-favorites"), fromScreen, verify);
@@ -530,7 +532,7 @@ int main(int argc, char** argv)
                    lists && graphs && toolGraphs && shapes && skinnedFrame && viewHandler && configPage &&
                    configOutside && viewsPage && buttons && groupSlider && favorites && skinned &&
                    mainFrame && qxcontrols && mainWindow && trainedFile && loaderDialogs && navigationMenu &&
-                   realTimeLists && translucentMenu && indicators && portfolioColumns
+                   realTimeLists && translucentMenu && indicators && portfolioColumns && toolsPage
                ? 0
                : 1;
 }

@@ -50,3 +50,36 @@ CServerRegistration::~CServerRegistration()
     RevokeInprocFactory(m_clsid);
     m_factory->Release();
 }
+
+BOOL CServerViewPage::Create(LPCSTR title, COLORREF imageColour, COLORREF areaFace)
+{
+    if (!host.CreateEx(0, nullptr, title, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 60, 60, 800, 520, nullptr,
+                       nullptr))
+        return FALSE;
+    host.ShowWindow(SW_SHOW);
+    FillSquareImages(images, imageColour);
+    tree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT,
+                CRect(10, 10, 210, 474), &host, 301);
+    tree.SetImageLists(&images, nullptr);
+    header.Create(WS_CHILD | WS_VISIBLE, CRect(220, 10, 780, 34), &host, 302);
+    header.SetDisplayType(1, FALSE);
+    header.SetBarColors(RGB(30, 90, 200), RGB(120, 210, 255));
+    header.SetTextColor(RGB(255, 255, 255));
+    header.SetPos(100);
+    area.face = areaFace;
+    area.CreateEx(0, nullptr, "area", WS_CHILD | WS_VISIBLE, kArea.left, kArea.top, kArea.Width(),
+                  kArea.Height(), host.m_hWnd, nullptr);
+    message.CreateEx(0, nullptr, "", WS_CHILD, kArea.left, kArea.top, kArea.Width(), kArea.Height(),
+                     host.m_hWnd, nullptr);
+    message.PrepareMemoryDC();
+    message.SetCentered(TRUE);
+    pin.Create(CRect(764, 14, 780, 30), &host, 303);
+    return TRUE;
+}
+
+void CServerViewPage::Destroy()
+{
+    pin.DestroyWindow();
+    host.DestroyWindow();
+    PumpUntilIdle();
+}

@@ -3,9 +3,14 @@
 // registered for its class while the page lives.
 #pragma once
 
+#include "app/core/PushPinButton.h"
 #include "app/core/ViewHandlerHost.h"
 #include "platform/core/Wnd.h"
+#include "platform/gui/ImageList.h"
 #include "portfolio/Portfolio.h"
+#include "uilib/ProgressCtrlExt.h"
+#include "uilib/StaticExt.h"
+#include "uilib/TreeCtrlExt.h"
 
 class CImageList;
 namespace viewfakes {
@@ -41,4 +46,23 @@ public:
 private:
     CLSID m_clsid;
     viewfakes::FakeFactory* m_factory;
+};
+
+// The main view's parts as a server's page shows them: the tree on the left, the header, the view
+// area beside the tree and the message panel over it, and the pin.
+class CServerViewPage {
+public:
+    static constexpr CRect kArea{220, 44, 780, 474};
+
+    // FALSE when the page's window cannot be made.
+    BOOL Create(LPCSTR title, COLORREF imageColour, COLORREF areaFace);
+    void Destroy();
+
+    CFacedPageWnd host;
+    CImageList images;
+    CTreeCtrlExt tree;
+    CProgressCtrlExt header{-1, 0};
+    CFacedPageWnd area;
+    CStaticExt message;
+    CPushPinButton pin;
 };

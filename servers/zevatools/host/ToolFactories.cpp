@@ -1,0 +1,52 @@
+#include "servers/zevatools/host/ToolFactories.h"
+
+#include "foundation/base/SafeArray.h"
+#include "servers/zevatools/host/ToolsBase.h"
+#include "servers/zevatools/host/ZEVAToolsImp.h"
+#include "servers/zevatools/tools/ToolChanceOfSuccess.h"
+#include "servers/zevatools/tools/ToolRetirementCalc.h"
+
+BOOL CreateZEVAToolsImpObject(CZEVAToolsImp** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
+BOOL CreateToolViewInfoObject(TViewRequest** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
+BOOL CreateAddToPortfolioInfoObject(TAddSymbolsRequest** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
+BOOL CreateToolChanceOfSuccessObject(CToolChanceOfSuccess** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
+BOOL CreateToolRetirementCalcObject(CToolRetirementCalc** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
+namespace {
+
+template <class Tool> CToolsBase* Made(BOOL (*create)(Tool**))
+{
+    Tool* tool = nullptr;
+    return create(&tool) ? tool : nullptr;
+}
+
+} // namespace
+
+CToolsBase* CZEVAToolsImp::CreateToolObject(int index)
+{
+    // Each tool joins here through its creating member as it lands.
+    switch (index) {
+    case 14: return Made(&CreateToolChanceOfSuccessObject);
+    case 15: return Made(&CreateToolRetirementCalcObject);
+    default: return nullptr;
+    }
+}

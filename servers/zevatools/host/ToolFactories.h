@@ -1,0 +1,20 @@
+// The creating members of the tools server: each makes one object into an empty pointer and
+// answers non-zero when the pointer holds it, 0 when it was already set or construction threw.
+#pragma once
+
+#include "foundation/programs/TAddSymbolsRequest.h"
+#include "foundation/programs/TViewRequest.h"
+#include "platform/core/wintypes.h"
+
+class CToolsBase;
+class CZEVAToolsImp;
+class CToolChanceOfSuccess;
+class CToolRetirementCalc;
+
+BOOL CreateZEVAToolsImpObject(CZEVAToolsImp** pp);
+BOOL CreateToolChanceOfSuccessObject(CToolChanceOfSuccess** pp);
+BOOL CreateToolRetirementCalcObject(CToolRetirementCalc** pp);
+// A request with view id -1, an empty symbol, investment index -1 and the fourth value -1.
+BOOL CreateToolViewInfoObject(TViewRequest** pp);
+// An add-to-portfolio record: one row, empty symbol and second text, no pairs.
+BOOL CreateAddToPortfolioInfoObject(TAddSymbolsRequest** pp);

@@ -1,0 +1,120 @@
+// CToolsBase: the base of every tool of the tools server. A tool is a modeless skinned child
+// dialog laid over the main program's view area and registered with the program manager's broker.
+// The host reaches every tool through the operations below: create, show, resize, view
+// information and, for the browser, navigation.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "foundation/market/TFinancialQuote.h"
+#include "foundation/net/WebLinks.h"
+#include "foundation/system/COMContainer.h"
+#include "uilib/QXDialog.h"
+
+class CComboBox;
+class CMenuExt;
+class CPortfolioWebLinks;
+class CProgMngrInvestmentAdapter;
+class CPortfolio;
+class CZEVAPortfolioInvestment;
+class CZEVAProgMngr;
+struct TViewRequest;
+
+class CToolsBase : public CQXDialog {
+public:
+    CToolsBase(UINT templateId, int kind, CWnd* parent);
+    ~CToolsBase() override;
+
+    // The tool's class name by kind; "Unknown ZEVATool" for any other kind.
+    static CString GetToolName(int kind);
+
+    // Creates the modeless dialog over the view area and registers it with the program manager's
+    // broker; 1 on success, 0 when the dialog cannot be made. Tools lay out their controls after it.
+    virtual int Create(CWnd* parent, CWnd* viewCtrl, CPortfolio* portfolio, CZEVAProgMngr* progMngr,
+                       CCOMContainer* container, RECT* clientRect = nullptr);
+    // Records the state and shows or hides the window; answers the previous visibility.
+    virtual BOOL ShowTool(int nCmdShow);
+    // The view area changed by (dx, dy).
+    virtual void ResizeTool(int dx, int dy, BOOL repaint);
+    // A request to show the tool for a symbol; tools that follow a symbol override it.
+    virtual void OnViewRequest(const TViewRequest* request);
+    // Only the browser tool navigates.
+    virtual void Navigate(const CString&) {}
+
+    // The portfolio's investment of an index (counted over all groups); null for a negative index
+    // or without a portfolio.
+    CZEVAPortfolioInvestment* GetInvestment(int index) const;
+    // Adds the price alert (variable, condition, action, level rounded to 4 decimals) to the
+    // investment unless it already has the same one.
+    void AddPriceAlert(int index, int variable, int condition, int action, float level);
+
+    // The loader server's Ingestor and Data objects in the tool's own container; 1 when both exist.
+    int InitDataHandlers();
+    // The quote of the tool's symbol from the security data server; TRUE when it came. A symbol
+    // the check finds renamed is replaced (with a message) and asked once more.
+    virtual BOOL GetQuote();
+    void ReplaceSymbol(const CString& newSymbol);
+    // Whether the computer is online and what the symbol check says (0 accepted, 1 invalid,
+    // 2 renamed: the new symbol is written back); tests answer for the network.
+    using TOnlineProbe = std::function<BOOL()>;
+    using TSymbolCheck = std::function<int(CString& symbol)>;
+    static void SetOnlineChecks(TOnlineProbe online, TSymbolCheck checkSymbol);
+
+    // The symbol box: the portfolio's symbols, totals rows left out; each entry carries its
+    // investment's portfolio index as item data.
+    void FillSymbolBox(CComboBox* box);
+    // Takes the box's choice (or typed text, else the previous symbol) as the tool's symbol,
+    // trimmed and upper-cased, and selects its investment; with select 1 the box's selection
+    // follows a typed symbol.
+    void SelectSymbolFromBox(CComboBox* box, int select);
+    // The portfolio index of the first investment with the symbol (any case), which becomes the
+    // selected investment; -1 when none.
+    int FindInvestmentBySymbol(const CString& symbol);
+
+    // How much a dialog of the rectangle's size must grow to fill the view area.
+    CSize GetSizeToView(const RECT& rect) const;
+    CZEVAProgMngr* GetProgMngr() const;
+
+    // Takes out of the common context menu (its pop-up) what does not apply to this tool, its
+    // symbol and its investment; tools that change more call it first.
+    void PreparePopupMenu(CMenuExt* popup);
+    // The link of a type for the tool's symbol, opened.
+    void OpenWebLink(int linkType);
+    // The URL and mail openers; tests put recorders in their place.
+    static void SetOpeners(std::function<void(const CString&)> openUrl,
+                           std::function<void(const CString&)> mail);
+
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    CWnd* m_pViewCtrl = nullptr;
+    CPortfolio* m_pPortfolio = nullptr;
+    CCOMContainer* m_pHostContainer = nullptr;
+    int m_nKind = 0;
+    CCOMContainer m_COMContainer;
+    CString m_strSymbol;
+    CString m_strSecondText;
+    CString m_strPreviousSymbol;
+    int m_bContextMenuEnabled = 1;
+    int m_bClientEdge = 1;
+    int m_nContextMenuId = -1;
+    int m_nShown = 0;
+    int m_nInvestment = -1;
+    CZEVAPortfolioInvestment* m_pSelectedInvestment = nullptr;
+    CWebLinksImp m_WebLinks;
+    std::unique_ptr<CProgMngrInvestmentAdapter> m_pTradeAdapter;
+    std::unique_ptr<CPortfolioWebLinks> m_pTradeLinks;
+    TFinancialQuote m_Quote;
+
+protected:
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint pos);
+    afx_msg LRESULT OnPreparePopupMenu(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnAddToPortfolio();
+    afx_msg void OnEditInvestment();
+    afx_msg void OnWebLink(UINT id);
+    afx_msg void OnCompanyWebsite();
+    afx_msg void OnEmailCompany();
+    afx_msg void OnSwitchTool(UINT id);
+    afx_msg void OnTrade(UINT id);
+    DECLARE_MESSAGE_MAP()
+};
