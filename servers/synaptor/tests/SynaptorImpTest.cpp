@@ -65,7 +65,7 @@ template <class R> bool RefStep(R g, R& w, TRefState<R>& s)
 
 template <class R> struct TRefLayer {
     int n = 0, m = 0;
-    bool logistic = false, blocks = false;
+    bool logistic = false;
     std::vector<std::vector<R>> w;
     std::vector<R> b, out, delta;
     std::vector<std::vector<TRefState<R>>> ws;
@@ -73,7 +73,7 @@ template <class R> struct TRefLayer {
 };
 
 template <class R> struct TRefNet {
-    // The starting weights of a float network; `blocks` when its first layer sums in blocks.
+    // The starting weights of a float network.
     explicit TRefNet(TSynaptorImp<float>& net)
     {
         for (int l = 1; l < net.Layers; ++l) {
@@ -82,7 +82,6 @@ template <class R> struct TRefNet {
             layer.n = source.GetNeurons();
             layer.m = source.GetWidth();
             layer.logistic = source.GetActivation() == kLogisticActivation;
-            layer.blocks = source.HasVectorPath();
             for (int j = 0; j < layer.n; ++j) {
                 TNeuron<float> n = source.Neuron(j);
                 layer.w.emplace_back(n.Weights(), n.Weights() + layer.m);
@@ -101,10 +100,9 @@ template <class R> struct TRefNet {
         const std::vector<R>* in = &x;
         for (TRefLayer<R>& L : layers) {
             for (int j = 0; j < L.n; ++j) {
-                const R net = L.blocks ? BlockNet<R>(L.w[j].data(), L.b[j], in->data(), L.m)
-                                       : ScalarNet<R>(L.w[j].data(), L.b[j], in->data(), L.m);
+                const R net = LaneNet<R>(L.w[j].data(), L.b[j], in->data(), L.m);
                 ASSERT_LT(std::fabs(net), R(4 * L.m));
-                L.out[j] = L.logistic ? R(1) / (R(1) + std::exp(-net)) : std::tanh(net);
+                L.out[j] = L.logistic ? RefLogistic(net) : RefTangent(net);
             }
             in = &L.out;
         }
