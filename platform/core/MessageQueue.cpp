@@ -272,13 +272,16 @@ bool PushPosted(ThreadQueue& q, const MSG& m, std::unique_ptr<QxMessagePayload>*
 // A batch into one queue under one lock and one wake-up; nothing goes in once the thread has ended.
 bool PushPostedBatch(ThreadQueue& q, HWND hwnd, UINT message, QxBatchedPost* posts, std::size_t count)
 {
+    MSG m = MakeMsg(hwnd, message, 0, 0); // one time stamp for the batch
     {
         std::lock_guard lk(q.mu);
         if (q.dead) return false;
         for (std::size_t i = 0; i < count; ++i) {
             QxBatchedPost& post = posts[i];
             const WPARAM wParam = post.payload ? static_cast<WPARAM>(post.payload->Param()) : 0;
-            q.posted.push_back(MakeMsg(hwnd, message, wParam, post.lParam));
+            m.wParam = wParam;
+            m.lParam = post.lParam;
+            q.posted.push_back(m);
             if (post.payload)
                 q.payloads.push_back(
                     {hwnd, message, static_cast<LPARAM>(wParam), std::move(post.payload), true});

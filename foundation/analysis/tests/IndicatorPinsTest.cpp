@@ -359,6 +359,44 @@ TEST(IndicatorPins, EdgeShapesStayTheSame)
     if (HasFailure()) std::printf("Hashes now:\n%s", table.c_str());
 }
 
+// The bands over a million synthetic bars (windows across many blocks of outputs), both types,
+// with a period below and above the block's lane groups.
+template <class T> uint64_t MillionBarBands(int period, double width)
+{
+    static const TBars<T> bars = [] {
+        const TSyntheticBars s = MakeSyntheticBars(1000000, 0xB011B0u);
+        return ToBars<T>(s.high, s.low, s.close, s.volume);
+    }();
+    const int m = bars.n - 2 * period;
+    std::vector<T> upper(static_cast<size_t>(m)), lower(upper);
+    THash hash;
+    const BOOL ok = CalcBollingerBands(bars.close.data(), bars.n, upper.data(), lower.data(), m, period, width);
+    hash.Add(&ok, sizeof ok);
+    hash.Add(upper);
+    hash.Add(lower);
+    return hash.h;
+}
+
+TEST(IndicatorPins, BollingerBandsOverAMillionBars)
+{
+    struct Case {
+        int period;
+        double width;
+        uint64_t asFloat, asDouble;
+    };
+    const Case cases[] = {
+        {20, 2.0, 0x9FF684887790E47Cu, 0x3430347F3C93C199u},
+        {7, 1.5, 0x81EC0C2F8B7511EFu, 0xBF777F13EA9884D1u},
+        {61, 2.5, 0xB08456855DCC01B2u, 0xAC3C60E09F97A809u},
+    };
+    for (const Case& c : cases) {
+        const uint64_t f = MillionBarBands<float>(c.period, c.width);
+        const uint64_t d = MillionBarBands<double>(c.period, c.width);
+        EXPECT_EQ(f, c.asFloat) << c.period << " " << c.width << ": " << Hex(f);
+        EXPECT_EQ(d, c.asDouble) << c.period << " " << c.width << ": " << Hex(d);
+    }
+}
+
 // The pins mean something only if the routines did their work on series that move.
 TEST(IndicatorPins, SyntheticWalkHasFlatBarsAndStaysPositive)
 {
