@@ -30,14 +30,44 @@ constexpr double kBandFloor = 1e-10;
 constexpr int kBandDecimals = 4;
 constexpr int kMaxPeriod = 500;
 
+// The middle band: a running sum over p bars kept in T and divided in double, one bar at a time.
+// The deviation loops advance it as they go, so its chain of dependent additions runs beside
+// their work instead of in a pass of its own.
+template <class T> struct TRunningMean {
+    const T* src;
+    T* out;
+    int t;   // the bar the next step adds
+    int p;
+    int k;   // the output the next step writes
+    T sum;
+    [[gnu::always_inline]] void Step()
+    {
+        sum += src[t];
+        sum -= src[t - p];
+        out[k++] = static_cast<T>(static_cast<double>(sum) / p);
+        ++t;
+    }
+    void StepTo(int end)
+    {
+        while (k < end)
+            Step();
+    }
+};
+
+// For the routines without a middle band.
+struct TNoRunningMean {
+    void Step() {}
+    void StepTo(int) {}
+};
+
 // Sample standard deviations of count <= kBlock windows of `period` >= 2 values, window k being
 // src[k .. k + period - 1]: the sum in T, the mean and the squared deviations in double, each
 // window in its own order, as CalcStdDev forms them, with the loops running across windows.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
-template <class T, int Bytes>
+template <class T, int Bytes, class M>
 [[gnu::always_inline]] inline void SquaredDeviations(const T* src, int count, int period, const double* mean,
-                                                     double* sd)
+                                                     double* sd, M& middle, int first)
 {
     // Double lanes, the T values widened as they are loaded.
     using L = indicator_support::TLanes<double, Bytes>;
@@ -53,7 +83,10 @@ template <class T, int Bytes>
         for (int c = 0; c < kChains; ++c)
             m[c] = L::Load(mean + k + c * W);
         const T* p = src + k;
+        // One bar of the middle band per window step, the rest after: the outputs of these windows.
+        const int end = first + k + kChains * W;
         for (int i = 0; i < period; ++i, ++p) {
+            if (i < kChains * W) middle.Step();
 #pragma GCC unroll 8
             for (int c = 0; c < kChains; ++c) {
                 Source x;
@@ -62,11 +95,13 @@ template <class T, int Bytes>
                 a[c] = a[c] + d * d;
             }
         }
+        middle.StepTo(end);
 #pragma GCC unroll 8
         for (int c = 0; c < kChains; ++c)
             L::Store(sd + k + c * W, a[c]);
     }
     for (; k < count; ++k) {
+        middle.StepTo(first + k + 1);
         double a = 0;
         for (int i = 0; i < period; ++i) {
             const double d = src[k + i] - mean[k];
@@ -85,10 +120,11 @@ inline void Roots(int k, int count, int period, double* sd)
 }
 
 #if ZEVA_INDICATOR_AVX2
-template <class T>
-ZEVA_TARGET_AVX2 void SquaredDeviationsAvx2(const T* src, int count, int period, const double* mean, double* sd)
+template <class T, class M>
+ZEVA_TARGET_AVX2 void SquaredDeviationsAvx2(const T* src, int count, int period, const double* mean, double* sd,
+                                            M& middle, int first)
 {
-    SquaredDeviations<T, 32>(src, count, period, mean, sd);
+    SquaredDeviations<T, 32>(src, count, period, mean, sd, middle, first);
     using L = indicator_support::TLanes<double, 32>;
     const __m256d divisor = _mm256_set1_pd(static_cast<double>(period - 1));
     int k = 0;
@@ -102,7 +138,9 @@ ZEVA_TARGET_AVX2 void SquaredDeviationsAvx2(const T* src, int count, int period,
 // Sample standard deviations of count <= kBlock windows of `period` >= 2 values, window k being
 // src[k .. k + period - 1]: the sum in T, the mean and the squared deviations in double, each
 // window in its own order, as CalcStdDev forms them, with the loops running across windows.
-template <class T> void WindowDeviations(const T* src, int count, int period, double* sd)
+// `middle` is advanced to output first + count on the way (its outputs first .. first + count - 1).
+template <class T, class M>
+void WindowDeviations(const T* src, int count, int period, double* sd, M& middle, int first)
 {
     T sums[kBlock];
     double mean[kBlock];
@@ -110,9 +148,9 @@ template <class T> void WindowDeviations(const T* src, int count, int period, do
     for (int k = 0; k < count; ++k)
         mean[k] = static_cast<double>(sums[k]) / period;
 #if ZEVA_INDICATOR_AVX2
-    if (indicator_support::HasAvx2()) return SquaredDeviationsAvx2(src, count, period, mean, sd);
+    if (indicator_support::HasAvx2()) return SquaredDeviationsAvx2(src, count, period, mean, sd, middle, first);
 #endif
-    SquaredDeviations<T, 16>(src, count, period, mean, sd);
+    SquaredDeviations<T, 16>(src, count, period, mean, sd, middle, first);
     int k = 0;
 #if defined(__SSE2__)
     const __m128d divisor = _mm_set1_pd(static_cast<double>(period - 1));
@@ -137,7 +175,8 @@ template <class T> BOOL CalcMovingStdDev(const T* src, int n, T* out, int nOut, 
     double sd[kBlock];
     for (int k0 = 0; k0 < nOut; k0 += kBlock) {
         const int count = std::min(kBlock, nOut - k0);
-        WindowDeviations(src + base + k0 - period, count, period, sd);
+        TNoRunningMean none;
+        WindowDeviations(src + base + k0 - period, count, period, sd, none, 0);
         for (int k = 0; k < count; ++k)
             out[k0 + k] = static_cast<T>(sd[k]);
     }
@@ -150,16 +189,28 @@ BOOL CalcBollingerBands(const T* src, int n, T* upper, T* lower, int nOut, int p
     if (!ArePointersValid(3, src, upper, lower) || period < 1) return FALSE;
     if (!HasHistory(n, nOut, 2 * period)) return FALSE;
     if (nOut == 0) return TRUE;
-    // The middle band's running sum starts a period before the first output.
-    indicator_support::RunningAverages(src, n, nOut + period, std::min(period, kMaxPeriod), period, upper);
+    // The middle band's running sum starts a period before the first output, at bar start, over
+    // p bars; it steps through the period bars before the first output without writing them.
+    const int p = std::min(period, kMaxPeriod);
+    const int start = n - nOut - period;
+    TRunningMean<T> middle{src, upper, start + 1, p, 0, T(0)};
+    for (int i = start - p + 1; i <= start; ++i)
+        middle.sum += src[i];
+    for (int i = 1; i < period; ++i) {
+        middle.sum += src[middle.t];
+        middle.sum -= src[middle.t - p];
+        ++middle.t;
+    }
     const int base = n - nOut;
     double sd[kBlock];
     for (int k0 = 0; k0 < nOut; k0 += kBlock) {
         const int count = std::min(kBlock, nOut - k0);
-        if (period < 2)
+        if (period < 2) {
             std::fill(sd, sd + count, 0.0);
-        else
-            WindowDeviations(src + base + k0 - period, count, period, sd);
+            middle.StepTo(k0 + count);
+        } else {
+            WindowDeviations(src + base + k0 - period, count, period, sd, middle, k0);
+        }
         for (int k = k0; k < k0 + count; ++k) {
             const double deviation = sd[k - k0] == 0 ? kBandFloor : sd[k - k0];
             const T mid = upper[k];
