@@ -18,7 +18,6 @@
 using indicator_support::HasHistory;
 using indicator_support::kBlock;
 using indicator_support::TScratch;
-using indicator_support::WindowSums;
 
 // The window formulas take and return vector lanes inside this file only, so the note that 32-byte
 // vectors pass differently without AVX concerns no interface.
@@ -36,9 +35,9 @@ constexpr int kMaxPeriod = 500;
 template <class T> struct TRunningMean {
     const T* src;
     T* out;
-    int t;   // the bar the next step adds
+    int t; // the bar the next step adds
     int p;
-    int k;   // the output the next step writes
+    int k; // the output the next step writes
     T sum;
     [[gnu::always_inline]] void Step()
     {
@@ -66,27 +65,42 @@ struct TNoRunningMean {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 template <class T, int Bytes, class M>
-[[gnu::always_inline]] inline void SquaredDeviations(const T* src, int count, int period, const double* mean,
-                                                     double* sd, M& middle, int first)
+[[gnu::always_inline]] inline void SquaredDeviations(const T* src, int count, int period, double* sd,
+                                                     M& middle, int first)
 {
-    // Double lanes, the T values widened as they are loaded.
+    // Double lanes, the T values widened as they are loaded; the window sums in T lanes as wide.
     using L = indicator_support::TLanes<double, Bytes>;
     using V = typename L::Vec;
     constexpr int W = L::kWidth;
     constexpr int kChains = 6;
     typedef T Source __attribute__((vector_size(W * sizeof(T))));
+    const V divisor = V{} + static_cast<double>(period);
     int k = 0;
     for (; k + kChains * W <= count; k += kChains * W) {
+        // A local copy of the middle band, whose fields no store through its output pointer can
+        // touch, stays in registers; it takes one bar per window step, the rest after.
+        M local = middle;
+        const int end = first + k + kChains * W;
+        Source sums[kChains] = {};
+        const T* p = src + k;
+        for (int i = 0; i < period; ++i, ++p) {
+            if (i < kChains * W) local.Step();
+#pragma GCC unroll 8
+            for (int c = 0; c < kChains; ++c) {
+                Source x;
+                std::memcpy(&x, p + c * W, sizeof x);
+                sums[c] = sums[c] + x;
+            }
+        }
+        local.StepTo(end);
+        middle = local;
         V m[kChains];
         V a[kChains] = {};
 #pragma GCC unroll 8
         for (int c = 0; c < kChains; ++c)
-            m[c] = L::Load(mean + k + c * W);
-        const T* p = src + k;
-        // One bar of the middle band per window step, the rest after: the outputs of these windows.
-        const int end = first + k + kChains * W;
+            m[c] = __builtin_convertvector(sums[c], V) / divisor;
+        p = src + k;
         for (int i = 0; i < period; ++i, ++p) {
-            if (i < kChains * W) middle.Step();
 #pragma GCC unroll 8
             for (int c = 0; c < kChains; ++c) {
                 Source x;
@@ -95,16 +109,19 @@ template <class T, int Bytes, class M>
                 a[c] = a[c] + d * d;
             }
         }
-        middle.StepTo(end);
 #pragma GCC unroll 8
         for (int c = 0; c < kChains; ++c)
             L::Store(sd + k + c * W, a[c]);
     }
     for (; k < count; ++k) {
         middle.StepTo(first + k + 1);
+        T sum = 0;
+        for (int i = 0; i < period; ++i)
+            sum = sum + src[k + i];
+        const double mean = static_cast<double>(sum) / period;
         double a = 0;
         for (int i = 0; i < period; ++i) {
-            const double d = src[k + i] - mean[k];
+            const double d = src[k + i] - mean;
             a = a + d * d;
         }
         sd[k] = a;
@@ -121,10 +138,10 @@ inline void Roots(int k, int count, int period, double* sd)
 
 #if ZEVA_INDICATOR_AVX2
 template <class T, class M>
-ZEVA_TARGET_AVX2 void SquaredDeviationsAvx2(const T* src, int count, int period, const double* mean, double* sd,
-                                            M& middle, int first)
+ZEVA_TARGET_AVX2 void SquaredDeviationsAvx2(const T* src, int count, int period, double* sd, M& middle,
+                                            int first)
 {
-    SquaredDeviations<T, 32>(src, count, period, mean, sd, middle, first);
+    SquaredDeviations<T, 32>(src, count, period, sd, middle, first);
     using L = indicator_support::TLanes<double, 32>;
     const __m256d divisor = _mm256_set1_pd(static_cast<double>(period - 1));
     int k = 0;
@@ -142,15 +159,10 @@ ZEVA_TARGET_AVX2 void SquaredDeviationsAvx2(const T* src, int count, int period,
 template <class T, class M>
 void WindowDeviations(const T* src, int count, int period, double* sd, M& middle, int first)
 {
-    T sums[kBlock];
-    double mean[kBlock];
-    WindowSums(src, count, period, sums);
-    for (int k = 0; k < count; ++k)
-        mean[k] = static_cast<double>(sums[k]) / period;
 #if ZEVA_INDICATOR_AVX2
-    if (indicator_support::HasAvx2()) return SquaredDeviationsAvx2(src, count, period, mean, sd, middle, first);
+    if (indicator_support::HasAvx2()) return SquaredDeviationsAvx2(src, count, period, sd, middle, first);
 #endif
-    SquaredDeviations<T, 16>(src, count, period, mean, sd, middle, first);
+    SquaredDeviations<T, 16>(src, count, period, sd, middle, first);
     int k = 0;
 #if defined(__SSE2__)
     const __m128d divisor = _mm_set1_pd(static_cast<double>(period - 1));
@@ -336,7 +348,8 @@ BOOL CalcMoneyFlowIndex(const T* high, const T* low, const T* close, const T* vo
         int i = 0;
         for (; i + L::kWidth <= bars + 1; i += L::kWidth) {
             const V three = V{} + T(3);
-            const V typical = (L::Load(high + from + i) + L::Load(low + from + i) + L::Load(close + from + i)) / three;
+            const V typical =
+                (L::Load(high + from + i) + L::Load(low + from + i) + L::Load(close + from + i)) / three;
             L::Store(flows.Data() + i, typical * L::Load(volume + from + i));
         }
         for (; i < bars + 1; ++i)
@@ -357,7 +370,8 @@ BOOL CalcMoneyFlowIndex(const T* high, const T* low, const T* close, const T* vo
         }
     }
     // Divided before the test (a zero divisor's quotient is dropped), lane by lane.
-    auto ratio = [](const auto& positives, const auto& negatives) __attribute__((always_inline)) {
+    auto ratio = [](const auto& positives, const auto& negatives) __attribute__((always_inline))
+    {
         using V = std::remove_cvref_t<decltype(positives)>;
         const V quotient = positives / negatives;
         return negatives == 0 ? V{} : quotient;
@@ -365,11 +379,12 @@ BOOL CalcMoneyFlowIndex(const T* high, const T* low, const T* close, const T* vo
     if (ratioOnly == 1)
         indicator_support::PairedWindows(positive.Data(), negative.Data(), nOut, width, out, ratio);
     else
-        indicator_support::PairedWindows(positive.Data(), negative.Data(), nOut, width, out,
-                                         [ratio](const auto& positives, const auto& negatives) __attribute__((always_inline)) {
-                                             using V = std::remove_cvref_t<decltype(positives)>;
-                                             return V{} + T(100) - T(100) / (T(1) + ratio(positives, negatives));
-                                         });
+        indicator_support::PairedWindows(
+            positive.Data(), negative.Data(), nOut, width,
+            out, [ratio](const auto& positives, const auto& negatives) __attribute__((always_inline)) {
+                using V = std::remove_cvref_t<decltype(positives)>;
+                return V{} + T(100) - T(100) / (T(1) + ratio(positives, negatives));
+            });
     return TRUE;
 }
 
