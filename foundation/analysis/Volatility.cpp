@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -29,9 +30,10 @@ constexpr double kBandFloor = 1e-10;
 constexpr int kBandDecimals = 4;
 constexpr int kMaxPeriod = 500;
 
-// The middle band: a running sum over p bars kept in T and divided in double, one bar at a time.
-// The deviation loops advance it as they go, so its chain of dependent additions runs beside
-// their work instead of in a pass of its own.
+// The middle band's running sum over p bars, kept in T, one bar at a time: each step writes the
+// sum, which the band loop divides (in double) later, off the chain. The deviation loops advance
+// it as they go, so its chain of dependent additions runs beside their work instead of in a pass
+// of its own.
 template <class T> struct TRunningMean {
     const T* src;
     T* out;
@@ -43,7 +45,7 @@ template <class T> struct TRunningMean {
     {
         sum += src[t];
         sum -= src[t - p];
-        out[k++] = static_cast<T>(static_cast<double>(sum) / p);
+        out[k++] = sum;
         ++t;
     }
     void StepTo(int end)
@@ -55,6 +57,7 @@ template <class T> struct TRunningMean {
 
 // For the routines without a middle band.
 struct TNoRunningMean {
+    static constexpr int k = std::numeric_limits<int>::max(); // never behind
     void Step() {}
     void StepTo(int) {}
 };
@@ -78,13 +81,15 @@ template <class T, int Bytes, class M>
     int k = 0;
     for (; k + kChains * W <= count; k += kChains * W) {
         // A local copy of the middle band, whose fields no store through its output pointer can
-        // touch, stays in registers; it takes one bar per window step, the rest after.
+        // touch, stays in registers. Its bars (the outputs of these windows) are spread over both
+        // sweeps, one every other step of the sums and one every step of the deviations, so that
+        // its chain of additions keeps pace with their work; what remains follows.
         M local = middle;
         const int end = first + k + kChains * W;
         Source sums[kChains] = {};
         const T* p = src + k;
         for (int i = 0; i < period; ++i, ++p) {
-            if (i < kChains * W) local.Step();
+            if ((i & 1) == 0 && local.k < end) local.Step();
 #pragma GCC unroll 8
             for (int c = 0; c < kChains; ++c) {
                 Source x;
@@ -92,8 +97,6 @@ template <class T, int Bytes, class M>
                 sums[c] = sums[c] + x;
             }
         }
-        local.StepTo(end);
-        middle = local;
         V m[kChains];
         V a[kChains] = {};
 #pragma GCC unroll 8
@@ -101,6 +104,7 @@ template <class T, int Bytes, class M>
             m[c] = __builtin_convertvector(sums[c], V) / divisor;
         p = src + k;
         for (int i = 0; i < period; ++i, ++p) {
+            if (local.k < end) local.Step();
 #pragma GCC unroll 8
             for (int c = 0; c < kChains; ++c) {
                 Source x;
@@ -109,6 +113,8 @@ template <class T, int Bytes, class M>
                 a[c] = a[c] + d * d;
             }
         }
+        local.StepTo(end);
+        middle = local;
 #pragma GCC unroll 8
         for (int c = 0; c < kChains; ++c)
             L::Store(sd + k + c * W, a[c]);
@@ -225,7 +231,7 @@ BOOL CalcBollingerBands(const T* src, int n, T* upper, T* lower, int nOut, int p
         }
         for (int k = k0; k < k0 + count; ++k) {
             const double deviation = sd[k - k0] == 0 ? kBandFloor : sd[k - k0];
-            const T mid = upper[k];
+            const T mid = static_cast<T>(static_cast<double>(upper[k]) / p);
             upper[k] = static_cast<T>(mid + width * deviation);
             lower[k] = static_cast<T>(mid - width * deviation);
         }
