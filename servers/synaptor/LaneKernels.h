@@ -133,9 +133,10 @@ inline float Logistic(float net, float gain)
     return 1.0f / (1.0f + Exp(-x));
 }
 
-inline float NetInput(const float* row, float bias, const float* x, int stride)
+// For float and for the double layers, which keep the same order.
+template <class T> inline T NetInput(const T* row, T bias, const T* x, int stride)
 {
-    float s[kLaneWidth] = {};
+    T s[kLaneWidth] = {};
     for (int i = 0; i < stride; i += kLaneWidth)
         for (int k = 0; k < kLaneWidth; ++k)
             s[k] = s[k] + row[i + k] * x[i + k];

@@ -77,16 +77,6 @@ template <class T> void ResetState(const TStateArrays<T>& s, std::size_t k)
     s.largestDifference[k] = 0;
 }
 
-// The net inputs of a double layer, in the lane order of the float kernels.
-template <class T> inline T NetInputInLanes(const T* row, T bias, const T* x, int stride)
-{
-    T s[kLaneWidth] = {};
-    for (int i = 0; i < stride; i += kLaneWidth)
-        for (int k = 0; k < kLaneWidth; ++k)
-            s[k] = s[k] + row[i + k] * x[i + k];
-    return bias + (((s[0] + s[4]) + (s[2] + s[6])) + ((s[1] + s[5]) + (s[3] + s[7])));
-}
-
 // The first neuron whose net input reaches +-limit (n when none does).
 template <class T> int FirstSaturated(const T* net, int n, T limit)
 {
@@ -110,7 +100,7 @@ BOOL ForwardRows(const TLaneKernels&, const double* w, const double* b, const do
                  double* out, int n, int m, int stride, double gain, bool logistic)
 {
     for (int j = 0; j < n; ++j)
-        net[j] = NetInputInLanes(w + std::size_t(j) * stride, b[j], x, stride);
+        net[j] = lanes::NetInput(w + std::size_t(j) * stride, b[j], x, stride);
     const int valid = FirstSaturated(net, n, double(4 * m));
     for (int j = 0; j < valid; ++j)
         out[j] = logistic ? Logistic(net[j], gain) : Tangent(net[j], gain);
