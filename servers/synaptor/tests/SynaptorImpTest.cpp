@@ -4,9 +4,12 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "foundation/system/SystemInfo.h"
+#include "servers/synaptor/LaneKernels.h"
 #include "servers/synaptor/SynaptorRandom.h"
 #include "servers/synaptor/tests/FakeDataSet.h"
 #include "servers/synaptor/tests/FakeTrainingData.h"
@@ -882,6 +885,62 @@ TEST(SynaptorCascade, ModeSwitchesAndSteps)
     bare.put_CascadeTraining(1);
     EXPECT_FALSE(bare.SetCascadeNeuron(4));
     EXPECT_EQ(bare.get_CascadeNeuron(), 4);
+}
+
+// ---- the lane paths ------------------------------------------------------------------------------
+
+// The bits of a network after seeded training: every weight and bias, the output on the last entry
+// presented and the evaluation error over the data set.
+std::vector<std::uint32_t> TrainedBits(int inputs, int hidden, int presentations)
+{
+    GetSynaptorRandom().SetSeed(kServerRandomSeed);
+    TPriceWindowData<float> prices(ReadSP500Prices());
+    TStandInSet set;
+    TSynaptorImp<float> net;
+    net.GetMathThresholds().SetProcessorFeatures(kSSE);
+    LinkCloseNetwork(net, prices, inputs, hidden, set);
+    net.InitializeNN();
+    net.SetTrainingFlag(1);
+    std::vector<std::uint32_t> bits;
+    const auto add = [&bits](float v) {
+        std::uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        bits.push_back(b);
+    };
+    {
+        CSingleLock lock(&net.GetObjectLock(), TRUE);
+        CSingleLock dataLock(&prices.data.GetDataLock(), TRUE);
+        for (int i = 0; i < presentations; ++i)
+            EXPECT_TRUE(net.PresentEntry(prices.data, 0, prices.data.DrawTrainEntry(), true, true)) << i;
+    }
+    for (int l = 1; l < net.Layers; ++l) {
+        TLayer<float>& layer = *net.GetLayerPtr(l);
+        for (int j = 0; j < layer.GetNeurons(); ++j) {
+            add(layer.Neuron(j).Bias());
+            for (int i = 0; i < layer.GetWidth(); ++i)
+                add(layer.Neuron(j).Weights()[i]);
+        }
+    }
+    add(net.GetLayerPtr(net.Layers - 1)->m_pOutputs[0]);
+    EXPECT_TRUE(net.ComputeEvalError(0));
+    add(net.EvalError);
+    return bits;
+}
+
+TEST(SynaptorLanes, SeededTrainingEndsWithTheSameBitsOnEveryPath)
+{
+    const ELanePath active = GetActiveLanePath();
+    for (const auto& shape : {std::pair{10, 30}, std::pair{75, 37}, std::pair{13, 5}}) {
+        std::vector<std::vector<std::uint32_t>> runs;
+        for (const ELanePath path : {ELanePath::Scalar, ELanePath::SSE2, ELanePath::AVX2}) {
+            if (!ForceLanePath(path)) continue;
+            runs.push_back(TrainedBits(shape.first, shape.second, 400));
+        }
+        ASSERT_TRUE(ForceLanePath(active));
+        ASSERT_GE(runs.size(), 2u);
+        for (std::size_t r = 1; r < runs.size(); ++r)
+            EXPECT_EQ(runs[r], runs[0]) << shape.first << "-" << shape.second << "-1, path " << r;
+    }
 }
 
 } // namespace
