@@ -62,63 +62,74 @@ struct TNoRunningMean {
     void StepTo(int) {}
 };
 
-// Sample standard deviations of count <= kBlock windows of `period` >= 2 values, window k being
-// src[k .. k + period - 1]: the sum in T, the mean and the squared deviations in double, each
-// window in its own order, as CalcStdDev forms them, with the loops running across windows.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
+// Chains x W windows from k on: their sums in T lanes, the means and the sums of squared
+// deviations in double lanes. The middle band (a local copy, whose fields no store through
+// its output pointer can touch, stays in registers) takes the bars of these outputs spread over
+// both sweeps, one every other step of the sums and one every step of the deviations, so that its
+// chain of additions keeps pace with their work; what remains follows.
+template <class T, int Bytes, int Chains, class M>
+[[gnu::always_inline]] inline void DeviationChunk(const T* src, int k, int period, double* sd, M& middle,
+                                                  int end)
+{
+    using L = indicator_support::TLanes<double, Bytes>;
+    using V = typename L::Vec;
+    constexpr int W = L::kWidth;
+    typedef T Source __attribute__((vector_size(W * sizeof(T))));
+    M local = middle;
+    Source sums[Chains] = {};
+    const T* p = src + k;
+    for (int i = 0; i < period; ++i, ++p) {
+        if ((i & 1) == 0 && local.k < end) local.Step();
+#pragma GCC unroll 8
+        for (int c = 0; c < Chains; ++c) {
+            Source x;
+            std::memcpy(&x, p + c * W, sizeof x);
+            sums[c] = sums[c] + x;
+        }
+    }
+    V m[Chains];
+    V a[Chains] = {};
+    const V divisor = V{} + static_cast<double>(period);
+#pragma GCC unroll 8
+    for (int c = 0; c < Chains; ++c)
+        m[c] = __builtin_convertvector(sums[c], V) / divisor;
+    p = src + k;
+    for (int i = 0; i < period; ++i, ++p) {
+        if (local.k < end) local.Step();
+#pragma GCC unroll 8
+        for (int c = 0; c < Chains; ++c) {
+            Source x;
+            std::memcpy(&x, p + c * W, sizeof x);
+            const V d = __builtin_convertvector(x, V) - m[c];
+            a[c] = a[c] + d * d;
+        }
+    }
+    local.StepTo(end);
+    middle = local;
+#pragma GCC unroll 8
+    for (int c = 0; c < Chains; ++c)
+        L::Store(sd + k + c * W, a[c]);
+}
+
+// The sums of squared deviations of count <= kBlock windows of `period` >= 2 values, window k
+// being src[k .. k + period - 1]: the sum in T, the mean and the squared deviations in double, each
+// window in its own order, as CalcStdDev forms them, with the loops running across windows (six
+// chains of lanes, then narrower ones for the rest, the last few one at a time). `middle` is
+// advanced to output first + count on the way (its outputs first .. first + count - 1).
 template <class T, int Bytes, class M>
 [[gnu::always_inline]] inline void SquaredDeviations(const T* src, int count, int period, double* sd,
                                                      M& middle, int first)
 {
-    // Double lanes, the T values widened as they are loaded; the window sums in T lanes as wide.
-    using L = indicator_support::TLanes<double, Bytes>;
-    using V = typename L::Vec;
-    constexpr int W = L::kWidth;
-    constexpr int kChains = 6;
-    typedef T Source __attribute__((vector_size(W * sizeof(T))));
-    const V divisor = V{} + static_cast<double>(period);
+    constexpr int W = indicator_support::TLanes<double, Bytes>::kWidth;
     int k = 0;
-    for (; k + kChains * W <= count; k += kChains * W) {
-        // A local copy of the middle band, whose fields no store through its output pointer can
-        // touch, stays in registers. Its bars (the outputs of these windows) are spread over both
-        // sweeps, one every other step of the sums and one every step of the deviations, so that
-        // its chain of additions keeps pace with their work; what remains follows.
-        M local = middle;
-        const int end = first + k + kChains * W;
-        Source sums[kChains] = {};
-        const T* p = src + k;
-        for (int i = 0; i < period; ++i, ++p) {
-            if ((i & 1) == 0 && local.k < end) local.Step();
-#pragma GCC unroll 8
-            for (int c = 0; c < kChains; ++c) {
-                Source x;
-                std::memcpy(&x, p + c * W, sizeof x);
-                sums[c] = sums[c] + x;
-            }
-        }
-        V m[kChains];
-        V a[kChains] = {};
-#pragma GCC unroll 8
-        for (int c = 0; c < kChains; ++c)
-            m[c] = __builtin_convertvector(sums[c], V) / divisor;
-        p = src + k;
-        for (int i = 0; i < period; ++i, ++p) {
-            if (local.k < end) local.Step();
-#pragma GCC unroll 8
-            for (int c = 0; c < kChains; ++c) {
-                Source x;
-                std::memcpy(&x, p + c * W, sizeof x);
-                const V d = __builtin_convertvector(x, V) - m[c];
-                a[c] = a[c] + d * d;
-            }
-        }
-        local.StepTo(end);
-        middle = local;
-#pragma GCC unroll 8
-        for (int c = 0; c < kChains; ++c)
-            L::Store(sd + k + c * W, a[c]);
-    }
+    for (; k + 6 * W <= count; k += 6 * W)
+        DeviationChunk<T, Bytes, 6>(src, k, period, sd, middle, first + k + 6 * W);
+    for (; k + 2 * W <= count; k += 2 * W)
+        DeviationChunk<T, Bytes, 2>(src, k, period, sd, middle, first + k + 2 * W);
+    for (; k + W <= count; k += W)
+        DeviationChunk<T, Bytes, 1>(src, k, period, sd, middle, first + k + W);
     for (; k < count; ++k) {
         middle.StepTo(first + k + 1);
         T sum = 0;
@@ -144,29 +155,24 @@ inline void Roots(int k, int count, int period, double* sd)
 
 #if ZEVA_INDICATOR_AVX2
 template <class T, class M>
-ZEVA_TARGET_AVX2 void SquaredDeviationsAvx2(const T* src, int count, int period, double* sd, M& middle,
-                                            int first)
+ZEVA_TARGET_AVX2 void DeviationsAvx2(const T* src, int count, int period, double* sd, M& middle, int first)
 {
     SquaredDeviations<T, 32>(src, count, period, sd, middle, first);
-    using L = indicator_support::TLanes<double, 32>;
     const __m256d divisor = _mm256_set1_pd(static_cast<double>(period - 1));
     int k = 0;
-    for (; k + L::kWidth <= count; k += L::kWidth)
+    for (; k + 4 <= count; k += 4)
         _mm256_storeu_pd(sd + k, _mm256_sqrt_pd(_mm256_div_pd(_mm256_loadu_pd(sd + k), divisor)));
     Roots(k, count, period, sd);
 }
 #endif
 #pragma GCC diagnostic pop
 
-// Sample standard deviations of count <= kBlock windows of `period` >= 2 values, window k being
-// src[k .. k + period - 1]: the sum in T, the mean and the squared deviations in double, each
-// window in its own order, as CalcStdDev forms them, with the loops running across windows.
-// `middle` is advanced to output first + count on the way (its outputs first .. first + count - 1).
+// Sample standard deviations of the windows, as SquaredDeviations takes them.
 template <class T, class M>
 void WindowDeviations(const T* src, int count, int period, double* sd, M& middle, int first)
 {
 #if ZEVA_INDICATOR_AVX2
-    if (indicator_support::HasAvx2()) return SquaredDeviationsAvx2(src, count, period, sd, middle, first);
+    if (indicator_support::HasAvx2()) return DeviationsAvx2(src, count, period, sd, middle, first);
 #endif
     SquaredDeviations<T, 16>(src, count, period, sd, middle, first);
     int k = 0;

@@ -484,12 +484,19 @@ TEST(IndicatorPins, BollingerBandsOverAMillionBars)
         {7, 1.5, 0x81EC0C2F8B7511EFu, 0xBF777F13EA9884D1u},
         {61, 2.5, 0xB08456855DCC01B2u, 0xAC3C60E09F97A809u},
     };
-    for (const Case& c : cases) {
-        const uint64_t f = MillionBarBands<float>(c.period, c.width);
-        const uint64_t d = MillionBarBands<double>(c.period, c.width);
-        EXPECT_EQ(f, c.asFloat) << c.period << " " << c.width << ": " << Hex(f);
-        EXPECT_EQ(d, c.asDouble) << c.period << " " << c.width << ": " << Hex(d);
+    // Both forms of the window loops: the 16-byte one and, where the processor has it, AVX2.
+    for (const bool baseline : {false, true}) {
+        indicator_support::g_BaselineLanesOnly = baseline;
+        for (const Case& c : cases) {
+            const uint64_t f = MillionBarBands<float>(c.period, c.width);
+            const uint64_t d = MillionBarBands<double>(c.period, c.width);
+            EXPECT_EQ(f, c.asFloat) << c.period << " " << c.width << " baseline " << baseline << ": "
+                                    << Hex(f);
+            EXPECT_EQ(d, c.asDouble) << c.period << " " << c.width << " baseline " << baseline << ": "
+                                     << Hex(d);
+        }
     }
+    indicator_support::g_BaselineLanesOnly = false;
 }
 
 // The pins mean something only if the routines did their work on series that move.
