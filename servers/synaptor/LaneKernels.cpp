@@ -84,7 +84,6 @@ void Sse2NetInputs(const float* w, const float* b, const float* x, float* net, i
 struct TSse2 {
     using V = __m128;
     using I = __m128i;
-    static constexpr int kWidth = 4;
     static V Set(float v) { return _mm_set1_ps(v); }
     static V Load(const float* p) { return _mm_loadu_ps(p); }
     static void Store(float* p, V v) { _mm_storeu_ps(p, v); }
@@ -133,8 +132,12 @@ void Sse2Logistic(const float* net, float* out, int n, float gain)
 // ---- AVX2 (chosen at run time) -----------------------------------------------------------------
 // Everything from here to the pop is compiled for AVX2 (without FMA) and only ever called when the
 // processor has it.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace avx2 {
 #include "servers/synaptor/LaneMath.inc"
@@ -213,7 +216,11 @@ void Avx2Logistic(const float* net, float* out, int n, float gain)
     Sse2Logistic(net + j, out + j, n - j, gain);
 }
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 constexpr TLaneKernels kKernels[] = {
     {ScalarNetInputs, ScalarTangent, ScalarLogistic},
