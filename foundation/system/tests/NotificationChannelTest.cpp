@@ -175,14 +175,19 @@ TEST_F(NotificationChannelTest, FiveSubscribersGetEveryAcceptedQuoteOnceInOrderA
     EXPECT_EQ(accepted.size(), std::size_t(CZEVAProgMngr::kQuoteRingSize - 1));
     EXPECT_EQ(refused, 51);
     EXPECT_EQ(m_pm.GetLevel1Channel().GetRefusedCount(), refused);
-    TFinancialQuote last = Quote(-1.0f);
-    ASSERT_TRUE(m_pm.PostLevel1Quote(reinterpret_cast<WPARAM>(&last), -1, TRUE)) << "room again once drained";
-    accepted.push_back(-1);
-    ASSERT_TRUE(CRecordingWnd::WaitFor([&] {
+    const auto allSeen = [&] {
         for (CSubscriber& s : subscribers)
             if (s.Seen().size() < accepted.size()) return false;
         return true;
-    }));
+    };
+    ASSERT_TRUE(CRecordingWnd::WaitFor(allSeen));
+    TFinancialQuote last = Quote(-1.0f);
+    // The channel frees the entries once it has handed them on: then the ring takes quotes again.
+    ASSERT_TRUE(CRecordingWnd::WaitFor([&] {
+        return m_pm.PostLevel1Quote(reinterpret_cast<WPARAM>(&last), -1, TRUE);
+    })) << "room again once drained";
+    accepted.push_back(-1);
+    ASSERT_TRUE(CRecordingWnd::WaitFor(allSeen));
     PumpUntilIdle();
     for (CSubscriber& s : subscribers) {
         const std::vector<TSeen> seen = s.Seen();
