@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "servers/synaptor/LaneKernels.h"
 #include "servers/synaptor/Layer.h"
 #include "servers/synaptor/SynaptorImp.h"
 #include "servers/synaptor/SynaptorRandom.h"
@@ -105,7 +106,6 @@ struct TOwnedStates {
 
 struct TFloorLayer {
     int n = 0, m = 0, stride = 0;
-    bool vector = false;
     bool logistic = false;
     float gain = 1;
     std::vector<float> w, b, out, delta;
@@ -117,13 +117,12 @@ struct TFloorLayer {
         n = l.GetNeurons();
         m = l.GetWidth();
         stride = l.GetStride();
-        vector = l.HasVectorPath();
         logistic = l.GetActivation() == kLogisticActivation;
         gain = l.m_Gain;
         const size_t cells = static_cast<size_t>(n) * stride;
         w.assign(l.m_pWeights, l.m_pWeights + cells);
         b.assign(l.m_pBiases, l.m_pBiases + n);
-        out.assign(static_cast<size_t>(n), 0.0f);
+        out.assign(static_cast<size_t>(LanePadded(n)), 0.0f); // the next layer's padded inputs
         delta.assign(static_cast<size_t>(n), 0.0f);
         ws.CopyFrom(l.m_WeightStates, cells);
         bs.CopyFrom(l.m_BiasStates, static_cast<size_t>(n));
@@ -131,34 +130,17 @@ struct TFloorLayer {
         bv = bs.View();
     }
 
+    // The net input in the layers' lane order: x holds `stride` values, zeros past the inputs.
     float Net(int j, const float* x) const
     {
-        const float* row = w.data() + static_cast<size_t>(j) * stride;
-        if (vector) {
-            float s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-            const int blocks = m & ~3;
-            for (int i = 0; i < blocks; i += 4) {
-                s0 += row[i] * x[i];
-                s1 += row[i + 1] * x[i + 1];
-                s2 += row[i + 2] * x[i + 2];
-                s3 += row[i + 3] * x[i + 3];
-            }
-            float a = b[static_cast<size_t>(j)] + s0 + s1 + s2 + s3;
-            for (int i = blocks; i < m; ++i)
-                a += row[i] * x[i];
-            return a;
-        }
-        float a = b[static_cast<size_t>(j)];
-        for (int i = 0; i < m; ++i)
-            a += row[i] * x[i];
-        return a;
+        return lanes::NetInput(w.data() + static_cast<size_t>(j) * stride, b[static_cast<size_t>(j)], x, stride);
     }
 
     void Forward(const float* x)
     {
         for (int j = 0; j < n; ++j) {
             const float net = Net(j, x);
-            out[static_cast<size_t>(j)] = logistic ? Logistic(net, gain) : Tangent(net, gain);
+            out[static_cast<size_t>(j)] = logistic ? lanes::Logistic(net, gain) : lanes::Tangent(net, gain);
         }
     }
 
@@ -179,16 +161,19 @@ struct TFloorLayer {
 // One hidden layer (tangent), one logistic output, Synaptor's rule.
 struct TSynaptorFloor {
     TFloorLayer hidden, output;
+    std::vector<float> padded; // the inputs, zeros to a whole number of lanes
 
     explicit TSynaptorFloor(const TSynaptorImp<float>& net)
     {
         hidden.CopyFrom(*net.GetLayerPtr(1));
         output.CopyFrom(*net.GetLayerPtr(2));
+        padded.assign(static_cast<size_t>(hidden.stride), 0.0f);
     }
 
     bool Present(const float* x, float target)
     {
-        hidden.Forward(x);
+        std::copy_n(x, hidden.m, padded.begin());
+        hidden.Forward(padded.data());
         output.Forward(hidden.out.data());
         // Output deltas: the logistic derivative times the relative error.
         for (int j = 0; j < output.n; ++j) {

@@ -96,12 +96,12 @@ def network(folder, out):
     row("forward pass, FANN `fann_run`", lambda a: cell("BM_ForwardFann", a, "connections"))
 
     def goal_ratio(slow, fast, goal, met):
-        """The ratio of two benchmarks' times, marked against its goal on 10-30-1."""
+        """The ratio of two benchmarks' times, marked against its goal on both shapes."""
         def text(a):
             r = ratio(slow, fast, a)
             if r is None:
                 return "–"
-            return "%.2f×" % r + (" (goal %s: %s)" % (goal, GOAL_MET if met(r) else GOAL_MISSED) if a == 10 else "")
+            return "%.2f×" % r + " (goal %s: %s)" % (goal, GOAL_MET if met(r) else GOAL_MISSED)
         return text
 
     forward_ratio = goal_ratio("BM_ForwardFann", "BM_ForwardSynaptor", "≥ 2×", lambda r: r >= 2)
@@ -167,6 +167,12 @@ def indicators(folder, out):
     out.append("")
 
 
+# Figures with a goal of their own: (benchmark, counter) -> (goal text, test).
+GOALS = {
+    ("BM_Level1ToFiveSubscribers/real_time", "quotes/s"): ("≥ 200 k", lambda v: v >= 200000),
+}
+
+
 def plain(folder, program, out, title):
     runs, _ = load(folder, program)
     rows = [(n, b) for n, b in runs.items() if not n.startswith("Compare/")]
@@ -181,8 +187,11 @@ def plain(folder, program, out, title):
         if "error" in b:
             out.append("| %s | %s | |" % (name, b["error"]))
             continue
-        counters = ", ".join("%s %s" % (k, fmt_rate(v) if v >= 1000 else "%.3g" % v)
-                             for k, v in b.items() if k not in skip and isinstance(v, (int, float)))
+        def counter(k, v):
+            text = "%s %s" % (k, fmt_rate(v) if v >= 1000 else "%.3g" % v)
+            goal = GOALS.get((name, k))
+            return text + (" (goal %s: %s)" % (goal[0], GOAL_MET if goal[1](v) else GOAL_MISSED) if goal else "")
+        counters = ", ".join(counter(k, v) for k, v in b.items() if k not in skip and isinstance(v, (int, float)))
         out.append("| %s | %s | %s |" % (name, fmt_time(ns(b)), counters))
     out.append("")
 

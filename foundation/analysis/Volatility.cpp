@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -18,7 +19,6 @@
 using indicator_support::HasHistory;
 using indicator_support::kBlock;
 using indicator_support::TScratch;
-using indicator_support::WindowSums;
 
 // The window formulas take and return vector lanes inside this file only, so the note that 32-byte
 // vectors pass differently without AVX concerns no interface.
@@ -30,46 +30,115 @@ constexpr double kBandFloor = 1e-10;
 constexpr int kBandDecimals = 4;
 constexpr int kMaxPeriod = 500;
 
-// Sample standard deviations of count <= kBlock windows of `period` >= 2 values, window k being
-// src[k .. k + period - 1]: the sum in T, the mean and the squared deviations in double, each
-// window in its own order, as CalcStdDev forms them, with the loops running across windows.
+// The middle band's running sum over p bars, kept in T, one bar at a time: each step writes the
+// sum, which the band loop divides (in double) later, off the chain. The deviation loops advance
+// it as they go, so its chain of dependent additions runs beside their work instead of in a pass
+// of its own.
+template <class T> struct TRunningMean {
+    const T* src;
+    T* out;
+    int t; // the bar the next step adds
+    int p;
+    int k; // the output the next step writes
+    T sum;
+    [[gnu::always_inline]] void Step()
+    {
+        sum += src[t];
+        sum -= src[t - p];
+        out[k++] = sum;
+        ++t;
+    }
+    void StepTo(int end)
+    {
+        while (k < end)
+            Step();
+    }
+};
+
+// For the routines without a middle band.
+struct TNoRunningMean {
+    static constexpr int k = std::numeric_limits<int>::max(); // never behind
+    void Step() {}
+    void StepTo(int) {}
+};
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
-template <class T, int Bytes>
-[[gnu::always_inline]] inline void SquaredDeviations(const T* src, int count, int period, const double* mean,
-                                                     double* sd)
+// Chains x W windows from k on: their sums in T lanes, the means and the sums of squared
+// deviations in double lanes. The middle band (a local copy, whose fields no store through
+// its output pointer can touch, stays in registers) takes the bars of these outputs spread over
+// both sweeps, one every other step of the sums and one every step of the deviations, so that its
+// chain of additions keeps pace with their work; what remains follows.
+template <class T, int Bytes, int Chains, class M>
+[[gnu::always_inline]] inline void DeviationChunk(const T* src, int k, int period, double* sd, M& middle,
+                                                  int end)
 {
-    // Double lanes, the T values widened as they are loaded.
     using L = indicator_support::TLanes<double, Bytes>;
     using V = typename L::Vec;
     constexpr int W = L::kWidth;
-    constexpr int kChains = 6;
     typedef T Source __attribute__((vector_size(W * sizeof(T))));
-    int k = 0;
-    for (; k + kChains * W <= count; k += kChains * W) {
-        V m[kChains];
-        V a[kChains] = {};
+    M local = middle;
+    Source sums[Chains] = {};
+    const T* p = src + k;
+    for (int i = 0; i < period; ++i, ++p) {
+        if ((i & 1) == 0 && local.k < end) local.Step();
 #pragma GCC unroll 8
-        for (int c = 0; c < kChains; ++c)
-            m[c] = L::Load(mean + k + c * W);
-        const T* p = src + k;
-        for (int i = 0; i < period; ++i, ++p) {
-#pragma GCC unroll 8
-            for (int c = 0; c < kChains; ++c) {
-                Source x;
-                std::memcpy(&x, p + c * W, sizeof x);
-                const V d = __builtin_convertvector(x, V) - m[c];
-                a[c] = a[c] + d * d;
-            }
+        for (int c = 0; c < Chains; ++c) {
+            Source x;
+            std::memcpy(&x, p + c * W, sizeof x);
+            sums[c] = sums[c] + x;
         }
-#pragma GCC unroll 8
-        for (int c = 0; c < kChains; ++c)
-            L::Store(sd + k + c * W, a[c]);
     }
+    V m[Chains];
+    V a[Chains] = {};
+    const V divisor = V{} + static_cast<double>(period);
+#pragma GCC unroll 8
+    for (int c = 0; c < Chains; ++c)
+        m[c] = __builtin_convertvector(sums[c], V) / divisor;
+    p = src + k;
+    for (int i = 0; i < period; ++i, ++p) {
+        if (local.k < end) local.Step();
+#pragma GCC unroll 8
+        for (int c = 0; c < Chains; ++c) {
+            Source x;
+            std::memcpy(&x, p + c * W, sizeof x);
+            const V d = __builtin_convertvector(x, V) - m[c];
+            a[c] = a[c] + d * d;
+        }
+    }
+    local.StepTo(end);
+    middle = local;
+#pragma GCC unroll 8
+    for (int c = 0; c < Chains; ++c)
+        L::Store(sd + k + c * W, a[c]);
+}
+
+// The sums of squared deviations of count <= kBlock windows of `period` >= 2 values, window k
+// being src[k .. k + period - 1]: the sum in T, the mean and the squared deviations in double, each
+// window in its own order, as CalcStdDev forms them, with the loops running across windows (six
+// chains of lanes, then narrower ones for the rest, the last few one at a time). `middle` is
+// advanced to output first + count on the way (its outputs first .. first + count - 1).
+template <class T, int Bytes, class M>
+[[gnu::always_inline]] inline void SquaredDeviations(const T* src, int count, int period, double* sd,
+                                                     M& middle, int first)
+{
+    constexpr int W = indicator_support::TLanes<double, Bytes>::kWidth;
+    int k = 0;
+    for (; k + 6 * W <= count; k += 6 * W)
+        DeviationChunk<T, Bytes, 6>(src, k, period, sd, middle, first + k + 6 * W);
+    for (; k + 2 * W <= count; k += 2 * W)
+        DeviationChunk<T, Bytes, 2>(src, k, period, sd, middle, first + k + 2 * W);
+    for (; k + W <= count; k += W)
+        DeviationChunk<T, Bytes, 1>(src, k, period, sd, middle, first + k + W);
     for (; k < count; ++k) {
+        middle.StepTo(first + k + 1);
+        T sum = 0;
+        for (int i = 0; i < period; ++i)
+            sum = sum + src[k + i];
+        const double mean = static_cast<double>(sum) / period;
         double a = 0;
         for (int i = 0; i < period; ++i) {
-            const double d = src[k + i] - mean[k];
+            const double d = src[k + i] - mean;
             a = a + d * d;
         }
         sd[k] = a;
@@ -85,34 +154,27 @@ inline void Roots(int k, int count, int period, double* sd)
 }
 
 #if ZEVA_INDICATOR_AVX2
-template <class T>
-ZEVA_TARGET_AVX2 void SquaredDeviationsAvx2(const T* src, int count, int period, const double* mean, double* sd)
+template <class T, class M>
+ZEVA_TARGET_AVX2 void DeviationsAvx2(const T* src, int count, int period, double* sd, M& middle, int first)
 {
-    SquaredDeviations<T, 32>(src, count, period, mean, sd);
-    using L = indicator_support::TLanes<double, 32>;
+    SquaredDeviations<T, 32>(src, count, period, sd, middle, first);
     const __m256d divisor = _mm256_set1_pd(static_cast<double>(period - 1));
     int k = 0;
-    for (; k + L::kWidth <= count; k += L::kWidth)
+    for (; k + 4 <= count; k += 4)
         _mm256_storeu_pd(sd + k, _mm256_sqrt_pd(_mm256_div_pd(_mm256_loadu_pd(sd + k), divisor)));
     Roots(k, count, period, sd);
 }
 #endif
 #pragma GCC diagnostic pop
 
-// Sample standard deviations of count <= kBlock windows of `period` >= 2 values, window k being
-// src[k .. k + period - 1]: the sum in T, the mean and the squared deviations in double, each
-// window in its own order, as CalcStdDev forms them, with the loops running across windows.
-template <class T> void WindowDeviations(const T* src, int count, int period, double* sd)
+// Sample standard deviations of the windows, as SquaredDeviations takes them.
+template <class T, class M>
+void WindowDeviations(const T* src, int count, int period, double* sd, M& middle, int first)
 {
-    T sums[kBlock];
-    double mean[kBlock];
-    WindowSums(src, count, period, sums);
-    for (int k = 0; k < count; ++k)
-        mean[k] = static_cast<double>(sums[k]) / period;
 #if ZEVA_INDICATOR_AVX2
-    if (indicator_support::HasAvx2()) return SquaredDeviationsAvx2(src, count, period, mean, sd);
+    if (indicator_support::HasAvx2()) return DeviationsAvx2(src, count, period, sd, middle, first);
 #endif
-    SquaredDeviations<T, 16>(src, count, period, mean, sd);
+    SquaredDeviations<T, 16>(src, count, period, sd, middle, first);
     int k = 0;
 #if defined(__SSE2__)
     const __m128d divisor = _mm_set1_pd(static_cast<double>(period - 1));
@@ -137,7 +199,8 @@ template <class T> BOOL CalcMovingStdDev(const T* src, int n, T* out, int nOut, 
     double sd[kBlock];
     for (int k0 = 0; k0 < nOut; k0 += kBlock) {
         const int count = std::min(kBlock, nOut - k0);
-        WindowDeviations(src + base + k0 - period, count, period, sd);
+        TNoRunningMean none;
+        WindowDeviations(src + base + k0 - period, count, period, sd, none, 0);
         for (int k = 0; k < count; ++k)
             out[k0 + k] = static_cast<T>(sd[k]);
     }
@@ -150,19 +213,31 @@ BOOL CalcBollingerBands(const T* src, int n, T* upper, T* lower, int nOut, int p
     if (!ArePointersValid(3, src, upper, lower) || period < 1) return FALSE;
     if (!HasHistory(n, nOut, 2 * period)) return FALSE;
     if (nOut == 0) return TRUE;
-    // The middle band's running sum starts a period before the first output.
-    indicator_support::RunningAverages(src, n, nOut + period, std::min(period, kMaxPeriod), period, upper);
+    // The middle band's running sum starts a period before the first output, at bar start, over
+    // p bars; it steps through the period bars before the first output without writing them.
+    const int p = std::min(period, kMaxPeriod);
+    const int start = n - nOut - period;
+    TRunningMean<T> middle{src, upper, start + 1, p, 0, T(0)};
+    for (int i = start - p + 1; i <= start; ++i)
+        middle.sum += src[i];
+    for (int i = 1; i < period; ++i) {
+        middle.sum += src[middle.t];
+        middle.sum -= src[middle.t - p];
+        ++middle.t;
+    }
     const int base = n - nOut;
     double sd[kBlock];
     for (int k0 = 0; k0 < nOut; k0 += kBlock) {
         const int count = std::min(kBlock, nOut - k0);
-        if (period < 2)
+        if (period < 2) {
             std::fill(sd, sd + count, 0.0);
-        else
-            WindowDeviations(src + base + k0 - period, count, period, sd);
+            middle.StepTo(k0 + count);
+        } else {
+            WindowDeviations(src + base + k0 - period, count, period, sd, middle, k0);
+        }
         for (int k = k0; k < k0 + count; ++k) {
             const double deviation = sd[k - k0] == 0 ? kBandFloor : sd[k - k0];
-            const T mid = upper[k];
+            const T mid = static_cast<T>(static_cast<double>(upper[k]) / p);
             upper[k] = static_cast<T>(mid + width * deviation);
             lower[k] = static_cast<T>(mid - width * deviation);
         }
@@ -285,7 +360,8 @@ BOOL CalcMoneyFlowIndex(const T* high, const T* low, const T* close, const T* vo
         int i = 0;
         for (; i + L::kWidth <= bars + 1; i += L::kWidth) {
             const V three = V{} + T(3);
-            const V typical = (L::Load(high + from + i) + L::Load(low + from + i) + L::Load(close + from + i)) / three;
+            const V typical =
+                (L::Load(high + from + i) + L::Load(low + from + i) + L::Load(close + from + i)) / three;
             L::Store(flows.Data() + i, typical * L::Load(volume + from + i));
         }
         for (; i < bars + 1; ++i)
@@ -306,7 +382,8 @@ BOOL CalcMoneyFlowIndex(const T* high, const T* low, const T* close, const T* vo
         }
     }
     // Divided before the test (a zero divisor's quotient is dropped), lane by lane.
-    auto ratio = [](const auto& positives, const auto& negatives) __attribute__((always_inline)) {
+    auto ratio = [](const auto& positives, const auto& negatives) __attribute__((always_inline))
+    {
         using V = std::remove_cvref_t<decltype(positives)>;
         const V quotient = positives / negatives;
         return negatives == 0 ? V{} : quotient;
@@ -314,11 +391,12 @@ BOOL CalcMoneyFlowIndex(const T* high, const T* low, const T* close, const T* vo
     if (ratioOnly == 1)
         indicator_support::PairedWindows(positive.Data(), negative.Data(), nOut, width, out, ratio);
     else
-        indicator_support::PairedWindows(positive.Data(), negative.Data(), nOut, width, out,
-                                         [ratio](const auto& positives, const auto& negatives) __attribute__((always_inline)) {
-                                             using V = std::remove_cvref_t<decltype(positives)>;
-                                             return V{} + T(100) - T(100) / (T(1) + ratio(positives, negatives));
-                                         });
+        indicator_support::PairedWindows(
+            positive.Data(), negative.Data(), nOut, width,
+            out, [ratio](const auto& positives, const auto& negatives) __attribute__((always_inline)) {
+                using V = std::remove_cvref_t<decltype(positives)>;
+                return V{} + T(100) - T(100) / (T(1) + ratio(positives, negatives));
+            });
     return TRUE;
 }
 

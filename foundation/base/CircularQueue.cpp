@@ -1,5 +1,7 @@
 #include "foundation/base/CircularQueue.h"
 
+#include <algorithm>
+
 CCircularQueue::CCircularQueue(int capacity, int waitTime)
     : m_waitTime(waitTime), m_capacity(capacity > 0 ? capacity : 1)
 {
@@ -127,6 +129,23 @@ void CCircularQueue::ReleaseEntry()
     WrapIndex(r);
     int next = r + 1;
     WrapIndex(next);
+    m_readIndex.store(next, std::memory_order_release);
+}
+
+int CCircularQueue::GetPendingCount() const
+{
+    int r = m_readIndex.load(std::memory_order_acquire);
+    WrapIndex(r);
+    const int w = m_writeIndex.load(std::memory_order_acquire);
+    return w >= r ? w - r : w - r + m_capacity;
+}
+
+void CCircularQueue::ReleaseEntries(int n)
+{
+    int r = m_readIndex.load(std::memory_order_relaxed);
+    WrapIndex(r);
+    int next = r + std::clamp(n, 0, GetPendingCount());
+    if (next >= m_capacity) next -= m_capacity;
     m_readIndex.store(next, std::memory_order_release);
 }
 

@@ -44,6 +44,10 @@ public:
     // ReleaseEntry frees it.
     int WaitForEntry(bool poll);
     void ReleaseEntry();
+    // Consumer: how many entries wait from the read position on, and the freeing of the oldest n
+    // of them at once (n no more than wait).
+    int GetPendingCount() const;
+    void ReleaseEntries(int n);
     // For a dedicated consumer loop that reads the entry itself, then calls WrapReadIndex.
     void IncrementReadIndex();
     int GetCapacity() const { return m_capacity; }

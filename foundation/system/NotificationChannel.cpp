@@ -11,8 +11,9 @@ template <class Record>
 TNotificationChannel<Record>::TNotificationChannel(UINT message, int capacity, int pollMs, int slots,
                                                    CCriticalSection& tableLock, LPCSTR taskName)
     : m_Queue(capacity, pollMs), m_nSlots(std::max(slots, 0)),
-      m_pRing(std::make_unique<TEntry[]>(static_cast<size_t>(std::max(capacity, 1)))), m_nMessage(message),
-      m_TableLock(tableLock), m_pTaskName(taskName)
+      m_pRing(std::make_unique<TEntry[]>(static_cast<size_t>(std::max(capacity, 1)))),
+      m_pBatch(std::make_unique<QxBatchedPost[]>(static_cast<size_t>(std::max(capacity, 1)))),
+      m_nMessage(message), m_TableLock(tableLock), m_pTaskName(taskName)
 {
     m_Queue.CreateSignalEvent(nullptr);
     m_pSubscribers = std::make_unique<CWnd*[]>(static_cast<size_t>(std::max(m_nSlots, 1)));
@@ -69,9 +70,11 @@ template <class Record> void TNotificationChannel<Record>::Run()
     while (m_Queue.IsActive()) {
         const int index = m_Queue.WaitForEntry(false);
         if (index < 0 || !m_Queue.IsActive()) break;
-        // The entry stays ours until it is released: the poster writes only free entries.
-        Deliver(m_pRing[index]);
-        m_Queue.ReleaseEntry();
+        // Everything waiting goes out at once, one wake-up per subscriber; the entries stay ours
+        // until they are released, since the poster writes only free entries.
+        const int count = m_Queue.GetPendingCount();
+        DeliverWaiting(index, count);
+        m_Queue.ReleaseEntries(count);
     }
     m_bRunning = FALSE;
 }
@@ -89,6 +92,26 @@ template <class Record> void TNotificationChannel<Record>::Deliver(const TEntry&
                                              entry.message.lParam);
         else
             ::PostMessage(window, m_nMessage, 0, entry.message.lParam);
+    }
+}
+
+template <class Record> void TNotificationChannel<Record>::DeliverWaiting(int first, int count)
+{
+    CSingleLock lock(&m_TableLock, TRUE);
+    const int capacity = m_Queue.GetCapacity();
+    for (int i = 0; i < m_nSlots; ++i) {
+        const HWND window = m_pHandles[i];
+        if (!m_pSubscribers[i] || !window) continue;
+        for (int e = 0, at = first; e < count; ++e, at = at + 1 == capacity ? 0 : at + 1) {
+            const TEntry& entry = m_pRing[at];
+            QxBatchedPost& post = m_pBatch[e];
+            post.payload = entry.hasRecord ? std::make_unique<TRecordPayload<Record>>(entry.record) : nullptr;
+            post.lParam = entry.message.lParam;
+        }
+        // A window destroyed without unsubscribing refuses the batch; its copies go here.
+        if (!QxPostMessageBatchInWParam(window, m_nMessage, m_pBatch.get(), static_cast<size_t>(count)))
+            for (int e = 0; e < count; ++e)
+                m_pBatch[e].payload.reset();
     }
 }
 

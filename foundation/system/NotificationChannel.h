@@ -62,6 +62,8 @@ private:
     static UINT ThreadProc(LPVOID self);
     void Run();
     void Deliver(const TEntry& entry) const;
+    // The count ring entries from `first` on, to each subscriber as one batch.
+    void DeliverWaiting(int first, int count);
 
     CCircularQueue m_Queue;
     std::unique_ptr<CWnd*[]> m_pSubscribers;
@@ -69,6 +71,8 @@ private:
     int m_nSlots = 0;
     std::atomic<BOOL> m_bRunning{FALSE};
     std::unique_ptr<TEntry[]> m_pRing;
+    // The channel thread's batch of one subscriber's copies, as long as the ring.
+    std::unique_ptr<QxBatchedPost[]> m_pBatch;
     // The handle each subscriber had when it subscribed: a window destroyed without
     // unsubscribing then fails as a stale handle, and its object is never touched.
     std::unique_ptr<HWND[]> m_pHandles;

@@ -271,6 +271,28 @@ bool PushPosted(ThreadQueue& q, const MSG& m, std::unique_ptr<QxMessagePayload>*
     return true;
 }
 
+// A batch into one queue under one lock and one wake-up; nothing goes in once the thread has ended.
+bool PushPostedBatch(ThreadQueue& q, HWND hwnd, UINT message, QxBatchedPost* posts, std::size_t count)
+{
+    MSG m = MakeMsg(hwnd, message, 0, 0); // one time stamp for the batch
+    {
+        std::lock_guard lk(q.mu);
+        if (q.dead) return false;
+        for (std::size_t i = 0; i < count; ++i) {
+            QxBatchedPost& post = posts[i];
+            const WPARAM wParam = post.payload ? static_cast<WPARAM>(post.payload->Param()) : 0;
+            m.wParam = wParam;
+            m.lParam = post.lParam;
+            q.posted.push_back(m);
+            if (post.payload)
+                q.payloads.push_back(
+                    {hwnd, message, static_cast<LPARAM>(wParam), std::move(post.payload), true});
+        }
+    }
+    WakeQueue(q);
+    return true;
+}
+
 // The queue that owns a window's timers (`me` for thread timers); the caller holds Reg().mu.
 std::shared_ptr<ThreadQueue> TimerQueueLocked(HWND hwnd, const std::shared_ptr<ThreadQueue>& me)
 {
@@ -444,6 +466,19 @@ BOOL QxPostMessageWithPayloadInWParam(HWND hwnd, UINT message, std::unique_ptr<Q
     if (!payload) return PostMessage(hwnd, message, 0, lParam);
     return PostOwning(hwnd, MakeMsg(hwnd, message, static_cast<WPARAM>(payload->Param()), lParam), payload,
                       true);
+}
+
+BOOL QxPostMessageBatchInWParam(HWND hwnd, UINT message, QxBatchedPost* posts, std::size_t count)
+{
+    if (count == 0) return TRUE;
+    if (!hwnd) return PushPostedBatch(MyQueue(), nullptr, message, posts, count) ? TRUE : FALSE;
+    std::shared_lock lk(Reg().mu);
+    const auto rec = FindLocked(hwnd);
+    if (!rec || !PushPostedBatch(*rec->owner, hwnd, message, posts, count)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam)

@@ -271,6 +271,15 @@ BOOL QxPostMessageWithPayload(HWND hwnd, UINT message, WPARAM wParam,
 // The same with the payload's Param() as the wParam, for messages that carry their data there.
 BOOL QxPostMessageWithPayloadInWParam(HWND hwnd, UINT message, std::unique_ptr<QxMessagePayload> payload,
                                       LPARAM lParam);
+// One message of a batch: its payload's Param() as the wParam (0 without a payload) and lParam.
+struct QxBatchedPost {
+    std::unique_ptr<QxMessagePayload> payload;
+    LPARAM lParam = 0;
+};
+// Posts `count` messages to one window in their order, all or none, and wakes its thread once
+// for all of them (a stream's subscriber then handles everything waiting in one turn). The
+// payloads move into the queue; on failure they stay with the caller.
+BOOL QxPostMessageBatchInWParam(HWND hwnd, UINT message, QxBatchedPost* posts, std::size_t count);
 
 // The id PostThreadMessage and GetWindowThreadProcessId use for the calling thread (the kernel's).
 DWORD QxCurrentThreadId();

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "servers/synaptor/LaneKernels.h"
 #include "servers/synaptor/SynaptorRandom.h"
 
 namespace {
@@ -76,78 +77,34 @@ template <class T> void ResetState(const TStateArrays<T>& s, std::size_t k)
     s.largestDifference[k] = 0;
 }
 
-// Net inputs of neurons j .. j + 3 of a row block, each summed from its bias in input order.
-template <class T>
-inline void SumFourRows(const T* rows, int stride, const T* bias, const T* x, int m, T (&net)[4])
+// The first neuron whose net input reaches +-limit (n when none does).
+template <class T> int FirstSaturated(const T* net, int n, T limit)
 {
-    const T* r0 = rows;
-    const T* r1 = r0 + stride;
-    const T* r2 = r1 + stride;
-    const T* r3 = r2 + stride;
-    T a0 = bias[0], a1 = bias[1], a2 = bias[2], a3 = bias[3];
-    for (int i = 0; i < m; ++i) {
-        const T xi = x[i];
-        a0 += r0[i] * xi;
-        a1 += r1[i] * xi;
-        a2 += r2[i] * xi;
-        a3 += r3[i] * xi;
-    }
-    net[0] = a0;
-    net[1] = a1;
-    net[2] = a2;
-    net[3] = a3;
+    for (int j = 0; j < n; ++j)
+        if (net[j] <= -limit || net[j] >= limit) return j;
+    return n;
 }
 
-template <class T> inline T SumRow(const T* row, T bias, const T* x, int m)
+// The net inputs of every row into `net`, then the activation of those before the first
+// saturated one; FALSE when one saturated (the neurons from it on keep their outputs).
+BOOL ForwardRows(const TLaneKernels& k, const float* w, const float* b, const float* x, float* net,
+                 float* out, int n, int m, int stride, float gain, bool logistic)
 {
-    T a = bias;
-    for (int i = 0; i < m; ++i)
-        a += row[i] * x[i];
-    return a;
+    k.netInputs(w, b, x, net, n, stride);
+    const int valid = FirstSaturated(net, n, float(4 * m));
+    (logistic ? k.logistic : k.tangent)(net, out, valid, gain);
+    return valid == n;
 }
 
-// Four running partial sums over blocks of four, added to the bias in order, then the rest.
-template <class T> inline T SumRowBlocks(const T* row, T bias, const T* x, int m)
+BOOL ForwardRows(const TLaneKernels&, const double* w, const double* b, const double* x, double* net,
+                 double* out, int n, int m, int stride, double gain, bool logistic)
 {
-    T s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-    const int blocks = m & ~3;
-    for (int i = 0; i < blocks; i += 4) {
-        s0 += row[i] * x[i];
-        s1 += row[i + 1] * x[i + 1];
-        s2 += row[i + 2] * x[i + 2];
-        s3 += row[i + 3] * x[i + 3];
-    }
-    T a = bias + s0 + s1 + s2 + s3;
-    for (int i = blocks; i < m; ++i)
-        a += row[i] * x[i];
-    return a;
-}
-
-// The rows of a layer through activation `act`, stopping at the first saturated net input.
-template <class T, T (*Act)(T, T)>
-BOOL ForwardRows(const T* w, const T* b, const T* x, T* out, int n, int m, int stride, T gain, bool vector)
-{
-    const T limit = T(4 * m);
-    auto emit = [&](int j, T net) {
-        if (net <= -limit || net >= limit) return false;
-        out[j] = Act(net, gain);
-        return true;
-    };
-    int j = 0;
-    if (vector) {
-        for (; j < n; ++j)
-            if (!emit(j, SumRowBlocks(w + std::size_t(j) * stride, b[j], x, m))) return FALSE;
-        return TRUE;
-    }
-    for (; j + 4 <= n; j += 4) {
-        T net[4];
-        SumFourRows(w + std::size_t(j) * stride, stride, b + j, x, m, net);
-        for (int q = 0; q < 4; ++q)
-            if (!emit(j + q, net[q])) return FALSE;
-    }
-    for (; j < n; ++j)
-        if (!emit(j, SumRow(w + std::size_t(j) * stride, b[j], x, m))) return FALSE;
-    return TRUE;
+    for (int j = 0; j < n; ++j)
+        net[j] = lanes::NetInput(w + std::size_t(j) * stride, b[j], x, stride);
+    const int valid = FirstSaturated(net, n, double(4 * m));
+    for (int j = 0; j < valid; ++j)
+        out[j] = logistic ? Logistic(net[j], gain) : Tangent(net[j], gain);
+    return valid == n;
 }
 
 } // namespace
@@ -213,18 +170,20 @@ template <class T> void TLayer<T>::TBlockDeleter::operator()(void* p) const
 template <class T> TLayer<T>::TLayer() = default;
 template <class T> TLayer<T>::~TLayer() = default;
 
-template <class T> int TLayer<T>::RowStride(int width, bool vector)
+template <class T> int TLayer<T>::RowStride(int width)
 {
-    return vector && width >= 12 ? (width + 3) & ~3 : width;
+    return LanePadded(width);
 }
 
 template <class T> std::size_t TLayer<T>::LayOut(char* base, int n, int w, int stride)
 {
     CCarver c(base);
     const std::size_t neurons = std::size_t(n);
-    m_pOutputs = c.Take<T>(neurons);
+    // Padded with zeros to whole lanes: the layer above reads them as its inputs.
+    m_pOutputs = c.Take<T>(std::size_t(LanePadded(n)));
     if (w > 0) {
         const std::size_t cells = neurons * std::size_t(stride);
+        m_pNets = c.Take<T>(std::size_t(LanePadded(n)));
         m_pDeltas = c.Take<T>(neurons);
         m_pDeltaCounts = c.Take<int>(neurons);
         m_pBiases = c.Take<T>(neurons);
@@ -245,7 +204,7 @@ template <class T> void TLayer<T>::FreeArrays()
 {
     m_Block.reset();
     LayOut(nullptr, 0, 0, 0);
-    m_pDeltas = m_pBiases = m_pBestBiases = m_pWeights = m_pBestWeights = nullptr;
+    m_pNets = m_pDeltas = m_pBiases = m_pBestBiases = m_pWeights = m_pBestWeights = nullptr;
     m_pInitialLow = m_pInitialHigh = nullptr;
     m_pDeltaCounts = m_pActive = m_pFrozen = nullptr;
     m_BiasStates = TStateArrays<T>();
@@ -282,7 +241,7 @@ template <class T> BOOL TLayer<T>::Allocate(int n, int w, BOOL reset)
     }
     const bool weighted = m_nActivation != kInputActivation;
     const int width = weighted ? w : 0;
-    const int stride = RowStride(width, m_pSettings && m_pSettings->HasSSE());
+    const int stride = RowStride(width);
     const bool full = !m_pOutputs || n > m_nCapacity || n < m_nCapacity / 2 ||
                       (weighted && m_nMatrixSize < n * stride) || (weighted && !m_pWeights);
     if (full) {
@@ -322,6 +281,8 @@ template <class T> BOOL TLayer<T>::Allocate(int n, int w, BOOL reset)
         }
     }
     if (reset) std::fill_n(m_pOutputs, m_nCapacity, T(0));
+    // The outputs past the neurons are the next layer's zero padding, whatever this layer held.
+    std::fill(m_pOutputs + std::max(n, 0), m_pOutputs + LanePadded(m_nCapacity), T(0));
     return n > 0;
 }
 
@@ -444,12 +405,11 @@ template <class T> BOOL TLayer<T>::Forward(int weightSet)
     const T* w = weightSet ? m_pBestWeights : m_pWeights;
     const T* b = weightSet ? m_pBestBiases : m_pBiases;
     if (!w || !b) return FALSE;
-    const bool vector = HasVectorPath();
-    if (m_nActivation == kLogisticActivation)
-        return ForwardRows<T, Logistic<T>>(w, b, m_pInputs, m_pOutputs, m_nNeurons, m_nWidth, m_nStride,
-                                           m_Gain, vector);
-    return ForwardRows<T, Tangent<T>>(w, b, m_pInputs, m_pOutputs, m_nNeurons, m_nWidth, m_nStride, m_Gain,
-                                      vector);
+    // Every path gives the same bits; without the processor setting the scalar one is taken.
+    const TLaneKernels& kernels =
+        HasVectorPath() ? GetActiveLaneKernels() : GetLaneKernels(ELanePath::Scalar);
+    return ForwardRows(kernels, w, b, m_pInputs, m_pNets, m_pOutputs, m_nNeurons, m_nWidth, m_nStride, m_Gain,
+                       m_nActivation == kLogisticActivation);
 }
 
 template <class T> BOOL TLayer<T>::OutputError(const T* targets, T* error, bool accumulate)

@@ -105,18 +105,21 @@ public:
 
     TNeuron<T> Neuron(int j) { return TNeuron<T>(*this, j); }
     CCriticalSection& GetLock() { return m_Lock; }
-    // Width rounded as the rows are laid out.
-    static int RowStride(int width, bool vector);
+    // Width rounded as the rows are laid out: whole blocks of eight lanes, zeros past the width.
+    static int RowStride(int width);
 
     int GetNeurons() const { return m_nNeurons; }
     int GetWidth() const { return m_nWidth; }
     int GetStride() const { return m_nStride; }
     int GetActivation() const { return m_nActivation; }
     int GetIndex() const { return m_nIndex; }
-    bool HasVectorPath() const { return m_pSettings && m_pSettings->HasSSE() && m_nWidth >= 12; }
+    // Whether the processor setting lets the forward pass use the vector lanes (the bits are the
+    // same either way).
+    bool HasVectorPath() const { return m_pSettings && m_pSettings->HasSSE(); }
 
     // ---- the arrays (views, the archive and the copies read them in place) -------------------
     T* m_pOutputs = nullptr;
+    T* m_pNets = nullptr; // the net inputs of the last forward pass
     T* m_pDeltas = nullptr;
     int* m_pDeltaCounts = nullptr;
     T* m_pBiases = nullptr;

@@ -24,8 +24,9 @@ template <class T> struct TBars {
     int n = 0;
 };
 
-template <class T> TBars<T> ToBars(const std::vector<double>& high, const std::vector<double>& low,
-                                   const std::vector<double>& close, const std::vector<double>& volume)
+template <class T>
+TBars<T> ToBars(const std::vector<double>& high, const std::vector<double>& low,
+                const std::vector<double>& close, const std::vector<double>& volume)
 {
     TBars<T> b{std::vector<T>(high.begin(), high.end()), std::vector<T>(low.begin(), low.end()),
                std::vector<T>(close.begin(), close.end()), std::vector<T>(volume.begin(), volume.end()),
@@ -68,7 +69,8 @@ struct THash {
 // One routine call: fills the outputs (sized by the call) and hashes them with its result.
 template <class T> using TCall = std::function<uint64_t(const TBars<T>&)>;
 
-template <class T> uint64_t One(const TBars<T>& b, int history, const std::function<BOOL(const TBars<T>&, T*, int)>& fn)
+template <class T>
+uint64_t One(const TBars<T>& b, int history, const std::function<BOOL(const TBars<T>&, T*, int)>& fn)
 {
     const int nOut = b.n - history;
     std::vector<T> out(static_cast<size_t>(nOut), T(-7));
@@ -96,7 +98,8 @@ template <class T> std::vector<TPinnedCall<T>> Calls()
         return [=](const B& b) {
             const int m = b.n - history;
             std::vector<T> upper(static_cast<size_t>(m)), lower(upper);
-            const BOOL ok = CalcBollingerBands(b.close.data(), b.n, upper.data(), lower.data(), m, period, width);
+            const BOOL ok =
+                CalcBollingerBands(b.close.data(), b.n, upper.data(), lower.data(), m, period, width);
             EXPECT_TRUE(ok);
             THash h;
             h.Add(&ok, sizeof ok);
@@ -106,28 +109,65 @@ template <class T> std::vector<TPinnedCall<T>> Calls()
         };
     };
     return {
-        {"SMA 50", single(49, [](const B& b, T* o, int m) { return CalcSimpleMovingAvg(b.close.data(), b.n, o, m, 50); })},
-        {"SMA 1", single(0, [](const B& b, T* o, int m) { return CalcSimpleMovingAvg(b.close.data(), b.n, o, m, 1); })},
-        {"SMA 600 clamped", single(700, [](const B& b, T* o, int m) { return CalcSimpleMovingAvg(b.close.data(), b.n, o, m, 600); })},
-        {"EMA 50", single(50, [](const B& b, T* o, int m) { return CalcExpMovingAvg(b.close.data(), b.n, o, m, 50); })},
-        {"EMA 12 late window", single(333, [](const B& b, T* o, int m) { return CalcExpMovingAvg(b.close.data(), b.n, o, m, 12); })},
-        {"RSI 14", single(15, [](const B& b, T* o, int m) { return CalcRSI(b.close.data(), b.n, o, m, 14); })},
+        {"SMA 50", single(49, [](const B& b, T* o,
+                                 int m) { return CalcSimpleMovingAvg(b.close.data(), b.n, o, m, 50); })},
+        {"SMA 1", single(0, [](const B& b, T* o,
+                               int m) { return CalcSimpleMovingAvg(b.close.data(), b.n, o, m, 1); })},
+        {"SMA 600 clamped",
+         single(700,
+                [](const B& b, T* o, int m) { return CalcSimpleMovingAvg(b.close.data(), b.n, o, m, 600); })},
+        {"EMA 50",
+         single(50, [](const B& b, T* o, int m) { return CalcExpMovingAvg(b.close.data(), b.n, o, m, 50); })},
+        {"EMA 12 late window",
+         single(333,
+                [](const B& b, T* o, int m) { return CalcExpMovingAvg(b.close.data(), b.n, o, m, 12); })},
+        {"RSI 14",
+         single(15, [](const B& b, T* o, int m) { return CalcRSI(b.close.data(), b.n, o, m, 14); })},
         {"RSI 1", single(2, [](const B& b, T* o, int m) { return CalcRSI(b.close.data(), b.n, o, m, 1); })},
-        {"RSI 9 late window", single(101, [](const B& b, T* o, int m) { return CalcRSI(b.close.data(), b.n, o, m, 9); })},
-        {"MACD line", single(26, [](const B& b, T* o, int m) { return CalcMACDLine(b.close.data(), b.n, o, m, 12, 26); })},
-        {"MACD histogram", single(35, [](const B& b, T* o, int m) { return CalcMACDHistogram(b.close.data(), b.n, o, m, 12, 26, 9); })},
-        {"MACD histogram 26 12 9", single(35, [](const B& b, T* o, int m) { return CalcMACDHistogram(b.close.data(), b.n, o, m, 26, 12, 9); })},
-        {"MACD histogram 5 35 5 late", single(250, [](const B& b, T* o, int m) { return CalcMACDHistogram(b.close.data(), b.n, o, m, 5, 35, 5); })},
-        {"stochastic %K 14", single(14, [](const B& b, T* o, int m) { return CalcStochasticK(b.close.data(), b.low.data(), b.high.data(), b.n, o, m, 14); })},
-        {"stochastic %K 1", single(1, [](const B& b, T* o, int m) { return CalcStochasticK(b.close.data(), b.low.data(), b.high.data(), b.n, o, m, 1); })},
-        {"stochastic %D 14 3", single(17, [](const B& b, T* o, int m) { return CalcStochasticD(b.close.data(), b.low.data(), b.high.data(), b.n, o, m, 14, 3); })},
-        {"stochastic oscillator 14 3", single(17, [](const B& b, T* o, int m) { return CalcStochasticOsc(b.close.data(), b.low.data(), b.high.data(), b.n, o, m, 14, 3); })},
-        {"stochastic oscillator 5 1 late", single(77, [](const B& b, T* o, int m) { return CalcStochasticOsc(b.close.data(), b.low.data(), b.high.data(), b.n, o, m, 5, 1); })},
-        {"directional movement 14", [](const B& b) {
+        {"RSI 9 late window",
+         single(101, [](const B& b, T* o, int m) { return CalcRSI(b.close.data(), b.n, o, m, 9); })},
+        {"MACD line",
+         single(26, [](const B& b, T* o, int m) { return CalcMACDLine(b.close.data(), b.n, o, m, 12, 26); })},
+        {"MACD histogram",
+         single(35, [](const B& b, T* o,
+                       int m) { return CalcMACDHistogram(b.close.data(), b.n, o, m, 12, 26, 9); })},
+        {"MACD histogram 26 12 9",
+         single(35, [](const B& b, T* o,
+                       int m) { return CalcMACDHistogram(b.close.data(), b.n, o, m, 26, 12, 9); })},
+        {"MACD histogram 5 35 5 late",
+         single(250, [](const B& b, T* o,
+                        int m) { return CalcMACDHistogram(b.close.data(), b.n, o, m, 5, 35, 5); })},
+        {"stochastic %K 14", single(14,
+                                    [](const B& b, T* o, int m) {
+                                        return CalcStochasticK(b.close.data(), b.low.data(), b.high.data(),
+                                                               b.n, o, m, 14);
+                                    })},
+        {"stochastic %K 1", single(1,
+                                   [](const B& b, T* o, int m) {
+                                       return CalcStochasticK(b.close.data(), b.low.data(), b.high.data(),
+                                                              b.n, o, m, 1);
+                                   })},
+        {"stochastic %D 14 3", single(17,
+                                      [](const B& b, T* o, int m) {
+                                          return CalcStochasticD(b.close.data(), b.low.data(), b.high.data(),
+                                                                 b.n, o, m, 14, 3);
+                                      })},
+        {"stochastic oscillator 14 3", single(17,
+                                              [](const B& b, T* o, int m) {
+                                                  return CalcStochasticOsc(b.close.data(), b.low.data(),
+                                                                           b.high.data(), b.n, o, m, 14, 3);
+                                              })},
+        {"stochastic oscillator 5 1 late",
+         single(77,
+                [](const B& b, T* o, int m) {
+                    return CalcStochasticOsc(b.close.data(), b.low.data(), b.high.data(), b.n, o, m, 5, 1);
+                })},
+        {"directional movement 14",
+         [](const B& b) {
              const int m = b.n - 16;
              std::vector<T> out(static_cast<size_t>(m)), dx(out), plus(out), minus(out);
-             const BOOL ok = CalcDirectionalMovement(b.close.data(), b.low.data(), b.high.data(), b.n, out.data(), m, 14,
-                                                     dx.data(), plus.data(), minus.data());
+             const BOOL ok = CalcDirectionalMovement(b.close.data(), b.low.data(), b.high.data(), b.n,
+                                                     out.data(), m, 14, dx.data(), plus.data(), minus.data());
              EXPECT_TRUE(ok);
              THash h;
              h.Add(&ok, sizeof ok);
@@ -137,21 +177,59 @@ template <class T> std::vector<TPinnedCall<T>> Calls()
              h.Add(minus);
              return h.h;
          }},
-        {"moving deviation 20", single(20, [](const B& b, T* o, int m) { return CalcMovingStdDev(b.close.data(), b.n, o, m, 20); })},
-        {"moving deviation 2", single(2, [](const B& b, T* o, int m) { return CalcMovingStdDev(b.close.data(), b.n, o, m, 2); })},
-        {"moving deviation 1", single(1, [](const B& b, T* o, int m) { return CalcMovingStdDev(b.close.data(), b.n, o, m, 1); })},
+        {"moving deviation 20",
+         single(20, [](const B& b, T* o, int m) { return CalcMovingStdDev(b.close.data(), b.n, o, m, 20); })},
+        {"moving deviation 2",
+         single(2, [](const B& b, T* o, int m) { return CalcMovingStdDev(b.close.data(), b.n, o, m, 2); })},
+        {"moving deviation 1",
+         single(1, [](const B& b, T* o, int m) { return CalcMovingStdDev(b.close.data(), b.n, o, m, 1); })},
         {"Bollinger bands 20 2", bands(40, 20, 2.0)},
         {"Bollinger bands 2 1.5 late", bands(90, 2, 1.5)},
-        {"percent of range 20", single(40, [](const B& b, T* o, int m) { return CalcPercentOfRange(b.close.data(), b.n, o, m, 20, 2.0); })},
-        {"average true range 14", single(15, [](const B& b, T* o, int m) { return CalcAvgTrueRange(b.close.data(), b.low.data(), b.high.data(), b.n, o, m, 14); })},
-        {"average true range 1", single(2, [](const B& b, T* o, int m) { return CalcAvgTrueRange(b.close.data(), b.low.data(), b.high.data(), b.n, o, m, 1); })},
-        {"money flow index 20", single(20, [](const B& b, T* o, int m) { return CalcMoneyFlowIndex(b.high.data(), b.low.data(), b.close.data(), b.volume.data(), b.n, o, m, 20, FALSE); })},
-        {"money flow ratio 14 late", single(140, [](const B& b, T* o, int m) { return CalcMoneyFlowIndex(b.high.data(), b.low.data(), b.close.data(), b.volume.data(), b.n, o, m, 14, TRUE); })},
-        {"mass index 25 9", single(43, [](const B& b, T* o, int m) { return CalcMassIndex(b.low.data(), b.high.data(), b.n, o, m, 25, 9); })},
-        {"Chaikin volatility 10 10", single(20, [](const B& b, T* o, int m) { return CalcChaikinVolatility(b.low.data(), b.high.data(), b.n, o, m, 10, 10); })},
-        {"detrended price 20", single(30, [](const B& b, T* o, int m) { return CalcDetrendedPriceOsc(b.close.data(), b.n, o, m, 20); })},
-        {"triangular average 20", single(22, [](const B& b, T* o, int m) { return CalcTriangularMovingAvg(b.close.data(), b.n, o, m, 20); })},
-        {"average difference EMA 5 SMA 20", single(20, [](const B& b, T* o, int m) { return CalcMovingAvgDifference(b.close.data(), b.n, o, m, kMovingAvgExponential, 5, kMovingAvgSimple, 20); })},
+        {"percent of range 20",
+         single(40, [](const B& b, T* o,
+                       int m) { return CalcPercentOfRange(b.close.data(), b.n, o, m, 20, 2.0); })},
+        {"average true range 14", single(15,
+                                         [](const B& b, T* o, int m) {
+                                             return CalcAvgTrueRange(b.close.data(), b.low.data(),
+                                                                     b.high.data(), b.n, o, m, 14);
+                                         })},
+        {"average true range 1", single(2,
+                                        [](const B& b, T* o, int m) {
+                                            return CalcAvgTrueRange(b.close.data(), b.low.data(),
+                                                                    b.high.data(), b.n, o, m, 1);
+                                        })},
+        {"money flow index 20", single(20,
+                                       [](const B& b, T* o, int m) {
+                                           return CalcMoneyFlowIndex(b.high.data(), b.low.data(),
+                                                                     b.close.data(), b.volume.data(), b.n, o,
+                                                                     m, 20, FALSE);
+                                       })},
+        {"money flow ratio 14 late", single(140,
+                                            [](const B& b, T* o, int m) {
+                                                return CalcMoneyFlowIndex(b.high.data(), b.low.data(),
+                                                                          b.close.data(), b.volume.data(),
+                                                                          b.n, o, m, 14, TRUE);
+                                            })},
+        {"mass index 25 9",
+         single(43, [](const B& b, T* o,
+                       int m) { return CalcMassIndex(b.low.data(), b.high.data(), b.n, o, m, 25, 9); })},
+        {"Chaikin volatility 10 10", single(20,
+                                            [](const B& b, T* o, int m) {
+                                                return CalcChaikinVolatility(b.low.data(), b.high.data(), b.n,
+                                                                             o, m, 10, 10);
+                                            })},
+        {"detrended price 20",
+         single(30, [](const B& b, T* o,
+                       int m) { return CalcDetrendedPriceOsc(b.close.data(), b.n, o, m, 20); })},
+        {"triangular average 20",
+         single(22, [](const B& b, T* o,
+                       int m) { return CalcTriangularMovingAvg(b.close.data(), b.n, o, m, 20); })},
+        {"average difference EMA 5 SMA 20", single(20,
+                                                   [](const B& b, T* o, int m) {
+                                                       return CalcMovingAvgDifference(
+                                                           b.close.data(), b.n, o, m, kMovingAvgExponential,
+                                                           5, kMovingAvgSimple, 20);
+                                                   })},
     };
 }
 
@@ -242,7 +320,8 @@ void CheckPins()
         const std::string name = floatCalls[i].name;
         SCOPED_TRACE(name);
         const uint64_t got[4] = {floatCalls[i].run(SP500<float>()), doubleCalls[i].run(SP500<double>()),
-                                 floatCalls[i].run(Synthetic<float>()), doubleCalls[i].run(Synthetic<double>())};
+                                 floatCalls[i].run(Synthetic<float>()),
+                                 doubleCalls[i].run(Synthetic<double>())};
         table += "    {\"" + name + "\", " + Hex(got[0]) + ", " + Hex(got[1]) + ", " + Hex(got[2]) + ", " +
                  Hex(got[3]) + "},\n";
         const TPin* pin = FindPin(name);
@@ -336,11 +415,26 @@ TEST(IndicatorPins, EdgeShapesStayTheSame)
 {
     ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
     ASSERT_GT(SP500<double>().n, 1100);
-    const char* names[] = {"SMA", "EMA", "RSI", "MACD line fast", "MACD line slow", "MACD histogram fast",
-                           "MACD histogram signal", "MACD histogram slow", "stochastic %K", "stochastic %D k",
-                           "stochastic %D d", "stochastic oscillator k", "stochastic oscillator d",
-                           "directional movement", "moving deviation", "Bollinger bands", "percent of range",
-                           "average true range", "money flow index", "money flow ratio"};
+    const char* names[] = {"SMA",
+                           "EMA",
+                           "RSI",
+                           "MACD line fast",
+                           "MACD line slow",
+                           "MACD histogram fast",
+                           "MACD histogram signal",
+                           "MACD histogram slow",
+                           "stochastic %K",
+                           "stochastic %D k",
+                           "stochastic %D d",
+                           "stochastic oscillator k",
+                           "stochastic oscillator d",
+                           "directional movement",
+                           "moving deviation",
+                           "Bollinger bands",
+                           "percent of range",
+                           "average true range",
+                           "money flow index",
+                           "money flow ratio"};
     std::string table;
     for (int which = 0; which < 20; ++which) {
         const uint64_t f = EdgeHash<float>(which);
@@ -357,6 +451,52 @@ TEST(IndicatorPins, EdgeShapesStayTheSame)
         EXPECT_EQ(d, pin->asDouble) << names[which] << ", double";
     }
     if (HasFailure()) std::printf("Hashes now:\n%s", table.c_str());
+}
+
+// The bands over a million synthetic bars (windows across many blocks of outputs), both types,
+// with a period below and above the block's lane groups.
+template <class T> uint64_t MillionBarBands(int period, double width)
+{
+    static const TBars<T> bars = [] {
+        const TSyntheticBars s = MakeSyntheticBars(1000000, 0xB011B0u);
+        return ToBars<T>(s.high, s.low, s.close, s.volume);
+    }();
+    const int m = bars.n - 2 * period;
+    std::vector<T> upper(static_cast<size_t>(m)), lower(upper);
+    THash hash;
+    const BOOL ok =
+        CalcBollingerBands(bars.close.data(), bars.n, upper.data(), lower.data(), m, period, width);
+    hash.Add(&ok, sizeof ok);
+    hash.Add(upper);
+    hash.Add(lower);
+    return hash.h;
+}
+
+TEST(IndicatorPins, BollingerBandsOverAMillionBars)
+{
+    struct Case {
+        int period;
+        double width;
+        uint64_t asFloat, asDouble;
+    };
+    const Case cases[] = {
+        {20, 2.0, 0x9FF684887790E47Cu, 0x3430347F3C93C199u},
+        {7, 1.5, 0x81EC0C2F8B7511EFu, 0xBF777F13EA9884D1u},
+        {61, 2.5, 0xB08456855DCC01B2u, 0xAC3C60E09F97A809u},
+    };
+    // Both forms of the window loops: the 16-byte one and, where the processor has it, AVX2.
+    for (const bool baseline : {false, true}) {
+        indicator_support::g_BaselineLanesOnly = baseline;
+        for (const Case& c : cases) {
+            const uint64_t f = MillionBarBands<float>(c.period, c.width);
+            const uint64_t d = MillionBarBands<double>(c.period, c.width);
+            EXPECT_EQ(f, c.asFloat) << c.period << " " << c.width << " baseline " << baseline << ": "
+                                    << Hex(f);
+            EXPECT_EQ(d, c.asDouble) << c.period << " " << c.width << " baseline " << baseline << ": "
+                                     << Hex(d);
+        }
+    }
+    indicator_support::g_BaselineLanesOnly = false;
 }
 
 // The pins mean something only if the routines did their work on series that move.

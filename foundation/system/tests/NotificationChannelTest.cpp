@@ -60,10 +60,17 @@ TFinancialQuote Quote(float last)
     return quote;
 }
 
+// The program manager with its window-table lock in reach: the channels deliver under it.
+class CTestProgMngr : public CZEVAProgMngr {
+public:
+    using CZEVAProgMngr::CZEVAProgMngr;
+    using CZEVAProgMngr::GetTableLock;
+};
+
 class NotificationChannelTest : public ::testing::Test {
 protected:
     TempRegistry m_registry;
-    CZEVAProgMngr m_pm{5, 5, 5, 30, 3};
+    CTestProgMngr m_pm{5, 5, 5, 30, 3};
 };
 
 } // namespace
@@ -144,6 +151,52 @@ TEST_F(NotificationChannelTest, EverySubscriberGetsItsOwnCopyOfTheQueuedRecord)
     }
     EXPECT_NE(a.Seen()[0].address, b.Seen()[0].address) << "one copy each";
     EXPECT_TRUE(registeredOnly.Messages().empty()) << "the channels serve their subscribers only";
+}
+
+TEST_F(NotificationChannelTest, FiveSubscribersGetEveryAcceptedQuoteOnceInOrderAndAFullRingRefuses)
+{
+    CSubscriber subscribers[5];
+    for (CSubscriber& s : subscribers)
+        ASSERT_TRUE(m_pm.SubscribeLevel1Quotes(&s, "s"));
+    std::vector<LPARAM> accepted;
+    int refused = 0;
+    {
+        // The channel's thread delivers under the table lock: holding it keeps every quote in the
+        // ring until the ring is full.
+        CSingleLock hold(&m_pm.GetTableLock(), TRUE);
+        for (int i = 0; i < CZEVAProgMngr::kQuoteRingSize + 50; ++i) {
+            TFinancialQuote quote = Quote(float(i));
+            if (m_pm.PostLevel1Quote(reinterpret_cast<WPARAM>(&quote), i, TRUE))
+                accepted.push_back(i);
+            else
+                ++refused;
+        }
+    }
+    EXPECT_EQ(accepted.size(), std::size_t(CZEVAProgMngr::kQuoteRingSize - 1));
+    EXPECT_EQ(refused, 51);
+    EXPECT_EQ(m_pm.GetLevel1Channel().GetRefusedCount(), refused);
+    const auto allSeen = [&] {
+        for (CSubscriber& s : subscribers)
+            if (s.Seen().size() < accepted.size()) return false;
+        return true;
+    };
+    ASSERT_TRUE(CRecordingWnd::WaitFor(allSeen));
+    TFinancialQuote last = Quote(-1.0f);
+    // The channel frees the entries once it has handed them on: then the ring takes quotes again.
+    ASSERT_TRUE(CRecordingWnd::WaitFor([&] {
+        return m_pm.PostLevel1Quote(reinterpret_cast<WPARAM>(&last), -1, TRUE);
+    })) << "room again once drained";
+    accepted.push_back(-1);
+    ASSERT_TRUE(CRecordingWnd::WaitFor(allSeen));
+    PumpUntilIdle();
+    for (CSubscriber& s : subscribers) {
+        const std::vector<TSeen> seen = s.Seen();
+        ASSERT_EQ(seen.size(), accepted.size());
+        for (std::size_t k = 0; k < seen.size(); ++k) {
+            ASSERT_EQ(seen[k].lParam, accepted[k]) << "quote " << k;
+            ASSERT_EQ(seen[k].last, float(accepted[k])) << "quote " << k;
+        }
+    }
 }
 
 TEST_F(NotificationChannelTest, AnUnqueuedPostReachesTheSubscribersAtOnce)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/Thread.h"
+#include "platform/core/WndLayer.h"
 
 namespace {
 
@@ -832,6 +833,42 @@ TEST_F(Messages, ManyPayloadsEachGoWithTheirOwnMessageOnly)
     EXPECT_EQ(seen.back(), "t" + std::to_string(kCount - 1));
     EXPECT_EQ(deleted, kCount);
     DestroyWindow(h);
+}
+
+TEST_F(Messages, ABatchArrivesInOrderWithOneWakeUpAndAStaleWindowRefusesAllOfIt)
+{
+    std::atomic<int> deleted{0};
+    TestWindow tw;
+    std::vector<std::string> seen;
+    tw.handler = [&](HWND, UINT m, WPARAM w, LPARAM l) -> std::optional<LRESULT> {
+        if (m != WM_APP + 5) return std::nullopt;
+        seen.push_back((w ? std::string(reinterpret_cast<const char*>(w)) : std::string("-")) +
+                       std::to_string(l));
+        return 0;
+    };
+    const HWND h = MakeWindow(tw);
+    static std::atomic<int> wakes;
+    wakes = 0;
+    QxSetQueueWakeHook([](void*) { ++wakes; }, nullptr);
+    QxBatchedPost batch[3];
+    batch[0] = {std::make_unique<CountedText>("a", deleted), 1};
+    batch[1] = {nullptr, 2}; // a notice without a record: wParam 0
+    batch[2] = {std::make_unique<CountedText>("c", deleted), 3};
+    ASSERT_TRUE(QxPostMessageBatchInWParam(h, WM_APP + 5, batch, 3));
+    EXPECT_EQ(wakes, 1) << "one wake-up for the whole batch";
+    QxSetQueueWakeHook(nullptr, nullptr);
+    EXPECT_FALSE(batch[0].payload) << "the payloads moved into the queue";
+    EXPECT_EQ(deleted, 0);
+    PumpUntilIdle();
+    EXPECT_EQ(seen, (std::vector<std::string>{"a1", "-2", "c3"}));
+    EXPECT_EQ(deleted, 2);
+
+    ASSERT_TRUE(DestroyWindow(h));
+    QxBatchedPost late[1];
+    late[0] = {std::make_unique<CountedText>("d", deleted), 4};
+    EXPECT_FALSE(QxPostMessageBatchInWParam(h, WM_APP + 5, late, 1));
+    EXPECT_TRUE(late[0].payload) << "a refused batch stays with the caller";
+    EXPECT_TRUE(QxPostMessageBatchInWParam(h, WM_APP + 5, late, 0)) << "nothing to post";
 }
 
 TEST_F(Messages, PayloadsQueuedToAThreadThatEndsAreDeleted)

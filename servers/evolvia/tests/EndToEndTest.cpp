@@ -5,17 +5,18 @@
 // must agree bit for bit.
 #include <gtest/gtest.h>
 
-
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/core/tests/ProcessTestSupport.h"
 #include "servers/evolvia/ChromosomeNN.h"
 #include "servers/evolvia/GenomeNN.h"
 #include "servers/evolvia/NNStockPredictorImp.h"
+#include "servers/synaptor/LaneKernels.h"
 #include "servers/synaptor/Synaptor.h"
 #include "servers/synaptor/SynaptorDataObject.h"
 #include "servers/synaptor/SynaptorModule.h"
@@ -24,6 +25,8 @@
 namespace {
 
 constexpr const char* kOutputVariable = "EVOLVIA_END_TO_END_OUT";
+// The lane path the child's layers are forced to (ELanePath's number), when set.
+constexpr const char* kLanesVariable = "EVOLVIA_END_TO_END_LANES";
 
 class EndToEnd : public tbtest::TickerbookFixture {
 protected:
@@ -62,6 +65,9 @@ TEST_F(EndToEnd, OneGenerationOnSP500)
 {
     const char* output = std::getenv(kOutputVariable);
     if (!output) GTEST_SKIP() << "run by TwoFreshProcessesAgree";
+    if (const char* lanes = std::getenv(kLanesVariable)) {
+        ASSERT_TRUE(ForceLanePath(ELanePath(std::atoi(lanes))));
+    }
     const std::string shared = ZEVA_SHARED_TESTDATA "/prices/SP500.csv";
     ASSERT_TRUE(std::filesystem::exists(shared));
     const std::string path = m_dataDir.File("SP500.csv");
@@ -138,4 +144,28 @@ TEST(EndToEndRuns, TwoFreshProcessesAgree)
     ASSERT_NE(a.find("confidence"), std::string::npos) << a;
     EXPECT_GT(a.size(), 1000u) << "values and dates of the three sections";
     EXPECT_EQ(a, b);
+}
+
+// The lane path of the forward pass changes no bit: forced to the scalar reference, to SSE2 and,
+// where the processor has it, to AVX2, the runs give the same weighted prediction and confidence.
+TEST(EndToEndRuns, EveryLanePathAgrees)
+{
+    const std::string dir =
+        std::filesystem::temp_directory_path() / ("evolvia_lanes_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::vector<std::string> runs;
+    for (const ELanePath path : {ELanePath::Scalar, ELanePath::SSE2, ELanePath::AVX2}) {
+        if (!IsLanePathAvailable(path)) continue;
+        const std::string file = dir + "/path" + std::to_string(int(path)) + ".txt";
+        ASSERT_EQ(qxtest::RunThisTestProgram(
+                      "EndToEnd.OneGenerationOnSP500",
+                      {{kOutputVariable, file}, {kLanesVariable, std::to_string(int(path))}}),
+                  0);
+        runs.push_back(qxtest::ReadFile(file));
+    }
+    std::filesystem::remove_all(dir);
+    ASSERT_GE(runs.size(), 2u);
+    ASSERT_NE(runs[0].find("confidence"), std::string::npos) << runs[0];
+    for (std::size_t i = 1; i < runs.size(); ++i)
+        EXPECT_EQ(runs[i], runs[0]) << "path " << i;
 }

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "foundation/system/SystemInfo.h"
+#include "servers/synaptor/LaneKernels.h"
 #include "servers/synaptor/tests/ReferenceSums.h"
 
 namespace {
@@ -33,26 +37,27 @@ struct TwoLayers {
     TLayer<float> layer;
 };
 
-TEST(Layer, RowStrideFollowsWidthAndVectorFlag)
+TEST(Layer, RowsArePaddedWithZerosToWholeLanes)
 {
     struct Case {
         int width;
-        const CMathThresholds* settings;
         int stride;
     };
-    const Case cases[] = {{11, &WithSSE(), 11},    {12, &WithSSE(), 12}, {13, &WithSSE(), 16},
-                          {13, &WithoutSSE(), 13}, {17, &WithSSE(), 20}, {3, &WithSSE(), 3}};
-    for (const Case& c : cases) {
-        TwoLayers net(c.width, 2, kTangentActivation, *c.settings);
-        EXPECT_EQ(net.layer.GetStride(), c.stride) << "width " << c.width;
-        EXPECT_EQ(net.layer.GetWidth(), c.width);
-        for (int j = 0; j < 2; ++j)
+    const Case cases[] = {{1, 8}, {3, 8}, {8, 8}, {11, 16}, {16, 16}, {17, 24}, {75, 80}};
+    for (const CMathThresholds* settings : {&WithSSE(), &WithoutSSE()})
+        for (const Case& c : cases) {
+            TwoLayers net(c.width, 2, kTangentActivation, *settings);
+            EXPECT_EQ(net.layer.GetStride(), c.stride) << "width " << c.width;
+            EXPECT_EQ(net.layer.GetWidth(), c.width);
+            for (int j = 0; j < 2; ++j)
+                for (int i = c.width; i < c.stride; ++i)
+                    EXPECT_EQ(net.layer.Neuron(j).Weights()[i], 0.0f);
             for (int i = c.width; i < c.stride; ++i)
-                EXPECT_EQ(net.layer.Neuron(j).Weights()[i], 0.0f);
-    }
+                EXPECT_EQ(net.input.m_pOutputs[i], 0.0f) << "the inputs' padding, width " << c.width;
+        }
 }
 
-TEST(Layer, ForwardPassMatchesHandSumsOnBothPaths)
+TEST(Layer, ForwardPassMatchesHandSumsWithAndWithoutTheVectorSetting)
 {
     for (int width : {11, 12, 13}) {
         for (const CMathThresholds* settings : {&WithSSE(), &WithoutSSE()}) {
@@ -69,18 +74,17 @@ TEST(Layer, ForwardPassMatchesHandSumsOnBothPaths)
                     n.Weights()[i] = 0.11f * std::cos(float(3 * j + i));
             }
             ASSERT_TRUE(net.layer.Forward(0));
-            const bool blocks = settings->HasSSE() && width >= 12;
             for (int j = 0; j < 6; ++j) {
                 TNeuron<float> n = net.layer.Neuron(j);
-                const float sum = blocks ? BlockNet<float>(n.Weights(), n.Bias(), x.data(), width)
-                                         : ScalarNet<float>(n.Weights(), n.Bias(), x.data(), width);
-                EXPECT_EQ(net.layer.m_pOutputs[j], std::tanh(sum)) << "width " << width << " neuron " << j;
+                const float sum = LaneNet<float>(n.Weights(), n.Bias(), x.data(), width);
+                EXPECT_EQ(net.layer.m_pOutputs[j], RefTangent(sum)) << "width " << width << " neuron " << j;
+                EXPECT_NEAR(net.layer.m_pOutputs[j], std::tanh(sum), 2e-7f);
             }
         }
     }
 }
 
-TEST(Layer, DoubleFormSumsInBlocksOfFourDoubles)
+TEST(Layer, DoubleFormSumsInTheLaneOrder)
 {
     TLayer<double> input, layer;
     ASSERT_TRUE(input.Build(0, kInputActivation, nullptr, 14, 5, &WithSSE()));
@@ -94,28 +98,108 @@ TEST(Layer, DoubleFormSumsInBlocksOfFourDoubles)
     ASSERT_TRUE(layer.Forward(0));
     for (int j = 0; j < 3; ++j) {
         TNeuron<double> n = layer.Neuron(j);
-        const double net = BlockNet<double>(n.Weights(), n.Bias(), input.m_pOutputs, 14);
+        const double net = LaneNet<double>(n.Weights(), n.Bias(), input.m_pOutputs, 14);
         EXPECT_EQ(layer.m_pOutputs[j], 1.0 / (1.0 + std::exp(-net))) << j;
     }
 }
 
-TEST(Layer, BothOrdersDifferSomewhereSoThePathIsSeen)
-{
-    // Inputs of mixed magnitude make the two orders round differently.
-    TwoLayers a(16, 1, kTangentActivation, WithSSE()), b(16, 1, kTangentActivation, WithoutSSE());
-    for (TwoLayers* net : {&a, &b}) {
-        for (int i = 0; i < 16; ++i) {
-            net->input.m_pOutputs[i] = (i % 3 == 0) ? 0.9f : 1e-4f * float(i + 1);
-            net->layer.Neuron(0).Weights()[i] = (i % 2 ? 1.0f : -1.0f) * (0.3f + 1e-3f * float(i));
-        }
-        net->layer.Neuron(0).Bias() = 0.1f;
-        ASSERT_TRUE(net->layer.Forward(0));
+// Zeroed floats on the alignment the layers' arrays have (the kernels load whole lanes).
+struct TAlignedFloats {
+    explicit TAlignedFloats(std::size_t n)
+        : p(static_cast<float*>(std::aligned_alloc(64, (n * sizeof(float) + 63) / 64 * 64)))
+    {
+        std::fill_n(p.get(), n, 0.0f);
     }
-    const float* x = a.input.m_pOutputs;
-    const float* w = a.layer.Neuron(0).Weights();
-    EXPECT_NE(BlockNet<float>(w, 0.1f, x, 16), ScalarNet<float>(w, 0.1f, x, 16));
-    EXPECT_EQ(a.layer.m_pOutputs[0], std::tanh(BlockNet<float>(w, 0.1f, x, 16)));
-    EXPECT_EQ(b.layer.m_pOutputs[0], std::tanh(ScalarNet<float>(w, 0.1f, x, 16)));
+    float& operator[](std::size_t i) { return p.get()[i]; }
+    float* data() { return p.get(); }
+    struct TFree {
+        void operator()(float* f) const { std::free(f); }
+    };
+    std::unique_ptr<float, TFree> p;
+};
+
+// The float activations against the library's, over the range a net input can take.
+TEST(LaneKernels, ActivationsStayWithinAFewUnitsOfTheLastPlace)
+{
+    double worstTangent = 0, worstLogistic = 0;
+    for (int k = -200000; k <= 200000; ++k) {
+        const float x = float(k) * 1e-4f * 3.0f; // -60 .. 60
+        const double t = std::tanh(double(x));
+        const double l = 1.0 / (1.0 + std::exp(-double(x)));
+        const double ulpT = std::max(std::fabs(t), 1e-30) * 0x1p-23;
+        const double ulpL = std::max(l, 1e-30) * 0x1p-23;
+        worstTangent = std::max(worstTangent, std::fabs(lanes::Tangent(x, 1.0f) - t) / ulpT);
+        worstLogistic = std::max(worstLogistic, std::fabs(lanes::Logistic(x, 1.0f) - l) / ulpL);
+    }
+    EXPECT_LT(worstTangent, 4.0);
+    EXPECT_LT(worstLogistic, 4.0);
+    EXPECT_EQ(lanes::Tangent(0.0f, 1.0f), 0.0f);
+    EXPECT_EQ(lanes::Tangent(-200.0f, 1.0f), -1.0f);
+    EXPECT_EQ(lanes::Logistic(0.0f, 1.0f), 0.5f);
+    EXPECT_TRUE(std::isnan(lanes::Tangent(NAN, 1.0f)));
+    EXPECT_TRUE(std::isnan(lanes::Logistic(NAN, 1.0f)));
+}
+
+// Every path over a table of shapes, on inputs of mixed magnitude (where orders round
+// differently): the same bits as the scalar reference, net inputs and outputs alike.
+TEST(LaneKernels, EveryPathGivesTheReferenceBits)
+{
+    const ELanePath paths[] = {ELanePath::Scalar, ELanePath::SSE2, ELanePath::AVX2};
+    const int shapes[][2] = {{1, 1},   {3, 2},  {7, 5},   {8, 8},  {9, 4},
+                             {10, 30}, {16, 3}, {17, 40}, {31, 7}, {75, 37}};
+    for (const auto& shape : shapes) {
+        const int m = shape[0], n = shape[1], stride = LanePadded(m);
+        TAlignedFloats w{std::size_t(n) * stride}, x{std::size_t(stride)}, b{std::size_t(n)};
+        for (int i = 0; i < m; ++i)
+            x[i] = (i % 3 == 0) ? 0.9f * std::sin(float(i)) : 1e-4f * float(i + 1);
+        for (int j = 0; j < n; ++j) {
+            b[j] = 0.05f * float(j % 5) - 0.1f;
+            for (int i = 0; i < m; ++i)
+                w[std::size_t(j) * stride + i] = (i % 2 ? 1.0f : -1.0f) * (0.3f + 1e-3f * float(i + j));
+        }
+        for (const ELanePath path : paths) {
+            if (!IsLanePathAvailable(path)) continue;
+            const TLaneKernels& k = GetLaneKernels(path);
+            std::vector<float> net(n), tangent(n), logistic(n);
+            k.netInputs(w.data(), b.data(), x.data(), net.data(), n, stride);
+            k.tangent(net.data(), tangent.data(), n, 1.5f);
+            k.logistic(net.data(), logistic.data(), n, 1.0f);
+            for (int j = 0; j < n; ++j) {
+                const float ref = LaneNet<float>(w.data() + std::size_t(j) * stride, b[j], x.data(), m);
+                const auto bits = [](float v) { return lanes::Bits(v); };
+                EXPECT_EQ(bits(net[j]), bits(ref))
+                    << m << "-" << n << " path " << int(path) << " neuron " << j;
+                EXPECT_EQ(bits(tangent[j]), bits(lanes::Tangent(ref, 1.5f)))
+                    << m << "-" << n << " path " << int(path);
+                EXPECT_EQ(bits(logistic[j]), bits(lanes::Logistic(ref, 1.0f)))
+                    << m << "-" << n << " path " << int(path);
+            }
+        }
+    }
+}
+
+// The activations alone over a sweep that crosses the tangent's two forms, the exponential's
+// clamps and both signs of zero, on every path.
+TEST(LaneKernels, ActivationsAgreeBitForBitOnEveryPath)
+{
+    std::vector<float> net;
+    for (int k = -4000; k <= 4000; ++k)
+        net.push_back(float(k) * 0.031f);
+    for (float v : {0.0f, -0.0f, 0.625f, -0.625f, 0.62499994f, 44.0f, -44.0f, 90.0f, -90.0f, 1e-30f, NAN})
+        net.push_back(v);
+    for (const ELanePath path : {ELanePath::SSE2, ELanePath::AVX2}) {
+        if (!IsLanePathAvailable(path)) continue;
+        const TLaneKernels& k = GetLaneKernels(path);
+        std::vector<float> t(net.size()), l(net.size());
+        k.tangent(net.data(), t.data(), int(net.size()), 1.0f);
+        k.logistic(net.data(), l.data(), int(net.size()), 2.0f);
+        for (std::size_t i = 0; i < net.size(); ++i) {
+            EXPECT_EQ(lanes::Bits(t[i]), lanes::Bits(lanes::Tangent(net[i], 1.0f)))
+                << net[i] << " path " << int(path);
+            EXPECT_EQ(lanes::Bits(l[i]), lanes::Bits(lanes::Logistic(net[i], 2.0f)))
+                << net[i] << " path " << int(path);
+        }
+    }
 }
 
 TEST(Layer, BestWeightSetIsReadOnlyWhenAskedFor)
@@ -136,12 +220,12 @@ TEST(Layer, BestWeightSetIsReadOnlyWhenAskedFor)
     ASSERT_TRUE(net.layer.Forward(1));
     for (int j = 0; j < 2; ++j) {
         TNeuron<float> n = net.layer.Neuron(j);
-        const float sum = ScalarNet<float>(n.BestWeights(), n.BestBias(), x, 3);
-        EXPECT_EQ(net.layer.m_pOutputs[j], 1.0f / (1.0f + std::exp(-sum)));
+        const float sum = LaneNet<float>(n.BestWeights(), n.BestBias(), x, 3);
+        EXPECT_EQ(net.layer.m_pOutputs[j], RefLogistic(sum));
     }
     ASSERT_TRUE(net.layer.Forward(0));
     EXPECT_EQ(net.layer.m_pOutputs[0],
-              1.0f / (1.0f + std::exp(-ScalarNet<float>(net.layer.Neuron(0).Weights(), 0.1f, x, 3))));
+              RefLogistic(LaneNet<float>(net.layer.Neuron(0).Weights(), 0.1f, x, 3)));
 }
 
 TEST(Layer, SaturatedNetInputFailsAtThatNeuron)
@@ -157,7 +241,7 @@ TEST(Layer, SaturatedNetInputFailsAtThatNeuron)
         net.layer.m_pOutputs[j] = -1;
     }
     EXPECT_FALSE(net.layer.Forward(0));
-    EXPECT_EQ(net.layer.m_pOutputs[0], 1.0f / (1.0f + std::exp(-0.25f)));
+    EXPECT_EQ(net.layer.m_pOutputs[0], RefLogistic(0.25f));
     EXPECT_EQ(net.layer.m_pOutputs[1], -1.0f);
     EXPECT_EQ(net.layer.m_pOutputs[2], -1.0f);
     net.layer.Neuron(1).Bias() = -8.0f;
@@ -231,12 +315,13 @@ TEST(Layer, FrozenNeuronsKeepTheirWeights)
     net.input.m_pOutputs[1] = -0.5f;
     int n = 7;
     ASSERT_TRUE(net.layer.SetCascadeNeuron(n));
-    std::vector<float> before(net.layer.m_pWeights, net.layer.m_pWeights + 16);
+    const int stride = net.layer.GetStride();
+    std::vector<float> before(net.layer.m_pWeights, net.layer.m_pWeights + 8 * stride);
     for (int j = 0; j < 8; ++j)
         net.layer.m_pDeltas[j] = 0.1f;
     ASSERT_TRUE(net.layer.StepWeights());
     for (int j = 0; j < 8; ++j) {
-        const bool moved = net.layer.m_pWeights[2 * j] != before[2 * j];
+        const bool moved = net.layer.m_pWeights[stride * j] != before[stride * j];
         EXPECT_EQ(moved, j >= 6) << "neuron " << j;
     }
 }

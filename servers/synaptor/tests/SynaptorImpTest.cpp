@@ -4,9 +4,12 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "foundation/system/SystemInfo.h"
+#include "servers/synaptor/LaneKernels.h"
 #include "servers/synaptor/SynaptorRandom.h"
 #include "servers/synaptor/tests/FakeDataSet.h"
 #include "servers/synaptor/tests/FakeTrainingData.h"
@@ -65,7 +68,7 @@ template <class R> bool RefStep(R g, R& w, TRefState<R>& s)
 
 template <class R> struct TRefLayer {
     int n = 0, m = 0;
-    bool logistic = false, blocks = false;
+    bool logistic = false;
     std::vector<std::vector<R>> w;
     std::vector<R> b, out, delta;
     std::vector<std::vector<TRefState<R>>> ws;
@@ -73,7 +76,7 @@ template <class R> struct TRefLayer {
 };
 
 template <class R> struct TRefNet {
-    // The starting weights of a float network; `blocks` when its first layer sums in blocks.
+    // The starting weights of a float network.
     explicit TRefNet(TSynaptorImp<float>& net)
     {
         for (int l = 1; l < net.Layers; ++l) {
@@ -82,7 +85,6 @@ template <class R> struct TRefNet {
             layer.n = source.GetNeurons();
             layer.m = source.GetWidth();
             layer.logistic = source.GetActivation() == kLogisticActivation;
-            layer.blocks = source.HasVectorPath();
             for (int j = 0; j < layer.n; ++j) {
                 TNeuron<float> n = source.Neuron(j);
                 layer.w.emplace_back(n.Weights(), n.Weights() + layer.m);
@@ -101,10 +103,9 @@ template <class R> struct TRefNet {
         const std::vector<R>* in = &x;
         for (TRefLayer<R>& L : layers) {
             for (int j = 0; j < L.n; ++j) {
-                const R net = L.blocks ? BlockNet<R>(L.w[j].data(), L.b[j], in->data(), L.m)
-                                       : ScalarNet<R>(L.w[j].data(), L.b[j], in->data(), L.m);
+                const R net = LaneNet<R>(L.w[j].data(), L.b[j], in->data(), L.m);
                 ASSERT_LT(std::fabs(net), R(4 * L.m));
-                L.out[j] = L.logistic ? R(1) / (R(1) + std::exp(-net)) : std::tanh(net);
+                L.out[j] = L.logistic ? RefLogistic(net) : RefTangent(net);
             }
             in = &L.out;
         }
@@ -884,6 +885,62 @@ TEST(SynaptorCascade, ModeSwitchesAndSteps)
     bare.put_CascadeTraining(1);
     EXPECT_FALSE(bare.SetCascadeNeuron(4));
     EXPECT_EQ(bare.get_CascadeNeuron(), 4);
+}
+
+// ---- the lane paths ------------------------------------------------------------------------------
+
+// The bits of a network after seeded training: every weight and bias, the output on the last entry
+// presented and the evaluation error over the data set.
+std::vector<std::uint32_t> TrainedBits(int inputs, int hidden, int presentations)
+{
+    GetSynaptorRandom().SetSeed(kServerRandomSeed);
+    TPriceWindowData<float> prices(ReadSP500Prices());
+    TStandInSet set;
+    TSynaptorImp<float> net;
+    net.GetMathThresholds().SetProcessorFeatures(kSSE);
+    LinkCloseNetwork(net, prices, inputs, hidden, set);
+    net.InitializeNN();
+    net.SetTrainingFlag(1);
+    std::vector<std::uint32_t> bits;
+    const auto add = [&bits](float v) {
+        std::uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        bits.push_back(b);
+    };
+    {
+        CSingleLock lock(&net.GetObjectLock(), TRUE);
+        CSingleLock dataLock(&prices.data.GetDataLock(), TRUE);
+        for (int i = 0; i < presentations; ++i)
+            EXPECT_TRUE(net.PresentEntry(prices.data, 0, prices.data.DrawTrainEntry(), true, true)) << i;
+    }
+    for (int l = 1; l < net.Layers; ++l) {
+        TLayer<float>& layer = *net.GetLayerPtr(l);
+        for (int j = 0; j < layer.GetNeurons(); ++j) {
+            add(layer.Neuron(j).Bias());
+            for (int i = 0; i < layer.GetWidth(); ++i)
+                add(layer.Neuron(j).Weights()[i]);
+        }
+    }
+    add(net.GetLayerPtr(net.Layers - 1)->m_pOutputs[0]);
+    EXPECT_TRUE(net.ComputeEvalError(0));
+    add(net.EvalError);
+    return bits;
+}
+
+TEST(SynaptorLanes, SeededTrainingEndsWithTheSameBitsOnEveryPath)
+{
+    const ELanePath active = GetActiveLanePath();
+    for (const auto& shape : {std::pair{10, 30}, std::pair{75, 37}, std::pair{13, 5}}) {
+        std::vector<std::vector<std::uint32_t>> runs;
+        for (const ELanePath path : {ELanePath::Scalar, ELanePath::SSE2, ELanePath::AVX2}) {
+            if (!ForceLanePath(path)) continue;
+            runs.push_back(TrainedBits(shape.first, shape.second, 400));
+        }
+        ASSERT_TRUE(ForceLanePath(active));
+        ASSERT_GE(runs.size(), 2u);
+        for (std::size_t r = 1; r < runs.size(); ++r)
+            EXPECT_EQ(runs[r], runs[0]) << shape.first << "-" << shape.second << "-1, path " << r;
+    }
 }
 
 } // namespace
