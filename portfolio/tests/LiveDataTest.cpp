@@ -62,6 +62,8 @@ protected:
 
 TEST_F(LiveWindows, OpenOnceWithTheHintOnlyTheFirstTimeEver)
 {
+    // Another test of this process may have opened a tech chart already: this one's first time is now.
+    WriteProfileInt("Messages", "AdvGraphTechChartFirstTimeMsg", 0);
     ScopedMessageBoxRecorder boxes;
     TRealTimeWindowArgs args;
     void* first = inv.OpenWindow(kTechChartWindow, args);
