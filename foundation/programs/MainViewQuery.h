@@ -8,5 +8,6 @@ enum eMainViewQuery : int {
     kQueryTradeTraining = 3,      // int: trade-system training, or its start requested
     kQueryFileOpen = 4,           // int: the document has a path
     kQueryProxySettings = 5,      // TProxySettings: the program's proxy settings
+    kQueryCurrentInvestment = 6,  // CZEVAPortfolioInvestment*: the portfolio view's current investment
     kQueryTrainingOrDownload = 7, // int: any training, pending starts included, or a download
 };

@@ -692,7 +692,7 @@ TEST_F(ZEVAViewMessagesTest, PassedOnMessagesReachEveryWindowSentOrBroadcastAndA
         {UM_DATARELOADQUERY, 1, 2, static_cast<LRESULT>(UM_ANSWER_BUSY), true, true},
         {UM_ENGINESLINKED, 1, 0, 0, true, true},
         {UM_STOPTRAINING, 3, 4, 0, true, true},
-        {UM_PREDSYSRESULTS, 5, 6, 0, false, true},
+        {UM_PREDSYSRESULTS, 5, 0, 0, false, true}, // without a record: passed on as it is
         {UM_TRADESYSDATALOADED, 1, 7, 0, false, true},
         {UM_TRADESYSDATALOADED, 2, 8, 0, false, true},
         {UM_TRADESYSDATALOADED, 3, 9, 0, false, false},
