@@ -1451,6 +1451,12 @@ BOOL CPortfolio::StartLogFilesInfo(CWnd* window, CCOMContainer* engines, int val
     return FALSE;
 }
 
+void CPortfolio::WriteLogFilesInfo(CCOMContainer* engines, int value)
+{
+    BeginWork();
+    PortfolioWorkers::LogFilesInfo(new PortfolioWorkers::LogInfoBlock{this, nullptr, engines, value});
+}
+
 BOOL CPortfolio::StartPrefetch()
 {
     BOOL online = FALSE;

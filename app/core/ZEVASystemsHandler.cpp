@@ -571,7 +571,8 @@ void CZEVASystemsHandler::OnTrainingStopped(int kind)
     // A system that ended early moves the rotation on, unless the other one still trains.
     if (WasEarlyStop(kind) == 1 && !AnySystemReportsTraining()) {
         SetViewFlag(&TTrainingControlFlags::m_bWaitingForTrainingStop, 1);
-        const bool changeQueued = m_pPendingTasks && m_pPendingTasks->HasPendingTask(ePendingChangeTrainingFile);
+        const bool changeQueued =
+            m_pPendingTasks && m_pPendingTasks->HasPendingTask(ePendingChangeTrainingFile);
         if (!changeQueued && ShouldSwitchTrainingFile()) {
             m_bChangingFile = 1;
             EmptyViewTasks();
@@ -666,9 +667,11 @@ void CZEVASystemsHandler::StorePrediction(BOOL direct)
     }
     const int point =
         m_pProgMngr ? m_pProgMngr->m_nNNPredPt[std::clamp(m_pProgMngr->m_nNNPredKeyPt, 0, 2)] - 1 : 0;
-    // The worker posts UM_LOGINFOWRITTEN here when the lines are written; the direct form has no
-    // step to follow.
-    portfolio->StartLogFilesInfo(direct ? nullptr : this, m_pCOMContainer, point);
+    // The worker posts UM_LOGINFOWRITTEN here when the lines are written.
+    if (direct)
+        portfolio->WriteLogFilesInfo(m_pCOMContainer, point);
+    else
+        portfolio->StartLogFilesInfo(this, m_pCOMContainer, point);
 }
 
 void CZEVASystemsHandler::OnAutoTrainTimer()
@@ -697,7 +700,8 @@ void CZEVASystemsHandler::OnDeferredStep()
         return;
     }
     CPortfolioDocument* portfolio = GetPortfolioDocument();
-    if (portfolio && !portfolio->GetPortfolioPath().IsEmpty()) portfolio->OpenPortfolio(portfolio->GetPortfolioPath());
+    if (portfolio && !portfolio->GetPortfolioPath().IsEmpty())
+        portfolio->OpenPortfolio(portfolio->GetPortfolioPath());
 }
 
 void CZEVASystemsHandler::BeginChangingTrainingFile()
@@ -738,7 +742,8 @@ int CZEVASystemsHandler::OnTrainingFileSwitched(int argument, int* resultFlag)
 int CZEVASystemsHandler::AdvanceTrainingFile()
 {
     LONG loading = 0;
-    if (ITickerbook* book = SecurityData(); book && SUCCEEDED(book->get_LoadingData(&loading)) && loading == 1) {
+    if (ITickerbook* book = SecurityData();
+        book && SUCCEEDED(book->get_LoadingData(&loading)) && loading == 1) {
         RetryAutoTrainSoon();
         return 1;
     }
@@ -799,7 +804,8 @@ void CZEVASystemsHandler::ResumeTraining()
 
     // The portfolio view answers with its current investment; without one both switches are on.
     CZEVAPortfolioInvestment* item = nullptr;
-    if (m_pProgMngr) m_pProgMngr->SendToAll(UM_MAINVIEWQUERY, kQueryCurrentInvestment, reinterpret_cast<LPARAM>(&item));
+    if (m_pProgMngr)
+        m_pProgMngr->SendToAll(UM_MAINVIEWQUERY, kQueryCurrentInvestment, reinterpret_cast<LPARAM>(&item));
     const int predSwitch = item ? item->TrainPredictionSystem : 1;
     const int tradeSwitch = item ? item->TrainTradeSystem : 1;
 

@@ -457,7 +457,8 @@ LRESULT CZEVAView::OnFileOpened(WPARAM wParam, LPARAM lParam)
     }
     if (wParam == 0) {
         CString text;
-        text.Format("Failed to open file %s.\nTraining next file...", document ? document->GetPathName().GetString() : "");
+        text.Format("Failed to open file %s.\nTraining next file...",
+                    document ? document->GetPathName().GetString() : "");
         LogPortfolioMessage(text, TRUE);
     }
     CPortfolioDocument* portfolio = GetPortfolioDocument();

@@ -35,9 +35,9 @@ struct TTimerPeriod {
 
 // Every view timer with a fixed period; 6 and 34 are handled apart.
 constexpr TTimerPeriod kTimerPeriods[] = {
-    {9, 500, false},     {12, 250, false}, {13, 75, true},  {14, 50, true},    {17, 100, false},
-    {18, 100, false},    {19, 660000, false}, {21, 5000, false}, {28, 1, false}, {35, 500, false},
-    {100, 100, false},
+    {9, 500, false},  {12, 250, false}, {13, 75, true},      {14, 50, true},
+    {17, 100, false}, {18, 100, false}, {19, 660000, false}, {21, 5000, false},
+    {28, 1, false},   {35, 500, false}, {100, 100, false},
 };
 constexpr UINT_PTR kStopForTasksTimerId = 34;
 // A timer of exactly this period is the download that follows a load.
@@ -71,7 +71,8 @@ constexpr const char* kMsgNewHighsAdjusted =
 // "3.71.0.0" → "3.71": trailing ".0" groups say nothing.
 CString TrimVersionText(CString version)
 {
-    while (version.GetLength() > 2 && version.Right(2) == ".0") version = version.Left(version.GetLength() - 2);
+    while (version.GetLength() > 2 && version.Right(2) == ".0")
+        version = version.Left(version.GetLength() - 2);
     return version;
 }
 
@@ -146,8 +147,8 @@ BOOL CZEVAView::IsUpdateDue()
     if (!m_pProgMngr || !m_pProgMngr->m_bKeepDataUpToDate) return FALSE;
     ITickerbook* book = m_pCOMContainer ? m_pCOMContainer->m_pTickerbook : nullptr;
     LONG loggedIn = 0;
-    const bool streamed = m_bIntradayData && book &&
-                          SUCCEEDED(book->get_IsDataProviderLoggedIn(1, &loggedIn)) && loggedIn;
+    const bool streamed =
+        m_bIntradayData && book && SUCCEEDED(book->get_IsDataProviderLoggedIn(1, &loggedIn)) && loggedIn;
     if (book && !streamed) {
         LONG special = 0, metaStock = 1;
         book->get_SpecializedData(&special);
@@ -167,7 +168,9 @@ void CZEVAView::ScheduleNextUpdate(stFetchlinkUpdateParams& job)
     CMarketTimeFrame frame;
     frame.m_MarketID = GetMarketFromSymbol(job.m_strSymbol);
     frame.m_bFuturesForex = futuresForex;
-    auto nextBar = [&frame, futuresForex] { return futuresForex ? StepToNextBarTime(&frame) : GetNextBarTime(&frame); };
+    auto nextBar = [&frame, futuresForex] {
+        return futuresForex ? StepToNextBarTime(&frame) : GetNextBarTime(&frame);
+    };
 
     const CTime now(QxNow());
     CTime next = job.m_ExpectedTime > now ? job.m_ExpectedTime : CTime();
@@ -177,7 +180,8 @@ void CZEVAView::ScheduleNextUpdate(stFetchlinkUpdateParams& job)
         next = nextBar();
     }
     // An interval of 0 would never move on: at least a minute.
-    const CTimeSpan updateInterval(std::max<std::int64_t>(std::int64_t{m_nDataUpdateMinutes} * 60, kMinUpdateStep));
+    const CTimeSpan updateInterval(
+        std::max<std::int64_t>(std::int64_t{m_nDataUpdateMinutes} * 60, kMinUpdateStep));
     if (next.GetTime() == 0) {
         ITickerbook* book = m_pCOMContainer ? m_pCOMContainer->m_pTickerbook : nullptr;
         LONGLONG last = 0;
@@ -220,7 +224,8 @@ void CZEVAView::ScheduleNextUpdate(stFetchlinkUpdateParams& job)
 
 BOOL CZEVAView::IsAutoSaveAllowed()
 {
-    const double minutes = static_cast<double>((m_NextAutoSaveTime - CTime(QxNow())).GetTotalSeconds()) / 60.0;
+    const double minutes =
+        static_cast<double>((m_NextAutoSaveTime - CTime(QxNow())).GetTotalSeconds()) / 60.0;
     if (minutes > 0.5 && minutes <= 5.0) return FALSE; // one is coming soon anyway
     if (m_pSystemsHandler && m_pSystemsHandler->IsAutoTrainDueWithin(3.0)) return TRUE;
     CPortfolioDocument* portfolio = GetPortfolioDocument();
@@ -255,7 +260,8 @@ int CZEVAView::CheckDataRange(LONG& success)
         int period = 0;
         LONG selected = 0;
         book->AutoSelectTrainingPeriod(&ratio, &period, &adjusted, 1, &selected);
-        if (selected == 1 && adjusted == 1 && std::fabs(ratio) > kOutOfRangeRatio) text = kMsgNewHighsAdjusted;
+        if (selected == 1 && adjusted == 1 && std::fabs(ratio) > kOutOfRangeRatio)
+            text = kMsgNewHighsAdjusted;
     }
     CPortfolioDocument* portfolio = GetPortfolioDocument();
     if (text && !m_bCreatingFile && portfolio) {
@@ -280,7 +286,8 @@ BOOL CZEVAView::OfferTradeSystemSwitch()
     int entries = 0;
     try {
         CPriceDataFile data;
-        if (data.Load(nullptr, kFloatData, dataFile, m_pCOMContainer->GetSymbol(), 0)) entries = data.GetEntries();
+        if (data.Load(nullptr, kFloatData, dataFile, m_pCOMContainer->GetSymbol(), 0))
+            entries = data.GetEntries();
     } catch (...) {
         return FALSE; // a failed load changes nothing
     }
