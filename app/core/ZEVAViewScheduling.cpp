@@ -212,8 +212,10 @@ void CZEVAView::ScheduleNextUpdate(stFetchlinkUpdateParams& job)
                 delay = next.GetTime() - now.GetTime();
             }
         }
+    } else if (m_bIntradayData) {
+        // The feed needs a moment to deliver the bar; a delayed feed its whole delay.
+        delay += realTime == 1 ? kRealTimeExtra : kDelayedExtra;
     }
-    if (delay >= 0 && m_bIntradayData) delay += realTime == 1 ? kRealTimeExtra : kDelayedExtra;
     const std::int64_t ms = std::min<std::int64_t>(delay * 1000, USER_TIMER_MAXIMUM);
     if (ms == 0) return;
     SetTimer(kUpdateTimer, static_cast<UINT>(ms), nullptr);
