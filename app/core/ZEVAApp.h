@@ -184,6 +184,7 @@ protected:
 
 private:
     BOOL RunStartup();
+    void InstallPortfolioServices();
     void LoginDataProviderAtStart();
     void ShowStartupError(const CString& text) const;
 
