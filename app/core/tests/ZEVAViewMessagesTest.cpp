@@ -24,6 +24,7 @@
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/COMContainer.h"
 #include "foundation/system/tests/RecordingWnd.h"
+#include "foundation/trading/TPredSysResults.h"
 #include "foundation/trading/TTradeSysResults.h"
 #include "interfaces/ITickerbook.h"
 #include "interfaces/ITradeSystemBase.h"
@@ -428,6 +429,42 @@ TEST_F(ZEVAViewMessagesTest, EveryWindowKeepsItsOwnCopyOfTheTradeSystemResultsAc
     }
     EXPECT_NE(seen[0].address, seen[1].address);
     EXPECT_EQ(first.Messages(UM_TRADESYSRESULTS)[0].wParam, 7u);
+    for (CRecordingWnd* w : {&first, &second})
+        m_programManager.UnregisterWindow(w, "results");
+}
+
+TEST_F(ZEVAViewMessagesTest, ThePredictionResultsAreCopiedOnArrivalForEveryWindowAndThePortfolio)
+{
+    CZEVAView* view = Open();
+    ASSERT_NE(view, nullptr);
+    std::vector<std::pair<const TPredSysResults*, CString>> seen;
+    CRecordingWnd first, second;
+    for (CRecordingWnd* w : {&first, &second}) {
+        ASSERT_TRUE(m_programManager.RegisterWindow(w, "results"));
+        w->SetHandler([&](UINT message, WPARAM, LPARAM lParam) {
+            if (message == UM_PREDSYSRESULTS && lParam) {
+                const auto* r = reinterpret_cast<const TPredSysResults*>(lParam);
+                seen.emplace_back(r, r->Name);
+            }
+            return LRESULT(0);
+        });
+    }
+    TPredSysResults engine;
+    engine.Name = "SPX";
+    engine.BasePrice = 41.5f;
+    EXPECT_EQ(Send(UM_PREDSYSRESULTS, 3, reinterpret_cast<LPARAM>(&engine)), 0);
+    engine.Name = "XYZ";
+    engine.BasePrice = 1.0f;
+    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return seen.size() == 2; }));
+    for (const auto& [address, name] : seen) {
+        EXPECT_NE(address, &engine);
+        EXPECT_EQ(name, "SPX");
+    }
+    EXPECT_NE(seen[0].first, seen[1].first);
+    const TPredSysResults* stored = view->GetSystemsHandler()->GetLatestPredSysResults();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->Name, "SPX");
+    EXPECT_FLOAT_EQ(stored->BasePrice, 41.5f);
     for (CRecordingWnd* w : {&first, &second})
         m_programManager.UnregisterWindow(w, "results");
 }

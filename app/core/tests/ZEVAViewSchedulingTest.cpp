@@ -1,9 +1,7 @@
 // The main view's timetable on a set clock: the periods of its timers, the plan of the next
-// download in New York time, the auto-save and its timing test, the data-range warning, the
+// download, the auto-save and its timing test, the data-range warning, the
 // symbol question and the usage record of a new file.
 #include "app/core/tests/ViewDataFixture.h"
-
-#include <cstdlib>
 
 namespace {
 
@@ -13,7 +11,7 @@ ULONGLONG SchedulingClock()
     return g_schedulingTicks;
 }
 
-// Fri 17 Jan 2025, 17:00 in New York: after the close, before a weekend and Martin Luther King Day.
+// Fri 17 Jan 2025, 22:00 UTC.
 constexpr int64_t kFridayAfterClose = 1737151200;
 
 // The security-data double with the answers the scheduler and the checks ask for.
@@ -36,11 +34,6 @@ class ViewSchedulingTest : public viewdata::ViewDataTest {
 protected:
     void SetUp() override
     {
-        const char* zone = std::getenv("TZ");
-        m_hadZone = zone != nullptr;
-        if (zone) m_zone = zone;
-        setenv("TZ", "America/New_York", 1);
-        tzset();
         QxSetFixedNow(kFridayAfterClose);
         g_schedulingTicks = 0;
         m_previousClock = QxSetTimerClockForTesting(&SchedulingClock);
@@ -51,11 +44,6 @@ protected:
         ViewDataTest::TearDown();
         QxSetTimerClockForTesting(m_previousClock);
         QxClearFixedNow();
-        if (m_hadZone)
-            setenv("TZ", m_zone.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
     }
     RecordingView* OpenScheduled()
     {
@@ -85,8 +73,6 @@ protected:
 
     ScheduleBook m_scheduleBook;
     QxTimerClock m_previousClock = nullptr;
-    bool m_hadZone = false;
-    std::string m_zone;
 };
 
 TEST_F(ViewSchedulingTest, ArmTimerTakesEveryPeriodFromOneTable)
@@ -265,6 +251,46 @@ TEST_F(ViewSchedulingTest, ANewFilesUsageRecordGoesToTheKeyInformationLogAlsoWit
     const std::string log = m_app->m_strKeyInformation.str();
     EXPECT_NE(log.find("New File Created: pv=3.71; "), std::string::npos) << log;
     EXPECT_EQ(log.find("3.71.0"), std::string::npos) << log;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewSchedulingTest, AFailedOpeningInAPortfolioRunIsLoggedAndTheLastFileEndsTheRun)
+{
+    RecordingView* view = OpenScheduled();
+    ASSERT_NE(view, nullptr);
+    MakeTrainingItem();
+    CZEVASystemsHandler* driver = view->GetSystemsHandler();
+    driver->m_bPredRequested = 1;
+    driver->m_bTradeRequested = 1;
+    ASSERT_TRUE(driver->IsPortfolioTrainingRun());
+    view->SendMessage(UM_FILEOPENED, 0, 0);
+    EXPECT_EQ(m_portfolioTexts,
+              std::vector<std::string>{"Failed to open file /tmp/sched/MSFT.zvn.\nTraining next file..."});
+    EXPECT_EQ(driver->m_bPredRequested, 0);
+    EXPECT_EQ(driver->m_bTradeRequested, 0);
+    EXPECT_EQ(view->GetTrainingFlags().m_bWaitingForTrainingStop, 0);
+
+    // Reported already by the document: not again.
+    m_portfolioTexts.clear();
+    driver->m_bPredRequested = 1;
+    m_document->SetPathName("/tmp/sched/MSFT.zvn", FALSE);
+    view->SendMessage(UM_FILEOPENED, 1, 0);
+    EXPECT_TRUE(m_portfolioTexts.empty());
+    EXPECT_EQ(driver->m_bPredRequested, 0);
+}
+
+TEST_F(ViewSchedulingTest, OutsideAPortfolioRunAFailedOpeningOnlyRefreshesTheView)
+{
+    RecordingView* view = OpenScheduled();
+    ASSERT_NE(view, nullptr);
+    MakeTrainingItem();
+    CZEVASystemsHandler* driver = view->GetSystemsHandler();
+    view->SendMessage(UM_FILEOPENED, 0, 0);
+    EXPECT_TRUE(m_portfolioTexts.empty());
+    EXPECT_EQ(driver->m_bPredRequested, 0);
 }
 
 } // namespace
