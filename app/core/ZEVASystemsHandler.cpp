@@ -813,22 +813,16 @@ void CZEVASystemsHandler::ResumeTraining()
     if (ITradeSystemBase* engine = TradeSystem()) engine->get_CanTrain(&canTrain);
     const int pred = SecurityEntries() > 0 && m_bPredRequested && predSwitch;
     const int trade = canTrain && m_bTradeRequested && tradeSwitch;
-    if (pred) {
-        if (PredictionReportsTraining()) {
-            m_bPredTraining = 1;
-        } else {
-            IGeneticNN* engine = PredictionSystem();
-            m_bPredTraining = engine && SUCCEEDED(engine->StartTraining()) ? 1 : 0;
-        }
-    }
-    if (trade) {
-        if (TradeReportsTraining()) {
-            m_bTradeTraining = 1;
-        } else {
-            ITradeSystemBase* engine = TradeSystem();
-            m_bTradeTraining = engine && SUCCEEDED(engine->Train()) ? 1 : 0;
-        }
-    }
+    // A system that trains already counts as started.
+    auto started = [](int reportsTraining, auto* engine, auto start) {
+        return reportsTraining || (engine && SUCCEEDED(start(engine))) ? 1 : 0;
+    };
+    if (pred)
+        m_bPredTraining = started(PredictionReportsTraining(), PredictionSystem(),
+                                  [](IGeneticNN* e) { return e->StartTraining(); });
+    if (trade)
+        m_bTradeTraining =
+            started(TradeReportsTraining(), TradeSystem(), [](ITradeSystemBase* e) { return e->Train(); });
     const bool predFailed = m_bPredRequested && !m_bPredTraining;
     const bool tradeFailed = m_bTradeRequested && !m_bTradeTraining;
     if ((predFailed && !m_bTradeTraining) || (tradeFailed && !m_bPredTraining)) {
