@@ -282,8 +282,7 @@ int CZEVAView::ProcessPendingTask(int argument)
     case ePendingAutoSave:
         ShowStatus("Completing Auto Save...");
         m_TrainingFlags.m_bWaitingForTrainingStop = 0;
-        if (CZEVADoc* document = GetDocument())
-            if (document->IsModified()) document->SaveToCurrentPath();
+        AutoSaveFiles(); // also plans the next auto-save
         result = 1;
         trainingMayGoOn = TRUE;
         m_PendingTasks.RemovePendingTask(ePendingAutoSave);

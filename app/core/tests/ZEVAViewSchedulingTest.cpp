@@ -3,6 +3,8 @@
 // symbol question and the usage record of a new file.
 #include "app/core/tests/ViewDataFixture.h"
 
+#include <filesystem>
+
 namespace {
 
 ULONGLONG g_schedulingTicks = 0;
@@ -291,6 +293,38 @@ TEST_F(ViewSchedulingTest, OutsideAPortfolioRunAFailedOpeningOnlyRefreshesTheVie
     view->SendMessage(UM_FILEOPENED, 0, 0);
     EXPECT_TRUE(m_portfolioTexts.empty());
     EXPECT_EQ(driver->m_bPredRequested, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewSchedulingTest, TheAutoSaveSavesThePortfolioAndWhileTrainingLeavesTheFileToTaskZero)
+{
+    RecordingView* view = OpenScheduled();
+    ASSERT_NE(view, nullptr);
+    const std::string folder = std::filesystem::temp_directory_path() / "sched-autosave";
+    std::filesystem::create_directories(folder);
+    const CString path = (folder + "/run.nnp").c_str();
+    m_portfolio.EnsureGroup(nullptr, 1);
+    m_portfolio.SetPath(path, 0);
+    for (const bool training : {false, true}) {
+        SCOPED_TRACE(training);
+        std::filesystem::remove(path.str());
+        m_trade.training = training ? 1 : 0;
+        view->GetSystemsHandler()->m_bTradeTraining = training ? 1 : 0;
+        view->m_NextAutoSaveTime = CTime(kFridayAfterClose + 3600); // no extra save is refused
+        view->ArmTimer(CZEVAView::kAutoSaveTimer, 20);
+        EXPECT_TRUE(FiredAfter(CZEVAView::kAutoSaveTimer, 20));
+        EXPECT_TRUE(std::filesystem::exists(path.str()));
+        EXPECT_EQ(m_portfolio.IsModified(), training ? 1 : 0);
+        EXPECT_EQ(view->GetPendingTasks().HasPendingTask(ePendingAutoSave), training);
+        view->GetPendingTasks().RemovePendingTask(ePendingClearAll);
+        view->GetTrainingFlags().m_bWaitingForTrainingStop = 0;
+    }
+    m_trade.training = 0;
+    view->GetSystemsHandler()->m_bTradeTraining = 0;
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
