@@ -350,3 +350,17 @@ TEST_F(RotationTest, ResumeTrainingFollowsThePortfolioViewsSwitches)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RotationTest, PathsThatDifferOnlyInCaseAreTwoFiles)
+{
+    MakePortfolio({"*AAA", "*BBB"});
+    m_document->SetPathName("/files/bbb.zpf", FALSE);
+    EXPECT_TRUE(m_driver.ShouldSwitchTrainingFile());
+    EXPECT_EQ(m_driver.OpenNextTrainingFile(), 1);
+    EXPECT_EQ(m_host->document.opened, std::vector<std::string>{"/files/BBB.zpf"});
+    EXPECT_EQ(m_document->GetPathName(), CString("/files/BBB.zpf"));
+}
+
+} // namespace
