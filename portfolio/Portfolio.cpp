@@ -119,8 +119,7 @@ CPortfolioGroup* CPortfolio::GetCurrentGroup() const
 
 void CPortfolio::RenumberGroups()
 {
-    for (int i = 0; i < GroupCount; ++i)
-        Groups[static_cast<size_t>(i)]->Index = i;
+    for (int i = 0; i < GroupCount; ++i) Groups[static_cast<size_t>(i)]->Index = i;
 }
 
 int CPortfolio::AddGroup(CPortfolioGroup* group)
@@ -209,16 +208,14 @@ void CPortfolio::SettleCurrentPosition()
         }
     }
     if (CurrentGroup < 0 || CurrentGroup >= GroupCount) {
-        if (CurrentGroup < 0 || GroupCount == 0)
-            CurrentGroup = CurrentInvestment = 0;
-        else
-            CurrentGroup = GroupCount - 1;
+        if (CurrentGroup < 0 || GroupCount == 0) CurrentGroup = CurrentInvestment = 0;
+        else CurrentGroup = GroupCount - 1;
     }
     if (CurrentInvestment < 0) CurrentInvestment = 0;
 }
 
-CZEVAPortfolioInvestment* CPortfolio::AddPredictionFileToGroup(CPortfolioGroup* group, int* index,
-                                                               const CString& path, int cycle)
+CZEVAPortfolioInvestment* CPortfolio::AddPredictionFileToGroup(CPortfolioGroup* group, int* index, const CString& path,
+                                                               int cycle)
 {
     if (!group) return nullptr;
     const int count = group->AddPredictionFile(path, cycle);
@@ -244,10 +241,8 @@ BOOL CPortfolio::EnsureGroup(int* created, int create)
 void CPortfolio::DeleteAllGroups()
 {
     CSingleLock lock(&Lock, TRUE);
-    for (CPortfolioGroup* g : Groups)
-        g->ReleaseRealTimeNets();
-    for (CPortfolioGroup* g : Groups)
-        delete g;
+    for (CPortfolioGroup* g : Groups) g->ReleaseRealTimeNets();
+    for (CPortfolioGroup* g : Groups) delete g;
     Groups.clear();
     GroupCount = 0;
 }
@@ -450,8 +445,7 @@ int RowsOf(const CPortfolioGroup& g)
 }
 } // namespace
 
-BOOL CPortfolio::GetRowItem(int row, CPortfolioGroup** group, CZEVAPortfolioInvestment** investment,
-                            int* isTotals) const
+BOOL CPortfolio::GetRowItem(int row, CPortfolioGroup** group, CZEVAPortfolioInvestment** investment, int* isTotals) const
 {
     if (group) *group = nullptr;
     if (investment) *investment = nullptr;
@@ -554,15 +548,13 @@ int CPortfolio::GetLastRowOf(int row) const
     return -1;
 }
 
-CZEVAPortfolioInvestment* CPortfolio::FindByWindow(int kind, const void* window, int* overallIndex,
-                                                   int* position) const
+CZEVAPortfolioInvestment* CPortfolio::FindByWindow(int kind, const void* window, int* overallIndex, int* position) const
 {
     CSingleLock lock(&Lock, TRUE);
     int before = 0, expandedBefore = 0;
     for (int g = 0; g < GroupCount; ++g) {
         const CPortfolioGroup* grp = Groups[static_cast<size_t>(g)];
-        const int at =
-            kind == kBidAskTradeWindow ? grp->FindByBidAskGraph(window) : grp->FindByMoneyFlowGraph(window);
+        const int at = kind == kBidAskTradeWindow ? grp->FindByBidAskGraph(window) : grp->FindByMoneyFlowGraph(window);
         if (at >= 0) {
             if (overallIndex) *overallIndex = before + at;
             if (position) *position = at + g + expandedBefore;
@@ -574,14 +566,12 @@ CZEVAPortfolioInvestment* CPortfolio::FindByWindow(int kind, const void* window,
     return nullptr;
 }
 
-CZEVAPortfolioInvestment* CPortfolio::FindByBidAskGraph(const void* window, int* overallIndex,
-                                                        int* position) const
+CZEVAPortfolioInvestment* CPortfolio::FindByBidAskGraph(const void* window, int* overallIndex, int* position) const
 {
     return FindByWindow(kBidAskTradeWindow, window, overallIndex, position);
 }
 
-CZEVAPortfolioInvestment* CPortfolio::FindByMoneyFlowGraph(const void* window, int* overallIndex,
-                                                           int* position) const
+CZEVAPortfolioInvestment* CPortfolio::FindByMoneyFlowGraph(const void* window, int* overallIndex, int* position) const
 {
     return FindByWindow(kMoneyFlowWindow, window, overallIndex, position);
 }
@@ -797,8 +787,7 @@ int CPortfolio::CountCycling() const
     CSingleLock lock(&Lock, TRUE);
     int n = 0;
     for (int g = 0; g < GroupCount; ++g)
-        for (int i = 0; i < Groups[static_cast<size_t>(g)]->GetInvestmentCount(); ++i)
-            n += IsCyclingAt(g, i);
+        for (int i = 0; i < Groups[static_cast<size_t>(g)]->GetInvestmentCount(); ++i) n += IsCyclingAt(g, i);
     return n;
 }
 
@@ -862,8 +851,7 @@ BOOL CPortfolio::FindOrAddInvestment(CZEVAPortfolioInvestment** investment, int*
     return TRUE;
 }
 
-// ---- broadcasts
-// --------------------------------------------------------------------------------------------
+// ---- broadcasts --------------------------------------------------------------------------------------------
 
 BOOL CPortfolio::RecordOpenWindows(int sticky)
 {
@@ -874,8 +862,7 @@ BOOL CPortfolio::RecordOpenWindows(int sticky)
 
 void CPortfolio::ReopenWindows(const TRealTimeWindowArgs& args, int reopened[5])
 {
-    for (int k = 0; k < 5; ++k)
-        reopened[k] = 0;
+    for (int k = 0; k < 5; ++k) reopened[k] = 0;
     struct Pass {
         int kind;
         int CZEVAPortfolioInvestment::*wasOpen;
@@ -906,17 +893,13 @@ void CPortfolio::ReopenWindows(const TRealTimeWindowArgs& args, int reopened[5])
 void CPortfolio::CollectChartWindows(void** windows, int capacity, int* count, int* moneyFlowCount,
                                      int* lastSaleCount) const
 {
-    ForEachGroup([&](const CPortfolioGroup& g) {
-        g.CollectChartWindows(windows, capacity, count, moneyFlowCount, lastSaleCount);
-    });
+    ForEachGroup([&](const CPortfolioGroup& g) { g.CollectChartWindows(windows, capacity, count, moneyFlowCount, lastSaleCount); });
 }
 
-BOOL CPortfolio::CloseBidAskGraphUnlessListed(std::uint64_t identity,
-                                              std::vector<CZEVAPortfolioInvestment*>& list)
+BOOL CPortfolio::CloseBidAskGraphUnlessListed(std::uint64_t identity, std::vector<CZEVAPortfolioInvestment*>& list)
 {
     BOOL closed = FALSE;
-    ForEachGroup(
-        [&](CPortfolioGroup& g) { closed = closed || g.CloseBidAskGraphUnlessListed(identity, list); });
+    ForEachGroup([&](CPortfolioGroup& g) { closed = closed || g.CloseBidAskGraphUnlessListed(identity, list); });
     return closed;
 }
 
@@ -1083,12 +1066,9 @@ int CPortfolio::ApplyQuote(const int* run, const TFinancialQuote* quote, std::ve
     int changed = 0, rowCounter = 0;
     if (quote) {
         const CString symbol = quote->Symbol.GetString();
-        ForEachGroup([&](CPortfolioGroup& g) {
-            g.ApplyQuote(run, quote, symbol, changedRows, changed, rowCounter, option);
-        });
+        ForEachGroup([&](CPortfolioGroup& g) { g.ApplyQuote(run, quote, symbol, changedRows, changed, rowCounter, option); });
     }
-    if (changedRows.size() <= static_cast<size_t>(changed))
-        changedRows.resize(static_cast<size_t>(changed) + 1);
+    if (changedRows.size() <= static_cast<size_t>(changed)) changedRows.resize(static_cast<size_t>(changed) + 1);
     changedRows[static_cast<size_t>(changed)] = -1;
     return changed;
 }
@@ -1127,8 +1107,7 @@ BOOL CPortfolio::CopyRecords(Record* records, int* capacity, const int* skipList
     return GroupCount > 0 ? TRUE : FALSE;
 }
 
-BOOL CPortfolio::CopyTransactions(TGroupTransaction* records, int* capacity, const int* skipList,
-                                  int skipCount) const
+BOOL CPortfolio::CopyTransactions(TGroupTransaction* records, int* capacity, const int* skipList, int skipCount) const
 {
     return CopyRecords(records, capacity, skipList, skipCount, &CPortfolioGroup::CopyTransactions);
 }
@@ -1155,17 +1134,14 @@ BOOL CPortfolio::UpdateAlertFlags()
     BOOL any = FALSE;
     ForEachGroup([&](CPortfolioGroup& g) {
         CSingleLock lock(&g.Lock, TRUE);
-        for (int i = 0; i < g.InvestmentCount && !any; ++i)
-            any = g.Investments[i]->AlertState != 0;
+        for (int i = 0; i < g.InvestmentCount && !any; ++i) any = g.Investments[i]->AlertState != 0;
     });
     return any;
 }
 
-// ---- services
-// ------------------------------------------------------------------------------------------------
+// ---- services ------------------------------------------------------------------------------------------------
 
-CZEVAPortfolioInvestment* CPortfolio::FindCurrentOrNeighbour(const CString& symbol,
-                                                             const CString& dataPath) const
+CZEVAPortfolioInvestment* CPortfolio::FindCurrentOrNeighbour(const CString& symbol, const CString& dataPath) const
 {
     CSingleLock lock(&Lock, TRUE);
     auto matches = [&](const CZEVAPortfolioInvestment* inv) {
@@ -1183,12 +1159,9 @@ CZEVAPortfolioInvestment* CPortfolio::FindCurrentOrNeighbour(const CString& symb
             if (g == CurrentGroup && i == CurrentInvestment) here = static_cast<int>(all.size());
             all.push_back({g, i});
         }
-    auto fits = [&](const Position& p) {
-        return IsCyclingAt(p.group, p.index) && matches(GetInvestment(p.group, p.index));
-    };
+    auto fits = [&](const Position& p) { return IsCyclingAt(p.group, p.index) && matches(GetInvestment(p.group, p.index)); };
     for (int k = here - 1; k >= 0; --k)
-        if (fits(all[static_cast<size_t>(k)]))
-            return GetInvestment(all[static_cast<size_t>(k)].group, all[static_cast<size_t>(k)].index);
+        if (fits(all[static_cast<size_t>(k)])) return GetInvestment(all[static_cast<size_t>(k)].group, all[static_cast<size_t>(k)].index);
     for (size_t k = static_cast<size_t>(here + 1); k < all.size(); ++k)
         if (fits(all[k])) return GetInvestment(all[k].group, all[k].index);
     return nullptr;
@@ -1198,11 +1171,10 @@ void CPortfolio::SortGroupsByName(int descending)
 {
     CSingleLock lock(&Lock, TRUE);
     if (GroupCount < 2) return;
-    std::stable_sort(Groups.begin(), Groups.end(),
-                     [descending](const CPortfolioGroup* a, const CPortfolioGroup* b) {
-                         const int cmp = CString(a->Name).MakeLower().Compare(CString(b->Name).MakeLower());
-                         return descending == 1 ? cmp > 0 : cmp < 0;
-                     });
+    std::stable_sort(Groups.begin(), Groups.end(), [descending](const CPortfolioGroup* a, const CPortfolioGroup* b) {
+        const int cmp = CString(a->Name).MakeLower().Compare(CString(b->Name).MakeLower());
+        return descending == 1 ? cmp > 0 : cmp < 0;
+    });
 }
 
 namespace {
@@ -1238,8 +1210,7 @@ void CPortfolio::UpdateStreamingSymbols()
                 const CZEVAPortfolioInvestment* inv = g->Investments[i];
                 if (inv->IsTotalsRow != 0 || inv->Kind != 0) continue;
                 const CString symbol = inv->GetSymbol();
-                if (!IsStreamableSymbol(symbol) ||
-                    std::find(symbols.begin(), symbols.end(), symbol) != symbols.end())
+                if (!IsStreamableSymbol(symbol) || std::find(symbols.begin(), symbols.end(), symbol) != symbols.end())
                     continue;
                 symbols.push_back(symbol);
             }
@@ -1254,8 +1225,7 @@ void CPortfolio::UpdateStreamingSymbols()
     const int count = static_cast<int>(symbols.size());
     if (count > maximum - 5 && loggedIn != 0) {
         CString text;
-        text.Format("Max Streaming Symbols almost reached\nCurrently at %i, Max allowed is %i\nPlease move "
-                    "excess to an "
+        text.Format("Max Streaming Symbols almost reached\nCurrently at %i, Max allowed is %i\nPlease move excess to an "
                     "'Archive' group\notherwise some symbols may not stream",
                     count, maximum);
         AfxMessageBox(text, 0x1000000);
@@ -1266,8 +1236,7 @@ void CPortfolio::UpdateStreamingSymbols()
         return;
     }
     CString joined;
-    for (const CString& s : symbols)
-        joined += joined.IsEmpty() ? s : "," + s;
+    for (const CString& s : symbols) joined += joined.IsEmpty() ? s : "," + s;
     CComBSTR text(joined.GetString()), server(proxy.m_strProxyServer.GetString());
     LONG success = 0;
     book->StreamData(provider, text, proxy.m_bUseProxy, proxy.m_nProxyPort, server, &success);
@@ -1345,8 +1314,8 @@ BOOL CPortfolio::LogDownloadResult(CZEVAPortfolioInvestment* investment)
         if (path.Find(',') >= 0) path = "\"" + path + "\"";
     }
     CString text;
-    text.Format("Downloading Successful for %s\r\n%s\r\nData Updated to %s\r\n", name.GetString(),
-                path.GetString(), date.GetString());
+    text.Format("Downloading Successful for %s\r\n%s\r\nData Updated to %s\r\n", name.GetString(), path.GetString(),
+                date.GetString());
     group->Log.AddEntry(text, kLogInformation, 1, 0, 0);
     return TRUE;
 }
@@ -1385,16 +1354,13 @@ int CPortfolio::ShowInvestmentMessage(const TPortfolioMessage* message)
     }
     MessageBoxCall call;
     call.text = m.Text;
-    if (m.Symbol.IsEmpty())
-        call.caption = "ZEVA";
-    else
-        call.caption.Format("ZEVA: Message for %s", m.Symbol.GetString());
+    if (m.Symbol.IsEmpty()) call.caption = "ZEVA";
+    else call.caption.Format("ZEVA: Message for %s", m.Symbol.GetString());
     call.type = m.RememberName.IsEmpty() ? m.Style | MB_SYSTEMMODAL : MB_OK;
     return MessageShower ? MessageShower(call, countdown, m.RememberName) : IDOK;
 }
 
-// ---- the workers
-// ---------------------------------------------------------------------------------------------
+// ---- the workers ---------------------------------------------------------------------------------------------
 
 struct PortfolioWorkers {
     struct LogInfoBlock {
@@ -1429,8 +1395,7 @@ struct PortfolioWorkers {
                 inv = p.GetCurrentInvestment();
             }
             CCOMContainer* engines = block->engines;
-            if (group && group->LogEnabled == 1 && inv && engines && engines->m_pGeneticNN &&
-                p.IsStreamingAvailable()) {
+            if (group && group->LogEnabled == 1 && inv && engines && engines->m_pGeneticNN && p.IsStreamingAvailable()) {
                 if (engines->m_pTickerbook != p.Engines->m_pTickerbook) {
                     p.Engines->m_pTickerbook->AddRef();
                     if (engines->m_pTickerbook) engines->m_pTickerbook->Release();
