@@ -1375,6 +1375,17 @@ struct PortfolioWorkers {
         std::unique_ptr<LogInfoBlock> block(static_cast<LogInfoBlock*>(param));
         CPortfolio& p = *block->portfolio;
         InstallExceptionTranslator("ZEVA.exe (Log Files Info)");
+        WriteLogFilesInfo(*block);
+        if (block->window && block->window->GetSafeHwnd())
+            ::PostMessage(block->window->GetSafeHwnd(), UM_LOGINFOWRITTEN, 0, 0);
+        p.EndWork();
+        return 0;
+    }
+
+    static void WriteLogFilesInfo(const LogInfoBlock& info)
+    {
+        const LogInfoBlock* block = &info;
+        CPortfolio& p = *block->portfolio;
         try {
             CPortfolioGroup* group = nullptr;
             CZEVAPortfolioInvestment* inv = nullptr;
@@ -1395,12 +1406,8 @@ struct PortfolioWorkers {
                 group->Log.WriteOutputLog(inv, priceFormat, engines);
             }
         } catch (...) {
-            // The logs are best effort; the window still hears that the work is over.
+            // The logs are best effort: the caller goes on whatever failed here.
         }
-        if (block->window && block->window->GetSafeHwnd())
-            ::PostMessage(block->window->GetSafeHwnd(), UM_LOGINFOWRITTEN, 0, 0);
-        p.EndWork();
-        return 0;
     }
 
     static DWORD Prefetch(LPVOID param)
@@ -1449,6 +1456,13 @@ BOOL CPortfolio::StartLogFilesInfo(CWnd* window, CCOMContainer* engines, int val
     if (PortfolioWorkers::Start(*this, PortfolioWorkers::LogFilesInfo, block)) return TRUE;
     delete block;
     return FALSE;
+}
+
+void CPortfolio::WriteLogFilesInfo(CCOMContainer* engines, int value)
+{
+    BeginWork();
+    PortfolioWorkers::WriteLogFilesInfo(PortfolioWorkers::LogInfoBlock{this, nullptr, engines, value});
+    EndWork();
 }
 
 BOOL CPortfolio::StartPrefetch()

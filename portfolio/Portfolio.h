@@ -176,6 +176,8 @@ public:
     BOOL GetDataFileLastDate(CZEVAPortfolioInvestment* investment, int* hasTimes, LONGLONG* lastDate);
     int ShowInvestmentMessage(const TPortfolioMessage* message);
     BOOL StartLogFilesInfo(CWnd* window, CCOMContainer* engines, int value);
+    // The same lines written on the calling thread; nothing is posted.
+    void WriteLogFilesInfo(CCOMContainer* engines, int value);
     BOOL StartPrefetch();
 
     // The message boxes of ShowInvestmentMessage; tests and the window layer replace it.

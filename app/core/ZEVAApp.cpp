@@ -1,5 +1,11 @@
 #include "app/core/ZEVAApp.h"
 
+#include "portfolio/Investment.h"
+#include "portfolio/RealTimeNet.h"
+#include "portfolio/ServerTradeSignalClasses.h"
+#include "uilib/ColorScheme.h"
+#include "uilib/InterfaceHelpers.h"
+
 #include <cstring>
 
 #include "app/core/AutoUpdateCheck.h"
@@ -181,6 +187,18 @@ void CZEVAApp::ShowStartupError(const CString& text) const
     QxMessageBox(nullptr, text, "ZEVA", MB_OK | MB_ICONERROR);
 }
 
+// What the portfolio and the settings need of the program before anything is read: the trade
+// signals of its investments, the investments' retracement table, the caption gradient, the
+// investments' real-time networks and the usage report's screen size.
+void CZEVAApp::InstallPortfolioServices()
+{
+    SetTradeSignalClasses(&CServerTradeSignalClasses::Instance());
+    m_pProgMngr->SetSharedRetracementTable(reinterpret_cast<float*>(GetSharedRetracementFactors()));
+    m_pProgMngr->SetDefaultGradientSource(&GetDefaultCaptionGradient);
+    InstallRealTimeNetFactory();
+    InstallScreenSizeForUsageReport();
+}
+
 BOOL CZEVAApp::RunStartup()
 {
     using namespace startup_step;
@@ -202,6 +220,7 @@ BOOL CZEVAApp::RunStartup()
     SafeNew(&m_pProgMngr, 5, 5, 5, 30, 3);
     SafeNew(&m_pCOMContainer);
     if (!m_pProgMngr || !m_pCOMContainer) return FALSE;
+    InstallPortfolioServices();
     m_pProgMngr->LoadSettings();
     // The portfolio's investments open their real-time windows through these.
     InstallRealTimeWindows();

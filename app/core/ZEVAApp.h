@@ -192,6 +192,7 @@ private:
     // class table until the program ends.
     void RegisterClassObjects();
     void RevokeClassObjects();
+    void InstallPortfolioServices();
     void LoginDataProviderAtStart();
     void ShowStartupError(const CString& text) const;
 

@@ -170,7 +170,9 @@ IPredictionDocument* CZEVAApp::GetPredictionDocument()
 
 BOOL CZEVAApp::IsPortfolioTrainingRun()
 {
-    return FALSE;
+    auto* view = dynamic_cast<CZEVAView*>(GetMainView());
+    CZEVASystemsHandler* driver = view ? view->GetSystemsHandler() : nullptr;
+    return driver && driver->IsPortfolioTrainingRun();
 }
 
 // ---- the web portfolio account --------------------------------------------------------------------

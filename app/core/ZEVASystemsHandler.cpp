@@ -17,6 +17,10 @@
 #include "platform/module/App.h"
 #include "platform/module/ModuleState.h"
 #include "portfolio/PortfolioGroup.h"
+#include "portfolio/PortfolioInvestment.h"
+#include "portfolio/PortfolioMessage.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -499,11 +503,12 @@ void CZEVASystemsHandler::OnTimer(UINT_PTR id)
         if (id != kFileSwitchedTimer) return;
     }
     switch (id) {
-    case kDeferredStepTimer: KillTimer(id); break;
-    case kCPUTargetsTimer: PostMessage(UM_UPDATECPUTARGETS, 0, 0); break;
-    case kAutoTrainTimer:
-        // The rotation through the portfolio's files picks this up; the timer stays armed.
+    case kDeferredStepTimer:
+        KillTimer(id);
+        OnDeferredStep();
         break;
+    case kCPUTargetsTimer: PostMessage(UM_UPDATECPUTARGETS, 0, 0); break;
+    case kAutoTrainTimer: OnAutoTrainTimer(); break;
     case kFileSwitchedTimer:
         RunPendingTask(m_nPendingJobArg);
         if (m_bChangingFile != 1) KillTimer(id);
@@ -523,6 +528,7 @@ void CZEVASystemsHandler::OnTimer(UINT_PTR id)
 LRESULT CZEVASystemsHandler::OnPredictionRecorded(WPARAM, LPARAM)
 {
     StopTimer(kDeferredStepTimer);
+    OnDeferredStep();
     return 0;
 }
 
@@ -562,6 +568,23 @@ void CZEVASystemsHandler::OnTradeSysTraining(WPARAM wParam, LPARAM lParam)
 
 void CZEVASystemsHandler::OnTrainingStopped(int kind)
 {
+    // A system that ended early moves the rotation on, unless the other one still trains.
+    if (WasEarlyStop(kind) == 1 && !AnySystemReportsTraining()) {
+        SetViewFlag(&TTrainingControlFlags::m_bWaitingForTrainingStop, 1);
+        const bool changeQueued =
+            m_pPendingTasks && m_pPendingTasks->HasPendingTask(ePendingChangeTrainingFile);
+        if (!changeQueued && ShouldSwitchTrainingFile()) {
+            m_bChangingFile = 1;
+            EmptyViewTasks();
+            if (m_pPendingTasks) m_pPendingTasks->AddPendingTask(ePendingChangeTrainingFile);
+        } else if (!changeQueued) {
+            SetViewFlag(&TTrainingControlFlags::m_bWaitingForTrainingStop, 0);
+            if (m_bPredRequested || m_bTradeRequested) {
+                ResumeTraining();
+                return;
+            }
+        }
+    }
     const int training = LinkEngines() ? IsTraining(kEitherSystem, 1) : 0;
     const int waiting = ViewFlag(&TTrainingControlFlags::m_bWaitingForTrainingStop);
     if (waiting == 1 && training == 1) return;
@@ -573,4 +596,263 @@ void CZEVASystemsHandler::OnTrainingStopped(int kind)
     UpdateTrainingIndicator();
     SetStatus(CString());
     RunPendingTask(kind);
+}
+
+// ---- the rotation through the portfolio's prediction files -------------------------------------------
+
+int CZEVASystemsHandler::RequestViewTask(int code)
+{
+    if (m_fnRequestTask) return m_fnRequestTask(code);
+    if (auto* view = dynamic_cast<CZEVAView*>(m_pView)) return view->RequestTask(code);
+    return 0;
+}
+
+void CZEVASystemsHandler::EmptyViewTasks()
+{
+    // Removing the clear-all code empties the queue and stops timer 34.
+    if (m_pPendingTasks) m_pPendingTasks->RemovePendingTask(ePendingClearAll);
+}
+
+void CZEVASystemsHandler::RetryAutoTrainSoon()
+{
+    ArmAutoTrainTimer(kRetryAutoTrainInterval);
+}
+
+CString CZEVASystemsHandler::DocumentPath() const
+{
+    return m_pDocument ? m_pDocument->GetPathName() : CString();
+}
+
+int CZEVASystemsHandler::AnySystemReportsTraining()
+{
+    return LinkEngines() && (PredictionReportsTraining() || TradeReportsTraining()) ? 1 : 0;
+}
+
+void CZEVASystemsHandler::ClearWaitingAndRequests()
+{
+    SetViewFlag(&TTrainingControlFlags::m_bWaitingForTrainingStop, 0);
+    m_bPredRequested = 0;
+    m_bTradeRequested = 0;
+}
+
+void CZEVASystemsHandler::SetLatestPredSysResults(const TPredSysResults& results)
+{
+    m_LatestPredSysResults = results;
+    m_bHasPredSysResults = 1;
+}
+
+BOOL CZEVASystemsHandler::IsPortfolioTrainingRun()
+{
+    CPortfolioDocument* portfolio = GetPortfolioDocument();
+    return portfolio && (m_bPredRequested || m_bTradeRequested) && portfolio->CountPredictionFiles() > 0;
+}
+
+BOOL CZEVASystemsHandler::ShouldSwitchTrainingFile()
+{
+    CPortfolioDocument* portfolio = GetPortfolioDocument();
+    if (!portfolio) return FALSE;
+    const CString next = portfolio->GetNextPredictionFile(0);
+    // Paths compare exactly: two files that differ only in case are two files here.
+    return !next.IsEmpty() && next != DocumentPath() && portfolio->CountPredictionFiles() > 1;
+}
+
+void CZEVASystemsHandler::StorePrediction(BOOL direct)
+{
+    CPortfolioDocument* portfolio = GetPortfolioDocument();
+    if (!portfolio) return;
+    if (m_bHasPredSysResults) {
+        CSingleLock lock(&portfolio->Lock, TRUE);
+        if (CZEVAPortfolioInvestment* item = portfolio->GetCurrentInvestment())
+            item->SetPredSysResults(m_LatestPredSysResults);
+    }
+    const int point =
+        m_pProgMngr ? m_pProgMngr->m_nNNPredPt[std::clamp(m_pProgMngr->m_nNNPredKeyPt, 0, 2)] - 1 : 0;
+    // The worker posts UM_LOGINFOWRITTEN here when the lines are written.
+    if (direct)
+        portfolio->WriteLogFilesInfo(m_pCOMContainer, point);
+    else
+        portfolio->StartLogFilesInfo(this, m_pCOMContainer, point);
+}
+
+void CZEVASystemsHandler::OnAutoTrainTimer()
+{
+    if (!GetPortfolioDocument()) return;
+    StopTimer(kAutoTrainTimer);
+    const BOOL doSwitch = ShouldSwitchTrainingFile();
+    if (doSwitch) EmptyViewTasks();
+    if (ViewFlag(&TTrainingControlFlags::m_bTaskRunning)) {
+        RetryAutoTrainSoon();
+        return;
+    }
+    if (doSwitch) {
+        RequestViewTask(ePendingChangeTrainingFile);
+        return;
+    }
+    StartTimer(kDeferredStepTimer, 0);
+    StorePrediction(FALSE);
+}
+
+void CZEVASystemsHandler::OnDeferredStep()
+{
+    if (LinkEngines() && (PredictionReportsTraining() || TradeReportsTraining())) {
+        if (RequestViewTask(ePendingAutoSave) && m_pView && m_pView->GetSafeHwnd())
+            m_pView->KillTimer(CZEVAView::kAutoSaveTimer);
+        return;
+    }
+    CPortfolioDocument* portfolio = GetPortfolioDocument();
+    if (portfolio && !portfolio->GetPortfolioPath().IsEmpty())
+        portfolio->OpenPortfolio(portfolio->GetPortfolioPath());
+}
+
+void CZEVASystemsHandler::BeginChangingTrainingFile()
+{
+    m_bChangingFile = 1;
+    SetStatus("Changing Training File...");
+}
+
+int CZEVASystemsHandler::SwitchTrainingFile()
+{
+    EmptyViewTasks();
+    if (ViewFlag(&TTrainingControlFlags::m_bTaskRunning)) {
+        RetryAutoTrainSoon();
+        return 1;
+    }
+    if (LinkEngines() && IsTrainingActive(1)) return RequestViewTask(ePendingChangeTrainingFile);
+    const int r = AdvanceTrainingFile();
+    if (r != 1) ClearWaitingAndRequests();
+    return r;
+}
+
+int CZEVASystemsHandler::OnTrainingFileSwitched(int argument, int* resultFlag)
+{
+    if (m_bChangingFile == 1) {
+        m_nPendingJobArg = argument;
+        m_bChangingFile = 0;
+        SetViewFlag(&TTrainingControlFlags::m_bTaskRunning, 0);
+        StartTimer(kFileSwitchedTimer, 0);
+        return 0;
+    }
+    SetStatus("Completing Changing Training File...");
+    if (m_pDocument && !DocumentPath().IsEmpty()) m_pDocument->SaveToCurrentPath();
+    StorePrediction(TRUE);
+    if (AdvanceTrainingFile() == 0 && resultFlag) *resultFlag = 1;
+    return 1;
+}
+
+int CZEVASystemsHandler::AdvanceTrainingFile()
+{
+    LONG loading = 0;
+    if (ITickerbook* book = SecurityData();
+        book && SUCCEEDED(book->get_LoadingData(&loading)) && loading == 1) {
+        RetryAutoTrainSoon();
+        return 1;
+    }
+    if (m_bAdvancing) return 1;
+    m_bAdvancing = 1;
+    UpdateTrainingIndicator();
+    StopTimer(kAutoTrainTimer);
+
+    int result = 0;
+    const bool switching = ViewFlag(&TTrainingControlFlags::m_bWaitingForTrainingStop) == 1 ||
+                           (ViewFlag(&TTrainingControlFlags::m_bTaskRunning) &&
+                            ViewFlag(&TTrainingControlFlags::m_nCurrentTask) == ePendingChangeTrainingFile);
+    if (switching) {
+        SyncLinkedTraining(0, 1, 1);
+        const int opened = OpenNextTrainingFile();
+        if (opened == 0) {
+            ResumeTraining();
+            if (AnySystemReportsTraining())
+                result = 1;
+            else
+                ClearWaitingAndRequests();
+        } else {
+            result = opened;
+        }
+    } else if (!AnySystemReportsTraining()) {
+        ClearWaitingAndRequests();
+    }
+    SetStatus(CString());
+    SetViewFlag(&TTrainingControlFlags::m_bWaitingForTrainingStop, 0);
+    m_bAdvancing = 0;
+    return result;
+}
+
+int CZEVASystemsHandler::OpenNextTrainingFile()
+{
+    CPortfolioDocument* portfolio = GetPortfolioDocument();
+    if (!portfolio) return 0;
+    CString next = portfolio->GetNextPredictionFile(1);
+    const BOOL same = next == DocumentPath();
+    if (same || next.IsEmpty()) return same;
+    const int files = portfolio->CountPredictionFiles();
+    for (int attempts = 1; !portfolio->OpenCurrentPredictionFile(); ++attempts) {
+        if (attempts >= files) return 0;
+        next = portfolio->GetNextPredictionFile(1);
+        if (next.IsEmpty()) return 0;
+    }
+    return 1;
+}
+
+void CZEVASystemsHandler::ResumeTraining()
+{
+    if (ViewFlag(&TTrainingControlFlags::m_bMoreTasksPending)) return;
+    if (m_pPendingTasks && m_pPendingTasks->HasPendingTasks()) {
+        RunPendingTask(-1);
+        return;
+    }
+    if (!m_bPredRequested && !m_bTradeRequested) return;
+
+    // The portfolio view answers with its current investment; without one both switches are on.
+    InvestmentHandle current = 0;
+    if (m_pProgMngr)
+        m_pProgMngr->SendToAll(UM_MAINVIEWQUERY, MAKELONG(kQueryPortfolioInvestment, 1),
+                               reinterpret_cast<LPARAM>(&current));
+    int predSwitch = 1, tradeSwitch = 1;
+    if (current)
+        CZEVAPortfolioInvestment::WithInvestment(current, [&](CZEVAPortfolioInvestment& item) {
+            predSwitch = item.TrainPredictionSystem;
+            tradeSwitch = item.TrainTradeSystem;
+        });
+
+    LONG canTrain = 0;
+    if (ITradeSystemBase* engine = TradeSystem()) engine->get_CanTrain(&canTrain);
+    const int pred = SecurityEntries() > 0 && m_bPredRequested && predSwitch;
+    const int trade = canTrain && m_bTradeRequested && tradeSwitch;
+    // A system that trains already counts as started.
+    auto started = [](int reportsTraining, auto* engine, auto start) {
+        return reportsTraining || (engine && SUCCEEDED(start(engine))) ? 1 : 0;
+    };
+    if (pred)
+        m_bPredTraining = started(PredictionReportsTraining(), PredictionSystem(),
+                                  [](IGeneticNN* e) { return e->StartTraining(); });
+    if (trade)
+        m_bTradeTraining =
+            started(TradeReportsTraining(), TradeSystem(), [](ITradeSystemBase* e) { return e->Train(); });
+    const bool predFailed = m_bPredRequested && !m_bPredTraining;
+    const bool tradeFailed = m_bTradeRequested && !m_bTradeTraining;
+    if ((predFailed && !m_bTradeTraining) || (tradeFailed && !m_bPredTraining)) {
+        CString name = DocumentPath();
+        name = name.Mid(std::max(name.ReverseFind('/'), name.ReverseFind('\\')) + 1);
+        if (name != m_strLastFailedFile) {
+            m_strLastFailedFile = name;
+            CString text;
+            text.Format(LoadDriverText(kMsgCannotTrain), name.GetString());
+            if (CPortfolioDocument* portfolio = GetPortfolioDocument()) {
+                TPortfolioMessage message;
+                message.Text = text;
+                message.PredictionFile = DocumentPath();
+                if (m_pCOMContainer) message.Symbol = m_pCOMContainer->GetSymbol();
+                portfolio->ShowInvestmentMessage(&message);
+            }
+            SetViewFlag(&TTrainingControlFlags::m_bWaitingForTrainingStop, 1);
+            AdvanceTrainingFile();
+        } else {
+            SetStatus(CString());
+        }
+        return;
+    }
+    m_strLastFailedFile.Empty();
+    SetStatus(CString());
+    ArmAutoTrainTimer(-1);
+    UpdateTrainingIndicator();
 }

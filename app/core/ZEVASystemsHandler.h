@@ -5,6 +5,7 @@
 // reacts to the engines' end-of-training events. Everything here runs on the user-interface thread.
 #pragma once
 
+#include "foundation/trading/TPredSysResults.h"
 #include "platform/core/Wnd.h"
 #include "platform/module/ModuleState.h"
 
@@ -42,6 +43,9 @@ public:
     static constexpr int kZeroGroupAutoTrainInterval = 60000;
     // Message ids of the driver's texts.
     static constexpr UINT kMsgConfirmTradeReset = 7024;
+    static constexpr UINT kMsgCannotTrain = 7004;
+    // How soon a step that met a busy view or loading data is tried again.
+    static constexpr int kRetryAutoTrainInterval = 1000;
 
     // Timers of the driver.
     static constexpr UINT_PTR kDeferredStepTimer = 22; // 1500 ms
@@ -100,6 +104,36 @@ public:
 
     LRESULT OnUpdateCPUTargets(WPARAM wParam = 0, LPARAM lParam = 0);
 
+    // ---- the rotation through the portfolio's prediction files
+    // The auto-train interval has passed (timer 32, or the portfolio's start of a training run).
+    void OnAutoTrainTimer();
+    // After the prediction was stored: auto-save while training, else the portfolio reloads.
+    void OnDeferredStep();
+    // The portfolio's next prediction file is another one and the portfolio has several.
+    BOOL ShouldSwitchTrainingFile();
+    void BeginChangingTrainingFile();
+    // Moves the run to the next file (for example after a file failed); non-zero when that goes on.
+    int SwitchTrainingFile();
+    // Task 2 of the main view: 0 while the change waits for timer 33, else 1; resultFlag is set
+    // when no other file took over and the systems may go on where they are.
+    int OnTrainingFileSwitched(int argument, int* resultFlag);
+    int AdvanceTrainingFile();
+    // 1 when another file was opened; with the open file coming round again, whether it is the same.
+    int OpenNextTrainingFile();
+    // Starts the requested systems again after a task or a change of file.
+    void ResumeTraining();
+    // Training is requested and the portfolio has prediction files to work through.
+    BOOL IsPortfolioTrainingRun();
+    // The open file's latest prediction results, copied as they arrive; what the portfolio stores.
+    void SetLatestPredSysResults(const TPredSysResults& results);
+    const TPredSysResults* GetLatestPredSysResults() const
+    {
+        return m_bHasPredSysResults ? &m_LatestPredSysResults : nullptr;
+    }
+    // How the main view queues a task (RequestTask); unset, the main view is asked directly.
+    void SetTaskRequester(std::function<int(int)> requester) { m_fnRequestTask = std::move(requester); }
+    const CString& GetLastFailedFile() const { return m_strLastFailedFile; }
+
     // How the main view carries out the first of its waiting tasks (the argument: the kind of the
     // system that stopped, or the task switch's argument). Unset, nothing is carried out.
     void SetPendingTaskRunner(std::function<void(int)> runner) { m_fnRunPendingTask = std::move(runner); }
@@ -146,6 +180,25 @@ protected:
     int m_bStartingPred = 0;
     int m_bStartingTrade = 0;
     std::function<void(int)> m_fnRunPendingTask;
+
+    int RequestViewTask(int code);
+    void EmptyViewTasks();
+    // Arms timer 32 for a retry in a second (unless it is armed so already).
+    void RetryAutoTrainSoon();
+    // The open file's results into the portfolio's current investment; then the performance and
+    // output lines, on the portfolio's worker unless direct.
+    void StorePrediction(BOOL direct);
+    CString DocumentPath() const;
+    int AnySystemReportsTraining();
+    void ClearWaitingAndRequests();
+
+    std::function<int(int)> m_fnRequestTask;
+    TPredSysResults m_LatestPredSysResults;
+    int m_bHasPredSysResults = 0;
+    // Keeps AdvanceTrainingFile from nesting; user-interface thread only.
+    int m_bAdvancing = 0;
+    // The file name (without folder) on which no requested system started last time.
+    CString m_strLastFailedFile;
 
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg LRESULT OnPredictionRecorded(WPARAM wParam, LPARAM lParam);

@@ -138,6 +138,7 @@ ON_MESSAGE(UM_TRADESYSDATALOADED, &CZEVAView::OnTradeSysDataLoaded)
 ON_MESSAGE(UM_STARTUPCOMPLETE, &CZEVAView::OnStartupComplete)
 // ---- data and new files
 ON_MESSAGE(UM_DATALOADED, &CZEVAView::OnDataLoaded)
+ON_MESSAGE(UM_TRAINPORTFOLIO, &CZEVAView::OnTrainPortfolio)
 ON_MESSAGE(UM_FILEOPENED, &CZEVAView::OnFileOpened)
 ON_MESSAGE(UM_FILEINITIALIZED, &CZEVAView::OnFileInitialized)
 ON_MESSAGE(UM_RELOADREQUEST, &CZEVAView::OnReloadRequest)
@@ -333,6 +334,7 @@ void CZEVAView::OnInitialUpdate()
         m_ViewPin.SetPinned(TRUE);
 
         ConnectFundamentalSink();
+        ArmTimer(kAutoSaveTimer, -1);
 
         m_bInitialized = TRUE;
         m_bNewUser = GetProfileInt(kSettings, "NewUser", 1) != 0;
@@ -691,6 +693,7 @@ void CZEVAView::OnTimer(UINT_PTR id)
 {
     if (IsTimerTickHeld(id)) return;
     if (OnNavigationTimer(id)) return;
+    if (OnSchedulingTimer(id)) return;
     if (id == kReloadRetryTimer) {
         // A load met a busy engine or a refusal: it is tried again, and again after 500 ms while so.
         KillTimer(kReloadRetryTimer);

@@ -485,4 +485,38 @@ protected:
     std::unique_ptr<CWinThread> m_pFundamentalWorker;
     std::unique_ptr<CWinThread> m_pDataLocationWorker;
     std::atomic<int> m_bDataLocationWorkerRunning{0};
+    // ---- scheduling: timers, the next download, auto-saves and checks around a file's data
+public:
+    static constexpr UINT_PTR kUpdateTimer = 3;   // the next download of the security's data
+    static constexpr UINT_PTR kAutoSaveTimer = 6; // the periodic save of the open files
+    static constexpr UINT kAutoSavePeriod = 910160;
+    static constexpr int kAutoSaveSeconds = 910;
+    static constexpr UINT kBusyRetryPeriod = 1000;
+
+    // Starts the view's timer id by the one table of periods (period -1: the timer's default).
+    void ArmTimer(UINT_PTR id, int period);
+    BOOL IsUpdateDue();
+    // An extra auto-save while training is worth it now.
+    BOOL IsAutoSaveAllowed();
+    void AutoSaveFiles();
+    // After a successful load: warns of data far outside the trained range; 1 when the data were
+    // adjusted. success receives the answer of the ratio question.
+    int CheckDataRange(LONG& success);
+    // A moving-average trade system without enough entries: offers the network one. TRUE when
+    // switched.
+    BOOL OfferTradeSystemSwitch();
+    // The usage record of a newly created prediction file.
+    void RecordNewFileCreated(const CString& text, const CString& settings);
+    // TRUE when the security symbol contains the file symbol; else answer holds the user's reply
+    // to the question whether to load anyway.
+    BOOL ConfirmFileSymbol(const CString& securitySymbol, const CString& fileSymbol, int& answer);
+    int IsAutoDownloadArmed() const { return m_bAutoDownloadArmed; }
+
+protected:
+    afx_msg LRESULT OnTrainPortfolio(WPARAM wParam, LPARAM lParam);
+    // Timers 3 and 6: the planned download and the auto-save.
+    BOOL OnSchedulingTimer(UINT_PTR id);
+
+    int m_bAutoDownloadArmed = 0;
+    TProxySettings m_FeedbackProxy; // read by the usage report's sender as it starts
 };

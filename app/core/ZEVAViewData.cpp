@@ -60,8 +60,7 @@ BOOL CZEVAView::IsTrainingOrPending()
 void CZEVAView::ResumeTraining()
 {
     if (!m_pSystemsHandler || m_TrainingFlags.m_bClosing) return;
-    if (m_pSystemsHandler->m_bPredRequested) m_pSystemsHandler->StartPredictionTraining();
-    if (m_pSystemsHandler->m_bTradeRequested) m_pSystemsHandler->StartTradeTraining();
+    m_pSystemsHandler->ResumeTraining();
 }
 
 BOOL CZEVAView::IsOffWindowThread() const
@@ -141,7 +140,8 @@ int CZEVAView::LoadSecurityData(int mode, BOOL mayRetry)
             PostMessage(UM_DATALOADED, 8, 1);
             return 8;
         case 9:
-            // No other trade system is offered here: the file keeps its own.
+            // The network system may train where the moving-average one cannot.
+            if (mayRetry && OfferTradeSystemSwitch()) return LoadSecurityData(1, FALSE);
             LogPortfolioMessage(kMsgInsufficientEntries, TRUE);
             m_TrainingFlags.m_bLoadingData = 0;
             PostMessage(UM_DATALOADED, 9, 1);
@@ -237,10 +237,16 @@ int CZEVAView::RequestTask(int code)
         return 0;
     m_PendingTasks.AddPendingTask(code);
     if (IsTrainingOrPending()) {
+        if (code == ePendingAutoSave && !IsAutoSaveAllowed()) {
+            m_PendingTasks.RemovePendingTask(ePendingAutoSave);
+            return 0;
+        }
         if (code == ePendingAutoSave)
             ShowStatus("Auto Saving Files...");
         else if (code == ePendingReloadPriceData)
             ShowStatus("Reloading Data...");
+        else if (code == ePendingChangeTrainingFile && m_pSystemsHandler)
+            m_pSystemsHandler->BeginChangingTrainingFile();
         m_TrainingFlags.m_bWaitingForTrainingStop = 1;
         if (m_pSystemsHandler) {
             m_pSystemsHandler->SyncLinkedTraining(0, 0, 1);
@@ -276,8 +282,7 @@ int CZEVAView::ProcessPendingTask(int argument)
     case ePendingAutoSave:
         ShowStatus("Completing Auto Save...");
         m_TrainingFlags.m_bWaitingForTrainingStop = 0;
-        if (CZEVADoc* document = GetDocument())
-            if (document->IsModified()) document->SaveToCurrentPath();
+        AutoSaveFiles(); // also plans the next auto-save
         result = 1;
         trainingMayGoOn = TRUE;
         m_PendingTasks.RemovePendingTask(ePendingAutoSave);
@@ -290,9 +295,18 @@ int CZEVAView::ProcessPendingTask(int argument)
         StartReloadWorker();
         result = 1;
         break;
+    case ePendingChangeTrainingFile: {
+        int mayGoOn = 0;
+        if (m_pSystemsHandler && m_pSystemsHandler->OnTrainingFileSwitched(argument, &mayGoOn) == 0) {
+            // The driver cleared the task-running flag and runs the queue again from its timer.
+            return 1;
+        }
+        m_PendingTasks.RemovePendingTask(code);
+        result = 1;
+        trainingMayGoOn = mayGoOn ? TRUE : FALSE;
+        break;
+    }
     default:
-        // The change of a portfolio run's training file: nothing is left to wait for here.
-        (void)argument;
         m_PendingTasks.RemovePendingTask(code);
         result = 1;
         trainingMayGoOn = TRUE;
@@ -380,9 +394,17 @@ LRESULT CZEVAView::OnDataLoaded(WPARAM wParam, LPARAM lParam)
         m_nIntradayMinutes = minutes;
         m_nDataUpdateMinutes = m_bIntradayData ? minutes : 24 * 60;
     }
+    if (loaded && book) {
+        LONG success = 0;
+        CheckDataRange(success);
+    }
     if (m_pProgMngr) m_pProgMngr->PostToAll(UM_DATALOADED, wParam, lParam);
     m_ViewHandler.UpdateTreeItemStates();
-    if (m_pProgMngr && !m_pProgMngr->m_bKeepDataUpToDate) KillTimer(3);
+    if (m_pProgMngr && m_pProgMngr->m_bKeepDataUpToDate) {
+        if (loaded && IsUpdateDue()) ArmTimer(kUpdateTimer, 10000);
+    } else {
+        KillTimer(kUpdateTimer);
+    }
 
     ITradeSystemBase* trade = m_pCOMContainer ? m_pCOMContainer->m_pTradeSystemBase : nullptr;
     LONG canTrain = 0, training = 0;
@@ -390,7 +412,21 @@ LRESULT CZEVAView::OnDataLoaded(WPARAM wParam, LPARAM lParam)
         trade->get_CanTrain(&canTrain);
         trade->get_IsTraining(&training);
     }
-    if (loaded || canTrain || training) ResumeTraining();
+    if (loaded || canTrain || training) {
+        ResumeTraining();
+    } else if (m_pSystemsHandler && m_pSystemsHandler->IsPortfolioTrainingRun()) {
+        CString text;
+        CString securityFile;
+        if (book) {
+            CComBSTR path;
+            if (SUCCEEDED(book->get_FilePath(&path)) && path) securityFile = CString(path);
+        }
+        text.Format("Failed to load data file %s\nfor %s.\nTraining next file...",
+                    GetDataFileLoc(m_pCOMContainer).GetString(), securityFile.GetString());
+        LogPortfolioMessage(text, TRUE);
+        m_TrainingFlags.m_bWaitingForTrainingStop = 1;
+        m_pSystemsHandler->SwitchTrainingFile();
+    }
 
     int entries = 0;
     if (book) book->get_Entries(&entries);
@@ -400,7 +436,7 @@ LRESULT CZEVAView::OnDataLoaded(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-LRESULT CZEVAView::OnFileOpened(WPARAM, LPARAM lParam)
+LRESULT CZEVAView::OnFileOpened(WPARAM wParam, LPARAM lParam)
 {
     m_TrainingFlags.m_bOpeningFile = 0;
     if (lParam == 1) return 0;
@@ -414,7 +450,28 @@ LRESULT CZEVAView::OnFileOpened(WPARAM, LPARAM lParam)
         SendMessage(UM_FILECLEARED, 0, 0);
         ShowStatus("Opening ZEVA File Failed");
     }
-    m_ViewHandler.UpdateTreeItemStates();
+    if (!m_pSystemsHandler || !m_pSystemsHandler->IsPortfolioTrainingRun()) {
+        m_ViewHandler.UpdateTreeItemStates();
+        return 0;
+    }
+    if (wParam == 0) {
+        CString text;
+        text.Format("Failed to open file %s.\nTraining next file...",
+                    document ? document->GetPathName().GetString() : "");
+        LogPortfolioMessage(text, TRUE);
+    }
+    CPortfolioDocument* portfolio = GetPortfolioDocument();
+    ++m_nFilesCounted;
+    if (!portfolio || m_nFilesCounted >= portfolio->CountPredictionFiles()) {
+        // Every file of the run failed: the run ends.
+        m_TrainingFlags.m_bWaitingForTrainingStop = 0;
+        m_pSystemsHandler->SyncLinkedTraining(0, 1, 1);
+        m_pSystemsHandler->ClearTrainingRequests();
+        if (document && !document->GetPathName().IsEmpty()) SendMessage(UM_FILECLEARED, 0, 0);
+        return 0;
+    }
+    m_TrainingFlags.m_bWaitingForTrainingStop = 1;
+    m_pSystemsHandler->SwitchTrainingFile();
     return 0;
 }
 

@@ -111,8 +111,6 @@ void CZEVAView::FillDownloadJob(stFetchlinkUpdateParams& job, CWnd* notify)
 }
 
 // The next automatic update would be planned from the job's time; the view itself plans none.
-void CZEVAView::ScheduleNextUpdate(stFetchlinkUpdateParams&) {}
-
 int CZEVAView::DownloadMissingDataFile()
 {
     std::unique_ptr<stFetchlinkUpdateParams> job = CreateDownloadJob(1);

@@ -21,7 +21,6 @@
 namespace {
 
 constexpr LRESULT kNotReady = static_cast<LRESULT>(UM_ANSWER_BUSY);
-constexpr UINT_PTR kAutoSaveTimer = 6;
 
 // Process-wide: the portfolio title waits for the first UM_PORTFOLIOOPENED; the last message shown
 // once and its answer.
@@ -282,7 +281,15 @@ LRESULT CZEVAView::OnUpdateCPUTargetsRequest(WPARAM wParam, LPARAM lParam)
 
 LRESULT CZEVAView::OnPredSysResults(WPARAM wParam, LPARAM lParam)
 {
-    if (m_pProgMngr) m_pProgMngr->BroadcastMessage(UM_PREDSYSRESULTS, wParam, lParam, TRUE);
+    const auto* results = reinterpret_cast<const TPredSysResults*>(lParam);
+    // The engine's record changes with its next update: the driver keeps the copy the portfolio
+    // stores, and every window gets a copy of its own.
+    if (results && m_pSystemsHandler) m_pSystemsHandler->SetLatestPredSysResults(*results);
+    if (!m_pProgMngr) return 0;
+    if (results)
+        m_pProgMngr->BroadcastRecord(UM_PREDSYSRESULTS, wParam, *results, TRUE);
+    else
+        m_pProgMngr->BroadcastMessage(UM_PREDSYSRESULTS, wParam, 0, TRUE);
     return 0;
 }
 

@@ -299,6 +299,7 @@ void CZEVAView::CreateNewFile(TPredictionFileRequest* request)
 
     if (ITradeSystemBase* trade = m_pCOMContainer->m_pTradeSystemBase) trade->Reset();
     if (m_pProgMngr) m_pProgMngr->PostToAll(UM_TRADESYSTEMTYPE, 0, static_cast<LPARAM>(wizard.TradeSystem));
+    RecordNewFileCreated(symbol, CString());
     wizard.Engines.ReleaseAll();
 
     if (m_bInvalidSymbol) {

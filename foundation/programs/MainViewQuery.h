@@ -8,6 +8,7 @@ enum eMainViewQuery : int {
     kQueryTradeTraining = 3,       // int: trade-system training, or its start requested
     kQueryFileOpen = 4,            // int: the document has a path
     kQueryProxySettings = 5,       // TProxySettings: the program's proxy settings
-    kQueryPortfolioInvestment = 6, // InvestmentHandle: the open file's investment (the portfolio view)
+    kQueryPortfolioInvestment = 6, // InvestmentHandle: the open file's investment (the portfolio view);
+                                   // with 1 in the high word, the portfolio's current investment
     kQueryTrainingOrDownload = 7,  // int: any training, pending starts included, or a download
 };

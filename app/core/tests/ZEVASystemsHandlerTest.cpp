@@ -341,16 +341,34 @@ TEST_F(SystemsHandlerTest, AnEndStillWantedKeepsTrainingOnAndIsPassedOn)
     EXPECT_EQ(m_ran, std::vector<int>{1});
 }
 
-TEST_F(SystemsHandlerTest, AnEarlyStopEndsTheTrainingThatIsStillWanted)
+TEST_F(SystemsHandlerTest, AnEarlyStopWithoutAnotherFileTrainsTheWantedSystemAgain)
 {
     Listen();
     CMainFrame* frame = WithFrame();
     m_driver.StartTradeTraining();
     m_engines.trade->training = 0;
     m_engines.trade->early = 1;
+    m_log.clear();
     m_driver.OnTradeSysTraining(5, 6);
     WaitHeard(1);
     EXPECT_EQ(m_listener.heard, (std::vector<TDeferredMessage>{{UM_TRADESYSTRAINING, 5, 6}}));
+    EXPECT_EQ(Count("trade.Train"), 1);
+    EXPECT_EQ(m_driver.m_bTradeRequested, 1);
+    EXPECT_EQ(m_driver.m_bTradeTraining, 1);
+    EXPECT_EQ(m_driver.m_bAutoTrainArmed, 1);
+    EXPECT_EQ(m_flags.m_bWaitingForTrainingStop, 0);
+    EXPECT_TRUE(frame->m_bAnimating);
+    EXPECT_TRUE(m_ran.empty());
+}
+
+TEST_F(SystemsHandlerTest, AnEarlyStopOfWhatIsNoLongerWantedEndsTraining)
+{
+    CMainFrame* frame = WithFrame();
+    m_driver.StartTradeTraining();
+    m_driver.StopTradeTraining(1);
+    m_engines.trade->training = 0;
+    m_engines.trade->early = 1;
+    m_driver.OnTradeSysTraining(5, 6);
     EXPECT_EQ(m_driver.m_bTradeRequested, 0);
     EXPECT_EQ(m_driver.m_bAutoTrainArmed, 0);
     EXPECT_FALSE(frame->m_bAnimating);

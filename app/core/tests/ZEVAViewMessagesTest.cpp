@@ -24,6 +24,7 @@
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/COMContainer.h"
 #include "foundation/system/tests/RecordingWnd.h"
+#include "foundation/trading/TPredSysResults.h"
 #include "foundation/trading/TTradeSysResults.h"
 #include "interfaces/ITickerbook.h"
 #include "interfaces/ITradeSystemBase.h"
@@ -432,6 +433,42 @@ TEST_F(ZEVAViewMessagesTest, EveryWindowKeepsItsOwnCopyOfTheTradeSystemResultsAc
         m_programManager.UnregisterWindow(w, "results");
 }
 
+TEST_F(ZEVAViewMessagesTest, ThePredictionResultsAreCopiedOnArrivalForEveryWindowAndThePortfolio)
+{
+    CZEVAView* view = Open();
+    ASSERT_NE(view, nullptr);
+    std::vector<std::pair<const TPredSysResults*, CString>> seen;
+    CRecordingWnd first, second;
+    for (CRecordingWnd* w : {&first, &second}) {
+        ASSERT_TRUE(m_programManager.RegisterWindow(w, "results"));
+        w->SetHandler([&](UINT message, WPARAM, LPARAM lParam) {
+            if (message == UM_PREDSYSRESULTS && lParam) {
+                const auto* r = reinterpret_cast<const TPredSysResults*>(lParam);
+                seen.emplace_back(r, r->Name);
+            }
+            return LRESULT(0);
+        });
+    }
+    TPredSysResults engine;
+    engine.Name = "SPX";
+    engine.BasePrice = 41.5f;
+    EXPECT_EQ(Send(UM_PREDSYSRESULTS, 3, reinterpret_cast<LPARAM>(&engine)), 0);
+    engine.Name = "XYZ";
+    engine.BasePrice = 1.0f;
+    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return seen.size() == 2; }));
+    for (const auto& [address, name] : seen) {
+        EXPECT_NE(address, &engine);
+        EXPECT_EQ(name, "SPX");
+    }
+    EXPECT_NE(seen[0].first, seen[1].first);
+    const TPredSysResults* stored = view->GetSystemsHandler()->GetLatestPredSysResults();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->Name, "SPX");
+    EXPECT_FLOAT_EQ(stored->BasePrice, 41.5f);
+    for (CRecordingWnd* w : {&first, &second})
+        m_programManager.UnregisterWindow(w, "results");
+}
+
 TEST_F(ZEVAViewMessagesTest, OpeningAFileMarksItShowsItsNameAndTellsEveryWindow)
 {
     CZEVAView* view = Open();
@@ -692,7 +729,7 @@ TEST_F(ZEVAViewMessagesTest, PassedOnMessagesReachEveryWindowSentOrBroadcastAndA
         {UM_DATARELOADQUERY, 1, 2, static_cast<LRESULT>(UM_ANSWER_BUSY), true, true},
         {UM_ENGINESLINKED, 1, 0, 0, true, true},
         {UM_STOPTRAINING, 3, 4, 0, true, true},
-        {UM_PREDSYSRESULTS, 5, 6, 0, false, true},
+        {UM_PREDSYSRESULTS, 5, 0, 0, false, true}, // without a record: passed on as it is
         {UM_TRADESYSDATALOADED, 1, 7, 0, false, true},
         {UM_TRADESYSDATALOADED, 2, 8, 0, false, true},
         {UM_TRADESYSDATALOADED, 3, 9, 0, false, false},
