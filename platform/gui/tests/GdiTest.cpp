@@ -496,12 +496,12 @@ TEST(GdiBlit, DragRectsRemoveTheirPredecessorByTheSameXor)
     CDC* dc = CDC::FromHandle(c.dc());
     CBrush green(RGB(0, 255, 0));
     const COLORREF inverted = RGB(255, 0, 255);
-    const RECT line{2, 0, 5, 10};
+    const RECT line{2, 0, 4, 10}; // two pixels wide, as the charts' drag lines
     const SIZE one{1, 1};
     dc->DrawDragRect(&line, one, nullptr, one, &green);
     EXPECT_EQ(c.at(3, 5), inverted); // too thin for an inside: the whole rectangle once
     EXPECT_EQ(c.at(2, 0), inverted);
-    EXPECT_EQ(c.at(5, 5), kWhite);
+    EXPECT_EQ(c.at(4, 5), kWhite);
     // Drawn again at the same place with itself as the last: the surface is as before.
     dc->DrawDragRect(&line, one, &line, one, &green);
     EXPECT_EQ(c.at(3, 5), inverted);
