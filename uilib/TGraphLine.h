@@ -284,14 +284,14 @@ template <class T> BOOL TGraphLine<T>::DrawPriceBars(TMoneyFlowData<T>* style)
         return static_cast<int>(plot.bottom + (v - minimum) / range * (plot.top - plot.bottom));
     };
     const int width = plot.right - plot.left;
-    const int slots = std::max(style->nTrailing, 0) + n;
-    const double slot = static_cast<double>(width) / slots;
-    int tick = static_cast<int>(450.0 / slots * width / 898.0);
+    const int slotCount = std::max(style->nTrailing, 0) + n;
+    const double slotWidth = static_cast<double>(width) / slotCount;
+    int tick = static_cast<int>(450.0 / slotCount * width / 898.0);
     ClampValue(&tick, 2, 10);
     bool framed = true;
-    if (2 * tick + 1 > slot) {
+    if (2 * tick + 1 > slotWidth) {
         tick = 2;
-        framed = slot >= 3;
+        framed = slotWidth >= 3;
     }
     const bool candles = style->bCandles != 0;
     if (m_crDown == kLineColor) m_crDown = m_crColor;
@@ -299,7 +299,7 @@ template <class T> BOOL TGraphLine<T>::DrawPriceBars(TMoneyFlowData<T>* style)
     CPen* old = dc.SelectObject(&pen);
     CBrush frameBrush(m_crFrame);
     for (int i = 0; i < n; ++i) {
-        const int x = static_cast<int>(plot.left + slot * (i + 0.5));
+        const int x = static_cast<int>(plot.left + slotWidth * (i + 0.5));
         const int yHigh = toY(style->pHigh[i]);
         const int yLow = toY(style->pLow[i]);
         const int yOpen = toY(style->pOpen[i]);

@@ -17,6 +17,8 @@ namespace {
 
 constexpr int kMinimumLeftMargin = 15;
 constexpr int kOuterMargin = 15;
+constexpr int kLeftLabelRoom = 12;
+constexpr int kDateLabelRoom = 6;
 constexpr double kPriceRangeMargin = 0.025;
 constexpr double kVolumeCapDeviations = 2.5;
 constexpr double kVolumeRounding = 100000.0;
@@ -192,6 +194,15 @@ int CAdvGraphTechChartWnd::TextWidth(CFont* font, const CString& text)
     return width;
 }
 
+int CAdvGraphTechChartWnd::LabelHeight()
+{
+    if (!m_MemDC.GetSafeHdc()) return m_nLabelFontHeight;
+    CFont* old = m_MemDC.SelectObject(&m_LabelFont);
+    const int height = m_MemDC.GetTextExtent(CString("0")).cy;
+    m_MemDC.SelectObject(old);
+    return height;
+}
+
 void CAdvGraphTechChartWnd::GetGraphRect(RECT* rect, const CString& label, BOOL withMargins)
 {
     if (!rect) return;
@@ -199,10 +210,12 @@ void CAdvGraphTechChartWnd::GetGraphRect(RECT* rect, const CString& label, BOOL 
     m_rcGraph = *rect;
     if (!withMargins) return;
     if (!label.IsEmpty()) m_strLastLabel = label;
-    rect->left += std::max(m_nLabelGap, TextWidth(&m_LabelFont, m_strLastLabel) - 10);
+    // The frame writes the left labels from 12 pixels left of the plot and the dates in a cell
+    // 6 pixels taller than the text below it: the margins leave room for both.
+    rect->left += std::max(m_nLabelGap, TextWidth(&m_LabelFont, m_strLastLabel) + kLeftLabelRoom);
     rect->top += m_nTitleHeight + 6;
     rect->right -= kOuterMargin;
-    rect->bottom -= kOuterMargin;
+    rect->bottom -= std::max(kOuterMargin, LabelHeight() + kDateLabelRoom);
 }
 
 void CAdvGraphTechChartWnd::GetPlotRect(RECT* rect)
@@ -210,11 +223,15 @@ void CAdvGraphTechChartWnd::GetPlotRect(RECT* rect)
     if (!rect) return;
     CString label = "0";
     if (!(m_dPriceMax == 0 && m_dPriceMin == 0)) {
-        if (UsePriceFractions())
-            FormatPriceFraction(m_dPriceMax, m_pInvestment->FractionMode, m_pInvestment->PriceDecimals,
-                                label);
-        else
-            label.Format(PriceFormat(), m_dPriceMax);
+        // The lowest label is the longer one when it is negative (percent scaling).
+        for (double bound : {m_dPriceMax, m_dPriceMin}) {
+            CString text;
+            if (UsePriceFractions())
+                FormatPriceFraction(bound, m_pInvestment->FractionMode, m_pInvestment->PriceDecimals, text);
+            else
+                text.Format(PriceFormat(), bound);
+            if (bound == m_dPriceMax || text.GetLength() > label.GetLength()) label = text;
+        }
     }
     if (m_IndicatorSettings.IsSelected(IND_VOLUME) && m_pVolume) {
         CString volume;
@@ -410,12 +427,7 @@ void CAdvGraphTechChartWnd::PaintVolume(const RECT& pane, stGraphFrame& frame)
         low = std::trunc(low);
         high = std::trunc(high) + (high != 0 ? kVolumeRounding : 0);
     }
-    int labelHeight = 12;
-    if (m_MemDC.GetSafeHdc()) {
-        CFont* old = m_MemDC.SelectObject(&m_LabelFont);
-        labelHeight = std::max<int>(1, m_MemDC.GetTextExtent(CString("0")).cy);
-        m_MemDC.SelectObject(old);
-    }
+    const int labelHeight = std::max(1, LabelHeight());
     stGraphAxis& y = frame.Axes[1];
     y.RangeFirst = high / 1000.0;
     y.RangeSecond = low / 1000.0;

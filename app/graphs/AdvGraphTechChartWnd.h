@@ -229,4 +229,5 @@ private:
     CString PriceFormat() const;
     BOOL UsePriceFractions() const;
     int TextWidth(CFont* font, const CString& text);
+    int LabelHeight();
 };

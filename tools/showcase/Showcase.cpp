@@ -7,7 +7,8 @@
 // (-platform xcb, under xvfb-run for instance) it is taken from the screen. OUT-menu.png shows the
 // menu bar's owner-drawn pop-up, OUT-frame.png a frame window with its bars, OUT-graphics.png the
 // library's graphics window, static texts and owner-drawn popup menu, OUT-uilib.png the library's
-// controls, OUT-graphs-basic.png the graph windows over the shared price data, OUT-qxdialog.png and
+// controls, OUT-graphs-basic.png the graph windows over the shared price data, OUT-tech-chart.png,
+// OUT-tech-chart-log.png and OUT-tech-chart-percent.png the tech chart over it, OUT-qxdialog.png and
 // OUT-qxmessagebox.png the library's skinned dialog and message box, OUT-realtime-lists.png an
 // investment's time-and-sales list and level II book. --verify checks the
 // picture's size and a few probes (the dialog's face, a button's frame at its template position);
@@ -46,6 +47,7 @@
 #include "tools/showcase/RealTimeListsPage.h"
 #include "tools/showcase/ShapesPage.h"
 #include "tools/showcase/ShowcaseResource.h"
+#include "tools/showcase/TechChartPage.h"
 #include "tools/showcase/ToolGraphsPage.h"
 #include "tools/showcase/UILibPage.h"
 #include "tools/showcase/ConfigPage.h"
@@ -486,6 +488,8 @@ int main(int argc, char** argv)
     const bool toolGraphs =
         WriteToolGraphsPage(SiblingPath(out, "-tool-graphs"),
                             std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
+    const bool techChart =
+        WriteTechChartPage(out, std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
     const bool shapes = WriteShapesPage(SiblingPath(out, "-shapes"), fromScreen, verify);
     const bool skinnedFrame = WriteQXFramePage(SiblingPath(out, "-qxframe"), fromScreen, verify);
     const bool viewHandler = WriteViewHandlerPage(SiblingPath(out, "-viewhandler"), fromScreen, verify);
@@ -508,7 +512,7 @@ int main(int argc, char** argv)
     const bool realTimeLists = WriteRealTimeListsPage(SiblingPath(out, "-realtime-lists"),
                                                       ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
-                   lists && graphs && toolGraphs && shapes && skinnedFrame && viewHandler && configPage &&
+                   lists && graphs && toolGraphs && techChart && shapes && skinnedFrame && viewHandler && configPage &&
                    buttons && groupSlider && favorites && skinned && mainFrame && qxcontrols && mainWindow &&
                    trainedFile && loaderDialogs && navigationMenu && realTimeLists
                ? 0

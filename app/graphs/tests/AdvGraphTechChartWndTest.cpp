@@ -477,8 +477,8 @@ TEST_F(TechChartTest, DragLinesDrawnTwiceAndErasedLeaveTheSurface)
     chart.GetPlotRect(&plot);
     const auto snapshot = [&] {
         std::vector<COLORREF> pixels;
-        for (int y = 0; y < 400; y += 3)
-            for (int x = 0; x < 600; x += 3)
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 600; ++x)
                 pixels.push_back(At(x, y));
         return pixels;
     };
