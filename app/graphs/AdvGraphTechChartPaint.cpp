@@ -516,23 +516,29 @@ void CAdvGraphTechChartWnd::PaintPriceSeries(const RECT& pane)
     if (s.IsSelected(kTechZigZag)) m_IndicatorLines[kLineZigZag].Draw(&m_MemDC, pane, low, high, 0, 0, 0);
 }
 
+void CAdvGraphTechChartWnd::DrawDragPair(int first, const RECT* horizontal, const RECT* vertical)
+{
+    CBrush brush(m_crDragLines);
+    const SIZE one{1, 1};
+    const RECT* next[2] = {horizontal, vertical};
+    for (int i = 0; i < 2; ++i) {
+        // The last rectangle is copied first: its slot takes the new one.
+        RECT last{};
+        const RECT* previous = m_pLastDrag[first + i] ? &(last = *m_pLastDrag[first + i]) : nullptr;
+        m_MemDC.DrawDragRect(next[i], one, previous, one, &brush, &brush);
+        if (next[i]) m_rcDrag[first + i] = *next[i];
+        m_pLastDrag[first + i] = next[i] ? &m_rcDrag[first + i] : nullptr;
+    }
+}
+
 void CAdvGraphTechChartWnd::DrawDragLines(const RECT& plot, CPoint point)
 {
     if (!m_MemDC.GetSafeHdc()) return;
     RECT pane = plot;
     SplitVolumePane(&pane, 0);
-    CBrush brush(m_crDragLines);
-    const SIZE one{1, 1};
     const RECT horizontal{plot.left, point.y - 1, plot.right, point.y + 1};
     const RECT vertical{point.x - 1, plot.top, point.x + 1, pane.bottom};
-    const RECT* next[2] = {point.y > pane.bottom ? nullptr : &horizontal, &vertical};
-    for (int i = 0; i < 2; ++i) {
-        RECT last{};
-        const RECT* previous = m_pLastDrag[i] ? &(last = *m_pLastDrag[i]) : nullptr;
-        m_MemDC.DrawDragRect(next[i], one, previous, one, &brush, &brush);
-        if (next[i]) m_rcDrag[i] = *next[i];
-        m_pLastDrag[i] = next[i] ? &m_rcDrag[i] : nullptr;
-    }
+    DrawDragPair(0, point.y > pane.bottom ? nullptr : &horizontal, &vertical);
     if (m_IndicatorSettings.IsSelected(IND_VOLUME) && m_pVolume) DrawVolumeDragLines(plot, point);
 }
 
@@ -540,19 +546,10 @@ void CAdvGraphTechChartWnd::DrawVolumeDragLines(const RECT& plot, CPoint point)
 {
     RECT pane = plot;
     SplitVolumePane(&pane, 1);
-    CBrush brush(m_crDragLines);
-    const SIZE one{1, 1};
     const RECT horizontal{plot.left, point.y - 1, plot.right, point.y + 1};
     const RECT vertical{point.x - 1, pane.top, point.x + 1, pane.bottom};
     const bool inside = point.y >= pane.top && point.y < pane.bottom;
-    const RECT* next[2] = {inside ? &horizontal : nullptr, &vertical};
-    for (int i = 0; i < 2; ++i) {
-        RECT last{};
-        const RECT* previous = m_pLastDrag[2 + i] ? &(last = *m_pLastDrag[2 + i]) : nullptr;
-        m_MemDC.DrawDragRect(next[i], one, previous, one, &brush, &brush);
-        if (next[i]) m_rcDrag[2 + i] = *next[i];
-        m_pLastDrag[2 + i] = next[i] ? &m_rcDrag[2 + i] : nullptr;
-    }
+    DrawDragPair(2, inside ? &horizontal : nullptr, &vertical);
 }
 
 void CAdvGraphTechChartWnd::EraseDragLines()

@@ -223,6 +223,8 @@ private:
     BOOL m_bGraphicsInitialised = FALSE;
     void ClearSeries();
     void PaintOscillators(const RECT& pane);
+    // Moves the drag lines of slots first and first + 1 (null: none) by XOR.
+    void DrawDragPair(int first, const RECT* horizontal, const RECT* vertical);
     void PaintVolume(const RECT& pane, stGraphFrame& frame);
     void PaintPriceSeries(const RECT& pane);
     void CalcPriceRange();

@@ -20,6 +20,7 @@
 #include "portfolio/Investment.h"
 #include "servers/ingestor/Data.h"
 #include "servers/ingestor/Ingestor.h"
+#include "tools/showcase/TemporaryStore.h"
 
 namespace {
 
@@ -34,11 +35,6 @@ class TechChartPlace {
 public:
     TechChartPlace()
     {
-        std::string pattern = (fs::temp_directory_path() / "zeva-tech-chart-XXXXXX").string();
-        if (mkdtemp(pattern.data())) m_root = pattern;
-        if (const char* old = std::getenv("QX_REGISTRY")) m_oldRegistry = old;
-        setenv("QX_REGISTRY", (m_root / "registry.db").c_str(), 1);
-        m_previousStore = CSettingsStore::Instance().UseDatabase((m_root / "registry.db").string());
         m_data->AddRef();
         m_loader->AddRef();
         RegisterInprocFactory(CLSID_Data, m_data);
@@ -50,19 +46,10 @@ public:
         RevokeInprocFactory(CLSID_Data);
         m_loader->Release();
         m_data->Release();
-        CSettingsStore::Instance().UseDatabase(m_previousStore);
-        if (m_oldRegistry)
-            setenv("QX_REGISTRY", m_oldRegistry->c_str(), 1);
-        else
-            unsetenv("QX_REGISTRY");
-        std::error_code ec;
-        fs::remove_all(m_root, ec);
     }
 
 private:
-    fs::path m_root;
-    std::optional<std::string> m_oldRegistry;
-    std::string m_previousStore;
+    CTemporaryStore m_store{"zeva-tech-chart"};
     CComClassFactory* m_data = new CComClassFactoryT<CData>();
     CComClassFactory* m_loader = new CComClassFactoryT<CIngestor>();
 };

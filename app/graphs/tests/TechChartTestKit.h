@@ -17,7 +17,7 @@
 #include "platform/core/tests/ComTestSupport.h"
 #include "platform/gui/tests/OffscreenApplication.h"
 #include "portfolio/Investment.h"
-#include "portfolio/tests/TestDispatch.h"
+#include "portfolio/tests/FailingIngestor.h"
 #include "servers/ingestor/Data.h"
 #include "servers/ingestor/Ingestor.h"
 
@@ -28,21 +28,6 @@ constexpr char kToolsKey[] = "Software\\Quarvex Tech\\ZEVATools\\TechAnalysisGra
 
 struct TBar {
     double open, high, low, close, volume;
-};
-
-// A loader that cannot load anything.
-class CFailingIngestor : public TestDispatch<IIngestor> {
-public:
-    STDMETHOD(GetFinancialData)(int, CCOMContainer*, stConnectionParams*, CIQFeedData*, SHORT) override
-    {
-        return E_FAIL;
-    }
-    STDMETHOD(get_Version)(double*) override { return E_NOTIMPL; }
-    STDMETHOD(get_dllFilePath)(BSTR*) override { return E_NOTIMPL; }
-    STDMETHOD(get_IsMetaStockData)(LONG*) override { return E_NOTIMPL; }
-    STDMETHOD(get_UsingAdjClose)(LONG*) override { return E_NOTIMPL; }
-    STDMETHOD(put_ShowMessages)(LONG) override { return E_NOTIMPL; }
-    STDMETHOD(put_ValidateData)(LONG) override { return E_NOTIMPL; }
 };
 
 inline CFailingIngestor& FailingIngestor()
