@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kMinimumLeftMargin = 15;
 constexpr int kOuterMargin = 15;
 constexpr int kLeftLabelRoom = 12;
 constexpr int kDateLabelRoom = 6;
@@ -23,8 +22,8 @@ constexpr double kPriceRangeMargin = 0.025;
 constexpr double kVolumeCapDeviations = 2.5;
 constexpr double kVolumeRounding = 100000.0;
 constexpr int kCentredAverage = 6;
-constexpr COLORREF kDarkRed = RGB(127, 0, 0);
-constexpr COLORREF kDarkGreen = RGB(0, 127, 0);
+constexpr COLORREF kTechDarkRed = RGB(127, 0, 0);
+constexpr COLORREF kTechDarkGreen = RGB(0, 127, 0);
 
 // How an oscillator's interval is found.
 enum class eOscRange { Own, Macd, Fixed, Widened };
@@ -598,9 +597,9 @@ void CAdvGraphTechChartWnd::DrawTransactionMarkers()
         const int y = static_cast<int>(
             ValueToPixel(price, low, high, static_cast<double>(pane.bottom), static_cast<double>(pane.top)));
         const COLORREF outer =
-            tr.Action == kActionSellLong || tr.Action == kActionShortSell ? kDarkRed : kDarkGreen;
-        const COLORREF inner = tr.Action == kActionShortSell    ? kDarkGreen
-                               : tr.Action == kActionCoverShort ? kDarkRed
+            tr.Action == kActionSellLong || tr.Action == kActionShortSell ? kTechDarkRed : kTechDarkGreen;
+        const COLORREF inner = tr.Action == kActionShortSell    ? kTechDarkGreen
+                               : tr.Action == kActionCoverShort ? kTechDarkRed
                                                                 : outer;
         CPen outerPen(PS_SOLID, 2, outer), innerPen(PS_SOLID, 2, inner);
         CPen* oldPen = m_MemDC.SelectObject(&outerPen);

@@ -7,7 +7,7 @@
 
 namespace {
 
-using Window = CAdvGraphTechChartWnd;
+using TechWnd = CAdvGraphTechChartWnd;
 
 constexpr char kTechChartKey[] = "Software\\Quarvex Tech\\ZEVA\\AdvGraphTechChart\\%s\\";
 constexpr char kToolsChartKey[] = "Software\\Quarvex Tech\\ZEVATools\\TechAnalysisGraph\\";
@@ -19,8 +19,8 @@ struct TechChartSetting {
     const char* name;
     DWORD defaultValue;
     eSettingKind kind;
-    DWORD* (*plain)(Window&);
-    double* (*hundredths)(Window&);
+    DWORD* (*plain)(TechWnd&);
+    double* (*hundredths)(TechWnd&);
 };
 
 template <class F> DWORD* AsDword(F& field)
@@ -29,15 +29,14 @@ template <class F> DWORD* AsDword(F& field)
     return reinterpret_cast<DWORD*>(&field);
 }
 
-#define TECH_FIELD(expr) [](Window& w) { return AsDword(expr); }
-#define TECH_SHOW(position) TECH_FIELD(w.m_IndicatorSettings.Selection[position])
+#define TECH_FIELD(expr) [](TechWnd& w) { return AsDword(expr); }
 #define TECH_PLAIN(name, def, expr)                                                                          \
     {                                                                                                        \
         name, def, eSettingKind::Plain, TECH_FIELD(expr), nullptr                                            \
     }
 #define TECH_FRACTION(name, def, expr)                                                                       \
     {                                                                                                        \
-        name, def, eSettingKind::Hundredths, nullptr, [](Window& w) { return &(expr); }                      \
+        name, def, eSettingKind::Hundredths, nullptr, [](TechWnd& w) { return &(expr); }                     \
     }
 
 // In reading order; SaveSettings writes Initialized and HideCursor first, then this table.
@@ -126,7 +125,6 @@ const TechChartSetting kTechChartSettings[] = {
 
 #undef TECH_FRACTION
 #undef TECH_PLAIN
-#undef TECH_SHOW
 #undef TECH_FIELD
 
 BOOL g_bHideCursor = FALSE;

@@ -22,7 +22,7 @@ constexpr int kDefaultRangeBars = 21;
 // Below this many bars a short file is shown whole.
 constexpr int kWarmUpMinimumBars = 20;
 
-constexpr COLORREF kMessageColor = RGB(127, 0, 0);
+constexpr COLORREF kTechMessageColor = RGB(127, 0, 0);
 
 template <class T> T* TechSeriesPointer(IData* data, HRESULT (STDMETHODCALLTYPE IData::*get)(void**))
 {
@@ -295,7 +295,7 @@ void CAdvGraphTechChartWnd::DrawMessage(const CString& text)
     CRect r;
     GetScaledClientRect(&r, TRUE, TRUE);
     const int oldMode = m_MemDC.SetBkMode(TRANSPARENT);
-    const COLORREF oldColor = m_MemDC.SetTextColor(kMessageColor);
+    const COLORREF oldColor = m_MemDC.SetTextColor(kTechMessageColor);
     CFont* old = m_MemDC.SelectObject(&m_MessageFont);
     m_MemDC.DrawText(text, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     m_MemDC.SelectObject(old);

@@ -442,3 +442,34 @@ TEST(TGraphLineTest, LogarithmicDoubleLineDrawsLog10)
     EXPECT_EQ(line.m_pValues[2], 1000.0); // the values themselves stay
     CDC::DeleteTempMap();
 }
+
+TYPED_TEST(TGraphLineBars, ManyPriceBarsOnANarrowPlotGetShortTicksAndUnframedCandles)
+{
+    using T = TypeParam;
+    // 200 candles on 200 pixels: one-pixel slots, ticks of 2 and bodies without their black frame.
+    qxtest::MemoryCanvas canvas(200, 100);
+    std::vector<T> close(200), open(200), high(200), low(200);
+    for (int i = 0; i < 200; ++i) {
+        open[i] = 10;
+        close[i] = 20;
+        high[i] = 25;
+        low[i] = 5;
+    }
+    TGraphLine<T> line;
+    line.SetSize(close.data(), 200, RGB(0, 0, 150));
+    line.m_crUp = RGB(255, 255, 0);
+    line.m_crOutline = RGB(0, 0, 150);
+    TMoneyFlowData<T> style;
+    style.pDC = CDC::FromHandle(canvas.dc());
+    style.SetRect(RECT{0, 0, 200, 100});
+    style.pClose = close.data();
+    style.pOpen = open.data();
+    style.pHigh = high.data();
+    style.pLow = low.data();
+    style.bCandles = 1;
+    ASSERT_TRUE(line.DrawPriceBars(&style));
+    // Between the open (y 75) and the close (y 25): the body's colour, never the frame's black.
+    EXPECT_EQ(canvas.Row(50, RGB(0, 0, 0)), std::string(200, '.'));
+    EXPECT_EQ(canvas.at(100, 50), RGB(255, 255, 0));
+    CDC::DeleteTempMap();
+}
