@@ -129,6 +129,11 @@ public:
     // The same bars coloured by CompareBars under the style's rule: up, down or unchanged colour.
     // Without the current (pClose) or the reference (pOpen) series these are DrawBars in black.
     BOOL DrawUpDownBars(TMoneyFlowData<T>* style, int skip);
+    // The style's close, open, high and low as price bars (open tick left, close tick right) or,
+    // with bCandles, as candlesticks in the up and down colours, one per slot of the point count
+    // plus the style's trailing slots. A range of (0, 0) is taken from all four series. Without
+    // open, high or low the line is drawn as a plain line over the style's rectangle. 1 when drawn.
+    BOOL DrawPriceBars(TMoneyFlowData<T>* style);
     // Rule 1: the close against the previous close (0 without one); rule 2: the close against the
     // open; any other rule 0. 1 when higher, -1 when lower.
     static int CompareBars(const TMoneyFlowData<T>& style, T open, T close, const T* previousClose);
@@ -240,6 +245,83 @@ template <class T> BOOL TGraphLine<T>::DrawBars(TMoneyFlowData<T>* style, int sk
             }
         }
         if (style->pBarRects) style->pBarRects[i] = bar;
+    }
+    dc.SelectObject(old);
+    return TRUE;
+}
+
+template <class T> BOOL TGraphLine<T>::DrawPriceBars(TMoneyFlowData<T>* style)
+{
+    if (!style || !style->pDC || !m_pValues) return FALSE;
+    if (style->right <= style->left || style->bottom <= style->top) return FALSE;
+    CDC& dc = *style->pDC;
+    const RECT plot = style->GetRect();
+    if (!style->pClose || !style->pOpen || !style->pHigh || !style->pLow)
+        return Draw(&dc, plot, style->minValue, style->maxValue, 0, style->nTrailing, 0);
+    const int n = m_nCount;
+    if (n < 1) return FALSE;
+    const T* series[4] = {style->pClose, style->pOpen, style->pHigh, style->pLow};
+    double minimum = style->minValue;
+    double maximum = style->maxValue;
+    if (minimum == 0 && maximum == 0) {
+        minimum = maximum = static_cast<double>(series[0][0]);
+        for (const T* s : series)
+            for (int i = 0; i < n; ++i) {
+                minimum = std::min(minimum, static_cast<double>(s[i]));
+                maximum = std::max(maximum, static_cast<double>(s[i]));
+            }
+    }
+    const BOOL logScale = m_bLogScale;
+    if (logScale) {
+        minimum = minimum > 0 ? std::log10(minimum) : 0;
+        maximum = maximum > 0 ? std::log10(maximum) : 0;
+    }
+    const double range = maximum - minimum;
+    const auto toY = [&](T value) {
+        double v = static_cast<double>(value);
+        if (logScale) v = v > 0 ? std::log10(v) : 0;
+        if (range == 0) return static_cast<int>(plot.bottom);
+        return static_cast<int>(plot.bottom + (v - minimum) / range * (plot.top - plot.bottom));
+    };
+    const int width = plot.right - plot.left;
+    const int slotCount = std::max(style->nTrailing, 0) + n;
+    const double slotWidth = static_cast<double>(width) / slotCount;
+    int tick = static_cast<int>(450.0 / slotCount * width / 898.0);
+    ClampValue(&tick, 2, 10);
+    bool framed = true;
+    if (2 * tick + 1 > slotWidth) {
+        tick = 2;
+        framed = slotWidth >= 3;
+    }
+    const bool candles = style->bCandles != 0;
+    if (m_crDown == kLineColor) m_crDown = m_crColor;
+    CPen pen(PS_SOLID, 1, candles ? m_crOutline : m_crColor);
+    CPen* old = dc.SelectObject(&pen);
+    CBrush frameBrush(m_crFrame);
+    for (int i = 0; i < n; ++i) {
+        const int x = static_cast<int>(plot.left + slotWidth * (i + 0.5));
+        const int yHigh = toY(style->pHigh[i]);
+        const int yLow = toY(style->pLow[i]);
+        const int yOpen = toY(style->pOpen[i]);
+        const int yClose = toY(style->pClose[i]);
+        dc.MoveTo(x, yHigh);
+        dc.LineTo(x, yLow);
+        if (!candles) {
+            dc.MoveTo(x - tick, yOpen);
+            dc.LineTo(x, yOpen);
+            dc.MoveTo(x, yClose);
+            dc.LineTo(x + tick, yClose);
+            continue;
+        }
+        if (yOpen == yClose) {
+            dc.MoveTo(x - tick, yOpen);
+            dc.LineTo(x + tick, yOpen);
+            continue;
+        }
+        CRect body(x - tick, std::min(yOpen, yClose), x + tick, std::max(yOpen, yClose));
+        if (body.Height() < 2) body.bottom = body.top + 2;
+        dc.FillSolidRect(&body, style->pClose[i] > style->pOpen[i] ? m_crUp : m_crDown);
+        if (framed) dc.FrameRect(&body, &frameBrush);
     }
     dc.SelectObject(old);
     return TRUE;

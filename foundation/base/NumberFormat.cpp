@@ -190,6 +190,13 @@ BOOL LogTransformValues(float* values, int count, int base10)
     return TRUE;
 }
 
+BOOL LogTransformValues(double* values, int count, int base10)
+{
+    if (!values || count < 1) return FALSE;
+    SafeLogValues(values, count, base10 ? TRUE : FALSE);
+    return TRUE;
+}
+
 void ShowInterfaceError(const CString& interfaceName)
 {
     CString text = "Error Acquiring Interface Ptr";

@@ -1,5 +1,6 @@
 #include "platform/gui/DC.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -631,6 +632,44 @@ CPoint CDC::GetCurrentPosition() const
     POINT p{0, 0};
     ::GetCurrentPositionEx(m_hAttribDC, &p);
     return CPoint(p.x, p.y);
+}
+
+namespace {
+
+// The four strips of a frame, each pixel once; the whole rectangle when it has no inside.
+void InvertDragFrame(HDC dc, const RECT& r, SIZE size)
+{
+    const int w = r.right - r.left;
+    const int h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) return;
+    const int cx = std::max<int>(size.cx, 0);
+    const int cy = std::max<int>(size.cy, 0);
+    if (w <= 2 * cx || h <= 2 * cy) {
+        ::PatBlt(dc, r.left, r.top, w, h, PATINVERT);
+        return;
+    }
+    ::PatBlt(dc, r.left, r.top, w, cy, PATINVERT);
+    ::PatBlt(dc, r.left, r.bottom - cy, w, cy, PATINVERT);
+    ::PatBlt(dc, r.left, r.top + cy, cx, h - 2 * cy, PATINVERT);
+    ::PatBlt(dc, r.right - cx, r.top + cy, cx, h - 2 * cy, PATINVERT);
+}
+
+} // namespace
+
+void CDC::DrawDragRect(LPCRECT rect, SIZE size, LPCRECT lastRect, SIZE lastSize, CBrush* brush,
+                       CBrush* lastBrush)
+{
+    if (lastRect) {
+        CBrush* old = nullptr;
+        if (CBrush* b = lastBrush ? lastBrush : brush) old = SelectObject(b);
+        InvertDragFrame(m_hDC, *lastRect, lastSize);
+        if (old) SelectObject(old);
+    }
+    if (rect) {
+        CBrush* old = brush ? SelectObject(brush) : nullptr;
+        InvertDragFrame(m_hDC, *rect, size);
+        if (old) SelectObject(old);
+    }
 }
 
 void CDC::FillSolidRect(LPCRECT rect, COLORREF color)

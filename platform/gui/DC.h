@@ -250,6 +250,12 @@ public:
     COLORREF GetPixel(int x, int y) const { return ::GetPixel(m_hDC, x, y); }
     COLORREF GetPixel(POINT p) const { return GetPixel(p.x, p.y); }
     BOOL PatBlt(int x, int y, int w, int h, DWORD rop) { return ::PatBlt(m_hDC, x, y, w, h, rop); }
+    // Inverts the frame of `rect` (`size` thick) with the brush's pattern and, when `lastRect` is
+    // given, the last one with its own brush (the same brush when null), so that moving a frame
+    // removes the old one by the same XOR. A frame too thin to have an inside inverts its rectangle
+    // once; a null brush uses the one selected.
+    void DrawDragRect(LPCRECT rect, SIZE size, LPCRECT lastRect, SIZE lastSize, CBrush* brush = nullptr,
+                      CBrush* lastBrush = nullptr);
     BOOL BitBlt(int x, int y, int w, int h, CDC* source, int sx, int sy, DWORD rop);
     BOOL StretchBlt(int x, int y, int w, int h, CDC* source, int sx, int sy, int sw, int sh, DWORD rop);
     BOOL MaskBlt(int x, int y, int w, int h, CDC* source, int sx, int sy, CBitmap& mask, int mx, int my,

@@ -7,6 +7,7 @@
 
 #include "platform/core/Clock.h"
 #include "portfolio/PortfolioInvestment.h"
+#include "portfolio/tests/FailingIngestor.h"
 #include "portfolio/tests/TestDispatch.h"
 #include "servers/ingestor/Data.h"
 #include "servers/ingestor/Ingestor.h"
@@ -16,21 +17,7 @@ namespace {
 int g_failCreations = 0;
 bool g_failingLoader = false;
 
-// A loader that cannot load anything.
-class FailingIngestor : public TestDispatch<IIngestor> {
-public:
-    STDMETHOD(GetFinancialData)(int, CCOMContainer*, stConnectionParams*, CIQFeedData*, SHORT) override
-    {
-        return E_FAIL;
-    }
-    STDMETHOD(get_Version)(double*) override { return E_NOTIMPL; }
-    STDMETHOD(get_dllFilePath)(BSTR*) override { return E_NOTIMPL; }
-    STDMETHOD(get_IsMetaStockData)(LONG*) override { return E_NOTIMPL; }
-    STDMETHOD(get_UsingAdjClose)(LONG*) override { return E_NOTIMPL; }
-    STDMETHOD(put_ShowMessages)(LONG) override { return E_NOTIMPL; }
-    STDMETHOD(put_ValidateData)(LONG) override { return E_NOTIMPL; }
-};
-FailingIngestor g_failing;
+CFailingIngestor g_failing;
 
 HRESULT InProcessObjects(REFCLSID clsid, REFIID iid, void** out)
 {

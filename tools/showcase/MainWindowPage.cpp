@@ -37,6 +37,7 @@
 #include "platform/gui/Windows.h"
 #include "platform/module/ModuleState.h"
 #include "tools/showcase/PageProbes.h"
+#include "tools/showcase/TemporaryStore.h"
 #include "uilib/MenuExt.h"
 
 namespace {
@@ -44,34 +45,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // A settings store and a data folder of their own for the page, removed afterwards.
-class TemporaryPlace {
+class TemporaryPlace : public CTemporaryStore {
 public:
-    TemporaryPlace()
-    {
-        std::string pattern = (fs::temp_directory_path() / "zeva-main-window-XXXXXX").string();
-        if (mkdtemp(pattern.data())) m_root = pattern;
-        if (const char* old = std::getenv("QX_REGISTRY")) m_oldRegistry = old;
-        // The store of this process and of the programs it starts (the registrar).
-        setenv("QX_REGISTRY", (m_root / "registry.db").c_str(), 1);
-        m_previousStore = CSettingsStore::Instance().UseDatabase((m_root / "registry.db").string());
-        fs::create_directories(m_root / "data");
-    }
-    ~TemporaryPlace()
-    {
-        CSettingsStore::Instance().UseDatabase(m_previousStore);
-        if (m_oldRegistry)
-            setenv("QX_REGISTRY", m_oldRegistry->c_str(), 1);
-        else
-            unsetenv("QX_REGISTRY");
-        std::error_code ec;
-        fs::remove_all(m_root, ec);
-    }
-    fs::path DataHome() const { return m_root / "data"; }
-
-private:
-    fs::path m_root;
-    std::optional<std::string> m_oldRegistry;
-    std::string m_previousStore;
+    TemporaryPlace() : CTemporaryStore("zeva-main-window") { fs::create_directories(Root() / "data"); }
+    fs::path DataHome() const { return Root() / "data"; }
 };
 
 bool Probe(const char* name, const QImage& image, POINT at, bool (*test)(COLORREF))
@@ -251,11 +228,10 @@ bool WriteTrainedFilePage(const std::string& path, const std::string& priceFile,
                 // Both systems trained from the menu until each has a new generation, then stopped.
                 app.m_pMainWnd->SendMessage(WM_COMMAND, ID_TRAINING_PREDSYS, 0);
                 app.m_pMainWnd->SendMessage(WM_COMMAND, ID_TRAINING_TRADESYS, 0);
-                made =
-                    PumpFor([&] {
-                        return Generations(genetics, trade, true) > predictionStart &&
-                               Generations(genetics, trade, false) > tradeStart;
-                    });
+                made = PumpFor([&] {
+                    return Generations(genetics, trade, true) > predictionStart &&
+                           Generations(genetics, trade, false) > tradeStart;
+                });
                 // The toggles stop what still trains, as the user's second click does.
                 const auto trains = [&](bool prediction) {
                     LONG on = 0;

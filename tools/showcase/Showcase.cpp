@@ -7,7 +7,8 @@
 // (-platform xcb, under xvfb-run for instance) it is taken from the screen. OUT-menu.png shows the
 // menu bar's owner-drawn pop-up, OUT-frame.png a frame window with its bars, OUT-graphics.png the
 // library's graphics window, static texts and owner-drawn popup menu, OUT-uilib.png the library's
-// controls, OUT-graphs-basic.png the graph windows over the shared price data, OUT-qxdialog.png and
+// controls, OUT-graphs-basic.png the graph windows over the shared price data, OUT-tech-chart.png,
+// OUT-tech-chart-log.png and OUT-tech-chart-percent.png the tech chart over it, OUT-qxdialog.png and
 // OUT-qxmessagebox.png the library's skinned dialog and message box, OUT-realtime-lists.png an
 // investment's time-and-sales list and level II book, OUT-indicators.png and
 // OUT-indicators-autoselect.png the indicator selection window, OUT-portfolio-columns.png the
@@ -52,6 +53,7 @@
 #include "tools/showcase/RealTimeListsPage.h"
 #include "tools/showcase/ShapesPage.h"
 #include "tools/showcase/ShowcaseResource.h"
+#include "tools/showcase/TechChartPage.h"
 #include "tools/showcase/ToolGraphsPage.h"
 #include "tools/showcase/ToolsPage.h"
 #include "tools/showcase/TranslucentMenuPage.h"
@@ -494,6 +496,8 @@ int main(int argc, char** argv)
     const bool toolGraphs =
         WriteToolGraphsPage(SiblingPath(out, "-tool-graphs"),
                             std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
+    const bool techChart =
+        WriteTechChartPage(out, std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
     const bool shapes = WriteShapesPage(SiblingPath(out, "-shapes"), fromScreen, verify);
     const bool skinnedFrame = WriteQXFramePage(SiblingPath(out, "-qxframe"), fromScreen, verify);
     const bool viewHandler = WriteViewHandlerPage(SiblingPath(out, "-viewhandler"), fromScreen, verify);
@@ -529,10 +533,11 @@ int main(int argc, char** argv)
     const bool portfolioColumns =
         WritePortfolioColumnsPage(SiblingPath(out, "-portfolio-columns"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
-                   lists && graphs && toolGraphs && shapes && skinnedFrame && viewHandler && configPage &&
-                   configOutside && viewsPage && buttons && groupSlider && favorites && skinned &&
-                   mainFrame && qxcontrols && mainWindow && trainedFile && loaderDialogs && navigationMenu &&
-                   realTimeLists && translucentMenu && indicators && portfolioColumns && toolsPage
+                   lists && graphs && toolGraphs && techChart && shapes && skinnedFrame && viewHandler &&
+                   configPage && configOutside && viewsPage && buttons && groupSlider && favorites &&
+                   skinned && mainFrame && qxcontrols && mainWindow && trainedFile && loaderDialogs &&
+                   navigationMenu && realTimeLists && translucentMenu && indicators && portfolioColumns &&
+                   toolsPage
                ? 0
                : 1;
 }

@@ -359,3 +359,117 @@ TYPED_TEST(TGraphLineBars, CompareBarsByRule)
             << "rule " << c.rule << " open " << c.open << " close " << c.close;
     }
 }
+
+namespace {
+
+// Two price bars on a 200 × 100 plot: slots of 100 pixels, ticks of 10; the range 5 .. 25 puts a
+// value v at y = 100 - 5 (v - 5).
+template <class T> struct PriceBarPlot {
+    qxtest::MemoryCanvas canvas{200, 100};
+    TGraphLine<T> line;
+    TMoneyFlowData<T> style;
+    T close[2] = {20, 10};
+    T open[2] = {10, 20};
+    T high[2] = {25, 25};
+    T low[2] = {5, 5};
+
+    PriceBarPlot()
+    {
+        line.SetSize(close, 2, RGB(0, 0, 150));
+        line.m_crUp = RGB(255, 255, 0);
+        line.m_crDown = RGB(150, 0, 0);
+        style.pDC = CDC::FromHandle(canvas.dc());
+        style.SetRect(RECT{0, 0, 200, 100});
+        style.pClose = close;
+        style.pOpen = open;
+        style.pHigh = high;
+        style.pLow = low;
+    }
+    ~PriceBarPlot() { CDC::DeleteTempMap(); }
+};
+
+} // namespace
+
+TYPED_TEST(TGraphLineBars, PriceBarsTicksAndCandleBodies)
+{
+    using T = TypeParam;
+    {
+        PriceBarPlot<T> bars;
+        ASSERT_TRUE(bars.line.DrawPriceBars(&bars.style));
+        const COLORREF ink = RGB(0, 0, 150);
+        EXPECT_EQ(bars.canvas.at(50, 50), ink);                               // high to low
+        EXPECT_EQ(bars.canvas.Row(75, ink).substr(38, 14), "..###########."); // open, left
+        EXPECT_EQ(bars.canvas.Row(25, ink).substr(48, 14), "..##########.."); // close, right
+        EXPECT_EQ(bars.canvas.at(140, 25), ink);                              // falling bar's open
+    }
+    PriceBarPlot<T> candles;
+    candles.style.bCandles = 1;
+    ASSERT_TRUE(candles.line.DrawPriceBars(&candles.style));
+    EXPECT_EQ(candles.canvas.at(45, 50), RGB(255, 255, 0)); // rising body
+    EXPECT_EQ(candles.canvas.at(145, 50), RGB(150, 0, 0));  // falling body
+    EXPECT_EQ(candles.canvas.at(40, 30), RGB(0, 0, 0));     // framed in the frame colour
+}
+
+TYPED_TEST(TGraphLineBars, PriceBarsWithoutOpenHighOrLowAreAPlainLine)
+{
+    using T = TypeParam;
+    for (int missing = 0; missing < 3; ++missing) {
+        PriceBarPlot<T> plot;
+        (missing == 0 ? plot.style.pOpen : missing == 1 ? plot.style.pHigh : plot.style.pLow) = nullptr;
+        ASSERT_TRUE(plot.line.DrawPriceBars(&plot.style));
+        // The close line's own range 10 .. 20: from (50, 0) to (150, 100).
+        EXPECT_EQ(plot.line.m_pPoints[0].x, 50);
+        EXPECT_EQ(plot.line.m_pPoints[0].y, 0);
+        EXPECT_EQ(plot.line.m_pPoints[1].y, 100);
+        EXPECT_EQ(plot.canvas.at(100, 50), RGB(0, 0, 150));
+    }
+}
+
+TEST(TGraphLineTest, LogarithmicDoubleLineDrawsLog10)
+{
+    qxtest::MemoryCanvas canvas(300, 100);
+    TGraphLine<double> line;
+    const double values[3] = {10, 100, 1000};
+    line.SetSize(values, 3, RGB(0, 0, 150));
+    line.m_bLogScale = TRUE;
+    TMoneyFlowData<double> style;
+    style.pDC = CDC::FromHandle(canvas.dc());
+    style.SetRect(RECT{0, 0, 300, 100});
+    style.pClose = line.m_pValues;
+    ASSERT_TRUE(line.DrawPriceBars(&style));
+    EXPECT_EQ(line.m_pPoints[1].y, 50); // halfway on the log scale, not at 91
+    EXPECT_DOUBLE_EQ(line.m_pWork[2], 3.0);
+    EXPECT_EQ(line.m_pValues[2], 1000.0); // the values themselves stay
+    CDC::DeleteTempMap();
+}
+
+TYPED_TEST(TGraphLineBars, ManyPriceBarsOnANarrowPlotGetShortTicksAndUnframedCandles)
+{
+    using T = TypeParam;
+    // 200 candles on 200 pixels: one-pixel slots, ticks of 2 and bodies without their black frame.
+    qxtest::MemoryCanvas canvas(200, 100);
+    std::vector<T> close(200), open(200), high(200), low(200);
+    for (int i = 0; i < 200; ++i) {
+        open[i] = 10;
+        close[i] = 20;
+        high[i] = 25;
+        low[i] = 5;
+    }
+    TGraphLine<T> line;
+    line.SetSize(close.data(), 200, RGB(0, 0, 150));
+    line.m_crUp = RGB(255, 255, 0);
+    line.m_crOutline = RGB(0, 0, 150);
+    TMoneyFlowData<T> style;
+    style.pDC = CDC::FromHandle(canvas.dc());
+    style.SetRect(RECT{0, 0, 200, 100});
+    style.pClose = close.data();
+    style.pOpen = open.data();
+    style.pHigh = high.data();
+    style.pLow = low.data();
+    style.bCandles = 1;
+    ASSERT_TRUE(line.DrawPriceBars(&style));
+    // Between the open (y 75) and the close (y 25): the body's colour, never the frame's black.
+    EXPECT_EQ(canvas.Row(50, RGB(0, 0, 0)), std::string(200, '.'));
+    EXPECT_EQ(canvas.at(100, 50), RGB(255, 255, 0));
+    CDC::DeleteTempMap();
+}

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "platform/gui/DC.h"
 #include "platform/gui/tests/OffscreenApplication.h"
 
 using qxtest::MemoryCanvas;
@@ -516,4 +517,30 @@ TEST(GdiObjects, TemporaryWrappersLastAsLongAsTheirObjects)
     // The clean-up deleted no object of the wrappers it kept or dropped.
     EXPECT_EQ(GetObjectType(firstHandle), static_cast<DWORD>(OBJ_BITMAP));
     EXPECT_EQ(GetObjectType(image.GetSafeHandle()), static_cast<DWORD>(OBJ_BITMAP));
+}
+
+TEST(GdiBlit, DragRectsRemoveTheirPredecessorByTheSameXor)
+{
+    MemoryCanvas c(12, 10);
+    CDC* dc = CDC::FromHandle(c.dc());
+    CBrush green(RGB(0, 255, 0));
+    const COLORREF inverted = RGB(255, 0, 255);
+    const RECT line{2, 0, 4, 10}; // two pixels wide, as the charts' drag lines
+    const SIZE one{1, 1};
+    dc->DrawDragRect(&line, one, nullptr, one, &green);
+    EXPECT_EQ(c.at(3, 5), inverted); // too thin for an inside: the whole rectangle once
+    EXPECT_EQ(c.at(2, 0), inverted);
+    EXPECT_EQ(c.at(4, 5), kWhite);
+    // Drawn again at the same place with itself as the last: the surface is as before.
+    dc->DrawDragRect(&line, one, &line, one, &green);
+    EXPECT_EQ(c.at(3, 5), inverted);
+    const RECT frame{6, 1, 12, 9};
+    dc->DrawDragRect(&frame, one, &line, one, &green);
+    EXPECT_EQ(c.at(3, 5), kWhite);
+    EXPECT_EQ(c.at(6, 1), inverted); // corners once, not twice
+    EXPECT_EQ(c.at(11, 8), inverted);
+    EXPECT_EQ(c.at(8, 4), kWhite); // the inside is left alone
+    dc->DrawDragRect(nullptr, one, &frame, one, &green);
+    EXPECT_EQ(c.Row(1, inverted), std::string(12, '.'));
+    EXPECT_EQ(c.Row(8, inverted), std::string(12, '.'));
 }

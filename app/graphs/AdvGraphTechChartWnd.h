@@ -1,0 +1,235 @@
+// The technical chart of one investment inside its real-time dialog: the latest bars of the
+// investment's price file with up to 17 indicator lines, a price pane with an oscillator overlay
+// and an optional volume pane. Every display choice is kept per symbol in the registry.
+#pragma once
+
+#include "foundation/system/COMContainer.h"
+#include "foundation/system/CoInitializer.h"
+#include "foundation/trading/TTupleInfo.h"
+#include "platform/core/String.h"
+#include "uilib/GraphicsWnd.h"
+#include "uilib/MoneyFlowData.h"
+#include "uilib/TGraphLine.h"
+
+class CZEVAProgMngr;
+class CInvestment;
+struct stGraphFrame;
+
+// Positions of the chart's choices in its indicator records.
+enum eTechChartIndicator : int {
+    kTechAroon = 9,
+    kTechAvgTrueRange = 11,
+    kTechBollinger = 12,
+    kTechChaikin = 19,
+    kTechMA1 = 44,
+    kTechMA2 = 45,
+    kTechMACD = 47,
+    kTechMACDH = 48,
+    kTechMassIndex = 49,
+    kTechMedianPrice = 52,
+    kTechMoneyFlowIndex = 55,
+    kTechRSI = 81,
+    kTechStochastic = 89,
+    kTechZigZag = 109,
+};
+
+// The 17 indicator lines in their order.
+enum eTechChartLine : int {
+    kLineMA1,
+    kLineMA2,
+    kLineMA3,
+    kLineAroon,
+    kLineAvgTrueRange,
+    kLineLowerBand,
+    kLineUpperBand,
+    kLineChaikin,
+    kLineDaysRange,
+    kLineMACD,
+    kLineMACDH,
+    kLineMassIndex,
+    kLineMedianPrice,
+    kLineMoneyFlowIndex,
+    kLineRSI,
+    kLineStochastic,
+    kLineZigZag,
+    kTechLineCount
+};
+
+// Bars loaded before the visible range so that every indicator has history.
+constexpr int kTechChartWarmUp = 200;
+// The bar count of a range code; any other code is one month.
+int TechChartRangeBars(int range, int customBars);
+// The warm-up for n loaded bars of which `bars` are to be shown.
+int TechChartWarmUp(int n, int bars);
+
+class CAdvGraphTechChartWnd : public CGraphicsWnd {
+public:
+    CAdvGraphTechChartWnd(CZEVAProgMngr* progMngr, CInvestment* investment);
+    ~CAdvGraphTechChartWnd() override;
+
+    // ---- set-up, data and redraw
+    BOOL Setup(CWnd* host, int setupValue);
+    BOOL CreateDataObject();
+    void InitGraphics();
+    void LoadData();
+    void UpdateChart();
+    void RefreshChart(BOOL repaint);
+    void OnSize(BOOL redraw);
+
+    // ---- settings
+    void LoadSettings();
+    void SaveSettings();
+    void SaveSetting(LPCSTR valueName, DWORD value);
+    void SetPenWidth(int width);
+    CString GetSettingsKey() const;
+
+    // ---- computation
+    void ResizeIndicatorLines(int n);
+    int CalculateIndicators(int m);
+
+    // ---- drawing
+    void OnPaintChart();
+    void GetGraphRect(RECT* rect, const CString& label, BOOL withMargins);
+    void GetPlotRect(RECT* rect);
+    // part 0: the price pane, 1: the volume pane.
+    void SplitVolumePane(RECT* rect, int part) const;
+    BOOL HasTwoScales();
+    void CalcOscillatorRange();
+    void DrawTitle(const CString& text);
+    void DrawMessage(const CString& text);
+    void DrawLine(int x1, int y1, int x2, int y2, COLORREF color, int width);
+    void DrawDragLines(const RECT& plot, CPoint point);
+    void DrawVolumeDragLines(const RECT& plot, CPoint point);
+    void EraseDragLines();
+    void DrawTransactionMarkers();
+    void DrawFrame(stGraphFrame& frame);
+    BOOL HasDistinctOpen() const;
+
+    // The shared cursor flags of every tech chart of the process.
+    static BOOL GetHideCursor();
+    static void SetHideCursorFlag(BOOL hide);
+    static BOOL GetCursorHideArmed();
+    static void SetCursorHideArmed(BOOL armed);
+
+    // The line of an indicator record position (the MA 3 and Day's % range lines have none).
+    TGraphLine<double>& IndicatorLine(int line) { return *m_pIndicatorLines[line]; }
+    BOOL IsOscillatorShown() const;
+    BOOL IsPriceSeriesShown() const;
+
+    // 1
+    int m_nRightLabelWidth = 0;
+    // 2
+    int m_nLabelGap = 15;
+    CString m_strLastLabel;
+    // 3
+    int m_nLabelFontHeight = 12;
+    int m_nTitleHeight = 0;
+    // 4
+    COLORREF m_crBackTop = RGB(255, 255, 255);
+    COLORREF m_crBackBottom = 0xFFD400;
+    // 5
+    RECT m_rcGraph{};
+    // 6: price pane horizontal and vertical, volume pane horizontal and vertical
+    RECT m_rcDrag[4]{};
+    RECT* m_pLastDrag[4] = {nullptr, nullptr, nullptr, nullptr};
+    // 7
+    CFont m_LabelFont;
+    CFont m_TitleFont;
+    CFont* m_pOldFont = nullptr;
+    // 8
+    CZEVAProgMngr* m_pProgMngr = nullptr;
+    // 9
+    BOOL m_bSetup = FALSE;
+    // 10
+    BOOL m_bHLines = TRUE;
+    BOOL m_bShowDragLine = FALSE;
+    BOOL m_bVLines = TRUE;
+    // 11
+    BOOL m_bOtc = FALSE;
+    // 12
+    CWnd* m_pHost = nullptr;
+    // 13: slot 1 the loader, slot 2 the series
+    CCOMContainer m_COMContainer;
+    CCoInitializer m_CoInit;
+    // 14
+    CFont m_MessageFont;
+    // 15
+    CInvestment* m_pInvestment = nullptr;
+    CString m_strSymbol;
+    // 16
+    TGraphLine<double> m_CloseLine;
+    TGraphLine<double> m_HighLine;
+    TGraphLine<double> m_LowLine;
+    TGraphLine<double> m_OpenLine;
+    TGraphLine<double> m_VolumeLine;
+    // 17
+    int m_nVolumeFillRule = 0;
+    COLORREF m_crVolUp = RGB(255, 255, 255);
+    COLORREF m_crVolDown = 0x960000;
+    COLORREF m_crVolNoChange = 0;
+    COLORREF m_crCandleUp = RGB(255, 255, 255);
+    COLORREF m_crCandleDown = 0x960000;
+    COLORREF m_crDragLines = 0x00FF00;
+    COLORREF m_crGraphBottom = 0xFF8000;
+    COLORREF m_crGraphTop = RGB(255, 255, 255);
+    COLORREF m_crGridLines = 0x7F7F7F;
+    // 18
+    CString m_strDataFilePath;
+    // 19: flags at the indicator positions; 110..114 no open, high, low, close, volume data
+    TTupleInfo<double> m_InsufficientData;
+    // 20: the Show flags and the parameters
+    TTupleInfo<double> m_IndicatorSettings;
+    // 21
+    double m_dPriceMax = 0;
+    double m_dPriceMin = 0;
+    double m_dOscMax = 0;
+    double m_dOscMin = 0;
+    double m_dVolumeMax = 0;
+    double m_dPercentBase = 0;
+    // 22
+    int m_nDataRange = 1;
+    int m_nGraphScaling = 0;
+    int m_nGraphType = 0;
+    int m_nCustomBars = 21;
+    int m_nPenWidth = 1;
+    // 23
+    int m_bShowDaysPerctRange = 0;
+    int m_bDaysRangeInsufficient = 0;
+    int m_bShowZigZagAngle = 0;
+    int m_bShowMA3 = 0;
+    int m_bMA3Insufficient = 0;
+    int m_nMA3Period = 100;
+    int m_nMA3Type = 4;
+    // 24
+    TGraphLine<double> m_IndicatorLines[kTechLineCount];
+    // 25
+    int m_nEntries = 0;
+    int m_nVisible = 0;
+    // 26
+    double* m_pClose = nullptr;
+    double* m_pOpen = nullptr;
+    double* m_pHigh = nullptr;
+    double* m_pLow = nullptr;
+    double* m_pVolume = nullptr;
+    LONGLONG* m_pTimes = nullptr;
+    LONGLONG* m_pDates = nullptr;
+
+    // Lets a benchmark size the lines to a series of its own without loading a file.
+    void SetSeriesForTest(int count, double* close, double* open, double* high, double* low, double* volume,
+                          LONGLONG* dates);
+
+private:
+    TGraphLine<double>* m_pIndicatorLines[kTechLineCount];
+    BOOL m_bGraphicsInitialised = FALSE;
+    void ClearSeries();
+    void PaintOscillators(const RECT& pane);
+    // Moves the drag lines of slots first and first + 1 (null: none) by XOR.
+    void DrawDragPair(int first, const RECT* horizontal, const RECT* vertical);
+    void PaintVolume(const RECT& pane, stGraphFrame& frame);
+    void PaintPriceSeries(const RECT& pane);
+    void CalcPriceRange();
+    CString PriceFormat() const;
+    BOOL UsePriceFractions() const;
+    int TextWidth(CFont* font, const CString& text);
+    int LabelHeight();
+};

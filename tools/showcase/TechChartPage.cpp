@@ -1,0 +1,215 @@
+#include "tools/showcase/TechChartPage.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "app/graphs/AdvGraphTechChartWnd.h"
+#include "foundation/system/RegistryAccess.h"
+#include "platform/core/ComModule.h"
+#include "platform/core/Messages.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/gui/TextOutHook.h"
+#include "platform/gui/WindowPictures.h"
+#include "portfolio/Investment.h"
+#include "servers/ingestor/Data.h"
+#include "servers/ingestor/Ingestor.h"
+#include "tools/showcase/TemporaryStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 820;
+constexpr int kHeight = 520;
+constexpr char kKey[] = "Software\\Quarvex Tech\\ZEVA\\AdvGraphTechChart\\SP500\\";
+
+// A settings store of the page's own and the loader's objects served in-process.
+class TechChartPlace {
+public:
+    TechChartPlace()
+    {
+        m_data->AddRef();
+        m_loader->AddRef();
+        RegisterInprocFactory(CLSID_Data, m_data);
+        RegisterInprocFactory(CLSID_Ingestor, m_loader);
+    }
+    ~TechChartPlace()
+    {
+        RevokeInprocFactory(CLSID_Ingestor);
+        RevokeInprocFactory(CLSID_Data);
+        m_loader->Release();
+        m_data->Release();
+    }
+
+private:
+    CTemporaryStore m_store{"zeva-tech-chart"};
+    CComClassFactory* m_data = new CComClassFactoryT<CData>();
+    CComClassFactory* m_loader = new CComClassFactoryT<CIngestor>();
+};
+
+void Settings(std::initializer_list<std::pair<const char*, DWORD>> values)
+{
+    CRegKeyExt reg(HKEY_CURRENT_USER);
+    reg.WriteDWORD(kKey, "Initialized", 1, TRUE);
+    for (const auto& v : values)
+        reg.WriteDWORD(kKey, v.first, v.second, TRUE);
+}
+
+bool Probe(const char* what, COLORREF got, COLORREF want)
+{
+    if (got == want) return true;
+    std::fprintf(stderr, "qxshowcase: tech chart page: %s is %06lX, not %06lX\n", what,
+                 static_cast<unsigned long>(got), static_cast<unsigned long>(want));
+    return false;
+}
+
+RECT PricePane(CAdvGraphTechChartWnd& chart)
+{
+    RECT plot{};
+    chart.GetPlotRect(&plot);
+    chart.SplitVolumePane(&plot, 0);
+    return plot;
+}
+
+// The middle of the body of the first candle rising (or falling) by at least 6 pixels.
+std::optional<POINT> CandleBody(CAdvGraphTechChartWnd& chart, bool rising)
+{
+    const RECT pane = PricePane(chart);
+    const double slot = static_cast<double>(pane.right - pane.left) / chart.m_nVisible;
+    const auto y = [&](double v) {
+        return static_cast<int>(pane.bottom + (v - chart.m_dPriceMin) /
+                                                  (chart.m_dPriceMax - chart.m_dPriceMin) *
+                                                  (pane.top - pane.bottom));
+    };
+    for (int i = 0; i < chart.m_nVisible; ++i) {
+        const double open = chart.m_pOpen[i], close = chart.m_pClose[i];
+        if ((close > open) != rising || std::abs(y(open) - y(close)) < 6) continue;
+        return POINT{static_cast<int>(pane.left + slot * (i + 0.5)), (y(open) + y(close)) / 2};
+    }
+    return std::nullopt;
+}
+
+// The chart of one set of settings in a page window, pictured; `check` runs on the drawn chart.
+template <class Check>
+bool Picture(CInvestment& investment, const std::string& path, bool fromScreen, bool withTrades, Check check)
+{
+    CWnd page;
+    if (!page.CreateEx(0, nullptr, "Tech Chart", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr,
+                       nullptr))
+        return false;
+    investment.Transactions.RemoveAllTransactions();
+    auto chart = std::make_unique<CAdvGraphTechChartWnd>(nullptr, &investment);
+    bool ok = chart->CreateEx(0, "CAdvGraphTechChartWnd", "", WS_CHILD | WS_VISIBLE, 0, 0, kWidth, kHeight,
+                              page.m_hWnd, nullptr) &&
+              chart->Setup(&page, 0) && chart->m_nVisible > 0;
+    if (ok && withTrades) {
+        // A buy and a sale at the closes of two bars of the year.
+        for (const auto& [bar, action] : {std::pair{60, kActionBuyLong}, std::pair{180, kActionSellLong}}) {
+            TTransaction t;
+            t.Action = action;
+            t.Shares = 100;
+            t.Price = static_cast<float>(chart->m_pClose[bar]);
+            t.Date = CTime(chart->m_pDates[bar]);
+            investment.Transactions.AddTransaction(t);
+        }
+    }
+    std::vector<QxTextOutRecord> texts;
+    if (ok) {
+        QxSetTextOutHook([&](const QxTextOutRecord& r) { texts.push_back(r); });
+        chart->UpdateChart();
+        QxSetTextOutHook({});
+        PumpUntilIdle();
+        ok = QxWriteWindowPng(page.m_hWnd, path.c_str(), fromScreen) != FALSE;
+        if (!ok) std::fprintf(stderr, "qxshowcase: cannot write %s\n", path.c_str());
+    }
+    if (ok) ok = check(*chart, texts);
+    chart->DestroyWindow();
+    chart.reset();
+    page.DestroyWindow();
+    PumpUntilIdle();
+    return ok;
+}
+
+std::string Sibling(const std::string& path, const char* suffix)
+{
+    const fs::path p(path);
+    return (p.parent_path() / (p.stem().string() + suffix + p.extension().string())).string();
+}
+
+} // namespace
+
+bool WriteTechChartPage(const std::string& path, const std::string& priceFile, bool fromScreen, bool verify)
+{
+    TechChartPlace place;
+    CInvestment investment;
+    investment.Symbol = "SP500";
+    investment.DataLocation = priceFile.c_str();
+    const COLORREF up = RGB(0, 200, 80);
+    Settings({{"GraphType", 2},
+              {"DataRange", 4},
+              {"ShowVolume", 1},
+              {"VolumeFillColorRule", 2},
+              {"VolUpColor", up},
+              {"CandleStickUpColor", up},
+              {"ShowMA1", 1},
+              {"ShowMA2", 1},
+              {"ShowBBands", 1},
+              {"ShowRSI", 1},
+              {"GraphBottom", 0xFFE8C0}});
+    bool ok = Picture(
+        investment, Sibling(path, "-tech-chart"), fromScreen, true,
+        [&](CAdvGraphTechChartWnd& chart, const std::vector<QxTextOutRecord>& texts) {
+            if (!verify) return true;
+            const std::optional<POINT> rising = CandleBody(chart, true);
+            const std::optional<POINT> falling = CandleBody(chart, false);
+            bool good = rising && falling;
+            if (rising)
+                good &= Probe("a rising candle body", chart.m_MemDC.GetPixel(rising->x + 1, rising->y), up);
+            if (falling)
+                good &= Probe("a falling candle body", chart.m_MemDC.GetPixel(falling->x + 1, falling->y),
+                              chart.m_crCandleDown);
+            RECT plot{};
+            chart.GetPlotRect(&plot);
+            bool topLabel = false;
+            for (const QxTextOutRecord& r : texts)
+                topLabel = topLabel || (r.text == "100.00" && r.bounds.left >= plot.right - 1);
+            if (!topLabel) std::fprintf(stderr, "qxshowcase: tech chart page: no right scale label\n");
+            return good && topLabel;
+        });
+    Settings({{"GraphType", 1},
+              {"DataRange", 5},
+              {"GraphScaling", 1},
+              {"ShowVolume", 0},
+              {"ShowBBands", 0},
+              {"ShowRSI", 0}});
+    ok &= Picture(investment, Sibling(path, "-tech-chart-log"), fromScreen, false,
+                  [](CAdvGraphTechChartWnd&, const std::vector<QxTextOutRecord>&) { return true; });
+    Settings(
+        {{"GraphType", 0}, {"DataRange", 3}, {"GraphScaling", 2}, {"ShowMedianPrice", 1}, {"ShowZigZag", 1}});
+    ok &=
+        Picture(investment, Sibling(path, "-tech-chart-percent"), fromScreen, false,
+                [&](CAdvGraphTechChartWnd& chart, const std::vector<QxTextOutRecord>&) {
+                    if (!verify) return true;
+                    // A polyline leaves out its very last pixel: the last close is probed
+                    // where its segment starts, and placed at the last slot's centre.
+                    const int n = chart.m_nVisible;
+                    const POINT last = chart.m_CloseLine.m_pPoints[n - 2];
+                    const RECT pane = PricePane(chart);
+                    const int centre = static_cast<int>(pane.right - (pane.right - pane.left) / (2.0 * n));
+                    bool good = Probe("the close line at its last segment",
+                                      chart.m_MemDC.GetPixel(last.x, last.y), chart.m_CloseLine.m_crColor);
+                    if (chart.m_CloseLine.m_pPoints[n - 1].x != centre) {
+                        std::fprintf(stderr, "qxshowcase: tech chart page: the last close is not centred\n");
+                        good = false;
+                    }
+                    return good;
+                });
+    return ok;
+}
