@@ -209,6 +209,10 @@ bool CInstallTransaction::Plan()
 {
     for (const TUpdateFileInfo& record : m_core.m_Files) {
         if (record.NeedsUpdate != 1 || record.Downloaded != 1) continue;
+        bool planned = false;
+        for (const TInstallJournalEntry& e : m_journal.Entries)
+            planned = planned || e.Target == record.FilePath;
+        if (planned) continue;
         TItem item;
         item.Record = record;
         item.Record.FileName = m_core.GetUpdateFileName(record.FilePath);

@@ -418,7 +418,8 @@ BOOL CPatchpilotCore::UpdateWaiting()
 
 BOOL CPatchpilotCore::SavePendingList()
 {
-    if (!EnsureStagingFolder()) return FALSE;
+    // Without the manifest the files were checked against, nothing could verify the list later.
+    if (m_strManifest.empty() || m_strSignature.empty() || !EnsureStagingFolder()) return FALSE;
     const CString staging = GetStagingFolder();
     // The list comes last: it is what makes the folder a staged update.
     if (!WriteFileReplacing(staging + kManifestFileName, m_strManifest.data(), m_strManifest.size()) ||

@@ -212,6 +212,45 @@ TEST_F(Installation, ARunningProgramIsAskedAboutEndedReplacedAndStartedAgain)
     EXPECT_EQ(FindProcessesByExe(m_scene.Program().c_str()).size(), 1u);
 }
 
+TEST_F(Installation, AgreeingAtTheDownloadsEndClosesTheProgramWithoutAskingAgain)
+{
+    auto core = Installer();
+    ASSERT_TRUE(pptest::StageUpdate(*core, m_scene.NewFiles()));
+    const DWORD program = Run(m_scene.Program());
+    m_listener.m_answers = {IDYES};
+
+    EXPECT_TRUE(core->OnUpdateDownloaded(TRUE));
+    ASSERT_EQ(m_listener.m_messages.size(), 1u);
+    EXPECT_EQ(m_listener.m_messages[0].rfind("ZEVA requires updating and is currently running.\nShutDown and "
+                                             "restart ZEVA automatically?",
+                                             0),
+              0u);
+    EXPECT_EQ(core->m_bForceClose, 1);
+
+    EXPECT_EQ(core->UpdateFiles(), 1);
+
+    EXPECT_EQ(m_listener.m_messages.size(), 1u);
+    EXPECT_EQ(core->m_bForceClose, 0);
+    EXPECT_FALSE(IsProcessRunning(program));
+    EXPECT_TRUE(m_scene.IsNew());
+    ASSERT_TRUE(qxtest::WaitUntil([&] { return m_scene.Starts().size() == 2; }));
+    EXPECT_EQ(m_scene.Starts().back(), "started 2");
+}
+
+TEST_F(Installation, DecliningAtTheDownloadsEndKeepsTheUpdateStaged)
+{
+    auto core = Installer();
+    ASSERT_TRUE(pptest::StageUpdate(*core, m_scene.NewFiles()));
+    const DWORD program = Run(m_scene.Program());
+
+    EXPECT_FALSE(core->OnUpdateDownloaded(TRUE));
+
+    EXPECT_EQ(core->m_bUpdateRequested, 0);
+    EXPECT_TRUE(IsProcessRunning(program));
+    EXPECT_TRUE(m_scene.IsOld());
+    EXPECT_TRUE(Installer()->UpdateWaiting());
+}
+
 TEST_F(Installation, AProgramThatIsNotPartOfTheUpdateKeepsRunning)
 {
     Stage({m_scene.NewFiles()[0], m_scene.NewFiles()[2]});
@@ -282,6 +321,29 @@ INSTANTIATE_TEST_SUITE_P(
                       FailurePoint{"Register", eInstallStep::Register, 1, "Failure to Copy New "},
                       FailurePoint{"Commit", eInstallStep::Commit, 0, "Unknown Error"}),
     [](const ::testing::TestParamInfo<FailurePoint>& info) { return std::string(info.param.name); });
+
+TEST_F(Installation, RecoveryTouchesOnlyFilesOfTheInstall)
+{
+    const std::string victim = InstallTree::Write(m_scene.Tree().Outside() + "victim", "mine");
+    InstallTree::Write(InstallBackupPath(victim.c_str()).GetString(), "planted");
+    TInstallJournal journal;
+    journal.Phase = kPhaseSwapping;
+    TInstallJournalEntry entry;
+    entry.Target = victim.c_str();
+    entry.Temporary = InstallTemporaryPath(entry.Target);
+    entry.Backup = InstallBackupPath(entry.Target);
+    entry.State = kEntrySwapped;
+    journal.Entries.push_back(entry);
+    fs::create_directories(m_scene.Staging());
+    ASSERT_TRUE(WriteInstallJournal((m_scene.Staging() + "QXP.journal").c_str(), journal));
+
+    EXPECT_EQ(Installer()->RecoverInterruptedUpdate(), 0); // the constructor did it already
+
+    EXPECT_EQ(ReadBytes(victim), "mine");
+    EXPECT_EQ(ReadBytes(InstallBackupPath(victim.c_str()).GetString()), "planted");
+    EXPECT_FALSE(fs::exists(m_scene.Staging() + "QXP.journal"));
+    EXPECT_TRUE(m_scene.IsOld());
+}
 
 // ---- interruption -------------------------------------------------------------------------------
 

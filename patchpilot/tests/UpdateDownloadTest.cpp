@@ -222,6 +222,21 @@ TEST_F(DownloadStage, SixWorkersReportTheEndOnce)
     EXPECT_EQ(StagedNames().size(), 16u);
 }
 
+TEST_F(DownloadStage, AUserWhoCannotWriteATargetFolderIsToldAndNothingIsFetched)
+{
+    m_server.AddPlainFile("Good.dll", "good");
+    Add("Good", "good");
+    TUpdateFileInfo& elsewhere = Add("Elsewhere", "x");
+    elsewhere.FilePath = (m_tree.Root() + "/missing-folder/Elsewhere.so").c_str();
+
+    EXPECT_FALSE(m_core->StartDownload());
+
+    ASSERT_EQ(m_listener.m_messages.size(), 1u);
+    EXPECT_EQ(m_listener.m_messages[0].rfind("Requires Updater to be ran as an Administrator.", 0), 0u);
+    EXPECT_EQ(m_server.FileRequestCount(), 0u);
+    EXPECT_TRUE(m_listener.m_completions.empty());
+}
+
 // ---- waiting updates ----------------------------------------------------------------------------
 
 class WaitingUpdate : public ::testing::Test {
