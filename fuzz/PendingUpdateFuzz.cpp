@@ -17,12 +17,12 @@ struct TPendingList {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    zevafuzz::ExpectStableRoundTrip<TPendingList>(
-        std::string_view(reinterpret_cast<const char*>(data), size), [](TPendingList& list, CArchive& ar) {
-            if (ar.IsStoring())
-                StorePendingUpdate(ar, list.Website, list.Files);
-            else
-                LoadPendingUpdate(ar, list.Website, list.Files);
-        });
+    zevafuzz::ExpectStableRoundTrip<TPendingList>(std::string_view(reinterpret_cast<const char*>(data), size),
+                                                  [](TPendingList& list, CArchive& ar) {
+                                                      if (ar.IsStoring())
+                                                          StorePendingUpdate(ar, list.Website, list.Files);
+                                                      else
+                                                          LoadPendingUpdate(ar, list.Website, list.Files);
+                                                  });
     return 0;
 }

@@ -81,8 +81,8 @@ bool WriteTemporary(const CString& staged, const CString& temporary, mode_t mode
     ::unlink(temporary.GetString());
     const int in = ::open(staged.GetString(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (in < 0) return false;
-    const int out =
-        ::open(temporary.GetString(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    const int out = ::open(temporary.GetString(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                           S_IRUSR | S_IWUSR);
     if (out < 0) {
         ::close(in);
         return false;
@@ -146,8 +146,7 @@ class CInstallTransaction {
 public:
     explicit CInstallTransaction(CPatchpilotCore& core)
         : m_core(core), m_journalPath(core.GetStagingFolder() + kJournalFileName)
-    {
-    }
+    {}
 
     int Run();
     // The clean-up of a committed journal: backups gone, versions written, staging removed.
@@ -170,9 +169,9 @@ private:
     bool Save(int phase);
     bool ClosePrograms();
     void CloseOwningProgram(const TItem& item);
-    bool Unregister();
+    // Unregisters (reg FALSE) or registers the server modules, waiting for the registrar.
+    bool RegisterModules(BOOL reg);
     bool Swap();
-    bool Register();
     void Fail(const char* format, const TItem& item);
     void AskAfterFailure();
     void RestartPrograms();
@@ -251,7 +250,8 @@ bool CInstallTransaction::Prepare()
         TInstallJournalEntry& entry = m_journal.Entries[i];
         struct stat old {};
         ::unlink(entry.Backup.GetString());
-        if (!Hook(eInstallStep::Prepare, static_cast<int>(i)) || ::stat(entry.Target.GetString(), &old) != 0 ||
+        if (!Hook(eInstallStep::Prepare, static_cast<int>(i)) ||
+            ::stat(entry.Target.GetString(), &old) != 0 ||
             !WriteTemporary(item.Staged, entry.Temporary, old.st_mode) ||
             !FileMatches(entry.Temporary, item.Record.Sha256, item.Record.FileSize)) {
             Fail(kNewFileFailure, item);
@@ -310,13 +310,13 @@ bool CInstallTransaction::ClosePrograms()
     return m_result == 1;
 }
 
-bool CInstallTransaction::Unregister()
+bool CInstallTransaction::RegisterModules(BOOL reg)
 {
-    if (!Save(kPhaseUnregistering)) return false;
+    if (!Save(reg ? kPhaseRegistering : kPhaseUnregistering)) return false;
+    const eInstallStep step = reg ? eInstallStep::Register : eInstallStep::Unregister;
     for (size_t i = 0; i < m_items.size(); ++i) {
         if (!m_items[i].Library) continue;
-        if (!Hook(eInstallStep::Unregister, static_cast<int>(i)) ||
-            RegisterComDll(m_journal.Entries[i].Target, FALSE) != 1) {
+        if (!Hook(step, static_cast<int>(i)) || RegisterComDll(m_journal.Entries[i].Target, reg) != 1) {
             Fail(kNewFileFailure, m_items[i]);
             return false;
         }
@@ -330,7 +330,8 @@ bool CInstallTransaction::Swap()
     for (size_t i = 0; i < m_items.size(); ++i) {
         TInstallJournalEntry& entry = m_journal.Entries[i];
         const int index = static_cast<int>(i);
-        if (!Hook(eInstallStep::Swap, index) || ::link(entry.Target.GetString(), entry.Backup.GetString()) != 0) {
+        if (!Hook(eInstallStep::Swap, index) ||
+            ::link(entry.Target.GetString(), entry.Backup.GetString()) != 0) {
             Fail(kBackupFailure, m_items[i]);
             return false;
         }
@@ -352,20 +353,6 @@ bool CInstallTransaction::Swap()
     return true;
 }
 
-bool CInstallTransaction::Register()
-{
-    if (!Save(kPhaseRegistering)) return false;
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        if (!m_items[i].Library) continue;
-        if (!Hook(eInstallStep::Register, static_cast<int>(i)) ||
-            RegisterComDll(m_journal.Entries[i].Target, TRUE) != 1) {
-            Fail(kNewFileFailure, m_items[i]);
-            return false;
-        }
-    }
-    return true;
-}
-
 void CInstallTransaction::FinishCommit(CPatchpilotCore& core, const TInstallJournal& journal)
 {
     for (const TInstallJournalEntry& e : journal.Entries) {
@@ -378,7 +365,8 @@ void CInstallTransaction::FinishCommit(CPatchpilotCore& core, const TInstallJour
         if (RegOpenKeyEx(HKEY_CURRENT_USER, e.RegistryKey, 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS)
             continue;
         const DWORD version = static_cast<DWORD>(e.Version);
-        RegSetValueEx(key, e.VersionValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&version), sizeof version);
+        RegSetValueEx(key, e.VersionValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&version),
+                      sizeof version);
         RegCloseKey(key);
     }
     core.RemoveStagingFolder();
@@ -393,7 +381,8 @@ void CInstallTransaction::AskAfterFailure()
     if (maker.IsEmpty())
         text.Format(website ? kFailedWithWebsite : kFailed, cause.GetString());
     else
-        text.Format(website ? kFailedWithWebsiteAndMaker : kFailedWithMaker, cause.GetString(), maker.GetString());
+        text.Format(website ? kFailedWithWebsiteAndMaker : kFailedWithMaker, cause.GetString(),
+                    maker.GetString());
     if (m_core.Listener().ShowMessage(text, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     m_core.RemoveStagingFolder();
     m_core.OpenUpdateWebsite();
@@ -416,7 +405,8 @@ int CInstallTransaction::Run()
         return 0;
     }
     if (m_items.empty()) return 1;
-    const bool installed = Prepare() && ClosePrograms() && Unregister() && Swap() && Register() &&
+    const bool installed = Prepare() && ClosePrograms() && RegisterModules(FALSE) && Swap() &&
+                           RegisterModules(TRUE) &&
                            (Hook(eInstallStep::Commit, 0) ? Save(kPhaseDone) : (m_result = 0, false));
     if (installed) {
         if (Hook(eInstallStep::Cleanup, 0)) FinishCommit(m_core, m_journal);

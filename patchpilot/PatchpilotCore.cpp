@@ -420,6 +420,15 @@ void CPatchpilotCore::ThreadStarted(int count)
     m_nThreads += count;
 }
 
+int CPatchpilotCore::StartCountedWorkers(MultiThreadMgr& pool, AFX_THREADPROC proc, int count)
+{
+    ThreadStarted(count);
+    const int started = count > 0 ? pool.StartThreads(proc, count, this) : 0;
+    for (int i = started; i < count; ++i)
+        ThreadEnded();
+    return started;
+}
+
 void CPatchpilotCore::ThreadEnded()
 {
     std::lock_guard lock(m_threadsLock);
@@ -614,10 +623,7 @@ void CPatchpilotCore::StartSizeQueries()
     m_SizePool.SetTaskCount(static_cast<int>(m_Files.size()));
     const int workers = GetWorkerCount();
     std::lock_guard lock(m_sizeLock);
-    ThreadStarted(workers);
-    const int started = workers > 0 ? m_SizePool.StartThreads(&SizeWorkerProc, workers, this) : 0;
-    for (int i = started; i < workers; ++i)
-        ThreadEnded();
+    const int started = StartCountedWorkers(m_SizePool, &SizeWorkerProc, workers);
     m_nSizeWorkers = started;
     if (started == 0) {
         m_bSizeQueryRunning = 0;

@@ -7,8 +7,8 @@
 #include <condition_variable>
 #include <functional>
 #include <memory>
-#include <string>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "foundation/system/ThreadPool.h"
@@ -42,7 +42,18 @@ struct TInstallFolders {
 // Points of an installation, in their order, where a test can fail it (the hook answers false) or
 // cut it short. The index is the file's (0 for Journal, Commit and Cleanup). A file's swap passes
 // Swap (before its backup link), Rename (before the rename) and Renamed (before the journal hears).
-enum class eInstallStep { Prepare, Journal, Close, Unregister, Swap, Rename, Renamed, Register, Commit, Cleanup };
+enum class eInstallStep {
+    Prepare,
+    Journal,
+    Close,
+    Unregister,
+    Swap,
+    Rename,
+    Renamed,
+    Register,
+    Commit,
+    Cleanup
+};
 using InstallStepHook = std::function<bool(eInstallStep step, int index)>;
 
 // The waits of the download and the installation; tests shrink them.
@@ -209,6 +220,8 @@ private:
     void FailureMessage(const char* shortText, const char* longText) const;
     void OpenUpdateWebsite() const;
     void ThreadStarted(int count);
+    // Starts count workers of the pool, counted for the destructor's wait; the workers started.
+    int StartCountedWorkers(MultiThreadMgr& pool, AFX_THREADPROC proc, int count);
     void ThreadEnded();
     static UINT CheckThreadProc(LPVOID param);
     static UINT SizeWorkerProc(LPVOID param);

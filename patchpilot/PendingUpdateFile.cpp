@@ -55,9 +55,9 @@ int LoadPendingUpdate(CArchive& ar, CString& website, std::vector<TUpdateFileInf
     char tag[kPendingUpdateTagLength + 1] = {};
     std::memcpy(tag, kPendingUpdateTag, kPendingUpdateTagLength);
     int version = 0;
-    const int status = SerializeTagAndVersion(ar, &version,
-                                              TRange<int>(kPendingUpdateVersion, kPendingUpdateVersion), tag,
-                                              kPendingUpdateTagLength, kPendingNoThrow, "QXP.inf");
+    const int status =
+        SerializeTagAndVersion(ar, &version, TRange<int>(kPendingUpdateVersion, kPendingUpdateVersion), tag,
+                               kPendingUpdateTagLength, kPendingNoThrow, "QXP.inf");
     if (status != 0) return status;
     CString text;
     int count = 0;

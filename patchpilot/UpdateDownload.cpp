@@ -217,10 +217,7 @@ BOOL CPatchpilotCore::StartDownload()
     m_DownloadPool.SetTaskCount(static_cast<int>(m_Files.size()));
     const int workers = GetWorkerCount();
     std::lock_guard lock(m_downloadLock);
-    ThreadStarted(workers);
-    const int started = workers > 0 ? m_DownloadPool.StartThreads(&DownloadWorkerProc, workers, this) : 0;
-    for (int i = started; i < workers; ++i)
-        ThreadEnded();
+    const int started = StartCountedWorkers(m_DownloadPool, &DownloadWorkerProc, workers);
     m_nDownloadWorkers = started;
     if (started == 0) {
         m_bDownloadRunning = 0;
@@ -479,7 +476,8 @@ bool CPatchpilotCore::VerifyPendingList(std::vector<TUpdateFileInfo>& files)
         const bool registered = record.RegistryKey.IsEmpty() ||
                                 record.RegistryKey.Left(static_cast<int>(std::strlen(kRegisteredKeyPrefix)))
                                         .CompareNoCase(kRegisteredKeyPrefix) == 0;
-        if (it == installed.end() || !registered || record.RegistryKey.CompareNoCase(it->second.RegistryKey) != 0) {
+        if (it == installed.end() || !registered ||
+            record.RegistryKey.CompareNoCase(it->second.RegistryKey) != 0) {
             AppendTracerLine("Patchpilot: dropped the staged record of " + record.FilePath);
             continue;
         }

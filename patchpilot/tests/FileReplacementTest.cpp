@@ -57,8 +57,8 @@ TInstallFolders FoldersBelow(const std::string& root)
 
 std::unique_ptr<CPatchpilotCore> MakeInstaller(IUpdaterListener& listener, const TInstallFolders& folders)
 {
-    auto core = std::make_unique<CPatchpilotCore>(listener, folders,
-                                                  std::make_shared<CManifestSignatureChecker>(pptest::TestPublicKey()));
+    auto core = std::make_unique<CPatchpilotCore>(
+        listener, folders, std::make_shared<CManifestSignatureChecker>(pptest::TestPublicKey()));
     core->m_Timings = TUpdaterTimings{5000, 0, 0, 0};
     return core;
 }
@@ -132,7 +132,8 @@ DWORD VersionValue(const char* name)
 {
     DWORD value = 0;
     DWORD size = sizeof value;
-    if (RegGetValue(HKEY_CURRENT_USER, kInstallKey, name, RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS)
+    if (RegGetValue(HKEY_CURRENT_USER, kInstallKey, name, RRF_RT_REG_DWORD, nullptr, &value, &size) !=
+        ERROR_SUCCESS)
         return 0;
     return value;
 }
@@ -145,7 +146,10 @@ protected:
             for (const DWORD pid : FindProcessesByExe(path.c_str()))
                 TerminateProcessGracefully(pid, 5000);
     }
-    std::unique_ptr<CPatchpilotCore> Installer() { return MakeInstaller(m_listener, m_scene.Tree().Folders()); }
+    std::unique_ptr<CPatchpilotCore> Installer()
+    {
+        return MakeInstaller(m_listener, m_scene.Tree().Folders());
+    }
     void Stage(std::vector<pptest::TStagedFile> files)
     {
         auto core = Installer();
@@ -293,7 +297,9 @@ TEST_P(InstallFailure, PutsEveryFileAndRegistrationBackAndAsks)
     Stage(m_scene.NewFiles());
     auto core = Installer();
     const FailurePoint point = GetParam();
-    core->m_InstallHook = [&](eInstallStep step, int index) { return !(step == point.step && index == point.index); };
+    core->m_InstallHook = [&](eInstallStep step, int index) {
+        return !(step == point.step && index == point.index);
+    };
     EXPECT_EQ(core->UpdateFiles(), 0);
 
     EXPECT_TRUE(m_scene.IsOld());
@@ -380,7 +386,8 @@ TEST(InstallInterruption, TheNextStartLeavesTheOldOrTheNewVersionNeverAMix)
         options.wait = true;
         options.timeoutMs = 120000;
         options.stdoutFd = devNull;
-        options.environment = {{kKillAtVariable, std::to_string(k).c_str()}, {kRootVariable, scene.Tree().Root().c_str()}};
+        options.environment = {{kKillAtVariable, std::to_string(k).c_str()},
+                               {kRootVariable, scene.Tree().Root().c_str()}};
         const ProcessResult child =
             StartProcess({GetProgramFile(), "--gtest_filter=InstallInterruptionChild.*"}, options);
         ASSERT_TRUE(child.ended) << k;

@@ -24,7 +24,8 @@ inline std::string ReadBytes(const std::string& path)
 // The manifest's file line for these bytes.
 inline std::string ManifestFileLine(const std::string& name, double version, const std::string& bytes)
 {
-    return name + "," + std::to_string(version) + ",," + Sha256Hex(bytes) + "," + std::to_string(bytes.size());
+    return name + "," + std::to_string(version) + ",," + Sha256Hex(bytes) + "," +
+           std::to_string(bytes.size());
 }
 
 struct TStagedFile {

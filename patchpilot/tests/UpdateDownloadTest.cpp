@@ -92,7 +92,8 @@ protected:
         m_core->m_Timings = TUpdaterTimings{5000, 0, 0, 0};
     }
     // A file that needs an update to these bytes.
-    TUpdateFileInfo& Add(const std::string& name, const std::string& bytes, const std::string& compressed = "")
+    TUpdateFileInfo& Add(const std::string& name, const std::string& bytes,
+                         const std::string& compressed = "")
     {
         TUpdateFileInfo record;
         record.FilePath = InstallTree::Write(m_tree.Modules() + name + ".so", "old").c_str();
@@ -141,7 +142,8 @@ TEST_F(DownloadStage, EveryFormEndsVerifiedOrFailsWithoutLeavingAFile)
         {"Packed", Compressed(scratch, "Packed.dll", body + "2"), "", 1},
         {"Stored", StoredContainer("Stored.dll", body + "3"), body + "3", 1},
         {"Forged", Compressed(scratch, "Forged.dll", body + "X"), body + "Y", 0},
-        {"Escaping", WithStoredName(Compressed(scratch, "Escaping.dll", body + "5"), "../bin/x"), body + "5", 1},
+        {"Escaping", WithStoredName(Compressed(scratch, "Escaping.dll", body + "5"), "../bin/x"), body + "5",
+         1},
         {"Renamed", Compressed(scratch, "Other.dll", body + "6"), body + "6", 1},
         {"Longer", longer, body + "7", 1},
     };
@@ -250,7 +252,8 @@ protected:
     std::unique_ptr<CPatchpilotCore> NextStart()
     {
         return std::make_unique<CPatchpilotCore>(
-            m_listener, m_tree.Folders(), std::make_shared<CManifestSignatureChecker>(pptest::TestPublicKey()));
+            m_listener, m_tree.Folders(),
+            std::make_shared<CManifestSignatureChecker>(pptest::TestPublicKey()));
     }
     std::string Staging() const { return m_tree.Data() + "Update/"; }
 
@@ -284,14 +287,18 @@ TEST_F(WaitingUpdate, AStagedUpdateThatDoesNotVerifyIsRemoved)
         const char* name;
         std::function<void(const std::string& staging)> spoil;
     } cases[] = {
-        {"changed file", [](const std::string& s) { InstallTree::Write(s + "Tickerbook.dll", "new tickerbooK"); }},
+        {"changed file",
+         [](const std::string& s) { InstallTree::Write(s + "Tickerbook.dll", "new tickerbooK"); }},
         {"missing file", [](const std::string& s) { fs::remove(s + "Tickerbook.dll"); }},
         {"other signature",
          [](const std::string& s) {
-             InstallTree::Write(s + "QXP.sig", pptest::SignText(ReadBytes(s + "QXP.manifest"), pptest::OtherKeyFile()));
+             InstallTree::Write(s + "QXP.sig",
+                                pptest::SignText(ReadBytes(s + "QXP.manifest"), pptest::OtherKeyFile()));
          }},
         {"changed manifest",
-         [](const std::string& s) { InstallTree::Write(s + "QXP.manifest", ReadBytes(s + "QXP.manifest") + " "); }},
+         [](const std::string& s) {
+             InstallTree::Write(s + "QXP.manifest", ReadBytes(s + "QXP.manifest") + " ");
+         }},
         {"wrong tag",
          [](const std::string& s) {
              std::string list = ReadBytes(s + "QXP.inf");
@@ -343,15 +350,17 @@ TEST_F(WaitingUpdate, TheCompletionSavesWhatWasDownloadedAndAsksAboutRunningProg
 
     EXPECT_TRUE(m_core.OnUpdateDownloaded(TRUE));
     EXPECT_EQ(m_core.m_bUpdateRequested, 1);
-    EXPECT_EQ(CRegistrySection(PATCHPILOT_REGISTRY_KEY).ReadSettingDWORD("SoftwareUpdate", "DownloadSuccess", 7),
-              1u);
+    EXPECT_EQ(
+        CRegistrySection(PATCHPILOT_REGISTRY_KEY).ReadSettingDWORD("SoftwareUpdate", "DownloadSuccess", 7),
+        1u);
     EXPECT_TRUE(NextStart()->UpdateWaiting());
 
     EXPECT_FALSE(m_core.OnUpdateDownloaded(FALSE));
     EXPECT_EQ(m_listener.m_messages.back(),
               "Failed to download files\nCheck your internet connection\nor try again later.");
-    EXPECT_EQ(CRegistrySection(PATCHPILOT_REGISTRY_KEY).ReadSettingDWORD("SoftwareUpdate", "DownloadSuccess", 7),
-              0u);
+    EXPECT_EQ(
+        CRegistrySection(PATCHPILOT_REGISTRY_KEY).ReadSettingDWORD("SoftwareUpdate", "DownloadSuccess", 7),
+        0u);
 }
 
 } // namespace
