@@ -328,6 +328,25 @@ INSTANTIATE_TEST_SUITE_P(
                       FailurePoint{"Commit", eInstallStep::Commit, 0, "Unknown Error"}),
     [](const ::testing::TestParamInfo<FailurePoint>& info) { return std::string(info.param.name); });
 
+TEST_F(Installation, DiscardingAFailedUpdateOpensOnlyAWebAddress)
+{
+    for (const char* website : {"https://example.test/full-installer", "file:///etc/passwd"}) {
+        auto stager = Installer();
+        stager->UpdateWebsite = website;
+        ASSERT_TRUE(pptest::StageUpdate(*stager, m_scene.NewFiles()));
+        auto core = Installer();
+        core->m_InstallHook = [](eInstallStep step, int) { return step != eInstallStep::Register; };
+        m_listener.m_answers = {IDYES};
+
+        EXPECT_EQ(core->UpdateFiles(), 0) << website;
+
+        EXPECT_TRUE(m_scene.IsOld()) << website;
+        EXPECT_NE(m_listener.m_messages.back().find("get\nthe full installer instead?"), std::string::npos);
+        EXPECT_FALSE(fs::exists(m_scene.Staging())) << website;
+    }
+    EXPECT_EQ(m_listener.m_websites, std::vector<std::string>{"https://example.test/full-installer"});
+}
+
 TEST_F(Installation, RecoveryTouchesOnlyFilesOfTheInstall)
 {
     const std::string victim = InstallTree::Write(m_scene.Tree().Outside() + "victim", "mine");
