@@ -139,6 +139,7 @@ CPatchpilotCore::CPatchpilotCore(IUpdaterListener& listener, TInstallFolders fol
     m_DownloadPool.SetStartDelay(0);
     // An installation cut short is undone before anything else looks at the install.
     RecoverInterruptedUpdate();
+    EnsureStagingFolder();
 }
 
 CPatchpilotCore::~CPatchpilotCore()

@@ -152,6 +152,8 @@ CString CPatchpilotCore::GetPendingUpdatePath() const
 
 bool CPatchpilotCore::IsStagingFolderSafe() const
 {
+    // Without a common data folder there is no staging folder, never one below the working folder.
+    if (m_folders.CommonData.IsEmpty()) return false;
     CString folder = GetStagingFolder();
     folder.TrimRight('/');
     struct stat st {};
