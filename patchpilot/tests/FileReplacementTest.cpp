@@ -328,6 +328,22 @@ INSTANTIATE_TEST_SUITE_P(
                       FailurePoint{"Commit", eInstallStep::Commit, 0, "Unknown Error"}),
     [](const ::testing::TestParamInfo<FailurePoint>& info) { return std::string(info.param.name); });
 
+TEST_F(Installation, AStagedFileChangedAfterItsCheckIsNotInstalled)
+{
+    Stage(m_scene.NewFiles());
+    auto core = Installer();
+    ASSERT_TRUE(core->UpdateWaiting());
+    InstallTree::Write(m_scene.Staging() + "ZEVA.exe", "changed since");
+
+    EXPECT_EQ(core->UpdateFiles(), 0);
+
+    EXPECT_TRUE(m_scene.IsOld());
+    EXPECT_TRUE(m_scene.Registrations().empty());
+    EXPECT_FALSE(m_scene.HasLeftovers());
+    ASSERT_EQ(m_listener.m_messages.size(), 1u);
+    EXPECT_NE(m_listener.m_messages[0].find("Failure to Copy New ZEVA"), std::string::npos);
+}
+
 TEST_F(Installation, DiscardingAFailedUpdateOpensOnlyAWebAddress)
 {
     for (const char* website : {"https://example.test/full-installer", "file:///etc/passwd"}) {
