@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "foundation/files/tests/ByteWriter.h"
 #include "patchpilot/PendingUpdateFile.h"
 #include "platform/core/MemFile.h"
 
@@ -29,17 +30,11 @@ int LoadList(std::string bytes, CString& website, std::vector<TUpdateFileInfo>& 
     return LoadPendingUpdate(ar, website, files);
 }
 
-std::string FromHex(const std::string& hex)
+// Golden bytes from hex.
+std::string Bytes(const std::string& hex)
 {
-    std::string bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-        if (hex[i] == ' ') {
-            --i;
-            continue;
-        }
-        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-    }
-    return bytes;
+    const std::vector<BYTE> bytes = FromHex(hex);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 TUpdateFileInfo SmallRecord()
@@ -55,9 +50,9 @@ TUpdateFileInfo SmallRecord()
 }
 
 // Tag and version, the web page "w", one record of version 3.
-const std::string kGoldenList = FromHex("515850415546696c6500 02000000 0177 01000000"
-                                        " 03000000 022f61 00 0141 00 000000000000f03f 0000000000000040"
-                                        " 01000000 01000000 00");
+const std::string kGoldenList = Bytes("515850415546696c6500 02000000 0177 01000000"
+                                      " 03000000 022f61 00 0141 00 000000000000f03f 0000000000000040"
+                                      " 01000000 01000000 00");
 
 TEST(PendingUpdateFile, StoresTheLayoutByteForByte)
 {
@@ -89,10 +84,10 @@ TEST(PendingUpdateFile, ReadsRecordVersionTwoWithoutACompressedName)
 {
     // Version 2 has no compressed name; a record of another version stays empty and the next one
     // is read from the following bytes.
-    const std::string list = FromHex("515850415546696c6500 02000000 00 02000000"
-                                     " 02000000 022f62 0142 00 000000000000f03f 0000000000000040"
-                                     " 01000000 00000000 00"
-                                     " 07000000");
+    const std::string list = Bytes("515850415546696c6500 02000000 00 02000000"
+                                   " 02000000 022f62 0142 00 000000000000f03f 0000000000000040"
+                                   " 01000000 00000000 00"
+                                   " 07000000");
     CString website;
     std::vector<TUpdateFileInfo> files;
     ASSERT_EQ(LoadList(list, website, files), 0);
@@ -113,7 +108,7 @@ TEST(PendingUpdateFile, AWrongTagOrVersionLeavesTheListAlone)
     } cases[] = {
         {"short", kGoldenList.substr(0, 6), 1},
         {"tag", "QXPAUFilf" + kGoldenList.substr(9), 2},
-        {"version", kGoldenList.substr(0, 10) + FromHex("03000000") + kGoldenList.substr(14), 3},
+        {"version", kGoldenList.substr(0, 10) + Bytes("03000000") + kGoldenList.substr(14), 3},
     };
     for (const Case& c : cases) {
         CString website = "kept";
@@ -127,7 +122,7 @@ TEST(PendingUpdateFile, AWrongTagOrVersionLeavesTheListAlone)
 TEST(PendingUpdateFile, ACountBeyondTheDataIsRefusedBeforeAllocating)
 {
     std::string list = kGoldenList;
-    list.replace(16, 4, FromHex("ffffff7f"));
+    list.replace(16, 4, Bytes("ffffff7f"));
     CString website;
     std::vector<TUpdateFileInfo> files;
     EXPECT_THROW(LoadList(list, website, files), CArchiveException);
