@@ -18,6 +18,7 @@
 #include "foundation/system/DebugTracer.h"
 #include "foundation/system/RegistryAccess.h"
 #include "patchpilot/UpdateManifest.h"
+#include "patchpilot/UpdaterFiles.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Com.h"
 #include "platform/core/ElfNote.h"
@@ -102,12 +103,6 @@ bool IsWebAddress(const CString& url)
     return url.Left(7).CompareNoCase("http://") == 0 || url.Left(8).CompareNoCase("https://") == 0;
 }
 
-// A version such as 0.29 is 28.999… times 100 in binary: rounded, not cut, so it reads back the same.
-int VersionTimes100(double version)
-{
-    return static_cast<int>(std::lround(version * 100.0));
-}
-
 CString RegistrySubKey(const CString& key, const CString& sub)
 {
     return key.IsEmpty() ? sub : key + "\\" + sub;
@@ -141,11 +136,16 @@ CPatchpilotCore::CPatchpilotCore(IUpdaterListener& listener, TInstallFolders fol
     m_folders.CommonData = WithSlash(m_folders.CommonData);
     if (!m_checker) m_checker = std::make_shared<CManifestSignatureChecker>(GetReleaseSigningKey());
     m_SizePool.SetStartDelay(0);
+    m_DownloadPool.SetStartDelay(0);
+    // An installation cut short is undone before anything else looks at the install.
+    RecoverInterruptedUpdate();
+    EnsureStagingFolder();
 }
 
 CPatchpilotCore::~CPatchpilotCore()
 {
     m_SizePool.SetStop(TRUE);
+    m_DownloadPool.SetStop(TRUE);
     std::unique_lock lock(m_threadsLock);
     m_threadsDone.wait(lock, [this] { return m_nThreads == 0; });
 }
@@ -296,11 +296,9 @@ bool CPatchpilotCore::LocateMissingFile(TUpdateFileInfo& record)
     return false;
 }
 
-int CPatchpilotCore::ScanForFiles()
+std::vector<TUpdateFileInfo> CPatchpilotCore::CollectInstalledFiles(bool interactive)
 {
-    m_listener.ScanStarted(m_bSilent);
-    m_Files.clear();
-
+    std::vector<TUpdateFileInfo> files;
     // Versions come from the files' notes: nothing is loaded, so nothing of a module runs.
     std::vector<CString> modules;
     std::error_code ec;
@@ -308,24 +306,25 @@ int CPatchpilotCore::ScanForFiles()
          it.increment(ec))
         modules.emplace_back(it->path().string().c_str());
     std::sort(modules.begin(), modules.end());
-    m_nFoundModules = static_cast<int>(modules.size());
+    if (interactive) m_nFoundModules = static_cast<int>(modules.size());
     for (const CString& path : modules) {
         TUpdateFileInfo record;
-        if (ReadModuleVersion(path, record) && IsUpdatablePath(path)) m_Files.push_back(record);
+        if (ReadModuleVersion(path, record) && IsUpdatablePath(path)) files.push_back(record);
     }
 
     std::vector<TRegisteredEntry> entries;
     FindRegisteredFiles(kCompanyKey, entries);
-    m_nRegisteredFiles = static_cast<int>(entries.size());
+    if (interactive) m_nRegisteredFiles = static_cast<int>(entries.size());
     for (const TRegisteredEntry& entry : entries) {
         TUpdateFileInfo record;
         record.FilePath = entry.Text;
         record.RegistryKey = entry.KeyPath;
         record.RegistryValueName = entry.ValueName;
         record.DisplayName = MakeDisplayName(record.FilePath);
-        if (!FileExists(record.FilePath) && !LocateMissingFile(record)) continue;
+        if (!FileExists(record.FilePath) && (!interactive || !LocateMissingFile(record))) continue;
         if (!IsUpdatablePath(record.FilePath)) {
-            AppendTracerLine("Patchpilot: left out " + record.FilePath + " (not an installed file)");
+            if (interactive)
+                AppendTracerLine("Patchpilot: left out " + record.FilePath + " (not an installed file)");
             continue;
         }
         FileVersionInfo info;
@@ -338,12 +337,20 @@ int CPatchpilotCore::ScanForFiles()
                             RRF_RT_REG_DWORD, nullptr, &version, &size) == ERROR_SUCCESS)
                 record.CurrentVersion = version / 100.0;
         }
-        m_Files.push_back(record);
+        files.push_back(record);
     }
 
-    std::stable_sort(m_Files.begin(), m_Files.end(), [](const TUpdateFileInfo& a, const TUpdateFileInfo& b) {
+    std::stable_sort(files.begin(), files.end(), [](const TUpdateFileInfo& a, const TUpdateFileInfo& b) {
         return a.DisplayName.CompareNoCase(b.DisplayName) < 0;
     });
+    return files;
+}
+
+int CPatchpilotCore::ScanForFiles()
+{
+    m_listener.ScanStarted(m_bSilent);
+    m_Files.clear();
+    m_Files = CollectInstalledFiles(true);
     m_listener.FillFileList(m_Files);
     m_listener.ScanEnded();
     return 1;
@@ -412,6 +419,15 @@ void CPatchpilotCore::ThreadStarted(int count)
 {
     std::lock_guard lock(m_threadsLock);
     m_nThreads += count;
+}
+
+int CPatchpilotCore::StartCountedWorkers(MultiThreadMgr& pool, AFX_THREADPROC proc, int count)
+{
+    ThreadStarted(count);
+    const int started = count > 0 ? pool.StartThreads(proc, count, this) : 0;
+    for (int i = started; i < count; ++i)
+        ThreadEnded();
+    return started;
 }
 
 void CPatchpilotCore::ThreadEnded()
@@ -573,6 +589,8 @@ int CPatchpilotCore::RetrieveOnlineVersions()
         OpenUpdateWebsite();
         return 1;
     }
+    m_strManifest = manifest;
+    m_strSignature = signature;
     MarkFiles(table);
     CString notice;
     if (FindManifestNotice(table, notice)) m_listener.ShowNotice(notice);
@@ -606,10 +624,7 @@ void CPatchpilotCore::StartSizeQueries()
     m_SizePool.SetTaskCount(static_cast<int>(m_Files.size()));
     const int workers = GetWorkerCount();
     std::lock_guard lock(m_sizeLock);
-    ThreadStarted(workers);
-    const int started = workers > 0 ? m_SizePool.StartThreads(&SizeWorkerProc, workers, this) : 0;
-    for (int i = started; i < workers; ++i)
-        ThreadEnded();
+    const int started = StartCountedWorkers(m_SizePool, &SizeWorkerProc, workers);
     m_nSizeWorkers = started;
     if (started == 0) {
         m_bSizeQueryRunning = 0;

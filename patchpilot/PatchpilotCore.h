@@ -5,8 +5,10 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "foundation/system/ThreadPool.h"
@@ -37,12 +39,39 @@ struct TInstallFolders {
     static TInstallFolders Installed();
 };
 
+// Points of an installation, in their order, where a test can fail it (the hook answers false) or
+// cut it short. The index is the file's (0 for Journal, Commit and Cleanup). A file's swap passes
+// Swap (before its backup link), Rename (before the rename) and Renamed (before the journal hears).
+enum class eInstallStep {
+    Prepare,
+    Journal,
+    Close,
+    Unregister,
+    Swap,
+    Rename,
+    Renamed,
+    Register,
+    Commit,
+    Cleanup
+};
+using InstallStepHook = std::function<bool(eInstallStep step, int index)>;
+
+// The waits of the download and the installation; tests shrink them.
+struct TUpdaterTimings {
+    DWORD TerminateWaitMs = 5000; // a program asked to end, before it is killed
+    DWORD RestartPauseMs = 1000;  // after each program started again
+    int RetryPauseMs = 500;       // between deletion tries
+    int RemovePauseMs = 50;       // before the staging folder's second removal
+};
+
+class CInstallTransaction;
+
 class CPatchpilotCore {
 public:
     // checker: what signs a manifest; null trusts the built-in release key.
     CPatchpilotCore(IUpdaterListener& listener, TInstallFolders folders,
                     std::shared_ptr<const IManifestChecker> checker = nullptr);
-    // Waits for the check thread and the size workers.
+    // Waits for the check thread, the size workers and the download workers.
     virtual ~CPatchpilotCore();
     CPatchpilotCore(const CPatchpilotCore&) = delete;
     CPatchpilotCore& operator=(const CPatchpilotCore&) = delete;
@@ -91,6 +120,61 @@ public:
     void RunSizeWorker();
     void AddTotalRow();
 
+    // ---- download ------------------------------------------------------------------------------
+    // The staging folder (common data folder + "Update/") and the staged list in it.
+    CString GetStagingFolder() const;
+    CString GetPendingUpdatePath() const;
+    // Whether this user can write the staging folder (or make it) and every target's folder.
+    bool IsAdministrator() const;
+    // The Update button: the download on GetWorkerCount workers. FALSE when nothing started.
+    BOOL StartDownload();
+    // The same download on the calling thread; FilesUpdated.
+    int DownloadFiles();
+    void RunDownloadWorker();
+    // Fetches one file into the staging folder and checks it against the manifest; the record's
+    // Downloaded. A record that needs no update answers 1 at once.
+    BOOL DownloadUpdateFile(int index, TUpdateFileInfo& record);
+    // The end of a download, on the window's thread: TRUE when the staged update is to be
+    // installed now (the window sets its start-up timer).
+    BOOL OnUpdateDownloaded(BOOL all);
+    // The display names of the running programs among the records ("; " between them); with all
+    // 0 only records that need an update are looked at. Without text, TRUE at the first one.
+    BOOL ListRunningPrograms(CString* text, BOOL all) const;
+    // The processes of this user that run the installed program file.
+    std::vector<DWORD> FindRunningProgram(const CString& path) const;
+
+    // ---- staged update -------------------------------------------------------------------------
+    // Whether a verified staged update (or this process's verified downloads) waits.
+    BOOL UpdateWaiting();
+    // Writes QXP.inf, with the manifest and signature the files were checked against.
+    BOOL SavePendingList();
+    // Reads and verifies the staged update into the file list: TRUE when it holds a file to
+    // install. A staged update that does not verify is removed.
+    BOOL LoadPendingList();
+    // Removes the staging folder and everything in it, following no link.
+    BOOL RemoveStagingFolder() const;
+
+    // ---- installation --------------------------------------------------------------------------
+    // Installs the staged update as one transaction: 1 when installed or nothing was staged, 0
+    // when it failed (and was undone) or the user kept a program running.
+    int UpdateFiles();
+    // Undoes an installation that was cut short, or finishes the clean-up of a committed one:
+    // 1 when a journal was found.
+    int RecoverInterruptedUpdate();
+
+    // The dialog's state that the download and the installation read and write.
+    std::atomic<int> FilesUpdated{0};
+    int m_nUpdateWaiting = -1;
+    int m_bForceClose = 0;
+    int m_bUpdateRequested = 0;
+    MultiThreadMgr m_DownloadPool;
+    std::atomic<int> m_bDownloadRunning{0};
+    // The manifest and its signature as the last check received them.
+    std::string m_strManifest;
+    std::string m_strSignature;
+    TUpdaterTimings m_Timings;
+    InstallStepHook m_InstallHook;
+
     // The dialog's state that the check reads and writes.
     int NeedsUpdating = 0;
     int m_bSilent = 0;
@@ -115,7 +199,18 @@ protected:
     const TInstallFolders& Folders() const { return m_folders; }
 
 private:
+    friend class CInstallTransaction;
     struct TRegisteredEntry;
+    // The files of the install as the scan finds them; asks for missing files only when interactive.
+    std::vector<TUpdateFileInfo> CollectInstalledFiles(bool interactive);
+    bool IsStagingFolderSafe() const;
+    bool EnsureStagingFolder() const;
+    bool FetchToStaging(const CString& url, const CString& path, int row);
+    bool ExpandStagedFile(const TUpdateFileInfo& record, const CString& compressedPath);
+    bool VerifyStagedFile(const TUpdateFileInfo& record) const;
+    bool VerifyPendingList(std::vector<TUpdateFileInfo>& files);
+    void DeleteStagedFile(const CString& path) const;
+    static UINT DownloadWorkerProc(LPVOID param);
     void FindRegisteredFiles(const CString& keyPath, std::vector<TRegisteredEntry>& entries) const;
     bool LocateMissingFile(TUpdateFileInfo& record);
     bool IsInsideAllowedFolder(const std::string& resolved) const;
@@ -125,6 +220,8 @@ private:
     void FailureMessage(const char* shortText, const char* longText) const;
     void OpenUpdateWebsite() const;
     void ThreadStarted(int count);
+    // Starts count workers of the pool, counted for the destructor's wait; the workers started.
+    int StartCountedWorkers(MultiThreadMgr& pool, AFX_THREADPROC proc, int count);
     void ThreadEnded();
     static UINT CheckThreadProc(LPVOID param);
     static UINT SizeWorkerProc(LPVOID param);
@@ -136,6 +233,9 @@ private:
     std::atomic<int> m_bCheckThreadKept{0};
     std::mutex m_sizeLock;
     int m_nSizeWorkers = 0;
+    std::mutex m_downloadLock;
+    int m_nDownloadWorkers = 0;
+    int m_bDownloadsVerified = 0;
     std::mutex m_threadsLock;
     std::condition_variable m_threadsDone;
     int m_nThreads = 0;

@@ -42,4 +42,19 @@ public:
                                   const CString& filter) = 0;
     // Opens the product's web page (an http or https address).
     virtual void OpenWebsite(const CString& url) = 0;
+
+    // ---- download and installation (nothing by default) ----------------------------------------
+    // The download begins: the Update button and the notice hidden, Cancel disabled, the bar at 0
+    // of range.
+    virtual void DownloadStarted(int range) { (void)range; }
+    // A row's size cell shows a progress bar while its file downloads (percent 0 … 100).
+    virtual void ShowCellProgress(int row, BOOL show) { (void)row, (void)show; }
+    virtual void SetCellProgress(int row, int percent) { (void)row, (void)percent; }
+    // The last download worker ended: the window posts UM_UPDATEDOWNLOADED (wParam all) to the
+    // client and to itself. Called once per download, from that worker's thread.
+    virtual void UpdateDownloaded(BOOL all) { (void)all; }
+    // The completion was handled: the bar hidden, Cancel enabled.
+    virtual void DownloadEnded() {}
+    // Programs were started again after an installation: the window comes back to the front.
+    virtual void BringToFront() {}
 };
