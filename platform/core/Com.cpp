@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/core/LocalServer.h"
 #include "platform/core/Registry.h"
 
 // ---- errors -------------------------------------------------------------------------------------
@@ -312,7 +313,11 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD clsctx, LPVOID /*serverInfo*/, RE
         factory->Release();
         return hr;
     }
-    return GetRegisteredClassObject(clsid, iid, out);
+    const HRESULT hr = GetRegisteredClassObject(clsid, iid, out);
+    // A class without an in-process server may live in a program of its own.
+    if (hr == REGDB_E_CLASSNOTREG && (clsctx & CLSCTX_LOCAL_SERVER))
+        return QxGetLocalServerClassObject(clsid, iid, out);
+    return hr;
 }
 
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD clsctx, REFIID iid, LPVOID* out)

@@ -178,7 +178,9 @@ HRESULT OleRun(IUnknown* object);
 
 // Every context that names an in-process, handler or local server is served in-process: first
 // from the in-process factory table, else from the module registered under
-// HKEY_CLASSES_ROOT\CLSID\{clsid}\InprocServer32, which must lie inside the module folder.
+// HKEY_CLASSES_ROOT\CLSID\{clsid}\InprocServer32, which must lie inside the module folder. A
+// class without InprocServer32 asked for with CLSCTX_LOCAL_SERVER is started from its LocalServer32
+// program (platform/core/LocalServer.h).
 HRESULT CoGetClassObject(REFCLSID clsid, DWORD clsctx, LPVOID serverInfo, REFIID iid, LPVOID* out);
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD clsctx, REFIID iid, LPVOID* out);
 

@@ -349,8 +349,20 @@ ProcessResult StartProcess(const std::vector<CString>& argv, const ProcessStartO
         posix_spawn_file_actions_adddup2(&fa.fa, o.stdoutFd, STDOUT_FILENO);
     }
     if (o.stdinFd >= 0) posix_spawn_file_actions_adddup2(&fa.fa, o.stdinFd, STDIN_FILENO);
+    // dup2 onto itself would leave the close-on-exec flag set: a copy elsewhere goes across instead.
+    Fd inheritedCopy;
+    if (o.inheritedFd >= 0) {
+        int from = o.inheritedFd;
+        if (from == kInheritedChildFd) {
+            inheritedCopy.Reset(::fcntl(from, F_DUPFD_CLOEXEC, kInheritedChildFd + 1));
+            if (inheritedCopy.Get() < 0) return Failed(r, errno);
+            from = inheritedCopy.Get();
+        }
+        posix_spawn_file_actions_adddup2(&fa.fa, from, kInheritedChildFd);
+    }
     // Descriptors that some library left inheritable must not leak into the program.
-    posix_spawn_file_actions_addclosefrom_np(&fa.fa, STDERR_FILENO + 1);
+    posix_spawn_file_actions_addclosefrom_np(&fa.fa,
+                                             (o.inheritedFd >= 0 ? kInheritedChildFd : STDERR_FILENO) + 1);
 
     // The program starts with no blocked signals and default handlers, whatever this process uses.
     SpawnAttr attr;

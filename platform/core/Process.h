@@ -22,7 +22,11 @@ struct ProcessStartOptions {
     bool keepHandle = false;                              // return a process handle (close it)
     int stdinFd = -1;                                     // the child's stdin; -1: the caller's
     int stdoutFd = -1;                                    // the child's stdout; -1: the caller's
+    int inheritedFd = -1; // handed to the child as its descriptor kInheritedChildFd; -1: none
 };
+
+// The descriptor number a started program finds ProcessStartOptions::inheritedFd under.
+inline constexpr int kInheritedChildFd = 3;
 
 struct ProcessResult {
     bool started = false; // the program runs (or ran)

@@ -665,6 +665,20 @@ HRESULT LoadRegTypeLib(REFGUID libid, WORD major, WORD minor, LCID, ITypeLib** o
     return HandOut<ITypeLib>(new CDescribedTypeLib(found), out);
 }
 
+HRESULT QxGetTypeInfoOfGuid(REFGUID guid, ITypeInfo** out)
+{
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    const QxTypeLibDescription* library = nullptr;
+    const QxTypeDescription* type = nullptr;
+    if (!FindType(guid, library, type)) return TYPE_E_ELEMENTNOTFOUND;
+    ITypeLib* lib = nullptr;
+    if (HRESULT hr = HandOut<ITypeLib>(new CDescribedTypeLib(library), &lib); FAILED(hr)) return hr;
+    const HRESULT hr = lib->GetTypeInfoOfGuid(guid, out);
+    lib->Release();
+    return hr;
+}
+
 HRESULT CreateDispTypeInfo(const INTERFACEDATA* data, LCID lcid, ITypeInfo** out)
 {
     if (!out) return E_POINTER;

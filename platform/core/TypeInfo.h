@@ -246,6 +246,10 @@ void QxUnregisterTypeLib(REFGUID libid);
 // one asked for; TYPE_E_LIBNOTREGISTERED when there is none.
 HRESULT LoadRegTypeLib(REFGUID libid, WORD major, WORD minor, LCID lcid, ITypeLib** out);
 
+// The type information of a type any registered library describes; TYPE_E_ELEMENTNOTFOUND when
+// none does.
+HRESULT QxGetTypeInfoOfGuid(REFGUID guid, ITypeInfo** out);
+
 // Copies the description: the caller's INTERFACEDATA may go once this returns.
 HRESULT CreateDispTypeInfo(const INTERFACEDATA* data, LCID lcid, ITypeInfo** out);
 HRESULT DispGetIDsOfNames(ITypeInfo* info, LPOLESTR* names, UINT count, DISPID* ids);
