@@ -414,8 +414,20 @@
 // Sent to the main view once the document made and initialised the trade-system engine: wParam
 // the engine's type (0 moving average, 1 networks), lParam 0.
 #define UM_ENGINESLINKED 0x8043
-// Posted by the updater to the window given with SetParentWnd when its dialog ended (no parameters).
+// Posted by the updater to the window given with SetParentWnd when it asks its client to release it
+// (no parameters); the client releases the updater on it. The updater's own name for it is
+// UM_UPDATERRELEASE.
 #define UM_UPDATERCLOSED 0x8045
+#define UM_UPDATERRELEASE UM_UPDATERCLOSED
+// Posted by the updater to the window given with SetParentWnd while its dialog is destroyed
+// (no parameters).
+#define UM_UPDATERDESTROYED 0x8044
+// Posted by the updater to its client's window and to itself when the last download worker ended:
+// wParam 1 when every file was downloaded, else 0.
+#define UM_UPDATEDOWNLOADED 0x8029
+// Posted by the updater to its client's window and to itself when the online check and the size
+// queries are over, or the check failed (no parameters).
+#define UM_VERSIONSCHECKED 0x8048
 // Posted to the main view once start-up has shown the main window (no parameters).
 #define UM_STARTUPCOMPLETE 0x8053
 // ---- the main view's own application messages
