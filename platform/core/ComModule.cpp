@@ -63,15 +63,17 @@ bool RemoveKey(const std::string& path)
     return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND;
 }
 
-bool RegisterComClass(const ComClassEntry& c, const std::string& modulePath)
+// serverKey: InprocServer32 with the module's path, or LocalServer32 with the program's.
+bool RegisterComClass(const ComClassEntry& c, const std::string& modulePath,
+                      const std::string& serverKey = "InprocServer32")
 {
     const std::string clsid = GuidToString(*c.clsid).str();
     const std::string key = "CLSID\\" + clsid;
     if (c.forceRemove && !RemoveKey(key)) return false;
     bool ok = WriteText(key, nullptr, c.description) &&
-              WriteText(key + "\\InprocServer32", nullptr, modulePath.c_str());
+              WriteText(key + "\\" + serverKey, nullptr, modulePath.c_str());
     if (ok && HasText(c.threadingModel))
-        ok = WriteText(key + "\\InprocServer32", "ThreadingModel", c.threadingModel);
+        ok = WriteText(key + "\\" + serverKey, "ThreadingModel", c.threadingModel);
     if (ok) ok = WriteText(key + "\\Programmable", nullptr, nullptr);
     if (ok && c.typeLib) ok = WriteText(key + "\\TypeLib", nullptr, GuidToString(*c.typeLib));
     if (ok && HasText(c.progId)) {
@@ -142,12 +144,23 @@ HRESULT CComServerModule::RegisterServer(const void* anchor)
 HRESULT CComServerModule::UnregisterServer()
 {
     bool ok = true;
-    for (const ComClassEntry& c : m_classes) {
-        if (!c.clsid) continue;
-        ok = RemoveKey("CLSID\\" + GuidToString(*c.clsid).str()) && ok;
-        if (HasText(c.progId)) ok = RemoveKey(c.progId) && ok;
-        if (HasText(c.viProgId)) ok = RemoveKey(c.viProgId) && ok;
-    }
+    for (const ComClassEntry& c : m_classes)
+        ok = SUCCEEDED(UnregisterComClass(c)) && ok;
+    return ok ? S_OK : SELFREG_E_CLASS;
+}
+
+HRESULT RegisterLocalServerClass(const ComClassEntry& entry, const CString& programPath)
+{
+    if (!entry.clsid || programPath.IsEmpty()) return E_INVALIDARG;
+    return RegisterComClass(entry, programPath.str(), "LocalServer32") ? S_OK : SELFREG_E_CLASS;
+}
+
+HRESULT UnregisterComClass(const ComClassEntry& c)
+{
+    if (!c.clsid) return S_OK;
+    bool ok = RemoveKey("CLSID\\" + GuidToString(*c.clsid).str());
+    if (HasText(c.progId)) ok = RemoveKey(c.progId) && ok;
+    if (HasText(c.viProgId)) ok = RemoveKey(c.viProgId) && ok;
     return ok ? S_OK : SELFREG_E_CLASS;
 }
 

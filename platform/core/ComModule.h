@@ -62,6 +62,12 @@ private:
     std::atomic<LONG> m_locks{0};
 };
 
+// A class served by a program of its own: the class keys with LocalServer32 naming the program
+// (its resolved path), the ProgIDs and the TypeLib as the entry gives them.
+QX_EXPORT HRESULT RegisterLocalServerClass(const ComClassEntry& entry, const CString& programPath);
+// Removes exactly what registering the class wrote: its CLSID key and its two ProgIDs.
+QX_EXPORT HRESULT UnregisterComClass(const ComClassEntry& entry);
+
 // Writes or removes HKEY_CLASSES_ROOT\TypeLib\{libid}\<version> ("maj.min") with the library's name;
 // there is no type-library file, the key is what clients look up. Removing takes every version.
 QX_EXPORT HRESULT RegisterTypeLibKey(REFGUID libid, LPCSTR version, LPCSTR name);

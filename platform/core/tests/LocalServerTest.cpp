@@ -14,12 +14,15 @@
 #include <vector>
 
 #include "platform/core/Com.h"
+#include "platform/core/ComModule.h"
 #include "platform/core/ComPtr.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Process.h"
 #include "platform/core/Registry.h"
+#include "platform/core/tests/ComTestSupport.h"
 #include "platform/core/tests/HangGuard.h"
 #include "platform/core/tests/TempRegistry.h"
+#include "platform/core/tests/toyserver/IToy.h"
 #include "platform/core/tests/toyserver/IToyLocal.h"
 
 namespace {
@@ -333,6 +336,39 @@ TEST_F(LocalServerTest, AWaitingCallServesMessagesSentToTheWaitingThread)
     ASSERT_EQ(g_lsReceived.size(), 1u);
     EXPECT_EQ(g_lsReceived[0].message, static_cast<UINT>(WM_APP + 4));
     DestroyWindow(window);
+}
+
+TEST_F(LocalServerTest, ARegisteredClassIsCreatedByItsProgIdAndUnregisteringRemovesExactlyItsKeys)
+{
+    const std::string clsidKey = "CLSID\\" + GuidToString(CLSID_ToyLocal).str();
+    ASSERT_EQ(RegDeleteTree(HKEY_CLASSES_ROOT, clsidKey.c_str()), ERROR_SUCCESS);
+    // A neighbour's key stays.
+    RegisterLocalServer(CLSID_Toy, ToyLocalServerPath());
+    const ComClassEntry entry{
+        &CLSID_ToyLocal, "ToyLocal.Application.1", "ToyLocal.Application", "ToyLocal", nullptr,
+        nullptr,         &LIBID_ToyLocalLib};
+    ASSERT_EQ(RegisterLocalServerClass(entry, CString(ToyLocalServerPath())), S_OK);
+    EXPECT_EQ(comtest::ReadClassesKeyValue(clsidKey + "\\LocalServer32"), ToyLocalServerPath());
+    EXPECT_EQ(comtest::ReadClassesKeyValue(clsidKey + "\\InprocServer32"), "(missing)");
+    EXPECT_EQ(comtest::ReadClassesKeyValue(clsidKey + "\\TypeLib"), GuidToString(LIBID_ToyLocalLib).str());
+    EXPECT_EQ(comtest::ReadClassesKeyValue("ToyLocal.Application\\CurVer"), "ToyLocal.Application.1");
+
+    CLSID clsid{};
+    ASSERT_EQ(CLSIDFromProgID("ToyLocal.Application", &clsid), S_OK);
+    EXPECT_EQ(clsid, CLSID_ToyLocal);
+    IDispatch* object = nullptr;
+    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch, reinterpret_cast<void**>(&object)),
+              S_OK);
+    DWORD pid = 0;
+    EXPECT_EQ(QxGetLocalServerProcessId(object, &pid), S_OK);
+    object->Release();
+
+    ASSERT_EQ(UnregisterComClass(entry), S_OK);
+    for (const std::string& key :
+         {clsidKey, std::string("ToyLocal.Application"), std::string("ToyLocal.Application.1")})
+        EXPECT_EQ(comtest::ReadClassesKeyValue(key), "(missing)") << key;
+    EXPECT_NE(comtest::ReadClassesKeyValue("CLSID\\" + GuidToString(CLSID_Toy).str() + "\\LocalServer32"),
+              "(missing)");
 }
 
 // ---- frames ------------------------------------------------------------------------------------
