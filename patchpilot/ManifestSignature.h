@@ -31,6 +31,8 @@ private:
 
 // The release key the updater trusts, built into the program.
 const std::string& GetReleaseSigningKey();
+// The key the running program trusts: the release key, or the test key in the tests' build of it.
+const std::string& GetTrustedSigningKey();
 
 // The signature's bytes from its Base64 text; false unless it is exactly one 64-byte signature.
 bool DecodeManifestSignature(const std::string& signatureBase64, std::string& out);
