@@ -258,6 +258,17 @@ void CPatchpilotDlg::RequestEnd(int result)
     if (CanClose()) EndDialog(result);
 }
 
+void CPatchpilotDlg::EndDialog(int result)
+{
+    m_nEndResult = result;
+    CQXDialog::EndDialog(result);
+}
+
+int CPatchpilotDlg::GetCloseFirings()
+{
+    return g_nCloseFirings;
+}
+
 void CPatchpilotDlg::OnOK()
 {
     RequestEnd(IDOK);

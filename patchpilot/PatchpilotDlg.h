@@ -53,6 +53,12 @@ public:
     int CanClose();
     // Ends the dialog under the close rule.
     void RequestEnd(int result);
+    // Ends the dialog now, whatever the rule says, and records the result.
+    void EndDialog(int result);
+    // The result the dialog ended with; -1 while it runs.
+    int GetEndResult() const { return m_nEndResult; }
+    // How often the close timer fired in this process.
+    static int GetCloseFirings();
 
     // ---- what the automation object calls -------------------------------------------------------
     void SetAutoProxy(CPatchpilotDlgAutoProxy* proxy) { m_pAutoProxy = proxy; }
@@ -152,4 +158,5 @@ private:
     std::unique_ptr<CPatchpilotCore> m_pCore;
     CPatchpilotDlgAutoProxy* m_pAutoProxy = nullptr;
     LONG m_nClientToken = 0;
+    int m_nEndResult = -1;
 };
