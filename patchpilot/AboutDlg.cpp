@@ -16,7 +16,14 @@ constexpr int kAboutFontHeight = 14;
 
 CAboutDlg::CAboutDlg(const CString& makerName, int productCode, CWnd* parent)
     : CQXDialog("CAboutDlg", IDD_ABOUTBOX, parent, nullptr, productCode), m_strMaker(makerName)
-{}
+{
+    UsePatchpilotTemplate(*this, IDD_ABOUTBOX);
+}
+
+BOOL CAboutDlg::Create(CWnd* parent)
+{
+    return CreateFromResource(GetPatchpilotResourceHandle(), MAKEINTRESOURCE(IDD_ABOUTBOX), parent);
+}
 
 CAboutDlg::~CAboutDlg() = default;
 
@@ -64,7 +71,7 @@ BOOL CAboutDlg::OnInitDialog()
         m_Scheme.Build(m_nColorKind, &base);
     }
     ApplyColorScheme();
-    if (m_Bitmap.Attach(::LoadBitmap(AfxFindResourceHandle(), MAKEINTRESOURCE(IDB_ABOUT_PICTURE))))
+    if (m_Bitmap.Attach(::LoadBitmap(GetPatchpilotResourceHandle(), MAKEINTRESOURCE(IDB_ABOUT_PICTURE))))
         m_Picture.SendMessage(STM_SETIMAGE, IMAGE_BITMAP,
                               reinterpret_cast<LPARAM>(static_cast<HBITMAP>(m_Bitmap)));
     for (CStaticExt* text : {&m_Version, &m_Copyright}) {

@@ -9,6 +9,8 @@ class CAboutDlg : public CQXDialog {
 public:
     CAboutDlg(const CString& makerName, int productCode, CWnd* parent = nullptr);
     ~CAboutDlg() override;
+    // Makes the window without running it (DoModal runs it).
+    BOOL Create(CWnd* parent = nullptr);
 
     // "About Program Updater", or "About <maker> Program Updater".
     CString MakeTitle() const;

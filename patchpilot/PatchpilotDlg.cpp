@@ -54,6 +54,24 @@ constexpr int kFontHeight = 15;
 
 } // namespace
 
+namespace qxrc_patchpilot {
+extern QxResourceTable g_table;
+}
+
+HINSTANCE GetPatchpilotResourceHandle()
+{
+    return reinterpret_cast<HINSTANCE>(&qxrc_patchpilot::g_table);
+}
+
+void UsePatchpilotTemplate(CDialog& dialog, UINT templateId)
+{
+    dialog.m_hResource = GetPatchpilotResourceHandle();
+    if (const QxRcDialog* r = QxFindDialogResource(dialog.m_hResource, MAKEINTRESOURCE(templateId))) {
+        dialog.m_template = QxDialogTemplate::FromResource(*r);
+        dialog.m_bHaveTemplate = true;
+    }
+}
+
 BEGIN_MESSAGE_MAP(CPatchpilotDlg, CQXDialog)
 ON_WM_TIMER()
 ON_WM_DESTROY()
@@ -76,12 +94,13 @@ CPatchpilotDlg::CPatchpilotDlg(TInstallFolders folders, std::shared_ptr<const IM
     : CQXDialog("CPatchpilotDlg", IDD_PATCHPILOT_DIALOG, nullptr, nullptr, -1)
 {
     g_pPatchpilotDlg = this;
+    UsePatchpilotTemplate(*this, IDD_PATCHPILOT_DIALOG);
     m_pCore = std::make_unique<CPatchpilotCore>(*this, std::move(folders), std::move(checker));
     std::error_code ec;
     std::filesystem::create_directories(m_pCore->GetStagingFolder().str(), ec);
     m_BoldFont.CreateFont(kFontHeight, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, kFontFace);
     m_NormalFont.CreateFont(kFontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, kFontFace);
-    m_hIcon = ::LoadIcon(AfxFindResourceHandle(), MAKEINTRESOURCE(IDR_MAINFRAME));
+    m_hIcon = ::LoadIcon(GetPatchpilotResourceHandle(), MAKEINTRESOURCE(IDR_MAINFRAME));
     m_hBusyCursor = ::LoadCursor(nullptr, IDC_WAIT);
 }
 
@@ -97,6 +116,11 @@ CPatchpilotDlg::~CPatchpilotDlg()
 CPatchpilotDlg* CPatchpilotDlg::Instance()
 {
     return g_pPatchpilotDlg;
+}
+
+BOOL CPatchpilotDlg::Create(CWnd* parent)
+{
+    return CreateFromResource(GetPatchpilotResourceHandle(), MAKEINTRESOURCE(IDD_PATCHPILOT_DIALOG), parent);
 }
 
 void CPatchpilotDlg::DoDataExchange(CDataExchange* pDX)
@@ -153,7 +177,7 @@ void CPatchpilotDlg::SetupList()
     m_List.SetExtendedStyle(LVS_EX_FULLROWSELECT);
     if (m_Images.Create(kImageSize, kImageSize, ILC_COLOR24 | ILC_MASK, 3, 0)) {
         CBitmap strip;
-        if (strip.Attach(::LoadBitmap(AfxFindResourceHandle(), MAKEINTRESOURCE(IDB_STATUS_IMAGES))))
+        if (strip.Attach(::LoadBitmap(GetPatchpilotResourceHandle(), MAKEINTRESOURCE(IDB_STATUS_IMAGES))))
             m_Images.Add(&strip, kImageKey);
         m_List.SetImageList(&m_Images, LVSIL_SMALL);
     }
@@ -199,7 +223,7 @@ CString CPatchpilotDlg::MakeTitle() const
 CString CPatchpilotDlg::LoadResourceString(UINT id)
 {
     char text[512] = {};
-    return ::LoadString(AfxFindResourceHandle(), id, text, sizeof text) > 0 ? CString(text) : CString();
+    return ::LoadString(GetPatchpilotResourceHandle(), id, text, sizeof text) > 0 ? CString(text) : CString();
 }
 
 COLORREF CPatchpilotDlg::GetRowColor(int row)
@@ -359,10 +383,10 @@ void CPatchpilotDlg::OnSize(UINT type, int cx, int cy)
     };
     CRect list = rectOf(m_List);
     m_List.MoveWindow(list.left, list.top, list.Width() + dx, list.Height() + dy, TRUE);
-    for (CWnd* grows : {static_cast<CWnd*>(&m_Progress), static_cast<CWnd*>(&m_Notice)}) {
-        CRect r = rectOf(*grows);
-        grows->MoveWindow(r.left, r.top + (grows == &m_Progress ? dy : 0), r.Width() + dx, r.Height(), TRUE);
-    }
+    CRect progress = rectOf(m_Progress);
+    m_Progress.MoveWindow(progress.left, progress.top + dy, progress.Width() + dx, progress.Height(), TRUE);
+    // The notice's own picture follows its size.
+    m_Notice.ResizeBy(this, dx, 0);
     for (CWnd* moves : {static_cast<CWnd*>(&m_Cancel), static_cast<CWnd*>(&m_Update)}) {
         CRect r = rectOf(*moves);
         moves->MoveWindow(r.left + dx, r.top + dy, r.Width(), r.Height(), TRUE);

@@ -20,6 +20,12 @@
 
 class CPatchpilotDlgAutoProxy;
 
+// The updater's own resources, searched before those of the libraries linked after them: its
+// numbers are the updater's and may mean something else to a program that links it with others.
+HINSTANCE GetPatchpilotResourceHandle();
+// Makes a dialog of the updater from its own template.
+void UsePatchpilotTemplate(CDialog& dialog, UINT templateId);
+
 class CPatchpilotDlg : public CQXDialog, public IUpdaterListener {
 public:
     static constexpr int kWidth = 441;
@@ -42,6 +48,8 @@ public:
 
     // The process's one dialog, or null.
     static CPatchpilotDlg* Instance();
+    // Makes the window without running it (DoModal runs it).
+    BOOL Create(CWnd* parent = nullptr);
 
     CPatchpilotCore& Core() { return *m_pCore; }
 

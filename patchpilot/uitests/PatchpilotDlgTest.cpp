@@ -65,7 +65,7 @@ protected:
         folders.Program = CString(m_tree.Path() + "/share/zeva/");
         folders.CommonData = CString(m_tree.Path() + "/data/");
         m_dlg = std::make_unique<CPatchpilotDlg>(folders);
-        ASSERT_TRUE(m_dlg->Create(IDD_PATCHPILOT_DIALOG));
+        ASSERT_TRUE(m_dlg->Create());
         // The tests run the timers themselves; the start-up timer would scan and go online.
         m_dlg->KillTimer(CPatchpilotDlg::kStartupTimer);
     }

@@ -43,6 +43,7 @@
 #include "tools/showcase/IndicatorsPage.h"
 #include "tools/showcase/ListPage.h"
 #include "tools/showcase/LoaderDialogsPage.h"
+#include "tools/showcase/UpdaterPage.h"
 #include "tools/showcase/MainFramePage.h"
 #include "tools/showcase/MainWindowPage.h"
 #include "tools/showcase/PageProbes.h"
@@ -532,12 +533,13 @@ int main(int argc, char** argv)
                             ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool portfolioColumns =
         WritePortfolioColumnsPage(SiblingPath(out, "-portfolio-columns"), fromScreen, verify);
+    const bool updater = WriteUpdaterPage(SiblingPath(out, "-updater"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && toolGraphs && techChart && shapes && skinnedFrame && viewHandler &&
                    configPage && configOutside && viewsPage && buttons && groupSlider && favorites &&
                    skinned && mainFrame && qxcontrols && mainWindow && trainedFile && loaderDialogs &&
                    navigationMenu && realTimeLists && translucentMenu && indicators && portfolioColumns &&
-                   toolsPage
+                   toolsPage && updater
                ? 0
                : 1;
 }
