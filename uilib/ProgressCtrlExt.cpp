@@ -373,6 +373,8 @@ void CProgressCtrlExt::CreateMemoryDC()
     CDC* clientDC = CDC::FromHandle(windowDC);
     auto bitmap = std::make_unique<CBitmap>();
     bitmap->CreateCompatibleBitmap(clientDC, client.Width(), client.Height());
+    // The picture's size, so that the first later WM_SIZE to another size makes a new one.
+    m_szLast = client.Size();
     if (!m_bDCReady) {
         m_MemDC.CreateCompatibleDC(clientDC);
         m_hOldBitmap = m_MemDC.SelectObject(bitmap->m_hObject);

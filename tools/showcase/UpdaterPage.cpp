@@ -157,6 +157,16 @@ bool WriteUpdaterPage(const std::string& path, bool fromScreen, bool verify)
             ok &= Near(name, At(left, rowAt), dialog.GetRowColor(row), 0);
         }
         ok &= Near("about base", about.GetScheme().Base, CPatchpilotDlg::kDefaultBase, 0);
+        // The bar grew with the window: its picture covers its new width.
+        CRect bar;
+        dialog.m_Progress.GetClientRect(&bar);
+        const COLORREF barEnd =
+            At(left, InPage(dialog.m_hWnd, dialog.m_Progress.m_hWnd, POINT{bar.right - 3, bar.Height() / 2}));
+        std::printf("probe %-22s %06X (not black)\n", "progress bar end", static_cast<unsigned>(barEnd));
+        if (barEnd == RGB(0, 0, 0)) {
+            std::fprintf(stderr, "qxshowcase: the progress bar's grown part is not drawn\n");
+            ok = false;
+        }
     }
     about.DestroyWindow();
     dialog.DestroyWindow();
