@@ -48,9 +48,9 @@ BOOL CPatchpilotApp::InitInstance()
     }
 
     {
+        // Its core finishes or undoes an installation that was cut short before anything else
+        // looks at the files.
         CPatchpilotDlg dialog(m_folders, m_checker);
-        // A started update is finished or undone before anything else looks at the files.
-        dialog.Core().RecoverInterruptedUpdate();
         m_pMainWnd = &dialog;
         // The client's last release ends the dialog; its proxy is gone by then.
         QxSetClientGoneHandler([&dialog] {

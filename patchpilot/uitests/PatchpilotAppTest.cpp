@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "interfaces/IPatchpilot.h"
+#include "patchpilot/InstallJournal.h"
 #include "patchpilot/PatchpilotRegistration.h"
+#include "patchpilot/tests/InstallTree.h"
+#include "patchpilot/tests/StagedUpdate.h"
 #include "platform/core/Com.h"
 #include "platform/core/ComPtr.h"
 #include "platform/core/LocalServer.h"
@@ -177,6 +180,33 @@ TEST_F(PatchpilotAutomation, TheMainProgramsHandOffFindsNothingWaitingAndEndsThe
     EXPECT_EQ(DispatchInvoke(updater.Get(), DISPID_PATCHPILOT_EndDialog, DISPATCH_METHOD, nullptr), S_OK);
     updater.Reset();
     EXPECT_TRUE(qxtest::WaitUntil([&] { return !IsProcessRunning(pid); }));
+}
+
+TEST_F(PatchpilotAutomation, AJournalLeftByAKilledInstallIsUndoneWhenTheUpdaterStartsForAClient)
+{
+    pptest::InstallTree tree; // the updater's common data folder, for the program started below
+    const std::string target = tree.Data() + "Notes.txt";
+    pptest::InstallTree::Write(target, "new, half installed");
+    pptest::InstallTree::Write(InstallBackupPath(target.c_str()).GetString(), "old");
+    TInstallJournal journal;
+    journal.Phase = kPhaseSwapping;
+    TInstallJournalEntry entry;
+    entry.Target = target.c_str();
+    entry.Temporary = InstallTemporaryPath(entry.Target);
+    entry.Backup = InstallBackupPath(entry.Target);
+    entry.State = kEntrySwapped;
+    journal.Entries.push_back(entry);
+    const std::string journalPath = tree.Data() + "Update/QXP.journal";
+    std::filesystem::create_directories(tree.Data() + "Update");
+    ASSERT_TRUE(WriteInstallJournal(journalPath.c_str(), journal));
+
+    // The first call is answered once the dialog runs, after the recovery.
+    ComPtr<IDispatch> updater = Create();
+    ASSERT_TRUE(updater);
+    double version = 0;
+    EXPECT_EQ(DispatchGetProperty(updater.Get(), DISPID_PATCHPILOT_Version, VT_R8, &version), S_OK);
+    EXPECT_EQ(pptest::ReadBytes(target), "old");
+    EXPECT_FALSE(std::filesystem::exists(journalPath));
 }
 
 } // namespace
