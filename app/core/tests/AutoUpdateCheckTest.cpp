@@ -15,6 +15,7 @@
 #include "platform/core/ComModule.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/SpecialFolders.h"
+#include "platform/core/tests/HangGuard.h"
 #include "platform/core/tests/TempRegistry.h"
 
 namespace fs = std::filesystem;
@@ -166,6 +167,28 @@ TEST(AutoUpdateCheck, AMissingUpdaterEndsTheStepSilently)
     CheckAutoUpdate("/opt/zeva/bin/ZEVA");
     EXPECT_EQ(boxes.Count(), 0u);
     EXPECT_EQ(Zeva().ReadSettingString("SoftwareUpdate", "QXAUFile1", "").str(), "/opt/zeva/bin/ZEVA");
+}
+
+TEST(AutoUpdateCheck, TheHandOffReachesTheUpdaterWhichEndsItsDialogWhenNothingWaits)
+{
+    TempRegistry store;
+    const ComClassEntry updater{
+        &CLSID_Patchpilot, "Patchpilot.Application.1", "Patchpilot.Application", "Patchpilot", nullptr,
+        nullptr,           &LIBID_PatchpilotLib};
+    ASSERT_EQ(RegisterLocalServerClass(updater, ZEVA_BINARY_DIR "/bin/Patchpilot-testkey"), S_OK);
+    CheckAutoUpdate("/opt/zeva/bin/ZEVA");
+    // The updater's dialog keeps its placement when it is destroyed: it ran, and it ended.
+    EXPECT_TRUE(qxtest::WaitUntil([] {
+        HKEY key = nullptr;
+        if (RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Quarvex Tech\\Patchpilot\\Settings", 0, KEY_READ,
+                         &key) != ERROR_SUCCESS)
+            return false;
+        DWORD size = 0;
+        const bool saved =
+            RegQueryValueEx(key, "PatchpilotDlg", nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS;
+        RegCloseKey(key);
+        return saved;
+    }));
 }
 
 } // namespace
