@@ -335,7 +335,7 @@ void CPatchpilotDlg::StartupTimer()
     KillTimer(kStartupTimer);
     CPatchpilotCore& core = *m_pCore;
     // The automation client drives the updater.
-    if (core.m_bUpdateRequested != 1 && m_pAutoProxy) {
+    if (core.m_bUpdateRequested != 1 && (m_pAutoProxy || m_bStartedForClient)) {
         m_Update.EnableWindow(FALSE);
         return;
     }

@@ -113,6 +113,9 @@ public:
 
     // State the run flow reads (public for the automation object and the tests).
     int m_bVisible = 0;
+    // Started for an automation client: the start-up timer leaves the work to the client even
+    // before the client's object exists.
+    int m_bStartedForClient = 0;
     int m_bUIInitialised = 0;
     CListCtrlExt m_List;
     CButton m_Cancel;

@@ -1,6 +1,7 @@
 #include "patchpilot/PatchpilotDlgAutoProxy.h"
 
 #include "patchpilot/PatchpilotDlg.h"
+#include "platform/core/ComModule.h"
 #include "platform/core/LocalServer.h"
 
 namespace {
@@ -33,24 +34,8 @@ bool IsGet(WORD flags)
     return (flags & DISPATCH_PROPERTYGET) != 0;
 }
 
-class CPatchpilotClassFactory final : public IClassFactory {
+class CPatchpilotClassFactory final : public CComObjectBase<IClassFactory> {
 public:
-    STDMETHODIMP QueryInterface(REFIID iid, void** out) override
-    {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        if (iid != IID_IUnknown && iid != IID_IClassFactory) return E_NOINTERFACE;
-        *out = static_cast<IClassFactory*>(this);
-        AddRef();
-        return S_OK;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++m_refs; }
-    STDMETHODIMP_(ULONG) Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0) delete this;
-        return left;
-    }
     STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** out) override
     {
         if (!out) return E_POINTER;
@@ -65,10 +50,6 @@ public:
         });
     }
     STDMETHODIMP LockServer(BOOL) override { return S_OK; }
-
-private:
-    ~CPatchpilotClassFactory() = default;
-    std::atomic<ULONG> m_refs{0};
 };
 
 } // namespace
@@ -83,26 +64,9 @@ CPatchpilotDlgAutoProxy::~CPatchpilotDlgAutoProxy()
     if (m_pDialog && m_pDialog->GetAutoProxy() == this) m_pDialog->SetAutoProxy(nullptr);
 }
 
-STDMETHODIMP CPatchpilotDlgAutoProxy::QueryInterface(REFIID iid, void** out)
+void* CPatchpilotDlgAutoProxy::QueryExtraInterface(REFIID iid)
 {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (iid != IID_IUnknown && iid != IID_IDispatch && iid != IID_IPatchpilot) return E_NOINTERFACE;
-    *out = static_cast<IDispatch*>(this);
-    AddRef();
-    return S_OK;
-}
-
-STDMETHODIMP_(ULONG) CPatchpilotDlgAutoProxy::AddRef()
-{
-    return ++m_refs;
-}
-
-STDMETHODIMP_(ULONG) CPatchpilotDlgAutoProxy::Release()
-{
-    const ULONG left = --m_refs;
-    if (left == 0) delete this;
-    return left;
+    return iid == IID_IPatchpilot ? static_cast<IDispatch*>(this) : nullptr;
 }
 
 STDMETHODIMP CPatchpilotDlgAutoProxy::GetTypeInfoCount(UINT* count)

@@ -3,20 +3,16 @@
 // on the program's user-interface thread (the local server hands each call there).
 #pragma once
 
-#include <atomic>
-
 #include "interfaces/IPatchpilot.h"
+#include "platform/core/ComModule.h"
 
 class CPatchpilotDlg;
 
-class CPatchpilotDlgAutoProxy final : public IDispatch {
+class CPatchpilotDlgAutoProxy final : public CComObjectBase<IDispatch> {
 public:
     // Takes the process's dialog and becomes its automation proxy.
     CPatchpilotDlgAutoProxy();
 
-    STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
     STDMETHODIMP GetTypeInfoCount(UINT* count) override;
     STDMETHODIMP GetTypeInfo(UINT index, LCID locale, ITypeInfo** out) override;
     STDMETHODIMP GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) override;
@@ -25,11 +21,12 @@ public:
 
     CPatchpilotDlg* m_pDialog = nullptr;
 
-private:
-    ~CPatchpilotDlgAutoProxy();
-    HRESULT Call(DISPID id, WORD flags, DISPPARAMS& params, VARIANT* result);
+protected:
+    ~CPatchpilotDlgAutoProxy() override;
+    void* QueryExtraInterface(REFIID iid) override;
 
-    std::atomic<ULONG> m_refs{0};
+private:
+    HRESULT Call(DISPID id, WORD flags, DISPPARAMS& params, VARIANT* result);
 };
 
 // The factory CoRegisterClassObject takes: each object is a new proxy on the dialog. The caller

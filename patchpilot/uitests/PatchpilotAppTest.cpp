@@ -178,6 +178,10 @@ TEST_F(PatchpilotAutomation, TheMainProgramsHandOffFindsNothingWaitingAndEndsThe
     EXPECT_EQ(DispatchGetProperty(updater.Get(), DISPID_PATCHPILOT_UpdateWaiting, VT_I4, &waiting), S_OK);
     EXPECT_EQ(waiting, 0);
     EXPECT_EQ(DispatchInvoke(updater.Get(), DISPID_PATCHPILOT_EndDialog, DISPATCH_METHOD, nullptr), S_OK);
+    // The object stays until it is released, whether or not its dialog has ended yet.
+    EXPECT_EQ(DispatchGetProperty(updater.Get(), DISPID_PATCHPILOT_UpdateWaiting, VT_I4, &waiting), S_OK);
+    EXPECT_EQ(waiting, 0);
+    EXPECT_TRUE(IsProcessRunning(pid));
     updater.Reset();
     EXPECT_TRUE(qxtest::WaitUntil([&] { return !IsProcessRunning(pid); }));
 }

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/core/Com.h"
+#include "platform/core/ComModule.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Process.h"
 #include "platform/core/Registry.h"
@@ -589,27 +590,11 @@ HRESULT StartLocalServer(const std::string& program, REFCLSID clsid, REFIID iid,
 
 namespace {
 
-class CLocalServerFactory final : public IClassFactory {
+class CLocalServerFactory final : public CComObjectBase<IClassFactory> {
 public:
     CLocalServerFactory(std::string program, REFCLSID clsid) : m_program(std::move(program)), m_clsid(clsid)
     {}
 
-    STDMETHODIMP QueryInterface(REFIID iid, void** out) override
-    {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        if (iid != IID_IUnknown && iid != IID_IClassFactory) return E_NOINTERFACE;
-        *out = static_cast<IClassFactory*>(this);
-        AddRef();
-        return S_OK;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++m_refs; }
-    STDMETHODIMP_(ULONG) Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0) delete this;
-        return left;
-    }
     STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** out) override
     {
         if (!out) return E_POINTER;
@@ -620,10 +605,8 @@ public:
     STDMETHODIMP LockServer(BOOL) override { return S_OK; }
 
 private:
-    ~CLocalServerFactory() = default;
     std::string m_program;
     CLSID m_clsid;
-    std::atomic<ULONG> m_refs{0};
 };
 
 } // namespace

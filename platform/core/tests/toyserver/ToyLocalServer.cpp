@@ -3,44 +3,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "platform/core/Com.h"
+#include "platform/core/ComModule.h"
 #include "platform/core/LocalServer.h"
 #include "platform/core/Messages.h"
 #include "platform/core/tests/toyserver/IToyLocal.h"
 
 namespace {
 
-template <class I> class ToyRefCounted : public I {
+class CToyLocal final : public CComObjectBase<IDispatch> {
 public:
-    STDMETHODIMP_(ULONG) AddRef() override { return ++m_refs; }
-    STDMETHODIMP_(ULONG) Release() override
+    void* QueryExtraInterface(REFIID iid) override
     {
-        const ULONG left = --m_refs;
-        if (left == 0) delete this;
-        return left;
-    }
-
-protected:
-    virtual ~ToyRefCounted() = default;
-
-private:
-    std::atomic<ULONG> m_refs{0};
-};
-
-class CToyLocal final : public ToyRefCounted<IDispatch> {
-public:
-    STDMETHODIMP QueryInterface(REFIID iid, void** out) override
-    {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        if (iid != IID_IUnknown && iid != IID_IDispatch && iid != IID_IToyLocal) return E_NOINTERFACE;
-        *out = static_cast<IDispatch*>(this);
-        AddRef();
-        return S_OK;
+        return iid == IID_IToyLocal ? static_cast<IDispatch*>(this) : nullptr;
     }
     STDMETHODIMP GetTypeInfoCount(UINT* count) override { return *count = 1, S_OK; }
     STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** out) override
@@ -89,17 +67,8 @@ public:
     }
 };
 
-class CToyLocalFactory final : public ToyRefCounted<IClassFactory> {
+class CToyLocalFactory final : public CComObjectBase<IClassFactory> {
 public:
-    STDMETHODIMP QueryInterface(REFIID iid, void** out) override
-    {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        if (iid != IID_IUnknown && iid != IID_IClassFactory) return E_NOINTERFACE;
-        *out = static_cast<IClassFactory*>(this);
-        AddRef();
-        return S_OK;
-    }
     STDMETHODIMP CreateInstance(IUnknown*, REFIID iid, void** out) override
     {
         auto* object = new CToyLocal();
