@@ -35,6 +35,14 @@ public:
     void U16(uint16_t v) { Bytes(&v, 2); }
     void U32(uint32_t v) { Bytes(&v, 4); }
     void U64(uint64_t v) { Bytes(&v, 8); }
+    void Guid(const GUID& g)
+    {
+        U32(g.Data1);
+        U16(g.Data2);
+        U16(g.Data3);
+        for (uint8_t b : g.Data4)
+            U8(b);
+    }
     void Text(const std::string& s)
     {
         U32(static_cast<uint32_t>(s.size()));
@@ -127,13 +135,7 @@ std::string EncodeFrame(const Frame& f)
     w.U32(f.callId);
     switch (f.kind) {
     case FrameKind::Create:
-    case FrameKind::Query:
-        w.U32(f.guid.Data1);
-        w.U16(f.guid.Data2);
-        w.U16(f.guid.Data3);
-        for (uint8_t b : f.guid.Data4)
-            w.U8(b);
-        break;
+    case FrameKind::Query: w.Guid(f.guid); break;
     case FrameKind::Invoke:
         w.U32(static_cast<uint32_t>(f.dispid));
         w.U16(f.flags);
@@ -142,11 +144,7 @@ std::string EncodeFrame(const Frame& f)
     case FrameKind::Answer:
         w.U32(static_cast<uint32_t>(f.hr));
         w.U32(f.argError);
-        w.U32(f.guid.Data1);
-        w.U16(f.guid.Data2);
-        w.U16(f.guid.Data3);
-        for (uint8_t b : f.guid.Data4)
-            w.U8(b);
+        w.Guid(f.guid);
         break;
     case FrameKind::Post:
         w.U32(static_cast<uint32_t>(f.token));

@@ -82,14 +82,6 @@ void Show(CDialog& dialog, int x, int y)
     PumpUntilIdle();
 }
 
-QImage Picture(CWnd& window, const std::string& path, bool fromScreen)
-{
-    if (!QxWriteWindowPng(window.m_hWnd, path.c_str(), fromScreen)) return QImage();
-    QImage image(QString::fromStdString(path));
-    std::remove(path.c_str());
-    return image;
-}
-
 } // namespace
 
 bool WriteLoaderDialogsPage(const std::string& path, bool fromScreen, bool verify)
@@ -112,22 +104,12 @@ bool WriteLoaderDialogsPage(const std::string& path, bool fromScreen, bool verif
     Show(selector, 40, 40);
     selector.m_Records.SetFocus();
     PumpUntilIdle();
-    const QImage left = Picture(selector, path + ".selector.png", fromScreen);
+    const QImage left = WindowPicture(selector.m_hWnd, path + ".selector.png", fromScreen);
     CRect selectorRect;
     selector.GetWindowRect(&selectorRect);
     Show(choices, selectorRect.right + kGap, 40);
-    const QImage right = Picture(choices, path + ".choices.png", fromScreen);
-    bool ok = !left.isNull() && !right.isNull();
-    if (ok) {
-        QImage page(left.width() + kGap + right.width(), std::max(left.height(), right.height()),
-                    QImage::Format_ARGB32);
-        page.fill(Qt::transparent);
-        QPainter painter(&page);
-        painter.drawImage(0, 0, left);
-        painter.drawImage(left.width() + kGap, 0, right);
-        painter.end();
-        ok = page.save(QString::fromStdString(path));
-    }
+    const QImage right = WindowPicture(choices.m_hWnd, path + ".choices.png", fromScreen);
+    bool ok = SavePicturesSideBySide(left, right, kGap, path);
     if (!ok) std::fprintf(stderr, "qxshowcase: cannot write %s\n", path.c_str());
 
     if (ok && verify) {

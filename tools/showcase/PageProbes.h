@@ -2,8 +2,14 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "platform/core/Messages.h"
+#include "platform/gui/WindowPictures.h"
 
 // The colour at p, or CLR_INVALID outside the picture.
 inline COLORREF At(const QImage& image, POINT p)
@@ -20,4 +26,27 @@ inline POINT InPage(HWND page, HWND window, POINT client)
     RECT wr{};
     ::GetWindowRect(page, &wr);
     return POINT{client.x - wr.left, client.y - wr.top};
+}
+
+// A window's picture, taken through a file at path that is removed again; null when it failed.
+inline QImage WindowPicture(HWND window, const std::string& path, bool fromScreen)
+{
+    if (!QxWriteWindowPng(window, path.c_str(), fromScreen)) return QImage();
+    QImage image(QString::fromStdString(path));
+    std::remove(path.c_str());
+    return image;
+}
+
+// Saves two pictures side by side, gap pixels apart, on a transparent page.
+inline bool SavePicturesSideBySide(const QImage& left, const QImage& right, int gap, const std::string& path)
+{
+    if (left.isNull() || right.isNull()) return false;
+    QImage page(left.width() + gap + right.width(), std::max(left.height(), right.height()),
+                QImage::Format_ARGB32);
+    page.fill(Qt::transparent);
+    QPainter painter(&page);
+    painter.drawImage(0, 0, left);
+    painter.drawImage(left.width() + gap, 0, right);
+    painter.end();
+    return page.save(QString::fromStdString(path));
 }

@@ -65,14 +65,6 @@ bool Near(const char* name, COLORREF got, COLORREF expected, int tolerance)
     return false;
 }
 
-QImage Picture(CWnd& window, const std::string& path, bool fromScreen)
-{
-    if (!QxWriteWindowPng(window.m_hWnd, path.c_str(), fromScreen)) return QImage();
-    QImage image(QString::fromStdString(path));
-    std::remove(path.c_str());
-    return image;
-}
-
 // The rows after a check: one current file, one with a newer version and its size, one listed.
 void FillAfterCheck(CPatchpilotDlg& dialog)
 {
@@ -119,24 +111,14 @@ bool WriteUpdaterPage(const std::string& path, bool fromScreen, bool verify)
     dialog.ShowWindow(SW_SHOW);
     FillAfterCheck(dialog);
     PumpUntilIdle();
-    const QImage left = Picture(dialog, path + ".dialog.png", fromScreen);
+    const QImage left = WindowPicture(dialog.m_hWnd, path + ".dialog.png", fromScreen);
     CRect dialogRect;
     dialog.GetWindowRect(&dialogRect);
     about.SetWindowPos(nullptr, dialogRect.right + kGap, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     about.ShowWindow(SW_SHOW);
     PumpUntilIdle();
-    const QImage right = Picture(about, path + ".about.png", fromScreen);
-    bool ok = !left.isNull() && !right.isNull();
-    if (ok) {
-        QImage page(left.width() + kGap + right.width(), std::max(left.height(), right.height()),
-                    QImage::Format_ARGB32);
-        page.fill(Qt::transparent);
-        QPainter painter(&page);
-        painter.drawImage(0, 0, left);
-        painter.drawImage(left.width() + kGap, 0, right);
-        painter.end();
-        ok = page.save(QString::fromStdString(path));
-    }
+    const QImage right = WindowPicture(about.m_hWnd, path + ".about.png", fromScreen);
+    bool ok = SavePicturesSideBySide(left, right, kGap, path);
     if (!ok) std::fprintf(stderr, "qxshowcase: cannot write %s\n", path.c_str());
 
     if (ok && verify) {
