@@ -61,19 +61,6 @@ bool IsTintOf(COLORREF pixel, COLORREF face)
     return share[0] >= 0.15 && share[0] <= 1.02;
 }
 
-bool Matches(const char* name, COLORREF got, COLORREF expected, int tolerance)
-{
-    const int off = std::abs(GetRValue(got) - GetRValue(expected)) +
-                    std::abs(GetGValue(got) - GetGValue(expected)) +
-                    std::abs(GetBValue(got) - GetBValue(expected));
-    std::printf("probe %-22s %06X (expected %06X)\n", name, static_cast<unsigned>(got),
-                static_cast<unsigned>(expected));
-    if (off <= tolerance) return true;
-    std::fprintf(stderr, "qxshowcase: %s is %06X, expected %06X\n", name, static_cast<unsigned>(got),
-                 static_cast<unsigned>(expected));
-    return false;
-}
-
 // Shows a made dialog at a place and pumps until it has painted.
 void Show(CDialog& dialog, int x, int y)
 {
@@ -136,8 +123,8 @@ bool WriteLoaderDialogsPage(const std::string& path, bool fromScreen, bool verif
         std::printf("probe points: header (%ld, %ld) cell (%ld, %ld) face (%ld, %ld)\n",
                     static_cast<long>(headerAt.x), static_cast<long>(headerAt.y), static_cast<long>(cellAt.x),
                     static_cast<long>(cellAt.y), static_cast<long>(faceAt.x), static_cast<long>(faceAt.y));
-        ok &= Matches("header", At(left, headerAt), ::GetSysColor(COLOR_BTNFACE), 0);
-        ok &= Matches("selected No cell", At(left, cellAt), ::GetSysColor(COLOR_HIGHLIGHT), 0);
+        ok &= ProbeMatches("header", At(left, headerAt), ::GetSysColor(COLOR_BTNFACE), 0);
+        ok &= ProbeMatches("selected No cell", At(left, cellAt), ::GetSysColor(COLOR_HIGHLIGHT), 0);
         const COLORREF drawn = At(left, faceAt);
         std::printf("probe %-22s %06X (a tint of %06X)\n", "OK face", static_cast<unsigned>(drawn),
                     static_cast<unsigned>(face));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/core/Messages.h"
@@ -49,4 +50,19 @@ inline bool SavePicturesSideBySide(const QImage& left, const QImage& right, int 
     painter.drawImage(left.width() + gap, 0, right);
     painter.end();
     return page.save(QString::fromStdString(path));
+}
+
+// Prints the probe and answers whether the colour is within tolerance (the sum of the channels'
+// differences) of the expected one; a miss is also reported on stderr.
+inline bool ProbeMatches(const char* name, COLORREF got, COLORREF expected, int tolerance)
+{
+    const int off = std::abs(GetRValue(got) - GetRValue(expected)) +
+                    std::abs(GetGValue(got) - GetGValue(expected)) +
+                    std::abs(GetBValue(got) - GetBValue(expected));
+    std::printf("probe %-22s %06X (expected %06X)\n", name, static_cast<unsigned>(got),
+                static_cast<unsigned>(expected));
+    if (off <= tolerance) return true;
+    std::fprintf(stderr, "qxshowcase: %s is %06X, expected %06X\n", name, static_cast<unsigned>(got),
+                 static_cast<unsigned>(expected));
+    return false;
 }

@@ -52,19 +52,6 @@ private:
     fs::path m_path;
 };
 
-bool Near(const char* name, COLORREF got, COLORREF expected, int tolerance)
-{
-    const int off = std::abs(GetRValue(got) - GetRValue(expected)) +
-                    std::abs(GetGValue(got) - GetGValue(expected)) +
-                    std::abs(GetBValue(got) - GetBValue(expected));
-    std::printf("probe %-22s %06X (expected %06X)\n", name, static_cast<unsigned>(got),
-                static_cast<unsigned>(expected));
-    if (off <= tolerance) return true;
-    std::fprintf(stderr, "qxshowcase: %s is %06X, expected %06X\n", name, static_cast<unsigned>(got),
-                 static_cast<unsigned>(expected));
-    return false;
-}
-
 // The rows after a check: one current file, one with a newer version and its size, one listed.
 void FillAfterCheck(CPatchpilotDlg& dialog)
 {
@@ -134,11 +121,11 @@ bool WriteUpdaterPage(const std::string& path, bool fromScreen, bool verify)
             const POINT rowAt = InPage(dialog.m_hWnd, list.m_hWnd, POINT{text.left + 2, text.top + 2});
             char name[32];
             std::snprintf(name, sizeof name, "status image %d", row);
-            ok &= Near(name, At(left, imageAt), kStatusColors[status], 60);
+            ok &= ProbeMatches(name, At(left, imageAt), kStatusColors[status], 60);
             std::snprintf(name, sizeof name, "row %d background", row);
-            ok &= Near(name, At(left, rowAt), dialog.GetRowColor(row), 0);
+            ok &= ProbeMatches(name, At(left, rowAt), dialog.GetRowColor(row), 0);
         }
-        ok &= Near("about base", about.GetScheme().Base, CPatchpilotDlg::kDefaultBase, 0);
+        ok &= ProbeMatches("about base", about.GetScheme().Base, CPatchpilotDlg::kDefaultBase, 0);
         // The bar grew with the window: its picture covers its new width.
         CRect bar;
         dialog.m_Progress.GetClientRect(&bar);
