@@ -94,12 +94,13 @@ bool WriteToolsPage(const std::string& path, bool fromScreen, bool verify)
     IUnknown* servers[] = {views, adv, static_cast<IZEVATools*>(tools), config};
     for (IUnknown* s : servers)
         s->AddRef();
+    // The servers hold the program manager until their last reference goes, after the block.
+    CCOMContainer engines;
+    CZEVAProgMngr programManager(5, 5, 5, 30, 3);
     bool ok = false;
     {
         CServerRegistration r1(CLSID_ZEVAViews, views), r2(CLSID_ZEVAAdvViews, adv),
             r3(CLSID_ZEVATools, servers[2]), r4(CLSID_ZEVAConfigurations, config);
-        CCOMContainer engines;
-        CZEVAProgMngr programManager(5, 5, 5, 30, 3);
         programManager.m_bIntegrateBrowser = 0;
         CDocument document;
         CShowcaseViewHost app;
