@@ -142,7 +142,8 @@ void CBidAskTradeWnd::DrawLastValue(const RECT& plot)
     }
     const float previous = m_pQuotes[1].Last;
     int direction = q.Last < previous ? -1 : q.Last > previous ? 1 : 0;
-    if (direction == 0 && m_crLastValue == kNeutralColor && q.NetChange != 0) direction = q.NetChange < 0 ? -1 : 1;
+    if (direction == 0 && m_crLastValue == kNeutralColor && q.NetChange != 0)
+        direction = q.NetChange < 0 ? -1 : 1;
     if (direction < 0) m_crLastValue = kDownColor, m_crLargeClose = m_crDarkDown;
     if (direction > 0) m_crLastValue = kUpColor, m_crLargeClose = m_crDarkUp;
 
@@ -329,7 +330,8 @@ void CBidAskTradeWnd::DrawPredictorStrip(const RECT& plot)
         color = d < half ? BlendColors(top, kGaugeMiddle, static_cast<double>(d) / half)
                          : BlendColors(kGaugeMiddle, bottom, static_cast<double>(d - half) / half);
     const COLORREF oldBack = m_MemDC.GetBkColor();
-    const RECT marker{g.left + 1, std::max<int>(y - 2, g.top + 1), g.right - 1, std::min<int>(y + 3, g.bottom - 1)};
+    const RECT marker{g.left + 1, std::max<int>(y - 2, g.top + 1), g.right - 1,
+                      std::min<int>(y + 3, g.bottom - 1)};
     m_MemDC.FillSolidRect(&marker, color);
     m_MemDC.SetBkColor(oldBack);
 }
@@ -348,7 +350,11 @@ void CBidAskTradeWnd::DrawRatioZones(const RECT& plot)
     if (y075 < plot.bottom) band(y075, plot.bottom, m_crZoneLow);
     band(y107, y093, m_crZoneMiddle);
     band(plot.top, y125, m_crZoneHigh);
-    if (y075 > y093) FillGradientRect(&m_MemDC, RECT{plot.left, y093, plot.right, y075}, m_crZoneMiddle, m_crZoneLow, GRADIENT_FILL_RECT_V);
-    if (y107 > y125) FillGradientRect(&m_MemDC, RECT{plot.left, y125, plot.right, y107}, m_crZoneHigh, m_crZoneMiddle, GRADIENT_FILL_RECT_V);
+    if (y075 > y093)
+        FillGradientRect(&m_MemDC, RECT{plot.left, y093, plot.right, y075}, m_crZoneMiddle, m_crZoneLow,
+                         GRADIENT_FILL_RECT_V);
+    if (y107 > y125)
+        FillGradientRect(&m_MemDC, RECT{plot.left, y125, plot.right, y107}, m_crZoneHigh, m_crZoneMiddle,
+                         GRADIENT_FILL_RECT_V);
     m_MemDC.RestoreDC(saved);
 }

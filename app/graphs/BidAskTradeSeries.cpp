@@ -20,7 +20,8 @@ double SecondsOf(const TFinancialQuote& q)
 // Moves every point one pixel down, for the shadow pass.
 void ShiftDown(POINT* points, int n)
 {
-    for (POINT* p = points; p != points + n; ++p) ++p->y;
+    for (POINT* p = points; p != points + n; ++p)
+        ++p->y;
 }
 
 } // namespace
@@ -151,7 +152,8 @@ void CBidAskTradeWnd::DrawTradePoint(POINT c, int size, int type, double ratio, 
             circle(2);
         } else {
             m_MemDC.SelectObject(&m_TradeLinePen);
-            for (int i = 0; i < 3; ++i) circle(5 - 2 * i);
+            for (int i = 0; i < 3; ++i)
+                circle(5 - 2 * i);
         }
         m_MemDC.RestoreDC(saved);
         return;
@@ -177,7 +179,8 @@ void CBidAskTradeWnd::DrawTradePoint(POINT c, int size, int type, double ratio, 
         m_MemDC.SelectObject(ring);
         m_MemDC.SelectStockObject(NULL_BRUSH);
         int r = radius;
-        for (int i = 0; i < (radius + 1) / 2; ++i, r -= 2) circle(r);
+        for (int i = 0; i < (radius + 1) / 2; ++i, r -= 2)
+            circle(r);
     }
     m_MemDC.RestoreDC(saved);
 }

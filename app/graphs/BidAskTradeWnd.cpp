@@ -312,7 +312,8 @@ void CBidAskTradeWnd::DrawMessage(const RECT& rect, const CString& text)
     RECT measured = rect;
     m_MemDC.DrawText(shown, &measured, DT_CALCRECT | DT_CENTER);
     const int w = measured.right - measured.left, h = measured.bottom - measured.top;
-    RECT centred{rect.left + (rect.right - rect.left - w) / 2, rect.top + (rect.bottom - rect.top - h) / 2, 0, 0};
+    RECT centred{rect.left + (rect.right - rect.left - w) / 2, rect.top + (rect.bottom - rect.top - h) / 2, 0,
+                 0};
     centred.right = centred.left + w;
     centred.bottom = centred.top + h;
     m_MemDC.DrawText(shown, &centred, DT_CENTER);
@@ -426,7 +427,9 @@ void CBidAskTradeWnd::GetTimeSpan(int n, double* oldest, double* newest) const
 {
     *newest = m_pQuotes[0].QuoteTime.Get().GetTotalSeconds();
     *oldest = m_pQuotes[n - 1].QuoteTime.Get().GetTotalSeconds();
-    const TRange<CTimeEx>* range = m_nDisplayRange == 1 ? &m_CurrentDay : m_nDisplayRange == 2 ? &m_MarketHours : nullptr;
+    const TRange<CTimeEx>* range = m_nDisplayRange == 1   ? &m_CurrentDay
+                                   : m_nDisplayRange == 2 ? &m_MarketHours
+                                                          : nullptr;
     if (!range) return;
     *newest = std::min(*newest, range->m_Max.GetTotalSeconds());
     *oldest = std::max(*oldest, range->m_Min.GetTotalSeconds());
@@ -445,7 +448,8 @@ CString CBidAskTradeWnd::FormatPrice(double value) const
 void CBidAskTradeWnd::CalcLabelWidth()
 {
     const TFinancialQuote& q = m_pQuotes[0];
-    double m = std::max({static_cast<double>(q.Last), static_cast<double>(q.High), std::fabs(static_cast<double>(q.Low))});
+    double m = std::max(
+        {static_cast<double>(q.Last), static_cast<double>(q.High), std::fabs(static_cast<double>(q.Low))});
     m_bNegativeLabel = m == -static_cast<double>(q.Low) && q.Low != 0;
     if (!std::isfinite(m)) m = 0;
     const int p = m_nDecimalPrecision == -1 ? DefaultPrecision(m_strSymbol) : m_nDecimalPrecision;
@@ -456,7 +460,8 @@ void CBidAskTradeWnd::CalcLabelWidth()
         power *= 10;
         ++k;
     }
-    m_LabelRange.SetRange(static_cast<float>(power / 10), static_cast<float>(power - std::pow(10.0, -(p + 1))));
+    m_LabelRange.SetRange(static_cast<float>(power / 10),
+                          static_cast<float>(power - std::pow(10.0, -(p + 1))));
     double sample = power - std::pow(10.0, -p);
     if (m_bNegativeLabel) sample = -sample;
     (void)k;
@@ -465,7 +470,9 @@ void CBidAskTradeWnd::CalcLabelWidth()
     SIZE size{};
     const BOOL measured = GetTextExtent(m_strLabelSample, &size);
     m_MemDC.SelectObject(old);
-    m_nLabelWidth = measured && size.cx > 0 ? size.cx + kLabelPadding + (m_bNegativeLabel ? kNegativeLabelPadding : 0) : 0;
+    m_nLabelWidth = measured && size.cx > 0
+                        ? size.cx + kLabelPadding + (m_bNegativeLabel ? kNegativeLabelPadding : 0)
+                        : 0;
 }
 
 int CBidAskTradeWnd::XOf(double t) const
@@ -582,7 +589,8 @@ void CBidAskTradeWnd::DrawPipeline(const RECT& client, int count)
             CTime first(static_cast<__time64_t>(std::floor(m_dStart)));
             if (m_bUseMarketTime == 1) first = ApplyMarketTimeOffset(first);
             m_pTicks[0] = first.GetTime();
-            for (int i = 1; i < ticks; ++i) m_pTicks[i] = m_pTicks[i - 1] + step;
+            for (int i = 1; i < ticks; ++i)
+                m_pTicks[i] = m_pTicks[i - 1] + step;
             times.Times = m_pTicks.get();
             times.TimeCount = times.TimesShown = ticks;
         }
@@ -597,7 +605,8 @@ void CBidAskTradeWnd::DrawPipeline(const RECT& client, int count)
     m_Frame.Axes[1].RangeSecond = m_Scan.DisplayMin;
     DrawChartFrame(&m_MemDC, m_Frame);
     m_MemDC.IntersectClipRect(&plot);
-    if (m_Settings.ShowPriorClose) DrawPriceLevel(newest.Last - newest.NetChange, kPriorCloseColor, plot, PS_DOT);
+    if (m_Settings.ShowPriorClose)
+        DrawPriceLevel(newest.Last - newest.NetChange, kPriorCloseColor, plot, PS_DOT);
     if (m_Settings.ShowOpen) DrawPriceLevel(newest.Open, kOpenColor, plot, PS_DOT);
     if (m_Settings.ShowDaysHighNLow) {
         DrawPriceLevel(newest.High, kHighLowColor, plot, PS_SOLID);
@@ -625,7 +634,8 @@ void CBidAskTradeWnd::DrawPipeline(const RECT& client, int count)
 
 BOOL CBidAskTradeWnd::LayoutRatioBars(const RECT& r)
 {
-    m_rcSizeArea = RECT{r.right - 10, static_cast<int>(r.bottom - 0.25 * (r.bottom - r.top)), r.right, r.bottom};
+    m_rcSizeArea =
+        RECT{r.right - 10, static_cast<int>(r.bottom - 0.25 * (r.bottom - r.top)), r.right, r.bottom};
     m_rcBidBar = RECT{m_rcSizeArea.left + 1, m_rcSizeArea.top, m_rcSizeArea.left + 5, m_rcSizeArea.bottom};
     m_rcAskBar = RECT{m_rcSizeArea.left + 6, m_rcSizeArea.top, m_rcSizeArea.right + 1, m_rcSizeArea.bottom};
     return TRUE;
@@ -707,5 +717,6 @@ void CBidAskTradeWnd::OnDestroy()
 void CBidAskTradeWnd::OnLButtonDblClk(UINT flags, CPoint point)
 {
     if (!m_pParent) return;
-    if (auto* graph = dynamic_cast<CAdvGraphsBase*>(m_pParent)) graph->SendMessage(WM_LBUTTONDBLCLK, flags, MAKELPARAM(point.x, point.y));
+    if (auto* graph = dynamic_cast<CAdvGraphsBase*>(m_pParent))
+        graph->SendMessage(WM_LBUTTONDBLCLK, flags, MAKELPARAM(point.x, point.y));
 }
