@@ -36,6 +36,12 @@ public:
     void QueueQuote(const TFinancialQuote* quote);
     // Asks the worker for n more quotes of room.
     void RequestBufferGrow(int n);
+    // An option code that reaches every open graph (UM_ADVGRAPHOPTION codes); nothing here.
+    virtual void ApplyOption(int code, int value)
+    {
+        (void)code;
+        (void)value;
+    }
     int GetRefusedCount() const { return m_Queue.GetRefusedCount(); }
     // No quote waits in the ring (every queued one has been handled).
     BOOL IsQueueEmpty() const { return m_Queue.IsEmpty(); }
