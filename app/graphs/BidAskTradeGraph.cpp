@@ -49,14 +49,17 @@ struct TGraphPost {
 };
 
 constexpr TGraphPost kPosts[] = {
-    {ID_BAT_SHOWALL_ALERTS, 2, 1},       {ID_BAT_SHOWALL_TRANSACTIONS, 17, 1}, {ID_BAT_SHOWALL_OPEN, 10, 1},
-    {ID_BAT_SHOWALL_PRIORCLOSE, 11, 1},  {ID_BAT_SHOWALL_HIGHLOW, 5, 1},       {ID_BAT_SHOWALL_ASKLINES, 3, 1},
-    {ID_BAT_SHOWALL_BIDLINES, 4, 1},     {ID_BAT_SHOWALL_TRADEVOLUME, 16, 1},  {ID_BAT_SHOWALL_TRADETYPE, 15, 1},
-    {ID_BAT_HIDEALL_ALERTS, 2, 0},       {ID_BAT_HIDEALL_TRANSACTIONS, 17, 0}, {ID_BAT_HIDEALL_OPEN, 10, 0},
-    {ID_BAT_HIDEALL_PRIORCLOSE, 11, 0},  {ID_BAT_HIDEALL_HIGHLOW, 5, 0},       {ID_BAT_HIDEALL_ASKLINES, 3, 0},
-    {ID_BAT_HIDEALL_BIDLINES, 4, 0},     {ID_BAT_HIDEALL_TRADEVOLUME, 16, 0},  {ID_BAT_HIDEALL_TRADETYPE, 15, 0},
-    {ID_BAT_TOTALDOLLARGAIN, 18, 1},     {ID_BAT_TOTALPERCENTGAIN, 19, 1},     {ID_BAT_DAYDOLLARGAIN, 20, 1},
-    {ID_BAT_DAYPERCENTGAIN, 21, 1},
+    {ID_BAT_SHOWALL_ALERTS, 2, 1},        {ID_BAT_SHOWALL_TRANSACTIONS, 17, 1},
+    {ID_BAT_SHOWALL_OPEN, 10, 1},         {ID_BAT_SHOWALL_PRIORCLOSE, 11, 1},
+    {ID_BAT_SHOWALL_HIGHLOW, 5, 1},       {ID_BAT_SHOWALL_ASKLINES, 3, 1},
+    {ID_BAT_SHOWALL_BIDLINES, 4, 1},      {ID_BAT_SHOWALL_TRADEVOLUME, 16, 1},
+    {ID_BAT_SHOWALL_TRADETYPE, 15, 1},    {ID_BAT_HIDEALL_ALERTS, 2, 0},
+    {ID_BAT_HIDEALL_TRANSACTIONS, 17, 0}, {ID_BAT_HIDEALL_OPEN, 10, 0},
+    {ID_BAT_HIDEALL_PRIORCLOSE, 11, 0},   {ID_BAT_HIDEALL_HIGHLOW, 5, 0},
+    {ID_BAT_HIDEALL_ASKLINES, 3, 0},      {ID_BAT_HIDEALL_BIDLINES, 4, 0},
+    {ID_BAT_HIDEALL_TRADEVOLUME, 16, 0},  {ID_BAT_HIDEALL_TRADETYPE, 15, 0},
+    {ID_BAT_TOTALDOLLARGAIN, 18, 1},      {ID_BAT_TOTALPERCENTGAIN, 19, 1},
+    {ID_BAT_DAYDOLLARGAIN, 20, 1},        {ID_BAT_DAYPERCENTGAIN, 21, 1},
 };
 
 // The option codes of the customised fields, in the order they are posted.
@@ -74,7 +77,7 @@ constexpr TSettingCode kSettingCodes[] = {
     {&stAdvGraphSettings::TradePtSize, 27},
 };
 
-constexpr UINT kQuoteOnlyItems[] = {ID_BAT_SHOW_TRADELINE,   ID_BAT_SHOW_ASKLINE,    ID_BAT_SHOW_BIDLINE,
+constexpr UINT kQuoteOnlyItems[] = {ID_BAT_SHOW_TRADELINE,  ID_BAT_SHOW_ASKLINE,   ID_BAT_SHOW_BIDLINE,
                                     ID_BAT_SHOW_ASKBIDSIZE, ID_BAT_SHOW_TRADETYPE, ID_BAT_SHOW_TRADEVOLUME};
 
 UINT CheckFlag(int on)
@@ -124,8 +127,9 @@ END_MESSAGE_MAP()
 CBidAskTradeGraph::CBidAskTradeGraph(const CString& title, CZEVAProgMngr* programManager,
                                      CZEVAPortfolioInvestment* investment, const TFinancialQuote* quotes,
                                      int count, int capacity, int placementFlag, CWnd* parent)
-    : CAdvGraphsBase(kKind, "CBidAskTradeGraph", title, IDD_BIDASKTRADE_GRAPH, UM_ADVGRAPHCLOSED, programManager,
-                     investment, quotes, count, capacity, parent, &m_Graph, kMinWidth, kMinHeight, 1)
+    : CAdvGraphsBase(kKind, "CBidAskTradeGraph", title, IDD_BIDASKTRADE_GRAPH, UM_ADVGRAPHCLOSED,
+                     programManager, investment, quotes, count, capacity, parent, &m_Graph, kMinWidth,
+                     kMinHeight, 1)
 {
     m_nContextMenuId = IDR_BIDASKTRADE_MENU;
     m_Graph.SetHost(this);
@@ -200,7 +204,8 @@ void CBidAskTradeGraph::ResizeQuoteBuffer()
     CSingleLock lock(&m_BufferLock, TRUE);
     if (m_bGrowRequested) {
         const int capacity = m_nQuoteCapacity + m_nGrowBy + kGrowSlack;
-        std::unique_ptr<TFinancialQuote[]> grown(new (std::nothrow) TFinancialQuote[static_cast<size_t>(capacity)]);
+        std::unique_ptr<TFinancialQuote[]> grown(new (std::nothrow)
+                                                     TFinancialQuote[static_cast<size_t>(capacity)]);
         if (grown) {
             if (m_pQuotes) std::copy_n(m_pQuotes.get(), m_nQuoteCapacity, grown.get());
             m_pQuotes = std::move(grown);
@@ -263,7 +268,8 @@ void CBidAskTradeGraph::PostSettingChanges(const stAdvGraphSettings& before, con
 
 void CBidAskTradeGraph::OnCustomize()
 {
-    const stAdvGraphSettings current = m_pProgMngr ? m_pProgMngr->GetAdvGraphSettings() : stAdvGraphSettings();
+    const stAdvGraphSettings current =
+        m_pProgMngr ? m_pProgMngr->GetAdvGraphSettings() : stAdvGraphSettings();
     stAdvGraphSettings edited = current;
     CCustomizeAdvGraphDlg dialog(&edited, this);
     if (dialog.DoModal() == IDOK) PostSettingChanges(current, edited);
@@ -369,7 +375,8 @@ void CBidAskTradeGraph::PrepareMenu(CMenuExt& popup)
     const UINT ranges[] = {ID_RT_DISPLAY_ALL, ID_RT_DISPLAY_DAY, ID_RT_DISPLAY_MARKETHOURS};
     if (range >= 0 && range < 3) ::CheckMenuItem(menu, ranges[range], CheckFlag(1));
     const int gain = m_pProgMngr ? m_pProgMngr->m_nTransDispType : 0;
-    const UINT gains[] = {ID_BAT_TOTALDOLLARGAIN, ID_BAT_TOTALPERCENTGAIN, ID_BAT_DAYDOLLARGAIN, ID_BAT_DAYPERCENTGAIN};
+    const UINT gains[] = {ID_BAT_TOTALDOLLARGAIN, ID_BAT_TOTALPERCENTGAIN, ID_BAT_DAYDOLLARGAIN,
+                          ID_BAT_DAYPERCENTGAIN};
     if (gain >= 0 && gain < 4) ::CheckMenuItem(menu, gains[gain], CheckFlag(1));
 
     if (m_Graph.IsForex() || (m_pInvestment && m_pInvestment->SecurityType == kBatForexType))

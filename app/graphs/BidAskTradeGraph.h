@@ -15,7 +15,8 @@ public:
     static constexpr int kDefaultCapacity = 1000;
     static constexpr LPCSTR kCursorSection = "AdvGraph";
     static constexpr LPCSTR kCursorEntry = "HideCursor";
-    static constexpr LPCSTR kClearQuestion = "This will clear all current\nquotes.  Do you want to continue?    ";
+    static constexpr LPCSTR kClearQuestion =
+        "This will clear all current\nquotes.  Do you want to continue?    ";
     // Positions in the context menu's popup.
     static constexpr int kShowPopup = 0;
     static constexpr int kShowAllPopup = 1;
@@ -23,8 +24,9 @@ public:
     static constexpr int kOnlinePopup = 4;
     static constexpr int kTradePopup = 5;
 
-    CBidAskTradeGraph(const CString& title, CZEVAProgMngr* programManager, CZEVAPortfolioInvestment* investment,
-                      const TFinancialQuote* quotes, int count, int capacity, int placementFlag, CWnd* parent);
+    CBidAskTradeGraph(const CString& title, CZEVAProgMngr* programManager,
+                      CZEVAPortfolioInvestment* investment, const TFinancialQuote* quotes, int count,
+                      int capacity, int placementFlag, CWnd* parent);
     ~CBidAskTradeGraph() override;
 
     CBidAskTradeWnd& GetGraph() { return m_Graph; }
@@ -38,7 +40,10 @@ public:
     // One UM_ADVGRAPHOPTION per field that differs, in the order of the option codes.
     void PostSettingChanges(const stAdvGraphSettings& before, const stAdvGraphSettings& after);
     void OnCustomize();
-    BOOL OpenMenu(CPoint point) { return TrackContextMenu(point, [this](CMenuExt& m) { PrepareMenu(m); }); }
+    BOOL OpenMenu(CPoint point)
+    {
+        return TrackContextMenu(point, [this](CMenuExt& m) { PrepareMenu(m); });
+    }
     // Adjusts the context menu to the data and the settings.
     void PrepareMenu(CMenuExt& popup);
 

@@ -10,15 +10,15 @@
 namespace {
 
 constexpr UINT kCheckIds[CCustomizeAdvGraphDlg::kChecks] = {
-    IDC_ADVGRAPH_ALERTS, IDC_ADVGRAPH_ASKLINE,    IDC_ADVGRAPH_BIDLINE,     IDC_ADVGRAPH_HIGHLOW,
-    IDC_ADVGRAPH_OPEN,   IDC_ADVGRAPH_PRIORCLOSE, IDC_ADVGRAPH_TRADETYPE,   IDC_ADVGRAPH_TRADEVOLUME,
-    IDC_ADVGRAPH_TRANSACTIONS};
+    IDC_ADVGRAPH_ALERTS,    IDC_ADVGRAPH_ASKLINE,     IDC_ADVGRAPH_BIDLINE,
+    IDC_ADVGRAPH_HIGHLOW,   IDC_ADVGRAPH_OPEN,        IDC_ADVGRAPH_PRIORCLOSE,
+    IDC_ADVGRAPH_TRADETYPE, IDC_ADVGRAPH_TRADEVOLUME, IDC_ADVGRAPH_TRANSACTIONS};
 
 // The record's fields in the order of the check boxes.
 int* CheckField(stAdvGraphSettings& s, int i)
 {
     int* const fields[CCustomizeAdvGraphDlg::kChecks] = {
-        &s.ShowAlerts, &s.ShowAskLine,   &s.ShowBidLine,     &s.ShowDaysHighNLow, &s.ShowOpen,
+        &s.ShowAlerts,     &s.ShowAskLine,   &s.ShowBidLine,     &s.ShowDaysHighNLow, &s.ShowOpen,
         &s.ShowPriorClose, &s.ShowTradeType, &s.ShowTradeVolume, &s.ShowTransactions};
     return fields[i];
 }
@@ -37,8 +37,7 @@ END_EVENTSINK_MAP()
 
 CCustomizeAdvGraphDlg::CCustomizeAdvGraphDlg(stAdvGraphSettings* settings, CWnd* parent)
     : CQXDialog("CCustomizeAdvGraphDlg", IDD_CUSTOMIZE_ADVGRAPH, parent, nullptr, 0), m_pSettings(settings)
-{
-}
+{}
 
 CCustomizeAdvGraphDlg::~CCustomizeAdvGraphDlg() = default;
 
@@ -89,7 +88,8 @@ void CCustomizeAdvGraphDlg::LoadControls()
     if (!m_pSettings) return;
     for (int i = 0; i < kChecks; ++i)
         if (m_Checks[i].GetSafeHwnd())
-            m_Checks[i].SetProperty(DISPID_QXCHECK_Check, VT_BOOL, *CheckField(*m_pSettings, i) ? TRUE : FALSE);
+            m_Checks[i].SetProperty(DISPID_QXCHECK_Check, VT_BOOL,
+                                    *CheckField(*m_pSettings, i) ? TRUE : FALSE);
     // The spins hold their values inside their ranges.
     m_QuotesSpin.SetPos(std::clamp<double>(m_pSettings->MaxQuotes, kMinQuotes, kMaxQuotes));
     m_PointSizeSpin.SetPos(std::clamp<double>(m_pSettings->TradePtSize, kMinPointSize, kMaxPointSize));

@@ -53,8 +53,9 @@ void* CRealTimeWindows::Create(int kind, CZEVAPortfolioInvestment& investment,
         }
         const int capacity = programManager ? programManager->GetAdvGraphSettings().MaxQuotes
                                             : CBidAskTradeGraph::kDefaultCapacity;
-        auto* dialog = new CBidAskTradeGraph(investment.GetName(), programManager, &investment, history.data(),
-                                             static_cast<int>(history.size()), capacity, args.Placement, parent);
+        auto* dialog =
+            new CBidAskTradeGraph(investment.GetName(), programManager, &investment, history.data(),
+                                  static_cast<int>(history.size()), capacity, args.Placement, parent);
         dialog->SetUseMarketTime(args.Mode);
         return static_cast<CRealTimeDlgBase*>(dialog);
     }

@@ -9,6 +9,8 @@
 #include "platform/gui/TextOutHook.h"
 #include "platform/gui/Windows.h"
 #include "platform/gui/tests/OffscreenApplication.h"
+#include "portfolio/Investment.h"
+#include "uilib/ColorScheme.h"
 
 namespace {
 
@@ -368,6 +370,166 @@ TEST_F(BidAskTradeWnd, AnIdleCursorHidesWhenHideCursorIsOn)
     EXPECT_EQ(m_wnd.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(m_wnd.m_hWnd), HTCLIENT), TRUE);
     m_wnd.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(12, 10));
     EXPECT_EQ(CBidAskTradeWnd::GetCursorIdle(), 0);
+}
+
+// ---- overlays ----------------------------------------------------------------------------------
+
+// A 200 x 200 memory picture the free overlay routines draw into.
+class COverlayCanvas {
+public:
+    COverlayCanvas()
+    {
+        dc.CreateCompatibleDC(nullptr);
+        bitmap.CreateBitmap(200, 200, 1, 32, nullptr);
+        old = dc.SelectObject(&bitmap);
+        dc.FillSolidRect(0, 0, 200, 200, 0);
+    }
+    ~COverlayCanvas() { dc.SelectObject(old); }
+    CDC dc;
+    CBitmap bitmap;
+    CBitmap* old = nullptr;
+};
+
+TEST(BidAskTradeOverlays, AlertZonesShadeFromTheirPriceAndWidenTheRange)
+{
+    CInvestment investment;
+    investment.AppendAlert(TPriceAlert(kAlertLastPrice, 0, 4, 12.0f));
+    investment.AppendAlert(TPriceAlert(kAlertLastPrice, 1, 4, 11.0f));
+    investment.AppendAlert(TPriceAlert(kAlertLow, 0, 4, 50.0f));
+    COverlayCanvas canvas;
+    const RECT plot{0, 0, 100, 100};
+    float low = 10, high = 14;
+    stBarRecord zones[CBidAskTradeWnd::kAlertZones]{};
+    DrawAlertZones(investment, &canvas.dc, plot, &low, &high, zones);
+    // Kind 3 neither widens nor draws; the others keep a tenth of the span round them.
+    EXPECT_FLOAT_EQ(low, 10.0f);
+    EXPECT_FLOAT_EQ(high, 14.0f);
+    // One zone from the top down to the lower of the two prices (11 lies at y 75).
+    EXPECT_EQ(canvas.dc.GetPixel(50, 70), 0xE99BB1u);
+    EXPECT_EQ(canvas.dc.GetPixel(50, 80), 0u);
+
+    CInvestment far;
+    far.AppendAlert(TPriceAlert(kAlertLastPrice, 2, 4, 30.0f));
+    low = 10, high = 14;
+    DrawAlertZones(far, &canvas.dc, plot, &low, &high, zones);
+    EXPECT_FLOAT_EQ(high, 30.4f);
+    EXPECT_FLOAT_EQ(low, 10.0f);
+}
+
+TEST(BidAskTradeOverlays, AnOpenShortIsARedLineAndAClosedTradeNone)
+{
+    TTransactionsGroup group;
+    TTransaction open;
+    open.Action = kActionShortSell;
+    open.Shares = 100;
+    open.Price = 12;
+    open.Date = CTime(kDay - 1000);
+    group.AddTransaction(open);
+    TTransaction buy = open;
+    buy.Action = kActionBuyLong;
+    buy.Price = 11;
+    TTransaction sell = buy;
+    sell.Action = kActionSellLong;
+    sell.Date = CTime(kDay - 500);
+    group.AddTransaction(buy);
+    group.AddTransaction(sell);
+    EXPECT_TRUE(HasOpenPosition(group));
+    COverlayCanvas canvas;
+    const float low = 10, high = 14;
+    DrawOpenTrades(group, &canvas.dc, RECT{0, 0, 100, 100}, &low, &high);
+    // 12 lies at y 50; the line is two pixels wide; 11 (closed) at y 75 stays dark.
+    EXPECT_EQ(canvas.dc.GetPixel(50, 50), 0x0000F5u);
+    EXPECT_EQ(canvas.dc.GetPixel(50, 75), 0u);
+
+    TTransactionsGroup closed;
+    closed.AddTransaction(buy);
+    closed.AddTransaction(sell);
+    EXPECT_FALSE(HasOpenPosition(closed));
+}
+
+TEST_F(BidAskTradeWnd, SizeBarsShareTheirHeightByAskAndBidSize)
+{
+    m_investment.AskSize = 300;
+    m_investment.BidSize = 100;
+    Make(Session());
+    m_wnd.Redraw();
+    const RECT ask = m_wnd.GetRatioBar(1), bid = m_wnd.GetRatioBar(0);
+    const int h = ask.bottom - ask.top;
+    ASSERT_GT(h, 8);
+    EXPECT_EQ(At(ask.left, ask.bottom - h * 3 / 4 + 1), CBidAskTradeWnd::kAskColor);
+    EXPECT_NE(At(ask.left, ask.bottom - h * 3 / 4 - 2), CBidAskTradeWnd::kAskColor);
+    EXPECT_EQ(At(bid.left, bid.bottom - h / 4 + 1), CBidAskTradeWnd::kBidColor);
+    EXPECT_NE(At(bid.left, bid.bottom - h / 4 - 2), CBidAskTradeWnd::kBidColor);
+}
+
+TEST_F(BidAskTradeWnd, PredictorMarkerSitsByTheSignal)
+{
+    Make(Session());
+    m_wnd.SetShowRealTimePredictor(1);
+    EXPECT_EQ(m_wnd.GetRightStripWidth(), 12);
+    const RECT g = m_wnd.GetGaugeRect();
+    ASSERT_GT(g.bottom - g.top, 20);
+    const int x = (g.left + g.right) / 2;
+    EXPECT_EQ(At(x, (g.top + g.bottom) / 2), CBidAskTradeWnd::kGaugeMiddle);
+    m_investment.RealTimeNetSignal = 0.95f;
+    m_wnd.Redraw();
+    EXPECT_EQ(At(x, g.top + 2), 0x00FF00u);
+}
+
+TEST_F(BidAskTradeWnd, TheGainReadOutIsNeutralWithoutAnOpenCostBasis)
+{
+    TTransaction free;
+    free.Action = kActionBuyLong;
+    free.Shares = 100;
+    free.Price = 0;
+    free.Date = CTime(kDay - 1000);
+    m_investment.Transactions.AddTransaction(free);
+    Make(Session());
+    m_wnd.SetGainDisplay(1);
+    const auto texts = RedrawTexts();
+    const QxTextOutRecord* gain = Find(texts, "Tot Gain: 0.00%");
+    ASSERT_TRUE(gain);
+    EXPECT_EQ(gain->color, CBidAskTradeWnd::kNeutralColor);
+}
+
+TEST_F(BidAskTradeWnd, TheLastValueKeepsItsColourOnAnEqualPriceAndStartsFromTheDaysChange)
+{
+    std::vector<TFinancialQuote> q = Session();
+    q[0].Last = q[1].Last;
+    q[0].NetChange = -0.5f;
+    Make(q);
+    m_wnd.Redraw();
+    EXPECT_EQ(m_wnd.GetLastValueColor(), CBidAskTradeWnd::kDownColor);
+    m_quotes[0].NetChange = 0.5f;
+    m_wnd.Redraw();
+    EXPECT_EQ(m_wnd.GetLastValueColor(), CBidAskTradeWnd::kDownColor);
+    m_quotes[0].Last = m_quotes[1].Last + 0.01f;
+    m_wnd.Redraw();
+    EXPECT_EQ(m_wnd.GetLastValueColor(), CBidAskTradeWnd::kUpColor);
+}
+
+TEST_F(BidAskTradeWnd, ABreadthRatioShowsItsValueZones)
+{
+    m_investment.SetSymbol("RIAT.Z");
+    std::vector<TFinancialQuote> q;
+    for (int i = 0; i < 10; ++i) {
+        TFinancialQuote delayed = rttest::Quote("RIAT.Z", i % 2 ? 0.5f : 1.5f, 2, false, kDay - 10 * i);
+        q.push_back(delayed);
+    }
+    Make(q);
+    EXPECT_EQ(m_wnd.GetSymbolClass(), 1);
+    m_wnd.Redraw();
+    const RECT plot = m_wnd.GetPlotRect();
+    const stQuoteScan& s = m_wnd.GetScan();
+    auto yOf = [&](double v) {
+        return plot.top + plot.bottom -
+               static_cast<int>(plot.top + (plot.bottom - plot.top) * (v - s.DisplayMin) /
+                                               (s.DisplayMax - s.DisplayMin));
+    };
+    const COLORREF dark = BlendColors(BlendColors(0x00FFFF, 0, 0.5), 0, 0.5);
+    EXPECT_EQ(At(plot.right - 3, yOf(1.0)), dark);
+    EXPECT_EQ(At(plot.right - 3, yOf(0.6)), BlendColors(BlendColors(0x00C800, 0, 0.7), 0, 0.45));
+    EXPECT_EQ(At(plot.right - 3, yOf(1.4)), BlendColors(BlendColors(0x0000F5, 0, 0.75), 0, 0.45));
 }
 
 } // namespace
