@@ -213,6 +213,11 @@ void CAdvGraphsBase::OnMouseMove(UINT flags, CPoint point)
     CQXDialog::OnMouseMove(flags, point);
 }
 
+void CAdvGraphsBase::ForwardDoubleClick(CWnd* parent, UINT flags, CPoint point)
+{
+    if (auto* graph = dynamic_cast<CAdvGraphsBase*>(parent)) graph->OnLButtonDblClk(flags, point);
+}
+
 void CAdvGraphsBase::OnLButtonDblClk(UINT, CPoint)
 {
     PostToParent(UM_EDITINVESTMENT, static_cast<WPARAM>(InvestmentHandle()), 0);

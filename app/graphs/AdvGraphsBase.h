@@ -47,6 +47,10 @@ public:
     BOOL IsQueueEmpty() const { return m_Queue.IsEmpty(); }
     BOOL IsWorkerRunning() const { return m_bWorkerRunning.load(); }
 
+    // A hosted chart's double click, handed to the graph dialog that is its parent (nothing without
+    // one): the dialog asks its owner to edit the investment.
+    static void ForwardDoubleClick(CWnd* parent, UINT flags, CPoint point);
+
     // Whether the quote is new against the latest stored one of its kind (trade or not).
     BOOL IsNewQuote(const TFinancialQuote& quote) const;
 

@@ -716,7 +716,5 @@ void CBidAskTradeWnd::OnDestroy()
 
 void CBidAskTradeWnd::OnLButtonDblClk(UINT flags, CPoint point)
 {
-    if (!m_pParent) return;
-    if (auto* graph = dynamic_cast<CAdvGraphsBase*>(m_pParent))
-        graph->SendMessage(WM_LBUTTONDBLCLK, flags, MAKELPARAM(point.x, point.y));
+    CAdvGraphsBase::ForwardDoubleClick(m_pParent, flags, point);
 }

@@ -192,6 +192,22 @@ TEST_F(BidAskTradeGraphDlg, OnlineResourcesAndForexItemsFollowTheSecurityType)
     });
 }
 
+TEST_F(BidAskTradeGraphDlg, ADoubleClickOnTheGraphAsksToEditTheInvestmentOnceItDraws)
+{
+    CBidAskTradeGraph& d = Open();
+    CWnd* parent = d.GetGraph().m_pParent;
+    ASSERT_EQ(parent, &d);
+    // Before the memory DC the window knows no parent.
+    d.GetGraph().m_pParent = nullptr;
+    d.GetGraph().SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, 5));
+    PumpUntilIdle();
+    EXPECT_TRUE(m_parent.Of(UM_EDITINVESTMENT).empty());
+    d.GetGraph().m_pParent = parent;
+    d.GetGraph().SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, 5));
+    PumpUntilIdle();
+    EXPECT_EQ(m_parent.Of(UM_EDITINVESTMENT).size(), 1u);
+}
+
 TEST_F(BidAskTradeGraphDlg, F6BringsTheMainWindowUpAndIsConsumed)
 {
     CBidAskTradeGraph& d = Open();
