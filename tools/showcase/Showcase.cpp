@@ -9,7 +9,7 @@
 // library's graphics window, static texts and owner-drawn popup menu, OUT-uilib.png the library's
 // controls, OUT-graphs-basic.png the graph windows over the shared price data, OUT-qxdialog.png and
 // OUT-qxmessagebox.png the library's skinned dialog and message box, OUT-realtime-lists.png an
-// investment's time-and-sales list and level II book. --verify checks the
+// investment's time-and-sales list and level II book, OUT-advanced-graph.png its bid/ask/trade graph. --verify checks the
 // picture's size and a few probes (the dialog's face, a button's frame at its template position);
 // --agree compares those probes with another run's picture.
 #include <QGuiApplication>
@@ -45,6 +45,7 @@
 #include "tools/showcase/QXControlsPage.h"
 #include "tools/showcase/QXDialogPage.h"
 #include "tools/showcase/QXFramePage.h"
+#include "tools/showcase/AdvancedGraphPage.h"
 #include "tools/showcase/RealTimeListsPage.h"
 #include "tools/showcase/ShapesPage.h"
 #include "tools/showcase/ShowcaseResource.h"
@@ -515,11 +516,13 @@ int main(int argc, char** argv)
         WriteLoaderDialogsPage(SiblingPath(out, "-loader-dialogs"), fromScreen, verify);
     const bool realTimeLists = WriteRealTimeListsPage(
         SiblingPath(out, "-realtime-lists"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
+    const bool advancedGraph = WriteAdvancedGraphPage(
+        SiblingPath(out, "-advanced-graph"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && toolGraphs && shapes && skinnedFrame && viewHandler && configPage &&
                    configOutside && buttons && groupSlider && favorites && skinned && mainFrame &&
                    qxcontrols && mainWindow && trainedFile && loaderDialogs && navigationMenu &&
-                   realTimeLists && translucentMenu
+                   realTimeLists && translucentMenu && advancedGraph
                ? 0
                : 1;
 }
