@@ -17,14 +17,6 @@ namespace {
 
 constexpr __time64_t kNewest = 1700000000;
 
-CQtApplication& Application()
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("QT_FONT_DPI", "96", 0);
-    static CQtApplication app;
-    return app;
-}
-
 // n quotes newest first, a tenth of a second apart: every third one a trade between bid and ask.
 std::vector<TFinancialQuote> MakeHistory(int n)
 {
@@ -50,7 +42,6 @@ std::vector<TFinancialQuote> MakeHistory(int n)
 
 void BM_Redraw(benchmark::State& state)
 {
-    Application();
     const int n = static_cast<int>(state.range(0));
     std::vector<TFinancialQuote> quotes = MakeHistory(n);
     int count = n;
@@ -82,15 +73,14 @@ public:
     CHistoryOnly(const std::vector<TFinancialQuote>& initial, int capacity)
         : CAdvGraphsBase(1, "CHistoryOnly", "ACME", 0, 0, nullptr, nullptr, initial.data(),
                          static_cast<int>(initial.size()), capacity, nullptr, nullptr, 284, 120, 0)
-    {
-    }
+    {}
     ~CHistoryOnly() override { StopWorkers(TRUE); }
     void Insert(const TFinancialQuote& q) { InsertQuote(q); }
+    int InsertBatch(TFinancialQuote* quotes, int n) { return InsertQuotes(quotes, n); }
 };
 
 void BM_InsertIntoFullHistory(benchmark::State& state)
 {
-    Application();
     const int n = static_cast<int>(state.range(0));
     CHistoryOnly history(MakeHistory(n), n);
     TFinancialQuote q = MakeHistory(1)[0];
@@ -103,4 +93,34 @@ void BM_InsertIntoFullHistory(benchmark::State& state)
 }
 BENCHMARK(BM_InsertIntoFullHistory)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// The worker's drain of 100 quotes from its ring into a full history: one move for the lot.
+void BM_InsertBatchIntoFullHistory(benchmark::State& state)
+{
+    constexpr int kBatch = 100;
+    const int n = static_cast<int>(state.range(0));
+    CHistoryOnly history(MakeHistory(n), n);
+    std::vector<TFinancialQuote> batch(kBatch, MakeHistory(1)[0]);
+    __time64_t t = kNewest;
+    for (auto _ : state) {
+        for (TFinancialQuote& q : batch)
+            q.QuoteTime.Set(CTimeEx(CTime(++t)));
+        benchmark::DoNotOptimize(history.InsertBatch(batch.data(), kBatch));
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+BENCHMARK(BM_InsertBatchIntoFullHistory)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 } // namespace
+
+// The window layer's application lives for the whole run and goes before Qt's own statics do.
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("QT_FONT_DPI", "96", 0);
+    CQtApplication app;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

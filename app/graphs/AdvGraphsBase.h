@@ -61,6 +61,13 @@ public:
     const TFinancialQuote* GetQuotes() const { return m_pQuotes.get(); }
 
 protected:
+    // The reference a quote is compared with: the newest of its kind among the pending quotes
+    // (oldest first), then among the stored ones they leave room for.
+    const TFinancialQuote* FindReference(const TFinancialQuote& quote, const TFinancialQuote* pending,
+                                         int pendingCount) const;
+    // Puts n quotes (oldest first) on top of the history at once.
+    void ShiftIn(const TFinancialQuote* quotes, int n);
+
     // Applies a pending grow request (under the buffer lock); nothing here.
     virtual void ResizeQuoteBuffer() {}
     // The history changed (on the worker); nothing here.
@@ -74,6 +81,9 @@ protected:
     void ProcessQuotes();
     // Inserts the quote at the top, dropping the oldest when full, and keeps the order.
     void InsertQuote(const TFinancialQuote& quote);
+    // Inserts the new ones of n quotes (oldest first) as InsertQuote would one by one, moving the
+    // history once for the lot; the array is used as scratch. Answers how many went in.
+    int InsertQuotes(TFinancialQuote* quotes, int n);
 
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
@@ -92,6 +102,8 @@ protected:
     int m_nGrowBy = 0;
     CCriticalSection m_BufferLock;
     std::unique_ptr<TFinancialQuote[]> m_pRing;
+    // The worker's copy of one drain of the ring.
+    std::unique_ptr<TFinancialQuote[]> m_pBatch;
     CCircularQueue m_Queue{kRingSize, kRingWaitMs};
     BOOL m_bWorkerEnabled;
     std::atomic<BOOL> m_bWorkerRunning{FALSE};
