@@ -532,4 +532,86 @@ TEST_F(BidAskTradeWnd, ABreadthRatioShowsItsValueZones)
     EXPECT_EQ(At(plot.right - 3, yOf(1.4)), BlendColors(BlendColors(0x0000F5, 0, 0.75), 0, 0.45));
 }
 
+TEST_F(BidAskTradeWnd, ALevelAtTheDisplayedMinimumIsLeftOut)
+{
+    Make(Session());
+    m_wnd.SetShowOpen(1);
+    const float minimum = m_wnd.GetScan().DisplayMin;
+    for (float open : {minimum, minimum + 0.01f}) {
+        m_quotes[0].Open = open;
+        CString text;
+        text.Format("%0.3f", static_cast<double>(open));
+        bool drawn = false;
+        for (const QxTextOutRecord& r : RedrawTexts())
+            drawn |= r.text == text && r.color == CBidAskTradeWnd::kOpenColor;
+        EXPECT_EQ(drawn, open != minimum) << open;
+        EXPECT_FLOAT_EQ(m_wnd.GetScan().DisplayMin, minimum);
+    }
+}
+
+// Trades at one price 100 s apart, among quotes without bid and ask: sizes 34, 340, 346 and the
+// newest 400 make a volume scale of 340.
+std::vector<TFinancialQuote> SizedTrades()
+{
+    const int sizes[] = {400, 0, 346, 340, 34, 0};
+    std::vector<TFinancialQuote> q;
+    for (int i = 0; i < 6; ++i)
+        q.push_back(BatQuote(kDay - 100 * i, 0, 0, 10.0f, sizes[i]));
+    return q;
+}
+
+TEST_F(BidAskTradeWnd, TradeCirclesGrowWithTheirShareOfTheVolumeScale)
+{
+    Make(SizedTrades());
+    m_wnd.SetShowTradeType(0);
+    m_wnd.Redraw();
+    EXPECT_EQ(m_wnd.GetVolumeScale(), 340);
+    const RECT plot = m_wnd.GetPlotRect();
+    const int y = (plot.top + plot.bottom) / 2;
+    // The circles' widths along their middle row, oldest first.
+    std::vector<int> widths;
+    int run = 0;
+    for (int x = plot.left; x < plot.right; ++x) {
+        const COLORREF c = At(x, y);
+        if (c == CBidAskTradeWnd::kTradeLineColor || c == CBidAskTradeWnd::kTradePointColor) {
+            ++run;
+        } else if (run > 0) {
+            widths.push_back(run);
+            run = 0;
+        }
+    }
+    ASSERT_GE(widths.size(), 3u);
+    // A tenth of the scale: radius 2; the scale: 16 + 2; above it still 18.
+    EXPECT_NEAR(widths[0], 4, 1);
+    EXPECT_NEAR(widths[1], 36, 1);
+    EXPECT_NEAR(widths[2], 36, 1);
+}
+
+TEST_F(BidAskTradeWnd, TheNewestTradeIsDrawnLastInRings)
+{
+    std::vector<TFinancialQuote> q = SizedTrades();
+    // An older, larger sell at the newest one's place.
+    q[1] = BatQuote(kDay - 1, 10.5f, 11.0f, 10.0f, 2000);
+    q[0].Bid = 9.5f;
+    q[0].Ask = 9.9f;
+    Make(q);
+    m_wnd.SetShowAskLine(0);
+    m_wnd.SetShowBidLine(0);
+    m_wnd.SetShowTradeLine(1);
+    m_wnd.SetShowAskLine(1);
+    m_wnd.Redraw();
+    const RECT plot = m_wnd.GetPlotRect();
+    const int y = (plot.top + plot.bottom) / 2;
+    // The newest trade sits at the plot's right end less the room for the labels: find its rings
+    // (buy colour) on the middle row, with no sell fill between them.
+    int buy = 0, sell = 0;
+    for (int x = plot.right - 1; x > plot.left && buy < 4; --x) {
+        const COLORREF c = At(x, y);
+        if (c == CBidAskTradeWnd::kBuyColor) ++buy;
+        if (buy > 0 && c == CBidAskTradeWnd::kSellColor) ++sell;
+    }
+    EXPECT_GE(buy, 4);
+    EXPECT_EQ(sell, 0);
+}
+
 } // namespace
