@@ -54,11 +54,7 @@ int CBidAskTradeWnd::DrawBidAskLines(const RECT& plot)
     auto label = [&](float value, COLORREF color, int y) {
         RECT r{x, y, plot.right, plot.bottom};
         m_MemDC.SetTextColor(color);
-        CString text;
-        if (m_nPriceFormatMode == 1 && m_pInvestment)
-            FormatPriceFraction(value, m_pInvestment->FractionMode, m_pInvestment->PriceDecimals, text);
-        else
-            text.Format(m_strValueFormat, static_cast<double>(value));
+        const CString text = FormatPrice(value);
         m_MemDC.DrawText(text, &r, DT_LEFT);
     };
     if (m_Settings.ShowAskLine == 1) {

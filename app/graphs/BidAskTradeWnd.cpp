@@ -209,7 +209,7 @@ void CBidAskTradeWnd::SetSymbol(const CString& symbol, int precision)
 
 void CBidAskTradeWnd::StepDecimalPrecision(int step)
 {
-    const int current = m_nDecimalPrecision == -1 ? DefaultPrecision(m_strSymbol) : m_nDecimalPrecision;
+    const int current = EffectivePrecision();
     const int next = std::clamp(current + step, 0, kMaxPrecision);
     if (next == current) return;
     CString entry;
@@ -435,6 +435,11 @@ void CBidAskTradeWnd::GetTimeSpan(int n, double* oldest, double* newest) const
     *oldest = std::max(*oldest, range->m_Min.GetTotalSeconds());
 }
 
+int CBidAskTradeWnd::EffectivePrecision() const
+{
+    return m_nDecimalPrecision == -1 ? DefaultPrecision(m_strSymbol) : m_nDecimalPrecision;
+}
+
 CString CBidAskTradeWnd::FormatPrice(double value) const
 {
     CString text;
@@ -452,19 +457,15 @@ void CBidAskTradeWnd::CalcLabelWidth()
         {static_cast<double>(q.Last), static_cast<double>(q.High), std::fabs(static_cast<double>(q.Low))});
     m_bNegativeLabel = m == -static_cast<double>(q.Low) && q.Low != 0;
     if (!std::isfinite(m)) m = 0;
-    const int p = m_nDecimalPrecision == -1 ? DefaultPrecision(m_strSymbol) : m_nDecimalPrecision;
+    const int p = EffectivePrecision();
     const double target = p <= 1 ? m : m + std::pow(10.0, -(p - 1));
     double power = 1;
-    int k = 0;
-    while (power < target && power < kLargestLabel) {
+    while (power < target && power < kLargestLabel)
         power *= 10;
-        ++k;
-    }
     m_LabelRange.SetRange(static_cast<float>(power / 10),
                           static_cast<float>(power - std::pow(10.0, -(p + 1))));
     double sample = power - std::pow(10.0, -p);
     if (m_bNegativeLabel) sample = -sample;
-    (void)k;
     m_strLabelSample = FormatPrice(sample);
     CFont* old = m_MemDC.SelectObject(&m_LabelFont);
     SIZE size{};

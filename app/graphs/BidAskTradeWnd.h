@@ -193,6 +193,8 @@ private:
     void GetTimeSpan(int n, double* oldest, double* newest) const;
     void CalcLabelWidth();
     void FitLargeCloseFont();
+    // The decimal places in use: the symbol's bound value, or the default for its kind.
+    int EffectivePrecision() const;
     CString FormatPrice(double value) const;
     int XOf(double t) const;
     int YOf(double price) const;
