@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "app/graphs/CustomizeAdvGraphDlg.h"
@@ -236,6 +239,52 @@ TEST_F(BidAskTradeGraphDlg, AResizeGrowsTheGraphAndRefitsTheLargeClose)
     EXPECT_EQ(grown.Width(), graph.Width() + 200);
     EXPECT_EQ(grown.Height(), graph.Height() + 150);
     EXPECT_GT(d.GetGraph().GetLargeCloseFontHeight(), before);
+}
+
+TEST_F(BidAskTradeGraphDlg, QuotesArrivingWhileTheWindowResizesKeepTheirOrder)
+{
+    // A small buffer spanning far less than fifteen minutes: the worker asks for room again and
+    // again while the user-interface thread resizes and redraws the window from the same history.
+    CBidAskTradeGraph& d = Open(1, 20);
+    d.ShowWithState(SW_SHOW);
+    constexpr int kFed = 1500;
+    std::atomic<bool> fed{false};
+    const auto deadline = std::chrono::steady_clock::now() + qxtest::kHangGuard;
+    std::thread feeder([&] {
+        for (int i = 1; i <= kFed; ++i) {
+            if (i % 100 == 0)
+                while (!d.IsQueueEmpty() && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::yield();
+            TFinancialQuote q =
+                rttest::Quote("ACME", 10.0f + 0.001f * (i % 40), 1, i % 3 == 0, kGraphDay + i);
+            q.Bid = q.Last - 0.01f;
+            q.Ask = q.Last + 0.01f;
+            q.TradeVolume = i % 3 == 0 ? 100 + i : 0;
+            d.QueueQuote(&q);
+        }
+        fed = true;
+    });
+    CRect window;
+    d.GetWindowRect(&window);
+    for (int round = 0; (!fed.load() || !d.IsQueueEmpty()) && std::chrono::steady_clock::now() < deadline;
+         ++round) {
+        const int grow = round % 2 ? 120 : 0;
+        d.SetWindowPos(nullptr, 0, 0, window.Width() + grow, window.Height() + grow / 2,
+                       SWP_NOMOVE | SWP_NOZORDER);
+        PumpUntilIdle();
+    }
+    feeder.join();
+    ASSERT_TRUE(rttest::WaitServing([&] {
+        CSingleLock lock(&d.GetBufferLock(), TRUE);
+        return d.IsQueueEmpty() && d.GetQuoteCount() > 0 &&
+               d.GetQuotes()[0].QuoteTime.Get().GetTotalSeconds() == static_cast<double>(kGraphDay + kFed);
+    }));
+    EXPECT_EQ(d.GetRefusedCount(), 0);
+    CSingleLock lock(&d.GetBufferLock(), TRUE);
+    EXPECT_GT(d.GetQuoteCapacity(), 500);
+    const TFinancialQuote* q = d.GetQuotes();
+    for (int i = 1; i < d.GetQuoteCount(); ++i)
+        ASSERT_LT(q[i].QuoteTime.Get().GetTotalSeconds(), q[i - 1].QuoteTime.Get().GetTotalSeconds()) << i;
 }
 
 TEST(CustomizeAdvGraphDlg, TheSpinsHoldTheirRangesAndDefaultWritesAtOnce)

@@ -298,6 +298,35 @@ TEST_F(BidAskTradeWnd, TheAskLineEndsAtTheNewestQuoteAndEqualLabelsSplitByFourPi
     EXPECT_EQ(labels[1]->rect.top - labels[0]->rect.top, 4);
 }
 
+TEST_F(BidAskTradeWnd, ADelayedTradeGivesNoAskPoint)
+{
+    // Quotes 10 s apart with ask 10.03 and trades at the midpoint; quote 3 has its ask at 10.00.
+    std::vector<TFinancialQuote> quotes;
+    for (int i = 0; i < 10; ++i)
+        quotes.push_back(i % 2 ? BatQuote(kDay - 10 * i, 9.99f, 10.03f, 10.01f, 100)
+                               : BatQuote(kDay - 10 * i, 9.99f, 10.03f));
+    quotes[3].Ask = 10.0f;
+    Make(quotes);
+    auto askPixelsAt10 = [&] {
+        m_wnd.Redraw();
+        const RECT plot = m_wnd.GetPlotRect();
+        const stQuoteScan& scan = m_wnd.GetScan();
+        const int y = plot.top + plot.bottom -
+                      static_cast<int>(plot.top + (plot.bottom - plot.top) * (10.0 - scan.DisplayMin) /
+                                                      (scan.DisplayMax - scan.DisplayMin));
+        int n = 0;
+        for (int x = plot.left; x < plot.right; ++x)
+            for (int dy = -3; dy <= 3; ++dy)
+                n += At(x, y + dy) == CBidAskTradeWnd::kAskColor;
+        return n;
+    };
+    EXPECT_GT(askPixelsAt10(), 0); // from the real-time feed it bends the ask line
+    m_quotes[3].QuoteSource = 2;
+    EXPECT_EQ(askPixelsAt10(), 0); // delayed, it is left out
+    m_quotes[3].QuoteStatusC = 0;
+    EXPECT_GT(askPixelsAt10(), 0); // a delayed quote that is no trade counts
+}
+
 TEST_F(BidAskTradeWnd, WithoutAskAndBidLinesTheTradesAreOneLineFromOldestToNewest)
 {
     Make(Session());
