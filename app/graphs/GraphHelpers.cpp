@@ -1,5 +1,7 @@
 #include "app/graphs/GraphHelpers.h"
 
+#include <algorithm>
+
 void DrawPriceBar(CDC* dc, int tickLength, POINT points[6])
 {
     if (!dc || !points) return;
@@ -30,4 +32,30 @@ BOOL FindNextSale(const TFinancialQuote** quote, const TFinancialQuote* end)
         }
     }
     return FALSE;
+}
+
+BOOL IsTallerBar(const stBarRecord* a, const stBarRecord* b)
+{
+    return a->rect.bottom - a->rect.top > b->rect.bottom - b->rect.top ? TRUE : FALSE;
+}
+
+int FillBarsTallestFirst(CDC* dc, stBarRecord* bars, int count)
+{
+    if (!dc || !bars || count <= 0) return 0;
+    std::sort(bars, bars + count,
+              [](const stBarRecord& a, const stBarRecord& b) { return IsTallerBar(&a, &b) != FALSE; });
+    int filled = 0;
+    for (; filled < count && bars[filled].rect.bottom - bars[filled].rect.top > 0; ++filled)
+        dc->FillSolidRect(&bars[filled].rect, bars[filled].color);
+    return filled;
+}
+
+int GetTradeType(const TFinancialQuote& quote)
+{
+    const float bid = quote.Bid, ask = quote.Ask, last = quote.Last;
+    if (bid == 0.0f && ask == 0.0f) return -2;
+    if (ask == bid) return last == bid ? 0 : last > bid ? 1 : -1;
+    if (ask < bid) return last > ask ? 1 : -1;
+    const float p = 2.0f * (last - bid) / (ask - bid) - 1.0f;
+    return p == 0.0f ? 0 : p > 0.0f ? 1 : -1;
 }

@@ -24,3 +24,19 @@ inline bool IsPricedSale(const TFinancialQuote& quote)
 // Moves *quote (into an array of quotes, newest first) onto the first priced sale from there on,
 // before `end`; FALSE, leaving *quote, when there is none.
 BOOL FindNextSale(const TFinancialQuote** quote, const TFinancialQuote* end);
+
+// One filled bar of a chart: its rectangle and colour.
+struct stBarRecord {
+    RECT rect;
+    COLORREF color;
+};
+
+// Sorting predicate: the first bar is taller than the second, so a sort puts the tallest first.
+BOOL IsTallerBar(const stBarRecord* a, const stBarRecord* b);
+// Sorts the bars tallest first and fills them in that order, stopping at the first of no height, so
+// that smaller bars end up over larger ones. Answers how many were filled.
+int FillBarsTallestFirst(CDC* dc, stBarRecord* bars, int count);
+
+// Where a trade went against the market: -2 without bid and ask, -1 the sell side, 0 the midpoint,
+// 1 the buy side.
+int GetTradeType(const TFinancialQuote& quote);

@@ -10,7 +10,8 @@
 // controls, OUT-graphs-basic.png the graph windows over the shared price data, OUT-tech-chart.png,
 // OUT-tech-chart-log.png and OUT-tech-chart-percent.png the tech chart over it, OUT-qxdialog.png and
 // OUT-qxmessagebox.png the library's skinned dialog and message box, OUT-realtime-lists.png an
-// investment's time-and-sales list and level II book, OUT-indicators.png and
+// investment's time-and-sales list and level II book, OUT-advanced-graph.png its bid/ask/trade
+// graph, OUT-indicators.png and
 // OUT-indicators-autoselect.png the indicator selection window, OUT-portfolio-columns.png the
 // portfolio list's headers of the four column sets. --verify checks the
 // picture's size and a few probes (the dialog's face, a button's frame at its template position);
@@ -32,6 +33,7 @@
 #include "platform/gui/WindowPictures.h"
 #include "platform/gui/testing/RecordingControl.h"
 #include "platform/module/ModuleState.h"
+#include "tools/showcase/AdvancedGraphPage.h"
 #include "tools/showcase/ButtonsPage.h"
 #include "tools/showcase/ConfigOutsidePage.h"
 #include "tools/showcase/ConfigPage.h"
@@ -532,12 +534,14 @@ int main(int argc, char** argv)
                             ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool portfolioColumns =
         WritePortfolioColumnsPage(SiblingPath(out, "-portfolio-columns"), fromScreen, verify);
+    const bool advancedGraph = WriteAdvancedGraphPage(
+        SiblingPath(out, "-advanced-graph"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && toolGraphs && techChart && shapes && skinnedFrame && viewHandler &&
                    configPage && configOutside && viewsPage && buttons && groupSlider && favorites &&
                    skinned && mainFrame && qxcontrols && mainWindow && trainedFile && loaderDialogs &&
                    navigationMenu && realTimeLists && translucentMenu && indicators && portfolioColumns &&
-                   toolsPage
+                   toolsPage && advancedGraph
                ? 0
                : 1;
 }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "app/graphs/BidAskTradeGraph.h"
 #include "app/graphs/LastSaleDlg.h"
 #include "app/graphs/LevelIIDataDlg.h"
 #include "app/graphs/tests/RealTimeTestKit.h"
@@ -23,16 +24,17 @@ protected:
     }
     void TearDown() override
     {
-        for (int kind : {kLastSaleWindow, kLevelIIWindow, kLevelIIFeedWindow})
+        for (int kind : {kLastSaleWindow, kLevelIIWindow, kLevelIIFeedWindow, kBidAskTradeWindow})
             m_investment.CloseWindowIf(kind, Identity(kind));
         SetRealTimeWindows(nullptr);
         TRealTimeTest::TearDown();
     }
     std::uint64_t Identity(int kind)
     {
-        void* w = kind == kLastSaleWindow  ? m_investment.LastSaleWnd
-                  : kind == kLevelIIWindow ? m_investment.LevelIIWnd
-                                           : m_investment.LevelIIFeedWnd;
+        void* w = kind == kLastSaleWindow      ? m_investment.LastSaleWnd
+                  : kind == kLevelIIWindow     ? m_investment.LevelIIWnd
+                  : kind == kBidAskTradeWindow ? m_investment.BidAskTradeWnd
+                                               : m_investment.LevelIIFeedWnd;
         return w ? GetRealTimeWindows()->Identity(kind, w) : 0;
     }
     // The close message the dialog of a kind posted once the user closed it.
@@ -72,6 +74,33 @@ TEST_F(RealTimeWindows, AnInvestmentOpensFeedsAndClosesItsTimeAndSalesList)
     EXPECT_TRUE(m_investment.CloseWindowIf(kLastSaleWindow, closed));
     EXPECT_EQ(m_investment.LastSaleWnd, nullptr);
     EXPECT_FALSE(m_investment.CloseWindowIf(kLastSaleWindow, closed));
+}
+
+TEST_F(RealTimeWindows, AnInvestmentOpensFeedsAndClearsItsAdvancedGraph)
+{
+    void* window = m_investment.OpenWindow(kBidAskTradeWindow, m_args);
+    ASSERT_NE(window, nullptr);
+    auto* graph = dynamic_cast<CBidAskTradeGraph*>(static_cast<CRealTimeDlgBase*>(window));
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->GetQuoteCapacity(), CBidAskTradeGraph::kDefaultCapacity);
+    EXPECT_TRUE(graph->IsWindowVisible());
+    const TFinancialQuote sale = rttest::Sale(12.5f, 100, 1, 1000);
+    m_investment.PassQuoteToWindows(&sale);
+    ASSERT_TRUE(rttest::WaitServing([&] {
+        CSingleLock lock(&graph->GetBufferLock(), TRUE);
+        return graph->GetQuoteCount() == 1;
+    }));
+    m_investment.SetWindowOption(17, 1);
+    EXPECT_EQ(graph->GetGraph().GetSettings().ShowTransactions, 1);
+    m_investment.ApplyWindowSetting(1);
+    EXPECT_TRUE(m_investment.ShowWindows(FALSE, kBidAskTradeWindow));
+    EXPECT_EQ(graph->GetGraph().GetHostShowCommand(), SW_HIDE);
+    EXPECT_FALSE(graph->IsWindowVisible());
+    m_investment.ClearQuoteHistory();
+    EXPECT_EQ(graph->GetQuoteCount(), 0);
+    const WPARAM closed = CloseByUser(window, UM_ADVGRAPHCLOSED);
+    EXPECT_TRUE(m_investment.CloseWindowIf(kBidAskTradeWindow, closed));
+    EXPECT_EQ(m_investment.BidAskTradeWnd, nullptr);
 }
 
 TEST_F(RealTimeWindows, BothLevelIIKindsAreBooksFedByTheInvestment)
