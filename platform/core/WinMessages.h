@@ -528,7 +528,6 @@
 #define UM_FILEINITIALIZED 0x8028
 // Broadcast by the main view: the open file's engines were cleared.
 #define UM_FILECLEARED 0x8023
-#define UM_TRAINPORTFOLIO 0x8024
 // wParam 1: switch the trade system to the type in lParam; 0: the type in lParam, passed on.
 #define UM_TRADESYSTEMTYPE 0x8064
 // The end of a fundamental-data request: wParam the success flag.
