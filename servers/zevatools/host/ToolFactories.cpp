@@ -3,6 +3,7 @@
 #include "foundation/base/SafeArray.h"
 #include "servers/zevatools/host/ToolsBase.h"
 #include "servers/zevatools/host/ZEVAToolsImp.h"
+#include "servers/zevatools/tools/ToolAutoCorrelation.h"
 #include "servers/zevatools/tools/ToolChanceOfSuccess.h"
 #include "servers/zevatools/tools/ToolRetirementCalc.h"
 
@@ -17,6 +18,11 @@ BOOL CreateToolViewInfoObject(TViewRequest** pp)
 }
 
 BOOL CreateAddToPortfolioInfoObject(TAddSymbolsRequest** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
+BOOL CreateToolAutoCorrelationObject(CToolAutoCorrelation** pp)
 {
     return pp ? SafeNew(*pp) : FALSE;
 }
@@ -45,6 +51,7 @@ CToolsBase* CZEVAToolsImp::CreateToolObject(int index)
 {
     // Each tool joins here through its creating member as it lands.
     switch (index) {
+    case 10: return Made(&CreateToolAutoCorrelationObject);
     case 14: return Made(&CreateToolChanceOfSuccessObject);
     case 15: return Made(&CreateToolRetirementCalcObject);
     default: return nullptr;

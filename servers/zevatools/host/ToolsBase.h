@@ -13,6 +13,8 @@
 #include "uilib/QXDialog.h"
 
 class CComboBox;
+class CFont;
+class CGraphicsWnd;
 class CMenuExt;
 class CPortfolioWebLinks;
 class CProgMngrInvestmentAdapter;
@@ -20,6 +22,28 @@ class CPortfolio;
 class CZEVAPortfolioInvestment;
 class CZEVAProgMngr;
 struct TViewRequest;
+
+// The messages the analysis tools draw into their graphs: failures in dark red, the prompt in the
+// legend blue.
+inline constexpr COLORREF kToolFailureColor = RGB(127, 0, 0);
+inline constexpr COLORREF kToolPromptColor = RGB(0, 212, 255);
+inline constexpr const char* kToolSelectSymbol = "Select Symbol to Analyze";
+inline constexpr const char* kToolNoDataFile = "No Data File Specified";
+inline constexpr const char* kToolCannotFindFile = "Cannot Find Data File";
+inline constexpr const char* kToolLoadFailed = "Failed to Load Data";
+inline constexpr const char* kToolInsufficientData = "Insufficient Data";
+
+// The wait cursor for the scope of a long step on the window thread.
+class CToolWaitCursor {
+public:
+    CToolWaitCursor();
+    ~CToolWaitCursor();
+    CToolWaitCursor(const CToolWaitCursor&) = delete;
+    CToolWaitCursor& operator=(const CToolWaitCursor&) = delete;
+
+private:
+    HCURSOR m_hPrevious;
+};
 
 class CToolsBase : public CQXDialog {
 public:
@@ -51,6 +75,20 @@ public:
 
     // The loader server's Ingestor and Data objects in the tool's own container; 1 when both exist.
     int InitDataHandlers();
+    // Clears the graph's surface and draws the text centred on one line in the tools' message font
+    // (30-pixel semi-bold Arial), transparent, in the colour; then shows the graph.
+    void DrawToolMessage(CGraphicsWnd* graph, const CString& text, COLORREF color);
+    // Loads `entries` doubles of the data file at path for the tool's symbol through the loader
+    // server; 1 when loaded. Otherwise 0, with the reason drawn into the graph: nothing without the
+    // loader's objects, "No Data File Specified" for an empty path, "Cannot Find Data File" for a
+    // missing file and "Failed to Load Data" when the loader does not answer S_OK.
+    int LoadToolData(const CString& path, int entries, CGraphicsWnd* graph);
+    // The loaded closes (oldest first) and their count; null and 0 without data.
+    const double* GetLoadedCloses(int* count) const;
+    BOOL IsLoadedDataIntraday() const;
+    // The last bar's date as "%x"; empty without data.
+    CString GetLoadedLastDate() const;
+
     // The quote of the tool's symbol from the security data server; TRUE when it came. A symbol
     // the check finds renamed is replaced (with a message) and asked once more.
     virtual BOOL GetQuote();
@@ -105,6 +143,7 @@ public:
     std::unique_ptr<CProgMngrInvestmentAdapter> m_pTradeAdapter;
     std::unique_ptr<CPortfolioWebLinks> m_pTradeLinks;
     TFinancialQuote m_Quote;
+    std::unique_ptr<CFont> m_pMessageFont;
 
 protected:
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint pos);
