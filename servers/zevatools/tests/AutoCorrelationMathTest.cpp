@@ -13,8 +13,9 @@ TEST(AutoCorrelationMath, TheHistoryDecidesWindowLagsAndSlider)
         bool insufficient;
         int window, maxLag, sliderMin, lags;
     } cases[] = {
-        {199, -1, true, 49, 0, 0, 0},     {200, -1, false, 50, 100, 20, 50}, {1001, -1, false, 250, 500, 100, 250},
-        {200, 120, false, 50, 100, 20, 50}, {200, 100, false, 50, 100, 20, 50}, {200, 99, false, 50, 100, 20, 99},
+        {199, -1, true, 49, 0, 0, 0},          {200, -1, false, 50, 100, 20, 50},
+        {1001, -1, false, 250, 500, 100, 250}, {200, 120, false, 50, 100, 20, 50},
+        {200, 100, false, 50, 100, 20, 50},    {200, 99, false, 50, 100, 20, 99},
     };
     for (const auto& c : cases) {
         const stAutoCorrelationLimits l = GetAutoCorrelationLimits(c.bars, c.kept);

@@ -9,7 +9,8 @@ namespace {
 std::vector<double> Changes(const std::vector<double>& closes, int span, BOOL percent, int* handed)
 {
     std::vector<double> buffer(closes.size() + 100, -99.0);
-    *handed = ComputePriceChanges(closes.data(), static_cast<int>(closes.size()), span, percent, buffer.data());
+    *handed =
+        ComputePriceChanges(closes.data(), static_cast<int>(closes.size()), span, percent, buffer.data());
     if (*handed <= 0) return {};
     return std::vector<double>(buffer.begin() + span, buffer.begin() + span + *handed);
 }

@@ -10,10 +10,10 @@ inline constexpr int kMinCorrelationWindow = 50;
 
 // What a history of `bars` closes allows, with the lag count kept from an earlier load (-1: none).
 struct stAutoCorrelationLimits {
-    int window = 0;     // bars / 4
-    int maxLag = 0;     // bars / 2
-    int sliderMin = 0;  // maxLag / 5
-    int lags = 0;       // the lag count to show
+    int window = 0;    // bars / 4
+    int maxLag = 0;    // bars / 2
+    int sliderMin = 0; // maxLag / 5
+    int lags = 0;      // the lag count to show
     BOOL insufficient = TRUE;
 };
 stAutoCorrelationLimits GetAutoCorrelationLimits(int bars, int keptLags);

@@ -16,8 +16,8 @@ constexpr struct {
     int upTo;
     const char* text;
 } kPeriodClasses[] = {
-    {1, "(Daily)"},         {13, "(Very Short Term)"}, {25, "(Short Term)"},
-    {49, "(Minor Intermediate)"}, {99, "(Intermediate)"},
+    {1, "(Daily)"},         {13, "(Very Short Term)"}, {25, "(Short Term)"}, {49, "(Minor Intermediate)"},
+    {99, "(Intermediate)"},
 };
 constexpr const char* kLongTerm = "(Long Term)";
 

@@ -46,7 +46,7 @@ CString FormatPriceDifInfo(double lo, double hi, double pct, double cum, BOOL pe
     tail.Format("\n %s or less occurs %0.2f%% of the time\n %s or greater occurs %0.2f%% of the time",
                 format(bound).GetString(), cum, format(bound + kTailStep).GetString(), 100 - cum);
     CString info;
-    info.Format(" %s%s to %s occurs %0.2f%% of the time%s", "", format(lo).GetString(), format(hi).GetString(),
-                pct, tail.GetString());
+    info.Format(" %s%s to %s occurs %0.2f%% of the time%s", "", format(lo).GetString(),
+                format(hi).GetString(), pct, tail.GetString());
     return info;
 }

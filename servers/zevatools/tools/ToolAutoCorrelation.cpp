@@ -184,7 +184,7 @@ int CToolAutoCorrelation::Create(CWnd* parent, CWnd* viewCtrl, CPortfolio* portf
 void CToolAutoCorrelation::Layout(int dx, int dy)
 {
     for (CWnd* control : std::initializer_list<CWnd*>{&m_Slider, &m_MaxLagLabel, &m_DetailsLabel, &m_Details,
-                                                       &m_SymbolLabel, &m_SymbolBox})
+                                                      &m_SymbolLabel, &m_SymbolBox})
         OffsetChildWindow(this, control, 0, dy, FALSE, TRUE);
     GrowChildWindow(this, &m_Graph, dx, dy, TRUE, TRUE);
     m_Graph.ResizeMemoryDC(FALSE);
