@@ -26,6 +26,7 @@ double InterpolateLinear(double x, double x0, double x1, double y0, double y1);
 double LinearInterpolate(int x, int x0, int x1, double y0, double y1);
 // Each value above 0 becomes its logarithm (base 10 with base10 set), every other value 0.
 BOOL LogTransformValues(float* values, int count, int base10);
+BOOL LogTransformValues(double* values, int count, int base10);
 // True when the printf format takes exactly one double: one f, e, g or a conversion (flags, width,
 // precision and an "l" allowed, no "*"), besides any number of "%%". Formats from data or settings
 // are checked with it before they meet a number.

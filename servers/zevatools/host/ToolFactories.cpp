@@ -5,6 +5,7 @@
 #include "servers/zevatools/host/ZEVAToolsImp.h"
 #include "servers/zevatools/tools/ToolAutoCorrelation.h"
 #include "servers/zevatools/tools/ToolChanceOfSuccess.h"
+#include "servers/zevatools/tools/ToolCycleAnalysis.h"
 #include "servers/zevatools/tools/ToolRetirementCalc.h"
 
 BOOL CreateZEVAToolsImpObject(CZEVAToolsImp** pp)
@@ -32,6 +33,11 @@ BOOL CreateToolChanceOfSuccessObject(CToolChanceOfSuccess** pp)
     return pp ? SafeNew(*pp) : FALSE;
 }
 
+BOOL CreateToolCycleAnalysisObject(CToolCycleAnalysis** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
 BOOL CreateToolRetirementCalcObject(CToolRetirementCalc** pp)
 {
     return pp ? SafeNew(*pp) : FALSE;
@@ -52,6 +58,7 @@ CToolsBase* CZEVAToolsImp::CreateToolObject(int index)
     // Each tool joins here through its creating member as it lands.
     switch (index) {
     case 10: return Made(&CreateToolAutoCorrelationObject);
+    case 13: return Made(&CreateToolCycleAnalysisObject);
     case 14: return Made(&CreateToolChanceOfSuccessObject);
     case 15: return Made(&CreateToolRetirementCalcObject);
     default: return nullptr;

@@ -7,6 +7,7 @@
 #include "foundation/programs/TViewRequest.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/ProcessLaunch.h"
+#include "foundation/system/RegistryAccess.h"
 #include "foundation/system/ServerCreation.h"
 #include "interfaces/IData.h"
 #include "interfaces/IIngestor.h"
@@ -148,6 +149,7 @@ void RemoveAt(HMENU menu, int position)
     if (position >= 0) ::RemoveMenu(menu, static_cast<UINT>(position), MF_BYPOSITION);
 }
 
+constexpr const char* kToolsProfileKey = "Software\\Quarvex Tech\\ZEVATools\\";
 constexpr int kMessageFontHeight = 30;
 constexpr int kMessageFontWeight = 600;
 // The loader's data type of doubles and its provider type for "no provider".
@@ -698,4 +700,15 @@ CString CToolsBase::GetLoadedLastDate() const
     IData* data = m_COMContainer.m_pData;
     if (!data || data->LastDate(&last) != S_OK) return CString();
     return CTime(last).Format("%x");
+}
+
+int CToolsBase::ReadToolSetting(const char* section, const char* name, int preset)
+{
+    return CRegKeyExt(HKEY_CURRENT_USER).ReadDWORD(CString(kToolsProfileKey) + section, name, preset);
+}
+
+void CToolsBase::WriteToolSetting(const char* section, const char* name, int value)
+{
+    CRegKeyExt(HKEY_CURRENT_USER)
+        .WriteDWORD(CString(kToolsProfileKey) + section, name, static_cast<DWORD>(value), TRUE);
 }

@@ -89,6 +89,10 @@ public:
     // The last bar's date as "%x"; empty without data.
     CString GetLoadedLastDate() const;
 
+    // A setting of the tools' profile, in the tool's section ("CycleAnalysis", "PriceDif" …).
+    static int ReadToolSetting(const char* section, const char* name, int preset);
+    static void WriteToolSetting(const char* section, const char* name, int value);
+
     // The quote of the tool's symbol from the security data server; TRUE when it came. A symbol
     // the check finds renamed is replaced (with a message) and asked once more.
     virtual BOOL GetQuote();
