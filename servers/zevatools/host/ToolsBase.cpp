@@ -151,6 +151,9 @@ void RemoveAt(HMENU menu, int position)
 
 constexpr const char* kToolsProfileKey = "Software\\Quarvex Tech\\ZEVATools\\";
 constexpr int kMessageFontHeight = 30;
+constexpr WORD kSaveBits = 8;
+constexpr COLORREF kSaveFrame = RGB(255, 0, 0);
+constexpr COLORREF kPlainFrame = RGB(0, 0, 0);
 constexpr int kMessageFontWeight = 600;
 // The loader's data type of doubles and its provider type for "no provider".
 constexpr int kDoubleDataType = 11;
@@ -711,4 +714,26 @@ void CToolsBase::WriteToolSetting(const char* section, const char* name, int val
 {
     CRegKeyExt(HKEY_CURRENT_USER)
         .WriteDWORD(CString(kToolsProfileKey) + section, name, static_cast<DWORD>(value), TRUE);
+}
+
+void CToolsBase::SaveGraphToFile(CGraphicsWnd* graph)
+{
+    if (!graph || m_strSymbol.IsEmpty()) return;
+    graph->FrameClientRect(kSaveFrame);
+    graph->SaveAsBitmap(kSaveBits, FALSE);
+    graph->FrameClientRect(kPlainFrame);
+}
+
+void CToolsBase::PrintGraph(CGraphicsWnd* graph, const CString& title, const std::function<void()>& redraw)
+{
+    if (!graph || m_strSymbol.IsEmpty()) return;
+    const CString heading = title + "  " + GetLoadedLastDate();
+    const COLORREF back = graph->SetBkColor(RGB(255, 255, 255));
+    const COLORREF text = graph->SetTextColor(RGB(0, 0, 0));
+    redraw();
+    graph->FrameClientRect(kPlainFrame);
+    graph->Print(heading, FALSE, nullptr);
+    graph->SetBkColor(back);
+    graph->SetTextColor(text);
+    redraw();
 }

@@ -83,6 +83,11 @@ public:
     // loader's objects, "No Data File Specified" for an empty path, "Cannot Find Data File" for a
     // missing file and "Failed to Load Data" when the loader does not answer S_OK.
     int LoadToolData(const CString& path, int entries, CGraphicsWnd* graph);
+    // Saving and printing a tool's graph, when the tool has a symbol: the save frames the graph in
+    // red while it asks for the file; the printout is drawn black on white (redraw paints the graph
+    // in the colours of the moment) under the title and the last bar's date.
+    void SaveGraphToFile(CGraphicsWnd* graph);
+    void PrintGraph(CGraphicsWnd* graph, const CString& title, const std::function<void()>& redraw);
     // The loaded closes (oldest first) and their count; null and 0 without data.
     const double* GetLoadedCloses(int* count) const;
     BOOL IsLoadedDataIntraday() const;

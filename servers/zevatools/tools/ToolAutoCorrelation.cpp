@@ -17,9 +17,6 @@ namespace {
 
 constexpr int kAutoCorrelationKind = 10;
 constexpr int kTextInset = 5;
-constexpr BYTE kSaveBits = 8;
-constexpr COLORREF kSaveFrame = RGB(255, 0, 0);
-constexpr COLORREF kPlainFrame = RGB(0, 0, 0);
 BOOL g_bAutoCorrelationRegistered = FALSE;
 
 } // namespace
@@ -307,24 +304,12 @@ LRESULT CToolAutoCorrelation::OnPortfolioNotice(WPARAM, LPARAM)
 
 void CToolAutoCorrelation::OnSaveGraph()
 {
-    if (m_strSymbol.IsEmpty()) return;
-    m_Graph.FrameClientRect(kSaveFrame);
-    m_Graph.SaveAsBitmap(kSaveBits, FALSE);
-    m_Graph.FrameClientRect(kPlainFrame);
+    SaveGraphToFile(&m_Graph);
 }
 
 void CToolAutoCorrelation::OnPrintGraph()
 {
-    if (m_strSymbol.IsEmpty()) return;
     CString title;
     GetWindowText(title);
-    title += "  " + GetLoadedLastDate();
-    const COLORREF back = m_Graph.SetBkColor(RGB(255, 255, 255));
-    const COLORREF text = m_Graph.SetTextColor(RGB(0, 0, 0));
-    m_Graph.SetMaxLag(m_nLags);
-    m_Graph.FrameClientRect(kPlainFrame);
-    m_Graph.Print(title, FALSE, nullptr);
-    m_Graph.SetBkColor(back);
-    m_Graph.SetTextColor(text);
-    m_Graph.SetMaxLag(m_nLags);
+    PrintGraph(&m_Graph, title, [this] { m_Graph.SetMaxLag(m_nLags); });
 }
