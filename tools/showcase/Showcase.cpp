@@ -31,6 +31,7 @@
 #include "platform/gui/WindowPictures.h"
 #include "platform/gui/testing/RecordingControl.h"
 #include "platform/module/ModuleState.h"
+#include "tools/showcase/AnalysisToolsPage.h"
 #include "tools/showcase/ButtonsPage.h"
 #include "tools/showcase/ConfigOutsidePage.h"
 #include "tools/showcase/ConfigPage.h"
@@ -528,11 +529,15 @@ int main(int argc, char** argv)
                             ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool portfolioColumns =
         WritePortfolioColumnsPage(SiblingPath(out, "-portfolio-columns"), fromScreen, verify);
+    const bool analysisTools = WriteAnalysisToolPages(
+        SiblingPath(out, "-tool-autocorrelation"), SiblingPath(out, "-tool-cycles"),
+        SiblingPath(out, "-tool-pricedif"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && toolGraphs && shapes && skinnedFrame && viewHandler && configPage &&
                    configOutside && viewsPage && buttons && groupSlider && favorites && skinned &&
                    mainFrame && qxcontrols && mainWindow && trainedFile && loaderDialogs && navigationMenu &&
-                   realTimeLists && translucentMenu && indicators && portfolioColumns && toolsPage
+                   realTimeLists && translucentMenu && indicators && portfolioColumns && toolsPage &&
+                   analysisTools
                ? 0
                : 1;
 }
