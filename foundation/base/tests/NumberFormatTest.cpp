@@ -166,8 +166,13 @@ TEST(NumberFormatTest, LogTransform)
     float natural[] = {static_cast<float>(std::exp(2.0))};
     ASSERT_EQ(LogTransformValues(natural, 1, 0), TRUE);
     EXPECT_FLOAT_EQ(natural[0], 2.0f);
-    EXPECT_EQ(LogTransformValues(nullptr, 1, 0), FALSE);
+    EXPECT_EQ(LogTransformValues(static_cast<float*>(nullptr), 1, 0), FALSE);
     EXPECT_EQ(LogTransformValues(natural, 0, 0), FALSE);
+    double wide[] = {1000.0, -1.0, 0.0};
+    ASSERT_EQ(LogTransformValues(wide, 3, 1), TRUE);
+    EXPECT_DOUBLE_EQ(wide[0], 3.0);
+    EXPECT_EQ(wide[1], 0.0);
+    EXPECT_EQ(wide[2], 0.0);
 }
 
 TEST(NumberFormatTest, InterfaceErrorMessages)
