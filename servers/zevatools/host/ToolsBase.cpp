@@ -368,6 +368,34 @@ void CToolsBase::SelectSymbolFromBox(CComboBox* box, int select)
     if (GetSafeHwnd()) SetFocus();
 }
 
+BOOL CToolsBase::TakeSymbolDataPath(CComboBox* box, int select, CString& path)
+{
+    SelectSymbolFromBox(box, select);
+    if (m_pSelectedInvestment) {
+        const CString chosen = m_pSelectedInvestment->GetDataLocation();
+        if (chosen.CompareNoCase(path) == 0) return FALSE;
+        path = chosen;
+        return TRUE;
+    }
+    if (path.IsEmpty()) return FALSE;
+    path.Empty();
+    return TRUE;
+}
+
+BOOL CToolsBase::TakeRequestedSymbol(CComboBox* box, const TViewRequest* request)
+{
+    if (!request || request->Text.IsEmpty()) return FALSE;
+    if (box && box->GetSafeHwnd()) box->SetCurSel(-1);
+    m_strSymbol = request->Text;
+    return TRUE;
+}
+
+void CToolsBase::RefillSymbolBox(CComboBox* box)
+{
+    FillSymbolBox(box);
+    if (box && box->GetSafeHwnd()) box->SetWindowText(m_strSymbol);
+}
+
 int CToolsBase::FindInvestmentBySymbol(const CString& symbol)
 {
     m_pSelectedInvestment = nullptr;

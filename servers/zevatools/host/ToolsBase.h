@@ -119,6 +119,16 @@ public:
     // selected investment; -1 when none.
     int FindInvestmentBySymbol(const CString& symbol);
 
+    // What the tools that follow a data file share. TakeSymbolDataPath takes the box's choice
+    // (SelectSymbolFromBox with select); TRUE when the chosen investment's data file differs from
+    // path (any case), or none is chosen while path names one: path then holds the file to load,
+    // empty for none. TakeRequestedSymbol clears the box's selection and takes a request's symbol
+    // as the tool's; FALSE for a request without one. RefillSymbolBox fills the box again and
+    // writes the tool's symbol into it.
+    BOOL TakeSymbolDataPath(CComboBox* box, int select, CString& path);
+    BOOL TakeRequestedSymbol(CComboBox* box, const TViewRequest* request);
+    void RefillSymbolBox(CComboBox* box);
+
     // How much a dialog of the rectangle's size must grow to fill the view area.
     CSize GetSizeToView(const RECT& rect) const;
     CZEVAProgMngr* GetProgMngr() const;

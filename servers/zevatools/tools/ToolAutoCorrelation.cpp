@@ -94,14 +94,15 @@ void CAutoCorrelationWnd::DrawGraph()
     dc.SetBkMode(previousMode);
 
     m_dHScale = static_cast<double>(inner.Width()) / m_nLags;
-    std::vector<POINT> points(static_cast<size_t>(m_nLags));
+    m_Points.resize(static_cast<size_t>(m_nLags));
     for (int k = 0; k < m_nLags; ++k)
-        points[static_cast<size_t>(k)] = POINT{inner.left + static_cast<int>(k * m_dHScale),
-                                               CorrelationToY(m_pCoefs[k], minimum, inner.top, inner.bottom)};
+        m_Points[static_cast<size_t>(k)] =
+            POINT{inner.left + static_cast<int>(k * m_dHScale),
+                  CorrelationToY(m_pCoefs[k], minimum, inner.top, inner.bottom)};
     CPen curve(PS_SOLID, 1, kCurveColor);
     CPen zero(PS_SOLID, 1, kZeroLineColor);
     CPen* previous = dc.SelectObject(&curve);
-    dc.Polyline(points.data(), m_nLags);
+    dc.Polyline(m_Points.data(), m_nLags);
     dc.SelectObject(&zero);
     const int y0 = CorrelationToY(0.0, minimum, inner.top, inner.bottom);
     dc.MoveTo(inner.left - m_nMargin, y0);
@@ -192,8 +193,7 @@ BOOL CToolAutoCorrelation::ShowTool(int nCmdShow)
     if (nCmdShow == SW_SHOW && !m_bShownOnce) {
         m_nIDHelp = kHelpContext;
         m_bShownOnce = 1;
-        FillSymbolBox(&m_SymbolBox);
-        m_SymbolBox.SetWindowText(m_strSymbol);
+        RefillSymbolBox(&m_SymbolBox);
         OnSymbolChange();
     }
     return CToolsBase::ShowTool(nCmdShow);
@@ -215,10 +215,7 @@ void CToolAutoCorrelation::ResizeTool(int dx, int dy, BOOL repaint)
 
 void CToolAutoCorrelation::OnViewRequest(const TViewRequest* request)
 {
-    if (!request || request->Text.IsEmpty()) return;
-    m_SymbolBox.SetCurSel(-1);
-    m_strSymbol = request->Text;
-    OnSymbolChange();
+    if (TakeRequestedSymbol(&m_SymbolBox, request)) OnSymbolChange();
 }
 
 void CToolAutoCorrelation::OnSymbolSelChange()
@@ -228,17 +225,7 @@ void CToolAutoCorrelation::OnSymbolSelChange()
 
 void CToolAutoCorrelation::OnSymbolChange()
 {
-    SelectSymbolFromBox(&m_SymbolBox, 1);
-    if (m_pSelectedInvestment) {
-        const CString path = m_pSelectedInvestment->GetDataLocation();
-        if (path.CompareNoCase(m_strPath) != 0) {
-            m_strPath = path;
-            LoadData();
-        }
-    } else if (!m_strPath.IsEmpty()) {
-        m_strPath.Empty();
-        LoadData();
-    }
+    if (TakeSymbolDataPath(&m_SymbolBox, 1, m_strPath)) LoadData();
 }
 
 void CToolAutoCorrelation::LoadData()
@@ -296,8 +283,7 @@ LRESULT CToolAutoCorrelation::OnGraphMouse(WPARAM wParam, LPARAM)
 LRESULT CToolAutoCorrelation::OnPortfolioNotice(WPARAM, LPARAM)
 {
     if (!m_bShownOnce) return 0;
-    FillSymbolBox(&m_SymbolBox);
-    m_SymbolBox.SetWindowText(m_strSymbol);
+    RefillSymbolBox(&m_SymbolBox);
     OnSymbolChange();
     return 0;
 }

@@ -4,6 +4,8 @@
 // writes the lag's coefficient below it. CAutoCorrelationWnd draws the curve.
 #pragma once
 
+#include <vector>
+
 #include "platform/gui/CommonControlObjects.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/DispatchMap.h"
@@ -35,6 +37,7 @@ public:
     double* m_pCoefs = nullptr;
     double m_dHScale = 1.0;
     int m_nMargin = 5;
+    std::vector<POINT> m_Points; // the curve's points, kept between drawings
     // Receives UM_CONTROLMOUSEMOVE with the lag under the mouse; null: none.
     CWnd* m_pOwnerWnd = nullptr;
 

@@ -372,20 +372,14 @@ void CToolCycleAnalysis::OnSymbolSelChange()
 
 void CToolCycleAnalysis::OnSymbolChange()
 {
-    SelectSymbolFromBox(&m_SymbolBox, 0);
+    if (!TakeSymbolDataPath(&m_SymbolBox, 0, m_strPath)) return;
     if (m_pSelectedInvestment) {
-        const CString path = m_pSelectedInvestment->GetDataLocation();
-        if (path.CompareNoCase(m_strPath) == 0) return;
         const CString name = TitleName(m_pSelectedInvestment->GetName());
         const CString symbol = m_pSelectedInvestment->GetSymbol();
         const CString shown = name.IsEmpty() ? symbol : name + " (" + symbol + ")";
         m_strTitle.Format("Cycle Analysis for\n%s", shown.GetString());
-        m_strPath = path;
-        Analyze();
-    } else if (!m_strPath.IsEmpty()) {
-        m_strPath.Empty();
-        Analyze();
     }
+    Analyze();
 }
 
 void CToolCycleAnalysis::Analyze()

@@ -114,8 +114,7 @@ BOOL CToolPriceDif::ShowTool(int nCmdShow)
     if (nCmdShow == SW_SHOW && !m_bShownOnce) {
         m_nIDHelp = kHelpContext;
         m_bShownOnce = 1;
-        FillSymbolBox(&m_SymbolBox);
-        m_SymbolBox.SetWindowText(m_strSymbol);
+        RefillSymbolBox(&m_SymbolBox);
         OnSymbolChange();
     }
     return CToolsBase::ShowTool(nCmdShow);
@@ -135,10 +134,7 @@ void CToolPriceDif::ResizeTool(int dx, int dy, BOOL repaint)
 
 void CToolPriceDif::OnViewRequest(const TViewRequest* request)
 {
-    if (!request || request->Text.IsEmpty()) return;
-    m_SymbolBox.SetCurSel(-1);
-    m_strSymbol = request->Text;
-    OnSymbolChange();
+    if (TakeRequestedSymbol(&m_SymbolBox, request)) OnSymbolChange();
 }
 
 void CToolPriceDif::OnSymbolSelChange()
@@ -148,17 +144,7 @@ void CToolPriceDif::OnSymbolSelChange()
 
 void CToolPriceDif::OnSymbolChange()
 {
-    SelectSymbolFromBox(&m_SymbolBox, 1);
-    if (m_pSelectedInvestment) {
-        const CString path = m_pSelectedInvestment->GetDataLocation();
-        if (path.CompareNoCase(m_strPath) != 0) {
-            m_strPath = path;
-            LoadData();
-        }
-    } else if (!m_strPath.IsEmpty()) {
-        m_strPath.Empty();
-        LoadData();
-    }
+    if (TakeSymbolDataPath(&m_SymbolBox, 1, m_strPath)) LoadData();
 }
 
 BOOL CToolPriceDif::IsPercentChecked() const
@@ -260,8 +246,7 @@ void CToolPriceDif::OnRemoveOutliers()
 LRESULT CToolPriceDif::OnPortfolioNotice(WPARAM, LPARAM)
 {
     if (!m_bShownOnce) return 0;
-    FillSymbolBox(&m_SymbolBox);
-    m_SymbolBox.SetWindowText(m_strSymbol);
+    RefillSymbolBox(&m_SymbolBox);
     OnSymbolChange();
     return 0;
 }
