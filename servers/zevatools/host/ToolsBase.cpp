@@ -27,6 +27,7 @@
 #include "servers/zevatools/host/ToolFactories.h"
 #include "uilib/GraphicsWnd.h"
 #include "uilib/MenuExt.h"
+#include "uilib/WindowLayout.h"
 
 namespace {
 
@@ -394,6 +395,23 @@ void CToolsBase::RefillSymbolBox(CComboBox* box)
 {
     FillSymbolBox(box);
     if (box && box->GetSafeHwnd()) box->SetWindowText(m_strSymbol);
+}
+
+BOOL CToolsBase::IsFirstShow(int nCmdShow, UINT helpContext)
+{
+    if (nCmdShow != SW_SHOW || m_bFirstShowDone) return FALSE;
+    m_bFirstShowDone = 1;
+    m_nIDHelp = helpContext;
+    return TRUE;
+}
+
+void CToolsBase::LayOutBelowGraph(CGraphicsWnd* graph, std::initializer_list<CWnd*> row, int dx, int dy)
+{
+    for (CWnd* control : row)
+        OffsetChildWindow(this, control, 0, dy, FALSE, TRUE);
+    if (!graph) return;
+    GrowChildWindow(this, graph, dx, dy, TRUE, TRUE);
+    graph->ResizeMemoryDC(FALSE);
 }
 
 int CToolsBase::FindInvestmentBySymbol(const CString& symbol)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "foundation/market/TFinancialQuote.h"
@@ -128,6 +129,11 @@ public:
     BOOL TakeSymbolDataPath(CComboBox* box, int select, CString& path);
     BOOL TakeRequestedSymbol(CComboBox* box, const TViewRequest* request);
     void RefillSymbolBox(CComboBox* box);
+    // TRUE on the first showing with SW_SHOW, which also sets the help context.
+    BOOL IsFirstShow(int nCmdShow, UINT helpContext);
+    // The bottom row moves down by dy and the graph above it grows by (dx, dy), its surface made
+    // again.
+    void LayOutBelowGraph(CGraphicsWnd* graph, std::initializer_list<CWnd*> row, int dx, int dy);
 
     // How much a dialog of the rectangle's size must grow to fill the view area.
     CSize GetSizeToView(const RECT& rect) const;
@@ -163,6 +169,7 @@ public:
     std::unique_ptr<CPortfolioWebLinks> m_pTradeLinks;
     TFinancialQuote m_Quote;
     std::unique_ptr<CFont> m_pMessageFont;
+    int m_bFirstShowDone = 0;
 
 protected:
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint pos);

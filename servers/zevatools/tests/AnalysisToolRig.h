@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,8 @@ struct DrawnText {
     COLORREF color;
 };
 
-class AnalysisToolTest : public ToolsTest {
+// The fixture of one tool: made over the rig's view area with the test's portfolio, and shown.
+template <class Tool> class AnalysisToolTest : public ToolsTest {
 protected:
     void SetUp() override
     {
@@ -32,8 +34,31 @@ protected:
     }
     void TearDown() override
     {
+        if (m_tool && m_tool->GetSafeHwnd()) m_tool->DestroyWindow();
+        m_tool.reset();
         QxSetTextOutHook({});
         ToolsTest::TearDown();
+    }
+    void MakeTool()
+    {
+        m_tool = std::make_unique<Tool>();
+        ASSERT_EQ(m_tool->Create(&m_view, &m_area, &m_portfolio, &m_progMngr, &m_engines), 1);
+        m_tool->ShowTool(SW_SHOW);
+    }
+    // The host's request to show the symbol.
+    void Show(const char* symbol)
+    {
+        TViewRequest request;
+        request.Text = symbol;
+        m_tool->OnViewRequest(&request);
+    }
+    // NOFILE without a data file, GONE with a missing one, BAD with one the loader refuses.
+    void AddFailingInvestments()
+    {
+        AddInvestment("NOFILE", "");
+        AddInvestment("GONE", m_files.File("gone.csv"));
+        std::ofstream(m_files.File("bad.csv"), std::ios::binary) << "nothing,here\n";
+        AddInvestment("BAD", m_files.File("bad.csv"));
     }
 
     // A daily price file of the closes, oldest first, one bar a day from 2 January 2001.
@@ -86,6 +111,7 @@ protected:
     CPortfolio m_portfolio;
     CPortfolioGroup* m_group = nullptr;
     std::vector<DrawnText> m_texts;
+    std::unique_ptr<Tool> m_tool;
 };
 
 } // namespace toolsrig

@@ -9,7 +9,7 @@ using namespace toolsrig;
 
 namespace {
 
-class AutoCorrelationTest : public AnalysisToolTest {
+class AutoCorrelationTest : public AnalysisToolTest<CToolAutoCorrelation> {
 protected:
     void SetUp() override
     {
@@ -17,30 +17,8 @@ protected:
         AddInvestment("S199", WritePrices("s199.csv", Wave(199, 20)));
         AddInvestment("A200", WritePrices("a200.csv", Wave(200, 20)));
         AddInvestment("B1001", WritePrices("b1001.csv", Wave(1001, 20)));
-        AddInvestment("NOFILE", "");
-        AddInvestment("GONE", m_files.File("gone.csv"));
-        AddInvestment("BAD", WriteGarbage("bad.csv"));
-        m_tool = std::make_unique<CToolAutoCorrelation>();
-        ASSERT_EQ(m_tool->Create(&m_view, &m_area, &m_portfolio, &m_progMngr, &m_engines), 1);
-        m_tool->ShowTool(SW_SHOW);
-    }
-    void TearDown() override
-    {
-        if (m_tool->GetSafeHwnd()) m_tool->DestroyWindow();
-        m_tool.reset();
-        AnalysisToolTest::TearDown();
-    }
-    std::string WriteGarbage(const std::string& name)
-    {
-        const std::string path = m_files.File(name);
-        std::ofstream(path, std::ios::binary) << "not,a\nprice file\n";
-        return path;
-    }
-    void Show(const char* symbol)
-    {
-        TViewRequest request;
-        request.Text = symbol;
-        m_tool->OnViewRequest(&request);
+        AddFailingInvestments();
+        MakeTool();
     }
     std::string Details()
     {
@@ -65,7 +43,6 @@ protected:
         inner.DeflateRect(m_tool->m_Graph.m_nMargin, m_tool->m_Graph.m_nMargin);
         return inner;
     }
-    std::unique_ptr<CToolAutoCorrelation> m_tool;
 };
 
 } // namespace

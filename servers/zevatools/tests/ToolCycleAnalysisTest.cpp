@@ -20,7 +20,7 @@ std::vector<double> CosineCloses(int n, double period)
     return closes;
 }
 
-class CycleAnalysisTest : public AnalysisToolTest {
+class CycleAnalysisTest : public AnalysisToolTest<CToolCycleAnalysis> {
 protected:
     void SetUp() override
     {
@@ -28,22 +28,7 @@ protected:
         AddInvestment("COS", WritePrices("cos.csv", CosineCloses(600, 32)), "Cosine & Co");
         AddInvestment("W16", WritePrices("w16.csv", Wave(16, 5)));
         AddInvestment("S15", WritePrices("s15.csv", Wave(15, 5)));
-        AddInvestment("NOFILE", "");
-        AddInvestment("GONE", m_files.File("gone.csv"));
-        std::ofstream(m_files.File("bad.csv"), std::ios::binary) << "nothing,here\n";
-        AddInvestment("BAD", m_files.File("bad.csv"));
-    }
-    void TearDown() override
-    {
-        if (m_tool && m_tool->GetSafeHwnd()) m_tool->DestroyWindow();
-        m_tool.reset();
-        AnalysisToolTest::TearDown();
-    }
-    void MakeTool()
-    {
-        m_tool = std::make_unique<CToolCycleAnalysis>();
-        ASSERT_EQ(m_tool->Create(&m_view, &m_area, &m_portfolio, &m_progMngr, &m_engines), 1);
-        m_tool->ShowTool(SW_SHOW);
+        AddFailingInvestments();
     }
     static void StoreSettings(const stCycleAnalysisSettings& settings)
     {
@@ -59,12 +44,6 @@ protected:
             *CycleSettingField(s, i) =
                 CToolsBase::ReadToolSetting(kCycleAnalysisSection, kCycleSettingKeys[i], -1);
         return s;
-    }
-    void Show(const char* symbol)
-    {
-        TViewRequest request;
-        request.Text = symbol;
-        m_tool->OnViewRequest(&request);
     }
     int Analyses() const
     {
@@ -90,8 +69,6 @@ protected:
     {
         check.SetProperty(DISPID_QXCHECK_Check, VT_BOOL, value);
     }
-
-    std::unique_ptr<CToolCycleAnalysis> m_tool;
 };
 
 constexpr stCycleAnalysisSettings kNoTransforms{0, 0, 0, 0, 0, 25};

@@ -11,37 +11,21 @@ using namespace toolsrig;
 
 namespace {
 
-class PriceDifTest : public AnalysisToolTest {
+class PriceDifTest : public AnalysisToolTest<CToolPriceDif> {
 protected:
     void SetUp() override
     {
         AnalysisToolTest::SetUp();
         AddInvestment("FIVE", WritePrices("five.csv", {10, 11, 12, 15, 14}));
         AddInvestment("ONE", WritePrices("one.csv", {10}));
-        AddInvestment("NOFILE", "");
-        AddInvestment("GONE", m_files.File("gone.csv"));
-        std::ofstream(m_files.File("bad.csv"), std::ios::binary) << "nothing,here\n";
-        AddInvestment("BAD", m_files.File("bad.csv"));
+        AddFailingInvestments();
     }
-    void TearDown() override
-    {
-        if (m_tool && m_tool->GetSafeHwnd()) m_tool->DestroyWindow();
-        m_tool.reset();
-        AnalysisToolTest::TearDown();
-    }
-    void MakeTool(int percent, int span)
+    // The tool made after the stored percent switch and span.
+    void MakeToolWith(int percent, int span)
     {
         CToolsBase::WriteToolSetting(kPriceDifSection, "PercentChange", percent);
         CToolsBase::WriteToolSetting(kPriceDifSection, "DifPeriod", span);
-        m_tool = std::make_unique<CToolPriceDif>();
-        ASSERT_EQ(m_tool->Create(&m_view, &m_area, &m_portfolio, &m_progMngr, &m_engines), 1);
-        m_tool->ShowTool(SW_SHOW);
-    }
-    void Show(const char* symbol)
-    {
-        TViewRequest request;
-        request.Text = symbol;
-        m_tool->OnViewRequest(&request);
+        MakeTool();
     }
     std::vector<double> Handed() const
     {
@@ -67,15 +51,13 @@ protected:
         const std::vector<CComVariant> puts = info->PutsOf(DISPID_CAPTION);
         return puts.empty() || !puts.back().bstrVal ? "" : puts.back().bstrVal;
     }
-
-    std::unique_ptr<CToolPriceDif> m_tool;
 };
 
 } // namespace
 
 TEST_F(PriceDifTest, EveryFailureIsNamedInTheHistogramInItsColour)
 {
-    MakeTool(0, 1);
+    MakeToolWith(0, 1);
     EXPECT_EQ(LastColorOf(kToolSelectSymbol), RGB(0, 212, 255));
     const struct {
         const char* symbol;
@@ -101,7 +83,7 @@ TEST_F(PriceDifTest, EveryFailureIsNamedInTheHistogramInItsColour)
 
 TEST_F(PriceDifTest, TheChangesOverTheSpanGoToTheHistogramWithoutTheNewestBar)
 {
-    MakeTool(0, 1);
+    MakeToolWith(0, 1);
     Show("FIVE");
     EXPECT_EQ(Handed(), (std::vector<double>{1, 1, 3}));
     SetSpan(2);
@@ -119,7 +101,7 @@ TEST_F(PriceDifTest, TheChangesOverTheSpanGoToTheHistogramWithoutTheNewestBar)
 
 TEST_F(PriceDifTest, ASpanBeyondTheBarsEmptiesTheHistogram)
 {
-    MakeTool(0, 1);
+    MakeToolWith(0, 1);
     Show("FIVE");
     SetSpan(4);
     EXPECT_EQ(Handed().size(), 3u); // a span of n hands nothing: the histogram keeps its values
@@ -129,7 +111,7 @@ TEST_F(PriceDifTest, ASpanBeyondTheBarsEmptiesTheHistogram)
 
 TEST_F(PriceDifTest, SpanAndPercentAreStoredAtOnceAlsoWithoutASymbol)
 {
-    MakeTool(1, 1);
+    MakeToolWith(1, 1);
     m_texts.clear();
     SetSpan(7);
     EXPECT_EQ(Stored("DifPeriod"), 7);
@@ -141,7 +123,7 @@ TEST_F(PriceDifTest, SpanAndPercentAreStoredAtOnceAlsoWithoutASymbol)
 TEST_F(PriceDifTest, TheHistogramMenuChecksRemoveOutliersExactlyWhenItIsOn)
 {
     CToolsBase::WriteToolSetting(kPriceDifSection, "RemoveOutliers", 1);
-    MakeTool(0, 1);
+    MakeToolWith(0, 1);
     auto checked = [this] {
         CMenuExt menu(&m_tool->m_MenuStyle, FALSE);
         EXPECT_TRUE(menu.LoadMenu(IDR_HISTOGRAM_POPUP));
@@ -161,7 +143,7 @@ TEST_F(PriceDifTest, TheHistogramMenuChecksRemoveOutliersExactlyWhenItIsOn)
 
 TEST_F(PriceDifTest, HoveringABinWritesItsShareAndTails)
 {
-    MakeTool(1, 1);
+    MakeToolWith(1, 1);
     Show("FIVE");
     CRect client;
     m_tool->m_Histogram.GetClientRect(&client);

@@ -181,18 +181,14 @@ int CToolAutoCorrelation::Create(CWnd* parent, CWnd* viewCtrl, CPortfolio* portf
 
 void CToolAutoCorrelation::Layout(int dx, int dy)
 {
-    for (CWnd* control : std::initializer_list<CWnd*>{&m_Slider, &m_MaxLagLabel, &m_DetailsLabel, &m_Details,
-                                                      &m_SymbolLabel, &m_SymbolBox})
-        OffsetChildWindow(this, control, 0, dy, FALSE, TRUE);
-    GrowChildWindow(this, &m_Graph, dx, dy, TRUE, TRUE);
-    m_Graph.ResizeMemoryDC(FALSE);
+    LayOutBelowGraph(&m_Graph,
+                     {&m_Slider, &m_MaxLagLabel, &m_DetailsLabel, &m_Details, &m_SymbolLabel, &m_SymbolBox},
+                     dx, dy);
 }
 
 BOOL CToolAutoCorrelation::ShowTool(int nCmdShow)
 {
-    if (nCmdShow == SW_SHOW && !m_bShownOnce) {
-        m_nIDHelp = kHelpContext;
-        m_bShownOnce = 1;
+    if (IsFirstShow(nCmdShow, kHelpContext)) {
         RefillSymbolBox(&m_SymbolBox);
         OnSymbolChange();
     }
@@ -282,7 +278,7 @@ LRESULT CToolAutoCorrelation::OnGraphMouse(WPARAM wParam, LPARAM)
 
 LRESULT CToolAutoCorrelation::OnPortfolioNotice(WPARAM, LPARAM)
 {
-    if (!m_bShownOnce) return 0;
+    if (!m_bFirstShowDone) return 0;
     RefillSymbolBox(&m_SymbolBox);
     OnSymbolChange();
     return 0;

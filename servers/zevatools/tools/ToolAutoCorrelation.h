@@ -81,7 +81,6 @@ public:
     int m_bLoaded = 0;
     int m_bInsufficient = 0;
     int m_bCreated = 0;
-    int m_bShownOnce = 0;
 
 protected:
     afx_msg void OnSymbolSelChange();

@@ -308,17 +308,12 @@ void CToolCycleAnalysis::WriteSettings()
 
 void CToolCycleAnalysis::Layout(int dx, int dy)
 {
-    for (CWnd* control : std::initializer_list<CWnd*>{&m_SettingsButton, &m_SymbolBox, &m_SymbolLabel})
-        OffsetChildWindow(this, control, 0, dy, FALSE, TRUE);
-    GrowChildWindow(this, &m_Graph, dx, dy, TRUE, TRUE);
-    m_Graph.ResizeMemoryDC(FALSE);
+    LayOutBelowGraph(&m_Graph, {&m_SettingsButton, &m_SymbolBox, &m_SymbolLabel}, dx, dy);
 }
 
 BOOL CToolCycleAnalysis::ShowTool(int nCmdShow)
 {
-    if (nCmdShow == SW_SHOW && !m_bShownOnce) {
-        m_nIDHelp = kHelpContext;
-        m_bShownOnce = 1;
+    if (IsFirstShow(nCmdShow, kHelpContext)) {
         Refresh();
     }
     return CToolsBase::ShowTool(nCmdShow);
@@ -352,7 +347,7 @@ void CToolCycleAnalysis::Refresh()
 
 LRESULT CToolCycleAnalysis::OnPortfolioNotice(WPARAM, LPARAM)
 {
-    if (m_bShownOnce) Refresh();
+    if (m_bFirstShowDone) Refresh();
     return 0;
 }
 

@@ -110,7 +110,6 @@ public:
     stCycleAnalysisSettings m_Settings;
     CFont m_RowFont, m_LegendTitleFont, m_AxisFont, m_TitleFont;
     int m_bCreated = 0;
-    int m_bShownOnce = 0;
 
 protected:
     afx_msg void OnSymbolSelChange();

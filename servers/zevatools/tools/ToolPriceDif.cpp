@@ -102,18 +102,15 @@ int CToolPriceDif::Create(CWnd* parent, CWnd* viewCtrl, CPortfolio* portfolio, C
 
 void CToolPriceDif::Layout(int dx, int dy)
 {
-    for (CWnd* control : std::initializer_list<CWnd*>{&m_SymbolBox, &m_Info, &m_SymbolLabel, &m_PeriodLabel,
-                                                      &m_PeriodDisplay, &m_Spin, &m_PercentCheck})
-        OffsetChildWindow(this, control, 0, dy, FALSE, TRUE);
-    GrowChildWindow(this, &m_Histogram, dx, dy, TRUE, TRUE);
-    m_Histogram.ResizeMemoryDC(FALSE);
+    LayOutBelowGraph(
+        &m_Histogram,
+        {&m_SymbolBox, &m_Info, &m_SymbolLabel, &m_PeriodLabel, &m_PeriodDisplay, &m_Spin, &m_PercentCheck},
+        dx, dy);
 }
 
 BOOL CToolPriceDif::ShowTool(int nCmdShow)
 {
-    if (nCmdShow == SW_SHOW && !m_bShownOnce) {
-        m_nIDHelp = kHelpContext;
-        m_bShownOnce = 1;
+    if (IsFirstShow(nCmdShow, kHelpContext)) {
         RefillSymbolBox(&m_SymbolBox);
         OnSymbolChange();
     }
@@ -245,7 +242,7 @@ void CToolPriceDif::OnRemoveOutliers()
 
 LRESULT CToolPriceDif::OnPortfolioNotice(WPARAM, LPARAM)
 {
-    if (!m_bShownOnce) return 0;
+    if (!m_bFirstShowDone) return 0;
     RefillSymbolBox(&m_SymbolBox);
     OnSymbolChange();
     return 0;

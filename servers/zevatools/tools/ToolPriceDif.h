@@ -47,7 +47,6 @@ public:
     int m_nChangeCapacity = 0;
     CString m_strPath;
     int m_bCreated = 0;
-    int m_bShownOnce = 0;
 
 protected:
     afx_msg void OnSymbolSelChange();
