@@ -3,10 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
-#include <string>
 #include <vector>
+
+#include "bench/SharedPrices.h"
 
 #include "foundation/analysis/SpectrumAnalyzer.h"
 #include "servers/zevatools/tools/CycleAnalysisMath.h"
@@ -15,27 +14,11 @@ namespace {
 
 constexpr size_t kCycleCloses = 8192;
 
-std::vector<double> ReadCloses()
-{
-    std::vector<double> c;
-    std::ifstream in(std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv");
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        std::stringstream fields(line);
-        std::string f[5];
-        for (std::string& s : f)
-            std::getline(fields, s, ',');
-        if (!f[4].empty()) c.push_back(std::stod(f[4]));
-    }
-    return c;
-}
-
 // The history, then the history again scaled to go on from its last close, up to 8192 values.
 const std::vector<double>& Closes()
 {
     static const std::vector<double> closes = [] {
-        const std::vector<double> history = ReadCloses();
+        const std::vector<double> history = ReadSharedCloses<double>();
         std::vector<double> c = history;
         while (!history.empty() && c.size() < kCycleCloses) {
             const double scale = c.back() / history.front();
