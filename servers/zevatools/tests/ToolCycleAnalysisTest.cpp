@@ -65,6 +65,13 @@ protected:
         QxSetModalHook({});
         EXPECT_TRUE(ran);
     }
+    static std::string Caption(CQXStaticCtrl& label)
+    {
+        CFakeQXControl* control = CFakeQXControl::FromWindow(label.m_hWnd);
+        if (!control) return "(no control)";
+        const std::vector<CComVariant> puts = control->PutsOf(DISPID_CAPTION);
+        return puts.empty() || !puts.back().bstrVal ? "" : puts.back().bstrVal;
+    }
     static void Check(CQXCheckCtrl& check, BOOL value)
     {
         check.SetProperty(DISPID_QXCHECK_Check, VT_BOOL, value);
@@ -230,13 +237,20 @@ TEST_F(CycleAnalysisTest, InteractiveAnalysisNeedsALoadedFile)
 
 TEST_F(CycleAnalysisTest, TheDefaultButtonRestoresTheStandardTransformsAndPeriodClass)
 {
-    StoreSettings(kNoTransforms);
+    stCycleAnalysisSettings stored = kNoTransforms;
+    stored.DifPeriod = 150;
+    StoreSettings(stored);
     MakeTool();
-    OpenSettings([](CCycleAnalysisCfgDlg& d) {
-        d.OnPeriodPosition(150);
+    std::vector<std::string> classes;
+    OpenSettings([&](CCycleAnalysisCfgDlg& d) {
+        classes.push_back(Caption(d.m_PeriodClass));
+        d.OnPeriodPosition(13);
+        classes.push_back(Caption(d.m_PeriodClass));
         d.OnDefault();
+        classes.push_back(Caption(d.m_PeriodClass));
         d.OnOKButton();
     });
+    EXPECT_EQ(classes, (std::vector<std::string>{"(Long Term)", "(Very Short Term)", "(Short Term)"}));
     EXPECT_EQ(m_tool->m_Settings, stCycleAnalysisSettings{});
 }
 

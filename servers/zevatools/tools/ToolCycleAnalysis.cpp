@@ -126,6 +126,8 @@ BOOL CCycleAnalysisCfgDlg::OnInitDialog()
     m_Period.InvokeHelper(DISPID_QXSLIDER_SetRange, DISPATCH_METHOD, VT_EMPTY, nullptr, kTwoLongs,
                           static_cast<LONG>(kMinPeriod), static_cast<LONG>(kMaxPeriod));
     WriteControls();
+    // The class names the period the dialog opens with, not the template's.
+    m_PeriodClass.SetCaption(CyclePeriodClass(m_Settings.DifPeriod));
     for (CWnd* control : std::initializer_list<CWnd*>{&m_PeriodLabel, &m_PeriodClass, &m_Period,
                                                       GetDlgItem(IDC_CYS_PERIOD_EDIT)})
         if (control) control->EnableWindow(m_Settings.DifDetrend);
