@@ -17,8 +17,24 @@ protected:
         AddInvestment("S199", WritePrices("s199.csv", Wave(199, 20)));
         AddInvestment("A200", WritePrices("a200.csv", Wave(200, 20)));
         AddInvestment("B1001", WritePrices("b1001.csv", Wave(1001, 20)));
+        AddInvestment("I200", WriteIntraday("i200.csv", Wave(200, 20)));
         AddFailingInvestments();
         MakeTool();
+    }
+    // Bars a minute apart on one day: a file with a time column is intraday data.
+    std::string WriteIntraday(const std::string& name, const std::vector<double>& closes)
+    {
+        const std::string path = m_files.File(name);
+        std::ofstream out(path, std::ios::binary);
+        out << "Date,Time,Open,High,Low,Close,Volume\n";
+        for (size_t i = 0; i < closes.size(); ++i) {
+            char line[160];
+            std::snprintf(line, sizeof line, "2001-01-02,%02d:%02d,%.6f,%.6f,%.6f,%.6f,1000\n",
+                          static_cast<int>(9 + i / 60), static_cast<int>(i % 60), closes[i], closes[i],
+                          closes[i], closes[i]);
+            out << line;
+        }
+        return path;
     }
     std::string Details()
     {
@@ -111,6 +127,14 @@ TEST_F(AutoCorrelationTest, TheMouseWritesTheLagUnderItClampedToTheCurve)
     m_tool->m_Graph.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5000, 10));
     EXPECT_EQ(Details(), FormatLagText(49, m_tool->m_Graph.GetCorrelation(49), FALSE).GetString());
     EXPECT_EQ(Details().rfind("49 Day Lag is  ", 0), 0u);
+}
+
+TEST_F(AutoCorrelationTest, IntradayDataNamesBarsInTheHoverText)
+{
+    Show("I200");
+    ASSERT_EQ(m_tool->m_bLoaded, 1);
+    m_tool->SendMessage(UM_CONTROLMOUSEMOVE, 0, 0);
+    EXPECT_EQ(Details(), "0 Bar Lag is  +100.00% Correlated");
 }
 
 TEST_F(AutoCorrelationTest, TheCurveIsGreenAndTheZeroLineRedAtZero)
