@@ -183,18 +183,25 @@ double LinearInterpolate(int x, int x0, int x1, double y0, double y1)
     return y0 + (y1 - y0) * static_cast<double>(dx) / static_cast<double>(span);
 }
 
-BOOL LogTransformValues(float* values, int count, int base10)
+namespace {
+
+template <class T> BOOL LogTransformAll(T* values, int count, int base10)
 {
     if (!values || count < 1) return FALSE;
     SafeLogValues(values, count, base10 ? TRUE : FALSE);
     return TRUE;
 }
 
+} // namespace
+
+BOOL LogTransformValues(float* values, int count, int base10)
+{
+    return LogTransformAll(values, count, base10);
+}
+
 BOOL LogTransformValues(double* values, int count, int base10)
 {
-    if (!values || count < 1) return FALSE;
-    SafeLogValues(values, count, base10 ? TRUE : FALSE);
-    return TRUE;
+    return LogTransformAll(values, count, base10);
 }
 
 void ShowInterfaceError(const CString& interfaceName)

@@ -34,6 +34,7 @@
 #include "platform/gui/testing/RecordingControl.h"
 #include "platform/module/ModuleState.h"
 #include "tools/showcase/AdvancedGraphPage.h"
+#include "tools/showcase/AnalysisToolsPage.h"
 #include "tools/showcase/ButtonsPage.h"
 #include "tools/showcase/ConfigOutsidePage.h"
 #include "tools/showcase/ConfigPage.h"
@@ -536,12 +537,15 @@ int main(int argc, char** argv)
         WritePortfolioColumnsPage(SiblingPath(out, "-portfolio-columns"), fromScreen, verify);
     const bool advancedGraph = WriteAdvancedGraphPage(
         SiblingPath(out, "-advanced-graph"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
+    const bool analysisTools = WriteAnalysisToolPages(
+        SiblingPath(out, "-tool-autocorrelation"), SiblingPath(out, "-tool-cycles"),
+        SiblingPath(out, "-tool-pricedif"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && toolGraphs && techChart && shapes && skinnedFrame && viewHandler &&
                    configPage && configOutside && viewsPage && buttons && groupSlider && favorites &&
                    skinned && mainFrame && qxcontrols && mainWindow && trainedFile && loaderDialogs &&
                    navigationMenu && realTimeLists && translucentMenu && indicators && portfolioColumns &&
-                   toolsPage && advancedGraph
+                   toolsPage && advancedGraph && analysisTools
                ? 0
                : 1;
 }

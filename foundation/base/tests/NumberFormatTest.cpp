@@ -175,6 +175,11 @@ TEST(NumberFormatTest, LogTransform)
     EXPECT_EQ(wide[1], 0.0);
     EXPECT_EQ(wide[2], std::log10(12345.678));
     EXPECT_EQ(LogTransformValues(static_cast<double*>(nullptr), 1, 1), FALSE);
+    double signs[] = {1000.0, -1.0, 0.0};
+    ASSERT_EQ(LogTransformValues(signs, 3, 1), TRUE);
+    EXPECT_DOUBLE_EQ(signs[0], 3.0);
+    EXPECT_EQ(signs[1], 0.0);
+    EXPECT_EQ(signs[2], 0.0);
 }
 
 TEST(NumberFormatTest, InterfaceErrorMessages)
