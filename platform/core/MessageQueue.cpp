@@ -285,8 +285,9 @@ bool PushPostedBatch(ThreadQueue& q, HWND hwnd, UINT message, QxBatchedPost* pos
             m.lParam = post.lParam;
             q.posted.push_back(m);
             if (post.payload)
-                q.payloads.push_back(
-                    {hwnd, message, static_cast<LPARAM>(wParam), std::move(post.payload), true});
+                q.payloads.insert_or_assign(
+                    static_cast<LPARAM>(wParam),
+                    QueuedPayload{hwnd, message, static_cast<LPARAM>(wParam), std::move(post.payload), true});
         }
     }
     WakeQueue(q);
