@@ -26,6 +26,8 @@ public:
     int GetKeyPoint();
     // Enables the update-rate controls while "No Updates" is off.
     void UpdateIntervalControls();
+    // The slider moved to the position.
+    void OnUpdateRateMoved(long position);
 
     double m_dRange = 0.95;
     int m_nPredPt[3] = {1, 3, 5};
@@ -59,7 +61,6 @@ protected:
     void OnFormatClicked(UINT id);
     void OnKeyPointClicked(UINT id);
     void OnFixRangeClicked();
-    void OnUpdateRateMoved(long position);
     void OnDefaultClicked();
     DECLARE_MESSAGE_MAP()
     DECLARE_EVENTSINK_MAP()
