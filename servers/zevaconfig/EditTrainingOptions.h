@@ -24,6 +24,8 @@ public:
     void UpdateGoalControls();
     void UpdateThrottleControls();
     int SplitPosition();
+    // The split slider moved to the position.
+    void OnSplitMoved(long position);
 
     BOOL m_bAvgCorrGoalActive = FALSE;
     BOOL m_bConfLevelGoalActive = TRUE;
@@ -56,7 +58,6 @@ protected:
     afx_msg LRESULT OnSpinDelta(WPARAM wParam, LPARAM lParam);
     void OnGoalClicked();
     void OnThrottleClicked();
-    void OnSplitMoved(long position);
     void OnDefaultClicked();
     DECLARE_MESSAGE_MAP()
     DECLARE_EVENTSINK_MAP()
