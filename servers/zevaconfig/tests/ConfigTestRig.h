@@ -171,6 +171,11 @@ protected:
 
     void SetUp() override
     {
+        // Stand-ins an earlier test registered stay for the process: a test that asks for the
+        // built controls gets them whatever ran before it.
+        for (const CLSID& clsid :
+             {CLSID_QXStatic, CLSID_QXGroup, CLSID_QXButton, CLSID_QXCheck, CLSID_QXRadio, CLSID_QXSlider})
+            QxRevokeFakeQXControl(clsid);
         for (const std::string& module : m_modules) {
             const comtest::RunResult r = comtest::Registrar({"/s", ZEVA_BINARY_DIR "/lib/zeva/" + module});
             ASSERT_EQ(r.exitCode, 0) << r.output;
