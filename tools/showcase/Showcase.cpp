@@ -34,6 +34,7 @@
 #include "tools/showcase/ButtonsPage.h"
 #include "tools/showcase/ConfigOutsidePage.h"
 #include "tools/showcase/ConfigPage.h"
+#include "tools/showcase/ConfigSettingsPages.h"
 #include "tools/showcase/FavoritesPage.h"
 #include "tools/showcase/FramePage.h"
 #include "tools/showcase/GraphicsPage.h"
@@ -502,6 +503,8 @@ int main(int argc, char** argv)
     const bool configOutside =
         WriteConfigOutsidePages(SiblingPath(out, "-config-email"), SiblingPath(out, "-config-fetchlink"),
                                 SiblingPath(out, "-config-tutorials"), fromScreen, verify);
+    const bool configSettings = WriteConfigSettingsPages(
+        [&out](const char* suffix) { return SiblingPath(out, suffix); }, fromScreen, verify);
     const bool viewsPage = WriteViewsPage(SiblingPath(out, "-views"), fromScreen, verify);
     const bool toolsPage = WriteToolsPage(SiblingPath(out, "-tools"), fromScreen, verify);
     const bool buttons = WriteButtonsPage(SiblingPath(out, "-buttons"), fromScreen, verify);
@@ -530,9 +533,10 @@ int main(int argc, char** argv)
         WritePortfolioColumnsPage(SiblingPath(out, "-portfolio-columns"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && toolGraphs && shapes && skinnedFrame && viewHandler && configPage &&
-                   configOutside && viewsPage && buttons && groupSlider && favorites && skinned &&
-                   mainFrame && qxcontrols && mainWindow && trainedFile && loaderDialogs && navigationMenu &&
-                   realTimeLists && translucentMenu && indicators && portfolioColumns && toolsPage
+                   configOutside && configSettings && viewsPage && buttons && groupSlider && favorites &&
+                   skinned && mainFrame && qxcontrols && mainWindow && trainedFile && loaderDialogs &&
+                   navigationMenu && realTimeLists && translucentMenu && indicators && portfolioColumns &&
+                   toolsPage
                ? 0
                : 1;
 }
