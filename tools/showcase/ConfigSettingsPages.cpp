@@ -1,4 +1,5 @@
 #include "tools/showcase/ConfigSettingsPages.h"
+#include "tools/showcase/ConfigOutsidePage.h"
 #include "tools/showcase/PageProbes.h"
 #include "tools/showcase/ViewPageKit.h"
 
@@ -17,13 +18,9 @@
 #include "servers/zevaconfig/EditStartupOptions.h"
 #include "servers/zevaconfig/EditTrainingOptions.h"
 #include "servers/zevaconfig/ZEVAConfigResource.h"
-#include "uilib/QXMessageBox.h"
-#include "uilib/testing/FakeQXControls.h"
 
 namespace {
 
-constexpr COLORREF kSettingsAreaFace = RGB(225, 235, 245);
-constexpr CRect kSettingsArea{10, 10, 570, 440};
 constexpr COLORREF kGraphTop = RGB(250, 230, 120);
 constexpr COLORREF kGraphBottom = RGB(30, 60, 150);
 
@@ -172,22 +169,9 @@ bool VerifyTraining(CEditTrainingOptions& page)
 bool WriteConfigSettingsPages(const std::function<std::string(const char*)>& pathFor, bool fromScreen,
                               bool verify)
 {
-    QxRegisterMissingQXControls();
-    const QxModalHook previous = QxSetModalHook([](HWND w) {
-        if (auto* box = dynamic_cast<CQXMessageBox*>(CWnd::FromHandlePermanent(w))) box->EndWithResult(IDOK);
-    });
-    CFacedPageWnd host;
-    if (!host.CreateEx(0, nullptr, "Configurations", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 60, 60, 580,
-                       480, nullptr, nullptr)) {
-        std::fprintf(stderr, "qxshowcase: the settings pages could not be made\n");
-        QxSetModalHook(previous);
-        return false;
-    }
-    host.ShowWindow(SW_SHOW);
-    CFacedPageWnd area;
-    area.face = kSettingsAreaFace;
-    area.CreateEx(0, nullptr, "area", WS_CHILD | WS_VISIBLE, kSettingsArea.left, kSettingsArea.top,
-                  kSettingsArea.Width(), kSettingsArea.Height(), host.m_hWnd, nullptr);
+    CConfigPageStage stage;
+    if (!stage.Open("the settings pages")) return false;
+    const HWND host = stage.host.m_hWnd;
     CZEVAProgMngr programManager(5, 5, 5, 30, 3);
     LoadShowcaseValues(programManager);
     CCOMContainer engines;
@@ -195,22 +179,16 @@ bool WriteConfigSettingsPages(const std::function<std::string(const char*)>& pat
     // Shows the page, writes its picture and runs its probes.
     const auto write = [&](CEditConfigBase& page, const char* suffix,
                            const std::function<bool(const std::string&)>& probe) {
-        const bool made = page.Init(&host, &area, &engines, &programManager) == 1;
-        page.ShowPage(SW_SHOW);
-        PumpUntilIdle();
-        page.Invalidate();
-        page.UpdateWindow();
-        PumpUntilIdle();
+        const bool made = stage.Show(page, engines, programManager);
         const std::string path = pathFor(suffix);
-        bool written = Check("a page could not be made", made) &&
-                       QxWriteWindowPng(host.m_hWnd, path.c_str(), fromScreen);
+        bool written = made && QxWriteWindowPng(host, path.c_str(), fromScreen);
         if (!written) std::fprintf(stderr, "qxshowcase: cannot write %s\n", path.c_str());
         ok &= written && (!verify || probe(path));
     };
     {
         CEditGraphics page;
         write(page, "-config-graphics",
-              [&](const std::string& path) { return VerifyGraphics(path, host.m_hWnd, page); });
+              [&](const std::string& path) { return VerifyGraphics(path, host, page); });
     }
     {
         CEditDisplayAndFormatting page;
@@ -232,8 +210,5 @@ bool WriteConfigSettingsPages(const std::function<std::string(const char*)>& pat
         CEditTrainingOptions page;
         write(page, "-config-training", [&](const std::string&) { return VerifyTraining(page); });
     }
-    host.DestroyWindow();
-    PumpUntilIdle();
-    QxSetModalHook(previous);
     return ok;
 }
