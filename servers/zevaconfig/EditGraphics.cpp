@@ -94,11 +94,8 @@ CEditGraphics::~CEditGraphics()
 void CEditGraphics::DoDataExchange(CDataExchange* pDX)
 {
     CEditConfigBase::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_CONFIG_APPLY, m_Apply);
-    DDX_Control(pDX, IDC_CONFIG_CANCEL, m_Cancel);
-    DDX_Control(pDX, IDC_CONFIG_DEFAULT, m_Default);
+    ExchangePageControls(pDX, m_Apply, m_Cancel, m_Default, m_Group);
     DDX_Control(pDX, IDC_GFX_EXAMPLE_BUTTON, m_ExampleButton);
-    DDX_Control(pDX, IDC_CONFIG_GROUP, m_Group);
     DDX_Control(pDX, IDC_GFX_EXAMPLES_GROUP, m_ExamplesGroup);
     for (int i = 0; i < kLabelCount; ++i)
         DDX_Control(pDX, static_cast<int>(kGraphicsLabelIds[i]), m_Labels[i]);

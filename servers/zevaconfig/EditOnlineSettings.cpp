@@ -74,11 +74,8 @@ CEditOnlineSettings::~CEditOnlineSettings()
 void CEditOnlineSettings::DoDataExchange(CDataExchange* pDX)
 {
     CEditConfigBase::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_CONFIG_APPLY, m_Apply);
-    DDX_Control(pDX, IDC_CONFIG_CANCEL, m_Cancel);
-    DDX_Control(pDX, IDC_CONFIG_DEFAULT, m_Default);
+    ExchangePageControls(pDX, m_Apply, m_Cancel, m_Default, m_Group);
     DDX_Control(pDX, IDC_ONLINE_CLEAR, m_Clear);
-    DDX_Control(pDX, IDC_CONFIG_GROUP, m_Group);
     for (int i = 0; i < kLabelCount; ++i)
         DDX_Control(pDX, static_cast<int>(kOnlineLabelIds[i]), m_Labels[i]);
     DDX_Control(pDX, IDC_ONLINE_FAVORITES, m_Favorites);

@@ -50,11 +50,8 @@ CEditStartupOptions::~CEditStartupOptions()
 void CEditStartupOptions::DoDataExchange(CDataExchange* pDX)
 {
     CEditConfigBase::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_CONFIG_APPLY, m_Apply);
-    DDX_Control(pDX, IDC_CONFIG_CANCEL, m_Cancel);
-    DDX_Control(pDX, IDC_CONFIG_DEFAULT, m_Default);
+    ExchangePageControls(pDX, m_Apply, m_Cancel, m_Default, m_Group);
     DDX_Control(pDX, IDC_START_BROWSE, m_Browse);
-    DDX_Control(pDX, IDC_CONFIG_GROUP, m_Group);
     DDX_Control(pDX, IDC_START_RUN_LABEL, m_RunLabel);
     DDX_Control(pDX, IDC_START_FILE_LABEL, m_FileLabel);
     DDX_Control(pDX, IDC_START_RELOAD_LAST, m_ReloadLast);

@@ -61,10 +61,7 @@ CEditTrainingOptions::~CEditTrainingOptions()
 void CEditTrainingOptions::DoDataExchange(CDataExchange* pDX)
 {
     CEditConfigBase::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_CONFIG_APPLY, m_Apply);
-    DDX_Control(pDX, IDC_CONFIG_CANCEL, m_Cancel);
-    DDX_Control(pDX, IDC_CONFIG_DEFAULT, m_Default);
-    DDX_Control(pDX, IDC_CONFIG_GROUP, m_Group);
+    ExchangePageControls(pDX, m_Apply, m_Cancel, m_Default, m_Group);
     for (int i = 0; i < kLabelCount; ++i)
         DDX_Control(pDX, static_cast<int>(kTrainingLabelIds[i]), m_Labels[i]);
     DDX_Control(pDX, IDC_TRAIN_CONF, m_ConfGoal);
