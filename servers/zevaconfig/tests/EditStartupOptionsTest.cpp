@@ -58,6 +58,16 @@ protected:
     }
     static bool EntryExists() { return std::filesystem::exists(CZEVAProgMngr::GetAutoRunEntryPath().str()); }
     static std::string Program() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
+    // Stores auto start on with a chosen file; writeEntry also writes the session entry.
+    void StoreAutoStartWithFile(const char* file, BOOL writeEntry, int runOptions = -1)
+    {
+        stAutoRunSettings run;
+        run.AutoRun = TRUE;
+        run.UseLastFile = FALSE;
+        if (runOptions >= 0) run.RunOptions = runOptions;
+        run.AutoRunFile = file;
+        m_progMngr.SetAutoRunSettings(run, writeEntry);
+    }
 
     std::filesystem::path m_folder;
 };
@@ -136,11 +146,7 @@ TEST_F(StartupPageTest, ApplyStoresTheRecordAndWritesTheEntry)
 
 TEST_F(StartupPageTest, AnotherKindOfFileIsRefusedAndTheOldFileKept)
 {
-    stAutoRunSettings run;
-    run.AutoRun = TRUE;
-    run.UseLastFile = FALSE;
-    run.AutoRunFile = "/data/old.nnp";
-    m_progMngr.SetAutoRunSettings(run, FALSE);
+    StoreAutoStartWithFile("/data/old.nnp", FALSE);
     CEditStartupOptions* page = Make();
     Browse("training.zvn");
     ASSERT_EQ(m_boxes.size(), 1u);
@@ -152,11 +158,7 @@ TEST_F(StartupPageTest, AnotherKindOfFileIsRefusedAndTheOldFileKept)
 
 TEST_F(StartupPageTest, ClickingTheOnAutoStartClearsItAndApplyRemovesTheEntry)
 {
-    stAutoRunSettings run;
-    run.AutoRun = TRUE;
-    run.UseLastFile = FALSE;
-    run.AutoRunFile = "/data/a.nnp";
-    m_progMngr.SetAutoRunSettings(run, TRUE);
+    StoreAutoStartWithFile("/data/a.nnp", TRUE);
     ASSERT_TRUE(EntryExists());
     Make();
     Pick(IDC_START_AUTO_RUN);
@@ -180,12 +182,7 @@ TEST_F(StartupPageTest, TheLastFileWithoutAnyFileChosenWritesNoEntry)
 
 TEST_F(StartupPageTest, DefaultThenApplyStoresTheDefaultsAndKeepsTheFile)
 {
-    stAutoRunSettings run;
-    run.AutoRun = TRUE;
-    run.UseLastFile = FALSE;
-    run.RunOptions = 3;
-    run.AutoRunFile = "/data/a.nnp";
-    m_progMngr.SetAutoRunSettings(run, FALSE);
+    StoreAutoStartWithFile("/data/a.nnp", FALSE, 3);
     m_progMngr.SetReloadLastFile(1);
     Make();
     Click(IDC_CONFIG_DEFAULT);
