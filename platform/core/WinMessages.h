@@ -824,6 +824,14 @@
 // The training driver divides the CPU between the two systems again (posted to itself, no parameters).
 #define UM_UPDATECPUTARGETS 0x8060
 
+// ---- the global settings pages, to the main view or every registered window -------------------
+// The integrated web browser is turned on (wParam 1) or off (0); lParam 0.
+#define UM_ACTIVATEWEBBROWSER 0x8002
+// The display and formatting settings changed (no parameters).
+#define UM_DISPLAYSETTINGSCHANGED 0x8019
+// The autostart settings changed: the program writes its autostart entry again (no parameters).
+#define UM_UPDATEAUTORUN 0x806D
+
 // ---- the real-time dialogs of an investment, to their parent (the portfolio view) ----------------
 // An option of the real-time graphs: wParam the code (0 opens the bid/ask/trade graph, 12 and 13 the
 // time settings of the list dialogs, 29 with lParam 1 shows the advanced graphs: the main view's F5

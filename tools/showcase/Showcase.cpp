@@ -38,6 +38,7 @@
 #include "tools/showcase/ButtonsPage.h"
 #include "tools/showcase/ConfigOutsidePage.h"
 #include "tools/showcase/ConfigPage.h"
+#include "tools/showcase/ConfigSettingsPages.h"
 #include "tools/showcase/FavoritesPage.h"
 #include "tools/showcase/FramePage.h"
 #include "tools/showcase/GraphicsPage.h"
@@ -509,6 +510,8 @@ int main(int argc, char** argv)
     const bool configOutside =
         WriteConfigOutsidePages(SiblingPath(out, "-config-email"), SiblingPath(out, "-config-fetchlink"),
                                 SiblingPath(out, "-config-tutorials"), fromScreen, verify);
+    const bool configSettings = WriteConfigSettingsPages(
+        [&out](const char* suffix) { return SiblingPath(out, suffix); }, fromScreen, verify);
     const bool viewsPage = WriteViewsPage(SiblingPath(out, "-views"), fromScreen, verify);
     const bool toolsPage = WriteToolsPage(SiblingPath(out, "-tools"), fromScreen, verify);
     const bool buttons = WriteButtonsPage(SiblingPath(out, "-buttons"), fromScreen, verify);
@@ -542,10 +545,10 @@ int main(int argc, char** argv)
         SiblingPath(out, "-tool-pricedif"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && toolGraphs && techChart && shapes && skinnedFrame && viewHandler &&
-                   configPage && configOutside && viewsPage && buttons && groupSlider && favorites &&
-                   skinned && mainFrame && qxcontrols && mainWindow && trainedFile && loaderDialogs &&
-                   navigationMenu && realTimeLists && translucentMenu && indicators && portfolioColumns &&
-                   toolsPage && advancedGraph && analysisTools
+                   configPage && configOutside && configSettings && viewsPage && buttons && groupSlider &&
+                   favorites && skinned && mainFrame && qxcontrols && mainWindow && trainedFile &&
+                   loaderDialogs && navigationMenu && realTimeLists && translucentMenu && indicators &&
+                   portfolioColumns && toolsPage && advancedGraph && analysisTools
                ? 0
                : 1;
 }
