@@ -18,6 +18,7 @@ namespace {
 constexpr LPCSTR kListFontFace = "Microsoft Sans Serif";
 constexpr DWORD kPLCalculatorRequest = 0x60007;
 constexpr double kBoldWidthFactor = 1.2;
+constexpr int kInsertedColumns[2] = {60, 66};
 
 } // namespace
 
@@ -65,11 +66,18 @@ BOOL CPortfoliosView::OnInitDialog()
         m_pProgMngr->SubscribeLevel2Quotes(this, "CPortfoliosView");
         m_pProgMngr->SubscribeNews(this, "CPortfoliosView");
     }
+    // Layouts of an older version gain the two training-time columns, hidden.
+    if (static_cast<int>(GetProfileInt(kViewKey, "ColSetupVer", 0)) < kColumnSetupVersion)
+        m_ColumnLayout.AddInsertedColumns(kInsertedColumns, 2, FALSE);
     CreateListFonts();
-    if (GetProfileInt(kSettingsKey, "DVsCreated", 0) != 1)
-        CreateDefaultColumnSets();
-    else
-        InstallColumnSet(CString(), CString(), m_strColumnSet);
+    if (GetProfileInt(kSettingsKey, "DVsCreated", 0) != 1) CreateDefaultColumnSets();
+    m_ColumnLayout.FillSetComboBox(&m_Combo, FALSE);
+    // A last view that is no longer stored is forgotten: the current layout stays.
+    m_strColumnSet = GetProfileString(kViewKey, "LastCustView", "");
+    const int selected = m_strColumnSet.IsEmpty() ? -1 : m_Combo.FindStringExact(-1, m_strColumnSet);
+    if (selected < 0) m_strColumnSet.Empty();
+    m_Combo.SetCurSel(selected);
+    InstallColumnSet(CString(), CString(), m_strColumnSet);
     RebuildColumns();
     if (m_pPortfolio) SetListItemCount(m_pPortfolio->GetListRowCount(), FALSE);
     return TRUE;
