@@ -54,6 +54,7 @@ public:
     static constexpr LRESULT kNotReadyToClose = static_cast<LRESULT>(static_cast<int32_t>(0x8004020B));
     static constexpr int kListUpdaterWorker = 3;
     static constexpr int kColumnSetupVersion = 3;
+    static constexpr double kCompactWidthFactor = 1.175;
     static constexpr int kShowNormal = 5;
     // The view's settings under the program key, and the program settings it reads.
     static constexpr LPCSTR kViewKey = "PortfolioView";
@@ -116,6 +117,15 @@ public:
     int GetMarkedRow() const { return m_nMarkedRow; }
     // The phase the marked row draws; -1 while no row blinks.
     int GetBlinkPhase() const { return m_nBlinkPhase; }
+
+    // ---- cells ----
+    // Fills one cell the list asks for: 1 filled, 2 drawn here, 3 the list draws its own.
+    LRESULT UpdateListRows(stListCellRequest* request);
+    LRESULT OnListCellRequest(WPARAM wParam, LPARAM lParam);
+    // A path or name shortened to the width of the column that shows the kind.
+    void CompactColumnText(CString& text, int kind);
+    // While the list is exported, "Hold" positions name their side.
+    void SetExporting(BOOL exporting) { m_bExporting.store(exporting ? 1 : 0); }
 
     // ---- the portfolio's life ----
     void SetImportingSymbols(BOOL importing) { m_bImportingSymbols.store(importing ? 1 : 0); }
@@ -319,6 +329,8 @@ private:
     std::atomic<int> m_bImportingSymbols{0};
     std::unique_ptr<IInvestmentProgramManager> m_pInvestmentPM;
     int m_bSystemTraining = 0;
+    int m_bUseUSMarketTime = 0;
+    std::atomic<int> m_bExporting{0};
     int m_nMarkedRow = -1;
     int m_nBlinkPhase = -1;
 

@@ -78,7 +78,9 @@ BOOL CPortfoliosView::OnInitDialog()
     if (selected < 0) m_strColumnSet.Empty();
     m_Combo.SetCurSel(selected);
     InstallColumnSet(CString(), CString(), m_strColumnSet);
+    m_List.SetVirtualMode(TRUE, this);
     RebuildColumns();
+    if (m_pProgMngr) m_bUseUSMarketTime = m_pProgMngr->m_bUseUSMarketTime ? 1 : 0;
     if (m_pPortfolio) SetListItemCount(m_pPortfolio->GetListRowCount(), FALSE);
     return TRUE;
 }
