@@ -550,7 +550,10 @@ void FillLastPosition(TCell& c, TTradeSysResults& r, BOOL hasResults, BOOL hasFi
         c.Cell.nImageGap = 5;
         c.Cell.bBold = TRUE;
     }
-    if (c.View.Exporting && text.Find("Hold") >= 0)
+    // The exported page names the side the screen shows by colour; a text that names it already
+    // keeps it.
+    if (c.View.Exporting && text.Find("Hold") >= 0 && text.Find("Hold Long") < 0 &&
+        text.Find("Hold Short") < 0)
         text.Replace("Hold", colour == kShortRed ? "Hold Short" : "Hold Long");
     c.Text(text, colour);
     DaysBackgrounds(c, DaysSince(CTime(r.GetResultsTime())), background);
