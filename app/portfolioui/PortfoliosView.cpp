@@ -328,8 +328,11 @@ void CPortfoliosView::JoinAllWorkers()
         delete worker->Thread;
         worker->Thread = nullptr;
     }
-    WaitServingSentMessages([this] { return m_nDownloadThreads.load() == 0 && !m_bOpeningUnreadNews.load(); },
-                            5, INFINITE);
+    WaitServingSentMessages(
+        [this] {
+            return m_nDownloadThreads.load() == 0 && !m_bOpeningUnreadNews.load() && m_nQuoteJobs.load() == 0;
+        },
+        5, INFINITE);
 }
 
 // ---- the rings' producers -------------------------------------------------------------------------

@@ -127,6 +127,13 @@ public:
     // While the list is exported, "Hold" positions name their side.
     void SetExporting(BOOL exporting) { m_bExporting.store(exporting ? 1 : 0); }
 
+    // ---- one row's quote ----
+    // A row without a last price gets its quote from the open file's security data on a job
+    // thread; the row and its group's totals are redrawn. An investment, when given, names the row.
+    void RequestQuote(int row, CZEVAPortfolioInvestment* investment);
+    // Quote jobs started since construction.
+    int GetStartedQuoteJobs() const { return m_nQuoteJobsStarted.load(); }
+
     // ---- the portfolio's life ----
     void SetImportingSymbols(BOOL importing) { m_bImportingSymbols.store(importing ? 1 : 0); }
     LRESULT OnPortfolioLoading(WPARAM wParam, LPARAM lParam);
@@ -237,6 +244,9 @@ private:
     // The changed cells of one listed investment, then its group's totals cells.
     void RefreshChangedRow(CZEVAPortfolioInvestment* investment, int row);
     void DrainRings();
+    struct TQuoteJob;
+    static UINT QuoteJobWorker(LPVOID param);
+    void RetrieveQuote(TQuoteJob& job);
     void CloseGraphWindowsForChange();
     static UINT DownloadWorker(LPVOID param);
     void RunLevel1();
@@ -331,6 +341,8 @@ private:
     int m_bSystemTraining = 0;
     int m_bUseUSMarketTime = 0;
     std::atomic<int> m_bExporting{0};
+    std::atomic<int> m_nQuoteJobs{0};
+    std::atomic<int> m_nQuoteJobsStarted{0};
     int m_nMarkedRow = -1;
     int m_nBlinkPhase = -1;
 

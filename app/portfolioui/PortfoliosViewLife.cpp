@@ -6,6 +6,8 @@
 #include "app/core/ZEVAApp.h"
 #include "app/portfolioui/PortfoliosView.h"
 #include "foundation/programs/ZEVAProgMngr.h"
+#include "foundation/system/COMContainer.h"
+#include "interfaces/ITickerbook.h"
 #include "platform/core/WinMessages.h"
 #include "portfolio/Portfolio.h"
 #include "portfolio/PortfolioGroup.h"
@@ -25,6 +27,8 @@ constexpr int kLoadingWaitMs = 50;
 constexpr int kClosingWaitMs = 50;
 constexpr UINT_PTR kAutoTileTimer = 39;
 constexpr UINT kAutoTileDelayMs = 1250;
+// The provider the security data object asks for a single quote.
+constexpr int kWebQuoteProvider = 2;
 
 // The program-wide blink counter: every view's marked row runs through the same phases.
 int g_nBlinkPhase = CPortfoliosView::kLastBlinkPhase;
@@ -265,4 +269,73 @@ LRESULT CPortfoliosView::OnPortfolioClosing(WPARAM, LPARAM)
     const BOOL stopped = StopWorkerThreads(kClosingWaitMs);
     if (!stopped || m_bImportingSymbols.load() || m_bDownloading.load()) return kNotReadyToClose;
     return 0;
+}
+
+// ---- one row's quote ------------------------------------------------------------------------------
+
+// The investment travels by handle: it may be deleted while its quote is on the way.
+struct CPortfoliosView::TQuoteJob {
+    CPortfoliosView* View;
+    InvestmentHandle Investment;
+    int Row;
+};
+
+void CPortfoliosView::RequestQuote(int row, CZEVAPortfolioInvestment* investment)
+{
+    if (!m_pPortfolio) return;
+    if (investment) {
+        if (investment->IsTotalsRow || dynamic_cast<CPortfolioGroupsTotals*>(investment)) return;
+    } else {
+        CPortfolioGroup* group = nullptr;
+        int totals = 0;
+        if (!m_pPortfolio->GetRowItem(row, &group, &investment, &totals) || totals || !investment) return;
+    }
+    if (GetSafeHwnd()) MarkModified();
+    if (investment->LastPrice == 0 && investment->Kind != 1 && !m_bStop.load()) {
+        auto job = std::make_unique<TQuoteJob>(TQuoteJob{this, investment->GetHandle(), row});
+        m_nQuoteJobs.fetch_add(1);
+        if (BeginThreadWithAffinity(&QuoteJobWorker, job.get(), THREAD_PRIORITY_NORMAL, FALSE)) {
+            job.release();
+            m_nQuoteJobsStarted.fetch_add(1);
+        } else {
+            m_nQuoteJobs.fetch_sub(1);
+        }
+    }
+    if (row < 0) return;
+    RedrawRows(row, 1);
+    const int totalsRow = m_pPortfolio->GetLastRowOf(row);
+    for (int kind = kFirstTotalsKind; kind <= kLastTotalsKind; ++kind)
+        RepaintCell(totalsRow, kind);
+}
+
+UINT CPortfoliosView::QuoteJobWorker(LPVOID param)
+{
+    SetThreadTaskName("ZEVA.exe (Portfolios View Quote Retrieval)");
+    std::unique_ptr<TQuoteJob> job(static_cast<TQuoteJob*>(param));
+    CPortfoliosView* const view = job->View;
+    try {
+        view->RetrieveQuote(*job);
+    } catch (...) {
+        // A failed retrieval leaves the row as it was.
+    }
+    view->m_nQuoteJobs.fetch_sub(1);
+    return 0;
+}
+
+void CPortfoliosView::RetrieveQuote(TQuoteJob& job)
+{
+    ITickerbook* const book = m_pContainer ? m_pContainer->m_pTickerbook : nullptr;
+    if (!book || m_bStop.load()) return;
+    TFinancialQuote quote;
+    if (!CZEVAPortfolioInvestment::WithInvestment(job.Investment, [&](CZEVAPortfolioInvestment& inv) {
+            quote.Symbol = CFinancialSymbol(inv.GetSymbol());
+        }))
+        return;
+    CProgMngrInvestmentAdapter settings(m_pProgMngr);
+    stConnectionParams* const params = m_pProgMngr ? settings.GetRetrievalSettings() : nullptr;
+    if (FAILED(book->GetQuote(kWebQuoteProvider, params, &quote)) || m_bStop.load()) return;
+    CZEVAPortfolioInvestment::WithInvestment(job.Investment, [&](CZEVAPortfolioInvestment& inv) {
+        inv.UpdateFromQuote(&quote);
+        QueueRowUpdate(&inv);
+    });
 }

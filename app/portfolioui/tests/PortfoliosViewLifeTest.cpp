@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 
+#include "app/core/tests/FakeTickerbook.h"
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
 #include "foundation/system/RegistryAccess.h"
 #include "platform/core/Messages.h"
@@ -71,6 +72,19 @@ protected:
     {
         commands.push_back(LOWORD(wParam));
         return TRUE;
+    }
+};
+
+// Security data that answers every quote request with a last price of 12.
+class CQuotingBook : public FakeTickerbook {
+public:
+    std::atomic<int> asked{0};
+    STDMETHOD(GetQuote)(int, stConnectionParams*, TFinancialQuote* quote) override
+    {
+        ++asked;
+        quote->Last = 12.0f;
+        quote->NetChange = 0.5f;
+        return S_OK;
     }
 };
 
@@ -338,4 +352,34 @@ TEST_F(PortfoliosViewLife, DestroyingTheViewWhileAWorkerWaitsOnACrossThreadCallE
     ASSERT_TRUE(qxtest::WaitUntil([&] { return entered.load() == 1; }));
     m_view.reset();
     EXPECT_EQ(returned.load(), 1);
+}
+
+TEST_F(PortfoliosViewLife, ARowWithoutAPriceFetchesOneQuoteOthersNone)
+{
+    CQuotingBook book;
+    book.AddRef();
+    m_engines.m_pTickerbook = &book;
+    MakeListedView();
+    const int row = m_portfolio.GetInvestmentRow(m_aaa);
+
+    m_bbb->LastPrice = 3.0f;
+    m_view->RequestQuote(m_portfolio.GetInvestmentRow(m_bbb), nullptr);
+    auto* cash = pvtest::AddInvestment(m_portfolio, 0, "CASH");
+    cash->Kind = 1;
+    m_view->RequestQuote(-1, cash);
+    m_view->RequestQuote(m_portfolio.GetLastRowOf(row), nullptr); // the totals row
+    m_view->RequestQuote(-1, &m_portfolio.GetGroup(0)->Totals);
+    EXPECT_EQ(m_view->GetStartedQuoteJobs(), 0);
+
+    ClearRepainted();
+    m_view->RequestQuote(row, nullptr);
+    EXPECT_EQ(m_view->GetStartedQuoteJobs(), 1);
+    ASSERT_TRUE(rttest::WaitServing([&] {
+        const auto repainted = Repainted();
+        return std::find(repainted.begin(), repainted.end(), std::make_pair(row, 6)) != repainted.end();
+    })) << "the quote reached the list-update ring and the updater drew its last value";
+    EXPECT_FLOAT_EQ(m_aaa->LastPrice, 12.0f);
+    EXPECT_EQ(book.asked.load(), 1);
+    m_view.reset();
+    m_engines.m_pTickerbook = nullptr;
 }
