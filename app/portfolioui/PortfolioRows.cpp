@@ -32,7 +32,8 @@ constexpr COLORREF kPureRed = 0x0000FF;
 constexpr COLORREF kShortRed = 0x0000FF;
 constexpr COLORREF kNoBackground = 0xFFFFFF;
 constexpr COLORREF kBlack = 0;
-constexpr int kShadowRightDown = 0x80;
+// One pixel right and down: the list draws the shadow at this offset.
+constexpr int kShadowRightDown = 1;
 constexpr int kConfidenceGrace = 3;
 constexpr int kTradeConfidenceOffset = 3;
 constexpr int kForex = 4;
