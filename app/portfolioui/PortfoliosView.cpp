@@ -55,6 +55,7 @@ struct CPortfoliosView::Worker {
 BEGIN_MESSAGE_MAP(CPortfoliosView, CQXDialog)
 ON_WM_DESTROY()
 ON_WM_TIMER()
+ON_WM_SYSCOLORCHANGE()
 ON_MESSAGE(UM_CHECKINVESTMENTFILES, &CPortfoliosView::OnCheckInvestmentFiles)
 ON_MESSAGE(UM_BRINGMAINTOTOP, &CPortfoliosView::OnBringMainToTop)
 ON_MESSAGE(UM_OPENPLCALCULATOR, &CPortfoliosView::OnOpenPLCalculator)

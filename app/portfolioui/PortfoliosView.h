@@ -208,6 +208,7 @@ protected:
 
     afx_msg void OnDestroy();
     afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnSysColorChange();
     afx_msg LRESULT OnCheckInvestmentFiles(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnBringMainToTop(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnOpenPLCalculator(WPARAM wParam, LPARAM lParam);
@@ -248,6 +249,7 @@ private:
     static UINT QuoteJobWorker(LPVOID param);
     void RetrieveQuote(TQuoteJob& job);
     void CloseGraphWindowsForChange();
+    void CreateListImages();
     static UINT DownloadWorker(LPVOID param);
     void RunLevel1();
     void RunLevel2();
@@ -283,6 +285,9 @@ private:
     std::unique_ptr<CFont> m_pBoldFont;
     std::unique_ptr<CFont> m_pHeavyItalicFont;
     std::unique_ptr<CFont> m_pNormalFont;
+    std::unique_ptr<CImageList> m_pListImages;
+    std::unique_ptr<CImageList> m_pHeaderImages;
+    std::unique_ptr<CImageList> m_pSpareListImages;
     int m_PredictionPoints[3] = {1, 2, 3};
     int m_nDirectionPoint = 1;
     int m_nRowsPerPage = 0;
