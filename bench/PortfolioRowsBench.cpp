@@ -52,32 +52,13 @@ void FillRowsPortfolio(CPortfolio& portfolio, int groups, int perGroup)
     }
 }
 
-CString AllKindsShown()
-{
-    CString shown;
-    for (int kind = 0; kind < kPortfolioColumnKinds; ++kind)
-        shown += kind ? ",1" : "1";
-    return shown;
-}
-
-CString IdentityOrder()
-{
-    CString order;
-    for (int kind = 0; kind < kPortfolioColumnKinds; ++kind) {
-        CString one;
-        one.Format(kind ? ",%d" : "%d", kind);
-        order += one;
-    }
-    return order;
-}
-
 void BM_PortfolioPageCells(benchmark::State& state)
 {
     CPortfolio portfolio;
     FillRowsPortfolio(portfolio, kRowsGroups, kRowsPerGroup);
     CPortfoliosView view;
     view.SetPortfolio(&portfolio);
-    view.InstallColumnSet(AllKindsShown(), IdentityOrder(), "Bench");
+    view.InstallColumnSet(FormatShownColumns([](int) { return true; }), FormatIdentityColumnOrder(), "Bench");
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
     CBitmap bitmap;

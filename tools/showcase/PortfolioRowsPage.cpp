@@ -24,7 +24,7 @@ constexpr int kRowsWidth = 1500;
 constexpr int kRowsHeight = 260;
 // Last Value, Trend, Day's Change%, Est Vol, RT Predictor, Value, Gain and PS Confidence % after the
 // expander, status, symbol and name.
-constexpr LPCSTR kRowsShown[] = {"0", "1", "3", "4", "6", "14", "16", "25", "26", "44", "48", "51", "53"};
+constexpr int kRowsShown[] = {0, 1, 3, 4, 6, 14, 16, 25, 26, 44, 48, 51, 53};
 constexpr COLORREF kRowsGreenText = 0x007F00;
 
 bool RowsFail(const char* what)
@@ -33,27 +33,11 @@ bool RowsFail(const char* what)
     return false;
 }
 
-CString RowsShownText()
+bool RowsPageShows(int kind)
 {
-    CString text;
-    for (int kind = 0; kind < kPortfolioColumnKinds; ++kind) {
-        bool shown = false;
-        for (LPCSTR k : kRowsShown)
-            shown = shown || std::atoi(k) == kind;
-        text += kind ? (shown ? ",1" : ",0") : (shown ? "1" : "0");
-    }
-    return text;
-}
-
-CString RowsOrderText()
-{
-    CString text;
-    for (int kind = 0; kind < kPortfolioColumnKinds; ++kind) {
-        CString one;
-        one.Format(kind ? ",%d" : "%d", kind);
-        text += one;
-    }
-    return text;
+    for (int shown : kRowsShown)
+        if (shown == kind) return true;
+    return false;
 }
 
 CZEVAPortfolioInvestment* AddRowsInvestment(CPortfolioGroup& group, const char* symbol, const char* name,
@@ -168,7 +152,8 @@ bool WritePortfolioRowsPage(const std::string& path, bool fromScreen, bool verif
         auto view = std::make_unique<CPortfoliosView>(&programManager);
         view->SetPortfolio(&portfolio);
         ok = view->Create(nullptr, &area, &engines, &programManager) == 1;
-        ok = ok && view->InstallColumnSet(RowsShownText(), RowsOrderText(), "Showcase Rows");
+        ok = ok && view->InstallColumnSet(FormatShownColumns(RowsPageShows), FormatIdentityColumnOrder(),
+                                          "Showcase Rows");
         if (ok) {
             view->RebuildColumns();
             view->SetShowState(CPortfoliosView::kShowNormal);

@@ -45,25 +45,9 @@ std::ostream& operator<<(std::ostream& out, const TRowsCase& c)
 }
 
 // Every kind shown, list column = kind.
-CString RowsAllShown(char value)
+bool RowsAllShown(int)
 {
-    CString text;
-    for (int kind = 0; kind < kPortfolioColumnKinds; ++kind) {
-        if (kind) text += ",";
-        text += value;
-    }
-    return text;
-}
-
-CString RowsIdentityOrder()
-{
-    CString text;
-    for (int kind = 0; kind < kPortfolioColumnKinds; ++kind) {
-        CString one;
-        one.Format(kind ? ",%d" : "%d", kind);
-        text += one;
-    }
-    return text;
+    return true;
 }
 
 class PortfolioRowsFixture : public pvtest::ViewFixture {
@@ -76,7 +60,8 @@ protected:
         pvtest::AddInvestment(m_portfolio, 1, "CCC");
         m_portfolio.GetGroup(1)->SetExpanded(0);
         MakeView();
-        ASSERT_TRUE(m_view->InstallColumnSet(RowsAllShown('1'), RowsIdentityOrder(), "All"));
+        ASSERT_TRUE(
+            m_view->InstallColumnSet(FormatShownColumns(RowsAllShown), FormatIdentityColumnOrder(), "All"));
         m_view->RebuildColumns();
     }
     int RowOf(ERowsCaseRow row)
@@ -283,9 +268,9 @@ TEST_F(PortfolioRowsFixture, UnmappedColumnsAreLeftToTheList)
     stListCellRequest request;
     EXPECT_EQ(Ask(request, 1, kPortfolioColumnKinds), 3);
     EXPECT_EQ(Ask(request, 99, 3), 3) << "a row the portfolio does not have";
-    CString shown = RowsAllShown('1');
-    shown.SetAt(shown.GetLength() - 1, '0'); // kind 68 hidden: list column 68 maps to nothing
-    ASSERT_TRUE(m_view->InstallColumnSet(shown, RowsIdentityOrder(), "Fewer"));
+    // Kind 68 hidden: list column 68 maps to nothing.
+    const CString shown = FormatShownColumns([](int kind) { return kind != 68; });
+    ASSERT_TRUE(m_view->InstallColumnSet(shown, FormatIdentityColumnOrder(), "Fewer"));
     m_view->RebuildColumns();
     EXPECT_EQ(Ask(request, 1, 68), 3);
 }

@@ -17,27 +17,9 @@ namespace {
 
 // Shown: the expander, the status, Symbol, Last Value (6), Bid Size (11), Day's Change% (16) and the
 // totals cells 46 to 52; everything else hidden.
-CString LifeTestShownText()
+bool LifeTestShown(int kind)
 {
-    CString text;
-    for (int kind = 0; kind < kPortfolioColumnKinds; ++kind) {
-        const bool shown =
-            kind <= 1 || kind == 3 || kind == 6 || kind == 11 || kind == 16 || (kind >= 46 && kind <= 52);
-        text += kind ? "," : "";
-        text += shown ? "1" : "0";
-    }
-    return text;
-}
-
-CString LifeTestOrderText()
-{
-    CString text;
-    for (int kind = 0; kind < kPortfolioColumnKinds; ++kind) {
-        CString one;
-        one.Format(kind ? ",%d" : "%d", kind);
-        text += one;
-    }
-    return text;
+    return kind <= 1 || kind == 3 || kind == 6 || kind == 11 || kind == 16 || (kind >= 46 && kind <= 52);
 }
 
 // Dispatches posted messages of this thread until the condition holds.
@@ -96,7 +78,8 @@ protected:
         m_aaa = pvtest::AddInvestment(m_portfolio, 0, "AAA");
         m_bbb = pvtest::AddInvestment(m_portfolio, 0, "BBB");
         MakeView();
-        ASSERT_TRUE(m_view->InstallColumnSet(LifeTestShownText(), LifeTestOrderText(), "Life Test"));
+        ASSERT_TRUE(m_view->InstallColumnSet(FormatShownColumns(LifeTestShown), FormatIdentityColumnOrder(),
+                                             "Life Test"));
         m_view->RebuildColumns();
         ClearRepainted();
     }
