@@ -245,6 +245,7 @@ private:
     // The changed cells of one listed investment, then its group's totals cells.
     void RefreshChangedRow(CZEVAPortfolioInvestment* investment, int row);
     void DrainRings();
+    void UpdateHiddenHolding(CZEVAPortfolioInvestment& investment, int kind);
     struct TQuoteJob;
     static UINT QuoteJobWorker(LPVOID param);
     void RetrieveQuote(TQuoteJob& job);

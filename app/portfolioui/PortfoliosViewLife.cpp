@@ -132,8 +132,12 @@ void CPortfoliosView::RefreshChangedRow(CZEVAPortfolioInvestment* investment, in
                           investment->Transactions.TransactionCount > 0;
     }
     if (positionChanged) {
-        for (int kind = kFirstHoldingKind; kind <= kLastHoldingKind; ++kind)
-            RepaintCell(row, kind);
+        for (int kind = kFirstHoldingKind; kind <= kLastHoldingKind; ++kind) {
+            if (GetListColumnOfKind(kind) >= 0)
+                RepaintCell(row, kind);
+            else
+                UpdateHiddenHolding(*investment, kind);
+        }
         RefreshPredictionColumns(row);
     }
     {
@@ -144,6 +148,31 @@ void CPortfoliosView::RefreshChangedRow(CZEVAPortfolioInvestment* investment, in
     const int totalsRow = m_pPortfolio ? m_pPortfolio->GetLastRowOf(row) : -1;
     for (int kind = kFirstTotalsKind; kind <= kLastTotalsKind; ++kind)
         RepaintCell(totalsRow, kind);
+}
+
+// A hidden holding column's figure is still brought up to date in the transactions group, which
+// keeps it for the group's totals row.
+void CPortfoliosView::UpdateHiddenHolding(CZEVAPortfolioInvestment& investment, int kind)
+{
+    TTransactionsGroup& t = investment.Transactions;
+    const float last = investment.LastPrice;
+    const int mode = t.TransactionCount > 0 && t.GetSharesHeld() != 0 ? 1 : 0;
+    switch (kind) {
+    case 44: t.GetSharesHeld(); break;
+    case 45: t.GetAvgCostPerShare(mode); break;
+    case 46: t.GetCostBasis(mode); break;
+    case 47: t.GetTotalCommissions(mode); break;
+    case 48: t.GetMarketValue(last, mode); break;
+    case 49:
+    case 50:
+        // The day's gain once, for whichever of the two is hidden first.
+        if (kind == 50 && GetListColumnOfKind(49) < 0) break;
+        investment.PriorClose = last - investment.NetChange;
+        t.GetDayGain(investment.PriorClose, last, investment.QuoteTime.GetTime(), mode);
+        break;
+    case 51: t.GetGain(last, mode); break;
+    default: break;
+    }
 }
 
 void CPortfoliosView::DrainRings()

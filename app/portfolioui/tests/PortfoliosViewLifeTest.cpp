@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 
@@ -365,4 +366,29 @@ TEST_F(PortfoliosViewLife, ARowWithoutAPriceFetchesOneQuoteOthersNone)
     EXPECT_EQ(book.asked.load(), 1);
     m_view.reset();
     m_engines.m_pTickerbook = nullptr;
+}
+
+TEST_F(PortfoliosViewLife, AChangedPositionRedrawsShownHoldingsAndKeepsHiddenFiguresCurrent)
+{
+    MakeListedView();
+    ASSERT_TRUE(m_view->InstallColumnSet(FormatShownColumns([](int kind) { return kind <= 3 || kind == 44; }),
+                                         FormatIdentityColumnOrder(), "Holdings"));
+    m_view->RebuildColumns();
+    TTransaction buy;
+    buy.Date = CTime(1700000000);
+    buy.Shares = 100;
+    buy.Price = 10;
+    m_aaa->Transactions.AddTransaction(buy);
+    m_aaa->LastPrice = 12;
+    m_aaa->Transactions.MarketValue = 0;
+    m_aaa->Changed[kChLastPrice] = 1;
+    ClearRepainted();
+    m_view->QueueRowUpdate(m_aaa);
+    ASSERT_TRUE(WaitForEmptyListRing());
+    ASSERT_TRUE(
+        rttest::WaitServing([this] { return m_aaa->Changed[kChLastPrice] == 0 && m_aaa->RowBusy == 0; }));
+    const int row = m_portfolio.GetInvestmentRow(m_aaa);
+    const auto repainted = Repainted();
+    EXPECT_NE(std::find(repainted.begin(), repainted.end(), std::make_pair(row, 44)), repainted.end());
+    EXPECT_FLOAT_EQ(m_aaa->Transactions.MarketValue, 1200.0f) << "the hidden Value column's figure";
 }
