@@ -13,7 +13,7 @@
 // investment's time-and-sales list and level II book, OUT-advanced-graph.png its bid/ask/trade
 // graph, OUT-indicators.png and
 // OUT-indicators-autoselect.png the indicator selection window, OUT-portfolio-columns.png the
-// portfolio list's headers of the four column sets. --verify checks the
+// portfolio list's headers of the four column sets, OUT-portfolio-rows.png its rows. --verify checks the
 // picture's size and a few probes (the dialog's face, a button's frame at its template position);
 // --agree compares those probes with another run's picture.
 #include <QGuiApplication>
@@ -51,6 +51,7 @@
 #include "tools/showcase/MainWindowPage.h"
 #include "tools/showcase/PageProbes.h"
 #include "tools/showcase/PortfolioColumnsPage.h"
+#include "tools/showcase/PortfolioRowsPage.h"
 #include "tools/showcase/QXControlsPage.h"
 #include "tools/showcase/QXDialogPage.h"
 #include "tools/showcase/QXFramePage.h"
@@ -543,12 +544,14 @@ int main(int argc, char** argv)
     const bool analysisTools = WriteAnalysisToolPages(
         SiblingPath(out, "-tool-autocorrelation"), SiblingPath(out, "-tool-cycles"),
         SiblingPath(out, "-tool-pricedif"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
+    const bool portfolioRows =
+        WritePortfolioRowsPage(SiblingPath(out, "-portfolio-rows"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && toolGraphs && techChart && shapes && skinnedFrame && viewHandler &&
                    configPage && configOutside && configSettings && viewsPage && buttons && groupSlider &&
                    favorites && skinned && mainFrame && qxcontrols && mainWindow && trainedFile &&
                    loaderDialogs && navigationMenu && realTimeLists && translucentMenu && indicators &&
-                   portfolioColumns && toolsPage && advancedGraph && analysisTools
+                   portfolioColumns && toolsPage && advancedGraph && analysisTools && portfolioRows
                ? 0
                : 1;
 }
