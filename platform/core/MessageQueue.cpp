@@ -284,9 +284,11 @@ bool PushPostedBatch(ThreadQueue& q, HWND hwnd, UINT message, QxBatchedPost* pos
             m.wParam = wParam;
             m.lParam = post.lParam;
             q.posted.push_back(m);
-            if (post.payload)
-                q.payloads.push_back(
-                    {hwnd, message, static_cast<LPARAM>(wParam), std::move(post.payload), true});
+            if (post.payload) {
+                const LPARAM param = static_cast<LPARAM>(wParam);
+                q.payloads.insert_or_assign(
+                    param, QueuedPayload{hwnd, message, param, std::move(post.payload), true});
+            }
         }
     }
     WakeQueue(q);
