@@ -234,7 +234,8 @@ BOOL CBaseProgMgr::BroadcastRecordCopy(UINT message, WPARAM wParam, std::unique_
     return TRUE;
 }
 
-BOOL CBaseProgMgr::PostRecordCopyToMainView(UINT message, WPARAM wParam, std::unique_ptr<QxMessagePayload> copy)
+BOOL CBaseProgMgr::PostRecordCopyToMainView(UINT message, WPARAM wParam,
+                                            std::unique_ptr<QxMessagePayload> copy)
 {
     CWnd* view = m_pMainView.load();
     const HWND window = view ? view->GetSafeHwnd() : nullptr;

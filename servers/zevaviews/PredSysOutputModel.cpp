@@ -49,7 +49,8 @@ struct TBarValues {
     double error;
 };
 
-TOutputRow MakeBarRow(const TOutputColumns& c, const TOutputNumberFormat& f, const TBarValues& v, bool intraday)
+TOutputRow MakeBarRow(const TOutputColumns& c, const TOutputNumberFormat& f, const TBarValues& v,
+                      bool intraday)
 {
     TOutputRow row;
     row.cells.resize(static_cast<size_t>(c.count));
@@ -177,7 +178,8 @@ std::vector<TOutputRow> BuildOutputRows(const TOutputFillData& data, TOutputFigu
     rows.push_back(EmptyRow(c));
     TOutputRow totalRow = EmptyRow(c);
     CString label;
-    label.Format(data.intradayData ? "   Total %i Bar Forecasted Change" : "   Total %i Day Forecasted Change",
+    label.Format(data.intradayData ? "   Total %i Bar Forecasted Change"
+                                   : "   Total %i Day Forecasted Change",
                  s.future);
     totalRow.cells[static_cast<size_t>(c.date)].text = label;
     const double last = forecast[total - 1];
@@ -189,8 +191,9 @@ std::vector<TOutputRow> BuildOutputRows(const TOutputFillData& data, TOutputFigu
     rows.push_back(std::move(totalRow));
 
     for (int k = total - 1; k >= n; --k)
-        rows.push_back(MakeBarRow(c, f, {s.times[static_cast<size_t>(k)], -1, 0, forecast[k], forecast[k - 1], false, 0},
-                                  data.intraday));
+        rows.push_back(
+            MakeBarRow(c, f, {s.times[static_cast<size_t>(k)], -1, 0, forecast[k], forecast[k - 1], false, 0},
+                       data.intraday));
 
     double errorSum = 0;
     for (int k = n - 1; k >= 0; --k) {
@@ -203,8 +206,9 @@ std::vector<TOutputRow> BuildOutputRows(const TOutputFillData& data, TOutputFigu
         }
         const double olderClose = k > 0 ? data.closes[k - 1] : -1;
         const double olderForecast = k > 0 ? forecast[k - 1] : -1;
-        rows.push_back(MakeBarRow(c, f, {s.times[static_cast<size_t>(k)], std::max(close, 0.0), olderClose,
-                                         forecast[k], olderForecast, counted, error},
+        rows.push_back(MakeBarRow(c, f,
+                                  {s.times[static_cast<size_t>(k)], std::max(close, 0.0), olderClose,
+                                   forecast[k], olderForecast, counted, error},
                                   data.intraday));
     }
     out.averageError = out.countedBars > 0 ? errorSum / out.countedBars : 0;
@@ -223,9 +227,8 @@ std::vector<TOutputRow> BuildOutputRows(const TOutputFillData& data, TOutputFigu
     for (const auto& statistic : statistics) {
         TOutputRow row = EmptyRow(c);
         row.cells[static_cast<size_t>(c.close)].text = statistic.name;
-        row.cells[static_cast<size_t>(c.error)].text =
-            FormatNumberByKind(statistic.value, &statistic == statistics ? kErrorDecimals : kStatisticsDecimals,
-                               kNumberPercent);
+        row.cells[static_cast<size_t>(c.error)].text = FormatNumberByKind(
+            statistic.value, &statistic == statistics ? kErrorDecimals : kStatisticsDecimals, kNumberPercent);
         rows.push_back(std::move(row));
     }
     return rows;

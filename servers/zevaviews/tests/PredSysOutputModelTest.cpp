@@ -100,9 +100,10 @@ TEST(PredSysOutputModel, AZeroCloseIsLeftOutOfTheAverageError)
     EXPECT_EQ(fill.figures.countedBars, 4);
     double sum = 0;
     for (int k : {0, 1, 3, 4})
-        sum += std::fabs((fill.closes[static_cast<size_t>(k)] - fill.series.forecast[static_cast<size_t>(k)]) /
-                         fill.closes[static_cast<size_t>(k)]) *
-               100;
+        sum +=
+            std::fabs((fill.closes[static_cast<size_t>(k)] - fill.series.forecast[static_cast<size_t>(k)]) /
+                      fill.closes[static_cast<size_t>(k)]) *
+            100;
     EXPECT_NEAR(fill.figures.averageError, sum / 4, 1e-6);
     EXPECT_TRUE(std::isfinite(fill.figures.averageError));
     const TOutputColumns& c = fill.Columns();
@@ -123,7 +124,8 @@ TEST(PredSysOutputModel, DirectionImagesCompareWithTheOlderValue)
         double value, older;
         int image;
     } cases[] = {
-        {10, 12, kImageLower}, {12, 10, kImageHigher}, {10, 10, kImageEqual}, {10, 0, kImageNone}, {10, -1, kImageNone},
+        {10, 12, kImageLower}, {12, 10, kImageHigher}, {10, 10, kImageEqual},
+        {10, 0, kImageNone},   {10, -1, kImageNone},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DirectionImage(c.value, c.older), c.image) << c.value << " after " << c.older;
@@ -144,8 +146,10 @@ TEST(PredSysOutputModel, InvestmentFormatWritesFractionsAndSignedDifferences)
         bool difference;
         CString text;
     } cases[] = {
-        {&plain, 12.375, false, "12.38"},       {&plain, 1.5, true, "+1.50"},
-        {&plain, -1.5, true, "-1.50"},          {&investment, 12.375, false, eighths},
+        {&plain, 12.375, false, "12.38"},
+        {&plain, 1.5, true, "+1.50"},
+        {&plain, -1.5, true, "-1.50"},
+        {&investment, 12.375, false, eighths},
         {&investment, 12.375, true, "+" + eighths},
     };
     for (const auto& c : cases)
@@ -169,8 +173,8 @@ TEST(PredSysOutputModel, EvaluatedBarsAreBoundedByEveryCount)
 {
     const struct {
         int period, entries, original, capacity, n;
-    } cases[] = {{500, 60, 60, 575, 60}, {5, 60, 60, 80, 5}, {50, 0, 60, 125, 0}, {50, 60, 20, 125, 20},
-                 {50, 60, 60, 30, 30},   {-3, 60, 60, 80, 0}};
+    } cases[] = {{500, 60, 60, 575, 60}, {5, 60, 60, 80, 5},   {50, 0, 60, 125, 0},
+                 {50, 60, 20, 125, 20},  {50, 60, 60, 30, 30}, {-3, 60, 60, 80, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(BoundEvaluatedBars(c.period, c.entries, c.original, c.capacity), c.n) << c.period;
     // A series never reads past its section.
