@@ -48,8 +48,27 @@ public:
         if (onAccuracy) onAccuracy();
         return *v = movementAccuracy, S_OK;
     }
+    STDMETHODIMP CalculateConfidenceLevel() override { return ++confidenceCalculations, S_OK; }
+    STDMETHODIMP get_Population(int* v) override { return *v = population, S_OK; }
+    STDMETHODIMP get_CurrentTrainingSolution(int* v) override { return *v = currentSolution, S_OK; }
+    STDMETHODIMP get_Generations(int* v) override { return *v = generations, S_OK; }
+    STDMETHODIMP get_TrainCount(int* v) override { return *v = trainCount, S_OK; }
+    STDMETHODIMP get_Progress(int* v) override { return *v = progress, S_OK; }
+    STDMETHODIMP get_IsTraining(BOOL* v) override { return *v = isTraining, S_OK; }
+    STDMETHODIMP get_OptimizeEpochs(BOOL* v) override { return *v = optimizeEpochs, S_OK; }
+    STDMETHODIMP get_AvgSurvivalCount(double* v) override { return *v = survived, S_OK; }
+    STDMETHODIMP get_AvgEvalError(double* v) override { return *v = evalError, S_OK; }
+    STDMETHODIMP get_AvgValueDif(double* v) override { return *v = valueDif, S_OK; }
+    STDMETHODIMP get_AvgEvalCorrelationCoef(double* v) override { return *v = correlation, S_OK; }
+    STDMETHODIMP get_AvgComplexityLevel(double* v) override { return *v = complexity, S_OK; }
+    STDMETHODIMP get_TotalTrainTime(CTimeSpan** v) override { return *v = &trainTime, S_OK; }
     ULONGLONG id = 7;
     int evaluationPeriod = 5;
+    int population = 10, currentSolution = 0, generations = 3, trainCount = 120, progress = 50;
+    BOOL isTraining = FALSE, optimizeEpochs = FALSE;
+    double survived = 1.5, evalError = 0.01234, valueDif = 2.5, correlation = 0.8, complexity = 0.4;
+    CTimeSpan trainTime{3 * 3600 + 25 * 60};
+    int confidenceCalculations = 0;
     double movementAccuracy = 0.5;
     std::atomic<int> accuracyReads{0};
     std::function<void()> onAccuracy;

@@ -17,6 +17,7 @@
 #include "platform/gui/DispatchMap.h"
 #include "platform/module/Profile.h"
 #include "portfolio/PortfolioInvestment.h"
+#include "servers/zevaviews/ViewControls.h"
 #include "servers/zevaviews/ZEVAViewsResource.h"
 #include "uilib/DrawingHelpers.h"
 #include "uilib/InteractiveGraphWnd.h"
@@ -30,19 +31,7 @@ constexpr const char* kTrackValue = "TrackValues";
 constexpr int kArraySlack = 75;
 constexpr int kPenWidth = 2;
 constexpr int kTrackOffset = 8;
-constexpr COLORREF kWhite = 0xFFFFFF;
-constexpr int kCheckValue = 1; // the check box's dispatch id of its state
 constexpr BYTE kProofQuality = 2;
-
-template <class F> void Guarded(CWnd& control, F&& f)
-{
-    if (!control.GetSafeHwnd()) return;
-    try {
-        f();
-    } catch (...) {
-        // A control without the property leaves the view as it is.
-    }
-}
 
 } // namespace
 
@@ -75,17 +64,17 @@ CViewPredSysOutput::CViewPredSysOutput() : CViewsBase("CViewPredSysOutput", IDD_
     m_Predicted.m_nPenWidth = kPenWidth;
     stGraphAxis& x = m_Frame.Axes[0];
     x.Font = &m_AxisFont;
-    x.LabelColor = kWhite;
+    x.LabelColor = kViewWhite;
     x.GridColor = 0xDCDCDC;
     x.OptionColors[0] = x.OptionColors[1] = 0xC8C8C8;
     x.TimesShown = 5;
     stGraphAxis& y = m_Frame.Axes[1];
     y.Font = &m_AxisFont;
     y.LabelFormat = "%0.2f";
-    y.LabelColor = kWhite;
+    y.LabelColor = kViewWhite;
     y.Divisions = 5;
     y.LabelSide = 1;
-    m_Frame.BorderColor = kWhite;
+    m_Frame.BorderColor = kViewWhite;
 }
 
 CViewPredSysOutput::~CViewPredSysOutput()
@@ -124,10 +113,11 @@ BOOL CViewPredSysOutput::Create(CWnd* parent, CWnd* viewArea, CCOMContainer* con
     m_StaticsOnFace.push_back(&m_PredictedText);
     m_OtherLists.push_back(&m_List);
     ApplyColorScheme();
-    Guarded(m_RealSwatch, [&] { m_RealSwatch.SetProperty(DISPID_BACKCOLOR, VT_UI4, kRealWithBarsColor); });
+    WithControl(m_RealSwatch,
+                [&] { m_RealSwatch.SetProperty(DISPID_BACKCOLOR, VT_UI4, kRealWithBarsColor); });
 
     m_bTracking = GetProfileInt(kTrackSection, kTrackValue, 1) != 0;
-    Guarded(m_Track, [&] { m_Track.SetProperty(kCheckValue, VT_BOOL, m_bTracking ? TRUE : FALSE); });
+    SetCheckValue(m_Track, m_bTracking);
 
     m_List.SetExtendedStyle(m_List.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     CBitmap strip;
@@ -396,9 +386,9 @@ BOOL CViewPredSysOutput::PrepareFill(TFillJob* job)
     const int total = job->series.Total();
     const bool bars = m_Open[0] > 0 && m_High[0] > 0 && m_Low[0] > 0;
     const COLORREF real = bars ? kRealWithBarsColor : kRealLineColor;
-    Guarded(m_RealSwatch, [&] { m_RealSwatch.SetProperty(DISPID_BACKCOLOR, VT_UI4, real); });
-    Guarded(m_PredictedSwatch,
-            [&] { m_PredictedSwatch.SetProperty(DISPID_BACKCOLOR, VT_UI4, kPredictedColor); });
+    WithControl(m_RealSwatch, [&] { m_RealSwatch.SetProperty(DISPID_BACKCOLOR, VT_UI4, real); });
+    WithControl(m_PredictedSwatch,
+                [&] { m_PredictedSwatch.SetProperty(DISPID_BACKCOLOR, VT_UI4, kPredictedColor); });
     m_Real.SetSize(nullptr, total, real);
     m_Predicted.SetSize(nullptr, total, kPredictedColor);
     m_Real.SetSize(job->closes.data(), total, real, n, 0);
@@ -439,7 +429,7 @@ void CViewPredSysOutput::StyleTotalRow()
             cell->bShadow = TRUE;
             cell->nShadowOffset = 1;
             cell->nShadowStrength = 128;
-            cell->crShadow = kWhite;
+            cell->crShadow = kViewWhite;
         }
     }
     for (int column : {c.forecastChange, c.forecastPercent})
@@ -459,9 +449,9 @@ void CViewPredSysOutput::FinishFill(int rows, bool firstFill)
         const int columns = m_List.GetColumnCount();
         for (int column = 0; column < columns; ++column) {
             m_List.SetCellBkColors(rows - 4, column, scheme.Light, scheme.Lighter);
-            m_List.SetCellBkColor(rows - 3, column, kWhite);
+            m_List.SetCellBkColor(rows - 3, column, kViewWhite);
             m_List.SetCellBkColor(rows - 2, column, scheme.Lighter);
-            m_List.SetCellBkColor(rows - 1, column, kWhite);
+            m_List.SetCellBkColor(rows - 1, column, kViewWhite);
         }
     }
     m_bFilled = TRUE;
