@@ -360,7 +360,10 @@ void CViewAllSolutionsInfo::RefreshSolution(int i)
 
 BOOL CViewAllSolutionsInfo::ShowViewWindow(int nCmdShow)
 {
-    return ShowView(nCmdShow);
+    const BOOL shown = ShowView(nCmdShow);
+    // Rows laid out while hidden had no heading above them.
+    if (nCmdShow == SW_SHOW && m_List.GetSafeHwnd()) m_List.Invalidate();
+    return shown;
 }
 
 BOOL CViewAllSolutionsInfo::ResizeView(int nXDif, int nYDif, BOOL bRedraw)

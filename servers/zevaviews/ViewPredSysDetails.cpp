@@ -315,7 +315,10 @@ void CViewPredSysDetails::Refresh()
 BOOL CViewPredSysDetails::ShowViewWindow(int nCmdShow)
 {
     if (nCmdShow == SW_SHOW && nCmdShow != m_nShowCmd) Refresh();
-    return ShowView(nCmdShow);
+    const BOOL shown = ShowView(nCmdShow);
+    // Rows laid out while hidden had no heading above them.
+    if (nCmdShow == SW_SHOW && m_List.GetSafeHwnd()) m_List.Invalidate();
+    return shown;
 }
 
 BOOL CViewPredSysDetails::ResizeView(int nXDif, int nYDif, BOOL bRedraw)

@@ -188,6 +188,14 @@ BOOL CViewPredSysOutput::ResizeView(int nXDif, int nYDif, BOOL bRedraw)
     return TRUE;
 }
 
+BOOL CViewPredSysOutput::ShowViewWindow(int nCmdShow)
+{
+    const BOOL shown = ShowView(nCmdShow);
+    // Rows laid out while hidden had no heading above them.
+    if (nCmdShow == SW_SHOW && m_List.GetSafeHwnd()) m_List.Invalidate();
+    return shown;
+}
+
 LRESULT CViewPredSysOutput::ReleaseEngines()
 {
     if (!m_Worker.IsRunning()) return 0;

@@ -51,6 +51,7 @@ public:
     static std::unique_ptr<CViewsBase> MakeView(const TViewCreateArgs& args);
 
     BOOL Create(CWnd* parent, CWnd* viewArea, CCOMContainer* container, CZEVAProgMngr* progMngr);
+    BOOL ShowViewWindow(int nCmdShow) override;
     BOOL ResizeView(int nXDif, int nYDif, BOOL bRedraw) override;
     LRESULT ReleaseEngines() override;
 

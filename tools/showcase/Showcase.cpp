@@ -47,6 +47,7 @@
 #include "tools/showcase/MainWindowPage.h"
 #include "tools/showcase/PageProbes.h"
 #include "tools/showcase/PortfolioColumnsPage.h"
+#include "tools/showcase/PredSysViewsPage.h"
 #include "tools/showcase/QXControlsPage.h"
 #include "tools/showcase/QXDialogPage.h"
 #include "tools/showcase/QXFramePage.h"
@@ -532,12 +533,14 @@ int main(int argc, char** argv)
                             ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool portfolioColumns =
         WritePortfolioColumnsPage(SiblingPath(out, "-portfolio-columns"), fromScreen, verify);
+    // Last: its harness puts stand-ins in the place of the control modules it cannot reach.
+    const bool predSysPage = WritePredSysViewsPage(SiblingPath(out, "-predsys"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && toolGraphs && techChart && shapes && skinnedFrame && viewHandler &&
                    configPage && configOutside && viewsPage && buttons && groupSlider && favorites &&
                    skinned && mainFrame && qxcontrols && mainWindow && trainedFile && loaderDialogs &&
                    navigationMenu && realTimeLists && translucentMenu && indicators && portfolioColumns &&
-                   toolsPage
+                   toolsPage && predSysPage
                ? 0
                : 1;
 }

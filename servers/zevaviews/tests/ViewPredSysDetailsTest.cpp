@@ -93,6 +93,7 @@ TEST_F(PredSysDetailsTest, TheRowsFollowTheOptimiser)
     CViewPredSysDetails& v = Open();
     CListCtrlExt& list = v.GetList();
     ASSERT_EQ(list.GetItemCount(), kDetailsRowCount);
+    EXPECT_EQ(list.GetTopIndex(), 0);
     EXPECT_EQ(list.GetItemText(kRowGeneration, 1), "3");
     EXPECT_EQ(list.GetItemText(kRowPasses, 1), "120");
     EXPECT_EQ(list.GetItemText(kRowTrainTime, 1), FormatTimeSpan(h.genetic->trainTime, 5, 0, ":"));
