@@ -1,5 +1,9 @@
 #include "servers/zevaviews/ViewPredSysOutput.h"
 
+#include "platform/gui/tests/OffscreenApplication.h"
+#include "servers/zevaviews/ViewAllSolutionsInfo.h"
+#include "servers/zevaviews/ViewPredSysDetails.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -203,8 +207,12 @@ TEST_F(PredSysOutputTest, DestroyingTheViewWaitsForTheFill)
     Open();
     ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return held.load(); }));
     std::atomic<bool> released{false};
+    // Released only once the destruction has asked the worker to stop, so DestroyWindow can
+    // return only after the release.
     std::thread releaser([&] {
-        ::Sleep(20);
+        const DWORD start = ::GetTickCount();
+        while (!Output().m_Worker.StopRequested() && ::GetTickCount() - start < qxtest::kHangGuardMs)
+            std::this_thread::yield();
         released = true;
         ReleaseFill();
     });
@@ -266,4 +274,69 @@ TEST_F(PredSysOutputTest, TheBarsStopWhereTheForecastBegins)
     EXPECT_GT(barInk, 0) << "bars left of the forecast";
     EXPECT_EQ(barInkRight, 0) << "no bar right of x(N)";
     EXPECT_GT(predicted, 0) << "the predicted line runs on";
+}
+
+TEST_F(PredSysOutputTest, WithoutBarsTheRealLineEndsAtTheLastEvaluatedBar)
+{
+    h.book->open.clear();
+    h.book->high.clear();
+    h.book->low.clear();
+    CViewPredSysOutput& v = Open();
+    ASSERT_TRUE(WaitFills(1));
+    PumpUntilIdle();
+    CRect inner = v.GetPlotRect();
+    inner.DeflateRect(1, 1);
+    // Draw spreads N + 15 positions over the plot; the real line's last point is position N - 1.
+    const double half = static_cast<double>(inner.Width()) / 20 / 2;
+    const int lastReal = static_cast<int>(inner.left + half + 4.0 / 19 * (inner.Width() - 2 * half));
+    int realLeft = 0, realRight = 0, predictedRight = 0;
+    for (int x = inner.left; x < inner.right; ++x)
+        for (int y = inner.top; y < inner.bottom; ++y) {
+            const COLORREF p = GraphPixel(x, y);
+            if (p == kRealLineColor) (x <= lastReal + 1 ? realLeft : realRight) += 1;
+            if (p == kPredictedColor && x > lastReal + 2) ++predictedRight;
+        }
+    EXPECT_GT(realLeft, 0);
+    EXPECT_EQ(realRight, 0) << "the real line stops at bar N";
+    EXPECT_GT(predictedRight, 0) << "the predicted line runs 15 bars further";
+}
+
+TEST_F(PredSysOutputTest, AnIntradayGraphLabelsItsAxisWithClockTimes)
+{
+    viewtest::TPredSysFixture shape;
+    shape.evaluated = 60;
+    shape.interval = 300;
+    UseBars("fiveminute120.csv", shape);
+    h.book->intraday = 1;
+    qxtest::TextRecorder recorder;
+    CViewPredSysOutput& v = Open();
+    ASSERT_TRUE(WaitFills(1));
+    PumpUntilIdle();
+    EXPECT_EQ(v.GetList().GetColumnCount(), 9);
+    EXPECT_EQ(v.GetList().GetItemText(1, 0), "   Total 15 Bar Forecasted Change");
+    int clockLabels = 0;
+    for (const auto& r : recorder.records)
+        if (r.text.Find(':') > 0 && (r.text.Find("AM") > 0 || r.text.Find("PM") > 0)) ++clockLabels;
+    EXPECT_GT(clockLabels, 0);
+}
+
+TEST_F(PredSysOutputTest, TheViewManagerShowsTheThreeViewsFilledFromTheFakes)
+{
+    h.genetic->population = 3;
+    Manager& manager = MakeManager();
+    manager.AddViews(1);
+    manager.HandleTreeViewChanged(viewsserver::View(2, 1));
+    auto* output = dynamic_cast<CViewPredSysOutput*>(manager.GetView(kSlotPredSysOutput));
+    ASSERT_NE(output, nullptr);
+    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return output->GetFillCount() > 0; }));
+    PumpUntilIdle();
+    EXPECT_EQ(output->GetList().GetItemCount(), 26);
+    EXPECT_TRUE(output->IsWindowVisible());
+    manager.HandleTreeViewChanged(viewsserver::View(2, 2));
+    ASSERT_NE(dynamic_cast<CViewPredSysDetails*>(manager.GetView(kSlotPredSysDetails)), nullptr);
+    EXPECT_TRUE(manager.GetView(kSlotPredSysDetails)->IsWindowVisible());
+    manager.HandleTreeViewChanged(viewsserver::View(2, 3));
+    auto* solutions = dynamic_cast<CViewAllSolutionsInfo*>(manager.GetView(kSlotAllSolutions));
+    ASSERT_NE(solutions, nullptr);
+    EXPECT_TRUE(solutions->IsWindowVisible());
 }
