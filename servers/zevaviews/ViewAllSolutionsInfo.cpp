@@ -182,7 +182,8 @@ BOOL CViewAllSolutionsInfo::Create(CWnd* parent, CWnd* viewArea, CCOMContainer* 
                                    CZEVAProgMngr* progMngr)
 {
     if (m_bCreated) return TRUE;
-    if (!CViewsBase::Create(parent, viewArea, container, progMngr)) return FALSE;
+    CRect designed;
+    if (!CViewsBase::Create(parent, viewArea, container, progMngr, &designed)) return FALSE;
     m_RowColoredLists.push_back(&m_List);
     ApplyColorScheme();
     m_List.SetExtendedStyle(m_List.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
@@ -198,10 +199,7 @@ BOOL CViewAllSolutionsInfo::Create(CWnd* parent, CWnd* viewArea, CCOMContainer* 
     CRect row;
     if (m_List.GetItemRect(0, &row, LVIR_BOUNDS)) m_nRowHeight = std::max(1, row.Height());
     m_List.DeleteItem(0);
-    CRect area, view;
-    if (viewArea && viewArea->GetSafeHwnd()) viewArea->GetWindowRect(&area);
-    GetWindowRect(&view);
-    ResizeView(area.Width() - view.Width(), area.Height() - view.Height(), FALSE);
+    FitControlsFrom(designed);
     m_nSortColumn = static_cast<int>(GetProfileInt(kSolutionsSection, "SortCol", -1));
     m_nSortOrder = static_cast<int>(GetProfileInt(kSolutionsSection, "SortOrder", 0));
     m_bCreated = TRUE;

@@ -178,7 +178,8 @@ BOOL CViewPredSysDetails::Create(CWnd* parent, CWnd* viewArea, CChartCtrl* chart
 {
     if (m_bCreated) return TRUE;
     m_pChart = chart;
-    if (!CViewsBase::Create(parent, viewArea, container, progMngr)) return FALSE;
+    CRect designed;
+    if (!CViewsBase::Create(parent, viewArea, container, progMngr, &designed)) return FALSE;
     m_RowColoredLists.push_back(&m_List);
     ApplyColorScheme();
     if (m_pChart && progMngr)
@@ -189,10 +190,7 @@ BOOL CViewPredSysDetails::Create(CWnd* parent, CWnd* viewArea, CChartCtrl* chart
     }
     SetupChart();
     SetupList();
-    CRect area, view;
-    if (viewArea && viewArea->GetSafeHwnd()) viewArea->GetWindowRect(&area);
-    GetWindowRect(&view);
-    ResizeView(area.Width() - view.Width(), area.Height() - view.Height(), FALSE);
+    FitControlsFrom(designed);
     SetTimer(kTrainTimeTimerId, kTrainTimeTimerMs, nullptr);
     IGeneticNN* engine = Engine();
     engine->CalculateConfidenceLevel();

@@ -107,7 +107,8 @@ BOOL CViewPredSysOutput::Create(CWnd* parent, CWnd* viewArea, CCOMContainer* con
                                 CZEVAProgMngr* progMngr)
 {
     if (m_bCreated) return TRUE;
-    if (!CViewsBase::Create(parent, viewArea, container, progMngr)) return FALSE;
+    CRect designed;
+    if (!CViewsBase::Create(parent, viewArea, container, progMngr, &designed)) return FALSE;
     m_ChecksOnFace.push_back(&m_Track);
     m_StaticsOnFace.push_back(&m_RealText);
     m_StaticsOnFace.push_back(&m_PredictedText);
@@ -135,10 +136,7 @@ BOOL CViewPredSysOutput::Create(CWnd* parent, CWnd* viewArea, CCOMContainer* con
 
     m_Graph.m_pMouseNotifyWnd = this;
     if (progMngr) m_Graph.SetBackgroundColors(progMngr->m_GradientStart2, progMngr->m_GradientEnd2);
-    CRect area, view;
-    if (viewArea && viewArea->GetSafeHwnd()) viewArea->GetWindowRect(&area);
-    GetWindowRect(&view);
-    ResizeView(area.Width() - view.Width(), area.Height() - view.Height(), FALSE);
+    FitControlsFrom(designed);
     m_bCreated = TRUE;
 
     BOOL stored = FALSE;

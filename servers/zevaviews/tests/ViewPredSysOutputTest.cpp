@@ -106,6 +106,14 @@ TEST_F(PredSysOutputTest, TheStoredResultsFillTheListAndTheGraph)
     EXPECT_EQ(list.GetItemText(23, 1), "Average Test Error");
     EXPECT_EQ(list.GetItemText(25, 7), "50.00%");
     EXPECT_TRUE(v.IsFilled());
+    // The list and the graph grow with the view area from the template's size.
+    CRect client, graph;
+    v.GetClientRect(&client);
+    v.GetGraph().GetWindowRect(&graph);
+    v.ScreenToClient(&graph);
+    EXPECT_EQ(client.Size(), viewtest::ViewHarness::kViewArea.Size());
+    EXPECT_EQ(graph.right, client.right);
+    EXPECT_NEAR(graph.bottom, client.bottom, 2) << "the template's one unit below the graph";
     // The total row's band covers the empty row above it.
     list.Invalidate();
     list.UpdateWindow();
