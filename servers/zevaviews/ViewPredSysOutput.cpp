@@ -196,6 +196,7 @@ BOOL CViewPredSysOutput::ShowViewWindow(int nCmdShow)
 
 LRESULT CViewPredSysOutput::ReleaseEngines()
 {
+    m_bNoNewFills.store(true);
     if (!m_Worker.IsRunning()) return 0;
     m_Worker.RequestStop();
     return static_cast<LRESULT>(UM_ANSWER_BUSY);
@@ -271,7 +272,7 @@ void CViewPredSysOutput::LoadPriceArrays(BOOL force)
 
 void CViewPredSysOutput::StartFill()
 {
-    if (m_Worker.IsRunning() || m_Worker.StopRequested()) return;
+    if (m_Worker.IsRunning() || m_bNoNewFills.load()) return;
     LoadPriceArrays(FALSE);
     m_Worker.Start(&CViewPredSysOutput::FillThreadProc, this);
 }
@@ -380,7 +381,6 @@ BOOL CViewPredSysOutput::PrepareFill(TFillJob* job)
         if (FAILED(book->get_IsIntradayData(&intradayData))) intradayData = 0;
     job->intradayData = intradayData != 0;
     job->format.decimals = m_nPriceDecimals;
-    LinkInvestment();
     job->format.investmentFormat =
         m_bInvestmentFraction &&
         CZEVAPortfolioInvestment::WithInvestment(m_hInvestment, [&](CZEVAPortfolioInvestment& investment) {
@@ -669,6 +669,7 @@ void CViewPredSysOutput::OnTrackClicked()
 
 void CViewPredSysOutput::OnDestroy()
 {
+    m_bNoNewFills.store(true);
     m_Worker.RequestStop();
     CViewsBase::OnDestroy();
 }

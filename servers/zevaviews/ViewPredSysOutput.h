@@ -145,6 +145,8 @@ private:
     BOOL m_bFilled = FALSE;
     BOOL m_bGraphReady = FALSE;
     std::atomic<bool> m_bRefill{false};
+    // Set by the release round and the destruction: no fill starts any more.
+    std::atomic<bool> m_bNoNewFills{false};
     std::atomic<bool> m_bStale{true};
     BOOL m_bTracking = TRUE;
     int m_nTrackedRow = -1;

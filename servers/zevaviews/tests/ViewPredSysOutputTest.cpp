@@ -348,3 +348,25 @@ TEST_F(PredSysOutputTest, TheViewManagerShowsTheThreeViewsFilledFromTheFakes)
     ASSERT_NE(solutions, nullptr);
     EXPECT_TRUE(solutions->IsWindowVisible());
 }
+
+TEST_F(PredSysOutputTest, AGoneInvestmentLeavesTheGraphEmptyAndANewFileFillsAgain)
+{
+    h.portfolio.DeleteInvestment();
+    CViewPredSysOutput& v = Open();
+    PumpUntilIdle();
+    EXPECT_EQ(v.GetFillCount(), 0);
+    EXPECT_EQ(v.GetList().GetItemCount(), 0);
+    // A file opened meanwhile empties the view; the optimiser's next results fill it.
+    v.SendMessage(UM_FILEINITIALIZED, 0, 0);
+    TPredSysResults results;
+    viewtest::MakePredSysResults(bars, {}, results);
+    EXPECT_EQ(SendResults(h.genetic->id, results), 1);
+    ASSERT_TRUE(WaitFills(1));
+    PumpUntilIdle();
+    EXPECT_EQ(v.GetList().GetItemCount(), 26);
+    // After the release round nothing fills any more.
+    EXPECT_EQ(v.ReleaseEngines(), 0);
+    EXPECT_EQ(SendResults(h.genetic->id, results), 1);
+    PumpUntilIdle();
+    EXPECT_EQ(v.GetFillCount(), 1);
+}
