@@ -131,7 +131,9 @@ BOOL CViewPredSysOutput::Create(CWnd* parent, CWnd* viewArea, CCOMContainer* con
 
     m_nPriceDecimals = progMngr ? progMngr->m_nDecimalPrecision : 4;
     CZEVAPortfolioInvestment::WithInvestment(m_hInvestment, [&](CZEVAPortfolioInvestment& investment) {
-        m_nPriceDecimals = std::max(m_nPriceDecimals, investment.CurrentQuote.PriceFormat.Decimals);
+        // The quote record is packed: its field is read by value.
+        const int decimals = investment.CurrentQuote.PriceFormat.Decimals;
+        m_nPriceDecimals = std::max(m_nPriceDecimals, decimals);
     });
 
     m_Graph.m_pMouseNotifyWnd = this;
