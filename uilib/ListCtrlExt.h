@@ -295,6 +295,8 @@ public:
 
     // ---- drawing, mouse and editing (public for the drawing and mouse sources) ----
     void DrawCell(NMLVCUSTOMDRAW* draw);
+    // The row below whose cell spans over this cell of the row (its nRowSpan), else 0.
+    int SpanningCellBelow(int item, int subItem);
     void FillTopBand(int item, int subItem, CDC* dc, CRect rect, COLORREF colour);
     void FillVirtualCellBackground(stListCtrlExtCell* cell, int item, int subItem, CDC* dc,
                                    const CRect& rect);

@@ -132,6 +132,20 @@ CString FormatFloatWithCommas(float value, int decimals, BOOL trimZeros)
     return FormatWithCommas(value, decimals, trimZeros);
 }
 
+CString FormatNumberByKind(double value, int decimals, int kind)
+{
+    static constexpr const char* kPatterns[] = {"%%11.%if", "%%+11.%if", "%%11.%if%%%%", "$%%-11.%if"};
+    if (kind < kNumberPlain || kind > kNumberDollar) return CString();
+    // A width or precision beyond this is no number a list shows.
+    decimals = std::clamp(decimals, 0, 12);
+    CString pattern;
+    pattern.Format(kPatterns[kind], decimals);
+    CString text;
+    text.Format(pattern, value);
+    text.Trim();
+    return text;
+}
+
 float RoundToPriceDecimals(float value, int decimals)
 {
     if (value == 0.0f) return 0.0f;

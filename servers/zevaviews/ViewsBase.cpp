@@ -102,6 +102,14 @@ void CViewsBase::AlignToViewArea()
     MoveWindow(area, TRUE);
 }
 
+void CViewsBase::FitControlsFrom(const CRect& designed)
+{
+    if (!GetSafeHwnd()) return;
+    CRect now;
+    GetClientRect(&now);
+    ResizeView(now.Width() - designed.Width(), now.Height() - designed.Height(), FALSE);
+}
+
 BOOL CViewsBase::Resize(int nXDif, int& nYDif)
 {
     if (!m_pParentWnd) return FALSE;

@@ -52,6 +52,7 @@
 #include "tools/showcase/PageProbes.h"
 #include "tools/showcase/PortfolioColumnsPage.h"
 #include "tools/showcase/PortfolioRowsPage.h"
+#include "tools/showcase/PredSysViewsPage.h"
 #include "tools/showcase/QXControlsPage.h"
 #include "tools/showcase/QXDialogPage.h"
 #include "tools/showcase/QXFramePage.h"
@@ -546,12 +547,15 @@ int main(int argc, char** argv)
         SiblingPath(out, "-tool-pricedif"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool portfolioRows =
         WritePortfolioRowsPage(SiblingPath(out, "-portfolio-rows"), fromScreen, verify);
+    // Last: its harness puts stand-ins in the place of the control modules it cannot reach.
+    const bool predSysPage = WritePredSysViewsPage(SiblingPath(out, "-predsys"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && toolGraphs && techChart && shapes && skinnedFrame && viewHandler &&
                    configPage && configOutside && configSettings && viewsPage && buttons && groupSlider &&
                    favorites && skinned && mainFrame && qxcontrols && mainWindow && trainedFile &&
                    loaderDialogs && navigationMenu && realTimeLists && translucentMenu && indicators &&
-                   portfolioColumns && toolsPage && advancedGraph && analysisTools && portfolioRows
+                   portfolioColumns && toolsPage && advancedGraph && analysisTools && portfolioRows &&
+                   predSysPage
                ? 0
                : 1;
 }
