@@ -369,8 +369,6 @@
 #define UM_MAINWNDMINIMIZED 0x804B
 // The shown solution changed: wParam its index (program manager to every registered window).
 #define UM_SOLUTIONSELECTED 0x8012
-// Broadcast by the configuration pages once a page was applied: the display settings changed.
-#define UM_DISPLAYSETTINGSCHANGED 0x8019
 // Broadcast by the configuration pages: the prediction system's parameters changed.
 #define UM_SOLUTIONSCHANGED 0x8030
 // The main view's query: wParam 1 asks whether messages may be shown, 5 for the connection settings.
@@ -831,7 +829,8 @@
 // ---- the global settings pages, to the main view or every registered window -------------------
 // The integrated web browser is turned on (wParam 1) or off (0); lParam 0.
 #define UM_ACTIVATEWEBBROWSER 0x8002
-// The display and formatting settings changed (no parameters).
+// Broadcast by the configuration pages once a page was applied: the display and formatting
+// settings changed (no parameters).
 #define UM_DISPLAYSETTINGSCHANGED 0x8019
 // The autostart settings changed: the program writes its autostart entry again (no parameters).
 #define UM_UPDATEAUTORUN 0x806D
