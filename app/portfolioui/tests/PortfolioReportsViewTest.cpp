@@ -12,14 +12,7 @@
 #include "app/portfolioui/PortfolioViewFactory.h"
 #include "app/portfolioui/TradesReport.h"
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
-#include "interfaces/_DQXButton.h"
-#include "interfaces/_DQXCheck.h"
-#include "interfaces/_DQXGroup.h"
-#include "interfaces/_DQXRadio.h"
-#include "interfaces/_DQXSlider.h"
-#include "interfaces/_DQXStatic.h"
 #include "platform/core/Clock.h"
-#include "platform/core/tests/ComTestSupport.h"
 #include "platform/core/tests/HangGuard.h"
 #include "platform/core/tests/ProcessTestSupport.h"
 #include "platform/gui/CommonDialogs.h"
@@ -69,7 +62,6 @@ protected:
     {
         pvtest::ResetStore();
         setlocale(LC_ALL, "C");
-        QxRegisterFakeQXControls();
         ASSERT_TRUE(
             m_owner.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr));
         ASSERT_TRUE(m_area.CreateEx(0, nullptr, "area", WS_CHILD | WS_VISIBLE, 200, 30, 560, 400,
@@ -131,7 +123,7 @@ protected:
         return inv;
     }
 
-    comtest::ComScope m_com;
+    pvtest::ScopedFakeQXControls m_controls;
     pvtest::ScopedNewYorkTime m_zone;
     QxFixedNowScope m_now{CTime(2020, 6, 15, 12, 0, 0, -1).GetTime()};
     CZEVAProgMngr m_pm{5, 5, 5, 30, 3};
@@ -545,21 +537,18 @@ TEST_F(ReportsExportRig, CancelWritesNothingAndADatPathIsWrittenAsCsv)
     Build(CPortfolioReportsView::kTradesReport, 0);
     Answer("");
     View().OnExport();
-    EXPECT_TRUE(fs::is_empty(m_dir / "") || fs::exists(m_opener));
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1); // the opener only
     EXPECT_EQ(m_proposed, "Trades Report (All Dates)");
 
     const fs::path target = m_dir / "trades.dat";
     Answer(target.string());
     View().OnExport();
-    const std::string csv = Read(target);
-    const std::string expected = "Symbol,Entry Date,Exit Date,Bars Held,Trans Type,Shares,Entry Price,Exit "
-                                 "Price,Commission,Avg/Share,Gain,"
-                                 "%Gain,Yearly Profit,Total\r\n";
-    ASSERT_GE(csv.size(), expected.size());
-    EXPECT_EQ(csv.substr(0, expected.size()), expected);
-    EXPECT_NE(csv.find("\r\nAAA,03/04/19,06/03/19,"), std::string::npos) << csv;
-    EXPECT_NE(csv.find("Totals:"), std::string::npos);
+    EXPECT_EQ(Read(target), "Symbol,Entry Date,Exit Date,Bars Held,Trans Type,Shares,Entry Price,Exit Price,"
+                            "Commission,Avg/Share,Gain,%Gain,Yearly Profit,Total\r\n"
+                            "AAA,03/04/19,06/03/19,92,Long,100.0000,10.0000,12.0000,10.0000,10.0500,190.00,"
+                            "18.91%,98.77%,1005.00\r\n"
+                            "\r\n"
+                            "Totals:,,,92,,,,,10.00,,190.00,18.91%,98.77%,1005.00\r\n");
     ASSERT_TRUE(qxtest::WaitUntil([&] { return !qxtest::RecordedArgs(m_opener).empty(); }));
     EXPECT_EQ(qxtest::RecordedArgs(m_opener).back(), target.string());
     EXPECT_EQ(View().GetExportParams().nFormat, 10);
