@@ -103,43 +103,47 @@ BOOL IsNewGroup(int grouping, CTime timeA, CTime timeB, const CString& symbolA, 
     }
 }
 
-CString GetTradeGroupLabel(int grouping, const TReportTrade& trade, CTime time)
+namespace {
+
+template <class Record> CString GroupLabel(int grouping, const Record& record, CTime time)
 {
     if (grouping == kGroupSymbol)
-        return trade.Investment ? GetRecordSymbol(trade.Investment) + kGroupSuffix : CString();
-    if (grouping == kGroupPortfolioGroup) return trade.GroupName + kGroupSuffix;
+        return record.Investment ? GetRecordSymbol(record.Investment) + kGroupSuffix : CString();
+    if (grouping == kGroupPortfolioGroup) return record.GroupName + kGroupSuffix;
     return GetPeriodLabel(grouping, time);
 }
 
-CString GetTransactionGroupLabel(int grouping, const TReportTransaction& transaction, CTime time)
-{
-    if (grouping == kGroupSymbol)
-        return transaction.Investment ? GetRecordSymbol(transaction.Investment) + kGroupSuffix : CString();
-    if (grouping == kGroupPortfolioGroup) return transaction.GroupName + kGroupSuffix;
-    return GetPeriodLabel(grouping, time);
-}
-
-double CalcAnnualizedReturnBetween(double startValue, double endValue, CTime start, CTime end)
+template <class Value>
+double AnnualizedReturnBetween(Value startValue, Value endValue, CTime start, CTime end)
 {
     if (startValue == endValue) return 0.0;
     const LONGLONG wholeDays = (end.GetTime() - start.GetTime()) / kDaySeconds;
     // Under a whole day the span counts as one year (no days), not as one day.
-    const int days =
-        wholeDays == 0 ? 0
-                       : CountDaysSpanned(
-                             start, end, static_cast<int>(std::clamp<LONGLONG>(2 * wholeDays, 0, INT32_MAX)));
+    const int cap = static_cast<int>(std::clamp<LONGLONG>(2 * wholeDays, 0, INT32_MAX));
+    const int days = wholeDays == 0 ? 0 : CountDaysSpanned(start, end, cap);
     return CalcAnnualizedReturn(startValue, endValue, days, 0);
+}
+
+} // namespace
+
+CString GetTradeGroupLabel(int grouping, const TReportTrade& trade, CTime time)
+{
+    return GroupLabel(grouping, trade, time);
+}
+
+CString GetTransactionGroupLabel(int grouping, const TReportTransaction& transaction, CTime time)
+{
+    return GroupLabel(grouping, transaction, time);
+}
+
+double CalcAnnualizedReturnBetween(double startValue, double endValue, CTime start, CTime end)
+{
+    return AnnualizedReturnBetween(startValue, endValue, start, end);
 }
 
 double CalcAnnualizedReturnBetween(float startValue, float endValue, CTime start, CTime end)
 {
-    if (startValue == endValue) return 0.0;
-    const LONGLONG wholeDays = (end.GetTime() - start.GetTime()) / kDaySeconds;
-    const int days =
-        wholeDays == 0 ? 0
-                       : CountDaysSpanned(
-                             start, end, static_cast<int>(std::clamp<LONGLONG>(2 * wholeDays, 0, INT32_MAX)));
-    return CalcAnnualizedReturn(startValue, endValue, days, 0);
+    return AnnualizedReturnBetween(startValue, endValue, start, end);
 }
 
 bool CompareReportTrades::operator()(const TReportTrade& a, const TReportTrade& b) const
