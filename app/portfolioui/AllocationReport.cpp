@@ -210,7 +210,7 @@ std::vector<CAllocationReport::Slice> CAllocationReport::SumBySector(const std::
     return slices;
 }
 
-void CAllocationReport::FillChart(const std::vector<Slice>& slices, double total, BOOL shares)
+void CAllocationReport::FillChart(const std::vector<Slice>& slices, BOOL shares)
 {
     m_pPie->ClearSlices();
     for (const Slice& slice : slices) {
@@ -234,7 +234,6 @@ void CAllocationReport::FillChart(const std::vector<Slice>& slices, double total
         m_pPie->NormalizeShares();
     else
         m_pPie->SharesFromValues();
-    (void)total;
 }
 
 void CAllocationReport::FillList(double total)
@@ -304,7 +303,7 @@ void CAllocationReport::Build(CTime start, CTime end, const int* excluded, int e
     m_nRetries = 0;
     m_nThreshold = kColorThreshold;
     m_pPie->m_Other.crColor = NextSliceColor();
-    FillChart(slices, total, grouping == 1);
+    FillChart(slices, grouping == 1);
     FillList(total);
     UpdateTitle();
     m_pPie->Redraw();

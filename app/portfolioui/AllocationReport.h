@@ -37,11 +37,11 @@ private:
         CString Name;
         float Sum = 0;
     };
-    // The sums of the grouping; false when none was found.
+    // The sums of the grouping, in the order the slices are added.
     std::vector<Slice> SumBySymbol(const std::vector<TReportTrade>& trades) const;
     std::vector<Slice> SumByType(const std::vector<TReportTrade>& trades) const;
     std::vector<Slice> SumBySector(const std::vector<TReportTrade>& trades);
-    void FillChart(const std::vector<Slice>& slices, double total, BOOL shares);
+    void FillChart(const std::vector<Slice>& slices, BOOL shares);
     void FillList(double total);
 
     int m_nRetries = 0;

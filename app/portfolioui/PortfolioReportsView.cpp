@@ -81,6 +81,7 @@ void stPortfolioReportSettings::SetGroupCount(int count)
 // ---- the view ---------------------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CPortfolioReportsView, CBaseView)
+ON_WM_DESTROY()
 ON_WM_SETCURSOR()
 ON_WM_SYSCOLORCHANGE()
 ON_MESSAGE(UM_PORTFOLIOOPENED, &CPortfolioReportsView::OnIgnoredMessage)
@@ -193,8 +194,18 @@ BOOL CPortfolioReportsView::Initialize(CWnd* parent, CWnd* placeholder, CPortfol
 BOOL CPortfolioReportsView::Resize(int dx, int dy, int flag)
 {
     if (flag == 1) {
+        const BOOL refit = dy == kRefitHeight;
+        CRect before;
+        if (refit && GetSafeHwnd()) GetClientRect(&before);
         const BOOL resized = CBaseView::ResizeView(&dx, &dy);
         if (resized <= 0) return resized;
+        // A refit changes the size by whatever the placeholder's is; the controls follow that.
+        if (refit && GetSafeHwnd()) {
+            CRect after;
+            GetClientRect(&after);
+            dx = after.Width() - before.Width();
+            dy = after.Height() - before.Height();
+        }
     }
     if (!GetSafeHwnd()) return TRUE;
     OffsetChildWindow(this, &m_CreateButton, dx, dy, FALSE, TRUE);
@@ -460,6 +471,13 @@ void CPortfolioReportsView::OnSysColorChange()
 {
     CBaseView::OnSysColorChange();
     if (m_bColorsChanged && m_List.GetSafeHwnd() && m_List.GetItemCount() > 0) StartUpdate();
+}
+
+void CPortfolioReportsView::OnDestroy()
+{
+    // The update thread fills the list and the chart: it ends before they go.
+    JoinUpdateThread();
+    CBaseView::OnDestroy();
 }
 
 LRESULT CPortfolioReportsView::OnIgnoredMessage(WPARAM, LPARAM)

@@ -159,6 +159,12 @@ TEST_F(ReportsViewRig, TheViewLiesOverTheViewAreaAndRefitsOnTheMarker)
     EXPECT_EQ(view.GetSafeHwnd(), before);
     EXPECT_EQ(view.GetPortfolio(), &m_portfolio);
 
+    // Refitting through the view handler's call takes the list and the buttons along.
+    m_area.MoveWindow(150, 40, 500, 450, TRUE);
+    view.ResizeView(0, CBaseView::kRefitHeight);
+    EXPECT_EQ(WindowRect(view), WindowRect(m_area));
+    EXPECT_EQ(WindowRect(view.GetList()).right, WindowRect(view).right);
+    EXPECT_EQ(WindowRect(view.GetButton(CPortfolioReportsView::kExportId)).right, WindowRect(view).right - 9);
     m_area.MoveWindow(100, 50, 600, 500, TRUE);
     int dx = 0, dy = CBaseView::kRefitHeight;
     EXPECT_TRUE(view.CBaseView::ResizeView(&dx, &dy));
