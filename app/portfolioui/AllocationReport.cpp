@@ -266,7 +266,7 @@ void CAllocationReport::Build(CTime start, CTime end, const int* excluded, int e
         SetEmptyText(kNoInvestmentsText);
         return;
     }
-    m_pPie->m_bThousands = 1;
+    OnView([this] { m_pPie->m_bThousands = 1; });
     std::vector<TReportTrade> trades;
     if (!CollectTrades(trades, excluded, excludedCount) || trades.empty()) {
         SetEmptyText(kNoTradesText);
@@ -280,7 +280,7 @@ void CAllocationReport::Build(CTime start, CTime end, const int* excluded, int e
     const int grouping = Grouping();
     std::vector<Slice> slices;
     if (grouping == 1) {
-        m_pPie->m_bThousands = 0;
+        OnView([this] { m_pPie->m_bThousands = 0; });
         slices = SumBySector(trades);
     } else if (grouping == 2) {
         slices = SumByType(trades);
@@ -295,18 +295,21 @@ void CAllocationReport::Build(CTime start, CTime end, const int* excluded, int e
         SetEmptyText(kNoValuesText);
         return;
     }
-    m_pPie->SetLegendColour(kLegendColor);
-    m_pPie->SetBackgroundColors(kWhite, m_Scheme.Base);
-    m_pPie->Layout(1, 1);
-    m_pPie->m_b3D = 1;
-    m_pPie->m_bExploded = 1;
-    m_nRetries = 0;
-    m_nThreshold = kColorThreshold;
-    m_pPie->m_Other.crColor = NextSliceColor();
-    FillChart(slices, grouping == 1);
-    FillList(total);
-    UpdateTitle();
-    m_pPie->Redraw();
-    if (m_pList->GetSafeHwnd()) m_pList->ShowWindow(SW_HIDE);
-    if (m_pPie->GetSafeHwnd()) m_pPie->ShowWindow(SW_SHOW);
+    // The chart and the list change where they live.
+    OnView([&] {
+        m_pPie->SetLegendColour(kLegendColor);
+        m_pPie->SetBackgroundColors(kWhite, m_Scheme.Base);
+        m_pPie->Layout(1, 1);
+        m_pPie->m_b3D = 1;
+        m_pPie->m_bExploded = 1;
+        m_nRetries = 0;
+        m_nThreshold = kColorThreshold;
+        m_pPie->m_Other.crColor = NextSliceColor();
+        FillChart(slices, grouping == 1);
+        FillList(total);
+        UpdateTitle();
+        m_pPie->Redraw();
+        if (m_pList->GetSafeHwnd()) m_pList->ShowWindow(SW_HIDE);
+        if (m_pPie->GetSafeHwnd()) m_pPie->ShowWindow(SW_SHOW);
+    });
 }

@@ -220,6 +220,14 @@ BOOL CPortfolioReportBase::CollectTransactions(std::vector<TReportTransaction>& 
                           excludedCount);
 }
 
+void CPortfolioReportBase::OnView(const std::function<void()>& change) const
+{
+    if (m_RunOnView)
+        m_RunOnView(change);
+    else
+        change();
+}
+
 int CPortfolioReportBase::Grouping() const
 {
     return m_pSettings ? m_pSettings->ReportGrouping : kGroupNone;
@@ -248,6 +256,11 @@ CString CPortfolioReportBase::FormatPrice(float price, const CInvestment* invest
 void CPortfolioReportBase::ResetList(BOOL header, const TReportColumn* columns, int count)
 {
     if (!m_pList || !m_pList->GetSafeHwnd()) return;
+    OnView([&] { ResetListHere(header, columns, count); });
+}
+
+void CPortfolioReportBase::ResetListHere(BOOL header, const TReportColumn* columns, int count)
+{
     constexpr DWORD kNoHeader = LVS_NOCOLUMNHEADER | LVS_NOSORTHEADER;
     if (header)
         m_pList->ModifyStyle(kNoHeader, 0);
@@ -261,6 +274,11 @@ void CPortfolioReportBase::ResetList(BOOL header, const TReportColumn* columns, 
 
 void CPortfolioReportBase::ShowListOnly()
 {
+    OnView([this] { ShowListOnlyHere(); });
+}
+
+void CPortfolioReportBase::ShowListOnlyHere()
+{
     if (m_pPie && m_pPie->GetSafeHwnd()) m_pPie->ShowWindow(SW_HIDE);
     if (m_pList && m_pList->GetSafeHwnd()) m_pList->ShowWindow(SW_SHOW);
 }
@@ -268,11 +286,20 @@ void CPortfolioReportBase::ShowListOnly()
 void CPortfolioReportBase::SetEmptyText(LPCSTR text)
 {
     if (!m_pList) return;
-    m_pList->SetEmptyText(text);
-    if (m_pList->GetSafeHwnd()) m_pList->Invalidate();
+    OnView([&] {
+        m_pList->SetEmptyText(text);
+        if (m_pList->GetSafeHwnd()) m_pList->Invalidate();
+    });
 }
 
 int CPortfolioReportBase::AddBlankRow(int row, COLORREF background)
+{
+    int next = row;
+    OnView([&] { next = AddBlankRowHere(row, background); });
+    return next;
+}
+
+int CPortfolioReportBase::AddBlankRowHere(int row, COLORREF background)
 {
     const int item = m_pList->InsertItemWithColors(row, "", kBlack, background);
     if (item < 0) return row;
@@ -284,6 +311,8 @@ int CPortfolioReportBase::AddBlankRow(int row, COLORREF background)
 void CPortfolioReportBase::SetListRedraw(BOOL redraw)
 {
     if (!m_pList || !m_pList->GetSafeHwnd()) return;
-    m_pList->SendMessage(WM_SETREDRAW, redraw ? TRUE : FALSE, 0);
-    if (redraw) m_pList->Invalidate();
+    OnView([&] {
+        m_pList->SendMessage(WM_SETREDRAW, redraw ? TRUE : FALSE, 0);
+        if (redraw) m_pList->Invalidate();
+    });
 }

@@ -4,6 +4,7 @@
 // groups and colours the list rows.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "interfaces/TProxySettings.h"
@@ -105,7 +106,12 @@ public:
     BOOL CollectTransactions(std::vector<TReportTransaction>& transactions, const int* excluded,
                              int excludedCount) const;
 
+    // Runs a change of the list or the chart on the thread that owns them; without one, here.
+    using ViewRunner = std::function<void(const std::function<void()>&)>;
+    void SetViewRunner(ViewRunner runner) { m_RunOnView = std::move(runner); }
+
 protected:
+    void OnView(const std::function<void()>& change) const;
     int Grouping() const;
     int DateFilter() const;
     BOOL UseFeedPriceFormat() const;
@@ -118,6 +124,10 @@ protected:
     // A row of empty cells in one background; answers the next row.
     int AddBlankRow(int row, COLORREF background);
     void SetListRedraw(BOOL redraw);
+    // The same on the calling thread.
+    void ResetListHere(BOOL header, const TReportColumn* columns, int count);
+    void ShowListOnlyHere();
+    int AddBlankRowHere(int row, COLORREF background);
 
     CPortfolio* m_pPortfolio;
     CZEVAProgMngr* m_pProgMngr;
@@ -127,4 +137,5 @@ protected:
     CPieChartWnd* m_pPie;
     CCOMContainer* m_pContainer;
     CColorScheme m_Scheme{0.8, 0.6};
+    ViewRunner m_RunOnView;
 };

@@ -27,6 +27,8 @@ constexpr DWORD kWaitStepMs = 5;
 // WM_COMMAND ids the update thread sends the view to set the buttons on its own thread.
 constexpr UINT kDisableButtonsCommand = 0xE701;
 constexpr UINT kEnableButtonsCommand = 0xE702;
+// The same with lParam a change of the list or the chart to run there.
+constexpr UINT kRunChangeCommand = 0xE703;
 constexpr LPCSTR kTaskName = "ZEVA.exe (Update Report)";
 constexpr LPCSTR kListFilter =
     "Web Page (*.htm;*.html)|*.htm|CSV (Comma Delimited)(*.csv)|*.csv|Text (Tab Delimited)(*.txt)|*.txt||";
@@ -397,9 +399,23 @@ void CPortfolioReportsView::ApplyButtonsEnabled(BOOL enable)
     }
 }
 
+void CPortfolioReportsView::RunOnViewThread(const std::function<void()>& change)
+{
+    const HWND wnd = GetSafeHwnd();
+    if (!wnd || GetWindowThreadProcessId(wnd, nullptr) == GetCurrentThreadId()) {
+        change();
+        return;
+    }
+    ::SendMessage(wnd, WM_COMMAND, kRunChangeCommand, reinterpret_cast<LPARAM>(&change));
+}
+
 BOOL CPortfolioReportsView::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(wParam);
+    if (id == kRunChangeCommand && lParam != 0) {
+        (*reinterpret_cast<const std::function<void()>*>(lParam))();
+        return TRUE;
+    }
     if (lParam == 0 && (id == kDisableButtonsCommand || id == kEnableButtonsCommand)) {
         ApplyButtonsEnabled(id == kEnableButtonsCommand ? TRUE : FALSE);
         return TRUE;
@@ -420,12 +436,14 @@ void CPortfolioReportsView::BuildReport()
     GetDateRange(&start, &end);
     if (m_Pie.GetSafeHwnd()) m_Pie.ShowWindow(SW_HIDE);
     if (m_List.GetSafeHwnd()) m_List.ShowWindow(SW_SHOW);
+    const auto runner = [this](const std::function<void()>& change) { RunOnViewThread(change); };
     const int* groups = m_Settings.GetGroupList();
     const int count = m_Settings.GetGroupCount();
     switch (m_Settings.ReportType) {
     case kAllocationReport: {
         CAllocationReport report(m_pPortfolio, m_pProgMngr, &m_Settings, &m_Connection, &m_List, &m_Pie,
                                  m_pContainer);
+        report.SetViewRunner(runner);
         report.Build(start, end, groups, count);
         if (GetSafeHwnd()) {
             Invalidate();
@@ -436,23 +454,26 @@ void CPortfolioReportsView::BuildReport()
     case kTransactionsReport: {
         CTransactionsReport report(m_pPortfolio, m_pProgMngr, &m_Settings, &m_Connection, &m_List, &m_Pie,
                                    m_pContainer);
+        report.SetViewRunner(runner);
         report.Build(start, end, groups, count);
         break;
     }
     case kTradesReport: {
         CTradesReport report(m_pPortfolio, m_pProgMngr, &m_Settings, &m_Connection, &m_List, &m_Pie,
                              m_pContainer);
+        report.SetViewRunner(runner);
         report.Build(start, end, groups, count, &m_Connection);
         break;
     }
     case kPerformanceReport:
-        if (m_List.GetSafeHwnd()) {
+        RunOnViewThread([this] {
+            if (!m_List.GetSafeHwnd()) return;
             m_List.ModifyStyle(0, LVS_NOCOLUMNHEADER | LVS_NOSORTHEADER);
             m_List.DeleteAllItems();
             m_List.DeleteAllColumns();
             m_List.SetEmptyText(kNotImplementedText);
             m_List.Invalidate();
-        }
+        });
         break;
     default: break;
     }

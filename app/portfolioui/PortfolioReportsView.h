@@ -126,6 +126,8 @@ private:
     // Sets Enabled of the four buttons on the view's own thread.
     void EnableButtons(BOOL enable);
     void ApplyButtonsEnabled(BOOL enable);
+    // Runs the change at once on the view's thread, else sends it there and waits.
+    void RunOnViewThread(const std::function<void()>& change);
     void BuildReport();
     void JoinUpdateThread();
 

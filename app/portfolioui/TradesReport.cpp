@@ -163,6 +163,18 @@ BOOL CTradesReport::EstimateExit(TReportTrade& trade, stConnectionParams* connec
 int CTradesReport::AddTradeRow(int row, TReportTrade& trade, TTradeTotals& totals,
                                stConnectionParams* connection)
 {
+    // The quote is asked for here; the row is written where the list lives.
+    const BOOL estimated =
+        trade.Item.IsOpen() && m_pSettings && m_pSettings->EstOpenTrades == 1 && trade.Investment
+            ? EstimateExit(trade, connection)
+            : FALSE;
+    int next = row;
+    OnView([&] { next = WriteTradeRow(row, trade, totals, estimated); });
+    return next;
+}
+
+int CTradesReport::WriteTradeRow(int row, TReportTrade& trade, TTradeTotals& totals, BOOL estimated)
+{
     TTrade& t = trade.Item;
     const COLORREF background = GetRowColor(row);
     const int item =
@@ -172,9 +184,6 @@ int CTradesReport::AddTradeRow(int row, TReportTrade& trade, TTradeTotals& total
         m_pList->SetItemTextWithColors(item, column, text, colour, background);
     };
     cell(kColEntryDate, FormatDate(t.EntryDate, 0), kBlack);
-    BOOL estimated = FALSE;
-    if (t.IsOpen() && m_pSettings && m_pSettings->EstOpenTrades == 1 && trade.Investment)
-        estimated = EstimateExit(trade, connection);
     if (estimated) {
         cell(kColExitDate, "Open*", kEstimateColor);
         m_pList->SetCellBold(item, kColExitDate, TRUE);
@@ -231,6 +240,14 @@ int CTradesReport::AddTotalsRows(int row, const TTradeTotals& totals, CTime star
                                  const CString& label, BOOL subTotal)
 {
     if (totals.IsEmpty() || !m_pList) return row;
+    int next = row;
+    OnView([&] { next = WriteTotalsRows(row, totals, start, end, label, subTotal); });
+    return next;
+}
+
+int CTradesReport::WriteTotalsRows(int row, const TTradeTotals& totals, CTime start, CTime end,
+                                   const CString& label, BOOL subTotal)
+{
     row = AddBlankRow(row, subTotal ? GetSubTotalSeparatorColor() : GetTotalSeparatorColor());
     const COLORREF background = GetRowColor(row);
     const int item = AddBlankRow(row, background) - 1;
@@ -264,6 +281,11 @@ int CTradesReport::AddTotalsRows(int row, const TTradeTotals& totals, CTime star
 }
 
 void CTradesReport::SizeColumns()
+{
+    OnView([this] { SizeColumnsHere(); });
+}
+
+void CTradesReport::SizeColumnsHere()
 {
     for (int column = 1; column < kTradeColumnCount; ++column) {
         m_pList->SetColumnWidth(column, LVSCW_AUTOSIZE_USEHEADER);

@@ -46,7 +46,11 @@ private:
     int AddTradeRow(int row, TReportTrade& trade, TTradeTotals& totals, stConnectionParams* connection);
     // Values an open trade at the symbol's quote (one request per run of a symbol).
     BOOL EstimateExit(TReportTrade& trade, stConnectionParams* connection);
+    int WriteTradeRow(int row, TReportTrade& trade, TTradeTotals& totals, BOOL estimated);
+    int WriteTotalsRows(int row, const TTradeTotals& totals, CTime start, CTime end, const CString& label,
+                        BOOL subTotal);
     void SizeColumns();
+    void SizeColumnsHere();
 
     CTime m_Now;
     CTime m_EarliestEntry;

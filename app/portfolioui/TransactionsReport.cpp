@@ -120,6 +120,14 @@ int CTransactionsReport::AddTotalsRows(int row, const TTransactionTotals& totals
                                        const CString& label)
 {
     if (totals.IsEmpty() || !m_pList) return row;
+    int next = row;
+    OnView([&] { next = WriteTotalsRows(row, totals, subTotal, label); });
+    return next;
+}
+
+int CTransactionsReport::WriteTotalsRows(int row, const TTransactionTotals& totals, BOOL subTotal,
+                                         const CString& label)
+{
     row = AddBlankRow(row, subTotal ? GetSubTotalSeparatorColor() : GetTotalSeparatorColor());
     const COLORREF background = GetRowColor(row);
     const int item = AddBlankRow(row, background) - 1;

@@ -27,4 +27,6 @@ public:
 
 private:
     int AddTransactionRow(int row, TReportTransaction& transaction, TTransactionTotals& totals);
+    int WriteTransactionRow(int row, TReportTransaction& transaction, TTransactionTotals& totals);
+    int WriteTotalsRows(int row, const TTransactionTotals& totals, BOOL subTotal, const CString& label);
 };
