@@ -11,6 +11,7 @@
 #include "app/core/tests/FakeTickerbook.h"
 #include "app/portfolioui/PortfolioViewFactory.h"
 #include "app/portfolioui/TradesReport.h"
+#include "app/portfolioui/TransactionsReport.h"
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
 #include "platform/core/Clock.h"
 #include "platform/core/tests/HangGuard.h"
@@ -429,6 +430,40 @@ TEST_F(ReportsViewRig, TransactionTotalsAndPortfolioGroupBlocks)
     // The empty group gets no sub-total.
     EXPECT_EQ(CountRows(" Group 3's Sub Total:"), 0);
     EXPECT_EQ(Cell(RowOf("Totals:"), 6), "2403.00");
+}
+
+TEST(TransactionsReport, RowTotalsByKind)
+{
+    const struct {
+        int action;
+        float total;
+    } cases[] = {
+        {kActionBuyLong, 10 * 20 + 2 + 1},
+        {kActionSellLong, 10 * 20 - 2 - 1},
+        {kActionShortSell, 10 * 20 + 2 + 1},
+        {kActionCoverShort, 10 * 20 - 2 - 1},
+        {kActionDividend, 20},
+        {kActionMiscIncome, 10 * 20 + 2 + 1},
+    };
+    for (const auto& c : cases) {
+        TTransaction t;
+        t.Action = c.action;
+        t.Shares = 10;
+        t.Price = 20;
+        t.Commission = 2;
+        t.Fees = 1;
+        EXPECT_EQ(CTransactionsReport::RowTotal(t), c.total) << c.action;
+    }
+}
+
+TEST_F(ReportsViewRig, ADividendRowShowsItsAmount)
+{
+    auto* inv = pvtest::AddInvestment(m_portfolio, 0, "DIV");
+    AddTransaction(inv, kActionDividend, Day(2019, 3, 4), 0, 42.5f, 0);
+    Build(CPortfolioReportsView::kTransactionsReport, 0);
+    EXPECT_EQ(Cell(0, 2), "Dividend");
+    EXPECT_EQ(Cell(0, 6), "42.50");
+    EXPECT_EQ(Cell(RowOf("Totals:"), 6), "42.50");
 }
 
 // ---- the allocation report
