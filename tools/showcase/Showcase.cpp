@@ -13,7 +13,9 @@
 // investment's time-and-sales list and level II book, OUT-advanced-graph.png its bid/ask/trade
 // graph, OUT-indicators.png and
 // OUT-indicators-autoselect.png the indicator selection window, OUT-portfolio-columns.png the
-// portfolio list's headers of the four column sets, OUT-portfolio-rows.png its rows. --verify checks the
+// portfolio list's headers of the four column sets, OUT-portfolio-rows.png its rows,
+// OUT-portfolio-reports.png the trades report by symbol and the allocation pie of a portfolio over
+// the shared prices. --verify checks the
 // picture's size and a few probes (the dialog's face, a button's frame at its template position);
 // --agree compares those probes with another run's picture.
 #include <QGuiApplication>
@@ -51,6 +53,7 @@
 #include "tools/showcase/MainWindowPage.h"
 #include "tools/showcase/PageProbes.h"
 #include "tools/showcase/PortfolioColumnsPage.h"
+#include "tools/showcase/PortfolioReportsPage.h"
 #include "tools/showcase/PortfolioRowsPage.h"
 #include "tools/showcase/PredSysViewsPage.h"
 #include "tools/showcase/QXControlsPage.h"
@@ -547,6 +550,8 @@ int main(int argc, char** argv)
         SiblingPath(out, "-tool-pricedif"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool portfolioRows =
         WritePortfolioRowsPage(SiblingPath(out, "-portfolio-rows"), fromScreen, verify);
+    const bool portfolioReports = WritePortfolioReportsPage(
+        SiblingPath(out, "-portfolio-reports"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     // Last: its harness puts stand-ins in the place of the control modules it cannot reach.
     const bool predSysPage = WritePredSysViewsPage(SiblingPath(out, "-predsys"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
@@ -555,7 +560,7 @@ int main(int argc, char** argv)
                    favorites && skinned && mainFrame && qxcontrols && mainWindow && trainedFile &&
                    loaderDialogs && navigationMenu && realTimeLists && translucentMenu && indicators &&
                    portfolioColumns && toolsPage && advancedGraph && analysisTools && portfolioRows &&
-                   predSysPage
+                   predSysPage && portfolioReports
                ? 0
                : 1;
 }
