@@ -3,6 +3,7 @@
 
 #include "foundation/market/TFinancialQuote.h"
 #include "platform/gui/DC.h"
+#include "platform/gui/Menus.h"
 
 // One open-high-low-close bar in the current pen: points 0 and 1 are low and high, 2 the open
 // (its tick goes left), 3 the close (its tick goes right); the tick ends go into points 4 and 5.
@@ -40,3 +41,19 @@ int FillBarsTallestFirst(CDC* dc, stBarRecord* bars, int count);
 // Where a trade went against the market: -2 without bid and ask, -1 the sell side, 0 the midpoint,
 // 1 the buy side.
 int GetTradeType(const TFinancialQuote& quote);
+
+class CInvestment;
+
+// Removes the menu item with the id and, when asked, the separator right behind it.
+void RemoveMenuItemById(HMENU menu, UINT id, bool withSeparator);
+// Removes the last count items of a menu.
+void RemoveLastMenuItems(HMENU menu, int count);
+// Fits the "Online Resources" popup at the position to the investment's security type: a stock
+// keeps the web and e-mail items only when it has them, a mutual fund or index keeps only the
+// chart and messages, any other type loses the popup.
+void PrepareOnlineResources(HMENU menu, int position, const CInvestment& investment);
+// The CheckMenuItem flags of a command checked when on.
+inline UINT MenuCheckFlag(int on)
+{
+    return MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED);
+}
