@@ -114,3 +114,17 @@ void PrepareOnlineResources(HMENU menu, int position, const CInvestment& investm
         ::RemoveMenu(menu, static_cast<UINT>(position), MF_BYPOSITION);
     }
 }
+
+BOOL CheckMenuCommand(HMENU menu, UINT id, int on)
+{
+    const int n = ::GetMenuItemCount(menu);
+    for (int i = 0; i < n; ++i) {
+        if (const HMENU sub = ::GetSubMenu(menu, i)) {
+            if (CheckMenuCommand(sub, id, on)) return TRUE;
+        } else if (::GetMenuItemID(menu, i) == id) {
+            ::CheckMenuItem(menu, static_cast<UINT>(i), MF_BYPOSITION | (on ? MF_CHECKED : MF_UNCHECKED));
+            return TRUE;
+        }
+    }
+    return FALSE;
+}

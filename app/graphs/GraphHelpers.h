@@ -57,3 +57,6 @@ inline UINT MenuCheckFlag(int on)
 {
     return MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED);
 }
+// Checks or unchecks the command wherever it sits in the menu or its popups; FALSE when no item
+// has the id.
+BOOL CheckMenuCommand(HMENU menu, UINT id, int on);
