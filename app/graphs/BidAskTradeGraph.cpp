@@ -78,7 +78,6 @@ constexpr TSettingCode kSettingCodes[] = {
 constexpr UINT kQuoteOnlyItems[] = {ID_BAT_SHOW_TRADELINE,  ID_BAT_SHOW_ASKLINE,   ID_BAT_SHOW_BIDLINE,
                                     ID_BAT_SHOW_ASKBIDSIZE, ID_BAT_SHOW_TRADETYPE, ID_BAT_SHOW_TRADEVOLUME};
 
-
 } // namespace
 
 BEGIN_MESSAGE_MAP(CBidAskTradeGraph, CAdvGraphsBase)

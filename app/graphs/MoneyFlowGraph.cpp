@@ -101,7 +101,8 @@ void CMoneyFlowGraph::ResizeQuoteBuffer()
     CSingleLock lock(&m_BufferLock, TRUE);
     if (!m_bGrowRequested) return;
     const int capacity = m_nQuoteCapacity + m_nGrowBy + kFlowGrowSlack;
-    std::unique_ptr<TFinancialQuote[]> grown(new (std::nothrow) TFinancialQuote[static_cast<size_t>(capacity)]);
+    std::unique_ptr<TFinancialQuote[]> grown(new (std::nothrow)
+                                                 TFinancialQuote[static_cast<size_t>(capacity)]);
     m_bGrowRequested = FALSE;
     m_nGrowBy = 0;
     if (!grown) return;

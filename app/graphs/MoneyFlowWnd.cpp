@@ -111,7 +111,8 @@ void CMoneyFlowWnd::SetData(CInvestment* investment, TFinancialQuote* quotes, in
     }
     if (investment) SetSymbol(investment->GetSymbol(), -1);
     if (!m_pFlowPoints) AllocateFlowPoints(m_nCapacity);
-    if (!m_pPoints && m_nCapacity > 0) m_pPoints.reset(new (std::nothrow) POINT[static_cast<size_t>(m_nCapacity)]);
+    if (!m_pPoints && m_nCapacity > 0)
+        m_pPoints.reset(new (std::nothrow) POINT[static_cast<size_t>(m_nCapacity)]);
 }
 
 void CMoneyFlowWnd::ResizeBuffers(int capacity)
@@ -504,8 +505,9 @@ void CMoneyFlowWnd::DrawFlowLine()
     POINT* out = m_pPoints.get();
     int n = 0;
     for (int i = 0; out && i < m_nFlowPoints; ++i) {
-        const double x =
-            tN != t0 ? inner.left + (points[i].Time - t0) / (tN - t0) * (inner.right - inner.left) : inner.left;
+        const double x = tN != t0
+                             ? inner.left + (points[i].Time - t0) / (tN - t0) * (inner.right - inner.left)
+                             : inner.left;
         const POINT pt{static_cast<int>(x), PanelY(points[i].Ratio)};
         if (pt.x < inner.left || pt.x > inner.right || pt.y < inner.top || pt.y > inner.bottom) continue;
         out[n++] = pt;

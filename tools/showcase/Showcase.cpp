@@ -47,6 +47,7 @@
 #include "tools/showcase/LoaderDialogsPage.h"
 #include "tools/showcase/MainFramePage.h"
 #include "tools/showcase/MainWindowPage.h"
+#include "tools/showcase/MoneyFlowPage.h"
 #include "tools/showcase/PageProbes.h"
 #include "tools/showcase/PortfolioColumnsPage.h"
 #include "tools/showcase/QXControlsPage.h"
@@ -536,12 +537,15 @@ int main(int argc, char** argv)
         WritePortfolioColumnsPage(SiblingPath(out, "-portfolio-columns"), fromScreen, verify);
     const bool advancedGraph = WriteAdvancedGraphPage(
         SiblingPath(out, "-advanced-graph"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
+    const bool moneyFlow =
+        WriteMoneyFlowPage(SiblingPath(out, "-money-flow-bars"), SiblingPath(out, "-money-flow-line"),
+                           ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && toolGraphs && techChart && shapes && skinnedFrame && viewHandler &&
                    configPage && configOutside && viewsPage && buttons && groupSlider && favorites &&
                    skinned && mainFrame && qxcontrols && mainWindow && trainedFile && loaderDialogs &&
                    navigationMenu && realTimeLists && translucentMenu && indicators && portfolioColumns &&
-                   toolsPage && advancedGraph
+                   toolsPage && advancedGraph && moneyFlow
                ? 0
                : 1;
 }

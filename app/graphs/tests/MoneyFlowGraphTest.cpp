@@ -126,7 +126,8 @@ TEST_F(MoneyFlowGraphDlg, TheBufferHoldsFiveThousandUntilALargerSizeGrowsIt)
     next = rttest::Sale(11.0f, 100, 6001, 1000, kFlowGraphDay + 6);
     d.QueueQuote(&next);
     ASSERT_TRUE(rttest::WaitServing([&] { return Capacity() == 6010; }));
-    ASSERT_TRUE(rttest::WaitServing([&] { return d.IsQueueEmpty() && Count() == CMoneyFlowGraph::kCapacity + 1; }));
+    ASSERT_TRUE(
+        rttest::WaitServing([&] { return d.IsQueueEmpty() && Count() == CMoneyFlowGraph::kCapacity + 1; }));
 }
 
 TEST_F(MoneyFlowGraphDlg, DataUnderAnHourInAFullBufferAsksForMoreHistory)
@@ -257,7 +258,8 @@ TEST_F(MoneyFlowGraphDlg, TradesArrivingWhileTheWindowResizesAreAllKept)
     for (int round = 0; (!fed.load() || !d.IsQueueEmpty()) && std::chrono::steady_clock::now() < deadline;
          ++round) {
         const int grow = round % 2 ? 120 : 0;
-        d.SetWindowPos(nullptr, 0, 0, window.Width() + grow, window.Height() + grow / 2, SWP_NOMOVE | SWP_NOZORDER);
+        d.SetWindowPos(nullptr, 0, 0, window.Width() + grow, window.Height() + grow / 2,
+                       SWP_NOMOVE | SWP_NOZORDER);
         PumpUntilIdle();
     }
     feeder.join();

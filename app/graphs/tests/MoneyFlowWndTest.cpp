@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/graphs/tests/RealTimeTestKit.h"
+#include "foundation/time/MarketTimeFrame.h"
 #include "platform/core/Clock.h"
 #include "platform/gui/TextOutHook.h"
 #include "platform/gui/Windows.h"
@@ -35,7 +36,8 @@ struct TFlowCalcProbe : CMoneyFlowCalc {
     explicit TFlowCalcProbe(int capacity = 64) { AllocateFlowPoints(capacity); }
     BOOL Run(const std::vector<TFinancialQuote>& q)
     {
-        return CalculateFlow(stQuoteBufferView{q.data(), static_cast<int>(q.size()), static_cast<int>(q.size())});
+        return CalculateFlow(
+            stQuoteBufferView{q.data(), static_cast<int>(q.size()), static_cast<int>(q.size())});
     }
     using CMoneyFlowCalc::m_bScaleToDayRange;
     using CMoneyFlowCalc::m_CurrentDay;
@@ -83,8 +85,8 @@ TEST(MoneyFlowCalc, OnlyTheOldestOfEqualTradeCountsIsTallied)
 {
     // Newest first: three records of trade count 5, the oldest of them of size 300.
     TFlowCalcProbe calc;
-    ASSERT_TRUE(calc.Run({FlowTrade(10.0f, 100, 1, 5), FlowTrade(10.0f, 200, 1, 5), FlowTrade(10.0f, 300, 1, 5),
-                          FlowTrade(10.0f, 50, -1, 4)}));
+    ASSERT_TRUE(calc.Run({FlowTrade(10.0f, 100, 1, 5), FlowTrade(10.0f, 200, 1, 5),
+                          FlowTrade(10.0f, 300, 1, 5), FlowTrade(10.0f, 50, -1, 4)}));
     EXPECT_DOUBLE_EQ(calc.GetBuyVolume(0), 300);
     EXPECT_DOUBLE_EQ(calc.GetSellVolume(0), -50);
     EXPECT_DOUBLE_EQ(calc.GetBuyValue(), 3000);
@@ -95,9 +97,9 @@ TEST(MoneyFlowCalc, OnlyTheOldestOfEqualTradeCountsIsTallied)
 TEST(MoneyFlowCalc, AMidpointTradeAddsAFlowPointButNoVolumeOnceValueWasTallied)
 {
     // Oldest first: a midpoint before any value, a buy, a midpoint, a sell.
-    std::vector<TFinancialQuote> q = {FlowTrade(11.0f, 100, -1, 4, kFlowDay + 3),
-                                      FlowTrade(10.5f, 700, 0, 3, kFlowDay + 2),
-                                      FlowTrade(10.0f, 100, 1, 2, kFlowDay + 1), FlowTrade(10.5f, 900, 0, 1, kFlowDay)};
+    std::vector<TFinancialQuote> q = {
+        FlowTrade(11.0f, 100, -1, 4, kFlowDay + 3), FlowTrade(10.5f, 700, 0, 3, kFlowDay + 2),
+        FlowTrade(10.0f, 100, 1, 2, kFlowDay + 1), FlowTrade(10.5f, 900, 0, 1, kFlowDay)};
     TFlowCalcProbe calc;
     ASSERT_TRUE(calc.Run(q));
     ASSERT_EQ(calc.GetFlowPointCount(), 3);
@@ -175,13 +177,16 @@ TEST(MoneyFlowCalc, DisplayRangesComeFromTheClock)
     EXPECT_EQ(day.m_Max.GetTime().GetTime() - day.m_Min.GetTime().GetTime(), 86399);
     EXPECT_EQ(day.m_Min.GetTime().GetHour(), 0);
     EXPECT_EQ(day.m_Min.GetTime().GetMinute(), 0);
+    // The session of the trading day (09:30 to 16:00 in New York) and five minutes either side.
     const TRange<CTimeEx>& hours = calc.GetMarketHoursRange();
-    EXPECT_EQ(hours.m_Min.GetTime().GetTime(), 1699972200 - 300); // 09:30 New York
-    EXPECT_EQ(hours.m_Max.GetTime().GetTime(), 1699995600 + 300); // 16:00 New York
+    const __time64_t open = GetTradingDayOpen(nullptr).GetTime();
+    EXPECT_EQ(hours.m_Min.GetTime().GetTime(), open - 300);
+    EXPECT_EQ(hours.m_Max.GetTime().GetTime(), open + 6 * 3600 + 1800 + 300);
+    EXPECT_LE(hours.m_Min.GetTime().GetTime() - now, 86400 * 4);
 
     calc.m_nDisplayRange = 2;
-    EXPECT_FALSE(calc.IsInDisplayRange(FlowTrade(10.0f, 1, 1, 1, 1699971899)));
-    EXPECT_TRUE(calc.IsInDisplayRange(FlowTrade(10.0f, 1, 1, 1, 1699971900)));
+    EXPECT_FALSE(calc.IsInDisplayRange(FlowTrade(10.0f, 1, 1, 1, open - 301)));
+    EXPECT_TRUE(calc.IsInDisplayRange(FlowTrade(10.0f, 1, 1, 1, open - 300)));
     calc.m_nDisplayRange = 7;
     EXPECT_TRUE(calc.IsInDisplayRange(FlowTrade(10.0f, 1, 1, 1, 0)));
 }
@@ -193,13 +198,13 @@ TEST(MoneyFlowCalc, AShortSpanInAFullBufferAsksForAnHourWithoutDividingByZero)
         int count, capacity, expected;
     };
     const Case cases[] = {
-        {0, 5000, 5000, 995000},            // a span of 0 counts as one second
-        {0.5, 100, 100, 359900},            //
-        {1800, 5000, 5000, 5000},           // half an hour: as much again
-        {3600, 5000, 5000, 0},              // an hour is enough
-        {100, 4999, 5000, 0},               // not full
-        {100, 1000000, 1000000, 0},         // at the cap
-        {100, 990000, 990000, 10000},       // held to the cap in all
+        {0, 5000, 5000, 995000},      // a span of 0 counts as one second
+        {0.5, 100, 100, 359900},      //
+        {1800, 5000, 5000, 5000},     // half an hour: as much again
+        {3600, 5000, 5000, 0},        // an hour is enough
+        {100, 4999, 5000, 0},         // not full
+        {100, 1000000, 1000000, 0},   // at the cap
+        {100, 990000, 990000, 10000}, // held to the cap in all
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.span);
@@ -231,8 +236,8 @@ protected:
         m_count = static_cast<int>(m_quotes.size());
         if (m_quotes.empty()) m_quotes.resize(4);
         if (!m_wnd.GetSafeHwnd()) {
-            ASSERT_TRUE(m_wnd.CreateEx(0, CMoneyFlowWnd::kClassName, "", WS_CHILD | WS_VISIBLE, 0, 0, width, height,
-                                       m_parent.m_hWnd, nullptr));
+            ASSERT_TRUE(m_wnd.CreateEx(0, CMoneyFlowWnd::kClassName, "", WS_CHILD | WS_VISIBLE, 0, 0, width,
+                                       height, m_parent.m_hWnd, nullptr));
         }
         m_wnd.SetData(&m_investment, m_quotes.data(), &m_count, static_cast<int>(m_quotes.size()), 0);
         m_wnd.SetShowState(SW_SHOW);
@@ -330,7 +335,9 @@ TEST_F(MoneyFlowWnd, TheFlowLineRunsThroughTheRatiosOverItsShadowAndBands)
     ASSERT_EQ(m_wnd.GetLinePointCount(), 4);
     const POINT* p = m_wnd.GetLinePoints();
     const RECT inner{panel.left + 1, panel.top + 3, panel.right - 1, panel.bottom - 3};
-    auto yOf = [&](double v) { return static_cast<int>(inner.bottom + (v + 1) / 2 * (inner.top - inner.bottom)); };
+    auto yOf = [&](double v) {
+        return static_cast<int>(inner.bottom + (v + 1) / 2 * (inner.top - inner.bottom));
+    };
     EXPECT_EQ(p[0].x, inner.left);
     EXPECT_EQ(p[0].y, yOf(-1.0));
     EXPECT_EQ(p[3].x, inner.right);
@@ -365,7 +372,8 @@ TEST_F(MoneyFlowWnd, OnlyMidpointTradesLeaveTheBarFrameEmptyAndTheLinePanelUndra
 TEST_F(MoneyFlowWnd, BarTextsFitTheirBarsOrAreLeftOut)
 {
     // Buys 98 % of the value: the sell bar is too narrow even for its number.
-    std::vector<TFinancialQuote> q = {FlowTrade(11.0f, 4900, 1, 2, kFlowDay), FlowTrade(10.0f, 110, -1, 1, kFlowDay - 5)};
+    std::vector<TFinancialQuote> q = {FlowTrade(11.0f, 4900, 1, 2, kFlowDay),
+                                      FlowTrade(10.0f, 110, -1, 1, kFlowDay - 5)};
     Make(q);
     auto texts = RedrawTexts();
     EXPECT_TRUE(Has(texts, "98% Buys"));

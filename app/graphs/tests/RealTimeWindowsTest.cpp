@@ -25,7 +25,8 @@ protected:
     }
     void TearDown() override
     {
-        for (int kind : {kLastSaleWindow, kLevelIIWindow, kLevelIIFeedWindow, kBidAskTradeWindow, kMoneyFlowWindow})
+        for (int kind :
+             {kLastSaleWindow, kLevelIIWindow, kLevelIIFeedWindow, kBidAskTradeWindow, kMoneyFlowWindow})
             m_investment.CloseWindowIf(kind, Identity(kind));
         SetRealTimeWindows(nullptr);
         TRealTimeTest::TearDown();
