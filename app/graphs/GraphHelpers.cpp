@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "app/graphs/GraphsResource.h"
+#include "platform/core/Messages.h"
 #include "platform/gui/Menus.h"
 #include "portfolio/Investment.h"
 
@@ -127,4 +128,45 @@ BOOL CheckMenuCommand(HMENU menu, UINT id, int on)
         }
     }
     return FALSE;
+}
+
+CGraphBufferLock::CGraphBufferLock(CCriticalSection* lock) : m_pLock(lock)
+{
+    if (!m_pLock || m_pLock->Lock(0)) return;
+    WaitServingSentMessages([this] { return m_pLock->Lock(0) != FALSE; }, 1, INFINITE);
+}
+
+CGraphBufferLock::~CGraphBufferLock()
+{
+    if (m_pLock) m_pLock->Unlock();
+}
+
+void ForwardGraphMouseMove(CWnd& graph, CWnd* host, UINT flags, CPoint point, std::atomic<int>& idle,
+                           UINT timer, UINT idleMs)
+{
+    if (host && host->GetSafeHwnd()) {
+        CPoint at = point;
+        graph.ClientToScreen(&at);
+        host->ScreenToClient(&at);
+        host->SendMessage(WM_MOUSEMOVE, flags, MAKELPARAM(at.x, at.y));
+    }
+    idle = 0;
+    graph.SetTimer(timer, idleMs, nullptr);
+}
+
+BOOL HandleGraphIdleTimer(CWnd& graph, UINT_PTR id, UINT timer, std::atomic<int>& idle,
+                          const std::atomic<int>& hide)
+{
+    if (id != timer) return FALSE;
+    graph.KillTimer(timer);
+    idle = 1;
+    if (hide == 1) ::SetCursor(nullptr);
+    return TRUE;
+}
+
+BOOL HideIdleGraphCursor(const std::atomic<int>& idle, const std::atomic<int>& hide)
+{
+    if (!(idle == 1 && hide == 1)) return FALSE;
+    ::SetCursor(nullptr);
+    return TRUE;
 }

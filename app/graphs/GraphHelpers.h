@@ -1,7 +1,11 @@
 // Small drawing helpers the graph windows, the mini chart and the portfolio list's pop-ups share.
 #pragma once
 
+#include <atomic>
+
 #include "foundation/market/TFinancialQuote.h"
+#include "platform/core/Sync.h"
+#include "platform/core/Wnd.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Menus.h"
 
@@ -60,3 +64,27 @@ inline UINT MenuCheckFlag(int on)
 // Checks or unchecks the command wherever it sits in the menu or its popups; FALSE when no item
 // has the id.
 BOOL CheckMenuCommand(HMENU menu, UINT id, int on);
+
+// Takes a graph host's buffer lock (none: nothing); on the window's own thread the messages sent to
+// it meanwhile are served, as a worker holding the lock may be waiting for one of them.
+class CGraphBufferLock {
+public:
+    explicit CGraphBufferLock(CCriticalSection* lock);
+    ~CGraphBufferLock();
+    CGraphBufferLock(const CGraphBufferLock&) = delete;
+    CGraphBufferLock& operator=(const CGraphBufferLock&) = delete;
+
+private:
+    CCriticalSection* m_pLock;
+};
+
+// The idle cursor of the real-time graph windows: a mouse move reaches the host dialog (in its
+// client coordinates), clears the idle flag and restarts the idle timer; the timer sets the flag
+// and hides the cursor when hiding is on.
+void ForwardGraphMouseMove(CWnd& graph, CWnd* host, UINT flags, CPoint point, std::atomic<int>& idle,
+                           UINT timer, UINT idleMs);
+// FALSE for another timer, which the caller handles itself.
+BOOL HandleGraphIdleTimer(CWnd& graph, UINT_PTR id, UINT timer, std::atomic<int>& idle,
+                          const std::atomic<int>& hide);
+// Hides the cursor when it is idle and hiding is on; FALSE when the default handling applies.
+BOOL HideIdleGraphCursor(const std::atomic<int>& idle, const std::atomic<int>& hide);

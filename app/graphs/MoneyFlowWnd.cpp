@@ -26,26 +26,6 @@ void MakeFlowFont(CFont& font, int height, int weight, BYTE pitchAndFamily = 0)
                     DEFAULT_QUALITY, pitchAndFamily, "Arial");
 }
 
-// Takes the host's buffer lock; on the window's own thread the messages sent to it meanwhile are
-// served, as a worker holding the lock may be waiting for one of them.
-class CFlowBufferLock {
-public:
-    explicit CFlowBufferLock(CCriticalSection* lock) : m_pLock(lock)
-    {
-        if (!m_pLock || m_pLock->Lock(0)) return;
-        WaitServingSentMessages([this] { return m_pLock->Lock(0) != FALSE; }, 1, INFINITE);
-    }
-    ~CFlowBufferLock()
-    {
-        if (m_pLock) m_pLock->Unlock();
-    }
-    CFlowBufferLock(const CFlowBufferLock&) = delete;
-    CFlowBufferLock& operator=(const CFlowBufferLock&) = delete;
-
-private:
-    CCriticalSection* m_pLock;
-};
-
 BOOL g_bMoneyFlowRegistered = FALSE;
 
 } // namespace
@@ -96,7 +76,7 @@ stQuoteBufferView CMoneyFlowWnd::View() const
 void CMoneyFlowWnd::SetData(CInvestment* investment, TFinancialQuote* quotes, int* count, int capacity,
                             int fractionDisplay)
 {
-    CFlowBufferLock lock(m_pBufferLock);
+    CGraphBufferLock lock(m_pBufferLock);
     m_pInvestment = investment;
     m_pQuotes = quotes;
     m_pCount = count;
@@ -169,7 +149,7 @@ void CMoneyFlowWnd::SetField(int& field, int value)
 void CMoneyFlowWnd::ClearQuotes()
 {
     {
-        CFlowBufferLock lock(m_pBufferLock);
+        CGraphBufferLock lock(m_pBufferLock);
         if (m_pCount) *m_pCount = 0;
     }
     Redraw();
@@ -246,7 +226,7 @@ void CMoneyFlowWnd::DrawGraph()
     if (!m_bMemDCCreated && m_hWnd) InitGraphics();
     if (!m_bMemDCCreated) return;
     if (m_bDrawingEnabled != 1 || m_nShowState != SW_SHOW) return;
-    CFlowBufferLock lock(m_pBufferLock);
+    CGraphBufferLock lock(m_pBufferLock);
     const stQuoteBufferView view = View();
     if (!m_pCount || *m_pCount < 1 || !m_pQuotes || m_bForex) {
         DrawStatusMessage(CString());
@@ -564,34 +544,18 @@ void CMoneyFlowWnd::DrawStatusMessage(const CString& given)
 
 BOOL CMoneyFlowWnd::OnSetCursor(CWnd* pWnd, UINT hitTest, UINT message)
 {
-    if (s_bCursorIdle == 1 && s_bHideCursor == 1) {
-        ::SetCursor(nullptr);
-        return TRUE;
-    }
+    if (HideIdleGraphCursor(s_bCursorIdle, s_bHideCursor)) return TRUE;
     return CGraphicsWnd::OnSetCursor(pWnd, hitTest, message);
 }
 
 void CMoneyFlowWnd::OnMouseMove(UINT flags, CPoint point)
 {
-    if (m_pHost && m_pHost->GetSafeHwnd()) {
-        CPoint host = point;
-        ClientToScreen(&host);
-        m_pHost->ScreenToClient(&host);
-        m_pHost->SendMessage(WM_MOUSEMOVE, flags, MAKELPARAM(host.x, host.y));
-    }
-    s_bCursorIdle = 0;
-    SetTimer(kCursorTimer, kCursorIdleMs, nullptr);
+    ForwardGraphMouseMove(*this, m_pHost, flags, point, s_bCursorIdle, kCursorTimer, kCursorIdleMs);
 }
 
 void CMoneyFlowWnd::OnTimer(UINT_PTR id)
 {
-    if (id != kCursorTimer) {
-        Default();
-        return;
-    }
-    KillTimer(kCursorTimer);
-    s_bCursorIdle = 1;
-    if (s_bHideCursor == 1) ::SetCursor(nullptr);
+    if (!HandleGraphIdleTimer(*this, id, kCursorTimer, s_bCursorIdle, s_bHideCursor)) Default();
 }
 
 void CMoneyFlowWnd::OnDestroy()

@@ -20,20 +20,11 @@ namespace {
 
 constexpr __time64_t kFlowGraphDay = 1700000000;
 
-bool FlowMenuHolds(HMENU menu, UINT id)
-{
-    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
-        if (::GetMenuItemID(menu, i) == id) return true;
-        if (HMENU sub = ::GetSubMenu(menu, i); sub && FlowMenuHolds(sub, id)) return true;
-    }
-    return false;
-}
-
 bool FlowMenuChecked(HMENU menu, UINT id)
 {
     for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
         if (HMENU sub = ::GetSubMenu(menu, i)) {
-            if (FlowMenuHolds(sub, id)) return FlowMenuChecked(sub, id);
+            if (rttest::MenuHoldsCommand(sub, id)) return FlowMenuChecked(sub, id);
         } else if (::GetMenuItemID(menu, i) == id) {
             return (::GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED) != 0;
         }
@@ -71,20 +62,6 @@ protected:
     {
         CSingleLock lock(&m_dialog->GetBufferLock(), TRUE);
         return m_dialog->GetQuoteCapacity();
-    }
-    void WithMenu(const std::function<void(HMENU)>& inspect)
-    {
-        bool seen = false;
-        QxSetModalHook([&](HWND popup) {
-            if (CMenuExt* menu = m_dialog->m_pTrackedMenu; menu && !seen) {
-                seen = true;
-                inspect(menu->GetSafeHmenu());
-            }
-            ::PostMessage(popup, WM_KEYDOWN, VK_ESCAPE, 0);
-        });
-        EXPECT_TRUE(m_dialog->OpenMenu(CPoint(-1, -1)));
-        QxSetModalHook({});
-        EXPECT_TRUE(seen);
     }
 };
 
@@ -183,13 +160,13 @@ TEST_F(MoneyFlowGraphDlg, TheContextMenuFollowsTheInvestmentAndTheSettings)
         m_investment.SecurityType = c.securityType;
         CMoneyFlowGraph& d = Open(FlowGraphTrades(10), &programManager);
         d.GetGraph().SetScaleToDayRange(1);
-        WithMenu([&](HMENU menu) {
+        rttest::WithTrackedMenu(*m_dialog, [&](HMENU menu) {
             for (UINT id : {ID_BAT_TOTALDOLLARGAIN, ID_BAT_TOTALPERCENTGAIN, ID_BAT_DAYDOLLARGAIN,
                             ID_BAT_DAYPERCENTGAIN})
-                EXPECT_FALSE(FlowMenuHolds(menu, id));
-            EXPECT_EQ(FlowMenuHolds(menu, ID_RT_BUY), c.trade);
-            EXPECT_EQ(FlowMenuHolds(menu, ID_RT_LINK_CHART), c.online);
-            EXPECT_EQ(FlowMenuHolds(menu, ID_RT_LINK_PROFILE), c.online && !c.chartOnly);
+                EXPECT_FALSE(rttest::MenuHoldsCommand(menu, id));
+            EXPECT_EQ(rttest::MenuHoldsCommand(menu, ID_RT_BUY), c.trade);
+            EXPECT_EQ(rttest::MenuHoldsCommand(menu, ID_RT_LINK_CHART), c.online);
+            EXPECT_EQ(rttest::MenuHoldsCommand(menu, ID_RT_LINK_PROFILE), c.online && !c.chartOnly);
             EXPECT_TRUE(FlowMenuChecked(menu, ID_MFG_DRAWFLOWLINE));
             EXPECT_FALSE(FlowMenuChecked(menu, ID_MFG_DRAWFLOWBARS));
             EXPECT_TRUE(FlowMenuChecked(menu, ID_MFG_SCALETODAYRANGE));
