@@ -298,11 +298,18 @@ TEST_F(MoneyFlowWnd, PriceAxisShowsEveryBinOrHalfOfThemWhenTheyWouldNotFit)
     for (int i = 0; i < 11; ++i)
         q.push_back(FlowTrade(10.0f + i, 100, 1, 100 - i, kFlowDay - i));
     Make(q, 640, 400);
-    m_wnd.Redraw();
+    // The price labels: in the label colour, left of the plot.
+    auto labels = [&] {
+        int n = 0;
+        for (const QxTextOutRecord& r : RedrawTexts())
+            n += r.color == CMoneyFlowWnd::kFrameColor && r.bounds.right <= m_wnd.GetPlotRect().left ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(labels(), 11);
     EXPECT_EQ(m_wnd.GetFrame().Axes[1].Divisions, 11);
     m_wnd.SetWindowPos(nullptr, 0, 0, 640, 150, SWP_NOMOVE | SWP_NOZORDER);
     m_wnd.ResizeGraph();
-    EXPECT_EQ(m_wnd.GetFrame().Axes[1].Divisions, 5);
+    EXPECT_EQ(labels(), 5);
 }
 
 TEST_F(MoneyFlowWnd, TheLastPriceTagTakesTheNewestTradesSideAndPointsAtItsPrice)
