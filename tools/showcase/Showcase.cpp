@@ -51,6 +51,7 @@
 #include "tools/showcase/LoaderDialogsPage.h"
 #include "tools/showcase/MainFramePage.h"
 #include "tools/showcase/MainWindowPage.h"
+#include "tools/showcase/MoneyFlowPage.h"
 #include "tools/showcase/PageProbes.h"
 #include "tools/showcase/PortfolioColumnsPage.h"
 #include "tools/showcase/PortfolioReportsPage.h"
@@ -552,6 +553,9 @@ int main(int argc, char** argv)
         WritePortfolioRowsPage(SiblingPath(out, "-portfolio-rows"), fromScreen, verify);
     const bool portfolioReports = WritePortfolioReportsPage(
         SiblingPath(out, "-portfolio-reports"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
+    const bool moneyFlow =
+        WriteMoneyFlowPage(SiblingPath(out, "-money-flow-bars"), SiblingPath(out, "-money-flow-line"),
+                           ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     // Last: its harness puts stand-ins in the place of the control modules it cannot reach.
     const bool predSysPage = WritePredSysViewsPage(SiblingPath(out, "-predsys"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
@@ -560,7 +564,7 @@ int main(int argc, char** argv)
                    favorites && skinned && mainFrame && qxcontrols && mainWindow && trainedFile &&
                    loaderDialogs && navigationMenu && realTimeLists && translucentMenu && indicators &&
                    portfolioColumns && toolsPage && advancedGraph && analysisTools && portfolioRows &&
-                   predSysPage && portfolioReports
+                   predSysPage && portfolioReports && moneyFlow
                ? 0
                : 1;
 }
