@@ -15,7 +15,8 @@
 // OUT-indicators-autoselect.png the indicator selection window, OUT-portfolio-columns.png the
 // portfolio list's headers of the four column sets, OUT-portfolio-rows.png its rows,
 // OUT-portfolio-reports.png the trades report by symbol and the allocation pie of a portfolio over
-// the shared prices. --verify checks the
+// the shared prices, OUT-money-flow-bars.png and OUT-money-flow-line.png the money-flow graph.
+// --verify checks the
 // picture's size and a few probes (the dialog's face, a button's frame at its template position);
 // --agree compares those probes with another run's picture.
 #include <QGuiApplication>
