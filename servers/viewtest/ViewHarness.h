@@ -87,7 +87,8 @@ public:
     ViewHarness(const ViewHarness&) = delete;
     ViewHarness& operator=(const ViewHarness&) = delete;
 
-    // Fills the container's slots: 'b' the security data, 't' the trade system.
+    // Fills the container's slots: 'b' the security data, 't' the trade system, 'g' the genetic
+    // optimiser.
     void Fill(const std::string& slots);
     // Makes a stand-in view over the view area as the manager's creation would.
     std::unique_ptr<TestView> MakeView(const TViewCreateArgs& args);
@@ -104,6 +105,7 @@ public:
     CCOMContainer engines;
     Tickerbook* book = nullptr;
     TradeSystem* trade = nullptr;
+    GeneticNN* genetic = nullptr;
     bool ready = false;
 };
 

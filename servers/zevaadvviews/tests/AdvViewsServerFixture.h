@@ -1,0 +1,145 @@
+// The advanced views server's tests: the views harness with an advanced view manager over it,
+// stand-in views of the harness's template in the manager's slots, and readers of the tree.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/programs/TViewRequest.h"
+#include "platform/core/Messages.h"
+#include "servers/viewtest/ViewHarness.h"
+#include "servers/viewtest/ViewTestResource.h"
+#include "servers/zevaadvviews/AdvViewsBase.h"
+#include "servers/zevaadvviews/ZEVAAdvViewsImp.h"
+#include "servers/zevaadvviews/ZEVAAdvViewsModule.h"
+#include "servers/zevaadvviews/ZEVAAdvViewsResource.h"
+
+namespace advviews {
+
+struct AdvTreeItem {
+    std::string text;
+    int image;
+    DWORD data;
+    bool enabled;
+    bool operator==(const AdvTreeItem&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const AdvTreeItem& item)
+{
+    return os << "{" << item.text << ", " << item.image << ", 0x" << std::hex << item.data << std::dec << ", "
+              << item.enabled << "}";
+}
+
+// The harness's one-label template, 300 x 200 dialog units: 450 x 325 pixels at 6 x 13 base units.
+inline constexpr CSize kTemplateClient{450, 325};
+
+// A view of the harness's template that does what every analysis view's creation does: the
+// common window, size tracking, and when floating its placement, icon and caption.
+class AdvTestView : public CAdvViewsBase {
+public:
+    AdvTestView(int group, int index, int minWidth = 320, int minHeight = 240)
+        : CAdvViewsBase(2, IDD_VIEWTEST_VIEW, group, index, minWidth, minHeight)
+    {}
+    BOOL CreateView(const TAdvViewArgs& args) override
+    {
+        if (failCreation) return FALSE;
+        CRect client;
+        if (!CreateDialogWindow(args.parent, args.viewArea, args.container, args.progMngr, &client))
+            return FALSE;
+        SetSizeTracking(TRUE);
+        if (IsDocked()) {
+            CheckViewAreaSize();
+        } else {
+            CRect window, now;
+            GetWindowRect(&window);
+            GetClientRect(&now);
+            PlaceFloating("TestViewWndPos", client.Width() + window.Width() - now.Width(),
+                          client.Height() + window.Height() - now.Height(), IDI_GRAPH, "Test View");
+        }
+        m_bViewCreated.store(1);
+        return TRUE;
+    }
+    void OnViewAreaResized(int dx, int dy, int fromHost) override
+    {
+        resizes.push_back({dx, dy, fromHost});
+        // A floating view's own size changes come with the created flag: only the host's are applied.
+        if (fromHost && IsDocked()) {
+            CSize delta(dx, dy);
+            ResizeBy(delta);
+        }
+    }
+    BOOL CanDrop() override { return canDrop; }
+    void ShowViewInfo(const TViewRequest& request) override { networks.push_back(request.nValue2); }
+
+    struct Resize {
+        int dx, dy, fromHost;
+        bool operator==(const Resize&) const = default;
+    };
+    std::vector<Resize> resizes;
+    std::vector<int> networks;
+    BOOL canDrop = TRUE;
+    bool failCreation = false;
+};
+
+class AdvViewsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(h.ready);
+        h.Fill("btg");
+        h.book->entries = 60;
+        h.book->stockSymbol = "IBM";
+        h.trade->canTrain = 1;
+        h.genetic->generations = 2;
+        h.genetic->batchTraining = TRUE;
+    }
+    void TearDown() override
+    {
+        imp.reset();
+        PumpUntilIdle();
+    }
+
+    // The manager over the harness, its branch added, with stand-in views in the given slots.
+    CZEVAAdvViewsImp& MakeManager(std::initializer_list<int> testSlots = {})
+    {
+        imp = std::make_unique<CZEVAAdvViewsImp>();
+        for (int slot : testSlots)
+            imp->SetViewFactory(slot, [this, slot]() -> std::unique_ptr<CAdvViewsBase> {
+                ++creations;
+                const TAdvViewRow& row = GetAdvViewRow(slot);
+                auto view = std::make_unique<AdvTestView>(row.group, row.index);
+                view->failCreation = failCreations;
+                return view;
+            });
+        EXPECT_TRUE(
+            imp->Initialize(&h.parent, &h.tree, &h.viewArea, &h.message, nullptr, &h.progMngr, &h.engines));
+        imp->AddViews();
+        return *imp;
+    }
+    AdvTestView* ViewIn(int slot) const { return dynamic_cast<AdvTestView*>(imp->GetView(slot)); }
+
+    std::vector<AdvTreeItem> ItemsUnder(HTREEITEM root) const
+    {
+        std::vector<AdvTreeItem> items;
+        for (HTREEITEM i = root ? h.tree.GetChildItem(root) : nullptr; i; i = h.tree.GetNextSiblingItem(i)) {
+            TVITEM tv{};
+            tv.mask = TVIF_IMAGE | TVIF_HANDLE;
+            tv.hItem = i;
+            h.tree.GetItem(&tv);
+            items.push_back({h.tree.GetItemText(i).GetString(), tv.iImage,
+                             static_cast<DWORD>(h.tree.GetItemData(i)), h.tree.IsItemEnabled(i) != FALSE});
+        }
+        return items;
+    }
+    std::string MessageText() const { return h.message.m_strText.GetString(); }
+
+    viewtest::ViewHarness h;
+    std::unique_ptr<CZEVAAdvViewsImp> imp;
+    int creations = 0;
+    bool failCreations = false;
+};
+
+} // namespace advviews
