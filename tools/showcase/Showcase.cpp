@@ -30,6 +30,7 @@
 #include "platform/gui/WindowPictures.h"
 #include "platform/gui/testing/RecordingControl.h"
 #include "platform/module/ModuleState.h"
+#include "tools/showcase/AdvViewsPage.h"
 #include "tools/showcase/ButtonsPage.h"
 #include "tools/showcase/ConfigOutsidePage.h"
 #include "tools/showcase/ConfigPage.h"
@@ -500,6 +501,7 @@ int main(int argc, char** argv)
         WriteConfigOutsidePages(SiblingPath(out, "-config-email"), SiblingPath(out, "-config-fetchlink"),
                                 SiblingPath(out, "-config-tutorials"), fromScreen, verify);
     const bool viewsPage = WriteViewsPage(SiblingPath(out, "-views"), fromScreen, verify);
+    const bool advViewsPage = WriteAdvViewsPage(SiblingPath(out, "-advviews"), fromScreen, verify);
     const bool buttons = WriteButtonsPage(SiblingPath(out, "-buttons"), fromScreen, verify);
     const bool groupSlider = WriteGroupSliderPage(SiblingPath(out, "-groupslider"), fromScreen, verify);
     const bool favorites = WriteFavoritesPage(SiblingPath(out, "-favorites"), fromScreen, verify);
@@ -524,9 +526,9 @@ int main(int argc, char** argv)
                             ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && toolGraphs && shapes && skinnedFrame && viewHandler && configPage &&
-                   configOutside && viewsPage && buttons && groupSlider && favorites && skinned &&
-                   mainFrame && qxcontrols && mainWindow && trainedFile && loaderDialogs && navigationMenu &&
-                   realTimeLists && translucentMenu && indicators
+                   configOutside && viewsPage && advViewsPage && buttons && groupSlider && favorites &&
+                   skinned && mainFrame && qxcontrols && mainWindow && trainedFile && loaderDialogs &&
+                   navigationMenu && realTimeLists && translucentMenu && indicators
                ? 0
                : 1;
 }

@@ -6,6 +6,7 @@
 #include "platform/gui/ImageList.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/Windows.h"
+#include "uilib/TreeCtrlExt.h"
 
 BEGIN_MESSAGE_MAP(CFacedPageWnd, CWnd)
 ON_WM_PAINT()
@@ -49,4 +50,15 @@ CServerRegistration::~CServerRegistration()
 {
     RevokeInprocFactory(m_clsid);
     m_factory->Release();
+}
+
+COLORREF TreeLabelColour(const std::vector<QxTextOutRecord>& drawn, CTreeCtrlExt& tree, HTREEITEM item)
+{
+    CRect row;
+    if (!item || !tree.GetItemRect(item, &row, TRUE)) return CLR_INVALID;
+    const CString text = tree.GetItemText(item) + " ";
+    COLORREF colour = CLR_INVALID;
+    for (const QxTextOutRecord& r : drawn)
+        if (r.text == text && r.bounds.top >= row.top - 1 && r.bounds.top <= row.bottom) colour = r.color;
+    return colour;
 }

@@ -3,11 +3,16 @@
 // registered for its class while the page lives.
 #pragma once
 
+#include <vector>
+
 #include "app/core/ViewHandlerHost.h"
 #include "platform/core/Wnd.h"
+#include "platform/gui/CommonControls.h"
+#include "platform/gui/TextOutHook.h"
 #include "portfolio/Portfolio.h"
 
 class CImageList;
+class CTreeCtrlExt;
 namespace viewfakes {
 class FakeFactory;
 }
@@ -29,6 +34,10 @@ public:
 
 // Sixty squares of one colour: whatever image an item names.
 void FillSquareImages(CImageList& list, COLORREF colour);
+
+// The colour a tree item's label was drawn in (among the recorded text output), by the item's
+// row; CLR_INVALID when it was not drawn.
+COLORREF TreeLabelColour(const std::vector<QxTextOutRecord>& drawn, CTreeCtrlExt& tree, HTREEITEM item);
 
 // Registers a server object's factory for its class while it lives.
 class CServerRegistration {
