@@ -1,6 +1,5 @@
 #include "servers/zevaadvviews/AdvViewsBase.h"
 
-#include "foundation/programs/MainViewQuery.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/COMContainer.h"
 #include "interfaces/ITickerbook.h"
@@ -107,16 +106,7 @@ BOOL CAdvViewsBase::CreateDialogWindow(CWnd* parent, CWnd* viewArea, CCOMContain
 
 void CAdvViewsBase::QueryInvestment()
 {
-    m_hInvestment = 0;
-    if (m_pProgMngr) {
-        InvestmentHandle answer = 0;
-        const LRESULT answered = m_pProgMngr->SendToAll(UM_MAINVIEWQUERY, kQueryPortfolioInvestment,
-                                                        reinterpret_cast<LPARAM>(&answer));
-        // A handle whose investment is gone links nothing.
-        if (answered != 0 && answer != 0 &&
-            CZEVAPortfolioInvestment::WithInvestment(answer, [](CZEVAPortfolioInvestment&) {}))
-            m_hInvestment = answer;
-    }
+    m_hInvestment = QueryOpenInvestment(m_pProgMngr);
     m_bInvestmentFormat = m_hInvestment != 0 && m_pProgMngr && m_pProgMngr->m_bUseDataFeedPriceFormat == 1;
 }
 

@@ -56,9 +56,8 @@ STDMETHODIMP CZEVAAdvViews::get_dllFilePath(BSTR* pDllFilePath)
     if (!pDllFilePath) return E_POINTER;
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     return ComBoundary([&]() -> HRESULT {
-        CString path = GetModulePathOf(reinterpret_cast<const void*>(&GetZEVAAdvViewsModule));
-        path.Replace("/./", "/");
-        *pDllFilePath = SysAllocString(path.GetString());
+        *pDllFilePath =
+            SysAllocString(GetModulePathOf(reinterpret_cast<const void*>(&GetZEVAAdvViewsModule)));
         return *pDllFilePath ? S_OK : E_OUTOFMEMORY;
     });
 }
