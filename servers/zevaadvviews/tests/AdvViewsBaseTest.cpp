@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/module/ModuleState.h"
+#include "platform/module/Profile.h"
 #include "servers/zevaadvviews/tests/AdvViewsServerFixture.h"
 
 using namespace advviews;
@@ -187,4 +189,34 @@ TEST_F(AdvViewBase, MakingAViewFloatingRewritesOnlyItsOwnTemplateAndOnlyBeforeIt
     AdvTestView other(3, 2);
     EXPECT_TRUE(other.IsDocked());
     EXPECT_EQ(other.GetDynamicTemplate().style, docked);
+}
+
+TEST_F(AdvViewBase, AFloatingViewComesBackWhereItWasClosed)
+{
+    // The module's profile, as its application object sets it up.
+    AFX_MODULE_STATE module = *AfxGetStaticModuleState();
+    module.m_strModuleName = "ZEVAAdvViews";
+    module.m_strAppName = "ZEVAAdvViews";
+    AFX_MANAGE_STATE(&module);
+    SetRegistryKey("Quarvex Tech");
+    CPoint moved;
+    {
+        auto view = Make(true);
+        CRect window;
+        view->GetWindowRect(&window);
+        moved = CPoint(37, 21);
+        ASSERT_NE(window.TopLeft(), moved);
+        view->SetWindowPos(nullptr, moved.x, moved.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        view->DestroyWindow();
+    }
+    std::vector<BYTE> stored;
+    ASSERT_TRUE(GetProfileBinary("Settings", "TestViewWndPos", stored));
+    EXPECT_EQ(stored.size(), 44u);
+    auto again = Make(true);
+    CRect window;
+    again->GetWindowRect(&window);
+    EXPECT_EQ(window.TopLeft(), moved);
+    CRect client;
+    again->GetClientRect(&client);
+    EXPECT_EQ(client.Size(), kTemplateClient);
 }

@@ -72,6 +72,14 @@ public:
         }
     }
     BOOL CanDrop() override { return canDrop; }
+    // A worker's call into the view: it ends the busy state.
+    static constexpr UINT kEndBusyMessage = WM_APP + 71;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != kEndBusyMessage) return CAdvViewsBase::WindowProc(message, wParam, lParam);
+        SetBusy(FALSE);
+        return 0;
+    }
     void ShowViewInfo(const TViewRequest& request) override { networks.push_back(request.nValue2); }
 
     struct Resize {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "foundation/programs/MainViewQuery.h"
 #include "platform/core/WinMessages.h"
 #include "servers/zevaadvviews/tests/AdvViewsServerFixture.h"
@@ -382,4 +384,40 @@ TEST_F(AdvViewManager, ClosingTheFileGreysTheFolderAndAnOptimiserGenerationUpdat
     m.SendMessage(UM_GENERATIONDONE, static_cast<WPARAM>(h.genetic->id));
     EXPECT_FALSE(h.tree.IsItemEnabled(m.GetItem(kAdvSlotEvaluateInputs)));
     EXPECT_TRUE(h.tree.IsItemEnabled(m.GetFolder()));
+}
+
+TEST_F(AdvViewManager, ClosingWaitsForABusyViewServingItsWorkersCalls)
+{
+    CZEVAAdvViewsImp& m = MakeManager(kAllSlots);
+    m.SelectView(V(3, 2), FALSE);
+    AdvTestView* view = ViewIn(kAdvSlotErrorCorrelation);
+    ASSERT_NE(view, nullptr);
+    ASSERT_FALSE(view->IsDocked());
+    view->SetBusy(TRUE);
+    const HWND window = view->m_hWnd;
+    std::thread worker([window] { ::SendMessage(window, AdvTestView::kEndBusyMessage, 0, 0); });
+    view->SendMessage(WM_CLOSE);
+    const bool endedFirst = !view->IsBusy();
+    // The current view closed comes back docked.
+    const auto docked = [&] {
+        return ViewIn(kAdvSlotErrorCorrelation) && ViewIn(kAdvSlotErrorCorrelation)->IsDocked();
+    };
+    CRecordingWnd::WaitFor(docked);
+    worker.join();
+    EXPECT_TRUE(endedFirst) << "WM_CLOSE went on while the view was busy";
+    EXPECT_TRUE(docked());
+}
+
+TEST_F(AdvViewManager, AnOpenedFileDropsTheExporterAndShowsTheCurrentViewDocked)
+{
+    CZEVAAdvViewsImp& m = MakeManager(kAllSlots);
+    m.SelectView(V(3, 11), TRUE);
+    AdvTestView* exporter = ViewIn(kAdvSlotSolutionExporter);
+    ASSERT_NE(exporter, nullptr);
+    const int before = creations;
+    m.SendMessage(UM_FILEINITIALIZED);
+    EXPECT_EQ(creations, before + 1) << "the exporter is made again for the new file";
+    ASSERT_NE(ViewIn(kAdvSlotSolutionExporter), nullptr);
+    EXPECT_TRUE(ViewIn(kAdvSlotSolutionExporter)->IsDocked());
+    EXPECT_TRUE(ViewIn(kAdvSlotSolutionExporter)->IsWindowVisible());
 }
