@@ -10,6 +10,7 @@
 #include "servers/zevaadvviews/AdvViewsBase.h"
 #include "servers/zevaadvviews/ZEVAAdvViewsModule.h"
 #include "servers/zevaadvviews/ZEVAAdvViewsResource.h"
+#include "uilib/OwnedWindow.h"
 #include "uilib/StaticExt.h"
 #include "uilib/TreeCtrlExt.h"
 
@@ -353,17 +354,7 @@ void CZEVAAdvViewsImp::DropViews(BOOL force)
 
 void CZEVAAdvViewsImp::DestroyView(int slot)
 {
-    std::unique_ptr<CAdvViewsBase> view = std::move(m_pViews[slot]);
-    if (!view) return;
-    try {
-        if (view->GetSafeHwnd()) view->DestroyWindow();
-    } catch (...) {
-    }
-    try {
-        view.reset();
-    } catch (...) {
-        (void)view.release();
-    }
+    DestroyOwnedWindow(m_pViews[slot]);
 }
 
 void CZEVAAdvViewsImp::DestroyAllViews()

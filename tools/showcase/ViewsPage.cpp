@@ -89,13 +89,7 @@ bool WriteViewsPage(const std::string& path, bool fromScreen, bool verify)
     CImageList images;
     FillSquareImages(images, kViewsImage);
     CTreeCtrlExt tree;
-    tree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT,
-                CRect(10, 10, 210, 474), &host, 301);
-    tree.SetImageLists(&images, nullptr);
-    tree.InsertItemByData(0, 1, "Portfolio", 0, nullptr);
-    tree.SetItemBold(tree.InsertItemByData(1, 0, "ZEVA", 51, nullptr), TRUE);
-    tree.SetItemBold(tree.InsertItemByData(2, 0, "Prediction System", 13, nullptr), TRUE);
-    tree.SetItemBold(tree.InsertItemByData(5, 0, "Trade System", 2, nullptr), TRUE);
+    MakeViewPageTree(tree, host, images, 301);
     CInteractiveGraphWnd graph;
     graph.CreateEx(0, "CInteractiveGraphWnd", "", WS_CHILD | WS_VISIBLE, kGraphArea.left, kGraphArea.top,
                    kGraphArea.Width(), kGraphArea.Height(), host.m_hWnd, reinterpret_cast<HMENU>(302));

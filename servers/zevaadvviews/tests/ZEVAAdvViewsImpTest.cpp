@@ -68,7 +68,6 @@ TEST_F(AdvViewManager, TheBranchGoesUnderThePredictionSystemWithTheTradeSystemGr
 TEST_F(AdvViewManager, ItemsFollowTheOpenFileItsEntriesBatchTrainingAndGenerations)
 {
     CZEVAAdvViewsImp& m = MakeManager();
-    enum : int { kGraph = 1, kEvaluate = 4, kEpochs = 7, kExport = 11 };
     const struct {
         int fileOpen;
         int entries;
@@ -100,7 +99,6 @@ TEST_F(AdvViewManager, ItemsFollowTheOpenFileItsEntriesBatchTrainingAndGeneratio
         // The trade system graph follows the trade system, not the prediction file's data.
         EXPECT_EQ(enabled(kAdvSlotTradeSysGraph), c.fileOpen != 0);
     }
-    (void)kGraph, (void)kEvaluate, (void)kEpochs, (void)kExport;
 }
 
 TEST_F(AdvViewManager, WithoutTheOptimiserEveryAnalysisItemIsGreyedAndEverySelectionSaysNoFile)
