@@ -94,11 +94,22 @@ TEST_F(ZEVAAdvViewsServer, TheObjectComesFromTheModuleByClassAndFillsTheTree)
     SysFreeString(path);
     EXPECT_EQ(Initialize(server.Get()), S_OK);
     // Every configuration adds the same branch.
-    EXPECT_EQ(server->AddZEVAAdvViews(5), S_OK);
-    const HTREEITEM folder = h.tree.FindItemByData(3, 0);
-    ASSERT_NE(folder, nullptr);
-    EXPECT_EQ(ItemsUnder(folder).size(), 11u);
-    EXPECT_NE(h.tree.FindItemByData(5, 3), nullptr);
+    std::vector<std::vector<AdvTreeItem>> added;
+    for (INT configuration : {0, 5}) {
+        EXPECT_EQ(server->AddZEVAAdvViews(configuration), S_OK);
+        added.push_back(ItemsUnder(h.tree.FindItemByData(2, 0)));
+        const HTREEITEM folder = h.tree.FindItemByData(3, 0);
+        ASSERT_NE(folder, nullptr);
+        for (const AdvTreeItem& item : ItemsUnder(folder))
+            added.back().push_back(item);
+        added.back().push_back(ItemsUnder(h.tree.FindItemByData(5, 0)).at(0));
+        DWORD selection = 0;
+        h.tree.DeleteItemByData(3, 0, selection);
+        h.tree.DeleteItemByData(5, 3, selection);
+    }
+    EXPECT_EQ(added[0].size(), 13u);
+    EXPECT_EQ(added[0], added[1]);
+    server->AddZEVAAdvViews(1);
     BSTR header = nullptr;
     ASSERT_EQ(server->GetHeaderText(AdvViewId(3, 1), &header), S_OK);
     EXPECT_STREQ(header, " IBM's Prediction System Graph");
