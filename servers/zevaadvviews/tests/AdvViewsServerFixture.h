@@ -81,6 +81,7 @@ public:
         return 0;
     }
     void ShowViewInfo(const TViewRequest& request) override { networks.push_back(request.nValue2); }
+    void LinkTradeSystem() override { ++tradeSystemLinks; }
 
     struct Resize {
         int dx, dy, fromHost;
@@ -88,6 +89,7 @@ public:
     };
     std::vector<Resize> resizes;
     std::vector<int> networks;
+    int tradeSystemLinks = 0;
     BOOL canDrop = TRUE;
     bool failCreation = false;
 };

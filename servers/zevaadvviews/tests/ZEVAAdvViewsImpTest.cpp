@@ -419,3 +419,27 @@ TEST_F(AdvViewManager, AnOpenedFileDropsTheExporterAndShowsTheCurrentViewDocked)
     EXPECT_TRUE(ViewIn(kAdvSlotSolutionExporter)->IsDocked());
     EXPECT_TRUE(ViewIn(kAdvSlotSolutionExporter)->IsWindowVisible());
 }
+
+TEST_F(AdvViewManager, ALinkedTradeSystemReplacesTheContainersAndReachesTheGraphs)
+{
+    CZEVAAdvViewsImp& m = MakeManager(kAllSlots);
+    m.SelectView(V(3, 1), TRUE);
+    m.SelectView(V(5, 3), FALSE);
+    auto* other = new viewtest::TradeSystem;
+    other->AddRef();
+    CCOMContainer incoming;
+    incoming.m_pTradeSystemBase = other;
+    const ULONG before = h.trade->RefCount();
+    m.LinkTradeSystem(&incoming);
+    EXPECT_EQ(m.m_COMContainer.m_pTradeSystemBase, other);
+    EXPECT_EQ(other->RefCount(), 2u);
+    EXPECT_EQ(h.trade->RefCount(), before - 1);
+    EXPECT_EQ(ViewIn(kAdvSlotTradeSysGraph)->tradeSystemLinks, 1);
+    m.LinkTradeSystem(&incoming);
+    EXPECT_EQ(other->RefCount(), 2u) << "the same trade system is not taken twice";
+    EXPECT_EQ(ViewIn(kAdvSlotTradeSysGraph)->tradeSystemLinks, 2);
+    incoming.m_pTradeSystemBase = nullptr;
+    imp.reset();
+    EXPECT_EQ(other->RefCount(), 1u);
+    other->Release();
+}
