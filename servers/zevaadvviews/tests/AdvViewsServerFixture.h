@@ -19,19 +19,7 @@
 
 namespace advviews {
 
-struct AdvTreeItem {
-    std::string text;
-    int image;
-    DWORD data;
-    bool enabled;
-    bool operator==(const AdvTreeItem&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& os, const AdvTreeItem& item)
-{
-    return os << "{" << item.text << ", " << item.image << ", 0x" << std::hex << item.data << std::dec << ", "
-              << item.enabled << "}";
-}
+using AdvTreeItem = viewtest::TreeItem;
 
 // The harness's one-label template, 300 x 200 dialog units: 450 x 325 pixels at 6 x 13 base units.
 inline constexpr CSize kTemplateClient{450, 325};
@@ -131,19 +119,7 @@ protected:
     }
     AdvTestView* ViewIn(int slot) const { return dynamic_cast<AdvTestView*>(imp->GetView(slot)); }
 
-    std::vector<AdvTreeItem> ItemsUnder(HTREEITEM root) const
-    {
-        std::vector<AdvTreeItem> items;
-        for (HTREEITEM i = root ? h.tree.GetChildItem(root) : nullptr; i; i = h.tree.GetNextSiblingItem(i)) {
-            TVITEM tv{};
-            tv.mask = TVIF_IMAGE | TVIF_HANDLE;
-            tv.hItem = i;
-            h.tree.GetItem(&tv);
-            items.push_back({h.tree.GetItemText(i).GetString(), tv.iImage,
-                             static_cast<DWORD>(h.tree.GetItemData(i)), h.tree.IsItemEnabled(i) != FALSE});
-        }
-        return items;
-    }
+    std::vector<AdvTreeItem> ItemsUnder(HTREEITEM root) const { return viewtest::ItemsUnder(h.tree, root); }
     std::string MessageText() const { return h.message.m_strText.GetString(); }
 
     viewtest::ViewHarness h;
