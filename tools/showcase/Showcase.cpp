@@ -15,7 +15,8 @@
 // OUT-indicators-autoselect.png the indicator selection window, OUT-portfolio-columns.png the
 // portfolio list's headers of the four column sets, OUT-portfolio-rows.png its rows,
 // OUT-portfolio-reports.png the trades report by symbol and the allocation pie of a portfolio over
-// the shared prices, OUT-money-flow-bars.png and OUT-money-flow-line.png the money-flow graph.
+// the shared prices, OUT-money-flow-bars.png and OUT-money-flow-line.png the money-flow graph,
+// OUT-advviews.png the advanced views' branch, a floating view and the magnifier.
 // --verify checks the
 // picture's size and a few probes (the dialog's face, a button's frame at its template position);
 // --agree compares those probes with another run's picture.
@@ -36,6 +37,7 @@
 #include "platform/gui/WindowPictures.h"
 #include "platform/gui/testing/RecordingControl.h"
 #include "platform/module/ModuleState.h"
+#include "tools/showcase/AdvViewsPage.h"
 #include "tools/showcase/AdvancedGraphPage.h"
 #include "tools/showcase/AnalysisToolsPage.h"
 #include "tools/showcase/ButtonsPage.h"
@@ -521,6 +523,7 @@ int main(int argc, char** argv)
         [&out](const char* suffix) { return SiblingPath(out, suffix); }, fromScreen, verify);
     const bool viewsPage = WriteViewsPage(SiblingPath(out, "-views"), fromScreen, verify);
     const bool toolsPage = WriteToolsPage(SiblingPath(out, "-tools"), fromScreen, verify);
+    const bool advViewsPage = WriteAdvViewsPage(SiblingPath(out, "-advviews"), fromScreen, verify);
     const bool buttons = WriteButtonsPage(SiblingPath(out, "-buttons"), fromScreen, verify);
     const bool groupSlider = WriteGroupSliderPage(SiblingPath(out, "-groupslider"), fromScreen, verify);
     const bool favorites = WriteFavoritesPage(SiblingPath(out, "-favorites"), fromScreen, verify);
@@ -565,7 +568,7 @@ int main(int argc, char** argv)
                    favorites && skinned && mainFrame && qxcontrols && mainWindow && trainedFile &&
                    loaderDialogs && navigationMenu && realTimeLists && translucentMenu && indicators &&
                    portfolioColumns && toolsPage && advancedGraph && analysisTools && portfolioRows &&
-                   predSysPage && portfolioReports && moneyFlow
+                   predSysPage && portfolioReports && moneyFlow && advViewsPage
                ? 0
                : 1;
 }
