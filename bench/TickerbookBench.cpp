@@ -2,11 +2,9 @@
 // daily S&P 500 history.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
-#include <string>
 #include <vector>
 
+#include "bench/SharedPrices.h"
 #include "servers/tickerbook/TickerbookStats.h"
 
 namespace {
@@ -14,17 +12,7 @@ namespace {
 const std::vector<float>& Closes()
 {
     static const std::vector<float> closes = [] {
-        std::vector<float> c;
-        std::ifstream in(std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv");
-        std::string line;
-        std::getline(in, line);
-        while (std::getline(in, line)) {
-            std::stringstream fields(line);
-            std::string f[5];
-            for (std::string& s : f)
-                std::getline(fields, s, ',');
-            if (!f[4].empty()) c.push_back(std::stof(f[4]));
-        }
+        std::vector<float> c = ReadSharedCloses<float>();
         if (c.size() > 2000) c.erase(c.begin(), c.end() - 2000);
         return c;
     }();

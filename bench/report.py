@@ -213,6 +213,7 @@ def main():
     plain(folder, "bench_cuewright", out, "Trade simulation and the moving-average trade signal")
     plain(folder, "bench_evolvia", out, "Genetic optimiser, one generation")
     plain(folder, "bench_predictionfile", out, "Prediction file open and save, trained for a moment")
+    plain(folder, "bench_zevatools", out, "Tools server: cycle analysis of 8192 closes (N = 4096) and the FFT")
     print("\n".join(out))
 
 

@@ -40,6 +40,11 @@ public:
     // Waits in 5 ms steps while a paint runs: at most `count` steps, or without limit when negative.
     // TRUE once no paint runs.
     BOOL WaitWhileGraphBusy(int count) const;
+    // The drawing flag that serialises redraws: TRUE when it was clear and is now set by the
+    // caller, FALSE while another redraw holds it.
+    BOOL TryBeginDrawing() { return m_bDrawing.exchange(TRUE) ? FALSE : TRUE; }
+    void EndDrawing() { m_bDrawing = FALSE; }
+    BOOL IsDrawing() const { return m_bDrawing.load(); }
 
     void Print(const CString& title, BOOL stretch, CGraphicsWnd* second);
     void SaveAsBitmap(WORD bitsPerPixel, BOOL openAfterwards);
@@ -76,6 +81,7 @@ public:
     BOOL m_bCreateOnPaint;
     BOOL m_bPaintSuspended = FALSE;
     std::atomic<BOOL> m_bPainting{FALSE}; // read by workers before they change what is drawn
+    std::atomic<BOOL> m_bDrawing{FALSE};  // a redraw into the memory DC runs
     BOOL m_bGradient = FALSE;
     BOOL m_bTransparent = FALSE;
     int m_nGradientMode = 1;

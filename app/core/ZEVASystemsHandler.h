@@ -14,9 +14,9 @@
 
 class CCOMContainer;
 class CPendingTaskQueue;
-class IGeneticNN;
-class ITickerbook;
-class ITradeSystemBase;
+struct IGeneticNN;
+struct ITickerbook;
+struct ITradeSystemBase;
 class CZEVADoc;
 class CZEVAProgMngr;
 

@@ -122,7 +122,8 @@ BOOL CZEVAViewHandler::CreateReportedServer(REFCLSID clsid, const char* file, UI
     HRESULT hr = CreateServer(clsid, server);
     if (hr == S_OK) return TRUE;
     // A server that is not installed (as while it is still to be built) is simply absent.
-    if (IsNotInstalledCode(hr) && !IsServerInstalled(clsid, file)) return FALSE;
+    if (IsNotInstalledCode(hr) && !(m_pInstalledCheck ? m_pInstalledCheck : IsServerInstalled)(clsid, file))
+        return FALSE;
     if (HandleCreateInstanceError(hr, file, &m_CoInitializer, 0, CString()) == 1)
         hr = CreateServer(clsid, server);
     if (hr == S_OK) return TRUE;

@@ -77,6 +77,10 @@ public:
     // Both set before Initialize; both stay the caller's.
     void SetHost(IViewHandlerHost* host) { m_pHost = host; }
     void SetPortfolioViewFactory(IPortfolioViewFactory* factory) { m_pViewFactory = factory; }
+    // Whether a server counts as installed (its class registered or its module in the module
+    // folder); tests stand in for it, since the build tree's module folder holds every server.
+    using InstalledCheck = bool (*)(REFCLSID clsid, const char* file);
+    void SetInstalledCheck(InstalledCheck check) { m_pInstalledCheck = check; }
 
     // Once, from the main view's initial update: creates the views and servers, builds the tree
     // and shows the portfolio management view. Only the document's path name is read.
@@ -175,4 +179,5 @@ private:
 
     IViewHandlerHost* m_pHost = nullptr;
     IPortfolioViewFactory* m_pViewFactory = nullptr;
+    InstalledCheck m_pInstalledCheck = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "app/graphs/AdvGraphsBase.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "app/graphs/GraphHelpers.h"
@@ -55,6 +56,7 @@ CAdvGraphsBase::CAdvGraphsBase(int graphKind, const CString& name, const CString
     eventName.Format("Adv Graph %llu Level 1 Quote Lock", static_cast<unsigned long long>(m_nIdentity));
     m_Queue.CreateSignalEvent(eventName);
     m_pRing.reset(new (std::nothrow) TFinancialQuote[kRingSize]);
+    m_pBatch.reset(new (std::nothrow) TFinancialQuote[kRingSize]);
     if (capacity > 0) m_pQuotes.reset(new (std::nothrow) TFinancialQuote[static_cast<size_t>(capacity)]);
     if (m_pQuotes) {
         m_nQuoteCapacity = capacity;
@@ -64,7 +66,8 @@ CAdvGraphsBase::CAdvGraphsBase(int graphKind, const CString& name, const CString
         else
             m_nQuoteCount = 0;
     }
-    if (m_bWorkerEnabled && m_pRing) m_pWorker = StartWorker(m_Queue, &CAdvGraphsBase::QuoteWorker);
+    if (m_bWorkerEnabled && m_pRing && m_pBatch)
+        m_pWorker = StartWorker(m_Queue, &CAdvGraphsBase::QuoteWorker);
 }
 
 CAdvGraphsBase::~CAdvGraphsBase()
@@ -119,41 +122,88 @@ void CAdvGraphsBase::ProcessQuotes()
             CSingleLock lock(&m_BufferLock, TRUE);
             if (m_bGrowRequested) ResizeQuoteBuffer();
         }
-        bool changed = false;
+        int taken = 0;
         for (int i = 0; i < n && m_Queue.IsActive(); ++i) {
             read = m_Queue.GetReadIndex();
             m_Queue.WrapIndex(read);
-            const TFinancialQuote& quote = m_pRing[read];
-            if (IsNewQuote(quote) && m_strSymbol == quote.Symbol.GetString()) {
-                InsertQuote(quote);
-                changed = true;
-            }
+            if (m_strSymbol == m_pRing[read].Symbol.GetString()) m_pBatch[taken++] = m_pRing[read];
             // Only now may the producer reuse the slot.
             m_Queue.IncrementReadIndex();
             m_Queue.WrapReadIndex();
         }
-        if (changed) OnQuotesUpdated();
+        if (taken > 0 && InsertQuotes(m_pBatch.get(), taken) > 0) OnQuotesUpdated();
     }
+}
+
+const TFinancialQuote* CAdvGraphsBase::FindReference(const TFinancialQuote& quote,
+                                                     const TFinancialQuote* pending, int pendingCount) const
+{
+    for (int i = pendingCount - 1; i >= 0; --i)
+        if (IsTrade(pending[i]) == IsTrade(quote)) return &pending[i];
+    if (!m_pQuotes) return nullptr;
+    // Stored quotes that the pending ones will push out are no reference any more.
+    const int stored = std::min(m_nQuoteCount, m_nQuoteCapacity - pendingCount);
+    for (int i = 0; i < stored; ++i)
+        if (IsTrade(m_pQuotes[i]) == IsTrade(quote)) return &m_pQuotes[i];
+    return nullptr;
 }
 
 BOOL CAdvGraphsBase::IsNewQuote(const TFinancialQuote& quote) const
 {
-    if (m_nQuoteCount <= 0 || !m_pQuotes) return TRUE;
-    const TFinancialQuote* ref = nullptr;
-    for (int i = 0; i < m_nQuoteCount && !ref; ++i)
-        if (IsTrade(m_pQuotes[i]) == IsTrade(quote)) ref = &m_pQuotes[i];
+    const TFinancialQuote* ref = m_nQuoteCount > 0 ? FindReference(quote, nullptr, 0) : nullptr;
     if (!ref) return TRUE;
     return FieldsDiffer(quote, *ref) || !SameTime(quote.QuoteTime.Get(), ref->QuoteTime.Get());
+}
+
+int CAdvGraphsBase::InsertQuotes(TFinancialQuote* quotes, int n)
+{
+    CSingleLock lock(&m_BufferLock, TRUE);
+    if (!m_pQuotes || m_nQuoteCapacity <= 0) return 0;
+    // The new quotes are gathered at the front of the array, oldest first, each taking its time
+    // from the one before it as a single insertion would; a quote that would reorder the history
+    // goes in on its own.
+    int pending = 0, inserted = 0;
+    for (int i = 0; i < n; ++i) {
+        TFinancialQuote& q = quotes[i];
+        const TFinancialQuote* ref = FindReference(q, quotes, pending);
+        if (ref && !FieldsDiffer(q, *ref) && SameTime(q.QuoteTime.Get(), ref->QuoteTime.Get())) continue;
+        const TFinancialQuote* before = pending > 0         ? &quotes[pending - 1]
+                                        : m_nQuoteCount > 0 ? &m_pQuotes[0]
+                                                            : nullptr;
+        ++inserted;
+        if (m_nQuoteCapacity >= 2 && before && q.QuoteTime.Get() < before->QuoteTime.Get()) {
+            if (q.QuoteSource != before->QuoteSource) {
+                ShiftIn(quotes, pending);
+                pending = 0;
+                InsertQuote(q);
+                continue;
+            }
+            q.QuoteTime = before->QuoteTime;
+        }
+        if (pending != i) quotes[pending] = q;
+        ++pending;
+    }
+    ShiftIn(quotes, pending);
+    return inserted;
+}
+
+void CAdvGraphsBase::ShiftIn(const TFinancialQuote* quotes, int n)
+{
+    if (n <= 0) return;
+    const int fresh = std::min(n, m_nQuoteCapacity);
+    const int kept = std::min(m_nQuoteCount, m_nQuoteCapacity - fresh);
+    std::memmove(static_cast<void*>(m_pQuotes.get() + fresh), m_pQuotes.get(),
+                 sizeof(TFinancialQuote) * kept);
+    for (int i = 0; i < fresh; ++i)
+        m_pQuotes[i] = quotes[n - 1 - i];
+    m_nQuoteCount = fresh + kept;
 }
 
 void CAdvGraphsBase::InsertQuote(const TFinancialQuote& quote)
 {
     CSingleLock lock(&m_BufferLock, TRUE);
     if (!m_pQuotes || m_nQuoteCapacity <= 0) return;
-    const int kept = std::min(m_nQuoteCount, m_nQuoteCapacity - 1);
-    std::copy_backward(m_pQuotes.get(), m_pQuotes.get() + kept, m_pQuotes.get() + kept + 1);
-    m_pQuotes[0] = quote;
-    m_nQuoteCount = kept + 1;
+    ShiftIn(&quote, 1);
     if (m_nQuoteCount < 2) return;
     TFinancialQuote& newest = m_pQuotes[0];
     const TFinancialQuote& previous = m_pQuotes[1];
@@ -211,6 +261,11 @@ void CAdvGraphsBase::OnMouseMove(UINT flags, CPoint point)
         m_ptLastMouse = screen;
     }
     CQXDialog::OnMouseMove(flags, point);
+}
+
+void CAdvGraphsBase::ForwardDoubleClick(CWnd* parent, UINT flags, CPoint point)
+{
+    if (auto* graph = dynamic_cast<CAdvGraphsBase*>(parent)) graph->OnLButtonDblClk(flags, point);
 }
 
 void CAdvGraphsBase::OnLButtonDblClk(UINT, CPoint)

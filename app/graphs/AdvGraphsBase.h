@@ -36,10 +36,20 @@ public:
     void QueueQuote(const TFinancialQuote* quote);
     // Asks the worker for n more quotes of room.
     void RequestBufferGrow(int n);
+    // An option code that reaches every open graph (UM_ADVGRAPHOPTION codes); nothing here.
+    virtual void ApplyOption(int code, int value)
+    {
+        (void)code;
+        (void)value;
+    }
     int GetRefusedCount() const { return m_Queue.GetRefusedCount(); }
     // No quote waits in the ring (every queued one has been handled).
     BOOL IsQueueEmpty() const { return m_Queue.IsEmpty(); }
     BOOL IsWorkerRunning() const { return m_bWorkerRunning.load(); }
+
+    // A hosted chart's double click, handed to the graph dialog that is its parent (nothing without
+    // one): the dialog asks its owner to edit the investment.
+    static void ForwardDoubleClick(CWnd* parent, UINT flags, CPoint point);
 
     // Whether the quote is new against the latest stored one of its kind (trade or not).
     BOOL IsNewQuote(const TFinancialQuote& quote) const;
@@ -51,6 +61,13 @@ public:
     const TFinancialQuote* GetQuotes() const { return m_pQuotes.get(); }
 
 protected:
+    // The reference a quote is compared with: the newest of its kind among the pending quotes
+    // (oldest first), then among the stored ones they leave room for.
+    const TFinancialQuote* FindReference(const TFinancialQuote& quote, const TFinancialQuote* pending,
+                                         int pendingCount) const;
+    // Puts n quotes (oldest first) on top of the history at once.
+    void ShiftIn(const TFinancialQuote* quotes, int n);
+
     // Applies a pending grow request (under the buffer lock); nothing here.
     virtual void ResizeQuoteBuffer() {}
     // The history changed (on the worker); nothing here.
@@ -64,6 +81,9 @@ protected:
     void ProcessQuotes();
     // Inserts the quote at the top, dropping the oldest when full, and keeps the order.
     void InsertQuote(const TFinancialQuote& quote);
+    // Inserts the new ones of n quotes (oldest first) as InsertQuote would one by one, moving the
+    // history once for the lot; the array is used as scratch. Answers how many went in.
+    int InsertQuotes(TFinancialQuote* quotes, int n);
 
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
@@ -82,6 +102,8 @@ protected:
     int m_nGrowBy = 0;
     CCriticalSection m_BufferLock;
     std::unique_ptr<TFinancialQuote[]> m_pRing;
+    // The worker's copy of one drain of the ring.
+    std::unique_ptr<TFinancialQuote[]> m_pBatch;
     CCircularQueue m_Queue{kRingSize, kRingWaitMs};
     BOOL m_bWorkerEnabled;
     std::atomic<BOOL> m_bWorkerRunning{FALSE};

@@ -37,7 +37,7 @@ CIndicatorWndsAnalysis::ServerFactory& IngestorFactory()
     return factory;
 }
 
-CIndicatorWndsAnalysis::ServerFactory& FetchlinkFactory()
+CIndicatorWndsAnalysis::ServerFactory& AnalysisFetchlinkFactory()
 {
     static CIndicatorWndsAnalysis::ServerFactory factory;
     return factory;
@@ -68,7 +68,7 @@ void CIndicatorWndsAnalysis::SetIngestorFactory(ServerFactory factory)
 
 void CIndicatorWndsAnalysis::SetFetchlinkFactory(ServerFactory factory)
 {
-    FetchlinkFactory() = std::move(factory);
+    AnalysisFetchlinkFactory() = std::move(factory);
 }
 
 BEGIN_EVENTSINK_MAP(CIndicatorWndsAnalysis, CQXDialog)
@@ -274,7 +274,7 @@ void CIndicatorWndsAnalysis::OnDownload()
     BOOL made = TRUE;
     if (!m_strDownloadedFile.IsEmpty()) {
         auto job = std::make_unique<stFetchlinkUpdateParams>();
-        const HRESULT hr = MakeServer(FetchlinkFactory(), CLSID_Fetchlink, IID_IFetchlink,
+        const HRESULT hr = MakeServer(AnalysisFetchlinkFactory(), CLSID_Fetchlink, IID_IFetchlink,
                                       reinterpret_cast<void**>(&job->m_COMContainer.m_pFetchlink),
                                       job->m_COMContainer, "Fetchlink.dll", "\"Fetchlink\"");
         made = SUCCEEDED(hr) && job->m_COMContainer.m_pFetchlink;

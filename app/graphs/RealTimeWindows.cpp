@@ -1,7 +1,11 @@
 #include "app/graphs/RealTimeWindows.h"
 
+#include <vector>
+
+#include "app/graphs/BidAskTradeGraph.h"
 #include "app/graphs/LastSaleDlg.h"
 #include "app/graphs/LevelIIDataDlg.h"
+#include "app/graphs/MoneyFlowGraph.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/COMContainer.h"
 #include "portfolio/PortfolioInvestment.h"
@@ -41,6 +45,33 @@ void* CRealTimeWindows::Create(int kind, CZEVAPortfolioInvestment& investment,
     auto* parent = static_cast<CWnd*>(args.Parent);
     auto* programManager = static_cast<CZEVAProgMngr*>(args.ProgramManager);
     const int priceFormat = programManager ? programManager->m_bUseDataFeedPriceFormat : 1;
+    if (kind == kBidAskTradeWindow) {
+        std::vector<TFinancialQuote> history;
+        {
+            CSingleLock lock(&investment.Lock, TRUE);
+            if (investment.QuoteHistory && investment.QuoteCount > 0)
+                history.assign(investment.QuoteHistory, investment.QuoteHistory + investment.QuoteCount);
+        }
+        const int capacity = programManager ? programManager->GetAdvGraphSettings().MaxQuotes
+                                            : CBidAskTradeGraph::kDefaultCapacity;
+        auto* dialog =
+            new CBidAskTradeGraph(investment.GetName(), programManager, &investment, history.data(),
+                                  static_cast<int>(history.size()), capacity, args.Placement, parent);
+        dialog->SetUseMarketTime(args.Mode);
+        return static_cast<CRealTimeDlgBase*>(dialog);
+    }
+    if (kind == kMoneyFlowWindow) {
+        std::vector<TFinancialQuote> history;
+        {
+            CSingleLock lock(&investment.Lock, TRUE);
+            if (investment.QuoteHistory && investment.QuoteCount > 0)
+                history.assign(investment.QuoteHistory, investment.QuoteHistory + investment.QuoteCount);
+        }
+        auto* dialog = new CMoneyFlowGraph(programManager, &investment, history.data(),
+                                           static_cast<int>(history.size()), args.Placement, parent);
+        dialog->SetViewOption(args.Mode);
+        return static_cast<CRealTimeDlgBase*>(dialog);
+    }
     if (kind == kLastSaleWindow) {
         auto* dialog = new CLastSaleDlg(investment.GetName(), programManager, &investment, priceFormat,
                                         args.Placement, args.Mode, parent);
@@ -71,6 +102,14 @@ BOOL CRealTimeWindows::Show(int kind, void* window, BOOL show)
         if (auto* list = As<CAdvDlgsBase>(window)) list->ShowWithState(command);
         return TRUE;
     }
+    if (auto* graph = As<CBidAskTradeGraph>(window)) {
+        graph->ShowWithState(command);
+        return TRUE;
+    }
+    if (auto* graph = As<CMoneyFlowGraph>(window)) {
+        graph->ShowWithState(command);
+        return TRUE;
+    }
     dialog->ShowWindow(command);
     return TRUE;
 }
@@ -96,7 +135,10 @@ void CRealTimeWindows::Focus(int, void* window)
 
 void CRealTimeWindows::QueueQuote(int kind, void* window, const TFinancialQuote& quote)
 {
-    if (!IsListKind(kind)) return;
+    if (!IsListKind(kind)) {
+        if (auto* graph = As<CAdvGraphsBase>(window)) graph->QueueQuote(&quote);
+        return;
+    }
     if (auto* list = As<CAdvDlgsBase>(window)) list->QueueLevel1Quote(&quote);
 }
 
@@ -109,7 +151,9 @@ void CRealTimeWindows::QueueLevelII(int kind, void* window, const void* record)
 
 void CRealTimeWindows::SetOption(int kind, void* window, int code, int value)
 {
-    if (kind == kLastSaleWindow && code == 12) {
+    if (kind == kBidAskTradeWindow || kind == kMoneyFlowWindow) {
+        if (auto* graph = As<CAdvGraphsBase>(window)) graph->ApplyOption(code, value);
+    } else if (kind == kLastSaleWindow && code == 12) {
         if (auto* dialog = As<CLastSaleDlg>(window)) dialog->SetShowTimeInMilliseconds(value);
     } else if ((kind == kLevelIIWindow || kind == kLevelIIFeedWindow) && code == 13) {
         if (auto* dialog = As<CLevelIIDataDlg>(window)) dialog->SetShowTimeInMilliseconds(value);
@@ -118,7 +162,11 @@ void CRealTimeWindows::SetOption(int kind, void* window, int code, int value)
 
 void CRealTimeWindows::ApplySetting(int kind, void* window, int value)
 {
-    if (kind == kLastSaleWindow) {
+    if (kind == kBidAskTradeWindow) {
+        if (auto* graph = As<CBidAskTradeGraph>(window)) graph->SetUseMarketTime(value);
+    } else if (kind == kMoneyFlowWindow) {
+        if (auto* graph = As<CMoneyFlowGraph>(window)) graph->SetViewOption(value);
+    } else if (kind == kLastSaleWindow) {
         auto* dialog = As<CLastSaleDlg>(window);
         if (!dialog || dialog->GetMarketTimeFlag() == value) return;
         dialog->SetMarketTime(value);
@@ -137,11 +185,23 @@ void CRealTimeWindows::Refresh(int kind, void* window, int argument)
 
 void CRealTimeWindows::ClearQuotes(int kind, void* window)
 {
+    if (kind == kBidAskTradeWindow) {
+        if (auto* graph = As<CBidAskTradeGraph>(window)) graph->ClearQuotes();
+        return;
+    }
+    if (kind == kMoneyFlowWindow) {
+        if (auto* graph = As<CMoneyFlowGraph>(window)) graph->ClearQuotes();
+        return;
+    }
     if (kind != kLastSaleWindow) return;
     if (auto* dialog = As<CLastSaleDlg>(window)) dialog->Clear();
 }
 
-void CRealTimeWindows::RefreshTradeMarks(int, void*) {}
+void CRealTimeWindows::RefreshTradeMarks(int kind, void* window)
+{
+    if (kind != kBidAskTradeWindow) return;
+    if (auto* graph = As<CBidAskTradeGraph>(window)) graph->GetGraph().RefreshGain();
+}
 
 std::uint64_t CRealTimeWindows::Identity(int, void* window)
 {

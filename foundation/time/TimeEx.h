@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "interfaces/TRange.h"
 #include "platform/core/Archive.h"
 #include "platform/core/String.h"
 #include "platform/core/Time.h"
@@ -68,6 +69,14 @@ private:
 };
 
 static_assert(sizeof(CTimeEx) == 16, "copied by value and arrayed as a 16-byte record");
+
+// A range of times holds a time when its whole seconds lie between the whole seconds of the two
+// ends: quotes a fraction of a second apart belong to the same second.
+template <> inline BOOL TRange<CTimeEx>::IsInRange(CTimeEx v) const
+{
+    const CTime t = v.GetTime();
+    return m_Min.GetTime() <= t && t <= m_Max.GetTime() ? TRUE : FALSE;
+}
 
 CArchive& operator<<(CArchive& ar, const CTimeEx& time);
 CArchive& operator>>(CArchive& ar, CTimeEx& time);

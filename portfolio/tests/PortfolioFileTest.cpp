@@ -362,6 +362,11 @@ TEST_F(PortfolioFiles, EveryCutIsRefusedAndChangesNothing)
 // A signal whose record cannot be written: the disk fills up in the middle of the save.
 class FailingSignalClasses : public ITradeSignalClasses, public FakeSignal {
 public:
+    // The signal's own members stay callable beside the class table's of the same names.
+    using FakeSignal::Initialize;
+    using FakeSignal::Reset;
+    using FakeSignal::Serialize;
+    using FakeSignal::SetTo;
     HRESULT Create(int, CCOMContainer& c) override
     {
         c.m_pTradeSignalBase = this;

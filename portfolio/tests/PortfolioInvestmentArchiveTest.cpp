@@ -88,6 +88,11 @@ void Load(CZEVAPortfolioInvestment& inv, const std::vector<BYTE>& bytes)
 // A signal whose own record is one int: 0x5349474E when stored, checked when loaded.
 class RecordingSignalClasses : public ITradeSignalClasses, public FakeSignal {
 public:
+    // The signal's own members stay callable beside the class table's of the same names.
+    using FakeSignal::Initialize;
+    using FakeSignal::Reset;
+    using FakeSignal::Serialize;
+    using FakeSignal::SetTo;
     int createFailures = 0;
     int readRecord = 0;
     HRESULT Create(int, CCOMContainer& c) override

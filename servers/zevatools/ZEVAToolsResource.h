@@ -72,3 +72,55 @@
 #define IDC_RET_CALCULATE 4012
 #define IDC_RET_EXPORT 6051
 #define IDC_RET_PRINT 6139
+
+// The analysis tools' graph menus and their commands.
+#define IDR_GRAPH_POPUP 3502
+#define IDR_HISTOGRAM_POPUP 3503
+#define ID_GRAPH_PRINT 38003
+#define ID_GRAPH_SAVE 38004
+#define ID_HISTOGRAM_REMOVE_OUTLIERS 35008
+
+// The symbol row every analysis tool shares.
+#define IDC_TOOL_SYMBOL_LABEL 4124
+#define IDC_TOOL_SYMBOL_BOX 4126
+
+// The auto-correlation tool.
+#define IDD_TOOL_AUTO_CORRELATION 3703
+#define IDC_AC_GRAPH 4001
+#define IDC_AC_MAXLAG_LABEL 4111
+#define IDC_AC_SLIDER 4066
+#define IDC_AC_DETAILS_LABEL 6199
+#define IDC_AC_DETAILS 4024
+
+// The cycle analysis tool and its settings dialog.
+#define IDD_TOOL_CYCLE_ANALYSIS 3708
+#define IDC_CYC_GRAPH 4029
+#define IDC_CYC_SETTINGS 6031
+#define IDD_CYCLE_SETTINGS 3701
+#define IDC_CYS_GROUP 6125
+#define IDC_CYS_CENTER 4018
+#define IDC_CYS_LINEAR 4060
+#define IDC_CYS_LOG 4061
+#define IDC_CYS_WINDOW 4138
+#define IDC_CYS_DIFFERENCE 4031
+#define IDC_CYS_PERIOD_LABEL 4103
+#define IDC_CYS_PERIOD 4092
+#define IDC_CYS_PERIOD_EDIT 4030
+#define IDC_CYS_PERIOD_CLASS 6236
+#define IDC_CYS_EXAMPLE_LABEL 6180
+#define IDC_CYS_PREVIEW 4130
+#define IDC_CYS_OPTIONS_LABEL 6187
+#define IDC_CYS_INTERACTIVE 4057
+#define IDC_CYS_OK 6127
+#define IDC_CYS_CANCEL 6022
+#define IDC_CYS_DEFAULT 6039
+
+// The price difference tool.
+#define IDD_TOOL_PRICE_DIF 3712
+#define IDC_PD_HISTOGRAM 4056
+#define IDC_PD_INFO 4005
+#define IDC_PD_SYMBOL_LABEL 6180
+#define IDC_PD_PERIOD_LABEL 6187
+#define IDC_PD_PERIOD 4032
+#define IDC_PD_SPIN 4033
+#define IDC_PD_PERCENT 4075

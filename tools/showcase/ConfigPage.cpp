@@ -103,12 +103,13 @@ bool WriteConfigPage(const std::string& path, const std::string& refusalPath, bo
     IUnknown* servers[] = {views, adv, tools, static_cast<IZEVAConfigurations*>(config)};
     for (IUnknown* s : servers)
         s->AddRef();
+    // The servers hold the program manager until their last reference goes, after the block.
+    CCOMContainer engines;
+    CZEVAProgMngr programManager(5, 5, 5, 30, 3);
     bool ok = false;
     {
         CServerRegistration r1(CLSID_ZEVAViews, views), r2(CLSID_ZEVAAdvViews, adv),
             r3(CLSID_ZEVATools, tools), r4(CLSID_ZEVAConfigurations, servers[3]);
-        CCOMContainer engines;
-        CZEVAProgMngr programManager(5, 5, 5, 30, 3);
         CDocument document;
         CShowcaseViewHost app;
         CZEVAViewHandler handler;

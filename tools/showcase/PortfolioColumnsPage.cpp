@@ -1,6 +1,8 @@
 #include "tools/showcase/PortfolioColumnsPage.h"
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QPainter>
 
 #include <cstdio>
@@ -31,8 +33,9 @@ bool Fail(const char* what, int x)
 }
 
 // The header strip of a list in its view's picture: separators where the widths put them, and in
-// every cell with a heading some ink that differs from the cell's background.
-bool VerifyHeader(const QImage& image, CPortfoliosView& view)
+// every cell with a heading some ink that differs from the cell's background. Taken from a screen
+// narrower than the view, only the cells on the screen are looked at.
+bool VerifyHeader(const QImage& image, CPortfoliosView& view, bool fromScreen)
 {
     CListCtrlExt& list = view.GetList();
     CWnd* header = list.GetHeaderCtrl();
@@ -48,6 +51,7 @@ bool VerifyHeader(const QImage& image, CPortfoliosView& view)
         const int kind = view.GetColumnLayout().ConvertColumnIndex(column, CColumnSetup::kListToData, 0);
         const int right = left + width;
         if (right >= hr.Width()) break;
+        if (fromScreen && hr.left + right >= QGuiApplication::primaryScreen()->geometry().right()) break;
         const COLORREF back = At(image, POINT{origin.x + left + 2, origin.y + 2});
         const POINT separator{origin.x + right - 1, origin.y + hr.Height() / 2};
         if (At(image, separator) == back && At(image, POINT{separator.x + 1, separator.y}) == back)
@@ -104,7 +108,7 @@ bool WritePortfolioColumnsPage(const std::string& path, bool fromScreen, bool ve
             std::filesystem::remove(shot);
             ok = ok && !image.isNull();
             if (ok && verify && CString(set.Name) == kMarketWatchSetName)
-                checked = VerifyHeader(image, *view);
+                checked = VerifyHeader(image, *view, fromScreen);
             shots.push_back(image);
         }
         view->StopWorkerThreads(0);

@@ -71,21 +71,15 @@ bool VerifyTools(const std::string& path, HWND host, CTreeCtrlExt& tree, CToolCh
 
 } // namespace
 
-bool WriteToolsPage(const std::string& path, bool fromScreen, bool verify)
+bool WithToolsServerPage(const char* title, int index, const std::function<void(CPortfolio&)>& fill,
+                         const TToolPagePicture& picture)
 {
     QxRegisterMissingQXControls();
     CServerViewPage page;
-    if (!page.Create("Tools", kToolImage, kToolAreaFace)) {
-        std::fprintf(stderr, "qxshowcase: the tools page could not be made\n");
+    if (!page.Create(title, kToolImage, kToolAreaFace)) {
+        std::fprintf(stderr, "qxshowcase: the page %s could not be made\n", title);
         return false;
     }
-    CFacedPageWnd& host = page.host;
-    CTreeCtrlExt& tree = page.tree;
-    CProgressCtrlExt& header = page.header;
-    CFacedPageWnd& area = page.area;
-    CStaticExt& message = page.message;
-    CPushPinButton& pin = page.pin;
-
     viewfakes::Log log;
     auto* views = new viewfakes::FakeViews(log);
     auto* adv = new viewfakes::FakeAdvViews(log);
@@ -94,38 +88,46 @@ bool WriteToolsPage(const std::string& path, bool fromScreen, bool verify)
     IUnknown* servers[] = {views, adv, static_cast<IZEVATools*>(tools), config};
     for (IUnknown* s : servers)
         s->AddRef();
+    // The servers hold the program manager until their last reference goes, after the block.
+    CCOMContainer engines;
+    CZEVAProgMngr programManager(5, 5, 5, 30, 3);
     bool ok = false;
     {
         CServerRegistration r1(CLSID_ZEVAViews, views), r2(CLSID_ZEVAAdvViews, adv),
             r3(CLSID_ZEVATools, servers[2]), r4(CLSID_ZEVAConfigurations, config);
-        CCOMContainer engines;
-        CZEVAProgMngr programManager(5, 5, 5, 30, 3);
         programManager.m_bIntegrateBrowser = 0;
         CDocument document;
         CShowcaseViewHost app;
+        if (fill) fill(app.portfolio);
         CZEVAViewHandler handler;
         handler.SetHost(&app);
-        handler.Initialize(&document, &host, &programManager, &engines, &tree, &header, &area, &message, &pin,
-                           nullptr);
-        tree.Expand(tree.FindItemByData(7, 0), TVE_EXPAND);
-        handler.SelectView(7, 14, TRUE);
+        handler.Initialize(&document, &page.host, &programManager, &engines, &page.tree, &page.header,
+                           &page.area, &page.message, &page.pin, nullptr);
+        page.tree.Expand(page.tree.FindItemByData(7, 0), TVE_EXPAND);
+        handler.SelectView(7, static_cast<WORD>(index), TRUE);
         PumpUntilIdle();
-        tree.Invalidate();
-        tree.UpdateWindow();
+        page.tree.Invalidate();
+        page.tree.UpdateWindow();
         PumpUntilIdle();
-
         CZEVAToolsImp* imp = tools->GetImp();
-        auto* tool = imp ? static_cast<CToolChanceOfSuccess*>(imp->GetTool(14)) : nullptr;
-        ok = Check("no chance-of-success tool", tool != nullptr);
-        if (ok) {
-            ok = QxWriteWindowPng(host.m_hWnd, path.c_str(), fromScreen) != FALSE;
-            if (!ok) std::fprintf(stderr, "qxshowcase: cannot write %s\n", path.c_str());
-        }
-        if (ok && verify) ok = VerifyTools(path, host.m_hWnd, tree, tool);
+        ok = picture(page.host.m_hWnd, page.tree, imp ? imp->GetTool(index) : nullptr);
         handler.DestroyPortfolioViews();
     }
     for (IUnknown* s : servers)
         s->Release();
     page.Destroy();
     return ok;
+}
+
+bool WriteToolsPage(const std::string& path, bool fromScreen, bool verify)
+{
+    return WithToolsServerPage("Tools", 14, nullptr, [&](HWND host, CTreeCtrlExt& tree, CToolsBase* base) {
+        auto* tool = static_cast<CToolChanceOfSuccess*>(base);
+        if (!Check("no chance-of-success tool", tool != nullptr)) return false;
+        if (!QxWriteWindowPng(host, path.c_str(), fromScreen)) {
+            std::fprintf(stderr, "qxshowcase: cannot write %s\n", path.c_str());
+            return false;
+        }
+        return !verify || VerifyTools(path, host, tree, tool);
+    });
 }

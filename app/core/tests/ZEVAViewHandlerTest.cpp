@@ -276,6 +276,9 @@ TEST_F(ViewHandlerTest, AFailingServerIsSilentOrRetriedOnceThenNamed)
 TEST_F(ViewHandlerTest, AServerThatIsNotInstalledIsAbsentWithoutAMessage)
 {
     Uninstall(kTools);
+    // Neither registered nor in the module folder (the build tree's folder holds the real one).
+    m_handler.SetInstalledCheck(
+        [](REFCLSID clsid, const char*) { return !IsEqualCLSID(clsid, CLSID_ZEVATools); });
     Initialize();
     EXPECT_EQ(m_boxes.Count(), 0u);
     EXPECT_EQ(m_handler.GetToolsServer(), nullptr);

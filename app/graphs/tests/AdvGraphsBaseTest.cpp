@@ -187,3 +187,57 @@ TEST_F(AdvGraphsBase, TheMenuTimerClearsTheMenuShownFlag)
 }
 
 } // namespace
+
+namespace {
+
+// A history without a window or worker, fed both ways.
+class CHistoryProbe : public CAdvGraphsBase {
+public:
+    explicit CHistoryProbe(int capacity)
+        : CAdvGraphsBase(1, "CHistoryProbe", "ACME", 0, 0, nullptr, nullptr, nullptr, 0, capacity, nullptr,
+                         nullptr, 284, 120, 0)
+    {}
+    ~CHistoryProbe() override { StopWorkers(TRUE); }
+    void OneByOne(const std::vector<TFinancialQuote>& quotes)
+    {
+        for (const TFinancialQuote& q : quotes)
+            if (IsNewQuote(q)) InsertQuote(q);
+    }
+    int AtOnce(std::vector<TFinancialQuote> quotes)
+    {
+        return InsertQuotes(quotes.data(), static_cast<int>(quotes.size()));
+    }
+};
+
+TEST(AdvGraphsBaseBatch, ADrainOfTheRingLeavesTheOrderOfSingleInsertions)
+{
+    using rttest::Quote;
+    // Repeats, earlier times from the same source and from another (which sort), trades and
+    // quotes mixed; capacities below and above the batch.
+    std::vector<TFinancialQuote> stream;
+    for (int i = 0; i < 40; ++i) {
+        const __time64_t t = 1000 + i - (i % 7 == 3 ? 5 : 0) - (i % 11 == 5 ? 9 : 0);
+        const int source = i % 11 == 5 ? 2 : 1;
+        TFinancialQuote q = Quote("ACME", 10.0f + static_cast<float>(i % 4), source, i % 3 == 0, t);
+        q.TradeVolume = i % 3 == 0 ? 100 : 0;
+        stream.push_back(q);
+        if (i % 5 == 0) stream.push_back(q);
+    }
+    for (int capacity : {1, 2, 7, 100}) {
+        CHistoryProbe single(capacity), batch(capacity);
+        const size_t half = stream.size() / 2;
+        const std::vector<TFinancialQuote> first(stream.begin(), stream.begin() + half),
+            second(stream.begin() + half, stream.end());
+        single.OneByOne(first);
+        single.OneByOne(second);
+        EXPECT_GT(batch.AtOnce(first), 0);
+        batch.AtOnce(second);
+        ASSERT_EQ(batch.GetQuoteCount(), single.GetQuoteCount()) << capacity;
+        for (int i = 0; i < single.GetQuoteCount(); ++i) {
+            const TFinancialQuote &a = single.GetQuotes()[i], &b = batch.GetQuotes()[i];
+            EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "capacity " << capacity << " slot " << i;
+        }
+    }
+}
+
+} // namespace

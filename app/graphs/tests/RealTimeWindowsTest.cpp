@@ -4,8 +4,10 @@
 
 #include <cstring>
 
+#include "app/graphs/BidAskTradeGraph.h"
 #include "app/graphs/LastSaleDlg.h"
 #include "app/graphs/LevelIIDataDlg.h"
+#include "app/graphs/MoneyFlowGraph.h"
 #include "app/graphs/tests/RealTimeTestKit.h"
 #include "platform/gui/Windows.h"
 #include "platform/gui/tests/OffscreenApplication.h"
@@ -23,16 +25,19 @@ protected:
     }
     void TearDown() override
     {
-        for (int kind : {kLastSaleWindow, kLevelIIWindow, kLevelIIFeedWindow})
+        for (int kind :
+             {kLastSaleWindow, kLevelIIWindow, kLevelIIFeedWindow, kBidAskTradeWindow, kMoneyFlowWindow})
             m_investment.CloseWindowIf(kind, Identity(kind));
         SetRealTimeWindows(nullptr);
         TRealTimeTest::TearDown();
     }
     std::uint64_t Identity(int kind)
     {
-        void* w = kind == kLastSaleWindow  ? m_investment.LastSaleWnd
-                  : kind == kLevelIIWindow ? m_investment.LevelIIWnd
-                                           : m_investment.LevelIIFeedWnd;
+        void* w = kind == kLastSaleWindow      ? m_investment.LastSaleWnd
+                  : kind == kLevelIIWindow     ? m_investment.LevelIIWnd
+                  : kind == kBidAskTradeWindow ? m_investment.BidAskTradeWnd
+                  : kind == kMoneyFlowWindow   ? m_investment.MoneyFlowWnd
+                                               : m_investment.LevelIIFeedWnd;
         return w ? GetRealTimeWindows()->Identity(kind, w) : 0;
     }
     // The close message the dialog of a kind posted once the user closed it.
@@ -72,6 +77,63 @@ TEST_F(RealTimeWindows, AnInvestmentOpensFeedsAndClosesItsTimeAndSalesList)
     EXPECT_TRUE(m_investment.CloseWindowIf(kLastSaleWindow, closed));
     EXPECT_EQ(m_investment.LastSaleWnd, nullptr);
     EXPECT_FALSE(m_investment.CloseWindowIf(kLastSaleWindow, closed));
+}
+
+TEST_F(RealTimeWindows, AnInvestmentOpensFeedsAndClearsItsAdvancedGraph)
+{
+    void* window = m_investment.OpenWindow(kBidAskTradeWindow, m_args);
+    ASSERT_NE(window, nullptr);
+    auto* graph = dynamic_cast<CBidAskTradeGraph*>(static_cast<CRealTimeDlgBase*>(window));
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->GetQuoteCapacity(), CBidAskTradeGraph::kDefaultCapacity);
+    EXPECT_TRUE(graph->IsWindowVisible());
+    const TFinancialQuote sale = rttest::Sale(12.5f, 100, 1, 1000);
+    m_investment.PassQuoteToWindows(&sale);
+    ASSERT_TRUE(rttest::WaitServing([&] {
+        CSingleLock lock(&graph->GetBufferLock(), TRUE);
+        return graph->GetQuoteCount() == 1;
+    }));
+    m_investment.SetWindowOption(17, 1);
+    EXPECT_EQ(graph->GetGraph().GetSettings().ShowTransactions, 1);
+    m_investment.ApplyWindowSetting(1);
+    EXPECT_TRUE(m_investment.ShowWindows(FALSE, kBidAskTradeWindow));
+    EXPECT_EQ(graph->GetGraph().GetHostShowCommand(), SW_HIDE);
+    EXPECT_FALSE(graph->IsWindowVisible());
+    m_investment.ClearQuoteHistory();
+    EXPECT_EQ(graph->GetQuoteCount(), 0);
+    const WPARAM closed = CloseByUser(window, UM_ADVGRAPHCLOSED);
+    EXPECT_TRUE(m_investment.CloseWindowIf(kBidAskTradeWindow, closed));
+    EXPECT_EQ(m_investment.BidAskTradeWnd, nullptr);
+}
+
+TEST_F(RealTimeWindows, AnInvestmentOpensFeedsAndClosesItsMoneyFlowGraph)
+{
+    void* window = m_investment.OpenWindow(kMoneyFlowWindow, m_args);
+    ASSERT_NE(window, nullptr);
+    auto* graph = dynamic_cast<CMoneyFlowGraph*>(static_cast<CRealTimeDlgBase*>(window));
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->GetQuoteCapacity(), CMoneyFlowGraph::kCapacity);
+    EXPECT_TRUE(graph->IsWindowVisible());
+    const TFinancialQuote sale = rttest::Sale(12.5f, 100, 1, 1000);
+    const TFinancialQuote quote = rttest::Quote("ACME", 12.5f);
+    m_investment.PassQuoteToWindows(&quote);
+    m_investment.PassQuoteToWindows(&sale);
+    ASSERT_TRUE(rttest::WaitServing([&] {
+        CSingleLock lock(&graph->GetBufferLock(), TRUE);
+        return graph->GetQuoteCount() == 1;
+    }));
+    m_investment.SetWindowOption(28, 1);
+    EXPECT_EQ(graph->GetGraph().GetFlowPanelStyle(), 1);
+    m_investment.ApplyWindowSetting(3);
+    EXPECT_EQ(graph->GetGraph().GetViewOption(), 3);
+    EXPECT_TRUE(m_investment.ShowWindows(FALSE, kMoneyFlowWindow));
+    EXPECT_EQ(graph->GetGraph().GetShowState(), SW_HIDE);
+    m_investment.ClearQuoteHistory();
+    EXPECT_EQ(graph->GetQuoteCount(), 0);
+    const WPARAM closed = CloseByUser(window, UM_MONEYFLOWCLOSED);
+    EXPECT_EQ(closed, static_cast<WPARAM>(graph->GetIdentity()));
+    EXPECT_TRUE(m_investment.CloseWindowIf(kMoneyFlowWindow, closed));
+    EXPECT_EQ(m_investment.MoneyFlowWnd, nullptr);
 }
 
 TEST_F(RealTimeWindows, BothLevelIIKindsAreBooksFedByTheInvestment)

@@ -3,7 +3,10 @@
 #include "foundation/base/SafeArray.h"
 #include "servers/zevatools/host/ToolsBase.h"
 #include "servers/zevatools/host/ZEVAToolsImp.h"
+#include "servers/zevatools/tools/ToolAutoCorrelation.h"
 #include "servers/zevatools/tools/ToolChanceOfSuccess.h"
+#include "servers/zevatools/tools/ToolCycleAnalysis.h"
+#include "servers/zevatools/tools/ToolPriceDif.h"
 #include "servers/zevatools/tools/ToolRetirementCalc.h"
 
 BOOL CreateZEVAToolsImpObject(CZEVAToolsImp** pp)
@@ -21,7 +24,22 @@ BOOL CreateAddToPortfolioInfoObject(TAddSymbolsRequest** pp)
     return pp ? SafeNew(*pp) : FALSE;
 }
 
+BOOL CreateToolAutoCorrelationObject(CToolAutoCorrelation** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
 BOOL CreateToolChanceOfSuccessObject(CToolChanceOfSuccess** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
+BOOL CreateToolCycleAnalysisObject(CToolCycleAnalysis** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
+BOOL CreateToolPriceDifObject(CToolPriceDif** pp)
 {
     return pp ? SafeNew(*pp) : FALSE;
 }
@@ -45,6 +63,9 @@ CToolsBase* CZEVAToolsImp::CreateToolObject(int index)
 {
     // Each tool joins here through its creating member as it lands.
     switch (index) {
+    case 9: return Made(&CreateToolPriceDifObject);
+    case 10: return Made(&CreateToolAutoCorrelationObject);
+    case 13: return Made(&CreateToolCycleAnalysisObject);
     case 14: return Made(&CreateToolChanceOfSuccessObject);
     case 15: return Made(&CreateToolRetirementCalcObject);
     default: return nullptr;

@@ -8,11 +8,17 @@
 
 class CToolsBase;
 class CZEVAToolsImp;
+class CToolAutoCorrelation;
 class CToolChanceOfSuccess;
+class CToolCycleAnalysis;
+class CToolPriceDif;
 class CToolRetirementCalc;
 
 BOOL CreateZEVAToolsImpObject(CZEVAToolsImp** pp);
+BOOL CreateToolAutoCorrelationObject(CToolAutoCorrelation** pp);
 BOOL CreateToolChanceOfSuccessObject(CToolChanceOfSuccess** pp);
+BOOL CreateToolCycleAnalysisObject(CToolCycleAnalysis** pp);
+BOOL CreateToolPriceDifObject(CToolPriceDif** pp);
 BOOL CreateToolRetirementCalcObject(CToolRetirementCalc** pp);
 // A request with view id -1, an empty symbol, investment index -1 and the fourth value -1.
 BOOL CreateToolViewInfoObject(TViewRequest** pp);

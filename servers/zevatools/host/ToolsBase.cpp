@@ -7,12 +7,15 @@
 #include "foundation/programs/TViewRequest.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/ProcessLaunch.h"
+#include "foundation/system/RegistryAccess.h"
 #include "foundation/system/ServerCreation.h"
 #include "interfaces/IData.h"
 #include "interfaces/IIngestor.h"
 #include "interfaces/ITickerbook.h"
 #include "platform/core/Bstr.h"
+#include "platform/core/File.h"
 #include "platform/core/Shell.h"
+#include "platform/core/Time.h"
 #include "platform/core/WinMessages.h"
 #include "platform/gui/CommonControlObjects.h"
 #include "portfolio/Portfolio.h"
@@ -22,7 +25,9 @@
 #include "servers/zevatools/ZEVAToolsModule.h"
 #include "servers/zevatools/ZEVAToolsResource.h"
 #include "servers/zevatools/host/ToolFactories.h"
+#include "uilib/GraphicsWnd.h"
 #include "uilib/MenuExt.h"
+#include "uilib/WindowLayout.h"
 
 namespace {
 
@@ -143,6 +148,21 @@ bool IsSeparatorAt(HMENU menu, int position)
 void RemoveAt(HMENU menu, int position)
 {
     if (position >= 0) ::RemoveMenu(menu, static_cast<UINT>(position), MF_BYPOSITION);
+}
+
+constexpr const char* kToolsProfileKey = "Software\\Quarvex Tech\\ZEVATools\\";
+constexpr int kMessageFontHeight = 30;
+constexpr WORD kSaveBits = 8;
+constexpr COLORREF kSaveFrame = RGB(255, 0, 0);
+constexpr COLORREF kPlainFrame = RGB(0, 0, 0);
+constexpr int kMessageFontWeight = 600;
+// The loader's data type of doubles and its provider type for "no provider".
+constexpr int kDoubleDataType = 11;
+constexpr SHORT kNoProviderType = -1;
+
+stConnectionParams ConnectionParamsOf(CZEVAProgMngr* progMngr)
+{
+    return progMngr ? progMngr->GetProxySettings() : stConnectionParams();
 }
 
 // The security data server's provider type for quotes from the web.
@@ -347,6 +367,51 @@ void CToolsBase::SelectSymbolFromBox(CComboBox* box, int select)
         if (!m_pSelectedInvestment) m_nInvestment = -1;
     }
     if (GetSafeHwnd()) SetFocus();
+}
+
+BOOL CToolsBase::TakeSymbolDataPath(CComboBox* box, int select, CString& path)
+{
+    SelectSymbolFromBox(box, select);
+    if (m_pSelectedInvestment) {
+        const CString chosen = m_pSelectedInvestment->GetDataLocation();
+        if (chosen.CompareNoCase(path) == 0) return FALSE;
+        path = chosen;
+        return TRUE;
+    }
+    if (path.IsEmpty()) return FALSE;
+    path.Empty();
+    return TRUE;
+}
+
+BOOL CToolsBase::TakeRequestedSymbol(CComboBox* box, const TViewRequest* request)
+{
+    if (!request || request->Text.IsEmpty()) return FALSE;
+    if (box && box->GetSafeHwnd()) box->SetCurSel(-1);
+    m_strSymbol = request->Text;
+    return TRUE;
+}
+
+void CToolsBase::RefillSymbolBox(CComboBox* box)
+{
+    FillSymbolBox(box);
+    if (box && box->GetSafeHwnd()) box->SetWindowText(m_strSymbol);
+}
+
+BOOL CToolsBase::IsFirstShow(int nCmdShow, UINT helpContext)
+{
+    if (nCmdShow != SW_SHOW || m_bFirstShowDone) return FALSE;
+    m_bFirstShowDone = 1;
+    m_nIDHelp = helpContext;
+    return TRUE;
+}
+
+void CToolsBase::LayOutBelowGraph(CGraphicsWnd* graph, std::initializer_list<CWnd*> row, int dx, int dy)
+{
+    for (CWnd* control : row)
+        OffsetChildWindow(this, control, 0, dy, FALSE, TRUE);
+    if (!graph) return;
+    GrowChildWindow(this, graph, dx, dy, TRUE, TRUE);
+    graph->ResizeMemoryDC(FALSE);
 }
 
 int CToolsBase::FindInvestmentBySymbol(const CString& symbol)
@@ -569,7 +634,7 @@ BOOL CToolsBase::GetQuote()
     ITickerbook* book = m_pHostContainer ? m_pHostContainer->m_pTickerbook : nullptr;
     if (!book) return FALSE;
     CZEVAProgMngr* progMngr = GetProgMngr();
-    stConnectionParams params = progMngr ? progMngr->GetProxySettings() : stConnectionParams();
+    stConnectionParams params = ConnectionParamsOf(progMngr);
     m_Quote.Symbol = m_strSymbol;
     if (book->GetQuote(kWebQuoteProvider, &params, &m_Quote) == S_OK) return TRUE;
     CString symbol = m_strSymbol;
@@ -600,4 +665,121 @@ void CToolsBase::ReplaceSymbol(const CString& newSymbol)
     }
     m_strSymbol = newSymbol;
     if (CZEVAProgMngr* progMngr = GetProgMngr()) progMngr->PostToMainView(UM_SETTINGCHANGED, 0, 0);
+}
+
+// ---- the analysis tools' data and messages ---------------------------------------------------------
+
+CToolWaitCursor::CToolWaitCursor() : m_hPrevious(::SetCursor(::LoadCursor(nullptr, IDC_WAIT))) {}
+
+CToolWaitCursor::~CToolWaitCursor()
+{
+    ::SetCursor(m_hPrevious);
+}
+
+void CToolsBase::DrawToolMessage(CGraphicsWnd* graph, const CString& text, COLORREF color)
+{
+    if (!graph || !graph->GetSafeHwnd()) return;
+    if (!m_pMessageFont) {
+        m_pMessageFont = std::make_unique<CFont>();
+        m_pMessageFont->CreateFont(kMessageFontHeight, 0, 0, 0, kMessageFontWeight, 0, 0, 0, ANSI_CHARSET,
+                                   OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                   VARIABLE_PITCH | FF_ROMAN, "Arial");
+    }
+    if (!graph->m_bMemDCCreated) graph->ResizeMemoryDC(FALSE);
+    graph->ClearToBackground(FALSE);
+    CRect rect;
+    graph->GetClientRect(&rect);
+    CDC& dc = graph->m_MemDC;
+    CFont* previous = dc.SelectObject(m_pMessageFont.get());
+    const COLORREF previousColor = dc.SetTextColor(color);
+    const int previousMode = dc.SetBkMode(TRANSPARENT);
+    dc.DrawText(text, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    dc.SetBkMode(previousMode);
+    dc.SetTextColor(previousColor);
+    dc.SelectObject(previous);
+    graph->Invalidate(FALSE);
+    graph->UpdateWindow();
+}
+
+int CToolsBase::LoadToolData(const CString& path, int entries, CGraphicsWnd* graph)
+{
+    if (InitDataHandlers() != 1) return 0;
+    CFileStatus status;
+    if (path.IsEmpty() || !CFile::GetStatus(path, status)) {
+        DrawToolMessage(graph, path.IsEmpty() ? kToolNoDataFile : kToolCannotFindFile, kToolFailureColor);
+        return 0;
+    }
+    CComBSTR file(path.GetString()), symbol(m_strSymbol.GetString());
+    IData* data = m_COMContainer.m_pData;
+    HRESULT hr = data->Initialize(kDoubleDataType, entries, 0, FALSE, file, file, symbol);
+    if (hr == S_OK) {
+        stConnectionParams params = ConnectionParamsOf(GetProgMngr());
+        hr = m_COMContainer.m_pIngestor->GetFinancialData(kDoubleDataType, &m_COMContainer, &params, nullptr,
+                                                          kNoProviderType);
+    }
+    if (hr != S_OK) {
+        DrawToolMessage(graph, kToolLoadFailed, kToolFailureColor);
+        return 0;
+    }
+    return 1;
+}
+
+const double* CToolsBase::GetLoadedCloses(int* count) const
+{
+    if (count) *count = 0;
+    IData* data = m_COMContainer.m_pData;
+    void* closes = nullptr;
+    int entries = 0;
+    if (!data || FAILED(data->get_ClosePtr(&closes)) || !closes || FAILED(data->get_Entries(&entries)))
+        return nullptr;
+    if (count) *count = entries;
+    return static_cast<const double*>(closes);
+}
+
+BOOL CToolsBase::IsLoadedDataIntraday() const
+{
+    int intraday = 0;
+    IData* data = m_COMContainer.m_pData;
+    return data && SUCCEEDED(data->get_IsIntradayData(&intraday)) && intraday != 0;
+}
+
+CString CToolsBase::GetLoadedLastDate() const
+{
+    LONGLONG last = 0;
+    IData* data = m_COMContainer.m_pData;
+    if (!data || data->LastDate(&last) != S_OK) return CString();
+    return CTime(last).Format("%x");
+}
+
+int CToolsBase::ReadToolSetting(const char* section, const char* name, int preset)
+{
+    return CRegKeyExt(HKEY_CURRENT_USER).ReadDWORD(CString(kToolsProfileKey) + section, name, preset);
+}
+
+void CToolsBase::WriteToolSetting(const char* section, const char* name, int value)
+{
+    CRegKeyExt(HKEY_CURRENT_USER)
+        .WriteDWORD(CString(kToolsProfileKey) + section, name, static_cast<DWORD>(value), TRUE);
+}
+
+void CToolsBase::SaveGraphToFile(CGraphicsWnd* graph)
+{
+    if (!graph || m_strSymbol.IsEmpty()) return;
+    graph->FrameClientRect(kSaveFrame);
+    graph->SaveAsBitmap(kSaveBits, FALSE);
+    graph->FrameClientRect(kPlainFrame);
+}
+
+void CToolsBase::PrintGraph(CGraphicsWnd* graph, const CString& title, const std::function<void()>& redraw)
+{
+    if (!graph || m_strSymbol.IsEmpty()) return;
+    const CString heading = title + "  " + GetLoadedLastDate();
+    const COLORREF back = graph->SetBkColor(RGB(255, 255, 255));
+    const COLORREF text = graph->SetTextColor(RGB(0, 0, 0));
+    redraw();
+    graph->FrameClientRect(kPlainFrame);
+    graph->Print(heading, FALSE, nullptr);
+    graph->SetBkColor(back);
+    graph->SetTextColor(text);
+    redraw();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "foundation/market/TFinancialQuote.h"
@@ -13,6 +14,8 @@
 #include "uilib/QXDialog.h"
 
 class CComboBox;
+class CFont;
+class CGraphicsWnd;
 class CMenuExt;
 class CPortfolioWebLinks;
 class CProgMngrInvestmentAdapter;
@@ -20,6 +23,28 @@ class CPortfolio;
 class CZEVAPortfolioInvestment;
 class CZEVAProgMngr;
 struct TViewRequest;
+
+// The messages the analysis tools draw into their graphs: failures in dark red, the prompt in the
+// legend blue.
+inline constexpr COLORREF kToolFailureColor = RGB(127, 0, 0);
+inline constexpr COLORREF kToolPromptColor = RGB(0, 212, 255);
+inline constexpr const char* kToolSelectSymbol = "Select Symbol to Analyze";
+inline constexpr const char* kToolNoDataFile = "No Data File Specified";
+inline constexpr const char* kToolCannotFindFile = "Cannot Find Data File";
+inline constexpr const char* kToolLoadFailed = "Failed to Load Data";
+inline constexpr const char* kToolInsufficientData = "Insufficient Data";
+
+// The wait cursor for the scope of a long step on the window thread.
+class CToolWaitCursor {
+public:
+    CToolWaitCursor();
+    ~CToolWaitCursor();
+    CToolWaitCursor(const CToolWaitCursor&) = delete;
+    CToolWaitCursor& operator=(const CToolWaitCursor&) = delete;
+
+private:
+    HCURSOR m_hPrevious;
+};
 
 class CToolsBase : public CQXDialog {
 public:
@@ -51,6 +76,29 @@ public:
 
     // The loader server's Ingestor and Data objects in the tool's own container; 1 when both exist.
     int InitDataHandlers();
+    // Clears the graph's surface and draws the text centred on one line in the tools' message font
+    // (30-pixel semi-bold Arial), transparent, in the colour; then shows the graph.
+    void DrawToolMessage(CGraphicsWnd* graph, const CString& text, COLORREF color);
+    // Loads `entries` doubles of the data file at path for the tool's symbol through the loader
+    // server; 1 when loaded. Otherwise 0, with the reason drawn into the graph: nothing without the
+    // loader's objects, "No Data File Specified" for an empty path, "Cannot Find Data File" for a
+    // missing file and "Failed to Load Data" when the loader does not answer S_OK.
+    int LoadToolData(const CString& path, int entries, CGraphicsWnd* graph);
+    // Saving and printing a tool's graph, when the tool has a symbol: the save frames the graph in
+    // red while it asks for the file; the printout is drawn black on white (redraw paints the graph
+    // in the colours of the moment) under the title and the last bar's date.
+    void SaveGraphToFile(CGraphicsWnd* graph);
+    void PrintGraph(CGraphicsWnd* graph, const CString& title, const std::function<void()>& redraw);
+    // The loaded closes (oldest first) and their count; null and 0 without data.
+    const double* GetLoadedCloses(int* count) const;
+    BOOL IsLoadedDataIntraday() const;
+    // The last bar's date as "%x"; empty without data.
+    CString GetLoadedLastDate() const;
+
+    // A setting of the tools' profile, in the tool's section ("CycleAnalysis", "PriceDif" …).
+    static int ReadToolSetting(const char* section, const char* name, int preset);
+    static void WriteToolSetting(const char* section, const char* name, int value);
+
     // The quote of the tool's symbol from the security data server; TRUE when it came. A symbol
     // the check finds renamed is replaced (with a message) and asked once more.
     virtual BOOL GetQuote();
@@ -71,6 +119,21 @@ public:
     // The portfolio index of the first investment with the symbol (any case), which becomes the
     // selected investment; -1 when none.
     int FindInvestmentBySymbol(const CString& symbol);
+
+    // What the tools that follow a data file share. TakeSymbolDataPath takes the box's choice
+    // (SelectSymbolFromBox with select); TRUE when the chosen investment's data file differs from
+    // path (any case), or none is chosen while path names one: path then holds the file to load,
+    // empty for none. TakeRequestedSymbol clears the box's selection and takes a request's symbol
+    // as the tool's; FALSE for a request without one. RefillSymbolBox fills the box again and
+    // writes the tool's symbol into it.
+    BOOL TakeSymbolDataPath(CComboBox* box, int select, CString& path);
+    BOOL TakeRequestedSymbol(CComboBox* box, const TViewRequest* request);
+    void RefillSymbolBox(CComboBox* box);
+    // TRUE on the first showing with SW_SHOW, which also sets the help context.
+    BOOL IsFirstShow(int nCmdShow, UINT helpContext);
+    // The bottom row moves down by dy and the graph above it grows by (dx, dy), its surface made
+    // again.
+    void LayOutBelowGraph(CGraphicsWnd* graph, std::initializer_list<CWnd*> row, int dx, int dy);
 
     // How much a dialog of the rectangle's size must grow to fill the view area.
     CSize GetSizeToView(const RECT& rect) const;
@@ -105,6 +168,8 @@ public:
     std::unique_ptr<CProgMngrInvestmentAdapter> m_pTradeAdapter;
     std::unique_ptr<CPortfolioWebLinks> m_pTradeLinks;
     TFinancialQuote m_Quote;
+    std::unique_ptr<CFont> m_pMessageFont;
+    int m_bFirstShowDone = 0;
 
 protected:
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint pos);

@@ -9,9 +9,9 @@
 #include "portfolio/Portfolio.h"
 #include "portfolio/PortfolioGroup.h"
 #include "portfolio/PortfolioInvestment.h"
-#include "servers/zevatools/tests/ToolsTestRig.h"
 #include "portfolio/PortfolioWebLinks.h"
 #include "portfolio/ProgMngrInvestmentAdapter.h"
+#include "servers/zevatools/tests/ToolsTestRig.h"
 #include "uilib/MenuExt.h"
 
 using namespace toolsrig;

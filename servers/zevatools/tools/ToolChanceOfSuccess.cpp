@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "foundation/system/RegistryAccess.h"
 #include "interfaces/_DQXSlider.h"
 #include "servers/zevatools/ZEVAToolsResource.h"
 #include "servers/zevatools/tools/ChanceOfSuccessMath.h"
@@ -10,7 +9,6 @@
 namespace {
 
 constexpr int kChanceOfSuccessKind = 14;
-constexpr const char* kSettingsKey = "Software\\Quarvex Tech\\ZEVATools\\ChanceOfSuccess";
 constexpr const char* kWinningValue = "WinningTrades";
 constexpr const char* kRiskedValue = "FundsRisked";
 constexpr const char* kRatioValue = "PLRatio";
@@ -21,7 +19,7 @@ constexpr UINT kStaticIds[] = {IDC_COS_WINNING_LABEL, IDC_COS_LOSING_LABEL, IDC_
 
 int ReadSetting(const char* name, int preset)
 {
-    return CRegKeyExt(HKEY_CURRENT_USER).ReadDWORD(kSettingsKey, name, preset);
+    return CToolsBase::ReadToolSetting(kChanceOfSuccessSection, name, preset);
 }
 
 // Stored values outside the sliders' useful ranges start at the nearest end.
@@ -114,7 +112,7 @@ void CToolChanceOfSuccess::ResizeTool(int dx, int dy, BOOL repaint)
 
 void CToolChanceOfSuccess::WriteSetting(const char* name, int value)
 {
-    CRegKeyExt(HKEY_CURRENT_USER).WriteDWORD(kSettingsKey, name, static_cast<DWORD>(value), TRUE);
+    WriteToolSetting(kChanceOfSuccessSection, name, value);
 }
 
 void CToolChanceOfSuccess::ShowLosing()

@@ -6,9 +6,6 @@
 namespace {
 
 constexpr int kRetirementKind = 15;
-constexpr COLORREF kPromptColor = RGB(127, 0, 0);
-constexpr int kPromptHeight = 30;
-constexpr int kPromptWeight = 600;
 
 } // namespace
 
@@ -63,24 +60,5 @@ void CToolRetirementCalc::ResizeTool(int dx, int dy, BOOL repaint)
 
 void CToolRetirementCalc::ShowPrompt(const CString& text)
 {
-    if (!m_Results.GetSafeHwnd()) return;
-    if (!m_pPromptFont) {
-        m_pPromptFont = std::make_unique<CFont>();
-        m_pPromptFont->CreateFont(kPromptHeight, 0, 0, 0, kPromptWeight, 0, 0, 0, ANSI_CHARSET,
-                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                  VARIABLE_PITCH | FF_ROMAN, "Arial");
-    }
-    m_Results.ClearToBackground(FALSE);
-    CRect rect;
-    m_Results.GetClientRect(&rect);
-    CDC& dc = m_Results.m_MemDC;
-    CFont* previous = dc.SelectObject(m_pPromptFont.get());
-    const COLORREF previousColor = dc.SetTextColor(kPromptColor);
-    const int previousMode = dc.SetBkMode(TRANSPARENT);
-    dc.DrawText(text, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    dc.SetBkMode(previousMode);
-    dc.SetTextColor(previousColor);
-    dc.SelectObject(previous);
-    m_Results.Invalidate(FALSE);
-    m_Results.UpdateWindow();
+    DrawToolMessage(&m_Results, text, kToolFailureColor);
 }

@@ -28,5 +28,4 @@ public:
     int m_bShownOnce = 0;
     int m_bResultShown = 0;
     CSimpleGraphWnd m_Results;
-    std::unique_ptr<CFont> m_pPromptFont;
 };
