@@ -28,7 +28,7 @@ BOOL CPatchpilotApp::InitInstance()
         return FALSE;
     }
     SetRegistryKey("Quarvex Tech");
-    const std::vector<CString> arguments = m_arguments.empty() ? QxProgramArguments() : m_arguments;
+    const std::vector<CString> arguments = m_argumentsGiven ? m_arguments : QxProgramArguments();
     m_eStart = ParsePatchpilotCommandLine(arguments);
 
     DWORD cookie = 0;

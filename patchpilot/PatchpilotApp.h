@@ -17,7 +17,11 @@ public:
                             TInstallFolders folders = TInstallFolders::Installed());
 
     // The arguments after the program's name (the running program's own when not given).
-    void SetArguments(std::vector<CString> arguments) { m_arguments = std::move(arguments); }
+    void SetArguments(std::vector<CString> arguments)
+    {
+        m_arguments = std::move(arguments);
+        m_argumentsGiven = true;
+    }
     BOOL InitInstance() override;
 
     // How the last start went: what it was for, and the registration's result.

@@ -128,9 +128,14 @@ public:
     bool IsAdministrator() const;
     // The Update button: the download on GetWorkerCount workers. FALSE when nothing started.
     BOOL StartDownload();
-    // The same download on the calling thread; FilesUpdated.
+    // The same download on the calling thread, for an automation client that installs it here:
+    // FilesUpdated. It reports no end and leaves the download marked as running.
     int DownloadFiles();
+    // A worker of the Update button's download: claims files until none is left, and the last
+    // one to end reports the end.
     void RunDownloadWorker();
+    // Claims and fetches files until none is left.
+    void ClaimDownloads();
     // Fetches one file into the staging folder and checks it against the manifest; the record's
     // Downloaded. A record that needs no update answers 1 at once.
     BOOL DownloadUpdateFile(int index, TUpdateFileInfo& record);

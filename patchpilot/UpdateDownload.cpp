@@ -232,20 +232,20 @@ BOOL CPatchpilotCore::StartDownload()
 
 int CPatchpilotCore::DownloadFiles()
 {
-    if (m_bDownloadRunning.exchange(1) != 0 || m_Files.empty()) {
-        if (m_Files.empty()) m_bDownloadRunning = 0;
+    if (m_Files.empty() || m_bDownloadRunning.exchange(1) != 0) {
         FilesUpdated = 0;
         return 0;
     }
     FilesUpdated = 1;
     m_bDownloadsVerified = 0;
     m_DownloadPool.SetTaskCount(static_cast<int>(m_Files.size()));
-    {
-        std::lock_guard lock(m_downloadLock);
-        m_nDownloadWorkers = 1;
-    }
-    RunDownloadWorker();
-    return FilesUpdated.load();
+    ClaimDownloads();
+    // The client installs what came in this same process: no end is reported, nothing is saved
+    // for a later start, and the mark stays set, so a second request answers FALSE.
+    const int all = FilesUpdated.load();
+    m_bDownloadsVerified = all == 1 && HasReadyRecord(m_Files) ? 1 : 0;
+    m_nUpdateWaiting = -1;
+    return all;
 }
 
 UINT CPatchpilotCore::DownloadWorkerProc(LPVOID param)
@@ -257,13 +257,18 @@ UINT CPatchpilotCore::DownloadWorkerProc(LPVOID param)
     return 0;
 }
 
-void CPatchpilotCore::RunDownloadWorker()
+void CPatchpilotCore::ClaimDownloads()
 {
     for (;;) {
         const int index = m_DownloadPool.ClaimNextTask(1);
         if (index < 0 || index >= static_cast<int>(m_Files.size())) break;
         if (!DownloadUpdateFile(index, m_Files[static_cast<size_t>(index)])) FilesUpdated.fetch_and(0);
     }
+}
+
+void CPatchpilotCore::RunDownloadWorker()
+{
+    ClaimDownloads();
     // The worker that brings the count to 0 reports the end, once: the count, the test and the
     // report are one step.
     std::lock_guard lock(m_downloadLock);

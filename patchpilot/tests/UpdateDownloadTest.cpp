@@ -187,8 +187,12 @@ TEST_F(DownloadStage, EveryFormEndsVerifiedOrFailsWithoutLeavingAFile)
     EXPECT_FALSE(fs::exists(m_tree.Bin() + "x"));
     EXPECT_FALSE(fs::exists(m_tree.Root() + "/data/Quarvex Tech/bin/x"));
     EXPECT_EQ(m_listener.m_messages, std::vector<std::string>{"Forged Download Failed"});
-    ASSERT_EQ(m_listener.m_completions.size(), 1u);
-    EXPECT_EQ(m_listener.m_completions[0], 0);
+    // The client's own download reports no end, and stays marked: a second one does nothing.
+    EXPECT_TRUE(m_listener.m_completions.empty());
+    const size_t requests = m_server.FileRequestCount();
+    EXPECT_EQ(m_core->DownloadFiles(), 0);
+    EXPECT_EQ(m_core->FilesUpdated.load(), 0);
+    EXPECT_EQ(m_server.FileRequestCount(), requests);
 }
 
 TEST_F(DownloadStage, ANameThatIsNotAFileNameFailsThatFile)
@@ -205,6 +209,19 @@ TEST_F(DownloadStage, ANameThatIsNotAFileNameFailsThatFile)
     EXPECT_EQ(m_core->m_Files[2].Downloaded, 0);
     EXPECT_EQ(StagedNames(), std::vector<std::string>{"Good.dll"});
     EXPECT_FALSE(fs::exists(m_tree.Data() + "Sneaky.dll"));
+}
+
+TEST_F(DownloadStage, AClientsDownloadWaitsInMemoryWithoutAStagedList)
+{
+    m_server.AddPlainFile("Good.dll", "good");
+    Add("Good", "good");
+    EXPECT_FALSE(m_core->UpdateWaiting()) << "nothing staged yet";
+
+    EXPECT_EQ(m_core->DownloadFiles(), 1);
+
+    EXPECT_TRUE(m_listener.m_completions.empty());
+    EXPECT_FALSE(fs::exists(m_core->GetPendingUpdatePath().GetString()));
+    EXPECT_TRUE(m_core->UpdateWaiting()) << "answered from the downloaded list";
 }
 
 TEST_F(DownloadStage, SixWorkersReportTheEndOnce)

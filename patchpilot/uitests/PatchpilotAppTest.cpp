@@ -8,12 +8,17 @@
 #include "patchpilot/InstallJournal.h"
 #include "patchpilot/PatchpilotRegistration.h"
 #include "patchpilot/tests/InstallTree.h"
+#include "patchpilot/tests/LocalUpdateServer.h"
 #include "patchpilot/tests/StagedUpdate.h"
 #include "platform/core/Com.h"
 #include "platform/core/ComPtr.h"
 #include "platform/core/LocalServer.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Process.h"
+#include "platform/core/Registry.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Windows.h"
+#include "platform/net/InternetSession.h"
 #include "platform/core/tests/ComTestSupport.h"
 #include "platform/core/tests/HangGuard.h"
 #include "platform/core/tests/TempRegistry.h"
@@ -162,6 +167,140 @@ TEST_F(PatchpilotAutomation, AClientDrivesTheUpdaterAndEndDialogAsksToBeReleased
     EXPECT_EQ(DispatchInvoke(updater.Get(), DISPID_PATCHPILOT_EndDialog, DISPATCH_METHOD, nullptr), S_OK);
     EXPECT_TRUE(WaitForClientMessage(UM_UPDATERCLOSED));
     EXPECT_TRUE(IsProcessRunning(pid));
+    updater.Reset();
+    EXPECT_TRUE(qxtest::WaitUntil([&] { return !IsProcessRunning(pid); }));
+    DestroyWindow(client);
+}
+
+// An update served by the local update server for a file of a temporary install: the updater
+// program is told where the server is and which authority to trust.
+class ServedUpdate {
+public:
+    ServedUpdate()
+    {
+        for (const char* v :
+             {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
+            unsetenv(v);
+        m_server.Install();
+        setenv("PATCHPILOT_TEST_CA_FILE", m_server.Http().CaFile().c_str(), 1);
+        pptest::InstallTree::Write(Target(), "old notes");
+        const std::string path = Target();
+        const DWORD version = 100;
+        RegSetKeyValue(HKEY_CURRENT_USER, kRegistrations, "QXAUFile1", REG_SZ, path.c_str(),
+                       static_cast<DWORD>(path.size() + 1));
+        RegSetKeyValue(HKEY_CURRENT_USER, kRegistrations, "NOTESTXTVer", REG_DWORD, &version, sizeof version);
+        m_server.AddPlainFile("Notes.txt", Served());
+        m_server.SetManifest(m_server.PlainBase() + ",base,,,\r\n" +
+                             pptest::ManifestFileLine("Notes.txt", 1.5, Served()) + "\r\n");
+    }
+    ~ServedUpdate() { unsetenv("PATCHPILOT_TEST_CA_FILE"); }
+    ServedUpdate(const ServedUpdate&) = delete;
+    ServedUpdate& operator=(const ServedUpdate&) = delete;
+
+    std::string Target() const { return m_tree.Data() + "Notes.txt"; }
+    static std::string Served() { return "the notes as the server has them"; }
+
+private:
+    static constexpr const char* kRegistrations = "Software\\Quarvex Tech\\Testing\\SoftwareUpdate";
+    pptest::InstallTree m_tree;
+    pptest::LocalUpdateServer m_server;
+};
+
+constexpr const char* kPlainStartChildVariable = "PP_PLAIN_START_CHILD";
+
+// Run by the test below in a copy of this program (a plain start takes the process's channel
+// state for good): starts the application without arguments, sees its dialog show and ends it.
+TEST(PatchpilotPlainStartChild, StartsWithoutArgumentsAndShowsTheDialog)
+{
+    if (!getenv(kPlainStartChildVariable)) GTEST_SKIP() << "run by PatchpilotProgram";
+    if (const char* authority = getenv("PATCHPILOT_TEST_CA_FILE")) QxSetInternetCaFile(authority);
+    bool shown = false;
+    int depth = 0;
+    QxSetModalHook([&](HWND window) {
+        // A message box inside the dialog's loop would be a fault of its own: it is closed.
+        if (++depth == 1)
+            shown = qxtest::WaitUntil([&] {
+                PumpUntilIdle();
+                return ::IsWindowVisible(window) != FALSE;
+            });
+        ::EndDialog(window, IDCANCEL);
+        --depth;
+    });
+    CPatchpilotApp app(std::make_shared<CManifestSignatureChecker>(pptest::TestPublicKey()));
+    app.SetArguments({});
+    app.EnsureInitialized();
+    QxSetModalHook({});
+    EXPECT_EQ(app.m_eStart, ePatchpilotStart::Run);
+    EXPECT_EQ(app.m_hrRegistration, S_OK);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(app.m_nDialogResult, IDCANCEL);
+}
+
+TEST(PatchpilotProgram, APlainStartRegistersTheProgramAndShowsTheDialog)
+{
+    TempRegistry registry;
+    ServedUpdate served; // the start-up check finds its server
+    ProcessStartOptions options;
+    options.wait = true;
+    options.timeoutMs = qxtest::kHangGuardMs;
+    options.environment = {{kPlainStartChildVariable, "1"}};
+    const ProcessResult child =
+        StartProcess({GetProgramFile(), "--gtest_filter=PatchpilotPlainStartChild.*"}, options);
+    ASSERT_TRUE(child.ended);
+    EXPECT_EQ(child.exitCode, 0) << "the dialog did not show";
+    EXPECT_EQ(comtest::ReadClassesKeyValue(PatchpilotClassKey() + "\\LocalServer32"), GetProgramFile().str());
+    EXPECT_EQ(comtest::ReadClassesKeyValue("Patchpilot.Application\\CurVer"), "Patchpilot.Application.1");
+}
+
+TEST_F(PatchpilotAutomation, AClientChecksDownloadsAndInstallsTheServedUpdate)
+{
+    ServedUpdate served;
+    ComPtr<IDispatch> updater = Create();
+    ASSERT_TRUE(updater);
+    DWORD pid = 0;
+    ASSERT_EQ(QxGetLocalServerProcessId(updater.Get(), &pid), S_OK);
+    HWND client = PpMakeClientWindow();
+    LONG token = QxWindowToken(client);
+    VARIANT byRef;
+    byRef.vt = VT_BYREF | VT_I4;
+    byRef.plVal = &token;
+    ASSERT_EQ(
+        DispatchInvoke(updater.Get(), DISPID_PATCHPILOT_SetParentWnd, DISPATCH_METHOD, nullptr, &byRef, 1),
+        S_OK);
+    CComVariant product[3];
+    product[0].vt = VT_I2, product[0].iVal = 0;
+    product[1].vt = VT_I4, product[1].lVal = 361;
+    product[2].vt = VT_UI4, product[2].ulVal = 0;
+    ASSERT_EQ(
+        DispatchInvoke(updater.Get(), DISPID_PATCHPILOT_SetProductInfo, DISPATCH_METHOD, nullptr, product, 3),
+        S_OK);
+
+    int available = -1;
+    EXPECT_EQ(DispatchGetProperty(updater.Get(), DISPID_PATCHPILOT_UpdateAvailable, VT_I4, &available), S_OK);
+    EXPECT_EQ(available, 1);
+    CComVariant quietly;
+    quietly.vt = VT_BOOL, quietly.boolVal = VARIANT_FALSE;
+    for (const VARIANT_BOOL expected : {VARIANT_TRUE, VARIANT_FALSE}) {
+        VARIANT all;
+        VariantInit(&all);
+        EXPECT_EQ(DispatchInvoke(updater.Get(), DISPID_PATCHPILOT_DownloadFiles, DISPATCH_METHOD, &all,
+                                 &quietly, 1),
+                  S_OK);
+        EXPECT_EQ(all.vt, VT_BOOL);
+        EXPECT_EQ(all.boolVal, expected) << "the second download finds the first one's mark";
+    }
+    EXPECT_EQ(pptest::ReadBytes(served.Target()), "old notes") << "nothing installed before it is asked";
+    int waiting = -1;
+    EXPECT_EQ(DispatchGetProperty(updater.Get(), DISPID_PATCHPILOT_UpdateWaiting, VT_I4, &waiting), S_OK);
+    EXPECT_EQ(waiting, 1);
+    VARIANT updated;
+    VariantInit(&updated);
+    EXPECT_EQ(DispatchInvoke(updater.Get(), DISPID_PATCHPILOT_UpdateFiles, DISPATCH_METHOD, &updated), S_OK);
+    EXPECT_EQ(updated.lVal, 1);
+    EXPECT_EQ(pptest::ReadBytes(served.Target()), ServedUpdate::Served());
+
+    EXPECT_EQ(DispatchInvoke(updater.Get(), DISPID_PATCHPILOT_EndDialog, DISPATCH_METHOD, nullptr), S_OK);
+    EXPECT_TRUE(WaitForClientMessage(UM_UPDATERCLOSED));
     updater.Reset();
     EXPECT_TRUE(qxtest::WaitUntil([&] { return !IsProcessRunning(pid); }));
     DestroyWindow(client);
