@@ -16,12 +16,12 @@
 #include "platform/core/Messages.h"
 #include "platform/core/Process.h"
 #include "platform/core/Registry.h"
-#include "platform/gui/Dialogs.h"
-#include "platform/gui/Windows.h"
-#include "platform/net/InternetSession.h"
 #include "platform/core/tests/ComTestSupport.h"
 #include "platform/core/tests/HangGuard.h"
 #include "platform/core/tests/TempRegistry.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Windows.h"
+#include "platform/net/InternetSession.h"
 
 namespace {
 

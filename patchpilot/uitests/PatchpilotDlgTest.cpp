@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@
 #include "platform/core/LocalServer.h"
 #include "platform/core/tests/ComTestSupport.h"
 #include "platform/core/tests/TempRegistry.h"
+#include "platform/gui/Surface.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/Windows.h"
 #include "platform/gui/tests/OffscreenApplication.h"
@@ -218,6 +221,33 @@ TEST_F(PatchpilotDlgTest, TheTitleAndAboutTextsNameTheMakerWhenThereIsOne)
     EXPECT_EQ(maker.MakeTitle(), "About Quarvex Technologies Program Updater");
     EXPECT_EQ(maker.MakeVersionText(), "Quarvex Technologies Program Updater\nVersion 2.10");
     EXPECT_EQ(maker.MakeCopyrightText(), "Copyright (C) " + year + " Quarvex Technologies");
+}
+
+// The largest difference of one channel between two colours.
+int DlgColourDistance(COLORREF a, COLORREF b)
+{
+    return std::max({std::abs(GetRValue(a) - GetRValue(b)), std::abs(GetGValue(a) - GetGValue(b)),
+                     std::abs(GetBValue(a) - GetBValue(b))});
+}
+
+TEST_F(PatchpilotDlgTest, WithoutAProductTheListHeaderRunsDownToTheBaseColour)
+{
+    m_dlg->m_bVisible = 1;
+    m_dlg->ShowWindow(SW_SHOW);
+    PumpUntilIdle();
+    CHeaderCtrlExt* header = m_dlg->m_List.GetHeaderCtrlExt();
+    ASSERT_TRUE(header);
+    CRect client;
+    header->GetClientRect(&client);
+    // The header's face is a gradient that ends in the scheme's base colour at its bottom.
+    auto bottom = [&] {
+        return QxWindowSurface(header->m_hWnd)->Pixel(client.Width() / 2 - 20, client.bottom - 1);
+    };
+    const COLORREF base = RGB(0, 75, 100);
+    EXPECT_LE(DlgColourDistance(bottom(), base), 12) << std::hex << bottom();
+    m_dlg->SetProductInfo(0, 361, 0);
+    PumpUntilIdle();
+    EXPECT_GT(DlgColourDistance(bottom(), base), 60) << "the product's colours replace it";
 }
 
 TEST_F(PatchpilotDlgTest, MembersCalledAfterTheDialogWentAnswerNothing)
