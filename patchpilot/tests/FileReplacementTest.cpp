@@ -367,14 +367,7 @@ TEST_F(Installation, RecoveryTouchesOnlyFilesOfTheInstall)
 {
     const std::string victim = InstallTree::Write(m_scene.Tree().Outside() + "victim", "mine");
     InstallTree::Write(InstallBackupPath(victim.c_str()).GetString(), "planted");
-    TInstallJournal journal;
-    journal.Phase = kPhaseSwapping;
-    TInstallJournalEntry entry;
-    entry.Target = victim.c_str();
-    entry.Temporary = InstallTemporaryPath(entry.Target);
-    entry.Backup = InstallBackupPath(entry.Target);
-    entry.State = kEntrySwapped;
-    journal.Entries.push_back(entry);
+    const TInstallJournal journal = pptest::SwappedJournal(victim);
     fs::create_directories(m_scene.Staging());
     ASSERT_TRUE(WriteInstallJournal((m_scene.Staging() + "QXP.journal").c_str(), journal));
 

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "patchpilot/InstallJournal.h"
 #include "patchpilot/PatchpilotCore.h"
 #include "patchpilot/tests/InstallTree.h"
 #include "patchpilot/tests/LocalUpdateServer.h"
@@ -57,6 +58,21 @@ inline bool StageUpdate(CPatchpilotCore& core, const std::vector<TStagedFile>& f
     core.m_strManifest = manifest;
     core.m_strSignature = SignText(manifest, TestKeyFile());
     return marked == files.size() && core.SavePendingList();
+}
+
+// The journal an installation killed in its swap leaves: the one target swapped, its old bytes
+// kept under its backup name.
+inline TInstallJournal SwappedJournal(const std::string& target)
+{
+    TInstallJournal journal;
+    journal.Phase = kPhaseSwapping;
+    TInstallJournalEntry entry;
+    entry.Target = target.c_str();
+    entry.Temporary = InstallTemporaryPath(entry.Target);
+    entry.Backup = InstallBackupPath(entry.Target);
+    entry.State = kEntrySwapped;
+    journal.Entries.push_back(entry);
+    return journal;
 }
 
 } // namespace pptest

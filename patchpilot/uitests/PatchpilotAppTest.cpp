@@ -102,6 +102,25 @@ protected:
         result.Attach(updater);
         return result;
     }
+    // SetParentWnd with the window's token, passed by reference.
+    static HRESULT SetClientWindow(IDispatch* updater, HWND window)
+    {
+        LONG token = QxWindowToken(window);
+        VARIANT byRef;
+        byRef.vt = VT_BYREF | VT_I4;
+        byRef.plVal = &token;
+        return DispatchInvoke(updater, DISPID_PATCHPILOT_SetParentWnd, DISPATCH_METHOD, nullptr, &byRef, 1);
+    }
+    // SetProductInfo as the main program calls it: product code 0, version 3.61, configuration 0.
+    static HRESULT SetMainProgramProduct(IDispatch* updater)
+    {
+        CComVariant product[3];
+        product[0].vt = VT_I2, product[0].iVal = 0;
+        product[1].vt = VT_I4, product[1].lVal = 361;
+        product[2].vt = VT_UI4, product[2].ulVal = 0;
+        return DispatchInvoke(updater, DISPID_PATCHPILOT_SetProductInfo, DISPATCH_METHOD, nullptr, product,
+                              3);
+    }
     static bool WaitForClientMessage(UINT message)
     {
         return qxtest::WaitUntil([&] {
@@ -143,22 +162,10 @@ TEST_F(PatchpilotAutomation, AClientDrivesTheUpdaterAndEndDialogAsksToBeReleased
     EXPECT_EQ(DispatchGetProperty(updater.Get(), DISPID_PATCHPILOT_Version, VT_R8, &version), S_OK);
     EXPECT_EQ(version, 2.10);
 
-    CComVariant product[3];
-    product[0].vt = VT_I2, product[0].iVal = 0;
-    product[1].vt = VT_I4, product[1].lVal = 361;
-    product[2].vt = VT_UI4, product[2].ulVal = 0;
-    EXPECT_EQ(
-        DispatchInvoke(updater.Get(), DISPID_PATCHPILOT_SetProductInfo, DISPATCH_METHOD, nullptr, product, 3),
-        S_OK);
+    EXPECT_EQ(SetMainProgramProduct(updater.Get()), S_OK);
 
     HWND client = PpMakeClientWindow();
-    LONG token = QxWindowToken(client);
-    VARIANT byRef;
-    byRef.vt = VT_BYREF | VT_I4;
-    byRef.plVal = &token;
-    EXPECT_EQ(
-        DispatchInvoke(updater.Get(), DISPID_PATCHPILOT_SetParentWnd, DISPATCH_METHOD, nullptr, &byRef, 1),
-        S_OK);
+    EXPECT_EQ(SetClientWindow(updater.Get(), client), S_OK);
     int needs = -1;
     EXPECT_EQ(DispatchGetProperty(updater.Get(), DISPID_PATCHPILOT_NeedsUpdating, VT_I4, &needs), S_OK);
     EXPECT_EQ(needs, 0);
@@ -260,20 +267,8 @@ TEST_F(PatchpilotAutomation, AClientChecksDownloadsAndInstallsTheServedUpdate)
     DWORD pid = 0;
     ASSERT_EQ(QxGetLocalServerProcessId(updater.Get(), &pid), S_OK);
     HWND client = PpMakeClientWindow();
-    LONG token = QxWindowToken(client);
-    VARIANT byRef;
-    byRef.vt = VT_BYREF | VT_I4;
-    byRef.plVal = &token;
-    ASSERT_EQ(
-        DispatchInvoke(updater.Get(), DISPID_PATCHPILOT_SetParentWnd, DISPATCH_METHOD, nullptr, &byRef, 1),
-        S_OK);
-    CComVariant product[3];
-    product[0].vt = VT_I2, product[0].iVal = 0;
-    product[1].vt = VT_I4, product[1].lVal = 361;
-    product[2].vt = VT_UI4, product[2].ulVal = 0;
-    ASSERT_EQ(
-        DispatchInvoke(updater.Get(), DISPID_PATCHPILOT_SetProductInfo, DISPATCH_METHOD, nullptr, product, 3),
-        S_OK);
+    ASSERT_EQ(SetClientWindow(updater.Get(), client), S_OK);
+    ASSERT_EQ(SetMainProgramProduct(updater.Get()), S_OK);
 
     int available = -1;
     EXPECT_EQ(DispatchGetProperty(updater.Get(), DISPID_PATCHPILOT_UpdateAvailable, VT_I4, &available), S_OK);
@@ -331,14 +326,7 @@ TEST_F(PatchpilotAutomation, AJournalLeftByAKilledInstallIsUndoneWhenTheUpdaterS
     const std::string target = tree.Data() + "Notes.txt";
     pptest::InstallTree::Write(target, "new, half installed");
     pptest::InstallTree::Write(InstallBackupPath(target.c_str()).GetString(), "old");
-    TInstallJournal journal;
-    journal.Phase = kPhaseSwapping;
-    TInstallJournalEntry entry;
-    entry.Target = target.c_str();
-    entry.Temporary = InstallTemporaryPath(entry.Target);
-    entry.Backup = InstallBackupPath(entry.Target);
-    entry.State = kEntrySwapped;
-    journal.Entries.push_back(entry);
+    const TInstallJournal journal = pptest::SwappedJournal(target);
     const std::string journalPath = tree.Data() + "Update/QXP.journal";
     std::filesystem::create_directories(tree.Data() + "Update");
     ASSERT_TRUE(WriteInstallJournal(journalPath.c_str(), journal));
