@@ -6,6 +6,7 @@
 #include "servers/zevatools/tools/ToolAutoCorrelation.h"
 #include "servers/zevatools/tools/ToolChanceOfSuccess.h"
 #include "servers/zevatools/tools/ToolCycleAnalysis.h"
+#include "servers/zevatools/tools/ToolMaxDrawDown.h"
 #include "servers/zevatools/tools/ToolPriceDif.h"
 #include "servers/zevatools/tools/ToolRetirementCalc.h"
 
@@ -39,6 +40,11 @@ BOOL CreateToolCycleAnalysisObject(CToolCycleAnalysis** pp)
     return pp ? SafeNew(*pp) : FALSE;
 }
 
+BOOL CreateToolMaxDrawDownObject(CToolMaxDrawDown** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
 BOOL CreateToolPriceDifObject(CToolPriceDif** pp)
 {
     return pp ? SafeNew(*pp) : FALSE;
@@ -63,6 +69,7 @@ CToolsBase* CZEVAToolsImp::CreateToolObject(int index)
 {
     // Each tool joins here through its creating member as it lands.
     switch (index) {
+    case 7: return Made(&CreateToolMaxDrawDownObject);
     case 9: return Made(&CreateToolPriceDifObject);
     case 10: return Made(&CreateToolAutoCorrelationObject);
     case 13: return Made(&CreateToolCycleAnalysisObject);

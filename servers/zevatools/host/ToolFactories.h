@@ -11,6 +11,7 @@ class CZEVAToolsImp;
 class CToolAutoCorrelation;
 class CToolChanceOfSuccess;
 class CToolCycleAnalysis;
+class CToolMaxDrawDown;
 class CToolPriceDif;
 class CToolRetirementCalc;
 
@@ -18,6 +19,7 @@ BOOL CreateZEVAToolsImpObject(CZEVAToolsImp** pp);
 BOOL CreateToolAutoCorrelationObject(CToolAutoCorrelation** pp);
 BOOL CreateToolChanceOfSuccessObject(CToolChanceOfSuccess** pp);
 BOOL CreateToolCycleAnalysisObject(CToolCycleAnalysis** pp);
+BOOL CreateToolMaxDrawDownObject(CToolMaxDrawDown** pp);
 BOOL CreateToolPriceDifObject(CToolPriceDif** pp);
 BOOL CreateToolRetirementCalcObject(CToolRetirementCalc** pp);
 // A request with view id -1, an empty symbol, investment index -1 and the fourth value -1.

@@ -703,10 +703,19 @@ void CToolsBase::DrawToolMessage(CGraphicsWnd* graph, const CString& text, COLOR
 
 int CToolsBase::LoadToolData(const CString& path, int entries, CGraphicsWnd* graph)
 {
+    CString failure;
+    if (LoadToolData(path, entries, &failure)) return 1;
+    if (!failure.IsEmpty()) DrawToolMessage(graph, failure, kToolFailureColor);
+    return 0;
+}
+
+int CToolsBase::LoadToolData(const CString& path, int entries, CString* failure)
+{
+    if (failure) failure->Empty();
     if (InitDataHandlers() != 1) return 0;
     CFileStatus status;
     if (path.IsEmpty() || !CFile::GetStatus(path, status)) {
-        DrawToolMessage(graph, path.IsEmpty() ? kToolNoDataFile : kToolCannotFindFile, kToolFailureColor);
+        if (failure) *failure = path.IsEmpty() ? kToolNoDataFile : kToolCannotFindFile;
         return 0;
     }
     CComBSTR file(path.GetString()), symbol(m_strSymbol.GetString());
@@ -718,10 +727,22 @@ int CToolsBase::LoadToolData(const CString& path, int entries, CGraphicsWnd* gra
                                                           kNoProviderType);
     }
     if (hr != S_OK) {
-        DrawToolMessage(graph, kToolLoadFailed, kToolFailureColor);
+        if (failure) *failure = kToolLoadFailed;
         return 0;
     }
     return 1;
+}
+
+const LONGLONG* CToolsBase::GetLoadedTimes() const
+{
+    IData* data = m_COMContainer.m_pData;
+    if (!data) return nullptr;
+    LONGLONG* times = nullptr;
+    if (FAILED(data->get_TimePtr(&times)) || !times) {
+        times = nullptr;
+        if (FAILED(data->get_DatesPtr(&times))) return nullptr;
+    }
+    return times;
 }
 
 const double* CToolsBase::GetLoadedCloses(int* count) const

@@ -84,6 +84,9 @@ public:
     // loader's objects, "No Data File Specified" for an empty path, "Cannot Find Data File" for a
     // missing file and "Failed to Load Data" when the loader does not answer S_OK.
     int LoadToolData(const CString& path, int entries, CGraphicsWnd* graph);
+    // The same for tools that show the reason elsewhere: it is handed back in failure (empty when
+    // the loader's objects are missing).
+    int LoadToolData(const CString& path, int entries, CString* failure);
     // Saving and printing a tool's graph, when the tool has a symbol: the save frames the graph in
     // red while it asks for the file; the printout is drawn black on white (redraw paints the graph
     // in the colours of the moment) under the title and the last bar's date.
@@ -92,6 +95,8 @@ public:
     // The loaded closes (oldest first) and their count; null and 0 without data.
     const double* GetLoadedCloses(int* count) const;
     BOOL IsLoadedDataIntraday() const;
+    // The loaded time stamps (the dates when the data has no times); null without data.
+    const LONGLONG* GetLoadedTimes() const;
     // The last bar's date as "%x"; empty without data.
     CString GetLoadedLastDate() const;
 
