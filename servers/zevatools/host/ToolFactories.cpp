@@ -4,6 +4,7 @@
 #include "servers/zevatools/host/ToolsBase.h"
 #include "servers/zevatools/host/ZEVAToolsImp.h"
 #include "servers/zevatools/tools/ToolAutoCorrelation.h"
+#include "servers/zevatools/tools/ToolCalcExits.h"
 #include "servers/zevatools/tools/ToolChanceOfSuccess.h"
 #include "servers/zevatools/tools/ToolCycleAnalysis.h"
 #include "servers/zevatools/tools/ToolMaxDrawDown.h"
@@ -26,6 +27,11 @@ BOOL CreateAddToPortfolioInfoObject(TAddSymbolsRequest** pp)
 }
 
 BOOL CreateToolAutoCorrelationObject(CToolAutoCorrelation** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
+BOOL CreateToolCalcExitsObject(CToolCalcExits** pp)
 {
     return pp ? SafeNew(*pp) : FALSE;
 }
@@ -70,6 +76,7 @@ CToolsBase* CZEVAToolsImp::CreateToolObject(int index)
     // Each tool joins here through its creating member as it lands.
     switch (index) {
     case 7: return Made(&CreateToolMaxDrawDownObject);
+    case 8: return Made(&CreateToolCalcExitsObject);
     case 9: return Made(&CreateToolPriceDifObject);
     case 10: return Made(&CreateToolAutoCorrelationObject);
     case 13: return Made(&CreateToolCycleAnalysisObject);

@@ -9,6 +9,7 @@
 class CToolsBase;
 class CZEVAToolsImp;
 class CToolAutoCorrelation;
+class CToolCalcExits;
 class CToolChanceOfSuccess;
 class CToolCycleAnalysis;
 class CToolMaxDrawDown;
@@ -17,6 +18,7 @@ class CToolRetirementCalc;
 
 BOOL CreateZEVAToolsImpObject(CZEVAToolsImp** pp);
 BOOL CreateToolAutoCorrelationObject(CToolAutoCorrelation** pp);
+BOOL CreateToolCalcExitsObject(CToolCalcExits** pp);
 BOOL CreateToolChanceOfSuccessObject(CToolChanceOfSuccess** pp);
 BOOL CreateToolCycleAnalysisObject(CToolCycleAnalysis** pp);
 BOOL CreateToolMaxDrawDownObject(CToolMaxDrawDown** pp);
