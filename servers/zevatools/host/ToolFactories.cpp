@@ -9,6 +9,7 @@
 #include "servers/zevatools/tools/ToolCycleAnalysis.h"
 #include "servers/zevatools/tools/ToolMaxDrawDown.h"
 #include "servers/zevatools/tools/ToolPriceDif.h"
+#include "servers/zevatools/tools/ToolProfitCalculator.h"
 #include "servers/zevatools/tools/ToolRetirementCalc.h"
 
 BOOL CreateZEVAToolsImpObject(CZEVAToolsImp** pp)
@@ -56,6 +57,11 @@ BOOL CreateToolPriceDifObject(CToolPriceDif** pp)
     return pp ? SafeNew(*pp) : FALSE;
 }
 
+BOOL CreateToolProfitCalculatorObject(CToolProfitCalculator** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
 BOOL CreateToolRetirementCalcObject(CToolRetirementCalc** pp)
 {
     return pp ? SafeNew(*pp) : FALSE;
@@ -75,6 +81,7 @@ CToolsBase* CZEVAToolsImp::CreateToolObject(int index)
 {
     // Each tool joins here through its creating member as it lands.
     switch (index) {
+    case 6: return Made(&CreateToolProfitCalculatorObject);
     case 7: return Made(&CreateToolMaxDrawDownObject);
     case 8: return Made(&CreateToolCalcExitsObject);
     case 9: return Made(&CreateToolPriceDifObject);

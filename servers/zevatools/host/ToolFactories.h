@@ -14,6 +14,7 @@ class CToolChanceOfSuccess;
 class CToolCycleAnalysis;
 class CToolMaxDrawDown;
 class CToolPriceDif;
+class CToolProfitCalculator;
 class CToolRetirementCalc;
 
 BOOL CreateZEVAToolsImpObject(CZEVAToolsImp** pp);
@@ -23,6 +24,7 @@ BOOL CreateToolChanceOfSuccessObject(CToolChanceOfSuccess** pp);
 BOOL CreateToolCycleAnalysisObject(CToolCycleAnalysis** pp);
 BOOL CreateToolMaxDrawDownObject(CToolMaxDrawDown** pp);
 BOOL CreateToolPriceDifObject(CToolPriceDif** pp);
+BOOL CreateToolProfitCalculatorObject(CToolProfitCalculator** pp);
 BOOL CreateToolRetirementCalcObject(CToolRetirementCalc** pp);
 // A request with view id -1, an empty symbol, investment index -1 and the fourth value -1.
 BOOL CreateToolViewInfoObject(TViewRequest** pp);

@@ -607,6 +607,11 @@ void CToolsBase::OnTrade(UINT id)
 
 // ---- the data servers ----------------------------------------------------------------------------------
 
+BOOL CToolsBase::IsComputerOnline()
+{
+    return OnlineProbe()() ? TRUE : FALSE;
+}
+
 void CToolsBase::SetOnlineChecks(TOnlineProbe online, TSymbolCheck checkSymbol)
 {
     OnlineProbe() = online ? std::move(online) : TOnlineProbe(&IsOnline);

@@ -113,6 +113,8 @@ public:
     using TOnlineProbe = std::function<BOOL()>;
     using TSymbolCheck = std::function<int(CString& symbol)>;
     static void SetOnlineChecks(TOnlineProbe online, TSymbolCheck checkSymbol);
+    // What the online probe says now.
+    static BOOL IsComputerOnline();
 
     // The symbol box: the portfolio's symbols, totals rows left out; each entry carries its
     // investment's portfolio index as item data.
