@@ -35,6 +35,7 @@
 #include "platform/module/ModuleState.h"
 #include "tools/showcase/AdvancedGraphPage.h"
 #include "tools/showcase/AnalysisToolsPage.h"
+#include "tools/showcase/TradingToolsPage.h"
 #include "tools/showcase/ButtonsPage.h"
 #include "tools/showcase/ConfigOutsidePage.h"
 #include "tools/showcase/ConfigPage.h"
@@ -540,12 +541,15 @@ int main(int argc, char** argv)
     const bool analysisTools = WriteAnalysisToolPages(
         SiblingPath(out, "-tool-autocorrelation"), SiblingPath(out, "-tool-cycles"),
         SiblingPath(out, "-tool-pricedif"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
+    const bool tradingTools = WriteTradingToolPages(
+        SiblingPath(out, "-tool-exits"), SiblingPath(out, "-tool-drawdown"), SiblingPath(out, "-tool-profit"),
+        ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && toolGraphs && techChart && shapes && skinnedFrame && viewHandler &&
                    configPage && configOutside && viewsPage && buttons && groupSlider && favorites &&
                    skinned && mainFrame && qxcontrols && mainWindow && trainedFile && loaderDialogs &&
                    navigationMenu && realTimeLists && translucentMenu && indicators && portfolioColumns &&
-                   toolsPage && advancedGraph && analysisTools
+                   toolsPage && advancedGraph && analysisTools && tradingTools
                ? 0
                : 1;
 }
