@@ -237,6 +237,35 @@ CToolsBase::~CToolsBase()
     m_COMContainer.ReleaseAll();
 }
 
+CString CToolsBase::FormatInvestmentPrice(double value, const char* fallback) const
+{
+    CString text;
+    const CZEVAProgMngr* progMngr = GetProgMngr();
+    if (m_pSelectedInvestment && progMngr && progMngr->m_bUseDataFeedPriceFormat == 1)
+        FormatPriceFraction(value, m_pSelectedInvestment->FractionMode, m_pSelectedInvestment->PriceDecimals,
+                            text);
+    else
+        text.Format(fallback, value);
+    return text;
+}
+
+BOOL CToolsBase::IsControlOn(const CWnd& control, DISPID id)
+{
+    BOOL value = FALSE;
+    if (control.GetSafeHwnd()) control.GetProperty(id, VT_BOOL, &value);
+    return value ? TRUE : FALSE;
+}
+
+void CToolsBase::SetControlOn(CWnd& control, DISPID id, BOOL on)
+{
+    if (control.GetSafeHwnd()) control.SetProperty(id, VT_BOOL, on ? TRUE : FALSE);
+}
+
+void CToolsBase::EnableChild(CWnd& child, BOOL enable)
+{
+    if (child.GetSafeHwnd()) child.EnableWindow(enable);
+}
+
 CZEVAProgMngr* CToolsBase::GetProgMngr() const
 {
     // The broker is always the program manager the tool was created with.

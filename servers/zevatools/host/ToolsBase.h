@@ -142,6 +142,15 @@ public:
     // again.
     void LayOutBelowGraph(CGraphicsWnd* graph, std::initializer_list<CWnd*> row, int dx, int dy);
 
+    // A price in the selected investment's own format when the program uses the data feed's
+    // formats, else with the printf fallback (one double).
+    CString FormatInvestmentPrice(double value, const char* fallback) const;
+    // The on state of a hosted check box or radio button (property id), and enabling a child
+    // that may not exist.
+    static BOOL IsControlOn(const CWnd& control, DISPID id);
+    static void SetControlOn(CWnd& control, DISPID id, BOOL on);
+    static void EnableChild(CWnd& child, BOOL enable);
+
     // How much a dialog of the rectangle's size must grow to fill the view area.
     CSize GetSizeToView(const RECT& rect) const;
     CZEVAProgMngr* GetProgMngr() const;

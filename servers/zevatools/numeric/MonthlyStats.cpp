@@ -89,6 +89,18 @@ template <class T> int CalcMeanAbsDeviation(const T* values, int count, double* 
 
 template int CalcMeanAbsDeviation<double>(const double*, int, double*);
 
+double CalcMeanSquaredDeviation(const double* values, int count)
+{
+    double mean = 0;
+    if (!values || count < 1 || !CalcMean(values, count, &mean)) return 0;
+    double squares = 0;
+    for (int i = 0; i < count; ++i) {
+        const double deviation = values[i] - mean;
+        squares += deviation * deviation;
+    }
+    return squares / count;
+}
+
 int ReadNumberText(const CString& text, double* out, double minimum, double maximum)
 {
     if (!out) return 0;

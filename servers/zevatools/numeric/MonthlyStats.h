@@ -22,6 +22,10 @@ int CalcMonthlyReturns(const double* closes, const LONGLONG* times, int count, d
 // no array, a count below 1, or no mean.
 template <class T> int CalcMeanAbsDeviation(const T* values, int count, double* out);
 
+// The mean squared deviation of the values from their mean (the population variance); 0 for no
+// values.
+double CalcMeanSquaredDeviation(const double* values, int count);
+
 // The text with everything but digits, "-" and "." removed, as a double clamped to
 // [minimum, maximum]; 0 (and *out 0) for an empty text. ReadEditDouble reads an edit's text.
 int ReadNumberText(const CString& text, double* out, double minimum, double maximum);

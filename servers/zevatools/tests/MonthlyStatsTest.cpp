@@ -103,6 +103,14 @@ TEST(MeanAbsDeviation, OfTheValuesFromTheirMean)
     EXPECT_EQ(out, 0.0);
 }
 
+TEST(MeanSquaredDeviation, IsThePopulationVariance)
+{
+    const double values[] = {0.02, -0.01, 0.03, -0.04};
+    EXPECT_NEAR(CalcMeanSquaredDeviation(values, 4), 0.00075, 1e-15);
+    EXPECT_EQ(CalcMeanSquaredDeviation(values, 0), 0.0);
+    EXPECT_EQ(CalcMeanSquaredDeviation(nullptr, 4), 0.0);
+}
+
 TEST(ReadNumberText, KeepsTheNumberAndClampsIt)
 {
     struct Case {

@@ -29,12 +29,7 @@ TDrawDownStats CalcDrawDownStats(const double* changes, const double* returns, i
     if (months >= 1 && changes && returns) {
         CalcMean(changes, months, &stats.MeanChange);
         CalcMean(returns, months, &stats.MeanReturn);
-        double squares = 0;
-        for (int i = 0; i < months; ++i) {
-            const double deviation = returns[i] - stats.MeanReturn;
-            squares += deviation * deviation;
-        }
-        stats.Variance = squares / months;
+        stats.Variance = CalcMeanSquaredDeviation(returns, months);
         CalcMeanAbsDeviation(changes, months, &stats.AbsDevChange);
         CalcMeanAbsDeviation(returns, months, &stats.AbsDevReturn);
     }

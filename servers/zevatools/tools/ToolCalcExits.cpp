@@ -141,8 +141,8 @@ int CToolCalcExits::Create(CWnd* parent, CWnd* viewCtrl, CPortfolio* portfolio, 
         m_Results.InsertColumn(column++, c.heading, LVCFMT_RIGHT, c.width);
     for (int row = 0; row < kExitsRows; ++row)
         m_Results.InsertItemWithColors(row, kExitsLabels[row], RGB(0, 0, 0), GetRowColor(row));
-    SetOn(m_DailyRadio, DISPID_QXRADIO_Check, TRUE);
-    SetOn(m_LongRadio, DISPID_QXRADIO_Check, TRUE);
+    SetControlOn(m_DailyRadio, DISPID_QXRADIO_Check, TRUE);
+    SetControlOn(m_LongRadio, DISPID_QXRADIO_Check, TRUE);
 
     static const BYTE kTwoLongs[] = VTS_I4 VTS_I4;
     const struct {
@@ -167,8 +167,8 @@ int CToolCalcExits::Create(CWnd* parent, CWnd* viewCtrl, CPortfolio* portfolio, 
     m_DangerBar.SetBarColors(kDangerLow, kDangerHigh);
     m_DangerBar.SetRange(0, 100);
     m_DangerBar.SetDisplayType(kDisplayNone, FALSE);
-    EnableButton(m_UpdateButton, FALSE);
-    EnableButton(m_SetAlertsButton, FALSE);
+    EnableChild(m_UpdateButton, FALSE);
+    EnableChild(m_SetAlertsButton, FALSE);
 
     const CSize grow = GetSizeToView(client);
     if (grow.cx || grow.cy) CToolsBase::ResizeTool(grow.cx, grow.cy, FALSE);
@@ -185,7 +185,7 @@ BOOL CToolCalcExits::ShowTool(int nCmdShow)
         if (wasValid && !symbol.IsEmpty() && symbol == m_strSymbol) {
             m_bResultsValid = 1;
             m_bStatsLoaded = 1;
-            EnableButton(m_UpdateButton, TRUE);
+            EnableChild(m_UpdateButton, TRUE);
         }
         UpdateSetAlerts();
     }
@@ -194,31 +194,14 @@ BOOL CToolCalcExits::ShowTool(int nCmdShow)
 
 // ---- controls -------------------------------------------------------------------------------------
 
-BOOL CToolCalcExits::IsOn(CWnd& control, DISPID id) const
-{
-    BOOL value = FALSE;
-    if (control.GetSafeHwnd()) control.GetProperty(id, VT_BOOL, &value);
-    return value ? TRUE : FALSE;
-}
-
-void CToolCalcExits::SetOn(CWnd& control, DISPID id, BOOL on)
-{
-    if (control.GetSafeHwnd()) control.SetProperty(id, VT_BOOL, on ? TRUE : FALSE);
-}
-
 void CToolCalcExits::SetSlider(CQXSliderCtrl& slider, int value)
 {
     if (slider.GetSafeHwnd()) slider.SetProperty(DISPID_QXSLIDER_Pos, VT_I4, value);
 }
 
-void CToolCalcExits::EnableButton(CQXButtonCtrl& button, BOOL enable)
-{
-    if (button.GetSafeHwnd()) button.EnableWindow(enable);
-}
-
 void CToolCalcExits::UpdateSetAlerts()
 {
-    EnableButton(m_SetAlertsButton, m_pSelectedInvestment && m_bResultsValid ? TRUE : FALSE);
+    EnableChild(m_SetAlertsButton, m_pSelectedInvestment && m_bResultsValid ? TRUE : FALSE);
 }
 
 void CToolCalcExits::SetEditText(UINT id, const char* format, double value)
@@ -237,14 +220,7 @@ void CToolCalcExits::SetEditPercent(UINT id, int value)
 
 CString CToolCalcExits::FormatPrice(double value, BOOL trailingBlank) const
 {
-    CString text;
-    const CZEVAProgMngr* progMngr = GetProgMngr();
-    if (m_pSelectedInvestment && progMngr && progMngr->m_bUseDataFeedPriceFormat == 1)
-        FormatPriceFraction(value, m_pSelectedInvestment->FractionMode, m_pSelectedInvestment->PriceDecimals,
-                            text);
-    else
-        text.Format(trailingBlank ? "%0.4f " : "%0.4f", value);
-    return text;
+    return FormatInvestmentPrice(value, trailingBlank ? "%0.4f " : "%0.4f");
 }
 
 void CToolCalcExits::ShowBox(const CString& text)
@@ -278,7 +254,7 @@ void CToolCalcExits::SelectInvestment()
     if (m_strSymbol != previous) {
         ClearResults();
         m_bStatsLoaded = m_bResultsValid = m_bTooFewMonths = 0;
-        EnableButton(m_UpdateButton, m_pSelectedInvestment ? TRUE : FALSE);
+        EnableChild(m_UpdateButton, m_pSelectedInvestment ? TRUE : FALSE);
         if (m_pSelectedInvestment) {
             m_strPath = m_pSelectedInvestment->GetDataLocation();
             m_dCurrentPrice = m_pSelectedInvestment->LastPrice;
@@ -286,7 +262,7 @@ void CToolCalcExits::SelectInvestment()
             Recalculate();
         }
     } else if (!m_strSymbol.IsEmpty()) {
-        EnableButton(m_UpdateButton, TRUE);
+        EnableChild(m_UpdateButton, TRUE);
     }
     UpdateSetAlerts();
 }
@@ -319,8 +295,8 @@ void CToolCalcExits::FillInputs()
     SetEditText(IDC_CE_PRICE, "%0.2f", m_dAvgPrice);
     int isShort = 0;
     m_dShares = DefaultShares(m_dAvgPrice, &isShort);
-    SetOn(m_ShortRadio, DISPID_QXRADIO_Check, isShort);
-    SetOn(m_LongRadio, DISPID_QXRADIO_Check, !isShort);
+    SetControlOn(m_ShortRadio, DISPID_QXRADIO_Check, isShort);
+    SetControlOn(m_LongRadio, DISPID_QXRADIO_Check, !isShort);
     SetEditText(IDC_CE_SHARES, "%0.0f", m_dShares);
     const double commission =
         m_pSelectedInvestment ? m_pSelectedInvestment->Transactions.GetTotalCommissions(kOpenTrades) : 0;
@@ -346,7 +322,7 @@ void CToolCalcExits::Recalculate()
     if (m_bTooFewMonths || m_strPath.IsEmpty() || m_strSymbol.IsEmpty()) return;
     if (!LoadStatistics() || !Calculate()) return;
     m_bResultsValid = 1;
-    if (m_pSelectedInvestment) EnableButton(m_SetAlertsButton, TRUE);
+    if (m_pSelectedInvestment) EnableChild(m_SetAlertsButton, TRUE);
 }
 
 int CToolCalcExits::LoadStatistics()
@@ -381,13 +357,7 @@ int CToolCalcExits::LoadStatistics()
         return 0;
     }
     CalcMeanAbsDeviation(changes.data(), months, &m_dAbsDeviation);
-    double mean = 0, squares = 0;
-    CalcMean(returns.data(), fractions, &mean);
-    for (int i = 0; i < fractions; ++i) {
-        const double deviation = returns[static_cast<size_t>(i)] - mean;
-        squares += deviation * deviation;
-    }
-    const double sigma = fractions > 0 ? std::sqrt(squares / fractions) : 0;
+    const double sigma = std::sqrt(CalcMeanSquaredDeviation(returns.data(), fractions));
     m_dVolatility = 4 * sigma * lastClose;
     m_bStatsLoaded = 1;
     return 1;
@@ -396,7 +366,7 @@ int CToolCalcExits::LoadStatistics()
 int CToolCalcExits::Calculate()
 {
     ++m_nCalculations;
-    const int isShort = IsOn(m_ShortRadio, DISPID_QXRADIO_Check);
+    const int isShort = IsControlOn(m_ShortRadio, DISPID_QXRADIO_Check);
     ReadEditDouble(GetDlgItem(IDC_CE_COMMISSION), &m_dCommission, 0, 99999);
     ReadEditDouble(GetDlgItem(IDC_CE_PRICE), &m_dAvgPrice, 0, 999999);
     ReadEditDouble(GetDlgItem(IDC_CE_SHARES), &m_dShares, -9999999, 9999999);
@@ -444,33 +414,33 @@ void CToolCalcExits::OnUpdate()
 
 void CToolCalcExits::OnLong()
 {
-    SetOn(m_ShortRadio, DISPID_QXRADIO_Check, FALSE);
+    SetControlOn(m_ShortRadio, DISPID_QXRADIO_Check, FALSE);
     Recalculate();
 }
 
 void CToolCalcExits::OnShort()
 {
-    SetOn(m_LongRadio, DISPID_QXRADIO_Check, FALSE);
+    SetControlOn(m_LongRadio, DISPID_QXRADIO_Check, FALSE);
     Recalculate();
 }
 
 void CToolCalcExits::OnDaily()
 {
-    SetOn(m_MonthlyRadio, DISPID_QXRADIO_Check, !IsOn(m_DailyRadio, DISPID_QXRADIO_Check));
-    m_bDailyBasis = IsOn(m_DailyRadio, DISPID_QXRADIO_Check);
+    SetControlOn(m_MonthlyRadio, DISPID_QXRADIO_Check, !IsControlOn(m_DailyRadio, DISPID_QXRADIO_Check));
+    m_bDailyBasis = IsControlOn(m_DailyRadio, DISPID_QXRADIO_Check);
     Recalculate();
 }
 
 void CToolCalcExits::OnMonthly()
 {
-    SetOn(m_DailyRadio, DISPID_QXRADIO_Check, !IsOn(m_MonthlyRadio, DISPID_QXRADIO_Check));
-    m_bDailyBasis = IsOn(m_DailyRadio, DISPID_QXRADIO_Check);
+    SetControlOn(m_DailyRadio, DISPID_QXRADIO_Check, !IsControlOn(m_MonthlyRadio, DISPID_QXRADIO_Check));
+    m_bDailyBasis = IsControlOn(m_DailyRadio, DISPID_QXRADIO_Check);
     Recalculate();
 }
 
 void CToolCalcExits::OnLockSliders()
 {
-    m_bLockSliders = IsOn(m_LockCheck, DISPID_QXCHECK_Check);
+    m_bLockSliders = IsControlOn(m_LockCheck, DISPID_QXCHECK_Check);
 }
 
 void CToolCalcExits::OnInputEditLeft()
@@ -532,12 +502,12 @@ void CToolCalcExits::OnSetAlerts()
     if (m_pSelectedInvestment) {
         const float exit = static_cast<float>(RoundToDecimals(m_dExitPoint, 2));
         const float stop = static_cast<float>(RoundToDecimals(m_dStopLoss, 2));
-        const BOOL isShort = IsOn(m_ShortRadio, DISPID_QXRADIO_Check);
+        const BOOL isShort = IsControlOn(m_ShortRadio, DISPID_QXRADIO_Check);
         AddPriceAlert(m_nInvestment, kAlertLastPrice, isShort ? kAlertBelow : kAlertAbove, 0, exit);
         AddPriceAlert(m_nInvestment, kAlertLastPrice, isShort ? kAlertAbove : kAlertBelow, 0, stop);
         ShowResourceBox(IDS_ALERTS_SET);
     }
-    EnableButton(m_SetAlertsButton, FALSE);
+    EnableChild(m_SetAlertsButton, FALSE);
 }
 
 LRESULT CToolCalcExits::OnProgressMenu(WPARAM wParam, LPARAM)
@@ -559,7 +529,7 @@ LRESULT CToolCalcExits::OnPortfolioNotice(WPARAM, LPARAM)
     m_nInvestment = -1;
     m_pSelectedInvestment = nullptr;
     m_bStatsLoaded = m_bResultsValid = m_bTooFewMonths = 0;
-    EnableButton(m_UpdateButton, FALSE);
+    EnableChild(m_UpdateButton, FALSE);
     const CString symbol = m_strSymbol;
     RefillSymbolBox(&m_SymbolBox);
     // The symbol is taken again, so that its investment's inputs and results are made afresh.

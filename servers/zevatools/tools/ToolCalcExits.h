@@ -102,9 +102,6 @@ private:
     CString FormatPrice(double value, BOOL trailingBlank) const;
     void SetEditText(UINT id, const char* format, double value);
     void SetEditPercent(UINT id, int value);
-    BOOL IsOn(CWnd& control, DISPID id) const;
-    void SetOn(CWnd& control, DISPID id, BOOL on);
     void SetSlider(CQXSliderCtrl& slider, int value);
-    void EnableButton(CQXButtonCtrl& button, BOOL enable);
     void UpdateSetAlerts();
 };

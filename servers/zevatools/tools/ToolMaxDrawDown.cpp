@@ -140,22 +140,10 @@ void CToolMaxDrawDown::ShowStats(const TDrawDownStats& stats)
     m_RiskBar.SetPos(stats.RiskBar);
     TDrawDownRow rows[kDrawDownRows];
     FormatDrawDownRows(
-        stats, [this](double v) { return FormatDollars(v); }, rows);
+        stats, [this](double v) { return FormatInvestmentPrice(v, "%0.3f  "); }, rows);
     for (int row = 0; row < kDrawDownRows; ++row) {
         const COLORREF back = GetRowColor(row);
         m_List.SetItemTextWithColors(row, 1, rows[row].Dollars.Text, rows[row].Dollars.Color, back);
         m_List.SetItemTextWithColors(row, 2, rows[row].Percent.Text, rows[row].Percent.Color, back);
     }
-}
-
-CString CToolMaxDrawDown::FormatDollars(double value) const
-{
-    CString text;
-    const CZEVAProgMngr* progMngr = GetProgMngr();
-    if (m_pSelectedInvestment && progMngr && progMngr->m_bUseDataFeedPriceFormat == 1)
-        FormatPriceFraction(value, m_pSelectedInvestment->FractionMode, m_pSelectedInvestment->PriceDecimals,
-                            text);
-    else
-        text.Format("%0.3f  ", value);
-    return text;
 }

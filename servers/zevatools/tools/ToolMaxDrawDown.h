@@ -45,5 +45,4 @@ protected:
 private:
     void ShowMessageRow(const CString& text);
     void ShowStats(const TDrawDownStats& stats);
-    CString FormatDollars(double value) const;
 };

@@ -162,8 +162,8 @@ int CToolProfitCalculator::Create(CWnd* parent, CWnd* viewCtrl, CPortfolio* port
     SetDlgItemText(IDC_PC_TARGET, Hundredths(stored[2]));
     SetDlgItemText(IDC_PC_LOSS, Hundredths(stored[3]));
     if (stored[4] != 0) SetDlgItemText(IDC_PC_COMMISSION, Hundredths(stored[4]));
-    SetOn(m_LongRadio, DISPID_QXRADIO_Check, TRUE);
-    SetOn(m_ShortRadio, DISPID_QXRADIO_Check, FALSE);
+    SetControlOn(m_LongRadio, DISPID_QXRADIO_Check, TRUE);
+    SetControlOn(m_ShortRadio, DISPID_QXRADIO_Check, FALSE);
     // What the tool keeps hidden: the commission as a share of the sale.
     for (UINT id : {IDC_PC_PERCENT_OF_SALE, IDC_PC_BASE_LABEL, IDC_PC_BASE})
         if (CWnd* hidden = GetDlgItem(static_cast<int>(id))) hidden->ShowWindow(SW_HIDE);
@@ -185,23 +185,6 @@ int CToolProfitCalculator::Create(CWnd* parent, CWnd* viewCtrl, CPortfolio* port
 
 // ---- controls -------------------------------------------------------------------------------------
 
-BOOL CToolProfitCalculator::IsOn(CWnd& control, DISPID id) const
-{
-    BOOL value = FALSE;
-    if (control.GetSafeHwnd()) control.GetProperty(id, VT_BOOL, &value);
-    return value ? TRUE : FALSE;
-}
-
-void CToolProfitCalculator::SetOn(CWnd& control, DISPID id, BOOL on)
-{
-    if (control.GetSafeHwnd()) control.SetProperty(id, VT_BOOL, on ? TRUE : FALSE);
-}
-
-void CToolProfitCalculator::EnableControl(CWnd& control, BOOL enable)
-{
-    if (control.GetSafeHwnd()) control.EnableWindow(enable);
-}
-
 CString CToolProfitCalculator::FieldText(UINT id)
 {
     CString text;
@@ -218,7 +201,7 @@ void CToolProfitCalculator::SetComputed(int field)
 {
     m_nComputed = field;
     for (int i = 0; i < 4; ++i)
-        SetOn(m_ComputedRadios[i], DISPID_QXRADIO_Check, i == field);
+        SetControlOn(m_ComputedRadios[i], DISPID_QXRADIO_Check, i == field);
     UpdateEnabledStates();
 }
 
@@ -228,9 +211,9 @@ void CToolProfitCalculator::UpdateEnabledStates()
         if (CWnd* edit = GetDlgItem(static_cast<int>(kComputedEditIds[i])))
             edit->EnableWindow(i != m_nComputed);
     const BOOL commissionFree = m_nComputed != kProfitCommission;
-    EnableControl(m_PercentOfSale, commissionFree);
+    EnableChild(m_PercentOfSale, commissionFree);
     if (CWnd* base = GetDlgItem(IDC_PC_BASE))
-        base->EnableWindow(commissionFree && IsOn(m_PercentOfSale, DISPID_QXCHECK_Check));
+        base->EnableWindow(commissionFree && IsControlOn(m_PercentOfSale, DISPID_QXCHECK_Check));
 }
 
 void CToolProfitCalculator::OnComputedShares()
@@ -252,7 +235,7 @@ void CToolProfitCalculator::OnComputedTotal()
 
 void CToolProfitCalculator::OnPercentOfSale()
 {
-    const BOOL on = IsOn(m_PercentOfSale, DISPID_QXCHECK_Check);
+    const BOOL on = IsControlOn(m_PercentOfSale, DISPID_QXCHECK_Check);
     for (UINT id : {IDC_PC_BASE_LABEL, IDC_PC_BASE})
         if (CWnd* w = GetDlgItem(static_cast<int>(id))) w->EnableWindow(on);
     UpdateEnabledStates();
@@ -261,12 +244,12 @@ void CToolProfitCalculator::OnPercentOfSale()
 void CToolProfitCalculator::OnUnitChange()
 {
     SetFocus();
-    EnableControl(m_MakeDefaultButton, FALSE);
+    EnableChild(m_MakeDefaultButton, FALSE);
 }
 
 void CToolProfitCalculator::OnTargetEdited()
 {
-    EnableControl(m_MakeDefaultButton, FALSE);
+    EnableChild(m_MakeDefaultButton, FALSE);
 }
 
 // ---- showing and the symbol ------------------------------------------------------------------------
@@ -289,10 +272,10 @@ BOOL CToolProfitCalculator::ShowTool(int nCmdShow)
 
 void CToolProfitCalculator::RestoreButtons()
 {
-    EnableControl(m_SymbolBox, TRUE);
-    EnableControl(m_UpdateButton, TRUE);
-    EnableControl(m_MakeDefaultButton, m_bResultsValid ? TRUE : FALSE);
-    EnableControl(m_SetAlertsButton, m_bResultsValid && m_pSelectedInvestment ? TRUE : FALSE);
+    EnableChild(m_SymbolBox, TRUE);
+    EnableChild(m_UpdateButton, TRUE);
+    EnableChild(m_MakeDefaultButton, m_bResultsValid ? TRUE : FALSE);
+    EnableChild(m_SetAlertsButton, m_bResultsValid && m_pSelectedInvestment ? TRUE : FALSE);
 }
 
 void CToolProfitCalculator::OnSymbolSelChange()
@@ -302,7 +285,7 @@ void CToolProfitCalculator::OnSymbolSelChange()
 
 void CToolProfitCalculator::OnSymbolChange()
 {
-    EnableControl(m_SetAlertsButton, FALSE);
+    EnableChild(m_SetAlertsButton, FALSE);
     SelectSymbolFromBox(&m_SymbolBox, 0);
     if (m_pSelectedInvestment) {
         TTransactionsGroup& trades = m_pSelectedInvestment->Transactions;
@@ -329,9 +312,9 @@ void CToolProfitCalculator::OnSymbolChange()
         text.Empty();
         if (basis + commission != 0) text.Format("%0.2f", static_cast<double>(basis + commission));
         SetDlgItemText(IDC_PC_TOTAL, text);
-        SetOn(m_PercentOfSale, DISPID_QXCHECK_Check, FALSE);
-        SetOn(m_LongRadio, DISPID_QXRADIO_Check, held >= 0);
-        SetOn(m_ShortRadio, DISPID_QXRADIO_Check, held < 0);
+        SetControlOn(m_PercentOfSale, DISPID_QXCHECK_Check, FALSE);
+        SetControlOn(m_LongRadio, DISPID_QXRADIO_Check, held >= 0);
+        SetControlOn(m_ShortRadio, DISPID_QXRADIO_Check, held < 0);
     }
     SetComputed(kProfitTotal);
 }
@@ -399,10 +382,10 @@ void CToolProfitCalculator::StartCalculation()
 {
     int idle = 0;
     if (!m_bBusy.compare_exchange_strong(idle, 1)) return;
-    EnableControl(m_SymbolBox, FALSE);
-    EnableControl(m_UpdateButton, FALSE);
-    EnableControl(m_MakeDefaultButton, m_bResultsValid ? TRUE : FALSE);
-    EnableControl(m_SetAlertsButton, FALSE);
+    EnableChild(m_SymbolBox, FALSE);
+    EnableChild(m_UpdateButton, FALSE);
+    EnableChild(m_MakeDefaultButton, m_bResultsValid ? TRUE : FALSE);
+    EnableChild(m_SetAlertsButton, FALSE);
     m_bOnline = IsComputerOnline() ? 1 : 0;
     if (!BeginThreadWithAffinity(&CToolProfitCalculator::CalculationThread, this)) {
         RestoreButtons();
@@ -523,8 +506,8 @@ TProfitFields CToolProfitCalculator::ReadFields()
     f.Loss = FieldText(IDC_PC_LOSS);
     f.TargetUnit = std::max(m_TargetUnit.GetCurSel(), 0);
     f.LossUnit = std::max(m_LossUnit.GetCurSel(), 0);
-    f.PercentOfSale = IsOn(m_PercentOfSale, DISPID_QXCHECK_Check);
-    f.Short = IsOn(m_ShortRadio, DISPID_QXRADIO_Check);
+    f.PercentOfSale = IsControlOn(m_PercentOfSale, DISPID_QXCHECK_Check);
+    f.Short = IsControlOn(m_ShortRadio, DISPID_QXRADIO_Check);
     f.Computed = m_nComputed;
     return f;
 }
@@ -583,7 +566,7 @@ void CToolProfitCalculator::FillResults(const TProfitReading& reading)
 void CToolProfitCalculator::OnSetAlerts()
 {
     OnAutoSetAlerts();
-    EnableControl(m_SetAlertsButton, FALSE);
+    EnableChild(m_SetAlertsButton, FALSE);
 }
 
 void CToolProfitCalculator::OnAutoSetAlerts()

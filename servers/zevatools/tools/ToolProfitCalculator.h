@@ -93,8 +93,5 @@ private:
     void FillResults(const TProfitReading& reading);
     CString FieldText(UINT id);
     void SetComputed(int field);
-    BOOL IsOn(CWnd& control, DISPID id) const;
-    void SetOn(CWnd& control, DISPID id, BOOL on);
-    void EnableControl(CWnd& control, BOOL enable);
     void ShowBox(const CString& text, UINT style);
 };
