@@ -420,6 +420,21 @@ BOOL CToolsBase::TakeRequestedSymbol(CComboBox* box, const TViewRequest* request
     return TRUE;
 }
 
+void CToolsBase::PutSymbolIntoBox(CComboBox* box)
+{
+    if (!box || !box->GetSafeHwnd()) return;
+    const int selected = box->GetCurSel();
+    if (selected < 0) {
+        box->SetWindowText(m_strSymbol);
+        return;
+    }
+    const DWORD_PTR data = box->GetItemData(selected);
+    box->DeleteString(static_cast<UINT>(selected));
+    box->InsertString(selected, m_strSymbol);
+    box->SetItemData(selected, data);
+    box->SetCurSel(selected);
+}
+
 void CToolsBase::RefillSymbolBox(CComboBox* box)
 {
     FillSymbolBox(box);

@@ -126,6 +126,9 @@ public:
     // The portfolio index of the first investment with the symbol (any case), which becomes the
     // selected investment; -1 when none.
     int FindInvestmentBySymbol(const CString& symbol);
+    // After the quote replaced the symbol: the box's selected entry becomes the tool's symbol in
+    // its place (keeping its investment), or the box's text when nothing is selected.
+    void PutSymbolIntoBox(CComboBox* box);
 
     // What the tools that follow a data file share. TakeSymbolDataPath takes the box's choice
     // (SelectSymbolFromBox with select); TRUE when the chosen investment's data file differs from

@@ -276,7 +276,11 @@ double CToolCalcExits::DefaultAvgPrice()
         if (held != 0) price = trades.GetCostBasis(kOpenTrades) / held;
         if (price == 0) price = m_pSelectedInvestment->LastPrice;
     }
-    if (price == 0 && !m_strSymbol.IsEmpty() && GetQuote()) price = m_Quote.Last;
+    if (price == 0 && !m_strSymbol.IsEmpty()) {
+        const CString before = m_strSymbol;
+        if (GetQuote()) price = m_Quote.Last;
+        if (m_strSymbol != before) PutSymbolIntoBox(&m_SymbolBox);
+    }
     return price;
 }
 

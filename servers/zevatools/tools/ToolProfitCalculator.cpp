@@ -411,19 +411,7 @@ void CToolProfitCalculator::TakeQuote(int index)
 {
     const CString before = m_strSymbol;
     if (GetQuote()) {
-        if (m_strSymbol != before) {
-            // The symbol was replaced: it goes back into the box where the old one stood.
-            const int selected = m_SymbolBox.GetCurSel();
-            if (selected >= 0) {
-                const DWORD_PTR data = m_SymbolBox.GetItemData(selected);
-                m_SymbolBox.DeleteString(static_cast<UINT>(selected));
-                m_SymbolBox.InsertString(selected, m_strSymbol);
-                m_SymbolBox.SetItemData(selected, data);
-                m_SymbolBox.SetCurSel(selected);
-            } else {
-                m_SymbolBox.SetWindowText(m_strSymbol);
-            }
-        }
+        if (m_strSymbol != before) PutSymbolIntoBox(&m_SymbolBox);
         return;
     }
     if (m_bOnline) {
