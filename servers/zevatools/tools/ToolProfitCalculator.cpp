@@ -8,6 +8,7 @@
 #include "foundation/base/StringHelpers.h"
 #include "foundation/programs/TViewRequest.h"
 #include "foundation/programs/ZEVAProgMngr.h"
+#include "foundation/system/ExceptionExt.h"
 #include "foundation/system/ThreadPool.h"
 #include "interfaces/_DQXButton.h"
 #include "interfaces/_DQXCheck.h"
@@ -395,6 +396,7 @@ void CToolProfitCalculator::StartCalculation()
 
 UINT CToolProfitCalculator::CalculationThread(LPVOID param)
 {
+    InstallExceptionTranslator("ZEVATools.dll (Profit/Loss Calculator)");
     auto* tool = static_cast<CToolProfitCalculator*>(param);
     try {
         tool->Calculate();
