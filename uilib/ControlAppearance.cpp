@@ -36,6 +36,12 @@ int ButtonStyle(const char* key)
     return static_cast<int>(style == kNoButtonStyle ? Read(key, "ButtonType", 0) : style);
 }
 
+void Write(const char* value, DWORD number)
+{
+    CRegKeyExt reg(HKEY_CURRENT_USER);
+    reg.WriteDWORD(kControlsKey, value, number, TRUE);
+}
+
 CString ReadText(const char* key, LPCSTR value, LPCSTR fallback)
 {
     CRegKeyExt reg(HKEY_CURRENT_USER);
@@ -80,4 +86,10 @@ CString ReadLegacyControlsString(LPCSTR valueName, LPCSTR defaultText)
 {
     return ReadText(kLegacyControlsKey, valueName, defaultText);
 }
+void SetUseBaseColor(int use) { Write("UseBaseColor", static_cast<DWORD>(use)); }
+void SetBaseColor(COLORREF color) { Write("BaseColor", color); }
+void SetButtonStyle(int style) { Write("ButtonStyle", static_cast<DWORD>(style)); }
+void SetButtonSides(int sides) { Write("ButtonSides", static_cast<DWORD>(sides)); }
+void SetCheckScheme(int scheme) { Write("CheckScheme", static_cast<DWORD>(scheme)); }
+void SetSliderButton(int button) { Write("SliderButton", static_cast<DWORD>(button)); }
 // clang-format on

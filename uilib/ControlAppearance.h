@@ -23,6 +23,13 @@ SHORT GetFontUnderline();
 SHORT GetFontStrikeOut();
 CString GetFaceName();
 CString ReadControlsString(LPCSTR valueName, LPCSTR defaultText);
+// Writers of the current key (the graphics settings page).
+void SetUseBaseColor(int use);
+void SetBaseColor(COLORREF color);
+void SetButtonStyle(int style);
+void SetButtonSides(int sides);
+void SetCheckScheme(int scheme);
+void SetSliderButton(int button);
 
 // Legacy key.
 int GetLegacyUseCustomControls();

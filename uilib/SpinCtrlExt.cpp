@@ -9,6 +9,12 @@
 #include "uilib/ControlSupport.h"
 #include "uilib/WindowLayout.h"
 
+namespace {
+
+constexpr double kSpinWholeTolerance = 1e-4;
+
+} // namespace
+
 BEGIN_MESSAGE_MAP(CSpinCtrlExt, CSpinButtonCtrl)
 ON_NOTIFY_REFLECT(UDN_DELTAPOS, &CSpinCtrlExt::OnDeltaPos)
 END_MESSAGE_MAP()
@@ -86,7 +92,9 @@ double CSpinCtrlExt::SetPos(double value)
 void CSpinCtrlExt::OnDeltaPos(NMHDR* header, LRESULT* result)
 {
     const auto* step = reinterpret_cast<const NMUPDOWN*>(header);
-    const double current = m_dValue * m_dScale;
+    // A value held in binary (0.102 x 1000 = 101.99999...) counts as the whole position it stands for.
+    double current = m_dValue * m_dScale;
+    if (std::fabs(current - std::round(current)) < kSpinWholeTolerance) current = std::round(current);
     const int delta = step->iDelta;
     const int truncated = static_cast<int>(current);
     int n = static_cast<int>(current + delta);

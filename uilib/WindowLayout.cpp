@@ -6,8 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gui/DC.h"
 #include "platform/gui/Monitors.h"
 #include "platform/module/Profile.h"
+#include "uilib/DCTextMeasure.h"
 #include "uilib/InterfaceHelpers.h"
 
 namespace {
@@ -243,6 +245,20 @@ double GetWindowNumber(CWnd* window)
     window->GetWindowText(text);
     KeepNumberChars(text);
     return std::atof(text);
+}
+
+void SetCompactedWindowText(CWnd* control, const CString& text, BOOL blank, int width)
+{
+    if (!HasWindow(control)) return;
+    // Measured in a memory DC holding the control's own font.
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    if (const auto font = reinterpret_cast<HFONT>(control->SendMessage(WM_GETFONT)))
+        dc.SelectObject(static_cast<HGDIOBJ>(font));
+    CRect outer;
+    control->GetWindowRect(&outer);
+    control->SetWindowText(
+        CompactPathForWindow(outer.Width(), MakeTextWidthFunction(&dc), text, width, 1.0, blank));
 }
 
 void AddSpinAcceleration(CSpinButtonCtrl* spin, UINT seconds, UINT increment, BOOL append)

@@ -45,6 +45,10 @@ int KeepNumberChars(CString& text);
 // The window's text read as a number after KeepNumberChars ("$1,234.50" is 1234.5).
 double GetWindowNumber(CWnd* window);
 
+// Puts the path into the control, after a blank when `blank` is set, shortened with "..." to
+// `width` pixels (-1: the control's width) as measured in the control's font.
+void SetCompactedWindowText(CWnd* control, const CString& text, BOOL blank, int width);
+
 // Adds the acceleration step {seconds, increment} to the spin control: after its existing steps
 // (at most four kept) when `append` is set, else as its only step.
 void AddSpinAcceleration(CSpinButtonCtrl* spin, UINT seconds, UINT increment, BOOL append);

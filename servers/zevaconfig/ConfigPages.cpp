@@ -1,7 +1,13 @@
 // The page object of each of the server's views.
+#include "servers/zevaconfig/EditDisplayAndFormatting.h"
 #include "servers/zevaconfig/EditEmailPagerSettings.h"
 #include "servers/zevaconfig/EditFetchlink.h"
+#include "servers/zevaconfig/EditGraphics.h"
+#include "servers/zevaconfig/EditOnlineBrokerage.h"
+#include "servers/zevaconfig/EditOnlineSettings.h"
 #include "servers/zevaconfig/EditProgramSettings.h"
+#include "servers/zevaconfig/EditStartupOptions.h"
+#include "servers/zevaconfig/EditTrainingOptions.h"
 #include "servers/zevaconfig/OtherOnlineTutorials.h"
 #include "servers/zevaconfig/ZEVAConfigImp.h"
 
@@ -9,6 +15,12 @@ std::unique_ptr<CEditConfigBase> MakeConfigPage(WORD group, WORD item)
 {
     switch (CZEVAConfigImp::SlotOf(static_cast<DWORD>(group) | static_cast<DWORD>(item) << 16)) {
     case kPageProgramSettings: return std::make_unique<CEditProgramSettings>();
+    case kPageGraphics: return std::make_unique<CEditGraphics>();
+    case kPageDisplayAndFormatting: return std::make_unique<CEditDisplayAndFormatting>();
+    case kPageStartupOptions: return std::make_unique<CEditStartupOptions>();
+    case kPageOnlineSettings: return std::make_unique<CEditOnlineSettings>();
+    case kPageOnlineBrokerage: return std::make_unique<CEditOnlineBrokerage>();
+    case kPageTrainingOptions: return std::make_unique<CEditTrainingOptions>();
     case kPageEmailSettings: return std::make_unique<CEditEmailPagerSettings>();
     case kPageFetchlink: return std::make_unique<CEditFetchlink>();
     case kPageOnlineTutorials: return std::make_unique<COtherOnlineTutorials>();

@@ -169,6 +169,15 @@ void CEditConfigBase::ShowPage(int showCmd)
 
 void CEditConfigBase::DoDataExchange(CDataExchange*) {}
 
+void CEditConfigBase::ExchangePageControls(CDataExchange* pDX, CQXButtonCtrl& apply, CQXButtonCtrl& cancel,
+                                           CQXButtonCtrl& byDefault, CQXGroupCtrl& group)
+{
+    DDX_Control(pDX, IDC_CONFIG_APPLY, apply);
+    DDX_Control(pDX, IDC_CONFIG_CANCEL, cancel);
+    DDX_Control(pDX, IDC_CONFIG_DEFAULT, byDefault);
+    DDX_Control(pDX, IDC_CONFIG_GROUP, group);
+}
+
 void CEditConfigBase::OnCancel()
 {
     m_bModified = 0;

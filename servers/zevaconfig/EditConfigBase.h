@@ -80,6 +80,9 @@ public:
     CCOMContainer* m_pCOMContainer = nullptr;
 
 protected:
+    // The controls of every settings page: Apply, Cancel, Default and the group frame.
+    static void ExchangePageControls(CDataExchange* pDX, CQXButtonCtrl& apply, CQXButtonCtrl& cancel,
+                                     CQXButtonCtrl& byDefault, CQXGroupCtrl& group);
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
     void OnApplyClicked();

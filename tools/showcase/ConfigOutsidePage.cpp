@@ -113,26 +113,50 @@ bool VerifyTutorials(const std::string& path, HWND host, COtherOnlineTutorials& 
 
 } // namespace
 
-bool WriteConfigOutsidePages(const std::string& emailPath, const std::string& fetchlinkPath,
-                             const std::string& tutorialsPath, bool fromScreen, bool verify)
+CConfigPageStage::~CConfigPageStage()
+{
+    if (host.GetSafeHwnd()) host.DestroyWindow();
+    PumpUntilIdle();
+    if (m_hooked) QxSetModalHook(m_previous);
+}
+
+bool CConfigPageStage::Open(const char* what)
 {
     QxRegisterMissingQXControls();
-    // The pages' boxes (the tutorials' first-time message) are answered at once.
-    const QxModalHook previous = QxSetModalHook([](HWND w) {
+    m_previous = QxSetModalHook([](HWND w) {
         if (auto* box = dynamic_cast<CQXMessageBox*>(CWnd::FromHandlePermanent(w))) box->EndWithResult(IDOK);
     });
-    CFacedPageWnd host;
+    m_hooked = true;
     if (!host.CreateEx(0, nullptr, "Configurations", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 60, 60, 580,
                        480, nullptr, nullptr)) {
-        std::fprintf(stderr, "qxshowcase: the configuration pages could not be made\n");
-        QxSetModalHook(previous);
+        std::fprintf(stderr, "qxshowcase: %s could not be made\n", what);
         return false;
     }
     host.ShowWindow(SW_SHOW);
-    CFacedPageWnd area;
     area.face = kAreaFace;
     area.CreateEx(0, nullptr, "area", WS_CHILD | WS_VISIBLE, kArea.left, kArea.top, kArea.Width(),
                   kArea.Height(), host.m_hWnd, nullptr);
+    return true;
+}
+
+bool CConfigPageStage::Show(CEditConfigBase& page, CCOMContainer& engines, CZEVAProgMngr& programManager)
+{
+    const bool made = page.Init(&host, &area, &engines, &programManager) == 1;
+    page.ShowPage(SW_SHOW);
+    PumpUntilIdle();
+    page.Invalidate();
+    page.UpdateWindow();
+    PumpUntilIdle();
+    return Expect("a page could not be made", made);
+}
+
+bool WriteConfigOutsidePages(const std::string& emailPath, const std::string& fetchlinkPath,
+                             const std::string& tutorialsPath, bool fromScreen, bool verify)
+{
+    // The pages' boxes (the tutorials' first-time message) are answered at once.
+    CConfigPageStage stage;
+    if (!stage.Open("the configuration pages")) return false;
+    CFacedPageWnd& host = stage.host;
     CZEVAProgMngr programManager(5, 5, 5, 30, 3);
     TEmailSettings mail;
     mail.EmailName = "Pat Trader";
@@ -152,15 +176,7 @@ bool WriteConfigOutsidePages(const std::string& emailPath, const std::string& fe
         CCOMContainer engines;
         (engines.m_pTickerbook = book)->AddRef();
 
-        const auto show = [&](CEditConfigBase& page) {
-            const bool made = page.Init(&host, &area, &engines, &programManager) == 1;
-            page.ShowPage(SW_SHOW);
-            PumpUntilIdle();
-            page.Invalidate();
-            page.UpdateWindow();
-            PumpUntilIdle();
-            return Expect("a page could not be made", made);
-        };
+        const auto show = [&](CEditConfigBase& page) { return stage.Show(page, engines, programManager); };
         {
             CEditEmailPagerSettings page;
             bool shown = show(page);
@@ -195,8 +211,5 @@ bool WriteConfigOutsidePages(const std::string& emailPath, const std::string& fe
     }
     book->Release();
     fetchlink->Release();
-    host.DestroyWindow();
-    PumpUntilIdle();
-    QxSetModalHook(previous);
     return ok;
 }

@@ -6,6 +6,31 @@
 
 #include <string>
 
+#include "platform/gui/Dialogs.h"
+#include "tools/showcase/ViewPageKit.h"
+
+class CEditConfigBase;
+class CCOMContainer;
+class CZEVAProgMngr;
+
+// A captioned window with a view area that shows one configuration page at a time, with the
+// pages' boxes answered at once while it is open.
+class CConfigPageStage {
+public:
+    ~CConfigPageStage();
+    // FALSE (and said on stderr) when the window cannot be made.
+    bool Open(const char* what);
+    // Makes the page over the view area and paints it; FALSE when it cannot be made.
+    bool Show(CEditConfigBase& page, CCOMContainer& engines, CZEVAProgMngr& programManager);
+
+    CFacedPageWnd host;
+    CFacedPageWnd area;
+
+private:
+    QxModalHook m_previous;
+    bool m_hooked = false;
+};
+
 // Writes the three pictures; with verify, probes what each must show.
 bool WriteConfigOutsidePages(const std::string& emailPath, const std::string& fetchlinkPath,
                              const std::string& tutorialsPath, bool fromScreen, bool verify);

@@ -91,6 +91,25 @@ TEST_F(SpinCtrlExtTest, ScaleTenStepsATenthAndWritesTheBuddy)
     EXPECT_NE(CSpinCtrlExt().GetIdentifier(), spin->GetIdentifier());
 }
 
+TEST_F(SpinCtrlExtTest, AValueJustBelowItsPositionStepsOneWholeStep)
+{
+    CSpinCtrlExt* spin = Spin();
+    spin->SetRange(0.001, 1.0);
+    spin->Setup(&m_edit, "%0.3f", 1000.0, 0, 0.0);
+    // Single-precision values read back a hair off their thousandths in both directions.
+    const struct {
+        float start;
+        UINT key;
+        double expected;
+    } cases[] = {
+        {0.102f, VK_DOWN, 0.101}, {0.102f, VK_UP, 0.103}, {0.101f, VK_UP, 0.102}, {0.55f, VK_DOWN, 0.549}};
+    for (const auto& c : cases) {
+        spin->SetPos(c.start);
+        Press(c.key);
+        EXPECT_NEAR(spin->GetPos(), c.expected, 1e-9) << c.start;
+    }
+}
+
 TEST_F(SpinCtrlExtTest, PastTheMaximumItStaysOrWrapsToTheMinimum)
 {
     const struct {

@@ -9,8 +9,11 @@
 
 #include "platform/core/Registry.h"
 #include "platform/core/tests/TempRegistry.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/DC.h"
 #include "platform/gui/Monitors.h"
 #include "platform/gui/SystemMetrics.h"
+#include "platform/gui/TextOutHook.h"
 #include "platform/module/ModuleState.h"
 #include "platform/module/Profile.h"
 
@@ -70,17 +73,22 @@ TEST(ClampSizingRect, MovesTheDraggedEdgeOnly)
         UINT edge;
         RECT want;
     } cases[] = {
-        {WMSZ_LEFT, {70, 100, 150, 140}},       {WMSZ_RIGHT, {100, 100, 180, 140}},
-        {WMSZ_TOP, {100, 80, 150, 140}},        {WMSZ_TOPLEFT, {70, 80, 150, 140}},
-        {WMSZ_TOPRIGHT, {100, 80, 180, 140}},   {WMSZ_BOTTOM, {100, 100, 150, 160}},
-        {WMSZ_BOTTOMLEFT, {70, 100, 150, 160}}, {WMSZ_BOTTOMRIGHT, {100, 100, 180, 160}},
-        {0, start},                             {9, start},
+        {WMSZ_LEFT, {70, 100, 150, 140}},
+        {WMSZ_RIGHT, {100, 100, 180, 140}},
+        {WMSZ_TOP, {100, 80, 150, 140}},
+        {WMSZ_TOPLEFT, {70, 80, 150, 140}},
+        {WMSZ_TOPRIGHT, {100, 80, 180, 140}},
+        {WMSZ_BOTTOM, {100, 100, 150, 160}},
+        {WMSZ_BOTTOMLEFT, {70, 100, 150, 160}},
+        {WMSZ_BOTTOMRIGHT, {100, 100, 180, 160}},
+        {0, start},
+        {9, start},
     };
     for (const auto& c : cases) {
         RECT r = start;
         ClampSizingRect(c.edge, &r, 80, 60, -1, -1);
-        EXPECT_TRUE(SameRect(r, c.want)) << "edge " << c.edge << ": " << r.left << "," << r.top << ","
-                                         << r.right << "," << r.bottom;
+        EXPECT_TRUE(SameRect(r, c.want))
+            << "edge " << c.edge << ": " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
     }
     // The maximum lowers a size above it; -1 sets no maximum.
     RECT big{0, 0, 300, 300};
@@ -207,7 +215,8 @@ TEST_F(WindowLayout, PlacementIsRestoredOnlyFromA44ByteValue)
     ASSERT_TRUE(WriteProfileBinary("Windows", "Odd", reinterpret_cast<const BYTE*>(&odd), sizeof odd));
     EXPECT_FALSE(RestoreWindowPlacement(w, "Odd", RECT{0, 0, 400, 300}, "Windows", SW_SHOWNORMAL));
     EXPECT_TRUE(SameRect(ScreenRect(w), RECT{312, 234, 712, 534}));
-    for (const RECT normal : {RECT{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, RECT{INT_MAX - 300, 0, INT_MAX - 100, 150}}) {
+    for (const RECT normal :
+         {RECT{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, RECT{INT_MAX - 300, 0, INT_MAX - 100, 150}}) {
         odd.rcNormalPosition = normal;
         ASSERT_TRUE(WriteProfileBinary("Windows", "Odd", reinterpret_cast<const BYTE*>(&odd), sizeof odd));
         EXPECT_TRUE(RestoreWindowPlacement(w, "Odd", RECT{0, 0, 400, 300}, "Windows", SW_SHOWNORMAL));
@@ -233,8 +242,11 @@ TEST(KeepNumberChars, KeepsSignPointAndDigits)
         const char* kept;
         double number;
     } cases[] = {
-        {"$1,234.50", "1234.50", 1234.5}, {"-12.5%", "-12.5", -12.5}, {"abc", "", 0.0},
-        {"", "", 0.0},                    {"7 - 3", "7-3", 7.0},
+        {"$1,234.50", "1234.50", 1234.5},
+        {"-12.5%", "-12.5", -12.5},
+        {"abc", "", 0.0},
+        {"", "", 0.0},
+        {"7 - 3", "7-3", 7.0},
     };
     for (const auto& c : cases) {
         CString s(c.text);
@@ -281,4 +293,40 @@ TEST_F(WindowLayout, SpinAccelerationIsAppendedOrReplaces)
     EXPECT_EQ(got[0].nSec, 1u);
     EXPECT_EQ(got[0].nInc, 7u);
     spin.DestroyWindow();
+}
+
+TEST_F(WindowLayout, CompactedTextFitsTheWidthInTheControlsFont)
+{
+    CWnd* parent = Window(RECT{0, 0, 400, 100});
+    CStatic label;
+    ASSERT_TRUE(label.Create("", WS_CHILD | WS_VISIBLE | SS_LEFT, CRect(0, 0, 300, 20), parent, 10));
+    CFont font;
+    ASSERT_TRUE(font.CreatePointFont(80, "MS Sans Serif"));
+    label.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.m_hObject), TRUE);
+    const CString path = "/home/someone/Documents/Portfolios/Long Term Holdings/Retirement/growth.nnp";
+    constexpr int kWidth = 150;
+    for (BOOL blank : {FALSE, TRUE}) {
+        SCOPED_TRACE(blank);
+        SetCompactedWindowText(&label, path, blank, kWidth);
+        CString shown;
+        label.GetWindowText(shown);
+        EXPECT_NE(shown.Find("..."), -1);
+        EXPECT_EQ(shown.Left(1) == " ", blank == TRUE);
+        EXPECT_EQ(shown.Right(11), CString("/growth.nnp"));
+        // What the label draws is the shortened text, and it lands within the width.
+        std::vector<QxTextOutRecord> drawn;
+        QxSetTextOutHook([&drawn](const QxTextOutRecord& r) { drawn.push_back(r); });
+        label.Invalidate();
+        label.UpdateWindow();
+        QxSetTextOutHook({});
+        ASSERT_FALSE(drawn.empty());
+        CString drawnText = drawn.back().text;
+        EXPECT_EQ(drawnText.Trim(), CString(shown).Trim());
+        EXPECT_LE(drawn.back().bounds.right - drawn.back().bounds.left, kWidth);
+    }
+    // A short path stays whole.
+    SetCompactedWindowText(&label, "/tmp/a.nnp", TRUE, kWidth);
+    CString shown;
+    label.GetWindowText(shown);
+    EXPECT_EQ(shown, CString(" /tmp/a.nnp"));
 }

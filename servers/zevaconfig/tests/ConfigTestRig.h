@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,12 +21,15 @@
 #include "foundation/system/RegistryAccess.h"
 #include "foundation/system/tests/EngineStubs.h"
 #include "foundation/system/tests/RecordingWnd.h"
+#include "platform/core/Registry.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/tests/ComTestSupport.h"
+#include "platform/gui/CommonControlObjects.h"
 #include "platform/gui/Dialogs.h"
 #include "servers/zevaconfig/EditConfigBase.h"
 #include "servers/zevaconfig/EditProgramSettings.h"
 #include "uilib/QXMessageBox.h"
+#include "uilib/SpinCtrlExt.h"
 #include "uilib/StaticExt.h"
 #include "uilib/TreeCtrlExt.h"
 #include "uilib/testing/FakeQXControls.h"
@@ -164,6 +171,11 @@ protected:
 
     void SetUp() override
     {
+        // Stand-ins an earlier test registered stay for the process: a test that asks for the
+        // built controls gets them whatever ran before it.
+        for (const CLSID& clsid :
+             {CLSID_QXStatic, CLSID_QXGroup, CLSID_QXButton, CLSID_QXCheck, CLSID_QXRadio, CLSID_QXSlider})
+            QxRevokeFakeQXControl(clsid);
         for (const std::string& module : m_modules) {
             const comtest::RunResult r = comtest::Registrar({"/s", ZEVA_BINARY_DIR "/lib/zeva/" + module});
             ASSERT_EQ(r.exitCode, 0) << r.output;
@@ -260,6 +272,177 @@ protected:
 };
 
 constexpr const char* kSettingsKey = "Software\\Quarvex Tech\\ZEVA\\Settings";
+
+// A stored value of the current user: its type and its value as text (a number in decimal, a
+// text as it is, anything else as hex bytes); REG_NONE and "" when it is absent.
+struct StoredValue {
+    DWORD type = REG_NONE;
+    std::string value;
+    bool operator==(const StoredValue&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& out, const StoredValue& v)
+{
+    return out << "{type " << v.type << ", " << v.value << "}";
+}
+inline StoredValue ReadStored(const std::string& key, const std::string& name)
+{
+    StoredValue stored;
+    HKEY handle = nullptr;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS) return stored;
+    DWORD type = REG_NONE, size = 0;
+    if (RegQueryValueEx(handle, name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
+        std::vector<BYTE> data(size);
+        RegQueryValueEx(handle, name.c_str(), nullptr, &type, data.data(), &size);
+        stored.type = type;
+        if (type == REG_DWORD && size == 4) {
+            DWORD number = 0;
+            std::memcpy(&number, data.data(), 4);
+            stored.value = std::to_string(number);
+        } else if (type == REG_SZ) {
+            stored.value.assign(data.begin(), std::find(data.begin(), data.end(), BYTE{0}));
+        } else {
+            static constexpr char kHex[] = "0123456789abcdef";
+            for (BYTE b : data)
+                stored.value += {kHex[b >> 4], kHex[b & 15]};
+        }
+    }
+    RegCloseKey(handle);
+    return stored;
+}
+inline StoredValue Number(DWORD value)
+{
+    return {REG_DWORD, std::to_string(value)};
+}
+inline StoredValue Text(const std::string& value)
+{
+    return {REG_SZ, value};
+}
+
+// One expected value of a page's store: the key below Software\Quarvex Tech, the name, the value.
+struct StoredRow {
+    std::string key;
+    std::string name;
+    StoredValue value;
+};
+// The rows that differ from the store, as "key/name: expected, got" lines; empty when all hold.
+inline std::vector<std::string> Mismatches(const std::vector<StoredRow>& rows)
+{
+    std::vector<std::string> out;
+    for (const StoredRow& row : rows) {
+        const StoredValue got = ReadStored("Software\\Quarvex Tech\\" + row.key, row.name);
+        if (got == row.value) continue;
+        std::ostringstream line;
+        line << row.key << "/" << row.name << ": expected " << row.value << ", got " << got;
+        out.push_back(line.str());
+    }
+    return out;
+}
+
+// A page over the rig's view, made with the suite's stand-in controls: a click fires the
+// control's Click event but turns nothing over, so the tests turn checks and radios themselves.
+template <class TPage> class PageTestBase : public ConfigTest {
+protected:
+    void SetUp() override
+    {
+        ConfigTest::SetUp();
+        Fill("b");
+        m_progMngr.RegisterWindow(&m_listener, "listener");
+    }
+    void TearDown() override
+    {
+        m_page.reset();
+        m_progMngr.UnregisterWindow(&m_listener, "listener");
+        ConfigTest::TearDown();
+    }
+    TPage* Make()
+    {
+        m_page.reset();
+        m_page = std::make_unique<TPage>();
+        EXPECT_EQ(m_page->Init(&m_view, &m_area, &m_engines, &m_progMngr), 1);
+        m_page->ShowPage(SW_SHOW);
+        PumpUntilIdle();
+        return m_page.get();
+    }
+    CWnd& Item(UINT id)
+    {
+        CWnd* control = m_page->GetDlgItem(static_cast<int>(id));
+        EXPECT_NE(control, nullptr) << id;
+        return *control;
+    }
+    void Click(UINT id) { ClickControl(*m_page, id); }
+    BOOL On(UINT id) { return CEditConfigBase::IsControlOn(Item(id), 1); }
+    void Set(UINT id, BOOL on) { CEditConfigBase::SetControlOn(Item(id), 1, on); }
+    // The user turns a check box over, or picks a radio button (which turns itself on).
+    void Toggle(UINT id)
+    {
+        Set(id, !On(id));
+        Click(id);
+    }
+    void Pick(UINT id)
+    {
+        Set(id, TRUE);
+        Click(id);
+    }
+    BOOL Enabled(UINT id) { return Item(id).IsWindowEnabled(); }
+    BOOL ButtonEnabled(CWnd& button)
+    {
+        BOOL value = FALSE;
+        button.GetProperty(DISPID_ENABLED, VT_BOOL, &value);
+        return value;
+    }
+    void Select(UINT id, int index)
+    {
+        auto* combo = static_cast<CComboBox*>(&Item(id));
+        combo->SetCurSel(index);
+        m_page->SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+                            reinterpret_cast<LPARAM>(combo->m_hWnd));
+        PumpUntilIdle();
+    }
+    int Selection(UINT id) { return static_cast<CComboBox*>(&Item(id))->GetCurSel(); }
+    void Type(UINT id, const char* text)
+    {
+        Item(id).SetWindowText(text);
+        PumpUntilIdle();
+    }
+    void Leave(UINT id)
+    {
+        m_page->SendMessage(WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS),
+                            reinterpret_cast<LPARAM>(Item(id).m_hWnd));
+        PumpUntilIdle();
+    }
+    std::string Shown(UINT id)
+    {
+        CString text;
+        Item(id).GetWindowText(text);
+        return text.GetString();
+    }
+    void Spin(CSpinCtrlExt& spin, UINT key)
+    {
+        spin.SendMessage(WM_KEYDOWN, key, 0);
+        PumpUntilIdle();
+    }
+    // After Apply: the page is no longer modified and its two buttons are off.
+    void ExpectClean()
+    {
+        EXPECT_EQ(m_page->IsModified(), 0);
+        EXPECT_FALSE(ButtonEnabled(*m_page->m_pApplyButton));
+        EXPECT_FALSE(ButtonEnabled(*m_page->m_pCancelButton));
+    }
+    std::vector<RecordedMessage> Posted(UINT message)
+    {
+        PumpUntilIdle();
+        return m_mainView.Messages(message);
+    }
+    // The broadcasts the listener received up to the one that ends an Apply.
+    std::vector<RecordedMessage> BroadcastsUntil(UINT last, size_t count)
+    {
+        EXPECT_TRUE(CRecordingWnd::WaitFor([&] { return m_listener.Messages(last).size() >= count; }));
+        return m_listener.Messages();
+    }
+
+    CRecordingWnd m_listener;
+    std::unique_ptr<TPage> m_page;
+};
 
 // The page over the rig's view with the built button, check, static and group modules.
 class ProgramSettingsPageTest : public ConfigTest {

@@ -5,6 +5,12 @@
 #include <set>
 
 #include "platform/core/Bstr.h"
+#include "servers/zevaconfig/EditDisplayAndFormatting.h"
+#include "servers/zevaconfig/EditGraphics.h"
+#include "servers/zevaconfig/EditOnlineBrokerage.h"
+#include "servers/zevaconfig/EditOnlineSettings.h"
+#include "servers/zevaconfig/EditStartupOptions.h"
+#include "servers/zevaconfig/EditTrainingOptions.h"
 #include "servers/zevaconfig/ZEVAConfigurations.h"
 #include "servers/zevaconfig/tests/ConfigTestRig.h"
 
@@ -621,4 +627,33 @@ TEST_F(BroadcastTest, ATrainingStateChangeShowsTheRefusedViewAgain)
     Select(View(2, 1));
     Broadcast(UM_PREDSYSTRAINING);
     EXPECT_TRUE(Pages().empty());
+}
+
+TEST(ConfigPageTable, TheGlobalSettingsViewsMakeTheirPagesUnderTheirNames)
+{
+    const struct {
+        WORD item;
+        const char* name;
+        bool (*is)(CEditConfigBase*);
+    } pages[] = {
+        {2, "CEditGraphics", [](CEditConfigBase* p) { return dynamic_cast<CEditGraphics*>(p) != nullptr; }},
+        {3, "CEditDisplayAndFormatting",
+         [](CEditConfigBase* p) { return dynamic_cast<CEditDisplayAndFormatting*>(p) != nullptr; }},
+        {4, "CEditStartupOptions",
+         [](CEditConfigBase* p) { return dynamic_cast<CEditStartupOptions*>(p) != nullptr; }},
+        {5, "CEditOnlineSettings",
+         [](CEditConfigBase* p) { return dynamic_cast<CEditOnlineSettings*>(p) != nullptr; }},
+        {6, "CEditOnlineBrokerage",
+         [](CEditConfigBase* p) { return dynamic_cast<CEditOnlineBrokerage*>(p) != nullptr; }},
+        {9, "CEditTrainingOptions",
+         [](CEditConfigBase* p) { return dynamic_cast<CEditTrainingOptions*>(p) != nullptr; }},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.name);
+        const std::unique_ptr<CEditConfigBase> made = MakeConfigPage(8, page.item);
+        ASSERT_NE(made, nullptr);
+        EXPECT_TRUE(page.is(made.get()));
+        EXPECT_EQ(made->m_nPageNumber, page.item);
+        EXPECT_EQ(made->m_strDialogName, CString(page.name));
+    }
 }
