@@ -11,6 +11,7 @@
 #include "servers/zevatools/ZEVAToolsResource.h"
 #include "servers/zevatools/tests/AnalysisToolRig.h"
 #include "uilib/MenuExt.h"
+#include "uilib/QXMessageBox.h"
 
 using namespace toolsrig;
 
@@ -109,30 +110,40 @@ TEST_F(ProfitCalculatorTest, APositionGivesItsExitAndStop)
 
 TEST_F(ProfitCalculatorTest, AFailedQuoteSaysWhy)
 {
+    // Offline, the investment's stored quote stands in for the one that could not be had.
+    m_group->GetInvestment(0)->CurrentQuote.Last = 12;
+    m_progMngr.m_bUseDataFeedPriceFormat = 0;
     struct Case {
         bool online;
         const char* symbol;
         const char* start;
+        bool remember;
+        bool currentPrice;
     } const cases[] = {
-        {true, "BARE", "Current quote information cannot be\nretrieved because"},
+        {true, "BARE", "Current quote information cannot be\nretrieved because", false, false},
+        {true, "STORED", "Current quote information cannot be\nretrieved because", false, false},
         {false, "STORED",
-         "Current quote information cannot\nbe retrieved while offline.\nSome information may"},
+         "Current quote information cannot\nbe retrieved while offline.\nSome information may", true, true},
         {false, "BARE",
-         "Current quote information cannot\nbe retrieved while offline.\nSome information will"},
+         "Current quote information cannot\nbe retrieved while offline.\nSome information will", true, false},
     };
     for (const Case& c : cases) {
         m_boxes.clear();
+        m_boxStyles.clear();
         SetOnline(c.online);
         Choose(c.symbol);
         Type(IDC_PC_PRICE, "10");
         RunCalculation();
-        ASSERT_FALSE(m_boxes.empty()) << c.symbol;
+        ASSERT_EQ(m_boxes.size(), 1u) << c.symbol;
         EXPECT_EQ(m_boxes.front().rfind(c.start, 0), 0u) << m_boxes.front();
-        // A failed quote does not stop the calculation.
+        EXPECT_EQ((m_boxStyles.front() & QXMB_DONTSHOWAGAIN) != 0, c.remember) << c.symbol;
+        // A failed quote does not stop the calculation; the rows that need a quote follow it.
         EXPECT_EQ(m_tool->m_bResultsValid, 1) << c.symbol;
+        EXPECT_EQ(m_tool->m_RowOfKey[1] >= 0, c.currentPrice) << c.symbol;
+        if (c.currentPrice) {
+            EXPECT_EQ(Cell(1, 1), "12.000") << c.symbol;
+        }
     }
-    // The stored quote of the investment stands in offline.
-    EXPECT_EQ(m_tool->m_RowOfKey[1], -1);
 }
 
 TEST_F(ProfitCalculatorTest, EnterInTheSymbolBoxCalculates)

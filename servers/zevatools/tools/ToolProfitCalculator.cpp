@@ -35,8 +35,6 @@ constexpr const char* kQuoteOfflineStored =
     "Current quote information cannot\nbe retrieved while offline.\nSome information may not be current.";
 constexpr const char* kQuoteOfflineNone =
     "Current quote information cannot\nbe retrieved while offline.\nSome information will not be available.";
-// The message box's style that lets the user have the answer given without showing it.
-constexpr UINT kRememberAnswer = 0x1000000;
 constexpr int kMessageCountdown = 300;
 constexpr const char* kEmptyResults = "Select a Symbol to Analyze";
 constexpr const char* kUnits[] = {"Total % Profit", "Total Cash Profit", "Exit Price"};
@@ -423,9 +421,9 @@ void CToolProfitCalculator::TakeQuote(int index)
     CZEVAPortfolioInvestment* investment = index >= 0 ? GetInvestment(index) : nullptr;
     if (investment && investment->LastPrice != 0) {
         m_Quote = investment->CurrentQuote;
-        ShowBox(kQuoteOfflineStored, MB_OK | MB_ICONINFORMATION | kRememberAnswer);
+        ShowBox(kQuoteOfflineStored, MB_OK | MB_ICONINFORMATION | QXMB_DONTSHOWAGAIN);
     } else {
-        ShowBox(kQuoteOfflineNone, MB_OK | MB_ICONINFORMATION | kRememberAnswer);
+        ShowBox(kQuoteOfflineNone, MB_OK | MB_ICONINFORMATION | QXMB_DONTSHOWAGAIN);
     }
 }
 
