@@ -15,6 +15,7 @@
 #include "interfaces/_DQXRadio.h"
 #include "platform/core/Messages.h"
 #include "platform/core/WinMessages.h"
+#include "platform/core/WndLayer.h"
 #include "portfolio/PortfolioInvestment.h"
 #include "servers/zevatools/ZEVAToolsResource.h"
 #include "uilib/MenuExt.h"
@@ -466,7 +467,11 @@ void CToolProfitCalculator::Calculate()
         return;
     }
     m_bQuotePresent = m_Quote.Last != 0 ? 1 : 0;
-    FillResults(reading);
+    // The list keeps its cells beside its window: they change on the thread that paints them.
+    QxRunOnWindowThread(m_hWnd, [&] {
+        FillResults(reading);
+        return LRESULT{0};
+    });
 }
 
 TProfitPriceFormat CToolProfitCalculator::PriceFormat() const
