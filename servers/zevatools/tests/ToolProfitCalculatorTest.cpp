@@ -31,6 +31,19 @@ public:
     std::atomic<int> m_finishedQuote{0};
 };
 
+// A quote that always comes, in the price format the test gives it.
+class FixedQuoteCalculator : public CToolProfitCalculator {
+public:
+    BOOL GetQuote() override
+    {
+        m_Quote.Last = 10.5f;
+        m_Quote.QuoteSource = m_quoteSource;
+        m_Quote.PriceFormat.Set(0, 2); // eighths
+        return TRUE;
+    }
+    int m_quoteSource = 2;
+};
+
 template <class Tool> class ProfitCalcFixture : public AnalysisToolTest<Tool> {
 protected:
     void SetUp() override
@@ -178,6 +191,44 @@ TEST_F(ProfitCalculatorTest, AutoSetAlertsNeedsAnInvestmentAndResults)
     Type(IDC_PC_PRICE, "10");
     RunCalculation();
     EXPECT_TRUE(offered());
+}
+
+using FixedQuoteTest = ProfitCalcFixture<FixedQuoteCalculator>;
+
+TEST_F(FixedQuoteTest, PricesTakeTheInvestmentsFormatThenTheQuotesThenPlainDecimals)
+{
+    m_group->GetInvestment(1)->FractionMode = 1; // quarters
+    struct Case {
+        const char* symbol; // typed: no investment; chosen: the investment
+        bool chosen;
+        int useInvestmentFormat, quoteSource;
+        const char* row;
+        const char* field;
+    } const cases[] = {
+        {"BARE", true, 1, 1, "10 2/4", "10 2/4"},  {"BARE", true, 0, 1, "10 4/8", "10 4/8"},
+        {"BARE", true, 0, 2, "10.500", "10.5000"}, {"XYZ", false, 1, 1, "10 4/8", "10 4/8"},
+        {"XYZ", false, 1, 2, "10.500", "10.50"},
+    };
+    for (const Case& c : cases) {
+        m_progMngr.m_bUseDataFeedPriceFormat = c.useInvestmentFormat;
+        m_tool->m_quoteSource = c.quoteSource;
+        if (c.chosen) {
+            Choose(c.symbol);
+        } else {
+            m_tool->m_SymbolBox.SetCurSel(-1);
+            m_tool->m_SymbolBox.SetWindowText(c.symbol);
+            m_tool->OnSymbolChange();
+        }
+        ASSERT_EQ(m_tool->m_pSelectedInvestment != nullptr, c.chosen) << c.symbol;
+        // An empty average price is taken from the quote and written in the field's format.
+        Type(IDC_PC_PRICE, "");
+        RunCalculation();
+        ASSERT_EQ(m_tool->m_bResultsValid, 1) << c.symbol;
+        EXPECT_EQ(Cell(1, 1), c.row) << c.symbol << c.useInvestmentFormat << c.quoteSource;
+        CString field;
+        m_tool->GetDlgItemText(IDC_PC_PRICE, field);
+        EXPECT_EQ(field, c.field) << c.symbol << c.useInvestmentFormat << c.quoteSource;
+    }
 }
 
 using SlowQuoteTest = ProfitCalcFixture<SlowQuoteCalculator>;

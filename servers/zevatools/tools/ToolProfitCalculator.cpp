@@ -43,6 +43,8 @@ constexpr int kAlertAbove = 1;
 constexpr int kAlertBelow = 3;
 constexpr int kOpenTrades = 1;
 constexpr DWORD kJoinStepMs = 10;
+// A quote of the streaming feed carries the security's own price format.
+constexpr int kQuoteWithPriceFormat = 1;
 
 const struct {
     const char* name;
@@ -483,6 +485,10 @@ TProfitPriceFormat CToolProfitCalculator::PriceFormat() const
         format.HasCode = 1;
         format.Code = m_pSelectedInvestment->FractionMode;
         format.Decimals = m_pSelectedInvestment->PriceDecimals;
+    } else if (m_Quote.QuoteSource == kQuoteWithPriceFormat) {
+        format.HasCode = 1;
+        format.Code = m_Quote.PriceFormat.FractionMode;
+        format.Decimals = m_Quote.PriceFormat.Decimals;
     }
     return format;
 }
