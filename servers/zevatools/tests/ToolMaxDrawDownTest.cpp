@@ -89,4 +89,10 @@ TEST_F(MaxDrawDownTest, FailuresAreTheOnlyRow)
         ASSERT_EQ(m_tool->m_List.GetItemCount(), 1) << c.symbol;
         EXPECT_EQ(Cell(0, 0), c.message) << c.symbol;
     }
+    // Choosing the file that was loaded before the message brings its results back.
+    Show("SWING");
+    Show("NOSUCH");
+    Show("SWING");
+    ASSERT_EQ(m_tool->m_List.GetItemCount(), 4);
+    EXPECT_EQ(Cell(3, 2), "10.954%  ");
 }

@@ -105,7 +105,8 @@ void CToolMaxDrawDown::OnSymbolChange()
         return;
     }
     const CString path = m_pSelectedInvestment->GetDataLocation();
-    if (path.CompareNoCase(m_strPath) == 0) return;
+    // The same file again keeps its results, but not a message that took their place.
+    if (path.CompareNoCase(m_strPath) == 0 && m_List.GetItemCount() == kDrawDownRows) return;
     m_strPath = path;
     LoadData(path);
 }
