@@ -1348,9 +1348,9 @@ TEST_F(ListCtrlExtTest, ASpannedCellDrawsItsBandAndTextOverTheRowsAboveIt)
 // header out then too, as one it made itself does; a list of another view has none.
 TEST_F(ListCtrlExtTest, AListTakenOverByTheDialogsDataExchangeHandsOutItsHeader)
 {
-    CListCtrl made;
-    ASSERT_TRUE(made.Create(WS_CHILD | LVS_REPORT, CRect(0, 0, 200, 100), &m_host, 301));
-    const HWND handle = made.Detach();
+    const HWND handle = ::CreateWindowEx(0, "SysListView32", "", WS_CHILD | LVS_REPORT, 0, 0, 200, 100,
+                                         m_host.m_hWnd, reinterpret_cast<HMENU>(301), nullptr, nullptr);
+    ASSERT_NE(handle, nullptr);
     CListCtrlExt report;
     ASSERT_TRUE(static_cast<CWnd&>(report).SubclassWindow(handle));
     CHeaderCtrlExt* header = report.GetHeaderCtrlExt();
