@@ -35,10 +35,9 @@ EntryLess SortKeyOf(int column)
 
 IMPLEMENT_DYNCREATE(CFetchdeskDoc, CDocument)
 
-CFetchdeskDoc::CFetchdeskDoc()
-    : m_RangeStart(CTime::GetCurrentTime().GetTime() - kRangeDays[kRange5Years] * kSecondsPerDay),
-      m_RangeEnd(CTime::GetCurrentTime())
+CFetchdeskDoc::CFetchdeskDoc() : m_RangeEnd(CTime::GetCurrentTime())
 {
+    m_RangeStart = CTime(m_RangeEnd.GetTime() - kRangeDays[kRange5Years] * kSecondsPerDay);
     g_programDocument = this;
 }
 

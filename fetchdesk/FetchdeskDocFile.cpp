@@ -18,6 +18,7 @@ namespace {
 constexpr int kThrowArchiveErrors = 1;
 constexpr const char* kPortfolioExtension = ".nnp";
 constexpr const char* kListExtension = ".fdk";
+constexpr const char* kListDefaultExtension = "fdk";
 // The smallest entry on file: two empty strings (a length byte each) and the time.
 constexpr ULONGLONG kSmallestEntryBytes = 1 + 1 + 8;
 
@@ -144,7 +145,7 @@ BOOL CFetchdeskDoc::DoSave(LPCSTR lpszPathName, BOOL bReplace)
 BOOL CFetchdeskDoc::PromptListFileName(CString& fileName)
 {
     if (m_pDocTemplate) return m_pDocTemplate->DoPromptFileName(fileName, FALSE);
-    CFileDialog dialog(FALSE, kListExtension + 1, fileName,
+    CFileDialog dialog(FALSE, kListDefaultExtension, fileName,
                        OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST, kListFileFilter);
     if (dialog.DoModal() != IDOK) return FALSE;
     fileName = dialog.GetPathName();

@@ -13,16 +13,23 @@
 
 namespace {
 
-CZEVAPortfolioInvestment* Held(const char* symbol, const std::string& location)
+using Holdings = std::vector<std::pair<std::string, std::string>>;
+
+// A group of investments, each a symbol with its data-file location.
+CPortfolioGroup* GroupHolding(const char* name, const Holdings& holdings)
 {
-    CZEVAPortfolioInvestment* investment = MakeInvestment(symbol);
-    investment->SetDataLocation(location.c_str());
-    return investment;
+    CPortfolioGroup* group = MakeGroup(name, 1, {});
+    for (const auto& [symbol, location] : holdings) {
+        CZEVAPortfolioInvestment* investment = MakeInvestment(symbol.c_str());
+        investment->SetDataLocation(location.c_str());
+        group->AddInvestment(investment);
+    }
+    return group;
 }
 
-std::vector<std::pair<std::string, std::string>> ListedOf(const CFetchdeskDoc& doc)
+Holdings ListedOf(const CFetchdeskDoc& doc)
 {
-    std::vector<std::pair<std::string, std::string>> listed;
+    Holdings listed;
     for (int i = 0; i < doc.GetEntryCount(); ++i)
         listed.emplace_back(doc.GetEntry(i)->Symbol.str(), doc.GetEntry(i)->DataFileLoc.str());
     return listed;
@@ -62,20 +69,14 @@ protected:
 TEST_F(FetchdeskPortfolioImport, OpeningAPortfolioListsEachLocationOnceAndASecondImportAddsNothing)
 {
     CPortfolio written;
-    CPortfolioGroup* first = MakeGroup("First", 1, {});
-    first->AddInvestment(Held("IBM", "/data/IBM.csv"));
-    first->AddInvestment(Held("IBM.X", "/data/IBM.csv"));
-    written.AddGroup(first);
-    CPortfolioGroup* second = MakeGroup("Second", 0, {});
-    second->AddInvestment(Held("MSFT", "/data/MSFT.csv"));
-    written.AddGroup(second);
+    written.AddGroup(GroupHolding("First", {{"IBM", "/data/IBM.csv"}, {"IBM.X", "/data/IBM.csv"}}));
+    written.AddGroup(GroupHolding("Second", {{"MSFT", "/data/MSFT.csv"}}));
     const std::string path = Save("Mine.NNP", written);
     const std::string before = qxtest::ReadBytes(path);
 
     m_doc.AddEntry({"AAPL", CTime(5), "/data/AAPL.csv"});
     ASSERT_TRUE(m_doc.OnOpenDocument(path.c_str()));
-    using Listed = std::vector<std::pair<std::string, std::string>>;
-    const Listed expected{{"AAPL", "/data/AAPL.csv"}, {"IBM", "/data/IBM.csv"}, {"MSFT", "/data/MSFT.csv"}};
+    const Holdings expected{{"AAPL", "/data/AAPL.csv"}, {"IBM", "/data/IBM.csv"}, {"MSFT", "/data/MSFT.csv"}};
     EXPECT_EQ(ListedOf(m_doc), expected);
     EXPECT_EQ(m_doc.GetEntry(1)->LastUpdated.GetTime(), 0);
     EXPECT_EQ(m_view.Messages(), std::vector<UINT>{0x8028u});
@@ -90,10 +91,7 @@ TEST_F(FetchdeskPortfolioImport, InvestmentsWithBothKindsOfTradeSignalAreReadWit
 {
     SetTradeSignalClasses(&CServerTradeSignalClasses::Instance());
     CPortfolio written;
-    CPortfolioGroup* group = MakeGroup("Signals", 1, {});
-    group->AddInvestment(Held("AAA", "/data/AAA.csv"));
-    group->AddInvestment(Held("BBB", "/data/BBB.csv"));
-    written.AddGroup(group);
+    written.AddGroup(GroupHolding("Signals", {{"AAA", "/data/AAA.csv"}, {"BBB", "/data/BBB.csv"}}));
     for (int kind : {0, 1})
         ASSERT_TRUE(written.GetInvestment(0, kind)->CreateTradeSignal(kind, 0)) << kind;
     const std::string path = Save("signals.nnp", written);
@@ -101,8 +99,7 @@ TEST_F(FetchdeskPortfolioImport, InvestmentsWithBothKindsOfTradeSignalAreReadWit
     SetTradeSignalClasses(nullptr);
 
     Import(path);
-    using Listed = std::vector<std::pair<std::string, std::string>>;
-    EXPECT_EQ(ListedOf(m_doc), (Listed{{"AAA", "/data/AAA.csv"}, {"BBB", "/data/BBB.csv"}}));
+    EXPECT_EQ(ListedOf(m_doc), (Holdings{{"AAA", "/data/AAA.csv"}, {"BBB", "/data/BBB.csv"}}));
     EXPECT_EQ(GetTradeSignalClasses(), &CServerTradeSignalClasses::Instance());
 }
 
@@ -122,10 +119,7 @@ TEST_F(FetchdeskPortfolioImport, APortfolioWithoutInvestmentsAddsNothingAndPosts
 TEST_F(FetchdeskPortfolioImport, ATruncatedPortfolioGivesItsErrorAndAddsNothing)
 {
     CPortfolio written;
-    CPortfolioGroup* group = MakeGroup("Group", 1, {});
-    group->AddInvestment(Held("IBM", "/data/IBM.csv"));
-    group->AddInvestment(Held("MSFT", "/data/MSFT.csv"));
-    written.AddGroup(group);
+    written.AddGroup(GroupHolding("Group", {{"IBM", "/data/IBM.csv"}, {"MSFT", "/data/MSFT.csv"}}));
     const std::string whole = qxtest::ReadBytes(Save("whole.nnp", written));
     const std::string path = m_dir / "cut.nnp";
     qxtest::WriteBytes(path, whole.substr(0, whole.size() - 40));
@@ -135,16 +129,14 @@ TEST_F(FetchdeskPortfolioImport, ATruncatedPortfolioGivesItsErrorAndAddsNothing)
     ScopedMessageBoxRecorder boxes;
     EXPECT_FALSE(m_doc.OnOpenDocument(path.c_str()));
     EXPECT_EQ(boxes.Count(), 1u) << "the framework reports the archive error";
-    using Listed = std::vector<std::pair<std::string, std::string>>;
-    EXPECT_EQ(ListedOf(m_doc), (Listed{{"AAPL", "/data/AAPL.csv"}}));
+    EXPECT_EQ(ListedOf(m_doc), (Holdings{{"AAPL", "/data/AAPL.csv"}}));
     EXPECT_TRUE(m_view.Messages().empty());
 }
 
 TEST_F(FetchdeskPortfolioImport, AGroupsPendingEntriesBeyondItsInvestmentsAreNotListed)
 {
     CPortfolio portfolio;
-    CPortfolioGroup* group = MakeGroup("Group", 1, {});
-    group->AddInvestment(Held("IBM", "/data/IBM.csv"));
+    CPortfolioGroup* group = GroupHolding("Group", {{"IBM", "/data/IBM.csv"}});
     portfolio.AddGroup(group);
     CStringArray pending;
     pending.Add("PEND");
@@ -154,16 +146,13 @@ TEST_F(FetchdeskPortfolioImport, AGroupsPendingEntriesBeyondItsInvestmentsAreNot
     group->GetInvestment(1)->SetDataLocation("/data/PEND.csv");
 
     EXPECT_EQ(m_doc.AddPortfolioEntries(portfolio), 1);
-    using Listed = std::vector<std::pair<std::string, std::string>>;
-    EXPECT_EQ(ListedOf(m_doc), (Listed{{"IBM", "/data/IBM.csv"}}));
+    EXPECT_EQ(ListedOf(m_doc), (Holdings{{"IBM", "/data/IBM.csv"}}));
 }
 
 TEST_F(FetchdeskPortfolioImport, SavingAListFromAPortfolioAsksForAListFileAndNeverWritesThePortfolio)
 {
     CPortfolio written;
-    CPortfolioGroup* group = MakeGroup("Group", 1, {});
-    group->AddInvestment(Held("IBM", "/data/IBM.csv"));
-    written.AddGroup(group);
+    written.AddGroup(GroupHolding("Group", {{"IBM", "/data/IBM.csv"}}));
     const std::string portfolioPath = Save("mine.nnp", written);
     const std::string before = qxtest::ReadBytes(portfolioPath);
     ASSERT_TRUE(m_doc.OnOpenDocument(portfolioPath.c_str()));
@@ -192,8 +181,7 @@ TEST_F(FetchdeskPortfolioImport, SavingAListFromAPortfolioAsksForAListFileAndNev
     EXPECT_FALSE(m_doc.IsModified());
     CFetchdeskDoc reread;
     ASSERT_TRUE(reread.OnOpenDocument(listPath.c_str()));
-    using Listed = std::vector<std::pair<std::string, std::string>>;
-    EXPECT_EQ(ListedOf(reread), (Listed{{"IBM", "/data/IBM.csv"}}));
+    EXPECT_EQ(ListedOf(reread), (Holdings{{"IBM", "/data/IBM.csv"}}));
 }
 
 } // namespace

@@ -19,13 +19,13 @@ constexpr __time64_t kListStart = kListEnd - 1826 * kDay;
 constexpr const char* kGoldenListHex = "46657463686465736b4c69737446696c65" // "FetchdeskListFile"
                                        "0ad7a3703d0af33f"                   // 1.19
                                        "01000000"                           // one entry
-                                       "009eec5b00000000"
-                                       "00f1536500000000" // start, end
-                                       "00000000"
-                                       "03000000"                         // current-day flag, range code
-                                       "0349424d"                         // "IBM"
-                                       "0f433a5c446174615c49424d2e637376" // "C:\Data\IBM.csv"
-                                       "0000000000000000";                // last updated
+                                       "009eec5b00000000"                   // start
+                                       "00f1536500000000"                   // end
+                                       "00000000"                           // current-day flag
+                                       "03000000"                           // range code
+                                       "0349424d"                           // "IBM"
+                                       "0f433a5c446174615c49424d2e637376"   // "C:\Data\IBM.csv"
+                                       "0000000000000000";                  // last updated
 
 stSymbolEntry Entry(const char* symbol, const char* location, __time64_t updated = 0)
 {
