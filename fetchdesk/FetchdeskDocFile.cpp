@@ -37,6 +37,18 @@ void InstallPortfolioReading()
     InstallRealTimeNetFactory();
 }
 
+// The tag and the version: written as the current version; on loading, another tag or a version
+// outside the range raises its archive error naming the program.
+void SerializeListFileHeader(CArchive& ar)
+{
+    char tag[CFetchdeskDoc::kListFileTagLength + 1] = {};
+    std::memcpy(tag, CFetchdeskDoc::kListFileTag, CFetchdeskDoc::kListFileTagLength);
+    double version = CFetchdeskDoc::kListFileVersion;
+    SerializeFileHeader(
+        ar, version, TRange<double>(CFetchdeskDoc::kListFileVersionMin, CFetchdeskDoc::kListFileVersion), tag,
+        CFetchdeskDoc::kListFileTagLength, kThrowArchiveErrors, CFetchdeskDoc::kOwnerName);
+}
+
 } // namespace
 
 BOOL CFetchdeskDoc::IsPortfolioFile(const CString& path)
@@ -59,11 +71,7 @@ void CFetchdeskDoc::Serialize(CArchive& ar)
 
 void CFetchdeskDoc::StoreListFile(CArchive& ar)
 {
-    char tag[kListFileTagLength + 1] = {};
-    std::memcpy(tag, kListFileTag, kListFileTagLength);
-    double version = kListFileVersion;
-    SerializeFileHeader(ar, version, TRange<double>(kListFileVersionMin, kListFileVersion), tag,
-                        kListFileTagLength, kThrowArchiveErrors, kOwnerName);
+    SerializeListFileHeader(ar);
     ar << GetEntryCount() << m_RangeStart << m_RangeEnd << m_UseCurrentDay << m_DateRange;
     for (const stSymbolEntry& entry : m_Entries)
         ar << entry.Symbol << entry.DataFileLoc << entry.LastUpdated;
@@ -71,11 +79,7 @@ void CFetchdeskDoc::StoreListFile(CArchive& ar)
 
 void CFetchdeskDoc::LoadListFile(CArchive& ar)
 {
-    char tag[kListFileTagLength + 1] = {};
-    std::memcpy(tag, kListFileTag, kListFileTagLength);
-    double version = 0;
-    SerializeFileHeader(ar, version, TRange<double>(kListFileVersionMin, kListFileVersion), tag,
-                        kListFileTagLength, kThrowArchiveErrors, kOwnerName);
+    SerializeListFileHeader(ar);
     int count = 0, useCurrentDay = 0, range = 0;
     CTime start, end;
     ar >> count >> start >> end >> useCurrentDay >> range;

@@ -13,7 +13,7 @@
 
 namespace {
 
-using Holdings = std::vector<std::pair<std::string, std::string>>;
+using Holdings = fdtest::Listed;
 
 // A group of investments, each a symbol with its data-file location.
 CPortfolioGroup* GroupHolding(const char* name, const Holdings& holdings)
@@ -27,13 +27,7 @@ CPortfolioGroup* GroupHolding(const char* name, const Holdings& holdings)
     return group;
 }
 
-Holdings ListedOf(const CFetchdeskDoc& doc)
-{
-    Holdings listed;
-    for (int i = 0; i < doc.GetEntryCount(); ++i)
-        listed.emplace_back(doc.GetEntry(i)->Symbol.str(), doc.GetEntry(i)->DataFileLoc.str());
-    return listed;
-}
+using fdtest::ListedOf;
 
 // A fresh store with the trade-signal server registered, COM on the thread, a folder for the files
 // and a document whose view is a recording window.

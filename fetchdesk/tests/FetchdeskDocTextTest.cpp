@@ -11,15 +11,8 @@
 
 namespace {
 
-using TextListed = std::vector<std::pair<std::string, std::string>>;
-
-TextListed TextListedOf(const CFetchdeskDoc& doc)
-{
-    TextListed listed;
-    for (int i = 0; i < doc.GetEntryCount(); ++i)
-        listed.emplace_back(doc.GetEntry(i)->Symbol.str(), doc.GetEntry(i)->DataFileLoc.str());
-    return listed;
-}
+using TextListed = fdtest::Listed;
+using fdtest::ListedOf;
 
 std::vector<std::string> TextsOf(const ScopedMessageBoxRecorder& boxes)
 {
@@ -64,7 +57,7 @@ TEST_F(FetchdeskTextLists, EveryLineWithASymbolIsAnEntryAndAMissingLocationIsThe
 {
     ImportA({});
     EXPECT_TRUE(m_boxes->Calls().empty()) << "an untouched list without a file asks nothing";
-    EXPECT_EQ(TextListedOf(m_doc), ListedFromA());
+    EXPECT_EQ(ListedOf(m_doc), ListedFromA());
     EXPECT_EQ(m_doc.GetEntry(0)->LastUpdated.GetTime(), 0);
     EXPECT_TRUE(m_doc.IsModified());
 }
@@ -98,7 +91,7 @@ TEST_F(FetchdeskTextLists, AddToCurrentAppendsAndNoEmptiesTheListOnceTheSaveProm
             const TextListed fromA = ListedFromA();
             expected.insert(expected.end(), fromA.begin(), fromA.end());
         }
-        EXPECT_EQ(TextListedOf(m_doc), expected) << c.what;
+        EXPECT_EQ(ListedOf(m_doc), expected) << c.what;
     }
 }
 
@@ -138,12 +131,12 @@ TEST_F(FetchdeskTextLists, AnExportedListImportsBackAsItWas)
         fdtest::ScriptedFileDialogs dialogs({m_dir / "back.txt"});
         m_doc.ExportTextFileCommand();
     }
-    const TextListed exported = TextListedOf(m_doc);
+    const TextListed exported = ListedOf(m_doc);
     CFetchdeskDoc fresh;
     ScopedMessageBoxRecorder boxes;
     fdtest::ScriptedFileDialogs dialogs({m_dir / "back.txt"});
     fresh.ImportTextFileCommand();
-    EXPECT_EQ(TextListedOf(fresh), exported);
+    EXPECT_EQ(ListedOf(fresh), exported);
 }
 
 TEST_F(FetchdeskTextLists, AnExportThatCannotBeWrittenIsReported)

@@ -8,8 +8,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "fetchdesk/FetchdeskDoc.h"
 #include "platform/core/Archive.h"
 #include "platform/core/MemFile.h"
 #include "platform/core/Messages.h"
@@ -99,6 +101,16 @@ private:
     size_t m_next = 0;
     std::vector<std::string> m_proposed;
 };
+
+// The document's entries as (symbol, location) pairs, in list order.
+using Listed = std::vector<std::pair<std::string, std::string>>;
+inline Listed ListedOf(const CFetchdeskDoc& doc)
+{
+    Listed listed;
+    for (int i = 0; i < doc.GetEntryCount(); ++i)
+        listed.emplace_back(doc.GetEntry(i)->Symbol.str(), doc.GetEntry(i)->DataFileLoc.str());
+    return listed;
+}
 
 // The bytes a storing archive writes.
 inline std::string StoredBytes(const std::function<void(CArchive&)>& store)
