@@ -418,7 +418,7 @@ std::vector<int> CPortfoliosView::GetImageColumns() const
 void CPortfoliosView::CreateListFonts()
 {
     m_nListsFontSize = static_cast<int>(GetProfileInt(kViewKey, "ListsFontSize", 14));
-    auto make = [this](int height, int weight, BOOL italic) {
+    auto make = [](int height, int weight, BOOL italic) {
         auto font = std::make_unique<CFont>();
         LOGFONT lf{};
         lf.lfHeight = -height;
