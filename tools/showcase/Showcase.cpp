@@ -572,8 +572,7 @@ int main(int argc, char** argv)
                    favorites && skinned && mainFrame && qxcontrols && mainWindow && trainedFile &&
                    loaderDialogs && navigationMenu && realTimeLists && translucentMenu && indicators &&
                    portfolioColumns && toolsPage && advancedGraph && analysisTools && portfolioRows &&
-                   predSysPage && portfolioReports && moneyFlow && advViewsPage &&
-                   tradingTools
+                   predSysPage && portfolioReports && moneyFlow && advViewsPage && tradingTools
                ? 0
                : 1;
 }
