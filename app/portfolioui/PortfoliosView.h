@@ -93,6 +93,8 @@ public:
     void SelectInvestment(int group, int investment);
     int GetSelectedGroupIndex(int row);
     int EnsureGroup(int create);
+    // The portfolio's group names into the box, the selected row's group (else the first) selected.
+    BOOL FillGroupList(CComboBox* box);
     void UpdateCommandStates();
     CListCtrlExt& GetList() { return m_List; }
     CComboBox& GetViewsBox() { return m_Combo; }
