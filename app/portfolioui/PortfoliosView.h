@@ -69,6 +69,8 @@ public:
     int Create(CWnd* ownerView, CWnd* viewArea, CCOMContainer* container,
                CZEVAProgMngr* programManager) override;
     CWnd* GetWnd() override { return GetSafeHwnd() ? this : nullptr; }
+    // The open prediction file's engine objects the view was created with.
+    CCOMContainer* GetCOMContainer() const { return m_pContainer; }
     void SetAtHome(BOOL atHome) override { m_bAtHome.store(atHome ? 1 : 0); }
     void SetExportToLWK(BOOL exportToLWK) override;
     void ShowView(BOOL show) override { SetShowState(show ? kShowNormal : SW_HIDE); }

@@ -7,59 +7,15 @@
 #include "app/portfolioui/PortfolioUIResource.h"
 #include "platform/core/MessageMap.h"
 #include "platform/core/WinMessages.h"
+#include "app/portfolioui/tests/PageHostKit.h"
 #include "platform/gui/tests/OffscreenApplication.h"
-#include "uilib/TabCtrlExt.h"
 
 namespace {
 
+using pagetest::CPageHostWnd;
+
 constexpr COLORREF kPageFaceColor = RGB(210, 225, 240);
 constexpr int kHostTabId = 6045;
-
-// Stands in for the investment editor: owns the tab control and records what the pages tell it.
-class CPageHostWnd : public CWnd {
-public:
-    struct Notice {
-        UINT message;
-        WPARAM wParam;
-        LPARAM lParam;
-    };
-    LRESULT Record(UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        notices.push_back({message, wParam, lParam});
-        return 0;
-    }
-    LRESULT OnSetModified(WPARAM w, LPARAM l) { return Record(UM_SETMODIFIED, w, l); }
-    LRESULT OnInstDataChanged(WPARAM w, LPARAM l) { return Record(UM_INSTDATACHANGED, w, l); }
-    LRESULT OnPageBusy(WPARAM w, LPARAM l) { return Record(UM_PAGEBUSY, w, l); }
-    LRESULT OnOpenCalculator(WPARAM w, LPARAM l) { return Record(UM_OPENPLCALCULATOR, w, l); }
-    LRESULT OnSettingChanged(WPARAM w, LPARAM l) { return Record(UM_SETTINGCHANGED, w, l); }
-
-    // Delivers what the pages posted to this window.
-    void Drain()
-    {
-        MSG msg{};
-        while (PeekMessage(&msg, GetSafeHwnd(), 0, 0, PM_REMOVE))
-            DispatchMessage(&msg);
-    }
-    int Count(UINT message) const
-    {
-        int n = 0;
-        for (const Notice& notice : notices)
-            n += notice.message == message;
-        return n;
-    }
-
-    CTabCtrlExt tabs;
-    std::vector<Notice> notices;
-    DECLARE_MESSAGE_MAP()
-};
-BEGIN_MESSAGE_MAP(CPageHostWnd, CWnd)
-ON_MESSAGE(UM_SETMODIFIED, &CPageHostWnd::OnSetModified)
-ON_MESSAGE(UM_INSTDATACHANGED, &CPageHostWnd::OnInstDataChanged)
-ON_MESSAGE(UM_PAGEBUSY, &CPageHostWnd::OnPageBusy)
-ON_MESSAGE(UM_OPENPLCALCULATOR, &CPageHostWnd::OnOpenCalculator)
-ON_MESSAGE(UM_SETTINGCHANGED, &CPageHostWnd::OnSettingChanged)
-END_MESSAGE_MAP()
 
 // The smallest page: the base step, then initialised, as every page does it.
 class CBarePage : public CEditInstBaseDlg {
