@@ -333,20 +333,26 @@ void CEditInstAlerts::OnVariableChanged()
     if (text == kLastValueText) m_ValueEdit.SetWindowText(GetCurrentPriceText());
 }
 
-void CEditInstAlerts::UpdateGapLayout()
+void FitGapWord(CWnd& isWord, CWnd& thenWord, bool gap, int& growWidth)
 {
+    if (!isWord.GetSafeHwnd() || !thenWord.GetSafeHwnd()) return;
     CRect isRect, thenRect;
-    m_IsStatic.GetWindowRect(&isRect);
-    m_ThenStatic.GetWindowRect(&thenRect);
-    if (g_nIsGrowWidth == 0 && thenRect.right > isRect.right) g_nIsGrowWidth = thenRect.right - isRect.right;
-    const bool gap = IsGapVariable(m_VariableBox.GetCurSel());
+    isWord.GetWindowRect(&isRect);
+    thenWord.GetWindowRect(&thenRect);
+    if (growWidth == 0 && thenRect.right > isRect.right) growWidth = thenRect.right - isRect.right;
     int width = isRect.Width();
     if (gap && width < kNarrowIsWidth)
-        width += g_nIsGrowWidth;
+        width += growWidth;
     else if (!gap && width > kNarrowIsWidth)
-        width -= g_nIsGrowWidth;
+        width -= growWidth;
     if (width != isRect.Width())
-        m_IsStatic.SetWindowPos(nullptr, 0, 0, width, isRect.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        isWord.SetWindowPos(nullptr, 0, 0, width, isRect.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CEditInstAlerts::UpdateGapLayout()
+{
+    const bool gap = IsGapVariable(m_VariableBox.GetCurSel());
+    FitGapWord(m_IsStatic, m_ThenStatic, gap, g_nIsGrowWidth);
     const int shown = gap ? SW_HIDE : SW_SHOW;
     m_ThenStatic.ShowWindow(shown);
     m_ConditionBox.ShowWindow(shown);

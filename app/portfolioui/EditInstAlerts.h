@@ -24,6 +24,10 @@ constexpr UINT kAlertCursorTimerMs = 250;
 constexpr COLORREF kTriggeredAlertText = RGB(127, 127, 127);
 constexpr COLORREF kTriggeredAlertBack = RGB(220, 220, 220);
 
+// The "is" word of an alert sentence: for the gap rules it grows by growWidth (measured on first
+// use: how far the "then" word reaches past it) when it is narrow, and narrows back after them.
+void FitGapWord(CWnd& isWord, CWnd& thenWord, bool gap, int& growWidth);
+
 class CEditInstAlerts : public CEditInstBaseDlg {
 public:
     enum eChangeArrow { kNoArrow = 0, kUpArrow = 1, kDownArrow = 2 };
