@@ -198,6 +198,7 @@ void CStockAlertWnd::OnPaint()
         m_BellFrame.UpdateWindow();
     }
     Default();
+    if (!m_Model.Initialised) return; // the bell's place is known once the window is set up
     const int frame = m_Model.FrameIndex;
     CQXBitmap* bell = frame >= 0 && frame < 3 ? m_BellFrames[frame].get() : nullptr;
     if (!bell || !m_BellFrame.GetSafeHwnd()) return;

@@ -54,6 +54,7 @@
 #include "tools/showcase/LoaderDialogsPage.h"
 #include "tools/showcase/MainFramePage.h"
 #include "tools/showcase/MainWindowPage.h"
+#include "tools/showcase/InvestmentEditorPagesPage.h"
 #include "tools/showcase/MoneyFlowPage.h"
 #include "tools/showcase/PageProbes.h"
 #include "tools/showcase/PortfolioColumnsPage.h"
@@ -560,6 +561,8 @@ int main(int argc, char** argv)
     const bool moneyFlow =
         WriteMoneyFlowPage(SiblingPath(out, "-money-flow-bars"), SiblingPath(out, "-money-flow-line"),
                            ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
+    const bool investmentPages = WriteInvestmentEditorPages(
+        SiblingPath(out, "-investment-pages"), SiblingPath(out, "-investment-pages-alert"), fromScreen, verify);
     // Last: its harness puts stand-ins in the place of the control modules it cannot reach.
     const bool predSysPage = WritePredSysViewsPage(SiblingPath(out, "-predsys"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
@@ -568,7 +571,7 @@ int main(int argc, char** argv)
                    favorites && skinned && mainFrame && qxcontrols && mainWindow && trainedFile &&
                    loaderDialogs && navigationMenu && realTimeLists && translucentMenu && indicators &&
                    portfolioColumns && toolsPage && advancedGraph && analysisTools && portfolioRows &&
-                   predSysPage && portfolioReports && moneyFlow && advViewsPage
+                   predSysPage && portfolioReports && moneyFlow && advViewsPage && investmentPages
                ? 0
                : 1;
 }
