@@ -24,6 +24,7 @@
 #include "interfaces/IFetchlink.h"
 #include "interfaces/ITickerbook.h"
 #include "interfaces/_DQXCheck.h"
+#include "interfaces/_DQXStatic.h"
 #include "foundation/system/ExceptionExt.h"
 #include "platform/core/ComPtr.h"
 #include "platform/core/Messages.h"
@@ -100,6 +101,18 @@ CString DataFileTitle(const CString& path)
     CString name = GetFileNameFromPath(path);
     const int dot = name.ReverseFind('.');
     return dot > 0 ? name.Left(dot) : name;
+}
+
+// A path display is filled with its colour rather than showing the page through.
+void SetPathBackground(CQXStaticCtrl& display, COLORREF colour)
+{
+    if (!display.GetSafeHwnd() || !display.m_pCtrlSite) return;
+    RunGuarded([&] {
+        display.SetProperty(DISPID_QXSTATIC_Transparent, VT_BOOL, FALSE);
+        display.SetProperty(DISPID_QXSTATIC_TransparentCenter, VT_BOOL, FALSE);
+        display.SetProperty(DISPID_QXSTATIC_ColorInterior, VT_UI4, static_cast<ULONG>(colour));
+        display.SetProperty(DISPID_BACKCOLOR, VT_UI4, static_cast<ULONG>(colour));
+    });
 }
 
 } // namespace
@@ -272,8 +285,7 @@ BOOL CEditInstGeneral::CreatePage(CWnd* owner, CTabCtrl* tabControl, CPortfolios
     }
     ApplyColorScheme();
     for (CQXStaticCtrl* display : {&m_DataPath, &m_PredictionPath})
-        if (display->m_pCtrlSite)
-            RunGuarded([&] { display->SetProperty(DISPID_BACKCOLOR, VT_UI4, static_cast<ULONG>(kPathShownColor)); });
+        SetPathBackground(*display, kPathShownColor);
 
     if (m_SymbolLabel.m_pCtrlSite)
         RunGuarded([&] {
@@ -872,10 +884,8 @@ void CEditInstGeneral::ShowPath(CQXStaticCtrl& display, const CString& path)
     }
     const COLORREF back = path.IsEmpty() || FileExists(path) ? kPathShownColor : kPathMissingColor;
     if (!display.m_pCtrlSite) return;
-    RunGuarded([&] {
-        display.SetCaption(shown);
-        display.SetProperty(DISPID_BACKCOLOR, VT_UI4, static_cast<ULONG>(back));
-    });
+    RunGuarded([&] { display.SetCaption(shown); });
+    SetPathBackground(display, back);
 }
 
 void CEditInstGeneral::OnBrowsePredictionFile()

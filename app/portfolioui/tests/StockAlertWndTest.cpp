@@ -124,7 +124,12 @@ TEST_F(StockAlertWndTest, ANoticeFromAnotherThreadOpensOneWindowOnThisThreadAndR
     EXPECT_NE(window->GetExStyle() & WS_EX_TOPMOST, 0u);
     EXPECT_EQ(m_sound.played, std::vector<CString>{GetAlarmSoundPath()});
 
-    // The middle frame of the bell is drawn into the frame control, transparently.
+    // The middle frame of the bell is drawn into the frame control, transparently. The swing is
+    // stepped by hand, whatever the clock did meanwhile.
+    window->KillTimer(kBellTimer);
+    for (int step = 0; step < 4 && window->Model().FrameIndex != 1; ++step)
+        window->SendMessage(WM_TIMER, kBellTimer, 0);
+    ASSERT_EQ(window->Model().FrameIndex, 1);
     window->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     const CRect bell = window->GetBellRect();
     HDC dc = ::GetDC(window->m_BellFrame.GetSafeHwnd());
