@@ -227,13 +227,6 @@ ITickerbook* CEditInstAlerts::QuoteSource() const
     return container ? container->m_pTickerbook : nullptr;
 }
 
-void CEditInstAlerts::EnableQXControl(CWnd& control, BOOL enable)
-{
-    if (!control.GetSafeHwnd() || !control.m_pCtrlSite) return;
-    // A control without the property keeps its state.
-    RunGuarded([&] { control.SetProperty(DISPID_ENABLED, VT_BOOL, enable); });
-}
-
 void CEditInstAlerts::SetWordCaption(CQXStaticCtrl& word, const CString& caption)
 {
     if (word.GetSafeHwnd()) word.SetCaption(caption);

@@ -100,7 +100,6 @@ private:
     void ApplyQuote(const TFinancialQuote& quote);
     void SetWordCaption(CQXStaticCtrl& word, const CString& caption);
     void ShowQuoteArea(BOOL withSymbol);
-    void EnableQXControl(CWnd& control, BOOL enable);
     ITickerbook* QuoteSource() const;
 
     int m_nSelectedRow = -1;

@@ -3,6 +3,7 @@
 #include "platform/core/WinMessages.h"
 #include "platform/gui/CommonControlObjects.h"
 #include "platform/gui/DC.h"
+#include "uilib/Guarded.h"
 #include "uilib/TabCtrlExt.h"
 
 #include <memory>
@@ -39,6 +40,12 @@ BOOL CEditInstBaseDlg::CreatePage(CWnd* owner, CTabCtrl* tabControl, CPortfolios
 
 // The page's background takes the face colour the editor gave its tab control, so that the page
 // blends with the tab's page area.
+void EnableQXControl(CWnd& control, BOOL enable)
+{
+    if (!control.GetSafeHwnd() || !control.m_pCtrlSite) return;
+    RunGuarded([&] { control.SetProperty(DISPID_ENABLED, VT_BOOL, enable); });
+}
+
 void CEditInstBaseDlg::UseTabPageColor()
 {
     auto* tabs = dynamic_cast<CTabCtrlExt*>(m_pTabControl);

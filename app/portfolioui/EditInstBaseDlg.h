@@ -10,6 +10,10 @@ class CPortfoliosView;
 class CTabCtrl;
 class CZEVAPortfolioInvestment;
 
+// Enables or disables a QX control; a control without the property, or not yet made, keeps its
+// state.
+void EnableQXControl(CWnd& control, BOOL enable);
+
 // The page codes: the wParam of UM_SETMODIFIED and the page's index on the tab control.
 enum eInvestmentPageCodes {
     kGeneralPageCode = 0,

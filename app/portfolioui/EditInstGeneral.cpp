@@ -186,12 +186,6 @@ void CEditInstGeneral::DoDataExchange(CDataExchange* pDX)
 
 // ---- small control helpers --------------------------------------------------------------------------
 
-void CEditInstGeneral::EnableQX(CWnd& control, BOOL enable)
-{
-    if (!control.GetSafeHwnd() || !control.m_pCtrlSite) return;
-    RunGuarded([&] { control.SetProperty(DISPID_ENABLED, VT_BOOL, enable); });
-}
-
 void CEditInstGeneral::SetCheck(CQXCheckCtrl& check, BOOL on)
 {
     if (!check.GetSafeHwnd() || !check.m_pCtrlSite) return;
@@ -319,12 +313,12 @@ BOOL CEditInstGeneral::CreatePage(CWnd* owner, CTabCtrl* tabControl, CPortfolios
 
     FillIntervalList();
     UpdateTypeControls();
-    EnableQX(m_CreateButton, Inv() && Inv()->PredictionFile.IsEmpty());
+    EnableQXControl(m_CreateButton, Inv() && Inv()->PredictionFile.IsEmpty());
 
     if (existing) {
         ExchangeData(TRUE);
         m_GroupList.EnableWindow(FALSE);
-        EnableQX(m_GroupLabel, FALSE);
+        EnableQXControl(m_GroupLabel, FALSE);
         m_bInitialised = TRUE;
         return TRUE;
     }
@@ -364,12 +358,12 @@ BOOL CEditInstGeneral::CreatePage(CWnd* owner, CTabCtrl* tabControl, CPortfolios
     }
 
     if (m_bImportTemplate) {
-        EnableQX(m_AutoFillButton, TRUE);
-        EnableQX(m_CreateButton, FALSE);
+        EnableQXControl(m_AutoFillButton, TRUE);
+        EnableQXControl(m_CreateButton, FALSE);
         SetLabel(m_PredictionLabel, "Template ZEVA File Location");
         for (CWnd* label : {static_cast<CWnd*>(&m_SymbolLabel), static_cast<CWnd*>(&m_NameLabel),
                             static_cast<CWnd*>(&m_TypeLabel), static_cast<CWnd*>(&m_ExchangeLabel)})
-            EnableQX(*label, FALSE);
+            EnableQXControl(*label, FALSE);
         for (CWnd* control : {static_cast<CWnd*>(&m_SymbolEdit), static_cast<CWnd*>(&m_NameEdit),
                               static_cast<CWnd*>(&m_CashEdit), static_cast<CWnd*>(&m_TypeList),
                               static_cast<CWnd*>(&m_ExchangeList)})
@@ -379,9 +373,9 @@ BOOL CEditInstGeneral::CreatePage(CWnd* owner, CTabCtrl* tabControl, CPortfolios
         m_ExchangeList.SetCurSel(0);
     }
     const BOOL trainable = !m_strPredictionFile.IsEmpty() || m_bImportTemplate;
-    EnableQX(m_TrainPredSysCheck, trainable);
-    EnableQX(m_TrainTradeSysCheck, trainable);
-    EnableQX(m_TrainLabel, trainable);
+    EnableQXControl(m_TrainPredSysCheck, trainable);
+    EnableQXControl(m_TrainTradeSysCheck, trainable);
+    EnableQXControl(m_TrainLabel, trainable);
     SetCheck(m_TrainPredSysCheck, TRUE);
     SetCheck(m_TrainTradeSysCheck, TRUE);
     SetCheck(m_RealTimeCheck,
@@ -434,7 +428,7 @@ BOOL CEditInstGeneral::ExchangeData(BOOL load)
         m_NameEdit.SetWindowText(inv->GetName());
         m_CashEdit.SetWindowText(FormatFloatWithCommas(inv->LastPrice, 2, FALSE));
         SetSymbolText(inv->GetSymbol());
-        EnableQX(m_CreateButton, inv->PredictionFile.IsEmpty());
+        EnableQXControl(m_CreateButton, inv->PredictionFile.IsEmpty());
         if (inv->GroupIndex >= 0) m_GroupList.SetCurSel(inv->GroupIndex);
         SyncExchangeSuffix(TRUE);
         return TRUE;
@@ -522,7 +516,7 @@ void CEditInstGeneral::OnSymbolEditChange()
         Inv()->SetSymbol(text);
         SetModified(kGeneralPageCode, TRUE);
     }
-    if (!m_bImportTemplate) EnableQX(m_AutoFillButton, !text.IsEmpty() && HasPriceData(type));
+    if (!m_bImportTemplate) EnableQXControl(m_AutoFillButton, !text.IsEmpty() && HasPriceData(type));
 }
 
 void CEditInstGeneral::OnSymbolKillFocus()
@@ -613,7 +607,7 @@ void CEditInstGeneral::ShowExchangeBlank(BOOL blank)
         m_ExchangeList.SetCurSel(m_nSavedExchange);
     }
     m_ExchangeList.EnableWindow(!blank);
-    EnableQX(m_ExchangeLabel, !blank);
+    EnableQXControl(m_ExchangeLabel, !blank);
     m_bExchangeBlank = blank;
 }
 
@@ -645,8 +639,8 @@ void CEditInstGeneral::OnTypeChange()
     for (CWnd* control : {static_cast<CWnd*>(&m_PredictionPath), static_cast<CWnd*>(&m_PredictionLabel),
                           static_cast<CWnd*>(&m_PredictionBrowse), static_cast<CWnd*>(&m_DataPath),
                           static_cast<CWnd*>(&m_DataLabel)})
-        EnableQX(*control, !cash);
-    EnableQX(m_CreateButton, !cash && m_strPredictionFile.IsEmpty());
+        EnableQXControl(*control, !cash);
+    EnableQXControl(m_CreateButton, !cash && m_strPredictionFile.IsEmpty());
     inv->Kind = cash ? 1 : 0;
 
     if (type == kTypeIndex) {
@@ -700,17 +694,17 @@ void CEditInstGeneral::OnTypeChange()
 void CEditInstGeneral::UpdateTypeControls()
 {
     const BOOL data = m_TypeList.GetCurSel() != kTypeCash;
-    EnableQX(m_DataBrowse, data);
+    EnableQXControl(m_DataBrowse, data);
     m_IntervalList.EnableWindow(data);
-    EnableQX(m_IntervalLabel, data);
+    EnableQXControl(m_IntervalLabel, data);
 }
 
 void CEditInstGeneral::UpdateTrainChecks()
 {
     const BOOL trainable = !m_strPredictionFile.IsEmpty() || m_bImportTemplate;
-    EnableQX(m_TrainPredSysCheck, trainable);
-    EnableQX(m_TrainTradeSysCheck, trainable);
-    EnableQX(m_TrainLabel, trainable);
+    EnableQXControl(m_TrainPredSysCheck, trainable);
+    EnableQXControl(m_TrainTradeSysCheck, trainable);
+    EnableQXControl(m_TrainLabel, trainable);
 }
 
 // ---- the exchange ---------------------------------------------------------------------------------------
@@ -974,7 +968,7 @@ void CEditInstGeneral::OnAutoFill()
     }
     for (CWnd* control : {static_cast<CWnd*>(&m_AutoFillButton), static_cast<CWnd*>(&m_DataBrowse),
                           static_cast<CWnd*>(&m_PredictionBrowse), static_cast<CWnd*>(&m_CreateButton)})
-        EnableQX(*control, FALSE);
+        EnableQXControl(*control, FALSE);
     const BOOL hasOwner = m_pOwner && m_pOwner->GetSafeHwnd();
     if (hasOwner) m_pOwner->SendMessage(UM_PAGEBUSY, 0, 0);
     const TProxySettings* proxy = m_pBroker ? &m_pBroker->m_ProxySettings : nullptr;
@@ -995,10 +989,10 @@ void CEditInstGeneral::OnAutoFill()
     } else {
         CQXMessageBox::ShowResourceMessage(IDS_GEN_PROFILE_FAILED, CString(), CString(), static_cast<UINT>(-1), 0);
     }
-    EnableQX(m_DataBrowse, TRUE);
-    EnableQX(m_PredictionBrowse, TRUE);
-    EnableQX(m_AutoFillButton, TRUE);
-    EnableQX(m_CreateButton, m_strPredictionFile.IsEmpty());
+    EnableQXControl(m_DataBrowse, TRUE);
+    EnableQXControl(m_PredictionBrowse, TRUE);
+    EnableQXControl(m_AutoFillButton, TRUE);
+    EnableQXControl(m_CreateButton, m_strPredictionFile.IsEmpty());
     if (hasOwner) m_pOwner->SendMessage(UM_PAGEBUSY, 1, 0);
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
 }

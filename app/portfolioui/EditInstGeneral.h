@@ -134,7 +134,6 @@ private:
     void ShowExchangeBlank(BOOL blank);
     void SetSymbolText(const CString& text);
     CString CleanSymbol(const CString& text) const;
-    void EnableQX(CWnd& control, BOOL enable);
     void SetCheck(CQXCheckCtrl& check, BOOL on);
     BOOL IsChecked(CQXCheckCtrl& check);
     void SetLabel(CQXStaticCtrl& label, const CString& caption);

@@ -64,21 +64,8 @@ private:
     bool m_released = false;
 };
 
-CString CaptionOf(CWnd& control)
-{
-    BSTR text = nullptr;
-    control.GetProperty(DISPID_CAPTION, VT_BSTR, &text);
-    CString out(text ? text : "");
-    SysFreeString(text);
-    return out;
-}
-
-BOOL EnabledOf(CWnd& control)
-{
-    BOOL on = FALSE;
-    control.GetProperty(DISPID_ENABLED, VT_BOOL, &on);
-    return on;
-}
+using pagetest::CaptionOf;
+using pagetest::EnabledOf;
 
 class EditInstAlertsTest : public ::testing::Test {
 protected:

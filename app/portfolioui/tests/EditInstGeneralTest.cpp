@@ -21,6 +21,10 @@
 
 namespace {
 
+using pagetest::BackOf;
+using pagetest::CaptionOf;
+using pagetest::EnabledOf;
+
 namespace fs = std::filesystem;
 
 // Receives the finished data-update jobs in the portfolio view's place.
@@ -120,26 +124,6 @@ protected:
             SendMessage(d, CDM_SETCONTROLTEXT, edt1, reinterpret_cast<LPARAM>(path.c_str()));
             SendMessage(d, WM_COMMAND, IDOK, 0);
         });
-    }
-    static COLORREF BackOf(CWnd& control)
-    {
-        ULONG colour = 0;
-        control.GetProperty(DISPID_BACKCOLOR, VT_UI4, &colour);
-        return static_cast<COLORREF>(colour);
-    }
-    static CString CaptionOf(CWnd& control)
-    {
-        BSTR text = nullptr;
-        control.GetProperty(DISPID_CAPTION, VT_BSTR, &text);
-        CString out(text ? text : "");
-        SysFreeString(text);
-        return out;
-    }
-    static BOOL EnabledOf(CWnd& control)
-    {
-        BOOL on = FALSE;
-        control.GetProperty(DISPID_ENABLED, VT_BOOL, &on);
-        return on;
     }
 
     pvtest::ScopedFakeQXControls m_controls;

@@ -11,6 +11,28 @@
 
 namespace pagetest {
 
+// What a QX control shows: its caption, whether it is enabled, its background colour.
+inline CString CaptionOf(CWnd& control)
+{
+    BSTR text = nullptr;
+    control.GetProperty(DISPID_CAPTION, VT_BSTR, &text);
+    CString out(text ? text : "");
+    SysFreeString(text);
+    return out;
+}
+inline BOOL EnabledOf(CWnd& control)
+{
+    BOOL on = FALSE;
+    control.GetProperty(DISPID_ENABLED, VT_BOOL, &on);
+    return on;
+}
+inline COLORREF BackOf(CWnd& control)
+{
+    ULONG colour = 0;
+    control.GetProperty(DISPID_BACKCOLOR, VT_UI4, &colour);
+    return static_cast<COLORREF>(colour);
+}
+
 // Stands in for the investment editor: owns the tab control and records what the pages tell it.
 class CPageHostWnd : public CWnd {
 public:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/portfolioui/PortfolioUIResource.h"
+#include "app/portfolioui/tests/PageHostKit.h"
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
 #include "platform/core/Messages.h"
 #include "platform/core/WinMessages.h"
@@ -16,6 +17,8 @@
 #include "uilib/InterfaceHelpers.h"
 
 namespace {
+
+using pagetest::CaptionOf;
 
 int g_alertMachineIndex = 10;
 int AlertMachineIndex()
@@ -92,14 +95,6 @@ protected:
         window.m_TypeList.SetCurSel(type);
         window.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_STOCK_ALERT_TYPE, CBN_SELCHANGE),
                            reinterpret_cast<LPARAM>(window.m_TypeList.GetSafeHwnd()));
-    }
-    static CString CaptionOf(CWnd& control)
-    {
-        BSTR text = nullptr;
-        control.GetProperty(DISPID_CAPTION, VT_BSTR, &text);
-        CString out(text ? text : "");
-        SysFreeString(text);
-        return out;
     }
 
     pvtest::ScopedFakeQXControls m_controls;
