@@ -69,6 +69,8 @@ public:
     int Create(CWnd* ownerView, CWnd* viewArea, CCOMContainer* container,
                CZEVAProgMngr* programManager) override;
     CWnd* GetWnd() override { return GetSafeHwnd() ? this : nullptr; }
+    // The open prediction file's engine objects the view was created with.
+    CCOMContainer* GetCOMContainer() const { return m_pContainer; }
     void SetAtHome(BOOL atHome) override { m_bAtHome.store(atHome ? 1 : 0); }
     void SetExportToLWK(BOOL exportToLWK) override;
     void ShowView(BOOL show) override { SetShowState(show ? kShowNormal : SW_HIDE); }
@@ -93,6 +95,8 @@ public:
     void SelectInvestment(int group, int investment);
     int GetSelectedGroupIndex(int row);
     int EnsureGroup(int create);
+    // The portfolio's group names into the box, the selected row's group (else the first) selected.
+    BOOL FillGroupList(CComboBox* box);
     void UpdateCommandStates();
     CListCtrlExt& GetList() { return m_List; }
     CComboBox& GetViewsBox() { return m_Combo; }

@@ -16,6 +16,7 @@
 #include "platform/module/Profile.h"
 #include "portfolio/Portfolio.h"
 #include "portfolio/PortfolioFile.h"
+#include "portfolio/PortfolioGroup.h"
 
 namespace {
 
@@ -278,6 +279,19 @@ int CPortfoliosView::EnsureGroup(int create)
         MarkModified();
     }
     return exists ? 1 : 0;
+}
+
+BOOL CPortfoliosView::FillGroupList(CComboBox* box)
+{
+    if (!box || !box->GetSafeHwnd() || !m_pPortfolio) return TRUE;
+    int added = 0;
+    for (int i = 0; i < m_pPortfolio->GroupCount; ++i)
+        if (const CPortfolioGroup* group = m_pPortfolio->GetGroup(i)) {
+            box->AddString(group->Name);
+            ++added;
+        }
+    if (added > 0) box->SetCurSel(std::max(GetSelectedGroupIndex(-1), 0));
+    return TRUE;
 }
 
 void CPortfoliosView::UpdateCommandStates()

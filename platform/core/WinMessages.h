@@ -895,6 +895,14 @@
 #define UM_INSTDATACHANGED 0x81C4
 // The stock ticker window closed (no parameters).
 #define UM_TICKERCLOSED 0x81D2
+// Export the investment's remembered quotes (the General page, posted to itself; no parameters).
+#define UM_EXPORTQUOTES 0x8021
+// The Alerts page's quote request ended; lParam the page's own copy of the result (a payload).
+#define UM_ALERTPAGEQUOTE 0x8130
+// Open the pop-up window of a hit price alert; lParam the receiver's own copy of the notice (a payload).
+#define UM_SHOWALERTMESSAGE 0x8131
+// Close the alert windows of the investment whose handle is in lParam (wParam 0).
+#define UM_CLOSEALERTMESSAGES 0x8132
 
 // ---- the tools ----------------------------------------------------------------------------------
 // Add symbols to the portfolio: lParam the receiver's own copy of a TAddSymbolsRequest.

@@ -97,6 +97,43 @@ TEST_F(PortfoliosView, EnsureGroupCreatesExactlyTheFirstGroup)
     EXPECT_EQ(view.GetList().GetItemCount(), m_portfolio.GetListRowCount());
 }
 
+TEST_F(PortfoliosView, GroupListNamesEveryGroupAndSelectsTheSelectedRowsGroup)
+{
+    pvtest::AddInvestment(m_portfolio, 0, "AAA");
+    pvtest::AddInvestment(m_portfolio, 1, "BBB");
+    pvtest::AddInvestment(m_portfolio, 2, "CCC");
+    CPortfoliosView& view = MakeView();
+    view.SetListItemCount(m_portfolio.GetListRowCount(), TRUE);
+    CComboBox box;
+    ASSERT_TRUE(box.Create(WS_CHILD | CBS_DROPDOWNLIST, CRect(0, 0, 120, 200), &m_area, 4711));
+
+    EXPECT_TRUE(view.FillGroupList(&box));
+    ASSERT_EQ(box.GetCount(), 3);
+    CString name;
+    box.GetLBText(2, name);
+    EXPECT_EQ(name, "Group 3");
+    EXPECT_EQ(box.GetCurSel(), 0) << "no row selected: the first group";
+
+    int rowOfThirdGroup = -1;
+    for (int row = 0; row < m_portfolio.GetListRowCount() && rowOfThirdGroup < 0; ++row)
+        if (view.GetSelectedGroupIndex(row) == 2) rowOfThirdGroup = row;
+    ASSERT_GE(rowOfThirdGroup, 0);
+    view.GetList().SelectItem(rowOfThirdGroup, FALSE);
+    box.ResetContent();
+    EXPECT_TRUE(view.FillGroupList(&box));
+    EXPECT_EQ(box.GetCurSel(), 2);
+
+    m_portfolio.RemoveGroup(2, TRUE);
+    m_portfolio.RemoveGroup(1, TRUE);
+    m_portfolio.RemoveGroup(0, TRUE);
+    view.SetListItemCount(0, TRUE);
+    box.ResetContent();
+    EXPECT_TRUE(view.FillGroupList(&box));
+    EXPECT_EQ(box.GetCount(), 0);
+    EXPECT_EQ(box.GetCurSel(), CB_ERR);
+    box.DestroyWindow();
+}
+
 TEST_F(PortfoliosView, FileCheckClearsMissingFilesAndBroadcastsAReloadTheViewIgnores)
 {
     CPortfoliosView& view = MakeView();
