@@ -575,7 +575,8 @@ int main(int argc, char** argv)
                    favorites && skinned && mainFrame && qxcontrols && mainWindow && trainedFile &&
                    loaderDialogs && navigationMenu && realTimeLists && translucentMenu && indicators &&
                    portfolioColumns && toolsPage && advancedGraph && analysisTools && portfolioRows &&
-                   predSysPage && portfolioReports && moneyFlow && advViewsPage && tradingTools && investmentPages
+                   predSysPage && portfolioReports && moneyFlow && advViewsPage && tradingTools &&
+                   investmentPages
                ? 0
                : 1;
 }
