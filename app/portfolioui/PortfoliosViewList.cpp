@@ -448,9 +448,8 @@ void CPortfoliosView::CreateListFonts()
     if (!m_List.GetSafeHwnd()) return;
     if (m_pNormalFont)
         m_List.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_pNormalFont->GetSafeHandle()), TRUE);
-    if (m_pBoldFont && m_List.GetHeaderCtrl())
-        m_List.GetHeaderCtrl()->SendMessage(WM_SETFONT,
-                                            reinterpret_cast<WPARAM>(m_pBoldFont->GetSafeHandle()), TRUE);
+    if (CHeaderCtrlExt* header = m_List.GetHeaderCtrlExt(); header && m_pBoldFont)
+        header->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_pBoldFont->GetSafeHandle()), TRUE);
 }
 
 void CPortfoliosView::ToggleBoldItems()
@@ -668,8 +667,8 @@ void CPortfoliosView::CreateListImages()
     m_pHeaderImages = MakeResourceImages(IDB_PORTFOLIO_HEADER_IMAGES, kHeaderImageWidth);
     m_pSpareListImages = MakeResourceImages(IDB_PORTFOLIO_LIST_IMAGES, kListImageWidth);
     if (m_pListImages) m_List.SetImageList(m_pListImages.get(), LVSIL_SMALL);
-    if (m_pHeaderImages && m_List.GetHeaderCtrl())
-        m_List.GetHeaderCtrl()->SetImageList(m_pHeaderImages.get());
+    if (CHeaderCtrlExt* header = m_List.GetHeaderCtrlExt(); header && m_pHeaderImages)
+        header->SetImageList(m_pHeaderImages.get());
 }
 
 void CPortfoliosView::OnSysColorChange()
