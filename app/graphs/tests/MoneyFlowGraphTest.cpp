@@ -81,8 +81,7 @@ TEST_F(MoneyFlowGraphDlg, OnlyPricedTradesReachTheBuffer)
         d.QueueQuote(t);
     ASSERT_TRUE(rttest::WaitServing([&] { return d.IsQueueEmpty() && Count() == 4; }));
     CSingleLock lock(&d.GetBufferLock(), TRUE);
-    const int trades = d.GetQuotes()[0].NumTrades; // a packed record's field, read by value
-    EXPECT_EQ(trades, 11);
+    EXPECT_EQ(+d.GetQuotes()[0].NumTrades, 11);
 }
 
 TEST_F(MoneyFlowGraphDlg, TheBufferHoldsFiveThousandUntilALargerSizeGrowsIt)
@@ -243,10 +242,8 @@ TEST_F(MoneyFlowGraphDlg, TradesArrivingWhileTheWindowResizesAreAllKept)
     feeder.join();
     ASSERT_TRUE(rttest::WaitServing([&] { return d.IsQueueEmpty() && Count() == kFed; }));
     CSingleLock lock(&d.GetBufferLock(), TRUE);
-    for (int i = 1; i < kFed; ++i) {
-        const int before = d.GetQuotes()[i - 1].NumTrades, after = d.GetQuotes()[i].NumTrades;
-        ASSERT_GT(before, after);
-    }
+    for (int i = 1; i < kFed; ++i)
+        ASSERT_GT(+d.GetQuotes()[i - 1].NumTrades, +d.GetQuotes()[i].NumTrades);
 }
 
 } // namespace

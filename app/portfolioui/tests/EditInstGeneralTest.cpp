@@ -355,7 +355,6 @@ TEST_F(EditInstGeneralTest, F2ExportsTheRememberedQuotesOnlyInEditMode)
 
     m_inv.SetSymbol("ABC");
     m_inv.SetDataLocation(Data("ABC.csv"));
-    m_inv.QuoteHistory = new TFinancialQuote[1];
     m_inv.QuoteCount = 1;
     m_inv.QuoteHistory[0].Last = 10.5f;
     CEditInstGeneral& edit = Page(TRUE);
