@@ -4,6 +4,7 @@
 
 #include "app/core/ZEVAApp.h"
 #include "app/core/ZEVADoc.h"
+#include "app/portfolioui/PortfolioExport.h"
 #include "foundation/net/OnlineChecks.h"
 #include "foundation/programs/TViewRequest.h"
 #include "foundation/programs/ZEVAProgMngr.h"
@@ -56,6 +57,7 @@ BEGIN_MESSAGE_MAP(CPortfoliosView, CQXDialog)
 ON_WM_DESTROY()
 ON_WM_TIMER()
 ON_WM_SYSCOLORCHANGE()
+ON_COMMAND(CPortfolioViewExport::kExportViewCommand, &CPortfoliosView::OnExportView)
 ON_MESSAGE(UM_CHECKINVESTMENTFILES, &CPortfoliosView::OnCheckInvestmentFiles)
 ON_MESSAGE(UM_BRINGMAINTOTOP, &CPortfoliosView::OnBringMainToTop)
 ON_MESSAGE(UM_OPENPLCALCULATOR, &CPortfoliosView::OnOpenPLCalculator)
@@ -127,7 +129,8 @@ void CPortfoliosView::StartWorkers()
         queues[i]->SetActive(TRUE);
         worker->Alive.store(1);
         worker->Thread = BeginThreadWithAffinity(procs[i], this, THREAD_PRIORITY_NORMAL, TRUE);
-        if (worker->Thread) worker->Thread->m_bAutoDelete = FALSE;
+        if (worker->Thread)
+            worker->Thread->m_bAutoDelete = FALSE;
         else {
             queues[i]->SetActive(FALSE);
             worker->Alive.store(0);

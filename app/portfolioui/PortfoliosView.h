@@ -26,6 +26,7 @@
 
 class CCOMContainer;
 class CPortfolio;
+class CPortfolioViewExport;
 class CZEVAPortfolioInvestment;
 class CZEVAProgMngr;
 class IInvestmentProgramManager;
@@ -126,6 +127,9 @@ public:
     void CompactColumnText(CString& text, int kind);
     // While the list is exported, "Hold" positions name their side.
     void SetExporting(BOOL exporting) { m_bExporting.store(exporting ? 1 : 0); }
+    BOOL IsExporting() const { return m_bExporting.load() != 0; }
+    // "Export View" and the web portfolio publishing, with their kept export record.
+    CPortfolioViewExport& GetViewExport();
 
     // ---- one row's quote ----
     // A row without a last price gets its quote from the open file's security data on a job
@@ -209,6 +213,7 @@ protected:
     afx_msg void OnDestroy();
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnSysColorChange();
+    afx_msg void OnExportView();
     afx_msg LRESULT OnCheckInvestmentFiles(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnBringMainToTop(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnOpenPLCalculator(WPARAM wParam, LPARAM lParam);
@@ -347,6 +352,7 @@ private:
     int m_bSystemTraining = 0;
     int m_bUseUSMarketTime = 0;
     std::atomic<int> m_bExporting{0};
+    std::unique_ptr<CPortfolioViewExport> m_pViewExport;
     std::atomic<int> m_nQuoteJobs{0};
     std::atomic<int> m_nQuoteJobsStarted{0};
     int m_nMarkedRow = -1;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/core/ZEVAApp.h"
+#include "app/portfolioui/PortfolioExport.h"
 #include "app/portfolioui/PortfolioUIResource.h"
 #include "app/portfolioui/PortfoliosView.h"
 #include "foundation/programs/TViewRequest.h"
@@ -135,6 +136,7 @@ void CPortfoliosView::SetExportToLWK(BOOL exportToLWK)
 {
     m_bExportToLWK = exportToLWK ? 1 : 0;
     WriteProfileInt(kViewKey, "ExportToLWK", m_bExportToLWK);
+    GetViewExport().ScheduleWebPortfolioExport();
 }
 
 void CPortfoliosView::ResizeView(int dx, int dy)
