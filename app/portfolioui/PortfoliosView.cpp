@@ -129,8 +129,7 @@ void CPortfoliosView::StartWorkers()
         queues[i]->SetActive(TRUE);
         worker->Alive.store(1);
         worker->Thread = BeginThreadWithAffinity(procs[i], this, THREAD_PRIORITY_NORMAL, TRUE);
-        if (worker->Thread)
-            worker->Thread->m_bAutoDelete = FALSE;
+        if (worker->Thread) worker->Thread->m_bAutoDelete = FALSE;
         else {
             queues[i]->SetActive(FALSE);
             worker->Alive.store(0);
