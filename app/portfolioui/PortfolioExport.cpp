@@ -18,6 +18,7 @@ constexpr int kPageHeaderSize = 2;
 constexpr int kPageBodySize = 2;
 constexpr int kWebPageType = 1;
 constexpr int kCommaDelimitedType = 0;
+constexpr int kTabDelimitedType = 2;
 constexpr int kMinExportMinutes = 5;
 constexpr int kMaxExportMinutes = 60;
 constexpr int kDefaultExportMinutes = 15;
@@ -118,7 +119,8 @@ BOOL CPortfolioViewExport::ExportView()
 
     const int type = GetFileTypeFromExtension(path, TRUE);
     m_FileRecord.strTitle = path;
-    m_FileRecord.nFormat = type < 0 ? kCommaDelimitedType : type;
+    // The list knows web pages (1) and tab-delimited text (2); everything else is comma-delimited.
+    m_FileRecord.nFormat = type == kWebPageType || type == kTabDelimitedType ? type : kCommaDelimitedType;
     m_FileRecord.bOpen = TRUE;
     m_FileRecord.strHeading = MakePortfolioDetailsText(portfolioPath, now.Format("%b %d, %Y"));
     FillExclusions(m_View, m_FileExcluded, m_FileRecord);

@@ -58,6 +58,12 @@ ON_WM_DESTROY()
 ON_WM_TIMER()
 ON_WM_SYSCOLORCHANGE()
 ON_COMMAND(CPortfolioViewExport::kExportViewCommand, &CPortfoliosView::OnExportView)
+ON_MESSAGE(UM_TILEADVGRAPHS, &CPortfoliosView::OnTileGraphWindows)
+ON_MESSAGE(UM_TECHCHARTCLOSED, &CPortfoliosView::OnTechChartClosed)
+ON_MESSAGE(UM_ADVGRAPHCLOSED, &CPortfoliosView::OnAdvancedGraphClosed)
+ON_MESSAGE(UM_MONEYFLOWCLOSED, &CPortfoliosView::OnMoneyFlowClosed)
+ON_MESSAGE(UM_LASTSALECLOSED, &CPortfoliosView::OnLastSaleClosed)
+ON_MESSAGE(UM_LEVELIIDLGCLOSED, &CPortfoliosView::OnLevel2Closed)
 ON_MESSAGE(UM_CHECKINVESTMENTFILES, &CPortfoliosView::OnCheckInvestmentFiles)
 ON_MESSAGE(UM_BRINGMAINTOTOP, &CPortfoliosView::OnBringMainToTop)
 ON_MESSAGE(UM_OPENPLCALCULATOR, &CPortfoliosView::OnOpenPLCalculator)
@@ -106,6 +112,7 @@ CPortfoliosView::CPortfoliosView(CZEVAProgMngr* programManager)
     m_Level2Queue.CreateSignalEvent("CPortfoliosView LevelII Lock");
     m_NewsQueue.CreateSignalEvent("CPortfoliosView News Lock");
     StartWorkers();
+    InstallWindowRunners();
 }
 
 CPortfoliosView::~CPortfoliosView()

@@ -20,6 +20,7 @@
 #include "foundation/market/TFinancialQuote.h"
 #include "foundation/market/TLevelIIQuote.h"
 #include "foundation/system/ThreadPool.h"
+#include "portfolio/RealTimeWindows.h"
 #include "platform/gui/CommonControlObjects.h"
 #include "uilib/ListCtrlExt.h"
 #include "uilib/QXDialog.h"
@@ -131,6 +132,41 @@ public:
     // "Export View" and the web portfolio publishing, with their kept export record.
     CPortfolioViewExport& GetViewExport();
 
+    // ---- real-time windows ----
+    // Each opens (or finds) the investment's window; TRUE when it exists afterwards. value goes
+    // to the window untouched (its placement flag).
+    BOOL OpenTechChart(CZEVAPortfolioInvestment* investment, BOOL showAll, BOOL tile, int value);
+    BOOL OpenAdvancedGraph(CZEVAPortfolioInvestment* investment, BOOL showAll, BOOL tile, int value);
+    BOOL OpenMoneyFlowGraph(CZEVAPortfolioInvestment* investment, BOOL showAll, BOOL tile, int value);
+    BOOL OpenLastSale(CZEVAPortfolioInvestment* investment, BOOL showAll, int value);
+    BOOL OpenLevel2(CZEVAPortfolioInvestment* investment, BOOL showAll, int value);
+    void ReopenRememberedWindows();
+    // UM_TILEADVGRAPHS: the open technical charts and advanced graphs tiled over the work area.
+    LRESULT TileGraphWindows(WPARAM wParam, LPARAM lParam);
+    int GetOpenWindowCount() const { return m_nOpenWindowCount; }
+    BOOL IsAutoTileOn() const { return m_bAutoTileAdvGraphs != 0; }
+    void SetAutoTile(BOOL on) { m_bAutoTileAdvGraphs = on ? 1 : 0; }
+    // The tiling step (windows, count, area, minimum width and height, too-small answer); the
+    // layout's grid tiling unless a caller puts its own in.
+    using WindowTiler = std::function<void(CWnd* const*, int, const RECT&, int, int, BOOL*)>;
+    void SetWindowTiler(WindowTiler tiler) { m_WindowTiler = std::move(tiler); }
+    // The rows the commands asked windows for, opened when the list actions run.
+    struct TDeferredWindows {
+        int TechChartRow = -1;
+        int TechChartGroup = 0;
+        int MoneyFlowRow = -1;
+        int MoneyFlowGroup = 0;
+        int LastSaleRow = -1;
+        int Level2Row = -1;
+        int Level2SecondRow = -1;
+        int ShowAllFirst = 0;
+    };
+    TDeferredWindows& GetDeferredWindows() { return m_DeferredWindows; }
+    void OpenDeferredTechCharts();
+    void OpenDeferredMoneyFlow();
+    void OpenDeferredLastSale();
+    void OpenDeferredLevel2();
+
     // ---- one row's quote ----
     // A row without a last price gets its quote from the open file's security data on a job
     // thread; the row and its group's totals are redrawn. An investment, when given, names the row.
@@ -214,6 +250,15 @@ protected:
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnSysColorChange();
     afx_msg void OnExportView();
+    afx_msg LRESULT OnTileGraphWindows(WPARAM wParam, LPARAM lParam)
+    {
+        return TileGraphWindows(wParam, lParam);
+    }
+    afx_msg LRESULT OnTechChartClosed(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnAdvancedGraphClosed(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMoneyFlowClosed(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnLastSaleClosed(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnLevel2Closed(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnCheckInvestmentFiles(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnBringMainToTop(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnOpenPLCalculator(WPARAM wParam, LPARAM lParam);
@@ -274,6 +319,12 @@ private:
     void BroadcastToOthers(UINT message);
     BOOL HasPortfolioRows() const;
     void HideAllWindows();
+    BOOL OpenGraphWindow(int kind, CZEVAPortfolioInvestment* investment, BOOL showAll, BOOL tile, int value);
+    BOOL OpenListWindow(int kind, CZEVAPortfolioInvestment* investment, BOOL showAll, int value);
+    TRealTimeWindowArgs MakeWindowArgs(int value) const;
+    BOOL CountClosedWindow(BOOL found);
+    void OpenDeferredWindow(int& row, int kind);
+    void InstallWindowRunners();
     CWnd* GetMainView() const;
 
     CZEVAProgMngr* m_pProgMngr = nullptr;
@@ -353,6 +404,8 @@ private:
     int m_bUseUSMarketTime = 0;
     std::atomic<int> m_bExporting{0};
     std::unique_ptr<CPortfolioViewExport> m_pViewExport;
+    WindowTiler m_WindowTiler;
+    TDeferredWindows m_DeferredWindows;
     std::atomic<int> m_nQuoteJobs{0};
     std::atomic<int> m_nQuoteJobsStarted{0};
     int m_nMarkedRow = -1;

@@ -546,7 +546,11 @@ LRESULT CPortfoliosView::OnCloseAllAdvDlgs(WPARAM wParam, LPARAM lParam)
     int remaining = 0;
     m_pPortfolio->CloseWindows(which, m_pContainer, &remaining);
     m_nOpenWindowCount = std::max(0, remaining);
-    m_bAutoTileAdvGraphs = autoTile;
+    // Auto-tile comes back with the auto-tile timer (39, 1250 ms), once the closed windows are gone.
+    if (autoTile && GetSafeHwnd())
+        SetTimer(39, 1250, nullptr);
+    else
+        m_bAutoTileAdvGraphs = autoTile;
     return 0;
 }
 
