@@ -47,12 +47,6 @@ void WaitStep(const std::function<bool()>& done, int ms)
 
 } // namespace
 
-struct CPortfoliosView::Worker {
-    CWinThread* Thread = nullptr;
-    std::atomic<int> Alive{0};
-    CCircularQueue* Queue = nullptr;
-};
-
 BEGIN_MESSAGE_MAP(CPortfoliosView, CQXDialog)
 ON_WM_DESTROY()
 ON_WM_TIMER()

@@ -28,6 +28,7 @@
 class CCOMContainer;
 class CPortfolio;
 class CPortfolioViewExport;
+class CWinThread;
 class CZEVAPortfolioInvestment;
 class CZEVAProgMngr;
 class IInvestmentProgramManager;
@@ -286,7 +287,13 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    struct Worker;
+    // Defined here, not in one source, so every source of the view that touches a worker builds
+    // on its own.
+    struct Worker {
+        CWinThread* Thread = nullptr;
+        std::atomic<int> Alive{0};
+        CCircularQueue* Queue = nullptr;
+    };
     static UINT Level1Worker(LPVOID param);
     static UINT Level2Worker(LPVOID param);
     static UINT NewsWorker(LPVOID param);

@@ -1,0 +1,142 @@
+#include "app/portfolioui/MassSymbolImport.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+
+#include "app/portfolioui/ArchivedTexts.h"
+#include "foundation/market/SymbolRules.h"
+#include "portfolio/PortfolioInvestment.h"
+
+namespace {
+
+constexpr int kMinImportWorkers = 5;
+constexpr size_t kUsageBatch = 50;
+// Numbered names are tried up to this many before the copy is given up.
+constexpr int kMaxNumberedNames = 100000;
+
+// Copies the template into a descriptor opened by the claim; false on any read or write error.
+bool CopyInto(int target, const CString& templateFile)
+{
+    const int source = ::open(templateFile.GetString(), O_RDONLY | O_CLOEXEC);
+    if (source < 0) return false;
+    char buffer[65536];
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = ::read(source, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        for (ssize_t done = 0; done < got && ok;) {
+            const ssize_t put = ::write(target, buffer + done, static_cast<size_t>(got - done));
+            if (put < 0 && errno == EINTR) continue;
+            ok = put > 0;
+            done += put > 0 ? put : 0;
+        }
+        if (!ok) break;
+    }
+    ::close(source);
+    return ok && ::fsync(target) == 0;
+}
+
+// A name the folder can hold: no separator, no control character, not "." or "..".
+bool NamesAFileInside(const CString& name)
+{
+    const std::string& s = name.str();
+    if (s.empty() || s == "." || s == "..") return false;
+    return std::none_of(s.begin(), s.end(), [](char c) {
+        return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    });
+}
+
+} // namespace
+
+int CountMassImportWorkers(int items, int processors)
+{
+    return std::max(0, std::min(std::max(processors, kMinImportWorkers), items));
+}
+
+CString ClaimPredictionFileCopy(const CString& folder, const CString& symbol, const CString& templateFile)
+{
+    const CString name = MakeSymbolFileName(symbol);
+    if (!NamesAFileInside(name)) return CString();
+    for (int number = 0; number <= kMaxNumberedNames; ++number) {
+        CString path;
+        if (number == 0)
+            path.Format("%s%s.zvn", folder.GetString(), name.GetString());
+        else
+            path.Format("%s%s[%i].zvn", folder.GetString(), name.GetString(), number);
+        const int fd = ::open(path.GetString(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return CString();
+        }
+        const bool copied = CopyInto(fd, templateFile);
+        const bool closed = ::close(fd) == 0;
+        if (copied && closed) return path;
+        ::unlink(path.GetString());
+        return CString();
+    }
+    return CString();
+}
+
+void ImportMassSymbol(const TMassImportParams& params, CZEVAPortfolioInvestment& investment,
+                      const CString& dataPath)
+{
+    const CString symbol = investment.GetSymbol();
+    if (params.Template && params.Template != &investment) investment = *params.Template;
+    investment.SetSymbol(symbol);
+
+    int interval = 0;
+    if (params.Template) ParseDataFileName(params.Template->DataLocation, nullptr, nullptr, &interval);
+    investment.DataLocation =
+        !dataPath.IsEmpty() ? dataPath : MakeDataFilePath(symbol, interval, params.DataFolder);
+    investment.SecurityType = GetSecurityTypeFromSymbol(symbol);
+    if (params.DownloadProfile)
+        investment.UpdateCompanyProfile(static_cast<const TProxySettings*>(params.ProfileSource), 1, 0);
+
+    if (!params.CreatePredictionFiles) return;
+    const CString path = ClaimPredictionFileCopy(params.PredictionFileFolder, symbol, params.TemplateFile);
+    if (path.IsEmpty()) {
+        investment.PredictionFile.Empty();
+        return;
+    }
+    const CString olds[] = {"[SYMBOL]", "[DATALOC]"};
+    const CString news[] = {symbol, investment.DataLocation};
+    ReplaceArchivedTexts(path, olds, news, 2, TRUE, nullptr);
+    investment.PredictionFile = path;
+}
+
+std::vector<CString> MakeUsageSymbolBatches(const std::vector<CString>& symbols)
+{
+    std::vector<CString> batches;
+    for (size_t first = 0; first < symbols.size(); first += kUsageBatch) {
+        std::string text;
+        const size_t end = std::min(symbols.size(), first + kUsageBatch);
+        for (size_t i = first; i < end; ++i) {
+            text += symbols[i].str();
+            text += ',';
+        }
+        text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+        while (!text.empty() && text.back() == ',')
+            text.pop_back();
+        if (!text.empty()) batches.emplace_back(text);
+    }
+    return batches;
+}
+
+CString TrimVersionText(const CString& version)
+{
+    std::string text = version.str();
+    if (text.find('.') == std::string::npos) return version;
+    while (!text.empty() && text.back() == '0')
+        text.pop_back();
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    return CString(text);
+}

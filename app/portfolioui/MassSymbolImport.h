@@ -1,0 +1,33 @@
+// The work of a mass symbol import, done by the import dialog's workers: each symbol becomes a
+// configured investment, optionally with a prediction file of its own made from a template, and
+// the processed symbols are reported in batches afterwards.
+#pragma once
+
+#include <vector>
+
+#include "app/portfolioui/PortfolioRecordHelpers.h"
+#include "platform/core/String.h"
+
+class CZEVAPortfolioInvestment;
+
+// Workers for a run: as many as the processors, at least 5, never more than the items.
+int CountMassImportWorkers(int items, int processors);
+
+// A new prediction file for the symbol in the folder (which ends with a separator), copied from
+// the template: "<name>.zvn", else "<name>[1].zvn", "<name>[2].zvn" …, the first that can be
+// created exclusively, so that parallel workers never share or overwrite a file. Empty when the
+// symbol names no file inside the folder or the copy failed (nothing is left behind then).
+CString ClaimPredictionFileCopy(const CString& folder, const CString& symbol, const CString& templateFile);
+
+// The import step for one reserved investment: the template's settings, the symbol kept, its
+// data location (the given path, else the data folder's file for the symbol), its security type
+// and, when asked, its own prediction file with "[SYMBOL]" and "[DATALOC]" filled in.
+void ImportMassSymbol(const TMassImportParams& params, CZEVAPortfolioInvestment& investment,
+                      const CString& dataPath);
+
+// The processed symbols for the usage report: batches of at most 50, joined by ",", with every
+// blank removed and no trailing comma; empty batches are dropped.
+std::vector<CString> MakeUsageSymbolBatches(const std::vector<CString>& symbols);
+// The version for the report: trailing zeros after the decimal point go, then a trailing dot
+// ("3.10" gives "3.1", "10.0" gives "10"); a whole number keeps its zeros.
+CString TrimVersionText(const CString& version);
