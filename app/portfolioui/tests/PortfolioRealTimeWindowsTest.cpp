@@ -12,7 +12,7 @@
 namespace {
 
 // Makes stand-in windows (blocks of memory never used as windows) and records what is done to them.
-class CWindowRecorder : public IRealTimeWindows {
+class CWindowRecorder : public pvtest::CNullRealTimeWindows {
 public:
     std::vector<std::unique_ptr<std::array<char, 256>>> made;
     int created = 0;
@@ -27,17 +27,7 @@ public:
         return made.back()->data();
     }
     void Destroy(int, void*) override { ++destroyed; }
-    BOOL Show(int, void*, BOOL) override { return TRUE; }
     void Raise(int, void*) override { ++raised; }
-    BOOL HasFocus(int, void*) override { return FALSE; }
-    void Focus(int, void*) override {}
-    void QueueQuote(int, void*, const TFinancialQuote&) override {}
-    void QueueLevelII(int, void*, const void*) override {}
-    void SetOption(int, void*, int, int) override {}
-    void ApplySetting(int, void*, int) override {}
-    void Refresh(int, void*, int) override {}
-    void ClearQuotes(int, void*) override {}
-    void RefreshTradeMarks(int, void*) override {}
     std::uint64_t Identity(int, void* window) override { return reinterpret_cast<std::uint64_t>(window); }
 };
 
