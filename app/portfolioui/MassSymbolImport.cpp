@@ -10,6 +10,8 @@
 
 #include "app/portfolioui/ArchivedTexts.h"
 #include "foundation/market/SymbolRules.h"
+#include "platform/core/Messages.h"
+#include "platform/core/WinMessages.h"
 #include "portfolio/PortfolioInvestment.h"
 
 namespace {
@@ -139,4 +141,48 @@ CString TrimVersionText(const CString& version)
         text.pop_back();
     if (!text.empty() && text.back() == '.') text.pop_back();
     return CString(text);
+}
+
+// ---- the run's workers ---------------------------------------------------------------------------
+
+CMassImportRun::CMassImportRun(int items, Step step, HWND notify)
+    : m_nItems(std::max(0, items)), m_Step(std::move(step)), m_hNotify(notify)
+{}
+
+CMassImportRun::~CMassImportRun()
+{
+    RequestStop();
+    Join();
+}
+
+int CMassImportRun::Start(int workers)
+{
+    const int count = std::max(0, std::min(workers, m_nItems - static_cast<int>(m_Workers.size())));
+    m_nRunning.fetch_add(count);
+    for (int i = 0; i < count; ++i)
+        m_Workers.emplace_back([this] { WorkerLoop(); });
+    return count;
+}
+
+void CMassImportRun::Join()
+{
+    for (std::thread& worker : m_Workers)
+        if (worker.joinable()) worker.join();
+}
+
+void CMassImportRun::WorkerLoop()
+{
+    for (;;) {
+        if (m_bStop.load()) break;
+        const int item = m_nNext.fetch_add(1);
+        if (item >= m_nItems) break;
+        // A failing item keeps its investment as far as it got; the worker goes on.
+        try {
+            if (m_Step) m_Step(item);
+        } catch (...) {
+        }
+        m_nProcessed.fetch_add(1);
+        if (m_hNotify) ::PostMessage(m_hNotify, UM_IMPORTITEMDONE, static_cast<WPARAM>(item), 0);
+    }
+    if (m_nRunning.fetch_sub(1) == 1 && m_hNotify) ::PostMessage(m_hNotify, UM_DEFERREDUPDATE, 0, 0);
 }

@@ -3,10 +3,14 @@
 // the processed symbols are reported in batches afterwards.
 #pragma once
 
+#include <atomic>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "app/portfolioui/PortfolioRecordHelpers.h"
 #include "platform/core/String.h"
+#include "platform/core/wintypes.h"
 
 class CZEVAPortfolioInvestment;
 
@@ -31,3 +35,37 @@ std::vector<CString> MakeUsageSymbolBatches(const std::vector<CString>& symbols)
 // The version for the report: trailing zeros after the decimal point go, then a trailing dot
 // ("3.10" gives "3.1", "10.0" gives "10"); a whole number keeps its zeros.
 CString TrimVersionText(const CString& version);
+
+// The workers of one import run. Items are claimed in order, so none is processed twice; a stop
+// lets the items in hand finish and claims no more. The notify window (may be null) receives
+// UM_IMPORTITEMDONE per item (wParam its index) and UM_DEFERREDUPDATE when the last worker ended.
+class CMassImportRun {
+public:
+    using Step = std::function<void(int item)>;
+    CMassImportRun(int items, Step step, HWND notify);
+    // Stops and joins the workers.
+    ~CMassImportRun();
+    CMassImportRun(const CMassImportRun&) = delete;
+    CMassImportRun& operator=(const CMassImportRun&) = delete;
+
+    // Starts that many workers (not more than the items); answers how many started.
+    int Start(int workers);
+    void RequestStop() { m_bStop.store(true); }
+    BOOL IsStopRequested() const { return m_bStop.load() ? TRUE : FALSE; }
+    BOOL IsRunning() const { return m_nRunning.load() > 0 ? TRUE : FALSE; }
+    void Join();
+    // Items whose step finished: the investments the caller keeps.
+    int GetProcessedCount() const { return m_nProcessed.load(); }
+
+private:
+    void WorkerLoop();
+
+    const int m_nItems;
+    Step m_Step;
+    HWND m_hNotify;
+    std::vector<std::thread> m_Workers;
+    std::atomic<int> m_nNext{0};
+    std::atomic<int> m_nProcessed{0};
+    std::atomic<int> m_nRunning{0};
+    std::atomic<bool> m_bStop{false};
+};

@@ -5,11 +5,14 @@
 #include <atomic>
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/graphs/tests/RealTimeTestKit.h"
 #include "app/portfolioui/ArchivedTexts.h"
+#include "platform/core/WinMessages.h"
 #include "platform/core/tests/FileTestSupport.h"
 #include "portfolio/PortfolioInvestment.h"
 
@@ -158,4 +161,72 @@ TEST(MassSymbolImport, VersionLosesOnlyDecimalTrailingZeros)
         {"3.10", "3.1"}, {"10.0", "10"}, {"3.71", "3.71"}, {"100", "100"}, {"2.000", "2"}};
     for (const auto& c : cases)
         EXPECT_EQ(TrimVersionText(c[0]).str(), c[1]) << c[0];
+}
+
+TEST(MassImportRun, WorkersNeverOutnumberTheItems)
+{
+    std::atomic<int> steps{0};
+    CMassImportRun run(
+        2, [&](int) { ++steps; }, nullptr);
+    EXPECT_EQ(run.Start(CountMassImportWorkers(2, 16)), 2);
+    run.Join();
+    EXPECT_EQ(steps.load(), 2);
+    EXPECT_EQ(run.GetProcessedCount(), 2);
+    EXPECT_FALSE(run.IsRunning());
+}
+
+TEST(MassImportRun, EveryItemIsProcessedOnceAndFailuresGoOn)
+{
+    constexpr int kItems = 200;
+    std::vector<std::atomic<int>> seen(kItems);
+    CMassImportRun run(
+        kItems,
+        [&](int item) {
+            ++seen[static_cast<size_t>(item)];
+            if (item % 7 == 0) throw std::runtime_error("unreadable prediction file");
+        },
+        nullptr);
+    EXPECT_EQ(run.Start(CountMassImportWorkers(kItems, 2)), 5);
+    run.Join();
+    EXPECT_EQ(run.GetProcessedCount(), kItems);
+    for (int i = 0; i < kItems; ++i)
+        EXPECT_EQ(seen[static_cast<size_t>(i)].load(), 1) << i;
+}
+
+TEST(MassImportRun, StopKeepsTheItemsProcessedSoFar)
+{
+    for (int k : {0, 3}) {
+        CMassImportRun* self = nullptr;
+        CMassImportRun run(
+            10,
+            [&](int item) {
+                if (item + 1 == k) self->RequestStop();
+            },
+            nullptr);
+        self = &run;
+        if (k == 0) run.RequestStop();
+        run.Start(1);
+        run.Join();
+        EXPECT_EQ(run.GetProcessedCount(), k);
+    }
+}
+
+TEST(MassImportRun, EachItemAndTheLastWorkerAreAnnounced)
+{
+    rttest::CRecordingParent dialog;
+    ASSERT_TRUE(dialog.Make());
+    {
+        CMassImportRun run(
+            6, [](int) {}, dialog.GetSafeHwnd());
+        EXPECT_EQ(run.Start(3), 3);
+        run.Join();
+    }
+    PumpUntilIdle();
+    std::set<WPARAM> items;
+    for (const auto& p : dialog.Of(UM_IMPORTITEMDONE))
+        items.insert(p.wParam);
+    EXPECT_EQ(items, (std::set<WPARAM>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(dialog.Of(UM_IMPORTITEMDONE).size(), 6u);
+    EXPECT_EQ(dialog.Of(UM_DEFERREDUPDATE).size(), 1u);
+    dialog.DestroyWindow();
 }
