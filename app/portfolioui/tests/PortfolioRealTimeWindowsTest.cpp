@@ -197,3 +197,17 @@ TEST_F(PortfolioWindowsFixture, DeferredRequestsOpenTheRowsWindowsAndReset)
     EXPECT_EQ(deferred.LastSaleRow, -1);
     EXPECT_EQ(deferred.Level2Row, -1);
 }
+
+TEST_F(PortfolioWindowsFixture, RememberedWindowsReopenAndSetTheCount)
+{
+    m_inv->TechChartWasOpen = 1;
+    m_inv->LastSaleWasOpen = 1;
+    m_pm.m_bRememberOpenGraphicsWnds = FALSE;
+    m_view->ReopenRememberedWindows();
+    EXPECT_EQ(m_windows.created, 0) << "the setting is off";
+    m_pm.m_bRememberOpenGraphicsWnds = TRUE;
+    m_view->ReopenRememberedWindows();
+    EXPECT_EQ(m_windows.created, 2);
+    EXPECT_EQ(m_view->GetOpenWindowCount(), 2);
+    EXPECT_EQ(m_inv->TechChartWasOpen, 0) << "each remembered flag is used once";
+}
