@@ -1,0 +1,71 @@
+#include "app/portfolioui/MassSymbolImportDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "app/portfolioui/tests/PortfolioViewTestKit.h"
+#include "platform/core/MessageBoxHook.h"
+#include "platform/core/tests/HangGuard.h"
+
+namespace {
+
+class MassImportDialogFixture : public pvtest::ViewFixture {
+protected:
+    void SetUp() override
+    {
+        pvtest::ViewFixture::SetUp();
+        for (int i = 0; i < 12; ++i)
+            pvtest::AddInvestment(m_portfolio, 0, ("S " + std::to_string(i)).c_str());
+        m_params.ImportSymbols = 1;
+        m_params.Group = m_portfolio.GetGroup(0);
+        m_params.FirstIndex = 0;
+    }
+    TMassImportParams m_params;
+    std::vector<std::string> m_batches;
+};
+
+} // namespace
+
+TEST_F(MassImportDialogFixture, EveryItemProcessedEndsWithOkAndOneReport)
+{
+    m_params.Count = 2;
+    CMassSymbolImportDlg dialog(m_params, &m_main);
+    std::atomic<int> steps{0};
+    dialog.SetStep([&](int) { ++steps; });
+    dialog.SetUsageReporter([&](const CString& batch) { m_batches.push_back(batch.str()); });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.GetStartedWorkers(), 2);
+    EXPECT_EQ(steps.load(), 2);
+    EXPECT_EQ(dialog.GetProcessedCount(), 2);
+    EXPECT_EQ(dialog.GetProgress().GetPos(), 2) << "the bar counts items out of 100";
+    EXPECT_EQ(m_batches, std::vector<std::string>{"S0,S1"});
+}
+
+TEST_F(MassImportDialogFixture, StopKeepsWhatWasProcessedAndEndsWithCancel)
+{
+    m_params.Count = 12;
+    CMassSymbolImportDlg dialog(m_params, &m_main);
+    std::atomic<int> steps{0};
+    std::atomic<bool> asked{false};
+    MessageBoxHook previous = SetMessageBoxHook([&](const MessageBoxCall& call) {
+        EXPECT_EQ(call.text.str(), CMassSymbolImportDlg::kStopQuestion);
+        asked = true;
+        return IDYES;
+    });
+    dialog.SetStep([&](int item) {
+        if (item == 0) dialog.PostMessage(WM_COMMAND, CMassSymbolImportDlg::kStopCommand, 0);
+        // The items in hand wait for the answer, so the stop lands before the run ends.
+        qxtest::WaitUntil([&] { return asked.load(); });
+        ++steps;
+    });
+    dialog.SetUsageReporter([&](const CString& batch) { m_batches.push_back(batch.str()); });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    SetMessageBoxHook(previous);
+    EXPECT_TRUE(asked.load());
+    EXPECT_EQ(dialog.GetProcessedCount(), steps.load());
+    EXPECT_LT(dialog.GetProcessedCount(), 12);
+    EXPECT_EQ(m_batches.size(), dialog.GetProcessedCount() > 0 ? 1u : 0u);
+}
