@@ -5,6 +5,7 @@
 #include "app/core/ZEVAApp.h"
 #include "app/core/ZEVADoc.h"
 #include "app/portfolioui/PortfolioExport.h"
+#include "app/portfolioui/PortfolioUIResource.h"
 #include "foundation/net/OnlineChecks.h"
 #include "foundation/programs/TViewRequest.h"
 #include "foundation/programs/ZEVAProgMngr.h"
@@ -18,6 +19,7 @@
 #include "platform/module/Profile.h"
 #include "portfolio/Portfolio.h"
 #include "portfolio/PortfolioFile.h"
+#include "portfolio/PortfolioWebLinks.h"
 #include "portfolio/ProgMngrInvestmentAdapter.h"
 #include "uilib/QXMessageBox.h"
 
@@ -52,6 +54,26 @@ ON_WM_DESTROY()
 ON_WM_TIMER()
 ON_WM_SYSCOLORCHANGE()
 ON_COMMAND(CPortfolioViewExport::kExportViewCommand, &CPortfoliosView::OnExportView)
+ON_WM_CONTEXTMENU()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONUP()
+ON_MESSAGE(WM_DRAWITEM, &CPortfoliosView::OnMenuDrawItem)
+ON_NOTIFY(LVN_BEGINDRAG, CPortfoliosView::kListId, &CPortfoliosView::OnListBeginDrag)
+ON_COMMAND_RANGE(ID_PV_AUTOTILE, ID_PV_AUTOTILE, &CPortfoliosView::OnViewCommand)
+ON_COMMAND_RANGE(ID_PV_AUTOSCROLL, ID_PV_AUTOSCROLL, &CPortfoliosView::OnViewCommand)
+ON_COMMAND_RANGE(ID_PV_CLEARGROUPQUOTES, ID_PV_CLEARGROUPQUOTES, &CPortfoliosView::OnViewCommand)
+ON_COMMAND_RANGE(ID_PV_CLOSEALLGROUPS, ID_PV_CREATEZEVAFILE, &CPortfoliosView::OnViewCommand)
+ON_COMMAND_RANGE(ID_PV_MARKNEWSREAD, ID_PV_MARKNEWSREAD, &CPortfoliosView::OnViewCommand)
+ON_COMMAND_RANGE(ID_PV_OPENALLGROUPS, ID_PV_OPENALLGROUPS, &CPortfoliosView::OnViewCommand)
+ON_COMMAND_RANGE(ID_PV_ACTIVATEALL, ID_PV_DEACTIVATEALL, &CPortfoliosView::OnViewCommand)
+ON_COMMAND_RANGE(ID_PV_REPORTS, ID_PV_REPORTS, &CPortfoliosView::OnViewCommand)
+ON_COMMAND_RANGE(ID_PV_BOLDITEMS, ID_PV_BOLDITEMS, &CPortfoliosView::OnViewCommand)
+ON_COMMAND_RANGE(ID_PV_SNAPSHOTS, ID_PV_SNAPSHOTS, &CPortfoliosView::OnViewCommand)
+ON_COMMAND_RANGE(ID_PV_USMARKETTIME, ID_PV_USMARKETTIME, &CPortfoliosView::OnViewCommand)
+ON_COMMAND_RANGE(ID_PV_MILLISECONDS, ID_PV_MILLISECONDS, &CPortfoliosView::OnViewCommand)
+ON_COMMAND_RANGE(ID_PV_LOOKUP, ID_PV_LOOKUP, &CPortfoliosView::OnViewCommand)
+ON_COMMAND_RANGE(ID_PV_LINK_ESTIMATES, ID_PV_LINK_SCREENER, &CPortfoliosView::OnViewCommand)
+ON_COMMAND_RANGE(ID_PV_TOOL_CHARTING, ID_PV_SHORT, &CPortfoliosView::OnViewCommand)
 ON_MESSAGE(UM_TILEADVGRAPHS, &CPortfoliosView::OnTileGraphWindows)
 ON_MESSAGE(UM_TECHCHARTCLOSED, &CPortfoliosView::OnTechChartClosed)
 ON_MESSAGE(UM_ADVGRAPHCLOSED, &CPortfoliosView::OnAdvancedGraphClosed)

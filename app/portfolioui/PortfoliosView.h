@@ -27,7 +27,10 @@
 
 class CCOMContainer;
 class CPortfolio;
+class CMenuExt;
 class CPortfolioViewExport;
+class CPortfolioWebLinks;
+struct TWebLinkQuery;
 class CWinThread;
 class CZEVAPortfolioInvestment;
 class CZEVAProgMngr;
@@ -168,6 +171,45 @@ public:
     void OpenDeferredLastSale();
     void OpenDeferredLevel2();
 
+    // ---- commands, context menus and dragging ----
+    static constexpr UINT kInvestmentMenu = 215;
+    static constexpr UINT kGroupMenu = 216;
+    static constexpr UINT kFirstMoveToGroupCommand = 35100;
+    // The command ids up to 35250 are this list's; more groups are not offered.
+    static constexpr int kMaxMoveToGroups = 151;
+    // Opens the context menu of the first selected row at a screen position ((-1, -1): just
+    // inside the view's top-left corner). FALSE when no menu shows.
+    BOOL OpenContextMenu(CPoint point);
+    // Runs one of the view's own commands; FALSE for a command that is not the view's.
+    BOOL RunViewCommand(UINT id);
+    // Opens the broker's order page (0 buy, 1 sell, 2 short, 3 cover) for the selected
+    // investment, or for the deferred order's investment when one is set.
+    void PlaceOrder(int kind);
+    void SetDeferredOrder(int overallIndex) { m_nDeferredOrderIndex = overallIndex; }
+    // Select Investment, Edit/Delete, Move Up, Move Down, as UpdateCommandStates left them.
+    BOOL IsCommandEnabled(int flag) const { return flag >= 0 && flag < 4 && m_CommandEnabled[flag] != 0; }
+    const CString& GetCurrentSymbol() const { return m_strCurrentSymbol; }
+    int GetContextRow() const { return m_nContextRow; }
+    // Builds a link query's address (opening it when the query says so); the view's link table
+    // unless a caller puts its own in.
+    using LinkResolver = std::function<CString(TWebLinkQuery&)>;
+    void SetLinkResolver(LinkResolver resolver) { m_LinkResolver = std::move(resolver); }
+    // The brokerage links the orders go through; made over the program's settings on first use.
+    void SetBrokerageLinks(std::unique_ptr<CPortfolioWebLinks> links);
+    // The online check of the live order price; the system's unless a caller puts its own in.
+    void SetOnlineCheck(std::function<BOOL()> check) { m_OnlineCheck = std::move(check); }
+    // The list's begin-drag notification for a row: FALSE (nothing starts) for a totals row.
+    BOOL BeginRowDrag(int row, CPoint point);
+    // While dragging: the image follows, the row under the cursor is highlighted and the list
+    // scrolls near its ends. The point is in the view's client coordinates.
+    void TrackRowDrag(CPoint point);
+    void CancelRowDrag();
+    BOOL IsDragging() const { return m_bDragging; }
+    int GetDragSourceRow() const { return m_nDragSourceRow; }
+    int GetDropTargetRow() const { return m_nDropTargetRow; }
+    // The menu being tracked, while it is.
+    CMenuExt* m_pTrackedMenu = nullptr;
+
     // ---- one row's quote ----
     // A row without a last price gets its quote from the open file's security data on a job
     // thread; the row and its group's totals are redrawn. An investment, when given, names the row.
@@ -251,6 +293,12 @@ protected:
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnSysColorChange();
     afx_msg void OnExportView();
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint pos);
+    afx_msg void OnViewCommand(UINT id);
+    afx_msg void OnListBeginDrag(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg LRESULT OnMenuDrawItem(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnTileGraphWindows(WPARAM wParam, LPARAM lParam)
     {
         return TileGraphWindows(wParam, lParam);
@@ -333,6 +381,22 @@ private:
     void OpenDeferredWindow(int& row, int kind);
     void InstallWindowRunners();
     CWnd* GetMainView() const;
+    // The menu work of OpenContextMenu, by the row kind.
+    void PrepareGroupMenu(CMenuExt& menu, BOOL groupRow);
+    void PrepareInvestmentMenu(CMenuExt& menu, CZEVAPortfolioInvestment& investment);
+    void PrepareOptionChecks(CMenuExt& menu);
+    CZEVAPortfolioInvestment* GetContextInvestment() const;
+    CPortfolioGroup* GetContextGroup() const;
+    void OpenSymbolLink(int link);
+    void OpenGroupNews();
+    void OpenCompanyAddress(BOOL mail);
+    void RequestTool(int tool);
+    void CreatePredictionFileFor();
+    void MarkNewsReadFor(const CString& symbol);
+    BOOL ToggleStoredOption(int& option, LPCSTR name);
+    BOOL RunToggleCommand(UINT id);
+    BOOL RunGroupCommand(UINT id);
+    BOOL IsAnySystemTraining() const;
 
     CZEVAProgMngr* m_pProgMngr = nullptr;
     CPortfolio* m_pPortfolio = nullptr;
@@ -421,4 +485,14 @@ private:
     CCriticalSection m_NewsSymbolsLock;
     std::vector<CString> m_NewsSymbols;
     CTime m_BarTimerDue;
+
+    LinkResolver m_LinkResolver;
+    std::unique_ptr<CPortfolioWebLinks> m_pBrokerageLinks;
+    std::function<BOOL()> m_OnlineCheck;
+    int m_nDeferredOrderIndex = -1;
+    CZEVAPortfolioInvestment* m_pPendingCreation = nullptr;
+    BOOL m_bMenuShowing = FALSE;
+    BOOL m_bDragging = FALSE;
+    int m_nDragSourceRow = -1;
+    int m_nDropTargetRow = -1;
 };

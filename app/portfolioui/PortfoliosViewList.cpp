@@ -168,8 +168,6 @@ void CPortfoliosView::Refresh()
     OnRefreshTradeSystem(0, 0);
 }
 
-void CPortfoliosView::UpdatePortfolioCommand(int, CCmdUI*) {}
-
 BOOL CPortfoliosView::HasPortfolioRows() const
 {
     return m_pPortfolio && m_pPortfolio->GetListRowCount() > 0;
@@ -279,15 +277,6 @@ int CPortfoliosView::EnsureGroup(int create)
     return exists ? 1 : 0;
 }
 
-void CPortfoliosView::UpdateCommandStates()
-{
-    const int row = m_List.GetSafeHwnd() ? m_List.GetNextItem(-1, LVNI_SELECTED) : -1;
-    const int rows = m_pPortfolio ? m_pPortfolio->GetListRowCount() : 0;
-    m_CommandEnabled[0] = rows > 0;
-    m_CommandEnabled[1] = row >= 0;
-    m_CommandEnabled[2] = row > 0;
-    m_CommandEnabled[3] = row >= 0 && row + 1 < rows;
-}
 
 // ---- columns -------------------------------------------------------------------------------------------
 

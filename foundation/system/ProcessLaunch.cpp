@@ -153,7 +153,8 @@ BOOL OpenWebPage(const CString& address)
 {
     const CString trimmed = CString(address).Trim();
     if (!IsWebAddress(trimmed) || HasControlCharacter(trimmed)) return FALSE;
-    return reinterpret_cast<INT_PTR>(ShellExecute(nullptr, "open", trimmed, nullptr, nullptr, kShowNormal)) > 32
+    return reinterpret_cast<INT_PTR>(ShellExecute(nullptr, "open", trimmed, nullptr, nullptr, kShowNormal)) >
+                   32
                ? TRUE
                : FALSE;
 }
@@ -163,7 +164,8 @@ BOOL OpenMailAddress(const CString& address)
     const CString trimmed = CString(address).Trim();
     if (!IsPlainMailAddress(trimmed)) return FALSE;
     const CString target = "mailto:" + trimmed;
-    return reinterpret_cast<INT_PTR>(ShellExecute(nullptr, "open", target, nullptr, nullptr, kShowNormal)) > 32
+    return reinterpret_cast<INT_PTR>(ShellExecute(nullptr, "open", target, nullptr, nullptr, kShowNormal)) >
+                   32
                ? TRUE
                : FALSE;
 }

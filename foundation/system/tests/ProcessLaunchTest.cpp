@@ -339,18 +339,12 @@ TEST_F(OutsideAddress, OnlyWebAddressesAndPlainMailAddressesReachTheOpener)
         BOOL mail;
         BOOL opened;
     } cases[] = {
-        {"javascript:x", FALSE, FALSE},
-        {"/usr/bin/x", FALSE, FALSE},
-        {"file:///etc/passwd", FALSE, FALSE},
-        {"x-scheme:open", FALSE, FALSE},
-        {"http://a.example/\n--x", FALSE, FALSE},
-        {"a@b.example?cc=x", TRUE, FALSE},
-        {"a@b.example&body=x", TRUE, FALSE},
-        {"a%40b@c.example", TRUE, FALSE},
-        {"a b@c.example", TRUE, FALSE},
-        {"a@b@c.example", TRUE, FALSE},
-        {"no-at.example", TRUE, FALSE},
-        {"  https://acme.example/ir  ", FALSE, TRUE},
+        {"javascript:x", FALSE, FALSE},           {"/usr/bin/x", FALSE, FALSE},
+        {"file:///etc/passwd", FALSE, FALSE},     {"x-scheme:open", FALSE, FALSE},
+        {"http://a.example/\n--x", FALSE, FALSE}, {"a@b.example?cc=x", TRUE, FALSE},
+        {"a@b.example&body=x", TRUE, FALSE},      {"a%40b@c.example", TRUE, FALSE},
+        {"a b@c.example", TRUE, FALSE},           {"a@b@c.example", TRUE, FALSE},
+        {"no-at.example", TRUE, FALSE},           {"  https://acme.example/ir  ", FALSE, TRUE},
         {" ir@acme.example ", TRUE, TRUE},
     };
     for (const auto& c : cases) {
