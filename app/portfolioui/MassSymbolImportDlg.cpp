@@ -52,6 +52,15 @@ BOOL CMassSymbolImportDlg::OnInitDialog()
     caption.Format(addFiles ? "Adding %i ZEVA Files" : "Importing %i Symbols", m_Params.Count);
     SetDlgItemText(kCaptionId, caption);
     SetDlgItemText(kEstimateId, "Calculating...");
+    // The stop button sits at the client area's top right, two pixels past its edge.
+    CRect client;
+    GetClientRect(&client);
+    const CRect stop(client.right - kStopWidth + 2, 0, client.right + 2, kStopHeight);
+    if (m_StopButton.Create("Stop", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, stop, this, kStopCommand)) {
+        if (m_ButtonFont.CreateFont(-15, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial"))
+            m_StopButton.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_ButtonFont.GetSafeHandle()),
+                                     FALSE);
+    }
     if (m_Progress.GetSafeHwnd()) {
         m_Progress.SetText(addFiles ? "%i ZEVA Files Added" : "%i Symbols Imported");
         m_Progress.SetRange(0, kProgressRange);

@@ -9,6 +9,8 @@
 #include "app/portfolioui/MassSymbolImport.h"
 #include "platform/core/Sync.h"
 #include "platform/core/Time.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/Gdi.h"
 #include "uilib/ProgressCtrlExt.h"
 #include "uilib/QXDialog.h"
 
@@ -21,6 +23,8 @@ public:
     static constexpr int kTitleId = 6180;
     // The stop button's command.
     static constexpr UINT kStopCommand = 1070;
+    static constexpr int kStopWidth = 46;
+    static constexpr int kStopHeight = 18;
     static constexpr int kProgressRange = 100;
     static constexpr LPCSTR kStopQuestion =
         "Stop Import Process losing any\nremaining symbols not processed?";
@@ -36,6 +40,7 @@ public:
     int GetProcessedCount() const { return m_nProcessed; }
     int GetStartedWorkers() const { return m_nStartedWorkers; }
     CProgressCtrlExt& GetProgress() { return m_Progress; }
+    CButton& GetStopButton() { return m_StopButton; }
 
 protected:
     BOOL OnInitDialog() override;
@@ -53,6 +58,8 @@ private:
 
     TMassImportParams m_Params;
     CProgressCtrlExt m_Progress;
+    CButton m_StopButton;
+    CFont m_ButtonFont;
     CMassImportRun::Step m_Step;
     std::function<void(const CString&)> m_Report;
     std::unique_ptr<CMassImportRun> m_pRun;

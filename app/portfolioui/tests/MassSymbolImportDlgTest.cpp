@@ -34,9 +34,21 @@ TEST_F(MassImportDialogFixture, EveryItemProcessedEndsWithOkAndOneReport)
     m_params.Count = 2;
     CMassSymbolImportDlg dialog(m_params, &m_main);
     std::atomic<int> steps{0};
-    dialog.SetStep([&](int) { ++steps; });
+    CRect client, stop;
+    dialog.SetStep([&](int item) {
+        // The window records are read here, while the dialog is up.
+        if (item == 0) {
+            ::GetClientRect(dialog.GetSafeHwnd(), &client);
+            ::GetWindowRect(dialog.GetStopButton().GetSafeHwnd(), &stop);
+            POINT corner{0, 0};
+            ::ClientToScreen(dialog.GetSafeHwnd(), &corner);
+            stop.OffsetRect(-corner.x, -corner.y);
+        }
+        ++steps;
+    });
     dialog.SetUsageReporter([&](const CString& batch) { m_batches.push_back(batch.str()); });
     EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(stop, CRect(client.right - 44, 0, client.right + 2, 18)) << "the stop button's place";
     EXPECT_EQ(dialog.GetStartedWorkers(), 2);
     EXPECT_EQ(steps.load(), 2);
     EXPECT_EQ(dialog.GetProcessedCount(), 2);
