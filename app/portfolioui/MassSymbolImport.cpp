@@ -9,7 +9,14 @@
 #include <string>
 
 #include "app/portfolioui/ArchivedTexts.h"
+#include "foundation/files/FileHeader.h"
 #include "foundation/market/SymbolRules.h"
+#include "foundation/system/CoInitializer.h"
+#include "foundation/system/ServerCreation.h"
+#include "interfaces/ITickerbook.h"
+#include "platform/core/Archive.h"
+#include "platform/core/Bstr.h"
+#include "platform/core/File.h"
 #include "platform/core/Messages.h"
 #include "platform/core/WinMessages.h"
 #include "portfolio/PortfolioInvestment.h"
@@ -18,6 +25,11 @@ namespace {
 
 constexpr int kMinImportWorkers = 5;
 constexpr size_t kUsageBatch = 50;
+constexpr int kAddFileBuffer = 4096;
+constexpr int kSignatureLength = 9;
+constexpr int kSignatureBuffer = 10;
+constexpr double kFirstAddedVersion = 3.01;
+constexpr double kLastAddedVersion = 3.02;
 // Numbered names are tried up to this many before the copy is given up.
 constexpr int kMaxNumberedNames = 100000;
 
@@ -113,6 +125,69 @@ void ImportMassSymbol(const TMassImportParams& params, CZEVAPortfolioInvestment&
     const CString news[] = {symbol, investment.DataLocation};
     ReplaceArchivedTexts(path, olds, news, 2, TRUE, nullptr);
     investment.PredictionFile = path;
+}
+
+ITickerbook* MakeTickerbookObject()
+{
+    void* object = nullptr;
+    if (FAILED(CreateServerInstance(CLSID_Tickerbook, IID_ITickerbook, &object, "Tickerbook.dll",
+                                    "\"Tickerbook\"", nullptr)))
+        return nullptr;
+    return static_cast<ITickerbook*>(object);
+}
+
+BOOL AddMassPredictionFile(CZEVAPortfolioInvestment& investment, const SecurityDataMaker& makeBook)
+{
+    const CString path = investment.GetPredictionFile();
+    if (path.IsEmpty()) return FALSE;
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) return FALSE;
+    CCoInitializer apartment(COINIT_APARTMENTTHREADED);
+    ITickerbook* const book = makeBook ? makeBook() : MakeTickerbookObject();
+    if (!book) return FALSE;
+    struct Releaser {
+        ITickerbook* p;
+        ~Releaser() { p->Release(); }
+    } release{book};
+
+    CString symbol, name, notes, dataLocation;
+    SHORT type = 0;
+    int sector = 0;
+    try {
+        CArchive ar(&file, CArchive::load, kAddFileBuffer);
+        char signature[kSignatureBuffer] = "ZEVAFile";
+        double version = 0;
+        const int header =
+            SerializeFileHeader(ar, version, TRange<double>(kFirstAddedVersion, kLastAddedVersion), signature,
+                                kSignatureLength, 0, path);
+        if (header != 0) return FALSE;
+        int templateFlag = 0;
+        ar >> templateFlag;
+        if (FAILED(book->Serialize(&ar))) return FALSE;
+        const auto read = [](HRESULT hr, CComBSTR& text) {
+            return SUCCEEDED(hr) && text.m_str
+                       ? CString(text.m_str, static_cast<int>(SysStringLen(text.m_str)))
+                       : CString();
+        };
+        CComBSTR text[4];
+        symbol = read(book->get_StockSymbol(&text[0]), text[0]);
+        name = read(book->get_SecuritysName(&text[1]), text[1]);
+        notes = read(book->get_Notes(&text[2]), text[2]);
+        dataLocation = read(book->get_DataFileLoc(&text[3]), text[3]);
+        book->get_SecurityType(&type);
+        book->get_Sector(&sector);
+    } catch (...) {
+        // A cut or unreadable file adds nothing.
+        return FALSE;
+    }
+    investment.SetSymbol(symbol);
+    investment.SetName(name);
+    investment.SetNotes(notes);
+    CSingleLock lock(&investment.Lock, TRUE);
+    investment.DataLocation = dataLocation;
+    investment.SecurityType = type;
+    investment.SectorCode = sector;
+    return TRUE;
 }
 
 std::vector<CString> MakeUsageSymbolBatches(const std::vector<CString>& symbols)

@@ -13,6 +13,7 @@
 #include "platform/core/wintypes.h"
 
 class CZEVAPortfolioInvestment;
+struct ITickerbook;
 
 // Workers for a run: as many as the processors, at least 5, never more than the items.
 int CountMassImportWorkers(int items, int processors);
@@ -28,6 +29,18 @@ CString ClaimPredictionFileCopy(const CString& folder, const CString& symbol, co
 // and, when asked, its own prediction file with "[SYMBOL]" and "[DATALOC]" filled in.
 void ImportMassSymbol(const TMassImportParams& params, CZEVAPortfolioInvestment& investment,
                       const CString& dataPath);
+
+// The security data object that reads an added prediction file's section, handed over with its
+// reference (null when none could be made).
+using SecurityDataMaker = std::function<ITickerbook*()>;
+// The Tickerbook server's object in the calling thread's apartment, its server registered again
+// once when the first creation fails.
+ITickerbook* MakeTickerbookObject();
+// The add-files step for one investment: its prediction file's header ("ZEVAFile", version 3.01
+// to 3.02) and security data give it its symbol, name, notes, data location, security type and
+// sector. A missing, unreadable, foreign or cut file, or no security data object, leaves the
+// investment unchanged; TRUE when it was filled.
+BOOL AddMassPredictionFile(CZEVAPortfolioInvestment& investment, const SecurityDataMaker& makeBook);
 
 // The processed symbols for the usage report: batches of at most 50, joined by ",", with every
 // blank removed and no trailing comma; empty batches are dropped.

@@ -78,7 +78,11 @@ void CMassSymbolImportDlg::RunItem(int item)
     }
     CPortfolioGroup* group = m_Params.Group;
     CZEVAPortfolioInvestment* investment = group ? group->GetInvestment(m_Params.FirstIndex + item) : nullptr;
-    if (!investment || m_Params.AddFiles) return;
+    if (!investment) return;
+    if (m_Params.AddFiles) {
+        AddMassPredictionFile(*investment, {});
+        return;
+    }
     const CString dataPath = m_Params.DataPaths ? m_Params.DataPaths[item] : CString();
     ImportMassSymbol(m_Params, *investment, dataPath);
 }

@@ -10,8 +10,11 @@
 #include <thread>
 #include <vector>
 
+#include "app/core/tests/FakeTickerbook.h"
 #include "app/graphs/tests/RealTimeTestKit.h"
 #include "app/portfolioui/ArchivedTexts.h"
+#include "platform/core/Archive.h"
+#include "platform/core/File.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/tests/FileTestSupport.h"
 #include "portfolio/PortfolioInvestment.h"
@@ -229,4 +232,103 @@ TEST(MassImportRun, EachItemAndTheLastWorkerAreAnnounced)
     EXPECT_EQ(dialog.Of(UM_IMPORTITEMDONE).size(), 6u);
     EXPECT_EQ(dialog.Of(UM_DEFERREDUPDATE).size(), 1u);
     dialog.DestroyWindow();
+}
+
+namespace {
+
+// A security data object whose section is one stored symbol; it answers that symbol and fixed
+// other fields.
+class CAddedFileBook : public FakeTickerbook {
+public:
+    CString stored;
+    STDMETHOD(Serialize)(CArchive* ar) override
+    {
+        *ar >> stored;
+        return S_OK;
+    }
+    STDMETHOD(get_StockSymbol)(BSTR* out) override
+    {
+        *out = SysAllocString(stored);
+        return S_OK;
+    }
+    STDMETHOD(get_SecuritysName)(BSTR* out) override
+    {
+        *out = SysAllocString("Microsoft Corporation");
+        return S_OK;
+    }
+    STDMETHOD(get_Notes)(BSTR* out) override
+    {
+        *out = SysAllocString("kept notes");
+        return S_OK;
+    }
+    STDMETHOD(get_DataFileLoc)(BSTR* out) override
+    {
+        *out = SysAllocString("/data/MSFT.csv");
+        return S_OK;
+    }
+    STDMETHOD(get_SecurityType)(SHORT* out) override
+    {
+        *out = 1;
+        return S_OK;
+    }
+    STDMETHOD(get_Sector)(int* out) override
+    {
+        *out = 9;
+        return S_OK;
+    }
+};
+
+// A prediction file: signature (9 bytes), version, template flag, then the section; cut to
+// keep bytes when keep is not negative.
+void WriteAddedFile(const std::string& path, const char (&signature)[10], double version, long keep = -1)
+{
+    {
+        CFile file;
+        ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite));
+        CArchive ar(&file, CArchive::store);
+        ar.Write(signature, 9);
+        ar << version;
+        ar << 0;
+        ar << CString("MSFT");
+        ar.Close();
+        file.Close();
+    }
+    if (keep >= 0) std::filesystem::resize_file(path, static_cast<std::uintmax_t>(keep));
+}
+
+} // namespace
+
+TEST_F(MassImportFolder, AddedFilesFillTheirInvestmentOnlyFromAWholeKnownFile)
+{
+    const struct {
+        const char* what;
+        char signature[10];
+        double version;
+        long keep;
+        bool added;
+    } cases[] = {
+        {"version 3.02", "ZEVAFile", 3.02, -1, true},
+        {"version 3.01", "ZEVAFile", 3.01, -1, true},
+        {"version 3.03", "ZEVAFile", 3.03, -1, false},
+        {"another header", "ZEVAFilX", 3.02, -1, false},
+        {"cut in the section", "ZEVAFile", 3.02, 22, false},
+        {"cut in the header", "ZEVAFile", 3.02, 5, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder / "added.zvn";
+        WriteAddedFile(path, c.signature, c.version, c.keep);
+        CZEVAPortfolioInvestment investment;
+        investment.SetSymbol("OLD");
+        investment.PredictionFile = path.c_str();
+        CAddedFileBook book;
+        EXPECT_EQ(AddMassPredictionFile(investment, [&] { return &book; }), c.added ? TRUE : FALSE);
+        EXPECT_EQ(investment.GetSymbol().str(), c.added ? "MSFT" : "OLD");
+        EXPECT_EQ(investment.GetDataLocation().str(), c.added ? "/data/MSFT.csv" : "");
+        EXPECT_EQ(investment.GetNotes().str(), c.added ? "kept notes" : "");
+        EXPECT_EQ(investment.SectorCode, c.added ? 9 : 0);
+    }
+    CZEVAPortfolioInvestment missing;
+    missing.PredictionFile = (folder / "none.zvn").c_str();
+    EXPECT_FALSE(AddMassPredictionFile(missing, [] { return static_cast<ITickerbook*>(nullptr); }));
 }
