@@ -57,6 +57,7 @@
 #include "tools/showcase/MoneyFlowPage.h"
 #include "tools/showcase/PageProbes.h"
 #include "tools/showcase/PortfolioColumnsPage.h"
+#include "tools/showcase/PortfolioCommandsPage.h"
 #include "tools/showcase/PortfolioReportsPage.h"
 #include "tools/showcase/PortfolioRowsPage.h"
 #include "tools/showcase/PredSysViewsPage.h"
@@ -560,6 +561,9 @@ int main(int argc, char** argv)
     const bool moneyFlow =
         WriteMoneyFlowPage(SiblingPath(out, "-money-flow-bars"), SiblingPath(out, "-money-flow-line"),
                            ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
+    const bool portfolioCommands =
+        WritePortfolioCommandsPage(SiblingPath(out, "-portfolio-commands"),
+                                   SiblingPath(out, "-portfolio-commands-import"), fromScreen, verify);
     // Last: its harness puts stand-ins in the place of the control modules it cannot reach.
     const bool predSysPage = WritePredSysViewsPage(SiblingPath(out, "-predsys"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
@@ -568,7 +572,7 @@ int main(int argc, char** argv)
                    favorites && skinned && mainFrame && qxcontrols && mainWindow && trainedFile &&
                    loaderDialogs && navigationMenu && realTimeLists && translucentMenu && indicators &&
                    portfolioColumns && toolsPage && advancedGraph && analysisTools && portfolioRows &&
-                   predSysPage && portfolioReports && moneyFlow && advViewsPage
+                   predSysPage && portfolioReports && moneyFlow && advViewsPage && portfolioCommands
                ? 0
                : 1;
 }
