@@ -2,10 +2,13 @@
 // rows, the web-page, tool, report and order commands, the display toggles, the command states
 // and the start of a row drag.
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "app/portfolioui/PortfolioExport.h"
 #include "app/portfolioui/PortfolioUIResource.h"
 #include "app/portfolioui/PortfoliosView.h"
+#include "foundation/files/FileTypes.h"
 #include "foundation/files/PathHelpers.h"
 #include "foundation/net/OnlineChecks.h"
 #include "foundation/net/WebLinks.h"
@@ -16,6 +19,7 @@
 #include "interfaces/IGeneticNN.h"
 #include "interfaces/ITickerbook.h"
 #include "interfaces/ITradeSystemBase.h"
+#include "platform/core/Bstr.h"
 #include "platform/core/WinMessages.h"
 #include "platform/gui/Frame.h"
 #include "platform/module/Profile.h"
@@ -25,6 +29,7 @@
 #include "portfolio/PortfolioWebLinks.h"
 #include "portfolio/PredictionFileRequest.h"
 #include "portfolio/ProgMngrInvestmentAdapter.h"
+#include "uilib/HeaderCtrlExt.h"
 #include "uilib/MenuExt.h"
 
 namespace {
@@ -40,6 +45,8 @@ constexpr DWORD kReportsRequest = 0x20000;
 constexpr int kNewsLink = 22;
 constexpr int kChartLink = 6;
 constexpr int kColTimeKind = 8;
+constexpr int kPredictionFileType = 12;
+constexpr int kSortArrowSide = 1;
 
 enum ESecurityKind { kStock = 1, kMutualFund = 2, kIndex = 3, kCash = 7 };
 
@@ -542,7 +549,7 @@ void CPortfoliosView::CreatePredictionFileFor()
     int interval = 0;
     ParseDataFileName(request->DataLocation, nullptr, nullptr, &interval);
     request->IntradayInterval = interval;
-    m_pPendingCreation = investment;
+    m_nPendingCreation = investment->GetHandle();
     if (m_pProgMngr->PostToMainView(UM_CREATEPREDICTIONFILE, reinterpret_cast<WPARAM>(request.get()), 0))
         request.release();
 }
@@ -752,4 +759,113 @@ void CPortfoliosView::OnMouseMove(UINT nFlags, CPoint point)
 void CPortfoliosView::OnLButtonUp(UINT, CPoint)
 {
     CancelRowDrag();
+}
+
+// ---- prediction files, quotes, news and the header -------------------------------------------------
+
+BOOL CPortfoliosView::RequestPredictionFile(int overallIndex, TPredictionFileRequest* request)
+{
+    std::unique_ptr<TPredictionFileRequest> owned(request);
+    CZEVAPortfolioInvestment* investment =
+        m_pPortfolio ? m_pPortfolio->GetInvestmentAt(overallIndex) : nullptr;
+    if (!investment || !owned || !m_pProgMngr) return FALSE;
+    m_nPendingCreation = investment->GetHandle();
+    if (!m_pProgMngr->PostToMainView(UM_CREATEPREDICTIONFILE, reinterpret_cast<WPARAM>(owned.get()), 0))
+        return FALSE;
+    owned.release();
+    return TRUE;
+}
+
+int CPortfoliosView::AddPredictionFile(const CString& path)
+{
+    if (GetFileTypeFromExtension(path, TRUE) != kPredictionFileType || !m_pPortfolio) return -1;
+    CString symbol, dataPath;
+    if (ITickerbook* const book = m_pContainer ? m_pContainer->m_pTickerbook : nullptr) {
+        CComBSTR text[2];
+        if (SUCCEEDED(book->get_StockSymbol(&text[0])) && text[0].m_str) symbol = text[0].m_str;
+        if (SUCCEEDED(book->get_DataFileLoc(&text[1])) && text[1].m_str) dataPath = text[1].m_str;
+    }
+    const int groupIndex = GetSelectedGroupIndex(-1);
+    CPortfolioGroup* group = m_pPortfolio->GetGroup(groupIndex < 0 ? 0 : groupIndex);
+    CZEVAPortfolioInvestment* investment = nullptr;
+    int row = -1;
+    const InvestmentHandle pending = std::exchange(m_nPendingCreation, 0);
+    // The file made for an investment belongs to it, while it is still there.
+    const BOOL linked =
+        pending && CZEVAPortfolioInvestment::WithInvestment(pending, [&](CZEVAPortfolioInvestment& inv) {
+            {
+                CSingleLock lock(&inv.Lock, TRUE);
+                inv.PredictionFile = path;
+            }
+            investment = &inv;
+            row = m_pPortfolio->GetInvestmentRow(&inv);
+        });
+    if (!linked) {
+        m_pPortfolio->FindOrAddInvestment(&investment, &row, symbol, path, dataPath, 1, group);
+        SetListItemCount(m_pPortfolio->GetListRowCount(), TRUE);
+        row = investment ? m_pPortfolio->GetInvestmentRow(investment) : row;
+    }
+    if (row >= 0) {
+        RefreshPredictionColumns(row);
+        RefreshTradeSystemColumns(row);
+        RedrawRows(row, 1);
+    }
+    MarkModified();
+    return row;
+}
+
+CString CPortfoliosView::GetOpenFileNotes()
+{
+    ITickerbook* const book = m_pContainer ? m_pContainer->m_pTickerbook : nullptr;
+    CComBSTR notes;
+    if (!book || FAILED(book->get_Notes(&notes)) || !notes.m_str) return CString();
+    return CString(notes.m_str, static_cast<int>(SysStringLen(notes.m_str)));
+}
+
+void CPortfoliosView::ClearAllQuotes()
+{
+    if (!m_pPortfolio || !m_pPortfolio->ClearQuoteHistories()) return;
+    RefreshColumn(kColTrend);
+    MarkModified();
+}
+
+void CPortfoliosView::MarkSymbolNewsRead(int row, CZEVAPortfolioInvestment* investment)
+{
+    if (!investment && m_pPortfolio) {
+        CPortfolioGroup* group = nullptr;
+        int totals = 0;
+        if (!m_pPortfolio->GetRowItem(row, &group, &investment, &totals) || totals) investment = nullptr;
+    }
+    if (investment) MarkNewsReadFor(investment->GetSymbol());
+}
+
+void CPortfoliosView::RefreshGroupRow(CPortfolioGroup* group)
+{
+    if (!m_pPortfolio || !group) return;
+    const int row = m_pPortfolio->GetGroupRow(group);
+    if (row >= 0) RedrawRows(row, 1);
+    MarkModified();
+}
+
+void CPortfoliosView::SetSortColumn(int kind, int direction)
+{
+    CHeaderCtrlExt* header = m_List.GetSafeHwnd() ? m_List.GetHeaderCtrlExt() : nullptr;
+    if (header && m_nSortColumn >= 0) {
+        const int previous = GetListColumnOfKind(m_nSortColumn);
+        if (previous >= 0) header->SetSortArrow(previous, -1, 0);
+    }
+    m_nSortColumn = -1;
+    if (kind < 0 || direction < 0) return;
+    m_nSortColumn = kind;
+    const int column = GetListColumnOfKind(kind);
+    if (header && column >= 0) header->SetSortArrow(column, direction ? 1 : 0, kSortArrowSide);
+}
+
+void CPortfoliosView::FillGroupCombo(CComboBox* combo)
+{
+    if (!combo || !combo->GetSafeHwnd() || !m_pPortfolio) return;
+    combo->ResetContent();
+    m_pPortfolio->AddGroupNamesToCombo(combo->GetSafeHwnd());
+    const int group = GetSelectedGroupIndex(-1);
+    combo->SetCurSel(group < 0 ? 0 : group);
 }

@@ -20,6 +20,7 @@
 #include "foundation/market/TFinancialQuote.h"
 #include "foundation/market/TLevelIIQuote.h"
 #include "foundation/system/ThreadPool.h"
+#include "portfolio/AlertNotices.h"
 #include "portfolio/RealTimeWindows.h"
 #include "platform/gui/CommonControlObjects.h"
 #include "uilib/ListCtrlExt.h"
@@ -30,6 +31,7 @@ class CPortfolio;
 class CMenuExt;
 class CPortfolioViewExport;
 class CPortfolioWebLinks;
+struct TPredictionFileRequest;
 struct TWebLinkQuery;
 class CWinThread;
 class CZEVAPortfolioInvestment;
@@ -209,6 +211,27 @@ public:
     int GetDropTargetRow() const { return m_nDropTargetRow; }
     // The menu being tracked, while it is.
     CMenuExt* m_pTrackedMenu = nullptr;
+
+    // A new prediction file for the investment of that overall index: remembered as the one being
+    // created for, and the request goes to the main view (which owns it afterwards). FALSE when
+    // there is no such investment or nothing could be posted (the request is freed then).
+    BOOL RequestPredictionFile(int overallIndex, TPredictionFileRequest* request);
+    // A finished or opened prediction file joins the selected row's group (or updates the
+    // investment it belongs to); -1 for a file that is not a prediction file, else its row.
+    int AddPredictionFile(const CString& path);
+    // The investment a prediction file is being made for; 0 when none.
+    InvestmentHandle GetPendingCreation() const { return m_nPendingCreation; }
+    // The open prediction file's notes; empty without one.
+    CString GetOpenFileNotes();
+    void ClearAllQuotes();
+    // Marks the news of the investment's symbol (the row's investment when none is given) read.
+    void MarkSymbolNewsRead(int row, CZEVAPortfolioInvestment* investment);
+    void RefreshGroupRow(CPortfolioGroup* group);
+    // The header's arrow on the kind's column (direction 0 or 1); -1 takes it away.
+    void SetSortColumn(int kind, int direction);
+    int GetSortColumn() const { return m_nSortColumn; }
+    // The group names, the selected row's group chosen (the first group when none is).
+    void FillGroupCombo(CComboBox* combo);
 
     // ---- one row's quote ----
     // A row without a last price gets its quote from the open file's security data on a job
@@ -490,7 +513,8 @@ private:
     std::unique_ptr<CPortfolioWebLinks> m_pBrokerageLinks;
     std::function<BOOL()> m_OnlineCheck;
     int m_nDeferredOrderIndex = -1;
-    CZEVAPortfolioInvestment* m_pPendingCreation = nullptr;
+    // By handle: the investment may go while the wizard runs.
+    InvestmentHandle m_nPendingCreation = 0;
     BOOL m_bMenuShowing = FALSE;
     BOOL m_bDragging = FALSE;
     int m_nDragSourceRow = -1;

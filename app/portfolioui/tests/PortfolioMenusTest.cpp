@@ -15,6 +15,7 @@
 #include "platform/gui/Frame.h"
 #include "portfolio/PortfolioWebLinks.h"
 #include "portfolio/PredictionFileRequest.h"
+#include "uilib/HeaderCtrlExt.h"
 #include "uilib/MenuExt.h"
 
 namespace {
@@ -39,6 +40,18 @@ bool Has(const Texts& texts, const char* text)
 class CMenuTestBook : public FakeTickerbook {
 public:
     int provider = 0;
+    CString symbol = "NEW";
+    CString dataFile = "/data/NEW.csv";
+    STDMETHOD(get_StockSymbol)(BSTR* out) override
+    {
+        *out = SysAllocString(symbol);
+        return S_OK;
+    }
+    STDMETHOD(get_DataFileLoc)(BSTR* out) override
+    {
+        *out = SysAllocString(dataFile);
+        return S_OK;
+    }
     STDMETHOD(get_DataProvider)(int* type) override
     {
         *type = provider;
@@ -566,6 +579,101 @@ TEST_F(PortfolioMenus, TogglesAreStoredAndATotalsRowCannotBeDragged)
     EXPECT_EQ(m_view->GetDragSourceRow(), m_portfolio.GetInvestmentRow(inv));
     m_view->CancelRowDrag();
     EXPECT_FALSE(m_view->IsDragging());
+}
+
+TEST_F(PortfolioMenus, AFinishedPredictionFileJoinsTheSelectedGroupOrItsInvestment)
+{
+    Make();
+    CMenuTestBook book;
+    m_engines.m_pTickerbook = &book;
+    CZEVAPortfolioInvestment* inv = pvtest::AddInvestment(m_portfolio, 0, "AAA");
+    inv->DataLocation = "/data/AAA.csv";
+    CZEVAPortfolioInvestment* other = pvtest::AddInvestment(m_portfolio, 1, "BBB");
+    EXPECT_EQ(m_view->AddPredictionFile("/p/NEW.csv"), -1) << "only prediction files";
+
+    Select(m_portfolio.GetInvestmentRow(other));
+    const int row = m_view->AddPredictionFile("/p/NEW.zvn");
+    ASSERT_GE(row, 0);
+    CPortfolioGroup* group = nullptr;
+    CZEVAPortfolioInvestment* added = nullptr;
+    int totals = 0;
+    ASSERT_TRUE(m_portfolio.GetRowItem(row, &group, &added, &totals));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(group, m_portfolio.GetGroup(1)) << "the selected row's group";
+    EXPECT_EQ(added->GetSymbol().str(), "NEW");
+    EXPECT_EQ(added->GetPredictionFile().str(), "/p/NEW.zvn");
+
+    // The file made for an investment is linked to it.
+    Select(m_portfolio.GetInvestmentRow(inv));
+    ASSERT_TRUE(OpenMenu(m_portfolio.GetInvestmentRow(inv), nullptr));
+    m_view->RunViewCommand(ID_PV_CREATEZEVAFILE);
+    PumpUntilIdle();
+    for (const rttest::TPosted& p : m_main.Of(UM_CREATEPREDICTIONFILE))
+        delete reinterpret_cast<TPredictionFileRequest*>(p.wParam);
+    EXPECT_EQ(m_view->GetPendingCreation(), inv->GetHandle());
+    EXPECT_EQ(m_view->AddPredictionFile("/p/AAA.zvn"), m_portfolio.GetInvestmentRow(inv));
+    EXPECT_EQ(inv->GetPredictionFile().str(), "/p/AAA.zvn");
+    EXPECT_EQ(m_view->GetPendingCreation(), 0u);
+}
+
+TEST_F(PortfolioMenus, AnInvestmentRemovedWhileItsFileIsMadeIsNotTouched)
+{
+    Make();
+    CMenuTestBook book;
+    m_engines.m_pTickerbook = &book;
+    CZEVAPortfolioInvestment* inv = pvtest::AddInvestment(m_portfolio, 0, "AAA");
+    pvtest::AddInvestment(m_portfolio, 0, "BBB");
+    ASSERT_TRUE(m_view->RequestPredictionFile(0, new TPredictionFileRequest()));
+    PumpUntilIdle();
+    for (const rttest::TPosted& p : m_main.Of(UM_CREATEPREDICTIONFILE))
+        delete reinterpret_cast<TPredictionFileRequest*>(p.wParam);
+    EXPECT_EQ(m_view->GetPendingCreation(), inv->GetHandle());
+    ASSERT_TRUE(m_portfolio.RemoveInvestment(m_portfolio.GetGroup(0), 0));
+    Refresh();
+    const int row = m_view->AddPredictionFile("/p/NEW.zvn");
+    ASSERT_GE(row, 0);
+    CPortfolioGroup* group = nullptr;
+    CZEVAPortfolioInvestment* added = nullptr;
+    int totals = 0;
+    ASSERT_TRUE(m_portfolio.GetRowItem(row, &group, &added, &totals));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->GetSymbol().str(), "NEW") << "the file goes to an investment of its own";
+    EXPECT_FALSE(m_view->RequestPredictionFile(7, new TPredictionFileRequest())) << "no investment there";
+}
+
+TEST_F(PortfolioMenus, QuotesNewsAndTheSortArrow)
+{
+    Make();
+    CZEVAPortfolioInvestment* inv = pvtest::AddInvestment(m_portfolio, 0, "AAA");
+    Refresh();
+    m_view->ClearAllQuotes();
+    EXPECT_EQ(m_modified, 0) << "nothing to clear";
+    TFinancialQuote quote;
+    quote.Last = 5;
+    inv->AddQuoteToHistory(quote);
+    m_view->ClearAllQuotes();
+    EXPECT_EQ(m_modified, 1);
+
+    inv->LatestNews.m_Link = "https://news.example/1";
+    m_view->MarkSymbolNewsRead(m_portfolio.GetInvestmentRow(inv), nullptr);
+    EXPECT_EQ(inv->LatestNews.m_Flag, 1);
+    EXPECT_EQ(m_modified, 2);
+    m_view->MarkSymbolNewsRead(m_portfolio.GetInvestmentRow(inv), nullptr);
+    EXPECT_EQ(m_modified, 2) << "already read";
+
+    CHeaderCtrlExt* header = m_view->GetList().GetHeaderCtrlExt();
+    const int symbolColumn = m_view->GetListColumnOfKind(kColSymbol);
+    const int nameColumn = m_view->GetListColumnOfKind(kColLastValue);
+    ASSERT_GE(symbolColumn, 0);
+    ASSERT_GE(nameColumn, 0);
+    m_view->SetSortColumn(kColSymbol, 1);
+    EXPECT_EQ(header->GetItemCheck(symbolColumn), 1);
+    m_view->SetSortColumn(kColLastValue, 0);
+    EXPECT_EQ(header->GetItemCheck(symbolColumn), -1) << "the previous arrow goes";
+    EXPECT_EQ(header->GetItemCheck(nameColumn), 0);
+    m_view->SetSortColumn(-1, 0);
+    EXPECT_EQ(header->GetItemCheck(nameColumn), -1);
+    EXPECT_EQ(m_view->GetSortColumn(), -1);
 }
 
 } // namespace
