@@ -174,6 +174,16 @@ void CPortfoliosView::OnContextMenu(CWnd*, CPoint pos)
     OpenContextMenu(pos);
 }
 
+// The list's right click opens the menu where it happened; the list then shows none of its own.
+void CPortfoliosView::OnListRightClick(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    const auto* click = reinterpret_cast<const NMITEMACTIVATE*>(pNMHDR);
+    CPoint at = click ? CPoint(click->ptAction) : CPoint(0, 0);
+    m_List.ClientToScreen(&at);
+    OpenContextMenu(at);
+    if (pResult) *pResult = 1;
+}
+
 LRESULT CPortfoliosView::OnMenuDrawItem(WPARAM, LPARAM lParam)
 {
     auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);

@@ -676,4 +676,28 @@ TEST_F(PortfolioMenus, QuotesNewsAndTheSortArrow)
     EXPECT_EQ(m_view->GetSortColumn(), -1);
 }
 
+TEST_F(PortfolioMenus, ARightClickOnTheListOpensTheRowsMenuWhereItHappened)
+{
+    Make();
+    CZEVAPortfolioInvestment* inv = pvtest::AddInvestment(m_portfolio, 0, "AAA");
+    Select(m_portfolio.GetInvestmentRow(inv));
+    CRect cell;
+    ASSERT_TRUE(m_view->GetList().GetItemRect(m_portfolio.GetInvestmentRow(inv), &cell, LVIR_BOUNDS));
+    const CPoint click(cell.left + 10, cell.top + 3);
+    RECT opened{};
+    Texts top;
+    QxSetModalHook([&](HWND popup) {
+        ::GetWindowRect(popup, &opened);
+        if (CMenuExt* menu = m_view->m_pTrackedMenu) top = EntryTexts(*menu);
+        ::PostMessage(popup, WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    m_view->GetList().SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(click.x, click.y));
+    m_view->GetList().SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(click.x, click.y));
+    QxSetModalHook({});
+    EXPECT_TRUE(Has(top, "Edit Investment"));
+    CPoint screen = click;
+    m_view->GetList().ClientToScreen(&screen);
+    EXPECT_EQ(CPoint(opened.left, opened.top), screen);
+}
+
 } // namespace
