@@ -176,6 +176,24 @@ protected:
         return ids;
     }
     bool MenuHolds(UINT id) const { return std::count(m_menuIds.begin(), m_menuIds.end(), id) > 0; }
+    // The investment of a row and its group; null for no row or a group's own rows.
+    CZEVAPortfolioInvestment* RowInvestment(int row, CPortfolioGroup** group = nullptr) const
+    {
+        CPortfolioGroup* g = nullptr;
+        CZEVAPortfolioInvestment* investment = nullptr;
+        int totals = 0;
+        if (!m_portfolio.GetRowItem(row, &g, &investment, &totals) || totals) return nullptr;
+        if (group) *group = g;
+        return investment;
+    }
+    // The main view owns the prediction-file requests it was sent; here they are freed.
+    void FreePostedRequests()
+    {
+        PumpUntilIdle();
+        for (const rttest::TPosted& p : m_main.Of(UM_CREATEPREDICTIONFILE))
+            delete reinterpret_cast<TPredictionFileRequest*>(p.wParam);
+        m_main.posted.clear();
+    }
 
     std::vector<TLinkSeen> m_links;
     std::vector<UINT> m_menuIds;
@@ -592,12 +610,8 @@ TEST_F(PortfolioMenus, AFinishedPredictionFileJoinsTheSelectedGroupOrItsInvestme
     EXPECT_EQ(m_view->AddPredictionFile("/p/NEW.csv"), -1) << "only prediction files";
 
     Select(m_portfolio.GetInvestmentRow(other));
-    const int row = m_view->AddPredictionFile("/p/NEW.zvn");
-    ASSERT_GE(row, 0);
     CPortfolioGroup* group = nullptr;
-    CZEVAPortfolioInvestment* added = nullptr;
-    int totals = 0;
-    ASSERT_TRUE(m_portfolio.GetRowItem(row, &group, &added, &totals));
+    CZEVAPortfolioInvestment* added = RowInvestment(m_view->AddPredictionFile("/p/NEW.zvn"), &group);
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(group, m_portfolio.GetGroup(1)) << "the selected row's group";
     EXPECT_EQ(added->GetSymbol().str(), "NEW");
@@ -607,9 +621,7 @@ TEST_F(PortfolioMenus, AFinishedPredictionFileJoinsTheSelectedGroupOrItsInvestme
     Select(m_portfolio.GetInvestmentRow(inv));
     ASSERT_TRUE(OpenMenu(m_portfolio.GetInvestmentRow(inv), nullptr));
     m_view->RunViewCommand(ID_PV_CREATEZEVAFILE);
-    PumpUntilIdle();
-    for (const rttest::TPosted& p : m_main.Of(UM_CREATEPREDICTIONFILE))
-        delete reinterpret_cast<TPredictionFileRequest*>(p.wParam);
+    FreePostedRequests();
     EXPECT_EQ(m_view->GetPendingCreation(), inv->GetHandle());
     EXPECT_EQ(m_view->AddPredictionFile("/p/AAA.zvn"), m_portfolio.GetInvestmentRow(inv));
     EXPECT_EQ(inv->GetPredictionFile().str(), "/p/AAA.zvn");
@@ -624,18 +636,11 @@ TEST_F(PortfolioMenus, AnInvestmentRemovedWhileItsFileIsMadeIsNotTouched)
     CZEVAPortfolioInvestment* inv = pvtest::AddInvestment(m_portfolio, 0, "AAA");
     pvtest::AddInvestment(m_portfolio, 0, "BBB");
     ASSERT_TRUE(m_view->RequestPredictionFile(0, new TPredictionFileRequest()));
-    PumpUntilIdle();
-    for (const rttest::TPosted& p : m_main.Of(UM_CREATEPREDICTIONFILE))
-        delete reinterpret_cast<TPredictionFileRequest*>(p.wParam);
+    FreePostedRequests();
     EXPECT_EQ(m_view->GetPendingCreation(), inv->GetHandle());
     ASSERT_TRUE(m_portfolio.RemoveInvestment(m_portfolio.GetGroup(0), 0));
     Refresh();
-    const int row = m_view->AddPredictionFile("/p/NEW.zvn");
-    ASSERT_GE(row, 0);
-    CPortfolioGroup* group = nullptr;
-    CZEVAPortfolioInvestment* added = nullptr;
-    int totals = 0;
-    ASSERT_TRUE(m_portfolio.GetRowItem(row, &group, &added, &totals));
+    CZEVAPortfolioInvestment* added = RowInvestment(m_view->AddPredictionFile("/p/NEW.zvn"));
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->GetSymbol().str(), "NEW") << "the file goes to an investment of its own";
     EXPECT_FALSE(m_view->RequestPredictionFile(7, new TPredictionFileRequest())) << "no investment there";
