@@ -47,6 +47,7 @@ constexpr int kChartLink = 6;
 constexpr int kColTimeKind = 8;
 constexpr int kPredictionFileType = 12;
 constexpr int kSortArrowSide = 1;
+constexpr UINT_PTR kAutoTileTimerId = 39;
 
 enum ESecurityKind { kStock = 1, kMutualFund = 2, kIndex = 3, kCash = 7 };
 
@@ -194,7 +195,7 @@ LRESULT CPortfoliosView::OnMenuDrawItem(WPARAM, LPARAM lParam)
 void CPortfoliosView::PrepareOptionChecks(CMenuExt& menu)
 {
     const HMENU h = menu.GetSafeHmenu();
-    CheckCommand(h, ID_PV_AUTOTILE, IsAutoTileOn());
+    CheckCommand(h, ID_PV_AUTOTILE, IsAutoTileOn() || m_bAutoTileSuspended);
     CheckCommand(h, ID_PV_AUTOSCROLL, m_bAutoScrollToInst);
     CheckCommand(h, ID_PV_USMARKETTIME, m_bUseUSMarketTime);
     CheckCommand(h, ID_PV_BOLDITEMS, m_bShowItemsInBold);
@@ -350,10 +351,16 @@ BOOL CPortfoliosView::ToggleStoredOption(int& option, LPCSTR name)
 BOOL CPortfoliosView::RunToggleCommand(UINT id)
 {
     switch (id) {
-    case ID_PV_AUTOTILE:
-        // A suspended auto-tile counts as on.
-        if (ToggleStoredOption(m_bAutoTileAdvGraphs, "AutoTileAdvGraphs")) TileGraphWindows(0, 0);
+    case ID_PV_AUTOTILE: {
+        // A suspended auto-tile counts as on: switching it off also ends the suspension.
+        const int on = m_bAutoTileAdvGraphs || m_bAutoTileSuspended ? 0 : 1;
+        if (m_bAutoTileSuspended && GetSafeHwnd()) KillTimer(kAutoTileTimerId);
+        m_bAutoTileSuspended = 0;
+        m_bAutoTileAdvGraphs = on;
+        WriteProfileInt(kViewKey, "AutoTileAdvGraphs", on);
+        if (on) TileGraphWindows(0, 0);
         return TRUE;
+    }
     case ID_PV_AUTOSCROLL: ToggleStoredOption(m_bAutoScrollToInst, "AutoScrollToInst"); return TRUE;
     case ID_PV_SNAPSHOTS: ToggleStoredOption(m_bShowSnapshotPopups, "ShowSnapshotPopups"); return TRUE;
     case ID_PV_MILLISECONDS:

@@ -152,6 +152,7 @@ public:
     int GetOpenWindowCount() const { return m_nOpenWindowCount; }
     BOOL IsAutoTileOn() const { return m_bAutoTileAdvGraphs != 0; }
     void SetAutoTile(BOOL on) { m_bAutoTileAdvGraphs = on ? 1 : 0; }
+    BOOL IsAutoTileSuspended() const { return m_bAutoTileSuspended != 0; }
     // The tiling step (windows, count, area, minimum width and height, too-small answer); the
     // layout's grid tiling unless a caller puts its own in.
     using WindowTiler = std::function<void(CWnd* const*, int, const RECT&, int, int, BOOL*)>;
@@ -454,6 +455,8 @@ private:
     int m_bShowItemsInBold = 0;
     int m_bAutoScrollToInst = 0;
     int m_bAutoTileAdvGraphs = 0;
+    // Set while closing windows holds auto-tile back until timer 39; it counts as on meanwhile.
+    int m_bAutoTileSuspended = 0;
     int m_bShowTimeInMilliseconds = 0;
     int m_bShowSnapshotPopups = 1;
     int m_nListsFontSize = 14;

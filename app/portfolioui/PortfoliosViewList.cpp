@@ -277,7 +277,6 @@ int CPortfoliosView::EnsureGroup(int create)
     return exists ? 1 : 0;
 }
 
-
 // ---- columns -------------------------------------------------------------------------------------------
 
 CString CPortfoliosView::GetColumnTitle(int kind, int offset) const
@@ -536,9 +535,10 @@ LRESULT CPortfoliosView::OnCloseAllAdvDlgs(WPARAM wParam, LPARAM lParam)
     m_pPortfolio->CloseWindows(which, m_pContainer, &remaining);
     m_nOpenWindowCount = std::max(0, remaining);
     // Auto-tile comes back with the auto-tile timer (39, 1250 ms), once the closed windows are gone.
-    if (autoTile && GetSafeHwnd())
+    if (autoTile && GetSafeHwnd()) {
+        m_bAutoTileSuspended = 1;
         SetTimer(39, 1250, nullptr);
-    else
+    } else
         m_bAutoTileAdvGraphs = autoTile;
     return 0;
 }

@@ -36,6 +36,15 @@ bool Has(const Texts& texts, const char* text)
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
+int PopupIndex(const CMenuExt& menu, const char* text)
+{
+    for (int i = 0; i < static_cast<int>(menu.m_Items.size()); ++i)
+        if (const TMenuItemData* item = menu.m_Items[static_cast<size_t>(i)];
+            item && item->bPopup && item->strText == text)
+            return i;
+    return -1;
+}
+
 // A security data object whose provider and real-time flag a test sets.
 class CMenuTestBook : public FakeTickerbook {
 public:
@@ -703,6 +712,40 @@ TEST_F(PortfolioMenus, ARightClickOnTheListOpensTheRowsMenuWhereItHappened)
     CPoint screen = click;
     m_view->GetList().ClientToScreen(&screen);
     EXPECT_EQ(CPoint(opened.left, opened.top), screen);
+}
+
+TEST_F(PortfolioMenus, ASuspendedAutoTileCountsAsOnAndSwitchingItOffEndsTheSuspension)
+{
+    Make();
+    const auto checked = [this] {
+        bool on = false;
+        QxSetModalHook([&](HWND popup) {
+            if (CMenuExt* menu = m_view->m_pTrackedMenu)
+                if (HMENU options = ::GetSubMenu(menu->GetSafeHmenu(), PopupIndex(*menu, "Basic Options")))
+                    on = (::GetMenuState(options, ID_PV_AUTOTILE, MF_BYCOMMAND) & MF_CHECKED) != 0;
+            ::PostMessage(popup, WM_KEYDOWN, VK_ESCAPE, 0);
+        });
+        Select(-1);
+        m_view->OpenContextMenu(CPoint(-1, -1));
+        QxSetModalHook({});
+        return on;
+    };
+    EXPECT_FALSE(checked());
+    m_view->SetAutoTile(TRUE);
+    m_view->SendMessage(UM_CLOSEALLADVDLGS, static_cast<WPARAM>(-1), 0);
+    ASSERT_TRUE(m_view->IsAutoTileSuspended());
+    EXPECT_TRUE(checked()) << "held back by the closings, still on";
+
+    m_view->RunViewCommand(ID_PV_AUTOTILE);
+    EXPECT_FALSE(m_view->IsAutoTileOn());
+    EXPECT_FALSE(m_view->IsAutoTileSuspended());
+    EXPECT_EQ(GetProfileInt(CPortfoliosView::kViewKey, "AutoTileAdvGraphs", -1), 0);
+    m_view->SendMessage(WM_TIMER, 39, 0);
+    EXPECT_FALSE(m_view->IsAutoTileOn()) << "the end of a suspension that no longer is changes nothing";
+
+    m_view->RunViewCommand(ID_PV_AUTOTILE);
+    EXPECT_TRUE(m_view->IsAutoTileOn());
+    EXPECT_EQ(GetProfileInt(CPortfoliosView::kViewKey, "AutoTileAdvGraphs", -1), 1);
 }
 
 } // namespace
