@@ -1,7 +1,10 @@
 #include "app/portfolioui/MassSymbolImportDlg.h"
 
+#include <memory>
+
 #include "app/portfolioui/PortfolioUIResource.h"
 #include "foundation/base/StringHelpers.h"
+#include "foundation/net/OnlineChecks.h"
 #include "foundation/net/UsageReport.h"
 #include "foundation/system/SystemInfo.h"
 #include "platform/core/MessageBoxHook.h"
@@ -18,6 +21,7 @@ constexpr UINT kFirstStartMs = 250;
 constexpr UINT kEstimateMs = 1000;
 constexpr UINT kEndMs = 200;
 constexpr int kImportColorKind = 13;
+constexpr DWORD kReportPauseMs = 100;
 
 } // namespace
 
@@ -152,6 +156,21 @@ void CMassSymbolImportDlg::OnStop()
         SetTimer(kStoppedTimer, kEndMs, nullptr);
 }
 
+void CMassSymbolImportDlg::SendUsageBatch(const CString& batch)
+{
+    // Only with the user's consent; the record names no page while the maker's host is not set.
+    if (!AllowFeedback()) return;
+    auto info = std::make_unique<TFeedbackInfo>();
+    if (info->m_strPage.IsEmpty()) return;
+    CString version;
+    version.Format("%.2f", info->m_dProductVersion);
+    info->m_strVersion = TrimVersionText(version);
+    info->m_strEvent = batch;
+    info->m_pProxy =
+        m_Params.ProfileSource ? static_cast<TProxySettings*>(m_Params.ProfileSource) : &m_DirectProxy;
+    SendFeedbackInfo(info.release());
+}
+
 void CMassSymbolImportDlg::FinishImport(int result)
 {
     if (m_bFinished) return;
@@ -163,17 +182,13 @@ void CMassSymbolImportDlg::FinishImport(int result)
         for (int i = 0; i < m_nProcessed; ++i)
             if (CZEVAPortfolioInvestment* inv = m_Params.Group->GetInvestment(m_Params.FirstIndex + i))
                 symbols.push_back(inv->GetSymbol());
-        for (const CString& batch : MakeUsageSymbolBatches(symbols)) {
-            if (m_Report) {
-                m_Report(batch);
-                continue;
-            }
-            auto* info = new TFeedbackInfo();
-            CString version;
-            version.Format("%.2f", info->m_dProductVersion);
-            info->m_strVersion = TrimVersionText(version);
-            info->m_strEvent = batch;
-            SendFeedbackInfo(info);
+        const std::vector<CString> batches = MakeUsageSymbolBatches(symbols);
+        for (size_t i = 0; i < batches.size(); ++i) {
+            if (i > 0 && !m_Report) ::Sleep(kReportPauseMs);
+            if (m_Report)
+                m_Report(batches[i]);
+            else
+                SendUsageBatch(batches[i]);
         }
     }
     EndDialog(result);

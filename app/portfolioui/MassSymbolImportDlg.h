@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/portfolioui/MassSymbolImport.h"
+#include "interfaces/TProxySettings.h"
 #include "platform/core/Sync.h"
 #include "platform/core/Time.h"
 #include "platform/gui/Controls.h"
@@ -55,6 +56,7 @@ private:
     void StartWorkers();
     void RunItem(int item);
     void FinishImport(int result);
+    void SendUsageBatch(const CString& batch);
 
     TMassImportParams m_Params;
     CProgressCtrlExt m_Progress;
@@ -71,4 +73,6 @@ private:
     BOOL m_bFinished = FALSE;
     CTime m_Start;
     CTime m_EstimatedEnd;
+    // The connection of a report when the caller gave none.
+    TProxySettings m_DirectProxy;
 };

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/portfolioui/MassSymbolImportDlg.h"
 #include "app/portfolioui/PortfolioExport.h"
 #include "app/portfolioui/PortfolioUIResource.h"
 #include "app/portfolioui/PortfoliosView.h"
@@ -885,4 +886,50 @@ void CPortfoliosView::FillGroupCombo(CComboBox* combo)
     m_pPortfolio->AddGroupNamesToCombo(combo->GetSafeHwnd());
     const int group = GetSelectedGroupIndex(-1);
     combo->SetCurSel(group < 0 ? 0 : group);
+}
+
+// ---- new investments -------------------------------------------------------------------------------
+
+int CPortfoliosView::AddInvestments()
+{
+    if (!m_pPortfolio || !m_InvestmentEditor) return 0;
+    auto choice = std::make_unique<TNewInvestments>();
+    if (!m_InvestmentEditor(*choice)) return 0;
+    EnsureGroup(1);
+    const int selected = GetSelectedGroupIndex(-1);
+    CPortfolioGroup* group = m_pPortfolio->GetGroup(choice->Group >= 0 ? choice->Group : selected);
+    if (!group) {
+        MarkModified();
+        return 0;
+    }
+    int added = 0;
+    if (!group->AddSymbols(choice->Symbols, 1, &added) || added < 1) return 0;
+
+    TMassImportParams params;
+    params.ImportSymbols = 1;
+    params.CreatePredictionFiles = choice->CreatePredictionFiles;
+    params.DownloadProfile = choice->DownloadProfile;
+    params.Template = &choice->Template;
+    params.Group = group;
+    params.PredictionFileFolder = choice->PredictionFileFolder;
+    params.DataFolder = choice->DataFolder;
+    params.TemplateFile = choice->TemplateFile;
+    params.Count = added;
+    params.FirstIndex = group->GetInvestmentCount();
+    if (m_pProgMngr) m_ImportProxy = m_pProgMngr->GetProxySettings();
+    params.ProfileSource = &m_ImportProxy;
+    int processed = 0;
+    SetImportingSymbols(TRUE);
+    const int result = m_MassImportRunner ? m_MassImportRunner(params, &processed) : [&] {
+        CMassSymbolImportDlg dialog(params, this);
+        const int answer = static_cast<int>(dialog.DoModal());
+        processed = dialog.GetProcessedCount();
+        return answer;
+    }();
+    SetImportingSymbols(FALSE);
+    const int kept = result == IDOK ? added : std::clamp(processed, 0, added);
+    group->CommitPendingAdds(kept);
+    SetListItemCount(m_pPortfolio->GetListRowCount(), TRUE);
+    MarkModified();
+    return kept;
 }

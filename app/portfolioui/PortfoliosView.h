@@ -20,9 +20,11 @@
 #include "foundation/market/TFinancialQuote.h"
 #include "foundation/market/TLevelIIQuote.h"
 #include "foundation/system/ThreadPool.h"
-#include "portfolio/AlertNotices.h"
-#include "portfolio/RealTimeWindows.h"
+#include "interfaces/TProxySettings.h"
 #include "platform/gui/CommonControlObjects.h"
+#include "portfolio/AlertNotices.h"
+#include "portfolio/PortfolioInvestment.h"
+#include "portfolio/RealTimeWindows.h"
 #include "uilib/ListCtrlExt.h"
 #include "uilib/QXDialog.h"
 
@@ -233,6 +235,27 @@ public:
     int GetSortColumn() const { return m_nSortColumn; }
     // The group names, the selected row's group chosen (the first group when none is).
     void FillGroupCombo(CComboBox* combo);
+
+    // What the investment editor hands back for new investments: the template it edited, the
+    // group chosen (-1: the selected row's), the symbols entered and the import choices.
+    struct TNewInvestments {
+        CZEVAPortfolioInvestment Template;
+        int Group = -1;
+        CStringArray Symbols;
+        int CreatePredictionFiles = 0;
+        int DownloadProfile = 0;
+        CString TemplateFile;
+        CString PredictionFileFolder;
+        CString DataFolder;
+    };
+    // The editor: TRUE on OK. The mass import: IDOK or IDCANCEL, and how many items it processed.
+    using InvestmentEditor = std::function<BOOL(TNewInvestments&)>;
+    using MassImportRunner = std::function<int(const TMassImportParams&, int* processed)>;
+    void SetInvestmentEditor(InvestmentEditor editor) { m_InvestmentEditor = std::move(editor); }
+    void SetMassImportRunner(MassImportRunner runner) { m_MassImportRunner = std::move(runner); }
+    // New investments from the editor's symbols, configured by a mass import over them; the group
+    // keeps all of them, or after a stopped import as many as were processed. The number kept.
+    int AddInvestments();
 
     // ---- one row's quote ----
     // A row without a last price gets its quote from the open file's security data on a job
@@ -519,6 +542,10 @@ private:
     int m_nDeferredOrderIndex = -1;
     // By handle: the investment may go while the wizard runs.
     InvestmentHandle m_nPendingCreation = 0;
+    InvestmentEditor m_InvestmentEditor;
+    MassImportRunner m_MassImportRunner;
+    // The connection the last import's profile downloads and usage reports go through.
+    TProxySettings m_ImportProxy;
     BOOL m_bMenuShowing = FALSE;
     BOOL m_bDragging = FALSE;
     int m_nDragSourceRow = -1;

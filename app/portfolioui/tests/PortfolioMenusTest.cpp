@@ -748,4 +748,65 @@ TEST_F(PortfolioMenus, ASuspendedAutoTileCountsAsOnAndSwitchingItOffEndsTheSuspe
     EXPECT_EQ(GetProfileInt(CPortfoliosView::kViewKey, "AutoTileAdvGraphs", -1), 1);
 }
 
+TEST_F(PortfolioMenus, NewInvestmentsAreKeptAsFarAsTheirImportGot)
+{
+    Make();
+    pvtest::AddInvestment(m_portfolio, 0, "OLD");
+    pvtest::AddInvestment(m_portfolio, 1, "KEEP");
+    BOOL answer = FALSE;
+    m_view->SetInvestmentEditor([&](CPortfoliosView::TNewInvestments& n) {
+        n.Group = 1;
+        for (const char* symbol : {"AAA", "BBB", "CCC"})
+            n.Symbols.Add(symbol);
+        n.DataFolder = "/data/";
+        return answer;
+    });
+    EXPECT_EQ(m_view->AddInvestments(), 0) << "the editor was cancelled";
+    EXPECT_EQ(m_portfolio.GetGroup(1)->GetInvestmentCount(), 1);
+
+    answer = TRUE;
+    const struct {
+        int result;
+        int processed;
+        int kept;
+    } cases[] = {{IDCANCEL, 2, 2}, {IDCANCEL, 0, 0}, {IDOK, 3, 3}};
+    int expectedCount = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.processed);
+        int first = -1, count = 0;
+        m_view->SetMassImportRunner([&](const TMassImportParams& params, int* processed) {
+            first = params.FirstIndex;
+            count = params.Count;
+            *processed = c.processed;
+            return c.result;
+        });
+        EXPECT_EQ(m_view->AddInvestments(), c.kept);
+        EXPECT_EQ(first, expectedCount) << "the reserved investments follow the group's own";
+        EXPECT_EQ(count, 3);
+        expectedCount += c.kept;
+        EXPECT_EQ(m_portfolio.GetGroup(1)->GetInvestmentCount(), expectedCount);
+    }
+    EXPECT_EQ(m_portfolio.GetGroup(1)->GetInvestment(1)->GetSymbol().str(), "AAA");
+    EXPECT_EQ(m_portfolio.GetGroup(0)->GetInvestmentCount(), 1);
+}
+
+TEST_F(PortfolioMenus, TheImportDialogConfiguresTheNewInvestments)
+{
+    Make();
+    m_view->SetInvestmentEditor([&](CPortfoliosView::TNewInvestments& n) {
+        n.Template.Name = "from the template";
+        for (const char* symbol : {"AAA", "BBB"})
+            n.Symbols.Add(symbol);
+        n.DataFolder = "/data/";
+        return TRUE;
+    });
+    EXPECT_EQ(m_view->AddInvestments(), 2);
+    ASSERT_EQ(m_portfolio.GroupCount, 1) << "the first group is made when there is none";
+    CPortfolioGroup* group = m_portfolio.GetGroup(0);
+    ASSERT_EQ(group->GetInvestmentCount(), 2);
+    EXPECT_EQ(group->GetInvestment(1)->GetSymbol().str(), "BBB");
+    EXPECT_EQ(group->GetInvestment(1)->GetDataLocation().str(), "/data/BBB.csv");
+    EXPECT_EQ(group->GetInvestment(1)->GetName().str(), "from the template");
+}
+
 } // namespace
