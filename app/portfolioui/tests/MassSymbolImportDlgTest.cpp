@@ -7,8 +7,13 @@
 #include <vector>
 
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
+#include "foundation/net/ServiceHosts.h"
+#include "foundation/net/WebFetchlink.h"
 #include "platform/core/MessageBoxHook.h"
+#include "platform/core/Registry.h"
 #include "platform/core/tests/HangGuard.h"
+#include "platform/module/Profile.h"
+#include "platform/net/tests/LoopbackHttpServer.h"
 
 namespace {
 
@@ -80,4 +85,37 @@ TEST_F(MassImportDialogFixture, StopKeepsWhatWasProcessedAndEndsWithCancel)
     EXPECT_EQ(dialog.GetProcessedCount(), steps.load());
     EXPECT_LT(dialog.GetProcessedCount(), 12);
     EXPECT_EQ(m_batches.size(), dialog.GetProcessedCount() > 0 ? 1u : 0u);
+}
+
+TEST_F(MassImportDialogFixture, TheUsageReportNeedsConsentAndTheMakersHost)
+{
+    qxtest::LoopbackHttpServer server;
+    server.AnswerPrefix("/Feedback/Info.aspx", qxtest::Ok("ok"));
+    const DWORD online = 0;
+    ASSERT_EQ(RegSetKeyValue(HKEY_CURRENT_USER, QX_GLOBALS_KEY, QX_OFFLINE_MODE_VALUE, REG_DWORD, &online,
+                             sizeof online),
+              ERROR_SUCCESS);
+    const auto setHost = [](const std::string& host) {
+        ASSERT_EQ(RegSetKeyValue(HKEY_CURRENT_USER, QX_SERVICE_HOSTS_KEY, GetServiceHostName(HOST_MAKER),
+                                 REG_SZ, host.c_str(), static_cast<DWORD>(host.size() + 1)),
+                  ERROR_SUCCESS);
+    };
+    const auto run = [this](int count) {
+        m_params.Count = count;
+        CMassSymbolImportDlg dialog(m_params, &m_main);
+        dialog.SetStep([](int) {});
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+    };
+    run(1); // no host
+    setHost(server.Origin());
+    WriteProfileInt("Settings", "AllowFeedback", 0);
+    run(1); // no consent
+    // A report of the runs above would have left long before this one's: the first request must
+    // be this run's.
+    WriteProfileInt("Settings", "AllowFeedback", 1);
+    run(2);
+    ASSERT_TRUE(qxtest::WaitUntil([&] { return server.RequestCount() >= 1; }));
+    const std::string target = server.Requests()[0].target;
+    EXPECT_NE(target.find("S0%2CS1"), std::string::npos) << target;
+    EXPECT_EQ(server.RequestCount(), 1u);
 }
