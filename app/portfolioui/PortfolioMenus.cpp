@@ -5,6 +5,8 @@
 #include <memory>
 #include <utility>
 
+#include "app/core/PortfolioDocument.h"
+#include "app/core/ZEVAApp.h"
 #include "app/portfolioui/MassSymbolImportDlg.h"
 #include "app/portfolioui/PortfolioExport.h"
 #include "app/portfolioui/PortfolioUIResource.h"
@@ -932,4 +934,26 @@ int CPortfoliosView::AddInvestments()
     SetListItemCount(m_pPortfolio->GetListRowCount(), TRUE);
     MarkModified();
     return kept;
+}
+
+void CPortfoliosView::AdvanceToNextPredictionFile(int group, int investment)
+{
+    if (!m_pPortfolio) return;
+    if (m_pPortfolio->GetCurrentGroupIndex() == group &&
+        m_pPortfolio->GetCurrentInvestmentIndex() == investment)
+        return;
+    if (m_bSystemTraining || IsAnySystemTraining()) {
+        const int row = m_pPortfolio->GetCurrentInvestmentRow();
+        if (row >= 0 && m_List.GetSafeHwnd()) m_List.SelectItem(row, TRUE);
+        if (m_pProgMngr) m_pProgMngr->PostToMainView(UM_TRAINPORTFOLIO, 1, 0);
+        return;
+    }
+    const CString path = m_pPortfolio->GetNextPredictionFileAfter(1);
+    if (path.IsEmpty()) return;
+    SelectInvestment(m_pPortfolio->GetCurrentGroupIndex(), m_pPortfolio->GetCurrentInvestmentIndex());
+    if (m_OpenPredictionFile) {
+        m_OpenPredictionFile(path);
+    } else if (CZEVAApp* app = GetZEVAApp(); app && app->m_pPortfolioDoc) {
+        app->m_pPortfolioDoc->OpenPredictionFile(path);
+    }
 }

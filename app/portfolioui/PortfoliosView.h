@@ -257,6 +257,17 @@ public:
     // keeps all of them, or after a stopped import as many as were processed. The number kept.
     int AddInvestments();
 
+    // Moves on to the next investment with a prediction file and opens that file, unless the
+    // portfolio already stands at that group and investment; while a system trains, the current
+    // investment is selected and the main view asked to go on training instead.
+    void AdvanceToNextPredictionFile(int group, int investment);
+    // Opens a prediction file in the program's document; the portfolio document's unless a
+    // caller puts its own in.
+    void SetPredictionFileOpener(std::function<int(const CString&)> opener)
+    {
+        m_OpenPredictionFile = std::move(opener);
+    }
+
     // ---- one row's quote ----
     // A row without a last price gets its quote from the open file's security data on a job
     // thread; the row and its group's totals are redrawn. An investment, when given, names the row.
@@ -544,6 +555,7 @@ private:
     InvestmentHandle m_nPendingCreation = 0;
     InvestmentEditor m_InvestmentEditor;
     MassImportRunner m_MassImportRunner;
+    std::function<int(const CString&)> m_OpenPredictionFile;
     // The connection the last import's profile downloads and usage reports go through.
     TProxySettings m_ImportProxy;
     BOOL m_bMenuShowing = FALSE;

@@ -809,4 +809,39 @@ TEST_F(PortfolioMenus, TheImportDialogConfiguresTheNewInvestments)
     EXPECT_EQ(group->GetInvestment(1)->GetName().str(), "from the template");
 }
 
+TEST_F(PortfolioMenus, AdvancingOpensTheNextPredictionFileUnlessASystemTrains)
+{
+    Make();
+    CTrainingOptimiser optimiser;
+    m_engines.m_pGeneticNN = &optimiser;
+    CZEVAPortfolioInvestment* first = pvtest::AddInvestment(m_portfolio, 0, "AAA");
+    pvtest::AddInvestment(m_portfolio, 0, "BBB");
+    CZEVAPortfolioInvestment* third = pvtest::AddInvestment(m_portfolio, 0, "CCC");
+    first->PredictionFile = "/p/AAA.zvn";
+    third->PredictionFile = "/p/CCC.zvn";
+    Refresh();
+    m_portfolio.SetCurrentInvestment(first);
+    std::vector<std::string> opened;
+    m_view->SetPredictionFileOpener([&](const CString& path) {
+        opened.push_back(path.str());
+        return 1;
+    });
+    m_view->AdvanceToNextPredictionFile(0, 0);
+    EXPECT_TRUE(opened.empty()) << "already there";
+
+    m_view->AdvanceToNextPredictionFile(-1, -1);
+    EXPECT_EQ(opened, std::vector<std::string>{"/p/CCC.zvn"}) << "the next investment with a file";
+    EXPECT_EQ(m_portfolio.GetCurrentInvestment(), third);
+    EXPECT_EQ(m_view->GetList().GetNextItem(-1, LVNI_SELECTED), m_portfolio.GetInvestmentRow(third));
+
+    optimiser.training = TRUE;
+    m_portfolio.SetCurrentInvestment(first);
+    m_view->AdvanceToNextPredictionFile(-1, -1);
+    PumpUntilIdle();
+    EXPECT_EQ(opened.size(), 1u) << "nothing opens while training";
+    const std::vector<rttest::TPosted> asked = m_main.Of(UM_TRAINPORTFOLIO);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].wParam, 1u);
+}
+
 } // namespace
