@@ -27,6 +27,7 @@
 #include "portfolio/Portfolio.h"
 #include "portfolio/PortfolioGroup.h"
 #include "portfolio/RealTimeWindows.h"
+#include "portfolio/tests/NullRealTimeWindows.h"
 #include "uilib/testing/FakeQXControls.h"
 
 namespace pvtest {
@@ -59,24 +60,7 @@ private:
     int m_offset;
 };
 
-// Real-time windows that are never made; tests override what they record.
-class CNullRealTimeWindows : public IRealTimeWindows {
-public:
-    void* Create(int, CZEVAPortfolioInvestment&, const TRealTimeWindowArgs&) override { return nullptr; }
-    void Destroy(int, void*) override {}
-    BOOL Show(int, void*, BOOL) override { return TRUE; }
-    void Raise(int, void*) override {}
-    BOOL HasFocus(int, void*) override { return FALSE; }
-    void Focus(int, void*) override {}
-    void QueueQuote(int, void*, const TFinancialQuote&) override {}
-    void QueueLevelII(int, void*, const void*) override {}
-    void SetOption(int, void*, int, int) override {}
-    void ApplySetting(int, void*, int) override {}
-    void Refresh(int, void*, int) override {}
-    void ClearQuotes(int, void*) override {}
-    void RefreshTradeMarks(int, void*) override {}
-    std::uint64_t Identity(int, void*) override { return 0; }
-};
+using ::CNullRealTimeWindows;
 
 // The suite's controls as stand-ins for a scope (with COM on this thread); afterwards the message
 // boxes of the other tests run without them again.
