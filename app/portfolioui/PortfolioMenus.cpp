@@ -328,6 +328,8 @@ BOOL CPortfoliosView::OpenContextMenu(CPoint point)
     else
         PrepareGroupMenu(*popup, m_nContextRow >= 0);
 
+    UpdateCommandStates();
+    QxUpdateMenuCmdUI(popup->GetSafeHmenu(), this, FALSE);
     m_List.HideCellToolTipNow(TRUE);
     m_bMenuShowing = TRUE;
     m_pTrackedMenu = popup;
@@ -663,12 +665,30 @@ void CPortfoliosView::UpdateCommandStates()
     m_CommandEnabled[3] = index >= 0 && index + 1 < m_pPortfolio->GroupCount;
 }
 
+BOOL CPortfoliosView::IsNewsCommandEnabled() const
+{
+    return m_pPortfolio && m_pPortfolio->HasInvestments() && !m_bNewsCheckRunning.load() &&
+           m_pPortfolio->HasUnflaggedNews();
+}
+
+void CPortfoliosView::OnUpdateViewCommand(CCmdUI* state)
+{
+    if (!state) return;
+    switch (state->m_nID) {
+    case ID_PV_SELECTINVESTMENT: state->Enable(m_CommandEnabled[0]); break;
+    case ID_PV_EDIT:
+    case ID_PV_DELETE: state->Enable(m_CommandEnabled[1]); break;
+    case ID_PV_MOVEUP: state->Enable(m_CommandEnabled[2]); break;
+    case ID_PV_MOVEDOWN: state->Enable(m_CommandEnabled[3]); break;
+    default: state->Enable(IsNewsCommandEnabled()); break;
+    }
+}
+
 void CPortfoliosView::UpdatePortfolioCommand(int index, CCmdUI* state)
 {
     if (!state) return;
     UpdateCommandStates();
-    const BOOL news = m_pPortfolio && m_pPortfolio->HasInvestments() && !m_bNewsCheckRunning.load() &&
-                      m_pPortfolio->HasUnflaggedNews();
+    const BOOL news = IsNewsCommandEnabled();
     BOOL enabled = TRUE;
     switch (index) {
     case 0: enabled = m_CommandEnabled[0]; break;

@@ -353,6 +353,7 @@ protected:
     afx_msg void OnExportView();
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint pos);
     afx_msg void OnViewCommand(UINT id);
+    afx_msg void OnUpdateViewCommand(CCmdUI* state);
     afx_msg void OnListBeginDrag(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnListRightClick(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
@@ -456,6 +457,7 @@ private:
     BOOL RunToggleCommand(UINT id);
     BOOL RunGroupCommand(UINT id);
     BOOL IsAnySystemTraining() const;
+    BOOL IsNewsCommandEnabled() const;
 
     CZEVAProgMngr* m_pProgMngr = nullptr;
     CPortfolio* m_pPortfolio = nullptr;

@@ -844,4 +844,29 @@ TEST_F(PortfolioMenus, AdvancingOpensTheNextPredictionFileUnlessASystemTrains)
     EXPECT_EQ(asked[0].wParam, 1u);
 }
 
+TEST_F(PortfolioMenus, EditFollowsTheCommandStatesOfTheMenusRow)
+{
+    Make();
+    CZEVAPortfolioInvestment* inv = pvtest::AddInvestment(m_portfolio, 0, "AAA");
+    const struct {
+        int row;
+        bool enabled;
+    } cases[] = {{m_portfolio.GetGroupRow(m_portfolio.GetGroup(0)), true},
+                 {m_portfolio.GetInvestmentRow(inv), true},
+                 {m_portfolio.GetInvestmentRow(inv) + 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        Select(c.row);
+        UINT state = 0;
+        QxSetModalHook([&](HWND popup) {
+            if (CMenuExt* menu = m_view->m_pTrackedMenu)
+                state = ::GetMenuState(menu->GetSafeHmenu(), ID_PV_EDIT, MF_BYCOMMAND);
+            ::PostMessage(popup, WM_KEYDOWN, VK_ESCAPE, 0);
+        });
+        ASSERT_TRUE(m_view->OpenContextMenu(CPoint(-1, -1)));
+        QxSetModalHook({});
+        EXPECT_EQ((state & MF_GRAYED) == 0, c.enabled) << "the totals row edits nothing";
+    }
+}
+
 } // namespace
