@@ -504,11 +504,10 @@ void CPortfoliosView::OpenGroupNews()
     CWebLinks links;
     const CString pattern = m_LinkResolver ? m_LinkResolver(query) : links.GetPattern(kNewsLink);
     if (pattern.IsEmpty() || symbols.IsEmpty()) return;
-    CString address;
-    if (pattern.Find("%s") >= 0)
-        address.Format(pattern, symbols.GetString());
-    else
-        address = pattern + symbols;
+    // The symbols take the pattern's place for the symbol; the pattern is never used as a format,
+    // since a user's link file may hold any text.
+    const int at = pattern.Find("%s");
+    const CString address = at >= 0 ? pattern.Left(at) + symbols + pattern.Mid(at + 2) : pattern + symbols;
     OpenWebPage(address);
     RefreshColumn(kColAlarmIcon);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -467,6 +468,13 @@ TEST_F(PortfolioMenus, GroupNewsEncodesEachSymbolIntoOneAddress)
     EXPECT_EQ(m_links[0].option, 0) << "the group's address is opened, not the link's";
     ASSERT_TRUE(qxtest::WaitUntil([&] { return !qxtest::ReadFile(tmp / "opener.log").empty(); }));
     EXPECT_EQ(qxtest::ReadFile(tmp / "opener.log"), "https://news.example/q?s=AAA,B%26B\n");
+
+    // A user's link file may hold any text: it is filled in, never used as a format.
+    std::filesystem::remove(tmp / "opener.log");
+    m_view->SetLinkResolver([](TWebLinkQuery&) { return CString("https://news.example/%n%d?s=%s&x=%s"); });
+    m_view->RunViewCommand(ID_PV_LINK_GROUPNEWS);
+    ASSERT_TRUE(qxtest::WaitUntil([&] { return !qxtest::ReadFile(tmp / "opener.log").empty(); }));
+    EXPECT_EQ(qxtest::ReadFile(tmp / "opener.log"), "https://news.example/%n%d?s=AAA,B%26B&x=%s\n");
 }
 
 TEST_F(PortfolioMenus, ToolsAndReportsArePostedAsViewRequests)
