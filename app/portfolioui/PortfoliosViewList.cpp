@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/core/ZEVAApp.h"
+#include "app/portfolioui/PortfolioExport.h"
 #include "app/portfolioui/PortfolioUIResource.h"
 #include "app/portfolioui/PortfoliosView.h"
 #include "foundation/programs/TViewRequest.h"
@@ -139,6 +140,7 @@ void CPortfoliosView::SetExportToLWK(BOOL exportToLWK)
 {
     m_bExportToLWK = exportToLWK ? 1 : 0;
     WriteProfileInt(kViewKey, "ExportToLWK", m_bExportToLWK);
+    GetViewExport().ScheduleWebPortfolioExport();
 }
 
 void CPortfoliosView::ResizeView(int dx, int dy)
@@ -169,8 +171,6 @@ void CPortfoliosView::Refresh()
 {
     OnRefreshTradeSystem(0, 0);
 }
-
-void CPortfoliosView::UpdatePortfolioCommand(int, CCmdUI*) {}
 
 BOOL CPortfoliosView::HasPortfolioRows() const
 {
@@ -292,16 +292,6 @@ BOOL CPortfoliosView::FillGroupList(CComboBox* box)
         }
     if (added > 0) box->SetCurSel(std::max(GetSelectedGroupIndex(-1), 0));
     return TRUE;
-}
-
-void CPortfoliosView::UpdateCommandStates()
-{
-    const int row = m_List.GetSafeHwnd() ? m_List.GetNextItem(-1, LVNI_SELECTED) : -1;
-    const int rows = m_pPortfolio ? m_pPortfolio->GetListRowCount() : 0;
-    m_CommandEnabled[0] = rows > 0;
-    m_CommandEnabled[1] = row >= 0;
-    m_CommandEnabled[2] = row > 0;
-    m_CommandEnabled[3] = row >= 0 && row + 1 < rows;
 }
 
 // ---- columns -------------------------------------------------------------------------------------------
@@ -560,7 +550,12 @@ LRESULT CPortfoliosView::OnCloseAllAdvDlgs(WPARAM wParam, LPARAM lParam)
     int remaining = 0;
     m_pPortfolio->CloseWindows(which, m_pContainer, &remaining);
     m_nOpenWindowCount = std::max(0, remaining);
-    m_bAutoTileAdvGraphs = autoTile;
+    // Auto-tile comes back with the auto-tile timer (39, 1250 ms), once the closed windows are gone.
+    if (autoTile && GetSafeHwnd()) {
+        m_bAutoTileSuspended = 1;
+        SetTimer(39, 1250, nullptr);
+    } else
+        m_bAutoTileAdvGraphs = autoTile;
     return 0;
 }
 

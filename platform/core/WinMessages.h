@@ -404,6 +404,10 @@
 // A control's web link was clicked: wParam points to the control's dialog id (an int), lParam to
 // its address (a CString), both owned by the message while the parent handles it.
 #define UM_WEBLINKCLICKED 0x82D2
+// A mass-import worker finished one item (wParam its index).
+#define UM_IMPORTITEMDONE 0x838A
+// Runs an update later on the window's own thread; the mass import's last worker ended.
+#define UM_DEFERREDUPDATE 0x838C
 // Sets a control's frame kind: wParam 0, lParam points to a LONG.
 #define UM_SETBORDERSTYLE 0x8390
 #define UM_LEVEL1QUOTE 0x81F9

@@ -58,6 +58,7 @@
 #include "tools/showcase/MoneyFlowPage.h"
 #include "tools/showcase/PageProbes.h"
 #include "tools/showcase/PortfolioColumnsPage.h"
+#include "tools/showcase/PortfolioCommandsPage.h"
 #include "tools/showcase/PortfolioReportsPage.h"
 #include "tools/showcase/PortfolioRowsPage.h"
 #include "tools/showcase/PredSysViewsPage.h"
@@ -567,6 +568,9 @@ int main(int argc, char** argv)
         ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool investmentPages = WriteInvestmentEditorPages(
         SiblingPath(out, "-investment-pages"), SiblingPath(out, "-investment-pages-alert"), fromScreen, verify);
+    const bool portfolioCommands =
+        WritePortfolioCommandsPage(SiblingPath(out, "-portfolio-commands"),
+                                   SiblingPath(out, "-portfolio-commands-import"), fromScreen, verify);
     // Last: its harness puts stand-ins in the place of the control modules it cannot reach.
     const bool predSysPage = WritePredSysViewsPage(SiblingPath(out, "-predsys"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
@@ -576,7 +580,7 @@ int main(int argc, char** argv)
                    loaderDialogs && navigationMenu && realTimeLists && translucentMenu && indicators &&
                    portfolioColumns && toolsPage && advancedGraph && analysisTools && portfolioRows &&
                    predSysPage && portfolioReports && moneyFlow && advViewsPage && tradingTools &&
-                   investmentPages
+                   investmentPages && portfolioCommands
                ? 0
                : 1;
 }

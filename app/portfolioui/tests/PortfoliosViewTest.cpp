@@ -13,27 +13,14 @@
 namespace {
 
 // Records every Show of every real-time window.
-class CRecordingWindows : public IRealTimeWindows {
+class CRecordingWindows : public pvtest::CNullRealTimeWindows {
 public:
     std::vector<std::pair<void*, BOOL>> shown;
-    void* Create(int, CZEVAPortfolioInvestment&, const TRealTimeWindowArgs&) override { return nullptr; }
-    void Destroy(int, void*) override {}
     BOOL Show(int, void* window, BOOL show) override
     {
         shown.push_back({window, show});
         return TRUE;
     }
-    void Raise(int, void*) override {}
-    BOOL HasFocus(int, void*) override { return FALSE; }
-    void Focus(int, void*) override {}
-    void QueueQuote(int, void*, const TFinancialQuote&) override {}
-    void QueueLevelII(int, void*, const void*) override {}
-    void SetOption(int, void*, int, int) override {}
-    void ApplySetting(int, void*, int) override {}
-    void Refresh(int, void*, int) override {}
-    void ClearQuotes(int, void*) override {}
-    void RefreshTradeMarks(int, void*) override {}
-    std::uint64_t Identity(int, void*) override { return 0; }
 };
 
 class PortfoliosView : public pvtest::ViewFixture {};
