@@ -1,4 +1,5 @@
 // The page object of each of the server's views.
+#include "servers/zevaconfig/EditAdvTrainingOptions.h"
 #include "servers/zevaconfig/EditDisplayAndFormatting.h"
 #include "servers/zevaconfig/EditEmailPagerSettings.h"
 #include "servers/zevaconfig/EditFetchlink.h"
@@ -23,6 +24,7 @@ std::unique_ptr<CEditConfigBase> MakeConfigPage(WORD group, WORD item)
     case kPageTrainingOptions: return std::make_unique<CEditTrainingOptions>();
     case kPageEmailSettings: return std::make_unique<CEditEmailPagerSettings>();
     case kPageFetchlink: return std::make_unique<CEditFetchlink>();
+    case kPageAdvTrainingOptions: return std::make_unique<CEditAdvTrainingOptions>();
     case kPageOnlineTutorials: return std::make_unique<COtherOnlineTutorials>();
     default: return nullptr;
     }

@@ -21,6 +21,7 @@
 #include "foundation/system/RegistryAccess.h"
 #include "foundation/system/tests/EngineStubs.h"
 #include "foundation/system/tests/RecordingWnd.h"
+#include "interfaces/TRange.h"
 #include "platform/core/Registry.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/tests/ComTestSupport.h"
@@ -66,6 +67,15 @@ public:
     }
     STDMETHODIMP put_DataProvider(int v) override { return providerPuts.push_back(v), S_OK; }
     STDMETHODIMP put_AllowStreamingData(LONG v) override { return streamingPuts.push_back(v), S_OK; }
+    STDMETHODIMP get_ScalingMethod(int* v) override { return *v = scalingMethod, S_OK; }
+    STDMETHODIMP put_ScalingMethod(int v) override
+    {
+        scalingMethod = v;
+        scalingPuts.push_back(v);
+        return S_OK;
+    }
+    int scalingMethod = 0;
+    std::vector<int> scalingPuts;
     int entries = 0;
     LONG useAdjClose = 1; // as the program manager's default
     std::vector<LONG> puts;
@@ -113,7 +123,29 @@ public:
 class Optimiser : public enginestubs::StubGeneticNN<CComObjectBase<IGeneticNN>> {
 public:
     STDMETHODIMP get_IsTraining(BOOL* v) override { return *v = isTraining, S_OK; }
+    // The range is handed out by address, as the optimiser's own.
+    STDMETHODIMP get_EpochsRange(TRange<int>** v) override { return *v = &epochs, S_OK; }
+    STDMETHODIMP get_BatchTraining(BOOL* v) override { return *v = batch, S_OK; }
+    STDMETHODIMP put_BatchTraining(BOOL v) override { return batch = v, S_OK; }
+    STDMETHODIMP get_CascadeTraining(BOOL* v) override { return *v = cascade, S_OK; }
+    STDMETHODIMP put_CascadeTraining(BOOL v) override
+    {
+        cascade = v;
+        cascadePuts.push_back(v);
+        return S_OK;
+    }
+    STDMETHODIMP get_OptimizeEpochs(BOOL* v) override { return *v = optimizeEpochs, S_OK; }
+    STDMETHODIMP put_OptimizeEpochs(BOOL v) override { return optimizeEpochs = v, S_OK; }
+    STDMETHODIMP get_OptimizeIndicators(BOOL* v) override { return *v = optimizeIndicators, S_OK; }
+    STDMETHODIMP put_OptimizeIndicators(BOOL v) override { return optimizeIndicators = v, S_OK; }
+    STDMETHODIMP get_ScalingMethod(int* v) override { return *v = scalingMethod, S_OK; }
+    STDMETHODIMP put_ScalingMethod(int v) override { return scalingPuts.push_back(scalingMethod = v), S_OK; }
     BOOL isTraining = FALSE;
+    TRange<int> epochs{3, 15};
+    BOOL batch = FALSE, cascade = FALSE, optimizeEpochs = FALSE, optimizeIndicators = FALSE;
+    int scalingMethod = 0;
+    std::vector<BOOL> cascadePuts;
+    std::vector<int> scalingPuts;
 };
 
 // A window that stands for the main program's view window and records the mouse it is told of.
@@ -122,9 +154,11 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_MOUSEMOVE) mouse.push_back({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        if (message == UM_SETMODIFIED) ++fileModified;
         return CWnd::WindowProc(message, wParam, lParam);
     }
     std::vector<CPoint> mouse;
+    int fileModified = 0; // the pages' notices that the open file changed
 };
 
 // A page of the host that records what the host asks of it.
