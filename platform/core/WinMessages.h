@@ -514,6 +514,8 @@
 // A control reports the mouse moving over it: wParam the control's identifier, lParam the address of
 // the point in the control's client coordinates (valid while the message is handled).
 #define UM_CONTROLMOUSEMOVE 0x802F
+// Sent to every registered window: the open file's solutions were made again (their count may differ).
+#define UM_SOLUTIONSCHANGED 0x8030
 // ---- the main view's data loading and new files
 // Posted to the main view by a portfolio window: wParam a TPredictionFileRequest the view takes
 // over and frees after it made the file.

@@ -3,6 +3,7 @@
 #include "servers/zevaconfig/EditDisplayAndFormatting.h"
 #include "servers/zevaconfig/EditEmailPagerSettings.h"
 #include "servers/zevaconfig/EditFetchlink.h"
+#include "servers/zevaconfig/EditGeneticParams.h"
 #include "servers/zevaconfig/EditGraphics.h"
 #include "servers/zevaconfig/EditOnlineBrokerage.h"
 #include "servers/zevaconfig/EditOnlineSettings.h"
@@ -25,6 +26,7 @@ std::unique_ptr<CEditConfigBase> MakeConfigPage(WORD group, WORD item)
     case kPageEmailSettings: return std::make_unique<CEditEmailPagerSettings>();
     case kPageFetchlink: return std::make_unique<CEditFetchlink>();
     case kPageAdvTrainingOptions: return std::make_unique<CEditAdvTrainingOptions>();
+    case kPageGeneticParams: return std::make_unique<CEditGeneticParams>();
     case kPageOnlineTutorials: return std::make_unique<COtherOnlineTutorials>();
     default: return nullptr;
     }

@@ -10,8 +10,7 @@
 #include "interfaces/TRange.h"
 #include "interfaces/_DQXSlider.h"
 #include "platform/core/WinMessages.h"
-#include "platform/gui/Dialogs.h"
-#include "platform/module/ModuleState.h"
+#include "servers/zevaconfig/EditPageStrings.h"
 #include "servers/zevaconfig/ZEVAConfigModule.h"
 #include "servers/zevaconfig/ZEVAConfigResource.h"
 
@@ -27,13 +26,6 @@ constexpr double kLowMemoryMB = 256.0;
 constexpr UINT kHighEpochIds[] = {IDC_ADV_OPTIMIZE_EPOCHS, IDC_ADV_HIGH_SLIDER, IDC_ADV_HIGH_VALUE,
                                   IDC_ADV_HIGH_LABEL};
 constexpr UINT kLowEpochIds[] = {IDC_ADV_LOW_SLIDER, IDC_ADV_LOW_VALUE, IDC_ADV_LOW_LABEL};
-
-CString LoadAdvString(UINT id)
-{
-    char buffer[1024] = {};
-    const int n = ::LoadString(AfxFindResourceHandle(), id, buffer, sizeof buffer);
-    return n > 0 ? CString(buffer, n) : CString();
-}
 
 } // namespace
 
@@ -137,8 +129,8 @@ void CEditAdvTrainingOptions::SetSliderPos(CQXSliderCtrl& slider, int position)
 CString CEditAdvTrainingOptions::CascadeQuestion(double totalMemoryMB)
 {
     CString question;
-    if (totalMemoryMB < kLowMemoryMB) question = LoadAdvString(IDS_ADV_LOW_MEMORY);
-    question += LoadAdvString(IDS_ADV_RESET_QUESTION);
+    if (totalMemoryMB < kLowMemoryMB) question = LoadPageString(IDS_ADV_LOW_MEMORY);
+    question += LoadPageString(IDS_ADV_RESET_QUESTION);
     return question;
 }
 

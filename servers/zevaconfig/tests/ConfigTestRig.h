@@ -21,6 +21,7 @@
 #include "foundation/system/RegistryAccess.h"
 #include "foundation/system/tests/EngineStubs.h"
 #include "foundation/system/tests/RecordingWnd.h"
+#include "foundation/trading/TTupleInfo.h"
 #include "interfaces/TRange.h"
 #include "platform/core/Registry.h"
 #include "platform/core/WinMessages.h"
@@ -74,8 +75,14 @@ public:
         scalingPuts.push_back(v);
         return S_OK;
     }
+    // The file's two indicator sets, handed out by address.
+    STDMETHODIMP GetIndicatorSet(LONG input, TNNSet<float>** set) override
+    {
+        return *set = input ? &inputSet : &outputSet, S_OK;
+    }
     int scalingMethod = 0;
     std::vector<int> scalingPuts;
+    TNNSet<float> inputSet, outputSet;
     int entries = 0;
     LONG useAdjClose = 1; // as the program manager's default
     std::vector<LONG> puts;
@@ -140,7 +147,51 @@ public:
     STDMETHODIMP put_OptimizeIndicators(BOOL v) override { return optimizeIndicators = v, S_OK; }
     STDMETHODIMP get_ScalingMethod(int* v) override { return *v = scalingMethod, S_OK; }
     STDMETHODIMP put_ScalingMethod(int v) override { return scalingPuts.push_back(scalingMethod = v), S_OK; }
+    STDMETHODIMP get_InputPeriodRange(TRange<int>** v) override { return *v = &inputPeriod, S_OK; }
+    STDMETHODIMP get_ComplexityLevelRange(TRange<double>** v) override { return *v = &complexity, S_OK; }
+    STDMETHODIMP get_PredictionRange(TRange<int>** v) override { return *v = &prediction, S_OK; }
+    STDMETHODIMP get_OptimizeInputPeriod(BOOL* v) override { return *v = optimizeInputPeriod, S_OK; }
+    STDMETHODIMP put_OptimizeInputPeriod(BOOL v) override { return optimizeInputPeriod = v, S_OK; }
+    STDMETHODIMP get_OptimizeComplexityLevel(BOOL* v) override { return *v = optimizeComplexity, S_OK; }
+    STDMETHODIMP put_OptimizeComplexityLevel(BOOL v) override { return optimizeComplexity = v, S_OK; }
+    STDMETHODIMP get_OptimizePredictionRange(BOOL* v) override { return *v = optimizePrediction, S_OK; }
+    STDMETHODIMP put_OptimizePredictionRange(BOOL v) override { return optimizePrediction = v, S_OK; }
+    STDMETHODIMP get_Population(int* v) override { return *v = population, S_OK; }
+    STDMETHODIMP get_CrossoverPercent(double* v) override { return *v = crossoverPercent, S_OK; }
+    STDMETHODIMP put_CrossoverPercent(double v) override { return crossoverPercent = v, S_OK; }
+    STDMETHODIMP get_CrossoverRate(double* v) override { return *v = crossoverRate, S_OK; }
+    STDMETHODIMP put_CrossoverRate(double v) override { return crossoverRate = v, S_OK; }
+    STDMETHODIMP get_MutationRate(double* v) override { return *v = mutationRate, S_OK; }
+    STDMETHODIMP put_MutationRate(double v) override { return mutationRate = v, S_OK; }
+    STDMETHODIMP get_TrainCount(int* v) override { return *v = trainCount, S_OK; }
+    STDMETHODIMP put_TrainCount(int v) override
+    {
+        trainCount = v;
+        calls.push_back("TrainCount " + std::to_string(v));
+        return S_OK;
+    }
+    STDMETHODIMP InitializeSolutions(int n) override
+    {
+        population = n;
+        calls.push_back("InitializeSolutions " + std::to_string(n));
+        return S_OK;
+    }
+    STDMETHODIMP CalculateConfidenceLevel() override
+    {
+        return calls.push_back("CalculateConfidenceLevel"), S_OK;
+    }
+    STDMETHODIMP EvaluateSolution(int n, int weights) override
+    {
+        calls.push_back("EvaluateSolution " + std::to_string(n) + " " + std::to_string(weights));
+        return S_OK;
+    }
     BOOL isTraining = FALSE;
+    TRange<int> inputPeriod{3, 15}, prediction{1, 1};
+    TRange<double> complexity{0.05, 0.5};
+    BOOL optimizeInputPeriod = TRUE, optimizeComplexity = TRUE, optimizePrediction = FALSE;
+    int population = 50, trainCount = 0;
+    double crossoverPercent = 0.5, crossoverRate = 1.0, mutationRate = 0.015;
+    std::vector<std::string> calls; // the operations, in order
     TRange<int> epochs{3, 15};
     BOOL batch = FALSE, cascade = FALSE, optimizeEpochs = FALSE, optimizeIndicators = FALSE;
     int scalingMethod = 0;
