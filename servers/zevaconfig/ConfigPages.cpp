@@ -8,6 +8,7 @@
 #include "servers/zevaconfig/EditOnlineBrokerage.h"
 #include "servers/zevaconfig/EditOnlineSettings.h"
 #include "servers/zevaconfig/EditProgramSettings.h"
+#include "servers/zevaconfig/EditSolutionsParams.h"
 #include "servers/zevaconfig/EditStartupOptions.h"
 #include "servers/zevaconfig/EditTrainingOptions.h"
 #include "servers/zevaconfig/OtherOnlineTutorials.h"
@@ -27,6 +28,7 @@ std::unique_ptr<CEditConfigBase> MakeConfigPage(WORD group, WORD item)
     case kPageFetchlink: return std::make_unique<CEditFetchlink>();
     case kPageAdvTrainingOptions: return std::make_unique<CEditAdvTrainingOptions>();
     case kPageGeneticParams: return std::make_unique<CEditGeneticParams>();
+    case kPageSolutionsParams: return std::make_unique<CEditSolutionsParams>();
     case kPageOnlineTutorials: return std::make_unique<COtherOnlineTutorials>();
     default: return nullptr;
     }
