@@ -21,6 +21,7 @@
 #include "foundation/system/RegistryAccess.h"
 #include "foundation/system/tests/EngineStubs.h"
 #include "foundation/system/tests/RecordingWnd.h"
+#include "foundation/trading/TTradeSysParams.h"
 #include "foundation/trading/TTupleInfo.h"
 #include "interfaces/TRange.h"
 #include "platform/core/Registry.h"
@@ -123,8 +124,20 @@ class TradeSystem : public enginestubs::StubTradeSystemBase<CComObjectBase<ITrad
 public:
     STDMETHODIMP get_CanTrain(LONG* v) override { return *v = canTrain, S_OK; }
     STDMETHODIMP get_IsTraining(LONG* v) override { return *v = isTraining, S_OK; }
+    // The record is handed out by address, as the trade system's own.
+    STDMETHODIMP get_TradeSystemParams(TTradeSysParams** v) override { return *v = &params, S_OK; }
+    STDMETHODIMP put_TradeSystemParams(TTradeSysParams* v) override
+    {
+        params = *v;
+        writes.push_back(*v);
+        return S_OK;
+    }
+    STDMETHODIMP get_TradeSystemType(INT* v) override { return *v = kind, S_OK; }
     LONG canTrain = 0;
     LONG isTraining = 0;
+    TTradeSysParams params;
+    std::vector<TTradeSysParams> writes;
+    INT kind = 0;
 };
 
 class Optimiser : public enginestubs::StubGeneticNN<CComObjectBase<IGeneticNN>> {
