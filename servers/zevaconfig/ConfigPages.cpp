@@ -10,6 +10,7 @@
 #include "servers/zevaconfig/EditProgramSettings.h"
 #include "servers/zevaconfig/EditSolutionsParams.h"
 #include "servers/zevaconfig/EditStartupOptions.h"
+#include "servers/zevaconfig/EditTradeSysGeneral.h"
 #include "servers/zevaconfig/EditTradeSysTradeConstraints.h"
 #include "servers/zevaconfig/EditTrainingOptions.h"
 #include "servers/zevaconfig/OtherOnlineTutorials.h"
@@ -30,6 +31,7 @@ std::unique_ptr<CEditConfigBase> MakeConfigPage(WORD group, WORD item)
     case kPageAdvTrainingOptions: return std::make_unique<CEditAdvTrainingOptions>();
     case kPageGeneticParams: return std::make_unique<CEditGeneticParams>();
     case kPageSolutionsParams: return std::make_unique<CEditSolutionsParams>();
+    case kPageTradeSysGeneral: return std::make_unique<CEditTradeSysGeneral>();
     case kPageTradeSysTradeConstraints: return std::make_unique<CEditTradeSysTradeConstraints>();
     case kPageOnlineTutorials: return std::make_unique<COtherOnlineTutorials>();
     default: return nullptr;

@@ -114,18 +114,6 @@ int CEditAdvTrainingOptions::Init(CWnd* parent, CWnd* viewCtrl, CCOMContainer* c
     return 1;
 }
 
-int CEditAdvTrainingOptions::SliderPos(CQXSliderCtrl& slider)
-{
-    LONG position = 0;
-    if (slider.GetSafeHwnd()) slider.GetProperty(DISPID_QXSLIDER_Pos, VT_I4, &position);
-    return position;
-}
-
-void CEditAdvTrainingOptions::SetSliderPos(CQXSliderCtrl& slider, int position)
-{
-    if (slider.GetSafeHwnd()) slider.SetProperty(DISPID_QXSLIDER_Pos, VT_I4, position);
-}
-
 CString CEditAdvTrainingOptions::CascadeQuestion(double totalMemoryMB)
 {
     CString question;

@@ -78,6 +78,4 @@ protected:
 private:
     IGeneticNN* Optimiser() const;
     ITickerbook* SecurityData() const;
-    static int SliderPos(CQXSliderCtrl& slider);
-    static void SetSliderPos(CQXSliderCtrl& slider, int position);
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/COMContainer.h"
+#include "interfaces/_DQXSlider.h"
 #include "platform/core/WinMessages.h"
 #include "servers/zevaconfig/ZEVAConfigResource.h"
 
@@ -80,6 +81,18 @@ BOOL CEditConfigBase::IsControlOn(CWnd& control, DISPID id)
 void CEditConfigBase::SetControlOn(CWnd& control, DISPID id, BOOL on)
 {
     if (control.GetSafeHwnd()) control.SetProperty(id, VT_BOOL, on ? TRUE : FALSE);
+}
+
+int CEditConfigBase::SliderPos(CWnd& slider)
+{
+    LONG position = 0;
+    if (slider.GetSafeHwnd()) slider.GetProperty(DISPID_QXSLIDER_Pos, VT_I4, &position);
+    return position;
+}
+
+void CEditConfigBase::SetSliderPos(CWnd& slider, int position)
+{
+    if (slider.GetSafeHwnd()) slider.SetProperty(DISPID_QXSLIDER_Pos, VT_I4, position);
 }
 
 int CEditConfigBase::Create(CWnd* parent, CWnd* viewCtrl, CCOMContainer* container, CZEVAProgMngr* progMngr,

@@ -66,6 +66,9 @@ public:
     // FALSE for a control without a window.
     static BOOL IsControlOn(CWnd& control, DISPID id);
     static void SetControlOn(CWnd& control, DISPID id, BOOL on);
+    // The position of one of the suite's sliders; 0 for a slider without a window.
+    static int SliderPos(CWnd& slider);
+    static void SetSliderPos(CWnd& slider, int position);
 
     // m_pParentWnd (the main program's view window) is the dialog's own.
     int m_nPageNumber = -1;

@@ -38,18 +38,6 @@ constexpr int kPercentDecimals = 4;
 // The defaults of the Default button (the population stays).
 constexpr int kDefaultMutation = 15, kDefaultCrossoverPercent = 50, kDefaultCrossoverRate = 100;
 
-int SliderValue(CQXSliderCtrl& slider)
-{
-    LONG position = 0;
-    if (slider.GetSafeHwnd()) slider.GetProperty(DISPID_QXSLIDER_Pos, VT_I4, &position);
-    return position;
-}
-
-void SetSliderValue(CQXSliderCtrl& slider, int position)
-{
-    if (slider.GetSafeHwnd()) slider.SetProperty(DISPID_QXSLIDER_Pos, VT_I4, position);
-}
-
 void SetUpSlider(CQXSliderCtrl& slider, const TSliderSetup& setup)
 {
     if (!slider.GetSafeHwnd()) return;
@@ -160,10 +148,10 @@ void CEditGeneticParams::OnCancel()
         m_nCrossoverRate = RoundToInt(rate * 100.0, kPercentDecimals);
         m_dMutationRate = mutation;
         m_nPopulation = m_nStoredPopulation = population;
-        SetSliderValue(m_CrossoverPercent, m_nCrossoverPercent);
-        SetSliderValue(m_CrossoverRate, m_nCrossoverRate);
-        SetSliderValue(m_Mutation, MutationSliderValue(m_dMutationRate));
-        SetSliderValue(m_Population, m_nPopulation);
+        SetSliderPos(m_CrossoverPercent, m_nCrossoverPercent);
+        SetSliderPos(m_CrossoverRate, m_nCrossoverRate);
+        SetSliderPos(m_Mutation, MutationSliderValue(m_dMutationRate));
+        SetSliderPos(m_Population, m_nPopulation);
     }
     UpdateEstimate();
     CEditConfigBase::OnCancel();
@@ -219,9 +207,9 @@ void CEditGeneticParams::OnDefault()
     m_dMutationRate = kDefaultMutation / kMutationScale;
     m_nCrossoverPercent = kDefaultCrossoverPercent;
     m_nCrossoverRate = kDefaultCrossoverRate;
-    SetSliderValue(m_Mutation, kDefaultMutation);
-    SetSliderValue(m_CrossoverPercent, m_nCrossoverPercent);
-    SetSliderValue(m_CrossoverRate, m_nCrossoverRate);
+    SetSliderPos(m_Mutation, kDefaultMutation);
+    SetSliderPos(m_CrossoverPercent, m_nCrossoverPercent);
+    SetSliderPos(m_CrossoverRate, m_nCrossoverRate);
     SetModified();
 }
 
@@ -265,12 +253,12 @@ void CEditGeneticParams::OnPopulationMoved(long position)
 
 void CEditGeneticParams::OnPopulationStopSliding()
 {
-    OnPopulationMoved(SliderValue(m_Population));
+    OnPopulationMoved(SliderPos(m_Population));
 }
 
 void CEditGeneticParams::OnCrossoverPercentStopSliding()
 {
-    const int value = SliderValue(m_CrossoverPercent);
+    const int value = SliderPos(m_CrossoverPercent);
     if (m_bInitialised != 1 || value == m_nCrossoverPercent) return;
     m_nCrossoverPercent = value;
     SetModified();
@@ -278,7 +266,7 @@ void CEditGeneticParams::OnCrossoverPercentStopSliding()
 
 void CEditGeneticParams::OnCrossoverRateStopSliding()
 {
-    const int value = SliderValue(m_CrossoverRate);
+    const int value = SliderPos(m_CrossoverRate);
     if (m_bInitialised != 1 || value == m_nCrossoverRate) return;
     m_nCrossoverRate = value;
     SetModified();
@@ -286,7 +274,7 @@ void CEditGeneticParams::OnCrossoverRateStopSliding()
 
 void CEditGeneticParams::OnMutationStopSliding()
 {
-    const double value = SliderValue(m_Mutation) / kMutationScale;
+    const double value = SliderPos(m_Mutation) / kMutationScale;
     if (m_bInitialised != 1 || value == m_dMutationRate) return;
     m_dMutationRate = value;
     SetModified();

@@ -37,18 +37,6 @@ constexpr double kDefaultComplexityLow = 0.05, kDefaultComplexityHigh = 0.5;
 constexpr int kDefaultPeriodLow = 10, kDefaultPeriodHigh = 100;
 constexpr const char* kFailedToUpdate = "Failed to Update Data";
 
-int SliderValue(CQXSliderCtrl& slider)
-{
-    LONG position = 0;
-    if (slider.GetSafeHwnd()) slider.GetProperty(DISPID_QXSLIDER_Pos, VT_I4, &position);
-    return position;
-}
-
-void SetSliderValue(CQXSliderCtrl& slider, int position)
-{
-    if (slider.GetSafeHwnd()) slider.SetProperty(DISPID_QXSLIDER_Pos, VT_I4, position);
-}
-
 int ToSlider(int variable, double value)
 {
     return static_cast<int>(std::lround(value * kVariables[variable].scale));
@@ -167,12 +155,12 @@ BOOL CEditSolutionsParams::ReadControls(bool collapse)
 {
     if (!UpdateData(TRUE)) return FALSE;
     for (int v = 0; v < kVariableCount; ++v) {
-        m_Low[v] = FromSlider(v, SliderValue(m_LowSliders[v]));
-        m_High[v] = FromSlider(v, SliderValue(m_HighSliders[v]));
+        m_Low[v] = FromSlider(v, SliderPos(m_LowSliders[v]));
+        m_High[v] = FromSlider(v, SliderPos(m_HighSliders[v]));
         m_bOptimize[v] = IsControlOn(m_Checks[v], DISPID_QXCHECK_Check);
         if (collapse && !m_bOptimize[v]) {
             m_Low[v] = m_High[v];
-            SetSliderValue(m_LowSliders[v], ToSlider(v, m_Low[v]));
+            SetSliderPos(m_LowSliders[v], ToSlider(v, m_Low[v]));
         }
     }
     return TRUE;
@@ -190,8 +178,8 @@ void CEditSolutionsParams::ShowMembers()
             if (slider->GetSafeHwnd())
                 slider->InvokeHelper(DISPID_QXSLIDER_SetRange, DISPATCH_METHOD, VT_EMPTY, nullptr, kTwoLongs,
                                      ranges[v][0], ranges[v][1]);
-        SetSliderValue(m_LowSliders[v], ToSlider(v, m_Low[v]));
-        SetSliderValue(m_HighSliders[v], ToSlider(v, m_High[v]));
+        SetSliderPos(m_LowSliders[v], ToSlider(v, m_Low[v]));
+        SetSliderPos(m_HighSliders[v], ToSlider(v, m_High[v]));
     }
 }
 
@@ -217,9 +205,9 @@ void CEditSolutionsParams::UpdateCheck(int variable)
         low.EnableWindow(on);
         if (on) {
             // A step away and back repaints the thumb in its enabled look.
-            const int position = SliderValue(low);
-            SetSliderValue(low, position + 1);
-            SetSliderValue(low, position);
+            const int position = SliderPos(low);
+            SetSliderPos(low, position + 1);
+            SetSliderPos(low, position);
         }
     }
     if (m_LowValues[variable].GetSafeHwnd()) m_LowValues[variable].EnableWindow(on);
@@ -343,22 +331,22 @@ void CEditSolutionsParams::OnDefaultClicked()
 void CEditSolutionsParams::OnLowPosition(int variable, long position)
 {
     if (FromSlider(variable, static_cast<int>(position)) > m_High[variable])
-        SetSliderValue(m_HighSliders[variable], static_cast<int>(position));
+        SetSliderPos(m_HighSliders[variable], static_cast<int>(position));
 }
 
 void CEditSolutionsParams::OnHighPosition(int variable, long position)
 {
     if (FromSlider(variable, static_cast<int>(position)) < m_Low[variable])
-        SetSliderValue(m_LowSliders[variable], static_cast<int>(position));
+        SetSliderPos(m_LowSliders[variable], static_cast<int>(position));
 }
 
 void CEditSolutionsParams::OnLowStopSliding(int variable)
 {
-    const int position = SliderValue(m_LowSliders[variable]);
+    const int position = SliderPos(m_LowSliders[variable]);
     const double value = FromSlider(variable, position);
     if (value == m_Low[variable]) return;
     m_Low[variable] = value;
-    if (value > m_High[variable]) SetSliderValue(m_HighSliders[variable], position);
+    if (value > m_High[variable]) SetSliderPos(m_HighSliders[variable], position);
     if (m_bInitialised == 1) {
         ReadControls(false);
         SetModified();
@@ -367,11 +355,11 @@ void CEditSolutionsParams::OnLowStopSliding(int variable)
 
 void CEditSolutionsParams::OnHighStopSliding(int variable)
 {
-    const int position = SliderValue(m_HighSliders[variable]);
+    const int position = SliderPos(m_HighSliders[variable]);
     const double value = FromSlider(variable, position);
     if (value == m_High[variable]) return;
     m_High[variable] = value;
-    if (value < m_Low[variable]) SetSliderValue(m_LowSliders[variable], position);
+    if (value < m_Low[variable]) SetSliderPos(m_LowSliders[variable], position);
     if (m_bInitialised == 1) {
         ReadControls(false);
         SetModified();

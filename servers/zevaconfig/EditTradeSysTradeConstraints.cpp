@@ -8,6 +8,7 @@
 #include "foundation/system/COMContainer.h"
 #include "interfaces/ITradeSystemBase.h"
 #include "platform/core/WinMessages.h"
+#include "servers/zevaconfig/EditPageStrings.h"
 #include "servers/zevaconfig/ZEVAConfigModule.h"
 #include "servers/zevaconfig/ZEVAConfigResource.h"
 #include "uilib/WindowLayout.h"
@@ -26,11 +27,6 @@ constexpr UINT kShareStep = 5, kBarsStep = 1;
 constexpr double kSpinWidth = 0.5;
 constexpr const char* kCashMaxTooLow = "Set \"Per Trade Maximum\"\n to %0.2f or Above.";
 constexpr const char* kCashMaxTip = "Maximum Available Cash Per Trade";
-
-CString TwoDecimals(float value)
-{
-    return FormatFloatWithCommas(value, 2, FALSE);
-}
 
 } // namespace
 
