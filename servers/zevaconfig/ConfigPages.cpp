@@ -5,6 +5,7 @@
 #include "servers/zevaconfig/EditFetchlink.h"
 #include "servers/zevaconfig/EditGeneticParams.h"
 #include "servers/zevaconfig/EditGraphics.h"
+#include "servers/zevaconfig/EditIndicators.h"
 #include "servers/zevaconfig/EditOnlineBrokerage.h"
 #include "servers/zevaconfig/EditOnlineSettings.h"
 #include "servers/zevaconfig/EditProgramSettings.h"
@@ -30,6 +31,7 @@ std::unique_ptr<CEditConfigBase> MakeConfigPage(WORD group, WORD item)
     case kPageFetchlink: return std::make_unique<CEditFetchlink>();
     case kPageAdvTrainingOptions: return std::make_unique<CEditAdvTrainingOptions>();
     case kPageGeneticParams: return std::make_unique<CEditGeneticParams>();
+    case kPageIndicators: return std::make_unique<CEditIndicators>();
     case kPageSolutionsParams: return std::make_unique<CEditSolutionsParams>();
     case kPageTradeSysGeneral: return std::make_unique<CEditTradeSysGeneral>();
     case kPageTradeSysTradeConstraints: return std::make_unique<CEditTradeSysTradeConstraints>();

@@ -81,9 +81,17 @@ public:
     {
         return *set = input ? &inputSet : &outputSet, S_OK;
     }
+    STDMETHODIMP LoadData(int type, CCOMContainer*, int*) override
+    {
+        loads.push_back(type);
+        if (onLoadData) onLoadData();
+        return S_OK;
+    }
     int scalingMethod = 0;
     std::vector<int> scalingPuts;
     TNNSet<float> inputSet, outputSet;
+    std::vector<int> loads;
+    std::function<void()> onLoadData;
     int entries = 0;
     LONG useAdjClose = 1; // as the program manager's default
     std::vector<LONG> puts;
