@@ -400,6 +400,12 @@ CString CInvestment::FormatPrice(float price, int flag) const
     return text;
 }
 
+CString CInvestment::FormatPriceChange(float change) const
+{
+    CString text = FormatPrice(change, 0);
+    return change > 0 ? "+" + text : text;
+}
+
 CString CInvestment::GetQuoteTimeText(int asTime, int withFraction) const
 {
     if (QuoteTime.GetTime().GetTime() == 0) return "Unknown";

@@ -213,6 +213,8 @@ public:
     CString GetNotes() const;
     CString GetPriceFormatText();
     CString FormatPrice(float price, int flag) const;
+    // A change in the investment's fraction mode and decimals, "+" in front above 0.
+    CString FormatPriceChange(float change) const;
     CString GetQuoteTimeText(int asTime, int withFraction) const;
     float GetPercentChange();
     double GetEstVolumeRatio() const;

@@ -354,6 +354,13 @@ int CPortfolioGroup::CountOpenWindows() const
     return n;
 }
 
+BOOL CPortfolioGroup::IsArchive() const
+{
+    CString name = Name;
+    name.MakeLower();
+    return name.Find("archive") >= 0 ? TRUE : FALSE;
+}
+
 BOOL CPortfolioGroup::HasSharesHeld() const
 {
     BOOL held = FALSE;

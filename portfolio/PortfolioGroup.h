@@ -120,6 +120,8 @@ public:
     int CountTrades() const;
     int CountOpenWindows() const;
     BOOL HasSharesHeld() const;
+    // A group whose name holds "archive" in any case.
+    BOOL IsArchive() const;
     BOOL HasTrades(int mode) const;
     float GetDayGain(int flag) const;
     float GetGain(int mode) const;

@@ -277,6 +277,7 @@ public:
     void SetDisabledSelectedTextColors(COLORREF focus, COLORREF noFocus);
     CImageList* SetImageList(CImageList* list, int kind);
     void SetEmptyText(LPCSTR text);
+    const CString& GetEmptyText() const { return m_strEmptyText; }
     void SetEmptyTextFont(CFont* font);
     void SetEmptyTextMargins(int left, int top, int right, int bottom);
     void EnableCellToolTips(BOOL enable);
@@ -295,6 +296,8 @@ public:
 
     // ---- drawing, mouse and editing (public for the drawing and mouse sources) ----
     void DrawCell(NMLVCUSTOMDRAW* draw);
+    // The row below whose cell spans over this cell of the row (its nRowSpan), else 0.
+    int SpanningCellBelow(int item, int subItem);
     void FillTopBand(int item, int subItem, CDC* dc, CRect rect, COLORREF colour);
     void FillVirtualCellBackground(stListCtrlExtCell* cell, int item, int subItem, CDC* dc,
                                    const CRect& rect);

@@ -437,6 +437,17 @@ void CListCtrlExt::FillVirtualCellBackground(stListCtrlExtCell* cell, int item, 
     FillTopBand(item, subItem, dc, rect, colour);
 }
 
+int CListCtrlExt::SpanningCellBelow(int item, int subItem)
+{
+    constexpr int kLongestSpan = 8;
+    const int count = GetItemCount();
+    for (int k = 1; k < kLongestSpan && item + k < count; ++k) {
+        const stListCtrlExtCell* cell = GetCell(item + k, subItem);
+        if (cell && !cell->bBlank && cell->nRowSpan > k) return item + k;
+    }
+    return 0;
+}
+
 void CListCtrlExt::DrawCell(NMLVCUSTOMDRAW* draw)
 {
     const int item = static_cast<int>(draw->nmcd.dwItemSpec);
@@ -477,6 +488,14 @@ void CListCtrlExt::DrawCell(NMLVCUSTOMDRAW* draw)
         }
     }
     if (!cell) return;
+    if (const int below = m_bVirtual ? 0 : SpanningCellBelow(item, subItem)) {
+        // Painted by the spanning cell, whose row repaints it now, so the band stays whole.
+        NMLVCUSTOMDRAW spanning = *draw;
+        spanning.nmcd.dwItemSpec = static_cast<DWORD_PTR>(below);
+        spanning.nmcd.lItemlParam = 0;
+        DrawCell(&spanning);
+        return;
+    }
 
     COLORREF text = cell->bEnabled ? cell->crText : m_crDisabledText;
     COLORREF colour1 = cell->crBk;
@@ -501,9 +520,11 @@ void CListCtrlExt::DrawCell(NMLVCUSTOMDRAW* draw)
     FillTopBand(item, subItem, dc, rect, colour1);
     if (!cell->bBlank) {
         if (cell->nRowSpan > 1) {
-            CRect spanned = rect;
-            spanned.top = std::max(0, static_cast<int>(rect.top) - (cell->nRowSpan - 1) * rect.Height());
-            FillTopBand(item - cell->nRowSpan + 1, subItem, dc, spanned, colour1);
+            // The cell covers the rows above it: background, text and image take the whole span,
+            // and the rows it covers leave their part to it (see SpanningCellBelow).
+            const int first = std::max(0, item - cell->nRowSpan + 1);
+            rect.top -= (item - first) * rect.Height();
+            FillTopBand(first, subItem, dc, rect, colour1);
         }
         if (cell->bEdge) cell->DrawEdge(dc, rect);
         const BOOL hotRow = item == m_nHotItem;

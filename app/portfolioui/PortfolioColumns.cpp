@@ -284,3 +284,24 @@ void PushTransactionHeap(std::vector<TTransaction>& heap, const TTransaction& tr
     heap.push_back(transaction);
     std::push_heap(heap.begin(), heap.end(), order);
 }
+
+CString FormatIdentityColumnOrder()
+{
+    CString text;
+    for (int kind = 0; kind < kPortfolioColumnKinds; ++kind) {
+        CString one;
+        one.Format(kind ? ",%d" : "%d", kind);
+        text += one;
+    }
+    return text;
+}
+
+CString FormatShownColumns(const std::function<bool(int kind)>& shown)
+{
+    CString text;
+    for (int kind = 0; kind < kPortfolioColumnKinds; ++kind) {
+        if (kind) text += ",";
+        text += shown(kind) ? "1" : "0";
+    }
+    return text;
+}

@@ -2,6 +2,7 @@
 // fonts' sizes and the pure functions behind the cells' texts and colours.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/core/String.h"
@@ -59,6 +60,9 @@ constexpr LPCSTR kMarketWatchSetName = "Market Watch";
 
 // A column set's comma list: TRUE only for exactly one value per kind.
 BOOL ParseColumnSetText(const CString& text, std::vector<int>& values);
+// The comma lists of a set: every kind in its own place, and the shown flags the predicate gives.
+CString FormatIdentityColumnOrder();
+CString FormatShownColumns(const std::function<bool(int kind)>& shown);
 
 // ---- cell texts and colours ----
 CString FormatLargeNumber(double value);

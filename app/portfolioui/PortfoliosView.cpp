@@ -1,4 +1,5 @@
 #include "app/portfolioui/PortfoliosView.h"
+#include "app/portfolioui/PortfoliosViewWorker.h"
 
 #include <algorithm>
 
@@ -17,6 +18,7 @@
 #include "platform/module/Profile.h"
 #include "portfolio/Portfolio.h"
 #include "portfolio/PortfolioFile.h"
+#include "portfolio/ProgMngrInvestmentAdapter.h"
 #include "uilib/QXMessageBox.h"
 
 namespace {
@@ -24,7 +26,6 @@ namespace {
 constexpr LPCSTR kViewName = "CPortfoliosView";
 constexpr LPCSTR kBaseKey = "Software\\Quarvex Tech\\ZEVA\\";
 constexpr LPCSTR kSetsKey = "PortfolioViews";
-constexpr int kColumnSetupVersion = 1;
 constexpr int kViewColorKind = 0;
 constexpr int kStopStepsPerWorker = 10;
 constexpr int kSuspendedPauseMs = 250;
@@ -46,15 +47,10 @@ void WaitStep(const std::function<bool()>& done, int ms)
 
 } // namespace
 
-struct CPortfoliosView::Worker {
-    CWinThread* Thread = nullptr;
-    std::atomic<int> Alive{0};
-    CCircularQueue* Queue = nullptr;
-};
-
 BEGIN_MESSAGE_MAP(CPortfoliosView, CQXDialog)
 ON_WM_DESTROY()
 ON_WM_TIMER()
+ON_WM_SYSCOLORCHANGE()
 ON_MESSAGE(UM_CHECKINVESTMENTFILES, &CPortfoliosView::OnCheckInvestmentFiles)
 ON_MESSAGE(UM_BRINGMAINTOTOP, &CPortfoliosView::OnBringMainToTop)
 ON_MESSAGE(UM_OPENPLCALCULATOR, &CPortfoliosView::OnOpenPLCalculator)
@@ -74,6 +70,11 @@ ON_MESSAGE(UM_DATAPROVIDERLOGIN, &CPortfoliosView::OnDataProviderLogin)
 ON_MESSAGE(UM_LEVEL1QUOTE, &CPortfoliosView::OnLevel1QuoteMessage)
 ON_MESSAGE(UM_LEVEL2QUOTE, &CPortfoliosView::OnLevel2QuoteMessage)
 ON_MESSAGE(UM_NEWSITEM, &CPortfoliosView::OnNewsItemMessage)
+ON_MESSAGE(UM_LISTGETCELL, &CPortfoliosView::OnListCellRequest)
+ON_MESSAGE(UM_PROCESSLISTACTIONS, &CPortfoliosView::OnProcessListActions)
+ON_MESSAGE(UM_STOPTRAINING, &CPortfoliosView::OnPortfolioLoading)
+ON_MESSAGE(UM_PORTFOLIOOPENED, &CPortfoliosView::OnPortfolioOpened)
+ON_MESSAGE(UM_APPCLOSING, &CPortfoliosView::OnPortfolioClosing)
 END_MESSAGE_MAP()
 
 CPortfoliosView::CPortfoliosView(CZEVAProgMngr* programManager)
@@ -105,30 +106,32 @@ CPortfoliosView::~CPortfoliosView()
     StopWorkerThreads(0);
     JoinAllWorkers();
     if (GetSafeHwnd()) DestroyWindow();
+    if (m_pPortfolio && m_pInvestmentPM && m_pPortfolio->ProgramManager == m_pInvestmentPM.get())
+        m_pPortfolio->SetProgramManager(nullptr);
 }
 
 // ---- workers ------------------------------------------------------------------------------------
 
 void CPortfoliosView::StartWorkers()
 {
-    const AFX_THREADPROC procs[3] = {&Level1Worker, &Level2Worker, &NewsWorker};
-    CCircularQueue* const queues[3] = {&m_Level1Queue, &m_Level2Queue, &m_NewsQueue};
-    for (int i = 0; i < 3; ++i) {
+    const AFX_THREADPROC procs[4] = {&Level1Worker, &Level2Worker, &NewsWorker, &ListUpdaterWorker};
+    CCircularQueue* const queues[4] = {&m_Level1Queue, &m_Level2Queue, &m_NewsQueue, &m_ListUpdateQueue};
+    for (int i = 0; i < 4; ++i) {
         auto worker = std::make_unique<Worker>();
         worker->Queue = queues[i];
         queues[i]->SetActive(TRUE);
         worker->Alive.store(1);
         worker->Thread = BeginThreadWithAffinity(procs[i], this, THREAD_PRIORITY_NORMAL, TRUE);
-        if (worker->Thread) {
-            worker->Thread->m_bAutoDelete = FALSE;
-            m_Workers.push_back(std::move(worker));
-            ResumeThreadObject(m_Workers.back()->Thread);
-        } else {
+        if (worker->Thread) worker->Thread->m_bAutoDelete = FALSE;
+        else {
             queues[i]->SetActive(FALSE);
             worker->Alive.store(0);
-            m_Workers.push_back(std::move(worker));
         }
+        m_Workers.push_back(std::move(worker));
     }
+    // Every worker finds its record in place before any of them runs.
+    for (const auto& worker : m_Workers)
+        if (worker->Thread) ResumeThreadObject(worker->Thread);
 }
 
 UINT CPortfoliosView::Level1Worker(LPVOID param)
@@ -321,8 +324,11 @@ void CPortfoliosView::JoinAllWorkers()
         delete worker->Thread;
         worker->Thread = nullptr;
     }
-    WaitServingSentMessages([this] { return m_nDownloadThreads.load() == 0 && !m_bOpeningUnreadNews.load(); },
-                            5, INFINITE);
+    WaitServingSentMessages(
+        [this] {
+            return m_nDownloadThreads.load() == 0 && !m_bOpeningUnreadNews.load() && m_nQuoteJobs.load() == 0;
+        },
+        5, INFINITE);
 }
 
 // ---- the rings' producers -------------------------------------------------------------------------
@@ -513,15 +519,6 @@ void CPortfoliosView::ScheduleBarTimer()
     m_BarTimerDue = due;
     const LONGLONG wait = std::max<LONGLONG>(0, due.GetTime() - CTime::GetCurrentTime().GetTime());
     if (GetSafeHwnd()) SetTimer(kBarTimer, static_cast<UINT>(wait * 1000), nullptr);
-}
-
-void CPortfoliosView::OnTimer(UINT_PTR id)
-{
-    if (id == kBarTimer) {
-        KillTimer(kBarTimer);
-        return;
-    }
-    CQXDialog::OnTimer(id);
 }
 
 BOOL CPortfoliosView::ClearPendingUpdate(const CString& symbol)

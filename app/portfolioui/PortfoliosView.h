@@ -28,6 +28,7 @@ class CCOMContainer;
 class CPortfolio;
 class CZEVAPortfolioInvestment;
 class CZEVAProgMngr;
+class IInvestmentProgramManager;
 
 class CPortfoliosView : public CQXDialog, public IPortfolioManagementView {
 public:
@@ -43,6 +44,17 @@ public:
     static constexpr int kRingWaitMs = 300250;
     static constexpr int kListUpdateWaitMs = 10;
     static constexpr UINT_PTR kBarTimer = 20;
+    static constexpr UINT_PTR kBlinkTimer = 1;
+    static constexpr UINT kBlinkPeriodMs = 400;
+    static constexpr int kFirstBlinkPhase = 15;
+    static constexpr int kLastBlinkPhase = 19;
+    static constexpr int kListActionCodes = 12;
+    static constexpr UINT kDeleteCommand = 32794;
+    // The answer to a closing request while a worker, an import or a download still runs.
+    static constexpr LRESULT kNotReadyToClose = static_cast<LRESULT>(static_cast<int32_t>(0x8004020B));
+    static constexpr int kListUpdaterWorker = 3;
+    static constexpr int kColumnSetupVersion = 3;
+    static constexpr double kCompactWidthFactor = 1.175;
     static constexpr int kShowNormal = 5;
     // The view's settings under the program key, and the program settings it reads.
     static constexpr LPCSTR kViewKey = "PortfolioView";
@@ -83,6 +95,50 @@ public:
     int EnsureGroup(int create);
     void UpdateCommandStates();
     CListCtrlExt& GetList() { return m_List; }
+    CComboBox& GetViewsBox() { return m_Combo; }
+    // The item count from the portfolio, the launch panel's turn, the command states and the
+    // ticker's symbols.
+    void RefreshList();
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    // ---- deferred list actions ----
+    // The action of a code 0 to 11; a code without one is dropped when its turn comes.
+    void SetListActionRunner(int code, std::function<void()> runner);
+    void QueueListAction(int code);
+    LRESULT OnProcessListActions(WPARAM wParam, LPARAM lParam);
+    int GetQueuedListActionCount() const;
+    // What timer 20 starts before it re-arms.
+    void SetInvestmentUpdate(std::function<void()> update) { m_InvestmentUpdate = std::move(update); }
+
+    // ---- the current row's mark ----
+    // While a prediction system trains, the current investment's row blinks.
+    void SetSystemTraining(BOOL training) { m_bSystemTraining = training ? 1 : 0; }
+    void UpdateCurrentRowMark();
+    int GetMarkedRow() const { return m_nMarkedRow; }
+    // The phase the marked row draws; -1 while no row blinks.
+    int GetBlinkPhase() const { return m_nBlinkPhase; }
+
+    // ---- cells ----
+    // Fills one cell the list asks for: 1 filled, 2 drawn here, 3 the list draws its own.
+    LRESULT UpdateListRows(stListCellRequest* request);
+    LRESULT OnListCellRequest(WPARAM wParam, LPARAM lParam);
+    // A path or name shortened to the width of the column that shows the kind.
+    void CompactColumnText(CString& text, int kind);
+    // While the list is exported, "Hold" positions name their side.
+    void SetExporting(BOOL exporting) { m_bExporting.store(exporting ? 1 : 0); }
+
+    // ---- one row's quote ----
+    // A row without a last price gets its quote from the open file's security data on a job
+    // thread; the row and its group's totals are redrawn. An investment, when given, names the row.
+    void RequestQuote(int row, CZEVAPortfolioInvestment* investment);
+    // Quote jobs started since construction.
+    int GetStartedQuoteJobs() const { return m_nQuoteJobsStarted.load(); }
+
+    // ---- the portfolio's life ----
+    void SetImportingSymbols(BOOL importing) { m_bImportingSymbols.store(importing ? 1 : 0); }
+    LRESULT OnPortfolioLoading(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPortfolioOpened(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPortfolioClosing(WPARAM wParam, LPARAM lParam);
 
     // ---- columns ----
     CString GetColumnTitle(int kind, int offset) const;
@@ -136,7 +192,9 @@ public:
     // The rows waiting on the list-update ring, oldest first.
     std::vector<CZEVAPortfolioInvestment*> GetQueuedRowUpdates() const;
     const CCircularQueue& GetLevel1Ring() const { return m_Level1Queue; }
-    BOOL IsWorkerAlive(int worker) const; // 0 level I, 1 level II, 2 news
+    BOOL IsWorkerAlive(int worker) const; // 0 level I, 1 level II, 2 news, 3 list updater
+    // Entries the full list-update ring refused.
+    int GetRefusedRowUpdates() const { return m_ListUpdateQueue.GetRefusedCount(); }
     // The next bar's due time for timer 20 (set by ScheduleBarTimer).
     CTime GetBarTimerDue() const { return m_BarTimerDue; }
 
@@ -150,6 +208,7 @@ protected:
 
     afx_msg void OnDestroy();
     afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnSysColorChange();
     afx_msg LRESULT OnCheckInvestmentFiles(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnBringMainToTop(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnOpenPLCalculator(WPARAM wParam, LPARAM lParam);
@@ -181,6 +240,17 @@ private:
     static UINT Level1Worker(LPVOID param);
     static UINT Level2Worker(LPVOID param);
     static UINT NewsWorker(LPVOID param);
+    static UINT ListUpdaterWorker(LPVOID param);
+    void RunListUpdater();
+    // The changed cells of one listed investment, then its group's totals cells.
+    void RefreshChangedRow(CZEVAPortfolioInvestment* investment, int row);
+    void DrainRings();
+    void UpdateHiddenHolding(CZEVAPortfolioInvestment& investment, int kind);
+    struct TQuoteJob;
+    static UINT QuoteJobWorker(LPVOID param);
+    void RetrieveQuote(TQuoteJob& job);
+    void CloseGraphWindowsForChange();
+    void CreateListImages();
     static UINT DownloadWorker(LPVOID param);
     void RunLevel1();
     void RunLevel2();
@@ -216,6 +286,9 @@ private:
     std::unique_ptr<CFont> m_pBoldFont;
     std::unique_ptr<CFont> m_pHeavyItalicFont;
     std::unique_ptr<CFont> m_pNormalFont;
+    std::unique_ptr<CImageList> m_pListImages;
+    std::unique_ptr<CImageList> m_pHeaderImages;
+    std::unique_ptr<CImageList> m_pSpareListImages;
     int m_PredictionPoints[3] = {1, 2, 3};
     int m_nDirectionPoint = 1;
     int m_nRowsPerPage = 0;
@@ -261,6 +334,23 @@ private:
     std::condition_variable m_PauseChanged;
     // Read by the portfolio's quote walks, which give up once it is 0.
     int m_nRun = 1;
+
+    // The deferred list actions, oldest first, and their runners.
+    mutable std::mutex m_ActionsLock;
+    std::vector<int> m_ListActions;
+    std::function<void()> m_ListActionRunners[kListActionCodes];
+    std::function<void()> m_InvestmentUpdate;
+    // Counts the drains of the list-update ring, so the updater lets go of a drained entry.
+    std::atomic<int> m_nListDrains{0};
+    std::atomic<int> m_bImportingSymbols{0};
+    std::unique_ptr<IInvestmentProgramManager> m_pInvestmentPM;
+    int m_bSystemTraining = 0;
+    int m_bUseUSMarketTime = 0;
+    std::atomic<int> m_bExporting{0};
+    std::atomic<int> m_nQuoteJobs{0};
+    std::atomic<int> m_nQuoteJobsStarted{0};
+    int m_nMarkedRow = -1;
+    int m_nBlinkPhase = -1;
 
     CCriticalSection m_NewsSymbolsLock;
     std::vector<CString> m_NewsSymbols;

@@ -3,12 +3,16 @@
 #include <cstdio>
 
 #include "app/core/ZEVAApp.h"
+#include "app/portfolioui/PortfolioUIResource.h"
 #include "app/portfolioui/PortfoliosView.h"
 #include "foundation/programs/TViewRequest.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "platform/core/File.h"
 #include "platform/core/WinMessages.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/ImageList.h"
+#include "platform/module/ModuleState.h"
 #include "platform/module/Profile.h"
 #include "portfolio/Portfolio.h"
 #include "portfolio/PortfolioFile.h"
@@ -18,6 +22,30 @@ namespace {
 constexpr LPCSTR kListFontFace = "Microsoft Sans Serif";
 constexpr DWORD kPLCalculatorRequest = 0x60007;
 constexpr double kBoldWidthFactor = 1.2;
+constexpr int kInsertedColumns[2] = {60, 66};
+constexpr COLORREF kImageMask = RGB(255, 0, 255);
+constexpr int kListImageWidth = 16;
+constexpr int kHeaderImageWidth = 10;
+// The bullet is the code page's character 149.
+constexpr LPCSTR kEmptyListText =
+    "There are no Groups or Investments to show.  To start either:\n\n    \x95 Open an existing Portfolio "
+    "File or ZEVA File\n\n    \x95 Create new ZEVA Files by clicking the \"Create New ZEVA File\" button "
+    "above\n\n    \x95 Add new Investments by clicking the \"Add Investment\" button below\n\n    \x95 Add "
+    "existing ZEVA Files by clicking the \"Add ZEVA Files..\" button below\n\n    \x95 Right Click on view "
+    "and select one of the \"Add...\" choices";
+
+// An image list of square pictures from a bitmap resource; null when it cannot be made.
+std::unique_ptr<CImageList> MakeResourceImages(UINT bitmapId, int width)
+{
+    CBitmap bitmap;
+    bitmap.Attach(::LoadBitmap(AfxFindResourceHandle(), MAKEINTRESOURCE(bitmapId)));
+    BITMAP info{};
+    if (!bitmap.GetSafeHandle() || !bitmap.GetBitmap(&info)) return nullptr;
+    auto list = std::make_unique<CImageList>();
+    if (!list->Create(width, info.bmHeight, ILC_COLOR24 | ILC_MASK, 0, 1)) return nullptr;
+    if (list->Add(&bitmap, kImageMask) == -1) return nullptr;
+    return list;
+}
 
 } // namespace
 
@@ -65,12 +93,26 @@ BOOL CPortfoliosView::OnInitDialog()
         m_pProgMngr->SubscribeLevel2Quotes(this, "CPortfoliosView");
         m_pProgMngr->SubscribeNews(this, "CPortfoliosView");
     }
+    // Layouts of an older version gain the two training-time columns, hidden.
+    if (static_cast<int>(GetProfileInt(kViewKey, "ColSetupVer", 0)) < kColumnSetupVersion)
+        m_ColumnLayout.AddInsertedColumns(kInsertedColumns, 2, FALSE);
     CreateListFonts();
-    if (GetProfileInt(kSettingsKey, "DVsCreated", 0) != 1)
-        CreateDefaultColumnSets();
-    else
-        InstallColumnSet(CString(), CString(), m_strColumnSet);
+    if (GetProfileInt(kSettingsKey, "DVsCreated", 0) != 1) CreateDefaultColumnSets();
+    m_ColumnLayout.FillSetComboBox(&m_Combo, FALSE);
+    // A last view that is no longer stored is forgotten: the current layout stays.
+    m_strColumnSet = GetProfileString(kViewKey, "LastCustView", "");
+    const int selected = m_strColumnSet.IsEmpty() ? -1 : m_Combo.FindStringExact(-1, m_strColumnSet);
+    if (selected < 0) m_strColumnSet.Empty();
+    m_Combo.SetCurSel(selected);
+    InstallColumnSet(CString(), CString(), m_strColumnSet);
+    CreateListImages();
+    m_List.SetEmptyText(kEmptyListText);
+    m_List.SetExtendedStyle(m_List.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
+    m_List.SetVirtualMode(TRUE, this);
     RebuildColumns();
+    if (m_pProgMngr) m_bUseUSMarketTime = m_pProgMngr->m_bUseUSMarketTime ? 1 : 0;
+    m_nRowsPerPage = m_List.GetCountPerPage();
+    ScheduleBarTimer();
     if (m_pPortfolio) SetListItemCount(m_pPortfolio->GetListRowCount(), FALSE);
     return TRUE;
 }
@@ -600,4 +642,21 @@ LRESULT CPortfoliosView::OnDataProviderLogin(WPARAM, LPARAM)
 {
     if (m_pPortfolio) m_pPortfolio->UpdateStreamingSymbols();
     return 0;
+}
+
+void CPortfoliosView::CreateListImages()
+{
+    // A picture set that cannot be made is left out; the list draws without it.
+    m_pListImages = MakeResourceImages(IDB_PORTFOLIO_LIST_IMAGES, kListImageWidth);
+    m_pHeaderImages = MakeResourceImages(IDB_PORTFOLIO_HEADER_IMAGES, kHeaderImageWidth);
+    m_pSpareListImages = MakeResourceImages(IDB_PORTFOLIO_LIST_IMAGES, kListImageWidth);
+    if (m_pListImages) m_List.SetImageList(m_pListImages.get(), LVSIL_SMALL);
+    if (m_pHeaderImages && m_List.GetHeaderCtrl())
+        m_List.GetHeaderCtrl()->SetImageList(m_pHeaderImages.get());
+}
+
+void CPortfoliosView::OnSysColorChange()
+{
+    CQXDialog::OnSysColorChange();
+    RefreshList();
 }

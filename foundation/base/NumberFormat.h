@@ -14,11 +14,17 @@ void GetPriceFormat(int securityType, const CString& symbol, CString* out, float
 // trailing zeros go (the point stays). 0 gives "0".
 CString FormatDoubleWithCommas(double value, int decimals, BOOL trimZeros);
 CString FormatFloatWithCommas(float value, int decimals, BOOL trimZeros);
+// The number kinds of the result lists: 0 plain, 1 signed, 2 percent, 3 dollar, each with the
+// given decimals and trimmed on both sides; any other kind gives an empty text.
+enum eNumberKind : int { kNumberPlain = 0, kNumberSigned = 1, kNumberPercent = 2, kNumberDollar = 3 };
+CString FormatNumberByKind(double value, int decimals, int kind);
 // Half away from zero in single precision; decimals are clamped to 0..8.
 float RoundToPriceDecimals(float value, int decimals);
 // The yearly return as a fraction (0.12 for 12 %); basis 1 counts 246 trading days to a year,
 // any other basis 365 calendar days.
 double CalcAnnualizedReturn(float startValue, float endValue, int days, int basis);
+// The same rule on double values.
+double CalcAnnualizedReturn(double startValue, double endValue, int days, int basis);
 // x mapped linearly from [minimum, maximum] onto [low, high]; low for an empty source range.
 double ScaleToRange(float x, float minimum, float maximum, int low, int high);
 double InterpolateLinear(double x, double x0, double x1, double y0, double y1);

@@ -234,6 +234,15 @@ BOOL CBaseProgMgr::BroadcastRecordCopy(UINT message, WPARAM wParam, std::unique_
     return TRUE;
 }
 
+BOOL CBaseProgMgr::PostRecordCopyToMainView(UINT message, WPARAM wParam,
+                                            std::unique_ptr<QxMessagePayload> copy)
+{
+    CWnd* view = m_pMainView.load();
+    const HWND window = view ? view->GetSafeHwnd() : nullptr;
+    if (!copy || !window) return FALSE;
+    return QxPostMessageWithPayload(window, message, wParam, std::move(copy));
+}
+
 void CBaseProgMgr::PostRecordToTable(UINT message, WPARAM wParam, const TBroadcastRecord& record)
 {
     // Posting never waits, so the table stays locked while it is walked.

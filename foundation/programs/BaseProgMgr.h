@@ -99,6 +99,13 @@ public:
     }
     BOOL BroadcastRecordCopy(UINT message, WPARAM wParam, std::unique_ptr<TBroadcastRecord> record,
                              BOOL queued);
+    // Posts a copy of the record to the main view (lParam points at it while the view handles the
+    // message, which owns it); FALSE, with the copy freed, when there is no main view to take it.
+    template <class Record> BOOL PostRecordToMainView(UINT message, WPARAM wParam, const Record& record)
+    {
+        return PostRecordCopyToMainView(message, wParam, TBroadcastRecordOf<Record>(record).MakeCopy());
+    }
+    BOOL PostRecordCopyToMainView(UINT message, WPARAM wParam, std::unique_ptr<QxMessagePayload> copy);
 
     // The program's data provider (0 the web, 1 IQFeed), saved as a setting when asked. A manager
     // without that setting keeps nothing.

@@ -262,6 +262,8 @@ public:
     BOOL m_bThrottleTraining = FALSE;
     BOOL m_bUseDataFeedPriceFormat = TRUE;
     BOOL m_bUseUSMarketTime = FALSE;
+    // 1: the portfolio list paints its totals rows in two colours.
+    int m_nTotalsShading = 0;
     COLORREF m_crClose = RGB(255, 0, 0);
     COLORREF m_crVolume = RGB(0, 0, 255);
     COLORREF m_crPredicted = RGB(0, 255, 0);

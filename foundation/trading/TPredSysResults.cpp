@@ -231,3 +231,10 @@ int TPredSysResults::GetBarsSinceTraining(CTimeSpan barInterval) const
 {
     return CountBarsSince(ResultTime, barInterval);
 }
+
+int TPredSysResults::GetConfidence(int grace, CTimeSpan barInterval) const
+{
+    const int bars = GetBarsSinceTraining(barInterval);
+    const int confidence = bars >= grace ? StatInt - (bars - grace) : StatInt;
+    return confidence < 0 ? 0 : confidence;
+}

@@ -49,6 +49,9 @@ public:
     // Bars of the interval from the result time to now, at most kMaxBarsSince; 0 for an
     // unset or future result time.
     int GetBarsSinceTraining(CTimeSpan barInterval) const;
+    // The stored confidence less one point for every bar beyond the grace since the training,
+    // never below 0.
+    int GetConfidence(int grace, CTimeSpan barInterval) const;
 
     // The "\nPSO\n" section: stores version 3, loads 1 to 3.
     void Serialize(CArchive& ar);

@@ -92,6 +92,13 @@ int TTradeSysResults::GetRemainingBars(int offset)
     return left < 0 ? 0 : static_cast<int>(left);
 }
 
+BOOL TTradeSysResults::IsNewSignal()
+{
+    if (GetResultsTime() <= 0 || HoldingLimit < 1) return FALSE;
+    TTransaction last;
+    return GetLastTransaction(&last) && last.Price <= 0 ? TRUE : FALSE;
+}
+
 BOOL TTradeSysResults::GetLastTransaction(TTransaction* out)
 {
     TTransaction last;

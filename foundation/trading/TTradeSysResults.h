@@ -51,6 +51,9 @@ public:
     // Without a signal time the count is full at once when capped, else -1 (nothing to count).
     int CountBarsSinceSignal(int cap = -1) const;
     BOOL GetLastTransaction(TTransaction* out);
+    // A signal that waits for its price: trained results with a confidence and a last transaction
+    // whose price is 0 or less.
+    BOOL IsNewSignal();
     void SetLastTransaction(const TTransaction& t);
     BOOL HasPendingSignal();
     void LinkGroup();

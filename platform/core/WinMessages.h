@@ -369,6 +369,8 @@
 #define UM_MAINWNDMINIMIZED 0x804B
 // The shown solution changed: wParam its index (program manager to every registered window).
 #define UM_SOLUTIONSELECTED 0x8012
+// Broadcast by the configuration pages: the prediction system's parameters changed.
+#define UM_SOLUTIONSCHANGED 0x8030
 // The main view's query: wParam 1 asks whether messages may be shown, 5 for the connection settings.
 // Sent to a progress or group control, wParam 1 asks for its dialog control id (into the int
 // lParam points to).
@@ -443,6 +445,8 @@
 // wParam a solution: lParam 1 after it was evaluated and reported, 0 after an error update.
 #define UM_SHOWSOLUTION 0x806A
 #define UM_SOLUTIONPROGRESS 0x806B
+// A floating analysis view closed itself (wParam its tree group, lParam its index), to its manager.
+#define UM_ADVVIEWCLOSED 0x81C2
 // The main program asks every prediction system for its training state.
 #define UM_TRAININGSTATECHANGED 0x81C3
 // lParam the address of the prediction system's results record, read in place.
@@ -829,7 +833,8 @@
 // ---- the global settings pages, to the main view or every registered window -------------------
 // The integrated web browser is turned on (wParam 1) or off (0); lParam 0.
 #define UM_ACTIVATEWEBBROWSER 0x8002
-// The display and formatting settings changed (no parameters).
+// Broadcast by the configuration pages once a page was applied: the display and formatting
+// settings changed (no parameters).
 #define UM_DISPLAYSETTINGSCHANGED 0x8019
 // The autostart settings changed: the program writes its autostart entry again (no parameters).
 #define UM_UPDATEAUTORUN 0x806D

@@ -198,13 +198,16 @@ void CNNStockPredictorImp::PostStatus(BOOL post)
         Container->GetDataFileLoc(location);
     }
     const bool early = Generations.load() < 2;
+    // The program reads a copy of its own: the record changes with the next update.
+    CEngineLock lock(*this);
     PredSysResults.Name = symbol;
     PredSysResults.Description = location;
     PredSysResults.Stat1 = early ? 0.0 : AvgEvalCorrelationCoef;
     PredSysResults.StatInt = early ? 0 : ConfidenceLevel.load();
     PredSysResults.ResultTime = LastGenerationTime;
     PredSysResults.SpanA = *GetTotalTrainTime();
-    if (post) PostToMainView(UM_PREDSYSRESULTS, GetMessageID(), reinterpret_cast<LPARAM>(&PredSysResults));
+    if (post && ProgramManager)
+        ProgramManager->PostRecordToMainView(UM_PREDSYSRESULTS, GetMessageID(), PredSysResults);
 }
 
 void CNNStockPredictorImp::OnTrainingStopped(BOOL evaluate)

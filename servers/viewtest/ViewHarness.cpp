@@ -103,8 +103,10 @@ ViewHarness::ViewHarness()
     tree.SetItemBold(tree.InsertItemByData(5, 0, "Trade System", 2, nullptr), TRUE);
     book = new Tickerbook;
     trade = new TradeSystem;
+    genetic = new GeneticNN;
     book->AddRef();
     trade->AddRef();
+    genetic->AddRef();
     ready = true;
 }
 
@@ -113,6 +115,7 @@ ViewHarness::~ViewHarness()
     engines.ReleaseAll();
     if (book) book->Release();
     if (trade) trade->Release();
+    if (genetic) genetic->Release();
     message.DestroyWindow();
     viewArea.DestroyWindow();
     tree.DestroyWindow();
@@ -127,6 +130,7 @@ void ViewHarness::Fill(const std::string& slots)
     engines.ReleaseAll();
     if (slots.find('b') != std::string::npos) (engines.m_pTickerbook = book)->AddRef();
     if (slots.find('t') != std::string::npos) (engines.m_pTradeSystemBase = trade)->AddRef();
+    if (slots.find('g') != std::string::npos) (engines.m_pGeneticNN = genetic)->AddRef();
 }
 
 std::unique_ptr<TestView> ViewHarness::MakeView(const TViewCreateArgs& args)
@@ -134,6 +138,20 @@ std::unique_ptr<TestView> ViewHarness::MakeView(const TViewCreateArgs& args)
     auto view = std::make_unique<TestView>();
     if (!view->Create(args.parent, args.viewArea, args.container, args.progMngr)) return nullptr;
     return view;
+}
+
+std::vector<TreeItem> ItemsUnder(const CTreeCtrlExt& tree, HTREEITEM root)
+{
+    std::vector<TreeItem> items;
+    for (HTREEITEM i = root ? tree.GetChildItem(root) : nullptr; i; i = tree.GetNextSiblingItem(i)) {
+        TVITEM tv{};
+        tv.mask = TVIF_IMAGE | TVIF_HANDLE;
+        tv.hItem = i;
+        tree.GetItem(&tv);
+        items.push_back({tree.GetItemText(i).GetString(), tv.iImage, static_cast<DWORD>(tree.GetItemData(i)),
+                         tree.IsItemEnabled(i) != FALSE});
+    }
+    return items;
 }
 
 } // namespace viewtest

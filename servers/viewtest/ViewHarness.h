@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,24 @@ private:
     CEvent m_Latch{FALSE, TRUE};
 };
 
+// One item of the navigation tree as the tests compare it.
+struct TreeItem {
+    std::string text;
+    int image;
+    DWORD data;
+    bool enabled;
+    bool operator==(const TreeItem&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const TreeItem& item)
+{
+    return os << "{" << item.text << ", " << item.image << ", 0x" << std::hex << item.data << std::dec << ", "
+              << item.enabled << "}";
+}
+
+// The children of root in display order; none without a root.
+std::vector<TreeItem> ItemsUnder(const CTreeCtrlExt& tree, HTREEITEM root);
+
 class ViewHarness {
 public:
     static constexpr CRect kViewArea{200, 30, 760, 460};
@@ -87,7 +106,7 @@ public:
     ViewHarness(const ViewHarness&) = delete;
     ViewHarness& operator=(const ViewHarness&) = delete;
 
-    // Fills the container's slots: 'b' the security data, 't' the trade system.
+    // Fills the container's slots: 'b' the security data, 't' the trade system, 'g' the optimiser.
     void Fill(const std::string& slots);
     // Makes a stand-in view over the view area as the manager's creation would.
     std::unique_ptr<TestView> MakeView(const TViewCreateArgs& args);
@@ -104,6 +123,7 @@ public:
     CCOMContainer engines;
     Tickerbook* book = nullptr;
     TradeSystem* trade = nullptr;
+    GeneticNN* genetic = nullptr;
     bool ready = false;
 };
 

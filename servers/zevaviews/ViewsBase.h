@@ -50,6 +50,8 @@ public:
     BOOL Create(CWnd* parent, CWnd* viewArea, CCOMContainer* container, CZEVAProgMngr* progMngr,
                 RECT* clientRect = nullptr);
     void AlignToViewArea();
+    // Grows the view's controls from the template's client size (designed) to the view's.
+    void FitControlsFrom(const CRect& designed);
     // nYDif 10000 fits the view to the view area again and leaves 0 in nYDif; otherwise the view
     // grows by (nXDif, nYDif). FALSE without a parent.
     BOOL Resize(int nXDif, int& nYDif);

@@ -8,9 +8,13 @@
 #include "interfaces/ITickerbook.h"
 #include "interfaces/ITradeSystemBase.h"
 #include "platform/core/WinMessages.h"
+#include "servers/zevaviews/ViewAllSolutionsInfo.h"
+#include "servers/zevaviews/ViewPredSysDetails.h"
+#include "servers/zevaviews/ViewPredSysOutput.h"
 #include "servers/zevaviews/ViewsBase.h"
 #include "servers/zevaviews/ZEVAViewsModule.h"
 #include "servers/zevaviews/ZEVAViewsResource.h"
+#include "uilib/OwnedWindow.h"
 #include "uilib/TreeCtrlExt.h"
 
 namespace {
@@ -29,9 +33,10 @@ constexpr DWORD ViewId(WORD group, WORD index)
 // fails as a failed creation does.
 constexpr TViewRow kViews[kViewSlotCount] = {
     {1, 1, "Summation", 5, false, nullptr, 56, IDS_ERR_CREATING_SUMMATION},
-    {2, 1, "System Output", 16, false, nullptr, 53, IDS_ERR_CREATING_PREDSYS_OUTPUT},
-    {2, 2, "System Details", 14, false, nullptr, 52, IDS_ERR_CREATING_PREDSYS_DETAILS},
-    {2, 3, "All Solution's Details", 17, true, nullptr, 51, IDS_ERR_CREATING_ALL_SOLUTIONS},
+    {2, 1, "System Output", 16, false, &CViewPredSysOutput::MakeView, 53, IDS_ERR_CREATING_PREDSYS_OUTPUT},
+    {2, 2, "System Details", 14, false, &CViewPredSysDetails::MakeView, 52, IDS_ERR_CREATING_PREDSYS_DETAILS},
+    {2, 3, "All Solution's Details", 17, true, &CViewAllSolutionsInfo::MakeView, 51,
+     IDS_ERR_CREATING_ALL_SOLUTIONS},
     {2, 4, "Current Solution's Details", 15, true, nullptr, 54, IDS_ERR_CREATING_SOLUTION_DETAILS},
     {1, 2, "Fundamental Information", 17, false, nullptr, 0, IDS_ERR_CREATING_FUNDAMENTALS},
     {1, 3, "Data Details", 17, true, nullptr, 0, IDS_ERR_CREATING_DATA},
@@ -271,17 +276,7 @@ void CZEVAViewsImp::DropOtherViews()
 
 void CZEVAViewsImp::DestroyView(int slot)
 {
-    std::unique_ptr<CViewsBase> view = std::move(m_pViews[slot]);
-    if (!view) return;
-    try {
-        if (view->GetSafeHwnd()) view->DestroyWindow();
-    } catch (...) {
-    }
-    try {
-        view.reset();
-    } catch (...) {
-        (void)view.release();
-    }
+    DestroyOwnedWindow(m_pViews[slot]);
 }
 
 void CZEVAViewsImp::DropAllViews()

@@ -1307,3 +1307,38 @@ TEST_F(ListCtrlExtTest, CellComboSelectionReachesTheParentUnchanged)
     EXPECT_EQ(m_host.combos[0].first, combo->GetIdentifier());
     EXPECT_EQ(m_host.combos[0].second, 0);
 }
+
+TEST_F(ListCtrlExtTest, ASpannedCellDrawsItsBandAndTextOverTheRowsAboveIt)
+{
+    Columns(2, 150);
+    Rows(3);
+    m_list.SetItemText(0, 0, "");
+    m_list.SetItemText(1, 0, "WWWW");
+    m_list.SetItemText(2, 0, "");
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 2; ++column)
+            m_list.SetCellBkColor(row, column, kWhite);
+    m_list.SetCellBkColors(1, 0, kBlue, kBlue);
+    m_list.SetCellTextColor(1, 0, kRed);
+    m_list.GetCell(1, 0)->nRowSpan = 2;
+    const CRect above = Cell(0, 0), own = Cell(1, 0);
+    const auto probe = [&](const char* when) {
+        EXPECT_EQ(Pixel(above.left + 2, above.top + 1), kBlue) << when << ": the band covers the row above";
+        EXPECT_EQ(Pixel(own.left + 2, own.bottom - 1), kBlue) << when;
+        EXPECT_EQ(Pixel(Cell(0, 1).left + 2, above.top + 1), kWhite) << when << ": only its own column";
+        EXPECT_EQ(Pixel(Cell(2, 0).left + 2, Cell(2, 0).top + 1), kWhite) << when << ": not the row below";
+    };
+    qxtest::TextRecorder recorder;
+    Paint();
+    probe("painted");
+    const QxTextOutRecord* text = FindText(recorder.records, "WWWW");
+    ASSERT_NE(text, nullptr);
+    EXPECT_LT(text->rect.top, own.top) << "the text is laid out in the spanned rectangle";
+    EXPECT_EQ(text->rect.bottom, own.bottom);
+    // Repainting the row above alone leaves the band whole.
+    m_list.RedrawCell(0, 0);
+    probe("after the row above was repainted");
+    m_list.InvalidateItem(0, -1);
+    m_list.UpdateWindow();
+    probe("after the whole row above was repainted");
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -131,8 +132,10 @@ TEST_F(PortfoliosViewWorkers, QuotesReachTheirInvestmentAndQueueItsRowOnce)
     SendQuote("AAA", 10.5f, 1700000060);
     ASSERT_TRUE(WaitForQuotesApplied());
     EXPECT_FLOAT_EQ(inv->LastPrice, 10.5f);
-    EXPECT_EQ(m_view->GetQueuedRowUpdates(), (std::vector<CZEVAPortfolioInvestment*>{inv}));
-    EXPECT_EQ(Repainted(), (std::vector<std::pair<int, int>>{{row, kColTrend}, {row, kColTrend}}));
+    // The list updater takes the row from the ring; the trend cell is the level I worker's own.
+    ASSERT_TRUE(rttest::WaitServing([this] { return m_view->GetQueuedRowUpdates().empty(); }));
+    const auto repainted = Repainted();
+    EXPECT_EQ(std::count(repainted.begin(), repainted.end(), std::make_pair(row, int(kColTrend))), 2);
 }
 
 TEST_F(PortfoliosViewWorkers, PendingActionsWithNoneQueuedAreClearedByTheWorkers)

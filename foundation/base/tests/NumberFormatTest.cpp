@@ -303,3 +303,23 @@ TEST(NumberFormatTest, PriceFractionEdgeCodesAndTruncation)
     FormatPriceFraction(10.1f, 18, 0, widened);
     EXPECT_EQ(widened, "10.100000381");
 }
+
+TEST(NumberFormatTest, NumbersByKind)
+{
+    struct Case {
+        double value;
+        int decimals;
+        int kind;
+        const char* text;
+    };
+    const Case cases[] = {
+        {12.3456, 2, kNumberPlain, "12.35"},   {-0.5, 3, kNumberPlain, "-0.500"},
+        {1.25, 2, kNumberSigned, "+1.25"},     {-1.25, 2, kNumberSigned, "-1.25"},
+        {0.0, 1, kNumberSigned, "+0.0"},       {3.14159, 3, kNumberPercent, "3.142%"},
+        {12.5, 2, kNumberDollar, "$12.50"},    {-7.0, 0, kNumberDollar, "$-7"},
+        {1.0, 2, 4, ""},                       {1.0, 2, -1, ""},
+        {123456789.0, 0, kNumberPlain, "123456789"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatNumberByKind(c.value, c.decimals, c.kind), c.text) << c.value << " kind " << c.kind;
+}

@@ -102,3 +102,55 @@ TEST(BroadcastRecord, AnUnregisteredWindowGetsNoCopy)
     PumpUntilIdle();
     EXPECT_TRUE(dropped.seen.empty());
 }
+
+namespace {
+
+// Counts the copies alive, so that a copy nobody received is seen to be freed.
+struct TCountedRecord {
+    static inline int alive = 0;
+    TCountedRecord() { ++alive; }
+    TCountedRecord(const TCountedRecord& other) : value(other.value) { ++alive; }
+    ~TCountedRecord() { --alive; }
+    int value = 0;
+};
+
+} // namespace
+
+TEST(BroadcastRecord, TheMainViewReadsItsOwnCopyOfAPostedRecord)
+{
+    CBaseProgMgr manager(kBase, 5);
+    Receiver view;
+    manager.SetMainView(&view.wnd);
+    TSample sender{"QQQ", 9};
+    EXPECT_TRUE(manager.PostRecordToMainView(kRecordMessage, 3, sender));
+    sender = {"refilled", -1};
+    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return view.seen.size() == 1; }));
+    EXPECT_EQ(view.seen[0].name, "QQQ");
+    EXPECT_NE(view.addresses[0], &sender);
+    EXPECT_EQ(view.wnd.Messages(kRecordMessage)[0].wParam, 3u);
+}
+
+TEST(BroadcastRecord, ACopyNoMainViewTakesIsFreed)
+{
+    CBaseProgMgr manager(kBase, 5);
+    TCountedRecord record;
+    EXPECT_FALSE(manager.PostRecordToMainView(kRecordMessage, 0, record)) << "no main view";
+    EXPECT_EQ(TCountedRecord::alive, 1);
+    {
+        auto gone = std::make_unique<CRecordingWnd>();
+        manager.SetMainView(gone.get());
+        gone->DestroyWindow();
+        EXPECT_FALSE(manager.PostRecordToMainView(kRecordMessage, 0, record)) << "a destroyed main view";
+        EXPECT_EQ(TCountedRecord::alive, 1);
+        manager.ClearMainView();
+    }
+    // Posted, then the view goes before it handled the message: the queued copy goes with it.
+    auto view = std::make_unique<CRecordingWnd>();
+    manager.SetMainView(view.get());
+    EXPECT_TRUE(manager.PostRecordToMainView(kRecordMessage, 0, record));
+    EXPECT_EQ(TCountedRecord::alive, 2);
+    manager.ClearMainView();
+    view.reset();
+    PumpUntilIdle();
+    EXPECT_EQ(TCountedRecord::alive, 1);
+}

@@ -367,8 +367,7 @@ TEST_F(Optimizer, StatusRecordIsFilledAndPosted)
     engine->LastGenerationTime = CTime(1700001234);
     engine->PostStatus(TRUE);
     const TPredSysResults& r = engine->GetPredSysResults();
-    EXPECT_EQ(Posted(), (std::vector<RecordedMessage>{
-                            {UM_PREDSYSRESULTS, engine->GetMessageID(), reinterpret_cast<LPARAM>(&r)}}));
+    ExpectResultsCopyPosted(Posted(), engine->GetMessageID(), r);
     EXPECT_EQ(r.Name, CString("SPX"));
     EXPECT_EQ(r.Description, CString("/data/SPX.csv"));
     EXPECT_EQ(r.Stat1, 0.0) << "before the second generation";

@@ -328,8 +328,7 @@ TEST_F(Statistics, RefreshFillsTheThreeSectionsAndPostsTheStatus)
     EXPECT_EQ(r.Sections[1].Times[kEvalEntries - 1].GetTime(), kLastDate) << "the last history date";
     EXPECT_EQ(r.Values[3 * kEvalEntries + 30], 0.0f) << "zero beyond the results";
     EXPECT_TRUE(engine->IsFitnessCalculated());
-    EXPECT_EQ(Posted(), (std::vector<RecordedMessage>{
-                            {UM_PREDSYSRESULTS, engine->GetMessageID(), reinterpret_cast<LPARAM>(&r)}}));
+    ExpectResultsCopyPosted(Posted(), engine->GetMessageID(), r);
 
     data->HasDates = false;
     engine->CalculateAverageOutputs();

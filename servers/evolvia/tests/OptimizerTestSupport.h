@@ -220,6 +220,13 @@ protected:
         manager->RegisterWindow(&broadcasts, "broadcasts");
         manager->AddSolutionView(&views);
         manager->m_pMainWnd = &mainView;
+        mainView.SetHandler([this](UINT message, WPARAM, LPARAM value) {
+            if (message == UM_PREDSYSRESULTS && value) {
+                postedResults.push_back(*reinterpret_cast<const TPredSysResults*>(value));
+                postedResultAddresses.push_back(value);
+            }
+            return LRESULT(0);
+        });
         views.SetHandler([this](UINT, WPARAM channel, LPARAM value) {
             if (channel >= 2) sentRecords.push_back(*reinterpret_cast<const stSolutionOutput*>(value));
             return LRESULT(0);
@@ -288,6 +295,22 @@ protected:
         PumpUntilIdle();
         return mainView.Messages();
     }
+    // The one post is the results message carrying a copy of the optimiser's record as it was
+    // when posted, never the record itself.
+    void ExpectResultsCopyPosted(const std::vector<RecordedMessage>& posted, WPARAM id, const TPredSysResults& r)
+    {
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0].message, static_cast<UINT>(UM_PREDSYSRESULTS));
+        EXPECT_EQ(posted[0].wParam, id);
+        ASSERT_EQ(postedResults.size(), 1u);
+        EXPECT_NE(postedResultAddresses[0], reinterpret_cast<LPARAM>(&r));
+        EXPECT_TRUE(postedResults[0].IsSame(r));
+        EXPECT_EQ(postedResults[0].Name, r.Name);
+        postedResults.clear();
+        postedResultAddresses.clear();
+    }
+    std::vector<TPredSysResults> postedResults;
+    std::vector<LPARAM> postedResultAddresses;
 
     comtest::ComScope com;
     CRecordingWnd mainView, broadcasts, views;

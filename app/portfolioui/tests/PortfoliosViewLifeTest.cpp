@@ -1,0 +1,394 @@
+#include "app/portfolioui/PortfoliosView.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+
+#include "app/core/tests/FakeTickerbook.h"
+#include "app/portfolioui/tests/PortfolioViewTestKit.h"
+#include "foundation/system/RegistryAccess.h"
+#include "platform/core/Messages.h"
+#include "platform/core/Thread.h"
+#include "platform/core/WinMessages.h"
+#include "platform/core/tests/HangGuard.h"
+
+namespace {
+
+// Shown: the expander, the status, Symbol, Last Value (6), Bid Size (11), Day's Change% (16) and the
+// totals cells 46 to 52; everything else hidden.
+bool LifeTestShown(int kind)
+{
+    return kind <= 1 || kind == 3 || kind == 6 || kind == 11 || kind == 16 || (kind >= 46 && kind <= 52);
+}
+
+// Dispatches posted messages of this thread until the condition holds.
+template <class Condition> bool PumpPostedUntil(Condition done)
+{
+    const auto end = std::chrono::steady_clock::now() + qxtest::kHangGuard;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        MSG msg{};
+        if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessage(&msg);
+        else
+            WaitServingSentMessages([] { return false; }, 1, 1);
+    }
+    return true;
+}
+
+// Takes one posted UM_PROCESSLISTACTIONS out of the queue; TRUE when there was one.
+bool TakePostedListActionMessage(MSG& msg)
+{
+    return PeekMessage(&msg, nullptr, UM_PROCESSLISTACTIONS, UM_PROCESSLISTACTIONS, PM_REMOVE) != 0;
+}
+
+// A view that records the commands that reach it.
+class CCommandRecordingView : public CPortfoliosView {
+public:
+    using CPortfoliosView::CPortfoliosView;
+    std::vector<UINT> commands;
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM) override
+    {
+        commands.push_back(LOWORD(wParam));
+        return TRUE;
+    }
+};
+
+// Security data that answers every quote request with a last price of 12.
+class CQuotingBook : public FakeTickerbook {
+public:
+    std::atomic<int> asked{0};
+    STDMETHOD(GetQuote)(int, stConnectionParams*, TFinancialQuote* quote) override
+    {
+        ++asked;
+        quote->Last = 12.0f;
+        quote->NetChange = 0.5f;
+        return S_OK;
+    }
+};
+
+class PortfoliosViewLife : public pvtest::ViewFixture {
+protected:
+    // A view with the test's column set over one expanded group of AAA and BBB.
+    void MakeListedView()
+    {
+        m_aaa = pvtest::AddInvestment(m_portfolio, 0, "AAA");
+        m_bbb = pvtest::AddInvestment(m_portfolio, 0, "BBB");
+        MakeView();
+        ASSERT_TRUE(m_view->InstallColumnSet(FormatShownColumns(LifeTestShown), FormatIdentityColumnOrder(),
+                                             "Life Test"));
+        m_view->RebuildColumns();
+        ClearRepainted();
+    }
+    bool WaitForEmptyListRing()
+    {
+        return rttest::WaitServing([this] { return m_view->GetQueuedRowUpdates().empty(); });
+    }
+
+    CZEVAPortfolioInvestment* m_aaa = nullptr;
+    CZEVAPortfolioInvestment* m_bbb = nullptr;
+};
+
+} // namespace
+
+TEST_F(PortfoliosViewLife, EachProcessMessageRunsOneActionAndAWorkerPostsForTheNext)
+{
+    MakeListedView();
+    std::vector<int> ran;
+    m_view->SetListActionRunner(1, [&] { ran.push_back(1); });
+    m_view->SetListActionRunner(2, [&] { ran.push_back(2); });
+    m_view->QueueListAction(1);
+    m_view->QueueListAction(2);
+    EXPECT_TRUE(m_view->AreActionsPending());
+
+    MSG first{}, second{};
+    ASSERT_TRUE(TakePostedListActionMessage(first));
+    ASSERT_TRUE(TakePostedListActionMessage(second));
+    DispatchMessage(&first);
+    EXPECT_EQ(ran, (std::vector<int>{1}));
+    EXPECT_TRUE(m_view->AreActionsPending()) << "code 2 still waits";
+
+    // The second post is lost; the list updater, holding a row while actions wait, posts again
+    // and keeps its investment in the ring until the action ran.
+    m_view->QueueRowUpdate(m_aaa);
+    ASSERT_TRUE(qxtest::WaitUntil([&] {
+        MSG msg{};
+        return PeekMessage(&msg, nullptr, UM_PROCESSLISTACTIONS, UM_PROCESSLISTACTIONS, PM_NOREMOVE) != 0;
+    }));
+    EXPECT_EQ(m_view->GetQueuedRowUpdates(), (std::vector<CZEVAPortfolioInvestment*>{m_aaa}));
+    ASSERT_TRUE(PumpPostedUntil([&] { return ran.size() == 2; }));
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    EXPECT_FALSE(m_view->AreActionsPending());
+    EXPECT_TRUE(WaitForEmptyListRing());
+}
+
+TEST_F(PortfoliosViewLife, ACodeWithoutRunnerOrOutOfRangeIsDropped)
+{
+    MakeListedView();
+    std::vector<int> ran;
+    m_view->SetListActionRunner(11, [&] { ran.push_back(11); });
+    for (int code : {0, 12, 11}) {
+        m_view->QueueListAction(code);
+        m_view->SendMessage(UM_PROCESSLISTACTIONS, 0, 0);
+    }
+    EXPECT_EQ(ran, (std::vector<int>{11}));
+    EXPECT_EQ(m_view->GetQueuedListActionCount(), 0);
+    EXPECT_FALSE(m_view->AreActionsPending());
+}
+
+TEST_F(PortfoliosViewLife, TheUpdaterInvalidatesExactlyTheShownChangedCellsThenTheTotals)
+{
+    MakeListedView();
+    m_view->SetActionsPending(TRUE);  // holds the updater while the ring fills
+    m_aaa->Changed[kChLastPrice] = 1; // Last Value, Day's Change (hidden), Day's Pos (hidden) ...
+    m_aaa->Changed[kChBidSize] = 1;
+    m_aaa->Changed[kChBeta] = 1; // Beta is hidden
+    CZEVAPortfolioInvestment unlisted;
+    unlisted.Changed[kChLastPrice] = 1;
+    for (int burst = 0; burst < 5; ++burst)
+        m_view->QueueRowUpdate(m_aaa);
+    m_view->QueueRowUpdate(&unlisted);
+    EXPECT_EQ(m_view->GetQueuedRowUpdates(), (std::vector<CZEVAPortfolioInvestment*>{m_aaa, &unlisted}))
+        << "a waiting investment is refused";
+    m_view->SetActionsPending(FALSE);
+    ASSERT_TRUE(WaitForEmptyListRing());
+    ASSERT_TRUE(rttest::WaitServing([this] { return m_aaa->RowBusy == 0 && Repainted().size() >= 10; }));
+
+    const int row = m_portfolio.GetInvestmentRow(m_aaa);
+    const int totals = m_portfolio.GetLastRowOf(row);
+    std::vector<std::pair<int, int>> expected{{row, 6}, {row, 11}, {row, 16}};
+    for (int kind = 46; kind <= 52; ++kind)
+        expected.push_back({totals, kind});
+    EXPECT_EQ(Repainted(), expected) << "one refresh for the burst, none for the unlisted investment";
+    for (int flag = 0; flag < kChangedFlags; ++flag)
+        EXPECT_EQ(m_aaa->Changed[flag], 0) << flag;
+    EXPECT_EQ(unlisted.Changed[kChLastPrice], 1) << "an unlisted investment is left alone";
+}
+
+TEST_F(PortfoliosViewLife, ASecondCreateChangesNothing)
+{
+    MakeListedView();
+    const HWND window = m_view->GetSafeHwnd();
+    const int columns = m_view->GetList().GetColumnCount();
+    const CString set = m_view->GetCurrentColumnSet();
+    const std::vector<int> map = m_view->GetColumnLayout().GetVisibleIndexMap();
+    EXPECT_EQ(m_view->Create(nullptr, &m_area, &m_engines, &m_pm), 1);
+    EXPECT_EQ(m_view->GetSafeHwnd(), window);
+    EXPECT_EQ(m_view->GetList().GetColumnCount(), columns);
+    EXPECT_EQ(m_view->GetCurrentColumnSet(), set);
+    EXPECT_EQ(m_view->GetColumnLayout().GetVisibleIndexMap(), map);
+}
+
+TEST_F(PortfoliosViewLife, ALastViewNoLongerStoredSelectsNothing)
+{
+    MakeView(); // stores the default views
+    m_view.reset();
+    WriteProfileString("PortfolioView", "LastCustView", "Gone Away");
+    MakeView();
+    EXPECT_GT(m_view->GetViewsBox().GetCount(), 0);
+    EXPECT_EQ(m_view->GetViewsBox().GetCurSel(), -1);
+    EXPECT_EQ(m_view->GetCurrentColumnSet(), "");
+
+    m_view.reset();
+    WriteProfileString("PortfolioView", "LastCustView", "Market Watch");
+    MakeView();
+    const int selected = m_view->GetViewsBox().GetCurSel();
+    ASSERT_GE(selected, 0);
+    CString name;
+    m_view->GetViewsBox().GetLBText(selected, name);
+    EXPECT_EQ(name, "Market Watch");
+}
+
+TEST_F(PortfoliosViewLife, AnOlderLayoutGainsTheTrainingTimeColumnsHidden)
+{
+    // A version 2 layout of 67 columns, every column shown in its own place.
+    CString order, shown;
+    for (int i = 0; i < 67; ++i) {
+        CString one;
+        one.Format(i ? ",%d" : "%d", i);
+        order += one;
+        shown += i ? ",1" : "1";
+    }
+    const CString key = "Software\\Quarvex Tech\\ZEVA\\PortfolioView";
+    CRegKeyExt reg(HKEY_CURRENT_USER);
+    reg.WriteString(key, "ColumnOrder", order, TRUE);
+    reg.WriteString(key, "ColumnShown", shown, TRUE);
+    reg.WriteDWORD(key, "ColumnCount", 67, TRUE);
+    reg.WriteDWORD(key, "ColSetupVer", 2, TRUE);
+    WriteProfileInt("Settings", "DVsCreated", 1);
+    WriteProfileString("PortfolioView", "LastCustView", "");
+
+    MakeView();
+    const CColumnSetup& layout = m_view->GetColumnLayout();
+    EXPECT_EQ(layout.GetInsertedColumns(), (std::vector<int>{60, 66}));
+    EXPECT_EQ(layout.GetInsertedShown(), (std::vector<int>{0, 0}));
+    EXPECT_EQ(m_view->GetListColumnOfKind(60), -1);
+    EXPECT_EQ(m_view->GetListColumnOfKind(66), -1);
+    EXPECT_GE(m_view->GetListColumnOfKind(59), 0);
+    EXPECT_GE(m_view->GetListColumnOfKind(61), 0) << "the old column 60 moved on to 61";
+    EXPECT_GE(m_view->GetListColumnOfKind(68), 0);
+    EXPECT_EQ(layout.GetStoredVersion(), CPortfoliosView::kColumnSetupVersion);
+}
+
+TEST_F(PortfoliosViewLife, EscapeIsSwallowedAndDeleteReachesTheDeleteCommand)
+{
+    auto view = std::make_unique<CCommandRecordingView>(&m_pm);
+    view->SetPortfolio(&m_portfolio);
+    ASSERT_EQ(view->Create(nullptr, &m_area, &m_engines, &m_pm), 1);
+    MSG key{};
+    key.hwnd = view->GetList().GetSafeHwnd();
+    key.message = WM_KEYDOWN;
+    key.wParam = VK_ESCAPE;
+    EXPECT_TRUE(view->PreTranslateMessage(&key));
+    EXPECT_TRUE(view->commands.empty());
+    EXPECT_TRUE(view->GetSafeHwnd()) << "Escape does not close the view";
+    key.wParam = VK_DELETE;
+    EXPECT_TRUE(view->PreTranslateMessage(&key));
+    EXPECT_EQ(view->commands, (std::vector<UINT>{CPortfoliosView::kDeleteCommand}));
+    m_view = std::move(view);
+}
+
+TEST_F(PortfoliosViewLife, TheBlinkRunsFifteenToNineteenAndTheOldRowGoesBack)
+{
+    MakeListedView();
+    m_view->SetShowState(CPortfoliosView::kShowNormal);
+    m_view->UpdateCurrentRowMark();
+    EXPECT_EQ(m_view->GetMarkedRow(), -1) << "no row blinks while nothing trains";
+
+    m_portfolio.SetCurrentInvestment(m_aaa);
+    m_view->SetSystemTraining(TRUE);
+    m_view->UpdateCurrentRowMark();
+    ASSERT_EQ(m_view->GetMarkedRow(), m_portfolio.GetInvestmentRow(m_aaa));
+    std::vector<int> phases;
+    for (int tick = 0; tick < 6; ++tick) {
+        m_view->SendMessage(WM_TIMER, CPortfoliosView::kBlinkTimer, 0);
+        phases.push_back(m_view->GetBlinkPhase());
+    }
+    bool wrapped = false;
+    for (size_t i = 0; i < phases.size(); ++i) {
+        EXPECT_GE(phases[i], 15);
+        EXPECT_LE(phases[i], 19);
+        if (i == 0) continue;
+        EXPECT_EQ(phases[i], phases[i - 1] == 19 ? 15 : phases[i - 1] + 1) << i;
+        wrapped = wrapped || (phases[i - 1] == 19 && phases[i] == 15);
+    }
+    EXPECT_TRUE(wrapped);
+
+    m_portfolio.SetCurrentInvestment(m_bbb);
+    m_view->UpdateCurrentRowMark();
+    EXPECT_EQ(m_view->GetMarkedRow(), m_portfolio.GetInvestmentRow(m_bbb));
+    EXPECT_EQ(m_view->GetBlinkPhase(), -1) << "the old row's phase is gone";
+    m_view->SetShowState(SW_HIDE);
+    m_view->SendMessage(WM_TIMER, CPortfoliosView::kBlinkTimer, 0);
+    EXPECT_EQ(m_view->GetBlinkPhase(), -1) << "a hidden view does not blink";
+}
+
+TEST_F(PortfoliosViewLife, ClosingWhileASymbolImportRunsIsVetoed)
+{
+    MakeListedView();
+    m_view->SetImportingSymbols(TRUE);
+    EXPECT_EQ(m_view->SendMessage(UM_APPCLOSING, 0, 0), CPortfoliosView::kNotReadyToClose);
+    m_view->SetImportingSymbols(FALSE);
+    EXPECT_EQ(m_view->SendMessage(UM_APPCLOSING, 0, 0), 0);
+    for (int worker = 0; worker <= CPortfoliosView::kListUpdaterWorker; ++worker)
+        EXPECT_FALSE(m_view->IsWorkerAlive(worker)) << worker;
+}
+
+TEST_F(PortfoliosViewLife, LoadingEmptiesTheListAndTheRings)
+{
+    MakeListedView();
+    m_view->SetActionsPending(TRUE);
+    m_view->QueueRowUpdate(m_aaa);
+    m_view->QueueRowUpdate(m_bbb);
+    m_view->SendMessage(UM_STOPTRAINING, 0, 0);
+    EXPECT_TRUE(m_view->GetQueuedRowUpdates().empty());
+    EXPECT_EQ(m_view->GetList().GetItemCount(), 0);
+    EXPECT_TRUE(m_view->AreActionsPending()) << "the workers step aside until the portfolio is opened";
+    m_view->SendMessage(UM_PORTFOLIOOPENED, 0, 0);
+    EXPECT_FALSE(m_view->AreActionsPending());
+    EXPECT_EQ(m_view->GetList().GetItemCount(), m_portfolio.GetListRowCount());
+    // The updater still serves the ring after the drain.
+    ClearRepainted();
+    m_bbb->Changed[kChLastPrice] = 1;
+    m_view->QueueRowUpdate(m_bbb);
+    ASSERT_TRUE(rttest::WaitServing([this] { return !Repainted().empty(); }));
+    EXPECT_EQ(Repainted().front(), std::make_pair(m_portfolio.GetInvestmentRow(m_bbb), 6));
+}
+
+TEST_F(PortfoliosViewLife, DestroyingTheViewWhileAWorkerWaitsOnACrossThreadCallEndsCleanly)
+{
+    MakeListedView();
+    std::atomic<int> entered{0};
+    std::atomic<int> returned{0};
+    const HWND view = m_view->GetSafeHwnd();
+    const DWORD uiThread = GetCurrentThreadId();
+    m_view->SetCellRepaintObserver([&, view, uiThread](int, int) {
+        if (GetCurrentThreadId() == uiThread || entered.exchange(1)) return;
+        ::SendMessage(view, WM_NULL, 0, 0);
+        returned.store(1);
+    });
+    m_aaa->Changed[kChLastPrice] = 1;
+    m_view->QueueRowUpdate(m_aaa);
+    ASSERT_TRUE(qxtest::WaitUntil([&] { return entered.load() == 1; }));
+    m_view.reset();
+    EXPECT_EQ(returned.load(), 1);
+}
+
+TEST_F(PortfoliosViewLife, ARowWithoutAPriceFetchesOneQuoteOthersNone)
+{
+    CQuotingBook book;
+    book.AddRef();
+    m_engines.m_pTickerbook = &book;
+    MakeListedView();
+    const int row = m_portfolio.GetInvestmentRow(m_aaa);
+
+    m_bbb->LastPrice = 3.0f;
+    m_view->RequestQuote(m_portfolio.GetInvestmentRow(m_bbb), nullptr);
+    auto* cash = pvtest::AddInvestment(m_portfolio, 0, "CASH");
+    cash->Kind = 1;
+    m_view->RequestQuote(-1, cash);
+    m_view->RequestQuote(m_portfolio.GetLastRowOf(row), nullptr); // the totals row
+    m_view->RequestQuote(-1, &m_portfolio.GetGroup(0)->Totals);
+    EXPECT_EQ(m_view->GetStartedQuoteJobs(), 0);
+
+    ClearRepainted();
+    m_view->RequestQuote(row, nullptr);
+    EXPECT_EQ(m_view->GetStartedQuoteJobs(), 1);
+    ASSERT_TRUE(rttest::WaitServing([&] {
+        const auto repainted = Repainted();
+        return std::find(repainted.begin(), repainted.end(), std::make_pair(row, 6)) != repainted.end();
+    })) << "the quote reached the list-update ring and the updater drew its last value";
+    EXPECT_FLOAT_EQ(m_aaa->LastPrice, 12.0f);
+    EXPECT_EQ(book.asked.load(), 1);
+    m_view.reset();
+    m_engines.m_pTickerbook = nullptr;
+}
+
+TEST_F(PortfoliosViewLife, AChangedPositionRedrawsShownHoldingsAndKeepsHiddenFiguresCurrent)
+{
+    MakeListedView();
+    ASSERT_TRUE(m_view->InstallColumnSet(FormatShownColumns([](int kind) { return kind <= 3 || kind == 44; }),
+                                         FormatIdentityColumnOrder(), "Holdings"));
+    m_view->RebuildColumns();
+    TTransaction buy;
+    buy.Date = CTime(1700000000);
+    buy.Shares = 100;
+    buy.Price = 10;
+    m_aaa->Transactions.AddTransaction(buy);
+    m_aaa->LastPrice = 12;
+    m_aaa->Transactions.MarketValue = 0;
+    m_aaa->Changed[kChLastPrice] = 1;
+    ClearRepainted();
+    m_view->QueueRowUpdate(m_aaa);
+    ASSERT_TRUE(WaitForEmptyListRing());
+    ASSERT_TRUE(
+        rttest::WaitServing([this] { return m_aaa->Changed[kChLastPrice] == 0 && m_aaa->RowBusy == 0; }));
+    const int row = m_portfolio.GetInvestmentRow(m_aaa);
+    const auto repainted = Repainted();
+    EXPECT_NE(std::find(repainted.begin(), repainted.end(), std::make_pair(row, 44)), repainted.end());
+    EXPECT_FLOAT_EQ(m_aaa->Transactions.MarketValue, 1200.0f) << "the hidden Value column's figure";
+}
