@@ -369,8 +369,6 @@
 #define UM_MAINWNDMINIMIZED 0x804B
 // The shown solution changed: wParam its index (program manager to every registered window).
 #define UM_SOLUTIONSELECTED 0x8012
-// Broadcast by the configuration pages: the prediction system's parameters changed.
-#define UM_SOLUTIONSCHANGED 0x8030
 // The main view's query: wParam 1 asks whether messages may be shown, 5 for the connection settings.
 // Sent to a progress or group control, wParam 1 asks for its dialog control id (into the int
 // lParam points to).
