@@ -73,16 +73,6 @@ void CEditAdvTrainingOptions::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_ADV_SCALING_METHOD, m_ScalingMethod);
 }
 
-IGeneticNN* CEditAdvTrainingOptions::Optimiser() const
-{
-    return m_pCOMContainer ? m_pCOMContainer->m_pGeneticNN : nullptr;
-}
-
-ITickerbook* CEditAdvTrainingOptions::SecurityData() const
-{
-    return m_pCOMContainer ? m_pCOMContainer->m_pTickerbook : nullptr;
-}
-
 int CEditAdvTrainingOptions::Init(CWnd* parent, CWnd* viewCtrl, CCOMContainer* container,
                                   CZEVAProgMngr* progMngr)
 {

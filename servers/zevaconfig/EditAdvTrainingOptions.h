@@ -74,8 +74,4 @@ protected:
     void OnDefaultClicked();
     DECLARE_MESSAGE_MAP()
     DECLARE_EVENTSINK_MAP()
-
-private:
-    IGeneticNN* Optimiser() const;
-    ITickerbook* SecurityData() const;
 };

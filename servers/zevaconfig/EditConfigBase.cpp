@@ -115,6 +115,16 @@ int CEditConfigBase::Create(CWnd* parent, CWnd* viewCtrl, CCOMContainer* contain
     return 1;
 }
 
+IGeneticNN* CEditConfigBase::Optimiser() const
+{
+    return m_pCOMContainer ? m_pCOMContainer->m_pGeneticNN : nullptr;
+}
+
+ITickerbook* CEditConfigBase::SecurityData() const
+{
+    return m_pCOMContainer ? m_pCOMContainer->m_pTickerbook : nullptr;
+}
+
 int CEditConfigBase::Init(CWnd*, CWnd*, CCOMContainer*, CZEVAProgMngr*)
 {
     return 0;

@@ -11,6 +11,8 @@
 
 class CCOMContainer;
 class CZEVAProgMngr;
+struct IGeneticNN;
+struct ITickerbook;
 
 class CEditConfigBase : public CQXDialog {
 public:
@@ -83,6 +85,9 @@ public:
     CCOMContainer* m_pCOMContainer = nullptr;
 
 protected:
+    // The open file's optimiser and security data in the page's container; null when it has none.
+    IGeneticNN* Optimiser() const;
+    ITickerbook* SecurityData() const;
     // The controls of every settings page: Apply, Cancel, Default and the group frame.
     static void ExchangePageControls(CDataExchange* pDX, CQXButtonCtrl& apply, CQXButtonCtrl& cancel,
                                      CQXButtonCtrl& byDefault, CQXGroupCtrl& group);

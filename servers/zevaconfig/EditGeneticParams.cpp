@@ -86,16 +86,6 @@ void CEditGeneticParams::DoDataExchange(CDataExchange* pDX)
         DDX_Control(pDX, static_cast<int>(kGeneticLabelIds[i]), m_Labels[i]);
 }
 
-IGeneticNN* CEditGeneticParams::Optimiser() const
-{
-    return m_pCOMContainer ? m_pCOMContainer->m_pGeneticNN : nullptr;
-}
-
-ITickerbook* CEditGeneticParams::SecurityData() const
-{
-    return m_pCOMContainer ? m_pCOMContainer->m_pTickerbook : nullptr;
-}
-
 CQXStaticCtrl& CEditGeneticParams::Label(UINT id)
 {
     for (int i = 0; i < kLabelCount; ++i)

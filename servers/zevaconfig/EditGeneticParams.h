@@ -59,7 +59,5 @@ protected:
     DECLARE_EVENTSINK_MAP()
 
 private:
-    IGeneticNN* Optimiser() const;
-    ITickerbook* SecurityData() const;
     CQXStaticCtrl& Label(UINT id);
 };

@@ -86,8 +86,7 @@ void CEditIndicators::DoDataExchange(CDataExchange* pDX)
 TNNSet<float>* CEditIndicators::FileSet() const
 {
     TNNSet<float>* set = nullptr;
-    if (m_pCOMContainer && m_pCOMContainer->m_pTickerbook)
-        m_pCOMContainer->m_pTickerbook->GetIndicatorSet(1, &set);
+    if (ITickerbook* data = SecurityData()) data->GetIndicatorSet(1, &set);
     return set;
 }
 
@@ -129,8 +128,7 @@ void CEditIndicators::OnCancel()
             m_pIndicators->m_Analysis.m_strLocatedFile = path;
         m_pIndicators->TransferFileSettings(&m_Working, 1);
         BOOL optimize = FALSE;
-        if (m_pCOMContainer && m_pCOMContainer->m_pGeneticNN)
-            m_pCOMContainer->m_pGeneticNN->get_OptimizeIndicators(&optimize);
+        if (IGeneticNN* optimiser = Optimiser()) optimiser->get_OptimizeIndicators(&optimize);
         m_pIndicators->SetOptimizedMode(optimize ? 1 : 0);
     }
     CEditConfigBase::OnCancel();
@@ -173,8 +171,8 @@ void CEditIndicators::OnDefault()
 void CEditIndicators::SaveSettings()
 {
     TNNSet<float>* file = FileSet();
-    IGeneticNN* optimiser = m_pCOMContainer ? m_pCOMContainer->m_pGeneticNN : nullptr;
-    ITickerbook* data = m_pCOMContainer ? m_pCOMContainer->m_pTickerbook : nullptr;
+    IGeneticNN* optimiser = Optimiser();
+    ITickerbook* data = SecurityData();
     CZEVAProgMngr* progMngr = GetProgMngr();
     if (!file || !optimiser || !data || !progMngr) return;
     if (ShowConfigMessage(this, LoadPageString(IDS_IND_RESET_QUESTION), MB_YESNO | MB_ICONQUESTION) != IDYES)

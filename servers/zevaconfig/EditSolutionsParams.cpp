@@ -115,16 +115,6 @@ void CEditSolutionsParams::DoDataExchange(CDataExchange* pDX)
         DDX_Control(pDX, static_cast<int>(kHeaderIds[i]), m_Headers[i]);
 }
 
-IGeneticNN* CEditSolutionsParams::Optimiser() const
-{
-    return m_pCOMContainer ? m_pCOMContainer->m_pGeneticNN : nullptr;
-}
-
-ITickerbook* CEditSolutionsParams::SecurityData() const
-{
-    return m_pCOMContainer ? m_pCOMContainer->m_pTickerbook : nullptr;
-}
-
 int CEditSolutionsParams::Init(CWnd* parent, CWnd* viewCtrl, CCOMContainer* container,
                                CZEVAProgMngr* progMngr)
 {

@@ -84,6 +84,4 @@ protected:
 
 private:
     void OnCheckClicked(int variable);
-    IGeneticNN* Optimiser() const;
-    ITickerbook* SecurityData() const;
 };
