@@ -40,23 +40,6 @@ bool Holds(const char* what, bool holds)
     return holds;
 }
 
-std::string CaptionText(CWnd& page, UINT id)
-{
-    BSTR caption = nullptr;
-    if (CWnd* control = page.GetDlgItem(static_cast<int>(id)))
-        control->GetProperty(DISPID_CAPTION, VT_BSTR, &caption);
-    std::string text = caption ? std::string(caption, SysStringLen(caption)) : std::string();
-    SysFreeString(caption);
-    return text;
-}
-
-std::string BoxText(CWnd& page, UINT id)
-{
-    CString text;
-    if (CWnd* control = page.GetDlgItem(static_cast<int>(id))) control->GetWindowText(text);
-    return text.GetString();
-}
-
 long SliderPos(CWnd& slider)
 {
     LONG position = -1;
@@ -169,29 +152,29 @@ bool VerifyNetParams(CEditSolutionsParams& page)
 
 bool VerifyGenetic(CEditGeneticParams& page)
 {
-    const std::string cpu = CaptionText(page, IDC_GEN_CPU_TEXT);
+    const std::string cpu = ConfigControlCaption(page, IDC_GEN_CPU_TEXT);
     std::printf("probe config genetic population %ld processor \"%s\" memory \"%s\"\n",
-                SliderPos(page.m_Population), cpu.c_str(), CaptionText(page, IDC_GEN_MEMORY_TEXT).c_str());
+                SliderPos(page.m_Population), cpu.c_str(), ConfigControlCaption(page, IDC_GEN_MEMORY_TEXT).c_str());
     bool ok = Holds("the stored population is not shown", SliderPos(page.m_Population) == 40);
     ok &= Holds("the processor hint is not twenty MHz a solution", cpu == " > 800 MHz");
-    ok &= Holds("the memory estimate is empty", !CaptionText(page, IDC_GEN_MEMORY_TEXT).empty());
+    ok &= Holds("the memory estimate is empty", !ConfigControlCaption(page, IDC_GEN_MEMORY_TEXT).empty());
     return ok;
 }
 
 bool VerifyTradeGeneral(CEditTradeSysGeneral& page)
 {
-    const std::string value = BoxText(page, IDC_TSG_STARTING_VALUE);
-    const std::string bars = CaptionText(page, IDC_TSG_BAR_COUNT);
+    const std::string value = ConfigControlText(page, IDC_TSG_STARTING_VALUE);
+    const std::string bars = ConfigControlCaption(page, IDC_TSG_BAR_COUNT);
     std::printf("probe config trade system general value \"%s\" bars \"%s\"\n", value.c_str(), bars.c_str());
     bool ok = Holds("the starting value is not shown with its separators", value == "25,000.00");
     ok &= Holds("the training bars are not counted", bars == "600");
-    ok &= Holds("the start date is not shown", CaptionText(page, IDC_TSG_START_DATE) != "na");
+    ok &= Holds("the start date is not shown", ConfigControlCaption(page, IDC_TSG_START_DATE) != "na");
     return ok;
 }
 
 bool VerifyConstraints(CEditTradeSysTradeConstraints& page)
 {
-    const std::string open = BoxText(page, IDC_TSC_MAX_OPEN), cash = BoxText(page, IDC_TSC_CASH_MAX);
+    const std::string open = ConfigControlText(page, IDC_TSC_MAX_OPEN), cash = ConfigControlText(page, IDC_TSC_CASH_MAX);
     std::printf("probe config trade constraints open \"%s\" cash \"%s\"\n", open.c_str(), cash.c_str());
     bool ok = Holds("the open positions are not shown", open == "12");
     ok &= Holds("the cash limit is not shown with its separators", cash == "12,500.50");
