@@ -175,6 +175,23 @@ TEST_F(IndicatorsPageTest, DefaultSetsTheSixIndicatorsAndKeepsThePeriods)
     EXPECT_EQ(page->IsModified(), 1);
 }
 
+TEST_F(IndicatorsPageTest, CancelReloadsTheFilesSetAndTheOptimisersMode)
+{
+    CEditIndicators* page = Make();
+    EXPECT_FALSE(page->m_pIndicators->m_Summation.IsNoticeShown());
+    page->m_Working.Select(48, TRUE);
+    Tick();
+    ASSERT_EQ(page->IsModified(), 1);
+    m_optimiser->optimizeIndicators = TRUE;
+    Click(IDC_CONFIG_CANCEL);
+    EXPECT_FALSE(page->m_Working.IsSelected(48));
+    EXPECT_TRUE(page->m_Working.IsSelected(113));
+    EXPECT_TRUE(page->m_pIndicators->m_Summation.IsNoticeShown());
+    EXPECT_FALSE(page->m_pIndicators->m_Summation.m_List.IsWindowEnabled());
+    Tick();
+    EXPECT_FALSE(ButtonEnabled(page->m_Apply));
+}
+
 TEST(IndicatorsPageTable, TheFilesThirdViewMakesThePage)
 {
     const std::unique_ptr<CEditConfigBase> made = MakeConfigPage(4, 3);
