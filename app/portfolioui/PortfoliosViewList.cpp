@@ -26,13 +26,16 @@ constexpr int kInsertedColumns[2] = {60, 66};
 constexpr COLORREF kImageMask = RGB(255, 0, 255);
 constexpr int kListImageWidth = 16;
 constexpr int kHeaderImageWidth = 10;
-// The bullet is the code page's character 149.
+// The bullet (the code page's character 149) in UTF-8, as the window layer reads every text.
+#define ZEVA_BULLET "\xE2\x80\xA2"
 constexpr LPCSTR kEmptyListText =
-    "There are no Groups or Investments to show.  To start either:\n\n    \x95 Open an existing Portfolio "
-    "File or ZEVA File\n\n    \x95 Create new ZEVA Files by clicking the \"Create New ZEVA File\" button "
-    "above\n\n    \x95 Add new Investments by clicking the \"Add Investment\" button below\n\n    \x95 Add "
-    "existing ZEVA Files by clicking the \"Add ZEVA Files..\" button below\n\n    \x95 Right Click on view "
-    "and select one of the \"Add...\" choices";
+    "There are no Groups or Investments to show.  To start either:\n\n    " ZEVA_BULLET
+    " Open an existing Portfolio File or ZEVA File\n\n    " ZEVA_BULLET
+    " Create new ZEVA Files by clicking the \"Create New ZEVA File\" button above\n\n    " ZEVA_BULLET
+    " Add new Investments by clicking the \"Add Investment\" button below\n\n    " ZEVA_BULLET
+    " Add existing ZEVA Files by clicking the \"Add ZEVA Files..\" button below\n\n    " ZEVA_BULLET
+    " Right Click on view and select one of the \"Add...\" choices";
+#undef ZEVA_BULLET
 
 // An image list of square pictures from a bitmap resource; null when it cannot be made.
 std::unique_ptr<CImageList> MakeResourceImages(UINT bitmapId, int width)
@@ -415,7 +418,7 @@ std::vector<int> CPortfoliosView::GetImageColumns() const
 void CPortfoliosView::CreateListFonts()
 {
     m_nListsFontSize = static_cast<int>(GetProfileInt(kViewKey, "ListsFontSize", 14));
-    auto make = [this](int height, int weight, BOOL italic) {
+    auto make = [](int height, int weight, BOOL italic) {
         auto font = std::make_unique<CFont>();
         LOGFONT lf{};
         lf.lfHeight = -height;

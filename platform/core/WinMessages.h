@@ -530,6 +530,12 @@
 // An opened or new file is ready: to the main view it initialises the file, broadcast wParam
 // answers whether training is active.
 #define UM_FILEINITIALIZED 0x8028
+// Posted by the data retrieval program's document to its list view after a list file was read,
+// and after a portfolio import that added entries.
+#define UM_FILELOADED UM_FILEINITIALIZED
+// Posted by the data retrieval program's document to its list view: the list was emptied for a
+// new document.
+#define UM_NEWDOCUMENT 0x8042
 // Broadcast by the main view: the open file's engines were cleared.
 #define UM_FILECLEARED 0x8023
 // wParam 1: switch the trade system to the type in lParam; 0: the type in lParam, passed on.
