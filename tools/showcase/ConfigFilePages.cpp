@@ -112,7 +112,8 @@ bool VerifyIndicators(CEditIndicators& page)
     std::printf("probe config indicators rows %d notice %d\n", summation.m_List.GetItemCount(),
                 summation.IsNoticeShown());
     bool ok = Holds("the file's indicators are not listed", listed);
-    ok &= Holds("the selection is not open", summation.m_List.IsWindowEnabled() != 0 && !summation.IsNoticeShown());
+    ok &= Holds("the selection is not open",
+                summation.m_List.IsWindowEnabled() != 0 && !summation.IsNoticeShown());
     return ok;
 }
 
@@ -154,7 +155,8 @@ bool VerifyGenetic(CEditGeneticParams& page)
 {
     const std::string cpu = ConfigControlCaption(page, IDC_GEN_CPU_TEXT);
     std::printf("probe config genetic population %ld processor \"%s\" memory \"%s\"\n",
-                SliderPos(page.m_Population), cpu.c_str(), ConfigControlCaption(page, IDC_GEN_MEMORY_TEXT).c_str());
+                SliderPos(page.m_Population), cpu.c_str(),
+                ConfigControlCaption(page, IDC_GEN_MEMORY_TEXT).c_str());
     bool ok = Holds("the stored population is not shown", SliderPos(page.m_Population) == 40);
     ok &= Holds("the processor hint is not twenty MHz a solution", cpu == " > 800 MHz");
     ok &= Holds("the memory estimate is empty", !ConfigControlCaption(page, IDC_GEN_MEMORY_TEXT).empty());
@@ -174,7 +176,8 @@ bool VerifyTradeGeneral(CEditTradeSysGeneral& page)
 
 bool VerifyConstraints(CEditTradeSysTradeConstraints& page)
 {
-    const std::string open = ConfigControlText(page, IDC_TSC_MAX_OPEN), cash = ConfigControlText(page, IDC_TSC_CASH_MAX);
+    const std::string open = ConfigControlText(page, IDC_TSC_MAX_OPEN),
+                      cash = ConfigControlText(page, IDC_TSC_CASH_MAX);
     std::printf("probe config trade constraints open \"%s\" cash \"%s\"\n", open.c_str(), cash.c_str());
     bool ok = Holds("the open positions are not shown", open == "12");
     ok &= Holds("the cash limit is not shown with its separators", cash == "12,500.50");
@@ -183,7 +186,8 @@ bool VerifyConstraints(CEditTradeSysTradeConstraints& page)
 
 } // namespace
 
-bool WriteConfigFilePages(const std::function<std::string(const char*)>& pathFor, bool fromScreen, bool verify)
+bool WriteConfigFilePages(const std::function<std::string(const char*)>& pathFor, bool fromScreen,
+                          bool verify)
 {
     CConfigPageStage stage;
     if (!stage.Open("the file's pages")) return false;
@@ -226,14 +230,14 @@ bool WriteConfigFilePages(const std::function<std::string(const char*)>& pathFor
         CEditIndicators page;
         // The file's prices have every column the indicators read.
         const auto summation = [&] {
-            page.m_pIndicators->SetDataMask(AVAILABLE_CLOSE | AVAILABLE_OPEN | AVAILABLE_HIGH | AVAILABLE_LOW |
-                                            AVAILABLE_VOLUME);
+            page.m_pIndicators->SetDataMask(AVAILABLE_CLOSE | AVAILABLE_OPEN | AVAILABLE_HIGH |
+                                            AVAILABLE_LOW | AVAILABLE_VOLUME);
             page.m_pIndicators->RefreshAvailability();
             page.m_Tab.SetCurSel(0);
             page.m_pIndicators->ShowPage(0);
         };
-        const bool selectable =
-            write(page, "-config-indicators", [&] { return VerifyIndicators(page); }, summation);
+        const bool selectable = write(
+            page, "-config-indicators", [&] { return VerifyIndicators(page); }, summation);
         file.optimiser->optimizeIndicators = TRUE;
         write(
             page, "-config-indicators-optimized",
@@ -260,13 +264,14 @@ bool WriteConfigFilePages(const std::function<std::string(const char*)>& pathFor
         std::vector<LONGLONG> days(kTradingDays);
         for (int i = 0; i < kTradingDays; ++i)
             days[static_cast<size_t>(i)] = kFirstTradingDay + i * LONGLONG{86400};
-        write(page, "-config-tsgeneral", [&] { return VerifyTradeGeneral(page); },
-              [&] {
-                  page.UseDates(days.data(), kTradingDays, FALSE);
-                  page.ReadParams();
-                  page.SetBarsRange();
-                  page.OnCancel();
-              });
+        write(
+            page, "-config-tsgeneral", [&] { return VerifyTradeGeneral(page); },
+            [&] {
+                page.UseDates(days.data(), kTradingDays, FALSE);
+                page.ReadParams();
+                page.SetBarsRange();
+                page.OnCancel();
+            });
     }
     {
         CEditTradeSysTradeConstraints page;

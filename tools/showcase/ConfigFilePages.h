@@ -11,4 +11,5 @@
 
 // Writes the seven pictures at the paths made from their suffixes; with verify, probes what each
 // must show.
-bool WriteConfigFilePages(const std::function<std::string(const char*)>& pathFor, bool fromScreen, bool verify);
+bool WriteConfigFilePages(const std::function<std::string(const char*)>& pathFor, bool fromScreen,
+                          bool verify);

@@ -92,12 +92,14 @@ bool VerifyGraphics(const std::string& path, HWND host, CEditGraphics& page)
 
 bool VerifyDisplay(CEditDisplayAndFormatting& page)
 {
-    std::printf("probe config display range \"%s\" points %s %s %s\n", ConfigControlText(page, IDC_DISP_RANGE).c_str(),
-                ConfigControlText(page, IDC_DISP_PRED_PT1).c_str(), ConfigControlText(page, IDC_DISP_PRED_PT2).c_str(),
+    std::printf("probe config display range \"%s\" points %s %s %s\n",
+                ConfigControlText(page, IDC_DISP_RANGE).c_str(),
+                ConfigControlText(page, IDC_DISP_PRED_PT1).c_str(),
+                ConfigControlText(page, IDC_DISP_PRED_PT2).c_str(),
                 ConfigControlText(page, IDC_DISP_PRED_PT3).c_str());
     bool ok = Check("the stored range is not shown", ConfigControlText(page, IDC_DISP_RANGE) == "1.50");
-    ok &= Check("the stored points are not shown",
-                ConfigControlText(page, IDC_DISP_PRED_PT1) == "2" && ConfigControlText(page, IDC_DISP_PRED_PT3) == "9");
+    ok &= Check("the stored points are not shown", ConfigControlText(page, IDC_DISP_PRED_PT1) == "2" &&
+                                                       ConfigControlText(page, IDC_DISP_PRED_PT3) == "9");
     ok &= Check("the key point is not the second", page.GetKeyPoint() == 1);
     return ok;
 }
@@ -117,7 +119,8 @@ bool VerifyStartup(CEditStartupOptions& page)
 bool VerifyOnline(CEditOnlineSettings& page)
 {
     std::printf("probe config online port \"%s\" minutes \"%s\" popups \"%s\"\n",
-                ConfigControlText(page, IDC_ONLINE_PROXY_PORT).c_str(), ConfigControlText(page, IDC_ONLINE_MINUTES).c_str(),
+                ConfigControlText(page, IDC_ONLINE_PROXY_PORT).c_str(),
+                ConfigControlText(page, IDC_ONLINE_MINUTES).c_str(),
                 ConfigControlText(page, IDC_ONLINE_POPUP_COUNT).c_str());
     bool ok = Check("the stored port is not shown", ConfigControlText(page, IDC_ONLINE_PROXY_PORT) == "8080");
     ok &= Check("the stored minutes are not shown", ConfigControlText(page, IDC_ONLINE_MINUTES) == "10");
@@ -128,12 +131,13 @@ bool VerifyOnline(CEditOnlineSettings& page)
 
 bool VerifyBrokerage(CEditOnlineBrokerage& page)
 {
-    std::printf("probe config brokerage value \"%s\" lot %d\n", ConfigControlText(page, IDC_BROKER_VALUE).c_str(),
-                page.m_LotSize.GetCurSel());
+    std::printf("probe config brokerage value \"%s\" lot %d\n",
+                ConfigControlText(page, IDC_BROKER_VALUE).c_str(), page.m_LotSize.GetCurSel());
     bool ok = Check("the stored value is not shown", ConfigControlText(page, IDC_BROKER_VALUE) == "5000.00");
     ok &= Check("the stored lot is not chosen", page.m_LotSize.GetCurSel() == 2);
     ok &= Check("the account is not shown for its broker",
-                ConfigControlText(page, IDC_BROKER_ACCOUNT) == "12-3456" && page.m_Account.IsWindowEnabled() != 0);
+                ConfigControlText(page, IDC_BROKER_ACCOUNT) == "12-3456" &&
+                    page.m_Account.IsWindowEnabled() != 0);
     return ok;
 }
 
