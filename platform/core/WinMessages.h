@@ -369,8 +369,6 @@
 #define UM_MAINWNDMINIMIZED 0x804B
 // The shown solution changed: wParam its index (program manager to every registered window).
 #define UM_SOLUTIONSELECTED 0x8012
-// Broadcast by the configuration pages: the prediction system's parameters changed.
-#define UM_SOLUTIONSCHANGED 0x8030
 // The main view's query: wParam 1 asks whether messages may be shown, 5 for the connection settings.
 // Sent to a progress or group control, wParam 1 asks for its dialog control id (into the int
 // lParam points to).
@@ -522,6 +520,8 @@
 // A control reports the mouse moving over it: wParam the control's identifier, lParam the address of
 // the point in the control's client coordinates (valid while the message is handled).
 #define UM_CONTROLMOUSEMOVE 0x802F
+// Sent to every registered window: the open file's solutions were made again (their count may differ).
+#define UM_SOLUTIONSCHANGED 0x8030
 // ---- the main view's data loading and new files
 // Posted to the main view by a portfolio window: wParam a TPredictionFileRequest the view takes
 // over and frees after it made the file.

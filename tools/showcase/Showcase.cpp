@@ -41,6 +41,7 @@
 #include "tools/showcase/AdvancedGraphPage.h"
 #include "tools/showcase/AnalysisToolsPage.h"
 #include "tools/showcase/ButtonsPage.h"
+#include "tools/showcase/ConfigFilePages.h"
 #include "tools/showcase/ConfigOutsidePage.h"
 #include "tools/showcase/ConfigPage.h"
 #include "tools/showcase/ConfigSettingsPages.h"
@@ -524,6 +525,8 @@ int main(int argc, char** argv)
                                 SiblingPath(out, "-config-tutorials"), fromScreen, verify);
     const bool configSettings = WriteConfigSettingsPages(
         [&out](const char* suffix) { return SiblingPath(out, suffix); }, fromScreen, verify);
+    const bool configFile = WriteConfigFilePages(
+        [&out](const char* suffix) { return SiblingPath(out, suffix); }, fromScreen, verify);
     const bool viewsPage = WriteViewsPage(SiblingPath(out, "-views"), fromScreen, verify);
     const bool toolsPage = WriteToolsPage(SiblingPath(out, "-tools"), fromScreen, verify);
     const bool advViewsPage = WriteAdvViewsPage(SiblingPath(out, "-advviews"), fromScreen, verify);
@@ -575,8 +578,8 @@ int main(int argc, char** argv)
     const bool predSysPage = WritePredSysViewsPage(SiblingPath(out, "-predsys"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && toolGraphs && techChart && shapes && skinnedFrame && viewHandler &&
-                   configPage && configOutside && configSettings && viewsPage && buttons && groupSlider &&
-                   favorites && skinned && mainFrame && qxcontrols && mainWindow && trainedFile &&
+                   configPage && configOutside && configSettings && configFile && viewsPage && buttons &&
+                   groupSlider && favorites && skinned && mainFrame && qxcontrols && mainWindow && trainedFile &&
                    loaderDialogs && navigationMenu && realTimeLists && translucentMenu && indicators &&
                    portfolioColumns && toolsPage && advancedGraph && analysisTools && portfolioRows &&
                    predSysPage && portfolioReports && moneyFlow && advViewsPage && tradingTools &&
