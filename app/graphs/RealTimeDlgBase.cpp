@@ -100,17 +100,6 @@ CString MakeRealTimePositionKey(LPCSTR format, const CString& symbol, const CStr
     return key;
 }
 
-bool IsPlainMailAddress(const CString& address)
-{
-    int ats = 0;
-    for (int i = 0; i < address.GetLength(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(address[i]);
-        if (c <= ' ' || c == 0x7F || c == '?' || c == '&' || c == '%') return false;
-        if (c == '@') ++ats;
-    }
-    return ats == 1;
-}
-
 BOOL CRealTimeDlgBase::s_bMenuShown = FALSE;
 
 BEGIN_MESSAGE_MAP(CRealTimeDlgBase, CQXDialog)
@@ -393,7 +382,7 @@ void CRealTimeDlgBase::LaunchAddress(const CString& address, BOOL mail)
     if (mail)
         ShellExecute(nullptr, "open", address, nullptr, nullptr, SW_SHOWNORMAL);
     else
-        ExecuteProcess(address, TRUE);
+        OpenWebPage(address);
 }
 
 void CRealTimeDlgBase::PrepareSharedMenu(CMenuExt& popup) const

@@ -60,10 +60,6 @@ const TRealTimeCommand* FindRealTimeCommand(UINT id);
 // without a portfolio name. The checksum weighs the name's bytes 1, 10, 100, 1, ...
 CString MakeRealTimePositionKey(LPCSTR format, const CString& symbol, const CString& portfolioName);
 
-// Whether a text may follow "mailto:": one "@" and none of '?', '&', '%', a blank or a control
-// character, so the opener can take nothing else from it.
-bool IsPlainMailAddress(const CString& address);
-
 class CRealTimeDlgBase : public CQXDialog {
 public:
     static constexpr UINT kMenuTimer = 16;

@@ -250,6 +250,27 @@ TEST_F(ListCtrlExtTest, InsertColumnKeepsTheColumnRecordsInStep)
     EXPECT_EQ(m_list.GetColumnAtPosition(2), -1);
 }
 
+TEST_F(ListCtrlExtTest, AListBoundLikeADialogsControlDrawsEveryHeading)
+{
+    // A dialog binds its list through the window's own subclassing, which wires nothing of the list.
+    const HWND made = ::CreateWindowEx(0, WC_LISTVIEW, "", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 300, 100,
+                                       m_host.m_hWnd, nullptr, nullptr, nullptr);
+    ASSERT_NE(made, nullptr);
+    CListCtrlExt bound;
+    ASSERT_TRUE(static_cast<CWnd&>(bound).SubclassWindow(made));
+    const char* const headings[] = {"Variable ", "Dollar ", "Percent "};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(bound.InsertColumn(i, headings[i], LVCFMT_RIGHT, 80), i);
+    ASSERT_NE(bound.GetHeaderCtrlExt(), nullptr);
+    EXPECT_EQ(bound.GetHeaderCtrlExt()->GetRecordCount(), 3);
+    qxtest::TextRecorder recorder;
+    bound.GetHeaderCtrlExt()->Invalidate();
+    bound.GetHeaderCtrlExt()->UpdateWindow();
+    for (const char* heading : headings)
+        EXPECT_NE(FindText(recorder.records, heading), nullptr) << heading;
+    bound.DestroyWindow();
+}
+
 TEST_F(ListCtrlExtTest, CheckColumnHeadingAndRowsFollowEachOther)
 {
     Columns(2);
@@ -1341,4 +1362,26 @@ TEST_F(ListCtrlExtTest, ASpannedCellDrawsItsBandAndTextOverTheRowsAboveIt)
     m_list.InvalidateItem(0, -1);
     m_list.UpdateWindow();
     probe("after the whole row above was repainted");
+}
+
+// A dialog's colour scheme asks for its lists' headers right after creation. A list its dialog's
+// template made and the dialog's data exchange took over by the window's own subclassing hands its
+// header out then too, as one it made itself does; a list of another view has none.
+TEST_F(ListCtrlExtTest, AListTakenOverByTheDialogsDataExchangeHandsOutItsHeader)
+{
+    const HWND handle = ::CreateWindowEx(0, "SysListView32", "", WS_CHILD | LVS_REPORT, 0, 0, 200, 100,
+                                         m_host.m_hWnd, reinterpret_cast<HMENU>(301), nullptr, nullptr);
+    ASSERT_NE(handle, nullptr);
+    CListCtrlExt report;
+    ASSERT_TRUE(static_cast<CWnd&>(report).SubclassWindow(handle));
+    CHeaderCtrlExt* header = report.GetHeaderCtrlExt();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->m_hWnd, reinterpret_cast<HWND>(report.SendMessage(LVM_GETHEADER)));
+    EXPECT_EQ(report.GetHeaderCtrlExt(), header);
+    report.DestroyWindow();
+
+    CListCtrlExt icons;
+    ASSERT_TRUE(icons.Create(WS_CHILD | LVS_ICON, CRect(0, 0, 200, 100), &m_host, 302));
+    EXPECT_EQ(icons.GetHeaderCtrlExt(), nullptr);
+    icons.DestroyWindow();
 }

@@ -81,7 +81,7 @@ TEST_F(MoneyFlowGraphDlg, OnlyPricedTradesReachTheBuffer)
         d.QueueQuote(t);
     ASSERT_TRUE(rttest::WaitServing([&] { return d.IsQueueEmpty() && Count() == 4; }));
     CSingleLock lock(&d.GetBufferLock(), TRUE);
-    EXPECT_EQ(d.GetQuotes()[0].NumTrades, 11);
+    EXPECT_EQ(+d.GetQuotes()[0].NumTrades, 11);
 }
 
 TEST_F(MoneyFlowGraphDlg, TheBufferHoldsFiveThousandUntilALargerSizeGrowsIt)
@@ -243,7 +243,7 @@ TEST_F(MoneyFlowGraphDlg, TradesArrivingWhileTheWindowResizesAreAllKept)
     ASSERT_TRUE(rttest::WaitServing([&] { return d.IsQueueEmpty() && Count() == kFed; }));
     CSingleLock lock(&d.GetBufferLock(), TRUE);
     for (int i = 1; i < kFed; ++i)
-        ASSERT_GT(d.GetQuotes()[i - 1].NumTrades, d.GetQuotes()[i].NumTrades);
+        ASSERT_GT(+d.GetQuotes()[i - 1].NumTrades, +d.GetQuotes()[i].NumTrades);
 }
 
 } // namespace

@@ -31,6 +31,7 @@ public:
     std::vector<TPosted> posted;
     std::vector<DWORD> requestViews;
     std::vector<CString> requestTexts;
+    std::vector<int> requestValues;
 
     BOOL Make()
     {
@@ -55,6 +56,7 @@ protected:
                 auto* request = reinterpret_cast<TViewRequest*>(wParam);
                 requestViews.push_back(request->dwView);
                 requestTexts.push_back(request->Text);
+                requestValues.push_back(request->nValue1);
                 delete request;
             }
             return 0;
