@@ -99,6 +99,30 @@ void CAdvGraphsBase::RequestBufferGrow(int n)
     m_nGrowBy = n;
 }
 
+void CAdvGraphsBase::RequestCapacity(int capacity)
+{
+    int held = 0;
+    {
+        CSingleLock lock(&m_BufferLock, TRUE);
+        held = m_nQuoteCapacity;
+    }
+    if (capacity - held >= 1) RequestBufferGrow(capacity - held);
+}
+
+BOOL CAdvGraphsBase::GrowQuoteBuffer(int slack)
+{
+    if (!m_bGrowRequested) return FALSE;
+    const int capacity = m_nQuoteCapacity + m_nGrowBy + slack;
+    std::unique_ptr<TFinancialQuote[]> grown(new (std::nothrow) TFinancialQuote[static_cast<size_t>(capacity)]);
+    m_bGrowRequested = FALSE;
+    m_nGrowBy = 0;
+    if (!grown) return FALSE;
+    if (m_pQuotes) std::copy_n(m_pQuotes.get(), m_nQuoteCapacity, grown.get());
+    m_pQuotes = std::move(grown);
+    m_nQuoteCapacity = capacity;
+    return TRUE;
+}
+
 UINT CAdvGraphsBase::QuoteWorker(LPVOID self)
 {
     InstallExceptionTranslator(kTaskName);

@@ -36,6 +36,8 @@ public:
     void QueueQuote(const TFinancialQuote* quote);
     // Asks the worker for n more quotes of room.
     void RequestBufferGrow(int n);
+    // Asks the worker for room up to capacity quotes when the history holds less.
+    void RequestCapacity(int capacity);
     // An option code that reaches every open graph (UM_ADVGRAPHOPTION codes); nothing here.
     virtual void ApplyOption(int code, int value)
     {
@@ -70,6 +72,10 @@ protected:
 
     // Applies a pending grow request (under the buffer lock); nothing here.
     virtual void ResizeQuoteBuffer() {}
+    // The common step of ResizeQuoteBuffer (under the buffer lock): the history gains the requested
+    // room and slack quotes more, keeping its quotes. The request is spent either way; FALSE when
+    // none was pending or the memory could not be had, the history as it was.
+    BOOL GrowQuoteBuffer(int slack);
     // The history changed (on the worker); nothing here.
     virtual void OnQuotesUpdated() {}
 
