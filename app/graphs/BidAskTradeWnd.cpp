@@ -9,11 +9,8 @@
 #include "foundation/base/NumberFormat.h"
 #include "foundation/base/SafeArray.h"
 #include "foundation/time/MarketCalendar.h"
-#include "foundation/time/MarketTimeFrame.h"
-#include "platform/core/Clock.h"
 #include "platform/core/Messages.h"
 #include "platform/gui/Windows.h"
-#include "platform/module/Profile.h"
 #include "portfolio/Investment.h"
 #include "uilib/ColorScheme.h"
 #include "uilib/DrawingHelpers.h"
@@ -27,10 +24,8 @@ constexpr int kDivisionHeight = 15;
 constexpr int kOldestInset = 5;
 constexpr double kRightLabelFactor = 1.075;
 constexpr int kSizeBarRoom = 10;
-constexpr int kMarketHoursSlack = 300;
 constexpr double kFullSpanSeconds = 900;
 constexpr int kMinGrowth = 50;
-constexpr int kMaxPrecision = 6;
 constexpr int kLabelPadding = 17;
 constexpr int kNegativeLabelPadding = 6;
 constexpr double kLargestLabel = 1e38;
@@ -158,25 +153,12 @@ void CBidAskTradeWnd::SetData(CInvestment* investment, const TFinancialQuote* qu
     if (m_bForex) m_Settings.ShowTradeType = m_Settings.ShowTradeVolume = m_Settings.ShowAskBidSize = 0;
 }
 
-int CBidAskTradeWnd::DefaultPrecision(const CString& symbol)
-{
-    if (symbol.GetLength() <= 3) return 2;
-    return symbol.Find('/') < 0 ? 3 : 4;
-}
-
 void CBidAskTradeWnd::SetSymbol(const CString& symbol, int precision)
 {
     m_strSymbol = symbol;
-    if (precision == -1) {
-        CString entry;
-        entry.Format(kPrecisionEntry, symbol.GetString());
-        precision = static_cast<int>(GetProfileInt(kPrecisionSection, entry, static_cast<UINT>(-1)));
-    }
-    if (precision != -1) {
-        precision = std::clamp(precision, 0, kMaxPrecision);
-        m_nDecimalPrecision = precision;
-    }
-    const int decimals = precision == -1 ? DefaultPrecision(symbol) : precision;
+    precision = ResolveGraphPrecision(symbol, precision);
+    if (precision != -1) m_nDecimalPrecision = precision;
+    const int decimals = precision == -1 ? DefaultGraphPrecision(symbol) : precision;
     CString format;
     format.Format("%%0.%if", decimals);
     m_Frame.Axes[1].LabelFormat = format;
@@ -191,11 +173,8 @@ void CBidAskTradeWnd::SetSymbol(const CString& symbol, int precision)
 void CBidAskTradeWnd::StepDecimalPrecision(int step)
 {
     const int current = EffectivePrecision();
-    const int next = std::clamp(current + step, 0, kMaxPrecision);
+    const int next = StepGraphPrecision(m_strSymbol, current, step);
     if (next == current) return;
-    CString entry;
-    entry.Format(kPrecisionEntry, m_strSymbol.GetString());
-    WriteProfileInt(kPrecisionSection, entry, next);
     SetSymbol(m_strSymbol, next);
     Redraw();
 }
@@ -307,18 +286,12 @@ void CBidAskTradeWnd::DrawMessage(const RECT& rect, const CString& text)
 
 void CBidAskTradeWnd::UpdateTimeRanges()
 {
-    const CTime now(QxNow());
-    m_CurrentDay.SetRange(CTimeEx(GetPeriodBoundary(now, 1, 2)), CTimeEx(GetPeriodBoundary(now, 0, 2)));
-    const CTime open = GetTradingDayOpen(nullptr), close = GetTradingDayClose(nullptr);
-    m_MarketHours.SetRange(CTimeEx(open - CTimeSpan(kMarketHoursSlack)),
-                           CTimeEx(close + CTimeSpan(kMarketHoursSlack)));
+    UpdateGraphDisplayRanges(m_CurrentDay, m_MarketHours);
 }
 
 BOOL CBidAskTradeWnd::IsInDisplayRange(const TFinancialQuote& quote) const
 {
-    if (m_nDisplayRange == 1) return m_CurrentDay.IsInRange(quote.QuoteTime.Get());
-    if (m_nDisplayRange == 2) return m_MarketHours.IsInRange(quote.QuoteTime.Get());
-    return TRUE;
+    return IsInGraphDisplayRange(m_nDisplayRange, m_CurrentDay, m_MarketHours, quote);
 }
 
 int CBidAskTradeWnd::ScanQuotes(int n)
@@ -408,9 +381,7 @@ void CBidAskTradeWnd::GetTimeSpan(int n, double* oldest, double* newest) const
 {
     *newest = m_pQuotes[0].QuoteTime.Get().GetTotalSeconds();
     *oldest = m_pQuotes[n - 1].QuoteTime.Get().GetTotalSeconds();
-    const TRange<CTimeEx>* range = m_nDisplayRange == 1   ? &m_CurrentDay
-                                   : m_nDisplayRange == 2 ? &m_MarketHours
-                                                          : nullptr;
+    const TRange<CTimeEx>* range = GraphDisplayRange(m_nDisplayRange, m_CurrentDay, m_MarketHours);
     if (!range) return;
     *newest = std::min(*newest, range->m_Max.GetTotalSeconds());
     *oldest = std::max(*oldest, range->m_Min.GetTotalSeconds());
@@ -418,7 +389,7 @@ void CBidAskTradeWnd::GetTimeSpan(int n, double* oldest, double* newest) const
 
 int CBidAskTradeWnd::EffectivePrecision() const
 {
-    return m_nDecimalPrecision == -1 ? DefaultPrecision(m_strSymbol) : m_nDecimalPrecision;
+    return m_nDecimalPrecision == -1 ? DefaultGraphPrecision(m_strSymbol) : m_nDecimalPrecision;
 }
 
 CString CBidAskTradeWnd::FormatPrice(double value) const

@@ -64,8 +64,6 @@ public:
     static constexpr int kBusyWaitCount = 100;
     static constexpr int kAlertZones = 30;
     static constexpr int kMaxCapacity = 1000000;
-    static constexpr LPCSTR kPrecisionSection = "AdvGraphsBase";
-    static constexpr LPCSTR kPrecisionEntry = "%s-DecPrec";
 
     static constexpr COLORREF kAskColor = 0x42DE9B;
     static constexpr COLORREF kAskShadow = 0x206C4B;
@@ -158,8 +156,6 @@ public:
     static void CalcPriceRange(stQuoteScan& scan, BOOL realTime, BOOL daysHighLow);
     // How many more quotes a full buffer needs so that it holds 15 minutes; 0 when it needs none.
     static int CalcBufferGrowth(double span, int count, int capacity);
-    // The decimals of a symbol without a stored precision.
-    static int DefaultPrecision(const CString& symbol);
 
     // ---- support routines of the two quote charts
     BOOL LayoutRatioBars(const RECT& area);

@@ -4,8 +4,11 @@
 #include <iterator>
 
 #include "app/graphs/GraphsResource.h"
+#include "foundation/time/MarketTimeFrame.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Messages.h"
 #include "platform/gui/Menus.h"
+#include "platform/module/Profile.h"
 #include "portfolio/Investment.h"
 
 void DrawPriceBar(CDC* dc, int tickLength, POINT points[6])
@@ -169,4 +172,49 @@ BOOL HideIdleGraphCursor(const std::atomic<int>& idle, const std::atomic<int>& h
     if (!(idle == 1 && hide == 1)) return FALSE;
     ::SetCursor(nullptr);
     return TRUE;
+}
+
+namespace {
+
+constexpr LPCSTR kGraphPrecisionSection = "AdvGraphsBase";
+constexpr LPCSTR kGraphPrecisionEntry = "%s-DecPrec";
+constexpr int kMarketHoursSlackSeconds = 300;
+
+CString GraphPrecisionEntry(const CString& symbol)
+{
+    CString entry;
+    entry.Format(kGraphPrecisionEntry, symbol.GetString());
+    return entry;
+}
+
+} // namespace
+
+int DefaultGraphPrecision(const CString& symbol)
+{
+    if (symbol.GetLength() <= 3) return 2;
+    return symbol.Find('/') < 0 ? 3 : 4;
+}
+
+int ResolveGraphPrecision(const CString& symbol, int precision)
+{
+    if (precision == -1)
+        precision = static_cast<int>(
+            GetProfileInt(kGraphPrecisionSection, GraphPrecisionEntry(symbol), static_cast<UINT>(-1)));
+    return precision == -1 ? -1 : std::clamp(precision, 0, kMaxGraphPrecision);
+}
+
+int StepGraphPrecision(const CString& symbol, int current, int step)
+{
+    const int next = std::clamp(current + step, 0, kMaxGraphPrecision);
+    if (next != current) WriteProfileInt(kGraphPrecisionSection, GraphPrecisionEntry(symbol), next);
+    return next;
+}
+
+void UpdateGraphDisplayRanges(TRange<CTimeEx>& currentDay, TRange<CTimeEx>& marketHours)
+{
+    const CTime now(QxNow());
+    currentDay.SetRange(CTimeEx(GetPeriodBoundary(now, 1, 2)), CTimeEx(GetPeriodBoundary(now, 0, 2)));
+    const CTime open = GetTradingDayOpen(nullptr), close = GetTradingDayClose(nullptr);
+    marketHours.SetRange(CTimeEx(open - CTimeSpan(kMarketHoursSlackSeconds)),
+                         CTimeEx(close + CTimeSpan(kMarketHoursSlackSeconds)));
 }

@@ -8,7 +8,6 @@
 #include "foundation/base/NumberFormat.h"
 #include "platform/core/Messages.h"
 #include "platform/gui/Windows.h"
-#include "platform/module/Profile.h"
 #include "portfolio/Investment.h"
 #include "uilib/ColorScheme.h"
 #include "uilib/DrawingHelpers.h"
@@ -16,7 +15,6 @@
 namespace {
 
 constexpr int kMoneyFlowForexType = 4;
-constexpr int kMaxPrecision = 6;
 constexpr int kStreamingSource = 1;
 constexpr double kVolumeHeadroom = 1.05;
 
@@ -110,19 +108,8 @@ void CMoneyFlowWnd::ResizeBuffers(int capacity)
 void CMoneyFlowWnd::SetSymbol(const CString& symbol, int precision)
 {
     m_strSymbol = symbol;
-    if (precision == -1) {
-        CString entry;
-        entry.Format(kPrecisionEntry, symbol.GetString());
-        precision = static_cast<int>(GetProfileInt(kPrecisionSection, entry, static_cast<UINT>(-1)));
-    }
-    int decimals = 0;
-    if (precision != -1) {
-        decimals = std::clamp(precision, 0, kMaxPrecision);
-    } else if (symbol.GetLength() > 3) {
-        decimals = symbol.Find('/') >= 0 ? 4 : 3;
-    } else {
-        decimals = 2;
-    }
+    precision = ResolveGraphPrecision(symbol, precision);
+    const int decimals = precision == -1 ? DefaultGraphPrecision(symbol) : precision;
     m_nDecimalPrecision = decimals;
     m_strPriceFormat.Format("%%0.%if", decimals);
     m_Frame.Axes[1].LabelFormat = m_strPriceFormat;
@@ -130,11 +117,8 @@ void CMoneyFlowWnd::SetSymbol(const CString& symbol, int precision)
 
 void CMoneyFlowWnd::StepDecimalPrecision(int step)
 {
-    const int next = std::clamp(m_nDecimalPrecision + step, 0, kMaxPrecision);
+    const int next = StepGraphPrecision(m_strSymbol, m_nDecimalPrecision, step);
     if (next == m_nDecimalPrecision) return;
-    CString entry;
-    entry.Format(kPrecisionEntry, m_strSymbol.GetString());
-    WriteProfileInt(kPrecisionSection, entry, next);
     SetSymbol(m_strSymbol, next);
     Redraw();
 }

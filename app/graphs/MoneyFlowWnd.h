@@ -41,7 +41,6 @@ class CMoneyFlowCalc {
 public:
     static constexpr int kMaxLevels = 25;
     static constexpr int kMaxKept = 5000;
-    static constexpr int kMarketHoursSlack = 300;
 
     void ResetLevels();
     BOOL AddPriceLevel(double price);
@@ -99,8 +98,6 @@ public:
     static constexpr int kBusyWaitCount = 100;
     static constexpr int kMaxCapacity = 1000000;
     static constexpr double kFullSpanSeconds = 3600;
-    static constexpr LPCSTR kPrecisionSection = "AdvGraphsBase";
-    static constexpr LPCSTR kPrecisionEntry = "%s-DecPrec";
 
     static constexpr COLORREF kZeroLineColor = 0x00FFFF;
     static constexpr COLORREF kMessageColor = 0x0000FF;
