@@ -51,15 +51,11 @@ namespace {
 BOOL g_bBidAskTradeRegistered = FALSE;
 }
 
-BEGIN_MESSAGE_MAP(CBidAskTradeWnd, CGraphicsWnd)
-ON_WM_SETCURSOR()
-ON_WM_MOUSEMOVE()
-ON_WM_TIMER()
+BEGIN_MESSAGE_MAP(CBidAskTradeWnd, CRealTimeGraphWnd)
 ON_WM_DESTROY()
-ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
 
-CBidAskTradeWnd::CBidAskTradeWnd() : CGraphicsWnd(FALSE)
+CBidAskTradeWnd::CBidAskTradeWnd() : CRealTimeGraphWnd(s_bHideCursor, s_bCursorIdle)
 {
     RegisterWindowClass(nullptr, kClassName, &g_bBidAskTradeRegistered, nullptr);
     m_Frame.BorderColor = kFrameColor;
@@ -179,13 +175,6 @@ void CBidAskTradeWnd::StepDecimalPrecision(int step)
     Redraw();
 }
 
-void CBidAskTradeWnd::SetField(int& field, int value)
-{
-    if (field == value) return;
-    field = value;
-    Redraw();
-}
-
 void CBidAskTradeWnd::SetPriceLine(int& field, int value)
 {
     if (field == value) return;
@@ -209,13 +198,6 @@ void CBidAskTradeWnd::RefreshGain()
 }
 
 // ---- redraws ------------------------------------------------------------------------------------
-
-void CBidAskTradeWnd::Redraw()
-{
-    if (!TryBeginDrawing()) return;
-    if (WaitWhileGraphBusy(kBusyWaitCount)) DrawGraph();
-    EndDrawing();
-}
 
 void CBidAskTradeWnd::ResizeGraph()
 {
@@ -629,29 +611,8 @@ BOOL CBidAskTradeWnd::IsAnyPriceLineShown() const
 
 // ---- messages -----------------------------------------------------------------------------------
 
-BOOL CBidAskTradeWnd::OnSetCursor(CWnd* pWnd, UINT hitTest, UINT message)
-{
-    if (HideIdleGraphCursor(s_bCursorIdle, s_bHideCursor)) return TRUE;
-    return CGraphicsWnd::OnSetCursor(pWnd, hitTest, message);
-}
-
-void CBidAskTradeWnd::OnMouseMove(UINT flags, CPoint point)
-{
-    ForwardGraphMouseMove(*this, m_pHost, flags, point, s_bCursorIdle, kCursorTimer, kCursorIdleMs);
-}
-
-void CBidAskTradeWnd::OnTimer(UINT_PTR id)
-{
-    if (!HandleGraphIdleTimer(*this, id, kCursorTimer, s_bCursorIdle, s_bHideCursor)) Default();
-}
-
 void CBidAskTradeWnd::OnDestroy()
 {
     m_bReady = 0;
     if (::IsWindow(m_hWnd)) CWnd::OnDestroy();
-}
-
-void CBidAskTradeWnd::OnLButtonDblClk(UINT flags, CPoint point)
-{
-    CAdvGraphsBase::ForwardDoubleClick(m_pParent, flags, point);
 }

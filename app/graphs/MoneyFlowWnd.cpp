@@ -31,15 +31,11 @@ BOOL g_bMoneyFlowRegistered = FALSE;
 std::atomic<int> CMoneyFlowWnd::s_bHideCursor{0};
 std::atomic<int> CMoneyFlowWnd::s_bCursorIdle{0};
 
-BEGIN_MESSAGE_MAP(CMoneyFlowWnd, CGraphicsWnd)
-ON_WM_SETCURSOR()
-ON_WM_MOUSEMOVE()
-ON_WM_TIMER()
+BEGIN_MESSAGE_MAP(CMoneyFlowWnd, CRealTimeGraphWnd)
 ON_WM_DESTROY()
-ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
 
-CMoneyFlowWnd::CMoneyFlowWnd(int) : CGraphicsWnd(FALSE)
+CMoneyFlowWnd::CMoneyFlowWnd(int) : CRealTimeGraphWnd(s_bHideCursor, s_bCursorIdle)
 {
     MakeFlowFont(m_TitleFont, 16, 600);
     MakeFlowFont(m_LabelFont, 12, 500);
@@ -123,13 +119,6 @@ void CMoneyFlowWnd::StepDecimalPrecision(int step)
     Redraw();
 }
 
-void CMoneyFlowWnd::SetField(int& field, int value)
-{
-    if (field == value) return;
-    field = value;
-    Redraw();
-}
-
 void CMoneyFlowWnd::ClearQuotes()
 {
     {
@@ -150,13 +139,6 @@ int CMoneyFlowWnd::CalcHistoryRequest(double span, int count, int capacity)
 }
 
 // ---- redraws ------------------------------------------------------------------------------------
-
-void CMoneyFlowWnd::Redraw()
-{
-    if (!TryBeginDrawing()) return;
-    if (WaitWhileGraphBusy(kBusyWaitCount)) DrawGraph();
-    EndDrawing();
-}
 
 void CMoneyFlowWnd::ResizeGraph()
 {
@@ -526,29 +508,8 @@ void CMoneyFlowWnd::DrawStatusMessage(const CString& given)
 
 // ---- messages -----------------------------------------------------------------------------------
 
-BOOL CMoneyFlowWnd::OnSetCursor(CWnd* pWnd, UINT hitTest, UINT message)
-{
-    if (HideIdleGraphCursor(s_bCursorIdle, s_bHideCursor)) return TRUE;
-    return CGraphicsWnd::OnSetCursor(pWnd, hitTest, message);
-}
-
-void CMoneyFlowWnd::OnMouseMove(UINT flags, CPoint point)
-{
-    ForwardGraphMouseMove(*this, m_pHost, flags, point, s_bCursorIdle, kCursorTimer, kCursorIdleMs);
-}
-
-void CMoneyFlowWnd::OnTimer(UINT_PTR id)
-{
-    if (!HandleGraphIdleTimer(*this, id, kCursorTimer, s_bCursorIdle, s_bHideCursor)) Default();
-}
-
 void CMoneyFlowWnd::OnDestroy()
 {
     m_bDrawingEnabled = 0;
     if (::IsWindow(m_hWnd)) CWnd::OnDestroy();
-}
-
-void CMoneyFlowWnd::OnLButtonDblClk(UINT flags, CPoint point)
-{
-    CAdvGraphsBase::ForwardDoubleClick(m_pParent, flags, point);
 }
