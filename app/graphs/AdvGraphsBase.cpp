@@ -113,7 +113,8 @@ BOOL CAdvGraphsBase::GrowQuoteBuffer(int slack)
 {
     if (!m_bGrowRequested) return FALSE;
     const int capacity = m_nQuoteCapacity + m_nGrowBy + slack;
-    std::unique_ptr<TFinancialQuote[]> grown(new (std::nothrow) TFinancialQuote[static_cast<size_t>(capacity)]);
+    std::unique_ptr<TFinancialQuote[]> grown(new (std::nothrow)
+                                                 TFinancialQuote[static_cast<size_t>(capacity)]);
     m_bGrowRequested = FALSE;
     m_nGrowBy = 0;
     if (!grown) return FALSE;

@@ -15,8 +15,8 @@
 #include <memory>
 
 #include "app/graphs/GraphHelpers.h"
-#include "foundation/programs/AdvGraphSettings.h"
 #include "app/graphs/RealTimeGraphWnd.h"
+#include "foundation/programs/AdvGraphSettings.h"
 #include "foundation/time/TimeEx.h"
 #include "uilib/GraphFrame.h"
 

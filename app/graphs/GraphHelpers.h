@@ -113,8 +113,8 @@ inline const TRange<CTimeEx>* GraphDisplayRange(int mode, const TRange<CTimeEx>&
     return mode == 1 ? &currentDay : mode == 2 ? &marketHours : nullptr;
 }
 // Whether the quote's time falls in the mode's range.
-inline BOOL IsInGraphDisplayRange(int mode, const TRange<CTimeEx>& currentDay, const TRange<CTimeEx>& marketHours,
-                                  const TFinancialQuote& quote)
+inline BOOL IsInGraphDisplayRange(int mode, const TRange<CTimeEx>& currentDay,
+                                  const TRange<CTimeEx>& marketHours, const TFinancialQuote& quote)
 {
     const TRange<CTimeEx>* range = GraphDisplayRange(mode, currentDay, marketHours);
     return range ? range->IsInRange(quote.QuoteTime.Get()) : TRUE;

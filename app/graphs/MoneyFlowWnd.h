@@ -12,8 +12,8 @@
 #include <atomic>
 #include <memory>
 
-#include "foundation/market/TFinancialQuote.h"
 #include "app/graphs/RealTimeGraphWnd.h"
+#include "foundation/market/TFinancialQuote.h"
 #include "foundation/time/TimeEx.h"
 #include "uilib/GraphFrame.h"
 #include "uilib/MoneyFlowData.h"
