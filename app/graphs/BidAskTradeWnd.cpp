@@ -251,14 +251,7 @@ void CBidAskTradeWnd::DrawMessage(const RECT& rect, const CString& text)
     CFont* oldFont = m_MemDC.SelectObject(&m_MessageFont);
     const COLORREF oldColor = m_MemDC.SetTextColor(kMessageColor);
     const int oldMode = m_MemDC.SetBkMode(TRANSPARENT);
-    RECT measured = rect;
-    m_MemDC.DrawText(shown, &measured, DT_CALCRECT | DT_CENTER);
-    const int w = measured.right - measured.left, h = measured.bottom - measured.top;
-    RECT centred{rect.left + (rect.right - rect.left - w) / 2, rect.top + (rect.bottom - rect.top - h) / 2, 0,
-                 0};
-    centred.right = centred.left + w;
-    centred.bottom = centred.top + h;
-    m_MemDC.DrawText(shown, &centred, DT_CENTER);
+    DrawTextCentred(m_MemDC, shown, rect);
     m_MemDC.SetBkMode(oldMode);
     m_MemDC.SetTextColor(oldColor);
     m_MemDC.SelectObject(oldFont);

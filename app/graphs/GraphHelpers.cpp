@@ -31,6 +31,18 @@ BOOL DrawEdgeRect(CDC* dc, RECT rect, UINT edge, COLORREF fill)
     return dc->DrawEdge(&rect, edge, BF_RECT);
 }
 
+void DrawTextCentred(CDC& dc, const CString& text, const RECT& area)
+{
+    RECT measured = area;
+    dc.DrawText(text, &measured, DT_CALCRECT | DT_CENTER);
+    const int w = measured.right - measured.left, h = measured.bottom - measured.top;
+    RECT centred{area.left + (area.right - area.left - w) / 2, area.top + (area.bottom - area.top - h) / 2, 0,
+                 0};
+    centred.right = centred.left + w;
+    centred.bottom = centred.top + h;
+    dc.DrawText(text, &centred, DT_CENTER);
+}
+
 BOOL FindNextSale(const TFinancialQuote** quote, const TFinancialQuote* end)
 {
     if (!quote || !*quote || !end) return FALSE;

@@ -17,6 +17,10 @@ void DrawPriceBar(CDC* dc, int tickLength, POINT points[6]);
 // without a device context or for an empty rectangle.
 BOOL DrawEdgeRect(CDC* dc, RECT rect, UINT edge, COLORREF fill);
 
+// Draws the text (its lines centred on each other) in the middle of the area, in the device
+// context's font, colour and background mode.
+void DrawTextCentred(CDC& dc, const CString& text, const RECT& area);
+
 // The source code of quotes from the real-time feed.
 constexpr int kRealTimeFeedSource = 1;
 

@@ -493,14 +493,7 @@ void CMoneyFlowWnd::DrawStatusMessage(const CString& given)
     m_MemDC.SelectObject(&m_MessageFont);
     m_MemDC.SetTextColor(kMessageColor);
     m_MemDC.SetBkMode(TRANSPARENT);
-    RECT measured = client;
-    m_MemDC.DrawText(text, &measured, DT_CALCRECT | DT_CENTER);
-    const int w = measured.right - measured.left, h = measured.bottom - measured.top;
-    RECT centred{client.left + (client.right - client.left - w) / 2,
-                 client.top + (client.bottom - client.top - h) / 2, 0, 0};
-    centred.right = centred.left + w;
-    centred.bottom = centred.top + h;
-    m_MemDC.DrawText(text, &centred, DT_CENTER);
+    DrawTextCentred(m_MemDC, text, client);
     m_MemDC.RestoreDC(saved);
     Invalidate(TRUE);
     UpdateWindow();
