@@ -75,6 +75,13 @@ CAdvGraphsBase::~CAdvGraphsBase()
     CloseOnDestruction();
 }
 
+void CAdvGraphsBase::CloseHostedGraph()
+{
+    StopWorkers(TRUE);
+    if (m_pGraphWnd && m_pGraphWnd->GetSafeHwnd()) m_pGraphWnd->DestroyWindow();
+    if (::IsWindow(m_hWnd)) DestroyWindow();
+}
+
 void CAdvGraphsBase::StopWorkers(BOOL wait)
 {
     m_bClosing = TRUE;

@@ -70,6 +70,10 @@ protected:
     // Puts n quotes (oldest first) on top of the history at once.
     void ShiftIn(const TFinancialQuote* quotes, int n);
 
+    // The start of a derived dialog's destructor: the worker stops, then the hosted graph window and
+    // the dialog's own window go, while the members the overrides touch still live.
+    void CloseHostedGraph();
+
     // Applies a pending grow request (under the buffer lock); nothing here.
     virtual void ResizeQuoteBuffer() {}
     // The common step of ResizeQuoteBuffer (under the buffer lock): the history gains the requested

@@ -128,9 +128,7 @@ CBidAskTradeGraph::CBidAskTradeGraph(const CString& title, CZEVAProgMngr* progra
 
 CBidAskTradeGraph::~CBidAskTradeGraph()
 {
-    StopWorkers(TRUE);
-    if (m_Graph.GetSafeHwnd()) m_Graph.DestroyWindow();
-    if (::IsWindow(m_hWnd)) DestroyWindow();
+    CloseHostedGraph();
 }
 
 void CBidAskTradeGraph::DoDataExchange(CDataExchange* pDX)

@@ -67,9 +67,7 @@ CMoneyFlowGraph::CMoneyFlowGraph(CZEVAProgMngr* programManager, CZEVAPortfolioIn
 
 CMoneyFlowGraph::~CMoneyFlowGraph()
 {
-    StopWorkers(TRUE);
-    if (m_Graph.GetSafeHwnd()) m_Graph.DestroyWindow();
-    if (::IsWindow(m_hWnd)) DestroyWindow();
+    CloseHostedGraph();
 }
 
 void CMoneyFlowGraph::DoDataExchange(CDataExchange* pDX)
