@@ -8,7 +8,6 @@
 #include "platform/core/WinMessages.h"
 #include "platform/module/Profile.h"
 #include "portfolio/PortfolioInvestment.h"
-#include "uilib/WindowLayout.h"
 
 namespace {
 

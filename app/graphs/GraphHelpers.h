@@ -1,4 +1,5 @@
-// Small drawing helpers the graph windows, the mini chart and the portfolio list's pop-ups share.
+// Small helpers the graph windows, the mini chart and the portfolio list's pop-ups share: drawing,
+// quotes, menus, the idle cursor, and the real-time graphs' price precision and display ranges.
 #pragma once
 
 #include <atomic>

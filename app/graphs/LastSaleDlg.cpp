@@ -14,7 +14,6 @@
 #include "platform/module/Profile.h"
 #include "portfolio/PortfolioInvestment.h"
 #include "uilib/ColorScheme.h"
-#include "uilib/WindowLayout.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include "platform/core/WinMessages.h"
 #include "platform/module/Profile.h"
 #include "portfolio/PortfolioInvestment.h"
-#include "uilib/WindowLayout.h"
 
 namespace {
 
