@@ -235,12 +235,30 @@ void CRealTimeDlgBase::RecordInitialClientSize()
     GetClientRect(&client);
     m_nInitialClientWidth = client.Width();
     m_nInitialClientHeight = client.Height();
+    m_nClientWidth = m_nInitialClientWidth;
+    m_nClientHeight = m_nInitialClientHeight;
     m_bSizeRecorded = TRUE;
+}
+
+BOOL CRealTimeDlgBase::FollowClientSize(CWnd& child, int cx, int cy)
+{
+    if (!m_bSizeRecorded || (cx == 0 && cy == 0) || !child.GetSafeHwnd()) return FALSE;
+    const int dx = cx - m_nClientWidth, dy = cy - m_nClientHeight;
+    if (dx == 0 && dy == 0) return FALSE;
+    m_nClientWidth = cx;
+    m_nClientHeight = cy;
+    GrowChildWindow(this, &child, dx, dy, TRUE, TRUE);
+    return TRUE;
 }
 
 int CRealTimeDlgBase::OnlineBrokerage() const
 {
     return m_pProgMngr ? m_pProgMngr->m_nOnlineBrokerage : 0;
+}
+
+int CRealTimeDlgBase::DataFeedPriceFormat() const
+{
+    return m_pProgMngr ? m_pProgMngr->m_bUseDataFeedPriceFormat : 1;
 }
 
 BOOL CRealTimeDlgBase::DestroyWindow()
