@@ -83,6 +83,8 @@ int CNNStockPredictorImp::GetEvaluationPeriod() const
 int CNNStockPredictorImp::GetSolutionsInputPeriod(int solution) const
 {
     if (solution < 0 || solution >= Population.load()) return 0;
+    // The generation step remakes solutions on the training thread under the engine's lock.
+    CEngineLock lock(const_cast<CNNStockPredictorImp&>(*this));
     IGenomeNN* genome = GetGenome(solution);
     if (!genome) _com_issue_error(E_POINTER);
     int period = 0;
@@ -93,6 +95,8 @@ int CNNStockPredictorImp::GetSolutionsInputPeriod(int solution) const
 double CNNStockPredictorImp::GetSolutionsComplexityLevel(int solution) const
 {
     if (solution < 0 || solution >= Population.load()) return 0.0;
+    // The generation step remakes solutions on the training thread under the engine's lock.
+    CEngineLock lock(const_cast<CNNStockPredictorImp&>(*this));
     IGenomeNN* genome = GetGenome(solution);
     if (!genome) _com_issue_error(E_POINTER);
     double level = 0.0;
