@@ -95,7 +95,9 @@ bool VerifyPages(const QImage& image, HWND host, CEditInstGeneral& general, CEdi
     bool ok = true;
     CRect path;
     general.m_DataPath.GetClientRect(&path);
-    const POINT red = InPage(host, general.m_DataPath.GetSafeHwnd(), POINT{path.right - 4, path.CenterPoint().y});
+    // Above the text's glyphs: the compacted path (its folder's name is made anew each run) may
+    // reach the right edge.
+    const POINT red = InPage(host, general.m_DataPath.GetSafeHwnd(), POINT{path.right - 4, path.top + 1});
     if (At(image, red) != kPathMissingColor) ok = Fail("the missing data file's path is not on light red");
     CRect cell;
     alerts.m_List.GetSubItemRect(1, 1, LVIR_BOUNDS, cell);
