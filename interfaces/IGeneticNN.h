@@ -36,6 +36,16 @@ struct TSolutionResultsRequest {
     int nValid;
 };
 
+// What the solution views receive with UM_SOLUTIONVALUES channels 2 and 3. It lives on the
+// sender's stack: the views copy what they keep.
+struct stSolutionOutput {
+    int nSolution;
+    int nEntries;
+    int nPredictionOffset;
+    const float* pCloses;
+    const float* pOutputs;
+};
+
 struct IGeneticNN : IDispatch {
     QX_INTERFACE_IID(IID_IGeneticNN)
     STDMETHOD(BaseMAChanged)() PURE;
