@@ -15,6 +15,7 @@
 #include "interfaces/ITickerbook.h"
 #include "platform/core/StockDispIds.h"
 #include "platform/core/WinMessages.h"
+#include "platform/gui/SystemMetrics.h"
 #include "platform/module/Profile.h"
 #include "servers/zevaviews/ViewControls.h"
 #include "servers/zevaviews/ZEVAViewsResource.h"
@@ -34,7 +35,7 @@ constexpr double kErrorGraphScale = 1000;
 constexpr double kRaisedErrorMaximum = 1100;
 constexpr int kPlotMargin = 3;
 constexpr double kWalkForwardShare = 0.33;
-constexpr int kListTextIndent = 5;
+constexpr int kSolutionListIndent = 5;
 
 template <class I, class T>
 T ReadSolutionValue(I* object, HRESULT (STDMETHODCALLTYPE I::*get)(T*), T fallback = T{})
@@ -174,7 +175,7 @@ BOOL CViewSolutionsDetails::Create(CWnd* parent, CWnd* viewArea, CCOMContainer* 
     m_OtherLists.push_back(&m_ErrorList);
     ApplyColorScheme();
     for (CListCtrlExt* list : {&m_SolutionList, &m_ErrorList}) {
-        list->SetTextIndent(kListTextIndent);
+        list->SetTextIndent(kSolutionListIndent);
         list->Invalidate();
     }
 
