@@ -37,7 +37,8 @@ struct TSolutionResultsRequest {
 };
 
 // What the solution views receive with UM_SOLUTIONVALUES channels 2 and 3. It lives on the
-// sender's stack: the views copy what they keep.
+// sender's stack: the views copy what they keep. pCloses holds nEntries values, pOutputs those and
+// the 30 future bars.
 struct stSolutionOutput {
     int nSolution;
     int nEntries;

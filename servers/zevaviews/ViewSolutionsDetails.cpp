@@ -297,7 +297,11 @@ BOOL CViewSolutionsDetails::ShowViewWindow(int nCmdShow)
         }
         return 0;
     });
-    return ShowView(nCmdShow);
+    const BOOL shown = ShowView(nCmdShow);
+    // Rows laid out while hidden had no heading above them.
+    for (CListCtrlExt* list : {&m_SolutionList, &m_ErrorList})
+        if (list->GetSafeHwnd()) list->Invalidate();
+    return shown;
 }
 
 LRESULT CViewSolutionsDetails::ShowSolution(int index, BOOL flag)
@@ -428,12 +432,13 @@ void CViewSolutionsDetails::SetValues(const stSolutionOutput& record)
     if (m_Predicted.m_nCount != entries + kFutureBars) SetupValuesGraph(entries, kFutureBars, offset);
     if (m_Real.m_pValues) std::fill_n(m_Real.m_pValues, m_Real.m_nCount, 0.0f);
     if (m_Predicted.m_pValues) std::fill_n(m_Predicted.m_pValues, m_Predicted.m_nCount, 0.0f);
-    // The record's arrays hold its entries: every copy stays inside them and inside the lines.
+    // The closes hold the record's entries, the outputs its entries and the future bars: every copy
+    // stays inside them and inside the lines.
     const int real = entries == -1 ? m_Real.m_nCount : entries;
     if (record.pCloses && m_Real.m_pValues && real > 0 && real <= m_Real.m_nCount && entries > 0)
         std::copy_n(record.pCloses, real, m_Real.m_pValues);
     if (record.pOutputs && m_Predicted.m_pValues && offset >= 0 && offset < entries) {
-        const int n = std::min(entries - offset, m_Predicted.m_nCount);
+        const int n = std::min(entries + kFutureBars - offset, m_Predicted.m_nCount);
         std::copy_n(record.pOutputs + offset, n, m_Predicted.m_pValues);
     }
     m_bHasValues = TRUE;

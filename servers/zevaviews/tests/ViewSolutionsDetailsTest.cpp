@@ -271,11 +271,11 @@ TEST_F(SolutionDetailsTest, TheOptimisersValuesFillTheErrorListAndTheLines)
     v.SendMessage(UM_SOLUTIONVALUES, 1, 0);
     EXPECT_EQ(v.GetErrorList().GetItemText(kRowLowError, 1), "3.0000000");
     EXPECT_EQ(v.GetErrorList().GetItemText(kRowHighError, 1), "na");
-    std::vector<float> closes(20), outputs(20);
-    for (int i = 0; i < 20; ++i) {
+    std::vector<float> closes(20), outputs(20 + kFutureBars);
+    for (int i = 0; i < 20; ++i)
         closes[i] = 100.0f + i;
+    for (int i = 0; i < 20 + kFutureBars; ++i)
         outputs[i] = 200.0f + i;
-    }
     SendRecord(2, stSolutionOutput{0, 20, 2, closes.data(), outputs.data()});
     TGraphLine<float>& real = v.GetRealLine();
     TGraphLine<float>& predicted = v.GetPredictedLine();
@@ -284,19 +284,19 @@ TEST_F(SolutionDetailsTest, TheOptimisersValuesFillTheErrorListAndTheLines)
     EXPECT_EQ(real.m_pValues[19], 119.0f);
     EXPECT_EQ(real.m_pValues[20], 0.0f);
     EXPECT_EQ(predicted.m_pValues[0], 202.0f) << "the outputs from the offset on";
-    EXPECT_EQ(predicted.m_pValues[17], 219.0f);
-    EXPECT_EQ(predicted.m_pValues[18], 0.0f);
+    EXPECT_EQ(predicted.m_pValues[47], 249.0f) << "the future bars too";
+    EXPECT_EQ(predicted.m_pValues[48], 0.0f) << "no more than the outputs hold";
     SendRecord(3, stSolutionOutput{0, 0, 5, nullptr, nullptr});
     EXPECT_EQ(predicted.m_pValues[0], 207.0f);
-    EXPECT_EQ(predicted.m_pValues[12], 219.0f);
-    EXPECT_EQ(predicted.m_pValues[13], 0.0f);
+    EXPECT_EQ(predicted.m_pValues[42], 249.0f);
+    EXPECT_EQ(predicted.m_pValues[43], 0.0f);
     EXPECT_EQ(predicted.m_pValues[predicted.m_nCount - 1], 0.0f);
 }
 
 TEST_F(SolutionDetailsTest, ARecordWithAnOffsetBeyondItsEntriesCopiesNoOutputs)
 {
     CViewSolutionsDetails& v = Open();
-    std::vector<float> closes(8, 5.0f), outputs(8, 7.0f);
+    std::vector<float> closes(8, 5.0f), outputs(8 + kFutureBars, 7.0f);
     for (int offset : {8, 9, 200, -3}) {
         SendRecord(2, stSolutionOutput{0, 8, offset, closes.data(), outputs.data()});
         TGraphLine<float>& predicted = v.GetPredictedLine();
@@ -314,11 +314,11 @@ TEST_F(SolutionDetailsTest, TheDividerAndTheWalkForwardLineStandWhereThePeriodEn
 {
     h.progMngr.SetUseWalkForwardResults(1);
     CViewSolutionsDetails& v = Open();
-    std::vector<float> closes(60), outputs(60);
-    for (int i = 0; i < 60; ++i) {
+    std::vector<float> closes(60), outputs(60 + kFutureBars);
+    for (int i = 0; i < 60; ++i)
         closes[i] = 50.0f + (i % 7);
+    for (int i = 0; i < 60 + kFutureBars; ++i)
         outputs[i] = 51.0f + (i % 5);
-    }
     SendRecord(2, stSolutionOutput{0, 60, 0, closes.data(), outputs.data()});
     PumpUntilIdle();
     const CRect& plot = v.GetPlotRect();
