@@ -58,6 +58,8 @@ ON_MESSAGE(UM_LISTCOLUMNORDER, &CTickerbookList::OnColumnsReordered)
 ON_MESSAGE(UM_DATALOADED, &CTickerbookList::OnDataLoaded)
 ON_MESSAGE(UM_FILEINITIALIZED, &CTickerbookList::OnFileOpened)
 ON_MESSAGE(UM_DATARELOADQUERY, &CTickerbookList::OnDataReloadQuery)
+ON_MESSAGE(WM_KEYDOWN, &CTickerbookList::OnMenuKey)
+ON_MESSAGE(WM_SYSKEYDOWN, &CTickerbookList::OnMenuKey)
 END_MESSAGE_MAP()
 
 CTickerbookList::CTickerbookList(TIndicatorSettings* settings) : m_pSettings(settings)
@@ -313,6 +315,17 @@ LRESULT CTickerbookList::OnDataReloadQuery(WPARAM, LPARAM)
     m_Bars = TPriceBars{};
     SetItemCountEx(0);
     return 0;
+}
+
+LRESULT CTickerbookList::OnMenuKey(WPARAM wParam, LPARAM)
+{
+    const bool shiftF10 = wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    CWnd* parent = GetParent();
+    if ((shiftF10 || wParam == VK_APPS) && parent) {
+        parent->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hWnd), MAKELPARAM(-1, -1));
+        return 0;
+    }
+    return Default();
 }
 
 void CTickerbookList::OnDestroy()

@@ -62,6 +62,8 @@ protected:
     afx_msg LRESULT OnDataLoaded(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnFileOpened(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnDataReloadQuery(WPARAM wParam, LPARAM lParam);
+    // Shift+F10 and the menu key ask the view for its context menu, as from the keyboard.
+    afx_msg LRESULT OnMenuKey(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -5,6 +5,7 @@
 #include "foundation/base/NumberFormat.h"
 #include "interfaces/_DQXCheck.h"
 #include "platform/core/Registry.h"
+#include "platform/core/WndLayer.h"
 #include "platform/core/WinMessages.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Menus.h"
@@ -196,7 +197,10 @@ TEST_F(DataViewTest, TheContextMenuKeyOpensCustomizeViewAtTheCorner)
         opened = POINT{r.left, r.top};
         PostMessage(popup, WM_KEYDOWN, VK_ESCAPE, 0);
     });
-    v.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(v.m_hWnd), MAKELPARAM(-1, -1));
+    // Shift+F10 in the list.
+    QxSetKeyDown(VK_SHIFT, true);
+    v.GetList().SendMessage(WM_SYSKEYDOWN, VK_F10, 0);
+    QxSetKeyDown(VK_SHIFT, false);
     QxSetModalHook({});
     POINT corner{0, 0};
     ClientToScreen(v.m_hWnd, &corner);
