@@ -18,14 +18,14 @@ constexpr COLORREF kHighErrorColor = RGB(255, 255, 0);
 constexpr int kErrorScale = 110;
 constexpr int kMinimumErrorMaximum = 10;
 
-float ReadError(ISynaptor* net, HRESULT (STDMETHODCALLTYPE ISynaptor::*get)(void*))
+} // namespace
+
+float ReadNetError(ISynaptor* net, HRESULT (STDMETHODCALLTYPE ISynaptor::*get)(void*))
 {
     float value = 0.0f;
-    if (FAILED((net->*get)(&value))) return 0.0f;
+    if (!net || FAILED((net->*get)(&value))) return 0.0f;
     return value;
 }
-
-} // namespace
 
 BEGIN_MESSAGE_MAP(CGraphCtrl, CGraphicsWnd)
 ON_WM_CONTEXTMENU()
@@ -175,9 +175,9 @@ void CGraphCtrl::ResetErrorLines(CCOMContainer* container)
     m_nCount = 0;
     ISynaptor* net = container ? container->m_pSynaptor : nullptr;
     if (!m_bFixedRange && net) {
-        const float testMax = ReadError(net, &ISynaptor::get_TestErrorMax);
-        const float evalMax = ReadError(net, &ISynaptor::get_EvalErrorMax);
-        const float high = ReadError(net, &ISynaptor::get_HighError);
+        const float testMax = ReadNetError(net, &ISynaptor::get_TestErrorMax);
+        const float evalMax = ReadNetError(net, &ISynaptor::get_EvalErrorMax);
+        const float high = ReadNetError(net, &ISynaptor::get_HighError);
         AddLine(kTestErrorColor, std::max(kMinimumErrorMaximum, static_cast<int>(testMax * kErrorScale)), 0);
         AddLine(kEvalErrorColor, static_cast<int>(evalMax * kErrorScale), 0);
         AddLine(kHighErrorColor, std::max(kMinimumErrorMaximum, static_cast<int>(high * kErrorScale)), 0);

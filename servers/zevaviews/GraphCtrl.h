@@ -9,6 +9,10 @@
 #include "uilib/GraphicsWnd.h"
 
 class CCOMContainer;
+struct ISynaptor;
+
+// One of a network's float errors (TestErrorMax, EvalError ...); 0 when it cannot be read.
+float ReadNetError(ISynaptor* net, HRESULT (STDMETHODCALLTYPE ISynaptor::*get)(void*));
 
 inline constexpr int kGraphStepPixels = 4;
 inline constexpr COLORREF kGraphGridColor = RGB(0, 127, 0);

@@ -55,13 +55,6 @@ template <class F> LRESULT WithEngines(F&& f)
     }
 }
 
-float ReadNetError(ISynaptor* net, HRESULT (STDMETHODCALLTYPE ISynaptor::*get)(void*))
-{
-    float value = 0.0f;
-    if (!net || FAILED((net->*get)(&value))) return 0.0f;
-    return value;
-}
-
 } // namespace
 
 const char* CViewSolutionsDetails::GetRatingText(int score)
