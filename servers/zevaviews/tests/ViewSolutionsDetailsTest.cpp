@@ -426,3 +426,16 @@ TEST_F(SolutionDetailsTest, TheGraphMenusShowAndToggleTheProgramSettings)
     // Stored as program settings.
     EXPECT_EQ(h.progMngr.GetRegistry().ReadSettingDWORD("Settings", "EGVLine", 0), 1u);
 }
+
+TEST_F(SolutionDetailsTest, TheManagerOpensTheCurrentSolutionsView)
+{
+    optimizer->nets[0]->trainCount = 31;
+    Manager& manager = MakeManager();
+    manager.AddViews(1);
+    manager.HandleTreeViewChanged(viewsserver::View(2, 4));
+    auto* details = dynamic_cast<CViewSolutionsDetails*>(manager.GetView(kSlotSolutionDetails));
+    ASSERT_NE(details, nullptr);
+    EXPECT_TRUE(details->IsWindowVisible());
+    EXPECT_EQ(details->GetErrorList().GetItemText(kRowPassCount, 1), "31");
+    EXPECT_EQ(details->GetSolutionList().GetItemText(kRowSurvivedGenerations, 1), "3");
+}

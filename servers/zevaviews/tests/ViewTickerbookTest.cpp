@@ -5,8 +5,8 @@
 #include "foundation/base/NumberFormat.h"
 #include "interfaces/_DQXCheck.h"
 #include "platform/core/Registry.h"
-#include "platform/core/WndLayer.h"
 #include "platform/core/WinMessages.h"
+#include "platform/core/WndLayer.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Menus.h"
 #include "platform/module/Profile.h"
@@ -321,4 +321,42 @@ TEST_F(DataViewTest, OKStoresTheChoicesAndReloadsTheList)
     EXPECT_EQ(Stored("SDPeriod"), 30u);
     EXPECT_TRUE(v.GetSettings().IsSelected(81));
     EXPECT_EQ(v.GetList().GetItemCount(), 60);
+}
+
+TEST_F(DataViewTest, TheOpenFilesIndicatorsAndADraggedWidthAreTakenAndStored)
+{
+    WriteProfileInt(kTickerbookSection, "ColumnOrderVersion", 1);
+    WriteProfileInt(kTickerbookSection, "ShowCurrentIndicators", 1);
+    book->inputs.ResetToDefaults();
+    book->inputs.Select(IND_CLOSE, TRUE);
+    book->inputs.Select(81, TRUE);
+    CViewTickerbook& v = Open();
+    EXPECT_EQ(Headers(), (std::vector<CString>{"Date", "Close", "Price Change", "Percent Change", "RSI"}));
+    EXPECT_FALSE(GetProfileString(kTickerbookSection, "csColumnOrder").IsEmpty())
+        << "the order is stored at once";
+    // The user drags the divider of the RSI column.
+    CHeaderCtrl* header = v.GetList().GetHeaderCtrl();
+    ASSERT_NE(header, nullptr);
+    HDITEM item{};
+    item.mask = HDI_WIDTH;
+    item.cxy = 123;
+    NMHEADER track{};
+    track.hdr.hwndFrom = header->GetSafeHwnd();
+    track.hdr.idFrom = static_cast<UINT_PTR>(header->GetDlgCtrlID());
+    track.hdr.code = HDN_ENDTRACK;
+    track.iItem = 4;
+    track.pitem = &item;
+    v.SendMessage(WM_NOTIFY, track.hdr.idFrom, reinterpret_cast<LPARAM>(&track));
+    EXPECT_EQ(Stored("Column22Width"), 123u);
+}
+
+TEST_F(DataViewTest, TheManagerOpensTheDataViewFilled)
+{
+    Manager& manager = MakeManager();
+    manager.AddViews(1);
+    manager.HandleTreeViewChanged(viewsserver::View(1, 3));
+    auto* data = dynamic_cast<CViewTickerbook*>(manager.GetView(kSlotTickerbook));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->GetList().GetItemCount(), 60);
+    EXPECT_TRUE(data->IsWindowVisible());
 }
