@@ -1,5 +1,7 @@
 #include "servers/zevaviews/CustomDataListDlg.h"
 
+#include <cstring>
+
 #include "foundation/system/COMContainer.h"
 #include "interfaces/_DQXCheck.h"
 #include "interfaces/_DQXGroup.h"
@@ -7,6 +9,7 @@
 #include "platform/core/WinMessages.h"
 #include "servers/zevaviews/ViewControls.h"
 #include "servers/zevaviews/ZEVAViewsResource.h"
+#include "uilib/InterfaceHelpers.h"
 
 namespace {
 
@@ -100,6 +103,17 @@ void CCustomDataListDlg::CreateGroup()
         m_Group.SetProperty(DISPID_QXGROUP_ShowTextShadow, VT_I4, kGroupShadowMode);
     });
     SetQXControlCaption(&m_Group, "Choose Indicators");
+    // Its caption in the bold form of the controls' face.
+    COleDispatchDriver oleFont;
+    GetControlFont(&m_Group, oleFont);
+    if (oleFont) {
+        LOGFONT lf{};
+        lf.lfHeight = -11; // 8 points at 96 dots an inch
+        lf.lfWeight = FW_BOLD;
+        std::strncpy(lf.lfFaceName, kQXControlFace, sizeof lf.lfFaceName - 1);
+        CFont bold;
+        if (bold.CreateFontIndirect(&lf)) CopyFontToOleFont(&oleFont, &bold);
+    }
     m_Group.ShowWindow(SW_SHOW);
     m_Groups.push_back(&m_Group);
 }
