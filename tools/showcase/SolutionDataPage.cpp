@@ -21,7 +21,7 @@
 namespace {
 
 constexpr CRect kSolutionArea{10, 10, 570, 450};
-constexpr CRect kDataArea{580, 10, 1140, 450};
+constexpr CRect kDataArea{580, 10, 960, 450};
 
 bool ExpectSolutionData(const char* what, bool holds)
 {
@@ -80,7 +80,7 @@ bool WriteSolutionDataPage(const std::string& path, bool fromScreen, bool verify
 
     CFacedPageWnd host;
     if (!host.CreateEx(0, nullptr, "ZEVA Current Solution and Data", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU,
-                       40, 40, 1160, 500, nullptr, nullptr)) {
+                       40, 40, 980, 500, nullptr, nullptr)) {
         std::fprintf(stderr, "qxshowcase: the solution and data page could not be made\n");
         return false;
     }

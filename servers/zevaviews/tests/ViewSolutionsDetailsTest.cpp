@@ -7,6 +7,7 @@
 
 #include "foundation/programs/TViewRequest.h"
 #include "interfaces/IGeneticNN.h"
+#include "platform/core/MessageBoxHook.h"
 #include "platform/core/WinMessages.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Surface.h"
@@ -186,7 +187,12 @@ protected:
 TEST_F(SolutionDetailsTest, OpeningRegistersTheViewAndFillsBothListsForTheShownSolution)
 {
     optimizer->nets[0]->trainCount = 77;
+    ScopedMessageBoxRecorder boxes;
     CViewSolutionsDetails& v = Open();
+    EXPECT_EQ(boxes.Count(), 0u);
+    // Both lists own their headers, which draw in the view's colours.
+    EXPECT_NE(v.GetSolutionList().GetHeaderCtrlExt(), nullptr);
+    EXPECT_NE(v.GetErrorList().GetHeaderCtrlExt(), nullptr);
     EXPECT_EQ(optimizer->evaluations, std::vector<int>{0}) << "the shown solution is evaluated";
     EXPECT_EQ(h.progMngr.SendToSolutionViews(0, 0), 0);
     EXPECT_EQ(v.GetSolutionList().GetItemCount(), kSolutionRowCount);

@@ -4,6 +4,7 @@
 
 #include "foundation/base/NumberFormat.h"
 #include "interfaces/_DQXCheck.h"
+#include "platform/core/MessageBoxHook.h"
 #include "platform/core/Registry.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/WndLayer.h"
@@ -101,8 +102,11 @@ protected:
 
 TEST_F(DataViewTest, TheDefaultColumnsShowEveryBarNewestFirst)
 {
+    ScopedMessageBoxRecorder boxes;
     CViewTickerbook& v = Open();
     CTickerbookList& list = v.GetList();
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_NE(list.GetHeaderCtrlExt(), nullptr) << "the list owns its header";
     EXPECT_EQ(Headers(), (std::vector<CString>{"Date", "Close", "Open", "High", "Low", "Volume",
                                                "Price Change", "Percent Change"}));
     ASSERT_EQ(list.GetItemCount(), 60);
