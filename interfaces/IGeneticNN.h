@@ -36,6 +36,17 @@ struct TSolutionResultsRequest {
     int nValid;
 };
 
+// What the solution views receive with UM_SOLUTIONVALUES channels 2 and 3. It lives on the
+// sender's stack: the views copy what they keep. pCloses holds nEntries values, pOutputs those and
+// the 30 future bars.
+struct stSolutionOutput {
+    int nSolution;
+    int nEntries;
+    int nPredictionOffset;
+    const float* pCloses;
+    const float* pOutputs;
+};
+
 struct IGeneticNN : IDispatch {
     QX_INTERFACE_IID(IID_IGeneticNN)
     STDMETHOD(BaseMAChanged)() PURE;

@@ -444,7 +444,29 @@ BOOL CalcAccumDist(const T* close, const T* low, const T* high, const T* volume,
     return TRUE;
 }
 
+template <class T>
+BOOL CalcAccumDistLine(const T* close, const T* low, const T* high, const T* volume, int n, T* out, int nOut,
+                       T start)
+{
+    if (!ArePointersValid(5, close, low, high, volume, out) || nOut < 1 || nOut > n - 1) return FALSE;
+    const int base = n - nOut;
+    auto part = [&](int t) {
+        if (high[t] == low[t] || volume[t] == 0) return 0.0;
+        return static_cast<double>(volume[t]) * static_cast<double>((close[t] - low[t]) - (high[t] - close[t])) /
+               static_cast<double>(high[t] - low[t]);
+    };
+    if (nOut == 1) {
+        out[0] = static_cast<T>(static_cast<double>(start) + part(base));
+        return TRUE;
+    }
+    out[0] = start;
+    for (int k = 1; k < nOut; ++k)
+        out[k] = static_cast<T>(static_cast<double>(out[k - 1]) + part(base + k));
+    return TRUE;
+}
+
 #define ZEVA_INSTANTIATE_BOTH(T)                                                                             \
+    template BOOL CalcAccumDistLine<T>(const T*, const T*, const T*, const T*, int, T*, int, T); \
     template BOOL CalcAccumDist<T>(const T*, const T*, const T*, const T*, int, T*, int, T);                 \
     template BOOL CalcMovingStdDev<T>(const T*, int, T*, int, int);                                          \
     template BOOL CalcBollingerBands<T>(const T*, int, T*, T*, int, int, double);                            \

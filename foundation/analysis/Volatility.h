@@ -38,3 +38,9 @@ BOOL CalcPriceVolumeTrend(const T* close, const T* volume, int n, T* out, int nO
 template <class T>
 BOOL CalcAccumDist(const T* close, const T* low, const T* high, const T* volume, int n, T* out, int nOut,
                    T seed);
+// The running accumulation/distribution line: out[0] = start, then each bar adds
+// volume * ((close - low) - (high - close)) / (high - low); a bar without range or volume adds
+// nothing. A single output is start plus the last bar's part. FALSE for more outputs than n - 1.
+template <class T>
+BOOL CalcAccumDistLine(const T* close, const T* low, const T* high, const T* volume, int n, T* out, int nOut,
+                       T start);

@@ -465,6 +465,8 @@
 #define UM_TRAININGSTATECHANGED 0x81C3
 // lParam the address of the prediction system's results record, read in place.
 #define UM_PREDSYSRESULTS 0x81CC
+// The current solution's view repaints its error strip chart after it was resized.
+#define UM_REFRESHERRORGRAPH 0x81CB
 // wParam the phase: 0 idle, 2 training, 3 evaluating, 4 evaluating a downloaded file.
 #define UM_TRAININGPHASE 0x81CE
 // Progress: the position (wParam), the range (wParam low, lParam high), the display on or off

@@ -30,16 +30,6 @@
 class CBaseProgMgr;
 class CWinThread;
 
-// What the solution views receive with UM_SOLUTIONVALUES channels 2 and 3. It lives on the
-// sender's stack: the views copy what they keep.
-struct stSolutionOutput {
-    int nSolution;
-    int nEntries;
-    int nPredictionOffset;
-    const float* pCloses;
-    const float* pOutputs;
-};
-
 // The ranking criteria, in the order of their switches.
 enum eFitnessCriterion : int {
     FITNESS_TESTERROR,

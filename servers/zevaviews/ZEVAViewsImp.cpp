@@ -11,6 +11,8 @@
 #include "servers/zevaviews/ViewAllSolutionsInfo.h"
 #include "servers/zevaviews/ViewPredSysDetails.h"
 #include "servers/zevaviews/ViewPredSysOutput.h"
+#include "servers/zevaviews/ViewSolutionsDetails.h"
+#include "servers/zevaviews/ViewTickerbook.h"
 #include "servers/zevaviews/ViewsBase.h"
 #include "servers/zevaviews/ZEVAViewsModule.h"
 #include "servers/zevaviews/ZEVAViewsResource.h"
@@ -37,9 +39,10 @@ constexpr TViewRow kViews[kViewSlotCount] = {
     {2, 2, "System Details", 14, false, &CViewPredSysDetails::MakeView, 52, IDS_ERR_CREATING_PREDSYS_DETAILS},
     {2, 3, "All Solution's Details", 17, true, &CViewAllSolutionsInfo::MakeView, 51,
      IDS_ERR_CREATING_ALL_SOLUTIONS},
-    {2, 4, "Current Solution's Details", 15, true, nullptr, 54, IDS_ERR_CREATING_SOLUTION_DETAILS},
+    {2, 4, "Current Solution's Details", 15, true, &CViewSolutionsDetails::MakeView, 54,
+     IDS_ERR_CREATING_SOLUTION_DETAILS},
     {1, 2, "Fundamental Information", 17, false, nullptr, 0, IDS_ERR_CREATING_FUNDAMENTALS},
-    {1, 3, "Data Details", 17, true, nullptr, 0, IDS_ERR_CREATING_DATA},
+    {1, 3, "Data Details", 17, true, &CViewTickerbook::MakeView, 0, IDS_ERR_CREATING_DATA},
     {1, 4, "Basic Information", 19, true, nullptr, 0, IDS_ERR_CREATING_BASICS},
     {5, 1, "System Output", 16, false, nullptr, 58, IDS_ERR_CREATING_TRADESYS_OUTPUT},
     {5, 2, "System Details", 18, false, nullptr, 57, IDS_ERR_CREATING_TRADESYS_DETAILS},

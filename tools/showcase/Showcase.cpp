@@ -17,6 +17,7 @@
 // OUT-portfolio-reports.png the trades report by symbol and the allocation pie of a portfolio over
 // the shared prices, OUT-money-flow-bars.png and OUT-money-flow-line.png the money-flow graph,
 // OUT-advviews.png the advanced views' branch, a floating view and the magnifier.
+// OUT-solution-data.png the current solution's details and the data view.
 // --verify checks the
 // picture's size and a few probes (the dialog's face, a button's frame at its template position);
 // --agree compares those probes with another run's picture.
@@ -64,6 +65,7 @@
 #include "tools/showcase/PortfolioReportsPage.h"
 #include "tools/showcase/PortfolioRowsPage.h"
 #include "tools/showcase/PredSysViewsPage.h"
+#include "tools/showcase/SolutionDataPage.h"
 #include "tools/showcase/QXControlsPage.h"
 #include "tools/showcase/QXDialogPage.h"
 #include "tools/showcase/QXFramePage.h"
@@ -578,6 +580,8 @@ int main(int argc, char** argv)
     const bool updater = WriteUpdaterPage(SiblingPath(out, "-updater"), fromScreen, verify);
     // Last: its harness puts stand-ins in the place of the control modules it cannot reach.
     const bool predSysPage = WritePredSysViewsPage(SiblingPath(out, "-predsys"), fromScreen, verify);
+    const bool solutionData = WriteSolutionDataPage(SiblingPath(out, "-solution-data"), fromScreen, verify);
+    if (!solutionData) return 1;
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && toolGraphs && techChart && shapes && skinnedFrame && viewHandler &&
                    configPage && configOutside && configSettings && configFile && viewsPage && buttons &&

@@ -234,6 +234,30 @@ TYPED_TEST(VolatilityTyped, AccumDistIsAValuePerBarThatRepeatsOverFlatOrEmptyBar
     EXPECT_EQ(canary, static_cast<T>(kCanary));
 }
 
+TYPED_TEST(VolatilityTyped, AccumDistLineAddsEachBarsVolumeShareAndSkipsFlatBars)
+{
+    using T = TypeParam;
+    // Bar 2 has no range and bar 3 no volume: the line stays level over both.
+    const T close[] = {10, T(11.5), 12, T(12.5), T(13.5), 14};
+    const T low[] = {9, 10, 12, 11, 12, 12};
+    const T high[] = {11, 12, 12, 13, 14, 14};
+    const T volume[] = {100, 1000, 2000, 0, 500, 800};
+    const double bar4 = 500.0 * ((13.5 - 12) - (14 - 13.5)) / 2.0;
+    const double bar5 = 800.0 * ((14 - 12) - (14 - 14)) / 2.0;
+    T out[5];
+    ASSERT_TRUE(CalcAccumDistLine(close, low, high, volume, 6, out, 5, T(0)));
+    const double expected[] = {0, 0, 0, bar4, bar4 + bar5};
+    for (int k = 0; k < 5; ++k)
+        EXPECT_NEAR(out[k], expected[k], 1e-3) << k;
+    T one;
+    ASSERT_TRUE(CalcAccumDistLine(close, low, high, volume, 6, &one, 1, T(7)));
+    EXPECT_NEAR(one, 7 + bar5, 1e-3);
+    T canary = static_cast<T>(kCanary);
+    EXPECT_FALSE(CalcAccumDistLine(close, low, high, volume, 5, out, 5, T(0))) << "needs a bar before";
+    EXPECT_FALSE(CalcAccumDistLine(close, static_cast<const T*>(nullptr), high, volume, 6, &canary, 1, T(0)));
+    EXPECT_EQ(canary, static_cast<T>(kCanary));
+}
+
 TEST(CalcPriceVolumeTrend, OneOutputAddsTheBarTwoDoNot)
 {
     const float close[] = {10, 11, 12.1f};

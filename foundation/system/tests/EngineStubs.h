@@ -7,6 +7,7 @@
 #include "interfaces/IFetchlink.h"
 #include "interfaces/IFundamentalData.h"
 #include "interfaces/IGeneticNN.h"
+#include "interfaces/IGenomeNN.h"
 #include "interfaces/ISynaptor.h"
 #include "interfaces/ISynaptorData.h"
 #include "interfaces/ITickerbook.h"
@@ -338,6 +339,70 @@ public:
     STDMETHODIMP get_ValueDeviationAvg(double*) override { return E_NOTIMPL; }
     STDMETHODIMP get_Version(double*) override { return E_NOTIMPL; }
     STDMETHODIMP get_dllFilePath(BSTR*) override { return E_NOTIMPL; }
+};
+
+template <class Base = IGenomeNN> class StubGenomeNN : public StubDispatch<Base> {
+public:
+    STDMETHODIMP CheckDataSync(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetBaseClass(void**) override { return E_NOTIMPL; }
+    STDMETHODIMP LinkNetsData(CCOMContainer*) override { return E_NOTIMPL; }
+    STDMETHODIMP RandomizeNetsWeights() override { return E_NOTIMPL; }
+    STDMETHODIMP SetAvailableSet(WORD) override { return E_NOTIMPL; }
+    STDMETHODIMP SetNNInputSet(TNNSet<float>*) override { return E_NOTIMPL; }
+    STDMETHODIMP SetNNOutputSet(TNNSet<float>*) override { return E_NOTIMPL; }
+    STDMETHODIMP SetThrottleFactor(int, int) override { return E_NOTIMPL; }
+    STDMETHODIMP SyncNetValues() override { return E_NOTIMPL; }
+    STDMETHODIMP get_BatchTraining(BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_BatchTraining(BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP get_CascadeNeuron(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_CascadeNeuron(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_CascadeTraining(BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_CascadeTraining(BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP get_ChromosomesInterface(CCOMContainer*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_ComplexityLevelRange(TRange<double>*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_ConnectionsFitness(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_ConnectionsFitness(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_DiversityFitness(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_DiversityFitness(int) override { return E_NOTIMPL; }
+    STDMETHODIMP put_EpochsRange(TRange<int>*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_EvalCorrelationCoefFitness(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_EvalCorrelationCoefFitness(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_EvalErrorFitness(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_EvalErrorFitness(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_GenerationsSurvived(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_GenerationsSurvived(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_ID(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_ID(int) override { return E_NOTIMPL; }
+    STDMETHODIMP put_InputPeriodRange(TRange<int>*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_LayersRange(TRange<int>*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_MinimizedInputsFitness(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_MinimizedInputsFitness(int) override { return E_NOTIMPL; }
+    STDMETHODIMP put_MomentumFactorRange(TRange<float>*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_NetsComplexityLevel(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_NetsEpochs(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_NetsEpochs(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_NetsInputPeriod(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_NetsInterface(CCOMContainer*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_NetsPredictionPeriod(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_NetsPredictionPeriod(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_OptimizeIndicators(BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_OptimizeIndicators(BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP put_OptimizedTraining(BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP get_PredCorrelationCoefFitness(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_PredCorrelationCoefFitness(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_PredValueDeviationFitness(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_PredValueDeviationFitness(int) override { return E_NOTIMPL; }
+    STDMETHODIMP put_PredictionRange(TRange<int>*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_ScalingMethod(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_ScalingMethod(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_StdDevFitness(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_StdDevFitness(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_TestErrorFitness(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_TestErrorFitness(int) override { return E_NOTIMPL; }
+    STDMETHODIMP get_TupleInfo(TTupleInfo<float>**) override { return E_NOTIMPL; }
+    STDMETHODIMP put_TupleInfo(TTupleInfo<float>*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_ValueDeviationFitness(int*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_ValueDeviationFitness(int) override { return E_NOTIMPL; }
 };
 
 template <class Base = IGeneticNN> class StubGeneticNN : public StubDispatch<Base> {
