@@ -5,6 +5,7 @@
 
 #include "foundation/files/FileHelpers.h"
 #include "platform/core/MessageMap.h"
+#include "platform/gui/Dialog.h"
 #include "platform/gui/ImageList.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/Windows.h"
@@ -1012,4 +1013,11 @@ void CListCtrlExt::OnDestroy()
         m_pEditor.reset();
     }
     Default();
+}
+
+void DDX_Control(CDataExchange* pDX, int nIDC, CListCtrlExt& list)
+{
+    if (list.GetSafeHwnd()) return;
+    const HWND h = pDX->PrepareCtrl(nIDC);
+    if (!h || !list.SubclassWindow(h)) AfxThrowNotSupportedException();
 }

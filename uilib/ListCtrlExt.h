@@ -433,3 +433,9 @@ private:
     COLORREF m_crEmptyText = static_cast<COLORREF>(-1);
     CString m_strEmptyText = "There are no items to show in this view";
 };
+
+class CDataExchange;
+// A dialog's data exchange binds its template's list through the list's own subclassing, so that
+// the header and the cell tip are wired as for a list the program made (the form for any window
+// knows nothing of them).
+void DDX_Control(CDataExchange* pDX, int nIDC, CListCtrlExt& list);

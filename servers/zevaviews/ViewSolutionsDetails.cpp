@@ -17,7 +17,6 @@
 #include "platform/core/WinMessages.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/module/Profile.h"
-#include "servers/zevaviews/ListBinding.h"
 #include "servers/zevaviews/ViewControls.h"
 #include "servers/zevaviews/ZEVAViewsResource.h"
 #include "uilib/MenuExt.h"
@@ -115,8 +114,8 @@ std::unique_ptr<CViewsBase> CViewSolutionsDetails::MakeView(const TViewCreateArg
 void CViewSolutionsDetails::DoDataExchange(CDataExchange* pDX)
 {
     CViewsBase::DoDataExchange(pDX);
-    DDX_ListCtrlExt(pDX, IDC_SOLUTION_LIST, m_SolutionList);
-    DDX_ListCtrlExt(pDX, IDC_SOLUTION_ERROR_LIST, m_ErrorList);
+    DDX_Control(pDX, IDC_SOLUTION_LIST, m_SolutionList);
+    DDX_Control(pDX, IDC_SOLUTION_ERROR_LIST, m_ErrorList);
     DDX_Control(pDX, IDC_SOLUTION_ERROR_GRAPH, m_ErrorGraph);
     DDX_Control(pDX, IDC_SOLUTION_VALUES_GRAPH, m_ValuesGraph);
     DDX_Control(pDX, IDC_SOLUTION_SPIN, m_Spin);

@@ -7,7 +7,6 @@
 #include "interfaces/ITickerbook.h"
 #include "platform/core/WinMessages.h"
 #include "portfolio/PortfolioInvestment.h"
-#include "servers/zevaviews/ListBinding.h"
 #include "servers/zevaviews/ZEVAViewsResource.h"
 #include "uilib/MenuExt.h"
 
@@ -49,7 +48,7 @@ std::unique_ptr<CViewsBase> CViewTickerbook::MakeView(const TViewCreateArgs& arg
 void CViewTickerbook::DoDataExchange(CDataExchange* pDX)
 {
     CViewsBase::DoDataExchange(pDX);
-    DDX_ListCtrlExt(pDX, IDC_TICKERBOOK_LIST, m_List);
+    DDX_Control(pDX, IDC_TICKERBOOK_LIST, m_List);
 }
 
 int CViewTickerbook::ListDecimals() const

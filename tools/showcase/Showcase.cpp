@@ -578,10 +578,9 @@ int main(int argc, char** argv)
         WritePortfolioCommandsPage(SiblingPath(out, "-portfolio-commands"),
                                    SiblingPath(out, "-portfolio-commands-import"), fromScreen, verify);
     const bool updater = WriteUpdaterPage(SiblingPath(out, "-updater"), fromScreen, verify);
+    const bool solutionData = WriteSolutionDataPage(SiblingPath(out, "-solution-data"), fromScreen, verify);
     // Last: its harness puts stand-ins in the place of the control modules it cannot reach.
     const bool predSysPage = WritePredSysViewsPage(SiblingPath(out, "-predsys"), fromScreen, verify);
-    const bool solutionData = WriteSolutionDataPage(SiblingPath(out, "-solution-data"), fromScreen, verify);
-    if (!solutionData) return 1;
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && toolGraphs && techChart && shapes && skinnedFrame && viewHandler &&
                    configPage && configOutside && configSettings && configFile && viewsPage && buttons &&
@@ -589,7 +588,7 @@ int main(int argc, char** argv)
                    loaderDialogs && navigationMenu && realTimeLists && translucentMenu && indicators &&
                    portfolioColumns && toolsPage && advancedGraph && analysisTools && portfolioRows &&
                    predSysPage && portfolioReports && moneyFlow && advViewsPage && tradingTools &&
-                   investmentPages && portfolioCommands && updater
+                   investmentPages && portfolioCommands && updater && solutionData
                ? 0
                : 1;
 }
