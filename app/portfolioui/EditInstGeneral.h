@@ -141,6 +141,5 @@ private:
     CWnd* DataUpdateTarget() const;
 
     BOOL m_bExchangeBlank = FALSE;
-    int m_nLastType = kTypeStock;
     CWnd* m_pDataUpdateWnd = nullptr;
 };
