@@ -3,9 +3,11 @@
 #include <cmath>
 #include <iterator>
 
+#include "foundation/base/EnumNames.h"
 #include "foundation/base/NumberFormat.h"
 #include "foundation/time/TimeEx.h"
 #include "foundation/trading/TProfitAndLoss.h"
+#include "foundation/trading/TTransaction.h"
 
 namespace {
 
@@ -237,7 +239,128 @@ void AppendSection(std::vector<TSummaryRow>& rows, const TRowSpec (&specs)[N], i
     }
 }
 
+constexpr const char* kPositionRowNames[kPositionRowCount] = {
+    "Current Position", "Confidence Level", "Stop Loss", "", "Entry Date", "Entry Time", "Entry Price", "",
+    "Exit Date", "Exit Time", "Exit Price", "", "Generations Survived", "Total Generations",
+    "Training Time hh:mm"};
+
+// Fills the date, time and price rows from `first` on.
+class TPositionWriter {
+public:
+    TPositionWriter(const TPositionInput& input, TPositionValues& out) : m_In(input), m_Out(out) {}
+
+    CString Price(float price) const
+    {
+        if (m_In.formatPrice) return m_In.formatPrice(price);
+        return Printf("%0.2f", price);
+    }
+    CString Time(CTime time, int point) const
+    {
+        return m_In.intraday ? FormatTimeOfDay(time, 0, 0) : "@ " + GetTradePointName(point);
+    }
+    void Point(int first, CTime date, int point, float price)
+    {
+        m_Out.values[first] = FormatDate(date, 0);
+        m_Out.values[first + 1] = Time(date, point);
+        m_Out.values[first + 2] = Price(price);
+    }
+    // A signal's own point; one not priced yet is a future trade or reads NA.
+    void Signal(int first, const TTransaction& t)
+    {
+        Point(first, t.Date, t.TradePoint, t.Price);
+        if (t.Price <= 0) m_Out.values[first + 2] = t.Date > m_In.now ? "Future Trade" : "NA";
+    }
+    void Dashes(int first)
+    {
+        for (int row = first; row < first + 3; ++row) m_Out.values[row] = "-";
+    }
+    void Stop(float basis, int side)
+    {
+        const float stop = basis > 0 && m_In.stopPrice ? m_In.stopPrice(basis, side) : 0.0f;
+        m_Out.values[kPositionStopLoss] = stop == 0 ? CString("-") : Price(stop);
+    }
+
+private:
+    const TPositionInput& m_In;
+    TPositionValues& m_Out;
+};
+
 } // namespace
+
+const char* PositionRowName(int row)
+{
+    return row >= 0 && row < kPositionRowCount ? kPositionRowNames[row] : "";
+}
+
+CString FormatTrainingTime(CTimeSpan span)
+{
+    return FormatTimeSpan(span, 5, 1, ":");
+}
+
+TPositionValues BuildPositionValues(const TPositionInput& in)
+{
+    TPositionValues out;
+    TPositionWriter w(in, out);
+    if (in.hasProfitAndLoss) {
+        out.values[kPositionCurrent] = in.positionText;
+        out.textColour = in.textColour;
+        out.backColour = in.backColour;
+        out.code = in.code;
+        if (out.code == kActionHold && in.last &&
+            (in.last->Action == kActionBuyLong || in.last->Action == kActionShortSell))
+            out.code = in.last->Action;
+    } else {
+        out.values[kPositionCurrent] = "No Trans";
+        out.ownColours = false;
+        out.code = kActionNone;
+    }
+
+    const TTrade* trade = in.trade;
+    const int tradeSide = trade && trade->Short ? kActionShortSell : kActionBuyLong;
+    if (out.code == kActionSellLong || out.code == kActionCoverShort) {
+        // The last signal closes the trade.
+        float basis = 0;
+        if (in.last) {
+            w.Signal(kPositionExitDate, *in.last);
+            basis = in.last->Price;
+        }
+        if (basis <= 0 && trade) basis = trade->EntryPrice;
+        w.Stop(basis, trade ? tradeSide : (out.code == kActionCoverShort ? kActionShortSell : kActionBuyLong));
+        if (trade) w.Point(kPositionEntryDate, trade->EntryDate, trade->EntryPoint, trade->EntryPrice);
+        else w.Dashes(kPositionEntryDate);
+    } else if (out.code == kActionBuyLong || out.code == kActionShortSell) {
+        // The last signal opens a trade.
+        if (in.last) w.Signal(kPositionEntryDate, *in.last);
+        else w.Dashes(kPositionEntryDate);
+        w.Dashes(kPositionExitDate);
+        w.Stop(in.last ? in.last->Price : 0.0f, out.code);
+    } else if (trade) {
+        w.Point(kPositionEntryDate, trade->EntryDate, trade->EntryPoint, trade->EntryPrice);
+        if (trade->IsOpen()) {
+            out.values[kPositionExitDate] = "Still Open";
+            out.values[kPositionExitTime] = "Still Open";
+            out.values[kPositionExitPrice] = "-";
+            w.Stop(trade->EntryPrice, tradeSide);
+        } else {
+            w.Point(kPositionExitDate, trade->ExitDate, trade->ExitPoint, trade->ExitPrice);
+            out.values[kPositionStopLoss] = "-";
+        }
+    } else {
+        for (int first : {kPositionEntryDate, kPositionExitDate}) {
+            out.values[first] = "No Trades";
+            out.values[first + 1] = in.intraday ? "No Trades" : "na";
+            out.values[first + 2] = "-";
+        }
+        out.values[kPositionStopLoss] = "-";
+    }
+
+    out.confidence = static_cast<int>(in.confidence * 100);
+    out.values[kPositionConfidence].Format("%i", out.confidence);
+    out.values[kPositionGenerationsSurvived].Format("%i", in.generationsSurvived);
+    out.values[kPositionTotalGenerations].Format("%i", in.generations);
+    out.values[kPositionTrainingTime] = FormatTrainingTime(in.trainingTime);
+    return out;
+}
 
 const char* SummaryHeading(int section)
 {

@@ -1,15 +1,20 @@
-// What the trade system output view's summary list shows, worked out without a window: the row
+// What the trade system output view's summary list and position list show, worked out without a window: the row
 // names of the all-trades section and of the long and short sections, and the texts of the three
 // result columns (all data, evaluation part, test part) from their profit-and-loss records. The
 // view writes these rows into its summary list.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/core/String.h"
+#include "platform/core/Time.h"
+#include "platform/core/wintypes.h"
 
 class TProfitAndLoss;
 struct TPnLDetails;
+struct TTrade;
+struct TTransaction;
 
 inline constexpr int kSummaryColumns = 3;
 // The rows of the list without the long and short sections, and with them.
@@ -53,3 +58,64 @@ bool SummaryNeedsBreakdown(const TProfitAndLoss* const (&records)[kSummaryColumn
 
 // Money as the list writes it: two decimals with thousands separators.
 CString FormatSummaryMoney(double value);
+
+// ---- the position list ------------------------------------------------------------------------
+
+enum ePositionRow : int {
+    kPositionCurrent = 0,
+    kPositionConfidence = 1,
+    kPositionStopLoss = 2,
+    kPositionEntryDate = 4,
+    kPositionEntryTime = 5,
+    kPositionEntryPrice = 6,
+    kPositionExitDate = 8,
+    kPositionExitTime = 9,
+    kPositionExitPrice = 10,
+    kPositionGenerationsSurvived = 12,
+    kPositionTotalGenerations = 13,
+    kPositionTrainingTime = 14,
+    kPositionRowCount = 15,
+};
+
+// The names of the position list's rows, top to bottom.
+const char* PositionRowName(int row);
+
+// What the position list is filled from.
+struct TPositionInput {
+    // The display group carries a profit-and-loss record; without one the position reads
+    // "No Trans".
+    bool hasProfitAndLoss = true;
+    // The results' current position: its text, colours and code (0..3 a pending signal).
+    CString positionText;
+    COLORREF textColour = 0;
+    COLORREF backColour = 0xFFFFFF;
+    int code = -1;
+    const TTransaction* last = nullptr; // the last transaction
+    const TTrade* trade = nullptr;      // the last complete trade, null when there is none
+    // The stop-loss price of a position entered at price (side 0 long, 2 short).
+    std::function<float(float price, int side)> stopPrice;
+    // The investment's price format; null writes "%0.2f".
+    std::function<CString(float price)> formatPrice;
+    bool intraday = false;
+    CTime now; // what "after the present" compares with
+    double confidence = 0; // a fraction
+    int generationsSurvived = -1;
+    int generations = 0;
+    CTimeSpan trainingTime;
+};
+
+struct TPositionValues {
+    CString values[kPositionRowCount];
+    // Row 0's colours; without a record the row keeps the list's own colour.
+    bool ownColours = true;
+    COLORREF textColour = 0;
+    COLORREF backColour = 0xFFFFFF;
+    int code = -1;       // the position code as used, -3 without a record
+    int confidence = 0;  // the bar's percentage
+};
+
+// Every value of the position list.
+TPositionValues BuildPositionValues(const TPositionInput& input);
+
+// Row 14: the training time as hours and minutes.
+CString FormatTrainingTime(CTimeSpan span);

@@ -210,4 +210,132 @@ TEST(TradeSysSummary, StartAndEndTimesWithTheTimeOfDayWhenIntraday)
               date + "  " + FormatTimeOfDay(CTime(kSummaryT0), 0, 0));
 }
 
+// The position list over each position code and each kind of last trade.
+TEST(TradeSysPosition, ValuesByCodeAndLastTrade)
+{
+    TProfitAndLoss pnl;
+    pnl.RangedValue = 0.10f;
+    TTransactionsGroup group;
+    const auto stop = [&](float price, int side) { return group.GetBandPrice(&pnl, price, side); };
+
+    const CTime now(kSummaryT0 + 20 * kSummaryDay);
+    const CTime entry(kSummaryT0), exit(kSummaryT0 + 2 * kSummaryDay);
+    const CTime past(kSummaryT0 + 19 * kSummaryDay), future(kSummaryT0 + 21 * kSummaryDay);
+    const CString dE = FormatDate(entry, 0), dX = FormatDate(exit, 0), dP = FormatDate(past, 0),
+                  dF = FormatDate(future, 0);
+    enum TradeKind { kNone, kClosedLong, kOpenLong, kOpenShort };
+    struct Case {
+        const char* what;
+        int code, lastAction;
+        float lastPrice;
+        bool lastInFuture;
+        TradeKind trade;
+        int usedCode;
+        // Stop loss, entry date, time, price, exit date, time, price.
+        CString stop, e1, e2, e3, x1, x2, x3;
+    };
+    const Case cases[] = {
+        {"closed long trade", -1, kActionSellLong, 12, false, kClosedLong, -1,
+         "-", dE, "@ Close", "10.00", dX, "@ Close", "12.00"},
+        {"open long trade", -1, kActionBuyLong, 10, false, kOpenLong, 0,
+         "8.99", dP, "@ Close", "10.00", "-", "-", "-"},
+        {"still open, no opening signal", -3, kActionHold, 0, false, kOpenLong, -3,
+         "8.99", dE, "@ Close", "10.00", "Still Open", "Still Open", "-"},
+        {"still open short", -3, kActionHold, 0, false, kOpenShort, -3,
+         "11.01", dE, "@ Close", "10.00", "Still Open", "Still Open", "-"},
+        {"no trades", -1, kActionSellLong, 12, false, kNone, -1,
+         "-", "No Trades", "na", "-", "No Trades", "na", "-"},
+        {"short sell", 2, kActionShortSell, 10, false, kNone, 2,
+         "11.01", dP, "@ Close", "10.00", "-", "-", "-"},
+        {"buy not priced, future", 0, kActionBuyLong, -1, true, kNone, 0,
+         "-", dF, "@ Close", "Future Trade", "-", "-", "-"},
+        {"buy not priced, past", 0, kActionBuyLong, 0, false, kNone, 0,
+         "-", dP, "@ Close", "NA", "-", "-", "-"},
+        {"sell priced", 1, kActionSellLong, 12, false, kOpenLong, 1,
+         "10.79", dE, "@ Close", "10.00", dP, "@ Close", "12.00"},
+        {"sell not priced: the entry is the basis", 1, kActionSellLong, -1, true, kOpenLong, 1,
+         "8.99", dE, "@ Close", "10.00", dF, "@ Close", "Future Trade"},
+        {"cover not priced, short trade", 3, kActionCoverShort, -1, false, kOpenShort, 3,
+         "11.01", dE, "@ Close", "10.00", dP, "@ Close", "NA"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTransaction last;
+        last.Action = c.lastAction;
+        last.Price = c.lastPrice;
+        last.TradePoint = 1;
+        last.Date = c.lastInFuture ? future : past;
+        TTrade trade(c.trade == kOpenShort ? 1 : 0);
+        trade.EntryDate = entry;
+        trade.EntryPrice = 10;
+        trade.EntryPoint = 1;
+        trade.Shares = 10;
+        if (c.trade == kClosedLong) {
+            trade.ExitDate = exit;
+            trade.ExitPrice = 12;
+            trade.ExitPoint = 1;
+        }
+        TPositionInput in;
+        in.positionText = "Long";
+        in.textColour = 0x7F00;
+        in.code = c.code;
+        in.last = &last;
+        in.trade = c.trade == kNone ? nullptr : &trade;
+        in.stopPrice = stop;
+        in.now = now;
+        const TPositionValues v = BuildPositionValues(in);
+        EXPECT_EQ(v.code, c.usedCode);
+        EXPECT_EQ(v.values[kPositionCurrent], "Long");
+        EXPECT_TRUE(v.ownColours);
+        EXPECT_EQ(v.textColour, 0x7F00u);
+        const CString expected[] = {c.stop, c.e1, c.e2, c.e3, c.x1, c.x2, c.x3};
+        const int rows[] = {kPositionStopLoss, kPositionEntryDate, kPositionEntryTime, kPositionEntryPrice,
+                            kPositionExitDate, kPositionExitTime, kPositionExitPrice};
+        for (int i = 0; i < 7; ++i) EXPECT_EQ(v.values[rows[i]], expected[i]) << PositionRowName(rows[i]);
+    }
+}
+
+TEST(TradeSysPosition, IntradayTimesNoRecordAndTheCounters)
+{
+    TTrade trade(0);
+    trade.EntryDate = CTime(kSummaryT0);
+    trade.EntryPrice = 10;
+    trade.EntryPoint = 1;
+    trade.Shares = 10;
+    trade.ExitDate = CTime(kSummaryT0 + 3600);
+    trade.ExitPrice = 11;
+    TPositionInput in;
+    in.hasProfitAndLoss = false;
+    in.trade = &trade;
+    in.intraday = true;
+    in.formatPrice = [](float price) {
+        CString text;
+        text.Format("$%0.3f", price);
+        return text;
+    };
+    in.confidence = 0.876;
+    in.generationsSurvived = 7;
+    in.generations = 12;
+    in.trainingTime = CTimeSpan(0, 3, 5, 0);
+    const TPositionValues v = BuildPositionValues(in);
+    EXPECT_EQ(v.values[kPositionCurrent], "No Trans");
+    EXPECT_FALSE(v.ownColours);
+    EXPECT_EQ(v.code, kActionNone);
+    EXPECT_EQ(v.values[kPositionEntryTime], FormatTimeOfDay(CTime(kSummaryT0), 0, 0));
+    EXPECT_EQ(v.values[kPositionExitTime], FormatTimeOfDay(CTime(kSummaryT0 + 3600), 0, 0));
+    EXPECT_EQ(v.values[kPositionEntryPrice], "$10.000");
+    EXPECT_EQ(v.values[kPositionExitPrice], "$11.000");
+    EXPECT_EQ(v.confidence, 87);
+    EXPECT_EQ(v.values[kPositionConfidence], "87");
+    EXPECT_EQ(v.values[kPositionGenerationsSurvived], "7");
+    EXPECT_EQ(v.values[kPositionTotalGenerations], "12");
+    EXPECT_EQ(v.values[kPositionTrainingTime], "03:05");
+
+    in.trade = nullptr;
+    const TPositionValues none = BuildPositionValues(in);
+    EXPECT_EQ(none.values[kPositionEntryTime], "No Trades");
+    EXPECT_EQ(none.values[kPositionExitTime], "No Trades");
+    EXPECT_EQ(PositionRowName(kPositionTrainingTime), CString("Training Time hh:mm"));
+}
+
 } // namespace
