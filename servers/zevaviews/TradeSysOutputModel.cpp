@@ -8,6 +8,8 @@
 #include "foundation/time/TimeEx.h"
 #include "foundation/trading/TProfitAndLoss.h"
 #include "foundation/trading/TTransaction.h"
+#include "interfaces/ITradeSignalGN.h"
+#include "interfaces/ITradeSignalMA.h"
 
 namespace {
 
@@ -394,4 +396,22 @@ bool SummaryNeedsBreakdown(const TProfitAndLoss* const (&records)[kSummaryColumn
     for (const TProfitAndLoss* pnl : records)
         if (pnl && pnl->NumLongTrades > 0 && pnl->NumShortTrades > 0) return true;
     return false;
+}
+
+BOOL ReadGenerationsSurvived(ITradeSignalBase* signal, int kind, int* generations)
+{
+    if (!signal || !generations) return FALSE;
+    if (kind == 0) {
+        TTradeSignalMADetails details{};
+        if (FAILED(signal->GetDetails(&details))) return FALSE;
+        *generations = details.GenerationsSurvived;
+        return TRUE;
+    }
+    if (kind == 1) {
+        TTradeSignalGNDetails details{};
+        if (FAILED(signal->GetDetails(&details))) return FALSE;
+        *generations = details.GenerationsSurvived;
+        return TRUE;
+    }
+    return FALSE;
 }

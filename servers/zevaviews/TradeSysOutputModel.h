@@ -11,6 +11,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/wintypes.h"
 
+struct ITradeSignalBase;
 class TProfitAndLoss;
 struct TPnLDetails;
 struct TTrade;
@@ -119,3 +120,7 @@ TPositionValues BuildPositionValues(const TPositionInput& input);
 
 // Row 14: the training time as hours and minutes.
 CString FormatTrainingTime(CTimeSpan span);
+
+// The generations the signal survived, read through its kind's details record (0 moving-average
+// signal, 1 network signal); FALSE for another kind, a missing signal or a failed read.
+BOOL ReadGenerationsSurvived(ITradeSignalBase* signal, int kind, int* generations);

@@ -4,10 +4,14 @@
 
 #include <vector>
 
+#include "foundation/system/tests/EngineStubs.h"
 #include "foundation/time/TimeEx.h"
 #include "foundation/trading/TProfitAndLoss.h"
 #include "foundation/trading/TTradeSysParams.h"
 #include "foundation/trading/TTransactionsGroup.h"
+#include "interfaces/ITradeSignalGN.h"
+#include "interfaces/ITradeSignalMA.h"
+#include "platform/core/ComModule.h"
 
 namespace {
 
@@ -336,6 +340,45 @@ TEST(TradeSysPosition, IntradayTimesNoRecordAndTheCounters)
     EXPECT_EQ(none.values[kPositionEntryTime], "No Trades");
     EXPECT_EQ(none.values[kPositionExitTime], "No Trades");
     EXPECT_EQ(PositionRowName(kPositionTrainingTime), CString("Training Time hh:mm"));
+}
+
+// A signal that fills the details record of its own kind.
+class DetailsSignal : public enginestubs::StubTradeSignalBase<CComObjectBase<ITradeSignalBase>> {
+public:
+    int kind = 0;
+    int generations = 0;
+    HRESULT answer = S_OK;
+    STDMETHODIMP GetDetails(void* details) override
+    {
+        if (FAILED(answer)) return answer;
+        if (kind == 0) static_cast<TTradeSignalMADetails*>(details)->GenerationsSurvived = generations;
+        else static_cast<TTradeSignalGNDetails*>(details)->GenerationsSurvived = generations;
+        return S_OK;
+    }
+};
+
+TEST(TradeSysPosition, GenerationsSurvivedFromEachSignalKindsRecord)
+{
+    DetailsSignal signal;
+    struct Case {
+        int signalKind, viewKind;
+        HRESULT answer;
+        BOOL read;
+        int generations;
+    } const cases[] = {
+        {0, 0, S_OK, TRUE, 11}, {1, 1, S_OK, TRUE, 22}, {1, 2, S_OK, FALSE, -1}, {0, 0, E_FAIL, FALSE, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.viewKind);
+        signal.kind = c.signalKind;
+        signal.generations = c.signalKind == 0 ? 11 : 22;
+        signal.answer = c.answer;
+        int generations = -1;
+        EXPECT_EQ(ReadGenerationsSurvived(&signal, c.viewKind, &generations), c.read);
+        EXPECT_EQ(generations, c.generations);
+    }
+    int untouched = -1;
+    EXPECT_FALSE(ReadGenerationsSurvived(nullptr, 0, &untouched));
 }
 
 } // namespace
