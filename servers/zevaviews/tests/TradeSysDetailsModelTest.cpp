@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "foundation/time/TimeEx.h"
 #include "foundation/trading/TTransaction.h"
 
 namespace {
@@ -50,6 +51,70 @@ TEST(TradeExitOrder, ClosedByExitOpenAtTheCurrentTimeThenByEntry)
                 EXPECT_FALSE(CompareTradeExits(a, b, now) && CompareTradeExits(b, a, now));
         for (const TTrade& a : trades) EXPECT_FALSE(CompareTradeExits(a, a, now));
     }
+}
+
+TTransaction TransactionOf(int action, float shares, float price)
+{
+    TTransaction t;
+    t.Action = action;
+    t.Shares = shares;
+    t.Price = price;
+    t.Date = CTime(kExitT0);
+    t.TradePoint = 1;
+    return t;
+}
+
+TEST(TransactionShares, BuysAndCoversAddSalesSubtractOtherKindsKeepTheRowBefore)
+{
+    const TTransaction rows[] = {TransactionOf(kActionBuyLong, 100, 10),   TransactionOf(kActionDividend, 0, 25),
+                                 TransactionOf(kActionSellLong, 40, 11),   TransactionOf(kActionSplit, 60, 0),
+                                 TransactionOf(kActionShortSell, 80, 12), TransactionOf(kActionCoverShort, 30, 9)};
+    float shares[6] = {};
+    AccumulateShares(rows, 6, shares);
+    const float expected[6] = {100, 100, 60, 60, -20, 10};
+    for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(shares[i], expected[i]) << "row " << i;
+}
+
+TEST(TransactionCells, TextsDashesAndColours)
+{
+    TDetailsFormat format;
+    TTransaction buy = TransactionOf(kActionBuyLong, 100, 10.5f);
+    buy.Commission = 4.5f;
+    buy.Fees = 0.5f;
+    buy.Equity = 12345.678f;
+    const char* const buyTexts[kTransactionColumns] = {
+        nullptr, "Buy Long", "100.00", "10.5000", "5.00", "1055.00", "10.5500", "250.00", "12345.68"};
+    for (int column = 1; column < kTransactionColumns; ++column)
+        EXPECT_STREQ(TransactionCell(buy, 250, column, format).text, buyTexts[column]) << "column " << column;
+    EXPECT_EQ(TransactionCell(buy, 250, 0, format).text, FormatDate(buy.Date, 0) + " @ Close");
+    EXPECT_EQ(TransactionCell(buy, 250, 0, format).textColour, 0u);
+    EXPECT_EQ(TransactionCell(buy, 250, 1, format).textColour, kDetailsGreen);
+    EXPECT_TRUE(TransactionCell(buy, 250, 1, format).bold);
+
+    // A sale closes: the charges come off the total.
+    TTransaction sell = TransactionOf(kActionSellLong, 100, 11);
+    sell.Commission = 5;
+    EXPECT_STREQ(TransactionCell(sell, 0, 5, format).text, "1095.00");
+    EXPECT_EQ(TransactionCell(sell, 0, 1, format).textColour, kDetailsGreen);
+
+    // Short sales and covers are red; a row the stop loss made has a red date.
+    TTransaction cover = TransactionOf(kActionCoverShort, 10, 9);
+    cover.Reference = 1;
+    EXPECT_EQ(TransactionCell(cover, 0, 1, format).textColour, kDetailsRed);
+    EXPECT_EQ(TransactionCell(cover, 0, 0, format).textColour, kDetailsRed);
+    EXPECT_EQ(TransactionCell(TransactionOf(kActionShortSell, 10, 9), 0, 1, format).textColour, kDetailsRed);
+
+    // Without shares or price the dependent cells are dashes.
+    const TTransaction empty = TransactionOf(kActionMiscIncome, 0, 0);
+    for (int column : {2, 3, 5, 6, 7}) EXPECT_STREQ(TransactionCell(empty, 7, column, format).text, "-  ") << column;
+    EXPECT_STREQ(TransactionCell(empty, 7, 8, format).text, "0.00");
+
+    // Intraday dates carry the time of day; the investment's own price format replaces "%0.4f".
+    format.intraday = true;
+    format.formatPrice = [](float) { return CString("10 1/2"); };
+    EXPECT_EQ(TransactionCell(buy, 0, 0, format).text,
+              FormatDate(buy.Date, 0) + "  " + FormatTimeOfDay(buy.Date, 0, 0) + " @ Close");
+    EXPECT_STREQ(TransactionCell(buy, 0, 3, format).text, "10 1/2");
 }
 
 } // namespace
