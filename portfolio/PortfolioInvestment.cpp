@@ -9,6 +9,8 @@
 #include "foundation/analysis/MathHelpers.h"
 #include "foundation/base/NumberFormat.h"
 #include "foundation/data/QuoteCsv.h"
+#include "foundation/programs/BaseProgMgr.h"
+#include "foundation/programs/MainViewQuery.h"
 #include "foundation/system/DebugTracer.h"
 #include "foundation/system/ServerCreation.h"
 #include "foundation/time/MarketTimeFrame.h"
@@ -169,7 +171,8 @@ CZEVAPortfolioInvestment::~CZEVAPortfolioInvestment()
         CSingleLock lock(&Lock, TRUE);
         Alive = 0;
     }
-    for (int kind : {kTechChartWindow, kBidAskTradeWindow, kMoneyFlowWindow, kLastSaleWindow}) CloseWindow(kind);
+    for (int kind : {kTechChartWindow, kBidAskTradeWindow, kMoneyFlowWindow, kLastSaleWindow})
+        CloseWindow(kind);
     // No notice reaches this investment from here on.
     Unregister(m_Handle);
     if (IAlertMessageHost* host = GetAlertMessageHost()) host->InvestmentDestroyed(m_Handle);
@@ -230,7 +233,8 @@ CZEVAPortfolioInvestment& CZEVAPortfolioInvestment::operator=(const CZEVAPortfol
         PredSysResults = other.PredSysResults;
         TradeSysResults = other.TradeSysResults;
     }
-    std::memcpy(static_cast<void*>(QuoteHistory), other.QuoteHistory, sizeof(TFinancialQuote) * static_cast<size_t>(QuoteCount));
+    std::memcpy(static_cast<void*>(QuoteHistory), other.QuoteHistory,
+                sizeof(TFinancialQuote) * static_cast<size_t>(QuoteCount));
     CInvestment::operator=(other);
     // The copied results would point at the source's parameters; they use this investment's.
     TradeSysResults.ProfitAndLoss.Params = &TradeSysParams;
@@ -288,7 +292,8 @@ int CZEVAPortfolioInvestment::SetQuote(const TFinancialQuote* quote, const int* 
     if (RoundToDecimals(quote->Ask, 2) == RoundToDecimals(611.39f, 2) &&
         RoundToDecimals(quote->Bid, 2) == RoundToDecimals(0.01f, 2))
         return AlertState;
-    if (UseRealTimeNet == 1 && QuoteCount > 0 && QuoteHistory[0].QuoteStatusA == 1) UpdateRealTimeNetSignal(quote);
+    if (UseRealTimeNet == 1 && QuoteCount > 0 && QuoteHistory[0].QuoteStatusA == 1)
+        UpdateRealTimeNetSignal(quote);
     if (QuoteCount > 0 && SameBytes(*quote, QuoteHistory[0])) return AlertState;
     const int before = AlertState;
     AlertState = 0;
@@ -311,7 +316,8 @@ void CZEVAPortfolioInvestment::AddQuoteToHistory(const TFinancialQuote& quote)
                 entry.QuoteTime = newest.QuoteTime;
             } else {
                 at = 1;
-                while (at < kept && Seconds(QuoteHistory[at].QuoteTime) > Seconds(quote.QuoteTime)) ++at;
+                while (at < kept && Seconds(QuoteHistory[at].QuoteTime) > Seconds(quote.QuoteTime))
+                    ++at;
             }
         }
     }
@@ -406,7 +412,8 @@ void CZEVAPortfolioInvestment::CheckAlerts(const TFinancialQuote* quote, const i
         case 0:
             if (alert.Fired) break;
             alert.Fired = 1;
-            StartAlertMessage(new TAlertNotice{m_Handle, alert.Id}, FormatAlertText(alert, *quote, " ", &Levels));
+            StartAlertMessage(new TAlertNotice{m_Handle, alert.Id},
+                              FormatAlertText(alert, *quote, " ", &Levels));
             break;
         case 1: PlayAlarmSound(GetAlarmSoundPath()); break;
         case 2: {
@@ -468,7 +475,8 @@ BOOL CZEVAPortfolioInvestment::CreateTradeSignal(int type, int reset)
     HRESULT hr = classes->Create(type, TradeSignalObjects);
     if (FAILED(hr) || !TradeSignalObjects.m_pTradeSignalBase) {
         CreationErrorHandler handler = g_creationErrorHandler;
-        if (handler && handler(hr, "Cuewright.dll", "\"Trade System\"")) hr = classes->Create(type, TradeSignalObjects);
+        if (handler && handler(hr, "Cuewright.dll", "\"Trade System\""))
+            hr = classes->Create(type, TradeSignalObjects);
     }
     ITradeSignalBase* signal = TradeSignalObjects.m_pTradeSignalBase;
     if (FAILED(hr) || !signal) return FALSE;
@@ -513,8 +521,8 @@ BOOL CZEVAPortfolioInvestment::StartLinkTradeSystem()
 
 // ---- data file ---------------------------------------------------------------------------------
 
-int CZEVAPortfolioInvestment::UpdateDataFile(CCOMContainer* engines, IInvestmentProgramManager* programManager,
-                                             CWnd* notifyWindow)
+int CZEVAPortfolioInvestment::UpdateDataFile(CCOMContainer* engines,
+                                             IInvestmentProgramManager* programManager, CWnd* notifyWindow)
 {
     CString path, symbol;
     int barMinutes;
@@ -538,7 +546,8 @@ int CZEVAPortfolioInvestment::UpdateDataFile(CCOMContainer* engines, IInvestment
         if ((FAILED(hr) || !job->m_COMContainer.m_pFetchlink) && handler && handler(hr, "Fetchlink.dll", ""))
             hr = factory(job->m_COMContainer);
     } else {
-        hr = CreateServerInstance(CLSID_Fetchlink, IID_IFetchlink, reinterpret_cast<void**>(&job->m_COMContainer.m_pFetchlink),
+        hr = CreateServerInstance(CLSID_Fetchlink, IID_IFetchlink,
+                                  reinterpret_cast<void**>(&job->m_COMContainer.m_pFetchlink),
                                   "Fetchlink.dll", "", &job->m_COMScope);
     }
     IFetchlink* fetchlink = job->m_COMContainer.m_pFetchlink;
@@ -546,7 +555,8 @@ int CZEVAPortfolioInvestment::UpdateDataFile(CCOMContainer* engines, IInvestment
         delete job;
         return UPDATE_FAILED;
     }
-    if (engines && engines->m_pTickerbook) engines->m_pTickerbook->LinkDataProvider(1, 0, &job->m_COMContainer);
+    if (engines && engines->m_pTickerbook)
+        engines->m_pTickerbook->LinkDataProvider(1, 0, &job->m_COMContainer);
     job->m_bRunInline = 1;
     job->m_strDataFilePath = path;
     job->m_strSymbol = symbol;
@@ -623,8 +633,8 @@ float PriceAtTradePoint(int point, float o, float h, float l, float c)
     }
 }
 
-BOOL CZEVAPortfolioInvestment::FillQuoteFromSeries(TFinancialQuote* quote, const __time64_t* date, const int* priceType,
-                                                   long long barInterval, int intraday)
+BOOL CZEVAPortfolioInvestment::FillQuoteFromSeries(TFinancialQuote* quote, const __time64_t* date,
+                                                   const int* priceType, long long barInterval, int intraday)
 {
     if (!quote || !date || *date == 0 || *date > QxNow()) return FALSE;
     const bool stepped = SecurityType == 3 || SecurityType == 4;
@@ -668,7 +678,8 @@ BOOL CZEVAPortfolioInvestment::FillQuoteFromSeries(TFinancialQuote* quote, const
     if (*date > newest && *date > nextBarAfter(newest)) return FALSE;
 
     int i = n - 1;
-    while (i >= 0 && times[i] > *date) --i;
+    while (i >= 0 && times[i] > *date)
+        --i;
     if (i < 0) {
         i = n - 1; // every bar lies after the date: the newest
     } else if (times[i] < *date && *priceType != 0) {
@@ -757,7 +768,18 @@ BOOL CZEVAPortfolioInvestment::SaveQuoteHistory(const CString& path)
     }
     return WriteFileReplacing(path, [&](CFile& file) {
         WriteQuoteHistoryHeader(&file, securityType);
-        for (const TFinancialQuote& q : quotes) WriteQuoteHistoryRow(&file, &q, securityType, format);
+        for (const TFinancialQuote& q : quotes)
+            WriteQuoteHistoryRow(&file, &q, securityType, format);
         return true;
     });
+}
+
+InvestmentHandle QueryOpenInvestment(CBaseProgMgr* broker)
+{
+    if (!broker) return 0;
+    InvestmentHandle answer = 0;
+    const LRESULT answered =
+        broker->SendToAll(UM_MAINVIEWQUERY, kQueryPortfolioInvestment, reinterpret_cast<LPARAM>(&answer));
+    if (answered == 0 || answer == 0) return 0;
+    return CZEVAPortfolioInvestment::WithInvestment(answer, [](CZEVAPortfolioInvestment&) {}) ? answer : 0;
 }

@@ -43,7 +43,11 @@ public:
     virtual int GetBrokerageSelection() const { return 0; }
     virtual CString GetBrokerAccount() const { return CString(); }
     // Shares for one trade at a price (fixed count or trade value, lot rounding); 0 for price 0.
-    virtual int CalcTradeShares(float price) const { (void)price; return 0; }
+    virtual int CalcTradeShares(float price) const
+    {
+        (void)price;
+        return 0;
+    }
     // The proxy settings passed with the streaming symbols.
     virtual TProxySettings GetProxySettings() const { return TProxySettings(); }
     // The price-format setting of the output log.
@@ -331,6 +335,11 @@ float PriceAtTradePoint(int point, float open, float high, float low, float clos
 
 // Whether a quote's prices allow pricing at a trade point for a kind of data.
 BOOL IsTradePointPriced(int securityType, int tradePoint, const TFinancialQuote* quote);
+
+class CBaseProgMgr;
+// Asks the broker's windows (the portfolio view answers) for the open file's investment; 0 when
+// none answers, or when the investment the answer names is gone.
+InvestmentHandle QueryOpenInvestment(CBaseProgMgr* broker);
 
 // ---- the live-investment table behind the handles ---------------------------------------------
 namespace portfolio_detail {

@@ -277,6 +277,7 @@ public:
     void SetDisabledSelectedTextColors(COLORREF focus, COLORREF noFocus);
     CImageList* SetImageList(CImageList* list, int kind);
     void SetEmptyText(LPCSTR text);
+    const CString& GetEmptyText() const { return m_strEmptyText; }
     void SetEmptyTextFont(CFont* font);
     void SetEmptyTextMargins(int left, int top, int right, int bottom);
     void EnableCellToolTips(BOOL enable);

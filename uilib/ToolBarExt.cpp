@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/SystemMetrics.h"
 
 namespace {
 // The extra room the bar's rectangle takes on the right, so that no unpainted seam shows there.

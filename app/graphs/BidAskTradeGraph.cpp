@@ -4,6 +4,7 @@
 #include <new>
 
 #include "app/graphs/CustomizeAdvGraphDlg.h"
+#include "app/graphs/GraphHelpers.h"
 #include "app/graphs/GraphsResource.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "platform/core/MessageBoxHook.h"
@@ -15,9 +16,6 @@
 namespace {
 
 constexpr int kGrowSlack = 10;
-constexpr int kStockType = 0;
-constexpr int kFundType = 1;
-constexpr int kIndexType = 2;
 constexpr int kBatForexType = 4;
 
 // A settings toggle of the menu: the field it flips and the window's setter.
@@ -79,42 +77,6 @@ constexpr TSettingCode kSettingCodes[] = {
 
 constexpr UINT kQuoteOnlyItems[] = {ID_BAT_SHOW_TRADELINE,  ID_BAT_SHOW_ASKLINE,   ID_BAT_SHOW_BIDLINE,
                                     ID_BAT_SHOW_ASKBIDSIZE, ID_BAT_SHOW_TRADETYPE, ID_BAT_SHOW_TRADEVOLUME};
-
-UINT CheckFlag(int on)
-{
-    return MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED);
-}
-
-// Removes the item with the id and, when asked, the separator right behind it.
-void RemoveItem(HMENU menu, UINT id, bool withSeparator)
-{
-    const int n = ::GetMenuItemCount(menu);
-    for (int i = 0; i < n; ++i) {
-        if (::GetMenuItemID(menu, i) != id) continue;
-        if (withSeparator && i + 1 < n && ::GetMenuState(menu, i + 1, MF_BYPOSITION) & MF_SEPARATOR)
-            ::RemoveMenu(menu, static_cast<UINT>(i + 1), MF_BYPOSITION);
-        ::RemoveMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
-        return;
-    }
-}
-
-void RemoveLast(HMENU menu, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        const int n = ::GetMenuItemCount(menu);
-        if (n > 0) ::RemoveMenu(menu, static_cast<UINT>(n - 1), MF_BYPOSITION);
-    }
-}
-
-// Keeps only the given ids of a popup.
-void KeepOnly(HMENU menu, std::initializer_list<UINT> keep)
-{
-    for (int i = ::GetMenuItemCount(menu) - 1; i >= 0; --i) {
-        const UINT id = ::GetMenuItemID(menu, i);
-        if (std::find(keep.begin(), keep.end(), id) == keep.end())
-            ::RemoveMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
-    }
-}
 
 } // namespace
 
@@ -331,57 +293,40 @@ void CBidAskTradeGraph::PrepareMenu(CMenuExt& popup)
     }
     const HMENU show = ::GetSubMenu(menu, kShowPopup);
     if ((newestSource == -1 || (newestSource >= 0 && newestSource <= 1)) && m_Graph.GetSymbolClass() != 1) {
-        ::CheckMenuItem(menu, ID_BAT_SHOW_TRADELINE, CheckFlag(s.ShowTradeLine));
-        ::CheckMenuItem(menu, ID_BAT_SHOW_ASKLINE, CheckFlag(s.ShowAskLine));
-        ::CheckMenuItem(menu, ID_BAT_SHOW_BIDLINE, CheckFlag(s.ShowBidLine));
-        ::CheckMenuItem(menu, ID_BAT_SHOW_TRADETYPE, CheckFlag(s.ShowTradeType));
-        ::CheckMenuItem(menu, ID_BAT_SHOW_TRADEVOLUME, CheckFlag(s.ShowTradeVolume));
+        ::CheckMenuItem(menu, ID_BAT_SHOW_TRADELINE, MenuCheckFlag(s.ShowTradeLine));
+        ::CheckMenuItem(menu, ID_BAT_SHOW_ASKLINE, MenuCheckFlag(s.ShowAskLine));
+        ::CheckMenuItem(menu, ID_BAT_SHOW_BIDLINE, MenuCheckFlag(s.ShowBidLine));
+        ::CheckMenuItem(menu, ID_BAT_SHOW_TRADETYPE, MenuCheckFlag(s.ShowTradeType));
+        ::CheckMenuItem(menu, ID_BAT_SHOW_TRADEVOLUME, MenuCheckFlag(s.ShowTradeVolume));
     } else {
         for (UINT id : kQuoteOnlyItems)
-            RemoveItem(show, id, id == ID_BAT_SHOW_TRADETYPE);
-        RemoveLast(::GetSubMenu(menu, kShowAllPopup), 5);
-        RemoveLast(::GetSubMenu(menu, kHideAllPopup), 5);
+            RemoveMenuItemById(show, id, id == ID_BAT_SHOW_TRADETYPE);
+        RemoveLastMenuItems(::GetSubMenu(menu, kShowAllPopup), 5);
+        RemoveLastMenuItems(::GetSubMenu(menu, kHideAllPopup), 5);
     }
 
-    if (const HMENU online = ::GetSubMenu(menu, kOnlinePopup); online && m_pInvestment) {
-        const int type = m_pInvestment->SecurityType;
-        if (type == kStockType) {
-            const bool web = !m_pInvestment->Contact.Website.IsEmpty();
-            const bool mail = !m_pInvestment->Contact.EMail.IsEmpty();
-            if (!web && !mail) {
-                RemoveItem(online, ID_RT_LINK_EMAIL, true);
-                RemoveItem(online, ID_RT_LINK_WEBSITE, false);
-            } else {
-                if (!web) RemoveItem(online, ID_RT_LINK_WEBSITE, false);
-                if (!mail) RemoveItem(online, ID_RT_LINK_EMAIL, false);
-            }
-        } else if (type == kFundType || type == kIndexType) {
-            KeepOnly(online, {ID_RT_LINK_CHART, ID_RT_LINK_MESSAGES});
-        } else {
-            ::RemoveMenu(menu, kOnlinePopup, MF_BYPOSITION);
-        }
-    }
+    if (m_pInvestment) PrepareOnlineResources(menu, kOnlinePopup, *m_pInvestment);
 
-    ::CheckMenuItem(menu, ID_BAT_SHOW_ALERTS, CheckFlag(s.ShowAlerts));
-    ::CheckMenuItem(menu, ID_BAT_SHOW_TRANSACTIONS, CheckFlag(s.ShowTransactions));
-    ::CheckMenuItem(menu, ID_BAT_SHOW_HIGHLOW, CheckFlag(s.ShowDaysHighNLow));
-    ::CheckMenuItem(menu, ID_BAT_SHOW_OPEN, CheckFlag(s.ShowOpen));
-    ::CheckMenuItem(menu, ID_BAT_SHOW_PRIORCLOSE, CheckFlag(s.ShowPriorClose));
-    ::CheckMenuItem(menu, ID_BAT_SHOW_ASKBIDSIZE, CheckFlag(s.ShowAskBidSize));
-    ::CheckMenuItem(menu, ID_BAT_SHOW_PREDICTOR, CheckFlag(s.ShowRealTimePredictor));
-    ::CheckMenuItem(menu, ID_BAT_LARGECLOSE, CheckFlag(m_pProgMngr && m_pProgMngr->m_bShowLargeClose));
-    ::CheckMenuItem(menu, ID_BAT_HIDECURSOR, CheckFlag(CBidAskTradeWnd::GetHideCursor()));
+    ::CheckMenuItem(menu, ID_BAT_SHOW_ALERTS, MenuCheckFlag(s.ShowAlerts));
+    ::CheckMenuItem(menu, ID_BAT_SHOW_TRANSACTIONS, MenuCheckFlag(s.ShowTransactions));
+    ::CheckMenuItem(menu, ID_BAT_SHOW_HIGHLOW, MenuCheckFlag(s.ShowDaysHighNLow));
+    ::CheckMenuItem(menu, ID_BAT_SHOW_OPEN, MenuCheckFlag(s.ShowOpen));
+    ::CheckMenuItem(menu, ID_BAT_SHOW_PRIORCLOSE, MenuCheckFlag(s.ShowPriorClose));
+    ::CheckMenuItem(menu, ID_BAT_SHOW_ASKBIDSIZE, MenuCheckFlag(s.ShowAskBidSize));
+    ::CheckMenuItem(menu, ID_BAT_SHOW_PREDICTOR, MenuCheckFlag(s.ShowRealTimePredictor));
+    ::CheckMenuItem(menu, ID_BAT_LARGECLOSE, MenuCheckFlag(m_pProgMngr && m_pProgMngr->m_bShowLargeClose));
+    ::CheckMenuItem(menu, ID_BAT_HIDECURSOR, MenuCheckFlag(CBidAskTradeWnd::GetHideCursor()));
     const int range = m_pProgMngr ? m_pProgMngr->m_nRTGraphDateRange : 0;
     const UINT ranges[] = {ID_RT_DISPLAY_ALL, ID_RT_DISPLAY_DAY, ID_RT_DISPLAY_MARKETHOURS};
-    if (range >= 0 && range < 3) ::CheckMenuItem(menu, ranges[range], CheckFlag(1));
+    if (range >= 0 && range < 3) ::CheckMenuItem(menu, ranges[range], MenuCheckFlag(1));
     const int gain = m_pProgMngr ? m_pProgMngr->m_nTransDispType : 0;
     const UINT gains[] = {ID_BAT_TOTALDOLLARGAIN, ID_BAT_TOTALPERCENTGAIN, ID_BAT_DAYDOLLARGAIN,
                           ID_BAT_DAYPERCENTGAIN};
-    if (gain >= 0 && gain < 4) ::CheckMenuItem(menu, gains[gain], CheckFlag(1));
+    if (gain >= 0 && gain < 4) ::CheckMenuItem(menu, gains[gain], MenuCheckFlag(1));
 
     if (m_Graph.IsForex() || (m_pInvestment && m_pInvestment->SecurityType == kBatForexType))
         for (UINT id : {ID_BAT_SHOW_ASKBIDSIZE, ID_BAT_SHOW_TRADETYPE, ID_BAT_SHOW_TRADEVOLUME})
-            RemoveItem(show, id, false);
+            RemoveMenuItemById(show, id, false);
 }
 
 void CBidAskTradeGraph::OnContextMenu(CWnd*, CPoint point)

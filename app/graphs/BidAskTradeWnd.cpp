@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/graphs/AdvGraphsBase.h"
+#include "app/graphs/GraphHelpers.h"
 #include "foundation/analysis/SeriesHelpers.h"
 #include "foundation/base/NumberFormat.h"
 #include "foundation/base/SafeArray.h"
@@ -45,26 +46,6 @@ void MakeGraphFont(CFont& font, int height, int weight)
     font.CreateFont(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, 0, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                     DEFAULT_QUALITY, kPitchAndFamily, "Arial");
 }
-
-// Takes the host's buffer lock; on the window's own thread the messages sent to it meanwhile are
-// served, as a worker holding the lock may be waiting for one of them.
-class CBufferLock {
-public:
-    explicit CBufferLock(CCriticalSection* lock) : m_pLock(lock)
-    {
-        if (!m_pLock || m_pLock->Lock(0)) return;
-        WaitServingSentMessages([this] { return m_pLock->Lock(0) != FALSE; }, 1, INFINITE);
-    }
-    ~CBufferLock()
-    {
-        if (m_pLock) m_pLock->Unlock();
-    }
-    CBufferLock(const CBufferLock&) = delete;
-    CBufferLock& operator=(const CBufferLock&) = delete;
-
-private:
-    CCriticalSection* m_pLock;
-};
 
 } // namespace
 
@@ -148,7 +129,7 @@ void CBidAskTradeWnd::ApplyGraphSettings(const stAdvGraphSettings* settings)
 void CBidAskTradeWnd::SetData(CInvestment* investment, const TFinancialQuote* quotes, const int* count,
                               int capacity, int priceFormatMode)
 {
-    CBufferLock lock(m_pBufferLock);
+    CGraphBufferLock lock(m_pBufferLock);
     m_pInvestment = investment;
     m_pQuotes = quotes;
     m_pCount = count;
@@ -271,7 +252,7 @@ void CBidAskTradeWnd::ResizeGraph()
     const int before = m_nLargeCloseHeight;
     if (!TryBeginDrawing()) return;
     {
-        CBufferLock lock(m_pBufferLock);
+        CGraphBufferLock lock(m_pBufferLock);
         FitLargeCloseFont();
     }
     EndDrawing();
@@ -287,7 +268,7 @@ void CBidAskTradeWnd::DrawGraph()
     if (m_bReady != 1 || m_nHostShow != SW_SHOW) return;
     RECT client{};
     GetScaledClientRect(&client, TRUE, TRUE);
-    CBufferLock lock(m_pBufferLock);
+    CGraphBufferLock lock(m_pBufferLock);
     const int count = m_pCount ? *m_pCount : 0;
     if (!m_pCount || count < 3 || !m_pQuotes || m_nCapacity <= 0) {
         ShowInsufficientQuotes(client);
@@ -679,34 +660,18 @@ BOOL CBidAskTradeWnd::IsAnyPriceLineShown() const
 
 BOOL CBidAskTradeWnd::OnSetCursor(CWnd* pWnd, UINT hitTest, UINT message)
 {
-    if (s_bCursorIdle && s_bHideCursor == 1) {
-        ::SetCursor(nullptr);
-        return TRUE;
-    }
+    if (HideIdleGraphCursor(s_bCursorIdle, s_bHideCursor)) return TRUE;
     return CGraphicsWnd::OnSetCursor(pWnd, hitTest, message);
 }
 
 void CBidAskTradeWnd::OnMouseMove(UINT flags, CPoint point)
 {
-    if (m_pHost && m_pHost->GetSafeHwnd()) {
-        CPoint host = point;
-        ClientToScreen(&host);
-        m_pHost->ScreenToClient(&host);
-        m_pHost->SendMessage(WM_MOUSEMOVE, flags, MAKELPARAM(host.x, host.y));
-    }
-    s_bCursorIdle = 0;
-    SetTimer(kCursorTimer, kCursorIdleMs, nullptr);
+    ForwardGraphMouseMove(*this, m_pHost, flags, point, s_bCursorIdle, kCursorTimer, kCursorIdleMs);
 }
 
 void CBidAskTradeWnd::OnTimer(UINT_PTR id)
 {
-    if (id != kCursorTimer) {
-        Default();
-        return;
-    }
-    KillTimer(kCursorTimer);
-    s_bCursorIdle = 1;
-    if (s_bHideCursor == 1) ::SetCursor(nullptr);
+    if (!HandleGraphIdleTimer(*this, id, kCursorTimer, s_bCursorIdle, s_bHideCursor)) Default();
 }
 
 void CBidAskTradeWnd::OnDestroy()

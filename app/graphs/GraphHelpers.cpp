@@ -1,6 +1,12 @@
 #include "app/graphs/GraphHelpers.h"
 
 #include <algorithm>
+#include <iterator>
+
+#include "app/graphs/GraphsResource.h"
+#include "platform/core/Messages.h"
+#include "platform/gui/Menus.h"
+#include "portfolio/Investment.h"
 
 void DrawPriceBar(CDC* dc, int tickLength, POINT points[6])
 {
@@ -58,4 +64,109 @@ int GetTradeType(const TFinancialQuote& quote)
     if (ask < bid) return last > ask ? 1 : -1;
     const float p = 2.0f * (last - bid) / (ask - bid) - 1.0f;
     return p == 0.0f ? 0 : p > 0.0f ? 1 : -1;
+}
+
+void RemoveMenuItemById(HMENU menu, UINT id, bool withSeparator)
+{
+    const int n = ::GetMenuItemCount(menu);
+    for (int i = 0; i < n; ++i) {
+        if (::GetMenuItemID(menu, i) != id) continue;
+        if (withSeparator && i + 1 < n && ::GetMenuState(menu, i + 1, MF_BYPOSITION) & MF_SEPARATOR)
+            ::RemoveMenu(menu, static_cast<UINT>(i + 1), MF_BYPOSITION);
+        ::RemoveMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        return;
+    }
+}
+
+void RemoveLastMenuItems(HMENU menu, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const int n = ::GetMenuItemCount(menu);
+        if (n > 0) ::RemoveMenu(menu, static_cast<UINT>(n - 1), MF_BYPOSITION);
+    }
+}
+
+void PrepareOnlineResources(HMENU menu, int position, const CInvestment& investment)
+{
+    constexpr int kStockType = 0;
+    constexpr int kFundType = 1;
+    constexpr int kIndexType = 2;
+    const HMENU online = ::GetSubMenu(menu, position);
+    if (!online) return;
+    const int type = investment.SecurityType;
+    if (type == kStockType) {
+        const bool web = !investment.Contact.Website.IsEmpty();
+        const bool mail = !investment.Contact.EMail.IsEmpty();
+        if (!web && !mail) {
+            RemoveMenuItemById(online, ID_RT_LINK_EMAIL, true);
+            RemoveMenuItemById(online, ID_RT_LINK_WEBSITE, false);
+        } else {
+            if (!web) RemoveMenuItemById(online, ID_RT_LINK_WEBSITE, false);
+            if (!mail) RemoveMenuItemById(online, ID_RT_LINK_EMAIL, false);
+        }
+    } else if (type == kFundType || type == kIndexType) {
+        const UINT keep[] = {ID_RT_LINK_CHART, ID_RT_LINK_MESSAGES};
+        for (int i = ::GetMenuItemCount(online) - 1; i >= 0; --i) {
+            const UINT id = ::GetMenuItemID(online, i);
+            if (std::find(std::begin(keep), std::end(keep), id) == std::end(keep))
+                ::RemoveMenu(online, static_cast<UINT>(i), MF_BYPOSITION);
+        }
+    } else {
+        ::RemoveMenu(menu, static_cast<UINT>(position), MF_BYPOSITION);
+    }
+}
+
+BOOL CheckMenuCommand(HMENU menu, UINT id, int on)
+{
+    const int n = ::GetMenuItemCount(menu);
+    for (int i = 0; i < n; ++i) {
+        if (const HMENU sub = ::GetSubMenu(menu, i)) {
+            if (CheckMenuCommand(sub, id, on)) return TRUE;
+        } else if (::GetMenuItemID(menu, i) == id) {
+            ::CheckMenuItem(menu, static_cast<UINT>(i), MF_BYPOSITION | (on ? MF_CHECKED : MF_UNCHECKED));
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+CGraphBufferLock::CGraphBufferLock(CCriticalSection* lock) : m_pLock(lock)
+{
+    if (!m_pLock || m_pLock->Lock(0)) return;
+    WaitServingSentMessages([this] { return m_pLock->Lock(0) != FALSE; }, 1, INFINITE);
+}
+
+CGraphBufferLock::~CGraphBufferLock()
+{
+    if (m_pLock) m_pLock->Unlock();
+}
+
+void ForwardGraphMouseMove(CWnd& graph, CWnd* host, UINT flags, CPoint point, std::atomic<int>& idle,
+                           UINT timer, UINT idleMs)
+{
+    if (host && host->GetSafeHwnd()) {
+        CPoint at = point;
+        graph.ClientToScreen(&at);
+        host->ScreenToClient(&at);
+        host->SendMessage(WM_MOUSEMOVE, flags, MAKELPARAM(at.x, at.y));
+    }
+    idle = 0;
+    graph.SetTimer(timer, idleMs, nullptr);
+}
+
+BOOL HandleGraphIdleTimer(CWnd& graph, UINT_PTR id, UINT timer, std::atomic<int>& idle,
+                          const std::atomic<int>& hide)
+{
+    if (id != timer) return FALSE;
+    graph.KillTimer(timer);
+    idle = 1;
+    if (hide == 1) ::SetCursor(nullptr);
+    return TRUE;
+}
+
+BOOL HideIdleGraphCursor(const std::atomic<int>& idle, const std::atomic<int>& hide)
+{
+    if (!(idle == 1 && hide == 1)) return FALSE;
+    ::SetCursor(nullptr);
+    return TRUE;
 }

@@ -1,8 +1,13 @@
 // Small drawing helpers the graph windows, the mini chart and the portfolio list's pop-ups share.
 #pragma once
 
+#include <atomic>
+
 #include "foundation/market/TFinancialQuote.h"
+#include "platform/core/Sync.h"
+#include "platform/core/Wnd.h"
 #include "platform/gui/DC.h"
+#include "platform/gui/Menus.h"
 
 // One open-high-low-close bar in the current pen: points 0 and 1 are low and high, 2 the open
 // (its tick goes left), 3 the close (its tick goes right); the tick ends go into points 4 and 5.
@@ -40,3 +45,46 @@ int FillBarsTallestFirst(CDC* dc, stBarRecord* bars, int count);
 // Where a trade went against the market: -2 without bid and ask, -1 the sell side, 0 the midpoint,
 // 1 the buy side.
 int GetTradeType(const TFinancialQuote& quote);
+
+class CInvestment;
+
+// Removes the menu item with the id and, when asked, the separator right behind it.
+void RemoveMenuItemById(HMENU menu, UINT id, bool withSeparator);
+// Removes the last count items of a menu.
+void RemoveLastMenuItems(HMENU menu, int count);
+// Fits the "Online Resources" popup at the position to the investment's security type: a stock
+// keeps the web and e-mail items only when it has them, a mutual fund or index keeps only the
+// chart and messages, any other type loses the popup.
+void PrepareOnlineResources(HMENU menu, int position, const CInvestment& investment);
+// The CheckMenuItem flags of a command checked when on.
+inline UINT MenuCheckFlag(int on)
+{
+    return MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED);
+}
+// Checks or unchecks the command wherever it sits in the menu or its popups; FALSE when no item
+// has the id.
+BOOL CheckMenuCommand(HMENU menu, UINT id, int on);
+
+// Takes a graph host's buffer lock (none: nothing); on the window's own thread the messages sent to
+// it meanwhile are served, as a worker holding the lock may be waiting for one of them.
+class CGraphBufferLock {
+public:
+    explicit CGraphBufferLock(CCriticalSection* lock);
+    ~CGraphBufferLock();
+    CGraphBufferLock(const CGraphBufferLock&) = delete;
+    CGraphBufferLock& operator=(const CGraphBufferLock&) = delete;
+
+private:
+    CCriticalSection* m_pLock;
+};
+
+// The idle cursor of the real-time graph windows: a mouse move reaches the host dialog (in its
+// client coordinates), clears the idle flag and restarts the idle timer; the timer sets the flag
+// and hides the cursor when hiding is on.
+void ForwardGraphMouseMove(CWnd& graph, CWnd* host, UINT flags, CPoint point, std::atomic<int>& idle,
+                           UINT timer, UINT idleMs);
+// FALSE for another timer, which the caller handles itself.
+BOOL HandleGraphIdleTimer(CWnd& graph, UINT_PTR id, UINT timer, std::atomic<int>& idle,
+                          const std::atomic<int>& hide);
+// Hides the cursor when it is idle and hiding is on; FALSE when the default handling applies.
+BOOL HideIdleGraphCursor(const std::atomic<int>& idle, const std::atomic<int>& hide);

@@ -5,6 +5,7 @@
 #include "app/graphs/BidAskTradeGraph.h"
 #include "app/graphs/LastSaleDlg.h"
 #include "app/graphs/LevelIIDataDlg.h"
+#include "app/graphs/MoneyFlowGraph.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/COMContainer.h"
 #include "portfolio/PortfolioInvestment.h"
@@ -59,6 +60,18 @@ void* CRealTimeWindows::Create(int kind, CZEVAPortfolioInvestment& investment,
         dialog->SetUseMarketTime(args.Mode);
         return static_cast<CRealTimeDlgBase*>(dialog);
     }
+    if (kind == kMoneyFlowWindow) {
+        std::vector<TFinancialQuote> history;
+        {
+            CSingleLock lock(&investment.Lock, TRUE);
+            if (investment.QuoteHistory && investment.QuoteCount > 0)
+                history.assign(investment.QuoteHistory, investment.QuoteHistory + investment.QuoteCount);
+        }
+        auto* dialog = new CMoneyFlowGraph(programManager, &investment, history.data(),
+                                           static_cast<int>(history.size()), args.Placement, parent);
+        dialog->SetViewOption(args.Mode);
+        return static_cast<CRealTimeDlgBase*>(dialog);
+    }
     if (kind == kLastSaleWindow) {
         auto* dialog = new CLastSaleDlg(investment.GetName(), programManager, &investment, priceFormat,
                                         args.Placement, args.Mode, parent);
@@ -90,6 +103,10 @@ BOOL CRealTimeWindows::Show(int kind, void* window, BOOL show)
         return TRUE;
     }
     if (auto* graph = As<CBidAskTradeGraph>(window)) {
+        graph->ShowWithState(command);
+        return TRUE;
+    }
+    if (auto* graph = As<CMoneyFlowGraph>(window)) {
         graph->ShowWithState(command);
         return TRUE;
     }
@@ -134,7 +151,7 @@ void CRealTimeWindows::QueueLevelII(int kind, void* window, const void* record)
 
 void CRealTimeWindows::SetOption(int kind, void* window, int code, int value)
 {
-    if (kind == kBidAskTradeWindow) {
+    if (kind == kBidAskTradeWindow || kind == kMoneyFlowWindow) {
         if (auto* graph = As<CAdvGraphsBase>(window)) graph->ApplyOption(code, value);
     } else if (kind == kLastSaleWindow && code == 12) {
         if (auto* dialog = As<CLastSaleDlg>(window)) dialog->SetShowTimeInMilliseconds(value);
@@ -147,6 +164,8 @@ void CRealTimeWindows::ApplySetting(int kind, void* window, int value)
 {
     if (kind == kBidAskTradeWindow) {
         if (auto* graph = As<CBidAskTradeGraph>(window)) graph->SetUseMarketTime(value);
+    } else if (kind == kMoneyFlowWindow) {
+        if (auto* graph = As<CMoneyFlowGraph>(window)) graph->SetViewOption(value);
     } else if (kind == kLastSaleWindow) {
         auto* dialog = As<CLastSaleDlg>(window);
         if (!dialog || dialog->GetMarketTimeFlag() == value) return;
@@ -168,6 +187,10 @@ void CRealTimeWindows::ClearQuotes(int kind, void* window)
 {
     if (kind == kBidAskTradeWindow) {
         if (auto* graph = As<CBidAskTradeGraph>(window)) graph->ClearQuotes();
+        return;
+    }
+    if (kind == kMoneyFlowWindow) {
+        if (auto* graph = As<CMoneyFlowGraph>(window)) graph->ClearQuotes();
         return;
     }
     if (kind != kLastSaleWindow) return;

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "app/portfolioui/PortfolioReportsView.h"
 #include "app/portfolioui/PortfoliosView.h"
 
 std::unique_ptr<IPortfolioManagementView> CPortfolioViewFactory::NewManagementView()
@@ -11,7 +12,7 @@ std::unique_ptr<IPortfolioManagementView> CPortfolioViewFactory::NewManagementVi
 
 std::unique_ptr<IPortfolioReportsView> CPortfolioViewFactory::NewReportsView()
 {
-    return nullptr;
+    return std::unique_ptr<IPortfolioReportsView>(new (std::nothrow) CPortfolioReportsView());
 }
 
 void InstallPortfolioViews()

@@ -6,7 +6,6 @@
 class CPortfolioViewFactory : public IPortfolioViewFactory {
 public:
     std::unique_ptr<IPortfolioManagementView> NewManagementView() override;
-    // Null until the reports view is part of the program.
     std::unique_ptr<IPortfolioReportsView> NewReportsView() override;
 };
 

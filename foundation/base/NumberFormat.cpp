@@ -164,16 +164,23 @@ float RoundToPriceDecimals(float value, int decimals)
     return negative ? -rounded : rounded;
 }
 
-double CalcAnnualizedReturn(float startValue, float endValue, int days, int basis)
+double CalcAnnualizedReturn(double startValue, double endValue, int days, int basis)
 {
-    if (startValue == 0.0f || endValue == startValue) return 0.0;
-    const double ratio = static_cast<double>(endValue) / static_cast<double>(startValue);
+    if (startValue == 0.0 || endValue == startValue) return 0.0;
+    const double ratio = endValue / startValue;
     double years = days / (basis == 1 ? 246.0 : 365.0);
     if (years < 0) years = -years;
     if (years == 0) years = 1;
     const double power = 1.0 / years;
     if (ratio < 0) return -std::pow(-ratio, power) - 1.0;
     return std::pow(ratio, power) - 1.0;
+}
+
+double CalcAnnualizedReturn(float startValue, float endValue, int days, int basis)
+{
+    // Equality is decided in single precision, as the values were given.
+    if (startValue == 0.0f || endValue == startValue) return 0.0;
+    return CalcAnnualizedReturn(static_cast<double>(startValue), static_cast<double>(endValue), days, basis);
 }
 
 double ScaleToRange(float x, float minimum, float maximum, int low, int high)

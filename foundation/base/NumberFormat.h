@@ -23,6 +23,8 @@ float RoundToPriceDecimals(float value, int decimals);
 // The yearly return as a fraction (0.12 for 12 %); basis 1 counts 246 trading days to a year,
 // any other basis 365 calendar days.
 double CalcAnnualizedReturn(float startValue, float endValue, int days, int basis);
+// The same rule on double values.
+double CalcAnnualizedReturn(double startValue, double endValue, int days, int basis);
 // x mapped linearly from [minimum, maximum] onto [low, high]; low for an empty source range.
 double ScaleToRange(float x, float minimum, float maximum, int low, int high);
 double InterpolateLinear(double x, double x0, double x1, double y0, double y1);

@@ -2,6 +2,8 @@
 // after its profile key is set (the type-library key is in ComModule.h).
 #pragma once
 
+#include <span>
+
 #include "platform/core/ComModule.h"
 #include "platform/core/Guid.h"
 #include "platform/core/wintypes.h"
@@ -16,6 +18,14 @@ void ApplyStoredMarketTimeOffset();
 // The calling thread's fault translator, the debug tracer (profile "Settings"/"DebugModeTracer")
 // and the stored market-time offset.
 void StartServerModule();
+
+// The AppID keys of a server under HKEY_CLASSES_ROOT: each class key's value AppID, the key
+// AppID\{appId} named `name`, and AppID\<moduleFile> (the module's file name as clients know it,
+// "CuewrightCOM.DLL") with the value AppID.
+HRESULT RegisterServerAppId(REFGUID appId, LPCSTR name, LPCSTR moduleFile,
+                            std::span<const ComClassEntry> classes);
+// Removes the two AppID keys; the class keys go with the classes.
+HRESULT UnregisterServerAppId(REFGUID appId, LPCSTR moduleFile);
 
 // The six exports of a server whose application object starts the module on first use and whose
 // type library is registered beside its classes. `module` is an expression giving the

@@ -445,6 +445,8 @@
 // wParam a solution: lParam 1 after it was evaluated and reported, 0 after an error update.
 #define UM_SHOWSOLUTION 0x806A
 #define UM_SOLUTIONPROGRESS 0x806B
+// A floating analysis view closed itself (wParam its tree group, lParam its index), to its manager.
+#define UM_ADVVIEWCLOSED 0x81C2
 // The main program asks every prediction system for its training state.
 #define UM_TRAININGSTATECHANGED 0x81C3
 // lParam the address of the prediction system's results record, read in place.

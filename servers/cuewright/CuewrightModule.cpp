@@ -31,7 +31,7 @@ const ComClassEntry kCuewrightClasses[] = {
 };
 
 const char* const kAppIdName = "CuewrightCOM";
-const char* const kModuleKey = "AppID\\CuewrightCOM.DLL";
+const char* const kModuleFile = "CuewrightCOM.DLL";
 
 const struct {
     UINT id;
@@ -43,18 +43,6 @@ const struct {
      "This will reduce the performance\nof the results but the data can still be trained on."},
 };
 
-bool WriteString(const std::string& path, const char* name, const std::string& value)
-{
-    HKEY key = nullptr;
-    if (RegCreateKeyEx(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
-                       nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return false;
-    const LSTATUS rc = RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                                     static_cast<DWORD>(value.size() + 1));
-    RegCloseKey(key);
-    return rc == ERROR_SUCCESS;
-}
-
 } // namespace
 
 CComServerModule& GetCuewrightModule()
@@ -65,13 +53,11 @@ CComServerModule& GetCuewrightModule()
 
 HRESULT RegisterCuewrightExtras()
 {
-    const std::string appId = GuidToString(APPID_CuewrightCOM).str();
-    bool ok = WriteString("AppID\\" + appId, nullptr, kAppIdName) && WriteString(kModuleKey, "AppID", appId);
-    for (const ComClassEntry& c : kCuewrightClasses)
-        ok = WriteString("CLSID\\" + GuidToString(*c.clsid).str(), "AppID", appId) && ok;
+    // The AppID keys stay when the server is unregistered.
+    const HRESULT appId = RegisterServerAppId(APPID_CuewrightCOM, kAppIdName, kModuleFile, kCuewrightClasses);
     const HRESULT typeLib =
         RegisterTypeLibKey(LIBID_CUEWRIGHTCOMLib, kCuewrightTypeLibVersion, kCuewrightTypeLibName);
-    return FAILED(typeLib) ? typeLib : (ok ? S_OK : E_FAIL);
+    return FAILED(typeLib) ? typeLib : appId;
 }
 
 HRESULT UnregisterCuewrightExtras()

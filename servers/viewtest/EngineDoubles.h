@@ -1,5 +1,6 @@
 // The engine stand-ins the view servers' tests and the showcase put into a container: the
-// security data with its entry count and symbol, the trade system with its training state.
+// security data with its entry count, symbol and name, the trade system with its training state,
+// the genetic optimiser with its batch training, generations and id.
 #pragma once
 
 #include <atomic>
@@ -20,6 +21,11 @@ public:
         *symbol = SysAllocString(stockSymbol.c_str());
         return S_OK;
     }
+    STDMETHODIMP get_SecuritysName(BSTR* name) override
+    {
+        *name = SysAllocString(securitysName.c_str());
+        return S_OK;
+    }
     STDMETHODIMP get_OriginalEntries(int* n) override { return *n = static_cast<int>(close.size()), S_OK; }
     STDMETHODIMP get_OriginalClosePtr(void** p) override { return *p = Data(close), S_OK; }
     STDMETHODIMP get_OriginalOpenPtr(void** p) override { return *p = Data(open), S_OK; }
@@ -28,6 +34,7 @@ public:
     STDMETHODIMP get_IsIntradayData(LONG* v) override { return *v = intraday, S_OK; }
     int entries = 0;
     std::string stockSymbol;
+    std::string securitysName;
     // The security's bars, oldest first; an empty series answers a null pointer.
     std::vector<float> close, open, high, low;
     LONG intraday = 0;
@@ -62,10 +69,11 @@ public:
     STDMETHODIMP get_AvgEvalCorrelationCoef(double* v) override { return *v = correlation, S_OK; }
     STDMETHODIMP get_AvgComplexityLevel(double* v) override { return *v = complexity, S_OK; }
     STDMETHODIMP get_TotalTrainTime(CTimeSpan** v) override { return *v = &trainTime, S_OK; }
+    STDMETHODIMP get_BatchTraining(BOOL* v) override { return *v = batchTraining, S_OK; }
     ULONGLONG id = 7;
     int evaluationPeriod = 5;
     int population = 10, currentSolution = 0, generations = 3, trainCount = 120, progress = 50;
-    BOOL isTraining = FALSE, optimizeEpochs = FALSE;
+    BOOL isTraining = FALSE, optimizeEpochs = FALSE, batchTraining = FALSE;
     double survived = 1.5, evalError = 0.01234, valueDif = 2.5, correlation = 0.8, complexity = 0.4;
     CTimeSpan trainTime{3 * 3600 + 25 * 60};
     int confidenceCalculations = 0;

@@ -140,4 +140,18 @@ std::unique_ptr<TestView> ViewHarness::MakeView(const TViewCreateArgs& args)
     return view;
 }
 
+std::vector<TreeItem> ItemsUnder(const CTreeCtrlExt& tree, HTREEITEM root)
+{
+    std::vector<TreeItem> items;
+    for (HTREEITEM i = root ? tree.GetChildItem(root) : nullptr; i; i = tree.GetNextSiblingItem(i)) {
+        TVITEM tv{};
+        tv.mask = TVIF_IMAGE | TVIF_HANDLE;
+        tv.hItem = i;
+        tree.GetItem(&tv);
+        items.push_back({tree.GetItemText(i).GetString(), tv.iImage, static_cast<DWORD>(tree.GetItemData(i)),
+                         tree.IsItemEnabled(i) != FALSE});
+    }
+    return items;
+}
+
 } // namespace viewtest

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,24 @@ private:
     static UINT HeldWorker(LPVOID param);
     CEvent m_Latch{FALSE, TRUE};
 };
+
+// One item of the navigation tree as the tests compare it.
+struct TreeItem {
+    std::string text;
+    int image;
+    DWORD data;
+    bool enabled;
+    bool operator==(const TreeItem&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const TreeItem& item)
+{
+    return os << "{" << item.text << ", " << item.image << ", 0x" << std::hex << item.data << std::dec << ", "
+              << item.enabled << "}";
+}
+
+// The children of root in display order; none without a root.
+std::vector<TreeItem> ItemsUnder(const CTreeCtrlExt& tree, HTREEITEM root);
 
 class ViewHarness {
 public:

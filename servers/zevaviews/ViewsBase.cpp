@@ -142,16 +142,7 @@ BOOL CViewsBase::ShowView(int nCmdShow)
 
 BOOL CViewsBase::LinkInvestment()
 {
-    m_hInvestment = 0;
-    if (m_pBroker) {
-        InvestmentHandle answer = 0;
-        const LRESULT answered = m_pBroker->SendToAll(UM_MAINVIEWQUERY, kQueryPortfolioInvestment,
-                                                      reinterpret_cast<LPARAM>(&answer));
-        // A handle whose investment is gone links nothing.
-        if (answered != 0 && answer != 0 &&
-            CZEVAPortfolioInvestment::WithInvestment(answer, [](CZEVAPortfolioInvestment&) {}))
-            m_hInvestment = answer;
-    }
+    m_hInvestment = QueryOpenInvestment(m_pBroker);
     m_bInvestmentFraction = m_hInvestment != 0 && m_pProgMngr && m_pProgMngr->m_bUseDataFeedPriceFormat == 1;
     return m_hInvestment != 0;
 }

@@ -14,6 +14,7 @@
 #include "servers/zevaviews/ViewsBase.h"
 #include "servers/zevaviews/ZEVAViewsModule.h"
 #include "servers/zevaviews/ZEVAViewsResource.h"
+#include "uilib/OwnedWindow.h"
 #include "uilib/TreeCtrlExt.h"
 
 namespace {
@@ -275,17 +276,7 @@ void CZEVAViewsImp::DropOtherViews()
 
 void CZEVAViewsImp::DestroyView(int slot)
 {
-    std::unique_ptr<CViewsBase> view = std::move(m_pViews[slot]);
-    if (!view) return;
-    try {
-        if (view->GetSafeHwnd()) view->DestroyWindow();
-    } catch (...) {
-    }
-    try {
-        view.reset();
-    } catch (...) {
-        (void)view.release();
-    }
+    DestroyOwnedWindow(m_pViews[slot]);
 }
 
 void CZEVAViewsImp::DropAllViews()

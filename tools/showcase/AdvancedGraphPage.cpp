@@ -26,25 +26,6 @@ constexpr int kCapacity = 1000;
 constexpr double kSharesPerSize = 1e6;
 constexpr LONGLONG kClosingDelay = 60;
 
-struct GraphBar {
-    float open, high, low, close;
-    double volume;
-};
-
-std::vector<GraphBar> ReadGraphBars(const std::string& path)
-{
-    std::vector<GraphBar> bars;
-    CDataTable table;
-    if (table.LoadFile(path.c_str()) != 1) return bars;
-    for (int i = std::max(0, table.m_nLineCount - kGraphBars); i < table.m_nLineCount; ++i)
-        bars.push_back(GraphBar{static_cast<float>(std::atof(table.GetField(i, 1))),
-                                static_cast<float>(std::atof(table.GetField(i, 2))),
-                                static_cast<float>(std::atof(table.GetField(i, 3))),
-                                static_cast<float>(std::atof(table.GetField(i, 4))),
-                                std::atof(table.GetField(i, 6))});
-    return bars;
-}
-
 // Per bar, 15 s apart from 10:00 on one day: a quote with bid and ask a quarter point round the close
 // and sizes from the volume, then trades at the low, the high and the close; a minute after the last
 // bar its closing quote. Newest first.
@@ -121,10 +102,24 @@ bool HasColor(const QImage& image, COLORREF color)
 
 } // namespace
 
+std::vector<GraphBar> ReadLastPriceBars(const std::string& path, int count)
+{
+    std::vector<GraphBar> bars;
+    CDataTable table;
+    if (table.LoadFile(path.c_str()) != 1) return bars;
+    for (int i = std::max(0, table.m_nLineCount - count); i < table.m_nLineCount; ++i)
+        bars.push_back(GraphBar{static_cast<float>(std::atof(table.GetField(i, 1))),
+                                static_cast<float>(std::atof(table.GetField(i, 2))),
+                                static_cast<float>(std::atof(table.GetField(i, 3))),
+                                static_cast<float>(std::atof(table.GetField(i, 4))),
+                                std::atof(table.GetField(i, 6))});
+    return bars;
+}
+
 bool WriteAdvancedGraphPage(const std::string& path, const std::string& priceFile, bool fromScreen,
                             bool verify)
 {
-    const std::vector<GraphBar> bars = ReadGraphBars(priceFile);
+    const std::vector<GraphBar> bars = ReadLastPriceBars(priceFile, kGraphBars);
     if (static_cast<int>(bars.size()) < kGraphBars) {
         std::fprintf(stderr, "qxshowcase: cannot read %s\n", priceFile.c_str());
         return false;

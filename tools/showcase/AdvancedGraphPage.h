@@ -4,8 +4,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Writes the picture from the price file; with verify, checks a few probes. Answers whether both
 // worked.
 bool WriteAdvancedGraphPage(const std::string& path, const std::string& priceFile, bool fromScreen,
                             bool verify);
+
+// One bar of a price file.
+struct GraphBar {
+    float open, high, low, close;
+    double volume;
+};
+// The last count bars of a price file, oldest first; empty when it cannot be read.
+std::vector<GraphBar> ReadLastPriceBars(const std::string& path, int count);

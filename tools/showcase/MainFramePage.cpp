@@ -159,7 +159,15 @@ bool WriteMainFramePage(const std::string& path, const std::string& trayPath, bo
     frame->SetTrainingAnimation(TRUE);
     frame->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
     PumpUntilIdle();
-    frame->m_pTrayIcon->StepAnimation();
+    // The picture holds the first frame however long the pumping took: the animation's timer
+    // stops here, before the first frame is put up.
+    CSystemTray* tray = frame->m_pTrayIcon;
+    if (tray->m_nTimer) {
+        tray->KillTimer(tray->m_nTimer);
+        tray->m_nTimer = 0;
+    }
+    tray->m_nFrameIndex = 0;
+    tray->StepAnimation();
     TrayStrip strip;
     bool trayOk =
         strip.CreateEx(0, nullptr, "tray", WS_POPUP | WS_VISIBLE, 0, 0, 48, 48, nullptr, nullptr) != FALSE;

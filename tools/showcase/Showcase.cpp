@@ -13,7 +13,11 @@
 // investment's time-and-sales list and level II book, OUT-advanced-graph.png its bid/ask/trade
 // graph, OUT-indicators.png and
 // OUT-indicators-autoselect.png the indicator selection window, OUT-portfolio-columns.png the
-// portfolio list's headers of the four column sets, OUT-portfolio-rows.png its rows. --verify checks the
+// portfolio list's headers of the four column sets, OUT-portfolio-rows.png its rows,
+// OUT-portfolio-reports.png the trades report by symbol and the allocation pie of a portfolio over
+// the shared prices, OUT-money-flow-bars.png and OUT-money-flow-line.png the money-flow graph,
+// OUT-advviews.png the advanced views' branch, a floating view and the magnifier.
+// --verify checks the
 // picture's size and a few probes (the dialog's face, a button's frame at its template position);
 // --agree compares those probes with another run's picture.
 #include <QGuiApplication>
@@ -33,6 +37,7 @@
 #include "platform/gui/WindowPictures.h"
 #include "platform/gui/testing/RecordingControl.h"
 #include "platform/module/ModuleState.h"
+#include "tools/showcase/AdvViewsPage.h"
 #include "tools/showcase/AdvancedGraphPage.h"
 #include "tools/showcase/AnalysisToolsPage.h"
 #include "tools/showcase/ButtonsPage.h"
@@ -49,8 +54,10 @@
 #include "tools/showcase/LoaderDialogsPage.h"
 #include "tools/showcase/MainFramePage.h"
 #include "tools/showcase/MainWindowPage.h"
+#include "tools/showcase/MoneyFlowPage.h"
 #include "tools/showcase/PageProbes.h"
 #include "tools/showcase/PortfolioColumnsPage.h"
+#include "tools/showcase/PortfolioReportsPage.h"
 #include "tools/showcase/PortfolioRowsPage.h"
 #include "tools/showcase/PredSysViewsPage.h"
 #include "tools/showcase/QXControlsPage.h"
@@ -516,6 +523,7 @@ int main(int argc, char** argv)
         [&out](const char* suffix) { return SiblingPath(out, suffix); }, fromScreen, verify);
     const bool viewsPage = WriteViewsPage(SiblingPath(out, "-views"), fromScreen, verify);
     const bool toolsPage = WriteToolsPage(SiblingPath(out, "-tools"), fromScreen, verify);
+    const bool advViewsPage = WriteAdvViewsPage(SiblingPath(out, "-advviews"), fromScreen, verify);
     const bool buttons = WriteButtonsPage(SiblingPath(out, "-buttons"), fromScreen, verify);
     const bool groupSlider = WriteGroupSliderPage(SiblingPath(out, "-groupslider"), fromScreen, verify);
     const bool favorites = WriteFavoritesPage(SiblingPath(out, "-favorites"), fromScreen, verify);
@@ -547,6 +555,11 @@ int main(int argc, char** argv)
         SiblingPath(out, "-tool-pricedif"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool portfolioRows =
         WritePortfolioRowsPage(SiblingPath(out, "-portfolio-rows"), fromScreen, verify);
+    const bool portfolioReports = WritePortfolioReportsPage(
+        SiblingPath(out, "-portfolio-reports"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
+    const bool moneyFlow =
+        WriteMoneyFlowPage(SiblingPath(out, "-money-flow-bars"), SiblingPath(out, "-money-flow-line"),
+                           ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     // Last: its harness puts stand-ins in the place of the control modules it cannot reach.
     const bool predSysPage = WritePredSysViewsPage(SiblingPath(out, "-predsys"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
@@ -555,7 +568,7 @@ int main(int argc, char** argv)
                    favorites && skinned && mainFrame && qxcontrols && mainWindow && trainedFile &&
                    loaderDialogs && navigationMenu && realTimeLists && translucentMenu && indicators &&
                    portfolioColumns && toolsPage && advancedGraph && analysisTools && portfolioRows &&
-                   predSysPage
+                   predSysPage && portfolioReports && moneyFlow && advViewsPage
                ? 0
                : 1;
 }

@@ -6,6 +6,7 @@
 #include "platform/gui/ImageList.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/Windows.h"
+#include "uilib/TreeCtrlExt.h"
 
 BEGIN_MESSAGE_MAP(CFacedPageWnd, CWnd)
 ON_WM_PAINT()
@@ -82,4 +83,26 @@ void CServerViewPage::Destroy()
     pin.DestroyWindow();
     host.DestroyWindow();
     PumpUntilIdle();
+}
+
+COLORREF TreeLabelColour(const std::vector<QxTextOutRecord>& drawn, CTreeCtrlExt& tree, HTREEITEM item)
+{
+    CRect row;
+    if (!item || !tree.GetItemRect(item, &row, TRUE)) return CLR_INVALID;
+    const CString text = tree.GetItemText(item) + " ";
+    COLORREF colour = CLR_INVALID;
+    for (const QxTextOutRecord& r : drawn)
+        if (r.text == text && r.bounds.top >= row.top - 1 && r.bounds.top <= row.bottom) colour = r.color;
+    return colour;
+}
+
+void MakeViewPageTree(CTreeCtrlExt& tree, CWnd& page, CImageList& images, UINT id)
+{
+    tree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT,
+                CRect(10, 10, 210, 474), &page, id);
+    tree.SetImageLists(&images, nullptr);
+    tree.InsertItemByData(0, 1, "Portfolio", 0, nullptr);
+    tree.SetItemBold(tree.InsertItemByData(1, 0, "ZEVA", 51, nullptr), TRUE);
+    tree.SetItemBold(tree.InsertItemByData(2, 0, "Prediction System", 13, nullptr), TRUE);
+    tree.SetItemBold(tree.InsertItemByData(5, 0, "Trade System", 2, nullptr), TRUE);
 }

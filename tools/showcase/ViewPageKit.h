@@ -3,16 +3,21 @@
 // registered for its class while the page lives.
 #pragma once
 
+#include <vector>
+
 #include "app/core/PushPinButton.h"
 #include "app/core/ViewHandlerHost.h"
 #include "platform/core/Wnd.h"
+#include "platform/gui/CommonControls.h"
 #include "platform/gui/ImageList.h"
+#include "platform/gui/TextOutHook.h"
 #include "portfolio/Portfolio.h"
 #include "uilib/ProgressCtrlExt.h"
 #include "uilib/StaticExt.h"
 #include "uilib/TreeCtrlExt.h"
 
 class CImageList;
+class CTreeCtrlExt;
 namespace viewfakes {
 class FakeFactory;
 }
@@ -34,6 +39,14 @@ public:
 
 // Sixty squares of one colour: whatever image an item names.
 void FillSquareImages(CImageList& list, COLORREF colour);
+
+// The navigation tree of the view pages at the page's left, with the roots the servers' items go
+// under: (0,1) "Portfolio", (1,0) "ZEVA", (2,0) "Prediction System" and (5,0) "Trade System".
+void MakeViewPageTree(CTreeCtrlExt& tree, CWnd& page, CImageList& images, UINT id);
+
+// The colour a tree item's label was drawn in (among the recorded text output), by the item's
+// row; CLR_INVALID when it was not drawn.
+COLORREF TreeLabelColour(const std::vector<QxTextOutRecord>& drawn, CTreeCtrlExt& tree, HTREEITEM item);
 
 // Registers a server object's factory for its class while it lives.
 class CServerRegistration {

@@ -73,18 +73,6 @@ void DrawFiveMinuteGraph(CInteractiveGraphWnd& graph, const viewtest::TFixtureBa
     graph.UpdateWindow();
 }
 
-// The colour a tree label was drawn in, by the item's row.
-COLORREF LabelColour(const std::vector<QxTextOutRecord>& drawn, CTreeCtrlExt& tree, HTREEITEM item)
-{
-    CRect row;
-    if (!item || !tree.GetItemRect(item, &row, TRUE)) return CLR_INVALID;
-    const CString text = tree.GetItemText(item) + " ";
-    COLORREF colour = CLR_INVALID;
-    for (const QxTextOutRecord& r : drawn)
-        if (r.text == text && r.bounds.top >= row.top - 1 && r.bounds.top <= row.bottom) colour = r.color;
-    return colour;
-}
-
 } // namespace
 
 bool WriteViewsPage(const std::string& path, bool fromScreen, bool verify)
@@ -101,13 +89,7 @@ bool WriteViewsPage(const std::string& path, bool fromScreen, bool verify)
     CImageList images;
     FillSquareImages(images, kViewsImage);
     CTreeCtrlExt tree;
-    tree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT,
-                CRect(10, 10, 210, 474), &host, 301);
-    tree.SetImageLists(&images, nullptr);
-    tree.InsertItemByData(0, 1, "Portfolio", 0, nullptr);
-    tree.SetItemBold(tree.InsertItemByData(1, 0, "ZEVA", 51, nullptr), TRUE);
-    tree.SetItemBold(tree.InsertItemByData(2, 0, "Prediction System", 13, nullptr), TRUE);
-    tree.SetItemBold(tree.InsertItemByData(5, 0, "Trade System", 2, nullptr), TRUE);
+    MakeViewPageTree(tree, host, images, 301);
     CInteractiveGraphWnd graph;
     graph.CreateEx(0, "CInteractiveGraphWnd", "", WS_CHILD | WS_VISIBLE, kGraphArea.left, kGraphArea.top,
                    kGraphArea.Width(), kGraphArea.Height(), host.m_hWnd, reinterpret_cast<HMENU>(302));
@@ -141,8 +123,8 @@ bool WriteViewsPage(const std::string& path, bool fromScreen, bool verify)
         if (!ok) std::fprintf(stderr, "qxshowcase: cannot write %s\n", path.c_str());
         if (ok && verify) {
             const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
-            const COLORREF greyed = LabelColour(drawn, tree, views.GetItem(kSlotTradeSysOutput));
-            const COLORREF enabled = LabelColour(drawn, tree, views.GetItem(kSlotSummation));
+            const COLORREF greyed = TreeLabelColour(drawn, tree, views.GetItem(kSlotTradeSysOutput));
+            const COLORREF enabled = TreeLabelColour(drawn, tree, views.GetItem(kSlotSummation));
             std::printf("probe views greyed item %06X enabled item %06X\n", static_cast<unsigned>(greyed),
                         static_cast<unsigned>(enabled));
             ok &= ExpectViews("the trade system's item is not greyed", greyed == grey);

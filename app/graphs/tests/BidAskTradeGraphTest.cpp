@@ -21,15 +21,6 @@ namespace {
 
 constexpr __time64_t kGraphDay = 1700000000;
 
-bool BatMenuHolds(HMENU menu, UINT id)
-{
-    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
-        if (::GetMenuItemID(menu, i) == id) return true;
-        if (HMENU sub = ::GetSubMenu(menu, i); sub && BatMenuHolds(sub, id)) return true;
-    }
-    return false;
-}
-
 std::vector<TFinancialQuote> GraphQuotes(int source)
 {
     std::vector<TFinancialQuote> q;
@@ -61,21 +52,6 @@ protected:
         if (m_bCom) CoUninitialize();
     }
     bool m_bCom = false;
-    // The tracked menu's state, read inside the menu loop.
-    void WithMenu(const std::function<void(HMENU)>& inspect)
-    {
-        bool seen = false;
-        QxSetModalHook([&](HWND popup) {
-            if (CMenuExt* menu = m_dialog->m_pTrackedMenu; menu && !seen) {
-                seen = true;
-                inspect(menu->GetSafeHmenu());
-            }
-            ::PostMessage(popup, WM_KEYDOWN, VK_ESCAPE, 0);
-        });
-        EXPECT_TRUE(m_dialog->OpenMenu(CPoint(-1, -1)));
-        QxSetModalHook({});
-        EXPECT_TRUE(seen);
-    }
 };
 
 TEST_F(BidAskTradeGraphDlg, OptionCodesReachTheWindowsSetters)
@@ -154,15 +130,15 @@ TEST_F(BidAskTradeGraphDlg, CustomizePostsOneCodePerChangedField)
 TEST_F(BidAskTradeGraphDlg, QuotesFromAnotherSourceDropTheTradeAndQuoteItems)
 {
     Open(2);
-    WithMenu([](HMENU menu) {
+    rttest::WithTrackedMenu(*m_dialog, [](HMENU menu) {
         for (UINT id : {ID_BAT_SHOW_TRADELINE, ID_BAT_SHOW_ASKLINE, ID_BAT_SHOW_BIDLINE,
                         ID_BAT_SHOW_TRADETYPE, ID_BAT_SHOWALL_ASKLINES, ID_BAT_SHOWALL_TRADETYPE,
                         ID_BAT_HIDEALL_BIDLINES, ID_BAT_HIDEALL_TRADEVOLUME})
-            EXPECT_FALSE(BatMenuHolds(menu, id)) << id;
-        EXPECT_TRUE(BatMenuHolds(menu, ID_BAT_SHOWALL_HIGHLOW));
+            EXPECT_FALSE(rttest::MenuHoldsCommand(menu, id)) << id;
+        EXPECT_TRUE(rttest::MenuHoldsCommand(menu, ID_BAT_SHOWALL_HIGHLOW));
         // Without online brokerage there is no "Trade" popup.
-        EXPECT_FALSE(BatMenuHolds(menu, ID_RT_BUY));
-        EXPECT_FALSE(BatMenuHolds(menu, ID_RT_LEVELIIGRAPH));
+        EXPECT_FALSE(rttest::MenuHoldsCommand(menu, ID_RT_BUY));
+        EXPECT_FALSE(rttest::MenuHoldsCommand(menu, ID_RT_LEVELIIGRAPH));
     });
 }
 
@@ -170,28 +146,28 @@ TEST_F(BidAskTradeGraphDlg, OnlineResourcesAndForexItemsFollowTheSecurityType)
 {
     m_investment.SecurityType = 1;
     Open();
-    WithMenu([](HMENU menu) {
-        EXPECT_TRUE(BatMenuHolds(menu, ID_RT_LINK_CHART));
-        EXPECT_TRUE(BatMenuHolds(menu, ID_RT_LINK_MESSAGES));
-        EXPECT_FALSE(BatMenuHolds(menu, ID_RT_LINK_PROFILE));
-        EXPECT_TRUE(BatMenuHolds(menu, ID_BAT_SHOW_TRADETYPE));
+    rttest::WithTrackedMenu(*m_dialog, [](HMENU menu) {
+        EXPECT_TRUE(rttest::MenuHoldsCommand(menu, ID_RT_LINK_CHART));
+        EXPECT_TRUE(rttest::MenuHoldsCommand(menu, ID_RT_LINK_MESSAGES));
+        EXPECT_FALSE(rttest::MenuHoldsCommand(menu, ID_RT_LINK_PROFILE));
+        EXPECT_TRUE(rttest::MenuHoldsCommand(menu, ID_BAT_SHOW_TRADETYPE));
     });
     m_dialog.reset();
     m_investment.SecurityType = 4;
     Open();
-    WithMenu([](HMENU menu) {
-        EXPECT_FALSE(BatMenuHolds(menu, ID_RT_LINK_CHART));
+    rttest::WithTrackedMenu(*m_dialog, [](HMENU menu) {
+        EXPECT_FALSE(rttest::MenuHoldsCommand(menu, ID_RT_LINK_CHART));
         for (UINT id : {ID_BAT_SHOW_ASKBIDSIZE, ID_BAT_SHOW_TRADETYPE, ID_BAT_SHOW_TRADEVOLUME})
-            EXPECT_FALSE(BatMenuHolds(menu, id)) << id;
-        EXPECT_TRUE(BatMenuHolds(menu, ID_BAT_SHOW_ASKLINE));
+            EXPECT_FALSE(rttest::MenuHoldsCommand(menu, id)) << id;
+        EXPECT_TRUE(rttest::MenuHoldsCommand(menu, ID_BAT_SHOW_ASKLINE));
     });
     m_dialog.reset();
     m_investment.SecurityType = 0;
     m_investment.Contact.Website = "https://acme.example";
     Open();
-    WithMenu([](HMENU menu) {
-        EXPECT_TRUE(BatMenuHolds(menu, ID_RT_LINK_WEBSITE));
-        EXPECT_FALSE(BatMenuHolds(menu, ID_RT_LINK_EMAIL));
+    rttest::WithTrackedMenu(*m_dialog, [](HMENU menu) {
+        EXPECT_TRUE(rttest::MenuHoldsCommand(menu, ID_RT_LINK_WEBSITE));
+        EXPECT_FALSE(rttest::MenuHoldsCommand(menu, ID_RT_LINK_EMAIL));
     });
 }
 

@@ -156,6 +156,9 @@ protected:
 
 #include <memory>
 
+#include <functional>
+
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/Windows.h"
 
 namespace rttest {
@@ -192,6 +195,33 @@ inline void ExpectMillisecondsToggle(CWnd& dialog, CRecordingParent& parent, LPC
     ASSERT_EQ(options.size(), 1u);
     EXPECT_EQ(options[0].wParam, code);
     EXPECT_EQ(options[0].lParam, 1);
+}
+
+// Opens the dialog's context menu and hands its tracked menu to inspect inside the menu loop,
+// then closes it.
+template <class Dialog> void WithTrackedMenu(Dialog& dialog, const std::function<void(HMENU)>& inspect)
+{
+    bool seen = false;
+    QxSetModalHook([&](HWND popup) {
+        if (CMenuExt* menu = dialog.m_pTrackedMenu; menu && !seen) {
+            seen = true;
+            inspect(menu->GetSafeHmenu());
+        }
+        ::PostMessage(popup, WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    EXPECT_TRUE(dialog.OpenMenu(CPoint(-1, -1)));
+    QxSetModalHook({});
+    EXPECT_TRUE(seen);
+}
+
+// Whether the menu or one of its popups holds the command.
+inline bool MenuHoldsCommand(HMENU menu, UINT id)
+{
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+        if (::GetMenuItemID(menu, i) == id) return true;
+        if (HMENU sub = ::GetSubMenu(menu, i); sub && MenuHoldsCommand(sub, id)) return true;
+    }
+    return false;
 }
 
 } // namespace rttest

@@ -7,6 +7,7 @@
 #include "app/graphs/BidAskTradeGraph.h"
 #include "app/graphs/LastSaleDlg.h"
 #include "app/graphs/LevelIIDataDlg.h"
+#include "app/graphs/MoneyFlowGraph.h"
 #include "app/graphs/tests/RealTimeTestKit.h"
 #include "platform/gui/Windows.h"
 #include "platform/gui/tests/OffscreenApplication.h"
@@ -24,7 +25,8 @@ protected:
     }
     void TearDown() override
     {
-        for (int kind : {kLastSaleWindow, kLevelIIWindow, kLevelIIFeedWindow, kBidAskTradeWindow})
+        for (int kind :
+             {kLastSaleWindow, kLevelIIWindow, kLevelIIFeedWindow, kBidAskTradeWindow, kMoneyFlowWindow})
             m_investment.CloseWindowIf(kind, Identity(kind));
         SetRealTimeWindows(nullptr);
         TRealTimeTest::TearDown();
@@ -34,6 +36,7 @@ protected:
         void* w = kind == kLastSaleWindow      ? m_investment.LastSaleWnd
                   : kind == kLevelIIWindow     ? m_investment.LevelIIWnd
                   : kind == kBidAskTradeWindow ? m_investment.BidAskTradeWnd
+                  : kind == kMoneyFlowWindow   ? m_investment.MoneyFlowWnd
                                                : m_investment.LevelIIFeedWnd;
         return w ? GetRealTimeWindows()->Identity(kind, w) : 0;
     }
@@ -101,6 +104,36 @@ TEST_F(RealTimeWindows, AnInvestmentOpensFeedsAndClearsItsAdvancedGraph)
     const WPARAM closed = CloseByUser(window, UM_ADVGRAPHCLOSED);
     EXPECT_TRUE(m_investment.CloseWindowIf(kBidAskTradeWindow, closed));
     EXPECT_EQ(m_investment.BidAskTradeWnd, nullptr);
+}
+
+TEST_F(RealTimeWindows, AnInvestmentOpensFeedsAndClosesItsMoneyFlowGraph)
+{
+    void* window = m_investment.OpenWindow(kMoneyFlowWindow, m_args);
+    ASSERT_NE(window, nullptr);
+    auto* graph = dynamic_cast<CMoneyFlowGraph*>(static_cast<CRealTimeDlgBase*>(window));
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->GetQuoteCapacity(), CMoneyFlowGraph::kCapacity);
+    EXPECT_TRUE(graph->IsWindowVisible());
+    const TFinancialQuote sale = rttest::Sale(12.5f, 100, 1, 1000);
+    const TFinancialQuote quote = rttest::Quote("ACME", 12.5f);
+    m_investment.PassQuoteToWindows(&quote);
+    m_investment.PassQuoteToWindows(&sale);
+    ASSERT_TRUE(rttest::WaitServing([&] {
+        CSingleLock lock(&graph->GetBufferLock(), TRUE);
+        return graph->GetQuoteCount() == 1;
+    }));
+    m_investment.SetWindowOption(28, 1);
+    EXPECT_EQ(graph->GetGraph().GetFlowPanelStyle(), 1);
+    m_investment.ApplyWindowSetting(3);
+    EXPECT_EQ(graph->GetGraph().GetViewOption(), 3);
+    EXPECT_TRUE(m_investment.ShowWindows(FALSE, kMoneyFlowWindow));
+    EXPECT_EQ(graph->GetGraph().GetShowState(), SW_HIDE);
+    m_investment.ClearQuoteHistory();
+    EXPECT_EQ(graph->GetQuoteCount(), 0);
+    const WPARAM closed = CloseByUser(window, UM_MONEYFLOWCLOSED);
+    EXPECT_EQ(closed, static_cast<WPARAM>(graph->GetIdentity()));
+    EXPECT_TRUE(m_investment.CloseWindowIf(kMoneyFlowWindow, closed));
+    EXPECT_EQ(m_investment.MoneyFlowWnd, nullptr);
 }
 
 TEST_F(RealTimeWindows, BothLevelIIKindsAreBooksFedByTheInvestment)

@@ -15,10 +15,18 @@
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/COMContainer.h"
 #include "foundation/time/MarketCalendar.h"
+#include "interfaces/_DQXButton.h"
+#include "interfaces/_DQXCheck.h"
+#include "interfaces/_DQXGroup.h"
+#include "interfaces/_DQXRadio.h"
+#include "interfaces/_DQXSlider.h"
+#include "interfaces/_DQXStatic.h"
 #include "platform/core/Registry.h"
+#include "platform/core/tests/ComTestSupport.h"
 #include "platform/module/Profile.h"
 #include "portfolio/Portfolio.h"
 #include "portfolio/PortfolioGroup.h"
+#include "uilib/testing/FakeQXControls.h"
 
 namespace pvtest {
 
@@ -48,6 +56,24 @@ public:
 private:
     std::string m_old;
     int m_offset;
+};
+
+// The suite's controls as stand-ins for a scope (with COM on this thread); afterwards the message
+// boxes of the other tests run without them again.
+class ScopedFakeQXControls {
+public:
+    ScopedFakeQXControls() { QxRegisterFakeQXControls(); }
+    ~ScopedFakeQXControls()
+    {
+        for (const CLSID* clsid : {&CLSID_QXStatic, &CLSID_QXGroup, &CLSID_QXButton, &CLSID_QXCheck,
+                                   &CLSID_QXRadio, &CLSID_QXSlider})
+            QxRevokeFakeQXControl(*clsid);
+    }
+    ScopedFakeQXControls(const ScopedFakeQXControls&) = delete;
+    ScopedFakeQXControls& operator=(const ScopedFakeQXControls&) = delete;
+
+private:
+    comtest::ComScope m_com;
 };
 
 inline void ResetStore()

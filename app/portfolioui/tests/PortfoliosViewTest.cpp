@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/portfolioui/PortfolioReportsView.h"
 #include "app/portfolioui/PortfolioViewFactory.h"
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
 #include "portfolio/RealTimeWindows.h"
@@ -51,7 +52,7 @@ TEST_F(PortfoliosView, TheInstalledFactoryMakesTheListViewInTheViewArea)
     ASSERT_EQ(view->Create(nullptr, &m_area, &m_engines, &m_pm), 1);
     ASSERT_NE(view->GetWnd(), nullptr);
     EXPECT_EQ(::GetParent(view->GetWnd()->GetSafeHwnd()), m_area.GetSafeHwnd());
-    EXPECT_EQ(factory->NewReportsView(), nullptr);
+    EXPECT_NE(dynamic_cast<CPortfolioReportsView*>(factory->NewReportsView().get()), nullptr);
     view.reset();
     SetPortfolioViewFactory(before);
 }

@@ -132,7 +132,7 @@ TEST(TradeStatistics, FixedGroupByHandWithAndWithoutAPendingSignal)
         EXPECT_EQ(p.TotalBarsHeld, 14);
         EXPECT_FLOAT_EQ(p.EndingEquity, 1040);
         EXPECT_EQ(p.GetLastTradePrice(), 0.0f);
-        EXPECT_FLOAT_EQ(p.AnnualReturn, static_cast<float>(CalcAnnualizedReturn(1000, 1040, 14, 0)));
+        EXPECT_FLOAT_EQ(p.AnnualReturn, static_cast<float>(CalcAnnualizedReturn(1000.0f, 1040.0f, 14, 0)));
         EXPECT_EQ(p.BuyHoldReturn, 0.0f);
     }
 }

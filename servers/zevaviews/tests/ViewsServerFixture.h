@@ -15,19 +15,7 @@
 
 namespace viewsserver {
 
-struct TreeItem {
-    std::string text;
-    int image;
-    DWORD data;
-    bool enabled;
-    bool operator==(const TreeItem&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& os, const TreeItem& item)
-{
-    return os << "{" << item.text << ", " << item.image << ", 0x" << std::hex << item.data << std::dec << ", "
-              << item.enabled << "}";
-}
+using viewtest::TreeItem;
 
 constexpr DWORD View(WORD group, WORD index)
 {
@@ -95,17 +83,7 @@ protected:
     // The items under a root in display order.
     std::vector<TreeItem> ItemsUnder(WORD group) const
     {
-        std::vector<TreeItem> items;
-        const HTREEITEM root = h.tree.FindItemByData(group, 0);
-        for (HTREEITEM i = root ? h.tree.GetChildItem(root) : nullptr; i; i = h.tree.GetNextSiblingItem(i)) {
-            TVITEM tv{};
-            tv.mask = TVIF_IMAGE | TVIF_HANDLE;
-            tv.hItem = i;
-            h.tree.GetItem(&tv);
-            items.push_back({h.tree.GetItemText(i).GetString(), tv.iImage,
-                             static_cast<DWORD>(h.tree.GetItemData(i)), h.tree.IsItemEnabled(i) != FALSE});
-        }
-        return items;
+        return viewtest::ItemsUnder(h.tree, h.tree.FindItemByData(group, 0));
     }
 
     viewtest::ViewHarness h;
