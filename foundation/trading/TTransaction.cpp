@@ -11,6 +11,7 @@
 #include "foundation/files/ArchiveReaders.h"
 #include "foundation/files/ArchiveTag.h"
 #include "foundation/files/FileHeader.h"
+#include "foundation/time/MarketTimeFrame.h"
 #include "foundation/time/TimeEx.h"
 
 namespace {
@@ -255,6 +256,25 @@ int TTrade::GetBarsHeld(CTime asOf) const
     if (asOf.GetTime() > 0) return CountDaysSpanned(EntryDate, asOf, -1);
     return static_cast<int>(static_cast<LONGLONG>(ExitBar - EntryBar) * kCalendarDaysPerYear /
                             kTradingDaysPerYear);
+}
+
+int TTrade::GetIntervalBarsHeld(CTimeSpan interval, const char* symbol, CTime asOf) const
+{
+    if (interval.GetTotalSeconds() >= kSecondsPerDay) return GetBarsHeld(asOf);
+    const CTime end = ExitDate.GetTime() > 0 ? ExitDate : asOf;
+    if (end.GetTime() <= 0) return GetBarsHeld(asOf);
+    return CountBarsBetween(EntryDate, end, symbol, interval, -1);
+}
+
+float TTrade::GetEntryTotal() const
+{
+    return Invested();
+}
+
+float TTrade::GetAvgSharePrice(BOOL withCommission) const
+{
+    if (Shares == 0) return 0;
+    return (withCommission ? Invested() : EntryPrice * Shares) / Shares;
 }
 
 BOOL TTrade::IsValid() const

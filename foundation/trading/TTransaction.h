@@ -114,6 +114,13 @@ struct TTrade {
     float GetPercentProfit(float price) const;
     float GetAnnualizedProfit(float price) const;
     int GetBarsHeld(CTime asOf) const;
+    // Bars of the interval from entry to exit, or to asOf while open; the days held for an
+    // interval of a day or longer.
+    int GetIntervalBarsHeld(CTimeSpan interval, const char* symbol, CTime asOf) const;
+    // Shares x entry price, plus the entry commission for a long trade, minus it for a short one.
+    float GetEntryTotal() const;
+    // The entry total (with the commission) or shares x entry price, per share; 0 without shares.
+    float GetAvgSharePrice(BOOL withCommission) const;
     BOOL IsValid() const;
 
     // The tagged header, then version 3; loads 0 to 3.

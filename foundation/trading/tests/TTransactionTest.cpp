@@ -10,6 +10,7 @@
 #include "foundation/files/tests/ArchiveBytes.h"
 #include "foundation/files/tests/ArchiveCuts.h"
 #include "foundation/files/tests/ByteWriter.h"
+#include "foundation/time/MarketTimeFrame.h"
 #include "platform/core/Clock.h"
 
 namespace {
@@ -261,6 +262,36 @@ TEST(TTrade, BarsHeldAndValidity)
         v.EntryPrice = c.price;
         EXPECT_EQ(v.IsValid(), c.valid) << c.entry << " " << c.shares << " " << c.price;
     }
+}
+
+TEST(TTrade, EntryTotalsAveragesAndIntervalBarsHeld)
+{
+    TTrade t(0);
+    t.Shares = 100;
+    t.EntryPrice = 10;
+    t.EntryCommission = 5;
+    EXPECT_FLOAT_EQ(t.GetEntryTotal(), 1005);
+    EXPECT_FLOAT_EQ(t.GetAvgSharePrice(TRUE), 10.05f);
+    EXPECT_FLOAT_EQ(t.GetAvgSharePrice(FALSE), 10);
+    t.Short = 1;
+    EXPECT_FLOAT_EQ(t.GetEntryTotal(), 995);
+    EXPECT_FLOAT_EQ(t.GetAvgSharePrice(TRUE), 9.95f);
+    t.Shares = 0;
+    EXPECT_EQ(t.GetAvgSharePrice(TRUE), 0);
+
+    // A day or longer counts days; shorter intervals count bars to the exit, or to the given
+    // time while the trade is open.
+    t.EntryDate = CTime(kT0);
+    EXPECT_EQ(t.GetIntervalBarsHeld(CTimeSpan(kDay), "IBM", CTime(kT0 + 2 * kDay + 1)), 4);
+    const CTimeSpan hour(3600);
+    const CTime later(kT0 + 3 * kDay);
+    const int open = t.GetIntervalBarsHeld(hour, "IBM", later);
+    EXPECT_EQ(open, CountBarsBetween(t.EntryDate, later, "IBM", hour, -1));
+    t.ExitDate = CTime(kT0 + kDay);
+    const int closed = t.GetIntervalBarsHeld(hour, "IBM", later);
+    EXPECT_EQ(closed, CountBarsBetween(t.EntryDate, t.ExitDate, "IBM", hour, -1));
+    EXPECT_GT(closed, 0);
+    EXPECT_GT(open, closed);
 }
 
 TEST(TTrade, AnnualizedProfitOverAYear)
