@@ -88,3 +88,107 @@ TDetailsCell TransactionCell(const TTransaction& t, float accumulatedShares, int
     }
     return cell;
 }
+
+namespace {
+
+COLORREF GainColour(float profit)
+{
+    return profit < 0 ? kDetailsRed : profit > 0 ? kDetailsGainGreen : 0;
+}
+
+// An open trade with nothing to value it by shows no gain.
+bool Unvalued(const TTrade& t, const TTradeValuation& value)
+{
+    return t.IsOpen() && (!value.linked || !(value.currentPrice > 0));
+}
+
+CString ExitPriceText(const TTrade& t, const TDetailsFormat& format, const TTradeValuation& value,
+                      TDetailsCell& cell)
+{
+    if (!(t.ExitPrice > 0)) return kDetailsDash;
+    if (!t.IsOpen()) return format.Price(t.ExitPrice);
+    if (!value.linked || !(value.currentPrice > 0)) return kDetailsDash;
+    cell.textColour = kDetailsOrange;
+    cell.bold = true;
+    return format.Price(value.currentPrice);
+}
+
+// The stored exit equity, else the equity the position would have at the current price.
+CString EquityText(const TTrade& t, const TTradeValuation& value, TDetailsCell& cell)
+{
+    if (t.ExitEquity != 0 || !value.linked) return Fixed("%0.2f", t.ExitEquity);
+    if (!(value.currentPrice > 0)) return kDetailsDash;
+    const float entryValue = t.Shares * t.EntryPrice;
+    const float currentValue = t.Shares * value.currentPrice;
+    // A short position gains what the price loses, as its gain cell shows.
+    const float equity = t.Short == 1 ? t.EntryEquity + entryValue - t.EntryCommission - currentValue
+                                      : t.EntryEquity - entryValue - t.EntryCommission + currentValue;
+    cell.textColour = kDetailsOrange;
+    cell.bold = true;
+    return Fixed("%0.2f", equity);
+}
+
+} // namespace
+
+TDetailsCell TradeCell(const TTrade& t, int column, const TDetailsFormat& format, const TTradeValuation& value)
+{
+    TDetailsCell cell;
+    const bool open = t.IsOpen() == TRUE;
+    const bool shares = t.Shares > 0;
+    const bool priced = t.EntryPrice > 0;
+    const float valuation = open && value.linked ? value.currentPrice : -1.0f;
+    const CTime asOf = open ? value.now : CTime();
+    switch (column) {
+    case 0: cell.text = format.DateText(t.EntryDate, t.EntryPoint); break;
+    case 1:
+        if (open) {
+            cell.text = shares ? "Still Open" : "Future Trade";
+            cell.textColour = kDetailsOrange;
+            cell.bold = true;
+        } else {
+            cell.text = format.DateText(t.ExitDate, t.ExitPoint);
+        }
+        if (t.Reference == 1) cell.textColour = kDetailsRed;
+        break;
+    case 2:
+        cell.text.Format("%i", format.intraday ? t.GetIntervalBarsHeld(value.barInterval, value.symbol, asOf)
+                                               : t.GetBarsHeld(asOf));
+        break;
+    case 3:
+        cell.text = t.Short == 1 ? "Short" : "Long";
+        cell.bold = true;
+        cell.textColour = t.Short == 1 ? kDetailsRed : kDetailsGreen;
+        break;
+    case 4: cell.text = shares ? Fixed("%0.4f", t.Shares) : CString(kDetailsDash); break;
+    case 5: cell.text = priced ? format.Price(t.EntryPrice) : CString(kDetailsDash); break;
+    case 6: cell.text = ExitPriceText(t, format, value, cell); break;
+    case 7:
+        cell.text = shares ? Fixed("%0.4f", static_cast<float>(t.EntryCommission + t.ExitCommission))
+                           : CString(kDetailsDash);
+        break;
+    case 8: cell.text = priced ? Fixed("%0.4f", t.GetAvgSharePrice(TRUE)) : CString(kDetailsDash); break;
+    case 9:
+    case 10:
+    case 11: {
+        if (!shares) {
+            cell.text = kDetailsDash;
+            break;
+        }
+        const float profit = t.GetProfit(valuation);
+        cell.textColour = GainColour(profit);
+        if (Unvalued(t, value)) {
+            cell.text = column == 9 ? "-" : kDetailsDash;
+        } else if (column == 9) {
+            cell.text = Fixed("%0.2f", profit);
+        } else {
+            const float share = column == 10 ? t.GetPercentProfit(valuation) : t.GetAnnualizedProfit(valuation);
+            cell.text = Fixed("%0.2f%%", 100.0 * share);
+        }
+        break;
+    }
+    case 12: cell.text = shares ? Fixed("%0.2f", t.GetEntryTotal()) : CString(kDetailsDash); break;
+    case 13: cell.text = shares ? EquityText(t, value, cell) : CString(kDetailsDash); break;
+    default: break;
+    }
+    return cell;
+}

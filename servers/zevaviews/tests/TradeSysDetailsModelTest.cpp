@@ -117,4 +117,113 @@ TEST(TransactionCells, TextsDashesAndColours)
     EXPECT_STREQ(TransactionCell(buy, 0, 3, format).text, "10 1/2");
 }
 
+TTrade OpenLongAtTen()
+{
+    TTrade t(0);
+    t.EntryDate = CTime(kExitT0);
+    t.EntryPoint = 1;
+    t.Shares = 100;
+    t.EntryPrice = 10;
+    t.EntryCommission = 5;
+    t.EntryEquity = 10000;
+    return t;
+}
+
+TTradeValuation LinkedAt(float price)
+{
+    TTradeValuation v;
+    v.linked = true;
+    v.currentPrice = price;
+    v.barInterval = CTimeSpan(86400);
+    v.now = CTime(kExitT0 + 3 * kExitDay);
+    return v;
+}
+
+TEST(TradeCells, OpenLongTradeValuedAtTheCurrentPrice)
+{
+    const TDetailsFormat format;
+    const TTrade t = OpenLongAtTen();
+    const TTradeValuation value = LinkedAt(12);
+    const TDetailsCell equity = TradeCell(t, 13, format, value);
+    EXPECT_STREQ(equity.text, "10195.00");
+    EXPECT_EQ(equity.textColour, kDetailsOrange);
+    EXPECT_TRUE(equity.bold);
+    const TDetailsCell exit = TradeCell(t, 1, format, value);
+    EXPECT_STREQ(exit.text, "Still Open");
+    EXPECT_EQ(exit.textColour, kDetailsOrange);
+    EXPECT_STREQ(TradeCell(t, 2, format, value).text, "4");
+    EXPECT_STREQ(TradeCell(t, 3, format, value).text, "Long");
+    EXPECT_EQ(TradeCell(t, 3, format, value).textColour, kDetailsGreen);
+    EXPECT_STREQ(TradeCell(t, 4, format, value).text, "100.0000");
+    EXPECT_STREQ(TradeCell(t, 7, format, value).text, "5.0000");
+    EXPECT_STREQ(TradeCell(t, 8, format, value).text, "10.0500");
+    EXPECT_STREQ(TradeCell(t, 12, format, value).text, "1005.00");
+    // 100 x (12 - 10) - 5 on an outlay of 1005.
+    const TDetailsCell gain = TradeCell(t, 9, format, value);
+    EXPECT_STREQ(gain.text, "195.00");
+    EXPECT_EQ(gain.textColour, kDetailsGainGreen);
+    EXPECT_STREQ(TradeCell(t, 10, format, value).text, "19.40%");
+    EXPECT_EQ(TradeCell(t, 10, format, value).textColour, kDetailsGainGreen);
+    // An open trade's exit price of 0 shows no price.
+    EXPECT_STREQ(TradeCell(t, 6, format, value).text, "-  ");
+}
+
+TEST(TradeCells, WithoutAnInvestmentOrAPriceNothingIsValued)
+{
+    const TDetailsFormat format;
+    const TTrade t = OpenLongAtTen();
+    TTradeValuation none;
+    none.now = CTime(kExitT0 + kExitDay);
+    EXPECT_STREQ(TradeCell(t, 9, format, none).text, "-");
+    EXPECT_STREQ(TradeCell(t, 10, format, none).text, "-  ");
+    EXPECT_STREQ(TradeCell(t, 11, format, none).text, "-  ");
+    // Without an investment the stored exit equity stands, even while it is 0.
+    EXPECT_STREQ(TradeCell(t, 13, format, none).text, "0.00");
+    EXPECT_EQ(TradeCell(t, 13, format, none).textColour, 0u);
+    EXPECT_STREQ(TradeCell(t, 13, format, LinkedAt(0)).text, "-  ");
+    EXPECT_STREQ(TradeCell(t, 9, format, LinkedAt(0)).text, "-");
+
+    // A pending signal has neither shares nor price.
+    TTrade future = t;
+    future.Shares = -1;
+    future.EntryPrice = -1;
+    EXPECT_STREQ(TradeCell(future, 1, format, none).text, "Future Trade");
+    for (int column : {4, 5, 7, 8, 9, 10, 11, 12, 13})
+        EXPECT_STREQ(TradeCell(future, column, format, none).text, "-  ") << column;
+}
+
+TEST(TradeCells, ShortTradesMirrorTheLongEquityAndClosedTradesShowTheirExit)
+{
+    const TDetailsFormat format;
+    TTrade s = OpenLongAtTen();
+    s.Short = 1;
+    // 10000 + 1000 - 5 - 1200: the price rose, the short position lost, as its gain says.
+    const TDetailsCell equity = TradeCell(s, 13, format, LinkedAt(12));
+    EXPECT_STREQ(equity.text, "9795.00");
+    EXPECT_STREQ(TradeCell(s, 9, format, LinkedAt(12)).text, "-205.00");
+    EXPECT_EQ(TradeCell(s, 9, format, LinkedAt(12)).textColour, kDetailsRed);
+    EXPECT_STREQ(TradeCell(s, 3, format, LinkedAt(12)).text, "Short");
+    EXPECT_EQ(TradeCell(s, 3, format, LinkedAt(12)).textColour, kDetailsRed);
+
+    // Closed: its own exit price and equity, whatever the current price; a stop-loss exit is red.
+    TTrade c = OpenLongAtTen();
+    c.ExitDate = CTime(kExitT0 + kExitDay);
+    c.ExitPoint = 0;
+    c.ExitPrice = 9;
+    c.ExitCommission = 5;
+    c.ExitEquity = 9890;
+    c.Reference = 1;
+    const TTradeValuation value = LinkedAt(20);
+    EXPECT_EQ(TradeCell(c, 1, format, value).text, FormatDate(c.ExitDate, 0) + " @ Open");
+    EXPECT_EQ(TradeCell(c, 1, format, value).textColour, kDetailsRed);
+    EXPECT_FALSE(TradeCell(c, 1, format, value).bold);
+    EXPECT_STREQ(TradeCell(c, 6, format, value).text, "9.0000");
+    EXPECT_EQ(TradeCell(c, 6, format, value).textColour, 0u);
+    EXPECT_STREQ(TradeCell(c, 7, format, value).text, "10.0000");
+    EXPECT_STREQ(TradeCell(c, 9, format, value).text, "-110.00");
+    EXPECT_STREQ(TradeCell(c, 13, format, value).text, "9890.00");
+    EXPECT_FALSE(TradeCell(c, 13, format, value).bold);
+    EXPECT_STREQ(TradeCell(c, 2, format, value).text, "2");
+}
+
 } // namespace
