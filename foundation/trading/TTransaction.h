@@ -122,6 +122,13 @@ struct TTrade {
     // The entry total (with the commission) or shares x entry price, per share; 0 without shares.
     float GetAvgSharePrice(BOOL withCommission) const;
     BOOL IsValid() const;
+    // The entry and exit positions on a pixel span whose ends are the first and the last of the
+    // count bar times; a time between bars lies between their positions, offset added before
+    // truncating. An exit after the last bar lies beyond the right end by its time, at most
+    // overhang pixels; an open trade ends at the last bar. FALSE for fewer than two bars, a
+    // trade without an entry time or one entirely outside the bars.
+    BOOL GetPlotRange(const __int64* times, int count, double left, double right, double offset,
+                      int overhang, int* entryX, int* exitX) const;
 
     // The tagged header, then version 3; loads 0 to 3.
     void Serialize(CArchive& ar);
