@@ -790,7 +790,9 @@ CHeaderCtrl* CListCtrlExt::ReportHeader()
 
 CHeaderCtrlExt* CListCtrlExt::GetHeaderCtrlExt()
 {
-    return IsReport() && m_Header.m_hWnd ? &m_Header : nullptr;
+    // A report list's header is taken over the first time anyone asks for it, so a caller that
+    // comes before the list was first sized or drawn gets it too.
+    return ReportHeader() ? &m_Header : nullptr;
 }
 
 int CListCtrlExt::GetHeaderCheck(int column)

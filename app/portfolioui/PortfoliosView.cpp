@@ -1,4 +1,5 @@
 #include "app/portfolioui/PortfoliosView.h"
+#include "app/portfolioui/PortfoliosViewWorker.h"
 
 #include <algorithm>
 
@@ -45,12 +46,6 @@ void WaitStep(const std::function<bool()>& done, int ms)
 }
 
 } // namespace
-
-struct CPortfoliosView::Worker {
-    CWinThread* Thread = nullptr;
-    std::atomic<int> Alive{0};
-    CCircularQueue* Queue = nullptr;
-};
 
 BEGIN_MESSAGE_MAP(CPortfoliosView, CQXDialog)
 ON_WM_DESTROY()

@@ -1342,3 +1342,25 @@ TEST_F(ListCtrlExtTest, ASpannedCellDrawsItsBandAndTextOverTheRowsAboveIt)
     m_list.UpdateWindow();
     probe("after the whole row above was repainted");
 }
+
+// A dialog's colour scheme asks for its lists' headers right after creation. A list its dialog's
+// template made and the dialog's data exchange took over by the window's own subclassing hands its
+// header out then too, as one it made itself does; a list of another view has none.
+TEST_F(ListCtrlExtTest, AListTakenOverByTheDialogsDataExchangeHandsOutItsHeader)
+{
+    const HWND handle = ::CreateWindowEx(0, "SysListView32", "", WS_CHILD | LVS_REPORT, 0, 0, 200, 100,
+                                         m_host.m_hWnd, reinterpret_cast<HMENU>(301), nullptr, nullptr);
+    ASSERT_NE(handle, nullptr);
+    CListCtrlExt report;
+    ASSERT_TRUE(static_cast<CWnd&>(report).SubclassWindow(handle));
+    CHeaderCtrlExt* header = report.GetHeaderCtrlExt();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->m_hWnd, reinterpret_cast<HWND>(report.SendMessage(LVM_GETHEADER)));
+    EXPECT_EQ(report.GetHeaderCtrlExt(), header);
+    report.DestroyWindow();
+
+    CListCtrlExt icons;
+    ASSERT_TRUE(icons.Create(WS_CHILD | LVS_ICON, CRect(0, 0, 200, 100), &m_host, 302));
+    EXPECT_EQ(icons.GetHeaderCtrlExt(), nullptr);
+    icons.DestroyWindow();
+}

@@ -447,6 +447,9 @@ TEST_F(ViewHandlerTest, AnalysisRequestsGoToTheServerOrTwiceToEveryWindow)
     // Without the advanced views server nobody owns the view: every window hears of it twice.
     CZEVAViewHandler handler;
     Uninstall(kAdv);
+    // Not in the module folder either (the build tree's folder holds the real one).
+    handler.SetInstalledCheck(
+        [](REFCLSID clsid, const char*) { return !IsEqualCLSID(clsid, CLSID_ZEVAAdvViews); });
     handler.Initialize(&m_doc, &m_owner, &m_pm, &m_engines, &m_tree, &m_header, &m_area, &m_message, &m_pin,
                        nullptr);
     EXPECT_EQ(m_boxes.Count(), 0u);
@@ -685,6 +688,9 @@ protected:
 
 TEST_F(ViewHandlerWithConfigServer, TheBuiltServerFillsTheTreeUnderTheThreeRoots)
 {
+    // The advanced views server's branches join these roots too: its module stays out.
+    m_handler.SetInstalledCheck(
+        [](REFCLSID clsid, const char*) { return !IsEqualCLSID(clsid, CLSID_ZEVAAdvViews); });
     m_handler.Initialize(&m_doc, &m_owner, &m_pm, &m_engines, &m_tree, &m_header, &m_area, &m_message,
                          nullptr, nullptr);
     ASSERT_NE(m_handler.GetConfigurationsServer(), nullptr);
