@@ -129,6 +129,9 @@ BOOL CViewTradeSysDetails::Initialize(CWnd* parent, CWnd* viewArea, CCOMContaine
     if (m_bCreated) return TRUE;
     CRect designed;
     if (!CViewsBase::Create(parent, viewArea, container, progMngr, &designed)) return FALSE;
+    // The chart and its check box have no part in this view.
+    for (UINT id : {IDC_TRADE_DETAILS_CHART, IDC_TRADE_DETAILS_SHOW_GRAPH})
+        if (CWnd* unused = GetDlgItem(id)) unused->ShowWindow(SW_HIDE);
     m_Buttons1.push_back(&m_Export);
     m_StaticsOnFace.push_back(&m_Label);
     m_OtherLists.push_back(&m_List);
@@ -143,6 +146,14 @@ BOOL CViewTradeSysDetails::Initialize(CWnd* parent, CWnd* viewArea, CCOMContaine
     m_bCreated = TRUE;
     RequestReport(kReportDelayMs);
     return TRUE;
+}
+
+BOOL CViewTradeSysDetails::ShowViewWindow(int nCmdShow)
+{
+    const BOOL shown = ShowView(nCmdShow);
+    // Rows laid out while hidden had no heading above them.
+    if (nCmdShow == SW_SHOW && m_List.GetSafeHwnd()) m_List.Invalidate();
+    return shown;
 }
 
 BOOL CViewTradeSysDetails::ResizeView(int nXDif, int nYDif, BOOL bRedraw)
@@ -288,22 +299,30 @@ BOOL CViewTradeSysDetails::CopyResults(TTradeSysResults& results)
         });
 }
 
-BOOL CViewTradeSysDetails::BuildTransactionsReport(TReportOutcome& outcome)
+int CViewTradeSysDetails::TakeResults(TReportOutcome& outcome, int kind)
 {
     if (!CopyResults(m_Results)) {
         outcome.emptyText = kNoInstance;
-        return TRUE;
+        return 0;
     }
     OnResultsCopied();
-    if (IsStopping()) return FALSE;
+    if (IsStopping()) return -1;
     TTransactionsGroup& group = m_Results.Transactions;
-    const int rows = group.GetTransactionCount();
-    if (rows == 0) {
-        outcome.emptyText = "No Transactions to Report On";
-        return TRUE;
+    const int rows = kind == kReportTransactions ? group.GetTransactionCount() : group.GetTradeCount();
+    if (rows == 0 || (kind == kReportTrades && !group.GetTrade(0))) {
+        outcome.emptyText = kind == kReportTransactions ? "No Transactions to Report On" : "No Trades to Report On";
+        return 0;
     }
     m_BarInterval = m_Results.BarInterval;
     m_bIntraday = m_BarInterval.GetTotalSeconds() <= kLastIntradaySecond;
+    return IsStopping() ? -1 : rows;
+}
+
+BOOL CViewTradeSysDetails::BuildTransactionsReport(TReportOutcome& outcome)
+{
+    const int rows = TakeResults(outcome, kReportTransactions);
+    if (rows <= 0) return rows == 0;
+    TTransactionsGroup& group = m_Results.Transactions;
     ReserveAccShares(rows);
     if (IsStopping()) return FALSE;
     std::sort(group.Transactions, group.Transactions + rows, CompareTransactionDates);
@@ -317,21 +336,9 @@ BOOL CViewTradeSysDetails::BuildTransactionsReport(TReportOutcome& outcome)
 
 BOOL CViewTradeSysDetails::BuildTradesReport(TReportOutcome& outcome)
 {
-    if (!CopyResults(m_Results)) {
-        outcome.emptyText = kNoInstance;
-        return TRUE;
-    }
-    OnResultsCopied();
-    if (IsStopping()) return FALSE;
+    const int rows = TakeResults(outcome, kReportTrades);
+    if (rows <= 0) return rows == 0;
     TTransactionsGroup& group = m_Results.Transactions;
-    const int rows = group.GetTradeCount();
-    if (rows == 0 || !group.GetTrade(0)) {
-        outcome.emptyText = "No Trades to Report On";
-        return TRUE;
-    }
-    m_BarInterval = m_Results.BarInterval;
-    m_bIntraday = m_BarInterval.GetTotalSeconds() <= kLastIntradaySecond;
-    if (IsStopping()) return FALSE;
     // The current time is taken once, so the order stays the same through the sort.
     SortTradesByExit(group.GetTrade(0), rows, CTime(QxNow()));
     if (IsStopping()) return FALSE;

@@ -39,6 +39,7 @@ public:
     static std::unique_ptr<CViewsBase> MakeView(const TViewCreateArgs& args);
 
     BOOL Initialize(CWnd* parent, CWnd* viewArea, CCOMContainer* container, CZEVAProgMngr* progMngr);
+    BOOL ShowViewWindow(int nCmdShow) override;
     BOOL ResizeView(int nXDif, int nYDif, BOOL bRedraw) override;
     LRESULT ReleaseEngines() override;
 
@@ -92,6 +93,9 @@ private:
     static UINT TradesReportThread(LPVOID param);
     void RunReport(int kind);
     BOOL CopyResults(TTradeSysResults& results);
+    // The investment's results copied and their rows counted: the rows; 0 when there is nothing
+    // to report (the outcome says why); -1 when stopped.
+    int TakeResults(TReportOutcome& outcome, int kind);
     // Both end early (stopped) with FALSE.
     BOOL BuildTransactionsReport(TReportOutcome& outcome);
     BOOL BuildTradesReport(TReportOutcome& outcome);
