@@ -213,6 +213,7 @@ void CViewTradeSysDetails::StartReport()
     }
     // The investment is asked for here, on the window's thread; the thread reaches it by handle.
     LinkInvestment();
+    m_hReportInvestment = GetInvestment();
     m_ReportType.EnableWindow(FALSE);
     if (BeginReportThread(selection == kReportTransactions ? &TransactionsReportThread : &TradesReportThread))
         return;
@@ -292,10 +293,12 @@ void CViewTradeSysDetails::EndReport(const CString& emptyText)
 
 BOOL CViewTradeSysDetails::CopyResults(TTradeSysResults& results)
 {
+    // The report thread copies into the view's record by the handle its start took.
+    const bool report = &results == &m_Results;
     return CZEVAPortfolioInvestment::WithInvestment(
-        GetInvestment(), [&](CZEVAPortfolioInvestment& investment) {
+        report ? m_hReportInvestment : GetInvestment(), [&](CZEVAPortfolioInvestment& investment) {
             investment.CopyTradeSysResults(&results);
-            if (&results == &m_Results) m_strSymbol = investment.GetSymbol();
+            if (report) m_strSymbol = investment.GetSymbol();
         });
 }
 

@@ -125,6 +125,7 @@ private:
     CTimeSpan m_BarInterval;
     BOOL m_bIntraday = FALSE;
     TTradeSysResults m_Results;
+    InvestmentHandle m_hReportInvestment = 0; // the investment the running report copies
     std::vector<float> m_AccShares;
     int m_nTransactionRows = 0;
     int m_nTradeRows = 0;

@@ -324,6 +324,24 @@ TEST_F(TradeSysDetailsViewTest, AFailedTransactionExportKeepsTheOldFile)
     EXPECT_EQ(Bytes(path), "the old content");
 }
 
+TEST_F(TradeSysDetailsViewTest, TheViewManagerShowsTheDetailsFilledFromTheFakes)
+{
+    Add(ReportTransaction(kActionBuyLong, 100, 10, 1));
+    Add(ReportTransaction(kActionSellLong, 100, 12, 3));
+    Manager& manager = MakeManager();
+    manager.AddViews(1);
+    manager.HandleTreeViewChanged(viewsserver::View(5, 2));
+    auto* details = dynamic_cast<CViewTradeSysDetails*>(manager.GetView(kSlotTradeSysDetails));
+    ASSERT_NE(details, nullptr);
+    EXPECT_TRUE(details->IsWindowVisible());
+    details->SendMessage(WM_TIMER, kReportTimerId, 0);
+    ASSERT_TRUE(qxtest::WaitUntil([&] {
+        PumpUntilIdle();
+        return !details->IsReportRunning();
+    }));
+    EXPECT_EQ(details->GetList().GetItemCount(), 2);
+}
+
 TEST(TradeReportTitles, SymbolAndKind)
 {
     EXPECT_STREQ(TradeReportTitle("IBM", kReportTransactions), "IBM's Trade System Transactions");
