@@ -533,6 +533,7 @@ LRESULT CViewTradeSysOutput::OnPassDone(WPARAM, LPARAM lParam)
     if (!outcome->summary) return 0;
     WriteSummaryList(m_SummaryList, outcome->rows, outcome->breakdown);
     ColorListRows(&m_SummaryList, 0, 0, -1);
+    StyleHeadings(outcome->rows);
     if (outcome->positions) {
         const TPositionValues& p = outcome->position;
         for (int row = 0; row < kPositionRowCount; ++row)
@@ -552,6 +553,32 @@ LRESULT CViewTradeSysOutput::OnPassDone(WPARAM, LPARAM lParam)
     m_PositionList.SetItemText(kPositionTotalGenerations, 1, text);
     PaintOutcome(*outcome);
     return 0;
+}
+
+void CViewTradeSysOutput::StyleHeadings(const std::vector<TSummaryRow>& rows)
+{
+    const CColorScheme& scheme = GetScheme();
+    const int n = std::min(m_SummaryList.GetItemCount(), static_cast<int>(rows.size()));
+    for (int row = 0; row + 1 < n; ++row) {
+        if (rows[static_cast<size_t>(row)].kind != kSummaryRowHidden) continue;
+        COLORREF top = scheme.Dark, bottom = scheme.Lighter;
+        if (rows[static_cast<size_t>(row)].section == kSectionLong) top = RGB(0, 127, 0), bottom = RGB(110, 255, 110);
+        if (rows[static_cast<size_t>(row)].section == kSectionShort) top = RGB(127, 0, 0), bottom = RGB(255, 125, 125);
+        // The heading's cells reach up over the blank row: one band, its text across every column.
+        for (int column = 0; column <= kSummaryColumns; ++column) {
+            m_SummaryList.SetCellBkColors(row, column, top, bottom);
+            m_SummaryList.SetCellBkColors(row + 1, column, top, bottom);
+            if (stListCtrlExtCell* cell = m_SummaryList.GetCell(row + 1, column)) cell->nRowSpan = 2;
+        }
+        m_SummaryList.SetCellTextSpan(row + 1, 0, TRUE);
+        m_SummaryList.SetCellFont(row + 1, 0, &m_FontHeavy);
+        m_SummaryList.SetCellTextColor(row + 1, 0, RGB(255, 255, 255));
+        if (stListCtrlExtCell* cell = m_SummaryList.GetCell(row + 1, 0)) {
+            cell->bShadow = TRUE;
+            cell->nShadowOffset = 1;
+            cell->nShadowStrength = 128;
+        }
+    }
 }
 
 // ---- the price data and the graph -----------------------------------------------------------------------

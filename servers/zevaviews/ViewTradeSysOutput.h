@@ -124,6 +124,7 @@ private:
     void ClearGraph();
     void SetGraphColors();
     void PaintOutcome(const TPassOutcome& outcome);
+    void StyleHeadings(const std::vector<TSummaryRow>& rows);
     TTradeGraphData GraphData(const TPassOutcome& outcome);
     void PruneRequests();
 

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/gui/Surface.h"
 #include "platform/gui/WindowPictures.h"
 #include "platform/module/Profile.h"
 #include "portfolio/PortfolioInvestment.h"
@@ -15,12 +14,15 @@
 #include "servers/viewtest/ViewHarness.h"
 #include "servers/zevaviews/TradeSysGraph.h"
 #include "servers/zevaviews/ViewTradeSysDetails.h"
+#include "servers/zevaviews/ViewTradeSysOutput.h"
+#include "foundation/trading/TProfitAndLoss.h"
+#include "foundation/trading/TTradeSysParams.h"
 #include "uilib/ColorScheme.h"
 #include "uilib/testing/FakeQXControls.h"
 
 namespace {
 
-constexpr CRect kGraphArea{10, 10, 570, 450};
+constexpr CRect kOutputArea{10, 10, 570, 450};
 constexpr CRect kTradeDetailsArea{580, 10, 1140, 450};
 constexpr COLORREF kGraphPageTop = 0x603010;
 constexpr COLORREF kGraphPageBottom = 0xF0C080;
@@ -75,8 +77,26 @@ bool WriteTradeSysViewsPage(const std::string& path, bool fromScreen, bool verif
     AddTransaction(results, bars, kActionSellLong, 22);
     AddTransaction(results, bars, kActionShortSell, 30);
     AddTransaction(results, bars, kActionCoverShort, 41);
-    AddTransaction(results, bars, kActionBuyLong, 50);
     TTransactionsGroup display = results;
+    // The investment's results end with a trade still open; the signal's columns hold the closed ones.
+    AddTransaction(results, bars, kActionBuyLong, 50);
+    // The best signal's three result columns: all data with long and short trades, the
+    // evaluation and test parts with their own records.
+    TTradeSysParams params;
+    params.StartingValue = 200000;
+    TProfitAndLoss pnl[3];
+    TTransactionsGroup columns[3] = {display, display, display};
+    for (int i = 0; i < 3; ++i) {
+        pnl[i].AttachParams(&params);
+        pnl[i].TotalBars = n;
+        columns[i].SetProfitAndLoss(&pnl[i], FALSE);
+        columns[i].ComputeStatistics();
+    }
+    viewtest::RegisterFakeTradeSignals();
+    viewtest::TradeSignalScript& script = viewtest::GetTradeSignalScript();
+    for (int i = 0; i < 3; ++i) script.groups[i] = &columns[i];
+    h.trade->canTrain = 1;
+    h.trade->generations = 12;
 
     CFacedPageWnd host;
     if (!host.CreateEx(0, nullptr, "ZEVA Trade System Views", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 40, 40,
@@ -85,9 +105,9 @@ bool WriteTradeSysViewsPage(const std::string& path, bool fromScreen, bool verif
         return false;
     }
     host.ShowWindow(SW_SHOW);
-    CWnd graph, detailsArea;
-    graph.CreateEx(0, nullptr, "graph", WS_CHILD | WS_VISIBLE, kGraphArea.left, kGraphArea.top, kGraphArea.Width(),
-                   kGraphArea.Height(), host.m_hWnd, nullptr);
+    CWnd outputArea, detailsArea;
+    outputArea.CreateEx(0, nullptr, "output area", WS_CHILD, kOutputArea.left, kOutputArea.top, kOutputArea.Width(),
+                        kOutputArea.Height(), host.m_hWnd, nullptr);
     detailsArea.CreateEx(0, nullptr, "details area", WS_CHILD, kTradeDetailsArea.left, kTradeDetailsArea.top,
                          kTradeDetailsArea.Width(), kTradeDetailsArea.Height(), host.m_hWnd, nullptr);
 
@@ -128,31 +148,35 @@ bool WriteTradeSysViewsPage(const std::string& path, bool fromScreen, bool verif
     data.labelFont = &labels;
     data.decimals = GraphPriceDecimals(bars.close.back(), "SPX", 0);
     TTradeGraphLayout layout;
-    CRect client;
-    graph.GetClientRect(&client);
-    {
-        // Into the window's retained surface, as the view paints into its graph's.
-        const HDC surface = ::GetDC(graph.m_hWnd);
-        PaintGraph(CDC::FromHandle(surface), client, data, priceLine, volumeLine, priceFrame, timeFrame, pens,
-                   &layout);
-        ::ReleaseDC(graph.m_hWnd, surface);
-    }
 
     bool ok = false;
     {
+        auto output = CViewTradeSysOutput::MakeView({&host, &outputArea, nullptr, &h.engines, &h.progMngr});
         auto details = CViewTradeSysDetails::MakeView({&host, &detailsArea, nullptr, &h.engines, &h.progMngr});
-        if (!ExpectTradeSys("the details view could not be made", details != nullptr)) return false;
+        if (!ExpectTradeSys("a view could not be made", output && details)) return false;
+        auto& out = static_cast<CViewTradeSysOutput&>(*output);
         auto& view = static_cast<CViewTradeSysDetails&>(*details);
+        output->ShowViewWindow(SW_SHOW);
         view.GetReportTypeBox().SetCurSel(kReportTrades);
         view.SendMessage(WM_TIMER, kReportTimerId, 0);
         WaitServingSentMessages(
             [&] {
                 PumpUntilIdle();
-                return !view.IsReportRunning();
+                return out.GetSummaryList().GetItemCount() > 0 && !out.IsUpdating() && !view.IsReportRunning();
             },
             5, 60000);
         details->ShowViewWindow(SW_SHOW);
         PumpUntilIdle();
+        // The harness has no price file: the fixture's bars go into the view's graph through the
+        // view's own painter.
+        CInteractiveGraphWnd& graphWnd = out.GetGraph();
+        CRect client;
+        graphWnd.GetClientRect(&client);
+        PaintGraph(&graphWnd.m_MemDC, client, data, priceLine, volumeLine, priceFrame, timeFrame, pens, &layout);
+        graphWnd.Invalidate();
+        graphWnd.UpdateWindow();
+        PumpUntilIdle();
+        CWnd& graph = graphWnd;
         ok = QxWriteWindowPng(host.m_hWnd, path.c_str(), fromScreen) != FALSE;
         if (!ok) std::fprintf(stderr, "qxshowcase: cannot write %s\n", path.c_str());
         if (ok && verify) {
@@ -187,10 +211,24 @@ bool WriteTradeSysViewsPage(const std::string& path, bool fromScreen, bool verif
             const COLORREF ring = At(image, InPage(page, graph.m_hWnd, POINT{entryX, y - 6}));
             std::printf("probe tradesys ring %06X\n", static_cast<unsigned>(ring));
             ok &= ExpectTradeSys("no ring around the entry", ring == MarkerRingColours(0)[0]);
+            // The all-trades heading: one gradient band over its blank row and itself.
+            CListCtrlExt& summary = out.GetSummaryList();
+            ok &= ExpectTradeSys("no long and short sections", summary.GetItemCount() == 91);
+            CRect above, heading;
+            summary.GetCellRect(0, 2, LVIR_BOUNDS, &above);
+            summary.GetCellRect(1, 2, LVIR_BOUNDS, &heading);
+            const COLORREF upper = At(image, InPage(page, summary.m_hWnd, POINT{above.left + 4, above.top + 1}));
+            const COLORREF lower =
+                At(image, InPage(page, summary.m_hWnd, POINT{heading.left + 4, heading.bottom - 2}));
+            std::printf("probe tradesys heading %06X %06X\n", static_cast<unsigned>(upper),
+                        static_cast<unsigned>(lower));
+            ok &= ExpectTradeSys("no heading gradient", upper != lower && upper != RGB(255, 255, 255) &&
+                                                            lower != RGB(255, 255, 255));
         }
+        output->DestroyWindow();
         details->DestroyWindow();
     }
-    graph.DestroyWindow();
+    outputArea.DestroyWindow();
     detailsArea.DestroyWindow();
     host.DestroyWindow();
     PumpUntilIdle();
