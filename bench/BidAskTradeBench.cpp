@@ -3,15 +3,12 @@
 // quote into a full history of 1,000 and 100,000 quotes.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include "app/graphs/AdvGraphsBase.h"
 #include "app/graphs/BidAskTradeWnd.h"
+#include "bench/GraphWindowBench.h"
 #include "platform/core/Messages.h"
-#include "platform/gui/GuiApplication.h"
-#include "portfolio/PortfolioInvestment.h"
 
 namespace {
 
@@ -45,14 +42,9 @@ void BM_Redraw(benchmark::State& state)
     const int n = static_cast<int>(state.range(0));
     std::vector<TFinancialQuote> quotes = MakeHistory(n);
     int count = n;
-    CWnd parent;
-    parent.CreateEx(0, nullptr, "Parent", WS_POPUP | WS_VISIBLE, 0, 0, 700, 500, nullptr, nullptr);
-    CZEVAPortfolioInvestment investment;
-    investment.SetSymbol("ACME");
-    auto window = std::make_unique<CBidAskTradeWnd>();
-    window->CreateEx(0, CBidAskTradeWnd::kClassName, "", WS_CHILD | WS_VISIBLE, 0, 0, 640, 400, parent.m_hWnd,
-                     nullptr);
-    window->SetData(&investment, quotes.data(), &count, n, 0);
+    TBenchGraphWindow<CBidAskTradeWnd> graph(640, 400, 700, 500);
+    CBidAskTradeWnd* window = graph.window.get();
+    window->SetData(&graph.investment, quotes.data(), &count, n, 0);
     window->SetSymbol("ACME", 2);
     window->SetHostShowCommand(SW_SHOW);
     window->ResizeMemoryDC(FALSE);
@@ -61,9 +53,6 @@ void BM_Redraw(benchmark::State& state)
         PumpUntilIdle();
     }
     state.SetItemsProcessed(state.iterations() * n);
-    window->DestroyWindow();
-    window.reset();
-    parent.DestroyWindow();
 }
 BENCHMARK(BM_Redraw)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -112,15 +101,7 @@ BENCHMARK(BM_InsertBatchIntoFullHistory)->Arg(1000)->Arg(100000)->Unit(benchmark
 
 } // namespace
 
-// The window layer's application lives for the whole run and goes before Qt's own statics do.
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("QT_FONT_DPI", "96", 0);
-    CQtApplication app;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGraphWindowBenchmarks(argc, argv);
 }

@@ -2,14 +2,11 @@
 // 5,000 trades (as many as the dialog keeps on attach).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include "app/graphs/MoneyFlowWnd.h"
+#include "bench/GraphWindowBench.h"
 #include "platform/core/Messages.h"
-#include "platform/gui/GuiApplication.h"
-#include "portfolio/PortfolioInvestment.h"
 
 namespace {
 
@@ -57,14 +54,9 @@ void BM_Redraw(benchmark::State& state)
 {
     std::vector<TFinancialQuote> quotes = MakeTrades(kTrades);
     int count = kTrades;
-    CWnd parent;
-    parent.CreateEx(0, nullptr, "Parent", WS_POPUP | WS_VISIBLE, 0, 0, 500, 700, nullptr, nullptr);
-    CZEVAPortfolioInvestment investment;
-    investment.SetSymbol("ACME");
-    auto window = std::make_unique<CMoneyFlowWnd>(0);
-    window->CreateEx(0, CMoneyFlowWnd::kClassName, "", WS_CHILD | WS_VISIBLE, 0, 0, 400, 600, parent.m_hWnd,
-                     nullptr);
-    window->SetData(&investment, quotes.data(), &count, kTrades, 0);
+    TBenchGraphWindow<CMoneyFlowWnd> graph(400, 600, 500, 700, 0);
+    CMoneyFlowWnd* window = graph.window.get();
+    window->SetData(&graph.investment, quotes.data(), &count, kTrades, 0);
     window->SetFlowPanelStyle(static_cast<int>(state.range(0)));
     window->SetShowState(SW_SHOW);
     for (auto _ : state) {
@@ -72,24 +64,13 @@ void BM_Redraw(benchmark::State& state)
         PumpUntilIdle();
     }
     state.SetItemsProcessed(state.iterations() * kTrades);
-    window->DestroyWindow();
-    window.reset();
-    parent.DestroyWindow();
 }
 // 0: the money-flow bars, 1: the money-flow line.
 BENCHMARK(BM_Redraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-// The window layer's application lives for the whole run and goes before Qt's own statics do.
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("QT_FONT_DPI", "96", 0);
-    CQtApplication app;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGraphWindowBenchmarks(argc, argv);
 }

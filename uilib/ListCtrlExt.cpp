@@ -640,6 +640,9 @@ BOOL CListCtrlExt::SetCellGraph(int item, int subItem, const float* values, int 
 int CListCtrlExt::InsertColumn(int position, LPCSTR heading, int format, int width, int subItem)
 {
     const int at = std::clamp(position, 0, static_cast<int>(m_Formats.size()));
+    // A list a dialog bound has not taken over its header yet: it must hear this heading's insert
+    // to keep a record for it, or the heading is never drawn.
+    ReportHeader();
     const int made = CListCtrl::InsertColumn(position, heading, format, width, subItem);
     if (made < 0) return -1;
     m_MinWidths.insert(m_MinWidths.begin() + at, -1);

@@ -247,6 +247,17 @@ double GetWindowNumber(CWnd* window)
     return std::atof(text);
 }
 
+int ReadIntFromEdit(CWnd* window, int minimum, int maximum, int empty)
+{
+    if (!HasWindow(window)) return empty;
+    CString text;
+    window->GetWindowText(text);
+    if (KeepNumberChars(text) == 0) return empty;
+    // Clamped as a double, so that a long row of digits cannot overflow the conversion.
+    const double value = std::trunc(std::atof(text));
+    return static_cast<int>(std::clamp(value, static_cast<double>(minimum), static_cast<double>(maximum)));
+}
+
 void SetCompactedWindowText(CWnd* control, const CString& text, BOOL blank, int width)
 {
     if (!HasWindow(control)) return;

@@ -44,6 +44,9 @@ BOOL RestoreWindowPlacement(CWnd* window, LPCSTR entry, const RECT& defaultRect,
 int KeepNumberChars(CString& text);
 // The window's text read as a number after KeepNumberChars ("$1,234.50" is 1234.5).
 double GetWindowNumber(CWnd* window);
+// The window's text read as GetWindowNumber does, its fraction cut off and the result held within
+// minimum .. maximum; `empty` when nothing numeric is left.
+int ReadIntFromEdit(CWnd* window, int minimum, int maximum, int empty);
 
 // Puts the path into the control, after a blank when `blank` is set, shortened with "..." to
 // `width` pixels (-1: the control's width) as measured in the control's font.

@@ -75,6 +75,13 @@ CAdvGraphsBase::~CAdvGraphsBase()
     CloseOnDestruction();
 }
 
+void CAdvGraphsBase::CloseHostedGraph()
+{
+    StopWorkers(TRUE);
+    if (m_pGraphWnd && m_pGraphWnd->GetSafeHwnd()) m_pGraphWnd->DestroyWindow();
+    if (::IsWindow(m_hWnd)) DestroyWindow();
+}
+
 void CAdvGraphsBase::StopWorkers(BOOL wait)
 {
     m_bClosing = TRUE;
@@ -97,6 +104,31 @@ void CAdvGraphsBase::RequestBufferGrow(int n)
     CSingleLock lock(&m_BufferLock, TRUE);
     m_bGrowRequested = TRUE;
     m_nGrowBy = n;
+}
+
+void CAdvGraphsBase::RequestCapacity(int capacity)
+{
+    int held = 0;
+    {
+        CSingleLock lock(&m_BufferLock, TRUE);
+        held = m_nQuoteCapacity;
+    }
+    if (capacity - held >= 1) RequestBufferGrow(capacity - held);
+}
+
+BOOL CAdvGraphsBase::GrowQuoteBuffer(int slack)
+{
+    if (!m_bGrowRequested) return FALSE;
+    const int capacity = m_nQuoteCapacity + m_nGrowBy + slack;
+    std::unique_ptr<TFinancialQuote[]> grown(new (std::nothrow)
+                                                 TFinancialQuote[static_cast<size_t>(capacity)]);
+    m_bGrowRequested = FALSE;
+    m_nGrowBy = 0;
+    if (!grown) return FALSE;
+    if (m_pQuotes) std::copy_n(m_pQuotes.get(), m_nQuoteCapacity, grown.get());
+    m_pQuotes = std::move(grown);
+    m_nQuoteCapacity = capacity;
+    return TRUE;
 }
 
 UINT CAdvGraphsBase::QuoteWorker(LPVOID self)

@@ -36,6 +36,8 @@ public:
     void QueueQuote(const TFinancialQuote* quote);
     // Asks the worker for n more quotes of room.
     void RequestBufferGrow(int n);
+    // Asks the worker for room up to capacity quotes when the history holds less.
+    void RequestCapacity(int capacity);
     // An option code that reaches every open graph (UM_ADVGRAPHOPTION codes); nothing here.
     virtual void ApplyOption(int code, int value)
     {
@@ -68,8 +70,16 @@ protected:
     // Puts n quotes (oldest first) on top of the history at once.
     void ShiftIn(const TFinancialQuote* quotes, int n);
 
+    // The start of a derived dialog's destructor: the worker stops, then the hosted graph window and
+    // the dialog's own window go, while the members the overrides touch still live.
+    void CloseHostedGraph();
+
     // Applies a pending grow request (under the buffer lock); nothing here.
     virtual void ResizeQuoteBuffer() {}
+    // The common step of ResizeQuoteBuffer (under the buffer lock): the history gains the requested
+    // room and slack quotes more, keeping its quotes. The request is spent either way; FALSE when
+    // none was pending or the memory could not be had, the history as it was.
+    BOOL GrowQuoteBuffer(int slack);
     // The history changed (on the worker); nothing here.
     virtual void OnQuotesUpdated() {}
 

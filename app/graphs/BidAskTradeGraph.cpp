@@ -1,8 +1,5 @@
 #include "app/graphs/BidAskTradeGraph.h"
 
-#include <algorithm>
-#include <new>
-
 #include "app/graphs/CustomizeAdvGraphDlg.h"
 #include "app/graphs/GraphHelpers.h"
 #include "app/graphs/GraphsResource.h"
@@ -11,7 +8,6 @@
 #include "platform/core/WinMessages.h"
 #include "platform/module/Profile.h"
 #include "portfolio/PortfolioInvestment.h"
-#include "uilib/WindowLayout.h"
 
 namespace {
 
@@ -100,8 +96,7 @@ CBidAskTradeGraph::CBidAskTradeGraph(const CString& title, CZEVAProgMngr* progra
         const stAdvGraphSettings settings = programManager->GetAdvGraphSettings();
         m_Graph.ApplyGraphSettings(&settings);
     }
-    const int priceFormat = programManager ? programManager->m_bUseDataFeedPriceFormat : 1;
-    m_Graph.SetData(investment, m_pQuotes.get(), &m_nQuoteCount, m_nQuoteCapacity, priceFormat);
+    m_Graph.SetData(investment, m_pQuotes.get(), &m_nQuoteCount, m_nQuoteCapacity, DataFeedPriceFormat());
     if (programManager) {
         m_Graph.SetShowLargeClose(programManager->m_bShowLargeClose);
         m_Graph.SetGainDisplay(programManager->m_nTransDispType);
@@ -117,8 +112,6 @@ CBidAskTradeGraph::CBidAskTradeGraph(const CString& title, CZEVAProgMngr* progra
     m_Graph.SetTitle(title);
     m_Graph.SetSymbol(m_strSymbol, -1);
     RecordInitialClientSize();
-    m_nClientWidth = m_nInitialClientWidth;
-    m_nClientHeight = m_nInitialClientHeight;
     m_bCreated = TRUE;
     if (investment && investment->UseRealTimeNet) m_Graph.SetShowRealTimePredictor(1);
     BuildPositionKey("%s-BATG-%i");
@@ -134,9 +127,7 @@ CBidAskTradeGraph::CBidAskTradeGraph(const CString& title, CZEVAProgMngr* progra
 
 CBidAskTradeGraph::~CBidAskTradeGraph()
 {
-    StopWorkers(TRUE);
-    if (m_Graph.GetSafeHwnd()) m_Graph.DestroyWindow();
-    if (::IsWindow(m_hWnd)) DestroyWindow();
+    CloseHostedGraph();
 }
 
 void CBidAskTradeGraph::DoDataExchange(CDataExchange* pDX)
@@ -164,20 +155,8 @@ void CBidAskTradeGraph::ClearQuotes()
 void CBidAskTradeGraph::ResizeQuoteBuffer()
 {
     CSingleLock lock(&m_BufferLock, TRUE);
-    if (m_bGrowRequested) {
-        const int capacity = m_nQuoteCapacity + m_nGrowBy + kGrowSlack;
-        std::unique_ptr<TFinancialQuote[]> grown(new (std::nothrow)
-                                                     TFinancialQuote[static_cast<size_t>(capacity)]);
-        if (grown) {
-            if (m_pQuotes) std::copy_n(m_pQuotes.get(), m_nQuoteCapacity, grown.get());
-            m_pQuotes = std::move(grown);
-            m_nQuoteCapacity = capacity;
-        }
-        m_bGrowRequested = FALSE;
-        m_nGrowBy = 0;
-    }
-    const int priceFormat = m_pProgMngr ? m_pProgMngr->m_bUseDataFeedPriceFormat : 1;
-    m_Graph.SetData(m_pInvestment, m_pQuotes.get(), &m_nQuoteCount, m_nQuoteCapacity, priceFormat);
+    GrowQuoteBuffer(kGrowSlack);
+    m_Graph.SetData(m_pInvestment, m_pQuotes.get(), &m_nQuoteCount, m_nQuoteCapacity, DataFeedPriceFormat());
 }
 
 void CBidAskTradeGraph::OnQuotesUpdated()
@@ -206,15 +185,7 @@ void CBidAskTradeGraph::ApplyOption(int code, int value)
     case 22:
     case 23:
     case 24: g.SetDisplayRange(code - 22); break;
-    case 26: {
-        int capacity = 0;
-        {
-            CSingleLock lock(&m_BufferLock, TRUE);
-            capacity = m_nQuoteCapacity;
-        }
-        if (value - capacity >= 1) RequestBufferGrow(value - capacity);
-        break;
-    }
+    case 26: RequestCapacity(value); break;
     case 27: g.SetTradePtSize(value); break;
     default: break;
     }
@@ -338,12 +309,7 @@ void CBidAskTradeGraph::OnContextMenu(CWnd*, CPoint point)
 void CBidAskTradeGraph::OnSize(UINT, int cx, int cy)
 {
     Default();
-    if (!m_bSizeRecorded || (cx == 0 && cy == 0) || !m_Graph.GetSafeHwnd()) return;
-    const int dx = cx - m_nClientWidth, dy = cy - m_nClientHeight;
-    if (dx == 0 && dy == 0) return;
-    m_nClientWidth = cx;
-    m_nClientHeight = cy;
-    GrowChildWindow(this, &m_Graph, dx, dy, TRUE, TRUE);
+    if (!FollowClientSize(m_Graph, cx, cy)) return;
     m_Graph.ResizeGraph();
     Invalidate(TRUE);
     UpdateWindow();

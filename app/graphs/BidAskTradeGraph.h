@@ -63,6 +63,4 @@ private:
     void Toggle(UINT id);
 
     CBidAskTradeWnd m_Graph;
-    int m_nClientWidth = 0;
-    int m_nClientHeight = 0;
 };

@@ -9,11 +9,8 @@
 #include "foundation/base/NumberFormat.h"
 #include "foundation/base/SafeArray.h"
 #include "foundation/time/MarketCalendar.h"
-#include "foundation/time/MarketTimeFrame.h"
-#include "platform/core/Clock.h"
 #include "platform/core/Messages.h"
 #include "platform/gui/Windows.h"
-#include "platform/module/Profile.h"
 #include "portfolio/Investment.h"
 #include "uilib/ColorScheme.h"
 #include "uilib/DrawingHelpers.h"
@@ -27,10 +24,8 @@ constexpr int kDivisionHeight = 15;
 constexpr int kOldestInset = 5;
 constexpr double kRightLabelFactor = 1.075;
 constexpr int kSizeBarRoom = 10;
-constexpr int kMarketHoursSlack = 300;
 constexpr double kFullSpanSeconds = 900;
 constexpr int kMinGrowth = 50;
-constexpr int kMaxPrecision = 6;
 constexpr int kLabelPadding = 17;
 constexpr int kNegativeLabelPadding = 6;
 constexpr double kLargestLabel = 1e38;
@@ -56,15 +51,11 @@ namespace {
 BOOL g_bBidAskTradeRegistered = FALSE;
 }
 
-BEGIN_MESSAGE_MAP(CBidAskTradeWnd, CGraphicsWnd)
-ON_WM_SETCURSOR()
-ON_WM_MOUSEMOVE()
-ON_WM_TIMER()
+BEGIN_MESSAGE_MAP(CBidAskTradeWnd, CRealTimeGraphWnd)
 ON_WM_DESTROY()
-ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
 
-CBidAskTradeWnd::CBidAskTradeWnd() : CGraphicsWnd(FALSE)
+CBidAskTradeWnd::CBidAskTradeWnd() : CRealTimeGraphWnd(s_bHideCursor, s_bCursorIdle)
 {
     RegisterWindowClass(nullptr, kClassName, &g_bBidAskTradeRegistered, nullptr);
     m_Frame.BorderColor = kFrameColor;
@@ -158,25 +149,12 @@ void CBidAskTradeWnd::SetData(CInvestment* investment, const TFinancialQuote* qu
     if (m_bForex) m_Settings.ShowTradeType = m_Settings.ShowTradeVolume = m_Settings.ShowAskBidSize = 0;
 }
 
-int CBidAskTradeWnd::DefaultPrecision(const CString& symbol)
-{
-    if (symbol.GetLength() <= 3) return 2;
-    return symbol.Find('/') < 0 ? 3 : 4;
-}
-
 void CBidAskTradeWnd::SetSymbol(const CString& symbol, int precision)
 {
     m_strSymbol = symbol;
-    if (precision == -1) {
-        CString entry;
-        entry.Format(kPrecisionEntry, symbol.GetString());
-        precision = static_cast<int>(GetProfileInt(kPrecisionSection, entry, static_cast<UINT>(-1)));
-    }
-    if (precision != -1) {
-        precision = std::clamp(precision, 0, kMaxPrecision);
-        m_nDecimalPrecision = precision;
-    }
-    const int decimals = precision == -1 ? DefaultPrecision(symbol) : precision;
+    precision = ResolveGraphPrecision(symbol, precision);
+    if (precision != -1) m_nDecimalPrecision = precision;
+    const int decimals = precision == -1 ? DefaultGraphPrecision(symbol) : precision;
     CString format;
     format.Format("%%0.%if", decimals);
     m_Frame.Axes[1].LabelFormat = format;
@@ -191,19 +169,9 @@ void CBidAskTradeWnd::SetSymbol(const CString& symbol, int precision)
 void CBidAskTradeWnd::StepDecimalPrecision(int step)
 {
     const int current = EffectivePrecision();
-    const int next = std::clamp(current + step, 0, kMaxPrecision);
+    const int next = StepGraphPrecision(m_strSymbol, current, step);
     if (next == current) return;
-    CString entry;
-    entry.Format(kPrecisionEntry, m_strSymbol.GetString());
-    WriteProfileInt(kPrecisionSection, entry, next);
     SetSymbol(m_strSymbol, next);
-    Redraw();
-}
-
-void CBidAskTradeWnd::SetField(int& field, int value)
-{
-    if (field == value) return;
-    field = value;
     Redraw();
 }
 
@@ -230,13 +198,6 @@ void CBidAskTradeWnd::RefreshGain()
 }
 
 // ---- redraws ------------------------------------------------------------------------------------
-
-void CBidAskTradeWnd::Redraw()
-{
-    if (!TryBeginDrawing()) return;
-    if (WaitWhileGraphBusy(kBusyWaitCount)) DrawGraph();
-    EndDrawing();
-}
 
 void CBidAskTradeWnd::ResizeGraph()
 {
@@ -290,14 +251,7 @@ void CBidAskTradeWnd::DrawMessage(const RECT& rect, const CString& text)
     CFont* oldFont = m_MemDC.SelectObject(&m_MessageFont);
     const COLORREF oldColor = m_MemDC.SetTextColor(kMessageColor);
     const int oldMode = m_MemDC.SetBkMode(TRANSPARENT);
-    RECT measured = rect;
-    m_MemDC.DrawText(shown, &measured, DT_CALCRECT | DT_CENTER);
-    const int w = measured.right - measured.left, h = measured.bottom - measured.top;
-    RECT centred{rect.left + (rect.right - rect.left - w) / 2, rect.top + (rect.bottom - rect.top - h) / 2, 0,
-                 0};
-    centred.right = centred.left + w;
-    centred.bottom = centred.top + h;
-    m_MemDC.DrawText(shown, &centred, DT_CENTER);
+    DrawTextCentred(m_MemDC, shown, rect);
     m_MemDC.SetBkMode(oldMode);
     m_MemDC.SetTextColor(oldColor);
     m_MemDC.SelectObject(oldFont);
@@ -307,18 +261,12 @@ void CBidAskTradeWnd::DrawMessage(const RECT& rect, const CString& text)
 
 void CBidAskTradeWnd::UpdateTimeRanges()
 {
-    const CTime now(QxNow());
-    m_CurrentDay.SetRange(CTimeEx(GetPeriodBoundary(now, 1, 2)), CTimeEx(GetPeriodBoundary(now, 0, 2)));
-    const CTime open = GetTradingDayOpen(nullptr), close = GetTradingDayClose(nullptr);
-    m_MarketHours.SetRange(CTimeEx(open - CTimeSpan(kMarketHoursSlack)),
-                           CTimeEx(close + CTimeSpan(kMarketHoursSlack)));
+    UpdateGraphDisplayRanges(m_CurrentDay, m_MarketHours);
 }
 
 BOOL CBidAskTradeWnd::IsInDisplayRange(const TFinancialQuote& quote) const
 {
-    if (m_nDisplayRange == 1) return m_CurrentDay.IsInRange(quote.QuoteTime.Get());
-    if (m_nDisplayRange == 2) return m_MarketHours.IsInRange(quote.QuoteTime.Get());
-    return TRUE;
+    return IsInGraphDisplayRange(m_nDisplayRange, m_CurrentDay, m_MarketHours, quote);
 }
 
 int CBidAskTradeWnd::ScanQuotes(int n)
@@ -408,9 +356,7 @@ void CBidAskTradeWnd::GetTimeSpan(int n, double* oldest, double* newest) const
 {
     *newest = m_pQuotes[0].QuoteTime.Get().GetTotalSeconds();
     *oldest = m_pQuotes[n - 1].QuoteTime.Get().GetTotalSeconds();
-    const TRange<CTimeEx>* range = m_nDisplayRange == 1   ? &m_CurrentDay
-                                   : m_nDisplayRange == 2 ? &m_MarketHours
-                                                          : nullptr;
+    const TRange<CTimeEx>* range = GraphDisplayRange(m_nDisplayRange, m_CurrentDay, m_MarketHours);
     if (!range) return;
     *newest = std::min(*newest, range->m_Max.GetTotalSeconds());
     *oldest = std::max(*oldest, range->m_Min.GetTotalSeconds());
@@ -418,7 +364,7 @@ void CBidAskTradeWnd::GetTimeSpan(int n, double* oldest, double* newest) const
 
 int CBidAskTradeWnd::EffectivePrecision() const
 {
-    return m_nDecimalPrecision == -1 ? DefaultPrecision(m_strSymbol) : m_nDecimalPrecision;
+    return m_nDecimalPrecision == -1 ? DefaultGraphPrecision(m_strSymbol) : m_nDecimalPrecision;
 }
 
 CString CBidAskTradeWnd::FormatPrice(double value) const
@@ -658,29 +604,8 @@ BOOL CBidAskTradeWnd::IsAnyPriceLineShown() const
 
 // ---- messages -----------------------------------------------------------------------------------
 
-BOOL CBidAskTradeWnd::OnSetCursor(CWnd* pWnd, UINT hitTest, UINT message)
-{
-    if (HideIdleGraphCursor(s_bCursorIdle, s_bHideCursor)) return TRUE;
-    return CGraphicsWnd::OnSetCursor(pWnd, hitTest, message);
-}
-
-void CBidAskTradeWnd::OnMouseMove(UINT flags, CPoint point)
-{
-    ForwardGraphMouseMove(*this, m_pHost, flags, point, s_bCursorIdle, kCursorTimer, kCursorIdleMs);
-}
-
-void CBidAskTradeWnd::OnTimer(UINT_PTR id)
-{
-    if (!HandleGraphIdleTimer(*this, id, kCursorTimer, s_bCursorIdle, s_bHideCursor)) Default();
-}
-
 void CBidAskTradeWnd::OnDestroy()
 {
     m_bReady = 0;
     if (::IsWindow(m_hWnd)) CWnd::OnDestroy();
-}
-
-void CBidAskTradeWnd::OnLButtonDblClk(UINT flags, CPoint point)
-{
-    CAdvGraphsBase::ForwardDoubleClick(m_pParent, flags, point);
 }

@@ -15,13 +15,11 @@
 #include <memory>
 
 #include "app/graphs/GraphHelpers.h"
+#include "app/graphs/RealTimeGraphWnd.h"
 #include "foundation/programs/AdvGraphSettings.h"
 #include "foundation/time/TimeEx.h"
-#include "platform/core/Sync.h"
 #include "uilib/GraphFrame.h"
-#include "uilib/GraphicsWnd.h"
 
-class CAdvGraphsBase;
 class CInvestment;
 class TTransactionsGroup;
 
@@ -56,16 +54,11 @@ void DrawOpenTrades(TTransactionsGroup& group, CDC* dc, const RECT& plot, const 
 // The group holds a transaction, its trades are (or can be) built and one of them is still open.
 BOOL HasOpenPosition(TTransactionsGroup& group);
 
-class CBidAskTradeWnd : public CGraphicsWnd {
+class CBidAskTradeWnd : public CRealTimeGraphWnd {
 public:
     static constexpr LPCSTR kClassName = "CBidAskTradeWnd";
-    static constexpr UINT kCursorTimer = 100;
-    static constexpr UINT kCursorIdleMs = 15000;
-    static constexpr int kBusyWaitCount = 100;
     static constexpr int kAlertZones = 30;
     static constexpr int kMaxCapacity = 1000000;
-    static constexpr LPCSTR kPrecisionSection = "AdvGraphsBase";
-    static constexpr LPCSTR kPrecisionEntry = "%s-DecPrec";
 
     static constexpr COLORREF kAskColor = 0x42DE9B;
     static constexpr COLORREF kAskShadow = 0x206C4B;
@@ -95,17 +88,12 @@ public:
     void ApplyGraphSettings(const stAdvGraphSettings* settings);
     void SetData(CInvestment* investment, const TFinancialQuote* quotes, const int* count, int capacity,
                  int priceFormatMode);
-    // The lock under which the host inserts quotes and grows its buffer.
-    void SetBufferLock(CCriticalSection* lock) { m_pBufferLock = lock; }
-    // The dialog that is asked for a larger buffer and hears the mouse.
-    void SetHost(CAdvGraphsBase* host) { m_pHost = host; }
     // Precision -1 reads the stored one for the symbol.
     void SetSymbol(const CString& symbol, int precision);
     void SetTitle(const CString& title) { m_strTitle = title; }
     void SetHostShowCommand(int command) { m_nHostShow = command; }
     int GetHostShowCommand() const { return m_nHostShow.load(); }
 
-    void Redraw();
     void ResizeGraph();
 
     void SetShowAlerts(int on) { SetField(m_Settings.ShowAlerts, on); }
@@ -158,8 +146,6 @@ public:
     static void CalcPriceRange(stQuoteScan& scan, BOOL realTime, BOOL daysHighLow);
     // How many more quotes a full buffer needs so that it holds 15 minutes; 0 when it needs none.
     static int CalcBufferGrowth(double span, int count, int capacity);
-    // The decimals of a symbol without a stored precision.
-    static int DefaultPrecision(const CString& symbol);
 
     // ---- support routines of the two quote charts
     BOOL LayoutRatioBars(const RECT& area);
@@ -171,19 +157,14 @@ public:
     const RECT& GetGaugeRect() const { return m_rcGauge; }
 
 protected:
-    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT hitTest, UINT message);
-    afx_msg void OnMouseMove(UINT flags, CPoint point);
-    afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnDestroy();
-    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
     DECLARE_MESSAGE_MAP()
 
 private:
-    void SetField(int& field, int value);
     void SetPriceLine(int& field, int value);
     void StepDecimalPrecision(int step);
-    // The redraw behind the drawing flag and the buffer lock.
-    void DrawGraph();
+    // Under the buffer lock.
+    void DrawGraph() override;
     void DrawPipeline(const RECT& client, int count);
     void DrawMessage(const RECT& rect, const CString& text);
     void ShowInsufficientQuotes(const RECT& client);
@@ -217,8 +198,6 @@ private:
     // Host and data
     std::atomic<int> m_nHostShow{0};
     CInvestment* m_pInvestment = nullptr;
-    CAdvGraphsBase* m_pHost = nullptr;
-    CCriticalSection* m_pBufferLock = nullptr;
     int m_nPriceFormatMode = 0;
     const TFinancialQuote* m_pQuotes = nullptr;
     const int* m_pCount = nullptr;

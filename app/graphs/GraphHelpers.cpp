@@ -4,8 +4,11 @@
 #include <iterator>
 
 #include "app/graphs/GraphsResource.h"
+#include "foundation/time/MarketTimeFrame.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Messages.h"
 #include "platform/gui/Menus.h"
+#include "platform/module/Profile.h"
 #include "portfolio/Investment.h"
 
 void DrawPriceBar(CDC* dc, int tickLength, POINT points[6])
@@ -26,6 +29,18 @@ BOOL DrawEdgeRect(CDC* dc, RECT rect, UINT edge, COLORREF fill)
     if (!dc || rect.right <= rect.left || rect.bottom <= rect.top) return FALSE;
     if (fill != 0xFFFFFFFFu) dc->FillSolidRect(&rect, fill);
     return dc->DrawEdge(&rect, edge, BF_RECT);
+}
+
+void DrawTextCentred(CDC& dc, const CString& text, const RECT& area)
+{
+    RECT measured = area;
+    dc.DrawText(text, &measured, DT_CALCRECT | DT_CENTER);
+    const int w = measured.right - measured.left, h = measured.bottom - measured.top;
+    RECT centred{area.left + (area.right - area.left - w) / 2, area.top + (area.bottom - area.top - h) / 2, 0,
+                 0};
+    centred.right = centred.left + w;
+    centred.bottom = centred.top + h;
+    dc.DrawText(text, &centred, DT_CENTER);
 }
 
 BOOL FindNextSale(const TFinancialQuote** quote, const TFinancialQuote* end)
@@ -169,4 +184,49 @@ BOOL HideIdleGraphCursor(const std::atomic<int>& idle, const std::atomic<int>& h
     if (!(idle == 1 && hide == 1)) return FALSE;
     ::SetCursor(nullptr);
     return TRUE;
+}
+
+namespace {
+
+constexpr LPCSTR kGraphPrecisionSection = "AdvGraphsBase";
+constexpr LPCSTR kGraphPrecisionEntry = "%s-DecPrec";
+constexpr int kMarketHoursSlackSeconds = 300;
+
+CString GraphPrecisionEntry(const CString& symbol)
+{
+    CString entry;
+    entry.Format(kGraphPrecisionEntry, symbol.GetString());
+    return entry;
+}
+
+} // namespace
+
+int DefaultGraphPrecision(const CString& symbol)
+{
+    if (symbol.GetLength() <= 3) return 2;
+    return symbol.Find('/') < 0 ? 3 : 4;
+}
+
+int ResolveGraphPrecision(const CString& symbol, int precision)
+{
+    if (precision == -1)
+        precision = static_cast<int>(
+            GetProfileInt(kGraphPrecisionSection, GraphPrecisionEntry(symbol), static_cast<UINT>(-1)));
+    return precision == -1 ? -1 : std::clamp(precision, 0, kMaxGraphPrecision);
+}
+
+int StepGraphPrecision(const CString& symbol, int current, int step)
+{
+    const int next = std::clamp(current + step, 0, kMaxGraphPrecision);
+    if (next != current) WriteProfileInt(kGraphPrecisionSection, GraphPrecisionEntry(symbol), next);
+    return next;
+}
+
+void UpdateGraphDisplayRanges(TRange<CTimeEx>& currentDay, TRange<CTimeEx>& marketHours)
+{
+    const CTime now(QxNow());
+    currentDay.SetRange(CTimeEx(GetPeriodBoundary(now, 1, 2)), CTimeEx(GetPeriodBoundary(now, 0, 2)));
+    const CTime open = GetTradingDayOpen(nullptr), close = GetTradingDayClose(nullptr);
+    marketHours.SetRange(CTimeEx(open - CTimeSpan(kMarketHoursSlackSeconds)),
+                         CTimeEx(close + CTimeSpan(kMarketHoursSlackSeconds)));
 }

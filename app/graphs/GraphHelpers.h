@@ -1,4 +1,5 @@
-// Small drawing helpers the graph windows, the mini chart and the portfolio list's pop-ups share.
+// Small helpers the graph windows, the mini chart and the portfolio list's pop-ups share: drawing,
+// quotes, menus, the idle cursor, and the real-time graphs' price precision and display ranges.
 #pragma once
 
 #include <atomic>
@@ -16,6 +17,10 @@ void DrawPriceBar(CDC* dc, int tickLength, POINT points[6]);
 // Fills the rectangle unless the colour is 0xFFFFFFFF, then draws a 3-D edge round it; FALSE
 // without a device context or for an empty rectangle.
 BOOL DrawEdgeRect(CDC* dc, RECT rect, UINT edge, COLORREF fill);
+
+// Draws the text (its lines centred on each other) in the middle of the area, in the device
+// context's font, colour and background mode.
+void DrawTextCentred(CDC& dc, const CString& text, const RECT& area);
 
 // The source code of quotes from the real-time feed.
 constexpr int kRealTimeFeedSource = 1;
@@ -88,3 +93,34 @@ BOOL HandleGraphIdleTimer(CWnd& graph, UINT_PTR id, UINT timer, std::atomic<int>
                           const std::atomic<int>& hide);
 // Hides the cursor when it is idle and hiding is on; FALSE when the default handling applies.
 BOOL HideIdleGraphCursor(const std::atomic<int>& idle, const std::atomic<int>& hide);
+
+// The decimal places of a real-time graph's prices, stored per symbol in the profile and kept
+// within 0..kMaxGraphPrecision.
+constexpr int kMaxGraphPrecision = 6;
+// The decimals of a symbol without a stored precision: 2 for up to three characters, 4 for a
+// currency pair (with a '/'), 3 otherwise.
+int DefaultGraphPrecision(const CString& symbol);
+// The precision given, or for -1 the one stored for the symbol, kept within the bounds; -1 when
+// none was given or stored.
+int ResolveGraphPrecision(const CString& symbol, int precision);
+// The precision step places from current, kept within the bounds; a changed one is stored for the
+// symbol. Answers current at a bound.
+int StepGraphPrecision(const CString& symbol, int current, int step);
+
+// The display ranges of the real-time graphs, by mode: 0 every quote, 1 the current day's, 2 the
+// market hours' with five minutes either side.
+// Sets the current day's and the market hours' ranges from the clock.
+void UpdateGraphDisplayRanges(TRange<CTimeEx>& currentDay, TRange<CTimeEx>& marketHours);
+// The mode's range; null for every quote.
+inline const TRange<CTimeEx>* GraphDisplayRange(int mode, const TRange<CTimeEx>& currentDay,
+                                                const TRange<CTimeEx>& marketHours)
+{
+    return mode == 1 ? &currentDay : mode == 2 ? &marketHours : nullptr;
+}
+// Whether the quote's time falls in the mode's range.
+inline BOOL IsInGraphDisplayRange(int mode, const TRange<CTimeEx>& currentDay,
+                                  const TRange<CTimeEx>& marketHours, const TFinancialQuote& quote)
+{
+    const TRange<CTimeEx>* range = GraphDisplayRange(mode, currentDay, marketHours);
+    return range ? range->IsInRange(quote.QuoteTime.Get()) : TRUE;
+}

@@ -14,7 +14,6 @@
 #include "platform/module/Profile.h"
 #include "portfolio/PortfolioInvestment.h"
 #include "uilib/ColorScheme.h"
-#include "uilib/WindowLayout.h"
 
 namespace {
 
@@ -66,8 +65,6 @@ CLastSaleDlg::CLastSaleDlg(const CString& title, CZEVAProgMngr* programManager,
     SetWindowText(title.IsEmpty() ? CString("Trend Details") : title + " : Last Sale");
 
     RecordInitialClientSize();
-    m_nClientWidth = m_nInitialClientWidth;
-    m_nClientHeight = m_nInitialClientHeight;
     m_bShowTimeInMilliseconds = static_cast<int>(GetProfileInt(kSection, kShowMillisecondsEntry, 0));
     BuildPositionKey("%s-LS-%i");
     RestoreOrShow(placementFlag);
@@ -310,10 +307,5 @@ void CLastSaleDlg::OnSize(UINT type, int cx, int cy)
 {
     Default();
     (void)type;
-    if (!m_bSizeRecorded || (cx == 0 && cy == 0) || !m_List.GetSafeHwnd()) return;
-    const int dx = cx - m_nClientWidth, dy = cy - m_nClientHeight;
-    if (dx == 0 && dy == 0) return;
-    m_nClientWidth = cx;
-    m_nClientHeight = cy;
-    GrowChildWindow(this, &m_List, dx, dy, TRUE, TRUE);
+    FollowClientSize(m_List, cx, cy);
 }

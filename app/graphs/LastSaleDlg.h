@@ -86,8 +86,6 @@ private:
     COLORREF m_crTrend = kRowColorA;
     COLORREF m_crText = 0;
     CTimeEx m_LastTime;
-    int m_nClientWidth = 0;
-    int m_nClientHeight = 0;
 };
 
 // Whether a quote's time carries fractions of a second.

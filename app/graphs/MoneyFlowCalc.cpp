@@ -5,8 +5,6 @@
 
 #include "app/graphs/GraphHelpers.h"
 #include "app/graphs/MoneyFlowWnd.h"
-#include "foundation/time/MarketTimeFrame.h"
-#include "platform/core/Clock.h"
 
 void CMoneyFlowCalc::ResetLevels()
 {
@@ -32,18 +30,12 @@ BOOL CMoneyFlowCalc::AddPriceLevel(double price)
 
 void CMoneyFlowCalc::UpdateDisplayRanges()
 {
-    const CTime now(QxNow());
-    m_CurrentDay.SetRange(CTimeEx(GetPeriodBoundary(now, 1, 2)), CTimeEx(GetPeriodBoundary(now, 0, 2)));
-    const CTime open = GetTradingDayOpen(nullptr), close = GetTradingDayClose(nullptr);
-    m_MarketHours.SetRange(CTimeEx(open - CTimeSpan(kMarketHoursSlack)),
-                           CTimeEx(close + CTimeSpan(kMarketHoursSlack)));
+    UpdateGraphDisplayRanges(m_CurrentDay, m_MarketHours);
 }
 
 BOOL CMoneyFlowCalc::IsInDisplayRange(const TFinancialQuote& quote) const
 {
-    if (m_nDisplayRange == 1) return m_CurrentDay.IsInRange(quote.QuoteTime.Get());
-    if (m_nDisplayRange == 2) return m_MarketHours.IsInRange(quote.QuoteTime.Get());
-    return TRUE;
+    return IsInGraphDisplayRange(m_nDisplayRange, m_CurrentDay, m_MarketHours, quote);
 }
 
 void CMoneyFlowCalc::GetTimeSpan(const stQuoteBufferView& view, double* start, double* end) const
@@ -56,9 +48,7 @@ void CMoneyFlowCalc::GetTimeSpan(const stQuoteBufferView& view, double* start, d
     // Whole seconds, as the ranges compare them.
     *end = static_cast<double>(view.Quotes[0].QuoteTime.Get().GetTime().GetTime());
     *start = static_cast<double>(view.Quotes[n - 1].QuoteTime.Get().GetTime().GetTime());
-    const TRange<CTimeEx>* range = m_nDisplayRange == 1   ? &m_CurrentDay
-                                   : m_nDisplayRange == 2 ? &m_MarketHours
-                                                          : nullptr;
+    const TRange<CTimeEx>* range = GraphDisplayRange(m_nDisplayRange, m_CurrentDay, m_MarketHours);
     if (!range) return;
     *end = std::min(*end, static_cast<double>(range->m_Max.GetTime().GetTime()));
     *start = std::max(*start, static_cast<double>(range->m_Min.GetTime().GetTime()));

@@ -1,8 +1,5 @@
 #include "app/graphs/MoneyFlowGraph.h"
 
-#include <algorithm>
-#include <new>
-
 #include "app/graphs/GraphHelpers.h"
 #include "app/graphs/GraphsResource.h"
 #include "foundation/programs/ZEVAProgMngr.h"
@@ -10,7 +7,6 @@
 #include "platform/core/WinMessages.h"
 #include "platform/module/Profile.h"
 #include "portfolio/PortfolioInvestment.h"
-#include "uilib/WindowLayout.h"
 
 namespace {
 
@@ -39,8 +35,7 @@ CMoneyFlowGraph::CMoneyFlowGraph(CZEVAProgMngr* programManager, CZEVAPortfolioIn
     m_nContextMenuId = IDR_MONEYFLOW_MENU;
     m_Graph.SetHost(this);
     m_Graph.SetBufferLock(&m_BufferLock);
-    const int priceFormat = programManager ? programManager->m_bUseDataFeedPriceFormat : 1;
-    m_Graph.SetData(investment, m_pQuotes.get(), &m_nQuoteCount, m_nQuoteCapacity, priceFormat);
+    m_Graph.SetData(investment, m_pQuotes.get(), &m_nQuoteCount, m_nQuoteCapacity, DataFeedPriceFormat());
     if (programManager) {
         m_Graph.SetGainDisplay(programManager->m_nTransDispType);
         m_Graph.SetDisplayRange(programManager->m_nRTGraphDateRange);
@@ -53,8 +48,6 @@ CMoneyFlowGraph::CMoneyFlowGraph(CZEVAProgMngr* programManager, CZEVAPortfolioIn
     }
     ApplyRealTimeCaption();
     RecordInitialClientSize();
-    m_nClientWidth = m_nInitialClientWidth;
-    m_nClientHeight = m_nInitialClientHeight;
     m_Graph.Redraw();
     BuildPositionKey("%s-BSG-%i");
     m_bCreated = TRUE;
@@ -73,9 +66,7 @@ CMoneyFlowGraph::CMoneyFlowGraph(CZEVAProgMngr* programManager, CZEVAPortfolioIn
 
 CMoneyFlowGraph::~CMoneyFlowGraph()
 {
-    StopWorkers(TRUE);
-    if (m_Graph.GetSafeHwnd()) m_Graph.DestroyWindow();
-    if (::IsWindow(m_hWnd)) DestroyWindow();
+    CloseHostedGraph();
 }
 
 void CMoneyFlowGraph::DoDataExchange(CDataExchange* pDX)
@@ -99,19 +90,9 @@ void CMoneyFlowGraph::ClearQuotes()
 void CMoneyFlowGraph::ResizeQuoteBuffer()
 {
     CSingleLock lock(&m_BufferLock, TRUE);
-    if (!m_bGrowRequested) return;
-    const int capacity = m_nQuoteCapacity + m_nGrowBy + kFlowGrowSlack;
-    std::unique_ptr<TFinancialQuote[]> grown(new (std::nothrow)
-                                                 TFinancialQuote[static_cast<size_t>(capacity)]);
-    m_bGrowRequested = FALSE;
-    m_nGrowBy = 0;
-    if (!grown) return;
-    if (m_pQuotes) std::copy_n(m_pQuotes.get(), m_nQuoteCapacity, grown.get());
-    m_pQuotes = std::move(grown);
-    m_nQuoteCapacity = capacity;
-    m_Graph.ResizeBuffers(capacity);
-    const int priceFormat = m_pProgMngr ? m_pProgMngr->m_bUseDataFeedPriceFormat : 1;
-    m_Graph.SetData(m_pInvestment, m_pQuotes.get(), &m_nQuoteCount, m_nQuoteCapacity, priceFormat);
+    if (!GrowQuoteBuffer(kFlowGrowSlack)) return;
+    m_Graph.ResizeBuffers(m_nQuoteCapacity);
+    m_Graph.SetData(m_pInvestment, m_pQuotes.get(), &m_nQuoteCount, m_nQuoteCapacity, DataFeedPriceFormat());
 }
 
 void CMoneyFlowGraph::OnQuotesUpdated()
@@ -129,15 +110,7 @@ void CMoneyFlowGraph::ApplyOption(int code, int value)
     case 22:
     case 23:
     case 24: m_Graph.SetDisplayRange(code - 22); break;
-    case 26: {
-        int capacity = 0;
-        {
-            CSingleLock lock(&m_BufferLock, TRUE);
-            capacity = m_nQuoteCapacity;
-        }
-        if (value - capacity >= 1) RequestBufferGrow(value - capacity);
-        break;
-    }
+    case 26: RequestCapacity(value); break;
     case 28: m_Graph.SetFlowPanelStyle(value); break;
     default: break;
     }
@@ -195,12 +168,7 @@ void CMoneyFlowGraph::OnContextMenu(CWnd*, CPoint point)
 void CMoneyFlowGraph::OnSize(UINT, int cx, int cy)
 {
     Default();
-    if (!m_bSizeRecorded || (cx == 0 && cy == 0) || !m_Graph.GetSafeHwnd()) return;
-    const int dx = cx - m_nClientWidth, dy = cy - m_nClientHeight;
-    if (dx == 0 && dy == 0) return;
-    m_nClientWidth = cx;
-    m_nClientHeight = cy;
-    GrowChildWindow(this, &m_Graph, dx, dy, TRUE, TRUE);
+    if (!FollowClientSize(m_Graph, cx, cy)) return;
     m_Graph.ResizeGraph();
     Invalidate(TRUE);
     UpdateWindow();

@@ -53,6 +53,4 @@ protected:
 
 private:
     CMoneyFlowWnd m_Graph;
-    int m_nClientWidth = 0;
-    int m_nClientHeight = 0;
 };

@@ -8,7 +8,6 @@
 #include "foundation/base/NumberFormat.h"
 #include "platform/core/Messages.h"
 #include "platform/gui/Windows.h"
-#include "platform/module/Profile.h"
 #include "portfolio/Investment.h"
 #include "uilib/ColorScheme.h"
 #include "uilib/DrawingHelpers.h"
@@ -16,7 +15,6 @@
 namespace {
 
 constexpr int kMoneyFlowForexType = 4;
-constexpr int kMaxPrecision = 6;
 constexpr int kStreamingSource = 1;
 constexpr double kVolumeHeadroom = 1.05;
 
@@ -33,15 +31,11 @@ BOOL g_bMoneyFlowRegistered = FALSE;
 std::atomic<int> CMoneyFlowWnd::s_bHideCursor{0};
 std::atomic<int> CMoneyFlowWnd::s_bCursorIdle{0};
 
-BEGIN_MESSAGE_MAP(CMoneyFlowWnd, CGraphicsWnd)
-ON_WM_SETCURSOR()
-ON_WM_MOUSEMOVE()
-ON_WM_TIMER()
+BEGIN_MESSAGE_MAP(CMoneyFlowWnd, CRealTimeGraphWnd)
 ON_WM_DESTROY()
-ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
 
-CMoneyFlowWnd::CMoneyFlowWnd(int) : CGraphicsWnd(FALSE)
+CMoneyFlowWnd::CMoneyFlowWnd(int) : CRealTimeGraphWnd(s_bHideCursor, s_bCursorIdle)
 {
     MakeFlowFont(m_TitleFont, 16, 600);
     MakeFlowFont(m_LabelFont, 12, 500);
@@ -110,19 +104,8 @@ void CMoneyFlowWnd::ResizeBuffers(int capacity)
 void CMoneyFlowWnd::SetSymbol(const CString& symbol, int precision)
 {
     m_strSymbol = symbol;
-    if (precision == -1) {
-        CString entry;
-        entry.Format(kPrecisionEntry, symbol.GetString());
-        precision = static_cast<int>(GetProfileInt(kPrecisionSection, entry, static_cast<UINT>(-1)));
-    }
-    int decimals = 0;
-    if (precision != -1) {
-        decimals = std::clamp(precision, 0, kMaxPrecision);
-    } else if (symbol.GetLength() > 3) {
-        decimals = symbol.Find('/') >= 0 ? 4 : 3;
-    } else {
-        decimals = 2;
-    }
+    precision = ResolveGraphPrecision(symbol, precision);
+    const int decimals = precision == -1 ? DefaultGraphPrecision(symbol) : precision;
     m_nDecimalPrecision = decimals;
     m_strPriceFormat.Format("%%0.%if", decimals);
     m_Frame.Axes[1].LabelFormat = m_strPriceFormat;
@@ -130,19 +113,9 @@ void CMoneyFlowWnd::SetSymbol(const CString& symbol, int precision)
 
 void CMoneyFlowWnd::StepDecimalPrecision(int step)
 {
-    const int next = std::clamp(m_nDecimalPrecision + step, 0, kMaxPrecision);
+    const int next = StepGraphPrecision(m_strSymbol, m_nDecimalPrecision, step);
     if (next == m_nDecimalPrecision) return;
-    CString entry;
-    entry.Format(kPrecisionEntry, m_strSymbol.GetString());
-    WriteProfileInt(kPrecisionSection, entry, next);
     SetSymbol(m_strSymbol, next);
-    Redraw();
-}
-
-void CMoneyFlowWnd::SetField(int& field, int value)
-{
-    if (field == value) return;
-    field = value;
     Redraw();
 }
 
@@ -166,13 +139,6 @@ int CMoneyFlowWnd::CalcHistoryRequest(double span, int count, int capacity)
 }
 
 // ---- redraws ------------------------------------------------------------------------------------
-
-void CMoneyFlowWnd::Redraw()
-{
-    if (!TryBeginDrawing()) return;
-    if (WaitWhileGraphBusy(kBusyWaitCount)) DrawGraph();
-    EndDrawing();
-}
 
 void CMoneyFlowWnd::ResizeGraph()
 {
@@ -527,14 +493,7 @@ void CMoneyFlowWnd::DrawStatusMessage(const CString& given)
     m_MemDC.SelectObject(&m_MessageFont);
     m_MemDC.SetTextColor(kMessageColor);
     m_MemDC.SetBkMode(TRANSPARENT);
-    RECT measured = client;
-    m_MemDC.DrawText(text, &measured, DT_CALCRECT | DT_CENTER);
-    const int w = measured.right - measured.left, h = measured.bottom - measured.top;
-    RECT centred{client.left + (client.right - client.left - w) / 2,
-                 client.top + (client.bottom - client.top - h) / 2, 0, 0};
-    centred.right = centred.left + w;
-    centred.bottom = centred.top + h;
-    m_MemDC.DrawText(text, &centred, DT_CENTER);
+    DrawTextCentred(m_MemDC, text, client);
     m_MemDC.RestoreDC(saved);
     Invalidate(TRUE);
     UpdateWindow();
@@ -542,29 +501,8 @@ void CMoneyFlowWnd::DrawStatusMessage(const CString& given)
 
 // ---- messages -----------------------------------------------------------------------------------
 
-BOOL CMoneyFlowWnd::OnSetCursor(CWnd* pWnd, UINT hitTest, UINT message)
-{
-    if (HideIdleGraphCursor(s_bCursorIdle, s_bHideCursor)) return TRUE;
-    return CGraphicsWnd::OnSetCursor(pWnd, hitTest, message);
-}
-
-void CMoneyFlowWnd::OnMouseMove(UINT flags, CPoint point)
-{
-    ForwardGraphMouseMove(*this, m_pHost, flags, point, s_bCursorIdle, kCursorTimer, kCursorIdleMs);
-}
-
-void CMoneyFlowWnd::OnTimer(UINT_PTR id)
-{
-    if (!HandleGraphIdleTimer(*this, id, kCursorTimer, s_bCursorIdle, s_bHideCursor)) Default();
-}
-
 void CMoneyFlowWnd::OnDestroy()
 {
     m_bDrawingEnabled = 0;
     if (::IsWindow(m_hWnd)) CWnd::OnDestroy();
-}
-
-void CMoneyFlowWnd::OnLButtonDblClk(UINT flags, CPoint point)
-{
-    CAdvGraphsBase::ForwardDoubleClick(m_pParent, flags, point);
 }

@@ -12,15 +12,13 @@
 #include <atomic>
 #include <memory>
 
+#include "app/graphs/RealTimeGraphWnd.h"
 #include "foundation/market/TFinancialQuote.h"
 #include "foundation/time/TimeEx.h"
-#include "platform/core/Sync.h"
 #include "uilib/GraphFrame.h"
-#include "uilib/GraphicsWnd.h"
 #include "uilib/MoneyFlowData.h"
 #include "uilib/TGraphLine.h"
 
-class CAdvGraphsBase;
 class CInvestment;
 
 // One point of the flow line: the trade's time in whole seconds and the running ratio (-1..1).
@@ -41,7 +39,6 @@ class CMoneyFlowCalc {
 public:
     static constexpr int kMaxLevels = 25;
     static constexpr int kMaxKept = 5000;
-    static constexpr int kMarketHoursSlack = 300;
 
     void ResetLevels();
     BOOL AddPriceLevel(double price);
@@ -91,16 +88,11 @@ protected:
     std::unique_ptr<stMoneyFlowPoint[]> m_pFlowPoints;
 };
 
-class CMoneyFlowWnd : public CGraphicsWnd, public CMoneyFlowCalc {
+class CMoneyFlowWnd : public CRealTimeGraphWnd, public CMoneyFlowCalc {
 public:
     static constexpr LPCSTR kClassName = "CMoneyFlowWnd";
-    static constexpr UINT kCursorTimer = 100;
-    static constexpr UINT kCursorIdleMs = 15000;
-    static constexpr int kBusyWaitCount = 100;
     static constexpr int kMaxCapacity = 1000000;
     static constexpr double kFullSpanSeconds = 3600;
-    static constexpr LPCSTR kPrecisionSection = "AdvGraphsBase";
-    static constexpr LPCSTR kPrecisionEntry = "%s-DecPrec";
 
     static constexpr COLORREF kZeroLineColor = 0x00FFFF;
     static constexpr COLORREF kMessageColor = 0x0000FF;
@@ -117,14 +109,11 @@ public:
     void SetData(CInvestment* investment, TFinancialQuote* quotes, int* count, int capacity,
                  int fractionDisplay);
     void ResizeBuffers(int capacity);
-    void SetBufferLock(CCriticalSection* lock) { m_pBufferLock = lock; }
-    void SetHost(CAdvGraphsBase* host) { m_pHost = host; }
     void SetSymbol(const CString& symbol, int precision);
     void SetTitle(const CString& title) { m_strTitle = title; }
     void SetShowState(int show) { m_nShowState = show; }
     int GetShowState() const { return m_nShowState.load(); }
 
-    void Redraw();
     void ResizeGraph();
     void ClearQuotes();
 
@@ -164,18 +153,13 @@ public:
     static int CalcHistoryRequest(double span, int count, int capacity);
 
 protected:
-    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT hitTest, UINT message);
-    afx_msg void OnMouseMove(UINT flags, CPoint point);
-    afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnDestroy();
-    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
     DECLARE_MESSAGE_MAP()
 
 private:
-    void SetField(int& field, int value);
     void StepDecimalPrecision(int step);
     void InitGraphics();
-    void DrawGraph();
+    void DrawGraph() override;
     void DrawFrame(double f);
     void DrawLastPriceTag();
     void DrawTitle();
@@ -193,8 +177,6 @@ private:
     int m_nLinePoints = 0;
     TFinancialQuote* m_pQuotes = nullptr;
     CInvestment* m_pInvestment = nullptr;
-    CAdvGraphsBase* m_pHost = nullptr;
-    CCriticalSection* m_pBufferLock = nullptr;
     stMoneyFlowData m_BarStyle;
     stGraphFrame m_Frame;
     CFont m_TitleFont, m_LabelFont, m_UnusedFont, m_MessageFont, m_BarFont, m_SmallBarFont;

@@ -100,17 +100,6 @@ CString MakeRealTimePositionKey(LPCSTR format, const CString& symbol, const CStr
     return key;
 }
 
-bool IsPlainMailAddress(const CString& address)
-{
-    int ats = 0;
-    for (int i = 0; i < address.GetLength(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(address[i]);
-        if (c <= ' ' || c == 0x7F || c == '?' || c == '&' || c == '%') return false;
-        if (c == '@') ++ats;
-    }
-    return ats == 1;
-}
-
 BOOL CRealTimeDlgBase::s_bMenuShown = FALSE;
 
 BEGIN_MESSAGE_MAP(CRealTimeDlgBase, CQXDialog)
@@ -246,12 +235,30 @@ void CRealTimeDlgBase::RecordInitialClientSize()
     GetClientRect(&client);
     m_nInitialClientWidth = client.Width();
     m_nInitialClientHeight = client.Height();
+    m_nClientWidth = m_nInitialClientWidth;
+    m_nClientHeight = m_nInitialClientHeight;
     m_bSizeRecorded = TRUE;
+}
+
+BOOL CRealTimeDlgBase::FollowClientSize(CWnd& child, int cx, int cy)
+{
+    if (!m_bSizeRecorded || (cx == 0 && cy == 0) || !child.GetSafeHwnd()) return FALSE;
+    const int dx = cx - m_nClientWidth, dy = cy - m_nClientHeight;
+    if (dx == 0 && dy == 0) return FALSE;
+    m_nClientWidth = cx;
+    m_nClientHeight = cy;
+    GrowChildWindow(this, &child, dx, dy, TRUE, TRUE);
+    return TRUE;
 }
 
 int CRealTimeDlgBase::OnlineBrokerage() const
 {
     return m_pProgMngr ? m_pProgMngr->m_nOnlineBrokerage : 0;
+}
+
+int CRealTimeDlgBase::DataFeedPriceFormat() const
+{
+    return m_pProgMngr ? m_pProgMngr->m_bUseDataFeedPriceFormat : 1;
 }
 
 BOOL CRealTimeDlgBase::DestroyWindow()
@@ -393,7 +400,7 @@ void CRealTimeDlgBase::LaunchAddress(const CString& address, BOOL mail)
     if (mail)
         ShellExecute(nullptr, "open", address, nullptr, nullptr, SW_SHOWNORMAL);
     else
-        ExecuteProcess(address, TRUE);
+        OpenWebPage(address);
 }
 
 void CRealTimeDlgBase::PrepareSharedMenu(CMenuExt& popup) const

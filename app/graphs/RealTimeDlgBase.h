@@ -60,10 +60,6 @@ const TRealTimeCommand* FindRealTimeCommand(UINT id);
 // without a portfolio name. The checksum weighs the name's bytes 1, 10, 100, 1, ...
 CString MakeRealTimePositionKey(LPCSTR format, const CString& symbol, const CString& portfolioName);
 
-// Whether a text may follow "mailto:": one "@" and none of '?', '&', '%', a blank or a control
-// character, so the opener can take nothing else from it.
-bool IsPlainMailAddress(const CString& address);
-
 class CRealTimeDlgBase : public CQXDialog {
 public:
     static constexpr UINT kMenuTimer = 16;
@@ -146,7 +142,12 @@ protected:
     void SavePlacement();
     // Placement flag 1: restore the stored placement (hidden without a key); otherwise show.
     void RestoreOrShow(int placementFlag);
+    // Records the client size, which is also the one the hosted child fills (FollowClientSize).
     void RecordInitialClientSize();
+    // Grows the child by the client area's change since the size it last followed and takes the
+    // new size; FALSE, moving nothing, before the size is recorded, for a minimised dialog (0 x 0),
+    // without the child's window or when the size did not change.
+    BOOL FollowClientSize(CWnd& child, int cx, int cy);
     // The investment's handle (0 without one).
     std::uint64_t InvestmentHandle() const;
 
@@ -157,6 +158,9 @@ protected:
     void PrepareSharedMenu(CMenuExt& popup) const;
     // The program setting OnlineBrokerage (0 without a program manager).
     int OnlineBrokerage() const;
+    // The price format mode handed to the graph windows: the program setting
+    // UseDataFeedPriceFormat (1 without a program manager).
+    int DataFeedPriceFormat() const;
 
     afx_msg void OnSizing(UINT side, LPRECT rect);
     afx_msg void OnWindowPosChanged(WINDOWPOS* pos);
@@ -186,6 +190,9 @@ protected:
     int m_nInitialClientWidth = 0;
     int m_nInitialClientHeight = 0;
     BOOL m_bSizeRecorded = FALSE;
+    // The client size the hosted child last followed.
+    int m_nClientWidth = 0;
+    int m_nClientHeight = 0;
     CWebLinks m_WebLinks;
 
 private:

@@ -4,6 +4,7 @@
 
 #include "app/portfolioui/PortfolioReportsView.h"
 #include "app/portfolioui/PortfoliosView.h"
+#include "app/portfolioui/StockAlertWnd.h"
 
 std::unique_ptr<IPortfolioManagementView> CPortfolioViewFactory::NewManagementView()
 {
@@ -19,4 +20,6 @@ void InstallPortfolioViews()
 {
     static CPortfolioViewFactory factory;
     SetPortfolioViewFactory(&factory);
+    // The pop-up windows of hit price alerts and their alarm sound.
+    InstallAlertWindows();
 }

@@ -9,5 +9,6 @@ public:
     std::unique_ptr<IPortfolioReportsView> NewReportsView() override;
 };
 
-// Makes the factory the one every main view hands its view handler.
+// Makes the factory the one every main view hands its view handler, and installs the windows of
+// hit price alerts with their alarm sound.
 void InstallPortfolioViews();

@@ -5,6 +5,8 @@
 
 #include "app/core/ZEVAApp.h"
 #include "app/core/ZEVADoc.h"
+#include "app/portfolioui/PortfolioExport.h"
+#include "app/portfolioui/PortfolioUIResource.h"
 #include "foundation/net/OnlineChecks.h"
 #include "foundation/programs/TViewRequest.h"
 #include "foundation/programs/ZEVAProgMngr.h"
@@ -18,6 +20,7 @@
 #include "platform/module/Profile.h"
 #include "portfolio/Portfolio.h"
 #include "portfolio/PortfolioFile.h"
+#include "portfolio/PortfolioWebLinks.h"
 #include "portfolio/ProgMngrInvestmentAdapter.h"
 #include "uilib/QXMessageBox.h"
 
@@ -51,6 +54,41 @@ BEGIN_MESSAGE_MAP(CPortfoliosView, CQXDialog)
 ON_WM_DESTROY()
 ON_WM_TIMER()
 ON_WM_SYSCOLORCHANGE()
+ON_COMMAND(CPortfolioViewExport::kExportViewCommand, &CPortfoliosView::OnExportView)
+ON_WM_CONTEXTMENU()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONUP()
+ON_MESSAGE(WM_DRAWITEM, &CPortfoliosView::OnMenuDrawItem)
+ON_NOTIFY(LVN_BEGINDRAG, CPortfoliosView::kListId, &CPortfoliosView::OnListBeginDrag)
+ON_NOTIFY(NM_RCLICK, CPortfoliosView::kListId, &CPortfoliosView::OnListRightClick)
+ON_UPDATE_COMMAND_UI(ID_PV_SELECTINVESTMENT, &CPortfoliosView::OnUpdateViewCommand)
+ON_UPDATE_COMMAND_UI(ID_PV_EDIT, &CPortfoliosView::OnUpdateViewCommand)
+ON_UPDATE_COMMAND_UI(ID_PV_DELETE, &CPortfoliosView::OnUpdateViewCommand)
+ON_UPDATE_COMMAND_UI(ID_PV_MOVEUP, &CPortfoliosView::OnUpdateViewCommand)
+ON_UPDATE_COMMAND_UI(ID_PV_MOVEDOWN, &CPortfoliosView::OnUpdateViewCommand)
+ON_UPDATE_COMMAND_UI(ID_PV_OPENUNREADNEWS, &CPortfoliosView::OnUpdateViewCommand)
+ON_UPDATE_COMMAND_UI(ID_PV_MARKNEWSREAD, &CPortfoliosView::OnUpdateViewCommand)
+ON_COMMAND_RANGE(ID_PV_AUTOTILE, ID_PV_AUTOTILE, &CPortfoliosView::OnViewCommand)
+ON_COMMAND_RANGE(ID_PV_AUTOSCROLL, ID_PV_AUTOSCROLL, &CPortfoliosView::OnViewCommand)
+ON_COMMAND_RANGE(ID_PV_CLEARGROUPQUOTES, ID_PV_CLEARGROUPQUOTES, &CPortfoliosView::OnViewCommand)
+ON_COMMAND_RANGE(ID_PV_CLOSEALLGROUPS, ID_PV_CREATEZEVAFILE, &CPortfoliosView::OnViewCommand)
+ON_COMMAND_RANGE(ID_PV_MARKNEWSREAD, ID_PV_MARKNEWSREAD, &CPortfoliosView::OnViewCommand)
+ON_COMMAND_RANGE(ID_PV_OPENALLGROUPS, ID_PV_OPENALLGROUPS, &CPortfoliosView::OnViewCommand)
+ON_COMMAND_RANGE(ID_PV_ACTIVATEALL, ID_PV_DEACTIVATEALL, &CPortfoliosView::OnViewCommand)
+ON_COMMAND_RANGE(ID_PV_REPORTS, ID_PV_REPORTS, &CPortfoliosView::OnViewCommand)
+ON_COMMAND_RANGE(ID_PV_BOLDITEMS, ID_PV_BOLDITEMS, &CPortfoliosView::OnViewCommand)
+ON_COMMAND_RANGE(ID_PV_SNAPSHOTS, ID_PV_SNAPSHOTS, &CPortfoliosView::OnViewCommand)
+ON_COMMAND_RANGE(ID_PV_USMARKETTIME, ID_PV_USMARKETTIME, &CPortfoliosView::OnViewCommand)
+ON_COMMAND_RANGE(ID_PV_MILLISECONDS, ID_PV_MILLISECONDS, &CPortfoliosView::OnViewCommand)
+ON_COMMAND_RANGE(ID_PV_LOOKUP, ID_PV_LOOKUP, &CPortfoliosView::OnViewCommand)
+ON_COMMAND_RANGE(ID_PV_LINK_ESTIMATES, ID_PV_LINK_SCREENER, &CPortfoliosView::OnViewCommand)
+ON_COMMAND_RANGE(ID_PV_TOOL_CHARTING, ID_PV_SHORT, &CPortfoliosView::OnViewCommand)
+ON_MESSAGE(UM_TILEADVGRAPHS, &CPortfoliosView::OnTileGraphWindows)
+ON_MESSAGE(UM_TECHCHARTCLOSED, &CPortfoliosView::OnTechChartClosed)
+ON_MESSAGE(UM_ADVGRAPHCLOSED, &CPortfoliosView::OnAdvancedGraphClosed)
+ON_MESSAGE(UM_MONEYFLOWCLOSED, &CPortfoliosView::OnMoneyFlowClosed)
+ON_MESSAGE(UM_LASTSALECLOSED, &CPortfoliosView::OnLastSaleClosed)
+ON_MESSAGE(UM_LEVELIIDLGCLOSED, &CPortfoliosView::OnLevel2Closed)
 ON_MESSAGE(UM_CHECKINVESTMENTFILES, &CPortfoliosView::OnCheckInvestmentFiles)
 ON_MESSAGE(UM_BRINGMAINTOTOP, &CPortfoliosView::OnBringMainToTop)
 ON_MESSAGE(UM_OPENPLCALCULATOR, &CPortfoliosView::OnOpenPLCalculator)
@@ -99,6 +137,7 @@ CPortfoliosView::CPortfoliosView(CZEVAProgMngr* programManager)
     m_Level2Queue.CreateSignalEvent("CPortfoliosView LevelII Lock");
     m_NewsQueue.CreateSignalEvent("CPortfoliosView News Lock");
     StartWorkers();
+    InstallWindowRunners();
 }
 
 CPortfoliosView::~CPortfoliosView()

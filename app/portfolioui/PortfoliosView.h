@@ -20,12 +20,22 @@
 #include "foundation/market/TFinancialQuote.h"
 #include "foundation/market/TLevelIIQuote.h"
 #include "foundation/system/ThreadPool.h"
+#include "interfaces/TProxySettings.h"
 #include "platform/gui/CommonControlObjects.h"
+#include "portfolio/AlertNotices.h"
+#include "portfolio/PortfolioInvestment.h"
+#include "portfolio/RealTimeWindows.h"
 #include "uilib/ListCtrlExt.h"
 #include "uilib/QXDialog.h"
 
 class CCOMContainer;
 class CPortfolio;
+class CMenuExt;
+class CPortfolioViewExport;
+class CPortfolioWebLinks;
+struct TPredictionFileRequest;
+struct TWebLinkQuery;
+class CWinThread;
 class CZEVAPortfolioInvestment;
 class CZEVAProgMngr;
 class IInvestmentProgramManager;
@@ -69,6 +79,8 @@ public:
     int Create(CWnd* ownerView, CWnd* viewArea, CCOMContainer* container,
                CZEVAProgMngr* programManager) override;
     CWnd* GetWnd() override { return GetSafeHwnd() ? this : nullptr; }
+    // The open prediction file's engine objects the view was created with.
+    CCOMContainer* GetCOMContainer() const { return m_pContainer; }
     void SetAtHome(BOOL atHome) override { m_bAtHome.store(atHome ? 1 : 0); }
     void SetExportToLWK(BOOL exportToLWK) override;
     void ShowView(BOOL show) override { SetShowState(show ? kShowNormal : SW_HIDE); }
@@ -93,6 +105,8 @@ public:
     void SelectInvestment(int group, int investment);
     int GetSelectedGroupIndex(int row);
     int EnsureGroup(int create);
+    // The portfolio's group names into the box, the selected row's group (else the first) selected.
+    BOOL FillGroupList(CComboBox* box);
     void UpdateCommandStates();
     CListCtrlExt& GetList() { return m_List; }
     CComboBox& GetViewsBox() { return m_Combo; }
@@ -126,6 +140,137 @@ public:
     void CompactColumnText(CString& text, int kind);
     // While the list is exported, "Hold" positions name their side.
     void SetExporting(BOOL exporting) { m_bExporting.store(exporting ? 1 : 0); }
+    BOOL IsExporting() const { return m_bExporting.load() != 0; }
+    // "Export View" and the web portfolio publishing, with their kept export record.
+    CPortfolioViewExport& GetViewExport();
+
+    // ---- real-time windows ----
+    // Each opens (or finds) the investment's window; TRUE when it exists afterwards. value goes
+    // to the window untouched (its placement flag).
+    BOOL OpenTechChart(CZEVAPortfolioInvestment* investment, BOOL showAll, BOOL tile, int value);
+    BOOL OpenAdvancedGraph(CZEVAPortfolioInvestment* investment, BOOL showAll, BOOL tile, int value);
+    BOOL OpenMoneyFlowGraph(CZEVAPortfolioInvestment* investment, BOOL showAll, BOOL tile, int value);
+    BOOL OpenLastSale(CZEVAPortfolioInvestment* investment, BOOL showAll, int value);
+    BOOL OpenLevel2(CZEVAPortfolioInvestment* investment, BOOL showAll, int value);
+    void ReopenRememberedWindows();
+    // UM_TILEADVGRAPHS: the open technical charts and advanced graphs tiled over the work area.
+    LRESULT TileGraphWindows(WPARAM wParam, LPARAM lParam);
+    int GetOpenWindowCount() const { return m_nOpenWindowCount; }
+    BOOL IsAutoTileOn() const { return m_bAutoTileAdvGraphs != 0; }
+    void SetAutoTile(BOOL on) { m_bAutoTileAdvGraphs = on ? 1 : 0; }
+    BOOL IsAutoTileSuspended() const { return m_bAutoTileSuspended != 0; }
+    // The tiling step (windows, count, area, minimum width and height, too-small answer); the
+    // layout's grid tiling unless a caller puts its own in.
+    using WindowTiler = std::function<void(CWnd* const*, int, const RECT&, int, int, BOOL*)>;
+    void SetWindowTiler(WindowTiler tiler) { m_WindowTiler = std::move(tiler); }
+    // The rows the commands asked windows for, opened when the list actions run.
+    struct TDeferredWindows {
+        int TechChartRow = -1;
+        int TechChartGroup = 0;
+        int MoneyFlowRow = -1;
+        int MoneyFlowGroup = 0;
+        int LastSaleRow = -1;
+        int Level2Row = -1;
+        int Level2SecondRow = -1;
+        int ShowAllFirst = 0;
+    };
+    TDeferredWindows& GetDeferredWindows() { return m_DeferredWindows; }
+    void OpenDeferredTechCharts();
+    void OpenDeferredMoneyFlow();
+    void OpenDeferredLastSale();
+    void OpenDeferredLevel2();
+
+    // ---- commands, context menus and dragging ----
+    static constexpr UINT kInvestmentMenu = 215;
+    static constexpr UINT kGroupMenu = 216;
+    static constexpr UINT kFirstMoveToGroupCommand = 35100;
+    // The command ids up to 35250 are this list's; more groups are not offered.
+    static constexpr int kMaxMoveToGroups = 151;
+    // Opens the context menu of the first selected row at a screen position ((-1, -1): just
+    // inside the view's top-left corner). FALSE when no menu shows.
+    BOOL OpenContextMenu(CPoint point);
+    // Runs one of the view's own commands; FALSE for a command that is not the view's.
+    BOOL RunViewCommand(UINT id);
+    // Opens the broker's order page (0 buy, 1 sell, 2 short, 3 cover) for the selected
+    // investment, or for the deferred order's investment when one is set.
+    void PlaceOrder(int kind);
+    void SetDeferredOrder(int overallIndex) { m_nDeferredOrderIndex = overallIndex; }
+    // Select Investment, Edit/Delete, Move Up, Move Down, as UpdateCommandStates left them.
+    BOOL IsCommandEnabled(int flag) const { return flag >= 0 && flag < 4 && m_CommandEnabled[flag] != 0; }
+    const CString& GetCurrentSymbol() const { return m_strCurrentSymbol; }
+    int GetContextRow() const { return m_nContextRow; }
+    // Builds a link query's address (opening it when the query says so); the view's link table
+    // unless a caller puts its own in.
+    using LinkResolver = std::function<CString(TWebLinkQuery&)>;
+    void SetLinkResolver(LinkResolver resolver) { m_LinkResolver = std::move(resolver); }
+    // The brokerage links the orders go through; made over the program's settings on first use.
+    void SetBrokerageLinks(std::unique_ptr<CPortfolioWebLinks> links);
+    // The online check of the live order price; the system's unless a caller puts its own in.
+    void SetOnlineCheck(std::function<BOOL()> check) { m_OnlineCheck = std::move(check); }
+    // The list's begin-drag notification for a row: FALSE (nothing starts) for a totals row.
+    BOOL BeginRowDrag(int row, CPoint point);
+    // While dragging: the image follows, the row under the cursor is highlighted and the list
+    // scrolls near its ends. The point is in the view's client coordinates.
+    void TrackRowDrag(CPoint point);
+    void CancelRowDrag();
+    BOOL IsDragging() const { return m_bDragging; }
+    int GetDragSourceRow() const { return m_nDragSourceRow; }
+    int GetDropTargetRow() const { return m_nDropTargetRow; }
+    // The menu being tracked, while it is.
+    CMenuExt* m_pTrackedMenu = nullptr;
+
+    // A new prediction file for the investment of that overall index: remembered as the one being
+    // created for, and the request goes to the main view (which owns it afterwards). FALSE when
+    // there is no such investment or nothing could be posted (the request is freed then).
+    BOOL RequestPredictionFile(int overallIndex, TPredictionFileRequest* request);
+    // A finished or opened prediction file joins the selected row's group (or updates the
+    // investment it belongs to); -1 for a file that is not a prediction file, else its row.
+    int AddPredictionFile(const CString& path);
+    // The investment a prediction file is being made for; 0 when none.
+    InvestmentHandle GetPendingCreation() const { return m_nPendingCreation; }
+    // The open prediction file's notes; empty without one.
+    CString GetOpenFileNotes();
+    void ClearAllQuotes();
+    // Marks the news of the investment's symbol (the row's investment when none is given) read.
+    void MarkSymbolNewsRead(int row, CZEVAPortfolioInvestment* investment);
+    void RefreshGroupRow(CPortfolioGroup* group);
+    // The header's arrow on the kind's column (direction 0 or 1); -1 takes it away.
+    void SetSortColumn(int kind, int direction);
+    int GetSortColumn() const { return m_nSortColumn; }
+    // The group names, the selected row's group chosen (the first group when none is).
+    void FillGroupCombo(CComboBox* combo);
+
+    // What the investment editor hands back for new investments: the template it edited, the
+    // group chosen (-1: the selected row's), the symbols entered and the import choices.
+    struct TNewInvestments {
+        CZEVAPortfolioInvestment Template;
+        int Group = -1;
+        CStringArray Symbols;
+        int CreatePredictionFiles = 0;
+        int DownloadProfile = 0;
+        CString TemplateFile;
+        CString PredictionFileFolder;
+        CString DataFolder;
+    };
+    // The editor: TRUE on OK. The mass import: IDOK or IDCANCEL, and how many items it processed.
+    using InvestmentEditor = std::function<BOOL(TNewInvestments&)>;
+    using MassImportRunner = std::function<int(const TMassImportParams&, int* processed)>;
+    void SetInvestmentEditor(InvestmentEditor editor) { m_InvestmentEditor = std::move(editor); }
+    void SetMassImportRunner(MassImportRunner runner) { m_MassImportRunner = std::move(runner); }
+    // New investments from the editor's symbols, configured by a mass import over them; the group
+    // keeps all of them, or after a stopped import as many as were processed. The number kept.
+    int AddInvestments();
+
+    // Moves on to the next investment with a prediction file and opens that file, unless the
+    // portfolio already stands at that group and investment; while a system trains, the current
+    // investment is selected and the main view asked to go on training instead.
+    void AdvanceToNextPredictionFile(int group, int investment);
+    // Opens a prediction file in the program's document; the portfolio document's unless a
+    // caller puts its own in.
+    void SetPredictionFileOpener(std::function<int(const CString&)> opener)
+    {
+        m_OpenPredictionFile = std::move(opener);
+    }
 
     // ---- one row's quote ----
     // A row without a last price gets its quote from the open file's security data on a job
@@ -209,6 +354,24 @@ protected:
     afx_msg void OnDestroy();
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnSysColorChange();
+    afx_msg void OnExportView();
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint pos);
+    afx_msg void OnViewCommand(UINT id);
+    afx_msg void OnUpdateViewCommand(CCmdUI* state);
+    afx_msg void OnListBeginDrag(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnListRightClick(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg LRESULT OnMenuDrawItem(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnTileGraphWindows(WPARAM wParam, LPARAM lParam)
+    {
+        return TileGraphWindows(wParam, lParam);
+    }
+    afx_msg LRESULT OnTechChartClosed(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnAdvancedGraphClosed(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMoneyFlowClosed(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnLastSaleClosed(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnLevel2Closed(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnCheckInvestmentFiles(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnBringMainToTop(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnOpenPLCalculator(WPARAM wParam, LPARAM lParam);
@@ -236,7 +399,13 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    struct Worker;
+    // Defined here, not in one source, so every source of the view that touches a worker builds
+    // on its own.
+    struct Worker {
+        CWinThread* Thread = nullptr;
+        std::atomic<int> Alive{0};
+        CCircularQueue* Queue = nullptr;
+    };
     static UINT Level1Worker(LPVOID param);
     static UINT Level2Worker(LPVOID param);
     static UINT NewsWorker(LPVOID param);
@@ -269,7 +438,30 @@ private:
     void BroadcastToOthers(UINT message);
     BOOL HasPortfolioRows() const;
     void HideAllWindows();
+    BOOL OpenGraphWindow(int kind, CZEVAPortfolioInvestment* investment, BOOL showAll, BOOL tile, int value);
+    BOOL OpenListWindow(int kind, CZEVAPortfolioInvestment* investment, BOOL showAll, int value);
+    TRealTimeWindowArgs MakeWindowArgs(int value) const;
+    BOOL CountClosedWindow(BOOL found);
+    void OpenDeferredWindow(int& row, int kind);
+    void InstallWindowRunners();
     CWnd* GetMainView() const;
+    // The menu work of OpenContextMenu, by the row kind.
+    void PrepareGroupMenu(CMenuExt& menu, BOOL groupRow);
+    void PrepareInvestmentMenu(CMenuExt& menu, CZEVAPortfolioInvestment& investment);
+    void PrepareOptionChecks(CMenuExt& menu);
+    CZEVAPortfolioInvestment* GetContextInvestment() const;
+    CPortfolioGroup* GetContextGroup() const;
+    void OpenSymbolLink(int link);
+    void OpenGroupNews();
+    void OpenCompanyAddress(BOOL mail);
+    void RequestTool(int tool);
+    void CreatePredictionFileFor();
+    void MarkNewsReadFor(const CString& symbol);
+    BOOL ToggleStoredOption(int& option, LPCSTR name);
+    BOOL RunToggleCommand(UINT id);
+    BOOL RunGroupCommand(UINT id);
+    BOOL IsAnySystemTraining() const;
+    BOOL IsNewsCommandEnabled() const;
 
     CZEVAProgMngr* m_pProgMngr = nullptr;
     CPortfolio* m_pPortfolio = nullptr;
@@ -303,6 +495,8 @@ private:
     int m_bShowItemsInBold = 0;
     int m_bAutoScrollToInst = 0;
     int m_bAutoTileAdvGraphs = 0;
+    // Set while closing windows holds auto-tile back until timer 39; it counts as on meanwhile.
+    int m_bAutoTileSuspended = 0;
     int m_bShowTimeInMilliseconds = 0;
     int m_bShowSnapshotPopups = 1;
     int m_nListsFontSize = 14;
@@ -347,6 +541,9 @@ private:
     int m_bSystemTraining = 0;
     int m_bUseUSMarketTime = 0;
     std::atomic<int> m_bExporting{0};
+    std::unique_ptr<CPortfolioViewExport> m_pViewExport;
+    WindowTiler m_WindowTiler;
+    TDeferredWindows m_DeferredWindows;
     std::atomic<int> m_nQuoteJobs{0};
     std::atomic<int> m_nQuoteJobsStarted{0};
     int m_nMarkedRow = -1;
@@ -355,4 +552,20 @@ private:
     CCriticalSection m_NewsSymbolsLock;
     std::vector<CString> m_NewsSymbols;
     CTime m_BarTimerDue;
+
+    LinkResolver m_LinkResolver;
+    std::unique_ptr<CPortfolioWebLinks> m_pBrokerageLinks;
+    std::function<BOOL()> m_OnlineCheck;
+    int m_nDeferredOrderIndex = -1;
+    // By handle: the investment may go while the wizard runs.
+    InvestmentHandle m_nPendingCreation = 0;
+    InvestmentEditor m_InvestmentEditor;
+    MassImportRunner m_MassImportRunner;
+    std::function<int(const CString&)> m_OpenPredictionFile;
+    // The connection the last import's profile downloads and usage reports go through.
+    TProxySettings m_ImportProxy;
+    BOOL m_bMenuShowing = FALSE;
+    BOOL m_bDragging = FALSE;
+    int m_nDragSourceRow = -1;
+    int m_nDropTargetRow = -1;
 };

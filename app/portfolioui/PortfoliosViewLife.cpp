@@ -217,7 +217,8 @@ void CPortfoliosView::OnTimer(UINT_PTR id)
         return;
     case kAutoTileTimer:
         KillTimer(kAutoTileTimer);
-        m_bAutoTileAdvGraphs = 1;
+        if (m_bAutoTileSuspended) m_bAutoTileAdvGraphs = 1;
+        m_bAutoTileSuspended = 0;
         return;
     default: break;
     }
@@ -257,7 +258,10 @@ void CPortfoliosView::CloseGraphWindowsForChange()
         m_pPortfolio->CloseWindows(-1, m_pContainer, &remaining);
         m_nOpenWindowCount = std::max(0, remaining);
     }
-    if (autoTile && GetSafeHwnd()) SetTimer(kAutoTileTimer, kAutoTileDelayMs, nullptr);
+    if (autoTile && GetSafeHwnd()) {
+        m_bAutoTileSuspended = 1;
+        SetTimer(kAutoTileTimer, kAutoTileDelayMs, nullptr);
+    }
 }
 
 LRESULT CPortfoliosView::OnPortfolioLoading(WPARAM, LPARAM)

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/core/ZEVAApp.h"
+#include "app/portfolioui/PortfolioExport.h"
 #include "app/portfolioui/PortfolioUIResource.h"
 #include "app/portfolioui/PortfoliosView.h"
 #include "foundation/programs/TViewRequest.h"
@@ -16,6 +17,7 @@
 #include "platform/module/Profile.h"
 #include "portfolio/Portfolio.h"
 #include "portfolio/PortfolioFile.h"
+#include "portfolio/PortfolioGroup.h"
 
 namespace {
 
@@ -26,13 +28,16 @@ constexpr int kInsertedColumns[2] = {60, 66};
 constexpr COLORREF kImageMask = RGB(255, 0, 255);
 constexpr int kListImageWidth = 16;
 constexpr int kHeaderImageWidth = 10;
-// The bullet is the code page's character 149.
+// The bullet (the code page's character 149) in UTF-8, as the window layer reads every text.
+#define ZEVA_BULLET "\xE2\x80\xA2"
 constexpr LPCSTR kEmptyListText =
-    "There are no Groups or Investments to show.  To start either:\n\n    \x95 Open an existing Portfolio "
-    "File or ZEVA File\n\n    \x95 Create new ZEVA Files by clicking the \"Create New ZEVA File\" button "
-    "above\n\n    \x95 Add new Investments by clicking the \"Add Investment\" button below\n\n    \x95 Add "
-    "existing ZEVA Files by clicking the \"Add ZEVA Files..\" button below\n\n    \x95 Right Click on view "
-    "and select one of the \"Add...\" choices";
+    "There are no Groups or Investments to show.  To start either:\n\n    " ZEVA_BULLET
+    " Open an existing Portfolio File or ZEVA File\n\n    " ZEVA_BULLET
+    " Create new ZEVA Files by clicking the \"Create New ZEVA File\" button above\n\n    " ZEVA_BULLET
+    " Add new Investments by clicking the \"Add Investment\" button below\n\n    " ZEVA_BULLET
+    " Add existing ZEVA Files by clicking the \"Add ZEVA Files..\" button below\n\n    " ZEVA_BULLET
+    " Right Click on view and select one of the \"Add...\" choices";
+#undef ZEVA_BULLET
 
 // An image list of square pictures from a bitmap resource; null when it cannot be made.
 std::unique_ptr<CImageList> MakeResourceImages(UINT bitmapId, int width)
@@ -135,6 +140,7 @@ void CPortfoliosView::SetExportToLWK(BOOL exportToLWK)
 {
     m_bExportToLWK = exportToLWK ? 1 : 0;
     WriteProfileInt(kViewKey, "ExportToLWK", m_bExportToLWK);
+    GetViewExport().ScheduleWebPortfolioExport();
 }
 
 void CPortfoliosView::ResizeView(int dx, int dy)
@@ -165,8 +171,6 @@ void CPortfoliosView::Refresh()
 {
     OnRefreshTradeSystem(0, 0);
 }
-
-void CPortfoliosView::UpdatePortfolioCommand(int, CCmdUI*) {}
 
 BOOL CPortfoliosView::HasPortfolioRows() const
 {
@@ -277,14 +281,17 @@ int CPortfoliosView::EnsureGroup(int create)
     return exists ? 1 : 0;
 }
 
-void CPortfoliosView::UpdateCommandStates()
+BOOL CPortfoliosView::FillGroupList(CComboBox* box)
 {
-    const int row = m_List.GetSafeHwnd() ? m_List.GetNextItem(-1, LVNI_SELECTED) : -1;
-    const int rows = m_pPortfolio ? m_pPortfolio->GetListRowCount() : 0;
-    m_CommandEnabled[0] = rows > 0;
-    m_CommandEnabled[1] = row >= 0;
-    m_CommandEnabled[2] = row > 0;
-    m_CommandEnabled[3] = row >= 0 && row + 1 < rows;
+    if (!box || !box->GetSafeHwnd() || !m_pPortfolio) return TRUE;
+    int added = 0;
+    for (int i = 0; i < m_pPortfolio->GroupCount; ++i)
+        if (const CPortfolioGroup* group = m_pPortfolio->GetGroup(i)) {
+            box->AddString(group->Name);
+            ++added;
+        }
+    if (added > 0) box->SetCurSel(std::max(GetSelectedGroupIndex(-1), 0));
+    return TRUE;
 }
 
 // ---- columns -------------------------------------------------------------------------------------------
@@ -415,7 +422,7 @@ std::vector<int> CPortfoliosView::GetImageColumns() const
 void CPortfoliosView::CreateListFonts()
 {
     m_nListsFontSize = static_cast<int>(GetProfileInt(kViewKey, "ListsFontSize", 14));
-    auto make = [this](int height, int weight, BOOL italic) {
+    auto make = [](int height, int weight, BOOL italic) {
         auto font = std::make_unique<CFont>();
         LOGFONT lf{};
         lf.lfHeight = -height;
@@ -431,9 +438,8 @@ void CPortfoliosView::CreateListFonts()
     if (!m_List.GetSafeHwnd()) return;
     if (m_pNormalFont)
         m_List.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_pNormalFont->GetSafeHandle()), TRUE);
-    if (m_pBoldFont && m_List.GetHeaderCtrl())
-        m_List.GetHeaderCtrl()->SendMessage(WM_SETFONT,
-                                            reinterpret_cast<WPARAM>(m_pBoldFont->GetSafeHandle()), TRUE);
+    if (CHeaderCtrlExt* header = m_List.GetHeaderCtrlExt(); header && m_pBoldFont)
+        header->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_pBoldFont->GetSafeHandle()), TRUE);
 }
 
 void CPortfoliosView::ToggleBoldItems()
@@ -544,7 +550,12 @@ LRESULT CPortfoliosView::OnCloseAllAdvDlgs(WPARAM wParam, LPARAM lParam)
     int remaining = 0;
     m_pPortfolio->CloseWindows(which, m_pContainer, &remaining);
     m_nOpenWindowCount = std::max(0, remaining);
-    m_bAutoTileAdvGraphs = autoTile;
+    // Auto-tile comes back with the auto-tile timer (39, 1250 ms), once the closed windows are gone.
+    if (autoTile && GetSafeHwnd()) {
+        m_bAutoTileSuspended = 1;
+        SetTimer(39, 1250, nullptr);
+    } else
+        m_bAutoTileAdvGraphs = autoTile;
     return 0;
 }
 
@@ -651,8 +662,8 @@ void CPortfoliosView::CreateListImages()
     m_pHeaderImages = MakeResourceImages(IDB_PORTFOLIO_HEADER_IMAGES, kHeaderImageWidth);
     m_pSpareListImages = MakeResourceImages(IDB_PORTFOLIO_LIST_IMAGES, kListImageWidth);
     if (m_pListImages) m_List.SetImageList(m_pListImages.get(), LVSIL_SMALL);
-    if (m_pHeaderImages && m_List.GetHeaderCtrl())
-        m_List.GetHeaderCtrl()->SetImageList(m_pHeaderImages.get());
+    if (CHeaderCtrlExt* header = m_List.GetHeaderCtrlExt(); header && m_pHeaderImages)
+        header->SetImageList(m_pHeaderImages.get());
 }
 
 void CPortfoliosView::OnSysColorChange()

@@ -163,6 +163,15 @@ int GetSecurityTypeFromSymbol(const CString& symbol)
     return 0;
 }
 
+int NormalizeSymbol(char* text, int length)
+{
+    if (!text || length < 1) return length;
+    if (text[0] == '$') text[0] = '^';
+    const int type = GetSecurityTypeFromSymbol(CString(text, length));
+    if (IsInvalidSymbolChar(&text[length - 1], type)) text[--length] = '\0';
+    return length;
+}
+
 CString MakeSymbolFileName(const CString& symbol)
 {
     CString name = symbol;

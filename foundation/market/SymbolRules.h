@@ -29,6 +29,11 @@ BOOL ValidateSymbolText(const CString& symbol, BOOL showMessage);
 // 0 stock, 1 mutual fund, 2 index, 3 future, 4 forex.
 int GetSecurityTypeFromSymbol(const CString& symbol);
 
+// Tidies a symbol the user is typing, in place: a leading '$' becomes '^', and a last character
+// that symbols of the symbol's type may not end with is dropped. Returns the new length; a length
+// below 1 leaves the text alone.
+int NormalizeSymbol(char* text, int length);
+
 // The symbol as a file name: "/" and "\" become "-", "@" becomes "24H".
 CString MakeSymbolFileName(const CString& symbol);
 // The data file of a symbol in a folder: "<folder>/<name>.csv" for daily data (interval below

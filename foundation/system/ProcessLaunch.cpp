@@ -138,6 +138,38 @@ bool IsWebAddress(const CString& text)
     return lower.Left(7) == "http://" || lower.Left(8) == "https://";
 }
 
+bool IsPlainMailAddress(const CString& text)
+{
+    int ats = 0;
+    for (const char ch : text.str()) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c <= ' ' || c == 0x7F || c == '?' || c == '&' || c == '%') return false;
+        if (c == '@') ++ats;
+    }
+    return ats == 1;
+}
+
+BOOL OpenWebPage(const CString& address)
+{
+    const CString trimmed = CString(address).Trim();
+    if (!IsWebAddress(trimmed) || HasControlCharacter(trimmed)) return FALSE;
+    return reinterpret_cast<INT_PTR>(ShellExecute(nullptr, "open", trimmed, nullptr, nullptr, kShowNormal)) >
+                   32
+               ? TRUE
+               : FALSE;
+}
+
+BOOL OpenMailAddress(const CString& address)
+{
+    const CString trimmed = CString(address).Trim();
+    if (!IsPlainMailAddress(trimmed)) return FALSE;
+    const CString target = "mailto:" + trimmed;
+    return reinterpret_cast<INT_PTR>(ShellExecute(nullptr, "open", target, nullptr, nullptr, kShowNormal)) >
+                   32
+               ? TRUE
+               : FALSE;
+}
+
 LaunchCommand BuildLaunchCommand(const TProcessLaunch& launch)
 {
     const CString& file = launch.m_strFile;

@@ -53,6 +53,15 @@ LaunchCommand BuildLaunchCommand(const TProcessLaunch& launch);
 
 // Whether a text is an http or https address (any case).
 bool IsWebAddress(const CString& text);
+// Whether a text is a plain mail address: one "@" and no blank, control character, "?", "&" or
+// "%", so that "mailto:" before it can add no header or body.
+bool IsPlainMailAddress(const CString& text);
+
+// The openers for addresses that come from outside (a downloaded profile, a stored record): a web
+// address goes to the desktop's opener only when IsWebAddress accepts it, a mail address only when
+// it is plain. Surrounding blanks are dropped first. TRUE when the opener was started.
+BOOL OpenWebPage(const CString& address);
+BOOL OpenMailAddress(const CString& address);
 
 // Starts the command (a program, document or web address). With asynchronous 1 the launch runs on
 // a worker thread and the answer is 1 once the worker started (0 when it could not); otherwise the

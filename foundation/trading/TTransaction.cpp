@@ -238,6 +238,14 @@ float TTrade::GetPercentProfit(float price) const
     return profit / invested;
 }
 
+float TTrade::GetCostPerShare(int withCommission) const
+{
+    if (Shares == 0) return 0;
+    const float cost = Shares * EntryPrice;
+    if (!withCommission) return cost / Shares;
+    return (Short ? cost - EntryCommission : cost + EntryCommission) / Shares;
+}
+
 float TTrade::GetAnnualizedProfit(float price) const
 {
     const float invested = Invested();

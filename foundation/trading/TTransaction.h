@@ -112,6 +112,9 @@ struct TTrade {
     // price -1 asks for the trade's own exit price.
     float GetProfit(float price) const;
     float GetPercentProfit(float price) const;
+    // The entry cost of one share, with the entry commission added (long) or taken off (short)
+    // when asked; 0 without shares.
+    float GetCostPerShare(int withCommission) const;
     float GetAnnualizedProfit(float price) const;
     int GetBarsHeld(CTime asOf) const;
     // Bars of the interval from entry to exit, or to asOf while open; the days held for an

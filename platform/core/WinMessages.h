@@ -369,8 +369,6 @@
 #define UM_MAINWNDMINIMIZED 0x804B
 // The shown solution changed: wParam its index (program manager to every registered window).
 #define UM_SOLUTIONSELECTED 0x8012
-// Broadcast by the configuration pages: the prediction system's parameters changed.
-#define UM_SOLUTIONSCHANGED 0x8030
 // The main view's query: wParam 1 asks whether messages may be shown, 5 for the connection settings.
 // Sent to a progress or group control, wParam 1 asks for its dialog control id (into the int
 // lParam points to).
@@ -404,6 +402,10 @@
 // A control's web link was clicked: wParam points to the control's dialog id (an int), lParam to
 // its address (a CString), both owned by the message while the parent handles it.
 #define UM_WEBLINKCLICKED 0x82D2
+// A mass-import worker finished one item (wParam its index).
+#define UM_IMPORTITEMDONE 0x838A
+// Runs an update later on the window's own thread; the mass import's last worker ended.
+#define UM_DEFERREDUPDATE 0x838C
 // Sets a control's frame kind: wParam 0, lParam points to a LONG.
 #define UM_SETBORDERSTYLE 0x8390
 #define UM_LEVEL1QUOTE 0x81F9
@@ -518,6 +520,8 @@
 // A control reports the mouse moving over it: wParam the control's identifier, lParam the address of
 // the point in the control's client coordinates (valid while the message is handled).
 #define UM_CONTROLMOUSEMOVE 0x802F
+// Sent to every registered window: the open file's solutions were made again (their count may differ).
+#define UM_SOLUTIONSCHANGED 0x8030
 // ---- the main view's data loading and new files
 // Posted to the main view by a portfolio window: wParam a TPredictionFileRequest the view takes
 // over and frees after it made the file.
@@ -530,6 +534,12 @@
 // An opened or new file is ready: to the main view it initialises the file, broadcast wParam
 // answers whether training is active.
 #define UM_FILEINITIALIZED 0x8028
+// Posted by the data retrieval program's document to its list view after a list file was read,
+// and after a portfolio import that added entries.
+#define UM_FILELOADED UM_FILEINITIALIZED
+// Posted by the data retrieval program's document to its list view: the list was emptied for a
+// new document.
+#define UM_NEWDOCUMENT 0x8042
 // Broadcast by the main view: the open file's engines were cleared.
 #define UM_FILECLEARED 0x8023
 // wParam 1: switch the trade system to the type in lParam; 0: the type in lParam, passed on.
@@ -889,6 +899,14 @@
 #define UM_INSTDATACHANGED 0x81C4
 // The stock ticker window closed (no parameters).
 #define UM_TICKERCLOSED 0x81D2
+// Export the investment's remembered quotes (the General page, posted to itself; no parameters).
+#define UM_EXPORTQUOTES 0x8021
+// The Alerts page's quote request ended; lParam the page's own copy of the result (a payload).
+#define UM_ALERTPAGEQUOTE 0x8130
+// Open the pop-up window of a hit price alert; lParam the receiver's own copy of the notice (a payload).
+#define UM_SHOWALERTMESSAGE 0x8131
+// Close the alert windows of the investment whose handle is in lParam (wParam 0).
+#define UM_CLOSEALERTMESSAGES 0x8132
 
 // ---- the tools ----------------------------------------------------------------------------------
 // Add symbols to the portfolio: lParam the receiver's own copy of a TAddSymbolsRequest.

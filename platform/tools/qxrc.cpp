@@ -947,6 +947,11 @@ private:
         if (MoreValues()) {
             Next();
             const Value v = Style();
+            // A combo box's type is one value in its two low bits: a given type replaces the
+            // default simple one instead of adding to it (simple | drop-down would be a drop list).
+            constexpr DWORD kComboType = CBS_SIMPLE | CBS_DROPDOWN | CBS_DROPDOWNLIST;
+            if (std::strcmp(form->keyword, "COMBOBOX") == 0 && (v.value & kComboType) != 0)
+                c.style &= ~kComboType;
             c.style = static_cast<DWORD>((c.style | v.value) & ~v.cleared);
             if (MoreValues()) {
                 Next();

@@ -6,12 +6,13 @@
 #include "platform/core/MessageBoxHook.h"
 #include "platform/module/Profile.h"
 #include "portfolio/Portfolio.h"
+#include "portfolio/tests/NullRealTimeWindows.h"
 #include "portfolio/tests/PortfolioFixtures.h"
 
 namespace {
 
 // Every window a token of its own whose value is its identity.
-class TokenWindows : public IRealTimeWindows {
+class TokenWindows : public CNullRealTimeWindows {
 public:
     void* Create(int kind, CZEVAPortfolioInvestment&, const TRealTimeWindowArgs&) override
     {
@@ -19,17 +20,6 @@ public:
         return &tokens.back();
     }
     void Destroy(int, void*) override { ++destroyed; }
-    BOOL Show(int, void*, BOOL) override { return TRUE; }
-    void Raise(int, void*) override {}
-    BOOL HasFocus(int, void*) override { return FALSE; }
-    void Focus(int, void*) override {}
-    void QueueQuote(int, void*, const TFinancialQuote&) override {}
-    void QueueLevelII(int, void*, const void*) override {}
-    void SetOption(int, void*, int, int) override {}
-    void ApplySetting(int, void*, int) override {}
-    void Refresh(int, void*, int) override {}
-    void ClearQuotes(int, void*) override {}
-    void RefreshTradeMarks(int, void*) override {}
     std::uint64_t Identity(int, void* window) override { return static_cast<std::uint64_t>(*static_cast<int*>(window)); }
     std::deque<int> tokens;
     int destroyed = 0;

@@ -1,12 +1,18 @@
 // The page object of each of the server's views.
+#include "servers/zevaconfig/EditAdvTrainingOptions.h"
 #include "servers/zevaconfig/EditDisplayAndFormatting.h"
 #include "servers/zevaconfig/EditEmailPagerSettings.h"
 #include "servers/zevaconfig/EditFetchlink.h"
+#include "servers/zevaconfig/EditGeneticParams.h"
 #include "servers/zevaconfig/EditGraphics.h"
+#include "servers/zevaconfig/EditIndicators.h"
 #include "servers/zevaconfig/EditOnlineBrokerage.h"
 #include "servers/zevaconfig/EditOnlineSettings.h"
 #include "servers/zevaconfig/EditProgramSettings.h"
+#include "servers/zevaconfig/EditSolutionsParams.h"
 #include "servers/zevaconfig/EditStartupOptions.h"
+#include "servers/zevaconfig/EditTradeSysGeneral.h"
+#include "servers/zevaconfig/EditTradeSysTradeConstraints.h"
 #include "servers/zevaconfig/EditTrainingOptions.h"
 #include "servers/zevaconfig/OtherOnlineTutorials.h"
 #include "servers/zevaconfig/ZEVAConfigImp.h"
@@ -23,6 +29,12 @@ std::unique_ptr<CEditConfigBase> MakeConfigPage(WORD group, WORD item)
     case kPageTrainingOptions: return std::make_unique<CEditTrainingOptions>();
     case kPageEmailSettings: return std::make_unique<CEditEmailPagerSettings>();
     case kPageFetchlink: return std::make_unique<CEditFetchlink>();
+    case kPageAdvTrainingOptions: return std::make_unique<CEditAdvTrainingOptions>();
+    case kPageGeneticParams: return std::make_unique<CEditGeneticParams>();
+    case kPageIndicators: return std::make_unique<CEditIndicators>();
+    case kPageSolutionsParams: return std::make_unique<CEditSolutionsParams>();
+    case kPageTradeSysGeneral: return std::make_unique<CEditTradeSysGeneral>();
+    case kPageTradeSysTradeConstraints: return std::make_unique<CEditTradeSysTradeConstraints>();
     case kPageOnlineTutorials: return std::make_unique<COtherOnlineTutorials>();
     default: return nullptr;
     }

@@ -2,6 +2,7 @@
 
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/COMContainer.h"
+#include "interfaces/_DQXSlider.h"
 #include "platform/core/WinMessages.h"
 #include "servers/zevaconfig/ZEVAConfigResource.h"
 
@@ -82,6 +83,18 @@ void CEditConfigBase::SetControlOn(CWnd& control, DISPID id, BOOL on)
     if (control.GetSafeHwnd()) control.SetProperty(id, VT_BOOL, on ? TRUE : FALSE);
 }
 
+int CEditConfigBase::SliderPos(CWnd& slider)
+{
+    LONG position = 0;
+    if (slider.GetSafeHwnd()) slider.GetProperty(DISPID_QXSLIDER_Pos, VT_I4, &position);
+    return position;
+}
+
+void CEditConfigBase::SetSliderPos(CWnd& slider, int position)
+{
+    if (slider.GetSafeHwnd()) slider.SetProperty(DISPID_QXSLIDER_Pos, VT_I4, position);
+}
+
 int CEditConfigBase::Create(CWnd* parent, CWnd* viewCtrl, CCOMContainer* container, CZEVAProgMngr* progMngr,
                             CQXButtonCtrl* applyButton, CQXButtonCtrl* cancelButton, RECT* pageRect)
 {
@@ -100,6 +113,16 @@ int CEditConfigBase::Create(CWnd* parent, CWnd* viewCtrl, CCOMContainer* contain
     PlaceOverView();
     progMngr->RegisterWindow(this, m_strDialogName);
     return 1;
+}
+
+IGeneticNN* CEditConfigBase::Optimiser() const
+{
+    return m_pCOMContainer ? m_pCOMContainer->m_pGeneticNN : nullptr;
+}
+
+ITickerbook* CEditConfigBase::SecurityData() const
+{
+    return m_pCOMContainer ? m_pCOMContainer->m_pTickerbook : nullptr;
 }
 
 int CEditConfigBase::Init(CWnd*, CWnd*, CCOMContainer*, CZEVAProgMngr*)

@@ -11,6 +11,8 @@
 
 class CCOMContainer;
 class CZEVAProgMngr;
+struct IGeneticNN;
+struct ITickerbook;
 
 class CEditConfigBase : public CQXDialog {
 public:
@@ -66,6 +68,9 @@ public:
     // FALSE for a control without a window.
     static BOOL IsControlOn(CWnd& control, DISPID id);
     static void SetControlOn(CWnd& control, DISPID id, BOOL on);
+    // The position of one of the suite's sliders; 0 for a slider without a window.
+    static int SliderPos(CWnd& slider);
+    static void SetSliderPos(CWnd& slider, int position);
 
     // m_pParentWnd (the main program's view window) is the dialog's own.
     int m_nPageNumber = -1;
@@ -80,6 +85,9 @@ public:
     CCOMContainer* m_pCOMContainer = nullptr;
 
 protected:
+    // The open file's optimiser and security data in the page's container; null when it has none.
+    IGeneticNN* Optimiser() const;
+    ITickerbook* SecurityData() const;
     // The controls of every settings page: Apply, Cancel, Default and the group frame.
     static void ExchangePageControls(CDataExchange* pDX, CQXButtonCtrl& apply, CQXButtonCtrl& cancel,
                                      CQXButtonCtrl& byDefault, CQXGroupCtrl& group);

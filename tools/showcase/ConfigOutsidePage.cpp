@@ -113,6 +113,19 @@ bool VerifyTutorials(const std::string& path, HWND host, COtherOnlineTutorials& 
 
 } // namespace
 
+std::string ConfigControlText(CWnd& page, UINT id)
+{
+    CString text;
+    if (CWnd* control = page.GetDlgItem(static_cast<int>(id))) control->GetWindowText(text);
+    return text.GetString();
+}
+
+std::string ConfigControlCaption(CWnd& page, UINT id)
+{
+    CWnd* control = page.GetDlgItem(static_cast<int>(id));
+    return control ? Caption(*control) : std::string();
+}
+
 CConfigPageStage::~CConfigPageStage()
 {
     if (host.GetSafeHwnd()) host.DestroyWindow();

@@ -31,6 +31,11 @@ private:
     bool m_hooked = false;
 };
 
+// The window text of a page's control, and the caption of one of the suite's controls on it; ""
+// when the page has no such control.
+std::string ConfigControlText(CWnd& page, UINT id);
+std::string ConfigControlCaption(CWnd& page, UINT id);
+
 // Writes the three pictures; with verify, probes what each must show.
 bool WriteConfigOutsidePages(const std::string& emailPath, const std::string& fetchlinkPath,
                              const std::string& tutorialsPath, bool fromScreen, bool verify);

@@ -30,23 +30,6 @@ bool Check(const char* what, bool holds)
     return holds;
 }
 
-std::string TextOf(CWnd& page, UINT id)
-{
-    CString text;
-    if (CWnd* control = page.GetDlgItem(static_cast<int>(id))) control->GetWindowText(text);
-    return text.GetString();
-}
-
-std::string CaptionOf(CWnd& page, UINT id)
-{
-    BSTR caption = nullptr;
-    if (CWnd* control = page.GetDlgItem(static_cast<int>(id)))
-        control->GetProperty(DISPID_CAPTION, VT_BSTR, &caption);
-    std::string text = caption ? std::string(caption, SysStringLen(caption)) : std::string();
-    SysFreeString(caption);
-    return text;
-}
-
 // Stored values that differ from the defaults, so that each picture shows them loaded.
 void LoadShowcaseValues(CZEVAProgMngr& settings)
 {
@@ -109,19 +92,21 @@ bool VerifyGraphics(const std::string& path, HWND host, CEditGraphics& page)
 
 bool VerifyDisplay(CEditDisplayAndFormatting& page)
 {
-    std::printf("probe config display range \"%s\" points %s %s %s\n", TextOf(page, IDC_DISP_RANGE).c_str(),
-                TextOf(page, IDC_DISP_PRED_PT1).c_str(), TextOf(page, IDC_DISP_PRED_PT2).c_str(),
-                TextOf(page, IDC_DISP_PRED_PT3).c_str());
-    bool ok = Check("the stored range is not shown", TextOf(page, IDC_DISP_RANGE) == "1.50");
-    ok &= Check("the stored points are not shown",
-                TextOf(page, IDC_DISP_PRED_PT1) == "2" && TextOf(page, IDC_DISP_PRED_PT3) == "9");
+    std::printf("probe config display range \"%s\" points %s %s %s\n",
+                ConfigControlText(page, IDC_DISP_RANGE).c_str(),
+                ConfigControlText(page, IDC_DISP_PRED_PT1).c_str(),
+                ConfigControlText(page, IDC_DISP_PRED_PT2).c_str(),
+                ConfigControlText(page, IDC_DISP_PRED_PT3).c_str());
+    bool ok = Check("the stored range is not shown", ConfigControlText(page, IDC_DISP_RANGE) == "1.50");
+    ok &= Check("the stored points are not shown", ConfigControlText(page, IDC_DISP_PRED_PT1) == "2" &&
+                                                       ConfigControlText(page, IDC_DISP_PRED_PT3) == "9");
     ok &= Check("the key point is not the second", page.GetKeyPoint() == 1);
     return ok;
 }
 
 bool VerifyStartup(CEditStartupOptions& page)
 {
-    const std::string file = TextOf(page, IDC_START_FILE_TEXT);
+    const std::string file = ConfigControlText(page, IDC_START_FILE_TEXT);
     std::printf("probe config startup file \"%s\"\n", file.c_str());
     bool ok = Check("the file is not shown shortened after a blank",
                     file.rfind(" /", 0) == 0 && file.find("...") != std::string::npos &&
@@ -134,10 +119,11 @@ bool VerifyStartup(CEditStartupOptions& page)
 bool VerifyOnline(CEditOnlineSettings& page)
 {
     std::printf("probe config online port \"%s\" minutes \"%s\" popups \"%s\"\n",
-                TextOf(page, IDC_ONLINE_PROXY_PORT).c_str(), TextOf(page, IDC_ONLINE_MINUTES).c_str(),
-                TextOf(page, IDC_ONLINE_POPUP_COUNT).c_str());
-    bool ok = Check("the stored port is not shown", TextOf(page, IDC_ONLINE_PROXY_PORT) == "8080");
-    ok &= Check("the stored minutes are not shown", TextOf(page, IDC_ONLINE_MINUTES) == "10");
+                ConfigControlText(page, IDC_ONLINE_PROXY_PORT).c_str(),
+                ConfigControlText(page, IDC_ONLINE_MINUTES).c_str(),
+                ConfigControlText(page, IDC_ONLINE_POPUP_COUNT).c_str());
+    bool ok = Check("the stored port is not shown", ConfigControlText(page, IDC_ONLINE_PROXY_PORT) == "8080");
+    ok &= Check("the stored minutes are not shown", ConfigControlText(page, IDC_ONLINE_MINUTES) == "10");
     ok &= Check("the proxy fields are not enabled",
                 page.GetDlgItem(IDC_ONLINE_PROXY_SERVER)->IsWindowEnabled() != 0);
     return ok;
@@ -145,21 +131,22 @@ bool VerifyOnline(CEditOnlineSettings& page)
 
 bool VerifyBrokerage(CEditOnlineBrokerage& page)
 {
-    std::printf("probe config brokerage value \"%s\" lot %d\n", TextOf(page, IDC_BROKER_VALUE).c_str(),
-                page.m_LotSize.GetCurSel());
-    bool ok = Check("the stored value is not shown", TextOf(page, IDC_BROKER_VALUE) == "5000.00");
+    std::printf("probe config brokerage value \"%s\" lot %d\n",
+                ConfigControlText(page, IDC_BROKER_VALUE).c_str(), page.m_LotSize.GetCurSel());
+    bool ok = Check("the stored value is not shown", ConfigControlText(page, IDC_BROKER_VALUE) == "5000.00");
     ok &= Check("the stored lot is not chosen", page.m_LotSize.GetCurSel() == 2);
     ok &= Check("the account is not shown for its broker",
-                TextOf(page, IDC_BROKER_ACCOUNT) == "12-3456" && page.m_Account.IsWindowEnabled() != 0);
+                ConfigControlText(page, IDC_BROKER_ACCOUNT) == "12-3456" &&
+                    page.m_Account.IsWindowEnabled() != 0);
     return ok;
 }
 
 bool VerifyTraining(CEditTrainingOptions& page)
 {
-    const std::string trade = CaptionOf(page, IDC_TRAIN_TRADE_SPLIT);
+    const std::string trade = ConfigControlCaption(page, IDC_TRAIN_TRADE_SPLIT);
     std::printf("probe config training maximum \"%s\" split \"%s\"\n",
-                TextOf(page, IDC_TRAIN_MAX_CPU).c_str(), trade.c_str());
-    bool ok = Check("the stored maximum is not shown", TextOf(page, IDC_TRAIN_MAX_CPU) == "75%");
+                ConfigControlText(page, IDC_TRAIN_MAX_CPU).c_str(), trade.c_str());
+    bool ok = Check("the stored maximum is not shown", ConfigControlText(page, IDC_TRAIN_MAX_CPU) == "75%");
     ok &= Check("the stored split is not shown", trade == "Trade System\n30% Usage");
     return ok;
 }

@@ -41,6 +41,7 @@
 #include "tools/showcase/AdvancedGraphPage.h"
 #include "tools/showcase/AnalysisToolsPage.h"
 #include "tools/showcase/ButtonsPage.h"
+#include "tools/showcase/ConfigFilePages.h"
 #include "tools/showcase/ConfigOutsidePage.h"
 #include "tools/showcase/ConfigPage.h"
 #include "tools/showcase/ConfigSettingsPages.h"
@@ -54,9 +55,11 @@
 #include "tools/showcase/LoaderDialogsPage.h"
 #include "tools/showcase/MainFramePage.h"
 #include "tools/showcase/MainWindowPage.h"
+#include "tools/showcase/InvestmentEditorPagesPage.h"
 #include "tools/showcase/MoneyFlowPage.h"
 #include "tools/showcase/PageProbes.h"
 #include "tools/showcase/PortfolioColumnsPage.h"
+#include "tools/showcase/PortfolioCommandsPage.h"
 #include "tools/showcase/PortfolioReportsPage.h"
 #include "tools/showcase/PortfolioRowsPage.h"
 #include "tools/showcase/PredSysViewsPage.h"
@@ -70,6 +73,7 @@
 #include "tools/showcase/TechChartPage.h"
 #include "tools/showcase/ToolGraphsPage.h"
 #include "tools/showcase/ToolsPage.h"
+#include "tools/showcase/TradingToolsPage.h"
 #include "tools/showcase/TranslucentMenuPage.h"
 #include "tools/showcase/UILibPage.h"
 #include "tools/showcase/ViewHandlerPage.h"
@@ -522,6 +526,8 @@ int main(int argc, char** argv)
                                 SiblingPath(out, "-config-tutorials"), fromScreen, verify);
     const bool configSettings = WriteConfigSettingsPages(
         [&out](const char* suffix) { return SiblingPath(out, suffix); }, fromScreen, verify);
+    const bool configFile = WriteConfigFilePages(
+        [&out](const char* suffix) { return SiblingPath(out, suffix); }, fromScreen, verify);
     const bool viewsPage = WriteViewsPage(SiblingPath(out, "-views"), fromScreen, verify);
     const bool toolsPage = WriteToolsPage(SiblingPath(out, "-tools"), fromScreen, verify);
     const bool advViewsPage = WriteAdvViewsPage(SiblingPath(out, "-advviews"), fromScreen, verify);
@@ -561,17 +567,26 @@ int main(int argc, char** argv)
     const bool moneyFlow =
         WriteMoneyFlowPage(SiblingPath(out, "-money-flow-bars"), SiblingPath(out, "-money-flow-line"),
                            ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
+    const bool tradingTools = WriteTradingToolPages(
+        SiblingPath(out, "-tool-exits"), SiblingPath(out, "-tool-drawdown"), SiblingPath(out, "-tool-profit"),
+        ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
+    const bool investmentPages = WriteInvestmentEditorPages(
+        SiblingPath(out, "-investment-pages"), SiblingPath(out, "-investment-pages-alert"), fromScreen, verify);
+    const bool portfolioCommands =
+        WritePortfolioCommandsPage(SiblingPath(out, "-portfolio-commands"),
+                                   SiblingPath(out, "-portfolio-commands-import"), fromScreen, verify);
     // Its harness puts stand-ins in the place of the control modules it cannot reach.
     const bool tradeSysPage = WriteTradeSysViewsPage(SiblingPath(out, "-tradesys"), fromScreen, verify);
     // Last: its harness puts stand-ins in the place of the control modules it cannot reach.
     const bool predSysPage = WritePredSysViewsPage(SiblingPath(out, "-predsys"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && toolGraphs && techChart && shapes && skinnedFrame && viewHandler &&
-                   configPage && configOutside && configSettings && viewsPage && buttons && groupSlider &&
-                   favorites && skinned && mainFrame && qxcontrols && mainWindow && trainedFile &&
+                   configPage && configOutside && configSettings && configFile && viewsPage && buttons &&
+                   groupSlider && favorites && skinned && mainFrame && qxcontrols && mainWindow && trainedFile &&
                    loaderDialogs && navigationMenu && realTimeLists && translucentMenu && indicators &&
                    portfolioColumns && toolsPage && advancedGraph && analysisTools && portfolioRows &&
-                   predSysPage && portfolioReports && moneyFlow && advViewsPage && tradeSysPage
+                   predSysPage && portfolioReports && moneyFlow && advViewsPage && tradingTools &&
+                   investmentPages && portfolioCommands && tradeSysPage
                ? 0
                : 1;
 }

@@ -250,6 +250,27 @@ TEST_F(ListCtrlExtTest, InsertColumnKeepsTheColumnRecordsInStep)
     EXPECT_EQ(m_list.GetColumnAtPosition(2), -1);
 }
 
+TEST_F(ListCtrlExtTest, AListBoundLikeADialogsControlDrawsEveryHeading)
+{
+    // A dialog binds its list through the window's own subclassing, which wires nothing of the list.
+    const HWND made = ::CreateWindowEx(0, WC_LISTVIEW, "", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 300, 100,
+                                       m_host.m_hWnd, nullptr, nullptr, nullptr);
+    ASSERT_NE(made, nullptr);
+    CListCtrlExt bound;
+    ASSERT_TRUE(static_cast<CWnd&>(bound).SubclassWindow(made));
+    const char* const headings[] = {"Variable ", "Dollar ", "Percent "};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(bound.InsertColumn(i, headings[i], LVCFMT_RIGHT, 80), i);
+    ASSERT_NE(bound.GetHeaderCtrlExt(), nullptr);
+    EXPECT_EQ(bound.GetHeaderCtrlExt()->GetRecordCount(), 3);
+    qxtest::TextRecorder recorder;
+    bound.GetHeaderCtrlExt()->Invalidate();
+    bound.GetHeaderCtrlExt()->UpdateWindow();
+    for (const char* heading : headings)
+        EXPECT_NE(FindText(recorder.records, heading), nullptr) << heading;
+    bound.DestroyWindow();
+}
+
 TEST_F(ListCtrlExtTest, CheckColumnHeadingAndRowsFollowEachOther)
 {
     Columns(2);

@@ -4,9 +4,15 @@ check-box squares (empty, ticked, ticked in grey) for the moving averages and th
 buttons (empty, with a dot) for the four exclusive categories, and a grey filled square.
 
 Run from this folder; it rewrites indicator_states.bmp beside it."""
-import struct
+import os
+import sys
 
-KEY = (255, 0, 255)
+# The 24-bit bitmap writer of the main frame's art.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "core", "res"))
+from make_art import KEY, bmp  # noqa: E402
+
+
 WHITE = (255, 255, 255)
 GREY = (128, 128, 128)
 # The tab colours of the categories.
@@ -16,22 +22,6 @@ BLUE = (30, 30, 180)
 RED = (240, 30, 30)
 PURPLE = (208, 40, 208)
 MAROON = (127, 0, 0)
-
-
-def bmp(path, w, h, px):
-    """24-bit bottom-up BMP; px(x, y) -> (r, g, b)."""
-    row = (w * 3 + 3) & ~3
-    data = bytearray()
-    for y in range(h - 1, -1, -1):
-        line = bytearray()
-        for x in range(w):
-            r, g, b = px(x, y)
-            line += bytes((b, g, r))
-        line += b"\0" * (row - len(line))
-        data += line
-    head = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    open(path, "wb").write(head + info + data)
 
 
 def square(colour, tick):

@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <functional>
-#include <thread>
 #include <vector>
 
 #include "app/graphs/CustomizeAdvGraphDlg.h"
@@ -224,32 +221,13 @@ TEST_F(BidAskTradeGraphDlg, QuotesArrivingWhileTheWindowResizesKeepTheirOrder)
     CBidAskTradeGraph& d = Open(1, 20);
     d.ShowWithState(SW_SHOW);
     constexpr int kFed = 1500;
-    std::atomic<bool> fed{false};
-    const auto deadline = std::chrono::steady_clock::now() + qxtest::kHangGuard;
-    std::thread feeder([&] {
-        for (int i = 1; i <= kFed; ++i) {
-            if (i % 100 == 0)
-                while (!d.IsQueueEmpty() && std::chrono::steady_clock::now() < deadline)
-                    std::this_thread::yield();
-            TFinancialQuote q =
-                rttest::Quote("ACME", 10.0f + 0.001f * (i % 40), 1, i % 3 == 0, kGraphDay + i);
-            q.Bid = q.Last - 0.01f;
-            q.Ask = q.Last + 0.01f;
-            q.TradeVolume = i % 3 == 0 ? 100 + i : 0;
-            d.QueueQuote(&q);
-        }
-        fed = true;
+    rttest::FeedWhileResizing(d, kFed, [](int i) {
+        TFinancialQuote q = rttest::Quote("ACME", 10.0f + 0.001f * (i % 40), 1, i % 3 == 0, kGraphDay + i);
+        q.Bid = q.Last - 0.01f;
+        q.Ask = q.Last + 0.01f;
+        q.TradeVolume = i % 3 == 0 ? 100 + i : 0;
+        return q;
     });
-    CRect window;
-    d.GetWindowRect(&window);
-    for (int round = 0; (!fed.load() || !d.IsQueueEmpty()) && std::chrono::steady_clock::now() < deadline;
-         ++round) {
-        const int grow = round % 2 ? 120 : 0;
-        d.SetWindowPos(nullptr, 0, 0, window.Width() + grow, window.Height() + grow / 2,
-                       SWP_NOMOVE | SWP_NOZORDER);
-        PumpUntilIdle();
-    }
-    feeder.join();
     ASSERT_TRUE(rttest::WaitServing([&] {
         CSingleLock lock(&d.GetBufferLock(), TRUE);
         return d.IsQueueEmpty() && d.GetQuoteCount() > 0 &&

@@ -240,9 +240,9 @@ TEST_F(BidAskTradeWnd, SupportRoutines)
 
 TEST_F(BidAskTradeWnd, PrecisionComesFromTheSymbolOrItsStoredValue)
 {
-    EXPECT_EQ(CBidAskTradeWnd::DefaultPrecision("IBM"), 2);
-    EXPECT_EQ(CBidAskTradeWnd::DefaultPrecision("MSFT"), 3);
-    EXPECT_EQ(CBidAskTradeWnd::DefaultPrecision("EUR/USD"), 4);
+    EXPECT_EQ(DefaultGraphPrecision("IBM"), 2);
+    EXPECT_EQ(DefaultGraphPrecision("MSFT"), 3);
+    EXPECT_EQ(DefaultGraphPrecision("EUR/USD"), 4);
     Make(Session());
     EXPECT_EQ(m_wnd.GetValueFormat(), "%0.3f");
     WriteProfileInt("AdvGraphsBase", "ACME-DecPrec", 6);

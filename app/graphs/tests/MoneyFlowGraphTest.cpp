@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <functional>
-#include <thread>
 #include <vector>
 
 #include "app/graphs/GraphsResource.h"
@@ -81,7 +77,7 @@ TEST_F(MoneyFlowGraphDlg, OnlyPricedTradesReachTheBuffer)
         d.QueueQuote(t);
     ASSERT_TRUE(rttest::WaitServing([&] { return d.IsQueueEmpty() && Count() == 4; }));
     CSingleLock lock(&d.GetBufferLock(), TRUE);
-    EXPECT_EQ(d.GetQuotes()[0].NumTrades, 11);
+    EXPECT_EQ(+d.GetQuotes()[0].NumTrades, 11);
 }
 
 TEST_F(MoneyFlowGraphDlg, TheBufferHoldsFiveThousandUntilALargerSizeGrowsIt)
@@ -216,34 +212,16 @@ TEST_F(MoneyFlowGraphDlg, TradesArrivingWhileTheWindowResizesAreAllKept)
 {
     CMoneyFlowGraph& d = Open({});
     constexpr int kFed = 1500;
-    std::atomic<bool> fed{false};
-    const auto deadline = std::chrono::steady_clock::now() + qxtest::kHangGuard;
-    std::thread feeder([&] {
-        for (int i = 1; i <= kFed; ++i) {
-            if (i % 100 == 0)
-                while (!d.IsQueueEmpty() && std::chrono::steady_clock::now() < deadline)
-                    std::this_thread::yield();
-            TFinancialQuote q = rttest::Sale(10.0f + 0.25f * (i % 8), 100 + i, i, 1000, kFlowGraphDay + i);
-            q.Bid = q.Last - (i % 2 ? 0.25f : 0.0f);
-            q.Ask = q.Bid + 0.25f;
-            d.QueueQuote(&q);
-        }
-        fed = true;
+    rttest::FeedWhileResizing(d, kFed, [](int i) {
+        TFinancialQuote q = rttest::Sale(10.0f + 0.25f * (i % 8), 100 + i, i, 1000, kFlowGraphDay + i);
+        q.Bid = q.Last - (i % 2 ? 0.25f : 0.0f);
+        q.Ask = q.Bid + 0.25f;
+        return q;
     });
-    CRect window;
-    d.GetWindowRect(&window);
-    for (int round = 0; (!fed.load() || !d.IsQueueEmpty()) && std::chrono::steady_clock::now() < deadline;
-         ++round) {
-        const int grow = round % 2 ? 120 : 0;
-        d.SetWindowPos(nullptr, 0, 0, window.Width() + grow, window.Height() + grow / 2,
-                       SWP_NOMOVE | SWP_NOZORDER);
-        PumpUntilIdle();
-    }
-    feeder.join();
     ASSERT_TRUE(rttest::WaitServing([&] { return d.IsQueueEmpty() && Count() == kFed; }));
     CSingleLock lock(&d.GetBufferLock(), TRUE);
     for (int i = 1; i < kFed; ++i)
-        ASSERT_GT(d.GetQuotes()[i - 1].NumTrades, d.GetQuotes()[i].NumTrades);
+        ASSERT_GT(+d.GetQuotes()[i - 1].NumTrades, +d.GetQuotes()[i].NumTrades);
 }
 
 } // namespace

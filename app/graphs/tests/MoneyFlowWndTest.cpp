@@ -158,11 +158,11 @@ TEST(MoneyFlowCalc, AttachKeepsPricedSalesInOrderAndAtMostFiveThousand)
     int count = static_cast<int>(q.size());
     CMoneyFlowCalc::CompactTrades(q.data(), &count);
     EXPECT_EQ(count, 5000);
-    EXPECT_EQ(q[0].TradeVolume, 1);
-    EXPECT_EQ(q[1].TradeVolume, 4); // 1 no trade, 2 no price, 4 no size
-    EXPECT_EQ(q[2].TradeVolume, 7);
+    EXPECT_EQ(+q[0].TradeVolume, 1);
+    EXPECT_EQ(+q[1].TradeVolume, 4); // 1 no trade, 2 no price, 4 no size
+    EXPECT_EQ(+q[2].TradeVolume, 7);
     for (int i = 1; i < count; ++i)
-        ASSERT_LT(q[i - 1].TradeVolume, q[i].TradeVolume);
+        ASSERT_LT(+q[i - 1].TradeVolume, +q[i].TradeVolume);
 }
 
 TEST(MoneyFlowCalc, DisplayRangesComeFromTheClock)

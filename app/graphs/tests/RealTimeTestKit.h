@@ -31,6 +31,7 @@ public:
     std::vector<TPosted> posted;
     std::vector<DWORD> requestViews;
     std::vector<CString> requestTexts;
+    std::vector<int> requestValues;
 
     BOOL Make()
     {
@@ -55,6 +56,7 @@ protected:
                 auto* request = reinterpret_cast<TViewRequest*>(wParam);
                 requestViews.push_back(request->dwView);
                 requestTexts.push_back(request->Text);
+                requestValues.push_back(request->nValue1);
                 delete request;
             }
             return 0;
@@ -154,9 +156,10 @@ protected:
 
 } // namespace rttest
 
-#include <memory>
-
+#include <chrono>
 #include <functional>
+#include <memory>
+#include <thread>
 
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Windows.h"
@@ -222,6 +225,35 @@ inline bool MenuHoldsCommand(HMENU menu, UINT id)
         if (HMENU sub = ::GetSubMenu(menu, i); sub && MenuHoldsCommand(sub, id)) return true;
     }
     return false;
+}
+
+// Feeds the graph dialog count quotes, make(i) for i = 1..count, from a thread that lets the ring
+// drain every hundred, while this thread widens and narrows the dialog by turns and serves its
+// messages. Returns when the feeder has ended and the ring is empty, or at the hang guard.
+template <class Dialog, class MakeQuote> void FeedWhileResizing(Dialog& dialog, int count, MakeQuote make)
+{
+    std::atomic<bool> fed{false};
+    const auto deadline = std::chrono::steady_clock::now() + qxtest::kHangGuard;
+    std::thread feeder([&] {
+        for (int i = 1; i <= count; ++i) {
+            if (i % 100 == 0)
+                while (!dialog.IsQueueEmpty() && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::yield();
+            TFinancialQuote q = make(i);
+            dialog.QueueQuote(&q);
+        }
+        fed = true;
+    });
+    CRect window;
+    dialog.GetWindowRect(&window);
+    for (int round = 0;
+         (!fed.load() || !dialog.IsQueueEmpty()) && std::chrono::steady_clock::now() < deadline; ++round) {
+        const int grow = round % 2 ? 120 : 0;
+        dialog.SetWindowPos(nullptr, 0, 0, window.Width() + grow, window.Height() + grow / 2,
+                            SWP_NOMOVE | SWP_NOZORDER);
+        PumpUntilIdle();
+    }
+    feeder.join();
 }
 
 } // namespace rttest

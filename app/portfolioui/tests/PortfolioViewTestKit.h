@@ -26,6 +26,8 @@
 #include "platform/module/Profile.h"
 #include "portfolio/Portfolio.h"
 #include "portfolio/PortfolioGroup.h"
+#include "portfolio/RealTimeWindows.h"
+#include "portfolio/tests/NullRealTimeWindows.h"
 #include "uilib/testing/FakeQXControls.h"
 
 namespace pvtest {
@@ -57,6 +59,8 @@ private:
     std::string m_old;
     int m_offset;
 };
+
+using ::CNullRealTimeWindows;
 
 // The suite's controls as stand-ins for a scope (with COM on this thread); afterwards the message
 // boxes of the other tests run without them again.

@@ -392,3 +392,17 @@ TEST_F(PortfoliosViewLife, AChangedPositionRedrawsShownHoldingsAndKeepsHiddenFig
     EXPECT_NE(std::find(repainted.begin(), repainted.end(), std::make_pair(row, 44)), repainted.end());
     EXPECT_FLOAT_EQ(m_aaa->Transactions.MarketValue, 1200.0f) << "the hidden Value column's figure";
 }
+
+// The window layer reads texts as UTF-8: the empty list's bullets are U+2022, not a stray byte.
+TEST_F(PortfoliosViewLife, TheEmptyListsBulletsAreTextTheWindowLayerCanShow)
+{
+    MakeView();
+    const std::string text = m_view->GetList().GetEmptyText().GetString();
+    EXPECT_EQ(text.rfind("There are no Groups or Investments to show.  To start either:", 0), 0u);
+    const std::string bullet = "\xE2\x80\xA2";
+    int bullets = 0;
+    for (size_t at = text.find(bullet); at != std::string::npos; at = text.find(bullet, at + 1))
+        ++bullets;
+    EXPECT_EQ(bullets, 5);
+    EXPECT_EQ(text.find('\x95'), std::string::npos);
+}

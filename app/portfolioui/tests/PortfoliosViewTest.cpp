@@ -13,27 +13,14 @@
 namespace {
 
 // Records every Show of every real-time window.
-class CRecordingWindows : public IRealTimeWindows {
+class CRecordingWindows : public pvtest::CNullRealTimeWindows {
 public:
     std::vector<std::pair<void*, BOOL>> shown;
-    void* Create(int, CZEVAPortfolioInvestment&, const TRealTimeWindowArgs&) override { return nullptr; }
-    void Destroy(int, void*) override {}
     BOOL Show(int, void* window, BOOL show) override
     {
         shown.push_back({window, show});
         return TRUE;
     }
-    void Raise(int, void*) override {}
-    BOOL HasFocus(int, void*) override { return FALSE; }
-    void Focus(int, void*) override {}
-    void QueueQuote(int, void*, const TFinancialQuote&) override {}
-    void QueueLevelII(int, void*, const void*) override {}
-    void SetOption(int, void*, int, int) override {}
-    void ApplySetting(int, void*, int) override {}
-    void Refresh(int, void*, int) override {}
-    void ClearQuotes(int, void*) override {}
-    void RefreshTradeMarks(int, void*) override {}
-    std::uint64_t Identity(int, void*) override { return 0; }
 };
 
 class PortfoliosView : public pvtest::ViewFixture {};
@@ -95,6 +82,43 @@ TEST_F(PortfoliosView, EnsureGroupCreatesExactlyTheFirstGroup)
     EXPECT_EQ(m_portfolio.GetGroup(0)->Name, "Portfolio Group 1");
     EXPECT_EQ(m_modified, 1);
     EXPECT_EQ(view.GetList().GetItemCount(), m_portfolio.GetListRowCount());
+}
+
+TEST_F(PortfoliosView, GroupListNamesEveryGroupAndSelectsTheSelectedRowsGroup)
+{
+    pvtest::AddInvestment(m_portfolio, 0, "AAA");
+    pvtest::AddInvestment(m_portfolio, 1, "BBB");
+    pvtest::AddInvestment(m_portfolio, 2, "CCC");
+    CPortfoliosView& view = MakeView();
+    view.SetListItemCount(m_portfolio.GetListRowCount(), TRUE);
+    CComboBox box;
+    ASSERT_TRUE(box.Create(WS_CHILD | CBS_DROPDOWNLIST, CRect(0, 0, 120, 200), &m_area, 4711));
+
+    EXPECT_TRUE(view.FillGroupList(&box));
+    ASSERT_EQ(box.GetCount(), 3);
+    CString name;
+    box.GetLBText(2, name);
+    EXPECT_EQ(name, "Group 3");
+    EXPECT_EQ(box.GetCurSel(), 0) << "no row selected: the first group";
+
+    int rowOfThirdGroup = -1;
+    for (int row = 0; row < m_portfolio.GetListRowCount() && rowOfThirdGroup < 0; ++row)
+        if (view.GetSelectedGroupIndex(row) == 2) rowOfThirdGroup = row;
+    ASSERT_GE(rowOfThirdGroup, 0);
+    view.GetList().SelectItem(rowOfThirdGroup, FALSE);
+    box.ResetContent();
+    EXPECT_TRUE(view.FillGroupList(&box));
+    EXPECT_EQ(box.GetCurSel(), 2);
+
+    m_portfolio.RemoveGroup(2, TRUE);
+    m_portfolio.RemoveGroup(1, TRUE);
+    m_portfolio.RemoveGroup(0, TRUE);
+    view.SetListItemCount(0, TRUE);
+    box.ResetContent();
+    EXPECT_TRUE(view.FillGroupList(&box));
+    EXPECT_EQ(box.GetCount(), 0);
+    EXPECT_EQ(box.GetCurSel(), CB_ERR);
+    box.DestroyWindow();
 }
 
 TEST_F(PortfoliosView, FileCheckClearsMissingFilesAndBroadcastsAReloadTheViewIgnores)

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+
 #include "platform/core/MessageBoxHook.h"
 
 TEST(SymbolRulesTest, RejectionReasons)
@@ -196,4 +199,27 @@ TEST(SymbolRulesTest, RejectionIsShownWhenAsked)
               "This is not a valid symbol\nReason: Length exceeds 15 max characters\nPlease correct "
               "and try again\nor use the \"Symbol\" lookup link\non the left to locate a valid symbol");
     EXPECT_EQ(calls[0].type & MB_TYPEMASK, MB_OK);
+}
+
+TEST(SymbolRulesTest, NormalizingTypedSymbols)
+{
+    struct Case {
+        const char* typed; // already upper-cased, as the editors pass it
+        const char* result;
+    };
+    const Case cases[] = {
+        {"$ABC", "^ABC"}, {"ABC;", "ABC"},    {"ABC'", "ABC"},   {"AB_", "AB"},
+        {"ABC:", "ABC"},  {"ES@1:", "ES@1:"}, {"^DJI:", "^DJI"}, {"$", "^"},
+        {"A;B", "A;B"},   {"AB;;", "AB;"},    {"MSFT", "MSFT"},  {";", ""},
+    };
+    for (const Case& c : cases) {
+        char buffer[32] = {};
+        std::snprintf(buffer, sizeof buffer, "%s", c.typed);
+        const int length = NormalizeSymbol(buffer, static_cast<int>(std::strlen(buffer)));
+        EXPECT_STREQ(buffer, c.result) << c.typed;
+        EXPECT_EQ(length, static_cast<int>(std::strlen(c.result))) << c.typed;
+    }
+    char untouched[] = "$A;";
+    EXPECT_EQ(NormalizeSymbol(untouched, 0), 0);
+    EXPECT_STREQ(untouched, "$A;");
 }

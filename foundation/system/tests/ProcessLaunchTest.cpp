@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/core/Process.h"
 #include "platform/core/Shell.h"
 #include "platform/core/Sync.h"
+#include "platform/core/tests/HangGuard.h"
 #include "platform/core/tests/ProcessTestSupport.h"
 #include "platform/core/tests/TempRegistry.h"
 
@@ -310,6 +312,54 @@ TEST_F(WebLaunch, WithoutABrowserTheAddressGoesToTheOpener)
     ASSERT_EQ(LaunchProcess(&l), 1);
     WaitFor(l.m_hProcess);
     EXPECT_EQ(RecordedArgs(tmp / "bin/opener"), std::vector<std::string>{address});
+}
+
+} // namespace
+
+namespace {
+
+// The desktop's opener replaced by a script that appends each address it gets to a log.
+class OutsideAddress : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qxtest::WriteFile(tmp / "bin/opener", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$0.log\"\n", 0755);
+        openerEnv = std::make_unique<ScopedEnv>("QX_OPENER", tmp / "bin/opener");
+    }
+    std::string Log() const { return qxtest::ReadFile(tmp / "bin/opener.log"); }
+
+    TempDir tmp;
+    std::unique_ptr<ScopedEnv> openerEnv;
+};
+
+TEST_F(OutsideAddress, OnlyWebAddressesAndPlainMailAddressesReachTheOpener)
+{
+    const struct {
+        const char* address;
+        BOOL mail;
+        BOOL opened;
+    } cases[] = {
+        {"javascript:x", FALSE, FALSE},           {"/usr/bin/x", FALSE, FALSE},
+        {"file:///etc/passwd", FALSE, FALSE},     {"x-scheme:open", FALSE, FALSE},
+        {"http://a.example/\n--x", FALSE, FALSE}, {"a@b.example?cc=x", TRUE, FALSE},
+        {"a@b.example&body=x", TRUE, FALSE},      {"a%40b@c.example", TRUE, FALSE},
+        {"a b@c.example", TRUE, FALSE},           {"a@b@c.example", TRUE, FALSE},
+        {"no-at.example", TRUE, FALSE},           {"  https://acme.example/ir  ", FALSE, TRUE},
+        {" ir@acme.example ", TRUE, TRUE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        EXPECT_EQ(c.mail ? OpenMailAddress(c.address) : OpenWebPage(c.address), c.opened);
+    }
+    ASSERT_TRUE(qxtest::WaitUntil([&] {
+        const std::string log = Log();
+        return std::count(log.begin(), log.end(), '\n') >= 2;
+    }));
+    const std::string log = Log();
+    // The two openers run in parallel; their lines may come in either order.
+    EXPECT_TRUE(log == "https://acme.example/ir\nmailto:ir@acme.example\n" ||
+                log == "mailto:ir@acme.example\nhttps://acme.example/ir\n")
+        << log;
 }
 
 } // namespace

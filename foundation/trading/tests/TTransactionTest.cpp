@@ -237,6 +237,28 @@ TEST(TTrade, ProfitsOfLongAndShortTrades)
     EXPECT_EQ(negative.GetPercentProfit(-1), 0.0f);
 }
 
+TEST(TTrade, CostPerShareWithAndWithoutCommission)
+{
+    TTrade buy;
+    buy.Shares = 100;
+    buy.EntryPrice = 10;
+    buy.EntryCommission = 10;
+    TTrade sell = buy;
+    sell.Short = 1;
+    TTrade none;
+    none.EntryPrice = 10;
+    none.EntryCommission = 10;
+    struct Case {
+        const TTrade* trade;
+        int withCommission;
+        float cost;
+    } const cases[] = {
+        {&buy, 0, 10.0f}, {&buy, 1, 10.1f}, {&sell, 0, 10.0f}, {&sell, 1, 9.9f}, {&none, 1, 0.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(c.trade->GetCostPerShare(c.withCommission), c.cost) << c.withCommission;
+}
+
 TEST(TTrade, BarsHeldAndValidity)
 {
     TTrade t;

@@ -109,6 +109,27 @@ TEST(Qxrc, DialogKeepsItsHeaderAndEveryControlForm)
     }
 }
 
+TEST(Qxrc, AComboBoxsGivenTypeReplacesTheSimpleDefault)
+{
+    const QxRcDialog* d = Dialog(IDD_COMBOS);
+    ASSERT_NE(d, nullptr);
+    const DWORD child = WS_CHILD | WS_VISIBLE;
+    const struct {
+        UINT id;
+        DWORD style;
+    } cases[] = {
+        {IDC_SIMPLE, child | CBS_SIMPLE | WS_TABSTOP},
+        {IDC_DROPDOWN, child | CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP},
+        {IDC_DROPLIST, child | CBS_DROPDOWNLIST | CBS_SORT},
+    };
+    for (const auto& c : cases) {
+        const QxRcControl* k = Control(*d, c.id);
+        ASSERT_NE(k, nullptr) << c.id;
+        EXPECT_STREQ(k->windowClass, "ComboBox");
+        EXPECT_EQ(k->style, c.style) << c.id;
+    }
+}
+
 TEST(Qxrc, PersistedPropertiesTravelWithTheirControl)
 {
     const QxRcDialog* d = Dialog(IDD_SETTINGS);

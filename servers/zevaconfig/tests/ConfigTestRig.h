@@ -21,6 +21,9 @@
 #include "foundation/system/RegistryAccess.h"
 #include "foundation/system/tests/EngineStubs.h"
 #include "foundation/system/tests/RecordingWnd.h"
+#include "foundation/trading/TTradeSysParams.h"
+#include "foundation/trading/TTupleInfo.h"
+#include "interfaces/TRange.h"
 #include "platform/core/Registry.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/tests/ComTestSupport.h"
@@ -28,6 +31,7 @@
 #include "platform/gui/Dialogs.h"
 #include "servers/zevaconfig/EditConfigBase.h"
 #include "servers/zevaconfig/EditProgramSettings.h"
+#include "servers/zevaconfig/tests/ConfigRigEngines.h"
 #include "uilib/QXMessageBox.h"
 #include "uilib/SpinCtrlExt.h"
 #include "uilib/StaticExt.h"
@@ -35,45 +39,6 @@
 #include "uilib/testing/FakeQXControls.h"
 
 namespace configrig {
-
-class Tickerbook : public enginestubs::StubTickerbook<CComObjectBase<ITickerbook>> {
-public:
-    STDMETHODIMP get_Entries(int* n) override { return *n = entries, S_OK; }
-    STDMETHODIMP get_UseAdjClose(LONG* v) override { return *v = useAdjClose, S_OK; }
-    STDMETHODIMP put_UseAdjClose(LONG v) override
-    {
-        useAdjClose = v;
-        puts.push_back(v);
-        return S_OK;
-    }
-    STDMETHODIMP get_DataProviderAvailable(int provider, LONG* v) override
-    {
-        return *v = provider == 1 ? iqfeedAvailable : 1, S_OK;
-    }
-    STDMETHODIMP get_IsDataProviderLoggedIn(int, LONG* v) override { return *v = loggedIn, S_OK; }
-    STDMETHODIMP LoginDataProvider(int provider, BSTR, BSTR, LONG, int* result) override
-    {
-        logins.push_back(provider);
-        loggedIn = 1;
-        if (result) *result = 1;
-        return S_OK;
-    }
-    STDMETHODIMP LogoutDataProvider(int provider) override
-    {
-        logouts.push_back(provider);
-        loggedIn = 0;
-        return S_OK;
-    }
-    STDMETHODIMP put_DataProvider(int v) override { return providerPuts.push_back(v), S_OK; }
-    STDMETHODIMP put_AllowStreamingData(LONG v) override { return streamingPuts.push_back(v), S_OK; }
-    int entries = 0;
-    LONG useAdjClose = 1; // as the program manager's default
-    std::vector<LONG> puts;
-    LONG iqfeedAvailable = 0;
-    LONG loggedIn = 0;
-    std::vector<int> logins, logouts, providerPuts;
-    std::vector<LONG> streamingPuts;
-};
 
 // A text property of one of the suite's controls, and its caption.
 inline std::string Property(CWnd& control, DISPID id)
@@ -102,29 +67,17 @@ inline void ClickControl(CWnd& page, UINT id)
     PumpUntilIdle();
 }
 
-class TradeSystem : public enginestubs::StubTradeSystemBase<CComObjectBase<ITradeSystemBase>> {
-public:
-    STDMETHODIMP get_CanTrain(LONG* v) override { return *v = canTrain, S_OK; }
-    STDMETHODIMP get_IsTraining(LONG* v) override { return *v = isTraining, S_OK; }
-    LONG canTrain = 0;
-    LONG isTraining = 0;
-};
-
-class Optimiser : public enginestubs::StubGeneticNN<CComObjectBase<IGeneticNN>> {
-public:
-    STDMETHODIMP get_IsTraining(BOOL* v) override { return *v = isTraining, S_OK; }
-    BOOL isTraining = FALSE;
-};
-
 // A window that stands for the main program's view window and records the mouse it is told of.
 class ViewWindow : public CWnd {
 public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_MOUSEMOVE) mouse.push_back({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        if (message == UM_SETMODIFIED) ++fileModified;
         return CWnd::WindowProc(message, wParam, lParam);
     }
     std::vector<CPoint> mouse;
+    int fileModified = 0; // the pages' notices that the open file changed
 };
 
 // A page of the host that records what the host asks of it.

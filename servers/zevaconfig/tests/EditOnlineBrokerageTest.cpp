@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gui/SystemMetrics.h"
 #include "servers/zevaconfig/ZEVAConfigResource.h"
 #include "servers/zevaconfig/tests/ConfigTestRig.h"
 

@@ -4,9 +4,12 @@
 #include "servers/zevatools/host/ToolsBase.h"
 #include "servers/zevatools/host/ZEVAToolsImp.h"
 #include "servers/zevatools/tools/ToolAutoCorrelation.h"
+#include "servers/zevatools/tools/ToolCalcExits.h"
 #include "servers/zevatools/tools/ToolChanceOfSuccess.h"
 #include "servers/zevatools/tools/ToolCycleAnalysis.h"
+#include "servers/zevatools/tools/ToolMaxDrawDown.h"
 #include "servers/zevatools/tools/ToolPriceDif.h"
+#include "servers/zevatools/tools/ToolProfitCalculator.h"
 #include "servers/zevatools/tools/ToolRetirementCalc.h"
 
 BOOL CreateZEVAToolsImpObject(CZEVAToolsImp** pp)
@@ -29,6 +32,11 @@ BOOL CreateToolAutoCorrelationObject(CToolAutoCorrelation** pp)
     return pp ? SafeNew(*pp) : FALSE;
 }
 
+BOOL CreateToolCalcExitsObject(CToolCalcExits** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
 BOOL CreateToolChanceOfSuccessObject(CToolChanceOfSuccess** pp)
 {
     return pp ? SafeNew(*pp) : FALSE;
@@ -39,7 +47,17 @@ BOOL CreateToolCycleAnalysisObject(CToolCycleAnalysis** pp)
     return pp ? SafeNew(*pp) : FALSE;
 }
 
+BOOL CreateToolMaxDrawDownObject(CToolMaxDrawDown** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
 BOOL CreateToolPriceDifObject(CToolPriceDif** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
+BOOL CreateToolProfitCalculatorObject(CToolProfitCalculator** pp)
 {
     return pp ? SafeNew(*pp) : FALSE;
 }
@@ -63,6 +81,9 @@ CToolsBase* CZEVAToolsImp::CreateToolObject(int index)
 {
     // Each tool joins here through its creating member as it lands.
     switch (index) {
+    case 6: return Made(&CreateToolProfitCalculatorObject);
+    case 7: return Made(&CreateToolMaxDrawDownObject);
+    case 8: return Made(&CreateToolCalcExitsObject);
     case 9: return Made(&CreateToolPriceDifObject);
     case 10: return Made(&CreateToolAutoCorrelationObject);
     case 13: return Made(&CreateToolCycleAnalysisObject);

@@ -9,16 +9,22 @@
 class CToolsBase;
 class CZEVAToolsImp;
 class CToolAutoCorrelation;
+class CToolCalcExits;
 class CToolChanceOfSuccess;
 class CToolCycleAnalysis;
+class CToolMaxDrawDown;
 class CToolPriceDif;
+class CToolProfitCalculator;
 class CToolRetirementCalc;
 
 BOOL CreateZEVAToolsImpObject(CZEVAToolsImp** pp);
 BOOL CreateToolAutoCorrelationObject(CToolAutoCorrelation** pp);
+BOOL CreateToolCalcExitsObject(CToolCalcExits** pp);
 BOOL CreateToolChanceOfSuccessObject(CToolChanceOfSuccess** pp);
 BOOL CreateToolCycleAnalysisObject(CToolCycleAnalysis** pp);
+BOOL CreateToolMaxDrawDownObject(CToolMaxDrawDown** pp);
 BOOL CreateToolPriceDifObject(CToolPriceDif** pp);
+BOOL CreateToolProfitCalculatorObject(CToolProfitCalculator** pp);
 BOOL CreateToolRetirementCalcObject(CToolRetirementCalc** pp);
 // A request with view id -1, an empty symbol, investment index -1 and the fourth value -1.
 BOOL CreateToolViewInfoObject(TViewRequest** pp);

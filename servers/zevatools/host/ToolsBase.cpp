@@ -237,6 +237,35 @@ CToolsBase::~CToolsBase()
     m_COMContainer.ReleaseAll();
 }
 
+CString CToolsBase::FormatInvestmentPrice(double value, const char* fallback) const
+{
+    CString text;
+    const CZEVAProgMngr* progMngr = GetProgMngr();
+    if (m_pSelectedInvestment && progMngr && progMngr->m_bUseDataFeedPriceFormat == 1)
+        FormatPriceFraction(value, m_pSelectedInvestment->FractionMode, m_pSelectedInvestment->PriceDecimals,
+                            text);
+    else
+        text.Format(fallback, value);
+    return text;
+}
+
+BOOL CToolsBase::IsControlOn(const CWnd& control, DISPID id)
+{
+    BOOL value = FALSE;
+    if (control.GetSafeHwnd()) control.GetProperty(id, VT_BOOL, &value);
+    return value ? TRUE : FALSE;
+}
+
+void CToolsBase::SetControlOn(CWnd& control, DISPID id, BOOL on)
+{
+    if (control.GetSafeHwnd()) control.SetProperty(id, VT_BOOL, on ? TRUE : FALSE);
+}
+
+void CToolsBase::EnableChild(CWnd& child, BOOL enable)
+{
+    if (child.GetSafeHwnd()) child.EnableWindow(enable);
+}
+
 CZEVAProgMngr* CToolsBase::GetProgMngr() const
 {
     // The broker is always the program manager the tool was created with.
@@ -389,6 +418,21 @@ BOOL CToolsBase::TakeRequestedSymbol(CComboBox* box, const TViewRequest* request
     if (box && box->GetSafeHwnd()) box->SetCurSel(-1);
     m_strSymbol = request->Text;
     return TRUE;
+}
+
+void CToolsBase::PutSymbolIntoBox(CComboBox* box)
+{
+    if (!box || !box->GetSafeHwnd()) return;
+    const int selected = box->GetCurSel();
+    if (selected < 0) {
+        box->SetWindowText(m_strSymbol);
+        return;
+    }
+    const DWORD_PTR data = box->GetItemData(selected);
+    box->DeleteString(static_cast<UINT>(selected));
+    box->InsertString(selected, m_strSymbol);
+    box->SetItemData(selected, data);
+    box->SetCurSel(selected);
 }
 
 void CToolsBase::RefillSymbolBox(CComboBox* box)
@@ -607,6 +651,11 @@ void CToolsBase::OnTrade(UINT id)
 
 // ---- the data servers ----------------------------------------------------------------------------------
 
+BOOL CToolsBase::IsComputerOnline()
+{
+    return OnlineProbe()() ? TRUE : FALSE;
+}
+
 void CToolsBase::SetOnlineChecks(TOnlineProbe online, TSymbolCheck checkSymbol)
 {
     OnlineProbe() = online ? std::move(online) : TOnlineProbe(&IsOnline);
@@ -703,10 +752,19 @@ void CToolsBase::DrawToolMessage(CGraphicsWnd* graph, const CString& text, COLOR
 
 int CToolsBase::LoadToolData(const CString& path, int entries, CGraphicsWnd* graph)
 {
+    CString failure;
+    if (LoadToolData(path, entries, &failure)) return 1;
+    if (!failure.IsEmpty()) DrawToolMessage(graph, failure, kToolFailureColor);
+    return 0;
+}
+
+int CToolsBase::LoadToolData(const CString& path, int entries, CString* failure)
+{
+    if (failure) failure->Empty();
     if (InitDataHandlers() != 1) return 0;
     CFileStatus status;
     if (path.IsEmpty() || !CFile::GetStatus(path, status)) {
-        DrawToolMessage(graph, path.IsEmpty() ? kToolNoDataFile : kToolCannotFindFile, kToolFailureColor);
+        if (failure) *failure = path.IsEmpty() ? kToolNoDataFile : kToolCannotFindFile;
         return 0;
     }
     CComBSTR file(path.GetString()), symbol(m_strSymbol.GetString());
@@ -718,10 +776,22 @@ int CToolsBase::LoadToolData(const CString& path, int entries, CGraphicsWnd* gra
                                                           kNoProviderType);
     }
     if (hr != S_OK) {
-        DrawToolMessage(graph, kToolLoadFailed, kToolFailureColor);
+        if (failure) *failure = kToolLoadFailed;
         return 0;
     }
     return 1;
+}
+
+const LONGLONG* CToolsBase::GetLoadedTimes() const
+{
+    IData* data = m_COMContainer.m_pData;
+    if (!data) return nullptr;
+    LONGLONG* times = nullptr;
+    if (FAILED(data->get_TimePtr(&times)) || !times) {
+        times = nullptr;
+        if (FAILED(data->get_DatesPtr(&times))) return nullptr;
+    }
+    return times;
 }
 
 const double* CToolsBase::GetLoadedCloses(int* count) const

@@ -84,6 +84,9 @@ public:
     // loader's objects, "No Data File Specified" for an empty path, "Cannot Find Data File" for a
     // missing file and "Failed to Load Data" when the loader does not answer S_OK.
     int LoadToolData(const CString& path, int entries, CGraphicsWnd* graph);
+    // The same for tools that show the reason elsewhere: it is handed back in failure (empty when
+    // the loader's objects are missing).
+    int LoadToolData(const CString& path, int entries, CString* failure);
     // Saving and printing a tool's graph, when the tool has a symbol: the save frames the graph in
     // red while it asks for the file; the printout is drawn black on white (redraw paints the graph
     // in the colours of the moment) under the title and the last bar's date.
@@ -92,6 +95,8 @@ public:
     // The loaded closes (oldest first) and their count; null and 0 without data.
     const double* GetLoadedCloses(int* count) const;
     BOOL IsLoadedDataIntraday() const;
+    // The loaded time stamps (the dates when the data has no times); null without data.
+    const LONGLONG* GetLoadedTimes() const;
     // The last bar's date as "%x"; empty without data.
     CString GetLoadedLastDate() const;
 
@@ -108,6 +113,8 @@ public:
     using TOnlineProbe = std::function<BOOL()>;
     using TSymbolCheck = std::function<int(CString& symbol)>;
     static void SetOnlineChecks(TOnlineProbe online, TSymbolCheck checkSymbol);
+    // What the online probe says now.
+    static BOOL IsComputerOnline();
 
     // The symbol box: the portfolio's symbols, totals rows left out; each entry carries its
     // investment's portfolio index as item data.
@@ -119,6 +126,9 @@ public:
     // The portfolio index of the first investment with the symbol (any case), which becomes the
     // selected investment; -1 when none.
     int FindInvestmentBySymbol(const CString& symbol);
+    // After the quote replaced the symbol: the box's selected entry becomes the tool's symbol in
+    // its place (keeping its investment), or the box's text when nothing is selected.
+    void PutSymbolIntoBox(CComboBox* box);
 
     // What the tools that follow a data file share. TakeSymbolDataPath takes the box's choice
     // (SelectSymbolFromBox with select); TRUE when the chosen investment's data file differs from
@@ -134,6 +144,15 @@ public:
     // The bottom row moves down by dy and the graph above it grows by (dx, dy), its surface made
     // again.
     void LayOutBelowGraph(CGraphicsWnd* graph, std::initializer_list<CWnd*> row, int dx, int dy);
+
+    // A price in the selected investment's own format when the program uses the data feed's
+    // formats, else with the printf fallback (one double).
+    CString FormatInvestmentPrice(double value, const char* fallback) const;
+    // The on state of a hosted check box or radio button (property id), and enabling a child
+    // that may not exist.
+    static BOOL IsControlOn(const CWnd& control, DISPID id);
+    static void SetControlOn(CWnd& control, DISPID id, BOOL on);
+    static void EnableChild(CWnd& child, BOOL enable);
 
     // How much a dialog of the rectangle's size must grow to fill the view area.
     CSize GetSizeToView(const RECT& rect) const;

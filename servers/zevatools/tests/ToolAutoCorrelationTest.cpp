@@ -4,6 +4,7 @@
 
 #include "interfaces/_DQXSlider.h"
 #include "servers/zevatools/tests/AnalysisToolRig.h"
+#include "servers/zevatools/tools/AutoCorrelationMath.h"
 
 using namespace toolsrig;
 

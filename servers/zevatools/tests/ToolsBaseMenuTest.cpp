@@ -325,9 +325,11 @@ TEST_F(ToolMenuTest, NoQuoteWithoutASymbolTheNetworkOrTheSecurityDataObject)
     CToolsBase::SetOnlineChecks([] { return FALSE; }, {});
     EXPECT_FALSE(tool->GetQuote());
     CToolsBase::SetOnlineChecks([] { return TRUE; }, [](CString&) { return 0; });
+    m_book->AddRef(); // read below, after the container let it go
     m_engines.ReleaseTickerbook();
     EXPECT_FALSE(tool->GetQuote());
     EXPECT_TRUE(m_book->asked.empty());
+    m_book->Release();
 }
 
 namespace {

@@ -122,6 +122,26 @@ TEST_F(ToolBaseTest, TheSymbolBoxMapsEntriesToTheirInvestmentsPastATotalsRow)
     }
 }
 
+TEST_F(ToolBaseTest, AReplacedSymbolTakesTheSelectedEntrysPlace)
+{
+    m_tool->FillSymbolBox(&m_box);
+    m_box.SetCurSel(1);
+    m_tool->m_strSymbol = "XYZ2";
+    m_tool->PutSymbolIntoBox(&m_box);
+    ASSERT_EQ(m_box.GetCount(), 3);
+    EXPECT_EQ(m_box.GetCurSel(), 1);
+    CString entry;
+    m_box.GetLBText(1, entry);
+    EXPECT_EQ(entry, CString("XYZ2"));
+    EXPECT_EQ(m_box.GetItemData(1), 2u);
+    // Without a selection the text takes it.
+    m_box.SetCurSel(-1);
+    m_tool->m_strSymbol = "NEW";
+    m_tool->PutSymbolIntoBox(&m_box);
+    EXPECT_EQ(BoxText(), "NEW");
+    EXPECT_EQ(m_box.GetCount(), 3);
+}
+
 TEST_F(ToolBaseTest, InvestmentsAreFoundBySymbolInAnyCase)
 {
     EXPECT_EQ(m_tool->FindInvestmentBySymbol("xyz"), 2);

@@ -80,6 +80,7 @@ protected:
             auto* box = dynamic_cast<CQXMessageBox*>(CWnd::FromHandlePermanent(w));
             if (!box) return;
             m_boxes.push_back(box->m_strMessage.GetString());
+            m_boxStyles.push_back(box->m_nStyle);
             box->EndWithResult(IDOK);
         });
         ASSERT_TRUE(
@@ -126,6 +127,7 @@ protected:
     CStaticExt m_message;
     CCOMContainer m_engines;
     std::vector<std::string> m_boxes;
+    std::vector<UINT> m_boxStyles;
 };
 
 } // namespace toolsrig

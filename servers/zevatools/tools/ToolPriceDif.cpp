@@ -193,14 +193,7 @@ LRESULT CToolPriceDif::OnSpinDelta(WPARAM wParam, LPARAM)
 
 CString CToolPriceDif::FormatPrice(double value) const
 {
-    CString text;
-    const CZEVAProgMngr* progMngr = GetProgMngr();
-    if (m_pSelectedInvestment && progMngr && progMngr->m_bUseDataFeedPriceFormat == 1)
-        FormatPriceFraction(value, m_pSelectedInvestment->FractionMode, m_pSelectedInvestment->PriceDecimals,
-                            text);
-    else
-        text.Format("%0.4f", value);
-    return text;
+    return FormatInvestmentPrice(value, "%0.4f");
 }
 
 void CToolPriceDif::ShowHoverText()
