@@ -389,16 +389,7 @@ TDetailsFormat CViewTradeSysDetails::MakeFormat()
 {
     TDetailsFormat format;
     format.intraday = m_bIntraday;
-    if (m_bInvestmentFraction) {
-        const InvestmentHandle handle = GetInvestment();
-        format.formatPrice = [handle](float price) {
-            CString text;
-            if (!CZEVAPortfolioInvestment::WithInvestment(
-                    handle, [&](CZEVAPortfolioInvestment& investment) { text = investment.FormatPrice(price, 0); }))
-                text.Format("%0.4f", price);
-            return text;
-        };
-    }
+    if (m_bInvestmentFraction) format.formatPrice = InvestmentPriceFormat("%0.4f");
     return format;
 }
 

@@ -463,16 +463,7 @@ void CViewTradeSysOutput::ComputePositions(TPassOutcome& out)
     in.trade = trade.IsValid() ? &trade : nullptr;
     TProfitAndLoss* pnl = m_DisplayGroup.ProfitAndLoss;
     in.stopPrice = [this, pnl](float price, int side) { return m_DisplayGroup.GetBandPrice(pnl, price, side); };
-    if (m_bInvestmentFraction) {
-        const InvestmentHandle handle = GetInvestment();
-        in.formatPrice = [handle](float price) {
-            CString text;
-            if (!CZEVAPortfolioInvestment::WithInvestment(
-                    handle, [&](CZEVAPortfolioInvestment& investment) { text = investment.FormatPrice(price, 0); }))
-                text.Format("%0.2f", price);
-            return text;
-        };
-    }
+    if (m_bInvestmentFraction) in.formatPrice = InvestmentPriceFormat("%0.2f");
     in.intraday = m_bIntraday != FALSE;
     in.now = CTime(QxNow());
     system->get_ConfidenceLevel(&in.confidence);
