@@ -315,7 +315,8 @@ BOOL TTrade::GetPlotRange(const __int64* times, int count, double left, double r
         exitPosition = BarPosition(times, count, exit);
     } else {
         const __int64 barSpan = last - times[count - 2];
-        beyond = barSpan > 0 ? static_cast<double>(exit - last) / static_cast<double>(barSpan) * step : overhang;
+        beyond =
+            barSpan > 0 ? static_cast<double>(exit - last) / static_cast<double>(barSpan) * step : overhang;
         beyond = std::min(beyond, static_cast<double>(overhang));
     }
     *entryX = static_cast<int>(left + BarPosition(times, count, entry) * step + offset);

@@ -130,8 +130,8 @@ struct TTrade {
     // truncating. An exit after the last bar lies beyond the right end by its time, at most
     // overhang pixels; an open trade ends at the last bar. FALSE for fewer than two bars, a
     // trade without an entry time or one entirely outside the bars.
-    BOOL GetPlotRange(const __int64* times, int count, double left, double right, double offset,
-                      int overhang, int* entryX, int* exitX) const;
+    BOOL GetPlotRange(const __int64* times, int count, double left, double right, double offset, int overhang,
+                      int* entryX, int* exitX) const;
 
     // The tagged header, then version 3; loads 0 to 3.
     void Serialize(CArchive& ar);

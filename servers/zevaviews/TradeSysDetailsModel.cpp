@@ -32,7 +32,8 @@ bool CompareTradeExits(const TTrade& a, const TTrade& b, CTime now)
 void SortTradesByExit(TTrade* trades, int count, CTime now)
 {
     if (!trades || count < 2) return;
-    std::sort(trades, trades + count, [now](const TTrade& a, const TTrade& b) { return CompareTradeExits(a, b, now); });
+    std::sort(trades, trades + count,
+              [now](const TTrade& a, const TTrade& b) { return CompareTradeExits(a, b, now); });
 }
 
 CString TDetailsFormat::Price(float price) const
@@ -52,8 +53,10 @@ void AccumulateShares(const TTransaction* transactions, int count, float* shares
     float sum = 0;
     for (int i = 0; i < count; ++i) {
         const TTransaction& t = transactions[i];
-        if (t.Action == kActionBuyLong || t.Action == kActionCoverShort) sum += t.Shares;
-        else if (t.Action == kActionSellLong || t.Action == kActionShortSell) sum -= t.Shares;
+        if (t.Action == kActionBuyLong || t.Action == kActionCoverShort)
+            sum += t.Shares;
+        else if (t.Action == kActionSellLong || t.Action == kActionShortSell)
+            sum -= t.Shares;
         shares[i] = sum;
     }
 }
@@ -130,7 +133,8 @@ CString EquityText(const TTrade& t, const TTradeValuation& value, TDetailsCell& 
 
 } // namespace
 
-TDetailsCell TradeCell(const TTrade& t, int column, const TDetailsFormat& format, const TTradeValuation& value)
+TDetailsCell TradeCell(const TTrade& t, int column, const TDetailsFormat& format,
+                       const TTradeValuation& value)
 {
     TDetailsCell cell;
     const bool open = t.IsOpen() == TRUE;
@@ -181,7 +185,8 @@ TDetailsCell TradeCell(const TTrade& t, int column, const TDetailsFormat& format
         } else if (column == 9) {
             cell.text = Fixed("%0.2f", profit);
         } else {
-            const float share = column == 10 ? t.GetPercentProfit(valuation) : t.GetAnnualizedProfit(valuation);
+            const float share =
+                column == 10 ? t.GetPercentProfit(valuation) : t.GetAnnualizedProfit(valuation);
             cell.text = Fixed("%0.2f%%", 100.0 * share);
         }
         break;

@@ -12,8 +12,8 @@ struct TTrade;
 struct TTransaction;
 
 inline constexpr int kTransactionColumns = 9;
-inline constexpr COLORREF kDetailsRed = 0x0000F5;   // RGB(245, 0, 0)
-inline constexpr COLORREF kDetailsGreen = 0x00C800; // RGB(0, 200, 0)
+inline constexpr COLORREF kDetailsRed = 0x0000F5;       // RGB(245, 0, 0)
+inline constexpr COLORREF kDetailsGreen = 0x00C800;     // RGB(0, 200, 0)
 inline constexpr COLORREF kDetailsGainGreen = 0x007F00; // RGB(0, 127, 0)
 inline constexpr COLORREF kDetailsOrange = 0x0064FF;    // RGB(255, 100, 0)
 inline constexpr int kTradeColumns = 14;
@@ -47,15 +47,16 @@ TDetailsCell TransactionCell(const TTransaction& t, float accumulatedShares, int
 
 // What the trades report values an open trade with.
 struct TTradeValuation {
-    bool linked = false;      // an investment is linked
-    float currentPrice = 0;   // its current price
-    CTimeSpan barInterval;    // the results' bar interval
+    bool linked = false;    // an investment is linked
+    float currentPrice = 0; // its current price
+    CTimeSpan barInterval;  // the results' bar interval
     CString symbol;
-    CTime now;                // the current time, for open trades
+    CTime now; // the current time, for open trades
 };
 
 // The cell of a trades report column (0..13); an empty cell for another column.
-TDetailsCell TradeCell(const TTrade& t, int column, const TDetailsFormat& format, const TTradeValuation& value);
+TDetailsCell TradeCell(const TTrade& t, int column, const TDetailsFormat& format,
+                       const TTradeValuation& value);
 
 // The trades report's order: each trade's key is its exit time, or now while it is open, then its
 // entry time; keys compare in that order. now is taken once per sort so the order stays strict.

@@ -70,8 +70,8 @@ void DrawTradeMarker(CDC* dc, int kind, int x, int y, const TTradeGraphPens& pen
     dc->RestoreDC(saved);
 }
 
-void DrawTrades(CDC* dc, const CRect& area, float priceMin, float priceMax, int pass, const TTradeGraphData& data,
-                const TTradeGraphPens& pens)
+void DrawTrades(CDC* dc, const CRect& area, float priceMin, float priceMax, int pass,
+                const TTradeGraphData& data, const TTradeGraphPens& pens)
 {
     if (!dc || !data.tradeSystemReady || !data.times || !data.trades || data.count < 2) return;
     TTransactionsGroup& group = *data.trades;
@@ -92,14 +92,14 @@ void DrawTrades(CDC* dc, const CRect& area, float priceMin, float priceMax, int 
         if (pass == 1) {
             const COLORREF colour = isShort ? kShortTradeColour : kLongTradeColour;
             const CRect region(entryX - 1, area.top - 2, exitX + 1, area.bottom + 2);
-            FillGradientRect(dc, region, BlendColors(colour, data.top, 0.5), BlendColors(colour, data.bottom, 0.5),
-                             GRADIENT_FILL_RECT_V);
+            FillGradientRect(dc, region, BlendColors(colour, data.top, 0.5),
+                             BlendColors(colour, data.bottom, 0.5), GRADIENT_FILL_RECT_V);
             continue;
         }
         const auto y = [&](float price) {
-            return static_cast<int>(ValueToPixel(static_cast<double>(price), static_cast<double>(priceMin),
-                                                 static_cast<double>(priceMax), static_cast<double>(area.bottom),
-                                                 static_cast<double>(area.top)));
+            return static_cast<int>(ValueToPixel(
+                static_cast<double>(price), static_cast<double>(priceMin), static_cast<double>(priceMax),
+                static_cast<double>(area.bottom), static_cast<double>(area.top)));
         };
         DrawTradeMarker(dc, isShort ? 2 : 0, entryX, y(trade->EntryPrice), pens);
         if (trade->ExitPrice > 0) DrawTradeMarker(dc, isShort ? 3 : 1, exitX, y(trade->ExitPrice), pens);
@@ -147,7 +147,8 @@ void DrawFrame(CDC* dc, stGraphFrame& frame, const CRect& area, double minimum, 
     DrawChartFrame(dc, frame);
 }
 
-void DrawTimeAxis(CDC* dc, stGraphFrame& timeFrame, const CRect& area, const TTradeGraphData& data, bool labels)
+void DrawTimeAxis(CDC* dc, stGraphFrame& timeFrame, const CRect& area, const TTradeGraphData& data,
+                  bool labels)
 {
     stGraphAxis& x = timeFrame.Axes[0];
     x.Times = data.times;
@@ -193,7 +194,8 @@ BOOL PaintGraph(CDC* dc, const CRect& client, const TTradeGraphData& data, TGrap
     CRect priceArea = plot, volumeArea(0, 0, 0, 0);
     if (volume) {
         priceArea.bottom = plot.bottom - plot.Height() / 3 - 7;
-        volumeArea = CRect(plot.left, plot.top + plot.Height() * 2 / 3 + 7, plot.right, plot.bottom - bottomMargin);
+        volumeArea =
+            CRect(plot.left, plot.top + plot.Height() * 2 / 3 + 7, plot.right, plot.bottom - bottomMargin);
     } else {
         priceArea.bottom = plot.bottom - bottomMargin;
     }
@@ -275,7 +277,8 @@ bool HasOhlcPrices(bool intraday, const float* open, const float* high, const fl
 int VolumeLabelDivisor(double volume)
 {
     int divisor = 1;
-    while (volume / divisor > kVolumeLabelLimit && divisor < 1000000000) divisor *= 10;
+    while (volume / divisor > kVolumeLabelLimit && divisor < 1000000000)
+        divisor *= 10;
     return divisor;
 }
 
@@ -283,6 +286,7 @@ int GraphPriceDecimals(float priceMax, const CString& symbol, int investmentDeci
 {
     int decimals = 2;
     const int type = GetSecurityTypeFromSymbol(symbol);
-    if (priceMax < 1 || symbol.GetLength() > 4 || type == kSecurityFuture) decimals = type == kSecurityForex ? 5 : 4;
+    if (priceMax < 1 || symbol.GetLength() > 4 || type == kSecurityFuture)
+        decimals = type == kSecurityForex ? 5 : 4;
     return std::max(decimals, investmentDecimals);
 }

@@ -56,8 +56,8 @@ struct TTradeGraphLayout {
     CRect price{0, 0, 0, 0};
     CRect volume{0, 0, 0, 0};
     float priceMin = 0, priceMax = 0;
-    double volumeMax = 0;    // the volume axis's maximum as labelled
-    int volumeDivisor = 1;   // the volumes' unit on the axis
+    double volumeMax = 0;  // the volume axis's maximum as labelled
+    int volumeDivisor = 1; // the volumes' unit on the axis
 };
 
 // The ring colours of a marker kind (0 long entry, 1 long exit, 2 short entry, 3 short exit),
@@ -66,8 +66,8 @@ const COLORREF* MarkerRingColours(int kind);
 // Six circles of radius 6 down to 1 around (x, y) in the kind's pens.
 void DrawTradeMarker(CDC* dc, int kind, int x, int y, const TTradeGraphPens& pens);
 // Pass 1 the trades' regions, pass 0 their markers, over the price area between the prices.
-void DrawTrades(CDC* dc, const CRect& area, float priceMin, float priceMax, int pass, const TTradeGraphData& data,
-                const TTradeGraphPens& pens);
+void DrawTrades(CDC* dc, const CRect& area, float priceMin, float priceMax, int pass,
+                const TTradeGraphData& data, const TTradeGraphPens& pens);
 // The whole graph into client; FALSE when only the background was drawn.
 BOOL PaintGraph(CDC* dc, const CRect& client, const TTradeGraphData& data, TGraphLine<float>& priceLine,
                 TGraphLine<float>& volumeLine, stGraphFrame& priceFrame, stGraphFrame& timeFrame,

@@ -44,5 +44,6 @@ BOOL WriteSummaryList(CListCtrlExt& list, const std::vector<TSummaryRow>& rows, 
 void EmptySummaryValues(CListCtrlExt& list)
 {
     for (int i = 0; i < list.GetItemCount(); ++i)
-        for (int c = 0; c < kSummaryColumns; ++c) list.SetItemText(i, c + 1, "");
+        for (int c = 0; c < kSummaryColumns; ++c)
+            list.SetItemText(i, c + 1, "");
 }

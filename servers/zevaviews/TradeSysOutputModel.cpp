@@ -235,16 +235,28 @@ void AppendSection(std::vector<TSummaryRow>& rows, const TRowSpec (&specs)[N], i
         for (int c = 0; c < kSummaryColumns; ++c) {
             TProfitAndLoss* pnl = columns[c].pnl;
             if (!pnl) continue;
-            row.values[c] = ValueText(spec.value, *pnl, SectionDetails(*pnl, section), columns[c].totalFees, intraday);
+            row.values[c] =
+                ValueText(spec.value, *pnl, SectionDetails(*pnl, section), columns[c].totalFees, intraday);
         }
         rows.push_back(row);
     }
 }
 
-constexpr const char* kPositionRowNames[kPositionRowCount] = {
-    "Current Position", "Confidence Level", "Stop Loss", "", "Entry Date", "Entry Time", "Entry Price", "",
-    "Exit Date", "Exit Time", "Exit Price", "", "Generations Survived", "Total Generations",
-    "Training Time hh:mm"};
+constexpr const char* kPositionRowNames[kPositionRowCount] = {"Current Position",
+                                                              "Confidence Level",
+                                                              "Stop Loss",
+                                                              "",
+                                                              "Entry Date",
+                                                              "Entry Time",
+                                                              "Entry Price",
+                                                              "",
+                                                              "Exit Date",
+                                                              "Exit Time",
+                                                              "Exit Price",
+                                                              "",
+                                                              "Generations Survived",
+                                                              "Total Generations",
+                                                              "Training Time hh:mm"};
 
 // Fills the date, time and price rows from `first` on.
 class TPositionWriter {
@@ -274,7 +286,8 @@ public:
     }
     void Dashes(int first)
     {
-        for (int row = first; row < first + 3; ++row) m_Out.values[row] = "-";
+        for (int row = first; row < first + 3; ++row)
+            m_Out.values[row] = "-";
     }
     void Stop(float basis, int side)
     {
@@ -327,13 +340,18 @@ TPositionValues BuildPositionValues(const TPositionInput& in)
             basis = in.last->Price;
         }
         if (basis <= 0 && trade) basis = trade->EntryPrice;
-        w.Stop(basis, trade ? tradeSide : (out.code == kActionCoverShort ? kActionShortSell : kActionBuyLong));
-        if (trade) w.Point(kPositionEntryDate, trade->EntryDate, trade->EntryPoint, trade->EntryPrice);
-        else w.Dashes(kPositionEntryDate);
+        w.Stop(basis,
+               trade ? tradeSide : (out.code == kActionCoverShort ? kActionShortSell : kActionBuyLong));
+        if (trade)
+            w.Point(kPositionEntryDate, trade->EntryDate, trade->EntryPoint, trade->EntryPrice);
+        else
+            w.Dashes(kPositionEntryDate);
     } else if (out.code == kActionBuyLong || out.code == kActionShortSell) {
         // The last signal opens a trade.
-        if (in.last) w.Signal(kPositionEntryDate, *in.last);
-        else w.Dashes(kPositionEntryDate);
+        if (in.last)
+            w.Signal(kPositionEntryDate, *in.last);
+        else
+            w.Dashes(kPositionEntryDate);
         w.Dashes(kPositionExitDate);
         w.Stop(in.last ? in.last->Price : 0.0f, out.code);
     } else if (trade) {

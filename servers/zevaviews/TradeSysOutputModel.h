@@ -1,7 +1,7 @@
-// What the trade system output view's summary list and position list show, worked out without a window: the row
-// names of the all-trades section and of the long and short sections, and the texts of the three
-// result columns (all data, evaluation part, test part) from their profit-and-loss records. The
-// view writes these rows into its summary list.
+// What the trade system output view's summary list and position list show, worked out without a window: the
+// row names of the all-trades section and of the long and short sections, and the texts of the three result
+// columns (all data, evaluation part, test part) from their profit-and-loss records. The view writes these
+// rows into its summary list.
 #pragma once
 
 #include <functional>
@@ -98,7 +98,7 @@ struct TPositionInput {
     // The investment's price format; null writes "%0.2f".
     std::function<CString(float price)> formatPrice;
     bool intraday = false;
-    CTime now; // what "after the present" compares with
+    CTime now;             // what "after the present" compares with
     double confidence = 0; // a fraction
     int generationsSurvived = -1;
     int generations = 0;
@@ -111,8 +111,8 @@ struct TPositionValues {
     bool ownColours = true;
     COLORREF textColour = 0;
     COLORREF backColour = 0xFFFFFF;
-    int code = -1;       // the position code as used, -3 without a record
-    int confidence = 0;  // the bar's percentage
+    int code = -1;      // the position code as used, -3 without a record
+    int confidence = 0; // the bar's percentage
 };
 
 // Every value of the position list.

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "app/graphs/ChartCtrl.h"
 #include "foundation/files/FileTypes.h"
 #include "foundation/market/SymbolRules.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/COMContainer.h"
 #include "foundation/time/TimeEx.h"
 #include "platform/core/Archive.h"
-#include "app/graphs/ChartCtrl.h"
 #include "platform/core/Clock.h"
 #include "platform/core/ReplaceFile.h"
 #include "platform/core/StockDispIds.h"
@@ -31,8 +31,9 @@ constexpr const char* kCreatingReport = "Creating Report...";
 constexpr const char* kNoInstance = "Failed to Retrieve Current Instance";
 constexpr const char* kListFilter =
     "Web Page (*.htm;*.html)|*.htm|CSV (Comma Delimited)(*.csv)|*.csv|Text (Tab Delimited)(*.txt)|*.txt||";
-constexpr const char* kTransactionsFilter = "Web Page (*.htm;*.html)|*.htm|CSV (Comma Delimited)(*.csv)|*.csv|"
-                                            "Text (Tab Delimited)(*.txt)|*.txt|Transaction Files (*.trns)|*.trns||";
+constexpr const char* kTransactionsFilter =
+    "Web Page (*.htm;*.html)|*.htm|CSV (Comma Delimited)(*.csv)|*.csv|"
+    "Text (Tab Delimited)(*.txt)|*.txt|Transaction Files (*.trns)|*.trns||";
 
 struct TColumn {
     const char* name;
@@ -41,17 +42,17 @@ struct TColumn {
 };
 
 constexpr TColumn kTransactionColumnSet[kTransactionColumns] = {
-    {"Date", LVCFMT_LEFT, 0},          {"Trans Type", LVCFMT_LEFT, 100}, {"Shares", LVCFMT_RIGHT, 65},
-    {"Price", LVCFMT_RIGHT, 60},       {"Commission", LVCFMT_RIGHT, 65}, {"Total", LVCFMT_RIGHT, 100},
-    {"Avg/Share", LVCFMT_RIGHT, 65},   {"Acc. Shares", LVCFMT_RIGHT, 75}, {"Equity", LVCFMT_RIGHT, 90},
+    {"Date", LVCFMT_LEFT, 0},        {"Trans Type", LVCFMT_LEFT, 100},  {"Shares", LVCFMT_RIGHT, 65},
+    {"Price", LVCFMT_RIGHT, 60},     {"Commission", LVCFMT_RIGHT, 65},  {"Total", LVCFMT_RIGHT, 100},
+    {"Avg/Share", LVCFMT_RIGHT, 65}, {"Acc. Shares", LVCFMT_RIGHT, 75}, {"Equity", LVCFMT_RIGHT, 90},
 };
 
 constexpr TColumn kTradeColumnSet[kTradeColumns] = {
-    {"Entry Date", LVCFMT_LEFT, 0},     {"Exit Date", LVCFMT_LEFT, 0},     {"Days Held", LVCFMT_RIGHT, 40},
-    {"Trans Type", LVCFMT_LEFT, 60},    {"Shares", LVCFMT_RIGHT, 70},      {"Entry Price", LVCFMT_RIGHT, 60},
-    {"Exit Price", LVCFMT_RIGHT, 60},   {"Commission", LVCFMT_RIGHT, 60},  {"Avg/Share", LVCFMT_RIGHT, 60},
-    {"Gain", LVCFMT_RIGHT, 60},         {"%Gain", LVCFMT_RIGHT, 60},       {"Yearly Profit", LVCFMT_RIGHT, 60},
-    {"Total", LVCFMT_RIGHT, 60},        {"Equity", LVCFMT_RIGHT, 90},
+    {"Entry Date", LVCFMT_LEFT, 0},   {"Exit Date", LVCFMT_LEFT, 0},    {"Days Held", LVCFMT_RIGHT, 40},
+    {"Trans Type", LVCFMT_LEFT, 60},  {"Shares", LVCFMT_RIGHT, 70},     {"Entry Price", LVCFMT_RIGHT, 60},
+    {"Exit Price", LVCFMT_RIGHT, 60}, {"Commission", LVCFMT_RIGHT, 60}, {"Avg/Share", LVCFMT_RIGHT, 60},
+    {"Gain", LVCFMT_RIGHT, 60},       {"%Gain", LVCFMT_RIGHT, 60},      {"Yearly Profit", LVCFMT_RIGHT, 60},
+    {"Total", LVCFMT_RIGHT, 60},      {"Equity", LVCFMT_RIGHT, 90},
 };
 
 bool CompareTransactionDates(const TTransaction& a, const TTransaction& b)
@@ -295,11 +296,11 @@ BOOL CViewTradeSysDetails::CopyResults(TTradeSysResults& results)
 {
     // The report thread copies into the view's record by the handle its start took.
     const bool report = &results == &m_Results;
-    return CZEVAPortfolioInvestment::WithInvestment(
-        report ? m_hReportInvestment : GetInvestment(), [&](CZEVAPortfolioInvestment& investment) {
-            investment.CopyTradeSysResults(&results);
-            if (report) m_strSymbol = investment.GetSymbol();
-        });
+    return CZEVAPortfolioInvestment::WithInvestment(report ? m_hReportInvestment : GetInvestment(),
+                                                    [&](CZEVAPortfolioInvestment& investment) {
+                                                        investment.CopyTradeSysResults(&results);
+                                                        if (report) m_strSymbol = investment.GetSymbol();
+                                                    });
 }
 
 int CViewTradeSysDetails::TakeResults(TReportOutcome& outcome, int kind)
@@ -313,7 +314,8 @@ int CViewTradeSysDetails::TakeResults(TReportOutcome& outcome, int kind)
     TTransactionsGroup& group = m_Results.Transactions;
     const int rows = kind == kReportTransactions ? group.GetTransactionCount() : group.GetTradeCount();
     if (rows == 0 || (kind == kReportTrades && !group.GetTrade(0))) {
-        outcome.emptyText = kind == kReportTransactions ? "No Transactions to Report On" : "No Trades to Report On";
+        outcome.emptyText =
+            kind == kReportTransactions ? "No Transactions to Report On" : "No Trades to Report On";
         return 0;
     }
     m_BarInterval = m_Results.BarInterval;
@@ -360,7 +362,8 @@ void CViewTradeSysDetails::ReserveAccShares(int rows)
 
 namespace {
 
-template <size_t N> void InsertColumns(CListCtrlExt& list, const TColumn (&set)[N], int dateWidth, bool intraday)
+template <size_t N>
+void InsertColumns(CListCtrlExt& list, const TColumn (&set)[N], int dateWidth, bool intraday)
 {
     if (list.GetColumnCount() == static_cast<int>(N)) return;
     while (list.GetColumnCount() > 0 && list.DeleteColumn(0)) {
@@ -395,7 +398,8 @@ TDetailsFormat CViewTradeSysDetails::MakeFormat()
 
 void CViewTradeSysDetails::FillCellColours(stListCellRequest* request)
 {
-    const COLORREF background = request->nItem == m_nClickedRow ? GetScheme().Base : GetRowColor(request->nItem);
+    const COLORREF background =
+        request->nItem == m_nClickedRow ? GetScheme().Base : GetRowColor(request->nItem);
     request->crBk = background;
     request->crBk2 = background;
     request->crText = 0;
@@ -410,7 +414,8 @@ BOOL CViewTradeSysDetails::GetTransactionCellText(stListCellRequest* request)
     const TTransaction* t = m_Results.Transactions.GetTransaction(request->nItem);
     if (!t || request->nItem >= static_cast<int>(m_AccShares.size())) return FALSE;
     FillCellColours(request);
-    const TDetailsCell cell = TransactionCell(*t, m_AccShares[request->nItem], request->nSubItem, MakeFormat());
+    const TDetailsCell cell =
+        TransactionCell(*t, m_AccShares[request->nItem], request->nSubItem, MakeFormat());
     request->strText = cell.text;
     request->crText = cell.textColour;
     request->bBold = cell.bold ? TRUE : FALSE;
@@ -430,10 +435,10 @@ BOOL CViewTradeSysDetails::GetTradeCellText(stListCellRequest* request)
     value.symbol = m_strSymbol;
     value.now = CTime(QxNow());
     // An investment deleted meanwhile values nothing, as none linked.
-    value.linked = CZEVAPortfolioInvestment::WithInvestment(
-                       GetInvestment(),
-                       [&](CZEVAPortfolioInvestment& investment) { value.currentPrice = investment.LastPrice; }) !=
-                   FALSE;
+    value.linked =
+        CZEVAPortfolioInvestment::WithInvestment(GetInvestment(), [&](CZEVAPortfolioInvestment& investment) {
+            value.currentPrice = investment.LastPrice;
+        }) != FALSE;
     const TDetailsCell cell = TradeCell(*t, request->nSubItem, MakeFormat(), value);
     request->strText = cell.text;
     request->crText = cell.textColour;
@@ -549,7 +554,8 @@ void CViewTradeSysDetails::ShowMessage(const char* text)
 
 void CViewTradeSysDetails::OnExport()
 {
-    const int reportType = m_ReportType.GetCurSel() == kReportTransactions ? kReportTransactions : kReportTrades;
+    const int reportType =
+        m_ReportType.GetCurSel() == kReportTransactions ? kReportTransactions : kReportTrades;
     const CString symbol = m_pCOMContainer ? m_pCOMContainer->GetSymbol() : CString();
     // "EUR/USD" would name a folder.
     const CString fileName = TradeReportTitle(MakeSymbolFileName(symbol), reportType);
@@ -563,7 +569,8 @@ BOOL CViewTradeSysDetails::ExportToPath(const CString& path)
 {
     const int kind = GetFileTypeFromExtension(path, TRUE);
     if (kind == kTransFileKind) return ExportTransactions(path);
-    const int reportType = m_ReportType.GetCurSel() == kReportTransactions ? kReportTransactions : kReportTrades;
+    const int reportType =
+        m_ReportType.GetCurSel() == kReportTransactions ? kReportTransactions : kReportTrades;
     const CString symbol = m_pCOMContainer ? m_pCOMContainer->GetSymbol() : CString();
     const CString title = TradeReportTitle(symbol, reportType);
     m_ExportOptions.strTitle = title;
@@ -586,7 +593,8 @@ BOOL CViewTradeSysDetails::ExportToPath(const CString& path)
 
 void CViewTradeSysDetails::WriteTransactions(CArchive& ar, TTransactionsGroup& group)
 {
-    if (!group.SerializeTransFile(ar, FALSE)) AfxThrowArchiveException(CArchiveException::genericException, "");
+    if (!group.SerializeTransFile(ar, FALSE))
+        AfxThrowArchiveException(CArchiveException::genericException, "");
 }
 
 BOOL CViewTradeSysDetails::ExportTransactions(const CString& path)

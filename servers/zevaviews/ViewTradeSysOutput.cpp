@@ -58,7 +58,8 @@ struct CViewTradeSysOutput::TPassOutcome : QxMessagePayload {
 
 const char* TradeSysStatusText(int generations)
 {
-    return generations > 0 ? "Retrieving Results...Please be Patient" : "Please Train the Trade System to See Results";
+    return generations > 0 ? "Retrieving Results...Please be Patient"
+                           : "Please Train the Trade System to See Results";
 }
 
 BEGIN_MESSAGE_MAP(CViewTradeSysOutput, CViewsBase)
@@ -86,8 +87,10 @@ END_MESSAGE_MAP()
 
 CViewTradeSysOutput::CViewTradeSysOutput() : CViewsBase("CViewTradeSysOutput", IDD_VIEW_TRADESYS_OUTPUT)
 {
-    m_Font1.CreateFont(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, kProofFontQuality, 0, "Microsoft Sans Serif");
-    m_Font2.CreateFont(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, kProofFontQuality, 0, "Microsoft Sans Serif");
+    m_Font1.CreateFont(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, kProofFontQuality, 0,
+                       "Microsoft Sans Serif");
+    m_Font2.CreateFont(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, kProofFontQuality, 0,
+                       "Microsoft Sans Serif");
     m_FontMedium.CreateFont(12, 0, 0, 0, FW_MEDIUM, 0, 0, 0, ANSI_CHARSET, 0, 0, kProofFontQuality, 0,
                             "Microsoft Sans Serif");
     m_FontHeavy.CreateFont(18, 0, 0, 0, FW_HEAVY, 0, 0, 0, ANSI_CHARSET, 0, 0, kProofFontQuality, 0,
@@ -154,8 +157,9 @@ BOOL CViewTradeSysOutput::Initialize(CWnd* parent, CWnd* viewArea, CCOMContainer
     INT kind = -1;
     if (FAILED(system->get_TradeSystemType(&kind)) || !CreateSignal(kind)) return FALSE;
     if (!LinkInvestment()) return FALSE;
-    CZEVAPortfolioInvestment::WithInvestment(
-        GetInvestment(), [&](CZEVAPortfolioInvestment& investment) { investment.CopyTradeSysResults(&m_Results); });
+    CZEVAPortfolioInvestment::WithInvestment(GetInvestment(), [&](CZEVAPortfolioInvestment& investment) {
+        investment.CopyTradeSysResults(&m_Results);
+    });
 
     m_RowColoredLists.push_back(&m_SummaryList);
     m_RowColoredLists.push_back(&m_PositionList);
@@ -184,7 +188,8 @@ void CViewTradeSysOutput::SetupLists()
     CRect client;
     m_PositionList.GetClientRect(&client);
     m_PositionList.InsertColumn(0, "Variable", LVCFMT_RIGHT, 130);
-    m_PositionList.InsertColumn(1, "Results", LVCFMT_LEFT, std::max(10, static_cast<int>(client.Width()) - 130));
+    m_PositionList.InsertColumn(1, "Results", LVCFMT_LEFT,
+                                std::max(10, static_cast<int>(client.Width()) - 130));
     m_PositionList.LockColumnWidth(0, TRUE);
     m_PositionList.LockColumnWidth(1, TRUE);
     for (int row = 0; row < kPositionRowCount; ++row) {
@@ -209,9 +214,9 @@ BOOL CViewTradeSysOutput::CreateSignal(int kind)
         return FALSE;
     }
     void* signal = nullptr;
-    const HRESULT hr = CreateServerInstance(kind == 0 ? CLSID_TradeSignalMA : CLSID_TradeSignalGN,
-                                            IID_ITradeSignalBase, &signal, "Cuewright.dll", "\"Trade System\"",
-                                            &m_CoInitializer);
+    const HRESULT hr =
+        CreateServerInstance(kind == 0 ? CLSID_TradeSignalMA : CLSID_TradeSignalGN, IID_ITradeSignalBase,
+                             &signal, "Cuewright.dll", "\"Trade System\"", &m_CoInitializer);
     m_SignalContainer.m_pTradeSignalBase = SUCCEEDED(hr) ? static_cast<ITradeSignalBase*>(signal) : nullptr;
     m_nSignalKind.store(m_SignalContainer.m_pTradeSignalBase ? kind : -1);
     return m_SignalContainer.m_pTradeSignalBase != nullptr;
@@ -261,7 +266,8 @@ void CViewTradeSysOutput::WaitForThreads()
         std::lock_guard start(m_StartLock);
         m_Worker.StopAndWait();
     }
-    for (auto& worker : m_Requests) worker->StopAndWait();
+    for (auto& worker : m_Requests)
+        worker->StopAndWait();
     m_Requests.clear();
     // A request may have started the update worker meanwhile.
     std::lock_guard start(m_StartLock);
@@ -462,7 +468,9 @@ void CViewTradeSysOutput::ComputePositions(TPassOutcome& out)
     in.last = &last;
     in.trade = trade.IsValid() ? &trade : nullptr;
     TProfitAndLoss* pnl = m_DisplayGroup.ProfitAndLoss;
-    in.stopPrice = [this, pnl](float price, int side) { return m_DisplayGroup.GetBandPrice(pnl, price, side); };
+    in.stopPrice = [this, pnl](float price, int side) {
+        return m_DisplayGroup.GetBandPrice(pnl, price, side);
+    };
     if (m_bInvestmentFraction) in.formatPrice = InvestmentPriceFormat("%0.2f");
     in.intraday = m_bIntraday != FALSE;
     in.now = CTime(QxNow());
@@ -499,7 +507,8 @@ void CViewTradeSysOutput::CopyPriceArrays(TPassOutcome& out)
     const CString symbol = m_Results.Name;
     int investmentDecimals = 0;
     float priceMax = 0;
-    for (float c : out.close) priceMax = std::max(priceMax, c);
+    for (float c : out.close)
+        priceMax = std::max(priceMax, c);
     if (m_bInvestmentFraction)
         CZEVAPortfolioInvestment::WithInvestment(GetInvestment(), [&](CZEVAPortfolioInvestment& investment) {
             out.fractionMode = investment.CurrentQuote.PriceFormat.FractionMode;
@@ -553,8 +562,10 @@ void CViewTradeSysOutput::StyleHeadings(const std::vector<TSummaryRow>& rows)
     for (int row = 0; row + 1 < n; ++row) {
         if (rows[static_cast<size_t>(row)].kind != kSummaryRowHidden) continue;
         COLORREF top = scheme.Dark, bottom = scheme.Lighter;
-        if (rows[static_cast<size_t>(row)].section == kSectionLong) top = RGB(0, 127, 0), bottom = RGB(110, 255, 110);
-        if (rows[static_cast<size_t>(row)].section == kSectionShort) top = RGB(127, 0, 0), bottom = RGB(255, 125, 125);
+        if (rows[static_cast<size_t>(row)].section == kSectionLong)
+            top = RGB(0, 127, 0), bottom = RGB(110, 255, 110);
+        if (rows[static_cast<size_t>(row)].section == kSectionShort)
+            top = RGB(127, 0, 0), bottom = RGB(255, 125, 125);
         // The heading's cells reach up over the blank row: one band, its text across every column.
         for (int column = 0; column <= kSummaryColumns; ++column) {
             m_SummaryList.SetCellBkColors(row, column, top, bottom);
@@ -595,7 +606,8 @@ void CViewTradeSysOutput::LoadPriceData()
     IData* data = m_pPriceFile->m_pData;
     int entries = 0;
     void *close = nullptr, *open = nullptr, *high = nullptr, *low = nullptr, *volume = nullptr;
-    if (!data || FAILED(data->get_Entries(&entries)) || entries <= 0 || FAILED(data->get_ClosePtr(&close)) || !close)
+    if (!data || FAILED(data->get_Entries(&entries)) || entries <= 0 || FAILED(data->get_ClosePtr(&close)) ||
+        !close)
         return;
     data->get_HighPtr(&high);
     data->get_LowPtr(&low);
@@ -857,7 +869,8 @@ LRESULT CViewTradeSysOutput::OnTradeSysResults(WPARAM wParam, LPARAM lParam)
     const auto* results = reinterpret_cast<const TTradeSysResults*>(lParam);
     ITradeSystemBase* system = TradeSystem();
     ULONGLONG id = 0;
-    if (!results || !system || FAILED(system->get_ID(&id)) || static_cast<WPARAM>(id & 0xFFFFFFFFull) != wParam)
+    if (!results || !system || FAILED(system->get_ID(&id)) ||
+        static_cast<WPARAM>(id & 0xFFFFFFFFull) != wParam)
         return 0;
     if (m_pCOMContainer->GetSymbol() != results->Name) return 0;
     {
@@ -936,8 +949,8 @@ void CViewTradeSysOutput::OnExport()
         title.Format("%s's Trade System %s on %s", static_cast<const char*>(symbol), what,
                      static_cast<const char*>(today));
         // "EUR/USD" would name a folder.
-        fileName.Format("%s's Trade System %s on %s", static_cast<const char*>(MakeSymbolFileName(symbol)), what,
-                        static_cast<const char*>(today));
+        fileName.Format("%s's Trade System %s on %s", static_cast<const char*>(MakeSymbolFileName(symbol)),
+                        what, static_cast<const char*>(today));
     }
     CFileDialogExt dialog(FALSE, "htm", fileName, OFN_OVERWRITEPROMPT, kExportFilter, nullptr);
     if (dialog.DoModal() != IDOK) return;

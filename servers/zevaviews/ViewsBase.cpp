@@ -174,8 +174,9 @@ std::function<CString(float)> CViewsBase::InvestmentPriceFormat(LPCSTR fallback)
     const CString format = fallback;
     return [handle, format](float price) {
         CString text;
-        if (!CZEVAPortfolioInvestment::WithInvestment(
-                handle, [&](CZEVAPortfolioInvestment& investment) { text = investment.FormatPrice(price, 0); }))
+        if (!CZEVAPortfolioInvestment::WithInvestment(handle, [&](CZEVAPortfolioInvestment& investment) {
+                text = investment.FormatPrice(price, 0);
+            }))
             text.Format(format, static_cast<double>(price));
         return text;
     };

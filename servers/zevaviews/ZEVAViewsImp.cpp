@@ -44,7 +44,8 @@ constexpr TViewRow kViews[kViewSlotCount] = {
     {1, 3, "Data Details", 17, true, nullptr, 0, IDS_ERR_CREATING_DATA},
     {1, 4, "Basic Information", 19, true, nullptr, 0, IDS_ERR_CREATING_BASICS},
     {5, 1, "System Output", 16, false, &CViewTradeSysOutput::MakeView, 58, IDS_ERR_CREATING_TRADESYS_OUTPUT},
-    {5, 2, "System Details", 18, false, &CViewTradeSysDetails::MakeView, 57, IDS_ERR_CREATING_TRADESYS_DETAILS},
+    {5, 2, "System Details", 18, false, &CViewTradeSysDetails::MakeView, 57,
+     IDS_ERR_CREATING_TRADESYS_DETAILS},
 };
 
 // The order in which the items go into the tree.

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "foundation/trading/TProfitAndLoss.h"
+#include "foundation/trading/TTradeSysParams.h"
 #include "platform/gui/WindowPictures.h"
 #include "platform/module/Profile.h"
 #include "portfolio/PortfolioInvestment.h"
@@ -15,8 +17,6 @@
 #include "servers/zevaviews/TradeSysGraph.h"
 #include "servers/zevaviews/ViewTradeSysDetails.h"
 #include "servers/zevaviews/ViewTradeSysOutput.h"
-#include "foundation/trading/TProfitAndLoss.h"
-#include "foundation/trading/TTradeSysParams.h"
 #include "uilib/ColorScheme.h"
 #include "uilib/testing/FakeQXControls.h"
 
@@ -94,7 +94,8 @@ bool WriteTradeSysViewsPage(const std::string& path, bool fromScreen, bool verif
     }
     viewtest::RegisterFakeTradeSignals();
     viewtest::TradeSignalScript& script = viewtest::GetTradeSignalScript();
-    for (int i = 0; i < 3; ++i) script.groups[i] = &columns[i];
+    for (int i = 0; i < 3; ++i)
+        script.groups[i] = &columns[i];
     h.trade->canTrain = 1;
     h.trade->generations = 12;
 
@@ -106,8 +107,8 @@ bool WriteTradeSysViewsPage(const std::string& path, bool fromScreen, bool verif
     }
     host.ShowWindow(SW_SHOW);
     CWnd outputArea, detailsArea;
-    outputArea.CreateEx(0, nullptr, "output area", WS_CHILD, kOutputArea.left, kOutputArea.top, kOutputArea.Width(),
-                        kOutputArea.Height(), host.m_hWnd, nullptr);
+    outputArea.CreateEx(0, nullptr, "output area", WS_CHILD, kOutputArea.left, kOutputArea.top,
+                        kOutputArea.Width(), kOutputArea.Height(), host.m_hWnd, nullptr);
     detailsArea.CreateEx(0, nullptr, "details area", WS_CHILD, kTradeDetailsArea.left, kTradeDetailsArea.top,
                          kTradeDetailsArea.Width(), kTradeDetailsArea.Height(), host.m_hWnd, nullptr);
 
@@ -152,7 +153,8 @@ bool WriteTradeSysViewsPage(const std::string& path, bool fromScreen, bool verif
     bool ok = false;
     {
         auto output = CViewTradeSysOutput::MakeView({&host, &outputArea, nullptr, &h.engines, &h.progMngr});
-        auto details = CViewTradeSysDetails::MakeView({&host, &detailsArea, nullptr, &h.engines, &h.progMngr});
+        auto details =
+            CViewTradeSysDetails::MakeView({&host, &detailsArea, nullptr, &h.engines, &h.progMngr});
         if (!ExpectTradeSys("a view could not be made", output && details)) return false;
         auto& out = static_cast<CViewTradeSysOutput&>(*output);
         auto& view = static_cast<CViewTradeSysDetails&>(*details);
@@ -162,7 +164,8 @@ bool WriteTradeSysViewsPage(const std::string& path, bool fromScreen, bool verif
         WaitServingSentMessages(
             [&] {
                 PumpUntilIdle();
-                return out.GetSummaryList().GetItemCount() > 0 && !out.IsUpdating() && !view.IsReportRunning();
+                return out.GetSummaryList().GetItemCount() > 0 && !out.IsUpdating() &&
+                       !view.IsReportRunning();
             },
             5, 60000);
         details->ShowViewWindow(SW_SHOW);
@@ -172,7 +175,8 @@ bool WriteTradeSysViewsPage(const std::string& path, bool fromScreen, bool verif
         CInteractiveGraphWnd& graphWnd = out.GetGraph();
         CRect client;
         graphWnd.GetClientRect(&client);
-        PaintGraph(&graphWnd.m_MemDC, client, data, priceLine, volumeLine, priceFrame, timeFrame, pens, &layout);
+        PaintGraph(&graphWnd.m_MemDC, client, data, priceLine, volumeLine, priceFrame, timeFrame, pens,
+                   &layout);
         graphWnd.Invalidate();
         graphWnd.UpdateWindow();
         PumpUntilIdle();
@@ -190,8 +194,8 @@ bool WriteTradeSysViewsPage(const std::string& path, bool fromScreen, bool verif
             const double inset = 1.5 + static_cast<double>(area.Width()) / (n - 1) / 2;
             int entryX = 0, exitX = 0;
             ok &= ExpectTradeSys("the first trade has no place",
-                                 first && first->GetPlotRange(data.times, n, area.left + inset, area.right - inset,
-                                                              0.5, 20, &entryX, &exitX));
+                                 first && first->GetPlotRange(data.times, n, area.left + inset,
+                                                              area.right - inset, 0.5, 20, &entryX, &exitX));
             const int middle = (area.top + area.bottom) / 2;
             const double fraction = static_cast<double>(middle - (area.top - 2)) / (area.Height() + 4);
             const COLORREF blend =
@@ -203,11 +207,10 @@ bool WriteTradeSysViewsPage(const std::string& path, bool fromScreen, bool verif
             std::printf("probe tradesys region %d pixels of %06X\n", region, static_cast<unsigned>(blend));
             ok &= ExpectTradeSys("no long region", region > 0);
             // The entry marker's outermost ring, 6 pixels above its centre.
-            const int y = static_cast<int>(ValueToPixel(static_cast<double>(first->EntryPrice),
-                                                        static_cast<double>(layout.priceMin),
-                                                        static_cast<double>(layout.priceMax),
-                                                        static_cast<double>(layout.price.bottom),
-                                                        static_cast<double>(layout.price.top)));
+            const int y = static_cast<int>(
+                ValueToPixel(static_cast<double>(first->EntryPrice), static_cast<double>(layout.priceMin),
+                             static_cast<double>(layout.priceMax), static_cast<double>(layout.price.bottom),
+                             static_cast<double>(layout.price.top)));
             const COLORREF ring = At(image, InPage(page, graph.m_hWnd, POINT{entryX, y - 6}));
             std::printf("probe tradesys ring %06X\n", static_cast<unsigned>(ring));
             ok &= ExpectTradeSys("no ring around the entry", ring == MarkerRingColours(0)[0]);
@@ -217,7 +220,8 @@ bool WriteTradeSysViewsPage(const std::string& path, bool fromScreen, bool verif
             CRect above, heading;
             summary.GetCellRect(0, 2, LVIR_BOUNDS, &above);
             summary.GetCellRect(1, 2, LVIR_BOUNDS, &heading);
-            const COLORREF upper = At(image, InPage(page, summary.m_hWnd, POINT{above.left + 4, above.top + 1}));
+            const COLORREF upper =
+                At(image, InPage(page, summary.m_hWnd, POINT{above.left + 4, above.top + 1}));
             const COLORREF lower =
                 At(image, InPage(page, summary.m_hWnd, POINT{heading.left + 4, heading.bottom - 2}));
             std::printf("probe tradesys heading %06X %06X\n", static_cast<unsigned>(upper),

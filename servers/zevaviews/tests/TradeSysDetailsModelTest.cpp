@@ -43,13 +43,15 @@ TEST(TradeExitOrder, ClosedByExitOpenAtTheCurrentTimeThenByEntry)
         std::vector<TTrade> trades = c.trades;
         SortTradesByExit(trades.data(), static_cast<int>(trades.size()), now);
         std::vector<int> order;
-        for (const TTrade& t : trades) order.push_back(t.Reference);
+        for (const TTrade& t : trades)
+            order.push_back(t.Reference);
         EXPECT_EQ(order, c.order);
         // A strict order: nothing precedes itself and no pair precedes both ways.
         for (const TTrade& a : trades)
             for (const TTrade& b : trades)
                 EXPECT_FALSE(CompareTradeExits(a, b, now) && CompareTradeExits(b, a, now));
-        for (const TTrade& a : trades) EXPECT_FALSE(CompareTradeExits(a, a, now));
+        for (const TTrade& a : trades)
+            EXPECT_FALSE(CompareTradeExits(a, a, now));
     }
 }
 
@@ -66,13 +68,15 @@ TTransaction TransactionOf(int action, float shares, float price)
 
 TEST(TransactionShares, BuysAndCoversAddSalesSubtractOtherKindsKeepTheRowBefore)
 {
-    const TTransaction rows[] = {TransactionOf(kActionBuyLong, 100, 10),   TransactionOf(kActionDividend, 0, 25),
-                                 TransactionOf(kActionSellLong, 40, 11),   TransactionOf(kActionSplit, 60, 0),
-                                 TransactionOf(kActionShortSell, 80, 12), TransactionOf(kActionCoverShort, 30, 9)};
+    const TTransaction rows[] = {
+        TransactionOf(kActionBuyLong, 100, 10),  TransactionOf(kActionDividend, 0, 25),
+        TransactionOf(kActionSellLong, 40, 11),  TransactionOf(kActionSplit, 60, 0),
+        TransactionOf(kActionShortSell, 80, 12), TransactionOf(kActionCoverShort, 30, 9)};
     float shares[6] = {};
     AccumulateShares(rows, 6, shares);
     const float expected[6] = {100, 100, 60, 60, -20, 10};
-    for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(shares[i], expected[i]) << "row " << i;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FLOAT_EQ(shares[i], expected[i]) << "row " << i;
 }
 
 TEST(TransactionCells, TextsDashesAndColours)
@@ -82,8 +86,8 @@ TEST(TransactionCells, TextsDashesAndColours)
     buy.Commission = 4.5f;
     buy.Fees = 0.5f;
     buy.Equity = 12345.678f;
-    const char* const buyTexts[kTransactionColumns] = {
-        nullptr, "Buy Long", "100.00", "10.5000", "5.00", "1055.00", "10.5500", "250.00", "12345.68"};
+    const char* const buyTexts[kTransactionColumns] = {nullptr,   "Buy Long", "100.00", "10.5000", "5.00",
+                                                       "1055.00", "10.5500",  "250.00", "12345.68"};
     for (int column = 1; column < kTransactionColumns; ++column)
         EXPECT_STREQ(TransactionCell(buy, 250, column, format).text, buyTexts[column]) << "column " << column;
     EXPECT_EQ(TransactionCell(buy, 250, 0, format).text, FormatDate(buy.Date, 0) + " @ Close");
@@ -106,7 +110,8 @@ TEST(TransactionCells, TextsDashesAndColours)
 
     // Without shares or price the dependent cells are dashes.
     const TTransaction empty = TransactionOf(kActionMiscIncome, 0, 0);
-    for (int column : {2, 3, 5, 6, 7}) EXPECT_STREQ(TransactionCell(empty, 7, column, format).text, "-  ") << column;
+    for (int column : {2, 3, 5, 6, 7})
+        EXPECT_STREQ(TransactionCell(empty, 7, column, format).text, "-  ") << column;
     EXPECT_STREQ(TransactionCell(empty, 7, 8, format).text, "0.00");
 
     // Intraday dates carry the time of day; the investment's own price format replaces "%0.4f".

@@ -85,12 +85,13 @@ TEST(TradeSysGraph, RingsOfEachMarkerKindFromOutsideIn)
         DrawTradeMarker(CDC::FromHandle(canvas.dc()), kind, 20, 20, pens);
         const COLORREF* rings = MarkerRingColours(kind);
         for (int radius = 6; radius >= 1; --radius)
-            EXPECT_EQ(canvas.at(20, 20 - radius), rings[6 - radius]) << "kind " << kind << " radius " << radius;
+            EXPECT_EQ(canvas.at(20, 20 - radius), rings[6 - radius])
+                << "kind " << kind << " radius " << radius;
         EXPECT_EQ(canvas.at(20, 20 - 7), 0xFFFFFFu) << "nothing outside the largest ring";
     }
     const COLORREF longEntry[6] = {kGraphDarkGreen, kGraphGreen, kGraphDarkGreen,
                                    kGraphDarkGreen, kGraphGreen, kGraphDarkGreen};
-    const COLORREF shortEntry[6] = {kGraphDarkRed, kGraphRed, kGraphDarkRed,
+    const COLORREF shortEntry[6] = {kGraphDarkRed,   kGraphRed,   kGraphDarkRed,
                                     kGraphDarkGreen, kGraphGreen, kGraphDarkGreen};
     EXPECT_TRUE(std::equal(longEntry, longEntry + 6, MarkerRingColours(0)));
     EXPECT_TRUE(std::equal(shortEntry, shortEntry + 6, MarkerRingColours(2)));
@@ -140,10 +141,12 @@ TEST(TradeSysGraph, TradeRegionsBlendTheTradeColourIntoTheGradient)
         return false;
     };
     const auto regionColour = [&](COLORREF trade) {
-        return BlendColors(BlendColors(trade, kGraphTop, 0.5), BlendColors(trade, kGraphBottom, 0.5), fraction);
+        return BlendColors(BlendColors(trade, kGraphTop, 0.5), BlendColors(trade, kGraphBottom, 0.5),
+                           fraction);
     };
     const int longX = (entryX + exitX) / 2;
-    EXPECT_TRUE(seenNear(longX, regionColour(kLongTradeColour))) << "the long region's middle row near " << longX;
+    EXPECT_TRUE(seenNear(longX, regionColour(kLongTradeColour)))
+        << "the long region's middle row near " << longX;
     EXPECT_FALSE(seenNear(area.left + 3, regionColour(kLongTradeColour))) << "before the first trade";
     ASSERT_TRUE(trades.GetTrade(1)->GetPlotRange(bars.times.data(), 40, area.left - 1 + inset,
                                                  area.right + 1 - inset, 0.5, 20, &entryX, &exitX));

@@ -12,7 +12,8 @@ std::vector<TSummaryRow> SummaryRowsNamed(bool breakdown, const char* value)
     const TSummaryColumn none[kSummaryColumns] = {};
     std::vector<TSummaryRow> rows = BuildSummaryRows(none, false, breakdown);
     for (TSummaryRow& row : rows)
-        for (CString& v : row.values) v = value;
+        for (CString& v : row.values)
+            v = value;
     return rows;
 }
 
@@ -70,7 +71,8 @@ TEST_F(SummaryListWriting, MissingSectionsAreAddedToALongList)
 {
     // A list holding only the headed all-trades rows gets the two sections added, not rewritten.
     const std::vector<TSummaryRow> rows = SummaryRowsNamed(true, "x");
-    for (int i = 0; i < kSummaryBreakdownMainRows; ++i) m_list.InsertItem(i, rows[static_cast<size_t>(i)].name);
+    for (int i = 0; i < kSummaryBreakdownMainRows; ++i)
+        m_list.InsertItem(i, rows[static_cast<size_t>(i)].name);
     m_list.SetItemData(0, 5);
     EXPECT_FALSE(WriteSummaryList(m_list, rows, true));
     EXPECT_EQ(m_list.GetItemCount(), 91);

@@ -30,9 +30,10 @@ const std::vector<SummaryStep> kMixedSteps = {
     {kActionSellLong, 10, 12, 5},  {kActionShortSell, 10, 13, 6},   {kActionCoverShort, 10, 11, 7},
     {kActionShortSell, 10, 11, 8}, {kActionCoverShort, 10, 12, 10}, {kActionBuyLong, 10, 11, 11},
 };
-const std::vector<SummaryStep> kLongOnlySteps = {
-    {kActionBuyLong, 10, 10, 0}, {kActionSellLong, 10, 12, 2}, {kActionBuyLong, 10, 12, 3},
-    {kActionSellLong, 10, 12, 5}};
+const std::vector<SummaryStep> kLongOnlySteps = {{kActionBuyLong, 10, 10, 0},
+                                                 {kActionSellLong, 10, 12, 2},
+                                                 {kActionBuyLong, 10, 12, 3},
+                                                 {kActionSellLong, 10, 12, 5}};
 
 const std::vector<float> kSummaryEquity = {1000, 990,  1020, 1020, 1030, 1010, 1010,
                                            1010, 1010, 1000, 1030, 1030, 1020, 1040};
@@ -197,8 +198,9 @@ TEST(TradeSysSummary, ValuesAgainstHandFigures)
     SummaryRun none({});
     const TSummaryColumn empty[kSummaryColumns] = {{&none.pnl, 0}, {nullptr, 0}, {nullptr, 0}};
     none.pnl.AnnualReturn = 0.25f;
-    EXPECT_EQ(RowNamed(BuildSummaryRows(empty, false, false), kSectionAllTrades, "Annualized Return").values[0],
-              "0.00%");
+    EXPECT_EQ(
+        RowNamed(BuildSummaryRows(empty, false, false), kSectionAllTrades, "Annualized Return").values[0],
+        "0.00%");
 }
 
 TEST(TradeSysSummary, StartAndEndTimesWithTheTimeOfDayWhenIntraday)
@@ -239,28 +241,28 @@ TEST(TradeSysPosition, ValuesByCodeAndLastTrade)
         CString stop, e1, e2, e3, x1, x2, x3;
     };
     const Case cases[] = {
-        {"closed long trade", -1, kActionSellLong, 12, false, kClosedLong, -1,
-         "-", dE, "@ Close", "10.00", dX, "@ Close", "12.00"},
-        {"open long trade", -1, kActionBuyLong, 10, false, kOpenLong, 0,
-         "8.99", dP, "@ Close", "10.00", "-", "-", "-"},
-        {"still open, no opening signal", -3, kActionHold, 0, false, kOpenLong, -3,
-         "8.99", dE, "@ Close", "10.00", "Still Open", "Still Open", "-"},
-        {"still open short", -3, kActionHold, 0, false, kOpenShort, -3,
-         "11.01", dE, "@ Close", "10.00", "Still Open", "Still Open", "-"},
-        {"no trades", -1, kActionSellLong, 12, false, kNone, -1,
-         "-", "No Trades", "na", "-", "No Trades", "na", "-"},
-        {"short sell", 2, kActionShortSell, 10, false, kNone, 2,
-         "11.01", dP, "@ Close", "10.00", "-", "-", "-"},
-        {"buy not priced, future", 0, kActionBuyLong, -1, true, kNone, 0,
-         "-", dF, "@ Close", "Future Trade", "-", "-", "-"},
-        {"buy not priced, past", 0, kActionBuyLong, 0, false, kNone, 0,
-         "-", dP, "@ Close", "NA", "-", "-", "-"},
-        {"sell priced", 1, kActionSellLong, 12, false, kOpenLong, 1,
-         "10.79", dE, "@ Close", "10.00", dP, "@ Close", "12.00"},
-        {"sell not priced: the entry is the basis", 1, kActionSellLong, -1, true, kOpenLong, 1,
-         "8.99", dE, "@ Close", "10.00", dF, "@ Close", "Future Trade"},
-        {"cover not priced, short trade", 3, kActionCoverShort, -1, false, kOpenShort, 3,
-         "11.01", dE, "@ Close", "10.00", dP, "@ Close", "NA"},
+        {"closed long trade", -1, kActionSellLong, 12, false, kClosedLong, -1, "-", dE, "@ Close", "10.00",
+         dX, "@ Close", "12.00"},
+        {"open long trade", -1, kActionBuyLong, 10, false, kOpenLong, 0, "8.99", dP, "@ Close", "10.00", "-",
+         "-", "-"},
+        {"still open, no opening signal", -3, kActionHold, 0, false, kOpenLong, -3, "8.99", dE, "@ Close",
+         "10.00", "Still Open", "Still Open", "-"},
+        {"still open short", -3, kActionHold, 0, false, kOpenShort, -3, "11.01", dE, "@ Close", "10.00",
+         "Still Open", "Still Open", "-"},
+        {"no trades", -1, kActionSellLong, 12, false, kNone, -1, "-", "No Trades", "na", "-", "No Trades",
+         "na", "-"},
+        {"short sell", 2, kActionShortSell, 10, false, kNone, 2, "11.01", dP, "@ Close", "10.00", "-", "-",
+         "-"},
+        {"buy not priced, future", 0, kActionBuyLong, -1, true, kNone, 0, "-", dF, "@ Close", "Future Trade",
+         "-", "-", "-"},
+        {"buy not priced, past", 0, kActionBuyLong, 0, false, kNone, 0, "-", dP, "@ Close", "NA", "-", "-",
+         "-"},
+        {"sell priced", 1, kActionSellLong, 12, false, kOpenLong, 1, "10.79", dE, "@ Close", "10.00", dP,
+         "@ Close", "12.00"},
+        {"sell not priced: the entry is the basis", 1, kActionSellLong, -1, true, kOpenLong, 1, "8.99", dE,
+         "@ Close", "10.00", dF, "@ Close", "Future Trade"},
+        {"cover not priced, short trade", 3, kActionCoverShort, -1, false, kOpenShort, 3, "11.01", dE,
+         "@ Close", "10.00", dP, "@ Close", "NA"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -294,8 +296,9 @@ TEST(TradeSysPosition, ValuesByCodeAndLastTrade)
         EXPECT_EQ(v.textColour, 0x7F00u);
         const CString expected[] = {c.stop, c.e1, c.e2, c.e3, c.x1, c.x2, c.x3};
         const int rows[] = {kPositionStopLoss, kPositionEntryDate, kPositionEntryTime, kPositionEntryPrice,
-                            kPositionExitDate, kPositionExitTime, kPositionExitPrice};
-        for (int i = 0; i < 7; ++i) EXPECT_EQ(v.values[rows[i]], expected[i]) << PositionRowName(rows[i]);
+                            kPositionExitDate, kPositionExitTime,  kPositionExitPrice};
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(v.values[rows[i]], expected[i]) << PositionRowName(rows[i]);
     }
 }
 
@@ -351,8 +354,10 @@ public:
     STDMETHODIMP GetDetails(void* details) override
     {
         if (FAILED(answer)) return answer;
-        if (kind == 0) static_cast<TTradeSignalMADetails*>(details)->GenerationsSurvived = generations;
-        else static_cast<TTradeSignalGNDetails*>(details)->GenerationsSurvived = generations;
+        if (kind == 0)
+            static_cast<TTradeSignalMADetails*>(details)->GenerationsSurvived = generations;
+        else
+            static_cast<TTradeSignalGNDetails*>(details)->GenerationsSurvived = generations;
         return S_OK;
     }
 };
@@ -366,7 +371,10 @@ TEST(TradeSysPosition, GenerationsSurvivedFromEachSignalKindsRecord)
         BOOL read;
         int generations;
     } const cases[] = {
-        {0, 0, S_OK, TRUE, 11}, {1, 1, S_OK, TRUE, 22}, {1, 2, S_OK, FALSE, -1}, {0, 0, E_FAIL, FALSE, -1},
+        {0, 0, S_OK, TRUE, 11},
+        {1, 1, S_OK, TRUE, 22},
+        {1, 2, S_OK, FALSE, -1},
+        {0, 0, E_FAIL, FALSE, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.viewKind);

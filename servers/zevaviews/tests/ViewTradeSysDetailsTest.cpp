@@ -84,10 +84,14 @@ protected:
     void TearDown() override
     {
         view.reset();
-        for (const std::string& path : files) std::remove(path.c_str());
+        for (const std::string& path : files)
+            std::remove(path.c_str());
         ViewsServerTest::TearDown();
     }
-    void Add(const TTransaction& t) { h.portfolio.Investment()->TradeSysResults.Transactions.AddTransaction(t); }
+    void Add(const TTransaction& t)
+    {
+        h.portfolio.Investment()->TradeSysResults.Transactions.AddTransaction(t);
+    }
     HeldDetailsView& Open()
     {
         view = std::make_unique<HeldDetailsView>();

@@ -74,7 +74,8 @@ protected:
         view.reset();
         viewtest::TradeSignalScript& script = viewtest::GetTradeSignalScript();
         script.onTransactions = nullptr;
-        for (auto*& g : script.groups) g = nullptr;
+        for (auto*& g : script.groups)
+            g = nullptr;
         ViewsServerTest::TearDown();
     }
     // The first column has long and short trades when withShort, the other two only long ones.
@@ -181,7 +182,8 @@ TEST_F(TradeSysOutputViewTest, RequestsDuringAPassGiveExactlyOneMorePass)
     Hold();
     v.RequestUpdate();
     ASSERT_TRUE(WaitHeld());
-    for (int i = 0; i < 4; ++i) v.RequestUpdate();
+    for (int i = 0; i < 4; ++i)
+        v.RequestUpdate();
     Release();
     Settle();
     EXPECT_EQ(v.GetPassCount(), before + 2);
