@@ -275,29 +275,29 @@ int CBidAskTradeWnd::ScanQuotes(int n)
     stQuoteScan& s = m_Scan;
     const BOOL highLow = m_Settings.ShowDaysHighNLow == 1;
     for (int i = 0; i < n && m_bReady == 1; ++i) {
-        const TFinancialQuote& q = m_pQuotes[i];
+        const TFinancialQuote& q = m_pQuotes[i]; // a packed record: its fields are taken by value (+)
         if (!IsInDisplayRange(q)) continue;
         const bool trade = IsTradeQuote(q);
         if (!trade && !s.Reference) s.Reference = &q;
         if (q.QuoteSource != kRealTimeFeedSource) {
             if (!highLow) {
-                s.DisplayMin = std::min(s.DisplayMin, q.Last);
-                s.DisplayMax = std::max(s.DisplayMax, q.Last);
+                s.DisplayMin = std::min(s.DisplayMin, +q.Last);
+                s.DisplayMax = std::max(s.DisplayMax, +q.Last);
             }
         } else if (trade) {
-            s.TradeMin = std::min(s.TradeMin, q.Last);
-            s.TradeMax = std::max(s.TradeMax, q.Last);
-            s.LargestTrade = std::max(s.LargestTrade, q.TradeVolume);
+            s.TradeMin = std::min(s.TradeMin, +q.Last);
+            s.TradeMax = std::max(s.TradeMax, +q.Last);
+            s.LargestTrade = std::max(s.LargestTrade, +q.TradeVolume);
             s.TotalVolume += q.TradeVolume;
             ++s.TradeCount;
         } else {
             if (m_Settings.ShowAskLine == 1 && q.Ask > 0) {
-                s.AskMin = std::min(s.AskMin, q.Ask);
-                s.AskMax = std::max(s.AskMax, q.Ask);
+                s.AskMin = std::min(s.AskMin, +q.Ask);
+                s.AskMax = std::max(s.AskMax, +q.Ask);
             }
             if (m_Settings.ShowBidLine == 1 && q.Bid > 0) {
-                s.BidMin = std::min(s.BidMin, q.Bid);
-                s.BidMax = std::max(s.BidMax, q.Bid);
+                s.BidMin = std::min(s.BidMin, +q.Bid);
+                s.BidMax = std::max(s.BidMax, +q.Bid);
             }
         }
     }
@@ -331,8 +331,8 @@ void CBidAskTradeWnd::CalcPriceRange(stQuoteScan& s, BOOL realTime, BOOL daysHig
         s.DisplayMin = low;
         s.DisplayMax = high;
         if (daysHighLow && s.Reference) {
-            s.DisplayMin = std::min(s.DisplayMin, s.Reference->Low);
-            s.DisplayMax = std::max(s.DisplayMax, s.Reference->High);
+            s.DisplayMin = std::min(s.DisplayMin, +s.Reference->Low);
+            s.DisplayMax = std::max(s.DisplayMax, +s.Reference->High);
         }
         if (!s.IsRangeValid()) return;
         const float span = s.DisplayMax - s.DisplayMin;

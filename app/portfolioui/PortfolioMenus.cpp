@@ -13,6 +13,7 @@
 #include "app/portfolioui/PortfoliosView.h"
 #include "foundation/files/FileTypes.h"
 #include "foundation/files/PathHelpers.h"
+#include "foundation/market/SymbolRules.h"
 #include "foundation/net/OnlineChecks.h"
 #include "foundation/net/WebLinks.h"
 #include "foundation/programs/TViewRequest.h"

@@ -1,5 +1,4 @@
 #include "app/portfolioui/PortfoliosView.h"
-#include "app/portfolioui/PortfoliosViewWorker.h"
 
 #include <algorithm>
 

@@ -5,7 +5,6 @@
 
 #include "app/core/ZEVAApp.h"
 #include "app/portfolioui/PortfoliosView.h"
-#include "app/portfolioui/PortfoliosViewWorker.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/COMContainer.h"
 #include "interfaces/ITickerbook.h"
