@@ -11,6 +11,7 @@
 #include "foundation/files/ArchiveReaders.h"
 #include "foundation/files/ArchiveTag.h"
 #include "foundation/files/FileHeader.h"
+#include "foundation/time/MarketTimeFrame.h"
 #include "foundation/time/TimeEx.h"
 
 namespace {
@@ -263,6 +264,64 @@ int TTrade::GetBarsHeld(CTime asOf) const
     if (asOf.GetTime() > 0) return CountDaysSpanned(EntryDate, asOf, -1);
     return static_cast<int>(static_cast<LONGLONG>(ExitBar - EntryBar) * kCalendarDaysPerYear /
                             kTradingDaysPerYear);
+}
+
+int TTrade::GetIntervalBarsHeld(CTimeSpan interval, const char* symbol, CTime asOf) const
+{
+    if (interval.GetTotalSeconds() >= kSecondsPerDay) return GetBarsHeld(asOf);
+    const CTime end = ExitDate.GetTime() > 0 ? ExitDate : asOf;
+    if (end.GetTime() <= 0) return GetBarsHeld(asOf);
+    return CountBarsBetween(EntryDate, end, symbol, interval, -1);
+}
+
+float TTrade::GetEntryTotal() const
+{
+    return Invested();
+}
+
+float TTrade::GetAvgSharePrice(BOOL withCommission) const
+{
+    if (Shares == 0) return 0;
+    return (withCommission ? Invested() : EntryPrice * Shares) / Shares;
+}
+
+namespace {
+
+// The fractional bar position of a time within the bar times (0 before the first bar).
+double BarPosition(const __int64* times, int count, __int64 t)
+{
+    if (t <= times[0]) return 0;
+    const __int64* next = std::lower_bound(times, times + count, t);
+    const int i = static_cast<int>(next - times);
+    const __int64 span = times[i] - times[i - 1];
+    return span > 0 ? (i - 1) + static_cast<double>(t - times[i - 1]) / static_cast<double>(span) : i;
+}
+
+} // namespace
+
+BOOL TTrade::GetPlotRange(const __int64* times, int count, double left, double right, double offset,
+                          int overhang, int* entryX, int* exitX) const
+{
+    if (!times || count < 2 || !entryX || !exitX) return FALSE;
+    const __int64 entry = EntryDate.GetTime();
+    const __int64 last = times[count - 1];
+    if (entry <= 0 || entry > last) return FALSE;
+    const __int64 exit = IsOpen() ? last : ExitDate.GetTime();
+    if (exit < times[0]) return FALSE;
+    const double step = (right - left) / (count - 1);
+    double exitPosition = count - 1;
+    double beyond = 0;
+    if (exit <= last) {
+        exitPosition = BarPosition(times, count, exit);
+    } else {
+        const __int64 barSpan = last - times[count - 2];
+        beyond =
+            barSpan > 0 ? static_cast<double>(exit - last) / static_cast<double>(barSpan) * step : overhang;
+        beyond = std::min(beyond, static_cast<double>(overhang));
+    }
+    *entryX = static_cast<int>(left + BarPosition(times, count, entry) * step + offset);
+    *exitX = static_cast<int>(left + exitPosition * step + beyond + offset);
+    return TRUE;
 }
 
 BOOL TTrade::IsValid() const

@@ -117,7 +117,21 @@ struct TTrade {
     float GetCostPerShare(int withCommission) const;
     float GetAnnualizedProfit(float price) const;
     int GetBarsHeld(CTime asOf) const;
+    // Bars of the interval from entry to exit, or to asOf while open; the days held for an
+    // interval of a day or longer.
+    int GetIntervalBarsHeld(CTimeSpan interval, const char* symbol, CTime asOf) const;
+    // Shares x entry price, plus the entry commission for a long trade, minus it for a short one.
+    float GetEntryTotal() const;
+    // The entry total (with the commission) or shares x entry price, per share; 0 without shares.
+    float GetAvgSharePrice(BOOL withCommission) const;
     BOOL IsValid() const;
+    // The entry and exit positions on a pixel span whose ends are the first and the last of the
+    // count bar times; a time between bars lies between their positions, offset added before
+    // truncating. An exit after the last bar lies beyond the right end by its time, at most
+    // overhang pixels; an open trade ends at the last bar. FALSE for fewer than two bars, a
+    // trade without an entry time or one entirely outside the bars.
+    BOOL GetPlotRange(const __int64* times, int count, double left, double right, double offset, int overhang,
+                      int* entryX, int* exitX) const;
 
     // The tagged header, then version 3; loads 0 to 3.
     void Serialize(CArchive& ar);

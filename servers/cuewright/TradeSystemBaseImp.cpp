@@ -256,9 +256,22 @@ void CTradeSystemBaseImp::RefreshResults(int notify)
     m_Results.LastSignalTime = CTime::GetCurrentTime();
     CopySignalSettings();
     m_Results.ResultsStamp = *GetTotalTrainTime();
-    if (notify == 1)
-        PostToParent(UM_TRADESYSRESULTS, static_cast<WPARAM>(m_nID & 0xFFFFFFFFull),
-                     reinterpret_cast<LPARAM>(&m_Results));
+    if (notify == 1) PostResultsCopy();
+}
+
+void CTradeSystemBaseImp::PostResultsCopy()
+{
+    // The record changes with the next update: the receiver gets a copy of its own, made here
+    // under the engine's lock.
+    CSingleLock lock(&m_DataLock, TRUE);
+    const WPARAM id = static_cast<WPARAM>(m_nID & 0xFFFFFFFFull);
+    if (m_pProgramManager) {
+        m_pProgramManager->PostRecordToMainView(UM_TRADESYSRESULTS, id, m_Results);
+        return;
+    }
+    if (const HWND parent = m_hParentWnd.load())
+        QxPostMessageWithPayload(parent, UM_TRADESYSRESULTS, id,
+                                 TBroadcastRecordOf<TTradeSysResults>(m_Results).MakeCopy());
 }
 
 void CTradeSystemBaseImp::ClearDataPointers()

@@ -164,6 +164,9 @@ public:
     void DestroyEngineWindow();
     // To the main view through the program manager, else to the parent window.
     void PostToParent(UINT message, WPARAM wParam, LPARAM lParam);
+    // Posts a copy of the results record with UM_TRADESYSRESULTS to the main view (to the parent
+    // window without a program manager).
+    void PostResultsCopy();
     // On the program manager's queued broadcast, else to the parent window.
     void BroadcastToWindows(UINT message, WPARAM wParam, LPARAM lParam);
     // Timer 9: the deferred load, once the training thread has paused, on a worker of its own.

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/system/COMContainer.h"
 #include "foundation/system/tests/EngineStubs.h"
+#include "foundation/trading/TTradeSysParams.h"
+#include "foundation/trading/TTransactionsGroup.h"
 #include "platform/core/ComModule.h"
 
 namespace viewtest {
@@ -86,8 +89,49 @@ class TradeSystem : public enginestubs::StubTradeSystemBase<CComObjectBase<ITrad
 public:
     STDMETHODIMP get_CanTrain(LONG* v) override { return *v = canTrain, S_OK; }
     STDMETHODIMP get_IsTraining(LONG* v) override { return *v = isTraining, S_OK; }
+    STDMETHODIMP get_Generations(INT* v) override { return *v = generations, S_OK; }
+    STDMETHODIMP get_ConfidenceLevel(DOUBLE* v) override { return *v = confidence, S_OK; }
+    STDMETHODIMP get_ID(ULONGLONG* v) override { return *v = id, S_OK; }
+    STDMETHODIMP get_TradeSystemType(INT* v) override { return *v = type, S_OK; }
+    STDMETHODIMP get_TotalTrainTime(CTimeSpan** v) override { return *v = &trainTime, S_OK; }
+    STDMETHODIMP get_TradeSystemParams(TTradeSysParams** v) override { return *v = &params, S_OK; }
+    // The best signal is the caller's own object, which reads the shared script.
+    STDMETHODIMP GetBestSignal(CCOMContainer* c) override
+    {
+        ++bestSignalCalls;
+        return c && c->m_pTradeSignalBase ? S_OK : E_FAIL;
+    }
     LONG canTrain = 0;
     LONG isTraining = 0;
+    INT generations = 0;
+    DOUBLE confidence = 0.75;
+    ULONGLONG id = 11;
+    INT type = 0;
+    CTimeSpan trainTime{2 * 3600 + 5 * 60};
+    TTradeSysParams params;
+    std::atomic<int> bestSignalCalls{0};
 };
+
+// What every fake trade signal answers: its three transactions groups (all data, evaluation,
+// test), the generations it survived, and a hook run as its groups are asked for (a test holds
+// an update pass there).
+struct TradeSignalScript {
+    TTransactionsGroup* groups[3] = {nullptr, nullptr, nullptr};
+    INT survived = 4;
+    int kind = 0; // the details record written: 0 moving-average, 1 network
+    std::function<void()> onTransactions;
+    std::atomic<int> resets{0};
+};
+TradeSignalScript& GetTradeSignalScript();
+
+class TradeSignal : public enginestubs::StubTradeSignalBase<CComObjectBase<ITradeSignalBase>> {
+public:
+    STDMETHODIMP Reset() override { return ++GetTradeSignalScript().resets, S_OK; }
+    STDMETHODIMP SetTo(CCOMContainer*) override { return S_OK; }
+    STDMETHODIMP GetDetails(void* details) override;
+    STDMETHODIMP get_Transactions(INT type, TTransactionsGroup** out) override;
+};
+// Puts the fake signals in the place of both signal classes.
+void RegisterFakeTradeSignals();
 
 } // namespace viewtest

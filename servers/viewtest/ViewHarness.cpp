@@ -1,6 +1,9 @@
 #include "servers/viewtest/ViewHarness.h"
 
 #include "foundation/programs/MainViewQuery.h"
+#include "interfaces/ITradeSignalGN.h"
+#include "interfaces/ITradeSignalMA.h"
+#include "platform/core/Com.h"
 #include "platform/core/WinMessages.h"
 #include "servers/viewtest/ViewTestResource.h"
 
@@ -152,6 +155,43 @@ std::vector<TreeItem> ItemsUnder(const CTreeCtrlExt& tree, HTREEITEM root)
                          tree.IsItemEnabled(i) != FALSE});
     }
     return items;
+}
+
+} // namespace viewtest
+
+namespace viewtest {
+
+TradeSignalScript& GetTradeSignalScript()
+{
+    static TradeSignalScript script;
+    return script;
+}
+
+STDMETHODIMP TradeSignal::GetDetails(void* details)
+{
+    if (!details) return E_POINTER;
+    const TradeSignalScript& script = GetTradeSignalScript();
+    if (script.kind == 1)
+        static_cast<TTradeSignalGNDetails*>(details)->GenerationsSurvived = script.survived;
+    else
+        static_cast<TTradeSignalMADetails*>(details)->GenerationsSurvived = script.survived;
+    return S_OK;
+}
+
+STDMETHODIMP TradeSignal::get_Transactions(INT type, TTransactionsGroup** out)
+{
+    if (!out) return E_POINTER;
+    TradeSignalScript& script = GetTradeSignalScript();
+    if (script.onTransactions && type == 0) script.onTransactions();
+    *out = type >= 0 && type < 3 ? script.groups[type] : nullptr;
+    return *out ? S_OK : E_FAIL;
+}
+
+void RegisterFakeTradeSignals()
+{
+    static CComClassFactoryT<TradeSignal> factory;
+    RegisterInprocFactory(CLSID_TradeSignalMA, &factory);
+    RegisterInprocFactory(CLSID_TradeSignalGN, &factory);
 }
 
 } // namespace viewtest

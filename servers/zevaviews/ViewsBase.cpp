@@ -168,6 +168,20 @@ int CViewsBase::MeasurePriceText(CDC* dc, CFont* font, float value, LPCSTR forma
     return size.cx;
 }
 
+std::function<CString(float)> CViewsBase::InvestmentPriceFormat(LPCSTR fallback) const
+{
+    const InvestmentHandle handle = m_hInvestment;
+    const CString format = fallback;
+    return [handle, format](float price) {
+        CString text;
+        if (!CZEVAPortfolioInvestment::WithInvestment(handle, [&](CZEVAPortfolioInvestment& investment) {
+                text = investment.FormatPrice(price, 0);
+            }))
+            text.Format(format, static_cast<double>(price));
+        return text;
+    };
+}
+
 BOOL CViewsBase::PostViewRequest(std::unique_ptr<TViewRequest> request)
 {
     if (!request || !m_pProgMngr) return FALSE;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "portfolio/AlertNotices.h"
@@ -61,6 +62,9 @@ public:
     // The width of a price as the view writes it: the linked investment's fraction format when
     // the program shows fractions, else the format string.
     int MeasurePriceText(CDC* dc, CFont* font, float value, LPCSTR format);
+    // Writes a price in the linked investment's own format, or with the format string once the
+    // investment is gone.
+    std::function<CString(float)> InvestmentPriceFormat(LPCSTR fallback) const;
     // Posts a request to show a view to the main view, which takes the record over; when the post
     // fails the record is freed here.
     BOOL PostViewRequest(std::unique_ptr<TViewRequest> request);

@@ -13,6 +13,8 @@
 #include "servers/zevaviews/ViewPredSysOutput.h"
 #include "servers/zevaviews/ViewSolutionsDetails.h"
 #include "servers/zevaviews/ViewTickerbook.h"
+#include "servers/zevaviews/ViewTradeSysDetails.h"
+#include "servers/zevaviews/ViewTradeSysOutput.h"
 #include "servers/zevaviews/ViewsBase.h"
 #include "servers/zevaviews/ZEVAViewsModule.h"
 #include "servers/zevaviews/ZEVAViewsResource.h"
@@ -44,8 +46,9 @@ constexpr TViewRow kViews[kViewSlotCount] = {
     {1, 2, "Fundamental Information", 17, false, nullptr, 0, IDS_ERR_CREATING_FUNDAMENTALS},
     {1, 3, "Data Details", 17, true, &CViewTickerbook::MakeView, 0, IDS_ERR_CREATING_DATA},
     {1, 4, "Basic Information", 19, true, nullptr, 0, IDS_ERR_CREATING_BASICS},
-    {5, 1, "System Output", 16, false, nullptr, 58, IDS_ERR_CREATING_TRADESYS_OUTPUT},
-    {5, 2, "System Details", 18, false, nullptr, 57, IDS_ERR_CREATING_TRADESYS_DETAILS},
+    {5, 1, "System Output", 16, false, &CViewTradeSysOutput::MakeView, 58, IDS_ERR_CREATING_TRADESYS_OUTPUT},
+    {5, 2, "System Details", 18, false, &CViewTradeSysDetails::MakeView, 57,
+     IDS_ERR_CREATING_TRADESYS_DETAILS},
 };
 
 // The order in which the items go into the tree.

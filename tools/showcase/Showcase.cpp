@@ -66,6 +66,7 @@
 #include "tools/showcase/PortfolioRowsPage.h"
 #include "tools/showcase/PredSysViewsPage.h"
 #include "tools/showcase/SolutionDataPage.h"
+#include "tools/showcase/TradeSysViewsPage.h"
 #include "tools/showcase/QXControlsPage.h"
 #include "tools/showcase/QXDialogPage.h"
 #include "tools/showcase/QXFramePage.h"
@@ -579,6 +580,8 @@ int main(int argc, char** argv)
                                    SiblingPath(out, "-portfolio-commands-import"), fromScreen, verify);
     const bool updater = WriteUpdaterPage(SiblingPath(out, "-updater"), fromScreen, verify);
     const bool solutionData = WriteSolutionDataPage(SiblingPath(out, "-solution-data"), fromScreen, verify);
+    // Its harness puts stand-ins in the place of the control modules it cannot reach.
+    const bool tradeSysPage = WriteTradeSysViewsPage(SiblingPath(out, "-tradesys"), fromScreen, verify);
     // Last: its harness puts stand-ins in the place of the control modules it cannot reach.
     const bool predSysPage = WritePredSysViewsPage(SiblingPath(out, "-predsys"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
@@ -588,7 +591,8 @@ int main(int argc, char** argv)
                    loaderDialogs && navigationMenu && realTimeLists && translucentMenu && indicators &&
                    portfolioColumns && toolsPage && advancedGraph && analysisTools && portfolioRows &&
                    predSysPage && portfolioReports && moneyFlow && advViewsPage && tradingTools &&
-                   investmentPages && portfolioCommands && updater && solutionData
+                   investmentPages && portfolioCommands && updater && solutionData &&
+                   tradeSysPage
                ? 0
                : 1;
 }

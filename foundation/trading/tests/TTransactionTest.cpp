@@ -10,6 +10,7 @@
 #include "foundation/files/tests/ArchiveBytes.h"
 #include "foundation/files/tests/ArchiveCuts.h"
 #include "foundation/files/tests/ByteWriter.h"
+#include "foundation/time/MarketTimeFrame.h"
 #include "platform/core/Clock.h"
 
 namespace {
@@ -283,6 +284,72 @@ TEST(TTrade, BarsHeldAndValidity)
         v.EntryPrice = c.price;
         EXPECT_EQ(v.IsValid(), c.valid) << c.entry << " " << c.shares << " " << c.price;
     }
+}
+
+TEST(TTrade, EntryTotalsAveragesAndIntervalBarsHeld)
+{
+    TTrade t(0);
+    t.Shares = 100;
+    t.EntryPrice = 10;
+    t.EntryCommission = 5;
+    EXPECT_FLOAT_EQ(t.GetEntryTotal(), 1005);
+    EXPECT_FLOAT_EQ(t.GetAvgSharePrice(TRUE), 10.05f);
+    EXPECT_FLOAT_EQ(t.GetAvgSharePrice(FALSE), 10);
+    t.Short = 1;
+    EXPECT_FLOAT_EQ(t.GetEntryTotal(), 995);
+    EXPECT_FLOAT_EQ(t.GetAvgSharePrice(TRUE), 9.95f);
+    t.Shares = 0;
+    EXPECT_EQ(t.GetAvgSharePrice(TRUE), 0);
+
+    // A day or longer counts days; shorter intervals count bars to the exit, or to the given
+    // time while the trade is open.
+    t.EntryDate = CTime(kT0);
+    EXPECT_EQ(t.GetIntervalBarsHeld(CTimeSpan(kDay), "IBM", CTime(kT0 + 2 * kDay + 1)), 4);
+    const CTimeSpan hour(3600);
+    const CTime later(kT0 + 3 * kDay);
+    const int open = t.GetIntervalBarsHeld(hour, "IBM", later);
+    EXPECT_EQ(open, CountBarsBetween(t.EntryDate, later, "IBM", hour, -1));
+    t.ExitDate = CTime(kT0 + kDay);
+    const int closed = t.GetIntervalBarsHeld(hour, "IBM", later);
+    EXPECT_EQ(closed, CountBarsBetween(t.EntryDate, t.ExitDate, "IBM", hour, -1));
+    EXPECT_GT(closed, 0);
+    EXPECT_GT(open, closed);
+}
+
+TEST(TTrade, PlotRangeOverTheBarTimes)
+{
+    // Five bars a day apart over the span 100..500: 100 pixels a bar.
+    const __int64 times[5] = {kT0, kT0 + kDay, kT0 + 2 * kDay, kT0 + 3 * kDay, kT0 + 4 * kDay};
+    struct Case {
+        const char* what;
+        __int64 entry, exit; // exit 0: open
+        BOOL placed;
+        int entryX, exitX;
+    } const cases[] = {
+        {"on the bars", kT0 + kDay, kT0 + 3 * kDay, TRUE, 200, 400},
+        {"between bars", kT0 + kDay / 2, kT0 + 2 * kDay + kDay / 4, TRUE, 150, 325},
+        {"open to the last bar", kT0 + 2 * kDay, 0, TRUE, 300, 500},
+        {"exit a fifth of a bar beyond", kT0 + 3 * kDay, kT0 + 4 * kDay + kDay / 5, TRUE, 400, 520},
+        {"exit far beyond: the overhang", kT0 + 3 * kDay, kT0 + 40 * kDay, TRUE, 400, 530},
+        {"entry before the first bar", kT0 - 9 * kDay, kT0 + kDay, TRUE, 100, 200},
+        {"entirely before", kT0 - 9 * kDay, kT0 - kDay, FALSE, 0, 0},
+        {"entry after the last bar", kT0 + 5 * kDay, 0, FALSE, 0, 0},
+        {"no entry time", 0, kT0 + kDay, FALSE, 0, 0},
+    };
+    for (const Case& c : cases) {
+        TTrade t(0);
+        t.EntryDate = CTime(c.entry);
+        t.ExitDate = CTime(c.exit);
+        int entryX = 0, exitX = 0;
+        EXPECT_EQ(t.GetPlotRange(times, 5, 100, 500, 0.5, 30, &entryX, &exitX), c.placed) << c.what;
+        if (!c.placed) continue;
+        EXPECT_EQ(entryX, c.entryX) << c.what;
+        EXPECT_EQ(exitX, c.exitX) << c.what;
+    }
+    TTrade one(0);
+    one.EntryDate = CTime(kT0);
+    int a = 0, b = 0;
+    EXPECT_FALSE(one.GetPlotRange(times, 1, 100, 500, 0.5, 30, &a, &b)) << "a single bar spans nothing";
 }
 
 TEST(TTrade, AnnualizedProfitOverAYear)

@@ -154,6 +154,44 @@ TEST_F(TradeSystemWindow, ParentCreatesTheWindowOnce)
     EXPECT_FALSE(IsWindow(wnd));
 }
 
+// The results go out as a copy made when they are posted: the engine's next update, before the
+// receiver handles the message, changes nothing the receiver reads.
+TEST_F(TradeSystemWindow, PostedResultsAreTheReceiversOwnCopy)
+{
+    CBaseProgMgr manager("Software\\Quarvex Tech\\ZEVA\\", 30);
+    CRecordingWnd mainView;
+    manager.SetMainView(&mainView);
+    struct Seen {
+        const TTradeSysResults* address;
+        CString name;
+    };
+    for (bool withManager : {true, false}) {
+        SCOPED_TRACE(withManager ? "to the main view" : "to the parent window");
+        CRecordingWnd& receiver = withManager ? mainView : m_parent;
+        std::vector<Seen> seen;
+        receiver.SetHandler([&](UINT message, WPARAM, LPARAM lParam) {
+            if (message == UM_TRADESYSRESULTS && lParam) {
+                const auto* r = reinterpret_cast<const TTradeSysResults*>(lParam);
+                seen.push_back({r, r->Name});
+            }
+            return LRESULT(0);
+        });
+        RecordingEngine e;
+        if (withManager) e.AttachProgramManager(&manager);
+        else e.SetParentWnd(&m_parent);
+        e.m_Params.Symbol = "SPX";
+        e.RefreshResults(1);
+        e.m_Params.Symbol = "XYZ";
+        e.RefreshResults(0);
+        ASSERT_EQ(e.m_Results.Name, "XYZ");
+        ASSERT_TRUE(WaitFor([&] { return !seen.empty(); }));
+        EXPECT_NE(seen[0].address, &e.m_Results);
+        EXPECT_EQ(seen[0].name, "SPX");
+        receiver.SetHandler(nullptr);
+    }
+    manager.StopMessageThread();
+}
+
 TEST_F(TradeSystemWindow, LoadResultIsHandledOffTheCallersThread)
 {
     RecordingEngine e;
