@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/graphs/IndicatorWndsCtrl.h"
+#include "platform/core/tests/HangGuard.h"
 #include "servers/zevaconfig/ZEVAConfigImp.h"
 #include "servers/zevaconfig/ZEVAConfigResource.h"
 #include "servers/zevaconfig/tests/ConfigTestRig.h"
@@ -149,6 +150,11 @@ TEST_F(IndicatorsPageTest, YesResetsThePredictionSystemInOrder)
     AnswerBoxes(IDYES);
     Tick();
     Click(IDC_CONFIG_APPLY);
+    // The program manager posts the selection's notice: it may come after the click's own messages.
+    EXPECT_TRUE(qxtest::WaitUntil([&] {
+        PumpUntilIdle();
+        return m_optimiser->calls.size() >= 6;
+    }));
     EXPECT_EQ(m_book->loads, std::vector<int>{10});
     EXPECT_EQ(m_optimiser->calls,
               (std::vector<std::string>{"LoadData at 9", "TrainCount 0", "InitializeSolutions 30",
