@@ -12,7 +12,7 @@
 #include "uilib/GraphFrame.h"
 #include "uilib/TGraphLine.h"
 
-struct TTransactionsGroup;
+class TTransactionsGroup;
 
 inline constexpr COLORREF kGraphRed = 0x0000FF;       // RGB(255, 0, 0)
 inline constexpr COLORREF kGraphDarkRed = 0x00007F;   // RGB(127, 0, 0)
