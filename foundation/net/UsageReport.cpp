@@ -233,6 +233,8 @@ void SendFeedbackInfo(TFeedbackInfo* raw)
     TOnlineCheck check;
     check.m_bQueryOnly = 1;
     if (!CheckOnlineStatus(&check)) return;
+    info->m_HandedProxy.Set(*info->m_pProxy);
+    info->m_pProxy = &info->m_HandedProxy;
     if (info->m_bInline) {
         RunSender(info.release());
         return;

@@ -20,6 +20,9 @@ struct TFeedbackInfo {
     CString m_strVersion;
     CString m_strPage; // the maker's feedback page; empty when its host is not set
     TProxySettings* m_pProxy = nullptr;
+    // The proxy as it was when the report was handed over: the sender reads this copy, never the
+    // caller's record, which may be gone by the time the sender runs.
+    TProxySettings m_HandedProxy;
     int m_bFirstReport = 0;
     int m_bWithDataProvider = 1;
     int m_bWithQs = 0;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "foundation/net/ServiceHosts.h"
 #include "foundation/net/tests/WebTestSupport.h"
+#include "platform/core/tests/HangGuard.h"
 #include "platform/net/tests/LoopbackHttpServer.h"
 
 namespace {
@@ -107,6 +109,19 @@ TEST_F(UsageReport, SentToTheMakersPageOnlyWhenItsHostIsSetAndOnline)
     ASSERT_EQ(server.RequestCount(), 1u);
     // The sender decides the first report from the profile; without one it is the first report.
     EXPECT_EQ(server.Requests()[0].target.rfind("/Feedback/Info.aspx?pv=3.71&", 0), 0u);
+
+    // Sent on its own thread, the report goes with the proxy as it was handed over, whatever
+    // becomes of the caller's record afterwards.
+    auto handed = std::make_unique<TProxySettings>();
+    info = new TFeedbackInfo;
+    info->m_pProxy = handed.get();
+    info->m_strEvent = "Started";
+    SendFeedbackInfo(info);
+    handed->m_bUseProxy = 1;
+    handed->m_strProxyServer = "127.0.0.1";
+    handed->m_nProxyPort = 1;
+    handed.reset();
+    EXPECT_TRUE(qxtest::WaitUntil([&] { return server.RequestCount() == 2u; }));
 
     CWebRequest empty;
     EXPECT_FALSE(SendFeedbackQuery(empty, "http://127.0.0.1:1/x", ""));
