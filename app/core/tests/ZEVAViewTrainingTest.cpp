@@ -475,7 +475,7 @@ TEST_F(ViewTrainingTest, TheMainFramesTrainingQuestionsGoToTheDriver)
     EXPECT_EQ(m_log, (trainingfakes::Log{"trade.StopTraining"}));
 }
 
-ULONGLONG g_ticks = 5000000;
+ULONGLONG g_ticks = 0;
 ULONGLONG TestTicks()
 {
     return g_ticks;
@@ -483,6 +483,9 @@ ULONGLONG TestTicks()
 
 TEST_F(ViewTrainingTest, EmptyingTheTaskQueueEndsTheStopsForTasks)
 {
+    // The set clock starts where the real one stands: the view's timers armed in the set-up (the
+    // auto-save's 15 minutes among them) keep their due times, whatever the machine's uptime.
+    g_ticks = QxTimerTickCount();
     const QxTimerClock previous = QxSetTimerClockForTesting(&TestTicks);
     m_engines.pred->training = TRUE;
     m_view->GetPendingTasks().AddPendingTask(ePendingAutoSave);
