@@ -5,6 +5,11 @@
 
 #include <filesystem>
 
+#include "foundation/net/ServiceHosts.h"
+#include "foundation/net/WebFetchlink.h"
+#include "platform/core/tests/HangGuard.h"
+#include "platform/net/tests/LoopbackHttpServer.h"
+
 namespace {
 
 ULONGLONG g_schedulingTicks = 0;
@@ -253,6 +258,32 @@ TEST_F(ViewSchedulingTest, ANewFilesUsageRecordGoesToTheKeyInformationLogAlsoWit
     const std::string log = m_app->m_strKeyInformation.str();
     EXPECT_NE(log.find("New File Created: pv=3.71; "), std::string::npos) << log;
     EXPECT_EQ(log.find("3.71.0"), std::string::npos) << log;
+}
+
+TEST_F(ViewSchedulingTest, ANewFilesUsageRecordGoesToTheMakersHostOnlyOnceItIsSet)
+{
+    qxtest::LoopbackHttpServer server;
+    RecordingView* view = OpenScheduled();
+    ASSERT_NE(view, nullptr);
+    m_app->m_strVersion = "3.71.0.0";
+    m_programManager.m_bAllowFeedback = 1;
+    WebOfflineMode() = 0;
+    view->RecordNewFileCreated("MSFT", "");
+    EXPECT_EQ(server.RequestCount(), 0u) << "no host set: nothing leaves the machine";
+
+    const std::string host = server.Origin();
+    ASSERT_EQ(RegSetKeyValue(HKEY_CURRENT_USER, QX_SERVICE_HOSTS_KEY, GetServiceHostName(HOST_MAKER), REG_SZ,
+                             host.c_str(), static_cast<DWORD>(host.size() + 1)),
+              ERROR_SUCCESS);
+    view->RecordNewFileCreated("MSFT", "");
+    ASSERT_TRUE(qxtest::WaitUntil([&] { return server.RequestCount() == 1u; }));
+    const std::string target = server.Requests()[0].target;
+    EXPECT_EQ(target.rfind("/Feedback/Info.aspx?pv=3.71&", 0), 0u) << target;
+    const size_t provider = target.find("&dp=");
+    const size_t event = target.find("MSFT");
+    EXPECT_NE(provider, std::string::npos) << target;
+    EXPECT_NE(event, std::string::npos) << target;
+    EXPECT_LT(provider, event) << target;
 }
 
 } // namespace
