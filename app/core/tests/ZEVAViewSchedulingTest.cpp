@@ -7,6 +7,7 @@
 
 #include "foundation/net/ServiceHosts.h"
 #include "foundation/net/WebFetchlink.h"
+#include "foundation/time/tests/NewYorkMarket.h"
 #include "platform/core/tests/HangGuard.h"
 #include "platform/net/tests/LoopbackHttpServer.h"
 
@@ -176,6 +177,38 @@ TEST_F(ViewSchedulingTest, IntradayDataWaitForTheBarAndTheFeedsDelay)
         job.m_ExpectedTime = CTime(kFridayAfterClose + 600); // planned
         view->CZEVAView::ScheduleNextUpdate(job);
         ExpectPeriod(CZEVAView::kUpdateTimer, static_cast<ULONGLONG>(600 + c.extra) * 1000);
+        view->KillTimer(CZEVAView::kUpdateTimer);
+    }
+}
+
+// Daily data are fetched at the next trading day's close, 16:00 in New York: over a weekend, over a
+// weekend and a holiday, and in summer time.
+TEST_F(ViewSchedulingTest, DailyDataWaitForTheNextTradingDaysClose)
+{
+    NewYorkMarketScope newYork;
+    RecordingView* view = OpenScheduled();
+    ASSERT_NE(view, nullptr);
+    const struct {
+        const char* when;
+        int64_t now;
+        int64_t due;
+    } cases[] = {
+        // Fri 7 Feb 2025 17:00 EST → Mon 10 Feb 16:00 EST.
+        {"a weekend", 1738965600, 1739221200},
+        // Fri 17 Jan 2025 17:00 EST; Monday is Martin Luther King Day → Tue 21 Jan 16:00 EST.
+        {"a weekend and a holiday", kFridayAfterClose, 1737493200},
+        // Thu 3 Jul 2025 18:00 EDT; Friday is Independence Day → Mon 7 Jul 16:00 EDT.
+        {"a holiday in summer time", 1751580000, 1751918400},
+        // Tue 4 Feb 2025 11:00 EST, during the session → the same day's close.
+        {"the session", 1738684800, 1738702800},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        QxSetFixedNow(c.now);
+        stFetchlinkUpdateParams job;
+        job.m_strSymbol = "MSFT";
+        view->CZEVAView::ScheduleNextUpdate(job);
+        ExpectPeriod(CZEVAView::kUpdateTimer, static_cast<ULONGLONG>(c.due - c.now) * 1000);
         view->KillTimer(CZEVAView::kUpdateTimer);
     }
 }
