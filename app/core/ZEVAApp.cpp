@@ -15,6 +15,7 @@
 #include "app/core/MainFrame.h"
 #include "app/core/MainFrameResource.h"
 #include "app/core/MainViewHandle.h"
+#include "app/core/ServerLogEngineReader.h"
 #include "app/core/ZEVACommands.h"
 #include "app/core/ZEVADoc.h"
 #include "app/core/ZEVAView.h"
@@ -188,11 +189,12 @@ void CZEVAApp::ShowStartupError(const CString& text) const
 }
 
 // What the portfolio and the settings need of the program before anything is read: the trade
-// signals of its investments, the investments' retracement table, the caption gradient, the
-// investments' real-time networks and the usage report's screen size.
+// signals of its investments, the engines' figures for the group logs, the investments' retracement
+// table, the caption gradient, the investments' real-time networks and the usage report's screen size.
 void CZEVAApp::InstallPortfolioServices()
 {
     SetTradeSignalClasses(&CServerTradeSignalClasses::Instance());
+    SetLogEngineReader(&CServerLogEngineReader::Instance());
     m_pProgMngr->SetSharedRetracementTable(reinterpret_cast<float*>(GetSharedRetracementFactors()));
     m_pProgMngr->SetDefaultGradientSource(&GetDefaultCaptionGradient);
     InstallRealTimeNetFactory();

@@ -5,6 +5,12 @@
 
 #include <filesystem>
 
+#include "foundation/net/ServiceHosts.h"
+#include "foundation/net/WebFetchlink.h"
+#include "foundation/time/tests/NewYorkMarket.h"
+#include "platform/core/tests/HangGuard.h"
+#include "platform/net/tests/LoopbackHttpServer.h"
+
 namespace {
 
 ULONGLONG g_schedulingTicks = 0;
@@ -175,6 +181,38 @@ TEST_F(ViewSchedulingTest, IntradayDataWaitForTheBarAndTheFeedsDelay)
     }
 }
 
+// Daily data are fetched at the next trading day's close, 16:00 in New York: over a weekend, over a
+// weekend and a holiday, and in summer time.
+TEST_F(ViewSchedulingTest, DailyDataWaitForTheNextTradingDaysClose)
+{
+    NewYorkMarketScope newYork;
+    RecordingView* view = OpenScheduled();
+    ASSERT_NE(view, nullptr);
+    const struct {
+        const char* when;
+        int64_t now;
+        int64_t due;
+    } cases[] = {
+        // Fri 7 Feb 2025 17:00 EST → Mon 10 Feb 16:00 EST.
+        {"a weekend", 1738965600, 1739221200},
+        // Fri 17 Jan 2025 17:00 EST; Monday is Martin Luther King Day → Tue 21 Jan 16:00 EST.
+        {"a weekend and a holiday", kFridayAfterClose, 1737493200},
+        // Thu 3 Jul 2025 18:00 EDT; Friday is Independence Day → Mon 7 Jul 16:00 EDT.
+        {"a holiday in summer time", 1751580000, 1751918400},
+        // Tue 4 Feb 2025 11:00 EST, during the session → the same day's close.
+        {"the session", 1738684800, 1738702800},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        QxSetFixedNow(c.now);
+        stFetchlinkUpdateParams job;
+        job.m_strSymbol = "MSFT";
+        view->CZEVAView::ScheduleNextUpdate(job);
+        ExpectPeriod(CZEVAView::kUpdateTimer, static_cast<ULONGLONG>(c.due - c.now) * 1000);
+        view->KillTimer(CZEVAView::kUpdateTimer);
+    }
+}
+
 TEST_F(ViewSchedulingTest, NoDownloadIsPlannedForDataThatCannotBeDownloaded)
 {
     RecordingView* view = OpenScheduled();
@@ -253,6 +291,32 @@ TEST_F(ViewSchedulingTest, ANewFilesUsageRecordGoesToTheKeyInformationLogAlsoWit
     const std::string log = m_app->m_strKeyInformation.str();
     EXPECT_NE(log.find("New File Created: pv=3.71; "), std::string::npos) << log;
     EXPECT_EQ(log.find("3.71.0"), std::string::npos) << log;
+}
+
+TEST_F(ViewSchedulingTest, ANewFilesUsageRecordGoesToTheMakersHostOnlyOnceItIsSet)
+{
+    qxtest::LoopbackHttpServer server;
+    RecordingView* view = OpenScheduled();
+    ASSERT_NE(view, nullptr);
+    m_app->m_strVersion = "3.71.0.0";
+    m_programManager.m_bAllowFeedback = 1;
+    WebOfflineMode() = 0;
+    view->RecordNewFileCreated("MSFT", "");
+    EXPECT_EQ(server.RequestCount(), 0u) << "no host set: nothing leaves the machine";
+
+    const std::string host = server.Origin();
+    ASSERT_EQ(RegSetKeyValue(HKEY_CURRENT_USER, QX_SERVICE_HOSTS_KEY, GetServiceHostName(HOST_MAKER), REG_SZ,
+                             host.c_str(), static_cast<DWORD>(host.size() + 1)),
+              ERROR_SUCCESS);
+    view->RecordNewFileCreated("MSFT", "");
+    ASSERT_TRUE(qxtest::WaitUntil([&] { return server.RequestCount() == 1u; }));
+    const std::string target = server.Requests()[0].target;
+    EXPECT_EQ(target.rfind("/Feedback/Info.aspx?pv=3.71&", 0), 0u) << target;
+    const size_t provider = target.find("&dp=");
+    const size_t event = target.find("MSFT");
+    EXPECT_NE(provider, std::string::npos) << target;
+    EXPECT_NE(event, std::string::npos) << target;
+    EXPECT_LT(provider, event) << target;
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/COMContainer.h"
 #include "foundation/time/MarketCalendar.h"
+#include "foundation/time/tests/NewYorkMarket.h"
 #include "interfaces/_DQXButton.h"
 #include "interfaces/_DQXCheck.h"
 #include "interfaces/_DQXGroup.h"
@@ -32,33 +33,8 @@
 
 namespace pvtest {
 
-// Runs a test body on New York's clock (local zone and no market-time offset) and restores the
-// process's zone and offset afterwards.
-class ScopedNewYorkTime {
-public:
-    ScopedNewYorkTime() : m_offset(static_cast<int>(GetMarketTimeOffset().GetTotalSeconds()))
-    {
-        if (const char* old = std::getenv("TZ")) m_old = old;
-        setenv("TZ", "America/New_York", 1);
-        tzset();
-        SetMarketTimeOffset(0);
-    }
-    ~ScopedNewYorkTime()
-    {
-        if (m_old.empty())
-            unsetenv("TZ");
-        else
-            setenv("TZ", m_old.c_str(), 1);
-        tzset();
-        SetMarketTimeOffset(m_offset);
-    }
-    ScopedNewYorkTime(const ScopedNewYorkTime&) = delete;
-    ScopedNewYorkTime& operator=(const ScopedNewYorkTime&) = delete;
-
-private:
-    std::string m_old;
-    int m_offset;
-};
+// Runs a test body on New York's clock (local zone and no market-time offset).
+using ScopedNewYorkTime = NewYorkMarketScope;
 
 using ::CNullRealTimeWindows;
 
