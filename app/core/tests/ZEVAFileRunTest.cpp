@@ -4,9 +4,12 @@
 // generations, stopped and saved; then the file opened from the command line in a fresh process
 // and saved twice. Each stage runs in a fresh process of this test program (the servers' generators
 // start from their seeds when they load), in the same folder, so that the saved bytes can be
-// compared: the whole first stage twice, and the reopened file's last two saves.
+// compared: the whole first stage twice, and the reopened file's last two saves. A portfolio of
+// three such files then trains unattended: the rotation moves through all three and back to the
+// first on the program's own timers.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +19,7 @@
 #include "app/core/CoreDialogs.h"
 #include "app/core/DesktopIntegration.h"
 #include "app/core/MainFrame.h"
+#include "app/core/PortfolioDocument.h"
 #include "app/core/ZEVAApp.h"
 #include "app/core/ZEVACommands.h"
 #include "app/core/ZEVADoc.h"
@@ -34,16 +38,25 @@
 #include "platform/gui/tests/OffscreenApplication.h"
 #include "platform/gui/tests/WindowTestKit.h"
 #include "platform/module/ModuleState.h"
+#include "portfolio/PortfolioGroup.h"
+#include "portfolio/PortfolioInvestment.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// "make:<folder>" or "reopen:<folder>": the stage a child process runs.
+// "make:<folder>", "reopen:<folder>" or "rotate:<folder>": the stage a child process runs.
 constexpr const char* kStageVariable = "ZEVA_FILE_RUN_STAGE";
 constexpr int64_t kFixedNow = 1767225600; // 2026-01-01 00:00 UTC
 constexpr int kGenerations = 1;
 constexpr DWORD kTrainingTimeoutMs = 15 * 60 * 1000;
+
+// The timer clock of the rotation stage: it moves on only as the stage pumps.
+std::atomic<ULONGLONG> g_runTicks{1000000};
+ULONGLONG RunTicks()
+{
+    return g_runTicks.load();
+}
 
 std::string ReadBytes(const fs::path& path)
 {
@@ -107,6 +120,7 @@ protected:
         if (!m_registry) return;
         if (m_app) m_app->ExitInstance();
         m_app.reset();
+        if (m_clockSet) QxSetTimerClockForTesting(m_previousClock);
         SetCoreDialogs(m_previousDialogs);
         SetDesktopToolRunner(m_previousRunner);
         *AfxGetStaticModuleState() = m_savedState;
@@ -159,6 +173,24 @@ protected:
         return all;
     }
 
+    // From here on the program's timers run on the stage's clock.
+    void UseRunClock()
+    {
+        m_previousClock = QxSetTimerClockForTesting(&RunTicks);
+        m_clockSet = true;
+    }
+    // Pumps, moving the timer clock on a quarter of a second at each round, until the condition
+    // holds or the time is up.
+    bool PumpTimersUntil(const std::function<bool()>& done, DWORD timeoutMs)
+    {
+        return PumpUntil(
+            [&] {
+                g_runTicks += 250;
+                return done();
+            },
+            timeoutMs);
+    }
+
     std::string m_stage;
     fs::path m_folder;
     std::unique_ptr<TempRegistry> m_registry;
@@ -167,6 +199,8 @@ protected:
 
 private:
     AFX_MODULE_STATE m_savedState{};
+    QxTimerClock m_previousClock = nullptr;
+    bool m_clockSet = false;
     DesktopToolRunner m_previousRunner;
     std::unique_ptr<CPriceFileWizard> m_dialogs;
     ICoreDialogs* m_previousDialogs = nullptr;
@@ -243,6 +277,87 @@ TEST_F(ZEVAFileRun, Stage)
         PumpUntilIdle();
         Save(m_folder / "first.zvn");
         Save(m_folder / "second.zvn");
+    } else if (m_stage == "rotate") {
+        const std::string made = ReadBytes(m_folder / "made.zvn");
+        UseRunClock();
+        ASSERT_TRUE(Start({}));
+        CPortfolioDocument* portfolio = m_app->m_pPortfolioDoc;
+        ASSERT_NE(portfolio, nullptr);
+        auto* group = new CPortfolioGroup();
+        group->Name = "Run";
+        group->SetExpanded(1);               // a collapsed group's files do not take part
+        group->UpdatePeriod = CTimeSpan(60); // each file trains a minute of the timer clock
+        const char* names[] = {"A", "B", "C"};
+        for (const char* name : names) {
+            auto* item = new CZEVAPortfolioInvestment();
+            item->SetSymbol("SPX");
+            item->Name = name;
+            item->PredictionFile = (m_folder / (std::string(name) + ".zvn")).c_str();
+            item->Active = 1;
+            group->AddInvestment(item);
+        }
+        portfolio->AddGroup(group);
+        portfolio->SetCurrentGroup(0);
+        const CString portfolioPath = (m_folder / "Run.nnp").c_str();
+        ASSERT_TRUE(portfolio->SavePortfolio(portfolioPath));
+        ASSERT_TRUE(portfolio->OpenPortfolio(portfolioPath));
+        PumpUntilIdle();
+        const CString first = portfolio->GetFirstPredictionFile(1);
+        ASSERT_EQ(fs::path(first.str()), m_folder / "A.zvn");
+        ASSERT_TRUE(portfolio->OpenPredictionFile(first));
+        CZEVAView* view = View();
+        ASSERT_NE(view, nullptr);
+        CZEVASystemsHandler* driver = view->GetSystemsHandler();
+        ASSERT_NE(driver, nullptr);
+        const auto openFile = [&] {
+            return fs::path(m_app->m_pDocument->GetPathName().str()).filename().string();
+        };
+        const auto trainingBoth = [&] {
+            CCOMContainer* engines = m_app->m_pDocument->GetContainer();
+            BOOL predicting = 0;
+            LONG trading = 0;
+            if (!engines || !engines->m_pGeneticNN || !engines->m_pTradeSystemBase) return false;
+            engines->m_pGeneticNN->get_IsTraining(&predicting);
+            engines->m_pTradeSystemBase->get_IsTraining(&trading);
+            return predicting == 1 && trading == 1;
+        };
+        ASSERT_TRUE(PumpUntil([&] { return !view->IsBusy(); }, 60000));
+        Command(ID_TRAINING_PREDSYS);
+        Command(ID_TRAINING_TRADESYS);
+        ASSERT_TRUE(PumpUntil(trainingBoth, 60000)) << Boxes();
+
+        // A, B, C and round to A: each file's minute ends with it saved, the next one opened and
+        // both systems training again.
+        std::vector<std::string> visited{openFile()};
+        for (const char* next : {"B.zvn", "C.zvn", "A.zvn"}) {
+            const bool moved =
+                PumpTimersUntil([&] { return openFile() == next && trainingBoth(); }, kTrainingTimeoutMs);
+            visited.push_back(openFile());
+            ASSERT_TRUE(moved) << "stopped at " << openFile() << " after " << visited.size() - 1
+                               << " changes, boxes " << Boxes();
+        }
+        EXPECT_EQ(visited, (std::vector<std::string>{"A.zvn", "B.zvn", "C.zvn", "A.zvn"}));
+        // Every file left behind was saved trained, and its prediction stored in its investment.
+        for (int i = 1; i < 3; ++i) {
+            CZEVAPortfolioInvestment* item = portfolio->GetGroup(0)->GetInvestment(i);
+            ASSERT_NE(item, nullptr);
+            EXPECT_NE(item->PredSysResults.ResultTime.GetTime(), 0)
+                << names[i] << " has no stored prediction";
+            EXPECT_NE(ReadBytes(m_folder / (std::string(names[i]) + ".zvn")), made)
+                << names[i] << " not saved";
+        }
+        // Both systems switched off end the run: nothing restarts them.
+        Command(ID_TRAINING_PREDSYS);
+        Command(ID_TRAINING_TRADESYS);
+        EXPECT_TRUE(PumpTimersUntil(
+            [&] { return !driver->IsTraining(CZEVASystemsHandler::kEitherSystem, 1); }, kTrainingTimeoutMs));
+        // Two more minutes of the timer clock start nothing and open no other file.
+        const ULONGLONG later = g_runTicks + 120000;
+        PumpTimersUntil(
+            [&] { return g_runTicks >= later || driver->IsTraining(CZEVASystemsHandler::kEitherSystem, 1); },
+            kTrainingTimeoutMs);
+        EXPECT_FALSE(driver->IsTraining(CZEVASystemsHandler::kEitherSystem, 1));
+        EXPECT_EQ(openFile(), "A.zvn");
     } else {
         FAIL() << "unknown stage " << m_stage;
     }
@@ -285,5 +400,23 @@ TEST(ZEVAFileRuns, TrainedFileReopensAndSavesTheSameBytes)
     if (!same) std::ofstream(folder / "made-first.zvn", std::ios::binary) << made;
     unsetenv("ZEVA_TEST_GENERATION_LIMIT");
     // A failed run keeps its files for a look.
+    if (!HasFailure()) fs::remove_all(folder);
+}
+
+TEST(ZEVAFileRuns, AThreeFilePortfolioTrainsInTurn)
+{
+    const fs::path prices = ZEVA_SHARED_TESTDATA "/prices/SP500.csv";
+    ASSERT_TRUE(fs::exists(prices));
+    const fs::path folder = fs::temp_directory_path() / ("zeva_portfolio_run_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(prices, folder / "SP500.csv");
+    // One file made and trained a generation, copied under three names.
+    setenv("ZEVA_TEST_GENERATION_LIMIT", std::to_string(kGenerations).c_str(), 1);
+    ASSERT_EQ(RunStage("make", folder), 0);
+    unsetenv("ZEVA_TEST_GENERATION_LIMIT");
+    for (const char* name : {"A.zvn", "B.zvn", "C.zvn"})
+        fs::copy_file(folder / "made.zvn", folder / name);
+    ASSERT_EQ(RunStage("rotate", folder), 0);
     if (!HasFailure()) fs::remove_all(folder);
 }
