@@ -365,10 +365,12 @@ int CDownloadController::UpdateEntry(CString& path, const CString& symbol, CStri
                 LONG merged = 0;
                 fetchlink->MergeDataFiles(&m_COMContainer, CComBSTR(download), &merged);
                 DeleteFileRetry(download, kDeleteTries, kDeletePauseMs, FALSE);
-                if (LoadDataFile(path, symbol, 1)) path = LoadedPath();
+                const BOOL reloaded = LoadDataFile(path, symbol, 1);
+                if (reloaded) path = LoadedPath();
                 int entries = 0;
                 data->get_Entries(&entries);
-                if (entries != 1 || !merged) {
+                // A reload that failed has no entry to show, whatever the count still says.
+                if (!reloaded || entries != 1 || !merged) {
                     result = ShortDate(LoadedLastDate());
                     return 0;
                 }
