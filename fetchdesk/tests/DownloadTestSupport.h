@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fetchdesk/DownloadController.h"
+#include "foundation/system/tests/EngineStubs.h"
 #include "iqfeed/IQFeedData.h"
 #include "iqfeed/tests/Pump.h"
 #include "platform/core/Bstr.h"
@@ -166,7 +167,7 @@ inline std::string FromBstr(BSTR text)
 }
 
 // The retrieval server: records each request, and runs the world's retrieval and merge.
-class FakeFetchlink : public CComEarlyBoundObject<IFetchlink> {
+class FakeFetchlink : public enginestubs::StubFetchlink<CComObjectBase<IFetchlink>> {
 public:
     ~FakeFetchlink() override
     {
@@ -174,12 +175,6 @@ public:
             client->Release();
     }
 
-    STDMETHODIMP get_StockSymbol(BSTR*) override { return E_NOTIMPL; }
-    STDMETHODIMP put_StockSymbol(BSTR) override { return E_NOTIMPL; }
-    STDMETHODIMP get_FilePath(BSTR*) override { return E_NOTIMPL; }
-    STDMETHODIMP put_FilePath(BSTR) override { return E_NOTIMPL; }
-    STDMETHODIMP get_RetrieveEntries(SHORT*) override { return E_NOTIMPL; }
-    STDMETHODIMP put_RetrieveEntries(SHORT) override { return E_NOTIMPL; }
     STDMETHODIMP Initialize(CWnd*, LONG entries, SHORT provider, BSTR path,
                             stFetchlinkUpdateParams* params) override
     {
@@ -197,25 +192,16 @@ public:
         World::Current()->NoteFetch(m_request);
         return S_OK;
     }
-    STDMETHODIMP RetrieveData() override { return E_NOTIMPL; }
-    STDMETHODIMP get_Initialized(LONG*) override { return E_NOTIMPL; }
-    STDMETHODIMP get_MaxThreads(SHORT*) override { return E_NOTIMPL; }
-    STDMETHODIMP put_MaxThreads(SHORT) override { return E_NOTIMPL; }
-    STDMETHODIMP get_DataProvider(SHORT*) override { return E_NOTIMPL; }
-    STDMETHODIMP put_DataProvider(SHORT) override { return E_NOTIMPL; }
     STDMETHODIMP RetrieveDataNow() override
     {
         World* world = World::Current();
         return world->OnRetrieve ? world->OnRetrieve(m_request) : E_FAIL;
     }
-    STDMETHODIMP put_UseProgressDlg(LONG) override { return S_OK; }
     STDMETHODIMP get_Version(double* version) override
     {
         *version = 3.47;
         return S_OK;
     }
-    STDMETHODIMP get_dllFilePath(BSTR*) override { return E_NOTIMPL; }
-    STDMETHODIMP GetDataProviders(SHORT, CWnd*) override { return E_NOTIMPL; }
     STDMETHODIMP MergeDataFiles(CCOMContainer* container, BSTR mergePath, LONG* success) override
     {
         MergeCall call;
@@ -229,9 +215,6 @@ public:
         *success = world->OnMerge ? world->OnMerge(call) : 0;
         return *success ? S_OK : E_FAIL;
     }
-    STDMETHODIMP GetIntradayData(TFinancialQuote*) override { return E_NOTIMPL; }
-    STDMETHODIMP GetQuote(SHORT, stConnectionParams*, TFinancialQuote*) override { return E_NOTIMPL; }
-    STDMETHODIMP get_InvalidSymbol(LONG*) override { return E_NOTIMPL; }
     STDMETHODIMP AttachDataProviderPtr(SHORT provider, CIQFeedData* client) override
     {
         // The server keeps the client it is lent, as the real one does.
@@ -242,8 +225,6 @@ public:
         World::Current()->NoteAttach(provider, client);
         return S_OK;
     }
-    STDMETHODIMP AutoUpdateDataFile(stFetchlinkUpdateParams*) override { return E_NOTIMPL; }
-    STDMETHODIMP DoesDataNeedUpdating(stFetchlinkUpdateParams*) override { return E_NOTIMPL; }
 
 private:
     FetchCall m_request;
