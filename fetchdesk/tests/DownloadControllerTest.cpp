@@ -142,6 +142,7 @@ struct StepCase {
     std::vector<int> loads;
     int image;
     LONGLONG lastUpdated;
+    LONGLONG barInterval = kSecondsPerDay;
 };
 
 // Bars every other or third day, sparser than trading days: the last nine (or five) reach back
@@ -153,6 +154,7 @@ const Series kSpecialized{Back(Day(2025, 1, 7), 20, 2), 1};
 const Series kLate{Back(Day(2025, 1, 5), 2, 1), 0};
 const Series kWhole{Back(Day(2025, 1, 10), 20, 1), 0};
 const Series kFiveDays{Back(Day(2025, 1, 6), 20, 1), 0};
+const Series kHalfHours{Back(Day(2025, 1, 7), 20, 2), 0, 30};
 
 const StepCase kStepCases[] = {
     {"MissingFileNineDaysAsksForFour",
@@ -272,6 +274,20 @@ const StepCase kStepCases[] = {
      {9, 1},
      2,
      0},
+    {"IntradayFileAsksForItsBarInterval",
+     kRangeEnd,
+     true,
+     kHalfHours,
+     S_OK,
+     kWhole,
+     1,
+     false,
+     3,
+     true,
+     {9, 1},
+     0,
+     Day(2025, 1, 10),
+     30 * 60},
     {"SpecializedDataWithoutAClientFails",
      kRangeEnd,
      true,
@@ -344,7 +360,7 @@ TEST_P(DownloadStep, CallsTheServersAndShowsTheResult)
         EXPECT_EQ(f.Symbol, "IBM");
         EXPECT_EQ(f.End, c.rangeEnd);
         EXPECT_EQ(f.Expected, c.rangeEnd);
-        EXPECT_EQ(f.BarInterval, kSecondsPerDay);
+        EXPECT_EQ(f.BarInterval, c.barInterval);
         if (c.intoMergeFile) {
             EXPECT_NE(f.Path, path);
             EXPECT_EQ(std::filesystem::path(f.Path).parent_path(), std::filesystem::path(m_dir.Path()));

@@ -47,6 +47,7 @@ inline void WriteBytes(const std::string& path, const std::string& bytes)
 struct Series {
     std::vector<LONGLONG> Dates;
     int Specialized = 0;
+    int IntervalMinutes = 0; // intraday bars when above 0
 };
 
 struct LoadCall {
@@ -260,6 +261,8 @@ public:
             data->SetDPos(i, &date, &date, 100.0, 100.0, 101.0, 99.0, 1000.0, 0.0, nullptr, 0);
         }
         data->put_SpecializedData(series.Specialized);
+        data->put_IsIntradayData(series.IntervalMinutes > 0 ? 1 : 0);
+        data->put_IntervalPeriod(series.IntervalMinutes);
         return S_OK;
     }
     STDMETHODIMP get_Version(double* version) override
