@@ -43,6 +43,8 @@ CFetchdeskDoc::CFetchdeskDoc() : m_RangeEnd(CTime::GetCurrentTime())
 
 CFetchdeskDoc::~CFetchdeskDoc()
 {
+    // The worker hands its results to the entries: it ends before they go.
+    m_Controller.StopAndWait();
     if (g_programDocument == this) g_programDocument = nullptr;
 }
 
@@ -138,6 +140,15 @@ void CFetchdeskDoc::ApplyDateRange(int code)
     m_DateRange = code;
     if (code > kRangeCustom && code < kRangeCount)
         m_RangeStart = CTime(m_RangeEnd.GetTime() - kRangeDays[code] * kSecondsPerDay);
+}
+
+// ---- the download -----------------------------------------------------------------------------
+
+BOOL CFetchdeskDoc::StartDownload(IDownloadReport* report, CTime rangeStart, CTime rangeEnd)
+{
+    if (!m_Controller.Start(report, &m_Entries, rangeStart, rangeEnd)) return FALSE;
+    SetModifiedFlag();
+    return TRUE;
 }
 
 // ---- the document ------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "fetchdesk/DownloadController.h"
 #include "fetchdesk/SymbolEntry.h"
 #include "platform/gui/Frame.h"
 
@@ -71,6 +72,16 @@ public:
     // A changed code other than custom also moves the start to its span before the end.
     void SetDateRange(int code);
 
+    // ---- the download of the list's entries, by the document's controller ----
+    // Starts bringing every entry's file up to date over the range, shown through `report`, and
+    // marks the document modified. FALSE when a download runs already or none could start.
+    BOOL StartDownload(IDownloadReport* report, CTime rangeStart, CTime rangeEnd);
+    BOOL IsDownloading() const { return m_Controller.IsDownloading(); }
+    // The download ends after the entry it is working on.
+    void StopDownload() { m_Controller.RequestStop(); }
+    BOOL HasIQFeedClient() const { return m_Controller.HasIQFeedClient(); }
+    CDownloadController& GetController() { return m_Controller; }
+
     // ---- file commands ----
     // Asks whether to add to the current list, then for a text file; one entry per line with a
     // symbol: "symbol[,location]", a missing location the symbol's file in the text file's folder.
@@ -97,6 +108,7 @@ public:
     static BOOL IsPortfolioFile(const CString& path);
 
 protected:
+    CDownloadController m_Controller;
     std::vector<stSymbolEntry> m_Entries;
     CTime m_RangeStart;
     CTime m_RangeEnd;

@@ -554,6 +554,9 @@
 // Posted by the data retrieval program's document to its list view: the list was emptied for a
 // new document.
 #define UM_NEWDOCUMENT 0x8042
+// Posted by the data retrieval program's download controller to its list view once a download
+// ended: wParam 1 when there were entries, lParam 1 when a last-updated text changed.
+#define UM_DOWNLOADDONE 0x801C
 // Broadcast by the main view: the open file's engines were cleared.
 #define UM_FILECLEARED 0x8023
 // wParam 1: switch the trade system to the type in lParam; 0: the type in lParam, passed on.
