@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr __time64_t kNow = kEngineLogsNow;
+constexpr __time64_t kNow = enginelogs::kEngineLogsNow;
 constexpr __time64_t kDay = 86400;
 
 class EngineLogs : public ::testing::Test {
@@ -54,10 +54,10 @@ protected:
     std::string dir;
     CLogFile log;
     CZEVAPortfolioInvestment inv;
-    FakeTickerbook book;
-    FakeGeneticNN genetic;
-    FakeTradeSystem trader;
-    FakeReader reader;
+    enginelogs::FakeTickerbook book;
+    enginelogs::FakeGeneticNN genetic;
+    enginelogs::FakeTradeSystem trader;
+    enginelogs::FakeReader reader;
     CCOMContainer engines;
 };
 
@@ -79,9 +79,10 @@ TEST_F(EngineLogs, OutputLogAsCsvAndText)
     log.LogFiveDayOutput = 0;
     log.LogTomorrowOutput = 1;
     EXPECT_EQ(log.WriteOutputLog(&inv, 0, &engines), 1);
-    EXPECT_EQ(ReadAll(dir + "/Acme's Output Log.txt"),
-              "File Name:\tAcme, Inc.zpf\r\nTime Stamp:\t3/10/26 3:00 PM\r\nLast Close:\t03/09/26 at 10.0000\r\n"
-              "Confidence Level:\t87%\r\n03/10/26:\t10.5000\t+5.00%\r\n\r\n");
+    EXPECT_EQ(
+        ReadAll(dir + "/Acme's Output Log.txt"),
+        "File Name:\tAcme, Inc.zpf\r\nTime Stamp:\t3/10/26 3:00 PM\r\nLast Close:\t03/09/26 at 10.0000\r\n"
+        "Confidence Level:\t87%\r\n03/10/26:\t10.5000\t+5.00%\r\n\r\n");
 }
 
 TEST_F(EngineLogs, OutputLogNeedsItsEnginesAndAPredictionFile)
@@ -105,14 +106,18 @@ TEST_F(EngineLogs, PerformanceLogAsCsv)
     log.FileType = kLogCsv;
     inv.PredictionFile = "/data/Acme.zpf";
     log.WritePerformanceLog(&inv, 0, &engines);
-    const std::string header =
-        "File,Time Stamp,Pred Sys Generation,Pred Sys Confidence Level,Avg Low Error,Avg Value Difference,Avg "
-        "Correlation Coef,Avg Complexity Level,Overall Movement Direction,Pred Sys Elapsed Time,Total Passes,Trade Sys "
-        "Generation,Last Trade Position,Trade Sys Confidence Level,Total Profit,Annualized Return,Trade Sys Elapsed "
-        "Time\r\n";
-    EXPECT_EQ(ReadAll(dir + "/Acme's Performance Log.csv"),
-              header + "Acme.zpf,3/10/26 3:00 PM,120,87%,0.0123,1.500%,85.00%,50%,Even,1:02,12345,40,Unknown,0%,1249.75,"
-                       "12.50%,2:01\r\n");
+    const std::string header = "File,Time Stamp,Pred Sys Generation,Pred Sys Confidence Level,Avg Low "
+                               "Error,Avg Value Difference,Avg "
+                               "Correlation Coef,Avg Complexity Level,Overall Movement Direction,Pred Sys "
+                               "Elapsed Time,Total Passes,Trade Sys "
+                               "Generation,Last Trade Position,Trade Sys Confidence Level,Total "
+                               "Profit,Annualized Return,Trade Sys Elapsed "
+                               "Time\r\n";
+    EXPECT_EQ(
+        ReadAll(dir + "/Acme's Performance Log.csv"),
+        header +
+            "Acme.zpf,3/10/26 3:00 PM,120,87%,0.0123,1.500%,85.00%,50%,Even,1:02,12345,40,Unknown,0%,1249.75,"
+            "12.50%,2:01\r\n");
 
     // The trade-system part alone starts with the file and the time stamp.
     log.LogPredSysPerformance = 0;
@@ -134,14 +139,18 @@ TEST_F(EngineLogs, PerformanceLogHtmlColoursTheMovement)
     p.BasePrice = 10;
     log.WritePerformanceLog(&inv, 0, &engines);
     const std::string text = ReadAll(dir + "/Acme's Performance Log.htm");
-    EXPECT_NE(text.find("<table border=\"1\" width=\"1732\" id=\"PerformanceTable1\""), std::string::npos) << text;
-    EXPECT_NE(text.find("<td align=\"center\" width=\"95\"><font color=\"#007F00\" size=\"2\"><b>Up (+10.00%)</b>"),
-              std::string::npos)
+    EXPECT_NE(text.find("<table border=\"1\" width=\"1732\" id=\"PerformanceTable1\""), std::string::npos)
+        << text;
+    EXPECT_NE(
+        text.find("<td align=\"center\" width=\"95\"><font color=\"#007F00\" size=\"2\"><b>Up (+10.00%)</b>"),
+        std::string::npos)
         << text;
     // The thousands separator and the file name's comma stay inside their cells.
-    EXPECT_NE(text.find("<td align=\"right\" width=\"73\"><font size=\"2\">12,345</font></td>"), std::string::npos);
+    EXPECT_NE(text.find("<td align=\"right\" width=\"73\"><font size=\"2\">12,345</font></td>"),
+              std::string::npos);
     EXPECT_NE(text.find("<td width=\"234\"><font size=\"2\">Acme, Inc.zpf</font></td>"), std::string::npos);
-    EXPECT_NE(text.find("<td align=\"right\" width=\"123\"><font size=\"2\">1,249.75</font></td>"), std::string::npos);
+    EXPECT_NE(text.find("<td align=\"right\" width=\"123\"><font size=\"2\">1,249.75</font></td>"),
+              std::string::npos);
 }
 
 TEST_F(EngineLogs, WithoutAReaderNothingIsWritten)

@@ -9,6 +9,8 @@
 #include "portfolio/LogFile.h"
 #include "portfolio/tests/TestDispatch.h"
 
+namespace enginelogs {
+
 // 2026-03-10 15:00 UTC.
 constexpr __time64_t kEngineLogsNow = 1773154800;
 
@@ -75,3 +77,5 @@ struct FakeReader : ILogEngineReader {
         return output;
     }
 };
+
+} // namespace enginelogs

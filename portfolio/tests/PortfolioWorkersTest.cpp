@@ -62,7 +62,7 @@ protected:
         p.OnlineCheck = [] { return TRUE; };
         p.DataFileDate = [](CZEVAPortfolioInvestment&, int* hasTimes, LONGLONG* last) {
             *hasTimes = 0;
-            *last = kEngineLogsNow - 86400;
+            *last = enginelogs::kEngineLogsNow - 86400;
             return TRUE;
         };
     }
@@ -76,11 +76,11 @@ protected:
         SetLogEngineReader(nullptr);
     }
 
-    QxFixedNowScope clock{kEngineLogsNow};
+    QxFixedNowScope clock{enginelogs::kEngineLogsNow};
     ScratchFolder scratch{"portworkers"};
-    FakeTickerbook book;
-    FakeGeneticNN genetic;
-    FakeReader reader;
+    enginelogs::FakeTickerbook book;
+    enginelogs::FakeGeneticNN genetic;
+    enginelogs::FakeReader reader;
     CCOMContainer portfolioEngines;
     CCOMContainer engines;
     CPortfolio p;
@@ -165,7 +165,8 @@ TEST_F(Workers, DeletionsWaitForTheUpdateThatUsesThem)
         std::condition_variable cv;
         bool started = false, release = false;
         int seen = -1;
-        p.DataFileUpdate = [&](CZEVAPortfolioInvestment& inv, CCOMContainer*, IInvestmentProgramManager*, int) {
+        p.DataFileUpdate = [&](CZEVAPortfolioInvestment& inv, CCOMContainer*, IInvestmentProgramManager*,
+                               int) {
             std::unique_lock lk(mu);
             started = true;
             cv.notify_all();
@@ -201,7 +202,8 @@ TEST_F(Workers, DeletionsWaitForTheUpdateThatUsesThem)
 TEST(PortfolioThreads, QuotesRowsAndExpansionTogether)
 {
     CPortfolio p;
-    for (int g = 0; g < 3; ++g) p.AddGroup(MakeGroup("G", 1, {"AAA", "BBB", "AAA", "CCC"}));
+    for (int g = 0; g < 3; ++g)
+        p.AddGroup(MakeGroup("G", 1, {"AAA", "BBB", "AAA", "CCC"}));
     std::atomic<bool> failed{false};
     auto quotes = [&](const char* symbol) {
         TFinancialQuote q;

@@ -51,7 +51,7 @@ struct FiguresOptimiser : TestDispatch<enginestubs::StubGeneticNN<>> {
         auto* values = static_cast<float*>(request->Results.pValues[0]);
         for (int i = 0; i < request->Results.nFuture; ++i) {
             values[i] = 10.5f + 0.5f * static_cast<float>(i);
-            request->Results.pDates[i] = kEngineLogsNow + i * 86400;
+            request->Results.pDates[i] = enginelogs::kEngineLogsNow + i * 86400;
         }
         if (markDone) request->nDone = 1;
         return S_OK;
@@ -116,7 +116,7 @@ TEST(ServerLogEngineReader, AFigureTheEngineDoesNotAnswerKeepsItsDefault)
     EXPECT_EQ(pred.Generations, 120);
 
     // An engine that answers nothing at all, and no engine, read nothing.
-    FakeGeneticNN silent;
+    enginelogs::FakeGeneticNN silent;
     EXPECT_FALSE(Reader().ReadPredSys(&silent, &pred));
     EXPECT_FALSE(Reader().ReadPredSys(nullptr, &pred));
     TTradeSysLogFigures trade;
@@ -156,7 +156,7 @@ TEST(ServerLogEngineReader, TheWeightedOutputIsAskedOfARankedPopulationAndCounts
         EXPECT_EQ(optimiser.seen.Results.nFuture, 5);
         if (c.expected == S_OK) {
             EXPECT_EQ(values[4], 12.5f);
-            EXPECT_EQ(dates[1], kEngineLogsNow + 86400);
+            EXPECT_EQ(dates[1], enginelogs::kEngineLogsNow + 86400);
         }
     }
     TPredSysNNResults request{};
@@ -166,10 +166,10 @@ TEST(ServerLogEngineReader, TheWeightedOutputIsAskedOfARankedPopulationAndCounts
 // The group logs print what the engines themselves answer.
 TEST(ServerLogEngineReader, TheLogsLinesCarryTheEnginesFigures)
 {
-    QxFixedNowScope clock{kEngineLogsNow};
+    QxFixedNowScope clock{enginelogs::kEngineLogsNow};
     ScratchFolder scratch{"serverlogreader"};
     ASSERT_FALSE(scratch.Path().empty());
-    FakeTickerbook book;
+    enginelogs::FakeTickerbook book;
     FiguresOptimiser optimiser;
     FiguresTradeSystem trader;
     CCOMContainer engines;
