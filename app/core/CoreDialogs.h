@@ -79,6 +79,10 @@ public:
     // The about box with the program manager, modal. Until the about dialog exists: a message box
     // with the program's name and version.
     virtual INT_PTR RunAboutDialog(CZEVAProgMngr* programManager, CWnd* parent);
+    // The support dialog, modal: mode 0 reports a problem, 1 makes a suggestion; it sends by SMTP
+    // with the program manager's settings. Until the support dialog exists: the mail of the mode
+    // in the user's mail program (ComposeSupportMail), IDOK when that started.
+    virtual INT_PTR RunSupportDialog(int mode, CZEVAProgMngr* programManager, CWnd* parent);
     // How a missing price-data file is to be found: 1 download, 2 browse. Until the choices
     // dialog exists the answer is browse, so the user can still locate the file.
     virtual INT_PTR RunChoicesDialog(CWnd* parent)
@@ -100,6 +104,11 @@ public:
     BOOL ChooseFile(BOOL open, LPCSTR defaultExtension, const CString& proposal, LPCSTR filter, DWORD flags,
                     CWnd* parent, CString& chosen) override;
 };
+
+// A new mail in the user's mail program: mode 0 to the support address with the subject
+// "Customer Support", 1 to the suggestion address with "Submit a Suggestion". TRUE when the
+// program started.
+BOOL ComposeSupportMail(int mode);
 
 // The filter of the dialogs that pick a price-data file.
 extern const char* const kPriceFileFilter;
