@@ -230,7 +230,6 @@ TEST_F(ViewFilesTest, EveryCommandIsEnabledExactlyInTheStatesItsRuleNames)
         kDownloading,
         kMailSet,
         kMailHalf,
-        kNoInvestments,
         kSpecialData,
         kMetaStockData,
         kMetaStockUnknown,
@@ -263,9 +262,11 @@ TEST_F(ViewFilesTest, EveryCommandIsEnabledExactlyInTheStatesItsRuleNames)
     ASSERT_NE(m_portfolio.AddPredictionFileToGroup(m_portfolio.GetGroup(0), &index, "/files/SPX.zvn", 0),
               nullptr);
 
+    // The states the command is disabled in, or with onlyIn the only ones it is enabled in.
     struct Rule {
         UINT id;
-        std::vector<State> disabledIn;
+        std::vector<State> states;
+        bool onlyIn = false;
     };
     const std::vector<State> busy = {kCreating, kLoading, kWaitingForStop, kOpening, kTaskQueued};
     auto with = [](std::vector<State> a, std::initializer_list<State> more) {
@@ -285,44 +286,19 @@ TEST_F(ViewFilesTest, EveryCommandIsEnabledExactlyInTheStatesItsRuleNames)
         {ID_DATA_DOWNLOAD, with(busy, {kNoPath, kOffline, kDownloading, kSpecialData, kMetaStockData,
                                        kMetaStockUnknown, kSpecialIntradayLoggedOut})},
         {ID_PORTFOLIO_DELETE_ALL_QUOTES, {}},
-        {ID_PORTFOLIO_AT_HOME,
-         {kFree, kCreating, kLoading, kWaitingForStop, kOpening, kTaskQueued, kTraining, kTrainingPending,
-          kNoPath, kUnmodified, kOffline, kDownloading, kMailHalf, kNoInvestments, kSpecialData,
-          kMetaStockData, kMetaStockUnknown, kSpecialIntradayLoggedIn, kSpecialIntradayLoggedOut}},
+        {ID_PORTFOLIO_AT_HOME, {kMailSet}, true},
         {ID_PORTFOLIO_UPLOADS_ON, {}},
         {ID_PORTFOLIO_UPLOADS_OFF, {}},
         {ID_ONLINE_WORKOFFLINE, {}},
-        {ID_FILE_PRINT,
-         {kFree,
-          kCreating,
-          kLoading,
-          kWaitingForStop,
-          kOpening,
-          kTaskQueued,
-          kTraining,
-          kTrainingPending,
-          kNoPath,
-          kUnmodified,
-          kOffline,
-          kDownloading,
-          kMailSet,
-          kMailHalf,
-          kNoInvestments,
-          kSpecialData,
-          kMetaStockData,
-          kMetaStockUnknown,
-          kSpecialIntradayLoggedIn,
-          kSpecialIntradayLoggedOut}},
+        {ID_FILE_PRINT, {}, true},
     };
     for (int s = kFree; s <= kSpecialIntradayLoggedOut; ++s) {
         const State state = static_cast<State>(s);
         apply(state);
         for (const Rule& rule : rules) {
-            if (state == kNoInvestments) continue;
             SCOPED_TRACE("command " + std::to_string(rule.id) + ", state " + std::to_string(s));
-            const bool disabled =
-                std::find(rule.disabledIn.begin(), rule.disabledIn.end(), state) != rule.disabledIn.end();
-            EXPECT_EQ(Update(rule.id).enabled, disabled ? 0 : 1);
+            const bool listed = std::find(rule.states.begin(), rule.states.end(), state) != rule.states.end();
+            EXPECT_EQ(Update(rule.id).enabled, listed == rule.onlyIn ? 1 : 0);
         }
         EXPECT_EQ(Update(ID_ONLINE_WORKOFFLINE).checked, state == kOffline ? 1 : 0);
     }
