@@ -518,15 +518,14 @@ TEST_F(ViewFilesTest, SupportGoesToTheMailProgramWithoutMailSettingsAndToTheDial
 TEST_F(ViewFilesTest, DeleteAllQuotesDeletesAfterTheWarningEvenWhenItIsClosed)
 {
     ASSERT_NE(OpenView(), nullptr);
-    const char* warning = QxFindStringResource(AfxFindResourceHandle(), 7046);
-    ASSERT_NE(warning, nullptr);
-    EXPECT_STREQ(warning,
-                 "Warning:\nThis deletes all buffered quotes for\nall investments.  Use with caution.");
     // The box is closed rather than answered.
-    QxSetModalHook([](HWND d) { ::SendMessage(d, WM_CLOSE, 0, 0); });
+    m_boxes.QueueAnswer(IDCANCEL);
+    const size_t boxes = m_boxes.Count();
     m_log.clear();
     Command(ID_PORTFOLIO_DELETE_ALL_QUOTES);
-    QxSetModalHook({});
+    ASSERT_EQ(m_boxes.Count(), boxes + 1);
+    EXPECT_EQ(m_boxes.Calls().back().text.str(),
+              "Warning:\nThis deletes all buffered quotes for\nall investments.  Use with caution.");
     EXPECT_EQ(m_log, (viewfakes::Log{"management.DeleteAllQuotes"}));
 }
 
