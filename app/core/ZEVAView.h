@@ -540,6 +540,8 @@ public:
     int IsStreamingRestartPending() const { return m_bStreamingRestart; }
     int IsDataProviderLoginPending() const { return m_bDataProviderLogin; }
     void SetDataProviderLoginPending(int pending) { m_bDataProviderLogin = pending; }
+    // The portfolio view carries out its commands; the view only decides their state.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
 protected:
     // 1 when no training runs or waits to start.

@@ -6,6 +6,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "app/core/MainFrame.h"
 #include "app/core/PortfolioDocument.h"
 #include "app/core/PortfolioFileDialogs.h"
@@ -41,6 +44,14 @@ constexpr UINT kPortfolioViewCommands[] = {
     ID_PORTFOLIO_OPEN_UNREAD_NEWS,  ID_PORTFOLIO_MARK_NEWS_READ, ID_PORTFOLIO_REPORTS,
     ID_PORTFOLIO_TICKER_WINDOW,     ID_PORTFOLIO_MOVE_UP,        ID_PORTFOLIO_MOVE_DOWN,
 };
+
+// The command's index for the portfolio view's update routine; -1 for another command.
+int PortfolioViewCommandIndex(UINT id)
+{
+    const auto* at = std::find(std::begin(kPortfolioViewCommands), std::end(kPortfolioViewCommands), id);
+    return at == std::end(kPortfolioViewCommands) ? -1
+                                                  : static_cast<int>(at - std::begin(kPortfolioViewCommands));
+}
 
 BOOL EndsInPortfolioType(const CString& path)
 {
@@ -307,15 +318,26 @@ void CZEVAView::OnUpdateDeleteAllQuotes(CCmdUI* pCmdUI)
 
 void CZEVAView::OnUpdatePortfolioViewCommand(CCmdUI* pCmdUI)
 {
-    if (!m_ViewHandler.GetManagementView()) {
+    const int index = PortfolioViewCommandIndex(pCmdUI->m_nID);
+    if (!m_ViewHandler.GetManagementView() || index < 0) {
         pCmdUI->Enable(FALSE);
         return;
     }
-    for (int index = 0; index < static_cast<int>(std::size(kPortfolioViewCommands)); ++index)
-        if (kPortfolioViewCommands[index] == pCmdUI->m_nID) {
-            m_ViewHandler.UpdatePortfolioCommand(index, pCmdUI);
-            return;
+    m_ViewHandler.UpdatePortfolioCommand(index, pCmdUI);
+}
+
+BOOL CZEVAView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (nCode == CN_COMMAND && PortfolioViewCommandIndex(nID) >= 0) {
+        IPortfolioManagementView* view = m_ViewHandler.GetManagementView();
+        CWnd* wnd = view ? view->GetWnd() : nullptr;
+        if (wnd && wnd->GetSafeHwnd()) {
+            // Asked only whether a handler exists, nothing is carried out.
+            if (!pHandlerInfo) wnd->SendMessage(WM_COMMAND, nID, 0);
+            return TRUE;
         }
+    }
+    return CFormView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 // ---- at home and the uploads -----------------------------------------------------------------------------

@@ -390,7 +390,7 @@ public:
     };
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= WM_APP) heard.push_back({message, wParam, lParam});
+        if (message >= WM_APP || message == WM_COMMAND) heard.push_back({message, wParam, lParam});
         return CWnd::WindowProc(message, wParam, lParam);
     }
     std::vector<Heard> heard;

@@ -311,7 +311,7 @@ TEST_F(ViewFilesTest, EveryCommandIsEnabledExactlyInTheStatesItsRuleNames)
     EXPECT_EQ(Update(ID_PORTFOLIO_SAVE).enabled, 1);
 }
 
-TEST_F(ViewFilesTest, ThePortfolioViewDecidesItsCommandsByTheirIndexAndWithoutItTheyAreDisabled)
+TEST_F(ViewFilesTest, ThePortfolioViewDecidesAndCarriesOutItsCommandsAndWithoutItTheyAreDisabled)
 {
     ASSERT_NE(OpenView(), nullptr);
     ASSERT_NE(Portfolio(), nullptr);
@@ -322,10 +322,17 @@ TEST_F(ViewFilesTest, ThePortfolioViewDecidesItsCommandsByTheirIndexAndWithoutIt
         Update(commands[i]);
         EXPECT_EQ(m_log, (viewfakes::Log{"management.UpdateCommand " + std::to_string(i)})) << commands[i];
     }
+    // The commands themselves go to the portfolio view's window.
+    Portfolio()->Window().heard.clear();
+    Command(32769);
+    Command(32918);
+    EXPECT_EQ(Portfolio()->Window().heard,
+              (std::vector<viewfakes::RecordingWnd::Heard>{{WM_COMMAND, 32769, 0}, {WM_COMMAND, 32918, 0}}));
     m_view->GetViewHandler().DestroyPortfolioViews();
     ASSERT_EQ(m_view->GetViewHandler().GetManagementView(), nullptr);
     for (UINT id : commands)
         EXPECT_EQ(Update(id).enabled, 0) << id;
+    Command(32769);
 }
 
 // ---- the prediction file ---------------------------------------------------------------------------------
