@@ -72,6 +72,30 @@ public:
                                      CWnd* parent, CNewZEVAFileData& data) = 0;
     // The offer to start the first training of a new user's first file: IDOK to start.
     virtual INT_PTR RunStartTrainingDialog(CWnd* parent) = 0;
+    // A new user's first run: the offer to train the trade system too (IDOK to start), what to do
+    // next, and the getting-started wizard (IDOK to make a first file). Until those dialogs exist
+    // each answers IDCANCEL.
+    virtual INT_PTR RunStartSignalTrainingDialog(CWnd* parent)
+    {
+        (void)parent;
+        return IDCANCEL;
+    }
+    virtual INT_PTR RunWhatsNextDialog(CWnd* parent)
+    {
+        (void)parent;
+        return IDCANCEL;
+    }
+    virtual INT_PTR RunGettingStartedDialog(CWnd* parent)
+    {
+        (void)parent;
+        return IDCANCEL;
+    }
+    // The data provider's information, shown once; until it exists: closed at once (IDCANCEL).
+    virtual INT_PTR RunDataProviderInfoDialog(CWnd* parent)
+    {
+        (void)parent;
+        return IDCANCEL;
+    }
     // A file-open (open TRUE) or file-save dialog: the default extension, the proposed name, the
     // filter ("description|pattern|...||") and the OFN_ flags. TRUE with the chosen path.
     virtual BOOL ChooseFile(BOOL open, LPCSTR defaultExtension, const CString& proposal, LPCSTR filter,

@@ -240,6 +240,8 @@ ON_MESSAGE(UM_QUEUEVIEWREQUEST, &CZEVAView::OnLevel2NoData)
 ON_MESSAGE(UM_LEVEL1QUOTE, &CZEVAView::OnLevel1QuoteMessage)
 ON_MESSAGE(UM_LEVEL2QUOTE, &CZEVAView::OnLevel2QuoteMessage)
 ON_MESSAGE(UM_NEWSITEM, &CZEVAView::OnNewsItemMessage)
+// ---- start-up completion and changed settings
+ON_MESSAGE(UM_SETTINGCHANGED, &CZEVAView::OnSettingChanged)
 END_MESSAGE_MAP()
 
 // ---- construction and destruction -------------------------------------------------------------------
@@ -762,6 +764,7 @@ void CZEVAView::OnTimer(UINT_PTR id)
     if (IsTimerTickHeld(id)) return;
     if (OnNavigationTimer(id)) return;
     if (OnSchedulingTimer(id)) return;
+    if (OnStartupTimer(id)) return;
     if (id == kReloadRetryTimer) {
         // A load met a busy engine or a refusal: it is tried again, and again after 500 ms while so.
         KillTimer(kReloadRetryTimer);

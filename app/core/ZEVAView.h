@@ -438,7 +438,7 @@ public:
     // computer is online; showMessage: tell the portfolio's log first.
     void RemoveFundamentalView(int showMessage);
     // The worker that reloads the price data after the data location changed.
-    void StartDataLocationChanged();
+    virtual void StartDataLocationChanged();
     // Waits for the fundamental-data and data-location workers; FALSE when one still runs.
     BOOL WaitForDataWorkers(DWORD milliseconds);
     // The job of a finished or failed update that carries a next update time.
@@ -529,7 +529,8 @@ public:
     // Opens an http or https address in the tools server's browser when it has one (its view is
     // shown the first time), else with the desktop's opener on a worker; anything else opens
     // nothing.
-    void OpenWebAddress(const CString& address);
+    // TRUE when the address was handed to a browser.
+    BOOL OpenWebAddress(const CString& address);
     // The upload buttons of both of the main frame's tool bars follow "ExportToLWK".
     void SyncUploadButtons();
     // Logs in to the IQFeed provider when it is there; TRUE when logged in. A failure is shown.
@@ -609,4 +610,24 @@ protected:
     int m_bStreamingRestart = 0;  // the next streaming state rebuilds the streamed symbols
     int m_bDataProviderLogin = 0; // a data-provider login is under way
     int m_bInternalBrowserFirstUse = 1;
+    // ---- start-up completion, a new user's first run and changed settings
+public:
+    static constexpr UINT_PTR kFirstTrainingTimer = 17; // a new user's first training run
+    static constexpr UINT_PTR kGettingStartedTimer = 18;
+
+    // Keeps the computer's clock while "KeepTime" is 1: the keeper is made once and started with
+    // the view; with 0 it goes.
+    void UpdateTimeKeeping();
+    BOOL IsNewUser() const { return m_bNewUser; }
+    int IsGettingStartedCompleted() const { return m_bGettingStartedCompleted; }
+
+protected:
+    // Timers 17 and 18: TRUE when the tick was one of them.
+    BOOL OnStartupTimer(UINT_PTR id);
+    void RunFirstTraining();
+    void RunGettingStarted();
+    // A start of a user who is not new: counted, and on the second to fourth the information
+    // shown once, then the forum's page.
+    void CountStart();
+    afx_msg LRESULT OnSettingChanged(WPARAM wParam, LPARAM lParam);
 };

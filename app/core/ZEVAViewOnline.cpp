@@ -81,12 +81,12 @@ BOOL CZEVAView::DataProviderLogin()
 
 // ---- web addresses ---------------------------------------------------------------------------------------
 
-void CZEVAView::OpenWebAddress(const CString& address)
+BOOL CZEVAView::OpenWebAddress(const CString& address)
 {
     CString target = address;
     target.Trim();
     // Only web pages: a favourite's "file:" or "javascript:" address or a program opens nothing.
-    if (!IsWebAddress(target)) return;
+    if (!IsWebAddress(target)) return FALSE;
     IZEVATools* tools = m_ViewHandler.GetToolsServer();
     LONG browser = 0;
     if (tools && SUCCEEDED(tools->get_IsBrowserAvailable(&browser)) && browser == 1) {
@@ -95,10 +95,10 @@ void CZEVAView::OpenWebAddress(const CString& address)
             m_bInternalBrowserFirstUse = 0;
             m_ViewHandler.SelectView(kToolsGroup, kWebBrowserItem, TRUE);
         }
-        return;
+        return TRUE;
     }
     // The desktop's opener starts on a worker, so a slow start never holds the view.
-    ExecuteProcess(target, TRUE);
+    return ExecuteProcess(target, TRUE) != 0;
 }
 
 void CZEVAView::OnForum()
