@@ -8,12 +8,12 @@
 #include "app/core/CoreDialogs.h"
 #include "app/core/MainFrame.h"
 #include "app/core/ZEVADoc.h"
-#include "foundation/base/StringTable.h"
 #include "foundation/net/SupportAddress.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/COMContainer.h"
 #include "interfaces/ITickerbook.h"
 #include "platform/core/WinMessages.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/module/Profile.h"
 
 namespace {
@@ -101,11 +101,12 @@ void CZEVAView::RunGettingStarted()
     }
     CreateNewFile(nullptr);
     if (m_bGettingStartedCompleted) return;
-    CString again, contactFormat, contact, text;
-    LoadStringResource(IDS_GETTING_STARTED_AGAIN, again);
-    LoadStringResource(IDS_SUPPORT_CONTACT, contactFormat);
-    contact.Format(contactFormat.GetString(), GetSupportAddress().GetString());
-    text.Format("%s\n\n%s", again.GetString(), contact.GetString());
+    const HINSTANCE resources = AfxFindResourceHandle();
+    const char* again = QxFindStringResource(resources, IDS_GETTING_STARTED_AGAIN);
+    const char* contactFormat = QxFindStringResource(resources, IDS_SUPPORT_CONTACT);
+    CString contact, text;
+    contact.Format(contactFormat ? contactFormat : "%s", GetSupportAddress().GetString());
+    text.Format("%s\n\n%s", again ? again : "", contact.GetString());
     AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
 }
 

@@ -61,6 +61,14 @@ public:
         m_nIntradayMinutes = minutes;
     }
     std::vector<std::string> scheduled;
+    // The data-location worker starts unless a test only counts its starts.
+    void StartDataLocationChanged() override
+    {
+        ++dataLocationStarts;
+        if (runDataLocationWorker) CZEVAView::StartDataLocationChanged();
+    }
+    int dataLocationStarts = 0;
+    bool runDataLocationWorker = true;
 };
 
 // A document read from a file of the version given.
