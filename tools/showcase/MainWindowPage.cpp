@@ -49,6 +49,16 @@ class TemporaryPlace : public CTemporaryStore {
 public:
     TemporaryPlace() : CTemporaryStore("zeva-main-window") { fs::create_directories(Root() / "data"); }
     fs::path DataHome() const { return Root() / "data"; }
+    // The folder "files" of the data folder with the price file copied in as "SP500.csv"; empty
+    // when it could not be copied.
+    fs::path WithPrices(const std::string& priceFile) const
+    {
+        const fs::path folder = DataHome() / "files";
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        fs::copy_file(priceFile, folder / "SP500.csv", ec);
+        return ec ? fs::path() : folder;
+    }
 };
 
 bool Probe(const char* name, const QImage& image, POINT at, bool (*test)(COLORREF))
@@ -198,11 +208,8 @@ bool WriteTrainedFilePage(const std::string& path, const std::string& priceFile,
     bool written = false, verified = true;
     {
         TemporaryPlace place;
-        const fs::path folder = place.DataHome() / "files";
-        fs::create_directories(folder);
-        std::error_code ec;
-        fs::copy_file(priceFile, folder / "SP500.csv", ec);
-        if (ec) {
+        const fs::path folder = place.WithPrices(priceFile);
+        if (folder.empty()) {
             std::fprintf(stderr, "qxshowcase: trained file: no price file %s\n", priceFile.c_str());
             *AfxGetStaticModuleState() = saved;
             return false;
@@ -441,10 +448,7 @@ bool WriteFileMenuPage(const std::string& path, const std::string& priceFile, bo
     bool written = false, verified = true;
     {
         TemporaryPlace place;
-        const fs::path folder = place.DataHome() / "files";
-        fs::create_directories(folder);
-        std::error_code ec;
-        fs::copy_file(priceFile, folder / "SP500.csv", ec);
+        const fs::path folder = place.WithPrices(priceFile);
         const DesktopToolRunner runner =
             SetDesktopToolRunner([](const std::vector<CString>&) { return true; });
         CPriceFileWizard dialogs(folder, "SP500.csv", "SP500.zvn");
@@ -452,7 +456,7 @@ bool WriteFileMenuPage(const std::string& path, const std::string& priceFile, bo
         CZEVAApp app;
         app.SetArguments({});
         app.SetDesktopDataHome(place.DataHome().c_str());
-        auto* frame = !ec && app.Start() ? dynamic_cast<CMainFrame*>(app.m_pMainWnd) : nullptr;
+        auto* frame = !folder.empty() && app.Start() ? dynamic_cast<CMainFrame*>(app.m_pMainWnd) : nullptr;
         if (frame) frame->SendMessage(WM_COMMAND, ID_FILE_NEW_PREDICTION, 0);
         PumpUntilIdle();
         CMenuExt* fileMenu =

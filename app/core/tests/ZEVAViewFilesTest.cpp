@@ -26,19 +26,6 @@ using viewfakes::FakeManagementView;
 
 namespace {
 
-ULONGLONG g_filesTestTicks = 0;
-ULONGLONG FilesTestTicks()
-{
-    return g_filesTestTicks;
-}
-
-void SetOfflineMode(int offline)
-{
-    TOnlineCheck check;
-    check.m_nSetMode = offline;
-    CheckOnlineStatus(&check);
-}
-
 BOOL IsOfflineMode()
 {
     TOnlineCheck check;
@@ -118,10 +105,10 @@ class ViewFilesTest : public viewdata::ViewDataTest {
 protected:
     void SetUp() override
     {
-        m_previousClock = QxSetTimerClockForTesting(&FilesTestTicks);
+        m_previousClock = QxSetTimerClockForTesting(&viewdata::TestTimerTicks);
         ViewDataTest::SetUp();
         m_previousFactory = CZEVAView::SetPortfolioViewFactory(&m_viewFactory);
-        SetOfflineMode(0);
+        viewdata::SetOfflineMode(0);
         m_programManager.SetEmailSettings(TEmailSettings());
         m_programManager.SetDataProvider(0, TRUE);
     }
@@ -133,7 +120,7 @@ protected:
             m_heard.DestroyWindow();
         }
         CZEVAView::SetPortfolioViewFactory(m_previousFactory);
-        SetOfflineMode(0);
+        viewdata::SetOfflineMode(0);
         ViewDataTest::TearDown();
         QxSetTimerClockForTesting(m_previousClock);
     }
@@ -247,7 +234,7 @@ TEST_F(ViewFilesTest, EveryCommandIsEnabledExactlyInTheStatesItsRuleNames)
         driver->m_bTradeTraining = s == kTrainingPending;
         document->CDocument::SetPathName(s == kNoPath ? "" : "/files/SPX.zvn", FALSE);
         document->SetModifiedFlag(s != kUnmodified);
-        SetOfflineMode(s == kOffline);
+        viewdata::SetOfflineMode(s == kOffline);
         flags.m_bDownloadInProgress = s == kDownloading;
         SetMail(s == kMailSet || s == kMailHalf ? "me@example.org" : "",
                 s == kMailSet ? "smtp.example.org" : "");
@@ -631,10 +618,10 @@ TEST_F(ViewFilesTest, WorkingOfflineFlipsTheModeAndGoingOnlineLogsInOnce)
         return std::count(m_view->timers.begin(), m_view->timers.end(), CZEVAView::kUpdateCheckTimer);
     };
     m_view->timers.clear();
-    g_filesTestTicks += 4999;
+    viewdata::g_testTimerTicks += 4999;
     PumpUntilIdle();
     EXPECT_EQ(updateChecks(), 0);
-    g_filesTestTicks += 1;
+    viewdata::g_testTimerTicks += 1;
     PumpUntilIdle();
     EXPECT_EQ(updateChecks(), 1);
     m_view->KillTimer(CZEVAView::kUpdateCheckTimer);

@@ -18,19 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-ULONGLONG g_startupTestTicks = 0;
-ULONGLONG StartupTestTicks()
-{
-    return g_startupTestTicks;
-}
-
-void SetStartupOffline(int offline)
-{
-    TOnlineCheck check;
-    check.m_nSetMode = offline;
-    CheckOnlineStatus(&check);
-}
-
 void SetForumAddress(const char* address)
 {
     CRegKeyExt key(HKEY_CURRENT_USER);
@@ -72,11 +59,11 @@ class ViewStartupTest : public viewdata::ViewDataTest {
 protected:
     void SetUp() override
     {
-        m_previousClock = QxSetTimerClockForTesting(&StartupTestTicks);
+        m_previousClock = QxSetTimerClockForTesting(&viewdata::TestTimerTicks);
         ViewDataTest::SetUp();
         SetCoreDialogs(&m_dialogs);
         // No clock keeper's run asks a time server.
-        SetStartupOffline(1);
+        viewdata::SetOfflineMode(1);
         SetForumAddress("");
     }
     void TearDown() override
@@ -84,7 +71,7 @@ protected:
         if (m_view) m_view->m_pTimeKeeper.reset();
         SetForumAddress("");
         ViewDataTest::TearDown();
-        SetStartupOffline(0);
+        viewdata::SetOfflineMode(0);
         QxSetTimerClockForTesting(m_previousClock);
     }
     // The view of a user who is new (1) or not (0).
@@ -102,7 +89,7 @@ protected:
     long Ticks(UINT_PTR id, ULONGLONG ms)
     {
         m_view->timers.clear();
-        g_startupTestTicks += ms;
+        viewdata::g_testTimerTicks += ms;
         PumpUntilIdle();
         return std::count(m_view->timers.begin(), m_view->timers.end(), id);
     }
