@@ -4,7 +4,9 @@
 
 #include "app/core/ZEVAApp.h"
 #include "foundation/market/SymbolRules.h"
+#include "foundation/net/SupportAddress.h"
 #include "foundation/programs/ZEVAProgMngr.h"
+#include "foundation/system/ProcessLaunch.h"
 #include "foundation/trading/TTradeSysParams.h"
 #include "foundation/trading/TTupleInfo.h"
 #include "interfaces/IGeneticNN.h"
@@ -12,6 +14,7 @@
 #include "interfaces/ITickerbook.h"
 #include "interfaces/TRange.h"
 #include "platform/core/Com.h"
+#include "platform/core/Shell.h"
 #include "platform/module/Profile.h"
 #include "uilib/FileDialogExt.h"
 
@@ -198,4 +201,19 @@ INT_PTR ICoreDialogs::RunAboutDialog(CZEVAProgMngr*, CWnd*)
     text.Format("%s\nVersion %s", app ? app->m_strAppTitle.GetString() : "ZEVA",
                 app ? app->m_strVersion.GetString() : "");
     return AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+}
+
+INT_PTR ICoreDialogs::RunSupportDialog(int mode, CZEVAProgMngr*, CWnd*)
+{
+    return ComposeSupportMail(mode) ? IDOK : IDCANCEL;
+}
+
+BOOL ComposeSupportMail(int mode)
+{
+    UserMailMessage mail;
+    const CString to = mode == 1 ? GetSuggestionsAddress() : GetSupportAddress();
+    // Only a plain address: "?" or "&" in it could add headers to the mail.
+    if (IsPlainMailAddress(to)) mail.to.push_back(to);
+    mail.subject = mode == 1 ? "Submit a Suggestion" : "Customer Support";
+    return ComposeMailWithUserProgram(mail) == SUCCESS_SUCCESS;
 }

@@ -72,6 +72,30 @@ public:
                                      CWnd* parent, CNewZEVAFileData& data) = 0;
     // The offer to start the first training of a new user's first file: IDOK to start.
     virtual INT_PTR RunStartTrainingDialog(CWnd* parent) = 0;
+    // A new user's first run: the offer to train the trade system too (IDOK to start), what to do
+    // next, and the getting-started wizard (IDOK to make a first file). Until those dialogs exist
+    // each answers IDCANCEL.
+    virtual INT_PTR RunStartSignalTrainingDialog(CWnd* parent)
+    {
+        (void)parent;
+        return IDCANCEL;
+    }
+    virtual INT_PTR RunWhatsNextDialog(CWnd* parent)
+    {
+        (void)parent;
+        return IDCANCEL;
+    }
+    virtual INT_PTR RunGettingStartedDialog(CWnd* parent)
+    {
+        (void)parent;
+        return IDCANCEL;
+    }
+    // The data provider's information, shown once; until it exists: closed at once (IDCANCEL).
+    virtual INT_PTR RunDataProviderInfoDialog(CWnd* parent)
+    {
+        (void)parent;
+        return IDCANCEL;
+    }
     // A file-open (open TRUE) or file-save dialog: the default extension, the proposed name, the
     // filter ("description|pattern|...||") and the OFN_ flags. TRUE with the chosen path.
     virtual BOOL ChooseFile(BOOL open, LPCSTR defaultExtension, const CString& proposal, LPCSTR filter,
@@ -79,6 +103,10 @@ public:
     // The about box with the program manager, modal. Until the about dialog exists: a message box
     // with the program's name and version.
     virtual INT_PTR RunAboutDialog(CZEVAProgMngr* programManager, CWnd* parent);
+    // The support dialog, modal: mode 0 reports a problem, 1 makes a suggestion; it sends by SMTP
+    // with the program manager's settings. Until the support dialog exists: the mail of the mode
+    // in the user's mail program (ComposeSupportMail), IDOK when that started.
+    virtual INT_PTR RunSupportDialog(int mode, CZEVAProgMngr* programManager, CWnd* parent);
     // How a missing price-data file is to be found: 1 download, 2 browse. Until the choices
     // dialog exists the answer is browse, so the user can still locate the file.
     virtual INT_PTR RunChoicesDialog(CWnd* parent)
@@ -100,6 +128,11 @@ public:
     BOOL ChooseFile(BOOL open, LPCSTR defaultExtension, const CString& proposal, LPCSTR filter, DWORD flags,
                     CWnd* parent, CString& chosen) override;
 };
+
+// A new mail in the user's mail program: mode 0 to the support address with the subject
+// "Customer Support", 1 to the suggestion address with "Submit a Suggestion". TRUE when the
+// program started.
+BOOL ComposeSupportMail(int mode);
 
 // The filter of the dialogs that pick a price-data file.
 extern const char* const kPriceFileFilter;

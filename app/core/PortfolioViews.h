@@ -34,6 +34,8 @@ public:
     virtual void ShowNoLevel2Message(const CString& symbol) = 0;
     // The update routine of the portfolio commands (index 0 to 11).
     virtual void UpdatePortfolioCommand(int index, CCmdUI* state) = 0;
+    // Deletes the buffered quotes of every investment.
+    virtual void DeleteAllQuotes() {}
     // Whether an investment of the list can be shown in the advanced graphs; a view that cannot
     // tell answers TRUE.
     virtual BOOL HasInvestmentToGraph() { return TRUE; }

@@ -176,6 +176,72 @@ ON_COMMAND(ID_DATA_DOWNLOAD, &CZEVAView::OnDownloadData)
 ON_MESSAGE(UM_DOWNLOADREQUEST, &CZEVAView::OnDownloadRequest)
 ON_MESSAGE(UM_FETCHDONE, &CZEVAView::OnFileDownloaded)
 ON_MESSAGE(UM_FUNDAMENTALDATARETRIEVED, &CZEVAView::OnFundamentalDataRetrieved)
+// ---- files, the portfolio, online and support
+ON_COMMAND(ID_FILE_OPEN, &CZEVAView::OnFileOpenCommand)
+ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, &CZEVAView::OnUpdateFileOpenCommand)
+ON_COMMAND(ID_FILE_SAVE, &CZEVAView::OnFileSaveCommand)
+ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, &CZEVAView::OnUpdateFileSaveCommand)
+ON_COMMAND(ID_FILE_SAVE_AS, &CZEVAView::OnFileSaveAsCommand)
+ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, &CZEVAView::OnUpdateFileSaveAsCommand)
+ON_COMMAND(ID_FILE_DELETE, &CZEVAView::OnFileDeleteCommand)
+ON_UPDATE_COMMAND_UI(ID_FILE_DELETE, &CZEVAView::OnUpdateFileSaveAsCommand)
+ON_COMMAND(ID_FILE_SEND_MAIL, &CZEVAView::OnFileSendMailCommand)
+ON_UPDATE_COMMAND_UI(ID_FILE_SEND_MAIL, &CZEVAView::OnUpdateFileSendMailCommand)
+ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, &CZEVAView::OnUpdateFilePrintCommand)
+ON_UPDATE_COMMAND_UI(ID_APP_EXIT, &CZEVAView::OnUpdateAppExitCommand)
+ON_COMMAND(ID_PORTFOLIO_NEW, &CZEVAView::OnPortfolioNew)
+ON_UPDATE_COMMAND_UI(ID_PORTFOLIO_NEW, &CZEVAView::OnUpdatePortfolioFileCommand)
+ON_COMMAND(ID_PORTFOLIO_OPEN, &CZEVAView::OnPortfolioOpen)
+ON_UPDATE_COMMAND_UI(ID_PORTFOLIO_OPEN, &CZEVAView::OnUpdatePortfolioFileCommand)
+ON_COMMAND(ID_PORTFOLIO_SAVE, &CZEVAView::OnPortfolioSave)
+ON_UPDATE_COMMAND_UI(ID_PORTFOLIO_SAVE, &CZEVAView::OnUpdatePortfolioSave)
+ON_COMMAND(ID_PORTFOLIO_SAVEAS, &CZEVAView::OnPortfolioSaveAs)
+ON_COMMAND(ID_PORTFOLIO_FIRST_FILE, &CZEVAView::OnPortfolioFirstFile)
+ON_UPDATE_COMMAND_UI(ID_PORTFOLIO_FIRST_FILE, &CZEVAView::OnUpdatePortfolioFirstOrPrevious)
+ON_COMMAND(ID_PORTFOLIO_PREVIOUS_FILE, &CZEVAView::OnPortfolioPreviousFile)
+ON_UPDATE_COMMAND_UI(ID_PORTFOLIO_PREVIOUS_FILE, &CZEVAView::OnUpdatePortfolioFirstOrPrevious)
+ON_COMMAND(ID_PORTFOLIO_NEXT_FILE, &CZEVAView::OnPortfolioNextFile)
+ON_UPDATE_COMMAND_UI(ID_PORTFOLIO_NEXT_FILE, &CZEVAView::OnUpdatePortfolioNextOrLast)
+ON_COMMAND(ID_PORTFOLIO_LAST_FILE, &CZEVAView::OnPortfolioLastFile)
+ON_UPDATE_COMMAND_UI(ID_PORTFOLIO_LAST_FILE, &CZEVAView::OnUpdatePortfolioNextOrLast)
+ON_UPDATE_COMMAND_UI(ID_DATA_DOWNLOAD, &CZEVAView::OnUpdateDownloadData)
+ON_COMMAND(ID_PORTFOLIO_DELETE_ALL_QUOTES, &CZEVAView::OnDeleteAllQuotes)
+ON_UPDATE_COMMAND_UI(ID_PORTFOLIO_DELETE_ALL_QUOTES, &CZEVAView::OnUpdateDeleteAllQuotes)
+ON_COMMAND(ID_PORTFOLIO_AT_HOME, &CZEVAView::OnAtHome)
+ON_UPDATE_COMMAND_UI(ID_PORTFOLIO_AT_HOME, &CZEVAView::OnUpdateAtHome)
+ON_COMMAND(ID_PORTFOLIO_AWAY_FROM_HOME, &CZEVAView::OnAwayFromHome)
+ON_COMMAND(ID_PORTFOLIO_UPLOADS_ON, &CZEVAView::OnUploadsOff)
+ON_UPDATE_COMMAND_UI(ID_PORTFOLIO_UPLOADS_ON, &CZEVAView::OnUpdateUploadButton)
+ON_COMMAND(ID_PORTFOLIO_UPLOADS_OFF, &CZEVAView::OnUploadsOn)
+ON_UPDATE_COMMAND_UI(ID_PORTFOLIO_UPLOADS_OFF, &CZEVAView::OnUpdateUploadButton)
+ON_UPDATE_COMMAND_UI(ID_PORTFOLIO_SELECT_INVESTMENT, &CZEVAView::OnUpdatePortfolioViewCommand)
+ON_UPDATE_COMMAND_UI(ID_PORTFOLIO_EDIT_ITEM, &CZEVAView::OnUpdatePortfolioViewCommand)
+ON_UPDATE_COMMAND_UI(ID_PORTFOLIO_DELETE_ITEM, &CZEVAView::OnUpdatePortfolioViewCommand)
+ON_UPDATE_COMMAND_UI(ID_PORTFOLIO_ADD_GROUP, &CZEVAView::OnUpdatePortfolioViewCommand)
+ON_UPDATE_COMMAND_UI(ID_PORTFOLIO_ADD_INVESTMENT, &CZEVAView::OnUpdatePortfolioViewCommand)
+ON_UPDATE_COMMAND_UI(ID_PORTFOLIO_ADD_ZEVAFILE, &CZEVAView::OnUpdatePortfolioViewCommand)
+ON_UPDATE_COMMAND_UI(ID_PORTFOLIO_OPEN_UNREAD_NEWS, &CZEVAView::OnUpdatePortfolioViewCommand)
+ON_UPDATE_COMMAND_UI(ID_PORTFOLIO_MARK_NEWS_READ, &CZEVAView::OnUpdatePortfolioViewCommand)
+ON_UPDATE_COMMAND_UI(ID_PORTFOLIO_REPORTS, &CZEVAView::OnUpdatePortfolioViewCommand)
+ON_UPDATE_COMMAND_UI(ID_PORTFOLIO_TICKER_WINDOW, &CZEVAView::OnUpdatePortfolioViewCommand)
+ON_UPDATE_COMMAND_UI(ID_PORTFOLIO_MOVE_UP, &CZEVAView::OnUpdatePortfolioViewCommand)
+ON_UPDATE_COMMAND_UI(ID_PORTFOLIO_MOVE_DOWN, &CZEVAView::OnUpdatePortfolioViewCommand)
+ON_COMMAND(ID_ONLINE_WORKOFFLINE, &CZEVAView::OnWorkOffline)
+ON_UPDATE_COMMAND_UI(ID_ONLINE_WORKOFFLINE, &CZEVAView::OnUpdateWorkOffline)
+ON_COMMAND(ID_ONLINE_FORUM, &CZEVAView::OnForum)
+ON_COMMAND(ID_HELP_REPORT_BUG, &CZEVAView::OnReportBug)
+ON_COMMAND(ID_HELP_SUGGESTION, &CZEVAView::OnMakeSuggestion)
+ON_MESSAGE(UM_ACTIVATEWEBBROWSER, &CZEVAView::OnActivateWebBrowser)
+ON_MESSAGE(UM_DATAPROVIDERLOGIN, &CZEVAView::OnDataProviderLoginMessage)
+ON_MESSAGE(UM_STREAMINGSTATUS, &CZEVAView::OnStreamingStatus)
+ON_MESSAGE(UM_UPDATEAUTORUN, &CZEVAView::OnUpdateAutoRun)
+ON_MESSAGE(UM_CHAOSSCOREREADY, &CZEVAView::OnChaosScoreReady)
+ON_MESSAGE(UM_QUEUEVIEWREQUEST, &CZEVAView::OnLevel2NoData)
+ON_MESSAGE(UM_LEVEL1QUOTE, &CZEVAView::OnLevel1QuoteMessage)
+ON_MESSAGE(UM_LEVEL2QUOTE, &CZEVAView::OnLevel2QuoteMessage)
+ON_MESSAGE(UM_NEWSITEM, &CZEVAView::OnNewsItemMessage)
+// ---- start-up completion and changed settings
+ON_MESSAGE(UM_SETTINGCHANGED, &CZEVAView::OnSettingChanged)
 END_MESSAGE_MAP()
 
 // ---- construction and destruction -------------------------------------------------------------------
@@ -332,6 +398,10 @@ void CZEVAView::OnInitialUpdate()
         m_NavigationPin.SetPinned(m_bNavigationPaneShown);
         if (!m_bNavigationPaneShown) ShowNavigationPane(FALSE);
         m_ViewPin.SetPinned(TRUE);
+
+        if (GetProfileInt(kSettings, "RememberAtHome", 0) == 1 && GetProfileInt(kSettings, "AtHome", 1) == 0)
+            OnAtHome();
+        SyncUploadButtons();
 
         ConnectFundamentalSink();
         ArmTimer(kAutoSaveTimer, -1);
@@ -694,6 +764,7 @@ void CZEVAView::OnTimer(UINT_PTR id)
     if (IsTimerTickHeld(id)) return;
     if (OnNavigationTimer(id)) return;
     if (OnSchedulingTimer(id)) return;
+    if (OnStartupTimer(id)) return;
     if (id == kReloadRetryTimer) {
         // A load met a busy engine or a refusal: it is tried again, and again after 500 ms while so.
         KillTimer(kReloadRetryTimer);

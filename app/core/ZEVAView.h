@@ -148,7 +148,7 @@ protected:
     CPendingTaskQueue m_PendingTasks;
     CZEVAViewHandler m_ViewHandler;
     CZEVASystemsHandler* m_pSystemsHandler = nullptr; // the training driver; owned
-    CCOMContainer* m_pCOMContainer = nullptr; // the document's; not owned
+    CCOMContainer* m_pCOMContainer = nullptr;         // the document's; not owned
     CImageList* m_pNavImages = nullptr;
     CImageList* m_pNavDisabledImages = nullptr;
     CBrush* m_pBackgroundBrush = nullptr;
@@ -438,7 +438,7 @@ public:
     // computer is online; showMessage: tell the portfolio's log first.
     void RemoveFundamentalView(int showMessage);
     // The worker that reloads the price data after the data location changed.
-    void StartDataLocationChanged();
+    virtual void StartDataLocationChanged();
     // Waits for the fundamental-data and data-location workers; FALSE when one still runs.
     BOOL WaitForDataWorkers(DWORD milliseconds);
     // The job of a finished or failed update that carries a next update time.
@@ -519,4 +519,115 @@ protected:
 
     int m_bAutoDownloadArmed = 0;
     TProxySettings m_FeedbackProxy; // read by the usage report's sender as it starts
+    // ---- files, the portfolio, online and support
+public:
+    static constexpr UINT_PTR kUpdateCheckTimer = 21; // the automatic update check
+    static constexpr int kIQFeedProvider = 1;
+    // The largest mail attachment, in units of 1,024,000 bytes.
+    static constexpr double kMailAttachmentLimit = 5.0;
+
+    // Opens an http or https address in the tools server's browser when it has one (its view is
+    // shown the first time), else with the desktop's opener on a worker; anything else opens
+    // nothing.
+    // TRUE when the address was handed to a browser.
+    BOOL OpenWebAddress(const CString& address);
+    // The upload buttons of both of the main frame's tool bars follow "ExportToLWK".
+    void SyncUploadButtons();
+    // Logs in to the IQFeed provider when it is there; TRUE when logged in. A failure is shown.
+    BOOL DataProviderLogin();
+    int IsQuotesBlocked() const { return m_bQuotesBlocked; }
+    void SetQuotesBlocked(int blocked) { m_bQuotesBlocked = blocked; }
+    void SetStreamingRestart(int restart) { m_bStreamingRestart = restart; }
+    int IsStreamingRestartPending() const { return m_bStreamingRestart; }
+    int IsDataProviderLoginPending() const { return m_bDataProviderLogin; }
+    void SetDataProviderLoginPending(int pending) { m_bDataProviderLogin = pending; }
+    // The portfolio view carries out its commands; the view only decides their state.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+protected:
+    // 1 when no training runs or waits to start.
+    BOOL IsNoTrainingActive();
+    // The view is not busy and no training is active.
+    BOOL IsFreeForFileCommands();
+    // The document's path ends in "nnp" or "nnb": it takes the portfolio's current prediction file.
+    void TakePortfolioPredictionFile(BOOL byFileType);
+    // Both of the main frame's tool bars: hide one button, show the other.
+    void SwapToolBarButtons(UINT hide, UINT show);
+    void SetAtHomeState(BOOL atHome);
+    void SetUploads(BOOL on);
+    // The support mail (mode 0) or the suggestion (1).
+    void RunSupport(int mode);
+
+    afx_msg void OnFileOpenCommand();
+    afx_msg void OnUpdateFileOpenCommand(CCmdUI* pCmdUI);
+    afx_msg void OnFileSaveCommand();
+    afx_msg void OnUpdateFileSaveCommand(CCmdUI* pCmdUI);
+    afx_msg void OnFileSaveAsCommand();
+    afx_msg void OnUpdateFileSaveAsCommand(CCmdUI* pCmdUI);
+    afx_msg void OnFileDeleteCommand();
+    afx_msg void OnFileSendMailCommand();
+    afx_msg void OnUpdateFileSendMailCommand(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateFilePrintCommand(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateAppExitCommand(CCmdUI* pCmdUI);
+    afx_msg void OnPortfolioNew();
+    afx_msg void OnPortfolioOpen();
+    afx_msg void OnUpdatePortfolioFileCommand(CCmdUI* pCmdUI);
+    afx_msg void OnPortfolioSave();
+    afx_msg void OnUpdatePortfolioSave(CCmdUI* pCmdUI);
+    afx_msg void OnPortfolioSaveAs();
+    afx_msg void OnPortfolioFirstFile();
+    afx_msg void OnPortfolioPreviousFile();
+    afx_msg void OnUpdatePortfolioFirstOrPrevious(CCmdUI* pCmdUI);
+    afx_msg void OnPortfolioNextFile();
+    afx_msg void OnPortfolioLastFile();
+    afx_msg void OnUpdatePortfolioNextOrLast(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateDownloadData(CCmdUI* pCmdUI);
+    afx_msg void OnDeleteAllQuotes();
+    afx_msg void OnUpdateDeleteAllQuotes(CCmdUI* pCmdUI);
+    afx_msg void OnAtHome();
+    afx_msg void OnUpdateAtHome(CCmdUI* pCmdUI);
+    afx_msg void OnAwayFromHome();
+    afx_msg void OnUploadsOff();
+    afx_msg void OnUploadsOn();
+    afx_msg void OnUpdateUploadButton(CCmdUI* pCmdUI);
+    afx_msg void OnUpdatePortfolioViewCommand(CCmdUI* pCmdUI);
+    afx_msg void OnWorkOffline();
+    afx_msg void OnUpdateWorkOffline(CCmdUI* pCmdUI);
+    afx_msg void OnForum();
+    afx_msg void OnReportBug();
+    afx_msg void OnMakeSuggestion();
+    afx_msg LRESULT OnActivateWebBrowser(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnDataProviderLoginMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnStreamingStatus(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnUpdateAutoRun(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnChaosScoreReady(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnLevel2NoData(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnLevel1QuoteMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnLevel2QuoteMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnNewsItemMessage(WPARAM wParam, LPARAM lParam);
+
+    int m_bQuotesBlocked = 0;     // the quote and news channels are not fed while 1
+    int m_bStreamingRestart = 0;  // the next streaming state rebuilds the streamed symbols
+    int m_bDataProviderLogin = 0; // a data-provider login is under way
+    int m_bInternalBrowserFirstUse = 1;
+    // ---- start-up completion, a new user's first run and changed settings
+public:
+    static constexpr UINT_PTR kFirstTrainingTimer = 17; // a new user's first training run
+    static constexpr UINT_PTR kGettingStartedTimer = 18;
+
+    // Keeps the computer's clock while "KeepTime" is 1: the keeper is made once and started with
+    // the view; with 0 it goes.
+    void UpdateTimeKeeping();
+    BOOL IsNewUser() const { return m_bNewUser; }
+    int IsGettingStartedCompleted() const { return m_bGettingStartedCompleted; }
+
+protected:
+    // Timers 17 and 18: TRUE when the tick was one of them.
+    BOOL OnStartupTimer(UINT_PTR id);
+    void RunFirstTraining();
+    void RunGettingStarted();
+    // A start of a user who is not new: counted, and on the second to fourth the information
+    // shown once, then the forum's page.
+    void CountStart();
+    afx_msg LRESULT OnSettingChanged(WPARAM wParam, LPARAM lParam);
 };

@@ -344,6 +344,13 @@ LRESULT CZEVAView::OnStartupComplete(WPARAM wParam, LPARAM lParam)
                                            : CString(),
                                        TRUE);
     if (m_pProgMngr) m_pProgMngr->BroadcastMessage(UM_STARTUPCOMPLETE, wParam, lParam, TRUE);
+    UpdateTimeKeeping();
+    if (m_bNewUser)
+        ArmTimer(kGettingStartedTimer, -1);
+    else
+        CountStart();
+    if (m_pMainFrame) m_pMainFrame->UpdateDataStatusPane();
+    ArmTimer(kUpdateCheckTimer, -1);
 
     if (m_bEnginesNotLinked) {
         // A file was opened before the view existed: its engines are linked now.

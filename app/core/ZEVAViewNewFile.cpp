@@ -33,7 +33,6 @@ namespace {
 
 constexpr LPCSTR kSettings = "Settings";
 constexpr int kNewFileTrainingEntries = 850;
-constexpr UINT_PTR kFirstTrainingTimer = 17; // 100 ms
 constexpr UINT kMsgStoppingForNewFile = 7095;
 constexpr UINT kMsgNewHighs = 7009;
 constexpr UINT kMsgSaveFailed = 7032;

@@ -88,6 +88,7 @@ public:
     void Refresh() override;
     void ShowNoLevel2Message(const CString& symbol) override;
     void UpdatePortfolioCommand(int index, CCmdUI* state) override;
+    void DeleteAllQuotes() override { ClearAllQuotes(); }
     BOOL HasRows() override;
 
     // ---- the list view ----

@@ -3,12 +3,31 @@
 #include "foundation/net/WebFetchlink.h"
 #include "foundation/system/RegistryAccess.h"
 
-CString GetSupportAddress()
+namespace {
+
+CString ReadGlobalAddress(LPCSTR value)
 {
     CRegKeyExt key(HKEY_CURRENT_USER);
-    CString address = key.ReadString(QX_GLOBALS_KEY, QX_SUPPORT_ADDRESS_VALUE, "");
+    CString address = key.ReadString(QX_GLOBALS_KEY, value, "");
     address.Trim();
     return address;
+}
+
+} // namespace
+
+CString GetSupportAddress()
+{
+    return ReadGlobalAddress(QX_SUPPORT_ADDRESS_VALUE);
+}
+
+CString GetSuggestionsAddress()
+{
+    return ReadGlobalAddress(QX_SUGGESTIONS_ADDRESS_VALUE);
+}
+
+CString GetForumAddress()
+{
+    return ReadGlobalAddress(QX_FORUM_ADDRESS_VALUE);
 }
 
 CString GetSupportContact()

@@ -49,6 +49,16 @@ class TemporaryPlace : public CTemporaryStore {
 public:
     TemporaryPlace() : CTemporaryStore("zeva-main-window") { fs::create_directories(Root() / "data"); }
     fs::path DataHome() const { return Root() / "data"; }
+    // The folder "files" of the data folder with the price file copied in as "SP500.csv"; empty
+    // when it could not be copied.
+    fs::path WithPrices(const std::string& priceFile) const
+    {
+        const fs::path folder = DataHome() / "files";
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        fs::copy_file(priceFile, folder / "SP500.csv", ec);
+        return ec ? fs::path() : folder;
+    }
 };
 
 bool Probe(const char* name, const QImage& image, POINT at, bool (*test)(COLORREF))
@@ -198,11 +208,8 @@ bool WriteTrainedFilePage(const std::string& path, const std::string& priceFile,
     bool written = false, verified = true;
     {
         TemporaryPlace place;
-        const fs::path folder = place.DataHome() / "files";
-        fs::create_directories(folder);
-        std::error_code ec;
-        fs::copy_file(priceFile, folder / "SP500.csv", ec);
-        if (ec) {
+        const fs::path folder = place.WithPrices(priceFile);
+        if (folder.empty()) {
             std::fprintf(stderr, "qxshowcase: trained file: no price file %s\n", priceFile.c_str());
             *AfxGetStaticModuleState() = saved;
             return false;
@@ -324,6 +331,74 @@ int CountPixels(const QImage& image, RECT r, COLORREF colour)
     return count;
 }
 
+// The menu's ground right of the greyed row's text, that text in the menu's grey, and less grey
+// in the enabled row.
+bool ProbeGreyedRow(const QImage& image, const stMenuExtStyle& style, RECT greyed, RECT enabled,
+                    const char* name)
+{
+    const POINT ground{greyed.right - 24, (greyed.top + greyed.bottom) / 2};
+    bool ok = Probe("menu ground", image, ground, [](COLORREF c) { return c != CLR_INVALID; }) &&
+              At(image, ground) == style.MenuColor;
+    const int grey = CountPixels(image, greyed, style.GrayTextColor);
+    std::printf("probe %-22s %d pixels of %06X\n", name, grey, static_cast<unsigned>(style.GrayTextColor));
+    ok &= grey >= 10;
+    ok &= CountPixels(image, enabled, style.GrayTextColor) < grey;
+    return ok;
+}
+
+// Drops the frame's menu down below its caption, presses the keys in it (a submenu they open on
+// its first item is pictured too) and writes the frame with the open popups over it. The rows of
+// the menu's first items, in the picture's co-ordinates, go into rows.
+template <size_t N>
+bool WriteDroppedMenu(CMainFrame* frame, CMenuExt* menu, std::initializer_list<WPARAM> keys,
+                      const std::string& path, bool fromScreen, RECT (&rows)[N])
+{
+    SetWindowPos(frame->m_hWnd, nullptr, 0, 0, 1024, 768, SWP_NOZORDER);
+    PumpUntilIdle();
+    RECT window{};
+    frame->GetWindowRect(&window);
+    bool written = false;
+    QxSetModalHook([&](HWND popup) {
+        for (WPARAM key : keys)
+            ::PostMessage(popup, WM_KEYDOWN, key, 0);
+        PumpUntilIdle();
+        const std::string framePart = path + ".frame.png";
+        if (!QxWriteWindowPng(frame->m_hWnd, framePart.c_str(), fromScreen)) return;
+        QImage picture(QString::fromStdString(framePart));
+        std::error_code ec;
+        fs::remove(framePart, ec);
+        std::vector<HWND> popups{popup};
+        RECT first{};
+        if (CMenuExt* sub = menu->GetSubMenu(0);
+            sub && ::GetMenuItemRect(frame->m_hWnd, sub->m_hMenu, 0, &first)) {
+            const HWND opened =
+                ::WindowFromPoint(POINT{(first.left + first.right) / 2, (first.top + first.bottom) / 2});
+            if (opened && opened != popup) popups.push_back(opened);
+        }
+        {
+            QPainter painter(&picture);
+            for (size_t i = 0; i < popups.size(); ++i) {
+                const std::string part = path + ".part" + std::to_string(i) + ".png";
+                if (!QxWriteWindowPng(popups[i], part.c_str(), fromScreen)) return;
+                RECT at{};
+                ::GetWindowRect(popups[i], &at);
+                painter.drawImage(at.left - window.left, at.top - window.top,
+                                  QImage(QString::fromStdString(part)));
+                fs::remove(part, ec);
+            }
+        }
+        written = picture.save(QString::fromStdString(path));
+        for (size_t i = 0; i < N; ++i) {
+            ::GetMenuItemRect(frame->m_hWnd, menu->m_hMenu, static_cast<UINT>(i), &rows[i]);
+            ::OffsetRect(&rows[i], -window.left, -window.top);
+        }
+    });
+    ::TrackPopupMenu(menu->m_hMenu, TPM_RETURNCMD, window.left + 60, window.top + 50, 0, frame->m_hWnd,
+                     nullptr);
+    QxSetModalHook({});
+    return written;
+}
+
 } // namespace
 
 bool WriteNavigationMenuPage(const std::string& path, bool fromScreen, bool verify)
@@ -346,69 +421,65 @@ bool WriteNavigationMenuPage(const std::string& path, bool fromScreen, bool veri
         if (!viewMenu) {
             std::fprintf(stderr, "qxshowcase: navigation menu: the main program has no \"View\" menu\n");
         } else {
-            SetWindowPos(frame->m_hWnd, nullptr, 0, 0, 1024, 768, SWP_NOZORDER);
-            PumpUntilIdle();
-            RECT window{};
-            frame->GetWindowRect(&window);
             // Rows in the picture's co-ordinates: the portfolio's popup entry, the greyed "ZEVA" one.
-            RECT portfolioRow{}, greyedRow{};
-            QxSetModalHook([&](HWND popup) {
-                for (WPARAM key : {VK_DOWN, VK_RIGHT})
-                    ::PostMessage(popup, WM_KEYDOWN, key, 0);
-                PumpUntilIdle();
-                const std::string framePart = path + ".frame.png";
-                if (!QxWriteWindowPng(frame->m_hWnd, framePart.c_str(), fromScreen)) return;
-                QImage picture(QString::fromStdString(framePart));
-                std::error_code ec;
-                fs::remove(framePart, ec);
-                std::vector<HWND> popups{popup};
-                RECT first{};
-                if (CMenuExt* portfolio = viewMenu->GetSubMenu(0);
-                    portfolio && ::GetMenuItemRect(frame->m_hWnd, portfolio->m_hMenu, 0, &first)) {
-                    const HWND opened = ::WindowFromPoint(
-                        POINT{(first.left + first.right) / 2, (first.top + first.bottom) / 2});
-                    if (opened && opened != popup) popups.push_back(opened);
-                }
-                {
-                    QPainter painter(&picture);
-                    for (size_t i = 0; i < popups.size(); ++i) {
-                        const std::string part = path + ".part" + std::to_string(i) + ".png";
-                        if (!QxWriteWindowPng(popups[i], part.c_str(), fromScreen)) return;
-                        RECT at{};
-                        ::GetWindowRect(popups[i], &at);
-                        painter.drawImage(at.left - window.left, at.top - window.top,
-                                          QImage(QString::fromStdString(part)));
-                        fs::remove(part, ec);
-                    }
-                }
-                written = picture.save(QString::fromStdString(path));
-                ::GetMenuItemRect(frame->m_hWnd, viewMenu->m_hMenu, 0, &portfolioRow);
-                ::GetMenuItemRect(frame->m_hWnd, viewMenu->m_hMenu, 1, &greyedRow);
-                ::OffsetRect(&portfolioRow, -window.left, -window.top);
-                ::OffsetRect(&greyedRow, -window.left, -window.top);
-            });
-            ::TrackPopupMenu(viewMenu->m_hMenu, TPM_RETURNCMD, window.left + 60, window.top + 50, 0,
-                             frame->m_hWnd, nullptr);
-            QxSetModalHook({});
+            RECT rows[2]{};
+            written = WriteDroppedMenu(frame, viewMenu, {VK_DOWN, VK_RIGHT}, path, fromScreen, rows);
+            const RECT portfolioRow = rows[0], greyedRow = rows[1];
             if (!written) std::fprintf(stderr, "qxshowcase: cannot write %s\n", path.c_str());
             if (written && verify) {
                 const QImage image(QString::fromStdString(path));
-                const stMenuExtStyle& style = *viewMenu->m_pStyle;
-                // The popup's ground right of the greyed entry's text, and that text in grey.
-                const POINT ground{greyedRow.right - 24, (greyedRow.top + greyedRow.bottom) / 2};
-                verified &=
-                    Probe("popup ground", image, ground, [](COLORREF c) { return c != CLR_INVALID; }) &&
-                    At(image, ground) == style.MenuColor;
-                const int grey = CountPixels(image, greyedRow, style.GrayTextColor);
-                std::printf("probe %-22s %d pixels of %06X\n", "greyed entry text", grey,
-                            static_cast<unsigned>(style.GrayTextColor));
-                verified &= grey >= 10;
                 // The open portfolio popup is not greyed.
-                verified &= CountPixels(image, portfolioRow, style.GrayTextColor) < grey;
+                verified &=
+                    ProbeGreyedRow(image, *viewMenu->m_pStyle, greyedRow, portfolioRow, "greyed entry text");
                 if (!verified) std::fprintf(stderr, "qxshowcase: navigation menu: a probe failed\n");
             }
         }
         app.ExitInstance();
+        SetDesktopToolRunner(runner);
+    }
+    *AfxGetStaticModuleState() = saved;
+    PumpUntilIdle();
+    return written && verified;
+}
+
+bool WriteFileMenuPage(const std::string& path, const std::string& priceFile, bool fromScreen, bool verify)
+{
+    const AFX_MODULE_STATE saved = *AfxGetStaticModuleState();
+    bool written = false, verified = true;
+    {
+        TemporaryPlace place;
+        const fs::path folder = place.WithPrices(priceFile);
+        const DesktopToolRunner runner =
+            SetDesktopToolRunner([](const std::vector<CString>&) { return true; });
+        CPriceFileWizard dialogs(folder, "SP500.csv", "SP500.zvn");
+        ICoreDialogs* previousDialogs = SetCoreDialogs(&dialogs);
+        CZEVAApp app;
+        app.SetArguments({});
+        app.SetDesktopDataHome(place.DataHome().c_str());
+        auto* frame = !folder.empty() && app.Start() ? dynamic_cast<CMainFrame*>(app.m_pMainWnd) : nullptr;
+        if (frame) frame->SendMessage(WM_COMMAND, ID_FILE_NEW_PREDICTION, 0);
+        PumpUntilIdle();
+        CMenuExt* fileMenu =
+            frame && frame->m_pMenuBar ? frame->m_pMenuBar->FindSubMenu("File", TRUE, FALSE) : nullptr;
+        const bool opened =
+            app.m_pDocument && fs::exists(folder / "SP500.zvn") && !app.m_pDocument->GetPathName().IsEmpty();
+        if (!fileMenu || !opened) {
+            std::fprintf(stderr, "qxshowcase: file menu: no open prediction file or no \"File\" menu\n");
+            verified = false;
+        } else {
+            // Rows by position: "Print..." is the fourth.
+            RECT rows[4]{};
+            written = WriteDroppedMenu(frame, fileMenu, {}, path, fromScreen, rows);
+            if (!written) std::fprintf(stderr, "qxshowcase: cannot write %s\n", path.c_str());
+            if (written && verify) {
+                const QImage image(QString::fromStdString(path));
+                // "Open..." (the second row) is enabled: its text is not grey.
+                verified &= ProbeGreyedRow(image, *fileMenu->m_pStyle, rows[3], rows[1], "greyed Print text");
+                if (!verified) std::fprintf(stderr, "qxshowcase: file menu: a probe failed\n");
+            }
+        }
+        app.ExitInstance();
+        SetCoreDialogs(previousDialogs);
         SetDesktopToolRunner(runner);
     }
     *AfxGetStaticModuleState() = saved;

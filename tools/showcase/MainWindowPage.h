@@ -16,3 +16,8 @@ bool WriteTrainedFilePage(const std::string& path, const std::string& priceFile,
 // The main window with the "View" menu open on its navigation popups (the tree from recording
 // view servers) and the portfolio's popup open beside it; pictured as OUT-navigation-menu.png.
 bool WriteNavigationMenuPage(const std::string& path, bool fromScreen, bool verify);
+
+// The main window with a new prediction file on the S&P 500's history open and its owner-drawn
+// "File" menu dropped down ("Print..." greyed, the recent-file submenus); pictured as
+// OUT-file-menu.png.
+bool WriteFileMenuPage(const std::string& path, const std::string& priceFile, bool fromScreen, bool verify);

@@ -549,6 +549,8 @@ int main(int argc, char** argv)
                                                           SiblingPath(out, "-menukeys"), fromScreen, verify);
     const bool trainedFile = WriteTrainedFilePage(
         SiblingPath(out, "-trained-file"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
+    const bool fileMenu = WriteFileMenuPage(SiblingPath(out, "-file-menu"),
+                                            ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool loaderDialogs =
         WriteLoaderDialogsPage(SiblingPath(out, "-loader-dialogs"), fromScreen, verify);
     const bool realTimeLists = WriteRealTimeListsPage(
@@ -592,7 +594,7 @@ int main(int argc, char** argv)
                    portfolioColumns && toolsPage && advancedGraph && analysisTools && portfolioRows &&
                    predSysPage && portfolioReports && moneyFlow && advViewsPage && tradingTools &&
                    investmentPages && portfolioCommands && updater && solutionData &&
-                   tradeSysPage
+                   tradeSysPage && fileMenu
                ? 0
                : 1;
 }

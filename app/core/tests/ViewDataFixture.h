@@ -20,6 +20,7 @@
 #include "app/core/tests/ViewDataFakes.h"
 #include "app/core/tests/ViewServerFakes.h"
 #include "foundation/net/FetchlinkUpdateParams.h"
+#include "foundation/net/OnlineChecks.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/COMContainer.h"
 #include "platform/core/MessageBoxHook.h"
@@ -61,6 +62,14 @@ public:
         m_nIntradayMinutes = minutes;
     }
     std::vector<std::string> scheduled;
+    // The data-location worker starts unless a test only counts its starts.
+    void StartDataLocationChanged() override
+    {
+        ++dataLocationStarts;
+        if (runDataLocationWorker) CZEVAView::StartDataLocationChanged();
+    }
+    int dataLocationStarts = 0;
+    bool runDataLocationWorker = true;
 };
 
 // A document read from a file of the version given.
@@ -71,6 +80,21 @@ public:
 };
 
 namespace viewdata {
+
+// The system-wide offline mode, as the "Work Offline" command sets it.
+inline void SetOfflineMode(int offline)
+{
+    TOnlineCheck check;
+    check.m_nSetMode = offline;
+    CheckOnlineStatus(&check);
+}
+
+// A timer clock the test moves on (QxSetTimerClockForTesting(&TestTimerTicks)).
+inline ULONGLONG g_testTimerTicks = 0;
+inline ULONGLONG TestTimerTicks()
+{
+    return g_testTimerTicks;
+}
 
 struct Heard {
     UINT message;

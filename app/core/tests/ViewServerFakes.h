@@ -253,8 +253,14 @@ public:
         requests.push_back(r->Text.GetString());
         return result;
     }
-    STDMETHODIMP ActivateWebBrowser(LONG) override { return S_OK; }
-    STDMETHODIMP get_IsBrowserAvailable(LONG* v) override { return *v = 0, S_OK; }
+    STDMETHODIMP ActivateWebBrowser(LONG activate) override
+    {
+        Record("ActivateWebBrowser", std::to_string(activate));
+        return result;
+    }
+    STDMETHODIMP get_IsBrowserAvailable(LONG* v) override { return *v = browser, S_OK; }
+    // What IsBrowserAvailable answers.
+    LONG browser = 0;
     STDMETHODIMP put_URL(BSTR url) override
     {
         Record("URL", url ? url : "");
@@ -357,6 +363,7 @@ public:
     bool Registered() const { return m_registered; }
     FakeViews* Views() const { return m_views; }
     FakeAdvViews* AdvViews() const { return m_adv; }
+    FakeTools* Tools() const { return static_cast<FakeTools*>(m_servers[2]); }
     FakeConfigurations* Configurations() const { return static_cast<FakeConfigurations*>(m_servers[3]); }
     FakeFactory* Factory(int i) const { return m_factories[i]; }
 
@@ -383,7 +390,7 @@ public:
     };
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= WM_APP) heard.push_back({message, wParam, lParam});
+        if (message >= WM_APP || message == WM_COMMAND) heard.push_back({message, wParam, lParam});
         return CWnd::WindowProc(message, wParam, lParam);
     }
     std::vector<Heard> heard;
@@ -420,6 +427,7 @@ public:
     {
         m_log.push_back("management.UpdateCommand " + std::to_string(index));
     }
+    void DeleteAllQuotes() override { m_log.push_back("management.DeleteAllQuotes"); }
     BOOL HasInvestmentToGraph() override { return toGraph; }
     BOOL HasRows() override { return rows; }
     RecordingWnd& Window() { return m_wnd; }
