@@ -48,6 +48,11 @@ public:
     void ToggleGraph();
     void PerformFullDownload();
     void StartFetchdesk();
+    // The slider events.
+    void OnPeriodMoved(long position);
+    void OnPeriodStopSliding();
+    void OnRangeMoved(long position);
+    void OnRangeStopSliding();
 
     // Where Init looks for the data retrieval program; empty: the install's program folder.
     static void SetProgramFolderForTesting(const CString& folder);
@@ -90,10 +95,6 @@ protected:
     afx_msg void OnPeriodTextLeft();
     afx_msg void OnTypeChanged();
     afx_msg void OnDestroy();
-    void OnPeriodMoved(long position);
-    void OnPeriodStopSliding();
-    void OnRangeMoved(long position);
-    void OnRangeStopSliding();
     void OnAutoAdjustClicked();
     void OnDefaultClicked();
     void OnGraphClicked();
