@@ -297,6 +297,7 @@ int CEditInstantConfigurations::Init(CWnd* parent, CWnd* viewCtrl, CCOMContainer
         m_IntervalSpin.Setup(GetDlgItem(IDC_IC_INTERVAL), "", 1.0, 2, kIntervalSpinWidth);
         m_IntervalSpin.SetRange(1.0, kIntervalSteps);
     }
+    m_dCpuMHz = GetCPUSpeed();
     OnCancel();
     m_bInitialised = 1;
     return 1;
@@ -425,8 +426,11 @@ void CEditInstantConfigurations::SaveSettings()
     data->get_IsIntradayData(&intraday);
     data->get_IntradayInterval(&interval);
     m_bNewIntraday = m_bIntradayData == 1 ? 1 : 0;
-    m_nNewIntervalMinutes = static_cast<int>(m_IntervalSpin.GetPos()) * kIntervalStep;
-    m_bDataChanged = (m_bNewIntraday != (intraday ? 1 : 0) || m_nNewIntervalMinutes != interval) ? 1 : 0;
+    // End-of-day data has no interval: its file keeps the daily name, and the interval the spin
+    // shows is no change to download for.
+    m_nNewIntervalMinutes = m_bNewIntraday ? static_cast<int>(m_IntervalSpin.GetPos()) * kIntervalStep : 0;
+    m_bDataChanged =
+        m_bNewIntraday != (intraday ? 1 : 0) || (m_bNewIntraday && m_nNewIntervalMinutes != interval);
     m_bTradeSysKindChanged = 0;
 
     ApplyToPredictionSystem();
@@ -478,7 +482,7 @@ void CEditInstantConfigurations::ApplyToPredictionSystem()
         ApplyRiskToTradeSystem();
         return;
     }
-    const double cpuMHz = GetCPUSpeed();
+    const double cpuMHz = m_dCpuMHz;
     m_nTrainingSpeed = CorrectedSpeed(m_nTrainingSpeed, cpuMHz);
     const int s = m_nTrainingSpeed;
     ApplyRiskToTradeSystem();

@@ -74,6 +74,8 @@ public:
     int m_bDataChanged = 0;
     int m_bNewIntraday = 0;
     int m_nNewIntervalMinutes = 0;
+    // The processor speed in MHz, read once at creation.
+    double m_dCpuMHz = 0.0;
 
     CQXButtonCtrl m_Apply;
     CQXButtonCtrl m_Cancel;
