@@ -229,10 +229,13 @@ int CEditDataProcessing::Init(CWnd* parent, CWnd* viewCtrl, CCOMContainer* conta
     if (!container || !container->m_pTickerbook || !container->m_pGeneticNN) return 0;
     if (Create(parent, viewCtrl, container, progMngr, &m_Apply, &m_Cancel) != 1) return 0;
 
-    const CString folder =
-        g_strProgramFolderForTesting.IsEmpty() ? GetInstalledProgramFolder() : g_strProgramFolderForTesting;
-    const CString registered = CRegKeyExt(HKEY_CURRENT_USER).ReadString(kUpdateKey, kUpdateFileValue, "");
-    m_strProgramPath = LocateFetchdesk(folder, registered);
+    const BOOL installed = g_strProgramFolderForTesting.IsEmpty();
+    m_strProgramPath = installed ? GetInstalledProgramPath(kProgramName) : CString();
+    if (m_strProgramPath.IsEmpty()) {
+        const CString registered = CRegKeyExt(HKEY_CURRENT_USER).ReadString(kUpdateKey, kUpdateFileValue, "");
+        m_strProgramPath = LocateFetchdesk(
+            installed ? GetInstalledProgramFolder() : g_strProgramFolderForTesting, registered);
+    }
     if (m_strProgramPath.IsEmpty() && m_FetchdeskButton.GetSafeHwnd())
         m_FetchdeskButton.InvokeHelper(DISPID_QXBUTTON_ShowWindow, DISPATCH_METHOD, VT_BOOL, nullptr, VTS_I4,
                                        SW_HIDE);
