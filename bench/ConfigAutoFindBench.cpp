@@ -13,17 +13,7 @@ namespace {
 
 const std::vector<float>& Closes()
 {
-    static const std::vector<float> closes = [] {
-        const std::vector<float> history = ReadSharedCloses<float>();
-        std::vector<float> c = history;
-        const size_t wanted = dataprocessing::kMaxSliderEntries;
-        while (!history.empty() && c.size() < wanted) {
-            const float scale = c.back() / history.front();
-            for (size_t i = 0; i < history.size() && c.size() < wanted; ++i)
-                c.push_back(history[i] * scale);
-        }
-        return c;
-    }();
+    static const std::vector<float> closes = ContinuedSharedCloses<float>(dataprocessing::kMaxSliderEntries);
     return closes;
 }
 
