@@ -158,7 +158,8 @@ CString GetInstalledProgramFolder()
 
 CString GetInstalledProgramPath(const CString& name)
 {
-    if (name.IsEmpty() || name.Find('/') >= 0 || name == "." || name == "..") return CString();
+    if (name.IsEmpty() || name.Find('/') >= 0 || name.Find('\\') >= 0 || name == "." || name == "..")
+        return CString();
     const CString folder = GetInstalledProgramFolder();
     if (folder.IsEmpty()) return CString();
     const CString path = folder + "/" + name;
