@@ -234,6 +234,16 @@ TEST_F(DataProcessingTest, AutoFindWarnsOnlyBeyondARatioOf06)
     EXPECT_NE(m_boxes[1].text.find("the values go back up"), std::string::npos);
 }
 
+TEST_F(DataProcessingTest, AutoFindOnASeriesTooShortForTheSliderTriesNothingAndWarnsOfNothing)
+{
+    m_book->closes.resize(826); // the slider runs 375 .. 375
+    m_book->dates.resize(826);
+    Make();
+    m_page->AutoFind();
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(m_page->m_nRangeStart, 375);
+}
+
 TEST_F(DataProcessingTest, TheSymbolIsAnArgumentOfTheWarningNeverItsFormat)
 {
     m_book->symbol = "%s%n%s";
