@@ -21,3 +21,16 @@ template <class T> std::vector<T> ReadSharedCloses()
     }
     return closes;
 }
+
+// The history, then the history again scaled to go on from its last close, up to `count` values.
+template <class T> std::vector<T> ContinuedSharedCloses(size_t count)
+{
+    const std::vector<T> history = ReadSharedCloses<T>();
+    std::vector<T> c = history;
+    while (!history.empty() && c.size() < count) {
+        const T scale = c.back() / history.front();
+        for (size_t i = 0; i < history.size() && c.size() < count; ++i)
+            c.push_back(history[i] * scale);
+    }
+    return c;
+}

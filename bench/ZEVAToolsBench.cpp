@@ -14,19 +14,9 @@ namespace {
 
 constexpr size_t kCycleCloses = 8192;
 
-// The history, then the history again scaled to go on from its last close, up to 8192 values.
 const std::vector<double>& Closes()
 {
-    static const std::vector<double> closes = [] {
-        const std::vector<double> history = ReadSharedCloses<double>();
-        std::vector<double> c = history;
-        while (!history.empty() && c.size() < kCycleCloses) {
-            const double scale = c.back() / history.front();
-            for (size_t i = 0; i < history.size() && c.size() < kCycleCloses; ++i)
-                c.push_back(history[i] * scale);
-        }
-        return c;
-    }();
+    static const std::vector<double> closes = ContinuedSharedCloses<double>(kCycleCloses);
     return closes;
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "platform/gui/DC.h"
@@ -34,7 +36,47 @@ void Repaint(CWnd* window)
     window->UpdateWindow();
 }
 
+// The flashing controls and the toggles each has left; the timers run on the controls' threads.
+constexpr UINT_PTR kFlashTimer = 0x464C;
+std::mutex g_flashMutex;
+std::map<HWND, int> g_flashesLeft;
+
+void CALLBACK FlashTick(HWND hwnd, UINT, UINT_PTR id, DWORD)
+{
+    int left = 0;
+    {
+        std::lock_guard lock(g_flashMutex);
+        const auto it = g_flashesLeft.find(hwnd);
+        if (it != g_flashesLeft.end() && (left = --it->second) <= 0) g_flashesLeft.erase(it);
+    }
+    if (left > 0) {
+        ::EnableWindow(hwnd, !::IsWindowEnabled(hwnd));
+        return;
+    }
+    ::KillTimer(hwnd, id);
+    ::EnableWindow(hwnd, TRUE);
+}
+
 } // namespace
+
+void FlashControl(CWnd* control, BOOL, int count, UINT pauseMs)
+{
+    if (!HasWindow(control)) return;
+    const HWND hwnd = control->GetSafeHwnd();
+    control->SetFocus();
+    if (count < 1) {
+        control->EnableWindow(TRUE);
+        return;
+    }
+    {
+        std::lock_guard lock(g_flashMutex);
+        // Windows destroyed while they flashed took their timers with them.
+        std::erase_if(g_flashesLeft, [](const auto& entry) { return !::IsWindow(entry.first); });
+        g_flashesLeft[hwnd] = count;
+    }
+    control->EnableWindow(!control->IsWindowEnabled());
+    ::SetTimer(hwnd, kFlashTimer, pauseMs, &FlashTick);
+}
 
 void OffsetChildWindow(CWnd* parent, CWnd* child, int dx, int dy, BOOL useDx, BOOL useDy)
 {

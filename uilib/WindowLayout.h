@@ -40,6 +40,12 @@ void SaveWindowPlacement(CWnd* window, LPCSTR entry, LPCSTR section);
 BOOL RestoreWindowPlacement(CWnd* window, LPCSTR entry, const RECT& defaultRect, LPCSTR section,
                             int showCommand);
 
+// Gives the control the focus and toggles its enabled state `count` times, `pauseMs` apart, then
+// leaves it enabled. The toggles come from a timer of the control's own thread, so the caller never
+// waits and no other thread touches the window; `onThread` is accepted for the callers that asked
+// for a worker and changes nothing. A second flash of the same control starts it over.
+void FlashControl(CWnd* control, BOOL onThread, int count, UINT pauseMs);
+
 // Keeps only '-', '.' and the digits of `text`, in order; answers the new length.
 int KeepNumberChars(CString& text);
 // The window's text read as a number after KeepNumberChars ("$1,234.50" is 1234.5).

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <climits>
+#include <cstdlib>
 #include <vector>
 
 #include "foundation/files/PathHelpers.h"
@@ -137,6 +138,32 @@ CString GetRegistrarPath()
     for (const CString& c : candidates)
         if (IsExecutableFile(c)) return c;
     return CString();
+}
+
+CString GetInstalledProgramFolder()
+{
+    std::vector<CString> candidates;
+    const CString modules = GetComModuleFolder();
+    if (!modules.IsEmpty()) candidates.push_back(FolderOf(modules) + "../bin");
+    const CString program = RunningProgramFolder();
+    if (!program.IsEmpty()) candidates.push_back(program);
+    for (const CString& c : candidates) {
+        char resolved[PATH_MAX];
+        struct stat st {};
+        if (::realpath(c.GetString(), resolved) && ::stat(resolved, &st) == 0 && S_ISDIR(st.st_mode))
+            return CString(resolved);
+    }
+    return CString();
+}
+
+CString GetInstalledProgramPath(const CString& name)
+{
+    if (name.IsEmpty() || name.Find('/') >= 0 || name.Find('\\') >= 0 || name == "." || name == "..")
+        return CString();
+    const CString folder = GetInstalledProgramFolder();
+    if (folder.IsEmpty()) return CString();
+    const CString path = folder + "/" + name;
+    return IsExecutableFile(path) ? path : CString();
 }
 
 int RegisterComDll(const CString& path, BOOL reg)

@@ -40,6 +40,13 @@ CString GetInstalledServerPath(const CString& serverFile);
 // the running program. Empty when there is none.
 CString GetRegistrarPath();
 
+// The folder of the install's programs (without a final separator): bin beside the library
+// folder, else the running program's folder, resolved. Empty when neither is known.
+CString GetInstalledProgramFolder();
+// An installed program by its file name ("Fetchdesk"): the executable file of that name in the
+// install's program folder, empty when there is none.
+CString GetInstalledProgramPath(const CString& name);
+
 // Runs the registrar silently on the module (with the unregister switch when reg is 0) and waits
 // for it. 1 when it registered (or unregistered) the module; otherwise SE_ERR_FNF when there is
 // no registrar or it could not be started, and 0 when it ran and failed.

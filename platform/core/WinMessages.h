@@ -345,6 +345,8 @@
 #define UM_WEBRETRIEVALERROR 0x800F
 // The online tutorials page's worker found its list: lParam the owned result (entries and address).
 #define UM_TUTORIALSRETRIEVED 0x8C00
+// The instant configurations page's intraday download ended: wParam 1 when the file was updated.
+#define UM_INTRADAYDOWNLOADDONE 0x8C01
 // A history download ended: UM_FETCHDONE with wParam 0 (after an automatic update wParam is the
 // result and lParam the update record); UM_FETCHFAILED with wParam the Data object's error code.
 #define UM_FETCHFAILED 0x8025
@@ -536,6 +538,11 @@
 #define UM_CONTROLMOUSEMOVE 0x802F
 // Sent to every registered window: the open file's solutions were made again (their count may differ).
 #define UM_SOLUTIONSCHANGED 0x8030
+// Posted by the interactive graph dialog to its owner: the dialog was resized and the graph wants
+// drawing again.
+#define UM_GRAPHDLGRESIZED 0x8031
+// Posted by the interactive graph dialog to its owner when it closed; the owner deletes it.
+#define UM_GRAPHDLGCLOSED 0x802E
 // ---- the main view's data loading and new files
 // Posted to the main view by a portfolio window: wParam a TPredictionFileRequest the view takes
 // over and frees after it made the file.

@@ -1,11 +1,13 @@
 // The page object of each of the server's views.
 #include "servers/zevaconfig/EditAdvTrainingOptions.h"
+#include "servers/zevaconfig/EditDataProcessing.h"
 #include "servers/zevaconfig/EditDisplayAndFormatting.h"
 #include "servers/zevaconfig/EditEmailPagerSettings.h"
 #include "servers/zevaconfig/EditFetchlink.h"
 #include "servers/zevaconfig/EditGeneticParams.h"
 #include "servers/zevaconfig/EditGraphics.h"
 #include "servers/zevaconfig/EditIndicators.h"
+#include "servers/zevaconfig/EditInstantConfigurations.h"
 #include "servers/zevaconfig/EditOnlineBrokerage.h"
 #include "servers/zevaconfig/EditOnlineSettings.h"
 #include "servers/zevaconfig/EditProgramSettings.h"
@@ -32,6 +34,8 @@ std::unique_ptr<CEditConfigBase> MakeConfigPage(WORD group, WORD item)
     case kPageAdvTrainingOptions: return std::make_unique<CEditAdvTrainingOptions>();
     case kPageGeneticParams: return std::make_unique<CEditGeneticParams>();
     case kPageIndicators: return std::make_unique<CEditIndicators>();
+    case kPageDataProcessing: return std::make_unique<CEditDataProcessing>();
+    case kPageInstantConfigurations: return std::make_unique<CEditInstantConfigurations>();
     case kPageSolutionsParams: return std::make_unique<CEditSolutionsParams>();
     case kPageTradeSysGeneral: return std::make_unique<CEditTradeSysGeneral>();
     case kPageTradeSysTradeConstraints: return std::make_unique<CEditTradeSysTradeConstraints>();

@@ -42,6 +42,7 @@
 #include "tools/showcase/AdvancedGraphPage.h"
 #include "tools/showcase/AnalysisToolsPage.h"
 #include "tools/showcase/ButtonsPage.h"
+#include "tools/showcase/ConfigDataPages.h"
 #include "tools/showcase/ConfigFilePages.h"
 #include "tools/showcase/ConfigOutsidePage.h"
 #include "tools/showcase/ConfigPage.h"
@@ -531,6 +532,9 @@ int main(int argc, char** argv)
         [&out](const char* suffix) { return SiblingPath(out, suffix); }, fromScreen, verify);
     const bool configFile = WriteConfigFilePages(
         [&out](const char* suffix) { return SiblingPath(out, suffix); }, fromScreen, verify);
+    const bool configData =
+        WriteConfigDataPages([&out](const char* suffix) { return SiblingPath(out, suffix); },
+                             std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
     const bool viewsPage = WriteViewsPage(SiblingPath(out, "-views"), fromScreen, verify);
     const bool toolsPage = WriteToolsPage(SiblingPath(out, "-tools"), fromScreen, verify);
     const bool advViewsPage = WriteAdvViewsPage(SiblingPath(out, "-advviews"), fromScreen, verify);
@@ -588,8 +592,8 @@ int main(int argc, char** argv)
     const bool predSysPage = WritePredSysViewsPage(SiblingPath(out, "-predsys"), fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && toolGraphs && techChart && shapes && skinnedFrame && viewHandler &&
-                   configPage && configOutside && configSettings && configFile && viewsPage && buttons &&
-                   groupSlider && favorites && skinned && mainFrame && qxcontrols && mainWindow && trainedFile &&
+                   configPage && configOutside && configSettings && configFile && configData && viewsPage &&
+                   buttons && groupSlider && favorites && skinned && mainFrame && qxcontrols && mainWindow && trainedFile &&
                    loaderDialogs && navigationMenu && realTimeLists && translucentMenu && indicators &&
                    portfolioColumns && toolsPage && advancedGraph && analysisTools && portfolioRows &&
                    predSysPage && portfolioReports && moneyFlow && advViewsPage && tradingTools &&

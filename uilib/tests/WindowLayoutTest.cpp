@@ -330,3 +330,48 @@ TEST_F(WindowLayout, CompactedTextFitsTheWidthInTheControlsFont)
     label.GetWindowText(shown);
     EXPECT_EQ(shown, CString(" /tmp/a.nnp"));
 }
+
+namespace {
+
+ULONGLONG g_flashNow = 5000;
+ULONGLONG FlashClock()
+{
+    return g_flashNow;
+}
+
+// The enabled states of the window over the ticks of the flash, the first taken at once.
+std::vector<BOOL> FlashStates(CWnd* w, int ticks, UINT pauseMs)
+{
+    std::vector<BOOL> states{w->IsWindowEnabled()};
+    for (int i = 0; i < ticks; ++i) {
+        g_flashNow += pauseMs;
+        PumpUntilIdle();
+        states.push_back(w->IsWindowEnabled());
+    }
+    return states;
+}
+
+} // namespace
+
+TEST_F(WindowLayout, FlashTogglesTheControlFromItsOwnTimersAndLeavesItEnabled)
+{
+    QxSetTimerClockForTesting(&FlashClock);
+    CWnd* parent = Window(RECT{0, 0, 200, 100});
+    CWnd* control = Window(RECT{10, 10, 60, 30}, parent);
+    FlashControl(control, TRUE, 4, 120);
+    // Nothing waited: the first toggle is made, the rest come from the timer.
+    EXPECT_EQ(FlashStates(control, 6, 120), (std::vector<BOOL>{FALSE, TRUE, FALSE, TRUE, TRUE, TRUE, TRUE}));
+
+    // An odd count still ends enabled, and a disabled control is enabled at the end.
+    control->EnableWindow(FALSE);
+    FlashControl(control, FALSE, 3, 50);
+    EXPECT_EQ(FlashStates(control, 4, 50), (std::vector<BOOL>{TRUE, FALSE, TRUE, TRUE, TRUE}));
+
+    // A control destroyed while it flashes takes its timer along; another one flashes on.
+    FlashControl(control, FALSE, 10, 50);
+    control->DestroyWindow();
+    CWnd* next = Window(RECT{10, 40, 60, 60}, parent);
+    FlashControl(next, FALSE, 2, 50);
+    EXPECT_EQ(FlashStates(next, 3, 50), (std::vector<BOOL>{FALSE, TRUE, TRUE, TRUE}));
+    QxSetTimerClockForTesting(nullptr);
+}

@@ -172,6 +172,26 @@ TEST(GetInstalledServerPath, WindowsModuleNamesStandForTheInstalledModule)
         EXPECT_EQ(GetInstalledServerPath(c.name).str(), c.path) << c.name;
 }
 
+TEST(GetInstalledProgramPath, OnlyAnExecutableOfTheInstallsProgramFolderIsNamed)
+{
+    const std::string folder = GetInstalledProgramFolder().str();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder, std::filesystem::canonical(ZEVA_BINARY_DIR "/bin").string());
+    const struct {
+        const char* name;
+        std::string path;
+    } cases[] = {
+        {"qxregsvr", folder + "/qxregsvr"},
+        {"NoSuchProgram", ""},
+        {"../bin/qxregsvr", ""},
+        {"sub\\qxregsvr", ""},
+        {"..", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetInstalledProgramPath(c.name).str(), c.path) << c.name;
+}
+
 class ServerRegistration : public ::testing::Test {
 protected:
     TempRegistry registry;

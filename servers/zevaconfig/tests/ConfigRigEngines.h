@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,61 @@ public:
         if (onLoadData) onLoadData();
         return S_OK;
     }
+    // The security's price series and what the data pages read and ask of it.
+    STDMETHODIMP get_OriginalEntries(int* n) override { return *n = static_cast<int>(closes.size()), S_OK; }
+    STDMETHODIMP get_OriginalClosePtr(void** v) override
+    {
+        return *v = closes.empty() ? nullptr : closes.data(), S_OK;
+    }
+    STDMETHODIMP get_OriginalTimePtr(LONGLONG** v) override
+    {
+        if (!timesAvailable) return E_NOTIMPL;
+        return *v = dates.empty() ? nullptr : dates.data(), S_OK;
+    }
+    STDMETHODIMP get_OriginalDatesPtr(LONGLONG** v) override
+    {
+        ++datesReads;
+        return *v = dates.empty() ? nullptr : dates.data(), S_OK;
+    }
+    STDMETHODIMP get_RequestedEntries(int* v) override { return *v = requestedEntries, S_OK; }
+    STDMETHODIMP put_RequestedEntries(int v) override
+    {
+        return requestedPuts.push_back(requestedEntries = v), S_OK;
+    }
+    STDMETHODIMP get_IsIntradayData(LONG* v) override { return *v = intraday, S_OK; }
+    STDMETHODIMP get_IntradayInterval(INT* v) override { return *v = intradayInterval, S_OK; }
+    STDMETHODIMP get_SpecializedData(LONG* v) override { return *v = specialized, S_OK; }
+    STDMETHODIMP get_IsMetaStockData(LONG* v) override { return *v = metaStock, S_OK; }
+    STDMETHODIMP get_SecurityType(SHORT* v) override { return *v = securityType, S_OK; }
+    STDMETHODIMP get_StockSymbol(BSTR* v) override
+    {
+        if (symbol.empty()) return E_NOTIMPL;
+        return *v = SysAllocString(symbol.c_str()), S_OK;
+    }
+    STDMETHODIMP get_DataFileLoc(BSTR* v) override
+    {
+        if (dataFile.empty()) return E_NOTIMPL;
+        return *v = SysAllocString(dataFile.c_str()), S_OK;
+    }
+    STDMETHODIMP LinkDataProvider(int provider, int module, CCOMContainer*) override
+    {
+        std::lock_guard lock(linkMutex);
+        links.push_back({provider, module});
+        return S_OK;
+    }
+    std::vector<float> closes;
+    std::vector<LONGLONG> dates;
+    bool timesAvailable = true;
+    int datesReads = 0;
+    int requestedEntries = 0;
+    std::vector<int> requestedPuts;
+    LONG intraday = 0, specialized = 0, metaStock = 0;
+    INT intradayInterval = 0;
+    SHORT securityType = 0;
+    std::string symbol, dataFile;
+    std::mutex linkMutex; // the download worker links from its own thread
+    std::vector<std::pair<int, int>> links;
+
     int scalingMethod = 0;
     std::vector<int> scalingPuts;
     TNNSet<float> inputSet, outputSet;
@@ -89,6 +145,8 @@ public:
         return S_OK;
     }
     STDMETHODIMP get_TradeSystemType(INT* v) override { return *v = kind, S_OK; }
+    STDMETHODIMP Reset() override { return ++resets, S_OK; }
+    int resets = 0;
     LONG canTrain = 0;
     LONG isTraining = 0;
     TTradeSysParams params;
@@ -126,6 +184,13 @@ public:
     STDMETHODIMP get_OptimizePredictionRange(BOOL* v) override { return *v = optimizePrediction, S_OK; }
     STDMETHODIMP put_OptimizePredictionRange(BOOL v) override { return optimizePrediction = v, S_OK; }
     STDMETHODIMP get_Population(int* v) override { return *v = population, S_OK; }
+    STDMETHODIMP put_Population(int v) override
+    {
+        population = v;
+        calls.push_back("Population " + std::to_string(v));
+        return S_OK;
+    }
+    STDMETHODIMP BaseMAChanged() override { return calls.push_back("BaseMAChanged"), S_OK; }
     STDMETHODIMP get_CrossoverPercent(double* v) override { return *v = crossoverPercent, S_OK; }
     STDMETHODIMP put_CrossoverPercent(double v) override { return crossoverPercent = v, S_OK; }
     STDMETHODIMP get_CrossoverRate(double* v) override { return *v = crossoverRate, S_OK; }
