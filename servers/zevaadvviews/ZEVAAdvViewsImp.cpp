@@ -8,6 +8,7 @@
 #include "interfaces/ITradeSystemBase.h"
 #include "platform/core/WinMessages.h"
 #include "servers/zevaadvviews/AdvViewsBase.h"
+#include "servers/zevaadvviews/ViewPredictionGraph.h"
 #include "servers/zevaadvviews/ZEVAAdvViewsModule.h"
 #include "servers/zevaadvviews/ZEVAAdvViewsResource.h"
 #include "uilib/OwnedWindow.h"
@@ -102,7 +103,10 @@ ON_MESSAGE(UM_SOLUTIONSRESET, &CZEVAAdvViewsImp::OnSolutionsReset)
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CZEVAAdvViewsImp::CZEVAAdvViewsImp() = default;
+CZEVAAdvViewsImp::CZEVAAdvViewsImp()
+{
+    m_Factories[kAdvSlotPredictionGraph] = [] { return std::make_unique<CViewPredictionGraph>(); };
+}
 
 CZEVAAdvViewsImp::~CZEVAAdvViewsImp()
 {
