@@ -8,8 +8,8 @@
 #include "foundation/system/COMContainer.h"
 #include "interfaces/IGeneticNN.h"
 #include "interfaces/ISynaptorData.h"
-#include "servers/zevaadvviews/PredictionGraphWnd.h"
 #include "platform/gui/SystemMetrics.h"
+#include "servers/zevaadvviews/PredictionGraphWnd.h"
 #include "uilib/DrawingHelpers.h"
 #include "uilib/MoneyFlowData.h"
 

@@ -80,6 +80,30 @@ void SetMenuCommand(HMENU menu, UINT id, BOOL checked, BOOL enabled)
     ::EnableMenuItem(owner, position, MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
+constexpr DISPID kDispidCheckValue = 1; // the hosted check box's state
+
+BOOL GetCheckValue(CWnd& box)
+{
+    BOOL value = FALSE;
+    if (!box.GetSafeHwnd()) return FALSE;
+    try {
+        box.GetProperty(kDispidCheckValue, VT_BOOL, &value);
+    } catch (...) {
+        // A control without the property reads as unchecked.
+    }
+    return value ? TRUE : FALSE;
+}
+
+void SetCheckValue(CWnd& box, BOOL value)
+{
+    if (!box.GetSafeHwnd()) return;
+    try {
+        box.SetProperty(kDispidCheckValue, VT_BOOL, value ? TRUE : FALSE);
+    } catch (...) {
+        // A control without the property keeps its state.
+    }
+}
+
 bool IsWindowThread(HWND hwnd)
 {
     return hwnd && GetWindowThreadProcessId(hwnd, nullptr) == QxCurrentThreadId();
@@ -573,7 +597,7 @@ void CViewPredictionGraph::OnRatioChanged()
 
 void CViewPredictionGraph::OnLiveClicked()
 {
-    m_bLinked = GetCheckValue(m_Live, FALSE) ? 1 : 0;
+    m_bLinked = GetCheckValue(m_Live) ? 1 : 0;
     if (m_pProgMngr) m_pProgMngr->m_bLinkTraining = m_bLinked.load();
     m_InputCombo.EnableWindow(!m_bLinked);
     m_Spin.ShowWindow(m_bLinked ? SW_HIDE : SW_SHOW);
