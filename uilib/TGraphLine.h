@@ -131,15 +131,16 @@ public:
             maximum = maximum > 0 ? static_cast<T>(std::log10(maximum)) : 0;
             LogTransformValues(m_pWork, n, 1);
         }
-        const int slots = before + n + after;
-        const double half = static_cast<double>(rect.right - rect.left) / slots / 2;
+        const int positions = before + n + after;
+        const double half = static_cast<double>(rect.right - rect.left) / positions / 2;
         const int x0 = static_cast<int>(rect.left + half);
         const double x1 = rect.right - half;
         const double range = static_cast<double>(maximum) - minimum;
         for (int k = 0; k < n; ++k) {
             const int x =
-                slots == 1 ? x0
-                           : static_cast<int>(x0 + static_cast<double>(before + k) / (slots - 1) * (x1 - x0));
+                positions == 1
+                    ? x0
+                    : static_cast<int>(x0 + static_cast<double>(before + k) / (positions - 1) * (x1 - x0));
             const int y = range == 0 ? rect.bottom
                                      : static_cast<int>(rect.bottom + (m_pWork[k] - minimum) / range *
                                                                           (rect.top - rect.bottom));

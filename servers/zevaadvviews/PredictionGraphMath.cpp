@@ -129,13 +129,13 @@ COLORREF BestSolutionColor(COLORREF predicted, int count, int rank)
     return (predicted & ~static_cast<COLORREF>(0xFF00)) | static_cast<COLORREF>(lowered) << 8;
 }
 
-void CombineRankedLines(const float* const* values, const float* const* volumes, int count, int slots,
+void CombineRankedLines(const float* const* values, const float* const* volumes, int count, int slotCount,
                         float* combined, float* combinedVolume)
 {
-    if (!values || count < 1 || slots < 1) return;
+    if (!values || count < 1 || slotCount < 1) return;
     const double weights = count * (count + 1) / 2.0;
     if (combined)
-        for (int j = 0; j < slots; ++j) {
+        for (int j = 0; j < slotCount; ++j) {
             double sum = 0;
             for (int k = 0; k < count; ++k)
                 if (values[k]) sum += static_cast<double>(values[k][j]) * (count - k);
@@ -146,7 +146,7 @@ void CombineRankedLines(const float* const* values, const float* const* volumes,
     for (int k = 0; k < count; ++k)
         if (volumes[k] && volumes[k][0] != 0) ++withVolume;
     const double volumeWeights = withVolume * (withVolume + 1) / 2.0;
-    for (int j = 0; j < slots; ++j) {
+    for (int j = 0; j < slotCount; ++j) {
         if (withVolume == 0) {
             combinedVolume[j] = 0;
             continue;

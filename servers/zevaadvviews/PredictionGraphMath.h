@@ -44,9 +44,9 @@ int VolumeMarkerX(int left, int width, int slot, int slotCount);
 // green part lowered by 200 / count per rank, never below 0; the other channels stay.
 COLORREF BestSolutionColor(COLORREF predicted, int count, int rank);
 
-// The combination of count ranked lines (best first) over slots values: each slot's sum weighted
+// The combination of count ranked lines (best first) over slotCount values: each slot's sum weighted
 // count - rank, over count(count + 1) / 2. The volumes are weighted among the lines whose first
 // volume is not 0, each non-zero value stepping the weight down; 0 when none has one. Null
 // volumes leave combinedVolume alone. Nothing for count < 1 (the combination stays 0).
-void CombineRankedLines(const float* const* values, const float* const* volumes, int count, int slots,
+void CombineRankedLines(const float* const* values, const float* const* volumes, int count, int slotCount,
                         float* combined, float* combinedVolume);

@@ -297,6 +297,9 @@ BOOL CViewPredictionGraph::CreateView(const TAdvViewArgs& args)
         m_Images.Create(16, 16, ILC_COLOR24 | ILC_MASK, 9, 1) && m_Images.Add(&strip, RGB(255, 0, 255)) >= 0)
         m_Readout.SetImageList(&m_Images, LVSIL_SMALL);
     m_Zoom.CreateBuffer();
+    if (m_Zoom.GetSafeHwnd()) m_Zoom.ShowWindow(SW_HIDE);
+    // A docked view grows its controls to the view area before the graph is laid out.
+    if (IsDocked()) CheckViewAreaSize();
 
     LoadGraphData();
     InitReadout();
@@ -656,6 +659,8 @@ BOOL CViewPredictionGraph::ShowViewWindow(int nCmdShow)
 {
     const BOOL wasShown = IsShown();
     const BOOL done = ShowView(nCmdShow);
+    // Rows laid out while the list was hidden are placed again.
+    if (nCmdShow == SW_SHOW && m_Readout.GetSafeHwnd()) m_Readout.Invalidate();
     if (!wasShown && nCmdShow == SW_SHOW) RequestRedraw();
     return done;
 }

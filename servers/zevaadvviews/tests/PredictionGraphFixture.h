@@ -2,10 +2,9 @@
 // intraday interval and an original-data offset; a network data set with its test entries and
 // prediction offset; a genetic optimiser whose solutions predict value(solution, slot), whose
 // results a test may hold on a hook, with its best-solution count, sorter and fitness
-// calculation; daily bars on weekdays; and the local time zone set for a test's span.
+// calculation; daily bars on weekdays; and the local time zone set for a test's span. The
+// showcase's prediction graph page uses them too.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
