@@ -430,7 +430,8 @@ void CViewPredictionGraph::ClearReadout()
 void CViewPredictionGraph::UpdateReadout()
 {
     if (!IsViewCreated() || m_bStop || m_nEntries <= 0 || !m_pProgMngr) return;
-    if (!GetInvestment() && !m_pProgMngr) return;
+    // The prices are written in the open investment's format: without it nothing is shown.
+    if (!GetInvestment()) return;
     // A worker holding the lines: the read-out waits for the next mouse move.
     Lock lock(m_Lock, std::try_to_lock);
     if (!lock.owns_lock()) return;

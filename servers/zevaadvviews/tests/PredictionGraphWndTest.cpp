@@ -6,6 +6,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/TextOutHook.h"
 #include "servers/zevaadvviews/tests/PredictionGraphFixture.h"
 
 namespace {
@@ -197,6 +198,22 @@ TEST_F(PredictionGraphWndTest, AVolumePaneBelowElevenPixelsShowsItsFrameOnly)
     graph.m_dSplitRatio = 0.08; // 400 - 15 - (368 + 10) = 7 pixels
     Redraw(0, 0, nullptr);
     EXPECT_FALSE(barsIn(static_cast<int>(0.92 * r.bottom), r.bottom - 15));
+}
+
+TEST_F(PredictionGraphWndTest, VolumesAboveTenThousandAreLabelledInThousands)
+{
+    for (const auto& [volume, label] : {std::pair{40000.0f, "40"}, std::pair{8000.0f, "8000"}}) {
+        Load(250);
+        std::fill_n(graph.m_VolumeLine.m_pValues, 100, volume);
+        std::vector<CString> texts;
+        QxSetTextOutHook([&](const QxTextOutRecord& r) {
+            if (r.bounds.top > graph.m_rcPlot.bottom + 20) texts.push_back(r.text);
+        });
+        Redraw(0, 0, nullptr);
+        QxSetTextOutHook({});
+        EXPECT_NE(std::find(texts.begin(), texts.end(), CString(label)), texts.end()) << label;
+        EXPECT_FLOAT_EQ(graph.m_VolumeRange.maximum, volume);
+    }
 }
 
 TEST_F(PredictionGraphWndTest, NoHistorySlotsLeaveEveryLineEmptyAndTheGraphBlank)

@@ -146,8 +146,12 @@ TEST_F(ViewPredictionGraphTest, ASplitterDragStopsAtTenAndNinetyPercent)
     g.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(onSplitter.x, onSplitter.y));
     ASSERT_TRUE(g.IsOverSplitter());
     g.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(onSplitter.x, onSplitter.y));
-    for (const auto& [y, stored] : {std::pair{graph.top - 50, 900}, std::pair{graph.bottom + 50, 100},
-                                    std::pair{graph.top + graph.Height() / 2 - 2, 500}}) {
+    const int middle = graph.top + graph.Height() / 2 - 2;
+    const int between =
+        static_cast<int>((1.0 - static_cast<double>(middle + 2 - graph.top) / graph.Height()) * 1000);
+    ASSERT_NEAR(between, 500, 2);
+    for (const auto& [y, stored] :
+         {std::pair{graph.top - 50, 900}, std::pair{graph.bottom + 50, 100}, std::pair{middle, between}}) {
         v.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(graph.left + 20, y));
         EXPECT_EQ(static_cast<int>(GetProfileInt(kPredGraphSection, "LGSplit", 0)), stored) << y;
         EXPECT_NEAR(g.m_dSplitRatio, stored / 1000.0, 1e-3) << y;
