@@ -8,6 +8,7 @@
 #include "interfaces/ITradeSystemBase.h"
 #include "platform/core/WinMessages.h"
 #include "servers/zevaadvviews/AdvViewsBase.h"
+#include "servers/zevaadvviews/HistogramDlg.h"
 #include "servers/zevaadvviews/ViewPredictionGraph.h"
 #include "servers/zevaadvviews/ZEVAAdvViewsModule.h"
 #include "servers/zevaadvviews/ZEVAAdvViewsResource.h"
@@ -106,6 +107,9 @@ END_MESSAGE_MAP()
 CZEVAAdvViewsImp::CZEVAAdvViewsImp()
 {
     m_Factories[kAdvSlotPredictionGraph] = [] { return std::make_unique<CViewPredictionGraph>(); };
+    m_Factories[kAdvSlotInputPeriod] = [] { return std::make_unique<CViewInputPeriodHistogram>(); };
+    m_Factories[kAdvSlotPredictionRange] = [] { return std::make_unique<CViewPredictionPeriodHistogram>(); };
+    m_Factories[kAdvSlotEpochsRange] = [] { return std::make_unique<CViewEpochsHistogram>(); };
 }
 
 CZEVAAdvViewsImp::~CZEVAAdvViewsImp()

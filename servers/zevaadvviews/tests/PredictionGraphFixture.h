@@ -6,6 +6,7 @@
 // showcase's prediction graph page uses them too.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -130,6 +131,28 @@ public:
         return S_OK;
     }
     STDMETHODIMP get_NumberOfBestSolutions(int* v) override { return *v = bestCount, S_OK; }
+    STDMETHODIMP get_BestSolutionCount(int* v) override { return *v = bestCount, S_OK; }
+    // The period lists of the histograms: as many as the caller holds.
+    STDMETHODIMP GetSolutionsInputPeriods(BOOL, int** out, int capacity) override
+    {
+        return List(out, capacity);
+    }
+    STDMETHODIMP GetSolutionsPredictionPeriods(BOOL, int** out, int capacity) override
+    {
+        return List(out, capacity);
+    }
+    STDMETHODIMP GetSolutionsEpochPeriods(BOOL, int** out, int capacity) override
+    {
+        return List(out, capacity);
+    }
+    HRESULT List(int** out, int capacity)
+    {
+        if (!out || !*out) return E_POINTER;
+        ++listCalls;
+        std::copy_n(periods.begin(),
+                    std::min<size_t>(periods.size(), static_cast<size_t>(std::max(capacity, 0))), *out);
+        return S_OK;
+    }
     STDMETHODIMP get_Sorter(TSorter<double>** v) override { return *v = &sorter, S_OK; }
     STDMETHODIMP get_NNsData(CCOMContainer* c) override
     {
@@ -159,6 +182,8 @@ public:
     bool withGenetics = true;
     int delivered = -1; // history values answered; -1: as asked
     int bestCount = 5;
+    std::vector<int> periods;
+    int listCalls = 0;
     TSorter<double> sorter{0};
     Networks* networks = nullptr;
     Genetics genetics;
