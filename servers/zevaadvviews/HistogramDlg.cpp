@@ -14,11 +14,11 @@
 
 namespace {
 
-constexpr int kMinimumWidth = 400;
-constexpr int kMinimumHeight = 200;
-constexpr int kFloatingWidth = 500;
-constexpr int kFloatingHeight = 370;
-constexpr int kRefit = 10000;
+constexpr int kHistogramMinimumWidth = 400;
+constexpr int kHistogramMinimumHeight = 200;
+constexpr int kHistogramFloatingWidth = 500;
+constexpr int kHistogramFloatingHeight = 370;
+constexpr int kHistogramRefit = 10000;
 // Posted to the dialog by its creation: the first calculation runs on the window thread.
 constexpr UINT kFirstCalculationMessage = WM_APP + 0x2D2;
 
@@ -41,8 +41,8 @@ ON_MESSAGE(kFirstCalculationMessage, &CHistogramDlg::OnFirstCalculation)
 END_MESSAGE_MAP()
 
 CHistogramDlg::CHistogramDlg(const THistogramViewKind& kind, CWnd* parent)
-    : CAdvViewsBase(kind.index, IDD_HISTOGRAM_VIEW, kAnalysisGroup, kind.index, kMinimumWidth, kMinimumHeight,
-                    parent),
+    : CAdvViewsBase(kind.index, IDD_HISTOGRAM_VIEW, kAnalysisGroup, kind.index, kHistogramMinimumWidth,
+                    kHistogramMinimumHeight, parent),
       m_Kind(kind)
 {}
 
@@ -87,7 +87,7 @@ BOOL CHistogramDlg::CreateView(const TAdvViewArgs& args)
     if (IsDocked())
         CheckViewAreaSize();
     else
-        PlaceFloating(m_Kind.placement, kFloatingWidth, kFloatingHeight, IDI_HISTOGRAM,
+        PlaceFloating(m_Kind.placement, kHistogramFloatingWidth, kHistogramFloatingHeight, IDI_HISTOGRAM,
                       LoadAdvViewsString(m_Kind.title));
     m_Histogram.SetAutoRange(TRUE, FALSE);
     PostMessage(kFirstCalculationMessage, 0, 0);
@@ -177,7 +177,7 @@ BOOL CHistogramDlg::PreTranslateMessage(MSG* pMsg)
 void CHistogramDlg::OnViewAreaResized(int dx, int dy, int fromHost)
 {
     if (!GetOwnerWnd()) return;
-    if (dy == kRefit) {
+    if (dy == kHistogramRefit) {
         FitToViewArea();
         dy = 0;
     } else if (fromHost) {

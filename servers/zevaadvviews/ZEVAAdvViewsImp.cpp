@@ -9,6 +9,7 @@
 #include "platform/core/WinMessages.h"
 #include "servers/zevaadvviews/AdvViewsBase.h"
 #include "servers/zevaadvviews/HistogramDlg.h"
+#include "servers/zevaadvviews/ViewErrorCorrelation.h"
 #include "servers/zevaadvviews/ViewPredictionGraph.h"
 #include "servers/zevaadvviews/ZEVAAdvViewsModule.h"
 #include "servers/zevaadvviews/ZEVAAdvViewsResource.h"
@@ -107,6 +108,7 @@ END_MESSAGE_MAP()
 CZEVAAdvViewsImp::CZEVAAdvViewsImp()
 {
     m_Factories[kAdvSlotPredictionGraph] = [] { return std::make_unique<CViewPredictionGraph>(); };
+    m_Factories[kAdvSlotErrorCorrelation] = [] { return std::make_unique<CViewErrorCorrelation>(); };
     m_Factories[kAdvSlotInputPeriod] = [] { return std::make_unique<CViewInputPeriodHistogram>(); };
     m_Factories[kAdvSlotPredictionRange] = [] { return std::make_unique<CViewPredictionPeriodHistogram>(); };
     m_Factories[kAdvSlotEpochsRange] = [] { return std::make_unique<CViewEpochsHistogram>(); };

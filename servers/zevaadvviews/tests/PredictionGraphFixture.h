@@ -16,6 +16,7 @@
 
 #include "foundation/base/TSorter.h"
 #include "foundation/system/COMContainer.h"
+#include "foundation/system/tests/EngineStubs.h"
 #include "interfaces/IGenetics.h"
 #include "platform/core/Time.h"
 #include "servers/viewtest/PriceBookDouble.h"
@@ -70,15 +71,43 @@ public:
         }
         entries = count;
     }
+    STDMETHODIMP GetNNDataPtr(CCOMContainer* c) override
+    {
+        if (!c || !networks) return E_FAIL;
+        (c->m_pSynaptorData = networks)->AddRef();
+        return S_OK;
+    }
     INT interval = 0;
     int offset = 0;
+    ISynaptorData* networks = nullptr;
+};
+
+// One solution's network for the error correlation chart: its outputs for the last entries are
+// output(i) of the n asked, and a hook holds a run.
+class Net : public enginestubs::StubSynaptor<CComObjectBase<ISynaptor>> {
+public:
+    STDMETHODIMP get_TrainCount(int* v) override { return *v = trainCount, S_OK; }
+    STDMETHODIMP GetResults(TPredSysNNResults* r) override
+    {
+        if (onResults) onResults();
+        if (fail || !r || !r->pValues[0]) return S_FALSE;
+        for (int i = 0; i < r->nHistory && i < r->nCapacity; ++i)
+            static_cast<float*>(r->pValues[0])[i] = output(i, r->nHistory);
+        return S_OK;
+    }
+    std::function<float(int i, int n)> output = [](int i, int) { return static_cast<float>(i); };
+    std::function<void()> onResults;
+    int trainCount = 10;
+    bool fail = false;
 };
 
 class Networks : public enginestubs::StubSynaptorData<CComObjectBase<ISynaptorData>> {
 public:
     STDMETHODIMP get_TestEntries(int* v) override { return *v = testEntries, S_OK; }
+    STDMETHODIMP get_EvalEntries(int* v) override { return *v = evalEntries, S_OK; }
     STDMETHODIMP get_PredictionOffset(int* v) override { return *v = predictionOffset, S_OK; }
     int testEntries = 20;
+    int evalEntries = 30;
     int predictionOffset = 0;
 };
 
@@ -160,6 +189,13 @@ public:
         (c->m_pSynaptorData = networks)->AddRef();
         return S_OK;
     }
+    STDMETHODIMP GetSolutionsInterface(int solution, CCOMContainer* c) override
+    {
+        asked.push_back(solution);
+        if (!c || !net) return E_FAIL;
+        (c->m_pSynaptor = net)->AddRef();
+        return S_OK;
+    }
     void* QueryExtraInterface(REFIID iid) override
     {
         return iid == IID_IGenetics && withGenetics ? static_cast<IGenetics*>(&genetics) : nullptr;
@@ -186,6 +222,8 @@ public:
     int listCalls = 0;
     TSorter<double> sorter{0};
     Networks* networks = nullptr;
+    ISynaptor* net = nullptr;
+    std::vector<int> asked;
     Genetics genetics;
     std::atomic<int> resultCalls{0};
 };
@@ -206,7 +244,11 @@ struct Engines {
         book = new Book;
         networks = new Networks;
         optimizer = new Optimizer;
+        net = new Net;
+        net->AddRef();
         optimizer->networks = networks;
+        optimizer->net = net;
+        book->networks = networks;
         book->AddRef();
         networks->AddRef();
         optimizer->AddRef();
@@ -217,13 +259,18 @@ struct Engines {
         optimizer->population = 10;
         optimizer->generations = 1;
     }
-    ~Engines() { container.ReleaseAll(); }
+    ~Engines()
+    {
+        container.ReleaseAll();
+        net->Release();
+    }
     Engines(const Engines&) = delete;
     Engines& operator=(const Engines&) = delete;
     CCOMContainer container;
     Book* book;
     Networks* networks;
     Optimizer* optimizer;
+    Net* net;
 };
 
 } // namespace predgraph
