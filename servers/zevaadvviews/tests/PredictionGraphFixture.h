@@ -95,10 +95,19 @@ public:
             static_cast<float*>(r->pValues[0])[i] = output(i, r->nHistory);
         return S_OK;
     }
+    STDMETHODIMP GetHiddenNeurons(int, int* v) override { return *v = hidden, S_OK; }
+    STDMETHODIMP get_OutputNeurons(int* v) override { return *v = outputs, S_OK; }
+    STDMETHODIMP GetLayersNumWeights(int layer, int* v) override
+    {
+        return *v = static_cast<int>(layer == 1 ? layer1.size() : layer2.size()), S_OK;
+    }
+    STDMETHODIMP get_BestPass(int* v) override { return *v = bestPass, S_OK; }
     std::function<float(int i, int n)> output = [](int i, int) { return static_cast<float>(i); };
     std::function<void()> onResults;
     int trainCount = 10;
     bool fail = false;
+    int hidden = 10, outputs = 1, bestPass = 3;
+    std::vector<float> layer1 = std::vector<float>(120, 0.5f), layer2 = std::vector<float>(10, 0.25f);
 };
 
 class Networks : public enginestubs::StubSynaptorData<CComObjectBase<ISynaptorData>> {
@@ -187,6 +196,18 @@ public:
     {
         if (!c || !networks) return E_FAIL;
         (c->m_pSynaptorData = networks)->AddRef();
+        return S_OK;
+    }
+    // The layer's weights of the one network: the count without a buffer, else as many as fit.
+    STDMETHODIMP GetSolutionsWeights(int, int layer, float** weights, int* total) override
+    {
+        if (!net || !total) return E_POINTER;
+        const std::vector<float>& w =
+            layer == 1 ? static_cast<Net*>(net)->layer1 : static_cast<Net*>(net)->layer2;
+        if (!weights || !*weights) return *total = static_cast<int>(w.size()), S_OK;
+        const int n = std::min(*total, static_cast<int>(w.size()));
+        std::copy_n(w.begin(), n, *weights);
+        *total = n;
         return S_OK;
     }
     STDMETHODIMP GetSolutionsInterface(int solution, CCOMContainer* c) override
