@@ -111,6 +111,46 @@ public:
         return TRUE;
     }
 
+    // The values at slots before .. before + count - 1 of before + count + after evenly spaced
+    // slots, each centred in its slot; a range of (0, 0) is taken from the values.
+    BOOL DrawShifted(CDC* dc, RECT rect, T minimum, T maximum, int before, int after)
+    {
+        const int n = m_nCount;
+        if (!dc || !m_pValues || !m_pWork || !m_pPoints || n < 2) return FALSE;
+        before = std::max(before, 0);
+        after = std::max(after, 0);
+        CPen pen(PS_SOLID, m_nPenWidth, m_crColor);
+        CPen* old = dc->SelectObject(&pen);
+        SafeCopyArray(m_pWork, m_pValues, n);
+        if (minimum == 0 && maximum == 0) {
+            minimum = maximum = m_pWork[0];
+            GetMinMax(m_pWork, m_pWork + n, &minimum, &maximum, -1);
+        }
+        if (m_bLogScale) {
+            minimum = minimum > 0 ? static_cast<T>(std::log10(minimum)) : 0;
+            maximum = maximum > 0 ? static_cast<T>(std::log10(maximum)) : 0;
+            LogTransformValues(m_pWork, n, 1);
+        }
+        const int positions = before + n + after;
+        const double half = static_cast<double>(rect.right - rect.left) / positions / 2;
+        const int x0 = static_cast<int>(rect.left + half);
+        const double x1 = rect.right - half;
+        const double range = static_cast<double>(maximum) - minimum;
+        for (int k = 0; k < n; ++k) {
+            const int x =
+                positions == 1
+                    ? x0
+                    : static_cast<int>(x0 + static_cast<double>(before + k) / (positions - 1) * (x1 - x0));
+            const int y = range == 0 ? rect.bottom
+                                     : static_cast<int>(rect.bottom + (m_pWork[k] - minimum) / range *
+                                                                          (rect.top - rect.bottom));
+            m_pPoints[k] = POINT{x, y};
+        }
+        dc->Polyline(m_pPoints, n);
+        dc->SelectObject(old);
+        return TRUE;
+    }
+
     // The x value of every point, owned; the bar renderer places points by them when present.
     void ResetXValues()
     {

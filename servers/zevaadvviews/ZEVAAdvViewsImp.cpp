@@ -8,6 +8,10 @@
 #include "interfaces/ITradeSystemBase.h"
 #include "platform/core/WinMessages.h"
 #include "servers/zevaadvviews/AdvViewsBase.h"
+#include "servers/zevaadvviews/HistogramDlg.h"
+#include "servers/zevaadvviews/ViewErrorCorrelation.h"
+#include "servers/zevaadvviews/ViewNetsWeightsHistogram.h"
+#include "servers/zevaadvviews/ViewPredictionGraph.h"
 #include "servers/zevaadvviews/ZEVAAdvViewsModule.h"
 #include "servers/zevaadvviews/ZEVAAdvViewsResource.h"
 #include "uilib/OwnedWindow.h"
@@ -102,7 +106,15 @@ ON_MESSAGE(UM_SOLUTIONSRESET, &CZEVAAdvViewsImp::OnSolutionsReset)
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CZEVAAdvViewsImp::CZEVAAdvViewsImp() = default;
+CZEVAAdvViewsImp::CZEVAAdvViewsImp()
+{
+    m_Factories[kAdvSlotPredictionGraph] = [] { return std::make_unique<CViewPredictionGraph>(); };
+    m_Factories[kAdvSlotErrorCorrelation] = [] { return std::make_unique<CViewErrorCorrelation>(); };
+    m_Factories[kAdvSlotNetsWeights] = [] { return std::make_unique<CViewNetsWeightsHistogram>(); };
+    m_Factories[kAdvSlotInputPeriod] = [] { return std::make_unique<CViewInputPeriodHistogram>(); };
+    m_Factories[kAdvSlotPredictionRange] = [] { return std::make_unique<CViewPredictionPeriodHistogram>(); };
+    m_Factories[kAdvSlotEpochsRange] = [] { return std::make_unique<CViewEpochsHistogram>(); };
+}
 
 CZEVAAdvViewsImp::~CZEVAAdvViewsImp()
 {

@@ -473,3 +473,35 @@ TYPED_TEST(TGraphLineBars, ManyPriceBarsOnANarrowPlotGetShortTicksAndUnframedCan
     EXPECT_EQ(canvas.at(100, 50), RGB(255, 255, 0));
     CDC::DeleteTempMap();
 }
+
+template <class T> class TGraphLineShifted : public ::testing::Test {};
+TYPED_TEST_SUITE(TGraphLineShifted, BarTypes);
+
+// A flat line of four values over 8 slots of 80 pixels: slot centres at 5, 15, ... 75.
+TYPED_TEST(TGraphLineShifted, AShiftMovesTheLineSlotsRightAndNothingFollowsItsEnd)
+{
+    constexpr COLORREF kInk = RGB(200, 0, 0);
+    for (int shift : {0, 1, 3}) {
+        qxtest::MemoryCanvas canvas(80, 20);
+        CDC* dc = CDC::FromHandle(canvas.dc());
+        TGraphLine<TypeParam> line;
+        const TypeParam values[4] = {1, 1, 1, 1};
+        line.SetSize(values, 4, kInk);
+        ASSERT_TRUE(line.DrawShifted(dc, RECT{0, 0, 80, 20}, 0, 2, shift, 4 - shift));
+        const int first = 5 + 10 * shift, last = first + 30;
+        EXPECT_EQ(line.m_pPoints[0].x, first) << shift;
+        EXPECT_EQ(line.m_pPoints[3].x, last) << shift;
+        EXPECT_EQ(line.m_pPoints[0].y, 10) << shift;
+        std::string expected(80, '.');
+        for (int x = first; x < last; ++x)
+            expected[static_cast<size_t>(x)] = '#';
+        EXPECT_EQ(canvas.Row(10, kInk), expected) << shift;
+        CDC::DeleteTempMap();
+    }
+    qxtest::MemoryCanvas canvas(10, 10);
+    TGraphLine<TypeParam> one;
+    const TypeParam v = 1;
+    one.SetSize(&v, 1, kInk);
+    EXPECT_FALSE(one.DrawShifted(CDC::FromHandle(canvas.dc()), RECT{0, 0, 10, 10}, 0, 0, 1, 1));
+    CDC::DeleteTempMap();
+}

@@ -4,6 +4,7 @@
 
 #include "platform/gui/Surface.h"
 #include "platform/gui/tests/OffscreenApplication.h"
+#include "platform/module/ModuleState.h"
 #include "uilib/StretchDrawHQ.h"
 
 namespace {
