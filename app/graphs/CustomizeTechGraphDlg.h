@@ -159,6 +159,7 @@ public:
     void DrawTabItem(const DRAWITEMSTRUCT* item);
     CEditTechGraphBaseDlg* GetPage(int page);
     int GetSelectedPage() const;
+    stTechGraphCustomizeData* GetData() const { return m_pData; }
 
     // Set by the caller before DoModal and read after OK.
     int m_nLineWidth = 1;
