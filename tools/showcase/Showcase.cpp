@@ -8,7 +8,8 @@
 // menu bar's owner-drawn pop-up, OUT-frame.png a frame window with its bars, OUT-graphics.png the
 // library's graphics window, static texts and owner-drawn popup menu, OUT-uilib.png the library's
 // controls, OUT-graphs-basic.png the graph windows over the shared price data, OUT-tech-chart.png,
-// OUT-tech-chart-log.png and OUT-tech-chart-percent.png the tech chart over it, OUT-qxdialog.png and
+// OUT-tech-chart-log.png and OUT-tech-chart-percent.png the tech chart over it, OUT-tech-chart-ui.png
+// its dialog and prepared menu and OUT-tech-chart-ui-customize.png "Customize Chart", OUT-qxdialog.png and
 // OUT-qxmessagebox.png the library's skinned dialog and message box, OUT-realtime-lists.png an
 // investment's time-and-sales list and level II book, OUT-advanced-graph.png its bid/ask/trade
 // graph, OUT-indicators.png and
@@ -52,12 +53,11 @@
 #include "tools/showcase/GraphsPage.h"
 #include "tools/showcase/GroupSliderPage.h"
 #include "tools/showcase/IndicatorsPage.h"
+#include "tools/showcase/InvestmentEditorPagesPage.h"
 #include "tools/showcase/ListPage.h"
 #include "tools/showcase/LoaderDialogsPage.h"
-#include "tools/showcase/UpdaterPage.h"
 #include "tools/showcase/MainFramePage.h"
 #include "tools/showcase/MainWindowPage.h"
-#include "tools/showcase/InvestmentEditorPagesPage.h"
 #include "tools/showcase/MoneyFlowPage.h"
 #include "tools/showcase/PageProbes.h"
 #include "tools/showcase/PortfolioColumnsPage.h"
@@ -65,20 +65,21 @@
 #include "tools/showcase/PortfolioReportsPage.h"
 #include "tools/showcase/PortfolioRowsPage.h"
 #include "tools/showcase/PredSysViewsPage.h"
-#include "tools/showcase/SolutionDataPage.h"
-#include "tools/showcase/TradeSysViewsPage.h"
 #include "tools/showcase/QXControlsPage.h"
 #include "tools/showcase/QXDialogPage.h"
 #include "tools/showcase/QXFramePage.h"
 #include "tools/showcase/RealTimeListsPage.h"
 #include "tools/showcase/ShapesPage.h"
 #include "tools/showcase/ShowcaseResource.h"
+#include "tools/showcase/SolutionDataPage.h"
 #include "tools/showcase/TechChartPage.h"
 #include "tools/showcase/ToolGraphsPage.h"
 #include "tools/showcase/ToolsPage.h"
+#include "tools/showcase/TradeSysViewsPage.h"
 #include "tools/showcase/TradingToolsPage.h"
 #include "tools/showcase/TranslucentMenuPage.h"
 #include "tools/showcase/UILibPage.h"
+#include "tools/showcase/UpdaterPage.h"
 #include "tools/showcase/ViewHandlerPage.h"
 #include "tools/showcase/ViewsPage.h"
 
@@ -519,6 +520,9 @@ int main(int argc, char** argv)
                             std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
     const bool techChart =
         WriteTechChartPage(out, std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
+    const bool techChartUI =
+        WriteTechChartUIPage(SiblingPath(out, "-tech-chart-ui"), SiblingPath(out, "-tech-chart-ui-customize"),
+                             std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
     const bool shapes = WriteShapesPage(SiblingPath(out, "-shapes"), fromScreen, verify);
     const bool skinnedFrame = WriteQXFramePage(SiblingPath(out, "-qxframe"), fromScreen, verify);
     const bool viewHandler = WriteViewHandlerPage(SiblingPath(out, "-viewhandler"), fromScreen, verify);
@@ -573,8 +577,9 @@ int main(int argc, char** argv)
     const bool tradingTools = WriteTradingToolPages(
         SiblingPath(out, "-tool-exits"), SiblingPath(out, "-tool-drawdown"), SiblingPath(out, "-tool-profit"),
         ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
-    const bool investmentPages = WriteInvestmentEditorPages(
-        SiblingPath(out, "-investment-pages"), SiblingPath(out, "-investment-pages-alert"), fromScreen, verify);
+    const bool investmentPages =
+        WriteInvestmentEditorPages(SiblingPath(out, "-investment-pages"),
+                                   SiblingPath(out, "-investment-pages-alert"), fromScreen, verify);
     const bool portfolioCommands =
         WritePortfolioCommandsPage(SiblingPath(out, "-portfolio-commands"),
                                    SiblingPath(out, "-portfolio-commands-import"), fromScreen, verify);
@@ -587,12 +592,12 @@ int main(int argc, char** argv)
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && toolGraphs && techChart && shapes && skinnedFrame && viewHandler &&
                    configPage && configOutside && configSettings && configFile && viewsPage && buttons &&
-                   groupSlider && favorites && skinned && mainFrame && qxcontrols && mainWindow && trainedFile &&
-                   loaderDialogs && navigationMenu && realTimeLists && translucentMenu && indicators &&
-                   portfolioColumns && toolsPage && advancedGraph && analysisTools && portfolioRows &&
-                   predSysPage && portfolioReports && moneyFlow && advViewsPage && tradingTools &&
-                   investmentPages && portfolioCommands && updater && solutionData &&
-                   tradeSysPage
+                   groupSlider && favorites && skinned && mainFrame && qxcontrols && mainWindow &&
+                   trainedFile && loaderDialogs && navigationMenu && realTimeLists && translucentMenu &&
+                   indicators && portfolioColumns && toolsPage && advancedGraph && analysisTools &&
+                   portfolioRows && predSysPage && portfolioReports && moneyFlow && techChartUI &&
+                   advViewsPage && tradingTools && investmentPages && portfolioCommands && updater &&
+                   solutionData && tradeSysPage
                ? 0
                : 1;
 }
