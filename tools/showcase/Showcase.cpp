@@ -53,11 +53,12 @@
 #include "tools/showcase/GraphsPage.h"
 #include "tools/showcase/GroupSliderPage.h"
 #include "tools/showcase/IndicatorsPage.h"
-#include "tools/showcase/InvestmentEditorPagesPage.h"
 #include "tools/showcase/ListPage.h"
 #include "tools/showcase/LoaderDialogsPage.h"
+#include "tools/showcase/UpdaterPage.h"
 #include "tools/showcase/MainFramePage.h"
 #include "tools/showcase/MainWindowPage.h"
+#include "tools/showcase/InvestmentEditorPagesPage.h"
 #include "tools/showcase/MoneyFlowPage.h"
 #include "tools/showcase/PageProbes.h"
 #include "tools/showcase/PortfolioColumnsPage.h"
@@ -65,21 +66,20 @@
 #include "tools/showcase/PortfolioReportsPage.h"
 #include "tools/showcase/PortfolioRowsPage.h"
 #include "tools/showcase/PredSysViewsPage.h"
+#include "tools/showcase/SolutionDataPage.h"
+#include "tools/showcase/TradeSysViewsPage.h"
 #include "tools/showcase/QXControlsPage.h"
 #include "tools/showcase/QXDialogPage.h"
 #include "tools/showcase/QXFramePage.h"
 #include "tools/showcase/RealTimeListsPage.h"
 #include "tools/showcase/ShapesPage.h"
 #include "tools/showcase/ShowcaseResource.h"
-#include "tools/showcase/SolutionDataPage.h"
 #include "tools/showcase/TechChartPage.h"
 #include "tools/showcase/ToolGraphsPage.h"
 #include "tools/showcase/ToolsPage.h"
-#include "tools/showcase/TradeSysViewsPage.h"
 #include "tools/showcase/TradingToolsPage.h"
 #include "tools/showcase/TranslucentMenuPage.h"
 #include "tools/showcase/UILibPage.h"
-#include "tools/showcase/UpdaterPage.h"
 #include "tools/showcase/ViewHandlerPage.h"
 #include "tools/showcase/ViewsPage.h"
 
@@ -577,9 +577,8 @@ int main(int argc, char** argv)
     const bool tradingTools = WriteTradingToolPages(
         SiblingPath(out, "-tool-exits"), SiblingPath(out, "-tool-drawdown"), SiblingPath(out, "-tool-profit"),
         ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
-    const bool investmentPages =
-        WriteInvestmentEditorPages(SiblingPath(out, "-investment-pages"),
-                                   SiblingPath(out, "-investment-pages-alert"), fromScreen, verify);
+    const bool investmentPages = WriteInvestmentEditorPages(
+        SiblingPath(out, "-investment-pages"), SiblingPath(out, "-investment-pages-alert"), fromScreen, verify);
     const bool portfolioCommands =
         WritePortfolioCommandsPage(SiblingPath(out, "-portfolio-commands"),
                                    SiblingPath(out, "-portfolio-commands-import"), fromScreen, verify);
@@ -592,12 +591,12 @@ int main(int argc, char** argv)
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && toolGraphs && techChart && shapes && skinnedFrame && viewHandler &&
                    configPage && configOutside && configSettings && configFile && viewsPage && buttons &&
-                   groupSlider && favorites && skinned && mainFrame && qxcontrols && mainWindow &&
-                   trainedFile && loaderDialogs && navigationMenu && realTimeLists && translucentMenu &&
-                   indicators && portfolioColumns && toolsPage && advancedGraph && analysisTools &&
-                   portfolioRows && predSysPage && portfolioReports && moneyFlow && techChartUI &&
-                   advViewsPage && tradingTools && investmentPages && portfolioCommands && updater &&
-                   solutionData && tradeSysPage
+                   groupSlider && favorites && skinned && mainFrame && qxcontrols && mainWindow && trainedFile &&
+                   loaderDialogs && navigationMenu && realTimeLists && translucentMenu && indicators &&
+                   portfolioColumns && toolsPage && advancedGraph && analysisTools && portfolioRows &&
+                   predSysPage && portfolioReports && moneyFlow && advViewsPage && tradingTools &&
+                   investmentPages && portfolioCommands && updater && solutionData &&
+                   tradeSysPage && techChartUI
                ? 0
                : 1;
 }
