@@ -520,9 +520,6 @@ int main(int argc, char** argv)
                             std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
     const bool techChart =
         WriteTechChartPage(out, std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
-    const bool techChartUI =
-        WriteTechChartUIPage(SiblingPath(out, "-tech-chart-ui"), SiblingPath(out, "-tech-chart-ui-customize"),
-                             std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
     const bool shapes = WriteShapesPage(SiblingPath(out, "-shapes"), fromScreen, verify);
     const bool skinnedFrame = WriteQXFramePage(SiblingPath(out, "-qxframe"), fromScreen, verify);
     const bool viewHandler = WriteViewHandlerPage(SiblingPath(out, "-viewhandler"), fromScreen, verify);
@@ -588,6 +585,10 @@ int main(int argc, char** argv)
     const bool tradeSysPage = WriteTradeSysViewsPage(SiblingPath(out, "-tradesys"), fromScreen, verify);
     // Last: its harness puts stand-ins in the place of the control modules it cannot reach.
     const bool predSysPage = WritePredSysViewsPage(SiblingPath(out, "-predsys"), fromScreen, verify);
+    // Last: it stands in for the controls no module has built, which the pages above draw for real.
+    const bool techChartUI =
+        WriteTechChartUIPage(SiblingPath(out, "-tech-chart-ui"), SiblingPath(out, "-tech-chart-ui-customize"),
+                             std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && toolGraphs && techChart && shapes && skinnedFrame && viewHandler &&
                    configPage && configOutside && configSettings && configFile && viewsPage && buttons &&
