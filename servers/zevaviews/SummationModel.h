@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/String.h"
+#include "platform/core/Time.h"
 #include "platform/core/wintypes.h"
 
 inline constexpr COLORREF kSummationRed = 0x0000F5;   // RGB(245, 0, 0)
