@@ -80,37 +80,7 @@ constexpr int kRawValuesPopup = 0;
 constexpr int kPeriodPopup = 4;
 constexpr int kOnlinePopup = 11;
 
-// The colour names of the customisation, in their order; BB Lines and Drag Lines are special.
-constexpr LPCSTR kColorNames[] = {"Close",
-                                  "Open",
-                                  "Low",
-                                  "High",
-                                  "Volume",
-                                  "MA 1",
-                                  "MA 2",
-                                  "MA 3",
-                                  "Aroon Oscillator",
-                                  "Avg True Range",
-                                  "BB Lines",
-                                  "Chaikins Volatility",
-                                  "Day's %Range",
-                                  "MACD",
-                                  "MACDH",
-                                  "Mass Index",
-                                  "Median Price",
-                                  "Money Flow Index",
-                                  "RSI",
-                                  "Stoch Oscillator",
-                                  "Zig Zag",
-                                  "Volume Up",
-                                  "Volume Down",
-                                  "Volume No Change",
-                                  "Candlestick Up",
-                                  "Candlestick Down",
-                                  "Grid Lines",
-                                  "Drag Lines",
-                                  "Graph Top",
-                                  "Graph Bottom"};
+// The two entries that are not one line's colour each.
 constexpr int kBBLinesEntry = 10;
 constexpr int kDragLinesEntry = 27;
 
@@ -151,6 +121,37 @@ std::vector<COLORREF*> ColorFields(TechWnd& w)
 }
 
 } // namespace
+
+const char* const kTechChartColorNames[kTechChartColorCount] = {"Close",
+                                                                "Open",
+                                                                "Low",
+                                                                "High",
+                                                                "Volume",
+                                                                "MA 1",
+                                                                "MA 2",
+                                                                "MA 3",
+                                                                "Aroon Oscillator",
+                                                                "Avg True Range",
+                                                                "BB Lines",
+                                                                "Chaikins Volatility",
+                                                                "Day's %Range",
+                                                                "MACD",
+                                                                "MACDH",
+                                                                "Mass Index",
+                                                                "Median Price",
+                                                                "Money Flow Index",
+                                                                "RSI",
+                                                                "Stoch Oscillator",
+                                                                "Zig Zag",
+                                                                "Volume Up",
+                                                                "Volume Down",
+                                                                "Volume No Change",
+                                                                "Candlestick Up",
+                                                                "Candlestick Down",
+                                                                "Grid Lines",
+                                                                "Drag Lines",
+                                                                "Graph Top",
+                                                                "Graph Bottom"};
 
 BEGIN_MESSAGE_MAP(CAdvGraphTechChartWnd, CGraphicsWnd)
 ON_WM_MOUSEMOVE()
@@ -252,7 +253,7 @@ void CAdvGraphTechChartWnd::SetHideCursor(BOOL hide)
 
 void CAdvGraphTechChartWnd::Customize()
 {
-    std::vector<CString> names(std::begin(kColorNames), std::end(kColorNames));
+    std::vector<CString> names(std::begin(kTechChartColorNames), std::end(kTechChartColorNames));
     const std::vector<COLORREF*> fields = ColorFields(*this);
     std::vector<COLORREF> colors;
     for (COLORREF* field : fields)

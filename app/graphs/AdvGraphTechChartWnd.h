@@ -56,6 +56,10 @@ enum eTechChartLine : int {
     kTechLineCount
 };
 
+// The colour entries the customisation edits, in their order; the last two are the background's.
+constexpr int kTechChartColorCount = 30;
+extern const char* const kTechChartColorNames[kTechChartColorCount];
+
 // Bars loaded before the visible range so that every indicator has history.
 constexpr int kTechChartWarmUp = 200;
 // The bar count of a range code; any other code is one month.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -317,36 +318,7 @@ bool WriteTechChartUIPage(const std::string& menuPath, const std::string& custom
     CAdvGraphTechChartWnd::SetHideCursorFlag(FALSE);
 
     // The customisation dialog on its Appearance page, over a copy of a chart's colours.
-    std::vector<CString> names = {"Close",
-                                  "Open",
-                                  "Low",
-                                  "High",
-                                  "Volume",
-                                  "MA 1",
-                                  "MA 2",
-                                  "MA 3",
-                                  "Aroon Oscillator",
-                                  "Avg True Range",
-                                  "BB Lines",
-                                  "Chaikins Volatility",
-                                  "Day's %Range",
-                                  "MACD",
-                                  "MACDH",
-                                  "Mass Index",
-                                  "Median Price",
-                                  "Money Flow Index",
-                                  "RSI",
-                                  "Stoch Oscillator",
-                                  "Zig Zag",
-                                  "Volume Up",
-                                  "Volume Down",
-                                  "Volume No Change",
-                                  "Candlestick Up",
-                                  "Candlestick Down",
-                                  "Grid Lines",
-                                  "Drag Lines",
-                                  "Graph Top",
-                                  "Graph Bottom"};
+    std::vector<CString> names(std::begin(kTechChartColorNames), std::end(kTechChartColorNames));
     std::vector<COLORREF> colors = {
         0x960000, 0xC300B1, 0x1E1EF0, 0x1E6E1E, 0x960000, 0xFF0000, 0x0000FF, 0x007F00, 0x7891AE, 0x0096FF,
         0x7F7F7F, 0x0000F5, 0x00007F, 0x00D6FF, 0x414141, 0xB41E1E, 0xD028D0, 0x8585FE, 0xC300B1, 0x00BEFF,
