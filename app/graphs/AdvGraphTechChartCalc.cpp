@@ -26,6 +26,7 @@ void CAdvGraphTechChartWnd::ResizeIndicatorLines(int n)
 int CAdvGraphTechChartWnd::CalculateIndicators(int m)
 {
     TTupleInfo<double>& s = m_IndicatorSettings;
+    ++m_nCalculations;
     m_InsufficientData.ResetToDefaults();
     const int n = m_nEntries;
     const double* close = m_pClose;

@@ -13,6 +13,7 @@
 
 class CZEVAProgMngr;
 class CInvestment;
+class CMenuExt;
 struct stGraphFrame;
 
 // Positions of the chart's choices in its indicator records.
@@ -54,6 +55,10 @@ enum eTechChartLine : int {
     kLineZigZag,
     kTechLineCount
 };
+
+// The colour entries the customisation edits, in their order; the last two are the background's.
+constexpr int kTechChartColorCount = 30;
+extern const char* const kTechChartColorNames[kTechChartColorCount];
 
 // Bars loaded before the visible range so that every indicator has history.
 constexpr int kTechChartWarmUp = 200;
@@ -104,6 +109,29 @@ public:
     void DrawTransactionMarkers();
     void DrawFrame(stGraphFrame& frame);
     BOOL HasDistinctOpen() const;
+
+    // ---- commands of the popup menu
+    // Runs a command of the chart's menu; FALSE for an id the window does not serve.
+    BOOL RunCommand(UINT id);
+    // Inverts a Show flag unless its blocking flag is set (message 9005 then), saves it and redraws.
+    void ToggleSetting(int& flag, int blocking, LPCSTR valueName);
+    void ToggleDragLine();
+    void SetGraphType(int type);
+    void SetGraphScaling(int scaling);
+    void SetDataRange(int range);
+    // Sets and saves the shared flag.
+    void SetHideCursor(BOOL hide);
+    void Customize();
+    // Checks, greys, renames and removes the items of the popup before it shows.
+    void OnPrepareMenu(CMenuExt* menu);
+
+    // The idle timer after the last mouse move and its length.
+    static constexpr UINT kCursorTimer = 100;
+    static constexpr UINT kCursorIdleMs = 15000;
+    // The string the refused toggle shows, its caption and its countdown.
+    static constexpr UINT kInsufficientDataMessage = 9005;
+    static constexpr LPCSTR kToolsCaption = "ZEVA Tools";
+    static constexpr int kInsufficientDataCountdown = 300;
 
     // The shared cursor flags of every tech chart of the process.
     static BOOL GetHideCursor();
@@ -214,12 +242,26 @@ public:
     LONGLONG* m_pTimes = nullptr;
     LONGLONG* m_pDates = nullptr;
 
+    // How many times the indicators were computed (every load computes them once).
+    int m_nCalculations = 0;
+
     // Lets a benchmark size the lines to a series of its own without loading a file.
     void SetSeriesForTest(int count, double* close, double* open, double* high, double* low, double* volume,
                           LONGLONG* dates);
 
+protected:
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT hitTest, UINT message);
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg LRESULT OnPrepareMenuMessage(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
 private:
     TGraphLine<double>* m_pIndicatorLines[kTechLineCount];
+    // Sends a mouse message on to the host in its client coordinates.
+    void ForwardToHost(UINT message, UINT flags, CPoint point);
     BOOL m_bGraphicsInitialised = FALSE;
     void ClearSeries();
     void PaintOscillators(const RECT& pane);

@@ -131,18 +131,45 @@ void PrepareOnlineResources(HMENU menu, int position, const CInvestment& investm
     }
 }
 
-BOOL CheckMenuCommand(HMENU menu, UINT id, int on)
+BOOL FindMenuCommand(HMENU menu, UINT id, HMENU* owner, int* position)
 {
     const int n = ::GetMenuItemCount(menu);
     for (int i = 0; i < n; ++i) {
         if (const HMENU sub = ::GetSubMenu(menu, i)) {
-            if (CheckMenuCommand(sub, id, on)) return TRUE;
+            if (FindMenuCommand(sub, id, owner, position)) return TRUE;
         } else if (::GetMenuItemID(menu, i) == id) {
-            ::CheckMenuItem(menu, static_cast<UINT>(i), MF_BYPOSITION | (on ? MF_CHECKED : MF_UNCHECKED));
+            *owner = menu;
+            *position = i;
             return TRUE;
         }
     }
     return FALSE;
+}
+
+BOOL CheckMenuCommand(HMENU menu, UINT id, int on)
+{
+    HMENU owner = nullptr;
+    int i = 0;
+    if (!FindMenuCommand(menu, id, &owner, &i)) return FALSE;
+    ::CheckMenuItem(owner, static_cast<UINT>(i), MF_BYPOSITION | (on ? MF_CHECKED : MF_UNCHECKED));
+    return TRUE;
+}
+
+BOOL EnableMenuCommand(HMENU menu, UINT id, int enabled)
+{
+    HMENU owner = nullptr;
+    int i = 0;
+    if (!FindMenuCommand(menu, id, &owner, &i)) return FALSE;
+    ::EnableMenuItem(owner, static_cast<UINT>(i), MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
+    return TRUE;
+}
+
+BOOL RemoveMenuCommand(HMENU menu, UINT id)
+{
+    HMENU owner = nullptr;
+    int i = 0;
+    if (!FindMenuCommand(menu, id, &owner, &i)) return FALSE;
+    return ::RemoveMenu(owner, static_cast<UINT>(i), MF_BYPOSITION);
 }
 
 CGraphBufferLock::CGraphBufferLock(CCriticalSection* lock) : m_pLock(lock)

@@ -66,9 +66,15 @@ inline UINT MenuCheckFlag(int on)
 {
     return MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED);
 }
+// Where the command sits in the menu or its popups; FALSE when no item has the id.
+BOOL FindMenuCommand(HMENU menu, UINT id, HMENU* owner, int* position);
 // Checks or unchecks the command wherever it sits in the menu or its popups; FALSE when no item
 // has the id.
 BOOL CheckMenuCommand(HMENU menu, UINT id, int on);
+// Enables or greys the command wherever it sits; FALSE when no item has the id.
+BOOL EnableMenuCommand(HMENU menu, UINT id, int enabled);
+// Removes the command wherever it sits; FALSE when no item has the id.
+BOOL RemoveMenuCommand(HMENU menu, UINT id);
 
 // Takes a graph host's buffer lock (none: nothing); on the window's own thread the messages sent to
 // it meanwhile are served, as a worker holding the lock may be waiting for one of them.

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/graphs/AdvGraphTechChart.h"
 #include "app/graphs/BidAskTradeGraph.h"
 #include "app/graphs/LastSaleDlg.h"
 #include "app/graphs/LevelIIDataDlg.h"
@@ -45,6 +46,9 @@ void* CRealTimeWindows::Create(int kind, CZEVAPortfolioInvestment& investment,
     auto* parent = static_cast<CWnd*>(args.Parent);
     auto* programManager = static_cast<CZEVAProgMngr*>(args.ProgramManager);
     const int priceFormat = programManager ? programManager->m_bUseDataFeedPriceFormat : 1;
+    if (kind == kTechChartWindow)
+        return static_cast<CRealTimeDlgBase*>(new CAdvGraphTechChart(
+            investment.GetName(), &investment, programManager, args.Mode, args.Placement, parent));
     if (kind == kBidAskTradeWindow) {
         std::vector<TFinancialQuote> history;
         {
@@ -179,6 +183,10 @@ void CRealTimeWindows::ApplySetting(int kind, void* window, int value)
 
 void CRealTimeWindows::Refresh(int kind, void* window, int argument)
 {
+    if (kind == kTechChartWindow) {
+        if (auto* chart = As<CAdvGraphTechChart>(window)) chart->Reload();
+        return;
+    }
     if (kind != kLevelIIWindow && kind != kLevelIIFeedWindow) return;
     if (auto* dialog = As<CLevelIIDataDlg>(window)) dialog->ShowUnavailableMessage(argument);
 }
@@ -199,6 +207,10 @@ void CRealTimeWindows::ClearQuotes(int kind, void* window)
 
 void CRealTimeWindows::RefreshTradeMarks(int kind, void* window)
 {
+    if (kind == kTechChartWindow) {
+        if (auto* chart = As<CAdvGraphTechChart>(window)) chart->GetGraph().UpdateChart();
+        return;
+    }
     if (kind != kBidAskTradeWindow) return;
     if (auto* graph = As<CBidAskTradeGraph>(window)) graph->GetGraph().RefreshGain();
 }

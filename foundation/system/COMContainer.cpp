@@ -98,6 +98,18 @@ BOOL CCOMContainer::GetDataFileLoc(CString& path) const
     return FALSE;
 }
 
+BOOL CCOMContainer::GetLastOriginalClose(double& close) const
+{
+    if (!m_pTickerbook) return FALSE;
+    void* closes = nullptr;
+    int entries = 0;
+    if (FAILED(m_pTickerbook->get_OriginalClosePtr(&closes)) ||
+        FAILED(m_pTickerbook->get_OriginalEntries(&entries)) || !closes || entries <= 0)
+        return FALSE;
+    close = static_cast<const float*>(closes)[entries - 1];
+    return TRUE;
+}
+
 BOOL CCOMContainer::IsIntradayData() const
 {
     if (m_pTickerbook) {

@@ -58,6 +58,9 @@ public:
     BOOL ReadSecurityName(CString& name) const;
     BOOL ReadNotes(CString& notes) const;
     BOOL GetDataFileLoc(CString& path) const;
+    // The last close of the security's original (unscaled) series; FALSE, leaving close, without a
+    // tickerbook or its entries.
+    BOOL GetLastOriginalClose(double& close) const;
     BOOL IsIntradayData() const;
     int GetIntradayInterval() const;
     int GetTickerbookRefCount() const;

@@ -8,7 +8,8 @@
 // menu bar's owner-drawn pop-up, OUT-frame.png a frame window with its bars, OUT-graphics.png the
 // library's graphics window, static texts and owner-drawn popup menu, OUT-uilib.png the library's
 // controls, OUT-graphs-basic.png the graph windows over the shared price data, OUT-tech-chart.png,
-// OUT-tech-chart-log.png and OUT-tech-chart-percent.png the tech chart over it, OUT-qxdialog.png and
+// OUT-tech-chart-log.png and OUT-tech-chart-percent.png the tech chart over it, OUT-tech-chart-ui.png
+// its dialog and prepared menu and OUT-tech-chart-ui-customize.png "Customize Chart", OUT-qxdialog.png and
 // OUT-qxmessagebox.png the library's skinned dialog and message box, OUT-realtime-lists.png an
 // investment's time-and-sales list and level II book, OUT-advanced-graph.png its bid/ask/trade
 // graph, OUT-indicators.png and
@@ -594,6 +595,10 @@ int main(int argc, char** argv)
     const bool tradeSysPage = WriteTradeSysViewsPage(SiblingPath(out, "-tradesys"), fromScreen, verify);
     // Last: its harness puts stand-ins in the place of the control modules it cannot reach.
     const bool predSysPage = WritePredSysViewsPage(SiblingPath(out, "-predsys"), fromScreen, verify);
+    // Last: it stands in for the controls no module has built, which the pages above draw for real.
+    const bool techChartUI =
+        WriteTechChartUIPage(SiblingPath(out, "-tech-chart-ui"), SiblingPath(out, "-tech-chart-ui-customize"),
+                             std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && toolGraphs && techChart && shapes && skinnedFrame && viewHandler &&
                    configPage && configOutside && configSettings && configFile && configData && viewsPage &&
@@ -602,7 +607,7 @@ int main(int argc, char** argv)
                    indicators && portfolioColumns && toolsPage && advancedGraph && analysisTools &&
                    portfolioRows && predSysPage && portfolioReports && moneyFlow && advViewsPage &&
                    predictionGraph && tradingTools && investmentPages && portfolioCommands && updater &&
-                   solutionData && tradeSysPage && fileMenu
+                   solutionData && tradeSysPage && fileMenu && techChartUI
                ? 0
                : 1;
 }

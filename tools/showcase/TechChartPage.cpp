@@ -6,21 +6,31 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <utility>
 
+#include "app/graphs/AdvGraphTechChart.h"
 #include "app/graphs/AdvGraphTechChartWnd.h"
+#include "app/graphs/CustomizeTechGraphDlg.h"
+#include "app/graphs/GraphHelpers.h"
+#include "app/graphs/GraphsResource.h"
 #include "foundation/system/RegistryAccess.h"
 #include "platform/core/ComModule.h"
 #include "platform/core/Messages.h"
 #include "platform/core/SettingsStore.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/TextOutHook.h"
 #include "platform/gui/WindowPictures.h"
 #include "portfolio/Investment.h"
+#include "portfolio/PortfolioInvestment.h"
 #include "servers/ingestor/Data.h"
 #include "servers/ingestor/Ingestor.h"
+#include "tools/showcase/PageProbes.h"
 #include "tools/showcase/TemporaryStore.h"
+#include "uilib/testing/FakeQXControls.h"
 
 namespace {
 
@@ -212,4 +222,150 @@ bool WriteTechChartPage(const std::string& path, const std::string& priceFile, b
                     return good;
                 });
     return ok;
+}
+
+namespace {
+
+bool UIProbe(const char* what, bool good)
+{
+    if (!good) std::fprintf(stderr, "qxshowcase: tech-chart-ui page: %s\n", what);
+    return good;
+}
+
+// Whether a dark pixel (a check mark) lies in the left 24 pixels of an item's row of the popup.
+bool RowHasMark(const QImage& popup, const RECT& row)
+{
+    for (int y = row.top + 1; y < row.bottom - 1; ++y)
+        for (int x = row.left; x < row.left + 24; ++x) {
+            const COLORREF c = At(popup, POINT{x, y});
+            if (c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 200) return true;
+        }
+    return false;
+}
+
+// The row of the popup item, in the popup window's coordinates.
+RECT PopupRow(HWND popup, HMENU menu, UINT position)
+{
+    RECT r{};
+    if (!::GetMenuItemRect(popup, menu, position, &r)) return r;
+    RECT wr{};
+    ::GetWindowRect(popup, &wr);
+    ::OffsetRect(&r, -wr.left, -wr.top);
+    return r;
+}
+
+int PositionOf(HMENU menu, UINT id)
+{
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i)
+        if (::GetMenuItemID(menu, i) == id) return i;
+    return -1;
+}
+
+} // namespace
+
+bool WriteTechChartUIPage(const std::string& menuPath, const std::string& customizePath,
+                          const std::string& priceFile, bool fromScreen, bool verify)
+{
+    TechChartPlace place;
+    QxRegisterMissingQXControls();
+    Settings({{"GraphType", 2},
+              {"DataRange", 3},
+              {"ShowVolume", 1},
+              {"ShowMA1", 1},
+              {"ShowBBands", 1},
+              {"HideCursor", 1},
+              {"GraphBottom", 0xFFE8C0}});
+    CWnd owner;
+    if (!owner.CreateEx(0, nullptr, "Portfolio", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr)) return false;
+    CZEVAPortfolioInvestment investment;
+    investment.SetSymbol("SP500");
+    investment.SetName("S&P 500 Index");
+    investment.DataLocation = priceFile.c_str();
+    investment.SecurityType = 2;
+
+    bool ok = false, checked = !verify;
+    {
+        CAdvGraphTechChart dialog(investment.GetName(), &investment, nullptr, 0, 0, &owner);
+        if (dialog.IsCreated()) {
+            dialog.SetWindowPos(nullptr, 40, 40, 640, 420, SWP_NOZORDER);
+            PumpUntilIdle();
+            const QImage chart = WindowPicture(dialog.GetSafeHwnd(), menuPath, fromScreen);
+            QImage popupPicture;
+            RECT hideRow{}, customizeRow{};
+            QxSetModalHook([&](HWND popup) {
+                if (popupPicture.isNull() && dialog.m_pTrackedMenu) {
+                    const HMENU menu = dialog.m_pTrackedMenu->GetSafeHmenu();
+                    PumpUntilIdle();
+                    popupPicture = WindowPicture(popup, menuPath, fromScreen);
+                    hideRow = PopupRow(popup, menu, static_cast<UINT>(PositionOf(menu, ID_BAT_HIDECURSOR)));
+                    customizeRow =
+                        PopupRow(popup, menu, static_cast<UINT>(PositionOf(menu, ID_TC_CUSTOMIZE)));
+                }
+                ::PostMessage(popup, WM_KEYDOWN, VK_ESCAPE, 0);
+            });
+            dialog.OpenMenu(CPoint(-1, -1));
+            QxSetModalHook({});
+            ok = SavePicturesSideBySide(chart, popupPicture, 8, menuPath);
+            if (!ok) std::fprintf(stderr, "qxshowcase: cannot write %s\n", menuPath.c_str());
+            if (ok && verify)
+                checked =
+                    UIProbe("\"Hide Cursor\" shows no check mark", RowHasMark(popupPicture, hideRow)) &
+                    UIProbe("\"Customize...\" shows a check mark", !RowHasMark(popupPicture, customizeRow));
+        }
+        dialog.DestroyWindow();
+    }
+    PumpUntilIdle();
+    CAdvGraphTechChartWnd::SetHideCursorFlag(FALSE);
+
+    // The customisation dialog on its Appearance page, over a copy of a chart's colours.
+    std::vector<CString> names(std::begin(kTechChartColorNames), std::end(kTechChartColorNames));
+    std::vector<COLORREF> colors = {
+        0x960000, 0xC300B1, 0x1E1EF0, 0x1E6E1E, 0x960000, 0xFF0000, 0x0000FF, 0x007F00, 0x7891AE, 0x0096FF,
+        0x7F7F7F, 0x0000F5, 0x00007F, 0x00D6FF, 0x414141, 0xB41E1E, 0xD028D0, 0x8585FE, 0xC300B1, 0x00BEFF,
+        0x960000, 0xFFFFFF, 0x960000, 0x000000, 0xFFFFFF, 0x960000, 0x7F7F7F, 0xFF00FF, 0xFFFFFF, 0xFF8000};
+    TTupleInfo<double> record;
+    int ma3Period = 100, ma3Type = 4, angle = 0;
+    stTechGraphCustomizeData data{&names, &colors, &record, &ma3Period, &ma3Type, &angle};
+    bool written = false, customizeChecked = !verify;
+    QxSetModalHook([&](HWND d) {
+        auto* dialog = dynamic_cast<CCustomizeTechGraphDlg*>(CWnd::FromHandlePermanent(d));
+        if (!dialog || written) return;
+        dialog->SetWindowPos(nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        dialog->ShowPage(CCustomizeTechGraphDlg::kAppearancePage);
+        ::RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        PumpUntilIdle();
+        written = QxWriteWindowPng(d, customizePath.c_str(), fromScreen) != FALSE;
+        if (written && verify) {
+            const QImage image(QString::fromStdString(customizePath));
+            CEditTechGraphAppearance& page = dialog->m_Appearance;
+            RECT row{};
+            page.m_ColorList.GetItemRect(4, &row, LVIR_BOUNDS);
+            const POINT inRow =
+                InPage(d, page.m_ColorList.GetSafeHwnd(), POINT{row.right - 4, (row.top + row.bottom) / 2});
+            RECT preview{};
+            page.m_Preview.GetClientRect(&preview);
+            const HWND demo = page.m_Preview.GetSafeHwnd();
+            customizeChecked = UIProbe("the Volume row is not on its colour", At(image, inRow) == colors[4]) &
+                               UIProbe("the preview's top is not Graph Top",
+                                       ProbeMatches("preview top", At(image, InPage(d, demo, POINT{1, 1})),
+                                                    colors[28], 12)) &
+                               UIProbe("the preview's bottom is not Graph Bottom",
+                                       ProbeMatches("preview bottom",
+                                                    At(image, InPage(d, demo, POINT{1, preview.bottom - 2})),
+                                                    colors[29], 24));
+        }
+        dialog->OnCancel();
+    });
+    {
+        CCustomizeTechGraphDlg dialog(&data, &owner);
+        dialog.m_nLineWidth = 2;
+        const INT_PTR result = dialog.DoModal();
+        if (result == -1)
+            std::fprintf(stderr, "qxshowcase: tech-chart-ui page: Customize Chart did not open\n");
+    }
+    QxSetModalHook({});
+    if (!written) std::fprintf(stderr, "qxshowcase: cannot write %s\n", customizePath.c_str());
+    owner.DestroyWindow();
+    PumpUntilIdle();
+    return ok && written && checked && customizeChecked;
 }

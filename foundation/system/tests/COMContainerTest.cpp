@@ -53,6 +53,17 @@ public:
         *p = interval;
         return S_OK;
     }
+    std::vector<float> closes;
+    STDMETHODIMP get_OriginalClosePtr(void** p) override
+    {
+        *p = closes.empty() ? nullptr : closes.data();
+        return S_OK;
+    }
+    STDMETHODIMP get_OriginalEntries(int* p) override
+    {
+        *p = static_cast<int>(closes.size());
+        return S_OK;
+    }
 };
 
 class FakeSynaptorData : public FakeObject<enginestubs::StubSynaptorData<>> {
@@ -207,4 +218,19 @@ TEST(GetRefCount, ProbesWithOneAddRefAndRelease)
     EXPECT_EQ(GetRefCount(&data), 3u);
     EXPECT_EQ(data.refs, 3u);
     EXPECT_EQ(GetRefCount(nullptr), 0u);
+}
+
+TEST(CCOMContainer, TheLastOriginalCloseNeedsATickerbookWithEntries)
+{
+    FakeTickerbook book;
+    CCOMContainer c;
+    double close = -1;
+    EXPECT_FALSE(c.GetLastOriginalClose(close));
+    c.m_pTickerbook = &book;
+    EXPECT_FALSE(c.GetLastOriginalClose(close));
+    EXPECT_EQ(close, -1);
+    book.closes = {10.5f, 11.25f, 12.75f};
+    EXPECT_TRUE(c.GetLastOriginalClose(close));
+    EXPECT_DOUBLE_EQ(close, 12.75);
+    c.m_pTickerbook = nullptr;
 }
