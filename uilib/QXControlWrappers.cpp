@@ -50,6 +50,20 @@ void CQXSliderCtrl::SetBuddy(CWnd* buddy)
     SetProperty(DISPID_QXSLIDER_Buddy, VT_PTR, static_cast<void*>(buddy ? buddy->GetSafeHwnd() : nullptr));
 }
 
+BOOL GetQXControlBool(CWnd* control, DISPID id)
+{
+    BOOL value = FALSE;
+    if (control && control->GetSafeHwnd() && control->m_pCtrlSite)
+        RunGuarded([&] { control->GetProperty(id, VT_BOOL, &value); });
+    return value ? TRUE : FALSE;
+}
+
+void SetQXControlBool(CWnd* control, DISPID id, BOOL value)
+{
+    if (control && control->GetSafeHwnd() && control->m_pCtrlSite)
+        RunGuarded([&] { control->SetProperty(id, VT_BOOL, value ? TRUE : FALSE); });
+}
+
 void SetQXControlCaption(CWnd* control, const CString& caption, const char* face)
 {
     if (!control || !control->GetSafeHwnd()) return;

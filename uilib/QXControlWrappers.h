@@ -64,3 +64,7 @@ class CQXSliderCtrl : public CWnd {
 // member it lacks, is left as it is.
 constexpr const char* kQXControlFace = "Microsoft Sans Serif";
 void SetQXControlCaption(CWnd* control, const CString& caption, const char* face = kQXControlFace);
+// A boolean property of a hosted control (a check box's Check or Locked, a radio's Value); a
+// control without a window reads FALSE and ignores the put.
+BOOL GetQXControlBool(CWnd* control, DISPID id);
+void SetQXControlBool(CWnd* control, DISPID id, BOOL value);
