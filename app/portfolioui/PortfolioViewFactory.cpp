@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "app/portfolioui/PortfolioReportsCfgDlg.h"
 #include "app/portfolioui/PortfolioReportsView.h"
 #include "app/portfolioui/PortfoliosView.h"
 #include "app/portfolioui/StockAlertWnd.h"
@@ -22,4 +23,5 @@ void InstallPortfolioViews()
     SetPortfolioViewFactory(&factory);
     // The pop-up windows of hit price alerts and their alarm sound.
     InstallAlertWindows();
+    InstallPortfolioReportsCfgDlg();
 }
