@@ -9,7 +9,9 @@
 
 std::unique_ptr<IPortfolioManagementView> CPortfolioViewFactory::NewManagementView()
 {
-    return std::unique_ptr<IPortfolioManagementView>(new (std::nothrow) CPortfoliosView());
+    auto* view = new (std::nothrow) CPortfoliosView();
+    if (view) view->EnableLaunchPanel();
+    return std::unique_ptr<IPortfolioManagementView>(view);
 }
 
 std::unique_ptr<IPortfolioReportsView> CPortfolioViewFactory::NewReportsView()
