@@ -108,6 +108,7 @@ BOOL CPortfolioGroupEditor::OnInitDialog()
     for (CQXButtonCtrl* button : {&m_Browse, &m_Details, &m_Back, &m_Next, &m_OK, &m_Cancel})
         m_Buttons1.push_back(button);
     ApplyColorScheme();
+    ApplyQXControlFaces(this);
     for (const char* type : kFileTypes)
         m_FileType.AddString(type);
     m_TimeSpin.SetRange32(1, INT_MAX / kSecondsPerMinute);

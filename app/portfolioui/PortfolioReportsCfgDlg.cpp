@@ -102,6 +102,7 @@ BOOL CPortfolioReportsCfgDlg::OnInitDialog()
         m_Buttons1.push_back(button);
     m_RowColoredLists.push_back(&m_GroupList);
     ApplyColorScheme();
+    ApplyQXControlFaces(this);
     PlaceAtAnchor();
     for (const char* type : kReportTypes)
         m_ReportType.AddString(type);

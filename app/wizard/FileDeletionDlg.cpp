@@ -38,6 +38,7 @@ BOOL CFileDeletionDlg::OnInitDialog()
     m_Buttons1.push_back(&m_OK);
     m_Buttons1.push_back(&m_Cancel);
     ApplyColorScheme();
+    ApplyQXControlFaces(this);
     SetQXControlBool(&m_DeleteEntry, DISPID_QXCHECK_Check, TRUE);
     if (m_nMode == kPredictionFileMode) {
         HidePortfolioSection();

@@ -35,9 +35,11 @@ public:
     CQXButtonCtrl m_OK;
     CQXButtonCtrl m_Cancel;
 
+    // "Delete Physical File" was clicked: its check locks the entry's.
+    void OnClickDeleteFile();
+
 protected:
     void HidePortfolioSection();
-    void OnClickDeleteFile();
     void OnClickOK();
     void OnClickCancel();
     DECLARE_EVENTSINK_MAP()

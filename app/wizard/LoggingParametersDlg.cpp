@@ -48,6 +48,7 @@ BOOL CLoggingParametersDlg::OnInitDialog()
     for (CQXButtonCtrl* button : {&m_Default, &m_OK, &m_Cancel})
         m_Buttons1.push_back(button);
     ApplyColorScheme();
+    ApplyQXControlFaces(this);
     ShowSettings(m_Log);
     return TRUE;
 }

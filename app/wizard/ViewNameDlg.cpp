@@ -25,6 +25,7 @@ BOOL CViewNameDlg::OnInitDialog()
     m_Buttons1.push_back(&m_OK);
     m_Buttons1.push_back(&m_Cancel);
     ApplyColorScheme();
+    ApplyQXControlFaces(this);
     return TRUE;
 }
 

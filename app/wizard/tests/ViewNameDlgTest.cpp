@@ -32,3 +32,15 @@ TEST_F(ViewNameDlgTest, OKHandsBackTheTextAsTypedAndCancelAnswersCancel)
               IDCANCEL);
     EXPECT_STREQ(cancelled.m_strName, "");
 }
+
+TEST_F(ViewNameDlgTest, ItsControlsTakeTheSuitesFace)
+{
+    CViewNameDlg dialog;
+    size_t fonts = 0;
+    RunModal<CViewNameDlg>(dialog, [&](CViewNameDlg* d) {
+        if (auto* fake = CFakeQXControl::FromWindow(d->m_Label.GetSafeHwnd()))
+            fonts = fake->PutsOf(DISPID_CAPTION).size();
+        d->EndDialog(IDCANCEL);
+    });
+    EXPECT_GE(fonts, 2u) << "the template's caption, then again with the face";
+}
