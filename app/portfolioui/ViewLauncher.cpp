@@ -120,33 +120,23 @@ void TLauncherDeletion::Add(const CString& path, const CPortfolio* openPortfolio
 CString TLauncherDeletion::Confirmation(int listed) const
 {
     if (Delete.empty() && Kept.empty()) return CString();
-    CString text;
-    if (!Delete.empty()) {
-        text = "These files will be deleted permanently:\n";
-        const int shown = std::min(listed, static_cast<int>(Delete.size()));
+    // The first paths by name, the rest counted.
+    const auto names = [listed](const std::vector<CString>& paths) {
+        CString text;
+        const int shown = std::min(listed, static_cast<int>(paths.size()));
         for (int i = 0; i < shown; ++i)
-            text += "\n" + Delete[static_cast<size_t>(i)];
-        if (static_cast<int>(Delete.size()) > shown) {
+            text += "\n" + paths[static_cast<size_t>(i)];
+        if (static_cast<int>(paths.size()) > shown) {
             CString more;
-            more.Format("\nand %d more", static_cast<int>(Delete.size()) - shown);
+            more.Format("\nand %d more", static_cast<int>(paths.size()) - shown);
             text += more;
         }
-    } else {
-        text = "No file will be deleted.";
-    }
-    if (!Kept.empty()) {
-        text += "\n\nKept, because the open portfolio still uses them:\n";
-        const int shown = std::min(listed, static_cast<int>(Kept.size()));
-        for (int i = 0; i < shown; ++i)
-            text += "\n" + Kept[static_cast<size_t>(i)];
-        if (static_cast<int>(Kept.size()) > shown) {
-            CString more;
-            more.Format("\nand %d more", static_cast<int>(Kept.size()) - shown);
-            text += more;
-        }
-    }
-    text += "\n\nContinue?";
-    return text;
+        return text;
+    };
+    CString text = Delete.empty() ? CString("No file will be deleted.")
+                                  : "These files will be deleted permanently:\n" + names(Delete);
+    if (!Kept.empty()) text += "\n\nKept, because the open portfolio still uses them:\n" + names(Kept);
+    return text + "\n\nContinue?";
 }
 
 // ---- the panel ------------------------------------------------------------------------------------

@@ -28,6 +28,7 @@
 #include "platform/core/WinMessages.h"
 #include "platform/core/tests/ProcessTestSupport.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/module/App.h"
 #include "platform/module/Profile.h"
 #include "portfolio/Portfolio.h"
 #include "portfolio/PortfolioFile.h"
@@ -487,4 +488,21 @@ TEST_F(ViewLauncherTest, ShowLauncherFromAnotherThreadIsDoneOnThePanelsOwn)
     PumpUntilIdle();
     EXPECT_TRUE(panel.IsWindowVisible());
     EXPECT_EQ(panel.m_nRefreshes, 1) << "the lists are read at the first show only";
+}
+
+TEST_F(ViewLauncherTest, TheProgramsOwnRecentFileListForgetsARemovedEntry)
+{
+    const std::string a = File("a.zvn");
+    const std::string gone = m_dir / "gone.zvn";
+    SetRecent(CViewLauncher::kPredictionSection, {gone, a});
+    CWinApp app;
+    app.LoadStdProfileSettings(9);
+    ASSERT_NE(app.m_pRecentFileList, nullptr);
+    ASSERT_STREQ((*app.m_pRecentFileList)[0], gone.c_str());
+    CViewLauncher& panel = Show();
+    ClickRow(panel, panel.m_PredictionList, 0, 2);
+    EXPECT_EQ(Recent(CViewLauncher::kPredictionSection), std::vector<std::string>{a});
+    // Its next write keeps the removal.
+    app.m_pRecentFileList->WriteList();
+    EXPECT_EQ(Recent(CViewLauncher::kPredictionSection), std::vector<std::string>{a});
 }
