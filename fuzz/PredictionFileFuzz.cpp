@@ -59,11 +59,30 @@ int Read(Target& t, CMemFile& file, double& version, int& templateFlag, ULONGLON
     }
 }
 
+// The launch panel's look-up of the data file a prediction file names: no error leaves it, and
+// only a security-data section that was read names one.
+void ReadAssociated(const uint8_t* data, size_t size)
+{
+    CMemFile file;
+    file.Write(data, static_cast<UINT>(size));
+    file.SeekToBegin();
+    predfilestubs::Tickerbook* made = nullptr;
+    CArchive ar(&file, CArchive::load);
+    const CString found = ReadAssociatedDataFile(ar, [&]() -> ITickerbook* {
+        made = new predfilestubs::Tickerbook;
+        made->dataFile = "associated.csv";
+        made->AddRef();
+        return made;
+    });
+    if (!found.IsEmpty() && found != "associated.csv") __builtin_trap();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Target& t = TheTarget();
+    ReadAssociated(data, size);
     CMemFile file;
     file.Write(data, static_cast<UINT>(size));
     file.SeekToBegin();

@@ -2,6 +2,7 @@
 
 #include "foundation/net/OnlineChecks.h"
 #include "foundation/system/ProcessLaunch.h"
+#include "platform/core/Shell.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/DispatchMap.h"
 #include "platform/module/ModuleState.h"
@@ -71,8 +72,10 @@ BOOL CIQFeedDataInfoDlg::OnInitDialog()
 
 void CIQFeedDataInfoDlg::OnIQFeedClicked()
 {
-    // Only a web page is ever opened from here.
-    if (IsWebAddress(m_strWebAddress)) ExecuteProcess(m_strWebAddress, TRUE);
+    // Only a web page is ever opened from here, by the desktop's opener: a launcher would start a
+    // program that a bare word names.
+    if (IsWebAddress(m_strWebAddress))
+        ::ShellExecute(GetSafeHwnd(), "open", m_strWebAddress, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void CIQFeedDataInfoDlg::OnOKClicked()

@@ -50,6 +50,34 @@ void CQXSliderCtrl::SetBuddy(CWnd* buddy)
     SetProperty(DISPID_QXSLIDER_Buddy, VT_PTR, static_cast<void*>(buddy ? buddy->GetSafeHwnd() : nullptr));
 }
 
+void ApplyQXControlFaces(CWnd* dialog, const char* face)
+{
+    if (!dialog || !dialog->GetSafeHwnd()) return;
+    for (HWND child = ::GetWindow(dialog->m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        CWnd* control = CWnd::FromHandlePermanent(child);
+        if (!control || !control->m_pCtrlSite || dynamic_cast<CQXGroupCtrl*>(control)) continue;
+        BSTR caption = nullptr;
+        if (!RunGuarded([&] { control->GetProperty(DISPID_CAPTION, VT_BSTR, &caption); })) continue;
+        const CString text(caption ? caption : "");
+        SysFreeString(caption);
+        SetQXControlCaption(control, text, face);
+    }
+}
+
+BOOL GetQXControlBool(CWnd* control, DISPID id)
+{
+    BOOL value = FALSE;
+    if (control && control->GetSafeHwnd() && control->m_pCtrlSite)
+        RunGuarded([&] { control->GetProperty(id, VT_BOOL, &value); });
+    return value ? TRUE : FALSE;
+}
+
+void SetQXControlBool(CWnd* control, DISPID id, BOOL value)
+{
+    if (control && control->GetSafeHwnd() && control->m_pCtrlSite)
+        RunGuarded([&] { control->SetProperty(id, VT_BOOL, value ? TRUE : FALSE); });
+}
+
 void SetQXControlCaption(CWnd* control, const CString& caption, const char* face)
 {
     if (!control || !control->GetSafeHwnd()) return;

@@ -64,3 +64,10 @@ class CQXSliderCtrl : public CWnd {
 // member it lacks, is left as it is.
 constexpr const char* kQXControlFace = "Microsoft Sans Serif";
 void SetQXControlCaption(CWnd* control, const CString& caption, const char* face = kQXControlFace);
+// Every hosted control of a dialog but its group boxes takes its own caption again with the face
+// (8 points), as SetQXControlCaption gives it.
+void ApplyQXControlFaces(CWnd* dialog, const char* face = kQXControlFace);
+// A boolean property of a hosted control (a check box's Check or Locked, a radio's Value); a
+// control without a window reads FALSE and ignores the put.
+BOOL GetQXControlBool(CWnd* control, DISPID id);
+void SetQXControlBool(CWnd* control, DISPID id, BOOL value);

@@ -17,6 +17,7 @@
 #include "platform/core/Shell.h"
 #include "platform/module/Profile.h"
 #include "uilib/FileDialogExt.h"
+#include "uilib/IQFeedDataInfoDlg.h"
 
 const char* const kPriceFileFilter =
     "CSV Data Files (*.csv)|*.csv|MetaStock Files (*.DAT;*.MWD)|*.DAT; "
@@ -192,6 +193,12 @@ ICoreDialogs& GetCoreDialogs()
     static CStandInCoreDialogs standIn;
     ICoreDialogs* dialogs = g_dialogs.load();
     return dialogs ? *dialogs : standIn;
+}
+
+INT_PTR ICoreDialogs::ShowIQFeedDataInfo(const CString& address, CWnd* parent)
+{
+    CIQFeedDataInfoDlg dialog(address, parent);
+    return dialog.DoModal();
 }
 
 INT_PTR ICoreDialogs::RunAboutDialog(CZEVAProgMngr*, CWnd*)

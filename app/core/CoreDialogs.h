@@ -114,6 +114,9 @@ public:
         (void)parent;
         return 2;
     }
+    // What IQFeed adds, with a button to the subscription page at the address (empty: the
+    // sign-up page of the web links), modal.
+    virtual INT_PTR ShowIQFeedDataInfo(const CString& address, CWnd* parent);
 };
 
 // The built-in dialogs: the file dialogs are the library's; the wizard asks for a price file,

@@ -208,6 +208,45 @@ int IsTemplateFile(const CString& path, int* pTemplateVersion)
     }
 }
 
+CString ReadAssociatedDataFile(CArchive& ar, const std::function<ITickerbook*()>& makeSecurityData)
+{
+    try {
+        double version = kPredictionFileVersion;
+        char signature[kPredictionFileSignatureLength];
+        std::copy_n(kPredictionFileSignature, kPredictionFileSignatureLength, signature);
+        if (SerializeFileHeader(ar, version,
+                                TRange<double>(kPredictionFileOldestVersion, kPredictionFileVersion),
+                                signature, kPredictionFileSignatureLength, 0, "CZEVADoc") != 0)
+            return CString();
+        int flag = 0;
+        ar >> flag;
+        if (version > kPredictionFileOldestVersion && flag == 1) return CString();
+        ComPtr<ITickerbook> book;
+        if (makeSecurityData) book.Attach(makeSecurityData());
+        if (!book || book->Serialize(&ar) != S_OK) return CString();
+        BSTR location = nullptr;
+        if (book->get_DataFileLoc(&location) != S_OK) location = nullptr;
+        CString text(location ? location : "");
+        SysFreeString(location);
+        return text;
+    } catch (...) {
+        // Damaged bytes name no data file.
+        return CString();
+    }
+}
+
+CString ReadAssociatedDataFile(const CString& path, const std::function<ITickerbook*()>& makeSecurityData)
+{
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareExclusive)) return CString();
+    try {
+        CArchive ar(&file, CArchive::load, kArchiveBufferSize);
+        return ReadAssociatedDataFile(ar, makeSecurityData);
+    } catch (...) {
+        return CString();
+    }
+}
+
 int SaveTemplateFile(const CString& path, short dataProvider, int tradeSystemType, CCOMContainer* container,
                      TTradeSysParams& params)
 {

@@ -7,12 +7,15 @@
 //   trade-system section (version 2, type, parameters, engine), [genetic-info version, chart]
 #pragma once
 
+#include <functional>
+
 #include "foundation/trading/TTradeSysParams.h"
 #include "platform/core/Archive.h"
 #include "platform/core/String.h"
 
 class CCOMContainer;
 class CZEVADoc;
+struct ITickerbook;
 
 // The signature's nine bytes, the zero included.
 constexpr char kPredictionFileSignature[] = "ZEVAFile";
@@ -51,6 +54,14 @@ int SerializeTradeSystemSection(CArchive& ar, int tradeSystemType, CCOMContainer
 // cannot be opened, is not a 3.02 prediction file or is too short. When it is a template and
 // pTemplateVersion is given, the template version goes there.
 int IsTemplateFile(const CString& path, int* pTemplateVersion = nullptr);
+
+// The data file a prediction file names: its header ("ZEVAFile", 3.01 to 3.02), the template
+// flag (a 3.02 template names none; a 3.01 file is never one) and the security data, read by an
+// object of makeSecurityData (handed over with its reference). Empty when the file cannot be
+// opened alone, is refused or cut short, or the security data cannot be made or read; the bytes
+// come from outside, so no error leaves it.
+CString ReadAssociatedDataFile(const CString& path, const std::function<ITickerbook*()>& makeSecurityData);
+CString ReadAssociatedDataFile(CArchive& ar, const std::function<ITickerbook*()>& makeSecurityData);
 
 // Writes a template file of the container's engines and the parameters (no genetic-info rows).
 // The previous file at path stays whole unless the new one was written completely. 1 on success.

@@ -2,13 +2,16 @@
 
 #include <new>
 
+#include "app/portfolioui/PortfolioReportsCfgDlg.h"
 #include "app/portfolioui/PortfolioReportsView.h"
 #include "app/portfolioui/PortfoliosView.h"
 #include "app/portfolioui/StockAlertWnd.h"
 
 std::unique_ptr<IPortfolioManagementView> CPortfolioViewFactory::NewManagementView()
 {
-    return std::unique_ptr<IPortfolioManagementView>(new (std::nothrow) CPortfoliosView());
+    auto* view = new (std::nothrow) CPortfoliosView();
+    if (view) view->EnableLaunchPanel();
+    return std::unique_ptr<IPortfolioManagementView>(view);
 }
 
 std::unique_ptr<IPortfolioReportsView> CPortfolioViewFactory::NewReportsView()
@@ -22,4 +25,5 @@ void InstallPortfolioViews()
     SetPortfolioViewFactory(&factory);
     // The pop-up windows of hit price alerts and their alarm sound.
     InstallAlertWindows();
+    InstallPortfolioReportsCfgDlg();
 }

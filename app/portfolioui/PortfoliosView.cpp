@@ -6,6 +6,7 @@
 #include "app/core/ZEVADoc.h"
 #include "app/portfolioui/PortfolioExport.h"
 #include "app/portfolioui/PortfolioUIResource.h"
+#include "app/portfolioui/ViewLauncher.h"
 #include "foundation/net/OnlineChecks.h"
 #include "foundation/programs/TViewRequest.h"
 #include "foundation/programs/ZEVAProgMngr.h"
@@ -160,7 +161,8 @@ void CPortfoliosView::StartWorkers()
         queues[i]->SetActive(TRUE);
         worker->Alive.store(1);
         worker->Thread = BeginThreadWithAffinity(procs[i], this, THREAD_PRIORITY_NORMAL, TRUE);
-        if (worker->Thread) worker->Thread->m_bAutoDelete = FALSE;
+        if (worker->Thread)
+            worker->Thread->m_bAutoDelete = FALSE;
         else {
             queues[i]->SetActive(FALSE);
             worker->Alive.store(0);

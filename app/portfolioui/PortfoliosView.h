@@ -38,6 +38,7 @@ struct TWebLinkQuery;
 class CWinThread;
 class CZEVAPortfolioInvestment;
 class CZEVAProgMngr;
+class CViewLauncher;
 class IInvestmentProgramManager;
 
 class CPortfoliosView : public CQXDialog, public IPortfolioManagementView {
@@ -98,6 +99,9 @@ public:
     CPortfolio* GetPortfolio() const { return m_pPortfolio; }
     void SetModifiedMarker(std::function<void()> marker) { m_MarkModified = std::move(marker); }
     void SetLauncher(CWnd* launcher) { m_pLauncher = launcher; }
+    // Create makes the program's launch panel over the view (the main program's views do).
+    void EnableLaunchPanel() { m_bMakeLaunchPanel = TRUE; }
+    CViewLauncher* GetLaunchPanel() const { return m_pViewLauncher.get(); }
     // Records the command; TRUE when the previous one was 5.
     BOOL SetShowState(int showCommand);
     int GetShowState() const { return m_nShowState; }
@@ -469,6 +473,10 @@ private:
     CCOMContainer* m_pContainer = nullptr;
     CWnd* m_pViewArea = nullptr;
     CWnd* m_pLauncher = nullptr;
+    std::unique_ptr<CViewLauncher> m_pViewLauncher;
+    BOOL m_bMakeLaunchPanel = FALSE;
+    void MakeLaunchPanel();
+    void ShowLaunchPanel(int showCommand);
     std::function<void()> m_MarkModified;
     std::function<void(int, int)> m_CellRepainted;
 

@@ -275,7 +275,7 @@ LRESULT CPortfoliosView::OnPortfolioLoading(WPARAM, LPARAM)
     CloseGraphWindowsForChange();
     SetListItemCount(0, FALSE);
     if (m_nShowState == kShowNormal && m_pLauncher && m_pLauncher->GetSafeHwnd()) {
-        m_pLauncher->ShowWindow(SW_SHOW);
+        ShowLaunchPanel(SW_SHOW);
         ShowWindow(SW_HIDE);
     }
     return 0;

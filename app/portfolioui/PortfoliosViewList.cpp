@@ -6,6 +6,7 @@
 #include "app/portfolioui/PortfolioExport.h"
 #include "app/portfolioui/PortfolioUIResource.h"
 #include "app/portfolioui/PortfoliosView.h"
+#include "app/portfolioui/ViewLauncher.h"
 #include "foundation/programs/TViewRequest.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "platform/core/File.h"
@@ -71,7 +72,26 @@ int CPortfoliosView::Create(CWnd* ownerView, CWnd* viewArea, CCOMContainer* cont
         }
     }
     if (!CQXDialog::Create(IDD, viewArea)) return 0;
+    if (m_bMakeLaunchPanel) MakeLaunchPanel();
     return 1;
+}
+
+void CPortfoliosView::MakeLaunchPanel()
+{
+    if (m_pViewLauncher || !m_pViewArea) return;
+    auto panel = std::make_unique<CViewLauncher>();
+    if (!panel->Create(m_pViewArea, this, this, m_pProgMngr)) return;
+    m_pViewLauncher = std::move(panel);
+    m_pLauncher = m_pViewLauncher.get();
+    m_pViewLauncher->LayoutControls();
+}
+
+void CPortfoliosView::ShowLaunchPanel(int showCommand)
+{
+    if (m_pViewLauncher && m_pLauncher == m_pViewLauncher.get())
+        m_pViewLauncher->ShowLauncher(showCommand);
+    else if (m_pLauncher && m_pLauncher->GetSafeHwnd())
+        m_pLauncher->ShowWindow(showCommand);
 }
 
 void CPortfoliosView::DoDataExchange(CDataExchange* pDX)
@@ -133,6 +153,10 @@ void CPortfoliosView::OnDestroy()
     // Nothing the workers use may go while one still runs.
     StopWorkerThreads(0);
     JoinAllWorkers();
+    if (m_pViewLauncher) {
+        if (m_pLauncher == m_pViewLauncher.get()) m_pLauncher = nullptr;
+        m_pViewLauncher->DestroyWindow();
+    }
     CQXDialog::OnDestroy();
 }
 
@@ -148,7 +172,7 @@ void CPortfoliosView::ResizeView(int dx, int dy)
     if (!GetSafeHwnd()) return;
     const BOOL redock = dy == 10000;
     if (redock) dy = 0;
-    if (m_pLauncher && m_pLauncher->GetSafeHwnd()) {
+    if (m_pLauncher && m_pLauncher->GetSafeHwnd() && m_pLauncher != m_pViewLauncher.get()) {
         CRect r;
         m_pLauncher->GetWindowRect(&r);
         m_pLauncher->SetWindowPos(nullptr, 0, 0, r.Width() + dx, r.Height() + dy, SWP_NOMOVE | SWP_NOZORDER);
@@ -165,6 +189,8 @@ void CPortfoliosView::ResizeView(int dx, int dy)
         m_pViewArea->GetClientRect(&r);
         MoveWindow(&r, TRUE);
     }
+    // The panel lays itself out over the view's new size, so it follows the view.
+    if (m_pViewLauncher) m_pViewLauncher->Resize(dx, redock ? 10000 : dy);
 }
 
 void CPortfoliosView::Refresh()
@@ -203,13 +229,13 @@ void CPortfoliosView::ApplyLauncherRule()
     }
     if (m_nShowState != kShowNormal) {
         ShowWindow(m_nShowState);
-        m_pLauncher->ShowWindow(SW_HIDE);
+        ShowLaunchPanel(SW_HIDE);
     } else if (HasPortfolioRows()) {
         ShowWindow(SW_SHOW);
-        m_pLauncher->ShowWindow(SW_HIDE);
+        ShowLaunchPanel(SW_HIDE);
     } else {
         ShowWindow(SW_HIDE);
-        m_pLauncher->ShowWindow(SW_SHOW);
+        ShowLaunchPanel(SW_SHOW);
     }
 }
 
@@ -600,7 +626,7 @@ LRESULT CPortfoliosView::OnShowLauncher(WPARAM, LPARAM)
     if (m_List.GetSafeHwnd()) m_List.SetItemCount(0);
     if (m_pLauncher && m_pLauncher->GetSafeHwnd()) {
         ShowWindow(SW_HIDE);
-        m_pLauncher->ShowWindow(SW_SHOW);
+        ShowLaunchPanel(SW_SHOW);
     }
     return 0;
 }

@@ -381,6 +381,15 @@ CString FormatHourMinute(LONGLONG seconds)
     return text;
 }
 
+CString FormatTimeSpanHM(LONGLONG seconds)
+{
+    const LONGLONG hours = seconds / 3600;
+    const int minutes = static_cast<int>(seconds / 60 - hours * 60);
+    CString text;
+    text.Format(minutes < 10 ? "%i:0%i" : "%i:%i", static_cast<int>(hours), minutes);
+    return text;
+}
+
 CString FormatDuration(LONGLONG seconds)
 {
     const LONGLONG hours = seconds / 3600;

@@ -63,6 +63,8 @@ CString Int64ToText(const LONGLONG* value);
 // Style 0 "true", 2 "True", any other "TRUE".
 CString BoolToText(BOOL value, int style);
 CString FormatHourMinute(LONGLONG seconds);
+// Hours and minutes of a span, "%i:0%i" below ten minutes; the hours are not wrapped at 24.
+CString FormatTimeSpanHM(LONGLONG seconds);
 CString FormatDuration(LONGLONG seconds);
 // The current local time as "3/5/24 2:07 PM".
 CString GetNowText();

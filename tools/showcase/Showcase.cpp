@@ -62,6 +62,7 @@
 #include "tools/showcase/MoneyFlowPage.h"
 #include "tools/showcase/PageProbes.h"
 #include "tools/showcase/PortfolioColumnsPage.h"
+#include "tools/showcase/LaunchPanelPage.h"
 #include "tools/showcase/PortfolioCommandsPage.h"
 #include "tools/showcase/PortfolioReportsPage.h"
 #include "tools/showcase/PortfolioRowsPage.h"
@@ -589,6 +590,7 @@ int main(int argc, char** argv)
     const bool portfolioCommands =
         WritePortfolioCommandsPage(SiblingPath(out, "-portfolio-commands"),
                                    SiblingPath(out, "-portfolio-commands-import"), fromScreen, verify);
+    const bool launchPanel = WriteLaunchPanelPage(SiblingPath(out, "-launch-panel"), fromScreen, verify);
     const bool updater = WriteUpdaterPage(SiblingPath(out, "-updater"), fromScreen, verify);
     const bool solutionData = WriteSolutionDataPage(SiblingPath(out, "-solution-data"), fromScreen, verify);
     // Its harness puts stand-ins in the place of the control modules it cannot reach.
@@ -607,7 +609,7 @@ int main(int argc, char** argv)
                    indicators && portfolioColumns && toolsPage && advancedGraph && analysisTools &&
                    portfolioRows && predSysPage && portfolioReports && moneyFlow && advViewsPage &&
                    predictionGraph && tradingTools && investmentPages && portfolioCommands && updater &&
-                   solutionData && tradeSysPage && fileMenu && techChartUI
+                   solutionData && tradeSysPage && fileMenu && techChartUI && launchPanel
                ? 0
                : 1;
 }

@@ -24,6 +24,11 @@ protected:
         PumpUntilIdle();
         CoUninitialize();
     }
+    // A left click on a dialog's control, which a stand-in answers with its Click event.
+    static void ClickControl(CWnd* dialog, int id)
+    {
+        ::SendMessage(::GetDlgItem(dialog->m_hWnd, id), WM_LBUTTONUP, 0, 0);
+    }
     template <class D> static INT_PTR RunModal(D& dialog, const std::function<void(D*)>& inside)
     {
         QxSetModalHook([&](HWND w) {

@@ -27,8 +27,8 @@
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/Messages.h"
 #include "platform/core/WinMessages.h"
-#include "platform/core/tests/FileSizeLimit.h"
 #include "platform/core/tests/ComTestSupport.h"
+#include "platform/core/tests/FileSizeLimit.h"
 #include "platform/core/tests/ProcessTestSupport.h"
 #include "platform/module/ModuleState.h"
 #include "platform/module/Profile.h"
@@ -429,6 +429,43 @@ TEST_F(PredictionFileTest, ReadsAVersion301FileIgnoringItsTemplateInt)
     EXPECT_EQ(Trade()->section.value, 45);
     EXPECT_EQ(m_doc->GetGeneticInfoChart()->m_Lines[0].m_Values.at(0), 50.0);
     EXPECT_TRUE(Received(UM_FILEINITIALIZED, 0, 0));
+}
+
+TEST_F(PredictionFileTest, TheAssociatedDataFileIsReadOnlyFromAWholeFileThatIsNoTemplate)
+{
+    std::string old = FromHex(kGoldenFile);
+    Poke(old, kVersionAt, 3.01);
+    Poke(old, kTemplateFlagAt, 1);
+    const std::string whole = FromHex(kGoldenFile);
+    const struct {
+        const char* name;
+        std::string bytes; // empty: no file
+        BOOL makes;
+        const char* expected;
+    } cases[] = {
+        {"3.02 file", whole, TRUE, "/data/ABC.csv"},
+        {"3.01 file flagged 1", old, TRUE, "/data/ABC.csv"},
+        {"3.02 template", FromHex(kGoldenTemplate), TRUE, ""},
+        {"cut in the security data", whole.substr(0, 26), TRUE, ""},
+        {"cut in the header", whole.substr(0, 12), TRUE, ""},
+        {"no prediction file", "ZEVA", TRUE, ""},
+        {"no security data object", whole, FALSE, ""},
+        {"missing", "", TRUE, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CString path = PathOf("associated.zvn");
+        fs::remove(path.str());
+        if (!c.bytes.empty()) WriteBytes(path.str(), c.bytes);
+        const auto make = [&]() -> ITickerbook* {
+            if (!c.makes) return nullptr;
+            auto* book = new Tickerbook;
+            book->dataFile = "/data/ABC.csv";
+            book->AddRef();
+            return book;
+        };
+        EXPECT_STREQ(ReadAssociatedDataFile(path, make), c.expected);
+    }
 }
 
 TEST_F(PredictionFileTest, ReadsTheFirstTradeSystemAndGeneticInfoForms)

@@ -7,6 +7,7 @@
 
 #include "app/portfolioui/PortfolioReportsView.h"
 #include "app/portfolioui/PortfolioViewFactory.h"
+#include "app/portfolioui/ViewLauncher.h"
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
 #include "portfolio/RealTimeWindows.h"
 
@@ -245,4 +246,32 @@ TEST_F(PortfoliosView, ProfitLossCalculatorRequestNamesTheInvestment)
     view.SendMessage(UM_OPENPLCALCULATOR, 7, 0);
     PumpUntilIdle();
     EXPECT_EQ(m_main.Of(UM_SHOWVIEWREQUEST).size(), 1u) << "no investment at that index";
+}
+
+TEST_F(PortfoliosView, TheProgramsViewLaysItsLaunchPanelOverAnEmptyList)
+{
+    pvtest::ScopedFakeQXControls controls;
+    IPortfolioViewFactory* const before = GetPortfolioViewFactory();
+    InstallPortfolioViews();
+    std::unique_ptr<IPortfolioManagementView> made = GetPortfolioViewFactory()->NewManagementView();
+    auto* view = static_cast<CPortfoliosView*>(made.get());
+    view->SetPortfolio(&m_portfolio);
+    ASSERT_EQ(view->Create(nullptr, &m_area, &m_engines, &m_pm), 1);
+    CViewLauncher* panel = view->GetLaunchPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(::GetParent(panel->GetSafeHwnd()), m_area.GetSafeHwnd());
+    view->SetShowState(5);
+    EXPECT_TRUE(panel->IsWindowVisible());
+    EXPECT_FALSE(view->IsWindowVisible());
+    CRect covered, list;
+    panel->GetWindowRect(&covered);
+    view->GetWindowRect(&list);
+    EXPECT_EQ(covered, list);
+
+    pvtest::AddInvestment(m_portfolio, 0, "AAA");
+    view->SetListItemCount(m_portfolio.GetListRowCount(), TRUE);
+    EXPECT_FALSE(panel->IsWindowVisible());
+    EXPECT_TRUE(view->IsWindowVisible());
+    made.reset();
+    SetPortfolioViewFactory(before);
 }

@@ -236,16 +236,19 @@ TEST(StringHelpersTest, TimeTexts)
         LONGLONG seconds;
         const char* hourMinute;
         const char* duration;
+        const char* span;
     };
     const Case cases[] = {
-        {90061, "1:01", "25:01:01"},
-        {0, "0:00", "00:00:00"},
-        {13 * 3600 + 45 * 60 + 9, "13:45", "13:45:09"},
-        {100 * 3600 + 59, "4:00", "100:00:59"},
+        {90061, "1:01", "25:01:01", "25:01"},
+        {0, "0:00", "00:00:00", "0:00"},
+        {13 * 3600 + 45 * 60 + 9, "13:45", "13:45:09", "13:45"},
+        {100 * 3600 + 59, "4:00", "100:00:59", "100:00"},
+        {25 * 3600, "1:00", "25:00:00", "25:00"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FormatHourMinute(c.seconds), c.hourMinute) << c.seconds;
         EXPECT_EQ(FormatDuration(c.seconds), c.duration) << c.seconds;
+        EXPECT_EQ(FormatTimeSpanHM(c.seconds), c.span) << c.seconds;
     }
 }
 
@@ -353,7 +356,7 @@ TEST(DottedIPv4, ReadsFourOctetsHighFirstAndRefusesAnythingElse)
         {"127.0.0.1", 0x7F000001u},       {"192.168.1.254", 0xC0A801FEu}, {"0.0.0.0", 0u},
         {"255.255.255.255", 0xFFFFFFFFu}, {"256.1.1.1", 0xFFFFFFFFu},     {"1.2.3", 0xFFFFFFFFu},
         {"1.2.3.4.5", 0xFFFFFFFFu},       {"1.2.3.4 ", 0xFFFFFFFFu},      {"", 0xFFFFFFFFu},
-        {"a.b.c.d", 0xFFFFFFFFu},         {"0001.2.3.4", 0xFFFFFFFFu},     {"1444444444.1.1.1", 0xFFFFFFFFu},
+        {"a.b.c.d", 0xFFFFFFFFu},         {"0001.2.3.4", 0xFFFFFFFFu},    {"1444444444.1.1.1", 0xFFFFFFFFu},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DottedIPv4ToNumber(c.text), c.number) << c.text;
