@@ -15,8 +15,9 @@ constexpr const char* kAllFilesText =
 int IsAllFilesSelection(const CString& path, CWnd* parent)
 {
     CString name = GetFileNameFromPath(path);
+    // The extension comes with its dot.
     const CString extension = GetFileExtension(path);
-    if (!extension.IsEmpty()) name.Replace("." + extension, "");
+    if (!extension.IsEmpty()) name.Replace(extension, "");
     if (name.CompareNoCase("All") == 0) {
         CFileStatus status;
         if (!CFile::GetStatus(path, status)) return 1;

@@ -36,13 +36,16 @@ constexpr const char* kPreScreenerCaption = "ZEVA Tools";
 constexpr const char* kInitialPath = "Click \"Browse\" to Search for Files";
 constexpr const char* kAllDataFiles = "All Data Files";
 constexpr const char* kEmptyListText =
-    "Select a Symbol or Browse for a data file(s) to analyze  \nthen click Start to process your selection(s).  "
+    "Select a Symbol or Browse for a data file(s) to analyze  \nthen click Start to process your "
+    "selection(s).  "
     "                \nTo analyze entire directories, type in *.* when Browsing\nfor a data file instead of "
     "selecting one                           ";
 constexpr const char* kBrowseHint =
     "Type in ^ (Shift-6) or [All] with no\nbrackets for the \"File name:\" to process\nthe entire directory";
-constexpr const char* kDataPtrsFailed = "Failed to Create Data Ptrs\nPlease contact Quarvex Technologies for support";
-constexpr const char* kBrowseFilter = "Data Files (*.csv;*.dat;*.txt)|*.csv; *.dat; *.txt|All Files (*.*)|(*.*)||";
+constexpr const char* kDataPtrsFailed =
+    "Failed to Create Data Ptrs\nPlease contact Quarvex Technologies for support";
+constexpr const char* kBrowseFilter =
+    "Data Files (*.csv;*.dat;*.txt)|*.csv; *.dat; *.txt|All Files (*.*)|(*.*)||";
 constexpr const char* kExportFilter =
     "Web Page (*.htm;*.html)|*.htm|CSV (Comma Delimited)(*.csv)|*.csv|Text (Tab Delimited)(*.txt)|*.txt||";
 constexpr const char* kExportTitle = "Stock Pre-Screener Results on ";
@@ -170,8 +173,8 @@ void CToolStockPreScreener::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_SPS_RESULTS, m_List);
 }
 
-int CToolStockPreScreener::Create(CWnd* parent, CWnd* viewCtrl, CPortfolio* portfolio, CZEVAProgMngr* progMngr,
-                                  CCOMContainer* container, RECT* clientRect)
+int CToolStockPreScreener::Create(CWnd* parent, CWnd* viewCtrl, CPortfolio* portfolio,
+                                  CZEVAProgMngr* progMngr, CCOMContainer* container, RECT* clientRect)
 {
     if (m_bCreated == 1) return 1;
     CRect client;
@@ -205,8 +208,8 @@ int CToolStockPreScreener::Create(CWnd* parent, CWnd* viewCtrl, CPortfolio* port
         hidden->ShowWindow(SW_HIDE);
     EnableChild(m_StartButton, FALSE);
 
-    s_nSortColumn = std::clamp(ReadToolSetting(kPreScreenerSection, "LastSortedCol", kChaosColumn), 0,
-                               kColumnCount - 1);
+    s_nSortColumn =
+        std::clamp(ReadToolSetting(kPreScreenerSection, "LastSortedCol", kChaosColumn), 0, kColumnCount - 1);
     s_bSortAscending = ReadToolSetting(kPreScreenerSection, "SortAscending", 0) ? 1 : 0;
     ShowSortMark(-1);
 
@@ -263,6 +266,7 @@ void CToolStockPreScreener::OnSymbolSelected()
     if (path.CompareNoCase(m_strLastInvestmentPath) == 0) return;
     m_strLastInvestmentPath = path;
     m_strPathToProcess = path;
+    m_nPathAllFiles = -1;
     m_PathText.SetCaption(path);
     EnableChild(m_StartButton, TRUE);
     if (!IsRunning()) OnStart();
@@ -278,7 +282,8 @@ void CToolStockPreScreener::OnBrowse()
 {
     if (ReadToolSetting("Messages", "StockPreScreenerFirstTimeBrowseMsg", 0) == 0) {
         WriteToolSetting("Messages", "StockPreScreenerFirstTimeBrowseMsg", 1);
-        CQXMessageBox::ShowMessage(kBrowseHint, kPreScreenerCaption, CString(), MB_OK | MB_ICONINFORMATION, 0);
+        CQXMessageBox::ShowMessage(kBrowseHint, kPreScreenerCaption, CString(), MB_OK | MB_ICONINFORMATION,
+                                   0);
     }
     const CString startFolder = ReadToolText(kStockPreScreenerSection, "LastBrowseDir", "");
     CFileDialogExt dialog(TRUE, nullptr, nullptr, OFN_NOVALIDATE | OFN_HIDEREADONLY, kBrowseFilter, this);
@@ -288,7 +293,8 @@ void CToolStockPreScreener::OnBrowse()
     if (path.IsEmpty()) return;
     m_strPathToProcess = path;
     WriteToolText(kStockPreScreenerSection, "LastBrowseDir", GetFolderFromPath(path));
-    m_PathText.SetCaption(IsAllFilesSelection(path, this) ? CString(kAllDataFiles) : path);
+    m_nPathAllFiles = IsAllFilesSelection(path, this);
+    m_PathText.SetCaption(m_nPathAllFiles ? CString(kAllDataFiles) : path);
     EnableChild(m_StartButton, TRUE);
     m_SymbolBox.SetCurSel(-1);
     m_strSymbol.Empty();
@@ -310,7 +316,8 @@ void CToolStockPreScreener::OnStart()
         return;
     }
     if (InitDataHandlers() != 1) {
-        CQXMessageBox::ShowMessage(kDataPtrsFailed, kPreScreenerCaption, CString(), MB_OK | MB_ICONEXCLAMATION, 0);
+        CQXMessageBox::ShowMessage(kDataPtrsFailed, kPreScreenerCaption, CString(),
+                                   MB_OK | MB_ICONEXCLAMATION, 0);
         return;
     }
     StartRun();
@@ -321,6 +328,8 @@ void CToolStockPreScreener::StartRun()
     CMarketTimeFrame frame{CTimeEx(CTime::GetCurrentTime())};
     m_ExpectedBarTime = GetLatestBarTime(&frame).GetTime();
     m_bRunUpdate = m_bUpdateOption;
+    m_strRunPath = m_strPathToProcess;
+    m_nRunAllFiles = m_nPathAllFiles;
     m_bCancel = 0;
     m_bRunning = 1;
     EnableChild(m_SymbolBox, FALSE);
@@ -361,20 +370,20 @@ void CToolStockPreScreener::ScreenFiles()
     };
     onWindow([this] { m_FilesBar.SetPos(0); });
     std::vector<CString> files;
-    int allFiles = 0;
-    onWindow([this, &allFiles] { allFiles = IsAllFilesSelection(m_strPathToProcess, this); });
+    int allFiles = m_nRunAllFiles;
+    if (allFiles < 0) onWindow([this, &allFiles] { allFiles = IsAllFilesSelection(m_strRunPath, this); });
     if (allFiles) {
         onWindow([this] {
             m_strSymbol.Empty();
             m_SymbolBox.SetCurSel(-1);
         });
         CFileSearch search(&files, FALSE, nullptr);
-        search.Search(nullptr, GetFolderFromPath(m_strPathToProcess), kDataExtensions, FALSE);
+        search.Search(nullptr, GetFolderFromPath(m_strRunPath), kDataExtensions, FALSE);
         // The walk's order is the file system's: the run goes by name, as a folder listing does.
         std::sort(files.begin(), files.end(),
                   [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
     } else {
-        files.push_back(m_strPathToProcess);
+        files.push_back(m_strRunPath);
     }
     if (files.size() >= 2) onWindow([this] { ClearResults(); });
     onWindow([this, &files] {
@@ -409,7 +418,8 @@ int CToolStockPreScreener::LoadScreenedFile(const CString& path, const CString& 
     if (data->Initialize(kDoubleDataType, kPreScreenEntries, 0, FALSE, file, file, name) != S_OK) return 0;
     CZEVAProgMngr* progMngr = GetProgMngr();
     stConnectionParams params = progMngr ? progMngr->GetProxySettings() : stConnectionParams();
-    return ingestor->GetFinancialData(kDoubleDataType, &m_COMContainer, &params, nullptr, kNoProviderType) == S_OK
+    return ingestor->GetFinancialData(kDoubleDataType, &m_COMContainer, &params, nullptr, kNoProviderType) ==
+                   S_OK
                ? 1
                : 0;
 }
@@ -445,8 +455,8 @@ void CToolStockPreScreener::ScreenFile(const CString& path)
     if (LoadScreenedFile(path, symbol) == 1) {
         read();
         if (m_bRunUpdate && entries > 0 && times && times[entries - 1] < m_ExpectedBarTime &&
-            UpdateDataFileOnline(path, result.Symbol, m_pHostContainer, data, GetProgMngr(), kFetchlinkDisplayName) ==
-                1 &&
+            UpdateDataFileOnline(path, result.Symbol, m_pHostContainer, data, GetProgMngr(),
+                                 kFetchlinkDisplayName) == 1 &&
             LoadScreenedFile(path, symbol) == 1)
             read();
         outcome = AnalysePreScreenSeries(closes, times, entries, m_Matrix, &m_bCancel, &result);
@@ -461,6 +471,7 @@ void CToolStockPreScreener::ScreenFile(const CString& path)
     // The row is added outside the lock: the window thread may be waiting for it meanwhile.
     QxRunOnWindowThread(m_hWnd, [this, row, &result] {
         AddResultRow(row, result);
+        OnRowShown(row);
         return LRESULT{0};
     });
 }
@@ -637,7 +648,9 @@ void CToolStockPreScreener::OnExport()
     m_ExportOptions.nHeaderFontSize = 3;
     m_ExportOptions.nBodyFontSize = 2;
     const int type = GetFileTypeFromExtension(path, TRUE);
-    m_ExportOptions.nFormat = type == kWebPageFormat ? kWebPageFormat : type == kTabFormat ? kTabFormat : kCommaFormat;
+    m_ExportOptions.nFormat = type == kWebPageFormat ? kWebPageFormat
+                              : type == kTabFormat   ? kTabFormat
+                                                     : kCommaFormat;
     m_ExportOptions.bOpen = TRUE;
     // A file that cannot be written raises; the list's own export keeps an earlier file then.
     if (m_ExportOptions.nFormat == kWebPageFormat)
@@ -671,7 +684,8 @@ void CToolStockPreScreener::OnAddToPortfolioRows()
     if (!progMngr) return;
     std::vector<int> rows;
     if (m_List.GetSafeHwnd())
-        for (int row = m_List.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = m_List.GetNextItem(row, LVNI_SELECTED))
+        for (int row = m_List.GetNextItem(-1, LVNI_SELECTED); row >= 0;
+             row = m_List.GetNextItem(row, LVNI_SELECTED))
             rows.push_back(row);
     if (rows.size() < 2) {
         CToolsBase::OnAddToPortfolio();

@@ -65,12 +65,17 @@ public:
     CListCtrlExt m_List;
 
     CString m_strPathToProcess;
+    // Whether the path means its whole folder: -1 until asked (a browse asks once, a run otherwise).
+    int m_nPathAllFiles = -1;
     CString m_strLastInvestmentPath;
     std::atomic<int> m_bRunning{0};
     std::atomic<int> m_bCancel{0};
     int m_bUpdateOption = 0;
 
 protected:
+    // A result row was shown, on the window thread, while the worker waits for it.
+    virtual void OnRowShown(int) {}
+
     afx_msg void OnSymbolSelChange();
     afx_msg void OnAddToPortfolioRows();
     afx_msg LRESULT OnScreenDone(WPARAM wParam, LPARAM lParam);
@@ -101,6 +106,9 @@ private:
     mutable std::mutex m_ResultsLock; // the worker appends while the window thread reads
     std::vector<TPreScreenResult> m_Results;
     std::vector<CString> m_RunFiles;
+    // The path of the run, taken when it starts: a choice meanwhile changes the next run only.
+    CString m_strRunPath;
+    int m_nRunAllFiles = -1;
     std::atomic<int> m_bWorkerAlive{0};
     int m_bRunUpdate = 0;
     __time64_t m_ExpectedBarTime = 0;
