@@ -12,7 +12,10 @@
 
 #include "foundation/files/PathHelpers.h"
 #include "foundation/programs/TAddSymbolsRequest.h"
+#include "foundation/system/tests/EngineStubs.h"
 #include "foundation/time/TimeEx.h"
+#include "interfaces/IFetchlink.h"
+#include "interfaces/_DQXCheck.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Messages.h"
 #include "platform/core/tests/HangGuard.h"
@@ -155,6 +158,47 @@ protected:
     std::vector<std::string> m_boxes;
     int m_confirmations = 0;
     bool m_useAllFiles = true;
+};
+
+// A retrieval server that brings a file up to 19 July by adding that day's bar.
+struct UpdateLog {
+    std::vector<std::string> paths, symbols;
+    int live = 0;
+};
+UpdateLog g_updates;
+
+class AppendingFetchlink : public enginestubs::StubFetchlink<CComObjectBase<IFetchlink>> {
+public:
+    AppendingFetchlink() { ++g_updates.live; }
+    ~AppendingFetchlink() override { --g_updates.live; }
+    STDMETHODIMP AutoUpdateDataFile(stFetchlinkUpdateParams* job) override
+    {
+        g_updates.paths.push_back(job->m_strDataFilePath.GetString());
+        g_updates.symbols.push_back(job->m_strSymbol.GetString());
+        std::ofstream(job->m_strDataFilePath.GetString(), std::ios::binary | std::ios::app)
+            << "2024-07-19,150,150,150,150,1000\n";
+        job->m_nResult = UPDATE_DONE;
+        return S_OK;
+    }
+};
+
+class AppendingFactory : public CComObjectBase<IClassFactory> {
+public:
+    STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** out) override
+    {
+        if (outer) return CLASS_E_NOAGGREGATION;
+        auto* object = new AppendingFetchlink;
+        object->AddRef();
+        const HRESULT hr = object->QueryInterface(iid, out);
+        object->Release();
+        return hr;
+    }
+    STDMETHODIMP LockServer(BOOL) override { return S_OK; }
+};
+
+class PlainTickerbook : public enginestubs::StubTickerbook<CComObjectBase<ITickerbook>> {
+public:
+    STDMETHODIMP LinkDataProvider(int, int, CCOMContainer*) override { return S_OK; }
 };
 
 const char* const kHint =
@@ -435,4 +479,41 @@ TEST_F(PreScreenerTest, DestroyingTheToolDuringARunWaitsForTheWorker)
     EXPECT_FALSE(m_tool->IsWorkerAlive());
     m_tool.reset();
     PumpUntilIdle();
+}
+
+TEST_F(PreScreenerTest, StaleFilesAreUpdatedWhileScreeningWhenAsked)
+{
+    g_updates = UpdateLog{};
+    auto* factory = new AppendingFactory;
+    factory->AddRef();
+    ASSERT_EQ(RegisterInprocFactory(CLSID_Fetchlink, factory), S_OK);
+    auto* book = new PlainTickerbook;
+    book->AddRef();
+    m_engines.m_pTickerbook = book;
+
+    const std::string stale = WriteEnding("STALE.csv", Closes(700, 29), 10);
+    const std::string current = WriteEnding("CURRENT.csv", Closes(700, 29), 19);
+    // Off: nothing is updated.
+    RunOn(stale);
+    EXPECT_TRUE(g_updates.paths.empty());
+    // On: the stale file is updated and read again; the current one is left.
+    for (const std::string& path : {stale, current}) {
+        CToolsBase::SetControlOn(m_tool->m_UpdateCheck, DISPID_QXCHECK_Check, TRUE);
+        m_tool->OnUpdateOption();
+        RunOn(path);
+        EXPECT_EQ(m_tool->m_bUpdateOption, 0) << "the option ends with the run";
+    }
+    EXPECT_EQ(g_updates.paths, (std::vector<std::string>{stale}));
+    EXPECT_EQ(g_updates.symbols, (std::vector<std::string>{"STALE"}));
+    const std::vector<TPreScreenResult> results = m_tool->GetResults();
+    ASSERT_EQ(results.size(), 3u);
+    std::vector<int> staleDays, currentDays;
+    for (const TPreScreenResult& r : results)
+        (r.FileName == "STALE.csv" ? staleDays : currentDays).push_back(CTime(r.LastBarTime).GetDay());
+    std::sort(staleDays.begin(), staleDays.end());
+    EXPECT_EQ(staleDays, (std::vector<int>{10, 19})) << "read again after its update";
+    EXPECT_EQ(currentDays, (std::vector<int>{19}));
+    EXPECT_EQ(g_updates.live, 0);
+    RevokeInprocFactory(CLSID_Fetchlink);
+    factory->Release();
 }
