@@ -112,7 +112,25 @@ BOOL CalcWindowCorrelations(const T* values, int n, int window, double threshold
         const double first = za[0];
         for (size_t b = static_cast<size_t>(a); b < g; ++b)
             row[b] = first * z[b];
-        for (int k = 1; k < window; ++k) {
+        // Four positions a pass, each added in turn: the same sums, a quarter of the row traffic.
+        int k = 1;
+        for (; k + 3 < window; k += 4) {
+            const double c0 = za[static_cast<size_t>(k) * g], c1 = za[static_cast<size_t>(k + 1) * g];
+            const double c2 = za[static_cast<size_t>(k + 2) * g], c3 = za[static_cast<size_t>(k + 3) * g];
+            const double* z0 = z + static_cast<size_t>(k) * g;
+            const double* z1 = z0 + g;
+            const double* z2 = z1 + g;
+            const double* z3 = z2 + g;
+            for (size_t b = static_cast<size_t>(a); b < g; ++b) {
+                double r = row[b];
+                r += c0 * z0[b];
+                r += c1 * z1[b];
+                r += c2 * z2[b];
+                r += c3 * z3[b];
+                row[b] = r;
+            }
+        }
+        for (; k < window; ++k) {
             const double zak = za[static_cast<size_t>(k) * g];
             const double* zk = z + static_cast<size_t>(k) * g;
             for (size_t b = static_cast<size_t>(a); b < g; ++b)
