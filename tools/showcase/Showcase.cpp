@@ -64,6 +64,7 @@
 #include "tools/showcase/PortfolioCommandsPage.h"
 #include "tools/showcase/PortfolioReportsPage.h"
 #include "tools/showcase/PortfolioRowsPage.h"
+#include "tools/showcase/PreScreenerPage.h"
 #include "tools/showcase/PredSysViewsPage.h"
 #include "tools/showcase/SolutionDataPage.h"
 #include "tools/showcase/TradeSysViewsPage.h"
@@ -573,6 +574,7 @@ int main(int argc, char** argv)
     const bool tradingTools = WriteTradingToolPages(
         SiblingPath(out, "-tool-exits"), SiblingPath(out, "-tool-drawdown"), SiblingPath(out, "-tool-profit"),
         ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
+    const bool preScreener = WritePreScreenerPage(SiblingPath(out, "-tool-prescreener"), fromScreen, verify);
     const bool investmentPages = WriteInvestmentEditorPages(
         SiblingPath(out, "-investment-pages"), SiblingPath(out, "-investment-pages-alert"), fromScreen, verify);
     const bool portfolioCommands =
@@ -592,7 +594,7 @@ int main(int argc, char** argv)
                    portfolioColumns && toolsPage && advancedGraph && analysisTools && portfolioRows &&
                    predSysPage && portfolioReports && moneyFlow && advViewsPage && tradingTools &&
                    investmentPages && portfolioCommands && updater && solutionData &&
-                   tradeSysPage
+                   tradeSysPage && preScreener
                ? 0
                : 1;
 }
