@@ -408,6 +408,11 @@ TEST_F(PreScreenerTest, TheExportFollowsTheExtensionAndDatesItsTitle)
     m_typed.push_back(""); // cancelled: nothing written
     m_tool->OnExport();
     EXPECT_TRUE(m_typed.empty());
+    EXPECT_TRUE(m_boxes.empty());
+    // A file that cannot be written is said so.
+    m_typed.push_back(m_files.File("missing/out.csv"));
+    m_tool->OnExport();
+    EXPECT_EQ(m_boxes, (std::vector<std::string>{"Failed to open file"}));
 }
 
 TEST_F(PreScreenerTest, AddToPortfolioSendsOneRowWithItsPathOrSeveralWithoutNames)

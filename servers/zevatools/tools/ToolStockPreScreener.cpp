@@ -49,6 +49,7 @@ constexpr const char* kBrowseFilter =
 constexpr const char* kExportFilter =
     "Web Page (*.htm;*.html)|*.htm|CSV (Comma Delimited)(*.csv)|*.csv|Text (Tab Delimited)(*.txt)|*.txt||";
 constexpr const char* kExportTitle = "Stock Pre-Screener Results on ";
+constexpr const char* kExportFailed = "Failed to open file";
 constexpr const char* kDataExtensions = "csv;dat;txt";
 constexpr const char* kFetchlinkDisplayName = "\"Fetchlink\"";
 constexpr const char* kTaskName = "ZEVATools.dll (Stock Pre-Screener)";
@@ -652,11 +653,18 @@ void CToolStockPreScreener::OnExport()
                               : type == kTabFormat   ? kTabFormat
                                                      : kCommaFormat;
     m_ExportOptions.bOpen = TRUE;
-    // A file that cannot be written raises; the list's own export keeps an earlier file then.
-    if (m_ExportOptions.nFormat == kWebPageFormat)
-        m_List.ExportHtml(path, &m_ExportOptions);
-    else
-        m_List.ExportText(path, &m_ExportOptions);
+    // The list writes a whole new file or keeps the earlier one; a failed write must not end the
+    // program from inside the window procedure.
+    BOOL written = FALSE;
+    try {
+        written = m_ExportOptions.nFormat == kWebPageFormat ? m_List.ExportHtml(path, &m_ExportOptions)
+                                                            : m_List.ExportText(path, &m_ExportOptions);
+    } catch (const CFileException&) {
+        written = FALSE;
+    }
+    if (!written)
+        CQXMessageBox::ShowMessage(kExportFailed, kPreScreenerCaption, CString(), MB_OK | MB_ICONEXCLAMATION,
+                                   0);
 }
 
 LRESULT CToolStockPreScreener::OnPrepareMenu(WPARAM wParam, LPARAM)
