@@ -1,5 +1,7 @@
 // The tools server's computations: the cycle analysis of 8192 closes of the daily S&P 500 (the
-// history continued by itself to that length), and its Fourier transform alone.
+// history continued by itself to that length), and its Fourier transform alone; the pre-screening
+// of the last 2000 of those closes (the 1979 x 1979 window-correlation matrix, its counts and mean)
+// and of 50 generated series one after the other with the matrix kept.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -7,8 +9,12 @@
 
 #include "bench/SharedPrices.h"
 
+#include "foundation/analysis/SeriesStats.h"
 #include "foundation/analysis/SpectrumAnalyzer.h"
+#include "foundation/analysis/WindowCorrelation.h"
+#include "interfaces/TSeriesStats.h"
 #include "servers/zevatools/tools/CycleAnalysisMath.h"
+#include "servers/zevatools/tools/PreScreenAnalysis.h"
 
 namespace {
 
@@ -52,6 +58,57 @@ void BM_FFT(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FFT)->Arg(512)->Arg(4096);
+
+void BM_PreScreenWindowCorrelations(benchmark::State& state)
+{
+    const std::vector<double>& c = Closes();
+    std::vector<double> scaled(c.end() - kPreScreenMostAnalysed, c.end());
+    TSeriesStats<double> scaling;
+    scaling.ScaleData(scaled.data(), kPreScreenMostAnalysed, 2, -1, 1);
+    const double threshold = CalcCorrelationThreshold(kPreScreenFirstWindow, kPreScreenAlpha);
+    CWindowCorrelationMatrix matrix;
+    TWindowCorrelationStats stats;
+    for (auto _ : state) {
+        CalcWindowCorrelations(scaled.data(), kPreScreenMostAnalysed, kPreScreenFirstWindow, threshold,
+                               matrix, &stats);
+        benchmark::DoNotOptimize(stats);
+    }
+    if (matrix.GetSide() != 1979) state.SkipWithError("the matrix is not 1979 x 1979");
+}
+BENCHMARK(BM_PreScreenWindowCorrelations)->Unit(benchmark::kMillisecond);
+
+// 50 random walks of 2000 to 2490 closes, each analysed as the pre-screener does, with one matrix.
+void BM_PreScreenFiftySeries(benchmark::State& state)
+{
+    constexpr int kSeries = 50;
+    std::vector<std::vector<double>> series;
+    unsigned seed = 20240720;
+    for (int s = 0; s < kSeries; ++s) {
+        std::vector<double> closes(static_cast<size_t>(2000 + 10 * s));
+        double price = 50;
+        for (double& close : closes) {
+            seed = seed * 1103515245u + 12345u;
+            price *= 1 + (static_cast<double>((seed >> 16) & 0x7fff) / 32768.0 - 0.5) * 0.04;
+            close = price;
+        }
+        series.push_back(std::move(closes));
+    }
+    std::vector<double> work(series.back().size());
+    CWindowCorrelationMatrix matrix;
+    int analysed = 0;
+    for (auto _ : state) {
+        for (const std::vector<double>& closes : series) {
+            std::copy(closes.begin(), closes.end(), work.begin());
+            TPreScreenResult result;
+            analysed += AnalysePreScreenSeries(work.data(), nullptr, static_cast<int>(closes.size()), matrix,
+                                               nullptr, &result) == PRESCREEN_ANALYSED;
+            benchmark::DoNotOptimize(result.Chaos);
+        }
+    }
+    if (analysed != kSeries * static_cast<int>(state.iterations()))
+        state.SkipWithError("a series was not analysed");
+}
+BENCHMARK(BM_PreScreenFiftySeries)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -49,18 +49,22 @@ std::mutex& RetryWaitLock()
 
 CStockAnalysis::RetryWait& CurrentRetryWait()
 {
-    static CStockAnalysis::RetryWait wait = [](DWORD ms) { Sleep(ms); };
+    static CStockAnalysis::RetryWait wait;
     return wait;
 }
 
-void WaitBeforeRetry()
+// The wait before asking again; FALSE when the request was stopped before or during it. Without
+// a wait of the caller's the web layer's wait ends as soon as the request is stopped.
+BOOL WaitBeforeRetry(const CWebRequest& request)
 {
     CStockAnalysis::RetryWait wait;
     {
         std::lock_guard lock(RetryWaitLock());
         wait = CurrentRetryWait();
     }
-    if (wait) wait(kShortPageWaitMs);
+    if (!wait) return WaitUnlessStopped(&request, kShortPageWaitMs);
+    wait(kShortPageWaitMs);
+    return request.IsStopped() ? FALSE : TRUE;
 }
 
 double Clamp(double value, double low, double high)
@@ -377,7 +381,7 @@ int CStockAnalysis::RetrievePage(BYTE** buffer, int* capacity, int* received, in
                           WebRequest.m_nBytesRead < kMinimumPageBytes && Contains(page, required) &&
                           Lacks(page, error);) {
         if (++retries > kShortPageRetries) break;
-        WaitBeforeRetry();
+        if (!WaitBeforeRetry(WebRequest)) return 0;
         WebRequest.ClearBuffer();
         if (!RunPageRequest(page)) return 0;
     }

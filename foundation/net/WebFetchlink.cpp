@@ -34,21 +34,40 @@ constexpr const char* kReadFailureFormat =
 constexpr const char* kInvalidVariables = "Invalid variables, cannot complete request\n";
 
 int g_offlineMode = 0;
+// How often a wait looks at the request's stop flag.
+constexpr DWORD kStopStepMs = 20;
+constexpr const char* kStoppedReason = "The operation was cancelled";
+
+// A stopped request: failed, with the cancellation's code, whatever was read so far.
+void MarkStopped(CWebRequest* request)
+{
+    request->m_bSuccess = 0;
+    request->m_dwStatus = ERROR_INTERNET_OPERATION_CANCELLED;
+    request->m_strErrorMessage.Format(kReadFailureFormat, kStoppedReason);
+}
 
 std::mutex g_sleepMu;
 WebSleepFunction g_sleep;
 
-void Wait(DWORD ms)
+// Waits through the sleep function when one is set; otherwise sleeps, in short steps when a
+// request's stop may end the wait.
+void Wait(DWORD ms, const CWebRequest* request = nullptr)
 {
     WebSleepFunction sleep;
     {
         std::lock_guard lk(g_sleepMu);
         sleep = g_sleep;
     }
-    if (sleep)
+    if (sleep) {
         sleep(ms);
-    else
+        return;
+    }
+    if (!request) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return;
+    }
+    for (DWORD waited = 0; waited < ms && !request->IsStopped(); waited += kStopStepMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(kStopStepMs, ms - waited)));
 }
 
 bool IsSecureUrl(const CString& url)
@@ -137,6 +156,13 @@ WebSleepFunction SetWebSleepFunction(WebSleepFunction sleep)
     return sleep;
 }
 
+BOOL WaitUnlessStopped(const CWebRequest* request, DWORD ms)
+{
+    if (request && request->IsStopped()) return FALSE;
+    Wait(ms, request);
+    return request && request->IsStopped() ? FALSE : TRUE;
+}
+
 // ---- request -----------------------------------------------------------------------------------
 
 CWebRequest::CWebRequest() : m_nRequestId(static_cast<LONGLONG>(reinterpret_cast<intptr_t>(this))) {}
@@ -202,6 +228,10 @@ int CWebFetchlinkImp::Retrieve(CWebRequest* request)
     RefreshOfflineMode();
     if (!PrepareRequest(request, TRUE, FALSE) || request->m_bOffline) return 0;
     request->m_bCut = 0;
+    if (request->IsStopped()) {
+        MarkStopped(request);
+        return 0;
+    }
     try {
         const int contentLength = request->HasProgress() ? GetContentLength(request) : -1;
         if (request->m_nProtocol == WEBPROTOCOL_HTTP || request->m_nProtocol == WEBPROTOCOL_HTTP_ALT) {
@@ -211,6 +241,7 @@ int CWebFetchlinkImp::Retrieve(CWebRequest* request)
             if (!OpenHttpRequest(request, &session, &connection, &file, TRUE)) {
                 CloseHttpHandles(&session, &connection, &file);
                 if (request->m_tLastModified == -1) request->m_tLastModified = 0;
+                if (request->IsStopped()) MarkStopped(request);
                 return 0;
             }
             if (request->m_tLastModified == -1) {
@@ -225,6 +256,8 @@ int CWebFetchlinkImp::Retrieve(CWebRequest* request)
             else
                 ReadResponseToFile(request, file, contentLength);
             CloseHttpHandles(&session, &connection, &file);
+            // What a stopped transfer read is never a page.
+            if (request->IsStopped()) MarkStopped(request);
             return request->m_bSuccess;
         }
         if (request->m_nProtocol == WEBPROTOCOL_FTP) {
@@ -235,14 +268,16 @@ int CWebFetchlinkImp::Retrieve(CWebRequest* request)
                 CloseFtpHandles(&session, &connection);
                 return 0;
             }
-            const BOOL done = FtpDownload(request, connection);
+            const BOOL done = FtpDownload(request, connection) && !request->IsStopped();
             request->m_bSuccess = done;
             CloseFtpHandles(&session, &connection);
+            if (request->IsStopped()) MarkStopped(request);
             return done;
         }
     } catch (const CException&) {
         request->m_bSuccess = 0;
     }
+    if (request->IsStopped()) MarkStopped(request);
     request->m_bSuccess = 0;
     return 0;
 }
@@ -281,10 +316,11 @@ BOOL CWebFetchlinkImp::OpenHttpRequest(CWebRequest* request, CInternetSession** 
     try {
         const bool useProxy = request->m_Proxy.m_bUseProxy == 1;
         const std::string proxy = useProxy ? ProxyAddress(request->m_Proxy) : std::string();
-        *session = new CInternetSessionExt(
-            QX_WEB_USER_AGENT, useProxy ? INTERNET_OPEN_TYPE_PROXY : PRE_CONFIG_INTERNET_ACCESS,
-            useProxy ? proxy.c_str() : nullptr, nullptr, request->m_dwFlags);
+        *session = new CInternetSessionExt(QX_WEB_USER_AGENT,
+                                           useProxy ? INTERNET_OPEN_TYPE_PROXY : PRE_CONFIG_INTERNET_ACCESS,
+                                           useProxy ? proxy.c_str() : nullptr, nullptr, request->m_dwFlags);
         ApplyConnectTimeout(request, *session);
+        (*session)->SetStopFlag(&request->m_bStop);
         const bool secure = IsSecureUrl(request->m_strURL);
         CString host = GetUrlHost(request->m_strURL, request->m_nProtocol);
         INTERNET_PORT port = static_cast<INTERNET_PORT>(request->m_nPort);
@@ -336,9 +372,11 @@ BOOL CWebFetchlinkImp::OpenHttpRequest(CWebRequest* request, CInternetSession** 
         return FALSE;
     }
     request->m_bSuccess = success;
+    if (success && WaitUnlessStopped(request, kOpenedWaitMs)) return TRUE;
     if (success) {
-        Wait(kOpenedWaitMs);
-        return TRUE;
+        MarkStopped(request);
+        CloseHttpHandles(session, connection, file);
+        return FALSE;
     }
     CloseHttpHandles(session, connection, file);
     if (notify) NotifyRetrievalError(request);
@@ -360,10 +398,11 @@ BOOL CWebFetchlinkImp::OpenFtpConnection(CWebRequest* request, CInternetSession*
     try {
         const bool useProxy = request->m_Proxy.m_bUseProxy == 1;
         const std::string proxy = useProxy ? ProxyAddress(request->m_Proxy) : std::string();
-        *session = new CInternetSessionExt(
-            QX_WEB_USER_AGENT, useProxy ? INTERNET_OPEN_TYPE_PROXY : PRE_CONFIG_INTERNET_ACCESS,
-            useProxy ? proxy.c_str() : nullptr, nullptr, request->m_dwFlags);
+        *session = new CInternetSessionExt(QX_WEB_USER_AGENT,
+                                           useProxy ? INTERNET_OPEN_TYPE_PROXY : PRE_CONFIG_INTERNET_ACCESS,
+                                           useProxy ? proxy.c_str() : nullptr, nullptr, request->m_dwFlags);
         ApplyConnectTimeout(request, *session);
+        (*session)->SetStopFlag(&request->m_bStop);
         CString host = GetUrlHost(request->m_strURL, request->m_nProtocol);
         INTERNET_PORT port = static_cast<INTERNET_PORT>(request->m_nPort);
         if (const INTERNET_PORT own = SplitHostPort(host)) port = own;
@@ -386,9 +425,11 @@ BOOL CWebFetchlinkImp::OpenFtpConnection(CWebRequest* request, CInternetSession*
         CloseFtpHandles(session, connection);
         return FALSE;
     }
+    if (request->m_bSuccess && WaitUnlessStopped(request, kOpenedWaitMs)) return TRUE;
     if (request->m_bSuccess) {
-        Wait(kOpenedWaitMs);
-        return TRUE;
+        MarkStopped(request);
+        CloseFtpHandles(session, connection);
+        return FALSE;
     }
     CloseFtpHandles(session, connection);
     if (notify) NotifyRetrievalError(request);
@@ -435,7 +476,10 @@ int CWebFetchlinkImp::QueryContentLength(CWebRequest* request, int verb, DWORD w
     int length = -1;
     try {
         if (OpenHttpRequest(request, &session, &connection, &file, request->m_bNotify, verb)) {
-            if (waitMs) Wait(waitMs);
+            if (waitMs && !WaitUnlessStopped(request, waitMs)) {
+                CloseHttpHandles(&session, &connection, &file);
+                return -1;
+            }
             DWORD value = 0;
             if (file->QueryInfo(HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, value) &&
                 value <= INT_MAX)
@@ -463,12 +507,22 @@ BOOL CWebFetchlinkImp::ReadChunk(CHttpFile* file, BYTE* destination, UINT count,
                                  CWebRequest* request)
 {
     CString reason;
+    if (request->IsStopped()) {
+        MarkStopped(request);
+        got = 0;
+        return FALSE;
+    }
     try {
         if (file) {
             got = file->Read(destination, count);
             return TRUE;
         }
     } catch (const CException& e) {
+        if (request->IsStopped()) {
+            MarkStopped(request);
+            got = 0;
+            return FALSE;
+        }
         if (!GetExceptionText(&e, reason)) GetSystemErrorText(GetLastError(), reason);
     }
     if (!file && request->m_dwStatus == 0) {
@@ -537,7 +591,11 @@ BOOL CWebFetchlinkImp::ReadResponse(CWebRequest* request, CHttpFile* file, int c
                 }
                 total += static_cast<int>(last);
                 if (last > 0 && last < static_cast<UINT>(want / 2)) {
-                    Wait(std::min(kBackOffStepMs * k, kBackOffLimitMs));
+                    if (!WaitUnlessStopped(request, std::min(kBackOffStepMs * k, kBackOffLimitMs))) {
+                        MarkStopped(request);
+                        readFailed = true;
+                        break;
+                    }
                     ++k;
                 }
             }

@@ -5,6 +5,7 @@
 // network access.
 #pragma once
 
+#include <atomic>
 #include <functional>
 
 #include "foundation/net/ProgressControl.h"
@@ -40,6 +41,13 @@ public:
     BOOL AllocBuffer(int n);
     BOOL ClearBuffer();
     bool HasProgress() const { return m_pProgressCtrl || m_pProgressCallback; }
+    // Stops the request from any thread: one not yet connected connects to nothing, a transfer
+    // under way ends within about a second, and either way the request fails with status
+    // ERROR_INTERNET_OPERATION_CANCELLED. The flag stays until the owner clears it.
+    void Stop() { m_bStop.store(1); }
+    BOOL IsStopped() const { return m_bStop.load() ? TRUE : FALSE; }
+
+    std::atomic<int> m_bStop{0};
 
     DWORD m_dwStatus = 0;
     LONGLONG m_nRequestId;
@@ -142,3 +150,6 @@ void RefreshOfflineMode();
 // The waits of the engine (100 ms after opening, the read back-off); tests record them instead.
 using WebSleepFunction = std::function<void(DWORD milliseconds)>;
 WebSleepFunction SetWebSleepFunction(WebSleepFunction sleep);
+// Waits through the sleep function (tests set one); FALSE when the request is stopped before or
+// after it. The plain sleep ends soon after a stop. A null request waits the whole time.
+BOOL WaitUnlessStopped(const CWebRequest* request, DWORD ms);

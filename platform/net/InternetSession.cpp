@@ -254,6 +254,12 @@ namespace {
 
 // Options every transfer of a session shares; `tap` (which must outlive the transfer) hears its
 // stages.
+// The transfer-progress callback of a session with a stop flag: non-zero aborts the transfer.
+int StopRequested(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const std::atomic<int>*>(stop)->load(std::memory_order_relaxed) ? 1 : 0;
+}
+
 void ConfigureCommon(CURL* easy, CInternetSession& s, char* errorBuffer, StatusTap* tap = nullptr)
 {
     if (CInternetSession::Shared* shared = s.GetShared(); shared && shared->share) {
@@ -267,6 +273,12 @@ void ConfigureCommon(CURL* easy, CInternetSession& s, char* errorBuffer, StatusT
         curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, tap);
         curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &StatusTap::BeforeRequest);
         curl_easy_setopt(easy, CURLOPT_PREREQDATA, tap);
+    }
+    if (const std::atomic<int>* stop = s.GetStopFlag()) {
+        // libcurl asks at least once a second, and on every step of the transfer.
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &StopRequested);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, const_cast<std::atomic<int>*>(stop));
     }
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,ftp,ftps");
@@ -579,6 +591,7 @@ struct CHttpFile::Impl {
     bool paused = false;
     CURLcode result = CURLE_OK;
     DWORD receiveTimeoutMs = CInternetSession::kDefaultReceiveTimeoutMs;
+    const std::atomic<int>* stop = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     StatusTap tap;
 
@@ -645,6 +658,12 @@ struct CHttpFile::Impl {
         auto lastActivity = SteadyClock::now();
         size_t seen = body.size() + responseHeaders.size();
         while (!ready() && !done) {
+            // Also between callbacks: a stalled transfer may not call back for a while.
+            if (stop && stop->load(std::memory_order_relaxed)) {
+                done = true;
+                result = CURLE_ABORTED_BY_CALLBACK;
+                break;
+            }
             int running = 0;
             curl_multi_perform(multi, &running);
             int left = 0;
@@ -739,6 +758,7 @@ BOOL CHttpFile::SendRequest(LPCTSTR headers, DWORD headersLength, LPVOID optiona
         d.Reset();
         d.url = url;
         d.receiveTimeoutMs = session.GetReceiveTimeout();
+        d.stop = session.GetStopFlag();
         d.multi = curl_multi_init();
         d.easy = curl_easy_init();
         if (!d.multi || !d.easy) Throw(ERROR_INTERNET_INTERNAL_ERROR);

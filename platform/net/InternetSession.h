@@ -4,6 +4,7 @@
 // most 10, never from https to http, and never carry Authorization to another host.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -182,6 +183,11 @@ public:
     DWORD GetFlags() const { return m_flags; }
     DWORD GetConnectTimeout() const { return m_connectTimeoutMs; }
     DWORD GetReceiveTimeout() const { return m_receiveTimeoutMs; }
+    // A flag that stops the session's transfers when it turns non-zero, set from any thread: a
+    // transfer under way ends within a poll step with ERROR_INTERNET_OPERATION_CANCELLED. The
+    // flag is the caller's and must outlive the session's transfers; null takes it away.
+    void SetStopFlag(const std::atomic<int>* stop) { m_pStop = stop; }
+    const std::atomic<int>* GetStopFlag() const { return m_pStop; }
 
 protected:
     DWORD_PTR m_dwContext;
@@ -194,6 +200,7 @@ private:
     DWORD m_connectTimeoutMs = kDefaultConnectTimeoutMs;
     DWORD m_receiveTimeoutMs = kDefaultReceiveTimeoutMs;
     std::unique_ptr<Shared> m_shared;
+    const std::atomic<int>* m_pStop = nullptr;
 };
 
 class QX_EXPORT CInternetConnection : public CObject {

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <new>
-#include <vector>
 
 #include "foundation/analysis/SeriesStats.h"
+#include "foundation/analysis/WindowCorrelation.h"
 
 namespace {
 
@@ -105,35 +104,15 @@ BOOL CalcChaosScore(const T* values, int n, double x, double* score, const std::
         values += n - kChaosMostValues;
         n = kChaosMostValues;
     }
-    const int m = n - kChaosWindow;
-    if (m < 2) return FALSE;
-    std::vector<double> cells;
-    try {
-        cells.assign(static_cast<size_t>(m) * static_cast<size_t>(m), 0.0);
-    } catch (const std::bad_alloc&) {
-        return FALSE;
-    }
-    double* matrix = cells.data();
-    const size_t side = static_cast<size_t>(m);
-    for (int i = 0; i < m; ++i) {
-        if (cancel && cancel->load(std::memory_order_relaxed)) return FALSE;
-        for (int j = i; j < m; ++j) {
-            double r = 0;
-            CalcCorrelationCoef(values + i, values + j, kChaosWindow, &r);
-            matrix[i * side + j] = matrix[j * side + i] = std::fabs(r);
-        }
-    }
+    if (n - kChaosWindow < 2) return FALSE;
+    CWindowCorrelationMatrix matrix;
+    TWindowCorrelationStats stats;
     const double threshold = CalcCorrelationThreshold(kChaosWindow, kChaosAlpha);
-    double count = 0, sum = 0;
-    for (size_t k = 0; k < side * side; ++k) {
-        if (matrix[k] >= threshold) ++count;
-        sum += matrix[k];
-    }
-    const double cellCount = static_cast<double>(m) * m;
-    double share = (count - m) / (cellCount - m);
+    if (!CalcWindowCorrelations(values, n, kChaosWindow, threshold, matrix, &stats, cancel)) return FALSE;
+    double share = stats.share;
     double meanCorrelation = 0;
     if (share > 0)
-        meanCorrelation = sum / cellCount;
+        meanCorrelation = stats.mean;
     else
         share = 0;
     *score = std::clamp(1 - 2 * share * meanCorrelation * ChaosWeight(x), 0.0, 1.0);

@@ -66,6 +66,7 @@
 #include "tools/showcase/PortfolioCommandsPage.h"
 #include "tools/showcase/PortfolioReportsPage.h"
 #include "tools/showcase/PortfolioRowsPage.h"
+#include "tools/showcase/PreScreenerPage.h"
 #include "tools/showcase/PredSysViewsPage.h"
 #include "tools/showcase/PredictionGraphPage.h"
 #include "tools/showcase/QXControlsPage.h"
@@ -587,6 +588,7 @@ int main(int argc, char** argv)
     const bool investmentPages =
         WriteInvestmentEditorPages(SiblingPath(out, "-investment-pages"),
                                    SiblingPath(out, "-investment-pages-alert"), fromScreen, verify);
+    const bool preScreener = WritePreScreenerPage(SiblingPath(out, "-tool-prescreener"), fromScreen, verify);
     const bool portfolioCommands =
         WritePortfolioCommandsPage(SiblingPath(out, "-portfolio-commands"),
                                    SiblingPath(out, "-portfolio-commands-import"), fromScreen, verify);
@@ -609,7 +611,7 @@ int main(int argc, char** argv)
                    indicators && portfolioColumns && toolsPage && advancedGraph && analysisTools &&
                    portfolioRows && predSysPage && portfolioReports && moneyFlow && advViewsPage &&
                    predictionGraph && tradingTools && investmentPages && portfolioCommands && updater &&
-                   solutionData && tradeSysPage && fileMenu && techChartUI && launchPanel
+                   solutionData && tradeSysPage && fileMenu && techChartUI && launchPanel && preScreener
                ? 0
                : 1;
 }

@@ -58,6 +58,19 @@ protected:
     CStockAnalysis::RetryWait m_previousWait;
 };
 
+TEST_F(StockAnalysisPages, AStopDuringTheRetryWaitAsksNoMore)
+{
+    keystats::Portal portal("<html><body>Key Statistics" + std::string(850, ' ') + "</body></html>");
+    CStockAnalysis a;
+    CStockAnalysis::SetRetryWait([this, &a](DWORD ms) {
+        m_retryWaits.push_back(ms);
+        a.WebRequest.Stop();
+    });
+    EXPECT_EQ(Retrieve(a), 0);
+    EXPECT_EQ(portal.Requests(), 1u);
+    EXPECT_EQ(m_retryWaits, std::vector<DWORD>{500});
+}
+
 TEST_F(StockAnalysisPages, KeyStatisticsPageFillsTheRecordAndItsScore)
 {
     keystats::Portal portal;

@@ -11,6 +11,7 @@
 #include "servers/zevatools/tools/ToolPriceDif.h"
 #include "servers/zevatools/tools/ToolProfitCalculator.h"
 #include "servers/zevatools/tools/ToolRetirementCalc.h"
+#include "servers/zevatools/tools/ToolStockPreScreener.h"
 
 BOOL CreateZEVAToolsImpObject(CZEVAToolsImp** pp)
 {
@@ -67,6 +68,11 @@ BOOL CreateToolRetirementCalcObject(CToolRetirementCalc** pp)
     return pp ? SafeNew(*pp) : FALSE;
 }
 
+BOOL CreateToolStockPreScreenerObject(CToolStockPreScreener** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
 namespace {
 
 template <class Tool> CToolsBase* Made(BOOL (*create)(Tool**))
@@ -89,6 +95,7 @@ CToolsBase* CZEVAToolsImp::CreateToolObject(int index)
     case 13: return Made(&CreateToolCycleAnalysisObject);
     case 14: return Made(&CreateToolChanceOfSuccessObject);
     case 15: return Made(&CreateToolRetirementCalcObject);
+    case 16: return Made(&CreateToolStockPreScreenerObject);
     default: return nullptr;
     }
 }

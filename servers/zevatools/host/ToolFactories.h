@@ -16,6 +16,7 @@ class CToolMaxDrawDown;
 class CToolPriceDif;
 class CToolProfitCalculator;
 class CToolRetirementCalc;
+class CToolStockPreScreener;
 
 BOOL CreateZEVAToolsImpObject(CZEVAToolsImp** pp);
 BOOL CreateToolAutoCorrelationObject(CToolAutoCorrelation** pp);
@@ -26,6 +27,7 @@ BOOL CreateToolMaxDrawDownObject(CToolMaxDrawDown** pp);
 BOOL CreateToolPriceDifObject(CToolPriceDif** pp);
 BOOL CreateToolProfitCalculatorObject(CToolProfitCalculator** pp);
 BOOL CreateToolRetirementCalcObject(CToolRetirementCalc** pp);
+BOOL CreateToolStockPreScreenerObject(CToolStockPreScreener** pp);
 // A request with view id -1, an empty symbol, investment index -1 and the fourth value -1.
 BOOL CreateToolViewInfoObject(TViewRequest** pp);
 // An add-to-portfolio record: one row, empty symbol and second text, no pairs.

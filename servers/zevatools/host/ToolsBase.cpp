@@ -832,6 +832,16 @@ void CToolsBase::WriteToolSetting(const char* section, const char* name, int val
         .WriteDWORD(CString(kToolsProfileKey) + section, name, static_cast<DWORD>(value), TRUE);
 }
 
+CString CToolsBase::ReadToolText(const char* section, const char* name, const char* preset)
+{
+    return CRegKeyExt(HKEY_CURRENT_USER).ReadString(CString(kToolsProfileKey) + section, name, preset);
+}
+
+void CToolsBase::WriteToolText(const char* section, const char* name, const CString& value)
+{
+    CRegKeyExt(HKEY_CURRENT_USER).WriteString(CString(kToolsProfileKey) + section, name, value, TRUE);
+}
+
 void CToolsBase::SaveGraphToFile(CGraphicsWnd* graph)
 {
     if (!graph || m_strSymbol.IsEmpty()) return;

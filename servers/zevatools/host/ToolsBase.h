@@ -103,6 +103,8 @@ public:
     // A setting of the tools' profile, in the tool's section ("CycleAnalysis", "PriceDif" …).
     static int ReadToolSetting(const char* section, const char* name, int preset);
     static void WriteToolSetting(const char* section, const char* name, int value);
+    static CString ReadToolText(const char* section, const char* name, const char* preset);
+    static void WriteToolText(const char* section, const char* name, const CString& value);
 
     // The quote of the tool's symbol from the security data server; TRUE when it came. A symbol
     // the check finds renamed is replaced (with a message) and asked once more.
