@@ -60,7 +60,11 @@ BOOL ProbeConnection(CString& text, BOOL nameFlag)
         std::lock_guard hold(g_seamLock);
         probe = g_connectionProbe;
     }
-    return probe ? probe(text, nameFlag) : GetConnectionType(text, nameFlag);
+    if (probe) return probe(text, nameFlag);
+    // The connection's words stand after a tab, as every other value of the block.
+    const BOOL connected = GetConnectionType(text, nameFlag);
+    if (!text.IsEmpty()) text = "\t" + text;
+    return connected;
 }
 
 CString FormatTime(int64_t time)
@@ -292,6 +296,13 @@ CString ResolveReportModulePath(const CString& moduleName)
     return folder + file;
 }
 
+void ResetToolTaskMarkers(const CString& failingModule)
+{
+    if (IsModule(failingModule, kToolsServerModule)) return;
+    CTaskCrashChecker(CTaskCrashChecker::kBrokerageRatingsAnalysis).End();
+    CTaskCrashChecker(CTaskCrashChecker::kEarningsAnalysis).End();
+}
+
 // ---- the crash report file and the restart --------------------------------------------------------
 
 CString OpenCrashReportFile()
@@ -501,11 +512,7 @@ void CZEVAApp::ReportFatalException(CException* e, BOOL withoutMessage)
         if (!m_pDocument && m_pDocTemplate)
             m_pDocument = dynamic_cast<CZEVADoc*>(m_pDocTemplate->GetDocument());
         module = FaultModuleName(dynamic_cast<const CExceptionExt*>(e));
-        // The tools' markers would blame their background tasks for a failure elsewhere.
-        if (!IsModule(module, kToolsServerModule)) {
-            CTaskCrashChecker(CTaskCrashChecker::kBrokerageRatingsAnalysis).End();
-            CTaskCrashChecker(CTaskCrashChecker::kEarningsAnalysis).End();
-        }
+        ResetToolTaskMarkers(module);
         report = BuildErrorReport(e);
     } catch (...) {
     }
@@ -579,8 +586,10 @@ void CZEVAApp::InstallErrorReport()
 {
     InstallExceptionTranslator();
     LockExceptionFilter();
-    m_strPreviousCrashReport = OpenCrashReportFile();
     if (!m_bWndProcHandlerSet) {
+        // Without a file of its own the capture writes to standard error, as before.
+        m_nPreviousCrashReportFd = SetCrashReportFile(STDERR_FILENO);
+        m_strPreviousCrashReport = OpenCrashReportFile();
         m_pPreviousWndProcHandler = AfxSetWndProcExceptionHandler(&RouteWndProcException);
         m_bWndProcHandlerSet = true;
     }
@@ -590,5 +599,7 @@ void CZEVAApp::RemoveErrorReport()
 {
     if (!m_bWndProcHandlerSet) return;
     AfxSetWndProcExceptionHandler(m_pPreviousWndProcHandler);
+    // The crash capture writes where it wrote before this application (its file stays open).
+    SetCrashReportFile(m_nPreviousCrashReportFd);
     m_bWndProcHandlerSet = false;
 }

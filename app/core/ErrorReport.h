@@ -62,6 +62,10 @@ TConnectionProbe SetConnectionProbe(TConnectionProbe probe);
 // ".so". Empty for a name that holds a folder.
 CString ResolveReportModulePath(const CString& moduleName);
 
+// The tools server's task markers are cleared unless the failing module is the tools server's: a
+// failure elsewhere is not theirs.
+void ResetToolTaskMarkers(const CString& failingModule);
+
 // The crash capture of this run: a non-empty report of the last run is moved aside, a new report
 // file is opened in the user's state folder and handed to the crash capture. The text of the last
 // run's report, empty when it ended without one.

@@ -105,6 +105,11 @@ public:
     static BOOL GetModuleVersion(const CString& moduleFileName, double* version);
     // The last run's crash report, offered once through the error dialog with this machine's blocks.
     void OfferPreviousCrashReport();
+    // Start-up step 5's fault capture: the translator, this run's crash report file (keeping the
+    // last run's report for the offer) and the handler of the window procedures' exceptions.
+    // Removed when the application goes.
+    void InstallErrorReport();
+    void RemoveErrorReport();
 
     // The arguments InitInstance reads; by default the program's own.
     void SetArguments(std::vector<CString> arguments)
@@ -212,9 +217,6 @@ private:
     void RevokeClassObjects();
     void InstallPortfolioServices();
     void LoginDataProviderAtStart();
-    // Step 5's fault capture: the translator, the crash report file, the window procedures' handler.
-    void InstallErrorReport();
-    void RemoveErrorReport();
     void ShowStartupError(const CString& text) const;
 
     std::vector<CString> m_arguments;
@@ -232,6 +234,7 @@ private:
     // The window procedures' exception handler this application replaced, while it is installed.
     LRESULT (*m_pPreviousWndProcHandler)(CException*, const MSG*) = nullptr;
     bool m_bWndProcHandlerSet = false;
+    int m_nPreviousCrashReportFd = -1;
 };
 
 // The program's application object; null while there is none.
