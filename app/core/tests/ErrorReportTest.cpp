@@ -647,3 +647,20 @@ TEST_F(ErrorReportDeathTest, AFaultWritesTheCrashFileWhichTheNextStartOffersOnce
     std::error_code ec;
     fs::remove(asideFile, ec);
 }
+
+TEST_F(ErrorReportTest, UntilTheDialogExistsTheReportGoesToAFileTheBoxNames)
+{
+    CStandInCoreDialogs standIn;
+    TEmailSettings email;
+    email.SMTPPassword = "s3cr3t-smtp-Pa55word";
+    const CString report = "Date/Time:\t\t12/19/2026 10:30:00\r\nCaller:\t\tZEVA.exe (Menu)\r\n";
+    EXPECT_FALSE(standIn.RunProgramErrorDialog(report, &email, "support@example.com", 0, nullptr))
+        << "no restart";
+    const fs::path file = fs::path(GetUserStateFolder().str()) / "ZEVA Error Report.txt";
+    EXPECT_EQ(ReadText(file), report.str());
+    ASSERT_EQ(m_boxes.Count(), 1u);
+    EXPECT_TRUE(Contains(m_boxes.Calls()[0].text, file.string()));
+    EXPECT_EQ(fs::status(file).permissions() & (fs::perms::group_all | fs::perms::others_all),
+              fs::perms::none);
+    fs::remove(file);
+}
