@@ -178,3 +178,11 @@
 #define ID_PV_COVER 38090
 #define ID_PV_SELL 38091
 #define ID_PV_SHORT 38092
+
+// ---- the investment editor's Comments page
+#define IDD_EDIT_INST_NOTES 410
+#define IDC_NOTES_TEXT 1024
+#define IDC_NOTES_RETRIEVE 6052
+#define IDC_NOTES_LABEL 6180
+#define IDC_NOTES_LINK 6202
+#define IDS_NOTES_NO_SYMBOL 7098
