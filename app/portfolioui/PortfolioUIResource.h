@@ -186,3 +186,11 @@
 #define IDC_NOTES_LABEL 6180
 #define IDC_NOTES_LINK 6202
 #define IDS_NOTES_NO_SYMBOL 7098
+
+// ---- the investment editor's Company Details page
+#define IDD_EDIT_INST_COMPANY 408
+#define IDC_COMPANY_LIST 1025
+#define IDC_COMPANY_SECTOR 1027
+#define IDC_COMPANY_AUTOFILL 1013
+#define IDC_COMPANY_WEBSITE 1026
+#define IDC_COMPANY_EMAIL 1048
