@@ -11,10 +11,14 @@
 #include "foundation/base/StringHelpers.h"
 #include "foundation/time/TimeEx.h"
 #include "foundation/trading/TTransactionsGroup.h"
+#include "platform/core/Archive.h"
 #include "platform/core/Clock.h"
+#include "platform/core/File.h"
+#include "platform/core/ReplaceFile.h"
 #include "platform/core/WinMessages.h"
 #include "platform/gui/ImageList.h"
 #include "portfolio/PortfolioInvestment.h"
+#include "uilib/FileDialogExt.h"
 #include "uilib/HeaderCtrlExt.h"
 #include "uilib/QXMessageBox.h"
 
@@ -28,6 +32,8 @@ constexpr int kCashTypeCount = 2;
 constexpr int kHeaderImageWidth = 10;
 constexpr COLORREF kImageMask = RGB(255, 0, 255);
 constexpr int kSortArrowSide = 1;
+constexpr const char* kTransFileExtension = "trns";
+constexpr const char* kTransFileFilter = "Transaction Files (*.trns)|*.trns|All Files (*.*)|*.*||";
 
 const struct {
     const char* heading;
@@ -130,6 +136,8 @@ BEGIN_EVENTSINK_MAP(CEditInstTransactions, CEditInstBaseDlg)
 ON_EVENT(CEditInstTransactions, IDC_TRANS_ADD, DISPID_CLICK, OnAdd, VTS_NONE)
 ON_EVENT(CEditInstTransactions, IDC_TRANS_UPDATE, DISPID_CLICK, OnUpdate, VTS_NONE)
 ON_EVENT(CEditInstTransactions, IDC_TRANS_DELETE, DISPID_CLICK, OnDelete, VTS_NONE)
+ON_EVENT(CEditInstTransactions, IDC_TRANS_EXPORT, DISPID_CLICK, OnExport, VTS_NONE)
+ON_EVENT(CEditInstTransactions, IDC_TRANS_IMPORT, DISPID_CLICK, OnImport, VTS_NONE)
 END_EVENTSINK_MAP()
 
 CEditInstTransactions::CEditInstTransactions(CWnd* parent)
@@ -613,4 +621,72 @@ void CEditInstTransactions::OnTimer(UINT_PTR id)
     }
     KillTimer(kRepaintTimer);
     Invalidate();
+}
+
+void CEditInstTransactions::OnExport()
+{
+    TTransactionsGroup* group = Group();
+    if (!group) {
+        CQXMessageBox::ShowResourceMessage(IDS_TRANS_EXPORT_FAILED, CString(), CString(), MB_OK, 0);
+        return;
+    }
+    const CString symbol = m_pInvestment->GetSymbol();
+    group->Name = symbol;
+    std::vector<int> rows;
+    for (int i = 0; i < m_List.GetItemCount(); ++i)
+        if (m_List.IsItemSelected(i)) rows.push_back(i);
+    if (rows.empty()) return;
+    const CString proposed = symbol.IsEmpty() ? CString("Exported Transactions") : symbol + "'s Transactions";
+    CFileDialogExt dialog(FALSE, kTransFileExtension, proposed, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
+                          kTransFileFilter, this);
+    if (dialog.DoModal() != IDOK) return;
+    bool writerRan = false;
+    const BOOL written = WriteFileReplacing(dialog.GetPathName(), [&](CFile& file) {
+        writerRan = true;
+        try {
+            CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete);
+            const BOOL stored = group->SerializeTransFileSelected(ar, rows, FALSE);
+            ar.Close();
+            return stored == TRUE;
+        } catch (const CException&) {
+            return false;
+        }
+    });
+    if (!written)
+        CQXMessageBox::ShowResourceMessage(writerRan ? IDS_TRANS_EXPORT_FAILED : IDS_TRANS_CREATE_FAILED,
+                                           CString(), CString(), MB_OK, 0);
+}
+
+void CEditInstTransactions::OnImport()
+{
+    TTransactionsGroup* group = Group();
+    if (!group) {
+        CQXMessageBox::ShowResourceMessage(IDS_TRANS_EXPORT_FAILED, CString(), CString(), MB_OK, 0);
+        return;
+    }
+    group->Name = m_pInvestment->GetSymbol();
+    CFileDialogExt dialog(TRUE, kTransFileExtension, CString(), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                          kTransFileFilter, this);
+    if (dialog.DoModal() != IDOK) return;
+    CFile file;
+    if (!file.Open(dialog.GetPathName(), CFile::modeRead | CFile::shareDenyNone)) {
+        CQXMessageBox::ShowResourceMessage(IDS_TRANS_OPEN_FAILED, CString(), CString(), MB_OK, 0);
+    } else {
+        BOOL imported = FALSE;
+        try {
+            CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
+            imported = group->SerializeTransFile(ar, TRUE);
+            ar.Close();
+        } catch (const CException&) {
+            // A foreign or damaged file adds nothing and says nothing.
+            imported = FALSE;
+        }
+        if (imported) {
+            ExchangeData(TRUE);
+            SetModified(kTransactionsPageCode, TRUE);
+            m_List.Invalidate();
+            if (m_pOwner) m_pOwner->Invalidate();
+        }
+    }
+    SetTimer(kRepaintTimer, kRepaintDelayMs, nullptr);
 }

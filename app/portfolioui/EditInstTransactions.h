@@ -60,6 +60,11 @@ public:
     void OnAdd();
     void OnUpdate();
     void OnDelete();
+    // Writes the selected transactions to a transaction file; a failed write leaves an earlier
+    // file of that name as it was.
+    void OnExport();
+    // Adds the transactions of a transaction file: all of them, or none when the file is not whole.
+    void OnImport();
 
     int GetSelectedRow() const { return m_nSelectedRow; }
     void SelectRow(int row);

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "app/portfolioui/EditInstGeneral.h"
@@ -12,6 +16,9 @@
 #include "app/portfolioui/tests/PageHostKit.h"
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
 #include "foundation/trading/TTransactionsGroup.h"
+#include "platform/core/MessageBoxHook.h"
+#include "platform/core/tests/ComTestSupport.h"
+#include "platform/gui/CommonDialogs.h"
 #include "platform/gui/Dialogs.h"
 #include "portfolio/PortfolioInvestment.h"
 #include "uilib/QXMessageBox.h"
@@ -87,12 +94,60 @@ protected:
         return text.str();
     }
 
+    // Message boxes answer `answer`, file dialogs `path` (an empty path cancels them).
+    void Answer(const std::string& path, int answer = IDOK)
+    {
+        QxSetModalHook([this, answer, path](HWND d) {
+            if (auto* box = dynamic_cast<CQXMessageBox*>(CWnd::FromHandlePermanent(d))) {
+                m_messages.push_back(box->m_strMessage.str());
+                box->EndWithResult(answer);
+                return;
+            }
+            char name[512] = {};
+            if (SendMessage(d, CDM_GETSPEC, sizeof name, reinterpret_cast<LPARAM>(name)) >= 0)
+                m_proposed = name;
+            if (path.empty()) {
+                SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+                return;
+            }
+            SendMessage(d, CDM_SETCONTROLTEXT, edt1, reinterpret_cast<LPARAM>(path.c_str()));
+            SendMessage(d, WM_COMMAND, IDOK, 0);
+        });
+    }
+
     pvtest::ScopedFakeQXControls m_controls;
     pagetest::CPageHostWnd m_host;
     CZEVAPortfolioInvestment m_inv;
     std::vector<std::unique_ptr<CEditInstTransactions>> m_pages;
     std::vector<std::string> m_messages;
+    std::string m_proposed;
 };
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string FromHex(const std::string& hex)
+{
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+// Two records of ABC: a buy of 100 at 12.50 with 9.95 commission and a dividend of 0.35, one day
+// apart (2026-03-02 and -03 10:00 UTC).
+const std::string kTwoRecordFile =
+    FromHex("56535472616e7346696c65000500000003414243020000000500000000000000"
+            "000000000000000033331f4100000000a05fa56900000000000000000000c842"
+            "00004841ffffffff000000000500000000000000000000000000000000000000"
+            "0000000020b1a6690000000000000000000000003333b33effffffff04000000");
+constexpr int64_t kMarch2 = 1772445600;
+constexpr int64_t kMarch3 = 1772532000;
 
 } // namespace
 
@@ -253,4 +308,103 @@ TEST_F(EditInstTransactionsTest, ADateHeaderClickTogglesTheDirectionOfEveryPage)
     second.SendMessage(UM_LISTCOLUMNCLICK, static_cast<WPARAM>(first.m_List.GetListId()),
                        reinterpret_cast<LPARAM>(&info));
     EXPECT_EQ(second.GetSortColumn(), -1);
+}
+
+TEST_F(EditInstTransactionsTest, TheSelectedRowsGoToATransactionFileAndComeBackIntoAnother)
+{
+    comtest::TempDir folder;
+    const std::string path = folder.Path() + "/abc.trns";
+    TTransaction buy = Transaction(kActionBuyLong, 2, 100, 12.5f, 9.95f);
+    buy.Date = CTime(kMarch2);
+    TTransaction dividend = Transaction(kActionDividend, 3, 0, 0.35f);
+    dividend.Date = CTime(kMarch3);
+    m_inv.Transactions.AddTransaction(buy);
+    m_inv.Transactions.AddTransaction(dividend);
+    m_inv.Transactions.AddTransaction(Transaction(kActionSellLong, 9, 50, 14.0f));
+    SetTransactionSortDirection(1);
+    CEditInstTransactions& page = Page();
+    page.m_List.SelectItem(0, FALSE);
+    page.m_List.SelectItem(1, FALSE);
+    Answer(path);
+    page.OnExport();
+    EXPECT_EQ(m_proposed, "ABC's Transactions");
+    EXPECT_EQ(ReadBytes(path), kTwoRecordFile);
+    EXPECT_TRUE(m_messages.empty());
+
+    // Into another symbol's investment only after a yes.
+    CZEVAPortfolioInvestment xyz;
+    xyz.SetSymbol("XYZ");
+    CEditInstTransactions& other = Page(&xyz);
+    {
+        ScopedMessageBoxRecorder boxes({IDNO});
+        other.OnImport();
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_NE(boxes.Calls()[0].text.str().find("You are trying to import them into \"XYZ\""),
+                  std::string::npos);
+        EXPECT_EQ(xyz.Transactions.GetTransactionCount(), 0);
+    }
+    {
+        ScopedMessageBoxRecorder boxes({IDYES});
+        other.OnImport();
+        EXPECT_EQ(xyz.Transactions.GetTransactionCount(), 2);
+        EXPECT_EQ(other.m_List.GetItemCount(), 2) << "the page reloads";
+        EXPECT_TRUE(other.IsModified());
+    }
+    // An investment without a symbol takes them without asking.
+    CZEVAPortfolioInvestment unnamed;
+    CEditInstTransactions& third = Page(&unnamed);
+    ScopedMessageBoxRecorder boxes;
+    third.OnImport();
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_EQ(unnamed.Transactions.GetTransactionCount(), 2);
+    EXPECT_EQ(unnamed.Transactions.GetTransaction(0)->Price, 12.5f) << "ascending: the buy's day first";
+}
+
+TEST_F(EditInstTransactionsTest, AForeignEmptyOrCutFileAddsNothingAndSaysNothing)
+{
+    comtest::TempDir folder;
+    const struct {
+        const char* name;
+        std::string bytes;
+    } files[] = {
+        {"foreign.trns", "NotATransFile" + std::string(40, '\0')},
+        {"empty.trns", kTwoRecordFile.substr(0, 20) + std::string(4, '\0')},
+        {"cut.trns", kTwoRecordFile.substr(0, kTwoRecordFile.size() - 10)},
+    };
+    m_inv.Transactions.AddTransaction(Transaction(kActionBuyLong, 2, 100, 12.5f));
+    CEditInstTransactions& page = Page();
+    for (const auto& f : files) {
+        const std::string path = folder.Path() + "/" + f.name;
+        std::ofstream(path, std::ios::binary) << f.bytes;
+        m_host.notices.clear();
+        ScopedMessageBoxRecorder boxes({IDYES});
+        Answer(path);
+        page.OnImport();
+        EXPECT_TRUE(m_messages.empty()) << f.name;
+        EXPECT_EQ(m_inv.Transactions.GetTransactionCount(), 1) << f.name;
+        EXPECT_FALSE(page.IsModified()) << f.name << ": no reload";
+    }
+}
+
+TEST_F(EditInstTransactionsTest, AnExportThatCannotBeWrittenKeepsTheEarlierFileByteForByte)
+{
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
+    comtest::TempDir folder;
+    m_inv.Transactions.AddTransaction(Transaction(kActionBuyLong, 2, 100, 12.5f));
+    CEditInstTransactions& page = Page();
+    const std::string locked = folder.Path() + "/locked";
+    std::filesystem::create_directory(locked);
+    const std::string earlier = locked + "/abc.trns";
+    std::ofstream(earlier, std::ios::binary) << kTwoRecordFile;
+    std::filesystem::permissions(locked,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    page.m_List.SelectItem(0, FALSE);
+    Answer(earlier);
+    {
+        ScopedMessageBoxRecorder replace({IDYES});
+        page.OnExport();
+    }
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+    EXPECT_EQ(ReadBytes(earlier), kTwoRecordFile);
+    EXPECT_EQ(m_messages, std::vector<std::string>{"Failed to Create File"});
 }
