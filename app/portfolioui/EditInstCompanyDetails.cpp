@@ -104,13 +104,9 @@ BOOL CEditInstCompanyDetails::CreatePage(CWnd* owner, CTabCtrl* tabControl, CPor
     if (!CEditInstBaseDlg::CreatePage(owner, tabControl, portfolioView, investment, programManager, existing,
                                       nullptr))
         return FALSE;
-    const std::pair<CQXButtonCtrl*, const char*> buttons[] = {{&m_AutoFillButton, "Auto Fill"},
-                                                              {&m_WebsiteButton, "Company Website"},
-                                                              {&m_EmailButton, "eMail Company"}};
-    for (const auto& [button, caption] : buttons) {
-        SetQXControlCaption(button, caption);
-        m_Buttons1.push_back(button);
-    }
+    RegisterButtons({{&m_AutoFillButton, "Auto Fill"},
+                     {&m_WebsiteButton, "Company Website"},
+                     {&m_EmailButton, "eMail Company"}});
     m_List.SetExtendedStyle(m_List.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     BuildList();
     m_RowColoredLists.push_back(&m_List);
@@ -326,12 +322,8 @@ BOOL CEditInstNotes::CreatePage(CWnd* owner, CTabCtrl* tabControl, CPortfoliosVi
     if (!CEditInstBaseDlg::CreatePage(owner, tabControl, portfolioView, investment, programManager, existing,
                                       nullptr))
         return FALSE;
-    SetQXControlCaption(&m_RetrieveButton, kRetrieveCaption);
-    m_Buttons1.push_back(&m_RetrieveButton);
-    SetQXControlCaption(&m_CommentsLabel, kCommentsCaption);
-    SetQXControlCaption(&m_SummaryLink, kSummaryLinkCaption);
-    m_StaticsOnFace.push_back(&m_CommentsLabel);
-    m_StaticsOnFace.push_back(&m_SummaryLink);
+    RegisterButtons({{&m_RetrieveButton, kRetrieveCaption}});
+    RegisterStatics({{&m_CommentsLabel, kCommentsCaption}, {&m_SummaryLink, kSummaryLinkCaption}});
     ApplyColorScheme();
     if (m_SummaryLink.m_pCtrlSite)
         RunGuarded([&] { m_SummaryLink.SetWebAddress(GetServiceHost(HOST_PORTAL)); });

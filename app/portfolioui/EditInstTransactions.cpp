@@ -184,29 +184,20 @@ BOOL CEditInstTransactions::CreatePage(CWnd* owner, CTabCtrl* tabControl, CPortf
     if (!CEditInstBaseDlg::CreatePage(owner, tabControl, portfolioView, investment, programManager, existing,
                                       nullptr))
         return FALSE;
-    const std::pair<CQXButtonCtrl*, const char*> buttons[] = {
-        {&m_AddButton, "Add"},       {&m_UpdateButton, "Update"}, {&m_DeleteButton, "Delete"},
-        {&m_ExportButton, "Export"}, {&m_ImportButton, "Import"},
-    };
-    for (const auto& [button, caption] : buttons) {
-        SetQXControlCaption(button, caption);
-        m_Buttons1.push_back(button);
-    }
-    const std::pair<CQXStaticCtrl*, const char*> statics[] = {
-        {&m_DateLabel, "Trade Date:"},
-        {&m_TypeLabel, "Type:"},
-        {&m_SharesLabel, "Shares"},
-        {&m_PriceLabel, "Price"},
-        {&m_CommissionLabel, "Commission"},
-        {&m_TotalLabel, "Total"},
-        {&m_Decoration1, ""},
-        {&m_Decoration2, ""},
-        {&m_Decoration3, ""},
-    };
-    for (const auto& [label, caption] : statics) {
-        SetQXControlCaption(label, caption);
-        m_StaticsOnFace.push_back(label);
-    }
+    RegisterButtons({{&m_AddButton, "Add"},
+                     {&m_UpdateButton, "Update"},
+                     {&m_DeleteButton, "Delete"},
+                     {&m_ExportButton, "Export"},
+                     {&m_ImportButton, "Import"}});
+    RegisterStatics({{&m_DateLabel, "Trade Date:"},
+                     {&m_TypeLabel, "Type:"},
+                     {&m_SharesLabel, "Shares"},
+                     {&m_PriceLabel, "Price"},
+                     {&m_CommissionLabel, "Commission"},
+                     {&m_TotalLabel, "Total"},
+                     {&m_Decoration1, ""},
+                     {&m_Decoration2, ""},
+                     {&m_Decoration3, ""}});
     m_Groups.push_back(&m_Frame);
 
     FillTypeCombo();
