@@ -284,3 +284,51 @@ TEST_F(InvestmentEditorTest, AddPutsTheInvestmentIntoThePortfolioAndStaysOpenFor
     ASSERT_EQ(m_portfolio.GetInvestmentCount(), 2);
     EXPECT_EQ(m_portfolio.GetInvestmentAt(1)->GetSymbol().str(), "NEW");
 }
+
+// ---- the portfolio view's entries --------------------------------------------------------------------
+
+namespace {
+
+class ViewEditorEntries : public pvtest::ViewFixture {
+protected:
+    // The editors the view opens: their captions and first pages; each is closed at once.
+    void RecordEditors()
+    {
+        QxSetModalHook([this](HWND d) {
+            auto* editor = dynamic_cast<CInvestmentEditorDlg*>(CWnd::FromHandlePermanent(d));
+            if (!editor) return;
+            CString caption;
+            editor->GetWindowText(caption);
+            m_opened.push_back({caption.str(), editor->GetCurrentPage()});
+            editor->OnExit();
+        });
+    }
+    void TearDown() override
+    {
+        QxSetModalHook({});
+        pvtest::ViewFixture::TearDown();
+    }
+    pvtest::ScopedFakeQXControls m_controls;
+    std::vector<std::pair<std::string, int>> m_opened;
+};
+
+} // namespace
+
+TEST_F(ViewEditorEntries, EachEntryOpensTheEditorOnItsPageAndARemovedInvestmentOpensNothing)
+{
+    CZEVAPortfolioInvestment* inv = pvtest::AddInvestment(m_portfolio, 0, "ABC");
+    CPortfoliosView& view = MakeView();
+    RecordEditors();
+    const auto handle = static_cast<WPARAM>(inv->GetHandle());
+    view.SendMessage(UM_EDITINVESTMENT, handle, 0);
+    view.SendMessage(UM_OPENINVESTMENTEDITOR, handle, 0);
+    view.SendMessage(UM_EDITTRADES, handle, 0);
+    EXPECT_EQ(m_opened, (std::vector<std::pair<std::string, int>>{{"    Edit ABC", kGeneralPageCode},
+                                                                  {"    Edit ABC", kAlertsPageCode},
+                                                                  {"    Edit ABC", kTransactionsPageCode}}));
+
+    m_opened.clear();
+    m_portfolio.GetGroup(0)->RemoveInvestment(0, TRUE);
+    view.SendMessage(UM_OPENINVESTMENTEDITOR, handle, 0);
+    EXPECT_TRUE(m_opened.empty());
+}
