@@ -8,8 +8,10 @@
 #include "app/portfolioui/PortfoliosView.h"
 #include "platform/core/Com.h"
 #include "platform/core/WinMessages.h"
+#include "portfolio/InvestmentFile.h"
 #include "portfolio/Portfolio.h"
 #include "portfolio/PortfolioGroup.h"
+#include "uilib/FileDialogExt.h"
 #include "uilib/Guarded.h"
 #include "uilib/QXMessageBox.h"
 
@@ -24,6 +26,9 @@ constexpr const char* kSaveQuestion = "Save Changes?";
 constexpr WPARAM kTypeChangedSetting = 3;
 constexpr int kTabPaddingX = 13;
 constexpr int kTabPaddingY = 4;
+constexpr const char* kInstExtension = "inst";
+constexpr const char* kInstFilter = "Investment Files (*.inst)|*.inst|All Files (*.*)|*.*||";
+constexpr const char* kUpdateBeforeExport = "Update Before Exporting?";
 
 BOOL IsQXEnabled(CWnd& control)
 {
@@ -54,6 +59,8 @@ ON_EVENT(CInvestmentEditorDlg, IDC_EDITOR_ADD, DISPID_CLICK, OnApply, VTS_NONE)
 ON_EVENT(CInvestmentEditorDlg, IDC_EDITOR_BACK, DISPID_CLICK, OnBack, VTS_NONE)
 ON_EVENT(CInvestmentEditorDlg, IDC_EDITOR_NEXT, DISPID_CLICK, OnNext, VTS_NONE)
 ON_EVENT(CInvestmentEditorDlg, IDC_EDITOR_EXIT, DISPID_CLICK, OnExit, VTS_NONE)
+ON_EVENT(CInvestmentEditorDlg, IDC_EDITOR_EXPORT, DISPID_CLICK, OnExport, VTS_NONE)
+ON_EVENT(CInvestmentEditorDlg, IDC_EDITOR_IMPORT, DISPID_CLICK, OnImport, VTS_NONE)
 END_EVENTSINK_MAP()
 
 CInvestmentEditorDlg::CInvestmentEditorDlg(CPortfoliosView* portfolioView, CBaseProgMgr* programManager,
@@ -552,4 +559,47 @@ LRESULT CInvestmentEditorDlg::OnSettingChanged(WPARAM wParam, LPARAM)
 {
     if (wParam == kTypeChangedSetting) UpdateOptionalTabs();
     return 0;
+}
+
+void CInvestmentEditorDlg::OnImport()
+{
+    CFileDialogExt dialog(TRUE, kInstExtension, CString(), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kInstFilter,
+                          this);
+    if (dialog.DoModal() != IDOK) return;
+    CZEVAPortfolioInvestment read;
+    const int result = ImportInvestmentFile(dialog.GetPathName(), read);
+    if (result != kInstFileOk) {
+        // A refused or damaged file leaves the editor as it was.
+        CQXMessageBox::ShowMessage(GetInvestmentFileMessage(result), CString(), CString(),
+                                   MB_OK | MB_ICONWARNING);
+        return;
+    }
+    m_nPosition = m_nAddedPosition = m_nCurrentIndex = -1;
+    m_bEditing = FALSE;
+    m_pStored = nullptr;
+    m_WorkingCopy = read;
+    m_bAlertsHidden = m_WorkingCopy.SecurityType == kTypeCash;
+    SetButtonCaption(m_AddButton, "Add");
+    EnableQXControl(m_AddButton, TRUE);
+    ShowButton(m_BackButton, FALSE);
+    ShowButton(m_NextButton, FALSE);
+    UpdateOptionalTabs();
+    ExchangeAllPages(TRUE);
+    UpdateTitle();
+}
+
+void CInvestmentEditorDlg::OnExport()
+{
+    if (ConfirmSave(FALSE) &&
+        CQXMessageBox::ShowMessage(kUpdateBeforeExport, CString(), CString(), MB_YESNO | MB_ICONQUESTION) ==
+            IDYES &&
+        !ApplyChanges())
+        return;
+    const CString symbol = m_WorkingCopy.GetSymbol();
+    const CString proposed = symbol.IsEmpty() ? CString("Exported Investment") : symbol + " Investment";
+    CFileDialogExt dialog(FALSE, kInstExtension, proposed, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
+                          kInstFilter, this);
+    if (dialog.DoModal() != IDOK) return;
+    if (!ExportInvestmentFile(dialog.GetPathName(), m_WorkingCopy))
+        CQXMessageBox::ShowResourceMessage(IDS_TRANS_CREATE_FAILED, CString(), CString(), MB_OK, 0);
 }

@@ -51,6 +51,10 @@ public:
     void OnExit();
     void OnBack();
     void OnNext();
+    // An investment file read into the working copy turns the editor into add mode on it.
+    void OnImport();
+    // The working copy as an investment file, replaced whole or not at all.
+    void OnExport();
     void OnTabSelChange();
     void UpdateOptionalTabs();
 

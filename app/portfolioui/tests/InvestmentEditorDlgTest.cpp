@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "app/portfolioui/tests/PageHostKit.h"
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
 #include "platform/core/WinMessages.h"
+#include "platform/core/tests/ComTestSupport.h"
+#include "platform/gui/CommonDialogs.h"
 #include "platform/gui/Dialogs.h"
 #include "portfolio/Portfolio.h"
 #include "uilib/QXMessageBox.h"
@@ -46,7 +49,20 @@ protected:
                 box->EndWithResult(answer);
                 return;
             }
-            if (ran || CWnd::FromHandlePermanent(d) != &editor) return;
+            if (CWnd::FromHandlePermanent(d) != &editor) {
+                // A file dialog: it proposes a name and gets the test's path (or is cancelled).
+                char name[512] = {};
+                if (SendMessage(d, CDM_GETSPEC, sizeof name, reinterpret_cast<LPARAM>(name)) >= 0)
+                    m_proposed = name;
+                if (m_filePath.empty()) {
+                    SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+                    return;
+                }
+                SendMessage(d, CDM_SETCONTROLTEXT, edt1, reinterpret_cast<LPARAM>(m_filePath.c_str()));
+                SendMessage(d, WM_COMMAND, IDOK, 0);
+                return;
+            }
+            if (ran) return;
             ran = true;
             inside(editor);
             if (editor.GetSafeHwnd() && ::IsWindowVisible(editor.GetSafeHwnd())) editor.OnExit();
@@ -73,6 +89,8 @@ protected:
     CWnd m_owner;
     CPortfolio m_portfolio;
     std::vector<std::string> m_questions;
+    std::string m_filePath;
+    std::string m_proposed;
 };
 
 const std::vector<std::string> kAllTabs{"General", "Alerts", "Transactions", "Company Details", "Comments"};
@@ -283,6 +301,63 @@ TEST_F(InvestmentEditorTest, AddPutsTheInvestmentIntoThePortfolioAndStaysOpenFor
     });
     ASSERT_EQ(m_portfolio.GetInvestmentCount(), 2);
     EXPECT_EQ(m_portfolio.GetInvestmentAt(1)->GetSymbol().str(), "NEW");
+}
+
+TEST_F(InvestmentEditorTest, AnExportedInvestmentImportsIntoAnEditorInAddMode)
+{
+    comtest::TempDir folder;
+    CZEVAPortfolioInvestment* inv = pvtest::AddInvestment(m_portfolio, 0, "");
+    inv->Name = "Savings";
+    m_filePath = folder.Path() + "/savings.inst";
+    {
+        CInvestmentEditorDlg editor(nullptr, nullptr, nullptr, inv, 0, CString(), &m_owner);
+        editor.SetPortfolio(&m_portfolio);
+        Run(editor, [&](CInvestmentEditorDlg& e) { e.OnExport(); });
+        EXPECT_EQ(m_proposed, "Exported Investment");
+    }
+    CZEVAPortfolioInvestment* other = pvtest::AddInvestment(m_portfolio, 0, "XYZ");
+    CInvestmentEditorDlg editor(nullptr, nullptr, nullptr, other, 1, CString(), &m_owner);
+    editor.SetPortfolio(&m_portfolio);
+    Run(editor, [&](CInvestmentEditorDlg& e) {
+        e.OnImport();
+        EXPECT_FALSE(e.IsEditing()) << "an imported investment is a new one";
+        EXPECT_EQ(e.WorkingCopy().Name.str(), "Savings");
+        EXPECT_EQ(Caption(e), "    Add Investment");
+        EXPECT_FALSE(e.m_BackButton.IsWindowVisible());
+    });
+    EXPECT_TRUE(m_questions.empty());
+}
+
+TEST_F(InvestmentEditorTest, AnInvestmentFileOfAnotherVersionOrCutShortChangesNothing)
+{
+    comtest::TempDir folder;
+    const auto header = [](int version) {
+        std::string bytes("QXInstFile\0\0", 12);
+        bytes.append(reinterpret_cast<const char*>(&version), 4);
+        return bytes;
+    };
+    const struct {
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {header(1), "Incorrect File Version\nInvestment not imported"},
+        {header(15), "Incorrect File Version\nInvestment not imported"},
+        {header(14).substr(0, 14), "The investment file could not be read.\nInvestment not imported"},
+    };
+    CZEVAPortfolioInvestment* inv = pvtest::AddInvestment(m_portfolio, 0, "ABC");
+    for (const auto& c : cases) {
+        m_filePath = folder.Path() + "/bad.inst";
+        std::ofstream(m_filePath, std::ios::binary) << c.bytes;
+        m_questions.clear();
+        CInvestmentEditorDlg editor(nullptr, nullptr, nullptr, inv, 0, CString(), &m_owner);
+        editor.SetPortfolio(&m_portfolio);
+        Run(editor, [&](CInvestmentEditorDlg& e) {
+            e.OnImport();
+            EXPECT_TRUE(e.IsEditing());
+            EXPECT_EQ(e.WorkingCopy().GetSymbol().str(), "ABC");
+        });
+        EXPECT_EQ(m_questions, std::vector<std::string>{c.message});
+    }
 }
 
 // ---- the portfolio view's entries --------------------------------------------------------------------
