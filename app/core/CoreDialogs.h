@@ -12,6 +12,7 @@
 
 class CWnd;
 class CZEVAProgMngr;
+struct TEmailSettings;
 struct TPredictionFileRequest;
 
 // What the new-file wizard hands back: the new file's engines (its own container) and the
@@ -117,6 +118,12 @@ public:
     // What IQFeed adds, with a button to the subscription page at the address (empty: the
     // sign-up page of the web links), modal.
     virtual INT_PTR ShowIQFeedDataInfo(const CString& address, CWnd* parent);
+    // The program-error dialog over the report, from which the user mails it to support (with
+    // the e-mail settings, which never go into the text) and chooses a restart: TRUE to restart.
+    // flags: kErrorReportPreviousRun for the last run's crash report. Until the dialog exists the
+    // report is written to the user's state folder, a box names the file, and there is no restart.
+    virtual BOOL RunProgramErrorDialog(const CString& report, const TEmailSettings* email,
+                                       const CString& supportAddress, UINT flags, CWnd* parent);
 };
 
 // The built-in dialogs: the file dialogs are the library's; the wizard asks for a price file,

@@ -29,6 +29,7 @@
 #include "foundation/system/ExceptionExt.h"
 #include "foundation/time/MarketCalendar.h"
 #include "platform/core/Bstr.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Com.h"
 #include "platform/core/ComModule.h"
 #include "platform/core/MessageBoxHook.h"
@@ -153,6 +154,7 @@ CZEVAApp::CZEVAApp() : CWinApp("ZEVA")
 
 CZEVAApp::~CZEVAApp()
 {
+    RemoveErrorReport();
     EndDragImage();
     if (g_app == this) g_app = nullptr;
 }
@@ -231,8 +233,8 @@ BOOL CZEVAApp::RunStartup()
     GetFileVersion(m_strExePath, &high, &low);
     m_strVersion.Format("%i.%i.%i.%i", static_cast<int>(HIWORD(high)), static_cast<int>(LOWORD(high)),
                         static_cast<int>(HIWORD(low)), static_cast<int>(LOWORD(low)));
-    InstallExceptionTranslator();
-    LockExceptionFilter();
+    // The fault capture with this run's crash report file, and the report of escaping exceptions.
+    InstallErrorReport();
 
     // 6: the updater's file list, a waiting update, the servers registered once after an install.
     m_strStartupStep = kCheckAutoUpdate;
@@ -343,6 +345,7 @@ BOOL CZEVAApp::RunStartup()
     m_pProgMngr->PostToMainView(UM_STARTUPCOMPLETE, 0, 0);
     CheckHelpFile();
     WriteProfileInt(kSettings, "SuccessfulStart", 1);
+    OfferPreviousCrashReport();
     return TRUE;
 }
 
@@ -457,10 +460,11 @@ void CZEVAApp::SetTrainingStarted(int isTraining)
 
 void CZEVAApp::AddKeyInformation(const CString& text)
 {
+    if (text.IsEmpty()) return;
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     CString line;
-    line.Format("%s  %s\r\n", CTime::GetCurrentTime().Format("%m/%d/%Y %H:%M:%S").GetString(),
-                text.GetString());
+    line.Format("%s\t%s%s", CTime(QxNow()).Format("%m/%d/%Y %H:%M:%S").GetString(), text.GetString(),
+                m_strKeyInformation.IsEmpty() ? "" : "\r\n");
     m_strKeyInformation = line + m_strKeyInformation;
 }
 

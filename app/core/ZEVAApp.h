@@ -90,6 +90,27 @@ public:
     // Every box of the program: the skinned box, caption "ZEVA", with a lone "&" shown as typed.
     int DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt) override;
 
+    // ---- the error report: a translated fault, or an exception without a message, ends the
+    // program after the report; others are shown as the framework shows them.
+    LRESULT ProcessWndProcException(CException* e, const MSG* msg) override;
+    [[noreturn]] void ReportFatalException(CException* e, BOOL withoutMessage);
+    // The whole report of the exception, block by block; a block that fails is left out.
+    CString BuildErrorReport(CException* e);
+    void FormatModuleInfo(CString& out, const CString& moduleName, const CString& callerName);
+    void FormatCurrentState(CString& out);
+    void FormatViewHistory(CString& out) const;
+    void GetSystemInfoText(CString& out);
+    // The version of an installed module, read from its file without loading it (see
+    // ResolveReportModulePath); FALSE when the file is missing or carries no version.
+    static BOOL GetModuleVersion(const CString& moduleFileName, double* version);
+    // The last run's crash report, offered once through the error dialog with this machine's blocks.
+    void OfferPreviousCrashReport();
+    // Start-up step 5's fault capture: the translator, this run's crash report file (keeping the
+    // last run's report for the offer) and the handler of the window procedures' exceptions.
+    // Removed when the application goes.
+    void InstallErrorReport();
+    void RemoveErrorReport();
+
     // The arguments InitInstance reads; by default the program's own.
     void SetArguments(std::vector<CString> arguments)
     {
@@ -178,6 +199,8 @@ public:
     CString m_strKeyInformation;
     // The raw command line as the autostart entry writes it.
     CString m_strCommandLine;
+    // The last run's crash report, until it was offered.
+    CString m_strPreviousCrashReport;
 
 protected:
     afx_msg void OnAppAbout();
@@ -208,6 +231,10 @@ private:
     bool m_bFrameHostSet = false;
     CImageList* m_pDragImages = nullptr;
     HWND m_dragOver = nullptr;
+    // The window procedures' exception handler this application replaced, while it is installed.
+    LRESULT (*m_pPreviousWndProcHandler)(CException*, const MSG*) = nullptr;
+    bool m_bWndProcHandlerSet = false;
+    int m_nPreviousCrashReportFd = -1;
 };
 
 // The program's application object; null while there is none.

@@ -4,6 +4,7 @@
 #include "platform/gui/CommonControlObjects.h"
 #include "platform/gui/DC.h"
 #include "uilib/Guarded.h"
+#include "uilib/QXControlWrappers.h"
 #include "uilib/TabCtrlExt.h"
 
 #include <memory>
@@ -80,4 +81,20 @@ BOOL CEditInstBaseDlg::ClearModified(int)
 {
     m_bModified = FALSE;
     return TRUE;
+}
+
+void CEditInstBaseDlg::RegisterButtons(std::initializer_list<std::pair<CQXButtonCtrl*, const char*>> buttons)
+{
+    for (const auto& [button, caption] : buttons) {
+        SetQXControlCaption(button, caption);
+        m_Buttons1.push_back(button);
+    }
+}
+
+void CEditInstBaseDlg::RegisterStatics(std::initializer_list<std::pair<CQXStaticCtrl*, const char*>> statics)
+{
+    for (const auto& [label, caption] : statics) {
+        SetQXControlCaption(label, caption);
+        m_StaticsOnFace.push_back(label);
+    }
 }

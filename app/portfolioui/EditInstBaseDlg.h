@@ -3,6 +3,9 @@
 // telling the editor when it holds changes.
 #pragma once
 
+#include <initializer_list>
+#include <utility>
+
 #include "uilib/QXDialog.h"
 
 class CCOMContainer;
@@ -38,6 +41,10 @@ public:
                     CZEVAPortfolioInvestment* investment, CBaseProgMgr* programManager, BOOL existing,
                     CCOMContainer* comContainer);
     void PlaceInTab();
+    // Gives each control of the page its caption and registers it for the colour scheme: the
+    // buttons, and the statics drawn on the page's face.
+    void RegisterButtons(std::initializer_list<std::pair<CQXButtonCtrl*, const char*>> buttons);
+    void RegisterStatics(std::initializer_list<std::pair<CQXStaticCtrl*, const char*>> statics);
     // Ignored until the page is initialised; TRUE also tells the owner (UM_SETMODIFIED).
     void SetModified(int pageCode, BOOL modified);
     BOOL ClearModified(int unused);

@@ -261,6 +261,9 @@ public:
     using InvestmentEditor = std::function<BOOL(TNewInvestments&)>;
     using MassImportRunner = std::function<int(const TMassImportParams&, int* processed)>;
     void SetInvestmentEditor(InvestmentEditor editor) { m_InvestmentEditor = std::move(editor); }
+    // Opens the investment editor on an investment of the portfolio at the page given (0 to 2);
+    // answers the editor's result, 0 when the investment is not in the portfolio.
+    INT_PTR EditItem(CZEVAPortfolioInvestment* investment, int firstPage);
     void SetMassImportRunner(MassImportRunner runner) { m_MassImportRunner = std::move(runner); }
     // New investments from the editor's symbols, configured by a mass import over them; the group
     // keeps all of them, or after a stopped import as many as were processed. The number kept.
@@ -401,6 +404,11 @@ protected:
         return OnLevel2Quote(wParam, lParam);
     }
     afx_msg LRESULT OnNewsItemMessage(WPARAM wParam, LPARAM lParam) { return OnNewsItem(wParam, lParam); }
+    // The editor's entries from the real-time windows and the alert window: the investment's
+    // handle in wParam; the editor opens on General, Alerts or Transactions.
+    afx_msg LRESULT OnEditInvestment(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnEditInvestmentAlerts(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnEditInvestmentTrades(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:

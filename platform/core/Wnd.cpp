@@ -5,6 +5,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/core/Exception.h"
+
 namespace {
 
 // Window handles to the objects bound to them, for every thread of the process.
@@ -54,13 +56,35 @@ LPCSTR AfxMessageWndClassName()
     return name;
 }
 
+namespace {
+std::atomic<AfxWndProcExceptionHandler> g_wndProcExceptionHandler{nullptr};
+} // namespace
+
+AfxWndProcExceptionHandler AfxSetWndProcExceptionHandler(AfxWndProcExceptionHandler handler)
+{
+    return g_wndProcExceptionHandler.exchange(handler);
+}
+
 LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const MSG msg{hWnd, message, wParam, lParam, 0, POINT{0, 0}};
     LRESULT result;
     {
         CurrentMessage current(&msg);
-        result = pWnd->WindowProc(message, wParam, lParam);
+        const AfxWndProcExceptionHandler handler = g_wndProcExceptionHandler.load();
+        if (!handler) {
+            result = pWnd->WindowProc(message, wParam, lParam);
+        } else {
+            try {
+                result = pWnd->WindowProc(message, wParam, lParam);
+            } catch (CException& e) {
+                result = handler(&e, &msg);
+            } catch (CException* e) {
+                // Thrown by pointer (a translated fault): the handler answers, the catch frees it.
+                const std::unique_ptr<CException> owned(e);
+                result = handler(e, &msg);
+            }
+        }
     }
     // The last message: the object lets go of the window, then may delete itself.
     if (message == WM_NCDESTROY && LookupPermanent(hWnd) == pWnd) {

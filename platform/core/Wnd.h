@@ -6,6 +6,7 @@
 #include "platform/core/Guid.h"
 #include "platform/core/String.h"
 
+class CException;
 class CDC;
 class CFile;
 class COleControlSite;
@@ -251,6 +252,11 @@ private:
 // The procedure of every window bound to a CWnd: it hands the message to the object.
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Where a CException that escapes a window procedure goes: the handler's answer becomes the
+// message's result. Without a handler the exception passes on to the caller. Answers the
+// previous handler.
+using AfxWndProcExceptionHandler = LRESULT (*)(CException* e, const MSG* msg);
+AfxWndProcExceptionHandler AfxSetWndProcExceptionHandler(AfxWndProcExceptionHandler handler);
 // The message loop's filter: the application's hook when it has one, else the walk from the
 // message's window to its top-level window. TRUE when the message was handled.
 BOOL AfxPreTranslateMessage(MSG* pMsg);

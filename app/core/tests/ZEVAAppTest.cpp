@@ -9,11 +9,14 @@
 #include <sstream>
 
 #include "app/core/AutoUpdateCheck.h"
+#include "app/core/CoreDialogs.h"
 #include "app/core/DesktopIntegration.h"
+#include "app/core/ErrorReport.h"
 #include "app/core/MainFrame.h"
 #include "app/core/ZEVAApp.h"
 #include "app/core/ZEVADoc.h"
 #include "foundation/programs/ZEVAProgMngr.h"
+#include "foundation/system/ExceptionExt.h"
 #include "foundation/system/ProtectedSetting.h"
 #include "foundation/system/RegistryAccess.h"
 #include "foundation/system/ServerCreation.h"
@@ -21,6 +24,7 @@
 #include "platform/core/DesktopEntry.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/Process.h"
+#include "platform/core/SpecialFolders.h"
 #include "platform/core/tests/ComTestSupport.h"
 #include "platform/core/tests/TempRegistry.h"
 #include "platform/gui/CommonControlObjects.h"
@@ -296,6 +300,66 @@ TEST_F(ZEVAStart, AMissingEngineEndsTheStartWithCodeOneAfterSayingWhich)
               "ZEVA will now exit to prevent crashing");
     EXPECT_EQ(m_app->GetProfileInt("Settings", "SuccessfulStart", -1), 0u) << "the start did not finish";
     EXPECT_EQ(Exit(), 1);
+}
+
+namespace {
+
+// The program-error dialog, recorded.
+class OfferedReports : public CStandInCoreDialogs {
+public:
+    BOOL RunProgramErrorDialog(const CString& report, const TEmailSettings*, const CString&, UINT flags,
+                               CWnd* parent) override
+    {
+        Reports.push_back({report.str(), flags, parent != nullptr});
+        return TRUE; // a restart asked for: the running program does not restart
+    }
+    struct Offer {
+        std::string report;
+        UINT flags;
+        bool withWindow;
+    };
+    std::vector<Offer> Reports;
+};
+
+} // namespace
+
+TEST_F(ZEVAStart, TheLastRunsCrashReportIsOfferedOnceTheWindowShowsAndOnlyOnce)
+{
+    const fs::path folder = GetUserStateFolder().str();
+    fs::create_directories(folder);
+    const std::string crash =
+        "Exception ACCESS_VIOLATION (0xc0000005) at address 0x00401a2c.\r\nTask:\t\t\r\n";
+    std::ofstream(folder / kCrashReportFileName, std::ios::binary) << crash;
+    OfferedReports dialogs;
+    ICoreDialogs* const previous = SetCoreDialogs(&dialogs);
+    std::vector<CString> restarts;
+    const TRestartStarter previousStarter =
+        SetRestartStarter([&](const std::vector<CString>& argv) { restarts = argv; });
+
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(dialogs.Reports.size(), 1u);
+    const OfferedReports::Offer& offer = dialogs.Reports[0];
+    EXPECT_EQ(offer.flags, kErrorReportPreviousRun);
+    EXPECT_TRUE(offer.withWindow);
+    EXPECT_NE(offer.report.find("Program:\t\tZEVA\r\n"), std::string::npos) << offer.report;
+    EXPECT_NE(offer.report.find("\r\n" + crash + "\r\nOperating System:\t"), std::string::npos)
+        << offer.report;
+    EXPECT_TRUE(restarts.empty());
+    EXPECT_EQ(ReadFile(folder / kPreviousCrashReportFileName), crash);
+    // With the window up the state is the running program's, no longer a start-up step.
+    CExceptionExt e(EXCEPTION_INT_DIVIDE_BY_ZERO, nullptr, "ZEVA.exe (Update Report)");
+    const std::string report = m_app->BuildErrorReport(&e).str();
+    EXPECT_NE(report.find("\r\nTotal Runtime:\t"), std::string::npos) << report;
+    EXPECT_EQ(report.find("Current Status:\tStarting"), std::string::npos) << report;
+    EXPECT_EQ(Exit(), 0);
+
+    // This run ended without a fault: the next start has nothing to offer.
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(dialogs.Reports.size(), 1u);
+    EXPECT_EQ(Exit(), 0);
+    SetRestartStarter(previousStarter);
+    SetCoreDialogs(previous);
+    fs::remove(folder / kPreviousCrashReportFileName);
 }
 
 // ---- the application's small rules, without a start --------------------------------------------------

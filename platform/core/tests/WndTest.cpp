@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Exception.h"
+
 namespace {
 
 std::atomic<ULONGLONG> g_now{5'000'000};
@@ -204,3 +206,42 @@ TEST_F(Wnd, SubclassedWindowTriesTheMapThenItsOldProcedure)
 }
 
 } // namespace
+
+namespace {
+
+// A window whose procedure throws for its private messages: by value for 1, by pointer for 2.
+class CThrowingWnd : public CWnd {
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_APP && wParam == 1) throw COleException(E_FAIL, "by value");
+        if (message == WM_APP && wParam == 2) throw new COleException(E_FAIL, "by pointer");
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+std::vector<std::string> g_handled;
+LRESULT RecordException(CException* e, const MSG* msg)
+{
+    g_handled.push_back(e->GetErrorText().str() + " " + std::to_string(msg->message - WM_APP) + " " +
+                        std::to_string(msg->wParam));
+    return 42;
+}
+
+} // namespace
+
+TEST_F(Wnd, AnExceptionLeavingAWindowProcedureGoesToTheHandlerOrOnToTheCaller)
+{
+    CThrowingWnd w;
+    ASSERT_TRUE(w.CreateMessageWindow("thrower"));
+    EXPECT_THROW(w.SendMessage(WM_APP, 1, 0), COleException);
+
+    g_handled.clear();
+    const AfxWndProcExceptionHandler previous = AfxSetWndProcExceptionHandler(&RecordException);
+    EXPECT_EQ(w.SendMessage(WM_APP, 1, 0), 42);
+    EXPECT_EQ(w.SendMessage(WM_APP, 2, 0), 42);
+    EXPECT_EQ(w.SendMessage(WM_APP, 3, 0), 0) << "a message that throws nothing is answered as usual";
+    EXPECT_EQ(g_handled, (std::vector<std::string>{"by value 0 1", "by pointer 0 2"}));
+    EXPECT_EQ(AfxSetWndProcExceptionHandler(previous), &RecordException);
+    w.DestroyWindow();
+}

@@ -1,0 +1,409 @@
+// The investment editor, run modally offscreen: its modes (captions, buttons, tabs), the page
+// shown first, the tabs that follow the investment's type, Enter and Escape, the walk through the
+// portfolio and the buttons while a page is busy.
+#include "app/portfolioui/InvestmentEditorDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/portfolioui/EditInstGeneral.h"
+#include "app/portfolioui/tests/PageHostKit.h"
+#include "app/portfolioui/tests/PortfolioViewTestKit.h"
+#include "platform/core/WinMessages.h"
+#include "platform/core/tests/ComTestSupport.h"
+#include "platform/gui/CommonDialogs.h"
+#include "platform/gui/Dialogs.h"
+#include "portfolio/Portfolio.h"
+#include "uilib/QXMessageBox.h"
+
+namespace {
+
+using pagetest::EnabledOf;
+
+class InvestmentEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        pvtest::ResetStore();
+        ASSERT_TRUE(
+            m_owner.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 20, 20, 400, 300, nullptr, nullptr));
+    }
+    void TearDown() override
+    {
+        QxSetModalHook({});
+        m_owner.DestroyWindow();
+        PumpUntilIdle();
+    }
+    // Runs the editor; `inside` runs while it is up (once), message boxes answer `answer`.
+    INT_PTR Run(CInvestmentEditorDlg& editor, const std::function<void(CInvestmentEditorDlg&)>& inside,
+                int answer = IDYES)
+    {
+        bool ran = false;
+        QxSetModalHook([&](HWND d) {
+            if (auto* box = dynamic_cast<CQXMessageBox*>(CWnd::FromHandlePermanent(d))) {
+                m_questions.push_back(box->m_strMessage.str());
+                box->EndWithResult(answer);
+                return;
+            }
+            if (CWnd::FromHandlePermanent(d) != &editor) {
+                // A file dialog: it proposes a name and gets the test's path (or is cancelled).
+                char name[512] = {};
+                if (SendMessage(d, CDM_GETSPEC, sizeof name, reinterpret_cast<LPARAM>(name)) >= 0)
+                    m_proposed = name;
+                if (m_filePath.empty()) {
+                    SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+                    return;
+                }
+                SendMessage(d, CDM_SETCONTROLTEXT, edt1, reinterpret_cast<LPARAM>(m_filePath.c_str()));
+                SendMessage(d, WM_COMMAND, IDOK, 0);
+                return;
+            }
+            if (ran) return;
+            ran = true;
+            inside(editor);
+            if (editor.GetSafeHwnd() && ::IsWindowVisible(editor.GetSafeHwnd())) editor.OnExit();
+        });
+        const INT_PTR result = editor.DoModal();
+        QxSetModalHook({});
+        return result;
+    }
+    static std::vector<std::string> Tabs(CInvestmentEditorDlg& editor)
+    {
+        std::vector<std::string> names;
+        for (int item = 0; item < editor.m_Tabs.GetItemCount(); ++item)
+            names.push_back(GetEditorPageName(editor.GetPageOfTab(item)).str());
+        return names;
+    }
+    static std::string Caption(CWnd& window)
+    {
+        CString text;
+        window.GetWindowText(text);
+        return text.str();
+    }
+
+    pvtest::ScopedFakeQXControls m_controls;
+    CWnd m_owner;
+    CPortfolio m_portfolio;
+    std::vector<std::string> m_questions;
+    std::string m_filePath;
+    std::string m_proposed;
+};
+
+const std::vector<std::string> kAllTabs{"General", "Alerts", "Transactions", "Company Details", "Comments"};
+
+} // namespace
+
+TEST_F(InvestmentEditorTest, EachModeHasItsCaptionButtonsAndTabs)
+{
+    CZEVAPortfolioInvestment* stock = pvtest::AddInvestment(m_portfolio, 0, "ABC");
+    stock->Name = "Alpha Inc";
+    CZEVAPortfolioInvestment* unnamed = pvtest::AddInvestment(m_portfolio, 0, "XYZ");
+    CZEVAPortfolioInvestment* blank = pvtest::AddInvestment(m_portfolio, 0, "");
+    CZEVAPortfolioInvestment templateInvestment;
+    const struct {
+        CZEVAPortfolioInvestment* stored;
+        int position;
+        const char* caption;
+        std::vector<std::string> tabs;
+        bool backNextShown;
+        bool importShown;
+    } cases[] = {
+        {nullptr, -1, "    Add Investment", kAllTabs, false, true},
+        {stock, 0, "    Edit Alpha Inc", kAllTabs, true, true},
+        {unnamed, 1, "    Edit XYZ", kAllTabs, true, true},
+        {blank, 2, "    Edit Security", kAllTabs, true, true},
+        {&templateInvestment, -1, "    Symbol Import Template", {"General", "Comments"}, false, false},
+    };
+    for (const auto& c : cases) {
+        CInvestmentEditorDlg editor(nullptr, nullptr, nullptr, c.stored, c.position, CString(), &m_owner);
+        editor.SetPortfolio(&m_portfolio);
+        Run(editor, [&](CInvestmentEditorDlg& e) {
+            EXPECT_EQ(Caption(e), c.caption);
+            EXPECT_EQ(Tabs(e), c.tabs) << c.caption;
+            EXPECT_EQ(e.m_BackButton.IsWindowVisible() != 0, c.backNextShown) << c.caption;
+            EXPECT_EQ(e.m_ImportButton.IsWindowVisible() != 0, c.importShown) << c.caption;
+            EXPECT_EQ(pagetest::CaptionOf(e.m_AddButton).str(),
+                      c.position >= 0 ? "Update" : (c.stored ? "Import" : "Add"));
+        });
+    }
+}
+
+TEST_F(InvestmentEditorTest, TheTabsFollowTheInvestmentsType)
+{
+    const struct {
+        int type;
+        std::vector<std::string> tabs;
+    } cases[] = {
+        {kTypeStock, kAllTabs},
+        {kTypeCash, {"General", "Transactions", "Comments"}},
+        {kTypeFund, {"General", "Alerts", "Transactions", "Comments"}},
+        {kTypeIndex, {"General", "Alerts", "Transactions", "Comments"}},
+    };
+    for (const auto& c : cases) {
+        CZEVAPortfolioInvestment* inv = pvtest::AddInvestment(m_portfolio, 0, "ABC");
+        inv->SecurityType = c.type;
+        CInvestmentEditorDlg editor(nullptr, nullptr, nullptr, inv, m_portfolio.FindInvestmentIndex(inv),
+                                    CString(), &m_owner);
+        editor.SetPortfolio(&m_portfolio);
+        Run(editor, [&](CInvestmentEditorDlg& e) { EXPECT_EQ(Tabs(e), c.tabs) << c.type; });
+    }
+
+    // Opened on index 1 of a cash investment, the editor shows Transactions.
+    CZEVAPortfolioInvestment* cash = pvtest::AddInvestment(m_portfolio, 0, "CASH");
+    cash->SecurityType = kTypeCash;
+    CInvestmentEditorDlg editor(nullptr, nullptr, nullptr, cash, m_portfolio.FindInvestmentIndex(cash),
+                                CString(), &m_owner);
+    editor.SetPortfolio(&m_portfolio);
+    editor.m_nFirstPage = 1;
+    Run(editor, [&](CInvestmentEditorDlg& e) {
+        EXPECT_EQ(e.GetCurrentPage(), kTransactionsPageCode);
+        // The General page turns it into a stock: Alerts and Company Details join at once.
+        e.WorkingCopy().SecurityType = kTypeStock;
+        e.SendMessage(UM_SETTINGCHANGED, 3, 0);
+        EXPECT_EQ(Tabs(e), kAllTabs);
+        e.WorkingCopy().SecurityType = kTypeCash;
+        e.SendMessage(UM_SETTINGCHANGED, 3, 0);
+        EXPECT_EQ(Tabs(e), (std::vector<std::string>{"General", "Transactions", "Comments"}));
+        e.SendMessage(UM_SETTINGCHANGED, 1, 0);
+        EXPECT_EQ(Tabs(e).size(), 3u) << "other settings leave the tabs";
+    });
+}
+
+TEST_F(InvestmentEditorTest, EscapeDoesNothingAndEnterAsksOnlyAboutChanges)
+{
+    CZEVAPortfolioInvestment* inv = pvtest::AddInvestment(m_portfolio, 0, "ABC");
+    {
+        CInvestmentEditorDlg editor(nullptr, nullptr, nullptr, inv, 0, CString(), &m_owner);
+        editor.SetPortfolio(&m_portfolio);
+        const INT_PTR result = Run(editor, [&](CInvestmentEditorDlg& e) {
+            MSG escape{e.GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0, 0, POINT{0, 0}};
+            EXPECT_TRUE(e.PreTranslateMessage(&escape));
+            EXPECT_TRUE(::IsWindowVisible(e.GetSafeHwnd()));
+            e.OnOK();
+        });
+        EXPECT_EQ(result, IDOK);
+        EXPECT_TRUE(m_questions.empty());
+    }
+    // A modified page: Cancel keeps the editor open with its edits, Yes saves and closes.
+    CInvestmentEditorDlg editor(nullptr, nullptr, nullptr, inv, 0, CString(), &m_owner);
+    editor.SetPortfolio(&m_portfolio);
+    int answers = 0;
+    QxSetModalHook({});
+    bool ran = false;
+    QxSetModalHook([&](HWND d) {
+        if (auto* box = dynamic_cast<CQXMessageBox*>(CWnd::FromHandlePermanent(d))) {
+            m_questions.push_back(box->m_strMessage.str());
+            box->EndWithResult(answers++ == 0 ? IDCANCEL : IDYES);
+            return;
+        }
+        if (ran || CWnd::FromHandlePermanent(d) != &editor) return;
+        ran = true;
+        CEditInstBaseDlg* notes = editor.GetPage(kCommentsPageCode);
+        notes->SetModified(kCommentsPageCode, TRUE);
+        editor.OnOK();
+        EXPECT_TRUE(::IsWindowVisible(editor.GetSafeHwnd())) << "Cancel keeps it open";
+        EXPECT_TRUE(notes->IsModified()) << "with its edits";
+        editor.OnOK();
+    });
+    EXPECT_EQ(editor.DoModal(), IDOK);
+    EXPECT_EQ(m_questions, (std::vector<std::string>{"Save Changes?", "Save Changes?"}));
+}
+
+TEST_F(InvestmentEditorTest, BackAndNextWalkThroughThePortfolioAndStopAtItsEnds)
+{
+    CZEVAPortfolioInvestment* first = pvtest::AddInvestment(m_portfolio, 0, "AAA");
+    pvtest::AddInvestment(m_portfolio, 0, "BBB");
+    CZEVAPortfolioInvestment* last = pvtest::AddInvestment(m_portfolio, 1, "CCC");
+    CInvestmentEditorDlg editor(nullptr, nullptr, nullptr, first, 0, CString(), &m_owner);
+    editor.SetPortfolio(&m_portfolio);
+    Run(
+        editor,
+        [&](CInvestmentEditorDlg& e) {
+            EXPECT_FALSE(EnabledOf(e.m_BackButton));
+            EXPECT_TRUE(EnabledOf(e.m_NextButton));
+            e.OnNext();
+            EXPECT_EQ(Caption(e), "    Edit BBB");
+            EXPECT_TRUE(EnabledOf(e.m_BackButton));
+            e.OnNext();
+            EXPECT_EQ(Caption(e), "    Edit CCC") << "across groups";
+            EXPECT_FALSE(EnabledOf(e.m_NextButton));
+            e.OnBack();
+            EXPECT_EQ(Caption(e), "    Edit BBB");
+            // No to "Save Changes?" drops the edits before the next one shows.
+            e.WorkingCopy().Name = "Changed";
+            e.GetPage(kCommentsPageCode)->SetModified(kCommentsPageCode, TRUE);
+            e.OnNext();
+            EXPECT_EQ(Caption(e), "    Edit CCC");
+        },
+        IDNO);
+    EXPECT_EQ(m_questions, std::vector<std::string>{"Save Changes?"});
+    EXPECT_EQ(last->GetSymbol().str(), "CCC");
+    EXPECT_TRUE(m_portfolio.GetInvestmentAt(1)->Name.IsEmpty());
+}
+
+TEST_F(InvestmentEditorTest, APageBusyTwiceThenDoneRestoresTheButtonsAsBefore)
+{
+    CZEVAPortfolioInvestment* inv = pvtest::AddInvestment(m_portfolio, 0, "ABC");
+    pvtest::AddInvestment(m_portfolio, 0, "DEF");
+    CInvestmentEditorDlg editor(nullptr, nullptr, nullptr, inv, 0, CString(), &m_owner);
+    editor.SetPortfolio(&m_portfolio);
+    Run(editor, [&](CInvestmentEditorDlg& e) {
+        const std::vector<BOOL> before{EnabledOf(e.m_AddButton), EnabledOf(e.m_BackButton),
+                                       EnabledOf(e.m_NextButton), EnabledOf(e.m_ExitButton)};
+        e.SendMessage(UM_PAGEBUSY, 0, 0);
+        EXPECT_FALSE(EnabledOf(e.m_ExitButton));
+        EXPECT_FALSE(EnabledOf(e.m_NextButton));
+        e.SendMessage(UM_PAGEBUSY, 0, 0);
+        e.SendMessage(UM_PAGEBUSY, 1, 0);
+        const std::vector<BOOL> after{EnabledOf(e.m_AddButton), EnabledOf(e.m_BackButton),
+                                      EnabledOf(e.m_NextButton), EnabledOf(e.m_ExitButton)};
+        EXPECT_EQ(after, before);
+    });
+}
+
+TEST_F(InvestmentEditorTest, ExitInAddModeClosesAtOnceAndDiscardsTheEntry)
+{
+    pvtest::AddInvestment(m_portfolio, 0, "ABC");
+    CInvestmentEditorDlg editor(nullptr, nullptr, nullptr, nullptr, -1, CString(), &m_owner);
+    editor.SetPortfolio(&m_portfolio);
+    const INT_PTR result = Run(editor, [&](CInvestmentEditorDlg& e) {
+        e.WorkingCopy().BarMinutes = 5;
+        e.GetPage(kCommentsPageCode)->SetModified(kCommentsPageCode, TRUE);
+        e.OnExit();
+    });
+    EXPECT_EQ(result, CInvestmentEditorDlg::kExitResult);
+    EXPECT_TRUE(m_questions.empty());
+    EXPECT_EQ(m_portfolio.GetInvestmentCount(), 1) << "the entry is discarded";
+}
+
+TEST_F(InvestmentEditorTest, AddPutsTheInvestmentIntoThePortfolioAndStaysOpenForTheNext)
+{
+    pvtest::AddInvestment(m_portfolio, 0, "ABC");
+    CInvestmentEditorDlg editor(nullptr, nullptr, nullptr, nullptr, -1, "NEW", &m_owner);
+    editor.SetPortfolio(&m_portfolio);
+    Run(editor, [&](CInvestmentEditorDlg& e) {
+        auto* general = static_cast<CEditInstGeneral*>(e.GetPage(kGeneralPageCode));
+        general->m_IntervalList.SetCurSel(1);
+        general->OnIntervalChange();
+        e.OnApply();
+        EXPECT_TRUE(::IsWindowVisible(e.GetSafeHwnd()));
+        EXPECT_EQ(e.GetCurrentPage(), kGeneralPageCode);
+        EXPECT_TRUE(e.WorkingCopy().GetSymbol().IsEmpty()) << "empty fields for the next one";
+        EXPECT_EQ(e.GetAddedPosition(), 1);
+        ASSERT_EQ(m_portfolio.GetInvestmentCount(), 2);
+        EXPECT_GT(m_portfolio.GetInvestmentAt(1)->BarMinutes, 0);
+        EXPECT_EQ(e.WorkingCopy().BarMinutes, m_portfolio.GetInvestmentAt(1)->BarMinutes)
+            << "the interval stays";
+    });
+    ASSERT_EQ(m_portfolio.GetInvestmentCount(), 2);
+    EXPECT_EQ(m_portfolio.GetInvestmentAt(1)->GetSymbol().str(), "NEW");
+}
+
+TEST_F(InvestmentEditorTest, AnExportedInvestmentImportsIntoAnEditorInAddMode)
+{
+    comtest::TempDir folder;
+    CZEVAPortfolioInvestment* inv = pvtest::AddInvestment(m_portfolio, 0, "");
+    inv->Name = "Savings";
+    m_filePath = folder.Path() + "/savings.inst";
+    {
+        CInvestmentEditorDlg editor(nullptr, nullptr, nullptr, inv, 0, CString(), &m_owner);
+        editor.SetPortfolio(&m_portfolio);
+        Run(editor, [&](CInvestmentEditorDlg& e) { e.OnExport(); });
+        EXPECT_EQ(m_proposed, "Exported Investment");
+    }
+    CZEVAPortfolioInvestment* other = pvtest::AddInvestment(m_portfolio, 0, "XYZ");
+    CInvestmentEditorDlg editor(nullptr, nullptr, nullptr, other, 1, CString(), &m_owner);
+    editor.SetPortfolio(&m_portfolio);
+    Run(editor, [&](CInvestmentEditorDlg& e) {
+        e.OnImport();
+        EXPECT_FALSE(e.IsEditing()) << "an imported investment is a new one";
+        EXPECT_EQ(e.WorkingCopy().Name.str(), "Savings");
+        EXPECT_EQ(Caption(e), "    Add Investment");
+        EXPECT_FALSE(e.m_BackButton.IsWindowVisible());
+    });
+    EXPECT_TRUE(m_questions.empty());
+}
+
+TEST_F(InvestmentEditorTest, AnInvestmentFileOfAnotherVersionOrCutShortChangesNothing)
+{
+    comtest::TempDir folder;
+    const auto header = [](int version) {
+        std::string bytes("QXInstFile\0\0", 12);
+        bytes.append(reinterpret_cast<const char*>(&version), 4);
+        return bytes;
+    };
+    const struct {
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {header(1), "Incorrect File Version\nInvestment not imported"},
+        {header(15), "Incorrect File Version\nInvestment not imported"},
+        {header(14).substr(0, 14), "The investment file could not be read.\nInvestment not imported"},
+    };
+    CZEVAPortfolioInvestment* inv = pvtest::AddInvestment(m_portfolio, 0, "ABC");
+    for (const auto& c : cases) {
+        m_filePath = folder.Path() + "/bad.inst";
+        std::ofstream(m_filePath, std::ios::binary) << c.bytes;
+        m_questions.clear();
+        CInvestmentEditorDlg editor(nullptr, nullptr, nullptr, inv, 0, CString(), &m_owner);
+        editor.SetPortfolio(&m_portfolio);
+        Run(editor, [&](CInvestmentEditorDlg& e) {
+            e.OnImport();
+            EXPECT_TRUE(e.IsEditing());
+            EXPECT_EQ(e.WorkingCopy().GetSymbol().str(), "ABC");
+        });
+        EXPECT_EQ(m_questions, std::vector<std::string>{c.message});
+    }
+}
+
+// ---- the portfolio view's entries --------------------------------------------------------------------
+
+namespace {
+
+class ViewEditorEntries : public pvtest::ViewFixture {
+protected:
+    // The editors the view opens: their captions and first pages; each is closed at once.
+    void RecordEditors()
+    {
+        QxSetModalHook([this](HWND d) {
+            auto* editor = dynamic_cast<CInvestmentEditorDlg*>(CWnd::FromHandlePermanent(d));
+            if (!editor) return;
+            CString caption;
+            editor->GetWindowText(caption);
+            m_opened.push_back({caption.str(), editor->GetCurrentPage()});
+            editor->OnExit();
+        });
+    }
+    void TearDown() override
+    {
+        QxSetModalHook({});
+        pvtest::ViewFixture::TearDown();
+    }
+    pvtest::ScopedFakeQXControls m_controls;
+    std::vector<std::pair<std::string, int>> m_opened;
+};
+
+} // namespace
+
+TEST_F(ViewEditorEntries, EachEntryOpensTheEditorOnItsPageAndARemovedInvestmentOpensNothing)
+{
+    CZEVAPortfolioInvestment* inv = pvtest::AddInvestment(m_portfolio, 0, "ABC");
+    CPortfoliosView& view = MakeView();
+    RecordEditors();
+    const auto handle = static_cast<WPARAM>(inv->GetHandle());
+    view.SendMessage(UM_EDITINVESTMENT, handle, 0);
+    view.SendMessage(UM_OPENINVESTMENTEDITOR, handle, 0);
+    view.SendMessage(UM_EDITTRADES, handle, 0);
+    EXPECT_EQ(m_opened, (std::vector<std::pair<std::string, int>>{{"    Edit ABC", kGeneralPageCode},
+                                                                  {"    Edit ABC", kAlertsPageCode},
+                                                                  {"    Edit ABC", kTransactionsPageCode}}));
+
+    m_opened.clear();
+    m_portfolio.GetGroup(0)->RemoveInvestment(0, TRUE);
+    view.SendMessage(UM_OPENINVESTMENTEDITOR, handle, 0);
+    EXPECT_TRUE(m_opened.empty());
+}
