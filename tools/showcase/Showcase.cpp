@@ -41,6 +41,7 @@
 #include "tools/showcase/AdvViewsPage.h"
 #include "tools/showcase/AdvancedGraphPage.h"
 #include "tools/showcase/AnalysisToolsPage.h"
+#include "tools/showcase/AnalysisViewsPage.h"
 #include "tools/showcase/ButtonsPage.h"
 #include "tools/showcase/ConfigFilePages.h"
 #include "tools/showcase/ConfigOutsidePage.h"
@@ -535,6 +536,7 @@ int main(int argc, char** argv)
     const bool viewsPage = WriteViewsPage(SiblingPath(out, "-views"), fromScreen, verify);
     const bool toolsPage = WriteToolsPage(SiblingPath(out, "-tools"), fromScreen, verify);
     const bool advViewsPage = WriteAdvViewsPage(SiblingPath(out, "-advviews"), fromScreen, verify);
+    const bool analysisViews = WriteAnalysisViewsPage(SiblingPath(out, "-analysisviews"), fromScreen, verify);
     const bool predictionGraph = WritePredictionGraphPage(
         SiblingPath(out, "-predgraph"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool buttons = WriteButtonsPage(SiblingPath(out, "-buttons"), fromScreen, verify);
@@ -595,8 +597,8 @@ int main(int argc, char** argv)
                    trainedFile && loaderDialogs && navigationMenu && realTimeLists && translucentMenu &&
                    indicators && portfolioColumns && toolsPage && advancedGraph && analysisTools &&
                    portfolioRows && predSysPage && portfolioReports && moneyFlow && advViewsPage &&
-                   predictionGraph && tradingTools && investmentPages && portfolioCommands && updater &&
-                   solutionData && tradeSysPage
+                   predictionGraph && analysisViews && tradingTools && investmentPages && portfolioCommands &&
+                   updater && solutionData && tradeSysPage
                ? 0
                : 1;
 }
