@@ -21,15 +21,6 @@ constexpr COLORREF kDiagonalColor = 0x00FF00;
 constexpr COLORREF kChartMessageColor = 0x0000FF;
 constexpr int kMessagePadding = 26;
 constexpr double kBandLightening = 0.2;
-constexpr DWORD kChartWaitStepMs = 5;
-
-template <class I, class T>
-T ReadChartValue(I* object, HRESULT (STDMETHODCALLTYPE I::*get)(T*), T fallback = T{})
-{
-    T value = fallback;
-    if (!object || FAILED((object->*get)(&value))) return fallback;
-    return value;
-}
 
 } // namespace
 
@@ -66,16 +57,7 @@ BOOL CErrorCorrelationWnd::IsRunning() const
 
 void CErrorCorrelationWnd::WaitForRuns()
 {
-    WaitServingSentMessages(
-        [this] {
-            std::lock_guard state(m_StateLock);
-            return std::none_of(m_Threads.begin(), m_Threads.end(), [](const std::unique_ptr<CWinThread>& t) {
-                return t->m_hThread && WaitForSingleObject(t->m_hThread, 0) == WAIT_TIMEOUT;
-            });
-        },
-        kChartWaitStepMs, INFINITE);
-    std::lock_guard state(m_StateLock);
-    m_Threads.clear();
+    m_Workers.Join();
 }
 
 void CErrorCorrelationWnd::Link(CZEVAProgMngr* progMngr, CCOMContainer* container)
@@ -102,17 +84,9 @@ void CErrorCorrelationWnd::Recalculate(int recompute)
         m_bRerun = true;
         return;
     }
-    std::erase_if(m_Threads, [](const std::unique_ptr<CWinThread>& t) {
-        return !t->m_hThread || WaitForSingleObject(t->m_hThread, 0) != WAIT_TIMEOUT;
-    });
-    CWinThread* thread =
-        BeginThreadWithAffinity(&CErrorCorrelationWnd::Worker, this, THREAD_PRIORITY_NORMAL, TRUE);
-    if (!thread) return;
-    thread->m_bAutoDelete = FALSE;
+    if (!m_Workers.Start(&CErrorCorrelationWnd::Worker, this, THREAD_PRIORITY_NORMAL)) return;
     m_bRunning = true;
     m_bRerun = false;
-    m_Threads.emplace_back(thread);
-    ResumeThreadObject(thread);
 }
 
 UINT CErrorCorrelationWnd::Worker(LPVOID param)
@@ -158,15 +132,15 @@ void CErrorCorrelationWnd::RunOnce(int recompute)
     if (!m_MemDC.GetSafeHdc()) ResizeMemoryDC(FALSE);
     if (!m_MemDC.GetSafeHdc() || !GetSafeHwnd()) return;
     int solution = std::max(m_pProgMngr->GetSelectedSolution(), 0);
-    if (ReadChartValue(engine, &IGeneticNN::get_IsTraining, FALSE))
-        solution = ReadChartValue(engine, &IGeneticNN::get_CurrentTrainingSolution, 0);
+    if (ReadEngineValue(engine, &IGeneticNN::get_IsTraining, FALSE))
+        solution = ReadEngineValue(engine, &IGeneticNN::get_CurrentTrainingSolution, 0);
     CCOMContainer local;
     if (FAILED(engine->GetSolutionsInterface(solution, &local)) || !local.m_pSynaptor) {
         local.ReleaseAll();
         ShowError("Failed to Get Solution Pointer");
         return;
     }
-    const int trainCount = ReadChartValue(local.m_pSynaptor, &ISynaptor::get_TrainCount, 0);
+    const int trainCount = ReadEngineValue(local.m_pSynaptor, &ISynaptor::get_TrainCount, 0);
     if (recompute == 0 && !m_Points.empty()) {
         ComputePoints();
         DrawPoints(trainCount == 0);
@@ -175,13 +149,13 @@ void CErrorCorrelationWnd::RunOnce(int recompute)
     }
     ITickerbook* book = m_pContainer->m_pTickerbook;
     if (!book) _com_issue_error(E_POINTER);
-    const int entries = ReadChartValue(book, &ITickerbook::get_Entries, 0);
+    const int entries = ReadEngineValue(book, &ITickerbook::get_Entries, 0);
     if (entries <= 0) {
         local.ReleaseAll();
         ShowError("Error No Data");
         return;
     }
-    const int n = CorrelationPointCount(entries, ReadChartValue(book, &ITickerbook::get_OriginalEntries, 0));
+    const int n = CorrelationPointCount(entries, ReadEngineValue(book, &ITickerbook::get_OriginalEntries, 0));
     EnsureCapacity(n);
     if (n > 0) {
         TPredSysNNResults request{};
@@ -202,8 +176,8 @@ void CErrorCorrelationWnd::RunOnce(int recompute)
         ShowError("Failed to get Synaptor data pointer");
         return;
     }
-    const int eval = ReadChartValue(data.m_pSynaptorData, &ISynaptorData::get_EvalEntries, 0);
-    const int test = ReadChartValue(data.m_pSynaptorData, &ISynaptorData::get_TestEntries, 0);
+    const int eval = ReadEngineValue(data.m_pSynaptorData, &ISynaptorData::get_EvalEntries, 0);
+    const int test = ReadEngineValue(data.m_pSynaptorData, &ISynaptorData::get_TestEntries, 0);
     m_nEvalStart = n - eval;
     m_nTestStart = n - eval - test;
     data.ReleaseAll();
@@ -238,12 +212,12 @@ void CErrorCorrelationWnd::ComputePoints()
 {
     ITickerbook* book = m_pContainer ? m_pContainer->m_pTickerbook : nullptr;
     if (!book) _com_issue_error(E_POINTER);
-    const int originals = ReadChartValue(book, &ITickerbook::get_OriginalEntries, 0);
-    const int n = CorrelationPointCount(ReadChartValue(book, &ITickerbook::get_Entries, 0), originals);
+    const int originals = ReadEngineValue(book, &ITickerbook::get_OriginalEntries, 0);
+    const int n = CorrelationPointCount(ReadEngineValue(book, &ITickerbook::get_Entries, 0), originals);
     void* closes = nullptr;
     book->get_OriginalClosePtr(&closes);
     ISynaptorData* data = m_pContainer->m_pSynaptorData;
-    const int offset = std::max(ReadChartValue(data, &ISynaptorData::get_PredictionOffset, 0), 0);
+    const int offset = std::max(ReadEngineValue(data, &ISynaptorData::get_PredictionOffset, 0), 0);
     const CRect plot = PlotRect();
     m_nPoints = 0;
     if (n > 0 && n <= m_nCapacity &&

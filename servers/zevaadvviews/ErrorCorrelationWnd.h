@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gui/Gdi.h"
+#include "servers/zevaadvviews/AdvViewWorkers.h"
 #include "servers/zevaadvviews/ErrorCorrelationMath.h"
 #include "uilib/GraphicsWnd.h"
 
@@ -72,5 +73,5 @@ private:
     bool m_bRerun = false;
     int m_nRecompute = 1;
     std::atomic<int> m_bClosing{0};
-    std::vector<std::unique_ptr<CWinThread>> m_Threads;
+    CAdvViewWorkers m_Workers;
 };

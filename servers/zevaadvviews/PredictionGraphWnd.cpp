@@ -13,6 +13,7 @@
 #include "foundation/time/MarketTimeFrame.h"
 #include "foundation/time/TimeEx.h"
 #include "interfaces/ITickerbook.h"
+#include "platform/gui/Windows.h"
 #include "platform/module/Profile.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "foundation/system/COMContainer.h"
 #include "interfaces/IGeneticNN.h"
 #include "interfaces/IGenetics.h"
+#include "servers/zevaadvviews/AdvViewWorkers.h"
 #include "servers/zevaadvviews/PredictionGraphWnd.h"
 
 namespace {
@@ -14,13 +15,6 @@ namespace {
 constexpr int kBestWeightSet = 1;
 constexpr int kVolumeOutputFlag = 2;
 constexpr COLORREF kCombinedVolumeColor = 0x00FF00;
-
-template <class F> int ReadInt(IGeneticNN* engine, F get)
-{
-    int value = 0;
-    if (FAILED((engine->*get)(&value))) return 0;
-    return value;
-}
 
 void CopyInto(TGraphLine<float>* line, const float* values, int n)
 {
@@ -55,12 +49,13 @@ IGeneticNN* CPredictionLines::Engine() const
 
 int CPredictionLines::BestCount() const
 {
-    return std::clamp(ReadInt(Engine(), &IGeneticNN::get_NumberOfBestSolutions), 0, kMaxPredictionLines);
+    return std::clamp(ReadEngineValue(Engine(), &IGeneticNN::get_NumberOfBestSolutions, 0), 0,
+                      kMaxPredictionLines);
 }
 
 int CPredictionLines::LineCount() const
 {
-    return std::clamp(ReadInt(Engine(), &IGeneticNN::get_Population), 0, kMaxPredictionLines);
+    return std::clamp(ReadEngineValue(Engine(), &IGeneticNN::get_Population, 0), 0, kMaxPredictionLines);
 }
 
 BOOL CPredictionLines::ComputeSolutionResults(int solution)
@@ -99,7 +94,7 @@ void CPredictionLines::ComputeBestSolutions(const std::atomic<int>* stop)
     IGeneticNN* engine = Engine();
     TSorter<double>* sorter = nullptr;
     engine->get_Sorter(&sorter);
-    const int generations = ReadInt(engine, &IGeneticNN::get_Generations);
+    const int generations = ReadEngineValue(engine, &IGeneticNN::get_Generations, 0);
     const int count = BestCount();
     const int lines = LineCount();
     const bool fetch = !m_bBestComputed.load();

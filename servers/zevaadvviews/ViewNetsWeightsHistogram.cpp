@@ -29,20 +29,11 @@ constexpr int kWeightsSpare = 1000;
 constexpr int kOneTabAbove = 99;
 constexpr int kInfoInset = 2;
 constexpr int kBottomBand = 35;
-constexpr DWORD kWeightsWaitStepMs = 5;
 constexpr const char* kTrackSection = "ViewNetsWeightsHistogram";
 constexpr const char* kWeightsPlacement = "NetsWeightsWndPos";
 constexpr DISPID kCheckValue = 1;
 // Posted by the worker: the window thread shows the interface error.
 constexpr UINT kInterfaceErrorMessage = WM_APP + 0x2D3;
-
-template <class I, class T>
-T ReadWeightsValue(I* object, HRESULT (STDMETHODCALLTYPE I::*get)(T*), T fallback = T{})
-{
-    T value = fallback;
-    if (!object || FAILED((object->*get)(&value))) return fallback;
-    return value;
-}
 
 BOOL TrackBoxChecked(CWnd& box)
 {
@@ -147,7 +138,7 @@ IGeneticNN* CViewNetsWeightsHistogram::Engine() const
 
 int CViewNetsWeightsHistogram::Population() const
 {
-    return ReadWeightsValue(Engine(), &IGeneticNN::get_Population, 0);
+    return ReadEngineValue(Engine(), &IGeneticNN::get_Population, 0);
 }
 
 int CViewNetsWeightsHistogram::CurrentSolution() const
@@ -209,32 +200,16 @@ void CViewNetsWeightsHistogram::RequestSolution(int solution, BOOL force)
     if (solution != m_nPreviousRequest) SetDetails("");
     m_nPreviousRequest = solution;
     if (!PushRequest(solution, force ? 1 : 0) || m_bWorkerRunning) return;
-    std::erase_if(m_Threads, [](const std::unique_ptr<CWinThread>& t) {
-        return !t->m_hThread || WaitForSingleObject(t->m_hThread, 0) != WAIT_TIMEOUT;
-    });
-    CWinThread* thread =
-        BeginThreadWithAffinity(&CViewNetsWeightsHistogram::Worker, this, THREAD_PRIORITY_NORMAL, TRUE);
-    if (!thread) return;
-    thread->m_bAutoDelete = FALSE;
-    ::SetThreadPriority(thread->m_hThread, GetLastShowCommand() == SW_SHOW ? THREAD_PRIORITY_ABOVE_NORMAL
-                                                                           : THREAD_PRIORITY_BELOW_NORMAL);
+    if (!m_Workers.Start(&CViewNetsWeightsHistogram::Worker, this,
+                         GetLastShowCommand() == SW_SHOW ? THREAD_PRIORITY_ABOVE_NORMAL
+                                                         : THREAD_PRIORITY_BELOW_NORMAL))
+        return;
     m_bWorkerRunning = true;
-    m_Threads.emplace_back(thread);
-    ResumeThreadObject(thread);
 }
 
 void CViewNetsWeightsHistogram::WaitForWorker()
 {
-    WaitServingSentMessages(
-        [this] {
-            std::lock_guard lock(m_WorkerLock);
-            return std::none_of(m_Threads.begin(), m_Threads.end(), [](const std::unique_ptr<CWinThread>& t) {
-                return t->m_hThread && WaitForSingleObject(t->m_hThread, 0) == WAIT_TIMEOUT;
-            });
-        },
-        kWeightsWaitStepMs, INFINITE);
-    std::lock_guard lock(m_WorkerLock);
-    m_Threads.clear();
+    m_Workers.Join();
 }
 
 UINT CViewNetsWeightsHistogram::Worker(LPVOID param)
@@ -294,8 +269,8 @@ void CViewNetsWeightsHistogram::ShowSolutionWeights()
     const int outputCount = FetchLayer(engine, solution, 2, m_OutputWeights);
     m_Hidden.SetData(m_HiddenWeights.data(), hiddenCount, kHiddenBins, TRUE);
     m_Output.SetData(m_OutputWeights.data(), outputCount, kOutputBins, TRUE);
-    const int best = ReadWeightsValue(net, &ISynaptor::get_BestPass, 0);
-    const int trained = ReadWeightsValue(net, &ISynaptor::get_TrainCount, 0);
+    const int best = ReadEngineValue(net, &ISynaptor::get_BestPass, 0);
+    const int trained = ReadEngineValue(net, &ISynaptor::get_TrainCount, 0);
     local.ReleaseAll();
     m_strState = trained < 1 ? "Not Trained!" : best == -1 ? "Unsuccessful!" : "";
     DrawInfoTexts();
@@ -355,7 +330,7 @@ BOOL CViewNetsWeightsHistogram::ShowViewWindow(int nCmdShow)
 LRESULT CViewNetsWeightsHistogram::OnSolutionSelected(WPARAM wParam, LPARAM)
 {
     IGeneticNN* engine = m_pCOMContainer ? m_pCOMContainer->m_pGeneticNN : nullptr;
-    if (engine && ReadWeightsValue(engine, &IGeneticNN::get_IsTraining, FALSE) && !m_bTracking) return 0;
+    if (engine && ReadEngineValue(engine, &IGeneticNN::get_IsTraining, FALSE) && !m_bTracking) return 0;
     if (static_cast<int>(wParam) == m_nShownSolution) return 0;
     SetDetails("");
     RequestSolution(static_cast<int>(wParam), TRUE);
@@ -440,8 +415,8 @@ LRESULT CViewNetsWeightsHistogram::OnSpinDelta(WPARAM wParam, LPARAM)
         m_bTracking = 0;
     } else if (TrackBoxChecked(m_Track)) {
         IGeneticNN* engine = Engine();
-        if (ReadWeightsValue(engine, &IGeneticNN::get_IsTraining, FALSE) &&
-            ReadWeightsValue(engine, &IGeneticNN::get_CurrentTrainingSolution, 0) + 1 == position)
+        if (ReadEngineValue(engine, &IGeneticNN::get_IsTraining, FALSE) &&
+            ReadEngineValue(engine, &IGeneticNN::get_CurrentTrainingSolution, 0) + 1 == position)
             m_bTracking = 1;
     }
     SetDetails("");

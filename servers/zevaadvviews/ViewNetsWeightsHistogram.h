@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/gui/DispatchMap.h"
+#include "servers/zevaadvviews/AdvViewWorkers.h"
 #include "servers/zevaadvviews/AdvViewsBase.h"
 #include "uilib/HistogramWnd.h"
 #include "uilib/QXControlWrappers.h"
@@ -93,7 +94,7 @@ private:
     CQXStaticCtrl m_SolutionText;
     std::mutex m_WorkerLock; // the running mark and the queue's empty check change together
     bool m_bWorkerRunning = false;
-    std::vector<std::unique_ptr<CWinThread>> m_Threads;
+    CAdvViewWorkers m_Workers;
     std::vector<float> m_HiddenWeights;
     std::vector<float> m_OutputWeights;
     std::atomic<int> m_nShownSolution{-1};

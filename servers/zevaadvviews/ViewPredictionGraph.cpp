@@ -126,13 +126,6 @@ private:
     HCURSOR m_previous;
 };
 
-template <class I, class T> T ReadValue(I* object, HRESULT (STDMETHODCALLTYPE I::*get)(T*), T fallback = T{})
-{
-    T value = fallback;
-    if (!object || FAILED((object->*get)(&value))) return fallback;
-    return value;
-}
-
 // A worker's step that meets a missing engine ends quietly: the view shows what it has.
 template <class F> void Guarded(F&& f)
 {
@@ -213,22 +206,22 @@ BOOL CViewPredictionGraph::IsTraining() const
 {
     IGeneticNN* engine = m_pCOMContainer ? m_pCOMContainer->m_pGeneticNN : nullptr;
     if (!engine) _com_issue_error(E_POINTER);
-    return ReadValue(engine, &IGeneticNN::get_IsTraining, FALSE);
+    return ReadEngineValue(engine, &IGeneticNN::get_IsTraining, FALSE);
 }
 
 int CViewPredictionGraph::Population() const
 {
     IGeneticNN* engine = m_pCOMContainer ? m_pCOMContainer->m_pGeneticNN : nullptr;
     if (!engine) _com_issue_error(E_POINTER);
-    return ReadValue(engine, &IGeneticNN::get_Population, 0);
+    return ReadEngineValue(engine, &IGeneticNN::get_Population, 0);
 }
 
 int CViewPredictionGraph::GetCurrentSolution() const
 {
     IGeneticNN* engine = m_pCOMContainer ? m_pCOMContainer->m_pGeneticNN : nullptr;
     if (m_bLinked && m_nOutputMode == kCurrent && engine &&
-        ReadValue(engine, &IGeneticNN::get_IsTraining, FALSE))
-        return ReadValue(engine, &IGeneticNN::get_CurrentTrainingSolution, 0);
+        ReadEngineValue(engine, &IGeneticNN::get_IsTraining, FALSE))
+        return ReadEngineValue(engine, &IGeneticNN::get_CurrentTrainingSolution, 0);
     return m_pProgMngr ? std::max(m_pProgMngr->GetSelectedSolution(), 0) : 0;
 }
 
@@ -348,7 +341,7 @@ void CViewPredictionGraph::LoadGraphData()
     }
     ITickerbook* book = m_pCOMContainer->m_pTickerbook;
     const int offset =
-        std::clamp(ReadValue(book, &ITickerbook::get_OriginalDataOffset, 0), 0, m_Graph.m_nEntries);
+        std::clamp(ReadEngineValue(book, &ITickerbook::get_OriginalDataOffset, 0), 0, m_Graph.m_nEntries);
     const auto advance = [offset](float* p) { return p ? p + offset : nullptr; };
     m_pClose = advance(m_Graph.m_pClose);
     m_pOpen = advance(m_Graph.m_pOpen);
@@ -367,7 +360,7 @@ void CViewPredictionGraph::LoadGraphData()
 void CViewPredictionGraph::PrepareLines()
 {
     ISynaptorData* data = m_pCOMContainer ? m_pCOMContainer->m_pSynaptorData : nullptr;
-    const int extra = std::max(ReadValue(data, &ISynaptorData::get_PredictionOffset, 0), 0);
+    const int extra = std::max(ReadEngineValue(data, &ISynaptorData::get_PredictionOffset, 0), 0);
     const int history = m_nEntries - kPredictionLeadIn;
     m_Graph.SizeLines(kMaxPredictionLines, history, kPredictionFutureSlots, extra);
     const COLORREF predicted = m_pProgMngr ? m_pProgMngr->m_crPredicted : kDefaultPredictedColor;
@@ -1018,34 +1011,17 @@ CViewPredictionGraph::Lock CViewPredictionGraph::LockServing()
 
 BOOL CViewPredictionGraph::StartWorker(UINT (*proc)(LPVOID), int priority)
 {
-    std::lock_guard threads(m_ThreadsLock);
-    // Ended workers leave the list; the others are joined later.
-    std::erase_if(m_Threads, [](const std::unique_ptr<CWinThread>& t) {
-        return !t->m_hThread || WaitForSingleObject(t->m_hThread, 0) != WAIT_TIMEOUT;
-    });
-    CWinThread* thread = BeginThreadWithAffinity(proc, this, THREAD_PRIORITY_NORMAL, TRUE);
-    if (!thread) return FALSE;
-    thread->m_bAutoDelete = FALSE;
-    // A priority the process may not raise leaves the thread as it is.
-    if (priority != THREAD_PRIORITY_NORMAL) ::SetThreadPriority(thread->m_hThread, priority);
-    m_Threads.emplace_back(thread);
-    ResumeThreadObject(thread);
-    return TRUE;
+    return m_Workers.Start(proc, this, priority);
 }
 
 BOOL CViewPredictionGraph::AnyWorkerRunning() const
 {
-    std::lock_guard threads(m_ThreadsLock);
-    return std::any_of(m_Threads.begin(), m_Threads.end(), [](const std::unique_ptr<CWinThread>& t) {
-        return t->m_hThread && WaitForSingleObject(t->m_hThread, 0) == WAIT_TIMEOUT;
-    });
+    return m_Workers.AnyRunning();
 }
 
 void CViewPredictionGraph::JoinWorkers()
 {
-    WaitServingSentMessages([this] { return !AnyWorkerRunning(); }, kWaitStepMs, INFINITE);
-    std::lock_guard threads(m_ThreadsLock);
-    m_Threads.clear();
+    m_Workers.Join();
 }
 
 UINT CViewPredictionGraph::StartupWorker(LPVOID param)

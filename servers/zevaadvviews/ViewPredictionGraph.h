@@ -18,6 +18,7 @@
 #include "platform/gui/CommonControlObjects.h"
 #include "platform/gui/DispatchMap.h"
 #include "platform/gui/ImageList.h"
+#include "servers/zevaadvviews/AdvViewWorkers.h"
 #include "servers/zevaadvviews/AdvViewsBase.h"
 #include "servers/zevaadvviews/PredictionGraphWnd.h"
 #include "servers/zevaadvviews/PredictionLines.h"
@@ -183,8 +184,7 @@ private:
     std::mutex m_DrawStateLock; // the drawing worker's running and again marks change together
     bool m_bDrawingRunning = false;
     bool m_bAgain = false;
-    mutable std::mutex m_ThreadsLock;
-    std::vector<std::unique_ptr<CWinThread>> m_Threads;
+    CAdvViewWorkers m_Workers;
     std::recursive_mutex m_Lock;
     CPredictionLines m_Lines{m_Graph};
 

@@ -5,6 +5,7 @@
 #include "interfaces/IZEVAAdvViews.h"
 #include "platform/core/HostApplication.h"
 #include "platform/core/MessageBoxHook.h"
+#include "platform/core/Wnd.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/module/App.h"
 #include "servers/zevaadvviews/ZEVAAdvViews.h"

@@ -42,6 +42,7 @@
 #include "tools/showcase/AdvViewsPage.h"
 #include "tools/showcase/AdvancedGraphPage.h"
 #include "tools/showcase/AnalysisToolsPage.h"
+#include "tools/showcase/AnalysisViewsPage.h"
 #include "tools/showcase/ButtonsPage.h"
 #include "tools/showcase/ConfigDataPages.h"
 #include "tools/showcase/ConfigFilePages.h"
@@ -542,6 +543,7 @@ int main(int argc, char** argv)
     const bool viewsPage = WriteViewsPage(SiblingPath(out, "-views"), fromScreen, verify);
     const bool toolsPage = WriteToolsPage(SiblingPath(out, "-tools"), fromScreen, verify);
     const bool advViewsPage = WriteAdvViewsPage(SiblingPath(out, "-advviews"), fromScreen, verify);
+    const bool analysisViews = WriteAnalysisViewsPage(SiblingPath(out, "-analysisviews"), fromScreen, verify);
     const bool predictionGraph = WritePredictionGraphPage(
         SiblingPath(out, "-predgraph"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool buttons = WriteButtonsPage(SiblingPath(out, "-buttons"), fromScreen, verify);
@@ -611,7 +613,8 @@ int main(int argc, char** argv)
                    indicators && portfolioColumns && toolsPage && advancedGraph && analysisTools &&
                    portfolioRows && predSysPage && portfolioReports && moneyFlow && advViewsPage &&
                    predictionGraph && tradingTools && investmentPages && portfolioCommands && updater &&
-                   solutionData && tradeSysPage && fileMenu && techChartUI && launchPanel && preScreener
+                   solutionData && tradeSysPage && fileMenu && techChartUI && launchPanel && preScreener &&
+                   analysisViews
                ? 0
                : 1;
 }
