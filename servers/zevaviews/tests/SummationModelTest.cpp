@@ -44,6 +44,13 @@ TEST(SummationModel, ChaosVerdicts)
         ExpectCell(ChaosScoreCell(c.chaos, c.extrapolation), c.cell, c.cell.text);
 }
 
+TEST(SummationModel, ASecurityWithoutEntriesHasNoScores)
+{
+    ExpectCell(NoDataChaosCell(), {"na", kSummationBlack, kSumImageNone}, "chaos");
+    ExpectCell(NoDataExtrapolationCell(), {"No Data", kSummationRed, kSumImageRedFlag}, "extrapolation");
+    EXPECT_STREQ(kNoDataLabel, "Data Notification ");
+}
+
 TEST(SummationModel, ExtrapolationVerdicts)
 {
     struct Case {
