@@ -213,3 +213,17 @@ std::array<TFundamentalsRow, kFundamentalsRows> FundamentalsRows(const TFundamen
     updated.remark.text = f.LastUpdate.GetTime() == 0 ? CString("N/A") : f.LastUpdate.Format("%x %#I:%M %p");
     return rows;
 }
+
+CString FundamentalsExportTitle(const CString& companyName, const CString& symbol)
+{
+    const CString& source = companyName.IsEmpty() ? symbol : companyName;
+    CString name;
+    for (int i = 0; i < source.GetLength(); ++i) {
+        const char c = source[i];
+        if (c == '.' || c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) continue;
+        name += c;
+    }
+    CString title;
+    title.Format("%s's Fundamentals", name.GetString());
+    return title;
+}

@@ -71,3 +71,7 @@ extern const char* const kFundamentalsInformation[kFundamentalsRows];
 TFundamentalsCell FundamentalScoreCell(double score);
 // Every row of the list for the figures.
 std::array<TFundamentalsRow, kFundamentalsRows> FundamentalsRows(const TFundamentalsFigures& f);
+
+// The export's title and suggested file name: "%s's Fundamentals" with the company's name, or the
+// symbol without one; ".", "/", "\" and control characters leave the name.
+CString FundamentalsExportTitle(const CString& companyName, const CString& symbol);

@@ -87,6 +87,16 @@ TSummationCell ExtrapolationScoreCell(double x)
     return Cell(Percent("%+0.2f%%", x), kSummationBlack, kSumImageNone);
 }
 
+TSummationCell NoDataChaosCell()
+{
+    return Cell("na", kSummationBlack, kSumImageNone);
+}
+
+TSummationCell NoDataExtrapolationCell()
+{
+    return Cell("No Data", kSummationRed, kSumImageRedFlag);
+}
+
 TSummationCell TrainingAgeCell(CTime trained, int barsSince)
 {
     TSummationCell cell;

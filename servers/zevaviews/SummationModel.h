@@ -48,6 +48,12 @@ inline constexpr double kScoreNotComputed = -2.0;
 // The chaos score's verdict; the extrapolation score x decides between extrapolating and chaotic.
 TSummationCell ChaosScoreCell(double chaos, double extrapolation);
 TSummationCell ExtrapolationScoreCell(double extrapolation);
+// A security without price entries: row 16 "na", row 17 "No Data" with the red flag under the
+// label "Data Notification ".
+inline constexpr const char* kNoDataLabel = "Data Notification ";
+inline constexpr const char* kExtrapolationLabel = "Extrapolation Score ";
+TSummationCell NoDataChaosCell();
+TSummationCell NoDataExtrapolationCell();
 
 // A last-training time's weight and colour by the bars since: 3 or more red with the red flag,
 // exactly 2 gold with the yellow flag, both bold; fewer black and plain. The text is the time as

@@ -94,3 +94,10 @@ TEST(FundamentalsModel, TheLastUpdateAndTheFixedTexts)
     EXPECT_STREQ(kFundamentalsInformation[21], "Percent of Float Held by Institutions");
     EXPECT_STREQ(kFundamentalsDescriptions[29], "Last Update");
 }
+
+TEST(FundamentalsModel, TheExportTitleHoldsNoPathCharacters)
+{
+    EXPECT_EQ(FundamentalsExportTitle("A.B/C Inc", "ABC"), CString("ABC Inc's Fundamentals"));
+    EXPECT_EQ(FundamentalsExportTitle("Back\\slash\tCo.", "X"), CString("BackslashCo's Fundamentals"));
+    EXPECT_EQ(FundamentalsExportTitle("", "BRK.B"), CString("BRKB's Fundamentals"));
+}

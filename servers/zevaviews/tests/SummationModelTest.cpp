@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gui/DC.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/module/ModuleState.h"
+#include "servers/zevaviews/ZEVAViewsResource.h"
+
 namespace {
 
 struct TExpectedCell {
@@ -37,6 +42,13 @@ TEST(SummationModel, ChaosVerdicts)
     };
     for (const Case& c : cases)
         ExpectCell(ChaosScoreCell(c.chaos, c.extrapolation), c.cell, c.cell.text);
+}
+
+TEST(SummationModel, ASecurityWithoutEntriesHasNoScores)
+{
+    ExpectCell(NoDataChaosCell(), {"na", kSummationBlack, kSumImageNone}, "chaos");
+    ExpectCell(NoDataExtrapolationCell(), {"No Data", kSummationRed, kSumImageRedFlag}, "extrapolation");
+    EXPECT_STREQ(kNoDataLabel, "Data Notification ");
 }
 
 TEST(SummationModel, ExtrapolationVerdicts)
@@ -145,4 +157,24 @@ TEST(SummationModel, NameAndSymbolAndTheFundamentalFace)
         EXPECT_EQ(image, f.image) << f.score;
         EXPECT_EQ(colour, f.colour) << f.score;
     }
+}
+
+TEST(SummationModel, TheViewsResourcesAreThere)
+{
+    const HINSTANCE module = AfxFindResourceHandle();
+    for (UINT id : {IDD_VIEW_FUNDAMENTALS, IDD_VIEW_SECURITYS_INFO, IDD_VIEW_SUMMATION})
+        EXPECT_NE(QxFindDialogResource(module, MAKEINTRESOURCE(id)), nullptr) << id;
+    const char* up = QxFindStringResource(module, IDS_DIRECTION_UP);
+    const char* down = QxFindStringResource(module, IDS_DIRECTION_DOWN);
+    ASSERT_NE(up, nullptr);
+    ASSERT_NE(down, nullptr);
+    EXPECT_STREQ(up, "Up");
+    EXPECT_STREQ(down, "Down");
+    // Eleven 16-pixel icons in one strip.
+    CBitmap icons;
+    ASSERT_TRUE(icons.Attach(::LoadBitmap(module, MAKEINTRESOURCE(IDB_SUMMATION_IMAGES))));
+    BITMAP info{};
+    icons.GetBitmap(&info);
+    EXPECT_EQ(info.bmWidth, 16 * (kSumImageWarning + 1));
+    EXPECT_EQ(info.bmHeight, 16);
 }
