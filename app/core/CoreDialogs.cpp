@@ -1,12 +1,16 @@
 #include "app/core/CoreDialogs.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 
 #include "app/core/ZEVAApp.h"
 #include "foundation/market/SymbolRules.h"
+#include "foundation/net/OnlineChecks.h"
 #include "foundation/net/SupportAddress.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/ProcessLaunch.h"
+#include "foundation/system/SystemInfo.h"
 #include "foundation/trading/TTradeSysParams.h"
 #include "foundation/trading/TTupleInfo.h"
 #include "interfaces/IGeneticNN.h"
@@ -16,6 +20,7 @@
 #include "platform/core/Com.h"
 #include "platform/core/Shell.h"
 #include "platform/module/Profile.h"
+#include "portfolio/PredictionFileRequest.h"
 #include "uilib/FileDialogExt.h"
 #include "uilib/IQFeedDataInfoDlg.h"
 
@@ -50,6 +55,21 @@ int StoredInt(LPCSTR name, int stored)
 {
     return static_cast<int>(GetProfileInt(kSetupDefaults, name, stored));
 }
+// A setting stored times its factor, truncated toward zero.
+void StoreDefault(LPCSTR name, double value, double factor = 1.0)
+{
+    WriteProfileInt(kSetupDefaults, name, static_cast<int>(std::trunc(value * factor)));
+}
+
+// The network trade system; 0 is the moving-average crossover system.
+constexpr int kNetworkTradeSystem = 1;
+constexpr int kMutualFund = 1;
+constexpr int kIndex = 2;
+constexpr int kIndicatorCloseSecond = 115;
+constexpr int kIndicatorClose = 113;
+constexpr int kIndicatorFast = 81;
+constexpr double kReferenceCPUSpeed = 750.0;
+constexpr double kSlowCPUSpeed = 300.0;
 
 } // namespace
 
@@ -79,8 +99,13 @@ CNewZEVAFileData::~CNewZEVAFileData()
     Engines.ReleaseAll();
 }
 
-BOOL CNewZEVAFileData::CreateEngines(CZEVAProgMngr* programManager, CCOMContainer* applicationEngines)
+BOOL CNewZEVAFileData::CreateEngines(CZEVAProgMngr* programManager, CCOMContainer* applicationEngines,
+                                     const TPredictionFileRequest* request)
 {
+    TOnlineCheck settingsOnly;
+    settingsOnly.m_bQueryOnly = 1;
+    CheckOnlineStatus(&settingsOnly);
+    Offline = settingsOnly.m_bOffline ? TRUE : FALSE;
     if (!Engines.m_pGeneticNN &&
         !CreateInto(&Engines.m_pGeneticNN, CLSID_GeneticNN, IID_IGeneticNN, "Evolvia.dll", &ComInit))
         return FALSE;
@@ -90,17 +115,33 @@ BOOL CNewZEVAFileData::CreateEngines(CZEVAProgMngr* programManager, CCOMContaine
     if (applicationEngines && applicationEngines->m_pTickerbook)
         applicationEngines->m_pTickerbook->LinkDataProvider(1, 1, &Engines);
     Engines.m_pGeneticNN->LinkPtrs(&Engines, programManager);
-    ApplySetupDefaults();
+    TNNSet<float>* set = nullptr;
+    InputIndicators = SUCCEEDED(Engines.m_pTickerbook->GetIndicatorSet(TRUE, &set)) ? set : nullptr;
+    set = nullptr;
+    OutputIndicators = SUCCEEDED(Engines.m_pTickerbook->GetIndicatorSet(FALSE, &set)) ? set : nullptr;
+    if (request) {
+        ITickerbook* book = Engines.m_pTickerbook;
+        book->put_SecuritysName(CComBSTR(request->Name.GetString()));
+        book->put_Notes(CComBSTR(request->Notes.GetString()));
+        book->put_DataFileLoc(CComBSTR(request->DataLocation.GetString()));
+        book->put_StockSymbol(CComBSTR(request->Symbol.GetString()));
+        book->put_IntradayInterval(request->IntradayInterval);
+        book->put_IsIntradayData(request->IntradayInterval != 0 ? 1 : 0);
+    }
+    ApplySetupDefaults(request == nullptr);
     return TRUE;
 }
 
-void CNewZEVAFileData::ApplySetupDefaults()
+void CNewZEVAFileData::ApplySetupDefaults(BOOL withTrainingType)
 {
     IGeneticNN* genetics = Engines.m_pGeneticNN;
     ITickerbook* book = Engines.m_pTickerbook;
     if (!genetics || !book) return;
-    book->put_IsIntradayData(StoredInt("TrainingType", 0) != 0 ? 1 : 0);
-    book->put_IntradayInterval(StoredInt("IntradayInterval", 5));
+    if (withTrainingType) {
+        book->put_IsIntradayData(StoredInt("TrainingType", 0) != 0 ? 1 : 0);
+        book->put_IntradayInterval(StoredInt("IntradayInterval", 5));
+    }
+    const int instantConfiguration = StoredInt("InstantConfiguration", -2);
 
     genetics->put_OptimizeIndicators(StoredInt("OptimizedIndicators", 1));
     genetics->put_BatchTraining(StoredInt("BatchTraining", 0));
@@ -141,6 +182,200 @@ void CNewZEVAFileData::ApplySetupDefaults()
     genetics->put_CrossoverRate(StoredDefault("CrossoverRate", 100, 100.0));
     genetics->put_Population(StoredInt("Population", 30));
     genetics->put_MutationRate(StoredDefault("MutationRate", 15, 1000.0));
+
+    // The instant configuration always makes a network trade system.
+    TradeSystem =
+        instantConfiguration >= 0 ? kNetworkTradeSystem : StoredInt("TradeSystem", kNetworkTradeSystem);
+    StartingValue = static_cast<float>(StoredInt("StartingValue", 10000));
+    CostPerTrade = static_cast<float>(StoredInt("CostPerTrade", 9990) / 1000.0);
+    OptimizationRatio = StoredDefault("OptimizationRatio", 50, 100.0);
+    OptimizeIndicators = StoredInt("OptimizeIndicators", 0);
+    if (CostPerTrade < 0) {
+        CostPerTrade = -CostPerTrade;
+        StoreDefault("CostPerTrade", CostPerTrade, 1000.0);
+    }
+    if (StartingValue < 250) {
+        StartingValue = StartingValue < 0 ? 10000.0f : 250.0f;
+        StoreDefault("StartingValue", StartingValue);
+    }
+    BuyPoint = StoredInt("BuyPoint", 0);
+    SellPoint = StoredInt("SellPoint", 0);
+    ShortPoint = StoredInt("ShortPoint", 0);
+    CoverPoint = StoredInt("CoverPoint", 0);
+    PosAllowed = StoredInt("PosAllowed", 0);
+    MaxOpenPos = StoredInt("MaxOpenPos", 1);
+    LongVolThresh = StoredDefault("LongVolThresh", 125, 1000.0);
+    ShortVolThresh = StoredDefault("ShortVolThresh", 85, 1000.0);
+    AvgVolInterval = StoredInt("AvgVolInterval", 5);
+    UnlimitedVol = StoredInt("UnlimitedVol", 0);
+    UseMaxTradeValue = StoredInt("UseMaxTradeValue", 1);
+    MaxTradeValue = static_cast<float>(StoredDefault("MaxTradeValue", 1000000, 100.0));
+}
+
+void CNewZEVAFileData::SaveDefaults()
+{
+    IGeneticNN* genetics = Engines.m_pGeneticNN;
+    ITickerbook* book = Engines.m_pTickerbook;
+    if (!genetics || !book) return;
+    LONG intraday = 0;
+    int interval = 0;
+    book->get_IsIntradayData(&intraday);
+    book->get_IntradayInterval(&interval);
+    StoreDefault("TrainingType", intraday);
+    StoreDefault("IntradayInterval", interval);
+    BOOL flag = FALSE;
+    genetics->get_OptimizeIndicators(&flag);
+    StoreDefault("OptimizedIndicators", flag);
+    genetics->get_BatchTraining(&flag);
+    StoreDefault("BatchTraining", flag);
+    genetics->get_OptimizeEpochs(&flag);
+    StoreDefault("OptimizeEpochs", flag);
+    TRange<int>* ints = nullptr;
+    if (SUCCEEDED(genetics->get_EpochsRange(&ints)) && ints) {
+        StoreDefault("EpochsLow", ints->m_Min);
+        StoreDefault("EpochsHigh", ints->m_Max);
+    }
+    if (InputIndicators) {
+        StoreDefault("SmoothingPeriod", InputIndicators->SmoothingPeriod);
+        StoreDefault("SmoothingType", InputIndicators->SmoothingType);
+        TIndicatorMask mask;
+        InputIndicators->GetSelection(mask);
+        const char* const words[] = {"Ind1To32", "Ind33To64", "Ind65to96", "Ind97to128"};
+        for (int i = 0; i < 4; ++i)
+            WriteProfileInt(kSetupDefaults, words[i], static_cast<int>(mask.m_Words[i]));
+        StoreDefault("BBPeriod", InputIndicators->BBPeriod);
+        StoreDefault("MA1Period", InputIndicators->MA1Period);
+        StoreDefault("MA2Period", InputIndicators->MA2Period);
+        StoreDefault("MA1Type", InputIndicators->MA1Type);
+        StoreDefault("MA2Type", InputIndicators->MA2Type);
+        StoreDefault("SDPeriod", InputIndicators->SDPeriod);
+    }
+    genetics->get_OptimizeInputPeriod(&flag);
+    StoreDefault("OptimizeInputPeriod", flag);
+    genetics->get_OptimizeComplexityLevel(&flag);
+    StoreDefault("OptimizeComplexityLevel", flag);
+    genetics->get_OptimizePredictionRange(&flag);
+    StoreDefault("OptimizePredRange", flag);
+    if (SUCCEEDED(genetics->get_InputPeriodRange(&ints)) && ints) {
+        StoreDefault("InputPeriodLow", ints->m_Min);
+        StoreDefault("InputPeriodHigh", ints->m_Max);
+    }
+    TRange<double>* complexity = nullptr;
+    if (SUCCEEDED(genetics->get_ComplexityLevelRange(&complexity)) && complexity) {
+        StoreDefault("ComplexityLevelLow", complexity->m_Min, 100.0);
+        StoreDefault("ComplexityLevelHigh", complexity->m_Max, 100.0);
+    }
+    if (SUCCEEDED(genetics->get_PredictionRange(&ints)) && ints) {
+        StoreDefault("PredictionRangeLow", ints->m_Min);
+        StoreDefault("PredictionRangeHigh", ints->m_Max);
+    }
+    double value = 0;
+    genetics->get_CrossoverPercent(&value);
+    StoreDefault("CrossoverPercent", value, 100.0);
+    genetics->get_CrossoverRate(&value);
+    StoreDefault("CrossoverRate", value, 100.0);
+    int population = 0;
+    genetics->get_Population(&population);
+    StoreDefault("Population", population);
+    genetics->get_MutationRate(&value);
+    StoreDefault("MutationRate", value, 1000.0);
+
+    StoreDefault("TradeSystem", TradeSystem);
+    StoreDefault("StartingValue", StartingValue);
+    StoreDefault("CostPerTrade", CostPerTrade, 1000.0);
+    StoreDefault("OptimizationRatio", OptimizationRatio, 100.0);
+    StoreDefault("OptimizeIndicators", OptimizeIndicators);
+    StoreDefault("BuyPoint", BuyPoint);
+    StoreDefault("SellPoint", SellPoint);
+    StoreDefault("ShortPoint", ShortPoint);
+    StoreDefault("CoverPoint", CoverPoint);
+    StoreDefault("PosAllowed", PosAllowed);
+    StoreDefault("MaxOpenPos", MaxOpenPos);
+    StoreDefault("LongVolThresh", LongVolThresh, 1000.0);
+    StoreDefault("ShortVolThresh", ShortVolThresh, 1000.0);
+    StoreDefault("AvgVolInterval", AvgVolInterval);
+    StoreDefault("UnlimitedVol", UnlimitedVol);
+    StoreDefault("UseMaxTradeValue", UseMaxTradeValue);
+    StoreDefault("MaxTradeValue", MaxTradeValue, 100.0);
+}
+
+void CNewZEVAFileData::ApplyInstantConfiguration(int trainingSpeed, int investorType, int riskType)
+{
+    IGeneticNN* genetics = Engines.m_pGeneticNN;
+    ITickerbook* book = Engines.m_pTickerbook;
+    if (!genetics || !book) return;
+    SHORT securityType = 0;
+    book->get_SecurityType(&securityType);
+    const double speed = GetCPUSpeed();
+    int t = speed < kSlowCPUSpeed ? trainingSpeed - 1 : trainingSpeed;
+    t = std::clamp(t, 0, 3);
+    InstantConfigApplied = TRUE;
+    TrainingSpeed = t;
+    InvestorType = investorType;
+    RiskType = riskType;
+
+    const BOOL optimizeIndicators = t > 1 ? TRUE : FALSE;
+    genetics->put_OptimizeIndicators(optimizeIndicators);
+    genetics->put_CascadeTraining(FALSE);
+    genetics->put_BatchTraining(FALSE);
+    genetics->put_OptimizeEpochs(FALSE);
+    TRange<int>* ints = nullptr;
+    if (SUCCEEDED(genetics->get_EpochsRange(&ints)) && ints) *ints = TRange<int>(2, 10);
+    if (InputIndicators) {
+        InputIndicators->SmoothingPeriod = 14 * (investorType + 1);
+        InputIndicators->SmoothingType = 4;
+        if (!optimizeIndicators) {
+            TIndicatorMask mask;
+            mask.SetBit(kIndicatorClose);
+            mask.SetBit(kIndicatorCloseSecond);
+            if (t == 1) mask.SetBit(kIndicatorFast);
+            InputIndicators->SetSelection(mask);
+        }
+    }
+    genetics->put_OptimizeInputPeriod(TRUE);
+    genetics->put_OptimizeComplexityLevel(TRUE);
+    genetics->put_OptimizePredictionRange(TRUE);
+    int n = 75;
+    if (!optimizeIndicators && InputIndicators) {
+        if (InputIndicators->IsSelected(kIndicatorClose) &&
+            !InputIndicators->IsSelected(kIndicatorCloseSecond))
+            InputIndicators->Select(kIndicatorCloseSecond, TRUE);
+        InputIndicators->CountInputs();
+        // A selection without inputs counts as one input.
+        n = 150 / std::max(InputIndicators->InputCount, 1);
+    }
+    if (SUCCEEDED(genetics->get_InputPeriodRange(&ints)) && ints)
+        *ints = TRange<int>(3, static_cast<int>(std::trunc((t + 1) * n * 0.25)));
+    TRange<double>* complexity = nullptr;
+    if (SUCCEEDED(genetics->get_ComplexityLevelRange(&complexity)) && complexity)
+        *complexity = TRange<double>(0.05, 0.15 + 0.2375 * t);
+    if (SUCCEEDED(genetics->get_PredictionRange(&ints)) && ints)
+        *ints = TRange<int>(1, static_cast<int>(std::trunc(2.5 * (t + 1))));
+    const double r = std::clamp(speed / kReferenceCPUSpeed, 0.5, 1.0);
+    const int population = std::clamp(static_cast<int>(std::trunc(r * std::trunc(12.5 * (t + 1)))), 10, 50);
+    genetics->put_CrossoverPercent(0.5);
+    genetics->put_CrossoverRate(1.0);
+    genetics->put_Population(population);
+    genetics->put_MutationRate(0.015);
+
+    OptimizationRatio = 0.5;
+    PosAllowed = 0;
+    MaxOpenPos = 1;
+    if (riskType == 0) {
+        OptimizationRatio = 0.25;
+    } else if (riskType == 2) {
+        OptimizationRatio = 0.75;
+        if (investorType < 2) {
+            PosAllowed = 2;
+            MaxOpenPos = 3;
+        }
+    }
+    OptimizeIndicators = t >= 2 ? 1 : 0;
+    TradeSystem = kNetworkTradeSystem;
+    if (securityType == kMutualFund || securityType == kIndex) {
+        PosAllowed = 0;
+        TradeSystem = 0;
+    }
 }
 
 BOOL CNewZEVAFileData::TakePriceFile(const CString& path)

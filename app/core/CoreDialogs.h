@@ -6,9 +6,11 @@
 
 #include "foundation/system/COMContainer.h"
 #include "foundation/system/CoInitializer.h"
+#include "foundation/trading/TTupleInfo.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/String.h"
 #include "platform/core/wintypes.h"
+#include "portfolio/ContactInst.h"
 
 class CWnd;
 class CZEVAProgMngr;
@@ -25,14 +27,25 @@ public:
     CNewZEVAFileData(const CNewZEVAFileData&) = delete;
     CNewZEVAFileData& operator=(const CNewZEVAFileData&) = delete;
 
-    // Creates the prediction system and the security-data object into Engines (each retried once
-    // after the creation-error handling), links the application's data provider to the new
-    // security-data object and the prediction system to the container. FALSE when either object
-    // could not be made.
-    BOOL CreateEngines(CZEVAProgMngr* programManager, CCOMContainer* applicationEngines);
-    // The engines take the stored setup defaults (section "SetupDefaults"): the training type and
-    // interval, the optimiser's switches, ranges and genetic parameters, and the input indicators.
-    void ApplySetupDefaults();
+    // The offline mode from the settings alone; creates the prediction system and the
+    // security-data object into Engines (each retried once after the creation-error handling),
+    // links the application's data provider to the new security-data object and the prediction
+    // system to the container, takes the indicator sets and applies the setup defaults; a request
+    // names the security and its interval. FALSE when either object could not be made.
+    BOOL CreateEngines(CZEVAProgMngr* programManager, CCOMContainer* applicationEngines,
+                       const TPredictionFileRequest* request = nullptr);
+    // The engines and the record take the stored setup defaults (section "SetupDefaults"): the
+    // training type and interval (unless a request gave them), the optimiser's switches, ranges
+    // and genetic parameters, the input indicators and the trade settings. A negative cost or a
+    // starting value below 250 is corrected and stored again at once.
+    void ApplySetupDefaults(BOOL withTrainingType = TRUE);
+    // Writes the choices back to "SetupDefaults" (all but InstantConfiguration), each scaled
+    // value truncated toward zero.
+    void SaveDefaults();
+    // Every prediction-system and trade-system parameter from the three answers of the instant
+    // configuration: training speed 0 (ultra fast) to 3 (slow), investor 0 day, 1 short-term,
+    // 2 long-term trader, risk 0 low to 2 high.
+    void ApplyInstantConfiguration(int trainingSpeed, int investorType, int riskType);
     // The security of a price file: symbol and interval from its name, the file as data location.
     // FALSE when the name holds no symbol or the container has no security-data object.
     BOOL TakePriceFile(const CString& path);
@@ -42,7 +55,16 @@ public:
     BOOL CustomData = FALSE;     // 1: the user picks his own data file
     BOOL CreateTemplate = FALSE; // 1: the result is a template file
     CString FetchedDataFile;     // a data file the wizard already downloaded; may be empty
-    int TradeSystem = 1;         // 0 moving averages, 1 networks
+    CString IndicatorWindowsText;
+    CContactInst Contact;
+    // The security-data object's input and output indicator sets; not owned.
+    TIndicatorSettings* InputIndicators = nullptr;
+    TIndicatorSettings* OutputIndicators = nullptr;
+    BOOL InstantConfigApplied = FALSE;
+    int TrainingSpeed = 2;
+    int InvestorType = 1;
+    int RiskType = 1;
+    int TradeSystem = 1; // 0 moving averages, 1 networks
 
     float StartingValue;
     float CostPerTrade;

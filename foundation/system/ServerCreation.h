@@ -36,16 +36,15 @@ CString GetCreateErrorText(HRESULT hr);
 // becomes the same name with ".so", in the module folder. Empty for a name that is not a plain
 // file name.
 CString GetInstalledServerPath(const CString& serverFile);
-// The registrar qxregsvr of the install: in the bin folder beside the library folder, else beside
-// the running program. Empty when there is none.
+// The executable regular file of that name in the install's bin folder beside the library folder,
+// else beside the running program; empty when there is none or the name is not a bare file name.
+CString GetInstalledProgramPath(const CString& name);
+// The registrar qxregsvr of the install (GetInstalledProgramPath).
 CString GetRegistrarPath();
 
 // The folder of the install's programs (without a final separator): bin beside the library
 // folder, else the running program's folder, resolved. Empty when neither is known.
 CString GetInstalledProgramFolder();
-// An installed program by its file name ("Fetchdesk"): the executable file of that name in the
-// install's program folder, empty when there is none.
-CString GetInstalledProgramPath(const CString& name);
 
 // Runs the registrar silently on the module (with the unregister switch when reg is 0) and waits
 // for it. 1 when it registered (or unregistered) the module; otherwise SE_ERR_FNF when there is

@@ -198,6 +198,19 @@ protected:
     ComOnThisThread com;
 };
 
+TEST(GetInstalledProgramPath, FindsAnExecutableOfTheInstallAndNothingElse)
+{
+    // The test program itself is an executable beside the running program.
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string name = std::filesystem::path(self).filename().string();
+    const CString found = GetInstalledProgramPath(name.c_str());
+    ASSERT_FALSE(found.IsEmpty());
+    EXPECT_TRUE(std::filesystem::equivalent(found.GetString(), self));
+    for (const char* refused : {"", ".", "..", "no-such-program-here", "../bin/qxregsvr", "sub/dir"})
+        EXPECT_TRUE(GetInstalledProgramPath(refused).IsEmpty()) << refused;
+    EXPECT_STREQ(GetRegistrarPath(), GetInstalledProgramPath("qxregsvr"));
+}
+
 TEST_F(ServerRegistration, AMissingClassIsRegisteredAgainFromTheModuleFolderAndTheRetrySucceeds)
 {
     for (const HRESULT code : {REGDB_E_CLASSNOTREG, kModuleNotFound}) {

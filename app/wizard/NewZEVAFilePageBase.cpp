@@ -1,0 +1,37 @@
+#include "app/wizard/NewZEVAFilePageBase.h"
+
+#include "foundation/programs/ZEVAProgMngr.h"
+
+CNewZEVAFilePageBase::CNewZEVAFilePageBase(const CString& name, UINT templateId)
+    : CQXDialog(name, templateId, nullptr, nullptr, 0)
+{}
+
+BOOL CNewZEVAFilePageBase::CreatePage(CWnd* owner, CWnd* hostFrame, CZEVAProgMngr* programManager,
+                                      CNewZEVAFileData* data)
+{
+    if (GetSafeHwnd()) return TRUE;
+    m_pOwner = owner;
+    m_pHostFrame = hostFrame;
+    m_pBroker = programManager;
+    m_pData = data;
+    if (!CDialog::Create(m_nTemplateId, owner)) return FALSE;
+    m_nHelpId = m_nTemplateId;
+    PlacePage();
+    return TRUE;
+}
+
+void CNewZEVAFilePageBase::PlacePage()
+{
+    if (!GetSafeHwnd() || !m_pHostFrame || !m_pHostFrame->GetSafeHwnd() || !m_pOwner) return;
+    CRect frame;
+    m_pHostFrame->GetWindowRect(&frame);
+    m_pOwner->ScreenToClient(&frame);
+    frame.OffsetRect(kPageInset, kPageInset);
+    MoveWindow(&frame, TRUE);
+}
+
+BOOL CNewZEVAFilePageBase::ApplyPage(CWnd** focus)
+{
+    (void)focus;
+    return TRUE;
+}

@@ -1,0 +1,37 @@
+// CNewZEVAFilePageBase: the contract between the new prediction-file wizard and its pages. A page
+// is a modeless child dialog made once, laid over the wizard's frame control, applied into the
+// wizard's data record and described in one paragraph.
+#pragma once
+
+#include "app/core/CoreDialogs.h"
+#include "uilib/QXDialog.h"
+
+class CZEVAProgMngr;
+
+class CNewZEVAFilePageBase : public CQXDialog {
+public:
+    // The page lies this many pixels right of and below its frame's corner.
+    static constexpr int kPageInset = 11;
+
+    CNewZEVAFilePageBase(const CString& name, UINT templateId);
+
+    // The base step of every page's own CreatePage: TRUE at once when the window exists; else
+    // keeps the wizard, its frame control, the program manager's broker (none without one) and the
+    // record, makes the dialog as the wizard's child and places it.
+    BOOL CreatePage(CWnd* owner, CWnd* hostFrame, CZEVAProgMngr* programManager, CNewZEVAFileData* data);
+    // Over the frame control's rectangle, kPageInset pixels right and down.
+    void PlacePage();
+    // TRUE when the page's values are in the record; FALSE when a check failed, the user was told
+    // why and focus (when given) names the control to mend. The base writes nothing.
+    virtual BOOL ApplyPage(CWnd** focus);
+    // The paragraph the wizard shows above the page.
+    virtual CString GetDescription() const { return CString(); }
+    // Enter never closes a page.
+    void OnOK() override {}
+
+    CWnd* m_pOwner = nullptr;
+    CWnd* m_pHostFrame = nullptr;
+    CNewZEVAFileData* m_pData = nullptr;
+    BOOL m_bCreated = FALSE;
+    UINT m_nHelpId = 0;
+};
