@@ -1,11 +1,16 @@
 #include "app/portfolioui/InvestmentEditorDlg.h"
 
+#include "app/portfolioui/ArchivedTexts.h"
 #include "app/portfolioui/EditInstAlerts.h"
 #include "app/portfolioui/EditInstCompanyDetails.h"
 #include "app/portfolioui/EditInstGeneral.h"
 #include "app/portfolioui/EditInstTransactions.h"
 #include "app/portfolioui/PortfolioUIResource.h"
 #include "app/portfolioui/PortfoliosView.h"
+#include "foundation/programs/BaseProgMgr.h"
+#include "foundation/system/COMContainer.h"
+#include "interfaces/ITickerbook.h"
+#include "platform/core/Bstr.h"
 #include "platform/core/Com.h"
 #include "platform/core/WinMessages.h"
 #include "portfolio/InvestmentFile.h"
@@ -29,6 +34,21 @@ constexpr int kTabPaddingY = 4;
 constexpr const char* kInstExtension = "inst";
 constexpr const char* kInstFilter = "Investment Files (*.inst)|*.inst|All Files (*.*)|*.*||";
 constexpr const char* kUpdateBeforeExport = "Update Before Exporting?";
+constexpr const char* kCannotUpdateMessage =
+    "Cannot update the %s%s%s in the \nZEVA file because the original variable was \nempty. Select this ZEVA "
+    "File as the current \nZEVA File and than try updating this information \nagain in the Investment Editor";
+
+// The prediction file's texts an edit may change, with the settings change each announces.
+enum eFileText { kFileSymbol = 0, kFileName = 1, kFileDataLocation = 2, kFileTextCount = 3 };
+
+CString FileText(const CZEVAPortfolioInvestment& inv, int text)
+{
+    switch (text) {
+    case kFileSymbol: return inv.GetSymbol();
+    case kFileName: return inv.GetName();
+    default: return inv.GetDataLocation();
+    }
+}
 
 BOOL IsQXEnabled(CWnd& control)
 {
@@ -39,6 +59,29 @@ BOOL IsQXEnabled(CWnd& control)
 }
 
 } // namespace
+
+CString FormatCannotUpdateMessage(BOOL symbol, BOOL name, BOOL dataLocation)
+{
+    static const char* const kNames[kFileTextCount] = {"Symbol", "Name", "Data Location"};
+    const BOOL refused[kFileTextCount] = {symbol, name, dataLocation};
+    std::vector<int> which;
+    for (int i = 0; i < kFileTextCount; ++i)
+        if (refused[i]) which.push_back(i);
+    CString parts[3];
+    if (which.size() == 3) {
+        parts[0] = "Symbol, ";
+        parts[1] = "Name";
+        parts[2] = " and Data Location";
+    } else if (which.size() == 2) {
+        parts[0] = kNames[which[0]];
+        parts[1] = CString(" and ") + kNames[which[1]];
+    } else if (which.size() == 1) {
+        parts[0] = kNames[which[0]];
+    }
+    CString message;
+    message.Format(kCannotUpdateMessage, parts[0].GetString(), parts[1].GetString(), parts[2].GetString());
+    return message;
+}
 
 CString GetEditorPageName(int pageCode)
 {
@@ -342,7 +385,15 @@ BOOL CInvestmentEditorDlg::ExchangeAllPages(BOOL load)
         }
     }
     if (!result && !load) SelectTab(m_nFirstPage);
-    if (m_pStored) m_Snapshot = m_WorkingCopy;
+    if (m_pStored && !load) {
+        BOOL reload = FALSE;
+        m_Snapshot = *m_pStored;
+        if (result) UpdatePredictionFileTexts(reload);
+        m_Snapshot = m_WorkingCopy;
+        if (reload) ExchangeAllPages(TRUE);
+    } else if (m_pStored) {
+        m_Snapshot = m_WorkingCopy;
+    }
     if (result && !load && !m_bEditing) ResetAllPages();
     return result;
 }
@@ -602,4 +653,63 @@ void CInvestmentEditorDlg::OnExport()
     if (dialog.DoModal() != IDOK) return;
     if (!ExportInvestmentFile(dialog.GetPathName(), m_WorkingCopy))
         CQXMessageBox::ShowResourceMessage(IDS_TRANS_CREATE_FAILED, CString(), CString(), MB_OK, 0);
+}
+
+void CInvestmentEditorDlg::UpdatePredictionFileTexts(BOOL& reload)
+{
+    reload = FALSE;
+    if (!m_pStored || m_pStored->GetPredictionFile().IsEmpty()) return;
+    bool changed[kFileTextCount] = {};
+    bool anyChange = false;
+    for (int text = 0; text < kFileTextCount; ++text) {
+        changed[text] = FileText(m_Snapshot, text) != FileText(m_WorkingCopy, text);
+        anyChange = anyChange || changed[text];
+    }
+    if (!anyChange) return;
+    const auto announce = [this](int text) {
+        if (!m_pProgramManager) return;
+        m_pProgramManager->BroadcastMessage(UM_SETTINGCHANGED, static_cast<WPARAM>(text), 0, FALSE);
+        m_pProgramManager->PostToMainView(UM_SETTINGCHANGED, static_cast<WPARAM>(text), 0);
+    };
+
+    // The open file: its engine takes the new texts, and everyone hears of them.
+    if (m_pPortfolio && m_pPortfolio->GetCurrentInvestment() == m_pStored) {
+        ITickerbook* book = m_pCOMContainer ? m_pCOMContainer->m_pTickerbook : nullptr;
+        for (int text = 0; text < kFileTextCount; ++text) {
+            if (!changed[text]) continue;
+            if (book) {
+                CComBSTR value(FileText(m_WorkingCopy, text).GetString());
+                if (text == kFileSymbol) book->put_StockSymbol(value);
+                if (text == kFileName) book->put_SecuritysName(value);
+                if (text == kFileDataLocation) book->put_DataFileLoc(value);
+            }
+            announce(text);
+        }
+        return;
+    }
+
+    // A closed file is changed on disk, where a text can only take the place of the one stored.
+    bool refused[kFileTextCount] = {};
+    std::vector<CString> olds, news;
+    for (int text = 0; text < kFileTextCount; ++text) {
+        if (!changed[text]) continue;
+        if (FileText(m_Snapshot, text).IsEmpty()) {
+            refused[text] = true;
+            continue;
+        }
+        olds.push_back(FileText(m_Snapshot, text));
+        news.push_back(FileText(m_WorkingCopy, text));
+        if (text != kFileDataLocation) announce(text);
+    }
+    if (!olds.empty())
+        ReplaceArchivedTexts(m_pStored->GetPredictionFile(), olds.data(), news.data(),
+                             static_cast<int>(olds.size()), FALSE, nullptr);
+    if (!refused[kFileSymbol] && !refused[kFileName] && !refused[kFileDataLocation]) return;
+    if (refused[kFileSymbol]) m_WorkingCopy.SetSymbol(CString());
+    if (refused[kFileName]) m_WorkingCopy.SetName(CString());
+    if (refused[kFileDataLocation]) m_WorkingCopy.SetDataLocation(CString());
+    CQXMessageBox::ShowMessage(
+        FormatCannotUpdateMessage(refused[kFileSymbol], refused[kFileName], refused[kFileDataLocation]),
+        CString(), CString(), MB_OK | MB_ICONEXCLAMATION);
+    reload = TRUE;
 }

@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/core/tests/FakeTickerbook.h"
+#include "app/portfolioui/ArchivedTexts.h"
 #include "app/portfolioui/EditInstGeneral.h"
 #include "app/portfolioui/tests/PageHostKit.h"
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
@@ -406,4 +410,122 @@ TEST_F(ViewEditorEntries, EachEntryOpensTheEditorOnItsPageAndARemovedInvestmentO
     m_portfolio.GetGroup(0)->RemoveInvestment(0, TRUE);
     view.SendMessage(UM_OPENINVESTMENTEDITOR, handle, 0);
     EXPECT_TRUE(m_opened.empty());
+}
+
+TEST(InvestmentEditorTexts, TheCannotUpdateMessageNamesTheRefusedTexts)
+{
+    const struct {
+        BOOL symbol, name, location;
+        const char* names;
+    } cases[] = {
+        {TRUE, FALSE, FALSE, "Symbol"},
+        {FALSE, TRUE, FALSE, "Name"},
+        {FALSE, FALSE, TRUE, "Data Location"},
+        {TRUE, TRUE, FALSE, "Symbol and Name"},
+        {TRUE, FALSE, TRUE, "Symbol and Data Location"},
+        {FALSE, TRUE, TRUE, "Name and Data Location"},
+        {TRUE, TRUE, TRUE, "Symbol, Name and Data Location"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            FormatCannotUpdateMessage(c.symbol, c.name, c.location).str(),
+            std::string("Cannot update the ") + c.names +
+                " in the \nZEVA file because the original variable was \nempty. Select this ZEVA File as the "
+                "current \nZEVA File and than try updating this information \nagain in the Investment Editor")
+            << c.names;
+}
+
+namespace {
+
+// The open file's security data object: records the name it is given.
+class CNamingBook : public FakeTickerbook {
+public:
+    STDMETHOD(put_SecuritysName)(BSTR newVal) override
+    {
+        names.push_back(CString(newVal).str());
+        return S_OK;
+    }
+    std::vector<std::string> names;
+};
+
+class EditorRenames : public ViewEditorEntries {
+protected:
+    // Renames the investment on the General page and accepts with Enter, answering Yes.
+    void RenameThroughEditor(CZEVAPortfolioInvestment* inv, const char* name)
+    {
+        CInvestmentEditorDlg editor(nullptr, &m_pm, &m_engines, inv, m_portfolio.FindInvestmentIndex(inv),
+                                    CString(), &m_main);
+        editor.SetPortfolio(&m_portfolio);
+        bool ran = false;
+        QxSetModalHook([&](HWND d) {
+            if (auto* box = dynamic_cast<CQXMessageBox*>(CWnd::FromHandlePermanent(d))) {
+                m_messages.push_back(box->m_strMessage.str());
+                box->EndWithResult(IDYES);
+                return;
+            }
+            if (ran || CWnd::FromHandlePermanent(d) != &editor) return;
+            ran = true;
+            auto* general = static_cast<CEditInstGeneral*>(editor.GetPage(kGeneralPageCode));
+            general->m_NameEdit.SetWindowText(name);
+            general->SetModified(kGeneralPageCode, TRUE);
+            editor.OnOK();
+        });
+        EXPECT_EQ(editor.DoModal(), IDOK);
+        QxSetModalHook({});
+        PumpUntilIdle();
+    }
+    std::vector<std::string> m_messages;
+};
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+} // namespace
+
+TEST_F(EditorRenames, TheOpenFilesEngineTakesTheNewNameAndEveryoneHearsOfIt)
+{
+    CNamingBook book;
+    m_engines.m_pTickerbook = &book;
+    CZEVAPortfolioInvestment* inv = pvtest::AddInvestment(m_portfolio, 0, "ABC");
+    inv->Name = "Alpha Inc";
+    inv->PredictionFile = "/nowhere/ABC.zvn";
+    m_portfolio.SetCurrentInvestment(inv);
+    RenameThroughEditor(inv, "Beta Corp");
+    m_engines.m_pTickerbook = nullptr;
+    EXPECT_EQ(book.names, std::vector<std::string>{"Beta Corp"});
+    EXPECT_EQ(inv->Name.str(), "Beta Corp");
+    const auto changes = m_main.Of(UM_SETTINGCHANGED);
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.back().wParam, 1u) << "the name";
+}
+
+TEST_F(EditorRenames, AClosedFilesArchivedNameIsRewrittenAndAMissingOneIsRefused)
+{
+    comtest::TempDir folder;
+    const std::string file = folder.Path() + "/ABC.zvn";
+    const std::string before = "head" + EncodeArchivedText("Alpha Inc").str() + "tail";
+    std::ofstream(file, std::ios::binary) << before;
+    CZEVAPortfolioInvestment* other = pvtest::AddInvestment(m_portfolio, 0, "OTHER");
+    m_portfolio.SetCurrentInvestment(other);
+    CZEVAPortfolioInvestment* inv = pvtest::AddInvestment(m_portfolio, 0, "ABC");
+    inv->Name = "Alpha Inc";
+    inv->PredictionFile = file.c_str();
+    RenameThroughEditor(inv, "Beta Corp");
+    EXPECT_EQ(FileBytes(file), "head" + EncodeArchivedText("Beta Corp").str() + "tail");
+    EXPECT_EQ(inv->Name.str(), "Beta Corp");
+
+    // A file that stored no name cannot take one: the name stays empty and the user is told.
+    CZEVAPortfolioInvestment* unnamed = pvtest::AddInvestment(m_portfolio, 0, "XYZ");
+    unnamed->PredictionFile = file.c_str();
+    m_messages.clear();
+    RenameThroughEditor(unnamed, "Gamma");
+    EXPECT_TRUE(unnamed->Name.IsEmpty());
+    EXPECT_NE(
+        std::find(m_messages.begin(), m_messages.end(), FormatCannotUpdateMessage(FALSE, TRUE, FALSE).str()),
+        m_messages.end());
 }
