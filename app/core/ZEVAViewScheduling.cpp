@@ -68,14 +68,6 @@ constexpr const char* kMsgNewHighsAdjusted =
     "%s is hitting new %ss.\nThis can potentially decrease the accuracy\nof the prediction system, "
     "sometimes substantially.\nConsider waiting until the values go back %s\nor use a different security.";
 
-// "3.71.0.0" → "3.71": trailing ".0" groups say nothing.
-CString TrimVersionText(CString version)
-{
-    while (version.GetLength() > 2 && version.Right(2) == ".0")
-        version = version.Left(version.GetLength() - 2);
-    return version;
-}
-
 } // namespace
 
 // ---- timers --------------------------------------------------------------------------------------------
@@ -318,7 +310,7 @@ void CZEVAView::RecordNewFileCreated(const CString& text, const CString& setting
     auto fill = [&](TFeedbackInfo& info) {
         info.m_strEvent = text;
         if (!settings.IsEmpty()) info.m_strEvent += "," + settings;
-        if (CZEVAApp* app = GetZEVAApp()) info.m_strVersion = TrimVersionText(app->m_strVersion);
+        if (CZEVAApp* app = GetZEVAApp()) info.m_strVersion = TrimVersionGroups(app->m_strVersion);
         if (ITickerbook* book = m_pCOMContainer ? m_pCOMContainer->m_pTickerbook : nullptr) {
             int provider = 0;
             book->get_DataProvider(&provider);

@@ -455,18 +455,21 @@ void CInvestmentEditorDlg::CommitWorkingCopy()
         EnableQXControl(m_AddButton, FALSE);
         return;
     }
-    if (!m_pPortfolio) return;
     const int groupIndex = m_pGeneral && m_pGeneral->m_GroupList.GetSafeHwnd()
                                ? std::max(0, m_pGeneral->m_GroupList.GetCurSel())
                                : 0;
-    CPortfolioGroup* group = m_pPortfolio->GetGroup(groupIndex);
-    if (!group) return;
     auto added = std::make_unique<CZEVAPortfolioInvestment>();
     *added = m_WorkingCopy;
     CZEVAPortfolioInvestment* investment = added.get();
-    if (group->AddInvestment(added.get()) < 0) return;
-    added.release();
-    m_nAddedPosition = m_pPortfolio->FindInvestmentIndex(investment);
+    if (m_pPortfolioView) {
+        // The view takes the new investment over, also when it refuses it.
+        if (!m_pPortfolioView->OnInvestmentAdded(groupIndex, added.release(), TRUE, TRUE)) return;
+    } else {
+        CPortfolioGroup* group = m_pPortfolio ? m_pPortfolio->GetGroup(groupIndex) : nullptr;
+        if (!group || group->AddInvestment(investment) < 0) return;
+        added.release();
+    }
+    m_nAddedPosition = m_pPortfolio ? m_pPortfolio->FindInvestmentIndex(investment) : -1;
 }
 
 BOOL CInvestmentEditorDlg::ApplyChanges()

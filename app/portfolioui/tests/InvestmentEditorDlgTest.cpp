@@ -12,15 +12,21 @@
 #include <string>
 #include <vector>
 
+#include "app/core/ZEVAApp.h"
 #include "app/core/tests/FakeTickerbook.h"
 #include "app/portfolioui/ArchivedTexts.h"
 #include "app/portfolioui/EditInstGeneral.h"
 #include "app/portfolioui/tests/PageHostKit.h"
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
+#include "foundation/net/ServiceHosts.h"
+#include "platform/core/Registry.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/tests/ComTestSupport.h"
+#include "platform/core/tests/ProcessTestSupport.h"
 #include "platform/gui/CommonDialogs.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/module/ModuleState.h"
+#include "platform/net/tests/LoopbackHttpServer.h"
 #include "portfolio/Portfolio.h"
 #include "uilib/QXMessageBox.h"
 
@@ -528,4 +534,44 @@ TEST_F(EditorRenames, AClosedFilesArchivedNameIsRewrittenAndAMissingOneIsRefused
     EXPECT_NE(
         std::find(m_messages.begin(), m_messages.end(), FormatCannotUpdateMessage(FALSE, TRUE, FALSE).str()),
         m_messages.end());
+}
+
+TEST_F(ViewEditorEntries, ANewInvestmentIsReportedOnlyWithConsentAndAlwaysLogged)
+{
+    const AFX_MODULE_STATE saved = *AfxGetStaticModuleState();
+    {
+        CZEVAApp app;
+        app.m_strVersion = "2.50.0.0";
+        qxtest::LoopbackHttpServer server;
+        server.AnswerPrefix("/Feedback/Info.aspx", qxtest::Ok("ok"));
+        const std::string host = server.Origin();
+        ASSERT_EQ(RegSetKeyValue(HKEY_CURRENT_USER, QX_SERVICE_HOSTS_KEY, GetServiceHostName(HOST_MAKER),
+                                 REG_SZ, host.c_str(), static_cast<DWORD>(host.size() + 1)),
+                  ERROR_SUCCESS);
+        CPortfoliosView& view = MakeView();
+        const auto add = [&](const char* symbol, const char* dataFile) {
+            auto* inv = new CZEVAPortfolioInvestment();
+            inv->SetSymbol(symbol);
+            inv->SetDataLocation(dataFile);
+            return view.OnInvestmentAdded(-1, inv, TRUE, FALSE);
+        };
+        m_pm.m_bAllowFeedback = 0;
+        ASSERT_TRUE(add("ABC", "/data/ABC~5.csv"));
+        EXPECT_EQ(m_portfolio.GetInvestmentCount(), 1);
+        const std::string log = app.m_strKeyInformation.str();
+        EXPECT_NE(log.find("\tNew Inst Created: pv=2.50; "), std::string::npos) << log;
+        EXPECT_EQ(log.find('&'), std::string::npos) << log;
+        EXPECT_NE(log.find("ss=ABC"), std::string::npos) << log;
+        EXPECT_NE(log.find("ii=5"), std::string::npos) << log;
+        PumpUntilIdle();
+        EXPECT_EQ(server.RequestCount(), 0u) << "nothing leaves the machine without consent";
+
+        m_pm.m_bAllowFeedback = 1;
+        ASSERT_TRUE(add("DEF", ""));
+        EXPECT_TRUE(qxtest::WaitUntil([&] { return server.RequestCount() == 1u; }));
+        EXPECT_NE(server.Requests()[0].target.find("ss=DEF"), std::string::npos)
+            << server.Requests()[0].target;
+        RegDeleteKeyValue(HKEY_CURRENT_USER, QX_SERVICE_HOSTS_KEY, GetServiceHostName(HOST_MAKER));
+    }
+    *AfxGetStaticModuleState() = saved;
 }
