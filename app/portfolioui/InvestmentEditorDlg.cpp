@@ -16,6 +16,7 @@
 #include "portfolio/InvestmentFile.h"
 #include "portfolio/Portfolio.h"
 #include "portfolio/PortfolioGroup.h"
+#include "portfolio/PredictionFileRequest.h"
 #include "uilib/FileDialogExt.h"
 #include "uilib/Guarded.h"
 #include "uilib/QXMessageBox.h"
@@ -95,6 +96,7 @@ ON_MESSAGE(UM_SETMODIFIED, &CInvestmentEditorDlg::OnSetModified)
 ON_MESSAGE(UM_PAGEBUSY, &CInvestmentEditorDlg::OnPageBusy)
 ON_MESSAGE(UM_INSTDATACHANGED, &CInvestmentEditorDlg::OnInstDataChanged)
 ON_MESSAGE(UM_SETTINGCHANGED, &CInvestmentEditorDlg::OnSettingChanged)
+ON_MESSAGE(UM_CREATEPREDICTIONFILE, &CInvestmentEditorDlg::OnCreatePredictionFile)
 END_MESSAGE_MAP()
 
 BEGIN_EVENTSINK_MAP(CInvestmentEditorDlg, CQXDialog)
@@ -715,4 +717,38 @@ void CInvestmentEditorDlg::UpdatePredictionFileTexts(BOOL& reload)
         FormatCannotUpdateMessage(refused[kFileSymbol], refused[kFileName], refused[kFileDataLocation]),
         CString(), CString(), MB_OK | MB_ICONEXCLAMATION);
     reload = TRUE;
+}
+
+LRESULT CInvestmentEditorDlg::OnCreatePredictionFile(WPARAM, LPARAM)
+{
+    if (!m_pGeneral) return 0;
+    if (ConfirmSave(FALSE)) {
+        if (!SaveAllPages()) return 0;
+        if (!ApplyChanges()) return 0;
+    } else if (m_bPrefilled) {
+        m_pGeneral->StartDataUpdate();
+    }
+    m_bPrefilled = FALSE;
+    // In add mode the copy committed last holds what the pages showed.
+    const CZEVAPortfolioInvestment* source = m_nAddedPosition >= 0 && m_pPortfolio
+                                                 ? m_pPortfolio->GetInvestmentAt(m_nAddedPosition)
+                                                 : &m_WorkingCopy;
+    if (!source) source = &m_WorkingCopy;
+    if (!m_pPortfolioView && !m_pProgramManager) return 0;
+    auto request = std::make_unique<TPredictionFileRequest>();
+    request->Name = source->GetName();
+    request->Notes = source->GetNotes();
+    request->DataLocation = source->GetDataLocation();
+    request->Symbol = source->GetSymbol();
+    request->DownloadStarted = m_pGeneral->m_bDataUpdateStarted;
+    request->IntradayInterval = source->BarMinutes;
+    if (m_pPortfolioView) {
+        m_pPortfolioView->RequestNewPredictionFile(m_nAddedPosition != -1 ? m_nAddedPosition : m_nPosition,
+                                                   std::move(request));
+    } else if (m_pProgramManager->PostToMainView(UM_CREATEPREDICTIONFILE,
+                                                 reinterpret_cast<WPARAM>(request.get()), 0)) {
+        request.release();
+    }
+    EndDialog(kExitResult);
+    return 0;
 }

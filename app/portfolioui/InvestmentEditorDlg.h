@@ -95,6 +95,9 @@ protected:
     afx_msg LRESULT OnPageBusy(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnInstDataChanged(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSettingChanged(WPARAM wParam, LPARAM lParam);
+    // The General page asks for a prediction file for the investment: it is committed first,
+    // then the request goes on and the editor closes with kExitResult.
+    afx_msg LRESULT OnCreatePredictionFile(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
     DECLARE_EVENTSINK_MAP()
 

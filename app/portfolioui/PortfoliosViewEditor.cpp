@@ -8,6 +8,7 @@
 #include "platform/core/WinMessages.h"
 #include "portfolio/Portfolio.h"
 #include "portfolio/PortfolioGroup.h"
+#include "portfolio/PredictionFileRequest.h"
 
 #include <cstdlib>
 #include <memory>
@@ -101,5 +102,17 @@ BOOL CPortfoliosView::OnInvestmentAdded(int group, CZEVAPortfolioInvestment* inv
     query.Replace("&", "; ");
     if (!query.IsEmpty())
         if (CZEVAApp* app = GetZEVAApp()) app->AddKeyInformation("New Inst Created: " + query);
+    return TRUE;
+}
+
+BOOL CPortfoliosView::RequestNewPredictionFile(int position, std::unique_ptr<TPredictionFileRequest> request)
+{
+    CZEVAPortfolioInvestment* investment = m_pPortfolio ? m_pPortfolio->GetInvestmentAt(position) : nullptr;
+    if (!investment || !request || !m_pProgMngr) return FALSE;
+    m_nPendingCreation = investment->GetHandle();
+    // The main view owns the request once it has it.
+    if (!m_pProgMngr->PostToMainView(UM_CREATEPREDICTIONFILE, reinterpret_cast<WPARAM>(request.get()), 0))
+        return FALSE;
+    request.release();
     return TRUE;
 }

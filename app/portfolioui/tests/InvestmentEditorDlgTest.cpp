@@ -28,6 +28,7 @@
 #include "platform/module/ModuleState.h"
 #include "platform/net/tests/LoopbackHttpServer.h"
 #include "portfolio/Portfolio.h"
+#include "portfolio/PredictionFileRequest.h"
 #include "uilib/QXMessageBox.h"
 
 namespace {
@@ -574,4 +575,33 @@ TEST_F(ViewEditorEntries, ANewInvestmentIsReportedOnlyWithConsentAndAlwaysLogged
         RegDeleteKeyValue(HKEY_CURRENT_USER, QX_SERVICE_HOSTS_KEY, GetServiceHostName(HOST_MAKER));
     }
     *AfxGetStaticModuleState() = saved;
+}
+
+TEST_F(ViewEditorEntries, ThePredictionFileRequestReachesTheMainViewOnceWithTheInvestmentsTexts)
+{
+    CZEVAPortfolioInvestment* inv = pvtest::AddInvestment(m_portfolio, 0, "ABC");
+    inv->Name = "Alpha Inc";
+    inv->SetNotes("Held since 2019.");
+    inv->SetDataLocation("/data/ABC.csv");
+    CPortfoliosView& view = MakeView();
+    INT_PTR result = 0;
+    QxSetModalHook([&](HWND d) {
+        if (auto* editor = dynamic_cast<CInvestmentEditorDlg*>(CWnd::FromHandlePermanent(d)))
+            editor->SendMessage(UM_CREATEPREDICTIONFILE, 0, 0);
+    });
+    result = view.EditItem(inv, 0);
+    QxSetModalHook({});
+    PumpUntilIdle();
+    EXPECT_EQ(result, CInvestmentEditorDlg::kExitResult);
+    const auto requests = m_main.Of(UM_CREATEPREDICTIONFILE);
+    ASSERT_EQ(requests.size(), 1u);
+    std::unique_ptr<TPredictionFileRequest> request(
+        reinterpret_cast<TPredictionFileRequest*>(requests[0].wParam));
+    EXPECT_EQ(request->Symbol.str(), "ABC");
+    EXPECT_EQ(request->Name.str(), "Alpha Inc");
+    EXPECT_EQ(request->Notes.str(), "Held since 2019.");
+    EXPECT_EQ(request->DataLocation.str(), "/data/ABC.csv");
+    EXPECT_EQ(view.GetPendingCreation(), inv->GetHandle());
+    // Without an investment at the position nothing is asked for.
+    EXPECT_FALSE(view.RequestNewPredictionFile(7, std::make_unique<TPredictionFileRequest>()));
 }
