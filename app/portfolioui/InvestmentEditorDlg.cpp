@@ -13,6 +13,7 @@
 #include "platform/core/Bstr.h"
 #include "platform/core/Com.h"
 #include "platform/core/WinMessages.h"
+#include "platform/module/Profile.h"
 #include "portfolio/InvestmentFile.h"
 #include "portfolio/Portfolio.h"
 #include "portfolio/PortfolioGroup.h"
@@ -35,6 +36,10 @@ constexpr int kTabPaddingY = 4;
 constexpr const char* kInstExtension = "inst";
 constexpr const char* kInstFilter = "Investment Files (*.inst)|*.inst|All Files (*.*)|*.*||";
 constexpr const char* kUpdateBeforeExport = "Update Before Exporting?";
+constexpr const char* kAddFailed = "Failed to add new investment\nPlease correct and try again\n";
+constexpr const char* kEditorSection = "InvestmentEditor";
+constexpr int kSelectedTabDrop = 5;
+constexpr int kTabDrop = 4;
 constexpr const char* kCannotUpdateMessage =
     "Cannot update the %s%s%s in the \nZEVA file because the original variable was \nempty. Select this ZEVA "
     "File as the current \nZEVA File and than try updating this information \nagain in the Investment Editor";
@@ -97,6 +102,8 @@ ON_MESSAGE(UM_PAGEBUSY, &CInvestmentEditorDlg::OnPageBusy)
 ON_MESSAGE(UM_INSTDATACHANGED, &CInvestmentEditorDlg::OnInstDataChanged)
 ON_MESSAGE(UM_SETTINGCHANGED, &CInvestmentEditorDlg::OnSettingChanged)
 ON_MESSAGE(UM_CREATEPREDICTIONFILE, &CInvestmentEditorDlg::OnCreatePredictionFile)
+ON_MESSAGE(UM_OPENPLCALCULATOR, &CInvestmentEditorDlg::OnOpenPLCalculator)
+ON_MESSAGE(UM_TABDRAWITEM, &CInvestmentEditorDlg::OnTabDrawItem)
 END_MESSAGE_MAP()
 
 BEGIN_EVENTSINK_MAP(CInvestmentEditorDlg, CQXDialog)
@@ -185,6 +192,13 @@ BOOL CInvestmentEditorDlg::OnInitDialog()
     m_Tabs.SetBkColor(m_Scheme.Lightest);
     m_Tabs.SetFaceColor(m_Scheme.Face);
     CreatePages();
+    // The user's defaults for a new investment.
+    m_WorkingCopy.SetUseRealTimeNet(
+        static_cast<int>(GetProfileInt(kEditorSection, "UseRealTimeNet", m_WorkingCopy.UseRealTimeNet)));
+    m_WorkingCopy.TrainPredictionSystem =
+        static_cast<int>(GetProfileInt(kEditorSection, "TrainPredSys", m_WorkingCopy.TrainPredictionSystem));
+    m_WorkingCopy.TrainTradeSystem =
+        static_cast<int>(GetProfileInt(kEditorSection, "TrainTradeSys", m_WorkingCopy.TrainTradeSystem));
 
     if (m_bImportTemplate) {
         EnableQXControl(m_AddButton, TRUE);
@@ -751,4 +765,43 @@ LRESULT CInvestmentEditorDlg::OnCreatePredictionFile(WPARAM, LPARAM)
     }
     EndDialog(kExitResult);
     return 0;
+}
+
+LRESULT CInvestmentEditorDlg::OnOpenPLCalculator(WPARAM, LPARAM)
+{
+    if (!ApplyChanges()) return 0;
+    if (m_bEditing) m_nAddedPosition = m_nPosition;
+    if (m_nAddedPosition == -1) {
+        CQXMessageBox::ShowMessage(kAddFailed, CString(), CString(), MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    if (m_pPortfolioView && m_pPortfolioView->GetSafeHwnd())
+        m_pPortfolioView->PostMessage(UM_OPENPLCALCULATOR, static_cast<WPARAM>(m_nAddedPosition), 0);
+    EndDialog(IDOK);
+    return 0;
+}
+
+LRESULT CInvestmentEditorDlg::OnTabDrawItem(WPARAM wParam, LPARAM lParam)
+{
+    const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(wParam);
+    if (!item || static_cast<std::uint64_t>(lParam) != m_Tabs.GetIdentifier()) return 0;
+    CDC* dc = CDC::FromHandle(item->hDC);
+    const CString text = GetEditorPageName(GetPageOfTab(static_cast<int>(item->itemID)));
+    const bool selected = (item->itemState & ODS_SELECTED) != 0;
+    CRect place(item->rcItem);
+    place.OffsetRect(0, selected ? kSelectedTabDrop : kTabDrop);
+    CFont bold;
+    CFont* previous = nullptr;
+    if (selected) {
+        LOGFONT face{};
+        if (CFont* current = dc->GetCurrentFont(); current && current->GetLogFont(&face)) {
+            face.lfWeight = FW_BOLD;
+            face.lfUnderline = FALSE;
+            if (bold.CreateFontIndirect(&face)) previous = dc->SelectObject(&bold);
+        }
+    }
+    dc->SetTextColor(m_Scheme.Darkest);
+    dc->DrawText(text, &place, DT_CENTER | DT_SINGLELINE);
+    if (previous) dc->SelectObject(previous);
+    return TRUE;
 }

@@ -98,6 +98,11 @@ protected:
     // The General page asks for a prediction file for the investment: it is committed first,
     // then the request goes on and the editor closes with kExitResult.
     afx_msg LRESULT OnCreatePredictionFile(WPARAM wParam, LPARAM lParam);
+    // The Alerts page asks for the profit/loss calculator: the investment is committed and the
+    // portfolio view opens the calculator for it.
+    afx_msg LRESULT OnOpenPLCalculator(WPARAM wParam, LPARAM lParam);
+    // Each tab's text, bold and a little lower on the selected tab.
+    afx_msg LRESULT OnTabDrawItem(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
     DECLARE_EVENTSINK_MAP()
 
