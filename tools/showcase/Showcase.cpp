@@ -57,6 +57,7 @@
 #include "tools/showcase/UpdaterPage.h"
 #include "tools/showcase/MainFramePage.h"
 #include "tools/showcase/MainWindowPage.h"
+#include "tools/showcase/InvestmentEditorPage.h"
 #include "tools/showcase/InvestmentEditorPagesPage.h"
 #include "tools/showcase/MoneyFlowPage.h"
 #include "tools/showcase/PageProbes.h"
@@ -575,6 +576,8 @@ int main(int argc, char** argv)
         ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool investmentPages = WriteInvestmentEditorPages(
         SiblingPath(out, "-investment-pages"), SiblingPath(out, "-investment-pages-alert"), fromScreen, verify);
+    const bool investmentEditor =
+        WriteInvestmentEditorPage(SiblingPath(out, "-investment-editor"), fromScreen, verify);
     const bool portfolioCommands =
         WritePortfolioCommandsPage(SiblingPath(out, "-portfolio-commands"),
                                    SiblingPath(out, "-portfolio-commands-import"), fromScreen, verify);
@@ -591,7 +594,7 @@ int main(int argc, char** argv)
                    loaderDialogs && navigationMenu && realTimeLists && translucentMenu && indicators &&
                    portfolioColumns && toolsPage && advancedGraph && analysisTools && portfolioRows &&
                    predSysPage && portfolioReports && moneyFlow && advViewsPage && tradingTools &&
-                   investmentPages && portfolioCommands && updater && solutionData &&
+                   investmentPages && investmentEditor && portfolioCommands && updater && solutionData &&
                    tradeSysPage
                ? 0
                : 1;
