@@ -518,5 +518,4 @@ protected:
     BOOL OnSchedulingTimer(UINT_PTR id);
 
     int m_bAutoDownloadArmed = 0;
-    TProxySettings m_FeedbackProxy; // read by the usage report's sender as it starts
 };

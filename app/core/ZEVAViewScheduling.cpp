@@ -16,6 +16,7 @@
 #include "foundation/market/SymbolMarkets.h"
 #include "foundation/market/SymbolRules.h"
 #include "foundation/net/FetchlinkUpdateParams.h"
+#include "app/core/UsageEvents.h"
 #include "foundation/net/UsageReport.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/COMContainer.h"
@@ -319,18 +320,5 @@ void CZEVAView::RecordNewFileCreated(const CString& text, const CString& setting
         info.m_bIi = m_bIntradayData;
         info.m_nIi = m_bIntradayData ? m_nIntradayMinutes : 0;
     };
-    if (m_pProgMngr && m_pProgMngr->m_bAllowFeedback == 1) {
-        auto info = std::make_unique<TFeedbackInfo>();
-        fill(*info);
-        m_FeedbackProxy = m_pProgMngr->GetProxySettings();
-        info->m_pProxy = &m_FeedbackProxy;
-        SendFeedbackInfo(info.release());
-    }
-    TFeedbackInfo local;
-    fill(local);
-    CString query;
-    BuildFeedbackQuery(&local, query, nullptr);
-    query.Replace("&", "; ");
-    if (!query.IsEmpty())
-        if (CZEVAApp* app = GetZEVAApp()) app->AddKeyInformation("New File Created: " + query);
+    ReportUsageEvent(m_pProgMngr, fill, "New File Created: ");
 }

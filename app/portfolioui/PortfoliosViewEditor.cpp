@@ -1,4 +1,5 @@
 // The portfolio view's way into the investment editor.
+#include "app/core/UsageEvents.h"
 #include "app/core/ZEVAApp.h"
 #include "app/portfolioui/EditInstGeneral.h"
 #include "app/portfolioui/InvestmentEditorDlg.h"
@@ -87,21 +88,7 @@ BOOL CPortfoliosView::OnInvestmentAdded(int group, CZEVAPortfolioInvestment* inv
         info.m_bIi = interval >= 1 ? 1 : 0;
         info.m_nIi = interval >= 1 ? interval : 0;
     };
-    if (m_pProgMngr && m_pProgMngr->m_bAllowFeedback == 1) {
-        auto info = std::make_unique<TFeedbackInfo>();
-        fill(*info);
-        // The sender keeps its own copy of the proxy from the hand-over on.
-        TProxySettings proxy = m_pProgMngr->GetProxySettings();
-        info->m_pProxy = &proxy;
-        SendFeedbackInfo(info.release());
-    }
-    TFeedbackInfo local;
-    fill(local);
-    CString query;
-    BuildFeedbackQuery(&local, query, nullptr);
-    query.Replace("&", "; ");
-    if (!query.IsEmpty())
-        if (CZEVAApp* app = GetZEVAApp()) app->AddKeyInformation("New Inst Created: " + query);
+    ReportUsageEvent(m_pProgMngr, fill, "New Inst Created: ");
     return TRUE;
 }
 
