@@ -173,11 +173,15 @@ TEST_F(InvestmentEditorTest, TheTabsFollowTheInvestmentsType)
     Run(editor, [&](CInvestmentEditorDlg& e) {
         EXPECT_EQ(e.GetCurrentPage(), kTransactionsPageCode);
         // The General page turns it into a stock: Alerts and Company Details join at once.
-        e.WorkingCopy().SecurityType = kTypeStock;
-        e.SendMessage(UM_SETTINGCHANGED, 3, 0);
+        auto* general = static_cast<CEditInstGeneral*>(e.GetPage(kGeneralPageCode));
+        const auto chooseType = [&](int type) {
+            general->m_TypeList.SetCurSel(type);
+            general->OnTypeChange();
+            PumpUntilIdle();
+        };
+        chooseType(kTypeStock);
         EXPECT_EQ(Tabs(e), kAllTabs);
-        e.WorkingCopy().SecurityType = kTypeCash;
-        e.SendMessage(UM_SETTINGCHANGED, 3, 0);
+        chooseType(kTypeCash);
         EXPECT_EQ(Tabs(e), (std::vector<std::string>{"General", "Transactions", "Comments"}));
         e.SendMessage(UM_SETTINGCHANGED, 1, 0);
         EXPECT_EQ(Tabs(e).size(), 3u) << "other settings leave the tabs";
