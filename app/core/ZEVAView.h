@@ -518,7 +518,6 @@ protected:
     BOOL OnSchedulingTimer(UINT_PTR id);
 
     int m_bAutoDownloadArmed = 0;
-    TProxySettings m_FeedbackProxy; // read by the usage report's sender as it starts
     // ---- files, the portfolio, online and support
 public:
     static constexpr UINT_PTR kUpdateCheckTimer = 21; // the automatic update check

@@ -16,6 +16,7 @@
 #include "foundation/market/SymbolMarkets.h"
 #include "foundation/market/SymbolRules.h"
 #include "foundation/net/FetchlinkUpdateParams.h"
+#include "app/core/UsageEvents.h"
 #include "foundation/net/UsageReport.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/COMContainer.h"
@@ -67,14 +68,6 @@ constexpr const char* kMsgNewHighs =
 constexpr const char* kMsgNewHighsAdjusted =
     "%s is hitting new %ss.\nThis can potentially decrease the accuracy\nof the prediction system, "
     "sometimes substantially.\nConsider waiting until the values go back %s\nor use a different security.";
-
-// "3.71.0.0" → "3.71": trailing ".0" groups say nothing.
-CString TrimVersionText(CString version)
-{
-    while (version.GetLength() > 2 && version.Right(2) == ".0")
-        version = version.Left(version.GetLength() - 2);
-    return version;
-}
 
 } // namespace
 
@@ -318,7 +311,7 @@ void CZEVAView::RecordNewFileCreated(const CString& text, const CString& setting
     auto fill = [&](TFeedbackInfo& info) {
         info.m_strEvent = text;
         if (!settings.IsEmpty()) info.m_strEvent += "," + settings;
-        if (CZEVAApp* app = GetZEVAApp()) info.m_strVersion = TrimVersionText(app->m_strVersion);
+        if (CZEVAApp* app = GetZEVAApp()) info.m_strVersion = TrimVersionGroups(app->m_strVersion);
         if (ITickerbook* book = m_pCOMContainer ? m_pCOMContainer->m_pTickerbook : nullptr) {
             int provider = 0;
             book->get_DataProvider(&provider);
@@ -327,18 +320,5 @@ void CZEVAView::RecordNewFileCreated(const CString& text, const CString& setting
         info.m_bIi = m_bIntradayData;
         info.m_nIi = m_bIntradayData ? m_nIntradayMinutes : 0;
     };
-    if (m_pProgMngr && m_pProgMngr->m_bAllowFeedback == 1) {
-        auto info = std::make_unique<TFeedbackInfo>();
-        fill(*info);
-        m_FeedbackProxy = m_pProgMngr->GetProxySettings();
-        info->m_pProxy = &m_FeedbackProxy;
-        SendFeedbackInfo(info.release());
-    }
-    TFeedbackInfo local;
-    fill(local);
-    CString query;
-    BuildFeedbackQuery(&local, query, nullptr);
-    query.Replace("&", "; ");
-    if (!query.IsEmpty())
-        if (CZEVAApp* app = GetZEVAApp()) app->AddKeyInformation("New File Created: " + query);
+    ReportUsageEvent(m_pProgMngr, fill, "New File Created: ");
 }

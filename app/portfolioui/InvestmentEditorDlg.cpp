@@ -1,16 +1,23 @@
 #include "app/portfolioui/InvestmentEditorDlg.h"
 
+#include "app/portfolioui/ArchivedTexts.h"
 #include "app/portfolioui/EditInstAlerts.h"
 #include "app/portfolioui/EditInstCompanyDetails.h"
 #include "app/portfolioui/EditInstGeneral.h"
 #include "app/portfolioui/EditInstTransactions.h"
 #include "app/portfolioui/PortfolioUIResource.h"
 #include "app/portfolioui/PortfoliosView.h"
+#include "foundation/programs/BaseProgMgr.h"
+#include "foundation/system/COMContainer.h"
+#include "interfaces/ITickerbook.h"
+#include "platform/core/Bstr.h"
 #include "platform/core/Com.h"
 #include "platform/core/WinMessages.h"
+#include "platform/module/Profile.h"
 #include "portfolio/InvestmentFile.h"
 #include "portfolio/Portfolio.h"
 #include "portfolio/PortfolioGroup.h"
+#include "portfolio/PredictionFileRequest.h"
 #include "uilib/FileDialogExt.h"
 #include "uilib/Guarded.h"
 #include "uilib/QXMessageBox.h"
@@ -29,6 +36,25 @@ constexpr int kTabPaddingY = 4;
 constexpr const char* kInstExtension = "inst";
 constexpr const char* kInstFilter = "Investment Files (*.inst)|*.inst|All Files (*.*)|*.*||";
 constexpr const char* kUpdateBeforeExport = "Update Before Exporting?";
+constexpr const char* kAddFailed = "Failed to add new investment\nPlease correct and try again\n";
+constexpr const char* kEditorSection = "InvestmentEditor";
+constexpr int kSelectedTabDrop = 5;
+constexpr int kTabDrop = 4;
+constexpr const char* kCannotUpdateMessage =
+    "Cannot update the %s%s%s in the \nZEVA file because the original variable was \nempty. Select this ZEVA "
+    "File as the current \nZEVA File and than try updating this information \nagain in the Investment Editor";
+
+// The prediction file's texts an edit may change, with the settings change each announces.
+enum eFileText { kFileSymbol = 0, kFileName = 1, kFileDataLocation = 2, kFileTextCount = 3 };
+
+CString FileText(const CZEVAPortfolioInvestment& inv, int text)
+{
+    switch (text) {
+    case kFileSymbol: return inv.GetSymbol();
+    case kFileName: return inv.GetName();
+    default: return inv.GetDataLocation();
+    }
+}
 
 BOOL IsQXEnabled(CWnd& control)
 {
@@ -39,6 +65,29 @@ BOOL IsQXEnabled(CWnd& control)
 }
 
 } // namespace
+
+CString FormatCannotUpdateMessage(BOOL symbol, BOOL name, BOOL dataLocation)
+{
+    static const char* const kNames[kFileTextCount] = {"Symbol", "Name", "Data Location"};
+    const BOOL refused[kFileTextCount] = {symbol, name, dataLocation};
+    std::vector<int> which;
+    for (int i = 0; i < kFileTextCount; ++i)
+        if (refused[i]) which.push_back(i);
+    CString parts[3];
+    if (which.size() == 3) {
+        parts[0] = "Symbol, ";
+        parts[1] = "Name";
+        parts[2] = " and Data Location";
+    } else if (which.size() == 2) {
+        parts[0] = kNames[which[0]];
+        parts[1] = CString(" and ") + kNames[which[1]];
+    } else if (which.size() == 1) {
+        parts[0] = kNames[which[0]];
+    }
+    CString message;
+    message.Format(kCannotUpdateMessage, parts[0].GetString(), parts[1].GetString(), parts[2].GetString());
+    return message;
+}
 
 CString GetEditorPageName(int pageCode)
 {
@@ -52,6 +101,9 @@ ON_MESSAGE(UM_SETMODIFIED, &CInvestmentEditorDlg::OnSetModified)
 ON_MESSAGE(UM_PAGEBUSY, &CInvestmentEditorDlg::OnPageBusy)
 ON_MESSAGE(UM_INSTDATACHANGED, &CInvestmentEditorDlg::OnInstDataChanged)
 ON_MESSAGE(UM_SETTINGCHANGED, &CInvestmentEditorDlg::OnSettingChanged)
+ON_MESSAGE(UM_CREATEPREDICTIONFILE, &CInvestmentEditorDlg::OnCreatePredictionFile)
+ON_MESSAGE(UM_OPENPLCALCULATOR, &CInvestmentEditorDlg::OnOpenPLCalculator)
+ON_MESSAGE(UM_TABDRAWITEM, &CInvestmentEditorDlg::OnTabDrawItem)
 END_MESSAGE_MAP()
 
 BEGIN_EVENTSINK_MAP(CInvestmentEditorDlg, CQXDialog)
@@ -140,6 +192,13 @@ BOOL CInvestmentEditorDlg::OnInitDialog()
     m_Tabs.SetBkColor(m_Scheme.Lightest);
     m_Tabs.SetFaceColor(m_Scheme.Face);
     CreatePages();
+    // The user's defaults for a new investment.
+    m_WorkingCopy.SetUseRealTimeNet(
+        static_cast<int>(GetProfileInt(kEditorSection, "UseRealTimeNet", m_WorkingCopy.UseRealTimeNet)));
+    m_WorkingCopy.TrainPredictionSystem =
+        static_cast<int>(GetProfileInt(kEditorSection, "TrainPredSys", m_WorkingCopy.TrainPredictionSystem));
+    m_WorkingCopy.TrainTradeSystem =
+        static_cast<int>(GetProfileInt(kEditorSection, "TrainTradeSys", m_WorkingCopy.TrainTradeSystem));
 
     if (m_bImportTemplate) {
         EnableQXControl(m_AddButton, TRUE);
@@ -342,7 +401,15 @@ BOOL CInvestmentEditorDlg::ExchangeAllPages(BOOL load)
         }
     }
     if (!result && !load) SelectTab(m_nFirstPage);
-    if (m_pStored) m_Snapshot = m_WorkingCopy;
+    if (m_pStored && !load) {
+        BOOL reload = FALSE;
+        m_Snapshot = *m_pStored;
+        if (result) UpdatePredictionFileTexts(reload);
+        m_Snapshot = m_WorkingCopy;
+        if (reload) ExchangeAllPages(TRUE);
+    } else if (m_pStored) {
+        m_Snapshot = m_WorkingCopy;
+    }
     if (result && !load && !m_bEditing) ResetAllPages();
     return result;
 }
@@ -404,18 +471,21 @@ void CInvestmentEditorDlg::CommitWorkingCopy()
         EnableQXControl(m_AddButton, FALSE);
         return;
     }
-    if (!m_pPortfolio) return;
     const int groupIndex = m_pGeneral && m_pGeneral->m_GroupList.GetSafeHwnd()
                                ? std::max(0, m_pGeneral->m_GroupList.GetCurSel())
                                : 0;
-    CPortfolioGroup* group = m_pPortfolio->GetGroup(groupIndex);
-    if (!group) return;
     auto added = std::make_unique<CZEVAPortfolioInvestment>();
     *added = m_WorkingCopy;
     CZEVAPortfolioInvestment* investment = added.get();
-    if (group->AddInvestment(added.get()) < 0) return;
-    added.release();
-    m_nAddedPosition = m_pPortfolio->FindInvestmentIndex(investment);
+    if (m_pPortfolioView) {
+        // The view takes the new investment over, also when it refuses it.
+        if (!m_pPortfolioView->OnInvestmentAdded(groupIndex, added.release(), TRUE, TRUE)) return;
+    } else {
+        CPortfolioGroup* group = m_pPortfolio ? m_pPortfolio->GetGroup(groupIndex) : nullptr;
+        if (!group || group->AddInvestment(investment) < 0) return;
+        added.release();
+    }
+    m_nAddedPosition = m_pPortfolio ? m_pPortfolio->FindInvestmentIndex(investment) : -1;
 }
 
 BOOL CInvestmentEditorDlg::ApplyChanges()
@@ -602,4 +672,136 @@ void CInvestmentEditorDlg::OnExport()
     if (dialog.DoModal() != IDOK) return;
     if (!ExportInvestmentFile(dialog.GetPathName(), m_WorkingCopy))
         CQXMessageBox::ShowResourceMessage(IDS_TRANS_CREATE_FAILED, CString(), CString(), MB_OK, 0);
+}
+
+void CInvestmentEditorDlg::UpdatePredictionFileTexts(BOOL& reload)
+{
+    reload = FALSE;
+    if (!m_pStored || m_pStored->GetPredictionFile().IsEmpty()) return;
+    bool changed[kFileTextCount] = {};
+    bool anyChange = false;
+    for (int text = 0; text < kFileTextCount; ++text) {
+        changed[text] = FileText(m_Snapshot, text) != FileText(m_WorkingCopy, text);
+        anyChange = anyChange || changed[text];
+    }
+    if (!anyChange) return;
+    const auto announce = [this](int text) {
+        if (!m_pProgramManager) return;
+        m_pProgramManager->BroadcastMessage(UM_SETTINGCHANGED, static_cast<WPARAM>(text), 0, FALSE);
+        m_pProgramManager->PostToMainView(UM_SETTINGCHANGED, static_cast<WPARAM>(text), 0);
+    };
+
+    // The open file: its engine takes the new texts, and everyone hears of them.
+    if (m_pPortfolio && m_pPortfolio->GetCurrentInvestment() == m_pStored) {
+        ITickerbook* book = m_pCOMContainer ? m_pCOMContainer->m_pTickerbook : nullptr;
+        for (int text = 0; text < kFileTextCount; ++text) {
+            if (!changed[text]) continue;
+            if (book) {
+                CComBSTR value(FileText(m_WorkingCopy, text).GetString());
+                if (text == kFileSymbol) book->put_StockSymbol(value);
+                if (text == kFileName) book->put_SecuritysName(value);
+                if (text == kFileDataLocation) book->put_DataFileLoc(value);
+            }
+            announce(text);
+        }
+        return;
+    }
+
+    // A closed file is changed on disk, where a text can only take the place of the one stored.
+    bool refused[kFileTextCount] = {};
+    std::vector<CString> olds, news;
+    for (int text = 0; text < kFileTextCount; ++text) {
+        if (!changed[text]) continue;
+        if (FileText(m_Snapshot, text).IsEmpty()) {
+            refused[text] = true;
+            continue;
+        }
+        olds.push_back(FileText(m_Snapshot, text));
+        news.push_back(FileText(m_WorkingCopy, text));
+        if (text != kFileDataLocation) announce(text);
+    }
+    if (!olds.empty())
+        ReplaceArchivedTexts(m_pStored->GetPredictionFile(), olds.data(), news.data(),
+                             static_cast<int>(olds.size()), FALSE, nullptr);
+    if (!refused[kFileSymbol] && !refused[kFileName] && !refused[kFileDataLocation]) return;
+    if (refused[kFileSymbol]) m_WorkingCopy.SetSymbol(CString());
+    if (refused[kFileName]) m_WorkingCopy.SetName(CString());
+    if (refused[kFileDataLocation]) m_WorkingCopy.SetDataLocation(CString());
+    CQXMessageBox::ShowMessage(
+        FormatCannotUpdateMessage(refused[kFileSymbol], refused[kFileName], refused[kFileDataLocation]),
+        CString(), CString(), MB_OK | MB_ICONEXCLAMATION);
+    reload = TRUE;
+}
+
+LRESULT CInvestmentEditorDlg::OnCreatePredictionFile(WPARAM, LPARAM)
+{
+    if (!m_pGeneral) return 0;
+    if (ConfirmSave(FALSE)) {
+        if (!SaveAllPages()) return 0;
+        if (!ApplyChanges()) return 0;
+    } else if (m_bPrefilled) {
+        m_pGeneral->StartDataUpdate();
+    }
+    m_bPrefilled = FALSE;
+    // In add mode the copy committed last holds what the pages showed.
+    const CZEVAPortfolioInvestment* source = m_nAddedPosition >= 0 && m_pPortfolio
+                                                 ? m_pPortfolio->GetInvestmentAt(m_nAddedPosition)
+                                                 : &m_WorkingCopy;
+    if (!source) source = &m_WorkingCopy;
+    if (!m_pPortfolioView && !m_pProgramManager) return 0;
+    auto request = std::make_unique<TPredictionFileRequest>();
+    request->Name = source->GetName();
+    request->Notes = source->GetNotes();
+    request->DataLocation = source->GetDataLocation();
+    request->Symbol = source->GetSymbol();
+    request->DownloadStarted = m_pGeneral->m_bDataUpdateStarted;
+    request->IntradayInterval = source->BarMinutes;
+    if (m_pPortfolioView) {
+        m_pPortfolioView->RequestNewPredictionFile(m_nAddedPosition != -1 ? m_nAddedPosition : m_nPosition,
+                                                   std::move(request));
+    } else if (m_pProgramManager->PostToMainView(UM_CREATEPREDICTIONFILE,
+                                                 reinterpret_cast<WPARAM>(request.get()), 0)) {
+        request.release();
+    }
+    EndDialog(kExitResult);
+    return 0;
+}
+
+LRESULT CInvestmentEditorDlg::OnOpenPLCalculator(WPARAM, LPARAM)
+{
+    if (!ApplyChanges()) return 0;
+    if (m_bEditing) m_nAddedPosition = m_nPosition;
+    if (m_nAddedPosition == -1) {
+        CQXMessageBox::ShowMessage(kAddFailed, CString(), CString(), MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    if (m_pPortfolioView && m_pPortfolioView->GetSafeHwnd())
+        m_pPortfolioView->PostMessage(UM_OPENPLCALCULATOR, static_cast<WPARAM>(m_nAddedPosition), 0);
+    EndDialog(IDOK);
+    return 0;
+}
+
+LRESULT CInvestmentEditorDlg::OnTabDrawItem(WPARAM wParam, LPARAM lParam)
+{
+    const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(wParam);
+    if (!item || static_cast<std::uint64_t>(lParam) != m_Tabs.GetIdentifier()) return 0;
+    CDC* dc = CDC::FromHandle(item->hDC);
+    const CString text = GetEditorPageName(GetPageOfTab(static_cast<int>(item->itemID)));
+    const bool selected = (item->itemState & ODS_SELECTED) != 0;
+    CRect place(item->rcItem);
+    place.OffsetRect(0, selected ? kSelectedTabDrop : kTabDrop);
+    CFont bold;
+    CFont* previous = nullptr;
+    if (selected) {
+        LOGFONT face{};
+        if (CFont* current = dc->GetCurrentFont(); current && current->GetLogFont(&face)) {
+            face.lfWeight = FW_BOLD;
+            face.lfUnderline = FALSE;
+            if (bold.CreateFontIndirect(&face)) previous = dc->SelectObject(&bold);
+        }
+    }
+    dc->SetTextColor(m_Scheme.Darkest);
+    dc->DrawText(text, &place, DT_CENTER | DT_SINGLELINE);
+    if (previous) dc->SelectObject(previous);
+    return TRUE;
 }

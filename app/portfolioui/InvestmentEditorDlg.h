@@ -23,6 +23,9 @@ class CPortfolio;
 
 // The tab text of a page code; empty for any other code.
 CString GetEditorPageName(int pageCode);
+// The message for changes a closed prediction file cannot take because the file stored no
+// text to replace, naming the refused texts.
+CString FormatCannotUpdateMessage(BOOL symbol, BOOL name, BOOL dataLocation);
 
 class CInvestmentEditorDlg : public CQXDialog {
 public:
@@ -43,6 +46,10 @@ public:
     void OnOK() override;
 
     BOOL ExchangeAllPages(BOOL load);
+    // Keeps the investment's prediction file in step with a changed symbol, name or data location:
+    // the open file's engine, or the texts archived in a closed file. reload: a refused change was
+    // undone in the working copy and the pages must show it.
+    void UpdatePredictionFileTexts(BOOL& reload);
     // Whether a page is modified; with ask, "Save Changes?" decides (No gives FALSE) and every
     // page's modified flag is cleared.
     BOOL ConfirmSave(BOOL ask);
@@ -88,6 +95,14 @@ protected:
     afx_msg LRESULT OnPageBusy(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnInstDataChanged(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSettingChanged(WPARAM wParam, LPARAM lParam);
+    // The General page asks for a prediction file for the investment: it is committed first,
+    // then the request goes on and the editor closes with kExitResult.
+    afx_msg LRESULT OnCreatePredictionFile(WPARAM wParam, LPARAM lParam);
+    // The Alerts page asks for the profit/loss calculator: the investment is committed and the
+    // portfolio view opens the calculator for it.
+    afx_msg LRESULT OnOpenPLCalculator(WPARAM wParam, LPARAM lParam);
+    // Each tab's text, bold and a little lower on the selected tab.
+    afx_msg LRESULT OnTabDrawItem(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
     DECLARE_EVENTSINK_MAP()
 

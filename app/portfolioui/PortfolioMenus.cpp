@@ -571,9 +571,8 @@ void CPortfoliosView::CreatePredictionFileFor()
     int interval = 0;
     ParseDataFileName(request->DataLocation, nullptr, nullptr, &interval);
     request->IntradayInterval = interval;
-    m_nPendingCreation = investment->GetHandle();
-    if (m_pProgMngr->PostToMainView(UM_CREATEPREDICTIONFILE, reinterpret_cast<WPARAM>(request.get()), 0))
-        request.release();
+    RequestNewPredictionFile(m_pPortfolio ? m_pPortfolio->FindInvestmentIndex(investment) : -1,
+                             std::move(request));
 }
 
 // ---- brokerage orders ------------------------------------------------------------------------------

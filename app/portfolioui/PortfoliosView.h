@@ -264,6 +264,13 @@ public:
     // Opens the investment editor on an investment of the portfolio at the page given (0 to 2);
     // answers the editor's result, 0 when the investment is not in the portfolio.
     INT_PTR EditItem(CZEVAPortfolioInvestment* investment, int firstPage);
+    // A new investment from the editor goes into the group (group -1: the first, made when
+    // missing); the view takes it over. FALSE, and the investment deleted, when there is no group.
+    BOOL OnInvestmentAdded(int group, CZEVAPortfolioInvestment* investment, BOOL refreshList, BOOL broadcast);
+    // Remembers the investment at the overall position as the one waiting for its new prediction
+    // file and hands the request to the main view. FALSE (and the request dropped) without an
+    // investment there or without a main view to take it.
+    BOOL RequestNewPredictionFile(int position, std::unique_ptr<TPredictionFileRequest> request);
     void SetMassImportRunner(MassImportRunner runner) { m_MassImportRunner = std::move(runner); }
     // New investments from the editor's symbols, configured by a mass import over them; the group
     // keeps all of them, or after a stopped import as many as were processed. The number kept.

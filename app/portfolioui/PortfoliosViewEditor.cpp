@@ -1,7 +1,18 @@
 // The portfolio view's way into the investment editor.
+#include "app/core/UsageEvents.h"
+#include "app/core/ZEVAApp.h"
+#include "app/portfolioui/EditInstGeneral.h"
 #include "app/portfolioui/InvestmentEditorDlg.h"
 #include "app/portfolioui/PortfoliosView.h"
+#include "foundation/net/UsageReport.h"
+#include "foundation/programs/ZEVAProgMngr.h"
+#include "platform/core/WinMessages.h"
 #include "portfolio/Portfolio.h"
+#include "portfolio/PortfolioGroup.h"
+#include "portfolio/PredictionFileRequest.h"
+
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -14,6 +25,13 @@ CZEVAPortfolioInvestment* FindByHandle(CPortfolio* portfolio, WPARAM handle)
             investment && investment->GetHandle() == static_cast<InvestmentHandle>(handle))
             return investment;
     return nullptr;
+}
+
+// The bar interval a data file's name carries after its "~" ("MSFT~5.csv"); 0 for none.
+int IntervalOfDataFile(const CString& path)
+{
+    const int tilde = path.ReverseFind('~');
+    return tilde < 0 ? 0 : std::atoi(path.Mid(tilde + 1).GetString());
 }
 
 } // namespace
@@ -43,4 +61,45 @@ LRESULT CPortfoliosView::OnEditInvestmentTrades(WPARAM wParam, LPARAM)
 {
     EditItem(FindByHandle(m_pPortfolio, wParam), kTransactionsPageCode);
     return 0;
+}
+
+BOOL CPortfoliosView::OnInvestmentAdded(int group, CZEVAPortfolioInvestment* investment, BOOL refreshList,
+                                        BOOL broadcast)
+{
+    std::unique_ptr<CZEVAPortfolioInvestment> owned(investment);
+    if (!m_pPortfolio || !investment) return FALSE;
+    if (group < 0) {
+        EnsureGroup(TRUE);
+        group = 0;
+    }
+    CPortfolioGroup* target = m_pPortfolio->GetGroup(group);
+    if (!target || target->AddInvestment(investment) < 0) return FALSE;
+    owned.release();
+    const BOOL importing = m_bImportingSymbols.load() != 0;
+    if (refreshList) RefreshList();
+    if (!importing) MarkModified();
+    if (broadcast && m_pProgMngr) m_pProgMngr->BroadcastMessage(UM_PORTFOLIOCHANGED, 0, 0, FALSE);
+
+    if (investment->SecurityType == kTypeCash) return TRUE;
+    auto fill = [&](TFeedbackInfo& info) {
+        if (CZEVAApp* app = GetZEVAApp()) info.m_strVersion = TrimVersionGroups(app->m_strVersion);
+        info.m_strEvent = investment->GetSymbol();
+        const int interval = IntervalOfDataFile(investment->GetDataLocation());
+        info.m_bIi = interval >= 1 ? 1 : 0;
+        info.m_nIi = interval >= 1 ? interval : 0;
+    };
+    ReportUsageEvent(m_pProgMngr, fill, "New Inst Created: ");
+    return TRUE;
+}
+
+BOOL CPortfoliosView::RequestNewPredictionFile(int position, std::unique_ptr<TPredictionFileRequest> request)
+{
+    CZEVAPortfolioInvestment* investment = m_pPortfolio ? m_pPortfolio->GetInvestmentAt(position) : nullptr;
+    if (!investment || !request || !m_pProgMngr) return FALSE;
+    m_nPendingCreation = investment->GetHandle();
+    // The main view owns the request once it has it.
+    if (!m_pProgMngr->PostToMainView(UM_CREATEPREDICTIONFILE, reinterpret_cast<WPARAM>(request.get()), 0))
+        return FALSE;
+    request.release();
+    return TRUE;
 }

@@ -242,3 +242,10 @@ void SendFeedbackInfo(TFeedbackInfo* raw)
     TFeedbackInfo* handed = info.release();
     if (!BeginThreadWithAffinity(&SenderThread, handed, THREAD_PRIORITY_BELOW_NORMAL)) delete handed;
 }
+
+CString TrimVersionGroups(CString version)
+{
+    while (version.GetLength() > 2 && version.Right(2) == ".0")
+        version = version.Left(version.GetLength() - 2);
+    return version;
+}

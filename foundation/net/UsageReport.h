@@ -46,6 +46,10 @@ struct TFeedbackInfo {
     int m_nTp = -1;
 };
 
+// A version text for the report: its trailing ".0" groups go one after the other ("2.50.0.0"
+// gives "2.50", "4.0.0.0" gives "4").
+CString TrimVersionGroups(CString version);
+
 // Takes the record (deleted in every case); sends inline or on a worker thread.
 void SendFeedbackInfo(TFeedbackInfo* info);
 void BuildFeedbackQuery(TFeedbackInfo* info, CString& query, CWebRequest* item);

@@ -5,19 +5,30 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/core/ZEVAApp.h"
+#include "app/core/tests/FakeTickerbook.h"
+#include "app/portfolioui/ArchivedTexts.h"
 #include "app/portfolioui/EditInstGeneral.h"
 #include "app/portfolioui/tests/PageHostKit.h"
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
+#include "foundation/net/ServiceHosts.h"
+#include "platform/core/Registry.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/tests/ComTestSupport.h"
+#include "platform/core/tests/ProcessTestSupport.h"
 #include "platform/gui/CommonDialogs.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/module/ModuleState.h"
+#include "platform/net/tests/LoopbackHttpServer.h"
 #include "portfolio/Portfolio.h"
+#include "portfolio/PredictionFileRequest.h"
 #include "uilib/QXMessageBox.h"
 
 namespace {
@@ -162,11 +173,15 @@ TEST_F(InvestmentEditorTest, TheTabsFollowTheInvestmentsType)
     Run(editor, [&](CInvestmentEditorDlg& e) {
         EXPECT_EQ(e.GetCurrentPage(), kTransactionsPageCode);
         // The General page turns it into a stock: Alerts and Company Details join at once.
-        e.WorkingCopy().SecurityType = kTypeStock;
-        e.SendMessage(UM_SETTINGCHANGED, 3, 0);
+        auto* general = static_cast<CEditInstGeneral*>(e.GetPage(kGeneralPageCode));
+        const auto chooseType = [&](int type) {
+            general->m_TypeList.SetCurSel(type);
+            general->OnTypeChange();
+            PumpUntilIdle();
+        };
+        chooseType(kTypeStock);
         EXPECT_EQ(Tabs(e), kAllTabs);
-        e.WorkingCopy().SecurityType = kTypeCash;
-        e.SendMessage(UM_SETTINGCHANGED, 3, 0);
+        chooseType(kTypeCash);
         EXPECT_EQ(Tabs(e), (std::vector<std::string>{"General", "Transactions", "Comments"}));
         e.SendMessage(UM_SETTINGCHANGED, 1, 0);
         EXPECT_EQ(Tabs(e).size(), 3u) << "other settings leave the tabs";
@@ -406,4 +421,191 @@ TEST_F(ViewEditorEntries, EachEntryOpensTheEditorOnItsPageAndARemovedInvestmentO
     m_portfolio.GetGroup(0)->RemoveInvestment(0, TRUE);
     view.SendMessage(UM_OPENINVESTMENTEDITOR, handle, 0);
     EXPECT_TRUE(m_opened.empty());
+}
+
+TEST(InvestmentEditorTexts, TheCannotUpdateMessageNamesTheRefusedTexts)
+{
+    const struct {
+        BOOL symbol, name, location;
+        const char* names;
+    } cases[] = {
+        {TRUE, FALSE, FALSE, "Symbol"},
+        {FALSE, TRUE, FALSE, "Name"},
+        {FALSE, FALSE, TRUE, "Data Location"},
+        {TRUE, TRUE, FALSE, "Symbol and Name"},
+        {TRUE, FALSE, TRUE, "Symbol and Data Location"},
+        {FALSE, TRUE, TRUE, "Name and Data Location"},
+        {TRUE, TRUE, TRUE, "Symbol, Name and Data Location"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            FormatCannotUpdateMessage(c.symbol, c.name, c.location).str(),
+            std::string("Cannot update the ") + c.names +
+                " in the \nZEVA file because the original variable was \nempty. Select this ZEVA File as the "
+                "current \nZEVA File and than try updating this information \nagain in the Investment Editor")
+            << c.names;
+}
+
+namespace {
+
+// The open file's security data object: records the name it is given.
+class CNamingBook : public FakeTickerbook {
+public:
+    STDMETHOD(put_SecuritysName)(BSTR newVal) override
+    {
+        names.push_back(CString(newVal).str());
+        return S_OK;
+    }
+    std::vector<std::string> names;
+};
+
+class EditorRenames : public ViewEditorEntries {
+protected:
+    // Renames the investment on the General page and accepts with Enter, answering Yes.
+    void RenameThroughEditor(CZEVAPortfolioInvestment* inv, const char* name)
+    {
+        CInvestmentEditorDlg editor(nullptr, &m_pm, &m_engines, inv, m_portfolio.FindInvestmentIndex(inv),
+                                    CString(), &m_main);
+        editor.SetPortfolio(&m_portfolio);
+        bool ran = false;
+        QxSetModalHook([&](HWND d) {
+            if (auto* box = dynamic_cast<CQXMessageBox*>(CWnd::FromHandlePermanent(d))) {
+                m_messages.push_back(box->m_strMessage.str());
+                box->EndWithResult(IDYES);
+                return;
+            }
+            if (ran || CWnd::FromHandlePermanent(d) != &editor) return;
+            ran = true;
+            auto* general = static_cast<CEditInstGeneral*>(editor.GetPage(kGeneralPageCode));
+            general->m_NameEdit.SetWindowText(name);
+            general->SetModified(kGeneralPageCode, TRUE);
+            editor.OnOK();
+        });
+        EXPECT_EQ(editor.DoModal(), IDOK);
+        QxSetModalHook({});
+        PumpUntilIdle();
+    }
+    std::vector<std::string> m_messages;
+};
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+} // namespace
+
+TEST_F(EditorRenames, TheOpenFilesEngineTakesTheNewNameAndEveryoneHearsOfIt)
+{
+    CNamingBook book;
+    m_engines.m_pTickerbook = &book;
+    CZEVAPortfolioInvestment* inv = pvtest::AddInvestment(m_portfolio, 0, "ABC");
+    inv->Name = "Alpha Inc";
+    inv->PredictionFile = "/nowhere/ABC.zvn";
+    m_portfolio.SetCurrentInvestment(inv);
+    RenameThroughEditor(inv, "Beta Corp");
+    m_engines.m_pTickerbook = nullptr;
+    EXPECT_EQ(book.names, std::vector<std::string>{"Beta Corp"});
+    EXPECT_EQ(inv->Name.str(), "Beta Corp");
+    const auto changes = m_main.Of(UM_SETTINGCHANGED);
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.back().wParam, 1u) << "the name";
+}
+
+TEST_F(EditorRenames, AClosedFilesArchivedNameIsRewrittenAndAMissingOneIsRefused)
+{
+    comtest::TempDir folder;
+    const std::string file = folder.Path() + "/ABC.zvn";
+    const std::string before = "head" + EncodeArchivedText("Alpha Inc").str() + "tail";
+    std::ofstream(file, std::ios::binary) << before;
+    CZEVAPortfolioInvestment* other = pvtest::AddInvestment(m_portfolio, 0, "OTHER");
+    m_portfolio.SetCurrentInvestment(other);
+    CZEVAPortfolioInvestment* inv = pvtest::AddInvestment(m_portfolio, 0, "ABC");
+    inv->Name = "Alpha Inc";
+    inv->PredictionFile = file.c_str();
+    RenameThroughEditor(inv, "Beta Corp");
+    EXPECT_EQ(FileBytes(file), "head" + EncodeArchivedText("Beta Corp").str() + "tail");
+    EXPECT_EQ(inv->Name.str(), "Beta Corp");
+
+    // A file that stored no name cannot take one: the name stays empty and the user is told.
+    CZEVAPortfolioInvestment* unnamed = pvtest::AddInvestment(m_portfolio, 0, "XYZ");
+    unnamed->PredictionFile = file.c_str();
+    m_messages.clear();
+    RenameThroughEditor(unnamed, "Gamma");
+    EXPECT_TRUE(unnamed->Name.IsEmpty());
+    EXPECT_NE(
+        std::find(m_messages.begin(), m_messages.end(), FormatCannotUpdateMessage(FALSE, TRUE, FALSE).str()),
+        m_messages.end());
+}
+
+TEST_F(ViewEditorEntries, ANewInvestmentIsReportedOnlyWithConsentAndAlwaysLogged)
+{
+    const AFX_MODULE_STATE saved = *AfxGetStaticModuleState();
+    {
+        CZEVAApp app;
+        app.m_strVersion = "2.50.0.0";
+        qxtest::LoopbackHttpServer server;
+        server.AnswerPrefix("/Feedback/Info.aspx", qxtest::Ok("ok"));
+        const std::string host = server.Origin();
+        ASSERT_EQ(RegSetKeyValue(HKEY_CURRENT_USER, QX_SERVICE_HOSTS_KEY, GetServiceHostName(HOST_MAKER),
+                                 REG_SZ, host.c_str(), static_cast<DWORD>(host.size() + 1)),
+                  ERROR_SUCCESS);
+        CPortfoliosView& view = MakeView();
+        const auto add = [&](const char* symbol, const char* dataFile) {
+            auto* inv = new CZEVAPortfolioInvestment();
+            inv->SetSymbol(symbol);
+            inv->SetDataLocation(dataFile);
+            return view.OnInvestmentAdded(-1, inv, TRUE, FALSE);
+        };
+        m_pm.m_bAllowFeedback = 0;
+        ASSERT_TRUE(add("ABC", "/data/ABC~5.csv"));
+        EXPECT_EQ(m_portfolio.GetInvestmentCount(), 1);
+        const std::string log = app.m_strKeyInformation.str();
+        EXPECT_NE(log.find("\tNew Inst Created: pv=2.50; "), std::string::npos) << log;
+        EXPECT_EQ(log.find('&'), std::string::npos) << log;
+        EXPECT_NE(log.find("ss=ABC"), std::string::npos) << log;
+        EXPECT_NE(log.find("ii=5"), std::string::npos) << log;
+        PumpUntilIdle();
+        EXPECT_EQ(server.RequestCount(), 0u) << "nothing leaves the machine without consent";
+
+        m_pm.m_bAllowFeedback = 1;
+        ASSERT_TRUE(add("DEF", ""));
+        EXPECT_TRUE(qxtest::WaitUntil([&] { return server.RequestCount() == 1u; }));
+        EXPECT_NE(server.Requests()[0].target.find("ss=DEF"), std::string::npos)
+            << server.Requests()[0].target;
+        RegDeleteKeyValue(HKEY_CURRENT_USER, QX_SERVICE_HOSTS_KEY, GetServiceHostName(HOST_MAKER));
+    }
+    *AfxGetStaticModuleState() = saved;
+}
+
+TEST_F(ViewEditorEntries, ThePredictionFileRequestReachesTheMainViewOnceWithTheInvestmentsTexts)
+{
+    CZEVAPortfolioInvestment* inv = pvtest::AddInvestment(m_portfolio, 0, "ABC");
+    inv->Name = "Alpha Inc";
+    inv->SetNotes("Held since 2019.");
+    inv->SetDataLocation("/data/ABC.csv");
+    CPortfoliosView& view = MakeView();
+    INT_PTR result = 0;
+    QxSetModalHook([&](HWND d) {
+        if (auto* editor = dynamic_cast<CInvestmentEditorDlg*>(CWnd::FromHandlePermanent(d)))
+            editor->SendMessage(UM_CREATEPREDICTIONFILE, 0, 0);
+    });
+    result = view.EditItem(inv, 0);
+    QxSetModalHook({});
+    PumpUntilIdle();
+    EXPECT_EQ(result, CInvestmentEditorDlg::kExitResult);
+    const auto requests = m_main.Of(UM_CREATEPREDICTIONFILE);
+    ASSERT_EQ(requests.size(), 1u);
+    std::unique_ptr<TPredictionFileRequest> request(
+        reinterpret_cast<TPredictionFileRequest*>(requests[0].wParam));
+    EXPECT_EQ(request->Symbol.str(), "ABC");
+    EXPECT_EQ(request->Name.str(), "Alpha Inc");
+    EXPECT_EQ(request->Notes.str(), "Held since 2019.");
+    EXPECT_EQ(request->DataLocation.str(), "/data/ABC.csv");
+    EXPECT_EQ(view.GetPendingCreation(), inv->GetHandle());
+    // Without an investment at the position nothing is asked for.
+    EXPECT_FALSE(view.RequestNewPredictionFile(7, std::make_unique<TPredictionFileRequest>()));
 }

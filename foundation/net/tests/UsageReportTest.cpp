@@ -129,3 +129,14 @@ TEST_F(UsageReport, SentToTheMakersPageOnlyWhenItsHostIsSetAndOnline)
 }
 
 } // namespace
+
+TEST(UsageReportVersion, TrailingZeroGroupsGoOneAfterTheOther)
+{
+    const struct {
+        const char* version;
+        const char* text;
+    } cases[] = {
+        {"2.50.0.0", "2.50"}, {"4.0.0.0", "4"}, {"3.71.2.0", "3.71.2"}, {"3.10", "3.10"}, {"10", "10"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TrimVersionGroups(c.version).str(), c.text) << c.version;
+}
