@@ -464,15 +464,21 @@ int CStockAnalysis::ReadRowTexts(CString* destination, int count, const CDataTab
     return result;
 }
 
+CString CStockAnalysis::PageURL(int link, int count)
+{
+    if (Symbol.IsEmpty()) return CString();
+    TWebLinkQuery query(Symbol, link, 1, 0, 0);
+    query.m_nCount = count;
+    return WebLinks.GetLinkURL(query);
+}
+
 // ---- key statistics ------------------------------------------------------------------------------
 
 int CStockAnalysis::RetrieveKeyStatistics(BYTE** buffer, int* capacity, int* received, double* sum,
                                           int* count)
 {
     KeyStatisticsValid = 0;
-    if (Symbol.IsEmpty()) return 0;
-    TWebLinkQuery query(Symbol, kKeyStatisticsLink, 1, 0, 0);
-    const CString url = WebLinks.GetLinkURL(query);
+    const CString url = PageURL(kKeyStatisticsLink);
     if (url.IsEmpty()) return 0;
     CString page;
     int got = 0;
@@ -810,8 +816,7 @@ int CStockAnalysis::RetrieveIncomeStatements(BYTE** buffer, int* capacity, int* 
     QuarterlyValid = 0;
     if (Symbol.IsEmpty()) return 0;
     for (const BOOL annual : {TRUE, FALSE}) {
-        TWebLinkQuery query(Symbol, annual ? kAnnualIncomeLink : kQuarterlyIncomeLink, 1, 0, 0);
-        const CString url = WebLinks.GetLinkURL(query);
+        const CString url = PageURL(annual ? kAnnualIncomeLink : kQuarterlyIncomeLink);
         if (url.IsEmpty()) continue;
         CString page;
         if (RetrievePage(buffer, capacity, received, kMinimumPageBytes, url, "income statement",
@@ -854,9 +859,7 @@ int CStockAnalysis::AnalyzeIncomeStatements(double* sum, int* count)
 int CStockAnalysis::RetrieveCompetitors(BYTE** buffer, int* capacity, int* received, double* sum, int* count)
 {
     CompetitorsValid = 0;
-    if (Symbol.IsEmpty()) return 0;
-    TWebLinkQuery query(Symbol, kCompetitorsLink, 1, 0, 0);
-    const CString url = WebLinks.GetLinkURL(query);
+    const CString url = PageURL(kCompetitorsLink);
     if (url.IsEmpty()) return 0;
     CString page;
     if (!RetrievePage(buffer, capacity, received, kMinimumPageBytes, url, "competitors", "there is no", page))
@@ -990,9 +993,7 @@ int CStockAnalysis::RetrieveAnalystOpinion(BYTE** buffer, int* capacity, int* re
                                            int* count)
 {
     AnalystValid = 0;
-    if (Symbol.IsEmpty()) return 0;
-    TWebLinkQuery query(Symbol, kAnalystOpinionLink, 1, 0, 0);
-    const CString url = WebLinks.GetLinkURL(query);
+    const CString url = PageURL(kAnalystOpinionLink);
     if (url.IsEmpty()) return 0;
     CString page;
     if (!RetrievePage(buffer, capacity, received, kMinimumPageBytes, url, "analyst opinion",
@@ -1125,9 +1126,7 @@ int CStockAnalysis::RetrieveNews(BYTE** buffer, int* capacity, int* received)
 {
     if (Symbol.IsEmpty()) return 0;
     News.clear();
-    TWebLinkQuery query(Symbol, kNewsLinksLink, 1, 0, 0);
-    query.m_nCount = kMostNews;
-    const CString url = WebLinks.GetLinkURL(query);
+    const CString url = PageURL(kNewsLinksLink, kMostNews);
     if (url.IsEmpty()) return 0;
     CString page;
     int got = 0;

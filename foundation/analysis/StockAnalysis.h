@@ -206,6 +206,8 @@ private:
     void ReadKeyStatisticsRows(const CDataTable& table);
     void ReadHoldingsAndDates(const CDataTable& table, const CString& lowerBody);
     int RunPageRequest(CString& page);
+    // The address of a link type for the symbol; empty without a symbol or a link.
+    CString PageURL(int link, int count = 10);
 };
 
 // The weighted level of a month's five recommendation shares (strong buy 2 … sell -2), or of their
