@@ -31,6 +31,17 @@ namespace {
 const char* const kRecordName = "CStockAnalysis";
 constexpr int kThrow = 1;
 constexpr int kKeyStatisticsLink = 14;
+constexpr int kAnalystOpinionLink = 1;
+constexpr int kCompetitorsLink = 7;
+constexpr int kAnnualIncomeLink = 10;
+constexpr int kQuarterlyIncomeLink = 11;
+constexpr int kNewsLinksLink = 31;
+constexpr int kMostNews = 10;
+constexpr int kTrendMonths = 4;
+constexpr int kTrendRows = 5;
+constexpr double kRecommendationWeights[kTrendRows] = {2, 1, 0, -1, -2};
+constexpr double kStatementFactor = 1000;
+constexpr double kThinVolume = 200000;
 constexpr int kMinimumPageBytes = 1000;
 constexpr int kShortPageRetries = 3;
 constexpr DWORD kShortPageWaitMs = 500;
@@ -373,6 +384,7 @@ int CStockAnalysis::RetrievePage(BYTE** buffer, int* capacity, int* received, in
     WebRequest.m_pBuffer = *buffer;
     WebRequest.m_nBufferSize = *capacity;
     WebRequest.m_Proxy = ProxySettings;
+    WebRequest.m_bStop = 0;
     WebRequest.ClearBuffer();
     if (!RunPageRequest(page)) return 0;
 
@@ -390,7 +402,8 @@ int CStockAnalysis::RetrievePage(BYTE** buffer, int* capacity, int* received, in
     WebRequest.m_pBuffer = nullptr;
     WebRequest.m_nBufferSize = 0;
     if (received) *received = bytes;
-    const int result = bytes > minSize && Contains(page, required) && Lacks(page, error) ? 1 : 0;
+    const int result =
+        bytes > minSize && Contains(page, required) && Lacks(page, error) && !WebRequest.IsStopped() ? 1 : 0;
     WebRequest.m_dwStatus = static_cast<DWORD>(result);
     return result;
 }
@@ -451,15 +464,21 @@ int CStockAnalysis::ReadRowTexts(CString* destination, int count, const CDataTab
     return result;
 }
 
+CString CStockAnalysis::PageURL(int link, int count)
+{
+    if (Symbol.IsEmpty()) return CString();
+    TWebLinkQuery query(Symbol, link, 1, 0, 0);
+    query.m_nCount = count;
+    return WebLinks.GetLinkURL(query);
+}
+
 // ---- key statistics ------------------------------------------------------------------------------
 
 int CStockAnalysis::RetrieveKeyStatistics(BYTE** buffer, int* capacity, int* received, double* sum,
                                           int* count)
 {
     KeyStatisticsValid = 0;
-    if (Symbol.IsEmpty()) return 0;
-    TWebLinkQuery query(Symbol, kKeyStatisticsLink, 1, 0, 0);
-    const CString url = WebLinks.GetLinkURL(query);
+    const CString url = PageURL(kKeyStatisticsLink);
     if (url.IsEmpty()) return 0;
     CString page;
     int got = 0;
@@ -671,6 +690,489 @@ int CStockAnalysis::AnalyzeKeyStatistics(double* sum, int* count)
     if (HeldByInsiders > 0.3) score += (HeldByInsiders - 0.3) / 0.7 * 0.35;
     KeyStatisticsScore = Clamp(score, -1, 1);
     return KeyStatisticsValid;
+}
+
+// ---- more row readers -----------------------------------------------------------------------------
+
+int CStockAnalysis::ReadRowInts(int* destination, int count, const CDataTable& table, const CString& label,
+                                double factor, int columnOffset, BOOL exact)
+{
+    if (!destination || count <= 0) return 0;
+    std::vector<double> values(destination, destination + count);
+    const int result = ReadRowValues(values.data(), count, table, label, factor, columnOffset, exact);
+    for (int n = 0; n < count; ++n)
+        destination[n] = ClampToInt(values[static_cast<size_t>(n)]);
+    return result;
+}
+
+int CStockAnalysis::ReadRowDates(__time64_t* destination, int count, const CDataTable& table,
+                                 const CString& label)
+{
+    const int line = table.FindLine(label, TRUE);
+    if (!destination || line < 0 || table.GetLine(line).IsEmpty()) return 0;
+    for (int n = 0; n < count; ++n)
+        destination[n] = ParseDateText(table.GetField(line, n + 1, TRUE)).GetTime();
+    return 1;
+}
+
+int CStockAnalysis::ReadTrendColumn(int* counts, int month, int rows, const CDataTable& table,
+                                    const CString* labels, double factor, int columnOffset, BOOL exact)
+{
+    if (!counts || !labels || month < 0 || rows <= 0) return 0;
+    for (int row = 0; row < rows; ++row) {
+        const int line = table.FindLine(labels[row], exact);
+        if (line < 0 || table.GetLine(line).IsEmpty()) return 0;
+        double value = 0;
+        if (!CellNumber(table.GetField(line, columnOffset + month + 1, TRUE), factor, value)) return 0;
+        counts[month * rows + row] = ClampToInt(value);
+    }
+    return 1;
+}
+
+double WeightedRecommendation(const double* shares, const double* earlier)
+{
+    if (!shares) return 0;
+    double sum = 0;
+    for (int k = 0; k < kTrendRows; ++k)
+        sum += kRecommendationWeights[k] * (earlier ? shares[k] - earlier[k] : shares[k]);
+    return sum;
+}
+
+int CopyIntsToDoubles(double* destination, const int* source, int count)
+{
+    for (int i = 0; destination && source && i < count; ++i)
+        destination[i] = source[i];
+    return 1;
+}
+
+// ---- income statements -------------------------------------------------------------------------------
+
+namespace {
+
+int Sign(double x)
+{
+    return x > 0 ? 1 : (x < 0 ? -1 : 0);
+}
+
+} // namespace
+
+namespace {
+
+// The rows of one statement, latest period first.
+struct TStatementRows {
+    int periods;
+    int& valid;
+    __time64_t* dates;
+    double *revenue, *cost, *gross, *operating, *net;
+};
+
+TStatementRows StatementOf(TStockAnalysisValues& v, BOOL annual)
+{
+    if (annual)
+        return {3,
+                v.AnnualValid,
+                v.AnnualDates,
+                v.AnnualTotalRevenue,
+                v.AnnualCostOfRevenue,
+                v.AnnualGrossProfit,
+                v.AnnualOperatingIncome,
+                v.AnnualNetIncome};
+    return {4,
+            v.QuarterlyValid,
+            v.QuarterlyDates,
+            v.QtrTotalRevenue,
+            v.QtrCostOfRevenue,
+            v.QtrGrossProfit,
+            v.QtrOperatingIncome,
+            v.QtrNetIncome};
+}
+
+} // namespace
+
+int CStockAnalysis::ReadIncomeStatementPage(const CString& lowerPage, BOOL annual)
+{
+    const TStatementRows st = StatementOf(*this, annual);
+    st.valid = 0;
+    CDataTable table;
+    int position = 0;
+    if (!ReadTableAfter(table, kStatementTableMarker, lowerPage, position)) return 0;
+    // Each row only after the one before it was read; the flag is the last read's result.
+    int read = ReadRowDates(st.dates, st.periods, table, "period ending");
+    const std::pair<const char*, double*> rows[] = {{"total revenue", st.revenue},
+                                                    {"cost of revenue", st.cost},
+                                                    {"gross profit", st.gross},
+                                                    {"operating income or loss", st.operating},
+                                                    {"net income", st.net}};
+    for (const auto& [label, values] : rows)
+        if (read) read = ReadRowValues(values, st.periods, table, label, kStatementFactor, 0, TRUE);
+    st.valid = read;
+    return read;
+}
+
+int CStockAnalysis::RetrieveIncomeStatements(BYTE** buffer, int* capacity, int* received, double* sum,
+                                             int* count)
+{
+    AnnualValid = 0;
+    QuarterlyValid = 0;
+    if (Symbol.IsEmpty()) return 0;
+    for (const BOOL annual : {TRUE, FALSE}) {
+        const CString url = PageURL(annual ? kAnnualIncomeLink : kQuarterlyIncomeLink);
+        if (url.IsEmpty()) continue;
+        CString page;
+        if (RetrievePage(buffer, capacity, received, kMinimumPageBytes, url, "income statement",
+                         "there is no", page))
+            ReadIncomeStatementPage(page, annual);
+    }
+    if (AnnualValid || QuarterlyValid) {
+        AnalyzeIncomeStatements(sum, count);
+    } else {
+        QuarterlyTrend = 0;
+        AnnualTrend = 0;
+        IncomeScore = 0;
+    }
+    return AnnualValid && QuarterlyValid ? 1 : 0;
+}
+
+int CStockAnalysis::AnalyzeIncomeStatements(double* sum, int* count)
+{
+    QuarterlyTrend = 0;
+    AnnualTrend = 0;
+    if (!QuarterlyValid && !AnnualValid) return 0;
+    double q = 0, a = 0;
+    if (QuarterlyValid)
+        q = 2.0 * (Sign(QtrNetIncome[0] - QtrNetIncome[1]) + Sign(QtrNetIncome[1] - QtrNetIncome[2]) +
+                   Sign(QtrNetIncome[2] - QtrNetIncome[3]));
+    if (AnnualValid)
+        a = Sign(AnnualNetIncome[0] - AnnualNetIncome[1]) + Sign(AnnualNetIncome[1] - AnnualNetIncome[2]);
+    QuarterlyTrend = q / 6;
+    AnnualTrend = a * 0.5;
+    const int weight = (QuarterlyValid ? 6 : 0) + (AnnualValid ? 2 : 0);
+    const double total = Clamp(q + a, -weight, weight);
+    if (sum) *sum += total;
+    if (count) *count += weight;
+    IncomeScore = total / weight;
+    return 1;
+}
+
+// ---- competitors -----------------------------------------------------------------------------------
+
+int CStockAnalysis::RetrieveCompetitors(BYTE** buffer, int* capacity, int* received, double* sum, int* count)
+{
+    CompetitorsValid = 0;
+    const CString url = PageURL(kCompetitorsLink);
+    if (url.IsEmpty()) return 0;
+    CString page;
+    if (!RetrievePage(buffer, capacity, received, kMinimumPageBytes, url, "competitors", "there is no", page))
+        return 0;
+    ReadCompetitorsPage(page);
+    AnalyzeCompetitors(sum, count);
+    return CompetitorsValid;
+}
+
+int CStockAnalysis::ReadCompetitorsPage(const CString& lowerPage)
+{
+    CDataTable table;
+    int position = 0;
+    if (ReadTableAfter(table, kModuleTableMarker, lowerPage, position)) {
+        constexpr int kOwn = 0, kIndustry = 4;
+        const auto read = [&](double& value, const char* label, int column) {
+            return ReadRowValues(&value, 1, table, label, 1, column, TRUE);
+        };
+        int found = read(GrossMargin, "gross margin (ttm):", kOwn);
+        GrossMarginValid = found && GrossMargin != 0;
+        GrossMarginValid &= read(IndustryGrossMargin, "gross margin (ttm):", kIndustry);
+        found = read(IndustryQtrlyRevenueGrowth, "qtrly rev growth (yoy):", kIndustry);
+        RevenueGrowthValid &= found && QtrlyRevenueGrowth != 0;
+        found = read(IndustryOperatingMargin, "operating margin (ttm):", kIndustry);
+        OperatingMarginValid &= found && OperatingMargin != 0;
+        found = read(IndustryPriceToSales, "p/s (ttm):", kIndustry);
+        PriceToSalesValid &= found && IndustryPriceToSales != 0;
+        found = read(IndustryPE, "p/e (ttm):", kIndustry);
+        PEValid &= found && IndustryPE != 0;
+        found = read(IndustryMarketCap, "market cap:", kIndustry);
+        RevenueComparisonValid &= found;
+        NetIncomeComparisonValid &= found;
+        EBITDAComparisonValid &= found;
+        found = read(IndustryRevenue, "revenue (ttm):", kIndustry);
+        RevenueComparisonValid &= found;
+        NetIncomeComparisonValid &= found;
+        NetIncomeComparisonValid &= read(IndustryNetIncome, "net income (ttm):", kIndustry);
+        found = read(IndustryEBITDA, "ebitda (ttm):", kIndustry);
+        EBITDAComparisonValid &= found && EBITDA != 0;
+        // No industry figure: the mean of the security and its three competitors.
+        if (IndustryNetIncome == 0 && NetIncomeComparisonValid) {
+            double incomes[4] = {};
+            int columns = 0;
+            while (columns < 4 && read(incomes[columns], "net income (ttm):", columns))
+                ++columns;
+            if (columns == 4) {
+                IndustryNetIncome = (incomes[0] + incomes[1] + incomes[2] + incomes[3]) * 0.25;
+            } else {
+                NetIncomeComparisonValid = 0;
+                IndustryNetIncome = 0;
+            }
+        }
+        return 1;
+    }
+    return 0;
+}
+
+int CStockAnalysis::AnalyzeCompetitors(double* sum, int* count)
+{
+    CompetitorsScore = 0;
+    int n = 0;
+    if (GrossMarginValid) {
+        GrossMarginTerm = (GrossMargin - IndustryGrossMargin) / GrossMargin;
+        ++n;
+    }
+    if (RevenueGrowthValid) {
+        double g = (QtrlyRevenueGrowth - IndustryQtrlyRevenueGrowth) / QtrlyRevenueGrowth;
+        if (QtrlyRevenueGrowth < 0 && IndustryQtrlyRevenueGrowth > 0) g = -g;
+        RevenueGrowthTerm = g;
+        ++n;
+    }
+    if (OperatingMarginValid) {
+        OperatingMarginTerm = (OperatingMargin - IndustryOperatingMargin) / OperatingMargin;
+        ++n;
+    }
+    if (PriceToSalesValid) {
+        PriceToSalesTerm = (IndustryPriceToSales - PriceToSales) / IndustryPriceToSales;
+        ++n;
+    }
+    if (PEValid) {
+        PETerm = (IndustryPE - TrailingPE) / IndustryPE;
+        ++n;
+    }
+    SizeRatio = 0;
+    if (IndustryMarketCap == 0) {
+        RevenueComparisonValid = NetIncomeComparisonValid = EBITDAComparisonValid = 0;
+    } else {
+        SizeRatio = MarketCap / IndustryMarketCap;
+    }
+    if (RevenueComparisonValid) {
+        ExpectedValue = SizeRatio * IndustryRevenue;
+        if (ExpectedValue == 0) {
+            RevenueComparisonValid = 0;
+        } else {
+            RevenueTerm = (Revenue - ExpectedValue) / ExpectedValue;
+            ++n;
+        }
+    }
+    if (NetIncomeComparisonValid) {
+        ExpectedValue = SizeRatio * IndustryNetIncome;
+        if (ExpectedValue == 0) {
+            NetIncomeComparisonValid = 0;
+        } else {
+            NetIncomeTerm = (ExpectedValue - NetIncomeAvlToCommon) / ExpectedValue;
+            ++n;
+        }
+    }
+    if (EBITDAComparisonValid) {
+        ExpectedValue = SizeRatio * IndustryEBITDA;
+        EBITDATerm = (EBITDA - ExpectedValue) / EBITDA;
+        ++n;
+    }
+    CompetitorsValid = n > 0;
+    if (n == 0) return 0;
+    double* const terms[] = {&GrossMarginTerm, &RevenueGrowthTerm, &OperatingMarginTerm, &PriceToSalesTerm,
+                             &PETerm,          &RevenueTerm,       &NetIncomeTerm,       &EBITDATerm};
+    double total = 0;
+    for (double* term : terms) {
+        *term = Clamp(*term, -1, 1);
+        total += *term;
+    }
+    if (sum) *sum += total;
+    if (count) *count += n;
+    CompetitorsScore = Clamp(total / n, -1, 1);
+    return CompetitorsValid;
+}
+
+// ---- analyst opinion -------------------------------------------------------------------------------
+
+int CStockAnalysis::RetrieveAnalystOpinion(BYTE** buffer, int* capacity, int* received, double* sum,
+                                           int* count)
+{
+    AnalystValid = 0;
+    const CString url = PageURL(kAnalystOpinionLink);
+    if (url.IsEmpty()) return 0;
+    CString page;
+    if (!RetrievePage(buffer, capacity, received, kMinimumPageBytes, url, "analyst opinion",
+                      "no recommendation summary data available for", page))
+        return 0;
+    ReadAnalystOpinionPage(page);
+    AnalyzeAnalystOpinion(sum, count);
+    return AnalystValid;
+}
+
+int CStockAnalysis::ReadAnalystOpinionPage(const CString& page)
+{
+    int position = 0;
+    {
+        CDataTable summary;
+        if (ReadTableAfter(summary, "recommendation summary*", page, position)) {
+            MeanRecommendationValid = ReadRowValues(&MeanRecommendation, 1, summary,
+                                                    "mean recommendation (this week):", 1, 0, TRUE);
+            RecommendationChangeValid =
+                ReadRowValues(&RecommendationChange, 1, summary, "change:", 1, 0, TRUE);
+        }
+    }
+    if (position != -1) {
+        CDataTable targets;
+        if (ReadTableAfter(targets, "price target summary", page, position)) {
+            MeanTargetValid =
+                ReadRowValues(&MeanTarget, 1, targets, "mean target:", 1, 0, TRUE) && MeanTarget != 0;
+            HighTargetValid =
+                ReadRowValues(&HighTarget, 1, targets, "high target:", 1, 0, TRUE) && HighTarget != 0;
+            LowTargetValid =
+                ReadRowValues(&LowTarget, 1, targets, "low target:", 1, 0, TRUE) && LowTarget != 0;
+            ReadRowValues(&MedianTarget, 1, targets, "median target:", 1, 0, TRUE);
+            ReadRowInts(&BrokerCount, 1, targets, "no. of brokers:", 1, 0, TRUE);
+        }
+    }
+    if (position != -1) {
+        CDataTable downgrades; // read only to move past it
+        ReadTableAfter(downgrades, "downgrades history", page, position);
+    }
+    if (position != -1) {
+        CDataTable trends;
+        if (ReadTableAfter(trends, "recommendation trends", page, position)) {
+            static const CString kLabels[kTrendRows] = {"strong buy", "buy", "hold", "underperform", "sell"};
+            int read = 1;
+            for (int month = 0; month < kTrendMonths && read; ++month)
+                read = ReadTrendColumn(RecommendationTrends, month, kTrendRows, trends, kLabels, 1, 0, TRUE);
+            TrendsValid = read;
+        }
+    }
+    return position != -1 ? 1 : 0;
+}
+
+int CStockAnalysis::AnalyzeRecommendationTrends(int* terms)
+{
+    double shares[kTrendMonths * kTrendRows] = {};
+    CopyIntsToDoubles(shares, RecommendationTrends, kTrendMonths * kTrendRows);
+    double total = 1;
+    for (int month = 0; month < kTrendMonths && total > 0; ++month) {
+        double* row = shares + month * kTrendRows;
+        total = 0;
+        for (int k = 0; k < kTrendRows; ++k)
+            total += row[k];
+        for (int k = 0; total > 0 && k < kTrendRows; ++k)
+            row[k] /= total;
+    }
+    if (total <= 0) {
+        TrendsValid = 0;
+        return 0;
+    }
+    TrendValues[0] = WeightedRecommendation(shares);
+    for (int month = 1; month < kTrendMonths; ++month)
+        TrendValues[month] = WeightedRecommendation(shares, shares + month * kTrendRows);
+    TrendTerm = 4 * (TrendValues[0] + TrendValues[1] + TrendValues[2] + TrendValues[3]);
+    if (terms) *terms += 2;
+    return 1;
+}
+
+int CStockAnalysis::AnalyzeAnalystOpinion(double* sum, int* count)
+{
+    AnalystScore = 0;
+    if (BrokerCount == 0) {
+        std::fill(std::begin(RecommendationTrends), std::end(RecommendationTrends), 0);
+        std::fill(std::begin(TrendValues), std::end(TrendValues), 0.0);
+        for (int* flag :
+             {&MeanRecommendationValid, &RecommendationChangeValid, &Reference1Valid, &Reference2Valid,
+              &MeanTargetValid, &HighTargetValid, &LowTargetValid, &TrendsValid, &AnalystValid})
+            *flag = 0;
+        return 0;
+    }
+    const double last = Quote.Last;
+    int n = 0;
+    const auto term = [&n](int valid, double& stored, double value) {
+        if (!valid) return;
+        stored = value;
+        ++n;
+    };
+    term(MeanRecommendationValid, MeanRecommendationTerm, 1 - (MeanRecommendation - 1) / 2);
+    term(RecommendationChangeValid, RecommendationChangeTerm, -RecommendationChange);
+    if (ReferenceRecommendation1 != 0)
+        term(Reference1Valid, ReferenceTerm1,
+             (ReferenceRecommendation1 - MeanRecommendation) / ReferenceRecommendation1);
+    if (ReferenceRecommendation2 != 0)
+        term(Reference2Valid, ReferenceTerm2,
+             (ReferenceRecommendation2 - MeanRecommendation) / ReferenceRecommendation2);
+    if (MeanTarget != 0) term(MeanTargetValid, MeanTargetTerm, (MeanTarget - last) / MeanTarget);
+    if (HighTarget != 0) term(HighTargetValid, HighTargetTerm, (HighTarget - last) / HighTarget);
+    if (LowTarget != 0) term(LowTargetValid, LowTargetTerm, (LowTarget - last) / LowTarget);
+    if (TrendsValid) AnalyzeRecommendationTrends(&n);
+    double* const terms[] = {&MeanRecommendationTerm, &RecommendationChangeTerm, &ReferenceTerm1,
+                             &ReferenceTerm2,         &MeanTargetTerm,           &HighTargetTerm,
+                             &LowTargetTerm};
+    for (double* t : terms)
+        *t = Clamp(*t, -1, 1);
+    TrendTerm = Clamp(TrendTerm, -2, 2);
+    AnalystValid = n > 0;
+    if (n == 0) return 0;
+    double total = TrendTerm;
+    for (double* t : terms)
+        total += *t;
+    total *= Clamp((BrokerCount - 1) / 9.0 * 0.75 + 0.25, 0.25, 1);
+    if (sum) *sum += total;
+    if (count) *count += n;
+    AnalystScore = Clamp(total / n, -1, 1);
+    return AnalystValid;
+}
+
+// ---- news and the overall score ---------------------------------------------------------------------
+
+int CStockAnalysis::RetrieveNews(BYTE** buffer, int* capacity, int* received)
+{
+    if (Symbol.IsEmpty()) return 0;
+    News.clear();
+    const CString url = PageURL(kNewsLinksLink, kMostNews);
+    if (url.IsEmpty()) return 0;
+    CString page;
+    int got = 0;
+    if (!RetrievePage(buffer, capacity, &got, 0, url, CString(), CString(), page)) return 0;
+    if (received) *received = got;
+    return ReadNewsList(BufferText(*buffer, got));
+}
+
+int CStockAnalysis::ReadNewsList(const CString& text)
+{
+    News.clear();
+    CDataTable table;
+    table.SetDelimiter("\t");
+    if (table.LoadText(text.GetString(), text.GetLength(), FALSE) != CGenericDataParser::kRead) return 0;
+    const int lines = table.m_nLineCount;
+    if (lines <= 0 || table.m_nColumnCount <= 0) return 1;
+    // A line that does not parse lets one more line be looked at.
+    int limit = std::min(lines, kMostNews);
+    for (int i = 0; i < limit; ++i) {
+        const CString line = table.GetLine(i);
+        if (line.IsEmpty()) break;
+        CNewsArticle article;
+        if (article.ParseText(line, FALSE))
+            News.push_back(article);
+        else
+            limit = std::min(limit + 1, lines);
+    }
+    return 1;
+}
+
+double CStockAnalysis::GetOverallScore() const
+{
+    if (!AnnualValid && !QuarterlyValid && !AnalystValid && !CompetitorsValid && !KeyStatisticsValid)
+        return 0;
+    const double scores[] = {KeyStatisticsScore, CompetitorsScore, AnalystScore, IncomeScore};
+    double s = 0;
+    int nonzero = 0;
+    for (double score : scores) {
+        s += score;
+        nonzero += score != 0 ? 1 : 0;
+    }
+    if (InstitutionsToFloat > 0.6) s *= s >= 0 ? 1.1 : 0.9 - (InstitutionsToFloat - 0.6) / 0.4 * 0.25;
+    if (InsidersToFloat > 0.6 && s > 0) s *= 1.1;
+    if (AvgVol3Month < kThinVolume) s *= AvgVol3Month / kThinVolume;
+    if (nonzero == 0) return 0;
+    return Clamp(s / nonzero, -1, 1);
 }
 
 // ---- archive -------------------------------------------------------------------------------------

@@ -132,6 +132,31 @@ public:
     // The reading and analysis of a key statistics page once it is here, in its original case.
     int ReadKeyStatisticsPage(CString page, double* sum, int* count);
     int AnalyzeKeyStatistics(double* sum, int* count);
+    // The annual and then the quarterly income statement; 1 only when both were read.
+    int RetrieveIncomeStatements(BYTE** buffer, int* capacity, int* received, double* sum, int* count);
+    // Net income period by period: weight 6 for the quarters, 2 for the years. 1 when either
+    // statement is valid.
+    int AnalyzeIncomeStatements(double* sum, int* count);
+    // The security against its industry; needs the key statistics read first.
+    int RetrieveCompetitors(BYTE** buffer, int* capacity, int* received, double* sum, int* count);
+    int AnalyzeCompetitors(double* sum, int* count);
+    // The recommendation summary, price targets and recommendation trends.
+    int RetrieveAnalystOpinion(BYTE** buffer, int* capacity, int* received, double* sum, int* count);
+    int AnalyzeAnalystOpinion(double* sum, int* count);
+    // The trend term of the four months' counts; adds 2 to terms when it succeeds. A month
+    // without counts invalidates the trends.
+    int AnalyzeRecommendationTrends(int* terms);
+    // At most 10 headlines of the news list (link type 31); 1 when the list was read as a table.
+    int RetrieveNews(BYTE** buffer, int* capacity, int* received);
+    // The readers of the pages once they are here: the lower-cased statement, competitors and
+    // analyst pages, and the news list as received. The analyst reader answers whether every
+    // section was found; the news reader whether the list was read as a table.
+    int ReadIncomeStatementPage(const CString& lowerPage, BOOL annual);
+    int ReadCompetitorsPage(const CString& lowerPage);
+    int ReadAnalystOpinionPage(const CString& lowerPage);
+    int ReadNewsList(const CString& text);
+    // The page scores combined: -1 .. 1, 0 when no page was valid.
+    double GetOverallScore() const;
 
     // Stores version 3, loads versions 1 to 3; the quote follows in its own archive form.
     void Serialize(CArchive& ar);
@@ -155,6 +180,16 @@ public:
                              double factor, int columnOffset, BOOL exact);
     static int ReadRowTexts(CString* destination, int count, const CDataTable& table, const CString& label,
                             int columnOffset, BOOL exact);
+    // The same into ints, truncated toward zero.
+    static int ReadRowInts(int* destination, int count, const CDataTable& table, const CString& label,
+                           double factor, int columnOffset, BOOL exact);
+    // count date cells of the row (exact label); 1 when the row was found and not empty.
+    static int ReadRowDates(__time64_t* destination, int count, const CDataTable& table,
+                            const CString& label);
+    // One month's column of the rows labelled in turn into counts[month * rows + row]; stops at the
+    // first missing row or cell without a number. 1 when every row was stored.
+    static int ReadTrendColumn(int* counts, int month, int rows, const CDataTable& table,
+                               const CString* labels, double factor, int columnOffset, BOOL exact);
 
     CString Symbol;
     __time64_t TimeStamp = 0;
@@ -171,7 +206,15 @@ private:
     void ReadKeyStatisticsRows(const CDataTable& table);
     void ReadHoldingsAndDates(const CDataTable& table, const CString& lowerBody);
     int RunPageRequest(CString& page);
+    // The address of a link type for the symbol; empty without a symbol or a link.
+    CString PageURL(int link, int count = 10);
 };
+
+// The weighted level of a month's five recommendation shares (strong buy 2 … sell -2), or of their
+// change against an earlier month's when one is given.
+double WeightedRecommendation(const double* shares, const double* earlier = nullptr);
+// count ints as doubles; always 1.
+int CopyIntsToDoubles(double* destination, const int* source, int count);
 
 // Markers that open the portal's data tables.
 extern const char* const kModuleTableMarker;
