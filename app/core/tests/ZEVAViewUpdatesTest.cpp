@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int64_t kNow = 1'900'000'000; // 2030, past the signed 32-bit limit's half-way mark
+constexpr int64_t kNow = 2'200'000'000; // 2039: past what a signed 32-bit count of seconds holds
 constexpr int64_t kDay = 86400;
 constexpr const char* kMakerHost = "https://maker.example.org";
 
