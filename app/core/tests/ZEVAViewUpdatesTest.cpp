@@ -33,13 +33,13 @@ constexpr int64_t kNow = 2'200'000'000; // 2039: past what a signed 32-bit count
 constexpr int64_t kDay = 86400;
 constexpr const char* kMakerHost = "https://maker.example.org";
 
-const CRegistrySection& Zeva()
+const CRegistrySection& ProgramSettings()
 {
     static const CRegistrySection zeva(CZEVAProgMngr::kRegistryBasePath);
     return zeva;
 }
 
-void SetHost(eServiceHost host, const char* value)
+void SetServiceHost(eServiceHost host, const char* value)
 {
     CRegKeyExt key(HKEY_CURRENT_USER);
     ASSERT_TRUE(key.WriteString(QX_SERVICE_HOSTS_KEY, GetServiceHostName(host), value, TRUE));
@@ -190,14 +190,14 @@ protected:
         m_factory = new CComClassFactoryT<RecordingUpdater>();
         m_factory->AddRef();
         viewdata::SetOfflineMode(0);
-        SetHost(HOST_MAKER, "");
+        SetServiceHost(HOST_MAKER, "");
     }
     void TearDown() override
     {
         if (m_view) m_view->EndAutoUpdateCheck(qxtest::kHangGuardMs);
         Unregister();
         m_factory->Release();
-        SetHost(HOST_MAKER, "");
+        SetServiceHost(HOST_MAKER, "");
         SetUpdaterProgramFolder(CString());
         ViewDataTest::TearDown();
     }
@@ -234,7 +234,7 @@ TEST_F(ViewUpdatesTest, TheUpdaterLearnsTheProductFrom209OnAndTheDownloadPageOnl
     Register();
     ASSERT_NE(Open(), nullptr);
     QxFixedNowScope clock(kNow);
-    Zeva().WriteSettingDWORD("Settings", "SetupConfig3", 0);
+    ProgramSettings().WriteSettingDWORD("Settings", "SetupConfig3", 0);
     const std::string first = "SetProductInfo 0 371 " + std::to_string(kNow);
     struct Case {
         double version;
@@ -256,14 +256,14 @@ TEST_F(ViewUpdatesTest, TheUpdaterLearnsTheProductFrom209OnAndTheDownloadPageOnl
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.version << " " << c.host);
-        SetHost(HOST_MAKER, c.host);
+        SetServiceHost(HOST_MAKER, c.host);
         RecordingUpdater::Reset();
         RecordingUpdater::script.version = c.version;
         if (c.version > 2.09) QxAdvanceFixedNow(kDay * 1'000'000LL);
         ASSERT_EQ(m_view->StartUpdater(), 1);
         EXPECT_NE(m_view->GetUpdater(), nullptr);
         EXPECT_EQ(RecordingUpdater::Calls(), c.calls);
-        EXPECT_EQ(Zeva().ReadSettingDWORD("Settings", "SetupConfig3", 0),
+        EXPECT_EQ(ProgramSettings().ReadSettingDWORD("Settings", "SetupConfig3", 0),
                   c.version >= 2.09 ? static_cast<DWORD>(kNow) : 0u);
         // The next start ends this one first.
         RecordingUpdater::Reset();
@@ -299,15 +299,15 @@ TEST_F(ViewUpdatesTest, TheManualCheckInstallsAWaitingUpdateOrShowsTheUpdatersDi
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.waiting << " " << c.scanned);
         m_view->SendMessage(UM_UPDATERCLOSED, 0, 0);
-        Zeva().WriteSettingDWORD("Settings", "SetupConfig3", static_cast<DWORD>(QxNow()));
+        ProgramSettings().WriteSettingDWORD("Settings", "SetupConfig3", static_cast<DWORD>(QxNow()));
         RecordingUpdater::Reset();
         RecordingUpdater::script.waiting = c.waiting;
         RecordingUpdater::script.scanned = c.scanned;
         const size_t boxes = m_boxes.Count();
         Command(ID_HELP_CHECK_UPDATES);
         std::vector<std::string> expected = created;
-        expected[2] =
-            "SetProductInfo 0 371 " + std::to_string(Zeva().ReadSettingDWORD("Settings", "SetupConfig3", 0));
+        expected[2] = "SetProductInfo 0 371 " +
+                      std::to_string(ProgramSettings().ReadSettingDWORD("Settings", "SetupConfig3", 0));
         expected.insert(expected.end(), c.then.begin(), c.then.end());
         EXPECT_EQ(RecordingUpdater::Calls(), expected);
         ASSERT_EQ(m_boxes.Count(), boxes + (c.box ? 1 : 0));
@@ -359,7 +359,7 @@ TEST_F(ViewUpdatesTest, TheAutomaticCheckComesOncePerIntervalAndCountsOnlyACompl
     Register();
     ASSERT_NE(Open(), nullptr);
     QxFixedNowScope clock(kNow);
-    Zeva().WriteSettingDWORD("Settings", "SetupConfig3", static_cast<DWORD>(kNow));
+    ProgramSettings().WriteSettingDWORD("Settings", "SetupConfig3", static_cast<DWORD>(kNow));
     const std::string info = "SetProductInfo 0 371 " + std::to_string(kNow);
     const std::vector<std::string> asked = {"Version", info, "UpdateAvailable"};
     struct Case {
@@ -393,7 +393,7 @@ TEST_F(ViewUpdatesTest, TheAutomaticCheckComesOncePerIntervalAndCountsOnlyACompl
         m_programManager.m_bAutoUpdate = c.autoUpdate;
         m_programManager.m_nAutoUpdateInterval = 15;
         const DWORD last = static_cast<DWORD>(kNow - c.sinceLast);
-        Zeva().WriteSettingDWORD("SoftwareUpdate", "LastUpdateCheck", last);
+        ProgramSettings().WriteSettingDWORD("SoftwareUpdate", "LastUpdateCheck", last);
         RecordingUpdater::Reset();
         RecordingUpdater::script.available = c.available;
         RecordingUpdater::script.availableFails = c.fails;
@@ -404,7 +404,7 @@ TEST_F(ViewUpdatesTest, TheAutomaticCheckComesOncePerIntervalAndCountsOnlyACompl
         m_view->StartAutoUpdateCheck();
         ASSERT_TRUE(WaitForCheck());
         EXPECT_EQ(RecordingUpdater::Calls(), c.calls);
-        EXPECT_EQ(Zeva().ReadSettingDWORD("SoftwareUpdate", "LastUpdateCheck", 0),
+        EXPECT_EQ(ProgramSettings().ReadSettingDWORD("SoftwareUpdate", "LastUpdateCheck", 0),
                   c.written ? static_cast<DWORD>(kNow) : last);
         ASSERT_EQ(m_boxes.Count(), boxes + (question ? 1 : 0));
         if (question) {
@@ -421,7 +421,7 @@ TEST_F(ViewUpdatesTest, NoAutomaticCheckStartsOfflineOrBesideARunningOne)
 {
     Register();
     ASSERT_NE(Open(), nullptr);
-    Zeva().WriteSettingDWORD("SoftwareUpdate", "LastUpdateCheck", 0);
+    ProgramSettings().WriteSettingDWORD("SoftwareUpdate", "LastUpdateCheck", 0);
     viewdata::SetOfflineMode(1);
     m_view->StartAutoUpdateCheck();
     EXPECT_FALSE(m_view->IsUpdateCheckRunning());
@@ -442,14 +442,14 @@ TEST_F(ViewUpdatesTest, NoAutomaticCheckStartsOfflineOrBesideARunningOne)
     // Ending it lets the held call go; the check is not counted.
     EXPECT_TRUE(m_view->EndAutoUpdateCheck(qxtest::kHangGuardMs));
     EXPECT_FALSE(m_view->IsUpdateCheckRunning());
-    EXPECT_EQ(Zeva().ReadSettingDWORD("SoftwareUpdate", "LastUpdateCheck", 1), 0u);
+    EXPECT_EQ(ProgramSettings().ReadSettingDWORD("SoftwareUpdate", "LastUpdateCheck", 1), 0u);
 }
 
 TEST_F(ViewUpdatesTest, TheViewGoesWhileItsWorkerIsInsideTheUpdaterAndTheWorkerEndsOnItsOwnShare)
 {
     Register();
     ASSERT_NE(Open(), nullptr);
-    Zeva().WriteSettingDWORD("SoftwareUpdate", "LastUpdateCheck", 0);
+    ProgramSettings().WriteSettingDWORD("SoftwareUpdate", "LastUpdateCheck", 0);
     RecordingUpdater::script.holdAvailable = true;
     m_view->StartAutoUpdateCheck();
     {
@@ -463,7 +463,7 @@ TEST_F(ViewUpdatesTest, TheViewGoesWhileItsWorkerIsInsideTheUpdaterAndTheWorkerE
     PumpUntilIdle();
     // The destruction ended the held call and waited for the worker's last call.
     EXPECT_EQ(RecordingUpdater::Count("EndDialog"), 2u);
-    EXPECT_EQ(Zeva().ReadSettingDWORD("SoftwareUpdate", "LastUpdateCheck", 1), 0u);
+    EXPECT_EQ(ProgramSettings().ReadSettingDWORD("SoftwareUpdate", "LastUpdateCheck", 1), 0u);
 }
 
 TEST_F(ViewUpdatesTest, TimerTwentyOneWaitsForANewUsersFirstTrainingAndIsKilledWhenTheCheckStarts)
@@ -472,7 +472,7 @@ TEST_F(ViewUpdatesTest, TimerTwentyOneWaitsForANewUsersFirstTrainingAndIsKilledW
     Register();
     m_programManager.m_bKeepTime = 0;
     m_programManager.m_nAutoUpdateInterval = 15;
-    Zeva().WriteSettingDWORD("SoftwareUpdate", "LastUpdateCheck", 0);
+    ProgramSettings().WriteSettingDWORD("SoftwareUpdate", "LastUpdateCheck", 0);
     auto ticks = [this](ULONGLONG ms) {
         m_view->timers.clear();
         viewdata::g_testTimerTicks += ms;
@@ -579,9 +579,9 @@ TEST_F(ViewUpdatesTest, TheWebCommandsOpenTheirLinksAndTheMakersPagesOnlyWithIts
     const std::string opener = m_dir.Path() + "/opener";
     qxtest::WriteRecordingScript(opener);
     qxtest::ScopedEnv program("QX_OPENER", opener);
-    SetHost(HOST_PORTAL, "https://portal.example.org");
-    SetHost(HOST_PORTAL_BUSINESS, "https://business.example.org");
-    SetHost(HOST_PORTAL_SCREENER, "https://screener.example.org");
+    SetServiceHost(HOST_PORTAL, "https://portal.example.org");
+    SetServiceHost(HOST_PORTAL_BUSINESS, "https://business.example.org");
+    SetServiceHost(HOST_PORTAL_SCREENER, "https://screener.example.org");
     const struct {
         UINT command;
         const char* url;
@@ -593,19 +593,19 @@ TEST_F(ViewUpdatesTest, TheWebCommandsOpenTheirLinksAndTheMakersPagesOnlyWithIts
         {ID_HELP_CURRENT_ISSUES, "https://maker.example.org/CurrentIssues.aspx?REF=ZEVA"},
         {ID_HELP_MAKER_ONLINE, "https://maker.example.org"},
     };
-    SetHost(HOST_MAKER, kMakerHost);
+    SetServiceHost(HOST_MAKER, kMakerHost);
     for (const auto& l : links) {
         SCOPED_TRACE(l.command);
         Command(l.command);
         EXPECT_EQ(Opened(opener), std::vector<std::string>{l.url});
     }
-    SetHost(HOST_MAKER, "");
+    SetServiceHost(HOST_MAKER, "");
     for (const UINT page : {ID_HELP_FAQ, ID_HELP_CURRENT_ISSUES, ID_HELP_MAKER_ONLINE}) {
         Command(page);
         EXPECT_TRUE(NothingOpened(opener)) << page;
     }
     for (eServiceHost host : {HOST_PORTAL, HOST_PORTAL_BUSINESS, HOST_PORTAL_SCREENER})
-        SetHost(host, "");
+        SetServiceHost(host, "");
 }
 
 TEST_F(ViewUpdatesTest, AFavoriteOpensItsWebAddressAndNothingElseWhileTheForumKeepsItsCommand)
