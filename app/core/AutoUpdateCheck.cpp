@@ -10,10 +10,8 @@
 #include "foundation/system/CoInitializer.h"
 #include "foundation/system/RegistryAccess.h"
 #include "foundation/system/ServerCreation.h"
-#include "interfaces/IPatchpilot.h"
-#include "platform/core/Com.h"
+#include "foundation/system/UpdaterClient.h"
 #include "platform/core/ComPtr.h"
-#include "platform/core/Dispatch.h"
 #include "platform/core/Path.h"
 #include "platform/core/SpecialFolders.h"
 
@@ -52,32 +50,6 @@ int RunRegistrar(const CString& path, int reg)
         registrar = g_registrar;
     }
     return registrar ? registrar(path, reg) : RegisterComDll(path, reg);
-}
-
-// The updater's object, created once more when the creation-error handler repaired it.
-ComPtr<IDispatch> CreateUpdater(CCoInitializer& apartment)
-{
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        IUnknown* unknown = nullptr;
-        const HRESULT hr = CoCreateInstance(CLSID_Patchpilot, nullptr, CLSCTX_ALL, IID_IUnknown,
-                                            reinterpret_cast<void**>(&unknown));
-        if (SUCCEEDED(hr) && unknown) {
-            ComPtr<IUnknown> object;
-            object.Attach(unknown);
-            OleRun(object.Get());
-            IDispatch* updater = nullptr;
-            if (FAILED(object->QueryInterface(IID_IPatchpilot, reinterpret_cast<void**>(&updater))) ||
-                !updater)
-                return {};
-            ComPtr<IDispatch> result;
-            result.Attach(updater);
-            return result;
-        }
-        if (attempt == 0 &&
-            HandleCreateInstanceError(hr, "Patchpilot.exe", &apartment, FALSE, "Patchpilot") != 1)
-            break;
-    }
-    return {};
 }
 
 } // namespace
@@ -119,19 +91,7 @@ void CheckAutoUpdate(const CString& programFile)
 {
     RegisterUpdateFiles(programFile);
     CCoInitializer apartment(COINIT_APARTMENTTHREADED);
-    ComPtr<IDispatch> updater = CreateUpdater(apartment);
-    if (!updater) return;
-    int waiting = 0;
-    if (FAILED(DispatchGetProperty(updater.Get(), DISPID_PATCHPILOT_UpdateWaiting, VT_I4, &waiting))) return;
-    if (waiting == 1) {
-        VARIANT result;
-        VariantInit(&result);
-        const HRESULT hr =
-            DispatchInvoke(updater.Get(), DISPID_PATCHPILOT_UpdateFiles, DISPATCH_METHOD, &result);
-        VariantClear(&result);
-        if (FAILED(hr)) return;
-    }
-    DispatchInvoke(updater.Get(), DISPID_PATCHPILOT_EndDialog, DISPATCH_METHOD, nullptr);
+    if (const ComPtr<IDispatch> updater = CreateUpdater(&apartment)) HandOffWaitingUpdate(updater.Get());
 }
 
 void RegisterModule(const CString& moduleName, const CString& folder)

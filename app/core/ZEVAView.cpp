@@ -242,6 +242,32 @@ ON_MESSAGE(UM_LEVEL2QUOTE, &CZEVAView::OnLevel2QuoteMessage)
 ON_MESSAGE(UM_NEWSITEM, &CZEVAView::OnNewsItemMessage)
 // ---- start-up completion and changed settings
 ON_MESSAGE(UM_SETTINGCHANGED, &CZEVAView::OnSettingChanged)
+// ---- the update check, the web and the tool commands
+ON_COMMAND(ID_HELP_CHECK_UPDATES, &CZEVAView::OnCheckForUpdates)
+ON_MESSAGE(UM_UPDATERCLOSED, &CZEVAView::OnUpdaterClosed)
+ON_MESSAGE(UM_SHOWVIEWREQUEST, &CZEVAView::OnShowViewRequest)
+ON_COMMAND_RANGE(ID_TOOLS_ADVCHARTING, ID_TOOLS_ADVCHARTING, &CZEVAView::OnToolCommand)
+ON_COMMAND_RANGE(ID_TOOLS_QUICKANALYSIS, ID_TOOLS_QUICKANALYSIS, &CZEVAView::OnToolCommand)
+ON_COMMAND_RANGE(ID_TOOLS_BROKERAGE_RATINGS, ID_TOOLS_BROKERAGE_RATINGS, &CZEVAView::OnToolCommand)
+ON_COMMAND_RANGE(ID_TOOLS_EARNINGS, ID_TOOLS_EARNINGS, &CZEVAView::OnToolCommand)
+ON_COMMAND_RANGE(ID_TOOLS_PROFITLOSS, ID_TOOLS_PROFITLOSS, &CZEVAView::OnToolCommand)
+ON_COMMAND_RANGE(ID_TOOLS_MAX_DRAWDOWN, ID_TOOLS_MAX_DRAWDOWN, &CZEVAView::OnToolCommand)
+ON_COMMAND_RANGE(ID_TOOLS_STOPS_EXITS, ID_TOOLS_STOPS_EXITS, &CZEVAView::OnToolCommand)
+ON_COMMAND_RANGE(ID_TOOLS_PRICE_DIFFERENCE, ID_TOOLS_PRICE_DIFFERENCE, &CZEVAView::OnToolCommand)
+ON_COMMAND_RANGE(ID_TOOLS_AUTOCORRELATION, ID_TOOLS_AUTOCORRELATION, &CZEVAView::OnToolCommand)
+ON_COMMAND_RANGE(ID_TOOLS_CROSSCORRELATION, ID_TOOLS_CROSSCORRELATION, &CZEVAView::OnToolCommand)
+ON_COMMAND_RANGE(ID_TOOLS_VOLATILITY, ID_TOOLS_VOLATILITY, &CZEVAView::OnToolCommand)
+ON_COMMAND_RANGE(ID_TOOLS_CYCLEANALYSIS, ID_TOOLS_CYCLEANALYSIS, &CZEVAView::OnToolCommand)
+ON_COMMAND_RANGE(ID_TOOLS_CHANCE_OF_SUCCESS, ID_TOOLS_CHANCE_OF_SUCCESS, &CZEVAView::OnToolCommand)
+ON_COMMAND_RANGE(ID_TOOLS_PRESCREENER, ID_TOOLS_PRESCREENER, &CZEVAView::OnToolCommand)
+ON_COMMAND_RANGE(ID_TOOLS_WEBBROWSER, ID_TOOLS_WEBBROWSER, &CZEVAView::OnToolCommand)
+ON_COMMAND_RANGE(ID_ONLINE_LOOKUP_SYMBOL, ID_ONLINE_LOOKUP_SYMBOL, &CZEVAView::OnWebLinkCommand)
+ON_COMMAND_RANGE(ID_ONLINE_SECTOR_ANALYSIS, ID_ONLINE_SECTOR_ANALYSIS, &CZEVAView::OnWebLinkCommand)
+ON_COMMAND_RANGE(ID_ONLINE_STOCK_SCREENER, ID_ONLINE_STOCK_SCREENER, &CZEVAView::OnWebLinkCommand)
+ON_COMMAND_RANGE(ID_HELP_FAQ, ID_HELP_FAQ, &CZEVAView::OnMakerPageCommand)
+ON_COMMAND_RANGE(ID_HELP_CURRENT_ISSUES, ID_HELP_CURRENT_ISSUES, &CZEVAView::OnMakerPageCommand)
+ON_COMMAND_RANGE(ID_HELP_MAKER_ONLINE, ID_HELP_MAKER_ONLINE, &CZEVAView::OnMakerPageCommand)
+ON_COMMAND_RANGE(ID_FAVORITES_FIRST, ID_FAVORITES_LAST, &CZEVAView::OnFavorite)
 END_MESSAGE_MAP()
 
 // ---- construction and destruction -------------------------------------------------------------------
@@ -273,6 +299,8 @@ CZEVAView::~CZEVAView()
     delete m_pBackgroundBrush;
     if (m_pSystemsHandler && m_pSystemsHandler->GetSafeHwnd()) m_pSystemsHandler->DestroyWindow();
     delete m_pSystemsHandler;
+    m_pUpdater.Release();
+    m_pAutoUpdateRun.reset();
     m_CoInitializer.Uninitialize();
 }
 
@@ -485,6 +513,9 @@ void CZEVAView::OnDestroy()
     KillTimer(kFundamentalRetryTimer);
     FreeDeferredDownloadJobs();
     if (m_pSystemsHandler && m_pSystemsHandler->GetSafeHwnd()) m_pSystemsHandler->DestroyWindow();
+    // A running automatic check ends (within bounds) before the view's updater goes.
+    EndAutoUpdateCheck(kUpdateCheckWaitMs);
+    OnUpdaterClosed(0, 0);
     if (GetMainViewHandle() == m_hWnd) SetMainViewHandle(nullptr);
     Default();
 }

@@ -21,6 +21,8 @@
 #include "app/core/ZEVAViewHandler.h"
 #include "foundation/programs/MainViewQuery.h"
 #include "foundation/system/CoInitializer.h"
+#include "platform/core/ComPtr.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/Thread.h"
 #include "platform/gui/Frame.h"
 #include "uilib/ColorScheme.h"
@@ -44,6 +46,7 @@ class CZEVAProgMngr;
 class CNewZEVAFileData;
 struct TPredictionFileRequest;
 struct TTradeSysParams;
+struct TAutoUpdateRun;
 
 // Writes a template file: the path, the data provider, the trade-system type, the template's
 // engines and parameters. 1 when written.
@@ -629,4 +632,33 @@ protected:
     // shown once, then the forum's page.
     void CountStart();
     afx_msg LRESULT OnSettingChanged(WPARAM wParam, LPARAM lParam);
+    // ---- the update check, the web and the tool commands
+public:
+    // How long the view's destruction waits for a running automatic check.
+    static constexpr DWORD kUpdateCheckWaitMs = 30000;
+
+    // Ends a previous updater, then makes the updater's object for this view; 1 when it exists.
+    int StartUpdater();
+    // The automatic check on its worker, unless one runs, the view closes or the computer is
+    // offline.
+    void StartAutoUpdateCheck();
+    BOOL IsUpdateCheckRunning() const;
+    // The body of the automatic check: the worker's own updater, never the view's.
+    static void AutoUpdateCheck(const std::shared_ptr<TAutoUpdateRun>& run);
+    // Asks a running automatic check to end and waits for it (up to milliseconds); FALSE when it
+    // still runs. Its worker keeps what it uses until it ends.
+    BOOL EndAutoUpdateCheck(DWORD milliseconds);
+    IDispatch* GetUpdater() const { return m_pUpdater.Get(); }
+
+protected:
+    afx_msg void OnCheckForUpdates();
+    afx_msg LRESULT OnUpdaterClosed(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnShowViewRequest(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnToolCommand(UINT id);
+    afx_msg void OnWebLinkCommand(UINT id);
+    afx_msg void OnMakerPageCommand(UINT id);
+    afx_msg void OnFavorite(UINT id);
+
+    ComPtr<IDispatch> m_pUpdater; // while a manual check or the updater's dialog is active
+    std::shared_ptr<TAutoUpdateRun> m_pAutoUpdateRun; // the last automatic check, shared with its worker
 };

@@ -67,6 +67,13 @@ BOOL CZEVAView::OnStartupTimer(UINT_PTR id)
         RunGettingStarted();
         return TRUE;
     }
+    if (id == kUpdateCheckTimer) {
+        // A new user's check waits until the first training run has started.
+        if (m_bNewUser) return TRUE;
+        KillTimer(kUpdateCheckTimer);
+        StartAutoUpdateCheck();
+        return TRUE;
+    }
     return FALSE;
 }
 

@@ -889,6 +889,8 @@
 // Open a view or tool: wParam a heap TViewRequest the receiver takes over and frees (the poster
 // frees it when the post fails), lParam the handle of the asking dialog's investment or 0.
 #define UM_SHOWVIEWREQUEST 0x805A
+#define UM_OPENTOOLVIEW UM_SHOWVIEWREQUEST
+#define UM_SHOWTOOLVIEW UM_SHOWVIEWREQUEST
 // Tile the real-time dialogs (no parameters).
 #define UM_TILEADVGRAPHS 0x8061
 // An order for the investment whose handle is in wParam: lParam 0 buy, 1 sell, 2 short, 3 cover.

@@ -43,6 +43,7 @@ public:
         return CZEVAView::WindowProc(message, wParam, lParam);
     }
     void SetInvalidSymbol(int invalid) { m_bInvalidSymbol = invalid; }
+    CFavoritesMenu& Favorites() { return m_FavoritesMenu; }
     std::vector<UINT_PTR> timers;
 
     // ---- downloads and fundamental data
