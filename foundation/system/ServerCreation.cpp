@@ -125,24 +125,6 @@ CString GetInstalledServerPath(const CString& serverFile)
     return folder + "/" + name;
 }
 
-CString GetInstalledProgramPath(const CString& name)
-{
-    // Only a program of the install itself: no folder may be named.
-    if (name.IsEmpty() || name == "." || name == ".." || name.Find('/') >= 0 || name.Find('\\') >= 0)
-        return CString();
-    std::vector<CString> candidates;
-    const CString modules = GetComModuleFolder(); // <library folder>/zeva
-    if (!modules.IsEmpty()) candidates.push_back(FolderOf(modules) + "../bin/" + name);
-    const CString program = RunningProgramFolder();
-    if (!program.IsEmpty()) {
-        candidates.push_back(program + "../bin/" + name);
-        candidates.push_back(program + name);
-    }
-    for (const CString& c : candidates)
-        if (IsExecutableFile(c)) return c;
-    return CString();
-}
-
 CString GetInstalledProgramFolder()
 {
     std::vector<CString> candidates;
@@ -157,6 +139,17 @@ CString GetInstalledProgramFolder()
             return CString(resolved);
     }
     return CString();
+}
+
+CString GetInstalledProgramPath(const CString& name)
+{
+    // Only a program of the install itself: no folder may be named.
+    if (name.IsEmpty() || name == "." || name == ".." || name.Find('/') >= 0 || name.Find('\\') >= 0)
+        return CString();
+    const CString folder = GetInstalledProgramFolder();
+    if (folder.IsEmpty()) return CString();
+    const CString path = folder + "/" + name;
+    return IsExecutableFile(path) ? path : CString();
 }
 
 CString GetRegistrarPath()
