@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/portfolioui/tests/SnapshotTestKit.h"
 #include "foundation/time/TimeEx.h"
 #include "platform/core/Clock.h"
+#include "platform/core/tests/SharedTestData.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/TextOutHook.h"
@@ -493,4 +495,233 @@ TEST_F(SnapshotGroupTips, TotalsRowWithoutTradesShowsNothing)
 {
     group.SetExpanded(1);
     EXPECT_FALSE(Tip(&group.Totals).shown);
+}
+
+// ---- with a device context --------------------------------------------------------------------------------
+
+namespace snaptest {
+
+using snapkit::CCanvas;
+using snapkit::CTextRecorder;
+
+class SnapshotDrawing : public ::testing::Test {
+protected:
+    void SetUp() override { FillQuote(inv); }
+    // A tip request measured in the canvas.
+    BOOL Measure(CZEVAPortfolioInvestment* investment, CPortfolioGroup* group, int column, stListInfoTip& tip)
+    {
+        tip = stListInfoTip{};
+        tip.info.pszText = buffer;
+        tip.info.cchTextMax = 1024;
+        tip.info.iSubItem = column;
+        tip.info.lParam = 1;
+        tip.pTipDC = &canvas.dc;
+        tip.rcMargins = RECT{4, 5, 6, 7};
+        buffer[0] = 0;
+        const int ranges[3] = {1, 2, 3};
+        return popup.GetTipText(group, investment, 0, &tip.info, &tip, ranges);
+    }
+    // The text's size as the pop-up measures it, in the normal font.
+    CSize TextSize(const std::string& text)
+    {
+        CFont* old = canvas.dc.SelectObject(popup.GetNormalFont());
+        CRect r(0, 0, 500, 0);
+        canvas.dc.DrawText(text.c_str(), &r, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+        canvas.dc.SelectObject(old);
+        return CSize(r.Width(), r.Height());
+    }
+    BOOL DrawInto(CZEVAPortfolioInvestment* investment, CPortfolioGroup* group, int column)
+    {
+        stTipImageRequest request{nullptr, &canvas.dc,       RECT{0, 0, 300, 400},
+                                  content, RECT{4, 5, 6, 7}, {0, column}};
+        const int ranges[3] = {1, 2, 3};
+        return popup.Draw(group, investment, 0, &request, column, ranges);
+    }
+    int LineOf(const QxTextOutRecord& r)
+    {
+        const int lineHeight = TextSize("X").cy;
+        return (r.bounds.top - content.top + lineHeight / 2) / lineHeight;
+    }
+    // The record of the text drawn in the colour.
+    const QxTextOutRecord* FindIn(const CTextRecorder& texts, const std::string& part, COLORREF colour)
+    {
+        for (const QxTextOutRecord& r : texts.records)
+            if (r.color == colour && std::string(r.text).find(part) != std::string::npos) return &r;
+        return nullptr;
+    }
+
+    QxFixedNowScope clock{kNow};
+    CSnapshotPopup popup;
+    CZEVAPortfolioInvestment inv;
+    CCanvas canvas{300, 400};
+    const RECT content{10, 10, 290, 390};
+    char buffer[1025] = {};
+};
+
+} // namespace snaptest
+
+TEST_F(SnapshotDrawing, SizeIsTheMeasuredTextWithMargins)
+{
+    const std::string plain = AskTip(popup, nullptr, &inv, 3).text;
+    stListInfoTip tip;
+    ASSERT_TRUE(Measure(&inv, nullptr, 3, tip));
+    EXPECT_TRUE(tip.bImage);
+    EXPECT_EQ(std::string(buffer), "");
+    const CSize size = TextSize(plain);
+    // Without chart data the reserved chart area is dropped.
+    EXPECT_EQ(tip.nImageHeight, size.cy + 7);
+    EXPECT_EQ(tip.nImageWidth, std::max(225, static_cast<int>(size.cx) + 10));
+    // A group measures its own text in the same way.
+    CPortfolioGroup group;
+    group.Name = "Tech";
+    const std::string groupText = AskTip(popup, &group, nullptr, 7).text;
+    ASSERT_TRUE(Measure(nullptr, &group, 7, tip));
+    EXPECT_EQ(tip.nImageHeight, TextSize(groupText).cy + 7);
+    EXPECT_EQ(tip.nImageWidth, TextSize(groupText).cx + 10);
+}
+
+TEST_F(SnapshotDrawing, SizeKeepsTheChartWhenItsDataIsReady)
+{
+    ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
+    SetSnapshotObjectFactory(snapkit::InProcessObjects);
+    inv.SetSymbol("SP500");
+    inv.SetDataLocation(ZEVA_SHARED_TESTDATA "/prices/SP500.csv");
+    const std::string plain = AskTip(popup, nullptr, &inv, 3).text;
+    stListInfoTip tip;
+    ASSERT_TRUE(Measure(&inv, nullptr, 3, tip));
+    EXPECT_EQ(tip.nImageHeight, 75 + TextSize(plain).cy + 7);
+    SetSnapshotObjectFactory(nullptr);
+}
+
+TEST_F(SnapshotDrawing, PositionTabsAreDoubledForMeasuring)
+{
+    TTransaction buy;
+    buy.Action = kActionBuyLong;
+    buy.Date = CTime(kNow - 5 * 86400);
+    buy.Shares = 100;
+    buy.Price = 20;
+    inv.Transactions.AddTransaction(buy);
+    CString doubled = AskTip(popup, nullptr, &inv, 44).text.c_str();
+    doubled.Replace("\t", "\t\t");
+    stListInfoTip tip;
+    ASSERT_TRUE(Measure(&inv, nullptr, 44, tip));
+    EXPECT_EQ(tip.nImageWidth, std::max(225, static_cast<int>(TextSize(std::string(doubled)).cx) + 10));
+}
+
+TEST_F(SnapshotDrawing, DaysChangeLineAndColours)
+{
+    for (const BOOL bidAsk : {FALSE, TRUE}) {
+        inv.BidPrice = bidAsk ? 25.25f : 0;
+        inv.AskPrice = bidAsk ? 25.75f : 0;
+        inv.EstVolume = 1200;
+        inv.AvgVolume = 1000;
+        CTextRecorder texts;
+        EXPECT_TRUE(DrawInto(&inv, nullptr, 3));
+        const QxTextOutRecord* change = FindIn(texts, "0.50  (2.00%)", CSnapshotPopup::kGreen);
+        ASSERT_NE(change, nullptr) << bidAsk;
+        EXPECT_EQ(LineOf(*change), bidAsk ? 7 : 5);
+        const QxTextOutRecord* est = FindIn(texts, "120.00%", CSnapshotPopup::kGreen);
+        ASSERT_NE(est, nullptr);
+        EXPECT_EQ(LineOf(*est), bidAsk ? 9 : 7);
+        // Labels and values on their lines, in black.
+        const QxTextOutRecord* label = FindIn(texts, "Day's Change:", 0);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(LineOf(*label), LineOf(*change));
+        const QxTextOutRecord* open = FindIn(texts, "25.25", 0);
+        ASSERT_NE(open, nullptr);
+    }
+    // A falling price and a low estimate are red.
+    inv.NetChange = -0.5f;
+    inv.EstVolume = 1000;
+    inv.AvgVolume = 3000;
+    CTextRecorder texts;
+    DrawInto(&inv, nullptr, 3);
+    EXPECT_NE(FindIn(texts, "-0.50", CSnapshotPopup::kRed), nullptr);
+    EXPECT_NE(FindIn(texts, "33.33%", CSnapshotPopup::kRed), nullptr);
+}
+
+TEST_F(SnapshotDrawing, GroupTotalsOverlayBySign)
+{
+    CPortfolioGroup group;
+    group.Name = "Tech";
+    auto* member = new CZEVAPortfolioInvestment();
+    FillQuote(*member);
+    group.AddInvestment(member);
+    TTransaction buy;
+    buy.Action = kActionBuyLong;
+    buy.Date = CTime(kNow - 5 * 86400);
+    buy.Shares = 10;
+    buy.Price = 30;
+    member->Transactions.AddTransaction(buy);
+    member->Transactions.BuildTrades(CTime(), CTime());
+    group.SetExpanded(0);
+    CTextRecorder texts;
+    EXPECT_TRUE(DrawInto(&group.Totals, &group, 9));
+    const QxTextOutRecord* loss = FindIn(texts, "-45.00", CSnapshotPopup::kRed);
+    ASSERT_NE(loss, nullptr);
+    const QxTextOutRecord* label = FindIn(texts, "Total Gain:", 0);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(LineOf(*loss), LineOf(*label));
+    const QxTextOutRecord* today = FindIn(texts, "5.00", CSnapshotPopup::kGreen);
+    ASSERT_NE(today, nullptr);
+    EXPECT_EQ(LineOf(*today), LineOf(*FindIn(texts, "Today's Gain:", 0)));
+    EXPECT_EQ(FindIn(texts, "-45.00", CSnapshotPopup::kGreen), nullptr);
+}
+
+TEST_F(SnapshotDrawing, PredictionGauge)
+{
+    inv.PredictionFile = "acme.zpf";
+    inv.DataBarSpan = CTimeSpan(86400);
+    TPredSysResults& r = inv.PredSysResults;
+    ASSERT_TRUE(r.Allocate(0, 0, 5));
+    for (int i = 0; i < 5; ++i)
+        r.Times[i] = CTime(kNow + (i + 1) * 86400);
+    r.StatInt = 80;
+    r.ResultTime = TrainedBarsAgo(r, inv.DataBarSpan, 5);
+    CTextRecorder texts;
+    DrawInto(&inv, nullptr, 53);
+    const QxTextOutRecord* gauge = texts.Find("78% Confidence");
+    ASSERT_NE(gauge, nullptr);
+    // The bar in its colour over 78 % of the gauge's inner width, on the text's row.
+    const int y = (gauge->bounds.top + gauge->bounds.bottom) / 2;
+    int first = -1, last = -1;
+    for (int x = content.left; x < content.right; ++x)
+        if (canvas.At(x, y) == CSnapshotPopup::kGaugeColour) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    ASSERT_GE(first, 0);
+    const int inner = (content.right - content.left) - 4;
+    EXPECT_NEAR(first, content.left + 2, 1);
+    EXPECT_NEAR(last - first + 1, inner * 78 / 100, 2);
+    // A sunken edge round it: not the bar colour just outside.
+    EXPECT_NE(canvas.At(content.left, y), CSnapshotPopup::kGaugeColour);
+}
+
+TEST_F(SnapshotDrawing, TradeSystemPositionLine)
+{
+    inv.PredictionFile = "acme.zpf";
+    TTradeSysResults& r = inv.TradeSysResults;
+    TTransaction buy;
+    buy.Action = kActionBuyLong;
+    buy.Date = CTime(kNow - 5 * 86400);
+    buy.Shares = 100;
+    buy.Price = 12;
+    r.Transactions.AddTransaction(buy);
+    r.Transactions.BuildTrades(CTime(), CTime());
+    r.SetResultsTime(kNow - 3600);
+    r.HoldingLimit = 40;
+    TTradeSysResults copy;
+    inv.CopyTradeSysResults(&copy);
+    TTradeRecommendation rec(&copy);
+    ASSERT_TRUE(inv.BuildRecommendation(&rec));
+    CTextRecorder texts;
+    DrawInto(&inv, nullptr, 61);
+    const QxTextOutRecord* label = texts.Find("Current Pos:");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(texts.Find("Current Position:"), nullptr);
+    const QxTextOutRecord* position =
+        FindIn(texts, std::string(rec.PositionText), static_cast<COLORREF>(rec.TextColor));
+    ASSERT_NE(position, nullptr);
+    EXPECT_EQ(LineOf(*position), LineOf(*label));
 }
