@@ -18,6 +18,7 @@
 // the shared prices, OUT-money-flow-bars.png and OUT-money-flow-line.png the money-flow graph,
 // OUT-advviews.png the advanced views' branch, a floating view and the magnifier.
 // OUT-solution-data.png the current solution's details and the data view.
+// OUT-snapshots.png the portfolio list's snapshot pop-ups.
 // --verify checks the
 // picture's size and a few probes (the dialog's face, a button's frame at its template position);
 // --agree compares those probes with another run's picture.
@@ -62,6 +63,7 @@
 #include "tools/showcase/MoneyFlowPage.h"
 #include "tools/showcase/PageProbes.h"
 #include "tools/showcase/PortfolioColumnsPage.h"
+#include "tools/showcase/SnapshotsPage.h"
 #include "tools/showcase/PortfolioCommandsPage.h"
 #include "tools/showcase/PortfolioReportsPage.h"
 #include "tools/showcase/PortfolioRowsPage.h"
@@ -586,6 +588,7 @@ int main(int argc, char** argv)
                                    SiblingPath(out, "-portfolio-commands-import"), fromScreen, verify);
     const bool updater = WriteUpdaterPage(SiblingPath(out, "-updater"), fromScreen, verify);
     const bool solutionData = WriteSolutionDataPage(SiblingPath(out, "-solution-data"), fromScreen, verify);
+    const bool snapshots = WriteSnapshotsPage(SiblingPath(out, "-snapshots"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", verify);
     // Its harness puts stand-ins in the place of the control modules it cannot reach.
     const bool tradeSysPage = WriteTradeSysViewsPage(SiblingPath(out, "-tradesys"), fromScreen, verify);
     // Last: its harness puts stand-ins in the place of the control modules it cannot reach.
@@ -598,7 +601,8 @@ int main(int argc, char** argv)
                    portfolioColumns && toolsPage && advancedGraph && analysisTools && portfolioRows &&
                    predSysPage && portfolioReports && moneyFlow && advViewsPage && tradingTools &&
                    investmentPages && portfolioCommands && updater && solutionData &&
-                   tradeSysPage && fileMenu
+                   tradeSysPage && fileMenu &&
+                   snapshots
                ? 0
                : 1;
 }
