@@ -253,6 +253,13 @@ void CSnapshotPopup::ReserveChart(TTip& tip, int width, int height)
     tip.Request->nImageHeight = height;
 }
 
+void CSnapshotPopup::MeasureIfDrawn(TTip& tip, CSize chart)
+{
+    if (!tip.DC) return;
+    ReserveChart(tip, chart.cx, chart.cy);
+    MeasureText(tip, CRect(0, 0, kMeasureWidth, 0), nullptr);
+}
+
 void CSnapshotPopup::MeasureText(TTip& tip, CRect rect, CFont* font)
 {
     CDC* dc = tip.DC;
@@ -312,7 +319,7 @@ void CSnapshotPopup::MoveBelowText(TDraw& d, int textHeight)
 
 void CSnapshotPopup::DrawGauge(TDraw& d, int confidence)
 {
-    CRect rect(d.Content.left, d.Content.top, d.Content.right, d.Content.top + kGaugeHeight);
+    CRect rect(d.Content.left, d.Content.top, d.Content.right, d.Content.top + m_GaugeSize.cy);
     d.Content.top = rect.bottom;
     m_Gauge.pDC = d.DC;
     m_Gauge.nPos = std::clamp(confidence, m_Gauge.nMin, m_Gauge.nMax);
@@ -338,10 +345,7 @@ BOOL CSnapshotPopup::BuildNotesTip(TTip& tip)
     const CString notes = tip.Investment->GetNotes();
     if (notes.IsEmpty()) return FALSE;
     tip.Text = notes;
-    if (tip.DC) {
-        ReserveChart(tip, 0, 0);
-        MeasureText(tip, CRect(0, 0, kMeasureWidth, 0), nullptr);
-    }
+    MeasureIfDrawn(tip, CSize(0, 0));
     return TRUE;
 }
 

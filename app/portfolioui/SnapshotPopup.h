@@ -89,7 +89,6 @@ struct TSnapshotQuote {
 
 class CSnapshotPopup {
 public:
-    static constexpr int kGaugeHeight = 15;
     static constexpr COLORREF kGaugeColour = 0xD6FF;
     static constexpr COLORREF kGreen = 0x7F00;
     static constexpr COLORREF kRed = 0xF5;
@@ -141,6 +140,8 @@ private:
     void MeasureText(TTip& tip, CRect rect, CFont* font);
     // The graphics flag and the kind's chart size in the request, before measuring.
     void ReserveChart(TTip& tip, int width, int height);
+    // With a device context: the chart size reserved, then the text measured in the normal font.
+    void MeasureIfDrawn(TTip& tip, CSize chart);
     // Labels in bold and values in the normal font from the labels rectangle; the taller height.
     int DrawLabelsAndValues(TDraw& d, const CString& labels, const CString& values);
     void DrawOverlay(TDraw& d, const CString& text, COLORREF colour);

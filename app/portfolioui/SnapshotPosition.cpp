@@ -185,10 +185,7 @@ BOOL CSnapshotPopup::BuildGroupTip(CPortfolioGroup* group, CZEVAPortfolioInvestm
             cash + SnapshotWhole(wide ? "ZEVA Files:\t\t%lld\n" : "ZEVA Files:\t%lld\n", g.Files) + training +
             (wide ? TotalsBlock(g) : CString()));
     }
-    if (tip.DC) {
-        ReserveChart(tip, 0, 0);
-        MeasureText(tip, CRect(0, 0, 500, 0), nullptr);
-    }
+    MeasureIfDrawn(tip, CSize(0, 0));
     return TRUE;
 }
 

@@ -78,10 +78,7 @@ BOOL CSnapshotPopup::BuildQuoteTip(TTip& tip)
     text += "\nDay's Range:\t" + Price(q, q.Low) + " - " + Price(q, q.High) + "\nPrior Close:\t" +
             Price(q, q.PriorClose()) + "\nOpen:\t\t" + open;
     tip.Text = text;
-    if (tip.DC) {
-        ReserveChart(tip, m_ChartSize.cx, m_ChartSize.cy);
-        MeasureText(tip, CRect(0, 0, 500, 0), nullptr);
-    }
+    MeasureIfDrawn(tip, m_ChartSize);
     return TRUE;
 }
 
@@ -141,10 +138,7 @@ BOOL CSnapshotPopup::BuildNewsTip(TTip& tip)
     }
     wrapped.TrimRight();
     tip.Text = head + "\nArticle:" + wrapped;
-    if (tip.DC) {
-        ReserveChart(tip, m_ChartSize.cx, m_ChartSize.cy);
-        MeasureText(tip, CRect(0, 0, 500, 0), nullptr);
-    }
+    MeasureIfDrawn(tip, m_ChartSize);
     return TRUE;
 }
 
@@ -178,10 +172,7 @@ BOOL CSnapshotPopup::BuildRetracementTip(TTip& tip)
     tip.Text = FormatHeader(q, 2, FALSE) + "\n\n\tRetracement Values\nHigh:\t\t" + Price(q, q.HighLevels[2]) +
                "; " + Price(q, q.HighLevels[1]) + "; " + Price(q, q.HighLevels[0]) + "\nLow:\t\t" +
                Price(q, q.LowLevels[0]) + "; " + Price(q, q.LowLevels[1]) + "; " + Price(q, q.LowLevels[2]);
-    if (tip.DC) {
-        ReserveChart(tip, m_RetracementSize.cx, m_RetracementSize.cy);
-        MeasureText(tip, CRect(0, 0, 500, 0), nullptr);
-    }
+    MeasureIfDrawn(tip, m_RetracementSize);
     return TRUE;
 }
 
@@ -225,10 +216,7 @@ CString CSnapshotPopup::FormatFundamentals(const TSnapshotQuote& q, int mode) co
 BOOL CSnapshotPopup::BuildFundamentalsTip(TTip& tip)
 {
     tip.Text = FormatFundamentals(tip.Quote, 2);
-    if (tip.DC) {
-        ReserveChart(tip, 0, 0);
-        MeasureText(tip, CRect(0, 0, 500, 0), nullptr);
-    }
+    MeasureIfDrawn(tip, CSize(0, 0));
     return TRUE;
 }
 

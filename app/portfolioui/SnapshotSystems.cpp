@@ -83,8 +83,7 @@ BOOL CSnapshotPopup::BuildPredictionTip(TTip& tip)
         text += "\n" + p.Title + "\t" + Price(tip.Quote, p.Value) + "    " + PointDates(s, p);
     if (tip.DC) {
         tip.Text = text;
-        ReserveChart(tip, m_ChartSize.cx, m_ChartSize.cy + kGaugeHeight);
-        MeasureText(tip, CRect(0, 0, 500, 0), nullptr);
+        MeasureIfDrawn(tip, CSize(m_ChartSize.cx, m_ChartSize.cy + m_GaugeSize.cy));
     } else {
         CString confidence;
         confidence.Format("\nConf. Level:\t%i%%", s.Confidence);
@@ -140,8 +139,7 @@ BOOL CSnapshotPopup::BuildTradeSystemTip(TTip& tip)
     const CString exit = "\nExit Date:\t" + rec.ExitDateText + "\nExit Price:\t" + rec.ExitPriceText;
     if (tip.DC) {
         tip.Text = head + entry + exit;
-        ReserveChart(tip, m_ChartSize.cx, m_ChartSize.cy + kGaugeHeight);
-        MeasureText(tip, CRect(0, 0, 500, 0), nullptr);
+        MeasureIfDrawn(tip, CSize(m_ChartSize.cx, m_ChartSize.cy + m_GaugeSize.cy));
     } else {
         CString level;
         level.Format("\nConf. Level:\t%i%%", confidence);

@@ -41,6 +41,28 @@ std::string Header(const char* name = "Acme Corp", const char* last = "25.50")
            FormatDateTime(kQuoteTime, 1).GetString();
 }
 
+// A purchase five days before now.
+TTransaction Bought(float shares, float price)
+{
+    TTransaction t;
+    t.Action = kActionBuyLong;
+    t.Date = CTime(kNow - 5 * 86400);
+    t.Shares = shares;
+    t.Price = price;
+    return t;
+}
+
+// A prediction file and a trade system trained an hour ago with one open long trade.
+void TrainTradeSystem(CZEVAPortfolioInvestment& inv)
+{
+    if (inv.PredictionFile.IsEmpty()) inv.PredictionFile = "acme.zpf";
+    TTradeSysResults& r = inv.TradeSysResults;
+    r.Transactions.AddTransaction(Bought(100, 12));
+    r.Transactions.BuildTrades(CTime(), CTime());
+    r.SetResultsTime(kNow - 3600);
+    r.HoldingLimit = 40;
+}
+
 // One tip request without a device context: the tip text, or "<none>" when no pop-up shows.
 struct TTipAnswer {
     BOOL shown = FALSE;
@@ -247,17 +269,7 @@ TEST_F(SnapshotTips, NewsWrapsTheHeadlineBehindTabs)
 TEST_F(SnapshotTips, TradeSystemNamesTheCurrentPosition)
 {
     EXPECT_FALSE(Tip(61).shown);
-    inv.PredictionFile = "acme.zpf";
-    TTradeSysResults& r = inv.TradeSysResults;
-    TTransaction buy;
-    buy.Action = kActionBuyLong;
-    buy.Date = CTime(kNow - 5 * 86400);
-    buy.Shares = 100;
-    buy.Price = 12;
-    r.Transactions.AddTransaction(buy);
-    r.Transactions.BuildTrades(CTime(), CTime());
-    r.SetResultsTime(kNow - 3600);
-    r.HoldingLimit = 40;
+    TrainTradeSystem(inv);
     const TTipAnswer a = Tip(63);
     EXPECT_TRUE(a.shown);
     EXPECT_EQ(a.text.rfind(Header() + "\n\nCurrent Position:\t", 0), 0u) << a.text;
@@ -268,11 +280,7 @@ TEST_F(SnapshotTips, TradeSystemNamesTheCurrentPosition)
 TEST_F(SnapshotTips, PositionNeedsATrade)
 {
     EXPECT_FALSE(Tip(44).shown);
-    TTransaction buy;
-    buy.Action = kActionBuyLong;
-    buy.Date = CTime(kNow - 5 * 86400);
-    buy.Shares = 100;
-    buy.Price = 20;
+    const TTransaction buy = Bought(100, 20);
     inv.Transactions.AddTransaction(buy);
     const TTipAnswer a = Tip(52);
     ASSERT_TRUE(a.shown);
@@ -390,16 +398,9 @@ TEST_F(SnapshotTips, PercentInANameShowsLiterallyInEveryKind)
     named.SetNotes("50% Growth");
     named.PredictionFile = "x.zpf";
     named.LatestNews.m_Headline = "50% Growth";
-    TTransaction buy;
-    buy.Action = kActionBuyLong;
-    buy.Date = CTime(kNow - 5 * 86400);
-    buy.Shares = 10;
-    buy.Price = 20;
+    const TTransaction buy = Bought(10, 20);
     named.Transactions.AddTransaction(buy);
-    named.TradeSysResults.Transactions.AddTransaction(buy);
-    named.TradeSysResults.Transactions.BuildTrades(CTime(), CTime());
-    named.TradeSysResults.SetResultsTime(kNow - 3600);
-    named.TradeSysResults.HoldingLimit = 40;
+    TrainTradeSystem(named);
     ASSERT_TRUE(named.PredSysResults.Allocate(0, 0, 3));
     for (int i = 0; i < 3; ++i)
         named.PredSysResults.Times[i] = CTime(kNow + (i + 1) * 86400);
@@ -430,11 +431,7 @@ protected:
     }
     void Trade()
     {
-        TTransaction buy;
-        buy.Action = kActionBuyLong;
-        buy.Date = CTime(kNow - 5 * 86400);
-        buy.Shares = 10;
-        buy.Price = 30;
+        const TTransaction buy = Bought(10, 30);
         group.GetInvestment(0)->Transactions.AddTransaction(buy);
         group.GetInvestment(0)->Transactions.BuildTrades(CTime(), CTime());
     }
@@ -595,11 +592,7 @@ TEST_F(SnapshotDrawing, SizeKeepsTheChartWhenItsDataIsReady)
 
 TEST_F(SnapshotDrawing, PositionTabsAreDoubledForMeasuring)
 {
-    TTransaction buy;
-    buy.Action = kActionBuyLong;
-    buy.Date = CTime(kNow - 5 * 86400);
-    buy.Shares = 100;
-    buy.Price = 20;
+    const TTransaction buy = Bought(100, 20);
     inv.Transactions.AddTransaction(buy);
     CString doubled = AskTip(popup, nullptr, &inv, 44).text.c_str();
     doubled.Replace("\t", "\t\t");
@@ -647,11 +640,7 @@ TEST_F(SnapshotDrawing, GroupTotalsOverlayBySign)
     auto* member = new CZEVAPortfolioInvestment();
     FillQuote(*member);
     group.AddInvestment(member);
-    TTransaction buy;
-    buy.Action = kActionBuyLong;
-    buy.Date = CTime(kNow - 5 * 86400);
-    buy.Shares = 10;
-    buy.Price = 30;
+    const TTransaction buy = Bought(10, 30);
     member->Transactions.AddTransaction(buy);
     member->Transactions.BuildTrades(CTime(), CTime());
     group.SetExpanded(0);
@@ -700,17 +689,7 @@ TEST_F(SnapshotDrawing, PredictionGauge)
 
 TEST_F(SnapshotDrawing, TradeSystemPositionLine)
 {
-    inv.PredictionFile = "acme.zpf";
-    TTradeSysResults& r = inv.TradeSysResults;
-    TTransaction buy;
-    buy.Action = kActionBuyLong;
-    buy.Date = CTime(kNow - 5 * 86400);
-    buy.Shares = 100;
-    buy.Price = 12;
-    r.Transactions.AddTransaction(buy);
-    r.Transactions.BuildTrades(CTime(), CTime());
-    r.SetResultsTime(kNow - 3600);
-    r.HoldingLimit = 40;
+    TrainTradeSystem(inv);
     TTradeSysResults copy;
     inv.CopyTradeSysResults(&copy);
     TTradeRecommendation rec(&copy);
