@@ -240,8 +240,8 @@ int DrawPredictionChart(CZEVAPortfolioInvestment& investment, CDC* dc, const REC
                 values.push_back(section.Values[i]);
                 times.push_back(section.Times[i].GetTime());
             }
-        const int bars = r.GetBarsSinceTraining(investment.DataBarSpan);
-        remaining = r.GetTotalCount() - bars - kMiniTradeOffset;
+        // The confidence the list shows: the stored one aged by the bars since the training.
+        remaining = r.GetConfidence(kMiniTradeOffset, investment.DataBarSpan);
     }
     float lowest = 0, highest = 0;
     PriceRange(s, &lowest, &highest);
