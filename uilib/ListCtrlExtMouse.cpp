@@ -169,6 +169,9 @@ void CListCtrlExt::ShowCellToolTip()
     tip.rcMargins = m_rcTipMargins;
     if (m_Tip.m_hWnd) m_Tip.GetClientRect(&tip.rcTipClient);
     tip.crKey = m_Tip.m_crKey;
+    // A parent that draws the tip's image measures its text in a DC like the tip's.
+    CDC measure;
+    if (measure.CreateCompatibleDC(nullptr)) tip.pTipDC = &measure;
     CWnd* parent = GetParent();
     if (parent) {
         if (!parent->SendMessage(WM_NOTIFY, static_cast<WPARAM>(m_nControlId),

@@ -15,6 +15,7 @@
 #include "app/core/PortfolioViews.h"
 #include "app/portfolioui/PortfolioColumns.h"
 #include "app/portfolioui/PortfolioRecordHelpers.h"
+#include "app/portfolioui/SnapshotPopup.h"
 #include "foundation/base/CircularQueue.h"
 #include "foundation/market/NewsArticle.h"
 #include "foundation/market/TFinancialQuote.h"
@@ -375,6 +376,9 @@ protected:
     afx_msg void OnUpdateViewCommand(CCmdUI* state);
     afx_msg void OnListBeginDrag(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnListRightClick(NMHDR* pNMHDR, LRESULT* pResult);
+    // The snapshot pop-up of a list cell: its tip, then its drawing (wParam the stTipImageRequest).
+    afx_msg void OnListInfoTip(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg LRESULT OnDrawTipImage(WPARAM wParam, LPARAM lParam);
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg LRESULT OnMenuDrawItem(WPARAM wParam, LPARAM lParam);
@@ -592,4 +596,9 @@ private:
     BOOL m_bDragging = FALSE;
     int m_nDragSourceRow = -1;
     int m_nDropTargetRow = -1;
+    CSnapshotPopup m_SnapshotPopup;
+    // The column id of a list column; -1 when none shows there.
+    int GetKindOfListColumn(int column) const;
+    // After a pop-up was built: a last price that arrived meanwhile refreshes the row.
+    void RefreshAfterSnapshot(int row, CZEVAPortfolioInvestment* investment, float lastBefore);
 };

@@ -253,19 +253,24 @@ std::string PathEllipsis(const std::string& s, const Metrics& m, int width)
 std::vector<std::string> WrapWords(const std::string& s, const Metrics& m, int width)
 {
     std::vector<std::string> lines;
-    std::string current;
-    size_t i = 0;
+    // The blanks before the first word stay on the first line: expanded tabs there place its text.
+    const size_t lead = std::min(s.find_first_not_of(' '), s.size());
+    std::string current = s.substr(0, lead);
+    bool worded = false;
+    size_t i = lead;
     while (i <= s.size()) {
         size_t end = s.find(' ', i);
         if (end == std::string::npos) end = s.size();
         const std::string word = s.substr(i, end - i);
-        const std::string candidate = current.empty() ? word : current + " " + word;
-        if (!current.empty() && m.Width(candidate) > width) {
+        const bool joined = worded && !current.empty();
+        const std::string candidate = joined ? current + " " + word : current + word;
+        if (joined && m.Width(candidate) > width) {
             lines.push_back(current);
             current = word;
         } else {
             current = candidate;
         }
+        worded = true;
         i = end + 1;
     }
     lines.push_back(current);

@@ -19,6 +19,7 @@
 // the shared prices, OUT-money-flow-bars.png and OUT-money-flow-line.png the money-flow graph,
 // OUT-advviews.png the advanced views' branch, a floating view and the magnifier.
 // OUT-solution-data.png the current solution's details and the data view.
+// OUT-snapshots.png the portfolio list's snapshot pop-ups.
 // --verify checks the
 // picture's size and a few probes (the dialog's face, a button's frame at its template position);
 // --agree compares those probes with another run's picture.
@@ -77,6 +78,7 @@
 #include "tools/showcase/RealTimeListsPage.h"
 #include "tools/showcase/ShapesPage.h"
 #include "tools/showcase/ShowcaseResource.h"
+#include "tools/showcase/SnapshotsPage.h"
 #include "tools/showcase/SolutionDataPage.h"
 #include "tools/showcase/TechChartPage.h"
 #include "tools/showcase/ToolGraphsPage.h"
@@ -600,6 +602,8 @@ int main(int argc, char** argv)
     const bool launchPanel = WriteLaunchPanelPage(SiblingPath(out, "-launch-panel"), fromScreen, verify);
     const bool updater = WriteUpdaterPage(SiblingPath(out, "-updater"), fromScreen, verify);
     const bool solutionData = WriteSolutionDataPage(SiblingPath(out, "-solution-data"), fromScreen, verify);
+    const bool snapshots =
+        WriteSnapshotsPage(SiblingPath(out, "-snapshots"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", verify);
     // Its harness puts stand-ins in the place of the control modules it cannot reach.
     const bool tradeSysPage = WriteTradeSysViewsPage(SiblingPath(out, "-tradesys"), fromScreen, verify);
     // Last: its harness puts stand-ins in the place of the control modules it cannot reach.
@@ -617,7 +621,7 @@ int main(int argc, char** argv)
                    portfolioRows && predSysPage && portfolioReports && moneyFlow && advViewsPage &&
                    predictionGraph && tradingTools && investmentPages && portfolioCommands && updater &&
                    solutionData && tradeSysPage && fileMenu && techChartUI && launchPanel && preScreener &&
-                   analysisViews && investmentEditor
+                   analysisViews && investmentEditor && snapshots
                ? 0
                : 1;
 }

@@ -90,6 +90,7 @@ public:
             ++tipRequests;
             auto* tip = reinterpret_cast<stListInfoTip*>(hdr);
             tipCells.push_back({tip->info.iItem, tip->info.iSubItem});
+            tipWithDC += tip->pTipDC != nullptr;
             std::snprintf(tip->info.pszText, static_cast<size_t>(tip->info.cchTextMax), "%s",
                           tipText.c_str());
             tip->bImage = tipImage.cx > 0;
@@ -114,6 +115,7 @@ public:
     std::vector<std::pair<int, int>> tipCells;  // the cells the tips were asked for
     std::vector<std::pair<int, int>> tipImages; // the owner data of the image requests
     int tipRequests = 0;
+    int tipWithDC = 0; // requests that came with a DC to measure in
     std::string tipText;
     CSize tipImage{0, 0};
     LRESULT swallowClicks = 0;
@@ -1159,6 +1161,7 @@ TEST_F(ListCtrlExtTest, EmptyTipAnswerWithoutImageShowsNothing)
     m_host.tipText.clear();
     m_list.SendMessage(WM_TIMER, 101, 0);
     EXPECT_EQ(m_host.tipRequests, 1);
+    EXPECT_EQ(m_host.tipWithDC, 1);
     EXPECT_FALSE(m_list.GetCellTip().IsWindowVisible());
 }
 

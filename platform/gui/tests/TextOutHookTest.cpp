@@ -165,3 +165,22 @@ TEST(TextOutHookTest, ARotatedFontTurnsDrawnLinesAboutTheirTopLeft)
     SelectObject(c.dc(), old);
     DeleteObject(font);
 }
+
+TEST(TextOutHookTest, WordBreakKeepsLeadingTabs)
+{
+    qxtest::MemoryCanvas c(300, 60);
+    HFONT font = SansFont(-11);
+    HGDIOBJ old = SelectObject(c.dc(), font);
+    Recorder recorder;
+    RECT r{0, 0, 300, 60};
+    const UINT format = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
+    DrawText(c.dc(), "Name:\n\t\tValue", -1, &r, format);
+    DrawText(c.dc(), "\t\tValue", -1, &r, DT_SINGLELINE | DT_EXPANDTABS);
+    ASSERT_EQ(recorder.records.size(), 3u);
+    // The value stands at the second tab stop, as on a single line.
+    EXPECT_EQ(recorder.records[1].text, recorder.records[2].text);
+    EXPECT_EQ(recorder.records[1].text.Left(1), " ");
+    EXPECT_EQ(recorder.records[1].bounds.right, recorder.records[2].bounds.right);
+    SelectObject(c.dc(), old);
+    DeleteObject(font);
+}
