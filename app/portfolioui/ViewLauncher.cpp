@@ -164,10 +164,14 @@ ON_EVENT(CViewLauncher, IDC_LAUNCH_ADD_INVESTMENTS, DISPID_CLICK, OnClickAddInve
 ON_EVENT(CViewLauncher, IDC_LAUNCH_IMPORT_SYMBOLS, DISPID_CLICK, OnClickImportSymbols, VTS_NONE)
 END_EVENTSINK_MAP()
 
+struct QX_MODULE_LOCAL CViewLauncher::TRecentLists {
+    CRecentFileList prediction{0, kPredictionSection, "File%d", PredictionListSize(), kDisplayLength};
+    CRecentFileList portfolio{0, kPortfolioSection, "File%d", kPortfolioEntries, kDisplayLength};
+};
+
 CViewLauncher::CViewLauncher()
     : CQXDialog("CViewLauncher", IDD_VIEW_LAUNCHER, nullptr, nullptr, 0),
-      m_PredictionFiles(0, kPredictionSection, "File%d", PredictionListSize(), kDisplayLength),
-      m_PortfolioFiles(0, kPortfolioSection, "File%d", kPortfolioEntries, kDisplayLength)
+      m_pRecentLists(std::make_unique<TRecentLists>())
 {
     m_hArrowCursor = ::LoadCursor(nullptr, IDC_ARROW);
     m_hHandCursor = ::LoadCursor(nullptr, IDC_HAND);
@@ -680,7 +684,7 @@ void CViewLauncher::OnDeleteClick(BOOL portfolio, int row)
 
 void CViewLauncher::RemoveEntry(BOOL portfolio, int index)
 {
-    CRecentFileList& list = portfolio ? m_PortfolioFiles : m_PredictionFiles;
+    CRecentFileList& list = portfolio ? m_pRecentLists->portfolio : m_pRecentLists->prediction;
     list.ReadList();
     // The entry is taken out by its path: the list may have changed since it was shown.
     const TRecentSide& side = portfolio ? m_Portfolio : m_Prediction;

@@ -23,7 +23,7 @@ class CPortfolio;
 class CFileDeletionDlg;
 struct ITickerbook;
 
-class QX_MODULE_LOCAL CViewLauncher : public CQXDialog {
+class CViewLauncher : public CQXDialog {
 public:
     static constexpr UINT_PTR kDeleteTimer = 55;
     static constexpr UINT kDeleteDelayMs = 50;
@@ -88,8 +88,10 @@ public:
     // The open portfolio, whose files are never deleted from here.
     std::function<CPortfolio*()> GetOpenPortfolio;
 
-    CRecentFileList m_PredictionFiles;
-    CRecentFileList m_PortfolioFiles;
+    // The program's two recent-file lists. They are the module's own (hidden) records, kept out of
+    // this header so that the portfolio view, which holds the panel, keeps its visibility.
+    struct TRecentLists;
+    std::unique_ptr<TRecentLists> m_pRecentLists;
     TRecentSide m_Prediction;
     TRecentSide m_Portfolio;
     CWnd* m_pPortfolioView = nullptr;
