@@ -93,9 +93,7 @@ ON_EVENT(CFetchdeskView, IDC_FD_DOWNLOAD, DISPID_CLICK, OnClickDownload, VTS_NON
 ON_EVENT(CFetchdeskView, IDC_FD_CURRENT_DAY, DISPID_CLICK, OnClickCurrentDay, VTS_NONE)
 END_EVENTSINK_MAP()
 
-CFetchdeskView::CFetchdeskView()
-    : CQXFormView("CFetchdeskView", IDD_FETCHDESK_FORM), m_Now([] { return CTime::GetCurrentTime(); })
-{}
+CFetchdeskView::CFetchdeskView() : CQXFormView("CFetchdeskView", IDD_FETCHDESK_FORM) {}
 
 CFetchdeskView::~CFetchdeskView() = default;
 
@@ -246,7 +244,7 @@ void CFetchdeskView::Refresh()
     CFetchdeskDoc* doc = GetDocument();
     if (!doc || !m_List.m_hWnd) return;
     m_List.DeleteAllItems();
-    const CTime now = m_Now();
+    const CTime now = CTime::GetCurrentTime();
     const CTime cutOff = doc->GetRangeEnd() > now ? now : doc->GetRangeEnd();
     for (int i = 0; i < doc->GetEntryCount(); ++i) {
         const stSymbolEntry& entry = *doc->GetEntry(i);
@@ -436,10 +434,10 @@ void CFetchdeskView::OnUpdateViewToolbar(CCmdUI* pCmdUI)
 CTime CFetchdeskView::ReadPicker(const CDateTimeCtrl& picker, BOOL start) const
 {
     SYSTEMTIME st{};
-    if (picker.GetTime(&st) != GDT_VALID) return m_Now();
+    if (picker.GetTime(&st) != GDT_VALID) return CTime::GetCurrentTime();
     if (st.wYear < kFirstYear) st.wYear = kFirstYear;
     const CTime day(st.wYear, st.wMonth, st.wDay, 12, 0, 0);
-    if (day.GetTime() <= 0) return m_Now();
+    if (day.GetTime() <= 0) return CTime::GetCurrentTime();
     return GetPeriodBoundary(day, start ? kBoundaryStart : kBoundaryEnd, kUnitDay);
 }
 
@@ -500,7 +498,7 @@ void CFetchdeskView::OnClickCurrentDay()
     BOOL checked = FALSE;
     m_CurrentDayCheck.GetProperty(DISPID_QXCHECK_Check, VT_BOOL, &checked);
     if (checked) {
-        const CTime today = GetPeriodBoundary(m_Now(), kBoundaryEnd, kUnitDay);
+        const CTime today = GetPeriodBoundary(CTime::GetCurrentTime(), kBoundaryEnd, kUnitDay);
         ShowTime(m_EndPicker, today);
         m_EndPicker.EnableWindow(FALSE);
         doc->SetRangeEnd(today);

@@ -56,8 +56,6 @@ public:
     BOOL IsBusy() const;
     // The found files of the last search (read once it has ended).
     const std::vector<CString>& GetFoundFiles() const { return m_Search.GetFoundFiles(); }
-    // "Today" for the current-day option (tests fix it).
-    void SetClock(std::function<CTime()> now) { m_Now = std::move(now); }
 
     // ---- the report of a download; each call runs on the view's thread ----
     void SetRowText(int row, int column, const CString& text) override;
@@ -149,5 +147,4 @@ private:
     CSize m_ClientSize;
     BOOL m_bFirstUpdate = TRUE;
     BOOL m_bClientSizeStored = FALSE;
-    std::function<CTime()> m_Now;
 };
