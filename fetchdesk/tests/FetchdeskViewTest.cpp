@@ -7,11 +7,13 @@
 
 #include <filesystem>
 #include <mutex>
+#include <unistd.h>
 
 #include "fetchdesk/FetchdeskDoc.h"
 #include "fetchdesk/FetchdeskResource.h"
 #include "fetchdesk/NewStockSymbol.h"
 #include "fetchdesk/tests/DownloadTestSupport.h"
+#include "iqfeed/tests/Pump.h"
 #include "platform/core/Clock.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/tests/ComTestSupport.h"
@@ -28,6 +30,24 @@ using dltest::Day;
 
 constexpr const char* kControlsKey = "Software\\Quarvex Tech\\QXControls";
 
+// The main frame's stand-in: it keeps the status texts it is sent.
+class RecordingFrame : public CFrameWnd {
+    DECLARE_DYNCREATE(RecordingFrame)
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == UM_SETSTATUSTEXT) {
+            statuses.push_back(reinterpret_cast<const CString*>(wParam)->str());
+            if (onStatus) onStatus();
+            return 0;
+        }
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+    std::vector<std::string> statuses;
+    std::function<void()> onStatus;
+};
+IMPLEMENT_DYNCREATE(RecordingFrame, CFrameWnd)
+
 class FetchdeskViewTest : public FakeControlsDialogTest {
 protected:
     void SetUp() override
@@ -43,8 +63,9 @@ protected:
     }
     void Open()
     {
-        m_template = std::make_unique<CSingleDocTemplate>(
-            0x7F00, RUNTIME_CLASS(CFetchdeskDoc), RUNTIME_CLASS(CFrameWnd), RUNTIME_CLASS(CFetchdeskView));
+        m_template = std::make_unique<CSingleDocTemplate>(0x7F00, RUNTIME_CLASS(CFetchdeskDoc),
+                                                          RUNTIME_CLASS(RecordingFrame),
+                                                          RUNTIME_CLASS(CFetchdeskView));
         m_doc = dynamic_cast<CFetchdeskDoc*>(m_template->OpenDocumentFile(nullptr));
         ASSERT_NE(m_doc, nullptr);
         m_view = dynamic_cast<CFetchdeskView*>(m_doc->Views().front());
@@ -98,6 +119,17 @@ protected:
             m_doc->AddEntry(e);
         }
         m_view->Refresh();
+    }
+    RecordingFrame* Frame() const { return dynamic_cast<RecordingFrame*>(m_view->GetParentFrame()); }
+    // Locate, answering the folder dialog with the folder.
+    void Locate(const std::string& folder)
+    {
+        QxSetModalHook([&](HWND window) {
+            SendMessage(window, CDM_SETCONTROLTEXT, edt1, reinterpret_cast<LPARAM>(folder.c_str()));
+            SendMessage(window, WM_COMMAND, IDOK, 0);
+        });
+        m_view->OnLocate();
+        QxSetModalHook({});
     }
     std::vector<std::string> ListSymbols() const
     {
@@ -460,22 +492,26 @@ TEST_F(FetchdeskViewTest, AColumnClickSortsThroughTheDocumentAndColumnZeroOnlyFl
         m_view->SendMessage(UM_LISTCOLUMNCLICK, static_cast<WPARAM>(m_view->m_List.GetListId()),
                             reinterpret_cast<LPARAM>(&nm));
     };
+    // The order toggle is the whole program's: each sort goes the other way than the one before.
+    const std::vector<std::string> up{"AAPL", "IBM", "MSFT"}, down{"MSFT", "IBM", "AAPL"};
     click(1);
-    EXPECT_EQ(ListSymbols(), (std::vector<std::string>{"AAPL", "IBM", "MSFT"}));
+    const std::vector<std::string> first = ListSymbols();
+    ASSERT_TRUE(first == up || first == down);
+    const std::vector<std::string> second = first == up ? down : up;
     click(1);
-    EXPECT_EQ(ListSymbols(), (std::vector<std::string>{"MSFT", "IBM", "AAPL"}));
+    EXPECT_EQ(ListSymbols(), second);
     click(0);
-    EXPECT_EQ(ListSymbols(), (std::vector<std::string>{"MSFT", "IBM", "AAPL"}));
-    // Column 0 flipped the order back: the next sort descends again.
+    EXPECT_EQ(ListSymbols(), second) << "column 0 sorts nothing";
+    // Column 0 flipped the order: the next sort goes the same way as the last one.
     click(1);
-    EXPECT_EQ(ListSymbols(), (std::vector<std::string>{"MSFT", "IBM", "AAPL"}));
+    EXPECT_EQ(ListSymbols(), second);
     EXPECT_EQ(DocSymbols(), ListSymbols());
     // Another list's click is not this list's.
     NMLISTVIEW nm{};
     nm.iSubItem = 1;
     m_view->SendMessage(UM_LISTCOLUMNCLICK, static_cast<WPARAM>(m_view->m_List.GetListId() + 1),
                         reinterpret_cast<LPARAM>(&nm));
-    EXPECT_EQ(ListSymbols(), (std::vector<std::string>{"MSFT", "IBM", "AAPL"}));
+    EXPECT_EQ(ListSymbols(), second);
 }
 
 // An item asked for its state: keeps what its update handler said.
@@ -532,6 +568,134 @@ TEST_F(FetchdeskViewTest, CommandsAreEnabledByIdleSearchingAndDownloading)
     m_doc->GetController().StopAndWait();
     PumpUntilIdle();
     EXPECT_EQ(Enabling(m_view)[ID_FD_ADD], 1);
+}
+
+// ---- the data-file search ------------------------------------------------------------------------
+
+TEST_F(FetchdeskViewTest, LocateAddsThePriceFilesOfTheTreeAndTellsTheFrameEachFolder)
+{
+    comtest::TempDir root;
+    const std::string sub = root.File("sub");
+    std::filesystem::create_directory(sub);
+    dltest::WriteBytes(root.File("a.csv"),
+                       "Date,Open,High,Low,Close,Volume\r\n2025-01-02,1,2,0.5,1.5,100\r\n");
+    dltest::WriteBytes(sub + "/b.csv", "Date,Open,High,Low,Last\n");
+    std::filesystem::create_directory_symlink(root.Path(), sub + "/loop");
+    // A file that cannot be read is not taken (root reads everything).
+    if (geteuid() != 0) {
+        dltest::WriteBytes(sub + "/c.csv", "Date,Close\n");
+        std::filesystem::permissions(sub + "/c.csv", std::filesystem::perms::none);
+    }
+    Locate(root.Path());
+    ASSERT_TRUE(PumpUntil([&] { return !m_view->IsSearching() && m_doc->GetEntryCount() > 0; }));
+    PumpUntilIdle();
+
+    EXPECT_EQ(GetProfileString("Settings", "LastDataFileDir").str(), root.Path());
+    EXPECT_EQ(ListSymbols(), std::vector<std::string>{"A"});
+    EXPECT_EQ(DocSymbols(), std::vector<std::string>{"A"});
+    EXPECT_EQ(m_doc->GetEntry(0)->DataFileLoc.str(), root.File("a.csv"));
+    EXPECT_EQ(m_doc->GetEntry(0)->LastUpdated.GetTime(), 0);
+    LVITEM item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = 0;
+    ASSERT_TRUE(m_view->m_List.GetItem(&item));
+    EXPECT_EQ(item.iImage, IDownloadReport::kImageNotCurrent);
+    EXPECT_TRUE(m_doc->IsModified());
+    EXPECT_EQ(Frame()->statuses, (std::vector<std::string>{sub, "Finished Searching", "Finished Searching"}));
+    EXPECT_EQ(Enabling(m_view)[ID_FD_CLEAN], 1) << "the search found files";
+}
+
+TEST_F(FetchdeskViewTest, LocateDuringASearchStopsItAndWhatItFoundIsStillAdded)
+{
+    comtest::TempDir root;
+    const std::string deep = root.File("deep");
+    std::filesystem::create_directory(deep);
+    for (int i = 0; i < 20; ++i)
+        dltest::WriteBytes(deep + "/s" + std::to_string(i) + ".csv", "Date,Close\n");
+    std::map<UINT, int> searching;
+    // Stopped as it enters the only folder, before any file there.
+    Frame()->onStatus = [&] {
+        if (!searching.empty()) return;
+        searching = Enabling(m_view);
+        m_view->OnLocate();
+    };
+    Locate(root.Path());
+    ASSERT_TRUE(PumpUntil([&] { return !m_view->IsSearching() && m_doc->GetEntryCount() > 0; }));
+    PumpUntilIdle();
+    EXPECT_EQ(m_doc->GetEntryCount(), 1);
+    EXPECT_EQ(m_view->m_List.GetItemCount(), 1);
+    EXPECT_EQ(searching[ID_FD_LOCATE], 1) << "Locate stops a running search";
+    for (UINT id : std::initializer_list<UINT>{ID_FILE_OPEN, ID_FD_ADD, ID_FD_IMPORT_FILE, ID_FD_DELETE})
+        EXPECT_EQ(searching[id], 0) << id;
+}
+
+// ---- the download and the frame's notices --------------------------------------------------------
+
+TEST_F(FetchdeskViewTest, TheButtonStartsAndStopsTheDownloadAndItsEndMarksTheDocument)
+{
+    AddEntries(2);
+    dltest::World world;
+    comtest::TempDir dir;
+    for (int i = 0; i < 2; ++i) {
+        const std::string path = dir.File("S" + std::to_string(i) + ".csv");
+        dltest::WriteBytes(path, "Date,Close\n");
+        world.SetSeries(path, dltest::Series{{Day(2025, 1, 2)}, 0});
+        m_doc->GetEntry(i)->DataFileLoc = path.c_str();
+    }
+    std::mutex gate;
+    gate.lock();
+    world.OnLoad = [&](const dltest::LoadCall&) { std::lock_guard wait(gate); };
+    m_doc->SetModifiedFlag(FALSE);
+    m_view->OnClickDownload();
+    ASSERT_TRUE(m_doc->IsDownloading());
+    EXPECT_EQ(LastString(&m_view->m_DownloadButton), "Stop");
+    // A click while it runs asks it to stop; the caption waits for the end.
+    m_view->OnClickDownload();
+    EXPECT_EQ(LastString(&m_view->m_DownloadButton), "Stop");
+    gate.unlock();
+    ASSERT_TRUE(PumpUntil([&] { return !m_doc->IsDownloading(); }));
+    PumpUntilIdle();
+    EXPECT_EQ(LastString(&m_view->m_DownloadButton), "Download");
+    EXPECT_LE(world.Loads().size(), 2u);
+
+    m_doc->SetModifiedFlag(FALSE);
+    m_view->SendMessage(UM_DOWNLOADDONE, 1, 0);
+    EXPECT_FALSE(m_doc->IsModified()) << "no entry's text changed";
+    m_view->SendMessage(UM_DOWNLOADDONE, 1, 1);
+    EXPECT_TRUE(m_doc->IsModified());
+}
+
+TEST_F(FetchdeskViewTest, ClosingAnswersThatTheClientStillClosesOnlyWhileThereIsOne)
+{
+    EXPECT_FALSE(m_doc->HasIQFeedClient());
+    EXPECT_EQ(m_view->SendMessage(UM_FILECLOSING, 0, 0), 0);
+}
+
+TEST_F(FetchdeskViewTest, SizingKeepsTheListsCornerAndNeverMakesItNarrowerThan232)
+{
+    CRect before;
+    m_view->m_List.GetWindowRect(&before);
+    m_view->ScreenToClient(&before);
+    CRect client;
+    m_view->GetClientRect(&client);
+    const struct {
+        int dx, dy;
+    } steps[] = {{40, 30}, {-20, -10}, {-400, 0}};
+    int width = before.Width();
+    int height = before.Height();
+    CSize size = client.Size();
+    for (const auto& step : steps) {
+        size += CSize(step.dx, step.dy);
+        m_view->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(size.cx, size.cy));
+        width = std::max(232, width + step.dx);
+        height += step.dy;
+        CRect now;
+        m_view->m_List.GetWindowRect(&now);
+        m_view->ScreenToClient(&now);
+        EXPECT_EQ(now.TopLeft(), before.TopLeft());
+        EXPECT_EQ(now.Width(), width) << step.dx;
+        EXPECT_EQ(now.Height(), height) << step.dy;
+    }
 }
 
 } // namespace
