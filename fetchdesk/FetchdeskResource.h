@@ -3,6 +3,14 @@
 
 #include "platform/core/wintypes.h"
 
+class CDialog;
+
+// The program's own resources, searched before those of the libraries linked with it: a program
+// that also links another deliverable's windows (the showcase) finds these under the same numbers.
+HINSTANCE GetFetchdeskResourceHandle();
+// The dialog takes its template from the program's own resources.
+void UseFetchdeskTemplate(CDialog& dialog, UINT templateId);
+
 // The New Symbol dialog.
 constexpr UINT IDD_NEWSTOCKSYMBOL = 402;
 constexpr UINT IDC_NEWSYMBOL_LABEL = 6180;

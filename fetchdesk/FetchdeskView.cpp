@@ -93,7 +93,9 @@ ON_EVENT(CFetchdeskView, IDC_FD_DOWNLOAD, DISPID_CLICK, OnClickDownload, VTS_NON
 ON_EVENT(CFetchdeskView, IDC_FD_CURRENT_DAY, DISPID_CLICK, OnClickCurrentDay, VTS_NONE)
 END_EVENTSINK_MAP()
 
-CFetchdeskView::CFetchdeskView() : CQXFormView("CFetchdeskView", IDD_FETCHDESK_FORM) {}
+CFetchdeskView::CFetchdeskView()
+    : CQXFormView("CFetchdeskView", GetFetchdeskResourceHandle(), IDD_FETCHDESK_FORM)
+{}
 
 CFetchdeskView::~CFetchdeskView() = default;
 
@@ -190,7 +192,7 @@ void CFetchdeskView::SetUpControls()
         if (!m_Images.GetSafeHandle() &&
             m_Images.Create(kImageSize, kImageSize, ILC_COLOR24 | ILC_MASK, kImageCount, 0)) {
             CBitmap strip;
-            if (strip.Attach(::LoadBitmap(AfxFindResourceHandle(), MAKEINTRESOURCE(IDB_FD_STATUS))))
+            if (strip.Attach(::LoadBitmap(GetFetchdeskResourceHandle(), MAKEINTRESOURCE(IDB_FD_STATUS))))
                 m_Images.Add(&strip, kImageMask);
         }
         m_List.SetImageList(&m_Images, LVSIL_SMALL);
@@ -573,14 +575,8 @@ void CFetchdeskView::SetRowText(int row, int column, const CString& text)
 
 void CFetchdeskView::SetRowImage(int row, int image)
 {
-    OnViewThread([&] {
-        LVITEM item{};
-        item.mask = LVIF_IMAGE;
-        item.iItem = row;
-        item.iImage = image;
-        m_List.SetItem(&item);
-        m_List.InvalidateItem(row, kColumnImage);
-    });
+    // The list draws the image its first cell holds.
+    OnViewThread([&] { m_List.SetCellImage(row, kColumnImage, image); });
 }
 
 void CFetchdeskView::ScrollToRow(int row)
@@ -708,7 +704,13 @@ void CFetchdeskView::OnContextMenu(CWnd*, CPoint pos)
     }
     FillMenuStyle(&m_MenuStyle);
     CMenuExt menu(&m_MenuStyle, TRUE);
-    if (!menu.LoadMenu(IDR_FD_CONTEXT_MENU)) return;
+    const HMENU loaded = ::LoadMenu(GetFetchdeskResourceHandle(), MAKEINTRESOURCE(IDR_FD_CONTEXT_MENU));
+    if (!loaded) return;
+    if (!menu.Attach(loaded)) {
+        ::DestroyMenu(loaded);
+        return;
+    }
+    menu.MakeOwnerDraw(TRUE);
     CMenuExt* popup = menu.GetSubMenu(0);
     if (!popup) return;
     // The main frame's tool bar lends its buttons' images to the same commands.

@@ -22,8 +22,8 @@ ON_MESSAGE(WM_SYSCOLORCHANGE, &CQXFormView::OnSysColorChangeMessage)
 ON_MESSAGE(WM_MEASUREITEM, &CQXFormView::OnMeasureItem)
 END_MESSAGE_MAP()
 
-CQXFormView::CQXFormView(const CString& viewName, UINT templateId)
-    : CFormView(templateId), m_strViewName(viewName)
+CQXFormView::CQXFormView(const CString& viewName, HINSTANCE resources, UINT templateId)
+    : CFormView(resources, MAKEINTRESOURCE(templateId)), m_strViewName(viewName)
 {
     LoadControlSettings();
 }

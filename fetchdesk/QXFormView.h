@@ -22,7 +22,8 @@ public:
     // The form's group boxes draw a narrower border than the dialogs'.
     static constexpr short kGroupBorderWidth = 2;
 
-    CQXFormView(const CString& viewName, UINT templateId);
+    // The template comes from the given resources.
+    CQXFormView(const CString& viewName, HINSTANCE resources, UINT templateId);
     ~CQXFormView() override;
 
     // Builds the scheme afresh and reads every appearance setting.

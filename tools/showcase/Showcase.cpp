@@ -47,6 +47,7 @@
 #include "tools/showcase/ConfigPage.h"
 #include "tools/showcase/ConfigSettingsPages.h"
 #include "tools/showcase/FavoritesPage.h"
+#include "tools/showcase/FetchdeskViewPage.h"
 #include "tools/showcase/FramePage.h"
 #include "tools/showcase/GraphicsPage.h"
 #include "tools/showcase/GraphsPage.h"
@@ -551,6 +552,7 @@ int main(int argc, char** argv)
         SiblingPath(out, "-trained-file"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool loaderDialogs =
         WriteLoaderDialogsPage(SiblingPath(out, "-loader-dialogs"), fromScreen, verify);
+    const bool fetchdeskView = WriteFetchdeskViewPage(SiblingPath(out, "-fetchdesk-view"), fromScreen, verify);
     const bool realTimeLists = WriteRealTimeListsPage(
         SiblingPath(out, "-realtime-lists"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool indicators =
@@ -591,7 +593,7 @@ int main(int argc, char** argv)
                    loaderDialogs && navigationMenu && realTimeLists && translucentMenu && indicators &&
                    portfolioColumns && toolsPage && advancedGraph && analysisTools && portfolioRows &&
                    predSysPage && portfolioReports && moneyFlow && advViewsPage && tradingTools &&
-                   investmentPages && portfolioCommands && updater && solutionData &&
+                   investmentPages && portfolioCommands && updater && solutionData && fetchdeskView &&
                    tradeSysPage
                ? 0
                : 1;
