@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 #include <unistd.h>
 
 #include "fetchdesk/FetchdeskDoc.h"
@@ -595,11 +597,8 @@ TEST_F(FetchdeskViewTest, LocateAddsThePriceFilesOfTheTreeAndTellsTheFrameEachFo
     EXPECT_EQ(DocSymbols(), std::vector<std::string>{"A"});
     EXPECT_EQ(m_doc->GetEntry(0)->DataFileLoc.str(), root.File("a.csv"));
     EXPECT_EQ(m_doc->GetEntry(0)->LastUpdated.GetTime(), 0);
-    LVITEM item{};
-    item.mask = LVIF_IMAGE;
-    item.iItem = 0;
-    ASSERT_TRUE(m_view->m_List.GetItem(&item));
-    EXPECT_EQ(item.iImage, IDownloadReport::kImageNotCurrent);
+    ASSERT_NE(m_view->m_List.GetCell(0, 0), nullptr);
+    EXPECT_EQ(m_view->m_List.GetCell(0, 0)->nImage, IDownloadReport::kImageNotCurrent);
     EXPECT_TRUE(m_doc->IsModified());
     EXPECT_EQ(Frame()->statuses, (std::vector<std::string>{sub, "Finished Searching", "Finished Searching"}));
     EXPECT_EQ(Enabling(m_view)[ID_FD_CLEAN], 1) << "the search found files";
@@ -663,6 +662,29 @@ TEST_F(FetchdeskViewTest, TheButtonStartsAndStopsTheDownloadAndItsEndMarksTheDoc
     EXPECT_FALSE(m_doc->IsModified()) << "no entry's text changed";
     m_view->SendMessage(UM_DOWNLOADDONE, 1, 1);
     EXPECT_TRUE(m_doc->IsModified());
+}
+
+TEST_F(FetchdeskViewTest, AWorkersReportsAreCarriedOutOnTheViewsThreadBeforeTheyReturn)
+{
+    AddEntries(3);
+    std::atomic<int> step{0};
+    std::vector<int> seen;
+    std::thread worker([&] {
+        m_view->SetProgressRange(0, 3);
+        m_view->SetRowText(1, IDownloadReport::kColumnLastUpdated, "Jun 17, 2025");
+        m_view->SetRowImage(1, IDownloadReport::kImageFailed);
+        // Each call has taken effect when it returns.
+        seen.push_back(m_view->m_List.GetCell(1, 0)->nImage);
+        m_view->SetProgressPos(2);
+        seen.push_back(m_view->m_Progress.GetPos());
+        m_view->SetStatusCaption("S1");
+        step = 1;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return step.load() == 1; }));
+    worker.join();
+    EXPECT_EQ(seen, (std::vector<int>{IDownloadReport::kImageFailed, 2}));
+    EXPECT_EQ(m_view->m_List.GetItemText(1, IDownloadReport::kColumnLastUpdated), "Jun 17, 2025");
+    EXPECT_EQ(LastString(&m_view->m_CurrentSymbol), "S1");
 }
 
 TEST_F(FetchdeskViewTest, ClosingAnswersThatTheClientStillClosesOnlyWhileThereIsOne)
