@@ -50,6 +50,38 @@ public:
 };
 IMPLEMENT_DYNCREATE(RecordingFrame, CFrameWnd)
 
+// A download of the document's first entries held at its first load until released.
+class HeldDownload {
+public:
+    HeldDownload(CFetchdeskDoc* doc, int entries)
+    {
+        for (int i = 0; i < entries; ++i) {
+            const std::string path = m_dir.File("S" + std::to_string(i) + ".csv");
+            dltest::WriteBytes(path, "Date,Close\n");
+            m_world.SetSeries(path, dltest::Series{{Day(2025, 1, 2)}, 0});
+            doc->GetEntry(i)->DataFileLoc = path.c_str();
+        }
+        m_gate.lock();
+        m_world.OnLoad = [this](const dltest::LoadCall&) { std::lock_guard wait(m_gate); };
+    }
+    ~HeldDownload() { Release(); }
+    HeldDownload(const HeldDownload&) = delete;
+    HeldDownload& operator=(const HeldDownload&) = delete;
+    void Release()
+    {
+        if (!m_held) return;
+        m_held = false;
+        m_gate.unlock();
+    }
+    size_t Loads() const { return m_world.Loads().size(); }
+
+private:
+    dltest::World m_world;
+    comtest::TempDir m_dir;
+    std::mutex m_gate;
+    bool m_held = true;
+};
+
 class FetchdeskViewTest : public FakeControlsDialogTest {
 protected:
     void SetUp() override
@@ -428,15 +460,7 @@ TEST_F(FetchdeskViewTest, DeleteWithoutASelectionOrDuringADownloadSaysSoAndChang
         ASSERT_EQ(boxes.Count(), 1u);
         EXPECT_EQ(boxes.Calls()[0].text, CFetchdeskView::kSelectToDelete);
     }
-    dltest::World world;
-    comtest::TempDir dir;
-    const std::string path = dir.File("S0.csv");
-    dltest::WriteBytes(path, "Date,Close\n");
-    world.SetSeries(path, dltest::Series{{Day(2025, 1, 2)}, 0});
-    m_doc->GetEntry(0)->DataFileLoc = path.c_str();
-    std::mutex gate;
-    gate.lock();
-    world.OnLoad = [&](const dltest::LoadCall&) { std::lock_guard wait(gate); };
+    HeldDownload held(m_doc, 1);
     m_view->OnClickDownload();
     ASSERT_TRUE(m_doc->IsDownloading());
     m_view->m_List.SelectItem(1, FALSE);
@@ -448,7 +472,7 @@ TEST_F(FetchdeskViewTest, DeleteWithoutASelectionOrDuringADownloadSaysSoAndChang
     }
     EXPECT_EQ(DocSymbols().size(), 3u);
     EXPECT_EQ(m_view->m_List.GetItemCount(), 3);
-    gate.unlock();
+    held.Release();
     m_doc->GetController().StopAndWait();
     PumpUntilIdle();
 }
@@ -551,22 +575,14 @@ TEST_F(FetchdeskViewTest, CommandsAreEnabledByIdleSearchingAndDownloading)
     EXPECT_EQ(idle[ID_FD_CLEAN], 0) << "no search found anything yet";
     EXPECT_EQ(idle[ID_FD_DELETE_ALL], 0);
 
-    dltest::World world;
-    comtest::TempDir dir;
-    const std::string path = dir.File("S0.csv");
-    dltest::WriteBytes(path, "Date,Close\n");
-    world.SetSeries(path, dltest::Series{{Day(2025, 1, 2)}, 0});
-    m_doc->GetEntry(0)->DataFileLoc = path.c_str();
-    std::mutex gate;
-    gate.lock();
-    world.OnLoad = [&](const dltest::LoadCall&) { std::lock_guard wait(gate); };
+    HeldDownload held(m_doc, 1);
     m_view->OnClickDownload();
     ASSERT_TRUE(m_doc->IsDownloading());
     EXPECT_EQ(LastString(&m_view->m_DownloadButton), "Stop");
     auto downloading = Enabling(m_view);
     for (auto [id, on] : downloading)
         EXPECT_EQ(on, 0) << id;
-    gate.unlock();
+    held.Release();
     m_doc->GetController().StopAndWait();
     PumpUntilIdle();
     EXPECT_EQ(Enabling(m_view)[ID_FD_ADD], 1);
@@ -633,17 +649,7 @@ TEST_F(FetchdeskViewTest, LocateDuringASearchStopsItAndWhatItFoundIsStillAdded)
 TEST_F(FetchdeskViewTest, TheButtonStartsAndStopsTheDownloadAndItsEndMarksTheDocument)
 {
     AddEntries(2);
-    dltest::World world;
-    comtest::TempDir dir;
-    for (int i = 0; i < 2; ++i) {
-        const std::string path = dir.File("S" + std::to_string(i) + ".csv");
-        dltest::WriteBytes(path, "Date,Close\n");
-        world.SetSeries(path, dltest::Series{{Day(2025, 1, 2)}, 0});
-        m_doc->GetEntry(i)->DataFileLoc = path.c_str();
-    }
-    std::mutex gate;
-    gate.lock();
-    world.OnLoad = [&](const dltest::LoadCall&) { std::lock_guard wait(gate); };
+    HeldDownload held(m_doc, 2);
     m_doc->SetModifiedFlag(FALSE);
     m_view->OnClickDownload();
     ASSERT_TRUE(m_doc->IsDownloading());
@@ -651,11 +657,11 @@ TEST_F(FetchdeskViewTest, TheButtonStartsAndStopsTheDownloadAndItsEndMarksTheDoc
     // A click while it runs asks it to stop; the caption waits for the end.
     m_view->OnClickDownload();
     EXPECT_EQ(LastString(&m_view->m_DownloadButton), "Stop");
-    gate.unlock();
+    held.Release();
     ASSERT_TRUE(PumpUntil([&] { return !m_doc->IsDownloading(); }));
     PumpUntilIdle();
     EXPECT_EQ(LastString(&m_view->m_DownloadButton), "Download");
-    EXPECT_LE(world.Loads().size(), 2u);
+    EXPECT_LE(held.Loads(), 2u);
 
     m_doc->SetModifiedFlag(FALSE);
     m_view->SendMessage(UM_DOWNLOADDONE, 1, 0);

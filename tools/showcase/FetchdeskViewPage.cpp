@@ -7,8 +7,7 @@
 #include "fetchdesk/FetchdeskResource.h"
 #include "fetchdesk/FetchdeskView.h"
 #include "fetchdesk/NewStockSymbol.h"
-#include "foundation/system/tests/EngineStubs.h"
-#include "platform/core/ComModule.h"
+#include "fetchdesk/tests/IdleServers.h"
 #include "platform/gui/Windows.h"
 #include "uilib/testing/FakeQXControls.h"
 
@@ -20,45 +19,12 @@ constexpr COLORREF kImageColors[3] = {RGB(255, 220, 0), RGB(0, 170, 0), RGB(220,
 constexpr int kSelectedRow = 4;
 
 // The document makes its download servers as it is made; the page calls none of them.
-class IdleFetchlink : public enginestubs::StubFetchlink<CComObjectBase<IFetchlink>> {};
-
-class IdleIngestor : public enginestubs::StubDispatch<CComObjectBase<IIngestor>> {
-public:
-    STDMETHODIMP GetFinancialData(int, CCOMContainer*, stConnectionParams*, CIQFeedData*, SHORT) override
-    {
-        return E_NOTIMPL;
-    }
-    STDMETHODIMP get_Version(double*) override { return E_NOTIMPL; }
-    STDMETHODIMP get_dllFilePath(BSTR*) override { return E_NOTIMPL; }
-    STDMETHODIMP get_IsMetaStockData(LONG*) override { return E_NOTIMPL; }
-    STDMETHODIMP get_UsingAdjClose(LONG*) override { return E_NOTIMPL; }
-    STDMETHODIMP put_ShowMessages(LONG) override { return E_NOTIMPL; }
-    STDMETHODIMP put_ValidateData(LONG) override { return E_NOTIMPL; }
-};
-
-// Puts idle servers in the factory table for the page's length.
 class IdleServers {
 public:
-    IdleServers()
-    {
-        Put(CLSID_Fetchlink, new CComClassFactoryT<IdleFetchlink>());
-        Put(CLSID_Ingestor, new CComClassFactoryT<IdleIngestor>());
-    }
-    ~IdleServers()
-    {
-        RevokeInprocFactory(CLSID_Fetchlink);
-        RevokeInprocFactory(CLSID_Ingestor);
-    }
+    IdleServers() { fdidle::InstallIdleServers(); }
+    ~IdleServers() { fdidle::RemoveIdleServers(); }
     IdleServers(const IdleServers&) = delete;
     IdleServers& operator=(const IdleServers&) = delete;
-
-private:
-    static void Put(REFCLSID clsid, IClassFactory* factory)
-    {
-        factory->AddRef();
-        RegisterInprocFactory(clsid, factory);
-        factory->Release();
-    }
 };
 
 struct Security {
