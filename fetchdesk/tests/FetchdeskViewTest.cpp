@@ -15,10 +15,14 @@
 #include "fetchdesk/FetchdeskResource.h"
 #include "fetchdesk/NewStockSymbol.h"
 #include "fetchdesk/tests/DownloadTestSupport.h"
+#include "iqfeed/testing/FakeIQFeedServer.h"
 #include "iqfeed/tests/Pump.h"
 #include "platform/core/Clock.h"
+#include "platform/core/DesktopEntry.h"
 #include "platform/core/MessageBoxHook.h"
+#include "platform/core/Registry.h"
 #include "platform/core/tests/ComTestSupport.h"
+#include "platform/core/tests/HangGuard.h"
 #include "platform/core/tests/TempRegistry.h"
 #include "platform/gui/CommonDialogs.h"
 #include "platform/gui/Dialogs.h"
@@ -697,6 +701,25 @@ TEST_F(FetchdeskViewTest, ClosingAnswersThatTheClientStillClosesOnlyWhileThereIs
 {
     EXPECT_FALSE(m_doc->HasIQFeedClient());
     EXPECT_EQ(m_view->SendMessage(UM_FILECLOSING, 0, 0), 0);
+
+    // The fake IQFeed program, started as the client's own.
+    const std::string args = m_registry.Folder() + "/args.txt";
+    CRegKeyExt(HKEY_CURRENT_USER)
+        .WriteString("Software\\Quarvex Tech\\Globals\\", "IQFeedClientCommand",
+                     QuoteExecLine({"/usr/bin/python3",
+                                    ZEVA_SOURCE_DIR "/iqfeed/testing/iqconnect_standin.py", args.c_str()}),
+                     TRUE);
+    CFakeIQFeedServer server;
+    ASSERT_TRUE(server.Start());
+    server.WritePorts();
+    ASSERT_TRUE(server.LoadScriptFile(ZEVA_SOURCE_DIR "/testdata/iqfeed/startup.script"));
+    CDownloadController& controller = m_doc->GetController();
+    controller.ConnectIQFeed();
+    ASSERT_TRUE(m_doc->HasIQFeedClient());
+    EXPECT_EQ(m_view->SendMessage(UM_FILECLOSING, 0, 0), CFetchdeskView::kClientClosing);
+    controller.SetDisconnectWait(static_cast<int>(qxtest::kHangGuardMs / 10), 10);
+    EXPECT_EQ(controller.DisconnectIQFeed(TRUE), 1);
+    EXPECT_EQ(m_view->SendMessage(UM_FILECLOSING, 0, 0), 0) << "the client has closed";
 }
 
 TEST_F(FetchdeskViewTest, SizingKeepsTheListsCornerAndNeverMakesItNarrowerThan232)
