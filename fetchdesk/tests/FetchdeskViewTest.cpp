@@ -15,6 +15,7 @@
 #include "fetchdesk/FetchdeskResource.h"
 #include "fetchdesk/NewStockSymbol.h"
 #include "fetchdesk/tests/DownloadTestSupport.h"
+#include "foundation/system/RegistryAccess.h"
 #include "iqfeed/testing/FakeIQFeedServer.h"
 #include "iqfeed/tests/Pump.h"
 #include "platform/core/Clock.h"
