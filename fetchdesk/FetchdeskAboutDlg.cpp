@@ -6,17 +6,12 @@
 #include "foundation/net/ServiceHosts.h"
 #include "platform/core/Clock.h"
 #include "platform/gui/Dialogs.h"
-#include "uilib/DCGuards.h"
 
 namespace {
 
 constexpr UINT kCreditKey = 0x77; // F8
 
 } // namespace
-
-BEGIN_MESSAGE_MAP(CFetchdeskAboutDlg, CQXDialog)
-ON_WM_PAINT()
-END_MESSAGE_MAP()
 
 CFetchdeskAboutDlg::CFetchdeskAboutDlg(CWnd* parent)
     : CQXDialog("CAboutDlg", IDD_FD_ABOUTBOX, parent, nullptr, 0)
@@ -79,35 +74,16 @@ BOOL CFetchdeskAboutDlg::OnInitDialog()
     }
     SetQXControlCaption(&m_Notice, MakeNoticeText());
     if (m_Companion.GetSafeHwnd()) m_Companion.SetProperty(DISPID_FORECOLOR, VT_UI4, kTitleColor);
-    if (!m_Picture.GetSafeHandle() &&
-        m_Picture.Attach(::LoadBitmap(GetFetchdeskResourceHandle(), MAKEINTRESOURCE(IDB_FD_ABOUT)))) {
-        if (HWND frame = ::GetDlgItem(m_hWnd, static_cast<int>(IDC_FD_ABOUT_PICTURE))) {
-            CRect rect;
-            ::GetWindowRect(frame, &rect);
-            ScreenToClient(&rect);
-            m_ptPicture = rect.TopLeft();
-        }
+    // The picture shows in the frame that marks its place; without bitmap 503 it stays hidden.
+    if (!m_Picture.GetSafeHandle())
+        m_Picture.Attach(::LoadBitmap(GetFetchdeskResourceHandle(), MAKEINTRESOURCE(IDB_FD_ABOUT)));
+    if (HWND frame = ::GetDlgItem(m_hWnd, static_cast<int>(IDC_FD_ABOUT_PICTURE));
+        frame && m_Picture.GetSafeHandle()) {
+        ::SendMessage(frame, STM_SETIMAGE, IMAGE_BITMAP,
+                      reinterpret_cast<LPARAM>(static_cast<HBITMAP>(m_Picture)));
+        ::ShowWindow(frame, SW_SHOW);
     }
     return TRUE;
-}
-
-void CFetchdeskAboutDlg::OnPaint()
-{
-    // The dialog's own painting first: it would erase a picture painted before it.
-    Default();
-    if (m_Picture.GetSafeHandle()) {
-        CSavedDC saved(static_cast<CWnd*>(this));
-        if (CDC* dc = saved.GetDC()) {
-            BITMAP info{};
-            m_Picture.GetBitmap(&info);
-            CDC memory;
-            if (memory.CreateCompatibleDC(dc)) {
-                CBitmap* old = memory.SelectObject(&m_Picture);
-                dc->BitBlt(m_ptPicture.x, m_ptPicture.y, info.bmWidth, info.bmHeight, &memory, 0, 0, SRCCOPY);
-                memory.SelectObject(old);
-            }
-        }
-    }
 }
 
 BOOL CFetchdeskAboutDlg::PreTranslateMessage(MSG* pMsg)

@@ -35,9 +35,4 @@ public:
     CQXStaticCtrl m_Maker;
     CQXStaticCtrl m_Companion;
     CBitmap m_Picture;
-    CPoint m_ptPicture{0, 0};
-
-protected:
-    afx_msg void OnPaint();
-    DECLARE_MESSAGE_MAP()
 };

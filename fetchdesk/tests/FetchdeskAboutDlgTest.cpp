@@ -41,6 +41,8 @@ TEST_F(FetchdeskAboutDlgTest, ShowsTheVersionInTheProgramsColoursAndTheCreditOnF
     EXPECT_EQ(LastText(&dialog.m_Maker, DISPID_QXSTATIC_ToolTipText), CFetchdeskAboutDlg::kMakerTip);
     EXPECT_EQ(LastText(&dialog.m_Maker, DISPID_QXSTATIC_WebAddress), "") << "no maker host: no address";
     EXPECT_TRUE(dialog.m_Picture.GetSafeHandle()) << "bitmap 503";
+    EXPECT_TRUE(::GetWindowLongPtr(::GetDlgItem(dialog.m_hWnd, 1010), GWL_STYLE) & WS_VISIBLE)
+        << "the picture shows";
 
     EXPECT_FALSE(dialog.m_Credit.GetStyle() & WS_VISIBLE);
     MSG key{};

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "fetchdesk/FetchdeskAboutDlg.h"
 #include "fetchdesk/FetchdeskDoc.h"
 #include "fetchdesk/FetchdeskResource.h"
 #include "fetchdesk/FetchdeskView.h"
@@ -102,8 +103,34 @@ bool WriteFetchdeskViewPage(const std::string& path, bool fromScreen, bool verif
     dialog.SendMessage(WM_NCPAINT, 1);
     PumpUntilIdle();
 
+    CFetchdeskAboutDlg about;
+    if (!about.Create()) {
+        std::fprintf(stderr, "qxshowcase: the about box could not be made\n");
+        dialog.DestroyWindow();
+        frame->DestroyWindow();
+        return false;
+    }
+    CRect dialogRect;
+    dialog.GetWindowRect(&dialogRect);
+    about.SetWindowPos(nullptr, dialogRect.left, dialogRect.bottom + kGap, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    about.ShowWindow(SW_SHOW);
+    about.SendMessage(WM_NCACTIVATE, TRUE);
+    about.SendMessage(WM_NCPAINT, 1);
+    PumpUntilIdle();
+
     const QImage left = WindowPicture(frame->m_hWnd, path + ".view.png", fromScreen);
-    const QImage right = WindowPicture(dialog.m_hWnd, path + ".dialog.png", fromScreen);
+    const QImage top = WindowPicture(dialog.m_hWnd, path + ".dialog.png", fromScreen);
+    const QImage bottom = WindowPicture(about.m_hWnd, path + ".about.png", fromScreen);
+    // The two dialogs one above the other, beside the view.
+    QImage right;
+    if (!top.isNull() && !bottom.isNull()) {
+        right = QImage(std::max(top.width(), bottom.width()), top.height() + kGap + bottom.height(),
+                       QImage::Format_ARGB32);
+        right.fill(Qt::transparent);
+        QPainter painter(&right);
+        painter.drawImage(0, 0, top);
+        painter.drawImage(0, top.height() + kGap, bottom);
+    }
     bool ok = SavePicturesSideBySide(left, right, kGap, path);
     if (!ok) std::fprintf(stderr, "qxshowcase: cannot write %s\n", path.c_str());
 
@@ -150,6 +177,7 @@ bool WriteFetchdeskViewPage(const std::string& path, bool fromScreen, bool verif
             ok = false;
         }
     }
+    about.DestroyWindow();
     dialog.DestroyWindow();
     frame->DestroyWindow();
     PumpUntilIdle();

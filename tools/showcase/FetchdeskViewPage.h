@@ -1,7 +1,7 @@
 // The data retrieval program's page: its list view in a plain frame with six securities (each
 // status image, a row added and not yet downloaded, alternating colours, one selected), the range
-// pickers and combo, and a download halfway; beside it the New Symbol dialog. Pictured as
-// OUT-fetchdesk-view.png.
+// pickers and combo, and a download halfway; beside it the New Symbol dialog and the about box.
+// Pictured as OUT-fetchdesk-view.png.
 #pragma once
 
 #include <string>
