@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "fetchdesk/tests/DownloadTestSupport.h"
+#include "fetchdesk/tests/IdleServers.h"
 #include "foundation/net/ServiceHosts.h"
 #include "foundation/system/RegistryAccess.h"
-#include "foundation/system/tests/EngineStubs.h"
 #include "platform/core/ComModule.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/tests/TempRegistry.h"
@@ -16,7 +16,7 @@ namespace {
 double g_fetchlinkVersion = 0;
 double g_ingestorVersion = 0;
 
-class VersionedFetchlink : public enginestubs::StubFetchlink<CComObjectBase<IFetchlink>> {
+class VersionedFetchlink : public fdidle::IdleFetchlink {
 public:
     STDMETHODIMP get_Version(double* version) override
     {
@@ -25,48 +25,23 @@ public:
     }
 };
 
-class VersionedIngestor : public enginestubs::StubDispatch<CComObjectBase<IIngestor>> {
+class VersionedIngestor : public fdidle::IdleIngestor {
 public:
-    STDMETHODIMP GetFinancialData(int, CCOMContainer*, stConnectionParams*, CIQFeedData*, SHORT) override
-    {
-        return E_NOTIMPL;
-    }
     STDMETHODIMP get_Version(double* version) override
     {
         *version = g_ingestorVersion;
         return S_OK;
     }
-    STDMETHODIMP get_dllFilePath(BSTR*) override { return E_NOTIMPL; }
-    STDMETHODIMP get_IsMetaStockData(LONG*) override { return E_NOTIMPL; }
-    STDMETHODIMP get_UsingAdjClose(LONG*) override { return E_NOTIMPL; }
-    STDMETHODIMP put_ShowMessages(LONG) override { return E_NOTIMPL; }
-    STDMETHODIMP put_ValidateData(LONG) override { return E_NOTIMPL; }
 };
 
-// A class that exists but never makes an object.
-class RefusingFactory : public CComObjectBase<IClassFactory> {
-public:
-    STDMETHODIMP CreateInstance(IUnknown*, REFIID, void** out) override
-    {
-        *out = nullptr;
-        return E_FAIL;
-    }
-    STDMETHODIMP LockServer(BOOL) override { return S_OK; }
-};
-
-void Put(REFCLSID clsid, IClassFactory* factory)
-{
-    factory->AddRef();
-    RegisterInprocFactory(clsid, factory);
-    factory->Release();
-}
+using fdidle::PutFactory;
 
 class FetchdeskStartupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Put(CLSID_Fetchlink, new CComClassFactoryT<VersionedFetchlink>());
-        Put(CLSID_Ingestor, new CComClassFactoryT<VersionedIngestor>());
+        PutFactory(CLSID_Fetchlink, new CComClassFactoryT<VersionedFetchlink>());
+        PutFactory(CLSID_Ingestor, new CComClassFactoryT<VersionedIngestor>());
     }
     // The program's other tests make their documents with the download's fakes.
     void TearDown() override { dltest::InstallFakeServers(); }
@@ -100,7 +75,7 @@ TEST_F(FetchdeskStartupTest, BothServersInTheirLowestVersionsOrNewerLetTheStartG
 TEST_F(FetchdeskStartupTest, AServerThatCannotBeCreatedEndsTheStartWithTheMessage)
 {
     g_fetchlinkVersion = g_ingestorVersion = 4;
-    Put(CLSID_Ingestor, new RefusingFactory());
+    PutFactory(CLSID_Ingestor, new fdidle::FailingFactory());
     ScopedMessageBoxRecorder boxes;
     EXPECT_FALSE(CheckMainProgramInstalled());
     ASSERT_EQ(boxes.Count(), 1u) << "the handler shows nothing of its own";

@@ -1,6 +1,6 @@
 // Idle stand-ins for the download servers that the list document makes as it is made, for the
 // programs that make documents without downloading anything (the list file's fuzz target, the
-// showcase): none of their members is called.
+// showcase): none of their members is called; and a class that makes no object.
 #pragma once
 
 #include "fetchdesk/FetchdeskDoc.h"
@@ -23,6 +23,17 @@ public:
     STDMETHODIMP get_UsingAdjClose(LONG*) override { return E_NOTIMPL; }
     STDMETHODIMP put_ShowMessages(LONG) override { return E_NOTIMPL; }
     STDMETHODIMP put_ValidateData(LONG) override { return E_NOTIMPL; }
+};
+
+// A class that exists but never makes an object.
+class FailingFactory : public CComObjectBase<IClassFactory> {
+public:
+    STDMETHODIMP CreateInstance(IUnknown*, REFIID, void** out) override
+    {
+        *out = nullptr;
+        return E_FAIL;
+    }
+    STDMETHODIMP LockServer(BOOL) override { return S_OK; }
 };
 
 inline void PutFactory(REFCLSID clsid, IClassFactory* factory)
