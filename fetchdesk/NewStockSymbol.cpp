@@ -30,7 +30,9 @@ END_EVENTSINK_MAP()
 
 CNewStockSymbol::CNewStockSymbol(CListCtrlExt* list, CWnd* parent)
     : CQXDialog("CNewStockSymbol", IDD_NEWSTOCKSYMBOL, parent, nullptr, 0), m_pList(list)
-{}
+{
+    UseFetchdeskTemplate(*this, IDD_NEWSTOCKSYMBOL);
+}
 
 void CNewStockSymbol::DoDataExchange(CDataExchange* pDX)
 {

@@ -4,46 +4,17 @@
 #include <string>
 
 #include "fetchdesk/FetchdeskDoc.h"
-#include "foundation/system/tests/EngineStubs.h"
+#include "fetchdesk/tests/IdleServers.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/core/Clock.h"
-#include "platform/core/ComModule.h"
-
-namespace {
-
-// The document makes its download servers as it is made; none of them is called here.
-class IdleFetchlink : public enginestubs::StubFetchlink<CComObjectBase<IFetchlink>> {};
-
-class IdleIngestor : public enginestubs::StubDispatch<CComObjectBase<IIngestor>> {
-public:
-    STDMETHODIMP GetFinancialData(int, CCOMContainer*, stConnectionParams*, CIQFeedData*, SHORT) override
-    {
-        return E_NOTIMPL;
-    }
-    STDMETHODIMP get_Version(double*) override { return E_NOTIMPL; }
-    STDMETHODIMP get_dllFilePath(BSTR*) override { return E_NOTIMPL; }
-    STDMETHODIMP get_IsMetaStockData(LONG*) override { return E_NOTIMPL; }
-    STDMETHODIMP get_UsingAdjClose(LONG*) override { return E_NOTIMPL; }
-    STDMETHODIMP put_ShowMessages(LONG) override { return E_NOTIMPL; }
-    STDMETHODIMP put_ValidateData(LONG) override { return E_NOTIMPL; }
-};
-
-void PutFactory(REFCLSID clsid, IClassFactory* factory)
-{
-    factory->AddRef();
-    RegisterInprocFactory(clsid, factory);
-    factory->Release();
-}
-
-} // namespace
 
 namespace zevafuzz {
 void InitializeTarget()
 {
     // A list that follows the current day takes "now" as its end: the same on every load.
     QxSetFixedNow(1765000000);
-    PutFactory(CLSID_Fetchlink, new CComClassFactoryT<IdleFetchlink>());
-    PutFactory(CLSID_Ingestor, new CComClassFactoryT<IdleIngestor>());
+    // The document makes its download servers as it is made; none of them is called here.
+    fdidle::InstallIdleServers();
 }
 } // namespace zevafuzz
 

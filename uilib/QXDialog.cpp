@@ -11,6 +11,7 @@
 #include "platform/gui/Surface.h"
 #include "platform/gui/Windows.h"
 #include "uilib/ControlAppearance.h"
+#include "uilib/ControlStyles.h"
 #include "uilib/DCGuards.h"
 #include "uilib/Dib.h"
 #include "uilib/DrawingHelpers.h"
@@ -23,24 +24,8 @@
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kNearBlack = RGB(5, 5, 5);
-constexpr COLORREF kCheckGreen = RGB(0, 127, 0);
-constexpr COLORREF kCheckRed = RGB(127, 0, 0);
 constexpr UINT kFirstFunctionKey = 0x70; // F1
 constexpr UINT kLastFunctionKey = 0x86;  // F23
-
-// The header's property numbers.
-enum : int {
-    kHeaderHighlight = 6,
-    kHeaderShadow = 7,
-    kHeaderFace = 8,
-    kHeaderGradient = 9,
-    kHeaderGradientColor = 10,
-    kHeaderText = 11,
-    kHeaderToolTips = 15,
-    kHeaderTipBack = 16,
-};
 
 template <class T> void GuardedDelete(T*& p)
 {
@@ -165,100 +150,32 @@ template <class F> void CQXDialog::ForControl(CWnd* control, F&& apply)
     }
 }
 
+stControlLook CQXDialog::Look() const
+{
+    return {m_Scheme,        "CQXDialog::ApplyColorScheme: " + m_strDialogName,
+            m_nGroupStyle,   m_nButtonStyle,
+            m_nButtonSides,  m_nCheckScheme,
+            m_nSliderButton, m_nBitmapTolerance};
+}
+
 void CQXDialog::ApplyButtonStyle(CQXButtonCtrl* button, const CColorScheme* scheme)
 {
-    const CColorScheme& s = scheme ? *scheme : m_Scheme;
-    ForControl(button, [&] {
-        button->SetProperty(DISPID_QXBUTTON_ColorTextHighlight, VT_UI4, s.PaleYellow);
-        button->SetProperty(DISPID_QXBUTTON_ColorBtnFace, VT_UI4, m_Scheme.Dark ? m_Scheme.Dark : kNearBlack);
-        button->SetProperty(DISPID_BACKCOLOR, VT_UI4, m_Scheme.Lightest);
-        button->SetProperty(DISPID_QXBUTTON_ButtonStyle, VT_I4, m_nButtonStyle);
-        button->SetProperty(DISPID_QXBUTTON_ButtonSides, VT_I4, m_nButtonSides);
-    });
+    ::ApplyButtonStyle(button, Look(), scheme);
 }
 
 void CQXDialog::ApplyCheckStyle(CQXCheckCtrl* box, COLORREF face, COLORREF background)
 {
-    const CColorScheme& s = m_Scheme;
-    ForControl(box, [&] {
-        switch (m_nCheckScheme) {
-        case 1:
-        case 3:
-            box->SetProperty(DISPID_QXCHECK_ColorCheckFace, VT_UI4, kCheckGreen);
-            box->SetProperty(DISPID_QXCHECK_ColorCheckOffFace, VT_UI4, kCheckRed);
-            box->SetProperty(DISPID_QXCHECK_Type, VT_I4, m_nCheckScheme == 1 ? 0 : 2);
-            break;
-        case 2:
-            box->SetProperty(DISPID_QXCHECK_KeepColorsInSync, VT_BOOL, TRUE);
-            box->SetProperty(DISPID_QXCHECK_ColorCheckFace, VT_UI4, s.Dark);
-            box->SetProperty(DISPID_QXCHECK_Type, VT_I4, 1);
-            break;
-        default:
-            box->SetProperty(DISPID_QXCHECK_KeepColorsInSync, VT_BOOL, TRUE);
-            box->SetProperty(DISPID_QXCHECK_ColorCheckFace, VT_UI4,
-                             face != CLR_INVALID ? face : (s.Accent != 0 ? s.Base : s.Dark));
-            box->SetProperty(DISPID_QXCHECK_Type, VT_I4, 0);
-            break;
-        }
-        box->SetProperty(DISPID_BACKCOLOR, VT_UI4, background);
-        box->SetProperty(DISPID_FORECOLOR, VT_UI4, s.Accent);
-    });
+    ::ApplyCheckStyle(box, Look(), face, background);
 }
 
 void CQXDialog::ApplyGroupStyle(CQXGroupCtrl* group)
 {
-    const CColorScheme& s = m_Scheme;
-    ForControl(group, [&] {
-        group->SetProperty(DISPID_QXGROUP_GroupStyle, VT_I4, m_nGroupStyle);
-        group->SetProperty(DISPID_QXGROUP_ColorBorder, VT_UI4, s.Accent ? s.Accent : s.Darkest);
-        group->SetProperty(DISPID_FORECOLOR, VT_UI4, s.AccentOrLightest);
-        group->SetProperty(DISPID_BACKCOLOR, VT_UI4, s.Lightest);
-        group->SetProperty(DISPID_QXGROUP_Transparent, VT_BOOL, TRUE);
-        OLE_COLOR interior[2] = {s.Lighter, s.Base};
-        group->InvokeHelper(DISPID_QXGROUP_SetColorInfoInterior, DISPATCH_METHOD, VT_EMPTY, nullptr,
-                            VTS_BOOL VTS_PI4 VTS_PR8 VTS_I2, TRUE, interior, static_cast<double*>(nullptr),
-                            2);
-        OLE_COLOR header[2] = {s.Base, s.Dark};
-        group->InvokeHelper(DISPID_QXGROUP_SetColorInfoHeader, DISPATCH_METHOD, VT_EMPTY, nullptr,
-                            VTS_BOOL VTS_PI4 VTS_PR8 VTS_I2, TRUE, header, static_cast<double*>(nullptr), 2);
-        group->SetProperty(DISPID_QXGROUP_ColorHeaderSeparator, VT_UI4, s.Base);
-        group->SetProperty(DISPID_QXGROUP_ShowTextShadow, VT_I4, 1);
-        group->SetProperty(DISPID_QXGROUP_ColorTextShadow, VT_UI4, 0u);
-        group->SetProperty(DISPID_QXGROUP_BorderLineStyle, VT_I4, 9);
-        group->SetProperty(DISPID_QXGROUP_Transparent, VT_BOOL, TRUE);
-        group->SetProperty(DISPID_QXGROUP_BorderWidth, VT_I2, 3);
-        group->SetProperty(DISPID_QXGROUP_BorderRadiusUpper, VT_I2, 25);
-        group->SetProperty(DISPID_QXGROUP_BorderRadiusLower, VT_I2, 25);
-        group->SetProperty(DISPID_QXGROUP_HeaderSeparatorHeight, VT_I2, 5);
-        group->SetProperty(DISPID_QXGROUP_HeaderHeight, VT_I2, -1);
-        group->SetProperty(DISPID_QXGROUP_ShowDropShadow, VT_BOOL, TRUE);
-        group->SetProperty(DISPID_QXGROUP_ColorDropShadow, VT_UI4, 0u);
-        group->SetProperty(DISPID_QXGROUP_ShadowBlurDistance, VT_I2, 12);
-        group->SetProperty(DISPID_QXGROUP_ShadowSpreadDistance, VT_I2, 4);
-        group->SetProperty(DISPID_QXGROUP_ShadowOpacity, VT_UI1, 204);
-        group->SetProperty(DISPID_QXGROUP_ShadowInset, VT_BOOL, FALSE);
-        group->SetProperty(DISPID_QXGROUP_DropShadowDirection, VT_I4, 2);
-    });
+    ::ApplyGroupStyle(group, Look(), kGroupBorderWidth);
 }
 
 void CQXDialog::ApplyColorsToControl(CHeaderCtrlExt* header, BOOL semiBold)
 {
-    if (!HasWindow(header)) return;
-    const CColorScheme& s = m_Scheme;
-    header->SetProperty(kHeaderText, s.Accent ? s.Accent : s.Darkest);
-    header->SetProperty(kHeaderHighlight, s.Lightest);
-    header->SetProperty(kHeaderFace, s.Base);
-    header->SetProperty(kHeaderShadow, s.Dark);
-    header->SetProperty(kHeaderGradient, 1);
-    header->SetProperty(kHeaderGradientColor, s.PaleTint);
-    header->SetProperty(kHeaderTipBack, s.PaleTint);
-    header->SetProperty(kHeaderToolTips, 1);
-    if (semiBold) {
-        LOGFONT lf{};
-        header->GetLogFont(&lf);
-        lf.lfWeight = 600;
-        header->SetFontIndirect(&lf);
-    }
+    ::ApplyColorsToControl(header, m_Scheme, semiBold);
 }
 
 void CQXDialog::ApplyFrameStyles()
@@ -285,84 +202,38 @@ void CQXDialog::ApplyFrameStyles()
 void CQXDialog::ApplyColorScheme()
 {
     const CColorScheme& s = m_Scheme;
+    const stControlLook look = Look();
     for (auto* list : {&m_Buttons1, &m_Buttons2})
         for (CQXButtonCtrl* b : *list)
-            ApplyButtonStyle(b, nullptr);
+            ::ApplyButtonStyle(b, look);
     for (CQXGroupCtrl* g : m_Groups)
-        ApplyGroupStyle(g);
-    auto colorStatic = [&](CQXStaticCtrl* c, COLORREF back, COLORREF line) {
-        ForControl(c, [&] {
-            c->SetProperty(DISPID_BACKCOLOR, VT_UI4, back);
-            BOOL isLine = FALSE, isLink = FALSE;
-            c->GetProperty(DISPID_QXSTATIC_Line, VT_BOOL, &isLine);
-            if (isLine) {
-                c->SetProperty(DISPID_FORECOLOR, VT_UI4, line);
-                return;
-            }
-            c->GetProperty(DISPID_QXSTATIC_WebLink, VT_BOOL, &isLink);
-            if (!isLink) c->SetProperty(DISPID_FORECOLOR, VT_UI4, s.Accent);
-        });
-    };
+        ::ApplyGroupStyle(g, look, kGroupBorderWidth);
     for (CQXStaticCtrl* c : m_StaticsOnPanel)
-        colorStatic(c, s.Base, s.Base);
+        ApplyStaticStyle(c, look, s.Base, s.Base, TRUE);
     for (CQXStaticCtrl* c : m_StaticsOnFace)
-        colorStatic(c, s.Lightest, s.Dark);
+        ApplyStaticStyle(c, look, s.Lightest, s.Dark, TRUE);
     for (CQXCheckCtrl* c : m_ChecksOnPanel)
-        ApplyCheckStyle(c, CLR_INVALID, s.Base);
+        ::ApplyCheckStyle(c, look, CLR_INVALID, s.Base);
     for (CQXCheckCtrl* c : m_ChecksOnFace) {
-        ApplyCheckStyle(c, s.Accent != 0 ? s.Light : s.Base, s.Lightest);
+        ::ApplyCheckStyle(c, look, s.Accent != 0 ? s.Light : s.Base, s.Lightest);
         ForControl(c, [&] { c->SetProperty(DISPID_FORECOLOR, VT_UI4, s.Accent); });
     }
-    auto colorRadio = [&](CQXRadioCtrl* r, COLORREF back) {
-        ForControl(r, [&] {
-            r->SetProperty(DISPID_QXRADIO_ColorRadioFace, VT_UI4, s.Dark);
-            r->SetProperty(DISPID_BACKCOLOR, VT_UI4, back);
-            r->SetProperty(DISPID_FORECOLOR, VT_UI4, s.Accent);
-        });
-    };
     for (CQXRadioCtrl* r : m_RadiosOnPanel)
-        colorRadio(r, s.Base);
+        ApplyRadioStyle(r, look, s.Base, TRUE);
     for (CQXRadioCtrl* r : m_RadiosOnFace)
-        colorRadio(r, s.Lightest);
-    auto colorSlider = [&](CQXSliderCtrl* sl, COLORREF back) {
-        ForControl(sl, [&] {
-            sl->SetProperty(DISPID_QXSLIDER_ButtonStyle, VT_I4, m_nSliderButton);
-            sl->SetProperty(DISPID_BACKCOLOR, VT_UI4, back);
-            sl->SetProperty(DISPID_QXSLIDER_ColorTicMarks, VT_UI4, s.Accent ? s.Accent : s.Darkest);
-            sl->SetProperty(DISPID_QXSLIDER_ColorSlider, VT_UI4, s.Dark);
-        });
-    };
+        ApplyRadioStyle(r, look, s.Lightest, TRUE);
+    const COLORREF ticMarks = s.Accent ? s.Accent : s.Darkest;
     for (CQXSliderCtrl* sl : m_SlidersOnPanel)
-        colorSlider(sl, s.Base);
+        ApplySliderStyle(sl, look, s.Base, ticMarks);
     for (CQXSliderCtrl* sl : m_SlidersOnFace)
-        colorSlider(sl, s.Lightest);
+        ApplySliderStyle(sl, look, s.Lightest, ticMarks);
     for (auto* list : {&m_Bitmaps1, &m_Bitmaps2})
-        for (CQXBitmap* b : *list) {
-            if (!b) continue;
-            stColorMap map;
-            map.BaseColor = s.Lightest;
-            map.KeyReplacement = CLR_INVALID;
-            map.MatchColor = b->GetTransparentColor(nullptr, FALSE);
-            map.KeyColor = CLR_INVALID;
-            map.DarkColor = kWhite;
-            map.LightColor = kWhite;
-            map.TwoTone = 0;
-            map.Threshold = 0.5;
-            map.Tolerance = m_nBitmapTolerance;
-            b->Colorize(map);
-            ReleaseBitmapDC(b);
-        }
-    for (int pass = 0; pass < 2; ++pass)
-        for (CListCtrlExt* l : pass == 0 ? m_RowColoredLists : m_OtherLists) {
-            if (!HasWindow(l)) continue;
-            l->SetSelectedBkColor(s.Lighter);
-            l->SetInactiveSelectedBkColor(s.Lighter);
-            l->SetSelectedTextColor(CLR_INVALID);
-            l->SetInactiveSelectedTextColor(CLR_INVALID);
-            CHeaderCtrlExt* header = l->GetHeaderCtrlExt();
-            if (pass == 1 && !header) AfxMessageBox("NULL Header");
-            ApplyColorsToControl(header, TRUE);
-        }
+        for (CQXBitmap* b : *list)
+            ApplyBitmapStyle(b, look);
+    for (CListCtrlExt* l : m_RowColoredLists)
+        ApplyListStyle(l, s);
+    for (CListCtrlExt* l : m_OtherLists)
+        if (!ApplyListStyle(l, s)) AfxMessageBox("NULL Header");
     ApplyFrameStyles();
     m_crFrame = SchemeColor(m_nFrameColorNumber);
 }
@@ -467,32 +338,18 @@ void CQXDialog::ApplyControlFont(CFont* font)
 
 int CQXDialog::ColorListRows(CListCtrlExt* list, int rowOffset, int firstRow, int endRow)
 {
-    const int count = list ? list->GetItemCount() : 0;
-    if (count <= firstRow) return count;
-    if (endRow == -1) endRow = count;
-    const int columns = list->GetColumnCount();
-    int result = count;
-    for (int row = firstRow; row < endRow; ++row) {
-        const COLORREF color = GetRowColor(row + rowOffset);
-        for (int column = 0; column < columns; ++column)
-            result = list->SetCellBkColor(row, column, color);
-    }
-    return result;
+    return ::ColorListRows(
+        list, [this](int row) { return GetRowColor(row); }, rowOffset, firstRow, endRow);
 }
 
 COLORREF CQXDialog::GetRowColor(int row)
 {
-    return row % 2 == 0 ? kWhite : m_Scheme.PaleTint;
+    return GetSchemeRowColor(m_Scheme, row);
 }
 
 void CQXDialog::ReleaseBitmapDC(CQXBitmap* bitmap)
 {
-    if (!bitmap || !bitmap->m_pBitmapDC) return;
-    if (bitmap->m_hOldBitmap)
-        RunGuarded([bitmap] { bitmap->m_pBitmapDC->SelectObject(bitmap->m_hOldBitmap); });
-    RunGuarded([bitmap] { delete bitmap->m_pBitmapDC; });
-    bitmap->m_pBitmapDC = nullptr;
-    bitmap->m_hOldBitmap = nullptr;
+    ::ReleaseBitmapDC(bitmap);
 }
 
 void CQXDialog::InitMenuStyle(stMenuExtStyle* style)

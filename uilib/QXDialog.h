@@ -11,6 +11,7 @@
 #include "platform/gui/Dialog.h"
 #include "uilib/CaptionButtons.h"
 #include "uilib/ColorScheme.h"
+#include "uilib/ControlStyles.h"
 #include "uilib/MenuExtStyle.h"
 
 class CBaseProgMgr;
@@ -222,7 +223,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The dialog's group boxes draw a wider border than the form view's.
+    static constexpr short kGroupBorderWidth = 3;
+
     COLORREF SchemeColor(int number) const;
+    stControlLook Look() const;
     void ReadControlSettings(int values[4]) const;
     void ApplyFrameStyles();
     // Runs one control's property calls; a failing one is traced and ends only that control.

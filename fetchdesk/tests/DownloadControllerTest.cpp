@@ -8,6 +8,7 @@
 
 #include "fetchdesk/FetchdeskDoc.h"
 #include "fetchdesk/tests/DownloadTestSupport.h"
+#include "fetchdesk/tests/IdleServers.h"
 #include "foundation/net/ServiceHosts.h"
 #include "foundation/net/WebFetchlink.h"
 #include "foundation/system/RegistryAccess.h"
@@ -611,22 +612,8 @@ TEST_F(DownloadTest, DestroyingTheDocumentDuringADownloadEndsItCleanly)
 
 // ---- creating the servers ------------------------------------------------------------------------
 
-class FailingFactory : public CComObjectBase<IClassFactory> {
-public:
-    STDMETHODIMP CreateInstance(IUnknown*, REFIID, void** out) override
-    {
-        *out = nullptr;
-        return E_FAIL;
-    }
-    STDMETHODIMP LockServer(BOOL) override { return S_OK; }
-};
-
-void PutFactory(REFCLSID clsid, IClassFactory* factory)
-{
-    factory->AddRef();
-    RegisterInprocFactory(clsid, factory);
-    factory->Release();
-}
+using fdidle::FailingFactory;
+using fdidle::PutFactory;
 
 TEST(DownloadServers, WithoutALoaderEveryEntryFailsAndTheDownloadEnds)
 {

@@ -51,6 +51,7 @@
 #include "tools/showcase/ConfigPage.h"
 #include "tools/showcase/ConfigSettingsPages.h"
 #include "tools/showcase/FavoritesPage.h"
+#include "tools/showcase/FetchdeskViewPage.h"
 #include "tools/showcase/FramePage.h"
 #include "tools/showcase/GraphicsPage.h"
 #include "tools/showcase/GraphsPage.h"
@@ -568,6 +569,8 @@ int main(int argc, char** argv)
                                             ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool loaderDialogs =
         WriteLoaderDialogsPage(SiblingPath(out, "-loader-dialogs"), fromScreen, verify);
+    const bool fetchdeskView =
+        WriteFetchdeskViewPage(SiblingPath(out, "-fetchdesk-view"), fromScreen, verify);
     const bool realTimeLists = WriteRealTimeListsPage(
         SiblingPath(out, "-realtime-lists"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool indicators =
@@ -621,7 +624,7 @@ int main(int argc, char** argv)
                    portfolioRows && predSysPage && portfolioReports && moneyFlow && advViewsPage &&
                    predictionGraph && tradingTools && investmentPages && portfolioCommands && updater &&
                    solutionData && tradeSysPage && fileMenu && techChartUI && launchPanel && preScreener &&
-                   analysisViews && investmentEditor && snapshots
+                   analysisViews && investmentEditor && snapshots && fetchdeskView
                ? 0
                : 1;
 }

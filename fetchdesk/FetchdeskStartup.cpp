@@ -1,0 +1,60 @@
+#include "fetchdesk/FetchdeskStartup.h"
+
+#include "foundation/net/ServiceHosts.h"
+#include "foundation/system/CoInitializer.h"
+#include "foundation/system/ServerCreation.h"
+#include "interfaces/IFetchlink.h"
+#include "interfaces/IIngestor.h"
+#include "platform/core/ComPtr.h"
+#include "platform/core/MessageBoxHook.h"
+
+namespace {
+
+// The server's interface, created once more when the creation-error handler asks; it shows no
+// message of its own here.
+template <class I> ComPtr<I> CreateServer(REFCLSID clsid, REFIID iid, const char* file, CCoInitializer& com)
+{
+    ComPtr<I> server;
+    HRESULT hr = CreateRunningObject(clsid, iid, reinterpret_cast<void**>(server.GetAddressOf()));
+    if (FAILED(hr) && HandleCreateInstanceError(hr, file, &com, FALSE, "") == 1)
+        hr = CreateRunningObject(clsid, iid, reinterpret_cast<void**>(server.ReleaseAndGetAddressOf()));
+    if (FAILED(hr)) server.Reset();
+    return server;
+}
+
+template <class I> bool HasVersion(const ComPtr<I>& server, double lowest)
+{
+    double version = 0;
+    return server && SUCCEEDED(server->get_Version(&version)) && version >= lowest;
+}
+
+} // namespace
+
+CString GetFetchdeskDownloadPage()
+{
+    const CString host = GetServiceHost(HOST_MAKER);
+    return host.IsEmpty() ? CString() : host + fdstartup::kDownloadPath;
+}
+
+CString GetMainProgramMissingMessage()
+{
+    return CString("This program requires ZEVA v3.61 to be Installed.\nZEVA does not appear to be Installed, "
+                   "or is "
+                   "not\nInstalled correctly. Please reinstall ZEVA\nto run this program.  ZEVA can be "
+                   "downloaded "
+                   "at        \n           ") +
+           GetFetchdeskDownloadPage();
+}
+
+BOOL CheckMainProgramInstalled()
+{
+    using namespace fdstartup;
+    CCoInitializer com(COINIT_APARTMENTTHREADED, TRUE);
+    const bool installed =
+        HasVersion(CreateServer<IFetchlink>(CLSID_Fetchlink, IID_IFetchlink, kFetchlinkFile, com),
+                   kLowestFetchlinkVersion) &&
+        HasVersion(CreateServer<IIngestor>(CLSID_Ingestor, IID_IIngestor, kIngestorFile, com),
+                   kLowestIngestorVersion);
+    if (!installed) AfxMessageBox(GetMainProgramMissingMessage(), MB_OK);
+    return installed ? TRUE : FALSE;
+}

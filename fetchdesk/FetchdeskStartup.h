@@ -1,0 +1,24 @@
+// What the data retrieval program checks as it starts: the main program's data servers, which
+// every download goes through, must be installed in a version that knows this program's calls.
+#pragma once
+
+#include "platform/core/String.h"
+#include "platform/core/wintypes.h"
+
+namespace fdstartup {
+
+constexpr double kLowestFetchlinkVersion = 3.03;
+constexpr double kLowestIngestorVersion = 3.06;
+constexpr const char* kFetchlinkFile = "Fetchlink.dll";
+constexpr const char* kIngestorFile = "Ingestor.dll";
+constexpr const char* kDownloadPath = "/Download.aspx";
+
+} // namespace fdstartup
+
+// The main program's download page on the maker's site; empty while no maker host is set.
+CString GetFetchdeskDownloadPage();
+// What the user is told when the servers are missing or too old.
+CString GetMainProgramMissingMessage();
+// TRUE when Fetchlink and Ingestor can be created (with one retry the creation-error handler may
+// ask for) in at least their lowest versions; otherwise the message has been shown.
+BOOL CheckMainProgramInstalled();
