@@ -413,7 +413,8 @@ int CToolTechChart::LoadChartData(int index)
     CFileStatus status;
     if (file.IsEmpty() || !CFile::GetStatus(file, status)) {
         ShowChartMessage(file.IsEmpty() ? kNoPath : kFileMissing);
-        RequestOnlineUpdate(investment);
+        // A named investment's file is fetched, and the chart loads when it arrives.
+        if (index >= 0) RequestOnlineUpdate(investment);
         return 0;
     }
     if (index >= 0) {
@@ -460,6 +461,7 @@ int CToolTechChart::LoadChartData(int index)
     m_pDates = advance(dates);
     m_nWarmUp = w;
     m_nEntries = m;
+    ++m_nLoads;
     FillValuesList();
     RedrawChart();
     return 1;

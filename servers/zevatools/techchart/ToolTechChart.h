@@ -113,6 +113,8 @@ public:
     int m_nMouseBar = -1;
     int m_nPriceDecimals = 2;
     CString m_strLoadedPath;
+    // How many loads reached the chart.
+    int m_nLoads = 0;
     // The last delay timer 3 was set to, in seconds (0: not set).
     int m_nLastUpdateDelay = 0;
 
