@@ -56,6 +56,7 @@
 #include "tools/showcase/GroupSliderPage.h"
 #include "tools/showcase/IndicatorsPage.h"
 #include "tools/showcase/InvestmentEditorPagesPage.h"
+#include "tools/showcase/LaunchPanelPage.h"
 #include "tools/showcase/ListPage.h"
 #include "tools/showcase/LoaderDialogsPage.h"
 #include "tools/showcase/MainFramePage.h"
@@ -63,7 +64,6 @@
 #include "tools/showcase/MoneyFlowPage.h"
 #include "tools/showcase/PageProbes.h"
 #include "tools/showcase/PortfolioColumnsPage.h"
-#include "tools/showcase/LaunchPanelPage.h"
 #include "tools/showcase/PortfolioCommandsPage.h"
 #include "tools/showcase/PortfolioReportsPage.h"
 #include "tools/showcase/PortfolioRowsPage.h"
@@ -78,6 +78,7 @@
 #include "tools/showcase/ShowcaseResource.h"
 #include "tools/showcase/SolutionDataPage.h"
 #include "tools/showcase/TechChartPage.h"
+#include "tools/showcase/TechChartToolPage.h"
 #include "tools/showcase/ToolGraphsPage.h"
 #include "tools/showcase/ToolsPage.h"
 #include "tools/showcase/TradeSysViewsPage.h"
@@ -591,6 +592,8 @@ int main(int argc, char** argv)
         WriteInvestmentEditorPages(SiblingPath(out, "-investment-pages"),
                                    SiblingPath(out, "-investment-pages-alert"), fromScreen, verify);
     const bool preScreener = WritePreScreenerPage(SiblingPath(out, "-tool-prescreener"), fromScreen, verify);
+    const bool techChartTool =
+        WriteTechChartToolPage(SiblingPath(out, "-tool-techchart"), fromScreen, verify);
     const bool portfolioCommands =
         WritePortfolioCommandsPage(SiblingPath(out, "-portfolio-commands"),
                                    SiblingPath(out, "-portfolio-commands-import"), fromScreen, verify);
@@ -614,7 +617,7 @@ int main(int argc, char** argv)
                    portfolioRows && predSysPage && portfolioReports && moneyFlow && advViewsPage &&
                    predictionGraph && tradingTools && investmentPages && portfolioCommands && updater &&
                    solutionData && tradeSysPage && fileMenu && techChartUI && launchPanel && preScreener &&
-                   analysisViews
+                   techChartTool && analysisViews
                ? 0
                : 1;
 }
