@@ -8,6 +8,7 @@
 #include "app/graphs/CustomizeTechGraphDlg.h"
 #include "app/graphs/GraphHelpers.h"
 #include "app/graphs/GraphsResource.h"
+#include "app/graphs/TechChartMenu.h"
 #include "foundation/market/SymbolRules.h"
 #include "foundation/programs/TViewRequest.h"
 #include "foundation/programs/ZEVAProgMngr.h"
@@ -90,17 +91,6 @@ const ChartToggle kChartToggles[] = {
 #undef CHART_TOGGLE
 #undef CHART_FAILED
 #undef CHART_SHOW
-
-// The range items in the order of the range indexes, with their texts for intraday bars.
-constexpr UINT kRangeItems[] = {ID_TC_RANGE_1WEEK,   ID_TC_RANGE_1MONTH, ID_TC_RANGE_3MONTHS,
-                                ID_TC_RANGE_6MONTHS, ID_TC_RANGE_1YEAR,  ID_TC_RANGE_3YEARS,
-                                ID_TC_RANGE_ALL};
-constexpr LPCSTR kIntervalTexts[] = {"5   Intervals", "21  Intervals", "65  Intervals",
-                                     "130 Intervals", "250 Intervals", "750 Intervals"};
-constexpr UINT kScaleItems[] = {ID_TC_LINEAR, ID_TC_LOGARITHMIC, ID_TC_PERCENT};
-constexpr UINT kTypeItems[] = {ID_TC_LINE, ID_TC_BAR, ID_TC_CANDLE};
-constexpr int kRawValuesPopup = 0;
-constexpr int kPeriodPopup = 4;
 
 // The outcome of an update, carried to the window thread.
 class FileUpdatedPayload : public QxMessagePayload {
@@ -590,17 +580,17 @@ BOOL CToolTechChart::RunCommand(UINT id)
         ToggleSetting(t.flag(*this), t.failed ? *t.failed(*this) : 0, t.key);
         return TRUE;
     }
-    for (int i = 0; i < static_cast<int>(std::size(kRangeItems)); ++i)
-        if (kRangeItems[i] == id) {
+    for (int i = 0; i < static_cast<int>(std::size(kTechRangeItems)); ++i)
+        if (kTechRangeItems[i] == id) {
             SetDataRange(i);
             return TRUE;
         }
     for (int i = 0; i < 3; ++i) {
-        if (kScaleItems[i] == id) {
+        if (kTechScaleItems[i] == id) {
             SetGraphScaling(i);
             return TRUE;
         }
-        if (kTypeItems[i] == id) {
+        if (kTechTypeItems[i] == id) {
             SetGraphType(i);
             return TRUE;
         }
@@ -763,19 +753,19 @@ void CToolTechChart::PrepareChartMenu(CMenuExt* menu)
         if (t.failed && t.id != ID_TC_CLOSE) EnableMenuCommand(items, t.id, *t.failed(*this) == 0);
     }
     for (int i = 0; i < 3; ++i) {
-        CheckMenuCommand(items, kScaleItems[i], m_State.GraphScaling == i);
-        CheckMenuCommand(items, kTypeItems[i], m_State.GraphType == i);
+        CheckMenuCommand(items, kTechScaleItems[i], m_State.GraphScaling == i);
+        CheckMenuCommand(items, kTechTypeItems[i], m_State.GraphType == i);
     }
-    for (int i = 0; i < static_cast<int>(std::size(kRangeItems)); ++i)
-        CheckMenuCommand(items, kRangeItems[i], m_State.DataRange == i);
+    for (int i = 0; i < static_cast<int>(std::size(kTechRangeItems)); ++i)
+        CheckMenuCommand(items, kTechRangeItems[i], m_State.DataRange == i);
     if (m_pTimes)
-        for (int i = 0; i < static_cast<int>(std::size(kIntervalTexts)); ++i)
-            popup->SetItemText(kRangeItems[i], kIntervalTexts[i]);
+        for (int i = 0; i < static_cast<int>(std::size(kTechIntervalTexts)); ++i)
+            popup->SetItemText(kTechRangeItems[i], kTechIntervalTexts[i]);
     CheckMenuCommand(items, ID_TC_DRAGLINES, m_State.ShowDragLine == 1);
     if (m_State.GraphType == 1 || m_State.GraphType == 2)
-        if (const HMENU raw = ::GetSubMenu(items, kRawValuesPopup))
+        if (const HMENU raw = ::GetSubMenu(items, kTechRawValuesPopup))
             for (UINT position = 1; position <= 3; ++position)
                 ::EnableMenuItem(raw, position, MF_BYPOSITION | MF_GRAYED);
-    popup->RemoveMenu(kPeriodPopup, MF_BYPOSITION);
+    popup->RemoveMenu(kTechPeriodPopup, MF_BYPOSITION);
     RemoveMenuCommand(items, ID_TC_DATATOFILE);
 }
