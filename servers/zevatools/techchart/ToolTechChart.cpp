@@ -472,7 +472,21 @@ bool CToolTechChart::RequestOnlineUpdate(CZEVAPortfolioInvestment* investment)
     }
     m_strSymbol = update.Symbol;
     std::lock_guard<std::mutex> lock(m_ThreadsLock);
-    m_UpdateThreads.emplace_back([this, update]() mutable { RunUpdate(std::move(update)); });
+    // A thread that ended keeps its stack until it is joined.
+    for (auto it = m_UpdateThreads.begin(); it != m_UpdateThreads.end();) {
+        if (!it->Ended->load()) {
+            ++it;
+            continue;
+        }
+        it->Thread.join();
+        it = m_UpdateThreads.erase(it);
+    }
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    m_UpdateThreads.push_back({std::thread([this, update, ended]() mutable {
+                                   RunUpdate(std::move(update));
+                                   ended->store(true);
+                               }),
+                               ended});
     return true;
 }
 
@@ -543,20 +557,15 @@ void CToolTechChart::OnTimer(UINT_PTR id)
 
 void CToolTechChart::JoinUpdateThreads()
 {
-    std::vector<std::thread> threads;
+    std::vector<UpdateThread> threads;
     {
         std::lock_guard<std::mutex> lock(m_ThreadsLock);
         threads.swap(m_UpdateThreads);
     }
-    for (std::thread& thread : threads) {
+    for (UpdateThread& update : threads) {
         // A worker may be waiting for a message sent to this thread.
-        WaitServingSentMessages(
-            [this] {
-                std::lock_guard<std::mutex> lock(m_UpdatesLock);
-                return m_UpdatesUnderWay.empty();
-            },
-            5, INFINITE);
-        if (thread.joinable()) thread.join();
+        WaitServingSentMessages([&update] { return update.Ended->load(); }, 5, INFINITE);
+        if (update.Thread.joinable()) update.Thread.join();
     }
 }
 

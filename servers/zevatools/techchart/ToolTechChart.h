@@ -4,7 +4,9 @@
 // the chart reloading when new data arrives.
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -138,8 +140,14 @@ private:
     CString m_strMessage;
     std::mutex m_UpdatesLock;
     std::set<std::string> m_UpdatesUnderWay;
+    // The update threads, each with the flag it raises as it ends; ended ones are joined at the
+    // next request.
+    struct UpdateThread {
+        std::thread Thread;
+        std::shared_ptr<std::atomic<bool>> Ended;
+    };
     std::mutex m_ThreadsLock;
-    std::vector<std::thread> m_UpdateThreads;
+    std::vector<UpdateThread> m_UpdateThreads;
     TUpdateRunner m_UpdateRunner;
     std::function<CTime()> m_Now;
 };
