@@ -158,20 +158,12 @@ BOOL CAdvGraphTechChartWnd::RunCommand(UINT id)
         ToggleSetting(t.flag(*this), t.blocking ? *t.blocking(*this) : 0, t.valueName);
         return TRUE;
     }
-    for (int i = 0; i < static_cast<int>(std::size(kTechRangeItems)); ++i)
-        if (kTechRangeItems[i] == id) {
-            SetDataRange(i);
-            return TRUE;
-        }
-    for (int i = 0; i < 3; ++i) {
-        if (kTechScaleItems[i] == id) {
-            SetGraphScaling(i);
-            return TRUE;
-        }
-        if (kTechTypeItems[i] == id) {
-            SetGraphType(i);
-            return TRUE;
-        }
+    int code = 0;
+    switch (FindTechMenuChoice(id, &code)) {
+    case eTechMenuChoice::Range: SetDataRange(code); return TRUE;
+    case eTechMenuChoice::Scale: SetGraphScaling(code); return TRUE;
+    case eTechMenuChoice::Type: SetGraphType(code); return TRUE;
+    case eTechMenuChoice::None: break;
     }
     switch (id) {
     case ID_TC_DRAGLINES: ToggleDragLine(); return TRUE;

@@ -2,6 +2,8 @@
 // order of their setting codes, the range texts for intraday bars and the submenus' positions.
 #pragma once
 
+#include <iterator>
+
 #include "app/graphs/GraphsResource.h"
 #include "platform/core/wintypes.h"
 
@@ -15,3 +17,23 @@ inline constexpr UINT kTechTypeItems[] = {ID_TC_LINE, ID_TC_BAR, ID_TC_CANDLE};
 // The "Raw Values" and "Period" submenus' positions in the popup.
 inline constexpr int kTechRawValuesPopup = 0;
 inline constexpr int kTechPeriodPopup = 4;
+
+// The setting a range, scale or type command chooses, with its code in *code.
+enum class eTechMenuChoice { None, Range, Scale, Type };
+inline eTechMenuChoice FindTechMenuChoice(UINT id, int* code)
+{
+    const struct {
+        const UINT* items;
+        int count;
+        eTechMenuChoice choice;
+    } groups[] = {{kTechRangeItems, static_cast<int>(std::size(kTechRangeItems)), eTechMenuChoice::Range},
+                  {kTechScaleItems, static_cast<int>(std::size(kTechScaleItems)), eTechMenuChoice::Scale},
+                  {kTechTypeItems, static_cast<int>(std::size(kTechTypeItems)), eTechMenuChoice::Type}};
+    for (const auto& g : groups)
+        for (int i = 0; i < g.count; ++i)
+            if (g.items[i] == id) {
+                *code = i;
+                return g.choice;
+            }
+    return eTechMenuChoice::None;
+}

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "app/graphs/CustomizeTechGraphDlg.h"
 #include "app/graphs/GraphHelpers.h"
 #include "app/graphs/GraphsResource.h"
 #include "servers/zevatools/techchart/ToolTechChart.h"
@@ -257,6 +258,30 @@ TEST_F(ToolTechChartTest, ScheduleUsesTheServersTimeOrTheNextBar)
     update.NextUpdate = CTime(now.GetTime() - 10);
     m_tool->ScheduleNextDataUpdate(update);
     EXPECT_GT(m_tool->m_nLastUpdateDelay, 1210) << "the next bar by the market calendar, and the margin";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ToolTechChartTest, PropertiesTakeTheDialogsCopiesAndSaveEverything)
+{
+    MakeTool();
+    // The dialog's OK writes its pages back into the copies; the moving-average page's period 3
+    // is the tool's.
+    m_tool->m_State.MA3Period = 77;
+    m_tool->m_State.Lines[kLineUpperBand].m_crColor = RGB(9, 8, 7);
+    QxSetModalHook([](HWND w) {
+        if (auto* dialog = dynamic_cast<CCustomizeTechGraphDlg*>(CWnd::FromHandlePermanent(w)))
+            dialog->OnOK();
+    });
+    m_tool->RunCommand(ID_TC_CUSTOMIZE);
+    QxSetModalHook({});
+    EXPECT_EQ(CToolsBase::ReadToolSetting(kTechChartSection, "MA3Period", -1), 77);
+    EXPECT_EQ(CToolsBase::ReadToolSetting(kTechChartSection, "BBandsOffset", -1), 200);
+    EXPECT_EQ(CToolsBase::ReadToolSetting(kTechChartSection, "BBandsColor", -1),
+              static_cast<int>(RGB(9, 8, 7)));
+    EXPECT_EQ(m_tool->m_State.Lines[kLineLowerBand].m_crColor, RGB(9, 8, 7)) << "both bands share the colour";
 }
 
 } // namespace
