@@ -1,6 +1,7 @@
 // The tech chart's indicator lines: all 17 computed after every load over the loaded series, the
 // failed ones hidden and flagged, and the price-scale ones put on the percent scale when asked.
 #include "app/graphs/AdvGraphTechChartWnd.h"
+#include "app/graphs/TechChartIndicators.h"
 #include "foundation/analysis/MovingAverages.h"
 #include "foundation/analysis/SeriesHelpers.h"
 #include "foundation/analysis/SeriesStats.h"
@@ -25,26 +26,57 @@ void CAdvGraphTechChartWnd::ResizeIndicatorLines(int n)
 
 int CAdvGraphTechChartWnd::CalculateIndicators(int m)
 {
-    TTupleInfo<double>& s = m_IndicatorSettings;
     ++m_nCalculations;
-    m_InsufficientData.ResetToDefaults();
-    const int n = m_nEntries;
-    const double* close = m_pClose;
-    const double* high = m_pHigh;
-    const double* low = m_pLow;
-    const double* volume = m_pVolume;
     double* out[kTechLineCount];
     for (int i = 0; i < kTechLineCount; ++i)
         out[i] = m_IndicatorLines[i].m_pValues;
+    TTechChartCalc calc;
+    calc.Close = m_pClose;
+    calc.High = m_pHigh;
+    calc.Low = m_pLow;
+    calc.Volume = m_pVolume;
+    calc.Entries = m_nEntries;
+    calc.Settings = &m_IndicatorSettings;
+    calc.Failed = &m_InsufficientData;
+    calc.MA3Period = m_nMA3Period;
+    calc.MA3Type = m_nMA3Type;
+    calc.ShowMA3 = &m_bShowMA3;
+    calc.MA3Failed = &m_bMA3Insufficient;
+    calc.ShowDaysRange = &m_bShowDaysPerctRange;
+    calc.DaysRangeFailed = &m_bDaysRangeInsufficient;
+    calc.Lines = out;
+    calc.Scaling = m_nGraphScaling;
+    return CalcTechChartIndicators(calc, m);
+}
+
+void ConvertLineToPercent(double* values, int m, double base)
+{
+    if (!values || m <= 0) return;
+    const double offset = base <= 0 ? 0 : (values[0] - base) / base * 100.0;
+    ConvertToPercentChange(values, m, nullptr, m, kNoPercentBase);
+    for (int i = 0; i < m; ++i)
+        values[i] += offset;
+}
+
+BOOL CalcTechChartIndicators(const TTechChartCalc& c, int m)
+{
+    TTupleInfo<double>& s = *c.Settings;
+    c.Failed->ResetToDefaults();
+    const int n = c.Entries;
+    const double* close = c.Close;
+    const double* high = c.High;
+    const double* low = c.Low;
+    const double* volume = c.Volume;
+    double* const* out = c.Lines;
 
     // The outcome of one routine: its flag, and a shown indicator hidden when it failed.
     const auto record = [&](BOOL ok, int position) {
-        m_InsufficientData.Selection[position] = ok ? 0 : 1;
+        c.Failed->Selection[position] = ok ? 0 : 1;
         if (s.Selection[position] == 1) s.Selection[position] = ok ? 1 : 0;
     };
-    const auto recordMember = [](BOOL ok, int& insufficient, int& show) {
-        insufficient = ok ? 0 : 1;
-        if (show == 1) show = ok ? 1 : 0;
+    const auto recordMember = [](BOOL ok, int* insufficient, int* show) {
+        if (insufficient) *insufficient = ok ? 0 : 1;
+        if (show && *show == 1) *show = ok ? 1 : 0;
     };
 
     record(CalcMovingAvg<double>(close, n, out[kLineMA1], m, s.MA1Period, static_cast<unsigned>(s.MA1Type)),
@@ -52,8 +84,8 @@ int CAdvGraphTechChartWnd::CalculateIndicators(int m)
     record(CalcMovingAvg<double>(close, n, out[kLineMA2], m, s.MA2Period, static_cast<unsigned>(s.MA2Type)),
            kTechMA2);
     recordMember(
-        CalcMovingAvg<double>(close, n, out[kLineMA3], m, m_nMA3Period, static_cast<unsigned>(m_nMA3Type)),
-        m_bMA3Insufficient, m_bShowMA3);
+        CalcMovingAvg<double>(close, n, out[kLineMA3], m, c.MA3Period, static_cast<unsigned>(c.MA3Type)),
+        c.MA3Failed, c.ShowMA3);
     record(CalcAroonOscillator<double>(close, n, out[kLineAroon], m, s.AroonPeriod), kTechAroon);
     record(CalcAvgTrueRange<double>(close, low, high, n, out[kLineAvgTrueRange], m, s.AtrPeriod),
            kTechAvgTrueRange);
@@ -66,7 +98,7 @@ int CAdvGraphTechChartWnd::CalculateIndicators(int m)
     recordMember(
         ArePointersValid(3, close, low, high) &&
             CalcSignedRangeRatio(close, low, high, n, out[kLineDaysRange], m, kDaysRangeMargin, 100.0),
-        m_bDaysRangeInsufficient, m_bShowDaysPerctRange);
+        c.DaysRangeFailed, c.ShowDaysRange);
     record(CalcMACDLine<double>(close, n, out[kLineMACD], m, s.MacdPeriod1, s.MacdPeriod2), kTechMACD);
     record(CalcMACDHistogram<double>(close, n, out[kLineMACDH], m, s.MacdhPeriod1, s.MacdhPeriod2,
                                      s.MacdhTriggerPeriod),
@@ -85,17 +117,13 @@ int CAdvGraphTechChartWnd::CalculateIndicators(int m)
     const BOOL zigZag = CalcZigZag<double>(close, n, out[kLineZigZag], m, s.ZigZagThreshold);
     record(zigZag, kTechZigZag);
 
-    if (m_nGraphScaling == 2 && close && m > 0) {
+    if (c.Scaling == 2 && close && m > 0) {
         const double c0 = close[n - m];
-        for (int line : {kLineMA1, kLineMA2, kLineMA3, kLineUpperBand, kLineLowerBand, kLineZigZag}) {
-            double* v = out[line];
-            if (!v) continue;
-            const double offset = c0 <= 0 ? 0 : (v[0] - c0) / c0 * 100.0;
-            ConvertToPercentChange(v, m, nullptr, m, kNoPercentBase);
-            for (int i = 0; i < m; ++i)
-                v[i] += offset;
-        }
-        if (out[kLineMedianPrice])
+        for (int line : {kLineMA1, kLineMA2, kLineMA3, kLineUpperBand, kLineLowerBand, kLineZigZag})
+            ConvertLineToPercent(out[line], m, c0);
+        if (c.OffsetMedianPrice)
+            ConvertLineToPercent(out[kLineMedianPrice], m, c0);
+        else if (out[kLineMedianPrice])
             ConvertToPercentChange(out[kLineMedianPrice], m, nullptr, m, kNoPercentBase);
     }
     return zigZag;

@@ -7,6 +7,7 @@
 #include "app/graphs/CustomizeTechGraphDlg.h"
 #include "app/graphs/GraphHelpers.h"
 #include "app/graphs/GraphsResource.h"
+#include "app/graphs/TechChartMenu.h"
 #include "platform/core/WinMessages.h"
 #include "portfolio/Investment.h"
 #include "uilib/ColorScheme.h"
@@ -65,19 +66,7 @@ const TechToggle kTechToggles[] = {
 #undef TECH_BLOCK
 #undef TECH_SHOW
 
-// The range items in the order of the range codes, with their texts for intraday bars.
-constexpr UINT kRangeItems[] = {ID_TC_RANGE_1WEEK,   ID_TC_RANGE_1MONTH, ID_TC_RANGE_3MONTHS,
-                                ID_TC_RANGE_6MONTHS, ID_TC_RANGE_1YEAR,  ID_TC_RANGE_3YEARS,
-                                ID_TC_RANGE_ALL};
-constexpr LPCSTR kIntervalTexts[] = {"5   Intervals", "21  Intervals", "65  Intervals",
-                                     "130 Intervals", "250 Intervals", "750 Intervals"};
-constexpr UINT kScaleItems[] = {ID_TC_LINEAR, ID_TC_LOGARITHMIC, ID_TC_PERCENT};
-constexpr UINT kTypeItems[] = {ID_TC_LINE, ID_TC_BAR, ID_TC_CANDLE};
-
-// Positions in the popup: the Raw Values submenu, the Period submenu, and Online Resources once
-// Period is gone.
-constexpr int kRawValuesPopup = 0;
-constexpr int kPeriodPopup = 4;
+// The position of Online Resources in the popup once Period is gone.
 constexpr int kOnlinePopup = 11;
 
 // The two entries that are not one line's colour each.
@@ -169,20 +158,12 @@ BOOL CAdvGraphTechChartWnd::RunCommand(UINT id)
         ToggleSetting(t.flag(*this), t.blocking ? *t.blocking(*this) : 0, t.valueName);
         return TRUE;
     }
-    for (int i = 0; i < static_cast<int>(std::size(kRangeItems)); ++i)
-        if (kRangeItems[i] == id) {
-            SetDataRange(i);
-            return TRUE;
-        }
-    for (int i = 0; i < 3; ++i) {
-        if (kScaleItems[i] == id) {
-            SetGraphScaling(i);
-            return TRUE;
-        }
-        if (kTypeItems[i] == id) {
-            SetGraphType(i);
-            return TRUE;
-        }
+    int code = 0;
+    switch (FindTechMenuChoice(id, &code)) {
+    case eTechMenuChoice::Range: SetDataRange(code); return TRUE;
+    case eTechMenuChoice::Scale: SetGraphScaling(code); return TRUE;
+    case eTechMenuChoice::Type: SetGraphType(code); return TRUE;
+    case eTechMenuChoice::None: break;
     }
     switch (id) {
     case ID_TC_DRAGLINES: ToggleDragLine(); return TRUE;
@@ -306,27 +287,27 @@ void CAdvGraphTechChartWnd::OnPrepareMenu(CMenuExt* menu)
     for (int i = 0; i < 3; ++i) {
         const int scaling = m_nGraphScaling <= 0 ? 0 : m_nGraphScaling;
         const int type = m_nGraphType <= 0 ? 0 : m_nGraphType;
-        CheckMenuCommand(popup, kScaleItems[i], scaling == i);
-        CheckMenuCommand(popup, kTypeItems[i], type == i);
+        CheckMenuCommand(popup, kTechScaleItems[i], scaling == i);
+        CheckMenuCommand(popup, kTechTypeItems[i], type == i);
     }
     const int range = m_nDataRange <= 0 ? 0 : m_nDataRange;
-    for (int i = 0; i < static_cast<int>(std::size(kRangeItems)); ++i)
-        CheckMenuCommand(popup, kRangeItems[i], range == i);
+    for (int i = 0; i < static_cast<int>(std::size(kTechRangeItems)); ++i)
+        CheckMenuCommand(popup, kTechRangeItems[i], range == i);
     CheckMenuCommand(popup, ID_TC_DRAGLINES, m_bShowDragLine == 1);
 
     for (const TechToggle& t : kTechToggles)
         if (t.blocking && t.id != ID_TC_CLOSE) EnableMenuCommand(popup, t.id, *t.blocking(*this) == 0);
 
     if (m_pTimes)
-        for (int i = 0; i < static_cast<int>(std::size(kIntervalTexts)); ++i)
-            menu->SetItemText(kRangeItems[i], kIntervalTexts[i]);
+        for (int i = 0; i < static_cast<int>(std::size(kTechIntervalTexts)); ++i)
+            menu->SetItemText(kTechRangeItems[i], kTechIntervalTexts[i]);
 
     if (m_nGraphType == 1 || m_nGraphType == 2)
-        if (const HMENU raw = ::GetSubMenu(popup, kRawValuesPopup))
+        if (const HMENU raw = ::GetSubMenu(popup, kTechRawValuesPopup))
             for (UINT position = 1; position <= 3; ++position)
                 ::EnableMenuItem(raw, position, MF_BYPOSITION | MF_GRAYED);
 
-    menu->RemoveMenu(kPeriodPopup, MF_BYPOSITION);
+    menu->RemoveMenu(kTechPeriodPopup, MF_BYPOSITION);
     menu->RemoveMenu(ID_TC_DATATOFILE, MF_BYCOMMAND);
     if (m_pInvestment) PrepareOnlineResources(popup, kOnlinePopup, *m_pInvestment);
 }

@@ -939,3 +939,5 @@
 #define UM_ADDTOPORTFOLIO 0x8003
 // A tool's worker finished its run (no parameters).
 #define UM_TOOLRUNDONE 0x812C
+// The chart tool's data-file update ended; lParam the receiver's own copy of its outcome (a payload).
+#define UM_TECHCHARTFILEUPDATED 0x812D

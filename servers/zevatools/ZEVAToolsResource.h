@@ -222,3 +222,10 @@
 #define IDC_UAF_TEXT 6180
 #define IDC_UAF_ALL_FILES 6127
 #define IDC_UAF_ALL_CSV 6022
+
+// The technical chart tool.
+#define IDD_TOOL_TECH_CHART 3717
+#define IDB_TC_STOCK_IMAGES 3803
+#define IDC_TC_VALUES_LIST 4053
+#define IDC_TC_STOCK_LIST 4127
+#define IDC_TC_CHART 4128

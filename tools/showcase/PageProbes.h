@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/core/Messages.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/WindowPictures.h"
 
 // The colour at p, or CLR_INVALID outside the picture.
@@ -65,4 +66,45 @@ inline bool ProbeMatches(const char* name, COLORREF got, COLORREF expected, int 
     std::fprintf(stderr, "qxshowcase: %s is %06X, expected %06X\n", name, static_cast<unsigned>(got),
                  static_cast<unsigned>(expected));
     return false;
+}
+
+// Whether a dark pixel (a check mark) lies in the left 24 pixels of an item's row of a popup.
+inline bool RowHasMark(const QImage& popup, const RECT& row)
+{
+    for (int y = row.top + 1; y < row.bottom - 1; ++y)
+        for (int x = row.left; x < row.left + 24; ++x) {
+            const COLORREF c = At(popup, POINT{x, y});
+            if (c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 200) return true;
+        }
+    return false;
+}
+
+// Whether the text of an item's row (right of the check column) has dark pixels: a greyed item's
+// has none.
+inline bool RowHasDarkText(const QImage& popup, const RECT& row)
+{
+    for (int y = row.top + 1; y < row.bottom - 1; ++y)
+        for (int x = row.left + 24; x < row.right; ++x) {
+            const COLORREF c = At(popup, POINT{x, y});
+            if (c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 150) return true;
+        }
+    return false;
+}
+
+// The row of a popup's item, in the popup window's coordinates.
+inline RECT PopupRow(HWND popup, HMENU menu, UINT position)
+{
+    RECT r{};
+    if (!::GetMenuItemRect(popup, menu, position, &r)) return r;
+    RECT wr{};
+    ::GetWindowRect(popup, &wr);
+    return RECT{r.left - wr.left, r.top - wr.top, r.right - wr.left, r.bottom - wr.top};
+}
+
+// The position of a command in a menu, -1 when it is not there.
+inline int PositionOf(HMENU menu, UINT id)
+{
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i)
+        if (::GetMenuItemID(menu, i) == id) return i;
+    return -1;
 }

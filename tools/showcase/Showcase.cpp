@@ -82,6 +82,7 @@
 #include "tools/showcase/SnapshotsPage.h"
 #include "tools/showcase/SolutionDataPage.h"
 #include "tools/showcase/TechChartPage.h"
+#include "tools/showcase/TechChartToolPage.h"
 #include "tools/showcase/ToolGraphsPage.h"
 #include "tools/showcase/ToolsPage.h"
 #include "tools/showcase/TradeSysViewsPage.h"
@@ -599,6 +600,8 @@ int main(int argc, char** argv)
     const bool preScreener = WritePreScreenerPage(SiblingPath(out, "-tool-prescreener"), fromScreen, verify);
     const bool investmentEditor =
         WriteInvestmentEditorPage(SiblingPath(out, "-investment-editor"), fromScreen, verify);
+    const bool techChartTool =
+        WriteTechChartToolPage(SiblingPath(out, "-tool-techchart"), fromScreen, verify);
     const bool portfolioCommands =
         WritePortfolioCommandsPage(SiblingPath(out, "-portfolio-commands"),
                                    SiblingPath(out, "-portfolio-commands-import"), fromScreen, verify);
@@ -624,7 +627,7 @@ int main(int argc, char** argv)
                    portfolioRows && predSysPage && portfolioReports && moneyFlow && advViewsPage &&
                    predictionGraph && tradingTools && investmentPages && portfolioCommands && updater &&
                    solutionData && tradeSysPage && fileMenu && techChartUI && launchPanel && preScreener &&
-                   analysisViews && investmentEditor && snapshots && fetchdeskView
+                   analysisViews && investmentEditor && snapshots && fetchdeskView && techChartTool
                ? 0
                : 1;
 }

@@ -232,35 +232,6 @@ bool UIProbe(const char* what, bool good)
     return good;
 }
 
-// Whether a dark pixel (a check mark) lies in the left 24 pixels of an item's row of the popup.
-bool RowHasMark(const QImage& popup, const RECT& row)
-{
-    for (int y = row.top + 1; y < row.bottom - 1; ++y)
-        for (int x = row.left; x < row.left + 24; ++x) {
-            const COLORREF c = At(popup, POINT{x, y});
-            if (c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 200) return true;
-        }
-    return false;
-}
-
-// The row of the popup item, in the popup window's coordinates.
-RECT PopupRow(HWND popup, HMENU menu, UINT position)
-{
-    RECT r{};
-    if (!::GetMenuItemRect(popup, menu, position, &r)) return r;
-    RECT wr{};
-    ::GetWindowRect(popup, &wr);
-    ::OffsetRect(&r, -wr.left, -wr.top);
-    return r;
-}
-
-int PositionOf(HMENU menu, UINT id)
-{
-    for (int i = 0; i < ::GetMenuItemCount(menu); ++i)
-        if (::GetMenuItemID(menu, i) == id) return i;
-    return -1;
-}
-
 } // namespace
 
 bool WriteTechChartUIPage(const std::string& menuPath, const std::string& customizePath,

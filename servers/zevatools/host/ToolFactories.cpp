@@ -3,6 +3,7 @@
 #include "foundation/base/SafeArray.h"
 #include "servers/zevatools/host/ToolsBase.h"
 #include "servers/zevatools/host/ZEVAToolsImp.h"
+#include "servers/zevatools/techchart/ToolTechChart.h"
 #include "servers/zevatools/tools/ToolAutoCorrelation.h"
 #include "servers/zevatools/tools/ToolCalcExits.h"
 #include "servers/zevatools/tools/ToolChanceOfSuccess.h"
@@ -73,6 +74,11 @@ BOOL CreateToolStockPreScreenerObject(CToolStockPreScreener** pp)
     return pp ? SafeNew(*pp) : FALSE;
 }
 
+BOOL CreateToolTechChartObject(CToolTechChart** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
 namespace {
 
 template <class Tool> CToolsBase* Made(BOOL (*create)(Tool**))
@@ -87,6 +93,7 @@ CToolsBase* CZEVAToolsImp::CreateToolObject(int index)
 {
     // Each tool joins here through its creating member as it lands.
     switch (index) {
+    case 2: return Made(&CreateToolTechChartObject);
     case 6: return Made(&CreateToolProfitCalculatorObject);
     case 7: return Made(&CreateToolMaxDrawDownObject);
     case 8: return Made(&CreateToolCalcExitsObject);

@@ -29,10 +29,23 @@ BOOL DeleteFetchlinkObject(TDownloadJob** pp)
 int UpdateDataFileOnline(const CString& path, const CString& symbol, CCOMContainer* mainContainer,
                          IData* toolData, CZEVAProgMngr* progMngr, const CString& displayName)
 {
+    if (!toolData) return 0;
+    TDataFileUpdate update;
+    update.Path = path;
+    update.Symbol = symbol;
+    toolData->get_IsIntradayData(&update.Intraday);
+    toolData->get_IntervalPeriod(&update.BarMinutes);
+    return UpdateDataFileOnline(update, mainContainer, progMngr, displayName);
+}
+
+int UpdateDataFileOnline(TDataFileUpdate& update, CCOMContainer* mainContainer, CZEVAProgMngr* progMngr,
+                         const CString& displayName)
+{
+    update.Updated = 0;
     TDownloadJob* job = nullptr;
     if (!CreateFetchlinkObject(&job)) return 0;
     ITickerbook* tickerbook = mainContainer ? mainContainer->m_pTickerbook : nullptr;
-    if (!tickerbook || !toolData) {
+    if (!tickerbook) {
         DeleteFetchlinkObject(&job);
         return 0;
     }
@@ -53,18 +66,18 @@ int UpdateDataFileOnline(const CString& path, const CString& symbol, CCOMContain
 
     // The server reads the settings while the call lasts: the job runs before it returns.
     stConnectionParams connection = progMngr ? progMngr->GetProxySettings() : stConnectionParams();
-    int intraday = 0, minutes = 0;
-    toolData->get_IsIntradayData(&intraday);
-    toolData->get_IntervalPeriod(&minutes);
-    job->m_strDataFilePath = path;
-    job->m_strSymbol = symbol;
+    const BOOL intraday = update.Intraday ? TRUE : FALSE;
+    job->m_strDataFilePath = update.Path;
+    job->m_strSymbol = update.Symbol;
     job->m_bRunInline = 1;
     job->m_pConnectionParams = &connection;
     job->m_bIntraday = intraday ? 1 : 0;
-    job->m_BarInterval = CTimeSpan(intraday ? static_cast<LONGLONG>(minutes) * 60 : kDailyBarSeconds);
+    job->m_BarInterval =
+        CTimeSpan(intraday ? static_cast<LONGLONG>(update.BarMinutes) * 60 : kDailyBarSeconds);
 
     IFetchlink* fetchlink = jobContainer.m_pFetchlink;
-    const BOOL updated = fetchlink->AutoUpdateDataFile(job) == S_OK && job->m_nResult == UPDATE_DONE;
+    update.Updated = fetchlink->AutoUpdateDataFile(job) == S_OK && job->m_nResult == UPDATE_DONE ? 1 : 0;
+    update.NextUpdate = job->m_ExpectedTime;
     DeleteFetchlinkObject(&job);
-    return updated ? 1 : 0;
+    return update.Updated;
 }

@@ -15,6 +15,21 @@ BOOL CreateFetchlinkObject(TDownloadJob** pp);
 // Frees the job and empties the pointer; 0 only when its destruction raised.
 BOOL DeleteFetchlinkObject(TDownloadJob** pp);
 
+// One update's request and what the retrieval server answered.
+struct TDataFileUpdate {
+    CString Path;
+    CString Symbol;
+    int Intraday = 0;
+    int BarMinutes = 0;
+    // 1 when the file was updated; the time the server expects the next bar (0: none given).
+    int Updated = 0;
+    CTime NextUpdate;
+};
+
+// Updates the request's file through a retrieval server made for the job (below); 1 when updated.
+int UpdateDataFileOnline(TDataFileUpdate& update, CCOMContainer* mainContainer, CZEVAProgMngr* progMngr,
+                         const CString& displayName);
+
 // Updates the data file of the symbol through a retrieval server made for the job, its data
 // providers linked in by the main program's security data object. The intraday flag and bar
 // interval come from the tool's loaded series. A failed creation goes to the creation-error

@@ -1,0 +1,153 @@
+// CToolTechChart: the "Advanced Charting" tool. It lists the portfolio's investments; the one the
+// user selects has its price history loaded, its moving averages and indicators computed and drawn
+// into the chart, and its data file kept current in the background through the retrieval server,
+// the chart reloading when new data arrives.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/graphs/TechAnalysisWnd.h"
+#include "platform/gui/CommonControlObjects.h"
+#include "servers/zevatools/host/ToolsBase.h"
+#include "servers/zevatools/techchart/TechChartState.h"
+#include "servers/zevatools/tools/DataFileUpdate.h"
+#include "uilib/ListCtrlExt.h"
+
+class CMenuExt;
+class CZEVAPortfolioInvestment;
+
+// The delay before the next update of a file: until the next expected bar, plus time for the data
+// to arrive (10 s with real-time data, 1210 s without) for intraday files; never below 60 s. 0 when
+// no next time is known.
+int TechChartUpdateDelay(CTime now, CTime next, BOOL intraday, BOOL realTime);
+
+// The stock list's text of a data-file name: without ".csv", "24H" as "@", and an intraday file's
+// "~5" as " (5 min)".
+CString TechChartStockText(const CString& dataFileName);
+
+class CToolTechChart : public CToolsBase {
+public:
+    static constexpr int kTechChartKind = 2;
+    static constexpr UINT kHelpContext = 3717;
+    static constexpr UINT_PTR kUpdateTimer = 3;
+    static constexpr UINT kInsufficientDataMessage = 9005;
+    static constexpr int kMinChartWidth = 232;
+
+    CToolTechChart();
+    ~CToolTechChart() override;
+
+    int Create(CWnd* parent, CWnd* viewCtrl, CPortfolio* portfolio, CZEVAProgMngr* progMngr,
+               CCOMContainer* container, RECT* clientRect = nullptr) override;
+    BOOL ShowTool(int nCmdShow) override;
+    void ResizeTool(int dx, int dy, BOOL repaint) override;
+    void OnViewRequest(const TViewRequest* request) override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+    // Runs a command of menu 952; FALSE for another id.
+    BOOL RunCommand(UINT id);
+    // The show and grid commands' common body: a failed line answers with string 9005 and stays
+    // off; otherwise the switch is inverted, written and the chart redrawn.
+    void ToggleSetting(int& flag, int failed, const char* key);
+    void SetDataRange(int range);
+    void SetGraphScaling(int scaling);
+    void SetGraphType(int type);
+    void Customize();
+    // Checks, greys, renames and removes the items of menu 952 before it shows.
+    void PrepareChartMenu(CMenuExt* menu);
+    // Selects the stock-list item of the symbol, trying the hint index first.
+    void SelectStockBySymbol(const CString& symbol, int hint);
+
+    // Loads an investment (index 0 or more), reloads the current one (-1) or re-initialises the
+    // data object for the range and reloads (-2); 1 when the chart was loaded and drawn.
+    int LoadChartData(int index);
+    // Starts the background update of the investment's data file; false with nothing to update.
+    bool RequestOnlineUpdate(CZEVAPortfolioInvestment* investment);
+    // On the window thread after an update: reloads when the file is the displayed one's, and
+    // sets timer 3 for the next update.
+    void OnDataFileUpdated(const TDataFileUpdate& update);
+    void ScheduleNextDataUpdate(const TDataFileUpdate& update);
+
+    void ShowChartMessage(const CString& text);
+    // Until the chart drawing lands: the title and the loaded range.
+    void RedrawChart();
+    void FillValuesList();
+    CString GetStockText(int index) const;
+    int GetStockImage(int index) const;
+    // The first selected stock-list item, -1 for none.
+    int GetFirstSelected() const;
+    BOOL IsDataLoaded() const { return m_nEntries > 0; }
+
+    // What the update thread runs and the clock of the schedule; tests put their own in place.
+    using TUpdateRunner = std::function<int(TDataFileUpdate& update)>;
+    void SetUpdateRunner(TUpdateRunner runner) { m_UpdateRunner = std::move(runner); }
+    void SetClock(std::function<CTime()> now) { m_Now = std::move(now); }
+    // Waits for the update threads, serving the messages sent to this thread meanwhile.
+    void JoinUpdateThreads();
+
+    TTechChartState m_State;
+    CListCtrl m_StockList;
+    CListCtrlExt m_ValuesList;
+    CTechAnalysisWnd m_Chart;
+    CImageList m_StockImages;
+    int m_bCreated = 0;
+
+    // The loaded view of the data object: index 0 is the first displayed bar.
+    int m_nEntries = 0;
+    int m_nWarmUp = 0;
+    double* m_pClose = nullptr;
+    double* m_pOpen = nullptr;
+    double* m_pHigh = nullptr;
+    double* m_pLow = nullptr;
+    double* m_pVolume = nullptr;
+    LONGLONG* m_pTimes = nullptr;
+    LONGLONG* m_pDates = nullptr;
+    int m_nCurrent = -1;
+    int m_nPrimary = -1;
+    int m_nSelectedHint = -1;
+    int m_nMouseBar = -1;
+    int m_nPriceDecimals = 2;
+    CString m_strLoadedPath;
+    // How many loads reached the chart.
+    int m_nLoads = 0;
+    // The last delay timer 3 was set to, in seconds (0: not set).
+    int m_nLastUpdateDelay = 0;
+
+protected:
+    afx_msg LRESULT OnPortfolioNotice(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnPortfolioOpened(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnPrepareMenu(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnFileUpdated(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnDestroy();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void ResetStockList();
+    void ClearLoadedData();
+    void RunUpdate(TDataFileUpdate update);
+
+    CFont m_ChartMessageFont;
+    CString m_strMessage;
+    std::mutex m_UpdatesLock;
+    std::set<std::string> m_UpdatesUnderWay;
+    // The update threads, each with the flag it raises as it ends; ended ones are joined at the
+    // next request.
+    struct UpdateThread {
+        std::thread Thread;
+        std::shared_ptr<std::atomic<bool>> Ended;
+    };
+    std::mutex m_ThreadsLock;
+    std::vector<UpdateThread> m_UpdateThreads;
+    TUpdateRunner m_UpdateRunner;
+    std::function<CTime()> m_Now;
+};
