@@ -34,6 +34,11 @@ CNewStockSymbol::CNewStockSymbol(CListCtrlExt* list, CWnd* parent)
     UseFetchdeskTemplate(*this, IDD_NEWSTOCKSYMBOL);
 }
 
+BOOL CNewStockSymbol::Create(CWnd* parent)
+{
+    return CreateFromResource(GetFetchdeskResourceHandle(), MAKEINTRESOURCE(IDD_NEWSTOCKSYMBOL), parent);
+}
+
 void CNewStockSymbol::DoDataExchange(CDataExchange* pDX)
 {
     CQXDialog::DoDataExchange(pDX);

@@ -15,6 +15,8 @@ class CNewStockSymbol : public CQXDialog {
 public:
     // The list the rows go to; not owned.
     explicit CNewStockSymbol(CListCtrlExt* list, CWnd* parent = nullptr);
+    // Modeless, from the program's own template (another module may number a template 402 too).
+    BOOL Create(CWnd* parent = nullptr);
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;

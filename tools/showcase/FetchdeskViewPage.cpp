@@ -88,7 +88,7 @@ bool WriteFetchdeskViewPage(const std::string& path, bool fromScreen, bool verif
     PumpUntilIdle();
 
     CNewStockSymbol dialog(&list);
-    if (!dialog.Create(IDD_NEWSTOCKSYMBOL)) {
+    if (!dialog.Create()) {
         std::fprintf(stderr, "qxshowcase: the New Symbol dialog could not be made\n");
         frame->DestroyWindow();
         return false;
