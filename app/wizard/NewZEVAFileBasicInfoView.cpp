@@ -307,6 +307,8 @@ void CNewZEVAFileBasicInfoView::OnExchangeChanged()
 
 void CNewZEVAFileBasicInfoView::ApplyGuessedType()
 {
+    // A template keeps the user's choice whatever symbol is left in the disabled edit.
+    if (m_pData && m_pData->CreateTemplate) return;
     int current = m_TypeCombo.GetCurSel();
     if (current == kTemplateItem) current = kStock;
     const int guessed = GetSecurityTypeFromSymbol(m_strSymbol);
@@ -385,7 +387,8 @@ BOOL CNewZEVAFileBasicInfoView::ApplyPage(CWnd** focus)
             CQXMessageBox::ShowMessage(kNoSymbolText, CString(), CString(), MB_OK | MB_ICONWARNING);
             return refuse(m_SymbolEdit);
         }
-        if (!ValidateSymbolText(m_strSymbol, TRUE)) return refuse(m_SymbolEdit);
+        // Non-zero when the symbol is rejected; the message has been shown then.
+        if (ValidateSymbolText(m_strSymbol, TRUE)) return refuse(m_SymbolEdit);
     }
     ApplyGuessedType();
     const int chosen = m_TypeCombo.GetCurSel();
