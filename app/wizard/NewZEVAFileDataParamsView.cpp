@@ -11,6 +11,7 @@
 #include "foundation/system/ProcessLaunch.h"
 #include "foundation/system/ServerCreation.h"
 #include "interfaces/ITickerbook.h"
+#include "platform/core/Sync.h"
 #include "uilib/Guarded.h"
 #include "uilib/IQFeedDataInfoDlg.h"
 #include "uilib/QXMessageBox.h"
@@ -70,7 +71,8 @@ ON_EVENT(CNewZEVAFileDataParamsView, IDC_DATA_FETCH_DESK, DISPID_CLICK, OnStartF
 END_EVENTSINK_MAP()
 
 CNewZEVAFileDataParamsView::CNewZEVAFileDataParamsView()
-    : CNewZEVAFilePageBase("CNewZEVAFileDataParamsView", IDD_NEW_FILE_DATA_PARAMS)
+    : CNewZEVAFilePageBase("CNewZEVAFileDataParamsView", IDD_NEW_FILE_DATA_PARAMS),
+      m_LoginPause([] { Sleep(5); })
 {}
 
 CNewZEVAFileDataParamsView::~CNewZEVAFileDataParamsView()

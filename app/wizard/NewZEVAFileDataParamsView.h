@@ -37,7 +37,7 @@ public:
     CString m_strProgramName = "Fetchdesk";
     // How many times the sign-in is polled after a login, and what waits between polls.
     int m_nLoginPolls = 10;
-    std::function<void()> m_LoginPause = [] { Sleep(5); };
+    std::function<void()> m_LoginPause;
 
     CQXStaticCtrl m_Title, m_ProviderTitle, m_Link;
     CQXRadioCtrl m_EndOfDay, m_Intraday, m_Custom;

@@ -93,6 +93,7 @@ protected:
         m_applicationEngines.m_pTickerbook = m_application;
         m_data.ApplicationEngines = &m_applicationEngines;
         ASSERT_TRUE(m_host.Make());
+        Answer(IDOK); // a box nobody expected is recorded, never left open
     }
     void TearDown() override
     {
