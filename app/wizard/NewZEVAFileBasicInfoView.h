@@ -4,6 +4,7 @@
 
 #include "app/wizard/NewZEVAFilePageBase.h"
 #include "foundation/market/MarketIndexList.h"
+#include "platform/gui/CommonControlObjects.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/DispatchMap.h"
 #include "portfolio/ExchangeList.h"

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/wizard/NewZEVAFilePageBase.h"
+#include "platform/gui/CommonControlObjects.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/DispatchMap.h"
 #include "uilib/QXControlWrappers.h"

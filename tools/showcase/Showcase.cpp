@@ -56,6 +56,7 @@
 #include "tools/showcase/GroupSliderPage.h"
 #include "tools/showcase/IndicatorsPage.h"
 #include "tools/showcase/InvestmentEditorPagesPage.h"
+#include "tools/showcase/LaunchPanelPage.h"
 #include "tools/showcase/ListPage.h"
 #include "tools/showcase/LoaderDialogsPage.h"
 #include "tools/showcase/MainFramePage.h"
@@ -63,7 +64,6 @@
 #include "tools/showcase/MoneyFlowPage.h"
 #include "tools/showcase/PageProbes.h"
 #include "tools/showcase/PortfolioColumnsPage.h"
-#include "tools/showcase/LaunchPanelPage.h"
 #include "tools/showcase/PortfolioCommandsPage.h"
 #include "tools/showcase/PortfolioReportsPage.h"
 #include "tools/showcase/PortfolioRowsPage.h"
@@ -87,6 +87,7 @@
 #include "tools/showcase/UpdaterPage.h"
 #include "tools/showcase/ViewHandlerPage.h"
 #include "tools/showcase/ViewsPage.h"
+#include "tools/showcase/WizardPagesPage.h"
 
 namespace {
 
@@ -595,6 +596,7 @@ int main(int argc, char** argv)
         WritePortfolioCommandsPage(SiblingPath(out, "-portfolio-commands"),
                                    SiblingPath(out, "-portfolio-commands-import"), fromScreen, verify);
     const bool launchPanel = WriteLaunchPanelPage(SiblingPath(out, "-launch-panel"), fromScreen, verify);
+    const bool wizardPages = WriteWizardPagesPage(SiblingPath(out, "-wizard-pages"), fromScreen, verify);
     const bool updater = WriteUpdaterPage(SiblingPath(out, "-updater"), fromScreen, verify);
     const bool solutionData = WriteSolutionDataPage(SiblingPath(out, "-solution-data"), fromScreen, verify);
     // Its harness puts stand-ins in the place of the control modules it cannot reach.
@@ -613,8 +615,8 @@ int main(int argc, char** argv)
                    indicators && portfolioColumns && toolsPage && advancedGraph && analysisTools &&
                    portfolioRows && predSysPage && portfolioReports && moneyFlow && advViewsPage &&
                    predictionGraph && tradingTools && investmentPages && portfolioCommands && updater &&
-                   solutionData && tradeSysPage && fileMenu && techChartUI && launchPanel && preScreener &&
-                   analysisViews
+                   solutionData && tradeSysPage && fileMenu && techChartUI && launchPanel && wizardPages &&
+                   preScreener && analysisViews
                ? 0
                : 1;
 }
