@@ -124,20 +124,23 @@ bool WriteWizardPagesPage(const std::string& path, bool fromScreen, bool verify)
         CPageHostDlg basicHost, dataHost;
         CNewZEVAFileBasicInfoView basic;
         CNewZEVAFileDataParamsView data;
-        ok = basicHost.Make() && dataHost.Make() &&
-             basic.CreatePage(&basicHost, &basicHost.m_Frame, nullptr, &basicData) &&
-             data.CreatePage(&dataHost, &dataHost.m_Frame, nullptr, &dataData);
+        // One host on screen at a time: a picture taken from the screen shows what lies on top.
+        ok = basicHost.Make() && basic.CreatePage(&basicHost, &basicHost.m_Frame, nullptr, &basicData);
         if (ok) {
             basic.ShowWindow(SW_SHOW);
-            data.ShowWindow(SW_SHOW);
             PumpUntilIdle();
             basicPicture = WindowPicture(basic.GetSafeHwnd(), path + ".basic.png", fromScreen);
+            ok = !basicPicture.isNull();
+            if (ok && verify) checked = ProbeIndexCombo(basicPicture, basic) && checked;
+            basicHost.ShowWindow(SW_HIDE);
+        }
+        ok = ok && dataHost.Make() && data.CreatePage(&dataHost, &dataHost.m_Frame, nullptr, &dataData);
+        if (ok) {
+            data.ShowWindow(SW_SHOW);
+            PumpUntilIdle();
             dataPicture = WindowPicture(data.GetSafeHwnd(), path + ".data.png", fromScreen);
-            ok = !basicPicture.isNull() && !dataPicture.isNull();
-            if (ok && verify) {
-                checked = ProbeIndexCombo(basicPicture, basic) && checked;
-                checked = ProbeSpinBuddy(dataPicture, data) && checked;
-            }
+            ok = !dataPicture.isNull();
+            if (ok && verify) checked = ProbeSpinBuddy(dataPicture, data) && checked;
         }
         basic.DestroyWindow();
         data.DestroyWindow();
