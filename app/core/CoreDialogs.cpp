@@ -106,6 +106,7 @@ BOOL CNewZEVAFileData::CreateEngines(CZEVAProgMngr* programManager, CCOMContaine
     settingsOnly.m_bQueryOnly = 1;
     CheckOnlineStatus(&settingsOnly);
     Offline = settingsOnly.m_bOffline ? TRUE : FALSE;
+    ApplicationEngines = applicationEngines;
     if (!Engines.m_pGeneticNN &&
         !CreateInto(&Engines.m_pGeneticNN, CLSID_GeneticNN, IID_IGeneticNN, "Evolvia.dll", &ComInit))
         return FALSE;

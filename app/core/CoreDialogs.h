@@ -52,6 +52,8 @@ public:
 
     BOOL Offline = FALSE;
     CCOMContainer Engines;
+    // The application's own engines CreateEngines was given (the signed-in data provider); not owned.
+    CCOMContainer* ApplicationEngines = nullptr;
     BOOL CustomData = FALSE;     // 1: the user picks his own data file
     BOOL CreateTemplate = FALSE; // 1: the result is a template file
     CString FetchedDataFile;     // a data file the wizard already downloaded; may be empty

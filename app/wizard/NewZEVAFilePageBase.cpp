@@ -1,6 +1,13 @@
 #include "app/wizard/NewZEVAFilePageBase.h"
 
 #include "foundation/programs/ZEVAProgMngr.h"
+#include "uilib/Guarded.h"
+
+void wizardpage::EnableHosted(CWnd& control, BOOL enable)
+{
+    if (control.GetSafeHwnd() && control.m_pCtrlSite)
+        RunGuarded([&] { control.SetProperty(DISPID_ENABLED, VT_BOOL, enable ? TRUE : FALSE); });
+}
 
 CNewZEVAFilePageBase::CNewZEVAFilePageBase(const CString& name, UINT templateId)
     : CQXDialog(name, templateId, nullptr, nullptr, 0)
@@ -12,6 +19,7 @@ BOOL CNewZEVAFilePageBase::CreatePage(CWnd* owner, CWnd* hostFrame, CZEVAProgMng
     if (GetSafeHwnd()) return TRUE;
     m_pOwner = owner;
     m_pHostFrame = hostFrame;
+    m_pProgramManager = programManager;
     m_pBroker = programManager;
     m_pData = data;
     if (!CDialog::Create(m_nTemplateId, owner)) return FALSE;

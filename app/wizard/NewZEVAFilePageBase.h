@@ -8,6 +8,21 @@
 
 class CZEVAProgMngr;
 
+// What the pages share: the security types they test, the data provider they sign in and the
+// message box style that offers to remember a Yes or No.
+namespace wizardpage {
+inline constexpr int kStock = 0;
+inline constexpr int kFund = 1;
+inline constexpr int kIndex = 2;
+inline constexpr int kFuture = 3;
+inline constexpr int kForex = 4;
+inline constexpr int kOption = 5;
+inline constexpr int kIQFeedProvider = 1;
+inline constexpr UINT kRememberYesNoStyle = 0x02000000;
+// Enables a hosted control through its Enabled property; a control without a site is left alone.
+void EnableHosted(CWnd& control, BOOL enable);
+} // namespace wizardpage
+
 class CNewZEVAFilePageBase : public CQXDialog {
 public:
     // The page lies this many pixels right of and below its frame's corner.
@@ -31,6 +46,7 @@ public:
 
     CWnd* m_pOwner = nullptr;
     CWnd* m_pHostFrame = nullptr;
+    CZEVAProgMngr* m_pProgramManager = nullptr;
     CNewZEVAFileData* m_pData = nullptr;
     BOOL m_bCreated = FALSE;
     UINT m_nHelpId = 0;

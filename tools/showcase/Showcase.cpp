@@ -92,6 +92,7 @@
 #include "tools/showcase/UpdaterPage.h"
 #include "tools/showcase/ViewHandlerPage.h"
 #include "tools/showcase/ViewsPage.h"
+#include "tools/showcase/WizardPagesPage.h"
 
 namespace {
 
@@ -606,6 +607,7 @@ int main(int argc, char** argv)
         WritePortfolioCommandsPage(SiblingPath(out, "-portfolio-commands"),
                                    SiblingPath(out, "-portfolio-commands-import"), fromScreen, verify);
     const bool launchPanel = WriteLaunchPanelPage(SiblingPath(out, "-launch-panel"), fromScreen, verify);
+    const bool wizardPages = WriteWizardPagesPage(SiblingPath(out, "-wizard-pages"), fromScreen, verify);
     const bool updater = WriteUpdaterPage(SiblingPath(out, "-updater"), fromScreen, verify);
     const bool solutionData = WriteSolutionDataPage(SiblingPath(out, "-solution-data"), fromScreen, verify);
     const bool snapshots =
@@ -627,7 +629,8 @@ int main(int argc, char** argv)
                    portfolioRows && predSysPage && portfolioReports && moneyFlow && advViewsPage &&
                    predictionGraph && tradingTools && investmentPages && portfolioCommands && updater &&
                    solutionData && tradeSysPage && fileMenu && techChartUI && launchPanel && preScreener &&
-                   analysisViews && investmentEditor && snapshots && fetchdeskView && techChartTool
+                   analysisViews && investmentEditor && snapshots && fetchdeskView && techChartTool &&
+                   wizardPages
                ? 0
                : 1;
 }

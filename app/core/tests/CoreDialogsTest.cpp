@@ -7,8 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/core/tests/ViewServerFakes.h"
 #include "foundation/trading/TTradeSysParams.h"
 #include "interfaces/IGeneticNN.h"
+#include "interfaces/IGenetics.h"
 #include "interfaces/ITickerbook.h"
 #include "interfaces/TRange.h"
 #include "platform/core/Bstr.h"
@@ -381,5 +383,29 @@ TEST_F(SetupDefaultsTest, TheInstantConfigurationsTradeSettingsFollowRiskInvesto
         EXPECT_EQ(data.MaxOpenPos, c.maxOpen) << c.securityType << c.investor << c.risk;
         EXPECT_DOUBLE_EQ(data.OptimizationRatio, c.ratio);
         EXPECT_EQ(data.OptimizeIndicators, 1);
+    }
+}
+
+TEST_F(SetupDefaultsTest, AFactoryRefusingTwiceLeavesNoEngineAfterOneRetry)
+{
+    const CLSID* classes[] = {&CLSID_GeneticNN, &CLSID_Tickerbook};
+    for (const CLSID* refusing : classes) {
+        // Short of memory is the failure the creation handling retries.
+        auto* factory = new viewfakes::FakeFactory(nullptr);
+        factory->AddRef();
+        factory->failWith = E_OUTOFMEMORY;
+        ASSERT_EQ(RegisterInprocFactory(*refusing, factory), S_OK);
+        {
+            CNewZEVAFileData data;
+            EXPECT_FALSE(data.CreateEngines(nullptr, nullptr));
+            EXPECT_EQ(factory->creations, 2);
+            EXPECT_EQ(data.Engines.m_pTickerbook, nullptr);
+            if (refusing == &CLSID_GeneticNN) {
+                EXPECT_EQ(data.Engines.m_pGeneticNN, nullptr);
+            }
+            EXPECT_EQ(data.InputIndicators, nullptr);
+        }
+        RevokeInprocFactory(*refusing);
+        factory->Release();
     }
 }
