@@ -59,6 +59,7 @@
 #include "tools/showcase/InvestmentEditorPage.h"
 #include "tools/showcase/InvestmentEditorPagesPage.h"
 #include "tools/showcase/LaunchPanelPage.h"
+#include "tools/showcase/PortfolioOptionsPage.h"
 #include "tools/showcase/ListPage.h"
 #include "tools/showcase/LoaderDialogsPage.h"
 #include "tools/showcase/MainFramePage.h"
@@ -600,6 +601,8 @@ int main(int argc, char** argv)
         WritePortfolioCommandsPage(SiblingPath(out, "-portfolio-commands"),
                                    SiblingPath(out, "-portfolio-commands-import"), fromScreen, verify);
     const bool launchPanel = WriteLaunchPanelPage(SiblingPath(out, "-launch-panel"), fromScreen, verify);
+    const bool portfolioOptions =
+        WritePortfolioOptionsPage(SiblingPath(out, "-portfolio-options"), fromScreen, verify);
     const bool updater = WriteUpdaterPage(SiblingPath(out, "-updater"), fromScreen, verify);
     const bool solutionData = WriteSolutionDataPage(SiblingPath(out, "-solution-data"), fromScreen, verify);
     const bool snapshots =
@@ -621,7 +624,7 @@ int main(int argc, char** argv)
                    portfolioRows && predSysPage && portfolioReports && moneyFlow && advViewsPage &&
                    predictionGraph && tradingTools && investmentPages && portfolioCommands && updater &&
                    solutionData && tradeSysPage && fileMenu && techChartUI && launchPanel && preScreener &&
-                   analysisViews && investmentEditor && snapshots
+                   analysisViews && investmentEditor && snapshots && portfolioOptions
                ? 0
                : 1;
 }
