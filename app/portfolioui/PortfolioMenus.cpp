@@ -10,6 +10,7 @@
 #include "app/portfolioui/MassSymbolImportDlg.h"
 #include "app/portfolioui/PortfolioExport.h"
 #include "app/portfolioui/PortfolioUIResource.h"
+#include "app/portfolioui/PortfolioViewOptionsDlg.h"
 #include "app/portfolioui/PortfoliosView.h"
 #include "foundation/files/FileTypes.h"
 #include "foundation/files/PathHelpers.h"
@@ -37,6 +38,9 @@
 #include "uilib/MenuExt.h"
 
 namespace {
+
+// UM_SETTINGCHANGED's code for the portfolio view's options.
+constexpr WPARAM kViewOptionsChanged = 11;
 
 constexpr int kMenuKeyOffset = 5;
 constexpr int kTradePopupPosition = 5;
@@ -459,6 +463,7 @@ BOOL CPortfoliosView::RunViewCommand(UINT id)
             MarkModified();
         }
         return TRUE;
+    case ID_PV_OPTIONS: ShowViewOptions(); return TRUE;
     case ID_PV_REPORTS: {
         if (!m_pProgMngr) return TRUE;
         auto request = std::make_unique<TViewRequest>();
@@ -975,4 +980,27 @@ void CPortfoliosView::AdvanceToNextPredictionFile(int group, int investment)
     } else if (CZEVAApp* app = GetZEVAApp(); app && app->m_pPortfolioDoc) {
         app->m_pPortfolioDoc->OpenPredictionFile(path);
     }
+}
+
+void CPortfoliosView::ShowViewOptions()
+{
+    // Real-time quotes allow exports down to five minutes; without a quote source, or one that
+    // cannot say, the quotes are taken as delayed.
+    LONG realTime = 0;
+    if (m_pContainer && m_pContainer->m_pTickerbook &&
+        FAILED(m_pContainer->m_pTickerbook->get_IsRealTimeData(&realTime)))
+        realTime = 0;
+    const CZEVAApp* app = GetZEVAApp();
+    const CString user =
+        app ? app->GetWebPortfolioUser() : GetProfileString("Settings", "WebPortfolioUser", "");
+    const int fontSize = static_cast<int>(GetProfileInt(kViewKey, "ListsFontSize", 14));
+    CPortfolioViewOptionsDlg dialog(fontSize, realTime ? 1 : 0, user, this);
+    if (dialog.DoModal() != IDOK) return;
+    if (dialog.m_nFontSize != fontSize) {
+        WriteProfileInt(kViewKey, "ListsFontSize", dialog.m_nFontSize);
+        CreateListFonts();
+        if (m_List.GetSafeHwnd()) m_List.Invalidate();
+    }
+    SetExportToLWK(GetProfileInt(kViewKey, "ExportToLWK", 0) ? TRUE : FALSE);
+    if (m_pProgMngr) m_pProgMngr->PostToMainView(UM_SETTINGCHANGED, kViewOptionsChanged, 0);
 }

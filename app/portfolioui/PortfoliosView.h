@@ -200,6 +200,9 @@ public:
     // Opens the broker's order page (0 buy, 1 sell, 2 short, 3 cover) for the selected
     // investment, or for the deferred order's investment when one is set.
     void PlaceOrder(int kind);
+    // Options...: the options dialog; after OK the list's fonts, the export timer and the main view
+    // follow the stored choices.
+    void ShowViewOptions();
     void SetDeferredOrder(int overallIndex) { m_nDeferredOrderIndex = overallIndex; }
     // Select Investment, Edit/Delete, Move Up, Move Down, as UpdateCommandStates left them.
     BOOL IsCommandEnabled(int flag) const { return flag >= 0 && flag < 4 && m_CommandEnabled[flag] != 0; }

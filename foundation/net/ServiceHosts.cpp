@@ -15,7 +15,7 @@ constexpr HostSetting kHosts[HOST_COUNT] = {
     {"Portal", false},         {"PortalChart", false},        {"PortalBusiness", false},
     {"PortalScreener", false}, {"PortalMessageBoard", false}, {"SecondFinance", false},
     {"Earnings", false},       {"FirstBroker", true},         {"SecondBroker", true},
-    {"Maker", false},          {"DataVendor", true},
+    {"Maker", false},          {"DataVendor", true},          {"WebPortfolio", true},
 };
 
 bool IsHostChar(char c)

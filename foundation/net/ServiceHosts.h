@@ -18,7 +18,8 @@ enum eServiceHost : int {
     HOST_FIRST_BROKER,
     HOST_SECOND_BROKER,
     HOST_MAKER,
-    HOST_DATA_VENDOR, // IQFeed's vendor: sign-up and account pages, https only
+    HOST_DATA_VENDOR,   // IQFeed's vendor: sign-up and account pages, https only
+    HOST_WEB_PORTFOLIO, // the web portfolio service: the user's pages and the uploads, https only
     HOST_COUNT
 };
 

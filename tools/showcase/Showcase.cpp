@@ -68,6 +68,7 @@
 #include "tools/showcase/PageProbes.h"
 #include "tools/showcase/PortfolioColumnsPage.h"
 #include "tools/showcase/PortfolioCommandsPage.h"
+#include "tools/showcase/PortfolioOptionsPage.h"
 #include "tools/showcase/PortfolioReportsPage.h"
 #include "tools/showcase/PortfolioRowsPage.h"
 #include "tools/showcase/PreScreenerPage.h"
@@ -608,6 +609,8 @@ int main(int argc, char** argv)
                                    SiblingPath(out, "-portfolio-commands-import"), fromScreen, verify);
     const bool launchPanel = WriteLaunchPanelPage(SiblingPath(out, "-launch-panel"), fromScreen, verify);
     const bool wizardPages = WriteWizardPagesPage(SiblingPath(out, "-wizard-pages"), fromScreen, verify);
+    const bool portfolioOptions =
+        WritePortfolioOptionsPage(SiblingPath(out, "-portfolio-options"), fromScreen, verify);
     const bool updater = WriteUpdaterPage(SiblingPath(out, "-updater"), fromScreen, verify);
     const bool solutionData = WriteSolutionDataPage(SiblingPath(out, "-solution-data"), fromScreen, verify);
     const bool snapshots =
@@ -630,7 +633,7 @@ int main(int argc, char** argv)
                    predictionGraph && tradingTools && investmentPages && portfolioCommands && updater &&
                    solutionData && tradeSysPage && fileMenu && techChartUI && launchPanel && preScreener &&
                    analysisViews && investmentEditor && snapshots && fetchdeskView && techChartTool &&
-                   wizardPages
+                   wizardPages && portfolioOptions
                ? 0
                : 1;
 }

@@ -8,6 +8,7 @@
 
 #include "app/core/tests/FakeTickerbook.h"
 #include "app/portfolioui/PortfolioUIResource.h"
+#include "app/portfolioui/PortfolioViewOptionsDlg.h"
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
 #include "foundation/system/tests/EngineStubs.h"
 #include "platform/core/tests/HangGuard.h"
@@ -878,3 +879,49 @@ TEST_F(PortfolioMenus, EditFollowsTheCommandStatesOfTheMenusRow)
 }
 
 } // namespace
+
+TEST_F(PortfolioMenus, OptionsTakeTheQuoteSourcesRealTimeFlagAndApplyTheChosenFont)
+{
+    pvtest::ScopedFakeQXControls controls;
+    Make();
+    CMenuTestBook book;
+    book.realTime = 1;
+    m_engines.m_pTickerbook = &book;
+    WriteProfileInt(CPortfoliosView::kViewKey, "ExportToLWKElapse", 10);
+    const struct {
+        int answer, fontSize;
+        size_t notices;
+    } cases[] = {{IDCANCEL, 14, 0}, {IDOK, 20, 1}};
+    for (const auto& c : cases) {
+        m_main.posted.clear();
+        QxSetModalHook([&](HWND window) {
+            auto* d = dynamic_cast<CPortfolioViewOptionsDlg*>(CWnd::FromHandlePermanent(window));
+            if (!d) return;
+            int lower = 0, upper = 0;
+            d->m_IntervalSpin.GetRange32(lower, upper);
+            EXPECT_EQ(lower, 5) << "real-time quotes allow five minutes";
+            SetQXControlBool(&d->m_Export, DISPID_QXCHECK_Check, TRUE);
+            d->m_FontSize.SetCurSel(4);
+            if (c.answer == IDOK)
+                d->OnOK();
+            else
+                d->EndDialog(IDCANCEL);
+        });
+        m_view->RunViewCommand(ID_PV_OPTIONS);
+        QxSetModalHook({});
+        PumpUntilIdle();
+        EXPECT_EQ(GetProfileInt(CPortfoliosView::kViewKey, "ListsFontSize", 14),
+                  static_cast<UINT>(c.fontSize));
+        EXPECT_EQ(GetProfileInt(CPortfoliosView::kViewKey, "ExportToLWK", 0), c.answer == IDOK ? 1u : 0u);
+        const auto notices = m_main.Of(UM_SETTINGCHANGED);
+        ASSERT_EQ(notices.size(), c.notices);
+        if (c.notices) {
+            EXPECT_EQ(notices[0].wParam, 11u);
+        }
+    }
+    LOGFONT font{};
+    const auto listFont = reinterpret_cast<HFONT>(m_view->GetList().SendMessage(WM_GETFONT, 0, 0));
+    ASSERT_NE(listFont, nullptr);
+    ASSERT_GT(::GetObject(listFont, sizeof(font), &font), 0);
+    EXPECT_EQ(font.lfHeight, -20);
+}
