@@ -24,7 +24,9 @@ constexpr DISPID kCheckValue = 1;
 // Posted by the worker: the window thread shows the interface error.
 constexpr UINT kInterfaceErrorMessage = WM_APP + 0x2D4;
 
-BOOL CheckBoxValue(CWnd& box)
+} // namespace
+
+BOOL CNetsWeightsView::CheckValue(CWnd& box)
 {
     BOOL value = FALSE;
     if (!box.GetSafeHwnd()) return FALSE;
@@ -36,7 +38,15 @@ BOOL CheckBoxValue(CWnd& box)
     return value ? TRUE : FALSE;
 }
 
-} // namespace
+void CNetsWeightsView::SetCheckValue(CWnd& box, BOOL value)
+{
+    if (!box.GetSafeHwnd()) return;
+    try {
+        box.SetProperty(kCheckValue, VT_BOOL, value);
+    } catch (...) {
+        // A box without the property keeps its look.
+    }
+}
 
 CString NetStateMessage(int trained, int best)
 {
@@ -105,13 +115,7 @@ void CNetsWeightsView::SetupControls()
 {
     m_Spin.Setup(&m_Solution, "%0.0f", 1.0, 2, 0.5);
     m_bTracking = GetProfileInt(m_strTrackSection, "TrackCurrentNet", 0) == 1 ? 1 : 0;
-    if (m_bTracking && m_Track.GetSafeHwnd()) {
-        try {
-            m_Track.SetProperty(kCheckValue, VT_BOOL, TRUE);
-        } catch (...) {
-            // A box without the property shows unchecked.
-        }
-    }
+    if (m_bTracking) SetCheckValue(m_Track, TRUE);
 }
 
 void CNetsWeightsView::SetupSolutionRange()
@@ -255,7 +259,7 @@ LRESULT CNetsWeightsView::OnSolutionEvaluated(WPARAM wParam, LPARAM lParam)
 
 LRESULT CNetsWeightsView::OnTrainingStarted(WPARAM, LPARAM lParam)
 {
-    m_bTracking = CheckBoxValue(m_Track);
+    m_bTracking = CheckValue(m_Track);
     const int n = Population();
     if (n <= 0) return 0;
     int solution = static_cast<int>(lParam);
@@ -293,7 +297,7 @@ LRESULT CNetsWeightsView::OnSpinDelta(WPARAM wParam, LPARAM)
     if (m_pProgMngr) m_pProgMngr->SelectSolution(s, TRUE);
     if (m_bTracking) {
         m_bTracking = 0;
-    } else if (CheckBoxValue(m_Track)) {
+    } else if (CheckValue(m_Track)) {
         IGeneticNN* engine = Engine();
         if (ReadEngineValue(engine, &IGeneticNN::get_IsTraining, FALSE) &&
             ReadEngineValue(engine, &IGeneticNN::get_CurrentTrainingSolution, 0) + 1 == position)
@@ -305,6 +309,6 @@ LRESULT CNetsWeightsView::OnSpinDelta(WPARAM wParam, LPARAM)
 
 void CNetsWeightsView::OnTrackClicked()
 {
-    m_bTracking = CheckBoxValue(m_Track);
+    m_bTracking = CheckValue(m_Track);
     WriteProfileInt(m_strTrackSection, "TrackCurrentNet", m_bTracking ? 1 : 0);
 }

@@ -52,6 +52,8 @@ protected:
     virtual void SetupSolutionRange();
     virtual BOOL ForceOnTrainingStarted() const { return TRUE; }
 
+    static BOOL CheckValue(CWnd& box);
+    static void SetCheckValue(CWnd& box, BOOL value);
     // The common part of CreateView after the dialog exists: spin, tracking from the profile.
     void SetupControls();
     IGeneticNN* Engine() const;
