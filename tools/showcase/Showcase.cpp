@@ -88,6 +88,7 @@
 #include "tools/showcase/UpdaterPage.h"
 #include "tools/showcase/ViewHandlerPage.h"
 #include "tools/showcase/ViewsPage.h"
+#include "tools/showcase/WeightsSurfacePage.h"
 
 namespace {
 
@@ -545,6 +546,8 @@ int main(int argc, char** argv)
     const bool toolsPage = WriteToolsPage(SiblingPath(out, "-tools"), fromScreen, verify);
     const bool advViewsPage = WriteAdvViewsPage(SiblingPath(out, "-advviews"), fromScreen, verify);
     const bool analysisViews = WriteAnalysisViewsPage(SiblingPath(out, "-analysisviews"), fromScreen, verify);
+    const bool weightsSurface =
+        WriteWeightsSurfacePage(SiblingPath(out, "-weightssurface"), fromScreen, verify);
     const bool predictionGraph = WritePredictionGraphPage(
         SiblingPath(out, "-predgraph"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool buttons = WriteButtonsPage(SiblingPath(out, "-buttons"), fromScreen, verify);
@@ -617,7 +620,7 @@ int main(int argc, char** argv)
                    portfolioRows && predSysPage && portfolioReports && moneyFlow && advViewsPage &&
                    predictionGraph && tradingTools && investmentPages && portfolioCommands && updater &&
                    solutionData && tradeSysPage && fileMenu && techChartUI && launchPanel && preScreener &&
-                   analysisViews && investmentEditor
+                   analysisViews && weightsSurface && investmentEditor
                ? 0
                : 1;
 }
