@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "platform/core/MessageBoxHook.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/Surface.h"
 #include "platform/gui/tests/OffscreenApplication.h"
+#include "servers/zevaadvviews/ZEVAAdvViewsResource.h"
 
 namespace {
 
@@ -184,6 +186,31 @@ TEST_F(Graph3DWnd, PrintsOnePageWithTheTitleAtTheMarginAndThePictureBelow)
     EXPECT_FALSE(plot.PrintToDevice("No Such Printer 4711", "t", TRUE, nullptr));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].Find("No Such Printer 4711"), -1);
+}
+
+TEST_F(Graph3DWnd, AKeyboardContextMenuOpensFivePixelsInsideTheCorner)
+{
+    plot.SetContextMenu(TRUE, IDR_NETS_WEIGHTS_3D_MENU);
+    POINT opened{-1, -1};
+    QxSetModalHook([&](HWND popup) {
+        RECT r{};
+        GetWindowRect(popup, &r);
+        opened = POINT{r.left, r.top};
+    });
+    plot.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(plot.m_hWnd), MAKELPARAM(-1, -1));
+    QxSetModalHook({});
+    POINT corner{0, 0};
+    ClientToScreen(plot.m_hWnd, &corner);
+    EXPECT_EQ(opened.x, corner.x + 5);
+    EXPECT_EQ(opened.y, corner.y + 5);
+
+    // Without the menu enabled nothing opens.
+    plot.SetContextMenu(FALSE, IDR_NETS_WEIGHTS_3D_MENU);
+    bool shown = false;
+    QxSetModalHook([&](HWND) { shown = true; });
+    plot.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(plot.m_hWnd), MAKELPARAM(-1, -1));
+    QxSetModalHook({});
+    EXPECT_FALSE(shown);
 }
 
 TEST_F(Graph3DWnd, SavesAReadable24BitFile)
