@@ -21,7 +21,7 @@ int Trunc(double v)
     return static_cast<int>(std::clamp(v, -kIntLimit, kIntLimit));
 }
 
-COLOR16 Channel(BYTE value)
+COLOR16 VertexChannel(BYTE value)
 {
     return static_cast<COLOR16>(value << 8);
 }
@@ -341,9 +341,9 @@ void CDC3D::GradientFillQuad(TRIVERTEX* vertices, COLORREF top, COLORREF bottom)
     // Vertices: bottom left, top left, bottom right, top right.
     for (int i = 0; i < 4; ++i) {
         const COLORREF c = (i == 1 || i == 3) ? top : bottom;
-        vertices[i].Red = Channel(GetRValue(c));
-        vertices[i].Green = Channel(GetGValue(c));
-        vertices[i].Blue = Channel(GetBValue(c));
+        vertices[i].Red = VertexChannel(GetRValue(c));
+        vertices[i].Green = VertexChannel(GetGValue(c));
+        vertices[i].Blue = VertexChannel(GetBValue(c));
         vertices[i].Alpha = 0;
     }
     GRADIENT_TRIANGLE triangles[2] = {{3, 1, 0}, {3, 2, 0}};

@@ -19,10 +19,10 @@
 
 namespace {
 
-constexpr int kWeightsSpare = 1000;
-constexpr DISPID kCheckValue = 1;
+constexpr int kNetsWeightsSpare = 1000;
+constexpr DISPID kNetsCheckValue = 1;
 // Posted by the worker: the window thread shows the interface error.
-constexpr UINT kInterfaceErrorMessage = WM_APP + 0x2D4;
+constexpr UINT kNetsInterfaceError = WM_APP + 0x2D4;
 
 } // namespace
 
@@ -31,7 +31,7 @@ BOOL CNetsWeightsView::CheckValue(CWnd& box)
     BOOL value = FALSE;
     if (!box.GetSafeHwnd()) return FALSE;
     try {
-        box.GetProperty(kCheckValue, VT_BOOL, &value);
+        box.GetProperty(kNetsCheckValue, VT_BOOL, &value);
     } catch (...) {
         // A box without the property reads as unchecked.
     }
@@ -42,7 +42,7 @@ void CNetsWeightsView::SetCheckValue(CWnd& box, BOOL value)
 {
     if (!box.GetSafeHwnd()) return;
     try {
-        box.SetProperty(kCheckValue, VT_BOOL, value);
+        box.SetProperty(kNetsCheckValue, VT_BOOL, value);
     } catch (...) {
         // A box without the property keeps its look.
     }
@@ -64,7 +64,7 @@ ON_MESSAGE(UM_TRAININGSTARTED, &CNetsWeightsView::OnTrainingStarted)
 ON_MESSAGE(UM_APPCLOSING, &CNetsWeightsView::OnAppClosing)
 ON_MESSAGE(UM_SOLUTIONLOADED, &CNetsWeightsView::OnSolutionLoaded)
 ON_MESSAGE(UM_SPINDELTA, &CNetsWeightsView::OnSpinDelta)
-ON_MESSAGE(kInterfaceErrorMessage, &CNetsWeightsView::OnInterfaceError)
+ON_MESSAGE(kNetsInterfaceError, &CNetsWeightsView::OnInterfaceError)
 END_MESSAGE_MAP()
 
 CNetsWeightsView::CNetsWeightsView(int viewNumber, UINT templateId, int item, int width, int height,
@@ -172,7 +172,7 @@ void CNetsWeightsView::RunRequests()
                 ShowSolutionWeights();
             }
         } catch (const _com_error&) {
-            PostMessage(kInterfaceErrorMessage, 0, 0);
+            PostMessage(kNetsInterfaceError, 0, 0);
         }
     }
 }
@@ -184,7 +184,7 @@ int CNetsWeightsView::FetchWeights(IGeneticNN* engine, int solution)
     if (FAILED(engine->GetSolutionsWeights(solution, 1, &none, &count)) || count <= 0) return 0;
     std::lock_guard lock(m_DataLock);
     if (static_cast<int>(m_Weights.size()) < count)
-        m_Weights.assign(static_cast<size_t>(count + kWeightsSpare), 0);
+        m_Weights.assign(static_cast<size_t>(count + kNetsWeightsSpare), 0);
     float* buffer = m_Weights.data();
     int filled = static_cast<int>(m_Weights.size());
     if (FAILED(engine->GetSolutionsWeights(solution, 1, &buffer, &filled))) return 0;
@@ -194,7 +194,7 @@ int CNetsWeightsView::FetchWeights(IGeneticNN* engine, int solution)
 
 void CNetsWeightsView::ReportInterfaceFailure()
 {
-    PostMessage(kInterfaceErrorMessage, 0, 0);
+    PostMessage(kNetsInterfaceError, 0, 0);
 }
 
 void CNetsWeightsView::PrintTitle(CString& title)
