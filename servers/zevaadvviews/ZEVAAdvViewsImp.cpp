@@ -9,6 +9,8 @@
 #include "platform/core/WinMessages.h"
 #include "servers/zevaadvviews/AdvViewsBase.h"
 #include "servers/zevaadvviews/HistogramDlg.h"
+#include "servers/zevaadvviews/View2DNetsWeights.h"
+#include "servers/zevaadvviews/View3DNetsWeights.h"
 #include "servers/zevaadvviews/ViewErrorCorrelation.h"
 #include "servers/zevaadvviews/ViewNetsWeightsHistogram.h"
 #include "servers/zevaadvviews/ViewPredictionGraph.h"
@@ -111,6 +113,8 @@ CZEVAAdvViewsImp::CZEVAAdvViewsImp()
     m_Factories[kAdvSlotPredictionGraph] = [] { return std::make_unique<CViewPredictionGraph>(); };
     m_Factories[kAdvSlotErrorCorrelation] = [] { return std::make_unique<CViewErrorCorrelation>(); };
     m_Factories[kAdvSlotNetsWeights] = [] { return std::make_unique<CViewNetsWeightsHistogram>(); };
+    m_Factories[kAdvSlotNetsWeights2D] = [] { return std::make_unique<CView2DNetsWeights>(); };
+    m_Factories[kAdvSlotNetsWeights3D] = [] { return std::make_unique<CView3DNetsWeights>(); };
     m_Factories[kAdvSlotInputPeriod] = [] { return std::make_unique<CViewInputPeriodHistogram>(); };
     m_Factories[kAdvSlotPredictionRange] = [] { return std::make_unique<CViewPredictionPeriodHistogram>(); };
     m_Factories[kAdvSlotEpochsRange] = [] { return std::make_unique<CViewEpochsHistogram>(); };

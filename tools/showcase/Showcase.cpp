@@ -93,6 +93,7 @@
 #include "tools/showcase/UpdaterPage.h"
 #include "tools/showcase/ViewHandlerPage.h"
 #include "tools/showcase/ViewsPage.h"
+#include "tools/showcase/WeightsSurfacePage.h"
 #include "tools/showcase/WizardPagesPage.h"
 
 namespace {
@@ -551,6 +552,8 @@ int main(int argc, char** argv)
     const bool toolsPage = WriteToolsPage(SiblingPath(out, "-tools"), fromScreen, verify);
     const bool advViewsPage = WriteAdvViewsPage(SiblingPath(out, "-advviews"), fromScreen, verify);
     const bool analysisViews = WriteAnalysisViewsPage(SiblingPath(out, "-analysisviews"), fromScreen, verify);
+    const bool weightsSurface =
+        WriteWeightsSurfacePage(SiblingPath(out, "-weightssurface"), fromScreen, verify);
     const bool predictionGraph = WritePredictionGraphPage(
         SiblingPath(out, "-predgraph"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool buttons = WriteButtonsPage(SiblingPath(out, "-buttons"), fromScreen, verify);
@@ -633,7 +636,7 @@ int main(int argc, char** argv)
                    predictionGraph && tradingTools && investmentPages && portfolioCommands && updater &&
                    solutionData && tradeSysPage && fileMenu && techChartUI && launchPanel && preScreener &&
                    analysisViews && investmentEditor && snapshots && fetchdeskView && techChartTool &&
-                   wizardPages && portfolioOptions
+                   wizardPages && portfolioOptions && weightsSurface
                ? 0
                : 1;
 }

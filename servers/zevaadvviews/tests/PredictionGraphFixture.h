@@ -50,6 +50,7 @@ class Book : public viewtest::PriceBook {
 public:
     STDMETHODIMP get_IntradayInterval(INT* v) override { return *v = interval, S_OK; }
     STDMETHODIMP get_OriginalDataOffset(int* v) override { return *v = offset, S_OK; }
+    STDMETHODIMP get_IndicatorSetCount(LONG, int* v) override { return *v = indicatorSetCount, S_OK; }
     STDMETHODIMP get_LastDate(LONGLONG* v) override { return *v = dates.empty() ? 0 : dates.back(), S_OK; }
     // count daily bars closing at 16:00 on weekdays from Monday 2 January 2023; closes rise by 1
     // from 100, highs and lows 2 around them, opens 0.5 below; volumes 1000 + 10 i.
@@ -79,6 +80,7 @@ public:
     }
     INT interval = 0;
     int offset = 0;
+    int indicatorSetCount = 3;
     ISynaptorData* networks = nullptr;
 };
 
@@ -102,6 +104,15 @@ public:
         return *v = static_cast<int>(layer == 1 ? layer1.size() : layer2.size()), S_OK;
     }
     STDMETHODIMP get_BestPass(int* v) override { return *v = bestPass, S_OK; }
+    STDMETHODIMP get_InputSet(int* v) override { return *v = static_cast<int>(sequence.size()), S_OK; }
+    STDMETHODIMP GetInputSequence(int n, int* codes) override
+    {
+        for (int i = 0; i < n && i < static_cast<int>(sequence.size()); ++i)
+            codes[i] = sequence[static_cast<size_t>(i)];
+        return S_OK;
+    }
+    // The network's inputs as descriptors, oldest first.
+    std::vector<int> sequence = {5, 7, 9};
     std::function<float(int i, int n)> output = [](int i, int) { return static_cast<float>(i); };
     std::function<void()> onResults;
     int trainCount = 10;
