@@ -10,6 +10,7 @@
 #include "servers/zevatools/tools/ToolMaxDrawDown.h"
 #include "servers/zevatools/tools/ToolPriceDif.h"
 #include "servers/zevatools/tools/ToolProfitCalculator.h"
+#include "servers/zevatools/tools/ToolQuickAnalysis.h"
 #include "servers/zevatools/tools/ToolRetirementCalc.h"
 #include "servers/zevatools/tools/ToolStockPreScreener.h"
 
@@ -63,6 +64,11 @@ BOOL CreateToolProfitCalculatorObject(CToolProfitCalculator** pp)
     return pp ? SafeNew(*pp) : FALSE;
 }
 
+BOOL CreateToolQuickAnalysisObject(CToolQuickAnalysis** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
 BOOL CreateToolRetirementCalcObject(CToolRetirementCalc** pp)
 {
     return pp ? SafeNew(*pp) : FALSE;
@@ -87,6 +93,7 @@ CToolsBase* CZEVAToolsImp::CreateToolObject(int index)
 {
     // Each tool joins here through its creating member as it lands.
     switch (index) {
+    case 3: return Made(&CreateToolQuickAnalysisObject);
     case 6: return Made(&CreateToolProfitCalculatorObject);
     case 7: return Made(&CreateToolMaxDrawDownObject);
     case 8: return Made(&CreateToolCalcExitsObject);

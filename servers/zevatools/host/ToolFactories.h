@@ -15,6 +15,7 @@ class CToolCycleAnalysis;
 class CToolMaxDrawDown;
 class CToolPriceDif;
 class CToolProfitCalculator;
+class CToolQuickAnalysis;
 class CToolRetirementCalc;
 class CToolStockPreScreener;
 
@@ -26,6 +27,7 @@ BOOL CreateToolCycleAnalysisObject(CToolCycleAnalysis** pp);
 BOOL CreateToolMaxDrawDownObject(CToolMaxDrawDown** pp);
 BOOL CreateToolPriceDifObject(CToolPriceDif** pp);
 BOOL CreateToolProfitCalculatorObject(CToolProfitCalculator** pp);
+BOOL CreateToolQuickAnalysisObject(CToolQuickAnalysis** pp);
 BOOL CreateToolRetirementCalcObject(CToolRetirementCalc** pp);
 BOOL CreateToolStockPreScreenerObject(CToolStockPreScreener** pp);
 // A request with view id -1, an empty symbol, investment index -1 and the fourth value -1.
