@@ -74,7 +74,9 @@ protected:
              {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
             unsetenv(v);
         WebOfflineMode() = 0;
+        setenv("QX_OPENER", "/bin/true", 1); // an exported report is "opened" by a program that does nothing
         m_previousWait = CStockAnalysis::SetRetryWait([](DWORD) {});
+        m_previousSleep = SetWebSleepFunction([](DWORD) {});
         m_clock = std::make_unique<QxFixedNowScope>(CTime(2024, 7, 19, 12, 0, 0).GetTime());
         m_portal.server.Answer(kAnnual, qxtest::Ok(PortalFile("income-annual.html")));
         m_portal.server.Answer(kQuarterly, qxtest::Ok(PortalFile("income-quarterly.html")));
@@ -97,7 +99,9 @@ protected:
         AnalysisToolTest::TearDown();
         CToolQuickAnalysis::SetLinkOpener({});
         CStockAnalysis::SetRetryWait(m_previousWait);
+        SetWebSleepFunction(m_previousSleep);
         m_clock.reset();
+        unsetenv("QX_OPENER");
     }
     void Answer(HWND w)
     {
@@ -137,6 +141,7 @@ protected:
     keystats::Portal m_portal;
     QuotingBook* m_book = nullptr;
     CStockAnalysis::RetryWait m_previousWait;
+    WebSleepFunction m_previousSleep;
     std::unique_ptr<QxFixedNowScope> m_clock;
     std::vector<std::string> m_opened;
     std::vector<std::string> m_proposed;
@@ -262,7 +267,9 @@ TEST_F(QuickAnalysisTest, ACloseQueryDuringASlowPageEndsTheRunWithoutAScore)
     m_portal.server.Answer(keystats::kTarget, slow);
     m_tool->m_SymbolBox.SetWindowText("ABC");
     m_tool->OnAnalyze();
-    ASSERT_TRUE(qxtest::WaitUntil([&] { return m_portal.server.RequestCount() >= 1; }));
+    // The worker writes the basics through this thread before it asks for the page.
+    ASSERT_TRUE(WaitServingSentMessages([this] { return m_portal.server.RequestCount() >= 1; }, 5,
+                                        qxtest::kHangGuardMs));
     const auto asked = std::chrono::steady_clock::now();
     m_tool->SendMessage(UM_APPCLOSING, 0, 0);
     WaitForRun();
@@ -282,7 +289,9 @@ TEST_F(QuickAnalysisTest, DestroyingDuringARunReturnsAfterTheWorkerEnded)
     m_portal.server.Answer(keystats::kTarget, slow);
     m_tool->m_SymbolBox.SetWindowText("ABC");
     m_tool->OnAnalyze();
-    ASSERT_TRUE(qxtest::WaitUntil([&] { return m_portal.server.RequestCount() >= 1; }));
+    // The worker writes the basics through this thread before it asks for the page.
+    ASSERT_TRUE(WaitServingSentMessages([this] { return m_portal.server.RequestCount() >= 1; }, 5,
+                                        qxtest::kHangGuardMs));
     m_tool->DestroyWindow();
     EXPECT_FALSE(m_tool->IsWorkerAlive());
     m_portal.server.ReleaseNextPiece();
