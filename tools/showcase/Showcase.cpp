@@ -69,6 +69,9 @@
 #include "tools/showcase/PortfolioReportsPage.h"
 #include "tools/showcase/PortfolioRowsPage.h"
 #include "tools/showcase/PreScreenerPage.h"
+#ifdef ZEVA_SHOWCASE_PORTAL
+#include "tools/showcase/QuickAnalysisPage.h"
+#endif
 #include "tools/showcase/PredSysViewsPage.h"
 #include "tools/showcase/PredictionGraphPage.h"
 #include "tools/showcase/QXControlsPage.h"
@@ -592,6 +595,13 @@ int main(int argc, char** argv)
         WriteInvestmentEditorPages(SiblingPath(out, "-investment-pages"),
                                    SiblingPath(out, "-investment-pages-alert"), fromScreen, verify);
     const bool preScreener = WritePreScreenerPage(SiblingPath(out, "-tool-prescreener"), fromScreen, verify);
+#ifdef ZEVA_SHOWCASE_PORTAL
+    // The portal's pages are served by the loopback server that only a build with tests has.
+    const bool quickAnalysis =
+        WriteQuickAnalysisPage(SiblingPath(out, "-tool-quick-analysis"), fromScreen, verify);
+#else
+    const bool quickAnalysis = true;
+#endif
     const bool investmentEditor =
         WriteInvestmentEditorPage(SiblingPath(out, "-investment-editor"), fromScreen, verify);
     const bool portfolioCommands =
@@ -617,7 +627,7 @@ int main(int argc, char** argv)
                    portfolioRows && predSysPage && portfolioReports && moneyFlow && advViewsPage &&
                    predictionGraph && tradingTools && investmentPages && portfolioCommands && updater &&
                    solutionData && tradeSysPage && fileMenu && techChartUI && launchPanel && preScreener &&
-                   analysisViews && investmentEditor
+                   quickAnalysis && analysisViews && investmentEditor
                ? 0
                : 1;
 }
