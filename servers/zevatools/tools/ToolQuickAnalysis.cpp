@@ -176,8 +176,11 @@ int CToolQuickAnalysis::Create(CWnd* parent, CWnd* viewCtrl, CPortfolio* portfol
         auto bitmap = std::make_unique<CQXBitmap>();
         if (!bitmap->Attach(::LoadBitmap(AfxFindResourceHandle(), MAKEINTRESOURCE(id))))
             return decltype(bitmap)();
+        bitmap->m_bUseTransparentBlt = TRUE; // the magenta key of the art
         return bitmap;
     };
+    for (UINT place : {IDC_QA_LEFT_BITMAP, IDC_QA_RIGHT_BITMAP})
+        if (CWnd* holder = GetDlgItem(place)) holder->ShowWindow(SW_HIDE);
     m_pLeftBitmap = load(IDB_QA_BEARISH);
     m_pRightBitmap = load(IDB_QA_BULLISH);
     ComputeBitmapRects();
@@ -240,11 +243,12 @@ void CToolQuickAnalysis::SetUpColumns()
 
 void CToolQuickAnalysis::ComputeBitmapRects()
 {
+    // The bitmaps are drawn on the group, which covers their places.
     const auto place = [this](UINT id, CRect& rect) {
         CWnd* holder = GetDlgItem(id);
-        if (!holder) return;
+        if (!holder || !m_Group.GetSafeHwnd()) return;
         holder->GetWindowRect(&rect);
-        ScreenToClient(&rect);
+        m_Group.ScreenToClient(&rect);
     };
     place(IDC_QA_LEFT_BITMAP, m_rcLeftBitmap);
     place(IDC_QA_RIGHT_BITMAP, m_rcRightBitmap);
@@ -932,10 +936,12 @@ void CToolQuickAnalysis::DrawIncomeGraph()
 
 void CToolQuickAnalysis::OnPaint()
 {
-    InvalidateRect(&m_rcLeftBitmap, FALSE);
-    InvalidateRect(&m_rcRightBitmap, FALSE);
     Default();
-    CSavedDC dc(static_cast<CWnd*>(this));
+    if (!m_Group.GetSafeHwnd()) return;
+    m_Group.InvalidateRect(&m_rcLeftBitmap, FALSE);
+    m_Group.InvalidateRect(&m_rcRightBitmap, FALSE);
+    m_Group.UpdateWindow();
+    CSavedDC dc(static_cast<CWnd*>(&m_Group));
     if (!dc.GetDC()) return;
     if (m_pLeftBitmap)
         m_pLeftBitmap->DrawTransparent(dc.GetDC(), m_rcLeftBitmap.left, m_rcLeftBitmap.top, FALSE, 0);
@@ -1046,6 +1052,7 @@ void CToolQuickAnalysis::ResizeTool(int dx, int dy, BOOL repaint)
                      repaint);
     };
     change(m_Graph, 0, dy, dx, 0);
+    if (m_Graph.GetSafeHwnd()) m_Graph.ResizeMemoryDC(FALSE);
     change(m_List, 0, 0, dx, dy);
     change(m_Group, 0, 0, dx, 0);
     change(m_ProgressBar, 0, 0, dx, 0);
