@@ -6,7 +6,6 @@
 #include "foundation/analysis/SeriesStats.h"
 #include "foundation/base/NumberFormat.h"
 #include "foundation/base/StringHelpers.h"
-#include "foundation/files/FileTypes.h"
 #include "foundation/market/SymbolRules.h"
 #include "foundation/programs/TViewRequest.h"
 #include "foundation/programs/ZEVAProgMngr.h"
@@ -38,10 +37,6 @@ constexpr const char* kEmptyListText = "Select or Enter a Symbol to Analyze";
 constexpr const char* kEnterSymbol = "Please enter symbol";
 constexpr const char* kExportFilter =
     "Web Page (*.htm;*.html)|*.htm|CSV (Comma Delimited)(*.csv)|*.csv|Text (Tab Delimited)(*.txt)|*.txt||";
-constexpr const char* kExportFailed = "Failed to open file";
-constexpr int kCommaFormat = 0;
-constexpr int kWebPageFormat = 1;
-constexpr int kTabFormat = 2;
 constexpr DWORD kJoinStepMs = 10;
 constexpr int kProgressSteps = 6;
 constexpr int kGaugeRange = 100;
@@ -1022,20 +1017,7 @@ void CToolQuickAnalysis::OnExport()
     m_ExportOptions.nHeadingFontSize = 4;
     m_ExportOptions.nHeaderFontSize = 3;
     m_ExportOptions.nBodyFontSize = 2;
-    const int type = GetFileTypeFromExtension(path, TRUE);
-    m_ExportOptions.nFormat = type == kWebPageFormat ? kWebPageFormat
-                              : type == kTabFormat   ? kTabFormat
-                                                     : kCommaFormat;
-    m_ExportOptions.bOpen = TRUE;
-    BOOL written = FALSE;
-    try {
-        written = m_ExportOptions.nFormat == kWebPageFormat ? m_List.ExportHtml(path, &m_ExportOptions)
-                                                            : m_List.ExportText(path, &m_ExportOptions);
-    } catch (const CFileException&) {
-        written = FALSE;
-    }
-    if (!written)
-        CQXMessageBox::ShowMessage(kExportFailed, kCaption, CString(), MB_OK | MB_ICONEXCLAMATION, 0);
+    ExportToolList(m_List, path, m_ExportOptions);
 }
 
 void CToolQuickAnalysis::ResizeTool(int dx, int dy, BOOL repaint)
