@@ -72,6 +72,9 @@
 #include "tools/showcase/PortfolioReportsPage.h"
 #include "tools/showcase/PortfolioRowsPage.h"
 #include "tools/showcase/PreScreenerPage.h"
+#ifdef ZEVA_SHOWCASE_PORTAL
+#include "tools/showcase/QuickAnalysisPage.h"
+#endif
 #include "tools/showcase/PredSysViewsPage.h"
 #include "tools/showcase/PredictionGraphPage.h"
 #include "tools/showcase/QXControlsPage.h"
@@ -603,6 +606,13 @@ int main(int argc, char** argv)
         WriteInvestmentEditorPages(SiblingPath(out, "-investment-pages"),
                                    SiblingPath(out, "-investment-pages-alert"), fromScreen, verify);
     const bool preScreener = WritePreScreenerPage(SiblingPath(out, "-tool-prescreener"), fromScreen, verify);
+#ifdef ZEVA_SHOWCASE_PORTAL
+    // The portal's pages are served by the loopback server that only a build with tests has.
+    const bool quickAnalysis =
+        WriteQuickAnalysisPage(SiblingPath(out, "-tool-quick-analysis"), fromScreen, verify);
+#else
+    const bool quickAnalysis = true;
+#endif
     const bool investmentEditor =
         WriteInvestmentEditorPage(SiblingPath(out, "-investment-editor"), fromScreen, verify);
     const bool techChartTool =
@@ -636,7 +646,7 @@ int main(int argc, char** argv)
                    predictionGraph && tradingTools && investmentPages && portfolioCommands && updater &&
                    solutionData && tradeSysPage && fileMenu && techChartUI && launchPanel && preScreener &&
                    analysisViews && investmentEditor && snapshots && fetchdeskView && techChartTool &&
-                   wizardPages && portfolioOptions && weightsSurface
+                   wizardPages && portfolioOptions && weightsSurface && quickAnalysis
                ? 0
                : 1;
 }

@@ -11,6 +11,7 @@
 #include "servers/zevatools/tools/ToolMaxDrawDown.h"
 #include "servers/zevatools/tools/ToolPriceDif.h"
 #include "servers/zevatools/tools/ToolProfitCalculator.h"
+#include "servers/zevatools/tools/ToolQuickAnalysis.h"
 #include "servers/zevatools/tools/ToolRetirementCalc.h"
 #include "servers/zevatools/tools/ToolStockPreScreener.h"
 
@@ -64,6 +65,11 @@ BOOL CreateToolProfitCalculatorObject(CToolProfitCalculator** pp)
     return pp ? SafeNew(*pp) : FALSE;
 }
 
+BOOL CreateToolQuickAnalysisObject(CToolQuickAnalysis** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
 BOOL CreateToolRetirementCalcObject(CToolRetirementCalc** pp)
 {
     return pp ? SafeNew(*pp) : FALSE;
@@ -94,6 +100,7 @@ CToolsBase* CZEVAToolsImp::CreateToolObject(int index)
     // Each tool joins here through its creating member as it lands.
     switch (index) {
     case 2: return Made(&CreateToolTechChartObject);
+    case 3: return Made(&CreateToolQuickAnalysisObject);
     case 6: return Made(&CreateToolProfitCalculatorObject);
     case 7: return Made(&CreateToolMaxDrawDownObject);
     case 8: return Made(&CreateToolCalcExitsObject);

@@ -2,6 +2,7 @@
 
 #include "foundation/base/NumberFormat.h"
 #include "foundation/base/StringTable.h"
+#include "foundation/files/FileTypes.h"
 #include "foundation/net/OnlineChecks.h"
 #include "foundation/programs/TAddSymbolsRequest.h"
 #include "foundation/programs/TViewRequest.h"
@@ -26,7 +27,9 @@
 #include "servers/zevatools/ZEVAToolsResource.h"
 #include "servers/zevatools/host/ToolFactories.h"
 #include "uilib/GraphicsWnd.h"
+#include "uilib/ListCtrlExt.h"
 #include "uilib/MenuExt.h"
+#include "uilib/QXMessageBox.h"
 #include "uilib/WindowLayout.h"
 
 namespace {
@@ -862,4 +865,25 @@ void CToolsBase::PrintGraph(CGraphicsWnd* graph, const CString& title, const std
     graph->SetBkColor(back);
     graph->SetTextColor(text);
     redraw();
+}
+
+BOOL CToolsBase::ExportToolList(CListCtrlExt& list, const CString& path, stListExportOptions& options)
+{
+    constexpr int commaFormat = 0, webPageFormat = 1, tabFormat = 2;
+    const int type = GetFileTypeFromExtension(path, TRUE);
+    options.nFormat = type == webPageFormat ? webPageFormat : type == tabFormat ? tabFormat : commaFormat;
+    options.bOpen = TRUE;
+    // The list writes a whole new file or keeps the earlier one; a failed write must not end the
+    // program from inside the window procedure.
+    BOOL written = FALSE;
+    try {
+        written = options.nFormat == webPageFormat ? list.ExportHtml(path, &options)
+                                                   : list.ExportText(path, &options);
+    } catch (const CFileException&) {
+        written = FALSE;
+    }
+    if (!written)
+        CQXMessageBox::ShowMessage("Failed to open file", "ZEVA Tools", CString(), MB_OK | MB_ICONEXCLAMATION,
+                                   0);
+    return written;
 }

@@ -16,6 +16,7 @@
 class CComboBox;
 class CFont;
 class CGraphicsWnd;
+class CListCtrlExt;
 class CMenuExt;
 class CPortfolioWebLinks;
 class CProgMngrInvestmentAdapter;
@@ -23,6 +24,7 @@ class CPortfolio;
 class CZEVAPortfolioInvestment;
 class CZEVAProgMngr;
 struct TViewRequest;
+struct stListExportOptions;
 
 // The messages the analysis tools draw into their graphs: failures in dark red, the prompt in the
 // legend blue.
@@ -91,6 +93,10 @@ public:
     // red while it asks for the file; the printout is drawn black on white (redraw paints the graph
     // in the colours of the moment) under the title and the last bar's date.
     void SaveGraphToFile(CGraphicsWnd* graph);
+    // Writes a tool's list into the file in the form its extension names (".htm" and ".html" a web
+    // page, ".txt" tab-separated, any other comma-separated) and opens it; a file that cannot be
+    // written is said in a message. The options' format and open flag are set here.
+    BOOL ExportToolList(CListCtrlExt& list, const CString& path, stListExportOptions& options);
     void PrintGraph(CGraphicsWnd* graph, const CString& title, const std::function<void()>& redraw);
     // The loaded closes (oldest first) and their count; null and 0 without data.
     const double* GetLoadedCloses(int* count) const;

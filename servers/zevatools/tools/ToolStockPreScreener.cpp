@@ -49,7 +49,6 @@ constexpr const char* kBrowseFilter =
 constexpr const char* kExportFilter =
     "Web Page (*.htm;*.html)|*.htm|CSV (Comma Delimited)(*.csv)|*.csv|Text (Tab Delimited)(*.txt)|*.txt||";
 constexpr const char* kExportTitle = "Stock Pre-Screener Results on ";
-constexpr const char* kExportFailed = "Failed to open file";
 constexpr const char* kDataExtensions = "csv;dat;txt";
 constexpr const char* kFetchlinkDisplayName = "\"Fetchlink\"";
 constexpr const char* kTaskName = "ZEVATools.dll (Stock Pre-Screener)";
@@ -60,9 +59,6 @@ constexpr int kWindowBarNumber = 9;
 constexpr int kFilesBarNumber = 10;
 constexpr int kSortMarkWidth = 10;
 constexpr int kSortMarkSide = 1;
-constexpr int kWebPageFormat = 1;
-constexpr int kTabFormat = 2;
-constexpr int kCommaFormat = 0;
 constexpr DWORD kJoinStepMs = 10;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kDarkRed = RGB(127, 0, 0);
@@ -648,23 +644,7 @@ void CToolStockPreScreener::OnExport()
     m_ExportOptions.nHeadingFontSize = 4;
     m_ExportOptions.nHeaderFontSize = 3;
     m_ExportOptions.nBodyFontSize = 2;
-    const int type = GetFileTypeFromExtension(path, TRUE);
-    m_ExportOptions.nFormat = type == kWebPageFormat ? kWebPageFormat
-                              : type == kTabFormat   ? kTabFormat
-                                                     : kCommaFormat;
-    m_ExportOptions.bOpen = TRUE;
-    // The list writes a whole new file or keeps the earlier one; a failed write must not end the
-    // program from inside the window procedure.
-    BOOL written = FALSE;
-    try {
-        written = m_ExportOptions.nFormat == kWebPageFormat ? m_List.ExportHtml(path, &m_ExportOptions)
-                                                            : m_List.ExportText(path, &m_ExportOptions);
-    } catch (const CFileException&) {
-        written = FALSE;
-    }
-    if (!written)
-        CQXMessageBox::ShowMessage(kExportFailed, kPreScreenerCaption, CString(), MB_OK | MB_ICONEXCLAMATION,
-                                   0);
+    ExportToolList(m_List, path, m_ExportOptions);
 }
 
 LRESULT CToolStockPreScreener::OnPrepareMenu(WPARAM wParam, LPARAM)
