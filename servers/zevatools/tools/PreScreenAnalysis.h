@@ -8,6 +8,7 @@
 
 #include "foundation/analysis/WindowCorrelation.h"
 #include "platform/core/String.h"
+#include "platform/core/Time.h"
 #include "platform/core/wintypes.h"
 
 // One screened file.
