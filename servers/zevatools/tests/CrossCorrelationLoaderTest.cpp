@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/system/COMContainer.h"
+#include "portfolio/tests/FailingIngestor.h"
 #include "servers/zevatools/tests/ToolsTestRig.h"
 #include "servers/zevatools/tools/CrossCorrelationLoader.h"
 
@@ -45,37 +46,6 @@ std::string WriteFile(const comtest::TempDir& dir, const std::string& name, int 
     }
     return path;
 }
-
-// A loader that refuses every file.
-class CRefusingIngestor : public IIngestor {
-public:
-    STDMETHOD(QueryInterface)(REFIID, void** out) override
-    {
-        *out = this;
-        AddRef();
-        return S_OK;
-    }
-    STDMETHOD_(ULONG, AddRef)() override { return ++m_refs; }
-    STDMETHOD_(ULONG, Release)() override { return --m_refs; }
-    STDMETHOD(GetTypeInfoCount)(UINT*) override { return E_NOTIMPL; }
-    STDMETHOD(GetTypeInfo)(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    STDMETHOD(GetIDsOfNames)(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    STDMETHOD(Invoke)(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        return E_NOTIMPL;
-    }
-    STDMETHOD(GetFinancialData)(int, CCOMContainer*, stConnectionParams*, CIQFeedData*, SHORT) override
-    {
-        return E_FAIL;
-    }
-    STDMETHOD(get_Version)(double*) override { return E_NOTIMPL; }
-    STDMETHOD(get_dllFilePath)(BSTR*) override { return E_NOTIMPL; }
-    STDMETHOD(get_IsMetaStockData)(LONG*) override { return E_NOTIMPL; }
-    STDMETHOD(get_UsingAdjClose)(LONG*) override { return E_NOTIMPL; }
-    STDMETHOD(put_ShowMessages)(LONG) override { return S_OK; }
-    STDMETHOD(put_ValidateData)(LONG) override { return S_OK; }
-    ULONG m_refs = 1;
-};
 
 class CrossCorrelationLoaderTest : public toolsrig::ToolsTest {
 protected:
@@ -192,7 +162,7 @@ TEST_F(CrossCorrelationLoaderTest, MissingFilesAndRefusedLoads)
     EXPECT_EQ(m_loader.GetCorrelationMatrix(&size, &rowLength, nullptr), nullptr);
     EXPECT_EQ(size + rowLength, 0);
 
-    CRefusingIngestor refusing;
+    CFailingIngestor refusing;
     m_loader.m_pIngestor = &refusing;
     EXPECT_FALSE(Load(a, a));
     EXPECT_EQ(m_loader.m_strError, "Failed to Load File 1");
