@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/String.h"
+#include "platform/core/Time.h"
 #include "platform/core/wintypes.h"
 
 inline constexpr int kCrossCorrelationMinSpan = 5;
