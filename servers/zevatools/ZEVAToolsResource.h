@@ -222,3 +222,11 @@
 #define IDC_UAF_TEXT 6180
 #define IDC_UAF_ALL_FILES 6127
 #define IDC_UAF_ALL_CSV 6022
+
+// The volatility analysis tool.
+#define IDD_TOOL_VOLATILITY 3718
+#define IDC_VOL_PLOT 4136
+#define IDC_VOL_LIST 4137
+#define IDC_VOL_SPAN_LABEL 6218
+#define IDC_VOL_SPAN 4098
+#define IDC_VOL_SPIN 4099

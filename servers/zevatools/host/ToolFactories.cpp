@@ -12,6 +12,7 @@
 #include "servers/zevatools/tools/ToolProfitCalculator.h"
 #include "servers/zevatools/tools/ToolRetirementCalc.h"
 #include "servers/zevatools/tools/ToolStockPreScreener.h"
+#include "servers/zevatools/tools/ToolVolatilityAnalysis.h"
 
 BOOL CreateZEVAToolsImpObject(CZEVAToolsImp** pp)
 {
@@ -73,6 +74,11 @@ BOOL CreateToolStockPreScreenerObject(CToolStockPreScreener** pp)
     return pp ? SafeNew(*pp) : FALSE;
 }
 
+BOOL CreateToolVolatilityAnalysisObject(CToolVolatilityAnalysis** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
 namespace {
 
 template <class Tool> CToolsBase* Made(BOOL (*create)(Tool**))
@@ -92,6 +98,7 @@ CToolsBase* CZEVAToolsImp::CreateToolObject(int index)
     case 8: return Made(&CreateToolCalcExitsObject);
     case 9: return Made(&CreateToolPriceDifObject);
     case 10: return Made(&CreateToolAutoCorrelationObject);
+    case 12: return Made(&CreateToolVolatilityAnalysisObject);
     case 13: return Made(&CreateToolCycleAnalysisObject);
     case 14: return Made(&CreateToolChanceOfSuccessObject);
     case 15: return Made(&CreateToolRetirementCalcObject);

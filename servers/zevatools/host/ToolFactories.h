@@ -17,6 +17,7 @@ class CToolPriceDif;
 class CToolProfitCalculator;
 class CToolRetirementCalc;
 class CToolStockPreScreener;
+class CToolVolatilityAnalysis;
 
 BOOL CreateZEVAToolsImpObject(CZEVAToolsImp** pp);
 BOOL CreateToolAutoCorrelationObject(CToolAutoCorrelation** pp);
@@ -28,6 +29,7 @@ BOOL CreateToolPriceDifObject(CToolPriceDif** pp);
 BOOL CreateToolProfitCalculatorObject(CToolProfitCalculator** pp);
 BOOL CreateToolRetirementCalcObject(CToolRetirementCalc** pp);
 BOOL CreateToolStockPreScreenerObject(CToolStockPreScreener** pp);
+BOOL CreateToolVolatilityAnalysisObject(CToolVolatilityAnalysis** pp);
 // A request with view id -1, an empty symbol, investment index -1 and the fourth value -1.
 BOOL CreateToolViewInfoObject(TViewRequest** pp);
 // An add-to-portfolio record: one row, empty symbol and second text, no pairs.

@@ -76,8 +76,9 @@ public:
 
     // The loader server's Ingestor and Data objects in the tool's own container; 1 when both exist.
     int InitDataHandlers();
-    // Clears the graph's surface and draws the text centred on one line in the tools' message font
-    // (30-pixel semi-bold Arial), transparent, in the colour; then shows the graph.
+    // Clears the graph's surface and draws the text centred (a text with line breaks as a centred
+    // block of lines) in the tools' message font (30-pixel semi-bold Arial), transparent, in the
+    // colour; then shows the graph.
     void DrawToolMessage(CGraphicsWnd* graph, const CString& text, COLORREF color);
     // Loads `entries` doubles of the data file at path for the tool's symbol through the loader
     // server; 1 when loaded. Otherwise 0, with the reason drawn into the graph: nothing without the
