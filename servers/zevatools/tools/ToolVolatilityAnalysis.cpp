@@ -17,8 +17,8 @@ namespace {
 constexpr int kVolatilityKind = 12;
 constexpr const char* kVolatilitySection = "VolatilityAnalysis";
 constexpr const char* kSpanValue = "Span";
-constexpr int kBuddyStrip = 2;
-constexpr double kSpinWidthFactor = 0.7;
+constexpr int kSpanBuddyStrip = 2;
+constexpr double kSpanSpinWidth = 0.7;
 constexpr int kOverlayPenWidth = 3;
 constexpr COLORREF kOverlayColor = RGB(0, 0, 255);
 constexpr COLORREF kCloseColor = RGB(255, 255, 0);
@@ -77,7 +77,7 @@ int CToolVolatilityAnalysis::Create(CWnd* parent, CWnd* viewCtrl, CPortfolio* po
     m_Plot.SetPopupMenu(TRUE, IDR_GRAPH_POPUP, this);
     m_nShown = kShownDays;
     m_Spans = TRange<int>(CVolatilityMatrix::kMinSpan, CVolatilityMatrix::kMaxSpan);
-    m_Spin.Setup(&m_SpanDisplay, "%0.0f", 1.0, kBuddyStrip, kSpinWidthFactor);
+    m_Spin.Setup(&m_SpanDisplay, "%0.0f", 1.0, kSpanBuddyStrip, kSpanSpinWidth);
     m_Spin.SetRange(m_Spans.m_Min, m_Spans.m_Max);
     m_Spin.SetPos(ReadToolSetting(kVolatilitySection, kSpanValue, CVolatilityMatrix::kMaxSpan));
     FillList();
