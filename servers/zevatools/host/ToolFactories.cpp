@@ -6,6 +6,7 @@
 #include "servers/zevatools/tools/ToolAutoCorrelation.h"
 #include "servers/zevatools/tools/ToolCalcExits.h"
 #include "servers/zevatools/tools/ToolChanceOfSuccess.h"
+#include "servers/zevatools/tools/ToolCrossCorrelationAnalysis.h"
 #include "servers/zevatools/tools/ToolCycleAnalysis.h"
 #include "servers/zevatools/tools/ToolMaxDrawDown.h"
 #include "servers/zevatools/tools/ToolPriceDif.h"
@@ -40,6 +41,11 @@ BOOL CreateToolCalcExitsObject(CToolCalcExits** pp)
 }
 
 BOOL CreateToolChanceOfSuccessObject(CToolChanceOfSuccess** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
+BOOL CreateToolCrossCorrelationAnalysisObject(CToolCrossCorrelationAnalysis** pp)
 {
     return pp ? SafeNew(*pp) : FALSE;
 }
@@ -98,6 +104,7 @@ CToolsBase* CZEVAToolsImp::CreateToolObject(int index)
     case 8: return Made(&CreateToolCalcExitsObject);
     case 9: return Made(&CreateToolPriceDifObject);
     case 10: return Made(&CreateToolAutoCorrelationObject);
+    case 11: return Made(&CreateToolCrossCorrelationAnalysisObject);
     case 12: return Made(&CreateToolVolatilityAnalysisObject);
     case 13: return Made(&CreateToolCycleAnalysisObject);
     case 14: return Made(&CreateToolChanceOfSuccessObject);
