@@ -49,6 +49,7 @@
 #include "tools/showcase/ConfigOutsidePage.h"
 #include "tools/showcase/ConfigPage.h"
 #include "tools/showcase/ConfigSettingsPages.h"
+#include "tools/showcase/CorrelationToolsPage.h"
 #include "tools/showcase/FavoritesPage.h"
 #include "tools/showcase/FramePage.h"
 #include "tools/showcase/GraphicsPage.h"
@@ -592,6 +593,9 @@ int main(int argc, char** argv)
         WriteInvestmentEditorPages(SiblingPath(out, "-investment-pages"),
                                    SiblingPath(out, "-investment-pages-alert"), fromScreen, verify);
     const bool preScreener = WritePreScreenerPage(SiblingPath(out, "-tool-prescreener"), fromScreen, verify);
+    const bool correlationTools = WriteCorrelationToolPages(
+        SiblingPath(out, "-tool-crosscorrelation"), SiblingPath(out, "-tool-volatility"),
+        ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool investmentEditor =
         WriteInvestmentEditorPage(SiblingPath(out, "-investment-editor"), fromScreen, verify);
     const bool portfolioCommands =
@@ -617,7 +621,7 @@ int main(int argc, char** argv)
                    portfolioRows && predSysPage && portfolioReports && moneyFlow && advViewsPage &&
                    predictionGraph && tradingTools && investmentPages && portfolioCommands && updater &&
                    solutionData && tradeSysPage && fileMenu && techChartUI && launchPanel && preScreener &&
-                   analysisViews && investmentEditor
+                   correlationTools && analysisViews && investmentEditor
                ? 0
                : 1;
 }

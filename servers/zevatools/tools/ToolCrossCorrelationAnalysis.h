@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+#include "platform/gui/CommonControlObjects.h"
+#include "platform/gui/Controls.h"
 #include "platform/gui/DispatchMap.h"
 #include "servers/zevatools/host/ToolsBase.h"
 #include "servers/zevatools/tools/CrossCorrelationAnalysis.h"

@@ -282,7 +282,7 @@ LRESULT CToolVolatilityAnalysis::OnPlotHover(WPARAM wParam, LPARAM)
     SetValue(6, FormatPrice(m_pOpen, c));
     SetValue(7, FormatPrice(m_pHigh, c));
     SetValue(8, FormatPrice(m_pLow, c));
-    SetValue(9, m_pVolume ? FormatWithThousands(static_cast<int>(m_pVolume[c])) : CString("na"));
+    SetValue(9, m_pVolume ? FormatInt64WithThousands(static_cast<LONGLONG>(m_pVolume[c])) : CString("na"));
     text.Format("%0.2f%%", std::clamp(m_pShownRow[c], 0.0, 100.0));
     SetValue(kVolatilityRow, text);
     return 0;
