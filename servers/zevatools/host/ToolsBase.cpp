@@ -458,6 +458,13 @@ void CToolsBase::LayOutBelowGraph(CGraphicsWnd* graph, std::initializer_list<CWn
     graph->ResizeMemoryDC(FALSE);
 }
 
+void CToolsBase::MoveAndGrowChild(CWnd* child, int dx, int dy, int dw, int dh)
+{
+    if (!child || !child->GetSafeHwnd()) return;
+    OffsetChildWindow(this, child, dx, dy, TRUE, TRUE);
+    GrowChildWindow(this, child, dw, dh, TRUE, TRUE);
+}
+
 int CToolsBase::FindInvestmentBySymbol(const CString& symbol)
 {
     m_pSelectedInvestment = nullptr;

@@ -147,6 +147,8 @@ public:
     // The bottom row moves down by dy and the graph above it grows by (dx, dy), its surface made
     // again.
     void LayOutBelowGraph(CGraphicsWnd* graph, std::initializer_list<CWnd*> row, int dx, int dy);
+    // A child moved by (dx, dy) and grown by (dw, dh); nothing for a child without a window.
+    void MoveAndGrowChild(CWnd* child, int dx, int dy, int dw, int dh);
 
     // A price in the selected investment's own format when the program uses the data feed's
     // formats, else with the printf fallback (one double).

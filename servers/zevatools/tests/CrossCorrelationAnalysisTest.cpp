@@ -8,49 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "servers/zevatools/tests/CorrelationTestFiles.h"
 #include "servers/zevatools/tests/ToolsTestRig.h"
 #include "servers/zevatools/tools/CrossCorrelationAnalysis.h"
 
 namespace {
 
-constexpr int kEntries = 722;
-
-// A random walk; file k's close on day d is the walk k entries earlier, so the file repeats the
-// walk k entries later.
-double Walk(int i)
-{
-    static const std::vector<double> walk = [] {
-        std::vector<double> w(2000);
-        unsigned state = 12345;
-        double v = 100;
-        for (double& x : w) {
-            state = state * 1103515245u + 12345u;
-            v *= 1 + (static_cast<double>((state >> 8) % 2001) - 1000.0) / 50000.0;
-            x = v;
-        }
-        return w;
-    }();
-    return walk[static_cast<size_t>(i + 100)];
-}
-
-std::string WriteDelayed(const comtest::TempDir& dir, const std::string& name, int delay,
-                         int entries = kEntries)
-{
-    const std::string path = dir.File(name);
-    std::ofstream out(path, std::ios::binary);
-    out << "Date,Open,High,Low,Close,Volume\n";
-    const CTime first(2001, 1, 2, 0, 0, 0);
-    for (int i = 0; i < entries; ++i) {
-        const double c = Walk(i - delay);
-        char line[160];
-        std::snprintf(
-            line, sizeof line, "%s,%.6f,%.6f,%.6f,%.6f,1000\n",
-            CTime(first.GetTime() + static_cast<__time64_t>(i) * 86400).Format("%Y-%m-%d").GetString(), c, c,
-            c, c);
-        out << line;
-    }
-    return path;
-}
+using corrtest::WriteDelayedWalk;
 
 std::string ReadText(const std::string& path)
 {
@@ -68,8 +32,8 @@ protected:
 
 TEST_F(CrossCorrelationAnalysisTest, TheLagSearchFindsTheDelayEitherWay)
 {
-    const std::string a = WriteDelayed(m_dir, "aaa.csv", 0);
-    const std::string b = WriteDelayed(m_dir, "bbb.csv", 4);
+    const std::string a = WriteDelayedWalk(m_dir, "aaa.csv", 0);
+    const std::string b = WriteDelayedWalk(m_dir, "bbb.csv", 4);
     stBestLag best;
     std::vector<int> lags;
     ASSERT_TRUE(m_analysis.SearchBestLag(a.c_str(), b.c_str(), -15, 15, FALSE, &best,
@@ -101,9 +65,9 @@ TEST_F(CrossCorrelationAnalysisTest, TheLagSearchFindsTheDelayEitherWay)
 
 TEST_F(CrossCorrelationAnalysisTest, ABatchOverOneFolderSearchesEveryOrderedPairAndRanksTheExport)
 {
-    WriteDelayed(m_dir, "a.csv", 0);
-    WriteDelayed(m_dir, "b.csv", 3);
-    WriteDelayed(m_dir, "c,d.csv", 7);
+    WriteDelayedWalk(m_dir, "a.csv", 0);
+    WriteDelayedWalk(m_dir, "b.csv", 3);
+    WriteDelayedWalk(m_dir, "c,d.csv", 7);
     const CString folder = (m_dir.Path() + "/*.csv").c_str();
     comtest::TempDir out;
     const std::string target = out.File("result.csv");
@@ -157,8 +121,8 @@ TEST_F(CrossCorrelationAnalysisTest, BatchEndsEmptiesStopsAndFailedExports)
 {
     comtest::TempDir empty;
     const CString none = (empty.Path() + "/*.csv").c_str();
-    WriteDelayed(m_dir, "a.csv", 0, 300);
-    WriteDelayed(m_dir, "b.csv", 1, 300);
+    WriteDelayedWalk(m_dir, "a.csv", 0, 300);
+    WriteDelayedWalk(m_dir, "b.csv", 1, 300);
     const CString folder = (m_dir.Path() + "/*.csv").c_str();
     EXPECT_EQ(m_analysis.RunDirectoryBatch(none, folder, "").emptyLocation, 1);
     EXPECT_EQ(m_analysis.RunDirectoryBatch(folder, none, "").emptyLocation, 2);

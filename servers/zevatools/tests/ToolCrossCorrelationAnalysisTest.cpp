@@ -12,37 +12,13 @@
 #include "platform/core/WinMessages.h"
 #include "platform/gui/CommonDialogs.h"
 #include "servers/zevatools/host/AllFilesSelection.h"
+#include "servers/zevatools/tests/CorrelationTestFiles.h"
 #include "servers/zevatools/tests/ToolsTestRig.h"
 #include "servers/zevatools/tools/ToolCrossCorrelationAnalysis.h"
 
 namespace {
 
-// File k repeats a random walk k entries later.
-std::string WriteDelayed(const comtest::TempDir& dir, const std::string& name, int delay, int entries = 722)
-{
-    const std::string path = dir.File(name);
-    std::ofstream out(path, std::ios::binary);
-    out << "Date,Open,High,Low,Close,Volume\n";
-    const CTime first(2001, 1, 2, 0, 0, 0);
-    std::vector<double> walk(static_cast<size_t>(entries + 100));
-    unsigned state = 777;
-    double v = 50;
-    for (double& x : walk) {
-        state = state * 1103515245u + 12345u;
-        v *= 1 + (static_cast<double>((state >> 8) % 2001) - 1000.0) / 40000.0;
-        x = v;
-    }
-    for (int i = 0; i < entries; ++i) {
-        const double c = walk[static_cast<size_t>(i + 50 - delay)];
-        char line[160];
-        std::snprintf(
-            line, sizeof line, "%s,%.6f,%.6f,%.6f,%.6f,1000\n",
-            CTime(first.GetTime() + static_cast<__time64_t>(i) * 86400).Format("%Y-%m-%d").GetString(), c, c,
-            c, c);
-        out << line;
-    }
-    return path;
-}
+using corrtest::WriteDelayedWalk;
 
 class ToolCrossCorrelationAnalysisTest : public toolsrig::ToolsTest {
 protected:
@@ -101,8 +77,8 @@ protected:
 
 TEST_F(ToolCrossCorrelationAnalysisTest, BrowsingFilesAndFolders)
 {
-    const std::string a = WriteDelayed(m_dir, "aaa.csv", 0);
-    WriteDelayed(m_dir, "bbb.csv", 3);
+    const std::string a = WriteDelayedWalk(m_dir, "aaa.csv", 0);
+    WriteDelayedWalk(m_dir, "bbb.csv", 3);
     MakeTool();
     m_typed = {a, "^", m_dir.File("gone.csv")};
     m_tool->OnBrowse(1);
@@ -121,8 +97,8 @@ TEST_F(ToolCrossCorrelationAnalysisTest, BrowsingFilesAndFolders)
 
 TEST_F(ToolCrossCorrelationAnalysisTest, APairAtTheSlidersLagAndTheHoverList)
 {
-    const std::string a = WriteDelayed(m_dir, "aaa.csv", 0);
-    const std::string b = WriteDelayed(m_dir, "bbb.csv", 3);
+    const std::string a = WriteDelayedWalk(m_dir, "aaa.csv", 0);
+    const std::string b = WriteDelayedWalk(m_dir, "bbb.csv", 3);
     MakeTool();
     m_tool->SetLocation(1, a.c_str());
     m_tool->SetLocation(2, b.c_str());
@@ -148,8 +124,8 @@ TEST_F(ToolCrossCorrelationAnalysisTest, APairAtTheSlidersLagAndTheHoverList)
 
 TEST_F(ToolCrossCorrelationAnalysisTest, AutoFindSearchesOnItsThreadAndSettlesOnTheBestLag)
 {
-    const std::string a = WriteDelayed(m_dir, "aaa.csv", 0);
-    const std::string b = WriteDelayed(m_dir, "bbb.csv", 5);
+    const std::string a = WriteDelayedWalk(m_dir, "aaa.csv", 0);
+    const std::string b = WriteDelayedWalk(m_dir, "bbb.csv", 5);
     MakeTool();
     m_tool->SetLocation(1, b.c_str());
     m_tool->SetLocation(2, a.c_str());
@@ -165,7 +141,7 @@ TEST_F(ToolCrossCorrelationAnalysisTest, AutoFindSearchesOnItsThreadAndSettlesOn
 TEST_F(ToolCrossCorrelationAnalysisTest, ClosingDuringABatchWaitsForItsThread)
 {
     for (int k = 0; k < 4; ++k)
-        WriteDelayed(m_dir, "f" + std::to_string(k) + ".csv", k);
+        WriteDelayedWalk(m_dir, "f" + std::to_string(k) + ".csv", k);
     MakeTool();
     const CString folder = (m_dir.Path() + "/*.csv").c_str();
     m_tool->SetLocation(1, folder);

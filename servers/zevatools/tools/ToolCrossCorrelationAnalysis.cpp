@@ -556,24 +556,17 @@ void CToolCrossCorrelationAnalysis::ResizeTool(int dx, int dy, BOOL repaint)
 {
     if (repaint) CToolsBase::ResizeTool(dx, dy, repaint);
     if (!m_Plot.GetSafeHwnd()) return;
-    const auto move = [this](CWnd& w, int mx, int my, int gx, int gy) {
-        if (!w.GetSafeHwnd()) return;
-        CRect r;
-        w.GetWindowRect(&r);
-        ScreenToClient(&r);
-        w.MoveWindow(r.left + mx, r.top + my, r.Width() + gx, r.Height() + gy, FALSE);
-    };
-    move(m_ShowGraphicsCheck, 0, dy, 0, 0);
-    move(m_Verdict, 0, dy, dx, 0);
+    MoveAndGrowChild(&m_ShowGraphicsCheck, 0, dy, 0, 0);
+    MoveAndGrowChild(&m_Verdict, 0, dy, dx, 0);
     for (CWnd* w :
          {static_cast<CWnd*>(&m_LagDisplay), static_cast<CWnd*>(&m_Browse1), static_cast<CWnd*>(&m_Browse2)})
-        move(*w, dx, 0, 0, 0);
-    move(m_List, dx, 0, 0, dy);
-    move(m_AutoFind, dx, dy, 0, 0);
+        MoveAndGrowChild(w, dx, 0, 0, 0);
+    MoveAndGrowChild(&m_List, dx, 0, 0, dy);
+    MoveAndGrowChild(&m_AutoFind, dx, dy, 0, 0);
     for (CWnd* w : {static_cast<CWnd*>(&m_Path1), static_cast<CWnd*>(&m_Path2), static_cast<CWnd*>(&m_Slider),
                     static_cast<CWnd*>(&m_LagProgress), static_cast<CWnd*>(&m_PairsProgress)})
-        move(*w, 0, 0, dx, 0);
-    move(m_Plot, 0, 0, dx, dy);
+        MoveAndGrowChild(w, 0, 0, dx, 0);
+    MoveAndGrowChild(&m_Plot, 0, 0, dx, dy);
     m_Plot.ResizeMemoryDC(FALSE);
     Invalidate(FALSE);
     if (repaint) m_Plot.Draw(TRUE);

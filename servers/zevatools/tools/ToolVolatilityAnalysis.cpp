@@ -129,19 +129,12 @@ void CToolVolatilityAnalysis::ResizeTool(int dx, int dy, BOOL repaint)
 {
     if (repaint) CToolsBase::ResizeTool(dx, dy, repaint);
     if (!m_Plot.GetSafeHwnd()) return;
-    const auto move = [this](CWnd& w, int mx, int my, int gx, int gy) {
-        if (!w.GetSafeHwnd()) return;
-        CRect r;
-        w.GetWindowRect(&r);
-        ScreenToClient(&r);
-        w.MoveWindow(r.left + mx, r.top + my, r.Width() + gx, r.Height() + gy, FALSE);
-    };
-    move(m_List, dx, 0, 0, dy);
+    MoveAndGrowChild(&m_List, dx, 0, 0, dy);
     for (CWnd* w :
          {static_cast<CWnd*>(&m_SpanDisplay), static_cast<CWnd*>(&m_SpanLabel),
           static_cast<CWnd*>(&m_SymbolLabel), static_cast<CWnd*>(&m_Spin), static_cast<CWnd*>(&m_SymbolBox)})
-        move(*w, dx, dy, 0, 0);
-    move(m_Plot, 0, 0, dx, dy);
+        MoveAndGrowChild(w, dx, dy, 0, 0);
+    MoveAndGrowChild(&m_Plot, 0, 0, dx, dy);
     m_Plot.ResizeMemoryDC(FALSE);
     Invalidate(FALSE);
     if (!repaint) return;
