@@ -93,6 +93,14 @@ TEST_F(ToolCrossCorrelationAnalysisTest, BrowsingFilesAndFolders)
     m_tool->OnBrowse(2);
     EXPECT_TRUE(m_tool->m_strLocation2.IsEmpty());
     EXPECT_EQ(m_boxes.back(), "Invalid File");
+
+    // "All" in a folder holding an All.csv asks which is meant; "Use All.csv File" takes the file.
+    const std::string all = WriteDelayedWalk(m_dir, "All.csv", 1);
+    m_typed = {all};
+    m_tool->OnBrowse(2);
+    EXPECT_EQ(m_confirmations, 1);
+    EXPECT_EQ(m_tool->m_strLocation2, all.c_str());
+    EXPECT_EQ(m_boxes.size(), 3u); // the hint came only once
 }
 
 TEST_F(ToolCrossCorrelationAnalysisTest, APairAtTheSlidersLagAndTheHoverList)
