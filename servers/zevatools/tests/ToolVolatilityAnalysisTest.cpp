@@ -4,8 +4,10 @@
 #include <fstream>
 
 #include "platform/core/WinMessages.h"
+#include "servers/zevatools/ZEVAToolsResource.h"
 #include "servers/zevatools/tests/AnalysisToolRig.h"
 #include "servers/zevatools/tools/ToolVolatilityAnalysis.h"
+#include "uilib/MenuExt.h"
 
 namespace {
 
@@ -122,6 +124,22 @@ TEST_F(ToolVolatilityAnalysisTest, MissingHighsAndLowsAreNoIndexWithoutItsType)
     EXPECT_EQ(m_tool->m_strMessage, "Error Analyzing Data\nFailed to Perform Complex Volatility Analysis");
     EXPECT_EQ(LastColorOf("Error Analyzing Data"), kToolFailureColor);
     EXPECT_EQ(m_tool->m_nShown, 0);
+}
+
+TEST_F(ToolVolatilityAnalysisTest, TheContextMenuLacksAddToPortfolio)
+{
+    AddInvestment("FULL", WriteBars("full.csv", 60));
+    MakeTool();
+    Show("FULL");
+    CMenuExt menu(&m_tool->m_MenuStyle, FALSE);
+    ASSERT_TRUE(menu.LoadMenu(IDR_TOOLS_POPUP));
+    CMenuExt* popup = menu.GetSubMenu(0);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(::GetMenuState(popup->GetSafeHmenu(), ID_TOOL_ADD_TO_PORTFOLIO, MF_BYCOMMAND),
+              static_cast<UINT>(-1));
+    m_tool->SendMessage(UM_PREPAREPOPUPMENU, reinterpret_cast<WPARAM>(popup), 0);
+    EXPECT_EQ(::GetMenuState(popup->GetSafeHmenu(), ID_TOOL_ADD_TO_PORTFOLIO, MF_BYCOMMAND),
+              static_cast<UINT>(-1));
 }
 
 } // namespace
