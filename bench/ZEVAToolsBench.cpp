@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "bench/SharedPrices.h"
@@ -13,6 +14,7 @@
 #include "foundation/analysis/SpectrumAnalyzer.h"
 #include "foundation/analysis/WindowCorrelation.h"
 #include "interfaces/TSeriesStats.h"
+#include "servers/zevatools/tools/CrossCorrelationMath.h"
 #include "servers/zevatools/tools/CycleAnalysisMath.h"
 #include "servers/zevatools/tools/PreScreenAnalysis.h"
 
@@ -109,6 +111,54 @@ void BM_PreScreenFiftySeries(benchmark::State& state)
         state.SkipWithError("a series was not analysed");
 }
 BENCHMARK(BM_PreScreenFiftySeries)->Unit(benchmark::kMillisecond);
+
+// Two aligned series of 722 entries: the shared closes and the same closes three entries later.
+constexpr int kPairEntries = 722;
+
+void PairOfSeries(std::vector<double>* first, std::vector<double>* second)
+{
+    const std::vector<double>& c = Closes();
+    first->assign(c.begin(), c.begin() + kPairEntries);
+    second->assign(c.begin() + 3, c.begin() + 3 + kPairEntries);
+}
+
+void BM_CrossCorrelationMatrix(benchmark::State& state)
+{
+    std::vector<double> a, b, matrix;
+    PairOfSeries(&a, &b);
+    BOOL outOfSync = FALSE;
+    for (auto _ : state) {
+        ComputeCorrelationMatrix(a.data(), b.data(), kPairEntries, 600, 0, 5, 50, matrix, &outOfSync);
+        benchmark::DoNotOptimize(matrix.data());
+    }
+    if (matrix.size() != 46u * 600u || outOfSync) state.SkipWithError("not a complete 46 x 600 matrix");
+}
+BENCHMARK(BM_CrossCorrelationMatrix)->Unit(benchmark::kMillisecond);
+
+void BM_CrossCorrelationLagSearch(benchmark::State& state)
+{
+    std::vector<double> a, b, matrix;
+    PairOfSeries(&a, &b);
+    stSpanStatistics stats;
+    int best = 0;
+    for (auto _ : state) {
+        double bestConfidence = -100.0;
+        for (int lag = -15; lag <= 15; ++lag) {
+            if (lag == 0) continue;
+            BOOL outOfSync = FALSE;
+            ComputeCorrelationMatrix(a.data(), b.data(), kPairEntries, 600, lag, 5, 50, matrix, &outOfSync);
+            CalcSpanStatistics(matrix.data(), 46, 600 + std::abs(lag), lag, &stats);
+            const double confidence = CalcCorrelationConfidence(stats.totalAverage, stats.lastAverage);
+            if (confidence > bestConfidence) {
+                bestConfidence = confidence;
+                best = lag;
+            }
+        }
+        benchmark::DoNotOptimize(best);
+    }
+    if (best != -3) state.SkipWithError("the search did not find the copy three entries later");
+}
+BENCHMARK(BM_CrossCorrelationLagSearch)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -50,6 +50,7 @@
 #include "tools/showcase/ConfigOutsidePage.h"
 #include "tools/showcase/ConfigPage.h"
 #include "tools/showcase/ConfigSettingsPages.h"
+#include "tools/showcase/CorrelationToolsPage.h"
 #include "tools/showcase/FavoritesPage.h"
 #include "tools/showcase/FetchdeskViewPage.h"
 #include "tools/showcase/FramePage.h"
@@ -613,6 +614,9 @@ int main(int argc, char** argv)
 #else
     const bool quickAnalysis = true;
 #endif
+    const bool correlationTools = WriteCorrelationToolPages(
+        SiblingPath(out, "-tool-crosscorrelation"), SiblingPath(out, "-tool-volatility"),
+        ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool investmentEditor =
         WriteInvestmentEditorPage(SiblingPath(out, "-investment-editor"), fromScreen, verify);
     const bool techChartTool =
@@ -646,7 +650,7 @@ int main(int argc, char** argv)
                    predictionGraph && tradingTools && investmentPages && portfolioCommands && updater &&
                    solutionData && tradeSysPage && fileMenu && techChartUI && launchPanel && preScreener &&
                    analysisViews && investmentEditor && snapshots && fetchdeskView && techChartTool &&
-                   wizardPages && portfolioOptions && weightsSurface && quickAnalysis
+                   wizardPages && portfolioOptions && weightsSurface && quickAnalysis && correlationTools
                ? 0
                : 1;
 }

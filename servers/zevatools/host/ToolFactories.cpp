@@ -7,6 +7,7 @@
 #include "servers/zevatools/tools/ToolAutoCorrelation.h"
 #include "servers/zevatools/tools/ToolCalcExits.h"
 #include "servers/zevatools/tools/ToolChanceOfSuccess.h"
+#include "servers/zevatools/tools/ToolCrossCorrelationAnalysis.h"
 #include "servers/zevatools/tools/ToolCycleAnalysis.h"
 #include "servers/zevatools/tools/ToolMaxDrawDown.h"
 #include "servers/zevatools/tools/ToolPriceDif.h"
@@ -14,6 +15,7 @@
 #include "servers/zevatools/tools/ToolQuickAnalysis.h"
 #include "servers/zevatools/tools/ToolRetirementCalc.h"
 #include "servers/zevatools/tools/ToolStockPreScreener.h"
+#include "servers/zevatools/tools/ToolVolatilityAnalysis.h"
 
 BOOL CreateZEVAToolsImpObject(CZEVAToolsImp** pp)
 {
@@ -41,6 +43,11 @@ BOOL CreateToolCalcExitsObject(CToolCalcExits** pp)
 }
 
 BOOL CreateToolChanceOfSuccessObject(CToolChanceOfSuccess** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
+BOOL CreateToolCrossCorrelationAnalysisObject(CToolCrossCorrelationAnalysis** pp)
 {
     return pp ? SafeNew(*pp) : FALSE;
 }
@@ -85,6 +92,11 @@ BOOL CreateToolTechChartObject(CToolTechChart** pp)
     return pp ? SafeNew(*pp) : FALSE;
 }
 
+BOOL CreateToolVolatilityAnalysisObject(CToolVolatilityAnalysis** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
 namespace {
 
 template <class Tool> CToolsBase* Made(BOOL (*create)(Tool**))
@@ -106,6 +118,8 @@ CToolsBase* CZEVAToolsImp::CreateToolObject(int index)
     case 8: return Made(&CreateToolCalcExitsObject);
     case 9: return Made(&CreateToolPriceDifObject);
     case 10: return Made(&CreateToolAutoCorrelationObject);
+    case 11: return Made(&CreateToolCrossCorrelationAnalysisObject);
+    case 12: return Made(&CreateToolVolatilityAnalysisObject);
     case 13: return Made(&CreateToolCycleAnalysisObject);
     case 14: return Made(&CreateToolChanceOfSuccessObject);
     case 15: return Made(&CreateToolRetirementCalcObject);

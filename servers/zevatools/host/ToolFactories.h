@@ -11,6 +11,7 @@ class CZEVAToolsImp;
 class CToolAutoCorrelation;
 class CToolCalcExits;
 class CToolChanceOfSuccess;
+class CToolCrossCorrelationAnalysis;
 class CToolCycleAnalysis;
 class CToolMaxDrawDown;
 class CToolPriceDif;
@@ -19,11 +20,13 @@ class CToolQuickAnalysis;
 class CToolRetirementCalc;
 class CToolStockPreScreener;
 class CToolTechChart;
+class CToolVolatilityAnalysis;
 
 BOOL CreateZEVAToolsImpObject(CZEVAToolsImp** pp);
 BOOL CreateToolAutoCorrelationObject(CToolAutoCorrelation** pp);
 BOOL CreateToolCalcExitsObject(CToolCalcExits** pp);
 BOOL CreateToolChanceOfSuccessObject(CToolChanceOfSuccess** pp);
+BOOL CreateToolCrossCorrelationAnalysisObject(CToolCrossCorrelationAnalysis** pp);
 BOOL CreateToolCycleAnalysisObject(CToolCycleAnalysis** pp);
 BOOL CreateToolMaxDrawDownObject(CToolMaxDrawDown** pp);
 BOOL CreateToolPriceDifObject(CToolPriceDif** pp);
@@ -32,6 +35,7 @@ BOOL CreateToolQuickAnalysisObject(CToolQuickAnalysis** pp);
 BOOL CreateToolRetirementCalcObject(CToolRetirementCalc** pp);
 BOOL CreateToolStockPreScreenerObject(CToolStockPreScreener** pp);
 BOOL CreateToolTechChartObject(CToolTechChart** pp);
+BOOL CreateToolVolatilityAnalysisObject(CToolVolatilityAnalysis** pp);
 // A request with view id -1, an empty symbol, investment index -1 and the fourth value -1.
 BOOL CreateToolViewInfoObject(TViewRequest** pp);
 // An add-to-portfolio record: one row, empty symbol and second text, no pairs.

@@ -461,6 +461,13 @@ void CToolsBase::LayOutBelowGraph(CGraphicsWnd* graph, std::initializer_list<CWn
     graph->ResizeMemoryDC(FALSE);
 }
 
+void CToolsBase::MoveAndGrowChild(CWnd* child, int dx, int dy, int dw, int dh)
+{
+    if (!child || !child->GetSafeHwnd()) return;
+    OffsetChildWindow(this, child, dx, dy, TRUE, TRUE);
+    GrowChildWindow(this, child, dw, dh, TRUE, TRUE);
+}
+
 int CToolsBase::FindInvestmentBySymbol(const CString& symbol)
 {
     m_pSelectedInvestment = nullptr;
@@ -745,7 +752,16 @@ void CToolsBase::DrawToolMessage(CGraphicsWnd* graph, const CString& text, COLOR
     CFont* previous = dc.SelectObject(m_pMessageFont.get());
     const COLORREF previousColor = dc.SetTextColor(color);
     const int previousMode = dc.SetBkMode(TRANSPARENT);
-    dc.DrawText(text, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    if (text.Find('\n') < 0) {
+        dc.DrawText(text, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    } else {
+        // Several lines: measured with word breaks first, then centred as a block.
+        CRect block = rect;
+        dc.DrawText(text, &block, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
+        CRect placed(rect.left, rect.top + (rect.Height() - block.Height()) / 2, rect.right,
+                     rect.top + (rect.Height() + block.Height()) / 2);
+        dc.DrawText(text, &placed, DT_CENTER | DT_WORDBREAK);
+    }
     dc.SetBkMode(previousMode);
     dc.SetTextColor(previousColor);
     dc.SelectObject(previous);

@@ -78,8 +78,9 @@ public:
 
     // The loader server's Ingestor and Data objects in the tool's own container; 1 when both exist.
     int InitDataHandlers();
-    // Clears the graph's surface and draws the text centred on one line in the tools' message font
-    // (30-pixel semi-bold Arial), transparent, in the colour; then shows the graph.
+    // Clears the graph's surface and draws the text centred (a text with line breaks as a centred
+    // block of lines) in the tools' message font (30-pixel semi-bold Arial), transparent, in the
+    // colour; then shows the graph.
     void DrawToolMessage(CGraphicsWnd* graph, const CString& text, COLORREF color);
     // Loads `entries` doubles of the data file at path for the tool's symbol through the loader
     // server; 1 when loaded. Otherwise 0, with the reason drawn into the graph: nothing without the
@@ -152,6 +153,8 @@ public:
     // The bottom row moves down by dy and the graph above it grows by (dx, dy), its surface made
     // again.
     void LayOutBelowGraph(CGraphicsWnd* graph, std::initializer_list<CWnd*> row, int dx, int dy);
+    // A child moved by (dx, dy) and grown by (dw, dh); nothing for a child without a window.
+    void MoveAndGrowChild(CWnd* child, int dx, int dy, int dw, int dh);
 
     // A price in the selected investment's own format when the program uses the data feed's
     // formats, else with the printf fallback (one double).
