@@ -40,6 +40,8 @@ public:
     // Items processed: the reserved investments the caller keeps.
     int GetProcessedCount() const { return m_nProcessed; }
     int GetStartedWorkers() const { return m_nStartedWorkers; }
+    // The run was told to stop (any thread may ask while it runs).
+    BOOL IsStopRequested() const { return m_pRun && m_pRun->IsStopRequested(); }
     CProgressCtrlExt& GetProgress() { return m_Progress; }
     CButton& GetStopButton() { return m_StopButton; }
 

@@ -409,8 +409,10 @@ int DrawQuoteHistory(CZEVAPortfolioInvestment& investment, CDC* dc, const RECT& 
         if (!EnsurePointBuffer(points, n)) return 0;
         float lowest = investment.QuoteHistory[0].Last, highest = lowest;
         for (int i = 0; i < n; ++i) {
-            lowest = std::min(lowest, investment.QuoteHistory[i].Last);
-            highest = std::max(highest, investment.QuoteHistory[i].Last);
+            // The quote records are packed: their fields are read by value.
+            const float last = investment.QuoteHistory[i].Last;
+            lowest = std::min(lowest, last);
+            highest = std::max(highest, last);
         }
         const CRect inset(rect.left + 5, rect.top + 5, rect.right - 5, rect.bottom - 5);
         for (int i = 0; i < n; ++i) {

@@ -74,8 +74,9 @@ TEST_F(MassImportDialogFixture, StopKeepsWhatWasProcessedAndEndsWithCancel)
     });
     dialog.SetStep([&](int item) {
         if (item == 0) dialog.PostMessage(WM_COMMAND, CMassSymbolImportDlg::kStopCommand, 0);
-        // The items in hand wait for the answer, so the stop lands before the run ends.
-        qxtest::WaitUntil([&] { return asked.load(); });
+        // The items in hand wait until the run has been told to stop, so the stop lands before it
+        // ends however fast the workers go.
+        qxtest::WaitUntil([&] { return dialog.IsStopRequested() == TRUE; });
         ++steps;
     });
     dialog.SetUsageReporter([&](const CString& batch) { m_batches.push_back(batch.str()); });
