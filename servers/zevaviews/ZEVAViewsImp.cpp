@@ -12,6 +12,7 @@
 #include "servers/zevaviews/ViewFundamentals.h"
 #include "servers/zevaviews/ViewPredSysDetails.h"
 #include "servers/zevaviews/ViewPredSysOutput.h"
+#include "servers/zevaviews/ViewSecuritysInfo.h"
 #include "servers/zevaviews/ViewSolutionsDetails.h"
 #include "servers/zevaviews/ViewTickerbook.h"
 #include "servers/zevaviews/ViewTradeSysDetails.h"
@@ -44,9 +45,10 @@ constexpr TViewRow kViews[kViewSlotCount] = {
      IDS_ERR_CREATING_ALL_SOLUTIONS},
     {2, 4, "Current Solution's Details", 15, true, &CViewSolutionsDetails::MakeView, 54,
      IDS_ERR_CREATING_SOLUTION_DETAILS},
-    {1, 2, "Fundamental Information", 17, false, &CViewFundamentals::MakeView, 0, IDS_ERR_CREATING_FUNDAMENTALS},
+    {1, 2, "Fundamental Information", 17, false, &CViewFundamentals::MakeView, 0,
+     IDS_ERR_CREATING_FUNDAMENTALS},
     {1, 3, "Data Details", 17, true, &CViewTickerbook::MakeView, 0, IDS_ERR_CREATING_DATA},
-    {1, 4, "Basic Information", 19, true, nullptr, 0, IDS_ERR_CREATING_BASICS},
+    {1, 4, "Basic Information", 19, true, &CViewSecuritysInfo::MakeView, 0, IDS_ERR_CREATING_BASICS},
     {5, 1, "System Output", 16, false, &CViewTradeSysOutput::MakeView, 58, IDS_ERR_CREATING_TRADESYS_OUTPUT},
     {5, 2, "System Details", 18, false, &CViewTradeSysDetails::MakeView, 57,
      IDS_ERR_CREATING_TRADESYS_DETAILS},
