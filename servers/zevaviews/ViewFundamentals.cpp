@@ -182,6 +182,8 @@ void CViewFundamentals::OnTimer(UINT_PTR nIDEvent)
         return;
     }
     KillTimer(kRetryTimer);
+    // A tick queued before the retries ended asks nothing.
+    if (m_nRetries == 0) return;
     if (m_nRetries >= kMaxRetries) {
         m_nRetries = 0;
         return;
