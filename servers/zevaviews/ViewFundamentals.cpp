@@ -17,12 +17,12 @@
 
 namespace {
 
-constexpr char kExportFilter[] =
+constexpr char kFundExportFilter[] =
     "Web Page (*.htm;*.html)|*.htm|CSV (Comma Delimited)(*.csv)|*.csv|Text (Tab Delimited)(*.txt)|*.txt||";
-constexpr int kValueColumn = 1;
-constexpr int kRemarkColumn = 2;
-constexpr int kHeadingRow = 10;
-constexpr int kLastScoreRow = 8;
+constexpr int kFundValueColumn = 1;
+constexpr int kFundRemarkColumn = 2;
+constexpr int kFundHeadingRow = 10;
+constexpr int kFundLastScoreRow = 8;
 
 } // namespace
 
@@ -102,13 +102,13 @@ void CViewFundamentals::SetupList()
     m_List.LockColumnWidth(0, FALSE);
     for (int row = 0; row < kFundamentalsRows; ++row) {
         m_List.InsertItem(row, kFundamentalsDescriptions[row]);
-        m_List.SetItemTextWithColors(row, kRemarkColumn, kFundamentalsInformation[row], kFundamentalsBlack,
-                                     GetRowColor(row));
+        m_List.SetItemTextWithColors(row, kFundRemarkColumn, kFundamentalsInformation[row],
+                                     kFundamentalsBlack, GetRowColor(row));
         m_List.SetRowBkColor(row, GetRowColor(row));
     }
     m_List.SetCellBold(0, 0, TRUE);
     m_List.SetCellBold(0, 1, TRUE);
-    m_List.SetCellBold(kHeadingRow, 0, TRUE);
+    m_List.SetCellBold(kFundHeadingRow, 0, TRUE);
 }
 
 CString CViewFundamentals::Symbol() const
@@ -214,9 +214,10 @@ void CViewFundamentals::ShowValues()
     for (int row = 0; row < kFundamentalsRows; ++row) {
         const TFundamentalsRow& r = rows[static_cast<size_t>(row)];
         const COLORREF back = GetRowColor(row);
-        if (r.hasValue) m_List.SetItemTextWithColors(row, kValueColumn, r.value.text, r.value.colour, back);
+        if (r.hasValue)
+            m_List.SetItemTextWithColors(row, kFundValueColumn, r.value.text, r.value.colour, back);
         if (r.hasRemark)
-            m_List.SetItemTextWithColors(row, kRemarkColumn, r.remark.text, r.remark.colour, back);
+            m_List.SetItemTextWithColors(row, kFundRemarkColumn, r.remark.text, r.remark.colour, back);
     }
     m_List.Invalidate();
     Enable(m_Export, TRUE);
@@ -225,8 +226,8 @@ void CViewFundamentals::ShowValues()
 void CViewFundamentals::ClearValues()
 {
     for (int row = 0; row < kFundamentalsRows; ++row) {
-        m_List.SetItemText(row, kValueColumn, "");
-        if (row > kLastScoreRow) m_List.SetItemText(row, kRemarkColumn, "");
+        m_List.SetItemText(row, kFundValueColumn, "");
+        if (row > kFundLastScoreRow) m_List.SetItemText(row, kFundRemarkColumn, "");
     }
     m_List.Invalidate();
 }
@@ -268,7 +269,7 @@ CString CViewFundamentals::ExportTitle() const
 
 void CViewFundamentals::OnExport()
 {
-    CFileDialogExt dialog(FALSE, "csv", ExportTitle(), OFN_OVERWRITEPROMPT, kExportFilter, nullptr);
+    CFileDialogExt dialog(FALSE, "csv", ExportTitle(), OFN_OVERWRITEPROMPT, kFundExportFilter, nullptr);
     if (dialog.DoModal() != IDOK) return;
     ExportToPath(dialog.GetPathName());
 }
@@ -308,7 +309,7 @@ void CViewFundamentals::ResizeControls(int nXDif, int nYDif)
     move(m_Manual, 0, nYDif, 0, 0);
     move(m_List, 0, 0, nXDif, nYDif);
     if (m_List.GetSafeHwnd())
-        m_List.SetColumnWidth(kRemarkColumn, m_List.GetColumnWidth(kRemarkColumn) + nXDif);
+        m_List.SetColumnWidth(kFundRemarkColumn, m_List.GetColumnWidth(kFundRemarkColumn) + nXDif);
 }
 
 BOOL CViewFundamentals::ResizeView(int nXDif, int nYDif, BOOL bRedraw)

@@ -19,13 +19,13 @@
 
 namespace {
 
-constexpr char kDataFileFilter[] =
+constexpr char InfokDataFileFilter[] =
     "csv Data Files (*.csv)|*.csv|MetaStock Files (*.DAT;*.MWD)|*.DAT; *MWD|Log "
     "Files (*.log)|*.log|Text Files (*.txt)|*.txt|All Files (*.*)|*.*||";
-constexpr char kNoSummary[] = "Summary Not Available\r\n";
-constexpr int kStreamingProvider = 1;
+constexpr char InfokNoSummary[] = "Summary Not Available\r\n";
+constexpr int InfokStreamingProvider = 1;
 
-void SetEnabled(CWnd& control, BOOL enabled)
+void InfoSetEnabled(CWnd& control, BOOL enabled)
 {
     WithControl(control, [&] { control.SetProperty(DISPID_ENABLED, VT_BOOL, enabled ? TRUE : FALSE); });
 }
@@ -120,10 +120,10 @@ void CViewSecuritysInfo::ShowInfo()
     ITickerbook* book = Tickerbook();
     if (!book) return;
     m_bFilled = FALSE;
-    SetEnabled(m_Browse, TRUE);
+    InfoSetEnabled(m_Browse, TRUE);
     SHORT type = -1;
     book->get_SecurityType(&type);
-    SetEnabled(m_Retrieve, type == 0);
+    InfoSetEnabled(m_Retrieve, type == 0);
     CString symbol = m_pCOMContainer->GetSymbol();
     CString path, notes;
     m_pCOMContainer->GetDataFileLoc(path);
@@ -202,10 +202,10 @@ void CViewSecuritysInfo::ApplySymbolEdit()
     oldUpper.MakeUpper();
     const std::vector<CString> changes = StreamingSymbolChanges(oldUpper, upper);
     if (!changes.empty())
-        book->ChangeStreamingSymbols(kStreamingProvider, CComBSTR(changes.front().GetString()));
+        book->ChangeStreamingSymbols(InfokStreamingProvider, CComBSTR(changes.front().GetString()));
     book->put_StockSymbol(CComBSTR(upper.GetString()));
     if (changes.size() > 1)
-        book->ChangeStreamingSymbols(kStreamingProvider, CComBSTR(changes.back().GetString()));
+        book->ChangeStreamingSymbols(InfokStreamingProvider, CComBSTR(changes.back().GetString()));
     AnnounceSetting(0);
     PostModified();
 }
@@ -216,7 +216,7 @@ void CViewSecuritysInfo::OnBrowse()
     CString path;
     m_pCOMContainer->GetDataFileLoc(path);
     CFileDialogExt dialog(TRUE, "csv", path, OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY,
-                          kDataFileFilter, nullptr);
+                          InfokDataFileFilter, nullptr);
     if (dialog.DoModal() != IDOK) return;
     ApplyDataFile(dialog.GetPathName());
 }
@@ -264,7 +264,7 @@ void CViewSecuritysInfo::RetrieveSummary()
     }
     CString text;
     m_Notes.GetWindowText(text);
-    if (text == kNoSummary) text.Empty();
+    if (text == InfokNoSummary) text.Empty();
     text += request.Result;
     m_Notes.SetWindowText(text);
     Tickerbook()->put_Notes(CComBSTR(text.GetString()));

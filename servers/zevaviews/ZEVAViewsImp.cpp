@@ -14,6 +14,7 @@
 #include "servers/zevaviews/ViewPredSysOutput.h"
 #include "servers/zevaviews/ViewSecuritysInfo.h"
 #include "servers/zevaviews/ViewSolutionsDetails.h"
+#include "servers/zevaviews/ViewSummation.h"
 #include "servers/zevaviews/ViewTickerbook.h"
 #include "servers/zevaviews/ViewTradeSysDetails.h"
 #include "servers/zevaviews/ViewTradeSysOutput.h"
@@ -38,7 +39,7 @@ constexpr DWORD ViewId(WORD group, WORD index)
 // The views in slot order. The views' own classes fill their rows' creation; a row without one
 // fails as a failed creation does.
 constexpr TViewRow kViews[kViewSlotCount] = {
-    {1, 1, "Summation", 5, false, nullptr, 56, IDS_ERR_CREATING_SUMMATION},
+    {1, 1, "Summation", 5, false, &CViewSummation::MakeView, 56, IDS_ERR_CREATING_SUMMATION},
     {2, 1, "System Output", 16, false, &CViewPredSysOutput::MakeView, 53, IDS_ERR_CREATING_PREDSYS_OUTPUT},
     {2, 2, "System Details", 14, false, &CViewPredSysDetails::MakeView, 52, IDS_ERR_CREATING_PREDSYS_DETAILS},
     {2, 3, "All Solution's Details", 17, true, &CViewAllSolutionsInfo::MakeView, 51,
