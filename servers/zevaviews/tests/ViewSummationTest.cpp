@@ -72,7 +72,7 @@ protected:
     void TearDown() override
     {
         view.reset();
-        QxSetFixedNow(0);
+        QxClearFixedNow();
         h.engines.ReleaseAll();
         book->Release();
         fundamentals->Release();
