@@ -15,25 +15,6 @@
 
 namespace {
 
-// The fundamental data object: a stored record and UpdateData's answers, recorded.
-class FakeFundamentals : public enginestubs::StubFundamentalData<CComObjectBase<IFundamentalData>> {
-public:
-    STDMETHODIMP UpdateData(BSTR, CCOMContainer*, stConnectionParams*, LONG force, int* code) override
-    {
-        forces.push_back(force);
-        *code = answer;
-        return S_OK;
-    }
-    STDMETHODIMP get_CurrentToBookRatio(double* v) override { return *v = currentToBook, S_OK; }
-    STDMETHODIMP get_LastUpdate(LONGLONG* v) override { return *v = 0, S_OK; }
-    STDMETHODIMP get_PERatio(double* v) override { return *v = pe, S_OK; }
-    STDMETHODIMP get_AnalysisResults(CStockAnalysis** v) override { return *v = &analysis, S_OK; }
-    CStockAnalysis analysis;
-    std::vector<LONG> forces;
-    int answer = eFDESucceeded;
-    double pe = -1, currentToBook = 0.5;
-};
-
 // The security data recording what the basic information view writes.
 class RecordingBook : public viewtest::Tickerbook {
 public:
@@ -71,7 +52,7 @@ protected:
         book->stockSymbol = "OLD";
         book->securitysName = "Old Corp";
         book->file = "/data/OLD.csv";
-        data = new FakeFundamentals;
+        data = new viewtest::FundamentalData;
         data->AddRef();
         h.engines.ReleaseAll();
         (h.engines.m_pTickerbook = book)->AddRef();
@@ -102,7 +83,7 @@ protected:
     }
 
     RecordingBook* book = nullptr;
-    FakeFundamentals* data = nullptr;
+    viewtest::FundamentalData* data = nullptr;
     std::unique_ptr<CViewsBase> view;
 };
 

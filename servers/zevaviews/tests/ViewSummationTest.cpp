@@ -22,21 +22,6 @@ namespace {
 
 constexpr __int64 kDay = 86400;
 
-// The security data with its chaos and extrapolation scores.
-class ScoredBook : public viewtest::PriceBook {
-public:
-    STDMETHODIMP get_ChaosScore(double* v) override { return *v = chaos, S_OK; }
-    STDMETHODIMP get_ExtrapolationScore(double* v) override { return *v = extrapolation, S_OK; }
-    double chaos = 0.3, extrapolation = 0.1;
-};
-
-class SummationFundamentals : public enginestubs::StubFundamentalData<CComObjectBase<IFundamentalData>> {
-public:
-    STDMETHODIMP get_IsAvailable(LONG* v) override { return *v = 1, S_OK; }
-    STDMETHODIMP get_AnalysisResults(CStockAnalysis** v) override { return *v = &analysis, S_OK; }
-    CStockAnalysis analysis;
-};
-
 class SummationTest : public viewsserver::ViewsServerTest {
 protected:
     void SetUp() override
@@ -45,11 +30,13 @@ protected:
         QxRegisterFakeQXControls();
         SetRegistryKey("Quarvex Tech");
         bars = viewtest::LoadFixtureBars(viewtest::FixturePath("daily60.csv"));
-        book = new ScoredBook;
+        book = new viewtest::PriceBook;
         book->AddRef();
         book->Use(bars);
+        book->chaos = 0.3;
+        book->extrapolation = 0.1;
         book->stockSymbol = "SPX";
-        fundamentals = new SummationFundamentals;
+        fundamentals = new viewtest::FundamentalData;
         fundamentals->AddRef();
         fundamentals->analysis.Symbol = "SPX";
         h.engines.ReleaseAll();
@@ -111,8 +98,8 @@ protected:
     }
 
     viewtest::TFixtureBars bars;
-    ScoredBook* book = nullptr;
-    SummationFundamentals* fundamentals = nullptr;
+    viewtest::PriceBook* book = nullptr;
+    viewtest::FundamentalData* fundamentals = nullptr;
     __int64 now = 0;
     std::unique_ptr<CViewsBase> view;
 };
