@@ -14,6 +14,7 @@
 #include "interfaces/IGeneticNN.h"
 #include "interfaces/ITickerbook.h"
 #include "interfaces/ITradeSystemBase.h"
+#include "platform/core/Clock.h"
 #include "platform/core/WinMessages.h"
 #include "platform/module/Profile.h"
 #include "portfolio/PortfolioInvestment.h"
@@ -172,7 +173,10 @@ BOOL CViewSummation::Create(CWnd* parent, CWnd* viewArea, CCOMContainer* contain
     if (m_bImages) m_List.SetImageList(&m_Images, LVSIL_SMALL);
     InitList();
     m_Chart.Attach(progMngr);
-    if (progMngr) m_Chart.SetBackgroundColors(progMngr->m_GradientStart2, progMngr->m_GradientEnd2);
+    // Unset chart colours keep the chart's own gradient.
+    if (progMngr && progMngr->m_GradientStart2 != CLR_NONE && progMngr->m_GradientEnd2 != CLR_NONE)
+        m_Chart.SetBackground(progMngr->m_GradientStart2, progMngr->m_GradientEnd2);
+    m_Chart.PaintBack(FALSE);
     m_Chart.m_nMode = 2;
     LayoutControls();
     UpdatePriceFormat();
@@ -419,9 +423,14 @@ void CViewSummation::ShowEstimates()
     CZEVAPortfolioInvestment::WithInvestment(m_hInvestment, [&](CZEVAPortfolioInvestment& investment) {
         const float last = investment.LastPrice;
         const auto price = PriceWriter(investment.GetSymbol(), last);
+        const TPredSysSection& forecast = investment.PredSysResults.Sections[kPredSysSections - 1];
         for (int i = 0; i < 3; ++i) {
-            float value = 0;
-            if (!investment.GetPredictionAt(m_nPredPoints[i] - 1, &value)) continue;
+            // The forecast at the point, from the first one not yet past, as the direction reads it.
+            int index = m_nPredPoints[i] - 1;
+            if (!forecast.Values || index < 0 || index >= forecast.Count) continue;
+            while (index < forecast.Count - 1 && forecast.Times && forecast.Times[index].GetTime() <= QxNow())
+                ++index;
+            const float value = forecast.Values[index];
             SetCell(kSumRowEstimate1 + i, EstimateCell(price(value), value, last), false);
         }
     });
@@ -524,7 +533,7 @@ void CViewSummation::RefreshChart()
     const TPredSysSection& past = m_PredResults.Sections[1];
     const TPredSysSection& future = m_PredResults.Sections[2];
     if (!past.Values || past.Count <= 0) {
-        m_Chart.ClearToBackground(FALSE);
+        m_Chart.PaintBack(FALSE);
         return;
     }
     ITickerbook* book = m_pCOMContainer ? m_pCOMContainer->m_pTickerbook : nullptr;
@@ -550,7 +559,7 @@ void CViewSummation::RefreshChart()
     if (p > 0) m_PredLine.SetSize(future.Values, n + p, kSumPredictionColour, p, n);
     CRect client;
     m_Chart.GetClientRect(&client);
-    m_Chart.ClearToBackground(FALSE);
+    m_Chart.PaintBack(FALSE);
     PaintChart(&m_Chart.m_MemDC, client, times ? times + first : nullptr, at(close),
                ohlc ? at(open) : nullptr, ohlc ? at(high) : nullptr, ohlc ? at(low) : nullptr, n, p);
     m_Chart.Invalidate();
@@ -624,8 +633,8 @@ BOOL CViewSummation::PaintChart(CDC* dc, const CRect& client, const LONGLONG* ti
         if (hasPred && m_Layout.beyond && plot.right > price.right) {
             const COLORREF z = BlendColors(m_Layout.lastTradeColour, kSumWhite, 0.2);
             const CRect zone(price.right, price.top, plot.right, price.bottom);
-            FillGradientRect(dc, zone, BlendColors(z, m_Chart.m_crGradientFrom, 0.65),
-                             BlendColors(z, m_Chart.m_crGradientTo, 0.65), GRADIENT_FILL_RECT_V);
+            FillGradientRect(dc, zone, BlendColors(z, m_Chart.m_crTop, 0.65),
+                             BlendColors(z, m_Chart.m_crBottom, 0.65), GRADIENT_FILL_RECT_V);
             m_Layout.futureFilled = true;
         }
     }
@@ -709,8 +718,8 @@ void CViewSummation::DrawTrades(CDC* dc, int pass, const LONGLONG* times, int n)
             const COLORREF colour = isShort ? kShortTradeColour : kLongTradeColour;
             m_Layout.lastTradeColour = colour;
             const CRect region(entryX - 1, area.top - 2, exitX + 1, area.bottom + 2);
-            FillGradientRect(dc, region, BlendColors(colour, m_Chart.m_crGradientFrom, 0.5),
-                             BlendColors(colour, m_Chart.m_crGradientTo, 0.5), GRADIENT_FILL_RECT_V);
+            FillGradientRect(dc, region, BlendColors(colour, m_Chart.m_crTop, 0.5),
+                             BlendColors(colour, m_Chart.m_crBottom, 0.5), GRADIENT_FILL_RECT_V);
             continue;
         }
         float entry = trade->EntryPrice, exit = trade->ExitPrice;
@@ -830,7 +839,7 @@ LRESULT CViewSummation::OnFileOpened(WPARAM wParam, LPARAM lParam)
 {
     CViewsBase::OnFileInitialized(wParam, lParam);
     m_bNamePending = TRUE;
-    m_Chart.ClearToBackground(TRUE);
+    m_Chart.PaintBack(TRUE);
     UpdatePriceFormat();
     RefreshAll();
     return 0;

@@ -56,6 +56,7 @@
 #include "tools/showcase/GroupSliderPage.h"
 #include "tools/showcase/IndicatorsPage.h"
 #include "tools/showcase/InvestmentEditorPagesPage.h"
+#include "tools/showcase/LaunchPanelPage.h"
 #include "tools/showcase/ListPage.h"
 #include "tools/showcase/LoaderDialogsPage.h"
 #include "tools/showcase/MainFramePage.h"
@@ -63,7 +64,6 @@
 #include "tools/showcase/MoneyFlowPage.h"
 #include "tools/showcase/PageProbes.h"
 #include "tools/showcase/PortfolioColumnsPage.h"
-#include "tools/showcase/LaunchPanelPage.h"
 #include "tools/showcase/PortfolioCommandsPage.h"
 #include "tools/showcase/PortfolioReportsPage.h"
 #include "tools/showcase/PortfolioRowsPage.h"
@@ -77,6 +77,7 @@
 #include "tools/showcase/ShapesPage.h"
 #include "tools/showcase/ShowcaseResource.h"
 #include "tools/showcase/SolutionDataPage.h"
+#include "tools/showcase/SummationViewsPage.h"
 #include "tools/showcase/TechChartPage.h"
 #include "tools/showcase/ToolGraphsPage.h"
 #include "tools/showcase/ToolsPage.h"
@@ -599,6 +600,7 @@ int main(int argc, char** argv)
     const bool solutionData = WriteSolutionDataPage(SiblingPath(out, "-solution-data"), fromScreen, verify);
     // Its harness puts stand-ins in the place of the control modules it cannot reach.
     const bool tradeSysPage = WriteTradeSysViewsPage(SiblingPath(out, "-tradesys"), fromScreen, verify);
+    const bool summationPage = WriteSummationViewsPage(SiblingPath(out, "-summation"), fromScreen, verify);
     // Last: its harness puts stand-ins in the place of the control modules it cannot reach.
     const bool predSysPage = WritePredSysViewsPage(SiblingPath(out, "-predsys"), fromScreen, verify);
     // Last: it stands in for the controls no module has built, which the pages above draw for real.
@@ -613,8 +615,8 @@ int main(int argc, char** argv)
                    indicators && portfolioColumns && toolsPage && advancedGraph && analysisTools &&
                    portfolioRows && predSysPage && portfolioReports && moneyFlow && advViewsPage &&
                    predictionGraph && tradingTools && investmentPages && portfolioCommands && updater &&
-                   solutionData && tradeSysPage && fileMenu && techChartUI && launchPanel && preScreener &&
-                   analysisViews
+                   solutionData && tradeSysPage && summationPage && fileMenu && techChartUI && launchPanel &&
+                   preScreener && analysisViews
                ? 0
                : 1;
 }

@@ -243,7 +243,7 @@ TEST_F(SummationTest, TheChartDrawsFifteenFuturePointsAndShadesTheFutureOfARunni
     const int zoneX = (layout.price.right + layout.plot.right) / 2;
     const int y = layout.plot.top + 3;
     const COLORREF z = BlendColors(kLongTradeColour, 0xFFFFFF, 0.2);
-    const COLORREF top = BlendColors(z, v.GetChart().m_crGradientFrom, 0.65);
+    const COLORREF top = BlendColors(z, v.GetChart().m_crTop, 0.65);
     const COLORREF pixel = dc.GetPixel(zoneX, y);
     EXPECT_NEAR(GetRValue(pixel), GetRValue(top), 12);
     EXPECT_NEAR(GetGValue(pixel), GetGValue(top), 12);
