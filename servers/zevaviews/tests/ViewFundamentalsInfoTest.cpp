@@ -198,7 +198,12 @@ TEST_F(FundamentalsInfoTest, FillingTheBasicInformationMarksNothingModified)
     EXPECT_EQ(text, "My notes");
     EXPECT_TRUE(Enabled(v.GetRetrieveButton())) << "security type 0";
     PumpUntilIdle();
-    EXPECT_TRUE(h.parent.GetSafeHwnd());
+    // The name written back announces the setting once; nothing is marked modified.
+    const auto settings = h.mainView.Messages(UM_SETTINGCHANGED);
+    ASSERT_EQ(settings.size(), 1u);
+    EXPECT_EQ(settings[0].wParam, 1u);
+    EXPECT_TRUE(h.mainView.Messages(UM_SETMODIFIED).empty());
+    EXPECT_EQ(book->securitysName, "Old Corp");
 }
 
 TEST_F(FundamentalsInfoTest, SymbolEditsAskOnlyForARealChange)
