@@ -14,6 +14,7 @@
 #include "servers/zevaviews/ViewControls.h"
 #include "servers/zevaviews/ZEVAViewsResource.h"
 #include "uilib/FileDialogExt.h"
+#include "uilib/WindowLayout.h"
 
 namespace {
 
@@ -126,17 +127,12 @@ CStockAnalysis* CViewFundamentals::Analysis() const
     return analysis;
 }
 
-void CViewFundamentals::Enable(CWnd& control, BOOL enabled)
-{
-    WithControl(control, [&] { control.SetProperty(DISPID_ENABLED, VT_BOOL, enabled ? TRUE : FALSE); });
-}
-
 void CViewFundamentals::UpdateButtons()
 {
     const BOOL hasSymbol = Symbol().IsEmpty() ? FALSE : TRUE;
-    Enable(m_Update, m_bManual && hasSymbol);
-    Enable(m_Export, hasSymbol);
-    Enable(m_Manual, !m_bRetrieving);
+    SetControlEnabled(m_Update, m_bManual && hasSymbol);
+    SetControlEnabled(m_Export, hasSymbol);
+    SetControlEnabled(m_Manual, !m_bRetrieving);
 }
 
 BOOL CViewFundamentals::RequestUpdate(BOOL force)
@@ -150,9 +146,9 @@ BOOL CViewFundamentals::RequestUpdate(BOOL force)
     m_bRetrieving = TRUE;
     // A total cash of 0 means the record was never filled.
     if (CStockAnalysis* analysis = Analysis(); analysis && analysis->TotalCash == 0.0) force = TRUE;
-    Enable(m_Update, FALSE);
-    Enable(m_Export, FALSE);
-    Enable(m_Manual, FALSE);
+    SetControlEnabled(m_Update, FALSE);
+    SetControlEnabled(m_Export, FALSE);
+    SetControlEnabled(m_Manual, FALSE);
     int code = eFDEFailed;
     CZEVAProgMngr* progMngr = GetProgMngr();
     data->UpdateData(CComBSTR(symbol.GetString()), m_pCOMContainer,
@@ -220,7 +216,7 @@ void CViewFundamentals::ShowValues()
             m_List.SetItemTextWithColors(row, kFundRemarkColumn, r.remark.text, r.remark.colour, back);
     }
     m_List.Invalidate();
-    Enable(m_Export, TRUE);
+    SetControlEnabled(m_Export, TRUE);
 }
 
 void CViewFundamentals::ClearValues()
@@ -296,18 +292,10 @@ BOOL CViewFundamentals::ExportToPath(const CString& path)
 void CViewFundamentals::ResizeControls(int nXDif, int nYDif)
 {
     if (nXDif == 0 && nYDif == 0) return;
-    auto move = [this](CWnd& control, int dx, int dy, int dw, int dh) {
-        if (!control.GetSafeHwnd()) return;
-        CRect r;
-        control.GetWindowRect(&r);
-        ScreenToClient(&r);
-        control.MoveWindow(r.left + dx, r.top + dy, std::max(r.Width() + dw, 0), std::max(r.Height() + dh, 0),
-                           TRUE);
-    };
-    move(m_Export, nXDif, nYDif, 0, 0);
-    move(m_Update, 0, nYDif, 0, 0);
-    move(m_Manual, 0, nYDif, 0, 0);
-    move(m_List, 0, 0, nXDif, nYDif);
+    OffsetChildWindow(this, &m_Export, nXDif, nYDif, TRUE, TRUE);
+    OffsetChildWindow(this, &m_Update, 0, nYDif, FALSE, TRUE);
+    OffsetChildWindow(this, &m_Manual, 0, nYDif, FALSE, TRUE);
+    GrowChildWindow(this, &m_List, nXDif, nYDif, TRUE, TRUE);
     if (m_List.GetSafeHwnd())
         m_List.SetColumnWidth(kFundRemarkColumn, m_List.GetColumnWidth(kFundRemarkColumn) + nXDif);
 }

@@ -63,7 +63,6 @@ private:
     void SetupList();
     CStockAnalysis* Analysis() const;
     CString Symbol() const;
-    static void Enable(CWnd& control, BOOL enabled);
     void ResizeControls(int nXDif, int nYDif);
 
     CListCtrlExt m_List;

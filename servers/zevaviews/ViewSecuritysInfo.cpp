@@ -25,11 +25,6 @@ constexpr char InfokDataFileFilter[] =
 constexpr char InfokNoSummary[] = "Summary Not Available\r\n";
 constexpr int InfokStreamingProvider = 1;
 
-void InfoSetEnabled(CWnd& control, BOOL enabled)
-{
-    WithControl(control, [&] { control.SetProperty(DISPID_ENABLED, VT_BOOL, enabled ? TRUE : FALSE); });
-}
-
 } // namespace
 
 BEGIN_MESSAGE_MAP(CViewSecuritysInfo, CViewsBase)
@@ -120,10 +115,10 @@ void CViewSecuritysInfo::ShowInfo()
     ITickerbook* book = Tickerbook();
     if (!book) return;
     m_bFilled = FALSE;
-    InfoSetEnabled(m_Browse, TRUE);
+    SetControlEnabled(m_Browse, TRUE);
     SHORT type = -1;
     book->get_SecurityType(&type);
-    InfoSetEnabled(m_Retrieve, type == 0);
+    SetControlEnabled(m_Retrieve, type == 0);
     CString symbol = m_pCOMContainer->GetSymbol();
     CString path, notes;
     m_pCOMContainer->GetDataFileLoc(path);
