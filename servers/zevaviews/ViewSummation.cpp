@@ -783,12 +783,8 @@ void CViewSummation::OnDestroy()
     if (CZEVAProgMngr* progMngr = GetProgMngr(); progMngr && m_bSubscribed)
         progMngr->UnsubscribeLevel1Quotes(this, "CViewSummation");
     m_bSubscribed = FALSE;
-    if (m_List.GetSafeHwnd()) {
-        CRect row;
-        const int height = m_List.GetItemRect(0, &row, LVIR_BOUNDS) ? std::max(1, row.Height()) : 1;
-        (void)height;
-        WriteProfileInt(kSection, "ScrollPos", m_List.GetTopIndex());
-    }
+    // In rows: Create scrolls by as many row heights.
+    if (m_List.GetSafeHwnd()) WriteProfileInt(kSection, "ScrollPos", m_List.GetTopIndex());
     CViewsBase::OnDestroy();
 }
 
