@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "foundation/analysis/StockAnalysis.h"
 #include "foundation/system/COMContainer.h"
 #include "foundation/system/tests/EngineStubs.h"
 #include "foundation/trading/TTradeSysParams.h"
 #include "foundation/trading/TTransactionsGroup.h"
+#include "interfaces/IFundamentalData.h"
 #include "platform/core/ComModule.h"
 
 namespace viewtest {
@@ -133,5 +135,28 @@ public:
 };
 // Puts the fake signals in the place of both signal classes.
 void RegisterFakeTradeSignals();
+
+// The fundamental data object: its stored record and ratios, and UpdateData's answer with the
+// force flags it was asked with.
+class FundamentalData : public enginestubs::StubFundamentalData<CComObjectBase<IFundamentalData>> {
+public:
+    STDMETHODIMP UpdateData(BSTR, CCOMContainer*, stConnectionParams*, LONG force, int* code) override
+    {
+        forces.push_back(force);
+        *code = answer;
+        return S_OK;
+    }
+    STDMETHODIMP get_CurrentToBookRatio(double* v) override { return *v = currentToBook, S_OK; }
+    STDMETHODIMP get_LastUpdate(LONGLONG* v) override { return *v = lastUpdate, S_OK; }
+    STDMETHODIMP get_PERatio(double* v) override { return *v = pe, S_OK; }
+    STDMETHODIMP get_IsAvailable(LONG* v) override { return *v = available, S_OK; }
+    STDMETHODIMP get_AnalysisResults(CStockAnalysis** v) override { return *v = &analysis, S_OK; }
+    CStockAnalysis analysis;
+    std::vector<LONG> forces;
+    int answer = eFDESucceeded;
+    double pe = -1, currentToBook = 0.5;
+    LONGLONG lastUpdate = 0;
+    LONG available = 1;
+};
 
 } // namespace viewtest

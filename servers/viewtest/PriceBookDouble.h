@@ -27,6 +27,8 @@ public:
     }
     STDMETHODIMP get_SecurityType(SHORT* v) override { return *v = securityType, S_OK; }
     STDMETHODIMP get_UsingAdjClose(LONG* v) override { return *v = adjusted, S_OK; }
+    STDMETHODIMP get_ChaosScore(double* v) override { return *v = chaos, S_OK; }
+    STDMETHODIMP get_ExtrapolationScore(double* v) override { return *v = extrapolation, S_OK; }
     STDMETHODIMP GetIndicatorSet(LONG, TNNSet<float>** p) override { return *p = &inputs, S_OK; }
     // The fixture's bars as the security data object holds them.
     void Use(const TFixtureBars& bars)
@@ -44,6 +46,8 @@ public:
     SHORT securityType = 1;
     LONG adjusted = 0;
     TNNSet<float> inputs;
+    // -2: not computed.
+    double chaos = -2, extrapolation = -2;
 };
 
 } // namespace viewtest

@@ -1,5 +1,6 @@
 #include "servers/zevaviews/FundamentalsModel.h"
 
+#include "foundation/analysis/StockAnalysis.h"
 #include "foundation/base/StringHelpers.h"
 
 const char* const kFundamentalsDescriptions[kFundamentalsRows] = {
@@ -226,4 +227,48 @@ CString FundamentalsExportTitle(const CString& companyName, const CString& symbo
     CString title;
     title.Format("%s's Fundamentals", name.GetString());
     return title;
+}
+
+TFundamentalsFigures FundamentalsFigures(const CStockAnalysis& a, double peRatio, double currentToBook,
+                                         LONGLONG lastUpdate)
+{
+    TFundamentalsFigures f;
+    f.TotalScore = a.KeyStatisticsScore;
+    const double partial[kPartialScores] = {a.EnterpriseValueTerm, a.ReturnOnAssetsTerm, a.DebtToEquityTerm,
+                                            a.BookValueTerm,       a.Week52RangeTerm,    a.VolumeTrendTerm,
+                                            a.SharesShortTerm};
+    const int valid[kPartialScores] = {a.MarketCapValid,  a.ReturnOnAssetsValid, a.DebtToEquityValid,
+                                       a.BookValueValid,  a.Week52RangeValid,    a.AvgVolumesValid,
+                                       a.SharesShortValid};
+    for (int i = 0; i < kPartialScores; ++i) {
+        f.PartialScores[i] = partial[i];
+        f.PartialValid[i] = valid[i];
+    }
+    f.NetProfitMargin = a.ProfitMargin * 100.0;
+    f.NetProfitMarginValid = a.ProfitMarginValid;
+    f.BookValue = a.BookValuePerShare;
+    f.BookValueValid = a.PriceToBookValid;
+    f.CurrentToBookRatio = currentToBook;
+    f.PERatio = peRatio;
+    f.LiquidityRatio = a.CurrentRatio;
+    f.DebtRatio = a.TotalDebtToEquity;
+    f.DebtRatioValid = a.DebtToEquityValid;
+    f.TotalCash = a.TotalCash;
+    f.ReturnOnEquity = a.ReturnOnEquity * 100.0;
+    f.ReturnOnEquityValid = a.ReturnOnEquityValid;
+    f.OperatingMargin = a.OperatingMargin * 100.0;
+    f.OperatingMarginValid = a.OperatingMarginValid;
+    f.Beta = a.Beta;
+    f.BetaValid = a.BetaValid;
+    f.InstitutionalOwnership = a.HeldByInstitutions;
+    f.InsiderOwnership = a.HeldByInsiders;
+    f.PublicShares = a.FloatShares;
+    f.PublicSharesValid = a.FloatSharesValid;
+    f.SharesShort = a.SharesShort;
+    f.ShortToPublicRatio = a.ShortToFloat;
+    f.AvgDailyVolume = a.AvgVol3Month;
+    f.AvgDailyVolumeValid = a.AvgVol3MonthValid;
+    f.VolumeToPublicRatio = a.AvgVol3MonthToFloat;
+    f.LastUpdate = CTime(lastUpdate);
+    return f;
 }

@@ -75,3 +75,9 @@ std::array<TFundamentalsRow, kFundamentalsRows> FundamentalsRows(const TFundamen
 // The export's title and suggested file name: "%s's Fundamentals" with the company's name, or the
 // symbol without one; ".", "/", "\" and control characters leave the name.
 CString FundamentalsExportTitle(const CString& companyName, const CString& symbol);
+
+class CStockAnalysis;
+// The figures of the fundamental analysis record. The record keeps percentages as fractions; the
+// margins and the return on equity are shown as the value itself, so they are scaled here.
+TFundamentalsFigures FundamentalsFigures(const CStockAnalysis& analysis, double peRatio, double currentToBook,
+                                         LONGLONG lastUpdate);

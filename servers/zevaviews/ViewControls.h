@@ -29,3 +29,9 @@ inline void SetCheckValue(CWnd& box, BOOL value)
 {
     WithControl(box, [&] { box.SetProperty(kDispidCheckValue, VT_BOOL, value ? TRUE : FALSE); });
 }
+
+// The hosted control's Enabled property (dispatch id -514).
+inline void SetControlEnabled(CWnd& control, BOOL enabled)
+{
+    WithControl(control, [&] { control.SetProperty(-514, VT_BOOL, enabled ? TRUE : FALSE); });
+}

@@ -9,9 +9,12 @@
 #include "interfaces/ITradeSystemBase.h"
 #include "platform/core/WinMessages.h"
 #include "servers/zevaviews/ViewAllSolutionsInfo.h"
+#include "servers/zevaviews/ViewFundamentals.h"
 #include "servers/zevaviews/ViewPredSysDetails.h"
 #include "servers/zevaviews/ViewPredSysOutput.h"
+#include "servers/zevaviews/ViewSecuritysInfo.h"
 #include "servers/zevaviews/ViewSolutionsDetails.h"
+#include "servers/zevaviews/ViewSummation.h"
 #include "servers/zevaviews/ViewTickerbook.h"
 #include "servers/zevaviews/ViewTradeSysDetails.h"
 #include "servers/zevaviews/ViewTradeSysOutput.h"
@@ -36,16 +39,17 @@ constexpr DWORD ViewId(WORD group, WORD index)
 // The views in slot order. The views' own classes fill their rows' creation; a row without one
 // fails as a failed creation does.
 constexpr TViewRow kViews[kViewSlotCount] = {
-    {1, 1, "Summation", 5, false, nullptr, 56, IDS_ERR_CREATING_SUMMATION},
+    {1, 1, "Summation", 5, false, &CViewSummation::MakeView, 56, IDS_ERR_CREATING_SUMMATION},
     {2, 1, "System Output", 16, false, &CViewPredSysOutput::MakeView, 53, IDS_ERR_CREATING_PREDSYS_OUTPUT},
     {2, 2, "System Details", 14, false, &CViewPredSysDetails::MakeView, 52, IDS_ERR_CREATING_PREDSYS_DETAILS},
     {2, 3, "All Solution's Details", 17, true, &CViewAllSolutionsInfo::MakeView, 51,
      IDS_ERR_CREATING_ALL_SOLUTIONS},
     {2, 4, "Current Solution's Details", 15, true, &CViewSolutionsDetails::MakeView, 54,
      IDS_ERR_CREATING_SOLUTION_DETAILS},
-    {1, 2, "Fundamental Information", 17, false, nullptr, 0, IDS_ERR_CREATING_FUNDAMENTALS},
+    {1, 2, "Fundamental Information", 17, false, &CViewFundamentals::MakeView, 0,
+     IDS_ERR_CREATING_FUNDAMENTALS},
     {1, 3, "Data Details", 17, true, &CViewTickerbook::MakeView, 0, IDS_ERR_CREATING_DATA},
-    {1, 4, "Basic Information", 19, true, nullptr, 0, IDS_ERR_CREATING_BASICS},
+    {1, 4, "Basic Information", 19, true, &CViewSecuritysInfo::MakeView, 0, IDS_ERR_CREATING_BASICS},
     {5, 1, "System Output", 16, false, &CViewTradeSysOutput::MakeView, 58, IDS_ERR_CREATING_TRADESYS_OUTPUT},
     {5, 2, "System Details", 18, false, &CViewTradeSysDetails::MakeView, 57,
      IDS_ERR_CREATING_TRADESYS_DETAILS},

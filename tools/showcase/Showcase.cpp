@@ -86,6 +86,7 @@
 #include "tools/showcase/ShowcaseResource.h"
 #include "tools/showcase/SnapshotsPage.h"
 #include "tools/showcase/SolutionDataPage.h"
+#include "tools/showcase/SummationViewsPage.h"
 #include "tools/showcase/TechChartPage.h"
 #include "tools/showcase/TechChartToolPage.h"
 #include "tools/showcase/ToolGraphsPage.h"
@@ -634,6 +635,7 @@ int main(int argc, char** argv)
         WriteSnapshotsPage(SiblingPath(out, "-snapshots"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", verify);
     // Its harness puts stand-ins in the place of the control modules it cannot reach.
     const bool tradeSysPage = WriteTradeSysViewsPage(SiblingPath(out, "-tradesys"), fromScreen, verify);
+    const bool summationPage = WriteSummationViewsPage(SiblingPath(out, "-summation"), fromScreen, verify);
     // Last: its harness puts stand-ins in the place of the control modules it cannot reach.
     const bool predSysPage = WritePredSysViewsPage(SiblingPath(out, "-predsys"), fromScreen, verify);
     // Last: it stands in for the controls no module has built, which the pages above draw for real.
@@ -650,7 +652,8 @@ int main(int argc, char** argv)
                    predictionGraph && tradingTools && investmentPages && portfolioCommands && updater &&
                    solutionData && tradeSysPage && fileMenu && techChartUI && launchPanel && preScreener &&
                    analysisViews && investmentEditor && snapshots && fetchdeskView && techChartTool &&
-                   wizardPages && portfolioOptions && weightsSurface && quickAnalysis && correlationTools
+                   wizardPages && portfolioOptions && weightsSurface && quickAnalysis && correlationTools &&
+                   summationPage
                ? 0
                : 1;
 }

@@ -181,7 +181,9 @@ TEST_F(ImpTest, AFailingCreationIsReportedAndItsItemGoes)
     manager.AddViews(1);
     DWORD portfolio = View(0, 1);
     h.tree.SelectItemByData(0, 1, portfolio, TRUE);
-    // The summation row has no class here: its creation fails.
+    // The summation view's creation fails.
+    manager.SetViewCreator(kSlotSummation,
+                           [](const TViewCreateArgs&) { return std::unique_ptr<CViewsBase>(); });
     manager.HandleTreeViewChanged(View(1, 1));
     EXPECT_EQ(manager.GetView(kSlotSummation), nullptr);
     ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return !h.mainView.ShownTexts().empty(); }));

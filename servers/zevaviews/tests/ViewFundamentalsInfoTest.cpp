@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/analysis/StockAnalysis.h"
+#include "foundation/system/tests/EngineStubs.h"
+#include "platform/core/MessageBoxHook.h"
+#include "platform/core/WinMessages.h"
+#include "servers/viewtest/EngineDoubles.h"
+#include "servers/zevaviews/ViewFundamentals.h"
+#include "servers/zevaviews/ViewSecuritysInfo.h"
+#include "servers/zevaviews/tests/ViewsServerFixture.h"
+#include "uilib/testing/FakeQXControls.h"
+
+namespace {
+
+// The security data recording what the basic information view writes.
+class RecordingBook : public viewtest::Tickerbook {
+public:
+    STDMETHODIMP put_StockSymbol(BSTR v) override
+    {
+        return stockSymbol = Narrow(v), writes.push_back("symbol " + stockSymbol), S_OK;
+    }
+    STDMETHODIMP put_SecuritysName(BSTR v) override { return securitysName = Narrow(v), S_OK; }
+    STDMETHODIMP get_Notes(BSTR* v) override { return *v = SysAllocString(notes.c_str()), S_OK; }
+    STDMETHODIMP put_Notes(BSTR v) override { return notes = Narrow(v), S_OK; }
+    STDMETHODIMP get_DataFileLoc(BSTR* v) override { return *v = SysAllocString(file.c_str()), S_OK; }
+    STDMETHODIMP put_DataFileLoc(BSTR v) override
+    {
+        return file = Narrow(v), writes.push_back("file " + file), S_OK;
+    }
+    STDMETHODIMP get_SecurityType(SHORT* v) override { return *v = 0, S_OK; }
+    STDMETHODIMP ChangeStreamingSymbols(int provider, BSTR v) override
+    {
+        return writes.push_back("stream " + std::to_string(provider) + " " + Narrow(v)), S_OK;
+    }
+    static std::string Narrow(BSTR v) { return v ? std::string(CString(v).GetString()) : std::string(); }
+    std::string notes, file;
+    std::vector<std::string> writes;
+};
+
+class FundamentalsInfoTest : public viewsserver::ViewsServerTest {
+protected:
+    void SetUp() override
+    {
+        ViewsServerTest::SetUp();
+        QxRegisterFakeQXControls();
+        book = new RecordingBook;
+        book->AddRef();
+        book->entries = 60;
+        book->stockSymbol = "OLD";
+        book->securitysName = "Old Corp";
+        book->file = "/data/OLD.csv";
+        data = new viewtest::FundamentalData;
+        data->AddRef();
+        h.engines.ReleaseAll();
+        (h.engines.m_pTickerbook = book)->AddRef();
+        (h.engines.m_pFundamentalData = data)->AddRef();
+        (h.engines.m_pGeneticNN = h.genetic)->AddRef();
+        h.progMngr.SetManuallyUpdateFunData(0);
+    }
+    void TearDown() override
+    {
+        view.reset();
+        h.engines.ReleaseAll();
+        book->Release();
+        data->Release();
+        ViewsServerTest::TearDown();
+    }
+    template <class V> V& Open()
+    {
+        view = V::MakeView({&h.parent, &h.viewArea, nullptr, &h.engines, &h.progMngr});
+        EXPECT_NE(view, nullptr);
+        PumpUntilIdle();
+        return static_cast<V&>(*view);
+    }
+    static BOOL Enabled(CWnd& control)
+    {
+        BOOL enabled = FALSE;
+        control.GetProperty(DISPID_ENABLED, VT_BOOL, &enabled);
+        return enabled;
+    }
+
+    RecordingBook* book = nullptr;
+    viewtest::FundamentalData* data = nullptr;
+    std::unique_ptr<CViewsBase> view;
+};
+
+TEST_F(FundamentalsInfoTest, TheFiguresShowWithTheirColoursAndRemarks)
+{
+    data->analysis.Beta = 0.2;
+    data->analysis.BetaValid = 1;
+    data->analysis.AvgVol3Month = 499999;
+    data->analysis.AvgVol3MonthValid = 1;
+    data->analysis.ProfitMargin = 0.125; // a fraction in the record
+    data->analysis.ProfitMarginValid = 1;
+    data->answer = eFDEAlreadyUpToDate;
+    ScopedMessageBoxRecorder boxes;
+    auto& v = Open<CViewFundamentals>();
+    CListCtrlExt& list = v.GetList();
+    ASSERT_EQ(list.GetItemCount(), kFundamentalsRows);
+    EXPECT_EQ(list.GetItemText(20, 1), "0.20");
+    EXPECT_EQ(list.GetItemText(20, 2), "Very Low Beta: Potential Slow Mover");
+    EXPECT_EQ(list.GetItemText(26, 2), "Low Volume - Potential Slow Mover");
+    EXPECT_EQ(list.GetItemText(11, 1), "12.50%") << "the margin is shown as a percentage";
+    EXPECT_EQ(list.GetItemText(14, 1), "(No Income)");
+    EXPECT_EQ(list.GetItemText(29, 2), "N/A");
+    EXPECT_EQ(boxes.Count(), 0u);
+    // A failed retrieval with lParam 1 clears the figures, the fixed texts of the scores stay.
+    v.SendMessage(UM_FUNDAMENTALDATARETRIEVED, 0, 1);
+    EXPECT_EQ(list.GetItemText(20, 1), "");
+    EXPECT_EQ(list.GetItemText(20, 2), "");
+    EXPECT_EQ(list.GetItemText(2, 2), "Valuation Measure");
+    v.SendMessage(UM_FUNDAMENTALDATARETRIEVED, 1, 0);
+    EXPECT_EQ(list.GetItemText(20, 1), "0.20");
+}
+
+TEST_F(FundamentalsInfoTest, BusyAnswersAreAskedAgainUntilTheRetriesEnd)
+{
+    data->analysis.TotalCash = 0; // never filled: the request is forced
+    data->answer = eFDEBusy;
+    auto& v = Open<CViewFundamentals>();
+    ASSERT_EQ(data->forces.size(), 1u);
+    EXPECT_EQ(data->forces[0], 1);
+    EXPECT_FALSE(v.IsRetrieving());
+    for (int tick = 0; tick < 10; ++tick)
+        v.SendMessage(WM_TIMER, CViewFundamentals::kRetryTimer, 0);
+    EXPECT_EQ(data->forces.size(), static_cast<size_t>(CViewFundamentals::kMaxRetries));
+    EXPECT_EQ(v.GetRetries(), 0);
+    // A request handed over ends the retries and waits for the retrieval's end.
+    data->answer = eFDESucceeded;
+    data->analysis.TotalCash = 5;
+    EXPECT_TRUE(v.RequestUpdate(FALSE));
+    EXPECT_EQ(data->forces.back(), 0);
+    EXPECT_TRUE(v.IsRetrieving());
+    v.SendMessage(UM_FUNDAMENTALDATARETRIEVED, 1, 0);
+    EXPECT_FALSE(v.IsRetrieving());
+}
+
+TEST_F(FundamentalsInfoTest, TheButtonsFollowTheModeAndTheSymbol)
+{
+    struct Case {
+        int manual;
+        const char* symbol;
+        BOOL update, exportButton;
+        size_t requests;
+    } cases[] = {{1, "OLD", TRUE, TRUE, 0}, {0, "OLD", FALSE, TRUE, 1}, {1, "", FALSE, FALSE, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        h.progMngr.SetManuallyUpdateFunData(c.manual);
+        book->stockSymbol = c.symbol;
+        data->forces.clear();
+        data->answer = eFDEAlreadyUpToDate;
+        auto& v = Open<CViewFundamentals>();
+        EXPECT_EQ(Enabled(v.GetUpdateButton()), c.update);
+        EXPECT_EQ(Enabled(v.GetExportButton()), c.exportButton);
+        EXPECT_TRUE(Enabled(v.GetManualCheck()));
+        EXPECT_EQ(data->forces.size(), c.requests);
+        view.reset();
+    }
+}
+
+TEST_F(FundamentalsInfoTest, TheExportFollowsTheExtensionAndItsNameHoldsNoDotOrSlash)
+{
+    data->analysis.CompanyName = "A.B/C Inc";
+    data->answer = eFDEAlreadyUpToDate;
+    auto& v = Open<CViewFundamentals>();
+    const CString title = v.ExportTitle();
+    EXPECT_EQ(title.Find('.'), -1);
+    EXPECT_EQ(title.Find('/'), -1);
+    v.m_bOpenExport = FALSE;
+    const std::string dir = ::testing::TempDir();
+    ASSERT_TRUE(v.ExportToPath((dir + "fund.htm").c_str()));
+    ASSERT_TRUE(v.ExportToPath((dir + "fund.csv").c_str()));
+    CFile file;
+    ASSERT_TRUE(file.Open((dir + "fund.htm").c_str(), CFile::modeRead));
+    std::string html(static_cast<size_t>(file.GetLength()), '\0');
+    file.Read(html.data(), static_cast<UINT>(html.size()));
+    file.Close();
+    EXPECT_NE(html.find("<"), std::string::npos) << "a web page for .htm";
+    ASSERT_TRUE(file.Open((dir + "fund.csv").c_str(), CFile::modeRead));
+    std::string csv(static_cast<size_t>(file.GetLength()), '\0');
+    file.Read(csv.data(), static_cast<UINT>(csv.size()));
+    EXPECT_EQ(csv.find("<table"), std::string::npos);
+    EXPECT_NE(csv.find("Tot Fundamental Score"), std::string::npos);
+}
+
+TEST_F(FundamentalsInfoTest, FillingTheBasicInformationMarksNothingModified)
+{
+    h.genetic->population = 10;
+    book->notes = "My notes";
+    auto& v = Open<CViewSecuritysInfo>();
+    CString text;
+    v.GetSymbolEdit().GetWindowText(text);
+    EXPECT_EQ(text, "OLD");
+    v.GetNotesEdit().GetWindowText(text);
+    EXPECT_EQ(text, "My notes");
+    EXPECT_TRUE(Enabled(v.GetRetrieveButton())) << "security type 0";
+    PumpUntilIdle();
+    // The name written back announces the setting once; nothing is marked modified.
+    const auto settings = h.mainView.Messages(UM_SETTINGCHANGED);
+    ASSERT_EQ(settings.size(), 1u);
+    EXPECT_EQ(settings[0].wParam, 1u);
+    EXPECT_TRUE(h.mainView.Messages(UM_SETMODIFIED).empty());
+    EXPECT_EQ(book->securitysName, "Old Corp");
+}
+
+TEST_F(FundamentalsInfoTest, SymbolEditsAskOnlyForARealChange)
+{
+    h.genetic->population = 10;
+    auto& v = Open<CViewSecuritysInfo>();
+    struct Case {
+        const char* typed;
+        size_t questions;
+    } refused[] = {{"old", 0}, {"AB,C", 0}, {"-X", 0}};
+    for (const Case& c : refused) {
+        ScopedMessageBoxRecorder boxes({IDYES});
+        v.GetSymbolEdit().SetWindowText(c.typed);
+        v.ApplySymbolEdit();
+        EXPECT_EQ(boxes.Count(), c.questions) << c.typed;
+        EXPECT_TRUE(book->writes.empty()) << c.typed;
+    }
+    {
+        ScopedMessageBoxRecorder boxes({IDNO});
+        v.GetSymbolEdit().SetWindowText("new");
+        v.ApplySymbolEdit();
+        EXPECT_EQ(boxes.Count(), 1u);
+        EXPECT_TRUE(book->writes.empty()) << "declined";
+    }
+    ScopedMessageBoxRecorder boxes({IDYES});
+    v.GetSymbolEdit().SetWindowText("new");
+    v.ApplySymbolEdit();
+    EXPECT_EQ(book->writes, (std::vector<std::string>{"stream 1 -OLD", "symbol NEW", "stream 1 NEW"}));
+}
+
+TEST_F(FundamentalsInfoTest, ADataFileOfAnotherSymbolIsConfirmed)
+{
+    h.genetic->population = 10;
+    auto& v = Open<CViewSecuritysInfo>();
+    {
+        ScopedMessageBoxRecorder boxes({IDYES});
+        v.ApplyDataFile("/DATA/old.CSV");
+        EXPECT_EQ(boxes.Count(), 0u);
+        EXPECT_TRUE(book->writes.empty()) << "the same file in another case";
+        v.ApplyDataFile("/data/XYZ.dat");
+        EXPECT_EQ(boxes.Count(), 0u) << "MetaStock names do not follow the symbol";
+    }
+    ScopedMessageBoxRecorder boxes({IDNO, IDYES});
+    v.ApplyDataFile("/data/XYZ.csv");
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_NE(std::string(boxes.Calls()[0].text.GetString()).find("wrong data file"), std::string::npos);
+    EXPECT_EQ(book->file, "/data/XYZ.dat");
+    v.ApplyDataFile("/data/XYZ.csv");
+    EXPECT_EQ(book->file, "/data/XYZ.csv");
+}
+
+} // namespace
