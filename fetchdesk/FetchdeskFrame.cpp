@@ -112,12 +112,15 @@ LRESULT CFetchdeskFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_SYSCOMMAND: OnSysCommand(static_cast<UINT>(wParam), lParam); return 0;
-    case WM_GETMINMAXINFO:
+    case WM_GETMINMAXINFO: {
+        // The default fills the structure first; the smallest size is this frame's.
+        const LRESULT result = CQXFrameWnd::WindowProc(message, wParam, lParam);
         if (auto* info = reinterpret_cast<MINMAXINFO*>(lParam)) {
             info->ptMinTrackSize.x = kMinTrackWidth;
             info->ptMinTrackSize.y = kMinTrackHeight;
         }
-        return Default();
+        return result;
+    }
     case WM_NCMOUSEHOVER: return Default();
     case WM_SYSCOLORCHANGE: ApplyBarColors(TRUE); break;
     case WM_MEASUREITEM:
