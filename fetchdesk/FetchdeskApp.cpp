@@ -9,13 +9,13 @@
 #include "fetchdesk/FetchdeskView.h"
 #include "foundation/time/MarketCalendar.h"
 #include "platform/core/Com.h"
+#include "platform/core/MessageBoxHook.h"
 #include "platform/core/MessageMap.h"
 #include "platform/core/Process.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/DropFiles.h"
 #include "platform/gui/Frame.h"
 #include "uilib/MenuExt.h"
-#include "uilib/QXMessageBox.h"
 
 BEGIN_MESSAGE_MAP(CFetchdeskApp, CWinApp)
 ON_COMMAND(ID_FD_APP_ABOUT, &CFetchdeskApp::OnAppAbout)
@@ -78,13 +78,13 @@ int CFetchdeskApp::ExitInstance()
     return code;
 }
 
-int CFetchdeskApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt)
+int CFetchdeskApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT)
 {
     CWnd* owner = CWnd::GetActiveWindow();
     if (!owner && m_pMainWnd && m_pMainWnd->m_hWnd)
         owner = CWnd::FromHandle(::GetLastActivePopup(m_pMainWnd->m_hWnd));
-    CQXMessageBox box(owner, lpszPrompt ? lpszPrompt : "", kCaption, nType, nIDPrompt, 0);
-    return static_cast<int>(box.DoModal());
+    // The program installs the skinned box as every box's; the route keeps the boxes' hook.
+    return QxMessageBox(owner ? owner->m_hWnd : nullptr, lpszPrompt ? lpszPrompt : "", kCaption, nType);
 }
 
 void CFetchdeskApp::OnAppAbout()
