@@ -3,48 +3,14 @@
 background.
 
 Run from this folder; it rewrites toolbar.bmp, toolbar_mask.bmp and fetchdesk.ico beside it."""
-import struct
+import os
+import sys
 
-KEY = (255, 0, 255)
+# The main frame's art script writes the same formats.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "app", "core", "res"))
+from make_art import KEY, bmp, ico  # noqa: E402
+
 S = 22
-
-
-def bmp(path, w, h, px):
-    """24-bit bottom-up BMP; px(x, y) -> (r, g, b)."""
-    row = (w * 3 + 3) & ~3
-    data = bytearray()
-    for y in range(h - 1, -1, -1):
-        line = bytearray()
-        for x in range(w):
-            r, g, b = px(x, y)
-            line += bytes((b, g, r))
-        line += b"\0" * (row - len(line))
-        data += line
-    head = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    open(path, "wb").write(head + info + data)
-
-
-def ico(path, size, px):
-    """32-bit icon; px(x, y) -> (r, g, b, a)."""
-    xor = bytearray()
-    for y in range(size - 1, -1, -1):
-        for x in range(size):
-            r, g, b, a = px(x, y)
-            xor += bytes((b, g, r, a))
-    mask_row = ((size + 31) // 32) * 4
-    andm = bytearray()
-    for y in range(size - 1, -1, -1):
-        line = bytearray(mask_row)
-        for x in range(size):
-            if px(x, y)[3] == 0:
-                line[x // 8] |= 0x80 >> (x % 8)
-        andm += line
-    info = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, len(xor) + len(andm), 0, 0, 0, 0)
-    body = info + xor + andm
-    head = struct.pack("<HHH", 0, 1, 1)
-    entry = struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(body), 22)
-    open(path, "wb").write(head + entry + body)
 
 
 # ---- glyphs: a colour or None at (x, y) of a 22-pixel cell --------------------------------------

@@ -15,6 +15,8 @@
 #include "platform/core/tests/TempRegistry.h"
 #include "platform/gui/Frame.h"
 #include "platform/gui/tests/WindowTestKit.h"
+#include "uilib/MenuExt.h"
+#include "uilib/QXFrameWnd.h"
 #include "uilib/testing/FakeQXControls.h"
 
 namespace {
@@ -165,6 +167,21 @@ TEST_F(FetchdeskAppStart, ANamedListOpensAsTheDocumentAndNoneGivesAnEmptyList)
         EXPECT_EQ(boxes.Count(), 0u);
         Quit(app);
     }
+}
+
+TEST_F(FetchdeskAppStart, TheEmptyRecentFileMenuShowsNoPlaceholder)
+{
+    CFetchdeskApp app;
+    app.SetArguments({});
+    ASSERT_TRUE(app.EnsureInitialized());
+    auto* frame = dynamic_cast<CQXFrameWnd*>(app.m_pMainWnd);
+    ASSERT_TRUE(frame && frame->m_pMenuBar);
+    CMenuExt* recent = frame->m_pMenuBar->FindSubMenu(CFetchdeskApp::kRecentFileMenu, TRUE, TRUE);
+    ASSERT_NE(recent, nullptr);
+    ASSERT_EQ(recent->GetMenuItemCount(), 1) << "the resource's placeholder";
+    frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(recent->GetSafeHmenu()), 6);
+    EXPECT_EQ(recent->GetMenuItemCount(), 0);
+    Quit(app);
 }
 
 TEST_F(FetchdeskAppStart, ServersTooOldEndTheStartBeforeAnyWindow)
