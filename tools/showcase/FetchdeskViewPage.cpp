@@ -5,7 +5,6 @@
 
 #include "fetchdesk/FetchdeskAboutDlg.h"
 #include "fetchdesk/FetchdeskDoc.h"
-#include "fetchdesk/FetchdeskFrame.h"
 #include "fetchdesk/FetchdeskResource.h"
 #include "fetchdesk/FetchdeskView.h"
 #include "fetchdesk/NewStockSymbol.h"
@@ -49,9 +48,8 @@ bool WriteFetchdeskViewPage(const std::string& path, bool fromScreen, bool verif
 {
     QxRegisterMissingQXControls();
     IdleServers servers;
-    // The program's own frame, with its menu, tool bar and status bar.
-    CSingleDocTemplate tmpl(GetFetchdeskResourceHandle(), IDR_FD_FRAME, RUNTIME_CLASS(CFetchdeskDoc),
-                            RUNTIME_CLASS(CFetchdeskFrame), RUNTIME_CLASS(CFetchdeskView));
+    CSingleDocTemplate tmpl(0x7F00, RUNTIME_CLASS(CFetchdeskDoc), RUNTIME_CLASS(CFrameWnd),
+                            RUNTIME_CLASS(CFetchdeskView));
     auto* doc = dynamic_cast<CFetchdeskDoc*>(tmpl.OpenDocumentFile(nullptr));
     CFetchdeskView* view = doc ? dynamic_cast<CFetchdeskView*>(doc->Views().front()) : nullptr;
     if (!view) {
