@@ -60,3 +60,14 @@ constexpr UINT IDC_FD_ABOUT_COMPANY = 6188;
 constexpr UINT IDC_FD_ABOUT_MAKER = 6247;
 constexpr UINT IDC_FD_ABOUT_COMPANION = 6189;
 constexpr UINT IDB_FD_ABOUT = 503;
+
+// The main frame: its menu, tool bar and accelerators (950), caption and tray menus, icon and
+// the tool bar's images.
+constexpr UINT IDR_FD_FRAME = 950;
+constexpr UINT IDR_FD_CAPTION_MENU = 953;
+constexpr UINT IDR_FD_TRAY_MENU = 954;
+constexpr UINT IDI_FD_MAINFRAME = 600;
+constexpr UINT IDB_FD_TOOLBAR = 501;
+constexpr UINT IDB_FD_TOOLBAR_MASK = 502;
+constexpr UINT IDS_FD_OLE_INIT_FAILED = 100;
+constexpr UINT ID_FD_APP_ABOUT = 0xE140;

@@ -3,10 +3,13 @@
 #include "foundation/net/ServiceHosts.h"
 #include "foundation/system/CoInitializer.h"
 #include "foundation/system/ServerCreation.h"
+#include "foundation/system/UpdaterClient.h"
 #include "interfaces/IFetchlink.h"
 #include "interfaces/IIngestor.h"
 #include "platform/core/ComPtr.h"
 #include "platform/core/MessageBoxHook.h"
+#include "platform/core/Process.h"
+#include "platform/module/Profile.h"
 
 namespace {
 
@@ -57,4 +60,20 @@ BOOL CheckMainProgramInstalled()
                    kLowestIngestorVersion);
     if (!installed) AfxMessageBox(GetMainProgramMissingMessage(), MB_OK);
     return installed ? TRUE : FALSE;
+}
+
+void ApplyWaitingUpdate()
+{
+    const CString program = GetProgramFile();
+    const CString folder = program.Left(program.ReverseFind('/') + 1);
+    WriteProfileString(fdstartup::kUpdateSection, fdstartup::kUpdateEntry,
+                       folder + fdstartup::kUpdateFileName);
+
+    CCoInitializer com(TRUE, COINIT_APARTMENTTHREADED);
+    const ComPtr<IDispatch> updater = CreateUpdater(&com);
+    if (!updater) return;
+    // Without a maker host there is no page to name.
+    const CString page = GetFetchdeskDownloadPage();
+    if (!page.IsEmpty() && FAILED(CUpdaterClient(updater.Get()).PutUpdateWebsite(page))) return;
+    HandOffWaitingUpdate(updater.Get());
 }

@@ -12,6 +12,9 @@ constexpr double kLowestIngestorVersion = 3.06;
 constexpr const char* kFetchlinkFile = "Fetchlink.dll";
 constexpr const char* kIngestorFile = "Ingestor.dll";
 constexpr const char* kDownloadPath = "/Download.aspx";
+constexpr const char* kUpdateSection = "SoftwareUpdate";
+constexpr const char* kUpdateEntry = "VSAUFile1";
+constexpr const char* kUpdateFileName = "Fetchdesk;Fetch Desk";
 
 } // namespace fdstartup
 
@@ -22,3 +25,7 @@ CString GetMainProgramMissingMessage();
 // TRUE when Fetchlink and Ingestor can be created (with one retry the creation-error handler may
 // ask for) in at least their lowest versions; otherwise the message has been shown.
 BOOL CheckMainProgramInstalled();
+// Writes this program's software-update entry, then lets the updater install an update it has
+// waiting (with the download page set first). An updater that is missing says nothing; the start
+// goes on whatever it did.
+void ApplyWaitingUpdate();

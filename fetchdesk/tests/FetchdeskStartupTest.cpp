@@ -3,13 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include "fetchdesk/FetchdeskApp.h"
+#include "fetchdesk/FetchdeskDoc.h"
 #include "fetchdesk/tests/DownloadTestSupport.h"
 #include "fetchdesk/tests/IdleServers.h"
 #include "foundation/net/ServiceHosts.h"
 #include "foundation/system/RegistryAccess.h"
 #include "platform/core/ComModule.h"
 #include "platform/core/MessageBoxHook.h"
+#include "platform/core/tests/ComTestSupport.h"
 #include "platform/core/tests/TempRegistry.h"
+#include "platform/gui/Frame.h"
+#include "platform/gui/tests/WindowTestKit.h"
+#include "uilib/MenuExt.h"
+#include "uilib/QXFrameWnd.h"
+#include "uilib/testing/FakeQXControls.h"
 
 namespace {
 
@@ -95,6 +103,99 @@ TEST_F(FetchdeskStartupTest, TheMessageEndsWithTheDownloadPageOnceTheMakerHostIs
                                  "https://maker.example", TRUE));
     EXPECT_EQ(GetFetchdeskDownloadPage(), "https://maker.example/Download.aspx");
     EXPECT_EQ(GetMainProgramMissingMessage().str(), bare + "https://maker.example/Download.aspx");
+}
+
+} // namespace
+
+namespace {
+
+// The program's start with the servers in their lowest versions: the command line's file, or none.
+class FetchdeskAppStart : public FetchdeskStartupTest {
+protected:
+    void SetUp() override
+    {
+        FetchdeskStartupTest::SetUp();
+        g_fetchlinkVersion = 3.03;
+        g_ingestorVersion = 3.06;
+        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+        QxRegisterFakeQXControls();
+    }
+    void TearDown() override
+    {
+        PumpUntilIdle();
+        CoUninitialize();
+        FetchdeskStartupTest::TearDown();
+    }
+    static CFetchdeskDoc* Document(const CFetchdeskApp& app)
+    {
+        return app.GetDocTemplate() ? dynamic_cast<CFetchdeskDoc*>(app.GetDocTemplate()->GetDocument())
+                                    : nullptr;
+    }
+    static void Quit(CFetchdeskApp& app)
+    {
+        if (app.m_pMainWnd && app.m_pMainWnd->m_hWnd) app.m_pMainWnd->DestroyWindow();
+        PumpUntilIdle();
+        app.ExitInstance();
+    }
+    comtest::TempDir m_dir;
+};
+
+TEST_F(FetchdeskAppStart, ANamedListOpensAsTheDocumentAndNoneGivesAnEmptyList)
+{
+    const std::string list = m_dir.File("three.fdk");
+    {
+        CFetchdeskDoc doc;
+        for (const char* symbol : {"AAA", "BBB", "CCC"})
+            doc.AddEntry({symbol, CTime(), CString("/data/") + symbol + ".csv"});
+        ASSERT_TRUE(doc.OnSaveDocument(list.c_str()));
+    }
+    const struct {
+        std::vector<CString> arguments;
+        int entries;
+    } cases[] = {{{}, 0}, {{CString(list.c_str())}, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entries);
+        ScopedMessageBoxRecorder boxes;
+        CFetchdeskApp app;
+        app.SetArguments(c.arguments);
+        ASSERT_TRUE(app.EnsureInitialized());
+        ASSERT_NE(app.m_pMainWnd, nullptr);
+        EXPECT_TRUE(app.m_pMainWnd->IsWindowVisible());
+        CFetchdeskDoc* doc = Document(app);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->GetEntryCount(), c.entries);
+        EXPECT_EQ(boxes.Count(), 0u);
+        Quit(app);
+    }
+}
+
+TEST_F(FetchdeskAppStart, TheEmptyRecentFileMenuShowsNoPlaceholder)
+{
+    CFetchdeskApp app;
+    app.SetArguments({});
+    ASSERT_TRUE(app.EnsureInitialized());
+    auto* frame = dynamic_cast<CQXFrameWnd*>(app.m_pMainWnd);
+    ASSERT_TRUE(frame && frame->m_pMenuBar);
+    CMenuExt* recent = frame->m_pMenuBar->FindSubMenu(CFetchdeskApp::kRecentFileMenu, TRUE, TRUE);
+    ASSERT_NE(recent, nullptr);
+    ASSERT_EQ(recent->GetMenuItemCount(), 1) << "the resource's placeholder";
+    frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(recent->GetSafeHmenu()), 6);
+    EXPECT_EQ(recent->GetMenuItemCount(), 0);
+    Quit(app);
+}
+
+TEST_F(FetchdeskAppStart, ServersTooOldEndTheStartBeforeAnyWindow)
+{
+    g_ingestorVersion = 3.05;
+    ScopedMessageBoxRecorder boxes;
+    CFetchdeskApp app;
+    app.SetArguments({});
+    EXPECT_FALSE(app.EnsureInitialized());
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Calls()[0].text, GetMainProgramMissingMessage());
+    EXPECT_EQ(boxes.Calls()[0].caption, CString("Fetch Desk"));
+    app.ExitInstance();
 }
 
 } // namespace
