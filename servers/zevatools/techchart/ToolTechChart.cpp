@@ -146,6 +146,7 @@ ON_MESSAGE(UM_TECHCHARTFILEUPDATED, &CToolTechChart::OnFileUpdated)
 ON_NOTIFY(LVN_GETDISPINFO, IDC_TC_STOCK_LIST, &CToolTechChart::OnGetDispInfo)
 ON_NOTIFY(LVN_ITEMCHANGED, IDC_TC_STOCK_LIST, &CToolTechChart::OnItemChanged)
 ON_WM_TIMER()
+ON_WM_MOUSEMOVE()
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
@@ -218,6 +219,8 @@ void CToolTechChart::ResizeTool(int dx, int dy, BOOL repaint)
         ScreenToClient(&r);
         m_Chart.MoveWindow(r.left, r.top, std::max(r.Width() + dx, kMinChartWidth), r.Height() + dy, FALSE);
         m_Chart.ResizeMemoryDC(FALSE);
+        // The new picture holds no cross-hair.
+        ForgetCrossHair();
     }
     if (m_ValuesList.GetSafeHwnd()) {
         CRect r;
@@ -352,25 +355,6 @@ void CToolTechChart::ShowChartMessage(const CString& text)
     dc.SetTextColor(previousColor);
     dc.SelectObject(previous);
     m_Chart.Repaint();
-}
-
-void CToolTechChart::RedrawChart()
-{
-    if (!IsDataLoaded()) {
-        ShowChartMessage("No Data to Display");
-        return;
-    }
-    CString title;
-    title.Format("%s  (%d bars)", m_strSymbol.GetString(), m_nEntries);
-    m_Chart.SetTitle(title);
-    ShowChartMessage("The chart's drawing is not available yet");
-    m_Chart.DrawTitle();
-    m_Chart.Repaint();
-}
-
-void CToolTechChart::FillValuesList()
-{
-    if (!IsDataLoaded()) m_ValuesList.DeleteAllItems();
 }
 
 int CToolTechChart::LoadChartData(int index)

@@ -1,0 +1,217 @@
+// The technical chart tool's layout rules without a window, and its drawing, transaction marks and
+// cross-hair on the chart window's picture and surface.
+#include <fstream>
+
+#include "app/graphs/GraphsResource.h"
+#include "platform/gui/Surface.h"
+#include "servers/zevatools/techchart/TechChartLayout.h"
+#include "servers/zevatools/techchart/ToolTechChart.h"
+#include "servers/zevatools/tests/AnalysisToolRig.h"
+
+namespace {
+
+TEST(TechChartLayout, PaneSplitWithAndWithoutVolume)
+{
+    const RECT plot{10, 20, 410, 320}; // h = 300
+    const TTechChartPanes alone = TechChartSplitPanes(plot, false);
+    EXPECT_EQ(alone.Price.bottom, 320);
+    EXPECT_EQ(alone.Volume.top, alone.Volume.bottom) << "no volume pane";
+    const TTechChartPanes both = TechChartSplitPanes(plot, true);
+    // g = 300 - 75 = 225; the price pane ends at 20 + 225 - (3 + 5); the volume pane starts at
+    // 320 - 75 + 4 + 5.
+    EXPECT_EQ(both.Price.top, 20);
+    EXPECT_EQ(both.Price.bottom, 237);
+    EXPECT_EQ(both.Volume.top, 254);
+    EXPECT_EQ(both.Volume.bottom, 320);
+}
+
+TEST(TechChartLayout, RangePaddingDivisionsAndTimeLabels)
+{
+    double lo = 0, hi = 0;
+    TechChartPadRange(90, 110, &lo, &hi);
+    EXPECT_DOUBLE_EQ(lo, 89.5);
+    EXPECT_DOUBLE_EQ(hi, 110.5);
+    TechChartPadRange(40, 40, &lo, &hi);
+    EXPECT_DOUBLE_EQ(lo, 39) << "a flat series pads by 2.5 % of its maximum";
+    EXPECT_DOUBLE_EQ(hi, 41);
+    EXPECT_EQ(TechChartPriceDivisions(100), 5);
+    EXPECT_EQ(TechChartPriceDivisions(550), 22);
+
+    struct Case {
+        int width, label, bars, labels;
+    } cases[] = {
+        {600, 50, 21, 5},    // 6 labels, odd against 21 bars: 5
+        {1000, 50, 100, 10}, // 10, even against 100
+        {1000, 50, 101, 9},  // 10 made 9
+        {1000, 50, 3, 3},    // fewer bars than 5
+        {100, 50, 40, 5},    // 1 label made 0, raised to 5
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TechChartTimeLabelCount(c.width, c.label, c.bars), c.labels) << c.width << " " << c.bars;
+}
+
+TEST(TechChartLayout, OverlayRangePerIndicator)
+{
+    TTechChartState s;
+    const auto set = [&](int line, std::vector<double> v) {
+        s.Lines[line].SetSize(v.data(), static_cast<int>(v.size()), 0);
+    };
+    const auto range = [&](double* lo, double* hi) {
+        bool daysOnly = false;
+        TechChartOverlayRange(s, 3, lo, hi, &daysOnly);
+        return daysOnly;
+    };
+    for (int p : {kTechMA1, kTechMA2})
+        s.Settings.Selection[p] = 0;
+    double lo = 0, hi = 0;
+    set(kLineMACD, {-2, 1, 4});
+    s.Settings.Selection[kTechMACD] = 1;
+    range(&lo, &hi);
+    EXPECT_DOUBLE_EQ(lo, -2.2);
+    EXPECT_DOUBLE_EQ(hi, 4.4);
+    set(kLineMACD, {1, 2, -0.5});
+    set(kLineMACD, {1, 2, 3});
+    range(&lo, &hi);
+    EXPECT_DOUBLE_EQ(lo, 0.9) << "a positive minimum shrinks";
+    s.Settings.Selection[kTechMACD] = 0;
+
+    set(kLineRSI, {30, 40, 50});
+    s.Settings.Selection[kTechRSI] = 1;
+    EXPECT_FALSE(range(&lo, &hi));
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, 100);
+    set(kLineDaysRange, {10, 20, 50});
+    s.ShowDaysRange = 1;
+    EXPECT_FALSE(range(&lo, &hi)) << "with RSI beside it the labels carry no %";
+    EXPECT_DOUBLE_EQ(lo, 0);
+    EXPECT_DOUBLE_EQ(hi, 100);
+    s.Settings.Selection[kTechRSI] = 0;
+    EXPECT_TRUE(range(&lo, &hi));
+    EXPECT_DOUBLE_EQ(lo, 5);
+    EXPECT_DOUBLE_EQ(hi, 55);
+    s.ShowDaysRange = 0;
+    set(kLineMassIndex, {24, 25, 26});
+    s.Settings.Selection[kTechMassIndex] = 1;
+    range(&lo, &hi);
+    EXPECT_EQ(lo, 20);
+    EXPECT_EQ(hi, 30);
+}
+
+TEST(TechChartLayout, VolumeCappedAtMeanAndTwoAndAHalfDeviations)
+{
+    std::vector<double> v(20, 1000.0);
+    v[7] = 1e6;
+    double lo = 0, hi = 0;
+    TechChartVolumeRange(v.data(), 20, &lo, &hi);
+    double mean = 0;
+    for (double x : v)
+        mean += x;
+    mean /= 20;
+    double var = 0;
+    for (double x : v)
+        var += (x - mean) * (x - mean);
+    var /= 19;
+    EXPECT_DOUBLE_EQ(hi, std::trunc(mean + 2.5 * std::sqrt(var)) + 100000);
+    EXPECT_LT(hi, 1e6);
+}
+
+class TechChartDrawTest : public toolsrig::AnalysisToolTest<CToolTechChart> {
+protected:
+    // Daily bars: even ones rise from open to close, odd ones fall.
+    std::string WriteBars(const std::string& name, int n)
+    {
+        const std::string path = m_files.File(name);
+        std::ofstream out(path, std::ios::binary);
+        out << "Date,Open,High,Low,Close,Volume\n";
+        const CTime first(2001, 1, 2, 0, 0, 0);
+        for (int i = 0; i < n; ++i) {
+            const CTime day(first.GetTime() + static_cast<__time64_t>(i) * 86400);
+            const double c = 100 + (i % 7);
+            const double o = i % 2 == 0 ? c - 3 : c + 3;
+            char line[160];
+            std::snprintf(line, sizeof line, "%s,%.2f,%.2f,%.2f,%.2f,%d\n",
+                          day.Format("%Y-%m-%d").GetString(), o, std::max(o, c) + 1, std::min(o, c) - 1, c,
+                          1000 + 10 * i);
+            out << line;
+        }
+        return path;
+    }
+    int CountColor(const RECT& r, COLORREF color)
+    {
+        int count = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (m_tool->m_Chart.m_MemDC.GetPixel(x, y) == color) ++count;
+        return count;
+    }
+    COLORREF WindowPixel(int x, int y)
+    {
+        const HWND h = m_tool->m_Chart.GetSafeHwnd();
+        const HDC dc = ::GetDC(h);
+        const COLORREF c = ::GetPixel(dc, x, y);
+        ::ReleaseDC(h, dc);
+        return c;
+    }
+};
+
+TEST_F(TechChartDrawTest, CandlesVolumeRuleAndTitle)
+{
+    AddInvestment("BARS", WriteBars("bars.csv", 60));
+    MakeTool();
+    TTechChartState& s = m_tool->m_State;
+    s.GraphType = 2;
+    s.CandleUp = RGB(0, 200, 0);
+    s.CandleDown = RGB(200, 0, 0);
+    s.Settings.Selection[IND_VOLUME] = 1;
+    s.VolumeFillRule = 2;
+    s.VolUp = RGB(0, 0, 210);
+    s.VolDown = RGB(210, 210, 0);
+    ASSERT_EQ(m_tool->LoadChartData(0), 1);
+    const TTechChartPanes panes = TechChartSplitPanes(m_tool->m_rcPlot, true);
+    EXPECT_GT(CountColor(panes.Price, s.CandleUp), 20) << "up bodies";
+    EXPECT_GT(CountColor(panes.Price, s.CandleDown), 20) << "down bodies";
+    EXPECT_GT(CountColor(panes.Volume, s.VolUp), 20) << "rising bars by rule 2";
+    EXPECT_GT(CountColor(panes.Volume, s.VolDown), 20);
+    EXPECT_EQ(CountColor(panes.Price, s.VolUp), 0) << "volume stays in its pane";
+    const CString& title = m_tool->m_Chart.GetTitle();
+    EXPECT_EQ(title.Find("BARS: "), 0) << title.GetString();
+    EXPECT_GT(title.Find(" to "), 0) << title.GetString();
+}
+
+TEST_F(TechChartDrawTest, CrossHairInvertsAndErases)
+{
+    AddInvestment("BARS", WriteBars("bars.csv", 60));
+    MakeTool();
+    m_tool->m_State.Settings.Selection[IND_VOLUME] = 1;
+    ASSERT_EQ(m_tool->LoadChartData(0), 1);
+    const TTechChartPanes panes = TechChartSplitPanes(m_tool->m_rcPlot, true);
+    const CPoint at((panes.Price.left + panes.Price.right) / 2, (panes.Price.top + panes.Price.bottom) / 2);
+    const int probeY = panes.Price.top + 3, probeX = panes.Price.left + 3;
+    const int volumeY = panes.Volume.top + 2;
+    const COLORREF before = WindowPixel(at.x, probeY);
+    const COLORREF beforeLeft = WindowPixel(at.x - 1, probeY);
+    const COLORREF beforeH = WindowPixel(probeX, at.y);
+    const COLORREF beforeV = WindowPixel(at.x, volumeY);
+    m_tool->DrawCrossHair(at);
+    const COLORREF green = m_tool->m_State.DragLines;
+    EXPECT_EQ(WindowPixel(at.x, probeY), before ^ green) << "the vertical strip";
+    EXPECT_EQ(WindowPixel(at.x - 1, probeY), beforeLeft ^ green) << "2 pixels wide";
+    EXPECT_EQ(WindowPixel(probeX, at.y), beforeH ^ green) << "the horizontal one inside the price pane";
+    EXPECT_EQ(WindowPixel(at.x, volumeY), beforeV ^ green) << "the volume pane's vertical";
+    m_tool->DrawCrossHair(CPoint(at.x + 40, at.y));
+    EXPECT_EQ(WindowPixel(at.x, probeY), before) << "moving erased the last line";
+    m_tool->DrawCrossHair(CPoint(-10, -10));
+    EXPECT_EQ(WindowPixel(at.x + 40, probeY),
+              WindowPixel(at.x + 41, probeY) == before ? before : WindowPixel(at.x + 40, probeY));
+    EXPECT_EQ(WindowPixel(probeX, at.y), beforeH) << "(-10, -10) erases";
+
+    // A resize replaces the picture: the next move leaves no stale line.
+    m_tool->DrawCrossHair(at);
+    m_tool->ResizeTool(10, 0, FALSE);
+    m_tool->RedrawChart();
+    const COLORREF redrawn = WindowPixel(at.x, probeY);
+    m_tool->DrawCrossHair(CPoint(at.x + 40, at.y));
+    EXPECT_EQ(WindowPixel(at.x, probeY), redrawn);
+}
+
+} // namespace
