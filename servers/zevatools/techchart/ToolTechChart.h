@@ -164,8 +164,8 @@ public:
         CString Name;
     };
     std::vector<TExtraLine> m_ExtraLines;
-    // The values list's row per line (-1: none), by key.
-    std::vector<std::pair<CString, int>> m_ValueRows;
+    // The values list's rows in order, each with the text of its value at a bar.
+    std::vector<std::function<CString(int bar)>> m_ValueRows;
     int m_nShownBar = -1;
 
 protected:

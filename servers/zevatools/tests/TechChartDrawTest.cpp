@@ -215,3 +215,87 @@ TEST_F(TechChartDrawTest, CrossHairInvertsAndErases)
 }
 
 } // namespace
+
+namespace {
+
+class TechChartValuesTest : public TechChartDrawTest {
+protected:
+    int Row(const char* name)
+    {
+        for (int i = 0; i < m_tool->m_ValuesList.GetItemCount(); ++i)
+            if (m_tool->m_ValuesList.GetItemText(i, 0) == name) return i;
+        return -1;
+    }
+    CString Value(const char* name) { return m_tool->m_ValuesList.GetItemText(Row(name), 1); }
+    std::vector<CString> Names()
+    {
+        std::vector<CString> names;
+        for (int i = 0; i < m_tool->m_ValuesList.GetItemCount(); ++i)
+            names.push_back(m_tool->m_ValuesList.GetItemText(i, 0));
+        return names;
+    }
+};
+
+TEST_F(TechChartValuesTest, RowsInOrderWithReadableText)
+{
+    AddInvestment("BARS", WriteBars("bars.csv", 300));
+    MakeTool();
+    TTechChartState& s = m_tool->m_State;
+    s.Settings.Selection[IND_VOLUME] = 1;
+    s.Settings.Selection[kTechRSI] = 1;
+    s.Settings.Selection[kTechBollinger] = 1;
+    s.CloseLine.m_crColor = RGB(100, 100, 150); // mean 116: white text
+    s.Lines[kLineRSI].m_crColor = RGB(200, 200, 0);
+    ASSERT_EQ(m_tool->LoadChartData(0), 1);
+    const std::vector<CString> expected = {"Date",     "Close",    "Volume", "MA 1", "MA 2",
+                                           "BB Upper", "BB Lower", "BB %B",  "RSI"};
+    EXPECT_EQ(Names(), expected);
+    CListCtrlExt& list = m_tool->m_ValuesList;
+    ASSERT_NE(list.GetCell(Row("Close"), 0), nullptr);
+    EXPECT_EQ(list.GetCell(Row("Close"), 0)->crText, RGB(255, 255, 255));
+    EXPECT_EQ(list.GetCell(Row("RSI"), 0)->crText, RGB(0, 0, 0));
+    EXPECT_EQ(list.GetCell(Row("Date"), 0)->crText, RGB(0, 0, 0));
+
+    const int n = m_tool->m_nEntries;
+    TGraphLine<double>& upper = s.Lines[kLineUpperBand];
+    TGraphLine<double>& lower = s.Lines[kLineLowerBand];
+    for (int i = 0; i < n; ++i) {
+        upper.m_pValues[i] = s.CloseLine.m_pValues[i] + (i == n - 1 ? 0 : 1);
+        lower.m_pValues[i] = s.CloseLine.m_pValues[i] - (i == 0 ? 0 : 1);
+    }
+    m_tool->ShowValuesAtBar(n + 50);
+    EXPECT_EQ(m_tool->m_nShownBar, n - 1) << "right of the last bar";
+    EXPECT_EQ(Value("BB %B"), "100.00");
+    EXPECT_EQ(Value("Close"), m_tool->PriceText(s.CloseLine.m_pValues[n - 1]));
+    m_tool->ShowValuesAtBar(0);
+    EXPECT_EQ(Value("BB %B"), "0.00");
+    CString volume;
+    volume.Format("%d", 1000 + 10 * (300 - n));
+    EXPECT_EQ(Value("Volume"), volume) << "the first displayed volume";
+}
+
+TEST_F(TechChartValuesTest, ZigZagAngleAndMouseLeftOfTheFirstBar)
+{
+    AddInvestment("BARS", WriteBars("bars.csv", 60));
+    MakeTool();
+    TTechChartState& s = m_tool->m_State;
+    s.Settings.Selection[kTechZigZag] = 1;
+    s.ShowZigZagAngle = 1;
+    ASSERT_EQ(m_tool->LoadChartData(0), 1);
+    for (int i = 0; i < m_tool->m_nEntries; ++i)
+        s.Lines[kLineZigZag].m_pValues[i] = 50 + i;
+    m_tool->ShowValuesAtBar(0);
+    EXPECT_EQ(Value("Zig Zag"), "45.00 Degrees");
+    m_tool->ShowValuesAtBar(5);
+    EXPECT_EQ(Value("Zig Zag"), "45.00 Degrees");
+
+    // The mouse over the tool, left of the plot's first bar but inside it.
+    const RECT plot = m_tool->m_rcPlot;
+    CPoint at(plot.left + 1, (plot.top + plot.bottom) / 2);
+    m_tool->m_Chart.ClientToScreen(&at);
+    m_tool->ScreenToClient(&at);
+    m_tool->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    EXPECT_EQ(m_tool->m_nShownBar, 0);
+}
+
+} // namespace
