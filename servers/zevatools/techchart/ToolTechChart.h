@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/graphs/TechAnalysisWnd.h"
+#include "foundation/analysis/Random.h"
 #include "platform/gui/CommonControlObjects.h"
 #include "servers/zevatools/host/ToolsBase.h"
 #include "servers/zevatools/techchart/TechChartState.h"
@@ -99,6 +100,12 @@ public:
     void ShowValuesAtBar(int bar);
     // Deletes the compared securities' lines.
     void ClearExtraLines();
+    // Loads the investment's closes as the next compared line over the displayed bars; false when
+    // its data cannot be loaded (it is left out).
+    bool AddComparedSecurity(int index);
+    // The colour of the position-th compared line (from 1): "XTRLine%iColor", or a random one
+    // stored there at once.
+    COLORREF ComparedLineColor(int position);
     // The price texts of the axis and the values list.
     bool UsePriceFractions() const;
     CString AxisPriceFormat() const;
@@ -167,6 +174,7 @@ public:
     // The values list's rows in order, each with the text of its value at a bar.
     std::vector<std::function<CString(int bar)>> m_ValueRows;
     int m_nShownBar = -1;
+    CRandomGenerator m_Random{CRandomGenerator::kLargestModulus};
 
 protected:
     afx_msg LRESULT OnPortfolioNotice(WPARAM wParam, LPARAM lParam);

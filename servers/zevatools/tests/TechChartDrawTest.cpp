@@ -299,3 +299,57 @@ TEST_F(TechChartValuesTest, ZigZagAngleAndMouseLeftOfTheFirstBar)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TechChartValuesTest, ComparingSeveralSecurities)
+{
+    AddInvestment("AAA", WriteBars("AAA.csv", 300));
+    AddInvestment("BBB", WriteBars("BBB.csv", 300));
+    AddInvestment("CCC", WriteBars("CCC.csv", 10));
+    AddInvestment("NOFILE", "");
+    MakeTool();
+    CToolsBase::WriteToolSetting(kTechChartSection, "XTRLine2Color", static_cast<int>(RGB(1, 2, 3)));
+    CListCtrl& stocks = m_tool->m_StockList;
+    stocks.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    ASSERT_EQ(m_tool->m_nEntries, 21);
+    const int loads = m_tool->m_nLoads;
+    stocks.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    stocks.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+    stocks.SetItemState(3, LVIS_SELECTED, LVIS_SELECTED); // its file fails: left out
+    EXPECT_TRUE(m_boxes.empty());
+    ASSERT_EQ(m_tool->m_ExtraLines.size(), 2u);
+    EXPECT_EQ(m_tool->m_nCurrent, 0) << "the primary stays the chart's security";
+    EXPECT_EQ(m_tool->m_State.GraphScaling, 2);
+    EXPECT_EQ(CToolsBase::ReadToolSetting(kTechChartSection, "GraphScaling", -1), 2);
+    EXPECT_EQ(m_tool->m_ExtraLines[1].Line->m_crColor, RGB(1, 2, 3)) << "the second takes XTRLine2Color";
+    const int first = CToolsBase::ReadToolSetting(kTechChartSection, "XTRLine1Color", -1);
+    ASSERT_NE(first, -1) << "a random colour is stored at once";
+    EXPECT_GE(std::max({GetRValue(first), GetGValue(first), GetBValue(first)}), 70);
+    const std::vector<CString> names = Names();
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names[names.size() - 2], "BBB");
+    EXPECT_EQ(names.back(), "CCC");
+    for (int bar : {0, 10}) {
+        m_tool->ShowValuesAtBar(bar);
+        EXPECT_EQ(Value("CCC"), "na") << bar;
+    }
+    m_tool->ShowValuesAtBar(11);
+    EXPECT_EQ(Value("CCC"), "0.00%") << "its first value is its base";
+    EXPECT_NE(Value("BBB"), "na");
+
+    // Narrowing to the primary keeps the comparison; the displayed stock alone again does nothing.
+    const int before = m_tool->m_nLoads;
+    EXPECT_GT(before, loads);
+    for (int i : {1, 2, 3})
+        stocks.SetItemState(i, 0, LVIS_SELECTED);
+    stocks.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(m_tool->m_ExtraLines.size(), 2u);
+    EXPECT_EQ(m_tool->m_nLoads, before);
+    stocks.SetItemState(0, 0, LVIS_SELECTED);
+    stocks.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_TRUE(m_tool->m_ExtraLines.empty()) << "another stock alone ends the comparison";
+    EXPECT_EQ(m_tool->m_nCurrent, 1);
+}
+
+} // namespace
