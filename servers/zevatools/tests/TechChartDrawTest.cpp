@@ -353,3 +353,57 @@ TEST_F(TechChartValuesTest, ComparingSeveralSecurities)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TechChartDrawTest, TransactionMarksOnTheNextBarInTheirTypesColours)
+{
+    AddInvestment("BARS", WriteBars("bars.csv", 300));
+    MakeTool();
+    ASSERT_EQ(m_tool->LoadChartData(0), 1);
+    const int n = m_tool->m_nEntries;
+    const LONGLONG* dates = m_tool->m_pDates;
+    ASSERT_NE(dates, nullptr);
+    struct Case {
+        int action, bar;
+        COLORREF outer, inner;
+    } cases[] = {
+        {kActionBuyLong, 3, RGB(0, 127, 0), RGB(0, 127, 0)},
+        {kActionSellLong, 8, RGB(127, 0, 0), RGB(127, 0, 0)},
+        {kActionShortSell, 13, RGB(127, 0, 0), RGB(0, 127, 0)},
+        {kActionCoverShort, 18, RGB(0, 127, 0), RGB(127, 0, 0)},
+    };
+    TTransactionsGroup& group = m_tool->GetInvestment(0)->Transactions;
+    for (const Case& c : cases) {
+        TTransaction t;
+        t.Action = c.action;
+        t.Shares = 10;
+        t.Price = static_cast<float>(m_tool->m_State.CloseLine.m_pValues[c.bar]);
+        t.Date = CTime(dates[c.bar] - 3600); // between the bar before and this one
+        group.AddTransaction(t);
+    }
+    m_tool->RedrawChart();
+    const RECT plot = m_tool->m_rcPlot;
+    const RECT pane = TechChartSplitPanes(plot, false).Price;
+    const double slot = static_cast<double>(plot.right - plot.left) / n;
+    const auto has = [&](int x0, int x1, int y, COLORREF color) {
+        for (int x = x0; x <= x1; ++x)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (m_tool->m_Chart.m_MemDC.GetPixel(x, y + dy) == color) return true;
+        return false;
+    };
+    for (const Case& c : cases) {
+        const int x = static_cast<int>(plot.left + (c.bar + 1) * slot - slot / 2);
+        const double v = m_tool->m_State.CloseLine.m_pValues[c.bar];
+        const int y = static_cast<int>(pane.bottom + (v - m_tool->m_dPriceMin) /
+                                                         (m_tool->m_dPriceMax - m_tool->m_dPriceMin) *
+                                                         (pane.top - pane.bottom));
+        EXPECT_TRUE(has(x - 7, x - 4, y, c.outer)) << c.action;
+        EXPECT_TRUE(has(x + 4, x + 7, y, c.outer)) << c.action;
+        EXPECT_TRUE(has(x - 2, x + 2, y - 2, c.inner) || has(x - 2, x + 2, y + 2, c.inner)) << c.action;
+        EXPECT_FALSE(has(x - 7, x - 4, y, c.outer == RGB(0, 127, 0) ? RGB(127, 0, 0) : RGB(0, 127, 0)))
+            << c.action;
+    }
+}
+
+} // namespace
