@@ -602,6 +602,9 @@ int main(int argc, char** argv)
         WriteInvestmentEditorPage(SiblingPath(out, "-investment-editor"), fromScreen, verify);
     const bool techChartTool =
         WriteTechChartToolPage(SiblingPath(out, "-tool-techchart"), fromScreen, verify);
+    const bool techChartDrawing =
+        WriteTechChartDrawingPage(SiblingPath(out, "-tool-techchart-drawing"),
+                                  ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool portfolioCommands =
         WritePortfolioCommandsPage(SiblingPath(out, "-portfolio-commands"),
                                    SiblingPath(out, "-portfolio-commands-import"), fromScreen, verify);
@@ -627,7 +630,8 @@ int main(int argc, char** argv)
                    portfolioRows && predSysPage && portfolioReports && moneyFlow && advViewsPage &&
                    predictionGraph && tradingTools && investmentPages && portfolioCommands && updater &&
                    solutionData && tradeSysPage && fileMenu && techChartUI && launchPanel && preScreener &&
-                   analysisViews && investmentEditor && snapshots && fetchdeskView && techChartTool
+                   analysisViews && investmentEditor && snapshots && fetchdeskView && techChartTool &&
+                   techChartDrawing
                ? 0
                : 1;
 }
