@@ -210,6 +210,8 @@ bool WriteTechChartDrawingPage(const std::string& path, const std::string& sp500
             tool->ShowValuesAtBar(tool->m_nEntries / 2);
             PumpUntilIdle();
             const QImage page = WindowPicture(host, path, fromScreen);
+            if (!Confirm("cannot write the drawing page", page.save(QString::fromStdString(path))))
+                return false;
             if (!verify) return true;
 
             const TTechChartPanes panes = TechChartSplitPanes(plot, true);
