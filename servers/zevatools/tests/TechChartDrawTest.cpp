@@ -407,3 +407,41 @@ TEST_F(TechChartDrawTest, TransactionMarksOnTheNextBarInTheirTypesColours)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TechChartDrawTest, OverlayLabelsAndReferenceLine)
+{
+    AddInvestment("BARS", WriteBars("bars.csv", 300));
+    MakeTool();
+    TTechChartState& s = m_tool->m_State;
+    for (int p : {static_cast<int>(IND_CLOSE), static_cast<int>(kTechMA1), static_cast<int>(kTechMA2)})
+        s.Settings.Selection[p] = 0;
+    s.ShowDaysRange = 1;
+    ASSERT_EQ(m_tool->LoadChartData(0), 1);
+    const auto percentLabels = [&] {
+        int n = 0;
+        for (const auto& t : m_texts)
+            if (!t.text.empty() && t.text.back() == '%') ++n;
+        return n;
+    };
+    m_texts.clear();
+    m_tool->RedrawChart();
+    EXPECT_GE(percentLabels(), 5) << "Day's % Range alone";
+    EXPECT_EQ(m_tool->m_dPriceMin, 0) << "no price line: the overlay takes the only axis";
+
+    s.Settings.Selection[kTechRSI] = 1;
+    s.HLines = 0;
+    m_texts.clear();
+    m_tool->RedrawChart();
+    EXPECT_EQ(percentLabels(), 0) << "with RSI beside it";
+    const RECT pane = TechChartSplitPanes(m_tool->m_rcPlot, false).Price;
+    const double range = m_tool->m_dOverlayMax - m_tool->m_dOverlayMin;
+    const int y = pane.top + static_cast<int>(50.0 * (pane.bottom - pane.top) / range);
+    int run = 0;
+    for (int x = pane.left; x < pane.right; ++x)
+        if (m_tool->m_Chart.m_MemDC.GetPixel(x, y) == s.Lines[kLineRSI].m_crColor) ++run;
+    EXPECT_GT(run, (pane.right - pane.left) * 3 / 4) << "the RSI's reference line 50 below the scale's top";
+}
+
+} // namespace
