@@ -445,3 +445,29 @@ TEST_F(TechChartDrawTest, OverlayLabelsAndReferenceLine)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TechChartDrawTest, CentredAverageEndsHalfAPeriodAndOneBeforeTheLastBar)
+{
+    AddInvestment("BARS", WriteBars("bars.csv", 300));
+    MakeTool();
+    TTechChartState& s = m_tool->m_State;
+    s.Settings.MA1Type = 6;
+    s.Settings.MA1Period = 10;
+    s.Settings.Selection[kTechMA2] = 0;
+    s.Lines[kLineMA1].m_crColor = RGB(1, 200, 250);
+    ASSERT_EQ(m_tool->LoadChartData(0), 1);
+    const RECT pane = TechChartSplitPanes(m_tool->m_rcPlot, false).Price;
+    int last = -1;
+    for (int y = pane.top; y < pane.bottom; ++y)
+        for (int x = pane.left; x < pane.right; ++x)
+            if (m_tool->m_Chart.m_MemDC.GetPixel(x, y) == RGB(1, 200, 250)) last = std::max(last, x);
+    const int n = m_tool->m_nEntries;
+    const double slot = static_cast<double>(pane.right - pane.left) / n;
+    // The last point drawn is bar n - 1 - 6, at the centre of its slot.
+    const double centre = pane.left + slot * (n - 7 + 0.5);
+    EXPECT_NEAR(last, centre, slot / 3) << "within its slot, not the next";
+}
+
+} // namespace
