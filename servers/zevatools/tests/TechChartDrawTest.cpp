@@ -471,3 +471,27 @@ TEST_F(TechChartDrawTest, CentredAverageEndsHalfAPeriodAndOneBeforeTheLastBar)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TechChartDrawTest, NegativeOverlayMinimumNarrowsThePlot)
+{
+    AddInvestment("BARS", WriteBars("bars.csv", 300));
+    MakeTool();
+    TTechChartState& s = m_tool->m_State;
+    s.Settings.Selection[kTechRSI] = 1;
+    ASSERT_EQ(m_tool->LoadChartData(0), 1);
+    EXPECT_EQ(m_tool->m_nExtraRightMargin, 0) << "RSI's scale starts at 0";
+    const int right = m_tool->m_rcPlot.right;
+    s.Settings.Selection[kTechRSI] = 0;
+    s.Settings.Selection[kTechAroon] = 1;
+    m_tool->RedrawChart();
+    ASSERT_LT(m_tool->m_dOverlayMin, 0);
+    CString label;
+    label.Format("%0.2f", m_tool->m_dOverlayMin);
+    const int shift = m_tool->LabelWidth(label) - 23;
+    EXPECT_EQ(m_tool->m_nExtraRightMargin, shift);
+    EXPECT_EQ(m_tool->m_rcPlot.right, right - shift);
+}
+
+} // namespace
