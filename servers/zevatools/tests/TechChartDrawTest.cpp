@@ -1,5 +1,6 @@
 // The technical chart tool's layout rules without a window, and its drawing, transaction marks and
 // cross-hair on the chart window's picture and surface.
+#include <cmath>
 #include <fstream>
 
 #include "app/graphs/GraphsResource.h"
@@ -118,7 +119,8 @@ TEST(TechChartLayout, VolumeCappedAtMeanAndTwoAndAHalfDeviations)
 class TechChartDrawTest : public toolsrig::AnalysisToolTest<CToolTechChart> {
 protected:
     // Daily bars: even ones rise from open to close, odd ones fall.
-    std::string WriteBars(const std::string& name, int n)
+    // growth > 0: closes growing by that factor a bar instead of the weekly pattern.
+    std::string WriteBars(const std::string& name, int n, double growth = 0)
     {
         const std::string path = m_files.File(name);
         std::ofstream out(path, std::ios::binary);
@@ -126,7 +128,7 @@ protected:
         const CTime first(2001, 1, 2, 0, 0, 0);
         for (int i = 0; i < n; ++i) {
             const CTime day(first.GetTime() + static_cast<__time64_t>(i) * 86400);
-            const double c = 100 + (i % 7);
+            const double c = growth > 0 ? 10 * std::pow(growth, i - n + 21) : 100 + (i % 7);
             const double o = i % 2 == 0 ? c - 3 : c + 3;
             char line[160];
             std::snprintf(line, sizeof line, "%s,%.2f,%.2f,%.2f,%.2f,%d\n",
@@ -492,6 +494,49 @@ TEST_F(TechChartDrawTest, NegativeOverlayMinimumNarrowsThePlot)
     const int shift = m_tool->LabelWidth(label) - 23;
     EXPECT_EQ(m_tool->m_nExtraRightMargin, shift);
     EXPECT_EQ(m_tool->m_rcPlot.right, right - shift);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TechChartDrawTest, LogScaleMarkSitsOnTheCloseLine)
+{
+    AddInvestment("BARS", WriteBars("bars.csv", 300, 1.1));
+    MakeTool();
+    TTechChartState& s = m_tool->m_State;
+    s.GraphScaling = 1;
+    s.Settings.Selection[kTechMA1] = s.Settings.Selection[kTechMA2] = 0;
+    s.CloseLine.m_crColor = RGB(250, 0, 250);
+    ASSERT_EQ(m_tool->LoadChartData(0), 1);
+    const int bar = 10;
+    // The line through bar 10's neighbours, where the ring does not cover it.
+    const RECT plot = m_tool->m_rcPlot;
+    const RECT pane = TechChartSplitPanes(plot, false).Price;
+    const double slot = static_cast<double>(plot.right - plot.left) / m_tool->m_nEntries;
+    const int x = static_cast<int>(plot.left + (bar + 1) * slot - slot / 2);
+    TTransaction t;
+    t.Shares = 5;
+    t.Price = static_cast<float>(s.CloseLine.m_pValues[bar]);
+    t.Date = CTime(m_tool->m_pDates[bar]);
+    m_tool->GetInvestment(0)->Transactions.AddTransaction(t);
+    m_tool->RedrawChart();
+    // The outer ring's top and bottom in the mark's column; the line's row at the same column
+    // before the marks were drawn is what the mark must centre on.
+    int top = -1, bottom = -1;
+    for (int y = pane.top; y < pane.bottom; ++y)
+        if (m_tool->m_Chart.m_MemDC.GetPixel(x, y) == RGB(0, 127, 0)) {
+            if (top < 0) top = y;
+            bottom = y;
+        }
+    ASSERT_GE(top, 0);
+    m_tool->GetInvestment(0)->Transactions.RemoveAllTransactions();
+    m_tool->RedrawChart();
+    int line = -1;
+    for (int y = pane.top; y < pane.bottom && line < 0; ++y)
+        if (m_tool->m_Chart.m_MemDC.GetPixel(x, y) == s.CloseLine.m_crColor) line = y;
+    ASSERT_GE(line, 0);
+    EXPECT_NEAR((top + bottom) / 2.0, line, 2.0);
 }
 
 } // namespace
