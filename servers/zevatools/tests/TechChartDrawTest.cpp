@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "app/graphs/GraphsResource.h"
+#include "foundation/time/MarketCalendar.h"
 #include "platform/gui/Surface.h"
 #include "servers/zevatools/techchart/TechChartLayout.h"
 #include "servers/zevatools/techchart/ToolTechChart.h"
@@ -537,6 +538,43 @@ TEST_F(TechChartDrawTest, LogScaleMarkSitsOnTheCloseLine)
         if (m_tool->m_Chart.m_MemDC.GetPixel(x, y) == s.CloseLine.m_crColor) line = y;
     ASSERT_GE(line, 0);
     EXPECT_NEAR((top + bottom) / 2.0, line, 2.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TechChartValuesTest, MarketTimeShiftsTheTimeRow)
+{
+    const std::string path = m_files.File("ES~5.csv");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "Date,Time,Open,High,Low,Close,Volume\n";
+        for (int i = 0; i < 78; ++i) {
+            const int minutes = 9 * 60 + 30 + 5 * i, h = minutes / 60;
+            char line[160];
+            std::snprintf(line, sizeof line, "2024-01-15,%d:%02d %s,%.2f,%.2f,%.2f,%.2f,1000\n",
+                          h > 12 ? h - 12 : h, minutes % 60, h >= 12 ? "PM" : "AM", 50.0 + i % 3,
+                          52.0 + i % 3, 49.0 + i % 3, 51.0 + i % 3);
+            out << line;
+        }
+    }
+    AddInvestment("ES", path);
+    MakeTool();
+    m_tool->GetInvestment(0)->BarMinutes = 5;
+    ASSERT_EQ(m_tool->LoadChartData(0), 1);
+    ASSERT_NE(m_tool->m_pTimes, nullptr);
+    const CTimeSpan saved = GetMarketTimeOffset();
+    SetMarketTimeOffset(3600);
+    const CTime bar(m_tool->m_pTimes[2]);
+    m_progMngr.m_bUseUSMarketTime = FALSE;
+    m_tool->ShowValuesAtBar(2);
+    EXPECT_EQ(Value("Time"), bar.Format("%#I:%M:%S %p"));
+    m_progMngr.m_bUseUSMarketTime = TRUE;
+    m_tool->ShowValuesAtBar(2);
+    EXPECT_EQ(Value("Time"), (bar + CTimeSpan(3600)).Format("%#I:%M:%S %p"));
+    EXPECT_NE(Value("Time"), bar.Format("%#I:%M:%S %p"));
+    SetMarketTimeOffset(static_cast<int>(saved.GetTotalSeconds()));
 }
 
 } // namespace
