@@ -10,7 +10,6 @@
 #include "app/graphs/GraphsResource.h"
 #include "app/graphs/TechChartMenu.h"
 #include "foundation/analysis/SeriesStats.h"
-#include "foundation/analysis/SeriesStats.h"
 #include "foundation/market/SymbolRules.h"
 #include "foundation/programs/TViewRequest.h"
 #include "foundation/programs/ZEVAProgMngr.h"
