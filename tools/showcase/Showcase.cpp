@@ -622,6 +622,9 @@ int main(int argc, char** argv)
         WriteInvestmentEditorPage(SiblingPath(out, "-investment-editor"), fromScreen, verify);
     const bool techChartTool =
         WriteTechChartToolPage(SiblingPath(out, "-tool-techchart"), fromScreen, verify);
+    const bool techChartDrawing =
+        WriteTechChartDrawingPage(SiblingPath(out, "-tool-techchart-drawing"),
+                                  ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool portfolioCommands =
         WritePortfolioCommandsPage(SiblingPath(out, "-portfolio-commands"),
                                    SiblingPath(out, "-portfolio-commands-import"), fromScreen, verify);
@@ -653,7 +656,7 @@ int main(int argc, char** argv)
                    solutionData && tradeSysPage && fileMenu && techChartUI && launchPanel && preScreener &&
                    analysisViews && investmentEditor && snapshots && fetchdeskView && techChartTool &&
                    wizardPages && portfolioOptions && weightsSurface && quickAnalysis && correlationTools &&
-                   summationPage
+                   summationPage && techChartDrawing
                ? 0
                : 1;
 }

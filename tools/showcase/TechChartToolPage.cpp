@@ -16,6 +16,7 @@
 #include "portfolio/Portfolio.h"
 #include "portfolio/PortfolioGroup.h"
 #include "portfolio/PortfolioInvestment.h"
+#include "servers/zevatools/techchart/TechChartLayout.h"
 #include "servers/zevatools/techchart/ToolTechChart.h"
 #include "uilib/MenuExt.h"
 
@@ -157,4 +158,91 @@ bool WriteTechChartToolPage(const std::string& path, bool fromScreen, bool verif
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
     return ok;
+}
+
+bool WriteTechChartDrawingPage(const std::string& path, const std::string& sp500, bool fromScreen,
+                               bool verify)
+{
+    CToolsBase::WriteToolSetting(kTechChartSection, "GraphType", 2);
+    CToolsBase::WriteToolSetting(kTechChartSection, "DataRange", 2);
+    CToolsBase::WriteToolSetting(kTechChartSection, "ShowVolume", 1);
+    CToolsBase::WriteToolSetting(kTechChartSection, "VolumeFillColorRule", 1);
+    CToolsBase::WriteToolSetting(kTechChartSection, "ShowRSI", 1);
+    CToolsBase::WriteToolSetting(kTechChartSection, "ShowMA1", 1);
+    CToolsBase::WriteToolSetting(kTechChartSection, "ShowMA2", 1);
+    const auto fill = [&](CPortfolio& portfolio) {
+        auto* group = new CPortfolioGroup();
+        group->Name = "Charts";
+        portfolio.AddGroup(group);
+        auto* investment = new CZEVAPortfolioInvestment();
+        investment->SetSymbol("SP500");
+        investment->SetDataLocation(sp500.c_str());
+        investment->DataFileName = "SP500";
+        group->AddInvestment(investment);
+    };
+    return WithToolsServerPage(
+        "Advanced Charting", CToolTechChart::kTechChartKind, fill,
+        [&](HWND host, CTreeCtrlExt&, CToolsBase* base) {
+            auto* tool = dynamic_cast<CToolTechChart*>(base);
+            if (!Confirm("no chart tool", tool != nullptr)) return false;
+            TTechChartState& s = tool->m_State;
+            s.VolUp = RGB(0, 160, 0);
+            s.VolDown = RGB(200, 0, 0);
+            s.CandleUp = RGB(255, 255, 255);
+            s.CandleDown = RGB(0, 0, 150);
+            tool->m_StockList.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            PumpUntilIdle();
+            bool good = Confirm("SP500 did not load", tool->IsDataLoaded() && tool->m_pDates);
+            if (!good) return false;
+            // One open trade: a purchase at the close of the chart's tenth bar.
+            TTransaction buy;
+            buy.Action = kActionBuyLong;
+            buy.Shares = 10;
+            buy.Price = static_cast<float>(tool->m_pClose[10]);
+            buy.Date = CTime(tool->m_pDates[10]);
+            tool->GetInvestment(0)->Transactions.AddTransaction(buy);
+            tool->RedrawChart();
+            PumpUntilIdle();
+            const RECT plot = tool->m_rcPlot;
+            const CPoint cross((plot.left + plot.right) / 2 + 3, plot.top + (plot.bottom - plot.top) / 3);
+            const COLORREF underCross = tool->m_Chart.m_MemDC.GetPixel(cross.x, plot.top + 4);
+            tool->DrawCrossHair(cross);
+            tool->ShowValuesAtBar(tool->m_nEntries / 2);
+            PumpUntilIdle();
+            const QImage page = WindowPicture(host, path, fromScreen);
+            if (!Confirm("cannot write the drawing page", page.save(QString::fromStdString(path))))
+                return false;
+            if (!verify) return true;
+
+            const TTechChartPanes panes = TechChartSplitPanes(plot, true);
+            const auto inPage = [&](int x, int y) {
+                return At(page, InPage(host, tool->m_Chart.GetSafeHwnd(), POINT{x, y}));
+            };
+            const auto count = [&](const RECT& r, COLORREF color) {
+                int n = 0;
+                for (int y = r.top; y < r.bottom; ++y)
+                    for (int x = r.left; x < r.right; ++x)
+                        if (tool->m_Chart.m_MemDC.GetPixel(x, y) == color) ++n;
+                return n;
+            };
+            const int up = count(panes.Price, s.CandleUp), down = count(panes.Price, s.CandleDown);
+            const int volUp = count(panes.Volume, s.VolUp), volDown = count(panes.Volume, s.VolDown);
+            const int rsi = count(panes.Price, s.Lines[kLineRSI].m_crColor);
+            std::printf("probe chart drawing candles %d/%d volume %d/%d rsi %d\n", up, down, volUp, volDown,
+                        rsi);
+            good &= Confirm("no up candle body", up > 10);
+            good &= Confirm("no down candle body", down > 10);
+            good &= Confirm("no rising volume bar", volUp > 10);
+            good &= Confirm("no falling volume bar", volDown > 10);
+            good &= Confirm("no RSI line", rsi > 10);
+            good &= Confirm("the RSI has no right-hand scale",
+                            tool->m_dOverlayMax >= 100 && tool->m_dPriceMin > 0);
+            const COLORREF inverted = inPage(cross.x, plot.top + 4);
+            std::printf("probe chart drawing cross-hair %06X over %06X\n", static_cast<unsigned>(inverted),
+                        static_cast<unsigned>(underCross));
+            good &= Confirm("the cross-hair is not inverted", inverted == (underCross ^ s.DragLines));
+            good &= Confirm("the values list is empty", tool->m_ValuesList.GetItemCount() > 3 &&
+                                                            !tool->m_ValuesList.GetItemText(1, 1).IsEmpty());
+            return good;
+        });
 }

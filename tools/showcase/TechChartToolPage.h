@@ -7,3 +7,7 @@
 
 // With verify, checks an image of the stock list and a checked and a greyed item of the menu.
 bool WriteTechChartToolPage(const std::string& path, bool fromScreen, bool verify);
+// SP500 as candles over three months with the volume by rule 1, the averages, the RSI on the
+// right-hand scale, an open trade's mark, the cross-hair and the values list.
+bool WriteTechChartDrawingPage(const std::string& path, const std::string& sp500, bool fromScreen,
+                               bool verify);

@@ -9,6 +9,7 @@
 #include "app/graphs/GraphHelpers.h"
 #include "app/graphs/GraphsResource.h"
 #include "app/graphs/TechChartMenu.h"
+#include "foundation/analysis/SeriesStats.h"
 #include "foundation/market/SymbolRules.h"
 #include "foundation/programs/TViewRequest.h"
 #include "foundation/programs/ZEVAProgMngr.h"
@@ -146,6 +147,7 @@ ON_MESSAGE(UM_TECHCHARTFILEUPDATED, &CToolTechChart::OnFileUpdated)
 ON_NOTIFY(LVN_GETDISPINFO, IDC_TC_STOCK_LIST, &CToolTechChart::OnGetDispInfo)
 ON_NOTIFY(LVN_ITEMCHANGED, IDC_TC_STOCK_LIST, &CToolTechChart::OnItemChanged)
 ON_WM_TIMER()
+ON_WM_MOUSEMOVE()
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
@@ -218,6 +220,8 @@ void CToolTechChart::ResizeTool(int dx, int dy, BOOL repaint)
         ScreenToClient(&r);
         m_Chart.MoveWindow(r.left, r.top, std::max(r.Width() + dx, kMinChartWidth), r.Height() + dy, FALSE);
         m_Chart.ResizeMemoryDC(FALSE);
+        // The new picture holds no cross-hair.
+        ForgetCrossHair();
     }
     if (m_ValuesList.GetSafeHwnd()) {
         CRect r;
@@ -285,8 +289,85 @@ void CToolTechChart::OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult)
     const auto* change = reinterpret_cast<NMLISTVIEW*>(pNMHDR);
     if (!(change->uChanged & LVIF_STATE) || !(change->uNewState & LVIS_SELECTED)) return;
     if (change->iItem < 0) return;
-    m_nPrimary = change->iItem;
-    LoadChartData(change->iItem);
+    std::vector<int> selected;
+    for (int i = m_StockList.GetNextItem(-1, LVNI_SELECTED); i >= 0;
+         i = m_StockList.GetNextItem(i, LVNI_SELECTED))
+        selected.push_back(i);
+    if (selected.empty()) return;
+    if (selected.size() == 1) {
+        const int index = selected[0];
+        if (index == m_nCurrent && IsDataLoaded()) return;
+        m_nPrimary = index;
+        m_nShownBar = -1;
+        ClearExtraLines();
+        LoadChartData(index);
+        return;
+    }
+    // Several: the primary stays the chart's security and the others are compared with it.
+    if (m_nPrimary < 0) m_nPrimary = m_nCurrent >= 0 ? m_nCurrent : selected[0];
+    ClearExtraLines();
+    for (int index : selected)
+        if (index != m_nPrimary) AddComparedSecurity(index);
+    if (m_State.GraphScaling != 2) {
+        m_State.GraphScaling = 2;
+        WriteToolSetting(kTechChartSection, "GraphScaling", 2);
+    }
+    // The compared loads replaced the data object's security: the primary is loaded again.
+    m_nCurrent = -1;
+    LoadChartData(m_nPrimary);
+}
+
+COLORREF CToolTechChart::ComparedLineColor(int position)
+{
+    CString key;
+    key.Format("XTRLine%iColor", position);
+    const int stored = ReadToolSetting(kTechChartSection, key, -1);
+    if (stored != -1) return static_cast<COLORREF>(stored);
+    int r = 0, g = 0, b = 0;
+    do {
+        r = static_cast<int>(m_Random.NextInRange(0, 255));
+        g = static_cast<int>(m_Random.NextInRange(0, 255));
+        b = static_cast<int>(m_Random.NextInRange(0, 255));
+    } while (std::max({r, g, b}) < 70);
+    const COLORREF color = RGB(r, g, b);
+    WriteToolSetting(kTechChartSection, key, static_cast<int>(color));
+    return color;
+}
+
+bool CToolTechChart::AddComparedSecurity(int index)
+{
+    IData* data = m_COMContainer.m_pData;
+    IIngestor* ingestor = m_COMContainer.m_pIngestor;
+    CZEVAPortfolioInvestment* investment = GetInvestment(index);
+    if (!data || !ingestor || !investment) return false;
+    const CString file = investment->GetDataLocation();
+    CFileStatus status;
+    if (file.IsEmpty() || !CFile::GetStatus(file, status)) return false;
+    CComBSTR path(file.GetString()), symbol(investment->GetSymbol().GetString());
+    if (FAILED(data->Initialize(kDoubleData, m_State.GetRangeBarCount(), 0, FALSE, path, path, symbol)))
+        return false;
+    stConnectionParams params = GetProgMngr() ? GetProgMngr()->GetProxySettings() : stConnectionParams();
+    if (ingestor->GetFinancialData(kDoubleData, &m_COMContainer, &params, nullptr, kNoProvider) != S_OK)
+        return false;
+    int entries = 0;
+    data->get_Entries(&entries);
+    double* close = ReadPointer<double>(data, &IData::get_ClosePtr);
+    if (!close || entries < 1) return false;
+    const int slots = IsDataLoaded() ? m_nEntries : m_State.GetRangeBarCount();
+    if (slots < 1) return false;
+    const int values = std::min(entries, slots);
+    TExtraLine extra;
+    extra.Line = std::make_unique<TGraphLine<double>>();
+    extra.Line->SetSize(nullptr, slots, ComparedLineColor(static_cast<int>(m_ExtraLines.size()) + 1));
+    extra.Line->m_nPenWidth = m_State.PenWidth;
+    // Matched to the bars by position from the last one.
+    double* first = extra.Line->m_pValues + (slots - values);
+    std::copy(close + (entries - values), close + entries, first);
+    if (first[0] != 0) ConvertToPercentChange(first, values, nullptr, values, first[0]);
+    extra.Values = values;
+    extra.Name = TechChartStockText(investment->DataFileName);
+    m_ExtraLines.push_back(std::move(extra));
+    return true;
 }
 
 void CToolTechChart::SelectStockBySymbol(const CString& symbol, int hint)
@@ -352,25 +433,6 @@ void CToolTechChart::ShowChartMessage(const CString& text)
     dc.SetTextColor(previousColor);
     dc.SelectObject(previous);
     m_Chart.Repaint();
-}
-
-void CToolTechChart::RedrawChart()
-{
-    if (!IsDataLoaded()) {
-        ShowChartMessage("No Data to Display");
-        return;
-    }
-    CString title;
-    title.Format("%s  (%d bars)", m_strSymbol.GetString(), m_nEntries);
-    m_Chart.SetTitle(title);
-    ShowChartMessage("The chart's drawing is not available yet");
-    m_Chart.DrawTitle();
-    m_Chart.Repaint();
-}
-
-void CToolTechChart::FillValuesList()
-{
-    if (!IsDataLoaded()) m_ValuesList.DeleteAllItems();
 }
 
 int CToolTechChart::LoadChartData(int index)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/graphs/TechAnalysisWnd.h"
+#include "foundation/analysis/Random.h"
 #include "platform/gui/CommonControlObjects.h"
 #include "servers/zevatools/host/ToolsBase.h"
 #include "servers/zevatools/techchart/TechChartState.h"
@@ -76,9 +77,41 @@ public:
     void ScheduleNextDataUpdate(const TDataFileUpdate& update);
 
     void ShowChartMessage(const CString& text);
-    // Until the chart drawing lands: the title and the loaded range.
+    // The whole chart into the chart window's picture, or the message when there is nothing to draw.
     void RedrawChart();
+    // The panes, scales and lines; withVolume FALSE suppresses the volume pane.
+    void DrawChart(BOOL withVolume);
+    // Bars or candles of the four series over the rectangle; 0 without drawing when a series or the
+    // rectangle is missing.
+    int DrawPriceBars(CDC* dc, const RECT& rect, double min, double max, const double* close,
+                      const double* open, const double* high, const double* low, BOOL candles, int count);
+    void DrawTransactionMarks();
+    // The chart window's plot area for the largest price label, less the second scale's room.
+    void GetPlotRect(RECT* rect);
+    // The inverting cross-hair at a point of the chart window; (-10, -10) erases it.
+    void DrawCrossHair(CPoint point);
+    // Forgets the cross-hair's rectangles (the picture under them was replaced).
+    void ForgetCrossHair();
+    // Whether the volume pane is drawn.
+    bool IsVolumeShown() const;
+    // Rebuilds the values list's rows for the lines shown.
     void FillValuesList();
+    // Writes one bar's values into the rows (clamped to the displayed bars).
+    void ShowValuesAtBar(int bar);
+    // Deletes the compared securities' lines.
+    void ClearExtraLines();
+    // Loads the investment's closes as the next compared line over the displayed bars; false when
+    // its data cannot be loaded (it is left out).
+    bool AddComparedSecurity(int index);
+    // The colour of the position-th compared line (from 1): "XTRLine%iColor", or a random one
+    // stored there at once.
+    COLORREF ComparedLineColor(int position);
+    // The price texts of the axis and the values list.
+    bool UsePriceFractions() const;
+    CString AxisPriceFormat() const;
+    CString AxisPriceText(double price) const;
+    CString PriceText(double price) const;
+    int LabelWidth(const CString& text);
     CString GetStockText(int index) const;
     int GetStockImage(int index) const;
     // The first selected stock-list item, -1 for none.
@@ -119,6 +152,29 @@ public:
     int m_nLoads = 0;
     // The last delay timer 3 was set to, in seconds (0: not set).
     int m_nLastUpdateDelay = 0;
+    // The scales of the last drawing.
+    double m_dPriceMin = 0;
+    double m_dPriceMax = 0;
+    double m_dOverlayMin = 0;
+    double m_dOverlayMax = 0;
+    int m_nExtraRightMargin = 0;
+    RECT m_rcPlot{};
+    // The cross-hair's drawn rectangles: price vertical, price horizontal, volume vertical and
+    // horizontal.
+    RECT m_rcCross[4]{};
+    bool m_bCross[4]{};
+    // A compared security: its line of percent changes over the displayed bar count, of which the
+    // last Values are real, and its symbol.
+    struct TExtraLine {
+        std::unique_ptr<TGraphLine<double>> Line;
+        int Values = 0;
+        CString Name;
+    };
+    std::vector<TExtraLine> m_ExtraLines;
+    // The values list's rows in order, each with the text of its value at a bar.
+    std::vector<std::function<CString(int bar)>> m_ValueRows;
+    int m_nShownBar = -1;
+    CRandomGenerator m_Random{CRandomGenerator::kLargestModulus};
 
 protected:
     afx_msg LRESULT OnPortfolioNotice(WPARAM wParam, LPARAM lParam);
@@ -128,6 +184,7 @@ protected:
     afx_msg void OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
     afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
