@@ -53,6 +53,9 @@ public:
     CToolsBase(UINT templateId, int kind, CWnd* parent);
     ~CToolsBase() override;
 
+    // The step of a wait for a tool's worker that serves the worker's sent messages meanwhile.
+    static constexpr DWORD kJoinStepMs = 10;
+
     // The tool's class name by kind; "Unknown ZEVATool" for any other kind.
     static CString GetToolName(int kind);
 

@@ -10,15 +10,15 @@
 
 namespace {
 
-struct Series {
+struct ScreenedSeries {
     std::vector<double> closes;
     std::vector<LONGLONG> times;
 };
 
 // A wave on a slow rise, one bar a day.
-Series Screened(int n, double period = 37.0)
+ScreenedSeries Screened(int n, double period = 37.0)
 {
-    Series s;
+    ScreenedSeries s;
     for (int i = 0; i < n; ++i) {
         s.closes.push_back(100 + 8 * std::sin(6.283185307179586 * i / period) + 0.002 * i +
                            0.7 * std::sin(i * 1.37));
@@ -27,7 +27,7 @@ Series Screened(int n, double period = 37.0)
     return s;
 }
 
-int Analyse(Series& s, CWindowCorrelationMatrix& matrix, TPreScreenResult* result,
+int Analyse(ScreenedSeries& s, CWindowCorrelationMatrix& matrix, TPreScreenResult* result,
             const std::atomic<int>* cancel = nullptr)
 {
     return AnalysePreScreenSeries(s.closes.data(), s.times.data(), static_cast<int>(s.closes.size()), matrix,
@@ -40,7 +40,7 @@ TEST(PreScreenAnalysis, TooShortBelow675ClosesAnalysedFrom675)
 {
     CWindowCorrelationMatrix matrix;
     for (int n : {0, 224, 674}) {
-        Series s = Screened(n);
+        ScreenedSeries s = Screened(n);
         TPreScreenResult r;
         EXPECT_EQ(Analyse(s, matrix, &r), PRESCREEN_TOO_SHORT) << n;
         EXPECT_EQ(r.Chaos, 2.0) << n;
@@ -56,7 +56,7 @@ TEST(PreScreenAnalysis, TooShortBelow675ClosesAnalysedFrom675)
         EXPECT_TRUE(rating.Failed) << n;
         EXPECT_EQ(rating.Notation, "Insufficient Entries") << n;
     }
-    Series s = Screened(675);
+    ScreenedSeries s = Screened(675);
     TPreScreenResult r;
     ASSERT_EQ(Analyse(s, matrix, &r), PRESCREEN_ANALYSED);
     EXPECT_EQ(r.Analysed, 1);
@@ -72,7 +72,7 @@ TEST(PreScreenAnalysis, TooShortBelow675ClosesAnalysedFrom675)
 
 TEST(PreScreenAnalysis, AFlatSeriesStandsAtMinusOneAndIsExtrapolating)
 {
-    Series s{std::vector<double>(900, 42.0), {}};
+    ScreenedSeries s{std::vector<double>(900, 42.0), {}};
     CWindowCorrelationMatrix matrix;
     TPreScreenResult r;
     ASSERT_EQ(AnalysePreScreenSeries(s.closes.data(), nullptr, 900, matrix, nullptr, &r), PRESCREEN_ANALYSED);
@@ -86,7 +86,7 @@ TEST(PreScreenAnalysis, AFlatSeriesStandsAtMinusOneAndIsExtrapolating)
 TEST(PreScreenAnalysis, TheSearchStopsAtAPositionOfExactlyZero)
 {
     // 1000 closes: starts 549 down to 376. From 549 the range is 0 .. 2 and the last close 1.
-    Series s = Screened(1000);
+    ScreenedSeries s = Screened(1000);
     for (size_t i = 549; i < 1000; ++i)
         s.closes[i] = 0.5 + 0.25 * std::sin(static_cast<double>(i));
     s.closes[600] = 0;
@@ -104,7 +104,7 @@ TEST(PreScreenAnalysis, TheSearchStopsAtAPositionOfExactlyZero)
 TEST(PreScreenAnalysis, LongSeriesSearchStartsUpTo9174AndAnalyseTheLast2000)
 {
     // Rising throughout: every start puts the last close at the top, so the first start tried stays.
-    Series rising;
+    ScreenedSeries rising;
     for (int i = 0; i < 10000; ++i) {
         rising.closes.push_back(100 + 0.01 * i);
         rising.times.push_back(86400LL * i);
@@ -118,7 +118,7 @@ TEST(PreScreenAnalysis, LongSeriesSearchStartsUpTo9174AndAnalyseTheLast2000)
 
     // A peak at 450 above the last close: the smallest position lies at the lowest start, 376,
     // which leaves 2624 closes; only the last 2000 are analysed.
-    Series peaked = Screened(3000);
+    ScreenedSeries peaked = Screened(3000);
     for (size_t i = 0; i < 3000; ++i)
         peaked.closes[i] = 100 + 10.0 * static_cast<double>(i) / 3000;
     peaked.closes[450] = 120;
@@ -213,7 +213,7 @@ TEST(PreScreenAnalysis, AgeColours)
 TEST(PreScreenAnalysis, TheMatrixKeepsItsRoomAcrossFilesOfSimilarLength)
 {
     CWindowCorrelationMatrix matrix;
-    Series first = Screened(2400);
+    ScreenedSeries first = Screened(2400);
     TPreScreenResult r;
     ASSERT_EQ(Analyse(first, matrix, &r), PRESCREEN_ANALYSED);
     const double* room = matrix.Cells();
@@ -221,7 +221,7 @@ TEST(PreScreenAnalysis, TheMatrixKeepsItsRoomAcrossFilesOfSimilarLength)
     const int firstSide = matrix.GetSide();
     ASSERT_EQ(capacity, static_cast<size_t>(firstSide + 100) * (firstSide + 100));
     for (int n : {2300, 2000, 1500}) {
-        Series next = Screened(n, 41.0);
+        ScreenedSeries next = Screened(n, 41.0);
         ASSERT_EQ(Analyse(next, matrix, &r), PRESCREEN_ANALYSED) << n;
         if (matrix.GetSide() <= firstSide + 100) {
             EXPECT_EQ(matrix.Cells(), room) << n;
@@ -235,7 +235,7 @@ TEST(PreScreenAnalysis, ACancelledRunLeavesNoResult)
     CWindowCorrelationMatrix matrix;
     const std::atomic<int> cancel{1};
     for (int n : {500, 1500}) {
-        Series s = Screened(n);
+        ScreenedSeries s = Screened(n);
         TPreScreenResult r;
         EXPECT_EQ(Analyse(s, matrix, &r, &cancel), PRESCREEN_CANCELLED) << n;
         EXPECT_EQ(r.Chaos, 10000.0) << n;

@@ -32,7 +32,6 @@ constexpr const char* kBatchTask = "ZEVATools.dll (Cross Correlation Analysis Fi
 constexpr const char* kBrowseFilter = "Data Files (*.csv)|*.csv|All Files (*.*)|(*.*)||";
 constexpr const char* kExportFilter = "Data Files (*.csv)|*.csv|All Files (*.*)|*.*||";
 constexpr int kMaxLag = 15;
-constexpr DWORD kJoinStepMs = 50;
 
 const char* const kRowNames[] = {"Tot Avg", "Last Avg", "Span",   "Value", "Avg",   "Last",  "",
                                  "Date1",   "Time1",    "Close1", "Date2", "Time2", "Close2"};

@@ -42,7 +42,6 @@ constexpr const char* kUnits[] = {"Total % Profit", "Total Cash Profit", "Exit P
 constexpr int kAlertAbove = 1;
 constexpr int kAlertBelow = 3;
 constexpr int kOpenTrades = 1;
-constexpr DWORD kJoinStepMs = 10;
 // A quote of the streaming feed carries the security's own price format.
 constexpr int kQuoteWithPriceFormat = 1;
 

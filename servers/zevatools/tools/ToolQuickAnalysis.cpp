@@ -37,7 +37,6 @@ constexpr const char* kEmptyListText = "Select or Enter a Symbol to Analyze";
 constexpr const char* kEnterSymbol = "Please enter symbol";
 constexpr const char* kExportFilter =
     "Web Page (*.htm;*.html)|*.htm|CSV (Comma Delimited)(*.csv)|*.csv|Text (Tab Delimited)(*.txt)|*.txt||";
-constexpr DWORD kJoinStepMs = 10;
 constexpr int kProgressSteps = 6;
 constexpr int kGaugeRange = 100;
 constexpr double kColoredTerm = 0.6999;

@@ -59,7 +59,6 @@ constexpr int kWindowBarNumber = 9;
 constexpr int kFilesBarNumber = 10;
 constexpr int kSortMarkWidth = 10;
 constexpr int kSortMarkSide = 1;
-constexpr DWORD kJoinStepMs = 10;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kDarkRed = RGB(127, 0, 0);
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
