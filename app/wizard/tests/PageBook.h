@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/system/tests/EngineStubs.h"
+#include "foundation/trading/TTupleInfo.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/ComModule.h"
 
@@ -37,6 +38,10 @@ public:
         return S_OK;
     }
     STDMETHODIMP LinkDataProvider(int, int, CCOMContainer* c) override { return linked = c, S_OK; }
+    STDMETHODIMP GetIndicatorSet(LONG input, TNNSet<float>** set) override
+    {
+        return *set = input ? &inputSet : &outputSet, S_OK;
+    }
 
     SHORT type = 0;
     CString symbol, name, notes;
@@ -50,4 +55,5 @@ public:
     int signInQuestions = 0;
     int logins = 0;
     CCOMContainer* linked = nullptr;
+    TNNSet<float> inputSet, outputSet;
 };
