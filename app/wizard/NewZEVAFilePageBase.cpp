@@ -1,12 +1,24 @@
 #include "app/wizard/NewZEVAFilePageBase.h"
 
 #include "foundation/programs/ZEVAProgMngr.h"
+#include "interfaces/_DQXRadio.h"
 #include "uilib/Guarded.h"
+#include "uilib/QXControlWrappers.h"
 
 void wizardpage::EnableHosted(CWnd& control, BOOL enable)
 {
     if (control.GetSafeHwnd() && control.m_pCtrlSite)
         RunGuarded([&] { control.SetProperty(DISPID_ENABLED, VT_BOOL, enable ? TRUE : FALSE); });
+}
+
+BOOL wizardpage::IsChecked(CQXRadioCtrl& radio)
+{
+    return GetQXControlBool(&radio, DISPID_QXRADIO_Check);
+}
+
+void wizardpage::SetChecked(CQXRadioCtrl& radio, BOOL on)
+{
+    SetQXControlBool(&radio, DISPID_QXRADIO_Check, on);
 }
 
 CNewZEVAFilePageBase::CNewZEVAFilePageBase(const CString& name, UINT templateId)

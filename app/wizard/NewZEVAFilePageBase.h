@@ -19,8 +19,12 @@ inline constexpr int kForex = 4;
 inline constexpr int kOption = 5;
 inline constexpr int kIQFeedProvider = 1;
 inline constexpr UINT kRememberYesNoStyle = 0x02000000;
+inline constexpr const char* kSetupDefaults = "SetupDefaults";
 // Enables a hosted control through its Enabled property; a control without a site is left alone.
 void EnableHosted(CWnd& control, BOOL enable);
+// A QX radio's check mark.
+BOOL IsChecked(CQXRadioCtrl& radio);
+void SetChecked(CQXRadioCtrl& radio, BOOL on);
 } // namespace wizardpage
 
 class CNewZEVAFilePageBase : public CQXDialog {

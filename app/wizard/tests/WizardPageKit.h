@@ -41,6 +41,9 @@ protected:
         m_book = new CPageBook;
         m_book->AddRef();
         m_data.Engines.m_pTickerbook = m_book;
+        m_genetics = new CPageGenetics;
+        m_genetics->AddRef();
+        m_data.Engines.m_pGeneticNN = m_genetics;
         m_application = new CPageBook;
         m_application->AddRef();
         m_applicationEngines.m_pTickerbook = m_application;
@@ -95,6 +98,7 @@ protected:
     AFX_MODULE_STATE m_saved;
     std::filesystem::path m_dir;
     CPageBook* m_book = nullptr;
+    CPageGenetics* m_genetics = nullptr;
     CPageBook* m_application = nullptr;
     CCOMContainer m_applicationEngines;
     CNewZEVAFileData m_data;
