@@ -5,6 +5,8 @@
 #include "interfaces/ITickerbook.h"
 #include "interfaces/_DQXSlider.h"
 
+using namespace wizardpage;
+
 namespace {
 
 constexpr const char* kSmoothingTypes[] = {"Standard",   "Exponential", "Weighted",
@@ -88,13 +90,9 @@ BOOL CNewZEVAFilePSBaseMAView::CreatePage(CWnd* owner, CWnd* hostFrame, CZEVAPro
         m_nType = m_pSettings->SmoothingType;
     }
 
-    if (m_PeriodSlider.GetSafeHwnd()) {
-        static const BYTE kTwoLongs[] = VTS_I4 VTS_I4;
-        m_PeriodSlider.InvokeHelper(DISPID_QXSLIDER_SetRange, DISPATCH_METHOD, VT_EMPTY, nullptr, kTwoLongs,
-                                    1, kLongestPeriod);
-        m_PeriodSlider.SetBuddy(&m_PeriodValue);
-        m_PeriodSlider.SetProperty(DISPID_QXSLIDER_Pos, VT_I4, m_nPeriod);
-    }
+    SetSliderRange(m_PeriodSlider, 1, kLongestPeriod);
+    if (m_PeriodSlider.GetSafeHwnd()) m_PeriodSlider.SetBuddy(&m_PeriodValue);
+    SetSliderPos(m_PeriodSlider, m_nPeriod);
     if (m_TypeCombo.GetCount() != kSmoothingTypeCount)
         for (const char* item : kSmoothingTypes)
             m_TypeCombo.AddString(item);
@@ -112,11 +110,7 @@ void CNewZEVAFilePSBaseMAView::ShowPeriodCategory(long position)
 
 BOOL CNewZEVAFilePSBaseMAView::ApplyPage(CWnd** /*focus*/)
 {
-    if (m_PeriodSlider.GetSafeHwnd()) {
-        LONG position = m_nPeriod;
-        m_PeriodSlider.GetProperty(DISPID_QXSLIDER_Pos, VT_I4, &position);
-        m_nPeriod = static_cast<int>(position);
-    }
+    if (m_PeriodSlider.GetSafeHwnd()) m_nPeriod = SliderPos(m_PeriodSlider);
     const int type = m_TypeCombo.GetCurSel();
     if (type >= 0) m_nType = type;
     if (m_pSettings) {

@@ -2,6 +2,7 @@
 
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "interfaces/_DQXRadio.h"
+#include "interfaces/_DQXSlider.h"
 #include "uilib/Guarded.h"
 #include "uilib/QXControlWrappers.h"
 
@@ -19,6 +20,26 @@ BOOL wizardpage::IsChecked(CQXRadioCtrl& radio)
 void wizardpage::SetChecked(CQXRadioCtrl& radio, BOOL on)
 {
     SetQXControlBool(&radio, DISPID_QXRADIO_Check, on);
+}
+
+int wizardpage::SliderPos(CQXSliderCtrl& slider)
+{
+    LONG position = 0;
+    if (slider.GetSafeHwnd()) slider.GetProperty(DISPID_QXSLIDER_Pos, VT_I4, &position);
+    return static_cast<int>(position);
+}
+
+void wizardpage::SetSliderPos(CQXSliderCtrl& slider, int position)
+{
+    if (slider.GetSafeHwnd()) slider.SetProperty(DISPID_QXSLIDER_Pos, VT_I4, position);
+}
+
+void wizardpage::SetSliderRange(CQXSliderCtrl& slider, int low, int high)
+{
+    static const BYTE kTwoLongs[] = VTS_I4 VTS_I4;
+    if (slider.GetSafeHwnd())
+        slider.InvokeHelper(DISPID_QXSLIDER_SetRange, DISPATCH_METHOD, VT_EMPTY, nullptr, kTwoLongs, low,
+                            high);
 }
 
 CNewZEVAFilePageBase::CNewZEVAFilePageBase(const CString& name, UINT templateId)

@@ -25,6 +25,10 @@ void EnableHosted(CWnd& control, BOOL enable);
 // A QX radio's check mark.
 BOOL IsChecked(CQXRadioCtrl& radio);
 void SetChecked(CQXRadioCtrl& radio, BOOL on);
+// A QX slider's position and range; a slider without a window reads 0 and ignores the put.
+int SliderPos(CQXSliderCtrl& slider);
+void SetSliderPos(CQXSliderCtrl& slider, int position);
+void SetSliderRange(CQXSliderCtrl& slider, int low, int high);
 } // namespace wizardpage
 
 class CNewZEVAFilePageBase : public CQXDialog {
