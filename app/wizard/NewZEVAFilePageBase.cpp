@@ -3,6 +3,7 @@
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "interfaces/_DQXRadio.h"
 #include "interfaces/_DQXSlider.h"
+#include "platform/gui/DispatchMap.h"
 #include "uilib/Guarded.h"
 #include "uilib/QXControlWrappers.h"
 

@@ -86,6 +86,8 @@ public:
     STDMETHODIMP put_Population(int v) override { return population = v, S_OK; }
     STDMETHODIMP get_MutationRate(double* v) override { return *v = mutation, S_OK; }
     STDMETHODIMP put_MutationRate(double v) override { return mutation = v, S_OK; }
+    STDMETHODIMP get_CrossoverPercent(double* v) override { return *v = crossoverPercent, S_OK; }
+    STDMETHODIMP put_CrossoverPercent(double v) override { return crossoverPercent = v, S_OK; }
     STDMETHODIMP get_CrossoverRate(double* v) override { return *v = crossover, S_OK; }
     STDMETHODIMP put_CrossoverRate(double v) override { return crossover = v, S_OK; }
 
@@ -94,5 +96,5 @@ public:
     BOOL batch = FALSE, cascade = FALSE, optimizeEpochs = FALSE, optimizeIndicators = FALSE;
     BOOL optimizeInputPeriod = FALSE, optimizeComplexity = FALSE, optimizePrediction = FALSE;
     int population = 20;
-    double mutation = 0.01, crossover = 0.5;
+    double mutation = 0.01, crossover = 0.5, crossoverPercent = 0.3;
 };
