@@ -132,16 +132,6 @@ BOOL CNewZEVAFilePSGeneticParamsView::CreatePage(CWnd* owner, CWnd* hostFrame, C
     return TRUE;
 }
 
-int CNewZEVAFilePSGeneticParamsView::CountInputs()
-{
-    TIndicatorSettings* inputs = m_pData ? m_pData->InputIndicators : nullptr;
-    if (!inputs) return 0;
-    if (inputs->IsSelected(IND_CLOSE) && !inputs->IsSelected(IND_CLOSE_SECOND))
-        inputs->Select(IND_CLOSE_SECOND, TRUE);
-    inputs->CountInputs();
-    return inputs->InputCount;
-}
-
 void CNewZEVAFilePSGeneticParamsView::UpdateHints()
 {
     using namespace trainingestimate;
@@ -152,7 +142,7 @@ void CNewZEVAFilePSGeneticParamsView::UpdateHints()
     IGeneticNN* genetics = Genetics();
     TMemoryNeeds needs;
     needs.population = m_nPopulation;
-    needs.inputCount = CountInputs();
+    needs.inputCount = CountNewFileInputs(m_pData);
     if (genetics) {
         TRange<int>* period = nullptr;
         if (SUCCEEDED(genetics->get_InputPeriodRange(&period)) && period) needs.inputPeriod = *period;

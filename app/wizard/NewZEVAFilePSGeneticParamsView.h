@@ -15,8 +15,6 @@ public:
     BOOL ApplyPage(CWnd** focus) override;
     CString GetDescription() const override;
 
-    // The input count of the new file's input set, Close bringing its companion flag along.
-    int CountInputs();
     // The processor and memory hints with their colours.
     void UpdateHints();
     void SyncSliders();

@@ -1,6 +1,7 @@
 #include "app/wizard/NewZEVAFilePageBase.h"
 
 #include "foundation/programs/ZEVAProgMngr.h"
+#include "foundation/trading/TTupleInfo.h"
 #include "interfaces/_DQXRadio.h"
 #include "interfaces/_DQXSlider.h"
 #include "platform/gui/DispatchMap.h"
@@ -41,6 +42,16 @@ void wizardpage::SetSliderRange(CQXSliderCtrl& slider, int low, int high)
     if (slider.GetSafeHwnd())
         slider.InvokeHelper(DISPID_QXSLIDER_SetRange, DISPATCH_METHOD, VT_EMPTY, nullptr, kTwoLongs, low,
                             high);
+}
+
+int wizardpage::CountNewFileInputs(CNewZEVAFileData* data)
+{
+    TIndicatorSettings* inputs = data ? data->InputIndicators : nullptr;
+    if (!inputs) return 0;
+    if (inputs->IsSelected(IND_CLOSE) && !inputs->IsSelected(IND_CLOSE_SECOND))
+        inputs->Select(IND_CLOSE_SECOND, TRUE);
+    inputs->CountInputs();
+    return inputs->InputCount;
 }
 
 CNewZEVAFilePageBase::CNewZEVAFilePageBase(const CString& name, UINT templateId)

@@ -29,6 +29,9 @@ void SetChecked(CQXRadioCtrl& radio, BOOL on);
 int SliderPos(CQXSliderCtrl& slider);
 void SetSliderPos(CQXSliderCtrl& slider, int position);
 void SetSliderRange(CQXSliderCtrl& slider, int low, int high);
+// The input count of the new file's own (not yet saved) input set: Close brings its companion
+// flag into the set first. 0 without a set.
+int CountNewFileInputs(CNewZEVAFileData* data);
 } // namespace wizardpage
 
 class CNewZEVAFilePageBase : public CQXDialog {
