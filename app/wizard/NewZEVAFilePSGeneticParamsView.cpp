@@ -24,15 +24,15 @@ BEGIN_MESSAGE_MAP(CNewZEVAFilePSGeneticParamsView, CNewZEVAFilePageBase)
 END_MESSAGE_MAP()
 
 BEGIN_EVENTSINK_MAP(CNewZEVAFilePSGeneticParamsView, CNewZEVAFilePageBase)
-ON_EVENT(CNewZEVAFilePSGeneticParamsView, IDC_GEN_POPULATION, DISPID_QXSLIDEREVENTS_Position,
+ON_EVENT(CNewZEVAFilePSGeneticParamsView, IDC_GENETIC_POPULATION, DISPID_QXSLIDEREVENTS_Position,
          OnPopulationPosition, VTS_I4)
-ON_EVENT(CNewZEVAFilePSGeneticParamsView, IDC_GEN_POPULATION, DISPID_QXSLIDEREVENTS_StopSliding,
+ON_EVENT(CNewZEVAFilePSGeneticParamsView, IDC_GENETIC_POPULATION, DISPID_QXSLIDEREVENTS_StopSliding,
          OnPopulationStopSliding, VTS_NONE)
-ON_EVENT(CNewZEVAFilePSGeneticParamsView, IDC_GEN_CROSS_PERCENT, DISPID_QXSLIDEREVENTS_StopSliding,
+ON_EVENT(CNewZEVAFilePSGeneticParamsView, IDC_GENETIC_CROSS_PERCENT, DISPID_QXSLIDEREVENTS_StopSliding,
          OnCrossPercentStopSliding, VTS_NONE)
-ON_EVENT(CNewZEVAFilePSGeneticParamsView, IDC_GEN_CROSS_RATE, DISPID_QXSLIDEREVENTS_StopSliding,
+ON_EVENT(CNewZEVAFilePSGeneticParamsView, IDC_GENETIC_CROSS_RATE, DISPID_QXSLIDEREVENTS_StopSliding,
          OnCrossRateStopSliding, VTS_NONE)
-ON_EVENT(CNewZEVAFilePSGeneticParamsView, IDC_GEN_MUTATION, DISPID_QXSLIDEREVENTS_StopSliding,
+ON_EVENT(CNewZEVAFilePSGeneticParamsView, IDC_GENETIC_MUTATION, DISPID_QXSLIDEREVENTS_StopSliding,
          OnMutationStopSliding, VTS_NONE)
 END_EVENTSINK_MAP()
 
@@ -48,23 +48,23 @@ CNewZEVAFilePSGeneticParamsView::~CNewZEVAFilePSGeneticParamsView()
 void CNewZEVAFilePSGeneticParamsView::DoDataExchange(CDataExchange* pDX)
 {
     CNewZEVAFilePageBase::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_GEN_GROUP, m_Group);
-    DDX_Control(pDX, IDC_GEN_POPULATION, m_Population);
-    DDX_Control(pDX, IDC_GEN_CROSS_PERCENT, m_CrossPercent);
-    DDX_Control(pDX, IDC_GEN_CROSS_RATE, m_CrossRate);
-    DDX_Control(pDX, IDC_GEN_MUTATION, m_Mutation);
-    DDX_Control(pDX, IDC_GEN_POPULATION_VALUE, m_PopulationValue);
-    DDX_Control(pDX, IDC_GEN_CROSS_PERCENT_VALUE, m_CrossPercentValue);
-    DDX_Control(pDX, IDC_GEN_CROSS_RATE_VALUE, m_CrossRateValue);
-    DDX_Control(pDX, IDC_GEN_MUTATION_VALUE, m_MutationValue);
-    DDX_Control(pDX, IDC_GEN_POPULATION_LABEL, m_PopulationLabel);
-    DDX_Control(pDX, IDC_GEN_CROSS_PERCENT_LABEL, m_CrossPercentLabel);
-    DDX_Control(pDX, IDC_GEN_CROSS_RATE_LABEL, m_CrossRateLabel);
-    DDX_Control(pDX, IDC_GEN_MUTATION_LABEL, m_MutationLabel);
-    DDX_Control(pDX, IDC_GEN_CPU_LABEL, m_CpuLabel);
-    DDX_Control(pDX, IDC_GEN_CPU_VALUE, m_CpuValue);
-    DDX_Control(pDX, IDC_GEN_MEMORY_LABEL, m_MemoryLabel);
-    DDX_Control(pDX, IDC_GEN_MEMORY_VALUE, m_MemoryValue);
+    DDX_Control(pDX, IDC_GENETIC_GROUP, m_Group);
+    DDX_Control(pDX, IDC_GENETIC_POPULATION, m_Population);
+    DDX_Control(pDX, IDC_GENETIC_CROSS_PERCENT, m_CrossPercent);
+    DDX_Control(pDX, IDC_GENETIC_CROSS_RATE, m_CrossRate);
+    DDX_Control(pDX, IDC_GENETIC_MUTATION, m_Mutation);
+    DDX_Control(pDX, IDC_GENETIC_POPULATION_VALUE, m_PopulationValue);
+    DDX_Control(pDX, IDC_GENETIC_CROSS_PERCENT_VALUE, m_CrossPercentValue);
+    DDX_Control(pDX, IDC_GENETIC_CROSS_RATE_VALUE, m_CrossRateValue);
+    DDX_Control(pDX, IDC_GENETIC_MUTATION_VALUE, m_MutationValue);
+    DDX_Control(pDX, IDC_GENETIC_POPULATION_LABEL, m_PopulationLabel);
+    DDX_Control(pDX, IDC_GENETIC_CROSS_PERCENT_LABEL, m_CrossPercentLabel);
+    DDX_Control(pDX, IDC_GENETIC_CROSS_RATE_LABEL, m_CrossRateLabel);
+    DDX_Control(pDX, IDC_GENETIC_MUTATION_LABEL, m_MutationLabel);
+    DDX_Control(pDX, IDC_GENETIC_CPU_LABEL, m_CpuLabel);
+    DDX_Control(pDX, IDC_GENETIC_CPU_VALUE, m_CpuValue);
+    DDX_Control(pDX, IDC_GENETIC_MEMORY_LABEL, m_MemoryLabel);
+    DDX_Control(pDX, IDC_GENETIC_MEMORY_VALUE, m_MemoryValue);
 }
 
 CString CNewZEVAFilePSGeneticParamsView::GetDescription() const
