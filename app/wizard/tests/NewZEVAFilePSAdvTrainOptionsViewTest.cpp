@@ -16,25 +16,8 @@ protected:
     void SetUp() override
     {
         WizardPageTest::SetUp();
-        m_savedSources = GetSystemSources();
-        m_memInfo = (m_dir / "meminfo").string();
-        UseMemory(16000000);
+        UseMemory(16000000, 8000000);
     }
-    void TearDown() override
-    {
-        SetSystemSources(m_savedSources);
-        WizardPageTest::TearDown();
-    }
-    // The machine's memory, as the kernel's file gives it in kB.
-    void UseMemory(long kilobytes)
-    {
-        std::ofstream(m_memInfo) << "MemTotal:       " << kilobytes
-                                 << " kB\nMemAvailable:   " << kilobytes / 2 << " kB\n";
-        TSystemSources sources = m_savedSources;
-        sources.memInfo = m_memInfo.c_str();
-        SetSystemSources(sources);
-    }
-    // A drag to `position` and the release there.
     void Slide(CQXSliderCtrl& slider, int position)
     {
         CNewZEVAFilePSAdvTrainOptionsView& page = *m_page;
@@ -49,9 +32,6 @@ protected:
     }
     static BOOL On(CQXCheckCtrl& check) { return GetQXControlBool(&check, DISPID_QXCHECK_Check); }
     static BOOL Enabled(CWnd& control) { return GetQXControlBool(&control, DISPID_ENABLED); }
-
-    TSystemSources m_savedSources;
-    std::string m_memInfo;
 };
 
 } // namespace
@@ -126,7 +106,7 @@ TEST_F(NewZEVAFilePSAdvTrainOptionsViewTest, QuickAssessmentOnLittleMemoryAsksAn
         BOOL kept;
     } cases[] = {{200 * 1024, IDNO, 1, FALSE}, {200 * 1024, IDYES, 1, TRUE}, {300 * 1024, IDNO, 0, TRUE}};
     for (const auto& c : cases) {
-        UseMemory(c.kilobytes);
+        UseMemory(c.kilobytes, c.kilobytes / 2);
         m_genetics->cascade = TRUE;
         m_messages.clear();
         Answer(c.answer);

@@ -15,24 +15,9 @@ protected:
     void SetUp() override
     {
         WizardPageTest::SetUp();
-        m_savedSources = GetSystemSources();
-        m_memInfo = (m_dir / "meminfo").string();
         UseMemory(16000 * 1024, 8000 * 1024);
         m_data.InputIndicators = &m_book->inputSet;
         m_data.OutputIndicators = &m_book->outputSet;
-    }
-    void TearDown() override
-    {
-        SetSystemSources(m_savedSources);
-        WizardPageTest::TearDown();
-    }
-    void UseMemory(long totalKB, long availableKB)
-    {
-        std::ofstream(m_memInfo) << "MemTotal:       " << totalKB << " kB\nMemAvailable:   " << availableKB
-                                 << " kB\n";
-        TSystemSources sources = m_savedSources;
-        sources.memInfo = m_memInfo.c_str();
-        SetSystemSources(sources);
     }
     static COLORREF TextColor(CWnd& label)
     {
@@ -40,9 +25,6 @@ protected:
         label.GetProperty(DISPID_FORECOLOR, VT_UI4, &color);
         return color;
     }
-
-    TSystemSources m_savedSources;
-    std::string m_memInfo;
 };
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include "app/wizard/tests/PageBook.h"
 #include "app/wizard/tests/PageHostDlg.h"
+#include "foundation/system/SystemInfo.h"
 #include "platform/core/ComModule.h"
 #include "platform/core/tests/TempRegistry.h"
 #include "platform/gui/Dialogs.h"
@@ -55,6 +56,7 @@ protected:
     {
         m_page.reset();
         m_host.DestroyWindow();
+        if (m_memorySet) SetSystemSources(m_savedSources);
         QxSetModalHook({});
         PumpUntilIdle();
         unsetenv("QX_DATA_DIR");
@@ -81,6 +83,18 @@ protected:
             }
         });
     }
+    // The machine's memory as the kernel's file gives it, in kB, from a fixture file.
+    void UseMemory(long totalKB, long availableKB)
+    {
+        if (!m_memorySet) m_savedSources = GetSystemSources();
+        m_memorySet = true;
+        const std::string file = (m_dir / "meminfo").string();
+        std::ofstream(file) << "MemTotal:       " << totalKB << " kB\nMemAvailable:   " << availableKB
+                            << " kB\n";
+        TSystemSources sources = m_savedSources;
+        sources.memInfo = file.c_str();
+        SetSystemSources(sources);
+    }
     void Choose(CComboBox& box, int index)
     {
         box.SetCurSel(index);
@@ -105,4 +119,6 @@ protected:
     CPageHostDlg m_host;
     std::unique_ptr<Page> m_page;
     std::vector<CString> m_messages;
+    TSystemSources m_savedSources;
+    bool m_memorySet = false;
 };
