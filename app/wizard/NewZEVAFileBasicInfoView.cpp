@@ -19,7 +19,6 @@ using namespace wizardpage;
 
 namespace {
 
-constexpr const char* kSetupDefaults = "SetupDefaults";
 constexpr const char* kNyseText = "New York Stock Exchange";
 constexpr int kSymbolLookUpLink = 27;
 constexpr UINT kRememberOkStyle = 0x01000000;

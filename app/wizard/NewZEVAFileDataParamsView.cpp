@@ -39,16 +39,6 @@ constexpr const char* kSignedOutQuestion =
     "Intraday Training Requires a 3rd Party Data Provider.\nIQFeed is not Signed In.\nDo you Still Wish to "
     "Continue with Intraday Training?";
 
-BOOL IsChecked(CQXRadioCtrl& radio)
-{
-    return GetQXControlBool(&radio, DISPID_QXRADIO_Check);
-}
-
-void SetChecked(CQXRadioCtrl& radio, BOOL on)
-{
-    SetQXControlBool(&radio, DISPID_QXRADIO_Check, on);
-}
-
 BOOL Ask(const char* question, UINT style = 0)
 {
     return CQXMessageBox::ShowMessage(question, CString(), CString(), MB_YESNO | MB_ICONQUESTION | style) !=

@@ -19,8 +19,19 @@ inline constexpr int kForex = 4;
 inline constexpr int kOption = 5;
 inline constexpr int kIQFeedProvider = 1;
 inline constexpr UINT kRememberYesNoStyle = 0x02000000;
+inline constexpr const char* kSetupDefaults = "SetupDefaults";
 // Enables a hosted control through its Enabled property; a control without a site is left alone.
 void EnableHosted(CWnd& control, BOOL enable);
+// A QX radio's check mark.
+BOOL IsChecked(CQXRadioCtrl& radio);
+void SetChecked(CQXRadioCtrl& radio, BOOL on);
+// A QX slider's position and range; a slider without a window reads 0 and ignores the put.
+int SliderPos(CQXSliderCtrl& slider);
+void SetSliderPos(CQXSliderCtrl& slider, int position);
+void SetSliderRange(CQXSliderCtrl& slider, int low, int high);
+// The input count of the new file's own (not yet saved) input set: Close brings its companion
+// flag into the set first. 0 without a set.
+int CountNewFileInputs(CNewZEVAFileData* data);
 } // namespace wizardpage
 
 class CNewZEVAFilePageBase : public CQXDialog {

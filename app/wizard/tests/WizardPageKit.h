@@ -13,6 +13,7 @@
 
 #include "app/wizard/tests/PageBook.h"
 #include "app/wizard/tests/PageHostDlg.h"
+#include "foundation/system/SystemInfo.h"
 #include "platform/core/ComModule.h"
 #include "platform/core/tests/TempRegistry.h"
 #include "platform/gui/Dialogs.h"
@@ -41,6 +42,9 @@ protected:
         m_book = new CPageBook;
         m_book->AddRef();
         m_data.Engines.m_pTickerbook = m_book;
+        m_genetics = new CPageGenetics;
+        m_genetics->AddRef();
+        m_data.Engines.m_pGeneticNN = m_genetics;
         m_application = new CPageBook;
         m_application->AddRef();
         m_applicationEngines.m_pTickerbook = m_application;
@@ -52,6 +56,7 @@ protected:
     {
         m_page.reset();
         m_host.DestroyWindow();
+        if (m_memorySet) SetSystemSources(m_savedSources);
         QxSetModalHook({});
         PumpUntilIdle();
         unsetenv("QX_DATA_DIR");
@@ -78,6 +83,18 @@ protected:
             }
         });
     }
+    // The machine's memory as the kernel's file gives it, in kB, from a fixture file.
+    void UseMemory(long totalKB, long availableKB)
+    {
+        if (!m_memorySet) m_savedSources = GetSystemSources();
+        m_memorySet = true;
+        const std::string file = (m_dir / "meminfo").string();
+        std::ofstream(file) << "MemTotal:       " << totalKB << " kB\nMemAvailable:   " << availableKB
+                            << " kB\n";
+        TSystemSources sources = m_savedSources;
+        sources.memInfo = file.c_str();
+        SetSystemSources(sources);
+    }
     void Choose(CComboBox& box, int index)
     {
         box.SetCurSel(index);
@@ -95,10 +112,13 @@ protected:
     AFX_MODULE_STATE m_saved;
     std::filesystem::path m_dir;
     CPageBook* m_book = nullptr;
+    CPageGenetics* m_genetics = nullptr;
     CPageBook* m_application = nullptr;
     CCOMContainer m_applicationEngines;
     CNewZEVAFileData m_data;
     CPageHostDlg m_host;
     std::unique_ptr<Page> m_page;
     std::vector<CString> m_messages;
+    TSystemSources m_savedSources;
+    bool m_memorySet = false;
 };
