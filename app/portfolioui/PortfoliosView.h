@@ -35,6 +35,7 @@ class CMenuExt;
 class CPortfolioViewExport;
 class CPortfolioWebLinks;
 struct TPredictionFileRequest;
+struct TAddSymbolsRequest;
 struct TWebLinkQuery;
 class CWinThread;
 class CZEVAPortfolioInvestment;
@@ -297,6 +298,22 @@ public:
     void RequestQuote(int row, CZEVAPortfolioInvestment* investment);
     // Quote jobs started since construction.
     int GetStartedQuoteJobs() const { return m_nQuoteJobsStarted.load(); }
+
+    // ---- symbol lists and prediction files ----
+    // Reads a symbol list (one symbol a line, the first field; a first line naming "SYMBOL" is a
+    // header): the distinct symbols, upper case, in file order. 0 unreadable, 1 no symbols, 2 read.
+    static int ReadSymbolList(const CString& path, CStringArray& symbols);
+    // TRUE for a portfolio file, its backup or its template, which never become investments.
+    static BOOL IsPortfolioFileName(const CString& path);
+    // New investments for the symbols (names, when given, by index) in the selected row's group,
+    // the first made when missing; answers how many were added.
+    int AddSymbols(CStringArray& symbols, const CStringArray* names);
+    // The work of the "Import Symbol List" thread; answers how many investments were added.
+    int ImportSymbolList(const CString& path);
+    // UM_ADDTOPORTFOLIO: lParam the view's own TAddSymbolsRequest, freed here.
+    LRESULT OnAddToPortfolio(WPARAM wParam, LPARAM lParam);
+    // The work of the "Add Multiple Symbols" thread; the request is freed.
+    int AddMultipleSymbols(std::unique_ptr<TAddSymbolsRequest> request);
 
     // ---- the portfolio's life ----
     void SetImportingSymbols(BOOL importing) { m_bImportingSymbols.store(importing ? 1 : 0); }
@@ -591,6 +608,9 @@ private:
     // By handle: the investment may go while the wizard runs.
     InvestmentHandle m_nPendingCreation = 0;
     InvestmentEditor m_InvestmentEditor;
+    // What UM_ADDTOPORTFOLIO presets in the next editor's choice.
+    CString m_strPresetSymbol;
+    CString m_strPresetDataLocation;
     MassImportRunner m_MassImportRunner;
     std::function<int(const CString&)> m_OpenPredictionFile;
     // The connection the last import's profile downloads and usage reports go through.

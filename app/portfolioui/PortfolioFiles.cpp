@@ -1,0 +1,124 @@
+// The portfolio view's symbol lists and symbol requests: investments made from the symbols of a
+// list file or of a tool's UM_ADDTOPORTFOLIO.
+#include <memory>
+
+#include "app/portfolioui/PortfoliosView.h"
+#include "foundation/data/DataTable.h"
+#include "foundation/market/SymbolRules.h"
+#include "foundation/programs/TAddSymbolsRequest.h"
+#include "platform/core/MessageBoxHook.h"
+#include "platform/core/WinMessages.h"
+#include "portfolio/Portfolio.h"
+#include "portfolio/PortfolioGroup.h"
+
+namespace {
+
+constexpr LPCSTR kNoSymbolsText = "No Symbols to Import";
+constexpr LPCSTR kImportedText = "Completed importing %i symbols";
+
+// Adds the upper-case, trimmed symbol once; FALSE when it was empty, invalid or already there.
+BOOL AddDistinctSymbol(CString symbol, CStringArray& symbols)
+{
+    symbol.Trim();
+    symbol.MakeUpper();
+    if (symbol.IsEmpty() || ValidateSymbolText(symbol, FALSE)) return FALSE;
+    for (int i = 0; i < symbols.GetSize(); ++i)
+        if (symbols[i] == symbol) return FALSE;
+    symbols.Add(symbol);
+    return TRUE;
+}
+
+} // namespace
+
+int CPortfoliosView::ReadSymbolList(const CString& path, CStringArray& symbols)
+{
+    symbols.RemoveAll();
+    CDataTable table;
+    // Every line is data: the header, when there is one, is recognised below.
+    table.m_bParseHeader = FALSE;
+    if (table.LoadFile(path) != CGenericDataParser::kRead) return 0;
+    int first = 0;
+    if (table.m_nLineCount > 0) {
+        CString head = table.GetField(0, 0, TRUE);
+        head.MakeUpper();
+        if (head.Find("SYMBOL") >= 0) first = 1;
+    }
+    for (int line = first; line < table.m_nLineCount; ++line)
+        AddDistinctSymbol(table.GetField(line, 0, TRUE), symbols);
+    return symbols.GetSize() > 0 ? 2 : 1;
+}
+
+BOOL CPortfoliosView::IsPortfolioFileName(const CString& path)
+{
+    if (path.GetLength() < 3) return FALSE;
+    const CString tail = path.Right(3);
+    return tail.CompareNoCase("nnp") == 0 || tail.CompareNoCase("nnb") == 0 || tail.CompareNoCase("nnt") == 0;
+}
+
+int CPortfoliosView::AddSymbols(CStringArray& symbols, const CStringArray* names)
+{
+    if (!m_pPortfolio || symbols.GetSize() < 1 || !EnsureGroup(TRUE)) return 0;
+    const int selected = GetSelectedGroupIndex(-1);
+    CPortfolioGroup* group = m_pPortfolio->GetGroup(selected < 0 ? 0 : selected);
+    if (!group) return 0;
+    const int before = group->GetInvestmentCount();
+    int added = 0;
+    if (!group->AddSymbols(symbols, 0, &added) || added < 1) return 0;
+    if (names)
+        for (int i = 0; i < added && i < names->GetSize(); ++i)
+            if (CZEVAPortfolioInvestment* investment = group->GetInvestment(before + i))
+                if (!(*names)[i].IsEmpty()) investment->SetName((*names)[i]);
+    return added;
+}
+
+int CPortfoliosView::ImportSymbolList(const CString& path)
+{
+    SetImportingSymbols(TRUE);
+    CStringArray symbols;
+    const int read = ReadSymbolList(path, symbols);
+    int added = 0;
+    // An unreadable file ends silently; the document keeps the state it had.
+    if (read == 1) AfxMessageBox(kNoSymbolsText, MB_OK | MB_ICONINFORMATION, 7080);
+    if (read == 2 && !m_bStop.load()) added = AddSymbols(symbols, nullptr);
+    if (added > 0) {
+        SetListItemCount(m_pPortfolio->GetListRowCount(), TRUE);
+        BroadcastToOthers(UM_PORTFOLIOCHANGED);
+        MarkModified();
+        CString done;
+        done.Format(kImportedText, added);
+        AfxMessageBox(done, MB_OK | MB_ICONINFORMATION);
+    }
+    SetImportingSymbols(FALSE);
+    return added;
+}
+
+LRESULT CPortfoliosView::OnAddToPortfolio(WPARAM, LPARAM lParam)
+{
+    std::unique_ptr<TAddSymbolsRequest> request(reinterpret_cast<TAddSymbolsRequest*>(lParam));
+    if (!request) return 0;
+    if (request->dwFlags != 0 && !request->Pairs.empty()) return AddMultipleSymbols(std::move(request));
+    if (request->Symbol.IsEmpty()) return 0;
+    m_strPresetSymbol = request->Symbol;
+    m_strPresetDataLocation = request->SecondText;
+    return AddInvestments();
+}
+
+int CPortfoliosView::AddMultipleSymbols(std::unique_ptr<TAddSymbolsRequest> request)
+{
+    if (!request) return 0;
+    SetImportingSymbols(TRUE);
+    CStringArray symbols;
+    CStringArray names;
+    for (const TAddSymbolsPair& pair : request->Pairs) {
+        if (m_bStop.load()) break;
+        if (AddDistinctSymbol(pair.Symbol, symbols)) names.Add(pair.Name);
+    }
+    const int added = AddSymbols(symbols, &names);
+    if (added > 0) {
+        SetListItemCount(m_pPortfolio->GetListRowCount(), TRUE);
+        BroadcastToOthers(UM_PORTFOLIOCHANGED);
+        MarkModified();
+    }
+    SetImportingSymbols(FALSE);
+    return added;
+}
