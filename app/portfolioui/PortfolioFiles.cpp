@@ -6,6 +6,9 @@
 #include "foundation/data/DataTable.h"
 #include "foundation/market/SymbolRules.h"
 #include "foundation/programs/TAddSymbolsRequest.h"
+#include "foundation/system/COMContainer.h"
+#include "interfaces/IGeneticNN.h"
+#include "interfaces/ITradeSystemBase.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/WinMessages.h"
 #include "portfolio/Portfolio.h"
@@ -121,4 +124,46 @@ int CPortfoliosView::AddMultipleSymbols(std::unique_ptr<TAddSymbolsRequest> requ
     }
     SetImportingSymbols(FALSE);
     return added;
+}
+
+// ---- the open file's results ----------------------------------------------------------------------
+
+CZEVAPortfolioInvestment* CPortfoliosView::FindSymbolInvestment(const CString& symbol) const
+{
+    if (!m_pPortfolio || symbol.IsEmpty()) return nullptr;
+    for (int n = 0; n < m_pPortfolio->GetInvestmentCount(); ++n)
+        if (CZEVAPortfolioInvestment* investment = m_pPortfolio->GetInvestmentAt(n))
+            if (investment->GetSymbol().CompareNoCase(symbol) == 0) return investment;
+    return nullptr;
+}
+
+LRESULT CPortfoliosView::OnPredSysResults(WPARAM wParam, LPARAM lParam)
+{
+    const auto* results = reinterpret_cast<const TPredSysResults*>(lParam);
+    IGeneticNN* engine = m_pContainer ? m_pContainer->m_pGeneticNN : nullptr;
+    ULONGLONG id = 0;
+    // The whole identity counts: a results record of another file's engine is not this one's.
+    if (!results || !engine || FAILED(engine->get_ID(&id)) || id != static_cast<ULONGLONG>(wParam)) return 0;
+    CZEVAPortfolioInvestment* investment = FindSymbolInvestment(results->Name);
+    if (!investment) return 0;
+    if (investment->SetPredSysResults(*results)) {
+        MarkModified();
+        const int row = m_pPortfolio->GetInvestmentRow(investment);
+        if (row >= 0) RefreshPredictionColumns(row);
+    }
+    return 1;
+}
+
+LRESULT CPortfoliosView::OnTradeSysResults(WPARAM wParam, LPARAM lParam)
+{
+    const auto* results = reinterpret_cast<const TTradeSysResults*>(lParam);
+    ITradeSystemBase* engine = m_pContainer ? m_pContainer->m_pTradeSystemBase : nullptr;
+    ULONGLONG id = 0;
+    if (!results || !engine || FAILED(engine->get_ID(&id)) || id != static_cast<ULONGLONG>(wParam)) return 0;
+    CZEVAPortfolioInvestment* investment = FindSymbolInvestment(results->Name);
+    if (!investment) return 0;
+    investment->SetTradeSysResults(m_pContainer, *results);
+    const int row = m_pPortfolio->GetInvestmentRow(investment);
+    if (row >= 0) RefreshTradeSystemColumns(row);
+    return 1;
 }

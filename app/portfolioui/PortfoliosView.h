@@ -314,6 +314,13 @@ public:
     LRESULT OnAddToPortfolio(WPARAM wParam, LPARAM lParam);
     // The work of the "Add Multiple Symbols" thread; the request is freed.
     int AddMultipleSymbols(std::unique_ptr<TAddSymbolsRequest> request);
+    // UM_PREDSYSRESULTS and UM_TRADESYSRESULTS: wParam the whole identity of the open file's
+    // engine, lParam the view's own copy of its results. 1 when an investment took them; 0, with
+    // nothing stored, for another engine's.
+    LRESULT OnPredSysResults(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTradeSysResults(WPARAM wParam, LPARAM lParam);
+    // The portfolio's investment of a symbol, ignoring case; null when none.
+    CZEVAPortfolioInvestment* FindSymbolInvestment(const CString& symbol) const;
 
     // ---- the portfolio's life ----
     void SetImportingSymbols(BOOL importing) { m_bImportingSymbols.store(importing ? 1 : 0); }

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/portfolioui/PortfolioColumns.h"
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
 #include "foundation/programs/TAddSymbolsRequest.h"
+#include "foundation/system/tests/EngineStubs.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/tests/ComTestSupport.h"
@@ -24,6 +27,27 @@ std::vector<std::string> GroupSymbols(CPortfolio& portfolio)
     return out;
 }
 
+// An engine that answers only its identity.
+template <class Stub> class CIdentifiedEngine : public Stub {
+public:
+    explicit CIdentifiedEngine(ULONGLONG id) : m_id(id) {}
+    STDMETHODIMP QueryInterface(REFIID, void** out) override
+    {
+        if (out) *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 1; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP get_ID(ULONGLONG* id) override
+    {
+        *id = m_id;
+        return S_OK;
+    }
+
+private:
+    ULONGLONG m_id;
+};
+
 class PortfolioFiles : public pvtest::ViewFixture {
 protected:
     std::string Write(const std::string& name, const std::string& text)
@@ -31,6 +55,12 @@ protected:
         const std::string path = m_dir.File(name);
         std::ofstream(path, std::ios::binary) << text;
         return path;
+    }
+    void TearDown() override
+    {
+        m_engines.m_pGeneticNN = nullptr;
+        m_engines.m_pTradeSystemBase = nullptr;
+        pvtest::ViewFixture::TearDown();
     }
     comtest::TempDir m_dir;
 };
@@ -134,6 +164,68 @@ TEST_F(PortfolioFiles, AddToPortfolioWithAListAddsTheDistinctSymbolsWithoutADial
     EXPECT_EQ(m_view->SendMessage(UM_ADDTOPORTFOLIO, 0, reinterpret_cast<LPARAM>(unflagged.release())), 0);
     EXPECT_EQ(m_view->SendMessage(UM_ADDTOPORTFOLIO, 0, 0), 0);
     EXPECT_EQ(m_portfolio.GetGroup(0)->GetInvestmentCount(), 2);
+}
+
+TEST_F(PortfolioFiles, ResultsAreTakenOnlyFromTheOpenFilesEngines)
+{
+    // The identities differ only in their high half: the whole value must count.
+    constexpr ULONGLONG kOpen = 0x100000007ULL;
+    constexpr ULONGLONG kOther = 0x7ULL;
+    // The investment keeps the trade system's objects: they outlive the portfolio.
+    static CIdentifiedEngine<enginestubs::StubGeneticNN<>> optimiser(kOpen);
+    static CIdentifiedEngine<enginestubs::StubTradeSystemBase<>> system(kOpen);
+    m_engines.m_pGeneticNN = &optimiser;
+    m_engines.m_pTradeSystemBase = &system;
+    pvtest::AddInvestment(m_portfolio, 0, "ABC");
+    CZEVAPortfolioInvestment* investment = pvtest::AddInvestment(m_portfolio, 0, "XYZ");
+    MakeView();
+    ASSERT_TRUE(m_view->InstallColumnSet(FormatShownColumns([](int) { return true; }),
+                                         FormatIdentityColumnOrder(), "All"));
+    m_view->RebuildColumns();
+
+    TPredSysResults prediction;
+    prediction.Name = "xyz";
+    prediction.Stat1 = 0.75;
+    EXPECT_EQ(m_view->SendMessage(UM_PREDSYSRESULTS, static_cast<WPARAM>(kOther),
+                                  reinterpret_cast<LPARAM>(&prediction)),
+              0);
+    EXPECT_EQ(investment->PredSysResults.Stat1, 0);
+    EXPECT_EQ(m_modified, 0);
+    EXPECT_TRUE(Repainted().empty());
+
+    EXPECT_EQ(m_view->SendMessage(UM_PREDSYSRESULTS, static_cast<WPARAM>(kOpen),
+                                  reinterpret_cast<LPARAM>(&prediction)),
+              1);
+    EXPECT_EQ(investment->PredSysResults.Stat1, 0.75);
+    EXPECT_EQ(investment->PredSysResults.Name.str(), "XYZ")
+        << "the record is filed under the investment's symbol";
+    EXPECT_GT(m_modified, 0);
+    const int row = m_portfolio.GetInvestmentRow(investment);
+    ASSERT_GE(row, 0);
+    const auto repainted = Repainted();
+    EXPECT_TRUE(
+        std::count(repainted.begin(), repainted.end(), std::make_pair(row, int(kColFirstPrediction))) > 0);
+
+    TPredSysResults stranger;
+    stranger.Name = "NOPE";
+    EXPECT_EQ(m_view->SendMessage(UM_PREDSYSRESULTS, static_cast<WPARAM>(kOpen),
+                                  reinterpret_cast<LPARAM>(&stranger)),
+              0)
+        << "no investment holds the symbol";
+
+    TTradeSysResults trades;
+    trades.Name = "XYZ";
+    ClearRepainted();
+    EXPECT_EQ(m_view->SendMessage(UM_TRADESYSRESULTS, static_cast<WPARAM>(kOther),
+                                  reinterpret_cast<LPARAM>(&trades)),
+              0);
+    EXPECT_TRUE(Repainted().empty());
+    EXPECT_EQ(m_view->SendMessage(UM_TRADESYSRESULTS, static_cast<WPARAM>(kOpen),
+                                  reinterpret_cast<LPARAM>(&trades)),
+              1);
+    const auto tradeCells = Repainted();
+    EXPECT_TRUE(
+        std::count(tradeCells.begin(), tradeCells.end(), std::make_pair(row, int(kColFirstTradeSystem))) > 0);
 }
 
 } // namespace
