@@ -2,6 +2,7 @@
 // list file or of a tool's UM_ADDTOPORTFOLIO.
 #include <memory>
 
+#include "app/portfolioui/PortfolioGroupEditor.h"
 #include "app/portfolioui/PortfoliosView.h"
 #include "foundation/data/DataTable.h"
 #include "foundation/market/SymbolRules.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr LPCSTR kNoSymbolsText = "No Symbols to Import";
 constexpr LPCSTR kImportedText = "Completed importing %i symbols";
+constexpr LPCSTR kCreateGroupText = "Create Portfolio Group";
 
 // Adds the upper-case, trimmed symbol once; FALSE when it was empty, invalid or already there.
 BOOL AddDistinctSymbol(CString symbol, CStringArray& symbols)
@@ -166,4 +168,44 @@ LRESULT CPortfoliosView::OnTradeSysResults(WPARAM wParam, LPARAM lParam)
     const int row = m_pPortfolio->GetInvestmentRow(investment);
     if (row >= 0) RefreshTradeSystemColumns(row);
     return 1;
+}
+
+// ---- a new portfolio ------------------------------------------------------------------------------
+
+int CPortfoliosView::NewPortfolio(std::unique_ptr<CPortfolio>* made)
+{
+    CPortfolio* previous = m_pPortfolio;
+    auto portfolio = std::make_unique<CPortfolio>();
+    if (m_pInvestmentPM) portfolio->SetProgramManager(m_pInvestmentPM.get());
+    SetListItemCount(0, TRUE);
+    m_bNewPortfolioMode = TRUE;
+    m_pPortfolio = portfolio.get();
+    AfxMessageBox(kCreateGroupText, MB_OK | MB_ICONINFORMATION, 7013);
+    const BOOL added = m_GroupAdder ? m_GroupAdder(*portfolio) : [&] {
+        CPortfolioGroupEditor editor(this, portfolio.get(), this);
+        if (editor.DoModal() != IDOK) return FALSE;
+        portfolio->AddGroup(new CPortfolioGroup(editor.m_GroupCopy));
+        return TRUE;
+    }();
+    m_bNewPortfolioMode = FALSE;
+    // The view never points at a portfolio its caller may delete: the adopted one is named later.
+    m_pPortfolio = previous;
+    if (!added || portfolio->GroupCount < 1) {
+        RefreshList();
+        return 0;
+    }
+    if (made) *made = std::move(portfolio);
+    return 1;
+}
+
+std::unique_ptr<CPortfolio> CPortfoliosView::RunNewPortfolioWizard()
+{
+    std::unique_ptr<CPortfolio> made;
+    return NewPortfolio(&made) ? std::move(made) : nullptr;
+}
+
+void CPortfoliosView::SetViewPortfolio(CPortfolio* portfolio)
+{
+    m_pPortfolio = portfolio;
+    RefreshList();
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/core/ColumnSetup.h"
+#include "app/core/PortfolioDocument.h"
 #include "app/core/PortfolioViews.h"
 #include "app/portfolioui/PortfolioColumns.h"
 #include "app/portfolioui/PortfolioRecordHelpers.h"
@@ -43,7 +44,7 @@ class CZEVAProgMngr;
 class CViewLauncher;
 class IInvestmentProgramManager;
 
-class CPortfoliosView : public CQXDialog, public IPortfolioManagementView {
+class CPortfoliosView : public CQXDialog, public IPortfolioManagementView, public INewPortfolioWizard {
 public:
     enum { IDD = 439 };
     static constexpr int kListId = 1109;
@@ -319,6 +320,19 @@ public:
     // nothing stored, for another engine's.
     LRESULT OnPredSysResults(WPARAM wParam, LPARAM lParam);
     LRESULT OnTradeSysResults(WPARAM wParam, LPARAM lParam);
+    // ---- a new portfolio ----
+    // The new empty portfolio once its first group was made; null, with the previous portfolio
+    // shown again, when the user cancelled. The view keeps showing the previous portfolio until
+    // SetViewPortfolio names the adopted one.
+    std::unique_ptr<CPortfolio> RunNewPortfolioWizard() override;
+    void SetViewPortfolio(CPortfolio* portfolio) override;
+    // 1 when the new portfolio got a group (the caller adopts it), 0 when cancelled.
+    int NewPortfolio(std::unique_ptr<CPortfolio>* made);
+    BOOL IsNewPortfolioMode() const { return m_bNewPortfolioMode; }
+    // Add Group of a new portfolio: TRUE when a group was added; the group editor unless a
+    // caller puts its own in.
+    void SetGroupAdder(std::function<BOOL(CPortfolio&)> adder) { m_GroupAdder = std::move(adder); }
+
     // The portfolio's investment of a symbol, ignoring case; null when none.
     CZEVAPortfolioInvestment* FindSymbolInvestment(const CString& symbol) const;
 
@@ -618,6 +632,8 @@ private:
     // What UM_ADDTOPORTFOLIO presets in the next editor's choice.
     CString m_strPresetSymbol;
     CString m_strPresetDataLocation;
+    BOOL m_bNewPortfolioMode = FALSE;
+    std::function<BOOL(CPortfolio&)> m_GroupAdder;
     MassImportRunner m_MassImportRunner;
     std::function<int(const CString&)> m_OpenPredictionFile;
     // The connection the last import's profile downloads and usage reports go through.

@@ -228,4 +228,36 @@ TEST_F(PortfolioFiles, ResultsAreTakenOnlyFromTheOpenFilesEngines)
         std::count(tradeCells.begin(), tradeCells.end(), std::make_pair(row, int(kColFirstTradeSystem))) > 0);
 }
 
+TEST_F(PortfolioFiles, ANewPortfolioIsHandedOverOnlyWithAGroup)
+{
+    pvtest::AddInvestment(m_portfolio, 0, "OLD");
+    MakeView();
+    ScopedMessageBoxRecorder boxes;
+    BOOL create = FALSE;
+    CPortfolio* edited = nullptr;
+    m_view->SetGroupAdder([&](CPortfolio& portfolio) {
+        edited = &portfolio;
+        EXPECT_EQ(m_view->GetPortfolio(), &portfolio) << "the group is made in the new portfolio";
+        EXPECT_TRUE(m_view->IsNewPortfolioMode());
+        if (create) portfolio.AddGroup(new CPortfolioGroup);
+        return create;
+    });
+    EXPECT_EQ(m_view->RunNewPortfolioWizard(), nullptr);
+    EXPECT_NE(edited, nullptr);
+    EXPECT_EQ(m_view->GetPortfolio(), &m_portfolio) << "cancelling keeps the previous portfolio";
+    EXPECT_FALSE(m_view->IsNewPortfolioMode());
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Calls()[0].text.str(), "Create Portfolio Group");
+
+    create = TRUE;
+    std::unique_ptr<CPortfolio> made = m_view->RunNewPortfolioWizard();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GroupCount, 1);
+    EXPECT_EQ(m_view->GetPortfolio(), &m_portfolio)
+        << "until the caller adopts it, the view keeps the old one";
+    m_view->SetViewPortfolio(made.get());
+    EXPECT_EQ(m_view->GetPortfolio(), made.get());
+    m_view->SetViewPortfolio(&m_portfolio);
+}
+
 } // namespace
