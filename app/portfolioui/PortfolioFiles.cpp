@@ -209,3 +209,18 @@ void CPortfoliosView::SetViewPortfolio(CPortfolio* portfolio)
     m_pPortfolio = portfolio;
     RefreshList();
 }
+
+LRESULT CPortfoliosView::OnFileDataLoaded(WPARAM, LPARAM)
+{
+    CZEVAPortfolioInvestment* investment = m_pPortfolio ? m_pPortfolio->GetCurrentInvestment() : nullptr;
+    if (investment && investment->GetSymbol().IsEmpty() && m_pContainer) {
+        investment->SetSymbol(m_pContainer->GetSymbol());
+        if (!investment->GetSymbol().IsEmpty()) {
+            const int row = m_pPortfolio->GetInvestmentRow(investment);
+            if (row >= 0) RedrawRows(row, 1);
+            MarkModified();
+        }
+    }
+    UpdateCommandStates();
+    return 0;
+}

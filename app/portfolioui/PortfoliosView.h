@@ -320,6 +320,10 @@ public:
     // nothing stored, for another engine's.
     LRESULT OnPredSysResults(WPARAM wParam, LPARAM lParam);
     LRESULT OnTradeSysResults(WPARAM wParam, LPARAM lParam);
+    // UM_DATALOADED and UM_TRADESYSDATALOADED: a current investment without a symbol takes the open
+    // file's.
+    LRESULT OnFileDataLoaded(WPARAM wParam, LPARAM lParam);
+
     // ---- a new portfolio ----
     // The new empty portfolio once its first group was made; null, with the previous portfolio
     // shown again, when the user cancelled. The view keeps showing the previous portfolio until

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/tests/FakeTickerbook.h"
 #include "app/portfolioui/PortfolioColumns.h"
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
 #include "foundation/programs/TAddSymbolsRequest.h"
@@ -48,6 +49,17 @@ private:
     ULONGLONG m_id;
 };
 
+// The open file's security data, which names only its symbol.
+class CSymbolBook : public FakeTickerbook {
+public:
+    CString symbol = "OPEN";
+    STDMETHOD(get_StockSymbol)(BSTR* out) override
+    {
+        *out = SysAllocString(symbol);
+        return S_OK;
+    }
+};
+
 class PortfolioFiles : public pvtest::ViewFixture {
 protected:
     std::string Write(const std::string& name, const std::string& text)
@@ -60,6 +72,7 @@ protected:
     {
         m_engines.m_pGeneticNN = nullptr;
         m_engines.m_pTradeSystemBase = nullptr;
+        m_engines.m_pTickerbook = nullptr;
         pvtest::ViewFixture::TearDown();
     }
     comtest::TempDir m_dir;
@@ -258,6 +271,24 @@ TEST_F(PortfolioFiles, ANewPortfolioIsHandedOverOnlyWithAGroup)
     m_view->SetViewPortfolio(made.get());
     EXPECT_EQ(m_view->GetPortfolio(), made.get());
     m_view->SetViewPortfolio(&m_portfolio);
+}
+
+TEST_F(PortfolioFiles, LoadedDataNamesOnlyACurrentInvestmentWithoutASymbol)
+{
+    CSymbolBook book;
+    m_engines.m_pTickerbook = &book;
+    CZEVAPortfolioInvestment* unnamed = pvtest::AddInvestment(m_portfolio, 0, "");
+    CZEVAPortfolioInvestment* named = pvtest::AddInvestment(m_portfolio, 0, "KEEP");
+    MakeView();
+    m_portfolio.SetCurrentInvestment(named);
+    m_view->SendMessage(UM_DATALOADED, 0, 0);
+    EXPECT_EQ(named->GetSymbol().str(), "KEEP");
+    EXPECT_EQ(m_modified, 0);
+
+    m_portfolio.SetCurrentInvestment(unnamed);
+    m_view->SendMessage(UM_TRADESYSDATALOADED, 0, 0);
+    EXPECT_EQ(unnamed->GetSymbol().str(), "OPEN");
+    EXPECT_GT(m_modified, 0);
 }
 
 } // namespace
