@@ -9,6 +9,7 @@
 #include "foundation/programs/TAddSymbolsRequest.h"
 #include "foundation/system/COMContainer.h"
 #include "interfaces/IGeneticNN.h"
+#include "interfaces/ITickerbook.h"
 #include "interfaces/ITradeSystemBase.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/WinMessages.h"
@@ -223,4 +224,36 @@ LRESULT CPortfoliosView::OnFileDataLoaded(WPARAM, LPARAM)
     }
     UpdateCommandStates();
     return 0;
+}
+
+int CPortfoliosView::AddOpenFile(const CString& path)
+{
+    if (path.IsEmpty() || IsPortfolioFileName(path) || !m_pPortfolio || !EnsureGroup(TRUE)) return 0;
+    const int selected = GetSelectedGroupIndex(-1);
+    CPortfolioGroup* group = m_pPortfolio->GetGroup(selected < 0 ? 0 : selected);
+    int index = -1;
+    CZEVAPortfolioInvestment* investment =
+        group ? m_pPortfolio->AddPredictionFileToGroup(group, &index, path, 0) : nullptr;
+    if (!investment) return 0;
+    if (m_pContainer) {
+        CString text;
+        if (m_pContainer->ReadSymbol(text)) investment->SetSymbol(text);
+        if (m_pContainer->ReadSecurityName(text)) investment->SetName(text);
+        if (m_pContainer->ReadNotes(text)) investment->SetNotes(text);
+        if (m_pContainer->GetDataFileLoc(text)) investment->SetDataLocation(text);
+        if (ITickerbook* book = m_pContainer->m_pTickerbook) {
+            SHORT type = 0;
+            int sector = 0;
+            CSingleLock lock(&investment->Lock, TRUE);
+            if (SUCCEEDED(book->get_SecurityType(&type))) investment->SecurityType = type;
+            if (SUCCEEDED(book->get_Sector(&sector))) investment->SectorCode = sector;
+        }
+    }
+    MarkModified();
+    m_pPortfolio->SetCurrentInvestment(investment);
+    RefreshPositionColumns(investment);
+    SetListItemCount(m_pPortfolio->GetListRowCount(), TRUE);
+    BroadcastToOthers(UM_PORTFOLIOCHANGED);
+    UpdateCommandStates();
+    return 1;
 }

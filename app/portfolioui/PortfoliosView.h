@@ -324,6 +324,11 @@ public:
     // file's.
     LRESULT OnFileDataLoaded(WPARAM wParam, LPARAM lParam);
 
+    // The open prediction file at the path as a new investment of the selected row's group (the
+    // first made when missing), filled from the open file's security data; portfolio files are
+    // never added. 1 when added.
+    int AddOpenFile(const CString& path);
+
     // ---- a new portfolio ----
     // The new empty portfolio once its first group was made; null, with the previous portfolio
     // shown again, when the user cancelled. The view keeps showing the previous portfolio until

@@ -291,4 +291,23 @@ TEST_F(PortfolioFiles, LoadedDataNamesOnlyACurrentInvestmentWithoutASymbol)
     EXPECT_GT(m_modified, 0);
 }
 
+TEST_F(PortfolioFiles, TheOpenFileBecomesAnInvestmentUnlessItIsAPortfolioFile)
+{
+    CSymbolBook book;
+    m_engines.m_pTickerbook = &book;
+    MakeView();
+    for (const char* path : {"/files/a.nnp", "/files/a.NNB", "/files/a.nnt", ""})
+        EXPECT_EQ(m_view->AddOpenFile(path), 0) << path;
+    EXPECT_EQ(m_portfolio.GetInvestmentCount(), 0);
+
+    EXPECT_EQ(m_view->AddOpenFile("/files/OPEN.zvn"), 1);
+    ASSERT_EQ(m_portfolio.GroupCount, 1) << "the first group is made for it";
+    CZEVAPortfolioInvestment* investment = m_portfolio.GetInvestment(0, 0);
+    ASSERT_NE(investment, nullptr);
+    EXPECT_EQ(investment->PredictionFile.str(), "/files/OPEN.zvn");
+    EXPECT_EQ(investment->GetSymbol().str(), "OPEN");
+    EXPECT_EQ(m_portfolio.GetCurrentInvestment(), investment);
+    EXPECT_GT(m_modified, 0);
+}
+
 } // namespace
