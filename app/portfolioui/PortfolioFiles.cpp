@@ -34,6 +34,13 @@ BOOL AddDistinctSymbol(CString symbol, CStringArray& symbols)
     return TRUE;
 }
 
+// The whole identity counts: a results record of another file's engine is not this one's.
+template <class Engine> BOOL IsEngineOf(Engine* engine, WPARAM identity)
+{
+    ULONGLONG id = 0;
+    return engine && SUCCEEDED(engine->get_ID(&id)) && id == static_cast<ULONGLONG>(identity);
+}
+
 } // namespace
 
 int CPortfoliosView::ReadSymbolList(const CString& path, CStringArray& symbols)
@@ -143,11 +150,10 @@ CZEVAPortfolioInvestment* CPortfoliosView::FindSymbolInvestment(const CString& s
 LRESULT CPortfoliosView::OnPredSysResults(WPARAM wParam, LPARAM lParam)
 {
     const auto* results = reinterpret_cast<const TPredSysResults*>(lParam);
-    IGeneticNN* engine = m_pContainer ? m_pContainer->m_pGeneticNN : nullptr;
-    ULONGLONG id = 0;
-    // The whole identity counts: a results record of another file's engine is not this one's.
-    if (!results || !engine || FAILED(engine->get_ID(&id)) || id != static_cast<ULONGLONG>(wParam)) return 0;
-    CZEVAPortfolioInvestment* investment = FindSymbolInvestment(results->Name);
+    CZEVAPortfolioInvestment* investment =
+        results && m_pContainer && IsEngineOf(m_pContainer->m_pGeneticNN, wParam)
+            ? FindSymbolInvestment(results->Name)
+            : nullptr;
     if (!investment) return 0;
     if (investment->SetPredSysResults(*results)) {
         MarkModified();
@@ -160,10 +166,10 @@ LRESULT CPortfoliosView::OnPredSysResults(WPARAM wParam, LPARAM lParam)
 LRESULT CPortfoliosView::OnTradeSysResults(WPARAM wParam, LPARAM lParam)
 {
     const auto* results = reinterpret_cast<const TTradeSysResults*>(lParam);
-    ITradeSystemBase* engine = m_pContainer ? m_pContainer->m_pTradeSystemBase : nullptr;
-    ULONGLONG id = 0;
-    if (!results || !engine || FAILED(engine->get_ID(&id)) || id != static_cast<ULONGLONG>(wParam)) return 0;
-    CZEVAPortfolioInvestment* investment = FindSymbolInvestment(results->Name);
+    CZEVAPortfolioInvestment* investment =
+        results && m_pContainer && IsEngineOf(m_pContainer->m_pTradeSystemBase, wParam)
+            ? FindSymbolInvestment(results->Name)
+            : nullptr;
     if (!investment) return 0;
     investment->SetTradeSysResults(m_pContainer, *results);
     const int row = m_pPortfolio->GetInvestmentRow(investment);
