@@ -263,3 +263,29 @@ int CPortfoliosView::AddOpenFile(const CString& path)
     UpdateCommandStates();
     return 1;
 }
+
+CZEVAPortfolioInvestment* CPortfoliosView::SelectFile(const CString& path)
+{
+    if (!m_pPortfolio || path.IsEmpty()) return nullptr;
+    for (int n = 0; n < m_pPortfolio->GetInvestmentCount(); ++n) {
+        CZEVAPortfolioInvestment* investment = m_pPortfolio->GetInvestmentAt(n);
+        if (!investment || investment->PredictionFile != path) continue;
+        m_pPortfolio->SetCurrentInvestment(investment);
+        const int row = m_pPortfolio->GetInvestmentRow(investment);
+        if (row >= 0 && m_List.GetSafeHwnd()) m_List.SelectItem(row, TRUE);
+        return investment;
+    }
+    return nullptr;
+}
+
+void CPortfoliosView::SelectFileInvestment(const CString& path)
+{
+    if (!m_pPortfolio) return;
+    if (m_pPortfolio->GroupCount < 1) {
+        AddOpenFile(path);
+        return;
+    }
+    const int rows = m_pPortfolio->GetListRowCount();
+    SelectFile(path);
+    if (m_pPortfolio->GetListRowCount() != rows) SetListItemCount(m_pPortfolio->GetListRowCount(), TRUE);
+}

@@ -329,6 +329,13 @@ public:
     // never added. 1 when added.
     int AddOpenFile(const CString& path);
 
+    // Makes the investment of the prediction file current (paths compare exactly) and selects its
+    // row; null when no investment holds the file.
+    CZEVAPortfolioInvestment* SelectFile(const CString& path);
+    // The systems handler opened a prediction file: its investment becomes current, or, in a
+    // portfolio without a group, the file is added as one.
+    void SelectFileInvestment(const CString& path);
+
     // ---- a new portfolio ----
     // The new empty portfolio once its first group was made; null, with the previous portfolio
     // shown again, when the user cancelled. The view keeps showing the previous portfolio until

@@ -310,4 +310,23 @@ TEST_F(PortfolioFiles, TheOpenFileBecomesAnInvestmentUnlessItIsAPortfolioFile)
     EXPECT_GT(m_modified, 0);
 }
 
+TEST_F(PortfolioFiles, AnOpenedFileSelectsItsInvestmentOrBecomesTheFirst)
+{
+    CSymbolBook book;
+    m_engines.m_pTickerbook = &book;
+    MakeView();
+    m_view->SelectFileInvestment("/files/OPEN.zvn");
+    ASSERT_EQ(m_portfolio.GetInvestmentCount(), 1) << "without a group the file is added";
+
+    int index = -1;
+    CZEVAPortfolioInvestment* other =
+        m_portfolio.AddPredictionFileToGroup(m_portfolio.GetGroup(0), &index, "/files/Other.zvn", 0);
+    ASSERT_NE(other, nullptr);
+    m_view->SelectFileInvestment("/files/other.zvn");
+    EXPECT_NE(m_portfolio.GetCurrentInvestment(), other) << "paths compare exactly";
+    m_view->SelectFileInvestment("/files/Other.zvn");
+    EXPECT_EQ(m_portfolio.GetCurrentInvestment(), other);
+    EXPECT_EQ(m_portfolio.GetInvestmentCount(), 2) << "a known file adds nothing";
+}
+
 } // namespace
