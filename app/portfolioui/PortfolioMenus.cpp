@@ -920,6 +920,13 @@ int CPortfoliosView::AddInvestments()
 {
     if (!m_pPortfolio || !m_InvestmentEditor) return 0;
     auto choice = std::make_unique<TNewInvestments>();
+    if (!m_strPresetSymbol.IsEmpty()) {
+        choice->Symbols.Add(m_strPresetSymbol);
+        choice->Template.SetSymbol(m_strPresetSymbol);
+        if (!m_strPresetDataLocation.IsEmpty()) choice->Template.SetDataLocation(m_strPresetDataLocation);
+        m_strPresetSymbol.Empty();
+        m_strPresetDataLocation.Empty();
+    }
     if (!m_InvestmentEditor(*choice)) return 0;
     EnsureGroup(1);
     const int selected = GetSelectedGroupIndex(-1);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/core/ColumnSetup.h"
+#include "app/core/PortfolioDocument.h"
 #include "app/core/PortfolioViews.h"
 #include "app/portfolioui/PortfolioColumns.h"
 #include "app/portfolioui/PortfolioRecordHelpers.h"
@@ -35,6 +36,7 @@ class CMenuExt;
 class CPortfolioViewExport;
 class CPortfolioWebLinks;
 struct TPredictionFileRequest;
+struct TAddSymbolsRequest;
 struct TWebLinkQuery;
 class CWinThread;
 class CZEVAPortfolioInvestment;
@@ -42,7 +44,7 @@ class CZEVAProgMngr;
 class CViewLauncher;
 class IInvestmentProgramManager;
 
-class CPortfoliosView : public CQXDialog, public IPortfolioManagementView {
+class CPortfoliosView : public CQXDialog, public IPortfolioManagementView, public INewPortfolioWizard {
 public:
     enum { IDD = 439 };
     static constexpr int kListId = 1109;
@@ -297,6 +299,58 @@ public:
     void RequestQuote(int row, CZEVAPortfolioInvestment* investment);
     // Quote jobs started since construction.
     int GetStartedQuoteJobs() const { return m_nQuoteJobsStarted.load(); }
+
+    // ---- symbol lists and prediction files ----
+    // Reads a symbol list (one symbol a line, the first field; a first line naming "SYMBOL" is a
+    // header): the distinct symbols, upper case, in file order. 0 unreadable, 1 no symbols, 2 read.
+    static int ReadSymbolList(const CString& path, CStringArray& symbols);
+    // TRUE for a portfolio file, its backup or its template, which never become investments.
+    static BOOL IsPortfolioFileName(const CString& path);
+    // New investments for the symbols (names, when given, by index) in the selected row's group,
+    // the first made when missing; answers how many were added.
+    int AddSymbols(CStringArray& symbols, const CStringArray* names);
+    // The work of the "Import Symbol List" thread; answers how many investments were added.
+    int ImportSymbolList(const CString& path);
+    // UM_ADDTOPORTFOLIO: lParam the view's own TAddSymbolsRequest, freed here.
+    LRESULT OnAddToPortfolio(WPARAM wParam, LPARAM lParam);
+    // The work of the "Add Multiple Symbols" thread; the request is freed.
+    int AddMultipleSymbols(std::unique_ptr<TAddSymbolsRequest> request);
+    // UM_PREDSYSRESULTS and UM_TRADESYSRESULTS: wParam the whole identity of the open file's
+    // engine, lParam the view's own copy of its results. 1 when an investment took them; 0, with
+    // nothing stored, for another engine's.
+    LRESULT OnPredSysResults(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTradeSysResults(WPARAM wParam, LPARAM lParam);
+    // UM_DATALOADED and UM_TRADESYSDATALOADED: a current investment without a symbol takes the open
+    // file's.
+    LRESULT OnFileDataLoaded(WPARAM wParam, LPARAM lParam);
+
+    // The open prediction file at the path as a new investment of the selected row's group (the
+    // first made when missing), filled from the open file's security data; portfolio files are
+    // never added. 1 when added.
+    int AddOpenFile(const CString& path);
+
+    // Makes the investment of the prediction file current (paths compare exactly) and selects its
+    // row; null when no investment holds the file.
+    CZEVAPortfolioInvestment* SelectFile(const CString& path);
+    // The systems handler opened a prediction file: its investment becomes current, or, in a
+    // portfolio without a group, the file is added as one.
+    void SelectFileInvestment(const CString& path);
+
+    // ---- a new portfolio ----
+    // The new empty portfolio once its first group was made; null, with the previous portfolio
+    // shown again, when the user cancelled. The view keeps showing the previous portfolio until
+    // SetViewPortfolio names the adopted one.
+    std::unique_ptr<CPortfolio> RunNewPortfolioWizard() override;
+    void SetViewPortfolio(CPortfolio* portfolio) override;
+    // 1 when the new portfolio got a group (the caller adopts it), 0 when cancelled.
+    int NewPortfolio(std::unique_ptr<CPortfolio>* made);
+    BOOL IsNewPortfolioMode() const { return m_bNewPortfolioMode; }
+    // Add Group of a new portfolio: TRUE when a group was added; the group editor unless a
+    // caller puts its own in.
+    void SetGroupAdder(std::function<BOOL(CPortfolio&)> adder) { m_GroupAdder = std::move(adder); }
+
+    // The portfolio's investment of a symbol, ignoring case; null when none.
+    CZEVAPortfolioInvestment* FindSymbolInvestment(const CString& symbol) const;
 
     // ---- the portfolio's life ----
     void SetImportingSymbols(BOOL importing) { m_bImportingSymbols.store(importing ? 1 : 0); }
@@ -591,6 +645,11 @@ private:
     // By handle: the investment may go while the wizard runs.
     InvestmentHandle m_nPendingCreation = 0;
     InvestmentEditor m_InvestmentEditor;
+    // What UM_ADDTOPORTFOLIO presets in the next editor's choice.
+    CString m_strPresetSymbol;
+    CString m_strPresetDataLocation;
+    BOOL m_bNewPortfolioMode = FALSE;
+    std::function<BOOL(CPortfolio&)> m_GroupAdder;
     MassImportRunner m_MassImportRunner;
     std::function<int(const CString&)> m_OpenPredictionFile;
     // The connection the last import's profile downloads and usage reports go through.

@@ -73,6 +73,7 @@ int CPortfoliosView::Create(CWnd* ownerView, CWnd* viewArea, CCOMContainer* cont
     }
     if (!CQXDialog::Create(IDD, viewArea)) return 0;
     if (m_bMakeLaunchPanel) MakeLaunchPanel();
+    if (CPortfolioDocument* document = GetPortfolioDocument()) document->SetNewPortfolioWizard(this);
     return 1;
 }
 
@@ -144,6 +145,7 @@ BOOL CPortfoliosView::OnInitDialog()
 
 void CPortfoliosView::OnDestroy()
 {
+    if (CPortfolioDocument* document = GetPortfolioDocument()) document->SetNewPortfolioWizard(nullptr);
     if (m_pProgMngr) {
         m_pProgMngr->UnsubscribeLevel1Quotes(this, "CPortfoliosView");
         m_pProgMngr->UnsubscribeLevel2Quotes(this, "CPortfoliosView");

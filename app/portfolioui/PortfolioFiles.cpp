@@ -1,0 +1,291 @@
+// The portfolio view's symbol lists and symbol requests: investments made from the symbols of a
+// list file or of a tool's UM_ADDTOPORTFOLIO.
+#include <memory>
+
+#include "app/portfolioui/PortfolioGroupEditor.h"
+#include "app/portfolioui/PortfoliosView.h"
+#include "foundation/data/DataTable.h"
+#include "foundation/market/SymbolRules.h"
+#include "foundation/programs/TAddSymbolsRequest.h"
+#include "foundation/system/COMContainer.h"
+#include "interfaces/IGeneticNN.h"
+#include "interfaces/ITickerbook.h"
+#include "interfaces/ITradeSystemBase.h"
+#include "platform/core/MessageBoxHook.h"
+#include "platform/core/WinMessages.h"
+#include "portfolio/Portfolio.h"
+#include "portfolio/PortfolioGroup.h"
+
+namespace {
+
+constexpr LPCSTR kNoSymbolsText = "No Symbols to Import";
+constexpr LPCSTR kImportedText = "Completed importing %i symbols";
+constexpr LPCSTR kCreateGroupText = "Create Portfolio Group";
+
+// Adds the upper-case, trimmed symbol once; FALSE when it was empty, invalid or already there.
+BOOL AddDistinctSymbol(CString symbol, CStringArray& symbols)
+{
+    symbol.Trim();
+    symbol.MakeUpper();
+    if (symbol.IsEmpty() || ValidateSymbolText(symbol, FALSE)) return FALSE;
+    for (int i = 0; i < symbols.GetSize(); ++i)
+        if (symbols[i] == symbol) return FALSE;
+    symbols.Add(symbol);
+    return TRUE;
+}
+
+// The whole identity counts: a results record of another file's engine is not this one's.
+template <class Engine> BOOL IsEngineOf(Engine* engine, WPARAM identity)
+{
+    ULONGLONG id = 0;
+    return engine && SUCCEEDED(engine->get_ID(&id)) && id == static_cast<ULONGLONG>(identity);
+}
+
+} // namespace
+
+int CPortfoliosView::ReadSymbolList(const CString& path, CStringArray& symbols)
+{
+    symbols.RemoveAll();
+    CDataTable table;
+    // Every line is data: the header, when there is one, is recognised below.
+    table.m_bParseHeader = FALSE;
+    if (table.LoadFile(path) != CGenericDataParser::kRead) return 0;
+    int first = 0;
+    if (table.m_nLineCount > 0) {
+        CString head = table.GetField(0, 0, TRUE);
+        head.MakeUpper();
+        if (head.Find("SYMBOL") >= 0) first = 1;
+    }
+    for (int line = first; line < table.m_nLineCount; ++line)
+        AddDistinctSymbol(table.GetField(line, 0, TRUE), symbols);
+    return symbols.GetSize() > 0 ? 2 : 1;
+}
+
+BOOL CPortfoliosView::IsPortfolioFileName(const CString& path)
+{
+    if (path.GetLength() < 3) return FALSE;
+    const CString tail = path.Right(3);
+    return tail.CompareNoCase("nnp") == 0 || tail.CompareNoCase("nnb") == 0 || tail.CompareNoCase("nnt") == 0;
+}
+
+int CPortfoliosView::AddSymbols(CStringArray& symbols, const CStringArray* names)
+{
+    if (!m_pPortfolio || symbols.GetSize() < 1 || !EnsureGroup(TRUE)) return 0;
+    const int selected = GetSelectedGroupIndex(-1);
+    CPortfolioGroup* group = m_pPortfolio->GetGroup(selected < 0 ? 0 : selected);
+    if (!group) return 0;
+    const int before = group->GetInvestmentCount();
+    int added = 0;
+    if (!group->AddSymbols(symbols, 0, &added) || added < 1) return 0;
+    if (names)
+        for (int i = 0; i < added && i < names->GetSize(); ++i)
+            if (CZEVAPortfolioInvestment* investment = group->GetInvestment(before + i))
+                if (!(*names)[i].IsEmpty()) investment->SetName((*names)[i]);
+    return added;
+}
+
+int CPortfoliosView::ImportSymbolList(const CString& path)
+{
+    SetImportingSymbols(TRUE);
+    CStringArray symbols;
+    const int read = ReadSymbolList(path, symbols);
+    int added = 0;
+    // An unreadable file ends silently; the document keeps the state it had.
+    if (read == 1) AfxMessageBox(kNoSymbolsText, MB_OK | MB_ICONINFORMATION, 7080);
+    if (read == 2 && !m_bStop.load()) added = AddSymbols(symbols, nullptr);
+    if (added > 0) {
+        SetListItemCount(m_pPortfolio->GetListRowCount(), TRUE);
+        BroadcastToOthers(UM_PORTFOLIOCHANGED);
+        MarkModified();
+        CString done;
+        done.Format(kImportedText, added);
+        AfxMessageBox(done, MB_OK | MB_ICONINFORMATION);
+    }
+    SetImportingSymbols(FALSE);
+    return added;
+}
+
+LRESULT CPortfoliosView::OnAddToPortfolio(WPARAM, LPARAM lParam)
+{
+    std::unique_ptr<TAddSymbolsRequest> request(reinterpret_cast<TAddSymbolsRequest*>(lParam));
+    if (!request) return 0;
+    if (request->dwFlags != 0 && !request->Pairs.empty()) return AddMultipleSymbols(std::move(request));
+    if (request->Symbol.IsEmpty()) return 0;
+    m_strPresetSymbol = request->Symbol;
+    m_strPresetDataLocation = request->SecondText;
+    return AddInvestments();
+}
+
+int CPortfoliosView::AddMultipleSymbols(std::unique_ptr<TAddSymbolsRequest> request)
+{
+    if (!request) return 0;
+    SetImportingSymbols(TRUE);
+    CStringArray symbols;
+    CStringArray names;
+    for (const TAddSymbolsPair& pair : request->Pairs) {
+        if (m_bStop.load()) break;
+        if (AddDistinctSymbol(pair.Symbol, symbols)) names.Add(pair.Name);
+    }
+    const int added = AddSymbols(symbols, &names);
+    if (added > 0) {
+        SetListItemCount(m_pPortfolio->GetListRowCount(), TRUE);
+        BroadcastToOthers(UM_PORTFOLIOCHANGED);
+        MarkModified();
+    }
+    SetImportingSymbols(FALSE);
+    return added;
+}
+
+// ---- the open file's results ----------------------------------------------------------------------
+
+CZEVAPortfolioInvestment* CPortfoliosView::FindSymbolInvestment(const CString& symbol) const
+{
+    if (!m_pPortfolio || symbol.IsEmpty()) return nullptr;
+    for (int n = 0; n < m_pPortfolio->GetInvestmentCount(); ++n)
+        if (CZEVAPortfolioInvestment* investment = m_pPortfolio->GetInvestmentAt(n))
+            if (investment->GetSymbol().CompareNoCase(symbol) == 0) return investment;
+    return nullptr;
+}
+
+LRESULT CPortfoliosView::OnPredSysResults(WPARAM wParam, LPARAM lParam)
+{
+    const auto* results = reinterpret_cast<const TPredSysResults*>(lParam);
+    CZEVAPortfolioInvestment* investment =
+        results && m_pContainer && IsEngineOf(m_pContainer->m_pGeneticNN, wParam)
+            ? FindSymbolInvestment(results->Name)
+            : nullptr;
+    if (!investment) return 0;
+    if (investment->SetPredSysResults(*results)) {
+        MarkModified();
+        const int row = m_pPortfolio->GetInvestmentRow(investment);
+        if (row >= 0) RefreshPredictionColumns(row);
+    }
+    return 1;
+}
+
+LRESULT CPortfoliosView::OnTradeSysResults(WPARAM wParam, LPARAM lParam)
+{
+    const auto* results = reinterpret_cast<const TTradeSysResults*>(lParam);
+    CZEVAPortfolioInvestment* investment =
+        results && m_pContainer && IsEngineOf(m_pContainer->m_pTradeSystemBase, wParam)
+            ? FindSymbolInvestment(results->Name)
+            : nullptr;
+    if (!investment) return 0;
+    investment->SetTradeSysResults(m_pContainer, *results);
+    const int row = m_pPortfolio->GetInvestmentRow(investment);
+    if (row >= 0) RefreshTradeSystemColumns(row);
+    return 1;
+}
+
+// ---- a new portfolio ------------------------------------------------------------------------------
+
+int CPortfoliosView::NewPortfolio(std::unique_ptr<CPortfolio>* made)
+{
+    CPortfolio* previous = m_pPortfolio;
+    auto portfolio = std::make_unique<CPortfolio>();
+    if (m_pInvestmentPM) portfolio->SetProgramManager(m_pInvestmentPM.get());
+    SetListItemCount(0, TRUE);
+    m_bNewPortfolioMode = TRUE;
+    m_pPortfolio = portfolio.get();
+    AfxMessageBox(kCreateGroupText, MB_OK | MB_ICONINFORMATION, 7013);
+    const BOOL added = m_GroupAdder ? m_GroupAdder(*portfolio) : [&] {
+        CPortfolioGroupEditor editor(this, portfolio.get(), this);
+        if (editor.DoModal() != IDOK) return FALSE;
+        portfolio->AddGroup(new CPortfolioGroup(editor.m_GroupCopy));
+        return TRUE;
+    }();
+    m_bNewPortfolioMode = FALSE;
+    // The view never points at a portfolio its caller may delete: the adopted one is named later.
+    m_pPortfolio = previous;
+    if (!added || portfolio->GroupCount < 1) {
+        RefreshList();
+        return 0;
+    }
+    if (made) *made = std::move(portfolio);
+    return 1;
+}
+
+std::unique_ptr<CPortfolio> CPortfoliosView::RunNewPortfolioWizard()
+{
+    std::unique_ptr<CPortfolio> made;
+    return NewPortfolio(&made) ? std::move(made) : nullptr;
+}
+
+void CPortfoliosView::SetViewPortfolio(CPortfolio* portfolio)
+{
+    m_pPortfolio = portfolio;
+    RefreshList();
+}
+
+LRESULT CPortfoliosView::OnFileDataLoaded(WPARAM, LPARAM)
+{
+    CZEVAPortfolioInvestment* investment = m_pPortfolio ? m_pPortfolio->GetCurrentInvestment() : nullptr;
+    if (investment && investment->GetSymbol().IsEmpty() && m_pContainer) {
+        investment->SetSymbol(m_pContainer->GetSymbol());
+        if (!investment->GetSymbol().IsEmpty()) {
+            const int row = m_pPortfolio->GetInvestmentRow(investment);
+            if (row >= 0) RedrawRows(row, 1);
+            MarkModified();
+        }
+    }
+    UpdateCommandStates();
+    return 0;
+}
+
+int CPortfoliosView::AddOpenFile(const CString& path)
+{
+    if (path.IsEmpty() || IsPortfolioFileName(path) || !m_pPortfolio || !EnsureGroup(TRUE)) return 0;
+    const int selected = GetSelectedGroupIndex(-1);
+    CPortfolioGroup* group = m_pPortfolio->GetGroup(selected < 0 ? 0 : selected);
+    int index = -1;
+    CZEVAPortfolioInvestment* investment =
+        group ? m_pPortfolio->AddPredictionFileToGroup(group, &index, path, 0) : nullptr;
+    if (!investment) return 0;
+    if (m_pContainer) {
+        CString text;
+        if (m_pContainer->ReadSymbol(text)) investment->SetSymbol(text);
+        if (m_pContainer->ReadSecurityName(text)) investment->SetName(text);
+        if (m_pContainer->ReadNotes(text)) investment->SetNotes(text);
+        if (m_pContainer->GetDataFileLoc(text)) investment->SetDataLocation(text);
+        if (ITickerbook* book = m_pContainer->m_pTickerbook) {
+            SHORT type = 0;
+            int sector = 0;
+            CSingleLock lock(&investment->Lock, TRUE);
+            if (SUCCEEDED(book->get_SecurityType(&type))) investment->SecurityType = type;
+            if (SUCCEEDED(book->get_Sector(&sector))) investment->SectorCode = sector;
+        }
+    }
+    MarkModified();
+    m_pPortfolio->SetCurrentInvestment(investment);
+    RefreshPositionColumns(investment);
+    SetListItemCount(m_pPortfolio->GetListRowCount(), TRUE);
+    BroadcastToOthers(UM_PORTFOLIOCHANGED);
+    UpdateCommandStates();
+    return 1;
+}
+
+CZEVAPortfolioInvestment* CPortfoliosView::SelectFile(const CString& path)
+{
+    if (!m_pPortfolio || path.IsEmpty()) return nullptr;
+    for (int n = 0; n < m_pPortfolio->GetInvestmentCount(); ++n) {
+        CZEVAPortfolioInvestment* investment = m_pPortfolio->GetInvestmentAt(n);
+        if (!investment || investment->PredictionFile != path) continue;
+        m_pPortfolio->SetCurrentInvestment(investment);
+        const int row = m_pPortfolio->GetInvestmentRow(investment);
+        if (row >= 0 && m_List.GetSafeHwnd()) m_List.SelectItem(row, TRUE);
+        return investment;
+    }
+    return nullptr;
+}
+
+void CPortfoliosView::SelectFileInvestment(const CString& path)
+{
+    if (!m_pPortfolio) return;
+    if (m_pPortfolio->GroupCount < 1) {
+        AddOpenFile(path);
+        return;
+    }
+    const int rows = m_pPortfolio->GetListRowCount();
+    SelectFile(path);
+    if (m_pPortfolio->GetListRowCount() != rows) SetListItemCount(m_pPortfolio->GetListRowCount(), TRUE);
+}

@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/core/tests/FakeTickerbook.h"
+#include "app/portfolioui/PortfolioColumns.h"
+#include "app/portfolioui/tests/PortfolioViewTestKit.h"
+#include "foundation/programs/TAddSymbolsRequest.h"
+#include "foundation/system/tests/EngineStubs.h"
+#include "platform/core/MessageBoxHook.h"
+#include "platform/core/WinMessages.h"
+#include "platform/core/tests/ComTestSupport.h"
+#include "portfolio/Portfolio.h"
+#include "portfolio/PortfolioGroup.h"
+
+namespace {
+
+std::vector<std::string> GroupSymbols(CPortfolio& portfolio)
+{
+    std::vector<std::string> out;
+    if (CPortfolioGroup* group = portfolio.GetGroup(0))
+        for (int i = 0; i < group->GetInvestmentCount(); ++i)
+            out.push_back(group->GetInvestment(i)->GetSymbol().str());
+    return out;
+}
+
+// An engine that answers only its identity.
+template <class Stub> class CIdentifiedEngine : public Stub {
+public:
+    explicit CIdentifiedEngine(ULONGLONG id) : m_id(id) {}
+    STDMETHODIMP QueryInterface(REFIID, void** out) override
+    {
+        if (out) *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 1; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP get_ID(ULONGLONG* id) override
+    {
+        *id = m_id;
+        return S_OK;
+    }
+
+private:
+    ULONGLONG m_id;
+};
+
+// The open file's security data, which names only its symbol.
+class CSymbolBook : public FakeTickerbook {
+public:
+    CString symbol = "OPEN";
+    STDMETHOD(get_StockSymbol)(BSTR* out) override
+    {
+        *out = SysAllocString(symbol);
+        return S_OK;
+    }
+};
+
+class PortfolioFiles : public pvtest::ViewFixture {
+protected:
+    std::string Write(const std::string& name, const std::string& text)
+    {
+        const std::string path = m_dir.File(name);
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    void TearDown() override
+    {
+        m_engines.m_pGeneticNN = nullptr;
+        m_engines.m_pTradeSystemBase = nullptr;
+        m_engines.m_pTickerbook = nullptr;
+        pvtest::ViewFixture::TearDown();
+    }
+    comtest::TempDir m_dir;
+};
+
+TEST_F(PortfolioFiles, SymbolListsAddTheirDistinctSymbols)
+{
+    const struct {
+        const char* name;
+        const char* text;
+        std::vector<std::string> symbols;
+        const char* message; // the box shown, "" for none
+    } cases[] = {
+        {"four.csv",
+         "Symbol,Name\nABC,One\nabc,Again\nXYZ,Two\n",
+         {"ABC", "XYZ"},
+         "Completed importing 2 symbols"},
+        {"plain.txt", " msft \nIBM\n\n", {"MSFT", "IBM"}, "Completed importing 2 symbols"},
+        {"header.csv", "Symbol\n", {}, "No Symbols to Import"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_portfolio.RemoveAllGroups();
+        m_modified = 0;
+        MakeView();
+        ScopedMessageBoxRecorder boxes;
+        const int added = m_view->ImportSymbolList(Write(c.name, c.text).c_str());
+        EXPECT_EQ(added, static_cast<int>(c.symbols.size()));
+        EXPECT_EQ(GroupSymbols(m_portfolio), c.symbols);
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Calls()[0].text.str(), c.message);
+        if (c.symbols.empty()) {
+            EXPECT_EQ(m_modified, 0) << "nothing imported leaves the document as it was";
+        } else {
+            EXPECT_GT(m_modified, 0);
+        }
+    }
+}
+
+TEST_F(PortfolioFiles, AnUnreadableListEndsSilently)
+{
+    MakeView();
+    ScopedMessageBoxRecorder boxes;
+    EXPECT_EQ(m_view->ImportSymbolList(m_dir.File("missing.csv").c_str()), 0);
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_EQ(m_modified, 0);
+    EXPECT_EQ(m_portfolio.GroupCount, 0) << "no group is made for nothing";
+}
+
+TEST_F(PortfolioFiles, PortfolioFilesAreNeverInvestments)
+{
+    for (const char* path : {"a.nnp", "B.NNB", "c.Nnt"})
+        EXPECT_TRUE(CPortfoliosView::IsPortfolioFileName(path)) << path;
+    for (const char* path : {"a.zvn", "nn", "a.csv"})
+        EXPECT_FALSE(CPortfoliosView::IsPortfolioFileName(path)) << path;
+}
+
+TEST_F(PortfolioFiles, AddToPortfolioWithOneSymbolOpensTheEditorWithIt)
+{
+    MakeView();
+    CString seenSymbol;
+    CString seenLocation;
+    int opened = 0;
+    m_view->SetInvestmentEditor([&](CPortfoliosView::TNewInvestments& n) {
+        ++opened;
+        if (n.Symbols.GetSize() > 0) seenSymbol = n.Symbols[0];
+        seenLocation = n.Template.GetDataLocation();
+        return FALSE;
+    });
+    auto request = std::make_unique<TAddSymbolsRequest>();
+    request->Symbol = "QQQ";
+    request->SecondText = "/data/QQQ.csv";
+    m_view->SendMessage(UM_ADDTOPORTFOLIO, 0, reinterpret_cast<LPARAM>(request.release()));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(seenSymbol.str(), "QQQ");
+    EXPECT_EQ(seenLocation.str(), "/data/QQQ.csv");
+
+    // The preset is used once: the next editor opens empty.
+    m_view->AddInvestments();
+    EXPECT_EQ(opened, 2);
+    EXPECT_TRUE(seenSymbol == "QQQ" && seenLocation.IsEmpty());
+}
+
+TEST_F(PortfolioFiles, AddToPortfolioWithAListAddsTheDistinctSymbolsWithoutADialog)
+{
+    MakeView();
+    int opened = 0;
+    m_view->SetInvestmentEditor([&](CPortfoliosView::TNewInvestments&) { return ++opened, FALSE; });
+    ScopedMessageBoxRecorder boxes;
+    auto request = std::make_unique<TAddSymbolsRequest>();
+    request->dwFlags = 1;
+    request->Pairs = {{"aaa", "Alpha"}, {" AAA ", "again"}, {"BBB", ""}};
+    EXPECT_EQ(m_view->SendMessage(UM_ADDTOPORTFOLIO, 0, reinterpret_cast<LPARAM>(request.release())), 2);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_EQ(GroupSymbols(m_portfolio), (std::vector<std::string>{"AAA", "BBB"}));
+    EXPECT_EQ(m_portfolio.GetGroup(0)->GetInvestment(0)->GetName().str(), "Alpha");
+
+    // A list without the flag, or an empty record, adds nothing.
+    auto unflagged = std::make_unique<TAddSymbolsRequest>();
+    unflagged->Pairs = {{"CCC", ""}};
+    EXPECT_EQ(m_view->SendMessage(UM_ADDTOPORTFOLIO, 0, reinterpret_cast<LPARAM>(unflagged.release())), 0);
+    EXPECT_EQ(m_view->SendMessage(UM_ADDTOPORTFOLIO, 0, 0), 0);
+    EXPECT_EQ(m_portfolio.GetGroup(0)->GetInvestmentCount(), 2);
+}
+
+TEST_F(PortfolioFiles, ResultsAreTakenOnlyFromTheOpenFilesEngines)
+{
+    // The identities differ only in their high half: the whole value must count.
+    constexpr ULONGLONG kOpen = 0x100000007ULL;
+    constexpr ULONGLONG kOther = 0x7ULL;
+    // The investment keeps the trade system's objects: they outlive the portfolio.
+    static CIdentifiedEngine<enginestubs::StubGeneticNN<>> optimiser(kOpen);
+    static CIdentifiedEngine<enginestubs::StubTradeSystemBase<>> system(kOpen);
+    m_engines.m_pGeneticNN = &optimiser;
+    m_engines.m_pTradeSystemBase = &system;
+    pvtest::AddInvestment(m_portfolio, 0, "ABC");
+    CZEVAPortfolioInvestment* investment = pvtest::AddInvestment(m_portfolio, 0, "XYZ");
+    MakeView();
+    ASSERT_TRUE(m_view->InstallColumnSet(FormatShownColumns([](int) { return true; }),
+                                         FormatIdentityColumnOrder(), "All"));
+    m_view->RebuildColumns();
+
+    TPredSysResults prediction;
+    prediction.Name = "xyz";
+    prediction.Stat1 = 0.75;
+    EXPECT_EQ(m_view->SendMessage(UM_PREDSYSRESULTS, static_cast<WPARAM>(kOther),
+                                  reinterpret_cast<LPARAM>(&prediction)),
+              0);
+    EXPECT_EQ(investment->PredSysResults.Stat1, 0);
+    EXPECT_EQ(m_modified, 0);
+    EXPECT_TRUE(Repainted().empty());
+
+    EXPECT_EQ(m_view->SendMessage(UM_PREDSYSRESULTS, static_cast<WPARAM>(kOpen),
+                                  reinterpret_cast<LPARAM>(&prediction)),
+              1);
+    EXPECT_EQ(investment->PredSysResults.Stat1, 0.75);
+    EXPECT_EQ(investment->PredSysResults.Name.str(), "XYZ")
+        << "the record is filed under the investment's symbol";
+    EXPECT_GT(m_modified, 0);
+    const int row = m_portfolio.GetInvestmentRow(investment);
+    ASSERT_GE(row, 0);
+    const auto repainted = Repainted();
+    EXPECT_TRUE(
+        std::count(repainted.begin(), repainted.end(), std::make_pair(row, int(kColFirstPrediction))) > 0);
+
+    TPredSysResults stranger;
+    stranger.Name = "NOPE";
+    EXPECT_EQ(m_view->SendMessage(UM_PREDSYSRESULTS, static_cast<WPARAM>(kOpen),
+                                  reinterpret_cast<LPARAM>(&stranger)),
+              0)
+        << "no investment holds the symbol";
+
+    TTradeSysResults trades;
+    trades.Name = "XYZ";
+    ClearRepainted();
+    EXPECT_EQ(m_view->SendMessage(UM_TRADESYSRESULTS, static_cast<WPARAM>(kOther),
+                                  reinterpret_cast<LPARAM>(&trades)),
+              0);
+    EXPECT_TRUE(Repainted().empty());
+    EXPECT_EQ(m_view->SendMessage(UM_TRADESYSRESULTS, static_cast<WPARAM>(kOpen),
+                                  reinterpret_cast<LPARAM>(&trades)),
+              1);
+    const auto tradeCells = Repainted();
+    EXPECT_TRUE(
+        std::count(tradeCells.begin(), tradeCells.end(), std::make_pair(row, int(kColFirstTradeSystem))) > 0);
+}
+
+TEST_F(PortfolioFiles, ANewPortfolioIsHandedOverOnlyWithAGroup)
+{
+    pvtest::AddInvestment(m_portfolio, 0, "OLD");
+    MakeView();
+    ScopedMessageBoxRecorder boxes;
+    BOOL create = FALSE;
+    CPortfolio* edited = nullptr;
+    m_view->SetGroupAdder([&](CPortfolio& portfolio) {
+        edited = &portfolio;
+        EXPECT_EQ(m_view->GetPortfolio(), &portfolio) << "the group is made in the new portfolio";
+        EXPECT_TRUE(m_view->IsNewPortfolioMode());
+        if (create) portfolio.AddGroup(new CPortfolioGroup);
+        return create;
+    });
+    EXPECT_EQ(m_view->RunNewPortfolioWizard(), nullptr);
+    EXPECT_NE(edited, nullptr);
+    EXPECT_EQ(m_view->GetPortfolio(), &m_portfolio) << "cancelling keeps the previous portfolio";
+    EXPECT_FALSE(m_view->IsNewPortfolioMode());
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Calls()[0].text.str(), "Create Portfolio Group");
+
+    create = TRUE;
+    std::unique_ptr<CPortfolio> made = m_view->RunNewPortfolioWizard();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GroupCount, 1);
+    EXPECT_EQ(m_view->GetPortfolio(), &m_portfolio)
+        << "until the caller adopts it, the view keeps the old one";
+    m_view->SetViewPortfolio(made.get());
+    EXPECT_EQ(m_view->GetPortfolio(), made.get());
+    m_view->SetViewPortfolio(&m_portfolio);
+}
+
+TEST_F(PortfolioFiles, LoadedDataNamesOnlyACurrentInvestmentWithoutASymbol)
+{
+    CSymbolBook book;
+    m_engines.m_pTickerbook = &book;
+    CZEVAPortfolioInvestment* unnamed = pvtest::AddInvestment(m_portfolio, 0, "");
+    CZEVAPortfolioInvestment* named = pvtest::AddInvestment(m_portfolio, 0, "KEEP");
+    MakeView();
+    m_portfolio.SetCurrentInvestment(named);
+    m_view->SendMessage(UM_DATALOADED, 0, 0);
+    EXPECT_EQ(named->GetSymbol().str(), "KEEP");
+    EXPECT_EQ(m_modified, 0);
+
+    m_portfolio.SetCurrentInvestment(unnamed);
+    m_view->SendMessage(UM_TRADESYSDATALOADED, 0, 0);
+    EXPECT_EQ(unnamed->GetSymbol().str(), "OPEN");
+    EXPECT_GT(m_modified, 0);
+}
+
+TEST_F(PortfolioFiles, TheOpenFileBecomesAnInvestmentUnlessItIsAPortfolioFile)
+{
+    CSymbolBook book;
+    m_engines.m_pTickerbook = &book;
+    MakeView();
+    for (const char* path : {"/files/a.nnp", "/files/a.NNB", "/files/a.nnt", ""})
+        EXPECT_EQ(m_view->AddOpenFile(path), 0) << path;
+    EXPECT_EQ(m_portfolio.GetInvestmentCount(), 0);
+
+    EXPECT_EQ(m_view->AddOpenFile("/files/OPEN.zvn"), 1);
+    ASSERT_EQ(m_portfolio.GroupCount, 1) << "the first group is made for it";
+    CZEVAPortfolioInvestment* investment = m_portfolio.GetInvestment(0, 0);
+    ASSERT_NE(investment, nullptr);
+    EXPECT_EQ(investment->PredictionFile.str(), "/files/OPEN.zvn");
+    EXPECT_EQ(investment->GetSymbol().str(), "OPEN");
+    EXPECT_EQ(m_portfolio.GetCurrentInvestment(), investment);
+    EXPECT_GT(m_modified, 0);
+}
+
+TEST_F(PortfolioFiles, AnOpenedFileSelectsItsInvestmentOrBecomesTheFirst)
+{
+    CSymbolBook book;
+    m_engines.m_pTickerbook = &book;
+    MakeView();
+    m_view->SelectFileInvestment("/files/OPEN.zvn");
+    ASSERT_EQ(m_portfolio.GetInvestmentCount(), 1) << "without a group the file is added";
+
+    int index = -1;
+    CZEVAPortfolioInvestment* other =
+        m_portfolio.AddPredictionFileToGroup(m_portfolio.GetGroup(0), &index, "/files/Other.zvn", 0);
+    ASSERT_NE(other, nullptr);
+    m_view->SelectFileInvestment("/files/other.zvn");
+    EXPECT_NE(m_portfolio.GetCurrentInvestment(), other) << "paths compare exactly";
+    m_view->SelectFileInvestment("/files/Other.zvn");
+    EXPECT_EQ(m_portfolio.GetCurrentInvestment(), other);
+    EXPECT_EQ(m_portfolio.GetInvestmentCount(), 2) << "a known file adds nothing";
+}
+
+} // namespace
