@@ -215,8 +215,11 @@ bool WriteTechChartDrawingPage(const std::string& path, const std::string& sp500
             if (!verify) return true;
 
             const TTechChartPanes panes = TechChartSplitPanes(plot, true);
+            // The strips are inverted on the chart window's own surface, which a screen grab need not
+            // show yet: the probe reads the picture composed from the surfaces.
+            const QImage surfaces = fromScreen ? WindowPicture(host, path + ".surfaces.png", false) : page;
             const auto inPage = [&](int x, int y) {
-                return At(page, InPage(host, tool->m_Chart.GetSafeHwnd(), POINT{x, y}));
+                return At(surfaces, InPage(host, tool->m_Chart.GetSafeHwnd(), POINT{x, y}));
             };
             const auto count = [&](const RECT& r, COLORREF color) {
                 int n = 0;

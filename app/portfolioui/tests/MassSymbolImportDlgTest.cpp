@@ -63,7 +63,11 @@ TEST_F(MassImportDialogFixture, EveryItemProcessedEndsWithOkAndOneReport)
 
 TEST_F(MassImportDialogFixture, StopKeepsWhatWasProcessedAndEndsWithCancel)
 {
-    m_params.Count = 12;
+    // More items than a machine has workers for, so that some are never taken.
+    constexpr int kItems = 300;
+    for (int i = 12; i < kItems; ++i)
+        pvtest::AddInvestment(m_portfolio, 0, ("S " + std::to_string(i)).c_str());
+    m_params.Count = kItems;
     CMassSymbolImportDlg dialog(m_params, &m_main);
     std::atomic<int> steps{0};
     std::atomic<bool> asked{false};
@@ -84,8 +88,9 @@ TEST_F(MassImportDialogFixture, StopKeepsWhatWasProcessedAndEndsWithCancel)
     SetMessageBoxHook(previous);
     EXPECT_TRUE(asked.load());
     EXPECT_EQ(dialog.GetProcessedCount(), steps.load());
-    EXPECT_LT(dialog.GetProcessedCount(), 12);
-    EXPECT_EQ(m_batches.size(), dialog.GetProcessedCount() > 0 ? 1u : 0u);
+    EXPECT_LT(dialog.GetProcessedCount(), kItems);
+    // The usage report goes in batches of at most 50 symbols.
+    EXPECT_EQ(m_batches.size(), static_cast<size_t>((dialog.GetProcessedCount() + 49) / 50));
 }
 
 TEST_F(MassImportDialogFixture, TheUsageReportNeedsConsentAndTheMakersHost)
