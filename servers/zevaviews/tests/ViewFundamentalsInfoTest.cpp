@@ -45,6 +45,8 @@ protected:
     void SetUp() override
     {
         ViewsServerTest::SetUp();
+        // Timers fire only when a test sends them: the retries do not depend on how fast a view opens.
+        QxSetTimerClockForTesting(&viewsserver::TimerClock);
         QxRegisterFakeQXControls();
         book = new RecordingBook;
         book->AddRef();
