@@ -26,6 +26,7 @@
 #include "platform/core/File.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/WinMessages.h"
+#include "platform/core/tests/HangGuard.h"
 #include "platform/core/tests/ProcessTestSupport.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/module/App.h"
@@ -153,7 +154,8 @@ protected:
         m_panel->GetOpenPortfolio = [this] { return &m_open; };
         EXPECT_TRUE(m_panel->Create(&m_area, &m_view, &m_reference, &m_pm));
         m_panel->ShowLauncher(SW_SHOW);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        // Served until the worker's lists arrive; the bound only keeps a hung test from running on.
+        const auto end = std::chrono::steady_clock::now() + qxtest::kHangGuard;
         while (m_panel->m_nRefreshes == 0 && std::chrono::steady_clock::now() < end) {
             PumpUntilIdle();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
