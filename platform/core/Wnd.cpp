@@ -126,9 +126,19 @@ CWnd::~CWnd()
     if (m_hWnd) Detach();
 }
 
+namespace {
+// What CreateEx hands its hook: the object, and whether a window was ever made for it.
+struct CreateHookContext {
+    CWnd* self;
+    bool attached;
+};
+} // namespace
+
 void CWnd::CreateHook(HWND hWnd, void* context)
 {
-    auto* self = static_cast<CWnd*>(context);
+    auto* hookContext = static_cast<CreateHookContext*>(context);
+    hookContext->attached = true;
+    CWnd* self = hookContext->self;
     self->Attach(hWnd);
     const auto previous = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtr(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
@@ -156,12 +166,18 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
         return FALSE;
     }
     if (!cs.lpszClass) cs.lpszClass = AfxMessageWndClassName();
-    QxSetCreateWindowHook(&CWnd::CreateHook, this);
+    CreateHookContext hookContext{this, false};
+    QxSetCreateWindowHook(&CWnd::CreateHook, &hookContext);
     const HWND hWnd =
         ::CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,
                          cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
     QxSetCreateWindowHook(nullptr, nullptr);
-    return hWnd ? TRUE : FALSE;
+    if (hWnd) return TRUE;
+    // A failed creation always ends in PostNcDestroy, once: the window's own end ran it when a
+    // window was made, so the object may be gone; otherwise it runs here. A caller never deletes
+    // an object whose Create failed if its PostNcDestroy deletes it.
+    if (!hookContext.attached) PostNcDestroy();
+    return FALSE;
 }
 
 BOOL CWnd::CreateMessageWindow(LPCSTR lpszWindowName)

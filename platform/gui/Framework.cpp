@@ -563,11 +563,12 @@ BOOL CFrameWnd::CreateFrom(HINSTANCE instance, LPCSTR lpszClassName, LPCSTR lpsz
                  useDefault ? CW_USEDEFAULT : rect.left, useDefault ? CW_USEDEFAULT : rect.top,
                  useDefault ? 640 : rect.right - rect.left, useDefault ? 480 : rect.bottom - rect.top,
                  pParentWnd ? pParentWnd->m_hWnd : nullptr, menu, pContext);
-    m_pCreating = nullptr;
     if (!made) {
+        // PostNcDestroy has deleted this frame: nothing of it may be touched now.
         if (menu) ::DestroyMenu(menu);
         return FALSE;
     }
+    m_pCreating = nullptr;
     return TRUE;
 }
 
@@ -584,12 +585,14 @@ BOOL CFrameWnd::LoadFrameFrom(HINSTANCE instance, UINT nIDResource, DWORD dwDefa
     m_nIDHelp = nIDResource;
     m_strTitle = title;
     m_pCreating = pContext;
-    const BOOL made =
-        CreateEx(0, nullptr, title, dwDefaultStyle & ~(FWS_ADDTOTITLE | FWS_PREFIXTITLE), CW_USEDEFAULT,
-                 CW_USEDEFAULT, 640, 480, pParentWnd ? pParentWnd->m_hWnd : nullptr, menu, pContext);
+    if (!CreateEx(0, nullptr, title, dwDefaultStyle & ~(FWS_ADDTOTITLE | FWS_PREFIXTITLE), CW_USEDEFAULT,
+                  CW_USEDEFAULT, 640, 480, pParentWnd ? pParentWnd->m_hWnd : nullptr, menu, pContext)) {
+        // PostNcDestroy has deleted this frame: nothing of it may be touched now.
+        if (menu) ::DestroyMenu(menu);
+        return FALSE;
+    }
     m_pCreating = nullptr;
-    if (!made && menu) ::DestroyMenu(menu);
-    return made;
+    return TRUE;
 }
 
 BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
@@ -604,11 +607,8 @@ CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID)
     if (!view) return nullptr;
     CRect client;
     GetClientRect(&client);
-    if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, client, this, nID, pContext)) {
-        if (view->m_pDocument) view->m_pDocument->RemoveView(view);
-        delete view; // no window was made, so PostNcDestroy does not run
-        return nullptr;
-    }
+    // A view that fails to be made has deleted itself (PostNcDestroy), leaving its document.
+    if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, client, this, nID, pContext)) return nullptr;
     pContext->m_pLastView = view;
     return view;
 }
@@ -890,8 +890,7 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther)
     context.m_pNewDocTemplate = this;
     if (!frame->LoadFrameFrom(m_hResource, m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr,
                               &context)) {
-        delete frame; // no window, no PostNcDestroy
-        return nullptr;
+        return nullptr; // the frame deleted itself in PostNcDestroy
     }
     return frame;
 }

@@ -115,6 +115,15 @@ TEST_F(Wnd, RefusedCreationEndsInPostNcDestroy)
     EXPECT_EQ(log, (std::vector<std::string>{"create x", "destroy", "post nc destroy"}));
 }
 
+TEST_F(Wnd, CreationWithoutAWindowClassEndsInPostNcDestroyToo)
+{
+    std::vector<std::string> log;
+    CLifeWnd w(&log);
+    EXPECT_FALSE(w.CreateEx(0, "NoSuchWindowClass", "x", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr));
+    EXPECT_EQ(w.m_hWnd, nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"post nc destroy"})) << "no window, so only the object's end";
+}
+
 TEST_F(Wnd, WindowThatDeletesItselfAfterClose)
 {
     bool deleted = false;

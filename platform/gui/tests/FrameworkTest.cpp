@@ -165,6 +165,40 @@ TEST(Framework, AFileThatCannotBeOpenedLeavesNoDocumentOrFrame)
     EXPECT_EQ(tmpl.GetDocument(), nullptr);
 }
 
+// A view whose window refuses to be made, as a view does when a control it hosts is missing.
+class RefusingView : public CView {
+    DECLARE_DYNCREATE(RefusingView)
+public:
+    static int made;
+    static int deleted;
+    RefusingView() { ++made; }
+    ~RefusingView() override { ++deleted; }
+    void OnDraw(CDC*) override {}
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT) { return -1; }
+    DECLARE_MESSAGE_MAP()
+};
+int RefusingView::made = 0;
+int RefusingView::deleted = 0;
+IMPLEMENT_DYNCREATE(RefusingView, CView)
+BEGIN_MESSAGE_MAP(RefusingView, CView)
+ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+TEST(Framework, AViewThatCannotBeMadeIsDeletedOnceAndTakesItsFrameAndDocumentAlong)
+{
+    RefusingView::made = RefusingView::deleted = 0;
+    CSingleDocTemplate tmpl(0x7F00, RUNTIME_CLASS(NoteDoc), RUNTIME_CLASS(NoteFrame),
+                            RUNTIME_CLASS(RefusingView));
+    EXPECT_EQ(tmpl.OpenDocumentFile(nullptr), nullptr);
+    PumpUntilIdle();
+    EXPECT_EQ(RefusingView::made, 1);
+    EXPECT_EQ(RefusingView::deleted, 1) << "the view's own end deletes it; nobody deletes it again";
+    EXPECT_EQ(NoteDoc::living, 0);
+    EXPECT_EQ(tmpl.GetDocument(), nullptr);
+}
+
 TEST(Framework, AFailedSaveLeavesThePreviousFileWhole)
 {
     const std::string path = TempPath("save.note");
