@@ -11,8 +11,17 @@
 #include "foundation/system/RegistryAccess.h"
 #include "foundation/system/ServerCreation.h"
 #include "foundation/system/UpdaterClient.h"
+#include "interfaces/_DQXButton.h"
+#include "interfaces/_DQXCheck.h"
+#include "interfaces/_DQXGroup.h"
+#include "interfaces/_DQXProgress.h"
+#include "interfaces/_DQXRadio.h"
+#include "interfaces/_DQXSlider.h"
+#include "interfaces/_DQXStatic.h"
 #include "platform/core/ComPtr.h"
+#include "platform/core/Guid.h"
 #include "platform/core/Path.h"
+#include "platform/core/Registry.h"
 #include "platform/core/SpecialFolders.h"
 
 namespace {
@@ -29,6 +38,27 @@ constexpr TMinimumVersion kMinimumVersions[] = {
     {"ZEVACHMVer", 340},      {"DRSCSVVer", 250},      {"MARKETINDEXESDATVer", 200},
     {"ZEVARTNETNNTVer", 200}, {"WEBLINKSCFGVer", 100},
 };
+
+struct TControlModule {
+    const char* name;
+    const CLSID* control;
+};
+constexpr TControlModule kControlModules[] = {
+    {"QXButton", &CLSID_QXButton}, {"QXCheck", &CLSID_QXCheck}, {"QXRadio", &CLSID_QXRadio},
+    {"QXSlider", &CLSID_QXSlider}, {"QXGroup", &CLSID_QXGroup}, {"QXProgress", &CLSID_QXProgress},
+    {"QXStatic", &CLSID_QXStatic},
+};
+
+// The module the store names for a class, empty when it names none.
+CString RegisteredModuleOf(REFCLSID clsid)
+{
+    const CString key = "CLSID\\" + GuidToString(clsid) + "\\InprocServer32";
+    char path[4096] = {};
+    DWORD size = sizeof path - 1;
+    if (RegGetValue(HKEY_CLASSES_ROOT, key, nullptr, RRF_RT_REG_SZ, nullptr, path, &size) != ERROR_SUCCESS)
+        return CString();
+    return CString(path);
+}
 
 CString RunningProgramFile()
 {
@@ -113,6 +143,17 @@ void CheckModuleRegistration(const CString& moduleFolder)
             RegisterModule(name, folder);
     }
     zeva.WriteSettingDWORD("Settings", "ModuleRegistration", kRegistered);
+}
+
+void CheckControlRegistration(const CString& moduleFolder)
+{
+    const CString folder = moduleFolder.IsEmpty() ? GetComModuleFolder() : moduleFolder;
+    for (const TControlModule& control : kControlModules) {
+        const CString path = qx::WithTrailingSeparator(folder) + control.name + ".so";
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path.str(), ec)) continue;
+        if (RegisteredModuleOf(*control.control) != path) RunRegistrar(path, 1);
+    }
 }
 
 ModuleRegistrar SetModuleRegistrar(ModuleRegistrar registrar)

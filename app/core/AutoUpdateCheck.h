@@ -23,6 +23,10 @@ void CheckAutoUpdate(const CString& programFile = CString());
 // When "Settings"/"ModuleRegistration" is not 2: every installed server of the list is registered
 // again from the module folder (empty: the install's), then the value becomes 2.
 void CheckModuleRegistration(const CString& moduleFolder = CString());
+// The dialogs' controls come with the program: each installed control module whose class the
+// store does not name at its installed path is registered from the module folder (empty: the
+// install's). Cheap when they are: only the store is read.
+void CheckControlRegistration(const CString& moduleFolder = CString());
 // Unregisters and registers folder + name's module silently through the registrar.
 void RegisterModule(const CString& moduleName, const CString& folder);
 

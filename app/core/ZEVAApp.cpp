@@ -240,6 +240,7 @@ BOOL CZEVAApp::RunStartup()
     m_strStartupStep = kCheckAutoUpdate;
     CheckAutoUpdate(m_strExePath);
     CheckModuleRegistration();
+    CheckControlRegistration();
 
     // 7: the document template and the desktop's file types.
     m_strStartupStep = kCreatingDoc;

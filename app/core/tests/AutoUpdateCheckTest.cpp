@@ -11,9 +11,13 @@
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/RegistryAccess.h"
 #include "interfaces/IPatchpilot.h"
+#include "interfaces/_DQXButton.h"
+#include "interfaces/_DQXCheck.h"
 #include "platform/core/Com.h"
 #include "platform/core/ComModule.h"
+#include "platform/core/Guid.h"
 #include "platform/core/MessageBoxHook.h"
+#include "platform/core/Registry.h"
 #include "platform/core/SpecialFolders.h"
 #include "platform/core/tests/HangGuard.h"
 #include "platform/core/tests/TempRegistry.h"
@@ -87,6 +91,36 @@ TEST(AutoUpdateCheck, TheFirstStartRegistersEachInstalledServerOnce)
     EXPECT_EQ(calls.size(), 6u);
     SetModuleRegistrar(previous);
     EXPECT_EQ(GetRegisteredModuleNames().size(), 11u);
+}
+
+TEST(AutoUpdateCheck, ControlsNotRegisteredAtTheirInstalledPathAreRegisteredAtEveryStart)
+{
+    TempRegistry store;
+    const fs::path folder = fs::path(store.Folder()) / "zeva";
+    fs::create_directories(folder);
+    for (const char* name : {"QXButton", "QXCheck"})
+        std::ofstream(folder / (std::string(name) + ".so")) << "";
+    std::vector<std::string> calls;
+    const ModuleRegistrar previous = SetModuleRegistrar([&calls](const CString& path, int reg) {
+        calls.push_back((reg ? "register " : "unregister ") + fs::path(path.str()).filename().string());
+        return 1;
+    });
+    const auto registerAt = [](REFCLSID clsid, const fs::path& module) {
+        const CString key = "CLSID\\" + GuidToString(clsid) + "\\InprocServer32";
+        const std::string text = module.string();
+        ASSERT_EQ(RegSetKeyValue(HKEY_CLASSES_ROOT, key, nullptr, REG_SZ, text.c_str(),
+                                 static_cast<DWORD>(text.size() + 1)),
+                  ERROR_SUCCESS);
+    };
+    // Only installed modules, and only while the store does not name them where they are.
+    CheckControlRegistration(folder.c_str());
+    EXPECT_EQ(calls, (std::vector<std::string>{"register QXButton.so", "register QXCheck.so"}));
+    calls.clear();
+    registerAt(CLSID_QXButton, folder / "QXButton.so");
+    registerAt(CLSID_QXCheck, "/elsewhere/QXCheck.so");
+    CheckControlRegistration(folder.c_str());
+    EXPECT_EQ(calls, (std::vector<std::string>{"register QXCheck.so"}));
+    SetModuleRegistrar(previous);
 }
 
 // A recording updater: what it was asked, and whether an update waits.

@@ -257,13 +257,21 @@ TEST_F(ZEVAStart, FirstStartRegistersEachInstalledServerOnceAndTheDesktopFilesOn
     });
     ASSERT_TRUE(Start());
     Exit();
-    std::vector<std::string> installed;
+    // The servers once, and the controls the store does not name yet.
+    std::vector<std::string> installed, controls;
     for (const char* name : GetRegisteredModuleNames()) {
         if (fs::exists(ZEVA_BINARY_DIR "/lib/zeva/" + std::string(name) + ".so"))
             installed.push_back(std::string(name) + ".so");
     }
+    for (const char* name :
+         {"QXButton", "QXCheck", "QXRadio", "QXSlider", "QXGroup", "QXProgress", "QXStatic"}) {
+        if (fs::exists(ZEVA_BINARY_DIR "/lib/zeva/" + std::string(name) + ".so"))
+            controls.push_back(std::string(name) + ".so");
+    }
+    installed.insert(installed.end(), controls.begin(), controls.end());
     std::sort(registered.begin(), registered.end());
     std::sort(installed.begin(), installed.end());
+    std::sort(controls.begin(), controls.end());
     EXPECT_EQ(registered, installed);
     EXPECT_EQ(m_toolRuns.size(), 2u) << "both caches refreshed after the first writing";
 
@@ -274,7 +282,9 @@ TEST_F(ZEVAStart, FirstStartRegistersEachInstalledServerOnceAndTheDesktopFilesOn
     ASSERT_TRUE(Start());
     Exit();
     SetModuleRegistrar(previous);
-    EXPECT_TRUE(registered.empty()) << ::testing::PrintToString(registered);
+    // The recording registrar wrote nothing, so only the controls are asked for again.
+    std::sort(registered.begin(), registered.end());
+    EXPECT_EQ(registered, controls);
     EXPECT_TRUE(m_toolRuns.empty()) << ::testing::PrintToString(m_toolRuns);
     EXPECT_EQ(fs::last_write_time(m_dataHome.Path() + "/applications/zeva.desktop"), written);
 }

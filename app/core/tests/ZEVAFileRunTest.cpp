@@ -277,6 +277,22 @@ TEST_F(ZEVAFileRun, Stage)
         PumpUntilIdle();
         Save(m_folder / "first.zvn");
         Save(m_folder / "second.zvn");
+        // Every view of the open file can be shown. The trade system's output view is not: it
+        // shows the file's investment, and this file is in no portfolio.
+        const struct {
+            WORD group, index;
+        } views[] = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {5, 2},
+                     {3, 1}, {3, 2}, {3, 5}, {3, 6}, {3, 7}, {3, 8}, {3, 9}, {3, 10}};
+        for (const auto& v : views) {
+            const size_t before = m_boxes.Count();
+            view->GetViewHandler().SelectView(v.group, v.index, TRUE);
+            PumpUntilIdle();
+            std::string shown;
+            const std::vector<MessageBoxCall> calls = m_boxes.Calls();
+            for (size_t i = before; i < calls.size(); ++i)
+                shown += "[" + std::string(calls[i].text.str()) + "]";
+            EXPECT_EQ(shown, "") << "view (" << v.group << ", " << v.index << ")";
+        }
     } else if (m_stage == "rotate") {
         const std::string made = ReadBytes(m_folder / "made.zvn");
         UseRunClock();

@@ -21,9 +21,11 @@
 #include "platform/core/Registry.h"
 #include "platform/core/tests/ProcessTestSupport.h"
 #include "platform/core/tests/TempRegistry.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/tests/OffscreenApplication.h"
 #include "platform/module/ModuleState.h"
 #include "platform/module/Profile.h"
+#include "uilib/QXMessageBox.h"
 
 namespace {
 
@@ -70,10 +72,17 @@ protected:
         fs::copy_file(ZEVA_SHARED_TESTDATA "/prices/SP500.csv", m_dir / "SP500.csv");
         m_user = std::make_unique<AgreeingUser>(fs::path(m_dir.Path()), "SP500.csv", "SP500.zvn");
         m_previousDialogs = SetCoreDialogs(m_user.get());
+        // The program's own boxes are read and answered OK.
+        QxSetModalHook([this](HWND box) {
+            auto* message = dynamic_cast<CQXMessageBox*>(CWnd::FromHandlePermanent(box));
+            m_skinnedBoxes.push_back(message ? message->m_strMessage.GetString() : "(a dialog)");
+            ::EndDialog(box, IDOK);
+        });
     }
     void TearDown() override
     {
         Stop();
+        QxSetModalHook({});
         SetCoreDialogs(m_previousDialogs);
         m_registry.reset();
         QxSetTimerClockForTesting(m_previousClock);
@@ -113,6 +122,7 @@ protected:
 
     qxtest::TempDir m_dir;
     ScopedMessageBoxRecorder m_boxes;
+    std::vector<std::string> m_skinnedBoxes;
     std::unique_ptr<TempRegistry> m_registry;
     std::unique_ptr<AgreeingUser> m_user;
     std::unique_ptr<CZEVAApp> m_app;
@@ -148,6 +158,9 @@ TEST_F(ZEVAFirstRun, AFreshStoreGoesFromGettingStartedToBothSystemsTrainingAndTh
     ASSERT_NE(driver, nullptr);
     EXPECT_TRUE(driver->IsTraining(CZEVASystemsHandler::kPredictionSystem, 1));
     EXPECT_TRUE(driver->IsTraining(CZEVASystemsHandler::kTradeSystem, 1));
+    // The one box on the way: the tutorials page the new user lands on asks for the basics first.
+    ASSERT_EQ(m_skinnedBoxes.size(), 1u) << ::testing::PrintToString(m_skinnedBoxes);
+    EXPECT_NE(m_skinnedBoxes[0].find("\"Basics\" Tutorials first"), std::string::npos) << m_skinnedBoxes[0];
     Stop();
 
     // The next start is a user's who is not new: the first one counted.
