@@ -87,6 +87,12 @@ BOOL CNewZEVAFilePSInputIndsView::CreatePage(CWnd* owner, CWnd* hostFrame, CZEVA
     // Set before the window is made: a show while it is being made finds the page complete.
     m_bCreated = TRUE;
     if (!m_pData) return TRUE;
+    // The tabs fill the page as the wizard sized it, so that their strip shows below the pages.
+    if (m_Tab.GetSafeHwnd()) {
+        CRect client;
+        GetClientRect(&client);
+        m_Tab.MoveWindow(&client, FALSE);
+    }
 
     CString symbol;
     if (m_pData->Engines.ReadSymbol(symbol)) m_Indicators.SetSymbol(symbol);
