@@ -238,8 +238,10 @@ BOOL CNewZEVAFileTSPriceConstraints::CreatePage(CWnd* owner, CWnd* hostFrame, CZ
 BOOL CNewZEVAFileTSPriceConstraints::ApplyPage(CWnd** /*focus*/)
 {
     if (!m_pData) return TRUE;
+    // A stored point the list does not hold shows no selection and is kept as it was.
     for (int a = 0; a < kActions; ++a)
-        if (m_Points[a].GetSafeHwnd()) *PointFields(*m_pData, a) = m_Points[a].GetCurSel();
+        if (m_Points[a].GetSafeHwnd() && m_Points[a].GetCurSel() >= 0)
+            *PointFields(*m_pData, a) = m_Points[a].GetCurSel();
     return TRUE;
 }
 

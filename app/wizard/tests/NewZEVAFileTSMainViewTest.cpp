@@ -165,6 +165,14 @@ TEST_F(NewZEVAFileTSPriceConstraintsTest, EachActionKeepsItsTradePoint)
     EXPECT_EQ(m_data.SellPoint, 1);
     EXPECT_EQ(m_data.ShortPoint, 7);
     EXPECT_EQ(m_data.CoverPoint, 10);
+
+    // A point the list does not hold is never written back as "no selection".
+    m_data.SellPoint = 13;
+    CNewZEVAFileTSPriceConstraints other;
+    Place(other);
+    EXPECT_EQ(other.m_Points[1].GetCurSel(), CB_ERR);
+    EXPECT_TRUE(other.ApplyPage(nullptr));
+    EXPECT_EQ(m_data.SellPoint, 13);
 }
 
 using NewZEVAFileTSPositionConstraintsTest = NewZEVAFileTSMainViewTest;
