@@ -68,9 +68,8 @@ CString CNewZEVAFilePSInputIndsView::GetDescription() const
     if (OptimizeIndicators())
         return "Optimized Indicators Active, no selections are necessary since this will be automatically "
                "optimized during training, Adjust Indicator Periods only";
-    return "Select which indicators to use for the Prediction System's inputs or click the \"Analysis\" tab "
-           "to "
-           "have the indicators automatically selected";
+    return "Select which indicators to use for the Prediction System's inputs or click the \"Analysis\" "
+           "tab to have the indicators automatically selected";
 }
 
 BOOL CNewZEVAFilePSInputIndsView::CreatePage(CWnd* owner, CWnd* hostFrame, CZEVAProgMngr* programManager,
