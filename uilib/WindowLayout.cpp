@@ -289,15 +289,41 @@ double GetWindowNumber(CWnd* window)
     return std::atof(text);
 }
 
+namespace {
+
+// Clamped as a double, so that a long row of digits cannot overflow the conversion.
+int TruncatedWithin(double value, int minimum, int maximum)
+{
+    return static_cast<int>(
+        std::clamp(std::trunc(value), static_cast<double>(minimum), static_cast<double>(maximum)));
+}
+
+} // namespace
+
 int ReadIntFromEdit(CWnd* window, int minimum, int maximum, int empty)
 {
     if (!HasWindow(window)) return empty;
     CString text;
     window->GetWindowText(text);
     if (KeepNumberChars(text) == 0) return empty;
-    // Clamped as a double, so that a long row of digits cannot overflow the conversion.
-    const double value = std::trunc(std::atof(text));
-    return static_cast<int>(std::clamp(value, static_cast<double>(minimum), static_cast<double>(maximum)));
+    return TruncatedWithin(std::atof(text), minimum, maximum);
+}
+
+BOOL ReadFloatFromEdit(CWnd* edit, double* value)
+{
+    *value = 0.0;
+    if (!HasWindow(edit) || ::GetWindowTextLength(edit->GetSafeHwnd()) == 0) return FALSE;
+    *value = GetWindowNumber(edit);
+    return TRUE;
+}
+
+BOOL ReadIntFromEdit(CWnd* edit, int* value, int minimum, int maximum)
+{
+    *value = 0;
+    double number = 0.0;
+    if (!ReadFloatFromEdit(edit, &number)) return FALSE;
+    *value = TruncatedWithin(number, minimum, maximum);
+    return TRUE;
 }
 
 void SetCompactedWindowText(CWnd* control, const CString& text, BOOL blank, int width)

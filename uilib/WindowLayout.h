@@ -53,6 +53,12 @@ double GetWindowNumber(CWnd* window);
 // The window's text read as GetWindowNumber does, its fraction cut off and the result held within
 // minimum .. maximum; `empty` when nothing numeric is left.
 int ReadIntFromEdit(CWnd* window, int minimum, int maximum, int empty);
+// The edit's text read as GetWindowNumber reads it into `value`; FALSE, with 0.0, when the edit is
+// empty or has no window.
+BOOL ReadFloatFromEdit(CWnd* edit, double* value);
+// As ReadFloatFromEdit, the fraction cut off and the result held within minimum .. maximum; FALSE,
+// with 0, when the edit is empty or has no window.
+BOOL ReadIntFromEdit(CWnd* edit, int* value, int minimum, int maximum);
 
 // Puts the path into the control, after a blank when `blank` is set, shortened with "..." to
 // `width` pixels (-1: the control's width) as measured in the control's font.

@@ -62,9 +62,8 @@ void CNewZEVAFileInstConfigView::DoDataExchange(CDataExchange* pDX)
 
 CString CNewZEVAFileInstConfigView::GetDescription() const
 {
-    return "Select the training that reflects your expectations for this file and the investor type that "
-           "best "
-           "matches the type of trader you are";
+    return "Select the training that reflects your expectations for this file and the investor type "
+           "that best matches the type of trader you are";
 }
 
 BOOL CNewZEVAFileInstConfigView::CreatePage(CWnd* owner, CWnd* hostFrame, CZEVAProgMngr* programManager,

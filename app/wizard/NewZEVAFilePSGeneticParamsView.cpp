@@ -116,13 +116,14 @@ BOOL CNewZEVAFilePSGeneticParamsView::CreatePage(CWnd* owner, CWnd* hostFrame, C
         {m_CrossRate, m_CrossRateValue, 50, 100, "%0.0f%%", m_nCrossoverRate},
         {m_Mutation, m_MutationValue, 5, 100, "%#1.1f%%", static_cast<int>(m_dMutationRate * kMutationScale)},
     };
+    // The slider writes its buddy when it is moved: the mutation's tenths are set before its position.
+    if (m_Mutation.GetSafeHwnd()) m_Mutation.SetProperty(DISPID_QXSLIDER_DivFactor, VT_I4, 10);
     for (const auto& s : sliders) {
         if (s.slider.GetSafeHwnd()) s.slider.SetBuddy(&s.value);
         SetFormat(s.slider, s.format);
         SetSliderRange(s.slider, s.low, s.high);
         SetSliderPos(s.slider, s.position);
     }
-    if (m_Mutation.GetSafeHwnd()) m_Mutation.SetProperty(DISPID_QXSLIDER_DivFactor, VT_I4, 10);
 
     m_dCpuMHz = GetCPUSpeed();
     m_dTotalMemoryMB = GetTotalMemoryMB();

@@ -266,6 +266,47 @@ TEST_F(WindowLayout, WindowNumberReadsTheTextAsANumber)
     EXPECT_EQ(GetWindowNumber(&none), 0.0);
 }
 
+TEST_F(WindowLayout, EditsReadAsFloatsAndClampedInts)
+{
+    const struct {
+        const char* text;
+        BOOL read;
+        double number;
+        int whole; // within -1 .. 9999999
+    } cases[] = {
+        {"$12,500.50", TRUE, 12500.5, 12500},
+        {"", FALSE, 0.0, 0},
+        {"12abc", TRUE, 12.0, 12},
+        {"12345678", TRUE, 12345678.0, 9999999},
+        {"-5", TRUE, -5.0, -1},
+        {"99999999999999999999", TRUE, 1e20, 9999999},
+        {"abc", TRUE, 0.0, 0},
+        {"7.9", TRUE, 7.9, 7},
+    };
+    CWnd* w = Window(RECT{0, 0, 10, 10});
+    for (const auto& c : cases) {
+        w->SetWindowText(c.text);
+        double number = -3.0;
+        int whole = -3;
+        EXPECT_EQ(ReadFloatFromEdit(w, &number), c.read) << c.text;
+        EXPECT_DOUBLE_EQ(number, c.number) << c.text;
+        EXPECT_EQ(ReadIntFromEdit(w, &whole, -1, 9999999), c.read) << c.text;
+        EXPECT_EQ(whole, c.whole) << c.text;
+    }
+    CWnd none;
+    double number = -3.0;
+    int whole = -3;
+    EXPECT_FALSE(ReadFloatFromEdit(&none, &number));
+    EXPECT_FALSE(ReadIntFromEdit(&none, &whole, -1, 10));
+    EXPECT_EQ(number, 0.0);
+    EXPECT_EQ(whole, 0);
+    // The form with a value for an edit without a number keeps answering it.
+    w->SetWindowText("abc");
+    EXPECT_EQ(ReadIntFromEdit(w, -1, 9999999, 1), 1);
+    w->SetWindowText("-5");
+    EXPECT_EQ(ReadIntFromEdit(w, -1, 9999999, 1), -1);
+}
+
 TEST_F(WindowLayout, SpinAccelerationIsAppendedOrReplaces)
 {
     CWnd* parent = Window(RECT{0, 0, 100, 100});
