@@ -799,10 +799,15 @@ void CPortfoliosView::OnMouseMove(UINT nFlags, CPoint point)
     CQXDialog::OnMouseMove(nFlags, point);
 }
 
-// The drop is the other half's; here the drag only ends.
-void CPortfoliosView::OnLButtonUp(UINT, CPoint)
+void CPortfoliosView::OnLButtonUp(UINT nFlags, CPoint point)
 {
-    CancelRowDrag();
+    if (!m_bDragging) return CQXDialog::OnLButtonUp(nFlags, point);
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    CRect listRect;
+    m_List.GetWindowRect(&listRect);
+    DropDraggedRow(listRect.PtInRect(screen));
+    CQXDialog::OnLButtonUp(nFlags, point);
 }
 
 // ---- prediction files, quotes, news and the header -------------------------------------------------

@@ -6,6 +6,7 @@
 #include "app/portfolioui/PortfolioExport.h"
 #include "app/portfolioui/PortfolioUIResource.h"
 #include "app/portfolioui/PortfoliosView.h"
+#include "app/portfolioui/StockTicker.h"
 #include "app/portfolioui/ViewLauncher.h"
 #include "foundation/programs/TViewRequest.h"
 #include "foundation/programs/ZEVAProgMngr.h"
@@ -123,13 +124,11 @@ BOOL CPortfoliosView::OnInitDialog()
     if (static_cast<int>(GetProfileInt(kViewKey, "ColSetupVer", 0)) < kColumnSetupVersion)
         m_ColumnLayout.AddInsertedColumns(kInsertedColumns, 2, FALSE);
     CreateListFonts();
-    if (GetProfileInt(kSettingsKey, "DVsCreated", 0) != 1) CreateDefaultColumnSets();
-    m_ColumnLayout.FillSetComboBox(&m_Combo, FALSE);
+    FillViewsBox();
     // A last view that is no longer stored is forgotten: the current layout stays.
     m_strColumnSet = GetProfileString(kViewKey, "LastCustView", "");
-    const int selected = m_strColumnSet.IsEmpty() ? -1 : m_Combo.FindStringExact(-1, m_strColumnSet);
-    if (selected < 0) m_strColumnSet.Empty();
-    m_Combo.SetCurSel(selected);
+    SelectViewEntry();
+    if (m_Combo.GetCurSel() < 0) m_strColumnSet.Empty();
     InstallColumnSet(CString(), CString(), m_strColumnSet);
     CreateListImages();
     m_List.SetEmptyText(kEmptyListText);
@@ -674,6 +673,8 @@ LRESULT CPortfoliosView::OnRefreshTradeSystem(WPARAM, LPARAM)
 
 LRESULT CPortfoliosView::OnTickerClosed(WPARAM, LPARAM)
 {
+    // Posted from the ticker's destruction; a ticker made again meanwhile stays.
+    if (m_pStockTicker && !m_pStockTicker->GetSafeHwnd()) m_pStockTicker.reset();
     return 0;
 }
 
