@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <set>
 
 #include "app/core/ZEVAApp.h"
 #include "app/portfolioui/EditInstBaseDlg.h"
@@ -51,7 +50,13 @@ struct TRow {
 TRow RowOf(const CPortfolio* portfolio, int row)
 {
     TRow r;
-    if (portfolio && row >= 0) r.Found = portfolio->GetRowItem(row, &r.Group, &r.Investment, &r.Totals);
+    if (!portfolio || row < 0) return r;
+    r.Found = portfolio->GetRowItem(row, &r.Group, &r.Investment, &r.Totals);
+    // A collapsed group's row reads as its totals; it is the group's own row.
+    if (r.Found && portfolio->IsGroupRow(row)) {
+        r.Investment = nullptr;
+        r.Totals = 0;
+    }
     return r;
 }
 
@@ -61,16 +66,15 @@ BOOL IsRegularFile(const CString& path)
     return !path.IsEmpty() && ::lstat(path.GetString(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// The data file goes only when it is a regular file (no link followed) that no investment the
-// portfolio keeps still reads.
-void DeleteDataFile(const CPortfolio& portfolio, const CString& path, const std::set<CString>& going)
+// The data file goes only when it is a regular file (no link followed) that no investment left in
+// the portfolio still reads.
+void DeleteDataFile(const CPortfolio& portfolio, const CString& path)
 {
     if (!IsRegularFile(path)) return;
-    for (int i = 0; i < portfolio.GetInvestmentCount(); ++i) {
-        const CZEVAPortfolioInvestment* other = portfolio.GetInvestmentAt(i);
-        if (other && other->GetDataLocation() == path && !going.count(other->GetSymbol() + "\n" + path))
+    for (int i = 0; i < portfolio.GetInvestmentCount(); ++i)
+        if (const CZEVAPortfolioInvestment* other = portfolio.GetInvestmentAt(i);
+            other && other->GetDataLocation() == path)
             return;
-    }
     DeleteFileRetry(path, kDeleteTries, kDeletePauseMs, FALSE);
 }
 
@@ -152,15 +156,11 @@ void CPortfoliosView::ApplyDelete()
     };
     if (!r.Found || r.Totals || !m_pPortfolio) return finish();
     const CZEVAPortfolioInvestment* currentBefore = m_pPortfolio->GetCurrentInvestment();
-    // What goes, so the shared-file check does not count the investments being deleted.
-    std::set<CString> going;
+    // The files are judged once their investments have left the portfolio.
     std::vector<CString> files;
     const auto leave = [&](CZEVAPortfolioInvestment& inv) {
         if (m_pStockTicker) m_pStockTicker->GetTicker().RemoveInvestment(&inv);
-        if (withFiles) {
-            going.insert(inv.GetSymbol() + "\n" + inv.GetDataLocation());
-            files.push_back(inv.GetDataLocation());
-        }
+        if (withFiles) files.push_back(inv.GetDataLocation());
     };
     if (r.IsGroup()) {
         const int index = m_pPortfolio->FindGroupIndex(r.Group);
@@ -169,7 +169,7 @@ void CPortfoliosView::ApplyDelete()
             if (CZEVAPortfolioInvestment* inv = r.Group->GetInvestment(i)) leave(*inv);
         m_pPortfolio->RemoveGroup(index, FALSE);
         for (const CString& path : files)
-            DeleteDataFile(*m_pPortfolio, path, going);
+            DeleteDataFile(*m_pPortfolio, path);
         delete r.Group;
     } else {
         int index = -1;
@@ -180,7 +180,7 @@ void CPortfoliosView::ApplyDelete()
         leave(*r.Investment);
         r.Group->RemoveInvestment(index, TRUE);
         for (const CString& path : files)
-            DeleteDataFile(*m_pPortfolio, path, going);
+            DeleteDataFile(*m_pPortfolio, path);
     }
     SetListItemCount(m_pPortfolio->GetListRowCount(), FALSE);
     CZEVAPortfolioInvestment* const currentAfter = m_pPortfolio->GetCurrentInvestment();
