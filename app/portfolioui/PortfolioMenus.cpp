@@ -656,7 +656,13 @@ void CPortfoliosView::UpdateCommandStates()
     CPortfolioGroup* group = nullptr;
     CZEVAPortfolioInvestment* investment = nullptr;
     int totals = 0;
-    if (row < 0 || !m_pPortfolio->GetRowItem(row, &group, &investment, &totals) || totals) return;
+    if (row < 0 || !m_pPortfolio->GetRowItem(row, &group, &investment, &totals)) return;
+    // A collapsed group's row reads as its totals; it is the group's row.
+    if (m_pPortfolio->IsGroupRow(row)) {
+        investment = nullptr;
+        totals = 0;
+    }
+    if (totals) return;
     m_CommandEnabled[1] = 1;
     if (investment) {
         m_CommandEnabled[0] = IsAnySystemTraining() ? 0 : 1;

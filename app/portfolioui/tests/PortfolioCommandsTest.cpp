@@ -577,4 +577,53 @@ TEST_F(PortfolioCommands, OptionsOKTellsTheMainViewTheViewOptionsChanged)
     EXPECT_EQ(changes[0].wParam, 11u);
 }
 
+TEST_F(PortfolioCommands, TheDeleteKeyDeletesTheSelectedRow)
+{
+    Build({{"A", "B"}});
+    Select(RowOf("A"));
+    MSG key{m_view->GetList().GetSafeHwnd(), WM_KEYDOWN, VK_DELETE, 0, 0, {}};
+    EXPECT_TRUE(m_view->PreTranslateMessage(&key));
+    RunActions();
+    EXPECT_EQ(Layout(m_portfolio)[0], "Group 1: B");
+}
+
+TEST_F(PortfolioCommands, ACollapsedGroupRowCanBeEditedDeletedAndMoved)
+{
+    Build({{"A"}, {"B"}});
+    m_portfolio.GetGroup(0)->SetExpanded(0);
+    m_view->RefreshList();
+    Select(0);
+    m_view->UpdateCommandStates();
+    EXPECT_TRUE(m_view->IsCommandEnabled(1));
+    EXPECT_FALSE(m_view->IsCommandEnabled(2));
+    EXPECT_TRUE(m_view->IsCommandEnabled(3));
+    Command(ID_PV_MOVEDOWN);
+    RunActions();
+    EXPECT_EQ(Layout(m_portfolio), (std::vector<std::string>{"Group 2: B", "Group 1: A"}));
+}
+
+TEST_F(PortfolioCommands, TheEditorByIndexAndAChangedSymbolTellTheProgram)
+{
+    Build({{"A", "B"}});
+    rttest::CRecordingParent other;
+    ASSERT_TRUE(other.Make());
+    m_pm.RegisterWindow(&other, "Other");
+    std::vector<std::pair<std::string, int>> edited;
+    m_view->SetItemEditor([&](CZEVAPortfolioInvestment* inv, int page) {
+        edited.push_back({inv->GetSymbol().str(), page});
+        if (inv->GetSymbol() == "B") inv->SetSymbol("C");
+        return static_cast<INT_PTR>(IDOK);
+    });
+    // By index (no investment given): the second investment, on its General page.
+    m_view->SendMessage(UM_EDITINVESTMENT, 0, 1);
+    m_view->SendMessage(UM_EDITTRADES, static_cast<WPARAM>(m_view->FindSymbolInvestment("A")->GetHandle()),
+                        0);
+    PumpUntilIdle();
+    EXPECT_EQ(edited, (std::vector<std::pair<std::string, int>>{{"B", 0}, {"A", 2}}));
+    // Only the edit that changed a symbol is heard.
+    EXPECT_EQ(other.Of(UM_PORTFOLIOCHANGED).size(), 1u);
+    m_pm.UnregisterWindow(&other, "Other");
+    other.DestroyWindow();
+}
+
 } // namespace

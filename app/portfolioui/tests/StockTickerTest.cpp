@@ -370,4 +370,19 @@ TEST_F(StockTicker, ALoadingPortfolioLeavesNoInvestmentInTheTicker)
     EXPECT_TRUE(m_view->GetStockTicker()->GetTicker().GetInvestments().empty());
 }
 
+TEST_F(StockTicker, TheListRefreshReaddsThePortfolioAndClosingEmptiesIt)
+{
+    Priced(m_portfolio, 0, "A", "Alpha", 1, 0);
+    MakeView();
+    m_view->SendMessage(WM_COMMAND, ID_PV_TICKER, 0);
+    CStockTickerWnd& strip = m_view->GetStockTicker()->GetTicker();
+    ASSERT_EQ(strip.GetInvestments().size(), 1u);
+    Priced(m_portfolio, 0, "B", "Beta", 2, 0);
+    m_view->RefreshList();
+    ASSERT_EQ(strip.GetInvestments().size(), 2u);
+    EXPECT_EQ(strip.GetInvestments()[1]->GetSymbol(), "B");
+    m_view->SendMessage(UM_APPCLOSING, 0, 0);
+    EXPECT_TRUE(strip.GetInvestments().empty());
+}
+
 } // namespace
