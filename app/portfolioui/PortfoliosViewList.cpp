@@ -616,9 +616,12 @@ LRESULT CPortfoliosView::OnPortfolioFileChanged(WPARAM wParam, LPARAM lParam)
     const CString path = app ? app->GetPortfolioFilePath() : CString();
     if (path.IsEmpty()) return 0;
     m_pPortfolio->UpdateAlertFlags();
+    // The reload replaces every investment the ticker shows.
+    EmptyStockTicker();
     LoadPortfolioFile(path, *m_pPortfolio);
     if (app) app->SetPortfolioModified(FALSE);
     SetListItemCount(m_pPortfolio->GetListRowCount(), TRUE);
+    if (m_pStockTicker) m_pStockTicker->GetTicker().AddPortfolio(m_pPortfolio);
     return 0;
 }
 

@@ -63,9 +63,8 @@ protected:
     {
         pvtest::ViewFixture::SetUp();
         QxSetModalHook([this](HWND d) {
-            if (auto* box = dynamic_cast<CQXMessageBox*>(CWnd::FromHandlePermanent(d))) {
-                m_messages.push_back(box->m_strMessage.str());
-                box->EndWithResult(IDOK);
+            if (pvtest::AnswerMessageBox(d, m_messages, IDOK)) {
+                return;
             } else if (auto* dialog = dynamic_cast<CColumnSelectorDlg*>(CWnd::FromHandlePermanent(d))) {
                 if (m_inDialog) m_inDialog(*dialog);
             }

@@ -39,9 +39,8 @@ protected:
     {
         pvtest::ViewFixture::SetUp();
         QxSetModalHook([this](HWND d) {
-            if (auto* box = dynamic_cast<CQXMessageBox*>(CWnd::FromHandlePermanent(d))) {
-                m_messages.push_back(box->m_strMessage.str());
-                box->EndWithResult(m_answer);
+            if (pvtest::AnswerMessageBox(d, m_messages, m_answer)) {
+                return;
             } else if (auto* options =
                            dynamic_cast<CPortfolioViewOptionsDlg*>(CWnd::FromHandlePermanent(d))) {
                 options->EndDialog(IDOK);
