@@ -727,10 +727,12 @@ void CPortfoliosView::ToggleStockTicker()
 {
     if (m_pStockTicker) {
         // Its destruction posts UM_TICKERCLOSED, which lets go of the object.
-        if (m_pStockTicker->GetSafeHwnd())
+        if (m_pStockTicker->GetSafeHwnd()) {
             m_pStockTicker->DestroyWindow();
-        else
+        } else {
+            std::lock_guard<std::mutex> lock(m_TickerLock);
             m_pStockTicker.reset();
+        }
         return;
     }
     auto ticker = std::make_unique<CStockTickerDlg>(this);
@@ -738,8 +740,17 @@ void CPortfoliosView::ToggleStockTicker()
         CQXMessageBox::ShowMessage(CStockTickerDlg::kFailedText, kCaption, CString(), MB_OK | MB_ICONERROR);
         return;
     }
-    m_pStockTicker = std::move(ticker);
+    {
+        std::lock_guard<std::mutex> lock(m_TickerLock);
+        m_pStockTicker = std::move(ticker);
+    }
     m_pStockTicker->GetTicker().AddPortfolio(m_pPortfolio);
+}
+
+void CPortfoliosView::AddPortfolioToTicker()
+{
+    std::lock_guard<std::mutex> lock(m_TickerLock);
+    if (m_pStockTicker) m_pStockTicker->GetTicker().AddPortfolio(m_pPortfolio);
 }
 
 void CPortfoliosView::EmptyStockTicker()

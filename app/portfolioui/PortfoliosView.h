@@ -196,6 +196,9 @@ public:
     // Opens the ticker over the portfolio, or closes the open one.
     void ToggleStockTicker();
     CStockTickerDlg* GetStockTicker() const { return m_pStockTicker.get(); }
+    // The portfolio's new symbols into an open ticker; from any thread (the symbol imports' end),
+    // the change reaches the ticker on its own thread.
+    void AddPortfolioToTicker();
 
     // ---- deferred list actions ----
     // The action of a code 0 to 11; a code without one is dropped when its turn comes.
@@ -761,6 +764,8 @@ private:
     std::function<BOOL(const CString&)> m_NewsLinkOpener;
     std::function<INT_PTR(CColumnSelectorDlg&)> m_ColumnSelectorRunner;
     std::unique_ptr<CStockTickerDlg> m_pStockTicker;
+    // Held while the ticker object is made or freed, and while another thread reaches it.
+    std::mutex m_TickerLock;
     void InstallCommandRunners();
     void ApplyDelete();
     void ApplyAddGroup();

@@ -677,7 +677,10 @@ LRESULT CPortfoliosView::OnRefreshTradeSystem(WPARAM, LPARAM)
 LRESULT CPortfoliosView::OnTickerClosed(WPARAM, LPARAM)
 {
     // Posted from the ticker's destruction; a ticker made again meanwhile stays.
-    if (m_pStockTicker && !m_pStockTicker->GetSafeHwnd()) m_pStockTicker.reset();
+    if (m_pStockTicker && !m_pStockTicker->GetSafeHwnd()) {
+        std::lock_guard<std::mutex> lock(m_TickerLock);
+        m_pStockTicker.reset();
+    }
     return 0;
 }
 

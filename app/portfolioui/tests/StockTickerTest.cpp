@@ -385,4 +385,20 @@ TEST_F(StockTicker, TheListRefreshReaddsThePortfolioAndClosingEmptiesIt)
     EXPECT_TRUE(strip.GetInvestments().empty());
 }
 
+TEST_F(StockTicker, AnImportThreadsAdditionReachesTheViewsTicker)
+{
+    Priced(m_portfolio, 0, "A", "Alpha", 1, 0);
+    MakeView();
+    std::thread before([&] { m_view->AddPortfolioToTicker(); }); // no ticker: nothing happens
+    before.join();
+    m_view->SendMessage(WM_COMMAND, ID_PV_TICKER, 0);
+    CStockTickerWnd& strip = m_view->GetStockTicker()->GetTicker();
+    Priced(m_portfolio, 0, "B", "Beta", 2, 0);
+    std::thread importer([&] { m_view->AddPortfolioToTicker(); });
+    importer.join();
+    EXPECT_EQ(strip.GetInvestments().size(), 1u);
+    PumpUntilIdle();
+    EXPECT_EQ(strip.GetInvestments().size(), 2u);
+}
+
 } // namespace
