@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/core/ZEVAApp.h"
 #include "app/portfolioui/PortfolioColumns.h"
 #include "app/portfolioui/PortfolioTickerResource.h"
 #include "app/wizard/ViewNameDlg.h"
@@ -278,6 +279,15 @@ void CColumnSelectorDlg::OnBeginDrag(NMHDR* header, LRESULT* result)
     m_nDropRow = -1;
     m_nDropList = -1;
     m_bDragging = TRUE;
+    // The picture of the first dragged row follows the mouse over the desktop.
+    CListCtrlExt& list = GetList(m_nDragSource);
+    const int first = list.GetNextItem(-1, LVNI_SELECTED);
+    CPoint origin(0, 0);
+    m_pDragImage.reset(first >= 0 ? list.CreateDragImage(first, &origin) : nullptr);
+    CPoint screen;
+    ::GetCursorPos(&screen);
+    if (CZEVAApp* app = GetZEVAApp(); app && m_pDragImage)
+        app->BeginDragImage(m_pDragImage.get(), 0, CPoint(0, 0), nullptr, screen);
     SetCapture();
 }
 
@@ -286,6 +296,7 @@ void CColumnSelectorDlg::OnMouseMove(UINT flags, CPoint point)
     if (m_bDragging) {
         CPoint screen = point;
         ClientToScreen(&screen);
+        if (CZEVAApp* app = GetZEVAApp()) app->MoveDragImage(screen);
         m_nDropList = -1;
         for (int which : {kAvailable, kShowing}) {
             CRect r;
@@ -308,6 +319,8 @@ void CColumnSelectorDlg::OnLButtonUp(UINT flags, CPoint point)
     OnMouseMove(flags, point);
     m_bDragging = FALSE;
     if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+    if (CZEVAApp* app = GetZEVAApp()) app->EndDragImage();
+    m_pDragImage.reset();
     if (m_nDropList >= 0) Drop(m_nDragSource, m_nDropList, m_nDropRow);
 }
 

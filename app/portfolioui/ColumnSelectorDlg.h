@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "app/core/ColumnSetup.h"
 #include "platform/gui/DispatchMap.h"
@@ -97,6 +98,7 @@ private:
     CColumnSetup& m_Caller;
     CColumnSetup m_Columns;
     BOOL m_bDragging = FALSE;
+    std::unique_ptr<CImageList> m_pDragImage;
     int m_nDragSource = -1;
     int m_nDropRow = -1;
     int m_nDropList = -1;

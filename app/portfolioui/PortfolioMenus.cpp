@@ -739,11 +739,13 @@ BOOL CPortfoliosView::BeginRowDrag(int row, CPoint point)
     m_bDragging = TRUE;
     m_nDragSourceRow = row;
     m_nDropTargetRow = -1;
-    if (m_pListImages && m_pListImages->BeginDrag(image, CPoint(8, 8))) {
-        CPoint screen = point;
-        ClientToScreen(&screen);
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    // The program's drag image, over the desktop.
+    if (CZEVAApp* app = GetZEVAApp(); app && m_pListImages)
+        app->BeginDragImage(m_pListImages.get(), image, CPoint(8, 8), nullptr, screen);
+    else if (m_pListImages && m_pListImages->BeginDrag(image, CPoint(8, 8)))
         CImageList::DragEnter(nullptr, screen);
-    }
     SetCapture();
     return TRUE;
 }
@@ -788,8 +790,12 @@ void CPortfoliosView::CancelRowDrag()
     if (!m_bDragging) return;
     if (m_nDropTargetRow >= 0 && m_List.GetSafeHwnd())
         m_List.SetItemState(m_nDropTargetRow, 0, LVIS_DROPHILITED);
-    CImageList::DragLeave(nullptr);
-    CImageList::EndDrag();
+    if (CZEVAApp* app = GetZEVAApp()) {
+        app->EndDragImage();
+    } else {
+        CImageList::DragLeave(nullptr);
+        CImageList::EndDrag();
+    }
     m_bDragging = FALSE;
     m_nDragSourceRow = -1;
     m_nDropTargetRow = -1;

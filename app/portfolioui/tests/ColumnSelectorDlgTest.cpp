@@ -326,4 +326,43 @@ TEST_F(CustomViews, TheDialogCannotShrinkBelowItsFirstSizeAndKeepsItsPlace)
     EXPECT_EQ(placement.size(), 44u);
 }
 
+TEST_F(CustomViews, AMouseDragFromOneListToTheOtherAddsAndRemoves)
+{
+    MakeView();
+    RunSelector(m_view->GetColumnLayout(), kDefaultColumnSetName, [&](CColumnSelectorDlg& d) {
+        // Press on a row of one list, move over a row of the other, release.
+        const auto drag = [&d](int fromList, int row, int toList, int onRow) {
+            CListCtrlExt& from = d.GetList(fromList);
+            for (int i = 0; i < from.GetItemCount(); ++i)
+                from.SetItemState(i, i == row ? LVIS_SELECTED : 0, LVIS_SELECTED);
+            NMLISTVIEW begin{};
+            begin.hdr.hwndFrom = from.GetSafeHwnd();
+            begin.hdr.idFrom = static_cast<UINT_PTR>(from.GetDlgCtrlID());
+            begin.hdr.code = LVN_BEGINDRAG;
+            begin.iItem = row;
+            d.SendMessage(WM_NOTIFY, begin.hdr.idFrom, reinterpret_cast<LPARAM>(&begin));
+            CListCtrlExt& to = d.GetList(toList);
+            CRect item;
+            ASSERT_TRUE(to.GetItemRect(onRow, &item, LVIR_BOUNDS));
+            CPoint at = item.CenterPoint();
+            to.ClientToScreen(&at);
+            d.ScreenToClient(&at);
+            d.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+            d.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        };
+        CListCtrlExt& pool = d.GetList(CColumnSelectorDlg::kAvailable);
+        const int id = static_cast<int>(pool.GetItemData(3));
+        drag(CColumnSelectorDlg::kAvailable, 3, CColumnSelectorDlg::kShowing, 1);
+        std::vector<int> shown = d.GetListIds(CColumnSelectorDlg::kShowing);
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_EQ(shown[1], id);
+        EXPECT_NE(::GetCapture(), d.GetSafeHwnd());
+
+        drag(CColumnSelectorDlg::kShowing, 1, CColumnSelectorDlg::kAvailable, 0);
+        EXPECT_EQ(d.GetListIds(CColumnSelectorDlg::kAvailable).back(), id);
+        EXPECT_EQ(d.GetListIds(CColumnSelectorDlg::kShowing).size(), shown.size() - 1);
+        d.EndDialog(IDCANCEL);
+    });
+}
+
 } // namespace
