@@ -113,6 +113,10 @@ BOOL CPortfoliosView::RunListCommand(UINT id)
     case ID_PV_ADDGROUP: AddGroup(); return TRUE;
     case ID_PV_CUSTOMIZE: CustomizeViews(); return TRUE;
     case ID_PV_TICKER: ToggleStockTicker(); return TRUE;
+    case ID_PV_OPENUNREADNEWS:
+        // Once: a second request while the links open is dropped.
+        if (!m_bOpeningUnreadNews.load()) OpenUnreadNews();
+        return TRUE;
     default: return RequestGraphWindows(id);
     }
 }

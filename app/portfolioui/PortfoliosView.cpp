@@ -140,6 +140,7 @@ ON_COMMAND_RANGE(ID_PV_GROUPADVGRAPHS, ID_PV_GROUPTECHCHARTS, &CPortfoliosView::
 ON_COMMAND_RANGE(ID_PV_LASTSALE, ID_PV_LEVELIIGRAPH, &CPortfoliosView::OnListCommand)
 ON_COMMAND_RANGE(ID_PV_TECHCHART, ID_PV_TECHCHART, &CPortfoliosView::OnListCommand)
 ON_COMMAND_RANGE(ID_PV_TICKER, ID_PV_TICKER, &CPortfoliosView::OnListCommand)
+ON_COMMAND_RANGE(ID_PV_OPENUNREADNEWS, ID_PV_OPENUNREADNEWS, &CPortfoliosView::OnListCommand)
 ON_COMMAND_RANGE(ID_PV_MOVETOGROUP, ID_PV_MOVETOGROUP + CPortfoliosView::kMaxMoveToGroups - 1,
                  &CPortfoliosView::OnListCommand)
 ON_NOTIFY(NM_CLICK, CPortfoliosView::kListId, &CPortfoliosView::OnListClick)

@@ -625,4 +625,16 @@ TEST_F(PortfolioCommands, TheEditorByIndexAndAChangedSymbolTellTheProgram)
     other.DestroyWindow();
 }
 
+TEST_F(PortfolioCommands, OpenAllUnreadNewsAsksOnceAndNoOpensNothing)
+{
+    Build({{"A"}});
+    CZEVAPortfolioInvestment* a = m_view->FindSymbolInvestment("A");
+    a->LatestNews.m_Link = "https://news.example/a";
+    m_answer = IDNO;
+    Command(ID_PV_OPENUNREADNEWS);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_NE(m_messages[0].find("unread news"), std::string::npos);
+    EXPECT_EQ(a->LatestNews.m_Flag, 0);
+}
+
 } // namespace
