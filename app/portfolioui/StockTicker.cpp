@@ -21,7 +21,6 @@ constexpr LPCSTR kTickerClass = "CStockTickerWnd";
 BOOL g_bTickerClassRegistered = FALSE;
 std::atomic<int> g_bMenuJustClosed{0};
 constexpr int kMenuKeyOffset = 5;
-constexpr int kFrameInset = 6;
 constexpr int kSpinRange = 250;
 
 } // namespace
@@ -301,7 +300,11 @@ BOOL CStockTickerDlg::Create(CWnd* parent)
     CRect window;
     GetWindowRect(&window);
     if (!m_bSizeKnown) {
-        m_LastClient = CSize(window.Width() - kFrameInset, window.Height() - kFrameInset);
+        // The client size itself: the frame's border here is not the 3 pixels a side that
+        // window - 6 assumes, and a wrong start would shift the strip and the spin at the first size.
+        CRect client;
+        GetClientRect(&client);
+        m_LastClient = client.Size();
         m_bSizeKnown = TRUE;
     }
     RestoreWindowPlacement(this, "LastPos", window, CStockTickerWnd::kSection, -1);

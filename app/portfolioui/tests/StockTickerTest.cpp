@@ -401,4 +401,21 @@ TEST_F(StockTicker, AnImportThreadsAdditionReachesTheViewsTicker)
     EXPECT_EQ(strip.GetInvestments().size(), 2u);
 }
 
+TEST_F(StockTicker, WideningTheFrameWidensTheStripAndMovesTheSpin)
+{
+    MakeTicker();
+    CRect strip, spin, frame;
+    Ticker().GetWindowRect(&strip);
+    m_ticker->GetSpin().GetWindowRect(&spin);
+    m_ticker->GetWindowRect(&frame);
+    m_ticker->SetWindowPos(nullptr, 0, 0, frame.Width() + 60, frame.Height(), SWP_NOMOVE | SWP_NOZORDER);
+    CRect strip2, spin2;
+    Ticker().GetWindowRect(&strip2);
+    m_ticker->GetSpin().GetWindowRect(&spin2);
+    EXPECT_EQ(strip2.Width(), strip.Width() + 60);
+    EXPECT_EQ(strip2.Height(), strip.Height());
+    EXPECT_EQ(spin2.left - frame.left, spin.left - frame.left + 60);
+    EXPECT_EQ(spin2.Width(), spin.Width());
+}
+
 } // namespace
