@@ -149,6 +149,18 @@ BOOL CColumnSetup::IsValidSetName(const CString& name)
     return TRUE;
 }
 
+BOOL CColumnSetup::DeleteSet(const CString& name) const
+{
+    if (!IsValidSetName(name) || m_strBaseKey.IsEmpty() || m_strSetsKey.IsEmpty()) return FALSE;
+    HKEY sets = nullptr;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, m_strBaseKey + m_strSetsKey, 0, KEY_READ | KEY_WRITE, &sets) !=
+        ERROR_SUCCESS)
+        return FALSE;
+    const BOOL deleted = RegDeleteTree(sets, name) == ERROR_SUCCESS;
+    RegCloseKey(sets);
+    return deleted;
+}
+
 CString CColumnSetup::SetKey(const CString& setName) const
 {
     return setName.IsEmpty() ? m_strValueKey : m_strSetsKey + setName;

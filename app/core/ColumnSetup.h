@@ -60,6 +60,9 @@ public:
 
     // A set name names one subkey of the sets key: not empty, no '\', no control character.
     static BOOL IsValidSetName(const CString& name);
+    // Removes the named set's key with all its subkeys; FALSE for a name IsValidSetName refuses,
+    // without keys, or when the sets key cannot be opened for writing or holds no such set.
+    BOOL DeleteSet(const CString& name) const;
 
     int GetColumnCount() const { return m_nColumnCount; }
     int GetStoredVersion() const { return m_nStoredVersion; }

@@ -656,7 +656,13 @@ void CPortfoliosView::UpdateCommandStates()
     CPortfolioGroup* group = nullptr;
     CZEVAPortfolioInvestment* investment = nullptr;
     int totals = 0;
-    if (row < 0 || !m_pPortfolio->GetRowItem(row, &group, &investment, &totals) || totals) return;
+    if (row < 0 || !m_pPortfolio->GetRowItem(row, &group, &investment, &totals)) return;
+    // A collapsed group's row reads as its totals; it is the group's row.
+    if (m_pPortfolio->IsGroupRow(row)) {
+        investment = nullptr;
+        totals = 0;
+    }
+    if (totals) return;
     m_CommandEnabled[1] = 1;
     if (investment) {
         m_CommandEnabled[0] = IsAnySystemTraining() ? 0 : 1;
@@ -733,11 +739,13 @@ BOOL CPortfoliosView::BeginRowDrag(int row, CPoint point)
     m_bDragging = TRUE;
     m_nDragSourceRow = row;
     m_nDropTargetRow = -1;
-    if (m_pListImages && m_pListImages->BeginDrag(image, CPoint(8, 8))) {
-        CPoint screen = point;
-        ClientToScreen(&screen);
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    // The program's drag image, over the desktop.
+    if (CZEVAApp* app = GetZEVAApp(); app && m_pListImages)
+        app->BeginDragImage(m_pListImages.get(), image, CPoint(8, 8), nullptr, screen);
+    else if (m_pListImages && m_pListImages->BeginDrag(image, CPoint(8, 8)))
         CImageList::DragEnter(nullptr, screen);
-    }
     SetCapture();
     return TRUE;
 }
@@ -782,8 +790,12 @@ void CPortfoliosView::CancelRowDrag()
     if (!m_bDragging) return;
     if (m_nDropTargetRow >= 0 && m_List.GetSafeHwnd())
         m_List.SetItemState(m_nDropTargetRow, 0, LVIS_DROPHILITED);
-    CImageList::DragLeave(nullptr);
-    CImageList::EndDrag();
+    if (CZEVAApp* app = GetZEVAApp()) {
+        app->EndDragImage();
+    } else {
+        CImageList::DragLeave(nullptr);
+        CImageList::EndDrag();
+    }
     m_bDragging = FALSE;
     m_nDragSourceRow = -1;
     m_nDropTargetRow = -1;
@@ -799,10 +811,15 @@ void CPortfoliosView::OnMouseMove(UINT nFlags, CPoint point)
     CQXDialog::OnMouseMove(nFlags, point);
 }
 
-// The drop is the other half's; here the drag only ends.
-void CPortfoliosView::OnLButtonUp(UINT, CPoint)
+void CPortfoliosView::OnLButtonUp(UINT nFlags, CPoint point)
 {
-    CancelRowDrag();
+    if (!m_bDragging) return CQXDialog::OnLButtonUp(nFlags, point);
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    CRect listRect;
+    m_List.GetWindowRect(&listRect);
+    DropDraggedRow(listRect.PtInRect(screen));
+    CQXDialog::OnLButtonUp(nFlags, point);
 }
 
 // ---- prediction files, quotes, news and the header -------------------------------------------------

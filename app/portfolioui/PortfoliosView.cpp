@@ -4,8 +4,11 @@
 
 #include "app/core/ZEVAApp.h"
 #include "app/core/ZEVADoc.h"
+#include "app/portfolioui/ColumnSelectorDlg.h"
 #include "app/portfolioui/PortfolioExport.h"
+#include "app/portfolioui/PortfolioGroupEditor.h"
 #include "app/portfolioui/PortfolioUIResource.h"
+#include "app/portfolioui/StockTicker.h"
 #include "app/portfolioui/ViewLauncher.h"
 #include "foundation/net/OnlineChecks.h"
 #include "foundation/programs/TViewRequest.h"
@@ -20,6 +23,7 @@
 #include "platform/module/Profile.h"
 #include "portfolio/Portfolio.h"
 #include "portfolio/PortfolioFile.h"
+#include "portfolio/PortfolioGroup.h"
 #include "portfolio/PortfolioWebLinks.h"
 #include "portfolio/ProgMngrInvestmentAdapter.h"
 #include "uilib/QXMessageBox.h"
@@ -124,6 +128,27 @@ ON_MESSAGE(UM_APPCLOSING, &CPortfoliosView::OnPortfolioClosing)
 ON_MESSAGE(UM_EDITINVESTMENT, &CPortfoliosView::OnEditInvestment)
 ON_MESSAGE(UM_OPENINVESTMENTEDITOR, &CPortfoliosView::OnEditInvestmentAlerts)
 ON_MESSAGE(UM_EDITTRADES, &CPortfoliosView::OnEditInvestmentTrades)
+ON_COMMAND_RANGE(ID_PV_ADDGROUP, ID_PV_ADDGROUP, &CPortfoliosView::OnListCommand)
+ON_COMMAND_RANGE(ID_PV_CUSTOMIZE, ID_PV_CUSTOMIZE, &CPortfoliosView::OnListCommand)
+ON_COMMAND_RANGE(ID_PV_DELETE, ID_PV_DELETE, &CPortfoliosView::OnListCommand)
+ON_COMMAND_RANGE(ID_PV_EDIT, ID_PV_EDIT, &CPortfoliosView::OnListCommand)
+ON_COMMAND_RANGE(ID_PV_EDITITEM, ID_PV_EDITITEM, &CPortfoliosView::OnListCommand)
+ON_COMMAND_RANGE(ID_PV_MOVEDOWN, ID_PV_MOVEUP, &CPortfoliosView::OnListCommand)
+ON_COMMAND_RANGE(ID_PV_SELECTINVESTMENT, ID_PV_ADVGRAPH, &CPortfoliosView::OnListCommand)
+ON_COMMAND_RANGE(ID_PV_MONEYFLOW, ID_PV_MONEYFLOW, &CPortfoliosView::OnListCommand)
+ON_COMMAND_RANGE(ID_PV_GROUPADVGRAPHS, ID_PV_GROUPTECHCHARTS, &CPortfoliosView::OnListCommand)
+ON_COMMAND_RANGE(ID_PV_LASTSALE, ID_PV_LEVELIIGRAPH, &CPortfoliosView::OnListCommand)
+ON_COMMAND_RANGE(ID_PV_TECHCHART, ID_PV_TECHCHART, &CPortfoliosView::OnListCommand)
+ON_COMMAND_RANGE(ID_PV_TICKER, ID_PV_TICKER, &CPortfoliosView::OnListCommand)
+ON_COMMAND_RANGE(ID_PV_OPENUNREADNEWS, ID_PV_OPENUNREADNEWS, &CPortfoliosView::OnListCommand)
+ON_COMMAND_RANGE(ID_PV_MOVETOGROUP, ID_PV_MOVETOGROUP + CPortfoliosView::kMaxMoveToGroups - 1,
+                 &CPortfoliosView::OnListCommand)
+ON_NOTIFY(NM_CLICK, CPortfoliosView::kListId, &CPortfoliosView::OnListClick)
+ON_NOTIFY(NM_DBLCLK, CPortfoliosView::kListId, &CPortfoliosView::OnListDblClick)
+ON_CONTROL(CBN_SELCHANGE, CPortfoliosView::kComboId, &CPortfoliosView::OnViewsBoxChanged)
+ON_MESSAGE(UM_LISTCOLUMNCLICK, &CPortfoliosView::OnListHeaderClick)
+ON_MESSAGE(UM_ADVGRAPHOPTION, &CPortfoliosView::OnAdvGraphOption)
+ON_MESSAGE(UM_PLACEORDER, &CPortfoliosView::OnPlaceOrderMessage)
 END_MESSAGE_MAP()
 
 CPortfoliosView::CPortfoliosView(CZEVAProgMngr* programManager)
@@ -149,6 +174,7 @@ CPortfoliosView::CPortfoliosView(CZEVAProgMngr* programManager)
     m_NewsQueue.CreateSignalEvent("CPortfoliosView News Lock");
     StartWorkers();
     InstallWindowRunners();
+    InstallCommandRunners();
 }
 
 CPortfoliosView::~CPortfoliosView()

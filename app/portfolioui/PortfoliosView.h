@@ -33,6 +33,9 @@
 class CCOMContainer;
 class CPortfolio;
 class CMenuExt;
+class CColumnSelectorDlg;
+class CPortfolioGroupEditor;
+class CStockTickerDlg;
 class CPortfolioViewExport;
 class CPortfolioWebLinks;
 struct TPredictionFileRequest;
@@ -122,6 +125,80 @@ public:
     // ticker's symbols.
     void RefreshList();
     BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    // ---- the list commands ----
+    static constexpr LPCSTR kDeleteDataFilesText = "Delete associated data files also?";
+    static constexpr LPCSTR kDeleteTransactionsText =
+        "This investment contains transactions.\nDelete anyway?";
+    static constexpr LPCSTR kSortCautionText =
+        "Use with Caution!\nSorting your Portfolio file will also\nchange the training order.";
+    static constexpr LPCSTR kAddZEVAFilesText = "Add ZEVA Files";
+    static constexpr LPCSTR kInitialQuotesText =
+        "Note: Increasing initial quotes over default\nwill use more system resources to run.\n\nIf "
+        "decreasing initial quotes, all currently\nopen Adv Graphs will not take this into effect\nuntil you "
+        "close and reopen them.";
+    static constexpr LPCSTR kEditViewsEntry = "Edit Views...";
+    static constexpr UINT_PTR kSelectInvestmentTimer = 55;
+    // The first selected row; -1 without a selection.
+    int GetSelectedRow() const;
+    // Runs one of the list's row commands; FALSE for a command that is not one.
+    BOOL RunListCommand(UINT id);
+    void DeleteSelectedRow();
+    void MoveSelectedRow(int step);
+    void MoveContextRowToGroup(int group);
+    // Group rows go to the group move, every other row to the investment move; both queue.
+    void MoveRow(int from, int to);
+    // The end of a row drag: the dragged row moves to the drop row when both are known.
+    BOOL DropDraggedRow(BOOL overList);
+    // Queues the sort by a column kind (with the caution shown); FALSE when that column does not sort.
+    BOOL SortByColumn(int kind);
+    void ClickCell(int row, int kind);
+    void DoubleClickCell(int row, int kind);
+    void SelectInvestmentCommand();
+    INT_PTR EditSelectedRow();
+    // The editor on a page; when the portfolio's symbols changed, the program hears of it.
+    INT_PTR EditInvestmentChecked(CZEVAPortfolioInvestment* investment, int page);
+    void AfterPortfolioChange();
+    void AddGroup();
+    void ShowAdvGraphs();
+    LRESULT OnAdvGraphOption(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPlaceOrderMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnListHeaderClick(WPARAM wParam, LPARAM lParam);
+    int GetSortDirection() const { return m_nSortDescending; }
+    void SetNewPortfolioMode(BOOL on) { m_bNewPortfolioMode = on; }
+    // What the commands open, unless a caller puts its own in: the group editor's run, the
+    // investment editor (investment, page), Add ZEVA File, the news link and the column selector.
+    void SetGroupEditorRunner(std::function<INT_PTR(CPortfolioGroupEditor&)> runner)
+    {
+        m_GroupEditorRunner = std::move(runner);
+    }
+    void SetItemEditor(std::function<INT_PTR(CZEVAPortfolioInvestment*, int)> editor)
+    {
+        m_ItemEditor = std::move(editor);
+    }
+    void SetAddZEVAFileRunner(std::function<void()> runner) { m_AddZEVAFileRunner = std::move(runner); }
+    void SetNewsLinkOpener(std::function<BOOL(const CString&)> opener)
+    {
+        m_NewsLinkOpener = std::move(opener);
+    }
+    void SetColumnSelectorRunner(std::function<INT_PTR(CColumnSelectorDlg&)> runner)
+    {
+        m_ColumnSelectorRunner = std::move(runner);
+    }
+
+    // ---- custom views ----
+    void FillViewsBox();
+    void OnViewSelected();
+    // TRUE after OK.
+    BOOL CustomizeViews();
+
+    // ---- the stock ticker ----
+    // Opens the ticker over the portfolio, or closes the open one.
+    void ToggleStockTicker();
+    CStockTickerDlg* GetStockTicker() const { return m_pStockTicker.get(); }
+    // The portfolio's new symbols into an open ticker; from any thread (the symbol imports' end),
+    // the change reaches the ticker on its own thread.
+    void AddPortfolioToTicker();
 
     // ---- deferred list actions ----
     // The action of a code 0 to 11; a code without one is dropped when its turn comes.
@@ -477,6 +554,10 @@ protected:
     afx_msg LRESULT OnEditInvestment(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnEditInvestmentAlerts(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnEditInvestmentTrades(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnListCommand(UINT id);
+    afx_msg void OnListClick(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnListDblClick(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnViewsBoxChanged() { OnViewSelected(); }
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -659,6 +740,47 @@ private:
     int m_nDragSourceRow = -1;
     int m_nDropTargetRow = -1;
     CSnapshotPopup m_SnapshotPopup;
+    // The list commands' state: the row to delete and its files' choice, the move, the sort and
+    // the advanced graph rows, the group Add Group made and the file Select Investment opened.
+    struct TMove {
+        int From = -1;
+        int To = -1;
+        int Group = -1;
+        int Index = -1;
+    };
+    TMove m_Move;
+    int m_nDeleteRow = -1;
+    BOOL m_bDeleteDataFiles = FALSE;
+    int m_nPendingSortColumn = -1;
+    int m_nLastSortColumn = -1;
+    int m_nSortDescending = 0;
+    int m_nAdvGraphRow = -1;
+    BOOL m_bAdvGraphGroup = FALSE;
+    std::unique_ptr<CPortfolioGroup> m_pNewGroup;
+    CString m_strLastOpenedFile;
+    std::function<INT_PTR(CPortfolioGroupEditor&)> m_GroupEditorRunner;
+    std::function<INT_PTR(CZEVAPortfolioInvestment*, int)> m_ItemEditor;
+    std::function<void()> m_AddZEVAFileRunner;
+    std::function<BOOL(const CString&)> m_NewsLinkOpener;
+    std::function<INT_PTR(CColumnSelectorDlg&)> m_ColumnSelectorRunner;
+    std::unique_ptr<CStockTickerDlg> m_pStockTicker;
+    // Held while the ticker object is made or freed, and while another thread reaches it.
+    std::mutex m_TickerLock;
+    void InstallCommandRunners();
+    void ApplyDelete();
+    void ApplyAddGroup();
+    void ApplyGroupMove();
+    void ApplyInvestmentMove();
+    void ApplySort();
+    void MoveInvestment(int from, int to);
+    void MoveGroup(int from, int to);
+    BOOL RequestGraphWindows(UINT id);
+    void QueueGraphAction(int action, int row, BOOL group);
+    void FollowCurrentInvestment();
+    void OpenCurrentPredictionFile();
+    void SelectViewEntry();
+    // The ticker's list lets go of the portfolio's investments before they change.
+    void EmptyStockTicker();
     // The column id of a list column; -1 when none shows there.
     int GetKindOfListColumn(int column) const;
     // After a pop-up was built: a last price that arrived meanwhile refreshes the row.

@@ -45,21 +45,26 @@ INT_PTR CPortfoliosView::EditItem(CZEVAPortfolioInvestment* investment, int firs
     return editor.DoModal();
 }
 
-LRESULT CPortfoliosView::OnEditInvestment(WPARAM wParam, LPARAM)
+LRESULT CPortfoliosView::OnEditInvestment(WPARAM wParam, LPARAM lParam)
 {
-    EditItem(FindByHandle(m_pPortfolio, wParam), kGeneralPageCode);
+    // Without an investment, lParam is its overall index.
+    CZEVAPortfolioInvestment* investment = wParam ? FindByHandle(m_pPortfolio, wParam)
+                                           : m_pPortfolio
+                                               ? m_pPortfolio->GetInvestmentAt(static_cast<int>(lParam))
+                                               : nullptr;
+    EditInvestmentChecked(investment, kGeneralPageCode);
     return 0;
 }
 
 LRESULT CPortfoliosView::OnEditInvestmentAlerts(WPARAM wParam, LPARAM)
 {
-    EditItem(FindByHandle(m_pPortfolio, wParam), kAlertsPageCode);
+    EditInvestmentChecked(FindByHandle(m_pPortfolio, wParam), kAlertsPageCode);
     return 0;
 }
 
 LRESULT CPortfoliosView::OnEditInvestmentTrades(WPARAM wParam, LPARAM)
 {
-    EditItem(FindByHandle(m_pPortfolio, wParam), kTransactionsPageCode);
+    EditInvestmentChecked(FindByHandle(m_pPortfolio, wParam), kTransactionsPageCode);
     return 0;
 }
 

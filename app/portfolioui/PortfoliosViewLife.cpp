@@ -5,6 +5,7 @@
 
 #include "app/core/ZEVAApp.h"
 #include "app/portfolioui/PortfoliosView.h"
+#include "app/portfolioui/StockTicker.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/COMContainer.h"
 #include "interfaces/ITickerbook.h"
@@ -214,6 +215,10 @@ void CPortfoliosView::OnTimer(UINT_PTR id)
         if (m_InvestmentUpdate) m_InvestmentUpdate();
         ScheduleBarTimer();
         return;
+    case kSelectInvestmentTimer:
+        KillTimer(kSelectInvestmentTimer);
+        SelectInvestmentCommand();
+        return;
     case kAutoTileTimer:
         KillTimer(kAutoTileTimer);
         if (m_bAutoTileSuspended) m_bAutoTileAdvGraphs = 1;
@@ -246,6 +251,10 @@ void CPortfoliosView::RefreshList()
     SetListItemCount(m_pPortfolio ? m_pPortfolio->GetListRowCount() : 0, FALSE);
     if (m_pLauncher && m_nShowState == kShowNormal) ApplyLauncherRule();
     UpdateCommandStates();
+    if (m_pStockTicker) {
+        EmptyStockTicker();
+        m_pStockTicker->GetTicker().AddPortfolio(m_pPortfolio);
+    }
 }
 
 void CPortfoliosView::CloseGraphWindowsForChange()
@@ -265,6 +274,7 @@ void CPortfoliosView::CloseGraphWindowsForChange()
 
 LRESULT CPortfoliosView::OnPortfolioLoading(WPARAM, LPARAM)
 {
+    EmptyStockTicker();
     if (m_pPortfolio) m_pPortfolio->StopStreaming();
     SetActionsPending(TRUE);
     for (int wait = 0; wait < kLoadingWaits && m_bApplyingQuote.load(); ++wait)
@@ -297,6 +307,7 @@ LRESULT CPortfoliosView::OnPortfolioOpened(WPARAM, LPARAM)
 
 LRESULT CPortfoliosView::OnPortfolioClosing(WPARAM, LPARAM)
 {
+    EmptyStockTicker();
     if (m_pPortfolio && m_pPortfolio->UpdateAlertFlags()) MarkModified();
     CloseGraphWindowsForChange();
     const BOOL stopped = StopWorkerThreads(kClosingWaitMs);

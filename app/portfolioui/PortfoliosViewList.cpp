@@ -6,6 +6,7 @@
 #include "app/portfolioui/PortfolioExport.h"
 #include "app/portfolioui/PortfolioUIResource.h"
 #include "app/portfolioui/PortfoliosView.h"
+#include "app/portfolioui/StockTicker.h"
 #include "app/portfolioui/ViewLauncher.h"
 #include "foundation/programs/TViewRequest.h"
 #include "foundation/programs/ZEVAProgMngr.h"
@@ -123,13 +124,11 @@ BOOL CPortfoliosView::OnInitDialog()
     if (static_cast<int>(GetProfileInt(kViewKey, "ColSetupVer", 0)) < kColumnSetupVersion)
         m_ColumnLayout.AddInsertedColumns(kInsertedColumns, 2, FALSE);
     CreateListFonts();
-    if (GetProfileInt(kSettingsKey, "DVsCreated", 0) != 1) CreateDefaultColumnSets();
-    m_ColumnLayout.FillSetComboBox(&m_Combo, FALSE);
+    FillViewsBox();
     // A last view that is no longer stored is forgotten: the current layout stays.
     m_strColumnSet = GetProfileString(kViewKey, "LastCustView", "");
-    const int selected = m_strColumnSet.IsEmpty() ? -1 : m_Combo.FindStringExact(-1, m_strColumnSet);
-    if (selected < 0) m_strColumnSet.Empty();
-    m_Combo.SetCurSel(selected);
+    SelectViewEntry();
+    if (m_Combo.GetCurSel() < 0) m_strColumnSet.Empty();
     InstallColumnSet(CString(), CString(), m_strColumnSet);
     CreateListImages();
     m_List.SetEmptyText(kEmptyListText);
@@ -617,9 +616,12 @@ LRESULT CPortfoliosView::OnPortfolioFileChanged(WPARAM wParam, LPARAM lParam)
     const CString path = app ? app->GetPortfolioFilePath() : CString();
     if (path.IsEmpty()) return 0;
     m_pPortfolio->UpdateAlertFlags();
+    // The reload replaces every investment the ticker shows.
+    EmptyStockTicker();
     LoadPortfolioFile(path, *m_pPortfolio);
     if (app) app->SetPortfolioModified(FALSE);
     SetListItemCount(m_pPortfolio->GetListRowCount(), TRUE);
+    if (m_pStockTicker) m_pStockTicker->GetTicker().AddPortfolio(m_pPortfolio);
     return 0;
 }
 
@@ -674,6 +676,11 @@ LRESULT CPortfoliosView::OnRefreshTradeSystem(WPARAM, LPARAM)
 
 LRESULT CPortfoliosView::OnTickerClosed(WPARAM, LPARAM)
 {
+    // Posted from the ticker's destruction; a ticker made again meanwhile stays.
+    if (m_pStockTicker && !m_pStockTicker->GetSafeHwnd()) {
+        std::lock_guard<std::mutex> lock(m_TickerLock);
+        m_pStockTicker.reset();
+    }
     return 0;
 }
 

@@ -86,6 +86,7 @@
 #include "tools/showcase/ShowcaseResource.h"
 #include "tools/showcase/SnapshotsPage.h"
 #include "tools/showcase/SolutionDataPage.h"
+#include "tools/showcase/StockTickerPage.h"
 #include "tools/showcase/SummationViewsPage.h"
 #include "tools/showcase/TechChartPage.h"
 #include "tools/showcase/TechChartToolPage.h"
@@ -630,6 +631,7 @@ int main(int argc, char** argv)
         WritePortfolioCommandsPage(SiblingPath(out, "-portfolio-commands"),
                                    SiblingPath(out, "-portfolio-commands-import"), fromScreen, verify);
     const bool launchPanel = WriteLaunchPanelPage(SiblingPath(out, "-launch-panel"), fromScreen, verify);
+    const bool stockTicker = WriteStockTickerPage(SiblingPath(out, "-stock-ticker"), fromScreen, verify);
     const bool wizardPages = WriteWizardPagesPage(SiblingPath(out, "-wizard-pages"), fromScreen, verify);
     const bool wizardTuning = WriteWizardTuningPage(SiblingPath(out, "-wizard-tuning"), fromScreen, verify);
     const bool portfolioOptions =
@@ -658,7 +660,7 @@ int main(int argc, char** argv)
                    solutionData && tradeSysPage && fileMenu && techChartUI && launchPanel && preScreener &&
                    analysisViews && investmentEditor && snapshots && fetchdeskView && techChartTool &&
                    wizardPages && portfolioOptions && weightsSurface && quickAnalysis && correlationTools &&
-                   summationPage && techChartDrawing && wizardTuning
+                   summationPage && techChartDrawing && wizardTuning && stockTicker
                ? 0
                : 1;
 }

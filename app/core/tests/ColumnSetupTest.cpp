@@ -467,4 +467,30 @@ TEST_F(ColumnSetup, SetNamesFillTheComboBoxWithoutDuplicates)
     combo.DestroyWindow();
 }
 
+TEST_F(ColumnSetup, DeleteSetRemovesOnlyThatSetWithItsSubkeys)
+{
+    CColumnSetup setup(3);
+    Keys(setup);
+    setup.Init(&m_list, 3);
+    ASSERT_TRUE(setup.Save("Gone", FALSE, FALSE));
+    ASSERT_TRUE(setup.Save("Kept", FALSE, FALSE));
+    ASSERT_TRUE(setup.Save(CString(), FALSE, FALSE));
+    PutNumber(std::string(kSets) + "\\Gone\\Widths", "0", 60);
+    std::map<std::string, std::string> before;
+    Dump(kView, before);
+
+    // Names that would address another key, or the current layout's own, touch nothing.
+    for (const char* name : {"", "a\\b", "\\", "..\\PortfolioView", "line\n"})
+        EXPECT_FALSE(setup.DeleteSet(name)) << name;
+    EXPECT_TRUE(KeyExists(std::string(kSets) + "\\Gone\\Widths"));
+
+    EXPECT_TRUE(setup.DeleteSet("Gone"));
+    EXPECT_FALSE(KeyExists(std::string(kSets) + "\\Gone"));
+    EXPECT_TRUE(KeyExists(std::string(kSets) + "\\Kept"));
+    std::map<std::string, std::string> after;
+    Dump(kView, after);
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(setup.DeleteSet("Gone"));
+}
+
 } // namespace

@@ -29,6 +29,7 @@
 #include "portfolio/PortfolioGroup.h"
 #include "portfolio/RealTimeWindows.h"
 #include "portfolio/tests/NullRealTimeWindows.h"
+#include "uilib/QXMessageBox.h"
 #include "uilib/testing/FakeQXControls.h"
 
 namespace pvtest {
@@ -55,6 +56,16 @@ public:
 private:
     comtest::ComScope m_com;
 };
+
+// For a modal hook: a message box keeps its text and ends with the answer; FALSE for another window.
+inline bool AnswerMessageBox(HWND window, std::vector<std::string>& texts, int answer)
+{
+    auto* box = dynamic_cast<CQXMessageBox*>(CWnd::FromHandlePermanent(window));
+    if (!box) return false;
+    texts.push_back(box->m_strMessage.str());
+    box->EndWithResult(answer);
+    return true;
+}
 
 inline void ResetStore()
 {
