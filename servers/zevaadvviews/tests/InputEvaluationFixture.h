@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "servers/zevaadvviews/tests/PredictionGraphFixture.h"
@@ -21,6 +22,7 @@ public:
     STDMETHODIMP AdvInputAnalysis(int, void* results, int mask) override
     {
         masks.push_back(mask);
+        if (onAnalysis) onAnalysis();
         if (failAnalysis || !results) return S_FALSE;
         int n = 0;
         get_InputSet(&n);
@@ -47,6 +49,7 @@ public:
     int inputs = 10;
     std::vector<double> analysis;
     std::vector<int> masks;
+    std::function<void()> onAnalysis;
     bool failAnalysis = false;
     bool doublePrecision = false;
 };
