@@ -15,6 +15,7 @@
 #include "servers/zevaadvviews/ViewEvaluateInputs.h"
 #include "servers/zevaadvviews/ViewNetsWeightsHistogram.h"
 #include "servers/zevaadvviews/ViewPredictionGraph.h"
+#include "servers/zevaadvviews/ViewVisualNet.h"
 #include "servers/zevaadvviews/ZEVAAdvViewsModule.h"
 #include "servers/zevaadvviews/ZEVAAdvViewsResource.h"
 #include "uilib/OwnedWindow.h"
@@ -113,6 +114,7 @@ CZEVAAdvViewsImp::CZEVAAdvViewsImp()
 {
     m_Factories[kAdvSlotPredictionGraph] = [] { return std::make_unique<CViewPredictionGraph>(); };
     m_Factories[kAdvSlotErrorCorrelation] = [] { return std::make_unique<CViewErrorCorrelation>(); };
+    m_Factories[kAdvSlotVisualNet] = [] { return std::make_unique<CViewVisualNet>(); };
     m_Factories[kAdvSlotEvaluateInputs] = [] { return std::make_unique<CViewEvaluateInputs>(); };
     m_Factories[kAdvSlotNetsWeights] = [] { return std::make_unique<CViewNetsWeightsHistogram>(); };
     m_Factories[kAdvSlotNetsWeights2D] = [] { return std::make_unique<CView2DNetsWeights>(); };
