@@ -103,6 +103,7 @@ BOOL CViewVisualNet::CreateView(const TAdvViewArgs& args)
 {
     if (IsViewCreated()) return TRUE;
     m_Drawing.Initialize(args.progMngr, args.container);
+    m_pManager = args.manager;
     if (!CreateDialogWindow(args.parent, args.viewArea, args.container, args.progMngr, nullptr)) return FALSE;
     m_Spin.Setup(&m_Solution, "%0.0f", 1.0, 2, 0.5);
     m_pZero = LoadLegendBitmap(IDB_VISUAL_NET_ZERO);
@@ -115,7 +116,8 @@ BOOL CViewVisualNet::CreateView(const TAdvViewArgs& args)
     ApplyColorScheme();
     ShowLegend();
     SetDrawingColors();
-    const int ratio = std::clamp(static_cast<int>(GetProfileInt(kAdvViewsSettings, kRatioEntry, 0)), 0, kRatioCount - 1);
+    const int ratio =
+        std::clamp(static_cast<int>(GetProfileInt(kAdvViewsSettings, kRatioEntry, 0)), 0, kRatioCount - 1);
     m_Drawing.m_dHScale = VisualNetScale(ratio);
     for (const char* text : kRatios)
         m_Ratio.AddString(text);
@@ -276,7 +278,8 @@ void CViewVisualNet::OnEvaluateBest()
 
 void CViewVisualNet::PostEvaluationRequest(int network)
 {
-    CWnd* owner = GetOwnerWnd();
+    // The manager passes the request on to the host.
+    CWnd* owner = m_pManager ? m_pManager : GetOwnerWnd();
     if (!owner || !owner->GetSafeHwnd()) return;
     auto request = std::make_unique<TViewRequest>();
     request->dwView = kEvaluateInputsViewId;

@@ -65,6 +65,7 @@ private:
     CStatic m_ZeroPicture, m_PositivePicture, m_NegativePicture;
     CVisualNetWnd m_Drawing;
     std::unique_ptr<CQXBitmap> m_pZero, m_pPositive, m_pNegative;
+    CWnd* m_pManager = nullptr;
     int m_nSolution = 0;
     int m_nInputs = 0, m_nHidden = 0, m_nOutputs = 0, m_nInputSet = 0;
     int m_nCountLoads = 0;

@@ -40,6 +40,7 @@ public:
         const std::vector<float>& w = layer == 1 ? layer1 : layer2;
         if (!count) return E_POINTER;
         if (!buffer) return *count = static_cast<int>(w.size()), S_OK;
+        if (onWeights && layer == 1) onWeights();
         const int n = std::min(*count, static_cast<int>(w.size()));
         std::copy_n(w.begin(), n, static_cast<float*>(buffer));
         *count = n;
@@ -50,6 +51,7 @@ public:
     std::vector<double> analysis;
     std::vector<int> masks;
     std::function<void()> onAnalysis;
+    std::function<void()> onWeights;
     bool failAnalysis = false;
     bool doublePrecision = false;
 };
