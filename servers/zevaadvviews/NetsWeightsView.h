@@ -90,6 +90,8 @@ protected:
     std::atomic<int> m_nShownSolution{-1};
     std::atomic<int> m_bTracking{0};
     std::atomic<int> m_bStopping{0};
+    // The worker's name in crash reports.
+    const char* m_pszWorkerTask = "ZEVAAdvViews.dll (Net's Weights Drawing Process)";
 
 private:
     static UINT Worker(LPVOID param);
