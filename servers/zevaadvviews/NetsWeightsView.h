@@ -1,4 +1,4 @@
-// CNetsWeightsView: what the 3D and 2D net weights views share. A spin picks the solution whose
+// CNetsWeightsView: what the weights views (histogram, 3D and 2D) share. A spin picks the solution whose
 // first hidden layer's weights are shown; "Track Current" follows the solution in training.
 // Requests go through the base's queue to one worker, which fetches the weights and draws them;
 // the worker ends under the same lock in which it finds the queue empty, so a request pushed
