@@ -288,4 +288,31 @@ TEST_F(ViewEvaluateInputsTest, ASpinChangeWhileTheWorkerRunsIsCarriedOutOnceAfte
     EXPECT_EQ(Column(1), (std::vector<std::string>{"60.000%  ", "20.000%  ", "20.000%  "}));
 }
 
+TEST_F(ViewEvaluateInputsTest, AHostRequestEvaluatesTheNamedSolutionOrTheBestOnes)
+{
+    CViewEvaluateInputs& v = Open();
+    const auto request = [&v](int network) {
+        TViewRequest r;
+        r.dwView = 0x40003;
+        r.nValue2 = network;
+        v.ShowViewInfo(r);
+        v.WaitForWorker();
+        PumpUntilIdle();
+    };
+    const int singles = v.GetSingleEvaluations();
+    request(0); // the solution shown already
+    EXPECT_EQ(v.GetSingleEvaluations(), singles);
+    request(2);
+    EXPECT_EQ(v.GetSingleEvaluations(), singles + 1);
+    EXPECT_EQ(v.GetCurrentSolution(), 2);
+    EXPECT_EQ(h.progMngr.GetSelectedSolution(), 2);
+    EXPECT_TRUE(v.IsRadioChecked(IDC_EVALINPUTS_SINGLE));
+    request(-1);
+    EXPECT_EQ(v.GetBestEvaluations(), 1);
+    EXPECT_TRUE(v.IsRadioChecked(IDC_EVALINPUTS_BEST));
+    // The best solutions of one input set are shown already.
+    request(-1);
+    EXPECT_EQ(v.GetBestEvaluations(), 1);
+}
+
 } // namespace
