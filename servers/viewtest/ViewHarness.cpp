@@ -87,8 +87,17 @@ void TestView::SetOptimizedTraining(BOOL value)
     CViewsBase::SetOptimizedTraining(value);
 }
 
+LRESULT HostWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != UM_SHOWVIEWREQUEST) return CWnd::WindowProc(message, wParam, lParam);
+    if (!mainView || !mainView->GetSafeHwnd() || !mainView->PostMessage(message, wParam, lParam))
+        delete reinterpret_cast<TViewRequest*>(wParam);
+    return 0;
+}
+
 ViewHarness::ViewHarness()
 {
+    parent.mainView = &mainView;
     progMngr.SetMainView(&mainView);
     progMngr.RegisterWindow(&portfolio, "CPortfolioStub");
     mainView.answers = {{1, 0}, {4, 1}};

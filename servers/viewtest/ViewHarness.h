@@ -79,6 +79,16 @@ private:
     CEvent m_Latch{FALSE, TRUE};
 };
 
+// The main program's view window, the parent of the docked views: the view requests posted to it
+// go on to the main view.
+class HostWindow : public CWnd {
+public:
+    CWnd* mainView = nullptr;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
 // One item of the navigation tree as the tests compare it.
 struct TreeItem {
     std::string text;
@@ -116,7 +126,7 @@ public:
     CZEVAProgMngr progMngr{5, 5, 5, 30, 3};
     MainView mainView;
     PortfolioStub portfolio;
-    CWnd parent;
+    HostWindow parent;
     CTreeCtrlExt tree;
     CWnd viewArea;
     CStaticExt message;

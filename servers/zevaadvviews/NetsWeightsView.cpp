@@ -144,8 +144,9 @@ void CNetsWeightsView::WaitForWorker()
 
 UINT CNetsWeightsView::Worker(LPVOID param)
 {
-    InstallExceptionTranslator("ZEVAAdvViews.dll (Net's Weights Drawing Process)");
-    static_cast<CNetsWeightsView*>(param)->RunRequests();
+    auto* view = static_cast<CNetsWeightsView*>(param);
+    InstallExceptionTranslator(view->m_pszWorkerTask);
+    view->RunRequests();
     return 0;
 }
 

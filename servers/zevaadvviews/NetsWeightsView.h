@@ -1,4 +1,4 @@
-// CNetsWeightsView: what the 3D and 2D net weights views share. A spin picks the solution whose
+// CNetsWeightsView: what the weights views (histogram, 3D and 2D) share. A spin picks the solution whose
 // first hidden layer's weights are shown; "Track Current" follows the solution in training.
 // Requests go through the base's queue to one worker, which fetches the weights and draws them;
 // the worker ends under the same lock in which it finds the queue empty, so a request pushed
@@ -90,6 +90,8 @@ protected:
     std::atomic<int> m_nShownSolution{-1};
     std::atomic<int> m_bTracking{0};
     std::atomic<int> m_bStopping{0};
+    // The worker's name in crash reports.
+    const char* m_pszWorkerTask = "ZEVAAdvViews.dll (Net's Weights Drawing Process)";
 
 private:
     static UINT Worker(LPVOID param);

@@ -12,8 +12,10 @@
 #include "servers/zevaadvviews/View2DNetsWeights.h"
 #include "servers/zevaadvviews/View3DNetsWeights.h"
 #include "servers/zevaadvviews/ViewErrorCorrelation.h"
+#include "servers/zevaadvviews/ViewEvaluateInputs.h"
 #include "servers/zevaadvviews/ViewNetsWeightsHistogram.h"
 #include "servers/zevaadvviews/ViewPredictionGraph.h"
+#include "servers/zevaadvviews/ViewVisualNet.h"
 #include "servers/zevaadvviews/ZEVAAdvViewsModule.h"
 #include "servers/zevaadvviews/ZEVAAdvViewsResource.h"
 #include "uilib/OwnedWindow.h"
@@ -112,6 +114,8 @@ CZEVAAdvViewsImp::CZEVAAdvViewsImp()
 {
     m_Factories[kAdvSlotPredictionGraph] = [] { return std::make_unique<CViewPredictionGraph>(); };
     m_Factories[kAdvSlotErrorCorrelation] = [] { return std::make_unique<CViewErrorCorrelation>(); };
+    m_Factories[kAdvSlotVisualNet] = [] { return std::make_unique<CViewVisualNet>(); };
+    m_Factories[kAdvSlotEvaluateInputs] = [] { return std::make_unique<CViewEvaluateInputs>(); };
     m_Factories[kAdvSlotNetsWeights] = [] { return std::make_unique<CViewNetsWeightsHistogram>(); };
     m_Factories[kAdvSlotNetsWeights2D] = [] { return std::make_unique<CView2DNetsWeights>(); };
     m_Factories[kAdvSlotNetsWeights3D] = [] { return std::make_unique<CView3DNetsWeights>(); };

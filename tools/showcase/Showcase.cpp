@@ -58,6 +58,7 @@
 #include "tools/showcase/GraphsPage.h"
 #include "tools/showcase/GroupSliderPage.h"
 #include "tools/showcase/IndicatorsPage.h"
+#include "tools/showcase/InputViewsPage.h"
 #include "tools/showcase/InvestmentEditorPage.h"
 #include "tools/showcase/InvestmentEditorPagesPage.h"
 #include "tools/showcase/LaunchPanelPage.h"
@@ -559,6 +560,7 @@ int main(int argc, char** argv)
     const bool toolsPage = WriteToolsPage(SiblingPath(out, "-tools"), fromScreen, verify);
     const bool advViewsPage = WriteAdvViewsPage(SiblingPath(out, "-advviews"), fromScreen, verify);
     const bool analysisViews = WriteAnalysisViewsPage(SiblingPath(out, "-analysisviews"), fromScreen, verify);
+    const bool inputViews = WriteInputViewsPage(SiblingPath(out, "-inputviews"), fromScreen, verify);
     const bool weightsSurface =
         WriteWeightsSurfacePage(SiblingPath(out, "-weightssurface"), fromScreen, verify);
     const bool predictionGraph = WritePredictionGraphPage(
@@ -660,7 +662,7 @@ int main(int argc, char** argv)
                    solutionData && tradeSysPage && fileMenu && techChartUI && launchPanel && preScreener &&
                    analysisViews && investmentEditor && snapshots && fetchdeskView && techChartTool &&
                    wizardPages && portfolioOptions && weightsSurface && quickAnalysis && correlationTools &&
-                   summationPage && techChartDrawing && wizardTuning && stockTicker
+                   summationPage && techChartDrawing && wizardTuning && stockTicker && inputViews
                ? 0
                : 1;
 }
