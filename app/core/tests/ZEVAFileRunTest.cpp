@@ -281,8 +281,8 @@ TEST_F(ZEVAFileRun, Stage)
         // shows the file's investment, and this file is in no portfolio.
         const struct {
             WORD group, index;
-        } views[] = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {5, 2},
-                     {3, 1}, {3, 2}, {3, 5}, {3, 6}, {3, 7}, {3, 8}, {3, 9}, {3, 10}};
+        } views[] = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {5, 2}, {3, 1},
+                     {3, 2}, {3, 3}, {3, 4}, {3, 5}, {3, 6}, {3, 7}, {3, 8}, {3, 9}, {3, 10}};
         for (const auto& v : views) {
             const size_t before = m_boxes.Count();
             view->GetViewHandler().SelectView(v.group, v.index, TRUE);
