@@ -10,4 +10,13 @@ public:
     // window opens.
     INT_PTR RunNewFileWizard(CZEVAProgMngr* programManager, TPredictionFileRequest* request, CWnd* parent,
                              CNewZEVAFileData& data) override;
+    INT_PTR RunStartTrainingDialog(CWnd* parent) override;
+    INT_PTR RunStartSignalTrainingDialog(CWnd* parent) override;
+    INT_PTR RunWhatsNextDialog(CWnd* parent) override;
+    INT_PTR RunGettingStartedDialog(CWnd* parent) override;
+    INT_PTR RunAboutDialog(CZEVAProgMngr* programManager, CWnd* parent) override;
+    INT_PTR RunSupportDialog(int mode, CZEVAProgMngr* programManager, CWnd* parent) override;
+    // TRUE when the user closed the dialog with "Restart ZEVA" checked.
+    BOOL RunProgramErrorDialog(const CString& report, const TEmailSettings* email,
+                               const CString& supportAddress, UINT flags, CWnd* parent) override;
 };

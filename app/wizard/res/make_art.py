@@ -49,12 +49,60 @@ def tree_images(x, y):
     return KEY
 
 
-def banner(x, y):
-    # A band that fades from the violet of the logo to white.
-    t = x / 399.0
-    return tuple(int(a + (255 - a) * t) for a in (94, 0, 104))
+def round_button(colour, letter_rows):
+    """A 22x22 round toolbar button with a letter drawn from rows of '#'."""
+    def px(x, y):
+        dx, dy = x - 10.5, y - 10.5
+        if dx * dx + dy * dy > 110:
+            return KEY
+        lx, ly = x - 7, y - 5
+        if 0 <= ly < len(letter_rows) and 0 <= lx < len(letter_rows[0]) and letter_rows[ly][lx] == "#":
+            return (255, 255, 255)
+        return colour
+    return px
+
+
+P = ["#####...", "##..##..", "##..##..", "#####...", "##......", "##......", "##......", "##......",
+     "##......", "##......", "##......", "##......"]
+T = ["########", "########", "...##...", "...##...", "...##...", "...##...", "...##...", "...##...",
+     "...##...", "...##...", "...##...", "...##..."]
+
+
+def warning(x, y):
+    # A red disc with a white bar and dot.
+    dx, dy = x - 15.5, y - 15.5
+    if dx * dx + dy * dy > 225:
+        return KEY
+    if 14 <= x < 18 and (6 <= y < 19 or 22 <= y < 26):
+        return (255, 255, 255)
+    return (200, 30, 30)
+
+
+def about(x, y):
+    # The violet square of the logo, larger, with a white frame.
+    if x < 2 or y < 2 or x >= 62 or y >= 62:
+        return (255, 255, 255)
+    return logo(8 + (x - 2) * 32 // 60, 8 + (y - 2) * 32 // 60)
+
+
+def toolbar(x, y):
+    # A strip of three buttons, the leftmost framed.
+    if y < 2 or y >= 26 or x >= 90:
+        return (240, 240, 240)
+    button = x // 30
+    inside = 3 <= x % 30 < 27
+    if not inside:
+        return (240, 240, 240)
+    if button == 0 and (x % 30 in (3, 26) or y in (2, 25)):
+        return (94, 0, 104)
+    return (180, 200, 230) if button == 0 else (210, 210, 210)
 
 
 bmp("wizard_logo.bmp", 48, 48, logo)
 bmp("wizard_tree.bmp", 34, 16, tree_images)
-bmp("error_banner.bmp", 400, 40, banner)
+bmp("training_start.bmp", 22, 22, round_button((30, 160, 60), P))
+bmp("training_stop.bmp", 22, 22, round_button((200, 30, 30), P))
+bmp("signal_training_stop.bmp", 22, 22, round_button((200, 30, 30), T))
+bmp("error_picture.bmp", 32, 32, warning)
+bmp("about_picture.bmp", 64, 64, about)
+bmp("getting_started.bmp", 92, 28, toolbar)
