@@ -47,7 +47,7 @@ CString CAboutDlg::RightsText()
     localtime_r(&now, &local);
     char year[16] = {};
     strftime(year, sizeof year, "%Y", &local);
-    return CString("Copyright (C) 1999-") + year + " Quarvex Technologies.  All rights reserved.";
+    return CString("All rights reserved.\nCopyright (C) Quarvex Technologies 1999-") + year;
 }
 
 BOOL CAboutDlg::OnInitDialog()
