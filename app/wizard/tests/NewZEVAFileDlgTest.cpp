@@ -6,8 +6,10 @@
 
 #include "app/wizard/NewZEVAFileBasicInfoView.h"
 #include "app/wizard/NewZEVAFileInstConfigView.h"
+#include "app/wizard/WizardCoreDialogs.h"
 #include "app/wizard/WizardResource.h"
 #include "app/wizard/tests/WizardPageKit.h"
+#include "interfaces/IGenetics.h"
 #include "interfaces/_DQXCheck.h"
 #include "interfaces/_DQXRadio.h"
 #include "platform/core/tests/HangGuard.h"
@@ -34,6 +36,28 @@ public:
     }
     BOOL fails = TRUE;
     int applied = 0;
+};
+
+// A factory that cannot make its objects: the engines of a new file cannot be made.
+class CRefusingFactory : public IClassFactory {
+public:
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override
+    {
+        if (iid != IID_IUnknown && iid != IID_IClassFactory) {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        *out = this;
+        return S_OK;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP CreateInstance(IUnknown*, REFIID, void** out) override
+    {
+        *out = nullptr;
+        return E_FAIL;
+    }
+    STDMETHODIMP LockServer(BOOL) override { return S_OK; }
 };
 
 class NewZEVAFileDlgTest : public WizardPageTest<CNewZEVAFileBasicInfoView> {
@@ -381,3 +405,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, NewZEVAFileDlgSaveTest,
                                            SaveCase{"SimpleNeverShown", 1, IDOK, false, -1, -3},
                                            SaveCase{"AdvancedOK", 0, IDOK, false, -1, -3}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NewZEVAFileDlgTest, TheSeamMakesTheEnginesFirstAndRunsTheWizardOverTheCallersRecord)
+{
+    CWizardCoreDialogs dialogs;
+    bool wizardOpened = false;
+    QxSetModalHook([&](HWND w) {
+        CWnd* window = CWnd::FromHandlePermanent(w);
+        if (auto* box = dynamic_cast<CQXMessageBox*>(window)) {
+            m_messages.push_back(box->m_strMessage);
+            box->EndWithResult(IDOK);
+        } else if (auto* d = dynamic_cast<CNewZEVAFileDlg*>(window)) {
+            wizardOpened = true;
+            EXPECT_EQ(&d->m_Data, &m_data);
+            TypeSymbol(*d, "IBM");
+            ClickFinish(*d);
+        }
+    });
+    EXPECT_EQ(dialogs.RunNewFileWizard(nullptr, nullptr, nullptr, m_data), IDOK);
+    EXPECT_TRUE(wizardOpened);
+    EXPECT_EQ(m_book->symbol, "IBM");
+    EXPECT_NE(m_data.InputIndicators, nullptr) << "the engines' indicator sets were taken";
+
+    // Engines that cannot be made: IDCANCEL, and no wizard opens.
+    wizardOpened = false;
+    CRefusingFactory refusing;
+    ASSERT_TRUE(SUCCEEDED(RegisterInprocFactory(CLSID_GeneticNN, &refusing)));
+    CNewZEVAFileData bare;
+    EXPECT_EQ(dialogs.RunNewFileWizard(nullptr, nullptr, nullptr, bare), IDCANCEL);
+    RevokeInprocFactory(CLSID_GeneticNN);
+    EXPECT_FALSE(wizardOpened);
+    QxSetModalHook({});
+}
