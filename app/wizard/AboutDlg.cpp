@@ -4,6 +4,7 @@
 
 #include "app/core/MainFrameResource.h"
 #include "app/core/ZEVAApp.h"
+#include "app/wizard/ProgramDialogText.h"
 #include "app/wizard/SystemInfoDlg.h"
 #include "app/wizard/WizardResource.h"
 #include "foundation/programs/ZEVAProgMngr.h"
@@ -17,15 +18,15 @@ constexpr LONG kVersionWeight = 900;
 
 } // namespace
 
-BEGIN_MESSAGE_MAP(CAboutDlg, CQXDialog)
-ON_MESSAGE(CAboutDlg::kShowSystemInfo, &CAboutDlg::OnShowSystemInfo)
+BEGIN_MESSAGE_MAP(CZEVAAboutDlg, CQXDialog)
+ON_MESSAGE(CZEVAAboutDlg::kShowSystemInfo, &CZEVAAboutDlg::OnShowSystemInfo)
 END_MESSAGE_MAP()
 
-CAboutDlg::CAboutDlg(CZEVAProgMngr* programManager, CWnd* parent)
+CZEVAAboutDlg::CZEVAAboutDlg(CZEVAProgMngr* programManager, CWnd* parent)
     : CQXDialog("CAboutDlg", IDD_ABOUT, parent, programManager, 0)
 {}
 
-void CAboutDlg::DoDataExchange(CDataExchange* pDX)
+void CZEVAAboutDlg::DoDataExchange(CDataExchange* pDX)
 {
     CQXDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_ABOUT_VERSION, m_Version);
@@ -34,13 +35,13 @@ void CAboutDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_ABOUT_COMPANY, m_Company);
 }
 
-CString CAboutDlg::VersionText()
+CString CZEVAAboutDlg::VersionText()
 {
     const CZEVAApp* app = GetZEVAApp();
     return "ZEVA\nVersion " + (app ? app->m_strVersion : CString());
 }
 
-CString CAboutDlg::RightsText()
+CString CZEVAAboutDlg::RightsText()
 {
     const time_t now = static_cast<time_t>(QxNow());
     tm local{};
@@ -50,7 +51,7 @@ CString CAboutDlg::RightsText()
     return CString("All rights reserved.\nCopyright (C) Quarvex Technologies 1999-") + year;
 }
 
-BOOL CAboutDlg::OnInitDialog()
+BOOL CZEVAAboutDlg::OnInitDialog()
 {
     CQXDialog::OnInitDialog();
     for (CQXStaticCtrl* text : {&m_Version, &m_Credit, &m_Rights, &m_Company})
@@ -65,11 +66,13 @@ BOOL CAboutDlg::OnInitDialog()
         m_Version.SetProperty(DISPID_QXSTATIC_FontWeight, VT_I4, kVersionWeight);
         m_Version.SetProperty(DISPID_FORECOLOR, VT_UI4, kVersionColor);
     }
+    for (CQXStaticCtrl* text : {&m_Credit, &m_Rights})
+        WrapStaticText(*text);
     m_Credit.ShowWindow(SW_HIDE);
     return TRUE;
 }
 
-BOOL CAboutDlg::PreTranslateMessage(MSG* pMsg)
+BOOL CZEVAAboutDlg::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_F8) {
         m_Credit.ShowWindow(SW_SHOW);
@@ -82,7 +85,7 @@ BOOL CAboutDlg::PreTranslateMessage(MSG* pMsg)
     return CQXDialog::PreTranslateMessage(pMsg);
 }
 
-LRESULT CAboutDlg::OnShowSystemInfo(WPARAM, LPARAM)
+LRESULT CZEVAAboutDlg::OnShowSystemInfo(WPARAM, LPARAM)
 {
     CSystemInfoDlg info(this);
     info.DoModal();

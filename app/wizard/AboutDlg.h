@@ -1,5 +1,5 @@
-// CAboutDlg: the program's version and the makers' rights notice; F8 shows the author's credit,
-// F2 the system information.
+// CZEVAAboutDlg: the main program's about box (the updater has a CAboutDlg of its own): the
+// version and the makers' rights notice; F8 shows the author's credit, F2 the system information.
 #pragma once
 
 #include "uilib/QXControlWrappers.h"
@@ -7,13 +7,13 @@
 
 class CZEVAProgMngr;
 
-class CAboutDlg : public CQXDialog {
+class CZEVAAboutDlg : public CQXDialog {
 public:
     // The dialog's own request for the system information, posted by F2; no other window gets it.
     static constexpr UINT kShowSystemInfo = 0x805B;
     static constexpr COLORREF kVersionColor = RGB(94, 0, 104);
 
-    explicit CAboutDlg(CZEVAProgMngr* programManager, CWnd* parent = nullptr);
+    explicit CZEVAAboutDlg(CZEVAProgMngr* programManager, CWnd* parent = nullptr);
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
     // "ZEVA", a line break, "Version " and the application's version.

@@ -1,5 +1,6 @@
 #include "app/wizard/GettingStartedDlg.h"
 
+#include "app/wizard/ProgramDialogText.h"
 #include "app/wizard/WizardResource.h"
 #include "uilib/QXMessageBox.h"
 
@@ -41,6 +42,8 @@ BOOL CGettingStartedDlg::OnInitDialog()
     m_StaticsOnFace.push_back(&m_Bottom);
     ApplyColorScheme();
     ApplyQXControlFaces(this);
+    WrapStaticText(m_Top);
+    WrapStaticText(m_Bottom);
     SetTimer(kReadTimer, kReadTimeMs, nullptr);
     return TRUE;
 }

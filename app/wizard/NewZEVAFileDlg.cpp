@@ -10,6 +10,7 @@
 #include "app/wizard/NewZEVAFilePSBaseMAView.h"
 #include "app/wizard/NewZEVAFilePSGeneticParamsView.h"
 #include "app/wizard/NewZEVAFilePSNetsParamsView.h"
+#include "app/wizard/ProgramDialogText.h"
 #include "app/wizard/WizardResource.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "interfaces/_DQXCheck.h"
@@ -104,7 +105,6 @@ BOOL CNewZEVAFileDlg::IsParentRow(int index)
 BEGIN_MESSAGE_MAP(CNewZEVAFileDlg, CQXDialog)
 ON_MESSAGE(UM_SETTINGCHANGED, &CNewZEVAFileDlg::OnSettingChanged)
 ON_NOTIFY(TVN_SELCHANGED, IDC_WIZARD_TREE, &CNewZEVAFileDlg::OnTreeSelChanged)
-ON_WM_PAINT()
 ON_WM_TIMER()
 END_MESSAGE_MAP()
 
@@ -197,6 +197,12 @@ BOOL CNewZEVAFileDlg::OnInitDialog()
     }
     if (CBitmap logo; logo.Attach(::LoadBitmap(AfxFindResourceHandle(), MAKEINTRESOURCE(IDB_NEW_FILE_LOGO))))
         m_Logo.SetBitmap(static_cast<HBITMAP>(logo.Detach()));
+    // The header band in the scheme's own colour, its title light on it.
+    for (CQXStaticCtrl* band : {&m_HeaderLeft, &m_Header, &m_HeaderRight})
+        FillStatic(*band, scheme.Base);
+    if (m_Header.GetSafeHwnd()) m_Header.SetProperty(DISPID_FORECOLOR, VT_UI4, scheme.Lightest);
+    WrapStaticText(m_Description);
+    WrapStaticText(m_TextPanel);
     m_TextPanel.ShowWindow(SW_HIDE);
 
     m_bSimpleInterface = GetProfileInt(wizardpage::kSetupDefaults, "SimpleInterface", 1) == 1;
@@ -387,10 +393,12 @@ LRESULT CNewZEVAFileDlg::OnSettingChanged(WPARAM code, LPARAM)
     return 0;
 }
 
-void CNewZEVAFileDlg::OnPaint()
+LRESULT CNewZEVAFileDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    Default();
-    SetTimer(kRepaintTimer, kRepaintDelay, nullptr);
+    const LRESULT result = CQXDialog::WindowProc(message, wParam, lParam);
+    // The radios repaint shortly after the dialog did, over whatever it drew.
+    if (message == WM_PAINT && m_hWnd) SetTimer(kRepaintTimer, kRepaintDelay, nullptr);
+    return result;
 }
 
 void CNewZEVAFileDlg::OnTimer(UINT_PTR id)

@@ -102,9 +102,9 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnSettingChanged(WPARAM code, LPARAM);
     afx_msg void OnTreeSelChanged(NMHDR* header, LRESULT* result);
-    afx_msg void OnPaint();
     afx_msg void OnTimer(UINT_PTR id);
     DECLARE_MESSAGE_MAP()
     DECLARE_EVENTSINK_MAP()

@@ -1,6 +1,7 @@
 #include "app/wizard/ProgramErrorDlg.h"
 
 #include "app/core/ZEVAApp.h"
+#include "app/wizard/ProgramDialogText.h"
 #include "app/wizard/WizardResource.h"
 #include "foundation/net/MapiMail.h"
 #include "foundation/net/TEmailSettings.h"
@@ -121,6 +122,10 @@ BOOL CProgramErrorDlg::OnInitDialog()
         m_StaticsOnFace.push_back(text);
     ApplyColorScheme();
     ApplyQXControlFaces(this);
+    for (CQXStaticCtrl* band : {&m_Banner, &m_Title})
+        FillStatic(*band, kBannerColor);
+    for (CQXStaticCtrl* text : {&m_Title, &m_Text})
+        WrapStaticText(*text);
     const CZEVAApp* app = GetZEVAApp();
     const CString name = app && !app->m_strAppTitle.IsEmpty() ? app->m_strAppTitle : CString("ZEVA");
     SetWindowText("  " + name);

@@ -34,6 +34,8 @@ public:
     static constexpr UINT kTopmostPeriodMs = 1000;
     // Ticks of the timer the dialog keeps itself on top.
     static constexpr int kTopmostTicks = 60;
+    // The band behind the apology.
+    static constexpr COLORREF kBannerColor = RGB(255, 255, 255);
 
     CProgramErrorDlg(const CString& supportAddress, const CString& report, const TEmailSettings* email,
                      CWnd* parent = nullptr);

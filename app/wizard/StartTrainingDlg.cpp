@@ -1,5 +1,6 @@
 #include "app/wizard/StartTrainingDlg.h"
 
+#include "app/wizard/ProgramDialogText.h"
 #include "app/wizard/StartSignalTrainingDlg.h"
 #include "app/wizard/WizardResource.h"
 
@@ -36,6 +37,8 @@ BOOL CTrainingOfferDlg::OnInitDialog()
         m_StaticsOnFace.push_back(&text);
     ApplyColorScheme();
     ApplyQXControlFaces(this);
+    for (CQXStaticCtrl& text : m_Texts)
+        WrapStaticText(text);
     return TRUE;
 }
 

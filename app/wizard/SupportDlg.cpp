@@ -1,6 +1,7 @@
 #include "app/wizard/SupportDlg.h"
 
 #include "app/core/ZEVAApp.h"
+#include "app/wizard/ProgramDialogText.h"
 #include "app/wizard/WizardResource.h"
 #include "foundation/net/SMTPMessage.h"
 #include "foundation/net/SupportAddress.h"
@@ -86,6 +87,7 @@ BOOL CSupportDlg::OnInitDialog()
     m_StaticsOnFace.push_back(&m_SenderLabel);
     ApplyColorScheme();
     ApplyQXControlFaces(this);
+    WrapStaticText(m_Instructions);
     if (m_nMode == kSuggestion) {
         SetWindowText("  Submit a Suggestion");
         SetQXControlCaption(&m_Instructions, kSuggestionInstructions);

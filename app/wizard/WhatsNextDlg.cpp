@@ -1,5 +1,6 @@
 #include "app/wizard/WhatsNextDlg.h"
 
+#include "app/wizard/ProgramDialogText.h"
 #include "app/wizard/WizardResource.h"
 #include "foundation/net/SupportAddress.h"
 
@@ -45,6 +46,7 @@ BOOL CWhatsNextDlg::OnInitDialog()
     m_StaticsOnFace.push_back(&m_Text);
     ApplyColorScheme();
     ApplyQXControlFaces(this);
+    WrapStaticText(m_Text);
     SetQXControlCaption(&m_Text, AdviceText());
     return TRUE;
 }

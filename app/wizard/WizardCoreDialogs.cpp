@@ -45,7 +45,7 @@ INT_PTR CWizardCoreDialogs::RunGettingStartedDialog(CWnd* parent)
 
 INT_PTR CWizardCoreDialogs::RunAboutDialog(CZEVAProgMngr* programManager, CWnd* parent)
 {
-    CAboutDlg dialog(programManager, parent);
+    CZEVAAboutDlg dialog(programManager, parent);
     return dialog.DoModal();
 }
 

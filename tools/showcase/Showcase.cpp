@@ -100,6 +100,7 @@
 #include "tools/showcase/ViewsPage.h"
 #include "tools/showcase/WeightsSurfacePage.h"
 #include "tools/showcase/WizardPagesPage.h"
+#include "tools/showcase/ProgramDialogsPage.h"
 
 namespace {
 
@@ -630,6 +631,8 @@ int main(int argc, char** argv)
                                    SiblingPath(out, "-portfolio-commands-import"), fromScreen, verify);
     const bool launchPanel = WriteLaunchPanelPage(SiblingPath(out, "-launch-panel"), fromScreen, verify);
     const bool wizardPages = WriteWizardPagesPage(SiblingPath(out, "-wizard-pages"), fromScreen, verify);
+    const bool programDialogs =
+        WriteProgramDialogsPage(SiblingPath(out, "-program-dialogs"), fromScreen, verify);
     const bool portfolioOptions =
         WritePortfolioOptionsPage(SiblingPath(out, "-portfolio-options"), fromScreen, verify);
     const bool updater = WriteUpdaterPage(SiblingPath(out, "-updater"), fromScreen, verify);
@@ -656,7 +659,7 @@ int main(int argc, char** argv)
                    solutionData && tradeSysPage && fileMenu && techChartUI && launchPanel && preScreener &&
                    analysisViews && investmentEditor && snapshots && fetchdeskView && techChartTool &&
                    wizardPages && portfolioOptions && weightsSurface && quickAnalysis && correlationTools &&
-                   summationPage && techChartDrawing
+                   summationPage && techChartDrawing && programDialogs
                ? 0
                : 1;
 }

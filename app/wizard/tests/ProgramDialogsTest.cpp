@@ -181,13 +181,13 @@ TEST_F(ProgramDialogsTest, AboutShowsTheVersionTheYearTheCreditOnF8AndTheSystemO
     CZEVAApp app;
     app.m_strVersion = "9.4.1";
     QxSetFixedNow(1940000000); // 2031-06-22 UTC
-    CAboutDlg about(nullptr);
+    CZEVAAboutDlg about(nullptr);
     bool creditBefore = true, creditAfter = false, infoOnTop = false, aboutOpenAfterInfo = false;
     CString version, rights, infoText;
     COLORREF colour = 0;
-    Run<CAboutDlg>(
+    Run<CZEVAAboutDlg>(
         about,
-        [&](CAboutDlg& d) {
+        [&](CZEVAAboutDlg& d) {
             version = Caption(d.m_Version);
             rights = Caption(d.m_Rights);
             d.m_Version.GetProperty(DISPID_FORECOLOR, VT_UI4, &colour);
@@ -206,7 +206,7 @@ TEST_F(ProgramDialogsTest, AboutShowsTheVersionTheYearTheCreditOnF8AndTheSystemO
             ClickControl(info, IDC_SYSTEM_INFO_EXIT);
         });
     EXPECT_EQ(version, "ZEVA\nVersion 9.4.1");
-    EXPECT_EQ(colour, CAboutDlg::kVersionColor);
+    EXPECT_EQ(colour, CZEVAAboutDlg::kVersionColor);
     EXPECT_EQ(rights.Right(4), "2031") << rights;
     EXPECT_FALSE(creditBefore);
     EXPECT_TRUE(creditAfter);
