@@ -171,7 +171,6 @@ BOOL CNewZEVAFileDlg::OnInitDialog()
         m_StaticsOnPanel.push_back(panel);
     for (CQXStaticCtrl* band : {&m_Header, &m_HeaderLeft, &m_HeaderRight})
         m_StaticsOnPanel.push_back(band);
-    m_StaticsOnFace.push_back(&m_Description);
     m_StaticsOnFace.push_back(&m_TextPanel);
     m_RadiosOnPanel.push_back(&m_Advanced);
     m_RadiosOnPanel.push_back(&m_Simple);
@@ -198,9 +197,10 @@ BOOL CNewZEVAFileDlg::OnInitDialog()
     if (CBitmap logo; logo.Attach(::LoadBitmap(AfxFindResourceHandle(), MAKEINTRESOURCE(IDB_NEW_FILE_LOGO))))
         m_Logo.SetBitmap(static_cast<HBITMAP>(logo.Detach()));
     // The header band in the scheme's own colour, its title light on it.
-    for (CQXStaticCtrl* band : {&m_HeaderLeft, &m_Header, &m_HeaderRight})
+    for (CQXStaticCtrl* band : {&m_HeaderLeft, &m_Header, &m_Description, &m_HeaderRight})
         FillStatic(*band, scheme.Base);
-    if (m_Header.GetSafeHwnd()) m_Header.SetProperty(DISPID_FORECOLOR, VT_UI4, scheme.Lightest);
+    for (CQXStaticCtrl* text : {&m_Header, &m_Description})
+        if (text->GetSafeHwnd()) text->SetProperty(DISPID_FORECOLOR, VT_UI4, scheme.Lightest);
     WrapStaticText(m_Description);
     WrapStaticText(m_TextPanel);
     m_TextPanel.ShowWindow(SW_HIDE);
@@ -210,6 +210,9 @@ BOOL CNewZEVAFileDlg::OnInitDialog()
     wizardpage::SetChecked(m_Advanced, !m_bSimpleInterface);
     BuildTree();
     m_bTreeReady = TRUE;
+    // Focusing the symbol field activated the dialog while it was hidden, so no frame was painted:
+    // the next activation paints it.
+    m_nActiveState = -1;
     return FALSE; // the symbol field has the focus
 }
 
