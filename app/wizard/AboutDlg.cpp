@@ -4,7 +4,7 @@
 
 #include "app/core/MainFrameResource.h"
 #include "app/core/ZEVAApp.h"
-#include "app/wizard/ProgramDialogText.h"
+#include "app/wizard/ProgramDialogKit.h"
 #include "app/wizard/SystemInfoDlg.h"
 #include "app/wizard/WizardResource.h"
 #include "foundation/programs/ZEVAProgMngr.h"

@@ -1,6 +1,6 @@
 #include "app/wizard/GettingStartedDlg.h"
 
-#include "app/wizard/ProgramDialogText.h"
+#include "app/wizard/ProgramDialogKit.h"
 #include "app/wizard/WizardResource.h"
 #include "uilib/QXMessageBox.h"
 

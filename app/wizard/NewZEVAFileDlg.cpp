@@ -10,7 +10,7 @@
 #include "app/wizard/NewZEVAFilePSBaseMAView.h"
 #include "app/wizard/NewZEVAFilePSGeneticParamsView.h"
 #include "app/wizard/NewZEVAFilePSNetsParamsView.h"
-#include "app/wizard/ProgramDialogText.h"
+#include "app/wizard/ProgramDialogKit.h"
 #include "app/wizard/WizardResource.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "interfaces/_DQXCheck.h"

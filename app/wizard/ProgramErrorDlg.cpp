@@ -1,7 +1,7 @@
 #include "app/wizard/ProgramErrorDlg.h"
 
 #include "app/core/ZEVAApp.h"
-#include "app/wizard/ProgramDialogText.h"
+#include "app/wizard/ProgramDialogKit.h"
 #include "app/wizard/WizardResource.h"
 #include "foundation/net/MapiMail.h"
 #include "foundation/net/TEmailSettings.h"
@@ -20,9 +20,8 @@ constexpr const char* kDescriptionHeading = "\r\n\r\nAdditional Information:\r\n
 constexpr const char* kThanks =
     "Thank you for submitting this\ninformation.  Someone should\ncontact you shortly to "
     "assist\nyou further with this problem.";
-constexpr int kSenderGap = 5;
 
-CString TextOf(const CWnd& control)
+CString EditText(const CWnd& control)
 {
     CString text;
     if (control.GetSafeHwnd()) control.GetWindowText(text);
@@ -139,7 +138,7 @@ BOOL CProgramErrorDlg::OnInitDialog()
     if (m_pEmail && m_pEmail->IsConfigured())
         m_Sender.SetWindowText(m_pEmail->EmailAddress);
     else
-        HideSenderRow();
+        RemoveRow(*this, m_SenderLabel, m_Sender, {&m_Send, &m_DontSend, &m_Restart});
     m_nInstance = s_nShown++;
     if (!s_bTopmost) {
         s_bTopmost = TRUE;
@@ -148,19 +147,6 @@ BOOL CProgramErrorDlg::OnInitDialog()
     }
     CenterWindowInWorkArea(this, TRUE, TRUE, 0, 0);
     return TRUE;
-}
-
-void CProgramErrorDlg::HideSenderRow()
-{
-    m_SenderLabel.ShowWindow(SW_HIDE);
-    m_Sender.ShowWindow(SW_HIDE);
-    CRect edit;
-    m_Sender.GetWindowRect(&edit);
-    const int d = edit.Height() + kSenderGap;
-    for (CWnd* below :
-         {static_cast<CWnd*>(&m_Send), static_cast<CWnd*>(&m_DontSend), static_cast<CWnd*>(&m_Restart)})
-        OffsetChildWindow(this, below, 0, -d, FALSE, TRUE);
-    GrowChildWindow(nullptr, this, 0, -d, FALSE, TRUE);
 }
 
 void CProgramErrorDlg::KeepOnTop()
@@ -193,7 +179,7 @@ LRESULT CProgramErrorDlg::OnWebLinkClicked(WPARAM, LPARAM)
 CString CProgramErrorDlg::MailBody() const
 {
     CString body = m_strReport;
-    const CString description = TextOf(m_Description);
+    const CString description = EditText(m_Description);
     if (!description.IsEmpty()) body += kDescriptionHeading + description;
     return body;
 }

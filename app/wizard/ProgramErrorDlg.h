@@ -73,7 +73,6 @@ protected:
     DECLARE_EVENTSINK_MAP()
 
 private:
-    void HideSenderRow();
     void KeepOnTop();
     void ReleaseTopmostFlag();
 };

@@ -1,6 +1,6 @@
 #include "app/wizard/StartTrainingDlg.h"
 
-#include "app/wizard/ProgramDialogText.h"
+#include "app/wizard/ProgramDialogKit.h"
 #include "app/wizard/StartSignalTrainingDlg.h"
 #include "app/wizard/WizardResource.h"
 

@@ -1,7 +1,7 @@
 #include "app/wizard/SupportDlg.h"
 
 #include "app/core/ZEVAApp.h"
-#include "app/wizard/ProgramDialogText.h"
+#include "app/wizard/ProgramDialogKit.h"
 #include "app/wizard/WizardResource.h"
 #include "foundation/net/SMTPMessage.h"
 #include "foundation/net/SupportAddress.h"
@@ -26,7 +26,6 @@ constexpr const char* kSuggestionInstructions =
     "future releases.\n\nThis information greatly assists us in providing the highest quality program "
     "possible.\n\nThank you.";
 constexpr const char* kSentText = "Thank You\n\nSomeone will contact you shortly\nif necessary";
-constexpr int kSenderRowGap = 5;
 
 CString TrimmedText(const CWnd& control)
 {
@@ -100,21 +99,8 @@ BOOL CSupportDlg::OnInitDialog()
     if (m_pConnection)
         m_Sender.SetWindowText(m_Email.EmailAddress);
     else
-        HideSenderRow();
+        RemoveRow(*this, m_SenderLabel, m_Sender, {&m_Message, &m_Send, &m_Cancel});
     return TRUE;
-}
-
-void CSupportDlg::HideSenderRow()
-{
-    m_SenderLabel.ShowWindow(SW_HIDE);
-    m_Sender.ShowWindow(SW_HIDE);
-    CRect edit;
-    m_Sender.GetWindowRect(&edit);
-    const int d = edit.Height() + kSenderRowGap;
-    for (CWnd* below :
-         {static_cast<CWnd*>(&m_Message), static_cast<CWnd*>(&m_Send), static_cast<CWnd*>(&m_Cancel)})
-        OffsetChildWindow(this, below, 0, -d, FALSE, TRUE);
-    GrowChildWindow(nullptr, this, 0, -d, FALSE, TRUE);
 }
 
 void CSupportDlg::EnableControls(BOOL enable)

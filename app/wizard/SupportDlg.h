@@ -77,7 +77,6 @@ protected:
 
 private:
     void EnableControls(BOOL enable);
-    void HideSenderRow();
 
     static std::atomic<int> s_nRunning;
 };

@@ -1,6 +1,6 @@
 #include "app/wizard/WhatsNextDlg.h"
 
-#include "app/wizard/ProgramDialogText.h"
+#include "app/wizard/ProgramDialogKit.h"
 #include "app/wizard/WizardResource.h"
 #include "foundation/net/SupportAddress.h"
 

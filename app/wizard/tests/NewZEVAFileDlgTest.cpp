@@ -8,6 +8,7 @@
 #include "app/wizard/NewZEVAFileInstConfigView.h"
 #include "app/wizard/WizardCoreDialogs.h"
 #include "app/wizard/WizardResource.h"
+#include "app/wizard/tests/ModalDialogRun.h"
 #include "app/wizard/tests/WizardPageKit.h"
 #include "interfaces/IGenetics.h"
 #include "interfaces/_DQXCheck.h"
@@ -73,21 +74,10 @@ protected:
     INT_PTR Run(const std::function<void(CNewZEVAFileDlg&)>& inside)
     {
         CNewZEVAFileDlg wizard(nullptr, m_data);
-        bool ran = false;
-        QxSetModalHook([&](HWND w) {
-            CWnd* window = CWnd::FromHandlePermanent(w);
-            if (auto* box = dynamic_cast<CQXMessageBox*>(window)) {
-                m_messages.push_back(box->m_strMessage);
-                box->EndWithResult(m_answer);
-            } else if (auto* d = dynamic_cast<CNewZEVAFileDlg*>(window); d && !ran) {
-                ran = true;
-                inside(*d);
-                if (d->GetSafeHwnd() && !m_ended) d->EndDialog(IDCANCEL);
-            }
+        return RunDialog<CNewZEVAFileDlg>(wizard, m_messages, m_answer, [&](CNewZEVAFileDlg& d) {
+            inside(d);
+            if (d.GetSafeHwnd() && !m_ended) d.EndDialog(IDCANCEL);
         });
-        const INT_PTR answer = wizard.DoModal();
-        QxSetModalHook({});
-        return answer;
     }
     // A mouse click on a tree item.
     static void ClickItem(CNewZEVAFileDlg& d, HTREEITEM item)
@@ -117,14 +107,6 @@ protected:
     static BOOL Bold(CNewZEVAFileDlg& d, HTREEITEM item)
     {
         return (d.m_Tree.GetItemState(item, TVIS_BOLD) & TVIS_BOLD) != 0;
-    }
-    static CString Caption(CWnd& control)
-    {
-        BSTR caption = nullptr;
-        control.GetProperty(DISPID_CAPTION, VT_BSTR, &caption);
-        CString text = caption ? CString(caption) : CString();
-        SysFreeString(caption);
-        return text;
     }
     static void TypeSymbol(CNewZEVAFileDlg& d, const char* symbol)
     {
@@ -160,7 +142,7 @@ TEST_F(NewZEVAFileDlgTest, AFirstRunOpensSimpleWithThreeItemsAndTheBasicPage)
         EXPECT_TRUE(d.Page(0)->IsWindowVisible());
         EXPECT_EQ(d.Page(1), nullptr) << "pages are made when first shown";
         EXPECT_TRUE(Bold(d, d.TreeItem(0)));
-        EXPECT_EQ(Caption(d.m_Description), d.Page(0)->GetDescription());
+        EXPECT_EQ(QXCaption(d.m_Description), d.Page(0)->GetDescription());
     });
 }
 
@@ -200,8 +182,8 @@ TEST_F(NewZEVAFileDlgTest, ThePredictionSystemNodeShowsItsOverviewAndHelpAsksFor
         ClickItem(d, d.m_Tree.GetParentItem(d.TreeItem(3)));
         EXPECT_EQ(d.m_nCurrentPage, CNewZEVAFileDlg::kPredictionSystem);
         EXPECT_TRUE(d.m_TextPanel.IsWindowVisible());
-        EXPECT_TRUE(Caption(d.m_TextPanel).Find("Broken up into Subsets of similiar Options") >= 0);
-        EXPECT_EQ(Caption(d.m_Description), "");
+        EXPECT_TRUE(QXCaption(d.m_TextPanel).Find("Broken up into Subsets of similiar Options") >= 0);
+        EXPECT_EQ(QXCaption(d.m_Description), "");
         EXPECT_FALSE(d.Page(0)->IsWindowVisible());
         EXPECT_FALSE(Bold(d, d.TreeItem(0)));
         EXPECT_EQ(d.HelpContext(), 0x20000u + 425);
@@ -300,7 +282,7 @@ TEST_F(NewZEVAFileDlgTest, TheTemplateTypeDisablesSaveAsDefaultAndReplacesTheDat
         ClickItem(d, d.TreeItem(1));
         EXPECT_EQ(d.m_nCurrentPage, 1);
         EXPECT_TRUE(d.m_TextPanel.IsWindowVisible());
-        EXPECT_TRUE(Caption(d.m_TextPanel).Find("Template ZEVA Files") >= 0);
+        EXPECT_TRUE(QXCaption(d.m_TextPanel).Find("Template ZEVA Files") >= 0);
         EXPECT_TRUE(d.Page(1) == nullptr || !d.Page(1)->IsWindowVisible());
         // Other codes are ignored; back to a file, the box is open again, unchecked.
         m_data.CreateTemplate = FALSE;

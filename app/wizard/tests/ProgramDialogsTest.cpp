@@ -13,6 +13,7 @@
 #include "app/wizard/SystemInfoDlg.h"
 #include "app/wizard/WhatsNextDlg.h"
 #include "app/wizard/WizardResource.h"
+#include "app/wizard/tests/ModalDialogRun.h"
 #include "foundation/net/SupportAddress.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Registry.h"
@@ -37,28 +38,11 @@ protected:
         *AfxGetStaticModuleState() = m_saved;
         FakeControlsDialogTest::TearDown();
     }
-    // Runs a dialog; `inside` runs once it is open, message boxes answer m_answer and are kept,
-    // and other dialogs opened on top go to `onTop`.
     template <class D>
     INT_PTR Run(D& dialog, const std::function<void(D&)>& inside,
                 const std::function<void(CDialog&)>& onTop = {})
     {
-        bool ran = false;
-        QxSetModalHook([&](HWND w) {
-            CWnd* window = CWnd::FromHandlePermanent(w);
-            if (auto* box = dynamic_cast<CQXMessageBox*>(window)) {
-                m_boxes.push_back(box->m_strMessage);
-                box->EndWithResult(m_answer);
-            } else if (auto* d = dynamic_cast<D*>(window); d && !ran) {
-                ran = true;
-                inside(*d);
-            } else if (auto* other = dynamic_cast<CDialog*>(window); other && onTop) {
-                onTop(*other);
-            }
-        });
-        const INT_PTR answer = dialog.DoModal();
-        QxSetModalHook({});
-        return answer;
+        return RunDialog<D>(dialog, m_boxes, m_answer, inside, onTop);
     }
     // A key as the user presses it: through the dialog's message loop.
     static void Press(CWnd& dialog, UINT key)
@@ -68,14 +52,6 @@ protected:
             focus && (focus == &dialog || dialog.IsChild(focus)) ? focus->m_hWnd : dialog.m_hWnd;
         ::PostMessage(target, WM_KEYDOWN, key, 0);
         PumpUntilIdle();
-    }
-    static CString Caption(CWnd& control)
-    {
-        BSTR caption = nullptr;
-        control.GetProperty(DISPID_CAPTION, VT_BSTR, &caption);
-        CString text = caption ? CString(caption) : CString();
-        SysFreeString(caption);
-        return text;
     }
 
     TempRegistry m_registry;
@@ -167,7 +143,7 @@ TEST_F(ProgramDialogsTest, WhatsNextSwallowsEscapeAndNamesTheSupportAddress)
     const INT_PTR answer = Run<CWhatsNextDlg>(dialog, [&](CWhatsNextDlg& d) {
         Press(d, VK_ESCAPE);
         openAfterEscape = d.IsWindowVisible() != FALSE;
-        text = Caption(d.m_Text);
+        text = QXCaption(d.m_Text);
         ClickControl(&d, IDC_WHATS_NEXT_OK);
     });
     EXPECT_TRUE(openAfterEscape);
@@ -188,8 +164,8 @@ TEST_F(ProgramDialogsTest, AboutShowsTheVersionTheYearTheCreditOnF8AndTheSystemO
     Run<CZEVAAboutDlg>(
         about,
         [&](CZEVAAboutDlg& d) {
-            version = Caption(d.m_Version);
-            rights = Caption(d.m_Rights);
+            version = QXCaption(d.m_Version);
+            rights = QXCaption(d.m_Rights);
             d.m_Version.GetProperty(DISPID_FORECOLOR, VT_UI4, &colour);
             creditBefore = d.m_Credit.IsWindowVisible();
             Press(d, VK_F8);

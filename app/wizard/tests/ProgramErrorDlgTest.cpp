@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/wizard/WizardResource.h"
+#include "app/wizard/tests/ModalDialogRun.h"
 #include "foundation/net/TEmailSettings.h"
 #include "interfaces/_DQXCheck.h"
 #include "platform/core/WinMessages.h"
@@ -37,26 +38,10 @@ protected:
         CProgramErrorDlg::s_bTopmost = FALSE;
         FakeControlsDialogTest::TearDown();
     }
-    // Runs an error dialog; boxes answer OK and are kept; `onTop` gets other dialogs opened over it.
     INT_PTR Run(CProgramErrorDlg& dialog, const std::function<void(CProgramErrorDlg&)>& inside,
                 const std::function<void(CDialog&)>& onTop = {})
     {
-        bool ran = false;
-        QxSetModalHook([&](HWND w) {
-            CWnd* window = CWnd::FromHandlePermanent(w);
-            if (auto* box = dynamic_cast<CQXMessageBox*>(window)) {
-                m_boxes.push_back(box->m_strMessage);
-                box->EndWithResult(IDOK);
-            } else if (auto* d = dynamic_cast<CProgramErrorDlg*>(window); d == &dialog && !ran) {
-                ran = true;
-                inside(*d);
-            } else if (auto* other = dynamic_cast<CDialog*>(window); other && onTop) {
-                onTop(*other);
-            }
-        });
-        const INT_PTR answer = dialog.DoModal();
-        QxSetModalHook({});
-        return answer;
+        return RunDialog<CProgramErrorDlg>(dialog, m_boxes, m_answer, inside, onTop);
     }
     static bool Topmost(CWnd& w) { return (w.GetExStyle() & WS_EX_TOPMOST) != 0; }
     static void Tick(CWnd& w, int n)
@@ -72,6 +57,7 @@ protected:
     std::unique_ptr<qxtest::ScopedEnv> m_mailerEnv;
     TEmailSettings m_email;
     std::vector<CString> m_boxes;
+    int m_answer = IDOK;
 };
 
 } // namespace
@@ -158,36 +144,25 @@ TEST_F(ProgramErrorDlgTest, TheRestartChoiceIsReadByDontSendAndNeverByEscape)
 
 TEST_F(ProgramErrorDlgTest, WithoutUsableSettingsTheSenderRowGoesAndTheDialogIsShorter)
 {
-    struct Layout {
-        int height = 0, sendTop = 0, editHeight = 0;
-        bool senderShown = false;
-        CString sender;
-    } layouts[2];
+    TRowLayout layouts[2];
+    CString senders[2];
     TEmailSettings noServer = m_email;
     noServer.EmailSMTPServer.Empty();
     const TEmailSettings* settings[] = {&m_email, &noServer};
     for (int i = 0; i < 2; ++i) {
         CProgramErrorDlg dialog("help@example.org", kReport, settings[i]);
         Run(dialog, [&](CProgramErrorDlg& d) {
-            CRect r;
-            d.GetWindowRect(&r);
-            layouts[i].height = r.Height();
-            const int top = r.top;
-            d.m_Send.GetWindowRect(&r);
-            layouts[i].sendTop = r.top - top;
-            d.m_Sender.GetWindowRect(&r);
-            layouts[i].editHeight = r.Height();
-            layouts[i].senderShown = d.m_Sender.IsWindowVisible() && d.m_SenderLabel.IsWindowVisible();
-            d.m_Sender.GetWindowText(layouts[i].sender);
+            layouts[i] = MeasureRow(d, d.m_Send, d.m_SenderLabel, d.m_Sender);
+            d.m_Sender.GetWindowText(senders[i]);
             ClickControl(&d, IDC_ERROR_DONT_SEND);
         });
     }
-    EXPECT_TRUE(layouts[0].senderShown);
-    EXPECT_EQ(layouts[0].sender, "pat@example.org");
-    EXPECT_FALSE(layouts[1].senderShown);
+    EXPECT_TRUE(layouts[0].shown);
+    EXPECT_EQ(senders[0], "pat@example.org");
+    EXPECT_FALSE(layouts[1].shown);
     const int d = layouts[0].editHeight + 5;
     EXPECT_EQ(layouts[0].height - layouts[1].height, d);
-    EXPECT_EQ(layouts[0].sendTop - layouts[1].sendTop, d);
+    EXPECT_EQ(layouts[0].belowTop - layouts[1].belowTop, d);
 
     // No record at all: the same as unusable settings.
     CProgramErrorDlg none("help@example.org", kReport, nullptr);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/wizard/WizardResource.h"
+#include "app/wizard/tests/ModalDialogRun.h"
 #include "foundation/net/SupportAddress.h"
 #include "foundation/net/tests/SmtpTestServers.h"
 #include "platform/core/Registry.h"
@@ -55,20 +56,7 @@ protected:
     }
     INT_PTR Run(CSupportDlg& dialog, const std::function<void(CSupportDlg&)>& inside)
     {
-        bool ran = false;
-        QxSetModalHook([&](HWND w) {
-            CWnd* window = CWnd::FromHandlePermanent(w);
-            if (auto* box = dynamic_cast<CQXMessageBox*>(window)) {
-                m_boxes.push_back(box->m_strMessage);
-                box->EndWithResult(IDOK);
-            } else if (window == &dialog && !ran) {
-                ran = true;
-                inside(dialog);
-            }
-        });
-        const INT_PTR answer = dialog.DoModal();
-        QxSetModalHook({});
-        return answer;
+        return RunDialog<CSupportDlg>(dialog, m_boxes, m_answer, inside);
     }
     // Types the message, clicks "eMail Now" and serves the dialog until the worker has answered.
     static void SendAndWait(CSupportDlg& d, const char* text)
@@ -88,6 +76,7 @@ protected:
     std::unique_ptr<qxtest::ScopedEnv> m_mailerEnv;
     TEmailSettings m_email;
     std::vector<CString> m_boxes;
+    int m_answer = IDOK;
 };
 
 constexpr const char* kSentText = "Thank You\n\nSomeone will contact you shortly\nif necessary";
@@ -160,25 +149,12 @@ TEST_F(SupportDlgTest, ARefusingServerHandsTheMailToTheMailProgram)
 
 TEST_F(SupportDlgTest, WithoutUsableSettingsTheSenderRowIsGoneAndTheMailProgramIsUsedAtOnce)
 {
-    struct Layout {
-        int height = 0;
-        int messageTop = 0;
-        bool senderShown = false;
-        int editHeight = 0;
-    } layouts[2];
+    TRowLayout layouts[2];
     m_email.EmailSMTPPort = 1; // never reached
     for (int usable = 0; usable < 2; ++usable) {
         auto dialog = Make(CSupportDlg::kReportBug, usable == 1);
         Run(*dialog, [&](CSupportDlg& d) {
-            CRect r;
-            d.GetWindowRect(&r);
-            layouts[usable].height = r.Height();
-            const int top = r.top;
-            d.m_Message.GetWindowRect(&r);
-            layouts[usable].messageTop = r.top - top;
-            d.m_Sender.GetWindowRect(&r);
-            layouts[usable].editHeight = r.Height();
-            layouts[usable].senderShown = d.m_Sender.IsWindowVisible() && d.m_SenderLabel.IsWindowVisible();
+            layouts[usable] = MeasureRow(d, d.m_Message, d.m_SenderLabel, d.m_Sender);
             if (usable == 0) {
                 EXPECT_EQ(d.m_pConnection, nullptr);
                 SendAndWait(d, "Help");
@@ -187,11 +163,11 @@ TEST_F(SupportDlgTest, WithoutUsableSettingsTheSenderRowIsGoneAndTheMailProgramI
             }
         });
     }
-    EXPECT_FALSE(layouts[0].senderShown);
-    EXPECT_TRUE(layouts[1].senderShown);
+    EXPECT_FALSE(layouts[0].shown);
+    EXPECT_TRUE(layouts[1].shown);
     const int d = layouts[1].editHeight + 5;
     EXPECT_EQ(layouts[1].height - layouts[0].height, d);
-    EXPECT_EQ(layouts[1].messageTop - layouts[0].messageTop, d);
+    EXPECT_EQ(layouts[1].belowTop - layouts[0].belowTop, d);
     ASSERT_TRUE(qxtest::WaitUntil([&] { return !MailerLog().empty(); }));
     EXPECT_NE(MailerLog().find("Report Bug"), std::string::npos);
 }
