@@ -222,6 +222,6 @@ void CProgramErrorDlg::ReleaseTopmostFlag()
 
 void CProgramErrorDlg::OnDestroy()
 {
-    if (CZEVAApp* app = GetZEVAApp()) app->m_instances.Release();
+    if (CZEVAApp* app = GetZEVAApp(); app && m_bProgramEnds) app->m_instances.Release();
     CQXDialog::OnDestroy();
 }

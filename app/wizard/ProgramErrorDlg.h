@@ -58,6 +58,9 @@ public:
     const TEmailSettings* m_pEmail;
     int m_nTimerTicks = 0;
     int m_nInstance = -1;
+    // The program ends after this dialog, so its instance slot is given back when it closes; a
+    // report of the last run's crash leaves the running program's slot alone.
+    BOOL m_bProgramEnds = TRUE;
 
     // Error dialogs shown in this process, and whether one keeps itself on top.
     static int s_nShown;

@@ -1,5 +1,6 @@
 #include "app/wizard/WizardCoreDialogs.h"
 
+#include "app/core/ErrorReport.h"
 #include "app/core/ZEVAApp.h"
 #include "app/wizard/AboutDlg.h"
 #include "app/wizard/GettingStartedDlg.h"
@@ -56,8 +57,9 @@ INT_PTR CWizardCoreDialogs::RunSupportDialog(int mode, CZEVAProgMngr* programMan
 }
 
 BOOL CWizardCoreDialogs::RunProgramErrorDialog(const CString& report, const TEmailSettings* email,
-                                               const CString& supportAddress, UINT, CWnd* parent)
+                                               const CString& supportAddress, UINT flags, CWnd* parent)
 {
     CProgramErrorDlg dialog(supportAddress, report, email, parent);
+    dialog.m_bProgramEnds = !(flags & kErrorReportPreviousRun);
     return dialog.DoModal() == IDOK && dialog.m_bRestart;
 }

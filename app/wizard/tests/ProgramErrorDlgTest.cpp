@@ -5,12 +5,18 @@
 #include <functional>
 #include <vector>
 
+#include "app/core/ErrorReport.h"
+#include "app/core/ZEVAApp.h"
+#include "app/wizard/WizardCoreDialogs.h"
 #include "app/wizard/WizardResource.h"
 #include "app/wizard/tests/ModalDialogRun.h"
 #include "foundation/net/TEmailSettings.h"
 #include "interfaces/_DQXCheck.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/tests/ProcessTestSupport.h"
+#include "platform/core/tests/TempRegistry.h"
+#include "platform/module/ModuleState.h"
+#include "platform/module/Profile.h"
 #include "uilib/QXMessageBox.h"
 #include "uilib/testing/FakeControlsDialogTest.h"
 
@@ -236,4 +242,37 @@ TEST_F(ProgramErrorDlgTest, OnlyTheFirstErrorDialogKeepsItselfOnTop)
     EXPECT_FALSE(secondTimer);
     EXPECT_TRUE(flagAfterSecond) << "a later dialog leaves the flag to the first";
     EXPECT_FALSE(CProgramErrorDlg::s_bTopmost);
+}
+
+TEST_F(ProgramErrorDlgTest, ThroughTheSeamOnlyAnEndingProgramGivesBackItsInstanceSlot)
+{
+    TempRegistry registry;
+    const AFX_MODULE_STATE saved = *AfxGetStaticModuleState();
+    {
+        CZEVAApp app;
+        SetRegistryKey("Quarvex Tech");
+        CWizardCoreDialogs dialogs;
+        const struct {
+            UINT flags;
+            BOOL restart;
+            bool slotKept;
+        } cases[] = {
+            {kErrorReportPreviousRun, FALSE, true},
+            {0, TRUE, false},
+        };
+        for (const auto& c : cases) {
+            ASSERT_GE(app.m_instances.Acquire(), 0);
+            QxSetModalHook([&](HWND w) {
+                if (auto* d = dynamic_cast<CProgramErrorDlg*>(CWnd::FromHandlePermanent(w))) {
+                    SetQXControlBool(&d->m_Restart, DISPID_QXCHECK_Check, c.restart);
+                    ClickControl(d, IDC_ERROR_DONT_SEND);
+                }
+            });
+            EXPECT_EQ(dialogs.RunProgramErrorDialog(kReport, &m_email, "help@example.org", c.flags, nullptr),
+                      c.restart);
+            QxSetModalHook({});
+            EXPECT_EQ(app.m_instances.GetInstance() >= 0, c.slotKept) << c.flags;
+        }
+    }
+    *AfxGetStaticModuleState() = saved;
 }
