@@ -31,6 +31,8 @@ BOOL CSystemInfoDlg::OnInitDialog()
     ApplyQXControlFaces(this);
     m_strText = GetSystemInfoReport();
     SetQXControlCaption(&m_Text, m_strText);
+    // There is a text to copy now.
+    m_Copy.EnableWindow(TRUE);
     SetQXControlBool(&m_Copy, DISPID_ENABLED, TRUE);
     return TRUE;
 }

@@ -197,6 +197,7 @@ TEST_F(ProgramDialogsTest, TheCopiedSystemInformationHasTabsWhereTheMarksStand)
     CString shown;
     Run<CSystemInfoDlg>(dialog, [&](CSystemInfoDlg& d) {
         shown = d.m_strText;
+        EXPECT_TRUE(d.m_Copy.IsWindowEnabled()) << "the template's disabled copy button opens with the text";
         ClickControl(&d, IDC_SYSTEM_INFO_COPY);
         ClickControl(&d, IDC_SYSTEM_INFO_EXIT);
     });
