@@ -194,8 +194,17 @@ BOOL CNewZEVAFileDlg::OnInitDialog()
         m_pImages = std::move(images);
         m_Tree.SetImageList(m_pImages.get(), TVSIL_NORMAL);
     }
-    if (CBitmap logo; logo.Attach(::LoadBitmap(AfxFindResourceHandle(), MAKEINTRESOURCE(IDB_NEW_FILE_LOGO))))
-        m_Logo.SetBitmap(static_cast<HBITMAP>(logo.Detach()));
+    // The logo takes the dialog's back colour darkened by a fifth; its key colour, the band's.
+    if (m_LogoBitmap.Attach(::LoadBitmap(AfxFindResourceHandle(), MAKEINTRESOURCE(IDB_NEW_FILE_LOGO)))) {
+        stColorMap tint;
+        tint.BaseColor = BlendColors(scheme.Face, RGB(0, 0, 0), 0.2);
+        tint.KeyColor = kImageMask;
+        tint.KeyReplacement = scheme.Base;
+        tint.DarkColor = RGB(0xFF, 0xFF, 0xFF);
+        m_LogoBitmap.Colorize(tint);
+        ReleaseBitmapDC(&m_LogoBitmap);
+        m_Logo.SetBitmap(static_cast<HBITMAP>(m_LogoBitmap.GetSafeHandle()));
+    }
     // The header band in the scheme's own colour, its title light on it.
     for (CQXStaticCtrl* band : {&m_HeaderLeft, &m_Header, &m_Description, &m_HeaderRight})
         FillStatic(*band, scheme.Base);

@@ -11,6 +11,7 @@
 #include "platform/gui/CommonControlObjects.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/DispatchMap.h"
+#include "uilib/Dib.h"
 #include "uilib/QXControlWrappers.h"
 #include "uilib/TreeCtrlExt.h"
 
@@ -95,6 +96,7 @@ public:
     CWnd* m_pFocusTarget = nullptr;
     HTREEITEM m_hItems[kPageCount] = {};
     std::unique_ptr<CImageList> m_pImages;
+    CQXBitmap m_LogoBitmap;
     int m_nCurrentPage = kPredictionSystem;
     // The help file HtmlHelp is given; the application's at first.
     CString m_strHelpFile;

@@ -5,6 +5,8 @@ Run from this folder; it rewrites the .bmp files beside it."""
 import struct
 
 KEY = (255, 0, 255)
+# The toolbar's face behind the buttons of the training offers.
+FACE = (236, 233, 216)
 
 
 def bmp(path, w, h, px):
@@ -50,11 +52,11 @@ def tree_images(x, y):
 
 
 def round_button(colour, letter_rows):
-    """A 22x22 round toolbar button with a letter drawn from rows of '#'."""
+    """A 22x22 round toolbar button on the toolbar's face, with a letter drawn from rows of '#'."""
     def px(x, y):
         dx, dy = x - 10.5, y - 10.5
         if dx * dx + dy * dy > 110:
-            return KEY
+            return FACE
         lx, ly = x - 7, y - 5
         if 0 <= ly < len(letter_rows) and 0 <= lx < len(letter_rows[0]) and letter_rows[ly][lx] == "#":
             return (255, 255, 255)
@@ -69,10 +71,10 @@ T = ["########", "########", "...##...", "...##...", "...##...", "...##...", "..
 
 
 def warning(x, y):
-    # A red disc with a white bar and dot.
+    # A red disc with a white bar and dot, on the banner's white.
     dx, dy = x - 15.5, y - 15.5
     if dx * dx + dy * dy > 225:
-        return KEY
+        return (255, 255, 255)  # the error dialog's banner
     if 14 <= x < 18 and (6 <= y < 19 or 22 <= y < 26):
         return (255, 255, 255)
     return (200, 30, 30)
