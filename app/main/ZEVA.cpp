@@ -1,6 +1,7 @@
 // The main program: the application object of the application core on the window layer.
 #include "app/core/ZEVAApp.h"
 #include "app/portfolioui/PortfolioViewFactory.h"
+#include "app/wizard/WizardCoreDialogs.h"
 #include "platform/gui/GuiApplication.h"
 #include "uilib/QXMessageBox.h"
 
@@ -11,13 +12,18 @@ int main(int argc, char** argv)
     InstallQXMessageBox();
     // The view handler shows the portfolio list from the first main view on.
     InstallPortfolioViews();
+    // The wizard and the small dialogs answer the core's dialog requests.
+    CWizardCoreDialogs dialogs;
+    SetCoreDialogs(&dialogs);
     CZEVAApp app;
     if (!app.Start()) {
         const int code = app.ExitInstance();
+        SetCoreDialogs(nullptr);
         UninstallQXMessageBox();
         return code;
     }
     const int code = app.Run();
+    SetCoreDialogs(nullptr);
     UninstallQXMessageBox();
     return code;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/wizard/NewZEVAFilePageBase.h"
+#include "platform/gui/CommonControlObjects.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/DispatchMap.h"
 #include "uilib/QXControlWrappers.h"
