@@ -79,6 +79,7 @@
 #endif
 #include "tools/showcase/PredSysViewsPage.h"
 #include "tools/showcase/PredictionGraphPage.h"
+#include "tools/showcase/ProgramDialogsPage.h"
 #include "tools/showcase/QXControlsPage.h"
 #include "tools/showcase/QXDialogPage.h"
 #include "tools/showcase/QXFramePage.h"
@@ -102,7 +103,7 @@
 #include "tools/showcase/ViewsPage.h"
 #include "tools/showcase/WeightsSurfacePage.h"
 #include "tools/showcase/WizardPagesPage.h"
-#include "tools/showcase/WizardTuningPage.h" && #include "tools/showcase/ProgramDialogsPage.h"
+#include "tools/showcase/WizardTuningPage.h"
 
 namespace {
 
@@ -635,7 +636,9 @@ int main(int argc, char** argv)
     const bool launchPanel = WriteLaunchPanelPage(SiblingPath(out, "-launch-panel"), fromScreen, verify);
     const bool stockTicker = WriteStockTickerPage(SiblingPath(out, "-stock-ticker"), fromScreen, verify);
     const bool wizardPages = WriteWizardPagesPage(SiblingPath(out, "-wizard-pages"), fromScreen, verify);
-    const bool wizardTuning = WriteWizardTuningPage(SiblingPath(out, "-wizard-tuning"), fromScreen, verify); && const bool programDialogs =         WriteProgramDialogsPage(SiblingPath(out, "-program-dialogs"), fromScreen, verify);
+    const bool wizardTuning = WriteWizardTuningPage(SiblingPath(out, "-wizard-tuning"), fromScreen, verify);
+    const bool programDialogs =
+        WriteProgramDialogsPage(SiblingPath(out, "-program-dialogs"), fromScreen, verify);
     const bool portfolioOptions =
         WritePortfolioOptionsPage(SiblingPath(out, "-portfolio-options"), fromScreen, verify);
     const bool updater = WriteUpdaterPage(SiblingPath(out, "-updater"), fromScreen, verify);
@@ -662,7 +665,8 @@ int main(int argc, char** argv)
                    solutionData && tradeSysPage && fileMenu && techChartUI && launchPanel && preScreener &&
                    analysisViews && investmentEditor && snapshots && fetchdeskView && techChartTool &&
                    wizardPages && portfolioOptions && weightsSurface && quickAnalysis && correlationTools &&
-                   summationPage && techChartDrawing && wizardTuning && stockTicker && inputViews && programDialogs
+                   summationPage && techChartDrawing && wizardTuning && stockTicker && inputViews &&
+                   programDialogs
                ? 0
                : 1;
 }
