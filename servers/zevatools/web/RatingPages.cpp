@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "foundation/base/StringTable.h"
 #include "foundation/data/DataTable.h"
 #include "foundation/files/FileHelpers.h"
 #include "foundation/files/PathHelpers.h"
@@ -16,6 +15,7 @@
 #include "foundation/time/DateText.h"
 #include "foundation/time/MarketCalendar.h"
 #include "foundation/time/TimeEx.h"
+#include "platform/gui/Dialogs.h"
 #include "servers/zevatools/ZEVAToolsResource.h"
 #include "servers/zevatools/host/ToolsBase.h"
 #include "servers/zevatools/web/RatingList.h"
@@ -40,11 +40,17 @@ constexpr DWORD kLastSecurityError = 12041;
 
 std::atomic<bool> g_SharedLoginShown{false};
 
+// The module's string, or the same text when the resources are not at hand.
+CString ModuleText(UINT id, const char* fallback)
+{
+    const char* text = QxFindStringResource(AfxFindResourceHandle(), id);
+    return text ? CString(text) : CString(fallback);
+}
+
 // A string whose %s is the support contact, put in as a value.
 CString SupportText(UINT id, const char* fallback)
 {
-    CString text;
-    if (!LoadStringResource(id, text)) text = fallback;
+    CString text = ModuleText(id, fallback);
     text.Replace("%s", GetSupportContact());
     return text;
 }
@@ -186,10 +192,11 @@ void StopWithText(TRatingToolState& state, const CString& text)
 
 CString SharedLoginText()
 {
-    CString text;
-    if (!LoadStringResource(IDS_BR_PASSWORD_SHARED, text))
-        text = "The user name and password of the ratings site are already in use.";
-    return text;
+    return ModuleText(
+        IDS_BR_PASSWORD_SHARED,
+        "The user name and password of your ratings site subscription\nare already in use. The site does not "
+        "allow simultaneous logins.\nSomeone may be sharing your password, or a session may still\nbe open "
+        "in a web browser.\nTemporarily falling back on free service.");
 }
 
 // The common start of both page retrievals: the page, or 0 with the messages and level changes
@@ -402,8 +409,8 @@ __time64_t GetEarningsPageTime(const CString& page, __time64_t lastModified, int
     __time64_t fromText = 0;
     if (!text.IsEmpty()) {
         fromText = ReadUpdateText(text);
-        if (fromText > 0 && asOf) {
-            const int colon = page.ReverseFind(':');
+        const int colon = page.ReverseFind(':');
+        if (fromText > 0 && asOf && colon >= 0) {
             int from = colon;
             while (from > 0 && page[from - 1] != ' ' && page[from - 1] != '\n')
                 --from;
