@@ -28,15 +28,6 @@ bool Confirm(const char* what, bool holds)
     return holds;
 }
 
-int CountIn(const QImage& image, HWND host, HWND window, const CRect& rect, COLORREF color)
-{
-    int count = 0;
-    for (int y = rect.top; y < rect.bottom; ++y)
-        for (int x = rect.left; x < rect.right; ++x)
-            if (At(image, InPage(host, window, POINT{x, y})) == color) ++count;
-    return count;
-}
-
 int RowOf(const TRatingToolState& state, const char* symbol)
 {
     for (size_t i = 0; i < state.Records.size(); ++i)

@@ -55,12 +55,6 @@ CString SupportText(UINT id, const char* fallback)
     return text;
 }
 
-bool SameCalendarDay(__time64_t a, __time64_t b)
-{
-    const CTime x(a), y(b);
-    return x.GetYear() == y.GetYear() && x.GetMonth() == y.GetMonth() && x.GetDay() == y.GetDay();
-}
-
 // The text between the markers with its markup removed; false when either is missing.
 bool TextBetween(const CString& page, const CString& start, const CString& end, CString& out)
 {
@@ -243,7 +237,7 @@ int FetchCheckedPage(TRatingToolState& state, const CString& url, bool resendUnl
 
 void ForgetAlertsOnNewDay(TRatingToolState& state, __time64_t pageTime)
 {
-    if (!SameCalendarDay(state.LastUpdate, pageTime)) state.AlertedSymbols.clear();
+    if (!IsSameCalendarDay(state.LastUpdate, pageTime)) state.AlertedSymbols.clear();
 }
 
 void PrepareRecord(const TRatingToolState& state, CStockRatingInfo& record)

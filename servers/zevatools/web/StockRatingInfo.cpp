@@ -41,13 +41,13 @@ double RelativeTo(double value, double base)
     return base != 0 ? (value - base) / base : value / 0.05;
 }
 
-bool SameCalendarDay(__time64_t a, __time64_t b)
+} // namespace
+
+bool IsSameCalendarDay(__time64_t a, __time64_t b)
 {
     const CTime x(a), y(b);
     return x.GetYear() == y.GetYear() && x.GetMonth() == y.GetMonth() && x.GetDay() == y.GetDay();
 }
-
-} // namespace
 
 CString GetRatingChangeTypeName(int type)
 {
@@ -345,7 +345,7 @@ int CStockRatingInfo::Run()
     Quote = Analysis.Quote;
 
     const __time64_t now = CTime::GetCurrentTime().GetTime();
-    const bool fresh = LastDownload == 0 || !SameCalendarDay(LastDownload, now);
+    const bool fresh = LastDownload == 0 || !IsSameCalendarDay(LastDownload, now);
     if (!m_pBuffer) {
         m_pBuffer = new BYTE[kStockAnalysisPageBytes + 1]();
         m_nBufferSize = kStockAnalysisPageBytes;

@@ -45,6 +45,9 @@ struct TRatingScale {
 // scale lacks is 0.
 int GetRatingPosition(const TRatingScale& scale, const CString& rating);
 
+// Whether two times fall on the same local calendar day.
+bool IsSameCalendarDay(__time64_t a, __time64_t b);
+
 // Surprise classes of an earnings event.
 enum eSurpriseClass : int { SURPRISE_POSITIVE = 0, SURPRISE_INLINE = 1, SURPRISE_NEGATIVE = 2 };
 
