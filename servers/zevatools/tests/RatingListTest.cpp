@@ -273,6 +273,30 @@ TEST(RatingListControl, RowsSortArrowAndColours)
     parent.DestroyWindow();
 }
 
+TEST_F(ResultsFiles, TheExportWritesTheShownColumnsByTheFileType)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "ratings", WS_POPUP, 0, 0, 900, 300, nullptr, nullptr));
+    CListCtrlExt list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 900, 300), &parent, 100));
+    TRatingToolState state;
+    FillBrokerage(state);
+    SetupRatingColumns(list, state);
+    RedisplayRatings(list, state);
+    const CTime when(2026, 12, 18, 10, 0, 0);
+    ASSERT_TRUE(ExportRatingList(list, RATING_TOOL_BROKERAGE, Path("out.csv").c_str(), when, FALSE));
+    const std::string csv = ReadBytes(Path("out.csv"));
+    EXPECT_EQ(csv.rfind("Symbol,Rating Type,Final Score,", 0), 0u) << csv.substr(0, 80);
+    EXPECT_NE(csv.find("\"Jones, Smith & Co\""), std::string::npos);
+    ASSERT_TRUE(ExportRatingList(list, RATING_TOOL_BROKERAGE, Path("out.txt").c_str(), when, FALSE));
+    EXPECT_EQ(ReadBytes(Path("out.txt")).rfind("Symbol\tRating Type\t", 0), 0u);
+    ASSERT_TRUE(ExportRatingList(list, RATING_TOOL_BROKERAGE, Path("out.htm").c_str(), when, FALSE));
+    const std::string html = ReadBytes(Path("out.htm"));
+    EXPECT_NE(html.find("Brokerage Ratings Analysis on Dec 18, 2026"), std::string::npos);
+    EXPECT_NE(html.find("<table"), std::string::npos);
+    parent.DestroyWindow();
+}
+
 TEST_F(ResultsFiles, BrokerageResultsBytesAndRoundTrip)
 {
     TRatingToolState state;

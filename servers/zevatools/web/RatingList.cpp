@@ -8,6 +8,7 @@
 
 #include "foundation/base/NumberFormat.h"
 #include "foundation/data/DataTable.h"
+#include "foundation/files/FileTypes.h"
 #include "foundation/time/DateText.h"
 #include "platform/core/ReplaceFile.h"
 #include "servers/zevatools/ZEVAToolsResource.h"
@@ -564,6 +565,21 @@ CString GetRatingExportTitle(int kind, CTime when)
 }
 
 // ---- the list control ---------------------------------------------------------------------------
+
+BOOL ExportRatingList(CListCtrlExt& list, int kind, const CString& path, CTime when, BOOL open)
+{
+    stListExportOptions options;
+    options.nExcluded = 0;
+    options.nHeadingFontSize = 4;
+    options.nHeaderFontSize = 3;
+    options.nBodyFontSize = 2;
+    options.strHeading = GetRatingExportHeading(kind, when);
+    options.strTitle = GetRatingExportTitle(kind, when);
+    const int type = GetFileTypeFromExtension(path, TRUE);
+    options.nFormat = type == 1 || type == 2 ? type : 0;
+    options.bOpen = open;
+    return options.nFormat == 1 ? list.ExportHtml(path, &options) : list.ExportText(path, &options);
+}
 
 std::unique_ptr<CImageList> MakeRatingSortMarks()
 {

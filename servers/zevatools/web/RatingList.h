@@ -77,6 +77,9 @@ CString GetRatingExportHeading(int kind, CTime when);
 CString GetRatingExportTitle(int kind, CTime when);
 
 // ---- the list control ---------------------------------------------------------------------------
+// The list written to the chosen file, its type by the extension (csv, htm or html, txt), with the
+// heading and title of the day; with open, the written file is opened afterwards.
+BOOL ExportRatingList(CListCtrlExt& list, int kind, const CString& path, CTime when, BOOL open = TRUE);
 // The header's sort marks (image 1 for the flag at 1, 0 for 0); null when the bitmap is missing.
 std::unique_ptr<CImageList> MakeRatingSortMarks();
 // The 28 columns with their stored widths ("Column%iWidth") and order ("ColumnOrder").

@@ -19,6 +19,7 @@
 #include "servers/zevatools/ZEVAToolsResource.h"
 #include "servers/zevatools/host/ToolsBase.h"
 #include "servers/zevatools/web/RatingList.h"
+#include "uilib/QXMessageBox.h"
 
 namespace {
 
@@ -224,7 +225,14 @@ int FetchCheckedPage(TRatingToolState& state, const CString& url, bool resendUnl
             StopWithText(state, GetAccessDeniedText());
             return 0;
         }
-        if (!g_SharedLoginShown.exchange(true) && state.ShowMessage) state.ShowMessage(SharedLoginText());
+        if (!g_SharedLoginShown.exchange(true)) {
+            if (state.ShowMessage) {
+                state.ShowMessage(SharedLoginText());
+            } else {
+                CQXMessageBox::ShowMessage(SharedLoginText(), "ZEVA Tools", CString(), MB_OK | MB_ICONWARNING,
+                                           0);
+            }
+        }
         const int level = state.SubscriptionLevel;
         state.SubscriptionLevel = level - 1;
         const int result = again();

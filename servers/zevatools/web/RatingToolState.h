@@ -64,8 +64,9 @@ struct TRatingToolState {
     // Stops the refresh; set by the tool.
     std::atomic<int>* Cancel = nullptr;
 
-    // The list's empty text, the one-shot message box (string 7452), the level change (combo box)
-    // and the stop of automatic updates (timer killed). Any may be empty.
+    // The list's empty text, the one-shot message box (string 7452; without it the skinned box on
+    // the GUI thread), the level change (combo box) and the stop of automatic updates (timer
+    // killed). Any may be empty.
     std::function<void(const CString&)> SetEmptyText;
     std::function<void(const CString&)> ShowMessage;
     std::function<void(int level)> LevelChanged;
