@@ -69,17 +69,15 @@ bool Verify(const std::string& path, HWND host, CListCtrlExt& list, const TRatin
 }
 
 // The picture of the next modal window of the type, ended by end.
-template <class Window> QImage Capture(const std::string& path, bool fromScreen, void (*end)(Window&))
+template <class Window> void Capture(QImage& picture, std::string path, bool fromScreen, void (*end)(Window&))
 {
-    QImage picture;
-    QxSetModalHook([&](HWND w) {
+    QxSetModalHook([&picture, path, fromScreen, end](HWND w) {
         auto* shown = dynamic_cast<Window*>(CWnd::FromHandlePermanent(w));
         if (!shown) return;
         PumpUntilIdle();
         picture = WindowPicture(w, path, fromScreen);
         end(*shown);
     });
-    return picture;
 }
 
 } // namespace
@@ -112,13 +110,19 @@ bool WriteRatingsPage(const std::string& listPath, const std::string& dialogsPat
 
     // The rating types dialog and an alert as the tool shows them.
     int flags[CCustomizeBRATool::kFlagCount] = {1, 1, 0, 0, 1};
-    QImage dialog = Capture<CCustomizeBRATool>(listPath + ".dialog.png", fromScreen,
-                                               [](CCustomizeBRATool& d) { d.OnCancelButton(); });
+    QImage dialog, alert;
+    Capture<CCustomizeBRATool>(dialog, listPath + ".dialog.png", fromScreen,
+                               [](CCustomizeBRATool& d) { d.OnCancelButton(); });
     CCustomizeBRATool(flags, &host).DoModal();
-    QImage alert = Capture<CQXMessageBox>(listPath + ".alert.png", fromScreen,
-                                          [](CQXMessageBox& box) { box.EndWithResult(IDOK); });
-    RatingAlertThread(FormatLongAlert(RATING_TOOL_BROKERAGE, {"AAA", "DDD"}) + "\n\n" +
-                      FormatShortAlert(RATING_TOOL_BROKERAGE, {"BBB"}));
+    Capture<CQXMessageBox>(alert, listPath + ".alert.png", fromScreen,
+                           [](CQXMessageBox& box) { box.EndWithResult(IDOK); });
+    // The alert's own box, as the alert thread makes it, without the process-wide one-box rule
+    // that another page's box could hold.
+    CQXMessageBox box(nullptr,
+                      FormatLongAlert(RATING_TOOL_BROKERAGE, {"AAA", "DDD"}) + "\n\n" +
+                          FormatShortAlert(RATING_TOOL_BROKERAGE, {"BBB"}),
+                      "ZEVA Tools", 0x1001000, 0, 0);
+    box.DoModal();
     QxSetModalHook({});
     ok &= Confirm("cannot write the dialogs", SavePicturesSideBySide(dialog, alert, 12, dialogsPath));
     host.DestroyWindow();

@@ -430,6 +430,22 @@ TEST_F(RatingWorker, NoQuoteClearsTheScoresAndReportsFailure)
     EXPECT_EQ(r->Mode, 1);
 }
 
+TEST_F(RatingWorker, AWindowThatIsGoneMissesItsMessageHarmlessly)
+{
+    QuoteServer::answer = E_FAIL;
+    HWND gone = nullptr;
+    {
+        CRecordingWnd window;
+        gone = window.GetSafeHwnd();
+    }
+    auto r = Record();
+    r->StartRetrieval(nullptr, gone, &kFiveRatings, 1, &m_factors);
+    r->Join();
+    PumpUntilIdle();
+    EXPECT_EQ(r->Done.load(), 1);
+    EXPECT_EQ(r->Success.load(), 0);
+}
+
 TEST_F(RatingWorker, DeletingABusyRecordStopsItsTransfer)
 {
     keystats::Portal portal;

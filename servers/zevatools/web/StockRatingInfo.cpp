@@ -361,6 +361,8 @@ int CStockRatingInfo::Run()
             LastDownload = now;
         if (Mode == 1) Analysis.RetrieveIncomeStatements(&m_pBuffer, &m_nBufferSize, &received, &sum, &count);
     } else {
+        // The levels follow the quote of this run.
+        CalcSupportResistance();
         Analysis.AnalyzeKeyStatistics(&sum, &count);
         Analysis.AnalyzeIncomeStatements(&sum, &count);
         Analysis.EstimateDayVolume();
