@@ -30,6 +30,16 @@ inline POINT InPage(HWND page, HWND window, POINT client)
     return POINT{client.x - wr.left, client.y - wr.top};
 }
 
+// The pixels of a colour in a rectangle of a window's client area, in the page's picture.
+inline int CountIn(const QImage& image, HWND page, HWND window, const RECT& rect, COLORREF color)
+{
+    int count = 0;
+    for (int y = rect.top; y < rect.bottom; ++y)
+        for (int x = rect.left; x < rect.right; ++x)
+            if (At(image, InPage(page, window, POINT{x, y})) == color) ++count;
+    return count;
+}
+
 // A window's picture, taken through a file at path that is removed again; null when it failed.
 inline QImage WindowPicture(HWND window, const std::string& path, bool fromScreen)
 {

@@ -62,15 +62,6 @@ void WriteFolder(const std::filesystem::path& folder)
     }
 }
 
-int CountIn(const QImage& image, HWND host, HWND window, const CRect& rect, COLORREF color)
-{
-    int count = 0;
-    for (int y = rect.top; y < rect.bottom; ++y)
-        for (int x = rect.left; x < rect.right; ++x)
-            if (At(image, InPage(host, window, POINT{x, y})) == color) ++count;
-    return count;
-}
-
 // Green and no more than a little red: the low end of a bar from RGB(0, 255, 0) to RGB(255, 0, 0).
 bool IsGreenEnd(COLORREF c)
 {

@@ -54,15 +54,6 @@ public:
     }
 };
 
-int CountIn(const QImage& image, HWND host, HWND window, const CRect& rect, COLORREF color)
-{
-    int count = 0;
-    for (int y = rect.top; y < rect.bottom; ++y)
-        for (int x = rect.left; x < rect.right; ++x)
-            if (At(image, InPage(host, window, POINT{x, y})) == color) ++count;
-    return count;
-}
-
 bool Verify(const std::string& path, HWND host, CToolQuickAnalysis* tool)
 {
     const QImage image(QString::fromStdString(path));
