@@ -9,7 +9,9 @@
 #include "app/wizard/NewZEVAFilePSAdvTrainOptionsView.h"
 #include "app/wizard/NewZEVAFilePSBaseMAView.h"
 #include "app/wizard/NewZEVAFilePSGeneticParamsView.h"
+#include "app/wizard/NewZEVAFilePSInputIndsView.h"
 #include "app/wizard/NewZEVAFilePSNetsParamsView.h"
+#include "app/wizard/NewZEVAFileTSMainView.h"
 #include "app/wizard/ProgramDialogKit.h"
 #include "app/wizard/WizardResource.h"
 #include "foundation/programs/ZEVAProgMngr.h"
@@ -81,9 +83,14 @@ const Dlg::TPageRow kPageTable[] = {
                                                Dlg::kAdvanced),
     PageRow<CNewZEVAFilePSBaseMAView>(4, 428, "Base Smoothing Period", Dlg::kPredictionSystem,
                                       Dlg::kAdvanced),
+    PageRow<CNewZEVAFilePSInputIndsView>(5, 430, "Input Indicators", Dlg::kPredictionSystem, Dlg::kAdvanced),
     PageRow<CNewZEVAFilePSNetsParamsView>(6, 431, "Net's Parameters", Dlg::kPredictionSystem, Dlg::kAdvanced),
     PageRow<CNewZEVAFilePSGeneticParamsView>(7, 429, "Genetic Parameters", Dlg::kPredictionSystem,
                                              Dlg::kAdvanced),
+    PageRow<CNewZEVAFileTSMainView>(8, 432, "Trade System", Dlg::kRoot, Dlg::kAdvanced),
+    PageRow<CNewZEVAFileTSPriceConstraints>(9, 434, "Price Constraints", 8, Dlg::kAdvanced),
+    PageRow<CNewZEVAFileTSPositionConstraints>(10, 433, "Position Constraints", 8, Dlg::kAdvanced),
+    PageRow<CNewZEVAFileTSSizeConstraints>(11, 435, "Size Constraints", 8, Dlg::kAdvanced),
 };
 
 } // namespace

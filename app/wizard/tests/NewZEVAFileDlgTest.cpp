@@ -151,20 +151,31 @@ TEST_F(NewZEVAFileDlgTest, TheAdvancedTreeHasBoldOpenParentsAndEveryPageOfThisBu
     WriteProfileInt("SetupDefaults", "SimpleInterface", 0);
     Run([&](CNewZEVAFileDlg& d) {
         const std::vector<CString> roots = RootTexts(d);
+        EXPECT_EQ(roots, (std::vector<CString>{"Basic Information", "Data Parameters", "Prediction System",
+                                               "Trade System"}));
         ASSERT_GE(roots.size(), 3u);
-        EXPECT_EQ(roots[2], "Prediction System");
         HTREEITEM system = d.m_Tree.GetNextSiblingItem(d.m_Tree.GetNextSiblingItem(d.m_Tree.GetRootItem()));
         EXPECT_TRUE(Bold(d, system));
         EXPECT_TRUE(d.m_Tree.GetItemState(system, TVIS_EXPANDED) & TVIS_EXPANDED);
         std::vector<CString> children;
         for (HTREEITEM i = d.m_Tree.GetChildItem(system); i; i = d.m_Tree.GetNextSiblingItem(i))
             children.push_back(ItemText(d, i));
-        ASSERT_GE(children.size(), 4u);
-        EXPECT_EQ(children.front(), "Adv. Training Options");
-        EXPECT_EQ(children.back(), "Genetic Parameters");
+        EXPECT_EQ(children,
+                  (std::vector<CString>{"Adv. Training Options", "Base Smoothing Period", "Input Indicators",
+                                        "Net's Parameters", "Genetic Parameters"}));
         EXPECT_EQ(d.TreeItem(2), nullptr);
-        for (int index : {3, 4, 6, 7})
+        for (int index : {3, 4, 5, 6, 7})
             EXPECT_EQ(d.m_Tree.GetParentItem(d.TreeItem(index)), system) << index;
+        // The trade system's page is the parent of its three constraint pages, open and bold.
+        HTREEITEM trade = d.TreeItem(8);
+        ASSERT_NE(trade, nullptr);
+        EXPECT_TRUE(Bold(d, trade));
+        EXPECT_TRUE(d.m_Tree.GetItemState(trade, TVIS_EXPANDED) & TVIS_EXPANDED);
+        std::vector<CString> constraints;
+        for (HTREEITEM i = d.m_Tree.GetChildItem(trade); i; i = d.m_Tree.GetNextSiblingItem(i))
+            constraints.push_back(ItemText(d, i));
+        EXPECT_EQ(constraints,
+                  (std::vector<CString>{"Price Constraints", "Position Constraints", "Size Constraints"}));
     });
 }
 
