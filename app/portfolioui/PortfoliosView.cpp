@@ -6,6 +6,7 @@
 #include "app/core/ZEVADoc.h"
 #include "app/portfolioui/PortfolioExport.h"
 #include "app/portfolioui/PortfolioUIResource.h"
+#include "app/portfolioui/PortfolioWebUploader.h"
 #include "app/portfolioui/ViewLauncher.h"
 #include "foundation/net/OnlineChecks.h"
 #include "foundation/programs/TViewRequest.h"
@@ -380,6 +381,7 @@ void CPortfoliosView::JoinAllWorkers()
             return m_nDownloadThreads.load() == 0 && !m_bOpeningUnreadNews.load() && m_nQuoteJobs.load() == 0;
         },
         5, INFINITE);
+    WaitServingSentMessages([this] { return m_nExportJobs.load() == 0; }, 5, INFINITE);
 }
 
 // ---- the rings' producers -------------------------------------------------------------------------

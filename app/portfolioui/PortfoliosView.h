@@ -34,6 +34,7 @@ class CCOMContainer;
 class CPortfolio;
 class CMenuExt;
 class CPortfolioViewExport;
+class CPortfolioWebUploader;
 class CPortfolioWebLinks;
 struct TPredictionFileRequest;
 struct TAddSymbolsRequest;
@@ -151,6 +152,12 @@ public:
     BOOL IsExporting() const { return m_bExporting.load() != 0; }
     // "Export View" and the web portfolio publishing, with their kept export record.
     CPortfolioViewExport& GetViewExport();
+    // The upload to the web portfolio service, made with the program manager on first use.
+    CPortfolioWebUploader& GetWebUploader();
+    // One export to the web portfolio service on a thread of its own (timer 59, switching the
+    // export on); FALSE when none started.
+    BOOL StartWebExport();
+    int GetRunningExports() const { return m_nExportJobs.load(); }
 
     // ---- real-time windows ----
     // Each opens (or finds) the investment's window; TRUE when it exists afterwards. value goes
@@ -627,6 +634,9 @@ private:
     int m_bUseUSMarketTime = 0;
     std::atomic<int> m_bExporting{0};
     std::unique_ptr<CPortfolioViewExport> m_pViewExport;
+    static UINT WebExportWorker(LPVOID param);
+    std::unique_ptr<CPortfolioWebUploader> m_pWebUploader;
+    std::atomic<int> m_nExportJobs{0};
     WindowTiler m_WindowTiler;
     TDeferredWindows m_DeferredWindows;
     std::atomic<int> m_nQuoteJobs{0};

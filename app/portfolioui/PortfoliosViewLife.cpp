@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/core/ZEVAApp.h"
+#include "app/portfolioui/PortfolioExport.h"
 #include "app/portfolioui/PortfoliosView.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/COMContainer.h"
@@ -214,6 +215,7 @@ void CPortfoliosView::OnTimer(UINT_PTR id)
         if (m_InvestmentUpdate) m_InvestmentUpdate();
         ScheduleBarTimer();
         return;
+    case CPortfolioViewExport::kWebExportTimer: StartWebExport(); return;
     case kAutoTileTimer:
         KillTimer(kAutoTileTimer);
         if (m_bAutoTileSuspended) m_bAutoTileAdvGraphs = 1;

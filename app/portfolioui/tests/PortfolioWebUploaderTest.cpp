@@ -1,5 +1,8 @@
 #include "app/portfolioui/PortfolioWebUploader.h"
 
+#include "app/portfolioui/PortfoliosView.h"
+#include "app/portfolioui/tests/PortfolioViewTestKit.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -7,6 +10,7 @@
 
 #include <condition_variable>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,6 +22,7 @@
 #include "foundation/system/DebugTracer.h"
 #include "foundation/time/TimeEx.h"
 #include "platform/core/MemFile.h"
+#include "platform/core/Messages.h"
 #include "platform/core/Registry.h"
 #include "platform/core/tests/FileTestSupport.h"
 #include "platform/core/tests/TempRegistry.h"
@@ -442,4 +447,45 @@ TEST(PortfolioWebProtocol, RepliesThatEndEarlyAreReportedNotAccepted)
             EXPECT_EQ(message.Find("Portfolio View Upload Encountered Error:\n"), 0);
         }
     }
+}
+
+namespace {
+
+class PortfolioViewWebExportTest : public pvtest::ViewFixture {};
+
+} // namespace
+
+// Timer 59 of the view exports the list and uploads it to the local TLS service.
+TEST_F(PortfolioViewWebExportTest, TimerExportsTheListAndUploadsIt)
+{
+    const std::string host = "https://localhost";
+    ASSERT_EQ(RegSetKeyValue(HKEY_CURRENT_USER, QX_SERVICE_HOSTS_KEY, GetServiceHostName(HOST_WEB_PORTFOLIO),
+                             REG_SZ, host.c_str(), static_cast<DWORD>(host.size() + 1)),
+              ERROR_SUCCESS);
+    ServiceScript script;
+    qxtest::LoopbackTlsServer server([&script](qxtest::LoopbackStream& s) { RunService(s, script); });
+    MakeView();
+    pvtest::AddInvestment(m_portfolio, 0, "IBM");
+    m_view->RefreshList();
+    m_view->GetViewExport().SetOnlineCheck([] { return TRUE; });
+    CPortfolioWebUploader& uploader = m_view->GetWebUploader();
+    const UINT port = server.Port();
+    uploader.SetAddressLookup([port](const TProxySettings*, CString& h, UINT& p) {
+        h = "127.0.0.1";
+        p = port;
+        return TRUE;
+    });
+    uploader.SetAccount(
+        [](const std::function<void(const CString&, const CString&)>& use) { use(kUser, kPassword); });
+    uploader.SetCAFile(server.CaFile().c_str());
+    // The program's common data folder, as the installation makes it.
+    std::filesystem::create_directories(std::filesystem::path(uploader.GetBufferFile().str()).parent_path());
+
+    m_view->SendMessage(WM_TIMER, CPortfolioViewExport::kWebExportTimer, 0);
+    // The export reads the list through its window, so the wait serves the messages it sends.
+    ASSERT_TRUE(WaitServingSentMessages([this] { return m_view->GetRunningExports() == 0; }, 5, INFINITE));
+    ASSERT_EQ(server.Accepts(), 1u);
+    ASSERT_EQ(server.Received().size(), 1u);
+    EXPECT_EQ(uploader.GetLastStatus(), 1);
+    EXPECT_NE(qxtest::ReadBytes(uploader.GetSentFile().str()).find("IBM"), std::string::npos);
 }
