@@ -125,6 +125,7 @@ ON_MESSAGE(UM_APPCLOSING, &CPortfoliosView::OnPortfolioClosing)
 ON_MESSAGE(UM_EDITINVESTMENT, &CPortfoliosView::OnEditInvestment)
 ON_MESSAGE(UM_OPENINVESTMENTEDITOR, &CPortfoliosView::OnEditInvestmentAlerts)
 ON_MESSAGE(UM_EDITTRADES, &CPortfoliosView::OnEditInvestmentTrades)
+ON_MESSAGE(UM_SETTINGCHANGED, &CPortfoliosView::OnSettingChanged)
 END_MESSAGE_MAP()
 
 CPortfoliosView::CPortfoliosView(CZEVAProgMngr* programManager)

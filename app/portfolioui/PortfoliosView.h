@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "app/core/ColumnSetup.h"
@@ -158,6 +159,31 @@ public:
     // export on); FALSE when none started.
     BOOL StartWebExport();
     int GetRunningExports() const { return m_nExportJobs.load(); }
+    // After the investments changed: the streaming symbols, the data-status refresh (timer 24)
+    // and, with a first investment listed, the web export.
+    void AfterPortfolioChange();
+    // UM_SETTINGCHANGED: a setting of the code in wParam changed (lParam its value).
+    LRESULT OnSettingChanged(WPARAM wParam, LPARAM lParam);
+    // The update cycle and whether its news check starts: every "CheckForNewNewsInterval"
+    // cycles (below 1 taken as 3), unless one still runs.
+    static int GetNewsCheckInterval();
+    BOOL AdvanceUpdateCycle();
+    // Timer 20's update: offline nothing; a running download of all investments puts it off by
+    // 5 seconds; else the update cycle advances and its news check starts.
+    void StartInvestmentUpdate();
+    int GetUpdateCycle() const { return m_nUpdateCycle; }
+    // The news check: each distinct symbol's news link asked in turn (futures and forex pairs
+    // never), its articles stored, an empty answer with status 200 clearing the symbol's news.
+    // The thread runs CheckForNewNews; StartNewsCheck is FALSE when one runs or the view stops.
+    BOOL StartNewsCheck();
+    void CheckForNewNews();
+    // One news request: 1 with the answer's bytes, else 0; status is the server's.
+    using NewsFetcher = std::function<int(const CString& url, std::string& body, DWORD& status)>;
+    void SetNewsFetcher(NewsFetcher fetcher) { m_NewsFetcher = std::move(fetcher); }
+    // The pause between two symbols' requests.
+    void SetNewsPause(int ms) { m_nNewsPauseMs = ms; }
+    // The articles of a news answer: its tab-separated lines up to the first empty one.
+    static std::vector<CNewsArticle> ParseNewsReply(const char* text, int length);
 
     // ---- real-time windows ----
     // Each opens (or finds) the investment's window; TRUE when it exists afterwards. value goes
@@ -637,6 +663,10 @@ private:
     static UINT WebExportWorker(LPVOID param);
     std::unique_ptr<CPortfolioWebUploader> m_pWebUploader;
     std::atomic<int> m_nExportJobs{0};
+    int m_nUpdateCycle = 0;
+    static UINT NewsCheckWorker(LPVOID param);
+    NewsFetcher m_NewsFetcher;
+    int m_nNewsPauseMs = 250;
     WindowTiler m_WindowTiler;
     TDeferredWindows m_DeferredWindows;
     std::atomic<int> m_nQuoteJobs{0};

@@ -212,7 +212,10 @@ void CPortfoliosView::OnTimer(UINT_PTR id)
         return;
     case kBarTimer:
         KillTimer(kBarTimer);
-        if (m_InvestmentUpdate) m_InvestmentUpdate();
+        if (m_InvestmentUpdate)
+            m_InvestmentUpdate();
+        else
+            StartInvestmentUpdate();
         ScheduleBarTimer();
         return;
     case CPortfolioViewExport::kWebExportTimer: StartWebExport(); return;
