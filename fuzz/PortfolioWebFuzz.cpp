@@ -1,16 +1,21 @@
-// The web portfolio service's replies to the page upload, read by the upload's own exchange over
-// archives in memory. Only the six expected answers in order may end in success; any other input
-// ends with a status and, for an archive failure, a message.
+// What the portfolio view's jobs read from outside: a news answer, through the news check's own
+// reader, and the web portfolio service's replies to the page upload, through the upload's own
+// exchange over archives in memory. Only the six expected answers in order may end in success.
 #include <cstdint>
 #include <string>
 
 #include "app/portfolioui/PortfolioWebUploader.h"
+#include "app/portfolioui/PortfoliosView.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/core/MemFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     zevafuzz::Bytes input(data, size);
+    const std::string news(input.Piece(4096));
+    for (const CNewsArticle& article :
+         CPortfoliosView::ParseNewsReply(news.data(), static_cast<int>(news.size())))
+        if (article.m_Link.IsEmpty()) __builtin_trap();
     const std::string page(input.Piece(64));
     portfolioweb::TUploadLogin login;
     login.Installation = input.Byte() % 12;
