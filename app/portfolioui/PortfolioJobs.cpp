@@ -5,9 +5,13 @@
 #include "foundation/data/DataTable.h"
 #include "foundation/market/SymbolRules.h"
 #include "foundation/net/OnlineChecks.h"
+#include "foundation/net/SMTPConnection.h"
+#include "foundation/net/SMTPMessage.h"
+#include "foundation/net/TEmailSettings.h"
 #include "foundation/net/TWebLinkQuery.h"
 #include "foundation/net/WebFetchlink.h"
 #include "foundation/programs/ZEVAProgMngr.h"
+#include "foundation/system/DebugTracer.h"
 #include "foundation/system/ExceptionExt.h"
 #include "foundation/system/ThreadPool.h"
 #include "platform/core/Thread.h"
@@ -277,4 +281,74 @@ void CPortfoliosView::StartInvestmentUpdate()
     }
     if (!(m_OnlineCheck ? m_OnlineCheck() : CheckOnlineStatus(nullptr))) return;
     if (AdvanceUpdateCycle()) StartNewsCheck();
+}
+
+// ---- alert mail ----------------------------------------------------------------------------------
+
+// The notice and the account it points at travel together; the job frees both.
+struct CPortfoliosView::TMailJob {
+    CPortfoliosView* View = nullptr;
+    std::unique_ptr<TMailNotice> Notice;
+    TEmailSettings Account;
+    CString CAFile;
+};
+
+LRESULT CPortfoliosView::OnSendAlertMail(WPARAM wParam, LPARAM)
+{
+    std::unique_ptr<TMailNotice> notice(reinterpret_cast<TMailNotice*>(wParam));
+    if (!notice || !m_pProgMngr || m_bStop.load()) return 0;
+    auto job = std::make_unique<TMailJob>();
+    job->View = this;
+    job->Account = m_pProgMngr->GetEmailSettings();
+    job->CAFile = m_strMailCAFile;
+    notice->BodyFormat = m_pProgMngr->m_nEmailFormat;
+    if (job->Account.eMailingCellPhone && !notice->ShortText.IsEmpty()) notice->Body = notice->ShortText;
+    notice->Account = &job->Account;
+    job->Notice = std::move(notice);
+    m_nMailJobs.fetch_add(1);
+    if (BeginThreadWithAffinity(&MailJobWorker, job.get(), THREAD_PRIORITY_NORMAL, FALSE))
+        job.release();
+    else
+        m_nMailJobs.fetch_sub(1);
+    return 0;
+}
+
+UINT CPortfoliosView::MailJobWorker(LPVOID param)
+{
+    SetThreadTaskName("ZEVA.exe (Portfolios View Send eMail Message)");
+    InstallExceptionTranslator("Portfolios View Send eMail Message");
+    std::unique_ptr<TMailJob> job(static_cast<TMailJob*>(param));
+    try {
+        SendAlertMail(*job->Notice, job->CAFile);
+    } catch (...) {
+        AppendTracerLine("Alert mail: the message could not be sent.");
+    }
+    // The view waits for this count before it goes.
+    CPortfoliosView* const view = job->View;
+    job.reset();
+    view->m_nMailJobs.fetch_sub(1);
+    return 0;
+}
+
+BOOL CPortfoliosView::SendAlertMail(const TMailNotice& notice, const CString& caFile)
+{
+    const auto* account = static_cast<const TEmailSettings*>(notice.Account);
+    if (!account || !account->IsConfigured() || account->EmailSMTPPort <= 0) return FALSE;
+    CSMTPConnection smtp;
+    smtp.SetCAFile(caFile);
+    CString error;
+    if (!smtp.ConnectWithAccount(account, &error)) {
+        // The reason may quote the server's reply, which can echo account data: not logged.
+        AppendTracerLine("Alert mail: no connection to the mail server.");
+        return FALSE;
+    }
+    CSMTPMessage message;
+    message.m_From = CSMTPAddress(account->EmailName, account->EmailAddress);
+    message.AddRecipient(CSMTPAddress(account->EmailAddress));
+    message.m_sSubject = notice.Subject;
+    message.SetBody(notice.Body, notice.BodyFormat != 0);
+    const BOOL sent = smtp.SendMessage(message, &error);
+    smtp.Disconnect();
+    if (!sent) AppendTracerLine("Alert mail: the mail server refused the message.");
+    return sent;
 }

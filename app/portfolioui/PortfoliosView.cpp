@@ -126,6 +126,7 @@ ON_MESSAGE(UM_EDITINVESTMENT, &CPortfoliosView::OnEditInvestment)
 ON_MESSAGE(UM_OPENINVESTMENTEDITOR, &CPortfoliosView::OnEditInvestmentAlerts)
 ON_MESSAGE(UM_EDITTRADES, &CPortfoliosView::OnEditInvestmentTrades)
 ON_MESSAGE(UM_SETTINGCHANGED, &CPortfoliosView::OnSettingChanged)
+ON_MESSAGE(UM_SENDMAILNOTICE, &CPortfoliosView::OnSendAlertMail)
 END_MESSAGE_MAP()
 
 CPortfoliosView::CPortfoliosView(CZEVAProgMngr* programManager)
@@ -382,7 +383,7 @@ void CPortfoliosView::JoinAllWorkers()
             return m_nDownloadThreads.load() == 0 && !m_bOpeningUnreadNews.load() && m_nQuoteJobs.load() == 0;
         },
         5, INFINITE);
-    WaitServingSentMessages([this] { return m_nExportJobs.load() == 0; }, 5, INFINITE);
+    WaitServingSentMessages([this] { return m_nExportJobs.load() == 0 && m_nMailJobs.load() == 0; }, 5, INFINITE);
 }
 
 // ---- the rings' producers -------------------------------------------------------------------------

@@ -184,6 +184,15 @@ public:
     void SetNewsPause(int ms) { m_nNewsPauseMs = ms; }
     // The articles of a news answer: its tab-separated lines up to the first empty one.
     static std::vector<CNewsArticle> ParseNewsReply(const char* text, int length);
+    // UM_SENDMAILNOTICE (wParam the notice, the view's from then on): mailed on a thread of its
+    // own with the program's mail account to the account's own address, or the short text when
+    // mail goes to a cell phone.
+    LRESULT OnSendAlertMail(WPARAM wParam, LPARAM lParam);
+    // TRUE when the mail was handed to the server. A notice without a usable account connects to
+    // nothing. caFile: the authorities for the server's certificate (the system's when empty).
+    static BOOL SendAlertMail(const TMailNotice& notice, const CString& caFile);
+    void SetMailCAFile(const CString& path) { m_strMailCAFile = path; }
+    int GetRunningMailJobs() const { return m_nMailJobs.load(); }
 
     // ---- real-time windows ----
     // Each opens (or finds) the investment's window; TRUE when it exists afterwards. value goes
@@ -667,6 +676,10 @@ private:
     static UINT NewsCheckWorker(LPVOID param);
     NewsFetcher m_NewsFetcher;
     int m_nNewsPauseMs = 250;
+    struct TMailJob;
+    static UINT MailJobWorker(LPVOID param);
+    CString m_strMailCAFile;
+    std::atomic<int> m_nMailJobs{0};
     WindowTiler m_WindowTiler;
     TDeferredWindows m_DeferredWindows;
     std::atomic<int> m_nQuoteJobs{0};

@@ -5,10 +5,15 @@
 
 #include "app/portfolioui/PortfoliosView.h"
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
+#include "foundation/net/TEmailSettings.h"
 #include "foundation/net/TWebLinkQuery.h"
+#include "foundation/net/tests/SmtpTestServers.h"
+#include "platform/core/Messages.h"
 #include "platform/core/WinMessages.h"
+#include "platform/core/tests/FileTestSupport.h"
 #include "platform/module/Profile.h"
 #include "platform/net/tests/LoopbackHttpServer.h"
+#include "platform/net/tests/LoopbackTlsServer.h"
 #include "portfolio/Portfolio.h"
 
 namespace {
@@ -164,4 +169,52 @@ TEST(PortfolioNewsReply, LinesUpToTheFirstEmptyOneThatParseAreArticles)
         headlines.push_back(a.m_Headline.str());
     EXPECT_EQ(headlines, (std::vector<std::string>{"one", "two"}));
     EXPECT_TRUE(CPortfoliosView::ParseNewsReply(nullptr, 0).empty());
+}
+
+TEST_F(PortfolioJobsTest, AlertMailReachesTheLocalServerOverStartTls)
+{
+    qxtest::TempDir certs;
+    ASSERT_TRUE(smtptest::MakeCertificate(certs.Path()));
+    smtptest::LocalMailServer server({"--tls", CString(certs / "cert.pem"), CString(certs / "key.pem")});
+    ASSERT_GT(server.Port(), 0);
+    TEmailSettings account;
+    account.EmailName = "Ann";
+    account.EmailAddress = "ann@example.org";
+    account.EmailSMTPServer = "127.0.0.1";
+    account.EmailSMTPPort = server.Port();
+    m_pm.SetEmailSettings(account);
+    MakeView();
+    m_view->SetMailCAFile(CString(certs / "cert.pem"));
+
+    auto* notice = new TMailNotice;
+    notice->Subject = "ABC reached 12.50";
+    notice->Body = "The price of ABC reached 12.50";
+    m_view->SendMessage(UM_SENDMAILNOTICE, reinterpret_cast<WPARAM>(notice), 0);
+    ASSERT_TRUE(WaitServingSentMessages([this] { return m_view->GetRunningMailJobs() == 0; }, 5, INFINITE));
+    const std::string delivered = server.Message(1);
+    EXPECT_NE(delivered.find("From: Ann <ann@example.org>"), std::string::npos) << delivered;
+    EXPECT_NE(delivered.find("Subject: ABC reached 12.50"), std::string::npos) << delivered;
+    EXPECT_NE(delivered.find("The price of ABC reached 12.50"), std::string::npos) << delivered;
+}
+
+TEST(PortfolioAlertMail, AnUnusableAccountConnectsToNothing)
+{
+    qxtest::LoopbackTlsServer server([](qxtest::LoopbackStream&) {}, qxtest::TlsServerOptions{false});
+    TEmailSettings configured;
+    configured.EmailAddress = "ann@example.org";
+    configured.EmailSMTPServer = "127.0.0.1";
+    configured.EmailSMTPPort = static_cast<int>(server.Port());
+    TEmailSettings noAddress = configured;
+    noAddress.EmailAddress.Empty();
+    TEmailSettings noServer = configured;
+    noServer.EmailSMTPServer.Empty();
+    TEmailSettings noPort = configured;
+    noPort.EmailSMTPPort = 0;
+    const TEmailSettings* accounts[] = {nullptr, &noAddress, &noServer, &noPort};
+    for (const TEmailSettings* account : accounts) {
+        TMailNotice notice;
+        notice.Account = account;
+        EXPECT_FALSE(CPortfoliosView::SendAlertMail(notice, ""));
+    }
+    EXPECT_EQ(server.Accepts(), 0u);
 }
