@@ -2,6 +2,7 @@
 // list file or of a tool's UM_ADDTOPORTFOLIO.
 #include <memory>
 
+#include "app/core/ZEVAApp.h"
 #include "app/portfolioui/PortfolioGroupEditor.h"
 #include "app/portfolioui/PortfoliosView.h"
 #include "foundation/data/DataTable.h"
@@ -21,6 +22,9 @@ namespace {
 constexpr LPCSTR kNoSymbolsText = "No Symbols to Import";
 constexpr LPCSTR kImportedText = "Completed importing %i symbols";
 constexpr LPCSTR kCreateGroupText = "Create Portfolio Group";
+constexpr int kFirstInvestmentRow = 1;
+constexpr UINT_PTR kSelectInvestmentTimer = 55;
+constexpr UINT kSelectInvestmentDelayMs = 50;
 
 // Adds the upper-case, trimmed symbol once; FALSE when it was empty, invalid or already there.
 BOOL AddDistinctSymbol(CString symbol, CStringArray& symbols)
@@ -84,9 +88,19 @@ int CPortfoliosView::AddSymbols(CStringArray& symbols, const CStringArray* names
     return added;
 }
 
+void CPortfoliosView::SaveOrMarkModified()
+{
+    CZEVAApp* const app = GetZEVAApp();
+    if (app && app->m_pPortfolioDoc && !app->GetPortfolioFilePath().IsEmpty())
+        app->m_pPortfolioDoc->SaveToCurrentPath(TRUE);
+    else
+        MarkModified();
+}
+
 int CPortfoliosView::ImportSymbolList(const CString& path)
 {
     SetImportingSymbols(TRUE);
+    const int filesBefore = m_pPortfolio ? m_pPortfolio->CountPredictionFiles() : 0;
     CStringArray symbols;
     const int read = ReadSymbolList(path, symbols);
     int added = 0;
@@ -96,10 +110,18 @@ int CPortfoliosView::ImportSymbolList(const CString& path)
     if (added > 0) {
         SetListItemCount(m_pPortfolio->GetListRowCount(), TRUE);
         BroadcastToOthers(UM_PORTFOLIOCHANGED);
-        MarkModified();
+        SaveOrMarkModified();
+        AfterPortfolioChange();
         CString done;
         done.Format(kImportedText, added);
         AfxMessageBox(done, MB_OK | MB_ICONINFORMATION);
+        // The portfolio's first prediction file: its investment is selected as the user would.
+        if (filesBefore == 0 && m_pPortfolio->CountPredictionFiles() > 0 && m_List.GetSafeHwnd()) {
+            m_List.SetItemState(kFirstInvestmentRow, LVIS_SELECTED | LVIS_FOCUSED,
+                                LVIS_SELECTED | LVIS_FOCUSED);
+            SetTimer(kSelectInvestmentTimer, kSelectInvestmentDelayMs, nullptr);
+        }
+        StartInvestmentUpdate();
     }
     SetImportingSymbols(FALSE);
     return added;
@@ -130,7 +152,14 @@ int CPortfoliosView::AddMultipleSymbols(std::unique_ptr<TAddSymbolsRequest> requ
     if (added > 0) {
         SetListItemCount(m_pPortfolio->GetListRowCount(), TRUE);
         BroadcastToOthers(UM_PORTFOLIOCHANGED);
-        MarkModified();
+        AfterPortfolioChange();
+        SaveOrMarkModified();
+        // Investments without a name learn it from their first update.
+        for (int i = 0; i < names.GetSize(); ++i)
+            if (names[i].IsEmpty()) {
+                StartInvestmentUpdate();
+                break;
+            }
     }
     SetImportingSymbols(FALSE);
     return added;

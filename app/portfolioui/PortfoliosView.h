@@ -162,6 +162,8 @@ public:
     // After the investments changed: the streaming symbols, the data-status refresh (timer 24)
     // and, with a first investment listed, the web export.
     void AfterPortfolioChange();
+    // Saves a portfolio that has a file, else marks it modified.
+    void SaveOrMarkModified();
     // UM_SETTINGCHANGED: a setting of the code in wParam changed (lParam its value).
     LRESULT OnSettingChanged(WPARAM wParam, LPARAM lParam);
     // The update cycle and whether its news check starts: every "CheckForNewNewsInterval"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -8,12 +9,16 @@
 
 #include "app/core/tests/FakeTickerbook.h"
 #include "app/portfolioui/PortfolioColumns.h"
+#include "app/portfolioui/PortfolioExport.h"
+#include "app/portfolioui/PortfolioWebUploader.h"
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
 #include "foundation/programs/TAddSymbolsRequest.h"
 #include "foundation/system/tests/EngineStubs.h"
 #include "platform/core/MessageBoxHook.h"
+#include "platform/core/Messages.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/tests/ComTestSupport.h"
+#include "platform/module/Profile.h"
 #include "portfolio/Portfolio.h"
 #include "portfolio/PortfolioGroup.h"
 
@@ -330,3 +335,30 @@ TEST_F(PortfolioFiles, AnOpenedFileSelectsItsInvestmentOrBecomesTheFirst)
 }
 
 } // namespace
+
+// The list's first investment (three rows: group, investment, totals) publishes the portfolio at
+// once when the web export is on; later ones wait for the export timer.
+TEST_F(PortfolioFiles, TheImportsFirstInvestmentStartsTheWebExport)
+{
+    const struct {
+        int exportOn;
+        const char* list;
+        bool exported;
+    } cases[] = {{1, "ABC\n", true}, {1, "ABC\nXYZ\n", false}, {0, "ABC\n", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        m_portfolio.RemoveAllGroups();
+        WriteProfileInt(CPortfoliosView::kViewKey, "ExportToLWK", c.exportOn);
+        MakeView();
+        m_view->SetOnlineCheck([] { return FALSE; });
+        m_view->GetViewExport().SetOnlineCheck([] { return TRUE; });
+        const std::string page = m_view->GetWebUploader().GetBufferFile().str();
+        std::filesystem::create_directories(std::filesystem::path(page).parent_path());
+        std::filesystem::remove(page);
+        ScopedMessageBoxRecorder boxes;
+        ASSERT_GT(m_view->ImportSymbolList(Write("list.txt", c.list).c_str()), 0);
+        ASSERT_TRUE(
+            WaitServingSentMessages([this] { return m_view->GetRunningExports() == 0; }, 5, INFINITE));
+        EXPECT_EQ(std::filesystem::exists(page), c.exported);
+    }
+}
