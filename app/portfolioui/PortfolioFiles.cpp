@@ -307,6 +307,70 @@ CZEVAPortfolioInvestment* CPortfoliosView::SelectFile(const CString& path)
     return nullptr;
 }
 
+LRESULT CPortfoliosView::OnPredFileOpened(WPARAM, LPARAM)
+{
+    if (!m_pPortfolio) return 0;
+    CString path;
+    if (m_OpenFilePath) {
+        path = m_OpenFilePath();
+    } else if (CZEVAApp* app = GetZEVAApp()) {
+        if (IPredictionDocument* document = app->GetPredictionDocument()) path = document->GetPathName();
+    }
+    if (m_pPortfolio->GroupCount < 1) {
+        AddOpenFile(path);
+        return 0;
+    }
+    CZEVAPortfolioInvestment* investment = SelectFile(path);
+    if (!investment || !m_pContainer) return 0;
+    CString symbol;
+    m_pContainer->ReadSymbol(symbol);
+    if (!investment->GetSymbol().IsEmpty() && investment->GetSymbol().CompareNoCase(symbol) != 0) return 0;
+
+    BOOL changed = FALSE;
+    CString text;
+    if (investment->GetSymbol().IsEmpty() && !symbol.IsEmpty()) {
+        investment->SetSymbol(symbol);
+        changed = TRUE;
+    }
+    if (investment->GetName().IsEmpty() && m_pContainer->ReadSecurityName(text) && !text.IsEmpty()) {
+        investment->SetName(text);
+        changed = TRUE;
+    }
+    if (m_pContainer->GetDataFileLoc(text) && text.CompareNoCase(investment->GetDataLocation()) != 0) {
+        investment->SetDataLocation(text);
+        changed = TRUE;
+    }
+    const int interval = m_pContainer->GetIntradayInterval();
+    if (interval != investment->BarMinutes) {
+        investment->BarMinutes = interval;
+        investment->UpdatePriceFormat();
+        changed = TRUE;
+    }
+    if (investment->GetNotes().IsEmpty() && m_pContainer->ReadNotes(text) && !text.IsEmpty()) {
+        investment->SetNotes(text);
+        changed = TRUE;
+    }
+    if (ITickerbook* book = m_pContainer->m_pTickerbook) {
+        SHORT type = 0;
+        int sector = 0;
+        CSingleLock lock(&investment->Lock, TRUE);
+        if (SUCCEEDED(book->get_SecurityType(&type)) && type != investment->SecurityType) {
+            investment->SecurityType = type;
+            changed = TRUE;
+        }
+        if (SUCCEEDED(book->get_Sector(&sector)) && sector != investment->SectorCode) {
+            investment->SectorCode = sector;
+            changed = TRUE;
+        }
+    }
+    if (changed) {
+        MarkModified();
+        const int row = m_pPortfolio->GetInvestmentRow(investment);
+        if (row >= 0) RedrawRows(row, 1);
+    }
+    return 0;
+}
+
 void CPortfoliosView::SelectFileInvestment(const CString& path)
 {
     if (!m_pPortfolio) return;

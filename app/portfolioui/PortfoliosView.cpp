@@ -127,6 +127,7 @@ ON_MESSAGE(UM_OPENINVESTMENTEDITOR, &CPortfoliosView::OnEditInvestmentAlerts)
 ON_MESSAGE(UM_EDITTRADES, &CPortfoliosView::OnEditInvestmentTrades)
 ON_MESSAGE(UM_SETTINGCHANGED, &CPortfoliosView::OnSettingChanged)
 ON_MESSAGE(UM_SENDMAILNOTICE, &CPortfoliosView::OnSendAlertMail)
+ON_MESSAGE(UM_FILEINITIALIZED, &CPortfoliosView::OnPredFileOpened)
 END_MESSAGE_MAP()
 
 CPortfoliosView::CPortfoliosView(CZEVAProgMngr* programManager)

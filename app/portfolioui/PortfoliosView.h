@@ -379,6 +379,13 @@ public:
     // The systems handler opened a prediction file: its investment becomes current, or, in a
     // portfolio without a group, the file is added as one.
     void SelectFileInvestment(const CString& path);
+    // UM_FILEINITIALIZED: the main program opened or saved the prediction file. Its investment
+    // becomes current (or, without a group, the file the first investment) and, when the symbols
+    // agree ignoring case or the investment has none, takes what it lacks or what differs of the
+    // open file's security data.
+    LRESULT OnPredFileOpened(WPARAM wParam, LPARAM lParam);
+    // The open prediction file's path; the program's document unless a caller puts its own in.
+    void SetOpenFilePathSource(std::function<CString()> source) { m_OpenFilePath = std::move(source); }
 
     // ---- a new portfolio ----
     // The new empty portfolio once its first group was made; null, with the previous portfolio
@@ -678,6 +685,7 @@ private:
     static UINT NewsCheckWorker(LPVOID param);
     NewsFetcher m_NewsFetcher;
     int m_nNewsPauseMs = 250;
+    std::function<CString()> m_OpenFilePath;
     struct TMailJob;
     static UINT MailJobWorker(LPVOID param);
     CString m_strMailCAFile;

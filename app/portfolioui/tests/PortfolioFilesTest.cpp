@@ -362,3 +362,64 @@ TEST_F(PortfolioFiles, TheImportsFirstInvestmentStartsTheWebExport)
         EXPECT_EQ(std::filesystem::exists(page), c.exported);
     }
 }
+
+namespace {
+
+// The open file's security data: symbol, name, data file and bar interval.
+class COpenFileBook : public FakeTickerbook {
+public:
+    STDMETHOD(get_StockSymbol)(BSTR* out) override { return Text(out, "ABC"); }
+    STDMETHOD(get_SecuritysName)(BSTR* out) override { return Text(out, "Abc Corp"); }
+    STDMETHOD(get_DataFileLoc)(BSTR* out) override { return Text(out, "/data/ABC~5.csv"); }
+    STDMETHOD(get_IsIntradayData)(LONG* out) override { return *out = 1, S_OK; }
+    STDMETHOD(get_IntradayInterval)(INT* out) override { return *out = 5, S_OK; }
+
+private:
+    static HRESULT Text(BSTR* out, const char* text)
+    {
+        *out = SysAllocString(CString(text));
+        return S_OK;
+    }
+};
+
+} // namespace
+
+TEST_F(PortfolioFiles, AnOpenedFileBringsItsInvestmentInStepBySymbolIgnoringCase)
+{
+    const struct {
+        const char* symbol;
+        const char* name;
+        const char* location;
+        const char* wantSymbol;
+        const char* wantName;
+        const char* wantLocation;
+        int wantInterval;
+    } cases[] = {
+        {"abc", "", "/old/ABC.csv", "abc", "Abc Corp", "/data/ABC~5.csv", 5},
+        {"", "Mine", "/DATA/abc~5.CSV", "ABC", "Mine", "/DATA/abc~5.CSV", 5},
+        {"XYZ", "", "/old/XYZ.csv", "XYZ", "", "/old/XYZ.csv", 0},
+    };
+    COpenFileBook book;
+    m_engines.m_pTickerbook = &book;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        m_portfolio.RemoveAllGroups();
+        MakeView();
+        pvtest::AddInvestment(m_portfolio, 0, "OTHER");
+        int index = -1;
+        CZEVAPortfolioInvestment* inv =
+            m_portfolio.AddPredictionFileToGroup(m_portfolio.GetGroup(0), &index, "/files/ABC.zvn", 0);
+        ASSERT_NE(inv, nullptr);
+        inv->SetSymbol(c.symbol);
+        inv->SetName(c.name);
+        inv->SetDataLocation(c.location);
+        m_view->SetOpenFilePathSource([] { return CString("/files/ABC.zvn"); });
+        m_view->SendMessage(UM_FILEINITIALIZED, 0, 0);
+        EXPECT_EQ(m_portfolio.GetCurrentInvestment(), inv);
+        EXPECT_EQ(inv->GetSymbol().str(), c.wantSymbol);
+        EXPECT_EQ(inv->GetName().str(), c.wantName);
+        EXPECT_EQ(inv->GetDataLocation().str(), c.wantLocation);
+        EXPECT_EQ(inv->BarMinutes, c.wantInterval);
+    }
+    m_engines.m_pTickerbook = nullptr;
+}
