@@ -1,19 +1,24 @@
 // The portfolio view's symbol lists and symbol requests: investments made from the symbols of a
 // list file or of a tool's UM_ADDTOPORTFOLIO.
+#include <algorithm>
 #include <memory>
 
 #include "app/core/ZEVAApp.h"
+#include "app/portfolioui/MassSymbolImportDlg.h"
 #include "app/portfolioui/PortfolioGroupEditor.h"
 #include "app/portfolioui/PortfoliosView.h"
 #include "foundation/data/DataTable.h"
+#include "foundation/files/FileTypes.h"
 #include "foundation/market/SymbolRules.h"
 #include "foundation/programs/TAddSymbolsRequest.h"
 #include "foundation/system/COMContainer.h"
 #include "interfaces/IGeneticNN.h"
 #include "interfaces/ITickerbook.h"
 #include "interfaces/ITradeSystemBase.h"
+#include "platform/core/File.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/WinMessages.h"
+#include "platform/gui/CommonDialogs.h"
 #include "portfolio/Portfolio.h"
 #include "portfolio/PortfolioGroup.h"
 
@@ -381,4 +386,125 @@ void CPortfoliosView::SelectFileInvestment(const CString& path)
     const int rows = m_pPortfolio->GetListRowCount();
     SelectFile(path);
     if (m_pPortfolio->GetListRowCount() != rows) SetListItemCount(m_pPortfolio->GetListRowCount(), TRUE);
+}
+
+// ---- Add ZEVA File --------------------------------------------------------------------------------
+
+namespace {
+
+constexpr LPCSTR kListsFirstFilter =
+    "Symbol List (1 Symbol per Line) (*.txt) |*.txt|Symbol List (1 Symbol per Line) "
+    "(*.csv) |*.csv|ZEVA Files (*.zvn) |*.zvn|All Files (*.*) |*.*||";
+constexpr LPCSTR kFilesFirstFilter =
+    "ZEVA Files (*.zvn) |*.zvn|Symbol List (1 Symbol per Line) (*.txt) "
+    "|*.txt|Symbol List (1 Symbol per Line) (*.csv) |*.csv|All Files (*.*) |*.*||";
+constexpr LPCSTR kInvalidPathText = "%s\nfile contains an invalid path\nplease verify the path and try again";
+constexpr DWORD kAddFilesDialogFlags = 0x8830C;
+constexpr int kAddFilesAction = 0;
+constexpr int kCsvType = 0;
+constexpr int kTextType = 2;
+
+BOOL ChooseFiles(CWnd* owner, const CString& filter, CStringArray& paths)
+{
+    CFileDialog dialog(TRUE, nullptr, nullptr, kAddFilesDialogFlags, filter, owner);
+    if (dialog.DoModal() != IDOK) return FALSE;
+    for (POSITION at = dialog.GetStartPosition(); at;)
+        paths.Add(dialog.GetNextPathName(at));
+    return TRUE;
+}
+
+BOOL IsNonEmptyFile(const CString& path)
+{
+    CFileStatus status;
+    return CFile::GetStatus(path, status) && !(status.m_attribute & CFile::directory) && status.m_size > 0;
+}
+
+} // namespace
+
+void CPortfoliosView::AddFiles()
+{
+    m_PendingFiles.RemoveAll();
+    if (!m_pPortfolio) return;
+    EnsureGroup(FALSE);
+    int target = GetSelectedGroupIndex(-1);
+    const CString filter = HasPortfolioRows() ? kFilesFirstFilter : kListsFirstFilter;
+    CStringArray chosen;
+    if (!(m_FilesChooser ? m_FilesChooser(filter, chosen) : ChooseFiles(this, filter, chosen))) return;
+    if (target < 0) {
+        EnsureGroup(TRUE);
+        target = 0;
+    }
+    if (!m_pPortfolio->GetGroup(target)) return;
+    for (int i = 0; i < chosen.GetSize(); ++i) {
+        if (IsNonEmptyFile(chosen[i])) {
+            m_PendingFiles.Add(chosen[i]);
+        } else if (chosen[i].Right(3) != "*.*") {
+            CString text;
+            text.Format(kInvalidPathText, chosen[i].GetString());
+            AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        }
+    }
+    if (m_PendingFiles.GetSize() == 1) {
+        const int type = GetFileTypeFromExtension(m_PendingFiles[0], TRUE);
+        if (type == kCsvType || type == kTextType) {
+            const CString list = m_PendingFiles[0];
+            m_PendingFiles.RemoveAll();
+            ImportSymbolList(list);
+            return;
+        }
+    }
+    if (m_PendingFiles.GetSize() < 1) return;
+    m_nAddFilesGroup = target;
+    SetListActionRunner(kAddFilesAction, [this] { ApplyAddFiles(); });
+    QueueListAction(kAddFilesAction);
+}
+
+void CPortfoliosView::ApplyAddFiles()
+{
+    CPortfolioGroup* group = m_pPortfolio ? m_pPortfolio->GetGroup(m_nAddFilesGroup) : nullptr;
+    CStringArray paths;
+    paths.Copy(m_PendingFiles);
+    m_PendingFiles.RemoveAll();
+    if (!group) return;
+    const int before = group->GetInvestmentCount();
+    int added = 0;
+    if (!group->AddPredictionFiles(paths, 0, 1, &added) || added < 1) return;
+
+    TMassImportParams params;
+    params.AddFiles = 1;
+    params.Group = group;
+    params.Count = added;
+    params.FirstIndex = before;
+    int processed = 0;
+    SetImportingSymbols(TRUE);
+    const int result = m_MassImportRunner ? m_MassImportRunner(params, &processed) : [&] {
+        CMassSymbolImportDlg dialog(params, this);
+        const int answer = static_cast<int>(dialog.DoModal());
+        processed = dialog.GetProcessedCount();
+        return answer;
+    }();
+    SetImportingSymbols(FALSE);
+    // A cancelled load keeps the file it was working on.
+    group->CommitPendingAdds(result == IDOK ? added : std::clamp(processed + 1, 0, added));
+
+    SetListItemCount(m_pPortfolio->GetListRowCount(), TRUE);
+    MarkModified();
+    BroadcastToOthers(UM_PORTFOLIOCHANGED);
+    AfterPortfolioChange();
+    UpdateCurrentRowMark();
+    if (!m_bNewPortfolioMode) {
+        CZEVAPortfolioInvestment* current = m_pPortfolio->GetCurrentInvestment();
+        CString open;
+        if (CZEVAApp* app = GetZEVAApp())
+            if (IPredictionDocument* document = app->GetPredictionDocument()) open = document->GetPathName();
+        const CString path = current ? current->GetPredictionFile() : CString();
+        if (open.IsEmpty() && !path.IsEmpty()) {
+            if (m_OpenPredictionFile) {
+                m_OpenPredictionFile(path);
+            } else if (CZEVAApp* app = GetZEVAApp(); app && app->m_pPortfolioDoc) {
+                app->m_pPortfolioDoc->OpenPredictionFile(path);
+            }
+        }
+    }
+    UpdateCommandStates();
 }

@@ -439,6 +439,7 @@ BOOL CPortfoliosView::RunViewCommand(UINT id)
             return TRUE;
         }
     switch (id) {
+    case ID_PV_ADDZEVAFILE: AddFiles(); return TRUE;
     case ID_PV_LINK_CHART: {
         if (m_strCurrentSymbol.IsEmpty()) return TRUE;
         TWebLinkQuery query;

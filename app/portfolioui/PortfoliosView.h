@@ -384,6 +384,14 @@ public:
     // agree ignoring case or the investment has none, takes what it lacks or what differs of the
     // open file's security data.
     LRESULT OnPredFileOpened(WPARAM wParam, LPARAM lParam);
+    // Add ZEVA File (32768): the chosen files; one symbol list is imported at once, the others
+    // wait for list action 0 (ApplyAddFiles), which adds them to the target group as prediction
+    // files and loads their data. The file dialog unless a caller puts its own in (FALSE: Cancel).
+    using FilesChooser = std::function<BOOL(const CString& filter, CStringArray& paths)>;
+    void SetFilesChooser(FilesChooser chooser) { m_FilesChooser = std::move(chooser); }
+    void AddFiles();
+    void ApplyAddFiles();
+    const CStringArray& GetPendingFiles() const { return m_PendingFiles; }
     // The open prediction file's path; the program's document unless a caller puts its own in.
     void SetOpenFilePathSource(std::function<CString()> source) { m_OpenFilePath = std::move(source); }
 
@@ -686,6 +694,9 @@ private:
     NewsFetcher m_NewsFetcher;
     int m_nNewsPauseMs = 250;
     std::function<CString()> m_OpenFilePath;
+    FilesChooser m_FilesChooser;
+    CStringArray m_PendingFiles;
+    int m_nAddFilesGroup = -1;
     struct TMailJob;
     static UINT MailJobWorker(LPVOID param);
     CString m_strMailCAFile;

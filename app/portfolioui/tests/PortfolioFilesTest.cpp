@@ -423,3 +423,84 @@ TEST_F(PortfolioFiles, AnOpenedFileBringsItsInvestmentInStepBySymbolIgnoringCase
     }
     m_engines.m_pTickerbook = nullptr;
 }
+
+TEST_F(PortfolioFiles, AddZevaFileImportsOneListAndQueuesTheRestForListActionZero)
+{
+    MakeView();
+    const std::string one = Write("one.csv", "ABC\nXYZ\n");
+    const std::string two = Write("two.csv", "DEF\n");
+    const std::string missing = m_dir.File("gone.zvn");
+    const struct {
+        std::vector<std::string> chosen;
+        std::vector<std::string> boxes;
+        int queued;
+    } cases[] = {
+        {{one}, {"Completed importing 2 symbols"}, 0},
+        // The group offers both to its header reader, as prediction files.
+        {{one, two}, {}, 1},
+        {{missing, m_dir.File("*.*"), two},
+         {missing + "\nfile contains an invalid path\nplease verify the path and try again",
+          "Completed importing 1 symbols"},
+         0},
+    };
+    int imports = 0;
+    m_view->SetMassImportRunner([&](const TMassImportParams&, int* processed) {
+        ++imports;
+        *processed = 0;
+        return IDOK;
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen.size());
+        m_view->SetFilesChooser([&](const CString&, CStringArray& paths) {
+            for (const std::string& p : c.chosen)
+                paths.Add(p.c_str());
+            return TRUE;
+        });
+        ScopedMessageBoxRecorder boxes;
+        m_view->AddFiles();
+        std::vector<std::string> shown;
+        for (const auto& call : boxes.Calls())
+            shown.push_back(call.text.str());
+        EXPECT_EQ(shown, c.boxes);
+        EXPECT_EQ(m_view->GetQueuedListActionCount(), c.queued);
+        EXPECT_EQ(m_view->GetPendingFiles().GetSize(), c.queued ? 2 : 0);
+        const int investments = m_portfolio.GetInvestmentCount();
+        const int importsBefore = imports;
+        while (m_view->GetQueuedListActionCount() > 0)
+            m_view->OnProcessListActions(0, 0);
+        EXPECT_EQ(m_portfolio.GetInvestmentCount(), investments + (c.queued ? 2 : 0));
+        EXPECT_EQ(imports - importsBefore, c.queued) << "the added files load their data";
+        EXPECT_EQ(m_view->GetPendingFiles().GetSize(), 0);
+    }
+
+    m_view->SetFilesChooser([](const CString&, CStringArray&) { return FALSE; });
+    ScopedMessageBoxRecorder boxes;
+    m_view->AddFiles();
+    EXPECT_EQ(boxes.Count(), 0u) << "Cancel ends the command";
+}
+
+TEST_F(PortfolioFiles, CancellingTheDataLoadKeepsTheFilesProcessedAndTheOneUnderWay)
+{
+    MakeView();
+    const std::string a = Write("a.csv", "A\n"), b = Write("b.csv", "B\n"), c = Write("c.csv", "C\n");
+    const struct {
+        int result;
+        int processed;
+        int kept;
+    } cases[] = {{IDCANCEL, 0, 1}, {IDCANCEL, 1, 2}, {IDCANCEL, 7, 3}, {IDOK, 0, 3}};
+    for (const auto& k : cases) {
+        m_portfolio.RemoveAllGroups();
+        m_view->SetFilesChooser([&](const CString&, CStringArray& paths) {
+            for (const std::string* p : {&a, &b, &c})
+                paths.Add(p->c_str());
+            return TRUE;
+        });
+        m_view->SetMassImportRunner([&](const TMassImportParams&, int* processed) {
+            *processed = k.processed;
+            return k.result;
+        });
+        m_view->AddFiles();
+        m_view->OnProcessListActions(0, 0);
+        EXPECT_EQ(m_portfolio.GetInvestmentCount(), k.kept) << k.result << " " << k.processed;
+    }
+}
