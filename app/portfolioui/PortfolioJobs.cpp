@@ -352,3 +352,32 @@ BOOL CPortfoliosView::SendAlertMail(const TMailNotice& notice, const CString& ca
     if (!sent) AppendTracerLine("Alert mail: the mail server refused the message.");
     return sent;
 }
+
+// ---- training ------------------------------------------------------------------------------------
+
+namespace {
+constexpr UINT kPrefetchDelayMs = 15000;
+} // namespace
+
+LRESULT CPortfoliosView::OnTrainingStarted(WPARAM, LPARAM)
+{
+    if (m_pProgMngr && m_pProgMngr->m_bKeepDataUpToDate && m_pPortfolio) {
+        // Without the timer the data is fetched at once rather than not at all.
+        if (!GetSafeHwnd() || !SetTimer(kPrefetchTimer, kPrefetchDelayMs, nullptr))
+            m_pPortfolio->StartPrefetch();
+    }
+    if (CZEVAPortfolioInvestment* current = m_pPortfolio ? m_pPortfolio->GetCurrentInvestment() : nullptr) {
+        const int row = m_pPortfolio->GetInvestmentRow(current);
+        if (row > 0 && m_List.GetSafeHwnd()) m_List.SelectItem(row, m_bAutoScrollToInst ? TRUE : FALSE);
+    }
+    UpdateCurrentRowMark();
+    UpdateCommandStates();
+    return 0;
+}
+
+LRESULT CPortfoliosView::OnTrainingEvent(WPARAM, LPARAM)
+{
+    UpdateCommandStates();
+    UpdateCurrentRowMark();
+    return 0;
+}

@@ -60,6 +60,7 @@ public:
     static constexpr int kRingWaitMs = 300250;
     static constexpr int kListUpdateWaitMs = 10;
     static constexpr UINT_PTR kBarTimer = 20;
+    static constexpr UINT_PTR kPrefetchTimer = 26;
     static constexpr UINT_PTR kBlinkTimer = 1;
     static constexpr UINT kBlinkPeriodMs = 400;
     static constexpr int kFirstBlinkPhase = 15;
@@ -173,6 +174,10 @@ public:
     // Timer 20's update: offline nothing; a running download of all investments puts it off by
     // 5 seconds; else the update cycle advances and its news check starts.
     void StartInvestmentUpdate();
+    // Training started: the current investment's row selected and, with "KeepDataUpToDate", the
+    // prefetch timer (26) set; a training event updates the commands and the row mark.
+    LRESULT OnTrainingStarted(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTrainingEvent(WPARAM wParam, LPARAM lParam);
     int GetUpdateCycle() const { return m_nUpdateCycle; }
     // The news check: each distinct symbol's news link asked in turn (futures and forex pairs
     // never), its articles stored, an empty answer with status 200 clearing the symbol's news.

@@ -219,6 +219,10 @@ void CPortfoliosView::OnTimer(UINT_PTR id)
         ScheduleBarTimer();
         return;
     case CPortfolioViewExport::kWebExportTimer: StartWebExport(); return;
+    case kPrefetchTimer:
+        KillTimer(kPrefetchTimer);
+        if (m_pPortfolio && IsAnySystemTraining()) m_pPortfolio->StartPrefetch();
+        return;
     case kAutoTileTimer:
         KillTimer(kAutoTileTimer);
         if (m_bAutoTileSuspended) m_bAutoTileAdvGraphs = 1;

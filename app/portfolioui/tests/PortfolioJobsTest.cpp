@@ -218,3 +218,30 @@ TEST(PortfolioAlertMail, AnUnusableAccountConnectsToNothing)
     }
     EXPECT_EQ(server.Accepts(), 0u);
 }
+
+// With "KeepDataUpToDate" the prices are fetched 15 seconds into a training (timer 26), and only
+// while a system still trains.
+TEST_F(PortfolioJobsTest, TrainingPrefetchesDataOnlyWhileASystemStillTrains)
+{
+    pvtest::CTrainingOptimiser optimiser;
+    m_engines.m_pGeneticNN = &optimiser;
+    int checks = 0;
+    m_portfolio.OnlineCheck = [&] { return ++checks, FALSE; };
+    const struct {
+        BOOL keep;
+        BOOL training;
+        int prefetches;
+    } cases[] = {{TRUE, TRUE, 1}, {TRUE, FALSE, 0}, {FALSE, TRUE, 0}};
+    for (const auto& c : cases) {
+        m_pm.SetKeepDataUpToDate(c.keep);
+        optimiser.training = c.training;
+        MakeView();
+        checks = 0;
+        m_view->SendMessage(UM_TRAININGSTARTED, 0, 1);
+        EXPECT_EQ(checks, 0) << "the timer waits";
+        if (c.keep) m_view->SendMessage(WM_TIMER, CPortfoliosView::kPrefetchTimer, 0);
+        EXPECT_EQ(checks, c.prefetches) << c.keep << c.training;
+    }
+    m_engines.m_pGeneticNN = nullptr;
+    m_portfolio.OnlineCheck = nullptr;
+}
