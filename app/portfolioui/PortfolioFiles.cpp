@@ -459,6 +459,19 @@ void CPortfoliosView::AddFiles()
     QueueListAction(kAddFilesAction);
 }
 
+int CPortfoliosView::RunMassImport(const TMassImportParams& params, int* processed)
+{
+    SetImportingSymbols(TRUE);
+    const int result = m_MassImportRunner ? m_MassImportRunner(params, processed) : [&] {
+        CMassSymbolImportDlg dialog(params, this);
+        const int answer = static_cast<int>(dialog.DoModal());
+        *processed = dialog.GetProcessedCount();
+        return answer;
+    }();
+    SetImportingSymbols(FALSE);
+    return result;
+}
+
 void CPortfoliosView::ApplyAddFiles()
 {
     CPortfolioGroup* group = m_pPortfolio ? m_pPortfolio->GetGroup(m_nAddFilesGroup) : nullptr;
@@ -476,14 +489,7 @@ void CPortfoliosView::ApplyAddFiles()
     params.Count = added;
     params.FirstIndex = before;
     int processed = 0;
-    SetImportingSymbols(TRUE);
-    const int result = m_MassImportRunner ? m_MassImportRunner(params, &processed) : [&] {
-        CMassSymbolImportDlg dialog(params, this);
-        const int answer = static_cast<int>(dialog.DoModal());
-        processed = dialog.GetProcessedCount();
-        return answer;
-    }();
-    SetImportingSymbols(FALSE);
+    const int result = RunMassImport(params, &processed);
     // A cancelled load keeps the file it was working on.
     group->CommitPendingAdds(result == IDOK ? added : std::clamp(processed + 1, 0, added));
 

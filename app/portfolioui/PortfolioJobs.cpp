@@ -1,4 +1,8 @@
-// The portfolio view's background jobs: the export to the web portfolio service.
+// The portfolio view's background jobs and the program notifications it follows: the export to
+// the web portfolio service, the news check, alert mail, changed settings and training.
+#include <chrono>
+#include <mutex>
+
 #include "app/portfolioui/PortfolioExport.h"
 #include "app/portfolioui/PortfolioWebUploader.h"
 #include "app/portfolioui/PortfoliosView.h"
@@ -240,7 +244,12 @@ void CPortfoliosView::CheckForNewNews()
     for (const CString& symbol : symbols) {
         if (m_bStop.load()) return;
         if (symbol.IsEmpty() || GetSecurityTypeFromSymbol(symbol) > kHighestNewsType) continue;
-        if (!first) PauseFor(m_nNewsPauseMs);
+        if (!first && m_nNewsPauseMs > 0) {
+            // Spaces the requests out; a stopping view ends the wait.
+            std::unique_lock<std::mutex> lock(m_PauseMutex);
+            m_PauseChanged.wait_for(lock, std::chrono::milliseconds(m_nNewsPauseMs),
+                                    [this] { return m_bStop.load() != 0; });
+        }
         first = FALSE;
         TWebLinkQuery query;
         ResetWebLinkQuery(&query);

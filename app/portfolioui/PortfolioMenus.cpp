@@ -953,14 +953,7 @@ int CPortfoliosView::AddInvestments()
     if (m_pProgMngr) m_ImportProxy = m_pProgMngr->GetProxySettings();
     params.ProfileSource = &m_ImportProxy;
     int processed = 0;
-    SetImportingSymbols(TRUE);
-    const int result = m_MassImportRunner ? m_MassImportRunner(params, &processed) : [&] {
-        CMassSymbolImportDlg dialog(params, this);
-        const int answer = static_cast<int>(dialog.DoModal());
-        processed = dialog.GetProcessedCount();
-        return answer;
-    }();
-    SetImportingSymbols(FALSE);
+    const int result = RunMassImport(params, &processed);
     const int kept = result == IDOK ? added : std::clamp(processed, 0, added);
     group->CommitPendingAdds(kept);
     SetListItemCount(m_pPortfolio->GetListRowCount(), TRUE);

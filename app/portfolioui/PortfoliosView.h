@@ -327,6 +327,8 @@ public:
     // investment there or without a main view to take it.
     BOOL RequestNewPredictionFile(int position, std::unique_ptr<TPredictionFileRequest> request);
     void SetMassImportRunner(MassImportRunner runner) { m_MassImportRunner = std::move(runner); }
+    // The mass import's run (IDOK or IDCANCEL), the import-running flag set meanwhile.
+    int RunMassImport(const TMassImportParams& params, int* processed);
     // New investments from the editor's symbols, configured by a mass import over them; the group
     // keeps all of them, or after a stopped import as many as were processed. The number kept.
     int AddInvestments();

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "platform/net/Socket.h"
+#include "platform/net/tests/LoopbackListener.h"
 #include "platform/net/tests/TestCertificates.h"
 
 namespace qxtest {
@@ -65,15 +66,7 @@ LoopbackHttpServer::LoopbackHttpServer(bool tls)
         m_tls->ctx = m_tls->authority.MakeServerContext("IP:127.0.0.1,DNS:localhost");
         m_caFile = m_tls->authority.CaFile();
     }
-    m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(m_listen, 16);
-    socklen_t len = sizeof a;
-    getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
-    m_port = ntohs(a.sin_port);
+    m_listen = ListenOnLoopback(m_port, 16);
     m_wake = eventfd(0, EFD_CLOEXEC);
     m_acceptor = std::thread([this] { AcceptLoop(); });
 }

@@ -5,6 +5,7 @@
 #include <sys/eventfd.h>
 
 #include "platform/net/Socket.h"
+#include "platform/net/tests/LoopbackListener.h"
 
 namespace qxtest {
 
@@ -68,15 +69,7 @@ LoopbackTlsServer::LoopbackTlsServer(Session session, TlsServerOptions options)
         if (!m_options.trustedAuthority) m_other = std::make_unique<TestAuthority>("Another Test CA");
         m_ctx = (m_other ? *m_other : m_trusted).MakeServerContext(m_options.altNames);
     }
-    m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(m_listen, 8);
-    socklen_t len = sizeof a;
-    getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
-    m_port = ntohs(a.sin_port);
+    m_listen = ListenOnLoopback(m_port, 8);
     m_wake = eventfd(0, EFD_CLOEXEC);
     m_acceptor = std::thread([this] { AcceptLoop(); });
 }
