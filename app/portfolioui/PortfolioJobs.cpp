@@ -15,6 +15,7 @@
 #include "foundation/net/TWebLinkQuery.h"
 #include "foundation/net/WebFetchlink.h"
 #include "foundation/programs/ZEVAProgMngr.h"
+#include "foundation/system/COMContainer.h"
 #include "foundation/system/DebugTracer.h"
 #include "foundation/system/ExceptionExt.h"
 #include "foundation/system/ThreadPool.h"
@@ -73,6 +74,7 @@ constexpr int kFirstTimeColumnKind = 27;
 constexpr int kLastTimeColumnKind = 32;
 
 enum eSettingCode : int {
+    kSettingDataLocation = 2,
     kSettingConfidence = 4,
     kSettingPredictionPoints = 5,
     kSettingTimeColumns = 6,
@@ -113,6 +115,14 @@ BOOL CPortfoliosView::AdvanceUpdateCycle()
 LRESULT CPortfoliosView::OnSettingChanged(WPARAM wParam, LPARAM lParam)
 {
     switch (static_cast<int>(wParam)) {
+    case kSettingDataLocation: {
+        CZEVAPortfolioInvestment* current = m_pPortfolio ? m_pPortfolio->GetCurrentInvestment() : nullptr;
+        CString path;
+        if (!current || !m_pContainer || !m_pContainer->GetDataFileLoc(path)) break;
+        current->SetDataLocation(path);
+        MarkModified();
+        break;
+    }
     case kSettingConfidence: {
         const auto* level = reinterpret_cast<const double*>(lParam);
         // Cut, not rounded: 0.57 is just below 57 hundredths.

@@ -504,3 +504,20 @@ TEST_F(PortfolioFiles, CancellingTheDataLoadKeepsTheFilesProcessedAndTheOneUnder
         EXPECT_EQ(m_portfolio.GetInvestmentCount(), k.kept) << k.result << " " << k.processed;
     }
 }
+
+TEST_F(PortfolioFiles, AChangedDataLocationMovesToTheCurrentInvestment)
+{
+    COpenFileBook book;
+    m_engines.m_pTickerbook = &book;
+    MakeView();
+    CZEVAPortfolioInvestment* inv = pvtest::AddInvestment(m_portfolio, 0, "ABC");
+    pvtest::AddInvestment(m_portfolio, 0, "XYZ")->SetDataLocation("/old/XYZ.csv");
+    inv->SetDataLocation("/old/ABC.csv");
+    m_portfolio.SetCurrentInvestment(inv);
+    m_modified = 0;
+    m_view->SendMessage(UM_SETTINGCHANGED, 2, 0);
+    EXPECT_EQ(inv->GetDataLocation().str(), "/data/ABC~5.csv");
+    EXPECT_EQ(m_portfolio.GetInvestment(0, 1)->GetDataLocation().str(), "/old/XYZ.csv");
+    EXPECT_GT(m_modified, 0);
+    m_engines.m_pTickerbook = nullptr;
+}
