@@ -999,6 +999,11 @@ void CPortfolio::MarkNewsRead(const CString& symbol)
     ForEachGroup([&](CPortfolioGroup& g) { g.MarkNewsRead(symbol); });
 }
 
+void CPortfolio::ClearNews(const CString& symbol)
+{
+    ForEachGroup([&](CPortfolioGroup& g) { g.ClearNews(symbol); });
+}
+
 BOOL CPortfolio::HasUnflaggedNews() const
 {
     BOOL found = FALSE;

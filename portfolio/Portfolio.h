@@ -140,6 +140,8 @@ public:
     void RefreshLevelIIForPath(const CString& dataPath);
     void PassLevelIIData(const int* run, const void* record, const CString& symbol);
     void MarkNewsRead(const CString& symbol);
+    // The news service has none for the symbol now: its investments forget their latest item.
+    void ClearNews(const CString& symbol);
     BOOL HasUnflaggedNews() const;
     BOOL FlagNews();
     BOOL FlagNewsFor(const CString& symbol);

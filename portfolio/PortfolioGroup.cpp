@@ -675,6 +675,13 @@ void CPortfolioGroup::MarkNewsRead(const CString& symbol)
     });
 }
 
+void CPortfolioGroup::ClearNews(const CString& symbol)
+{
+    ForEach([&](CZEVAPortfolioInvestment& inv) {
+        if (inv.Symbol.CompareNoCase(symbol) == 0) inv.ClearNews();
+    });
+}
+
 BOOL CPortfolioGroup::SwitchRealTimeNet(int from, int to)
 {
     BOOL changed = FALSE;

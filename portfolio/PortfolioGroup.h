@@ -161,6 +161,7 @@ public:
     void RefreshLevelIIForPath(const CString& dataPath);
     void PassLevelIIData(const int* run, const void* record, const CString& symbol);
     void MarkNewsRead(const CString& symbol);
+    void ClearNews(const CString& symbol);
     BOOL EnableRealTimeNet();
     BOOL DisableRealTimeNet();
     BOOL HasUnflaggedNews() const;

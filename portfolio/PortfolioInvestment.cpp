@@ -363,6 +363,13 @@ BOOL CZEVAPortfolioInvestment::AddNewsItem(const CNewsArticle* item)
     return TRUE;
 }
 
+void CZEVAPortfolioInvestment::ClearNews()
+{
+    CSingleLock lock(&Lock, TRUE);
+    LatestNews.Reset();
+    NewsRead = 0;
+}
+
 BOOL CZEVAPortfolioInvestment::HasNews() const
 {
     CSingleLock lock(&Lock, TRUE);

@@ -231,6 +231,7 @@ public:
     BOOL IsAlarmPending() const { return AlertState == 1; }
     // The latest news item has a link; HasUnreadNews also asks that it was not opened yet.
     BOOL HasNews() const;
+    void ClearNews();
     BOOL HasUnreadNews() const;
     CString GetNewsLink() const;
     BOOL ClearQuoteHistory();

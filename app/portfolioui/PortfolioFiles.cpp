@@ -1,18 +1,24 @@
 // The portfolio view's symbol lists and symbol requests: investments made from the symbols of a
 // list file or of a tool's UM_ADDTOPORTFOLIO.
+#include <algorithm>
 #include <memory>
 
+#include "app/core/ZEVAApp.h"
+#include "app/portfolioui/MassSymbolImportDlg.h"
 #include "app/portfolioui/PortfolioGroupEditor.h"
 #include "app/portfolioui/PortfoliosView.h"
 #include "foundation/data/DataTable.h"
+#include "foundation/files/FileTypes.h"
 #include "foundation/market/SymbolRules.h"
 #include "foundation/programs/TAddSymbolsRequest.h"
 #include "foundation/system/COMContainer.h"
 #include "interfaces/IGeneticNN.h"
 #include "interfaces/ITickerbook.h"
 #include "interfaces/ITradeSystemBase.h"
+#include "platform/core/File.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/WinMessages.h"
+#include "platform/gui/CommonDialogs.h"
 #include "portfolio/Portfolio.h"
 #include "portfolio/PortfolioGroup.h"
 
@@ -21,6 +27,8 @@ namespace {
 constexpr LPCSTR kNoSymbolsText = "No Symbols to Import";
 constexpr LPCSTR kImportedText = "Completed importing %i symbols";
 constexpr LPCSTR kCreateGroupText = "Create Portfolio Group";
+constexpr int kFirstInvestmentRow = 1;
+constexpr UINT kSelectInvestmentDelayMs = 50;
 
 // Adds the upper-case, trimmed symbol once; FALSE when it was empty, invalid or already there.
 BOOL AddDistinctSymbol(CString symbol, CStringArray& symbols)
@@ -84,9 +92,19 @@ int CPortfoliosView::AddSymbols(CStringArray& symbols, const CStringArray* names
     return added;
 }
 
+void CPortfoliosView::SaveOrMarkModified()
+{
+    CZEVAApp* const app = GetZEVAApp();
+    if (app && app->m_pPortfolioDoc && !app->GetPortfolioFilePath().IsEmpty())
+        app->m_pPortfolioDoc->SaveToCurrentPath(TRUE);
+    else
+        MarkModified();
+}
+
 int CPortfoliosView::ImportSymbolList(const CString& path)
 {
     SetImportingSymbols(TRUE);
+    const int filesBefore = m_pPortfolio ? m_pPortfolio->CountPredictionFiles() : 0;
     CStringArray symbols;
     const int read = ReadSymbolList(path, symbols);
     int added = 0;
@@ -96,10 +114,19 @@ int CPortfoliosView::ImportSymbolList(const CString& path)
     if (added > 0) {
         SetListItemCount(m_pPortfolio->GetListRowCount(), TRUE);
         BroadcastToOthers(UM_PORTFOLIOCHANGED);
-        MarkModified();
+        SaveOrMarkModified();
+        AfterPortfolioChange();
         CString done;
         done.Format(kImportedText, added);
         AfxMessageBox(done, MB_OK | MB_ICONINFORMATION);
+        // The portfolio's first prediction file: its investment is selected as the user would.
+        if (filesBefore == 0 && m_pPortfolio->CountPredictionFiles() > 0 && m_List.GetSafeHwnd()) {
+            m_List.SetItemState(kFirstInvestmentRow, LVIS_SELECTED | LVIS_FOCUSED,
+                                LVIS_SELECTED | LVIS_FOCUSED);
+            SetTimer(kSelectInvestmentTimer, kSelectInvestmentDelayMs, nullptr);
+        }
+        AddPortfolioToTicker();
+        StartInvestmentUpdate();
     }
     SetImportingSymbols(FALSE);
     return added;
@@ -130,7 +157,14 @@ int CPortfoliosView::AddMultipleSymbols(std::unique_ptr<TAddSymbolsRequest> requ
     if (added > 0) {
         SetListItemCount(m_pPortfolio->GetListRowCount(), TRUE);
         BroadcastToOthers(UM_PORTFOLIOCHANGED);
-        MarkModified();
+        AfterPortfolioChange();
+        SaveOrMarkModified();
+        // Investments without a name learn it from their first update.
+        for (int i = 0; i < names.GetSize(); ++i)
+            if (names[i].IsEmpty()) {
+                StartInvestmentUpdate();
+                break;
+            }
     }
     SetImportingSymbols(FALSE);
     return added;
@@ -278,6 +312,70 @@ CZEVAPortfolioInvestment* CPortfoliosView::SelectFile(const CString& path)
     return nullptr;
 }
 
+LRESULT CPortfoliosView::OnPredFileOpened(WPARAM, LPARAM)
+{
+    if (!m_pPortfolio) return 0;
+    CString path;
+    if (m_OpenFilePath) {
+        path = m_OpenFilePath();
+    } else if (CZEVAApp* app = GetZEVAApp()) {
+        if (IPredictionDocument* document = app->GetPredictionDocument()) path = document->GetPathName();
+    }
+    if (m_pPortfolio->GroupCount < 1) {
+        AddOpenFile(path);
+        return 0;
+    }
+    CZEVAPortfolioInvestment* investment = SelectFile(path);
+    if (!investment || !m_pContainer) return 0;
+    CString symbol;
+    m_pContainer->ReadSymbol(symbol);
+    if (!investment->GetSymbol().IsEmpty() && investment->GetSymbol().CompareNoCase(symbol) != 0) return 0;
+
+    BOOL changed = FALSE;
+    CString text;
+    if (investment->GetSymbol().IsEmpty() && !symbol.IsEmpty()) {
+        investment->SetSymbol(symbol);
+        changed = TRUE;
+    }
+    if (investment->GetName().IsEmpty() && m_pContainer->ReadSecurityName(text) && !text.IsEmpty()) {
+        investment->SetName(text);
+        changed = TRUE;
+    }
+    if (m_pContainer->GetDataFileLoc(text) && text.CompareNoCase(investment->GetDataLocation()) != 0) {
+        investment->SetDataLocation(text);
+        changed = TRUE;
+    }
+    const int interval = m_pContainer->GetIntradayInterval();
+    if (interval != investment->BarMinutes) {
+        investment->BarMinutes = interval;
+        investment->UpdatePriceFormat();
+        changed = TRUE;
+    }
+    if (investment->GetNotes().IsEmpty() && m_pContainer->ReadNotes(text) && !text.IsEmpty()) {
+        investment->SetNotes(text);
+        changed = TRUE;
+    }
+    if (ITickerbook* book = m_pContainer->m_pTickerbook) {
+        SHORT type = 0;
+        int sector = 0;
+        CSingleLock lock(&investment->Lock, TRUE);
+        if (SUCCEEDED(book->get_SecurityType(&type)) && type != investment->SecurityType) {
+            investment->SecurityType = type;
+            changed = TRUE;
+        }
+        if (SUCCEEDED(book->get_Sector(&sector)) && sector != investment->SectorCode) {
+            investment->SectorCode = sector;
+            changed = TRUE;
+        }
+    }
+    if (changed) {
+        MarkModified();
+        const int row = m_pPortfolio->GetInvestmentRow(investment);
+        if (row >= 0) RedrawRows(row, 1);
+    }
+    return 0;
+}
+
 void CPortfoliosView::SelectFileInvestment(const CString& path)
 {
     if (!m_pPortfolio) return;
@@ -288,4 +386,131 @@ void CPortfoliosView::SelectFileInvestment(const CString& path)
     const int rows = m_pPortfolio->GetListRowCount();
     SelectFile(path);
     if (m_pPortfolio->GetListRowCount() != rows) SetListItemCount(m_pPortfolio->GetListRowCount(), TRUE);
+}
+
+// ---- Add ZEVA File --------------------------------------------------------------------------------
+
+namespace {
+
+constexpr LPCSTR kListsFirstFilter =
+    "Symbol List (1 Symbol per Line) (*.txt) |*.txt|Symbol List (1 Symbol per Line) "
+    "(*.csv) |*.csv|ZEVA Files (*.zvn) |*.zvn|All Files (*.*) |*.*||";
+constexpr LPCSTR kFilesFirstFilter =
+    "ZEVA Files (*.zvn) |*.zvn|Symbol List (1 Symbol per Line) (*.txt) "
+    "|*.txt|Symbol List (1 Symbol per Line) (*.csv) |*.csv|All Files (*.*) |*.*||";
+constexpr LPCSTR kInvalidPathText = "%s\nfile contains an invalid path\nplease verify the path and try again";
+constexpr DWORD kAddFilesDialogFlags = 0x8830C;
+constexpr int kAddFilesAction = 0;
+constexpr int kCsvType = 0;
+constexpr int kTextType = 2;
+
+BOOL ChooseFiles(CWnd* owner, const CString& filter, CStringArray& paths)
+{
+    CFileDialog dialog(TRUE, nullptr, nullptr, kAddFilesDialogFlags, filter, owner);
+    if (dialog.DoModal() != IDOK) return FALSE;
+    for (POSITION at = dialog.GetStartPosition(); at;)
+        paths.Add(dialog.GetNextPathName(at));
+    return TRUE;
+}
+
+BOOL IsNonEmptyFile(const CString& path)
+{
+    CFileStatus status;
+    return CFile::GetStatus(path, status) && !(status.m_attribute & CFile::directory) && status.m_size > 0;
+}
+
+} // namespace
+
+void CPortfoliosView::AddFiles()
+{
+    m_PendingFiles.RemoveAll();
+    if (!m_pPortfolio) return;
+    EnsureGroup(FALSE);
+    int target = GetSelectedGroupIndex(-1);
+    const CString filter = HasPortfolioRows() ? kFilesFirstFilter : kListsFirstFilter;
+    CStringArray chosen;
+    if (!(m_FilesChooser ? m_FilesChooser(filter, chosen) : ChooseFiles(this, filter, chosen))) return;
+    if (target < 0) {
+        EnsureGroup(TRUE);
+        target = 0;
+    }
+    if (!m_pPortfolio->GetGroup(target)) return;
+    for (int i = 0; i < chosen.GetSize(); ++i) {
+        if (IsNonEmptyFile(chosen[i])) {
+            m_PendingFiles.Add(chosen[i]);
+        } else if (chosen[i].Right(3) != "*.*") {
+            CString text;
+            text.Format(kInvalidPathText, chosen[i].GetString());
+            AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        }
+    }
+    if (m_PendingFiles.GetSize() == 1) {
+        const int type = GetFileTypeFromExtension(m_PendingFiles[0], TRUE);
+        if (type == kCsvType || type == kTextType) {
+            const CString list = m_PendingFiles[0];
+            m_PendingFiles.RemoveAll();
+            ImportSymbolList(list);
+            return;
+        }
+    }
+    if (m_PendingFiles.GetSize() < 1) return;
+    m_nAddFilesGroup = target;
+    SetListActionRunner(kAddFilesAction, [this] { ApplyAddFiles(); });
+    QueueListAction(kAddFilesAction);
+}
+
+int CPortfoliosView::RunMassImport(const TMassImportParams& params, int* processed)
+{
+    SetImportingSymbols(TRUE);
+    const int result = m_MassImportRunner ? m_MassImportRunner(params, processed) : [&] {
+        CMassSymbolImportDlg dialog(params, this);
+        const int answer = static_cast<int>(dialog.DoModal());
+        *processed = dialog.GetProcessedCount();
+        return answer;
+    }();
+    SetImportingSymbols(FALSE);
+    return result;
+}
+
+void CPortfoliosView::ApplyAddFiles()
+{
+    CPortfolioGroup* group = m_pPortfolio ? m_pPortfolio->GetGroup(m_nAddFilesGroup) : nullptr;
+    CStringArray paths;
+    paths.Copy(m_PendingFiles);
+    m_PendingFiles.RemoveAll();
+    if (!group) return;
+    const int before = group->GetInvestmentCount();
+    int added = 0;
+    if (!group->AddPredictionFiles(paths, 0, 1, &added) || added < 1) return;
+
+    TMassImportParams params;
+    params.AddFiles = 1;
+    params.Group = group;
+    params.Count = added;
+    params.FirstIndex = before;
+    int processed = 0;
+    const int result = RunMassImport(params, &processed);
+    // A cancelled load keeps the file it was working on.
+    group->CommitPendingAdds(result == IDOK ? added : std::clamp(processed + 1, 0, added));
+
+    SetListItemCount(m_pPortfolio->GetListRowCount(), TRUE);
+    MarkModified();
+    BroadcastToOthers(UM_PORTFOLIOCHANGED);
+    AfterPortfolioChange();
+    UpdateCurrentRowMark();
+    if (!m_bNewPortfolioMode) {
+        CZEVAPortfolioInvestment* current = m_pPortfolio->GetCurrentInvestment();
+        CString open;
+        if (CZEVAApp* app = GetZEVAApp())
+            if (IPredictionDocument* document = app->GetPredictionDocument()) open = document->GetPathName();
+        const CString path = current ? current->GetPredictionFile() : CString();
+        if (open.IsEmpty() && !path.IsEmpty()) {
+            if (m_OpenPredictionFile) {
+                m_OpenPredictionFile(path);
+            } else if (CZEVAApp* app = GetZEVAApp(); app && app->m_pPortfolioDoc) {
+                app->m_pPortfolioDoc->OpenPredictionFile(path);
+            }
+        }
+    }
+    UpdateCommandStates();
 }

@@ -439,6 +439,7 @@ BOOL CPortfoliosView::RunViewCommand(UINT id)
             return TRUE;
         }
     switch (id) {
+    case ID_PV_ADDZEVAFILE: AddFiles(); return TRUE;
     case ID_PV_LINK_CHART: {
         if (m_strCurrentSymbol.IsEmpty()) return TRUE;
         TWebLinkQuery query;
@@ -969,14 +970,7 @@ int CPortfoliosView::AddInvestments()
     if (m_pProgMngr) m_ImportProxy = m_pProgMngr->GetProxySettings();
     params.ProfileSource = &m_ImportProxy;
     int processed = 0;
-    SetImportingSymbols(TRUE);
-    const int result = m_MassImportRunner ? m_MassImportRunner(params, &processed) : [&] {
-        CMassSymbolImportDlg dialog(params, this);
-        const int answer = static_cast<int>(dialog.DoModal());
-        processed = dialog.GetProcessedCount();
-        return answer;
-    }();
-    SetImportingSymbols(FALSE);
+    const int result = RunMassImport(params, &processed);
     const int kept = result == IDOK ? added : std::clamp(processed, 0, added);
     group->CommitPendingAdds(kept);
     SetListItemCount(m_pPortfolio->GetListRowCount(), TRUE);

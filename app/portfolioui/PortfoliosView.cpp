@@ -8,6 +8,7 @@
 #include "app/portfolioui/PortfolioExport.h"
 #include "app/portfolioui/PortfolioGroupEditor.h"
 #include "app/portfolioui/PortfolioUIResource.h"
+#include "app/portfolioui/PortfolioWebUploader.h"
 #include "app/portfolioui/StockTicker.h"
 #include "app/portfolioui/ViewLauncher.h"
 #include "foundation/net/OnlineChecks.h"
@@ -82,6 +83,7 @@ ON_COMMAND_RANGE(ID_PV_MARKNEWSREAD, ID_PV_MARKNEWSREAD, &CPortfoliosView::OnVie
 ON_COMMAND_RANGE(ID_PV_OPENALLGROUPS, ID_PV_OPENALLGROUPS, &CPortfoliosView::OnViewCommand)
 ON_COMMAND_RANGE(ID_PV_ACTIVATEALL, ID_PV_DEACTIVATEALL, &CPortfoliosView::OnViewCommand)
 ON_COMMAND_RANGE(ID_PV_REPORTS, ID_PV_REPORTS, &CPortfoliosView::OnViewCommand)
+ON_COMMAND_RANGE(ID_PV_ADDZEVAFILE, ID_PV_ADDZEVAFILE, &CPortfoliosView::OnViewCommand)
 ON_COMMAND_RANGE(ID_PV_OPTIONS, ID_PV_OPTIONS, &CPortfoliosView::OnViewCommand)
 ON_COMMAND_RANGE(ID_PV_BOLDITEMS, ID_PV_BOLDITEMS, &CPortfoliosView::OnViewCommand)
 ON_COMMAND_RANGE(ID_PV_SNAPSHOTS, ID_PV_SNAPSHOTS, &CPortfoliosView::OnViewCommand)
@@ -149,6 +151,13 @@ ON_CONTROL(CBN_SELCHANGE, CPortfoliosView::kComboId, &CPortfoliosView::OnViewsBo
 ON_MESSAGE(UM_LISTCOLUMNCLICK, &CPortfoliosView::OnListHeaderClick)
 ON_MESSAGE(UM_ADVGRAPHOPTION, &CPortfoliosView::OnAdvGraphOption)
 ON_MESSAGE(UM_PLACEORDER, &CPortfoliosView::OnPlaceOrderMessage)
+ON_MESSAGE(UM_SETTINGCHANGED, &CPortfoliosView::OnSettingChanged)
+ON_MESSAGE(UM_SENDMAILNOTICE, &CPortfoliosView::OnSendAlertMail)
+ON_MESSAGE(UM_FILEINITIALIZED, &CPortfoliosView::OnPredFileOpened)
+ON_MESSAGE(UM_TRAININGSTARTED, &CPortfoliosView::OnTrainingStarted)
+ON_MESSAGE(UM_TRADESYSTRAININGSTARTED, &CPortfoliosView::OnTrainingStarted)
+ON_MESSAGE(UM_PREDSYSTRAINING, &CPortfoliosView::OnTrainingEvent)
+ON_MESSAGE(UM_TRADESYSTRAINING, &CPortfoliosView::OnTrainingEvent)
 END_MESSAGE_MAP()
 
 CPortfoliosView::CPortfoliosView(CZEVAProgMngr* programManager)
@@ -406,6 +415,8 @@ void CPortfoliosView::JoinAllWorkers()
             return m_nDownloadThreads.load() == 0 && !m_bOpeningUnreadNews.load() && m_nQuoteJobs.load() == 0;
         },
         5, INFINITE);
+    WaitServingSentMessages([this] { return m_nExportJobs.load() == 0 && m_nMailJobs.load() == 0; }, 5,
+                            INFINITE);
 }
 
 // ---- the rings' producers -------------------------------------------------------------------------

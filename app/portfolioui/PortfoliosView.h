@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "app/core/ColumnSetup.h"
@@ -37,6 +38,7 @@ class CColumnSelectorDlg;
 class CPortfolioGroupEditor;
 class CStockTickerDlg;
 class CPortfolioViewExport;
+class CPortfolioWebUploader;
 class CPortfolioWebLinks;
 struct TPredictionFileRequest;
 struct TAddSymbolsRequest;
@@ -61,6 +63,7 @@ public:
     static constexpr int kRingWaitMs = 300250;
     static constexpr int kListUpdateWaitMs = 10;
     static constexpr UINT_PTR kBarTimer = 20;
+    static constexpr UINT_PTR kPrefetchTimer = 26;
     static constexpr UINT_PTR kBlinkTimer = 1;
     static constexpr UINT kBlinkPeriodMs = 400;
     static constexpr int kFirstBlinkPhase = 15;
@@ -228,6 +231,52 @@ public:
     BOOL IsExporting() const { return m_bExporting.load() != 0; }
     // "Export View" and the web portfolio publishing, with their kept export record.
     CPortfolioViewExport& GetViewExport();
+    // The upload to the web portfolio service, made with the program manager on first use.
+    CPortfolioWebUploader& GetWebUploader();
+    // One export to the web portfolio service on a thread of its own (timer 59, switching the
+    // export on); FALSE when none started.
+    BOOL StartWebExport();
+    int GetRunningExports() const { return m_nExportJobs.load(); }
+    // After the investments changed: the streaming symbols, the data-status refresh (timer 24)
+    // and, with a first investment listed, the web export.
+    void AfterPortfolioChange();
+    // Saves a portfolio that has a file, else marks it modified.
+    void SaveOrMarkModified();
+    // UM_SETTINGCHANGED: a setting of the code in wParam changed (lParam its value).
+    LRESULT OnSettingChanged(WPARAM wParam, LPARAM lParam);
+    // The update cycle and whether its news check starts: every "CheckForNewNewsInterval"
+    // cycles (below 1 taken as 3), unless one still runs.
+    static int GetNewsCheckInterval();
+    BOOL AdvanceUpdateCycle();
+    // Timer 20's update: offline nothing; a running download of all investments puts it off by
+    // 5 seconds; else the update cycle advances and its news check starts.
+    void StartInvestmentUpdate();
+    // Training started: the current investment's row selected and, with "KeepDataUpToDate", the
+    // prefetch timer (26) set; a training event updates the commands and the row mark.
+    LRESULT OnTrainingStarted(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTrainingEvent(WPARAM wParam, LPARAM lParam);
+    int GetUpdateCycle() const { return m_nUpdateCycle; }
+    // The news check: each distinct symbol's news link asked in turn (futures and forex pairs
+    // never), its articles stored, an empty answer with status 200 clearing the symbol's news.
+    // The thread runs CheckForNewNews; StartNewsCheck is FALSE when one runs or the view stops.
+    BOOL StartNewsCheck();
+    void CheckForNewNews();
+    // One news request: 1 with the answer's bytes, else 0; status is the server's.
+    using NewsFetcher = std::function<int(const CString& url, std::string& body, DWORD& status)>;
+    void SetNewsFetcher(NewsFetcher fetcher) { m_NewsFetcher = std::move(fetcher); }
+    // The pause between two symbols' requests.
+    void SetNewsPause(int ms) { m_nNewsPauseMs = ms; }
+    // The articles of a news answer: its tab-separated lines up to the first empty one.
+    static std::vector<CNewsArticle> ParseNewsReply(const char* text, int length);
+    // UM_SENDMAILNOTICE (wParam the notice, the view's from then on): mailed on a thread of its
+    // own with the program's mail account to the account's own address, or the short text when
+    // mail goes to a cell phone.
+    LRESULT OnSendAlertMail(WPARAM wParam, LPARAM lParam);
+    // TRUE when the mail was handed to the server. A notice without a usable account connects to
+    // nothing. caFile: the authorities for the server's certificate (the system's when empty).
+    static BOOL SendAlertMail(const TMailNotice& notice, const CString& caFile);
+    void SetMailCAFile(const CString& path) { m_strMailCAFile = path; }
+    int GetRunningMailJobs() const { return m_nMailJobs.load(); }
 
     // ---- real-time windows ----
     // Each opens (or finds) the investment's window; TRUE when it exists afterwards. value goes
@@ -355,6 +404,8 @@ public:
     // investment there or without a main view to take it.
     BOOL RequestNewPredictionFile(int position, std::unique_ptr<TPredictionFileRequest> request);
     void SetMassImportRunner(MassImportRunner runner) { m_MassImportRunner = std::move(runner); }
+    // The mass import's run (IDOK or IDCANCEL), the import-running flag set meanwhile.
+    int RunMassImport(const TMassImportParams& params, int* processed);
     // New investments from the editor's symbols, configured by a mass import over them; the group
     // keeps all of them, or after a stopped import as many as were processed. The number kept.
     int AddInvestments();
@@ -412,6 +463,21 @@ public:
     // The systems handler opened a prediction file: its investment becomes current, or, in a
     // portfolio without a group, the file is added as one.
     void SelectFileInvestment(const CString& path);
+    // UM_FILEINITIALIZED: the main program opened or saved the prediction file. Its investment
+    // becomes current (or, without a group, the file the first investment) and, when the symbols
+    // agree ignoring case or the investment has none, takes what it lacks or what differs of the
+    // open file's security data.
+    LRESULT OnPredFileOpened(WPARAM wParam, LPARAM lParam);
+    // Add ZEVA File (32768): the chosen files; one symbol list is imported at once, the others
+    // wait for list action 0 (ApplyAddFiles), which adds them to the target group as prediction
+    // files and loads their data. The file dialog unless a caller puts its own in (FALSE: Cancel).
+    using FilesChooser = std::function<BOOL(const CString& filter, CStringArray& paths)>;
+    void SetFilesChooser(FilesChooser chooser) { m_FilesChooser = std::move(chooser); }
+    void AddFiles();
+    void ApplyAddFiles();
+    const CStringArray& GetPendingFiles() const { return m_PendingFiles; }
+    // The open prediction file's path; the program's document unless a caller puts its own in.
+    void SetOpenFilePathSource(std::function<CString()> source) { m_OpenFilePath = std::move(source); }
 
     // ---- a new portfolio ----
     // The new empty portfolio once its first group was made; null, with the previous portfolio
@@ -708,6 +774,21 @@ private:
     int m_bUseUSMarketTime = 0;
     std::atomic<int> m_bExporting{0};
     std::unique_ptr<CPortfolioViewExport> m_pViewExport;
+    static UINT WebExportWorker(LPVOID param);
+    std::unique_ptr<CPortfolioWebUploader> m_pWebUploader;
+    std::atomic<int> m_nExportJobs{0};
+    int m_nUpdateCycle = 0;
+    static UINT NewsCheckWorker(LPVOID param);
+    NewsFetcher m_NewsFetcher;
+    int m_nNewsPauseMs = 250;
+    std::function<CString()> m_OpenFilePath;
+    FilesChooser m_FilesChooser;
+    CStringArray m_PendingFiles;
+    int m_nAddFilesGroup = -1;
+    struct TMailJob;
+    static UINT MailJobWorker(LPVOID param);
+    CString m_strMailCAFile;
+    std::atomic<int> m_nMailJobs{0};
     WindowTiler m_WindowTiler;
     TDeferredWindows m_DeferredWindows;
     std::atomic<int> m_nQuoteJobs{0};

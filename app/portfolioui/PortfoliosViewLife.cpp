@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/core/ZEVAApp.h"
+#include "app/portfolioui/PortfolioExport.h"
 #include "app/portfolioui/PortfoliosView.h"
 #include "app/portfolioui/StockTicker.h"
 #include "foundation/programs/ZEVAProgMngr.h"
@@ -212,12 +213,20 @@ void CPortfoliosView::OnTimer(UINT_PTR id)
         return;
     case kBarTimer:
         KillTimer(kBarTimer);
-        if (m_InvestmentUpdate) m_InvestmentUpdate();
+        if (m_InvestmentUpdate)
+            m_InvestmentUpdate();
+        else
+            StartInvestmentUpdate();
         ScheduleBarTimer();
         return;
     case kSelectInvestmentTimer:
         KillTimer(kSelectInvestmentTimer);
         SelectInvestmentCommand();
+        return;
+    case CPortfolioViewExport::kWebExportTimer: StartWebExport(); return;
+    case kPrefetchTimer:
+        KillTimer(kPrefetchTimer);
+        if (m_pPortfolio && IsAnySystemTraining()) m_pPortfolio->StartPrefetch();
         return;
     case kAutoTileTimer:
         KillTimer(kAutoTileTimer);

@@ -165,6 +165,8 @@ void CPortfoliosView::SetExportToLWK(BOOL exportToLWK)
 {
     m_bExportToLWK = exportToLWK ? 1 : 0;
     WriteProfileInt(kViewKey, "ExportToLWK", m_bExportToLWK);
+    if (!m_bExportToLWK && GetSafeHwnd()) KillTimer(CPortfolioViewExport::kWebExportTimer);
+    if (m_bExportToLWK) StartWebExport();
     GetViewExport().ScheduleWebPortfolioExport();
 }
 

@@ -5,6 +5,11 @@
 #include <openssl/x509v3.h>
 #include <sys/time.h>
 
+#include <algorithm>
+
+#include "platform/core/Exception.h"
+#include "platform/core/FileException.h"
+
 namespace {
 
 constexpr DWORD kNoTimeout = 0;
@@ -136,4 +141,56 @@ void CTlsStream::Close()
     if (IsStarted()) SSL_shutdown(m_p->ssl);
     ERR_clear_error();
     m_p.reset();
+}
+
+// ---- CTlsStreamFile -------------------------------------------------------------------------------
+
+CTlsStreamFile::CTlsStreamFile(CTlsStream* stream) : m_pStream(stream) {}
+
+CTlsStreamFile::~CTlsStreamFile() = default;
+
+UINT CTlsStreamFile::Read(void* buffer, UINT count)
+{
+    if (count == 0) return 0;
+    const int n = m_pStream ? m_pStream->Receive(buffer, static_cast<int>(std::min<UINT>(count, 0x7FFFFFFF)))
+                            : SOCKET_ERROR;
+    if (n == SOCKET_ERROR) AfxThrowFileException(CFileException::genericException, WSAGetLastError());
+    return static_cast<UINT>(n);
+}
+
+void CTlsStreamFile::Write(const void* buffer, UINT count)
+{
+    if (count == 0) return;
+    if (!m_pStream || m_pStream->Send(buffer, static_cast<int>(count)) == SOCKET_ERROR)
+        AfxThrowFileException(CFileException::genericException, WSAGetLastError());
+}
+
+void CTlsStreamFile::Close()
+{
+    m_pStream = nullptr;
+}
+
+void CTlsStreamFile::Abort()
+{
+    m_pStream = nullptr;
+}
+
+ULONGLONG CTlsStreamFile::Seek(LONGLONG, UINT)
+{
+    AfxThrowNotSupportedException();
+}
+
+ULONGLONG CTlsStreamFile::GetLength() const
+{
+    AfxThrowNotSupportedException();
+}
+
+void CTlsStreamFile::SetLength(ULONGLONG)
+{
+    AfxThrowNotSupportedException();
+}
+
+ULONGLONG CTlsStreamFile::GetPosition() const
+{
+    AfxThrowNotSupportedException();
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/core/File.h"
 #include "platform/core/String.h"
 #include "platform/net/Socket.h"
 
@@ -39,4 +40,25 @@ private:
     std::unique_ptr<Impl> m_p;
     CString m_strCAFile;
     CString m_strError;
+};
+
+// Lets a CArchive read and write a started CTlsStream, as CSocketFile does a CSocket. Read answers
+// what has arrived (at least one byte, 0 at the peer's close); a failure raises CFileException.
+class QX_EXPORT CTlsStreamFile : public CFile {
+public:
+    explicit CTlsStreamFile(CTlsStream* stream);
+    ~CTlsStreamFile() override;
+
+    UINT Read(void* buffer, UINT count) override;
+    void Write(const void* buffer, UINT count) override;
+    void Close() override;
+    void Abort() override;
+    void Flush() override {}
+    ULONGLONG Seek(LONGLONG offset, UINT from) override;
+    ULONGLONG GetLength() const override;
+    void SetLength(ULONGLONG newLength) override;
+    ULONGLONG GetPosition() const override;
+
+private:
+    CTlsStream* m_pStream;
 };

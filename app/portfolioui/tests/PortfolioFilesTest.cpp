@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -8,12 +9,16 @@
 
 #include "app/core/tests/FakeTickerbook.h"
 #include "app/portfolioui/PortfolioColumns.h"
+#include "app/portfolioui/PortfolioExport.h"
+#include "app/portfolioui/PortfolioWebUploader.h"
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
 #include "foundation/programs/TAddSymbolsRequest.h"
 #include "foundation/system/tests/EngineStubs.h"
 #include "platform/core/MessageBoxHook.h"
+#include "platform/core/Messages.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/tests/ComTestSupport.h"
+#include "platform/module/Profile.h"
 #include "portfolio/Portfolio.h"
 #include "portfolio/PortfolioGroup.h"
 
@@ -330,3 +335,189 @@ TEST_F(PortfolioFiles, AnOpenedFileSelectsItsInvestmentOrBecomesTheFirst)
 }
 
 } // namespace
+
+// The list's first investment (three rows: group, investment, totals) publishes the portfolio at
+// once when the web export is on; later ones wait for the export timer.
+TEST_F(PortfolioFiles, TheImportsFirstInvestmentStartsTheWebExport)
+{
+    const struct {
+        int exportOn;
+        const char* list;
+        bool exported;
+    } cases[] = {{1, "ABC\n", true}, {1, "ABC\nXYZ\n", false}, {0, "ABC\n", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        m_portfolio.RemoveAllGroups();
+        WriteProfileInt(CPortfoliosView::kViewKey, "ExportToLWK", c.exportOn);
+        MakeView();
+        m_view->SetOnlineCheck([] { return FALSE; });
+        m_view->GetViewExport().SetOnlineCheck([] { return TRUE; });
+        const std::string page = m_view->GetWebUploader().GetBufferFile().str();
+        std::filesystem::create_directories(std::filesystem::path(page).parent_path());
+        std::filesystem::remove(page);
+        ScopedMessageBoxRecorder boxes;
+        ASSERT_GT(m_view->ImportSymbolList(Write("list.txt", c.list).c_str()), 0);
+        ASSERT_TRUE(
+            WaitServingSentMessages([this] { return m_view->GetRunningExports() == 0; }, 5, INFINITE));
+        EXPECT_EQ(std::filesystem::exists(page), c.exported);
+    }
+}
+
+namespace {
+
+// The open file's security data: symbol, name, data file and bar interval.
+class COpenFileBook : public FakeTickerbook {
+public:
+    STDMETHOD(get_StockSymbol)(BSTR* out) override { return Text(out, "ABC"); }
+    STDMETHOD(get_SecuritysName)(BSTR* out) override { return Text(out, "Abc Corp"); }
+    STDMETHOD(get_DataFileLoc)(BSTR* out) override { return Text(out, "/data/ABC~5.csv"); }
+    STDMETHOD(get_IsIntradayData)(LONG* out) override { return *out = 1, S_OK; }
+    STDMETHOD(get_IntradayInterval)(INT* out) override { return *out = 5, S_OK; }
+
+private:
+    static HRESULT Text(BSTR* out, const char* text)
+    {
+        *out = SysAllocString(CString(text));
+        return S_OK;
+    }
+};
+
+} // namespace
+
+TEST_F(PortfolioFiles, AnOpenedFileBringsItsInvestmentInStepBySymbolIgnoringCase)
+{
+    const struct {
+        const char* symbol;
+        const char* name;
+        const char* location;
+        const char* wantSymbol;
+        const char* wantName;
+        const char* wantLocation;
+        int wantInterval;
+    } cases[] = {
+        {"abc", "", "/old/ABC.csv", "abc", "Abc Corp", "/data/ABC~5.csv", 5},
+        {"", "Mine", "/DATA/abc~5.CSV", "ABC", "Mine", "/DATA/abc~5.CSV", 5},
+        {"XYZ", "", "/old/XYZ.csv", "XYZ", "", "/old/XYZ.csv", 0},
+    };
+    COpenFileBook book;
+    m_engines.m_pTickerbook = &book;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        m_portfolio.RemoveAllGroups();
+        MakeView();
+        pvtest::AddInvestment(m_portfolio, 0, "OTHER");
+        int index = -1;
+        CZEVAPortfolioInvestment* inv =
+            m_portfolio.AddPredictionFileToGroup(m_portfolio.GetGroup(0), &index, "/files/ABC.zvn", 0);
+        ASSERT_NE(inv, nullptr);
+        inv->SetSymbol(c.symbol);
+        inv->SetName(c.name);
+        inv->SetDataLocation(c.location);
+        m_view->SetOpenFilePathSource([] { return CString("/files/ABC.zvn"); });
+        m_view->SendMessage(UM_FILEINITIALIZED, 0, 0);
+        EXPECT_EQ(m_portfolio.GetCurrentInvestment(), inv);
+        EXPECT_EQ(inv->GetSymbol().str(), c.wantSymbol);
+        EXPECT_EQ(inv->GetName().str(), c.wantName);
+        EXPECT_EQ(inv->GetDataLocation().str(), c.wantLocation);
+        EXPECT_EQ(inv->BarMinutes, c.wantInterval);
+    }
+    m_engines.m_pTickerbook = nullptr;
+}
+
+TEST_F(PortfolioFiles, AddZevaFileImportsOneListAndQueuesTheRestForListActionZero)
+{
+    MakeView();
+    const std::string one = Write("one.csv", "ABC\nXYZ\n");
+    const std::string two = Write("two.csv", "DEF\n");
+    const std::string missing = m_dir.File("gone.zvn");
+    const struct {
+        std::vector<std::string> chosen;
+        std::vector<std::string> boxes;
+        int queued;
+    } cases[] = {
+        {{one}, {"Completed importing 2 symbols"}, 0},
+        // The group offers both to its header reader, as prediction files.
+        {{one, two}, {}, 1},
+        {{missing, m_dir.File("*.*"), two},
+         {missing + "\nfile contains an invalid path\nplease verify the path and try again",
+          "Completed importing 1 symbols"},
+         0},
+    };
+    int imports = 0;
+    m_view->SetMassImportRunner([&](const TMassImportParams&, int* processed) {
+        ++imports;
+        *processed = 0;
+        return IDOK;
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen.size());
+        m_view->SetFilesChooser([&](const CString&, CStringArray& paths) {
+            for (const std::string& p : c.chosen)
+                paths.Add(p.c_str());
+            return TRUE;
+        });
+        ScopedMessageBoxRecorder boxes;
+        m_view->AddFiles();
+        std::vector<std::string> shown;
+        for (const auto& call : boxes.Calls())
+            shown.push_back(call.text.str());
+        EXPECT_EQ(shown, c.boxes);
+        EXPECT_EQ(m_view->GetQueuedListActionCount(), c.queued);
+        EXPECT_EQ(m_view->GetPendingFiles().GetSize(), c.queued ? 2 : 0);
+        const int investments = m_portfolio.GetInvestmentCount();
+        const int importsBefore = imports;
+        while (m_view->GetQueuedListActionCount() > 0)
+            m_view->OnProcessListActions(0, 0);
+        EXPECT_EQ(m_portfolio.GetInvestmentCount(), investments + (c.queued ? 2 : 0));
+        EXPECT_EQ(imports - importsBefore, c.queued) << "the added files load their data";
+        EXPECT_EQ(m_view->GetPendingFiles().GetSize(), 0);
+    }
+
+    m_view->SetFilesChooser([](const CString&, CStringArray&) { return FALSE; });
+    ScopedMessageBoxRecorder boxes;
+    m_view->AddFiles();
+    EXPECT_EQ(boxes.Count(), 0u) << "Cancel ends the command";
+}
+
+TEST_F(PortfolioFiles, CancellingTheDataLoadKeepsTheFilesProcessedAndTheOneUnderWay)
+{
+    MakeView();
+    const std::string a = Write("a.csv", "A\n"), b = Write("b.csv", "B\n"), c = Write("c.csv", "C\n");
+    const struct {
+        int result;
+        int processed;
+        int kept;
+    } cases[] = {{IDCANCEL, 0, 1}, {IDCANCEL, 1, 2}, {IDCANCEL, 7, 3}, {IDOK, 0, 3}};
+    for (const auto& k : cases) {
+        m_portfolio.RemoveAllGroups();
+        m_view->SetFilesChooser([&](const CString&, CStringArray& paths) {
+            for (const std::string* p : {&a, &b, &c})
+                paths.Add(p->c_str());
+            return TRUE;
+        });
+        m_view->SetMassImportRunner([&](const TMassImportParams&, int* processed) {
+            *processed = k.processed;
+            return k.result;
+        });
+        m_view->AddFiles();
+        m_view->OnProcessListActions(0, 0);
+        EXPECT_EQ(m_portfolio.GetInvestmentCount(), k.kept) << k.result << " " << k.processed;
+    }
+}
+
+TEST_F(PortfolioFiles, AChangedDataLocationMovesToTheCurrentInvestment)
+{
+    COpenFileBook book;
+    m_engines.m_pTickerbook = &book;
+    MakeView();
+    CZEVAPortfolioInvestment* inv = pvtest::AddInvestment(m_portfolio, 0, "ABC");
+    pvtest::AddInvestment(m_portfolio, 0, "XYZ")->SetDataLocation("/old/XYZ.csv");
+    inv->SetDataLocation("/old/ABC.csv");
+    m_portfolio.SetCurrentInvestment(inv);
+    m_modified = 0;
+    m_view->SendMessage(UM_SETTINGCHANGED, 2, 0);
+    EXPECT_EQ(inv->GetDataLocation().str(), "/data/ABC~5.csv");
+    EXPECT_EQ(m_portfolio.GetInvestment(0, 1)->GetDataLocation().str(), "/old/XYZ.csv");
+    EXPECT_GT(m_modified, 0);
+    m_engines.m_pTickerbook = nullptr;
+}

@@ -70,22 +70,7 @@ public:
     }
 };
 
-class CTrainingOptimiser : public enginestubs::StubGeneticNN<> {
-public:
-    BOOL training = FALSE;
-    STDMETHODIMP QueryInterface(REFIID, void** out) override
-    {
-        if (out) *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return 1; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
-    STDMETHODIMP get_IsTraining(BOOL* value) override
-    {
-        *value = training;
-        return S_OK;
-    }
-};
+using pvtest::CTrainingOptimiser;
 
 struct TOrderSeen {
     int link;

@@ -14,6 +14,7 @@
 #include "app/portfolioui/PortfoliosView.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/COMContainer.h"
+#include "foundation/system/tests/EngineStubs.h"
 #include "foundation/time/MarketCalendar.h"
 #include "foundation/time/tests/NewYorkMarket.h"
 #include "interfaces/_DQXButton.h"
@@ -72,6 +73,24 @@ inline void ResetStore()
     RegDeleteTree(HKEY_CURRENT_USER, "Software\\Quarvex Tech");
     SetRegistryKey("Quarvex Tech");
 }
+
+// An optimiser that says whether it trains, and nothing else.
+class CTrainingOptimiser : public enginestubs::StubGeneticNN<> {
+public:
+    BOOL training = FALSE;
+    STDMETHODIMP QueryInterface(REFIID, void** out) override
+    {
+        if (out) *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 1; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP get_IsTraining(BOOL* value) override
+    {
+        *value = training;
+        return S_OK;
+    }
+};
 
 inline CZEVAPortfolioInvestment* AddInvestment(CPortfolio& portfolio, int group, const char* symbol)
 {

@@ -1,10 +1,7 @@
 #include "platform/net/tests/LoopbackHttpServer.h"
 
 #include <openssl/err.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
 #include <openssl/ssl.h>
-#include <openssl/x509v3.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 
@@ -16,6 +13,8 @@
 #include <sstream>
 
 #include "platform/net/Socket.h"
+#include "platform/net/tests/LoopbackListener.h"
+#include "platform/net/tests/TestCertificates.h"
 
 namespace qxtest {
 
@@ -38,60 +37,10 @@ std::string Trim(const std::string& s)
     return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
 
-struct KeyFree {
-    void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
-};
-struct CertFree {
-    void operator()(X509* c) const { X509_free(c); }
-};
-using KeyPtr = std::unique_ptr<EVP_PKEY, KeyFree>;
-using CertPtr = std::unique_ptr<X509, CertFree>;
-
-KeyPtr MakeKey()
-{
-    return KeyPtr(EVP_EC_gen("P-256"));
-}
-
-void AddExtension(X509* cert, X509* issuer, int nid, const char* value)
-{
-    X509V3_CTX ctx;
-    X509V3_set_ctx_nodb(&ctx);
-    X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
-    X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
-    X509_add_ext(cert, ext, -1);
-    X509_EXTENSION_free(ext);
-}
-
-// A certificate for `subjectKey`, signed by `issuerKey` (itself when issuer is null).
-CertPtr MakeCert(EVP_PKEY* subjectKey, const char* commonName, X509* issuer, EVP_PKEY* issuerKey, long serial,
-                 const char* altNames = "IP:127.0.0.1,DNS:localhost")
-{
-    CertPtr cert(X509_new());
-    X509_set_version(cert.get(), 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), serial);
-    X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert.get()), 86400L);
-    X509_set_pubkey(cert.get(), subjectKey);
-    X509_NAME* name = X509_get_subject_name(cert.get());
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName),
-                               -1, -1, 0);
-    X509_set_issuer_name(cert.get(), issuer ? X509_get_subject_name(issuer) : name);
-    X509* signer = issuer ? issuer : cert.get();
-    if (!issuer) {
-        AddExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:TRUE");
-        AddExtension(cert.get(), signer, NID_key_usage, "critical,keyCertSign,cRLSign");
-    } else {
-        AddExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:FALSE");
-        AddExtension(cert.get(), signer, NID_subject_alt_name, altNames);
-        AddExtension(cert.get(), signer, NID_ext_key_usage, "serverAuth");
-    }
-    X509_sign(cert.get(), issuerKey, EVP_sha256());
-    return cert;
-}
-
 } // namespace
 
 struct LoopbackHttpServer::Tls {
+    TestAuthority authority;
     SSL_CTX* ctx = nullptr;
     ~Tls() { SSL_CTX_free(ctx); }
 };
@@ -114,33 +63,13 @@ LoopbackHttpServer::LoopbackHttpServer(bool tls, const std::string& certificateH
     AfxSocketInit();
     if (tls) {
         m_tls = std::make_unique<Tls>();
-        const KeyPtr caKey = MakeKey();
-        const CertPtr ca = MakeCert(caKey.get(), "Loopback Test CA", nullptr, caKey.get(), 1);
-        const KeyPtr key = MakeKey();
+        // A certificate made for another name than the one asked for, when the test wants that.
         const std::string names =
             certificateHost.empty() ? std::string("IP:127.0.0.1,DNS:localhost") : "DNS:" + certificateHost;
-        const CertPtr cert =
-            MakeCert(key.get(), certificateHost.empty() ? "127.0.0.1" : certificateHost.c_str(), ca.get(),
-                     caKey.get(), 2, names.c_str());
-        m_tls->ctx = SSL_CTX_new(TLS_server_method());
-        SSL_CTX_use_certificate(m_tls->ctx, cert.get());
-        SSL_CTX_use_PrivateKey(m_tls->ctx, key.get());
-        std::string path = (std::filesystem::temp_directory_path() / "qxca-XXXXXX").string();
-        const int fd = mkstemp(path.data());
-        FILE* out = fdopen(fd, "w");
-        PEM_write_X509(out, ca.get());
-        fclose(out);
-        m_caFile = path;
+        m_tls->ctx = m_tls->authority.MakeServerContext(names);
+        m_caFile = m_tls->authority.CaFile();
     }
-    m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(m_listen, 16);
-    socklen_t len = sizeof a;
-    getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
-    m_port = ntohs(a.sin_port);
+    m_listen = ListenOnLoopback(m_port, 16);
     m_wake = eventfd(0, EFD_CLOEXEC);
     m_acceptor = std::thread([this] { AcceptLoop(); });
 }
@@ -159,7 +88,6 @@ LoopbackHttpServer::~LoopbackHttpServer()
         w.join();
     closesocket(m_listen);
     close(m_wake);
-    if (!m_caFile.empty()) std::filesystem::remove(m_caFile);
 }
 
 std::string LoopbackHttpServer::Origin() const
