@@ -507,19 +507,12 @@ INT_PTR CPortfoliosView::EditInvestmentChecked(CZEVAPortfolioInvestment* investm
     if (before != after) {
         if (m_pProgMngr)
             m_pProgMngr->BroadcastMessage(UM_PORTFOLIOCHANGED, 0, reinterpret_cast<LPARAM>(this), TRUE);
+        // The list (and an open ticker with it) shows the new symbols.
+        RefreshList();
+        MarkModified();
         AfterPortfolioChange();
     }
     return result;
-}
-
-void CPortfoliosView::AfterPortfolioChange()
-{
-    if (m_pStockTicker && m_pPortfolio) {
-        m_pStockTicker->GetTicker().RemoveAllInvestments();
-        m_pStockTicker->GetTicker().AddPortfolio(m_pPortfolio);
-    }
-    RefreshList();
-    MarkModified();
 }
 
 // ---- a new group -----------------------------------------------------------------------------------

@@ -161,7 +161,6 @@ public:
     INT_PTR EditSelectedRow();
     // The editor on a page; when the portfolio's symbols changed, the program hears of it.
     INT_PTR EditInvestmentChecked(CZEVAPortfolioInvestment* investment, int page);
-    void AfterPortfolioChange();
     void AddGroup();
     void ShowAdvGraphs();
     LRESULT OnAdvGraphOption(WPARAM wParam, LPARAM lParam);
