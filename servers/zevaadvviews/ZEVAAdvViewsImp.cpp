@@ -14,6 +14,7 @@
 #include "servers/zevaadvviews/ViewErrorCorrelation.h"
 #include "servers/zevaadvviews/ViewNetsWeightsHistogram.h"
 #include "servers/zevaadvviews/ViewPredictionGraph.h"
+#include "servers/zevaadvviews/ViewSolutionExporter.h"
 #include "servers/zevaadvviews/ZEVAAdvViewsModule.h"
 #include "servers/zevaadvviews/ZEVAAdvViewsResource.h"
 #include "uilib/OwnedWindow.h"
@@ -118,6 +119,7 @@ CZEVAAdvViewsImp::CZEVAAdvViewsImp()
     m_Factories[kAdvSlotInputPeriod] = [] { return std::make_unique<CViewInputPeriodHistogram>(); };
     m_Factories[kAdvSlotPredictionRange] = [] { return std::make_unique<CViewPredictionPeriodHistogram>(); };
     m_Factories[kAdvSlotEpochsRange] = [] { return std::make_unique<CViewEpochsHistogram>(); };
+    m_Factories[kAdvSlotSolutionExporter] = [] { return std::make_unique<CViewSolutionExporter>(); };
 }
 
 CZEVAAdvViewsImp::~CZEVAAdvViewsImp()

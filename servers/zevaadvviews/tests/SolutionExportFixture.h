@@ -47,10 +47,19 @@ public:
     int weightedCalls = 0;
 };
 
+// The security data with its dates also as the working series, as the loaded data has them.
+class ExportBook : public predgraph::Book {
+public:
+    STDMETHODIMP get_DatesPtr(LONGLONG** p) override
+    {
+        return *p = dates.empty() ? nullptr : dates.data(), S_OK;
+    }
+};
+
 struct ExportEngines {
     explicit ExportEngines(int bars = 10)
     {
-        book = new predgraph::Book;
+        book = new ExportBook;
         optimizer = new ExportOptimizer;
         book->AddRef();
         optimizer->AddRef();
@@ -74,7 +83,7 @@ struct ExportEngines {
     ExportEngines(const ExportEngines&) = delete;
     ExportEngines& operator=(const ExportEngines&) = delete;
     CCOMContainer container;
-    predgraph::Book* book;
+    ExportBook* book;
     ExportOptimizer* optimizer;
 };
 
