@@ -20,6 +20,7 @@
 #include "platform/core/WinMessages.h"
 #include "platform/module/Profile.h"
 #include "portfolio/PortfolioInvestment.h"
+#include "servers/zevaadvviews/GraphMenu.h"
 #include "servers/zevaadvviews/ZEVAAdvViewsModule.h"
 #include "servers/zevaadvviews/ZEVAAdvViewsResource.h"
 #include "uilib/MenuExt.h"
@@ -53,32 +54,6 @@ const char* const kReadoutNames[CViewPredictionGraph::kReadoutRows] = {
 // The menu items removed before the menu opens: "Properties..." (6), then "Range" (0).
 constexpr UINT kPropertiesPosition = 6;
 constexpr UINT kRangePosition = 0;
-
-// The pop-up and position of a command anywhere in a menu: the layer's by-command calls do not
-// look inside pop-ups.
-bool FindMenuCommand(HMENU menu, UINT id, HMENU* owner, UINT* position)
-{
-    const int n = ::GetMenuItemCount(menu);
-    for (int i = 0; i < n; ++i) {
-        if (const HMENU sub = ::GetSubMenu(menu, i)) {
-            if (FindMenuCommand(sub, id, owner, position)) return true;
-        } else if (::GetMenuItemID(menu, i) == id) {
-            *owner = menu;
-            *position = static_cast<UINT>(i);
-            return true;
-        }
-    }
-    return false;
-}
-
-void SetMenuCommand(HMENU menu, UINT id, BOOL checked, BOOL enabled)
-{
-    HMENU owner = nullptr;
-    UINT position = 0;
-    if (!FindMenuCommand(menu, id, &owner, &position)) return;
-    ::CheckMenuItem(owner, position, MF_BYPOSITION | (checked ? MF_CHECKED : MF_UNCHECKED));
-    ::EnableMenuItem(owner, position, MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
-}
 
 constexpr DISPID kDispidCheckValue = 1; // the hosted check box's state
 

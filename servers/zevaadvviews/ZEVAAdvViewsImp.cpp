@@ -15,6 +15,7 @@
 #include "servers/zevaadvviews/ViewNetsWeightsHistogram.h"
 #include "servers/zevaadvviews/ViewPredictionGraph.h"
 #include "servers/zevaadvviews/ViewSolutionExporter.h"
+#include "servers/zevaadvviews/ViewTradeSysGraph.h"
 #include "servers/zevaadvviews/ZEVAAdvViewsModule.h"
 #include "servers/zevaadvviews/ZEVAAdvViewsResource.h"
 #include "uilib/OwnedWindow.h"
@@ -120,6 +121,7 @@ CZEVAAdvViewsImp::CZEVAAdvViewsImp()
     m_Factories[kAdvSlotPredictionRange] = [] { return std::make_unique<CViewPredictionPeriodHistogram>(); };
     m_Factories[kAdvSlotEpochsRange] = [] { return std::make_unique<CViewEpochsHistogram>(); };
     m_Factories[kAdvSlotSolutionExporter] = [] { return std::make_unique<CViewSolutionExporter>(); };
+    m_Factories[kAdvSlotTradeSysGraph] = [] { return std::make_unique<CViewTradeSysGraph>(); };
 }
 
 CZEVAAdvViewsImp::~CZEVAAdvViewsImp()
