@@ -208,6 +208,11 @@ BOOL CViewSolutionExporter::CreateView(const TAdvViewArgs& args)
     if (m_Range.GetSafeHwnd()) {
         try {
             m_Range.SetSelectionSlider(TRUE);
+            // The chosen range is the dark strip between the thumbs; a transparent slider draws none.
+            m_Range.SetProperty(DISPID_QXSLIDER_Transparent, VT_BOOL, FALSE);
+            m_Range.SetProperty(DISPID_QXSLIDER_ColorMiddle, VT_UI4, GetScheme().Darkest);
+            m_Range.SetProperty(DISPID_QXSLIDER_ColorLower, VT_UI4, GetScheme().Light);
+            m_Range.SetProperty(DISPID_QXSLIDER_ColorUpper, VT_UI4, GetScheme().Light);
             m_Range.SetProperty(DISPID_QXSLIDER_FormatString, VT_BSTR, "%0.0f");
             m_Range.InvokeHelper(DISPID_QXSLIDER_SetRange, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4 VTS_I4,
                                  0, last);

@@ -193,6 +193,8 @@ BOOL CViewTradeSysGraph::CreateView(const TAdvViewArgs& args)
 void CViewTradeSysGraph::InitReadout()
 {
     m_Readout.DeleteAllItems();
+    while (m_Readout.GetColumnCount() > 0)
+        m_Readout.DeleteColumn(0);
     m_Readout.InsertColumn(0, "Variable", LVCFMT_RIGHT, 60);
     m_Readout.InsertColumn(1, "Value", LVCFMT_LEFT, 78);
     for (int row = 0; row < kReadoutRows; ++row) {

@@ -51,6 +51,7 @@
 #include "tools/showcase/ConfigPage.h"
 #include "tools/showcase/ConfigSettingsPages.h"
 #include "tools/showcase/CorrelationToolsPage.h"
+#include "tools/showcase/ExportTradeGraphPage.h"
 #include "tools/showcase/FavoritesPage.h"
 #include "tools/showcase/FetchdeskViewPage.h"
 #include "tools/showcase/FramePage.h"
@@ -557,6 +558,8 @@ int main(int argc, char** argv)
     const bool toolsPage = WriteToolsPage(SiblingPath(out, "-tools"), fromScreen, verify);
     const bool advViewsPage = WriteAdvViewsPage(SiblingPath(out, "-advviews"), fromScreen, verify);
     const bool analysisViews = WriteAnalysisViewsPage(SiblingPath(out, "-analysisviews"), fromScreen, verify);
+    const bool exportTradeGraph =
+        WriteExportTradeGraphPage(SiblingPath(out, "-exporttradegraph"), fromScreen, verify);
     const bool weightsSurface =
         WriteWeightsSurfacePage(SiblingPath(out, "-weightssurface"), fromScreen, verify);
     const bool predictionGraph = WritePredictionGraphPage(
@@ -654,9 +657,9 @@ int main(int argc, char** argv)
                    portfolioRows && predSysPage && portfolioReports && moneyFlow && advViewsPage &&
                    predictionGraph && tradingTools && investmentPages && portfolioCommands && updater &&
                    solutionData && tradeSysPage && fileMenu && techChartUI && launchPanel && preScreener &&
-                   analysisViews && investmentEditor && snapshots && fetchdeskView && techChartTool &&
-                   wizardPages && portfolioOptions && weightsSurface && quickAnalysis && correlationTools &&
-                   summationPage && techChartDrawing
+                   analysisViews && exportTradeGraph && investmentEditor && snapshots && fetchdeskView &&
+                   techChartTool && wizardPages && portfolioOptions && weightsSurface && quickAnalysis &&
+                   correlationTools && summationPage && techChartDrawing
                ? 0
                : 1;
 }

@@ -16,6 +16,7 @@
 #include "servers/zevaadvviews/ZEVAAdvViewsModule.h"
 #include "servers/zevaadvviews/ZEVAAdvViewsResource.h"
 #include "servers/zevaadvviews/tests/PredictionGraphFixture.h"
+#include "servers/zevaadvviews/tests/TradeSysGraphFixture.h"
 #include "uilib/ColorScheme.h"
 #include "uilib/MenuExt.h"
 #include "uilib/testing/FakeQXControls.h"
@@ -27,60 +28,6 @@ ULONGLONG TestClock()
 {
     return g_clockMs.load();
 }
-
-// Bars as a price file holds them: daily from Monday 2 January 2023 at 16:00, or intraday every
-// 5 minutes from 9:35; closes rise from 100, opens 0.5 below, highs and lows 2 around.
-struct Bars {
-    void Make(int n, bool intraday)
-    {
-        times.clear(), close.clear(), open.clear(), high.clear(), low.clear(), volume.clear();
-        CTime t = intraday ? CTime(2023, 1, 3, 9, 35, 0) : CTime(2023, 1, 2, 16, 0, 0);
-        for (int i = 0; i < n; ++i) {
-            if (!intraday)
-                while (t.GetDayOfWeek() == 1 || t.GetDayOfWeek() == 7)
-                    t += CTimeSpan(1, 0, 0, 0);
-            times.push_back(t.GetTime());
-            const float c = 100.0f + static_cast<float>(i % 7) + static_cast<float>(i) * 0.5f;
-            close.push_back(c);
-            open.push_back(c - 0.5f);
-            high.push_back(c + 2);
-            low.push_back(c - 2);
-            volume.push_back(1000.0f + 100.0f * static_cast<float>(i % 4));
-            t += intraday ? CTimeSpan(0, 0, 5, 0) : CTimeSpan(1, 0, 0, 0);
-        }
-        this->intraday = intraday;
-    }
-    std::vector<LONGLONG> times;
-    std::vector<float> close, open, high, low, volume;
-    bool intraday = false;
-};
-
-// The view with the bars of the test in place of the data file.
-class TestTradeGraph : public CViewTradeSysGraph {
-public:
-    explicit TestTradeGraph(Bars& bars) : m_bars(bars) {}
-    int extraAsked = -1;
-
-protected:
-    BOOL ReadPriceFile(int extraEntries, TTradeGraphBars& out) override
-    {
-        extraAsked = extraEntries;
-        if (m_bars.close.empty()) return FALSE;
-        const auto array = [](const std::vector<float>& v) { return v.empty() ? nullptr : v.data(); };
-        out = TTradeGraphBars{static_cast<int>(m_bars.close.size()),
-                              m_bars.times.data(),
-                              array(m_bars.close),
-                              array(m_bars.open),
-                              array(m_bars.high),
-                              array(m_bars.low),
-                              array(m_bars.volume),
-                              m_bars.intraday};
-        return TRUE;
-    }
-
-private:
-    Bars& m_bars;
-};
 
 // The state of a command's item anywhere in the menu.
 UINT StateOf(HMENU menu, UINT id)
@@ -133,38 +80,14 @@ protected:
         PumpUntilIdle();
         QxSetTimerClockForTesting(nullptr);
     }
-    // The investment's results: a P&L record of barCount bars with an equity curve rising from
-    // 10000 by 10 a bar, and a long trade over bars 10 to 20.
     void SetResults(int barCount, int curveCount)
     {
-        CZEVAPortfolioInvestment* investment = h.portfolio.Investment();
-        ASSERT_NE(investment, nullptr);
-        investment->PredictionFile = "IBM.zva";
-        TTradeSysResults& r = investment->TradeSysResults;
-        r.Name = "IBM";
-        // Refreshed results: the copy does not recompute the open trade.
-        r.RangeA.m_Max = CTime(2099, 1, 1, 0, 0, 0);
-        r.Transactions.ResetAll();
-        TTransaction t;
-        t.Shares = 100;
-        t.Action = kActionBuyLong;
-        t.Price = bars.close[10];
-        t.Date = CTime(static_cast<time_t>(bars.times[10]));
-        r.Transactions.AddTransaction(t);
-        t.Action = kActionSellLong;
-        t.Price = bars.close[20];
-        t.Date = CTime(static_cast<time_t>(bars.times[20]));
-        r.Transactions.AddTransaction(t);
-        // The trades' group works on the record: the curve goes in after them.
-        r.ProfitAndLoss.TotalBars = barCount;
-        ASSERT_TRUE(r.ProfitAndLoss.AllocEquityCurve(curveCount, 0, 0, 1));
-        r.ProfitAndLoss.EquityCount = curveCount;
-        for (int i = 0; i < curveCount; ++i)
-            r.ProfitAndLoss.EquityCurve[i] = 10000.0f + 10.0f * static_cast<float>(i);
+        ASSERT_NE(h.portfolio.Investment(), nullptr);
+        tradegraphtest::SetResults(*h.portfolio.Investment(), bars, barCount, curveCount);
     }
-    TestTradeGraph& Open(bool docked = true)
+    tradegraphtest::TestTradeGraph& Open(bool docked = true)
     {
-        view = std::make_unique<TestTradeGraph>(bars);
+        view = std::make_unique<tradegraphtest::TestTradeGraph>(bars);
         if (!docked) view->MakeFloating();
         EXPECT_TRUE(view->CreateView(
             TAdvViewArgs{docked ? &h.parent : &manager, &manager, &h.viewArea, &h.engines, &h.progMngr}));
@@ -188,9 +111,9 @@ protected:
 
     viewtest::ViewHarness h;
     predgraph::ScopedLocalZone zone{"America/New_York"};
-    Bars bars;
+    tradegraphtest::Bars bars;
     ManagerWnd manager;
-    std::unique_ptr<TestTradeGraph> view;
+    std::unique_ptr<tradegraphtest::TestTradeGraph> view;
 };
 
 TEST(TradeSysGraphEquity, CurvesArePlacedUnderTheLastBars)
@@ -228,16 +151,16 @@ TEST(TradeSysGraphReadout, TheBarUnderXRoundsHalfUpAndStaysInside)
 TEST_F(ViewTradeSysGraphTest, WithoutACurrentInvestmentTheViewIsNotMade)
 {
     h.portfolio.DeleteInvestment();
-    TestTradeGraph graph(bars);
+    tradegraphtest::TestTradeGraph graph(bars);
     EXPECT_FALSE(graph.CreateView(TAdvViewArgs{&h.parent, &manager, &h.viewArea, &h.engines, &h.progMngr}));
-    TestTradeGraph noBroker(bars);
+    tradegraphtest::TestTradeGraph noBroker(bars);
     EXPECT_FALSE(noBroker.CreateView(TAdvViewArgs{&h.parent, &manager, &h.viewArea, &h.engines, nullptr}));
 }
 
 TEST_F(ViewTradeSysGraphTest, TheBarsLoadAfterCreationWithTheEquityUnderThem)
 {
     SetResults(40, 50);
-    TestTradeGraph& v = Open();
+    tradegraphtest::TestTradeGraph& v = Open();
     EXPECT_EQ(v.extraAsked, 40 + 10);
     ASSERT_EQ(v.GetEntries(), 60);
     EXPECT_TRUE(v.HasOhlc());
@@ -269,7 +192,7 @@ TEST_F(ViewTradeSysGraphTest, OhlcNeedsOpensThatDifferFromTheClosesOnIntradayBar
         bars.Make(100, c.intraday);
         if (c.differingBar != -2) bars.open = bars.close;
         if (c.differingBar >= 0) bars.open[static_cast<size_t>(c.differingBar)] -= 1;
-        TestTradeGraph& v = Open();
+        tradegraphtest::TestTradeGraph& v = Open();
         EXPECT_EQ(v.HasOhlc() != FALSE, c.expected) << c.intraday << " " << c.differingBar;
         view.reset();
     }
@@ -277,7 +200,7 @@ TEST_F(ViewTradeSysGraphTest, OhlcNeedsOpensThatDifferFromTheClosesOnIntradayBar
 
 TEST_F(ViewTradeSysGraphTest, DisplayCommandsStoreTheirOptionAndRepaint)
 {
-    TestTradeGraph& v = Open();
+    tradegraphtest::TestTradeGraph& v = Open();
     const struct {
         UINT command;
         const char* entry;
@@ -306,7 +229,7 @@ TEST_F(ViewTradeSysGraphTest, DisplayCommandsStoreTheirOptionAndRepaint)
 
 TEST_F(ViewTradeSysGraphTest, TheSizeBoxStretchesThePictureAndKeepsTheRatio)
 {
-    TestTradeGraph& v = Open();
+    tradegraphtest::TestTradeGraph& v = Open();
     CRect client, scaled;
     v.GetGraph().GetClientRect(&client);
     v.GetSizeCombo().SetCurSel(4); // "3.0 : 1"
@@ -354,7 +277,7 @@ TEST_F(ViewTradeSysGraphTest, TheReadoutWritesTheBarUnderTheMouse)
 
 TEST_F(ViewTradeSysGraphTest, TheDrawingShowsTheEquityLineAndTheTradeRegion)
 {
-    TestTradeGraph& v = Open();
+    tradegraphtest::TestTradeGraph& v = Open();
     const CRect area = v.GetPaintedLayout().price;
     ASSERT_FALSE(area.IsRectEmpty());
     int equityPixels = 0;
@@ -385,7 +308,7 @@ TEST_F(ViewTradeSysGraphTest, TheDrawingShowsTheEquityLineAndTheTradeRegion)
 
 TEST_F(ViewTradeSysGraphTest, AHiddenDockedViewAsksToBeDroppedFiveMinutesLater)
 {
-    TestTradeGraph& v = Open();
+    tradegraphtest::TestTradeGraph& v = Open();
     v.ShowViewWindow(SW_SHOW);
     EXPECT_TRUE(v.CanDrop());
     v.ShowViewWindow(SW_HIDE);
@@ -407,7 +330,7 @@ TEST_F(ViewTradeSysGraphTest, AHiddenDockedViewAsksToBeDroppedFiveMinutesLater)
 
 TEST_F(ViewTradeSysGraphTest, AFloatingViewThatIsNotBusyMayGo)
 {
-    TestTradeGraph& v = Open(false);
+    tradegraphtest::TestTradeGraph& v = Open(false);
     EXPECT_TRUE(v.CanDrop());
     v.SetBusy(TRUE);
     EXPECT_FALSE(v.CanDrop());
@@ -416,7 +339,7 @@ TEST_F(ViewTradeSysGraphTest, AFloatingViewThatIsNotBusyMayGo)
 
 TEST_F(ViewTradeSysGraphTest, ResultsOfAnotherSystemOrSymbolAreIgnored)
 {
-    TestTradeGraph& v = Open();
+    tradegraphtest::TestTradeGraph& v = Open();
     TTradeSysResults results;
     results.Name = "IBM";
     results.ProfitAndLoss.TotalBars = 60;
@@ -438,7 +361,7 @@ TEST_F(ViewTradeSysGraphTest, ResultsOfAnotherSystemOrSymbolAreIgnored)
 TEST_F(ViewTradeSysGraphTest, TheMenuGreysTheTypesWithoutOhlcAndChecksTheOptions)
 {
     bars.open.clear();
-    TestTradeGraph& v = Open();
+    tradegraphtest::TestTradeGraph& v = Open();
     ASSERT_FALSE(v.HasOhlc());
     WriteProfileInt("PredGraph", "TGGraphType", 2);
     EXPECT_EQ(v.GetGraphType(), 0);
