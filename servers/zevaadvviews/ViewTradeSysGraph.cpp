@@ -162,6 +162,8 @@ BOOL CViewTradeSysGraph::CreateView(const TAdvViewArgs& args)
     ApplyColorScheme();
     for (const char* item : kRatioItems)
         m_SizeCombo.AddString(item);
+    // The box shows the ratio the graph has.
+    m_SizeCombo.SetCurSel(m_nRatio);
     TakeGraphRect();
     SetSizeTracking(TRUE);
     if (IsDocked())
