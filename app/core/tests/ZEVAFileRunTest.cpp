@@ -277,6 +277,24 @@ TEST_F(ZEVAFileRun, Stage)
         PumpUntilIdle();
         Save(m_folder / "first.zvn");
         Save(m_folder / "second.zvn");
+        // Every item of the "Analysis Views" branch and the trade system graph opens on the trained
+        // file with the built advanced views server, without a message. An item whose view cannot
+        // be made leaves the tree, so the items are taken by their data first.
+        CTreeCtrlExt& tree = view->m_NavigationTree;
+        const HTREEITEM folder = tree.FindItemByData(3, 0);
+        ASSERT_NE(folder, nullptr) << "no Analysis Views branch";
+        std::vector<DWORD> items;
+        for (HTREEITEM item = tree.GetChildItem(folder); item; item = tree.GetNextSiblingItem(item))
+            items.push_back(static_cast<DWORD>(tree.GetItemData(item)));
+        items.push_back(MAKELONG(5, 3));
+        EXPECT_GE(items.size(), 10u);
+        const std::string before = Boxes();
+        for (DWORD data : items) {
+            if (const HTREEITEM item = tree.FindItemByData(LOWORD(data), HIWORD(data)))
+                view->SelectTreeItem(item, TRUE);
+            PumpUntilIdle();
+        }
+        EXPECT_EQ(Boxes(), before);
     } else if (m_stage == "rotate") {
         const std::string made = ReadBytes(m_folder / "made.zvn");
         UseRunClock();
