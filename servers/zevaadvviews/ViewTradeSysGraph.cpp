@@ -43,8 +43,6 @@ constexpr int kExtraEntries = 10;
 constexpr COLORREF kVolumeLineColour = 0x0000F5; // RGB(245, 0, 0)
 constexpr COLORREF kWhiteText = 0xFFFFFF;
 constexpr COLORREF kBlankGradientTop = 0xFF8000; // RGB(0, 128, 255)
-constexpr UINT kPropertiesItem = 6;
-constexpr UINT kRangeItem = 0;
 
 const char* const kRatioItems[] = {"1.0 : 1", "1.5 : 1", "2.0 : 1", "2.5 : 1", "3.0 : 1",
                                    "3.5 : 1", "4.0 : 1", "4.5 : 1", "5.0 : 1"};
@@ -589,19 +587,10 @@ LRESULT CViewTradeSysGraph::OnOpeningFile(WPARAM wParam, LPARAM lParam)
 
 LRESULT CViewTradeSysGraph::OnPreparePopupMenu(WPARAM wParam, LPARAM)
 {
-    auto* menu = reinterpret_cast<CMenuExt*>(wParam);
-    if (!menu) return 0;
-    CMenuExt* popup = menu->GetSubMenu(0);
-    if (!popup) return 0;
-    popup->RemoveMenu(kPropertiesItem, MF_BYPOSITION);
-    popup->RemoveMenu(kRangeItem, MF_BYPOSITION);
-    const HMENU items = popup->GetSafeHmenu();
+    const HMENU items =
+        PrepareGraphMenu(reinterpret_cast<CMenuExt*>(wParam), m_nScaling, GetGraphType(), m_bOhlc);
+    if (!items) return 0;
     const auto check = [&](UINT id, BOOL on) { SetMenuCommand(items, id, on, TRUE); };
-    check(ID_PREDGRAPH_LINEAR, m_nScaling == 0);
-    check(ID_PREDGRAPH_LOGARITHMIC, m_nScaling == 1);
-    SetMenuCommand(items, ID_PREDGRAPH_LINE, m_nGraphType == 0, m_bOhlc);
-    SetMenuCommand(items, ID_PREDGRAPH_BAR, m_nGraphType == 1, m_bOhlc);
-    SetMenuCommand(items, ID_PREDGRAPH_CANDLE, m_nGraphType == 2, m_bOhlc);
     check(ID_TSGRAPH_EQUITY_CURVE, m_bShowEquity);
     check(ID_PREDGRAPH_SIGNAL_LINES, m_bShowShading);
     check(ID_PREDGRAPH_ZIGZAG, m_bShowZigZag);

@@ -277,9 +277,19 @@ TEST_F(ZEVAFileRun, Stage)
         PumpUntilIdle();
         Save(m_folder / "first.zvn");
         Save(m_folder / "second.zvn");
-        // Every item of the "Analysis Views" branch and the trade system graph opens on the trained
-        // file with the built advanced views server, without a message. An item whose view cannot
-        // be made leaves the tree, so the items are taken by their data first.
+        // Every item of the "Analysis Views" branch and the trade system graph is selected on the
+        // trained file with the built advanced views server, without a message box. An item whose
+        // view cannot be made leaves the tree, so the items are taken by their data first.
+        // The trade system graph shows the file's investment: the user keeps the file in a portfolio.
+        auto* group = new CPortfolioGroup();
+        group->Name = "Views";
+        auto* item = new CZEVAPortfolioInvestment();
+        item->SetSymbol("SPX");
+        item->PredictionFile = (m_folder / "SP500.zvn").c_str();
+        group->AddInvestment(item);
+        m_app->m_pPortfolioDoc->AddGroup(group);
+        m_app->m_pPortfolioDoc->SetCurrentGroup(0);
+        PumpUntilIdle();
         CTreeCtrlExt& tree = view->m_NavigationTree;
         const HTREEITEM folder = tree.FindItemByData(3, 0);
         ASSERT_NE(folder, nullptr) << "no Analysis Views branch";
