@@ -50,6 +50,23 @@ void CQXSliderCtrl::SetBuddy(CWnd* buddy)
     SetProperty(DISPID_QXSLIDER_Buddy, VT_PTR, static_cast<void*>(buddy ? buddy->GetSafeHwnd() : nullptr));
 }
 
+void CQXSliderCtrl::SetSelectionSlider(BOOL on)
+{
+    SetProperty(DISPID_QXSLIDER_SelectionSlider, VT_BOOL, on ? TRUE : FALSE);
+}
+
+LONG CQXSliderCtrl::GetPos2() const
+{
+    LONG position = 0;
+    GetProperty(DISPID_QXSLIDER_Pos2, VT_I4, &position);
+    return position;
+}
+
+void CQXSliderCtrl::SetPos2(LONG position)
+{
+    SetProperty(DISPID_QXSLIDER_Pos2, VT_I4, position);
+}
+
 void ApplyQXControlFaces(CWnd* dialog, const char* face)
 {
     if (!dialog || !dialog->GetSafeHwnd()) return;

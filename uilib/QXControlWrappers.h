@@ -57,6 +57,10 @@ class CQXSliderCtrl : public CWnd {
     // The window whose text follows the slider's position (the control keeps its handle); null
     // clears it.
     void SetBuddy(CWnd* buddy);
+    // Two thumbs with the range between them marked; Pos2 is the second thumb's position.
+    void SetSelectionSlider(BOOL on);
+    LONG GetPos2() const;
+    void SetPos2(LONG position);
 };
 
 // Gives a hosted control of a dialog template its caption and its font face (8 points), as the

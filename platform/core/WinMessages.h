@@ -452,6 +452,8 @@
 #define UM_GENERATIONDONE 0x802D
 // A network reached a new lowest error (lParam the solution).
 #define UM_SOLUTIONEVALUATED 0x803B
+// Moves the indicator order dialog's row wParam to index lParam of the rows without it.
+#define UM_MOVEINDICATOR 0x803C
 // The population was built or reset (wParam and lParam 0).
 #define UM_SOLUTIONSRESET 0x804F
 // A new confidence level (lParam the level).

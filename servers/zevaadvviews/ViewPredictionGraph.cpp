@@ -20,6 +20,7 @@
 #include "platform/core/WinMessages.h"
 #include "platform/module/Profile.h"
 #include "portfolio/PortfolioInvestment.h"
+#include "servers/zevaadvviews/GraphMenu.h"
 #include "servers/zevaadvviews/ZEVAAdvViewsModule.h"
 #include "servers/zevaadvviews/ZEVAAdvViewsResource.h"
 #include "uilib/MenuExt.h"
@@ -50,35 +51,6 @@ const char* const kSizeItems[] = {"1.0 : 1", "1.5 : 1", "2.0 : 1", "2.5 : 1", "3
                                   "3.5 : 1", "4.0 : 1", "4.5 : 1", "5.0 : 1"};
 const char* const kReadoutNames[CViewPredictionGraph::kReadoutRows] = {
     "Date", "Time", "Close", "Forecast", "", "Open", "High", "Low", "Volume"};
-// The menu items removed before the menu opens: "Properties..." (6), then "Range" (0).
-constexpr UINT kPropertiesPosition = 6;
-constexpr UINT kRangePosition = 0;
-
-// The pop-up and position of a command anywhere in a menu: the layer's by-command calls do not
-// look inside pop-ups.
-bool FindMenuCommand(HMENU menu, UINT id, HMENU* owner, UINT* position)
-{
-    const int n = ::GetMenuItemCount(menu);
-    for (int i = 0; i < n; ++i) {
-        if (const HMENU sub = ::GetSubMenu(menu, i)) {
-            if (FindMenuCommand(sub, id, owner, position)) return true;
-        } else if (::GetMenuItemID(menu, i) == id) {
-            *owner = menu;
-            *position = static_cast<UINT>(i);
-            return true;
-        }
-    }
-    return false;
-}
-
-void SetMenuCommand(HMENU menu, UINT id, BOOL checked, BOOL enabled)
-{
-    HMENU owner = nullptr;
-    UINT position = 0;
-    if (!FindMenuCommand(menu, id, &owner, &position)) return;
-    ::CheckMenuItem(owner, position, MF_BYPOSITION | (checked ? MF_CHECKED : MF_UNCHECKED));
-    ::EnableMenuItem(owner, position, MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
-}
 
 constexpr DISPID kDispidCheckValue = 1; // the hosted check box's state
 
@@ -819,18 +791,9 @@ LRESULT CViewPredictionGraph::OnPreparePopupMenu(WPARAM wParam, LPARAM lParam)
 {
     auto* menu = reinterpret_cast<CMenuExt*>(wParam);
     if (!menu || static_cast<LONGLONG>(lParam) != m_Graph.m_nMenuCookie) return 0;
-    CMenuExt* popup = menu->GetSubMenu(0);
-    if (!popup) return 0;
-    popup->RemoveMenu(kPropertiesPosition, MF_BYPOSITION);
-    popup->RemoveMenu(kRangePosition, MF_BYPOSITION);
-    const HMENU items = popup->GetSafeHmenu();
+    const HMENU items = PrepareGraphMenu(menu, m_nScaling, m_nGraphType, m_bHasOhlc);
+    if (!items) return 0;
     const auto check = [&](UINT id, BOOL on) { SetMenuCommand(items, id, on, TRUE); };
-    check(ID_PREDGRAPH_LINEAR, m_nScaling == 0);
-    check(ID_PREDGRAPH_LOGARITHMIC, m_nScaling == 1);
-    // The bar types need opens, highs and lows.
-    SetMenuCommand(items, ID_PREDGRAPH_LINE, m_nGraphType == 0, m_bHasOhlc);
-    SetMenuCommand(items, ID_PREDGRAPH_BAR, m_nGraphType == 1, m_bHasOhlc);
-    SetMenuCommand(items, ID_PREDGRAPH_CANDLE, m_nGraphType == 2, m_bHasOhlc);
     check(ID_PREDGRAPH_SHOW_PREDICTED, m_Graph.m_bShowPredicted);
     check(ID_PREDGRAPH_ZIGZAG, m_Graph.m_bShowZigZag);
     check(ID_PREDGRAPH_VOLUME_TREND, m_Graph.m_bVolumeTrend);

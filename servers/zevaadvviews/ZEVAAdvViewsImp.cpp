@@ -15,6 +15,8 @@
 #include "servers/zevaadvviews/ViewEvaluateInputs.h"
 #include "servers/zevaadvviews/ViewNetsWeightsHistogram.h"
 #include "servers/zevaadvviews/ViewPredictionGraph.h"
+#include "servers/zevaadvviews/ViewSolutionExporter.h"
+#include "servers/zevaadvviews/ViewTradeSysGraph.h"
 #include "servers/zevaadvviews/ViewVisualNet.h"
 #include "servers/zevaadvviews/ZEVAAdvViewsModule.h"
 #include "servers/zevaadvviews/ZEVAAdvViewsResource.h"
@@ -122,6 +124,8 @@ CZEVAAdvViewsImp::CZEVAAdvViewsImp()
     m_Factories[kAdvSlotInputPeriod] = [] { return std::make_unique<CViewInputPeriodHistogram>(); };
     m_Factories[kAdvSlotPredictionRange] = [] { return std::make_unique<CViewPredictionPeriodHistogram>(); };
     m_Factories[kAdvSlotEpochsRange] = [] { return std::make_unique<CViewEpochsHistogram>(); };
+    m_Factories[kAdvSlotSolutionExporter] = [] { return std::make_unique<CViewSolutionExporter>(); };
+    m_Factories[kAdvSlotTradeSysGraph] = [] { return std::make_unique<CViewTradeSysGraph>(); };
 }
 
 CZEVAAdvViewsImp::~CZEVAAdvViewsImp()

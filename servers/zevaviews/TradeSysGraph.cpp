@@ -234,6 +234,7 @@ BOOL PaintGraph(CDC* dc, const CRect& client, const TTradeGraphData& data, TGrap
         style.pOpen = const_cast<float*>(data.open);
         style.pHigh = const_cast<float*>(data.high);
         style.pLow = const_cast<float*>(data.low);
+        style.bCandles = data.candles ? 1 : 0;
         priceLine.DrawPriceBars(&style);
     } else {
         priceLine.Draw(dc, priceArea, priceMin, priceMax, 0, 0, 0);
@@ -244,8 +245,8 @@ BOOL PaintGraph(CDC* dc, const CRect& client, const TTradeGraphData& data, TGrap
         style.SetRect(volumeArea);
         style.minValue = 0.9f * volumeMin;
         style.maxValue = volumeMax;
-        // Every bar in the unchanged colour.
-        style.nStyle = 0;
+        // Every bar in the unchanged colour, unless the caller asks for the open-to-close colours.
+        style.nStyle = data.volumeColourRule;
         style.pClose = const_cast<float*>(data.close);
         style.pOpen = const_cast<float*>(data.open ? data.open : data.close);
         volumeLine.DrawUpDownBars(&style, 0);

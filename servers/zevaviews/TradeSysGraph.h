@@ -49,6 +49,8 @@ struct TTradeGraphData {
     int fractionMode = -1; // the investment's price fractions; -1 "%0.<decimals>f"
     int fractionDecimals = 2;
     const std::atomic<int>* stop = nullptr; // ends the drawing of trades when set
+    bool candles = false;                   // OHLC prices as candlesticks rather than bars
+    int volumeColourRule = 0;               // the volume bars' colours: 0 unchanged, 2 open to close
 };
 
 // Where the last painting put the price and volume areas.

@@ -51,6 +51,7 @@
 #include "tools/showcase/ConfigPage.h"
 #include "tools/showcase/ConfigSettingsPages.h"
 #include "tools/showcase/CorrelationToolsPage.h"
+#include "tools/showcase/ExportTradeGraphPage.h"
 #include "tools/showcase/FavoritesPage.h"
 #include "tools/showcase/FetchdeskViewPage.h"
 #include "tools/showcase/FramePage.h"
@@ -563,6 +564,8 @@ int main(int argc, char** argv)
     const bool advViewsPage = WriteAdvViewsPage(SiblingPath(out, "-advviews"), fromScreen, verify);
     const bool analysisViews = WriteAnalysisViewsPage(SiblingPath(out, "-analysisviews"), fromScreen, verify);
     const bool inputViews = WriteInputViewsPage(SiblingPath(out, "-inputviews"), fromScreen, verify);
+    const bool exportTradeGraph =
+        WriteExportTradeGraphPage(SiblingPath(out, "-exporttradegraph"), fromScreen, verify);
     const bool weightsSurface =
         WriteWeightsSurfacePage(SiblingPath(out, "-weightssurface"), fromScreen, verify);
     const bool predictionGraph = WritePredictionGraphPage(
@@ -669,7 +672,7 @@ int main(int argc, char** argv)
                    analysisViews && investmentEditor && snapshots && fetchdeskView && techChartTool &&
                    wizardPages && portfolioOptions && weightsSurface && quickAnalysis && correlationTools &&
                    summationPage && techChartDrawing && wizardTuning && stockTicker && inputViews &&
-                   programDialogs && ratings
+                   programDialogs && ratings && exportTradeGraph
                ? 0
                : 1;
 }
