@@ -278,7 +278,9 @@ TEST_F(ZEVAFileRun, Stage)
         Save(m_folder / "first.zvn");
         Save(m_folder / "second.zvn");
         // Every view of the open file can be shown, without a message box. The trade system's
-        // views show the file's investment: the user keeps the file in a portfolio.
+        // graph shows the file's investment: the user keeps the file in a portfolio. Its output
+        // view is left out: it needs the investment the file was opened from, and this file was
+        // opened on its own.
         auto* group = new CPortfolioGroup();
         group->Name = "Views";
         auto* item = new CZEVAPortfolioInvestment();
@@ -290,9 +292,8 @@ TEST_F(ZEVAFileRun, Stage)
         PumpUntilIdle();
         const struct {
             WORD group, index;
-        } views[] = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 1},  {2, 2}, {2, 3}, {2, 4},
-                     {5, 1}, {5, 2}, {5, 3}, {3, 1}, {3, 2},  {3, 3}, {3, 4}, {3, 5},
-                     {3, 6}, {3, 7}, {3, 8}, {3, 9}, {3, 10}, {3, 11}};
+        } views[] = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {5, 2},  {5, 3}, {3, 1},
+                     {3, 2}, {3, 3}, {3, 4}, {3, 5}, {3, 6}, {3, 7}, {3, 8}, {3, 9}, {3, 10}, {3, 11}};
         for (const auto& v : views) {
             const size_t before = m_boxes.Count();
             view->GetViewHandler().SelectView(v.group, v.index, TRUE);

@@ -89,8 +89,8 @@ protected:
     {
         view = std::make_unique<tradegraphtest::TestTradeGraph>(bars);
         if (!docked) view->MakeFloating();
-        EXPECT_TRUE(view->CreateView(
-            TAdvViewArgs{docked ? &h.parent : &manager, &manager, &h.viewArea, &h.engines, &h.progMngr}));
+        EXPECT_TRUE(view->CreateView(TAdvViewArgs{docked ? static_cast<CWnd*>(&h.parent) : &manager, &manager,
+                                                  &h.viewArea, &h.engines, &h.progMngr}));
         PumpUntilIdle();
         return *view;
     }
