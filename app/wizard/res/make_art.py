@@ -2,27 +2,16 @@
 """Draws the wizard's and the small dialogs' bitmaps: simple shapes on a key-coloured background.
 
 Run from this folder; it rewrites the .bmp files beside it."""
-import struct
+import os
+import sys
 
-KEY = (255, 0, 255)
+# The 24-bit bitmap writer of the main frame's art.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "core", "res"))
+from make_art import KEY, bmp  # noqa: E402
+
 # The toolbar's face behind the buttons of the training offers.
 FACE = (236, 233, 216)
-
-
-def bmp(path, w, h, px):
-    """24-bit bottom-up BMP; px(x, y) -> (r, g, b)."""
-    row = (w * 3 + 3) & ~3
-    data = bytearray()
-    for y in range(h - 1, -1, -1):
-        line = bytearray()
-        for x in range(w):
-            r, g, b = px(x, y)
-            line += bytes((b, g, r))
-        line += b"\0" * (row - len(line))
-        data += line
-    head = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    open(path, "wb").write(head + info + data)
 
 
 def logo(x, y):
