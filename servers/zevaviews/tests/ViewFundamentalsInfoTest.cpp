@@ -117,8 +117,11 @@ TEST_F(FundamentalsInfoTest, TheFiguresShowWithTheirColoursAndRemarks)
     EXPECT_EQ(list.GetItemText(20, 1), "");
     EXPECT_EQ(list.GetItemText(20, 2), "");
     EXPECT_EQ(list.GetItemText(2, 2), "Valuation Measure");
+    EXPECT_EQ(list.GetItemText(21, 2), "");
     v.SendMessage(UM_FUNDAMENTALDATARETRIEVED, 1, 0);
     EXPECT_EQ(list.GetItemText(20, 1), "0.20");
+    EXPECT_EQ(list.GetItemText(21, 2), "Percent of Float Held by Institutions") << "written with the value";
+    EXPECT_EQ(list.GetItemText(22, 2), "Percent Held by Insiders");
 }
 
 TEST_F(FundamentalsInfoTest, BusyAnswersAreAskedAgainUntilTheRetriesEnd)
