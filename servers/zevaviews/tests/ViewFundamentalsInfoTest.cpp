@@ -260,8 +260,32 @@ TEST_F(FundamentalsInfoTest, ADataFileOfAnotherSymbolIsConfirmed)
     ASSERT_EQ(boxes.Count(), 1u);
     EXPECT_NE(std::string(boxes.Calls()[0].text.GetString()).find("wrong data file"), std::string::npos);
     EXPECT_EQ(book->file, "/data/XYZ.dat");
+    const auto reloads = [&] {
+        PumpUntilIdle();
+        size_t n = 0;
+        for (const auto& m : h.mainView.Messages(UM_SETTINGCHANGED))
+            n += m.wParam == 2u;
+        return n;
+    };
+    const size_t before = reloads();
+    EXPECT_EQ(before, 1u) << "the MetaStock file only; the declined one asks no reload";
     v.ApplyDataFile("/data/XYZ.csv");
     EXPECT_EQ(book->file, "/data/XYZ.csv");
+    EXPECT_EQ(reloads(), before + 1) << "the price data are read again";
+}
+
+TEST_F(FundamentalsInfoTest, ABasicInformationViewOfAnEmptyPopulationFillsAtTheFilesOpening)
+{
+    h.genetic->population = 0;
+    auto& v = Open<CViewSecuritysInfo>();
+    CString text;
+    v.GetSymbolEdit().GetWindowText(text);
+    EXPECT_EQ(text, "");
+    v.SendMessage(UM_FILEINITIALIZED, 0, 0);
+    v.GetSymbolEdit().GetWindowText(text);
+    EXPECT_EQ(text, "OLD");
+    v.GetNameEdit().GetWindowText(text);
+    EXPECT_EQ(text, "Old Corp");
 }
 
 } // namespace
