@@ -25,6 +25,8 @@
 namespace {
 
 constexpr __int64 kDay = 86400;
+constexpr COLORREF kDarkGreenRing = 0x007F00;
+constexpr COLORREF kDarkRedRing = 0x00007F;
 
 class SummationTest : public viewsserver::ViewsServerTest {
 protected:
@@ -344,6 +346,48 @@ TEST_F(SummationTest, ATradeEnteredBeforeTheFirstShownBarStartsAtTheLeftEdge)
     ASSERT_FALSE(plain.empty());
     EXPECT_GT(changedRows(edgeColumn(5), plain), plain.size() / 2) << "entered before the shown bars";
     EXPECT_LT(changedRows(edgeColumn(20), plain), plain.size() / 4) << "entered at the first shown bar";
+}
+
+TEST_F(SummationTest, TradeMarkersRingTheirEntriesAndExits)
+{
+    h.genetic->generations = 5;
+    h.trade->generations = 3;
+    const float entryPrice = bars.close[32], exitPrice = bars.close[36];
+    AddLongTrade(32, 36, entryPrice, exitPrice);
+    AddLongTrade(50, 0, 0, 0); // still open, entered at a price not known: the first predicted value
+    CViewSummation& v = Open();
+    v.RefreshChart();
+    const TSummationChartLayout& layout = v.GetChartLayout();
+    const CRect& area = layout.price;
+    const int n = layout.bars;
+    ASSERT_EQ(n, 40);
+    const int half = static_cast<int>(static_cast<double>(area.Width()) / (n - 1) * 0.5 + 0.5);
+    const auto y = [&](float price) {
+        return static_cast<int>(ValueToPixel(price, layout.minimum, layout.maximum,
+                                             static_cast<float>(area.bottom), static_cast<float>(area.top)));
+    };
+    // Pixels of exactly the ring colour within a marker's box: only rings are drawn in it.
+    CDC& dc = v.GetChart().m_MemDC;
+    const auto ringPixels = [&](int cx, int cy, COLORREF colour) {
+        int count = 0;
+        for (int px = cx - 6; px <= cx + 6; ++px)
+            for (int py = cy - 6; py <= cy + 6; ++py)
+                count += dc.GetPixel(px, py) == colour;
+        return count;
+    };
+    const __int64* shown = bars.times.data() + 20;
+    TTransactionsGroup& group = v.GetTradeResults().Transactions;
+    ASSERT_EQ(group.GetTradeCount(), 2);
+    int entryX = 0, exitX = 0;
+    ASSERT_TRUE(group.GetTrade(0)->GetPlotRange(shown, n, area.left + half, area.right - half, 0.5, 20,
+                                                &entryX, &exitX));
+    EXPECT_GT(ringPixels(entryX - 1, y(entryPrice), kDarkGreenRing), 8) << "a long entry";
+    EXPECT_GT(ringPixels(exitX + 1, y(exitPrice), kDarkRedRing), 8) << "its exit";
+    EXPECT_EQ(ringPixels(exitX + 1, y(exitPrice), kDarkGreenRing), 0);
+    ASSERT_TRUE(group.GetTrade(1)->GetPlotRange(shown, n, area.left + half, area.right - half, 0.5, 20,
+                                                &entryX, &exitX));
+    const float predicted = v.GetPredResults().Sections[2].Values[0];
+    EXPECT_GT(ringPixels(entryX - 1, y(predicted), kDarkGreenRing), 8) << "at the first predicted value";
 }
 
 } // namespace
