@@ -1,5 +1,7 @@
 #include "servers/viewtest/ViewHarness.h"
 
+#include <algorithm>
+
 #include "foundation/programs/MainViewQuery.h"
 #include "interfaces/ITradeSignalGN.h"
 #include "interfaces/ITradeSignalMA.h"
@@ -87,8 +89,14 @@ void TestView::SetOptimizedTraining(BOOL value)
     CViewsBase::SetOptimizedTraining(value);
 }
 
+size_t HostWindow::Received(UINT message) const
+{
+    return static_cast<size_t>(std::count(m_received.begin(), m_received.end(), message));
+}
+
 LRESULT HostWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message >= WM_APP) m_received.push_back(message);
     if (message != UM_SHOWVIEWREQUEST) return CWnd::WindowProc(message, wParam, lParam);
     if (!mainView || !mainView->GetSafeHwnd() || !mainView->PostMessage(message, wParam, lParam))
         delete reinterpret_cast<TViewRequest*>(wParam);

@@ -84,9 +84,14 @@ private:
 class HostWindow : public CWnd {
 public:
     CWnd* mainView = nullptr;
+    // How many of this application message arrived (the views post their own to their parent).
+    size_t Received(UINT message) const;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    std::vector<UINT> m_received;
 };
 
 // One item of the navigation tree as the tests compare it.

@@ -1,5 +1,7 @@
 #include "servers/zevaviews/FundamentalsModel.h"
 
+#include <utility>
+
 #include "foundation/analysis/StockAnalysis.h"
 #include "foundation/base/StringHelpers.h"
 
@@ -187,8 +189,14 @@ std::array<TFundamentalsRow, kFundamentalsRows> FundamentalsRows(const TFundamen
         remark(20, "");
     }
 
-    value(21, FundamentalScoreCell(f.InstitutionalOwnership));
-    value(22, FundamentalScoreCell(f.InsiderOwnership));
+    // The ownership rows' fixed texts come back with their values, after a clearing too.
+    for (const auto& [row, share] :
+         {std::pair{21, f.InstitutionalOwnership}, std::pair{22, f.InsiderOwnership}}) {
+        value(row, FundamentalScoreCell(share));
+        TFundamentalsRow& r = rows[static_cast<size_t>(row)];
+        r.hasRemark = true;
+        r.remark = {kFundamentalsInformation[row], kFundamentalsBlack};
+    }
     value(23, f.PublicSharesValid == 1 ? Value(Thousands(f.PublicShares), RedBelowZero(f.PublicShares))
                                        : kNotAvailable);
     value(24, f.PartialValid[6] == 1 ? Value(Thousands(f.SharesShort), RedBelowZero(f.SharesShort))

@@ -3,6 +3,7 @@
 #include "foundation/files/PathHelpers.h"
 #include "foundation/market/SymbolRules.h"
 #include "foundation/net/OnlineChecks.h"
+#include "foundation/net/SMTPMessage.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/COMContainer.h"
 #include "interfaces/IGeneticNN.h"
@@ -164,9 +165,15 @@ void CViewSecuritysInfo::OnNotesChange()
 {
     ITickerbook* book = Tickerbook();
     if (!book) return;
-    CString notes;
-    m_Notes.GetWindowText(notes);
-    book->put_Notes(CComBSTR(notes.GetString()));
+    book->put_Notes(CComBSTR(NotesText().GetString()));
+}
+
+// The notes keep their lines ended by CR LF, whichever ends the edit hands back.
+CString CViewSecuritysInfo::NotesText() const
+{
+    CString text;
+    m_Notes.GetWindowText(text);
+    return ToCRLF(text);
 }
 
 void CViewSecuritysInfo::OnNotesUpdate()
@@ -246,8 +253,10 @@ void CViewSecuritysInfo::RetrieveSummary()
     if (CZEVAProgMngr* progMngr = GetProgMngr()) request.Proxy = progMngr->m_ProxySettings;
     BOOL found = m_WebInfos.ParseBusinessSummary(request);
     if (!found) {
+        // Without a page held the check asks for the quote page itself.
         CString symbol = request.Symbol;
-        if (CheckTickerSymbolOnline(symbol, &request.Proxy, FALSE, request.Page.GetString()) == 2) {
+        const char* page = request.Page.IsEmpty() ? nullptr : request.Page.GetString();
+        if (CheckTickerSymbolOnline(symbol, &request.Proxy, FALSE, page) == 2) {
             request.Symbol = symbol;
             request.Result.Empty();
             found = m_WebInfos.ParseBusinessSummary(request);
@@ -257,8 +266,7 @@ void CViewSecuritysInfo::RetrieveSummary()
         request.Fetch = 0;
         m_WebInfos.ParseFundSummary(request);
     }
-    CString text;
-    m_Notes.GetWindowText(text);
+    CString text = NotesText();
     if (text == InfokNoSummary) text.Empty();
     text += request.Result;
     m_Notes.SetWindowText(text);

@@ -49,6 +49,7 @@ protected:
 private:
     ITickerbook* Tickerbook() const;
     void ShowPath(const CString& path);
+    CString NotesText() const;
     void PostModified();
     void AnnounceSetting(WPARAM code);
 

@@ -31,6 +31,9 @@ constexpr int kSumLabelColumn = 1;
 constexpr int kSumValueColumn = 2;
 constexpr int kSumMenuOffset = 5;
 constexpr int kSumMaxFuturePoints = 15;
+constexpr int kSumTimeLabels = 5;
+// An entry before the first shown bar is placed this many bar positions left of it.
+constexpr int kSumBarsBeforeFirst = 5;
 constexpr COLORREF kSumPredictionColour = 0x00FF00;
 constexpr COLORREF kSumWhite = 0xFFFFFF;
 constexpr float kSumFloatMax = 3.4028235e38f;
@@ -588,10 +591,19 @@ BOOL CViewSummation::PaintChart(CDC* dc, const CRect& client, const LONGLONG* ti
         intraday = flag != 0;
     }
     m_strTimeFormat = intraday ? "%#I:%M %p" : "%x";
+    // The labels spread over every slot: the bars' times, then the forecast's own times.
+    m_AxisTimes.clear();
+    if (times) {
+        m_AxisTimes.assign(times, times + n);
+        const TPredSysSection& forecast = m_PredResults.Sections[2];
+        for (int i = 0; i < total - n; ++i)
+            m_AxisTimes.push_back(forecast.Times && i < forecast.Count ? forecast.Times[i].GetTime()
+                                                                       : m_AxisTimes.back());
+    }
     stGraphAxis& x = m_Frame.Axes[0];
-    x.Times = times;
-    x.TimeCount = times ? n : 0;
-    x.TimesShown = times ? std::min(5, n) : 0;
+    x.Times = times ? m_AxisTimes.data() : nullptr;
+    x.TimeCount = times ? total : 0;
+    x.TimesShown = times ? std::min(kSumTimeLabels, total) : 0;
     x.TimeFormat = m_strTimeFormat;
     x.ShowLabels = times ? 1 : 0;
 
@@ -651,6 +663,7 @@ BOOL CViewSummation::PaintChart(CDC* dc, const CRect& client, const LONGLONG* ti
     DrawChartFrame(dc, m_Frame);
     if (intraday && times) {
         stGraphAxis separators = x;
+        separators.TimeCount = n; // the bars' days only
         DrawDaySeparators(dc, plot.left, plot.top, price.right, plot.bottom, separators);
     }
     const int reserved = hasPred ? p : 0;
@@ -712,6 +725,9 @@ void CViewSummation::DrawTrades(CDC* dc, int pass, const LONGLONG* times, int n)
         const TTrade* trade = group.GetTrade(i);
         int entryX = 0, exitX = 0;
         if (!trade || !trade->GetPlotRange(times, n, left, right, 0.5, 20, &entryX, &exitX)) continue;
+        // Left of the clipped area: its region starts at the edge and its marker stays unseen.
+        if (trade->EntryDate.GetTime() < times[0])
+            entryX = static_cast<int>(left - kSumBarsBeforeFirst * (right - left) / (n - 1) + 0.5);
         m_Layout.beyond = exitX > right + 5;
         const bool isShort = trade->Short == 1;
         if (pass == 1) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "app/graphs/TechAnalysisWnd.h"
 #include "foundation/trading/TPredSysResults.h"
@@ -144,6 +145,7 @@ private:
     CString m_strValueFormat = "%0.2f";
     CFont m_TimeFont, m_MediumFont;
     stGraphFrame m_Frame;
+    std::vector<__int64> m_AxisTimes;
     TGraphLine<float> m_PriceLine, m_PredLine;
     TTradeGraphPens m_Pens;
     TSummationChartLayout m_Layout;

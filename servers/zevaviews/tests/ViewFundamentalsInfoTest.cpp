@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "foundation/analysis/StockAnalysis.h"
+#include "foundation/net/SMTPMessage.h"
 #include "foundation/system/tests/EngineStubs.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/WinMessages.h"
+#include "platform/net/tests/LoopbackHttpServer.h"
+#include "portfolio/tests/PortalHost.h"
 #include "servers/viewtest/EngineDoubles.h"
 #include "servers/zevaviews/ViewFundamentals.h"
 #include "servers/zevaviews/ViewSecuritysInfo.h"
@@ -114,8 +117,11 @@ TEST_F(FundamentalsInfoTest, TheFiguresShowWithTheirColoursAndRemarks)
     EXPECT_EQ(list.GetItemText(20, 1), "");
     EXPECT_EQ(list.GetItemText(20, 2), "");
     EXPECT_EQ(list.GetItemText(2, 2), "Valuation Measure");
+    EXPECT_EQ(list.GetItemText(21, 2), "");
     v.SendMessage(UM_FUNDAMENTALDATARETRIEVED, 1, 0);
     EXPECT_EQ(list.GetItemText(20, 1), "0.20");
+    EXPECT_EQ(list.GetItemText(21, 2), "Percent of Float Held by Institutions") << "written with the value";
+    EXPECT_EQ(list.GetItemText(22, 2), "Percent Held by Insiders");
 }
 
 TEST_F(FundamentalsInfoTest, BusyAnswersAreAskedAgainUntilTheRetriesEnd)
@@ -205,6 +211,7 @@ TEST_F(FundamentalsInfoTest, FillingTheBasicInformationMarksNothingModified)
     ASSERT_EQ(settings.size(), 1u);
     EXPECT_EQ(settings[0].wParam, 1u);
     EXPECT_TRUE(h.mainView.Messages(UM_SETMODIFIED).empty());
+    EXPECT_EQ(h.parent.Received(UM_SETMODIFIED), 0u);
     EXPECT_EQ(book->securitysName, "Old Corp");
 }
 
@@ -253,8 +260,139 @@ TEST_F(FundamentalsInfoTest, ADataFileOfAnotherSymbolIsConfirmed)
     ASSERT_EQ(boxes.Count(), 1u);
     EXPECT_NE(std::string(boxes.Calls()[0].text.GetString()).find("wrong data file"), std::string::npos);
     EXPECT_EQ(book->file, "/data/XYZ.dat");
+    const auto reloads = [&] {
+        PumpUntilIdle();
+        size_t n = 0;
+        for (const auto& m : h.mainView.Messages(UM_SETTINGCHANGED))
+            n += m.wParam == 2u;
+        return n;
+    };
+    const size_t before = reloads();
+    EXPECT_EQ(before, 1u) << "the MetaStock file only; the declined one asks no reload";
     v.ApplyDataFile("/data/XYZ.csv");
     EXPECT_EQ(book->file, "/data/XYZ.csv");
+    EXPECT_EQ(reloads(), before + 1) << "the price data are read again";
+}
+
+TEST_F(FundamentalsInfoTest, ABasicInformationViewOfAnEmptyPopulationFillsAtTheFilesOpening)
+{
+    h.genetic->population = 0;
+    auto& v = Open<CViewSecuritysInfo>();
+    CString text;
+    v.GetSymbolEdit().GetWindowText(text);
+    EXPECT_EQ(text, "");
+    v.SendMessage(UM_FILEINITIALIZED, 0, 0);
+    v.GetSymbolEdit().GetWindowText(text);
+    EXPECT_EQ(text, "OLD");
+    v.GetNameEdit().GetWindowText(text);
+    EXPECT_EQ(text, "Old Corp");
+}
+
+} // namespace
+
+namespace {
+
+// The basic information view's summary download from a loopback finance portal.
+class SecuritysSummaryTest : public FundamentalsInfoTest {
+protected:
+    void TearDown() override
+    {
+        SetPortalHost("");
+        FundamentalsInfoTest::TearDown();
+    }
+};
+
+const std::string kSummaryText(120, 's');
+
+std::string BusinessPage()
+{
+    return "<html><body><h1>Profile</h1><p>Business Summary</p><p>" + kSummaryText + "</p></body></html>";
+}
+
+TEST_F(SecuritysSummaryTest, TheSummaryOrItsFailureTextJoinsTheNotes)
+{
+    const std::string business = "Business Summary:\r\n" + kSummaryText + "\r\n\r\n";
+    const std::string renamed = "<body>Changed Ticker Symbol: OLD has changed to <b>NEW</b></body>";
+    const std::string fund = "<body><td>Fund Summary<b>" + kSummaryText + "</b></td></body>";
+    const std::string profileNoSummary = "<h1>Profile</h1><p>Business Summary</p><p>short</p>";
+    struct Page {
+        const char* target;
+        std::string body;
+    };
+    struct Case {
+        const char* what;
+        const char* notes;
+        std::vector<Page> pages;
+        std::string notesAfter; // empty: the notes, then the fund summary
+        std::vector<std::string> targets;
+    } const cases[] = {
+        {"a summary is appended",
+         "My notes\r\n",
+         {{"/q/pr?s=OLD", BusinessPage()}},
+         "My notes\r\n" + business,
+         {"/q/pr?s=OLD"}},
+        {"no summary before is replaced",
+         "Summary Not Available\r\n",
+         {{"/q/pr?s=OLD", BusinessPage()}},
+         business,
+         {"/q/pr?s=OLD"}},
+        {"a renamed symbol's page asks again with the new one",
+         "",
+         {{"/q/pr?s=OLD", renamed}, {"/q/pr?s=NEW", BusinessPage()}},
+         business,
+         {"/q/pr?s=OLD", "/q/pr?s=NEW"}},
+        {"without a profile page the quote page tells the new symbol",
+         "",
+         {{"/q?s=OLD", renamed}, {"/q/pr?s=NEW", BusinessPage()}},
+         business,
+         {"/q/pr?s=OLD", "/q?s=OLD", "/q/pr?s=NEW"}},
+        {"an unknown symbol asks no second profile",
+         "Mine",
+         {{"/q?s=OLD", "<body>Invalid Ticker Symbol</body>"}},
+         "Mine",
+         {"/q/pr?s=OLD", "/q?s=OLD", "/q/pr?s=OLD"}},
+        {"a fund page gives the fund summary", "x", {{"/q/pr?s=OLD", fund}}, "", {"/q/pr?s=OLD"}},
+        {"a short summary on a page without a profile",
+         "x",
+         {{"/q/pr?s=OLD", "<p>Business Summary</p><p>short</p>"}},
+         "xSummary Not Available\r\n",
+         {"/q/pr?s=OLD"}},
+        {"a profile without a summary is asked six times",
+         "x",
+         {{"/q/pr?s=OLD", profileNoSummary}},
+         "xCannot Retrieve Data",
+         {"/q/pr?s=OLD", "/q/pr?s=OLD", "/q/pr?s=OLD", "/q/pr?s=OLD", "/q/pr?s=OLD", "/q/pr?s=OLD",
+          "/q?s=OLD", "/q/pr?s=OLD"}},
+    };
+    h.genetic->population = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qxtest::LoopbackHttpServer server;
+        SetPortalHost(server.Origin());
+        for (const Page& page : c.pages)
+            server.Answer(page.target, qxtest::Ok(page.body));
+        book->notes = c.notes;
+        book->writes.clear();
+        auto& v = Open<CViewSecuritysInfo>();
+        const size_t modified = h.parent.Received(UM_SETMODIFIED);
+        v.RetrieveSummary();
+        PumpUntilIdle();
+        if (c.notesAfter.empty())
+            EXPECT_EQ(book->notes.rfind(std::string(c.notes) + "Fund Summary:\r\n" + kSummaryText, 0), 0u)
+                << book->notes;
+        else
+            EXPECT_EQ(book->notes, c.notesAfter);
+        CString shown;
+        v.GetNotesEdit().GetWindowText(shown);
+        EXPECT_EQ(ToCRLF(shown).str(), book->notes);
+        std::vector<std::string> targets;
+        for (const qxtest::LoggedRequest& r : server.Requests())
+            targets.push_back(r.target);
+        EXPECT_EQ(targets, c.targets);
+        EXPECT_TRUE(book->writes.empty()) << "the security's symbol stays";
+        EXPECT_GT(h.parent.Received(UM_SETMODIFIED), modified) << "the file is marked modified";
+        view.reset();
+    }
 }
 
 } // namespace

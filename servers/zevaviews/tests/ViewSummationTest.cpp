@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "foundation/analysis/StockAnalysis.h"
 #include "foundation/system/tests/EngineStubs.h"
 #include "foundation/trading/TTransactionsGroup.h"
@@ -9,6 +12,7 @@
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/Registry.h"
 #include "platform/core/WinMessages.h"
+#include "platform/gui/TextOutHook.h"
 #include "platform/module/Profile.h"
 #include "portfolio/PortfolioInvestment.h"
 #include "servers/viewtest/PredSysFixture.h"
@@ -21,6 +25,8 @@
 namespace {
 
 constexpr __int64 kDay = 86400;
+constexpr COLORREF kDarkGreenRing = 0x007F00;
+constexpr COLORREF kDarkRedRing = 0x00007F;
 
 class SummationTest : public viewsserver::ViewsServerTest {
 protected:
@@ -276,6 +282,112 @@ TEST_F(SummationTest, TheScrollPositionAndTheEditCommand)
     EXPECT_EQ(edits.back().wParam, static_cast<WPARAM>(h.portfolio.Handle()));
     view.reset();
     EXPECT_EQ(static_cast<int>(GetProfileInt(CViewSummation::kSection, "ScrollPos", -1)), top);
+}
+
+TEST_F(SummationTest, TheTimeLabelsSpreadOverTheBarsAndTheForecast)
+{
+    h.genetic->generations = 5;
+    CViewSummation& v = Open();
+    const HDC chart = v.GetChart().m_MemDC.GetSafeHdc();
+    std::vector<QxTextOutRecord> drawn;
+    const QxTextOutHook previous = QxSetTextOutHook([&](const QxTextOutRecord& r) {
+        if (r.dc == chart) drawn.push_back(r);
+    });
+    v.RefreshChart();
+    QxSetTextOutHook(previous);
+    const TSummationChartLayout& layout = v.GetChartLayout();
+    ASSERT_EQ(layout.bars, 40);
+    ASSERT_EQ(layout.future, 15);
+    // Five labels over the 55 slots: the 40 bars shown, then the forecast's own times.
+    const TPredSysSection& forecast = v.GetPredResults().Sections[2];
+    const auto slotTime = [&](int slot) {
+        return slot < 40 ? bars.times[static_cast<size_t>(20 + slot)] : forecast.Times[slot - 40].GetTime();
+    };
+    std::vector<std::pair<LONG, std::string>> labels;
+    for (const QxTextOutRecord& r : drawn)
+        if (r.bounds.top >= layout.plot.bottom) labels.emplace_back(r.bounds.left, r.text.GetString());
+    std::sort(labels.begin(), labels.end());
+    std::vector<std::string> texts;
+    for (const auto& label : labels)
+        texts.push_back(label.second);
+    std::vector<std::string> expected;
+    for (int slot : {0, 13, 27, 40, 54})
+        expected.push_back(CTime(slotTime(slot)).Format("%x").GetString());
+    EXPECT_EQ(texts, expected);
+    ASSERT_EQ(labels.size(), 5u);
+    EXPECT_GT(labels.back().first, layout.price.right) << "the last label lies under the forecast";
+}
+
+TEST_F(SummationTest, ATradeEnteredBeforeTheFirstShownBarStartsAtTheLeftEdge)
+{
+    h.genetic->generations = 5;
+    h.trade->generations = 3;
+    // The chart shows bars 20 to 59 of the fixture's 60; the column just inside its left edge.
+    const auto edgeColumn = [&](int entryBar) {
+        TTransactionsGroup& group = h.portfolio.Investment()->TradeSysResults.Transactions;
+        group.RemoveAllTransactions();
+        if (entryBar >= 0) AddLongTrade(entryBar, 30, 100, 101);
+        view.reset();
+        CViewSummation& v = Open();
+        v.RefreshChart();
+        const TSummationChartLayout& layout = v.GetChartLayout();
+        std::vector<COLORREF> column;
+        for (int y = layout.plot.top; y < layout.plot.bottom; ++y)
+            column.push_back(v.GetChart().m_MemDC.GetPixel(layout.price.left + 1, y));
+        return column;
+    };
+    const auto changedRows = [](const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
+        size_t changed = 0;
+        for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+            changed += a[i] != b[i];
+        return changed;
+    };
+    const std::vector<COLORREF> plain = edgeColumn(-1);
+    ASSERT_FALSE(plain.empty());
+    EXPECT_GT(changedRows(edgeColumn(5), plain), plain.size() / 2) << "entered before the shown bars";
+    EXPECT_LT(changedRows(edgeColumn(20), plain), plain.size() / 4) << "entered at the first shown bar";
+}
+
+TEST_F(SummationTest, TradeMarkersRingTheirEntriesAndExits)
+{
+    h.genetic->generations = 5;
+    h.trade->generations = 3;
+    const float entryPrice = bars.close[32], exitPrice = bars.close[36];
+    AddLongTrade(32, 36, entryPrice, exitPrice);
+    AddLongTrade(50, 0, 0, 0); // still open, entered at a price not known: the first predicted value
+    CViewSummation& v = Open();
+    v.RefreshChart();
+    const TSummationChartLayout& layout = v.GetChartLayout();
+    const CRect& area = layout.price;
+    const int n = layout.bars;
+    ASSERT_EQ(n, 40);
+    const int half = static_cast<int>(static_cast<double>(area.Width()) / (n - 1) * 0.5 + 0.5);
+    const auto y = [&](float price) {
+        return static_cast<int>(ValueToPixel(price, layout.minimum, layout.maximum,
+                                             static_cast<float>(area.bottom), static_cast<float>(area.top)));
+    };
+    // Pixels of exactly the ring colour within a marker's box: only rings are drawn in it.
+    CDC& dc = v.GetChart().m_MemDC;
+    const auto ringPixels = [&](int cx, int cy, COLORREF colour) {
+        int count = 0;
+        for (int px = cx - 6; px <= cx + 6; ++px)
+            for (int py = cy - 6; py <= cy + 6; ++py)
+                count += dc.GetPixel(px, py) == colour;
+        return count;
+    };
+    const __int64* shown = bars.times.data() + 20;
+    TTransactionsGroup& group = v.GetTradeResults().Transactions;
+    ASSERT_EQ(group.GetTradeCount(), 2);
+    int entryX = 0, exitX = 0;
+    ASSERT_TRUE(group.GetTrade(0)->GetPlotRange(shown, n, area.left + half, area.right - half, 0.5, 20,
+                                                &entryX, &exitX));
+    EXPECT_GT(ringPixels(entryX - 1, y(entryPrice), kDarkGreenRing), 8) << "a long entry";
+    EXPECT_GT(ringPixels(exitX + 1, y(exitPrice), kDarkRedRing), 8) << "its exit";
+    EXPECT_EQ(ringPixels(exitX + 1, y(exitPrice), kDarkGreenRing), 0);
+    ASSERT_TRUE(group.GetTrade(1)->GetPlotRange(shown, n, area.left + half, area.right - half, 0.5, 20,
+                                                &entryX, &exitX));
+    const float predicted = v.GetPredResults().Sections[2].Values[0];
+    EXPECT_GT(ringPixels(entryX - 1, y(predicted), kDarkGreenRing), 8) << "at the first predicted value";
 }
 
 } // namespace
