@@ -273,6 +273,34 @@ TEST(RatingListControl, RowsSortArrowAndColours)
     parent.DestroyWindow();
 }
 
+TEST(RatingListControl, ASortByTheUserKeepsWhereTheListWasScrolled)
+{
+    TempRegistry registry;
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "ratings", WS_POPUP, 0, 0, 400, 160, nullptr, nullptr));
+    CListCtrlExt list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 400, 160), &parent, 100));
+    TRatingToolState state;
+    for (int i = 0; i < 40; ++i) {
+        const std::string symbol = "S" + std::to_string(i);
+        state.Records.push_back(Scored(symbol.c_str(), 0.01 * i));
+    }
+    SetupRatingColumns(list, state);
+    RedisplayRatings(list, state);
+    ASSERT_EQ(list.GetItemCount(), 40);
+    CRect row;
+    ASSERT_TRUE(list.GetItemRect(0, &row, LVIR_BOUNDS));
+    ASSERT_TRUE(list.Scroll(CSize(120, 12 * row.Height())));
+    const int top = list.GetTopIndex();
+    const int across = ::GetScrollPos(list.GetSafeHwnd(), SB_HORZ);
+    ASSERT_GT(top, 0);
+    ASSERT_GT(across, 0);
+    SortRatings(&list, state, 2, true);
+    EXPECT_EQ(list.GetTopIndex(), top);
+    EXPECT_EQ(::GetScrollPos(list.GetSafeHwnd(), SB_HORZ), across);
+    parent.DestroyWindow();
+}
+
 TEST_F(ResultsFiles, TheExportWritesTheShownColumnsByTheFileType)
 {
     CWnd parent;

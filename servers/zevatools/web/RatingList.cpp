@@ -649,6 +649,8 @@ bool InsertRatingRow(CListCtrlExt& list, const TRatingToolState& state, CStockRa
 void RedisplayRatings(CListCtrlExt& list, const TRatingToolState& state)
 {
     list.DeleteAllItems();
+    // One repaint at the end, not one per cell.
+    list.SuspendItemRedraw(-1, TRUE);
     for (const auto& record : state.Records) {
         try {
             if (IsRatingShown(record->FinalScore, state.HideQuestionable))
@@ -657,12 +659,21 @@ void RedisplayRatings(CListCtrlExt& list, const TRatingToolState& state)
             // A record whose row cannot be made is left out.
         }
     }
-    list.Invalidate();
+    list.SuspendItemRedraw(-1, FALSE);
 }
 
 void SortRatings(CListCtrlExt* list, TRatingToolState& state, int column, bool fromUser)
 {
     const int previous = state.SortColumn;
+    // Where the user had scrolled to: the list comes back there after it is refilled.
+    const bool shown = fromUser && list && list->GetSafeHwnd();
+    const auto scrolledTo = [list] {
+        CRect row;
+        const int rowHeight =
+            list->GetItemCount() > 0 && list->GetItemRect(0, &row, LVIR_BOUNDS) ? row.Height() : 0;
+        return CSize(::GetScrollPos(list->GetSafeHwnd(), SB_HORZ), list->GetTopIndex() * rowHeight);
+    };
+    const CSize before = shown ? scrolledTo() : CSize(0, 0);
     if (fromUser) {
         const int arrow = SelectSortColumn(state, column);
         CHeaderCtrlExt* header = list && list->GetSafeHwnd() ? list->GetHeaderCtrlExt() : nullptr;
@@ -677,5 +688,8 @@ void SortRatings(CListCtrlExt* list, TRatingToolState& state, int column, bool f
     } catch (...) {
         // A comparison that throws ends the sort where it is.
     }
-    if (fromUser && list && list->GetSafeHwnd()) RedisplayRatings(*list, state);
+    if (!shown) return;
+    RedisplayRatings(*list, state);
+    const CSize now = scrolledTo();
+    if (now != before) list->Scroll(CSize(before.cx - now.cx, before.cy - now.cy));
 }
