@@ -76,3 +76,10 @@ void ShowBrowserProgress(CProgressCtrl& bar, LONG progress, LONG progressMax)
     bar.SetRange32(0, progressMax);
     bar.SetPos(progress);
 }
+
+CSize ClientGrowth(CWnd& tool, const CRect& templateClient)
+{
+    CRect now;
+    tool.GetClientRect(&now);
+    return CSize(now.Width() - templateClient.Width(), now.Height() - templateClient.Height());
+}

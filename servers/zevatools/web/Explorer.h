@@ -29,3 +29,6 @@ void DestroyToolBrowser(CExplorer*& browser);
 // counted in "TotPopupsBlocked". Answers whether it was blocked.
 bool BlockPopupWindow(CZEVAProgMngr* progMngr, bool blocking, VARIANT_BOOL* cancel);
 void ShowBrowserProgress(CProgressCtrl& bar, LONG progress, LONG progressMax);
+// How much the tool's client area grew from the template's client rectangle since it was placed
+// over the view area.
+CSize ClientGrowth(CWnd& tool, const CRect& templateClient);

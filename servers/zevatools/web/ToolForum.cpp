@@ -64,7 +64,7 @@ int CToolForum::Create(CWnd* parent, CWnd* viewCtrl, CPortfolio* portfolio, CZEV
     CreateToolBrowser(m_pBrowser, this,
                       CRect(client.left, progress.bottom + kForumBrowserGap, client.right, client.bottom),
                       forum.IsEmpty() ? kNoForumText : "");
-    m_PendingGrow = GetSizeToView(client);
+    m_PendingGrow = ClientGrowth(*this, client);
     PostMessage(kLayOutMessage);
     if (m_pBrowser && !forum.IsEmpty()) ForumNavigate(forum);
     m_bInitialized = 1;

@@ -79,7 +79,7 @@ int CToolWebBrowser::Create(CWnd* parent, CWnd* viewCtrl, CPortfolio* portfolio,
     ScreenToClient(&progress);
     CreateToolBrowser(m_pBrowser, this,
                       CRect(client.left, progress.bottom + kBrowserGap, client.right, client.bottom), "");
-    const CSize grow = GetSizeToView(client);
+    const CSize grow = ClientGrowth(*this, client);
     ResizeTool(grow.cx, grow.cy, FALSE);
     m_bInitialized = 1;
     if (m_pBrowser) Navigate(progMngr ? progMngr->GetWebBrowserHomePage() : CString());
