@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/gui/CommonControlObjects.h"
+#include "platform/gui/DispatchMap.h"
 #include "servers/zevatools/host/ToolsBase.h"
 
 class CExplorer;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gui/CommonControlObjects.h"
+#include "platform/gui/DispatchMap.h"
 #include "servers/zevatools/host/ToolsBase.h"
 #include "uilib/ListCtrlItemEdit.h"
 
