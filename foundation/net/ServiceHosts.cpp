@@ -16,6 +16,7 @@ constexpr HostSetting kHosts[HOST_COUNT] = {
     {"PortalScreener", false}, {"PortalMessageBoard", false}, {"SecondFinance", false},
     {"Earnings", false},       {"FirstBroker", true},         {"SecondBroker", true},
     {"Maker", false},          {"DataVendor", true},          {"WebPortfolio", true},
+    {"Ratings", false},
 };
 
 bool IsHostChar(char c)

@@ -20,6 +20,7 @@ enum eServiceHost : int {
     HOST_MAKER,
     HOST_DATA_VENDOR,   // IQFeed's vendor: sign-up and account pages, https only
     HOST_WEB_PORTFOLIO, // the web portfolio service: the user's pages and the uploads, https only
+    HOST_RATINGS,       // the rating-change and earnings-surprise calendars of the news site
     HOST_COUNT
 };
 

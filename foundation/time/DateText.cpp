@@ -61,18 +61,6 @@ DateParts ReadCompact(const char* text)
     return {number(0, 4), number(4, 2), number(6, 2)};
 }
 
-int MonthFromName(const CString& word)
-{
-    static constexpr std::array<const char*, 12> kMonths = {"jan", "feb", "mar", "apr", "may", "jun",
-                                                            "jul", "aug", "sep", "oct", "nov", "dec"};
-    if (word.GetLength() < 3) return 0;
-    CString lower = word.Left(3);
-    lower.MakeLower();
-    for (size_t i = 0; i < kMonths.size(); ++i)
-        if (lower == kMonths[i]) return static_cast<int>(i) + 1;
-    return 0;
-}
-
 // Words of month and weekday names, day and year numbers; times ("3:00", "PM") are passed over.
 DateParts ReadWritten(const CString& text)
 {
@@ -98,6 +86,18 @@ DateParts ReadWritten(const CString& text)
 }
 
 } // namespace
+
+int MonthFromName(const CString& word)
+{
+    static constexpr std::array<const char*, 12> kMonths = {"jan", "feb", "mar", "apr", "may", "jun",
+                                                            "jul", "aug", "sep", "oct", "nov", "dec"};
+    if (word.GetLength() < 3) return 0;
+    CString lower = word.Left(3);
+    lower.MakeLower();
+    for (size_t i = 0; i < kMonths.size(); ++i)
+        if (lower == kMonths[i]) return static_cast<int>(i) + 1;
+    return 0;
+}
 
 CTime ParseDateText(const CString& text, int /*flags*/)
 {
@@ -177,4 +177,76 @@ CTimeEx ParseDateTimeText(const CString& text)
     // A day the month does not have runs over into the next month: refused.
     if (time.GetTime() == 0 || time.GetDay() != day || time.GetMonth() != month) return CTimeEx();
     return CTimeEx(time, fraction);
+}
+
+namespace {
+
+// "h:mm", "h:mm:ss", optionally with "am" or "pm" attached; seconds of the day, or -1.
+int ReadTimeOfDay(CString word, CString meridiem)
+{
+    if (word.GetLength() > 2 && (word.Right(2) == "am" || word.Right(2) == "pm")) {
+        meridiem = word.Right(2);
+        word = word.Left(word.GetLength() - 2);
+    }
+    int parts[3] = {0, 0, 0};
+    int count = 0;
+    int pos = 0;
+    for (CString piece = word.Tokenize(":", pos); pos >= 0; piece = word.Tokenize(":", pos)) {
+        if (count == 3 || piece.IsEmpty() || piece.GetLength() > 2) return -1;
+        for (int i = 0; i < piece.GetLength(); ++i)
+            if (!std::isdigit(static_cast<unsigned char>(piece[i]))) return -1;
+        parts[count++] = std::atoi(piece);
+    }
+    if (count < 2 || parts[1] > 59 || parts[2] > 59) return -1;
+    int hour = parts[0];
+    if (!meridiem.IsEmpty()) {
+        if (hour < 1 || hour > 12) return -1;
+        hour %= 12;
+        if (meridiem == "pm") hour += 12;
+    } else if (hour > 23) {
+        return -1;
+    }
+    return (hour * 60 + parts[1]) * 60 + parts[2];
+}
+
+} // namespace
+
+CTime ParseDateTimeText(const CString& text, CTime base, int nDST, int /*flags*/)
+{
+    CString s = text;
+    s.MakeLower();
+    s.Trim();
+    if (s.GetLength() < 3 || s.GetLength() > 25) return CTime(0);
+
+    CString dateText, timeWord, meridiem;
+    int pos = 0;
+    for (CString word = s.Tokenize(" \t", pos); pos >= 0; word = s.Tokenize(" \t", pos)) {
+        if (word == "am" || word == "pm") {
+            meridiem = word;
+        } else if (timeWord.IsEmpty() && word.Find(':') >= 0) {
+            timeWord = word;
+        } else {
+            if (!dateText.IsEmpty()) dateText += ' ';
+            dateText += word;
+        }
+    }
+    int seconds = 0;
+    if (!timeWord.IsEmpty()) {
+        seconds = ReadTimeOfDay(timeWord, meridiem);
+        if (seconds < 0) return CTime(0);
+    }
+
+    CTime day;
+    if (dateText.IsEmpty()) {
+        // A time of day alone belongs to the base's date.
+        if (timeWord.IsEmpty()) return CTime(0);
+        day = base.GetTime() != 0 ? base : CTime::GetCurrentTime();
+    } else {
+        // Month names are read in the written form, which the date reader knows by its comma.
+        if (dateText.Find('/') < 0 && dateText.Find(',') < 0 && dateText.GetLength() != 8) dateText += ',';
+        day = ParseDateText(dateText);
+        if (day.GetYear() == 1970 && day.GetMonth() == 1 && day.GetDay() == 1) return CTime(0);
+    }
+    return MakeCheckedTime(day.GetYear(), day.GetMonth(), day.GetDay(), seconds / 3600, seconds / 60 % 60,
+                           seconds % 60, nDST);
 }

@@ -23,3 +23,14 @@ CTime ParseDateText(const CString& text, int flags = 0);
 // are passed over. A text that is no such date and time, or names a day or time that does not
 // exist, gives 0.
 CTimeEx ParseDateTimeText(const CString& text);
+
+// The month 1 to 12 of an English month name by its first three letters, any case ("Mar",
+// "MARCH"); 0 for anything else.
+int MonthFromName(const CString& word);
+
+// A date and time as web pages write them, lower-cased before reading: 0 when empty, shorter than
+// 3 or longer than 25 characters, or unreadable. A time of day alone ("4:15", "4:15:30pm",
+// "9:30 am") is on the date of base, or of today when base is 0; otherwise the date as
+// ParseDateText reads it, with an optional time of day and "am"/"pm". nDST goes to the time's
+// construction; the last argument is unused (callers pass 0).
+CTime ParseDateTimeText(const CString& text, CTime base, int nDST, int flags);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/time/tests/LocalZone.h"
+#include "platform/core/Clock.h"
 
 namespace {
 
@@ -78,6 +79,56 @@ TEST(DateText, HistoryStampsThatAreNoTimeGiveZero)
         EXPECT_EQ(ParseDateTimeText(text).GetTime().GetTime(), 0) << text;
         EXPECT_EQ(ParseDateTimeText(text).GetFraction(), 0.0) << text;
     }
+}
+
+TEST(DateText, MonthNamesShortAndLongInAnyCase)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"Jan", 1}, {"january", 1}, {"FEB", 2}, {"March", 3}, {"sEpTeMbEr", 9}, {"Dec", 12},
+        {"De", 0},  {"", 0},        {"Foo", 0}, {"12", 0},    {"Smarch", 0},
+    };
+    for (const auto& [word, month] : cases)
+        EXPECT_EQ(MonthFromName(word), month) << word;
+}
+
+TEST(DateText, WebDateTimesWithTheirTimeOfDay)
+{
+    LocalZoneScope zone("America/New_York");
+    const CTime base(2026, 12, 16, 8, 0, 0, -1);
+    struct Case {
+        const char* text;
+        CTime expected;
+    };
+    const Case cases[] = {
+        // A time alone is a time of day on the base's date.
+        {"4:15", CTime(2026, 12, 16, 4, 15, 0, -1)},
+        {"4:15pm", CTime(2026, 12, 16, 16, 15, 0, -1)},
+        {"12:05:30 AM", CTime(2026, 12, 16, 0, 5, 30, -1)},
+        {"12:00 pm", CTime(2026, 12, 16, 12, 0, 0, -1)},
+        {"16:45:10", CTime(2026, 12, 16, 16, 45, 10, -1)},
+        // Dates with a time, any case.
+        {"Dec 18, 2026 4:15 PM", CTime(2026, 12, 18, 16, 15, 0, -1)},
+        {"12/18/26 9:05:07 am", CTime(2026, 12, 18, 9, 5, 7, -1)},
+        {"18 december 2026 10:00", CTime(2026, 12, 18, 10, 0, 0, -1)},
+        {"12/18/2026", CTime(2026, 12, 18, 0, 0, 0, -1)},
+        // Too short, too long (26 characters), or unreadable: 0.
+        {"12", CTime(0)},
+        {"Friday, Dec 18, 2026 4:15p", CTime(0)},
+        {"25:00", CTime(0)},
+        {"13:00 pm", CTime(0)},
+        {"not a date at all", CTime(0)},
+        {"", CTime(0)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseDateTimeText(c.text, base, -1, 0).GetTime(), c.expected.GetTime()) << c.text;
+}
+
+TEST(DateText, ATimeWithoutABaseIsOnToday)
+{
+    LocalZoneScope zone("America/New_York");
+    QxFixedNowScope now(CTime(2026, 3, 4, 11, 0, 0, -1).GetTime());
+    EXPECT_EQ(ParseDateTimeText("9:30 am", CTime(0), -1, 0).GetTime(),
+              CTime(2026, 3, 4, 9, 30, 0, -1).GetTime());
 }
 
 } // namespace

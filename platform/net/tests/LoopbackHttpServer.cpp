@@ -63,7 +63,8 @@ void AddExtension(X509* cert, X509* issuer, int nid, const char* value)
 }
 
 // A certificate for `subjectKey`, signed by `issuerKey` (itself when issuer is null).
-CertPtr MakeCert(EVP_PKEY* subjectKey, const char* commonName, X509* issuer, EVP_PKEY* issuerKey, long serial)
+CertPtr MakeCert(EVP_PKEY* subjectKey, const char* commonName, X509* issuer, EVP_PKEY* issuerKey, long serial,
+                 const char* altNames = "IP:127.0.0.1,DNS:localhost")
 {
     CertPtr cert(X509_new());
     X509_set_version(cert.get(), 2);
@@ -81,7 +82,7 @@ CertPtr MakeCert(EVP_PKEY* subjectKey, const char* commonName, X509* issuer, EVP
         AddExtension(cert.get(), signer, NID_key_usage, "critical,keyCertSign,cRLSign");
     } else {
         AddExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:FALSE");
-        AddExtension(cert.get(), signer, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+        AddExtension(cert.get(), signer, NID_subject_alt_name, altNames);
         AddExtension(cert.get(), signer, NID_ext_key_usage, "serverAuth");
     }
     X509_sign(cert.get(), issuerKey, EVP_sha256());
@@ -108,7 +109,7 @@ bool LoggedRequest::HasHeader(const std::string& name) const
                        [&](const auto& h) { return Lower(h.first) == Lower(name); });
 }
 
-LoopbackHttpServer::LoopbackHttpServer(bool tls)
+LoopbackHttpServer::LoopbackHttpServer(bool tls, const std::string& certificateHost)
 {
     AfxSocketInit();
     if (tls) {
@@ -116,7 +117,11 @@ LoopbackHttpServer::LoopbackHttpServer(bool tls)
         const KeyPtr caKey = MakeKey();
         const CertPtr ca = MakeCert(caKey.get(), "Loopback Test CA", nullptr, caKey.get(), 1);
         const KeyPtr key = MakeKey();
-        const CertPtr cert = MakeCert(key.get(), "127.0.0.1", ca.get(), caKey.get(), 2);
+        const std::string names =
+            certificateHost.empty() ? std::string("IP:127.0.0.1,DNS:localhost") : "DNS:" + certificateHost;
+        const CertPtr cert =
+            MakeCert(key.get(), certificateHost.empty() ? "127.0.0.1" : certificateHost.c_str(), ca.get(),
+                     caKey.get(), 2, names.c_str());
         m_tls->ctx = SSL_CTX_new(TLS_server_method());
         SSL_CTX_use_certificate(m_tls->ctx, cert.get());
         SSL_CTX_use_PrivateKey(m_tls->ctx, key.get());

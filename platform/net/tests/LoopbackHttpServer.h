@@ -49,7 +49,9 @@ struct LoggedRequest {
 
 class LoopbackHttpServer {
 public:
-    explicit LoopbackHttpServer(bool tls = false);
+    // certificateHost: with TLS, the only name the server's certificate is made for; a client that
+    // asks 127.0.0.1 then meets a certificate for another host. Empty: 127.0.0.1 and localhost.
+    explicit LoopbackHttpServer(bool tls = false, const std::string& certificateHost = {});
     ~LoopbackHttpServer();
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
