@@ -16,6 +16,7 @@
 #include "servers/zevatools/tools/ToolRetirementCalc.h"
 #include "servers/zevatools/tools/ToolStockPreScreener.h"
 #include "servers/zevatools/tools/ToolVolatilityAnalysis.h"
+#include "servers/zevatools/web/RatingAnalysisTool.h"
 #include "servers/zevatools/web/ToolForum.h"
 #include "servers/zevatools/web/ToolWebBrowser.h"
 
@@ -99,6 +100,16 @@ BOOL CreateToolVolatilityAnalysisObject(CToolVolatilityAnalysis** pp)
     return pp ? SafeNew(*pp) : FALSE;
 }
 
+BOOL CreateToolBrokerageRatingsAnalysisObject(CToolBrokerageRatingsAnalysis** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
+BOOL CreateToolEarningsAnalysisObject(CToolEarningsAnalysis** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
 BOOL CreateToolForumObject(CToolForum** pp)
 {
     return pp ? SafeNew(*pp) : FALSE;
@@ -126,6 +137,8 @@ CToolsBase* CZEVAToolsImp::CreateToolObject(int index)
     case 1: return Made(&CreateToolForumObject);
     case 2: return Made(&CreateToolTechChartObject);
     case 3: return Made(&CreateToolQuickAnalysisObject);
+    case 4: return Made(&CreateToolBrokerageRatingsAnalysisObject);
+    case 5: return Made(&CreateToolEarningsAnalysisObject);
     case 6: return Made(&CreateToolProfitCalculatorObject);
     case 7: return Made(&CreateToolMaxDrawDownObject);
     case 8: return Made(&CreateToolCalcExitsObject);
