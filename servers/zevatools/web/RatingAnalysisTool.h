@@ -64,6 +64,11 @@ public:
 
     const TRatingToolTraits& Traits() const { return m_Traits; }
 
+    // The clicks of the update controls.
+    void OnUpdateNowClicked() { StartRefresh(); }
+    void OnManualUpdateClicked();
+    void OnHideBadOppsClicked();
+
     // ---- state (public for the tests)
     TRatingToolState m_State;
     CRatingScales m_Scales;
@@ -97,9 +102,6 @@ protected:
     afx_msg void OnSubscriptionChange();
     afx_msg void OnListDoubleClick(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnDestroy();
-    void OnUpdateNowClicked() { StartRefresh(); }
-    void OnManualUpdateClicked();
-    void OnHideBadOppsClicked();
     DECLARE_MESSAGE_MAP()
     DECLARE_EVENTSINK_MAP()
 
