@@ -73,6 +73,7 @@
 #include "tools/showcase/PortfolioReportsPage.h"
 #include "tools/showcase/PortfolioRowsPage.h"
 #include "tools/showcase/PreScreenerPage.h"
+#include "tools/showcase/RatingsPage.h"
 #ifdef ZEVA_SHOWCASE_PORTAL
 #include "tools/showcase/QuickAnalysisPage.h"
 #endif
@@ -609,6 +610,8 @@ int main(int argc, char** argv)
         WriteInvestmentEditorPages(SiblingPath(out, "-investment-pages"),
                                    SiblingPath(out, "-investment-pages-alert"), fromScreen, verify);
     const bool preScreener = WritePreScreenerPage(SiblingPath(out, "-tool-prescreener"), fromScreen, verify);
+    const bool ratings = WriteRatingsPage(SiblingPath(out, "-tool-ratings"),
+                                          SiblingPath(out, "-tool-ratings-dialogs"), fromScreen, verify);
 #ifdef ZEVA_SHOWCASE_PORTAL
     // The portal's pages are served by the loopback server that only a build with tests has.
     const bool quickAnalysis =
@@ -658,7 +661,7 @@ int main(int argc, char** argv)
                    solutionData && tradeSysPage && fileMenu && techChartUI && launchPanel && preScreener &&
                    analysisViews && investmentEditor && snapshots && fetchdeskView && techChartTool &&
                    wizardPages && portfolioOptions && weightsSurface && quickAnalysis && correlationTools &&
-                   summationPage && techChartDrawing && webTools
+                   summationPage && techChartDrawing && webTools && ratings
                ? 0
                : 1;
 }

@@ -10,6 +10,7 @@
 #include "foundation/data/DataTable.h"
 #include "foundation/time/DateText.h"
 #include "platform/core/ReplaceFile.h"
+#include "servers/zevatools/ZEVAToolsResource.h"
 #include "servers/zevatools/host/ToolsBase.h"
 #include "uilib/ColorScheme.h"
 #include "uilib/HeaderCtrlExt.h"
@@ -28,6 +29,8 @@ constexpr COLORREF kRed = 0x0000F5;
 constexpr COLORREF kGreen = 0x00C800;
 constexpr COLORREF kBlue = 0xFF0000;
 constexpr int kSortMarkSide = 1;
+constexpr int kSortMarkWidth = 10;
+constexpr COLORREF kMaskColor = RGB(255, 0, 255);
 
 constexpr TRatingColumn kBrokerageColumns[kRatingColumnCount] = {
     {"Symbol", LVCFMT_LEFT, 50},
@@ -561,6 +564,18 @@ CString GetRatingExportTitle(int kind, CTime when)
 }
 
 // ---- the list control ---------------------------------------------------------------------------
+
+std::unique_ptr<CImageList> MakeRatingSortMarks()
+{
+    CBitmap bitmap;
+    bitmap.Attach(::LoadBitmap(AfxFindResourceHandle(), MAKEINTRESOURCE(IDB_PRESCREENER_SORT_MARKS)));
+    BITMAP info{};
+    if (!bitmap.GetSafeHandle() || !bitmap.GetBitmap(&info)) return nullptr;
+    auto marks = std::make_unique<CImageList>();
+    if (!marks->Create(kSortMarkWidth, info.bmHeight, ILC_COLOR24 | ILC_MASK, 0, 1)) return nullptr;
+    if (marks->Add(&bitmap, kMaskColor) == -1) return nullptr;
+    return marks;
+}
 
 void SetupRatingColumns(CListCtrlExt& list, const TRatingToolState& state)
 {

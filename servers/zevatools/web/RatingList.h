@@ -3,12 +3,14 @@
 // and "Earnings.csv" that keep the last results across sessions, and the names of the export.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/core/String.h"
 #include "platform/core/wintypes.h"
 #include "servers/zevatools/web/RatingToolState.h"
 
+class CImageList;
 class CListCtrlExt;
 
 constexpr int kRatingColumnCount = 28;
@@ -75,6 +77,8 @@ CString GetRatingExportHeading(int kind, CTime when);
 CString GetRatingExportTitle(int kind, CTime when);
 
 // ---- the list control ---------------------------------------------------------------------------
+// The header's sort marks (image 1 for the flag at 1, 0 for 0); null when the bitmap is missing.
+std::unique_ptr<CImageList> MakeRatingSortMarks();
 // The 28 columns with their stored widths ("Column%iWidth") and order ("ColumnOrder").
 void SetupRatingColumns(CListCtrlExt& list, const TRatingToolState& state);
 // A row for the record (index -1: at the end); false, and no row, when its analysis score is 0.
