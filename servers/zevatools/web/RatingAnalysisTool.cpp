@@ -16,6 +16,7 @@
 #include "portfolio/PortfolioInvestment.h"
 #include "servers/zevatools/ZEVAToolsResource.h"
 #include "servers/zevatools/host/ToolFactories.h"
+#include "servers/zevatools/web/CustomizeBRATool.h"
 #include "servers/zevatools/web/RatingAlerts.h"
 #include "servers/zevatools/web/RatingList.h"
 #include "uilib/QXMessageBox.h"
@@ -104,6 +105,7 @@ ON_MESSAGE(UM_LISTCOLUMNWIDTH, &CRatingAnalysisTool::OnColumnWidth)
 ON_MESSAGE(kScheduleMessage, &CRatingAnalysisTool::OnScheduleMessage)
 ON_CONTROL(CBN_SELCHANGE, IDC_RT_SUBSCRIPTION, &CRatingAnalysisTool::OnSubscriptionChange)
 ON_NOTIFY(NM_DBLCLK, IDC_RT_LIST, &CRatingAnalysisTool::OnListDoubleClick)
+ON_COMMAND(ID_TOOL_ADD_TO_PORTFOLIO, &CRatingAnalysisTool::OnAddSelected)
 END_MESSAGE_MAP()
 
 BEGIN_EVENTSINK_MAP(CRatingAnalysisTool, CToolsBase)
@@ -575,12 +577,54 @@ void CRatingAnalysisTool::OnListDoubleClick(NMHDR*, LRESULT* pResult)
         SendMessage(WM_COMMAND, ID_TOOL_EDIT_INVESTMENT);
 }
 
+void CRatingAnalysisTool::OnAddSelected()
+{
+    std::vector<int> rows;
+    for (int row = m_List.GetNextItem(-1, LVNI_SELECTED); row >= 0;
+         row = m_List.GetNextItem(row, LVNI_SELECTED))
+        rows.push_back(row);
+    if (rows.empty()) return;
+    if (rows.size() == 1) {
+        m_strSymbol = m_List.GetItemText(rows[0], 0);
+        CToolsBase::OnAddToPortfolio();
+        return;
+    }
+    CZEVAProgMngr* progMngr = GetProgMngr();
+    TAddSymbolsRequest* request = nullptr;
+    if (!progMngr || !CreateAddToPortfolioInfoObject(&request)) return;
+    std::unique_ptr<TAddSymbolsRequest> owned(request);
+    owned->dwFlags = 1;
+    for (int row : rows)
+        owned->Pairs.push_back({m_List.GetItemText(row, 0), CString()});
+    progMngr->BroadcastRecord(UM_ADDTOPORTFOLIO, 0, *owned, TRUE);
+}
+
 // ---- the two tools
 // ------------------------------------------------------------------------------------------
 
 CToolBrokerageRatingsAnalysis::CToolBrokerageRatingsAnalysis()
     : CRatingAnalysisTool(kBrokerageTraits, kBrokerageKind)
 {}
+
+BEGIN_MESSAGE_MAP(CToolBrokerageRatingsAnalysis, CRatingAnalysisTool)
+ON_COMMAND(ID_TOOL_CUSTOMIZE, &CToolBrokerageRatingsAnalysis::OnCustomize)
+END_MESSAGE_MAP()
+
+void CToolBrokerageRatingsAnalysis::Customize()
+{
+    int flags[RATING_TYPE_COUNT];
+    std::copy(std::begin(m_State.TypeEnabled), std::end(m_State.TypeEnabled), flags);
+    CCustomizeBRATool dialog(flags, this);
+    if (dialog.DoModal() != IDOK) return;
+    if (std::equal(std::begin(flags), std::end(flags), std::begin(m_State.TypeEnabled))) return;
+    for (int t = 0; t < RATING_TYPE_COUNT; ++t) {
+        m_State.TypeEnabled[t] = flags[t];
+        WriteToolSetting(m_Traits.settingsSection, kTypeSettings[t], flags[t]);
+    }
+    const CTime now = CTime::GetCurrentTime();
+    m_State.LastUpdate = CTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0).GetTime();
+    StartRefresh();
+}
 
 int CToolBrokerageRatingsAnalysis::RetrievePage()
 {

@@ -101,6 +101,7 @@ protected:
     afx_msg LRESULT OnScheduleMessage(WPARAM, LPARAM);
     afx_msg void OnSubscriptionChange();
     afx_msg void OnListDoubleClick(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnAddSelected();
     afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
     DECLARE_EVENTSINK_MAP()
@@ -135,11 +136,16 @@ public:
     static constexpr int kBrokerageKind = 4;
     CToolBrokerageRatingsAnalysis();
 
+    // The rating types dialog; changed types are stored and the day's page counts as new.
+    void Customize();
+
 protected:
     int RetrievePage() override;
     void ParseRecords(RatingRecords& fresh) override;
     void OnActivate() override;
     void SetSiteCaptions() override;
+    afx_msg void OnCustomize() { Customize(); }
+    DECLARE_MESSAGE_MAP()
 };
 
 class CToolEarningsAnalysis : public CRatingAnalysisTool {
