@@ -5,12 +5,21 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
+#include "foundation/analysis/tests/KeyStatisticsPage.h"
 #include "foundation/files/PathHelpers.h"
+#include "foundation/net/tests/WebTestSupport.h"
 #include "foundation/system/RegistryAccess.h"
+#include "foundation/system/tests/EngineStubs.h"
+#include "foundation/time/tests/NewYorkMarket.h"
+#include "interfaces/IFetchlink.h"
 #include "interfaces/_DQXCheck.h"
+#include "platform/core/Clock.h"
+#include "platform/core/ComModule.h"
 #include "platform/core/WndLayer.h"
+#include "platform/core/tests/HangGuard.h"
 #include "servers/zevatools/tests/ToolsTestRig.h"
 #include "servers/zevatools/web/RatingList.h"
 
@@ -271,3 +280,119 @@ TEST_F(RatingTool, TheEarningsToolDropsAnOldColumnLayoutOnce)
 }
 
 } // namespace
+
+// ---- a refresh on the loopback ratings site and portal ------------------------------------------
+
+namespace e2e {
+
+class QuoteServer : public enginestubs::StubFetchlink<CComObjectBase<IFetchlink>> {
+public:
+    STDMETHODIMP GetQuote(SHORT, stConnectionParams*, TFinancialQuote* quote) override
+    {
+        quote->Last = 25;
+        quote->High = 26;
+        quote->Low = 24;
+        quote->AvgVolume = 1000000;
+        return S_OK;
+    }
+};
+
+std::string Canned(const std::string& name)
+{
+    std::ifstream in(std::string(ZEVA_SOURCE_DIR) + "/testdata/web/" + name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class RatingRefresh : public RatingTool {
+protected:
+    void SetUp() override
+    {
+        RatingTool::SetUp();
+        for (const char* v :
+             {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
+            unsetenv(v);
+        WebOfflineMode() = 0;
+        m_previousSleep = SetWebSleepFunction([](DWORD) {});
+        m_previousWait = CStockAnalysis::SetRetryWait([](DWORD) {});
+        IClassFactory* factory = new CComClassFactoryT<QuoteServer>();
+        factory->AddRef();
+        ASSERT_EQ(RegisterInprocFactory(CLSID_Fetchlink, factory), S_OK);
+        factory->Release();
+        CToolsBase::SetOnlineChecks([] { return TRUE; }, nullptr);
+        const std::string host = m_site.Origin();
+        ASSERT_EQ(RegSetKeyValue(HKEY_CURRENT_USER, QX_SERVICE_HOSTS_KEY, GetServiceHostName(HOST_RATINGS),
+                                 REG_SZ, host.c_str(), static_cast<DWORD>(host.size() + 1)),
+                  ERROR_SUCCESS);
+        m_site.Answer("/investor/calendars/upgrades-downgrades/default.htm",
+                      qxtest::Ok(Canned("ratings-free.htm")));
+        for (const char* symbol : {"ALP", "BET", "GAM"})
+            m_portal.server.Answer(std::string("/q/ks?s=") + symbol, qxtest::Ok(keystats::Page()));
+        const fs::path data = GetProgramDataFolder().GetString();
+        fs::create_directories(data);
+        fs::copy_file(fs::path(ZEVA_SOURCE_DIR) / "testdata/web/update/DRS.csv", data / "DRS.csv",
+                      fs::copy_options::overwrite_existing);
+        std::error_code ec;
+        fs::remove(data / "BR.csv", ec);
+    }
+    void TearDown() override
+    {
+        RevokeInprocFactory(CLSID_Fetchlink);
+        CStockAnalysis::SetRetryWait(m_previousWait);
+        SetWebSleepFunction(m_previousSleep);
+        RatingTool::TearDown();
+    }
+    // Serves the tool's posted notices until its refresh has ended.
+    void WaitForRefresh()
+    {
+        ASSERT_TRUE(qxtest::WaitUntil([this] {
+            PumpUntilIdle();
+            return !m_tool->m_bBusy.load() && !m_tool->m_bWorkerAlive.load();
+        }));
+        PumpUntilIdle();
+    }
+    static bool MarkerSet()
+    {
+        return !CTaskCrashChecker(CTaskCrashChecker::kBrokerageRatingsAnalysis).CheckAndReset(FALSE);
+    }
+
+    NewYorkMarketScope m_market;
+    QxFixedNowScope m_now{CTime(2026, 12, 18, 20, 0, 0).GetTime()};
+    qxtest::LoopbackHttpServer m_site;
+    keystats::Portal m_portal;
+    std::function<void(DWORD)> m_previousSleep;
+    CStockAnalysis::RetryWait m_previousWait;
+};
+
+TEST_F(RatingRefresh, ATickRefreshesScoresTheRecordsAndKeepsTheResults)
+{
+    Make(false);
+    m_tool->SendMessage(UM_STARTUPCOMPLETE);
+    EXPECT_EQ(m_tool->m_Scales.Entries.size(), 3u);
+    m_tool->SendMessage(WM_TIMER, m_tool->Traits().updateTimer);
+    EXPECT_TRUE(MarkerSet()) << "the marker is set while the task runs";
+    WaitForRefresh();
+    EXPECT_FALSE(MarkerSet()) << "and cleared when it ended";
+
+    // The enabled types of the page (upgrades and downgrades) became records, each scored.
+    ASSERT_EQ(m_tool->m_State.Records.size(), 3u);
+    EXPECT_EQ(m_tool->m_List.GetItemCount(), 3);
+    for (size_t i = 1; i < m_tool->m_State.Records.size(); ++i)
+        EXPECT_GE(m_tool->m_State.Records[i - 1]->FinalScore, m_tool->m_State.Records[i]->FinalScore)
+            << "sorted by the final score, largest first";
+    EXPECT_EQ(m_tool->m_List.GetItemText(0, 0), m_tool->m_State.Records[0]->Symbol);
+    EXPECT_FALSE(m_tool->m_Progress.IsWindowVisible());
+    TRatingToolState reread;
+    ASSERT_TRUE(LoadResultsFile(reread, GetProgramDataFolder() + "BR.csv"));
+    EXPECT_EQ(reread.Records.size(), 3u);
+
+    // The same page again is nothing new: that task ends with the marker cleared too.
+    m_tool->StartRefresh();
+    EXPECT_TRUE(MarkerSet());
+    WaitForRefresh();
+    EXPECT_FALSE(MarkerSet());
+    EXPECT_EQ(m_tool->m_State.Records.size(), 3u);
+}
+
+} // namespace e2e

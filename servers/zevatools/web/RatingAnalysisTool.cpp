@@ -435,6 +435,9 @@ LRESULT CRatingAnalysisTool::OnRatingInfoDone(WPARAM wParam, LPARAM lParam)
         if (!m_State.Records.empty()) RedisplayRatings(m_List, m_State);
         return 0;
     }
+    // Records can finish before their notices are read: once the last one was counted, the list
+    // shows them all, and the notices still queued add nothing.
+    if (!m_bBusy) return 0;
     const size_t index = static_cast<size_t>(wParam);
     if (lParam == 1 && index < m_State.Records.size() && m_State.Records[index]) {
         try {
@@ -445,7 +448,7 @@ LRESULT CRatingAnalysisTool::OnRatingInfoDone(WPARAM wParam, LPARAM lParam)
     }
     if (m_nRunning > 0) --m_nRunning;
     if (!m_bCancel) m_Progress.SetPos(FinishedCount());
-    if (m_bBusy && FinishedCount() == static_cast<int>(m_State.Records.size())) OnAllRecordsFinished();
+    if (FinishedCount() == static_cast<int>(m_State.Records.size())) OnAllRecordsFinished();
     return 0;
 }
 
