@@ -10,9 +10,12 @@
 
 #include "foundation/analysis/tests/KeyStatisticsPage.h"
 #include "foundation/files/PathHelpers.h"
+#include "foundation/net/SupportAddress.h"
 #include "foundation/net/tests/WebTestSupport.h"
+#include "foundation/programs/TAddSymbolsRequest.h"
 #include "foundation/system/RegistryAccess.h"
 #include "foundation/system/tests/EngineStubs.h"
+#include "foundation/system/tests/RecordingWnd.h"
 #include "foundation/time/tests/NewYorkMarket.h"
 #include "interfaces/IFetchlink.h"
 #include "interfaces/_DQXCheck.h"
@@ -20,8 +23,13 @@
 #include "platform/core/ComModule.h"
 #include "platform/core/WndLayer.h"
 #include "platform/core/tests/HangGuard.h"
+#include "platform/core/tests/ProcessTestSupport.h"
+#include "portfolio/Portfolio.h"
+#include "portfolio/PortfolioGroup.h"
+#include "portfolio/PortfolioInvestment.h"
 #include "servers/zevatools/tests/ToolsTestRig.h"
 #include "servers/zevatools/web/RatingList.h"
+#include "uilib/QXMessageBox.h"
 
 namespace {
 
@@ -66,7 +74,7 @@ protected:
             m_tool = std::make_unique<CToolEarningsAnalysis>();
         else
             m_tool = std::make_unique<CToolBrokerageRatingsAnalysis>();
-        ASSERT_EQ(m_tool->Create(&m_view, &m_area, nullptr, &m_progMngr, &m_engines), 1);
+        ASSERT_EQ(m_tool->Create(&m_view, &m_area, &m_portfolio, &m_progMngr, &m_engines), 1);
     }
     // A results file of the tool's kind with two scored records.
     void WriteResults(bool earnings)
@@ -83,6 +91,7 @@ protected:
             record->Analysis.KeyStatisticsScore = 0.5;
             state.Records.push_back(std::move(record));
         }
+        fs::create_directories(GetProgramDataFolder().GetString());
         const CString path = GetProgramDataFolder() + (earnings ? "Earnings.csv" : "BR.csv");
         ASSERT_TRUE(SaveResultsFile(state, path));
     }
@@ -91,6 +100,7 @@ protected:
         return CToolsBase::ReadToolSetting(section, name, -7);
     }
 
+    CPortfolio m_portfolio;
     std::unique_ptr<CRatingAnalysisTool> m_tool;
     int m_onlineProbes = 0;
     QxTimerClock m_previousClock = nullptr;
@@ -130,6 +140,29 @@ TEST_F(RatingTool, AMarkerLeftByACrashSwitchesToManualUpdatesOnce)
         m_tool.reset();
         CToolsBase::WriteToolSetting(c.settings, "ManualUpdate", 0);
     }
+}
+
+TEST_F(RatingTool, TheEmailAnswerToTheCrashMessageSendsTheReport)
+{
+    qxtest::TempDir dir;
+    qxtest::WriteFile(dir / "xdg-email",
+                      "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$0.log\"\n", 0755);
+    qxtest::ScopedEnv mailer("QX_MAILER", dir / "xdg-email");
+    ASSERT_TRUE(CRegKeyExt(HKEY_CURRENT_USER)
+                    .WriteString(QX_GLOBALS_KEY, QX_SUPPORT_ADDRESS_VALUE, "help@example.org", TRUE));
+    QxSetModalHook([](HWND w) {
+        if (auto* box = dynamic_cast<CQXMessageBox*>(CWnd::FromHandlePermanent(w)))
+            box->EndWithResult(CRatingAnalysisTool::kEmailAnswer);
+    });
+    CTaskCrashChecker(CTaskCrashChecker::kEarningsAnalysis).Begin();
+    Make(true);
+    // The report's thread may ask this thread for its window meanwhile.
+    ASSERT_TRUE(qxtest::WaitUntil([&] {
+        PumpUntilIdle();
+        return !qxtest::ReadFile(dir / "xdg-email.log").empty();
+    }));
+    EXPECT_NE(qxtest::ReadFile(dir / "xdg-email.log").find("Earnings Analysis Critical Error"),
+              std::string::npos);
 }
 
 TEST_F(RatingTool, ActivationLoadsTheScalesAndTheResultsAndSetsTheFirstTick)
@@ -260,6 +293,40 @@ TEST_F(RatingTool, ALevelChangeIsStoredAndTicksAgainSoon)
         m_tool->DestroyWindow();
         m_tool.reset();
     }
+}
+
+TEST_F(RatingTool, DoubleClickingARowEditsAHeldSymbolAndAddsAnyOther)
+{
+    auto* group = new CPortfolioGroup();
+    m_portfolio.AddGroup(group);
+    auto* held = new CZEVAPortfolioInvestment();
+    held->SetSymbol("AAA");
+    group->AddInvestment(held);
+    WriteResults(false);
+    Make(false);
+    m_tool->SendMessage(UM_STARTUPCOMPLETE);
+    ASSERT_EQ(m_tool->m_List.GetItemCount(), 2);
+
+    std::vector<std::string> added;
+    std::vector<LPARAM> edited;
+    CRecordingWnd probe;
+    probe.SetHandler([&](UINT message, WPARAM, LPARAM lParam) -> LRESULT {
+        if (message == UM_ADDTOPORTFOLIO && lParam)
+            added.push_back(reinterpret_cast<const TAddSymbolsRequest*>(lParam)->Symbol.GetString());
+        if (message == UM_EDITINVESTMENT) edited.push_back(lParam);
+        return 0;
+    });
+    ASSERT_TRUE(m_progMngr.RegisterWindow(&probe, "probe"));
+    for (int row = 0; row < 2; ++row) {
+        m_tool->m_List.SetItemState(-1, 0, LVIS_SELECTED);
+        m_tool->m_List.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+        NMHDR hdr{m_tool->m_List.GetSafeHwnd(), IDC_RT_LIST, NM_DBLCLK};
+        m_tool->SendMessage(WM_NOTIFY, IDC_RT_LIST, reinterpret_cast<LPARAM>(&hdr));
+    }
+    EXPECT_TRUE(CRecordingWnd::WaitFor([&] { return added.size() + edited.size() >= 2; }));
+    EXPECT_EQ(edited, std::vector<LPARAM>{0}) << "the held symbol's investment is edited";
+    EXPECT_EQ(added, std::vector<std::string>{"BBB"});
+    m_progMngr.UnregisterWindow(&probe, "probe");
 }
 
 TEST_F(RatingTool, TheEarningsToolDropsAnOldColumnLayoutOnce)

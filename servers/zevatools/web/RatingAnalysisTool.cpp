@@ -27,6 +27,7 @@ namespace {
 // Posted by the refresh worker: the next tick is set on the window's own thread.
 constexpr UINT kScheduleMessage = WM_APP + 0x3704;
 constexpr const char* kToolsKey = "Software\\Quarvex Tech\\ZEVATools\\";
+constexpr int kUSEarningsSurpriseLink = 38;
 
 constexpr const char* kBrokerageCrash =
     "The Brokerage Ratings Analysis Tool failed to complete it's\nbackground task and appears to have "
@@ -574,7 +575,8 @@ void CRatingAnalysisTool::OnListDoubleClick(NMHDR*, LRESULT* pResult)
     const int row = m_List.GetNextItem(-1, LVNI_SELECTED);
     if (row < 0) return;
     m_strSymbol = m_List.GetItemText(row, 0);
-    if (FindInvestmentBySymbol(m_strSymbol) < 0)
+    m_nInvestment = FindInvestmentBySymbol(m_strSymbol);
+    if (m_nInvestment < 0)
         SendMessage(WM_COMMAND, ID_TOOL_ADD_TO_PORTFOLIO);
     else
         SendMessage(WM_COMMAND, ID_TOOL_EDIT_INVESTMENT);
@@ -685,6 +687,11 @@ void CToolEarningsAnalysis::ParseRecords(RatingRecords& fresh)
 
 void CToolEarningsAnalysis::SetSiteCaptions()
 {
+    if (m_State.FreeEarningsURL.IsEmpty()) {
+        // Web link 38, built and not opened.
+        TWebLinkQuery query(CString(), kUSEarningsSurpriseLink, 0, 0, 0);
+        m_State.FreeEarningsURL = m_WebLinks.GetURL(query);
+    }
     const CString name = m_Traits.siteName;
     m_SubscriptionLabel.SetWindowText(m_State.SubscriptionLevel == 1 ? "Subscription" : "Free Service");
     m_SiteLink.SetWindowText("Earnings Provided by " + name);
