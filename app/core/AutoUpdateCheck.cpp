@@ -62,13 +62,6 @@ const std::vector<const char*>& GetRegisteredModuleNames()
     return names;
 }
 
-const std::vector<const char*>& GetRegisteredControlModuleNames()
-{
-    static const std::vector<const char*> names = {"QXButton", "QXCheck",    "QXRadio",  "QXSlider",
-                                                   "QXGroup",  "QXProgress", "QXStatic", "QXWebBrowser"};
-    return names;
-}
-
 void RegisterUpdateFiles(const CString& programFile)
 {
     const CString program = programFile.IsEmpty() ? RunningProgramFile() : programFile;
@@ -114,16 +107,11 @@ void CheckModuleRegistration(const CString& moduleFolder)
     const CRegistrySection zeva(CZEVAProgMngr::kRegistryBasePath);
     if (zeva.ReadSettingDWORD("Settings", "ModuleRegistration", 0) == kRegistered) return;
     const CString folder = moduleFolder.IsEmpty() ? GetComModuleFolder() : moduleFolder;
-    const auto registerInstalled = [&folder](const std::vector<const char*>& names) {
-        for (const char* name : names) {
-            std::error_code ec;
-            if (std::filesystem::is_regular_file((qx::WithTrailingSeparator(folder) + name + ".so").str(),
-                                                 ec))
-                RegisterModule(name, folder);
-        }
-    };
-    registerInstalled(GetRegisteredModuleNames());
-    registerInstalled(GetRegisteredControlModuleNames());
+    for (const char* name : GetRegisteredModuleNames()) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file((qx::WithTrailingSeparator(folder) + name + ".so").str(), ec))
+            RegisterModule(name, folder);
+    }
     zeva.WriteSettingDWORD("Settings", "ModuleRegistration", kRegistered);
 }
 

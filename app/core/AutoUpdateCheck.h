@@ -10,8 +10,6 @@
 
 // The servers registered again on the first start, in this order.
 const std::vector<const char*>& GetRegisteredModuleNames();
-// The control modules of the program's dialogs and tools, registered after the servers.
-const std::vector<const char*>& GetRegisteredControlModuleNames();
 
 // Writes the updater's file list into "SoftwareUpdate" of the program's and the data-retrieval
 // program's keys, and raises the minimum versions that are lower. programFile: empty for the
@@ -22,9 +20,8 @@ void RegisterUpdateFiles(const CString& programFile = CString());
 // created ends the step without a message.
 void CheckAutoUpdate(const CString& programFile = CString());
 
-// When "Settings"/"ModuleRegistration" is not 2: every installed server of the list, then every
-// installed control module, is registered again from the module folder (empty: the install's),
-// then the value becomes 2.
+// When "Settings"/"ModuleRegistration" is not 2: every installed server of the list is registered
+// again from the module folder (empty: the install's), then the value becomes 2.
 void CheckModuleRegistration(const CString& moduleFolder = CString());
 // Unregisters and registers folder + name's module silently through the registrar.
 void RegisterModule(const CString& moduleName, const CString& folder);

@@ -258,11 +258,10 @@ TEST_F(ZEVAStart, FirstStartRegistersEachInstalledServerOnceAndTheDesktopFilesOn
     ASSERT_TRUE(Start());
     Exit();
     std::vector<std::string> installed;
-    for (const auto* names : {&GetRegisteredModuleNames(), &GetRegisteredControlModuleNames()})
-        for (const char* name : *names) {
-            if (fs::exists(ZEVA_BINARY_DIR "/lib/zeva/" + std::string(name) + ".so"))
-                installed.push_back(std::string(name) + ".so");
-        }
+    for (const char* name : GetRegisteredModuleNames()) {
+        if (fs::exists(ZEVA_BINARY_DIR "/lib/zeva/" + std::string(name) + ".so"))
+            installed.push_back(std::string(name) + ".so");
+    }
     std::sort(registered.begin(), registered.end());
     std::sort(installed.begin(), installed.end());
     EXPECT_EQ(registered, installed);
