@@ -59,6 +59,7 @@
 #define VTS_PR8 "\x45"
 #define VTS_PBSTR "\x48"
 #define VTS_PBOOL "\x4B"
+#define VTS_PDISPATCH "\x49"
 #define VTS_PVARIANT "\x4C"
 #define VTS_XPOS_PIXELS VTS_I4
 #define VTS_YPOS_PIXELS VTS_I4

@@ -277,6 +277,19 @@
 #define IDC_CC_FILE2_LABEL 4105
 #define IDC_CC_OFFSET_LABEL 4113
 
+// The web browser and forum tools.
+#define IDD_TOOL_FORUM 3710
+#define IDD_TOOL_WEB_BROWSER 3719
+#define IDR_WEB_BROWSER_BAR 3506
+#define IDC_WEB_PROGRESS 4010
+#define IDC_WEB_BROWSER 4044
+#define IDC_WEB_ADDRESS 4135
+#define ID_WEB_BACK 35002
+#define ID_WEB_HOME 35003
+#define ID_WEB_NEXT 35004
+#define ID_WEB_REFRESH 35005
+#define ID_WEB_STOP 35006
+
 // The rating tools' page messages and the rating types dialog.
 #define IDS_BR_PASSWORD_SHARED 7452
 #define IDS_BR_ACCESS_DENIED 7455
@@ -292,3 +305,16 @@
 #define IDC_CBRA_OK 6127
 #define IDC_CBRA_CANCEL 6022
 #define IDC_CBRA_DEFAULT 6040
+
+// The brokerage-ratings and earnings tools.
+#define IDD_TOOL_BROKERAGE_RATINGS 3704
+#define IDD_TOOL_EARNINGS 3709
+#define IDC_RT_LIST 4085
+#define IDC_RT_UPDATE_NOW 4133
+#define IDC_RT_MANUAL_UPDATE 4064
+#define IDC_RT_HIDE_BAD_OPPS 4055
+#define IDC_RT_SUBSCRIPTION 4007
+#define IDC_RT_SUBSCRIPTION_LABEL 6180
+#define IDC_RT_STATUS 4058
+#define IDC_RT_SITE_LINK 4006
+#define IDC_RT_PROGRESS 6002

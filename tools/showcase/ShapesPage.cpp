@@ -235,8 +235,8 @@ int UseTemporaryStoreWithBuiltControls()
     setenv("QX_REGISTRY", store.c_str(), 1);
     CSettingsStore::Instance().UseDatabase(store);
     int registered = 0;
-    for (const char* name :
-         {"QXProgress", "QXStatic", "QXGroup", "QXButton", "QXSlider", "QXCheck", "QXRadio"}) {
+    for (const char* name : {"QXProgress", "QXStatic", "QXGroup", "QXButton", "QXSlider", "QXCheck",
+                             "QXRadio", "QXWebBrowser"}) {
         const fs::path module = fs::path(GetComModuleFolder().GetString()) / (std::string(name) + ".so");
         if (!fs::exists(module)) continue;
         // Loaded once and kept, as the runtime keeps every module it loads.

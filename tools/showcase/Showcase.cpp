@@ -103,6 +103,7 @@
 #include "tools/showcase/UpdaterPage.h"
 #include "tools/showcase/ViewHandlerPage.h"
 #include "tools/showcase/ViewsPage.h"
+#include "tools/showcase/WebToolsPage.h"
 #include "tools/showcase/WeightsSurfacePage.h"
 #include "tools/showcase/WizardPagesPage.h"
 #include "tools/showcase/WizardTuningPage.h"
@@ -648,6 +649,7 @@ int main(int argc, char** argv)
     const bool portfolioOptions =
         WritePortfolioOptionsPage(SiblingPath(out, "-portfolio-options"), fromScreen, verify);
     const bool updater = WriteUpdaterPage(SiblingPath(out, "-updater"), fromScreen, verify);
+    const bool webTools = WriteWebToolsPage(SiblingPath(out, "-tool-web"), fromScreen, verify);
     const bool solutionData = WriteSolutionDataPage(SiblingPath(out, "-solution-data"), fromScreen, verify);
     const bool snapshots =
         WriteSnapshotsPage(SiblingPath(out, "-snapshots"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", verify);
@@ -672,7 +674,7 @@ int main(int argc, char** argv)
                    analysisViews && investmentEditor && snapshots && fetchdeskView && techChartTool &&
                    wizardPages && portfolioOptions && weightsSurface && quickAnalysis && correlationTools &&
                    summationPage && techChartDrawing && wizardTuning && stockTicker && inputViews &&
-                   programDialogs && ratings && exportTradeGraph
+                   programDialogs && ratings && exportTradeGraph && webTools
                ? 0
                : 1;
 }

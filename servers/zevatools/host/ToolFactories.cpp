@@ -16,6 +16,9 @@
 #include "servers/zevatools/tools/ToolRetirementCalc.h"
 #include "servers/zevatools/tools/ToolStockPreScreener.h"
 #include "servers/zevatools/tools/ToolVolatilityAnalysis.h"
+#include "servers/zevatools/web/RatingAnalysisTool.h"
+#include "servers/zevatools/web/ToolForum.h"
+#include "servers/zevatools/web/ToolWebBrowser.h"
 
 BOOL CreateZEVAToolsImpObject(CZEVAToolsImp** pp)
 {
@@ -97,6 +100,26 @@ BOOL CreateToolVolatilityAnalysisObject(CToolVolatilityAnalysis** pp)
     return pp ? SafeNew(*pp) : FALSE;
 }
 
+BOOL CreateToolBrokerageRatingsAnalysisObject(CToolBrokerageRatingsAnalysis** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
+BOOL CreateToolEarningsAnalysisObject(CToolEarningsAnalysis** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
+BOOL CreateToolForumObject(CToolForum** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
+BOOL CreateToolWebBrowserObject(CToolWebBrowser** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
 namespace {
 
 template <class Tool> CToolsBase* Made(BOOL (*create)(Tool**))
@@ -111,8 +134,11 @@ CToolsBase* CZEVAToolsImp::CreateToolObject(int index)
 {
     // Each tool joins here through its creating member as it lands.
     switch (index) {
+    case 1: return Made(&CreateToolForumObject);
     case 2: return Made(&CreateToolTechChartObject);
     case 3: return Made(&CreateToolQuickAnalysisObject);
+    case 4: return Made(&CreateToolBrokerageRatingsAnalysisObject);
+    case 5: return Made(&CreateToolEarningsAnalysisObject);
     case 6: return Made(&CreateToolProfitCalculatorObject);
     case 7: return Made(&CreateToolMaxDrawDownObject);
     case 8: return Made(&CreateToolCalcExitsObject);
@@ -124,6 +150,7 @@ CToolsBase* CZEVAToolsImp::CreateToolObject(int index)
     case 14: return Made(&CreateToolChanceOfSuccessObject);
     case 15: return Made(&CreateToolRetirementCalcObject);
     case 16: return Made(&CreateToolStockPreScreenerObject);
+    case 17: return Made(&CreateToolWebBrowserObject);
     default: return nullptr;
     }
 }

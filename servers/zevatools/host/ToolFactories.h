@@ -21,6 +21,10 @@ class CToolRetirementCalc;
 class CToolStockPreScreener;
 class CToolTechChart;
 class CToolVolatilityAnalysis;
+class CToolBrokerageRatingsAnalysis;
+class CToolEarningsAnalysis;
+class CToolForum;
+class CToolWebBrowser;
 
 BOOL CreateZEVAToolsImpObject(CZEVAToolsImp** pp);
 BOOL CreateToolAutoCorrelationObject(CToolAutoCorrelation** pp);
@@ -36,6 +40,10 @@ BOOL CreateToolRetirementCalcObject(CToolRetirementCalc** pp);
 BOOL CreateToolStockPreScreenerObject(CToolStockPreScreener** pp);
 BOOL CreateToolTechChartObject(CToolTechChart** pp);
 BOOL CreateToolVolatilityAnalysisObject(CToolVolatilityAnalysis** pp);
+BOOL CreateToolBrokerageRatingsAnalysisObject(CToolBrokerageRatingsAnalysis** pp);
+BOOL CreateToolEarningsAnalysisObject(CToolEarningsAnalysis** pp);
+BOOL CreateToolForumObject(CToolForum** pp);
+BOOL CreateToolWebBrowserObject(CToolWebBrowser** pp);
 // A request with view id -1, an empty symbol, investment index -1 and the fourth value -1.
 BOOL CreateToolViewInfoObject(TViewRequest** pp);
 // An add-to-portfolio record: one row, empty symbol and second text, no pairs.

@@ -5,6 +5,7 @@
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "platform/core/WinMessages.h"
 #include "servers/zevatools/host/ToolsBase.h"
+#include "servers/zevatools/web/ToolWebBrowser.h"
 #include "uilib/StaticExt.h"
 #include "uilib/TreeCtrlExt.h"
 
@@ -222,6 +223,11 @@ void CZEVAToolsImp::SetURL(const CString& url)
 
 void CZEVAToolsImp::ActivateWebBrowser(LONG activate)
 {
+    if (auto* browser = dynamic_cast<CToolWebBrowser*>(m_pTools[kWebBrowserTool]); browser && m_pProgMngr) {
+        browser->SetHomePage(m_pProgMngr->GetWebBrowserHomePage());
+        browser->SetAutoRefresh(m_pProgMngr->m_bAutoRefreshWebBrowser);
+        browser->SetAutoRefreshInterval(m_pProgMngr->m_nAutoRefreshWebBrowserInterval);
+    }
     if (!m_pTreeCtrl) return;
     CTreeCtrlExt& tree = *m_pTreeCtrl;
     if (activate == 1) {
