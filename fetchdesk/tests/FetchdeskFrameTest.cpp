@@ -11,6 +11,8 @@
 #include "fetchdesk/FetchdeskView.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/Messages.h"
+#include "platform/core/Process.h"
+#include "platform/core/Registry.h"
 #include "platform/core/tests/TempRegistry.h"
 #include "platform/gui/tests/WindowTestKit.h"
 #include "platform/module/Profile.h"
@@ -150,6 +152,20 @@ TEST_F(FetchdeskFrameTest, EveryStartWritesTheSoftwareUpdateEntryAlsoWithoutAnUp
         EXPECT_EQ(entry.Find('/'), 0) << "the program's own folder comes first";
     }
     EXPECT_EQ(boxes.Count(), 0u) << "a missing updater says nothing";
+
+    // The updater reads the numbered QXAUFile values, as REG_SZ, of every key below the maker's;
+    // the entry names the same file as the main program's registration for this program.
+    const std::string key = (GetAppRegistryKeyPath() + "\\" + fdstartup::kUpdateSection).str();
+    ASSERT_EQ(key.rfind("Software\\Quarvex Tech\\", 0), 0u) << key;
+    char value[260] = {};
+    DWORD type = 0, size = sizeof value;
+    ASSERT_EQ(RegGetValue(HKEY_CURRENT_USER, key.c_str(), "QXAUFile1", RRF_RT_ANY, &type, value, &size),
+              ERROR_SUCCESS)
+        << key;
+    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+    const CString program = GetProgramFile();
+    EXPECT_EQ(std::string(value),
+              (program.Left(program.ReverseFind('/') + 1) + "Fetchdesk;Fetch Desk").str());
 }
 
 } // namespace
