@@ -83,6 +83,14 @@ int CFetchdeskFrame::OnCreate()
     return 0;
 }
 
+void CFetchdeskFrame::ShowToolBar(BOOL show)
+{
+    m_bToolBarVisible = show;
+    // The menus take their images from the bar only while it is shown.
+    m_pPopupImageBar = show ? &m_wndToolBar : nullptr;
+    if (m_wndToolBar.m_hWnd) ShowControlBar(&m_wndToolBar, show, FALSE);
+}
+
 void CFetchdeskFrame::ApplyBarColors(BOOL repaint)
 {
     ApplyColorScheme();

@@ -1,6 +1,7 @@
 #include "fetchdesk/FetchdeskView.h"
 
 #include "fetchdesk/FetchdeskDoc.h"
+#include "fetchdesk/FetchdeskFrame.h"
 #include "fetchdesk/FetchdeskResource.h"
 #include "fetchdesk/NewStockSymbol.h"
 #include "foundation/files/PathHelpers.h"
@@ -383,8 +384,11 @@ void CFetchdeskView::OnTrayRestore()
 void CFetchdeskView::OnViewToolbar()
 {
     CFrameWnd* frame = GetParentFrame();
-    if (!frame) return;
-    if (CControlBar* bar = frame->GetControlBar(AFX_IDW_TOOLBAR))
+    if (auto* main = dynamic_cast<CFetchdeskFrame*>(frame)) {
+        main->ShowToolBar(!main->IsToolBarShown());
+        return;
+    }
+    if (CControlBar* bar = frame ? frame->GetControlBar(AFX_IDW_TOOLBAR) : nullptr)
         frame->ShowControlBar(bar, !bar->IsWindowVisible(), FALSE);
 }
 
@@ -426,8 +430,12 @@ void CFetchdeskView::OnUpdateDelete(CCmdUI* pCmdUI)
 void CFetchdeskView::OnUpdateViewToolbar(CCmdUI* pCmdUI)
 {
     CFrameWnd* frame = GetParentFrame();
-    CControlBar* bar = frame ? frame->GetControlBar(AFX_IDW_TOOLBAR) : nullptr;
     pCmdUI->Enable(TRUE);
+    if (const auto* main = dynamic_cast<CFetchdeskFrame*>(frame)) {
+        pCmdUI->SetCheck(main->IsToolBarShown());
+        return;
+    }
+    CControlBar* bar = frame ? frame->GetControlBar(AFX_IDW_TOOLBAR) : nullptr;
     pCmdUI->SetCheck(bar && bar->IsWindowVisible());
 }
 
