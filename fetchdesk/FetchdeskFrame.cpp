@@ -76,7 +76,8 @@ int CFetchdeskFrame::OnCreate()
     m_wndStatusBar.SetPaneText(0, "Idle");
 
     ApplyBarColors(FALSE);
-    LoadMenuBar(IDR_FD_FRAME);
+    // The program's own menu, also where a host links another program's resources too.
+    LoadMenuBar(IDR_FD_FRAME, GetFetchdeskResourceHandle());
     SetIcon(m_hSmallIcon, FALSE);
     SetIcon(m_hSmallIcon, TRUE);
     RecalcLayout();

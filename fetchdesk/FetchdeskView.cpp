@@ -158,6 +158,9 @@ void CFetchdeskView::OnInitialUpdate()
             doc->GetController().ConnectIQFeed();
         }
         ShowDocumentRange();
+        // A list opened as the program starts (its command line) was read before the view was
+        // the document's, so its loading notice reached no window.
+        if (doc && doc->GetEntryCount() > 0) Refresh();
     }
     if (!m_bClientSizeStored) {
         CRect client;

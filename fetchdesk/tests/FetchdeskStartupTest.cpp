@@ -11,6 +11,7 @@
 
 #include "fetchdesk/FetchdeskApp.h"
 #include "fetchdesk/FetchdeskDoc.h"
+#include "fetchdesk/FetchdeskView.h"
 #include "fetchdesk/tests/DownloadTestSupport.h"
 #include "fetchdesk/tests/IdleServers.h"
 #include "foundation/net/ServiceHosts.h"
@@ -206,6 +207,10 @@ TEST_F(FetchdeskAppStart, ANamedListOpensAsTheDocumentAndNoneGivesAnEmptyList)
         CFetchdeskDoc* doc = Document(app);
         ASSERT_NE(doc, nullptr);
         EXPECT_EQ(doc->GetEntryCount(), c.entries);
+        PumpUntilIdle();
+        auto* view = dynamic_cast<CFetchdeskView*>(doc->Views().front());
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->m_List.GetItemCount(), c.entries) << "the list's rows show";
         EXPECT_EQ(boxes.Count(), 0u);
         Quit(app);
     }

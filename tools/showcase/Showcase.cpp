@@ -52,6 +52,7 @@
 #include "tools/showcase/ConfigSettingsPages.h"
 #include "tools/showcase/CorrelationToolsPage.h"
 #include "tools/showcase/FavoritesPage.h"
+#include "tools/showcase/FetchdeskFramePage.h"
 #include "tools/showcase/FetchdeskViewPage.h"
 #include "tools/showcase/FramePage.h"
 #include "tools/showcase/GraphicsPage.h"
@@ -586,6 +587,8 @@ int main(int argc, char** argv)
         WriteLoaderDialogsPage(SiblingPath(out, "-loader-dialogs"), fromScreen, verify);
     const bool fetchdeskView =
         WriteFetchdeskViewPage(SiblingPath(out, "-fetchdesk-view"), fromScreen, verify);
+    const bool fetchdeskFrame =
+        WriteFetchdeskFramePage(SiblingPath(out, "-fetchdesk-frame"), fromScreen, verify);
     const bool realTimeLists = WriteRealTimeListsPage(
         SiblingPath(out, "-realtime-lists"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool indicators =
@@ -662,7 +665,8 @@ int main(int argc, char** argv)
                    solutionData && tradeSysPage && fileMenu && techChartUI && launchPanel && preScreener &&
                    analysisViews && investmentEditor && snapshots && fetchdeskView && techChartTool &&
                    wizardPages && portfolioOptions && weightsSurface && quickAnalysis && correlationTools &&
-                   summationPage && techChartDrawing && wizardTuning && stockTicker && inputViews
+                   summationPage && techChartDrawing && wizardTuning && stockTicker && inputViews &&
+                   fetchdeskFrame
                ? 0
                : 1;
 }
