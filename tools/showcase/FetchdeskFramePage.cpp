@@ -97,6 +97,8 @@ bool WriteFetchdeskFramePage(const std::string& path, bool fromScreen, bool veri
     frame->ShowWindow(SW_SHOW);
     frame->SendMessage(WM_NCACTIVATE, TRUE);
     frame->SendMessage(WM_NCPAINT, 1);
+    // The frame moved the list after its rows were drawn; the picture shows them drawn anew.
+    view->m_List.Invalidate();
     PumpUntilIdle();
 
     const QImage picture = WindowPicture(frame->m_hWnd, path + ".frame.png", fromScreen);
@@ -111,16 +113,18 @@ bool WriteFetchdeskFramePage(const std::string& path, bool fromScreen, bool veri
             std::fprintf(stderr, "qxshowcase: the list shows %d rows\n", list.GetItemCount());
             ok = false;
         }
-        // Each status image (behind, current, failed) in the list's image column.
-        CRect column;
-        list.GetClientRect(&column);
-        column.right = column.left + 18;
+        // Each status image (behind, current, failed) in the first cell of a row that has it.
+        const int imageRows[3] = {1, 0, 2};
         for (int image = 0; image < 3; ++image) {
-            const bool shown = CellShows(picture, page, list.m_hWnd, column, kImageColors[image]);
+            CRect cell;
+            list.GetSubItemRect(imageRows[image], 0, LVIR_BOUNDS, cell);
+            cell.right = cell.left + 18;
+            const bool shown = CellShows(picture, page, list.m_hWnd, cell, kImageColors[image]);
             std::printf("probe %-22s %s\n", ("status image " + std::to_string(image)).c_str(),
                         shown ? "shown" : "missing");
             if (!shown) {
-                std::fprintf(stderr, "qxshowcase: status image %d is not drawn\n", image);
+                std::fprintf(stderr, "qxshowcase: status image %d is not drawn in row %d\n", image,
+                             imageRows[image]);
                 ok = false;
             }
         }

@@ -5,5 +5,5 @@
 
 #include <string>
 
-// Writes the picture; with verify, checks the bars' colours and the rows' status images.
+// Writes the picture; with verify, checks the rows, their status images and the tool bar's colour.
 bool WriteFetchdeskFramePage(const std::string& path, bool fromScreen, bool verify);
