@@ -19,15 +19,6 @@ namespace {
 // The row images' own colours (res/status.bmp): behind, current, failed.
 constexpr COLORREF kImageColors[3] = {RGB(255, 220, 0), RGB(0, 170, 0), RGB(220, 0, 0)};
 
-// The document makes its download servers as it is made; the page calls none of them.
-class IdleServers {
-public:
-    IdleServers() { fdidle::InstallIdleServers(); }
-    ~IdleServers() { fdidle::RemoveIdleServers(); }
-    IdleServers(const IdleServers&) = delete;
-    IdleServers& operator=(const IdleServers&) = delete;
-};
-
 // A list file of its own, removed with its folder.
 class ListFile {
 public:
@@ -67,7 +58,8 @@ bool CellShows(const QImage& page, HWND pageWnd, HWND list, const CRect& cell, C
 bool WriteFetchdeskFramePage(const std::string& path, bool fromScreen, bool verify)
 {
     QxRegisterMissingQXControls();
-    IdleServers servers;
+    // The document makes its download servers as it is made; the page calls none of them.
+    fdidle::ScopedIdleServers servers;
     ListFile file;
     const Security securities[] = {{"MSFT", -1}, {"IBM", 12}, {"GE", -1},
                                    {"AAPL", 40}, {"XOM", -1}, {"SPY", 3}};
