@@ -50,6 +50,7 @@ BOOL CFetchdeskApp::InitInstance()
         new CSingleDocTemplate(GetFetchdeskResourceHandle(), IDR_FD_FRAME, RUNTIME_CLASS(CFetchdeskDoc),
                                RUNTIME_CLASS(CFetchdeskFrame), RUNTIME_CLASS(CFetchdeskView));
     AddDocTemplate(m_pDocTemplate);
+    WriteDesktopIntegration(GetFetchdeskDesktopIntegration(GetProgramFile()), m_strDesktopDataHome);
 
     CCommandLineInfo cmdInfo;
     if (!m_argumentsSet) m_arguments = QxProgramArguments();

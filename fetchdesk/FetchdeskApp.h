@@ -20,6 +20,8 @@ public:
     // The arguments the start parses; the program's own when none were set (tests set theirs).
     void SetArguments(std::vector<CString> arguments);
     CSingleDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+    // Where the desktop entry and file type go; empty for $XDG_DATA_HOME (tests set their own).
+    void SetDesktopDataHome(const CString& folder) { m_strDesktopDataHome = folder; }
 
     static constexpr const char* kRegistryKey = "Quarvex Tech";
     static constexpr const char* kCaption = "Fetch Desk";
@@ -36,4 +38,5 @@ private:
     std::vector<CString> m_arguments;
     bool m_argumentsSet = false;
     bool m_bOleInitialized = false;
+    CString m_strDesktopDataHome;
 };

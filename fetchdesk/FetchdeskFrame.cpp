@@ -76,11 +76,20 @@ int CFetchdeskFrame::OnCreate()
     m_wndStatusBar.SetPaneText(0, "Idle");
 
     ApplyBarColors(FALSE);
-    LoadMenuBar(IDR_FD_FRAME);
+    // The program's own menu, also where a host links another program's resources too.
+    LoadMenuBar(IDR_FD_FRAME, GetFetchdeskResourceHandle());
     SetIcon(m_hSmallIcon, FALSE);
     SetIcon(m_hSmallIcon, TRUE);
     RecalcLayout();
     return 0;
+}
+
+void CFetchdeskFrame::ShowToolBar(BOOL show)
+{
+    m_bToolBarVisible = show;
+    // The menus take their images from the bar only while it is shown.
+    m_pPopupImageBar = show ? &m_wndToolBar : nullptr;
+    if (m_wndToolBar.m_hWnd) ShowControlBar(&m_wndToolBar, show, FALSE);
 }
 
 void CFetchdeskFrame::ApplyBarColors(BOOL repaint)

@@ -22,6 +22,9 @@ public:
 
     void ApplyBarColors(BOOL repaint);
     CSystemTray* GetTrayIcon() const { return m_pTrayIcon; }
+    // The tool bar's state is the frame's own: a frame hidden in the tray keeps its bar shown.
+    BOOL IsToolBarShown() const { return m_bToolBarVisible; }
+    void ShowToolBar(BOOL show);
     int GetCloseCount() const { return m_nCloseCount; }
 
     static constexpr UINT_PTR kCloseTimer = 10;
@@ -39,6 +42,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     CCustToolBar m_wndToolBar{-1};
+    BOOL m_bToolBarVisible = TRUE;
     CImageList* m_pToolBarImages = nullptr;
     CSystemTray* m_pTrayIcon = nullptr;
     HICON m_hSmallIcon = nullptr;

@@ -1,5 +1,7 @@
 #include "fetchdesk/FetchdeskStartup.h"
 
+#include "fetchdesk/FetchdeskDoc.h"
+
 #include "foundation/net/ServiceHosts.h"
 #include "foundation/system/CoInitializer.h"
 #include "foundation/system/ServerCreation.h"
@@ -12,6 +14,22 @@
 #include "platform/module/Profile.h"
 
 namespace {
+
+// Simple original art: a download arrow over a price line, and the list file.
+constexpr const char* kProgramIcon =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48" viewBox="0 0 48 48">
+<rect x="2" y="2" width="44" height="44" rx="8" fill="#5e0068"/>
+<polyline points="7,38 15,31 22,34 30,25 41,20" fill="none" stroke="#f2d7f5" stroke-width="3" stroke-linejoin="round"/>
+<path d="M24 7v15m-7-7l7 8 7-8" fill="none" stroke="#ffd24a" stroke-width="4" stroke-linecap="round" stroke-linejoin="round"/>
+</svg>
+)";
+constexpr const char* kListFileIcon =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48" viewBox="0 0 48 48">
+<path d="M10 3h20l10 10v32H10z" fill="#ffffff" stroke="#5e0068" stroke-width="2"/>
+<path d="M30 3v10h10" fill="none" stroke="#5e0068" stroke-width="2"/>
+<path d="M15 22h20M15 28h20M15 34h20M15 40h12" stroke="#5e0068" stroke-width="2.5"/>
+</svg>
+)";
 
 // The server's interface, created once more when the creation-error handler asks; it shows no
 // message of its own here.
@@ -76,4 +94,17 @@ void ApplyWaitingUpdate()
     const CString page = GetFetchdeskDownloadPage();
     if (!page.IsEmpty() && FAILED(CUpdaterClient(updater.Get()).PutUpdateWebsite(page))) return;
     HandOffWaitingUpdate(updater.Get());
+}
+
+TDesktopIntegration GetFetchdeskDesktopIntegration(const CString& programPath)
+{
+    return {"fetchdesk",
+            "Fetch Desk",
+            programPath,
+            kProgramIcon,
+            {{"application/x-fetchdesk-list",
+              "Fetch Desk File",
+              {"*.fdk"},
+              CFetchdeskDoc::kListFileTag,
+              kListFileIcon}}};
 }

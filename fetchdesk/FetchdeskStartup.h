@@ -2,6 +2,7 @@
 // every download goes through, must be installed in a version that knows this program's calls.
 #pragma once
 
+#include "foundation/system/DesktopIntegration.h"
 #include "platform/core/String.h"
 #include "platform/core/wintypes.h"
 
@@ -13,7 +14,8 @@ constexpr const char* kFetchlinkFile = "Fetchlink.dll";
 constexpr const char* kIngestorFile = "Ingestor.dll";
 constexpr const char* kDownloadPath = "/Download.aspx";
 constexpr const char* kUpdateSection = "SoftwareUpdate";
-constexpr const char* kUpdateEntry = "VSAUFile1";
+// The updater reads the numbered "QXAUFile" values of every key below the maker's.
+constexpr const char* kUpdateEntry = "QXAUFile1";
 constexpr const char* kUpdateFileName = "Fetchdesk;Fetch Desk";
 
 } // namespace fdstartup
@@ -29,3 +31,7 @@ BOOL CheckMainProgramInstalled();
 // waiting (with the download page set first). An updater that is missing says nothing; the start
 // goes on whatever it did.
 void ApplyWaitingUpdate();
+
+// The program's place on the desktop: "fetchdesk.desktop" starting programPath with the file
+// opened, and the list files (*.fdk, told by their tag) as "application/x-fetchdesk-list".
+TDesktopIntegration GetFetchdeskDesktopIntegration(const CString& programPath);

@@ -1,6 +1,7 @@
 #include "fetchdesk/FetchdeskView.h"
 
 #include "fetchdesk/FetchdeskDoc.h"
+#include "fetchdesk/FetchdeskFrame.h"
 #include "fetchdesk/FetchdeskResource.h"
 #include "fetchdesk/NewStockSymbol.h"
 #include "foundation/files/PathHelpers.h"
@@ -157,6 +158,9 @@ void CFetchdeskView::OnInitialUpdate()
             doc->GetController().ConnectIQFeed();
         }
         ShowDocumentRange();
+        // A list opened as the program starts (its command line) was read before the view was
+        // the document's, so its loading notice reached no window.
+        if (doc && doc->GetEntryCount() > 0) Refresh();
     }
     if (!m_bClientSizeStored) {
         CRect client;
@@ -383,8 +387,11 @@ void CFetchdeskView::OnTrayRestore()
 void CFetchdeskView::OnViewToolbar()
 {
     CFrameWnd* frame = GetParentFrame();
-    if (!frame) return;
-    if (CControlBar* bar = frame->GetControlBar(AFX_IDW_TOOLBAR))
+    if (auto* main = dynamic_cast<CFetchdeskFrame*>(frame)) {
+        main->ShowToolBar(!main->IsToolBarShown());
+        return;
+    }
+    if (CControlBar* bar = frame ? frame->GetControlBar(AFX_IDW_TOOLBAR) : nullptr)
         frame->ShowControlBar(bar, !bar->IsWindowVisible(), FALSE);
 }
 
@@ -426,8 +433,12 @@ void CFetchdeskView::OnUpdateDelete(CCmdUI* pCmdUI)
 void CFetchdeskView::OnUpdateViewToolbar(CCmdUI* pCmdUI)
 {
     CFrameWnd* frame = GetParentFrame();
-    CControlBar* bar = frame ? frame->GetControlBar(AFX_IDW_TOOLBAR) : nullptr;
     pCmdUI->Enable(TRUE);
+    if (const auto* main = dynamic_cast<CFetchdeskFrame*>(frame)) {
+        pCmdUI->SetCheck(main->IsToolBarShown());
+        return;
+    }
+    CControlBar* bar = frame ? frame->GetControlBar(AFX_IDW_TOOLBAR) : nullptr;
     pCmdUI->SetCheck(bar && bar->IsWindowVisible());
 }
 

@@ -177,9 +177,9 @@ BOOL CMenuExt::DestroyMenu()
     return ::DestroyMenu(Detach());
 }
 
-BOOL CMenuExt::LoadMenu(UINT resource)
+BOOL CMenuExt::LoadMenu(UINT resource, HINSTANCE instance)
 {
-    const HMENU menu = ::LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(resource));
+    const HMENU menu = ::LoadMenu(instance ? instance : AfxGetResourceHandle(), MAKEINTRESOURCE(resource));
     if (!menu) return FALSE;
     if (!Attach(menu)) {
         ::DestroyMenu(menu);

@@ -53,7 +53,8 @@ public:
 
     BOOL Attach(HMENU menu);
     HMENU Detach();
-    BOOL LoadMenu(UINT resource);
+    // instance: the resource table to load from; null for the module's search.
+    BOOL LoadMenu(UINT resource, HINSTANCE instance = nullptr);
     void MakeOwnerDraw(BOOL barItem);
     // The wrapper of the submenu at the position (owned by this menu), or null.
     CMenuExt* GetSubMenu(int position, int expectedCount = -1);

@@ -116,7 +116,7 @@ void CQXFrameWnd::SetStatusPaneInfo(int pane, int width, UINT style)
     m_wndStatusBar.SetPaneInfo(pane, id, style == static_cast<UINT>(-1) ? oldStyle : style, width);
 }
 
-BOOL CQXFrameWnd::LoadMenuBar(UINT resource)
+BOOL CQXFrameWnd::LoadMenuBar(UINT resource, HINSTANCE instance)
 {
     if (!m_pMenuBar) {
         try {
@@ -133,7 +133,7 @@ BOOL CQXFrameWnd::LoadMenuBar(UINT resource)
         if (m_hWnd) ::SetMenu(m_hWnd, nullptr);
         m_pMenuBar->DestroyMenu();
     }
-    if (!m_pMenuBar->LoadMenu(resource)) return FALSE;
+    if (!m_pMenuBar->LoadMenu(resource, instance)) return FALSE;
     if (previous && !previousIsBar) ::DestroyMenu(previous);
     if (m_hWnd && m_bMenuBarVisible && !m_bFullScreen) ::SetMenu(m_hWnd, m_pMenuBar->m_hMenu);
     m_pMenuBar->m_pStyle = &m_MenuStyle;

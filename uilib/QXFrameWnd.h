@@ -30,7 +30,8 @@ public:
     CString SetIdleMessage(const CString& message);
     // style (UINT)-1 keeps the pane's style.
     void SetStatusPaneInfo(int pane, int width, UINT style);
-    BOOL LoadMenuBar(UINT resource);
+    // instance: the resource table of a frame whose menu lives in a library; null for the module's.
+    BOOL LoadMenuBar(UINT resource, HINSTANCE instance = nullptr);
     void ToggleMenuBar();
     void ToggleFullScreen();
     BOOL CreateToolBar(CToolBar* bar, UINT resource, DWORD style, CImageList* disabledImages, BOOL dock);

@@ -11,7 +11,11 @@
 #include "fetchdesk/FetchdeskView.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/Messages.h"
+#include "platform/core/Process.h"
+#include "platform/core/Registry.h"
 #include "platform/core/tests/TempRegistry.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/tests/WindowTestKit.h"
 #include "platform/module/Profile.h"
 #include "uilib/SystemTray.h"
@@ -90,6 +94,67 @@ TEST_F(FetchdeskFrameTest, MinimisingHidesTheWindowBehindTheTrayIconAndRestoreBr
     EXPECT_TRUE(tray->m_bHidden);
 }
 
+TEST_F(FetchdeskFrameTest, TheCaptionMenuKeepsMinimiseEnabledWhateverTheZoom)
+{
+    Open();
+    m_frame->ShowWindow(SW_SHOW);
+    const HMENU menu = ::LoadMenu(GetFetchdeskResourceHandle(), MAKEINTRESOURCE(IDR_FD_CAPTION_MENU));
+    ASSERT_NE(menu, nullptr);
+    const HMENU popup = ::GetSubMenu(menu, 0);
+    ASSERT_NE(popup, nullptr);
+    const auto enabled = [&](UINT command) {
+        return !(::GetMenuState(popup, command, MF_BYCOMMAND) & MF_GRAYED);
+    };
+    for (const bool zoomed : {false, true}) {
+        SCOPED_TRACE(zoomed);
+        m_frame->ShowWindow(zoomed ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+        ASSERT_EQ(m_frame->IsZoomed() != FALSE, zoomed);
+        // Every item greyed first: the update pass alone decides.
+        for (const UINT command : {SC_RESTORE, SC_MINIMIZE, SC_MAXIMIZE})
+            ::EnableMenuItem(popup, command, MF_BYCOMMAND | MF_GRAYED);
+        m_frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
+        EXPECT_TRUE(enabled(SC_MINIMIZE));
+        EXPECT_EQ(enabled(SC_MAXIMIZE), !zoomed);
+        EXPECT_EQ(enabled(SC_RESTORE), zoomed);
+    }
+    ::DestroyMenu(menu);
+}
+
+TEST_F(FetchdeskFrameTest, TheToolbarCommandFollowsTheFramesOwnStateAlsoWhileHiddenInTheTray)
+{
+    Open();
+    m_frame->ShowWindow(SW_SHOW);
+    CControlBar* bar = m_frame->GetControlBar(AFX_IDW_TOOLBAR);
+    ASSERT_NE(bar, nullptr);
+    CView* view = m_frame->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    // The menu item's check mark, as the view's update handler sets it.
+    const auto checked = [&] {
+        struct : CCmdUI {
+            int check = -1;
+            void SetCheck(int value) override { check = value; }
+        } probe;
+        probe.m_nID = ID_FD_VIEW_TOOLBAR;
+        probe.DoUpdate(view, FALSE);
+        return probe.check;
+    };
+    EXPECT_EQ(checked(), 1);
+    for (const bool inTray : {false, true}) {
+        SCOPED_TRACE(inTray);
+        if (inTray) m_frame->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        m_frame->SendMessage(WM_COMMAND, ID_FD_VIEW_TOOLBAR, 0);
+        EXPECT_FALSE(m_frame->IsToolBarShown());
+        EXPECT_EQ(checked(), 0);
+        EXPECT_FALSE(bar->GetStyle() & WS_VISIBLE);
+        EXPECT_EQ(m_frame->m_pPopupImageBar, nullptr) << "the menus take no images from a hidden bar";
+        m_frame->SendMessage(WM_COMMAND, ID_FD_VIEW_TOOLBAR, 0);
+        EXPECT_TRUE(m_frame->IsToolBarShown());
+        EXPECT_EQ(checked(), 1);
+        EXPECT_TRUE(bar->GetStyle() & WS_VISIBLE);
+        EXPECT_EQ(m_frame->m_pPopupImageBar, bar);
+    }
+}
+
 TEST_F(FetchdeskFrameTest, AStoredMaximisedPlacementRestoresMaximisedAndAShortOneIsIgnored)
 {
     static_assert(sizeof(WINDOWPLACEMENT) == fdsettings::kPlacementBytes);
@@ -150,6 +215,20 @@ TEST_F(FetchdeskFrameTest, EveryStartWritesTheSoftwareUpdateEntryAlsoWithoutAnUp
         EXPECT_EQ(entry.Find('/'), 0) << "the program's own folder comes first";
     }
     EXPECT_EQ(boxes.Count(), 0u) << "a missing updater says nothing";
+
+    // The updater reads the numbered QXAUFile values, as REG_SZ, of every key below the maker's;
+    // the entry names the same file as the main program's registration for this program.
+    const std::string key = (GetAppRegistryKeyPath() + "\\" + fdstartup::kUpdateSection).str();
+    ASSERT_EQ(key.rfind("Software\\Quarvex Tech\\", 0), 0u) << key;
+    char value[260] = {};
+    DWORD type = 0, size = sizeof value;
+    ASSERT_EQ(RegGetValue(HKEY_CURRENT_USER, key.c_str(), "QXAUFile1", RRF_RT_ANY, &type, value, &size),
+              ERROR_SUCCESS)
+        << key;
+    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+    const CString program = GetProgramFile();
+    EXPECT_EQ(std::string(value),
+              (program.Left(program.ReverseFind('/') + 1) + "Fetchdesk;Fetch Desk").str());
 }
 
 } // namespace

@@ -3,14 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
 #include "fetchdesk/FetchdeskApp.h"
 #include "fetchdesk/FetchdeskDoc.h"
+#include "fetchdesk/FetchdeskView.h"
 #include "fetchdesk/tests/DownloadTestSupport.h"
 #include "fetchdesk/tests/IdleServers.h"
 #include "foundation/net/ServiceHosts.h"
 #include "foundation/system/RegistryAccess.h"
 #include "platform/core/ComModule.h"
+#include "platform/core/DesktopEntry.h"
 #include "platform/core/MessageBoxHook.h"
+#include "platform/core/Process.h"
 #include "platform/core/tests/ComTestSupport.h"
 #include "platform/core/tests/TempRegistry.h"
 #include "platform/gui/Frame.h"
@@ -43,6 +52,20 @@ public:
 };
 
 using fdidle::PutFactory;
+
+// Puts a cache-tool runner in place for a scope (null: the real tools).
+class ScopedDesktopRunner {
+public:
+    explicit ScopedDesktopRunner(DesktopToolRunner runner)
+        : m_previous(SetDesktopToolRunner(std::move(runner)))
+    {}
+    ~ScopedDesktopRunner() { SetDesktopToolRunner(m_previous); }
+    ScopedDesktopRunner(const ScopedDesktopRunner&) = delete;
+    ScopedDesktopRunner& operator=(const ScopedDesktopRunner&) = delete;
+
+private:
+    DesktopToolRunner m_previous;
+};
 
 class FetchdeskStartupTest : public ::testing::Test {
 protected:
@@ -119,11 +142,27 @@ protected:
         g_ingestorVersion = 3.06;
         ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
         QxRegisterFakeQXControls();
+        // The desktop files go to a folder of the test's; a recorder stands in for the cache tools
+        // and leaves the cache file a real tool would.
+        const char* home = std::getenv("XDG_DATA_HOME");
+        m_previousHome = home ? std::optional<std::string>(home) : std::nullopt;
+        ::setenv("XDG_DATA_HOME", m_dataHome.Path().c_str(), 1);
+        m_previousRunner = SetDesktopToolRunner([this](const std::vector<CString>& argv) {
+            m_toolCalls.push_back(argv);
+            const char* cache = argv[0] == "update-mime-database" ? "globs2" : "mimeinfo.cache";
+            std::ofstream(std::filesystem::path(argv[1].str()) / cache) << "";
+            return true;
+        });
     }
     void TearDown() override
     {
         PumpUntilIdle();
         CoUninitialize();
+        SetDesktopToolRunner(m_previousRunner);
+        if (m_previousHome)
+            ::setenv("XDG_DATA_HOME", m_previousHome->c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
         FetchdeskStartupTest::TearDown();
     }
     static CFetchdeskDoc* Document(const CFetchdeskApp& app)
@@ -138,6 +177,10 @@ protected:
         app.ExitInstance();
     }
     comtest::TempDir m_dir;
+    comtest::TempDir m_dataHome;
+    std::optional<std::string> m_previousHome;
+    DesktopToolRunner m_previousRunner;
+    std::vector<std::vector<CString>> m_toolCalls;
 };
 
 TEST_F(FetchdeskAppStart, ANamedListOpensAsTheDocumentAndNoneGivesAnEmptyList)
@@ -164,6 +207,10 @@ TEST_F(FetchdeskAppStart, ANamedListOpensAsTheDocumentAndNoneGivesAnEmptyList)
         CFetchdeskDoc* doc = Document(app);
         ASSERT_NE(doc, nullptr);
         EXPECT_EQ(doc->GetEntryCount(), c.entries);
+        PumpUntilIdle();
+        auto* view = dynamic_cast<CFetchdeskView*>(doc->Views().front());
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->m_List.GetItemCount(), c.entries) << "the list's rows show";
         EXPECT_EQ(boxes.Count(), 0u);
         Quit(app);
     }
@@ -182,6 +229,74 @@ TEST_F(FetchdeskAppStart, TheEmptyRecentFileMenuShowsNoPlaceholder)
     frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(recent->GetSafeHmenu()), 6);
     EXPECT_EQ(recent->GetMenuItemCount(), 0);
     Quit(app);
+}
+
+TEST_F(FetchdeskAppStart, TheDesktopEntryAndListTypeAreWrittenAtTheFirstStartOnly)
+{
+    const std::filesystem::path home = m_dataHome.Path();
+    const std::vector<std::string> files = {
+        "applications/fetchdesk.desktop",
+        "mime/packages/fetchdesk.xml",
+        "icons/hicolor/scalable/apps/fetchdesk.svg",
+        "icons/hicolor/scalable/mimetypes/application-x-fetchdesk-list.svg",
+    };
+    std::vector<std::filesystem::file_time_type> stamps;
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        CFetchdeskApp app;
+        app.SetArguments({});
+        ASSERT_TRUE(app.EnsureInitialized());
+        Quit(app);
+        for (size_t i = 0; i < files.size(); ++i) {
+            ASSERT_TRUE(std::filesystem::exists(home / files[i])) << files[i];
+            const auto stamp = std::filesystem::last_write_time(home / files[i]);
+            if (start == 0)
+                stamps.push_back(stamp);
+            else
+                EXPECT_EQ(stamp, stamps[i]) << files[i] << " rewritten";
+        }
+        // Only the first start changed what the desktop's caches hold.
+        EXPECT_EQ(m_toolCalls.size(), start == 0 ? 2u : 0u);
+        m_toolCalls.clear();
+    }
+    CDesktopEntry entry;
+    ASSERT_TRUE(entry.Load((home / files[0]).c_str()));
+    std::vector<CString> argv;
+    ASSERT_TRUE(entry.GetCommand(argv, "/home/u/my list.fdk"));
+    EXPECT_EQ(argv, (std::vector<CString>{GetProgramFile(), "/home/u/my list.fdk"}));
+}
+
+TEST(FetchdeskDesktop, ListFilesAreKnownByTheirNameAndTheirTag)
+{
+    const TDesktopIntegration desktop = GetFetchdeskDesktopIntegration("/opt/zeva/bin/Fetchdesk");
+    EXPECT_EQ(BuildDesktopEntry(desktop), "[Desktop Entry]\n"
+                                          "Type=Application\n"
+                                          "Name=Fetch Desk\n"
+                                          "Exec=/opt/zeva/bin/Fetchdesk %f\n"
+                                          "Icon=fetchdesk\n"
+                                          "MimeType=application/x-fetchdesk-list;\n"
+                                          "Categories=Office;Finance;\n"
+                                          "Terminal=false\n");
+    EXPECT_EQ(BuildMimePackage(desktop),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+              "  <mime-type type=\"application/x-fetchdesk-list\">\n"
+              "    <comment>Fetch Desk File</comment>\n"
+              "    <glob pattern=\"*.fdk\"/>\n"
+              "    <magic priority=\"50\">\n"
+              "      <match type=\"string\" offset=\"0\" value=\"FetchdeskListFile\"/>\n"
+              "    </magic>\n"
+              "    <icon name=\"application-x-fetchdesk-list\"/>\n"
+              "  </mime-type>\n"
+              "</mime-info>\n");
+    if (FindProgramInPath("update-mime-database").IsEmpty())
+        GTEST_SKIP() << "update-mime-database is not installed";
+    comtest::TempDir home;
+    ScopedDesktopRunner real(nullptr);
+    EXPECT_TRUE(WriteDesktopIntegration(desktop, home.Path().c_str()).mimeDatabaseUpdated);
+    std::ifstream globs(std::filesystem::path(home.Path()) / "mime/globs2");
+    const std::string text((std::istreambuf_iterator<char>(globs)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("application/x-fetchdesk-list:*.fdk"), std::string::npos) << text;
 }
 
 TEST_F(FetchdeskAppStart, ServersTooOldEndTheStartBeforeAnyWindow)

@@ -56,4 +56,13 @@ inline void RemoveIdleServers()
     RevokeInprocFactory(CLSID_Ingestor);
 }
 
+// Both in the table for a scope.
+class ScopedIdleServers {
+public:
+    ScopedIdleServers() { InstallIdleServers(); }
+    ~ScopedIdleServers() { RemoveIdleServers(); }
+    ScopedIdleServers(const ScopedIdleServers&) = delete;
+    ScopedIdleServers& operator=(const ScopedIdleServers&) = delete;
+};
+
 } // namespace fdidle

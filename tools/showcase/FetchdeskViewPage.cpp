@@ -19,15 +19,6 @@ constexpr int kGap = 16;
 constexpr COLORREF kImageColors[3] = {RGB(255, 220, 0), RGB(0, 170, 0), RGB(220, 0, 0)};
 constexpr int kSelectedRow = 4;
 
-// The document makes its download servers as it is made; the page calls none of them.
-class IdleServers {
-public:
-    IdleServers() { fdidle::InstallIdleServers(); }
-    ~IdleServers() { fdidle::RemoveIdleServers(); }
-    IdleServers(const IdleServers&) = delete;
-    IdleServers& operator=(const IdleServers&) = delete;
-};
-
 struct Security {
     const char* symbol;
     int daysOld; // -1: never downloaded
@@ -47,7 +38,8 @@ bool CellShows(const QImage& page, HWND pageWnd, HWND list, const CRect& cell, C
 bool WriteFetchdeskViewPage(const std::string& path, bool fromScreen, bool verify)
 {
     QxRegisterMissingQXControls();
-    IdleServers servers;
+    // The document makes its download servers as it is made; the page calls none of them.
+    fdidle::ScopedIdleServers servers;
     CSingleDocTemplate tmpl(0x7F00, RUNTIME_CLASS(CFetchdeskDoc), RUNTIME_CLASS(CFrameWnd),
                             RUNTIME_CLASS(CFetchdeskView));
     auto* doc = dynamic_cast<CFetchdeskDoc*>(tmpl.OpenDocumentFile(nullptr));

@@ -53,6 +53,7 @@
 #include "tools/showcase/CorrelationToolsPage.h"
 #include "tools/showcase/ExportTradeGraphPage.h"
 #include "tools/showcase/FavoritesPage.h"
+#include "tools/showcase/FetchdeskFramePage.h"
 #include "tools/showcase/FetchdeskViewPage.h"
 #include "tools/showcase/FramePage.h"
 #include "tools/showcase/GraphicsPage.h"
@@ -592,6 +593,8 @@ int main(int argc, char** argv)
         WriteLoaderDialogsPage(SiblingPath(out, "-loader-dialogs"), fromScreen, verify);
     const bool fetchdeskView =
         WriteFetchdeskViewPage(SiblingPath(out, "-fetchdesk-view"), fromScreen, verify);
+    const bool fetchdeskFrame =
+        WriteFetchdeskFramePage(SiblingPath(out, "-fetchdesk-frame"), fromScreen, verify);
     const bool realTimeLists = WriteRealTimeListsPage(
         SiblingPath(out, "-realtime-lists"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool indicators =
@@ -674,7 +677,7 @@ int main(int argc, char** argv)
                    analysisViews && investmentEditor && snapshots && fetchdeskView && techChartTool &&
                    wizardPages && portfolioOptions && weightsSurface && quickAnalysis && correlationTools &&
                    summationPage && techChartDrawing && wizardTuning && stockTicker && inputViews &&
-                   programDialogs && ratings && exportTradeGraph && webTools
+                   programDialogs && ratings && exportTradeGraph && webTools && fetchdeskFrame
                ? 0
                : 1;
 }
