@@ -349,8 +349,8 @@ TEST_F(ResultsFiles, BrokerageResultsBytesAndRoundTrip)
     EXPECT_EQ(a.PriceTarget.m_Min, 28);
     EXPECT_EQ(a.PriceTarget.m_Max, 35);
     EXPECT_EQ(a.Levels.Below[2], 28.5f);
-    EXPECT_EQ(a.Quote.Volume, 123456);
-    EXPECT_EQ(a.Quote.AvgVolume, 200000);
+    EXPECT_EQ(+a.Quote.Volume, 123456); // + reads the packed field: no reference to it
+    EXPECT_EQ(+a.Quote.AvgVolume, 200000);
     EXPECT_DOUBLE_EQ(a.Analysis.HeldByInstitutions, 0.6);
     EXPECT_EQ(a.Quote.QuoteTime.Get().GetTime().GetTime(), state.LastUpdate);
     const CStockRatingInfo& b = *back.Records[1];
