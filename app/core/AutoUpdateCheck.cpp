@@ -11,6 +11,7 @@
 #include "foundation/system/RegistryAccess.h"
 #include "foundation/system/ServerCreation.h"
 #include "foundation/system/UpdaterClient.h"
+#include "interfaces/IWebBrowser.h"
 #include "interfaces/_DQXButton.h"
 #include "interfaces/_DQXCheck.h"
 #include "interfaces/_DQXGroup.h"
@@ -44,9 +45,9 @@ struct TControlModule {
     const CLSID* control;
 };
 constexpr TControlModule kControlModules[] = {
-    {"QXButton", &CLSID_QXButton}, {"QXCheck", &CLSID_QXCheck}, {"QXRadio", &CLSID_QXRadio},
-    {"QXSlider", &CLSID_QXSlider}, {"QXGroup", &CLSID_QXGroup}, {"QXProgress", &CLSID_QXProgress},
-    {"QXStatic", &CLSID_QXStatic},
+    {"QXButton", &CLSID_QXButton}, {"QXCheck", &CLSID_QXCheck},         {"QXRadio", &CLSID_QXRadio},
+    {"QXSlider", &CLSID_QXSlider}, {"QXGroup", &CLSID_QXGroup},         {"QXProgress", &CLSID_QXProgress},
+    {"QXStatic", &CLSID_QXStatic}, {"QXWebBrowser", &CLSID_WebBrowser},
 };
 
 // The module the store names for a class, empty when it names none.

@@ -263,8 +263,8 @@ TEST_F(ZEVAStart, FirstStartRegistersEachInstalledServerOnceAndTheDesktopFilesOn
         if (fs::exists(ZEVA_BINARY_DIR "/lib/zeva/" + std::string(name) + ".so"))
             installed.push_back(std::string(name) + ".so");
     }
-    for (const char* name :
-         {"QXButton", "QXCheck", "QXRadio", "QXSlider", "QXGroup", "QXProgress", "QXStatic"}) {
+    for (const char* name : {"QXButton", "QXCheck", "QXRadio", "QXSlider", "QXGroup", "QXProgress",
+                             "QXStatic", "QXWebBrowser"}) {
         if (fs::exists(ZEVA_BINARY_DIR "/lib/zeva/" + std::string(name) + ".so"))
             controls.push_back(std::string(name) + ".so");
     }
