@@ -209,10 +209,16 @@ TEST_F(WizardFileRun, Stage)
         EXPECT_EQ(CString(symbol.m_str), "SP500");
         ASSERT_TRUE(PumpUntil([&] { return Loaded(engines); }, 60000)) << "boxes " << Boxes();
         PumpUntilIdle();
-        fs::remove(file);
-        Command(ID_FILE_SAVE);
-        EXPECT_FALSE(m_app->m_pDocument->IsModified());
-        EXPECT_TRUE(fs::exists(file)) << "not saved; boxes " << Boxes();
+        // Saved twice, the same bytes: nothing the file holds changes by its being saved.
+        std::string saves[2];
+        for (std::string& saved : saves) {
+            fs::remove(file);
+            Command(ID_FILE_SAVE);
+            EXPECT_FALSE(m_app->m_pDocument->IsModified());
+            saved = qxtest::ReadFile(file.string());
+        }
+        EXPECT_GT(saves[0].size(), 1000u) << "not saved; boxes " << Boxes();
+        EXPECT_TRUE(saves[0] == saves[1]) << "two saves of the reopened file differ";
         EXPECT_EQ(Boxes(), "");
     } else {
         FAIL() << "unknown stage " << m_stage;
