@@ -10,11 +10,9 @@
 #include <vector>
 
 #include "app/core/CoreDialogs.h"
-#include "app/core/DesktopIntegration.h"
-#include "app/core/ZEVAApp.h"
 #include "app/core/ZEVACommands.h"
 #include "app/core/ZEVADoc.h"
-#include "app/core/ZEVAView.h"
+#include "app/core/tests/ProgramRunStage.h"
 #include "app/wizard/NewZEVAFileBasicInfoView.h"
 #include "app/wizard/NewZEVAFileDlg.h"
 #include "app/wizard/WizardCoreDialogs.h"
@@ -22,12 +20,8 @@
 #include "foundation/system/COMContainer.h"
 #include "interfaces/IGeneticNN.h"
 #include "interfaces/ITradeSystemBase.h"
-#include "platform/core/Clock.h"
-#include "platform/core/Registry.h"
 #include "platform/core/tests/ProcessTestSupport.h"
-#include "platform/core/tests/TempRegistry.h"
 #include "platform/gui/Dialogs.h"
-#include "platform/module/ModuleState.h"
 #include "uilib/QXMessageBox.h"
 
 namespace {
@@ -53,33 +47,22 @@ private:
     fs::path m_saved;
 };
 
-class WizardFileRun : public ::testing::Test {
+class WizardFileRun : public ProgramRunStage {
 protected:
+    WizardFileRun()
+        : ProgramRunStage(kStageVariable, "WizardFileRuns.ANewFileFromTheWizardOpensAndSaves", kFixedNow)
+    {}
     void SetUp() override
     {
-        const char* stage = std::getenv(kStageVariable);
-        if (!stage) GTEST_SKIP() << "run by WizardFileRuns.ANewFileFromTheWizardOpensAndSaves";
-        const std::string text = stage;
-        const size_t colon = text.find(':');
-        ASSERT_NE(colon, std::string::npos);
-        m_stage = text.substr(0, colon);
-        m_folder = text.substr(colon + 1);
-        m_savedState = *AfxGetStaticModuleState();
-        m_previousRunner = SetDesktopToolRunner([](const std::vector<CString>&) { return true; });
-        QxSetFixedNow(kFixedNow);
-        m_registry = std::make_unique<TempRegistry>();
-        // Offline: nothing asks the network for the security's details.
-        const DWORD offline = 1;
-        ASSERT_EQ(RegSetKeyValue(HKEY_CURRENT_USER, QX_GLOBALS_KEY, QX_OFFLINE_MODE_VALUE, REG_DWORD,
-                                 &offline, sizeof offline),
-                  ERROR_SUCCESS);
+        ProgramRunStage::SetUp();
+        if (!Staged()) return;
         m_dialogs = std::make_unique<CSavingWizardDialogs>(m_folder / "SP500.zvn");
-        m_previousDialogs = SetCoreDialogs(m_dialogs.get());
-        // Every message box is answered OK and kept; the wizard gets the user's input.
+        UseDialogs(m_dialogs.get());
+        // The wizard's own boxes are answered OK and kept; the wizard gets the user's input.
         QxSetModalHook([this](HWND w) {
             CWnd* window = CWnd::FromHandlePermanent(w);
             if (auto* box = dynamic_cast<CQXMessageBox*>(window)) {
-                m_boxes.push_back(box->m_strMessage.GetString());
+                m_wizardBoxes += "[" + std::string(box->m_strMessage.GetString()) + "]";
                 box->EndWithResult(IDOK);
             } else if (auto* wizard = dynamic_cast<CNewZEVAFileDlg*>(window)) {
                 ++m_wizards;
@@ -89,16 +72,8 @@ protected:
     }
     void TearDown() override
     {
-        if (!m_registry) return;
         QxSetModalHook({});
-        if (m_app) m_app->ExitInstance();
-        m_app.reset();
-        SetCoreDialogs(m_previousDialogs);
-        SetDesktopToolRunner(m_previousRunner);
-        *AfxGetStaticModuleState() = m_savedState;
-        PumpUntilIdle();
-        m_registry.reset();
-        QxClearFixedNow();
+        ProgramRunStage::TearDown();
     }
 
     // The user types the symbol on the basic page the wizard opens with and presses Finish.
@@ -115,33 +90,6 @@ protected:
         ::SendMessage(finish, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
     }
 
-    BOOL Start(std::vector<CString> arguments)
-    {
-        m_app = std::make_unique<CZEVAApp>();
-        m_app->SetArguments(std::move(arguments));
-        m_app->SetDesktopDataHome((m_folder / "share").c_str());
-        return m_app->Start();
-    }
-    void Command(UINT id)
-    {
-        m_app->m_pMainWnd->SendMessage(WM_COMMAND, id, 0);
-        PumpUntilIdle();
-    }
-    CZEVAView* View() const
-    {
-        auto* frame = dynamic_cast<CFrameWnd*>(m_app->m_pMainWnd);
-        return frame ? dynamic_cast<CZEVAView*>(frame->GetActiveView()) : nullptr;
-    }
-    bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
-    {
-        const ULONGLONG end = GetTickCount64() + timeoutMs;
-        while (!done()) {
-            if (GetTickCount64() > end) return false;
-            PumpUntilIdle();
-            Sleep(20);
-        }
-        return true;
-    }
     // Whether the open file's price data has loaded.
     bool Loaded(CCOMContainer* engines)
     {
@@ -152,31 +100,19 @@ protected:
         CZEVAView* view = View();
         return entries > 0 && !loading && view && !view->IsBusy();
     }
-    std::string Boxes() const
-    {
-        std::string all;
-        for (const std::string& b : m_boxes)
-            all += "[" + b + "]";
-        return all;
-    }
+    // Every box shown so far: the program's and the wizard's.
+    std::string AllBoxes() const { return Boxes() + m_wizardBoxes; }
 
-    std::string m_stage;
-    fs::path m_folder;
-    std::unique_ptr<TempRegistry> m_registry;
-    std::unique_ptr<CZEVAApp> m_app;
-    std::vector<std::string> m_boxes;
+    std::string m_wizardBoxes;
     int m_wizards = 0;
 
 private:
-    AFX_MODULE_STATE m_savedState{};
-    DesktopToolRunner m_previousRunner;
     std::unique_ptr<CSavingWizardDialogs> m_dialogs;
-    ICoreDialogs* m_previousDialogs = nullptr;
 };
 
 int RunStage(const std::string& stage, const fs::path& folder)
 {
-    return qxtest::RunThisTestProgram("WizardFileRun.Stage", kStageVariable, stage + ":" + folder.string());
+    return RunStageProcess("WizardFileRun.Stage", kStageVariable, stage, folder);
 }
 
 } // namespace
@@ -187,8 +123,8 @@ TEST_F(WizardFileRun, Stage)
     if (m_stage == "make") {
         ASSERT_TRUE(Start({}));
         Command(ID_FILE_NEW_PREDICTION);
-        EXPECT_EQ(m_wizards, 1) << "boxes " << Boxes();
-        ASSERT_TRUE(fs::exists(file)) << "the new file is saved at once; boxes " << Boxes();
+        EXPECT_EQ(m_wizards, 1) << "boxes " << AllBoxes();
+        ASSERT_TRUE(fs::exists(file)) << "the new file is saved at once; boxes " << AllBoxes();
         EXPECT_EQ(fs::path(m_app->m_pDocument->GetPathName().str()), file);
         CCOMContainer* engines = m_app->m_pDocument->GetContainer();
         ASSERT_TRUE(engines && engines->m_pTickerbook && engines->m_pGeneticNN &&
@@ -197,7 +133,7 @@ TEST_F(WizardFileRun, Stage)
         CComBSTR symbol;
         engines->m_pTickerbook->get_StockSymbol(&symbol);
         EXPECT_EQ(CString(symbol.m_str), "SP500");
-        EXPECT_TRUE(PumpUntil([&] { return Loaded(engines); }, 60000)) << "boxes " << Boxes();
+        EXPECT_TRUE(PumpUntil([&] { return Loaded(engines); }, 60000)) << "boxes " << AllBoxes();
     } else if (m_stage == "reopen") {
         ASSERT_TRUE(Start({file.c_str()}));
         ASSERT_EQ(fs::path(m_app->m_pDocument->GetPathName().str()), file);
@@ -207,7 +143,7 @@ TEST_F(WizardFileRun, Stage)
         CComBSTR symbol;
         engines->m_pTickerbook->get_StockSymbol(&symbol);
         EXPECT_EQ(CString(symbol.m_str), "SP500");
-        ASSERT_TRUE(PumpUntil([&] { return Loaded(engines); }, 60000)) << "boxes " << Boxes();
+        ASSERT_TRUE(PumpUntil([&] { return Loaded(engines); }, 60000)) << "boxes " << AllBoxes();
         PumpUntilIdle();
         // Saved twice, the same bytes: nothing the file holds changes by its being saved.
         std::string saves[2];
@@ -217,9 +153,9 @@ TEST_F(WizardFileRun, Stage)
             EXPECT_FALSE(m_app->m_pDocument->IsModified());
             saved = qxtest::ReadFile(file.string());
         }
-        EXPECT_GT(saves[0].size(), 1000u) << "not saved; boxes " << Boxes();
+        EXPECT_GT(saves[0].size(), 1000u) << "not saved; boxes " << AllBoxes();
         EXPECT_TRUE(saves[0] == saves[1]) << "two saves of the reopened file differ";
-        EXPECT_EQ(Boxes(), "");
+        EXPECT_EQ(AllBoxes(), "");
     } else {
         FAIL() << "unknown stage " << m_stage;
     }
