@@ -100,6 +100,18 @@ protected:
         CZEVAView* view = View();
         return entries > 0 && !loading && view && !view->IsBusy();
     }
+    // The open file is the wizard's: at its path, with its engines and symbol, its prices loaded.
+    void ExpectTheNewFileOpen(const fs::path& file)
+    {
+        EXPECT_EQ(fs::path(m_app->m_pDocument->GetPathName().str()), file);
+        CCOMContainer* engines = m_app->m_pDocument->GetContainer();
+        ASSERT_TRUE(engines && engines->m_pTickerbook && engines->m_pGeneticNN &&
+                    engines->m_pTradeSystemBase);
+        CComBSTR symbol;
+        engines->m_pTickerbook->get_StockSymbol(&symbol);
+        EXPECT_EQ(CString(symbol.m_str), "SP500");
+        ASSERT_TRUE(PumpUntil([&] { return Loaded(engines); }, 60000)) << "boxes " << AllBoxes();
+    }
     // Every box shown so far: the program's and the wizard's.
     std::string AllBoxes() const { return Boxes() + m_wizardBoxes; }
 
@@ -125,25 +137,12 @@ TEST_F(WizardFileRun, Stage)
         Command(ID_FILE_NEW_PREDICTION);
         EXPECT_EQ(m_wizards, 1) << "boxes " << AllBoxes();
         ASSERT_TRUE(fs::exists(file)) << "the new file is saved at once; boxes " << AllBoxes();
-        EXPECT_EQ(fs::path(m_app->m_pDocument->GetPathName().str()), file);
-        CCOMContainer* engines = m_app->m_pDocument->GetContainer();
-        ASSERT_TRUE(engines && engines->m_pTickerbook && engines->m_pGeneticNN &&
-                    engines->m_pTradeSystemBase);
-        // The open file is the wizard's: its symbol, on the prices beside it.
-        CComBSTR symbol;
-        engines->m_pTickerbook->get_StockSymbol(&symbol);
-        EXPECT_EQ(CString(symbol.m_str), "SP500");
-        EXPECT_TRUE(PumpUntil([&] { return Loaded(engines); }, 60000)) << "boxes " << AllBoxes();
+        ExpectTheNewFileOpen(file);
+        EXPECT_EQ(AllBoxes(), "");
     } else if (m_stage == "reopen") {
         ASSERT_TRUE(Start({file.c_str()}));
-        ASSERT_EQ(fs::path(m_app->m_pDocument->GetPathName().str()), file);
-        CCOMContainer* engines = m_app->m_pDocument->GetContainer();
-        ASSERT_TRUE(engines && engines->m_pTickerbook && engines->m_pGeneticNN &&
-                    engines->m_pTradeSystemBase);
-        CComBSTR symbol;
-        engines->m_pTickerbook->get_StockSymbol(&symbol);
-        EXPECT_EQ(CString(symbol.m_str), "SP500");
-        ASSERT_TRUE(PumpUntil([&] { return Loaded(engines); }, 60000)) << "boxes " << AllBoxes();
+        ExpectTheNewFileOpen(file);
+        if (HasFatalFailure()) return;
         PumpUntilIdle();
         // Saved twice, the same bytes: nothing the file holds changes by its being saved.
         std::string saves[2];
