@@ -17,7 +17,6 @@
 #include <sstream>
 
 #include "app/core/CoreDialogs.h"
-#include "app/core/DesktopIntegration.h"
 #include "app/core/MainFrame.h"
 #include "app/core/PortfolioDocument.h"
 #include "app/core/ZEVAApp.h"
@@ -25,19 +24,15 @@
 #include "app/core/ZEVADoc.h"
 #include "app/core/ZEVAView.h"
 #include "app/core/tests/PriceFileWizard.h"
+#include "app/core/tests/ProgramRunStage.h"
 #include "foundation/net/WebFetchlink.h"
 #include "foundation/system/COMContainer.h"
 #include "interfaces/IGeneticNN.h"
 #include "interfaces/ITradeSystemBase.h"
 #include "interfaces/TRange.h"
 #include "platform/core/Clock.h"
-#include "platform/core/MessageBoxHook.h"
-#include "platform/core/Registry.h"
-#include "platform/core/tests/ProcessTestSupport.h"
-#include "platform/core/tests/TempRegistry.h"
 #include "platform/gui/tests/OffscreenApplication.h"
 #include "platform/gui/tests/WindowTestKit.h"
-#include "platform/module/ModuleState.h"
 #include "portfolio/PortfolioGroup.h"
 #include "portfolio/PortfolioInvestment.h"
 
@@ -91,86 +86,30 @@ bool SameButTrainingTime(const std::string& a, const std::string& b, std::string
 }
 
 // One stage of the run: the program started on its own settings store, as on a first start.
-class ZEVAFileRun : public ::testing::Test {
+class ZEVAFileRun : public ProgramRunStage {
 protected:
+    ZEVAFileRun()
+        : ProgramRunStage(kStageVariable, "ZEVAFileRuns.TrainedFileReopensAndSavesTheSameBytes", kFixedNow)
+    {}
     void SetUp() override
     {
-        const char* stage = std::getenv(kStageVariable);
-        if (!stage) GTEST_SKIP() << "run by ZEVAFileRuns.TrainedFileReopensAndSavesTheSameBytes";
-        const std::string text = stage;
-        const size_t colon = text.find(':');
-        ASSERT_NE(colon, std::string::npos);
-        m_stage = text.substr(0, colon);
-        m_folder = text.substr(colon + 1);
-        m_savedState = *AfxGetStaticModuleState();
-        m_previousRunner = SetDesktopToolRunner([](const std::vector<CString>&) { return true; });
-        // Fixed before the servers load: their generators seed from it.
-        QxSetFixedNow(kFixedNow);
-        m_registry = std::make_unique<TempRegistry>();
-        // Offline: an opened file asks for no fundamental data, which would change it.
-        const DWORD offline = 1;
-        ASSERT_EQ(RegSetKeyValue(HKEY_CURRENT_USER, QX_GLOBALS_KEY, QX_OFFLINE_MODE_VALUE, REG_DWORD,
-                                 &offline, sizeof offline),
-                  ERROR_SUCCESS);
+        ProgramRunStage::SetUp();
+        if (!Staged()) return;
         m_dialogs = std::make_unique<CPriceFileWizard>(m_folder, "SP500.csv", "SP500.zvn");
-        m_previousDialogs = SetCoreDialogs(m_dialogs.get());
+        UseDialogs(m_dialogs.get());
     }
     void TearDown() override
     {
-        if (!m_registry) return;
-        if (m_app) m_app->ExitInstance();
-        m_app.reset();
+        Exit();
         if (m_clockSet) QxSetTimerClockForTesting(m_previousClock);
-        SetCoreDialogs(m_previousDialogs);
-        SetDesktopToolRunner(m_previousRunner);
-        *AfxGetStaticModuleState() = m_savedState;
-        PumpUntilIdle();
-        m_registry.reset();
-        QxClearFixedNow();
+        ProgramRunStage::TearDown();
     }
 
-    BOOL Start(std::vector<CString> arguments)
-    {
-        m_app = std::make_unique<CZEVAApp>();
-        m_app->SetArguments(std::move(arguments));
-        m_app->SetDesktopDataHome((m_folder / "share").c_str());
-        return m_app->Start();
-    }
-    // A menu command as the user gives it: to the main window, which routes it to the view.
-    void Command(UINT id)
-    {
-        m_app->m_pMainWnd->SendMessage(WM_COMMAND, id, 0);
-        PumpUntilIdle();
-    }
-    CZEVAView* View() const
-    {
-        auto* frame = dynamic_cast<CFrameWnd*>(m_app->m_pMainWnd);
-        return frame ? dynamic_cast<CZEVAView*>(frame->GetActiveView()) : nullptr;
-    }
-    // Pumps messages until the condition holds or the time is up.
-    bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
-    {
-        const ULONGLONG end = GetTickCount64() + timeoutMs;
-        while (!done()) {
-            if (GetTickCount64() > end) return false;
-            PumpUntilIdle();
-            Sleep(20);
-        }
-        return true;
-    }
     void Save(const fs::path& copy)
     {
         Command(ID_FILE_SAVE);
         EXPECT_FALSE(m_app->m_pDocument->IsModified());
         fs::copy_file(m_folder / "SP500.zvn", copy, fs::copy_options::overwrite_existing);
-    }
-
-    std::string Boxes() const
-    {
-        std::string all;
-        for (const MessageBoxCall& c : m_boxes.Calls())
-            all += "[" + std::string(c.text.str()) + "]";
-        return all;
     }
 
     // From here on the program's timers run on the stage's clock.
@@ -191,24 +130,15 @@ protected:
             timeoutMs);
     }
 
-    std::string m_stage;
-    fs::path m_folder;
-    std::unique_ptr<TempRegistry> m_registry;
-    std::unique_ptr<CZEVAApp> m_app;
-    ScopedMessageBoxRecorder m_boxes;
-
 private:
-    AFX_MODULE_STATE m_savedState{};
     QxTimerClock m_previousClock = nullptr;
     bool m_clockSet = false;
-    DesktopToolRunner m_previousRunner;
     std::unique_ptr<CPriceFileWizard> m_dialogs;
-    ICoreDialogs* m_previousDialogs = nullptr;
 };
 
 int RunStage(const std::string& stage, const fs::path& folder)
 {
-    return qxtest::RunThisTestProgram("ZEVAFileRun.Stage", kStageVariable, stage + ":" + folder.string());
+    return RunStageProcess("ZEVAFileRun.Stage", kStageVariable, stage, folder);
 }
 
 } // namespace
