@@ -14,6 +14,9 @@ public:
     INT_PTR RunStartSignalTrainingDialog(CWnd* parent) override;
     INT_PTR RunWhatsNextDialog(CWnd* parent) override;
     INT_PTR RunGettingStartedDialog(CWnd* parent) override;
+    // The data provider's information of the second to fourth start: the IQFeed dialog on the
+    // sign-up page.
+    INT_PTR RunDataProviderInfoDialog(CWnd* parent) override { return ShowIQFeedDataInfo(CString(), parent); }
     INT_PTR RunAboutDialog(CZEVAProgMngr* programManager, CWnd* parent) override;
     INT_PTR RunSupportDialog(int mode, CZEVAProgMngr* programManager, CWnd* parent) override;
     // TRUE when the user closed the dialog with "Restart ZEVA" checked.
