@@ -6,9 +6,11 @@
 #include <atomic>
 #include <chrono>
 
+#include "app/core/ZEVAApp.h"
 #include "app/core/tests/FakeTickerbook.h"
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
 #include "foundation/system/RegistryAccess.h"
+#include "platform/core/Bstr.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Thread.h"
 #include "platform/core/WinMessages.h"
@@ -405,4 +407,86 @@ TEST_F(PortfoliosViewLife, TheEmptyListsBulletsAreTextTheWindowLayerCanShow)
         ++bullets;
     EXPECT_EQ(bullets, 5);
     EXPECT_EQ(text.find('\x95'), std::string::npos);
+}
+
+namespace {
+
+// Security data whose open file names a data file, or none.
+class CNamedDataFileBook : public FakeTickerbook {
+public:
+    const char* dataFile = "";
+    STDMETHOD(get_DataFileLoc)(BSTR* out) override { return *out = SysAllocString(dataFile), S_OK; }
+};
+
+struct OpenedCase {
+    const char* name;
+    const char* dataFile;      // what the open file's security data names
+    const char* currentSymbol; // the current investment, or none
+    WPARAM wParam;
+    size_t cleared;          // 0x8023 posts to the main view
+    const char* opened;      // the file opened, or none
+    const char* currentThen; // the current investment afterwards
+};
+
+class PortfolioOpened : public PortfoliosViewLife, public ::testing::WithParamInterface<OpenedCase> {};
+
+} // namespace
+
+TEST_P(PortfolioOpened, LetsGoOfAForeignFileAndOpensAPredictionFile)
+{
+    const OpenedCase& c = GetParam();
+    MakeListedView();
+    m_bbb->PredictionFile = "/p/BBB.zvn";
+    CNamedDataFileBook book;
+    book.dataFile = c.dataFile;
+    m_engines.m_pTickerbook = &book;
+    if (c.currentSymbol) m_portfolio.SetCurrentInvestment(c.currentSymbol[0] == 'A' ? m_aaa : m_bbb);
+    std::vector<std::string> opened;
+    m_view->SetPredictionFileOpener([&](const CString& path) {
+        opened.push_back(path.str());
+        return 1;
+    });
+    m_view->SendMessage(UM_PORTFOLIOOPENED, c.wParam, 0);
+    PumpUntilIdle();
+    m_engines.m_pTickerbook = nullptr;
+    EXPECT_EQ(m_main.Of(UM_FILECLEARED).size(), c.cleared);
+    EXPECT_EQ(opened, c.opened ? std::vector<std::string>{c.opened} : std::vector<std::string>{});
+    ASSERT_NE(m_portfolio.GetCurrentInvestment(), nullptr);
+    EXPECT_EQ(m_portfolio.GetCurrentInvestment()->GetSymbol().str(), c.currentThen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PortfolioOpened,
+    ::testing::Values(
+        OpenedCase{"ForeignFileGoesFirstFileOpens", "/d/X.csv", nullptr, 0, 1, "/p/BBB.zvn", "BBB"},
+        OpenedCase{"NoFileOpenNothingToLetGo", "", nullptr, 0, 0, "/p/BBB.zvn", "BBB"},
+        OpenedCase{"CurrentWithoutFile", "/d/X.csv", "AAA", 0, 1, "/p/BBB.zvn", "BBB"},
+        OpenedCase{"CurrentFileStays", "/d/B.csv", "BBB", 0, 0, nullptr, "BBB"},
+        OpenedCase{"WParamOneOpensTheCurrentFile", "/d/B.csv", "BBB", 1, 0, "/p/BBB.zvn", "BBB"}),
+    [](const ::testing::TestParamInfo<OpenedCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PortfoliosViewLife, AnOpenedPortfolioIsLoggedWithItsCounts)
+{
+    const AFX_MODULE_STATE saved = *AfxGetStaticModuleState();
+    {
+        CZEVAApp app;
+        MakeListedView();
+        pvtest::AddInvestment(m_portfolio, 0, "CCC")->PredictionFile = "/p/CCC.zvn";
+        m_bbb->PredictionFile = "/p/BBB.zvn";
+        m_view->SetPredictionFileOpener([](const CString&) { return 1; });
+        m_view->SendMessage(UM_PORTFOLIOOPENED, 0, 0);
+        const std::string log = app.m_strKeyInformation.str();
+        EXPECT_NE(log.find("\tPortfolio Opened: 3 Investments; 2 ZEVA Files"), std::string::npos) << log;
+        m_view.reset();
+    }
+    *AfxGetStaticModuleState() = saved;
+}
+
+TEST_F(PortfoliosViewLife, TheOrderPagesLinksAreMadeAtStartAndKept)
+{
+    MakeView();
+    const CPortfolioWebLinks* links = m_view->GetBrokerageLinks();
+    EXPECT_NE(links, nullptr);
+    EXPECT_EQ(m_view->Create(nullptr, &m_area, &m_engines, &m_pm), 1);
+    EXPECT_EQ(m_view->GetBrokerageLinks(), links);
 }
