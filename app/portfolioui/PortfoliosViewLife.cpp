@@ -12,6 +12,7 @@
 #include "interfaces/ITickerbook.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/WinMessages.h"
+#include "platform/core/WndLayer.h"
 #include "platform/module/Profile.h"
 #include "portfolio/Portfolio.h"
 #include "portfolio/PortfolioGroup.h"
@@ -142,6 +143,13 @@ void CPortfoliosView::RefreshChangedRow(CZEVAPortfolioInvestment* investment, in
             else
                 UpdateHiddenHolding(*investment, kind);
         }
+        // The graph windows redraw their gains and trade marks on their own thread; the row stays
+        // claimed meanwhile, so the investment cannot go.
+        if (GetSafeHwnd())
+            QxRunOnWindowThread(GetSafeHwnd(), [investment]() -> LRESULT {
+                investment->RefreshTradeMarks();
+                return 0;
+            });
         RefreshPredictionColumns(row);
     }
     {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <thread>
 
 #include "app/core/ZEVAApp.h"
 #include "app/core/tests/FakeTickerbook.h"
@@ -393,6 +395,53 @@ TEST_F(PortfoliosViewLife, AChangedPositionRedrawsShownHoldingsAndKeepsHiddenFig
     const auto repainted = Repainted();
     EXPECT_NE(std::find(repainted.begin(), repainted.end(), std::make_pair(row, 44)), repainted.end());
     EXPECT_FLOAT_EQ(m_aaa->Transactions.MarketValue, 1200.0f) << "the hidden Value column's figure";
+}
+
+TEST_F(PortfoliosViewLife, AChangedPositionRefreshesTheGraphWindowsOnTheirThreadOnly)
+{
+    struct TRecordingWindows : pvtest::CNullRealTimeWindows {
+        std::mutex lock;
+        std::vector<std::pair<int, std::thread::id>> refreshed;
+        void RefreshTradeMarks(int kind, void*) override
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            refreshed.push_back({kind, std::this_thread::get_id()});
+        }
+    } windows;
+    IRealTimeWindows* const previous = GetRealTimeWindows();
+    SetRealTimeWindows(&windows);
+    MakeListedView();
+    char chart = 0;
+    for (const BOOL holding : {FALSE, TRUE}) {
+        SCOPED_TRACE(holding ? "a holding" : "no transactions");
+        CZEVAPortfolioInvestment* const inv = holding ? m_aaa : m_bbb;
+        inv->TechChartWnd = &chart;
+        if (holding) {
+            TTransaction buy;
+            buy.Date = CTime(1700000000);
+            buy.Shares = 100;
+            buy.Price = 10;
+            inv->Transactions.AddTransaction(buy);
+        }
+        inv->LastPrice = 12;
+        inv->Changed[kChLastPrice] = 1;
+        m_view->QueueRowUpdate(inv);
+        ASSERT_TRUE(WaitForEmptyListRing());
+        ASSERT_TRUE(
+            rttest::WaitServing([inv] { return inv->Changed[kChLastPrice] == 0 && inv->RowBusy == 0; }));
+        std::lock_guard<std::mutex> guard(windows.lock);
+        if (!holding) {
+            EXPECT_TRUE(windows.refreshed.empty());
+            continue;
+        }
+        ASSERT_EQ(windows.refreshed.size(), 1u);
+        EXPECT_EQ(windows.refreshed[0].first, kTechChartWindow);
+        EXPECT_EQ(windows.refreshed[0].second, std::this_thread::get_id()) << "the window's thread";
+    }
+    m_aaa->TechChartWnd = nullptr;
+    m_bbb->TechChartWnd = nullptr;
+    m_view.reset();
+    SetRealTimeWindows(previous);
 }
 
 // The window layer reads texts as UTF-8: the empty list's bullets are U+2022, not a stray byte.
