@@ -333,24 +333,26 @@ LRESULT CPortfoliosView::OnPortfolioOpened(WPARAM wParam, LPARAM)
     if (!m_pPortfolio) return 0;
     const CZEVAPortfolioInvestment* current = m_pPortfolio->GetCurrentInvestment();
     const BOOL currentHasFile = current && !current->GetPredictionFile().IsEmpty();
-    // An open prediction file that belongs to no investment of this portfolio is let go.
-    if (!currentHasFile && m_pProgMngr && !OpenFileDataLocation().IsEmpty())
-        m_pProgMngr->PostToMainView(UM_FILECLEARED, 0, 0);
+    const BOOL foreignFileOpen = !currentHasFile && !OpenFileDataLocation().IsEmpty();
     if (wParam == 1) OpenCurrentPredictionFile();
     // An export the change above started already is not started twice.
     if (m_pPortfolio->GetListRowCount() > 0 && GetProfileInt(kViewKey, "ExportToLWK", 0)) {
         if (m_nExportJobs.load() == 0) StartWebExport();
         GetViewExport().ScheduleWebPortfolioExport();
     }
+    int opened = 0;
     if (!currentHasFile && m_pPortfolio->CountPredictionFiles() > 0) {
         const CString path = m_pPortfolio->GetFirstPredictionFile(1);
         if (!path.IsEmpty()) {
             if (m_OpenPredictionFile)
-                m_OpenPredictionFile(path);
+                opened = m_OpenPredictionFile(path);
             else if (app && app->m_pPortfolioDoc)
-                app->m_pPortfolioDoc->OpenPredictionFile(path);
+                opened = app->m_pPortfolioDoc->OpenPredictionFile(path);
         }
     }
+    // A prediction file of no investment here is let go, unless one of the portfolio's replaced it:
+    // the clear is posted, so it would empty the file just opened.
+    if (foreignFileOpen && !opened && m_pProgMngr) m_pProgMngr->PostToMainView(UM_FILECLEARED, 0, 0);
     return 0;
 }
 

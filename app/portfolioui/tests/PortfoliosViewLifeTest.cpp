@@ -42,6 +42,16 @@ template <class Condition> bool PumpPostedUntil(Condition done)
     return true;
 }
 
+// A holding: 100 shares bought at 10.
+void BuyHundredAtTen(CZEVAPortfolioInvestment& investment)
+{
+    TTransaction buy;
+    buy.Date = CTime(1700000000);
+    buy.Shares = 100;
+    buy.Price = 10;
+    investment.Transactions.AddTransaction(buy);
+}
+
 // Takes one posted UM_PROCESSLISTACTIONS out of the queue; TRUE when there was one.
 bool TakePostedListActionMessage(MSG& msg)
 {
@@ -378,11 +388,7 @@ TEST_F(PortfoliosViewLife, AChangedPositionRedrawsShownHoldingsAndKeepsHiddenFig
     ASSERT_TRUE(m_view->InstallColumnSet(FormatShownColumns([](int kind) { return kind <= 3 || kind == 44; }),
                                          FormatIdentityColumnOrder(), "Holdings"));
     m_view->RebuildColumns();
-    TTransaction buy;
-    buy.Date = CTime(1700000000);
-    buy.Shares = 100;
-    buy.Price = 10;
-    m_aaa->Transactions.AddTransaction(buy);
+    BuyHundredAtTen(*m_aaa);
     m_aaa->LastPrice = 12;
     m_aaa->Transactions.MarketValue = 0;
     m_aaa->Changed[kChLastPrice] = 1;
@@ -416,13 +422,7 @@ TEST_F(PortfoliosViewLife, AChangedPositionRefreshesTheGraphWindowsOnTheirThread
         SCOPED_TRACE(holding ? "a holding" : "no transactions");
         CZEVAPortfolioInvestment* const inv = holding ? m_aaa : m_bbb;
         inv->TechChartWnd = &chart;
-        if (holding) {
-            TTransaction buy;
-            buy.Date = CTime(1700000000);
-            buy.Shares = 100;
-            buy.Price = 10;
-            inv->Transactions.AddTransaction(buy);
-        }
+        if (holding) BuyHundredAtTen(*inv);
         inv->LastPrice = 12;
         inv->Changed[kChLastPrice] = 1;
         m_view->QueueRowUpdate(inv);
@@ -470,22 +470,24 @@ public:
 struct OpenedCase {
     const char* name;
     const char* dataFile;      // what the open file's security data names
+    const char* bbbFile;       // BBB's prediction file, or none
     const char* currentSymbol; // the current investment, or none
     WPARAM wParam;
+    int openerResult;
     size_t cleared;          // 0x8023 posts to the main view
     const char* opened;      // the file opened, or none
-    const char* currentThen; // the current investment afterwards
+    const char* currentThen; // the current investment afterwards, or none
 };
 
 class PortfolioOpened : public PortfoliosViewLife, public ::testing::WithParamInterface<OpenedCase> {};
 
 } // namespace
 
-TEST_P(PortfolioOpened, LetsGoOfAForeignFileAndOpensAPredictionFile)
+TEST_P(PortfolioOpened, LetsGoOfAForeignFileOrOpensAPredictionFile)
 {
     const OpenedCase& c = GetParam();
     MakeListedView();
-    m_bbb->PredictionFile = "/p/BBB.zvn";
+    if (c.bbbFile) m_bbb->PredictionFile = c.bbbFile;
     CNamedDataFileBook book;
     book.dataFile = c.dataFile;
     m_engines.m_pTickerbook = &book;
@@ -493,25 +495,32 @@ TEST_P(PortfolioOpened, LetsGoOfAForeignFileAndOpensAPredictionFile)
     std::vector<std::string> opened;
     m_view->SetPredictionFileOpener([&](const CString& path) {
         opened.push_back(path.str());
-        return 1;
+        return c.openerResult;
     });
     m_view->SendMessage(UM_PORTFOLIOOPENED, c.wParam, 0);
     PumpUntilIdle();
     m_engines.m_pTickerbook = nullptr;
     EXPECT_EQ(m_main.Of(UM_FILECLEARED).size(), c.cleared);
     EXPECT_EQ(opened, c.opened ? std::vector<std::string>{c.opened} : std::vector<std::string>{});
-    ASSERT_NE(m_portfolio.GetCurrentInvestment(), nullptr);
-    EXPECT_EQ(m_portfolio.GetCurrentInvestment()->GetSymbol().str(), c.currentThen);
+    const CZEVAPortfolioInvestment* current = m_portfolio.GetCurrentInvestment();
+    EXPECT_EQ(current ? current->GetSymbol().str() : std::string(), c.currentThen ? c.currentThen : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PortfolioOpened,
-    ::testing::Values(
-        OpenedCase{"ForeignFileGoesFirstFileOpens", "/d/X.csv", nullptr, 0, 1, "/p/BBB.zvn", "BBB"},
-        OpenedCase{"NoFileOpenNothingToLetGo", "", nullptr, 0, 0, "/p/BBB.zvn", "BBB"},
-        OpenedCase{"CurrentWithoutFile", "/d/X.csv", "AAA", 0, 1, "/p/BBB.zvn", "BBB"},
-        OpenedCase{"CurrentFileStays", "/d/B.csv", "BBB", 0, 0, nullptr, "BBB"},
-        OpenedCase{"WParamOneOpensTheCurrentFile", "/d/B.csv", "BBB", 1, 0, "/p/BBB.zvn", "BBB"}),
+    ::testing::Values(OpenedCase{"AForeignFileIsReplacedByTheFirstFile", "/d/X.csv", "/p/BBB.zvn", nullptr, 0,
+                                 1, 0, "/p/BBB.zvn", "BBB"},
+                      OpenedCase{"AForeignFileGoesWhenTheFirstFileFailsToOpen", "/d/X.csv", "/p/BBB.zvn",
+                                 nullptr, 0, 0, 1, "/p/BBB.zvn", "BBB"},
+                      OpenedCase{"AForeignFileGoesWhenNoInvestmentHasAFile", "/d/X.csv", nullptr, "AAA", 0, 1,
+                                 1, nullptr, "AAA"},
+                      OpenedCase{"NoFileOpenNothingToLetGo", "", nullptr, nullptr, 0, 1, 0, nullptr, "AAA"},
+                      OpenedCase{"ACurrentInvestmentWithoutAFileMovesOn", "", "/p/BBB.zvn", "AAA", 0, 1, 0,
+                                 "/p/BBB.zvn", "BBB"},
+                      OpenedCase{"TheCurrentFileStays", "/d/B.csv", "/p/BBB.zvn", "BBB", 0, 1, 0, nullptr,
+                                 "BBB"},
+                      OpenedCase{"WParamOneOpensTheCurrentFile", "/d/B.csv", "/p/BBB.zvn", "BBB", 1, 1, 0,
+                                 "/p/BBB.zvn", "BBB"}),
     [](const ::testing::TestParamInfo<OpenedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PortfoliosViewLife, AnOpenedPortfolioIsLoggedWithItsCounts)
