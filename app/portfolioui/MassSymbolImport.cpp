@@ -12,6 +12,7 @@
 #include "foundation/files/FileHeader.h"
 #include "foundation/market/SymbolRules.h"
 #include "foundation/system/CoInitializer.h"
+#include "foundation/system/ExceptionExt.h"
 #include "foundation/system/ServerCreation.h"
 #include "interfaces/ITickerbook.h"
 #include "platform/core/Archive.h"
@@ -247,6 +248,7 @@ void CMassImportRun::Join()
 
 void CMassImportRun::WorkerLoop()
 {
+    InstallExceptionTranslator("ZEVA.exe (Mass Symbol Import)");
     for (;;) {
         if (m_bStop.load()) break;
         const int item = m_nNext.fetch_add(1);

@@ -341,6 +341,7 @@ public:
     void SetLinkResolver(LinkResolver resolver) { m_LinkResolver = std::move(resolver); }
     // The brokerage links the orders go through; made over the program's settings on first use.
     void SetBrokerageLinks(std::unique_ptr<CPortfolioWebLinks> links);
+    const CPortfolioWebLinks* GetBrokerageLinks() const { return m_pBrokerageLinks.get(); }
     // The online check of the live order price; the system's unless a caller puts its own in.
     void SetOnlineCheck(std::function<BOOL()> check) { m_OnlineCheck = std::move(check); }
     // The list's begin-drag notification for a row: FALSE (nothing starts) for a totals row.
@@ -858,6 +859,8 @@ private:
     void QueueGraphAction(int action, int row, BOOL group);
     void FollowCurrentInvestment();
     void OpenCurrentPredictionFile();
+    // The data file the open prediction file's security data names; empty when none.
+    CString OpenFileDataLocation() const;
     void SelectViewEntry();
     // The ticker's list lets go of the portfolio's investments before they change.
     void EmptyStockTicker();

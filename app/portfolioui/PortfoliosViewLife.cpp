@@ -10,7 +10,10 @@
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/COMContainer.h"
 #include "interfaces/ITickerbook.h"
+#include "platform/core/Bstr.h"
 #include "platform/core/WinMessages.h"
+#include "platform/core/WndLayer.h"
+#include "platform/module/Profile.h"
 #include "portfolio/Portfolio.h"
 #include "portfolio/PortfolioGroup.h"
 #include "portfolio/ProgMngrInvestmentAdapter.h"
@@ -140,6 +143,13 @@ void CPortfoliosView::RefreshChangedRow(CZEVAPortfolioInvestment* investment, in
             else
                 UpdateHiddenHolding(*investment, kind);
         }
+        // The graph windows redraw their gains and trade marks on their own thread; the row stays
+        // claimed meanwhile, so the investment cannot go.
+        if (GetSafeHwnd())
+            QxRunOnWindowThread(GetSafeHwnd(), [investment]() -> LRESULT {
+                investment->RefreshTradeMarks();
+                return 0;
+            });
         RefreshPredictionColumns(row);
     }
     {
@@ -300,18 +310,58 @@ LRESULT CPortfoliosView::OnPortfolioLoading(WPARAM, LPARAM)
     return 0;
 }
 
-LRESULT CPortfoliosView::OnPortfolioOpened(WPARAM, LPARAM)
+LRESULT CPortfoliosView::OnPortfolioOpened(WPARAM wParam, LPARAM)
 {
-    if (CZEVAApp* app = GetZEVAApp())
+    CZEVAApp* const app = GetZEVAApp();
+    if (app)
         if (CPortfolio* portfolio = app->GetPortfolio()) m_pPortfolio = portfolio;
     if (m_pPortfolio && m_pProgMngr) {
         if (!m_pInvestmentPM) m_pInvestmentPM = std::make_unique<CProgMngrInvestmentAdapter>(m_pProgMngr);
         m_pPortfolio->SetProgramManager(m_pInvestmentPM.get());
     }
+    if (m_pPortfolio && app) {
+        CString line;
+        line.Format("Portfolio Opened: %i Investments; %i ZEVA Files", m_pPortfolio->GetInvestmentCount(),
+                    m_pPortfolio->CountPredictionFiles());
+        app->AddKeyInformation(line);
+    }
     RefreshList();
+    ReopenRememberedWindows();
     SetActionsPending(GetQueuedListActionCount() > 0);
     if (m_nRowsPerPage == 0 && m_List.GetSafeHwnd()) m_nRowsPerPage = m_List.GetCountPerPage();
+    AfterPortfolioChange();
+    if (!m_pPortfolio) return 0;
+    const CZEVAPortfolioInvestment* current = m_pPortfolio->GetCurrentInvestment();
+    const BOOL currentHasFile = current && !current->GetPredictionFile().IsEmpty();
+    const BOOL foreignFileOpen = !currentHasFile && !OpenFileDataLocation().IsEmpty();
+    if (wParam == 1) OpenCurrentPredictionFile();
+    // An export the change above started already is not started twice.
+    if (m_pPortfolio->GetListRowCount() > 0 && GetProfileInt(kViewKey, "ExportToLWK", 0)) {
+        if (m_nExportJobs.load() == 0) StartWebExport();
+        GetViewExport().ScheduleWebPortfolioExport();
+    }
+    int opened = 0;
+    if (!currentHasFile && m_pPortfolio->CountPredictionFiles() > 0) {
+        const CString path = m_pPortfolio->GetFirstPredictionFile(1);
+        if (!path.IsEmpty()) {
+            if (m_OpenPredictionFile)
+                opened = m_OpenPredictionFile(path);
+            else if (app && app->m_pPortfolioDoc)
+                opened = app->m_pPortfolioDoc->OpenPredictionFile(path);
+        }
+    }
+    // A prediction file of no investment here is let go, unless one of the portfolio's replaced it:
+    // the clear is posted, so it would empty the file just opened.
+    if (foreignFileOpen && !opened && m_pProgMngr) m_pProgMngr->PostToMainView(UM_FILECLEARED, 0, 0);
     return 0;
+}
+
+CString CPortfoliosView::OpenFileDataLocation() const
+{
+    ITickerbook* const book = m_pContainer ? m_pContainer->m_pTickerbook : nullptr;
+    CComBSTR text;
+    if (!book || FAILED(book->get_DataFileLoc(&text)) || !text.m_str) return CString();
+    return CString(text.m_str);
 }
 
 LRESULT CPortfoliosView::OnPortfolioClosing(WPARAM, LPARAM)

@@ -20,6 +20,8 @@
 #include "portfolio/Portfolio.h"
 #include "portfolio/PortfolioFile.h"
 #include "portfolio/PortfolioGroup.h"
+#include "portfolio/PortfolioWebLinks.h"
+#include "portfolio/ProgMngrInvestmentAdapter.h"
 
 namespace {
 
@@ -119,7 +121,12 @@ BOOL CPortfoliosView::OnInitDialog()
         m_pProgMngr->SubscribeLevel1Quotes(this, "CPortfoliosView");
         m_pProgMngr->SubscribeLevel2Quotes(this, "CPortfoliosView");
         m_pProgMngr->SubscribeNews(this, "CPortfoliosView");
+        if (!m_pInvestmentPM) m_pInvestmentPM = std::make_unique<CProgMngrInvestmentAdapter>(m_pProgMngr);
     }
+    // The order pages read the brokerage settings through the program manager, when there is one.
+    if (!m_pBrokerageLinks) m_pBrokerageLinks = std::make_unique<CPortfolioWebLinks>(m_pInvestmentPM.get());
+    UpdateCommandStates();
+    GetWebUploader();
     // Layouts of an older version gain the two training-time columns, hidden.
     if (static_cast<int>(GetProfileInt(kViewKey, "ColSetupVer", 0)) < kColumnSetupVersion)
         m_ColumnLayout.AddInsertedColumns(kInsertedColumns, 2, FALSE);

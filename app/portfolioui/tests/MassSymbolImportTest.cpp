@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -15,6 +16,7 @@
 #include "app/portfolioui/ArchivedTexts.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
+#include "platform/core/Thread.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/tests/FileTestSupport.h"
 #include "portfolio/PortfolioInvestment.h"
@@ -169,11 +171,21 @@ TEST(MassSymbolImport, VersionLosesOnlyDecimalTrailingZeros)
 TEST(MassImportRun, WorkersNeverOutnumberTheItems)
 {
     std::atomic<int> steps{0};
+    std::mutex lock;
+    std::vector<std::string> taskNames;
     CMassImportRun run(
-        2, [&](int) { ++steps; }, nullptr);
+        2,
+        [&](int) {
+            ++steps;
+            std::lock_guard<std::mutex> guard(lock);
+            taskNames.emplace_back(GetThreadTaskName());
+        },
+        nullptr);
     EXPECT_EQ(run.Start(CountMassImportWorkers(2, 16)), 2);
     run.Join();
     EXPECT_EQ(steps.load(), 2);
+    // Crash reports name the worker.
+    EXPECT_EQ(taskNames, std::vector<std::string>(2, "ZEVA.exe (Mass Symbol Import)"));
     EXPECT_EQ(run.GetProcessedCount(), 2);
     EXPECT_FALSE(run.IsRunning());
 }

@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <thread>
 
+#include "app/core/ZEVAApp.h"
 #include "app/core/tests/FakeTickerbook.h"
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
 #include "foundation/system/RegistryAccess.h"
+#include "platform/core/Bstr.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Thread.h"
 #include "platform/core/WinMessages.h"
@@ -36,6 +40,16 @@ template <class Condition> bool PumpPostedUntil(Condition done)
             WaitServingSentMessages([] { return false; }, 1, 1);
     }
     return true;
+}
+
+// A holding: 100 shares bought at 10.
+void BuyHundredAtTen(CZEVAPortfolioInvestment& investment)
+{
+    TTransaction buy;
+    buy.Date = CTime(1700000000);
+    buy.Shares = 100;
+    buy.Price = 10;
+    investment.Transactions.AddTransaction(buy);
 }
 
 // Takes one posted UM_PROCESSLISTACTIONS out of the queue; TRUE when there was one.
@@ -374,11 +388,7 @@ TEST_F(PortfoliosViewLife, AChangedPositionRedrawsShownHoldingsAndKeepsHiddenFig
     ASSERT_TRUE(m_view->InstallColumnSet(FormatShownColumns([](int kind) { return kind <= 3 || kind == 44; }),
                                          FormatIdentityColumnOrder(), "Holdings"));
     m_view->RebuildColumns();
-    TTransaction buy;
-    buy.Date = CTime(1700000000);
-    buy.Shares = 100;
-    buy.Price = 10;
-    m_aaa->Transactions.AddTransaction(buy);
+    BuyHundredAtTen(*m_aaa);
     m_aaa->LastPrice = 12;
     m_aaa->Transactions.MarketValue = 0;
     m_aaa->Changed[kChLastPrice] = 1;
@@ -393,6 +403,47 @@ TEST_F(PortfoliosViewLife, AChangedPositionRedrawsShownHoldingsAndKeepsHiddenFig
     EXPECT_FLOAT_EQ(m_aaa->Transactions.MarketValue, 1200.0f) << "the hidden Value column's figure";
 }
 
+TEST_F(PortfoliosViewLife, AChangedPositionRefreshesTheGraphWindowsOnTheirThreadOnly)
+{
+    struct TRecordingWindows : pvtest::CNullRealTimeWindows {
+        std::mutex lock;
+        std::vector<std::pair<int, std::thread::id>> refreshed;
+        void RefreshTradeMarks(int kind, void*) override
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            refreshed.push_back({kind, std::this_thread::get_id()});
+        }
+    } windows;
+    IRealTimeWindows* const previous = GetRealTimeWindows();
+    SetRealTimeWindows(&windows);
+    MakeListedView();
+    char chart = 0;
+    for (const BOOL holding : {FALSE, TRUE}) {
+        SCOPED_TRACE(holding ? "a holding" : "no transactions");
+        CZEVAPortfolioInvestment* const inv = holding ? m_aaa : m_bbb;
+        inv->TechChartWnd = &chart;
+        if (holding) BuyHundredAtTen(*inv);
+        inv->LastPrice = 12;
+        inv->Changed[kChLastPrice] = 1;
+        m_view->QueueRowUpdate(inv);
+        ASSERT_TRUE(WaitForEmptyListRing());
+        ASSERT_TRUE(
+            rttest::WaitServing([inv] { return inv->Changed[kChLastPrice] == 0 && inv->RowBusy == 0; }));
+        std::lock_guard<std::mutex> guard(windows.lock);
+        if (!holding) {
+            EXPECT_TRUE(windows.refreshed.empty());
+            continue;
+        }
+        ASSERT_EQ(windows.refreshed.size(), 1u);
+        EXPECT_EQ(windows.refreshed[0].first, kTechChartWindow);
+        EXPECT_EQ(windows.refreshed[0].second, std::this_thread::get_id()) << "the window's thread";
+    }
+    m_aaa->TechChartWnd = nullptr;
+    m_bbb->TechChartWnd = nullptr;
+    m_view.reset();
+    SetRealTimeWindows(previous);
+}
+
 // The window layer reads texts as UTF-8: the empty list's bullets are U+2022, not a stray byte.
 TEST_F(PortfoliosViewLife, TheEmptyListsBulletsAreTextTheWindowLayerCanShow)
 {
@@ -405,4 +456,95 @@ TEST_F(PortfoliosViewLife, TheEmptyListsBulletsAreTextTheWindowLayerCanShow)
         ++bullets;
     EXPECT_EQ(bullets, 5);
     EXPECT_EQ(text.find('\x95'), std::string::npos);
+}
+
+namespace {
+
+// Security data whose open file names a data file, or none.
+class CNamedDataFileBook : public FakeTickerbook {
+public:
+    const char* dataFile = "";
+    STDMETHOD(get_DataFileLoc)(BSTR* out) override { return *out = SysAllocString(dataFile), S_OK; }
+};
+
+struct OpenedCase {
+    const char* name;
+    const char* dataFile;      // what the open file's security data names
+    const char* bbbFile;       // BBB's prediction file, or none
+    const char* currentSymbol; // the current investment, or none
+    WPARAM wParam;
+    int openerResult;
+    size_t cleared;          // 0x8023 posts to the main view
+    const char* opened;      // the file opened, or none
+    const char* currentThen; // the current investment afterwards, or none
+};
+
+class PortfolioOpened : public PortfoliosViewLife, public ::testing::WithParamInterface<OpenedCase> {};
+
+} // namespace
+
+TEST_P(PortfolioOpened, LetsGoOfAForeignFileOrOpensAPredictionFile)
+{
+    const OpenedCase& c = GetParam();
+    MakeListedView();
+    if (c.bbbFile) m_bbb->PredictionFile = c.bbbFile;
+    CNamedDataFileBook book;
+    book.dataFile = c.dataFile;
+    m_engines.m_pTickerbook = &book;
+    if (c.currentSymbol) m_portfolio.SetCurrentInvestment(c.currentSymbol[0] == 'A' ? m_aaa : m_bbb);
+    std::vector<std::string> opened;
+    m_view->SetPredictionFileOpener([&](const CString& path) {
+        opened.push_back(path.str());
+        return c.openerResult;
+    });
+    m_view->SendMessage(UM_PORTFOLIOOPENED, c.wParam, 0);
+    PumpUntilIdle();
+    m_engines.m_pTickerbook = nullptr;
+    EXPECT_EQ(m_main.Of(UM_FILECLEARED).size(), c.cleared);
+    EXPECT_EQ(opened, c.opened ? std::vector<std::string>{c.opened} : std::vector<std::string>{});
+    const CZEVAPortfolioInvestment* current = m_portfolio.GetCurrentInvestment();
+    EXPECT_EQ(current ? current->GetSymbol().str() : std::string(), c.currentThen ? c.currentThen : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PortfolioOpened,
+    ::testing::Values(OpenedCase{"AForeignFileIsReplacedByTheFirstFile", "/d/X.csv", "/p/BBB.zvn", nullptr, 0,
+                                 1, 0, "/p/BBB.zvn", "BBB"},
+                      OpenedCase{"AForeignFileGoesWhenTheFirstFileFailsToOpen", "/d/X.csv", "/p/BBB.zvn",
+                                 nullptr, 0, 0, 1, "/p/BBB.zvn", "BBB"},
+                      OpenedCase{"AForeignFileGoesWhenNoInvestmentHasAFile", "/d/X.csv", nullptr, "AAA", 0, 1,
+                                 1, nullptr, "AAA"},
+                      OpenedCase{"NoFileOpenNothingToLetGo", "", nullptr, nullptr, 0, 1, 0, nullptr, "AAA"},
+                      OpenedCase{"ACurrentInvestmentWithoutAFileMovesOn", "", "/p/BBB.zvn", "AAA", 0, 1, 0,
+                                 "/p/BBB.zvn", "BBB"},
+                      OpenedCase{"TheCurrentFileStays", "/d/B.csv", "/p/BBB.zvn", "BBB", 0, 1, 0, nullptr,
+                                 "BBB"},
+                      OpenedCase{"WParamOneOpensTheCurrentFile", "/d/B.csv", "/p/BBB.zvn", "BBB", 1, 1, 0,
+                                 "/p/BBB.zvn", "BBB"}),
+    [](const ::testing::TestParamInfo<OpenedCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PortfoliosViewLife, AnOpenedPortfolioIsLoggedWithItsCounts)
+{
+    const AFX_MODULE_STATE saved = *AfxGetStaticModuleState();
+    {
+        CZEVAApp app;
+        MakeListedView();
+        pvtest::AddInvestment(m_portfolio, 0, "CCC")->PredictionFile = "/p/CCC.zvn";
+        m_bbb->PredictionFile = "/p/BBB.zvn";
+        m_view->SetPredictionFileOpener([](const CString&) { return 1; });
+        m_view->SendMessage(UM_PORTFOLIOOPENED, 0, 0);
+        const std::string log = app.m_strKeyInformation.str();
+        EXPECT_NE(log.find("\tPortfolio Opened: 3 Investments; 2 ZEVA Files"), std::string::npos) << log;
+        m_view.reset();
+    }
+    *AfxGetStaticModuleState() = saved;
+}
+
+TEST_F(PortfoliosViewLife, TheOrderPagesLinksAreMadeAtStartAndKept)
+{
+    MakeView();
+    const CPortfolioWebLinks* links = m_view->GetBrokerageLinks();
+    EXPECT_NE(links, nullptr);
+    EXPECT_EQ(m_view->Create(nullptr, &m_area, &m_engines, &m_pm), 1);
+    EXPECT_EQ(m_view->GetBrokerageLinks(), links);
 }
