@@ -394,7 +394,7 @@ TEST_F(RatingWorker, ASecondRunOnTheSameDayDownloadsNothingAndRecomputes)
     EXPECT_EQ(r->LastDownload, QxNow());
     EXPECT_EQ(r->Analysis.KeyStatisticsValid, 1);
     // The quote of the retrieval server and the levels around it.
-    EXPECT_EQ(r->Quote.Last, 25.0f);
+    EXPECT_EQ(+r->Quote.Last, 25.0f); // + reads the packed field: no reference to it
     EXPECT_FLOAT_EQ(r->Levels.Above[0], 25 + 2 * m_factors.Factor[0]);
     const size_t pages = portal.Requests();
     const double firstScore = r->FinalScore;
