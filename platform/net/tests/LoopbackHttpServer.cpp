@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/tests/HangGuard.h"
 #include "platform/net/Socket.h"
 #include "platform/net/tests/LoopbackListener.h"
 #include "platform/net/tests/TestCertificates.h"
@@ -129,6 +130,12 @@ size_t LoopbackHttpServer::RequestCount() const
 {
     std::lock_guard lk(m_mu);
     return m_log.size();
+}
+
+bool LoopbackHttpServer::WaitForRequests(size_t count) const
+{
+    std::unique_lock lk(m_mu);
+    return m_cv.wait_for(lk, kHangGuard, [&] { return m_log.size() >= count; });
 }
 
 void LoopbackHttpServer::ReleaseNextPiece()
@@ -269,6 +276,7 @@ bool LoopbackHttpServer::ServeOne(Channel& channel)
             for (const auto& [prefix, a] : m_prefixAnswers)
                 if (request.target.rfind(prefix, 0) == 0) answer = a;
     }
+    m_cv.notify_all();
     if (!answer.requireAuthorization.empty() &&
         request.Header("Authorization") != answer.requireAuthorization)
         answer = Challenge();

@@ -72,6 +72,8 @@ public:
 
     std::vector<LoggedRequest> Requests() const;
     size_t RequestCount() const;
+    // Waits until at least `count` requests have come; FALSE when the tests' hang guard ran out.
+    bool WaitForRequests(size_t count) const;
     // Lets the next trickled piece go.
     void ReleaseNextPiece();
     // Answers without "Connection: close" and serves the next request on the same connection.
@@ -97,7 +99,7 @@ private:
     int m_wake = -1;
     unsigned m_port = 0;
     mutable std::mutex m_mu;
-    std::condition_variable m_cv;
+    mutable std::condition_variable m_cv;
     std::map<std::string, CannedAnswer> m_answers;
     std::vector<std::pair<std::string, CannedAnswer>> m_prefixAnswers;
     std::vector<LoggedRequest> m_log;

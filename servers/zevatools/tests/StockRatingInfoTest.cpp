@@ -454,14 +454,12 @@ TEST_F(RatingWorker, DeletingABusyRecordStopsItsTransfer)
     portal.server.Answer(keystats::kTarget, slow);
     auto r = Record();
     r->StartRetrieval(nullptr, m_window.GetSafeHwnd(), &kFiveRatings, 1, &m_factors);
-    // The worker is inside the page transfer, which never completes by itself.
-    for (int i = 0; i < 20000 && portal.Requests() == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The worker is inside the page transfer, which never completes by itself: the deletion
+    // returns only if it stops the transfer.
+    ASSERT_TRUE(portal.server.WaitForRequests(1));
     ASSERT_EQ(portal.Requests(), 1u);
     ASSERT_TRUE(r->IsBusy());
-    const auto start = std::chrono::steady_clock::now();
     r.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     PumpUntilIdle();
     // A stopped run posts nothing.
     EXPECT_TRUE(m_window.Messages(UM_RATINGINFODONE).empty());
@@ -475,8 +473,7 @@ TEST_F(RatingWorker, AStartWhileBusyIsIgnored)
     portal.server.Answer(keystats::kTarget, slow);
     auto r = Record();
     r->StartRetrieval(nullptr, m_window.GetSafeHwnd(), &kFiveRatings, 1, &m_factors);
-    for (int i = 0; i < 20000 && portal.Requests() == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(portal.server.WaitForRequests(1));
     r->StartRetrieval(nullptr, nullptr, nullptr, 0, nullptr);
     EXPECT_EQ(r->Mode, 0);
     EXPECT_EQ(r->NotifyWnd, m_window.GetSafeHwnd());
