@@ -141,23 +141,20 @@ BOOL CEditInstAlerts::CreatePage(CWnd* owner, CTabCtrl* tabControl, CPortfoliosV
                                       nullptr))
         return FALSE;
 
-    const std::pair<CQXButtonCtrl*, const char*> buttons[] = {
-        {&m_AddButton, "Add"},           {&m_UpdateButton, "Update"},       {&m_DeleteButton, "Delete"},
-        {&m_DeleteAllButton, "Delete All"}, {&m_CalculateButton, "Calculate"}, {&m_GetQuoteButton, "Get Quote"},
-    };
-    for (const auto& [button, caption] : buttons) {
-        SetQXControlCaption(button, caption);
-        m_Buttons1.push_back(button);
-    }
-    const std::pair<CQXStaticCtrl*, const char*> statics[] = {
-        {&m_IfStatic, "If"},           {&m_IsStatic, "is"},          {&m_ThenStatic, "then"},
-        {&m_TimeLabel, "Date/Time:"}, {&m_PriceLabel, "Last Value:"}, {&m_PriceStatic, ""},
-        {&m_TimeStatic, kQuoteHintText}, {&m_NoSymbolStatic, kNoSymbolNotice},
-    };
-    for (const auto& [control, caption] : statics) {
-        SetQXControlCaption(control, caption);
-        m_StaticsOnFace.push_back(control);
-    }
+    RegisterButtons({{&m_AddButton, "Add"},
+                     {&m_UpdateButton, "Update"},
+                     {&m_DeleteButton, "Delete"},
+                     {&m_DeleteAllButton, "Delete All"},
+                     {&m_CalculateButton, "Calculate"},
+                     {&m_GetQuoteButton, "Get Quote"}});
+    RegisterStatics({{&m_IfStatic, "If"},
+                     {&m_IsStatic, "is"},
+                     {&m_ThenStatic, "then"},
+                     {&m_TimeLabel, "Date/Time:"},
+                     {&m_PriceLabel, "Last Value:"},
+                     {&m_PriceStatic, ""},
+                     {&m_TimeStatic, kQuoteHintText},
+                     {&m_NoSymbolStatic, kNoSymbolNotice}});
     m_Groups.push_back(&m_QuoteGroup);
 
     auto loadArrow = [](UINT id) {
