@@ -1,5 +1,6 @@
 // The portfolio view's background jobs and the program notifications it follows: the export to
 // the web portfolio service, the news check, alert mail, changed settings and training.
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 
@@ -16,12 +17,17 @@
 #include "foundation/net/WebFetchlink.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/COMContainer.h"
+#include "foundation/system/CoInitializer.h"
 #include "foundation/system/DebugTracer.h"
 #include "foundation/system/ExceptionExt.h"
+#include "foundation/system/ServerCreation.h"
 #include "foundation/system/ThreadPool.h"
+#include "interfaces/IFetchlink.h"
+#include "interfaces/ITickerbook.h"
 #include "platform/core/Thread.h"
 #include "platform/module/Profile.h"
 #include "portfolio/Portfolio.h"
+#include "portfolio/ProgMngrInvestmentAdapter.h"
 
 CPortfolioWebUploader& CPortfoliosView::GetWebUploader()
 {
@@ -74,6 +80,7 @@ constexpr int kFirstTimeColumnKind = 27;
 constexpr int kLastTimeColumnKind = 32;
 
 enum eSettingCode : int {
+    kSettingOpenFileValues = 0,
     kSettingDataLocation = 2,
     kSettingConfidence = 4,
     kSettingPredictionPoints = 5,
@@ -115,6 +122,13 @@ BOOL CPortfoliosView::AdvanceUpdateCycle()
 LRESULT CPortfoliosView::OnSettingChanged(WPARAM wParam, LPARAM lParam)
 {
     switch (static_cast<int>(wParam)) {
+    case kSettingOpenFileValues: {
+        // The current investment takes the open file's symbol; a hidden symbol column draws nothing.
+        if (!m_pPortfolio || !m_pPortfolio->ReplaceCurrentSymbol(m_pContainer)) break;
+        if (CZEVAPortfolioInvestment* current = m_pPortfolio->GetCurrentInvestment())
+            RepaintCell(m_pPortfolio->GetInvestmentRow(current), kColSymbol);
+        break;
+    }
     case kSettingDataLocation: {
         CZEVAPortfolioInvestment* current = m_pPortfolio ? m_pPortfolio->GetCurrentInvestment() : nullptr;
         CString path;
@@ -288,18 +302,179 @@ void CPortfoliosView::CheckForNewNews()
 // ---- the investment update -----------------------------------------------------------------------
 
 namespace {
+
 constexpr UINT kPostponedUpdateMs = 5000;
+constexpr int kSpareDataFileEntries = 10;
+constexpr int kUpdatingStatus = 14;
+constexpr int kCashKind = 1;
+constexpr int kLinkedProviderType = 1;
+
+// The crash report names the part of the update a thread is in.
+class CTaskSection {
+public:
+    static constexpr LPCSTR kUpdateTask = "ZEVA.exe (Update Investments)";
+    explicit CTaskSection(LPCSTR name, LPCSTR outer = kUpdateTask) : m_outer(outer)
+    {
+        SetThreadTaskName(name);
+    }
+    ~CTaskSection() { SetThreadTaskName(m_outer); }
+    CTaskSection(const CTaskSection&) = delete;
+    CTaskSection& operator=(const CTaskSection&) = delete;
+
+private:
+    LPCSTR m_outer;
+};
+
+// The thread's own retrieval object; a failed creation may register the server again and is
+// tried once more.
+BOOL CreateRetrievalObject(CCOMContainer& retrieval, CCoInitializer& apartment)
+{
+    auto** slot = reinterpret_cast<void**>(&retrieval.m_pFetchlink);
+    HRESULT hr = CreateRunningObject(CLSID_Fetchlink, IID_IFetchlink, slot);
+    if (FAILED(hr) && HandleCreateInstanceError(hr, "Fetchlink.dll", &apartment, FALSE, "\"Fetchlink\"") == 1)
+        hr = CreateRunningObject(CLSID_Fetchlink, IID_IFetchlink, slot);
+    if (SUCCEEDED(hr) && retrieval.m_pFetchlink) return TRUE;
+    retrieval.m_pFetchlink = nullptr;
+    return FALSE;
+}
+
 } // namespace
 
 void CPortfoliosView::StartInvestmentUpdate()
 {
-    if (m_bStop.load()) return;
-    if (m_bDownloading.load() || m_nDownloadThreads.load() > 0) {
-        if (GetSafeHwnd()) SetTimer(kBarTimer, kPostponedUpdateMs, nullptr);
-        return;
-    }
+    std::lock_guard<std::mutex> lock(m_UpdateLock);
+    const BOOL downloading = m_bDownloading.load() || m_nDownloadThreads.load() > 0;
+    // A running download of all investments puts the update off; a running update goes on alone.
+    if (downloading && GetSafeHwnd()) SetTimer(kBarTimer, kPostponedUpdateMs, nullptr);
+    if (m_bStop.load() || m_nUpdateThreads.load() > 0 || downloading) return;
     if (!(m_OnlineCheck ? m_OnlineCheck() : CheckOnlineStatus(nullptr))) return;
+
+    m_bUpdateKeepsData = m_pProgMngr && m_pProgMngr->m_bKeepDataUpToDate;
+    m_UpdateStart = CTime::GetCurrentTime();
+    const int count = m_pPortfolio ? m_pPortfolio->GetInvestmentCount() : 0;
+    if (m_UpdateDataFiles.size() >= static_cast<size_t>(count))
+        std::fill(m_UpdateDataFiles.begin(), m_UpdateDataFiles.end(), CString());
+    else
+        m_UpdateDataFiles.assign(static_cast<size_t>(count + kSpareDataFileEntries), CString());
+    if (count > 0) {
+        m_UpdatePool.SetStop(FALSE);
+        m_UpdatePool.SetTaskCount(count);
+        // The workers wait for the last start anyway; the window thread does not sleep for them.
+        m_UpdatePool.SetStartDelay(0);
+        const int wanted = ComputeDownloadThreadCount();
+        m_nUpdateThreads.fetch_add(wanted);
+        const int started = m_UpdatePool.StartThreads(&UpdateWorker, wanted, this);
+        m_nUpdateThreads.fetch_sub(wanted - started);
+    }
     if (AdvanceUpdateCycle()) StartNewsCheck();
+}
+
+UINT CPortfoliosView::UpdateWorker(LPVOID param)
+{
+    InstallExceptionTranslator(CTaskSection::kUpdateTask);
+    auto* const view = static_cast<CPortfoliosView*>(param);
+    try {
+        view->UpdateInvestments();
+    } catch (...) {
+        // The investments not reached wait for the next update.
+    }
+    // The view waits for this count before it goes; it never falls below 0.
+    for (int running = view->m_nUpdateThreads.load();
+         running > 0 && !view->m_nUpdateThreads.compare_exchange_weak(running, running - 1);) {
+    }
+    return 0;
+}
+
+void CPortfoliosView::UpdateInvestments()
+{
+    CCoInitializer apartment;
+    CCOMContainer retrieval;
+    if (!CreateRetrievalObject(retrieval, apartment)) return;
+    if (ITickerbook* book = m_pContainer ? m_pContainer->m_pTickerbook : nullptr)
+        book->LinkDataProvider(kLinkedProviderType, 0, &retrieval);
+    CProgMngrInvestmentAdapter settings(m_pProgMngr);
+    stConnectionParams* const params = m_pProgMngr ? settings.GetRetrievalSettings() : nullptr;
+    for (int index; !m_bStop.load() && (index = m_UpdatePool.ClaimNextTask(1)) >= 0;) {
+        CPortfolio* const portfolio = m_pPortfolio;
+        CZEVAPortfolioInvestment* const found = portfolio ? portfolio->GetInvestmentAt(index) : nullptr;
+        if (!found) continue;
+        // Pinned: a deletion meanwhile waits until the investment is done.
+        CZEVAPortfolioInvestment::WithInvestment(
+            found->GetHandle(), [&](CZEVAPortfolioInvestment& investment) {
+                UpdateInvestment(*portfolio, investment, params, retrieval);
+            });
+    }
+    retrieval.ReleaseAll();
+}
+
+void CPortfoliosView::UpdateInvestment(CPortfolio& portfolio, CZEVAPortfolioInvestment& investment,
+                                       stConnectionParams* params, CCOMContainer& retrieval)
+{
+    if (investment.Kind == kCashKind || investment.IsTotalsRow) return;
+    const int status = investment.StatusImage;
+    investment.StatusImage = kUpdatingStatus;
+    RepaintCell(portfolio.GetInvestmentRow(&investment), kColStatus);
+    {
+        constexpr LPCSTR kSection1 = "ZEVA.exe (Update Investments Section 1)";
+        CTaskSection section(kSection1);
+        BOOL updated = m_CurrentDataRetriever ? m_CurrentDataRetriever(investment, params, retrieval)
+                                              : investment.UpdateQuoteFromWeb(params, &retrieval);
+        if (updated) {
+            CSingleLock lock(&investment.Lock, TRUE);
+            updated = investment.UpdateSupportResistance();
+        }
+        const int row = portfolio.GetInvestmentRow(&investment);
+        if (updated && row >= 0) {
+            RequestQuote(row, &investment);
+        } else if (!updated && row >= 0 && !m_bStop.load()) {
+            {
+                CTaskSection cells("ZEVA.exe (Update Investments Section 1.1)", kSection1);
+                RefreshPredictionColumns(row);
+            }
+            CTaskSection cells("ZEVA.exe (Update Investments Section 1.2)", kSection1);
+            RefreshTradeSystemColumns(row);
+        }
+    }
+    {
+        CTaskSection section("ZEVA.exe (Update Investments Section 2)");
+        CString location;
+        BOOL stale = FALSE;
+        {
+            CSingleLock lock(&investment.Lock, TRUE);
+            location = investment.DataLocation;
+            stale = investment.DataTimeA < m_UpdateStart;
+        }
+        if (m_bUpdateKeepsData && stale && !m_bStop.load() && !location.IsEmpty() &&
+            ClaimUpdateDataFile(location))
+            portfolio.UpdateAndLogDownload(&investment, 0);
+    }
+    investment.StatusImage = status;
+    RepaintCell(portfolio.GetInvestmentRow(&investment), kColStatus);
+}
+
+BOOL CPortfoliosView::ClaimUpdateDataFile(const CString& path)
+{
+    std::lock_guard<std::mutex> lock(m_UpdateLock);
+    // Paths compare exactly: on this system two spellings are two files.
+    auto free = m_UpdateDataFiles.end();
+    for (auto entry = m_UpdateDataFiles.begin(); entry != m_UpdateDataFiles.end(); ++entry) {
+        if (*entry == path) return FALSE;
+        if (entry->IsEmpty() && free == m_UpdateDataFiles.end()) free = entry;
+    }
+    if (free != m_UpdateDataFiles.end())
+        *free = path;
+    else
+        m_UpdateDataFiles.push_back(path); // investments added while the update runs
+    return TRUE;
+}
+
+std::vector<CString> CPortfoliosView::GetUpdatedDataFiles() const
+{
+    std::lock_guard<std::mutex> lock(m_UpdateLock);
+    std::vector<CString> taken;
+    for (const CString& entry : m_UpdateDataFiles)
+        if (!entry.IsEmpty()) taken.push_back(entry);
+    return taken;
 }
 
 // ---- alert mail ----------------------------------------------------------------------------------

@@ -386,6 +386,10 @@ BOOL CPortfoliosView::StopWorkerThreads(int ms)
         m_DownloadPool.SetStop(TRUE);
         WaitStep([this] { return m_nDownloadThreads.load() == 0; }, ms);
     }
+    if (m_nUpdateThreads.load() > 0) {
+        m_UpdatePool.SetStop(TRUE);
+        WaitStep([this] { return m_nUpdateThreads.load() == 0; }, ms);
+    }
     for (const auto& worker : m_Workers) {
         for (int step = 0; step < kStopStepsPerWorker && worker->Alive.load(); ++step) {
             worker->Queue->Signal();
@@ -397,7 +401,7 @@ BOOL CPortfoliosView::StopWorkerThreads(int ms)
     for (const auto& worker : m_Workers)
         if (worker->Alive.load()) return FALSE;
     if (m_bNewsCheckRunning.load() || m_bOpeningUnreadNews.load()) return FALSE;
-    return m_nDownloadThreads.load() == 0;
+    return m_nDownloadThreads.load() == 0 && m_nUpdateThreads.load() == 0;
 }
 
 void CPortfoliosView::JoinAllWorkers()
@@ -412,7 +416,8 @@ void CPortfoliosView::JoinAllWorkers()
     }
     WaitServingSentMessages(
         [this] {
-            return m_nDownloadThreads.load() == 0 && !m_bOpeningUnreadNews.load() && m_nQuoteJobs.load() == 0;
+            return m_nDownloadThreads.load() == 0 && m_nUpdateThreads.load() == 0 &&
+                   !m_bOpeningUnreadNews.load() && m_nQuoteJobs.load() == 0;
         },
         5, INFINITE);
     WaitServingSentMessages([this] { return m_nExportJobs.load() == 0 && m_nMailJobs.load() == 0; }, 5,

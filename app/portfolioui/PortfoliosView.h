@@ -248,8 +248,25 @@ public:
     static int GetNewsCheckInterval();
     BOOL AdvanceUpdateCycle();
     // Timer 20's update: offline nothing; a running download of all investments puts it off by
-    // 5 seconds; else the update cycle advances and its news check starts.
+    // 5 seconds; else the "Update Investments" pool starts over every investment, the update cycle
+    // advances and its news check starts. Never while the pool still runs.
     void StartInvestmentUpdate();
+    // The work of one pool thread: claims investments until none is left or the view stops; each
+    // gets its current data and levels and, with "KeepDataUpToDate", its data file brought up to
+    // date once per update however many investments share it.
+    void UpdateInvestments();
+    // One investment's current data through the thread's retrieval objects with the program's
+    // online settings; TRUE when it came. The investment's own retrieval unless a caller puts its
+    // own in.
+    using CurrentDataRetriever =
+        std::function<BOOL(CZEVAPortfolioInvestment&, stConnectionParams*, CCOMContainer&)>;
+    void SetCurrentDataRetriever(CurrentDataRetriever retriever)
+    {
+        m_CurrentDataRetriever = std::move(retriever);
+    }
+    int GetRunningUpdateThreads() const { return m_nUpdateThreads.load(); }
+    // The data files the current (or last) update handled, in the order they were taken.
+    std::vector<CString> GetUpdatedDataFiles() const;
     // Training started: the current investment's row selected and, with "KeepDataUpToDate", the
     // prefetch timer (26) set; a training event updates the commands and the row mark.
     LRESULT OnTrainingStarted(WPARAM wParam, LPARAM lParam);
@@ -746,6 +763,20 @@ private:
 
     std::vector<std::unique_ptr<Worker>> m_Workers; // level I, level II, news
     MultiThreadMgr m_DownloadPool;
+    // The investment update: its pool, running threads, the copy of "KeepDataUpToDate" and the
+    // start time of the update, the data files it handled; the lock guards the start and the list.
+    MultiThreadMgr m_UpdatePool;
+    std::atomic<int> m_nUpdateThreads{0};
+    mutable std::mutex m_UpdateLock;
+    BOOL m_bUpdateKeepsData = FALSE;
+    CTime m_UpdateStart;
+    std::vector<CString> m_UpdateDataFiles;
+    CurrentDataRetriever m_CurrentDataRetriever;
+    static UINT UpdateWorker(LPVOID param);
+    void UpdateInvestment(CPortfolio& portfolio, CZEVAPortfolioInvestment& investment,
+                          stConnectionParams* params, CCOMContainer& retrieval);
+    // TRUE when the data file was not handled in this update yet; it is from now on.
+    BOOL ClaimUpdateDataFile(const CString& path);
     std::atomic<int> m_nDownloadThreads{0};
     std::atomic<int> m_bDownloading{0};
     std::atomic<int> m_bStop{0};

@@ -325,6 +325,8 @@ LRESULT CPortfoliosView::OnPortfolioOpened(WPARAM wParam, LPARAM)
                     m_pPortfolio->CountPredictionFiles());
         app->AddKeyInformation(line);
     }
+    // A running investment update ends: its remaining investments count as taken.
+    m_UpdatePool.MarkAllTasks(1);
     RefreshList();
     ReopenRememberedWindows();
     SetActionsPending(GetQueuedListActionCount() > 0);

@@ -1,16 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "app/core/tests/FakeTickerbook.h"
 #include "app/portfolioui/PortfoliosView.h"
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
 #include "foundation/net/TEmailSettings.h"
 #include "foundation/net/TWebLinkQuery.h"
 #include "foundation/net/tests/SmtpTestServers.h"
+#include "interfaces/IFetchlink.h"
+#include "platform/core/ComModule.h"
 #include "platform/core/Messages.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/tests/FileTestSupport.h"
+#include "platform/core/tests/HangGuard.h"
 #include "platform/module/Profile.h"
 #include "platform/net/tests/LoopbackHttpServer.h"
 #include "platform/net/tests/LoopbackTlsServer.h"
@@ -70,15 +78,221 @@ TEST_F(PortfolioJobsTest, NewsCheckRunsOnTheFirstAndLastValueOfTheCycle)
     }
 }
 
-TEST_F(PortfolioJobsTest, OfflineUpdateStartsNoNewsCheck)
+namespace {
+
+// The retrieval server each pool thread makes; it only has to exist.
+class CIdleFetchlink : public enginestubs::StubFetchlink<CComObjectBase<IFetchlink>> {};
+
+class CIdleFetchlinkFactory : public CComObjectBase<IClassFactory> {
+public:
+    std::atomic<int> made{0};
+    STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** out) override
+    {
+        if (outer) return CLASS_E_NOAGGREGATION;
+        ++made;
+        auto* object = new CIdleFetchlink;
+        object->AddRef();
+        const HRESULT hr = object->QueryInterface(iid, out);
+        object->Release();
+        return hr;
+    }
+    STDMETHODIMP LockServer(BOOL) override { return S_OK; }
+};
+
+// The update pool over a fake retrieval: what each step was asked for, in any thread's order.
+class PortfolioUpdatePoolTest : public PortfolioJobsTest {
+protected:
+    void SetUp() override
+    {
+        PortfolioJobsTest::SetUp();
+        m_factory.AddRef();
+        ASSERT_EQ(RegisterInprocFactory(CLSID_Fetchlink, &m_factory), S_OK);
+        m_pm.SetKeepDataUpToDate(TRUE);
+        m_portfolio.DataFileUpdate = [this](CZEVAPortfolioInvestment& investment, CCOMContainer*,
+                                            IInvestmentProgramManager*, int) {
+            Record(m_dataFiles, investment.GetDataLocation());
+            return 1;
+        };
+    }
+    void TearDown() override
+    {
+        m_view.reset();
+        m_portfolio.DataFileUpdate = nullptr;
+        RevokeInprocFactory(CLSID_Fetchlink);
+        PortfolioJobsTest::TearDown();
+    }
+    CPortfoliosView& MakeUpdatingView(BOOL online = TRUE)
+    {
+        MakeView();
+        m_view->SetOnlineCheck([online] { return online; });
+        m_view->SetNewsPause(0);
+        m_view->SetNewsFetcher([](const CString&, std::string&, DWORD&) { return 0; });
+        m_view->SetCurrentDataRetriever(
+            [this](CZEVAPortfolioInvestment& investment, stConnectionParams*, CCOMContainer& retrieval) {
+                if (!retrieval.m_pFetchlink) ++m_withoutServer;
+                if (investment.StatusImage != 14) ++m_notMarked;
+                Record(m_retrieved, investment.GetSymbol());
+                return FALSE;
+            });
+        return *m_view;
+    }
+    CZEVAPortfolioInvestment* Add(int group, const char* symbol, const char* dataFile, int kind = 0)
+    {
+        CZEVAPortfolioInvestment* investment = pvtest::AddInvestment(m_portfolio, group, symbol);
+        investment->SetDataLocation(dataFile);
+        investment->Kind = kind;
+        return investment;
+    }
+    bool WaitForUpdate()
+    {
+        return WaitServingSentMessages(
+            [this] {
+                PumpUntilIdle();
+                return m_view->GetRunningUpdateThreads() == 0;
+            },
+            5, qxtest::kHangGuardMs);
+    }
+    void Record(std::vector<std::string>& list, const CString& text)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        list.push_back(text.str());
+    }
+    std::vector<std::string> Sorted(const std::vector<std::string>& list)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        std::vector<std::string> sorted = list;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    }
+
+    CIdleFetchlinkFactory m_factory;
+    std::mutex m_lock;
+    std::vector<std::string> m_retrieved;
+    std::vector<std::string> m_dataFiles;
+    std::atomic<int> m_withoutServer{0};
+    std::atomic<int> m_notMarked{0};
+};
+
+} // namespace
+
+TEST_F(PortfolioUpdatePoolTest, EachInvestmentOnceASharedDataFileOnceCashNever)
 {
-    MakeView();
+    Add(0, "ABC", "/data/ABC.csv");
+    Add(0, "XYZ", "/data/SHARED.csv");
+    Add(0, "CASH", "/data/CASH.csv", 1);
+    Add(1, "QQQ", "/data/SHARED.csv");
+    Add(1, "DEF", "/data/DEF.csv");
+    // Brought up to date after this update started: its file is left alone.
+    Add(1, "NEW", "/data/NEW.csv")->DataTimeA = CTime::GetCurrentTime() + CTimeSpan(3600);
+    Add(1, "LOWER", "/data/shared.csv");
+    MakeUpdatingView();
+    m_view->StartInvestmentUpdate();
+    ASSERT_TRUE(WaitForUpdate());
+    EXPECT_EQ(Sorted(m_retrieved), (std::vector<std::string>{"ABC", "DEF", "LOWER", "NEW", "QQQ", "XYZ"}));
+    EXPECT_EQ(Sorted(m_dataFiles), (std::vector<std::string>{"/data/ABC.csv", "/data/DEF.csv",
+                                                             "/data/SHARED.csv", "/data/shared.csv"}));
+    std::vector<std::string> handled;
+    for (const CString& path : m_view->GetUpdatedDataFiles())
+        handled.push_back(path.str());
+    std::sort(handled.begin(), handled.end());
+    EXPECT_EQ(handled, Sorted(m_dataFiles));
+    EXPECT_EQ(m_withoutServer.load(), 0) << "every thread retrieves through its own server";
+    EXPECT_EQ(m_notMarked.load(), 0) << "the row shows the update while it runs";
+    EXPECT_GE(m_factory.made.load(), 1);
+    for (int i = 0; i < m_portfolio.GetInvestmentCount(); ++i)
+        EXPECT_EQ(m_portfolio.GetInvestmentAt(i)->StatusImage, -1) << "the status is restored";
+
+    // The next update handles every file again; without "KeepDataUpToDate" none.
+    m_view->StartInvestmentUpdate();
+    ASSERT_TRUE(WaitForUpdate());
+    EXPECT_EQ(Sorted(m_dataFiles).size(), 8u);
+    m_pm.SetKeepDataUpToDate(FALSE);
+    m_view->StartInvestmentUpdate();
+    ASSERT_TRUE(WaitForUpdate());
+    EXPECT_EQ(Sorted(m_retrieved).size(), 18u);
+    EXPECT_EQ(Sorted(m_dataFiles).size(), 8u);
+}
+
+TEST_F(PortfolioUpdatePoolTest, OfflineStartsNothing)
+{
+    Add(0, "ABC", "/data/ABC.csv");
+    MakeUpdatingView(FALSE);
     int asked = 0;
-    m_view->SetOnlineCheck([] { return FALSE; });
     m_view->SetNewsFetcher([&](const CString&, std::string&, DWORD&) { return ++asked, 0; });
     m_view->StartInvestmentUpdate();
+    EXPECT_EQ(m_view->GetRunningUpdateThreads(), 0);
+    EXPECT_EQ(m_factory.made.load(), 0);
+    EXPECT_TRUE(m_retrieved.empty());
     EXPECT_EQ(m_view->GetUpdateCycle(), 0);
     EXPECT_EQ(asked, 0);
+}
+
+// One thread held on its first investment: a second start adds no thread, and a portfolio opened
+// meanwhile ends the update after the investment in hand.
+TEST_F(PortfolioUpdatePoolTest, ARunningUpdateIsNotStartedAgainAndAnOpenedPortfolioEndsIt)
+{
+    WriteProfileInt(CPortfoliosView::kSettingsKey, "MinDownloadThreads", 1);
+    WriteProfileInt(CPortfoliosView::kSettingsKey, "MaxDownloadThreads", 1);
+    for (const char* symbol : {"AAA", "BBB", "CCC"})
+        Add(0, symbol, "");
+    MakeUpdatingView();
+    std::promise<void> entered, release;
+    std::shared_future<void> released = release.get_future().share();
+    m_view->SetCurrentDataRetriever(
+        [&](CZEVAPortfolioInvestment& investment, stConnectionParams*, CCOMContainer&) {
+            Record(m_retrieved, investment.GetSymbol());
+            if (investment.GetSymbol() == "AAA") {
+                entered.set_value();
+                released.wait();
+            }
+            return FALSE;
+        });
+    m_view->StartInvestmentUpdate();
+    auto inside = entered.get_future();
+    ASSERT_TRUE(WaitServingSentMessages(
+        [&] { return inside.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 5,
+        qxtest::kHangGuardMs));
+    EXPECT_EQ(m_view->GetRunningUpdateThreads(), 1);
+    m_view->StartInvestmentUpdate();
+    EXPECT_EQ(m_view->GetRunningUpdateThreads(), 1);
+    EXPECT_EQ(m_factory.made.load(), 1) << "no second thread";
+    m_view->SendMessage(UM_PORTFOLIOOPENED, 0, 0);
+    release.set_value();
+    ASSERT_TRUE(WaitForUpdate());
+    EXPECT_EQ(Sorted(m_retrieved), (std::vector<std::string>{"AAA"}));
+}
+
+// Code 0: the current investment takes the open file's symbol; its symbol cell is redrawn when shown.
+TEST_F(PortfolioJobsTest, OpenFileValuesRenameTheCurrentInvestment)
+{
+    class CSymbolBook : public FakeTickerbook {
+    public:
+        STDMETHOD(get_StockSymbol)(BSTR* out) override
+        {
+            *out = SysAllocString(CString("NEWSYM"));
+            return S_OK;
+        }
+    } book;
+    m_engines.m_pTickerbook = &book;
+    pvtest::AddInvestment(m_portfolio, 0, "ABC");
+    CZEVAPortfolioInvestment* current = pvtest::AddInvestment(m_portfolio, 0, "OLD");
+    MakeView();
+    const struct {
+        std::vector<int> shown;
+        bool redrawn;
+    } cases[] = {{{3, 4}, true}, {{4}, false}};
+    for (const auto& c : cases) {
+        ShowColumns(c.shown);
+        current->SetSymbol("OLD");
+        m_portfolio.SetCurrentInvestment(current);
+        ClearRepainted();
+        m_view->SendMessage(UM_SETTINGCHANGED, 0, 0);
+        EXPECT_EQ(current->GetSymbol().str(), "NEWSYM");
+        const auto repainted = Repainted();
+        const auto cell = std::make_pair(m_portfolio.GetInvestmentRow(current), int(kColSymbol));
+        EXPECT_EQ(std::count(repainted.begin(), repainted.end(), cell) > 0, c.redrawn);
+    }
+    m_engines.m_pTickerbook = nullptr;
 }
 
 TEST_F(PortfolioJobsTest, ConfidenceLevelIsOfferedAsWholeHundredthsCutTowardZero)
