@@ -32,6 +32,8 @@ public:
     virtual BOOL DoFileSave() = 0;
     virtual BOOL OnSaveDocument(const CString& path) = 0;
     virtual BOOL OnOpenDocument(const CString& path) = 0;
+    // The open file's trade-system parameters; null when the document keeps none.
+    virtual const TTradeSysParams* GetOpenTradeSysParams() { return nullptr; }
 };
 
 // What the portfolio document needs of the program's windows.

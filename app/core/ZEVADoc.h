@@ -88,6 +88,7 @@ public:
     BOOL OnSaveDocument(LPCSTR lpszPathName) override;
     BOOL OnOpenDocument(const CString& path) override { return OnOpenDocument(static_cast<LPCSTR>(path)); }
     BOOL OnOpenDocument(LPCSTR lpszPathName) override;
+    const TTradeSysParams* GetOpenTradeSysParams() override { return &m_TradeSysParams; }
     BOOL OnNewDocument() override;
 
     // Saves to GetOpenPath when there is one.

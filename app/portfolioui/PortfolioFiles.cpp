@@ -49,6 +49,35 @@ template <class Engine> BOOL IsEngineOf(Engine* engine, WPARAM identity)
     return engine && SUCCEEDED(engine->get_ID(&id)) && id == static_cast<ULONGLONG>(identity);
 }
 
+// The security data's type, sector and industry as the investment keeps them; TRUE when any
+// changed. Industry 0 is no industry known: a name the profile gave is kept then.
+BOOL TakeSecurityCodes(CZEVAPortfolioInvestment& investment, ITickerbook* book)
+{
+    if (!book) return FALSE;
+    SHORT type = 0;
+    int sector = 0;
+    int industry = 0;
+    BOOL changed = FALSE;
+    CSingleLock lock(&investment.Lock, TRUE);
+    if (SUCCEEDED(book->get_SecurityType(&type)) && type != investment.SecurityType) {
+        investment.SecurityType = type;
+        changed = TRUE;
+    }
+    if (SUCCEEDED(book->get_Sector(&sector)) && sector != investment.SectorCode) {
+        investment.SectorCode = sector;
+        changed = TRUE;
+    }
+    if (SUCCEEDED(book->get_Industry(&industry)) && industry != 0) {
+        CString code;
+        code.Format("%i", industry);
+        if (code != investment.Industry) {
+            investment.Industry = code;
+            changed = TRUE;
+        }
+    }
+    return changed;
+}
+
 } // namespace
 
 int CPortfoliosView::ReadSymbolList(const CString& path, CStringArray& symbols)
@@ -281,13 +310,7 @@ int CPortfoliosView::AddOpenFile(const CString& path)
         if (m_pContainer->ReadSecurityName(text)) investment->SetName(text);
         if (m_pContainer->ReadNotes(text)) investment->SetNotes(text);
         if (m_pContainer->GetDataFileLoc(text)) investment->SetDataLocation(text);
-        if (ITickerbook* book = m_pContainer->m_pTickerbook) {
-            SHORT type = 0;
-            int sector = 0;
-            CSingleLock lock(&investment->Lock, TRUE);
-            if (SUCCEEDED(book->get_SecurityType(&type))) investment->SecurityType = type;
-            if (SUCCEEDED(book->get_Sector(&sector))) investment->SectorCode = sector;
-        }
+        TakeSecurityCodes(*investment, m_pContainer->m_pTickerbook);
     }
     MarkModified();
     m_pPortfolio->SetCurrentInvestment(investment);
@@ -298,7 +321,7 @@ int CPortfoliosView::AddOpenFile(const CString& path)
     return 1;
 }
 
-CZEVAPortfolioInvestment* CPortfoliosView::SelectFile(const CString& path)
+CZEVAPortfolioInvestment* CPortfoliosView::SelectFile(const CString& path, BOOL scroll)
 {
     if (!m_pPortfolio || path.IsEmpty()) return nullptr;
     for (int n = 0; n < m_pPortfolio->GetInvestmentCount(); ++n) {
@@ -306,72 +329,100 @@ CZEVAPortfolioInvestment* CPortfoliosView::SelectFile(const CString& path)
         if (!investment || investment->PredictionFile != path) continue;
         m_pPortfolio->SetCurrentInvestment(investment);
         const int row = m_pPortfolio->GetInvestmentRow(investment);
-        if (row >= 0 && m_List.GetSafeHwnd()) m_List.SelectItem(row, TRUE);
+        if (row >= 0 && m_List.GetSafeHwnd()) m_List.SelectItem(row, scroll);
         return investment;
     }
     return nullptr;
 }
 
+IPredictionDocument* CPortfoliosView::GetPredictionDocument() const
+{
+    if (m_PredictionDocument) return m_PredictionDocument();
+    CZEVAApp* const app = GetZEVAApp();
+    return app ? app->GetPredictionDocument() : nullptr;
+}
+
+BOOL CPortfoliosView::TakeOpenFileValues(CZEVAPortfolioInvestment& investment, const CString& symbol)
+{
+    BOOL changed = FALSE;
+    if (IGeneticNN* optimiser = m_pContainer->m_pGeneticNN) {
+        double correlation = 0;
+        int progress = 0;
+        CSingleLock lock(&investment.ResultsLock, TRUE);
+        if (SUCCEEDED(optimiser->get_AvgEvalCorrelationCoef(&correlation)) &&
+            correlation != investment.PredSysResults.Stat1) {
+            investment.PredSysResults.Stat1 = correlation;
+            changed = TRUE;
+        }
+        if (SUCCEEDED(optimiser->get_Progress(&progress)) && progress != investment.PredSysResults.StatInt) {
+            investment.PredSysResults.StatInt = progress;
+            changed = TRUE;
+        }
+    }
+    CString text;
+    if (investment.GetSymbol().IsEmpty() && !symbol.IsEmpty()) {
+        investment.SetSymbol(symbol);
+        changed = TRUE;
+    }
+    if (investment.GetName().IsEmpty() && m_pContainer->ReadSecurityName(text) && !text.IsEmpty()) {
+        investment.SetName(text);
+        changed = TRUE;
+    }
+    if (m_pContainer->GetDataFileLoc(text) && text.CompareNoCase(investment.GetDataLocation()) != 0) {
+        investment.SetDataLocation(text);
+        changed = TRUE;
+    }
+    const int interval = m_pContainer->GetIntradayInterval();
+    if (interval != investment.BarMinutes) {
+        investment.BarMinutes = interval;
+        investment.UpdatePriceFormat();
+        changed = TRUE;
+    }
+    if (investment.GetNotes().IsEmpty() && m_pContainer->ReadNotes(text) && !text.IsEmpty()) {
+        investment.SetNotes(text);
+        changed = TRUE;
+    }
+    return TakeSecurityCodes(investment, m_pContainer->m_pTickerbook) || changed;
+}
+
 LRESULT CPortfoliosView::OnPredFileOpened(WPARAM, LPARAM)
 {
     if (!m_pPortfolio) return 0;
-    CString path;
-    if (m_OpenFilePath) {
-        path = m_OpenFilePath();
-    } else if (CZEVAApp* app = GetZEVAApp()) {
-        if (IPredictionDocument* document = app->GetPredictionDocument()) path = document->GetPathName();
-    }
+    IPredictionDocument* const document = GetPredictionDocument();
+    const CString path = m_OpenFilePath ? m_OpenFilePath() : document ? document->GetPathName() : CString();
     if (m_pPortfolio->GroupCount < 1) {
         AddOpenFile(path);
         return 0;
     }
-    CZEVAPortfolioInvestment* investment = SelectFile(path);
-    if (!investment || !m_pContainer) return 0;
-    CString symbol;
-    m_pContainer->ReadSymbol(symbol);
-    if (!investment->GetSymbol().IsEmpty() && investment->GetSymbol().CompareNoCase(symbol) != 0) return 0;
-
-    BOOL changed = FALSE;
-    CString text;
-    if (investment->GetSymbol().IsEmpty() && !symbol.IsEmpty()) {
-        investment->SetSymbol(symbol);
-        changed = TRUE;
-    }
-    if (investment->GetName().IsEmpty() && m_pContainer->ReadSecurityName(text) && !text.IsEmpty()) {
-        investment->SetName(text);
-        changed = TRUE;
-    }
-    if (m_pContainer->GetDataFileLoc(text) && text.CompareNoCase(investment->GetDataLocation()) != 0) {
-        investment->SetDataLocation(text);
-        changed = TRUE;
-    }
-    const int interval = m_pContainer->GetIntradayInterval();
-    if (interval != investment->BarMinutes) {
-        investment->BarMinutes = interval;
-        investment->UpdatePriceFormat();
-        changed = TRUE;
-    }
-    if (investment->GetNotes().IsEmpty() && m_pContainer->ReadNotes(text) && !text.IsEmpty()) {
-        investment->SetNotes(text);
-        changed = TRUE;
-    }
-    if (ITickerbook* book = m_pContainer->m_pTickerbook) {
-        SHORT type = 0;
-        int sector = 0;
-        CSingleLock lock(&investment->Lock, TRUE);
-        if (SUCCEEDED(book->get_SecurityType(&type)) && type != investment->SecurityType) {
-            investment->SecurityType = type;
-            changed = TRUE;
+    // Selected here, scrolled to the top only when "AutoScrollToInst" asks for it.
+    if (!SelectFile(path, m_bAutoScrollToInst ? TRUE : FALSE)) return 0;
+    CZEVAPortfolioInvestment* const investment = m_pPortfolio->GetCurrentInvestment();
+    if (investment) {
+        CString symbol;
+        if (m_pContainer) m_pContainer->ReadSymbol(symbol);
+        // The trade-system parameters belong to exactly this symbol.
+        const TTradeSysParams* params = m_pContainer && document && !document->GetPathName().IsEmpty() &&
+                                                symbol == investment->GetSymbol()
+                                            ? document->GetOpenTradeSysParams()
+                                            : nullptr;
+        if (params) {
+            CSingleLock lock(&investment->Lock, TRUE);
+            investment->TradeSysParams = *params;
         }
-        if (SUCCEEDED(book->get_Sector(&sector)) && sector != investment->SectorCode) {
-            investment->SectorCode = sector;
-            changed = TRUE;
+        m_strLastOpenedFile = investment->GetPredictionFile();
+        if (m_pContainer &&
+            (investment->GetSymbol().IsEmpty() || investment->GetSymbol().CompareNoCase(symbol) == 0) &&
+            TakeOpenFileValues(*investment, symbol)) {
+            MarkModified();
+            const int row = m_pPortfolio->GetInvestmentRow(investment);
+            if (row >= 0) RedrawRows(row, 1);
         }
     }
-    if (changed) {
-        MarkModified();
-        const int row = m_pPortfolio->GetInvestmentRow(investment);
-        if (row >= 0) RedrawRows(row, 1);
+    m_OpenFileSyncTime = CTime::GetCurrentTime();
+    const InvestmentHandle handle = investment ? investment->GetHandle() : 0;
+    if (handle != m_nOpenFileInvestment) {
+        m_nPreviousOpenFileInvestment = m_nOpenFileInvestment;
+        m_nOpenFileInvestment = handle;
     }
     return 0;
 }
@@ -501,8 +552,7 @@ void CPortfoliosView::ApplyAddFiles()
     if (!m_bNewPortfolioMode) {
         CZEVAPortfolioInvestment* current = m_pPortfolio->GetCurrentInvestment();
         CString open;
-        if (CZEVAApp* app = GetZEVAApp())
-            if (IPredictionDocument* document = app->GetPredictionDocument()) open = document->GetPathName();
+        if (IPredictionDocument* document = GetPredictionDocument()) open = document->GetPathName();
         const CString path = current ? current->GetPredictionFile() : CString();
         if (open.IsEmpty() && !path.IsEmpty()) {
             if (m_OpenPredictionFile) {

@@ -475,8 +475,8 @@ public:
     int AddOpenFile(const CString& path);
 
     // Makes the investment of the prediction file current (paths compare exactly) and selects its
-    // row; null when no investment holds the file.
-    CZEVAPortfolioInvestment* SelectFile(const CString& path);
+    // row, scrolled to the top unless told otherwise; null when no investment holds the file.
+    CZEVAPortfolioInvestment* SelectFile(const CString& path, BOOL scroll = TRUE);
     // The systems handler opened a prediction file: its investment becomes current, or, in a
     // portfolio without a group, the file is added as one.
     void SelectFileInvestment(const CString& path);
@@ -495,6 +495,17 @@ public:
     const CStringArray& GetPendingFiles() const { return m_PendingFiles; }
     // The open prediction file's path; the program's document unless a caller puts its own in.
     void SetOpenFilePathSource(std::function<CString()> source) { m_OpenFilePath = std::move(source); }
+    // The program's prediction-file document unless a caller puts its own in.
+    void SetPredictionDocumentSource(std::function<IPredictionDocument*()> source)
+    {
+        m_PredictionDocument = std::move(source);
+    }
+    // What the last UM_FILEINITIALIZED left: the open file's investment (0 none) and the one
+    // before it, the time, and the file Select Investment compares.
+    InvestmentHandle GetOpenFileInvestment() const { return m_nOpenFileInvestment; }
+    InvestmentHandle GetPreviousOpenFileInvestment() const { return m_nPreviousOpenFileInvestment; }
+    CTime GetOpenFileSyncTime() const { return m_OpenFileSyncTime; }
+    const CString& GetLastOpenedFile() const { return m_strLastOpenedFile; }
 
     // ---- a new portfolio ----
     // The new empty portfolio once its first group was made; null, with the previous portfolio
@@ -813,6 +824,13 @@ private:
     NewsFetcher m_NewsFetcher;
     int m_nNewsPauseMs = 250;
     std::function<CString()> m_OpenFilePath;
+    std::function<IPredictionDocument*()> m_PredictionDocument;
+    IPredictionDocument* GetPredictionDocument() const;
+    // The open file's security data, optimiser and codes into its investment; TRUE when any changed.
+    BOOL TakeOpenFileValues(CZEVAPortfolioInvestment& investment, const CString& symbol);
+    InvestmentHandle m_nOpenFileInvestment = 0;
+    InvestmentHandle m_nPreviousOpenFileInvestment = 0;
+    CTime m_OpenFileSyncTime;
     FilesChooser m_FilesChooser;
     CStringArray m_PendingFiles;
     int m_nAddFilesGroup = -1;

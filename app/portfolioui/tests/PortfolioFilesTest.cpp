@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/PortfolioDocument.h"
 #include "app/core/tests/FakeTickerbook.h"
 #include "app/portfolioui/PortfolioColumns.h"
 #include "app/portfolioui/PortfolioExport.h"
@@ -365,7 +366,7 @@ TEST_F(PortfolioFiles, TheImportsFirstInvestmentStartsTheWebExport)
 
 namespace {
 
-// The open file's security data: symbol, name, data file and bar interval.
+// The open file's security data: symbol, name, data file, bar interval and codes.
 class COpenFileBook : public FakeTickerbook {
 public:
     STDMETHOD(get_StockSymbol)(BSTR* out) override { return Text(out, "ABC"); }
@@ -373,6 +374,9 @@ public:
     STDMETHOD(get_DataFileLoc)(BSTR* out) override { return Text(out, "/data/ABC~5.csv"); }
     STDMETHOD(get_IsIntradayData)(LONG* out) override { return *out = 1, S_OK; }
     STDMETHOD(get_IntradayInterval)(INT* out) override { return *out = 5, S_OK; }
+    STDMETHOD(get_SecurityType)(SHORT* out) override { return *out = 2, S_OK; }
+    STDMETHOD(get_Sector)(int* out) override { return *out = 7, S_OK; }
+    STDMETHOD(get_Industry)(int* out) override { return *out = 31, S_OK; }
 
 private:
     static HRESULT Text(BSTR* out, const char* text)
@@ -380,6 +384,30 @@ private:
         *out = SysAllocString(CString(text));
         return S_OK;
     }
+};
+
+// The open file's optimiser: its correlation and progress.
+class CReportingOptimiser : public CIdentifiedEngine<enginestubs::StubGeneticNN<>> {
+public:
+    CReportingOptimiser() : CIdentifiedEngine(1) {}
+    STDMETHODIMP get_AvgEvalCorrelationCoef(double* out) override { return *out = 0.85, S_OK; }
+    STDMETHODIMP get_Progress(int* out) override { return *out = 42, S_OK; }
+};
+
+// The prediction-file document: its path and trade-system parameters.
+class COpenDocument : public IPredictionDocument {
+public:
+    CString path = "/files/ABC.zvn";
+    TTradeSysParams params;
+    BOOL IsModified() override { return FALSE; }
+    void SetModifiedFlag(BOOL) override {}
+    CString GetOpenPath() override { return path; }
+    CString GetPathName() override { return path; }
+    void SetPathName(const CString&, BOOL) override {}
+    BOOL DoFileSave() override { return FALSE; }
+    BOOL OnSaveDocument(const CString&) override { return FALSE; }
+    BOOL OnOpenDocument(const CString&) override { return FALSE; }
+    const TTradeSysParams* GetOpenTradeSysParams() override { return &params; }
 };
 
 } // namespace
@@ -394,17 +422,25 @@ TEST_F(PortfolioFiles, AnOpenedFileBringsItsInvestmentInStepBySymbolIgnoringCase
         const char* wantName;
         const char* wantLocation;
         int wantInterval;
+        bool inStep;      // correlation, progress and the three codes taken
+        bool tradeParams; // the symbols are equal exactly
     } cases[] = {
-        {"abc", "", "/old/ABC.csv", "abc", "Abc Corp", "/data/ABC~5.csv", 5},
-        {"", "Mine", "/DATA/abc~5.CSV", "ABC", "Mine", "/DATA/abc~5.CSV", 5},
-        {"XYZ", "", "/old/XYZ.csv", "XYZ", "", "/old/XYZ.csv", 0},
+        {"abc", "", "/old/ABC.csv", "abc", "Abc Corp", "/data/ABC~5.csv", 5, true, false},
+        {"", "Mine", "/DATA/abc~5.CSV", "ABC", "Mine", "/DATA/abc~5.CSV", 5, true, false},
+        {"ABC", "Named", "/data/ABC~5.csv", "ABC", "Named", "/data/ABC~5.csv", 5, true, true},
+        {"XYZ", "", "/old/XYZ.csv", "XYZ", "", "/old/XYZ.csv", 0, false, false},
     };
     COpenFileBook book;
+    CReportingOptimiser optimiser;
+    COpenDocument document;
+    document.params.CostPerTrade = 4.5f;
     m_engines.m_pTickerbook = &book;
+    m_engines.m_pGeneticNN = &optimiser;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.symbol);
         m_portfolio.RemoveAllGroups();
         MakeView();
+        m_view->SetPredictionDocumentSource([&document]() -> IPredictionDocument* { return &document; });
         pvtest::AddInvestment(m_portfolio, 0, "OTHER");
         int index = -1;
         CZEVAPortfolioInvestment* inv =
@@ -413,14 +449,59 @@ TEST_F(PortfolioFiles, AnOpenedFileBringsItsInvestmentInStepBySymbolIgnoringCase
         inv->SetSymbol(c.symbol);
         inv->SetName(c.name);
         inv->SetDataLocation(c.location);
-        m_view->SetOpenFilePathSource([] { return CString("/files/ABC.zvn"); });
+        m_view->RefreshList();
+        m_modified = 0;
         m_view->SendMessage(UM_FILEINITIALIZED, 0, 0);
         EXPECT_EQ(m_portfolio.GetCurrentInvestment(), inv);
         EXPECT_EQ(inv->GetSymbol().str(), c.wantSymbol);
         EXPECT_EQ(inv->GetName().str(), c.wantName);
         EXPECT_EQ(inv->GetDataLocation().str(), c.wantLocation);
         EXPECT_EQ(inv->BarMinutes, c.wantInterval);
+        EXPECT_EQ(inv->PredSysResults.Stat1, c.inStep ? 0.85 : 0.0);
+        EXPECT_EQ(inv->PredSysResults.StatInt, c.inStep ? 42 : 0);
+        EXPECT_EQ(inv->SecurityType, c.inStep ? 2 : 0);
+        EXPECT_EQ(inv->SectorCode, c.inStep ? 7 : 0);
+        EXPECT_EQ(inv->Industry.str(), c.inStep ? "31" : "");
+        EXPECT_EQ(m_modified > 0, c.inStep);
+        EXPECT_EQ(inv->TradeSysParams.CostPerTrade, c.tradeParams ? 4.5f : TTradeSysParams().CostPerTrade);
+        // Whatever the symbols, the file is the one last opened and its investment the open file's.
+        EXPECT_EQ(m_view->GetLastOpenedFile().str(), "/files/ABC.zvn");
+        EXPECT_EQ(m_view->GetOpenFileInvestment(), inv->GetHandle());
+        EXPECT_EQ(m_view->GetList().GetNextItem(-1, LVNI_SELECTED), m_portfolio.GetInvestmentRow(inv));
+
+        // A file of no investment changes nothing.
+        document.path = "/files/none.zvn";
+        m_view->SendMessage(UM_FILEINITIALIZED, 0, 0);
+        EXPECT_EQ(m_view->GetOpenFileInvestment(), inv->GetHandle());
+        document.path = "/files/ABC.zvn";
     }
+    m_engines.m_pTickerbook = nullptr;
+    m_engines.m_pGeneticNN = nullptr;
+}
+
+TEST_F(PortfolioFiles, TheOpenFilesInvestmentIsRememberedWithTheOneBefore)
+{
+    COpenFileBook book;
+    m_engines.m_pTickerbook = &book;
+    MakeView();
+    int index = -1;
+    CZEVAPortfolioInvestment* first = nullptr;
+    CZEVAPortfolioInvestment* second = nullptr;
+    pvtest::AddInvestment(m_portfolio, 0, "ABC");
+    first = m_portfolio.AddPredictionFileToGroup(m_portfolio.GetGroup(0), &index, "/files/one.zvn", 0);
+    second = m_portfolio.AddPredictionFileToGroup(m_portfolio.GetGroup(0), &index, "/files/two.zvn", 0);
+    ASSERT_TRUE(first && second);
+    CString path = "/files/one.zvn";
+    m_view->SetOpenFilePathSource([&path] { return path; });
+    m_view->SendMessage(UM_FILEINITIALIZED, 0, 0);
+    m_view->SendMessage(UM_FILEINITIALIZED, 0, 0);
+    EXPECT_EQ(m_view->GetOpenFileInvestment(), first->GetHandle());
+    EXPECT_EQ(m_view->GetPreviousOpenFileInvestment(), 0u) << "the same file again keeps the one before";
+    path = "/files/two.zvn";
+    m_view->SendMessage(UM_FILEINITIALIZED, 0, 0);
+    EXPECT_EQ(m_view->GetOpenFileInvestment(), second->GetHandle());
+    EXPECT_EQ(m_view->GetPreviousOpenFileInvestment(), first->GetHandle());
+    EXPECT_NE(m_view->GetOpenFileSyncTime().GetTime(), 0);
     m_engines.m_pTickerbook = nullptr;
 }
 
