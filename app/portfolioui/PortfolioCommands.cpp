@@ -519,7 +519,7 @@ INT_PTR CPortfoliosView::EditInvestmentChecked(CZEVAPortfolioInvestment* investm
 
 void CPortfoliosView::AddGroup()
 {
-    if (!m_pPortfolio || m_bImportingSymbols.load()) return;
+    if (!m_pPortfolio || IsImportRunning()) return;
     CPortfolioGroupEditor editor(this, m_pPortfolio, this);
     const INT_PTR result = m_GroupEditorRunner ? m_GroupEditorRunner(editor) : editor.DoModal();
     if (result != IDOK) {

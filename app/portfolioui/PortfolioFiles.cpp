@@ -12,11 +12,14 @@
 #include "foundation/market/SymbolRules.h"
 #include "foundation/programs/TAddSymbolsRequest.h"
 #include "foundation/system/COMContainer.h"
+#include "foundation/system/ExceptionExt.h"
+#include "foundation/system/ThreadPool.h"
 #include "interfaces/IGeneticNN.h"
 #include "interfaces/ITickerbook.h"
 #include "interfaces/ITradeSystemBase.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBoxHook.h"
+#include "platform/core/Messages.h"
 #include "platform/core/WinMessages.h"
 #include "platform/gui/CommonDialogs.h"
 #include "portfolio/Portfolio.h"
@@ -105,18 +108,22 @@ BOOL CPortfoliosView::IsPortfolioFileName(const CString& path)
     return tail.CompareNoCase("nnp") == 0 || tail.CompareNoCase("nnb") == 0 || tail.CompareNoCase("nnt") == 0;
 }
 
-int CPortfoliosView::AddSymbols(CStringArray& symbols, const CStringArray* names)
+int CPortfoliosView::AddSymbols(CStringArray& symbols, const CStringArray* names, int group,
+                                int* groupCreated)
 {
-    if (!m_pPortfolio || symbols.GetSize() < 1 || !EnsureGroup(TRUE)) return 0;
-    const int selected = GetSelectedGroupIndex(-1);
-    CPortfolioGroup* group = m_pPortfolio->GetGroup(selected < 0 ? 0 : selected);
-    if (!group) return 0;
-    const int before = group->GetInvestmentCount();
+    int created = 0;
+    if (groupCreated) *groupCreated = 0;
+    if (!m_pPortfolio || symbols.GetSize() < 1 || !m_pPortfolio->EnsureGroup(&created, TRUE)) return 0;
+    if (groupCreated) *groupCreated = created;
+    CPortfolioGroup* target = m_pPortfolio->GetGroup(group);
+    if (!target) target = m_pPortfolio->GetGroup(0);
+    if (!target) return 0;
+    const int before = target->GetInvestmentCount();
     int added = 0;
-    if (!group->AddSymbols(symbols, 0, &added) || added < 1) return 0;
+    if (!target->AddSymbols(symbols, 0, &added) || added < 1) return 0;
     if (names)
         for (int i = 0; i < added && i < names->GetSize(); ++i)
-            if (CZEVAPortfolioInvestment* investment = group->GetInvestment(before + i))
+            if (CZEVAPortfolioInvestment* investment = target->GetInvestment(before + i))
                 if (!(*names)[i].IsEmpty()) investment->SetName((*names)[i]);
     return added;
 }
@@ -130,73 +137,145 @@ void CPortfoliosView::SaveOrMarkModified()
         MarkModified();
 }
 
-int CPortfoliosView::ImportSymbolList(const CString& path)
+// ---- the symbol jobs ------------------------------------------------------------------------------
+
+// One symbol import or multiple-symbol add: what the view gave its thread and what the thread
+// did, posted back as the notice's payload (freed with it).
+struct CPortfoliosView::TSymbolsJob : QxMessagePayload {
+    enum EKind : int { kImport = 0, kMultiple = 1 };
+    CPortfoliosView* View = nullptr;
+    int Kind = kImport;
+    CString Path;
+    std::unique_ptr<TAddSymbolsRequest> Request;
+    int Group = -1;
+    int FilesBefore = 0;
+    int Read = 0; // ReadSymbolList's answer
+    int Added = 0;
+    int GroupCreated = 0;
+    BOOL AnyUnnamed = FALSE;
+};
+
+BOOL CPortfoliosView::StartSymbolImport(const CString& path)
 {
-    SetImportingSymbols(TRUE);
-    const int filesBefore = m_pPortfolio ? m_pPortfolio->CountPredictionFiles() : 0;
-    CStringArray symbols;
-    const int read = ReadSymbolList(path, symbols);
-    int added = 0;
-    // An unreadable file ends silently; the document keeps the state it had.
-    if (read == 1) AfxMessageBox(kNoSymbolsText, MB_OK | MB_ICONINFORMATION, 7080);
-    if (read == 2 && !m_bStop.load()) added = AddSymbols(symbols, nullptr);
-    if (added > 0) {
-        SetListItemCount(m_pPortfolio->GetListRowCount(), TRUE);
-        BroadcastToOthers(UM_PORTFOLIOCHANGED);
-        SaveOrMarkModified();
-        AfterPortfolioChange();
-        CString done;
-        done.Format(kImportedText, added);
-        AfxMessageBox(done, MB_OK | MB_ICONINFORMATION);
-        // The portfolio's first prediction file: its investment is selected as the user would.
-        if (filesBefore == 0 && m_pPortfolio->CountPredictionFiles() > 0 && m_List.GetSafeHwnd()) {
-            m_List.SetItemState(kFirstInvestmentRow, LVIS_SELECTED | LVIS_FOCUSED,
-                                LVIS_SELECTED | LVIS_FOCUSED);
-            SetTimer(kSelectInvestmentTimer, kSelectInvestmentDelayMs, nullptr);
-        }
-        AddPortfolioToTicker();
-        StartInvestmentUpdate();
+    auto job = std::make_unique<TSymbolsJob>();
+    job->Kind = TSymbolsJob::kImport;
+    job->Path = path;
+    return StartSymbolsJob(std::move(job));
+}
+
+BOOL CPortfoliosView::StartSymbolsJob(std::unique_ptr<TSymbolsJob> job)
+{
+    if (!m_pPortfolio || m_bStop.load()) return FALSE;
+    job->View = this;
+    job->Group = GetSelectedGroupIndex(-1);
+    job->FilesBefore = m_pPortfolio->CountPredictionFiles();
+    m_nImportsRunning.fetch_add(1);
+    m_nImportThreads.fetch_add(1);
+    if (BeginThreadWithAffinity(&SymbolsJobWorker, job.get(), THREAD_PRIORITY_NORMAL, FALSE)) {
+        job.release();
+        ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+        return TRUE;
     }
-    SetImportingSymbols(FALSE);
-    return added;
+    m_nImportThreads.fetch_sub(1);
+    m_nImportsRunning.fetch_sub(1);
+    return FALSE;
+}
+
+UINT CPortfoliosView::SymbolsJobWorker(LPVOID param)
+{
+    std::unique_ptr<TSymbolsJob> job(static_cast<TSymbolsJob*>(param));
+    InstallExceptionTranslator(job->Kind == TSymbolsJob::kImport ? "ZEVA.exe (Import Symbol List)"
+                                                                 : "ZEVA.exe (Add Multiple Symbols)");
+    CPortfoliosView* const view = job->View;
+    try {
+        view->RunSymbolsJob(*job);
+    } catch (...) {
+        // What was added stays; the notice shows it.
+    }
+    // The list follows on the view's own thread. Without a window to take the notice the job
+    // ends here.
+    const WPARAM kind = static_cast<WPARAM>(job->Kind);
+    if (!QxPostMessageWithPayload(view->GetSafeHwnd(), UM_DEFERREDUPDATE, kind, std::move(job)))
+        view->m_nImportsRunning.fetch_sub(1);
+    view->m_nImportThreads.fetch_sub(1);
+    return 0;
+}
+
+void CPortfoliosView::RunSymbolsJob(TSymbolsJob& job)
+{
+    CStringArray symbols;
+    CStringArray names;
+    if (job.Kind == TSymbolsJob::kImport) {
+        job.Read = ReadSymbolList(job.Path, symbols);
+    } else if (job.Request) {
+        for (const TAddSymbolsPair& pair : job.Request->Pairs) {
+            if (m_bStop.load()) break;
+            if (AddDistinctSymbol(pair.Symbol, symbols)) names.Add(pair.Name);
+        }
+        // Investments without a name learn it from their first update.
+        for (int i = 0; i < names.GetSize(); ++i)
+            if (names[i].IsEmpty()) job.AnyUnnamed = TRUE;
+    }
+    if (m_bStop.load()) return;
+    job.Added = AddSymbols(symbols, job.Kind == TSymbolsJob::kMultiple ? &names : nullptr, job.Group,
+                           &job.GroupCreated);
+    // The record is freed once its symbols are taken.
+    job.Request.reset();
+}
+
+LRESULT CPortfoliosView::OnSymbolsJobDone(WPARAM, LPARAM lParam)
+{
+    auto* const job = reinterpret_cast<TSymbolsJob*>(lParam);
+    ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+    // An unreadable list ends silently; the document keeps the state it had.
+    if (job && job->Kind == TSymbolsJob::kImport && job->Read == 1)
+        AfxMessageBox(kNoSymbolsText, MB_OK | MB_ICONINFORMATION, 7080);
+    if (job && job->Added > 0 && m_pPortfolio) {
+        SetListItemCount(m_pPortfolio->GetListRowCount(), TRUE);
+        // A group made for the symbols is selected and kept, as one made by a command is.
+        if (job->GroupCreated) {
+            if (m_List.GetSafeHwnd()) m_List.SelectItem(0, TRUE);
+            MarkModified();
+        }
+        BroadcastToOthers(UM_PORTFOLIOCHANGED);
+        if (job->Kind == TSymbolsJob::kImport) {
+            SaveOrMarkModified();
+            AfterPortfolioChange();
+            CString done;
+            done.Format(kImportedText, job->Added);
+            AfxMessageBox(done, MB_OK | MB_ICONINFORMATION);
+            // The portfolio's first prediction file: its investment is selected as the user would.
+            if (job->FilesBefore == 0 && m_pPortfolio->CountPredictionFiles() > 0 && m_List.GetSafeHwnd()) {
+                m_List.SetItemState(kFirstInvestmentRow, LVIS_SELECTED | LVIS_FOCUSED,
+                                    LVIS_SELECTED | LVIS_FOCUSED);
+                SetTimer(kSelectInvestmentTimer, kSelectInvestmentDelayMs, nullptr);
+            }
+            AddPortfolioToTicker();
+            StartInvestmentUpdate();
+        } else {
+            AfterPortfolioChange();
+            SaveOrMarkModified();
+            if (job->AnyUnnamed) StartInvestmentUpdate();
+        }
+    }
+    m_nImportsRunning.fetch_sub(1);
+    return 0;
 }
 
 LRESULT CPortfoliosView::OnAddToPortfolio(WPARAM, LPARAM lParam)
 {
     std::unique_ptr<TAddSymbolsRequest> request(reinterpret_cast<TAddSymbolsRequest*>(lParam));
     if (!request) return 0;
-    if (request->dwFlags != 0 && !request->Pairs.empty()) return AddMultipleSymbols(std::move(request));
+    if (request->dwFlags != 0 && !request->Pairs.empty()) {
+        auto job = std::make_unique<TSymbolsJob>();
+        job->Kind = TSymbolsJob::kMultiple;
+        job->Request = std::move(request);
+        return StartSymbolsJob(std::move(job)) ? 1 : 0;
+    }
     if (request->Symbol.IsEmpty()) return 0;
     m_strPresetSymbol = request->Symbol;
     m_strPresetDataLocation = request->SecondText;
     return AddInvestments();
-}
-
-int CPortfoliosView::AddMultipleSymbols(std::unique_ptr<TAddSymbolsRequest> request)
-{
-    if (!request) return 0;
-    SetImportingSymbols(TRUE);
-    CStringArray symbols;
-    CStringArray names;
-    for (const TAddSymbolsPair& pair : request->Pairs) {
-        if (m_bStop.load()) break;
-        if (AddDistinctSymbol(pair.Symbol, symbols)) names.Add(pair.Name);
-    }
-    const int added = AddSymbols(symbols, &names);
-    if (added > 0) {
-        SetListItemCount(m_pPortfolio->GetListRowCount(), TRUE);
-        BroadcastToOthers(UM_PORTFOLIOCHANGED);
-        AfterPortfolioChange();
-        SaveOrMarkModified();
-        // Investments without a name learn it from their first update.
-        for (int i = 0; i < names.GetSize(); ++i)
-            if (names[i].IsEmpty()) {
-                StartInvestmentUpdate();
-                break;
-            }
-    }
-    SetImportingSymbols(FALSE);
-    return added;
 }
 
 // ---- the open file's results ----------------------------------------------------------------------
@@ -500,7 +579,7 @@ void CPortfoliosView::AddFiles()
         if (type == kCsvType || type == kTextType) {
             const CString list = m_PendingFiles[0];
             m_PendingFiles.RemoveAll();
-            ImportSymbolList(list);
+            StartSymbolImport(list);
             return;
         }
     }

@@ -97,6 +97,7 @@ ON_MESSAGE(UM_TRADESYSDATALOADED, &CPortfoliosView::OnFileDataLoaded)
 ON_MESSAGE(UM_PREDSYSRESULTS, &CPortfoliosView::OnPredSysResults)
 ON_MESSAGE(UM_TRADESYSRESULTS, &CPortfoliosView::OnTradeSysResults)
 ON_MESSAGE(UM_ADDTOPORTFOLIO, &CPortfoliosView::OnAddToPortfolio)
+ON_MESSAGE(UM_DEFERREDUPDATE, &CPortfoliosView::OnSymbolsJobDone)
 ON_MESSAGE(UM_TILEADVGRAPHS, &CPortfoliosView::OnTileGraphWindows)
 ON_MESSAGE(UM_TECHCHARTCLOSED, &CPortfoliosView::OnTechChartClosed)
 ON_MESSAGE(UM_ADVGRAPHCLOSED, &CPortfoliosView::OnAdvancedGraphClosed)
@@ -390,6 +391,7 @@ BOOL CPortfoliosView::StopWorkerThreads(int ms)
         m_UpdatePool.SetStop(TRUE);
         WaitStep([this] { return m_nUpdateThreads.load() == 0; }, ms);
     }
+    if (m_nImportThreads.load() > 0) WaitStep([this] { return m_nImportThreads.load() == 0; }, ms);
     for (const auto& worker : m_Workers) {
         for (int step = 0; step < kStopStepsPerWorker && worker->Alive.load(); ++step) {
             worker->Queue->Signal();
@@ -401,7 +403,7 @@ BOOL CPortfoliosView::StopWorkerThreads(int ms)
     for (const auto& worker : m_Workers)
         if (worker->Alive.load()) return FALSE;
     if (m_bNewsCheckRunning.load() || m_bOpeningUnreadNews.load()) return FALSE;
-    return m_nDownloadThreads.load() == 0 && m_nUpdateThreads.load() == 0;
+    return m_nDownloadThreads.load() == 0 && m_nUpdateThreads.load() == 0 && m_nImportThreads.load() == 0;
 }
 
 void CPortfoliosView::JoinAllWorkers()
@@ -417,7 +419,7 @@ void CPortfoliosView::JoinAllWorkers()
     WaitServingSentMessages(
         [this] {
             return m_nDownloadThreads.load() == 0 && m_nUpdateThreads.load() == 0 &&
-                   !m_bOpeningUnreadNews.load() && m_nQuoteJobs.load() == 0;
+                   m_nImportThreads.load() == 0 && !m_bOpeningUnreadNews.load() && m_nQuoteJobs.load() == 0;
         },
         5, INFINITE);
     WaitServingSentMessages([this] { return m_nExportJobs.load() == 0 && m_nMailJobs.load() == 0; }, 5,

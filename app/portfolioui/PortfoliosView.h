@@ -451,15 +451,18 @@ public:
     static int ReadSymbolList(const CString& path, CStringArray& symbols);
     // TRUE for a portfolio file, its backup or its template, which never become investments.
     static BOOL IsPortfolioFileName(const CString& path);
-    // New investments for the symbols (names, when given, by index) in the selected row's group,
-    // the first made when missing; answers how many were added.
-    int AddSymbols(CStringArray& symbols, const CStringArray* names);
-    // The work of the "Import Symbol List" thread; answers how many investments were added.
-    int ImportSymbolList(const CString& path);
-    // UM_ADDTOPORTFOLIO: lParam the view's own TAddSymbolsRequest, freed here.
+    // New investments for the symbols (names, when given, by index) in the group of that index
+    // (the first when there is none such), the first group made when missing; answers how many
+    // were added. Touches no window: the symbol jobs call it from their threads.
+    int AddSymbols(CStringArray& symbols, const CStringArray* names, int group, int* groupCreated = nullptr);
+    // The "Import Symbol List" thread over a list file, into the selected row's group; the list
+    // follows when the thread's notice reaches the view. FALSE when none started.
+    BOOL StartSymbolImport(const CString& path);
+    // UM_ADDTOPORTFOLIO: lParam the view's own TAddSymbolsRequest, freed here or by the "Add
+    // Multiple Symbols" thread it starts (1 then).
     LRESULT OnAddToPortfolio(WPARAM wParam, LPARAM lParam);
-    // The work of the "Add Multiple Symbols" thread; the request is freed.
-    int AddMultipleSymbols(std::unique_ptr<TAddSymbolsRequest> request);
+    // A symbol import or a multiple-symbol add runs, or its notice has not reached the view yet.
+    BOOL IsImportRunning() const { return m_bImportingSymbols.load() || m_nImportsRunning.load() > 0; }
     // UM_PREDSYSRESULTS and UM_TRADESYSRESULTS: wParam the whole identity of the open file's
     // engine, lParam the view's own copy of its results. 1 when an investment took them; 0, with
     // nothing stored, for another engine's.
@@ -652,6 +655,8 @@ protected:
     afx_msg void OnListClick(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnListDblClick(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnViewsBoxChanged() { OnViewSelected(); }
+    // UM_DEFERREDUPDATE: a symbol job's thread ended (lParam its TSymbolsJob).
+    afx_msg LRESULT OnSymbolsJobDone(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -811,6 +816,14 @@ private:
     // Counts the drains of the list-update ring, so the updater lets go of a drained entry.
     std::atomic<int> m_nListDrains{0};
     std::atomic<int> m_bImportingSymbols{0};
+    // The symbol jobs: what their threads did, handed to the view's thread with their notice.
+    struct TSymbolsJob;
+    static UINT SymbolsJobWorker(LPVOID param);
+    BOOL StartSymbolsJob(std::unique_ptr<TSymbolsJob> job);
+    void RunSymbolsJob(TSymbolsJob& job);
+    // Threads of symbol jobs still running, and jobs whose notice the view has not handled yet.
+    std::atomic<int> m_nImportThreads{0};
+    std::atomic<int> m_nImportsRunning{0};
     std::unique_ptr<IInvestmentProgramManager> m_pInvestmentPM;
     int m_bSystemTraining = 0;
     int m_bUseUSMarketTime = 0;

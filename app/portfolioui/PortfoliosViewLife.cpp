@@ -372,7 +372,7 @@ LRESULT CPortfoliosView::OnPortfolioClosing(WPARAM, LPARAM)
     if (m_pPortfolio && m_pPortfolio->UpdateAlertFlags()) MarkModified();
     CloseGraphWindowsForChange();
     const BOOL stopped = StopWorkerThreads(kClosingWaitMs);
-    if (!stopped || m_bImportingSymbols.load() || m_bDownloading.load()) return kNotReadyToClose;
+    if (!stopped || IsImportRunning() || m_bDownloading.load()) return kNotReadyToClose;
     return 0;
 }
 

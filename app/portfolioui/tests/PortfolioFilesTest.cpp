@@ -19,6 +19,7 @@
 #include "platform/core/Messages.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/tests/ComTestSupport.h"
+#include "platform/core/tests/HangGuard.h"
 #include "platform/module/Profile.h"
 #include "portfolio/Portfolio.h"
 #include "portfolio/PortfolioGroup.h"
@@ -74,6 +75,17 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
+    // Serves the view's messages until the symbol job's notice was handled (the limit only guards
+    // against a hang).
+    bool WaitForImport()
+    {
+        return WaitServingSentMessages(
+            [this] {
+                PumpUntilIdle();
+                return !m_view->IsImportRunning();
+            },
+            5, qxtest::kHangGuardMs);
+    }
     void TearDown() override
     {
         m_engines.m_pGeneticNN = nullptr;
@@ -105,9 +117,15 @@ TEST_F(PortfolioFiles, SymbolListsAddTheirDistinctSymbols)
         m_modified = 0;
         MakeView();
         ScopedMessageBoxRecorder boxes;
-        const int added = m_view->ImportSymbolList(Write(c.name, c.text).c_str());
-        EXPECT_EQ(added, static_cast<int>(c.symbols.size()));
+        const int rows = m_view->GetList().GetItemCount();
+        ASSERT_TRUE(m_view->StartSymbolImport(Write(c.name, c.text).c_str()));
+        // The list and the boxes follow the thread's notice, on this thread.
+        EXPECT_TRUE(m_view->IsImportRunning());
+        EXPECT_EQ(boxes.Count(), 0u);
+        EXPECT_EQ(m_view->GetList().GetItemCount(), rows);
+        ASSERT_TRUE(WaitForImport());
         EXPECT_EQ(GroupSymbols(m_portfolio), c.symbols);
+        EXPECT_EQ(m_view->GetList().GetItemCount(), m_portfolio.GetListRowCount());
         ASSERT_EQ(boxes.Count(), 1u);
         EXPECT_EQ(boxes.Calls()[0].text.str(), c.message);
         if (c.symbols.empty()) {
@@ -122,10 +140,25 @@ TEST_F(PortfolioFiles, AnUnreadableListEndsSilently)
 {
     MakeView();
     ScopedMessageBoxRecorder boxes;
-    EXPECT_EQ(m_view->ImportSymbolList(m_dir.File("missing.csv").c_str()), 0);
+    ASSERT_TRUE(m_view->StartSymbolImport(m_dir.File("missing.csv").c_str()));
+    ASSERT_TRUE(WaitForImport());
     EXPECT_EQ(boxes.Count(), 0u);
     EXPECT_EQ(m_modified, 0);
     EXPECT_EQ(m_portfolio.GroupCount, 0) << "no group is made for nothing";
+}
+
+// The closing request is refused until the import's notice reached the view, also after its
+// thread ended.
+TEST_F(PortfolioFiles, ClosingIsVetoedUntilTheImportHasFinishedOnTheViewsThread)
+{
+    MakeView();
+    ScopedMessageBoxRecorder boxes;
+    ASSERT_TRUE(m_view->StartSymbolImport(Write("list.csv", "ABC\n").c_str()));
+    EXPECT_EQ(m_view->SendMessage(UM_APPCLOSING, 0, 0), CPortfoliosView::kNotReadyToClose);
+    ASSERT_TRUE(WaitForImport());
+    EXPECT_EQ(m_view->SendMessage(UM_APPCLOSING, 0, 0), 0);
+    EXPECT_FALSE(m_view->StartSymbolImport(Write("more.csv", "XYZ\n").c_str()))
+        << "a stopped view starts none";
 }
 
 TEST_F(PortfolioFiles, PortfolioFilesAreNeverInvestments)
@@ -171,7 +204,8 @@ TEST_F(PortfolioFiles, AddToPortfolioWithAListAddsTheDistinctSymbolsWithoutADial
     auto request = std::make_unique<TAddSymbolsRequest>();
     request->dwFlags = 1;
     request->Pairs = {{"aaa", "Alpha"}, {" AAA ", "again"}, {"BBB", ""}};
-    EXPECT_EQ(m_view->SendMessage(UM_ADDTOPORTFOLIO, 0, reinterpret_cast<LPARAM>(request.release())), 2);
+    EXPECT_EQ(m_view->SendMessage(UM_ADDTOPORTFOLIO, 0, reinterpret_cast<LPARAM>(request.release())), 1);
+    ASSERT_TRUE(WaitForImport());
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(boxes.Count(), 0u);
     EXPECT_EQ(GroupSymbols(m_portfolio), (std::vector<std::string>{"AAA", "BBB"}));
@@ -357,7 +391,9 @@ TEST_F(PortfolioFiles, TheImportsFirstInvestmentStartsTheWebExport)
         std::filesystem::create_directories(std::filesystem::path(page).parent_path());
         std::filesystem::remove(page);
         ScopedMessageBoxRecorder boxes;
-        ASSERT_GT(m_view->ImportSymbolList(Write("list.txt", c.list).c_str()), 0);
+        ASSERT_TRUE(m_view->StartSymbolImport(Write("list.txt", c.list).c_str()));
+        ASSERT_TRUE(WaitForImport());
+        ASSERT_GT(m_portfolio.GetInvestmentCount(), 0);
         ASSERT_TRUE(
             WaitServingSentMessages([this] { return m_view->GetRunningExports() == 0; }, 5, INFINITE));
         EXPECT_EQ(std::filesystem::exists(page), c.exported);
@@ -539,6 +575,11 @@ TEST_F(PortfolioFiles, AddZevaFileImportsOneListAndQueuesTheRestForListActionZer
         });
         ScopedMessageBoxRecorder boxes;
         m_view->AddFiles();
+        // Only a list import has a notice to wait for; pumping would run the queued action too.
+        EXPECT_EQ(m_view->IsImportRunning(), c.queued == 0);
+        if (m_view->IsImportRunning()) {
+            ASSERT_TRUE(WaitForImport());
+        }
         std::vector<std::string> shown;
         for (const auto& call : boxes.Calls())
             shown.push_back(call.text.str());
