@@ -204,6 +204,10 @@ public:
     // Waits until no worker is using the groups or investments; every deletion calls it first,
     // before it takes the lock the workers may be waiting for.
     void WaitForWorkers() const;
+    // A worker's hold on the groups and investments, which WaitForWorkers waits out. A worker
+    // holding it waits for no window of another thread.
+    void BeginWork() const;
+    void EndWork() const;
 
 private:
     struct Position {
@@ -228,8 +232,6 @@ private:
                      BOOL (CPortfolioGroup::*copy)(Record*, int*) const) const;
     template <class Fn> void ForEachGroup(Fn&& fn) const;
     int SumOverGroups(int (CPortfolioGroup::*count)() const) const;
-    void BeginWork() const;
-    void EndWork() const;
 
     mutable std::mutex m_WorkMutex;
     mutable std::condition_variable m_WorkIdle;

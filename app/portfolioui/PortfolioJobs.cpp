@@ -325,6 +325,17 @@ private:
     LPCSTR m_outer;
 };
 
+class CWorkHold {
+public:
+    explicit CWorkHold(const CPortfolio& portfolio) : m_portfolio(portfolio) { m_portfolio.BeginWork(); }
+    ~CWorkHold() { m_portfolio.EndWork(); }
+    CWorkHold(const CWorkHold&) = delete;
+    CWorkHold& operator=(const CWorkHold&) = delete;
+
+private:
+    const CPortfolio& m_portfolio;
+};
+
 // The thread's own retrieval object; a failed creation may register the server again and is
 // tried once more.
 BOOL CreateRetrievalObject(CCOMContainer& retrieval, CCoInitializer& apartment)
@@ -397,35 +408,43 @@ void CPortfoliosView::UpdateInvestments()
     for (int index; !m_bStop.load() && (index = m_UpdatePool.ClaimNextTask(1)) >= 0;) {
         CPortfolio* const portfolio = m_pPortfolio;
         CZEVAPortfolioInvestment* const found = portfolio ? portfolio->GetInvestmentAt(index) : nullptr;
-        if (!found) continue;
-        // Pinned: a deletion meanwhile waits until the investment is done.
-        CZEVAPortfolioInvestment::WithInvestment(
-            found->GetHandle(), [&](CZEVAPortfolioInvestment& investment) {
-                UpdateInvestment(*portfolio, investment, params, retrieval);
-            });
+        if (found) UpdateInvestment(*portfolio, found->GetHandle(), params, retrieval);
     }
     retrieval.ReleaseAll();
 }
 
-void CPortfoliosView::UpdateInvestment(CPortfolio& portfolio, CZEVAPortfolioInvestment& investment,
+// The investment is reached by its handle, pinned only while no portfolio lock and no window is
+// needed (a deletion holds the portfolio's lock while it waits for the pin); rows are found by
+// address, the list touched between the pins.
+void CPortfoliosView::UpdateInvestment(CPortfolio& portfolio, InvestmentHandle handle,
                                        stConnectionParams* params, CCOMContainer& retrieval)
 {
-    if (investment.Kind == kCashKind || investment.IsTotalsRow) return;
-    const int status = investment.StatusImage;
-    investment.StatusImage = kUpdatingStatus;
-    RepaintCell(portfolio.GetInvestmentRow(&investment), kColStatus);
+    CZEVAPortfolioInvestment* address = nullptr;
+    BOOL skipped = TRUE;
+    int status = -1;
+    CZEVAPortfolioInvestment::WithInvestment(handle, [&](CZEVAPortfolioInvestment& investment) {
+        address = &investment;
+        skipped = investment.Kind == kCashKind || investment.IsTotalsRow;
+        if (skipped) return;
+        status = investment.StatusImage;
+        investment.StatusImage = kUpdatingStatus;
+    });
+    if (skipped) return;
+    RepaintCell(portfolio.GetInvestmentRow(address), kColStatus);
     {
         constexpr LPCSTR kSection1 = "ZEVA.exe (Update Investments Section 1)";
         CTaskSection section(kSection1);
-        BOOL updated = m_CurrentDataRetriever ? m_CurrentDataRetriever(investment, params, retrieval)
-                                              : investment.UpdateQuoteFromWeb(params, &retrieval);
-        if (updated) {
+        BOOL updated = FALSE;
+        CZEVAPortfolioInvestment::WithInvestment(handle, [&](CZEVAPortfolioInvestment& investment) {
+            updated = m_CurrentDataRetriever ? m_CurrentDataRetriever(investment, params, retrieval)
+                                             : investment.UpdateQuoteFromWeb(params, &retrieval);
+            if (!updated) return;
             CSingleLock lock(&investment.Lock, TRUE);
             updated = investment.UpdateSupportResistance();
-        }
-        const int row = portfolio.GetInvestmentRow(&investment);
+        });
+        const int row = portfolio.GetInvestmentRow(address);
         if (updated && row >= 0) {
-            RequestQuote(row, &investment);
+            RequestQuote(row, nullptr);
         } else if (!updated && row >= 0 && !m_bStop.load()) {
             {
                 CTaskSection cells("ZEVA.exe (Update Investments Section 1.1)", kSection1);
@@ -439,17 +458,21 @@ void CPortfoliosView::UpdateInvestment(CPortfolio& portfolio, CZEVAPortfolioInve
         CTaskSection section("ZEVA.exe (Update Investments Section 2)");
         CString location;
         BOOL stale = FALSE;
-        {
+        CZEVAPortfolioInvestment::WithInvestment(handle, [&](CZEVAPortfolioInvestment& investment) {
             CSingleLock lock(&investment.Lock, TRUE);
             location = investment.DataLocation;
             stale = investment.DataTimeA < m_UpdateStart;
-        }
+        });
         if (m_bUpdateKeepsData && stale && !m_bStop.load() && !location.IsEmpty() &&
-            ClaimUpdateDataFile(location))
-            portfolio.UpdateAndLogDownload(&investment, 0);
+            ClaimUpdateDataFile(location)) {
+            // The portfolio logs under its lock: deletions wait for the worker's hold instead.
+            CWorkHold hold(portfolio);
+            if (portfolio.FindInvestmentIndex(address) >= 0) portfolio.UpdateAndLogDownload(address, 0);
+        }
     }
-    investment.StatusImage = status;
-    RepaintCell(portfolio.GetInvestmentRow(&investment), kColStatus);
+    CZEVAPortfolioInvestment::WithInvestment(
+        handle, [&](CZEVAPortfolioInvestment& investment) { investment.StatusImage = status; });
+    RepaintCell(portfolio.GetInvestmentRow(address), kColStatus);
 }
 
 BOOL CPortfoliosView::ClaimUpdateDataFile(const CString& path)

@@ -789,8 +789,8 @@ private:
     std::vector<CString> m_UpdateDataFiles;
     CurrentDataRetriever m_CurrentDataRetriever;
     static UINT UpdateWorker(LPVOID param);
-    void UpdateInvestment(CPortfolio& portfolio, CZEVAPortfolioInvestment& investment,
-                          stConnectionParams* params, CCOMContainer& retrieval);
+    void UpdateInvestment(CPortfolio& portfolio, InvestmentHandle handle, stConnectionParams* params,
+                          CCOMContainer& retrieval);
     // TRUE when the data file was not handled in this update yet; it is from now on.
     BOOL ClaimUpdateDataFile(const CString& path);
     std::atomic<int> m_nDownloadThreads{0};

@@ -69,6 +69,13 @@ public:
 
 class PortfolioFiles : public pvtest::ViewFixture {
 protected:
+    // Offline: the investment update an import starts reaches for no server.
+    CPortfoliosView& MakeView(BOOL create = TRUE)
+    {
+        CPortfoliosView& view = pvtest::ViewFixture::MakeView(create);
+        view.SetOnlineCheck([] { return FALSE; });
+        return view;
+    }
     std::string Write(const std::string& name, const std::string& text)
     {
         const std::string path = m_dir.File(name);

@@ -111,12 +111,15 @@ protected:
         m_portfolio.DataFileUpdate = [this](CZEVAPortfolioInvestment& investment, CCOMContainer*,
                                             IInvestmentProgramManager*, int) {
             Record(m_dataFiles, investment.GetDataLocation());
+            Record(m_sections, GetThreadTaskName());
             return 1;
         };
+        m_engines.m_pTickerbook = &m_book;
     }
     void TearDown() override
     {
         m_view.reset();
+        m_engines.m_pTickerbook = nullptr;
         m_portfolio.DataFileUpdate = nullptr;
         RevokeInprocFactory(CLSID_Fetchlink);
         PortfolioJobsTest::TearDown();
@@ -132,6 +135,7 @@ protected:
                 if (!retrieval.m_pFetchlink) ++m_withoutServer;
                 if (investment.StatusImage != 14) ++m_notMarked;
                 Record(m_retrieved, investment.GetSymbol());
+                Record(m_sections, GetThreadTaskName());
                 return FALSE;
             });
         return *m_view;
@@ -165,7 +169,18 @@ protected:
         return sorted;
     }
 
+    // The open file's security data: each thread's server is linked to it as its data provider.
+    class CLinkingBook : public FakeTickerbook {
+    public:
+        std::atomic<int> linked{0};
+        STDMETHOD(LinkDataProvider)(int, int, CCOMContainer* container) override
+        {
+            if (container && container->m_pFetchlink) ++linked;
+            return S_OK;
+        }
+    } m_book;
     CIdleFetchlinkFactory m_factory;
+    std::vector<std::string> m_sections;
     std::mutex m_lock;
     std::vector<std::string> m_retrieved;
     std::vector<std::string> m_dataFiles;
@@ -199,6 +214,11 @@ TEST_F(PortfolioUpdatePoolTest, EachInvestmentOnceASharedDataFileOnceCashNever)
     EXPECT_EQ(m_withoutServer.load(), 0) << "every thread retrieves through its own server";
     EXPECT_EQ(m_notMarked.load(), 0) << "the row shows the update while it runs";
     EXPECT_GE(m_factory.made.load(), 1);
+    EXPECT_EQ(m_book.linked.load(), m_factory.made.load());
+    std::vector<std::string> sections = Sorted(m_sections);
+    sections.erase(std::unique(sections.begin(), sections.end()), sections.end());
+    EXPECT_EQ(sections, (std::vector<std::string>{"ZEVA.exe (Update Investments Section 1)",
+                                                  "ZEVA.exe (Update Investments Section 2)"}));
     for (int i = 0; i < m_portfolio.GetInvestmentCount(); ++i)
         EXPECT_EQ(m_portfolio.GetInvestmentAt(i)->StatusImage, -1) << "the status is restored";
 
