@@ -5,6 +5,7 @@
 #include <future>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/core/tests/FakeTickerbook.h"
@@ -280,6 +281,48 @@ TEST_F(PortfolioUpdatePoolTest, ARunningUpdateIsNotStartedAgainAndAnOpenedPortfo
     release.set_value();
     ASSERT_TRUE(WaitForUpdate());
     EXPECT_EQ(Sorted(m_retrieved), (std::vector<std::string>{"AAA"}));
+}
+
+// A deletion holds the portfolio's lock while it waits for the investment in hand: the thread
+// lets go of it before it needs that lock, and skips what is gone.
+TEST_F(PortfolioUpdatePoolTest, InvestmentsDeletedWhileTheUpdateRunsAreLetGo)
+{
+    WriteProfileInt(CPortfoliosView::kSettingsKey, "MinDownloadThreads", 1);
+    WriteProfileInt(CPortfoliosView::kSettingsKey, "MaxDownloadThreads", 1);
+    for (const char* symbol : {"AAA", "BBB"})
+        Add(0, symbol, "/data/AAA.csv");
+    MakeUpdatingView();
+    std::promise<void> entered, release;
+    std::shared_future<void> released = release.get_future().share();
+    m_view->SetCurrentDataRetriever(
+        [&](CZEVAPortfolioInvestment& investment, stConnectionParams*, CCOMContainer&) {
+            Record(m_retrieved, investment.GetSymbol());
+            if (investment.GetSymbol() == "AAA") {
+                entered.set_value();
+                released.wait();
+            }
+            return FALSE;
+        });
+    m_view->StartInvestmentUpdate();
+    auto inside = entered.get_future();
+    ASSERT_TRUE(WaitServingSentMessages(
+        [&] { return inside.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 5,
+        qxtest::kHangGuardMs));
+    std::thread deleter([this] { m_portfolio.RemoveAllGroups(); });
+    // Released once the deletion holds the portfolio's lock.
+    WaitServingSentMessages(
+        [this] {
+            CSingleLock probe(&m_portfolio.Lock);
+            if (!probe.Lock(0)) return true;
+            probe.Unlock();
+            return false;
+        },
+        1, qxtest::kHangGuardMs);
+    release.set_value();
+    deleter.join();
+    ASSERT_TRUE(WaitForUpdate());
+    EXPECT_EQ(Sorted(m_retrieved), (std::vector<std::string>{"AAA"}));
+    EXPECT_TRUE(m_dataFiles.empty()) << "a deleted investment's file is left alone";
 }
 
 // Code 0: the current investment takes the open file's symbol; its symbol cell is redrawn when shown.
