@@ -119,6 +119,7 @@ protected:
     }
     void TearDown() override
     {
+        Release();
         m_view.reset();
         m_engines.m_pTickerbook = nullptr;
         m_portfolio.DataFileUpdate = nullptr;
@@ -147,6 +148,30 @@ protected:
         investment->SetDataLocation(dataFile);
         investment->Kind = kind;
         return investment;
+    }
+    // One thread, whose retrieval of the symbol waits until Release; TRUE once it waits.
+    bool StartHeldUpdate(const char* symbol)
+    {
+        WriteProfileInt(CPortfoliosView::kSettingsKey, "MinDownloadThreads", 1);
+        WriteProfileInt(CPortfoliosView::kSettingsKey, "MaxDownloadThreads", 1);
+        m_view->SetCurrentDataRetriever([this, held = CString(symbol)](CZEVAPortfolioInvestment& investment,
+                                                                       stConnectionParams*, CCOMContainer&) {
+            Record(m_retrieved, investment.GetSymbol());
+            if (investment.GetSymbol() == held) {
+                m_entered.set_value();
+                m_released.wait();
+            }
+            return FALSE;
+        });
+        m_view->StartInvestmentUpdate();
+        auto inside = m_entered.get_future();
+        return WaitServingSentMessages(
+            [&] { return inside.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 5,
+            qxtest::kHangGuardMs);
+    }
+    void Release()
+    {
+        if (!m_releasedOnce.exchange(true)) m_release.set_value();
     }
     bool WaitForUpdate()
     {
@@ -182,6 +207,10 @@ protected:
     } m_book;
     CIdleFetchlinkFactory m_factory;
     std::vector<std::string> m_sections;
+    std::promise<void> m_entered;
+    std::promise<void> m_release;
+    std::shared_future<void> m_released = m_release.get_future().share();
+    std::atomic<bool> m_releasedOnce{false};
     std::mutex m_lock;
     std::vector<std::string> m_retrieved;
     std::vector<std::string> m_dataFiles;
@@ -252,33 +281,16 @@ TEST_F(PortfolioUpdatePoolTest, OfflineStartsNothing)
 // meanwhile ends the update after the investment in hand.
 TEST_F(PortfolioUpdatePoolTest, ARunningUpdateIsNotStartedAgainAndAnOpenedPortfolioEndsIt)
 {
-    WriteProfileInt(CPortfoliosView::kSettingsKey, "MinDownloadThreads", 1);
-    WriteProfileInt(CPortfoliosView::kSettingsKey, "MaxDownloadThreads", 1);
     for (const char* symbol : {"AAA", "BBB", "CCC"})
         Add(0, symbol, "");
     MakeUpdatingView();
-    std::promise<void> entered, release;
-    std::shared_future<void> released = release.get_future().share();
-    m_view->SetCurrentDataRetriever(
-        [&](CZEVAPortfolioInvestment& investment, stConnectionParams*, CCOMContainer&) {
-            Record(m_retrieved, investment.GetSymbol());
-            if (investment.GetSymbol() == "AAA") {
-                entered.set_value();
-                released.wait();
-            }
-            return FALSE;
-        });
-    m_view->StartInvestmentUpdate();
-    auto inside = entered.get_future();
-    ASSERT_TRUE(WaitServingSentMessages(
-        [&] { return inside.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 5,
-        qxtest::kHangGuardMs));
+    ASSERT_TRUE(StartHeldUpdate("AAA"));
     EXPECT_EQ(m_view->GetRunningUpdateThreads(), 1);
     m_view->StartInvestmentUpdate();
     EXPECT_EQ(m_view->GetRunningUpdateThreads(), 1);
     EXPECT_EQ(m_factory.made.load(), 1) << "no second thread";
     m_view->SendMessage(UM_PORTFOLIOOPENED, 0, 0);
-    release.set_value();
+    Release();
     ASSERT_TRUE(WaitForUpdate());
     EXPECT_EQ(Sorted(m_retrieved), (std::vector<std::string>{"AAA"}));
 }
@@ -287,27 +299,10 @@ TEST_F(PortfolioUpdatePoolTest, ARunningUpdateIsNotStartedAgainAndAnOpenedPortfo
 // lets go of it before it needs that lock, and skips what is gone.
 TEST_F(PortfolioUpdatePoolTest, InvestmentsDeletedWhileTheUpdateRunsAreLetGo)
 {
-    WriteProfileInt(CPortfoliosView::kSettingsKey, "MinDownloadThreads", 1);
-    WriteProfileInt(CPortfoliosView::kSettingsKey, "MaxDownloadThreads", 1);
     for (const char* symbol : {"AAA", "BBB"})
         Add(0, symbol, "/data/AAA.csv");
     MakeUpdatingView();
-    std::promise<void> entered, release;
-    std::shared_future<void> released = release.get_future().share();
-    m_view->SetCurrentDataRetriever(
-        [&](CZEVAPortfolioInvestment& investment, stConnectionParams*, CCOMContainer&) {
-            Record(m_retrieved, investment.GetSymbol());
-            if (investment.GetSymbol() == "AAA") {
-                entered.set_value();
-                released.wait();
-            }
-            return FALSE;
-        });
-    m_view->StartInvestmentUpdate();
-    auto inside = entered.get_future();
-    ASSERT_TRUE(WaitServingSentMessages(
-        [&] { return inside.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 5,
-        qxtest::kHangGuardMs));
+    ASSERT_TRUE(StartHeldUpdate("AAA"));
     std::thread deleter([this] { m_portfolio.RemoveAllGroups(); });
     // Released once the deletion holds the portfolio's lock.
     WaitServingSentMessages(
@@ -318,7 +313,7 @@ TEST_F(PortfolioUpdatePoolTest, InvestmentsDeletedWhileTheUpdateRunsAreLetGo)
             return false;
         },
         1, qxtest::kHangGuardMs);
-    release.set_value();
+    Release();
     deleter.join();
     ASSERT_TRUE(WaitForUpdate());
     EXPECT_EQ(Sorted(m_retrieved), (std::vector<std::string>{"AAA"}));
