@@ -188,7 +188,10 @@ UINT CPortfoliosView::SymbolsJobWorker(LPVOID param)
                                                                  : "ZEVA.exe (Add Multiple Symbols)");
     CPortfoliosView* const view = job->View;
     try {
-        view->RunSymbolsJob(*job);
+        if (job->Kind == TSymbolsJob::kImport)
+            view->ImportSymbolList(*job);
+        else
+            view->AddMultipleSymbols(*job);
     } catch (...) {
         // What was added stays; the notice shows it.
     }
@@ -201,26 +204,29 @@ UINT CPortfoliosView::SymbolsJobWorker(LPVOID param)
     return 0;
 }
 
-void CPortfoliosView::RunSymbolsJob(TSymbolsJob& job)
+void CPortfoliosView::ImportSymbolList(TSymbolsJob& job)
+{
+    CStringArray symbols;
+    job.Read = ReadSymbolList(job.Path, symbols);
+    if (job.Read == 2 && !m_bStop.load())
+        job.Added = AddSymbols(symbols, nullptr, job.Group, &job.GroupCreated);
+}
+
+void CPortfoliosView::AddMultipleSymbols(TSymbolsJob& job)
 {
     CStringArray symbols;
     CStringArray names;
-    if (job.Kind == TSymbolsJob::kImport) {
-        job.Read = ReadSymbolList(job.Path, symbols);
-    } else if (job.Request) {
+    if (job.Request)
         for (const TAddSymbolsPair& pair : job.Request->Pairs) {
             if (m_bStop.load()) break;
             if (AddDistinctSymbol(pair.Symbol, symbols)) names.Add(pair.Name);
         }
-        // Investments without a name learn it from their first update.
-        for (int i = 0; i < names.GetSize(); ++i)
-            if (names[i].IsEmpty()) job.AnyUnnamed = TRUE;
-    }
-    if (m_bStop.load()) return;
-    job.Added = AddSymbols(symbols, job.Kind == TSymbolsJob::kMultiple ? &names : nullptr, job.Group,
-                           &job.GroupCreated);
     // The record is freed once its symbols are taken.
     job.Request.reset();
+    // Investments without a name learn it from their first update.
+    for (int i = 0; i < names.GetSize(); ++i)
+        if (names[i].IsEmpty()) job.AnyUnnamed = TRUE;
+    if (!m_bStop.load()) job.Added = AddSymbols(symbols, &names, job.Group, &job.GroupCreated);
 }
 
 LRESULT CPortfoliosView::OnSymbolsJobDone(WPARAM, LPARAM lParam)

@@ -820,7 +820,9 @@ private:
     struct TSymbolsJob;
     static UINT SymbolsJobWorker(LPVOID param);
     BOOL StartSymbolsJob(std::unique_ptr<TSymbolsJob> job);
-    void RunSymbolsJob(TSymbolsJob& job);
+    // The work of the "Import Symbol List" and "Add Multiple Symbols" threads.
+    void ImportSymbolList(TSymbolsJob& job);
+    void AddMultipleSymbols(TSymbolsJob& job);
     // Threads of symbol jobs still running, and jobs whose notice the view has not handled yet.
     std::atomic<int> m_nImportThreads{0};
     std::atomic<int> m_nImportsRunning{0};
