@@ -188,6 +188,12 @@ public:
     bool Empty() const { return m_kind == Kind::None; }
     // False where the pixel keeps the destination (a transparent hatch gap).
     bool At(int x, int y, DWORD& raw) const;
+    // True, with the value, when every pixel gets the same raw value.
+    bool Uniform(DWORD& raw) const
+    {
+        raw = m_raw;
+        return m_kind == Kind::Solid;
+    }
 
 private:
     enum class Kind { None, Solid, Hatch, Pattern };

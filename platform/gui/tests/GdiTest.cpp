@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "platform/gui/DC.h"
 #include "platform/gui/tests/OffscreenApplication.h"
@@ -46,6 +47,57 @@ TEST(GdiPixelRules, FillsExcludeRightAndBottom)
     EXPECT_EQ(c.Row(1, kRed), ".####...");
     EXPECT_EQ(c.Row(3, kRed), ".####...");
     EXPECT_EQ(c.Row(4, kRed), "........");
+}
+
+// A solid fill writes whole spans at once at every whole-byte depth: exactly the rectangle inside
+// the clip, nothing beside it (a span that ran long would colour the next pixel or row).
+TEST(GdiPixelRules, SolidFillsKeepToTheRectangleAndTheClipAtEveryDepth)
+{
+    for (const WORD bpp : {8, 16, 24, 32}) {
+        struct {
+            BITMAPINFOHEADER header;
+            RGBQUAD colors[3];
+        } info{};
+        info.header = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 9, 3, 1, bpp, BI_RGB, 0, 0, 0, 0, 0};
+        if (bpp == 8) {
+            info.header.biClrUsed = 3;
+            info.colors[1] = RGBQUAD{0, 0, 255, 0};     // red
+            info.colors[2] = RGBQUAD{255, 255, 255, 0}; // white
+        }
+        void* bits = nullptr;
+        HBITMAP section = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
+                                           &bits, nullptr, 0);
+        ASSERT_NE(section, nullptr) << bpp;
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, section);
+        HBRUSH white = CreateSolidBrush(kWhite);
+        HBRUSH red = CreateSolidBrush(kRed);
+        const RECT all{0, 0, 9, 3};
+        FillRect(dc, &all, white);
+        ExcludeClipRect(dc, 4, 0, 5, 3);
+        const RECT part{1, 0, 8, 2};
+        FillRect(dc, &part, red);
+        SelectClipRgn(dc, nullptr); // the excluded column is read too
+        auto row = [&](int y) {
+            std::string text;
+            for (int x = 0; x < 9; ++x) {
+                const COLORREF c = GetPixel(dc, x, y); // 16 bits keep 5 or 6 of each colour's 8
+                const bool bright = GetRValue(c) > 240;
+                text += bright && GetGValue(c) < 16 && GetBValue(c) < 16     ? '#'
+                        : bright && GetGValue(c) > 240 && GetBValue(c) > 240 ? '.'
+                                                                             : '?';
+            }
+            return text;
+        };
+        EXPECT_EQ(row(0), ".###.###.") << bpp;
+        EXPECT_EQ(row(1), ".###.###.") << bpp;
+        EXPECT_EQ(row(2), ".........") << bpp;
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(white);
+        DeleteObject(red);
+        DeleteObject(section);
+    }
 }
 
 TEST(GdiPixelRules, LineToOmitsItsLastPixel)
