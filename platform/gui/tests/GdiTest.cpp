@@ -131,6 +131,44 @@ TEST(GdiPixelRules, LineToOmitsItsLastPixel)
     EXPECT_EQ(c.at(4, 4), kWhite);
 }
 
+// A line whose ends lie far outside the clip draws exactly the pixels, and the dashes, of the whole
+// walk: drawn on a small canvas and, shifted, on one wide enough to hold all of it.
+TEST(GdiPixelRules, LinesFromFarOutsideDrawWhatTheWholeWalkDraws)
+{
+    struct Case {
+        POINT from, to;
+        int style;
+    };
+    const Case cases[] = {
+        {{-600, -5}, {30, 9}, PS_SOLID}, // in from the left, x-major
+        {{-600, -5}, {30, 9}, PS_DOT},   // the dashes run on over the steps left out
+        {{5, 3}, {650, 14}, PS_DASHDOT}, // out to the right
+        {{640, 15}, {-630, 0}, PS_DASH}, // through, right to left
+        {{3, -600}, {20, 40}, PS_SOLID}, // in from the top, y-major
+        {{28, 600}, {1, -550}, PS_DOT},  // through, upwards
+    };
+    constexpr int kWidth = 32, kHeight = 16;
+    for (const Case& c : cases) {
+        MemoryCanvas small(kWidth, kHeight);
+        // The whole line fits the wide canvas once the viewport moves the small canvas's origin to shift.
+        const POINT shift{700, 700};
+        MemoryCanvas wide(1400, 1400);
+        SetViewportOrgEx(wide.dc(), shift.x, shift.y, nullptr);
+        for (HDC dc : {small.dc(), wide.dc()}) {
+            Selected pen(dc, CreatePen(c.style, 1, kRed));
+            MoveToEx(dc, c.from.x, c.from.y, nullptr);
+            LineTo(dc, c.to.x, c.to.y);
+        }
+        int drawn = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                ASSERT_EQ(small.at(x, y), GetPixel(wide.dc(), x, y)) << c.style << " at " << x << "," << y;
+                drawn += small.at(x, y) == kRed;
+            }
+        EXPECT_GT(drawn, 0) << c.style;
+    }
+}
+
 TEST(GdiPixelRules, ShapesStayInsideTheirBox)
 {
     for (int width : {1, 3}) {
