@@ -27,6 +27,26 @@ endfunction()
 option(ZEVA_TEST_PCH "Precompile GoogleTest's headers for the test programs" ON)
 set(ZEVA_TEST_CXX_FLAGS "-O1 -g1" CACHE STRING "Compiler flags of the test programs' own code outside a Debug build")
 
+# The flags of the test programs' own code: outside a Debug build, compiled for a quick build (the
+# code under test keeps its library's flags).
+function(zeva_test_code_flags target)
+    if(ZEVA_TEST_CXX_FLAGS)
+        separate_arguments(_test_flags UNIX_COMMAND "${ZEVA_TEST_CXX_FLAGS}")
+        target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:${_test_flags}>)
+    endif()
+    if(ZEVA_TEST_PCH)
+        # Position-independent as a library, as Qt makes the programs that use it: one precompiled
+        # header then serves every program.
+        target_compile_options(${target} PRIVATE -fPIC)
+        # Through a precompiled header g++ 12 no longer treats the standard library's inlined
+        # string copies as system code, and reports its known false bounds and overflows there.
+        # A precompiled header the compiler cannot take fails the build rather than slowing it.
+        target_compile_options(${target} PRIVATE
+            $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-array-bounds -Wno-stringop-overflow>
+            $<$<CXX_COMPILER_ID:GNU>:-Winvalid-pch>)
+    endif()
+endfunction()
+
 # CI's sanitizer stage builds this target and runs the tests labelled "sanitizer": the core
 # libraries' test programs, the fuzz replays, and the programs marked SANITIZER_STAGE.
 if(ZEVA_TESTS AND NOT TARGET sanitizer_stage)
@@ -58,8 +78,20 @@ function(zeva_add_tests)
     if(NOT TARGET zeva_hermetic_tests)
         add_library(zeva_hermetic_tests OBJECT ${CMAKE_SOURCE_DIR}/platform/core/tests/HermeticTestEnvironment.cpp)
         target_include_directories(zeva_hermetic_tests PRIVATE ${CMAKE_SOURCE_DIR})
-        target_link_libraries(zeva_hermetic_tests PRIVATE GTest::gtest)
+        target_link_libraries(zeva_hermetic_tests PRIVATE GTest::gtest GTest::gmock)
         zeva_warnings(zeva_hermetic_tests)
+        zeva_test_code_flags(zeva_hermetic_tests)
+        if(ZEVA_TEST_PCH)
+            # GoogleTest's headers are precompiled once, here, for every test program, with the
+            # programs' own flags, which a precompiled header must match. The C file gives the
+            # programs' C sources (version notes) their share: the standard definitions.
+            set(_c ${CMAKE_BINARY_DIR}/zeva_hermetic_tests_c.c)
+            file(CONFIGURE OUTPUT ${_c} CONTENT "/* The test programs' C sources share this precompiled header. */\n")
+            target_sources(zeva_hermetic_tests PRIVATE ${_c})
+            target_precompile_headers(zeva_hermetic_tests PRIVATE
+                "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>>" "$<$<COMPILE_LANGUAGE:CXX>:<gmock/gmock.h$<ANGLE-R>>"
+                "$<$<COMPILE_LANGUAGE:C>:<stddef.h$<ANGLE-R>>")
+        endif()
     endif()
     add_executable(${T_NAME} ${_tests} ${T_SOURCES})
     # Batched like the libraries: the test sources share their heavy headers. A source whose
@@ -78,21 +110,11 @@ function(zeva_add_tests)
     if(T_SANITIZER_STAGE)
         add_dependencies(sanitizer_stage ${T_NAME})
     endif()
-    # Test programs are most of the tree's compile time. GoogleTest comes precompiled, and outside
-    # a Debug build the tests' own code is compiled for a quick build (the code under test keeps
-    # its library's flags).
+    # Test programs are most of the tree's compile time: GoogleTest comes precompiled, once.
     if(ZEVA_TEST_PCH)
-        target_precompile_headers(${T_NAME} PRIVATE
-            "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>>" "$<$<COMPILE_LANGUAGE:CXX>:<gmock/gmock.h$<ANGLE-R>>")
-        # Through a precompiled header g++ 12 no longer treats the standard library's inlined
-        # string copies as system code, and reports its known false bounds and overflows there.
-        target_compile_options(${T_NAME} PRIVATE
-            $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-array-bounds -Wno-stringop-overflow>)
+        target_precompile_headers(${T_NAME} REUSE_FROM zeva_hermetic_tests)
     endif()
-    if(ZEVA_TEST_CXX_FLAGS)
-        separate_arguments(_test_flags UNIX_COMMAND "${ZEVA_TEST_CXX_FLAGS}")
-        target_compile_options(${T_NAME} PRIVATE $<$<NOT:$<CONFIG:Debug>>:${_test_flags}>)
-    endif()
+    zeva_test_code_flags(${T_NAME})
     # Linked at a fixed address, each of the many test processes starts without relocating itself
     # (a sanitizer build has over a million relocations per program).
     target_link_options(${T_NAME} PRIVATE -no-pie)

@@ -316,7 +316,7 @@ BOOL GradientFill(HDC handle, TRIVERTEX* vertices, ULONG vertexCount, void* mesh
         auto put = [&](int x, int y, int r, int g, int b) {
             const QPoint p = dc.ToDevice(QPoint(x, y));
             for (const QRect& clip : clips) {
-                if (!clip.contains(p)) continue;
+                if (!HoldsPixel(clip, p.x(), p.y())) continue;
                 to.layout.WriteRaw(to.Row(p.y()), p.x(),
                                    to.layout.ColorToRaw(RGB(r >> 8, g >> 8, b >> 8)) & rawMask);
                 return;

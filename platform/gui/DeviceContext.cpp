@@ -1,6 +1,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/gui/Gdi_p.h"
 
@@ -148,14 +149,41 @@ bool Ink::At(int x, int y, DWORD& raw) const
     }
 }
 
+namespace {
+
+// Gives count pixels of a row, from x, one raw value (a whole-byte depth): the first is written, then
+// the written bytes are copied onto the rest, doubling each time.
+void FillSpan(const PixelLayout& layout, BYTE* row, int x, int count, DWORD raw)
+{
+    const size_t size = static_cast<size_t>(layout.bpp / 8);
+    BYTE* start = row + static_cast<size_t>(x) * size;
+    const size_t total = size * static_cast<size_t>(count);
+    layout.WriteRaw(row, x, raw);
+    for (size_t done = size; done < total;) {
+        const size_t n = std::min(done, total - done);
+        std::memcpy(start + done, start, n);
+        done += n;
+    }
+}
+
+} // namespace
+
 void FillDevice(DcData& dc, BitmapData& target, const QRect& area, const Ink& ink, int rop2)
 {
     if (ink.Empty() || area.isEmpty()) return;
     const DWORD mask = target.layout.RawMask();
+    // Most fills are one colour copied at a whole-byte depth: rectangles, backgrounds, lines.
+    DWORD solid = 0;
+    const bool copySpans = rop2 == R2_COPYPEN && target.layout.bpp >= 8 && ink.Uniform(solid);
     for (const QRect& clip : ClipRects(dc, target)) {
         const QRect r = clip & area;
+        if (r.isEmpty()) continue;
         for (int y = r.top(); y <= r.bottom(); ++y) {
             BYTE* row = target.Row(y);
+            if (copySpans) {
+                FillSpan(target.layout, row, r.left(), r.width(), solid & mask);
+                continue;
+            }
             for (int x = r.left(); x <= r.right(); ++x) {
                 DWORD p;
                 if (!ink.At(x, y, p)) continue;

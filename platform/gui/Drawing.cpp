@@ -65,20 +65,45 @@ public:
         : m_dc(dc), m_target(target), m_clip(ClipRects(dc, target)), m_ink(Ink::FromPen(dc, target)),
           m_back(Ink::Solid(target, dc.state.bk)), m_dashes(DashPattern(PenStyle(dc))),
           m_mask(target.layout.RawMask())
-    {}
+    {
+        for (const QRect& r : m_clip)
+            m_bounds = m_bounds.united(r);
+    }
 
+    // The walk takes one step along the segment's major axis at a time, so only the steps whose
+    // major coordinate lies within the clip's bounds can draw: it starts at the first of them, in
+    // the state the whole walk would have there, and the dashes run on over the steps left out. A
+    // point far outside (a chart's wild value) costs nothing then.
     void Segment(QPoint a, QPoint b)
     {
         if (m_ink.Empty()) return;
-        int x = a.x(), y = a.y();
-        const int dx = std::abs(b.x() - x), dy = -std::abs(b.y() - y);
-        const int sx = x < b.x() ? 1 : -1, sy = y < b.y() ? 1 : -1;
-        int err = dx + dy;
-        while (x != b.x() || y != b.y()) {
-            Plot(x, y);
-            const int e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
+        using Wide = long long;
+        const Wide dx = std::abs(Wide{b.x()} - a.x()), ady = std::abs(Wide{b.y()} - a.y());
+        const int sx = a.x() < b.x() ? 1 : -1, sy = a.y() < b.y() ? 1 : -1;
+        const Wide steps = std::max(dx, ady);
+        const bool xMajor = dx >= ady;
+        const Wide major = xMajor ? a.x() : a.y();
+        const int toward = xMajor ? sx : sy;
+        const Wide low = xMajor ? m_bounds.left() : m_bounds.top();
+        const Wide high = xMajor ? m_bounds.right() : m_bounds.bottom();
+        const Wide first = std::max<Wide>(toward > 0 ? low - major : major - high, 0);
+        const Wide last = std::min<Wide>(toward > 0 ? high - major : major - low, steps - 1);
+        if (m_bounds.isEmpty() || first > last) {
+            SkipPlots(steps);
+            return;
+        }
+        SkipPlots(first);
+        // After k steps the minor axis has moved m = floor((2k minor + major) / (2 major)) times.
+        const Wide big = xMajor ? dx : ady, small = xMajor ? ady : dx;
+        const auto moved = static_cast<Wide>((__int128{2} * first * small + big) / (__int128{2} * big));
+        Wide x = a.x() + Wide{sx} * (xMajor ? first : moved);
+        Wide y = a.y() + Wide{sy} * (xMajor ? moved : first);
+        Wide err = dx - ady + (xMajor ? moved * dx - first * ady : first * dx - moved * ady);
+        for (Wide k = first; k <= last; ++k) {
+            Plot(static_cast<int>(x), static_cast<int>(y));
+            const Wide e2 = 2 * err;
+            if (e2 >= -ady) {
+                err -= ady;
                 x += sx;
             }
             if (e2 <= dx) {
@@ -86,6 +111,7 @@ public:
                 y += sy;
             }
         }
+        SkipPlots(steps - 1 - last);
     }
 
     void Plot(int x, int y)
@@ -93,17 +119,14 @@ public:
         const Ink* ink = &m_ink;
         if (!m_dashes.empty()) {
             const bool on = (m_dashIndex % 2) == 0;
-            if (++m_dashRun >= m_dashes[m_dashIndex]) {
-                m_dashRun = 0;
-                m_dashIndex = (m_dashIndex + 1) % static_cast<int>(m_dashes.size());
-            }
+            NextDashStep();
             if (!on) {
                 if (m_dc.state.bkMode != OPAQUE) return;
                 ink = &m_back;
             }
         }
         for (const QRect& r : m_clip) {
-            if (!r.contains(x, y)) continue;
+            if (!HoldsPixel(r, x, y)) continue;
             DWORD p;
             if (!ink->At(x, y, p)) return;
             m_target.SetRaw(x, y, Rop2(m_dc.state.rop2, p, m_target.GetRaw(x, y)) & m_mask);
@@ -119,8 +142,27 @@ private:
     Ink m_back;
     const std::vector<int>& m_dashes;
     DWORD m_mask;
+    QRect m_bounds;
     int m_dashIndex = 0;
     int m_dashRun = 0;
+
+    void NextDashStep()
+    {
+        if (++m_dashRun >= m_dashes[m_dashIndex]) {
+            m_dashRun = 0;
+            m_dashIndex = (m_dashIndex + 1) % static_cast<int>(m_dashes.size());
+        }
+    }
+    // The dashes as count steps outside the clip leave them.
+    void SkipPlots(long long count)
+    {
+        if (m_dashes.empty() || count <= 0) return;
+        long long cycle = 0;
+        for (int run : m_dashes)
+            cycle += run;
+        for (long long n = count % cycle; n > 0; --n)
+            NextDashStep();
+    }
 };
 
 // Wide pens are geometric: the stroke is filled as a shape.

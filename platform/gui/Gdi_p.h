@@ -174,6 +174,11 @@ const LOGFONT& DcFont(const DcData& dc);
 // Drawing support shared by the drawing sources.
 // The clip of an operation in device pixels: the DC's clip within the target's bounds.
 std::vector<QRect> ClipRects(const DcData& dc, const BitmapData& target);
+// Whether a pixel lies in a rectangle: QRect::contains, inline for the loops that ask per pixel.
+inline bool HoldsPixel(const QRect& r, int x, int y)
+{
+    return x >= r.left() && x <= r.right() && y >= r.top() && y <= r.bottom();
+}
 // Ternary raster operation on raw values (pattern, source, destination).
 DWORD Rop3(DWORD rop, DWORD p, DWORD s, DWORD d);
 DWORD Rop2(int rop2, DWORD pen, DWORD d);
@@ -188,6 +193,12 @@ public:
     bool Empty() const { return m_kind == Kind::None; }
     // False where the pixel keeps the destination (a transparent hatch gap).
     bool At(int x, int y, DWORD& raw) const;
+    // True, with the value, when every pixel gets the same raw value.
+    bool Uniform(DWORD& raw) const
+    {
+        raw = m_raw;
+        return m_kind == Kind::Solid;
+    }
 
 private:
     enum class Kind { None, Solid, Hatch, Pattern };

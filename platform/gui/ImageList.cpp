@@ -88,7 +88,7 @@ BOOL Paint(HDC handle, int x, int y, const Image& image, COLORREF background, bo
     for (int iy = 0; iy < cy; ++iy)
         for (int ix = 0; ix < cx; ++ix) {
             const QPoint p = origin + QPoint(ix, iy);
-            if (std::none_of(clip.begin(), clip.end(), [&](const QRect& r) { return r.contains(p); }))
+            if (std::none_of(clip.begin(), clip.end(), [&](const QRect& r) { return HoldsPixel(r, p.x(), p.y()); }))
                 continue;
             const bool clear = image.transparent[static_cast<size_t>(iy) * cx + ix];
             COLORREF c;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "platform/gui/DC.h"
 #include "platform/gui/tests/OffscreenApplication.h"
@@ -48,6 +49,57 @@ TEST(GdiPixelRules, FillsExcludeRightAndBottom)
     EXPECT_EQ(c.Row(4, kRed), "........");
 }
 
+// A solid fill writes whole spans at once at every whole-byte depth: exactly the rectangle inside
+// the clip, nothing beside it (a span that ran long would colour the next pixel or row).
+TEST(GdiPixelRules, SolidFillsKeepToTheRectangleAndTheClipAtEveryDepth)
+{
+    for (const WORD bpp : {8, 16, 24, 32}) {
+        struct {
+            BITMAPINFOHEADER header;
+            RGBQUAD colors[3];
+        } info{};
+        info.header = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 9, 3, 1, bpp, BI_RGB, 0, 0, 0, 0, 0};
+        if (bpp == 8) {
+            info.header.biClrUsed = 3;
+            info.colors[1] = RGBQUAD{0, 0, 255, 0};     // red
+            info.colors[2] = RGBQUAD{255, 255, 255, 0}; // white
+        }
+        void* bits = nullptr;
+        HBITMAP section = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
+                                           &bits, nullptr, 0);
+        ASSERT_NE(section, nullptr) << bpp;
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, section);
+        HBRUSH white = CreateSolidBrush(kWhite);
+        HBRUSH red = CreateSolidBrush(kRed);
+        const RECT all{0, 0, 9, 3};
+        FillRect(dc, &all, white);
+        ExcludeClipRect(dc, 4, 0, 5, 3);
+        const RECT part{1, 0, 8, 2};
+        FillRect(dc, &part, red);
+        SelectClipRgn(dc, nullptr); // the excluded column is read too
+        auto row = [&](int y) {
+            std::string text;
+            for (int x = 0; x < 9; ++x) {
+                const COLORREF c = GetPixel(dc, x, y); // 16 bits keep 5 or 6 of each colour's 8
+                const bool bright = GetRValue(c) > 240;
+                text += bright && GetGValue(c) < 16 && GetBValue(c) < 16     ? '#'
+                        : bright && GetGValue(c) > 240 && GetBValue(c) > 240 ? '.'
+                                                                             : '?';
+            }
+            return text;
+        };
+        EXPECT_EQ(row(0), ".###.###.") << bpp;
+        EXPECT_EQ(row(1), ".###.###.") << bpp;
+        EXPECT_EQ(row(2), ".........") << bpp;
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(white);
+        DeleteObject(red);
+        DeleteObject(section);
+    }
+}
+
 TEST(GdiPixelRules, LineToOmitsItsLastPixel)
 {
     struct Case {
@@ -77,6 +129,44 @@ TEST(GdiPixelRules, LineToOmitsItsLastPixel)
     LineTo(c.dc(), 4, 4);
     EXPECT_EQ(c.at(3, 3), kRed);
     EXPECT_EQ(c.at(4, 4), kWhite);
+}
+
+// A line whose ends lie far outside the clip draws exactly the pixels, and the dashes, of the whole
+// walk: drawn on a small canvas and, shifted, on one wide enough to hold all of it.
+TEST(GdiPixelRules, LinesFromFarOutsideDrawWhatTheWholeWalkDraws)
+{
+    struct Case {
+        POINT from, to;
+        int style;
+    };
+    const Case cases[] = {
+        {{-600, -5}, {30, 9}, PS_SOLID}, // in from the left, x-major
+        {{-600, -5}, {30, 9}, PS_DOT},   // the dashes run on over the steps left out
+        {{5, 3}, {650, 14}, PS_DASHDOT}, // out to the right
+        {{640, 15}, {-630, 0}, PS_DASH}, // through, right to left
+        {{3, -600}, {20, 40}, PS_SOLID}, // in from the top, y-major
+        {{28, 600}, {1, -550}, PS_DOT},  // through, upwards
+    };
+    constexpr int kWidth = 32, kHeight = 16;
+    for (const Case& c : cases) {
+        MemoryCanvas small(kWidth, kHeight);
+        // The whole line fits the wide canvas once the viewport moves the small canvas's origin to shift.
+        const POINT shift{700, 700};
+        MemoryCanvas wide(1400, 1400);
+        SetViewportOrgEx(wide.dc(), shift.x, shift.y, nullptr);
+        for (HDC dc : {small.dc(), wide.dc()}) {
+            Selected pen(dc, CreatePen(c.style, 1, kRed));
+            MoveToEx(dc, c.from.x, c.from.y, nullptr);
+            LineTo(dc, c.to.x, c.to.y);
+        }
+        int drawn = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                ASSERT_EQ(small.at(x, y), GetPixel(wide.dc(), x, y)) << c.style << " at " << x << "," << y;
+                drawn += small.at(x, y) == kRed;
+            }
+        EXPECT_GT(drawn, 0) << c.style;
+    }
 }
 
 TEST(GdiPixelRules, ShapesStayInsideTheirBox)

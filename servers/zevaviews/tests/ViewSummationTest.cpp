@@ -276,9 +276,9 @@ TEST_F(SummationTest, TheScrollPositionAndTheEditCommand)
     v.GetList().EnsureVisible(kSummationRows - 1, FALSE);
     const int top = v.GetList().GetTopIndex();
     v.SendMessage(WM_COMMAND, ID_SUMMATION_EDIT_INVESTMENT, 0);
-    PumpUntilIdle();
+    // A queued broadcast: the program manager's own thread posts it.
+    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return !h.portfolio.Messages(UM_EDITINVESTMENT).empty(); }));
     const auto edits = h.portfolio.Messages(UM_EDITINVESTMENT);
-    ASSERT_FALSE(edits.empty());
     EXPECT_EQ(edits.back().wParam, static_cast<WPARAM>(h.portfolio.Handle()));
     view.reset();
     EXPECT_EQ(static_cast<int>(GetProfileInt(CViewSummation::kSection, "ScrollPos", -1)), top);
