@@ -25,10 +25,12 @@ function(zeva_unity_apart)
 endfunction()
 
 option(ZEVA_TEST_PCH "Precompile GoogleTest's headers for the test programs" ON)
-set(ZEVA_TEST_CXX_FLAGS "-O1 -g1" CACHE STRING "Compiler flags of the test programs' own code outside a Debug build")
+# Unoptimised: the tests' own code compiles in about two thirds of its time at -O1, and the tests run
+# about as fast, since the code under test keeps its library's flags.
+set(ZEVA_TEST_CXX_FLAGS "-O0 -g1" CACHE STRING "Compiler flags of the test programs' own code outside a Debug build")
 
-# The flags of the test programs' own code: outside a Debug build, compiled for a quick build (the
-# code under test keeps its library's flags).
+# The flags of the test programs' own code outside a Debug build (the code under test keeps its
+# library's flags).
 function(zeva_test_code_flags target)
     if(ZEVA_TEST_CXX_FLAGS)
         separate_arguments(_test_flags UNIX_COMMAND "${ZEVA_TEST_CXX_FLAGS}")

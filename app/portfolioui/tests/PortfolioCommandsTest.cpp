@@ -9,6 +9,7 @@
 #include "app/portfolioui/PortfolioUIResource.h"
 #include "app/portfolioui/PortfolioViewOptionsDlg.h"
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
+#include "foundation/system/tests/RecordingWnd.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/tests/ProcessTestSupport.h"
 #include "platform/gui/Dialogs.h"
@@ -619,7 +620,9 @@ TEST_F(PortfolioCommands, TheEditorByIndexAndAChangedSymbolTellTheProgram)
                         0);
     PumpUntilIdle();
     EXPECT_EQ(edited, (std::vector<std::pair<std::string, int>>{{"B", 0}, {"A", 2}}));
-    // Only the edit that changed a symbol is heard.
+    // Only the edit that changed a symbol is heard: a queued broadcast, posted by the program
+    // manager's own thread.
+    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return !other.Of(UM_PORTFOLIOCHANGED).empty(); }));
     EXPECT_EQ(other.Of(UM_PORTFOLIOCHANGED).size(), 1u);
     m_pm.UnregisterWindow(&other, "Other");
     other.DestroyWindow();

@@ -2,6 +2,7 @@
 // first test, and small helpers for pixel checks.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -39,12 +40,25 @@ class TextRecorder {
 public:
     TextRecorder()
     {
-        QxSetTextOutHook([this](const QxTextOutRecord& r) { records.push_back(r); });
+        QxSetTextOutHook([this](const QxTextOutRecord& r) {
+            std::lock_guard lock(m_lock);
+            records.push_back(r);
+        });
     }
     ~TextRecorder() { QxSetTextOutHook({}); }
     TextRecorder(const TextRecorder&) = delete;
     TextRecorder& operator=(const TextRecorder&) = delete;
+    // Read directly only while nothing else draws; a view's worker may draw text into its buffer
+    // at any time, and the copy is taken under the lock the recording takes.
     std::vector<QxTextOutRecord> records;
+    std::vector<QxTextOutRecord> Records() const
+    {
+        std::lock_guard lock(m_lock);
+        return records;
+    }
+
+private:
+    mutable std::mutex m_lock;
 };
 
 } // namespace qxtest

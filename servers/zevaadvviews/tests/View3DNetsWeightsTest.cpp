@@ -104,7 +104,7 @@ TEST_F(View3DNetsWeightsTest, UntrainedAndUnsuccessfulNetworksSaySoInTheCentredB
         CView3DNetsWeights& v = Open();
         EXPECT_EQ(v.GetStateMessage(), c.text);
         bool drawn = false;
-        for (const QxTextOutRecord& r : recorder.records)
+        for (const QxTextOutRecord& r : recorder.Records())
             if (r.text == c.text) {
                 drawn = true;
                 EXPECT_EQ(r.color, RGB(255, 0, 0));

@@ -159,7 +159,7 @@ TEST_F(ViewVisualNetTest, ThePrintedTitleNamesTheSolutionAndTheLastDate)
     {
         qxtest::TextRecorder recorder;
         v.PrintView();
-        for (const auto& r : recorder.records)
+        for (const auto& r : recorder.Records())
             printed = printed || std::string(r.text.GetString()) == title;
     }
     QxSetModalHook({});
