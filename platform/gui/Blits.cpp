@@ -334,6 +334,34 @@ BOOL GradientFill(HDC handle, TRIVERTEX* vertices, ULONG vertexCount, void* mesh
                 const TRIVERTEX& first = (horizontal ? a.x <= b.x : a.y <= b.y) ? a : b;
                 const TRIVERTEX& last = &first == &a ? b : a;
                 const int span = horizontal ? right - left : bottom - top;
+                if (to.layout.bpp >= 8 && left < right && top < bottom) {
+                    // A colour per column (horizontal) or per row (vertical): computed once each and
+                    // written span by span inside the clip.
+                    std::vector<DWORD> raws(static_cast<size_t>(span));
+                    for (int i = 0; i < span; ++i) {
+                        const double f = static_cast<double>(i) / span;
+                        raws[static_cast<size_t>(i)] =
+                            to.layout.ColorToRaw(RGB(Mix(first.Red, last.Red, f) >> 8,
+                                                     Mix(first.Green, last.Green, f) >> 8,
+                                                     Mix(first.Blue, last.Blue, f) >> 8)) &
+                            rawMask;
+                    }
+                    const QRect area = dc.ToDevice(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+                    for (const QRect& clip : clips) {
+                        const QRect r = clip & area;
+                        for (int y = r.top(); y <= r.bottom(); ++y) {
+                            BYTE* row = to.Row(y);
+                            if (!horizontal) {
+                                FillSpan(to.layout, row, r.left(), r.width(),
+                                         raws[static_cast<size_t>(y - area.top())]);
+                                continue;
+                            }
+                            for (int x = r.left(); x <= r.right(); ++x)
+                                to.layout.WriteRaw(row, x, raws[static_cast<size_t>(x - area.left())]);
+                        }
+                    }
+                    continue;
+                }
                 for (int y = top; y < bottom; ++y)
                     for (int x = left; x < right; ++x) {
                         const double f =
@@ -354,21 +382,28 @@ BOOL GradientFill(HDC handle, TRIVERTEX* vertices, ULONG vertexCount, void* mesh
             if (area == 0) continue;
             const int x0 = std::min({a.x, b.x, c.x}), x1 = std::max({a.x, b.x, c.x});
             const int y0 = std::min({a.y, b.y, c.y}), y1 = std::max({a.y, b.y, c.y});
+            // Only the pixels inside the clip are weighed: a frame's triangles are mostly clipped.
+            const QPoint shift = dc.ToDevice(QPoint(0, 0));
             for (int y = y0; y <= y1; ++y)
-                for (int x = x0; x <= x1; ++x) {
-                    const double wa = (static_cast<double>(b.x - x) * (c.y - y) -
-                                       static_cast<double>(c.x - x) * (b.y - y)) /
-                                      area;
-                    const double wb = (static_cast<double>(c.x - x) * (a.y - y) -
-                                       static_cast<double>(a.x - x) * (c.y - y)) /
-                                      area;
-                    const double wc = 1 - wa - wb;
-                    if (wa < -1e-9 || wb < -1e-9 || wc < -1e-9) continue;
-                    auto blend = [&](int va, int vb, int vc) {
-                        return static_cast<int>(va * wa + vb * wb + vc * wc);
-                    };
-                    put(x, y, blend(a.Red, b.Red, c.Red), blend(a.Green, b.Green, c.Green),
-                        blend(a.Blue, b.Blue, c.Blue));
+                for (const QRect& clip : clips) {
+                    if (y + shift.y() < clip.top() || y + shift.y() > clip.bottom()) continue;
+                    const int from = std::max(x0, clip.left() - shift.x());
+                    const int through = std::min(x1, clip.right() - shift.x());
+                    for (int x = from; x <= through; ++x) {
+                        const double wa = (static_cast<double>(b.x - x) * (c.y - y) -
+                                           static_cast<double>(c.x - x) * (b.y - y)) /
+                                          area;
+                        const double wb = (static_cast<double>(c.x - x) * (a.y - y) -
+                                           static_cast<double>(a.x - x) * (c.y - y)) /
+                                          area;
+                        const double wc = 1 - wa - wb;
+                        if (wa < -1e-9 || wb < -1e-9 || wc < -1e-9) continue;
+                        auto blend = [&](int va, int vb, int vc) {
+                            return static_cast<int>(va * wa + vb * wb + vc * wc);
+                        };
+                        put(x, y, blend(a.Red, b.Red, c.Red), blend(a.Green, b.Green, c.Green),
+                            blend(a.Blue, b.Blue, c.Blue));
+                    }
                 }
         }
         return TRUE;

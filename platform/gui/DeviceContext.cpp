@@ -149,10 +149,6 @@ bool Ink::At(int x, int y, DWORD& raw) const
     }
 }
 
-namespace {
-
-// Gives count pixels of a row, from x, one raw value (a whole-byte depth): the first is written, then
-// the written bytes are copied onto the rest, doubling each time.
 void FillSpan(const PixelLayout& layout, BYTE* row, int x, int count, DWORD raw)
 {
     const size_t size = static_cast<size_t>(layout.bpp / 8);
@@ -165,8 +161,6 @@ void FillSpan(const PixelLayout& layout, BYTE* row, int x, int count, DWORD raw)
         done += n;
     }
 }
-
-} // namespace
 
 void FillDevice(DcData& dc, BitmapData& target, const QRect& area, const Ink& ink, int rop2)
 {

@@ -211,6 +211,9 @@ private:
     std::vector<DWORD> m_pattern; // 8 x 8 raw values
 };
 
+// Gives count pixels of a row, from x, one raw value (a whole-byte depth): the first is written, then
+// the written bytes are copied onto the rest, doubling each time.
+void FillSpan(const PixelLayout& layout, BYTE* row, int x, int count, DWORD raw);
 // Applies the ink with ROP2 to every pixel of the device rectangle inside the clip.
 void FillDevice(DcData& dc, BitmapData& target, const QRect& area, const Ink& ink, int rop2);
 // Applies the ink to every pixel where the scratch image (placed at origin) is not transparent.
