@@ -413,6 +413,34 @@ TEST(GdiBlit, GradientStaysInsideTheClip)
     EXPECT_EQ(c.Row(5, RGB(255, 0, 0)), "..####....");
 }
 
+// Clipped, every gradient draws inside the clip exactly the pixels it draws unclipped, and none
+// outside, also through a shifted origin.
+TEST(GdiBlit, ClippedGradientsDrawTheirUnclippedPixels)
+{
+    TRIVERTEX v[3] = {{1, 1, 0xFF00, 0, 0, 0}, {13, 2, 0, 0xFF00, 0, 0}, {3, 11, 0, 0x8000, 0xFF00, 0}};
+    GRADIENT_RECT rect{0, 1};
+    GRADIENT_TRIANGLE triangle{0, 1, 2};
+    for (const ULONG mode : {GRADIENT_FILL_RECT_H, GRADIENT_FILL_RECT_V, GRADIENT_FILL_TRIANGLE}) {
+        void* mesh =
+            mode == GRADIENT_FILL_TRIANGLE ? static_cast<void*>(&triangle) : static_cast<void*>(&rect);
+        const ULONG count = mode == GRADIENT_FILL_TRIANGLE ? 3 : 2;
+        MemoryCanvas whole(16, 14);
+        ASSERT_TRUE(GradientFill(whole.dc(), v, count, mesh, 1, mode));
+        MemoryCanvas clipped(16, 14);
+        SetViewportOrgEx(clipped.dc(), 1, 2, nullptr); // logical (x, y) lands at device (x + 1, y + 2)
+        IntersectClipRect(clipped.dc(), 2, 0, 12, 9);
+        ExcludeClipRect(clipped.dc(), 5, 3, 8, 6);
+        ASSERT_TRUE(GradientFill(clipped.dc(), v, count, mesh, 1, mode));
+        SelectClipRgn(clipped.dc(), nullptr);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 15; ++x) {
+                const bool inside = x >= 2 && x < 12 && y < 9 && !(x >= 5 && x < 8 && y >= 3 && y < 6);
+                ASSERT_EQ(clipped.at(x, y), inside ? whole.at(x, y) : kWhite)
+                    << mode << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST(GdiBlit, MaskBltChoosesByMask)
 {
     MemoryCanvas source(2, 1, kRed);
