@@ -95,7 +95,8 @@ public:
         SkipPlots(first);
         // After k steps the minor axis has moved m = floor((2k minor + major) / (2 major)) times.
         const Wide big = xMajor ? dx : ady, small = xMajor ? ady : dx;
-        const auto moved = static_cast<Wide>((__int128{2} * first * small + big) / (__int128{2} * big));
+        const Wide moved =
+            first == 0 ? 0 : static_cast<Wide>((__int128{2} * first * small + big) / (__int128{2} * big));
         Wide x = a.x() + Wide{sx} * (xMajor ? first : moved);
         Wide y = a.y() + Wide{sy} * (xMajor ? moved : first);
         Wide err = dx - ady + (xMajor ? moved * dx - first * ady : first * dx - moved * ady);
