@@ -389,6 +389,7 @@ BOOL GradientFill(HDC handle, TRIVERTEX* vertices, ULONG vertexCount, void* mesh
                     if (y + shift.y() < clip.top() || y + shift.y() > clip.bottom()) continue;
                     const int from = std::max(x0, clip.left() - shift.x());
                     const int through = std::min(x1, clip.right() - shift.x());
+                    BYTE* row = to.Row(y + shift.y());
                     for (int x = from; x <= through; ++x) {
                         const double wa = (static_cast<double>(b.x - x) * (c.y - y) -
                                            static_cast<double>(c.x - x) * (b.y - y)) /
@@ -401,8 +402,11 @@ BOOL GradientFill(HDC handle, TRIVERTEX* vertices, ULONG vertexCount, void* mesh
                         auto blend = [&](int va, int vb, int vc) {
                             return static_cast<int>(va * wa + vb * wb + vc * wc);
                         };
-                        put(x, y, blend(a.Red, b.Red, c.Red), blend(a.Green, b.Green, c.Green),
-                            blend(a.Blue, b.Blue, c.Blue));
+                        // Inside this clip rectangle already: written without another search.
+                        const COLORREF color =
+                            RGB(blend(a.Red, b.Red, c.Red) >> 8, blend(a.Green, b.Green, c.Green) >> 8,
+                                blend(a.Blue, b.Blue, c.Blue) >> 8);
+                        to.layout.WriteRaw(row, x + shift.x(), to.layout.ColorToRaw(color) & rawMask);
                     }
                 }
         }
