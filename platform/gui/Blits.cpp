@@ -2,7 +2,7 @@
 
 #include <atomic>
 #include <cmath>
-#include <functional>
+#include <cstring>
 
 #include "platform/gui/Gdi_p.h"
 
@@ -59,6 +59,8 @@ public:
           m_zero(to.layout.ColorToRaw(destDc.state.text & 0xFFFFFF)),
           m_one(to.layout.ColorToRaw(destDc.state.bk & 0xFFFFFF))
     {}
+    // Raw values pass unchanged: both bitmaps share one format.
+    bool Same() const { return m_same; }
     DWORD operator()(DWORD raw) const
     {
         if (m_same) return raw;
@@ -76,10 +78,6 @@ private:
     DWORD m_zero, m_one;
 };
 
-// (destination x, y, source raw value) for every destination pixel inside the clip that maps
-// onto the source; negative sizes mirror.
-using PixelOp = std::function<void(int x, int y, DWORD sourceRaw)>;
-
 // A rectangle given with a possibly negative size: GDI counts a negative width from x down, so
 // the pixels are x, x - 1, ..., x + width + 1.
 struct Span {
@@ -95,8 +93,11 @@ Span Normalise(int x, int y, int w, int h)
     return s;
 }
 
+// Calls op(destination x, y, source raw value) for every destination pixel inside the clip that
+// maps onto the source; negative sizes mirror.
+template <class PixelOp>
 void ForEachPixel(const DcData& destDc, BitmapData& to, const DcData& sourceDc, const BitmapData& from, int x,
-                  int y, int w, int h, int sx, int sy, int sw, int sh, const PixelOp& op)
+                  int y, int w, int h, int sx, int sy, int sw, int sh, PixelOp&& op)
 {
     if (w == 0 || h == 0 || sw == 0 || sh == 0) return;
     const Span d = Normalise(x, y, w, h);
@@ -114,12 +115,37 @@ void ForEachPixel(const DcData& destDc, BitmapData& to, const DcData& sourceDc, 
             const BYTE* srow = from.Row(py);
             for (int dx = r.left(); dx <= r.right(); ++dx) {
                 const long long ix = flipX ? d.w - 1 - (dx - d0.x()) : dx - d0.x();
-                const int px = s0.x() + static_cast<int>((2 * ix + 1) * s.w / (2LL * d.w));
+                // Unscaled, the pixel centre's column is the same column: no division.
+                const int px = s0.x() + static_cast<int>(s.w == d.w ? ix : (2 * ix + 1) * s.w / (2LL * d.w));
                 if (px < 0 || px >= from.width) continue;
                 op(dx, dy, from.layout.ReadRaw(srow, px));
             }
         }
     }
+}
+
+// A plain copy between two bitmaps of one whole-byte format, neither scaled nor mirrored: what
+// ForEachPixel with a raw copy writes, a row span at a time.
+bool CopyRows(const DcData& destDc, BitmapData& to, const DcData& sourceDc, const BitmapData& from, int x,
+              int y, int w, int h, int sx, int sy)
+{
+    const Span d = Normalise(x, y, w, h);
+    const Span s = Normalise(sx, sy, w, h);
+    if (&to == &from || to.bpp % 8 != 0 || d.w == 0 || d.h == 0) return false;
+    const int bytes = to.bpp / 8;
+    const QPoint d0 = destDc.ToDevice(QPoint(d.x, d.y));
+    const QPoint shift = sourceDc.ToDevice(QPoint(s.x, s.y)) - d0;
+    // The destination pixels whose source pixel lies inside the source bitmap.
+    const QRect mapped = QRect(d0, QSize(d.w, d.h)) & QRect(-shift, QSize(from.width, from.height));
+    for (const QRect& clip : ClipRects(destDc, to)) {
+        const QRect r = clip & mapped;
+        if (r.isEmpty()) continue;
+        const size_t count = static_cast<size_t>(r.width()) * bytes;
+        for (int dy = r.top(); dy <= r.bottom(); ++dy)
+            std::memcpy(to.Row(dy) + static_cast<size_t>(r.left()) * bytes,
+                        from.Row(dy + shift.y()) + static_cast<size_t>(r.left() + shift.x()) * bytes, count);
+    }
+    return true;
 }
 
 // The source area smoothly scaled to the destination size, as a 32-bit bitmap read 1:1.
@@ -183,6 +209,9 @@ BOOL RopTransfer(HDC destHandle, int x, int y, int w, int h, HDC sourceHandle, i
             ForEachPixel(*t.dest, to, *t.dest, to, x, y, w, h, x, y, w, h, op);
             return TRUE;
         }
+        if (rop == SRCCOPY && !smooth && convert.Same() && w == sw && h == sh &&
+            CopyRows(*t.dest, to, *fromDc, *from, x, y, w, h, sx, sy))
+            return TRUE;
         ForEachPixel(*t.dest, to, *fromDc, *from, x, y, w, h, ssx, ssy, ssw, ssh, op);
         return TRUE;
     });

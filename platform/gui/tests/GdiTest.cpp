@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/gui/DC.h"
 #include "platform/gui/tests/OffscreenApplication.h"
@@ -282,6 +283,78 @@ TEST(GdiBlit, RasterOperationsOnColour)
         MemoryCanvas dest(2, 2, k.dest), source(2, 2, k.source);
         EXPECT_TRUE(BitBlt(dest.dc(), 0, 0, 2, 2, source.dc(), 0, 0, k.rop));
         EXPECT_EQ(dest.at(1, 1), k.expected) << std::hex << k.rop;
+    }
+}
+
+// A plain copy between bitmaps of one format at every whole-byte depth writes each destination
+// pixel inside the clip whose source pixel lies inside the source, byte for byte, and nothing else;
+// the destination's origin is shifted and the source rectangle reaches past two of its edges.
+TEST(GdiBlit, PlainCopiesTakeExactlyTheClippedSourcePixels)
+{
+    constexpr int kSourceW = 10, kSourceH = 6, kDestW = 12, kDestH = 8;
+    for (const WORD bpp : {8, 16, 24, 32}) {
+        struct {
+            BITMAPINFOHEADER header;
+            RGBQUAD colors[256];
+        } info{};
+        if (bpp == 8) {
+            info.header.biClrUsed = 256;
+            for (int i = 0; i < 256; ++i)
+                info.colors[i] = RGBQUAD{BYTE(i), BYTE(255 - i), BYTE(i * 7), 0};
+        }
+        auto section = [&](int w, int h, BYTE*& bits) {
+            info.header = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, h, 1, bpp, BI_RGB, 0, 0, 0,
+                                           bpp == 8 ? 256u : 0u,     0};
+            void* p = nullptr;
+            HBITMAP b = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &p,
+                                         nullptr, 0);
+            bits = static_cast<BYTE*>(p);
+            return b;
+        };
+        BYTE *sourceBits = nullptr, *destBits = nullptr;
+        HBITMAP source = section(kSourceW, kSourceH, sourceBits), dest = section(kDestW, kDestH, destBits);
+        ASSERT_TRUE(source && dest) << bpp;
+        const int bytes = bpp / 8;
+        const int sourceStride = ((kSourceW * bpp + 31) / 32) * 4,
+                  destStride = ((kDestW * bpp + 31) / 32) * 4;
+        for (int i = 0; i < sourceStride * kSourceH; ++i)
+            sourceBits[i] = static_cast<BYTE>(i * 37 + 11);
+        std::memset(destBits, 0xA5, static_cast<size_t>(destStride) * kDestH);
+        const std::vector<BYTE> before(destBits, destBits + destStride * kDestH);
+
+        HDC sourceDc = CreateCompatibleDC(nullptr), destDc = CreateCompatibleDC(nullptr);
+        HGDIOBJ oldSource = SelectObject(sourceDc, source), oldDest = SelectObject(destDc, dest);
+        SetViewportOrgEx(destDc, 1, 1, nullptr);
+        ExcludeClipRect(destDc, 4, 0, 6, 9); // device columns 5 and 6
+        ASSERT_TRUE(BitBlt(destDc, -1, 0, 12, 6, sourceDc, -2, 1, SRCCOPY)) << bpp;
+
+        // Device (dx, dy) of the area x 0..11, y 1..6 reads source (dx - 2, dy); bottom-up rows.
+        auto pixel = [&](const BYTE* bits, int stride, int height, int x, int y) {
+            return bits + static_cast<size_t>(height - 1 - y) * stride + static_cast<size_t>(x) * bytes;
+        };
+        int copied = 0;
+        for (int dy = 0; dy < kDestH; ++dy)
+            for (int dx = 0; dx < kDestW; ++dx) {
+                const int px = dx - 2, py = dy;
+                const bool written =
+                    dy >= 1 && dy <= 6 && dx != 5 && dx != 6 && px >= 0 && px < kSourceW && py < kSourceH;
+                const BYTE* expected = written ? pixel(sourceBits, sourceStride, kSourceH, px, py)
+                                               : pixel(before.data(), destStride, kDestH, dx, dy);
+                ASSERT_EQ(std::memcmp(pixel(destBits, destStride, kDestH, dx, dy), expected, bytes), 0)
+                    << bpp << " bits, device pixel " << dx << "," << dy;
+                copied += written;
+            }
+        EXPECT_EQ(copied, 8 * 5) << bpp;
+        // Row padding stays as it was.
+        for (int y = 0; y < kDestH; ++y)
+            for (int i = kDestW * bytes; i < destStride; ++i)
+                EXPECT_EQ(destBits[y * destStride + i], 0xA5) << bpp;
+        SelectObject(sourceDc, oldSource);
+        SelectObject(destDc, oldDest);
+        DeleteDC(sourceDc);
+        DeleteDC(destDc);
+        DeleteObject(source);
+        DeleteObject(dest);
     }
 }
 
