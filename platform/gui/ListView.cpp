@@ -37,6 +37,7 @@ struct State {
     HWND header = nullptr;
     HWND tooltip = nullptr;
     HFONT font = nullptr;
+    mutable int lineHeight = 0; // the font's, measured when first needed
     HIMAGELIST images[3] = {};
     COLORREF bk = CLR_DEFAULT, text = CLR_DEFAULT, textBk = CLR_DEFAULT;
     DWORD exStyle = 0;
@@ -101,7 +102,8 @@ void StoreState(HWND hwnd, State& s, int i, UINT state)
 
 int RowHeight(const State& s)
 {
-    int h = LineHeightOf(s.font) + 4;
+    if (!s.lineHeight) s.lineHeight = LineHeightOf(s.font);
+    int h = s.lineHeight + 4;
     if (s.images[LVSIL_SMALL]) {
         int cx = 0, cy = 0;
         ImageList_GetIconSize(s.images[LVSIL_SMALL], &cx, &cy);
@@ -215,7 +217,8 @@ LRESULT SendListView(HWND hwnd, UINT code, int item, int sub = 0, UINT newState 
     nm.uChanged = changed;
     nm.ptAction = at;
     if (item >= 0)
-        if (const auto s = States().Find(hwnd); s && !OwnerData(hwnd) && item < static_cast<int>(s->items.size()))
+        if (const auto s = States().Find(hwnd);
+            s && !OwnerData(hwnd) && item < static_cast<int>(s->items.size()))
             nm.lParam = s->items[static_cast<size_t>(item)].param;
     return Notify(hwnd, nm.hdr, code);
 }
@@ -226,8 +229,11 @@ std::string CellText(HWND hwnd, const State& s, int i, int column)
     if (!Valid(hwnd, s, i)) return {};
     if (!OwnerData(hwnd)) {
         const Item& item = s.items[static_cast<size_t>(i)];
-        const bool callback = column < static_cast<int>(item.callback.size()) && item.callback[static_cast<size_t>(column)];
-        if (!callback) return column < static_cast<int>(item.text.size()) ? item.text[static_cast<size_t>(column)] : std::string();
+        const bool callback =
+            column < static_cast<int>(item.callback.size()) && item.callback[static_cast<size_t>(column)];
+        if (!callback)
+            return column < static_cast<int>(item.text.size()) ? item.text[static_cast<size_t>(column)]
+                                                               : std::string();
     }
     char buffer[1024] = {};
     NMLVDISPINFO info{};
@@ -268,8 +274,10 @@ bool ChangeState(HWND hwnd, State& s, int i, UINT state, UINT mask)
         InvalidateRect(hwnd, nullptr, FALSE);
     }
     StoreState(hwnd, s, i, next);
-    if (next & LVIS_FOCUSED) s.focus = i;
-    else if (s.focus == i) s.focus = -1;
+    if (next & LVIS_FOCUSED)
+        s.focus = i;
+    else if (s.focus == i)
+        s.focus = -1;
     InvalidateRect(hwnd, nullptr, FALSE);
     SendListView(hwnd, LVN_ITEMCHANGED, i, 0, next, old, LVIF_STATE);
     return true;
@@ -306,7 +314,8 @@ void SelectOnly(HWND hwnd, State& s, int i)
 {
     for (int k = 0; k < Count(hwnd, s); ++k)
         if (k != i && (ItemState(hwnd, s, k) & LVIS_SELECTED)) ChangeState(hwnd, s, k, 0, LVIS_SELECTED);
-    if (Valid(hwnd, s, i)) ChangeState(hwnd, s, i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    if (Valid(hwnd, s, i))
+        ChangeState(hwnd, s, i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
 // ---- layout and scrolling ---------------------------------------------------------------------------
@@ -317,15 +326,21 @@ void UpdateScrollBars(HWND hwnd, State& s)
     GetClientRect(hwnd, &client);
     const int count = Count(hwnd, s);
     const int page = PerPage(hwnd, s);
-    SCROLLINFO v{sizeof v, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, count - 1), static_cast<UINT>(page),
-                 s.top, 0};
+    SCROLLINFO v{
+        sizeof v, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, count - 1), static_cast<UINT>(page), s.top,
+        0};
     const bool needV = count > page;
     const bool needH = TotalWidth(s) > client.right;
     if (needV != ((StyleOf(hwnd) & WS_VSCROLL) != 0)) ShowScrollBar(hwnd, SB_VERT, needV);
     if (needV) SetScrollInfo(hwnd, SB_VERT, &v, TRUE);
     GetClientRect(hwnd, &client);
-    SCROLLINFO h{sizeof h, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, TotalWidth(s) - 1),
-                 static_cast<UINT>(client.right), s.scrollX, 0};
+    SCROLLINFO h{sizeof h,
+                 SIF_RANGE | SIF_PAGE | SIF_POS,
+                 0,
+                 std::max(0, TotalWidth(s) - 1),
+                 static_cast<UINT>(client.right),
+                 s.scrollX,
+                 0};
     if (needH != ((StyleOf(hwnd) & WS_HSCROLL) != 0)) ShowScrollBar(hwnd, SB_HORZ, needH);
     if (needH) SetScrollInfo(hwnd, SB_HORZ, &h, TRUE);
 }
@@ -348,7 +363,8 @@ void Layout(HWND hwnd, State& s)
     const LONG_PTR hs = GetWindowLongPtr(s.header, GWL_STYLE);
     const LONG_PTR want = (StyleOf(hwnd) & LVS_NOSORTHEADER) ? (hs & ~HDS_BUTTONS) : (hs | HDS_BUTTONS);
     if (want != hs) SetWindowLongPtr(s.header, GWL_STYLE, want);
-    const LONG_PTR drag = (s.exStyle & LVS_EX_HEADERDRAGDROP) ? (want | HDS_DRAGDROP) : (want & ~HDS_DRAGDROP);
+    const LONG_PTR drag =
+        (s.exStyle & LVS_EX_HEADERDRAGDROP) ? (want | HDS_DRAGDROP) : (want & ~HDS_DRAGDROP);
     if (drag != want) SetWindowLongPtr(s.header, GWL_STYLE, drag);
     UpdateScrollBars(hwnd, s);
     s.layingOut = false;
@@ -412,9 +428,12 @@ void DrawCell(HWND hwnd, HDC dc, const State& s, int i, int column, const RECT& 
     const std::string text = CellText(hwnd, s, i, column);
     RECT r{label.left + kCellMargin / 2 + (column == 0 ? 0 : kCellMargin / 2), label.top,
            label.right - kCellMargin / 2, label.bottom};
-    const int justify = column < ColumnCount(s) ? s.columns[static_cast<size_t>(column)].fmt & LVCFMT_JUSTIFYMASK : 0;
+    const int justify =
+        column < ColumnCount(s) ? s.columns[static_cast<size_t>(column)].fmt & LVCFMT_JUSTIFYMASK : 0;
     const UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS |
-                        (justify == LVCFMT_RIGHT ? DT_RIGHT : justify == LVCFMT_CENTER ? DT_CENTER : DT_LEFT);
+                        (justify == LVCFMT_RIGHT    ? DT_RIGHT
+                         : justify == LVCFMT_CENTER ? DT_CENTER
+                                                    : DT_LEFT);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, highlight ? selText : c.text);
     DrawText(dc, text.c_str(), static_cast<int>(text.size()), &r, format);
@@ -455,6 +474,13 @@ void Paint(HWND hwnd, HDC dc, State& s)
         Notify(hwnd, hint.hdr, LVN_ODCACHEHINT);
     }
     const std::vector<int> order = Order(s);
+    // Rows and cells wholly outside the clip (the update region when painting) draw nothing.
+    RECT box{};
+    const bool clipped = GetClipBox(dc, &box) != ERROR;
+    auto visible = [&](const RECT& r) {
+        return !clipped ||
+               (r.left < box.right && box.left < r.right && r.top < box.bottom && box.top < r.bottom);
+    };
     const COLORREF textColor = SysOr(s.text, COLOR_WINDOWTEXT);
     const COLORREF textBack = s.textBk == CLR_DEFAULT || s.textBk == CLR_NONE ? back : s.textBk;
     for (int i = s.top; i < last; ++i) {
@@ -463,6 +489,7 @@ void Paint(HWND hwnd, HDC dc, State& s)
         cd.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
         cd.nmcd.hdc = dc;
         cd.nmcd.rc = RowBounds(s, i);
+        if (!visible(cd.nmcd.rc)) continue;
         cd.nmcd.dwItemSpec = static_cast<DWORD_PTR>(i);
         cd.nmcd.uItemState = ((state & LVIS_SELECTED) ? CDIS_SELECTED : 0) |
                              (i == s.focus && s.hasFocus ? CDIS_FOCUS : 0) | (i == s.hot ? CDIS_HOT : 0);
@@ -479,6 +506,7 @@ void Paint(HWND hwnd, HDC dc, State& s)
         for (const int column : order) {
             CellColors colors{item.clrText, item.clrTextBk, (item.nmcd.uItemState & CDIS_SELECTED) != 0};
             const RECT cell = CellRect(s, i, column);
+            if (!visible(cell)) continue;
             SelectObject(dc, rowFont);
             if (itemReply & CDRF_NOTIFYSUBITEMDRAW) {
                 cd = item;
@@ -510,7 +538,8 @@ void Paint(HWND hwnd, HDC dc, State& s)
     if (s.exStyle & LVS_EX_GRIDLINES) {
         const int top = HeaderHeight(s), rh = RowHeight(s);
         for (int y = top + rh - 1; y < client.bottom; y += rh)
-            FillSys(dc, RECT{0, y, std::min(static_cast<int>(client.right), TotalWidth(s) - s.scrollX), y + 1},
+            FillSys(dc,
+                    RECT{0, y, std::min(static_cast<int>(client.right), TotalWidth(s) - s.scrollX), y + 1},
                     COLOR_BTNFACE);
         for (const int column : order) {
             const RECT span = ColumnSpan(s, column);
@@ -528,7 +557,8 @@ void Paint(HWND hwnd, HDC dc, State& s)
     SelectObject(dc, oldFont);
 }
 
-// ---- hit tests ---------------------------------------------------------------------------------------------
+// ---- hit tests
+// ---------------------------------------------------------------------------------------------
 int SubItemHit(HWND hwnd, const State& s, LVHITTESTINFO& info, bool subItems)
 {
     info.flags = 0;
@@ -558,7 +588,7 @@ int SubItemHit(HWND hwnd, const State& s, LVHITTESTINFO& info, bool subItems)
     }
     if (column == 0) {
         const Parts p = ColumnZeroParts(s, row);
-        info.flags = PtInRect(&p.check, pt) ? LVHT_ONITEMSTATEICON
+        info.flags = PtInRect(&p.check, pt)  ? LVHT_ONITEMSTATEICON
                      : PtInRect(&p.icon, pt) ? LVHT_ONITEMICON
                                              : LVHT_ONITEMLABEL;
     } else if (subItems || (s.exStyle & LVS_EX_FULLROWSELECT)) {
@@ -572,7 +602,8 @@ int SubItemHit(HWND hwnd, const State& s, LVHITTESTINFO& info, bool subItems)
     return row;
 }
 
-// ---- label editing --------------------------------------------------------------------------------------------
+// ---- label editing
+// --------------------------------------------------------------------------------------------
 void EndEdit(HWND hwnd, State& s, bool keep)
 {
     const HWND edit = s.edit;
@@ -610,8 +641,8 @@ HWND BeginEdit(HWND hwnd, State& s, int i)
     EnsureVisible(hwnd, s, i);
     const RECT label = ColumnZeroParts(s, i).label;
     s.edit = CreateWindowEx(0, WC_EDIT, text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL,
-                            label.left, label.top, std::max(40, WidthOf(label)), HeightOf(label), hwnd, nullptr,
-                            nullptr, nullptr);
+                            label.left, label.top, std::max(40, WidthOf(label)), HeightOf(label), hwnd,
+                            nullptr, nullptr, nullptr);
     if (!s.edit) return nullptr;
     s.editItem = i;
     SendMessage(s.edit, WM_SETFONT, reinterpret_cast<WPARAM>(s.font), FALSE);
@@ -620,7 +651,8 @@ HWND BeginEdit(HWND hwnd, State& s, int i)
     return s.edit;
 }
 
-// ---- input -------------------------------------------------------------------------------------------------
+// ---- input
+// -------------------------------------------------------------------------------------------------
 void ToggleCheck(HWND hwnd, State& s, int i)
 {
     const UINT image = (ItemState(hwnd, s, i) & LVIS_STATEIMAGEMASK) >> 12;
@@ -646,7 +678,8 @@ void ButtonDown(HWND hwnd, State& s, POINT pt, bool right)
     if (right) {
         if (!(ItemState(hwnd, s, i) & LVIS_SELECTED)) SelectOnly(hwnd, s, i);
     } else if (ctrl && multi) {
-        SetState(hwnd, s, i, (ItemState(hwnd, s, i) ^ LVIS_SELECTED) | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        SetState(hwnd, s, i, (ItemState(hwnd, s, i) ^ LVIS_SELECTED) | LVIS_FOCUSED,
+                 LVIS_SELECTED | LVIS_FOCUSED);
         s.mark = i;
     } else if (shift && multi && s.mark >= 0) {
         const int a = std::min(s.mark, i), b = std::max(s.mark, i);
@@ -719,7 +752,8 @@ void HScroll(HWND hwnd, State& s, int code)
 {
     RECT client{};
     GetClientRect(hwnd, &client);
-    ScrollTo(hwnd, s, s.top, ScrollRequest(hwnd, SB_HORZ, code, s.scrollX, kLineScroll, client.right, TotalWidth(s)));
+    ScrollTo(hwnd, s, s.top,
+             ScrollRequest(hwnd, SB_HORZ, code, s.scrollX, kLineScroll, client.right, TotalWidth(s)));
 }
 
 // The tip of the cell under the pointer: the parent's LVN_GETINFOTIP text.
@@ -756,7 +790,8 @@ void TrackTip(HWND hwnd, State& s, POINT pt, UINT message, WPARAM wParam, LPARAM
     SendMessage(s.tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
 }
 
-// ---- messages -------------------------------------------------------------------------------------------------
+// ---- messages
+// -------------------------------------------------------------------------------------------------
 LRESULT InsertItem(HWND hwnd, State& s, const LVITEM* item)
 {
     if (!item || OwnerData(hwnd) || item->iSubItem != 0) return -1;
@@ -770,7 +805,8 @@ LRESULT InsertItem(HWND hwnd, State& s, const LVITEM* item)
     if (item->mask & LVIF_PARAM) it.param = item->lParam;
     if (item->mask & LVIF_INDENT) it.indent = item->iIndent;
     if (item->mask & LVIF_STATE) it.state = item->state & item->stateMask;
-    if ((s.exStyle & LVS_EX_CHECKBOXES) && !(it.state & LVIS_STATEIMAGEMASK)) it.state |= INDEXTOSTATEIMAGEMASK(1);
+    if ((s.exStyle & LVS_EX_CHECKBOXES) && !(it.state & LVIS_STATEIMAGEMASK))
+        it.state |= INDEXTOSTATEIMAGEMASK(1);
     s.items.insert(s.items.begin() + at, std::move(it));
     if (s.focus >= at) ++s.focus;
     if (s.mark >= at) ++s.mark;
@@ -786,8 +822,10 @@ bool DeleteItem(HWND hwnd, State& s, int i, bool notify)
     if (s.editItem == i) EndEdit(hwnd, s, false);
     if (notify) SendListView(hwnd, LVN_DELETEITEM, i);
     s.items.erase(s.items.begin() + i);
-    if (s.focus == i) s.focus = -1;
-    else if (s.focus > i) --s.focus;
+    if (s.focus == i)
+        s.focus = -1;
+    else if (s.focus > i)
+        --s.focus;
     if (s.mark >= static_cast<int>(s.items.size())) s.mark = -1;
     s.top = std::clamp(s.top, 0, std::max(0, Count(hwnd, s) - PerPage(hwnd, s)));
     UpdateScrollBars(hwnd, s);
@@ -842,7 +880,8 @@ bool GetItem(HWND hwnd, const State& s, LVITEM* item)
     if (!item || !Valid(hwnd, s, item->iItem)) return false;
     const int i = item->iItem;
     if (item->mask & LVIF_STATE) item->state = ItemState(hwnd, s, i) & item->stateMask;
-    if (item->mask & LVIF_TEXT) CopyOut(CellText(hwnd, s, i, item->iSubItem), item->pszText, item->cchTextMax);
+    if (item->mask & LVIF_TEXT)
+        CopyOut(CellText(hwnd, s, i, item->iSubItem), item->pszText, item->cchTextMax);
     if (OwnerData(hwnd)) {
         if (item->mask & LVIF_IMAGE) item->iImage = ItemImage(hwnd, s, i);
         return true;
@@ -861,7 +900,9 @@ HDITEM HeadingOf(const LVCOLUMN& col)
     if (col.mask & LVCF_FMT) {
         const int justify = col.fmt & LVCFMT_JUSTIFYMASK;
         hd.mask |= HDI_FORMAT;
-        hd.fmt = HDF_STRING | (justify == LVCFMT_RIGHT ? HDF_RIGHT : justify == LVCFMT_CENTER ? HDF_CENTER : HDF_LEFT);
+        hd.fmt = HDF_STRING | (justify == LVCFMT_RIGHT    ? HDF_RIGHT
+                               : justify == LVCFMT_CENTER ? HDF_CENTER
+                                                          : HDF_LEFT);
     }
     if (col.mask & LVCF_WIDTH) {
         hd.mask |= HDI_WIDTH;
@@ -894,7 +935,8 @@ int InsertColumn(HWND hwnd, State& s, int at, const LVCOLUMN* col)
     if (at > 0)
         for (Item& it : s.items) {
             if (static_cast<int>(it.text.size()) > at) it.text.insert(it.text.begin() + at, std::string());
-            if (static_cast<int>(it.callback.size()) > at) it.callback.insert(it.callback.begin() + at, false);
+            if (static_cast<int>(it.callback.size()) > at)
+                it.callback.insert(it.callback.begin() + at, false);
         }
     Layout(hwnd, s);
     return at;
@@ -960,7 +1002,8 @@ bool SetColumnWidth(HWND hwnd, State& s, int i, int cx)
             if (!order.empty() && order.back() == i) {
                 RECT client{};
                 GetClientRect(hwnd, &client);
-                widest = std::max(widest, static_cast<int>(client.right - (ColumnSpan(s, i).left + s.scrollX)));
+                widest =
+                    std::max(widest, static_cast<int>(client.right - (ColumnSpan(s, i).left + s.scrollX)));
             }
         }
         cx = widest;
@@ -1037,7 +1080,7 @@ int FindItem(HWND hwnd, const State& s, int start, const LVFINDINFO* find)
         const std::string text = CellText(hwnd, s, i, 0);
         const size_t n2 = std::strlen(find->psz);
         if ((find->flags & LVFI_PARTIAL) ? strncasecmp(text.c_str(), find->psz, n2) == 0
-                                          : strcasecmp(text.c_str(), find->psz) == 0)
+                                         : strcasecmp(text.c_str(), find->psz) == 0)
             return i;
     }
     return -1;
@@ -1072,13 +1115,20 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (message) {
     case WM_CREATE: {
-        s.header = CreateWindowEx(0, WC_HEADER, "", WS_CHILD | HDS_HORZ | HDS_BUTTONS | HDS_FULLDRAG, 0, 0, 0, 0,
-                                  hwnd, nullptr, nullptr, nullptr);
-        s.tooltip = CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, "", WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0,
-                                   0, 0, hwnd, nullptr, nullptr, nullptr);
+        s.header = CreateWindowEx(0, WC_HEADER, "", WS_CHILD | HDS_HORZ | HDS_BUTTONS | HDS_FULLDRAG, 0, 0, 0,
+                                  0, hwnd, nullptr, nullptr, nullptr);
+        s.tooltip = CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, "", WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                                   0, 0, 0, 0, hwnd, nullptr, nullptr, nullptr);
         if (s.tooltip) {
-            TOOLINFO ti{sizeof ti, TTF_IDISHWND | TTF_TRANSPARENT, hwnd, reinterpret_cast<UINT_PTR>(hwnd), {}, nullptr,
-                        LPSTR_TEXTCALLBACK, 0, nullptr};
+            TOOLINFO ti{sizeof ti,
+                        TTF_IDISHWND | TTF_TRANSPARENT,
+                        hwnd,
+                        reinterpret_cast<UINT_PTR>(hwnd),
+                        {},
+                        nullptr,
+                        LPSTR_TEXTCALLBACK,
+                        0,
+                        nullptr};
             SendMessage(s.tooltip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti));
         }
         Layout(hwnd, s);
@@ -1097,6 +1147,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_ERASEBKGND: return 1;
     case WM_SETFONT:
         s.font = reinterpret_cast<HFONT>(wParam);
+        s.lineHeight = 0;
         if (s.header) SendMessage(s.header, WM_SETFONT, wParam, lParam);
         Layout(hwnd, s);
         return 0;
@@ -1194,7 +1245,8 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case LVM_GETITEMTEXTA: {
         auto* item = reinterpret_cast<LVITEM*>(lParam);
         if (!item) return 0;
-        return CopyOut(CellText(hwnd, s, static_cast<int>(wParam), item->iSubItem), item->pszText, item->cchTextMax);
+        return CopyOut(CellText(hwnd, s, static_cast<int>(wParam), item->iSubItem), item->pszText,
+                       item->cchTextMax);
     }
     case LVM_SETITEMTEXTA: {
         const auto* item = reinterpret_cast<const LVITEM*>(lParam);
@@ -1218,7 +1270,8 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
             n += (ItemState(hwnd, s, i) & LVIS_SELECTED) ? 1 : 0;
         return n;
     }
-    case LVM_FINDITEMA: return FindItem(hwnd, s, static_cast<int>(wParam), reinterpret_cast<const LVFINDINFO*>(lParam));
+    case LVM_FINDITEMA:
+        return FindItem(hwnd, s, static_cast<int>(wParam), reinterpret_cast<const LVFINDINFO*>(lParam));
     case LVM_GETSTRINGWIDTHA: return TextWidthOf(s.font, TextIn(reinterpret_cast<LPCSTR>(lParam)));
     case LVM_GETITEMRECT: {
         auto* r = reinterpret_cast<RECT*>(lParam);
@@ -1265,15 +1318,18 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         const int h = HeaderHeight(s) + n * RowHeight(s);
         return MAKELONG(static_cast<WORD>(w), static_cast<WORD>(h));
     }
-    case LVM_INSERTCOLUMNA: return InsertColumn(hwnd, s, static_cast<int>(wParam), reinterpret_cast<const LVCOLUMN*>(lParam));
+    case LVM_INSERTCOLUMNA:
+        return InsertColumn(hwnd, s, static_cast<int>(wParam), reinterpret_cast<const LVCOLUMN*>(lParam));
     case LVM_DELETECOLUMN:
         if (static_cast<int>(wParam) < 0 || static_cast<int>(wParam) >= ColumnCount(s)) return FALSE;
         DeleteColumn(hwnd, s, static_cast<int>(wParam));
         return TRUE;
     case LVM_GETCOLUMNA: return GetColumn(s, static_cast<int>(wParam), reinterpret_cast<LVCOLUMN*>(lParam));
-    case LVM_SETCOLUMNA: return SetColumn(hwnd, s, static_cast<int>(wParam), reinterpret_cast<const LVCOLUMN*>(lParam));
+    case LVM_SETCOLUMNA:
+        return SetColumn(hwnd, s, static_cast<int>(wParam), reinterpret_cast<const LVCOLUMN*>(lParam));
     case LVM_GETCOLUMNWIDTH: return ColumnWidth(s, static_cast<int>(wParam));
-    case LVM_SETCOLUMNWIDTH: return SetColumnWidth(hwnd, s, static_cast<int>(wParam), static_cast<short>(LOWORD(lParam)));
+    case LVM_SETCOLUMNWIDTH:
+        return SetColumnWidth(hwnd, s, static_cast<int>(wParam), static_cast<short>(LOWORD(lParam)));
     case LVM_GETHEADER: return reinterpret_cast<LRESULT>(s.header);
     case LVM_SETCOLUMNORDERARRAY: {
         const LRESULT ok = SendMessage(s.header, HDM_SETORDERARRAY, wParam, lParam);
@@ -1291,7 +1347,8 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         s.text = static_cast<COLORREF>(lParam);
         InvalidateRect(hwnd, nullptr, FALSE);
         return TRUE;
-    case LVM_GETTEXTBKCOLOR: return static_cast<LRESULT>(s.textBk == CLR_DEFAULT ? SysOr(s.bk, COLOR_WINDOW) : s.textBk);
+    case LVM_GETTEXTBKCOLOR:
+        return static_cast<LRESULT>(s.textBk == CLR_DEFAULT ? SysOr(s.bk, COLOR_WINDOW) : s.textBk);
     case LVM_SETTEXTBKCOLOR:
         s.textBk = static_cast<COLORREF>(lParam);
         InvalidateRect(hwnd, nullptr, FALSE);
@@ -1349,8 +1406,8 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         const std::string text = CellText(hwnd, s, i, 0);
         const int width = p.icon.right - p.icon.left + TextWidthOf(s.font, text) + kCellMargin;
         if (lParam) *reinterpret_cast<POINT*>(lParam) = POINT{p.icon.left, p.icon.top};
-        return reinterpret_cast<LRESULT>(LabelDragImage(s.images[LVSIL_SMALL], ItemImage(hwnd, s, i), s.font, text,
-                                                        p.icon.right - p.icon.left + kCellMargin / 2,
+        return reinterpret_cast<LRESULT>(LabelDragImage(s.images[LVSIL_SMALL], ItemImage(hwnd, s, i), s.font,
+                                                        text, p.icon.right - p.icon.left + kCellMargin / 2,
                                                         SIZE{width, RowHeight(s)}, SysOr(s.bk, COLOR_WINDOW),
                                                         SysOr(s.text, COLOR_WINDOWTEXT)));
     }
