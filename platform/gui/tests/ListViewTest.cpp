@@ -23,7 +23,8 @@ void AddColumn(HWND list, int index, const char* text, int width)
     c.mask = LVCF_TEXT | LVCF_WIDTH;
     c.pszText = const_cast<LPSTR>(text);
     c.cx = width;
-    ASSERT_EQ(SendMessage(list, LVM_INSERTCOLUMN, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&c)), index);
+    ASSERT_EQ(SendMessage(list, LVM_INSERTCOLUMN, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&c)),
+              index);
 }
 
 void AddRow(HWND list, int index, std::vector<std::string> cells)
@@ -46,7 +47,8 @@ RECT SubItemRect(HWND list, int item, int sub, int code)
     RECT r{code, sub, 0, 0};
     r.left = code;
     r.top = sub;
-    EXPECT_TRUE(SendMessage(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&r)));
+    EXPECT_TRUE(
+        SendMessage(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&r)));
     return r;
 }
 
@@ -155,9 +157,7 @@ TEST(ListView, SubItemRectanglesFollowTheColumnOrder)
     } cases[] = {
         {0, LVIR_BOUNDS, 0, 210}, // column 0 with LVIR_BOUNDS: the whole row
         {0, LVIR_LABEL, 90, 140}, // its own cell, where the order put it
-        {1, LVIR_BOUNDS, 140, 210},
-        {2, LVIR_BOUNDS, 0, 90},
-        {2, LVIR_LABEL, 0, 90},
+        {1, LVIR_BOUNDS, 140, 210}, {2, LVIR_BOUNDS, 0, 90}, {2, LVIR_LABEL, 0, 90},
     };
     for (const Case& c : cases) {
         const RECT r = SubItemRect(list, 1, c.sub, c.code);
@@ -204,7 +204,8 @@ TEST(ListView, OwnerDataAsksForTheVisibleCells)
             auto* info = reinterpret_cast<NMLVDISPINFO*>(hdr);
             ++asked[{info->item.iItem, info->item.iSubItem}];
             if (info->item.mask & LVIF_TEXT) {
-                const std::string text = "r" + std::to_string(info->item.iItem) + "c" + std::to_string(info->item.iSubItem);
+                const std::string text =
+                    "r" + std::to_string(info->item.iItem) + "c" + std::to_string(info->item.iSubItem);
                 snprintf(info->item.pszText, static_cast<size_t>(info->item.cchTextMax), "%s", text.c_str());
             }
         } else if (hdr->code == LVN_ODCACHEHINT) {
@@ -253,7 +254,8 @@ TEST(ListView, OwnerDataAsksForTheVisibleCells)
     EXPECT_EQ(SendMessage(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 90000);
     SendMessage(list, LVM_SETITEMCOUNT, 12, 0);
     EXPECT_EQ(SendMessage(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), -1);
-    EXPECT_EQ(SendMessage(list, LVM_GETTOPINDEX, 0, 0), std::max(0, 12 - perPage)) << "the last page stays full";
+    EXPECT_EQ(SendMessage(list, LVM_GETTOPINDEX, 0, 0), std::max(0, 12 - perPage))
+        << "the last page stays full";
     // The item's text through LVM_GETITEMTEXT comes from the parent too.
     char buffer[32] = {};
     LVITEM get{};
@@ -372,7 +374,8 @@ TEST(ListView, MouseAndKeysSelectCheckAndDrag)
             changes.emplace_back(hdr->code, nm->iItem, nm->uNewState);
         }
         if (hdr->code == LVN_KEYDOWN) keys.push_back(reinterpret_cast<NMLVKEYDOWN*>(hdr)->wVKey);
-        if (hdr->code == LVN_BEGINDRAG) changes.emplace_back(hdr->code, reinterpret_cast<NMLISTVIEW*>(hdr)->iItem, 0);
+        if (hdr->code == LVN_BEGINDRAG)
+            changes.emplace_back(hdr->code, reinterpret_cast<NMLISTVIEW*>(hdr)->iItem, 0);
         return 0;
     };
     const auto stateImage = [&](int i) {
@@ -443,6 +446,16 @@ TEST(ListView, SizesAndPages)
     SendMessage(list, LVM_SETCOLUMNWIDTH, 1, LVSCW_AUTOSIZE_USEHEADER);
     EXPECT_EQ(SendMessage(list, LVM_GETCOLUMNWIDTH, 1, 0), client.right - autoWidth);
     EXPECT_LT(narrow, client.right - autoWidth);
+
+    // Rows take the height of the font set last.
+    LOGFONT large{};
+    large.lfHeight = -3 * h;
+    HFONT font = CreateFontIndirect(&large);
+    SendMessage(list, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    EXPECT_GT(RowHeight(list), 2 * h);
+    SendMessage(list, WM_SETFONT, 0, FALSE);
+    EXPECT_EQ(RowHeight(list), h);
+    DeleteObject(font);
 }
 
 } // namespace
@@ -533,7 +546,8 @@ TEST(ListView, CellTipsComeFromTheParent)
         if (hdr->code != LVN_GETINFOTIP) return 0;
         auto* tip = reinterpret_cast<NMLVGETINFOTIP*>(hdr);
         asked.emplace_back(tip->iItem, tip->iSubItem);
-        snprintf(tip->pszText, static_cast<size_t>(tip->cchTextMax), "about %d,%d", tip->iItem, tip->iSubItem);
+        snprintf(tip->pszText, static_cast<size_t>(tip->cchTextMax), "about %d,%d", tip->iItem,
+                 tip->iSubItem);
         return 0;
     };
     const HWND tooltip = reinterpret_cast<HWND>(SendMessage(list, LVM_GETTOOLTIPS, 0, 0));
