@@ -47,15 +47,21 @@ void WriteReportingScript(const std::string& path)
                       0755);
 }
 
-// Blocks until the reporting script has opened its pipe and finished writing.
+// Blocks until the reporting script has opened its pipe and finished writing. The script before
+// may still hold its end open after its report was read: that opening ends without a word, and
+// the wait goes on for the next script's.
 std::string WaitForReport(const std::string& script)
 {
-    const int fd = ::open((script + ".fifo").c_str(), O_RDONLY);
-    if (fd < 0) return std::string();
-    char buf[16] = {};
-    const ssize_t n = ::read(fd, buf, sizeof buf - 1);
-    ::close(fd);
-    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+    for (;;) {
+        const int fd = ::open((script + ".fifo").c_str(), O_RDONLY);
+        if (fd < 0) return std::string();
+        std::string report;
+        char buf[16];
+        for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+            report.append(buf, static_cast<size_t>(n));
+        ::close(fd);
+        if (!report.empty()) return report;
+    }
 }
 
 void WaitFor(HANDLE process)
