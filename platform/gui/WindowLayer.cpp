@@ -312,10 +312,12 @@ void GuiLayer::Destroyed(HWND hwnd)
     if (m_captureWidget == e->widget) m_captureWidget = nullptr;
     if (QWidget* w = e->widget) {
         // deleteLater does not run inside a nested loop: the widget goes out of sight at once.
+        // Child windows' widgets belong to their own entries and are let go; hosted Qt content
+        // (an edit's line, a file dialog and its folder watcher) goes with the window.
         e->widget = nullptr;
         w->hide();
         for (QObject* child : w->children())
-            if (auto* cw = qobject_cast<QWidget*>(child)) cw->setParent(nullptr);
+            if (auto* cw = dynamic_cast<HwndWidget*>(child)) cw->setParent(nullptr);
         w->deleteLater();
     }
 }
