@@ -5,6 +5,7 @@
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 
 #include <string>
 #include <vector>
@@ -23,8 +24,7 @@ namespace {
 
 constexpr COLORREF kFieldColor = RGB(255, 230, 120);
 
-template <class W>
-W* HostedWidget(HWND hwnd)
+template <class W> W* HostedWidget(HWND hwnd)
 {
     const auto e = qxwin::Layer().Entry(hwnd);
     return e && e->widget ? e->widget->findChild<W*>() : nullptr;
@@ -63,7 +63,8 @@ TEST(HostedEdit, SetTextAndTypingTellTheParent)
     // Selection: a range, all, none; the answer packs start and end.
     SendMessage(edit, EM_SETSEL, 1, 3);
     DWORD start = 0, end = 0;
-    EXPECT_EQ(SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end)), MAKELONG(1, 3));
+    EXPECT_EQ(SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end)),
+              MAKELONG(1, 3));
     EXPECT_EQ(start, 1u);
     EXPECT_EQ(end, 3u);
     SendMessage(edit, EM_SETSEL, 0, -1);
@@ -74,6 +75,26 @@ TEST(HostedEdit, SetTextAndTypingTellTheParent)
     SendMessage(edit, EM_SETSEL, 1, 3);
     SendMessage(edit, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("XY"));
     EXPECT_EQ(WindowTextOf(edit), "aXYd");
+}
+
+// The Qt content a window hosts ends with the window, also when its parent is destroyed with it.
+TEST(HostedEdit, TheHostedLineEndsWithItsWindow)
+{
+    ControlHost host;
+    const HWND first = host.Child(WC_EDIT, WS_BORDER, 10, 10, 150, 22);
+    const HWND second = host.Child(WC_EDIT, WS_BORDER, 10, 40, 150, 22);
+    QPointer<QLineEdit> line = HostedWidget<QLineEdit>(first);
+    ASSERT_FALSE(line.isNull());
+    DestroyWindow(first);
+    PumpUntilIdle();
+    EXPECT_TRUE(line.isNull());
+
+    line = HostedWidget<QLineEdit>(second);
+    ASSERT_FALSE(line.isNull());
+    DestroyWindow(host.hwnd);
+    PumpUntilIdle();
+    EXPECT_FALSE(IsWindow(second));
+    EXPECT_TRUE(line.isNull());
 }
 
 TEST(HostedEdit, NumberAndPasswordStyles)
@@ -244,21 +265,24 @@ TEST(HostedCombo, SearchesWrapAndSelectionsClear)
         const char* text;
         LRESULT exact, prefix;
     } cases[] = {
-        {-1, "apple", 0, 0},
-        {0, "apple", 4, 2},  // from start + 1
-        {4, "apple", 0, 0},  // wraps to the beginning
-        {2, "BANANA", 1, 1}, // case does not matter, and wraps
-        {-1, "appl", CB_ERR, 0},
-        {-1, "durian", CB_ERR, CB_ERR},
+        {-1, "apple", 0, 0},     {0, "apple", 4, 2}, // from start + 1
+        {4, "apple", 0, 0},                          // wraps to the beginning
+        {2, "BANANA", 1, 1},                         // case does not matter, and wraps
+        {-1, "appl", CB_ERR, 0}, {-1, "durian", CB_ERR, CB_ERR},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(c.start), reinterpret_cast<LPARAM>(c.text)), c.exact)
+        EXPECT_EQ(SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(c.start),
+                              reinterpret_cast<LPARAM>(c.text)),
+                  c.exact)
             << c.start << " " << c.text;
-        EXPECT_EQ(SendMessage(combo, CB_FINDSTRING, static_cast<WPARAM>(c.start), reinterpret_cast<LPARAM>(c.text)), c.prefix)
+        EXPECT_EQ(
+            SendMessage(combo, CB_FINDSTRING, static_cast<WPARAM>(c.start), reinterpret_cast<LPARAM>(c.text)),
+            c.prefix)
             << c.start << " " << c.text;
     }
     host.commands.clear();
-    EXPECT_EQ(SendMessage(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("ch")), 3);
+    EXPECT_EQ(SendMessage(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("ch")),
+              3);
     EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 3);
     EXPECT_EQ(WindowTextOf(combo), "Cherry");
     EXPECT_EQ(SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0), CB_ERR);
@@ -319,7 +343,8 @@ END_MESSAGE_MAP()
 TEST(HostedCombo, SelectionChangesAreReflectedToTheControlsObject)
 {
     CWnd parent;
-    ASSERT_TRUE(parent.CreateEx(0, WC_DIALOG, "Parent", WS_POPUP | WS_VISIBLE, 20, 20, 300, 200, nullptr, nullptr));
+    ASSERT_TRUE(
+        parent.CreateEx(0, WC_DIALOG, "Parent", WS_POPUP | WS_VISIBLE, 20, 20, 300, 200, nullptr, nullptr));
     ReflectingCombo combo;
     ASSERT_TRUE(combo.Create(WS_VISIBLE | CBS_DROPDOWNLIST, RECT{10, 10, 160, 150}, &parent, 20));
     combo.AddString("one");
@@ -337,7 +362,8 @@ TEST(HostedCombo, SelectionChangesAreReflectedToTheControlsObject)
     PumpUntilIdle();
 }
 
-// ---- date-time pickers ---------------------------------------------------------------------------------------
+// ---- date-time pickers
+// ---------------------------------------------------------------------------------------
 TEST(HostedDateTime, SetAndGetTheTimeAndHearTheUser)
 {
     ControlHost host;
