@@ -560,13 +560,6 @@ bool HandleMnemonic(HWND dialog, char key)
     return true;
 }
 
-// A button of the dialog that is there to be pressed.
-HWND EnabledItem(HWND dialog, int id)
-{
-    const HWND h = GetDlgItem(dialog, id);
-    return h && IsWindowEnabled(h) && (Style(h) & WS_VISIBLE) ? h : nullptr;
-}
-
 void PressCommand(HWND dialog, UINT id, HWND button)
 {
     SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
@@ -595,19 +588,16 @@ bool EnterKey(HWND dialog, HWND focus)
     return true;
 }
 
-// Escape: IDCANCEL. A dialog inside another window without a Cancel button of its own leaves it to
-// the dialog it is nested in, if any.
-bool EscapeKey(HWND dialog, HWND root)
+// Escape: IDCANCEL. A dialog inside another window presses only a Cancel button of its own.
+bool EscapeKey(HWND dialog)
 {
     const HWND cancel = GetDlgItem(dialog, IDCANCEL);
     if (Style(dialog) & WS_CHILD) {
-        if (cancel && EnabledItem(dialog, IDCANCEL)) {
-            PressCommand(dialog, IDCANCEL, cancel);
-            return true;
-        }
-        return root != dialog && EscapeKey(root, root);
+        if (!cancel || !IsWindowEnabled(cancel)) return false;
+    } else if (cancel && !IsWindowEnabled(cancel)) {
+        return true;
     }
-    if (!cancel || IsWindowEnabled(cancel)) PressCommand(dialog, IDCANCEL, cancel);
+    PressCommand(dialog, IDCANCEL, cancel);
     return true;
 }
 
@@ -644,15 +634,15 @@ bool DialogKey(HWND dialog, HWND root, MSG* msg)
             return true;
         }
         case VK_RETURN: return EnterKey(dialog, focus);
-        case VK_ESCAPE: return EscapeKey(dialog, root);
+        case VK_ESCAPE: return EscapeKey(dialog);
         default: return false;
         }
     }
     if (msg->message == WM_CHAR) {
         const auto c = static_cast<char>(msg->wParam);
-        if (c == '\t' || c == 27) return !(code & DLGC_WANTMESSAGE);
-        // The line break of an Enter that no button took goes to the control.
-        if (c == '\r') return !(code & DLGC_WANTMESSAGE) && !(Style(dialog) & WS_CHILD);
+        if (c == '\t') return !(code & DLGC_WANTMESSAGE);
+        // The character of an Enter or Escape that no button took goes to the control.
+        if (c == '\r' || c == 27) return !(code & DLGC_WANTMESSAGE) && !(Style(dialog) & WS_CHILD);
         if (!(code & DLGC_WANTCHARS) && isalnum(static_cast<unsigned char>(c)))
             return HandleMnemonic(root, c);
         return false;
