@@ -245,6 +245,7 @@ bool GuiLayer::MakesVisibleWindows()
 void GuiLayer::Install()
 {
     m_guiThread = QxCurrentThreadId();
+    m_pointerAtNote = QCursor::pos();
     if (!m_pump) m_pump = new QueuePump(*this);
     QxSetQueueWakeHook(&GuiLayer::Wake, this);
     QxSetPumpHook(&QxPumpGuiUntilIdle);
@@ -411,7 +412,11 @@ void GuiLayer::Placed(HWND hwnd, UINT flags)
     // all children of a hidden parent: a child's own show state is what must follow the record.
     const bool settled = !child || w->testAttribute(Qt::WA_WState_ExplicitShowHide);
     const bool widgetShown = child ? !w->isHidden() : w->isVisible();
-    if (!settled || shown != widgetShown) w->setVisible(shown);
+    if (!settled || shown != widgetShown) {
+        w->setVisible(shown);
+        // The window our record made active before Qt could show it gets the keyboard now.
+        if (!child && shown && GetActiveWindow() == hwnd) FollowActive(hwnd);
+    }
     if (!child && shown && w->windowHandle() && (ExStyleOf(hwnd) & WS_EX_TOPMOST))
         w->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, true);
     w->update();
@@ -1208,6 +1213,7 @@ void GuiLayer::Mouse(HWND widgetWindow, const QMouseEvent& e, MouseKind kind)
     const QPoint g = e.globalPosition().toPoint();
     const POINT screen{g.x(), g.y()};
     QxNoteCursorPos(screen);
+    m_pointerAtNote = QCursor::pos();
     if (kind != MouseKind::Move) m_altAlone = false; // Alt with a click is no menu key
     if (m_sizeMove.hwnd) {
         if (kind == MouseKind::Move || kind == MouseKind::Up) TrackSizeMove(screen, kind == MouseKind::Up);
@@ -1250,6 +1256,10 @@ void GuiLayer::Mouse(HWND widgetWindow, const QMouseEvent& e, MouseKind kind)
                                            MAKELPARAM(static_cast<WORD>(hit), message));
             if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT) SetActiveWindow(root);
             if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT) return;
+        } else if (root == GetActiveWindow()) {
+            // Active in our record but without the desktop's keyboard (it went to another program,
+            // or never came when the window was first shown): the click brings it.
+            FollowActive(root);
         }
     }
     if (kind == MouseKind::Up && !e.buttons()) m_pressed = nullptr;
@@ -1415,6 +1425,17 @@ void GuiLayer::Committed(const QString& text)
         PostMessage(target, WM_CHAR, static_cast<BYTE>(c), 1);
 }
 
+bool GuiLayer::PointerNow(POINT* screen)
+{
+    // Only the GUI thread asks Qt; where Qt's cursor is where the last mouse event left it, that
+    // event's position (which tests inject) is the answer.
+    if (!screen || !MakesVisibleWindows() || !qApp) return false;
+    const QPoint now = QCursor::pos();
+    if (now == m_pointerAtNote) return false;
+    *screen = POINT{now.x(), now.y()};
+    return true;
+}
+
 void GuiLayer::KeyboardMoved()
 {
     m_altAlone = false;
@@ -1455,8 +1476,15 @@ void GuiLayer::CaptureChanged(HWND capture)
 void GuiLayer::ActiveChanged(HWND active)
 {
     KeyboardMoved();
-    if (const auto e = active ? Entry(active) : nullptr; e && e->widget && e->widget->isVisible())
-        e->widget->activateWindow();
+    FollowActive(active);
+}
+
+void GuiLayer::FollowActive(HWND active)
+{
+    const auto e = active ? Entry(active) : nullptr;
+    if (!e || !e->widget || !e->widget->isVisible() || !e->widget->isWindow()) return;
+    if (e->widget->windowHandle() && QGuiApplication::focusWindow() == e->widget->windowHandle()) return;
+    e->widget->activateWindow();
 }
 
 QImage GuiLayer::ShownImage(HWND hwnd, QImage image)

@@ -144,8 +144,8 @@ public:
     KeyRecord KeyOf(const MSG& keyDown);
     // Text an input method committed (a composed or dead-key character): WM_CHAR to the focus.
     void Committed(const QString& text);
-    // The pointer where the desktop has it, when it moved since the last event we saw.
-    bool PointerNow(POINT* p);
+    // The pointer where the desktop has it, when it moved since the last mouse event we saw.
+    bool PointerNow(POINT* screen) override;
     void PrintSetup(HWND owner) override;
     void SetDefaultPrinter(const char* name) override;
 
@@ -195,6 +195,8 @@ private:
     void FollowTransparency(WindowEntry& e);
     QRect WidgetGeometry(HWND hwnd) const;
     void Restack(HWND hwnd);
+    // Gives the desktop's keyboard to the window our record has active, when Qt's is elsewhere.
+    void FollowActive(HWND active);
     void PaintFrame(HWND hwnd);
     void NcButtonDown(HWND hwnd, int hit, LPARAM lParam);
     void SysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam);
@@ -255,7 +257,7 @@ private:
     int m_drainDepth = 0;
     HWND m_menuPopup = nullptr;
     bool m_altAlone = false;
-    QPoint m_pointerAtNote; // where Qt's cursor was at the last mouse event
+    QPoint m_pointerAtNote; // where Qt's cursor was at the last mouse event (or the start)
 };
 
 GuiLayer& Layer();
