@@ -149,10 +149,11 @@ class Journey:
     # ---- steps and checks -----------------------------------------------------------------
 
     @contextlib.contextmanager
-    def step(self, title, xfail=None):
+    def step(self, title, xfail=None, keep_going=False):
         """A step of the journey. `xfail` = "D<n>: what fails": the step is expected to fail on
-        that open issue's fault; the journey then ends there as an expected failure. A marked
-        step that passes fails the journey."""
+        that open issue's fault; the journey then ends there as an expected failure, or, with
+        `keep_going`, goes on with its next step (for a fault that leaves the programs in a state
+        the next steps can use). A marked step that passes fails the journey."""
         if xfail is not None:
             tag = xfail.split(":", 1)[0].strip()
             if tag not in ISSUES or ":" not in xfail:
@@ -170,6 +171,8 @@ class Journey:
                 self.steps.append((title, "expected failure", f"{xfail} -- {detail}"))
                 print(f"[{self.name}] expected failure after {took:.1f} s: {detail}", flush=True)
                 self.keep_evidence(f"expected-{len(self.steps)}")
+                if keep_going:
+                    return
                 raise ExpectedFailure(xfail) from e
             self.steps.append((title, "FAILED", detail))
             print(f"[{self.name}] FAILED after {took:.1f} s: {detail}", flush=True)
@@ -184,6 +187,9 @@ class Journey:
             raise JourneyError(f"step {title!r} {msg}")
         self.steps.append((title, "passed", ""))
         print(f"[{self.name}] passed in {took:.1f} s", flush=True)
+
+    def expected_failures(self):
+        return [s for s in self.steps if s[1] == "expected failure"]
 
     def check(self, condition, message):
         if not condition:
@@ -248,6 +254,33 @@ class Journey:
                 data = f.read()
             return data if predicate is None or predicate(data) else None
         return wait_for(look, limit, what or f"the file {path}")
+
+    # ---- the clipboard ------------------------------------------------------------------
+
+    def set_clipboard(self, text):
+        """Puts text on the CLIPBOARD selection (xclip serves it until another owner takes it)."""
+        self.desktop.run(["xclip", "-i", "-selection", "clipboard"], input=text)
+
+    def clipboard(self):
+        r = self.desktop.run(["xclip", "-o", "-selection", "clipboard"], check=False)
+        return r.stdout if r.returncode == 0 else None
+
+    def copy_field(self, multiline=False):
+        """What the focused edit holds, as a person would learn it: select all of it with the
+        keyboard and copy it (Ctrl+C) to the clipboard, which is read. The clipboard is set to a
+        marker first, so an edit that copies nothing reads as None."""
+        marker = "\x01nothing copied\x01"
+        self.set_clipboard(marker)
+        self.wait(lambda: self.clipboard() == marker, "the clipboard to hold the marker")
+        if multiline:
+            self.key("ctrl+Home", "ctrl+shift+End", "ctrl+c")
+        else:
+            self.key("End", "shift+Home", "ctrl+c")
+        try:
+            return self.wait(lambda: (lambda c: c if c not in (None, marker) else None)(self.clipboard()),
+                             "the edit's text on the clipboard", limit=10)
+        except JourneyError:
+            return None
 
     # ---- evidence -------------------------------------------------------------------------
 

@@ -57,6 +57,9 @@ def run_one(name, result_path):
     try:
         j.start_desktop()
         module.run(j)
+        if j.expected_failures():
+            outcome = "expected failure"
+            detail = "; ".join(f"{t}: {d}" for t, _, d in j.expected_failures())
     except ExpectedFailure as e:
         outcome, detail = "expected failure", str(e)
     except Exception as e:  # noqa: BLE001 - a failure anywhere fails the journey
