@@ -1,6 +1,7 @@
 #include "portfolio/AlertNotices.h"
 
 #include <atomic>
+#include <cmath>
 #include <ctime>
 #include <mutex>
 
@@ -34,8 +35,10 @@ CString FormatFigures(const TPriceAlert& alert, const AlertFigures& f, const CSt
                     cond, static_cast<double>(alert.Value) * 100.0, sep.GetString(), static_cast<double>(f.last));
         break;
     case kAlertVolume:
-        text.Format("%s's %s hit your%salarm for %s %i%sCurrent Price: %0.4f", sym, type, spacer.GetString(), cond,
-                    static_cast<int>(alert.Value), sep.GetString(), static_cast<double>(f.last));
+        // The whole number of shares; a volume read from a file may lie beyond any int.
+        text.Format("%s's %s hit your%salarm for %s %.0f%sCurrent Price: %0.4f", sym, type,
+                    spacer.GetString(), cond, std::trunc(static_cast<double>(alert.Value)), sep.GetString(),
+                    static_cast<double>(f.last));
         break;
     case kAlertGappedDown:
     case kAlertGappedUp:
