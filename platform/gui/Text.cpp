@@ -90,9 +90,11 @@ using namespace qxgdi;
 
 namespace {
 
-std::mutex& HookMutex()
+// Held while the hook runs: calls from several drawing threads come one at a time, and once a hook
+// is replaced no call of it is still under way (its captures may go with it).
+std::recursive_mutex& HookMutex()
 {
-    static std::mutex m;
+    static std::recursive_mutex m;
     return m;
 }
 
@@ -104,11 +106,9 @@ QxTextOutHook& Hook()
 
 void Record(const QxTextOutRecord& record)
 {
-    QxTextOutHook hook;
-    {
-        std::lock_guard<std::mutex> lock(HookMutex());
-        hook = Hook();
-    }
+    std::lock_guard<std::recursive_mutex> lock(HookMutex());
+    // A copy, so that a hook that replaces itself does not end the call it runs in.
+    const QxTextOutHook hook = Hook();
     if (hook) hook(record);
 }
 
@@ -411,7 +411,7 @@ QPoint TopLeftFor(UINT align, QPoint reference, int width, const Metrics& m)
 
 QxTextOutHook QxSetTextOutHook(QxTextOutHook hook)
 {
-    std::lock_guard<std::mutex> lock(HookMutex());
+    std::lock_guard<std::recursive_mutex> lock(HookMutex());
     return std::exchange(Hook(), std::move(hook));
 }
 

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gui/tests/OffscreenApplication.h"
@@ -183,4 +188,46 @@ TEST(TextOutHookTest, WordBreakKeepsLeadingTabs)
     EXPECT_EQ(recorder.records[1].bounds.right, recorder.records[2].bounds.right);
     SelectObject(c.dc(), old);
     DeleteObject(font);
+}
+
+// A worker may draw text while the hook is replaced: the replacement waits for the call under way,
+// so the old hook's captures can go as soon as it returns.
+TEST(TextOutHookTest, ReplacingTheHookWaitsForTheCallUnderWay)
+{
+    std::mutex m;
+    std::condition_variable cv;
+    bool entered = false, released = false;
+    std::vector<std::string> order;
+    const auto note = [&](const char* what) {
+        std::lock_guard lock(m);
+        order.push_back(what);
+        cv.notify_all();
+    };
+    QxSetTextOutHook([&](const QxTextOutRecord&) {
+        std::unique_lock lock(m);
+        entered = true;
+        cv.notify_all();
+        cv.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
+        order.push_back("hook returned");
+    });
+    qxtest::MemoryCanvas canvas(60, 20);
+    std::thread drawer([&] { TextOut(canvas.dc(), 0, 0, "x", 1); });
+    {
+        std::unique_lock lock(m);
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(30), [&] { return entered; }));
+    }
+    std::thread replacer([&] {
+        QxSetTextOutHook({});
+        note("replaced");
+    });
+    {
+        // The replacement must still be waiting; a second is plenty for one that does not wait.
+        std::unique_lock lock(m);
+        cv.wait_for(lock, std::chrono::seconds(1), [&] { return !order.empty(); });
+        released = true;
+        cv.notify_all();
+    }
+    drawer.join();
+    replacer.join();
+    EXPECT_EQ(order, (std::vector<std::string>{"hook returned", "replaced"}));
 }
