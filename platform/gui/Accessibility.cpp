@@ -21,6 +21,7 @@
 #include <mutex>
 #include <set>
 #include <strings.h>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 
@@ -32,6 +33,7 @@
 #include "platform/gui/Frame.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Menus_p.h"
+#include "platform/gui/OleContainer.h"
 #include "platform/gui/WindowLayer_p.h"
 #include "platform/gui/Windows_p.h"
 
@@ -76,7 +78,8 @@ enum class Kind {
     ToolBar,
     StatusBar,
     PopupMenu,
-    ToolTip
+    ToolTip,
+    Slider
 };
 
 std::string ClassOf(HWND hwnd)
@@ -128,8 +131,58 @@ Kind StaticKind(DWORD style)
     }
 }
 
+// A hosted control reads as the kind of control its name says it is (its ProgID, else its class).
+Kind ControlKind(HWND hwnd, COleControlSite& site)
+{
+    static std::map<std::string, Kind> known;
+    const std::string clsid = GuidToString(site.GetClassID()).str();
+    if (const auto it = known.find(clsid); it != known.end()) return it->second;
+    std::string id;
+    if (LPOLESTR progId = nullptr; SUCCEEDED(ProgIDFromCLSID(site.GetClassID(), &progId)) && progId) {
+        id = progId;
+        CoTaskMemFree(progId);
+    } else if (CWnd* w = CWnd::FromHandlePermanent(hwnd)) {
+        id = typeid(*w).name();
+    }
+    for (char& c : id)
+        c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    static const std::pair<const char*, Kind> words[] = {
+        {"CHECK", Kind::CheckBox},    {"RADIO", Kind::RadioButton}, {"BUTTON", Kind::PushButton},
+        {"GROUP", Kind::GroupBox},    {"PROGRESS", Kind::Progress}, {"SLIDER", Kind::Slider},
+        {"STATIC", Kind::StaticText}, {"LABEL", Kind::StaticText}};
+    Kind kind = Kind::Pane;
+    for (const auto& [word, k] : words)
+        if (id.find(word) != std::string::npos) {
+            kind = k;
+            break;
+        }
+    known[clsid] = kind;
+    return kind;
+}
+
+// A hosted control's Boolean property, read through its dispatch interface.
+bool ControlFlag(HWND hwnd, const char* property, bool* value)
+{
+    COleControlSite* site = COleControlSite::FromWindow(hwnd);
+    IDispatch* dispatch = site ? site->GetDispatch() : nullptr;
+    if (!dispatch) return false;
+    DISPID id = 0;
+    LPOLESTR name = const_cast<LPOLESTR>(property);
+    if (FAILED(dispatch->GetIDsOfNames(IID_NULL, &name, 1, 0, &id))) return false;
+    DISPPARAMS none{};
+    VARIANT result;
+    VariantInit(&result);
+    const HRESULT hr =
+        dispatch->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr);
+    const bool ok = SUCCEEDED(hr) && result.vt == VT_BOOL;
+    if (ok) *value = result.boolVal != 0;
+    VariantClear(&result);
+    return ok;
+}
+
 Kind KindOf(HWND hwnd)
 {
+    if (COleControlSite* site = COleControlSite::FromWindow(hwnd)) return ControlKind(hwnd, *site);
     const std::string cls = ClassOf(hwnd);
     const DWORD style = Style(hwnd);
     struct ByClass {
@@ -168,7 +221,8 @@ Role RoleOf(Kind k)
         {Kind::Tabs, QAccessible::PageTabList},    {Kind::Progress, QAccessible::ProgressBar},
         {Kind::UpDown, QAccessible::SpinBox},      {Kind::ScrollBar, QAccessible::ScrollBar},
         {Kind::ToolBar, QAccessible::ToolBar},     {Kind::StatusBar, QAccessible::StatusBar},
-        {Kind::PopupMenu, QAccessible::PopupMenu}, {Kind::ToolTip, QAccessible::ToolTip},
+        {Kind::PopupMenu, QAccessible::PopupMenu}, {Kind::Slider, QAccessible::Slider},
+        {Kind::ToolTip, QAccessible::ToolTip},
     };
     const auto it = roles.find(k);
     return it == roles.end() ? QAccessible::Client : it->second;
@@ -176,6 +230,7 @@ Role RoleOf(Kind k)
 
 // A text as read aloud: mnemonic markers go ("&&" is a plain '&'), and a menu item's accelerator
 // after its tab.
+// Line breaks, real ones or the two characters \n that some captions draw as one, read as spaces.
 QString Spoken(const std::string& text)
 {
     std::string out;
@@ -185,9 +240,19 @@ QString Spoken(const std::string& text)
             if (i + 1 < text.size() && text[i + 1] == '&') out += '&', ++i;
             continue;
         }
+        if (text[i] == '\\') {
+            size_t j = i;
+            while (j < text.size() && text[j] == '\\')
+                ++j;
+            if (j < text.size() && text[j] == 'n') {
+                out += ' ';
+                i = j;
+                continue;
+            }
+        }
         out += text[i];
     }
-    return QString::fromUtf8(out.data(), static_cast<qsizetype>(out.size()));
+    return QString::fromUtf8(out.data(), static_cast<qsizetype>(out.size())).simplified();
 }
 
 QString Q(const std::string& s)
@@ -387,12 +452,44 @@ const CaptionButton kCaptionButtons[] = {{SC_MINIMIZE, "Minimize", &qxwin::NonCl
                                          {SC_MAXIMIZE, "Maximize", &qxwin::NonClientLayout::maxButton},
                                          {SC_CLOSE, "Close", &qxwin::NonClientLayout::close}};
 
+// Where the caption's buttons are, as the window's own hit testing finds them along the caption (a
+// frame may draw a caption of its own), in window coordinates.
+std::map<WPARAM, QRect> CaptionButtonRects(HWND hwnd)
+{
+    std::map<WPARAM, QRect> found;
+    const qxwin::NonClientLayout l = qxwin::Layer().Layout(hwnd);
+    if (l.caption.isEmpty()) return found;
+    RECT wr{};
+    GetWindowRect(hwnd, &wr);
+    const QRect band = l.caption.translated(-l.window.topLeft());
+    static const std::pair<LRESULT, WPARAM> hits[] = {
+        {HTMINBUTTON, SC_MINIMIZE}, {HTMAXBUTTON, SC_MAXIMIZE}, {HTCLOSE, SC_CLOSE}};
+    for (const int y : {band.center().y(), band.top() + band.height() / 4}) {
+        for (int x = band.left(); x <= band.right(); x += 2) {
+            const LRESULT hit =
+                SendMessage(hwnd, WM_NCHITTEST, 0,
+                            MAKELPARAM(static_cast<WORD>(wr.left + x), static_cast<WORD>(wr.top + y)));
+            for (const auto& [code, command] : hits)
+                if (hit == code) {
+                    QRect& r = found[command];
+                    r = r.isNull() ? QRect(x, y, 2, 1) : r.united(QRect(x, y, 2, 1));
+                }
+        }
+        if (!found.empty()) break;
+    }
+    // The layer's own buttons have their full height.
+    for (const auto& b : kCaptionButtons)
+        if (!(l.*b.part).isEmpty() && found.count(b.command))
+            found[b.command] = (l.*b.part).translated(-l.window.topLeft());
+    return found;
+}
+
 std::vector<ItemKey> CaptionButtonsOf(HWND hwnd)
 {
     std::vector<ItemKey> keys;
-    const qxwin::NonClientLayout l = qxwin::Layer().Layout(hwnd);
+    const auto rects = CaptionButtonRects(hwnd);
     for (const auto& b : kCaptionButtons)
-        if (!(l.*b.part).isEmpty())
+        if (rects.count(b.command))
             keys.push_back(ItemKey{ItemKind::CaptionButton, 0, static_cast<intptr_t>(b.command)});
     return keys;
 }
@@ -400,14 +497,16 @@ std::vector<ItemKey> CaptionButtonsOf(HWND hwnd)
 ItemInfo CaptionButtonInfo(HWND hwnd, WPARAM command)
 {
     ItemInfo info;
-    const qxwin::NonClientLayout l = qxwin::Layer().Layout(hwnd);
-    for (const auto& b : kCaptionButtons) {
-        if (b.command != command || (l.*b.part).isEmpty()) continue;
-        info.valid = true;
-        info.role = QAccessible::PushButton;
-        info.name = (command == SC_MAXIMIZE && IsZoomed(hwnd)) ? QStringLiteral("Restore") : QString(b.name);
-        info.rect = (l.*b.part).translated(-l.window.topLeft());
-    }
+    const auto rects = CaptionButtonRects(hwnd);
+    const auto it = rects.find(command);
+    if (it == rects.end()) return info;
+    for (const auto& b : kCaptionButtons)
+        if (b.command == command)
+            info.name =
+                (command == SC_MAXIMIZE && IsZoomed(hwnd)) ? QStringLiteral("Restore") : QString(b.name);
+    info.valid = true;
+    info.role = QAccessible::PushButton;
+    info.rect = it->second;
     return info;
 }
 
@@ -1009,7 +1108,11 @@ public:
         default: s.focusable = (style & WS_TABSTOP) != 0 && k != Kind::Hosted; break;
         }
         s.focused = GetFocus() == m_hwnd && k != Kind::Hosted;
-        if (k == Kind::CheckBox || k == Kind::RadioButton) {
+        if ((k == Kind::CheckBox || k == Kind::RadioButton) && COleControlSite::FromWindow(m_hwnd)) {
+            bool on = false;
+            s.checkable = true;
+            s.checked = (ControlFlag(m_hwnd, "Check", &on) || ControlFlag(m_hwnd, "Value", &on)) && on;
+        } else if (k == Kind::CheckBox || k == Kind::RadioButton) {
             const LRESULT check = SendMessage(m_hwnd, BM_GETCHECK, 0, 0);
             s.checkable = true;
             s.checked = check == BST_CHECKED;
@@ -1100,11 +1203,19 @@ public:
         if (!IsWindowEnabled(m_hwnd)) return;
         const Kind k = WindowKind();
         const bool button = k == Kind::PushButton || k == Kind::CheckBox || k == Kind::RadioButton;
-        if (button && (action == pressAction() || action == toggleAction()))
-            PostMessage(m_hwnd, BM_CLICK, 0,
-                        0); // the click arrives as the mouse's would, after this call returns
-        else if (action == setFocusAction())
+        // The click arrives as the mouse's would, after this call returns; a hosted control hears
+        // the mouse itself.
+        if (button && (action == pressAction() || action == toggleAction())) {
+            if (COleControlSite::FromWindow(m_hwnd)) {
+                RECT c{};
+                GetClientRect(m_hwnd, &c);
+                PostClick(m_hwnd, QPoint(c.right / 2, c.bottom / 2));
+            } else {
+                PostMessage(m_hwnd, BM_CLICK, 0, 0);
+            }
+        } else if (action == setFocusAction()) {
             SetFocus(m_hwnd);
+        }
     }
     QStringList keyBindingsForAction(const QString& action) const override
     {
@@ -1249,7 +1360,14 @@ private:
 
 ItemInfo ItemObject::Info() const
 {
-    return m_owner->isValid() ? InfoOf(m_owner->Hwnd(), m_key) : ItemInfo{};
+    if (!m_owner->isValid()) return {};
+    ItemInfo info = InfoOf(m_owner->Hwnd(), m_key);
+    // What a hidden window draws is not on the screen either.
+    if (!IsWindowVisible(m_owner->Hwnd())) {
+        info.state.invisible = true;
+        info.rect = {};
+    }
+    return info;
 }
 
 bool ItemObject::isValid() const
@@ -1376,6 +1494,7 @@ std::string AccessibleName(HWND hwnd)
     const Kind k = KindOf(hwnd);
     if (k == Kind::Hosted) return Spoken(LabelOf(hwnd)).toStdString();
     const QString own = Spoken(TextOf(hwnd));
+    if (k == Kind::Graphic && own.startsWith('#')) return {}; // a resource number, not a name
     if (own.isEmpty() && NamedByLabel(k)) return Spoken(LabelOf(hwnd)).toStdString();
     if (k == Kind::StatusBar) return {};
     return own.toStdString();

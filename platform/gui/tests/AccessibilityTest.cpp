@@ -547,5 +547,36 @@ TEST_F(Accessibility, TheLabelRuleNamesOnlyWhatTextDoesNot)
     EXPECT_EQ(QxAccessibleName(GetDlgItem(dialog, IDC_UNLABELLED)), "");
 }
 
+TEST_F(Accessibility, CaptionsReadAsNamesWithoutMarkersOrBreaks)
+{
+    const HWND dialog = Dialog();
+    ASSERT_NE(dialog, nullptr);
+    const HWND button = GetDlgItem(dialog, IDOK);
+    struct Case {
+        const char* caption;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"&Open", "Open"},
+        {"Save && E&xit", "Save & Exit"},
+        {"Create New\\nZEVA File", "Create New ZEVA File"},   // a break the caption draws
+        {"Create New\\\\nZEVA File", "Create New ZEVA File"}, // written twice escaped
+        {"Two\r\nlines", "Two lines"},
+        {"  Alarm Icon ", "Alarm Icon"},
+        {"C:\\data\\file", "C:\\data\\file"}, // other backslashes stay
+        {"Trailing&", "Trailing"},
+    };
+    for (const Case& c : cases) {
+        SetWindowText(button, c.caption);
+        EXPECT_EQ(QxAccessibleName(button), c.name) << c.caption;
+    }
+    // An image static's text is its resource number, not a name.
+    const HWND picture = CreateWindowEx(0, "Static", "#512", WS_CHILD | WS_VISIBLE | SS_ICON, 0, 0, 16, 16,
+                                        dialog, nullptr, nullptr, nullptr);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(Of(picture)->role(), QAccessible::Graphic);
+    EXPECT_EQ(QxAccessibleName(picture), "");
+}
+
 } // namespace
 } // namespace accessibilitytest
