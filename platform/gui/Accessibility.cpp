@@ -4,6 +4,7 @@
 // items of that object. Changes are found by comparing what was last announced once the queue is idle.
 #include "platform/gui/Accessibility_p.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -820,7 +821,7 @@ ItemInfo InfoOf(HWND hwnd, const ItemKey& key)
         const qxwin::NonClientLayout l = qxwin::Layer().Layout(hwnd);
         info.valid = !l.caption.isEmpty();
         info.role = QAccessible::TitleBar;
-        info.name = Q(TextOf(hwnd));
+        info.name = Spoken(TextOf(hwnd));
         info.rect = l.caption.translated(-l.window.topLeft());
         return info;
     }
@@ -915,6 +916,13 @@ void PressItem(HWND hwnd, const ItemKey& key, const ItemInfo& info)
     }
 }
 
+// Whether the mouse could work the window now: it and its top-level window are enabled (a modal
+// window over its owner leaves the owner's controls unreachable).
+bool Reachable(HWND hwnd)
+{
+    return IsWindowEnabled(hwnd) && IsWindowEnabled(GetAncestor(hwnd, GA_ROOT));
+}
+
 QStringList ItemActions(const ItemKey& key, const ItemInfo& info)
 {
     if (!info.valid || info.state.disabled) return {};
@@ -992,7 +1000,7 @@ public:
     {
         return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
     }
-    QStringList actionNames() const override { return ItemActions(m_key, Info()); }
+    QStringList actionNames() const override;
     void doAction(const QString& action) override;
     QStringList keyBindingsForAction(const QString& action) const override
     {
@@ -1190,7 +1198,7 @@ public:
 
     QStringList actionNames() const override
     {
-        if (!IsWindowEnabled(m_hwnd)) return {};
+        if (!Reachable(m_hwnd)) return {};
         switch (WindowKind()) {
         case Kind::PushButton: return {pressAction(), setFocusAction()};
         case Kind::CheckBox:
@@ -1200,7 +1208,7 @@ public:
     }
     void doAction(const QString& action) override
     {
-        if (!IsWindowEnabled(m_hwnd)) return;
+        if (!Reachable(m_hwnd)) return;
         const Kind k = WindowKind();
         const bool button = k == Kind::PushButton || k == Kind::CheckBox || k == Kind::RadioButton;
         // The click arrives as the mouse's would, after this call returns; a hosted control hears
@@ -1432,11 +1440,16 @@ QRect ItemObject::rect() const
     return QRect(w->mapToGlobal(info.rect.topLeft()), info.rect.size());
 }
 
+QStringList ItemObject::actionNames() const
+{
+    return Reachable(m_owner->Hwnd()) ? ItemActions(m_key, Info()) : QStringList{};
+}
+
 void ItemObject::doAction(const QString& action)
 {
     const ItemInfo info = Info();
-    if (!info.valid || !ItemActions(m_key, info).contains(action)) return;
     const HWND hwnd = m_owner->Hwnd();
+    if (!info.valid || !Reachable(hwnd) || !ItemActions(m_key, info).contains(action)) return;
     if (action == toggleAction() && m_key.kind == ItemKind::TreeItem) {
         // As the keyboard does it: the item becomes current, then opens or closes.
         PressItem(hwnd, m_key, info);
@@ -1452,10 +1465,64 @@ WindowObject* ObjectOf(HWND hwnd)
     return it == g_objects.end() ? nullptr : it->second;
 }
 
+// A hosted combo box. Qt's own names a closed list by its current text; here the label names it, as
+// on the platform the control comes from, and the current text is its value.
+class HostedCombo final : public QAccessibleWidget {
+public:
+    explicit HostedCombo(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+    QComboBox* Combo() const { return static_cast<QComboBox*>(widget()); }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value) return Combo()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = Combo()->view() && Combo()->view()->isVisible();
+        s.editable = Combo()->isEditable();
+        return s;
+    }
+    int childCount() const override { return Combo()->view() ? 1 : 0; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index == 0 && Combo()->view() ? QAccessible::queryAccessibleInterface(Combo()->view())
+                                             : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* c) const override
+    {
+        return c && Combo()->view() && c->object() == Combo()->view() ? 0 : -1;
+    }
+    QStringList actionNames() const override
+    {
+        return Combo()->isEnabled() ? QStringList{showMenuAction(), pressAction()} : QStringList{};
+    }
+    void doAction(const QString& action) override
+    {
+        if (action != showMenuAction() && action != pressAction()) return;
+        // Opened once this call has returned, as a click would.
+        QPointer<QComboBox> combo = Combo();
+        QMetaObject::invokeMethod(
+            combo,
+            [combo] {
+                if (combo) combo->showPopup();
+            },
+            Qt::QueuedConnection);
+    }
+};
+
 QAccessibleInterface* Factory(const QString& className, QObject* object)
 {
     if (const HWND hwnd = HwndOf(object)) return new WindowObject(static_cast<QWidget*>(object), hwnd);
-    // A hosted edit, combo box or picker: Qt's own object serves, named by the label before it.
+    if (auto* combo = qobject_cast<QComboBox*>(object)) {
+        const HWND wrapper = HwndOf(combo->parentWidget());
+        if (wrapper && IsHostedWrapper(wrapper)) {
+            NameHosted(wrapper);
+            return new HostedCombo(combo);
+        }
+    }
+    // A hosted edit or picker: Qt's own object serves, named by the label before it.
     if (className == QLatin1String("QLineEdit") || className == QLatin1String("QPlainTextEdit") ||
         className == QLatin1String("QComboBox") || className == QLatin1String("QDateTimeEdit")) {
         auto* w = static_cast<QWidget*>(object);

@@ -215,6 +215,25 @@ TEST_F(Accessibility, DialogControlsReadAsTheirClassStylesAndLabelsSay)
     }
 }
 
+TEST_F(Accessibility, AComboBoxIsNamedByItsLabelAndValuedByItsChoice)
+{
+    const HWND dialog = Dialog();
+    ASSERT_NE(dialog, nullptr);
+    const HWND combo = GetDlgItem(dialog, IDC_KIND);
+    for (const char* item : {"Stock", "Fund", "Index"})
+        SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    SendMessage(combo, CB_SETCURSEL, 1, 0);
+    PumpUntilIdle();
+    QAccessibleInterface* o = Control(dialog, IDC_KIND);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->role(), QAccessible::ComboBox);
+    EXPECT_EQ(o->text(QAccessible::Name), "Kind:") << "not its current text";
+    EXPECT_EQ(o->text(QAccessible::Value), "Fund");
+    EXPECT_TRUE(o->state().expandable && !o->state().expanded);
+    ASSERT_EQ(o->childCount(), 1) << "its list";
+    EXPECT_GT(o->child(0)->childCount(), 0);
+}
+
 TEST_F(Accessibility, ChangesAreAnnouncedOnceTheQueueIsIdle)
 {
     const HWND dialog = Dialog();
@@ -294,6 +313,15 @@ TEST_F(Accessibility, PressingAButtonPostsItsClick)
     check->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     PumpUntilIdle();
     EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_CHECK), BST_CHECKED);
+
+    // Under a modal window (its dialog disabled) a control cannot be worked, as with the mouse.
+    m_log.commands.clear();
+    EnableWindow(dialog, FALSE);
+    EXPECT_TRUE(cancel->actionInterface()->actionNames().isEmpty());
+    cancel->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    PumpUntilIdle();
+    EXPECT_TRUE(m_log.commands.empty());
+    EnableWindow(dialog, TRUE);
 }
 
 TEST_F(Accessibility, ListViewColumnsItemsAndSelection)
