@@ -21,6 +21,7 @@
 
 #include "platform/core/Wnd.h"
 #include "platform/core/WndLayer.h"
+#include "platform/gui/Accessibility_p.h"
 #include "platform/gui/CommonDialogs.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Dialogs_p.h"
@@ -303,6 +304,7 @@ void GuiLayer::Destroyed(HWND hwnd)
         m_entries.erase(it);
     }
     QxBindWindowSurface(hwnd, nullptr);
+    QxAccessibleDestroyed(hwnd);
     if (e->systemMenu) DestroyMenu(e->systemMenu);
     m_closeGreyed.erase(hwnd);
     if (m_lastMouse == hwnd) m_lastMouse = nullptr;
@@ -351,6 +353,7 @@ void GuiLayer::Placed(HWND hwnd, UINT flags)
 {
     const auto e = Entry(hwnd);
     if (!e || !e->widget) return;
+    QxAccessibleChanged(hwnd);
     FollowTransparency(*e);
     RECT r{};
     GetWindowRect(hwnd, &r);
@@ -418,6 +421,8 @@ BOOL GuiLayer::Redraw(HWND hwnd, const RECT* rect, HRGN region, UINT flags)
 {
     const auto e = Entry(hwnd);
     if (!e) return FALSE;
+    // What a window repaints may be a state it shows (a check, a selection, a new text).
+    QxAccessibleChanged(hwnd);
     const QRect client = QxClientAreaInWindow(hwnd);
     QRegion area(client);
     if (region) {
@@ -773,6 +778,7 @@ void GuiLayer::PaintCaptionGlyphs(HDC dc, const NonClientLayout& l, bool closeGr
 bool GuiLayer::DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     *result = 0;
+    if (message == WM_SETTEXT) QxAccessibleChanged(hwnd); // compared once the text is stored
     switch (message) {
     case WM_NCCALCSIZE: {
         RECT* r = reinterpret_cast<RECT*>(lParam); // rgrc[0] comes first in both forms
@@ -1321,9 +1327,10 @@ void GuiLayer::SetDefaultPrinter(const char* name)
     QxSetDefaultPrinterName(name);
 }
 
-void GuiLayer::FocusChanged(HWND)
+void GuiLayer::FocusChanged(HWND focus)
 {
     // Qt delivers keys to the active top-level widget; the focus record routes them from there.
+    QxAccessibleFocus(focus);
 }
 
 void GuiLayer::CaptureChanged(HWND capture)
@@ -1643,6 +1650,7 @@ void QxInstallWindowLayer()
     QxInstallFrameworkLoop();
     QxRegisterDialogClasses();
     QxInstallMessageBox();
+    QxInstallAccessibility();
     static bool connected = false;
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()); app && !connected) {
         connected = true;
