@@ -109,8 +109,20 @@ constexpr QEvent::Type kPumpEvent = static_cast<QEvent::Type>(QEvent::User + 0x5
 
 // ---- the widget ---------------------------------------------------------------------------------------
 
+namespace {
+
+// An owned top-level window is a dialog to the desktop: only then does it hear of the owner Qt
+// names as its transient parent (X's WM_TRANSIENT_FOR), which keeps it with the owner and above it.
+Qt::WindowFlags WidgetFlags(HWND hwnd, bool child)
+{
+    if (child) return Qt::Widget;
+    return (GetWindow(hwnd, GW_OWNER) ? Qt::Dialog : Qt::Window) | Qt::FramelessWindowHint;
+}
+
+} // namespace
+
 HwndWidget::HwndWidget(HWND hwnd, QWidget* parent)
-    : QWidget(parent, parent ? Qt::Widget : (Qt::Window | Qt::FramelessWindowHint)), m_hwnd(hwnd)
+    : QWidget(parent, WidgetFlags(hwnd, parent != nullptr)), m_hwnd(hwnd)
 {
     setMouseTracking(true);
     setFocusPolicy(parent ? Qt::NoFocus : Qt::StrongFocus);
@@ -364,7 +376,7 @@ void GuiLayer::Reparented(HWND hwnd)
     if (StyleOf(hwnd) & WS_CHILD)
         if (const auto p = Entry(GetAncestor(hwnd, GA_PARENT))) parentWidget = p->widget;
     // setParent hides the widget; Placed shows it again where the record says.
-    e->widget->setParent(parentWidget, parentWidget ? Qt::Widget : (Qt::Window | Qt::FramelessWindowHint));
+    e->widget->setParent(parentWidget, WidgetFlags(hwnd, parentWidget != nullptr));
     e->widget->setFocusPolicy(parentWidget ? Qt::NoFocus : Qt::StrongFocus);
     Placed(hwnd, SWP_NOACTIVATE);
 }

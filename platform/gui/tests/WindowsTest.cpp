@@ -1594,6 +1594,9 @@ TEST_F(Windows, OwnedWindowsAreTransientForTheirOwnerAndStayAboveEvenATopmostOne
     QWidget* dw = WidgetOf(d);
     ASSERT_TRUE(ow && dw && ow->windowHandle() && dw->windowHandle());
     EXPECT_EQ(dw->windowHandle()->transientParent(), ow->windowHandle());
+    // The desktop learns of the owner only for a window of a dialog's kind.
+    EXPECT_EQ(dw->windowHandle()->type(), Qt::Dialog);
+    EXPECT_EQ(WidgetOf(x)->windowHandle()->type(), Qt::Window);
     EXPECT_EQ(WidgetOf(x)->windowHandle()->transientParent(), nullptr);
     EXPECT_TRUE(dw->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_FALSE(WidgetOf(x)->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
