@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "foundation/market/TFinancialQuote.h"
+#include "platform/core/ProcessObject.h"
 #include "platform/core/SpecialFolders.h"
 #include "platform/core/Time.h"
 #include "platform/module/Profile.h"
@@ -12,8 +13,15 @@
 #include "portfolio/TPriceAlert.h"
 
 namespace {
-std::atomic<IAlertMessageHost*> g_host{nullptr};
-std::atomic<IAlarmSound*> g_sound{nullptr};
+// The program's alert window and sound, reached from every module's investments.
+std::atomic<IAlertMessageHost*>& AlertHost()
+{
+    return qx::ProcessObject<std::atomic<IAlertMessageHost*>, "portfolio.alert-host">();
+}
+std::atomic<IAlarmSound*>& AlarmSound()
+{
+    return qx::ProcessObject<std::atomic<IAlarmSound*>, "portfolio.alarm-sound">();
+}
 
 struct AlertFigures {
     CString symbol;
@@ -30,12 +38,13 @@ CString FormatFigures(const TPriceAlert& alert, const AlertFigures& f, const CSt
     switch (alert.Variable) {
     case kAlertPercentChange:
     case kAlertEstVolume:
-        text.Format("%s's %s hit your%salarm for %s %0.2f%%%sCurrent Price: %0.4f", sym, type, spacer.GetString(),
-                    cond, static_cast<double>(alert.Value) * 100.0, sep.GetString(), static_cast<double>(f.last));
+        text.Format("%s's %s hit your%salarm for %s %0.2f%%%sCurrent Price: %0.4f", sym, type,
+                    spacer.GetString(), cond, static_cast<double>(alert.Value) * 100.0, sep.GetString(),
+                    static_cast<double>(f.last));
         break;
     case kAlertVolume:
-        text.Format("%s's %s hit your%salarm for %s %i%sCurrent Price: %0.4f", sym, type, spacer.GetString(), cond,
-                    static_cast<int>(alert.Value), sep.GetString(), static_cast<double>(f.last));
+        text.Format("%s's %s hit your%salarm for %s %i%sCurrent Price: %0.4f", sym, type, spacer.GetString(),
+                    cond, static_cast<int>(alert.Value), sep.GetString(), static_cast<double>(f.last));
         break;
     case kAlertGappedDown:
     case kAlertGappedUp:
@@ -44,8 +53,9 @@ CString FormatFigures(const TPriceAlert& alert, const AlertFigures& f, const CSt
         break;
     default: {
         const bool level = alert.Variable >= kAlertLow3 && alert.Variable <= kAlertHigh3;
-        text.Format("%s's %s hit your%salarm for %s %0.4f%sCurrent Price: %0.4f", sym, type, spacer.GetString(), cond,
-                    static_cast<double>(level ? f.level : alert.Value), sep.GetString(), static_cast<double>(f.last));
+        text.Format("%s's %s hit your%salarm for %s %0.4f%sCurrent Price: %0.4f", sym, type,
+                    spacer.GetString(), cond, static_cast<double>(level ? f.level : alert.Value),
+                    sep.GetString(), static_cast<double>(f.last));
     }
     }
     return text;
@@ -54,27 +64,27 @@ CString FormatFigures(const TPriceAlert& alert, const AlertFigures& f, const CSt
 
 void SetAlertMessageHost(IAlertMessageHost* host)
 {
-    g_host = host;
+    AlertHost() = host;
 }
 
 IAlertMessageHost* GetAlertMessageHost()
 {
-    return g_host;
+    return AlertHost();
 }
 
 void SetAlarmSound(IAlarmSound* sound)
 {
-    g_sound = sound;
+    AlarmSound() = sound;
 }
 
 void PlayAlarmSound(const CString& path)
 {
-    if (IAlarmSound* s = g_sound) s->Play(path);
+    if (IAlarmSound* s = AlarmSound()) s->Play(path);
 }
 
 void StopAlarmSound()
 {
-    if (IAlarmSound* s = g_sound) s->Stop();
+    if (IAlarmSound* s = AlarmSound()) s->Stop();
 }
 
 const CString& GetAlarmSoundPath()
@@ -121,7 +131,8 @@ CString FormatAlertText(const TPriceAlert& alert, const TFinancialQuote& quote, 
 
 CString FormatAlertTextFromInvestment(const TPriceAlert& alert, const CInvestment& inv, const CString& spacer)
 {
-    const AlertFigures f{inv.Symbol, inv.LastPrice, inv.Open, inv.NetChange, GetAlertLevel(alert, inv.Levels)};
+    const AlertFigures f{inv.Symbol, inv.LastPrice, inv.Open, inv.NetChange,
+                         GetAlertLevel(alert, inv.Levels)};
     return FormatFigures(alert, f, spacer);
 }
 
@@ -131,6 +142,7 @@ CString FormatMailNoticeBody(const CString& text, std::int64_t now)
     CTime(now).GetLocalTm(&local);
     const int hour = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
     CString body;
-    body.Format("At %i:%02i%s today, %s", hour, local.tm_min, local.tm_hour < 12 ? "AM" : "PM", text.GetString());
+    body.Format("At %i:%02i%s today, %s", hour, local.tm_min, local.tm_hour < 12 ? "AM" : "PM",
+                text.GetString());
     return body;
 }

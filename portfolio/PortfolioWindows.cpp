@@ -4,13 +4,19 @@
 #include "platform/core/Bstr.h"
 #include "platform/core/Clock.h"
 #include "platform/core/MessageBoxHook.h"
+#include "platform/core/ProcessObject.h"
 #include "platform/module/Profile.h"
 #include "portfolio/PortfolioInvestment.h"
 
 namespace {
-std::atomic<IRealTimeWindows*> g_windows{nullptr};
+// The program's real-time windows, opened and found from every module.
+std::atomic<IRealTimeWindows*>& Windows()
+{
+    return qx::ProcessObject<std::atomic<IRealTimeWindows*>, "portfolio.realtime-windows">();
+}
 
-constexpr char kGraphHint[] = "Options for the Graph are accessed\nby Right Clicking on the Graph with your mouse.";
+constexpr char kGraphHint[] =
+    "Options for the Graph are accessed\nby Right Clicking on the Graph with your mouse.";
 
 // The hint of a graph kind, once per user.
 void ShowFirstTimeHint(const char* key)
@@ -33,12 +39,12 @@ const char* HintKey(int kind)
 
 void SetRealTimeWindows(IRealTimeWindows* windows)
 {
-    g_windows = windows;
+    Windows() = windows;
 }
 
 IRealTimeWindows* GetRealTimeWindows()
 {
-    return g_windows;
+    return Windows();
 }
 
 CZEVAPortfolioInvestment::WindowSlot CZEVAPortfolioInvestment::Slot(int kind)
@@ -67,13 +73,14 @@ const void* CZEVAPortfolioInvestment::WindowOf(int kind) const
     }
 }
 
-void* CZEVAPortfolioInvestment::OpenWindow(int kind, const TRealTimeWindowArgs& args, CCOMContainer* container)
+void* CZEVAPortfolioInvestment::OpenWindow(int kind, const TRealTimeWindowArgs& args,
+                                           CCOMContainer* container)
 {
     const WindowSlot slot = Slot(kind);
     if (!slot.window || Symbol.IsEmpty()) return nullptr;
     if (*slot.window) return *slot.window;
     ShowFirstTimeHint(HintKey(kind));
-    IRealTimeWindows* windows = g_windows;
+    IRealTimeWindows* windows = Windows();
     TRealTimeWindowArgs withContainer = args;
     if (!withContainer.Container) withContainer.Container = container;
     void* window = windows ? windows->Create(kind, *this, withContainer) : nullptr;
@@ -91,7 +98,7 @@ void* CZEVAPortfolioInvestment::OpenWindow(int kind, const TRealTimeWindowArgs& 
 BOOL CZEVAPortfolioInvestment::ShowWindows(BOOL show, int kind)
 {
     if (kind < kAllWindows || kind > kLevelIIFeedWindow) return FALSE;
-    IRealTimeWindows* windows = g_windows;
+    IRealTimeWindows* windows = Windows();
     BOOL result = FALSE;
     for (int k = kTechChartWindow; k <= kLevelIIFeedWindow; ++k) {
         if (kind != kAllWindows && kind != k) continue;
@@ -104,13 +111,14 @@ BOOL CZEVAPortfolioInvestment::ShowWindows(BOOL show, int kind)
 int CZEVAPortfolioInvestment::CountOpenWindows() const
 {
     int n = 0;
-    for (int k = kTechChartWindow; k <= kLevelIIFeedWindow; ++k) n += WindowOf(k) != nullptr;
+    for (int k = kTechChartWindow; k <= kLevelIIFeedWindow; ++k)
+        n += WindowOf(k) != nullptr;
     return n;
 }
 
 void CZEVAPortfolioInvestment::BringWindowsToTop()
 {
-    IRealTimeWindows* windows = g_windows;
+    IRealTimeWindows* windows = Windows();
     if (!windows) return;
     for (int k : {kMoneyFlowWindow, kLastSaleWindow, kTechChartWindow, kBidAskTradeWindow, kLevelIIWindow,
                   kLevelIIFeedWindow})
@@ -119,7 +127,7 @@ void CZEVAPortfolioInvestment::BringWindowsToTop()
 
 BOOL CZEVAPortfolioInvestment::FocusFirstWindow()
 {
-    IRealTimeWindows* windows = g_windows;
+    IRealTimeWindows* windows = Windows();
     for (int k : {kTechChartWindow, kBidAskTradeWindow, kMoneyFlowWindow, kLastSaleWindow, kLevelIIWindow,
                   kLevelIIFeedWindow}) {
         void* w = *Slot(k).window;
@@ -132,11 +140,11 @@ BOOL CZEVAPortfolioInvestment::FocusFirstWindow()
 
 BOOL CZEVAPortfolioInvestment::HasWindow(int kind, std::uint64_t identity) const
 {
-    if (kind != kTechChartWindow && kind != kBidAskTradeWindow && kind != kMoneyFlowWindow && kind != kLastSaleWindow &&
-        kind != kLevelIIWindow && kind != kLevelIIFeedWindow)
+    if (kind != kTechChartWindow && kind != kBidAskTradeWindow && kind != kMoneyFlowWindow &&
+        kind != kLastSaleWindow && kind != kLevelIIWindow && kind != kLevelIIFeedWindow)
         return FALSE;
     const void* w = WindowOf(kind);
-    IRealTimeWindows* windows = g_windows;
+    IRealTimeWindows* windows = Windows();
     return w && windows && windows->Identity(kind, const_cast<void*>(w)) == identity;
 }
 
@@ -154,7 +162,7 @@ BOOL CZEVAPortfolioInvestment::CloseKind(int kind, CCOMContainer* container)
     if (!window) return FALSE;
     {
         CSingleLock lock(&Lock, TRUE);
-        if (IRealTimeWindows* windows = g_windows) windows->Destroy(kind, window);
+        if (IRealTimeWindows* windows = Windows()) windows->Destroy(kind, window);
         *slot.window = nullptr;
     }
     if ((kind == kLevelIIWindow || kind == kLevelIIFeedWindow) && container && container->m_pTickerbook) {
@@ -167,7 +175,8 @@ BOOL CZEVAPortfolioInvestment::CloseKind(int kind, CCOMContainer* container)
 
 BOOL CZEVAPortfolioInvestment::CloseWindow(int kind)
 {
-    if (kind != kTechChartWindow && kind != kBidAskTradeWindow && kind != kMoneyFlowWindow && kind != kLastSaleWindow)
+    if (kind != kTechChartWindow && kind != kBidAskTradeWindow && kind != kMoneyFlowWindow &&
+        kind != kLastSaleWindow)
         return FALSE;
     return CloseKind(kind, nullptr);
 }
@@ -205,9 +214,10 @@ BOOL CZEVAPortfolioInvestment::RecordOpenWindows(int sticky)
 
 void CZEVAPortfolioInvestment::PassQuoteToWindows(const TFinancialQuote* quote)
 {
-    IRealTimeWindows* windows = g_windows;
+    IRealTimeWindows* windows = Windows();
     if (!quote || !windows) return;
-    for (int k : {kBidAskTradeWindow, kMoneyFlowWindow, kLastSaleWindow, kLevelIIWindow, kLevelIIFeedWindow}) {
+    for (int k :
+         {kBidAskTradeWindow, kMoneyFlowWindow, kLastSaleWindow, kLevelIIWindow, kLevelIIFeedWindow}) {
         const WindowSlot slot = Slot(k);
         if (*slot.open && *slot.window) windows->QueueQuote(k, *slot.window, *quote);
     }
@@ -215,7 +225,7 @@ void CZEVAPortfolioInvestment::PassQuoteToWindows(const TFinancialQuote* quote)
 
 void CZEVAPortfolioInvestment::PassLevelIIRecord(const void* record)
 {
-    IRealTimeWindows* windows = g_windows;
+    IRealTimeWindows* windows = Windows();
     if (!windows || LevelIIOpen != 1) return;
     if (LevelIIWnd) windows->QueueLevelII(kLevelIIWindow, LevelIIWnd, record);
     if (LevelIIOpen == 1 && LevelIIFeedWnd) windows->QueueLevelII(kLevelIIFeedWindow, LevelIIFeedWnd, record);
@@ -223,7 +233,7 @@ void CZEVAPortfolioInvestment::PassLevelIIRecord(const void* record)
 
 void CZEVAPortfolioInvestment::RefreshLevelIIWindows()
 {
-    IRealTimeWindows* windows = g_windows;
+    IRealTimeWindows* windows = Windows();
     if (!windows) return;
     if (LevelIIWnd) windows->Refresh(kLevelIIWindow, LevelIIWnd, 1);
     if (LevelIIFeedWnd) windows->Refresh(kLevelIIFeedWindow, LevelIIFeedWnd, 1);
@@ -231,7 +241,7 @@ void CZEVAPortfolioInvestment::RefreshLevelIIWindows()
 
 void CZEVAPortfolioInvestment::SetWindowOption(int code, int value)
 {
-    IRealTimeWindows* windows = g_windows;
+    IRealTimeWindows* windows = Windows();
     if (!windows) return;
     if (code == 12) {
         if (LastSaleWnd) windows->SetOption(kLastSaleWindow, LastSaleWnd, code, value);
@@ -245,7 +255,7 @@ void CZEVAPortfolioInvestment::SetWindowOption(int code, int value)
 
 void CZEVAPortfolioInvestment::ApplyWindowSetting(int value)
 {
-    IRealTimeWindows* windows = g_windows;
+    IRealTimeWindows* windows = Windows();
     if (!windows) return;
     for (int k : {kBidAskTradeWindow, kMoneyFlowWindow, kLastSaleWindow, kLevelIIWindow, kLevelIIFeedWindow})
         if (void* w = *Slot(k).window) windows->ApplySetting(k, w, value);
@@ -253,7 +263,7 @@ void CZEVAPortfolioInvestment::ApplyWindowSetting(int value)
 
 void CZEVAPortfolioInvestment::RefreshTradeMarks()
 {
-    IRealTimeWindows* windows = g_windows;
+    IRealTimeWindows* windows = Windows();
     if (!windows) return;
     if (TechChartWnd) windows->RefreshTradeMarks(kTechChartWindow, TechChartWnd);
     if (BidAskTradeWnd) windows->RefreshTradeMarks(kBidAskTradeWindow, BidAskTradeWnd);
@@ -289,7 +299,8 @@ void CZEVAPortfolioInvestment::LocatePredictionIndex(int* index) const
     }
     if (!PredSysResults.Times) return;
     const __time64_t now = QxNow();
-    while (*index < n - 1 && PredSysResults.Times[*index].GetTime() != 0 && PredSysResults.Times[*index].GetTime() < now)
+    while (*index < n - 1 && PredSysResults.Times[*index].GetTime() != 0 &&
+           PredSysResults.Times[*index].GetTime() < now)
         ++*index;
 }
 
@@ -310,7 +321,8 @@ int CZEVAPortfolioInvestment::GetCurrentPrediction(int index, int* direction, do
     const int dir = value > base ? 1 : value < base ? -1 : 0;
     if (direction) *direction = dir;
     const int againstLast = value > LastPrice ? 1 : value < LastPrice ? -1 : 0;
-    if (change && LastPrice != 0 && againstLast == dir) *change = (value - LastPrice) / static_cast<double>(LastPrice);
+    if (change && LastPrice != 0 && againstLast == dir)
+        *change = (value - LastPrice) / static_cast<double>(LastPrice);
     return index;
 }
 
