@@ -38,13 +38,12 @@ CString FormatFigures(const TPriceAlert& alert, const AlertFigures& f, const CSt
     switch (alert.Variable) {
     case kAlertPercentChange:
     case kAlertEstVolume:
-        text.Format("%s's %s hit your%salarm for %s %0.2f%%%sCurrent Price: %0.4f", sym, type,
-                    spacer.GetString(), cond, static_cast<double>(alert.Value) * 100.0, sep.GetString(),
-                    static_cast<double>(f.last));
+        text.Format("%s's %s hit your%salarm for %s %0.2f%%%sCurrent Price: %0.4f", sym, type, spacer.GetString(),
+                    cond, static_cast<double>(alert.Value) * 100.0, sep.GetString(), static_cast<double>(f.last));
         break;
     case kAlertVolume:
-        text.Format("%s's %s hit your%salarm for %s %i%sCurrent Price: %0.4f", sym, type, spacer.GetString(),
-                    cond, static_cast<int>(alert.Value), sep.GetString(), static_cast<double>(f.last));
+        text.Format("%s's %s hit your%salarm for %s %i%sCurrent Price: %0.4f", sym, type, spacer.GetString(), cond,
+                    static_cast<int>(alert.Value), sep.GetString(), static_cast<double>(f.last));
         break;
     case kAlertGappedDown:
     case kAlertGappedUp:
@@ -53,9 +52,8 @@ CString FormatFigures(const TPriceAlert& alert, const AlertFigures& f, const CSt
         break;
     default: {
         const bool level = alert.Variable >= kAlertLow3 && alert.Variable <= kAlertHigh3;
-        text.Format("%s's %s hit your%salarm for %s %0.4f%sCurrent Price: %0.4f", sym, type,
-                    spacer.GetString(), cond, static_cast<double>(level ? f.level : alert.Value),
-                    sep.GetString(), static_cast<double>(f.last));
+        text.Format("%s's %s hit your%salarm for %s %0.4f%sCurrent Price: %0.4f", sym, type, spacer.GetString(), cond,
+                    static_cast<double>(level ? f.level : alert.Value), sep.GetString(), static_cast<double>(f.last));
     }
     }
     return text;
@@ -131,8 +129,7 @@ CString FormatAlertText(const TPriceAlert& alert, const TFinancialQuote& quote, 
 
 CString FormatAlertTextFromInvestment(const TPriceAlert& alert, const CInvestment& inv, const CString& spacer)
 {
-    const AlertFigures f{inv.Symbol, inv.LastPrice, inv.Open, inv.NetChange,
-                         GetAlertLevel(alert, inv.Levels)};
+    const AlertFigures f{inv.Symbol, inv.LastPrice, inv.Open, inv.NetChange, GetAlertLevel(alert, inv.Levels)};
     return FormatFigures(alert, f, spacer);
 }
 
@@ -142,7 +139,6 @@ CString FormatMailNoticeBody(const CString& text, std::int64_t now)
     CTime(now).GetLocalTm(&local);
     const int hour = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
     CString body;
-    body.Format("At %i:%02i%s today, %s", hour, local.tm_min, local.tm_hour < 12 ? "AM" : "PM",
-                text.GetString());
+    body.Format("At %i:%02i%s today, %s", hour, local.tm_min, local.tm_hour < 12 ? "AM" : "PM", text.GetString());
     return body;
 }

@@ -201,8 +201,7 @@ BOOL CLogFile::SameSettings(const CLogFile& o) const
 {
     return Folder == o.Folder && OverwriteEveryTime == o.OverwriteEveryTime &&
                    LogErrorsAndMessages == o.LogErrorsAndMessages && LogFiveDayOutput == o.LogFiveDayOutput &&
-                   LogTomorrowOutput == o.LogTomorrowOutput &&
-                   LogPredSysPerformance == o.LogPredSysPerformance &&
+                   LogTomorrowOutput == o.LogTomorrowOutput && LogPredSysPerformance == o.LogPredSysPerformance &&
                    LogTradeSysPerformance == o.LogTradeSysPerformance && FileType == o.FileType
                ? TRUE
                : FALSE;
@@ -323,8 +322,8 @@ namespace {
 int ReplaceLog(CLogFile& log, const CString& path, const std::string& bytes)
 {
     CFile guard;
-    const int cause = log.OpenFileWithRetry(
-        guard, path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::shareExclusive);
+    const int cause = log.OpenFileWithRetry(guard, path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite |
+                                                             CFile::shareExclusive);
     if (cause != 0) return cause;
     const BOOL ok = WriteFileReplacing(path, bytes.data(), bytes.size());
     guard.Abort();
@@ -341,10 +340,8 @@ void CLogFile::CreateLogFile(const CString& path, CZEVAPortfolioInvestment* inve
         text = HeaderLine(log);
     } else if (FileType == kLogHtml) {
         CString title;
-        if (log == kMessagesLog)
-            title = kLogNames[log];
-        else
-            title.Format("%s%s", OwnerPrefix(investment).GetString(), kLogNames[log]);
+        if (log == kMessagesLog) title = kLogNames[log];
+        else title.Format("%s%s", OwnerPrefix(investment).GetString(), kLogNames[log]);
         title = EscapeHtml(title);
         text = CHtmlWriter::FormatHead(title);
         THtmlCell heading;
@@ -367,8 +364,7 @@ void CLogFile::CreateLogFile(const CString& path, CZEVAPortfolioInvestment* inve
         text += CHtmlWriter::EndTable(nullptr);
         text += CHtmlWriter::FormatFoot();
     }
-    m_OpenCause =
-        ReplaceLog(*this, path, std::string(text.GetString(), static_cast<size_t>(text.GetLength())));
+    m_OpenCause = ReplaceLog(*this, path, std::string(text.GetString(), static_cast<size_t>(text.GetLength())));
 }
 
 int CLogFile::OpenLog(CZEVAPortfolioInvestment* investment)
@@ -378,10 +374,8 @@ int CLogFile::OpenLog(CZEVAPortfolioInvestment* investment)
     bool create = OverwriteEveryTime == 1;
     if (!create) {
         struct stat st {};
-        if (::stat(path, &st) != 0)
-            create = true;
-        else if (st.st_size <= kShortLogBytes && (FileType == kLogCsv || FileType == kLogHtml))
-            create = true;
+        if (::stat(path, &st) != 0) create = true;
+        else if (st.st_size <= kShortLogBytes && (FileType == kLogCsv || FileType == kLogHtml)) create = true;
     }
     if (create) {
         CreateLogFile(path, investment);
@@ -430,12 +424,9 @@ int CLogFile::WritePendingText()
         if (mark != std::string::npos) insert = afterLineEnd(mark);
     }
     std::string out;
-    if (FileType == kLogText)
-        out = PendingText + all;
-    else if (insert == std::string::npos)
-        out = all + PendingText;
-    else
-        out = all.substr(0, insert) + PendingText + all.substr(insert);
+    if (FileType == kLogText) out = PendingText + all;
+    else if (insert == std::string::npos) out = all + PendingText;
+    else out = all.substr(0, insert) + PendingText + all.substr(insert);
     const int result = ReplaceLog(*this, FilePath, out);
     FileText.clear();
     FileText.shrink_to_fit();
@@ -491,8 +482,7 @@ int CLogFile::QueueLength() const
 void CLogFile::QueueEntry(const CString& text, int entryType, int formatText, int attempt)
 {
     if (attempt >= kMaxLogAttempts) {
-        AppendTracerLine("Log entry dropped after " + FormatWithThousands(attempt - 1) +
-                         " attempts: " + text);
+        AppendTracerLine("Log entry dropped after " + FormatWithThousands(attempt - 1) + " attempts: " + text);
         return;
     }
     std::lock_guard<std::mutex> lock(m_QueueLock);
@@ -558,10 +548,8 @@ int CLogFile::AddEntry(const CString& text, int entryType, int formatText, int a
                 line = HtmlRow(line, [&type](THtmlCell* cells, int count) {
                     if (count <= 2) return;
                     cells[1].Bold = TRUE;
-                    if (type == "Error")
-                        cells[1].FontColor = kErrorColour;
-                    else if (type == "Information")
-                        cells[1].FontColor = kInformationColour;
+                    if (type == "Error") cells[1].FontColor = kErrorColour;
+                    else if (type == "Information") cells[1].FontColor = kInformationColour;
                 });
             } else if (FileType == kLogText) {
                 line.Format("%s %s %s\r\n", stamp.GetString(), type.GetString(), message.GetString());
@@ -609,14 +597,12 @@ void CLogFile::ProcessQueue()
         {
             std::lock_guard<std::mutex> lock(m_QueueLock);
             if (!m_Queue.empty()) {
-                if (result == CFileException::sharingViolation &&
-                    m_Queue.front().Attempt + 1 < kMaxLogAttempts) {
+                if (result == CFileException::sharingViolation && m_Queue.front().Attempt + 1 < kMaxLogAttempts) {
                     ++m_Queue.front().Attempt;
                     wait = true;
                 } else {
                     if (result == CFileException::sharingViolation)
-                        AppendTracerLine("Log entry dropped after " +
-                                         FormatWithThousands(kMaxLogAttempts - 1) +
+                        AppendTracerLine("Log entry dropped after " + FormatWithThousands(kMaxLogAttempts - 1) +
                                          " attempts: " + m_Queue.front().Text);
                     m_Queue.pop_front();
                 }
@@ -652,8 +638,8 @@ int CLogFile::WriteOutputLog(CZEVAPortfolioInvestment* investment, int priceForm
     if (!book || !genetic || !reader) return 0;
     void* closes = nullptr;
     int entries = 0;
-    if (FAILED(book->get_OriginalClosePtr(&closes)) || FAILED(book->get_OriginalEntries(&entries)) ||
-        !closes || entries <= 0)
+    if (FAILED(book->get_OriginalClosePtr(&closes)) || FAILED(book->get_OriginalEntries(&entries)) || !closes ||
+        entries <= 0)
         return 0;
 
     std::lock_guard<std::recursive_mutex> operation(m_OperationLock);
@@ -695,15 +681,13 @@ int CLogFile::WriteOutputLog(CZEVAPortfolioInvestment* investment, int priceForm
     const CString stamp = TimeStamp();
     CString line;
     if (FileType == kLogText) {
-        line.Format(
-            "File Name:\t%s\r\nTime Stamp:\t%s\r\nLast Close:\t%s at %s\r\nConfidence Level:\t%i%%\r\n",
-            file.GetString(), stamp.GetString(), dateText(lastDate).GetString(),
-            priceText(lastClose).GetString(), figures.Progress);
+        line.Format("File Name:\t%s\r\nTime Stamp:\t%s\r\nLast Close:\t%s at %s\r\nConfidence Level:\t%i%%\r\n",
+                    file.GetString(), stamp.GetString(), dateText(lastDate).GetString(), priceText(lastClose).GetString(),
+                    figures.Progress);
         float reference = lastClose;
         for (int i = 0; i < periods; ++i) {
             const float v = values[static_cast<size_t>(i)];
-            const double changePct =
-                reference != 0 ? (v - reference) / static_cast<double>(reference) * 100 : 0.0;
+            const double changePct = reference != 0 ? (v - reference) / static_cast<double>(reference) * 100 : 0.0;
             CString row;
             row.Format("%s:\t%s\t%+0.2f%%\r\n", dateText(dates[static_cast<size_t>(i)]).GetString(),
                        priceText(v).GetString(), changePct);
@@ -713,13 +697,10 @@ int CLogFile::WriteOutputLog(CZEVAPortfolioInvestment* investment, int priceForm
         line += "\r\n";
     } else {
         const BOOL csv = FileType != kLogHtml;
-        line.Format("%s,%s,%s,%i%%,",
-                    csv ? Quoted(file, TRUE).GetString() : Commaless(EscapeHtml(file)).GetString(),
+        line.Format("%s,%s,%s,%i%%,", csv ? Quoted(file, TRUE).GetString() : Commaless(EscapeHtml(file)).GetString(),
                     stamp.GetString(), dateText(lastDate).GetString(), figures.Progress);
         for (int i = 0; i < periods; ++i)
-            line += (csv ? priceText(values[static_cast<size_t>(i)])
-                         : Commaless(priceText(values[static_cast<size_t>(i)]))) +
-                    ",";
+            line += (csv ? priceText(values[static_cast<size_t>(i)]) : Commaless(priceText(values[static_cast<size_t>(i)]))) + ",";
         line.TrimRight(',');
         if (csv) {
             line += "\r\n";
@@ -768,34 +749,27 @@ void CLogFile::WritePerformanceLog(CZEVAPortfolioInvestment* investment, int val
             movement = direction > 0 ? "Up" : "Down";
             movementColour = direction > 0 ? kUpColour : kDownColour;
             CString text;
-            if (std::round(change * 10000) == 0)
-                text.Format("%s (0.00%%)", movement.GetString());
-            else
-                text.Format("%s (%+0.2f%%)", movement.GetString(), change * 100);
+            if (std::round(change * 10000) == 0) text.Format("%s (0.00%%)", movement.GetString());
+            else text.Format("%s (%+0.2f%%)", movement.GetString(), change * 100);
             movement = text;
         }
         const CString elapsed = ElapsedText(f.ElapsedSeconds);
         CString passes;
-        if (csv)
-            passes.Format("%i", f.TrainCount);
-        else
-            passes = html ? Commaless(FormatWithThousands(f.TrainCount)) : FormatWithThousands(f.TrainCount);
+        if (csv) passes.Format("%i", f.TrainCount);
+        else passes = html ? Commaless(FormatWithThousands(f.TrainCount)) : FormatWithThousands(f.TrainCount);
         const double correlation = f.AvgCorrelation * 100.0;
         const int complexity = static_cast<int>(f.AvgComplexity * 100.0);
         if (FileType == kLogText) {
-            line.Format(
-                "File Name:\t\t\t%s\r\nTime Stamp:\t\t\t%s\r\nPrediction System:\r\n\tGeneration:\t\t\t%i\r\n"
-                "\tConfidence Level:\t\t\t%i%%\r\n\tAvg Low Error:\t\t\t%0.4f\r\n\tAvg Value Difference:\t\t"
-                "%0.3f%%\r\n\tAvg Eval Correlation Coef:\t%0.2f%%\r\n\tAvg Complexity "
-                "Level:\t\t%i%%\r\n\tElapsed "
-                "Time (hh:mm):\t\t%s\r\n\tTotal Passes:\t\t\t%s\r\n\r\n",
-                file.GetString(), stamp.GetString(), f.Generations, f.Progress, f.AvgLowError, f.AvgValueDif,
-                correlation, complexity, elapsed.GetString(), passes.GetString());
+            line.Format("File Name:\t\t\t%s\r\nTime Stamp:\t\t\t%s\r\nPrediction System:\r\n\tGeneration:\t\t\t%i\r\n"
+                        "\tConfidence Level:\t\t\t%i%%\r\n\tAvg Low Error:\t\t\t%0.4f\r\n\tAvg Value Difference:\t\t"
+                        "%0.3f%%\r\n\tAvg Eval Correlation Coef:\t%0.2f%%\r\n\tAvg Complexity Level:\t\t%i%%\r\n\tElapsed "
+                        "Time (hh:mm):\t\t%s\r\n\tTotal Passes:\t\t\t%s\r\n\r\n",
+                        file.GetString(), stamp.GetString(), f.Generations, f.Progress, f.AvgLowError, f.AvgValueDif,
+                        correlation, complexity, elapsed.GetString(), passes.GetString());
         } else {
-            line.Format("%s,%s,%i,%i%%,%0.4f,%0.3f%%,%0.2f%%,%i%%,%s,%s,%s\r\n", fileCell.GetString(),
-                        stamp.GetString(), f.Generations, f.Progress, f.AvgLowError, f.AvgValueDif,
-                        correlation, complexity, movement.GetString(), elapsed.GetString(),
-                        passes.GetString());
+            line.Format("%s,%s,%i,%i%%,%0.4f,%0.3f%%,%0.2f%%,%i%%,%s,%s,%s\r\n", fileCell.GetString(), stamp.GetString(),
+                        f.Generations, f.Progress, f.AvgLowError, f.AvgValueDif, correlation, complexity,
+                        movement.GetString(), elapsed.GetString(), passes.GetString());
         }
     }
     COLORREF positionFore = 0, positionBack = 0xFFFFFF;
@@ -806,11 +780,9 @@ void CLogFile::WritePerformanceLog(CZEVAPortfolioInvestment* investment, int val
         results.GetPositionText(&position, nullptr, nullptr, &positionFore, &positionBack);
         if (html) position = Commaless(EscapeHtml(position));
         const int confidence = std::max(0, results.GetRemainingBars(3));
-        const double net =
-            results.ProfitAndLoss.AllTrades.GrossProfit - results.ProfitAndLoss.AllTrades.GrossLoss;
+        const double net = results.ProfitAndLoss.AllTrades.GrossProfit - results.ProfitAndLoss.AllTrades.GrossLoss;
         CString profit;
-        if (csv)
-            profit.Format("%0.2f", net);
+        if (csv) profit.Format("%0.2f", net);
         else {
             const long long cents = std::llround(net * 100);
             const long long whole = (cents < 0 ? -cents : cents) / 100;
@@ -822,16 +794,11 @@ void CLogFile::WritePerformanceLog(CZEVAPortfolioInvestment* investment, int val
         const CString elapsed = ElapsedText(f.TotalTrainSeconds);
         CString part;
         if (FileType == kLogText) {
-            if (line.IsEmpty())
-                line.Format("File Name:\t\t\t%s\r\nTime Stamp:\t\t\t%s\r\n", file.GetString(),
-                            stamp.GetString());
-            part.Format(
-                "Trade System:\r\n\tGeneration:\t\t\t%i\r\n\tLast Trade Position:\t\t\t%s\r\n\tConfidence "
-                "Level:\t\t\t%i%%\r\n\tTotal Profit:\t\t%s\r\n\tAnnualized Return:\t%0.2f%%\r\n\tElapsed "
-                "Time "
-                "(hh:mm):\t\t%s\r\n\r\n",
-                f.Generations, position.GetString(), confidence, profit.GetString(), annual,
-                elapsed.GetString());
+            if (line.IsEmpty()) line.Format("File Name:\t\t\t%s\r\nTime Stamp:\t\t\t%s\r\n", file.GetString(), stamp.GetString());
+            part.Format("Trade System:\r\n\tGeneration:\t\t\t%i\r\n\tLast Trade Position:\t\t\t%s\r\n\tConfidence "
+                        "Level:\t\t\t%i%%\r\n\tTotal Profit:\t\t%s\r\n\tAnnualized Return:\t%0.2f%%\r\n\tElapsed Time "
+                        "(hh:mm):\t\t%s\r\n\r\n",
+                        f.Generations, position.GetString(), confidence, profit.GetString(), annual, elapsed.GetString());
         } else {
             if (!line.IsEmpty()) {
                 line.TrimRight("\r\n");

@@ -15,8 +15,7 @@ std::atomic<IRealTimeWindows*>& Windows()
     return qx::ProcessObject<std::atomic<IRealTimeWindows*>, "portfolio.realtime-windows">();
 }
 
-constexpr char kGraphHint[] =
-    "Options for the Graph are accessed\nby Right Clicking on the Graph with your mouse.";
+constexpr char kGraphHint[] = "Options for the Graph are accessed\nby Right Clicking on the Graph with your mouse.";
 
 // The hint of a graph kind, once per user.
 void ShowFirstTimeHint(const char* key)
@@ -73,8 +72,7 @@ const void* CZEVAPortfolioInvestment::WindowOf(int kind) const
     }
 }
 
-void* CZEVAPortfolioInvestment::OpenWindow(int kind, const TRealTimeWindowArgs& args,
-                                           CCOMContainer* container)
+void* CZEVAPortfolioInvestment::OpenWindow(int kind, const TRealTimeWindowArgs& args, CCOMContainer* container)
 {
     const WindowSlot slot = Slot(kind);
     if (!slot.window || Symbol.IsEmpty()) return nullptr;
@@ -111,8 +109,7 @@ BOOL CZEVAPortfolioInvestment::ShowWindows(BOOL show, int kind)
 int CZEVAPortfolioInvestment::CountOpenWindows() const
 {
     int n = 0;
-    for (int k = kTechChartWindow; k <= kLevelIIFeedWindow; ++k)
-        n += WindowOf(k) != nullptr;
+    for (int k = kTechChartWindow; k <= kLevelIIFeedWindow; ++k) n += WindowOf(k) != nullptr;
     return n;
 }
 
@@ -140,8 +137,8 @@ BOOL CZEVAPortfolioInvestment::FocusFirstWindow()
 
 BOOL CZEVAPortfolioInvestment::HasWindow(int kind, std::uint64_t identity) const
 {
-    if (kind != kTechChartWindow && kind != kBidAskTradeWindow && kind != kMoneyFlowWindow &&
-        kind != kLastSaleWindow && kind != kLevelIIWindow && kind != kLevelIIFeedWindow)
+    if (kind != kTechChartWindow && kind != kBidAskTradeWindow && kind != kMoneyFlowWindow && kind != kLastSaleWindow &&
+        kind != kLevelIIWindow && kind != kLevelIIFeedWindow)
         return FALSE;
     const void* w = WindowOf(kind);
     IRealTimeWindows* windows = Windows();
@@ -175,8 +172,7 @@ BOOL CZEVAPortfolioInvestment::CloseKind(int kind, CCOMContainer* container)
 
 BOOL CZEVAPortfolioInvestment::CloseWindow(int kind)
 {
-    if (kind != kTechChartWindow && kind != kBidAskTradeWindow && kind != kMoneyFlowWindow &&
-        kind != kLastSaleWindow)
+    if (kind != kTechChartWindow && kind != kBidAskTradeWindow && kind != kMoneyFlowWindow && kind != kLastSaleWindow)
         return FALSE;
     return CloseKind(kind, nullptr);
 }
@@ -216,8 +212,7 @@ void CZEVAPortfolioInvestment::PassQuoteToWindows(const TFinancialQuote* quote)
 {
     IRealTimeWindows* windows = Windows();
     if (!quote || !windows) return;
-    for (int k :
-         {kBidAskTradeWindow, kMoneyFlowWindow, kLastSaleWindow, kLevelIIWindow, kLevelIIFeedWindow}) {
+    for (int k : {kBidAskTradeWindow, kMoneyFlowWindow, kLastSaleWindow, kLevelIIWindow, kLevelIIFeedWindow}) {
         const WindowSlot slot = Slot(k);
         if (*slot.open && *slot.window) windows->QueueQuote(k, *slot.window, *quote);
     }
@@ -299,8 +294,7 @@ void CZEVAPortfolioInvestment::LocatePredictionIndex(int* index) const
     }
     if (!PredSysResults.Times) return;
     const __time64_t now = QxNow();
-    while (*index < n - 1 && PredSysResults.Times[*index].GetTime() != 0 &&
-           PredSysResults.Times[*index].GetTime() < now)
+    while (*index < n - 1 && PredSysResults.Times[*index].GetTime() != 0 && PredSysResults.Times[*index].GetTime() < now)
         ++*index;
 }
 
@@ -321,8 +315,7 @@ int CZEVAPortfolioInvestment::GetCurrentPrediction(int index, int* direction, do
     const int dir = value > base ? 1 : value < base ? -1 : 0;
     if (direction) *direction = dir;
     const int againstLast = value > LastPrice ? 1 : value < LastPrice ? -1 : 0;
-    if (change && LastPrice != 0 && againstLast == dir)
-        *change = (value - LastPrice) / static_cast<double>(LastPrice);
+    if (change && LastPrice != 0 && againstLast == dir) *change = (value - LastPrice) / static_cast<double>(LastPrice);
     return index;
 }
 
