@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "foundation/market/TFinancialQuote.h"
+#include "platform/core/ProcessObject.h"
 #include "platform/core/SpecialFolders.h"
 #include "platform/core/Time.h"
 #include "platform/module/Profile.h"
@@ -13,8 +14,15 @@
 #include "portfolio/TPriceAlert.h"
 
 namespace {
-std::atomic<IAlertMessageHost*> g_host{nullptr};
-std::atomic<IAlarmSound*> g_sound{nullptr};
+// The program's alert window and sound, reached from every module's investments.
+std::atomic<IAlertMessageHost*>& AlertHost()
+{
+    return qx::ProcessObject<std::atomic<IAlertMessageHost*>, "portfolio.alert-host">();
+}
+std::atomic<IAlarmSound*>& AlarmSound()
+{
+    return qx::ProcessObject<std::atomic<IAlarmSound*>, "portfolio.alarm-sound">();
+}
 
 struct AlertFigures {
     CString symbol;
@@ -57,27 +65,27 @@ CString FormatFigures(const TPriceAlert& alert, const AlertFigures& f, const CSt
 
 void SetAlertMessageHost(IAlertMessageHost* host)
 {
-    g_host = host;
+    AlertHost() = host;
 }
 
 IAlertMessageHost* GetAlertMessageHost()
 {
-    return g_host;
+    return AlertHost();
 }
 
 void SetAlarmSound(IAlarmSound* sound)
 {
-    g_sound = sound;
+    AlarmSound() = sound;
 }
 
 void PlayAlarmSound(const CString& path)
 {
-    if (IAlarmSound* s = g_sound) s->Play(path);
+    if (IAlarmSound* s = AlarmSound()) s->Play(path);
 }
 
 void StopAlarmSound()
 {
-    if (IAlarmSound* s = g_sound) s->Stop();
+    if (IAlarmSound* s = AlarmSound()) s->Stop();
 }
 
 const CString& GetAlarmSoundPath()
