@@ -413,6 +413,9 @@ public:
     // Opens the investment editor on an investment of the portfolio at the page given (0 to 2);
     // answers the editor's result, 0 when the investment is not in the portfolio.
     INT_PTR EditItem(CZEVAPortfolioInvestment* investment, int firstPage);
+    // The investment editor in add mode, preset with the symbol and data location waiting for it;
+    // the number of investments it added.
+    int AddInvestmentsInEditor();
     // A new investment from the editor goes into the group (group -1: the first, made when
     // missing); the view takes it over. FALSE, and the investment deleted, when there is no group.
     BOOL OnInvestmentAdded(int group, CZEVAPortfolioInvestment* investment, BOOL refreshList, BOOL broadcast);
@@ -425,7 +428,12 @@ public:
     int RunMassImport(const TMassImportParams& params, int* processed);
     // New investments from the editor's symbols, configured by a mass import over them; the group
     // keeps all of them, or after a stopped import as many as were processed. The number kept.
+    // Without an installed editor the investment editor opens in add mode (with the preset symbol
+    // and data location, if any) and adds one investment at a time; the number it added.
     int AddInvestments();
+    // The "Add Investment" command (menu, context menu, launch panel): nothing while the update
+    // threads rework the portfolio.
+    afx_msg void OnAddInvestment();
 
     // Moves on to the next investment with a prediction file and opens that file, unless the
     // portfolio already stands at that group and investment; while a system trains, the current
