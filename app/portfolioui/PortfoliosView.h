@@ -450,6 +450,11 @@ public:
     // A row without a last price gets its quote from the open file's security data on a job
     // thread; the row and its group's totals are redrawn. An investment, when given, names the row.
     void RequestQuote(int row, CZEVAPortfolioInvestment* investment);
+    // Reads the close and time of a data file's latest bar; the quote retrieval falls back on it
+    // when no quote comes (offline, no quote source). By default the price file is loaded.
+    using DataFileCloseReader =
+        std::function<BOOL(const CString& path, const CString& symbol, float& close, CTime& barTime)>;
+    void SetDataFileCloseReader(DataFileCloseReader reader) { m_DataFileCloseReader = std::move(reader); }
     // Quote jobs started since construction.
     int GetStartedQuoteJobs() const { return m_nQuoteJobsStarted.load(); }
 
@@ -687,6 +692,9 @@ private:
     struct TQuoteJob;
     static UINT QuoteJobWorker(LPVOID param);
     void RetrieveQuote(TQuoteJob& job);
+    // The investment still without a price takes its data file's last close.
+    void PriceFromDataFile(TQuoteJob& job);
+    DataFileCloseReader m_DataFileCloseReader;
     void CloseGraphWindowsForChange();
     void CreateListImages();
     static UINT DownloadWorker(LPVOID param);
