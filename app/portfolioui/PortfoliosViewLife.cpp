@@ -8,6 +8,7 @@
 #include "app/portfolioui/PortfoliosView.h"
 #include "app/portfolioui/StockTicker.h"
 #include "foundation/data/PriceDataFile.h"
+#include "foundation/files/FileHelpers.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/COMContainer.h"
 #include "interfaces/IData.h"
@@ -384,7 +385,7 @@ BOOL ReadLastCloseOfPriceFile(const CString& path, const CString& symbol, float&
 {
     if (path.IsEmpty()) return FALSE;
     CPriceDataFile file;
-    if (!file.Load(nullptr, DATA_TYPE_FLOAT, path, symbol, 0)) return FALSE;
+    if (!file.Load(nullptr, DATA_TYPE_FLOAT, MatchFileNameCase(path), symbol, 0)) return FALSE;
     LONGLONG time = 0;
     if (!file.GetLastClose(close, time)) return FALSE;
     barTime = CTime(time);
