@@ -197,6 +197,7 @@ void CInvestment::Reset()
     Reserved1 = 1;
     QuoteSource = 2;
     QuoteTime = CTimeEx();
+    PricedFromDataFile = 0;
     BarMinutes = 0;
     SymbolLength = 3;
     PriceFormatText.Empty();
@@ -304,6 +305,7 @@ CInvestment& CInvestment::operator=(const CInvestment& other)
     TradingDay = other.TradingDay;
     LastQuote = other.LastQuote;
     UseRealTimeNet = other.UseRealTimeNet;
+    PricedFromDataFile = other.PricedFromDataFile;
     LoadTradeExportSettings();
     UpdateEstimatedVolume();
     return *this;
@@ -540,6 +542,21 @@ CInvestment* CInvestment::UpdateFromQuote(const TFinancialQuote* quote)
     return this;
 }
 
+BOOL CInvestment::TakeDataFileClose(float close, CTime barTime)
+{
+    CSingleLock lock(&Lock, TRUE);
+    if (LastPrice != 0 || !std::isfinite(close) || close <= 0) return FALSE;
+    PrevLastPrice = 0;
+    SetChanged(LastPrice, close, kChLastPrice);
+    PriorClose = close;
+    NetChange = 0;
+    PercentChange = 0;
+    QuoteTime = CTimeEx(barTime);
+    Changed[kChQuoteTime] = 1;
+    PricedFromDataFile = 1;
+    return TRUE;
+}
+
 void CInvestment::CopyQuote(const TFinancialQuote& q, bool flags)
 {
     auto flag = [flags](int f) { return flags ? f : -1; };
@@ -548,6 +565,7 @@ void CInvestment::CopyQuote(const TFinancialQuote& q, bool flags)
     QuoteStatusC = q.QuoteStatusC;
     QuoteSource = q.QuoteSource;
     QuoteStatusB |= q.QuoteStatusB;
+    PricedFromDataFile = 0;
     if (quoteTime != QuoteTime) {
         QuoteTime = quoteTime;
         if (flags) Changed[kChQuoteTime] = 1;
