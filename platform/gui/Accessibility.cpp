@@ -691,15 +691,17 @@ int PaneCount(HWND hwnd)
     return static_cast<int>(SendMessage(hwnd, SB_GETPARTS, 0, 0));
 }
 
+// A pane's text; an owner-drawn pane of the class library's bar still keeps the text it was given.
 QString PaneText(HWND hwnd, int i)
 {
+    if (auto* bar = dynamic_cast<CStatusBar*>(CWnd::FromHandlePermanent(hwnd)))
+        return Q(std::string(static_cast<LPCSTR>(bar->GetPaneText(i)))).simplified();
     const LRESULT lengthAndType = SendMessage(hwnd, SB_GETTEXTLENGTHA, static_cast<WPARAM>(i), 0);
-    const UINT type = HIWORD(lengthAndType);
-    if (type & SBT_OWNERDRAW) return {};
+    if (HIWORD(lengthAndType) & SBT_OWNERDRAW) return {};
     std::string s(static_cast<size_t>(LOWORD(lengthAndType)) + 1, '\0');
     SendMessage(hwnd, SB_GETTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(s.data()));
     s.resize(std::strlen(s.c_str()));
-    return Q(s);
+    return Q(s).simplified();
 }
 
 ItemInfo PaneInfo(HWND hwnd, int i)

@@ -11,6 +11,7 @@
 #include "platform/gui/CommonControlObjects.h"
 #include "platform/gui/CommonControls.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/Frame.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/WindowLayer_p.h"
@@ -604,6 +605,75 @@ TEST_F(Accessibility, CaptionsReadAsNamesWithoutMarkersOrBreaks)
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(Of(picture)->role(), QAccessible::Graphic);
     EXPECT_EQ(QxAccessibleName(picture), "");
+}
+
+// A frame that notes the commands it gets.
+class NotingFrame : public CFrameWnd {
+public:
+    std::vector<UINT> commands;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        commands.push_back(LOWORD(wParam));
+        return CFrameWnd::OnCommand(wParam, lParam);
+    }
+    void PostNcDestroy() override {}
+};
+
+TEST_F(Accessibility, ToolButtonsAreNamedByTheirTipsAndStatusPanesByTheirText)
+{
+    NotingFrame frame;
+    ASSERT_TRUE(frame.Create(nullptr, "Bars", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(10, 10, 410, 210)));
+    frame.m_hResourceInstance = AfxGetResourceHandle();
+    CToolBar tools;
+    ASSERT_TRUE(tools.Create(&frame, WS_CHILD | WS_VISIBLE | CBRS_TOP));
+    const UINT buttons[] = {ID_CMD_FIRST, ID_SEPARATOR, ID_CMD_SECOND};
+    ASSERT_TRUE(tools.SetButtons(buttons, 3));
+    tools.SetButtonStyle(2, tools.GetButtonStyle(2) | TBBS_DISABLED);
+    CStatusBar status;
+    ASSERT_TRUE(status.Create(&frame));
+    const UINT panes[] = {ID_SEPARATOR, ID_SEPARATOR};
+    ASSERT_TRUE(status.SetIndicators(panes, 2));
+    status.SetPaneInfo(1, ID_SEPARATOR, SBPS_OWNERDRAW, 80);
+    status.SetPaneText(0, " Ready");
+    status.SetPaneText(1, "10:30 AM");
+    frame.RecalcLayout();
+    PumpUntilIdle();
+
+    QAccessibleInterface* bar = Of(tools.m_hWnd);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->role(), QAccessible::ToolBar);
+    ASSERT_EQ(bar->childCount(), 3);
+    struct Case {
+        QAccessible::Role role;
+        const char* name;
+        bool disabled;
+    };
+    const Case expected[] = {{QAccessible::PushButton, "First Thing", false},
+                             {QAccessible::Separator, "", false},
+                             {QAccessible::PushButton, "Second thing", true}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        QAccessibleInterface* b = bar->child(i);
+        EXPECT_EQ(b->role(), expected[i].role);
+        EXPECT_EQ(b->text(QAccessible::Name), expected[i].name)
+            << "the tip after the prompt, else the prompt";
+        EXPECT_EQ(b->state().disabled, expected[i].disabled);
+        RECT r{};
+        tools.GetItemRect(i, &r);
+        EXPECT_EQ(b->rect(), ClientToScreenRect(tools.m_hWnd, r));
+    }
+    bar->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); // disabled
+    bar->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    PumpUntilIdle();
+    EXPECT_EQ(frame.commands, std::vector<UINT>{ID_CMD_FIRST}) << "pressed as clicked";
+
+    QAccessibleInterface* line = Of(status.m_hWnd);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->role(), QAccessible::StatusBar);
+    ASSERT_EQ(line->childCount(), 2);
+    EXPECT_EQ(line->child(0)->text(QAccessible::Name), "Ready");
+    EXPECT_EQ(line->child(1)->text(QAccessible::Name), "10:30 AM") << "an owner-drawn pane keeps its text";
+    frame.DestroyWindow();
 }
 
 } // namespace
