@@ -570,8 +570,12 @@ ItemInfo ListItemInfo(HWND hwnd, int i)
         const HWND header = reinterpret_cast<HWND>(SendMessage(hwnd, LVM_GETHEADER, 0, 0));
         const int columns = header ? static_cast<int>(SendMessage(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
         QStringList parts;
-        for (int c = 1; c < columns; ++c)
-            parts << Spoken(HeaderText(header, c)) + QStringLiteral(": ") + Q(ListText(hwnd, i, c));
+        for (int c = 1; c < columns; ++c) {
+            const QString cell = Q(ListText(hwnd, i, c));
+            // A row whose first column is only an icon is named by its first text.
+            if (info.name.isEmpty()) info.name = cell;
+            parts << Spoken(HeaderText(header, c)) + QStringLiteral(": ") + cell;
+        }
         info.description = parts.join(QStringLiteral(", "));
     }
     return info;

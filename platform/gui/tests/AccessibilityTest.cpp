@@ -375,6 +375,9 @@ TEST_F(Accessibility, ListViewColumnsItemsAndSelection)
     EXPECT_TRUE(HeardOf(QAccessible::SelectionRemove, items[1]));
     EXPECT_TRUE(HeardOf(QAccessible::Focus, items[2])) << "the list has the focus: its current item says so";
 
+    list.SetItemText(0, 0, "");
+    EXPECT_EQ(items[0]->text(QAccessible::Name), "190.5")
+        << "a row with an empty first column by its first text";
     list.DeleteItem(2);
     EXPECT_FALSE(items[2]->isValid()) << "a deleted item is gone";
     list.Detach();
