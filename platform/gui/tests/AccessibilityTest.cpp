@@ -235,6 +235,26 @@ TEST_F(Accessibility, AComboBoxIsNamedByItsLabelAndValuedByItsChoice)
     EXPECT_GT(o->child(0)->childCount(), 0);
 }
 
+TEST_F(Accessibility, AProgressBarHasItsValueAndAnnouncesItsChanges)
+{
+    const HWND dialog = Dialog();
+    ASSERT_NE(dialog, nullptr);
+    const HWND progress = GetDlgItem(dialog, IDC_PROGRESS);
+    SendMessage(progress, PBM_SETRANGE32, 10, 250);
+    SendMessage(progress, PBM_SETPOS, 40, 0);
+    PumpUntilIdle();
+    QAccessibleInterface* o = Control(dialog, IDC_PROGRESS);
+    ASSERT_TRUE(o && o->valueInterface());
+    EXPECT_EQ(o->valueInterface()->currentValue().toInt(), 40);
+    EXPECT_EQ(o->valueInterface()->minimumValue().toInt(), 10);
+    EXPECT_EQ(o->valueInterface()->maximumValue().toInt(), 250);
+    g_heard.clear();
+    SendMessage(progress, PBM_SETPOS, 90, 0);
+    PumpUntilIdle();
+    EXPECT_TRUE(HeardOf(QAccessible::ValueChanged, o));
+    EXPECT_EQ(o->valueInterface()->currentValue().toInt(), 90);
+}
+
 TEST_F(Accessibility, ChangesAreAnnouncedOnceTheQueueIsIdle)
 {
     const HWND dialog = Dialog();
