@@ -358,7 +358,6 @@ enum class ItemKind {
     None,
     MenuBar,
     MenuItem,
-    TitleBar,
     CaptionButton,
     ListItem,
     HeaderItem,
@@ -722,10 +721,6 @@ ItemInfo PaneInfo(HWND hwnd, int i)
 }
 
 // ---- the items of a window, by kind ---------------------------------------------------------------------
-bool HasTitleBar(HWND hwnd)
-{
-    return !(Style(hwnd) & WS_CHILD) && (Style(hwnd) & WS_CAPTION) == WS_CAPTION;
-}
 
 // The items below `parent` (None: the window's own), in order.
 int ItemCount(HWND hwnd, Kind k, const ItemKey& parent)
@@ -737,7 +732,6 @@ int ItemCount(HWND hwnd, Kind k, const ItemKey& parent)
         const HMENU sub = GetSubMenu(reinterpret_cast<HMENU>(parent.a), static_cast<int>(parent.b));
         return sub ? GetMenuItemCount(sub) : 0;
     }
-    case ItemKind::TitleBar: return static_cast<int>(CaptionButtonsOf(hwnd).size());
     case ItemKind::TreeItem: {
         int n = 0;
         for (HTREEITEM c = TreeNext(hwnd, TVGN_CHILD, reinterpret_cast<HTREEITEM>(parent.a)); c;
@@ -749,7 +743,7 @@ int ItemCount(HWND hwnd, Kind k, const ItemKey& parent)
     }
     switch (k) {
     case Kind::Frame:
-    case Kind::Dialog: return (HasTitleBar(hwnd) ? 1 : 0) + (GetMenu(hwnd) ? 1 : 0);
+    case Kind::Dialog: return static_cast<int>(CaptionButtonsOf(hwnd).size()) + (GetMenu(hwnd) ? 1 : 0);
     case Kind::PopupMenu: {
         HMENU menu = nullptr;
         return QxOpenPopupMenu(hwnd, &menu, nullptr, nullptr) ? GetMenuItemCount(menu) : 0;
@@ -777,10 +771,6 @@ ItemKey ItemAt(HWND hwnd, Kind k, const ItemKey& parent, int i)
                        reinterpret_cast<uintptr_t>(
                            GetSubMenu(reinterpret_cast<HMENU>(parent.a), static_cast<int>(parent.b))),
                        i};
-    case ItemKind::TitleBar: {
-        const auto keys = CaptionButtonsOf(hwnd);
-        return static_cast<size_t>(i) < keys.size() ? keys[static_cast<size_t>(i)] : ItemKey{};
-    }
     case ItemKind::TreeItem: {
         HTREEITEM c = TreeNext(hwnd, TVGN_CHILD, reinterpret_cast<HTREEITEM>(parent.a));
         for (int n = 0; c && n < i; ++n)
@@ -791,9 +781,13 @@ ItemKey ItemAt(HWND hwnd, Kind k, const ItemKey& parent, int i)
     }
     switch (k) {
     case Kind::Frame:
-    case Kind::Dialog:
-        if (HasTitleBar(hwnd) && i-- == 0) return ItemKey{ItemKind::TitleBar, 0, 0};
+    case Kind::Dialog: {
+        // The caption's buttons (the bus knows no title bar: the frame holds them), then the menu bar.
+        const auto buttons = CaptionButtonsOf(hwnd);
+        if (static_cast<size_t>(i) < buttons.size()) return buttons[static_cast<size_t>(i)];
+        i -= static_cast<int>(buttons.size());
         return i == 0 && GetMenu(hwnd) ? ItemKey{ItemKind::MenuBar, 0, 0} : ItemKey{};
+    }
     case Kind::PopupMenu: {
         HMENU menu = nullptr;
         QxOpenPopupMenu(hwnd, &menu, nullptr, nullptr);
@@ -822,15 +816,6 @@ ItemInfo InfoOf(HWND hwnd, const ItemKey& key)
     }
     case ItemKind::MenuItem:
         return MenuItemInfo(hwnd, reinterpret_cast<HMENU>(key.a), static_cast<int>(key.b));
-    case ItemKind::TitleBar: {
-        ItemInfo info;
-        const qxwin::NonClientLayout l = qxwin::Layer().Layout(hwnd);
-        info.valid = !l.caption.isEmpty();
-        info.role = QAccessible::TitleBar;
-        info.name = Spoken(TextOf(hwnd));
-        info.rect = l.caption.translated(-l.window.topLeft());
-        return info;
-    }
     case ItemKind::CaptionButton: return CaptionButtonInfo(hwnd, static_cast<WPARAM>(key.b));
     case ItemKind::ListItem: return ListItemInfo(hwnd, static_cast<int>(key.b));
     case ItemKind::HeaderItem: return HeaderItemInfo(hwnd, static_cast<int>(key.b));
