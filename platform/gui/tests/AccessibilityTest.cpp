@@ -578,6 +578,59 @@ TEST_F(Accessibility, MenuBarAndPopupMenusExposeTheirItems)
     DestroyMenu(bar);
 }
 
+// A frame that draws its own caption buttons and says where they are through its hit testing.
+LRESULT CALLBACK OwnCaptionProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCHITTEST) {
+        RECT wr{};
+        GetWindowRect(hwnd, &wr);
+        const int x = GET_X_LPARAM(lParam) - wr.left, y = GET_Y_LPARAM(lParam) - wr.top;
+        const int right = wr.right - wr.left;
+        if (y >= 4 && y < 18 && x >= right - 24 && x < right - 8) return HTCLOSE;
+        if (y >= 4 && y < 18 && x >= right - 44 && x < right - 28) return HTMINBUTTON;
+    }
+    if (auto* log = reinterpret_cast<DialogLog*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+        log && message == WM_SYSCOMMAND) {
+        log->commands.push_back(static_cast<UINT>(wParam & 0xFFF0));
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(Accessibility, CaptionButtonsAreFoundWhereTheFrameSaysTheyAre)
+{
+    static const bool registered = [] {
+        WNDCLASSEX wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = &OwnCaptionProc;
+        wc.lpszClassName = "QxTestOwnCaption";
+        return RegisterClassEx(&wc) != 0;
+    }();
+    ASSERT_TRUE(registered);
+    // No system menu: the layer draws no buttons of its own.
+    const HWND frame = CreateWindowEx(0, "QxTestOwnCaption", "Own", WS_POPUP | WS_CAPTION | WS_VISIBLE, 60,
+                                      60, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(frame, nullptr);
+    m_windows.push_back(frame);
+    SetWindowLongPtr(frame, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&m_log));
+    PumpUntilIdle();
+    QAccessibleInterface* top = Of(frame);
+    QAccessibleInterface* close = Find(top, QAccessible::PushButton, "Close");
+    QAccessibleInterface* minimize = Find(top, QAccessible::PushButton, "Minimize");
+    ASSERT_TRUE(close && minimize);
+    EXPECT_EQ(Find(top, QAccessible::PushButton, "Maximize"), nullptr) << "only the buttons it has";
+    RECT wr{};
+    GetWindowRect(frame, &wr);
+    const QRect r = close->rect();
+    EXPECT_TRUE(r.contains(wr.right - 16, r.center().y())) << "where its hit testing says";
+    EXPECT_GE(r.left(), wr.right - 24);
+    EXPECT_LE(r.right(), wr.right - 8);
+    close->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    minimize->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    PumpUntilIdle();
+    EXPECT_EQ(m_log.commands, (std::vector<UINT>{SC_CLOSE, SC_MINIMIZE}));
+}
+
 TEST_F(Accessibility, TheLabelRuleNamesOnlyWhatTextDoesNot)
 {
     const HWND dialog = Dialog();
