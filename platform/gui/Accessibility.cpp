@@ -452,11 +452,18 @@ const CaptionButton kCaptionButtons[] = {{SC_MINIMIZE, "Minimize", &qxwin::NonCl
                                          {SC_MAXIMIZE, "Maximize", &qxwin::NonClientLayout::maxButton},
                                          {SC_CLOSE, "Close", &qxwin::NonClientLayout::close}};
 
-// Where the caption's buttons are, as the window's own hit testing finds them along the caption (a
-// frame may draw a caption of its own), in window coordinates.
+// Where the caption's buttons are, in window coordinates: as the window says when asked, else as
+// its own hit testing finds them along the caption (a frame may draw a caption of its own).
 std::map<WPARAM, QRect> CaptionButtonRects(HWND hwnd)
 {
     std::map<WPARAM, QRect> found;
+    // A window that draws its own buttons may say where they are.
+    static const UINT askRect = RegisterWindowMessage(QX_CAPTION_BUTTON_RECT_MESSAGE);
+    for (const auto& b : kCaptionButtons)
+        if (RECT r{}; SendMessage(hwnd, askRect, b.command, reinterpret_cast<LPARAM>(&r)) &&
+                      r.right > r.left && r.bottom > r.top)
+            found[b.command] = R(r);
+    if (!found.empty()) return found;
     const qxwin::NonClientLayout l = qxwin::Layer().Layout(hwnd);
     if (l.caption.isEmpty()) return found;
     RECT wr{};

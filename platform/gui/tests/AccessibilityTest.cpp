@@ -578,7 +578,9 @@ TEST_F(Accessibility, MenuBarAndPopupMenusExposeTheirItems)
     DestroyMenu(bar);
 }
 
-// A frame that draws its own caption buttons and says where they are through its hit testing.
+// A frame that draws its own caption buttons and says where they are through its hit testing (or,
+// with the flag, when asked).
+bool g_answersRects = false;
 LRESULT CALLBACK OwnCaptionProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCHITTEST) {
@@ -588,6 +590,13 @@ LRESULT CALLBACK OwnCaptionProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         const int right = wr.right - wr.left;
         if (y >= 4 && y < 18 && x >= right - 24 && x < right - 8) return HTCLOSE;
         if (y >= 4 && y < 18 && x >= right - 44 && x < right - 28) return HTMINBUTTON;
+    }
+    // Asked where its buttons are, it names its maximise button only: found by asking, not hit testing.
+    static const UINT askRect = RegisterWindowMessage(QX_CAPTION_BUTTON_RECT_MESSAGE);
+    if (message == askRect && g_answersRects) {
+        if (wParam != SC_MAXIMIZE) return FALSE;
+        *reinterpret_cast<RECT*>(lParam) = RECT{200, 4, 216, 18};
+        return TRUE;
     }
     if (auto* log = reinterpret_cast<DialogLog*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
         log && message == WM_SYSCOMMAND) {
@@ -629,6 +638,14 @@ TEST_F(Accessibility, CaptionButtonsAreFoundWhereTheFrameSaysTheyAre)
     minimize->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     PumpUntilIdle();
     EXPECT_EQ(m_log.commands, (std::vector<UINT>{SC_CLOSE, SC_MINIMIZE}));
+
+    g_answersRects = true;
+    QAccessibleInterface* maximize = Find(top, QAccessible::PushButton, "Maximize");
+    ASSERT_NE(maximize, nullptr) << "where the frame says it is";
+    EXPECT_EQ(maximize->rect(), QRect(wr.left + 200, wr.top + 4, 16, 14));
+    EXPECT_EQ(Find(top, QAccessible::PushButton, "Close"), nullptr)
+        << "what it says replaces what hit tests find";
+    g_answersRects = false;
 }
 
 TEST_F(Accessibility, TheLabelRuleNamesOnlyWhatTextDoesNot)
