@@ -358,7 +358,6 @@ enum class ItemKind {
     None,
     MenuBar,
     MenuItem,
-    TitleBar,
     CaptionButton,
     ListItem,
     HeaderItem,
@@ -453,11 +452,18 @@ const CaptionButton kCaptionButtons[] = {{SC_MINIMIZE, "Minimize", &qxwin::NonCl
                                          {SC_MAXIMIZE, "Maximize", &qxwin::NonClientLayout::maxButton},
                                          {SC_CLOSE, "Close", &qxwin::NonClientLayout::close}};
 
-// Where the caption's buttons are, as the window's own hit testing finds them along the caption (a
-// frame may draw a caption of its own), in window coordinates.
+// Where the caption's buttons are, in window coordinates: as the window says when asked, else as
+// its own hit testing finds them along the caption (a frame may draw a caption of its own).
 std::map<WPARAM, QRect> CaptionButtonRects(HWND hwnd)
 {
     std::map<WPARAM, QRect> found;
+    // A window that draws its own buttons may say where they are.
+    static const UINT askRect = RegisterWindowMessage(QX_CAPTION_BUTTON_RECT_MESSAGE);
+    for (const auto& b : kCaptionButtons)
+        if (RECT r{}; SendMessage(hwnd, askRect, b.command, reinterpret_cast<LPARAM>(&r)) &&
+                      r.right > r.left && r.bottom > r.top)
+            found[b.command] = R(r);
+    if (!found.empty()) return found;
     const qxwin::NonClientLayout l = qxwin::Layer().Layout(hwnd);
     if (l.caption.isEmpty()) return found;
     RECT wr{};
@@ -570,8 +576,12 @@ ItemInfo ListItemInfo(HWND hwnd, int i)
         const HWND header = reinterpret_cast<HWND>(SendMessage(hwnd, LVM_GETHEADER, 0, 0));
         const int columns = header ? static_cast<int>(SendMessage(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
         QStringList parts;
-        for (int c = 1; c < columns; ++c)
-            parts << Spoken(HeaderText(header, c)) + QStringLiteral(": ") + Q(ListText(hwnd, i, c));
+        for (int c = 1; c < columns; ++c) {
+            const QString cell = Q(ListText(hwnd, i, c));
+            // A row whose first column is only an icon is named by its first text.
+            if (info.name.isEmpty()) info.name = cell;
+            parts << Spoken(HeaderText(header, c)) + QStringLiteral(": ") + cell;
+        }
         info.description = parts.join(QStringLiteral(", "));
     }
     return info;
@@ -691,15 +701,17 @@ int PaneCount(HWND hwnd)
     return static_cast<int>(SendMessage(hwnd, SB_GETPARTS, 0, 0));
 }
 
+// A pane's text; an owner-drawn pane of the class library's bar still keeps the text it was given.
 QString PaneText(HWND hwnd, int i)
 {
+    if (auto* bar = dynamic_cast<CStatusBar*>(CWnd::FromHandlePermanent(hwnd)))
+        return Q(std::string(static_cast<LPCSTR>(bar->GetPaneText(i)))).simplified();
     const LRESULT lengthAndType = SendMessage(hwnd, SB_GETTEXTLENGTHA, static_cast<WPARAM>(i), 0);
-    const UINT type = HIWORD(lengthAndType);
-    if (type & SBT_OWNERDRAW) return {};
+    if (HIWORD(lengthAndType) & SBT_OWNERDRAW) return {};
     std::string s(static_cast<size_t>(LOWORD(lengthAndType)) + 1, '\0');
     SendMessage(hwnd, SB_GETTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(s.data()));
     s.resize(std::strlen(s.c_str()));
-    return Q(s);
+    return Q(s).simplified();
 }
 
 ItemInfo PaneInfo(HWND hwnd, int i)
@@ -716,10 +728,6 @@ ItemInfo PaneInfo(HWND hwnd, int i)
 }
 
 // ---- the items of a window, by kind ---------------------------------------------------------------------
-bool HasTitleBar(HWND hwnd)
-{
-    return !(Style(hwnd) & WS_CHILD) && (Style(hwnd) & WS_CAPTION) == WS_CAPTION;
-}
 
 // The items below `parent` (None: the window's own), in order.
 int ItemCount(HWND hwnd, Kind k, const ItemKey& parent)
@@ -731,7 +739,6 @@ int ItemCount(HWND hwnd, Kind k, const ItemKey& parent)
         const HMENU sub = GetSubMenu(reinterpret_cast<HMENU>(parent.a), static_cast<int>(parent.b));
         return sub ? GetMenuItemCount(sub) : 0;
     }
-    case ItemKind::TitleBar: return static_cast<int>(CaptionButtonsOf(hwnd).size());
     case ItemKind::TreeItem: {
         int n = 0;
         for (HTREEITEM c = TreeNext(hwnd, TVGN_CHILD, reinterpret_cast<HTREEITEM>(parent.a)); c;
@@ -743,7 +750,7 @@ int ItemCount(HWND hwnd, Kind k, const ItemKey& parent)
     }
     switch (k) {
     case Kind::Frame:
-    case Kind::Dialog: return (HasTitleBar(hwnd) ? 1 : 0) + (GetMenu(hwnd) ? 1 : 0);
+    case Kind::Dialog: return static_cast<int>(CaptionButtonsOf(hwnd).size()) + (GetMenu(hwnd) ? 1 : 0);
     case Kind::PopupMenu: {
         HMENU menu = nullptr;
         return QxOpenPopupMenu(hwnd, &menu, nullptr, nullptr) ? GetMenuItemCount(menu) : 0;
@@ -771,10 +778,6 @@ ItemKey ItemAt(HWND hwnd, Kind k, const ItemKey& parent, int i)
                        reinterpret_cast<uintptr_t>(
                            GetSubMenu(reinterpret_cast<HMENU>(parent.a), static_cast<int>(parent.b))),
                        i};
-    case ItemKind::TitleBar: {
-        const auto keys = CaptionButtonsOf(hwnd);
-        return static_cast<size_t>(i) < keys.size() ? keys[static_cast<size_t>(i)] : ItemKey{};
-    }
     case ItemKind::TreeItem: {
         HTREEITEM c = TreeNext(hwnd, TVGN_CHILD, reinterpret_cast<HTREEITEM>(parent.a));
         for (int n = 0; c && n < i; ++n)
@@ -785,9 +788,13 @@ ItemKey ItemAt(HWND hwnd, Kind k, const ItemKey& parent, int i)
     }
     switch (k) {
     case Kind::Frame:
-    case Kind::Dialog:
-        if (HasTitleBar(hwnd) && i-- == 0) return ItemKey{ItemKind::TitleBar, 0, 0};
+    case Kind::Dialog: {
+        // The caption's buttons (the bus knows no title bar: the frame holds them), then the menu bar.
+        const auto buttons = CaptionButtonsOf(hwnd);
+        if (static_cast<size_t>(i) < buttons.size()) return buttons[static_cast<size_t>(i)];
+        i -= static_cast<int>(buttons.size());
         return i == 0 && GetMenu(hwnd) ? ItemKey{ItemKind::MenuBar, 0, 0} : ItemKey{};
+    }
     case Kind::PopupMenu: {
         HMENU menu = nullptr;
         QxOpenPopupMenu(hwnd, &menu, nullptr, nullptr);
@@ -816,15 +823,6 @@ ItemInfo InfoOf(HWND hwnd, const ItemKey& key)
     }
     case ItemKind::MenuItem:
         return MenuItemInfo(hwnd, reinterpret_cast<HMENU>(key.a), static_cast<int>(key.b));
-    case ItemKind::TitleBar: {
-        ItemInfo info;
-        const qxwin::NonClientLayout l = qxwin::Layer().Layout(hwnd);
-        info.valid = !l.caption.isEmpty();
-        info.role = QAccessible::TitleBar;
-        info.name = Spoken(TextOf(hwnd));
-        info.rect = l.caption.translated(-l.window.topLeft());
-        return info;
-    }
     case ItemKind::CaptionButton: return CaptionButtonInfo(hwnd, static_cast<WPARAM>(key.b));
     case ItemKind::ListItem: return ListItemInfo(hwnd, static_cast<int>(key.b));
     case ItemKind::HeaderItem: return HeaderItemInfo(hwnd, static_cast<int>(key.b));

@@ -11,6 +11,7 @@
 #include "platform/gui/CommonControlObjects.h"
 #include "platform/gui/CommonControls.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/Frame.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/WindowLayer_p.h"
@@ -234,6 +235,26 @@ TEST_F(Accessibility, AComboBoxIsNamedByItsLabelAndValuedByItsChoice)
     EXPECT_GT(o->child(0)->childCount(), 0);
 }
 
+TEST_F(Accessibility, AProgressBarHasItsValueAndAnnouncesItsChanges)
+{
+    const HWND dialog = Dialog();
+    ASSERT_NE(dialog, nullptr);
+    const HWND progress = GetDlgItem(dialog, IDC_PROGRESS);
+    SendMessage(progress, PBM_SETRANGE32, 10, 250);
+    SendMessage(progress, PBM_SETPOS, 40, 0);
+    PumpUntilIdle();
+    QAccessibleInterface* o = Control(dialog, IDC_PROGRESS);
+    ASSERT_TRUE(o && o->valueInterface());
+    EXPECT_EQ(o->valueInterface()->currentValue().toInt(), 40);
+    EXPECT_EQ(o->valueInterface()->minimumValue().toInt(), 10);
+    EXPECT_EQ(o->valueInterface()->maximumValue().toInt(), 250);
+    g_heard.clear();
+    SendMessage(progress, PBM_SETPOS, 90, 0);
+    PumpUntilIdle();
+    EXPECT_TRUE(HeardOf(QAccessible::ValueChanged, o));
+    EXPECT_EQ(o->valueInterface()->currentValue().toInt(), 90);
+}
+
 TEST_F(Accessibility, ChangesAreAnnouncedOnceTheQueueIsIdle)
 {
     const HWND dialog = Dialog();
@@ -374,6 +395,9 @@ TEST_F(Accessibility, ListViewColumnsItemsAndSelection)
     EXPECT_TRUE(HeardOf(QAccessible::SelectionRemove, items[1]));
     EXPECT_TRUE(HeardOf(QAccessible::Focus, items[2])) << "the list has the focus: its current item says so";
 
+    list.SetItemText(0, 0, "");
+    EXPECT_EQ(items[0]->text(QAccessible::Name), "190.5")
+        << "a row with an empty first column by its first text";
     list.DeleteItem(2);
     EXPECT_FALSE(items[2]->isValid()) << "a deleted item is gone";
     list.Detach();
@@ -554,6 +578,76 @@ TEST_F(Accessibility, MenuBarAndPopupMenusExposeTheirItems)
     DestroyMenu(bar);
 }
 
+// A frame that draws its own caption buttons and says where they are through its hit testing (or,
+// with the flag, when asked).
+bool g_answersRects = false;
+LRESULT CALLBACK OwnCaptionProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCHITTEST) {
+        RECT wr{};
+        GetWindowRect(hwnd, &wr);
+        const int x = GET_X_LPARAM(lParam) - wr.left, y = GET_Y_LPARAM(lParam) - wr.top;
+        const int right = wr.right - wr.left;
+        if (y >= 4 && y < 18 && x >= right - 24 && x < right - 8) return HTCLOSE;
+        if (y >= 4 && y < 18 && x >= right - 44 && x < right - 28) return HTMINBUTTON;
+    }
+    // Asked where its buttons are, it names its maximise button only: found by asking, not hit testing.
+    static const UINT askRect = RegisterWindowMessage(QX_CAPTION_BUTTON_RECT_MESSAGE);
+    if (message == askRect && g_answersRects) {
+        if (wParam != SC_MAXIMIZE) return FALSE;
+        *reinterpret_cast<RECT*>(lParam) = RECT{200, 4, 216, 18};
+        return TRUE;
+    }
+    if (auto* log = reinterpret_cast<DialogLog*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+        log && message == WM_SYSCOMMAND) {
+        log->commands.push_back(static_cast<UINT>(wParam & 0xFFF0));
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(Accessibility, CaptionButtonsAreFoundWhereTheFrameSaysTheyAre)
+{
+    static const bool registered = [] {
+        WNDCLASSEX wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = &OwnCaptionProc;
+        wc.lpszClassName = "QxTestOwnCaption";
+        return RegisterClassEx(&wc) != 0;
+    }();
+    ASSERT_TRUE(registered);
+    // No system menu: the layer draws no buttons of its own.
+    const HWND frame = CreateWindowEx(0, "QxTestOwnCaption", "Own", WS_POPUP | WS_CAPTION | WS_VISIBLE, 60,
+                                      60, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(frame, nullptr);
+    m_windows.push_back(frame);
+    SetWindowLongPtr(frame, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&m_log));
+    PumpUntilIdle();
+    QAccessibleInterface* top = Of(frame);
+    QAccessibleInterface* close = Find(top, QAccessible::PushButton, "Close");
+    QAccessibleInterface* minimize = Find(top, QAccessible::PushButton, "Minimize");
+    ASSERT_TRUE(close && minimize);
+    EXPECT_EQ(Find(top, QAccessible::PushButton, "Maximize"), nullptr) << "only the buttons it has";
+    RECT wr{};
+    GetWindowRect(frame, &wr);
+    const QRect r = close->rect();
+    EXPECT_TRUE(r.contains(wr.right - 16, r.center().y())) << "where its hit testing says";
+    EXPECT_GE(r.left(), wr.right - 24);
+    EXPECT_LE(r.right(), wr.right - 8);
+    close->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    minimize->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    PumpUntilIdle();
+    EXPECT_EQ(m_log.commands, (std::vector<UINT>{SC_CLOSE, SC_MINIMIZE}));
+
+    g_answersRects = true;
+    QAccessibleInterface* maximize = Find(top, QAccessible::PushButton, "Maximize");
+    ASSERT_NE(maximize, nullptr) << "where the frame says it is";
+    EXPECT_EQ(maximize->rect(), QRect(wr.left + 200, wr.top + 4, 16, 14));
+    EXPECT_EQ(Find(top, QAccessible::PushButton, "Close"), nullptr)
+        << "what it says replaces what hit tests find";
+    g_answersRects = false;
+}
+
 TEST_F(Accessibility, TheLabelRuleNamesOnlyWhatTextDoesNot)
 {
     const HWND dialog = Dialog();
@@ -604,6 +698,75 @@ TEST_F(Accessibility, CaptionsReadAsNamesWithoutMarkersOrBreaks)
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(Of(picture)->role(), QAccessible::Graphic);
     EXPECT_EQ(QxAccessibleName(picture), "");
+}
+
+// A frame that notes the commands it gets.
+class NotingFrame : public CFrameWnd {
+public:
+    std::vector<UINT> commands;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        commands.push_back(LOWORD(wParam));
+        return CFrameWnd::OnCommand(wParam, lParam);
+    }
+    void PostNcDestroy() override {}
+};
+
+TEST_F(Accessibility, ToolButtonsAreNamedByTheirTipsAndStatusPanesByTheirText)
+{
+    NotingFrame frame;
+    ASSERT_TRUE(frame.Create(nullptr, "Bars", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(10, 10, 410, 210)));
+    frame.m_hResourceInstance = AfxGetResourceHandle();
+    CToolBar tools;
+    ASSERT_TRUE(tools.Create(&frame, WS_CHILD | WS_VISIBLE | CBRS_TOP));
+    const UINT buttons[] = {ID_CMD_FIRST, ID_SEPARATOR, ID_CMD_SECOND};
+    ASSERT_TRUE(tools.SetButtons(buttons, 3));
+    tools.SetButtonStyle(2, tools.GetButtonStyle(2) | TBBS_DISABLED);
+    CStatusBar status;
+    ASSERT_TRUE(status.Create(&frame));
+    const UINT panes[] = {ID_SEPARATOR, ID_SEPARATOR};
+    ASSERT_TRUE(status.SetIndicators(panes, 2));
+    status.SetPaneInfo(1, ID_SEPARATOR, SBPS_OWNERDRAW, 80);
+    status.SetPaneText(0, " Ready");
+    status.SetPaneText(1, "10:30 AM");
+    frame.RecalcLayout();
+    PumpUntilIdle();
+
+    QAccessibleInterface* bar = Of(tools.m_hWnd);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->role(), QAccessible::ToolBar);
+    ASSERT_EQ(bar->childCount(), 3);
+    struct Case {
+        QAccessible::Role role;
+        const char* name;
+        bool disabled;
+    };
+    const Case expected[] = {{QAccessible::PushButton, "First Thing", false},
+                             {QAccessible::Separator, "", false},
+                             {QAccessible::PushButton, "Second thing", true}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        QAccessibleInterface* b = bar->child(i);
+        EXPECT_EQ(b->role(), expected[i].role);
+        EXPECT_EQ(b->text(QAccessible::Name), expected[i].name)
+            << "the tip after the prompt, else the prompt";
+        EXPECT_EQ(b->state().disabled, expected[i].disabled);
+        RECT r{};
+        tools.GetItemRect(i, &r);
+        EXPECT_EQ(b->rect(), ClientToScreenRect(tools.m_hWnd, r));
+    }
+    bar->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); // disabled
+    bar->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    PumpUntilIdle();
+    EXPECT_EQ(frame.commands, std::vector<UINT>{ID_CMD_FIRST}) << "pressed as clicked";
+
+    QAccessibleInterface* line = Of(status.m_hWnd);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->role(), QAccessible::StatusBar);
+    ASSERT_EQ(line->childCount(), 2);
+    EXPECT_EQ(line->child(0)->text(QAccessible::Name), "Ready");
+    EXPECT_EQ(line->child(1)->text(QAccessible::Name), "10:30 AM") << "an owner-drawn pane keeps its text";
+    frame.DestroyWindow();
 }
 
 } // namespace
