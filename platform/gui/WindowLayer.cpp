@@ -1157,9 +1157,19 @@ void GuiLayer::StartSizeMove(HWND hwnd, int edge, POINT at, bool byMouse)
 {
     const auto e = Entry(hwnd);
     if (!e || !e->widget || IsZoomed(hwnd)) return;
-    // A press already released (a click on the caption) starts nothing: a loop would wait for a
-    // release that came before it, and move the window at the next click elsewhere.
-    if (byMouse && !LeftButtonHeld()) return;
+    // A press already released when it is handled: the drag is over, and the window goes where it
+    // left the pointer, as a loop fed the queued moves would put it (a click moves nothing). A loop
+    // or a system move now would wait for a release that came before it, and move the window at
+    // the next click elsewhere.
+    POINT released{};
+    if (byMouse && !LeftButtonHeld(&released)) {
+        if (released.x == at.x && released.y == at.y) return;
+        m_sizeMove = SizeMove{hwnd, edge, at, RECT{}, at};
+        GetWindowRect(hwnd, &m_sizeMove.start);
+        SendMessage(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+        TrackSizeMove(released, true);
+        return;
+    }
     // Moves by the mouse go to the window manager where there is one, and then only there; sizing
     // always runs here, because a manager's resize offers no proposed rectangle to WM_SIZING. A
     // move from the keyboard follows the arrow keys in our loop.
@@ -1339,10 +1349,11 @@ int VirtualKey(const QKeyEvent& e)
 
 } // namespace
 
-bool GuiLayer::LeftButtonHeld() const
+bool GuiLayer::LeftButtonHeld(POINT* releasedAt) const
 {
+    *releasedAt = m_leftReleasedAt;
     if (!(m_buttons & Qt::LeftButton)) return false;
-    // Qt may not have read the release yet; the X server knows.
+    // Qt may not have read the release yet; the X server knows, and where the pointer is now.
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return true;
     const auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
@@ -1352,6 +1363,7 @@ bool GuiLayer::LeftButtonHeld() const
     auto* pointer = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, screen->root), nullptr);
     if (!pointer) return true;
     const bool held = (pointer->mask & XCB_KEY_BUT_MASK_BUTTON_1) != 0;
+    if (!held) *releasedAt = POINT{pointer->root_x, pointer->root_y};
     free(pointer);
     return held;
 }
@@ -1360,6 +1372,7 @@ void GuiLayer::Mouse(HWND widgetWindow, const QMouseEvent& e, MouseKind kind)
 {
     m_buttons = e.buttons();
     const QPoint g = e.globalPosition().toPoint();
+    if (kind == MouseKind::Up && e.button() == Qt::LeftButton) m_leftReleasedAt = POINT{g.x(), g.y()};
     const POINT screen{g.x(), g.y()};
     QxNoteCursorPos(screen);
     if (kind != MouseKind::Move) m_altAlone = false; // Alt with a click is no menu key

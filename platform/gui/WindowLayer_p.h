@@ -193,7 +193,8 @@ private:
     void SysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam);
     // byMouse: a press of the left button began it, which must still be held.
     void StartSizeMove(HWND hwnd, int edge, POINT at, bool byMouse);
-    bool LeftButtonHeld() const;
+    // Whether the left button is still down; if not, where it went up.
+    bool LeftButtonHeld(POINT* releasedAt) const;
     void TrackSizeMove(POINT screen, bool end);
     // Ends the loop; cancelled, the window gets its rectangle from before the loop back.
     void EndSizeMove(bool cancel);
@@ -253,6 +254,7 @@ private:
     bool m_altAlone = false;
     Qt::MouseButtons m_buttons; // as the last mouse event left them
     HWND m_placing = nullptr;   // the window whose widget the layer is placing now
+    POINT m_leftReleasedAt{};   // where the left button last went up
 };
 
 GuiLayer& Layer();
