@@ -535,6 +535,8 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg)
 {
     if (!m_hWnd || !m_hAccelTable || !pMsg || pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST)
         return FALSE;
+    // The edit with the focus keeps its clipboard and undo keys.
+    if (QxEditTakesKey(pMsg)) return FALSE;
     const WORD command = ::QxAcceleratorCommand(m_hAccelTable, pMsg);
     if (!command) return FALSE;
     // A disabled command does not run from its key, as its menu item could not be chosen.
