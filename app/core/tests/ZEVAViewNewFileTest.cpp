@@ -470,3 +470,46 @@ TEST_F(ZEVAViewNewFileTest, ANewFileOnAPriceFileLoadsItIntoTheServersEngines)
     EXPECT_EQ(dialogs.offers, 1) << "a new user is offered the first training";
     EXPECT_FALSE(BoxShown("Error Saving File."));
 }
+
+TEST_F(ZEVAViewNewFileTest, ANewFilesNetworkTradeSystemTrainsOnItsFirstStartAndStopsWhenAsked)
+{
+    ASSERT_NE(Open(RUNTIME_CLASS(CZEVADoc), false, false), nullptr);
+    fs::create_directories(m_root / "prices");
+    const fs::path prices = m_root / "prices" / "SP500.csv";
+    fs::copy_file(fs::path(ZEVA_SHARED_TESTDATA) / "prices" / "SP500.csv", prices);
+    CZEVADoc::SetEngineCreator(m_previousCreator);
+    PriceFileDialogs dialogs;
+    dialogs.priceFile = prices.string();
+    dialogs.savedFile = Docs("sp");
+    SetCoreDialogs(&dialogs);
+    m_view->SendMessage(WM_COMMAND, ID_FILE_NEW_PREDICTION, 0);
+    SetCoreDialogs(&m_dialogs);
+    PumpUntilHeard(UM_FILEINITIALIZED);
+    ASSERT_EQ(Document()->GetTradeSystemType(), 1);
+    ITradeSystemBase* trade = m_engines.m_pTradeSystemBase;
+    ASSERT_NE(trade, nullptr);
+    CZEVASystemsHandler* driver = m_view->GetSystemsHandler();
+    ASSERT_NE(driver, nullptr);
+
+    m_view->SendMessage(WM_COMMAND, ID_TRAINING_TRADESYS, 0);
+    LONG training = 0;
+    trade->get_IsTraining(&training);
+    EXPECT_EQ(training, 1) << "the first run of a new file's network system starts";
+    EXPECT_EQ(driver->IsTraining(CZEVASystemsHandler::kTradeSystem, 0), 1);
+    // It trains on: generations go by while the window serves its messages.
+    INT generations = 0;
+    WaitServingSentMessages(
+        [&] {
+            trade->get_Generations(&generations);
+            return generations >= 2;
+        },
+        20, 60000);
+    EXPECT_GE(generations, 2);
+    trade->get_IsTraining(&training);
+    EXPECT_EQ(training, 1);
+
+    m_view->SendMessage(WM_COMMAND, ID_TRAINING_TRADESYS, 0);
+    driver->StopAllTrainingAndWait();
+    trade->get_IsTraining(&training);
+    EXPECT_EQ(training, 0);
+}
