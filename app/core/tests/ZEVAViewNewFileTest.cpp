@@ -442,7 +442,7 @@ TEST_F(ZEVAViewNewFileTest, ANewFileOnAPriceFileLoadsItIntoTheServersEngines)
     ASSERT_NE(Open(RUNTIME_CLASS(CZEVADoc), false, false), nullptr);
     fs::create_directories(m_root / "prices");
     const fs::path prices = m_root / "prices" / "SP500.csv";
-    fs::copy_file(fs::path(ZEVA_SHARED_TESTDATA) / "prices" / "SP500.csv", prices);
+    fs::copy_file(fs::path(ZEVA_TESTDATA) / "prices" / "SP500.csv", prices);
     CZEVADoc::SetEngineCreator(m_previousCreator); // the server's trade system too
     PriceFileDialogs dialogs;
     dialogs.priceFile = prices.string();
