@@ -381,6 +381,8 @@ LRESULT CPortfoliosView::OnPortfolioClosing(WPARAM, LPARAM)
 
 namespace {
 
+constexpr int kCashInvestmentKind = 1; // the investment's cash flag
+
 BOOL ReadLastCloseOfPriceFile(const CString& path, const CString& symbol, float& close, CTime& barTime)
 {
     if (path.IsEmpty()) return FALSE;
@@ -457,7 +459,7 @@ void CPortfoliosView::RetrieveQuote(TQuoteJob& job)
     CProgMngrInvestmentAdapter settings(m_pProgMngr);
     stConnectionParams* const params = m_pProgMngr ? settings.GetRetrievalSettings() : nullptr;
     if (!book || FAILED(book->GetQuote(kWebQuoteProvider, params, &quote))) {
-        PriceFromDataFile(job);
+        PriceFromDataFile(job.Investment);
         return;
     }
     if (m_bStop.load()) return;
@@ -467,13 +469,19 @@ void CPortfoliosView::RetrieveQuote(TQuoteJob& job)
     });
 }
 
-void CPortfoliosView::PriceFromDataFile(TQuoteJob& job)
+void CPortfoliosView::PriceFromDataFile(InvestmentHandle handle)
 {
     CString path, symbol;
-    if (!CZEVAPortfolioInvestment::WithInvestment(job.Investment, [&](CZEVAPortfolioInvestment& inv) {
-            path = inv.GetDataLocation();
-            symbol = inv.GetSymbol();
-        }))
+    BOOL priced = TRUE;
+    if (!CZEVAPortfolioInvestment::WithInvestment(handle,
+                                                  [&](CZEVAPortfolioInvestment& inv) {
+                                                      path = inv.GetDataLocation();
+                                                      symbol = inv.GetSymbol();
+                                                      priced = inv.LastPrice != 0 ||
+                                                               inv.Kind == kCashInvestmentKind ||
+                                                               inv.IsTotalsRow;
+                                                  }) ||
+        priced)
         return;
     float close = 0;
     CTime barTime;
@@ -485,7 +493,7 @@ void CPortfoliosView::PriceFromDataFile(TQuoteJob& job)
         read = FALSE; // an unreadable file leaves the investment without a price
     }
     if (!read || m_bStop.load()) return;
-    CZEVAPortfolioInvestment::WithInvestment(job.Investment, [&](CZEVAPortfolioInvestment& inv) {
+    CZEVAPortfolioInvestment::WithInvestment(handle, [&](CZEVAPortfolioInvestment& inv) {
         if (inv.TakeDataFileClose(close, barTime)) QueueRowUpdate(&inv);
     });
 }
