@@ -458,7 +458,8 @@ void CPortfoliosView::RetrieveQuote(TQuoteJob& job)
         return;
     CProgMngrInvestmentAdapter settings(m_pProgMngr);
     stConnectionParams* const params = m_pProgMngr ? settings.GetRetrievalSettings() : nullptr;
-    if (!book || FAILED(book->GetQuote(kWebQuoteProvider, params, &quote))) {
+    // The security data answers S_FALSE, not a failure, when no quote came (offline).
+    if (!book || book->GetQuote(kWebQuoteProvider, params, &quote) != S_OK || !(quote.Last > 0)) {
         PriceFromDataFile(job.Investment);
         return;
     }
