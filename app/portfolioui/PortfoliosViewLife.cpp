@@ -382,12 +382,16 @@ LRESULT CPortfoliosView::OnPortfolioClosing(WPARAM, LPARAM)
 namespace {
 
 constexpr int kCashInvestmentKind = 1; // the investment's cash flag
+constexpr int kLastBarsRead = 5;        // the latest bars are enough for the last close
 
 BOOL ReadLastCloseOfPriceFile(const CString& path, const CString& symbol, float& close, CTime& barTime)
 {
     if (path.IsEmpty()) return FALSE;
     CPriceDataFile file;
-    if (!file.Load(nullptr, DATA_TYPE_FLOAT, MatchFileNameCase(path), symbol, 0)) return FALSE;
+    if (!file.CreateServers()) return FALSE;
+    // A background valuation: a file that cannot be read leaves the price at 0 without a message.
+    file.m_pIngestor->put_ShowMessages(0);
+    if (!file.Load(nullptr, DATA_TYPE_FLOAT, MatchFileNameCase(path), symbol, kLastBarsRead)) return FALSE;
     LONGLONG time = 0;
     if (!file.GetLastClose(close, time)) return FALSE;
     barTime = CTime(time);
