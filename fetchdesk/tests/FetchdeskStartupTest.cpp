@@ -18,6 +18,7 @@
 #include "foundation/system/RegistryAccess.h"
 #include "platform/core/ComModule.h"
 #include "platform/core/DesktopEntry.h"
+#include "platform/core/ElfNote.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/Process.h"
 #include "platform/core/tests/ComTestSupport.h"
@@ -126,6 +127,19 @@ TEST_F(FetchdeskStartupTest, TheMessageEndsWithTheDownloadPageOnceTheMakerHostIs
                                  "https://maker.example", TRUE));
     EXPECT_EQ(GetFetchdeskDownloadPage(), "https://maker.example/Download.aspx");
     EXPECT_EQ(GetMainProgramMissingMessage().str(), bare + "https://maker.example/Download.aspx");
+}
+
+TEST_F(FetchdeskStartupTest, TheMainProgramAskedForIsTheVersionItsFileCarries)
+{
+    DWORD major = 0, minor = 0, build = 0;
+    CString name;
+    ASSERT_TRUE(GetFileVersion(ZEVA_BINARY_DIR "/bin/ZEVA", &major, &minor, &build, &name));
+    EXPECT_EQ(name, "ZEVA");
+    // The suite's servers are at 3.x: so is the product that installs them.
+    EXPECT_EQ(major, 3u);
+    CString asked;
+    asked.Format("This program requires ZEVA v%u.%u to be Installed.", major, minor);
+    EXPECT_EQ(GetMainProgramMissingMessage().Find(asked), 0) << GetMainProgramMissingMessage().str();
 }
 
 } // namespace
