@@ -313,6 +313,9 @@ public:
     void DeferMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // Makes a new prediction file or template through the wizard; request may be null.
     void CreateNewFile(TPredictionFileRequest* request);
+    // CreateNewFile as every road to a new file runs it: the creating-file flag is cleared and the
+    // tree refreshed afterwards, also when the creation was cancelled or failed.
+    void CreateNewFileAndSettle(TPredictionFileRequest* request);
     // What an opened, downloaded or new file needs before it is used.
     void InitializeOpenedFile(WPARAM wParam, LPARAM lParam);
     // How template files are written (SaveTemplateFile unless replaced); answers the previous

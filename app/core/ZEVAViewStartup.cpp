@@ -106,7 +106,7 @@ void CZEVAView::RunGettingStarted()
         WriteProfileInt(kStartupSettings, "NewUser", 0);
         return;
     }
-    CreateNewFile(nullptr);
+    CreateNewFileAndSettle(nullptr);
     if (m_bGettingStartedCompleted) return;
     const HINSTANCE resources = AfxFindResourceHandle();
     const char* again = QxFindStringResource(resources, IDS_GETTING_STARTED_AGAIN);

@@ -26,6 +26,7 @@
 #include "interfaces/ITickerbook.h"
 #include "platform/core/Thread.h"
 #include "platform/module/Profile.h"
+#include "portfolio/LogFile.h"
 #include "portfolio/Portfolio.h"
 #include "portfolio/ProgMngrInvestmentAdapter.h"
 
@@ -563,7 +564,9 @@ BOOL CPortfoliosView::SendAlertMail(const TMailNotice& notice, const CString& ca
     message.m_From = CSMTPAddress(account->EmailName, account->EmailAddress);
     message.AddRecipient(CSMTPAddress(account->EmailAddress));
     message.m_sSubject = notice.Subject;
-    message.SetBody(notice.Body, notice.BodyFormat != 0);
+    // The body is plain text holding the symbol as the portfolio file gave it.
+    const BOOL html = notice.BodyFormat != 0;
+    message.SetBody(html ? EscapeHtml(notice.Body) : notice.Body, html);
     const BOOL sent = smtp.SendMessage(message, &error);
     smtp.Disconnect();
     if (!sent) AppendTracerLine("Alert mail: the mail server refused the message.");

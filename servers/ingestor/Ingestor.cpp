@@ -27,6 +27,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBoxHook.h"
+#include "platform/core/ProcessObject.h"
 #include "platform/core/Time.h"
 #include "platform/module/Profile.h"
 #include "servers/ingestor/CsvPriceFile.h"
@@ -39,17 +40,22 @@ namespace {
 // What the loader has told about which version of which file, for the whole process: the price
 // engines, the trade systems and the tools each load the same file through a loader of their own,
 // and one bad file is told once (one box, the file opened once), until the file changes.
+struct TToldFiles {
+    std::mutex lock;
+    std::set<std::string> told;
+};
+
 bool FirstTelling(const CString& path, const char* kind, const CString& text)
 {
-    static std::mutex lock;
-    static std::set<std::string> told;
+    // One record for the process: every module that links the loader asks the same one.
+    TToldFiles& record = qx::ProcessObject<TToldFiles, "ingestor.told-files">();
     struct stat status {};
     std::string key = path.str() + '\n' + kind + '\n' + text.str();
     if (::stat(path.GetString(), &status) == 0)
         key += '\n' + std::to_string(status.st_size) + '\n' + std::to_string(status.st_mtim.tv_sec) + '.' +
                std::to_string(status.st_mtim.tv_nsec) + '\n' + std::to_string(status.st_ino);
-    std::lock_guard<std::mutex> guard(lock);
-    return told.insert(std::move(key)).second;
+    std::lock_guard<std::mutex> guard(record.lock);
+    return record.told.insert(std::move(key)).second;
 }
 
 constexpr int kMetaStockDat = 10;

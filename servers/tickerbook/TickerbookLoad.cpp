@@ -393,7 +393,7 @@ template <class T> BOOL TTickerbookImpT<T>::IsUpToDate()
 template <class T> void TTickerbookImpT<T>::EnsureDataFileLoc()
 {
     if (!DataFileLoc.IsEmpty()) return;
-    DataFileLoc = LoadedFileStatus.m_strFullName;
+    DataFileLoc = qx::NormalizePath(LoadedFileStatus.m_strFullName);
     if (StockSymbol.IsEmpty() && !DataFileLoc.IsEmpty()) {
         CString folder, symbol;
         int interval = IntradayInterval;

@@ -1026,7 +1026,7 @@ protected:
 TEST_F(PredictionFileServersTest, AFileOfTheRealEnginesReopensAndSavesTheSameBytes)
 {
     const std::string prices = m_dir / "SP500.csv";
-    fs::copy_file(std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", prices);
+    fs::copy_file(std::string(ZEVA_TESTDATA) + "/prices/SP500.csv", prices);
     ITickerbook* book = m_container.m_pTickerbook;
     book->put_StockSymbol(CComBSTR("SP500"));
     book->put_DataFileLoc(CComBSTR(prices.c_str()));

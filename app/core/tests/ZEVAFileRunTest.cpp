@@ -325,7 +325,7 @@ TEST_F(ZEVAFileRun, Stage)
 
 TEST(ZEVAFileRuns, TrainedFileReopensAndSavesTheSameBytes)
 {
-    const fs::path prices = ZEVA_SHARED_TESTDATA "/prices/SP500.csv";
+    const fs::path prices = ZEVA_TESTDATA "/prices/SP500.csv";
     ASSERT_TRUE(fs::exists(prices));
     const fs::path folder = fs::temp_directory_path() / ("zeva_file_run_" + std::to_string(getpid()));
     // Every child ends each training run after this many generations.
@@ -365,7 +365,7 @@ TEST(ZEVAFileRuns, TrainedFileReopensAndSavesTheSameBytes)
 
 TEST(ZEVAFileRuns, AThreeFilePortfolioTrainsInTurn)
 {
-    const fs::path prices = ZEVA_SHARED_TESTDATA "/prices/SP500.csv";
+    const fs::path prices = ZEVA_TESTDATA "/prices/SP500.csv";
     ASSERT_TRUE(fs::exists(prices));
     const fs::path folder = fs::temp_directory_path() / ("zeva_portfolio_run_" + std::to_string(getpid()));
     fs::remove_all(folder);

@@ -41,6 +41,7 @@ public:
         ++startTrainingOffers;
         return IDCANCEL;
     }
+    INT_PTR RunGettingStartedDialog(CWnd*) override { return IDOK; }
     BOOL ChooseFile(BOOL open, LPCSTR extension, const CString& proposal, LPCSTR filter, DWORD, CWnd*,
                     CString& chosen) override
     {
@@ -64,6 +65,17 @@ public:
     int wizardRuns = 0;
     int startTrainingOffers = 0;
     TPredictionFileRequest* seenRequest = nullptr;
+};
+
+// An item's enabled state as its update handler leaves it.
+class EnableProbe : public CCmdUI {
+public:
+    void Enable(BOOL on) override
+    {
+        enabled = on ? 1 : 0;
+        m_bEnableChanged = TRUE;
+    }
+    int enabled = -1;
 };
 
 class ZEVAViewNewFileTest : public viewdata::ViewDataTest {
@@ -119,6 +131,13 @@ protected:
         return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
     std::string Docs(const std::string& name) const { return (m_root / "docs" / name).string(); }
+    int Enabled(UINT id) const
+    {
+        EnableProbe probe;
+        probe.m_nID = id;
+        probe.DoUpdate(m_view, FALSE);
+        return probe.enabled;
+    }
 
     struct Written {
         std::string path;
@@ -358,6 +377,45 @@ TEST_F(ZEVAViewNewFileTest, ACancelledWizardOrSaveDialogChangesNothing)
     EXPECT_EQ(m_dialogs.wizardRuns, 2);
 }
 
+TEST_F(ZEVAViewNewFileTest, EveryNewFileRoadEndsItsBusyStateAndLeavesTheFileCommandsEnabled)
+{
+    ASSERT_NE(Open(RUNTIME_CLASS(CZEVADoc), false), nullptr);
+    fs::create_directories(m_root / "docs" / "taken.zvn");
+    enum Road { kCommand, kRequest, kGettingStarted };
+    struct Case {
+        Road road;
+        const char* chosen; // relative to the documents folder; a folder makes the save fail
+        bool saved;
+    };
+    const Case cases[] = {
+        {kGettingStarted, "first.zvn", true}, {kGettingStarted, "taken.zvn", false},
+        {kCommand, "second.zvn", true},       {kCommand, "taken.zvn", false},
+        {kRequest, "third.zvn", true},        {kRequest, "taken.zvn", false},
+    };
+    for (const Case& c : cases) {
+        // The getting-started road is a new user's (the view's flag stays up until the first
+        // training run) without an open file.
+        Document()->CDocument::SetPathName("", FALSE);
+        m_dialogs.book.symbol = "MSFT";
+        m_dialogs.answer = Docs(c.chosen);
+        const int runs = m_dialogs.wizardRuns;
+        switch (c.road) {
+        case kCommand: m_view->SendMessage(WM_COMMAND, ID_FILE_NEW_PREDICTION, 0); break;
+        case kRequest:
+            m_view->SendMessage(UM_CREATEPREDICTIONFILE, reinterpret_cast<WPARAM>(new TPredictionFileRequest),
+                                0);
+            break;
+        case kGettingStarted: m_view->SendMessage(WM_TIMER, CZEVAView::kGettingStartedTimer, 0); break;
+        }
+        ASSERT_EQ(m_dialogs.wizardRuns, runs + 1) << c.road << " " << c.chosen;
+        EXPECT_EQ(fs::is_regular_file(Docs(c.chosen)), c.saved) << c.road << " " << c.chosen;
+        EXPECT_EQ(m_view->IsCreatingFile(), 0) << c.road << " " << c.chosen;
+        EXPECT_FALSE(m_view->IsBusy()) << c.road << " " << c.chosen;
+        for (UINT id : {ID_FILE_OPEN, ID_FILE_SAVE_AS, ID_APP_EXIT})
+            EXPECT_EQ(Enabled(id), 1) << "command " << id << " after road " << c.road << " " << c.chosen;
+    }
+}
+
 namespace {
 
 // The built-in wizard on a price file, and a save dialog that answers the test's path.
@@ -384,7 +442,7 @@ TEST_F(ZEVAViewNewFileTest, ANewFileOnAPriceFileLoadsItIntoTheServersEngines)
     ASSERT_NE(Open(RUNTIME_CLASS(CZEVADoc), false, false), nullptr);
     fs::create_directories(m_root / "prices");
     const fs::path prices = m_root / "prices" / "SP500.csv";
-    fs::copy_file(fs::path(ZEVA_SHARED_TESTDATA) / "prices" / "SP500.csv", prices);
+    fs::copy_file(fs::path(ZEVA_TESTDATA) / "prices" / "SP500.csv", prices);
     CZEVADoc::SetEngineCreator(m_previousCreator); // the server's trade system too
     PriceFileDialogs dialogs;
     dialogs.priceFile = prices.string();

@@ -11,7 +11,7 @@ namespace indicatortest {
 
 std::string SharedPriceFile()
 {
-    return ZEVA_SHARED_TESTDATA "/prices/SP500.csv";
+    return ZEVA_TESTDATA "/prices/SP500.csv";
 }
 
 std::string CutPriceFile(const comtest::TempDir& dir, const std::string& name, int entries)

@@ -458,15 +458,27 @@ TEST_F(PortfolioJobsTest, AlertMailReachesTheLocalServerOverStartTls)
     MakeView();
     m_view->SetMailCAFile(CString(certs / "cert.pem"));
 
-    auto* notice = new TMailNotice;
-    notice->Subject = "ABC reached 12.50";
-    notice->Body = "The price of ABC reached 12.50";
-    m_view->SendMessage(UM_SENDMAILNOTICE, reinterpret_cast<WPARAM>(notice), 0);
-    ASSERT_TRUE(WaitServingSentMessages([this] { return m_view->GetRunningMailJobs() == 0; }, 5, INFINITE));
-    const std::string delivered = server.Message(1);
-    EXPECT_NE(delivered.find("From: Ann <ann@example.org>"), std::string::npos) << delivered;
-    EXPECT_NE(delivered.find("Subject: ABC reached 12.50"), std::string::npos) << delivered;
-    EXPECT_NE(delivered.find("The price of ABC reached 12.50"), std::string::npos) << delivered;
+    // The body is the alert's plain text, whose symbol comes from the portfolio file: an HTML mail
+    // shows it as text, never as markup.
+    const struct {
+        int format;
+        const char* body;
+    } cases[] = {{0, "The price of A<b>&C reached 12.50"},
+                 {1, "The price of A&lt;b&gt;&amp;C reached 12.50"}};
+    int index = 0;
+    for (const auto& c : cases) {
+        m_pm.m_nEmailFormat = c.format;
+        auto* notice = new TMailNotice;
+        notice->Subject = "ABC reached 12.50";
+        notice->Body = "The price of A<b>&C reached 12.50";
+        m_view->SendMessage(UM_SENDMAILNOTICE, reinterpret_cast<WPARAM>(notice), 0);
+        ASSERT_TRUE(
+            WaitServingSentMessages([this] { return m_view->GetRunningMailJobs() == 0; }, 5, INFINITE));
+        const std::string delivered = server.Message(++index);
+        EXPECT_NE(delivered.find("From: Ann <ann@example.org>"), std::string::npos) << delivered;
+        EXPECT_NE(delivered.find("Subject: ABC reached 12.50"), std::string::npos) << delivered;
+        EXPECT_NE(delivered.find(c.body), std::string::npos) << delivered;
+    }
 }
 
 TEST(PortfolioAlertMail, AnUnusableAccountConnectsToNothing)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "app/portfolioui/TrendChart.h"
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
@@ -300,5 +301,31 @@ TEST_F(PortfolioRowsFixture, TheTrendCellIsDrawnIntoTheRequestsDeviceContext)
         for (int x = 2; x < 58; ++x)
             amber += dc.GetPixel(x, y) == kTrendLineColour;
     EXPECT_GT(amber, 0);
+    dc.SelectObject(old);
+}
+
+TEST_F(PortfolioRowsFixture, ATrendCellWithoutALineIsLeftToTheListNotFilledBlack)
+{
+    MakeRowsView();
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateBitmap(60, 20, 1, 32, nullptr));
+    CBitmap* old = dc.SelectObject(&bitmap);
+    // No history, one quote, and two quotes of the same price: no line in any of them.
+    for (const std::vector<float>& lasts : {std::vector<float>{}, {51.95f}, {51.95f, 51.95f}}) {
+        for (float last : lasts) {
+            TFinancialQuote q;
+            q.Last = last;
+            m_aaa->AddQuoteToHistory(q);
+        }
+        dc.FillSolidRect(0, 0, 60, 20, 0xFFFFFF);
+        stListCellRequest request;
+        request.pDC = &dc;
+        request.rcCell = CRect(0, 0, 60, 19);
+        EXPECT_EQ(Ask(request, m_portfolio.GetInvestmentRow(m_aaa), 14), 1) << lasts.size();
+        EXPECT_EQ(dc.GetPixel(30, 10), 0xFFFFFFu) << "nothing drawn";
+        EXPECT_TRUE(request.strText.IsEmpty());
+    }
     dc.SelectObject(old);
 }

@@ -13,7 +13,7 @@
 #include "foundation/system/MessageBoxAsync.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/tests/HangGuard.h"
-#include "platform/core/tests/SharedTestData.h"
+#include "platform/core/tests/TestData.h"
 #include "servers/cuewright/TradeSystemBaseImp.h"
 #include "servers/cuewright/tests/SignalTestSupport.h"
 #include "servers/cuewright/tests/TradeSystemTestSupport.h"
@@ -258,14 +258,14 @@ protected:
     void SetUp() override
     {
         TradeSystemBase::SetUp();
-        ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
+        ZEVA_REQUIRE_PRICE_DATA();
         m_file = m_dir.File("SP500.csv");
-        std::filesystem::copy_file(ZEVA_SHARED_TESTDATA "/prices/SP500.csv", m_file);
+        std::filesystem::copy_file(ZEVA_TESTDATA "/prices/SP500.csv", m_file);
     }
     // The first `bars` rows of the file, with the header; `dropClose` leaves the close columns out.
     std::string Cut(int bars, bool dropClose = false)
     {
-        std::ifstream in(ZEVA_SHARED_TESTDATA "/prices/SP500.csv");
+        std::ifstream in(ZEVA_TESTDATA "/prices/SP500.csv");
         const std::string path = m_dir.File(dropClose ? "NOCLOSE.csv" : "CUT.csv");
         std::ofstream out(path);
         std::string line;

@@ -107,6 +107,11 @@ TEST(IngestorLoad, HeaderKindsGiveTheirFormatCodesAndBars)
          {"2020-01-02,10.5,11,9,100", "2020-01-03,11.5,12,10,200"},
          "0Col,4Col,2Col,3Col,5Col",
          {10.5, 11.5}},
+        // Semicolons, as a spreadsheet saves CSV in many locales.
+        {"Date;Open;High;Low;Close;Volume",
+         {"2020-01-02;10;11;9;50.25;100", "2020-01-03;10.5;12;10;51.95;200"},
+         "0Col,1Col,2Col,3Col,4Col,5Col",
+         {50.25, 51.95}},
     };
     ScriptedPrompts prompts;
     ScopedMessageBoxRecorder boxes;

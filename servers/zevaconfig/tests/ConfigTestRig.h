@@ -295,6 +295,10 @@ inline std::vector<std::string> Mismatches(const std::vector<StoredRow>& rows)
 // control's Click event but turns nothing over, so the tests turn checks and radios themselves.
 template <class TPage> class PageTestBase : public ConfigTest {
 protected:
+    // The built modules of the suite's controls to use; none: stand-ins only.
+    explicit PageTestBase(std::vector<std::string> controlModules = {})
+        : ConfigTest(std::move(controlModules))
+    {}
     void SetUp() override
     {
         ConfigTest::SetUp();
