@@ -28,7 +28,7 @@ using PriceHistory = TPriceHistory;
 const PriceHistory& History()
 {
     static const PriceHistory history =
-        ReadPriceHistory(std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv");
+        ReadPriceHistory(std::string(ZEVA_TESTDATA) + "/prices/SP500.csv");
     return history;
 }
 

@@ -62,7 +62,7 @@ public:
         Register(CLSID_GenomeNN, new CComClassFactory(&CreateGenomeNN));
 
         const std::filesystem::path file = m_folder / "SP500.csv";
-        std::filesystem::copy_file(std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", file);
+        std::filesystem::copy_file(std::string(ZEVA_TESTDATA) + "/prices/SP500.csv", file);
         CoCreateInstance(CLSID_Tickerbook, nullptr, CLSCTX_ALL, IID_ITickerbook,
                          reinterpret_cast<void**>(&m_container.m_pTickerbook));
         ITickerbook* book = m_container.m_pTickerbook;

@@ -79,7 +79,7 @@ public:
         m_doc->ResetGeneticInfoChart();
 
         const std::filesystem::path prices = m_folder / "SP500.csv";
-        std::filesystem::copy_file(std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", prices);
+        std::filesystem::copy_file(std::string(ZEVA_TESTDATA) + "/prices/SP500.csv", prices);
         ITickerbook* book = m_container.m_pTickerbook;
         book->put_StockSymbol(CComBSTR("SP500"));
         book->put_DataFileLoc(CComBSTR(prices.c_str()));

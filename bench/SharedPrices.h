@@ -9,7 +9,7 @@
 template <class T> std::vector<T> ReadSharedCloses()
 {
     std::vector<T> closes;
-    std::ifstream in(std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv");
+    std::ifstream in(std::string(ZEVA_TESTDATA) + "/prices/SP500.csv");
     std::string line;
     std::getline(in, line);
     while (std::getline(in, line)) {

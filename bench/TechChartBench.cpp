@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kPrices = std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv";
+const std::string kPrices = std::string(ZEVA_TESTDATA) + "/prices/SP500.csv";
 constexpr char kKey[] = "Software\\Quarvex Tech\\ZEVA\\AdvGraphTechChart\\SP500\\";
 const char* const kShown[] = {"ShowVolume", "ShowMA1", "ShowMA2", "ShowMA3", "ShowAO", "ShowAvgTrueRange",
                               "ShowBBands", "ShowChaikinsVolatility", "ShowShowDaysPerctRange", "ShowMACD",

@@ -106,7 +106,7 @@ function(zeva_add_tests)
         Threads::Threads)
     target_compile_definitions(${T_NAME} PRIVATE
         ZEVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-        ZEVA_SHARED_TESTDATA="${CMAKE_SOURCE_DIR}/../shared/testdata"
+        ZEVA_TESTDATA="${CMAKE_SOURCE_DIR}/testdata"
         ZEVA_BINARY_DIR="${CMAKE_BINARY_DIR}")
     zeva_warnings(${T_NAME})
     if(T_SANITIZER_STAGE)

@@ -58,6 +58,7 @@ BOOL CFetchdeskApp::InitInstance()
 
     ApplyWaitingUpdate();
     if (!CheckMainProgramInstalled()) return FALSE;
+    CheckFormControlsRegistered();
 
     // The IQFeed client takes the program's market-time offset.
     const int offset = static_cast<int>(GetMarketTimeOffset().GetTotalSeconds());

@@ -1,5 +1,7 @@
 #include "fetchdesk/FetchdeskStartup.h"
 
+#include <filesystem>
+
 #include "fetchdesk/FetchdeskDoc.h"
 
 #include "foundation/net/ServiceHosts.h"
@@ -8,9 +10,16 @@
 #include "foundation/system/UpdaterClient.h"
 #include "interfaces/IFetchlink.h"
 #include "interfaces/IIngestor.h"
+#include "interfaces/_DQXButton.h"
+#include "interfaces/_DQXCheck.h"
+#include "interfaces/_DQXGroup.h"
+#include "interfaces/_DQXProgress.h"
+#include "interfaces/_DQXStatic.h"
 #include "platform/core/ComPtr.h"
+#include "platform/core/Guid.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/Process.h"
+#include "platform/core/Registry.h"
 #include "platform/module/Profile.h"
 
 namespace {
@@ -49,7 +58,37 @@ template <class I> bool HasVersion(const ComPtr<I>& server, double lowest)
     return server && SUCCEEDED(server->get_Version(&version)) && version >= lowest;
 }
 
+struct TFormControl {
+    const char* file;
+    const CLSID* clsid;
+};
+constexpr TFormControl kFormControls[] = {
+    {"QXButton.dll", &CLSID_QXButton},     {"QXCheck.dll", &CLSID_QXCheck}, {"QXStatic.dll", &CLSID_QXStatic},
+    {"QXProgress.dll", &CLSID_QXProgress}, {"QXGroup.dll", &CLSID_QXGroup},
+};
+
+// The module the store names for a class, empty when it names none.
+CString RegisteredModuleOf(REFCLSID clsid)
+{
+    const CString key = "CLSID\\" + GuidToString(clsid) + "\\InprocServer32";
+    char path[4096] = {};
+    DWORD size = sizeof path - 1;
+    if (RegGetValue(HKEY_CLASSES_ROOT, key, nullptr, RRF_RT_REG_SZ, nullptr, path, &size) != ERROR_SUCCESS)
+        return CString();
+    return CString(path);
+}
+
 } // namespace
+
+void CheckFormControlsRegistered()
+{
+    for (const TFormControl& control : kFormControls) {
+        const CString path = GetInstalledServerPath(control.file);
+        std::error_code ec;
+        if (path.IsEmpty() || !std::filesystem::is_regular_file(path.str(), ec)) continue;
+        if (RegisteredModuleOf(*control.clsid) != path) RegisterComDll(path, TRUE);
+    }
+}
 
 CString GetFetchdeskDownloadPage()
 {
@@ -59,7 +98,8 @@ CString GetFetchdeskDownloadPage()
 
 CString GetMainProgramMissingMessage()
 {
-    return CString("This program requires ZEVA v3.61 to be Installed.\nZEVA does not appear to be Installed, "
+    return CString("This program requires ZEVA v" ZEVA_PRODUCT_VERSION
+                   " to be Installed.\nZEVA does not appear to be Installed, "
                    "or is "
                    "not\nInstalled correctly. Please reinstall ZEVA\nto run this program.  ZEVA can be "
                    "downloaded "

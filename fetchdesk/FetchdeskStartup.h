@@ -31,6 +31,11 @@ BOOL CheckMainProgramInstalled();
 // waiting (with the download page set first). An updater that is missing says nothing; the start
 // goes on whatever it did.
 void ApplyWaitingUpdate();
+// The list's form is made of the suite's controls, which come with the program: each installed
+// control module whose class the store does not name at its installed path is registered, so the
+// form can be made on a home where the main program never ran. Cheap when they are: only the
+// store is read.
+void CheckFormControlsRegistered();
 
 // The program's place on the desktop: "fetchdesk.desktop" starting programPath with the file
 // opened, and the list files (*.fdk, told by their tag) as "application/x-fetchdesk-list".

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 
 #include "foundation/analysis/Random.h"
@@ -290,6 +291,18 @@ void CIQFeedLookup::FailAllInUse()
 
 // ---- request lines ------------------------------------------------------------------------------
 
+namespace {
+
+// A count of points from a computed figure, held inside the int range whatever dates it came from.
+int PointsFrom(double figure)
+{
+    if (!(figure > 0)) return 0;
+    if (figure >= static_cast<double>(INT_MAX)) return INT_MAX;
+    return static_cast<int>(figure);
+}
+
+} // namespace
+
 int CIQFeedLookup::ComputeMaxDataPoints(int kind, const CIQFeedWorkRequest& r, CTime now)
 {
     const CTime begin(r.m_tBegin);
@@ -298,10 +311,12 @@ int CIQFeedLookup::ComputeMaxDataPoints(int kind, const CIQFeedWorkRequest& r, C
     int points = 2;
     switch (kind) {
     case kIQFeedDaily: points = CountBarsBetween(begin, end, CTimeSpan(1, 0, 0, 0), -1); break;
-    case kIQFeedWeekly: points = static_cast<int>(static_cast<double>(days) / 7.0 + 0.5); break;
-    case kIQFeedMonthly: points = static_cast<int>(static_cast<double>(days) / 356.0 * 12.0 + 0.5); break;
+    case kIQFeedWeekly: points = PointsFrom(static_cast<double>(days) / 7.0 + 0.5); break;
+    case kIQFeedMonthly: points = PointsFrom(static_cast<double>(days) / 356.0 * 12.0 + 0.5); break;
     case kIQFeedIntervalByCount:
-    case kIQFeedIntervalByDates: points = r.m_nInterval > 0 ? r.m_nInterval * 60 : 2; break;
+    case kIQFeedIntervalByDates:
+        points = r.m_nInterval > 0 ? PointsFrom(static_cast<double>(r.m_nInterval) * 60.0) : 2;
+        break;
     default: points = 2; break;
     }
     return std::max(points, 2);
@@ -324,7 +339,7 @@ std::string CIQFeedLookup::FormatRequestLine(int kind, const CIQFeedWorkRequest&
     if (!IsSafeSymbol(symbol)) return {};
     const char* s = r.m_strSymbol.GetString();
     const char* id = r.m_strRequestId.GetString();
-    const int seconds = r.m_nInterval * 60;
+    const long long seconds = static_cast<long long>(r.m_nInterval) * 60;
     CString line;
     switch (kind) {
     case kIQFeedDaily:
@@ -337,12 +352,12 @@ std::string CIQFeedLookup::FormatRequestLine(int kind, const CIQFeedWorkRequest&
         line.Format("HMX,%s,%i,%i,%s,%i\n", s, points, kDirection, id, kDataPointsPerSend);
         break;
     case kIQFeedIntervalByCount:
-        line.Format("HIX,%s,%i,%i,%i,%s,%i\n", s, seconds, points, kDirection, id, kDataPointsPerSend);
+        line.Format("HIX,%s,%lld,%i,%i,%s,%i\n", s, seconds, points, kDirection, id, kDataPointsPerSend);
         break;
     case kIQFeedIntervalByDates: {
         const CString begin = CTime(r.m_tBegin).Format("%Y%m%d %H%M%S");
         const CString end = (r.m_tEnd != 0 ? CTime(r.m_tEnd) : now).Format("%Y%m%d %H%M%S");
-        line.Format("HIT,%s,%i,%s,%s,%i,%s,%s,%i,%s,%i\n", s, seconds, begin.GetString(), end.GetString(),
+        line.Format("HIT,%s,%lld,%s,%s,%i,%s,%s,%i,%s,%i\n", s, seconds, begin.GetString(), end.GetString(),
                     points, kDayStart, kDayEnd, kDirection, id, kDataPointsPerSend);
         break;
     }

@@ -1,10 +1,12 @@
 #include "portfolio/AlertNotices.h"
 
 #include <atomic>
+#include <cmath>
 #include <ctime>
 #include <mutex>
 
 #include "foundation/market/TFinancialQuote.h"
+#include "platform/core/ProcessObject.h"
 #include "platform/core/SpecialFolders.h"
 #include "platform/core/Time.h"
 #include "platform/module/Profile.h"
@@ -12,8 +14,15 @@
 #include "portfolio/TPriceAlert.h"
 
 namespace {
-std::atomic<IAlertMessageHost*> g_host{nullptr};
-std::atomic<IAlarmSound*> g_sound{nullptr};
+// The program's alert window and sound, reached from every module's investments.
+std::atomic<IAlertMessageHost*>& AlertHost()
+{
+    return qx::ProcessObject<std::atomic<IAlertMessageHost*>, "portfolio.alert-host">();
+}
+std::atomic<IAlarmSound*>& AlarmSound()
+{
+    return qx::ProcessObject<std::atomic<IAlarmSound*>, "portfolio.alarm-sound">();
+}
 
 struct AlertFigures {
     CString symbol;
@@ -34,8 +43,10 @@ CString FormatFigures(const TPriceAlert& alert, const AlertFigures& f, const CSt
                     cond, static_cast<double>(alert.Value) * 100.0, sep.GetString(), static_cast<double>(f.last));
         break;
     case kAlertVolume:
-        text.Format("%s's %s hit your%salarm for %s %i%sCurrent Price: %0.4f", sym, type, spacer.GetString(), cond,
-                    static_cast<int>(alert.Value), sep.GetString(), static_cast<double>(f.last));
+        // The whole number of shares; a volume read from a file may lie beyond any int.
+        text.Format("%s's %s hit your%salarm for %s %.0f%sCurrent Price: %0.4f", sym, type,
+                    spacer.GetString(), cond, std::trunc(static_cast<double>(alert.Value)), sep.GetString(),
+                    static_cast<double>(f.last));
         break;
     case kAlertGappedDown:
     case kAlertGappedUp:
@@ -54,27 +65,27 @@ CString FormatFigures(const TPriceAlert& alert, const AlertFigures& f, const CSt
 
 void SetAlertMessageHost(IAlertMessageHost* host)
 {
-    g_host = host;
+    AlertHost() = host;
 }
 
 IAlertMessageHost* GetAlertMessageHost()
 {
-    return g_host;
+    return AlertHost();
 }
 
 void SetAlarmSound(IAlarmSound* sound)
 {
-    g_sound = sound;
+    AlarmSound() = sound;
 }
 
 void PlayAlarmSound(const CString& path)
 {
-    if (IAlarmSound* s = g_sound) s->Play(path);
+    if (IAlarmSound* s = AlarmSound()) s->Play(path);
 }
 
 void StopAlarmSound()
 {
-    if (IAlarmSound* s = g_sound) s->Stop();
+    if (IAlarmSound* s = AlarmSound()) s->Stop();
 }
 
 const CString& GetAlarmSoundPath()

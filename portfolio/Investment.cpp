@@ -21,6 +21,7 @@
 #include "foundation/system/ThreadPool.h"
 #include "platform/core/ArchiveException.h"
 #include "platform/core/File.h"
+#include "platform/core/ProcessObject.h"
 #include "platform/module/Profile.h"
 
 // ---- support and resistance -------------------------------------------------------------------
@@ -79,8 +80,15 @@ BOOL TSupportResistance::Compute(const TFinancialQuote& quote)
 // ---- real-time network -------------------------------------------------------------------------
 
 namespace {
-RealTimeNetFactory g_RealTimeNetFactory = nullptr;
-RealTimeNetFileCheck g_RealTimeNetFileCheck = nullptr;
+// Installed once for the process; every module's investments make their networks through them.
+RealTimeNetFactory& NetFactory()
+{
+    return qx::ProcessObject<RealTimeNetFactory, "portfolio.realtime-net-factory">();
+}
+RealTimeNetFileCheck& NetFileCheck()
+{
+    return qx::ProcessObject<RealTimeNetFileCheck, "portfolio.realtime-net-check">();
+}
 
 bool IsFundamentalsOnly(const TFinancialQuote& q)
 {
@@ -95,18 +103,18 @@ int AverageVolumeOf(const TFinancialQuote& q)
 
 void SetRealTimeNetFactory(RealTimeNetFactory factory)
 {
-    g_RealTimeNetFactory = factory;
+    NetFactory() = factory;
 }
 
 void SetRealTimeNetFileCheck(RealTimeNetFileCheck check)
 {
-    g_RealTimeNetFileCheck = check;
+    NetFileCheck() = check;
 }
 
 void CInvestment::CreateRealTimeNet()
 {
-    if (RealTimeNet || !g_RealTimeNetFactory) return;
-    RealTimeNet = g_RealTimeNetFactory();
+    if (RealTimeNet || !NetFactory()) return;
+    RealTimeNet = NetFactory()();
     if (RealTimeNet) RealTimeNetReady = RealTimeNet->IsReady();
 }
 
@@ -123,11 +131,10 @@ namespace {
 UINT DownloadRealTimeNetFile(LPVOID)
 {
     InstallExceptionTranslator("Real-time network download");
-    if (!g_RealTimeNetFileCheck) return 0;
+    if (!NetFileCheck()) return 0;
     // A network file is taken only when both networks read from it.
-    CWebLinks().DownloadUpdateServerFile(
-        GetProgramDataFolder() + "ZEVARTNet.nnt", FALSE, nullptr,
-        [](const CString& fetched) { return g_RealTimeNetFileCheck(fetched); });
+    CWebLinks().DownloadUpdateServerFile(GetProgramDataFolder() + "ZEVARTNet.nnt", FALSE, nullptr,
+                                         [](const CString& fetched) { return NetFileCheck()(fetched); });
     return 0;
 }
 } // namespace
@@ -190,6 +197,7 @@ void CInvestment::Reset()
     Reserved1 = 1;
     QuoteSource = 2;
     QuoteTime = CTimeEx();
+    PricedFromDataFile = 0;
     BarMinutes = 0;
     SymbolLength = 3;
     PriceFormatText.Empty();
@@ -297,6 +305,7 @@ CInvestment& CInvestment::operator=(const CInvestment& other)
     TradingDay = other.TradingDay;
     LastQuote = other.LastQuote;
     UseRealTimeNet = other.UseRealTimeNet;
+    PricedFromDataFile = other.PricedFromDataFile;
     LoadTradeExportSettings();
     UpdateEstimatedVolume();
     return *this;
@@ -533,6 +542,21 @@ CInvestment* CInvestment::UpdateFromQuote(const TFinancialQuote* quote)
     return this;
 }
 
+BOOL CInvestment::TakeDataFileClose(float close, CTime barTime)
+{
+    CSingleLock lock(&Lock, TRUE);
+    if (LastPrice != 0 || !std::isfinite(close) || close <= 0) return FALSE;
+    PrevLastPrice = 0;
+    SetChanged(LastPrice, close, kChLastPrice);
+    PriorClose = close;
+    NetChange = 0;
+    PercentChange = 0;
+    QuoteTime = CTimeEx(barTime);
+    Changed[kChQuoteTime] = 1;
+    PricedFromDataFile = 1;
+    return TRUE;
+}
+
 void CInvestment::CopyQuote(const TFinancialQuote& q, bool flags)
 {
     auto flag = [flags](int f) { return flags ? f : -1; };
@@ -541,6 +565,7 @@ void CInvestment::CopyQuote(const TFinancialQuote& q, bool flags)
     QuoteStatusC = q.QuoteStatusC;
     QuoteSource = q.QuoteSource;
     QuoteStatusB |= q.QuoteStatusB;
+    PricedFromDataFile = 0;
     if (quoteTime != QuoteTime) {
         QuoteTime = quoteTime;
         if (flags) Changed[kChQuoteTime] = 1;

@@ -189,6 +189,8 @@ public:
     int SymbolChanged = 0;
     int RowBusy = 0;
     int Changed[kChangedFlags] = {};
+    // 1 while the last price is the data file's last close because no quote has come; never stored.
+    int PricedFromDataFile = 0;
 
     static constexpr float kNoEarnings = -3.4028235e38f;
 
@@ -224,6 +226,10 @@ public:
     int UpdateEstimatedVolume();
     BOOL UpdateSupportResistance();
     CInvestment* UpdateFromQuote(const TFinancialQuote* quote);
+    // Without a quote (last price 0) the investment is valued at its data file's last close, dated
+    // by the bar it came from, and marked as such; FALSE and nothing changed when it has a price
+    // or the close is not a price.
+    BOOL TakeDataFileClose(float close, CTime barTime);
     void ApplyQuote(const TFinancialQuote* quote);
     // TRUE when the retrieval server delivered a quote; without a container a temporary one.
     BOOL UpdateQuoteFromWeb(stConnectionParams* params, CCOMContainer* container);

@@ -20,6 +20,7 @@
 #include "interfaces/ITradeSystemBase.h"
 #include "platform/core/Clock.h"
 #include "platform/core/FileException.h"
+#include "platform/core/ProcessObject.h"
 #include "platform/core/ReplaceFile.h"
 #include "platform/core/SpecialFolders.h"
 #include "portfolio/PortfolioInvestment.h"
@@ -27,8 +28,14 @@
 namespace {
 
 // One errors-and-messages write at a time across every log of the program.
-std::atomic_flag g_LogWriteBusy = ATOMIC_FLAG_INIT;
-std::atomic<ILogEngineReader*> g_EngineReader{nullptr};
+std::atomic_flag& LogWriteBusy()
+{
+    return qx::ProcessObject<std::atomic_flag, "portfolio.log-write-busy">();
+}
+std::atomic<ILogEngineReader*>& EngineReader()
+{
+    return qx::ProcessObject<std::atomic<ILogEngineReader*>, "portfolio.log-engine-reader">();
+}
 
 constexpr int kShortLogBytes = 20;
 constexpr int kColumnCount = 17;
@@ -120,7 +127,7 @@ CString ElapsedText(LONGLONG seconds)
 
 void SetLogEngineReader(ILogEngineReader* reader)
 {
-    g_EngineReader = reader;
+    EngineReader() = reader;
 }
 
 CString EscapeHtml(const CString& text)
@@ -506,7 +513,7 @@ int CLogFile::AddEntry(const CString& text, int entryType, int formatText, int a
 {
     if (!fromQueue) {
         std::lock_guard<std::mutex> lock(m_QueueLock);
-        if (!m_Queue.empty() || g_LogWriteBusy.test_and_set()) {
+        if (!m_Queue.empty() || LogWriteBusy().test_and_set()) {
             if (attempt + 1 >= kMaxLogAttempts) {
                 AppendTracerLine("Log entry dropped: " + text);
                 return 1;
@@ -554,7 +561,7 @@ int CLogFile::AddEntry(const CString& text, int entryType, int formatText, int a
         }
     }
     if (fromQueue) return result; // the queue keeps the flag and reads the cause
-    g_LogWriteBusy.clear();
+    LogWriteBusy().clear();
     if (result == CFileException::sharingViolation) {
         QueueEntry(text, entryType, formatText, attempt + 1);
         return 1;
@@ -574,7 +581,7 @@ void CLogFile::ProcessQueue()
                 m_QueueIdle.notify_all();
                 return;
             }
-            if (g_LogWriteBusy.test_and_set()) {
+            if (LogWriteBusy().test_and_set()) {
                 entry.Attempt = -1; // busy: wait below
             } else {
                 entry = m_Queue.front();
@@ -600,7 +607,7 @@ void CLogFile::ProcessQueue()
                     m_Queue.pop_front();
                 }
             }
-            g_LogWriteBusy.clear();
+            LogWriteBusy().clear();
         }
         if (wait && RetryWait) RetryWait();
     }
@@ -627,7 +634,7 @@ int CLogFile::WriteOutputLog(CZEVAPortfolioInvestment* investment, int priceForm
     if ((LogTomorrowOutput != 1 && LogFiveDayOutput != 1) || !investment || !engines) return 0;
     ITickerbook* book = engines->m_pTickerbook;
     IGeneticNN* genetic = engines->m_pGeneticNN;
-    ILogEngineReader* reader = g_EngineReader;
+    ILogEngineReader* reader = EngineReader();
     if (!book || !genetic || !reader) return 0;
     void* closes = nullptr;
     int entries = 0;
@@ -714,7 +721,7 @@ void CLogFile::WritePerformanceLog(CZEVAPortfolioInvestment* investment, int val
     std::lock_guard<std::recursive_mutex> operation(m_OperationLock);
     CurrentLog = kPerformanceLog;
     if (!investment || !engines) return;
-    ILogEngineReader* reader = g_EngineReader;
+    ILogEngineReader* reader = EngineReader();
     IGeneticNN* genetic = reader ? engines->m_pGeneticNN : nullptr;
     ITradeSystemBase* trader = reader ? engines->m_pTradeSystemBase : nullptr;
     const bool predPart = LogPredSysPerformance == 1 && genetic;

@@ -17,6 +17,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Exception.h"
 #include "platform/core/FileStatus.h"
+#include "platform/core/ProcessObject.h"
 #include "platform/core/ReplaceFile.h"
 #include "platform/core/Thread.h"
 #include "platform/core/WinMessages.h"
@@ -24,12 +25,21 @@
 
 namespace {
 
-std::atomic<ITradeSignalClasses*> g_signalClasses{nullptr};
-std::atomic<FetchlinkFactory> g_fetchlinkFactory{nullptr};
-std::atomic<CreationErrorHandler> g_creationErrorHandler{nullptr};
+// What the program installs for every module's investments: one set per process.
+struct InstalledServices {
+    std::atomic<ITradeSignalClasses*> signalClasses{nullptr};
+    std::atomic<FetchlinkFactory> fetchlinkFactory{nullptr};
+    std::atomic<CreationErrorHandler> creationErrorHandler{nullptr};
+};
 
-// The live investments by handle. A pinned investment is being used by a notice's operation;
-// its destructor waits until no pin is left.
+InstalledServices& Services()
+{
+    return qx::ProcessObject<InstalledServices, "portfolio.investment-services">();
+}
+
+// The live investments by handle, one table per process: the program registers an investment and
+// hands its handle to the servers, which look it up here. A pinned investment is being used by a notice's
+// operation; its destructor waits until no pin is left.
 struct LiveTable {
     std::mutex mu;
     std::condition_variable unpinned;
@@ -43,8 +53,7 @@ struct LiveTable {
 
 LiveTable& Live()
 {
-    static LiveTable table;
-    return table;
+    return qx::ProcessObject<LiveTable, "portfolio.investments">();
 }
 
 InvestmentHandle Register(CZEVAPortfolioInvestment* inv)
@@ -134,27 +143,27 @@ void Unpin(InvestmentHandle h)
 
 void SetTradeSignalClasses(ITradeSignalClasses* classes)
 {
-    g_signalClasses = classes;
+    Services().signalClasses = classes;
 }
 
 ITradeSignalClasses* GetTradeSignalClasses()
 {
-    return g_signalClasses;
+    return Services().signalClasses;
 }
 
 void SetFetchlinkFactory(FetchlinkFactory factory)
 {
-    g_fetchlinkFactory = factory;
+    Services().fetchlinkFactory = factory;
 }
 
 void SetCreationErrorHandler(CreationErrorHandler handler)
 {
-    g_creationErrorHandler = handler;
+    Services().creationErrorHandler = handler;
 }
 
 CreationErrorHandler GetCreationErrorHandler()
 {
-    return g_creationErrorHandler;
+    return Services().creationErrorHandler;
 }
 
 CZEVAPortfolioInvestment::CZEVAPortfolioInvestment(CWnd* notifyWnd) : NotifyWnd(notifyWnd)
@@ -466,7 +475,7 @@ void CZEVAPortfolioInvestment::ReleaseTradeSignal()
 BOOL CZEVAPortfolioInvestment::CreateTradeSignal(int type, int reset)
 {
     CSingleLock lock(&TradeSignalLock, TRUE);
-    ITradeSignalClasses* classes = g_signalClasses;
+    ITradeSignalClasses* classes = Services().signalClasses;
     ITradeSignalBase* held = TradeSignalObjects.m_pTradeSignalBase;
     if (TradeSignalType == type) {
         if (held && classes) {
@@ -481,7 +490,7 @@ BOOL CZEVAPortfolioInvestment::CreateTradeSignal(int type, int reset)
     if ((type != 0 && type != 1) || !classes) return FALSE;
     HRESULT hr = classes->Create(type, TradeSignalObjects);
     if (FAILED(hr) || !TradeSignalObjects.m_pTradeSignalBase) {
-        CreationErrorHandler handler = g_creationErrorHandler;
+        CreationErrorHandler handler = Services().creationErrorHandler;
         if (handler && handler(hr, "Cuewright.dll", "\"Trade System\""))
             hr = classes->Create(type, TradeSignalObjects);
     }
@@ -505,7 +514,7 @@ void CZEVAPortfolioInvestment::LinkTradeSystem()
     }
     if (!CreateTradeSignal(TradeSysResults.ResultsIndex, 0)) return;
     CSingleLock lock(&TradeSignalLock, TRUE);
-    ITradeSignalClasses* classes = g_signalClasses;
+    ITradeSignalClasses* classes = Services().signalClasses;
     if (classes && TradeSignalObjects.m_pTradeSignalBase && TradeSysResults.Engines.m_pTradeSignalBase)
         classes->SetTo(TradeSignalObjects.m_pTradeSignalBase, &TradeSysResults.Engines);
 }
@@ -545,11 +554,11 @@ int CZEVAPortfolioInvestment::UpdateDataFile(CCOMContainer* engines,
 
     auto* job = new (std::nothrow) TDownloadJob;
     if (!job) return UPDATE_FAILED;
-    FetchlinkFactory factory = g_fetchlinkFactory;
+    FetchlinkFactory factory = Services().fetchlinkFactory;
     HRESULT hr;
     if (factory) {
         hr = factory(job->m_COMContainer);
-        CreationErrorHandler handler = g_creationErrorHandler;
+        CreationErrorHandler handler = Services().creationErrorHandler;
         if ((FAILED(hr) || !job->m_COMContainer.m_pFetchlink) && handler && handler(hr, "Fetchlink.dll", ""))
             hr = factory(job->m_COMContainer);
     } else {

@@ -4,11 +4,16 @@
 #include "platform/core/Bstr.h"
 #include "platform/core/Clock.h"
 #include "platform/core/MessageBoxHook.h"
+#include "platform/core/ProcessObject.h"
 #include "platform/module/Profile.h"
 #include "portfolio/PortfolioInvestment.h"
 
 namespace {
-std::atomic<IRealTimeWindows*> g_windows{nullptr};
+// The program's real-time windows, opened and found from every module.
+std::atomic<IRealTimeWindows*>& Windows()
+{
+    return qx::ProcessObject<std::atomic<IRealTimeWindows*>, "portfolio.realtime-windows">();
+}
 
 constexpr char kGraphHint[] = "Options for the Graph are accessed\nby Right Clicking on the Graph with your mouse.";
 
@@ -33,12 +38,12 @@ const char* HintKey(int kind)
 
 void SetRealTimeWindows(IRealTimeWindows* windows)
 {
-    g_windows = windows;
+    Windows() = windows;
 }
 
 IRealTimeWindows* GetRealTimeWindows()
 {
-    return g_windows;
+    return Windows();
 }
 
 CZEVAPortfolioInvestment::WindowSlot CZEVAPortfolioInvestment::Slot(int kind)
@@ -73,7 +78,7 @@ void* CZEVAPortfolioInvestment::OpenWindow(int kind, const TRealTimeWindowArgs& 
     if (!slot.window || Symbol.IsEmpty()) return nullptr;
     if (*slot.window) return *slot.window;
     ShowFirstTimeHint(HintKey(kind));
-    IRealTimeWindows* windows = g_windows;
+    IRealTimeWindows* windows = Windows();
     TRealTimeWindowArgs withContainer = args;
     if (!withContainer.Container) withContainer.Container = container;
     void* window = windows ? windows->Create(kind, *this, withContainer) : nullptr;
@@ -91,7 +96,7 @@ void* CZEVAPortfolioInvestment::OpenWindow(int kind, const TRealTimeWindowArgs& 
 BOOL CZEVAPortfolioInvestment::ShowWindows(BOOL show, int kind)
 {
     if (kind < kAllWindows || kind > kLevelIIFeedWindow) return FALSE;
-    IRealTimeWindows* windows = g_windows;
+    IRealTimeWindows* windows = Windows();
     BOOL result = FALSE;
     for (int k = kTechChartWindow; k <= kLevelIIFeedWindow; ++k) {
         if (kind != kAllWindows && kind != k) continue;
@@ -110,7 +115,7 @@ int CZEVAPortfolioInvestment::CountOpenWindows() const
 
 void CZEVAPortfolioInvestment::BringWindowsToTop()
 {
-    IRealTimeWindows* windows = g_windows;
+    IRealTimeWindows* windows = Windows();
     if (!windows) return;
     for (int k : {kMoneyFlowWindow, kLastSaleWindow, kTechChartWindow, kBidAskTradeWindow, kLevelIIWindow,
                   kLevelIIFeedWindow})
@@ -119,7 +124,7 @@ void CZEVAPortfolioInvestment::BringWindowsToTop()
 
 BOOL CZEVAPortfolioInvestment::FocusFirstWindow()
 {
-    IRealTimeWindows* windows = g_windows;
+    IRealTimeWindows* windows = Windows();
     for (int k : {kTechChartWindow, kBidAskTradeWindow, kMoneyFlowWindow, kLastSaleWindow, kLevelIIWindow,
                   kLevelIIFeedWindow}) {
         void* w = *Slot(k).window;
@@ -136,7 +141,7 @@ BOOL CZEVAPortfolioInvestment::HasWindow(int kind, std::uint64_t identity) const
         kind != kLevelIIWindow && kind != kLevelIIFeedWindow)
         return FALSE;
     const void* w = WindowOf(kind);
-    IRealTimeWindows* windows = g_windows;
+    IRealTimeWindows* windows = Windows();
     return w && windows && windows->Identity(kind, const_cast<void*>(w)) == identity;
 }
 
@@ -154,7 +159,7 @@ BOOL CZEVAPortfolioInvestment::CloseKind(int kind, CCOMContainer* container)
     if (!window) return FALSE;
     {
         CSingleLock lock(&Lock, TRUE);
-        if (IRealTimeWindows* windows = g_windows) windows->Destroy(kind, window);
+        if (IRealTimeWindows* windows = Windows()) windows->Destroy(kind, window);
         *slot.window = nullptr;
     }
     if ((kind == kLevelIIWindow || kind == kLevelIIFeedWindow) && container && container->m_pTickerbook) {
@@ -205,7 +210,7 @@ BOOL CZEVAPortfolioInvestment::RecordOpenWindows(int sticky)
 
 void CZEVAPortfolioInvestment::PassQuoteToWindows(const TFinancialQuote* quote)
 {
-    IRealTimeWindows* windows = g_windows;
+    IRealTimeWindows* windows = Windows();
     if (!quote || !windows) return;
     for (int k : {kBidAskTradeWindow, kMoneyFlowWindow, kLastSaleWindow, kLevelIIWindow, kLevelIIFeedWindow}) {
         const WindowSlot slot = Slot(k);
@@ -215,7 +220,7 @@ void CZEVAPortfolioInvestment::PassQuoteToWindows(const TFinancialQuote* quote)
 
 void CZEVAPortfolioInvestment::PassLevelIIRecord(const void* record)
 {
-    IRealTimeWindows* windows = g_windows;
+    IRealTimeWindows* windows = Windows();
     if (!windows || LevelIIOpen != 1) return;
     if (LevelIIWnd) windows->QueueLevelII(kLevelIIWindow, LevelIIWnd, record);
     if (LevelIIOpen == 1 && LevelIIFeedWnd) windows->QueueLevelII(kLevelIIFeedWindow, LevelIIFeedWnd, record);
@@ -223,7 +228,7 @@ void CZEVAPortfolioInvestment::PassLevelIIRecord(const void* record)
 
 void CZEVAPortfolioInvestment::RefreshLevelIIWindows()
 {
-    IRealTimeWindows* windows = g_windows;
+    IRealTimeWindows* windows = Windows();
     if (!windows) return;
     if (LevelIIWnd) windows->Refresh(kLevelIIWindow, LevelIIWnd, 1);
     if (LevelIIFeedWnd) windows->Refresh(kLevelIIFeedWindow, LevelIIFeedWnd, 1);
@@ -231,7 +236,7 @@ void CZEVAPortfolioInvestment::RefreshLevelIIWindows()
 
 void CZEVAPortfolioInvestment::SetWindowOption(int code, int value)
 {
-    IRealTimeWindows* windows = g_windows;
+    IRealTimeWindows* windows = Windows();
     if (!windows) return;
     if (code == 12) {
         if (LastSaleWnd) windows->SetOption(kLastSaleWindow, LastSaleWnd, code, value);
@@ -245,7 +250,7 @@ void CZEVAPortfolioInvestment::SetWindowOption(int code, int value)
 
 void CZEVAPortfolioInvestment::ApplyWindowSetting(int value)
 {
-    IRealTimeWindows* windows = g_windows;
+    IRealTimeWindows* windows = Windows();
     if (!windows) return;
     for (int k : {kBidAskTradeWindow, kMoneyFlowWindow, kLastSaleWindow, kLevelIIWindow, kLevelIIFeedWindow})
         if (void* w = *Slot(k).window) windows->ApplySetting(k, w, value);
@@ -253,7 +258,7 @@ void CZEVAPortfolioInvestment::ApplyWindowSetting(int value)
 
 void CZEVAPortfolioInvestment::RefreshTradeMarks()
 {
-    IRealTimeWindows* windows = g_windows;
+    IRealTimeWindows* windows = Windows();
     if (!windows) return;
     if (TechChartWnd) windows->RefreshTradeMarks(kTechChartWindow, TechChartWnd);
     if (BidAskTradeWnd) windows->RefreshTradeMarks(kBidAskTradeWindow, BidAskTradeWnd);

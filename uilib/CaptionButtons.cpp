@@ -287,6 +287,17 @@ CRect CCaptionButtons::GetRect(int index) const
     return index >= 0 && index < 4 ? m_Buttons[index].Rect : CRect();
 }
 
+BOOL CCaptionButtons::AnswerRectRequest(WPARAM command, LPARAM rect) const
+{
+    const int index = command == SC_CLOSE      ? kCaptionClose
+                      : command == SC_MAXIMIZE ? kCaptionMaximize
+                      : command == SC_MINIMIZE ? kCaptionMinimize
+                                               : -1;
+    if (index < 0 || !rect || !IsPresent(index) || GetRect(index).IsRectEmpty()) return FALSE;
+    *reinterpret_cast<RECT*>(rect) = GetRect(index);
+    return TRUE;
+}
+
 void CCaptionButtons::OffsetRect(int index, int dx, int dy)
 {
     if (index >= 0 && index < 4) m_Buttons[index].Rect.OffsetRect(dx, dy);

@@ -56,6 +56,8 @@ public:
     void SetPresent(int index, BOOL present);
     void SetRect(int index, const RECT& rect);
     CRect GetRect(int index) const;
+    // Answers the caption-button question of QX_CAPTION_BUTTON_RECT_MESSAGE (Windows.h).
+    BOOL AnswerRectRequest(WPARAM command, LPARAM rect) const;
     void OffsetRect(int index, int dx, int dy);
     BOOL IsRectEmpty(int index) const;
     stCaptionButton* GetButton(int index);

@@ -9,6 +9,7 @@
 #include "foundation/system/ProcessLaunch.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/Messages.h"
+#include "platform/core/ProcessObject.h"
 #include "platform/core/Sync.h"
 #include "platform/core/WinMessages.h"
 #include "platform/gui/CommonDialogs.h"
@@ -31,10 +32,15 @@ constexpr DWORD kBusyWaitStep = 5;
 constexpr int kTitleFontHeight = 100;
 constexpr double kPrintMargin = 0.05;
 
+struct MenuCookies {
+    std::atomic<LONGLONG> next{1};
+};
+
+// Unique in the process: the window told of a graph's menu command may belong to another module,
+// and tells the graphs apart by it.
 LONGLONG NextMenuCookie()
 {
-    static std::atomic<LONGLONG> next{1};
-    return next++;
+    return qx::ProcessObject<MenuCookies, "uilib.graph-menu-cookies">().next++;
 }
 
 CGraphicsWnd::PrintTarget& Target()

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/core/MessageMap.h"
+#include "platform/core/ProcessObject.h"
 #include "platform/gui/ImageList.h"
 #include "platform/gui/Surface.h"
 #include "platform/gui/SystemMetrics.h"
@@ -17,7 +18,10 @@ constexpr int kTipBufferSize = 100;
 constexpr UINT kTextFormat = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS;
 
 // The tip counter is process-wide: a new number tells the tooltip the tool changed.
-INT_PTR g_nTipCounter = 0;
+INT_PTR& TipCounter()
+{
+    return qx::ProcessObject<INT_PTR, "uilib.header-tip-counter">();
+}
 
 } // namespace
 
@@ -469,7 +473,7 @@ INT_PTR CHeaderCtrlExt::OnToolHitTest(CPoint point, TOOLINFO* tool)
         tool->hinst = nullptr; // the text is a pointer, not a resource
         tool->uFlags = 0x40000000;
     }
-    if (point != m_ptLastMouse) ++g_nTipCounter;
-    if (g_nTipCounter > 100) g_nTipCounter = 0;
-    return g_nTipCounter;
+    if (point != m_ptLastMouse) ++TipCounter();
+    if (TipCounter() > 100) TipCounter() = 0;
+    return TipCounter();
 }

@@ -253,6 +253,14 @@ void CListCtrlExt::OnTimer(UINT_PTR id)
 BOOL CListCtrlExt::PreTranslateMessage(MSG* msg)
 {
     CWnd* parent = GetParent();
+    // Enter keeps what was typed into a cell and Escape drops it; neither reaches the dialog.
+    if (msg->message == WM_KEYDOWN && m_bEditing && m_pEditor && msg->hwnd == m_pEditor->m_hWnd &&
+        (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) {
+        if (msg->wParam == VK_ESCAPE) m_pEditor->SetWindowText(GetItemText(m_nEditItem, m_nEditSubItem));
+        EndEdit();
+        SetFocus();
+        return TRUE;
+    }
     if (msg->message == WM_KEYDOWN && parent && !m_bKeyGuard) {
         m_bKeyGuard = TRUE;
         const BOOL answer = parent->PreTranslateMessage(msg);
@@ -274,6 +282,9 @@ void CListCtrlExt::OnLButtonDown(UINT flags, CPoint point)
     LVHITTESTINFO hit{};
     hit.pt = point;
     const int item = SubItemHitTest(&hit); // any column of the row counts as the item
+    // The list's own handling first: it selects the row and takes the focus, which would end an
+    // edit begun before it at once.
+    Default();
     if (item >= 0 && (hit.flags & LVHT_ONITEM) && (IsVirtual() || CellsOf(item))) {
         CRect rect;
         int subItem = -1;
@@ -294,7 +305,6 @@ void CListCtrlExt::OnLButtonDown(UINT flags, CPoint point)
     } else if (m_bEditing) {
         EndEdit();
     }
-    Default();
     if (m_bForwardLButtonDown)
         if (CWnd* parent = GetParent()) {
             CPoint p = point;

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "foundation/base/SafeArray.h"
+#include "platform/core/ProcessObject.h"
 #include "platform/core/Wnd.h"
 #include "platform/gui/CommonControlObjects.h"
 #include "platform/gui/Dialogs.h"
@@ -30,11 +31,12 @@ constexpr int kAccelRightGap = 10;
 constexpr int kBarRadius = 8;
 constexpr int kBarHighlightDepth = 40;
 
-// Wrappers by menu handle, so WM_DRAWITEM finds the menu that owns an item. GUI thread only.
-std::map<HMENU, CMenuExt*>& Wrappers()
+// Wrappers by menu handle, so WM_DRAWITEM finds the menu that owns an item, whichever module made
+// the menu and whichever owns the window. One map for the process; GUI thread only.
+using MenuWrappers = std::map<HMENU, CMenuExt*>;
+MenuWrappers& Wrappers()
 {
-    static std::map<HMENU, CMenuExt*> wrappers;
-    return wrappers;
+    return qx::ProcessObject<MenuWrappers, "uilib.menu-wrappers">();
 }
 
 int Width(const RECT& r)

@@ -555,6 +555,9 @@ LRESULT CQXFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     default: break;
     }
+    static const UINT captionButtonRect = ::RegisterWindowMessage(QX_CAPTION_BUTTON_RECT_MESSAGE);
+    if (message == captionButtonRect && m_bCustomFrame)
+        return m_CaptionButtons.AnswerRectRequest(wParam, lParam);
     if (m_bCustomFrame) {
         switch (message) {
         case WM_MOVE: {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/base/SafeArray.h"
+#include "platform/core/ProcessObject.h"
 #include "platform/gui/Surface.h"
 #include "platform/gui/Windows.h"
 #include "uilib/DCGuards.h"
@@ -20,7 +21,14 @@ constexpr int kClose = 0, kMaximize = 1, kMinimize = 2, kHelp = 3;
 constexpr int kIconSize = 16;
 
 // The activation state of the frame painted last, for the whole process.
-int g_previousActiveState = -1;
+struct ActiveState {
+    int previous = -1;
+};
+
+int& PreviousActiveState()
+{
+    return qx::ProcessObject<ActiveState, "uilib.frame-active-state">().previous;
+}
 
 // A round rectangle of radius rt over all but the bottom h pixels joined with one of radius rb
 // over the part below h.
@@ -424,9 +432,9 @@ void CQXFrameWnd::PaintNonClient()
         m_CaptionButtons.PaintAll(this, IsActiveState(), m_ColorScheme);
     }
     // A frame painted in another state than the last one painted repaints itself once more.
-    if (g_previousActiveState < 0) g_previousActiveState = m_nActiveState;
-    if (g_previousActiveState != m_nActiveState) {
-        g_previousActiveState = m_nActiveState;
+    if (PreviousActiveState() < 0) PreviousActiveState() = m_nActiveState;
+    if (PreviousActiveState() != m_nActiveState) {
+        PreviousActiveState() = m_nActiveState;
         CRgn all;
         all.CreateRectRgnIndirect(&window);
         RedrawWindow(nullptr, static_cast<HRGN>(all.GetSafeHandle()), RDW_INVALIDATE | RDW_FRAME);

@@ -8,6 +8,7 @@
 
 #include "foundation/system/RegistryAccess.h"
 #include "platform/core/MessageBoxHook.h"
+#include "platform/core/ProcessObject.h"
 #include "platform/core/WndLayer.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/HelpOpener.h"
@@ -91,10 +92,19 @@ CString ApplicationName()
 
 // ---- the plain box and the GUI thread -----------------------------------------------------------
 
-std::mutex g_installMutex;
-MessageBoxHook g_plainBox; // the hook that was in place before InstallQXMessageBox
-bool g_installed = false;
-std::atomic<bool> g_showMessageOpen{false};
+// The skinned box is installed once for the process, over the one hook of the window layer: a
+// module installing after another must not take the first one's box for the plain one.
+struct BoxInstall {
+    std::mutex lock;
+    MessageBoxHook plainBox; // the hook that was in place before InstallQXMessageBox
+    bool installed = false;
+    std::atomic<bool> showMessageOpen{false};
+};
+
+BoxInstall& Boxes()
+{
+    return qx::ProcessObject<BoxInstall, "uilib.message-box">();
+}
 
 int ShowPlainBox(HWND owner, const CString& text, const CString& caption, UINT style)
 {
@@ -106,9 +116,9 @@ int ShowPlainBox(HWND owner, const CString& text, const CString& caption, UINT s
     MessageBoxHook plain;
     bool installed = false;
     {
-        std::lock_guard lk(g_installMutex);
-        plain = g_plainBox;
-        installed = g_installed;
+        std::lock_guard lk(Boxes().lock);
+        plain = Boxes().plainBox;
+        installed = Boxes().installed;
     }
     if (!installed) return QxMessageBox(owner, text.GetString(), caption.GetString(), style);
     if (plain) return plain(call);
@@ -146,24 +156,24 @@ int ShowSkinned(const MessageBoxCall& call)
 void InstallQXMessageBox()
 {
     {
-        std::lock_guard lk(g_installMutex);
-        if (g_installed) return;
-        g_installed = true;
+        std::lock_guard lk(Boxes().lock);
+        if (Boxes().installed) return;
+        Boxes().installed = true;
     }
     MessageBoxHook previous = SetMessageBoxHook(&ShowSkinned);
-    std::lock_guard lk(g_installMutex);
-    g_plainBox = std::move(previous);
+    std::lock_guard lk(Boxes().lock);
+    Boxes().plainBox = std::move(previous);
 }
 
 void UninstallQXMessageBox()
 {
     MessageBoxHook previous;
     {
-        std::lock_guard lk(g_installMutex);
-        if (!g_installed) return;
-        g_installed = false;
-        previous = std::move(g_plainBox);
-        g_plainBox = nullptr;
+        std::lock_guard lk(Boxes().lock);
+        if (!Boxes().installed) return;
+        Boxes().installed = false;
+        previous = std::move(Boxes().plainBox);
+        Boxes().plainBox = nullptr;
     }
     SetMessageBoxHook(std::move(previous));
 }
@@ -312,7 +322,7 @@ int CQXMessageBox::ShowMessage(const CString& message, CString caption, CString 
                                int countdown)
 {
     bool expected = false;
-    if (!g_showMessageOpen.compare_exchange_strong(expected, true)) return 0;
+    if (!Boxes().showMessageOpen.compare_exchange_strong(expected, true)) return 0;
     if (style == static_cast<UINT>(-1)) style = QXMB_DONTSHOWAGAIN | MB_SYSTEMMODAL;
     int result = 0;
     RunGuarded([&] {
@@ -321,7 +331,7 @@ int CQXMessageBox::ShowMessage(const CString& message, CString caption, CString 
         box->SetCountdown(countdown, FALSE);
         result = static_cast<int>(box->DoModal());
     });
-    g_showMessageOpen = false;
+    Boxes().showMessageOpen = false;
     return result;
 }
 

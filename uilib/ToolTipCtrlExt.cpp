@@ -7,6 +7,7 @@
 
 #include "foundation/base/SafeArray.h"
 #include "platform/core/MessageMap.h"
+#include "platform/core/ProcessObject.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/Windows.h"
 #include "uilib/ColorScheme.h"
@@ -23,7 +24,10 @@ constexpr int kRightGap = 3;
 constexpr int kSmallestImageSide = 3;
 
 // The first tip of the process is drawn a second time once visible.
-std::atomic<bool> g_firstShow{true};
+std::atomic<bool>& FirstShowDone()
+{
+    return qx::ProcessObject<std::atomic<bool>, "uilib.tooltip-first-show">();
+}
 
 // A rounded region covering the pixels GDI's would: its box without the last column and row.
 HRGN RoundRegion(int left, int top, int right, int bottom, int width, int height)
@@ -365,7 +369,7 @@ void CToolTipCtrlExt::OnPaint()
         CGraphicsWnd::OnPaint();
     }
     m_bPictureCurrent = IsWindowVisible();
-    if (m_bPictureCurrent && g_firstShow.exchange(false)) m_bPictureCurrent = FALSE;
+    if (m_bPictureCurrent && !FirstShowDone().exchange(true)) m_bPictureCurrent = FALSE;
 }
 
 void CToolTipCtrlExt::HideNow()

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/core/ProcessObject.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Monitors.h"
 #include "platform/module/Profile.h"
@@ -38,16 +39,24 @@ void Repaint(CWnd* window)
 
 // The flashing controls and the toggles each has left; the timers run on the controls' threads.
 constexpr UINT_PTR kFlashTimer = 0x464C;
-std::mutex g_flashMutex;
-std::map<HWND, int> g_flashesLeft;
+// One record for the process: a control may be flashed from any module.
+struct Flashes {
+    std::mutex lock;
+    std::map<HWND, int> left;
+};
+
+Flashes& FlashState()
+{
+    return qx::ProcessObject<Flashes, "uilib.flashing-controls">();
+}
 
 void CALLBACK FlashTick(HWND hwnd, UINT, UINT_PTR id, DWORD)
 {
     int left = 0;
     {
-        std::lock_guard lock(g_flashMutex);
-        const auto it = g_flashesLeft.find(hwnd);
-        if (it != g_flashesLeft.end() && (left = --it->second) <= 0) g_flashesLeft.erase(it);
+        std::lock_guard lock(FlashState().lock);
+        const auto it = FlashState().left.find(hwnd);
+        if (it != FlashState().left.end() && (left = --it->second) <= 0) FlashState().left.erase(it);
     }
     if (left > 0) {
         ::EnableWindow(hwnd, !::IsWindowEnabled(hwnd));
@@ -69,10 +78,10 @@ void FlashControl(CWnd* control, BOOL, int count, UINT pauseMs)
         return;
     }
     {
-        std::lock_guard lock(g_flashMutex);
+        std::lock_guard lock(FlashState().lock);
         // Windows destroyed while they flashed took their timers with them.
-        std::erase_if(g_flashesLeft, [](const auto& entry) { return !::IsWindow(entry.first); });
-        g_flashesLeft[hwnd] = count;
+        std::erase_if(FlashState().left, [](const auto& entry) { return !::IsWindow(entry.first); });
+        FlashState().left[hwnd] = count;
     }
     control->EnableWindow(!control->IsWindowEnabled());
     ::SetTimer(hwnd, kFlashTimer, pauseMs, &FlashTick);

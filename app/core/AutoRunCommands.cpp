@@ -78,6 +78,23 @@ void ApplyRunOption(const CString& options, TAutoRunState& state)
     state.m_bAutoRunActive = state.m_nAutoRunMode > 0 && state.m_nAutoRunMode < 4 ? 1 : 0;
 }
 
+// Where the run option starts in an unquoted command line: a last word "run" with its number, alone
+// or after its "/" or "-", so that a folder named "run" or "rerun" inside the path is no option.
+int FindRunOption(const CString& s)
+{
+    const auto blank = [&s](int at) { return at < 0 || s[at] == ' ' || s[at] == '\t'; };
+    const auto endsTheLine = [&s](int from) {
+        CString rest = s.Mid(from);
+        rest.TrimRight(kBlanks);
+        return rest.SpanIncluding("0123456789.-").GetLength() == rest.GetLength();
+    };
+    for (int at = s.GetLength() - 3; at >= 0; --at) {
+        if (s.Mid(at, 3) != "run" || !endsTheLine(at + 3)) continue;
+        if (blank(at - 1) || ((s[at - 1] == '/' || s[at - 1] == '-') && blank(at - 2))) return at;
+    }
+    return -1;
+}
+
 } // namespace
 
 TStartupProfile ReadStartupProfile()
@@ -115,7 +132,9 @@ void ProcessAutoRunCommands(const CString& rawCommandLine, CCommandLineInfo& cmd
     } else {
         CString s = rawCommandLine;
         if (s[0] == '"') s = s.Mid(1);
-        const int quote = s.Find('"');
+        // The options hold no quote, so the file's closing quote is the last one: a quote inside
+        // the path stays part of it.
+        const int quote = s.ReverseFind('"');
         CString file = s, options;
         if (quote >= 0) {
             file = s.Left(quote);
@@ -125,7 +144,7 @@ void ProcessAutoRunCommands(const CString& rawCommandLine, CCommandLineInfo& cmd
                 StartDefaultTracer();
                 WriteTracerStamp();
             }
-            if (const int run = s.Find("run"); run >= 0) {
+            if (const int run = FindRunOption(s); run >= 0) {
                 file = s.Left(run);
                 options = s.Mid(run);
                 // The "/" or "-" that introduces the run option is no part of the file.

@@ -251,6 +251,9 @@ void CZEVADoc::SetPathName(const CString& path, BOOL addToRecentList)
 
 void CZEVADoc::SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU)
 {
+    if (lpszPathName && *lpszPathName && !m_strFailedOpenPath.IsEmpty() &&
+        SamePath(m_strFailedOpenPath, lpszPathName))
+        return;
     CDocument::SetPathName(lpszPathName, bAddToMRU);
     UpdateMainFrameTitle(GetFileNameFromPath(lpszPathName ? CString(lpszPathName) : CString()));
 }
@@ -308,6 +311,7 @@ BOOL CZEVADoc::OnOpenDocument(LPCSTR lpszPathName)
 
     m_bBusy = 1;
     m_strDeletedFilePath.Empty();
+    m_strFailedOpenPath.Empty();
     if (!CDocument::GetPathName().IsEmpty()) m_strPreviousPath = CDocument::GetPathName();
     m_strArchivePath = path;
     const CString backup = path + kBackupExtension;
@@ -401,9 +405,12 @@ BOOL CZEVADoc::OnOpenDocument(LPCSTR lpszPathName)
         else
             UpdateMainFrameTitle(CString());
     }
+    // A file whose header was refused was read to its end but is not open either.
+    const BOOL opened = loaded && !headerRefused;
+    if (!opened) m_strFailedOpenPath = path;
     m_strArchivePath.Empty();
     m_bBusy = 0;
-    return startupFile == 1 ? TRUE : loaded;
+    return startupFile == 1 ? TRUE : opened;
 }
 
 BOOL CZEVADoc::OnSaveDocument(LPCSTR lpszPathName)
@@ -415,6 +422,8 @@ BOOL CZEVADoc::OnSaveDocument(LPCSTR lpszPathName)
         return FALSE;
     }
     m_bBusy = 1;
+    // Saving is the user's own choice of path, also over a file that could not be read.
+    m_strFailedOpenPath.Empty();
     if (CWinApp* app = AfxGetApp()) app->WriteProfileString("Open", "FileName", path);
     UpdateMainFrameTitle(GetFileNameFromPath(path));
     m_strArchivePath = path;
@@ -617,7 +626,7 @@ void CZEVADoc::SerializeGeneticInfo(CArchive& ar)
     int version = kGeneticInfoVersion;
     if (SerializeRangedInt(ar, version, TRange<int>(1, kGeneticInfoVersion), 0, CString()) != 0) {
         CString text = LoadText(kMsgWrongGeneticInfoVersion);
-        text += GetSupportAddress();
+        text += GetSupportContact();
         AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION, kMsgWrongGeneticInfoVersion);
         return;
     }

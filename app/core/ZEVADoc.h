@@ -132,6 +132,9 @@ protected:
     CCoInitializer m_CoInitializer{TRUE, COINIT_APARTMENTTHREADED};
     TTradeSysParams m_TradeSysParams;
     CString m_strDeletedFilePath;
+    // The file the last open could not read: the framework names it after an open that the start
+    // counts as done, and it must never become the path to save over or delete.
+    CString m_strFailedOpenPath;
     int m_nViewState = 0;
     int m_bEnginesNotLinked = 0;
     int m_bBusy = 0;

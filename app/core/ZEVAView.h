@@ -313,6 +313,9 @@ public:
     void DeferMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // Makes a new prediction file or template through the wizard; request may be null.
     void CreateNewFile(TPredictionFileRequest* request);
+    // CreateNewFile as every road to a new file runs it: the creating-file flag is cleared and the
+    // tree refreshed afterwards, also when the creation was cancelled or failed.
+    void CreateNewFileAndSettle(TPredictionFileRequest* request);
     // What an opened, downloaded or new file needs before it is used.
     void InitializeOpenedFile(WPARAM wParam, LPARAM lParam);
     // How template files are written (SaveTemplateFile unless replaced); answers the previous
@@ -533,6 +536,10 @@ public:
     // nothing.
     // TRUE when the address was handed to a browser.
     BOOL OpenWebAddress(const CString& address);
+    // A page the user asked for by name: without an address he is told which setting holds it
+    // (key: its settings key); an address that cannot be opened is told too.
+    void OpenNamedPage(const CString& what, const CString& address, const CString& setting,
+                       const CString& key);
     // The upload buttons of both of the main frame's tool bars follow "ExportToLWK".
     void SyncUploadButtons();
     // Logs in to the IQFeed provider when it is there; TRUE when logged in. A failure is shown.

@@ -213,10 +213,12 @@ int CZEVAView::ResolveMissingDataFile(int& choice)
         result = DownloadMissingDataFile();
     } else if (choice == 1) {
         // A name without an extension that is no MetaStock index is taken too: the loader then
-        // says what it cannot read.
+        // says what it cannot read. A name of no file is refused in the dialog; taken, it would
+        // make a file without data and without a word.
         CString chosen;
         if (GetCoreDialogs().ChooseFile(TRUE, nullptr, location, kPriceFileFilter,
-                                        OFN_HIDEREADONLY | OFN_NOCHANGEDIR, this, chosen)) {
+                                        OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_FILEMUSTEXIST, this,
+                                        chosen)) {
             book->put_DataFileLoc(CComBSTR(chosen.GetString()));
             result = 1;
         }

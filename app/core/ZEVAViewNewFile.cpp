@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <utility>
 
 #include "app/core/CoreDialogs.h"
@@ -115,20 +116,34 @@ CString CZEVAView::MakeNewFilePath(const CString& chosen)
 
 void CZEVAView::OnFileNewPrediction()
 {
-    CreateNewFile(nullptr);
-    m_bCreatingFile = 0;
-    m_ViewHandler.UpdateTreeItemStates();
+    CreateNewFileAndSettle(nullptr);
 }
 
 LRESULT CZEVAView::OnCreatePredictionFile(WPARAM wParam, LPARAM)
 {
     if (!wParam) return 0;
-    auto* request = reinterpret_cast<TPredictionFileRequest*>(wParam);
-    CreateNewFile(request);
-    m_bCreatingFile = 0;
-    delete request;
-    m_ViewHandler.UpdateTreeItemStates();
+    const std::unique_ptr<TPredictionFileRequest> request(reinterpret_cast<TPredictionFileRequest*>(wParam));
+    CreateNewFileAndSettle(request.get());
     return 0;
+}
+
+void CZEVAView::CreateNewFileAndSettle(TPredictionFileRequest* request)
+{
+    // A creation left busy would keep Open, Save, Exit and training disabled for the session.
+    try {
+        CreateNewFile(request);
+    } catch (...) {
+        m_bCreatingFile = 0;
+        try {
+            m_ViewHandler.UpdateTreeItemStates();
+        } catch (...) {
+            // The creation's own failure is the one to report.
+        }
+        ShowStatus(CString());
+        throw;
+    }
+    m_bCreatingFile = 0;
+    m_ViewHandler.UpdateTreeItemStates();
 }
 
 void CZEVAView::CreateNewFile(TPredictionFileRequest* request)
@@ -305,6 +320,12 @@ void CZEVAView::CreateNewFile(TPredictionFileRequest* request)
         CString text;
         text.Format(kInvalidSymbol, symbol.GetString(), symbol.GetString());
         AfxMessageBox(text, MB_OK, kMsgInvalidSymbol);
+        return;
+    }
+    // A price file of the user's own that the reader refused (it has said why): a file without
+    // data written for it would only be one more to delete. The new file stays open, unsaved.
+    if (wizard.CustomData && present && GetSecurityEntries() <= 0) {
+        ShowStatus(CString());
         return;
     }
 

@@ -10,6 +10,7 @@
 #include "foundation/base/NumberFormat.h"
 #include "foundation/base/StringHelpers.h"
 #include "foundation/data/MetaStock.h"
+#include "foundation/files/FileHelpers.h"
 #include "foundation/files/FileTypes.h"
 #include "foundation/files/PathHelpers.h"
 #include "foundation/market/SymbolRules.h"
@@ -19,13 +20,13 @@
 #include "foundation/programs/BaseProgMgr.h"
 #include "foundation/system/COMContainer.h"
 #include "foundation/system/CoInitializer.h"
+#include "foundation/system/ExceptionExt.h"
 #include "foundation/system/ServerCreation.h"
 #include "foundation/system/ThreadPool.h"
 #include "interfaces/IFetchlink.h"
 #include "interfaces/ITickerbook.h"
 #include "interfaces/_DQXCheck.h"
 #include "interfaces/_DQXStatic.h"
-#include "foundation/system/ExceptionExt.h"
 #include "platform/core/ComPtr.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Shell.h"
@@ -60,9 +61,11 @@ constexpr const char* kIntervalNames[kOrdinaryIntervalCount] = {
 constexpr const char* kNoSymbolText = "Please Enter Symbol";
 constexpr const char* kNoSymbolOrNameText = "Please Enter Symbol or Name";
 constexpr const char* kAutoFillNoSymbol = "Please Type in a Symbol\nin the General Tab";
-constexpr const char* kNotTemplateText = "This is not a Template ZEVA File\nPlease select a Template ZEVA File "
-                                         "or\nCreate a new one in the New ZEVA File\nInterface and try again";
-constexpr const char* kInvalidPathText = "%s\nfile contains an invalid path\nplease verify the path and try again";
+constexpr const char* kNotTemplateText =
+    "This is not a Template ZEVA File\nPlease select a Template ZEVA File "
+    "or\nCreate a new one in the New ZEVA File\nInterface and try again";
+constexpr const char* kInvalidPathText =
+    "%s\nfile contains an invalid path\nplease verify the path and try again";
 constexpr const char* kForeignIntradayQuestion =
     "Intraday History Data is not available\nthrough IQFeed for foreign stocks.    \nThis requires another "
     "data source.\nDo you wish to continue with\nthis selection?";
@@ -155,11 +158,11 @@ void CEditInstGeneral::DoDataExchange(CDataExchange* pDX)
 {
     CEditInstBaseDlg::DoDataExchange(pDX);
     const std::pair<int, CQXStaticCtrl*> labels[] = {
-        {IDC_GEN_SYMBOL_LABEL, &m_SymbolLabel},     {IDC_GEN_NAME_LABEL, &m_NameLabel},
-        {IDC_GEN_TYPE_LABEL, &m_TypeLabel},         {IDC_GEN_EXCHANGE_LABEL, &m_ExchangeLabel},
-        {IDC_GEN_GROUP_LABEL, &m_GroupLabel},       {IDC_GEN_CASH_LABEL, &m_CashLabel},
-        {IDC_GEN_DATA_LABEL, &m_DataLabel},         {IDC_GEN_DATA_PATH, &m_DataPath},
-        {IDC_GEN_INTERVAL_LABEL, &m_IntervalLabel}, {IDC_GEN_PREDICTION_LABEL, &m_PredictionLabel},
+        {IDC_GEN_SYMBOL_LABEL, &m_SymbolLabel},       {IDC_GEN_NAME_LABEL, &m_NameLabel},
+        {IDC_GEN_TYPE_LABEL, &m_TypeLabel},           {IDC_GEN_EXCHANGE_LABEL, &m_ExchangeLabel},
+        {IDC_GEN_GROUP_LABEL, &m_GroupLabel},         {IDC_GEN_CASH_LABEL, &m_CashLabel},
+        {IDC_GEN_DATA_LABEL, &m_DataLabel},           {IDC_GEN_DATA_PATH, &m_DataPath},
+        {IDC_GEN_INTERVAL_LABEL, &m_IntervalLabel},   {IDC_GEN_PREDICTION_LABEL, &m_PredictionLabel},
         {IDC_GEN_PREDICTION_PATH, &m_PredictionPath}, {IDC_GEN_TRAIN_LABEL, &m_TrainLabel},
     };
     for (const auto& [id, label] : labels)
@@ -252,9 +255,10 @@ BOOL CEditInstGeneral::CreatePage(CWnd* owner, CTabCtrl* tabControl, CPortfolios
                                       comContainer))
         return FALSE;
 
-    const std::pair<CQXButtonCtrl*, const char*> buttons[] = {
-        {&m_DataBrowse, "Browse"}, {&m_PredictionBrowse, "Browse"}, {&m_CreateButton, "Create"},
-        {&m_AutoFillButton, "Auto Fill"}};
+    const std::pair<CQXButtonCtrl*, const char*> buttons[] = {{&m_DataBrowse, "Browse"},
+                                                              {&m_PredictionBrowse, "Browse"},
+                                                              {&m_CreateButton, "Create"},
+                                                              {&m_AutoFillButton, "Auto Fill"}};
     for (const auto& [button, caption] : buttons) {
         SetQXControlCaption(button, caption);
         m_Buttons1.push_back(button);
@@ -268,11 +272,18 @@ BOOL CEditInstGeneral::CreatePage(CWnd* owner, CTabCtrl* tabControl, CPortfolios
         SetQXControlCaption(check, caption);
         m_ChecksOnFace.push_back(check);
     }
-    const std::pair<CQXStaticCtrl*, const char*> labels[] = {
-        {&m_SymbolLabel, "Symbol:"},         {&m_NameLabel, "Name:"},         {&m_TypeLabel, "Type:"},
-        {&m_ExchangeLabel, "Exchange:"},     {&m_GroupLabel, "Place In:"},    {&m_CashLabel, "Cash Value:"},
-        {&m_DataLabel, "Data File Location"}, {&m_DataPath, ""},              {&m_IntervalLabel, "Interval"},
-        {&m_PredictionLabel, "ZEVA File Location"}, {&m_PredictionPath, ""}, {&m_TrainLabel, "Train:"}};
+    const std::pair<CQXStaticCtrl*, const char*> labels[] = {{&m_SymbolLabel, "Symbol:"},
+                                                             {&m_NameLabel, "Name:"},
+                                                             {&m_TypeLabel, "Type:"},
+                                                             {&m_ExchangeLabel, "Exchange:"},
+                                                             {&m_GroupLabel, "Place In:"},
+                                                             {&m_CashLabel, "Cash Value:"},
+                                                             {&m_DataLabel, "Data File Location"},
+                                                             {&m_DataPath, ""},
+                                                             {&m_IntervalLabel, "Interval"},
+                                                             {&m_PredictionLabel, "ZEVA File Location"},
+                                                             {&m_PredictionPath, ""},
+                                                             {&m_TrainLabel, "Train:"}};
     for (const auto& [label, caption] : labels) {
         SetQXControlCaption(label, caption);
         m_StaticsOnFace.push_back(label);
@@ -435,7 +446,8 @@ BOOL CEditInstGeneral::ExchangeData(BOOL load)
     }
 
     const int type = m_TypeList.GetCurSel();
-    int minutes = m_bCustomInterval ? static_cast<int>(m_CustomIntervalSpin.GetPos()) : IntervalMinutesOfSelection();
+    int minutes =
+        m_bCustomInterval ? static_cast<int>(m_CustomIntervalSpin.GetPos()) : IntervalMinutesOfSelection();
     if (minutes >= kCustomIntervalMax) minutes = 0;
     inv->BarMinutes = minutes;
     inv->UpdatePriceFormat();
@@ -685,7 +697,8 @@ void CEditInstGeneral::OnTypeChange()
     if (m_AutoFillButton.m_pCtrlSite)
         RunGuarded([&] {
             m_AutoFillButton.InvokeHelper(DISPID_QXBUTTON_ShowWindow, DISPATCH_METHOD, VT_BOOL, nullptr,
-                                          VTS_I4, (type == kTypeStock || type == kTypeFund) ? SW_SHOW : SW_HIDE);
+                                          VTS_I4,
+                                          (type == kTypeStock || type == kTypeFund) ? SW_SHOW : SW_HIDE);
         });
     if (m_bInitialised && m_pOwner && m_pOwner->GetSafeHwnd()) m_pOwner->PostMessage(UM_SETTINGCHANGED, 3, 0);
     SetModified(kGeneralPageCode, TRUE);
@@ -780,8 +793,8 @@ void CEditInstGeneral::OnIntervalChange()
     if (s > 0 || m_bFuturesList) {
         minutes = (m_nIntervalCount - s) * 5;
         if (!inv->GetSymbol().IsEmpty() && inv->GetMarket() != 0 &&
-            CQXMessageBox::ShowMessage(kForeignIntradayQuestion, CString(), CString(), MB_YESNO | MB_ICONQUESTION) ==
-                IDNO) {
+            CQXMessageBox::ShowMessage(kForeignIntradayQuestion, CString(), CString(),
+                                       MB_YESNO | MB_ICONQUESTION) == IDNO) {
             m_IntervalList.SetCurSel(0);
             minutes = 0;
         }
@@ -820,7 +833,8 @@ void CEditInstGeneral::ToggleCustomInterval()
     m_CustomIntervalText.ShowWindow(SW_HIDE);
 }
 
-// ---- data files ----------------------------------------------------------------------------------------------
+// ---- data files
+// ----------------------------------------------------------------------------------------------
 
 void CEditInstGeneral::MakeDefaultDataLocation()
 {
@@ -828,7 +842,9 @@ void CEditInstGeneral::MakeDefaultDataLocation()
     if (!inv || m_strDataFolder.IsEmpty() || inv->GetSymbol().IsEmpty()) return;
     AutoTypeFromSymbol();
     if (FindMetaStockLocation()) return;
-    m_strDataLocation = MakeDataFilePath(inv->GetSymbol(), inv->BarMinutes, m_strDataFolder);
+    // The file as the folder spells it: a symbol typed "TTRC" finds the user's "ttrc.csv".
+    m_strDataLocation =
+        MatchFileNameCase(MakeDataFilePath(inv->GetSymbol(), inv->BarMinutes, m_strDataFolder));
 }
 
 BOOL CEditInstGeneral::FindMetaStockLocation()
@@ -884,8 +900,8 @@ void CEditInstGeneral::ShowPath(CQXStaticCtrl& display, const CString& path)
 
 void CEditInstGeneral::OnBrowsePredictionFile()
 {
-    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, m_bImportTemplate ? kTemplateFilter : kPredictionFilter,
-                       this);
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY,
+                       m_bImportTemplate ? kTemplateFilter : kPredictionFilter, this);
     if (dialog.DoModal() != IDOK) return;
     const CString path = dialog.GetPathName();
     if (path == m_strPredictionFile) return;
@@ -921,7 +937,8 @@ void CEditInstGeneral::OnBrowseDataFolder()
     CString start = GetProfileString(kSettings, "LastDataDir", m_strDataFolder);
     if (!m_strDataLocation.IsEmpty()) start = FolderOf(m_strDataLocation);
     int status = 0;
-    const CString chosen = WithoutTrailingSeparators(BrowseForFolder(&status, this, "Data File Location", start, 0));
+    const CString chosen =
+        WithoutTrailingSeparators(BrowseForFolder(&status, this, "Data File Location", start, 0));
     if (!chosen.IsEmpty()) {
         if (chosen != m_strDataFolder) {
             SetModified(kGeneralPageCode, TRUE);
@@ -939,7 +956,8 @@ void CEditInstGeneral::OnBrowseDataFolder()
     SetTimer(kGeneralRepaintTimer, 10, nullptr);
 }
 
-// ---- buttons and checks ------------------------------------------------------------------------------------
+// ---- buttons and checks
+// ------------------------------------------------------------------------------------
 
 void CEditInstGeneral::OnCreate()
 {
@@ -953,8 +971,9 @@ void CEditInstGeneral::OnAutoFill()
         const COLORREF face = GetScheme().Face;
         if (m_AutoFillButton.m_pCtrlSite)
             RunGuarded([&] {
-                m_AutoFillButton.SetProperty(DISPID_BACKCOLOR, VT_UI4,
-                                             static_cast<ULONG>(m_bAutoFillToggle ? InvertColor(face) : face));
+                m_AutoFillButton.SetProperty(
+                    DISPID_BACKCOLOR, VT_UI4,
+                    static_cast<ULONG>(m_bAutoFillToggle ? InvertColor(face) : face));
             });
         return;
     }
@@ -987,7 +1006,8 @@ void CEditInstGeneral::OnAutoFill()
         else
             m_NameEdit.SetWindowText(inv->GetName());
     } else {
-        CQXMessageBox::ShowResourceMessage(IDS_GEN_PROFILE_FAILED, CString(), CString(), static_cast<UINT>(-1), 0);
+        CQXMessageBox::ShowResourceMessage(IDS_GEN_PROFILE_FAILED, CString(), CString(),
+                                           static_cast<UINT>(-1), 0);
     }
     EnableQXControl(m_DataBrowse, TRUE);
     EnableQXControl(m_PredictionBrowse, TRUE);
@@ -1009,7 +1029,8 @@ void CEditInstGeneral::OnRememberQuotesClick()
 
 void CEditInstGeneral::OnRealTimeCheck()
 {
-    if (m_bInitialised && !IsExisting()) WriteProfileInt(kEditorSection, "UseRealTimeNet", IsChecked(m_RealTimeCheck));
+    if (m_bInitialised && !IsExisting())
+        WriteProfileInt(kEditorSection, "UseRealTimeNet", IsChecked(m_RealTimeCheck));
     SetModified(kGeneralPageCode, TRUE);
 }
 
@@ -1072,16 +1093,19 @@ LRESULT CEditInstGeneral::OnExportQuotes(WPARAM, LPARAM)
         proposed.Format("%s Quotes.csv", inv->GetSymbol().GetString());
         folder = FolderOf(m_strDataLocation);
     }
-    CFileDialogExt dialog(FALSE, "csv", proposed, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, kQuotesFilter, this);
+    CFileDialogExt dialog(FALSE, "csv", proposed, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, kQuotesFilter,
+                          this);
     if (!folder.IsEmpty()) dialog.m_ofn.lpstrInitialDir = folder.GetString();
     if (dialog.DoModal() != IDOK) return 0;
     const CString path = dialog.GetPathName();
     // Written whole or not at all; the file is then only opened, never run.
-    if (inv->SaveQuoteHistory(path)) ShellExecute(GetSafeHwnd(), "open", path, nullptr, nullptr, SW_SHOWNORMAL);
+    if (inv->SaveQuoteHistory(path))
+        ShellExecute(GetSafeHwnd(), "open", path, nullptr, nullptr, SW_SHOWNORMAL);
     return 0;
 }
 
-// ---- the data update ------------------------------------------------------------------------------------------
+// ---- the data update
+// ------------------------------------------------------------------------------------------
 
 CWnd* CEditInstGeneral::DataUpdateTarget() const
 {

@@ -10,6 +10,7 @@
 
 #include "app/portfolioui/ArchivedTexts.h"
 #include "foundation/files/FileHeader.h"
+#include "foundation/files/FileHelpers.h"
 #include "foundation/market/SymbolRules.h"
 #include "foundation/system/CoInitializer.h"
 #include "foundation/system/ExceptionExt.h"
@@ -110,8 +111,9 @@ void ImportMassSymbol(const TMassImportParams& params, CZEVAPortfolioInvestment&
 
     int interval = 0;
     if (params.Template) ParseDataFileName(params.Template->DataLocation, nullptr, nullptr, &interval);
-    investment.DataLocation =
-        !dataPath.IsEmpty() ? dataPath : MakeDataFilePath(symbol, interval, params.DataFolder);
+    investment.DataLocation = !dataPath.IsEmpty()
+                                  ? dataPath
+                                  : MatchFileNameCase(MakeDataFilePath(symbol, interval, params.DataFolder));
     investment.SecurityType = GetSecurityTypeFromSymbol(symbol);
     if (params.DownloadProfile)
         investment.UpdateCompanyProfile(static_cast<const TProxySettings*>(params.ProfileSource), 1, 0);

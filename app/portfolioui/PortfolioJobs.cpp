@@ -26,6 +26,7 @@
 #include "interfaces/ITickerbook.h"
 #include "platform/core/Thread.h"
 #include "platform/module/Profile.h"
+#include "portfolio/LogFile.h"
 #include "portfolio/Portfolio.h"
 #include "portfolio/ProgMngrInvestmentAdapter.h"
 
@@ -358,7 +359,11 @@ void CPortfoliosView::StartInvestmentUpdate()
     // A running download of all investments puts the update off; a running update goes on alone.
     if (downloading && GetSafeHwnd()) SetTimer(kBarTimer, kPostponedUpdateMs, nullptr);
     if (m_bStop.load() || m_nUpdateThreads.load() > 0 || downloading) return;
-    if (!(m_OnlineCheck ? m_OnlineCheck() : CheckOnlineStatus(nullptr))) return;
+    if (!(m_OnlineCheck ? m_OnlineCheck() : CheckOnlineStatus(nullptr))) {
+        // Offline no update runs; investments without a price still get one from their data files.
+        PriceUnpricedInvestments();
+        return;
+    }
 
     m_bUpdateKeepsData = m_pProgMngr && m_pProgMngr->m_bKeepDataUpToDate;
     m_UpdateStart = CTime::GetCurrentTime();
@@ -378,6 +383,15 @@ void CPortfoliosView::StartInvestmentUpdate()
         m_nUpdateThreads.fetch_sub(wanted - started);
     }
     if (AdvanceUpdateCycle()) StartNewsCheck();
+}
+
+void CPortfoliosView::PriceUnpricedInvestments()
+{
+    const int count = m_pPortfolio ? m_pPortfolio->GetInvestmentCount() : 0;
+    for (int i = 0; i < count && !m_bStop.load(); ++i)
+        if (CZEVAPortfolioInvestment* investment = m_pPortfolio->GetInvestmentAt(i);
+            investment && investment->LastPrice == 0 && investment->Kind != kCashKind)
+            RequestQuote(m_pPortfolio->GetInvestmentRow(investment), investment);
 }
 
 UINT CPortfoliosView::UpdateWorker(LPVOID param)
@@ -442,6 +456,9 @@ void CPortfoliosView::UpdateInvestment(CPortfolio& portfolio, InvestmentHandle h
             CSingleLock lock(&investment.Lock, TRUE);
             updated = investment.UpdateSupportResistance();
         });
+        // No current data (offline): an investment still without a price takes its data file's
+        // last close.
+        if (!updated && !m_bStop.load()) PriceFromDataFile(handle);
         const int row = portfolio.GetInvestmentRow(address);
         if (updated && row >= 0) {
             RequestQuote(row, nullptr);
@@ -563,7 +580,9 @@ BOOL CPortfoliosView::SendAlertMail(const TMailNotice& notice, const CString& ca
     message.m_From = CSMTPAddress(account->EmailName, account->EmailAddress);
     message.AddRecipient(CSMTPAddress(account->EmailAddress));
     message.m_sSubject = notice.Subject;
-    message.SetBody(notice.Body, notice.BodyFormat != 0);
+    // The body is plain text holding the symbol as the portfolio file gave it.
+    const BOOL html = notice.BodyFormat != 0;
+    message.SetBody(html ? EscapeHtml(notice.Body) : notice.Body, html);
     const BOOL sent = smtp.SendMessage(message, &error);
     smtp.Disconnect();
     if (!sent) AppendTracerLine("Alert mail: the mail server refused the message.");

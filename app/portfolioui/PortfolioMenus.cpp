@@ -936,7 +936,8 @@ void CPortfoliosView::FillGroupCombo(CComboBox* combo)
 
 int CPortfoliosView::AddInvestments()
 {
-    if (!m_pPortfolio || !m_InvestmentEditor) return 0;
+    if (!m_pPortfolio) return 0;
+    if (!m_InvestmentEditor) return AddInvestmentsInEditor();
     auto choice = std::make_unique<TNewInvestments>();
     if (!m_strPresetSymbol.IsEmpty()) {
         choice->Symbols.Add(m_strPresetSymbol);

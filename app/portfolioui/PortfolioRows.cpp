@@ -209,6 +209,8 @@ void FillQuoteTime(TCell& c)
 {
     CZEVAPortfolioInvestment& inv = c.Inv();
     if (inv.LastPrice == 0) return c.Na();
+    // No quote came: the price is the data file's last close, and the cell says so.
+    if (inv.PricedFromDataFile) return c.Text("Close " + FormatDate(inv.QuoteTime.GetTime(), 0));
     const CTimeEx time = c.View.UseUSMarketTime ? ApplyMarketTimeOffsetEx(inv.QuoteTime) : inv.QuoteTime;
     const BOOL fraction = inv.UseRealTimeNet == 1 && c.View.ShowMilliseconds;
     c.Text(time.Format(fraction ? "%I:%M:%S.f %p" : "%I:%M:%S %p"));
@@ -639,7 +641,7 @@ LRESULT FillCell(TCell& c, int id)
     }
     if (id == 5) return c.Cell.nImage = AlarmIconIndex(c.Inv()), kCellFilled;
     if (id == 14) {
-        if (!c.Cell.pDC) return kCellFilled;
+        if (!c.Cell.pDC || !HasQuoteLine(c.Inv())) return kCellFilled;
         const CRect& r = c.Cell.rcCell;
         return DrawQuoteLine(c.Cell.pDC, c.Inv(), r.left, r.top, r.right, r.bottom, kBlack) ? kCellDrawn
                                                                                             : kCellFilled;

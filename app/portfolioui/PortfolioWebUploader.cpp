@@ -76,10 +76,13 @@ int RunUploadProtocol(CArchive& out, CArchive& in, const TUploadLogin& login, co
         out.Write(data, static_cast<UINT>(dataLength));
         status = Step(out, in);
     } catch (const CException& e) {
+        // A broken exchange is no answer at all, whatever the last step's was.
+        status = 0;
         CString text;
         if (!GetExceptionText(&e, text)) text = SocketErrorText();
         message.Format(kErrorText, text.GetString());
     } catch (const std::exception&) {
+        status = 0;
         message.Format(kErrorText, SocketErrorText().GetString());
     }
     return status;

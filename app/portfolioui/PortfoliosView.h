@@ -413,6 +413,9 @@ public:
     // Opens the investment editor on an investment of the portfolio at the page given (0 to 2);
     // answers the editor's result, 0 when the investment is not in the portfolio.
     INT_PTR EditItem(CZEVAPortfolioInvestment* investment, int firstPage);
+    // The investment editor in add mode, preset with the symbol and data location waiting for it;
+    // the number of investments it added.
+    int AddInvestmentsInEditor();
     // A new investment from the editor goes into the group (group -1: the first, made when
     // missing); the view takes it over. FALSE, and the investment deleted, when there is no group.
     BOOL OnInvestmentAdded(int group, CZEVAPortfolioInvestment* investment, BOOL refreshList, BOOL broadcast);
@@ -425,7 +428,12 @@ public:
     int RunMassImport(const TMassImportParams& params, int* processed);
     // New investments from the editor's symbols, configured by a mass import over them; the group
     // keeps all of them, or after a stopped import as many as were processed. The number kept.
+    // Without an installed editor the investment editor opens in add mode (with the preset symbol
+    // and data location, if any) and adds one investment at a time; the number it added.
     int AddInvestments();
+    // The "Add Investment" command (menu, context menu, launch panel): nothing while the update
+    // threads rework the portfolio.
+    afx_msg void OnAddInvestment();
 
     // Moves on to the next investment with a prediction file and opens that file, unless the
     // portfolio already stands at that group and investment; while a system trains, the current
@@ -442,6 +450,11 @@ public:
     // A row without a last price gets its quote from the open file's security data on a job
     // thread; the row and its group's totals are redrawn. An investment, when given, names the row.
     void RequestQuote(int row, CZEVAPortfolioInvestment* investment);
+    // Reads the close and time of a data file's latest bar; the quote retrieval falls back on it
+    // when no quote comes (offline, no quote source). By default the price file is loaded.
+    using DataFileCloseReader =
+        std::function<BOOL(const CString& path, const CString& symbol, float& close, CTime& barTime)>;
+    void SetDataFileCloseReader(DataFileCloseReader reader) { m_DataFileCloseReader = std::move(reader); }
     // Quote jobs started since construction.
     int GetStartedQuoteJobs() const { return m_nQuoteJobsStarted.load(); }
 
@@ -679,6 +692,11 @@ private:
     struct TQuoteJob;
     static UINT QuoteJobWorker(LPVOID param);
     void RetrieveQuote(TQuoteJob& job);
+    // The investment still without a price takes its data file's last close.
+    void PriceFromDataFile(InvestmentHandle handle);
+    // Offline: a quote request (which falls back on the data file) for each investment without a price.
+    void PriceUnpricedInvestments();
+    DataFileCloseReader m_DataFileCloseReader;
     void CloseGraphWindowsForChange();
     void CreateListImages();
     static UINT DownloadWorker(LPVOID param);

@@ -11,6 +11,7 @@
 #include "portfolio/PortfolioGroup.h"
 #include "portfolio/PredictionFileRequest.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -45,6 +46,26 @@ INT_PTR CPortfoliosView::EditItem(CZEVAPortfolioInvestment* investment, int firs
     return editor.DoModal();
 }
 
+int CPortfoliosView::AddInvestmentsInEditor()
+{
+    if (!m_pPortfolio) return 0;
+    const CString symbol = m_strPresetSymbol;
+    const CString dataLocation = m_strPresetDataLocation;
+    m_strPresetSymbol.Empty();
+    m_strPresetDataLocation.Empty();
+    const int before = m_pPortfolio->GetInvestmentCount();
+    CInvestmentEditorDlg editor(this, m_pProgMngr, m_pContainer, nullptr, -1, symbol);
+    if (!dataLocation.IsEmpty()) editor.WorkingCopy().SetDataLocation(dataLocation);
+    editor.DoModal();
+    return std::max(0, m_pPortfolio->GetInvestmentCount() - before);
+}
+
+void CPortfoliosView::OnAddInvestment()
+{
+    if (m_nUpdateThreads.load() > 0) return;
+    AddInvestments();
+}
+
 LRESULT CPortfoliosView::OnEditInvestment(WPARAM wParam, LPARAM lParam)
 {
     // Without an investment, lParam is its overall index.
@@ -73,7 +94,8 @@ BOOL CPortfoliosView::OnInvestmentAdded(int group, CZEVAPortfolioInvestment* inv
 {
     std::unique_ptr<CZEVAPortfolioInvestment> owned(investment);
     if (!m_pPortfolio || !investment) return FALSE;
-    if (group < 0) {
+    // A portfolio without groups gets its first one for its first investment.
+    if (group < 0 || m_pPortfolio->GroupCount == 0) {
         EnsureGroup(TRUE);
         group = 0;
     }
@@ -82,6 +104,8 @@ BOOL CPortfoliosView::OnInvestmentAdded(int group, CZEVAPortfolioInvestment* inv
     owned.release();
     const BOOL importing = m_bImportingSymbols.load() != 0;
     if (refreshList) RefreshList();
+    // A new investment is priced at once: by a quote, else by its data file's last close.
+    if (!importing) RequestQuote(m_pPortfolio->GetInvestmentRow(investment), investment);
     if (!importing) MarkModified();
     if (broadcast && m_pProgMngr) m_pProgMngr->BroadcastMessage(UM_PORTFOLIOCHANGED, 0, 0, FALSE);
 

@@ -7,8 +7,11 @@
 #include "app/portfolioui/PortfolioExport.h"
 #include "app/portfolioui/PortfoliosView.h"
 #include "app/portfolioui/StockTicker.h"
+#include "foundation/data/PriceDataFile.h"
+#include "foundation/files/FileHelpers.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/COMContainer.h"
+#include "interfaces/IData.h"
 #include "interfaces/ITickerbook.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/WinMessages.h"
@@ -376,6 +379,27 @@ LRESULT CPortfoliosView::OnPortfolioClosing(WPARAM, LPARAM)
     return 0;
 }
 
+namespace {
+
+constexpr int kCashInvestmentKind = 1; // the investment's cash flag
+constexpr int kLastBarsRead = 5;        // the latest bars are enough for the last close
+
+BOOL ReadLastCloseOfPriceFile(const CString& path, const CString& symbol, float& close, CTime& barTime)
+{
+    if (path.IsEmpty()) return FALSE;
+    CPriceDataFile file;
+    if (!file.CreateServers()) return FALSE;
+    // A background valuation: a file that cannot be read leaves the price at 0 without a message.
+    file.m_pIngestor->put_ShowMessages(0);
+    if (!file.Load(nullptr, DATA_TYPE_FLOAT, MatchFileNameCase(path), symbol, kLastBarsRead)) return FALSE;
+    LONGLONG time = 0;
+    if (!file.GetLastClose(close, time)) return FALSE;
+    barTime = CTime(time);
+    return TRUE;
+}
+
+} // namespace
+
 // ---- one row's quote ------------------------------------------------------------------------------
 
 // The investment travels by handle: it may be deleted while its quote is on the way.
@@ -429,8 +453,8 @@ UINT CPortfoliosView::QuoteJobWorker(LPVOID param)
 
 void CPortfoliosView::RetrieveQuote(TQuoteJob& job)
 {
+    if (m_bStop.load()) return;
     ITickerbook* const book = m_pContainer ? m_pContainer->m_pTickerbook : nullptr;
-    if (!book || m_bStop.load()) return;
     TFinancialQuote quote;
     if (!CZEVAPortfolioInvestment::WithInvestment(job.Investment, [&](CZEVAPortfolioInvestment& inv) {
             quote.Symbol = CFinancialSymbol(inv.GetSymbol());
@@ -438,9 +462,43 @@ void CPortfoliosView::RetrieveQuote(TQuoteJob& job)
         return;
     CProgMngrInvestmentAdapter settings(m_pProgMngr);
     stConnectionParams* const params = m_pProgMngr ? settings.GetRetrievalSettings() : nullptr;
-    if (FAILED(book->GetQuote(kWebQuoteProvider, params, &quote)) || m_bStop.load()) return;
+    // The security data answers S_FALSE, not a failure, when no quote came (offline).
+    if (!book || book->GetQuote(kWebQuoteProvider, params, &quote) != S_OK || !(quote.Last > 0)) {
+        PriceFromDataFile(job.Investment);
+        return;
+    }
+    if (m_bStop.load()) return;
     CZEVAPortfolioInvestment::WithInvestment(job.Investment, [&](CZEVAPortfolioInvestment& inv) {
         inv.UpdateFromQuote(&quote);
         QueueRowUpdate(&inv);
+    });
+}
+
+void CPortfoliosView::PriceFromDataFile(InvestmentHandle handle)
+{
+    CString path, symbol;
+    BOOL priced = TRUE;
+    if (!CZEVAPortfolioInvestment::WithInvestment(handle,
+                                                  [&](CZEVAPortfolioInvestment& inv) {
+                                                      path = inv.GetDataLocation();
+                                                      symbol = inv.GetSymbol();
+                                                      priced = inv.LastPrice != 0 ||
+                                                               inv.Kind == kCashInvestmentKind ||
+                                                               inv.IsTotalsRow;
+                                                  }) ||
+        priced)
+        return;
+    float close = 0;
+    CTime barTime;
+    BOOL read = FALSE;
+    try {
+        read = m_DataFileCloseReader ? m_DataFileCloseReader(path, symbol, close, barTime)
+                                     : ReadLastCloseOfPriceFile(path, symbol, close, barTime);
+    } catch (...) {
+        read = FALSE; // an unreadable file leaves the investment without a price
+    }
+    if (!read || m_bStop.load()) return;
+    CZEVAPortfolioInvestment::WithInvestment(handle, [&](CZEVAPortfolioInvestment& inv) {
+        if (inv.TakeDataFileClose(close, barTime)) QueueRowUpdate(&inv);
     });
 }

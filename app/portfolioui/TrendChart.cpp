@@ -38,6 +38,15 @@ void PlaceQuoteLinePoints(const float* values, int n, const RECT& inner, POINT* 
     }
 }
 
+BOOL HasQuoteLine(CZEVAPortfolioInvestment& investment)
+{
+    std::array<float, kQuoteHistoryCapacity> values;
+    CSingleLock lock(&investment.Lock, TRUE);
+    return CollectQuoteLineValues(investment.QuoteHistory,
+                                  std::min(investment.QuoteCount, kQuoteHistoryCapacity), values.data(),
+                                  static_cast<int>(values.size())) >= 2;
+}
+
 BOOL DrawQuoteLine(CDC* dc, CZEVAPortfolioInvestment& investment, int left, int top, int right, int bottom,
                    COLORREF background)
 {

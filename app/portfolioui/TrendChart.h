@@ -24,3 +24,7 @@ void PlaceQuoteLinePoints(const float* values, int n, const RECT& inner, POINT* 
 // investment's lock is held while its history is read.
 BOOL DrawQuoteLine(CDC* dc, CZEVAPortfolioInvestment& investment, int left, int top, int right, int bottom,
                    COLORREF background);
+
+// Whether the investment's recorded history holds a line (two distinct last prices or more); a
+// cell without one is left to the list, which draws it as an empty cell of its row.
+BOOL HasQuoteLine(CZEVAPortfolioInvestment& investment);

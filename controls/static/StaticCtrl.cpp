@@ -1,7 +1,9 @@
 #include "controls/static/StaticCtrl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "platform/core/WinMessages.h"
 #include "platform/module/ModuleState.h"
@@ -48,8 +50,11 @@ LOGFONT DefaultStaticFont(BYTE charSet)
 
 LONG LegacyFontHeight(LONGLONG sizeTenThousandths)
 {
-    const double difference = static_cast<double>(sizeTenThousandths - 82000);
-    return static_cast<LONG>(difference / 45000.0 * 7.000000000000002 + 14.1);
+    // In double from the start: a size read from a property stream may be any 64-bit value.
+    const double difference = static_cast<double>(sizeTenThousandths) - 82000.0;
+    const double height = difference / 45000.0 * 7.000000000000002 + 14.1;
+    return static_cast<LONG>(std::clamp(height, static_cast<double>(std::numeric_limits<LONG>::min()),
+                                        static_cast<double>(std::numeric_limits<LONG>::max())));
 }
 
 BEGIN_MESSAGE_MAP(CQXStaticCtrl, CQXControlFrame)

@@ -77,4 +77,29 @@ TEST(FetchdeskProgram, OpensTheListOnItsCommandLineAndClosesInOrderWhenTheSystem
     EXPECT_EQ(StoredBytes("Recent File List", "File1"), list + '\0');
 }
 
+TEST(FetchdeskProgram, StartsWithItsWindowOnAFreshHomeWhereNothingWasRegistered)
+{
+    // The main program never ran here: neither its servers nor the form's controls are registered.
+    TempRegistry store;
+    comtest::TempDir dir;
+    const fs::path dataHome = fs::path(dir.Path()) / "data";
+    ProcessStartOptions options;
+    options.keepHandle = true;
+    options.environment = {{"QT_QPA_PLATFORM", "offscreen"}, {"XDG_DATA_HOME", dataHome.c_str()}};
+    const ProcessResult child = StartProcess({ZEVA_BINARY_DIR "/bin/Fetchdesk"}, options);
+    ASSERT_TRUE(child.started) << child.error;
+    const fs::path entry = dataHome / "applications/fetchdesk.desktop";
+    ASSERT_TRUE(qxtest::WaitUntil(
+        [&] { return fs::exists(entry) || WaitForProcess(child.hProcess, 0) == WAIT_OBJECT_0; }));
+    // A request to end that comes before the window is up is delivered once it is.
+    ASSERT_EQ(::kill(child.pid, SIGTERM), 0);
+    ASSERT_EQ(WaitForProcess(child.hProcess, qxtest::kHangGuardMs), WAIT_OBJECT_0);
+    DWORD code = STILL_ACTIVE;
+    ASSERT_TRUE(GetExitCodeProcess(child.hProcess, &code));
+    CloseProcessHandle(child.hProcess);
+    EXPECT_EQ(code, 0u);
+    // The main window existed: its placement was saved as it was destroyed.
+    EXPECT_EQ(StoredBytes(fdsettings::kSection, fdsettings::kMainWndPos).size(), fdsettings::kPlacementBytes);
+}
+
 } // namespace

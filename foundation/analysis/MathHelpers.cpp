@@ -204,7 +204,8 @@ double RoundToDecimals(double x, int decimals)
     const double r =
         whole +
         static_cast<double>(static_cast<int64_t>((fraction + 5.0 / kPow10[d + 1]) * kPow10[d])) / kPow10[d];
-    return x < 0 ? -r : r;
+    // A value that rounds to nothing is 0, not -0 ("-0.00" until the next save made it 0).
+    return x < 0 && r != 0 ? -r : r;
 }
 
 float RoundToDecimals(float x, int decimals)
@@ -220,7 +221,7 @@ float RoundToDecimals(float x, int decimals)
     const double r =
         static_cast<double>(whole) +
         static_cast<double>(static_cast<int64_t>(static_cast<double>(shifted) * kPow10[d])) / kPow10[d];
-    return static_cast<float>(x < 0 ? -r : r);
+    return static_cast<float>(x < 0 && r != 0 ? -r : r);
 }
 
 BOOL GetMinMax(const float* first, const float* last, float* pMin, float* pMax, int decimals)

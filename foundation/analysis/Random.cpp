@@ -2,6 +2,7 @@
 
 #include "platform/core/Archive.h"
 #include "platform/core/Clock.h"
+#include "platform/core/ProcessObject.h"
 
 #include <atomic>
 #include <ctime>
@@ -174,10 +175,17 @@ void CRandomGenerator::StoreSeed(LONGLONG seed)
     m_State = Reduce(seed, m_Modulus) == 0 ? 1 : seed;
 }
 
+namespace {
+// Never destroyed (see ProcessObject), so its virtual destructor is never called through a
+// module that may be gone.
+struct SharedGenerator {
+    CRandomGenerator generator{CRandomGenerator::kLargestModulus};
+};
+} // namespace
+
 CRandomGenerator& GetSharedRandomGenerator()
 {
-    static CRandomGenerator shared(CRandomGenerator::kLargestModulus);
-    return shared;
+    return qx::ProcessObject<SharedGenerator, "foundation.shared-random">().generator;
 }
 
 RandomClockFn SetRandomClock(RandomClockFn clock)

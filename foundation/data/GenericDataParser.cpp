@@ -140,7 +140,11 @@ int CGenericDataParser::AfterLoad(BOOL parseFirstLine)
     }
     const CString first = GetNextLine();
     if (first.IsEmpty()) return kEmpty;
-    if (first.Find(',') < 0 && first.Find('\t') >= 0) SetDelimiter("\t");
+    // Neither a comma nor a tab: a semicolon list, as spreadsheets write CSV in many locales.
+    if (first.Find(',') < 0 && first.Find('\t') >= 0)
+        SetDelimiter("\t");
+    else if (first.Find(',') < 0 && first.Find(';') >= 0)
+        SetDelimiter(";");
     SplitLine(first);
     return kRead;
 }
@@ -233,6 +237,8 @@ void CGenericDataParser::CountFirstLineFields()
             SetDelimiter("\t");
         else if (m_strDelimiter == "\t" && line.Find(',') >= 0)
             SetDelimiter(",");
+        else if (m_strDelimiter == "," && line.Find(';') >= 0)
+            SetDelimiter(";");
         else {
             m_nFieldCount = 1;
             return;

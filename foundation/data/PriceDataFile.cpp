@@ -136,3 +136,21 @@ BOOL CPriceDataFile::GetLastDate(LONGLONG& lastDate) const
     lastDate = 0;
     return FALSE;
 }
+
+BOOL CPriceDataFile::GetLastClose(float& close, LONGLONG& barTime) const
+{
+    close = 0;
+    barTime = 0;
+    int entries = 0;
+    void* closes = nullptr;
+    if (!m_pData || FAILED(m_pData->get_Entries(&entries)) || entries < 1 ||
+        FAILED(m_pData->get_ClosePtr(&closes)) || !closes)
+        return FALSE;
+    LONGLONG* times = nullptr;
+    if (FAILED(m_pData->get_TimePtr(&times)) || !times) m_pData->get_DatesPtr(&times);
+    // Either order: the later of the two ends.
+    const int last = times && times[0] > times[entries - 1] ? 0 : entries - 1;
+    close = static_cast<const float*>(closes)[last];
+    if (times) barTime = times[last];
+    return TRUE;
+}

@@ -50,6 +50,9 @@ public:
     int GetEntries() const;
     BOOL HasTimeValues() const;
     BOOL GetLastDate(LONGLONG& lastDate) const;
+    // The close of the latest bar (whichever end of the loaded series it is at) and that bar's
+    // time; FALSE without loaded closes. Only for data loaded as floats (type 10).
+    BOOL GetLastClose(float& close, LONGLONG& barTime) const;
 
     CCoInitializer m_CoInitializer;
     CFileStatusExt m_FileStatus;

@@ -1,14 +1,18 @@
 #include "foundation/files/FileHelpers.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "foundation/files/PathHelpers.h"
 #include "foundation/files/Trash.h"
 #include "platform/core/ElfNote.h"
 #include "platform/core/File.h"
@@ -196,4 +200,23 @@ BOOL GetFileVersion(const CString& path, DWORD* mostSignificant, DWORD* leastSig
     if (mostSignificant) *mostSignificant = ms;
     if (leastSignificant) *leastSignificant = ls;
     return TRUE;
+}
+
+CString MatchFileNameCase(const CString& path)
+{
+    const CString name = GetFileNameFromPath(path);
+    if (name.IsEmpty() || name == "." || name == "..") return path;
+    struct stat st {};
+    if (::stat(path.GetString(), &st) == 0) return path;
+    const CString folder = GetFolderFromPath(path);
+    DIR* dir = ::opendir(folder.IsEmpty() ? "." : folder.GetString());
+    if (!dir) return path;
+    std::string best;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string found = entry->d_name;
+        if (CString(found.c_str()).CompareNoCase(name) != 0) continue;
+        if (best.empty() || found < best) best = found;
+    }
+    ::closedir(dir);
+    return best.empty() ? path : folder + CString(best.c_str());
 }

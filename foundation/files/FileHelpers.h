@@ -18,3 +18,9 @@ BOOL DeleteFileRetry(const CString& path, int tries, int pauseMilliseconds, BOOL
 // The file version as two words: major << 16 | minor, and build << 16 | revision. Both are 0,
 // and the result FALSE, when the file has no version.
 BOOL GetFileVersion(const CString& path, DWORD* mostSignificant, DWORD* leastSignificant);
+
+// The path as the file system spells it: the path itself when it names an existing entry, else
+// the one entry of its folder whose name differs from it only in ASCII case (the first in byte
+// order when there are several), else the path unchanged. Names built from a symbol ("TTRC.csv")
+// thus find the file a user saved as "ttrc.csv". The folder part is taken as given.
+CString MatchFileNameCase(const CString& path);

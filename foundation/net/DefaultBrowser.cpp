@@ -5,6 +5,7 @@
 #include "foundation/system/RegistryAccess.h"
 #include "platform/core/DesktopEntry.h"
 #include "platform/core/Process.h"
+#include "platform/core/ProcessObject.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Shell.h"
 
@@ -81,16 +82,20 @@ CString EntryKey(const CString& id, const char* sub)
     return CString(kStartMenuKey) + id + "\\" + sub;
 }
 
+// The browser whose keys the process registered: one record whichever module registers them.
+struct RegisteredBrowser {
+    std::mutex lock;
+    CString id;
+};
+
 std::mutex& KeysMutex()
 {
-    static std::mutex m;
-    return m;
+    return qx::ProcessObject<RegisteredBrowser, "foundation.registered-browser">().lock;
 }
 
 CString& RegisteredId()
 {
-    static CString id;
-    return id;
+    return qx::ProcessObject<RegisteredBrowser, "foundation.registered-browser">().id;
 }
 
 } // namespace

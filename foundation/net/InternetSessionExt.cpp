@@ -1,11 +1,18 @@
 #include "foundation/net/InternetSessionExt.h"
+#include "platform/core/ProcessObject.h"
 
 IMPLEMENT_DYNCREATE(CInternetSessionExt, CInternetSession)
 
+namespace {
+struct SessionContexts {
+    TGuardedCounterInt counter{0, false};
+};
+} // namespace
+
+// The sessions' context numbers differ across the process, whichever module opens a session.
 TGuardedCounterInt& SessionContextCounter()
 {
-    static TGuardedCounterInt counter(0, false);
-    return counter;
+    return qx::ProcessObject<SessionContexts, "foundation.session-contexts">().counter;
 }
 
 CInternetSessionExt::CInternetSessionExt(LPCTSTR agent, DWORD accessType, LPCTSTR proxyName,

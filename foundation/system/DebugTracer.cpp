@@ -11,6 +11,7 @@
 #include "foundation/base/StringHelpers.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
+#include "platform/core/ProcessObject.h"
 #include "platform/core/SpecialFolders.h"
 #include "platform/module/Profile.h"
 
@@ -22,10 +23,10 @@ struct TracerState {
     bool active = false;
 };
 
+// One tracer for the process: the servers' lines go to the file the program traces into.
 TracerState& State()
 {
-    static TracerState s;
-    return s;
+    return qx::ProcessObject<TracerState, "foundation.debug-tracer">();
 }
 
 int OpenNoFollow(const CString& path, int extraFlags)

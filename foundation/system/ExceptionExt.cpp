@@ -6,6 +6,7 @@
 
 #include "platform/core/Crash.h"
 #include "platform/core/MessageBoxHook.h"
+#include "platform/core/ProcessObject.h"
 #include "platform/core/Thread.h"
 #include "platform/module/App.h"
 
@@ -168,10 +169,15 @@ void CExceptionExt::TranslateException(DWORD code, EXCEPTION_POINTERS* pointers)
 // ---- the translators ---------------------------------------------------------------------------
 
 namespace {
-std::once_flag g_writerOnce;
+// The crash-report writer is installed once for the process, by the first module to ask (the
+// program): a server loaded later must not put a writer of its own in, which could be unloaded.
+std::once_flag& WriterOnce()
+{
+    return qx::ProcessObject<std::once_flag, "foundation.crash-report-writer">();
+}
 void InstallReportWriter()
 {
-    std::call_once(g_writerOnce, [] { SetCrashReportWriter(&WriteCrashReport); });
+    std::call_once(WriterOnce(), [] { SetCrashReportWriter(&WriteCrashReport); });
 }
 } // namespace
 

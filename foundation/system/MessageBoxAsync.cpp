@@ -8,12 +8,17 @@
 #include "foundation/system/ExceptionExt.h"
 #include "foundation/system/ThreadPool.h"
 #include "platform/core/MessageBoxHook.h"
+#include "platform/core/ProcessObject.h"
 #include "platform/core/WinMessages.h"
 
 namespace {
 
 constexpr WPARAM kQueryMessagesAllowed = 1;
-std::atomic<int> g_PendingBoxes{0};
+// The boxes waiting on their threads in the whole process: the program waits for the servers' too.
+std::atomic<int>& PendingBoxes()
+{
+    return qx::ProcessObject<std::atomic<int>, "foundation.pending-message-boxes">();
+}
 
 struct MessageBoxRequest {
     CBaseProgMgr* programManager;
@@ -27,7 +32,7 @@ UINT MessageBoxWorker(LPVOID param)
 {
     std::unique_ptr<MessageBoxRequest> request(static_cast<MessageBoxRequest*>(param));
     struct Done {
-        ~Done() { --g_PendingBoxes; }
+        ~Done() { --PendingBoxes(); }
     } done;
     InstallExceptionTranslator(request->taskName);
     CBaseProgMgr* manager = request->programManager;
@@ -52,9 +57,9 @@ BOOL ShowMessageBoxAsync(CBaseProgMgr* programManager, const CString& text, int 
 {
     auto request = std::make_unique<MessageBoxRequest>(
         MessageBoxRequest{programManager, text, type, askFirst, taskName ? taskName : ""});
-    ++g_PendingBoxes;
+    ++PendingBoxes();
     if (!BeginThreadWithAffinity(&MessageBoxWorker, request.get())) {
-        --g_PendingBoxes;
+        --PendingBoxes();
         return FALSE;
     }
     request.release();
@@ -71,5 +76,5 @@ BOOL ShowMessageBoxAsync(CBaseProgMgr* programManager, UINT stringId, int askFir
 
 int GetPendingMessageBoxCount()
 {
-    return g_PendingBoxes.load();
+    return PendingBoxes().load();
 }

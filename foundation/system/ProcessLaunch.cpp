@@ -13,6 +13,7 @@
 #include "foundation/system/ThreadPool.h"
 #include "platform/core/DesktopEntry.h"
 #include "platform/core/Process.h"
+#include "platform/core/ProcessObject.h"
 #include "platform/core/Shell.h"
 #include "platform/core/Sync.h"
 
@@ -22,11 +23,11 @@ constexpr int kShowNormal = 5;
 constexpr int kInstanceSucceeded = 33; // ShellExecute answers above 32 on success
 constexpr ULONG kDefaultMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
 
-// The browser lookup reads the settings store and asks the desktop; one launch at a time does it.
+// The browser lookup reads the settings store and asks the desktop; one launch at a time in the
+// process does it, whichever module launches.
 std::mutex& BrowserLock()
 {
-    static std::mutex lock;
-    return lock;
+    return qx::ProcessObject<std::mutex, "foundation.browser-lookup">();
 }
 
 bool IsRegularFile(const CString& path, bool* executable = nullptr)

@@ -14,14 +14,23 @@
 #include "foundation/system/ThreadPool.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/Process.h"
+#include "platform/core/ProcessObject.h"
 #include "platform/core/Shell.h"
 #include "platform/core/Sync.h"
 
 namespace {
 
-// The re-registration's process-wide words: one re-registration at a time is assumed.
-std::atomic<int> g_registrationRunning{0};
-std::atomic<int> g_registrationSucceeded{0};
+// The re-registration's process-wide words, one pair whichever module re-registers: one
+// re-registration at a time is assumed.
+struct RegistrationWords {
+    std::atomic<int> running{0};
+    std::atomic<int> succeeded{0};
+};
+
+RegistrationWords& Registration()
+{
+    return qx::ProcessObject<RegistrationWords, "foundation.server-registration">();
+}
 
 bool IsRegularFile(const CString& path)
 {
@@ -51,19 +60,19 @@ CString RunningProgramFolder()
 // Registers the candidate on a worker and waits for the worker to end.
 int RegisterAndWait(const CString& candidate)
 {
-    g_registrationRunning.store(1, std::memory_order_release);
+    Registration().running.store(1, std::memory_order_release);
     CString path = candidate; // the worker copies it before this frame can end
     CWinThread* thread = BeginThreadWithAffinity(RegisterComDllThread, &path, THREAD_PRIORITY_ABOVE_NORMAL,
                                                  TRUE, 0, nullptr, 0);
     if (!thread) {
-        g_registrationRunning.store(0, std::memory_order_release);
+        Registration().running.store(0, std::memory_order_release);
         return 0;
     }
     thread->m_bAutoDelete = FALSE;
     ResumeThreadObject(thread);
     WaitForSingleObject(thread->m_hThread, INFINITE);
     delete thread;
-    return g_registrationSucceeded.load(std::memory_order_acquire);
+    return Registration().succeeded.load(std::memory_order_acquire);
 }
 
 } // namespace
@@ -98,8 +107,8 @@ int HandleCreateFailure(HRESULT hr, const CString& serverFile, int showMessage, 
         return 1;
     }
     if (hr == REGDB_E_CLASSNOTREG || hr == HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND)) {
-        g_registrationRunning.store(0, std::memory_order_release);
-        g_registrationSucceeded.store(0, std::memory_order_release);
+        Registration().running.store(0, std::memory_order_release);
+        Registration().succeeded.store(0, std::memory_order_release);
         const CString candidate = GetInstalledServerPath(serverFile);
         if (IsRegularFile(candidate)) return RegisterAndWait(candidate);
     }
@@ -176,13 +185,13 @@ UINT RegisterComDllThread(LPVOID param)
 {
     InstallExceptionTranslator(QX_TASK_REGISTER_DLL);
     if (!param) {
-        g_registrationRunning.store(0, std::memory_order_release);
+        Registration().running.store(0, std::memory_order_release);
         return static_cast<UINT>(-1);
     }
     const CString path = *static_cast<const CString*>(param);
     const int result = RegisterComDll(path, TRUE);
-    g_registrationSucceeded.store(result == 1 ? 1 : 0, std::memory_order_release);
-    g_registrationRunning.store(0, std::memory_order_release);
+    Registration().succeeded.store(result == 1 ? 1 : 0, std::memory_order_release);
+    Registration().running.store(0, std::memory_order_release);
     return 0;
 }
 

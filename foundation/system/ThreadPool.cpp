@@ -1,4 +1,5 @@
 #include "foundation/system/ThreadPool.h"
+#include "platform/core/ProcessObject.h"
 
 #include <cstdio>
 
@@ -156,8 +157,9 @@ void MultiThreadMgr::SetTaskLock(int value, BOOL withEvent)
         ResetEvent(m_taskLockEvent);
         return;
     }
-    // Numbered per pool, so two pools never share their done event.
-    static std::atomic<int> pools{0};
+    // Numbered per pool in the process (the names of events are the process's), so two pools
+    // never share their done event, whichever modules made them.
+    std::atomic<int>& pools = qx::ProcessObject<std::atomic<int>, "foundation.task-lock-pools">();
     char name[64];
     std::snprintf(name, sizeof name, "MultiThreadMgr::TaskLock%i", pools.fetch_add(1));
     m_taskLockEvent = CreateEvent(nullptr, FALSE, FALSE, name);

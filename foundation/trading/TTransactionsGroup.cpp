@@ -84,7 +84,9 @@ TTransactionsGroup& TTransactionsGroup::operator=(const TTransactionsGroup& o)
     CSingleLock lock(&m_Lock, TRUE);
     CSingleLock otherLock(const_cast<CCriticalSection*>(&o.m_Lock), TRUE);
     // Reserving drops the caches, so the transactions come first and the caches after them.
+    // The count always follows the source: copying an empty group over a full one empties it.
     ReserveTransactions(o.TransactionCount);
+    TransactionCount = 0;
     if (o.TransactionCount > 0 && Transactions && TransactionCapacity >= o.TransactionCount) {
         std::copy(o.Transactions, o.Transactions + o.TransactionCount, Transactions);
         TransactionCount = o.TransactionCount;

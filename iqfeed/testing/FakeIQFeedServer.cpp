@@ -24,6 +24,7 @@ constexpr std::array<const char*, CFakeIQFeedServer::kListeners> kPortValues = {
 constexpr const char* kStartupKey = "Software\\DTN\\IQFeed\\Startup";
 constexpr int kPollMs = 50;
 
+// Listens on 127.0.0.1, on *port when it is above 0, else on a port the system chooses.
 int OpenListener(int* port)
 {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -31,7 +32,12 @@ int OpenListener(int* port)
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
+    a.sin_port = htons(static_cast<uint16_t>(*port > 0 && *port < 65536 ? *port : 0));
+    if (*port > 0) {
+        // A given port is taken again at once after a run that ended a moment ago.
+        const int one = 1;
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    }
     socklen_t len = sizeof a;
     if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 8) != 0 ||
         getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
@@ -89,8 +95,14 @@ CFakeIQFeedServer::~CFakeIQFeedServer()
 
 bool CFakeIQFeedServer::Start()
 {
+    return Start({0, 0, 0, 0});
+}
+
+bool CFakeIQFeedServer::Start(const int (&ports)[kListeners])
+{
     for (int i = 0; i < kListeners; ++i) {
         m_listeners[i] = std::make_unique<Listener>();
+        m_ports[i] = ports[i];
         m_listeners[i]->fd = OpenListener(&m_ports[i]);
         if (m_listeners[i]->fd < 0) return false;
     }

@@ -50,8 +50,10 @@ public:
     CFakeIQFeedServer(const CFakeIQFeedServer&) = delete;
     CFakeIQFeedServer& operator=(const CFakeIQFeedServer&) = delete;
 
-    // Opens the four listeners; FALSE when one cannot be opened.
+    // Opens the four listeners; FALSE when one cannot be opened. With `ports`, each listener
+    // takes the port given for it (0: one the system chooses).
     bool Start();
+    bool Start(const int (&ports)[kListeners]);
     int Port(int listener) const { return m_ports[listener]; }
     // Writes AdminPort, Level1Port, Level2Port and LookupPort (the last only with lookup).
     void WritePorts(bool withLookup = true) const;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <deque>
 #include <filesystem>
 #include <future>
@@ -87,6 +88,9 @@ TEST(LookupLines, MaximumDataPointsWhenTheRequestGivesNone)
         {"ticks", 5, -1, 0, Local(2025, 1, 14), CTime(0), 2},
         {"a given maximum of 1", 0, 0, 1, Local(2025, 1, 6), Local(2025, 1, 10), 2},
         {"a given maximum", 0, 0, 77, Local(2025, 1, 6), Local(2025, 1, 10), 77},
+        // Figures beyond the int range end at its top, never wrap to a negative count.
+        {"weekly from far back", 1, 0, 0, CTime(-(1LL << 56)), Local(2024, 1, 1), INT_MAX},
+        {"monthly from far back", 2, 0, 0, CTime(-(1LL << 56)), Local(2024, 1, 1), INT_MAX},
     };
     for (const auto& c : cases) {
         CIQFeedWorkRequest r;

@@ -645,6 +645,21 @@ int GetWindowTextLength(HWND hwnd)
     return static_cast<int>(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0));
 }
 
+int InternalGetWindowText(HWND hwnd, LPSTR buffer, int maxCount)
+{
+    if (!buffer || maxCount <= 0) return 0;
+    std::shared_lock lk(Reg().mu);
+    const auto rec = FindLocked(hwnd);
+    if (!rec) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    const size_t n = std::min(rec->text.size(), static_cast<size_t>(maxCount - 1));
+    std::memcpy(buffer, rec->text.data(), n);
+    buffer[n] = '\0';
+    return static_cast<int>(n);
+}
+
 namespace {
 
 void StoreText(HWND hwnd, const char* text)

@@ -153,6 +153,8 @@ LONG SetWindowLong(HWND hwnd, int index, LONG value);
 BOOL SetWindowText(HWND hwnd, LPCSTR text);
 int GetWindowText(HWND hwnd, LPSTR buffer, int maxCount);
 int GetWindowTextLength(HWND hwnd);
+// The text the window record keeps, without asking the window (no WM_GETTEXT).
+int InternalGetWindowText(HWND hwnd, LPSTR buffer, int maxCount);
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -73,25 +73,58 @@ RECT ScreenRectLocked(const WindowRecord& rec)
     return r;
 }
 
-bool Above(const WindowRecord& a, const WindowRecord& b)
+// A top-level window owned by a topmost window is in the topmost band too, so its owner can never
+// cover it. The caller holds Reg().mu.
+bool InTopmostBandLocked(const WindowRecord& rec)
 {
-    const bool ta = (a.exStyle & WS_EX_TOPMOST) != 0, tb = (b.exStyle & WS_EX_TOPMOST) != 0;
-    if (ta != tb) return ta;
-    return a.zSerial > b.zSerial;
+    if (rec.exStyle & WS_EX_TOPMOST) return true;
+    if (IsChildStyle(rec)) return false;
+    int depth = 0; // an owner chain is short; a loop in it must not hang the table
+    for (auto o = FindLocked(rec.ownerWnd); o && depth < 64; o = FindLocked(o->ownerWnd), ++depth)
+        if (o->exStyle & WS_EX_TOPMOST) return true;
+    return false;
 }
 
 // The visible children of a window (top-level windows for null), topmost first.
 std::vector<std::shared_ptr<WindowRecord>> SiblingsLocked(HWND parent)
 {
-    std::vector<std::shared_ptr<WindowRecord>> out;
+    std::vector<std::pair<bool, std::shared_ptr<WindowRecord>>> keyed;
     for (const auto& slot : Reg().slots) {
         const auto& r = slot.rec;
         if (!r || !r->visual || r->destroying) continue;
         const bool child = IsChildStyle(*r);
-        if (parent ? (child && r->parent == parent) : !child) out.push_back(r);
+        if (parent ? (child && r->parent == parent) : !child) keyed.emplace_back(InTopmostBandLocked(*r), r);
     }
-    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return Above(*a, *b); });
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first;
+        return a.second->zSerial > b.second->zSerial;
+    });
+    std::vector<std::shared_ptr<WindowRecord>> out;
+    out.reserve(keyed.size());
+    for (auto& k : keyed)
+        out.push_back(std::move(k.second));
     return out;
+}
+
+// Windows a top-level window owns, directly or through others, stay above it: brought to the top,
+// it takes them along in the order they had. The caller holds Reg().mu exclusively.
+void RaiseOwnedLocked(const WindowRecord& owner)
+{
+    auto& reg = Reg();
+    std::vector<WindowRecord*> owned;
+    for (const auto& slot : reg.slots) {
+        const auto& r = slot.rec;
+        if (!r || !r->visual || r->destroying || IsChildStyle(*r) || r.get() == &owner) continue;
+        int depth = 0;
+        for (auto o = FindLocked(r->ownerWnd); o && depth < 64; o = FindLocked(o->ownerWnd), ++depth)
+            if (o.get() == &owner) {
+                owned.push_back(r.get());
+                break;
+            }
+    }
+    std::sort(owned.begin(), owned.end(), [](auto* a, auto* b) { return a->zSerial < b->zSerial; });
+    for (auto* r : owned)
+        r->zSerial = reg.nextZ++;
 }
 
 bool IsDescendantLocked(HWND ancestor, HWND hwnd)
@@ -121,6 +154,7 @@ void RestackLocked(WindowRecord& rec, HWND after)
     if (after == HWND_NOTOPMOST) rec.exStyle &= ~WS_EX_TOPMOST;
     if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
         rec.zSerial = reg.nextZ++;
+        if (!IsChildStyle(rec)) RaiseOwnedLocked(rec);
         return;
     }
     auto siblings = SiblingsLocked(IsChildStyle(rec) ? rec.parent : nullptr);

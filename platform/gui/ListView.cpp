@@ -114,7 +114,9 @@ int RowHeight(const State& s)
 
 int HeaderHeight(const State& s)
 {
-    if (!s.header || !IsWindowVisible(s.header)) return 0;
+    // The header's own style, not its visibility on screen: a list laid out or painted while its
+    // page is hidden must keep its rows below the header.
+    if (!s.header || !(GetWindowLong(s.header, GWL_STYLE) & WS_VISIBLE)) return 0;
     RECT r{};
     GetWindowRect(s.header, &r);
     return HeightOf(r);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/WndLayer.h"
+#include "platform/gui/Accessibility_p.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Dialogs_p.h"
 #include "platform/gui/Menus.h"
@@ -560,6 +561,7 @@ void SelectBar(int index)
         }
     }
     DrawMenuBar(t.bar);
+    QxAccessibleChanged(t.bar);
 }
 
 // The bar item next to the selected one in a direction, wrapping round.
@@ -759,6 +761,26 @@ BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, LPRECT rect)
         return TRUE;
     }
     return FALSE;
+}
+
+bool QxOpenPopupMenu(HWND popup, HMENU* menu, std::vector<RECT>* rects, int* selected)
+{
+    const qxpopup::Popup* p = qxpopup::PopupOf(popup);
+    if (!p) return false;
+    if (menu) *menu = p->menu;
+    if (rects) {
+        rects->clear();
+        for (const auto& item : p->items)
+            rects->push_back(item.rect);
+    }
+    if (selected) *selected = p->selected;
+    return true;
+}
+
+int QxMenuBarSelection(HWND hwnd)
+{
+    using namespace qxpopup;
+    return g_tracking && g_tracking->bar == hwnd ? g_tracking->barIndex : -1;
 }
 
 int MenuItemFromPoint(HWND hwnd, HMENU menu, POINT screen)

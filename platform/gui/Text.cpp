@@ -2,6 +2,7 @@
 #include <QPainter>
 #include <QRawFont>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -90,9 +91,11 @@ using namespace qxgdi;
 
 namespace {
 
-std::mutex& HookMutex()
+// Held while the hook runs: calls from several drawing threads come one at a time, and once a hook
+// is replaced no call of it is still under way (its captures may go with it).
+std::recursive_mutex& HookMutex()
 {
-    static std::mutex m;
+    static std::recursive_mutex m;
     return m;
 }
 
@@ -104,11 +107,9 @@ QxTextOutHook& Hook()
 
 void Record(const QxTextOutRecord& record)
 {
-    QxTextOutHook hook;
-    {
-        std::lock_guard<std::mutex> lock(HookMutex());
-        hook = Hook();
-    }
+    std::lock_guard<std::recursive_mutex> lock(HookMutex());
+    // A copy, so that a hook that replaces itself does not end the call it runs in.
+    const QxTextOutHook hook = Hook();
     if (hook) hook(record);
 }
 
@@ -123,13 +124,35 @@ std::string Text(LPCSTR text, int length)
     return length < 0 ? std::string(text) : std::string(text, static_cast<size_t>(length));
 }
 
+// The average character width as the desktop's fonts define it: the lower-case letters and the
+// space weighted by how often they occur in text (per mille). Qt's average is the font file's own
+// figure, which newer fonts take over every glyph they hold (accented, Greek, Cyrillic), so it comes
+// out a third wider and tab stops land too far right.
+int WeightedAverageWidth(const QFont& font)
+{
+    thread_local std::map<QString, int> cache;
+    const QString key = font.key();
+    if (const auto it = cache.find(key); it != cache.end()) return it->second;
+    static const int kWeights[26] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3,  6, 35, 20,
+                                     56, 56, 17, 4,  49,  56, 71, 31, 10, 18, 3, 18, 2};
+    constexpr int kSpaceWeight = 166;
+    const QFontMetricsF fm(font);
+    double sum = fm.horizontalAdvance(QLatin1Char(' ')) * kSpaceWeight;
+    for (int i = 0; i < 26; ++i)
+        sum += fm.horizontalAdvance(QLatin1Char(static_cast<char>('a' + i))) * kWeights[i];
+    const int width = std::max(1, static_cast<int>(std::lround(sum / 1000.0)));
+    if (cache.size() > 256) cache.clear();
+    cache.emplace(key, width);
+    return width;
+}
+
 struct Metrics {
     QFont font;
     QFontMetrics fm;
     explicit Metrics(const DcData& dc) : font(MakeQFont(DcFont(dc))), fm(font) {}
     int Width(const std::string& s) const { return fm.horizontalAdvance(Q(s)); }
     int Height() const { return fm.ascent() + fm.descent(); }
-    int AverageWidth() const { return std::max(1, fm.averageCharWidth()); }
+    int AverageWidth() const { return WeightedAverageWidth(font); }
 };
 
 RECT ToRect(const QRect& r)
@@ -411,7 +434,7 @@ QPoint TopLeftFor(UINT align, QPoint reference, int width, const Metrics& m)
 
 QxTextOutHook QxSetTextOutHook(QxTextOutHook hook)
 {
-    std::lock_guard<std::mutex> lock(HookMutex());
+    std::lock_guard<std::recursive_mutex> lock(HookMutex());
     return std::exchange(Hook(), std::move(hook));
 }
 

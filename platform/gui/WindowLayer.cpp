@@ -10,6 +10,9 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QSessionManager>
 #include <QTimer>
 #include <QWheelEvent>
@@ -23,6 +26,7 @@
 
 #include "platform/core/Wnd.h"
 #include "platform/core/WndLayer.h"
+#include "platform/gui/Accessibility_p.h"
 #include "platform/gui/CommonDialogs.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Dialogs_p.h"
@@ -108,8 +112,20 @@ constexpr QEvent::Type kPumpEvent = static_cast<QEvent::Type>(QEvent::User + 0x5
 
 // ---- the widget ---------------------------------------------------------------------------------------
 
+namespace {
+
+// An owned top-level window is a dialog to the desktop: only then does it hear of the owner Qt
+// names as its transient parent (X's WM_TRANSIENT_FOR), which keeps it with the owner and above it.
+Qt::WindowFlags WidgetFlags(HWND hwnd, bool child)
+{
+    if (child) return Qt::Widget;
+    return (GetWindow(hwnd, GW_OWNER) ? Qt::Dialog : Qt::Window) | Qt::FramelessWindowHint;
+}
+
+} // namespace
+
 HwndWidget::HwndWidget(HWND hwnd, QWidget* parent)
-    : QWidget(parent, parent ? Qt::Widget : (Qt::Window | Qt::FramelessWindowHint)), m_hwnd(hwnd)
+    : QWidget(parent, WidgetFlags(hwnd, parent != nullptr)), m_hwnd(hwnd)
 {
     setMouseTracking(true);
     setFocusPolicy(parent ? Qt::NoFocus : Qt::StrongFocus);
@@ -164,6 +180,20 @@ void HwndWidget::keyReleaseEvent(QKeyEvent* e)
 void HwndWidget::leaveEvent(QEvent*)
 {
     Layer().Left(m_hwnd);
+}
+
+void HwndWidget::moveEvent(QMoveEvent* e)
+{
+    if (isWindow()) Layer().WidgetGeometryReported(m_hwnd, QRect(e->pos(), size()));
+}
+void HwndWidget::resizeEvent(QResizeEvent* e)
+{
+    if (isWindow()) Layer().WidgetGeometryReported(m_hwnd, QRect(pos(), e->size()));
+}
+void HwndWidget::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && isWindow()) Layer().WidgetStateReported(m_hwnd);
 }
 
 bool HwndWidget::focusNextPrevChild(bool)
@@ -253,6 +283,22 @@ void GuiLayer::Install()
     QxSetTopLevelWindowSource(&TopLevelWindows);
     RegisterScrollBarClass();
     QxSetGuiThread();
+    FollowScreens();
+    static bool watching = false;
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()); app && !watching) {
+        watching = true;
+        const auto watch = [this](QScreen* screen) {
+            QObject::connect(screen, &QScreen::geometryChanged, m_pump, [this] { FollowScreens(); });
+            QObject::connect(screen, &QScreen::availableGeometryChanged, m_pump, [this] { FollowScreens(); });
+        };
+        for (QScreen* screen : QGuiApplication::screens())
+            watch(screen);
+        QObject::connect(app, &QGuiApplication::screenAdded, m_pump, [this, watch](QScreen* screen) {
+            watch(screen);
+            FollowScreens();
+        });
+        QObject::connect(app, &QGuiApplication::primaryScreenChanged, m_pump, [this] { FollowScreens(); });
+    }
 }
 
 void GuiLayer::Wake(void* context)
@@ -331,8 +377,10 @@ void GuiLayer::Destroyed(HWND hwnd)
         m_entries.erase(it);
     }
     QxBindWindowSurface(hwnd, nullptr);
+    QxAccessibleDestroyed(hwnd);
     if (e->systemMenu) DestroyMenu(e->systemMenu);
     m_closeGreyed.erase(hwnd);
+    m_wmMaximised.erase(hwnd);
     if (m_lastMouse == hwnd) m_lastMouse = nullptr;
     if (m_sizeMove.hwnd == hwnd) m_sizeMove = {};
     if (m_scrollTrack.hwnd == hwnd) m_scrollTrack = {};
@@ -358,7 +406,7 @@ void GuiLayer::Reparented(HWND hwnd)
     if (StyleOf(hwnd) & WS_CHILD)
         if (const auto p = Entry(GetAncestor(hwnd, GA_PARENT))) parentWidget = p->widget;
     // setParent hides the widget; Placed shows it again where the record says.
-    e->widget->setParent(parentWidget, parentWidget ? Qt::Widget : (Qt::Window | Qt::FramelessWindowHint));
+    e->widget->setParent(parentWidget, WidgetFlags(hwnd, parentWidget != nullptr));
     e->widget->setFocusPolicy(parentWidget ? Qt::NoFocus : Qt::StrongFocus);
     Placed(hwnd, SWP_NOACTIVATE);
 }
@@ -379,6 +427,7 @@ void GuiLayer::Placed(HWND hwnd, UINT flags)
 {
     const auto e = Entry(hwnd);
     if (!e || !e->widget) return;
+    QxAccessibleChanged(hwnd);
     FollowTransparency(*e);
     RECT r{};
     GetWindowRect(hwnd, &r);
@@ -397,29 +446,181 @@ void GuiLayer::Placed(HWND hwnd, UINT flags)
             if (const auto ce = Entry(c); ce && ce->widget) ce->widget->setGeometry(WidgetGeometry(c));
     }
     QWidget* w = e->widget;
-    w->setGeometry(WidgetGeometry(hwnd));
-    if (sized) FollowColourKey(*e);
     const DWORD style = StyleOf(hwnd);
     const bool child = (style & WS_CHILD) != 0;
+    const QRect geometry = WidgetGeometry(hwnd);
+    if (!child) {
+        // A window the manager maximised and we then restore or move must be its own size again.
+        if (!(style & WS_MAXIMIZE) && (w->windowState() & Qt::WindowMaximized))
+            w->setWindowState(w->windowState() & ~Qt::WindowMaximized);
+        if (w->geometry() != geometry) {
+            constexpr size_t kAskedKept = 16;
+            if (e->asked.size() >= kAskedKept) e->asked.erase(e->asked.begin());
+            e->asked.push_back(geometry);
+        }
+    }
+    {
+        // Qt reports our own request back at once; that is no move by the window system.
+        const auto placing = std::exchange(m_placing, hwnd);
+        w->setGeometry(geometry);
+        m_placing = placing;
+    }
+    if (sized) FollowColourKey(*e);
     const bool shown = (style & WS_VISIBLE) && (child || !(style & WS_MINIMIZE));
     if (!(flags & SWP_NOZORDER)) Restack(hwnd);
-    if (!child && w->windowHandle()) {
-        const bool topmost = (ExStyleOf(hwnd) & WS_EX_TOPMOST) != 0;
-        // setWindowFlags would hide the window; the handle's flag changes it in place.
-        w->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, topmost);
-    }
+    if (!child) FollowTopLevel(hwnd, w);
     // Qt shows every child not explicitly hidden along with its parent, and isVisible() is false for
     // all children of a hidden parent: a child's own show state is what must follow the record.
     const bool settled = !child || w->testAttribute(Qt::WA_WState_ExplicitShowHide);
     const bool widgetShown = child ? !w->isHidden() : w->isVisible();
+    if (shown && !widgetShown && !child) {
+        // A window being shown gets its frame painted at once, so the first picture the desktop
+        // shows has its frame and caption; a frame that paints only while visible painted nothing
+        // before.
+        {
+            std::lock_guard lk(e->mu);
+            e->frame = false;
+        }
+        SendMessage(hwnd, WM_NCPAINT, 1, 0);
+    }
     if (!settled || shown != widgetShown) {
         w->setVisible(shown);
         // The window our record made active before Qt could show it gets the keyboard now.
         if (!child && shown && GetActiveWindow() == hwnd) FollowActive(hwnd);
     }
-    if (!child && shown && w->windowHandle() && (ExStyleOf(hwnd) & WS_EX_TOPMOST))
-        w->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, true);
+    if (!child && shown) FollowTopLevel(hwnd, w);
     w->update();
+}
+
+namespace {
+
+// Qt reads "[*]" in a title as the place of the modified mark; a caption means it literally.
+QString TitleOf(const char* caption)
+{
+    QString title = QString::fromUtf8(caption ? caption : "");
+    title.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    return title;
+}
+
+// Whether a top-level window or one of its owners is always on top: what a topmost window owns
+// must stay above it.
+bool TopmostOrOwnedByTopmost(HWND hwnd)
+{
+    int depth = 0;
+    for (HWND h = hwnd; h && depth < 64; h = GetWindow(h, GW_OWNER), ++depth)
+        if (ExStyleOf(h) & WS_EX_TOPMOST) return true;
+    return false;
+}
+
+} // namespace
+
+void GuiLayer::FollowTopLevel(HWND hwnd, QWidget* w, bool followingOwner)
+{
+    if (!w->windowHandle()) w->winId(); // the native window, so the desktop can be told about it
+    QWindow* window = w->windowHandle();
+    if (!window) return;
+    // The owner's native window, made now if need be: the desktop keeps an owned window (a dialog, a
+    // message box) with its owner and above it.
+    QWindow* transientFor = nullptr;
+    if (const HWND owner = GetWindow(hwnd, GW_OWNER))
+        if (const auto oe = Entry(owner); oe && oe->widget && oe->widget->isWindow()) {
+            if (!oe->widget->windowHandle()) oe->widget->winId();
+            transientFor = oe->widget->windowHandle();
+        }
+    if (window->transientParent() != transientFor) window->setTransientParent(transientFor);
+    // setWindowFlags would hide the window; the handle's flag changes it in place.
+    const bool topmost = TopmostOrOwnedByTopmost(hwnd);
+    if (window->flags().testFlag(Qt::WindowStaysOnTopHint) != topmost)
+        window->setFlag(Qt::WindowStaysOnTopHint, topmost);
+    // What this window owns follows it in and out of the topmost band.
+    if (!followingOwner)
+        for (HWND h : TopLevelWindows())
+            if (h != hwnd && GetWindow(h, GW_OWNER) == hwnd)
+                if (const auto oe = Entry(h); oe && oe->widget && oe->widget->windowHandle())
+                    FollowTopLevel(h, oe->widget, true);
+    char caption[512];
+    const int n = InternalGetWindowText(hwnd, caption, sizeof caption);
+    const QString title = TitleOf(n > 0 ? caption : "");
+    if (w->windowTitle() != title) w->setWindowTitle(title);
+}
+
+void GuiLayer::WidgetGeometryReported(HWND hwnd, const QRect& reported)
+{
+    const auto e = Entry(hwnd);
+    if (!e || !e->widget || !e->widget->isWindow()) return;
+    QWidget* w = e->widget;
+    if (m_placing == hwnd || !w->isVisible() || w->isMinimized() || IsIconic(hwnd)) return;
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    if (reported == ToQRect(r)) {
+        e->asked.clear();
+        return;
+    }
+    // A late report of a place we asked for before the latest one.
+    if (const auto it = std::find(e->asked.begin(), e->asked.end(), reported); it != e->asked.end()) {
+        e->asked.erase(e->asked.begin(), it); // it may be reported again, as a move and as a resize
+        return;
+    }
+    // The window manager moved or sized the window: the record, hit-testing and the stored
+    // placement follow, and the window hears WM_WINDOWPOSCHANGED, WM_MOVE and WM_SIZE.
+    e->asked.clear();
+    SetWindowPos(hwnd, nullptr, reported.x(), reported.y(), reported.width(), reported.height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void GuiLayer::WidgetStateReported(HWND hwnd)
+{
+    const auto e = Entry(hwnd);
+    if (!e || !e->widget || !e->widget->isWindow() || !e->widget->isVisible()) return;
+    const Qt::WindowStates state = e->widget->windowState();
+    // Minimising by the desktop is left to it: the window stays mapped to be restored from there.
+    if (state & Qt::WindowMinimized) return;
+    const bool zoomed = IsZoomed(hwnd) != FALSE;
+    if ((state & Qt::WindowMaximized) && !zoomed)
+        ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+    else if (!(state & (Qt::WindowMaximized | Qt::WindowFullScreen)) && zoomed && m_wmMaximised.count(hwnd))
+        ShowWindow(hwnd, SW_RESTORE);
+    if (state & Qt::WindowMaximized)
+        m_wmMaximised.insert(hwnd);
+    else
+        m_wmMaximised.erase(hwnd);
+}
+
+void GuiLayer::FollowScreens()
+{
+    if (IsOffscreen()) return;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary) return;
+    const QRect screen = primary->geometry(), work = primary->availableGeometry();
+    const QRect desktop = primary->virtualGeometry();
+    RECT before{};
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &before, 0);
+    const RECT area{work.x(), work.y(), work.x() + work.width(), work.y() + work.height()};
+    const int frame = GetSystemMetrics(SM_CXSIZEFRAME);
+    const std::pair<int, int> metrics[] = {
+        {SM_CXSCREEN, screen.width()},
+        {SM_CYSCREEN, screen.height()},
+        {SM_CXFULLSCREEN, work.width()},
+        {SM_CYFULLSCREEN, work.height() - GetSystemMetrics(SM_CYCAPTION)},
+        {SM_CXMAXIMIZED, work.width() + 2 * frame},
+        {SM_CYMAXIMIZED, work.height() + 2 * frame},
+        {SM_XVIRTUALSCREEN, desktop.x()},
+        {SM_YVIRTUALSCREEN, desktop.y()},
+        {SM_CXVIRTUALSCREEN, desktop.width()},
+        {SM_CYVIRTUALSCREEN, desktop.height()},
+        {SM_CMONITORS, static_cast<int>(QGuiApplication::screens().size())},
+    };
+    for (const auto& [index, value] : metrics)
+        QxSetSystemMetric(index, value);
+    QxSetWorkArea(area);
+    if (before.left == area.left && before.top == area.top && before.right == area.right &&
+        before.bottom == area.bottom)
+        return;
+    // Maximised windows fill the new work area, as they fill it when maximised.
+    for (HWND h : TopLevelWindows())
+        if (IsZoomed(h) && !IsIconic(h))
+            SetWindowPos(h, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void GuiLayer::Restack(HWND hwnd)
@@ -450,6 +651,8 @@ BOOL GuiLayer::Redraw(HWND hwnd, const RECT* rect, HRGN region, UINT flags)
 {
     const auto e = Entry(hwnd);
     if (!e) return FALSE;
+    // What a window repaints may be a state it shows (a check, a selection, a new text).
+    QxAccessibleChanged(hwnd);
     const QRect client = QxClientAreaInWindow(hwnd);
     QRegion area(client);
     if (region) {
@@ -805,6 +1008,7 @@ void GuiLayer::PaintCaptionGlyphs(HDC dc, const NonClientLayout& l, bool closeGr
 bool GuiLayer::DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     *result = 0;
+    if (message == WM_SETTEXT) QxAccessibleChanged(hwnd); // compared once the text is stored
     switch (message) {
     case WM_NCCALCSIZE: {
         RECT* r = reinterpret_cast<RECT*>(lParam); // rgrc[0] comes first in both forms
@@ -893,8 +1097,13 @@ bool GuiLayer::DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return true;
     }
     case WM_SETTEXT:
-        // The core keeps the text; the caption shows it at the next frame paint.
-        if (!(StyleOf(hwnd) & WS_CHILD)) Redraw(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+        // The core keeps the text; the caption shows it at the next frame paint, and the desktop
+        // (task bar, window list) names the window by it.
+        if (!(StyleOf(hwnd) & WS_CHILD)) {
+            Redraw(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+            if (const auto e = Entry(hwnd); e && e->widget)
+                e->widget->setWindowTitle(TitleOf(reinterpret_cast<const char*>(lParam)));
+        }
         return false;
     case WM_SYSCHAR:
         // Alt with a character asks the top-level window's menus: Alt+Space is its system menu.
@@ -959,10 +1168,10 @@ void GuiLayer::SysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam)
     case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
     case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
     // From a menu or the keyboard (no point, or no edge) the loop follows the arrow keys too.
-    case SC_MOVE: StartSizeMove(hwnd, 0, lParam ? at : CursorNow()); break;
+    case SC_MOVE: StartSizeMove(hwnd, 0, lParam ? at : CursorNow(), lParam != 0); break;
     case SC_SIZE: {
         const int edge = static_cast<int>(wParam & 0xF);
-        StartSizeMove(hwnd, edge ? edge : kEdgeByKeys, lParam ? at : CursorNow());
+        StartSizeMove(hwnd, edge ? edge : kEdgeByKeys, lParam ? at : CursorNow(), lParam != 0 && edge != 0);
         break;
     }
     case SC_MOUSEMENU: OpenSystemMenuPopup(hwnd, false); break;
@@ -976,13 +1185,28 @@ void GuiLayer::SysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam)
     }
 }
 
-void GuiLayer::StartSizeMove(HWND hwnd, int edge, POINT at)
+void GuiLayer::StartSizeMove(HWND hwnd, int edge, POINT at, bool byMouse)
 {
     const auto e = Entry(hwnd);
     if (!e || !e->widget || IsZoomed(hwnd)) return;
-    // Moves go to the window manager where there is one; sizing always runs here, because a
-    // manager's resize offers no proposed rectangle to WM_SIZING.
-    if (edge == 0 && e->widget->windowHandle() && e->widget->windowHandle()->startSystemMove()) return;
+    // A press already released when it is handled: the drag is over, and the window goes where it
+    // left the pointer, as a loop fed the queued moves would put it (a click moves nothing). A loop
+    // or a system move now would wait for a release that came before it, and move the window at
+    // the next click elsewhere.
+    POINT released{};
+    if (byMouse && !LeftButtonHeld(&released)) {
+        if (released.x == at.x && released.y == at.y) return;
+        m_sizeMove = SizeMove{hwnd, edge, at, RECT{}, at};
+        GetWindowRect(hwnd, &m_sizeMove.start);
+        SendMessage(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+        TrackSizeMove(released, true);
+        return;
+    }
+    // Moves by the mouse go to the window manager where there is one, and then only there; sizing
+    // always runs here, because a manager's resize offers no proposed rectangle to WM_SIZING. A
+    // move from the keyboard follows the arrow keys in our loop.
+    if (edge == 0 && byMouse && e->widget->windowHandle() && e->widget->windowHandle()->startSystemMove())
+        return;
     m_sizeMove = SizeMove{hwnd, edge, at, RECT{}, at};
     GetWindowRect(hwnd, &m_sizeMove.start);
     SendMessage(hwnd, WM_ENTERSIZEMOVE, 0, 0);
@@ -1208,9 +1432,30 @@ int VirtualKey(const QKeyEvent& e)
 
 } // namespace
 
+bool GuiLayer::LeftButtonHeld(POINT* releasedAt) const
+{
+    *releasedAt = m_leftReleasedAt;
+    if (!(m_buttons & Qt::LeftButton)) return false;
+    // Qt may not have read the release yet; the X server knows, and where the pointer is now.
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return true;
+    const auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return true;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (!screen) return true;
+    auto* pointer = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, screen->root), nullptr);
+    if (!pointer) return true;
+    const bool held = (pointer->mask & XCB_KEY_BUT_MASK_BUTTON_1) != 0;
+    if (!held) *releasedAt = POINT{pointer->root_x, pointer->root_y};
+    free(pointer);
+    return held;
+}
+
 void GuiLayer::Mouse(HWND widgetWindow, const QMouseEvent& e, MouseKind kind)
 {
+    m_buttons = e.buttons();
     const QPoint g = e.globalPosition().toPoint();
+    if (kind == MouseKind::Up && e.button() == Qt::LeftButton) m_leftReleasedAt = POINT{g.x(), g.y()};
     const POINT screen{g.x(), g.y()};
     QxNoteCursorPos(screen);
     m_pointerAtNote = QCursor::pos();
@@ -1457,9 +1702,10 @@ void GuiLayer::SetDefaultPrinter(const char* name)
     QxSetDefaultPrinterName(name);
 }
 
-void GuiLayer::FocusChanged(HWND)
+void GuiLayer::FocusChanged(HWND focus)
 {
     // Qt delivers keys to the active top-level widget; the focus record routes them from there.
+    QxAccessibleFocus(focus);
 }
 
 void GuiLayer::CaptureChanged(HWND capture)
@@ -1787,6 +2033,7 @@ void QxInstallWindowLayer()
     QxInstallFrameworkLoop();
     QxRegisterDialogClasses();
     QxInstallMessageBox();
+    QxInstallAccessibility();
     static bool connected = false;
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()); app && !connected) {
         connected = true;

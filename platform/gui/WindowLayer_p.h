@@ -14,6 +14,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/core/WndLayer.h"
 #include "platform/gui/Surface.h"
@@ -24,6 +25,8 @@ class QDragMoveEvent;
 class QDropEvent;
 class QKeyEvent;
 class QMouseEvent;
+class QMoveEvent;
+class QResizeEvent;
 class QWheelEvent;
 
 namespace qxwin {
@@ -52,6 +55,10 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void leaveEvent(QEvent* e) override;
+    // The window system moved, sized, maximised or minimised a top-level window: the record follows.
+    void moveEvent(QMoveEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
     bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent* e) override;
     // Composed characters and dead keys come from the input method as committed text.
@@ -88,6 +95,9 @@ struct WindowEntry {
         bool disabled = false;
     } bars[3];
     HMENU systemMenu = nullptr;
+    // A top-level's geometries asked of the window system and not yet reported back (GUI thread
+    // only): a late report of an older one is no move by the window manager.
+    std::vector<QRect> asked;
 };
 
 // The parts of a scroll bar, in window coordinates.
@@ -162,6 +172,11 @@ public:
     void GreyClose(HWND hwnd, bool grey);
     HWND WindowOfWidget(const QWidget* w) const;
     static bool IsOffscreen();
+    // The window system reports a top-level widget's new geometry or state.
+    void WidgetGeometryReported(HWND hwnd, const QRect& reported);
+    void WidgetStateReported(HWND hwnd);
+    // The screen's size and work area from the window system (not offscreen, whose screen tests set).
+    void FollowScreens();
 
     void Mouse(HWND widgetWindow, const QMouseEvent& e, MouseKind kind);
     void Wheel(HWND widgetWindow, const QWheelEvent& e);
@@ -197,10 +212,15 @@ private:
     void Restack(HWND hwnd);
     // Gives the desktop's keyboard to the window our record has active, when Qt's is elsewhere.
     void FollowActive(HWND active);
+    // A top-level's title, owner and always-on-top state as the window system should know them.
+    void FollowTopLevel(HWND hwnd, QWidget* w, bool followingOwner = false);
     void PaintFrame(HWND hwnd);
     void NcButtonDown(HWND hwnd, int hit, LPARAM lParam);
     void SysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam);
-    void StartSizeMove(HWND hwnd, int edge, POINT at);
+    // byMouse: a press of the left button began it, which must still be held.
+    void StartSizeMove(HWND hwnd, int edge, POINT at, bool byMouse);
+    // Whether the left button is still down; if not, where it went up.
+    bool LeftButtonHeld(POINT* releasedAt) const;
     void TrackSizeMove(POINT screen, bool end);
     // Ends the loop; cancelled, the window gets its rectangle from before the loop back.
     void EndSizeMove(bool cancel);
@@ -245,6 +265,7 @@ private:
     std::set<HWND> m_changed;
     std::map<BYTE, KeyRecord> m_keyTexts;
     std::set<HWND> m_closeGreyed;
+    std::set<HWND> m_wmMaximised; // top-levels the window manager reported maximised
     DWORD m_guiThread = 0;
     QueuePump* m_pump = nullptr;
     std::atomic<bool> m_wakePosted{false};
@@ -257,7 +278,10 @@ private:
     int m_drainDepth = 0;
     HWND m_menuPopup = nullptr;
     bool m_altAlone = false;
-    QPoint m_pointerAtNote; // where Qt's cursor was at the last mouse event (or the start)
+    Qt::MouseButtons m_buttons; // as the last mouse event left them
+    HWND m_placing = nullptr;   // the window whose widget the layer is placing now
+    POINT m_leftReleasedAt{};   // where the left button last went up
+    QPoint m_pointerAtNote;     // where Qt's cursor was at the last mouse event (or the start)
 };
 
 GuiLayer& Layer();

@@ -116,6 +116,11 @@ QXGUI_API BOOL GetScrollRange(HWND hwnd, int bar, LPINT minPos, LPINT maxPos);
 QXGUI_API BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
 QXGUI_API BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
 
+// A window that draws caption buttons of its own tells where they are when asked with the message
+// registered under this name (assistive technology finds them so): wParam SC_CLOSE, SC_MAXIMIZE or
+// SC_MINIMIZE, lParam a RECT* to fill in window coordinates; TRUE when it has that button.
+#define QX_CAPTION_BUTTON_RECT_MESSAGE "QxCaptionButtonRect"
+
 // ---- the system menu ---------------------------------------------------------------------------------
 // The window's system menu: its commands and their states. Greying SC_CLOSE greys the caption's
 // close button and refuses SC_CLOSE. `revert` restores the default menu and answers null.

@@ -71,6 +71,8 @@ TEST_F(LogFileTest, MessagesLogAsCsvTextAndHtml)
     log.AddEntry("Old", kLogInformation, 1, 0, 0);
     log.AddEntry("A <b>, bold\nclaim", kLogError, 1, 0, 0);
     log.AddEntry("Plain", kLogOther, 1, 0, 0);
+    // A message taken as it is, unformatted, is still text in the page.
+    log.AddEntry("Raw <i>&", kLogOther, 0, 0, 0);
     const std::string expected =
         "<html>\r\n<head>\r\n<title>ZEVA Program Errors and Messages Log</title>\r\n</head>\r\n\r\n<body>\r\n"
         "<p align=\"center\"><font size=\"4\">ZEVA Program Errors and Messages Log</font></p>\r\n"
@@ -80,6 +82,11 @@ TEST_F(LogFileTest, MessagesLogAsCsvTextAndHtml)
         "\t\t<td align=\"center\" bgcolor=\"#C8C8C8\"><font size=\"2\"><b>Time Stamp</b></font></td>\r\n"
         "\t\t<td align=\"center\" bgcolor=\"#C8C8C8\"><font size=\"2\"><b>Entry Type</b></font></td>\r\n"
         "\t\t<td align=\"center\" bgcolor=\"#C8C8C8\"><font size=\"2\"><b>Description</b></font></td>\r\n"
+        "\t</tr>\r\n"
+        "\t<tr>\r\n"
+        "\t\t<td><font size=\"2\">3/10/26 3:00 PM</font></td>\r\n"
+        "\t\t<td><font size=\"2\"><b>Other</b></font></td>\r\n"
+        "\t\t<td><font size=\"2\">Raw &lt;i&gt;&amp;</font></td>\r\n"
         "\t</tr>\r\n"
         "\t<tr>\r\n"
         "\t\t<td><font size=\"2\">3/10/26 3:00 PM</font></td>\r\n"

@@ -4,10 +4,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <ctime>
 #include <vector>
 
 #include "foundation/system/DebugTracer.h"
@@ -278,6 +278,9 @@ TEST(PortfolioAlertTexts, Forms)
         {kAlertGappedUp, 0, 0, "XYZ Gapped Up Open Price: 11.0000 - Prior Close Price: 10.0000"},
         {kAlertVolume, 0, 1500.9f, "XYZ's Volume hit your alarm for > 1500 - Current Price: 10.5000"},
         {kAlertHigh1, 1, 0, "XYZ's High 1 hit your alarm for >= 10.1832 - Current Price: 10.5000"},
+        // A volume read from a file beyond the int range is shown whole, never through a wrapped cast.
+        {kAlertVolume, 0, 5e9f, "XYZ's Volume hit your alarm for > 5000000000 - Current Price: 10.5000"},
+        {kAlertVolume, 0, -1500.9f, "XYZ's Volume hit your alarm for > -1500 - Current Price: 10.5000"},
         {kAlertBidPrice, 9, 3, "XYZ's Bid Price hit your alarm for  3.0000 - Current Price: 10.5000"},
     };
     for (const Case& c : cases)

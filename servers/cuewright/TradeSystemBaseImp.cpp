@@ -20,6 +20,7 @@
 #include "platform/core/Archive.h"
 #include "platform/core/ArchiveException.h"
 #include "platform/core/Bstr.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBoxHook.h"
@@ -628,7 +629,9 @@ int CTradeSystemBaseImp::LoadDataFile(const CString& path)
             code = kLoadTooFew;
             const int need = std::max(d.MinBars - d.BarCount, 0);
             const __time64_t last = d.BarCount > 0 ? d.BarTimes[d.BarCount - 1] : 0;
-            const CTime after(last + static_cast<__time64_t>(need / 5.0 * 7.0) * 86400);
+            // Bars that lie in the past can be downloaded now: the advice never names a day gone by.
+            const CTime after(
+                std::max<__time64_t>(last + static_cast<__time64_t>(need / 5.0 * 7.0) * 86400, QxNow()));
             text.Format(
                 "Insufficient entries to create an accurate %s.\r\nMinimum %i total entries required. "
                 "Counted only %i entries.\r\n%i more entries are required before training can start.\r\n"

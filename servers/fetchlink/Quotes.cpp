@@ -70,15 +70,16 @@ void FillMissingPrices(TFinancialQuote& q)
     if (q.Low == 0.0f) q.Low = last;
 }
 
-// Low above high is swapped, then the missing prices are filled.
+// The missing prices are filled first, so that a low above the high is swapped whichever of them was
+// missing: swapped first, a missing high would become the low and then the last price.
 void CompletePrices(TFinancialQuote& q)
 {
+    FillMissingPrices(q);
     const float low = q.Low, high = q.High;
     if (low > high) {
         q.Low = high;
         q.High = low;
     }
-    FillMissingPrices(q);
 }
 
 void ClearExtras(TFinancialQuote& q, int kind)

@@ -97,16 +97,19 @@ struct Fields {
     int year = 1970, month = 1, day = 1;
 };
 
+constexpr int kLatestYear = 9999;
+
 struct TimeOfDay {
     int hour = 0, minute = 0, second = 0;
 };
 
 // Local time; years before 1970 give negative times (5-jan-50 is 1950). A day beyond its month
-// runs on into the next.
+// runs on into the next. Every four-digit year stands as it is: a year held at an earlier one would
+// give a long series in date order dates out of order, and lose their bars.
 LONGLONG MakeLocal(const Fields& d, const TimeOfDay& t)
 {
     struct tm fields {};
-    fields.tm_year = Clamp(d.year, 1900, 3000) - 1900;
+    fields.tm_year = Clamp(d.year, 1900, kLatestYear) - 1900;
     fields.tm_mon = Clamp(d.month, 1, 12) - 1;
     fields.tm_mday = Clamp(d.day, 1, 31);
     fields.tm_hour = Clamp(t.hour, 0, 23);
@@ -171,7 +174,7 @@ bool ReadSlashDate(const CString& s, Fields& out)
         year += 2000;
     else if (year < 100)
         year += 1900;
-    out = {Clamp(year, 1970, 3000), Clamp(month, 1, 12), Clamp(day, 1, 31)};
+    out = {Clamp(year, 1970, kLatestYear), Clamp(month, 1, 12), Clamp(day, 1, 31)};
     return true;
 }
 
@@ -211,7 +214,7 @@ bool ReadDate(const CString& s, Fields& out)
     if (s.Find(',') >= 0) return ReadSlashDate(WrittenDateToSlashes(s), out);
     if (s.GetLength() == 8) {
         const int v = std::atoi(s);
-        out = {Clamp(v / 10000, 1970, 3000), Clamp(v / 100 % 100, 1, 12), Clamp(v % 100, 1, 31)};
+        out = {Clamp(v / 10000, 1970, kLatestYear), Clamp(v / 100 % 100, 1, 12), Clamp(v % 100, 1, 31)};
         return true;
     }
     if (s.GetLength() == 4) {

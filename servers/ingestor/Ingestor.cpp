@@ -1,10 +1,15 @@
 #include "servers/ingestor/Ingestor.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "foundation/data/DataTable.h"
@@ -22,6 +27,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBoxHook.h"
+#include "platform/core/ProcessObject.h"
 #include "platform/core/Time.h"
 #include "platform/module/Profile.h"
 #include "servers/ingestor/CsvPriceFile.h"
@@ -30,6 +36,28 @@
 #include "servers/ingestor/Repair.h"
 
 namespace {
+
+// The record of what was told, kept by the core library (the loader's code is linked into each of
+// the servers named below, so a static here would be one per server).
+struct Tellings {
+    std::mutex lock;
+    std::set<std::string> told;
+};
+
+// What the loader has told about which version of which file, for the whole process: the price
+// engines, the trade systems and the tools each load the same file through a loader of their own,
+// and one bad file is told once (one box, the file opened once), until the file changes.
+bool FirstTelling(const CString& path, const char* kind, const CString& text)
+{
+    Tellings& tellings = qx::ProcessObject<Tellings, "ingestor.first-tellings">();
+    struct stat status {};
+    std::string key = path.str() + '\n' + kind + '\n' + text.str();
+    if (::stat(path.GetString(), &status) == 0)
+        key += '\n' + std::to_string(status.st_size) + '\n' + std::to_string(status.st_mtim.tv_sec) + '.' +
+               std::to_string(status.st_mtim.tv_nsec) + '\n' + std::to_string(status.st_ino);
+    std::lock_guard<std::mutex> guard(tellings.lock);
+    return tellings.told.insert(std::move(key)).second;
+}
 
 constexpr int kMetaStockDat = 10;
 constexpr int kMetaStockMwd = 11;
@@ -203,12 +231,13 @@ STDMETHODIMP CIngestor::put_ValidateData(LONG newVal)
 
 void CIngestor::Message(const CString& text) const
 {
-    if (m_bShowMessages == 1) AfxMessageBox(text, MB_OK);
+    if (m_bShowMessages == 1 && FirstTelling(m_strPath, "message", text)) AfxMessageBox(text, MB_OK);
 }
 
 void CIngestor::ShowDataFile() const
 {
-    if (m_bShowMessages == 1) GetLoaderPrompts().OpenDataFile(m_strPath);
+    if (m_bShowMessages == 1 && FirstTelling(m_strPath, "open", CString()))
+        GetLoaderPrompts().OpenDataFile(m_strPath);
 }
 
 // ---- the load -------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "foundation/time/MarketTimeFrame.h"
 #include "foundation/time/TimeEx.h"
 #include "platform/core/Bstr.h"
+#include "platform/core/Clock.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/Path.h"
@@ -212,6 +213,9 @@ template <class T> void TTickerbookImpT<T>::QueueTooFewEntriesMessage()
         next = futuresForex ? StepToNextBarTime(&frame) : GetNextBarTime(&frame);
         frame.m_Time = CTimeEx(next);
     }
+    // Bars that lie in the past can be downloaded now: the advice never names a day gone by.
+    const CTime now(QxNow());
+    if (next < now) next = now;
     const CString when = intraday ? FormatDateTime(next, 0) : FormatDate(next, 0);
     CString message;
     message.Format(kTooFewEntriesText, kMinimumOriginalEntries, OriginalEntries, missing, when.GetString());
@@ -389,7 +393,7 @@ template <class T> BOOL TTickerbookImpT<T>::IsUpToDate()
 template <class T> void TTickerbookImpT<T>::EnsureDataFileLoc()
 {
     if (!DataFileLoc.IsEmpty()) return;
-    DataFileLoc = LoadedFileStatus.m_strFullName;
+    DataFileLoc = qx::NormalizePath(LoadedFileStatus.m_strFullName);
     if (StockSymbol.IsEmpty() && !DataFileLoc.IsEmpty()) {
         CString folder, symbol;
         int interval = IntradayInterval;

@@ -89,6 +89,9 @@ int CEditAdvTrainingOptions::Init(CWnd* parent, CWnd* viewCtrl, CCOMContainer* c
     for (CQXSliderCtrl* slider : {&m_LowSlider, &m_HighSlider})
         m_SlidersOnFace.push_back(slider);
     ApplyColorScheme();
+    // Each slider writes its formatted value into the static beside it.
+    m_LowSlider.SetBuddy(&m_LowValue);
+    m_HighSlider.SetBuddy(&m_HighValue);
     static const BYTE kTwoLongs[] = VTS_I4 VTS_I4;
     for (CQXSliderCtrl* slider : {&m_LowSlider, &m_HighSlider})
         if (slider->GetSafeHwnd())

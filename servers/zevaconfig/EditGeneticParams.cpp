@@ -105,6 +105,11 @@ int CEditGeneticParams::Init(CWnd* parent, CWnd* viewCtrl, CCOMContainer* contai
     for (CQXStaticCtrl& label : m_Labels)
         m_StaticsOnFace.push_back(&label);
     ApplyColorScheme();
+    // Each slider writes its formatted value into the static beside it.
+    m_Population.SetBuddy(&Label(IDC_GEN_POPULATION_VALUE));
+    m_CrossoverPercent.SetBuddy(&Label(IDC_GEN_XPERCENT_VALUE));
+    m_CrossoverRate.SetBuddy(&Label(IDC_GEN_XRATE_VALUE));
+    m_Mutation.SetBuddy(&Label(IDC_GEN_MUTATION_VALUE));
     SetUpSlider(m_Population, kPopulationSetup);
     SetUpSlider(m_CrossoverPercent, kCrossoverPercentSetup);
     SetUpSlider(m_CrossoverRate, kCrossoverRateSetup);

@@ -29,7 +29,7 @@ constexpr UINT kBrowserIds[] = {IDC_ONLINE_BLOCK_POPUPS,  IDC_ONLINE_POPUP_COUNT
                                 IDC_ONLINE_LINKS_LABEL,   IDC_ONLINE_HOME_PAGE};
 constexpr UINT kMinuteIds[] = {IDC_ONLINE_MINUTES, IDC_ONLINE_MINUTES_SPIN};
 
-constexpr const char* kPortText = "Please enter a valid\nProxy Port value between\n1 and 9999999";
+constexpr const char* kPortText = "Please enter a valid\nProxy Port value between\n1 and 65535";
 constexpr double kMinRefreshMinutes = 1.0, kMaxRefreshMinutes = 60.0, kDefaultRefreshMinutes = 5.0;
 
 CString Text(CWnd& control)

@@ -11,7 +11,8 @@ class CEditOnlineSettings : public CEditConfigBase {
 public:
     static constexpr int kPageNumber = 5;
     static constexpr int kLabelCount = 13;
-    static constexpr int kMinPort = 1, kMaxPort = 9999999;
+    // A TCP port: 1 to 65535.
+    static constexpr int kMinPort = 1, kMaxPort = 65535;
     static constexpr int kMillisecondsPerMinute = 60000;
 
     explicit CEditOnlineSettings(CWnd* parent = nullptr);

@@ -133,6 +133,11 @@ int CEditSolutionsParams::Init(CWnd* parent, CWnd* viewCtrl, CCOMContainer* cont
     for (CQXStaticCtrl& header : m_Headers)
         m_StaticsOnFace.push_back(&header);
     ApplyColorScheme();
+    // Each slider writes its formatted value into the static beside it.
+    for (int v = 0; v < kVariableCount; ++v) {
+        m_LowSliders[v].SetBuddy(&m_LowValues[v]);
+        m_HighSliders[v].SetBuddy(&m_HighValues[v]);
+    }
     for (int v = 0; v < kVariableCount; ++v)
         if (m_HighSliders[v].GetSafeHwnd())
             m_HighSliders[v].SetProperty(DISPID_QXSLIDER_FormatString, VT_BSTR, kVariables[v].format);

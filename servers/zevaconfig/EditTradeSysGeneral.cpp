@@ -31,6 +31,9 @@ constexpr float kDefaultStartingValue = 10000.0f, kDefaultCostPerTrade = 9.99f;
 constexpr double kDefaultTowards = 0.5;
 constexpr const char* kStartingValueTooLow = "Set \"Starting Value\"\n to %0.2f or Above.";
 constexpr const char* kCostTooLow = "Set Cost Per Trade\n to 0.00 or Above.";
+// The cost is kept as a float: up to this value it holds every cent typed.
+constexpr double kMaxCostPerTrade = 99999.99;
+constexpr const char* kCostOutOfRange = "Set Cost Per Trade\n between 0.00 and 99,999.99.";
 constexpr const char* kTotalBarsTitle = "Total Bars";
 
 // A box's number, as the user typed it; an empty box gives 0.
@@ -278,8 +281,15 @@ BOOL CEditTradeSysGeneral::Validate()
         m_StartingValue.SetFocus();
         return FALSE;
     }
+    const double cost = BoxNumber(m_CostPerTrade);
+    if (cost > kMaxCostPerTrade) {
+        // Refused as typed: rounded to a float it would read as another amount.
+        ShowConfigMessage(this, kCostOutOfRange, MB_OK | MB_ICONERROR);
+        m_CostPerTrade.SetFocus();
+        return FALSE;
+    }
     m_bInitialised = 0;
-    m_Params.CostPerTrade = static_cast<float>(BoxNumber(m_CostPerTrade));
+    m_Params.CostPerTrade = static_cast<float>(cost);
     if (m_CostPerTrade.GetSafeHwnd()) m_CostPerTrade.SetWindowText(TwoDecimals(m_Params.CostPerTrade));
     m_bInitialised = initialised;
     if (m_Params.CostPerTrade < 0) {

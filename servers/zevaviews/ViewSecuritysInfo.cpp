@@ -156,7 +156,9 @@ void CViewSecuritysInfo::OnNameChange()
 
 void CViewSecuritysInfo::OnNameUpdate()
 {
-    if (!Tickerbook()) return;
+    // The view's own filling of the edit is no change: the main view marks the file modified on
+    // the announcement, and a file only looked at must not ask to be saved.
+    if (!Tickerbook() || !m_bFilled) return;
     PostModified();
     AnnounceSetting(1);
 }

@@ -540,12 +540,12 @@ int main(int argc, char** argv)
     const bool lists = WriteListPage(SiblingPath(out, "-list"), fromScreen, verify);
     const bool graphs =
         WriteGraphsPage(SiblingPath(out, "-graphs-basic"),
-                        std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
+                        std::string(ZEVA_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
     const bool toolGraphs =
         WriteToolGraphsPage(SiblingPath(out, "-tool-graphs"),
-                            std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
+                            std::string(ZEVA_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
     const bool techChart =
-        WriteTechChartPage(out, std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
+        WriteTechChartPage(out, std::string(ZEVA_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
     const bool shapes = WriteShapesPage(SiblingPath(out, "-shapes"), fromScreen, verify);
     const bool skinnedFrame = WriteQXFramePage(SiblingPath(out, "-qxframe"), fromScreen, verify);
     const bool viewHandler = WriteViewHandlerPage(SiblingPath(out, "-viewhandler"), fromScreen, verify);
@@ -560,7 +560,7 @@ int main(int argc, char** argv)
         [&out](const char* suffix) { return SiblingPath(out, suffix); }, fromScreen, verify);
     const bool configData =
         WriteConfigDataPages([&out](const char* suffix) { return SiblingPath(out, suffix); },
-                             std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
+                             std::string(ZEVA_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
     const bool viewsPage = WriteViewsPage(SiblingPath(out, "-views"), fromScreen, verify);
     const bool toolsPage = WriteToolsPage(SiblingPath(out, "-tools"), fromScreen, verify);
     const bool advViewsPage = WriteAdvViewsPage(SiblingPath(out, "-advviews"), fromScreen, verify);
@@ -571,7 +571,7 @@ int main(int argc, char** argv)
     const bool weightsSurface =
         WriteWeightsSurfacePage(SiblingPath(out, "-weightssurface"), fromScreen, verify);
     const bool predictionGraph = WritePredictionGraphPage(
-        SiblingPath(out, "-predgraph"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
+        SiblingPath(out, "-predgraph"), ZEVA_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool buttons = WriteButtonsPage(SiblingPath(out, "-buttons"), fromScreen, verify);
     const bool groupSlider = WriteGroupSliderPage(SiblingPath(out, "-groupslider"), fromScreen, verify);
     const bool favorites = WriteFavoritesPage(SiblingPath(out, "-favorites"), fromScreen, verify);
@@ -586,9 +586,9 @@ int main(int argc, char** argv)
     const bool translucentMenu = WriteTranslucentMenuPage(SiblingPath(out, "-translucent"),
                                                           SiblingPath(out, "-menukeys"), fromScreen, verify);
     const bool trainedFile = WriteTrainedFilePage(
-        SiblingPath(out, "-trained-file"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
+        SiblingPath(out, "-trained-file"), ZEVA_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool fileMenu = WriteFileMenuPage(SiblingPath(out, "-file-menu"),
-                                            ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
+                                            ZEVA_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool loaderDialogs =
         WriteLoaderDialogsPage(SiblingPath(out, "-loader-dialogs"), fromScreen, verify);
     const bool fetchdeskView =
@@ -596,27 +596,27 @@ int main(int argc, char** argv)
     const bool fetchdeskFrame =
         WriteFetchdeskFramePage(SiblingPath(out, "-fetchdesk-frame"), fromScreen, verify);
     const bool realTimeLists = WriteRealTimeListsPage(
-        SiblingPath(out, "-realtime-lists"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
+        SiblingPath(out, "-realtime-lists"), ZEVA_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool indicators =
         WriteIndicatorsPage(SiblingPath(out, "-indicators"), SiblingPath(out, "-indicators-autoselect"),
-                            ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
+                            ZEVA_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool portfolioColumns =
         WritePortfolioColumnsPage(SiblingPath(out, "-portfolio-columns"), fromScreen, verify);
     const bool advancedGraph = WriteAdvancedGraphPage(
-        SiblingPath(out, "-advanced-graph"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
+        SiblingPath(out, "-advanced-graph"), ZEVA_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool analysisTools = WriteAnalysisToolPages(
         SiblingPath(out, "-tool-autocorrelation"), SiblingPath(out, "-tool-cycles"),
-        SiblingPath(out, "-tool-pricedif"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
+        SiblingPath(out, "-tool-pricedif"), ZEVA_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool portfolioRows =
         WritePortfolioRowsPage(SiblingPath(out, "-portfolio-rows"), fromScreen, verify);
     const bool portfolioReports = WritePortfolioReportsPage(
-        SiblingPath(out, "-portfolio-reports"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
+        SiblingPath(out, "-portfolio-reports"), ZEVA_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool moneyFlow =
         WriteMoneyFlowPage(SiblingPath(out, "-money-flow-bars"), SiblingPath(out, "-money-flow-line"),
-                           ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
+                           ZEVA_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool tradingTools = WriteTradingToolPages(
         SiblingPath(out, "-tool-exits"), SiblingPath(out, "-tool-drawdown"), SiblingPath(out, "-tool-profit"),
-        ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
+        ZEVA_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool investmentPages =
         WriteInvestmentEditorPages(SiblingPath(out, "-investment-pages"),
                                    SiblingPath(out, "-investment-pages-alert"), fromScreen, verify);
@@ -632,14 +632,14 @@ int main(int argc, char** argv)
 #endif
     const bool correlationTools = WriteCorrelationToolPages(
         SiblingPath(out, "-tool-crosscorrelation"), SiblingPath(out, "-tool-volatility"),
-        ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
+        ZEVA_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool investmentEditor =
         WriteInvestmentEditorPage(SiblingPath(out, "-investment-editor"), fromScreen, verify);
     const bool techChartTool =
         WriteTechChartToolPage(SiblingPath(out, "-tool-techchart"), fromScreen, verify);
     const bool techChartDrawing =
         WriteTechChartDrawingPage(SiblingPath(out, "-tool-techchart-drawing"),
-                                  ZEVA_SHARED_TESTDATA "/prices/SP500.csv", fromScreen, verify);
+                                  ZEVA_TESTDATA "/prices/SP500.csv", fromScreen, verify);
     const bool portfolioCommands =
         WritePortfolioCommandsPage(SiblingPath(out, "-portfolio-commands"),
                                    SiblingPath(out, "-portfolio-commands-import"), fromScreen, verify);
@@ -655,7 +655,7 @@ int main(int argc, char** argv)
     const bool webTools = WriteWebToolsPage(SiblingPath(out, "-tool-web"), fromScreen, verify);
     const bool solutionData = WriteSolutionDataPage(SiblingPath(out, "-solution-data"), fromScreen, verify);
     const bool snapshots =
-        WriteSnapshotsPage(SiblingPath(out, "-snapshots"), ZEVA_SHARED_TESTDATA "/prices/SP500.csv", verify);
+        WriteSnapshotsPage(SiblingPath(out, "-snapshots"), ZEVA_TESTDATA "/prices/SP500.csv", verify);
     // Its harness puts stand-ins in the place of the control modules it cannot reach.
     const bool tradeSysPage = WriteTradeSysViewsPage(SiblingPath(out, "-tradesys"), fromScreen, verify);
     const bool summationPage = WriteSummationViewsPage(SiblingPath(out, "-summation"), fromScreen, verify);
@@ -664,7 +664,7 @@ int main(int argc, char** argv)
     // Last: it stands in for the controls no module has built, which the pages above draw for real.
     const bool techChartUI =
         WriteTechChartUIPage(SiblingPath(out, "-tech-chart-ui"), SiblingPath(out, "-tech-chart-ui-customize"),
-                             std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
+                             std::string(ZEVA_TESTDATA) + "/prices/SP500.csv", fromScreen, verify);
     return verified && menuWritten && controlsWritten && controlsVerified && framed && graphics && library &&
                    lists && graphs && toolGraphs && techChart && shapes && skinnedFrame && viewHandler &&
                    configPage && configOutside && configSettings && configFile && configData && viewsPage &&

@@ -38,10 +38,13 @@ protected:
         m_dir = fs::temp_directory_path() / ("startopts-" + std::to_string(::getpid()));
         fs::create_directories(m_dir / "run7");
         fs::create_directories(m_dir / "debug");
+        fs::create_directories(m_dir / "run");
         m_file = Touch("data.zvn");
         m_portfolio = Touch("last.nnp");
         m_runPath = Touch("run7/run.zvn");
         m_debugPath = Touch("debug/debug file.zvn");
+        m_inRunFolder = Touch("run/prices.zvn");
+        m_quotedName = Touch("say \"hi\".zvn");
         m_oldCwd = fs::current_path();
         fs::current_path(m_dir); // so that words taken for a file name find nothing
         ResetDebugTracer();
@@ -60,7 +63,7 @@ protected:
     }
 
     fs::path m_dir, m_oldCwd;
-    CString m_file, m_portfolio, m_runPath, m_debugPath;
+    CString m_file, m_portfolio, m_runPath, m_debugPath, m_inRunFolder, m_quotedName;
 };
 
 TEST_F(AutoRunCommandsTest, ArgumentVectors)
@@ -92,6 +95,7 @@ TEST_F(AutoRunCommandsTest, ArgumentVectors)
         {"missing file keeps the run mode", {missing, "/run2"}, 0, "", 2, 1, false},
         {"path holding run", {m_runPath, "/run3"}, 0, m_runPath, 3, 1, false},
         {"path holding debug", {m_debugPath}, 0, m_debugPath, 1, 0, false},
+        {"path holding a quote", {m_quotedName, "/run2"}, 0, m_quotedName, 2, 1, false},
         {"debug alone", {"debug"}, 0, "", 1, 0, true},
         {"a directory is no file", {m_dir.c_str()}, 0, "", 1, 0, false},
     };
@@ -132,6 +136,10 @@ TEST_F(AutoRunCommandsTest, RawTexts)
         {"\"LastFile\"", m_portfolio, 1, 0, false},
         {"\"lastfile\"", "", 1, 0, false},
         {"\"\"", "", 0, 0, false},
+        // A folder named "run" is part of the path, and a quote inside a quoted path too.
+        {m_inRunFolder + " /run2", m_inRunFolder, 2, 1, false},
+        {m_inRunFolder, m_inRunFolder, 1, 0, false},
+        {"\"" + m_quotedName + "\" /run2", m_quotedName, 2, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.raw.str());

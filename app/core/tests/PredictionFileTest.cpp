@@ -362,7 +362,7 @@ TEST_F(PredictionFileTest, TheLastFileIsRecordedAndTheBackupRefreshedAsSet)
     EXPECT_FALSE(fs::exists(path.str() + ".bak"));
     EXPECT_EQ(GetProfileString("Open", "FileName", ""), path);
     // A file that is no prediction file is not the one to open next time.
-    EXPECT_TRUE(m_doc->OnOpenDocument(refused));
+    EXPECT_FALSE(m_doc->OnOpenDocument(refused));
     EXPECT_EQ(GetProfileString("Open", "FileName", ""), path);
     EXPECT_FALSE(fs::exists(refused.str() + ".bak"));
 
@@ -504,7 +504,7 @@ TEST_F(PredictionFileTest, RefusedHeadersAreShownAndTouchNothing)
         "This is not an ZEVA File\nYou can only open .zvn, .nnp or .nnb files directly.\nIf you are trying "
         "to open a data file, you must first\ncreate an ZEVA file then point it to the data file.\n\nFor "
         "further assistance, please contact\n" +
-        GetSupportAddress().str();
+        GetSupportContact().str();
     const std::string older =
         "This is an older file then is currently\nsupported.  Please recreate this file.";
     const std::string newer =
@@ -535,8 +535,8 @@ TEST_F(PredictionFileTest, RefusedHeadersAreShownAndTouchNothing)
         Drain();
         ForgetSections();
 
-        // Counted as read: no failed-open report, the backup neither read nor refreshed.
-        EXPECT_TRUE(m_doc->OnOpenDocument(path));
+        // Read to its end: no failed-open report, the backup neither read nor refreshed; but not open.
+        EXPECT_FALSE(m_doc->OnOpenDocument(path));
         ASSERT_EQ(m_boxes.Count(), boxesBefore + 1);
         EXPECT_EQ(Boxes().back(), c.message);
         EXPECT_EQ(ReadBytes(path.str() + ".bak"), backupBytes);
@@ -582,7 +582,7 @@ TEST_F(PredictionFileTest, UnknownGeneticInfoVersionLeavesTheChartAndReadsTheFil
     EXPECT_TRUE(m_doc->OnOpenDocument(path));
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0], "Wrong Genetic Info Version\nPlease Contact Quarvex Technologies for\nSupport at " +
-                              GetSupportAddress().str());
+                              GetSupportContact().str());
     EXPECT_EQ(m_doc->GetGeneticInfoChart()->m_Lines[1].m_Values.at(0), 9.0);
     EXPECT_EQ(m_doc->GetPathName(), path);
     EXPECT_TRUE(Received(UM_FILEINITIALIZED, 0, 0));
@@ -782,6 +782,41 @@ TEST_F(PredictionFileTest, AFileCutInItsVersionNeverBecomesThePathToSaveTo)
         EXPECT_EQ(ReadBytes(path.str()), cut);
         EXPECT_EQ(ReadBytes(previous.str()).rfind(std::string(kPredictionFileSignature, 9), 0), 0u);
     }
+}
+
+// The start goes on after a start file that cannot be read, and the framework then names that file
+// as the document's: it must stay nameless, so that nothing saves over it, deletes it or lists it.
+TEST_F(PredictionFileTest, AStartFileThatCannotBeReadNeverBecomesTheDocumentsFile)
+{
+    const std::string good = FromHex(kGoldenFile);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"a text file", "Date,Open,High,Low,Close\n"},
+        {"cut in half", good.substr(0, good.size() / 2)},
+    };
+    m_app->m_pRecentFileList = std::make_unique<CRecentFileList>(0xE110, "Recent File List", "File%d", 4);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CString path = PathOf("start.zvn");
+        WriteBytes(path.str(), c.bytes);
+        m_app->m_AutoRun.m_bStartFileGiven = 1;
+
+        EXPECT_TRUE(m_doc->OnOpenDocument(path)); // the program's start goes on
+        m_doc->SetPathName(path);                 // as the framework does after it
+        EXPECT_TRUE(m_doc->GetPathName().IsEmpty());
+        EXPECT_TRUE(m_doc->GetOpenPath().IsEmpty());
+        EXPECT_TRUE((*m_app->m_pRecentFileList)[0].IsEmpty());
+        EXPECT_FALSE(m_doc->SaveToCurrentPath());
+        EXPECT_EQ(m_doc->DeleteOpenFile(), 0);
+        EXPECT_EQ(ReadBytes(path.str()), c.bytes);
+    }
+    // A file the user saves under that name is the document's again.
+    const CString saved = PathOf("start.zvn");
+    ASSERT_TRUE(m_doc->OnSaveDocument(saved));
+    m_doc->SetPathName(saved, FALSE);
+    EXPECT_EQ(m_doc->GetPathName(), saved);
 }
 
 TEST_F(PredictionFileTest, ABackupThatIsNoPredictionFileRepairsNothing)
@@ -991,7 +1026,7 @@ protected:
 TEST_F(PredictionFileServersTest, AFileOfTheRealEnginesReopensAndSavesTheSameBytes)
 {
     const std::string prices = m_dir / "SP500.csv";
-    fs::copy_file(std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv", prices);
+    fs::copy_file(std::string(ZEVA_TESTDATA) + "/prices/SP500.csv", prices);
     ITickerbook* book = m_container.m_pTickerbook;
     book->put_StockSymbol(CComBSTR("SP500"));
     book->put_DataFileLoc(CComBSTR(prices.c_str()));

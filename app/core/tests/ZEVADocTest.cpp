@@ -391,9 +391,9 @@ TEST_F(ZEVADocDeleteTest, AConfirmedDeleteRemovesTheFileAndItsRecentEntryAndRefu
     EXPECT_FALSE(doc->SaveToCurrentPath());
     EXPECT_FALSE(fs::exists(m_path));
     const std::string other = m_dir / "other.zvn";
-    // An open counts once the file was read, also when its header is refused (and shown).
+    // Any open lifts the refusal, also one whose header is refused (and shown), which opens nothing.
     qxtest::WriteFile(other, "not a prediction file");
-    ASSERT_TRUE(doc->OnOpenDocument(CString(other.c_str())));
+    EXPECT_FALSE(doc->OnOpenDocument(CString(other.c_str())));
     // Saving needs the trade-system engine.
     ASSERT_TRUE(doc->CreateTradeSystem(0, 1, 0));
     EXPECT_TRUE(doc->GetDeletedFilePath().IsEmpty());

@@ -205,6 +205,8 @@ TEST_F(ZEVAFileRun, Stage)
             },
             60000));
         PumpUntilIdle();
+        // Opened and looked at only: nothing to save.
+        EXPECT_FALSE(m_app->m_pDocument->IsModified());
         Save(m_folder / "first.zvn");
         Save(m_folder / "second.zvn");
         // Every view of the open file can be shown, without a message box. The trade system's
@@ -233,6 +235,7 @@ TEST_F(ZEVAFileRun, Stage)
             for (size_t i = before; i < calls.size(); ++i)
                 shown += "[" + std::string(calls[i].text.str()) + "]";
             EXPECT_EQ(shown, "") << "view (" << v.group << ", " << v.index << ")";
+            EXPECT_FALSE(m_app->m_pDocument->IsModified()) << "view (" << v.group << ", " << v.index << ")";
         }
     } else if (m_stage == "rotate") {
         const std::string made = ReadBytes(m_folder / "made.zvn");
@@ -322,7 +325,7 @@ TEST_F(ZEVAFileRun, Stage)
 
 TEST(ZEVAFileRuns, TrainedFileReopensAndSavesTheSameBytes)
 {
-    const fs::path prices = ZEVA_SHARED_TESTDATA "/prices/SP500.csv";
+    const fs::path prices = ZEVA_TESTDATA "/prices/SP500.csv";
     ASSERT_TRUE(fs::exists(prices));
     const fs::path folder = fs::temp_directory_path() / ("zeva_file_run_" + std::to_string(getpid()));
     // Every child ends each training run after this many generations.
@@ -362,7 +365,7 @@ TEST(ZEVAFileRuns, TrainedFileReopensAndSavesTheSameBytes)
 
 TEST(ZEVAFileRuns, AThreeFilePortfolioTrainsInTurn)
 {
-    const fs::path prices = ZEVA_SHARED_TESTDATA "/prices/SP500.csv";
+    const fs::path prices = ZEVA_TESTDATA "/prices/SP500.csv";
     ASSERT_TRUE(fs::exists(prices));
     const fs::path folder = fs::temp_directory_path() / ("zeva_portfolio_run_" + std::to_string(getpid()));
     fs::remove_all(folder);

@@ -69,7 +69,7 @@ protected:
         ASSERT_EQ(RegSetKeyValue(HKEY_CURRENT_USER, QX_GLOBALS_KEY, QX_OFFLINE_MODE_VALUE, REG_DWORD,
                                  &offline, sizeof offline),
                   ERROR_SUCCESS);
-        fs::copy_file(ZEVA_SHARED_TESTDATA "/prices/SP500.csv", m_dir / "SP500.csv");
+        fs::copy_file(ZEVA_TESTDATA "/prices/SP500.csv", m_dir / "SP500.csv");
         m_user = std::make_unique<AgreeingUser>(fs::path(m_dir.Path()), "SP500.csv", "SP500.zvn");
         m_previousDialogs = SetCoreDialogs(m_user.get());
         // The program's own boxes are read and answered OK.

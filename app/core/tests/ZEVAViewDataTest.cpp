@@ -2,9 +2,13 @@
 // events of an opened file, on scripted engines.
 #include "app/core/tests/ViewDataFixture.h"
 
+#include <fstream>
+
 #include "app/core/CoreDialogs.h"
 #include "app/core/ZEVACommands.h"
 #include "platform/core/tests/HangGuard.h"
+#include "platform/core/tests/ProcessTestSupport.h"
+#include "platform/gui/CommonDialogs.h"
 
 IMPLEMENT_DYNCREATE(RecordingView, CZEVAView)
 IMPLEMENT_DYNCREATE(VersionedDoc, CZEVADoc)
@@ -310,6 +314,37 @@ TEST_F(ZEVAViewDataTest, AMissingFileTheUserPicksIsLoadedOnceMore)
     EXPECT_EQ(dialogs.shown, 0);
     m_trade.training = 0;
     SetCoreDialogs(previous);
+}
+
+TEST_F(ZEVAViewDataTest, TheBrowseDialogRefusesAFileThatDoesNotExistAndTakesATypedOne)
+{
+    ASSERT_NE(Open(), nullptr);
+    qxtest::TempDir folder;
+    const std::string missing = folder / "Data/TTRC.csv";
+    const std::string typed = folder / "TTRC prices.csv";
+    std::ofstream(typed) << "\"Date\",\"Open\",\"High\",\"Low\",\"Close\",\"Volume\"\n";
+    m_book.dataFile = missing.c_str();
+    // The program's own file dialog: OK on the name it proposes, then on a typed name.
+    ICoreDialogs* previous = SetCoreDialogs(nullptr);
+    std::vector<size_t> boxesAfterOk;
+    QxSetModalHook([&](HWND d) {
+        char proposed[1024] = {};
+        SendMessage(d, CDM_GETSPEC, sizeof proposed, reinterpret_cast<LPARAM>(proposed));
+        EXPECT_STREQ(proposed, "TTRC.csv");
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+        boxesAfterOk.push_back(m_boxes.Calls().size());
+        EXPECT_TRUE(IsWindow(d)) << "a name of no file is not chosen";
+        SendMessage(d, CDM_SETCONTROLTEXT, edt1, reinterpret_cast<LPARAM>(typed.c_str()));
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    int choice = 1;
+    EXPECT_EQ(m_view->ResolveMissingDataFile(choice), 1);
+    QxSetModalHook({});
+    SetCoreDialogs(previous);
+    ASSERT_EQ(boxesAfterOk.size(), 1u);
+    ASSERT_EQ(boxesAfterOk[0], 1u);
+    EXPECT_NE(m_boxes.Calls()[0].text.Find("File not found."), -1) << m_boxes.Calls()[0].text.str();
+    EXPECT_EQ(m_book.dataFile.str(), typed);
 }
 
 TEST_F(ZEVAViewDataTest, ADeferredMessageWaitsInItsQueueForTheDeliveryTimer)

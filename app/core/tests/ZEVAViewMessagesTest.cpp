@@ -404,6 +404,10 @@ TEST_F(ZEVAViewMessagesTest, EveryWindowKeepsItsOwnCopyOfTheTradeSystemResultsAc
                 const auto* r = reinterpret_cast<const TTradeSysResults*>(lParam);
                 seen.push_back({r, r->Name, r->HoldingLimit,
                                 const_cast<TTradeSysResults*>(r)->Transactions.GetTransactionCount()});
+                // A window may change its copy: the other window's copy must not show it. (Comparing
+                // the two copies' addresses proves nothing: the first may be freed before the second
+                // is made at the same address.)
+                const_cast<TTradeSysResults*>(r)->Name = "changed by a window";
             }
             return LRESULT(0);
         });
@@ -427,7 +431,6 @@ TEST_F(ZEVAViewMessagesTest, EveryWindowKeepsItsOwnCopyOfTheTradeSystemResultsAc
         EXPECT_EQ(s.holdingLimit, 94);
         EXPECT_EQ(s.transactions, 2);
     }
-    EXPECT_NE(seen[0].address, seen[1].address);
     EXPECT_EQ(first.Messages(UM_TRADESYSRESULTS)[0].wParam, 7u);
     for (CRecordingWnd* w : {&first, &second})
         m_programManager.UnregisterWindow(w, "results");
@@ -445,6 +448,7 @@ TEST_F(ZEVAViewMessagesTest, ThePredictionResultsAreCopiedOnArrivalForEveryWindo
             if (message == UM_PREDSYSRESULTS && lParam) {
                 const auto* r = reinterpret_cast<const TPredSysResults*>(lParam);
                 seen.emplace_back(r, r->Name);
+                const_cast<TPredSysResults*>(r)->Name = "changed by a window";
             }
             return LRESULT(0);
         });
@@ -460,7 +464,6 @@ TEST_F(ZEVAViewMessagesTest, ThePredictionResultsAreCopiedOnArrivalForEveryWindo
         EXPECT_NE(address, &engine);
         EXPECT_EQ(name, "SPX");
     }
-    EXPECT_NE(seen[0].first, seen[1].first);
     const TPredSysResults* stored = view->GetSystemsHandler()->GetLatestPredSysResults();
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->Name, "SPX");

@@ -318,6 +318,54 @@ TEST_F(EditInstCompanyDetailsTest, EditedCellsAreStoredByTheirRulesAndMarkThePag
     EXPECT_EQ(m_inv.SectorCode, 0);
 }
 
+TEST_F(EditInstCompanyDetailsTest, AClickedValueOpensItsEditorAndWhatIsTypedBecomesTheValue)
+{
+    CEditInstCompanyDetails& page = Details();
+    CListCtrlExt& list = page.m_List;
+    auto click = [&](int row, int column) {
+        CRect cell;
+        EXPECT_TRUE(list.GetCellRect(row, column, LVIR_BOUNDS, &cell));
+        const CPoint at = cell.CenterPoint();
+        list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        list.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        PumpUntilIdle();
+    };
+    click(kDetailIndustry, kDetailLabelColumn);
+    EXPECT_FALSE(list.IsEditing()) << "the labels are fixed";
+    click(kDetailIndustry, kDetailValueColumn);
+    ASSERT_TRUE(list.IsEditing());
+    ASSERT_NE(list.GetEditor(), nullptr);
+    CString shown;
+    list.GetEditor()->GetWindowText(shown);
+    EXPECT_EQ(shown.str(), "Software") << "the editor starts from the value";
+    EXPECT_TRUE(list.GetEditor()->IsWindowVisible());
+    list.GetEditor()->SetWindowText("Semiconductors");
+    // A click on another value ends this edit and starts that one.
+    click(kDetailEMail, kDetailValueColumn);
+    EXPECT_EQ(page.GetValue(kDetailIndustry).str(), "Semiconductors");
+    EXPECT_TRUE(page.IsModified());
+    EXPECT_TRUE(list.IsEditing());
+    // Keys typed into the editor pass the list on their way to the dialog: Enter keeps the text,
+    // Escape drops it.
+    auto key = [&](WPARAM vk) {
+        MSG msg{list.GetEditor()->m_hWnd, WM_KEYDOWN, vk, 0, 0, {}};
+        EXPECT_TRUE(list.PreTranslateMessage(&msg)) << "not the dialog's Enter or Escape";
+        PumpUntilIdle();
+    };
+    list.GetEditor()->SetWindowText("ir@alpha.example");
+    key(VK_RETURN);
+    EXPECT_FALSE(list.IsEditing());
+    EXPECT_EQ(page.GetValue(kDetailEMail).str(), "ir@alpha.example");
+    click(kDetailStreet, kDetailValueColumn);
+    list.GetEditor()->SetWindowText("typed by mistake");
+    key(VK_ESCAPE);
+    EXPECT_FALSE(list.IsEditing());
+    EXPECT_EQ(page.GetValue(kDetailStreet).str(), "1 Congress Ave");
+    ASSERT_TRUE(page.ExchangeData(FALSE));
+    EXPECT_EQ(m_inv.Industry.str(), "Semiconductors");
+    EXPECT_EQ(m_inv.Contact.EMail.str(), "ir@alpha.example");
+}
+
 TEST_F(EditInstCompanyDetailsTest, TheSectorComboMarksThePageOnlyForAnotherSector)
 {
     CEditInstCompanyDetails& page = Details();

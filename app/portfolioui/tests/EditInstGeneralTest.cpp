@@ -54,7 +54,8 @@ protected:
             << "United States of America,New York Stock Exchange,N/A,0,Direct\n"
                "United Kingdom,London Stock Exchange,.L,15,Feed\n"
                "United States of America,Nasdaq,N/A,0,Direct\n";
-        std::ofstream(m_dir / "shared" / "MarketIndexes.dat") << "^GSPC,S&P 500 Index\n^DJI,Dow Jones Industrials\n";
+        std::ofstream(m_dir / "shared" / "MarketIndexes.dat")
+            << "^GSPC,S&P 500 Index\n^DJI,Dow Jones Industrials\n";
         setenv("QX_DATA_DIR", (m_dir / "shared").c_str(), 1);
         ASSERT_TRUE(
             m_host.CreateEx(0, nullptr, "editor", WS_POPUP | WS_VISIBLE, 20, 20, 720, 560, nullptr, nullptr));
@@ -72,8 +73,8 @@ protected:
     CEditInstGeneral& Page(BOOL existing, BOOL importTemplate = FALSE)
     {
         m_page = std::make_unique<CEditInstGeneral>();
-        EXPECT_TRUE(m_page->CreatePage(&m_host, &m_host.tabs, nullptr, &m_inv, nullptr, existing, importTemplate,
-                                       nullptr));
+        EXPECT_TRUE(m_page->CreatePage(&m_host, &m_host.tabs, nullptr, &m_inv, nullptr, existing,
+                                       importTemplate, nullptr));
         m_page->ShowPage(SW_SHOW);
         m_host.Drain();
         m_host.notices.clear();
@@ -95,7 +96,8 @@ protected:
     void Choose(CComboBox& box, int id, int index)
     {
         box.SetCurSel(index);
-        m_page->SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(box.GetSafeHwnd()));
+        m_page->SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+                            reinterpret_cast<LPARAM>(box.GetSafeHwnd()));
     }
     CString ItemText(CComboBox& box, int i)
     {
@@ -113,7 +115,8 @@ protected:
                 return;
             }
             char name[512] = {};
-            if (SendMessage(d, CDM_GETSPEC, sizeof name, reinterpret_cast<LPARAM>(name)) >= 0) m_proposed = name;
+            if (SendMessage(d, CDM_GETSPEC, sizeof name, reinterpret_cast<LPARAM>(name)) >= 0)
+                m_proposed = name;
             char folder[512] = {};
             SendMessage(d, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
             m_proposedFolder = folder;
@@ -257,6 +260,28 @@ TEST_F(EditInstGeneralTest, IntervalsAndTheirDataFiles)
     daily.m_CustomIntervalSpin.SetPos(kCustomIntervalMax);
     ASSERT_TRUE(daily.ExchangeData(FALSE));
     EXPECT_EQ(m_inv.BarMinutes, 0) << "a whole day is daily data";
+}
+
+TEST_F(EditInstGeneralTest, TheProposedDataFileIsTheFoldersOwnWhateverItsCase)
+{
+    const struct {
+        const char* onDisk; // null: no file yet
+        const char* proposed;
+    } cases[] = {{"ttrc.csv", "ttrc.csv"}, {"TTRC.csv", "TTRC.csv"}, {nullptr, "TTRC.csv"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.proposed);
+        for (const char* name : {"ttrc.csv", "TTRC.csv"})
+            fs::remove(m_dir / "data" / name);
+        if (c.onDisk) std::ofstream(m_dir / "data" / c.onDisk) << "Date,Open,High,Low,Close,Volume\n";
+        m_inv.Reset();
+        CEditInstGeneral& page = Page(FALSE);
+        page.m_strDataFolder = Data("");
+        page.m_strDataFolder.TrimRight("/");
+        Type("ttrc");
+        ASSERT_TRUE(page.ExchangeData(FALSE));
+        EXPECT_EQ(m_inv.GetSymbol(), "TTRC");
+        EXPECT_EQ(m_inv.GetDataLocation(), Data(c.proposed));
+    }
 }
 
 TEST_F(EditInstGeneralTest, AFutureHasNoDailyEntryAndKeepsHourly)

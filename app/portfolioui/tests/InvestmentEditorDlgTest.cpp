@@ -16,6 +16,8 @@
 #include "app/core/tests/FakeTickerbook.h"
 #include "app/portfolioui/ArchivedTexts.h"
 #include "app/portfolioui/EditInstGeneral.h"
+#include "app/portfolioui/EditInstTransactions.h"
+#include "app/portfolioui/PortfolioUIResource.h"
 #include "app/portfolioui/tests/PageHostKit.h"
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
 #include "foundation/net/ServiceHosts.h"
@@ -260,6 +262,43 @@ TEST_F(InvestmentEditorTest, BackAndNextWalkThroughThePortfolioAndStopAtItsEnds)
     EXPECT_TRUE(m_portfolio.GetInvestmentAt(1)->Name.IsEmpty());
 }
 
+TEST_F(InvestmentEditorTest, NextAndBackShowEachInvestmentsOwnTransactions)
+{
+    CZEVAPortfolioInvestment* first = pvtest::AddInvestment(m_portfolio, 0, "AAA");
+    CZEVAPortfolioInvestment* second = pvtest::AddInvestment(m_portfolio, 0, "BBB");
+    pvtest::AddInvestment(m_portfolio, 0, "CCC");
+    TTransaction buy;
+    buy.Action = kActionBuyLong;
+    buy.Shares = 90;
+    buy.Price = 43;
+    buy.Date = CTime(1700000000);
+    ASSERT_GE(first->Transactions.AddTransaction(buy), 0);
+    buy.Shares = 7;
+    ASSERT_GE(second->Transactions.AddTransaction(buy), 0);
+    ASSERT_GE(second->Transactions.AddTransaction(buy), 0);
+    CInvestmentEditorDlg editor(nullptr, nullptr, nullptr, first, 0, CString(), &m_owner);
+    editor.SetPortfolio(&m_portfolio);
+    std::vector<int> shown;
+    Run(editor, [&](CInvestmentEditorDlg& e) {
+        auto rows = [&] {
+            auto* page = static_cast<CEditInstTransactions*>(e.GetPage(kTransactionsPageCode));
+            EXPECT_EQ(page->m_List.GetItemCount(), e.WorkingCopy().Transactions.GetTransactionCount());
+            return page->m_List.GetItemCount();
+        };
+        shown.push_back(rows());
+        e.OnNext();
+        shown.push_back(rows());
+        e.OnNext();
+        shown.push_back(rows());
+        e.OnBack();
+        e.OnBack();
+        shown.push_back(rows());
+    });
+    EXPECT_EQ(shown, (std::vector<int>{1, 2, 0, 1}));
+    EXPECT_EQ(first->Transactions.GetTransactionCount(), 1) << "walking changes no investment";
+    EXPECT_EQ(second->Transactions.GetTransactionCount(), 2);
+}
+
 TEST_F(InvestmentEditorTest, APageBusyTwiceThenDoneRestoresTheButtonsAsBefore)
 {
     CZEVAPortfolioInvestment* inv = pvtest::AddInvestment(m_portfolio, 0, "ABC");
@@ -421,6 +460,40 @@ TEST_F(ViewEditorEntries, EachEntryOpensTheEditorOnItsPageAndARemovedInvestmentO
     m_portfolio.GetGroup(0)->RemoveInvestment(0, TRUE);
     view.SendMessage(UM_OPENINVESTMENTEDITOR, handle, 0);
     EXPECT_TRUE(m_opened.empty());
+}
+
+TEST_F(ViewEditorEntries, AddInvestmentOpensTheEditorInAddModeAndItsInvestmentsReachTheView)
+{
+    CPortfoliosView& view = MakeView();
+    ASSERT_EQ(m_portfolio.GroupCount, 0);
+    std::vector<std::string> captions;
+    QxSetModalHook([&](HWND d) {
+        if (auto* box = dynamic_cast<CQXMessageBox*>(CWnd::FromHandlePermanent(d))) {
+            captions.push_back(box->m_strMessage.str());
+            box->EndWithResult(IDOK);
+            return;
+        }
+        auto* editor = dynamic_cast<CInvestmentEditorDlg*>(CWnd::FromHandlePermanent(d));
+        if (!editor) return;
+        CString caption;
+        editor->GetWindowText(caption);
+        captions.push_back(caption.str());
+        auto* general = static_cast<CEditInstGeneral*>(editor->GetPage(kGeneralPageCode));
+        for (const char* symbol : {"TTRC", "MSFT"}) {
+            general->m_SymbolEdit.SetWindowText(symbol);
+            editor->OnApply();
+        }
+        editor->OnExit();
+    });
+    // The menu, the context menu and the launch panel all send this command to the view.
+    view.SendMessage(WM_COMMAND, ID_PV_ADDINVESTMENT, 0);
+    QxSetModalHook({});
+    EXPECT_EQ(captions, std::vector<std::string>{"    Add Investment"});
+    ASSERT_EQ(m_portfolio.GroupCount, 1) << "the first group is made for the first investment";
+    ASSERT_EQ(m_portfolio.GetInvestmentCount(), 2);
+    EXPECT_EQ(m_portfolio.GetInvestmentAt(0)->GetSymbol().str(), "TTRC");
+    EXPECT_EQ(m_portfolio.GetInvestmentAt(1)->GetSymbol().str(), "MSFT");
+    EXPECT_EQ(view.GetList().GetItemCount(), m_portfolio.GetListRowCount());
 }
 
 TEST(InvestmentEditorTexts, TheCannotUpdateMessageNamesTheRefusedTexts)

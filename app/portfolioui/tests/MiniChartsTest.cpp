@@ -12,7 +12,7 @@
 #include "app/portfolioui/SnapshotPopup.h"
 #include "app/portfolioui/tests/SnapshotTestKit.h"
 #include "platform/core/Clock.h"
-#include "platform/core/tests/SharedTestData.h"
+#include "platform/core/tests/TestData.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/TextOutHook.h"
@@ -56,7 +56,7 @@ protected:
     void UseSP500()
     {
         inv.SetSymbol("SP500");
-        inv.SetDataLocation(ZEVA_SHARED_TESTDATA "/prices/SP500.csv");
+        inv.SetDataLocation(ZEVA_TESTDATA "/prices/SP500.csv");
     }
 
     std::filesystem::path dir;
@@ -71,7 +71,7 @@ using namespace minitest;
 
 TEST_F(MiniCharts, FrameThenTheSharedPriceSeries)
 {
-    ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
+    ZEVA_REQUIRE_PRICE_DATA();
     UseSP500();
     EXPECT_EQ(DrawPriceChart(inv, &canvas.dc, chart, 0, 1), 1);
     // A sunken edge round a black inside, with bars drawn in it.

@@ -220,6 +220,31 @@ protected:
 
 } // namespace
 
+TEST_F(PortfolioUpdatePoolTest, OfflineTheUpdateValuesUnpricedInvestmentsAtTheirDataFilesLastClose)
+{
+    CZEVAPortfolioInvestment* unpriced = Add(0, "TTRC", "/data/ttrc.csv");
+    CZEVAPortfolioInvestment* priced = Add(0, "MSFT", "/data/MSFT.csv");
+    priced->LastPrice = 180;
+    CZEVAPortfolioInvestment* cash = Add(0, "CASH", "", 1);
+    MakeUpdatingView();
+    m_view->SetDataFileCloseReader([this](const CString& path, const CString&, float& close, CTime& when) {
+        Record(m_dataFiles, "read " + path);
+        close = 51.95f;
+        when = CTime(1766534400);
+        return TRUE;
+    });
+    m_view->StartInvestmentUpdate();
+    ASSERT_TRUE(WaitForUpdate());
+    EXPECT_FLOAT_EQ(unpriced->LastPrice, 51.95f);
+    EXPECT_EQ(unpriced->PricedFromDataFile, 1);
+    EXPECT_FLOAT_EQ(priced->LastPrice, 180.0f) << "a price stays";
+    EXPECT_EQ(priced->PricedFromDataFile, 0);
+    EXPECT_EQ(cash->PricedFromDataFile, 0);
+    const auto files = Sorted(m_dataFiles);
+    EXPECT_EQ(std::count(files.begin(), files.end(), "read /data/ttrc.csv"), 1);
+    EXPECT_EQ(std::count(files.begin(), files.end(), "read /data/MSFT.csv"), 0);
+}
+
 TEST_F(PortfolioUpdatePoolTest, EachInvestmentOnceASharedDataFileOnceCashNever)
 {
     Add(0, "ABC", "/data/ABC.csv");
@@ -275,6 +300,33 @@ TEST_F(PortfolioUpdatePoolTest, OfflineStartsNothing)
     EXPECT_TRUE(m_retrieved.empty());
     EXPECT_EQ(m_view->GetUpdateCycle(), 0);
     EXPECT_EQ(asked, 0);
+}
+
+TEST_F(PortfolioUpdatePoolTest, OfflineUnpricedInvestmentsAreValuedAtTheirDataFilesLastClose)
+{
+    CZEVAPortfolioInvestment* unpriced = Add(0, "TTRC", "/data/ttrc.csv");
+    CZEVAPortfolioInvestment* priced = Add(0, "MSFT", "/data/MSFT.csv");
+    priced->LastPrice = 180;
+    MakeUpdatingView(FALSE);
+    m_view->SetDataFileCloseReader([this](const CString& path, const CString&, float& close, CTime& when) {
+        Record(m_dataFiles, path);
+        close = 51.95f;
+        when = CTime(1766534400);
+        return TRUE;
+    });
+    m_view->StartInvestmentUpdate();
+    ASSERT_TRUE(WaitServingSentMessages(
+        [&] {
+            PumpUntilIdle();
+            CSingleLock lock(&unpriced->Lock, TRUE);
+            return unpriced->PricedFromDataFile == 1;
+        },
+        5, qxtest::kHangGuardMs));
+    EXPECT_FLOAT_EQ(unpriced->LastPrice, 51.95f);
+    EXPECT_FLOAT_EQ(priced->LastPrice, 180.0f);
+    EXPECT_EQ(m_view->GetRunningUpdateThreads(), 0) << "still no update";
+    m_view.reset(); // waits for the quote jobs
+    EXPECT_EQ(Sorted(m_dataFiles), std::vector<std::string>{"/data/ttrc.csv"});
 }
 
 // One thread held on its first investment: a second start adds no thread, and a portfolio opened
@@ -458,15 +510,27 @@ TEST_F(PortfolioJobsTest, AlertMailReachesTheLocalServerOverStartTls)
     MakeView();
     m_view->SetMailCAFile(CString(certs / "cert.pem"));
 
-    auto* notice = new TMailNotice;
-    notice->Subject = "ABC reached 12.50";
-    notice->Body = "The price of ABC reached 12.50";
-    m_view->SendMessage(UM_SENDMAILNOTICE, reinterpret_cast<WPARAM>(notice), 0);
-    ASSERT_TRUE(WaitServingSentMessages([this] { return m_view->GetRunningMailJobs() == 0; }, 5, INFINITE));
-    const std::string delivered = server.Message(1);
-    EXPECT_NE(delivered.find("From: Ann <ann@example.org>"), std::string::npos) << delivered;
-    EXPECT_NE(delivered.find("Subject: ABC reached 12.50"), std::string::npos) << delivered;
-    EXPECT_NE(delivered.find("The price of ABC reached 12.50"), std::string::npos) << delivered;
+    // The body is the alert's plain text, whose symbol comes from the portfolio file: an HTML mail
+    // shows it as text, never as markup.
+    const struct {
+        int format;
+        const char* body;
+    } cases[] = {{0, "The price of A<b>&C reached 12.50"},
+                 {1, "The price of A&lt;b&gt;&amp;C reached 12.50"}};
+    int index = 0;
+    for (const auto& c : cases) {
+        m_pm.m_nEmailFormat = c.format;
+        auto* notice = new TMailNotice;
+        notice->Subject = "ABC reached 12.50";
+        notice->Body = "The price of A<b>&C reached 12.50";
+        m_view->SendMessage(UM_SENDMAILNOTICE, reinterpret_cast<WPARAM>(notice), 0);
+        ASSERT_TRUE(
+            WaitServingSentMessages([this] { return m_view->GetRunningMailJobs() == 0; }, 5, INFINITE));
+        const std::string delivered = server.Message(++index);
+        EXPECT_NE(delivered.find("From: Ann <ann@example.org>"), std::string::npos) << delivered;
+        EXPECT_NE(delivered.find("Subject: ABC reached 12.50"), std::string::npos) << delivered;
+        EXPECT_NE(delivered.find(c.body), std::string::npos) << delivered;
+    }
 }
 
 TEST(PortfolioAlertMail, AnUnusableAccountConnectsToNothing)

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "app/portfolioui/TrendChart.h"
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
 #include "platform/core/Clock.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/TextOutHook.h"
 #include "uilib/ColorScheme.h"
 
 namespace {
@@ -301,4 +304,73 @@ TEST_F(PortfolioRowsFixture, TheTrendCellIsDrawnIntoTheRequestsDeviceContext)
             amber += dc.GetPixel(x, y) == kTrendLineColour;
     EXPECT_GT(amber, 0);
     dc.SelectObject(old);
+}
+
+TEST_F(PortfolioRowsFixture, ATrendCellWithoutALineIsLeftToTheListNotFilledBlack)
+{
+    MakeRowsView();
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateBitmap(60, 20, 1, 32, nullptr));
+    CBitmap* old = dc.SelectObject(&bitmap);
+    // No history, one quote, and two quotes of the same price: no line in any of them.
+    for (const std::vector<float>& lasts : {std::vector<float>{}, {51.95f}, {51.95f, 51.95f}}) {
+        for (float last : lasts) {
+            TFinancialQuote q;
+            q.Last = last;
+            m_aaa->AddQuoteToHistory(q);
+        }
+        dc.FillSolidRect(0, 0, 60, 20, 0xFFFFFF);
+        stListCellRequest request;
+        request.pDC = &dc;
+        request.rcCell = CRect(0, 0, 60, 19);
+        EXPECT_EQ(Ask(request, m_portfolio.GetInvestmentRow(m_aaa), 14), 1) << lasts.size();
+        EXPECT_EQ(dc.GetPixel(30, 10), 0xFFFFFFu) << "nothing drawn";
+        EXPECT_TRUE(request.strText.IsEmpty());
+    }
+    dc.SelectObject(old);
+}
+
+TEST_F(PortfolioRowsFixture, NeighbouringFiguresKeepApartInsideTheirCells)
+{
+    MakeRowsView();
+    TTransaction buy;
+    buy.Date = CTime(1700000000);
+    buy.Shares = 90;
+    buy.Price = 42.8f;
+    buy.Commission = 8;
+    m_aaa->Transactions.AddTransaction(buy);
+    ASSERT_TRUE(m_view->InstallColumnSet(
+        FormatShownColumns([](int kind) { return kind == 3 || (kind >= 50 && kind <= 52); }),
+        FormatIdentityColumnOrder(), "Gains"));
+    m_view->RebuildColumns();
+    CListCtrlExt& list = m_view->GetList();
+    const int row = m_portfolio.GetInvestmentRow(m_aaa);
+    std::vector<QxTextOutRecord> drawn;
+    QxSetTextOutHook([&](const QxTextOutRecord& r) { drawn.push_back(r); });
+    list.Invalidate();
+    list.UpdateWindow();
+    QxSetTextOutHook({});
+    // The gain and the per cent gain, side by side: neither text runs into the other's cell.
+    std::vector<CRect> landed;
+    for (int kind : {51, 52}) {
+        stListCellRequest request;
+        request.nItem = row;
+        request.nSubItem = m_view->GetListColumnOfKind(kind);
+        m_view->UpdateListRows(&request);
+        ASSERT_FALSE(request.strText.IsEmpty()) << kind;
+        CRect cell;
+        ASSERT_TRUE(list.GetSubItemRect(row, request.nSubItem, LVIR_BOUNDS, cell));
+        const auto found = std::find_if(drawn.begin(), drawn.end(), [&](const QxTextOutRecord& r) {
+            return r.text == request.strText && CRect(r.rect).IntersectRect(&r.rect, &cell) != 0;
+        });
+        ASSERT_NE(found, drawn.end()) << request.strText.str();
+        EXPECT_LE(found->rect.right, cell.right) << request.strText.str() << ": drawn in its own cell";
+        EXPECT_LE(std::min(found->bounds.right, found->rect.right), cell.right - 3) << request.strText.str();
+        EXPECT_GE(found->rect.left, cell.left) << request.strText.str() << ": clipped to it, too";
+        landed.push_back(CRect(found->rect));
+    }
+    ASSERT_EQ(landed.size(), 2u);
+    EXPECT_FALSE(CRect().IntersectRect(&landed[0], &landed[1])) << "the two texts' rectangles overlap";
 }

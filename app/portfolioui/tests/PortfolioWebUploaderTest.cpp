@@ -428,7 +428,7 @@ TEST(PortfolioWebPageStamp, WidthWithADcIsTwoAndAHalfTimesTheMeasuredTextPlusIts
 }
 
 // The exchange's own parser over archives in memory: a reply that ends early is an error message,
-// never a success.
+// never a success, even when the steps before the break were accepted (the page would be marked sent).
 TEST(PortfolioWebProtocol, RepliesThatEndEarlyAreReportedNotAccepted)
 {
     const BYTE data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -442,7 +442,8 @@ TEST(PortfolioWebProtocol, RepliesThatEndEarlyAreReportedNotAccepted)
         CArchive in(&inFile, CArchive::load);
         CString message;
         const int status = portfolioweb::RunUploadProtocol(out, in, login, data, 8, 8, message);
-        EXPECT_EQ(status == 1 && message.IsEmpty(), answers == full.size()) << answers;
+        EXPECT_EQ(status == 1, answers == full.size()) << answers;
+        EXPECT_EQ(message.IsEmpty(), answers == full.size()) << answers;
         if (answers < full.size()) {
             EXPECT_EQ(message.Find("Portfolio View Upload Encountered Error:\n"), 0);
         }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -82,6 +83,16 @@ public:
         quote->Last = 12.0f;
         quote->NetChange = 0.5f;
         return S_OK;
+    }
+};
+
+// The open file's security data while offline: no quote, and it says so with S_FALSE.
+class COfflineBook : public FakeTickerbook {
+public:
+    STDMETHOD(GetQuote)(int, stConnectionParams*, TFinancialQuote* quote) override
+    {
+        quote->Reset();
+        return S_FALSE;
     }
 };
 
@@ -380,6 +391,94 @@ TEST_F(PortfoliosViewLife, ARowWithoutAPriceFetchesOneQuoteOthersNone)
     EXPECT_EQ(book.asked.load(), 1);
     m_view.reset();
     m_engines.m_pTickerbook = nullptr;
+}
+
+TEST_F(PortfoliosViewLife, WithoutAQuoteAHoldingIsValuedAtItsDataFilesLastCloseAndSaysSo)
+{
+    // Offline: the open file's security data has no quote for it.
+    COfflineBook book;
+    book.AddRef();
+    m_engines.m_pTickerbook = &book;
+    MakeListedView();
+    ASSERT_TRUE(m_view->InstallColumnSet(FormatShownColumns([](int) { return true; }),
+                                         FormatIdentityColumnOrder(), "Everything"));
+    m_view->RebuildColumns();
+    TTransaction buy;
+    buy.Date = CTime(1700000000);
+    buy.Shares = 90;
+    buy.Price = 42.8f;
+    buy.Commission = 8;
+    m_aaa->Transactions.AddTransaction(buy);
+    m_aaa->SetDataLocation("/data/AAA.csv");
+    const CTime barTime(1766534400);
+    std::mutex readLock;
+    std::vector<std::string> read;
+    m_view->SetDataFileCloseReader(
+        [&](const CString& path, const CString& symbol, float& close, CTime& when) {
+            std::lock_guard<std::mutex> guard(readLock);
+            read.push_back((path + " " + symbol).str());
+            close = 51.95f;
+            when = barTime;
+            return TRUE;
+        });
+    const int row = m_portfolio.GetInvestmentRow(m_aaa);
+    m_view->RequestQuote(row, nullptr);
+    ASSERT_TRUE(
+        rttest::WaitServing([&] { return m_aaa->LastPrice != 0 && m_view->GetQueuedRowUpdates().empty(); }));
+    {
+        std::lock_guard<std::mutex> guard(readLock);
+        EXPECT_EQ(read, std::vector<std::string>{"/data/AAA.csv AAA"});
+    }
+    EXPECT_FLOAT_EQ(m_aaa->LastPrice, 51.95f);
+    EXPECT_EQ(m_aaa->PricedFromDataFile, 1);
+
+    auto cell = [&](int kind) {
+        stListCellRequest request;
+        request.nItem = row;
+        request.nSubItem = m_view->GetListColumnOfKind(kind);
+        m_view->UpdateListRows(&request);
+        return request.strText.str();
+    };
+    EXPECT_EQ(cell(46), "3860.00") << "the cost";
+    EXPECT_EQ(cell(48), "4675.50") << "the value";
+    EXPECT_EQ(cell(51), "815.50") << "the gain";
+    EXPECT_EQ(cell(52), "21.13%");
+    EXPECT_EQ(cell(8), ("Close " + FormatDate(barTime, 0)).str()) << "marked as the data file's close";
+
+    // A quote that comes later replaces the close and the mark.
+    TFinancialQuote quote;
+    quote.Symbol = CFinancialSymbol("AAA");
+    quote.Last = 52.5f;
+    quote.QuoteTime.Set(CTimeEx(CTime(1766577000)));
+    m_aaa->UpdateFromQuote(&quote);
+    EXPECT_EQ(m_aaa->PricedFromDataFile, 0);
+    EXPECT_NE(cell(8).rfind("Close ", 0), 0u);
+    m_view.reset();
+    m_engines.m_pTickerbook = nullptr;
+}
+
+TEST_F(PortfoliosViewLife, AnInvestmentWithAPriceOrAnUnreadableDataFileKeepsItsValue)
+{
+    MakeListedView();
+    std::atomic<int> reads{0};
+    const BOOL readable = FALSE;
+    m_view->SetDataFileCloseReader([&](const CString&, const CString&, float& close, CTime&) {
+        reads.fetch_add(1);
+        close = 9;
+        return readable;
+    });
+    m_view->RequestQuote(m_portfolio.GetInvestmentRow(m_aaa), nullptr);
+    ASSERT_TRUE(rttest::WaitServing([&] { return reads.load() == 1; }));
+    m_view.reset(); // waits for the job
+    EXPECT_EQ(m_aaa->LastPrice, 0.0f) << "an unreadable file gives no price";
+    EXPECT_EQ(m_aaa->PricedFromDataFile, 0);
+
+    m_aaa->LastPrice = 3;
+    EXPECT_FALSE(m_aaa->TakeDataFileClose(9, CTime(1766534400))) << "a price from a quote stays";
+    m_aaa->LastPrice = 0;
+    for (float close : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()})
+        EXPECT_FALSE(m_aaa->TakeDataFileClose(close, CTime(1766534400))) << close;
+    EXPECT_EQ(m_aaa->LastPrice, 0.0f);
 }
 
 TEST_F(PortfoliosViewLife, AChangedPositionRedrawsShownHoldingsAndKeepsHiddenFiguresCurrent)

@@ -9,7 +9,7 @@
 #include "app/portfolioui/tests/SnapshotTestKit.h"
 #include "foundation/time/TimeEx.h"
 #include "platform/core/Clock.h"
-#include "platform/core/tests/SharedTestData.h"
+#include "platform/core/tests/TestData.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/TextOutHook.h"
@@ -579,10 +579,10 @@ TEST_F(SnapshotDrawing, SizeIsTheMeasuredTextWithMargins)
 
 TEST_F(SnapshotDrawing, SizeKeepsTheChartWhenItsDataIsReady)
 {
-    ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
+    ZEVA_REQUIRE_PRICE_DATA();
     SetSnapshotObjectFactory(snapkit::InProcessObjects);
     inv.SetSymbol("SP500");
-    inv.SetDataLocation(ZEVA_SHARED_TESTDATA "/prices/SP500.csv");
+    inv.SetDataLocation(ZEVA_TESTDATA "/prices/SP500.csv");
     const std::string plain = AskTip(popup, nullptr, &inv, 3).text;
     stListInfoTip tip;
     ASSERT_TRUE(Measure(&inv, nullptr, 3, tip));

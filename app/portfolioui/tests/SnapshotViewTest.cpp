@@ -4,7 +4,7 @@
 
 #include "app/portfolioui/tests/PortfolioViewTestKit.h"
 #include "app/portfolioui/tests/SnapshotTestKit.h"
-#include "platform/core/tests/SharedTestData.h"
+#include "platform/core/tests/TestData.h"
 
 namespace snapview {
 
@@ -69,10 +69,10 @@ TEST_F(SnapshotView, SwitchedOffLeavesOnlyTheFirstColumn)
 
 TEST_F(SnapshotView, APriceFromTheChartRefreshesTheRowOnce)
 {
-    ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
+    ZEVA_REQUIRE_PRICE_DATA();
     SetSnapshotObjectFactory(snapkit::InProcessObjects);
     CPortfoliosView& view = Make();
-    m_inv->SetDataLocation(ZEVA_SHARED_TESTDATA "/prices/SP500.csv");
+    m_inv->SetDataLocation(ZEVA_TESTDATA "/prices/SP500.csv");
     snapkit::CCanvas canvas(300, 300);
     const int row = m_portfolio.GetInvestmentRow(m_inv);
     stTipImageRequest request{nullptr,

@@ -155,6 +155,25 @@ TEST_F(NewZEVAFileBasicInfoViewTest, AnEmptySymbolIsRefusedWithTheSymbolEdit)
     EXPECT_EQ(m_messages[0], "Please Enter a Stock Symbol");
 }
 
+// A symbol the rules reject keeps the page, with the symbol edit to correct it and one message.
+TEST_F(NewZEVAFileBasicInfoViewTest, ARejectedSymbolIsRefusedWithTheSymbolEdit)
+{
+    CNewZEVAFileBasicInfoView& page = Make();
+    for (const char* typed : {"7", "ABCDEFGHIJKLMNOPQ"}) {
+        int boxes = 0;
+        QxSetModalHook([&boxes](HWND box) {
+            ++boxes;
+            ::EndDialog(box, IDOK);
+        });
+        Type(typed);
+        CWnd* focus = nullptr;
+        EXPECT_FALSE(page.ApplyPage(&focus)) << typed;
+        EXPECT_EQ(focus, &page.m_SymbolEdit) << typed;
+        EXPECT_EQ(boxes, 1) << typed;
+    }
+    QxSetModalHook({});
+}
+
 TEST_F(NewZEVAFileBasicInfoViewTest, OfflineAutoFillStaysDisabled)
 {
     m_data.Offline = FALSE;

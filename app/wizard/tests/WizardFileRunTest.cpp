@@ -165,7 +165,7 @@ TEST(WizardFileRuns, ANewFileFromTheWizardOpensAndSaves)
 #ifdef ZEVA_NO_PROGRAM_RUNS
     GTEST_SKIP() << "this tree builds no servers; the default tree runs the program";
 #endif
-    const fs::path prices = ZEVA_SHARED_TESTDATA "/prices/SP500.csv";
+    const fs::path prices = ZEVA_TESTDATA "/prices/SP500.csv";
     ASSERT_TRUE(fs::exists(prices));
     const fs::path folder = fs::temp_directory_path() / ("zeva_wizard_run_" + std::to_string(getpid()));
     fs::remove_all(folder);

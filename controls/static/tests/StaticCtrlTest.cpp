@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "controls/common/tests/ControlTestKit.h"
 #include "platform/core/WinMessages.h"
 #include "platform/gui/tests/ControlHost.h"
@@ -215,6 +217,11 @@ TEST(StaticCtrl, LegacyFontHeight)
     EXPECT_EQ(qxctl::LegacyFontHeight(82500), 14);  // 8.25 pt
     EXPECT_EQ(qxctl::LegacyFontHeight(120000), 20); // 12 pt
     EXPECT_EQ(qxctl::LegacyFontHeight(60000), 10);  // 6 pt
+    // A stream's size may be any 64-bit value: the height ends at the LONG range, never wraps.
+    EXPECT_EQ(qxctl::LegacyFontHeight(std::numeric_limits<LONGLONG>::min()),
+              std::numeric_limits<LONG>::min());
+    EXPECT_EQ(qxctl::LegacyFontHeight(std::numeric_limits<LONGLONG>::max()),
+              std::numeric_limits<LONG>::max());
 }
 
 // A bag in the form older versions wrote, the values by name.

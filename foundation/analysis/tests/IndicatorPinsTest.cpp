@@ -15,7 +15,7 @@
 #include "foundation/analysis/IndicatorSupport.h"
 #include "foundation/analysis/MovingAverages.h"
 #include "foundation/analysis/Volatility.h"
-#include "platform/core/tests/SharedTestData.h"
+#include "platform/core/tests/TestData.h"
 
 namespace {
 
@@ -310,7 +310,7 @@ TEST(IndicatorPins, BaselineVectorFormGivesTheSameBits)
 
 void CheckPins()
 {
-    ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
+    ZEVA_REQUIRE_PRICE_DATA();
     ASSERT_GT(SP500<double>().n, 5000);
     const auto floatCalls = Calls<float>();
     const auto doubleCalls = Calls<double>();
@@ -413,7 +413,7 @@ const TEdgePin kEdgePins[] = {
 
 TEST(IndicatorPins, EdgeShapesStayTheSame)
 {
-    ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
+    ZEVA_REQUIRE_PRICE_DATA();
     ASSERT_GT(SP500<double>().n, 1100);
     const char* names[] = {"SMA",
                            "EMA",

@@ -39,6 +39,16 @@ TEST(RoundToDecimals, HalvesRoundAwayFromZeroWithClampedDecimals)
               std::numeric_limits<double>::infinity());
 }
 
+// A tiny negative value rounds to +0 in both forms, so it reads "0.00" and stays that way after a save.
+TEST(RoundToDecimals, ATinyNegativeValueRoundsToPositiveZero)
+{
+    for (const double x : {-0.001, -0.0049, -1e-300}) {
+        EXPECT_FALSE(std::signbit(RoundToDecimals(x, 2))) << x;
+        EXPECT_FALSE(std::signbit(RoundToDecimals(static_cast<float>(x), 2))) << x;
+    }
+    EXPECT_TRUE(std::signbit(RoundToDecimals(-0.005, 2)));
+}
+
 TEST(RoundToDecimals, FloatFormAddsTheHalfStepInSinglePrecision)
 {
     // 0.125f + 0.005f rounds to 0.12999999523f in float, so the float form truncates to 0.12

@@ -8,7 +8,7 @@
 
 #include "IndicatorReference.h"
 #include "PriceSeries.h"
-#include "platform/core/tests/SharedTestData.h"
+#include "platform/core/tests/TestData.h"
 
 namespace {
 
@@ -488,7 +488,7 @@ TEST(Indicators, TooShortHistoryWritesNothing)
 // what a double sum gives.
 TEST(Indicators, FloatInstancesKeepFloatRunningSums)
 {
-    ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
+    ZEVA_REQUIRE_PRICE_DATA();
     const TestPriceSeries prices = LoadSP500();
     ASSERT_GT(prices.Size(), 1000);
     const std::vector<float> close = TestPriceSeries::As<float>(prices.close);
@@ -545,7 +545,7 @@ template <class T> void ExpectFinite(const std::vector<T>& v, const char* name)
 
 TYPED_TEST(MovingAveragesTyped, WholePriceSeriesStaysFinite)
 {
-    ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
+    ZEVA_REQUIRE_PRICE_DATA();
     using T = TypeParam;
     const TestPriceSeries prices = LoadSP500();
     const int n = prices.Size();

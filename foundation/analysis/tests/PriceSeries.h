@@ -20,7 +20,7 @@ struct TestPriceSeries {
 inline TestPriceSeries LoadSP500()
 {
     TestPriceSeries s;
-    std::ifstream in(std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv");
+    std::ifstream in(std::string(ZEVA_TESTDATA) + "/prices/SP500.csv");
     std::string line;
     std::getline(in, line); // header
     while (std::getline(in, line)) {

@@ -9,7 +9,7 @@
 #include "IndicatorReference.h"
 #include "PriceSeries.h"
 #include "foundation/analysis/MathHelpers.h"
-#include "platform/core/tests/SharedTestData.h"
+#include "platform/core/tests/TestData.h"
 
 namespace {
 
@@ -321,7 +321,7 @@ TEST(VolatilityIndicators, TooShortHistoryWritesNothing)
 
 TEST(VolatilityIndicators, WholePriceSeriesStaysFinite)
 {
-    ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
+    ZEVA_REQUIRE_PRICE_DATA();
     const TestPriceSeries prices = LoadSP500();
     const int n = prices.Size();
     ASSERT_GT(n, 1000);

@@ -10,7 +10,7 @@
 #include "platform/core/ArchiveException.h"
 #include "platform/core/MemFile.h"
 #include "platform/core/tests/FileTestSupport.h"
-#include "platform/core/tests/SharedTestData.h"
+#include "platform/core/tests/TestData.h"
 
 namespace {
 
@@ -152,9 +152,9 @@ TEST(DataTable, ParserIsKeptOnlyWhenAsked)
 
 TEST(DataTable, SharedPriceFileLoadsEveryLine)
 {
-    ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
+    ZEVA_REQUIRE_PRICE_DATA();
     CDataTable table;
-    const std::string path = std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv";
+    const std::string path = std::string(ZEVA_TESTDATA) + "/prices/SP500.csv";
     ASSERT_EQ(table.LoadFile(path.c_str()), 1);
     EXPECT_EQ(table.m_strHeaderText, CString("date,open,high,low,close,adjclose,volume"));
     EXPECT_EQ(table.m_nColumnCount, 7);

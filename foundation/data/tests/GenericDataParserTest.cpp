@@ -67,10 +67,13 @@ TEST(GenericDataParser, FirstLineChoosesTheDelimiter)
     } cases[] = {
         {"Date\tOpen\tClose\n1\t2\t3\n", TRUE, "\t", 3},
         {"Date,Open\tClose\n", TRUE, ",", 2},    // a comma keeps the comma
-        {"Date;Open;Close\n", TRUE, ",", 1},     // neither: one field
+        {"Date;Open;Close\n", TRUE, ";", 3},     // neither: a semicolon list
+        {"Date;Open,Close\n", TRUE, ",", 2},     // a comma keeps the comma
+        {"Date Open Close\n", TRUE, ",", 1},     // none of them: one field
         {"Date\tOpen\tClose\n", FALSE, "\t", 3}, // counted without parsing
         {"\n\nA,B,C,\n", FALSE, ",", 4},         // empty lines skipped, trailing delimiter counted
-        {"x;y\n", FALSE, ",", 1},
+        {"x;y\n", FALSE, ";", 2},
+        {"x y\n", FALSE, ",", 1},
     };
     for (const Case& c : cases) {
         CGenericDataParser parser;

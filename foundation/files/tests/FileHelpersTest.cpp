@@ -255,3 +255,29 @@ TEST_F(FileHelpersTest, RenameFailuresAreShownUnlessQuiet)
     EXPECT_TRUE(RenameFile(Path("a"), Path("c"), FALSE));
     EXPECT_EQ(boxes.Count(), 0u);
 }
+
+TEST_F(FileHelpersTest, AFileNameIsMatchedAsTheFileSystemSpellsIt)
+{
+    const struct {
+        std::vector<const char*> files;
+        const char* asked;
+        const char* found;
+    } cases[] = {
+        {{"ttrc.csv"}, "TTRC.csv", "ttrc.csv"},
+        {{"TTRC.csv", "ttrc.csv"}, "TTRC.csv", "TTRC.csv"},
+        {{"ttrc.csv", "Ttrc.csv"}, "TTRC.csv", "Ttrc.csv"},
+        {{"ttrc.csv.bak", "ttrc"}, "TTRC.csv", "TTRC.csv"},
+        {{}, "MSFT~5.csv", "MSFT~5.csv"},
+        {{"msft~5.CSV"}, "MSFT~5.csv", "msft~5.CSV"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        for (const auto& entry : fs::directory_iterator(m_dir))
+            fs::remove(entry.path());
+        for (const char* file : c.files)
+            Write(Path(file), "date,close\n");
+        EXPECT_EQ(MatchFileNameCase(Path(c.asked)), Path(c.found));
+    }
+    EXPECT_EQ(MatchFileNameCase(Path("missing/TTRC.csv")), Path("missing/TTRC.csv")) << "no such folder";
+    EXPECT_EQ(MatchFileNameCase(CString()), CString());
+}

@@ -286,6 +286,28 @@ TEST(TTransactionsGroup, LastTransactionAndCopies)
     EXPECT_TRUE(copy.LastTrade.SameAs(g.Trades[g.TradeCount - 1]));
 }
 
+TEST(TTransactionsGroup, AnAssignedGroupHoldsExactlyTheSourcesTransactions)
+{
+    // The target already has room for what it receives, so nothing is reallocated.
+    const std::vector<std::vector<Tx>> sources = {
+        {},
+        {{kActionBuyLong, 5, 20, 1, 2}},
+        {{kActionBuyLong, 100, 10, 0, 3}, {kActionSellLong, 50, 12, 0, 4}, {kActionSellLong, 50, 13, 0, 5}},
+    };
+    for (const auto& source : sources) {
+        SCOPED_TRACE(source.size());
+        TTransactionsGroup from("FROM");
+        Fill(from, source);
+        TTransactionsGroup target("TO");
+        Fill(target, {{kActionBuyLong, 1, 1, 0, 1}, {kActionBuyLong, 2, 2, 0, 2}});
+        target = from;
+        ASSERT_EQ(target.GetTransactionCount(), static_cast<int>(source.size()));
+        for (int i = 0; i < target.GetTransactionCount(); ++i)
+            EXPECT_EQ(target.GetTransaction(i)->Shares, source[static_cast<size_t>(i)].shares);
+        EXPECT_EQ(target.GetTransaction(static_cast<int>(source.size())), nullptr);
+    }
+}
+
 TEST(TTransactionsGroup, FourThreadsShareOneGroup)
 {
     TTransactionsGroup g("SHARED");

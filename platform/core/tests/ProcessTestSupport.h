@@ -101,7 +101,9 @@ inline void WriteRecordingScript(const std::string& path, int status = 0)
               "#!/bin/sh\n"
               "i=0\n"
               "for a in \"$@\"; do i=$((i+1)); printf '%s' \"$a\" > \"$0.arg$i\"; done\n"
-              "echo \"$#\" > \"$0.argc\"\n"
+              // The count appears whole, by a rename: a reader that waits for it never reads it half made.
+              "echo \"$#\" > \"$0.argc.part\"\n"
+              "mv -f \"$0.argc.part\" \"$0.argc\"\n"
               "exit " +
                   std::to_string(status) + "\n",
               0755);

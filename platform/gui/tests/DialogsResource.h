@@ -5,6 +5,7 @@
 #define IDD_PANE 503
 #define IDD_MISSING_CLASS 504
 #define IDD_LIMIT 505
+#define IDD_ACCESS 506
 #define IDC_LABEL 1001
 #define IDC_VALUE 1002
 #define IDC_CHECK 1003
@@ -18,6 +19,14 @@
 #define IDC_DRAWN 1011
 #define IDC_APPLY 1012
 #define IDC_CHART 1013
+#define IDC_SYMBOL 1014
+#define IDC_NOTES 1015
+#define IDC_KIND 1016
+#define IDC_LIST 1017
+#define IDC_TREE 1018
+#define IDC_TABS 1019
+#define IDC_PROGRESS 1020
+#define IDC_UNLABELLED 1021
 #define IDB_SWATCH 600
 #define IDR_POPUP 700
 #define IDS_GREETING 9000

@@ -458,6 +458,41 @@ TEST(ListView, SizesAndPages)
     DeleteObject(font);
 }
 
+TEST(ListView, RowsStayBelowTheHeaderWhileTheListIsHidden)
+{
+    ControlHost host;
+    const HWND list = MakeReport(host);
+    AddColumn(list, 0, "Date", 80);
+    AddRow(list, 0, {"first"});
+    AddRow(list, 1, {"second"});
+    const auto header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0));
+    RECT headerRect{};
+    GetWindowRect(header, &headerRect);
+    const int headerH = headerRect.bottom - headerRect.top;
+    ASSERT_GT(headerH, 0);
+    auto firstRowTop = [&] {
+        RECT r{LVIR_BOUNDS, 0, 0, 0};
+        EXPECT_TRUE(SendMessage(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r)));
+        return static_cast<int>(r.top);
+    };
+    EXPECT_EQ(firstRowTop(), headerH);
+    // A page of a dialog is filled while hidden and shown later: the same rows, the same places.
+    ShowWindow(host.hwnd, SW_HIDE);
+    EXPECT_EQ(firstRowTop(), headerH);
+    LVHITTESTINFO hit{};
+    hit.pt = POINT{5, headerH + 1};
+    EXPECT_EQ(SendMessage(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 0);
+    ShowWindow(host.hwnd, SW_SHOW);
+    EXPECT_EQ(firstRowTop(), headerH);
+    // A list without a header starts its rows at the top.
+    const HWND bare = MakeReport(host, LVS_NOCOLUMNHEADER);
+    AddColumn(bare, 0, "Date", 80);
+    AddRow(bare, 0, {"first"});
+    RECT r{LVIR_BOUNDS, 0, 0, 0};
+    ASSERT_TRUE(SendMessage(bare, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r)));
+    EXPECT_EQ(r.top, 0);
+}
+
 } // namespace
 
 #include <QApplication>

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gui/tests/OffscreenApplication.h"
@@ -183,4 +188,86 @@ TEST(TextOutHookTest, WordBreakKeepsLeadingTabs)
     EXPECT_EQ(recorder.records[1].bounds.right, recorder.records[2].bounds.right);
     SelectObject(c.dc(), old);
     DeleteObject(font);
+}
+
+// A worker may draw text while the hook is replaced: the replacement waits for the call under way,
+// so the old hook's captures can go as soon as it returns.
+TEST(TextOutHookTest, ReplacingTheHookWaitsForTheCallUnderWay)
+{
+    std::mutex m;
+    std::condition_variable cv;
+    bool entered = false, released = false;
+    std::vector<std::string> order;
+    const auto note = [&](const char* what) {
+        std::lock_guard lock(m);
+        order.push_back(what);
+        cv.notify_all();
+    };
+    QxSetTextOutHook([&](const QxTextOutRecord&) {
+        std::unique_lock lock(m);
+        entered = true;
+        cv.notify_all();
+        cv.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
+        order.push_back("hook returned");
+    });
+    qxtest::MemoryCanvas canvas(60, 20);
+    std::thread drawer([&] { TextOut(canvas.dc(), 0, 0, "x", 1); });
+    {
+        std::unique_lock lock(m);
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(30), [&] { return entered; }));
+    }
+    std::thread replacer([&] {
+        QxSetTextOutHook({});
+        note("replaced");
+    });
+    {
+        // The replacement must still be waiting; a second is plenty for one that does not wait.
+        std::unique_lock lock(m);
+        cv.wait_for(lock, std::chrono::seconds(1), [&] { return !order.empty(); });
+        released = true;
+        cv.notify_all();
+    }
+    drawer.join();
+    replacer.join();
+    EXPECT_EQ(order, (std::vector<std::string>{"hook returned", "replaced"}));
+}
+
+TEST(TextOutHookTest, TabStopsAreEightAverageCharacterWidthsOfTheFontThatDraws)
+{
+    // The average width as the desktop's fonts give it (weighted lower-case letters), not the font
+    // file's average over every glyph it holds, which is about a third wider.
+    const struct {
+        LONG height;
+        LONG weight;
+        int average;
+    } cases[] = {{-11, FW_NORMAL, 5}, {-13, FW_BOLD, 6}, {-16, FW_NORMAL, 7}};
+    qxtest::MemoryCanvas c(400, 60);
+    for (const auto& k : cases) {
+        LOGFONT lf{};
+        lf.lfHeight = k.height;
+        lf.lfWeight = k.weight;
+        std::strcpy(lf.lfFaceName, "MS Shell Dlg");
+        HFONT font = CreateFontIndirect(&lf);
+        HGDIOBJ old = SelectObject(c.dc(), font);
+        TEXTMETRIC tm{};
+        ASSERT_TRUE(GetTextMetrics(c.dc(), &tm));
+        EXPECT_EQ(tm.tmAveCharWidth, k.average) << k.height;
+        SIZE space{}, value{};
+        GetTextExtentPoint32(c.dc(), " ", 1, &space);
+        GetTextExtentPoint32(c.dc(), "Value", 5, &value);
+        for (const int stops : {1, 2}) {
+            Recorder recorder;
+            RECT r{0, 0, 400, 60};
+            DrawText(c.dc(), stops == 1 ? "\tValue" : "Name:\t\tValue", -1, &r,
+                     DT_SINGLELINE | DT_EXPANDTABS);
+            ASSERT_EQ(recorder.records.size(), 1u);
+            // The value starts at the tab stop, to within a blank.
+            const int start = recorder.records[0].bounds.right - value.cx;
+            const int stop = stops * 8 * k.average;
+            EXPECT_GE(start, stop) << k.height << " " << stops;
+            EXPECT_LT(start, stop + space.cx) << k.height << " " << stops;
+        }
+        SelectObject(c.dc(), old);
+        DeleteObject(font);
+    }
 }

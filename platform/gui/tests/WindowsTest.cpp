@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMouseEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QWidget>
+#include <QWindow>
 #include <Qt>
 
 #include <atomic>
@@ -18,6 +24,7 @@
 #include "platform/gui/ImageList.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/SystemMetrics.h"
+#include "platform/gui/WindowLayer_p.h"
 #include "platform/gui/Windows.h"
 #include "platform/gui/tests/OffscreenApplication.h"
 #include "platform/gui/tests/WindowTestKit.h"
@@ -1449,6 +1456,225 @@ TEST_F(Windows, MaximisingFillsTheWorkAreaOrWhatTheWindowAsksFor)
     EXPECT_EQ(rb.left, 20);
     EXPECT_EQ(rb.right - rb.left, 400);
     EXPECT_EQ(rb.bottom - rb.top, 300);
+}
+
+namespace {
+
+QWidget* WidgetOf(HWND hwnd)
+{
+    const auto e = qxwin::Layer().Entry(hwnd);
+    return e ? e->widget : nullptr;
+}
+
+// What a window manager's move or resize looks like to the widget: Qt's events with the new
+// position and size (here without a request to the window system of our own).
+void ReportGeometry(QWidget* widget, const QRect& g)
+{
+    QMoveEvent move(g.topLeft(), widget->pos());
+    QApplication::sendEvent(widget, &move);
+    QResizeEvent resize(g.size(), widget->size());
+    QApplication::sendEvent(widget, &resize);
+}
+
+bool SameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+} // namespace
+
+TEST_F(Windows, AMoveOrResizeByTheWindowSystemIsFollowedByRectanglesHitTestsMessagesAndPlacement)
+{
+    const struct {
+        QRect reported; // where the window system puts the window (it starts at 100, 100, 300 x 200)
+    } cases[] = {{QRect(420, 260, 300, 200)}, {QRect(100, 100, 360, 250)}, {QRect(30, 40, 250, 180)}};
+    for (const auto& c : cases) {
+        Recorder r;
+        HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+        Recorder child;
+        HWND button = Make(child, WS_CHILD | WS_VISIBLE, 10, 10, 50, 20, w);
+        PumpUntilIdle();
+        r.messages.clear();
+        QWidget* widget = WidgetOf(w);
+        ASSERT_NE(widget, nullptr);
+        ReportGeometry(widget, c.reported);
+        PumpUntilIdle();
+        const RECT expected{c.reported.x(), c.reported.y(), c.reported.x() + c.reported.width(),
+                            c.reported.y() + c.reported.height()};
+        RECT wr{};
+        GetWindowRect(w, &wr);
+        EXPECT_TRUE(SameRect(wr, expected))
+            << wr.left << "," << wr.top << "," << wr.right << "," << wr.bottom;
+        EXPECT_TRUE(r.Saw(WM_WINDOWPOSCHANGED));
+        EXPECT_EQ(r.Saw(WM_MOVE), c.reported.topLeft() != QPoint(100, 100));
+        EXPECT_EQ(r.Saw(WM_SIZE), c.reported.size() != QSize(300, 200));
+        // The caption, the client area and the children are where the window now is.
+        const POINT caption = WindowPoint(w, 120, GetSystemMetrics(SM_CXSIZEFRAME) + 5);
+        EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(caption.x, caption.y)), HTCAPTION);
+        POINT p = ClientPoint(button, 5, 5);
+        EXPECT_EQ(WindowFromPoint(p), button);
+        ScreenToClient(button, &p);
+        EXPECT_EQ(p.x, 5);
+        EXPECT_EQ(p.y, 5);
+        Click(ClientPoint(button, 5, 5));
+        EXPECT_TRUE(child.Saw(WM_LBUTTONDOWN));
+        WINDOWPLACEMENT wp{};
+        wp.length = sizeof wp;
+        ASSERT_TRUE(GetWindowPlacement(w, &wp));
+        EXPECT_TRUE(SameRect(wp.rcNormalPosition, expected));
+        // Showing or restacking the window again leaves it where the window system put it.
+        SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+        PumpUntilIdle();
+        EXPECT_EQ(widget->geometry(), c.reported);
+        DestroyWindow(w);
+    }
+}
+
+TEST_F(Windows, ALateReportOfAnEarlierPlaceDoesNotMoveTheWindowBack)
+{
+    Recorder r;
+    HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+    PumpUntilIdle();
+    QWidget* widget = WidgetOf(w);
+    ASSERT_NE(widget, nullptr);
+    SetWindowPos(w, nullptr, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(w, nullptr, 260, 180, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const auto at = [&] {
+        RECT wr{};
+        GetWindowRect(w, &wr);
+        return std::make_pair(wr.left, wr.top);
+    };
+    // The window system answers the first request after the second was made, then the second.
+    ReportGeometry(widget, QRect(200, 150, 300, 200));
+    PumpUntilIdle();
+    EXPECT_EQ(at(), std::make_pair(260, 180));
+    ReportGeometry(widget, QRect(260, 180, 300, 200));
+    PumpUntilIdle();
+    EXPECT_EQ(at(), std::make_pair(260, 180));
+    // A place nobody asked for is the window manager's: it is taken.
+    ReportGeometry(widget, QRect(10, 20, 300, 200));
+    PumpUntilIdle();
+    EXPECT_EQ(at(), std::make_pair(10, 20));
+}
+
+TEST_F(Windows, ACaptionPressReleasedBeforeItIsHandledMovesByTheDragOnceAndNeverLater)
+{
+    const struct {
+        int dx, dy; // from the press to the release
+    } cases[] = {{0, 0}, {40, 25}, {-30, 10}};
+    for (const auto& c : cases) {
+        Recorder r;
+        HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+        PumpUntilIdle();
+        QWidget* widget = WidgetOf(w);
+        ASSERT_NE(widget, nullptr);
+        const POINT grip = WindowPoint(w, 120, GetSystemMetrics(SM_CXSIZEFRAME) + 5);
+        const QPointF at(grip.x, grip.y), to(grip.x + c.dx, grip.y + c.dy);
+        // Press and release both reach Qt before the posted press is handled, as a quick click or
+        // a quick drag does.
+        // (Qt's events of one device share their point: each is made only when it is sent.)
+        {
+            QMouseEvent press(QEvent::MouseButtonPress, widget->mapFromGlobal(at), widget->mapFromGlobal(at),
+                              at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(widget, &press);
+        }
+        {
+            QMouseEvent release(QEvent::MouseButtonRelease, widget->mapFromGlobal(to),
+                                widget->mapFromGlobal(to), to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(widget, &release);
+        }
+        PumpUntilIdle();
+        EXPECT_TRUE(r.Saw(WM_NCLBUTTONDOWN));
+        const RECT moved{100 + c.dx, 100 + c.dy, 400 + c.dx, 300 + c.dy};
+        RECT wr{};
+        GetWindowRect(w, &wr);
+        EXPECT_TRUE(SameRect(wr, moved)) << c.dx << "," << c.dy << ": " << wr.left << "," << wr.top;
+        EXPECT_EQ(r.Count(WM_ENTERSIZEMOVE), c.dx || c.dy ? 1 : 0);
+        EXPECT_EQ(r.Count(WM_EXITSIZEMOVE), r.Count(WM_ENTERSIZEMOVE));
+        // A later click elsewhere moves nothing.
+        Click(POINT{grip.x + 150, grip.y + 120});
+        GetWindowRect(w, &wr);
+        EXPECT_TRUE(SameRect(wr, moved)) << c.dx << "," << c.dy;
+        DestroyWindow(w);
+    }
+}
+
+TEST_F(Windows, OwnedWindowsAreTransientForTheirOwnerAndStayAboveEvenATopmostOne)
+{
+    Recorder owner, box, other;
+    HWND o = Make(owner, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 300, nullptr, WS_EX_TOPMOST);
+    HWND d = Make(box, WS_POPUP | WS_CAPTION | WS_VISIBLE, 50, 50, 150, 100, o);
+    HWND x = Make(other, WS_POPUP | WS_VISIBLE, 400, 0, 100, 100);
+    PumpUntilIdle();
+    QWidget* ow = WidgetOf(o);
+    QWidget* dw = WidgetOf(d);
+    ASSERT_TRUE(ow && dw && ow->windowHandle() && dw->windowHandle());
+    EXPECT_EQ(dw->windowHandle()->transientParent(), ow->windowHandle());
+    // The desktop learns of the owner only for a window of a dialog's kind.
+    EXPECT_EQ(dw->windowHandle()->type(), Qt::Dialog);
+    EXPECT_EQ(WidgetOf(x)->windowHandle()->type(), Qt::Window);
+    EXPECT_EQ(WidgetOf(x)->windowHandle()->transientParent(), nullptr);
+    EXPECT_TRUE(dw->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(WidgetOf(x)->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    // Above its topmost owner in our order too, where clicks are routed.
+    EXPECT_EQ(GetTopWindow(nullptr), d);
+    EXPECT_EQ(WindowFromPoint(POINT{100, 100}), d);
+    // Bringing the owner forward keeps what it owns above it.
+    SetWindowPos(o, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(GetTopWindow(nullptr), d);
+    EXPECT_EQ(GetWindow(d, GW_HWNDNEXT), o);
+    EnableWindow(o, FALSE);
+    PumpUntilIdle();
+    Click(POINT{100, 100});
+    EXPECT_TRUE(box.Saw(WM_LBUTTONDOWN));
+    // An owner that leaves the topmost band takes its owned window out with it.
+    SetWindowPos(o, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    PumpUntilIdle();
+    EXPECT_FALSE(dw->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(Windows, EveryTopLevelWindowIsTitledByItsOwnCaption)
+{
+    Recorder a, b, c;
+    HWND main = Make(a, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 300);
+    HWND dialog = CreateWindowEx(0, RecordingClass(), "Add Stock Symbols", WS_POPUP | WS_CAPTION | WS_VISIBLE,
+                                 20, 20, 200, 100, main, nullptr, nullptr, &b);
+    m_windows.push_back(dialog);
+    HWND child = Make(c, WS_CHILD | WS_VISIBLE, 5, 5, 50, 20, main);
+    PumpUntilIdle();
+    const auto title = [](HWND h) { return WidgetOf(h)->windowHandle()->title().toStdString(); };
+    EXPECT_EQ(title(main), "Test window");
+    EXPECT_EQ(title(dialog), "Add Stock Symbols");
+    // Kept in sync, byte for byte (Qt's modified-mark placeholder is no placeholder here).
+    const struct {
+        const char* text;
+    } texts[] = {{"ZEVA - portfolio.zvp"}, {"Draft [*] \xc3\xa9t\xc3\xa9"}, {""}};
+    for (const auto& t : texts) {
+        SetWindowText(dialog, t.text);
+        PumpUntilIdle();
+        EXPECT_EQ(title(dialog), t.text);
+    }
+    SetWindowText(child, "Button");
+    EXPECT_EQ(title(main), "Test window");
+}
+
+TEST_F(Windows, AWindowShownForTheFirstTimeHasItsFramePaintedBeforeTheDesktopSeesIt)
+{
+    Recorder r;
+    // As a skinned frame does: nothing is painted while the window cannot be seen.
+    r.handler = [](HWND hwnd, UINT m, WPARAM, LPARAM, LRESULT&) {
+        return m == WM_NCPAINT && !IsWindowVisible(hwnd);
+    };
+    HWND w = Make(r, WS_OVERLAPPEDWINDOW, 100, 100, 300, 200);
+    PumpUntilIdle();
+    r.messages.clear();
+    // Shown without activation, so no caption repaint for a new active state follows.
+    ShowWindow(w, SW_SHOWNOACTIVATE);
+    // Before any message loop ran: the frame, and its caption, are already in the surface.
+    EXPECT_TRUE(r.Saw(WM_NCPAINT));
+    const auto snap = Snapshot(w);
+    const int frame = GetSystemMetrics(SM_CXSIZEFRAME);
+    EXPECT_EQ(snap.at(frame + 60, frame + 3), GetSysColor(COLOR_INACTIVECAPTION));
 }
 
 TEST_F(Windows, DestructionHidesFirstThenDestroysParentFirstAndFinishesChildrenFirst)

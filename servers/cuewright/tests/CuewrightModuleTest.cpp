@@ -10,7 +10,7 @@
 #include "interfaces/IIngestor.h"
 #include "platform/core/ComPtr.h"
 #include "platform/core/MessageBoxHook.h"
-#include "platform/core/tests/SharedTestData.h"
+#include "platform/core/tests/TestData.h"
 #include "servers/cuewright/TradeSignal.h"
 #include "servers/cuewright/tests/SignalTestSupport.h"
 
@@ -108,9 +108,9 @@ protected:
     void SetUp() override
     {
         SignalModules::SetUp();
-        ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
+        ZEVA_REQUIRE_PRICE_DATA();
         const std::string path = m_dir.File("SP500.csv");
-        std::filesystem::copy_file(ZEVA_SHARED_TESTDATA "/prices/SP500.csv", path);
+        std::filesystem::copy_file(ZEVA_TESTDATA "/prices/SP500.csv", path);
         IData** slot = &m_Data.Engines.m_pData;
         ASSERT_EQ(CoCreateInstance(CLSID_Data, nullptr, CLSCTX_INPROC_SERVER, IID_IData,
                                    reinterpret_cast<void**>(slot)),

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "foundation/analysis/MovingAverages.h"
-#include "platform/core/tests/SharedTestData.h"
+#include "platform/core/tests/TestData.h"
 #include "servers/cuewright/GNIndicators.h"
 #include "servers/cuewright/tests/GNTestSupport.h"
 
@@ -293,7 +293,7 @@ TEST(GNInputs, ALaggedRowsLeadingZerosTakePartInItsScaling)
 
 TEST(GNInputs, EverySeriesOfTheRealHistoryIsFiniteAndWithinItsTarget)
 {
-    ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
+    ZEVA_REQUIRE_PRICE_DATA();
     InputData d(gntest::SP500());
     const int n = d.m_Data.BarCount;
     ASSERT_GT(n, 5000);

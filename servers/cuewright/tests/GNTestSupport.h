@@ -20,7 +20,7 @@ using PriceHistory = TPriceHistory;
 inline const PriceHistory& SP500()
 {
     static const PriceHistory history =
-        ReadPriceHistory(std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv");
+        ReadPriceHistory(std::string(ZEVA_TESTDATA) + "/prices/SP500.csv");
     return history;
 }
 

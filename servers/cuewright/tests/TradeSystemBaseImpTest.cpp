@@ -2,6 +2,8 @@
 // copies of the S&P 500 file, and the population helpers.
 #include <gtest/gtest.h>
 
+#include "platform/core/Clock.h"
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -11,7 +13,7 @@
 #include "foundation/system/MessageBoxAsync.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/tests/HangGuard.h"
-#include "platform/core/tests/SharedTestData.h"
+#include "platform/core/tests/TestData.h"
 #include "servers/cuewright/TradeSystemBaseImp.h"
 #include "servers/cuewright/tests/SignalTestSupport.h"
 #include "servers/cuewright/tests/TradeSystemTestSupport.h"
@@ -51,7 +53,8 @@ protected:
 std::vector<float> Closes(int n)
 {
     std::vector<float> c(n);
-    for (int i = 0; i < n; ++i) c[i] = 100.0f + i;
+    for (int i = 0; i < n; ++i)
+        c[i] = 100.0f + i;
     return c;
 }
 
@@ -104,7 +107,8 @@ TEST_F(TradeSystemBase, NoPopulationRefusesWithItsMessage)
     EXPECT_EQ(e.IsTraining(), 0);
     ASSERT_TRUE(qxtest::WaitUntil([&] { return m_boxes.Count() != 0; }));
     ASSERT_EQ(m_boxes.Count(), 1u);
-    EXPECT_STREQ(m_boxes.Calls()[0].text, "Failed to create Cuewright\nPlease contact Quarvex Technologies\nfor Support");
+    EXPECT_STREQ(m_boxes.Calls()[0].text,
+                 "Failed to create Cuewright\nPlease contact Quarvex Technologies\nfor Support");
     e.m_Record.ClosePrices = nullptr;
 }
 
@@ -222,7 +226,8 @@ TEST_F(TradeSystemBase, TimedOutPauseWaitsForTheDataLockHolder)
         Sleep(300);
         released = true;
     });
-    while (!holding.load()) Sleep(1);
+    while (!holding.load())
+        Sleep(1);
     EXPECT_TRUE(e.WaitForTrainingLock());
     EXPECT_TRUE(released.load()) << "the thread went on while the data lock was held";
     holder.join();
@@ -253,14 +258,14 @@ protected:
     void SetUp() override
     {
         TradeSystemBase::SetUp();
-        ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
+        ZEVA_REQUIRE_PRICE_DATA();
         m_file = m_dir.File("SP500.csv");
-        std::filesystem::copy_file(ZEVA_SHARED_TESTDATA "/prices/SP500.csv", m_file);
+        std::filesystem::copy_file(ZEVA_TESTDATA "/prices/SP500.csv", m_file);
     }
     // The first `bars` rows of the file, with the header; `dropClose` leaves the close columns out.
     std::string Cut(int bars, bool dropClose = false)
     {
-        std::ifstream in(ZEVA_SHARED_TESTDATA "/prices/SP500.csv");
+        std::ifstream in(ZEVA_TESTDATA "/prices/SP500.csv");
         const std::string path = m_dir.File(dropClose ? "NOCLOSE.csv" : "CUT.csv");
         std::ofstream out(path);
         std::string line;
@@ -313,25 +318,39 @@ TEST_F(TradeSystemLoad, MissingFileAnswersEightAndKeepsThePath)
     EXPECT_EQ(e.m_bLoadingData.load(), 0);
 }
 
-TEST_F(TradeSystemLoad, TooFewBarsNamesTheMissingEntriesAndTheDate)
+TEST_F(TradeSystemLoad, TooFewBarsNamesTheMissingEntriesAndADateNotYetPast)
 {
-    TestEngine e;
-    e.m_Params.TrainingEntries = 850;
-    const std::string cut = Cut(150);
-    EXPECT_EQ(e.LoadDataFile(cut.c_str()), kLoadTooFew);
-    EXPECT_TRUE(e.m_Params.DataFileLoc.IsEmpty());
-    EXPECT_EQ(e.m_Record.ClosePrices, nullptr);
-    EXPECT_EQ(e.m_bLoadingData.load(), 0);
-    ASSERT_TRUE(qxtest::WaitUntil([&] { return m_boxes.Count() != 0; }));
-    ASSERT_EQ(m_boxes.Count(), 1u);
-    // The 150th bar is 2000-08-04; 716 days later is 2002-07-21.
-    const CString expected = CString("Insufficient entries to create an accurate MA Trade System.\r\nMinimum 662 total "
-                                     "entries required. Counted only 150 entries.\r\n512 more entries are required "
-                                     "before training can start.\r\nTry downloading data after ") +
-                             FormatDate(CTime(2002, 7, 21, 0, 0, 0), 0) +
-                             " to acquire the minimum entries.\r\nReleasing data until minimum is reached to "
-                             "prevent inaccuracies.";
-    EXPECT_EQ(m_boxes.Calls()[0].text, expected);
+    // The 150th bar is 2000-08-04; 716 days later is 2002-07-21. Once that day has passed, the
+    // data can be downloaded at once: the advice names today.
+    const struct {
+        const char* name;
+        CTime now, advised;
+    } cases[] = {
+        {"the day still ahead", CTime(2000, 8, 5, 12, 0, 0), CTime(2002, 7, 21, 0, 0, 0)},
+        {"the day long gone", CTime(2026, 12, 29, 9, 30, 0), CTime(2026, 12, 29, 9, 30, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QxFixedNowScope clock(c.now.GetTime());
+        const size_t before = m_boxes.Count();
+        TestEngine e;
+        e.m_Params.TrainingEntries = 850;
+        const std::string cut = Cut(150);
+        EXPECT_EQ(e.LoadDataFile(cut.c_str()), kLoadTooFew);
+        EXPECT_TRUE(e.m_Params.DataFileLoc.IsEmpty());
+        EXPECT_EQ(e.m_Record.ClosePrices, nullptr);
+        EXPECT_EQ(e.m_bLoadingData.load(), 0);
+        ASSERT_TRUE(qxtest::WaitUntil([&] { return m_boxes.Count() > before; }));
+        ASSERT_EQ(m_boxes.Count(), before + 1);
+        const CString expected =
+            CString("Insufficient entries to create an accurate MA Trade System.\r\nMinimum 662 total "
+                    "entries required. Counted only 150 entries.\r\n512 more entries are required "
+                    "before training can start.\r\nTry downloading data after ") +
+            FormatDate(c.advised, 0) +
+            " to acquire the minimum entries.\r\nReleasing data until minimum is reached to "
+            "prevent inaccuracies.";
+        EXPECT_EQ(m_boxes.Calls()[before].text, expected);
+    }
 }
 
 TEST_F(TradeSystemLoad, NoCloseColumnAnswersEleven)
@@ -346,7 +365,8 @@ TEST_F(TradeSystemLoad, NoCloseColumnAnswersEleven)
     ASSERT_EQ(m_boxes.Count(), 2u);
     bool found = false;
     for (const MessageBoxCall& call : m_boxes.Calls())
-        found |= call.text == "Error in data file\nClose values not found\nMA Trade System requires Close values to run";
+        found |= call.text ==
+                 "Error in data file\nClose values not found\nMA Trade System requires Close values to run";
     EXPECT_TRUE(found);
 }
 
@@ -411,10 +431,12 @@ TEST_F(TradeSystemBase, ReorderFollowsTheTableAndResetsIt)
     TestEngine e(0, 4);
     ASSERT_TRUE(e.CreatePopulation(4));
     ITradeSignalBase* before[4];
-    for (int i = 0; i < 4; ++i) before[i] = e.Member(i);
+    for (int i = 0; i < 4; ++i)
+        before[i] = e.Member(i);
     TSorter<double> table(4);
     const int order[] = {2, 0, 3, 1};
-    for (int i = 0; i < 4; ++i) table[i].m_nIndex = order[i];
+    for (int i = 0; i < 4; ++i)
+        table[i].m_nIndex = order[i];
     e.ReorderPopulation(&table);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(e.Member(i), before[order[i]]);

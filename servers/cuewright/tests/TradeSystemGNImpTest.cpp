@@ -21,7 +21,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/tests/ProcessTestSupport.h"
-#include "platform/core/tests/SharedTestData.h"
+#include "platform/core/tests/TestData.h"
 #include "servers/cuewright/GNConfidence.h"
 #include "servers/cuewright/TradeSignalGN.h"
 #include "servers/cuewright/tests/GNTestSupport.h"
@@ -363,10 +363,10 @@ TEST(GNEvaluationWorkers, CountFollowsTheProcessors)
 
 TEST_F(GNEngine, OneWorkerAndNineGiveTheSameEvaluationOnSP500)
 {
-    ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
+    ZEVA_REQUIRE_PRICE_DATA();
     comtest::TempDir dir;
     const std::string file = dir.File("SP500.csv");
-    std::filesystem::copy_file(ZEVA_SHARED_TESTDATA "/prices/SP500.csv", file);
+    std::filesystem::copy_file(ZEVA_TESTDATA "/prices/SP500.csv", file);
     std::unique_ptr<CTradeSystemGNImp> one, many;
     {
         ProcessorCount p(1);
@@ -525,9 +525,9 @@ protected:
     void SetUp() override
     {
         GNEngine::SetUp();
-        ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
+        ZEVA_REQUIRE_PRICE_DATA();
         m_file = m_dir.File("SP500.csv");
-        std::filesystem::copy_file(ZEVA_SHARED_TESTDATA "/prices/SP500.csv", m_file);
+        std::filesystem::copy_file(ZEVA_TESTDATA "/prices/SP500.csv", m_file);
     }
     void TearDown() override
     {
@@ -865,7 +865,7 @@ TEST_F(GNFixedClockRun, TenGenerationsOnSP500)
     // One path for every run: the section holds it.
     m_file = (std::filesystem::path(output).parent_path() / "SP500.csv").string();
     if (!std::filesystem::exists(m_file))
-        std::filesystem::copy_file(ZEVA_SHARED_TESTDATA "/prices/SP500.csv", m_file);
+        std::filesystem::copy_file(ZEVA_TESTDATA "/prices/SP500.csv", m_file);
     Load(e);
     TrainFor(e, 10);
     ASSERT_EQ(e.m_nGenerations, 10);
@@ -898,7 +898,7 @@ TEST_F(GNFixedClockRun, TenGenerationsOnSP500)
 // with any number of workers, however they are scheduled.
 TEST(GNEngineRuns, TheSameBitsWithOneTwoAndEightWorkers)
 {
-    ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
+    ZEVA_REQUIRE_PRICE_DATA();
     const std::string dir =
         std::filesystem::temp_directory_path() / ("cuewright_gn_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);

@@ -17,7 +17,7 @@
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/tests/HangGuard.h"
 #include "platform/core/tests/ProcessTestSupport.h"
-#include "platform/core/tests/SharedTestData.h"
+#include "platform/core/tests/TestData.h"
 #include "servers/cuewright/SignalComparison.h"
 #include "servers/cuewright/SignalRandom.h"
 #include "servers/cuewright/SignalRanking.h"
@@ -46,9 +46,9 @@ protected:
     {
         if (std::getenv(kOutputVariable)) QxSetFixedNow(1767225600);
         SignalModules::SetUp();
-        ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
+        ZEVA_REQUIRE_PRICE_DATA();
         m_file = m_dir.File("SP500.csv");
-        std::filesystem::copy_file(ZEVA_SHARED_TESTDATA "/prices/SP500.csv", m_file);
+        std::filesystem::copy_file(ZEVA_TESTDATA "/prices/SP500.csv", m_file);
         TradeSystemWaitLimits().FinishSleepMs = 0;
     }
     void TearDown() override

@@ -15,7 +15,7 @@
 #include "platform/core/ComPtr.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/tests/HangGuard.h"
-#include "platform/core/tests/SharedTestData.h"
+#include "platform/core/tests/TestData.h"
 #include "servers/cuewright/TradeSystem.h"
 #include "servers/cuewright/TradeSystemMAImp.h"
 #include "servers/cuewright/tests/SignalTestSupport.h"
@@ -107,9 +107,9 @@ protected:
     void SetUp() override
     {
         SignalModules::SetUp();
-        ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
+        ZEVA_REQUIRE_PRICE_DATA();
         m_file = m_dir.File("SP500.csv");
-        std::filesystem::copy_file(ZEVA_SHARED_TESTDATA "/prices/SP500.csv", m_file);
+        std::filesystem::copy_file(ZEVA_TESTDATA "/prices/SP500.csv", m_file);
     }
     void TearDown() override
     {

@@ -68,7 +68,7 @@ TEST_F(EndToEnd, OneGenerationOnSP500)
     if (const char* lanes = std::getenv(kLanesVariable)) {
         ASSERT_TRUE(ForceLanePath(ELanePath(std::atoi(lanes))));
     }
-    const std::string shared = ZEVA_SHARED_TESTDATA "/prices/SP500.csv";
+    const std::string shared = ZEVA_TESTDATA "/prices/SP500.csv";
     ASSERT_TRUE(std::filesystem::exists(shared));
     const std::string path = m_dataDir.File("SP500.csv");
     std::filesystem::copy_file(shared, path);

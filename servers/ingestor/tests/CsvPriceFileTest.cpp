@@ -8,7 +8,7 @@
 #include "foundation/data/DataTable.h"
 #include "foundation/market/SymbolRules.h"
 #include "platform/core/Clock.h"
-#include "platform/core/tests/SharedTestData.h"
+#include "platform/core/tests/TestData.h"
 
 namespace {
 
@@ -200,9 +200,9 @@ TEST(CsvPriceFile, DataFileNamesForDailyAndIntradayBars)
 
 TEST(CsvPriceFile, SharedPriceFileHeaderClassifies)
 {
-    ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
+    ZEVA_REQUIRE_PRICE_DATA();
     CDataTable table;
-    const std::string path = std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv";
+    const std::string path = std::string(ZEVA_TESTDATA) + "/prices/SP500.csv";
     ASSERT_EQ(table.LoadFile(path.c_str()), 1);
     ASSERT_EQ(table.m_ColumnNames.GetSize(), 7);
     int types[7];

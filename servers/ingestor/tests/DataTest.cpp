@@ -10,7 +10,7 @@
 #include "foundation/data/DataTable.h"
 #include "foundation/system/COMContainer.h"
 #include "platform/core/Registry.h"
-#include "platform/core/tests/SharedTestData.h"
+#include "platform/core/tests/TestData.h"
 #include "platform/core/tests/TempRegistry.h"
 #include "servers/ingestor/CsvPriceFile.h"
 
@@ -974,9 +974,9 @@ TEST_F(DataSetTo, EmptyContainerOrOtherHolderType)
 
 TEST(Data, SharedPriceFileFillsTheSeries)
 {
-    ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
+    ZEVA_REQUIRE_PRICE_DATA();
     CDataTable table;
-    const std::string path = std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv";
+    const std::string path = std::string(ZEVA_TESTDATA) + "/prices/SP500.csv";
     ASSERT_EQ(table.LoadFile(path.c_str()), 1);
     int types[7];
     for (int i = 0; i < 7; ++i)

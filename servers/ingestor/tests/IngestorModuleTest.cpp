@@ -12,7 +12,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/core/tests/ComTestSupport.h"
-#include "platform/core/tests/SharedTestData.h"
+#include "platform/core/tests/TestData.h"
 #include "platform/module/ModuleState.h"
 #include "platform/module/Profile.h"
 #include "servers/ingestor/IngestorModule.h"
@@ -84,12 +84,12 @@ TEST_F(IngestorServer, VersionAndNiceNameExports)
 
 TEST_F(IngestorServer, LoadsTheSP500HistoryEndToEnd)
 {
-    ZEVA_SKIP_WITHOUT_SHARED_TESTDATA();
+    ZEVA_REQUIRE_PRICE_DATA();
     // The shared file is read-only; load a copy so that the test does not depend on its mode
     // beyond what the copy is given.
     comtest::TempDir dir;
     const std::string path = dir.File("SP500.csv");
-    std::filesystem::copy_file(ZEVA_SHARED_TESTDATA "/prices/SP500.csv", path);
+    std::filesystem::copy_file(ZEVA_TESTDATA "/prices/SP500.csv", path);
     std::filesystem::permissions(path, std::filesystem::perms::owner_read |
                                            std::filesystem::perms::group_read |
                                            std::filesystem::perms::others_read);

@@ -7,12 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "foundation/data/tests/MetaStockFixture.h"
 #include "foundation/net/FetchlinkUpdateParams.h"
 #include "foundation/system/tests/EngineStubs.h"
 #include "interfaces/IFetchlink.h"
+#include "platform/core/Clock.h"
 #include "platform/core/ComPtr.h"
 #include "platform/core/Time.h"
 #include "platform/core/tests/ComTestSupport.h"
@@ -105,6 +107,11 @@ TEST(IngestorLoad, HeaderKindsGiveTheirFormatCodesAndBars)
          {"2020-01-02,10.5,11,9,100", "2020-01-03,11.5,12,10,200"},
          "0Col,4Col,2Col,3Col,5Col",
          {10.5, 11.5}},
+        // Semicolons, as a spreadsheet saves CSV in many locales.
+        {"Date;Open;High;Low;Close;Volume",
+         {"2020-01-02;10;11;9;50.25;100", "2020-01-03;10.5;12;10;51.95;200"},
+         "0Col,1Col,2Col,3Col,4Col,5Col",
+         {50.25, 51.95}},
     };
     ScriptedPrompts prompts;
     ScopedMessageBoxRecorder boxes;
@@ -242,6 +249,66 @@ TEST(IngestorLoad, DuplicatesAreSkippedSilentlyAndOutOfOrderBarsReportedOnce)
     ASSERT_EQ(boxes.Count(), 1u);
     EXPECT_TRUE(Contains(boxes.Calls(), "Error(s) in data file. Out of order\ndates found."));
     EXPECT_EQ(prompts.opened, (std::vector<std::string>{dir / "D.csv"}));
+}
+
+// A long daily series in date order stays whole and in order, however far its dates run on.
+TEST(IngestorLoad, AMillionDailyBarsInDateOrderLoadWhole)
+{
+    qxtest::TempFolder dir;
+    constexpr int kBars = 1000000;
+    std::string text = "Date,Open,High,Low,Close,Volume\r\n";
+    text.reserve(static_cast<size_t>(kBars) * 40);
+    const int64_t firstDay = QxDaysFromCivil(1971, 1, 1);
+    char line[64];
+    for (int i = 0; i < kBars; ++i) {
+        int64_t year = 0;
+        int month = 0, day = 0;
+        QxCivilFromDays(firstDay + i, &year, &month, &day);
+        std::snprintf(line, sizeof line, "%04lld-%02d-%02d,10,11,9,10.5,1000\r\n",
+                      static_cast<long long>(year), month, day);
+        text += line;
+    }
+    qxtest::WriteBytes(dir / "LONG.csv", text);
+    ScriptedPrompts prompts;
+    ScopedMessageBoxRecorder boxes;
+    Load load(dir / "LONG.csv", "LONG", DATA_TYPE_FLOAT, kBars);
+    ASSERT_EQ(load.Run(), S_OK);
+    EXPECT_EQ(load.Entries(), kBars);
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_TRUE(prompts.opened.empty());
+    const std::vector<LONGLONG> dates = load.Times(&IData::get_DatesPtr);
+    ASSERT_EQ(dates.size(), static_cast<size_t>(kBars));
+    EXPECT_TRUE(std::is_sorted(dates.begin(), dates.end()));
+    EXPECT_EQ(std::adjacent_find(dates.begin(), dates.end()), dates.end()) << "every day its own bar";
+}
+
+// The engines and tools each load the open file through a loader of their own: a bad file is told
+// once and opened once, until it changes.
+TEST(IngestorLoad, ABadFileIsToldAndOpenedOnceUntilItChanges)
+{
+    qxtest::TempFolder dir;
+    const std::vector<std::string> unordered = {
+        "2020-01-08,11,12,10,11.8,100", "2020-01-07,11,12,10,11.2,100", "2020-01-09,11,12,10,99.0,100",
+        "2020-01-06,11,12,10,12.0,100"};
+    qxtest::WriteBytes(dir / "BAD.csv", Csv("Date,Open,High,Low,Close,Volume", unordered));
+    ScriptedPrompts prompts;
+    ScopedMessageBoxRecorder boxes;
+    for (int i = 0; i < 3; ++i) {
+        Load load(dir / "BAD.csv");
+        ASSERT_EQ(load.Run(), S_OK);
+        EXPECT_EQ(load.Entries(), 3);
+    }
+    EXPECT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(prompts.opened, (std::vector<std::string>{dir / "BAD.csv"}));
+
+    // Changed, and still bad: told again.
+    std::vector<std::string> longer = unordered;
+    longer.push_back("2020-01-02,11,12,10,10.0,100");
+    qxtest::WriteBytes(dir / "BAD.csv", Csv("Date,Open,High,Low,Close,Volume", longer));
+    Load again(dir / "BAD.csv");
+    ASSERT_EQ(again.Run(), S_OK);
+    EXPECT_EQ(boxes.Count(), 2u);
+    EXPECT_EQ(prompts.opened.size(), 2u);
 }
 
 TEST(IngestorLoad, AllZeroPricesStopTheLoad)

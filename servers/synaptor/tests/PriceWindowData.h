@@ -50,7 +50,7 @@ inline TPriceFile ReadPriceFile(const std::string& path)
 
 inline TPriceFile ReadSP500Prices()
 {
-    return ReadPriceFile(std::string(ZEVA_SHARED_TESTDATA) + "/prices/SP500.csv");
+    return ReadPriceFile(std::string(ZEVA_TESTDATA) + "/prices/SP500.csv");
 }
 
 // The benchmark's name for the same file.

@@ -21,7 +21,7 @@ protected:
 
 TEST_F(SynaptorDataOnTickerbook, SP500HistoryGivesEveryInputInItsRange)
 {
-    const std::string shared = ZEVA_SHARED_TESTDATA "/prices/SP500.csv";
+    const std::string shared = ZEVA_TESTDATA "/prices/SP500.csv";
     ASSERT_TRUE(std::filesystem::exists(shared));
     const std::string path = m_dataDir.File("SP500.csv");
     std::filesystem::copy_file(shared, path);

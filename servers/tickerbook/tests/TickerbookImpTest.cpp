@@ -17,7 +17,7 @@ protected:
     // The shared S&P 500 history, copied into the data folder; empty when it is missing.
     std::string CopySharedSP500()
     {
-        const std::string shared = ZEVA_SHARED_TESTDATA "/prices/SP500.csv";
+        const std::string shared = ZEVA_TESTDATA "/prices/SP500.csv";
         if (!std::filesystem::exists(shared)) return std::string();
         const std::string path = m_dataDir.File("SP500.csv");
         std::filesystem::copy_file(shared, path);
@@ -126,6 +126,21 @@ TEST_F(TickerbookImp, TextsOfASectionEndAtANul)
     Create();
     LoadSection(once);
     EXPECT_EQ(Store(), once);
+}
+
+// A data file known only from the file-status record, named in the Windows form, is the same file
+// when the section is stored and when it is read back.
+TEST_F(TickerbookImp, ADataFileTakenFromTheFileStatusIsNormalisedAsAStoredOneIs)
+{
+    Create();
+    Imp().LoadedFileStatus.m_strFullName = "\\d\\IBM.csv";
+    std::strcpy(Imp().LoadedFileStatus.m_szFullName, "\\d\\IBM.csv");
+    const std::vector<BYTE> bytes = Store();
+    EXPECT_STREQ(Imp().DataFileLoc, "/d/IBM.csv");
+    Create();
+    LoadSection(bytes);
+    EXPECT_STREQ(Imp().DataFileLoc, "/d/IBM.csv");
+    EXPECT_EQ(Store(), bytes);
 }
 
 TEST_F(TickerbookImp, StoredScalingMethodAndSwitchOnLoad)

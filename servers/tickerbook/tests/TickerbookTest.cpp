@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "foundation/time/MarketCalendar.h"
+#include "platform/core/Clock.h"
 
 #include "servers/tickerbook/tests/TickerbookTestSupport.h"
 
@@ -215,24 +216,40 @@ TEST_F(Tickerbook, ALoadInsideALoadAnswersFourAndAnotherThreadWaits)
     EXPECT_EQ(codes, (std::vector<WPARAM>{1, 2})) << "the re-entered load posts nothing";
 }
 
-TEST_F(Tickerbook, TooFewEntriesNamesTheNextBarsDate)
+TEST_F(Tickerbook, TooFewEntriesNamesTheNextBarsDateOrTodayOnceItHasPassed)
 {
     Create();
     // A computer in the market's zone.
     const int offset = static_cast<int>(GetMarketTimeOffset().GetTotalSeconds());
     SetMarketTimeOffset(0);
-    // 674 bars ending on Friday 3 January 2020: one more is needed, one bar after the last.
-    EXPECT_EQ(Load(PriceFile("C.csv", 674)), TICKERBOOK_TOO_FEW_ENTRIES);
-    ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return Shown().size() == 1; }));
-    const std::string expected =
-        "Insufficient entries to create an accurate Prediction System.\r\nMinimum 675 total entries "
-        "required. "
-        "Counted only 674 entries.\r\n1 more entries are required before training can start.\r\nTry "
-        "downloading data after " +
-        std::string(CTime(2020, 1, 6, 0, 0, 0).Format("%x").GetString()) +
-        " to acquire the minimum entries.\r\nReleasing data until minimum is reached to prevent "
-        "inaccuracies.";
-    EXPECT_EQ(Shown()[0], expected);
+    // 674 bars ending on Friday 3 January 2020: one more is needed, one bar after the last. A
+    // single bar of 2006 needs years of bars that have long been there to download.
+    const struct {
+        const char* name;
+        int bars;
+        CTime last, now, advised;
+    } cases[] = {
+        {"one bar short", 674, CTime(2020, 1, 3, 0, 0, 0), CTime(2020, 1, 3, 18, 0, 0),
+         CTime(2020, 1, 6, 0, 0, 0)},
+        {"one old bar", 1, CTime(2006, 12, 12, 0, 0, 0), CTime(2026, 12, 29, 9, 30, 0),
+         CTime(2026, 12, 29, 9, 30, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QxFixedNowScope clock(c.now.GetTime());
+        const size_t before = Shown().size();
+        EXPECT_EQ(Load(PriceFile(std::string(c.name) + ".csv", c.bars, c.last)), TICKERBOOK_TOO_FEW_ENTRIES);
+        ASSERT_TRUE(CRecordingWnd::WaitFor([&] { return Shown().size() == before + 1; }));
+        const std::string expected =
+            "Insufficient entries to create an accurate Prediction System.\r\nMinimum 675 total entries "
+            "required. Counted only " +
+            std::to_string(c.bars) + " entries.\r\n" + std::to_string(675 - c.bars) +
+            " more entries are required before training can start.\r\nTry downloading data after " +
+            std::string(c.advised.Format("%x").GetString()) +
+            " to acquire the minimum entries.\r\nReleasing data until minimum is reached to prevent "
+            "inaccuracies.";
+        EXPECT_EQ(Shown()[before], expected);
+    }
     SetMarketTimeOffset(offset);
 }
 

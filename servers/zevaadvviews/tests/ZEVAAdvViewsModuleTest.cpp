@@ -7,9 +7,11 @@
 #include "interfaces/IZEVAAdvViews.h"
 #include "platform/core/ComPtr.h"
 #include "platform/core/Registry.h"
+#include "platform/module/Profile.h"
 #include "servers/zevaadvviews/ZEVAAdvViews.h"
 #include "servers/zevaadvviews/ZEVAAdvViewsImp.h"
 #include "servers/zevaadvviews/tests/AdvViewsServerFixture.h"
+#include "uilib/testing/FakeQXControls.h"
 
 using namespace advviews;
 
@@ -114,6 +116,27 @@ TEST_F(ZEVAAdvViewsServer, TheObjectComesFromTheModuleByClassAndFillsTheTree)
     ASSERT_EQ(server->GetHeaderText(AdvViewId(3, 1), &header), S_OK);
     EXPECT_STREQ(header, " IBM's Prediction System Graph");
     SysFreeString(header);
+}
+
+// The module loaded from the modules' folder holds its own copy of the portfolio library, as in the
+// program: its trade system graph must find the investment this side registered.
+TEST_F(ZEVAAdvViewsServer, TheLoadedModulesTradeSystemGraphFindsTheInvestmentTheProgramRegistered)
+{
+    QxRegisterFakeQXControls();
+    SetRegistryKey("Quarvex Tech");
+    ASSERT_NE(h.portfolio.Handle(), 0u);
+    ComPtr<IZEVAAdvViews> server;
+    ASSERT_EQ(server.CoCreateInstance(CLSID_ZEVAAdvViews), S_OK);
+    ASSERT_EQ(Initialize(server.Get()), S_OK);
+    ASSERT_EQ(server->AddZEVAAdvViews(1), S_OK);
+    ASSERT_NE(h.tree.FindItemByData(5, 3), nullptr);
+    h.message.SetText("");
+    EXPECT_EQ(server->HandleTreeViewChanged(AdvViewId(5, 3)), S_OK);
+    PumpUntilIdle();
+    // A graph that cannot be made says so in the message control.
+    const std::string shown = h.message.m_strText.GetString();
+    EXPECT_EQ(shown.find("Unable to initialize Trade System Graph"), std::string::npos) << shown;
+    EXPECT_NE(h.tree.FindItemByData(5, 3), nullptr);
 }
 
 TEST_F(ZEVAAdvViewsServer, TheObjectAnswersErrorInfoForItsInterfaceAndOffersItsEventPoint)

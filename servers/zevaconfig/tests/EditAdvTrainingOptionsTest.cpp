@@ -264,3 +264,36 @@ TEST(AdvTrainingPageTable, TheFilesFirstViewMakesThePage)
     EXPECT_NE(dynamic_cast<CEditAdvTrainingOptions*>(made.get()), nullptr);
     EXPECT_EQ(made->m_strDialogName, CString("CEditAdvTrainingOptions"));
 }
+
+namespace {
+
+class AdvTrainingPageWithControlsTest : public PageTestBase<CEditAdvTrainingOptions> {
+protected:
+    AdvTrainingPageWithControlsTest()
+        : PageTestBase({"QXSlider.so", "QXStatic.so", "QXButton.so", "QXGroup.so", "QXCheck.so"})
+    {}
+    void SetUp() override
+    {
+        PageTestBase::SetUp();
+        Fill("bg");
+    }
+};
+
+} // namespace
+
+TEST_F(AdvTrainingPageWithControlsTest, TheEpochSlidersShowTheirValuesAndTheLowOneOnlyWhileOptimised)
+{
+    const struct {
+        BOOL optimize;
+        const char *low, *high;
+    } cases[] = {{TRUE, "4", "12"}, {FALSE, "", "12"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.optimize);
+        m_optimiser->batch = TRUE;
+        m_optimiser->optimizeEpochs = c.optimize;
+        m_optimiser->epochs = TRange<int>(4, 12);
+        Make();
+        EXPECT_EQ(Caption(Item(IDC_ADV_LOW_VALUE)), c.low);
+        EXPECT_EQ(Caption(Item(IDC_ADV_HIGH_VALUE)), c.high);
+    }
+}

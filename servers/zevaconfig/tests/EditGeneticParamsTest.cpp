@@ -146,3 +146,49 @@ TEST(GeneticPageTable, TheFilesFifthViewMakesThePage)
     const std::unique_ptr<CEditConfigBase> made = MakeConfigPage(4, 5);
     EXPECT_NE(dynamic_cast<CEditGeneticParams*>(made.get()), nullptr);
 }
+
+namespace {
+
+// The page with the suite's built slider and label controls, which write and show the values.
+class GeneticPageWithControlsTest : public PageTestBase<CEditGeneticParams> {
+protected:
+    GeneticPageWithControlsTest() : PageTestBase({"QXSlider.so", "QXStatic.so", "QXButton.so", "QXGroup.so"})
+    {}
+    void SetUp() override
+    {
+        PageTestBase::SetUp();
+        Fill("bg");
+    }
+};
+
+} // namespace
+
+TEST_F(GeneticPageWithControlsTest, EachSlidersValueShowsBesideItInItsFormat)
+{
+    m_optimiser->population = 30;
+    m_optimiser->crossoverPercent = 0.4;
+    m_optimiser->crossoverRate = 0.8;
+    m_optimiser->mutationRate = 0.02;
+    CEditGeneticParams* page = Make();
+    const struct {
+        UINT value;
+        const char* shown;
+    } before[] = {{IDC_GEN_POPULATION_VALUE, "30"},
+                  {IDC_GEN_XPERCENT_VALUE, "40%"},
+                  {IDC_GEN_XRATE_VALUE, "80%"},
+                  {IDC_GEN_MUTATION_VALUE, "2.0%"}};
+    for (const auto& c : before)
+        EXPECT_EQ(Caption(Item(c.value)), c.shown) << c.value;
+    // The texts follow the sliders: the defaults, and a moved population.
+    Click(IDC_CONFIG_DEFAULT);
+    page->m_Population.SetProperty(DISPID_QXSLIDER_Pos, VT_I4, 45);
+    const struct {
+        UINT value;
+        const char* shown;
+    } after[] = {{IDC_GEN_POPULATION_VALUE, "45"},
+                 {IDC_GEN_XPERCENT_VALUE, "50%"},
+                 {IDC_GEN_XRATE_VALUE, "100%"},
+                 {IDC_GEN_MUTATION_VALUE, "1.5%"}};
+    for (const auto& c : after)
+        EXPECT_EQ(Caption(Item(c.value)), c.shown) << c.value;
+}

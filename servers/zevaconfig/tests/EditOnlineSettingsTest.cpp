@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kOnlinePageSettings = "ZEVA\\Settings";
 constexpr const char* kOnlinePageProxy = "ZEVA\\Online";
-constexpr const char* kPortMessage = "Please enter a valid\nProxy Port value between\n1 and 9999999";
+constexpr const char* kPortMessage = "Please enter a valid\nProxy Port value between\n1 and 65535";
 constexpr UINT kBrowserControls[] = {
     IDC_ONLINE_BLOCK_POPUPS, IDC_ONLINE_POPUP_COUNT, IDC_ONLINE_POPUPS_LABEL, IDC_ONLINE_MINUTES_LABEL,
     IDC_ONLINE_AUTO_REFRESH, IDC_ONLINE_HOME_LABEL,  IDC_ONLINE_LINKS_LABEL,  IDC_ONLINE_HOME_PAGE};
@@ -75,8 +75,9 @@ TEST_F(OnlinePageTest, APortOutsideItsRangeStoresNothing)
     const struct {
         const char* typed;
         bool stored;
-    } cases[] = {{"0", false}, {"10000000", false}, {"", false}, {"99999999999999999999", false},
-                 {"1", true},  {"9999999", true}};
+    } cases[] = {{"0", false},        {"65536", false}, {"9999999", false},
+                 {"10000000", false}, {"", false},      {"99999999999999999999", false},
+                 {"1", true},         {"8080", true},   {"65535", true}};
     // The refused ports come first: the store is still empty when they are tried.
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -155,3 +155,44 @@ TEST(NetParamsPageTable, TheFilesFourthViewMakesThePage)
     const std::unique_ptr<CEditConfigBase> made = MakeConfigPage(4, 4);
     EXPECT_NE(dynamic_cast<CEditSolutionsParams*>(made.get()), nullptr);
 }
+
+namespace {
+
+class NetParamsPageWithControlsTest : public PageTestBase<CEditSolutionsParams> {
+protected:
+    NetParamsPageWithControlsTest()
+        : PageTestBase({"QXSlider.so", "QXStatic.so", "QXButton.so", "QXGroup.so", "QXCheck.so"})
+    {}
+    void SetUp() override
+    {
+        PageTestBase::SetUp();
+        Fill("bg");
+    }
+};
+
+} // namespace
+
+TEST_F(NetParamsPageWithControlsTest, EachSlidersValueShowsBesideItAndANotOptimisedLowEndShowsNone)
+{
+    m_optimiser->optimizeInputPeriod = TRUE;
+    m_optimiser->optimizeComplexity = TRUE;
+    m_optimiser->optimizePrediction = FALSE;
+    m_optimiser->complexity = TRange<double>(0.05, 0.5);
+    m_optimiser->prediction = TRange<int>(2, 7);
+    CEditSolutionsParams* page = Make();
+    const struct {
+        UINT value;
+        const char* shown;
+    } cases[] = {{IDC_NET_COMPLEXITY_LOW_VALUE, "5%"},
+                 {IDC_NET_COMPLEXITY_HIGH_VALUE, "50%"},
+                 {IDC_NET_PREDICTION_LOW_VALUE, ""},
+                 {IDC_NET_PREDICTION_HIGH_VALUE, "7"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Caption(Item(c.value)), c.shown) << c.value;
+    // The input period shows whatever its sliders hold.
+    LONG low = 0, high = 0;
+    page->m_LowSliders[CEditSolutionsParams::kInputPeriod].GetProperty(DISPID_QXSLIDER_Pos, VT_I4, &low);
+    page->m_HighSliders[CEditSolutionsParams::kInputPeriod].GetProperty(DISPID_QXSLIDER_Pos, VT_I4, &high);
+    EXPECT_EQ(Caption(Item(IDC_NET_INPUT_LOW_VALUE)), std::to_string(low));
+    EXPECT_EQ(Caption(Item(IDC_NET_INPUT_HIGH_VALUE)), std::to_string(high));
+}

@@ -131,6 +131,41 @@ TEST_F(GeneralPageTest, TheStartingValueIsReadAsANumberOfAtLeast250)
     EXPECT_EQ(m_trade->writes.size(), 1u);
 }
 
+TEST_F(GeneralPageTest, ACostPerTradeIsStoredToTheCentOrRefusedNamingItsRange)
+{
+    const struct {
+        const char* typed;
+        const char* shown; // null: refused
+        const char* stored;
+    } cases[] = {
+        {"99,999,999", nullptr, nullptr},      {"100000", nullptr, nullptr},
+        {"99,999.995", nullptr, nullptr},      {"99,999.99", "99,999.99", "99999.99"},
+        {"12345.67", "12,345.67", "12345.67"}, {"9.99", "9.99", "9.99"},
+    };
+    Make();
+    UseBars(1000);
+    size_t writes = m_trade->writes.size();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        m_boxes.clear();
+        Type(IDC_TSG_COST_PER_TRADE, c.typed);
+        Click(IDC_CONFIG_APPLY);
+        if (!c.shown) {
+            ASSERT_EQ(m_boxes.size(), 1u);
+            EXPECT_EQ(m_boxes[0].text, "Set Cost Per Trade\n between 0.00 and 99,999.99.");
+            EXPECT_EQ(m_trade->writes.size(), writes) << "nothing stored";
+            EXPECT_EQ(Shown(IDC_TSG_COST_PER_TRADE), c.typed) << "the box keeps what was typed";
+            continue;
+        }
+        EXPECT_TRUE(m_boxes.empty());
+        ASSERT_EQ(m_trade->writes.size(), ++writes);
+        EXPECT_EQ(Shown(IDC_TSG_COST_PER_TRADE), c.shown);
+        CString stored;
+        stored.Format("%0.2f", m_trade->params.CostPerTrade);
+        EXPECT_EQ(stored.str(), c.stored);
+    }
+}
+
 TEST_F(GeneralPageTest, TheCashPerTradeFollowsTheStartingValueWhileTheyWereEqual)
 {
     const struct {

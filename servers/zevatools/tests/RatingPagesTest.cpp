@@ -239,6 +239,24 @@ TEST(RatingPageText, SectionRowsBecomeRecords)
     EXPECT_EQ(records.size(), 3u);
 }
 
+// A section's table must end before the page does: a page cut right after "/table>" is a cut page.
+TEST(RatingPageText, ASectionEndingAtThePagesLastBytesIsEmpty)
+{
+    const CString table = "<table><tr><td>Alpha</td></tr></table>";
+    const struct {
+        const char* after;
+        bool found;
+    } cases[] = {{"", false}, {"\n", true}, {"</body>", true}};
+    for (const auto& c : cases) {
+        TRatingToolState state;
+        for (int t = 0; t < RATING_TYPE_COUNT; ++t)
+            state.TypeFlags[t] = t == 0;
+        const CString page = GetSectionMarker(0) + table + c.after;
+        EXPECT_EQ(ExtractRatingSections(state, page), c.found ? 1 : 0) << c.after;
+        EXPECT_EQ(state.Sections[0], c.found ? table : CString()) << c.after;
+    }
+}
+
 TEST(RatingPageText, MergeKeepsRetrievedRecordsAndDropsVanishedOnes)
 {
     TRatingToolState state;

@@ -8,6 +8,9 @@
 
 #include "interfaces/IZEVATools.h"
 #include "platform/core/ComPtr.h"
+#include "portfolio/Portfolio.h"
+#include "portfolio/PortfolioGroup.h"
+#include "portfolio/PortfolioInvestment.h"
 #include "servers/zevatools/tests/ToolsTestRig.h"
 
 using namespace toolsrig;
@@ -28,6 +31,16 @@ protected:
         ToolsTest::SetUp();
     }
 };
+
+// The first window with the identifier under a window, at any depth.
+HWND FindDescendant(HWND parent, int id)
+{
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (::GetDlgCtrlID(child) == id) return child;
+        if (HWND found = FindDescendant(child, id)) return found;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -132,4 +145,38 @@ TEST(ZEVAToolsHelp, TheHelpFileIsTheMainProgramsBesideTheModule)
               CString("/opt/zeva/lib/zeva/ZEVA.chm"));
     EXPECT_EQ(ZEVAToolsHelpFilePath("/opt/zeva/lib/zeva/ZEVATools.CHM"),
               CString("/opt/zeva/lib/zeva/ZEVA.chm"));
+}
+
+// The module loaded from the modules' folder reads the program's portfolio through the pointer it is
+// given: a tool lists the investments this side put in it, and only those.
+TEST_F(ZEVAToolsServer, TheLoadedModulesToolListsTheInvestmentsOfTheProgramsPortfolio)
+{
+    CPortfolio portfolio;
+    auto* group = new CPortfolioGroup();
+    portfolio.AddGroup(group);
+    for (const char* symbol : {"AAA", "BBB"}) {
+        auto* investment = new CZEVAPortfolioInvestment();
+        investment->SetSymbol(symbol);
+        group->AddInvestment(investment);
+    }
+    ComPtr<IZEVATools> server;
+    ASSERT_EQ(server.CoCreateInstance(CLSID_ZEVATools), S_OK);
+    ASSERT_EQ(
+        server->Initialize(m_view.m_hWnd, &m_tree, &m_area, &m_message, &portfolio, &m_progMngr, &m_engines),
+        S_OK);
+    ASSERT_EQ(server->AddToolViews(0), S_OK);
+    ASSERT_EQ(server->HandleTreeViewChanged(View(7, 3)), S_OK);
+    PumpUntilIdle();
+    const HWND box = FindDescendant(m_view.m_hWnd, IDC_TOOL_SYMBOL_BOX);
+    ASSERT_NE(box, nullptr) << "the quick analysis was not made";
+    std::vector<std::string> listed;
+    const int count = static_cast<int>(::SendMessage(box, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        CString text;
+        static_cast<CComboBox*>(CWnd::FromHandle(box))->GetLBText(i, text);
+        listed.push_back(text.GetString());
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"AAA", "BBB"}));
+    server.Reset();
+    PumpUntilIdle();
 }

@@ -206,13 +206,21 @@ TEST_F(FundamentalsInfoTest, FillingTheBasicInformationMarksNothingModified)
     EXPECT_EQ(text, "My notes");
     EXPECT_TRUE(Enabled(v.GetRetrieveButton())) << "security type 0";
     PumpUntilIdle();
-    // The name written back announces the setting once; nothing is marked modified.
-    const auto settings = h.mainView.Messages(UM_SETTINGCHANGED);
-    ASSERT_EQ(settings.size(), 1u);
-    EXPECT_EQ(settings[0].wParam, 1u);
+    // Filling announces no setting (the main view marks the file modified on one); nothing is
+    // marked modified.
+    EXPECT_TRUE(h.mainView.Messages(UM_SETTINGCHANGED).empty());
     EXPECT_TRUE(h.mainView.Messages(UM_SETMODIFIED).empty());
     EXPECT_EQ(h.parent.Received(UM_SETMODIFIED), 0u);
     EXPECT_EQ(book->securitysName, "Old Corp");
+
+    // The user's own edit of the name is announced and marks the file modified.
+    v.GetNameEdit().SetWindowText("New Corp");
+    PumpUntilIdle();
+    const auto settings = h.mainView.Messages(UM_SETTINGCHANGED);
+    ASSERT_EQ(settings.size(), 1u);
+    EXPECT_EQ(settings[0].wParam, 1u);
+    EXPECT_EQ(h.parent.Received(UM_SETMODIFIED), 1u);
+    EXPECT_EQ(book->securitysName, "New Corp");
 }
 
 TEST_F(FundamentalsInfoTest, SymbolEditsAskOnlyForARealChange)

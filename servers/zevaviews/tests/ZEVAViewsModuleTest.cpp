@@ -7,9 +7,13 @@
 #include "interfaces/IZEVAViews.h"
 #include "platform/core/ComPtr.h"
 #include "platform/core/Registry.h"
+#include "platform/module/Profile.h"
+#include "portfolio/PortfolioInvestment.h"
+#include "servers/viewtest/EngineDoubles.h"
 #include "servers/zevaviews/ZEVAViews.h"
 #include "servers/zevaviews/ZEVAViewsImp.h"
 #include "servers/zevaviews/tests/ViewsServerFixture.h"
+#include "uilib/testing/FakeQXControls.h"
 
 using namespace viewsserver;
 
@@ -105,6 +109,42 @@ TEST_F(ZEVAViewsServer, TheObjectComesFromTheModuleByClass)
     EXPECT_EQ(Initialize(server.Get()), S_OK);
     server->AddZEVAViews(1);
     EXPECT_EQ(ItemsUnder(5).size(), 2u);
+}
+
+// The module loaded from the modules' folder holds its own copy of the portfolio library, as in the
+// program: the trade-system views it makes must find the investment this side registered.
+TEST_F(ZEVAViewsServer, TheLoadedModulesTradeSystemViewsFindTheInvestmentTheProgramRegistered)
+{
+    QxRegisterFakeQXControls();
+    SetRegistryKey("Quarvex Tech");
+    viewtest::RegisterFakeTradeSignals();
+    h.trade->generations = 5;
+    CZEVAPortfolioInvestment* investment = h.portfolio.Investment();
+    investment->PredictionFile = "trade.zpf";
+    investment->TradeSysResults.BarInterval = CTimeSpan(86400);
+    ASSERT_NE(h.portfolio.Handle(), 0u);
+
+    ComPtr<IZEVAViews> server;
+    ASSERT_EQ(server.CoCreateInstance(CLSID_ZEVAViews), S_OK);
+    ASSERT_EQ(Initialize(server.Get()), S_OK);
+    ASSERT_EQ(server->AddZEVAViews(1), S_OK);
+    // A view that cannot be made loses its tree item at once, and its failure is shown.
+    const struct {
+        WORD group, index;
+        const char* failure;
+    } views[] = {
+        {5, 1, "Error Creating Trade System Output View"},
+        {5, 2, "Error Creating Trade System Details View"},
+        {1, 1, "Error Creating Summation View"},
+    };
+    for (const auto& v : views) {
+        ASSERT_NE(h.tree.FindItemByData(v.group, v.index), nullptr) << v.failure;
+        EXPECT_EQ(server->HandleTreeViewChanged(View(v.group, v.index)), S_OK);
+        EXPECT_NE(h.tree.FindItemByData(v.group, v.index), nullptr) << v.failure;
+    }
+    PumpUntilIdle();
+    for (const std::string& text : h.mainView.ShownTexts())
+        EXPECT_EQ(text.find("Error Creating"), std::string::npos) << text;
 }
 
 TEST_F(ZEVAViewsServer, BeforeInitializeTheObjectIsInert)
