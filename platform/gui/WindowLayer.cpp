@@ -21,12 +21,15 @@
 
 #include <xcb/xcb.h>
 
+#include <strings.h>
+
 #include <atomic>
 #include <unordered_map>
 
 #include "platform/core/Wnd.h"
 #include "platform/core/WndLayer.h"
 #include "platform/gui/Accessibility_p.h"
+#include "platform/gui/CommonControls.h"
 #include "platform/gui/CommonDialogs.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Dialogs_p.h"
@@ -116,9 +119,14 @@ namespace {
 
 // An owned top-level window is a dialog to the desktop: only then does it hear of the owner Qt
 // names as its transient parent (X's WM_TRANSIENT_FOR), which keeps it with the owner and above it.
+// A tip is no window of the desktop's: it takes no keyboard and the window manager leaves it alone,
+// where it is put, above the rest.
 Qt::WindowFlags WidgetFlags(HWND hwnd, bool child)
 {
     if (child) return Qt::Widget;
+    char cls[64] = {};
+    GetClassName(hwnd, cls, sizeof cls);
+    if (strcasecmp(cls, TOOLTIPS_CLASS) == 0) return Qt::ToolTip | Qt::FramelessWindowHint;
     return (GetWindow(hwnd, GW_OWNER) ? Qt::Dialog : Qt::Window) | Qt::FramelessWindowHint;
 }
 
