@@ -1,6 +1,6 @@
 """Pop-ups show where the pointer is: a tool bar button's tip appears below the pointer resting on
-it, in the tip's colours, and goes when the pointer leaves; the pop-up takes no keyboard from the
-main window."""
+it, in the tip's colours, and goes when the pointer leaves; the tip takes no keyboard from the main
+window; the navigation tree's label under the pointer keeps its text."""
 
 from harness import a11y
 
@@ -36,3 +36,13 @@ def run(j):
         mx, my, mw, mh = main.geometry()
         j.x.move_pointer(mx + mw // 2, my + mh // 2)
         j.wait_pixels(lambda img: not tip_below(img, x, y), "the tip to go", limit=20)
+
+    with j.step("the navigation tree's label under the pointer keeps its text"):
+        item = a11y.find("ZEVA", role="table cell", name="Reports")
+        ix, iy, iw, ih = item.extents()
+        j.x.move_pointer(ix + iw // 2, iy + ih // 2)
+        j.x.move_pointer(ix + iw // 2 + 1, iy + ih // 2)
+
+        def dark_text(img):
+            return img.share((ix, iy, iw, ih), lambda p: sum(p) < 200, step=1) > 0.03
+        j.wait_pixels(dark_text, "the label's text under the pointer", limit=10)
