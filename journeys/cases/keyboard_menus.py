@@ -104,8 +104,7 @@ def run(j):
         fmain = fetch.window()
         fmain.activate()
 
-    with j.step("Fetchdesk: Alt+F opens its File menu", keep_going=True,
-                xfail="D2: Alt+F (and Alt+S) open no menu in Fetchdesk's menu bar"):
+    with j.step("Fetchdesk: Alt+F opens its File menu", keep_going=True):
         before = set(fetch.windows())
         j.key("alt+f")
         menu = menu_below(fetch, fmain, before, "Fetchdesk's File menu", 0, 40)
