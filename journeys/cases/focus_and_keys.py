@@ -1,4 +1,5 @@
-"""Focus and dialog keys as a person uses them: Tab leaves the wizard's multi-line Notes, symbols
+"""Focus and dialog keys as a person uses them: Tab leaves the wizard's multi-line Notes, Enter in
+a tool's field keeps the tool, symbols
 typed one after another into Add Stock Symbols (after a click on Add and after Enter) all land in
 the list, the first click after a dialog closes is not swallowed, and the save question that
 Alt+F4 brings answers its keys at once."""
@@ -27,13 +28,31 @@ def run(j):
         j.key("shift+Tab")
         j.check_equal(j.copy_field(multiline=True), "notes", "Notes after Tab and Shift+Tab")
 
-    with j.step("the wizard closed by the window manager and its note answered, ZEVA ends"):
+    with j.step("the wizard closed by the window manager and its note answered"):
         wizard.close_by_wm()
         j.wait_gone(wizard)
         note = zeva.window(exclude={main})
         note.activate()
         j.key("Return")
         j.wait_gone(note)
+        main.activate()
+
+    with j.step("Tools > Profit/Loss Calculator opens the tool in the view area"):
+        tools = a11y.find("ZEVA", role="table cell", name="Tools")
+        x, y, w, h = tools.extents()
+        j.click(x - 30, y + h // 2)  # the folder's expand button
+        j.click_node(a11y.find("ZEVA", role="table cell", name="Profit/Loss Calculator"))
+        shares = a11y.find("ZEVA", role="text", name="Shares:", limit=20)
+
+    with j.step("Enter in the tool's Shares field keeps the tool and what was typed"):
+        j.click_node(shares)
+        j.type("100")
+        j.key("Return")
+        j.check_equal(j.copy_field(), "100", "Shares after Enter")
+        a11y.find("ZEVA", role="text", name="Avg Price:", limit=5)
+        j.check(shares.has("showing"), "the tool's Shares field went with Enter")
+
+    with j.step("Alt+F4 ends ZEVA"):
         main.activate()
         j.key("alt+F4")
         j.check_equal(zeva.wait_exit(), 0, "ZEVA's exit code")

@@ -1118,8 +1118,9 @@ bool GuiLayer::DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         SendMessage(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
         return true;
     case WM_SYSKEYDOWN:
-        if (wParam == VK_F4 && (GetKeyState(VK_MENU) & 0x8000) && !(StyleOf(hwnd) & WS_CHILD))
-            SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        // Alt+F4 closes the top-level window, also from a control inside it that has the focus.
+        if (wParam == VK_F4 && (GetKeyState(VK_MENU) & 0x8000))
+            SendMessage(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);
         return true;
     case WM_SYSKEYUP:
         // Alt released with no key between, or F10 (without Shift, which asks for a context menu):

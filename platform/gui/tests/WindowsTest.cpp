@@ -1152,6 +1152,23 @@ TEST_F(Windows, AltSpaceOpensTheSystemMenuWhoseKeysPickOrCancel)
     EXPECT_TRUE(IsWindow(w));
 }
 
+// Alt+F4 closes the top-level window also while a control inside it has the focus.
+TEST_F(Windows, AltF4InAFocusedChildClosesItsTopLevelWindow)
+{
+    Recorder r, field;
+    SystemMenuLog log;
+    r.handler = log.Handler();
+    HWND w = MakeActiveFrame(r);
+    HWND child = Make(field, WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, w);
+    SetFocus(child);
+    ASSERT_EQ(GetFocus(), child);
+    KeyPress(Qt::Key_F4, "", Qt::AltModifier);
+    KeyRelease(Qt::Key_F4, "", Qt::AltModifier);
+    PumpUntilIdle();
+    EXPECT_EQ(log.commands, std::vector<UINT>{SC_CLOSE});
+    EXPECT_FALSE(IsWindow(w));
+}
+
 TEST_F(Windows, MoveAndSizeFromTheSystemMenuFollowTheArrowKeys)
 {
     const struct {
