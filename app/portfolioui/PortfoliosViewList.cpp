@@ -144,6 +144,8 @@ BOOL CPortfoliosView::OnInitDialog()
     m_List.SetTextIndent(kCellTextMargin);
     m_List.SetExtendedStyle(m_List.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
     m_List.SetVirtualMode(TRUE, this);
+    // The list's own tip window shows the snapshot pop-ups of the cell under the pointer.
+    m_List.EnableCellToolTips(TRUE);
     RebuildColumns();
     if (m_pProgMngr) m_bUseUSMarketTime = m_pProgMngr->m_bUseUSMarketTime ? 1 : 0;
     m_nRowsPerPage = m_List.GetCountPerPage();

@@ -472,6 +472,13 @@ BOOL RestoreDC(HDC handle, int saved)
         if (index < 1 || index > count) return FALSE;
         DcState state = dc.saved[static_cast<size_t>(index - 1)];
         dc.saved.resize(static_cast<size_t>(index - 1));
+        // An object deleted since the save cannot come back: the one selected now stays (a bitmap
+        // replaced and deleted while the state was saved left the DC on the dead one).
+        for (std::shared_ptr<GdiObject> DcState::*slot :
+             {&DcState::pen, &DcState::brush, &DcState::font, &DcState::bitmap, &DcState::palette}) {
+            const std::shared_ptr<GdiObject>& saved = state.*slot;
+            if (saved && !saved->stock && FindObject(saved->handle) != saved) state.*slot = dc.state.*slot;
+        }
         // The bitmap comes back with the state; keep the one-DC rule for it.
         if (dc.state.bitmap && dc.state.bitmap->bitmap) dc.state.bitmap->bitmap->selectedInto = nullptr;
         dc.state = std::move(state);

@@ -168,6 +168,11 @@ void Show(HWND hwnd, State& s, int tool, POINT at, bool absolute)
     NMHDR hdr{hwnd, t.id, TTN_SHOW};
     SendMessage(t.hwnd, WM_NOTIFY, t.id, reinterpret_cast<LPARAM>(&hdr));
     SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    // A tip appears painted at once, and is painted again once it shows: a tip that draws itself
+    // (a balloon fitted to its picture) takes its first paints to set itself up, as the desktop's
+    // showing and fading give them.
+    InvalidateRect(hwnd, nullptr, FALSE);
+    UpdateWindow(hwnd);
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 

@@ -22,6 +22,7 @@
 #include "platform/gui/TextOutHook.h"
 #include "platform/gui/Windows.h"
 #include "platform/gui/tests/OffscreenApplication.h"
+#include "platform/gui/tests/WindowTestKit.h"
 
 namespace {
 
@@ -1403,4 +1404,43 @@ TEST_F(ListCtrlExtTest, AListTakenOverByTheDialogsDataExchangeHandsOutItsHeader)
     ASSERT_TRUE(icons.Create(WS_CHILD | LVS_ICON, CRect(0, 0, 200, 100), &m_host, 302));
     EXPECT_EQ(icons.GetHeaderCtrlExt(), nullptr);
     icons.DestroyWindow();
+}
+
+// A cell tip shows its balloon painted from its first showing: the tip's background inside its
+// border and its text, also when it grows to fit its owner's picture (its first paints only set
+// the tip up; its picture is redrawn into a bitmap replaced while the DC's state is saved).
+TEST_F(ListCtrlExtTest, ACellTipPaintsItsBalloonAndText)
+{
+    Columns(2);
+    Rows(2);
+    m_list.EnableCellToolTips(TRUE);
+    for (const CSize image : {CSize(0, 0), CSize(120, 60)}) {
+        SCOPED_TRACE(image.cx);
+        m_host.tipText = "Close 101.25";
+        m_host.tipImage = image;
+        CPoint p = Cell(1, 1).CenterPoint();
+        m_list.ClientToScreen(&p);
+        SetCursorPos(p.x, p.y);
+        m_list.SendMessage(WM_TIMER, 101, 0);
+        CToolTipCtrlExt& tip = m_list.GetCellTip();
+        ASSERT_TRUE(tip.IsWindowVisible());
+        PumpUntilIdle();
+        CRect client;
+        tip.GetClientRect(&client);
+        EXPECT_GE(client.Width(), image.cx);
+        const qxtest::WindowPicture picture = qxtest::Snapshot(tip.m_hWnd);
+        int back = 0, dark = 0, total = 0;
+        for (int y = 4; y < client.Height() - 4; ++y)
+            for (int x = 4; x < client.Width() - 4; ++x) {
+                const COLORREF c = picture.at(x, y);
+                ++total;
+                back += c == GetSysColor(COLOR_INFOBK);
+                dark += GetRValue(c) + GetGValue(c) + GetBValue(c) < 200;
+            }
+        EXPECT_GT(back, total / 2) << "the balloon's background";
+        EXPECT_GT(dark, 5) << "its text";
+        EXPECT_LT(dark, total / 4);
+        m_list.SendMessage(WM_TIMER, 100, 0); // the autopop
+        Mouse(WM_MOUSEMOVE, Cell(0, 0).CenterPoint());
+    }
 }

@@ -261,6 +261,31 @@ TEST(GdiPixelRules, SaveAndRestoreState)
     DeleteObject(pen);
 }
 
+// A bitmap replaced and deleted while a state was saved does not come back with that state: the
+// DC keeps the bitmap selected now (as a drawing's own memory DC does when it grows mid-paint).
+TEST(GdiPixelRules, RestoringAStateKeepsTheBitmapWhenTheSavedOneWasDeleted)
+{
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HBITMAP small = CreateBitmap(4, 4, 1, 32, nullptr);
+    const HBITMAP large = CreateBitmap(20, 10, 1, 32, nullptr);
+    const HBITMAP keep = CreateBitmap(6, 6, 1, 32, nullptr);
+    const HGDIOBJ original = SelectObject(dc, small);
+    const int saved = SaveDC(dc);
+    SelectObject(dc, large);
+    DeleteObject(small);
+    ASSERT_TRUE(RestoreDC(dc, saved));
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_BITMAP), large);
+    // A saved bitmap that still lives comes back.
+    const int again = SaveDC(dc);
+    SelectObject(dc, keep);
+    ASSERT_TRUE(RestoreDC(dc, again));
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_BITMAP), large);
+    SelectObject(dc, original);
+    DeleteDC(dc);
+    DeleteObject(large);
+    DeleteObject(keep);
+}
+
 TEST(GdiBlit, RasterOperationsOnColour)
 {
     struct Case {
