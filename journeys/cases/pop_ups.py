@@ -1,6 +1,9 @@
 """Pop-ups show where the pointer is: a tool bar button's tip appears below the pointer resting on
 it, in the tip's colours, and goes when the pointer leaves; the tip takes no keyboard from the main
-window; the navigation tree's label under the pointer keeps its text."""
+window; the navigation tree's label under the pointer keeps its text; the portfolio list shows the
+snapshot pop-up of the row under the pointer."""
+
+import re
 
 from harness import a11y
 
@@ -46,3 +49,22 @@ def run(j):
         def dark_text(img):
             return img.share((ix, iy, iw, ih), lambda p: sum(p) < 200, step=1) > 0.03
         j.wait_pixels(dark_text, "the label's text under the pointer", limit=10)
+
+    with j.step("an investment added to the portfolio: the pointer resting on its row shows its snapshot"):
+        j.click_node(a11y.find("ZEVA", role="push button", name="Add New Investments"))
+        editor = zeva.window(re.compile("Add Investment"))
+        j.type("ttrc")
+        j.click_node(a11y.find("ZEVA", role="push button", name="Add"))
+        if editor.exists():
+            j.click_node(a11y.find("ZEVA", role="push button", name="Cancel"))
+        j.wait_gone(editor)
+        header = a11y.find("ZEVA", role="table column header", name="Symbol")
+        hx, hy, hw, hh = header.extents()
+        # The group's row, then the investment's.
+        x, y = hx + hw // 2, hy + hh + 30
+        j.x.move_pointer(x - 2, y)
+        j.x.move_pointer(x, y)
+
+        def snapshot(img):
+            return img.share((x + 10, y + 20, 150, 100), lambda p: p == TIP_BACK) > 0.5
+        j.wait_pixels(snapshot, "the snapshot pop-up's background below the pointer", limit=20)
