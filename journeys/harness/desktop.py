@@ -186,12 +186,19 @@ class Desktop:
 
     def _start_wm(self):
         rc = os.path.join(os.path.dirname(__file__), "openbox-rc.xml")
-        self._spawn("openbox", ["openbox", "--sm-disable", "--config-file", rc])
 
         def owned():
             out = self.xprop_root("_NET_SUPPORTING_WM_CHECK")
             return "window id #" in out
-        wait_for(owned, START_LIMIT, "Openbox to own the window-manager selection")
+        # A window manager that could not open the display (a busy machine's X server that was not
+        # ready for one more client) is started again, a few times.
+        for attempt in range(3):
+            wm = self._spawn("openbox", ["openbox", "--sm-disable", "--config-file", rc])
+            wait_for(lambda: owned() or not wm.running(), START_LIMIT,
+                     "Openbox to own the window-manager selection")
+            if owned():
+                return
+        raise JourneyError(f"Openbox did not start: {wm.output().strip()}")
 
     def xprop_root(self, prop):
         r = subprocess.run(["xprop", "-root", prop], env=self.env, capture_output=True, text=True)

@@ -6,6 +6,7 @@ import contextlib
 import os
 import re
 import shutil
+import subprocess
 import time
 import traceback
 
@@ -259,7 +260,9 @@ class Journey:
 
     def set_clipboard(self, text):
         """Puts text on the CLIPBOARD selection (xclip serves it until another owner takes it)."""
-        self.desktop.run(["xclip", "-i", "-selection", "clipboard"], input=text)
+        # xclip stays behind to serve the selection: its output must not be waited for.
+        subprocess.run(["xclip", "-i", "-selection", "clipboard"], env=self.desktop.env, input=text.encode(),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=LIMIT, check=True)
 
     def clipboard(self):
         r = self.desktop.run(["xclip", "-o", "-selection", "clipboard"], check=False)

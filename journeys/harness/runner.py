@@ -61,7 +61,8 @@ def run_one(name, result_path):
             outcome = "expected failure"
             detail = "; ".join(f"{t}: {d}" for t, _, d in j.expected_failures())
     except ExpectedFailure as e:
-        outcome, detail = "expected failure", str(e)
+        outcome = "expected failure"
+        detail = "; ".join(f"{t}: {d}" for t, _, d in j.expected_failures()) or str(e)
     except Exception as e:  # noqa: BLE001 - a failure anywhere fails the journey
         outcome, detail = "failed", f"{type(e).__name__}: {e}"
         if not any(s[1] in ("FAILED", "UNEXPECTED PASS") for s in j.steps):

@@ -1,5 +1,6 @@
 #include "app/graphs/tests/IndicatorTestKit.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "platform/core/MessageMap.h"
@@ -71,6 +72,11 @@ bool IndicatorWindowTest::MakeWindow(int inputMode, CCOMContainer* hostContainer
 
 bool IndicatorWindowTest::Load(const std::string& path)
 {
+    // The loader would ask about a missing file in a box nobody answers here.
+    if (!std::filesystem::is_regular_file(path)) {
+        ADD_FAILURE() << "the price file " << path << " is missing";
+        return false;
+    }
     const bool loaded = m_pCtrl->m_Analysis.LoadPriceFile(path.c_str()) == 1;
     PumpUntilIdle();
     return loaded;

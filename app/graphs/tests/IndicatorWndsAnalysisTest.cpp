@@ -14,6 +14,7 @@
 #include "foundation/net/FetchlinkUpdateParams.h"
 #include "foundation/system/tests/EngineStubs.h"
 #include "platform/core/ComModule.h"
+#include "platform/core/tests/TestData.h"
 #include "platform/gui/CommonDialogs.h"
 #include "platform/gui/Dialogs.h"
 #include "uilib/QXMessageBox.h"
@@ -227,6 +228,7 @@ TEST_F(AnalysisPage, LocatingAFileWithoutASecuritySymbolNamesTheSecurityAfterThe
 
 TEST_F(AnalysisPage, ADownloadLoadsAndAnalysesItsFileThenDeletesIt)
 {
+    ZEVA_REQUIRE_PRICE_DATA(); // the stand-in download copies it
     CIndicatorWndsAnalysis::SetFetchlinkFactory(MakeCopyingFetchlink);
     ASSERT_TRUE(MakeWindow(1));
     m_pCtrl->SetSymbol("SP500");
@@ -244,6 +246,7 @@ TEST_F(AnalysisPage, ADownloadLoadsAndAnalysesItsFileThenDeletesIt)
 
 TEST_F(AnalysisPage, AKeptDownloadStaysForTheHostAndGoesWithTheWindow)
 {
+    ZEVA_REQUIRE_PRICE_DATA(); // the stand-in download copies it
     CIndicatorWndsAnalysis::SetFetchlinkFactory(MakeCopyingFetchlink);
     m_pCtrl = std::make_unique<CIndicatorWndsCtrl>();
     m_pCtrl->SetIndicatorSet(&m_Record);
@@ -292,6 +295,7 @@ TEST_F(AnalysisPage, AFailedDownloadSaysSoAndEnablesDownloadAndLocateAgain)
 
 TEST_F(AnalysisPage, ASymbolWithSeparatorsDownloadsToAFileInsideTheTempFolder)
 {
+    ZEVA_REQUIRE_PRICE_DATA(); // the stand-in download copies it
     CIndicatorWndsAnalysis::SetFetchlinkFactory(MakeCopyingFetchlink);
     ASSERT_TRUE(MakeWindow(1));
     m_pCtrl->SetSymbol("EUR/USD");
