@@ -176,6 +176,29 @@ inline __m128 Avx2Pairs(__m256 s)
 void Avx2NetInputs(const float* w, const float* b, const float* x, float* net, int n, int stride)
 {
     int j = 0;
+    // Eight rows at once: eight independent chains of additions keep both adders busy where four
+    // wait on the add latency. Each row still adds its own products in its own order.
+    for (; j + 8 <= n; j += 8) {
+        const float* r = w + std::size_t(j) * stride;
+        const std::size_t st = std::size_t(stride);
+        __m256 s0 = _mm256_setzero_ps(), s1 = s0, s2 = s0, s3 = s0, s4 = s0, s5 = s0, s6 = s0, s7 = s0;
+        for (int i = 0; i < stride; i += kLaneWidth) {
+            const __m256 xi = _mm256_load_ps(x + i);
+            const float* c = r + i;
+            s0 = _mm256_add_ps(s0, _mm256_mul_ps(_mm256_load_ps(c), xi));
+            s1 = _mm256_add_ps(s1, _mm256_mul_ps(_mm256_load_ps(c + st), xi));
+            s2 = _mm256_add_ps(s2, _mm256_mul_ps(_mm256_load_ps(c + 2 * st), xi));
+            s3 = _mm256_add_ps(s3, _mm256_mul_ps(_mm256_load_ps(c + 3 * st), xi));
+            s4 = _mm256_add_ps(s4, _mm256_mul_ps(_mm256_load_ps(c + 4 * st), xi));
+            s5 = _mm256_add_ps(s5, _mm256_mul_ps(_mm256_load_ps(c + 5 * st), xi));
+            s6 = _mm256_add_ps(s6, _mm256_mul_ps(_mm256_load_ps(c + 6 * st), xi));
+            s7 = _mm256_add_ps(s7, _mm256_mul_ps(_mm256_load_ps(c + 7 * st), xi));
+        }
+        const __m128 lo = ReduceFour(Avx2Pairs(s0), Avx2Pairs(s1), Avx2Pairs(s2), Avx2Pairs(s3));
+        const __m128 hi = ReduceFour(Avx2Pairs(s4), Avx2Pairs(s5), Avx2Pairs(s6), Avx2Pairs(s7));
+        _mm_storeu_ps(net + j, _mm_add_ps(_mm_loadu_ps(b + j), lo));
+        _mm_storeu_ps(net + j + 4, _mm_add_ps(_mm_loadu_ps(b + j + 4), hi));
+    }
     for (; j + 4 <= n; j += 4) {
         const float* r = w + std::size_t(j) * stride;
         __m256 s0 = _mm256_setzero_ps(), s1 = s0, s2 = s0, s3 = s0;
