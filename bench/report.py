@@ -58,9 +58,10 @@ def load(folder, program):
 
 def ns(b):
     """Time of one iteration in nanoseconds: the CPU time, or the wall time for a benchmark that
-    asked for it (its work runs on other threads)."""
+    asked for it (its work runs on other threads) or timed itself (manual time)."""
     scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}[b.get("time_unit", "ns")]
-    key = "real_time" if "/real_time" in b.get("run_name", b.get("name", "")) else "cpu_time"
+    name = b.get("run_name", b.get("name", ""))
+    key = "real_time" if "/real_time" in name or "/manual_time" in name else "cpu_time"
     return b[key] * scale
 
 
@@ -208,6 +209,8 @@ GOALS = {
     ("bench_loader", "BM_LoadDailyFile/5550", "time"): ("≤ 10 ms", lambda v: v <= 10e6),
     ("bench_loader", "BM_LoadDailyFile/1000000", "time"): ("≤ 300 ms", lambda v: v <= 300e6),
     ("bench_loader", "BM_LoadDailyFile/1000000", "peak_MB"): ("≤ 120", lambda v: v <= 120),
+    ("bench_startup", "BM_FirstStart/iterations:3/manual_time", "time"): ("≤ 0.6 s", lambda v: v <= 600e6),
+    ("bench_startup", "BM_WarmStart/iterations:3/manual_time", "time"): ("≤ 0.4 s", lambda v: v <= 400e6),
 }
 
 # Every program scripts/bench runs, in the table's order, with its heading.
@@ -230,6 +233,7 @@ TITLES = [
     ("bench_surface3d", "3D weights surface: one plot"),
     ("bench_portfolio_quotes", "Level I quotes through the portfolio view"),
     ("bench_portfolio_rows", "Portfolio list: the cells of one page and row updates"),
+    ("bench_startup", "Start of the main program under Xvfb to its first window: a fresh home, and one that has started before (peak resident memory of the program)"),
 ]
 
 
@@ -250,7 +254,7 @@ def plain(folder, program, out, title):
             out.append("_%s failed: no figures (see its log)._\n" % program)
         return
     out.append("#### %s (`%s`)\n" % (title, program))
-    out.append("| benchmark | time (CPU; wall for /real_time) | counters |")
+    out.append("| benchmark | time (CPU; wall for /real_time and /manual_time) | counters |")
     out.append("|---|---|---|")
     skip = {"name", "run_name", "run_type", "repetitions", "repetition_index", "threads", "iterations", "real_time",
             "cpu_time", "time_unit", "family_index", "per_family_instance_index", "aggregate_name", "aggregate_unit"}
