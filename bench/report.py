@@ -43,8 +43,11 @@ def load(folder, program):
     path = os.path.join(folder, program + ".json")
     if not os.path.exists(path):
         return {}, {}
-    with open(path) as f:
-        data = json.load(f)
+    try:
+        with open(path) as f:
+            data = json.load(f)
+    except ValueError:  # cut short: the program died while writing it, reported as failed
+        return {}, {}
     runs = {}
     for b in data.get("benchmarks", []):
         if b.get("error_occurred"):
