@@ -1,5 +1,9 @@
 #include "foundation/data/DataTable.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 
@@ -18,6 +22,7 @@ void CDataTable::StartLoad()
 {
     m_Text.clear();
     m_LineSpans.clear();
+    m_nReleasedBefore = m_nReleasedAfter = 0;
     m_nLineCount = 0;
     m_ColumnNames.RemoveAll();
     m_strHeaderText.Empty();
@@ -82,6 +87,8 @@ int CDataTable::FinishLoad(int result, BOOL parseHeader, BOOL keepParser)
         m_Text.assign(parser.GetText(), parser.GetText() + parser.GetTextLength() + 1);
     else
         m_Text = parser.TakeText();
+    m_nReleasedBefore = 0;
+    m_nReleasedAfter = m_Text.size();
     if (!keepParser) m_pParser.reset();
     m_bLoaded = TRUE;
     return result;
@@ -104,6 +111,27 @@ CString CDataTable::GetField(int line, int index, BOOL beyondColumns) const
 {
     if (index < 0 || (index >= m_nColumnCount && !beyondColumns)) return CString();
     return ExtractField(GetLine(line), index, m_strDelimiter);
+}
+
+void CDataTable::ReleaseLines(int index, BOOL after)
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_LineSpans.size() || m_Text.empty()) return;
+    // Whole pages inside the text only: what lies around it in memory is not the table's.
+    const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(m_Text.data());
+    const std::uintptr_t line =
+        base + static_cast<std::uintptr_t>(m_LineSpans[static_cast<size_t>(index)].start);
+    // What an earlier call gave back is not given again.
+    std::uintptr_t from = after ? line : base + m_nReleasedBefore,
+                   to = after ? base + m_nReleasedAfter : line;
+    from = (from + page - 1) / page * page;
+    to = to / page * page;
+    if (to <= from) return;
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    if (after)
+        m_nReleasedAfter = from - base;
+    else
+        m_nReleasedBefore = to - base;
 }
 
 int CDataTable::GetFieldInt(int line, int index, BOOL beyondColumns) const

@@ -31,6 +31,9 @@ public:
     CString GetLine(int index) const;
     // The same line without a copy; valid until the next load.
     std::string_view GetLineView(int index) const;
+    // The lines from index on (before it, when !after) are not read again: the memory of their
+    // text goes back to the system, as a long file is read line by line. They read as blanks.
+    void ReleaseLines(int index, BOOL after);
     // Field index of data line `line`. Quotes around a field that holds the delimiter are removed;
     // an index at or past the header's columns is empty unless beyondColumns is set.
     CString GetField(int line, int index, BOOL beyondColumns = FALSE) const;
@@ -67,6 +70,8 @@ private:
     // The loaded text, and where each data line lies in it: a file's lines are not copied one by one.
     std::vector<char> m_Text;
     std::vector<TLineSpan> m_LineSpans;
+    // The text before the first and from the second was given back.
+    size_t m_nReleasedBefore = 0, m_nReleasedAfter = 0;
 };
 
 // The archive form of a range: minimum then maximum (8-byte doubles, 4-byte ints), ordered

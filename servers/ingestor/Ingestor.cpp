@@ -81,6 +81,9 @@ CString ReadBstr(HRESULT (IData::*get)(BSTR*), IData* data)
     return text;
 }
 
+// Lines read between two releases of their text.
+constexpr int kReleaseEvery = 16384;
+
 LONGLONG LocalMidnight(LONGLONG when)
 {
     const time_t t = static_cast<time_t>(when);
@@ -863,7 +866,7 @@ LONGLONG CIngestor::DayStart(LONGLONG when)
     return midnight;
 }
 
-int CIngestor::ReadingStep(const CDataTable& table)
+int CIngestor::ReadingStep(CDataTable& table)
 {
     IData* data = m_pData;
     const int intraday = m_bTimeColumn ? 1 : 0;
@@ -909,6 +912,9 @@ int CIngestor::ReadingStep(const CDataTable& table)
 
     for (int v = 0; v < lines && stored < capacity; ++v) {
         const int index = ascending ? lines - 1 - v : v;
+        // The text of the lines read goes as the series fills: a long file's text and its series
+        // are not held whole at once.
+        if (v > 0 && v % kReleaseEvery == 0) table.ReleaseLines(ascending ? index + 1 : index, ascending);
         Bar bar;
         if (!ParseLine(table, index, bar)) continue;
         if (bar.open == 0 && bar.high == 0 && bar.low == 0 && bar.close == 0) {

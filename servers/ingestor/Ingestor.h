@@ -68,7 +68,7 @@ private:
     BOOL LocateMissingFile();
     BOOL MetaStockStep();
     int HeaderStep(const CDataTable& table);
-    int ReadingStep(const CDataTable& table);
+    int ReadingStep(CDataTable& table);
     BOOL ParseLine(const CDataTable& table, int line, Bar& bar);
     // A line without quotes or "AM"/"PM" times, split where it lies.
     BOOL ParsePlainLine(std::string_view line, char delimiter, int headerFields, Bar& bar);
