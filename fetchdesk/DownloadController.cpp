@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "foundation/files/FileHelpers.h"
+#include "foundation/net/ServiceHosts.h"
 #include "foundation/system/ServerCreation.h"
 #include "foundation/system/ThreadPool.h"
 #include "foundation/time/MarketCalendar.h"
@@ -200,19 +201,35 @@ void CDownloadController::RunDownload()
     const CTime cutOff = m_RangeEnd > now ? now : m_RangeEnd;
     const BOOL hadEntries = m_WorkEntries.empty() ? FALSE : TRUE;
     BOOL changed = FALSE;
-    if (hadEntries)
-        DownloadEntries(m_WorkEntries, cutOff, changed);
-    else
+    if (hadEntries) {
+        const int failed = DownloadEntries(m_WorkEntries, cutOff, changed);
+        // The red rows are told why, once for the whole list.
+        if (failed > 0) ReportFailures(failed, static_cast<int>(m_WorkEntries.size()));
+    } else {
         m_pReport->ShowMessage(kNothingToDownload, MB_OK);
+    }
     m_DownloadClient.reset();
     m_bStop.store(1);
     m_bDownloading.store(0);
     if (const HWND view = GetOwnerView()) ::PostMessage(view, UM_DOWNLOADDONE, hadEntries, changed ? 1 : 0);
 }
 
-void CDownloadController::DownloadEntries(const std::vector<stSymbolEntry>& entries, CTime cutOff,
-                                          BOOL& changed)
+void CDownloadController::ReportFailures(int failed, int total)
 {
+    const bool iqfeed = m_DownloadClient->Get() != nullptr;
+    CString text;
+    if (!iqfeed && GetServiceHost(HOST_PORTAL).IsEmpty())
+        text.Format(kNoDataSource, failed, total);
+    else
+        text.Format(kDownloadsFailed, failed, total, iqfeed ? "IQFeed" : "the quote portal",
+                    iqfeed ? " and that IQFeed is running" : "");
+    m_pReport->ShowMessage(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
+int CDownloadController::DownloadEntries(const std::vector<stSymbolEntry>& entries, CTime cutOff,
+                                         BOOL& changed)
+{
+    int failed = 0;
     const int n = static_cast<int>(entries.size());
     if (CIQFeedData* client = m_DownloadClient->Get(); client && m_COMContainer.m_pFetchlink)
         m_COMContainer.m_pFetchlink->AttachDataProviderPtr(kProviderIQFeed, client);
@@ -231,16 +248,18 @@ void CDownloadController::DownloadEntries(const std::vector<stSymbolEntry>& entr
         result.Location = entry.DataFileLoc;
         result.CutOff = cutOff;
         result.Success = UpdateEntry(result.Location, entry.Symbol, result.Text);
+        if (!result.Success) ++failed;
         if (QxRunOnWindowThread(GetOwnerView(),
                                 [&] { return static_cast<LRESULT>(ApplyEntryResult(result)); }))
             changed = TRUE;
         m_pReport->SetProgressPos(t + 1);
     }
-    if (m_bStop.load() == 0) return;
+    if (m_bStop.load() == 0) return failed;
     for (int row = t; row < n; ++row)
         m_pReport->SetRowImage(row, entries[static_cast<size_t>(row)].LastUpdated >= cutOff
                                         ? IDownloadReport::kImageCurrent
                                         : IDownloadReport::kImageNotCurrent);
+    return failed;
 }
 
 BOOL CDownloadController::ApplyEntryResult(const stEntryResult& result)

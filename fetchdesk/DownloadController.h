@@ -40,6 +40,14 @@ public:
     static constexpr SHORT kProviderIQFeed = 1;
     static constexpr int kLoadFromFile = 1;
     static constexpr const char* kNothingToDownload = "Nothing to Download";
+    // Why the red rows failed: no place to download from, or downloads that did not come.
+    static constexpr const char* kNoDataSource =
+        "%d of %d symbols could not be brought up to date: no data source is set up.\nStart IQFeed, or set "
+        "the address of the quote portal\n(the setting \"Portal\" in Software\\Quarvex "
+        "Tech\\Globals\\Hosts),\nthen try again.";
+    static constexpr const char* kDownloadsFailed =
+        "%d of %d symbols could not be downloaded from %s.\nCheck the internet connection%s, then try "
+        "again.";
 
     // Creates the three server objects. A Fetchlink that cannot be created ends the process with
     // exit code 3 after the creation error was shown; without Ingestor or Data every entry fails.
@@ -83,7 +91,10 @@ private:
 
     static UINT WorkerProc(LPVOID param);
     void RunDownload();
-    void DownloadEntries(const std::vector<stSymbolEntry>& entries, CTime cutOff, BOOL& changed);
+    // One message for the entries that failed, with what the user can do.
+    void ReportFailures(int failed, int total);
+    // The number of entries that failed.
+    int DownloadEntries(const std::vector<stSymbolEntry>& entries, CTime cutOff, BOOL& changed);
     // One entry: 1 with the result text when the file is current or was brought up to date, 0
     // when it failed; `path` takes the location the loader settled on.
     int UpdateEntry(CString& path, const CString& symbol, CString& result);

@@ -17,6 +17,8 @@
 IMPLEMENT_DYNCREATE(CFetchdeskFrame, CQXFrameWnd)
 
 BEGIN_MESSAGE_MAP(CFetchdeskFrame, CQXFrameWnd)
+ON_COMMAND(ID_FD_VIEW_STATUS_BAR, &CFetchdeskFrame::OnViewStatusBar)
+ON_UPDATE_COMMAND_UI(ID_FD_VIEW_STATUS_BAR, &CFetchdeskFrame::OnUpdateViewStatusBar)
 END_MESSAGE_MAP()
 
 namespace {
@@ -90,6 +92,30 @@ void CFetchdeskFrame::ShowToolBar(BOOL show)
     // The menus take their images from the bar only while it is shown.
     m_pPopupImageBar = show ? &m_wndToolBar : nullptr;
     if (m_wndToolBar.m_hWnd) ShowControlBar(&m_wndToolBar, show, FALSE);
+}
+
+void CFetchdeskFrame::OnViewStatusBar()
+{
+    if (!m_wndStatusBar.m_hWnd) return;
+    ShowControlBar(&m_wndStatusBar, (m_wndStatusBar.GetStyle() & WS_VISIBLE) ? FALSE : TRUE, FALSE);
+}
+
+void CFetchdeskFrame::OnUpdateViewStatusBar(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_wndStatusBar.m_hWnd != nullptr);
+    pCmdUI->SetCheck(m_wndStatusBar.m_hWnd && (m_wndStatusBar.GetStyle() & WS_VISIBLE) ? 1 : 0);
+}
+
+void CFetchdeskFrame::OnUpdateFrameTitle(BOOL bAddToTitle)
+{
+    CQXFrameWnd::OnUpdateFrameTitle(bAddToTitle);
+    CDocument* doc = GetActiveDocument();
+    ShowListPath(doc ? doc->GetPathName() : CString());
+}
+
+void CFetchdeskFrame::ShowListPath(const CString& path)
+{
+    SetIdleMessage(path.IsEmpty() ? CString("Idle") : path);
 }
 
 void CFetchdeskFrame::ApplyBarColors(BOOL repaint)

@@ -19,12 +19,16 @@ public:
     BOOL DestroyWindow() override;
     void ActivateFrame(int nCmdShow = -1) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The title names the list, and the status pane shows its path.
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
 
     void ApplyBarColors(BOOL repaint);
     CSystemTray* GetTrayIcon() const { return m_pTrayIcon; }
     // The tool bar's state is the frame's own: a frame hidden in the tray keeps its bar shown.
     BOOL IsToolBarShown() const { return m_bToolBarVisible; }
     void ShowToolBar(BOOL show);
+    // The list the frame shows: its path in the status pane (the idle text while a list is open).
+    void ShowListPath(const CString& path);
     int GetCloseCount() const { return m_nCloseCount; }
 
     static constexpr UINT_PTR kCloseTimer = 10;
@@ -39,6 +43,8 @@ protected:
     void OnSysCommand(UINT id, LPARAM lParam);
     LRESULT OnSetStatusText(WPARAM wParam, LPARAM lParam);
     LRESULT OnTrayRestore();
+    afx_msg void OnViewStatusBar();
+    afx_msg void OnUpdateViewStatusBar(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
     CCustToolBar m_wndToolBar{-1};

@@ -49,6 +49,7 @@ constexpr UINT ID_FD_DELETE_ALL = 32773;
 constexpr UINT ID_FD_ADD = 32774;
 constexpr UINT ID_FD_TRAY_RESTORE = 38043;
 constexpr UINT ID_FD_VIEW_TOOLBAR = 0xE800;
+constexpr UINT ID_FD_VIEW_STATUS_BAR = 0xE801;
 
 // The about box.
 constexpr UINT IDD_FD_ABOUTBOX = 400;

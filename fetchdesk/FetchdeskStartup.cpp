@@ -98,7 +98,8 @@ CString GetFetchdeskDownloadPage()
 
 CString GetMainProgramMissingMessage()
 {
-    return CString("This program requires ZEVA v3.61 to be Installed.\nZEVA does not appear to be Installed, "
+    return CString("This program requires ZEVA v" ZEVA_PRODUCT_VERSION
+                   " to be Installed.\nZEVA does not appear to be Installed, "
                    "or is "
                    "not\nInstalled correctly. Please reinstall ZEVA\nto run this program.  ZEVA can be "
                    "downloaded "

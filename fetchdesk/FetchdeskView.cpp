@@ -677,7 +677,10 @@ LRESULT CFetchdeskView::OnFileLoaded(WPARAM, LPARAM)
     ShowDocumentRange();
     if (m_CurrentSymbol.GetSafeHwnd()) m_CurrentSymbol.SetCaption("");
     CFetchdeskDoc* doc = GetDocument();
-    if (CFrameWnd* frame = GetParentFrame(); frame && doc) frame->SetMessageText(doc->GetPathName());
+    if (auto* frame = dynamic_cast<CFetchdeskFrame*>(GetParentFrame()); frame && doc) {
+        frame->ShowListPath(doc->GetPathName());
+        frame->OnUpdateFrameTitle(TRUE);
+    }
     return 0;
 }
 

@@ -62,6 +62,12 @@ constexpr const char* kRetrieveFailure =
 constexpr const char* kRetrieveFailureWithAddress =
     "Failed to Retrieve File Version Info\nCheck Internet Connections or Try Again Later.   \nIf the Problem "
     "Persists Please Contact\n%s\nfor Further Assistance.";
+constexpr const char* kNotTrusted =
+    "The update information from the file server is not trusted:\nit is not signed by the program's maker.\n"
+    "Nothing was downloaded or changed.";
+constexpr const char* kNotTrustedWithAddress =
+    "The update information from the file server is not trusted:\nit is not signed by the program's maker.\n"
+    "Nothing was downloaded or changed.\nIf the Problem Persists Please Contact\n%s\nfor Further Assistance.";
 constexpr const char* kOutdated = "Auto Updater is outdated.\n\nThis version: %0.2f\nCurrent version: "
                                   "%0.2f\n\nPlease visit the program's website\nto update and try again.";
 constexpr const char* kOutdatedWithMaker =
@@ -499,21 +505,22 @@ CString CPatchpilotCore::BuildQueryAddress(const CWebRequest& server) const
 }
 
 // The manifest and its signature, whole: an answer that does not fit its buffer is refused.
-bool CPatchpilotCore::FetchManifest(const CString& query, std::string& manifest, std::string& signature) const
+int CPatchpilotCore::FetchManifest(const CString& query, std::string& manifest, std::string& signature) const
 {
     CWebRequest request;
-    if (!request.AllocBuffer(kManifestBufferSize)) return false;
+    if (!request.AllocBuffer(kManifestBufferSize)) return kManifestNotArrived;
     request.m_strURL = query;
-    if (!CWebFetchlinkImp().Retrieve(&request) || request.m_nBytesRead <= 0 || request.m_bCut) return false;
+    if (!CWebFetchlinkImp().Retrieve(&request) || request.m_nBytesRead <= 0) return kManifestNotArrived;
+    if (request.m_bCut) return kManifestNotWhole;
     manifest.assign(reinterpret_cast<const char*>(request.m_pBuffer),
                     static_cast<size_t>(request.m_nBytesRead));
 
     CWebRequest sig;
-    if (!sig.AllocBuffer(256)) return false;
+    if (!sig.AllocBuffer(256)) return kManifestNotArrived;
     sig.m_strURL = query + "&sig=1";
-    if (!CWebFetchlinkImp().Retrieve(&sig) || sig.m_nBytesRead <= 0 || sig.m_bCut) return false;
+    if (!CWebFetchlinkImp().Retrieve(&sig) || sig.m_nBytesRead <= 0 || sig.m_bCut) return kManifestNotWhole;
     signature.assign(reinterpret_cast<const char*>(sig.m_pBuffer), static_cast<size_t>(sig.m_nBytesRead));
-    return true;
+    return kManifestFetched;
 }
 
 void CPatchpilotCore::MarkFiles(const CDataTable& table)
@@ -523,8 +530,18 @@ void CPatchpilotCore::MarkFiles(const CDataTable& table)
         const int row = static_cast<int>(i);
         record.FileName = GetUpdateFileName(record.FilePath);
         TManifestFileLine line;
-        // A line without the file's hash and size cannot vouch for a download: as if absent.
-        if (FindManifestVersion(table, record.FileName, line) && line.HasHash()) {
+        // A line without the file's hash and size cannot vouch for a download, nor one whose
+        // compressed form is named outside the update folder: as if absent, and nothing of it is
+        // asked of the server.
+        const bool found = FindManifestVersion(table, record.FileName, line);
+        if (found && !line.CompressedName.IsEmpty() && !IsBareFileName(line.CompressedName)) {
+            AppendTracerLine("Patchpilot: refused " + record.FileName + " (compressed name " +
+                             line.CompressedName + " is not a file name)");
+            m_listener.SetCellText(row, 3, "?");
+            m_listener.SetProgressPos(row + 1);
+            continue;
+        }
+        if (found && line.HasHash()) {
             record.AvailableVersion = line.AvailableVersion;
             record.NeedsUpdate = record.AvailableVersion > record.CurrentVersion ? 1 : 0;
             record.CompressedName = line.CompressedName;
@@ -563,9 +580,15 @@ int CPatchpilotCore::RetrieveOnlineVersions()
     // Nothing of the manifest is read before its signature verifies.
     std::string manifest, signature;
     CDataTable table;
-    if (!FetchManifest(query, manifest, signature) ||
-        !LoadSignedManifest(*m_checker, manifest, signature, table)) {
+    const int fetched = FetchManifest(query, manifest, signature);
+    if (fetched == kManifestNotArrived) {
         FailureMessage(kRetrieveFailure, kRetrieveFailureWithAddress);
+        m_listener.VersionsChecked();
+        return 1;
+    }
+    // What came is not the maker's: no connection advice, nothing of it is used.
+    if (fetched != kManifestFetched || !LoadSignedManifest(*m_checker, manifest, signature, table)) {
+        FailureMessage(kNotTrusted, kNotTrustedWithAddress);
         m_listener.VersionsChecked();
         return 1;
     }
@@ -597,6 +620,7 @@ int CPatchpilotCore::RetrieveOnlineVersions()
     CRegistrySection(PATCHPILOT_REGISTRY_KEY)
         .WriteSettingDWORD(PATCHPILOT_SOFTWARE_UPDATE_SECTION, PATCHPILOT_LAST_UPDATE_VALUE,
                            static_cast<DWORD>(static_cast<uint32_t>(QxNow())));
+    m_listener.LastUpdateChecked();
     StartSizeQueries();
     return 1;
 }

@@ -219,7 +219,10 @@ private:
     void FindRegisteredFiles(const CString& keyPath, std::vector<TRegisteredEntry>& entries) const;
     bool LocateMissingFile(TUpdateFileInfo& record);
     bool IsInsideAllowedFolder(const std::string& resolved) const;
-    bool FetchManifest(const CString& query, std::string& manifest, std::string& signature) const;
+    // kManifestFetched, or why not: nothing came (kManifestNotArrived), or what came cannot be the
+    // maker's whole signed manifest (kManifestNotWhole: cut, or without its signature).
+    enum { kManifestFetched, kManifestNotArrived, kManifestNotWhole };
+    int FetchManifest(const CString& query, std::string& manifest, std::string& signature) const;
     void MarkFiles(const CDataTable& table);
     void StartSizeQueries();
     void FailureMessage(const char* shortText, const char* longText) const;

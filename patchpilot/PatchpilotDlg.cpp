@@ -12,6 +12,7 @@
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Shell.h"
+#include "platform/core/WndLayer.h"
 #include "platform/gui/CommonDialogs.h"
 #include "platform/gui/ImageList.h"
 #include "platform/gui/Menus.h"
@@ -189,6 +190,16 @@ void CPatchpilotDlg::SetupList()
         header->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_BoldFont)), TRUE);
     m_List.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_NormalFont)), TRUE);
     m_RowColoredLists.push_back(&m_List);
+}
+
+void CPatchpilotDlg::LastUpdateChecked()
+{
+    // Called from the check's thread: the label is the dialog's.
+    if (m_hWnd)
+        QxRunOnWindowThread(m_hWnd, [this]() -> LRESULT {
+            ShowLastUpdate();
+            return 0;
+        });
 }
 
 void CPatchpilotDlg::ShowLastUpdate()

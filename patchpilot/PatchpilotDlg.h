@@ -110,6 +110,7 @@ public:
     void UpdateDownloaded(BOOL all) override;
     void DownloadEnded() override;
     void BringToFront() override;
+    void LastUpdateChecked() override;
 
     // State the run flow reads (public for the automation object and the tests).
     int m_bVisible = 0;

@@ -47,6 +47,12 @@ constexpr const char* kNeedsAdministratorWithMaker =
     "Requires Updater to be ran as an Administrator. Please\nrestart the Auto Updater as an Administrator "
     "to complete\nthe update. Contact %s for Additional Support";
 constexpr const char* kDownloadFailed = " Download Failed";
+// Why a file was refused when it came, or was never asked for: not a connection's fault.
+constexpr const char* kDownloadNotTrusted =
+    " was not installed:\nthe downloaded file does not match the signed update information.\nNothing was "
+    "changed.";
+constexpr const char* kNameNotTrusted =
+    " was not downloaded:\nthe update information names it outside the update folder.\nNothing was changed.";
 constexpr const char* kDownloadsFailed =
     "Failed to download files\nCheck your internet connection\nor try again later.";
 constexpr const char* kProgramsRunning =
@@ -327,25 +333,36 @@ BOOL CPatchpilotCore::DownloadUpdateFile(int index, TUpdateFileInfo& record)
     const CString plainPath = staging + record.FileName;
     m_listener.ShowCellProgress(index, TRUE);
     m_listener.SetCellProgress(index, 0);
+    // Set when a form of the file arrived but was not what the manifest vouches for.
+    bool refused = false;
     if (usable && !record.CompressedName.IsEmpty() && !m_strCompressedBaseURL.IsEmpty() &&
         record.CompressedName.CompareNoCase(record.FileName) != 0) {
         const CString packed = staging + record.CompressedName;
         DeleteStagedFile(packed);
         DeleteStagedFile(plainPath);
-        if (FetchToStaging(m_strCompressedBaseURL + record.CompressedName, packed, index) &&
-            ExpandStagedFile(record, packed) && VerifyStagedFile(record))
-            record.Downloaded = 1;
+        if (FetchToStaging(m_strCompressedBaseURL + record.CompressedName, packed, index)) {
+            if (ExpandStagedFile(record, packed) && VerifyStagedFile(record))
+                record.Downloaded = 1;
+            else
+                refused = true;
+        }
         DeleteStagedFile(packed);
     }
     record.CompressedName.Empty();
     if (usable && record.Downloaded != 1) {
         DeleteStagedFile(plainPath);
-        if (FetchToStaging(m_strPlainBaseURL + record.FileName, plainPath, index) && VerifyStagedFile(record))
-            record.Downloaded = 1;
+        if (FetchToStaging(m_strPlainBaseURL + record.FileName, plainPath, index)) {
+            if (VerifyStagedFile(record)) {
+                record.Downloaded = 1;
+            } else {
+                refused = true;
+            }
+        }
     }
     if (record.Downloaded != 1) {
         if (usable) DeleteStagedFile(plainPath);
-        m_listener.ShowMessage(record.DisplayName + kDownloadFailed, MB_OK | MB_ICONEXCLAMATION);
+        const char* why = !named ? kNameNotTrusted : refused ? kDownloadNotTrusted : kDownloadFailed;
+        m_listener.ShowMessage(record.DisplayName + why, MB_OK | MB_ICONEXCLAMATION);
     }
     m_listener.SetRowImage(index, record.Downloaded == 1 ? 1 : 2);
     m_listener.ShowCellProgress(index, FALSE);

@@ -57,4 +57,6 @@ public:
     virtual void DownloadEnded() {}
     // Programs were started again after an installation: the window comes back to the front.
     virtual void BringToFront() {}
+    // A check reached the server and its versions were read: the time of the last check changed.
+    virtual void LastUpdateChecked() {}
 };

@@ -633,7 +633,13 @@ void CListCtrlExt::OnPaint()
     CRect client;
     GetClientRect(&client);
     CRect headerRect(0, 0, 0, 0);
-    if (m_Header.m_hWnd && m_Header.GetItemCount() > 0) m_Header.GetItemRect(0, &headerRect);
+    if (m_Header.m_hWnd && m_Header.GetItemCount() > 0) {
+        m_Header.GetItemRect(0, &headerRect);
+    } else if (m_Header.m_hWnd && m_Header.IsWindowVisible()) {
+        // A header without columns still covers the list's top: the text goes below it.
+        m_Header.GetWindowRect(&headerRect);
+        ScreenToClient(&headerRect);
+    }
     client.top = headerRect.bottom + 2;
     if (!m_bNoBackground) dc->FillSolidRect(&client, m_crBk);
     CRect textRect = client;

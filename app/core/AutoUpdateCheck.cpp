@@ -83,6 +83,21 @@ int RunRegistrar(const CString& path, int reg)
     return registrar ? registrar(path, reg) : RegisterComDll(path, reg);
 }
 
+bool IsInstalledFile(const CString& path)
+{
+    std::error_code ec;
+    return !path.IsEmpty() && std::filesystem::is_regular_file(path.str(), ec);
+}
+
+void ForgetUpdateFile(const CString& name)
+{
+    HKEY key = nullptr;
+    const CString path = CString(CZEVAProgMngr::kRegistryBasePath) + kSoftwareUpdate;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, path, 0, KEY_WRITE, &key) != ERROR_SUCCESS) return;
+    RegDeleteValue(key, name);
+    RegCloseKey(key);
+}
+
 } // namespace
 
 const std::vector<const char*>& GetRegisteredModuleNames()
@@ -110,6 +125,12 @@ void RegisterUpdateFiles(const CString& programFile)
     for (int i = 0; i < 6; ++i) {
         CString name;
         name.Format("QXAUFile%d", i + 1);
+        // Only installed files are the updater's to keep current: it asks the user to find a listed
+        // file that is missing. An entry of ours for a file never installed goes.
+        if (i > 0 && !IsInstalledFile(files[i].Left(files[i].Find(';')))) {
+            if (zeva.ReadSettingString(kSoftwareUpdate, name, "") == files[i]) ForgetUpdateFile(name);
+            continue;
+        }
         zeva.WriteSettingString(kSoftwareUpdate, name, files[i]);
     }
     for (const TMinimumVersion& v : kMinimumVersions)

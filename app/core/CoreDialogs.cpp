@@ -451,12 +451,12 @@ INT_PTR ICoreDialogs::RunSupportDialog(int mode, CZEVAProgMngr*, CWnd*)
     return ComposeSupportMail(mode) ? IDOK : IDCANCEL;
 }
 
-BOOL ComposeSupportMail(int mode)
+BOOL ComposeSupportMail(int mode, CString* error)
 {
     UserMailMessage mail;
     const CString to = mode == 1 ? GetSuggestionsAddress() : GetSupportAddress();
     // Only a plain address: "?" or "&" in it could add headers to the mail.
     if (IsPlainMailAddress(to)) mail.to.push_back(to);
     mail.subject = mode == 1 ? "Submit a Suggestion" : "Customer Support";
-    return ComposeMailWithUserProgram(mail) == SUCCESS_SUCCESS;
+    return ComposeMailWithUserProgram(mail, error) == SUCCESS_SUCCESS;
 }

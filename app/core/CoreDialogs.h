@@ -165,8 +165,8 @@ public:
 
 // A new mail in the user's mail program: mode 0 to the support address with the subject
 // "Customer Support", 1 to the suggestion address with "Submit a Suggestion". TRUE when the
-// program started.
-BOOL ComposeSupportMail(int mode);
+// program started; otherwise error (when given) says why.
+BOOL ComposeSupportMail(int mode, CString* error = nullptr);
 
 // The filter of the dialogs that pick a price-data file.
 extern const char* const kPriceFileFilter;

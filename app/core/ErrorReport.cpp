@@ -565,9 +565,8 @@ LRESULT CZEVAApp::ProcessWndProcException(CException* e, const MSG* msg)
     return result;
 }
 
-void CZEVAApp::OfferPreviousCrashReport()
+CString CZEVAApp::TakeLastRunReport()
 {
-    if (m_strPreviousCrashReport.IsEmpty()) return;
     const CString crash = m_strPreviousCrashReport;
     m_strPreviousCrashReport.Empty();
     CString moduleBlock, systemBlock;
@@ -576,10 +575,27 @@ void CZEVAApp::OfferPreviousCrashReport()
     CString report = moduleBlock + crash;
     if (report.Right(2) != "\r\n") report += "\r\n";
     report += "\r\n" + systemBlock;
+    return report;
+}
+
+void CZEVAApp::OfferPreviousCrashReport()
+{
+    if (m_strPreviousCrashReport.IsEmpty()) return;
+    const CString report = TakeLastRunReport();
     const TEmailSettings email = m_pProgMngr ? m_pProgMngr->GetEmailSettings() : TEmailSettings();
     // The program runs: its restart choice has nothing to restart.
     GetCoreDialogs().RunProgramErrorDialog(report, &email, GetSupportAddress(), kErrorReportPreviousRun,
                                            m_pMainWnd);
+}
+
+BOOL CZEVAApp::OfferJustEndedCrashReport()
+{
+    // Nothing was written: the start goes on as any other.
+    if (m_strPreviousCrashReport.IsEmpty()) return TRUE;
+    const CString report = TakeLastRunReport();
+    const TEmailSettings email = m_pProgMngr ? m_pProgMngr->GetEmailSettings() : TEmailSettings();
+    return GetCoreDialogs().RunProgramErrorDialog(report, &email, GetSupportAddress(), kErrorReportJustEnded,
+                                                  nullptr);
 }
 
 void CZEVAApp::InstallErrorReport()

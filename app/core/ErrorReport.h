@@ -17,6 +17,11 @@ inline constexpr UINT kHelpCommandFailure = 61705;
 inline constexpr int kErrorReportExitCode = 3;
 // The report of the last run's crash, offered at the next start (the error dialog's flags).
 inline constexpr UINT kErrorReportPreviousRun = 1;
+// The report of a run that has just ended on a fault, shown by the program that run started for
+// it: the user may start the program again from it.
+inline constexpr UINT kErrorReportJustEnded = 2;
+// The argument that program is started with.
+inline constexpr const char* kShowErrorReportSwitch = "/ErrorReport";
 
 // The crash capture's report file in the user's state folder, and where the last run's goes.
 inline constexpr const char* kCrashReportFileName = "ZEVA Crash Report.txt";

@@ -37,7 +37,7 @@ CString LoadText(UINT id)
 void ShowFileMessage(UINT id, BOOL withSupportAddress)
 {
     CString text = LoadText(id);
-    if (withSupportAddress) text += GetSupportAddress();
+    if (withSupportAddress) text += GetSupportContact();
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION, id);
 }
 

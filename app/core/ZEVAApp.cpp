@@ -1,5 +1,9 @@
 #include "app/core/ZEVAApp.h"
 
+#include <algorithm>
+
+#include "app/core/ErrorReport.h"
+
 #include "portfolio/Investment.h"
 #include "portfolio/RealTimeNet.h"
 #include "portfolio/ServerTradeSignalClasses.h"
@@ -235,6 +239,20 @@ BOOL CZEVAApp::RunStartup()
                         static_cast<int>(HIWORD(low)), static_cast<int>(LOWORD(low)));
     // The fault capture with this run's crash report file, and the report of escaping exceptions.
     InstallErrorReport();
+    // A run that has just ended on a fault started this one with its report: shown at once, and
+    // the program starts only when the user asks for it.
+    {
+        std::vector<CString> arguments = m_argumentsSet ? m_arguments : QxProgramArguments();
+        const auto shown = std::find_if(arguments.begin(), arguments.end(), [](const CString& a) {
+            return a.CompareNoCase(kShowErrorReportSwitch) == 0;
+        });
+        if (shown != arguments.end()) {
+            arguments.erase(shown);
+            m_arguments = arguments;
+            m_argumentsSet = true;
+            if (!OfferJustEndedCrashReport()) return FALSE;
+        }
+    }
 
     // 6: the updater's file list, a waiting update, the servers registered once after an install.
     m_strStartupStep = kCheckAutoUpdate;

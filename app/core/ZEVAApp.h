@@ -105,6 +105,11 @@ public:
     static BOOL GetModuleVersion(const CString& moduleFileName, double* version);
     // The last run's crash report, offered once through the error dialog with this machine's blocks.
     void OfferPreviousCrashReport();
+    // Started by a run that has just ended on a fault (kShowErrorReportSwitch): its report, at once.
+    // TRUE when the user asks for the program to start again (this start goes on).
+    BOOL OfferJustEndedCrashReport();
+    // The last run's crash report with this run's module and system blocks; it is offered once.
+    CString TakeLastRunReport();
     // Start-up step 5's fault capture: the translator, this run's crash report file (keeping the
     // last run's report for the offer) and the handler of the window procedures' exceptions.
     // Removed when the application goes.

@@ -626,7 +626,7 @@ void CZEVADoc::SerializeGeneticInfo(CArchive& ar)
     int version = kGeneticInfoVersion;
     if (SerializeRangedInt(ar, version, TRange<int>(1, kGeneticInfoVersion), 0, CString()) != 0) {
         CString text = LoadText(kMsgWrongGeneticInfoVersion);
-        text += GetSupportAddress();
+        text += GetSupportContact();
         AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION, kMsgWrongGeneticInfoVersion);
         return;
     }

@@ -274,7 +274,7 @@ void CZEVASystemsHandler::StartPredictionTraining()
     if (ArmAutoTrainTimer(-1) != 1) return;
     SetStatus("Preparing to Train Prediction System");
     IGeneticNN* engine = PredictionSystem();
-    m_bPredTraining = engine && SUCCEEDED(engine->StartTraining()) ? 1 : 0;
+    m_bPredTraining = engine && engine->StartTraining() == S_OK ? 1 : 0;
     m_bStartingPred = 1;
     SyncLinkedTraining(1, 0, 0);
     m_bStartingPred = 0;
@@ -296,7 +296,7 @@ void CZEVASystemsHandler::StartTradeTraining()
     LONG canTrain = 0;
     if (FAILED(trade->get_CanTrain(&canTrain)) || canTrain == 0) return;
     SetStatus("Preparing to Train Trade System");
-    m_bTradeTraining = SUCCEEDED(trade->Train()) ? 1 : 0;
+    m_bTradeTraining = trade->Train() == S_OK ? 1 : 0;
     m_bStartingTrade = 1;
     SyncLinkedTraining(1, 0, 0);
     m_bStartingTrade = 0;

@@ -536,6 +536,10 @@ public:
     // nothing.
     // TRUE when the address was handed to a browser.
     BOOL OpenWebAddress(const CString& address);
+    // A page the user asked for by name: without an address he is told which setting holds it
+    // (key: its settings key); an address that cannot be opened is told too.
+    void OpenNamedPage(const CString& what, const CString& address, const CString& setting,
+                       const CString& key);
     // The upload buttons of both of the main frame's tool bars follow "ExportToLWK".
     void SyncUploadButtons();
     // Logs in to the IQFeed provider when it is there; TRUE when logged in. A failure is shown.

@@ -197,7 +197,7 @@ void CZEVAView::MaintainNavigationMenu(CCmdUI* pCmdUI)
             shift += m_nNavMenuPopups;
         } else {
             CString support;
-            support.Format(kSupportText, GetSupportAddress().GetString());
+            support.Format(kSupportText, GetSupportContact().GetString());
             CString text;
             text.Format("%s\n\n%s", kNoMenuText, support.GetString());
             AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION, kNoSupportId);

@@ -322,6 +322,12 @@ void CZEVAView::CreateNewFile(TPredictionFileRequest* request)
         AfxMessageBox(text, MB_OK, kMsgInvalidSymbol);
         return;
     }
+    // A price file of the user's own that the reader refused (it has said why): a file without
+    // data written for it would only be one more to delete. The new file stays open, unsaved.
+    if (wizard.CustomData && present && GetSecurityEntries() <= 0) {
+        ShowStatus(CString());
+        return;
+    }
 
     if (m_pSystemsHandler) m_pSystemsHandler->ResetSolutions(1);
     if (IGeneticNN* genetics = m_pCOMContainer->m_pGeneticNN) genetics->CalculateConfidenceLevel();

@@ -2,10 +2,13 @@
 // follows it, the web addresses the view opens, and the support and suggestion mails.
 #include "app/core/ZEVAView.h"
 
+#include <cctype>
+
 #include "app/core/CoreDialogs.h"
 #include "app/core/MainFrame.h"
 #include "foundation/net/OnlineChecks.h"
 #include "foundation/net/SupportAddress.h"
+#include "foundation/net/WebFetchlink.h"
 #include "foundation/programs/ZEVAProgMngr.h"
 #include "foundation/system/COMContainer.h"
 #include "foundation/system/ProcessLaunch.h"
@@ -26,6 +29,19 @@ CString LoginFailureCause(int result)
     case 5: return "Cause: Invalid Password";
     default: return "Please check your internet connection\nthen restart ZEVA to try again.";
     }
+}
+
+constexpr const char* kNoAddressText = "No address is set for %s.\nIt is the setting \"%s\" in %s.";
+constexpr const char* kNotOpenedText =
+    "%s could not be opened:\n%s\nThe desktop's opener (xdg-open) did not start.\nOpen the address in your "
+    "web browser.";
+constexpr const char* kNoMailText = "Your mail program could not be started to write to\n%s\n%s";
+
+void ShowNoAddressMessage(const CString& what, const CString& setting, const CString& key)
+{
+    CString text;
+    text.Format(kNoAddressText, what.GetString(), setting.GetString(), key.GetString());
+    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
 }
 
 } // namespace
@@ -97,24 +113,50 @@ BOOL CZEVAView::OpenWebAddress(const CString& address)
         }
         return TRUE;
     }
-    // The desktop's opener starts on a worker, so a slow start never holds the view.
-    return ExecuteProcess(target, TRUE) != 0;
+    // The layer's opener only starts the desktop's opener; it never waits for the page.
+    return OpenWebPage(target);
+}
+
+void CZEVAView::OpenNamedPage(const CString& what, const CString& address, const CString& setting,
+                              const CString& key)
+{
+    if (address.IsEmpty()) {
+        ShowNoAddressMessage(what, setting, key);
+        return;
+    }
+    if (OpenWebAddress(address)) return;
+    CString text;
+    text.Format(kNotOpenedText, what.GetString(), address.GetString());
+    text.SetAt(0, static_cast<char>(std::toupper(static_cast<unsigned char>(text[0]))));
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CZEVAView::OnForum()
 {
-    OpenWebAddress(GetForumAddress());
+    OpenNamedPage("the ZEVA Forum", GetForumAddress(), QX_FORUM_ADDRESS_VALUE, QX_GLOBALS_KEY);
 }
 
 // ---- support ---------------------------------------------------------------------------------------------
 
 void CZEVAView::RunSupport(int mode)
 {
+    const CString to = mode == 1 ? GetSuggestionsAddress() : GetSupportAddress();
+    if (to.IsEmpty()) {
+        ShowNoAddressMessage(mode == 1 ? "suggestions" : "bug reports",
+                             mode == 1 ? QX_SUGGESTIONS_ADDRESS_VALUE : QX_SUPPORT_ADDRESS_VALUE,
+                             QX_GLOBALS_KEY);
+        return;
+    }
     const TEmailSettings mail = m_pProgMngr ? m_pProgMngr->GetEmailSettings() : TEmailSettings();
     // Without the user's own mail settings the support dialog could not send: his mail program
     // composes the message instead.
     if (mail.EmailAddress.IsEmpty() || mail.EmailSMTPServer.IsEmpty()) {
-        ComposeSupportMail(mode);
+        CString error;
+        if (!ComposeSupportMail(mode, &error)) {
+            CString text;
+            text.Format(kNoMailText, to.GetString(), error.GetString());
+            AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        }
         return;
     }
     GetCoreDialogs().RunSupportDialog(mode, m_pProgMngr, this);

@@ -112,7 +112,7 @@ void CZEVAView::RunGettingStarted()
     const char* again = QxFindStringResource(resources, IDS_GETTING_STARTED_AGAIN);
     const char* contactFormat = QxFindStringResource(resources, IDS_SUPPORT_CONTACT);
     CString contact, text;
-    contact.Format(contactFormat ? contactFormat : "%s", GetSupportAddress().GetString());
+    contact.Format(contactFormat ? contactFormat : "%s", GetSupportContact().GetString());
     text.Format("%s\n\n%s", again ? again : "", contact.GetString());
     AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
 }

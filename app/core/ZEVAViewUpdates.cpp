@@ -94,8 +94,9 @@ constexpr TToolCommand kToolCommands[] = {
 
 struct TCommandText {
     UINT command;
-    int link;    // of the link table
-    LPCSTR path; // on the maker's host
+    int link;         // of the link table
+    LPCSTR path;      // on the maker's host
+    LPCSTR name = ""; // as the user is told of the page
 };
 constexpr TCommandText kWebLinkCommands[] = {
     {ID_ONLINE_LOOKUP_SYMBOL, 27, nullptr},
@@ -103,9 +104,9 @@ constexpr TCommandText kWebLinkCommands[] = {
     {ID_ONLINE_STOCK_SCREENER, 34, nullptr},
 };
 constexpr TCommandText kMakerPages[] = {
-    {ID_HELP_FAQ, -1, "/ZEVAFAQ.aspx"},
-    {ID_HELP_CURRENT_ISSUES, -1, "/CurrentIssues.aspx?REF=ZEVA"},
-    {ID_HELP_MAKER_ONLINE, -1, ""},
+    {ID_HELP_FAQ, -1, "/ZEVAFAQ.aspx", "the ZEVA FAQ"},
+    {ID_HELP_CURRENT_ISSUES, -1, "/CurrentIssues.aspx?REF=ZEVA", "the Current Issues page"},
+    {ID_HELP_MAKER_ONLINE, -1, "", "Quarvex Technologies Online"},
 };
 
 template <class Entry, size_t N> const Entry* FindCommand(const Entry (&table)[N], UINT command)
@@ -315,8 +316,10 @@ void CZEVAView::OnWebLinkCommand(UINT id)
 void CZEVAView::OnMakerPageCommand(UINT id)
 {
     const TCommandText* entry = FindCommand(kMakerPages, id);
+    if (!entry) return;
     const CString host = GetServiceHost(HOST_MAKER);
-    if (entry && !host.IsEmpty()) OpenWebAddress(host + entry->path);
+    OpenNamedPage(entry->name, host.IsEmpty() ? CString() : host + entry->path,
+                  GetServiceHostName(HOST_MAKER), QX_SERVICE_HOSTS_KEY);
 }
 
 void CZEVAView::OnFavorite(UINT id)

@@ -359,7 +359,11 @@ void CPortfoliosView::StartInvestmentUpdate()
     // A running download of all investments puts the update off; a running update goes on alone.
     if (downloading && GetSafeHwnd()) SetTimer(kBarTimer, kPostponedUpdateMs, nullptr);
     if (m_bStop.load() || m_nUpdateThreads.load() > 0 || downloading) return;
-    if (!(m_OnlineCheck ? m_OnlineCheck() : CheckOnlineStatus(nullptr))) return;
+    if (!(m_OnlineCheck ? m_OnlineCheck() : CheckOnlineStatus(nullptr))) {
+        // Offline no update runs; investments without a price still get one from their data files.
+        PriceUnpricedInvestments();
+        return;
+    }
 
     m_bUpdateKeepsData = m_pProgMngr && m_pProgMngr->m_bKeepDataUpToDate;
     m_UpdateStart = CTime::GetCurrentTime();
@@ -379,6 +383,15 @@ void CPortfoliosView::StartInvestmentUpdate()
         m_nUpdateThreads.fetch_sub(wanted - started);
     }
     if (AdvanceUpdateCycle()) StartNewsCheck();
+}
+
+void CPortfoliosView::PriceUnpricedInvestments()
+{
+    const int count = m_pPortfolio ? m_pPortfolio->GetInvestmentCount() : 0;
+    for (int i = 0; i < count && !m_bStop.load(); ++i)
+        if (CZEVAPortfolioInvestment* investment = m_pPortfolio->GetInvestmentAt(i);
+            investment && investment->LastPrice == 0 && investment->Kind != kCashKind)
+            RequestQuote(m_pPortfolio->GetInvestmentRow(investment), investment);
 }
 
 UINT CPortfoliosView::UpdateWorker(LPVOID param)
@@ -443,6 +456,9 @@ void CPortfoliosView::UpdateInvestment(CPortfolio& portfolio, InvestmentHandle h
             CSingleLock lock(&investment.Lock, TRUE);
             updated = investment.UpdateSupportResistance();
         });
+        // No current data (offline): an investment still without a price takes its data file's
+        // last close.
+        if (!updated && !m_bStop.load()) PriceFromDataFile(handle);
         const int row = portfolio.GetInvestmentRow(address);
         if (updated && row >= 0) {
             RequestQuote(row, nullptr);

@@ -693,7 +693,9 @@ private:
     static UINT QuoteJobWorker(LPVOID param);
     void RetrieveQuote(TQuoteJob& job);
     // The investment still without a price takes its data file's last close.
-    void PriceFromDataFile(TQuoteJob& job);
+    void PriceFromDataFile(InvestmentHandle handle);
+    // Offline: a quote request (which falls back on the data file) for each investment without a price.
+    void PriceUnpricedInvestments();
     DataFileCloseReader m_DataFileCloseReader;
     void CloseGraphWindowsForChange();
     void CreateListImages();

@@ -104,6 +104,8 @@ BOOL CPortfoliosView::OnInvestmentAdded(int group, CZEVAPortfolioInvestment* inv
     owned.release();
     const BOOL importing = m_bImportingSymbols.load() != 0;
     if (refreshList) RefreshList();
+    // A new investment is priced at once: by a quote, else by its data file's last close.
+    if (!importing) RequestQuote(m_pPortfolio->GetInvestmentRow(investment), investment);
     if (!importing) MarkModified();
     if (broadcast && m_pProgMngr) m_pProgMngr->BroadcastMessage(UM_PORTFOLIOCHANGED, 0, 0, FALSE);
 

@@ -381,11 +381,17 @@ LRESULT CPortfoliosView::OnPortfolioClosing(WPARAM, LPARAM)
 
 namespace {
 
+constexpr int kCashInvestmentKind = 1; // the investment's cash flag
+constexpr int kLastBarsRead = 5;        // the latest bars are enough for the last close
+
 BOOL ReadLastCloseOfPriceFile(const CString& path, const CString& symbol, float& close, CTime& barTime)
 {
     if (path.IsEmpty()) return FALSE;
     CPriceDataFile file;
-    if (!file.Load(nullptr, DATA_TYPE_FLOAT, MatchFileNameCase(path), symbol, 0)) return FALSE;
+    if (!file.CreateServers()) return FALSE;
+    // A background valuation: a file that cannot be read leaves the price at 0 without a message.
+    file.m_pIngestor->put_ShowMessages(0);
+    if (!file.Load(nullptr, DATA_TYPE_FLOAT, MatchFileNameCase(path), symbol, kLastBarsRead)) return FALSE;
     LONGLONG time = 0;
     if (!file.GetLastClose(close, time)) return FALSE;
     barTime = CTime(time);
@@ -456,8 +462,9 @@ void CPortfoliosView::RetrieveQuote(TQuoteJob& job)
         return;
     CProgMngrInvestmentAdapter settings(m_pProgMngr);
     stConnectionParams* const params = m_pProgMngr ? settings.GetRetrievalSettings() : nullptr;
-    if (!book || FAILED(book->GetQuote(kWebQuoteProvider, params, &quote))) {
-        PriceFromDataFile(job);
+    // The security data answers S_FALSE, not a failure, when no quote came (offline).
+    if (!book || book->GetQuote(kWebQuoteProvider, params, &quote) != S_OK || !(quote.Last > 0)) {
+        PriceFromDataFile(job.Investment);
         return;
     }
     if (m_bStop.load()) return;
@@ -467,13 +474,19 @@ void CPortfoliosView::RetrieveQuote(TQuoteJob& job)
     });
 }
 
-void CPortfoliosView::PriceFromDataFile(TQuoteJob& job)
+void CPortfoliosView::PriceFromDataFile(InvestmentHandle handle)
 {
     CString path, symbol;
-    if (!CZEVAPortfolioInvestment::WithInvestment(job.Investment, [&](CZEVAPortfolioInvestment& inv) {
-            path = inv.GetDataLocation();
-            symbol = inv.GetSymbol();
-        }))
+    BOOL priced = TRUE;
+    if (!CZEVAPortfolioInvestment::WithInvestment(handle,
+                                                  [&](CZEVAPortfolioInvestment& inv) {
+                                                      path = inv.GetDataLocation();
+                                                      symbol = inv.GetSymbol();
+                                                      priced = inv.LastPrice != 0 ||
+                                                               inv.Kind == kCashInvestmentKind ||
+                                                               inv.IsTotalsRow;
+                                                  }) ||
+        priced)
         return;
     float close = 0;
     CTime barTime;
@@ -485,7 +498,7 @@ void CPortfoliosView::PriceFromDataFile(TQuoteJob& job)
         read = FALSE; // an unreadable file leaves the investment without a price
     }
     if (!read || m_bStop.load()) return;
-    CZEVAPortfolioInvestment::WithInvestment(job.Investment, [&](CZEVAPortfolioInvestment& inv) {
+    CZEVAPortfolioInvestment::WithInvestment(handle, [&](CZEVAPortfolioInvestment& inv) {
         if (inv.TakeDataFileClose(close, barTime)) QueueRowUpdate(&inv);
     });
 }

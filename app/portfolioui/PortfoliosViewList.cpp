@@ -34,6 +34,8 @@ constexpr int kListImageWidth = 16;
 constexpr int kHeaderImageWidth = 10;
 // The bullet (the code page's character 149) in UTF-8, as the window layer reads every text.
 #define ZEVA_BULLET "\xE2\x80\xA2"
+// Pixels between a cell's text and the edge it is aligned to.
+constexpr int kCellTextMargin = 4;
 constexpr LPCSTR kEmptyListText =
     "There are no Groups or Investments to show.  To start either:\n\n    " ZEVA_BULLET
     " Open an existing Portfolio File or ZEVA File\n\n    " ZEVA_BULLET
@@ -139,6 +141,7 @@ BOOL CPortfoliosView::OnInitDialog()
     InstallColumnSet(CString(), CString(), m_strColumnSet);
     CreateListImages();
     m_List.SetEmptyText(kEmptyListText);
+    m_List.SetTextIndent(kCellTextMargin);
     m_List.SetExtendedStyle(m_List.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
     m_List.SetVirtualMode(TRUE, this);
     RebuildColumns();
@@ -368,8 +371,11 @@ void CPortfoliosView::RebuildColumns()
     }
     for (int kind = 0; kind < kPortfolioColumnKinds; ++kind)
         InsertListColumn(kind);
-    for (int column = 0; column < m_List.GetColumnCount(); ++column)
-        m_List.SetColumnTextSpan(column, TRUE);
+    // Texts (names, group titles, paths) may run on into empty cells beside them; figures stay in
+    // their own cells, so that two neighbouring figures never read as one.
+    for (int kind = 0; kind < kPortfolioColumnKinds; ++kind)
+        if (const int column = GetListColumnOfKind(kind); column >= 0)
+            m_List.SetColumnTextSpan(column, GetPortfolioColumn(kind).Format == LVCFMT_LEFT);
     for (int kind : {kColExpand, kColStatus, kColTickArrow, kColAlarmIcon}) {
         const int column = GetListColumnOfKind(kind);
         if (column >= 0) m_List.LockColumnWidth(column, FALSE);

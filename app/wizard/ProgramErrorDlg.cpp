@@ -16,6 +16,8 @@ namespace {
 
 constexpr const char* kTitleTail =
     " has encountered a problem and needs to close.  We are sorry for the inconvenience.";
+constexpr const char* kLastRunTitleTail =
+    " ended unexpectedly the last time it ran.  We are sorry for the inconvenience.";
 constexpr const char* kDescriptionHeading = "\r\n\r\nAdditional Information:\r\n";
 constexpr const char* kThanks =
     "Thank you for submitting this\ninformation.  Someone should\ncontact you shortly to "
@@ -128,8 +130,10 @@ BOOL CProgramErrorDlg::OnInitDialog()
     const CZEVAApp* app = GetZEVAApp();
     const CString name = app && !app->m_strAppTitle.IsEmpty() ? app->m_strAppTitle : CString("ZEVA");
     SetWindowText("  " + name);
-    SetQXControlCaption(&m_Title, name + kTitleTail);
-    SetQXControlBool(&m_Restart, DISPID_QXCHECK_Check, TRUE);
+    SetQXControlCaption(&m_Title, name + (m_bLastRun ? kLastRunTitleTail : kTitleTail));
+    // The program that shows the last run's report runs: there is nothing to restart.
+    SetQXControlBool(&m_Restart, DISPID_QXCHECK_Check, m_bLastRun ? FALSE : TRUE);
+    if (m_bLastRun && m_Restart.GetSafeHwnd()) m_Restart.ShowWindow(SW_HIDE);
     // A blank address: the click comes here instead of opening a page.
     if (m_ClickHere.GetSafeHwnd()) {
         m_ClickHere.SetProperty(DISPID_QXSTATIC_WebLink, VT_BOOL, TRUE);

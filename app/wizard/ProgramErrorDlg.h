@@ -61,6 +61,9 @@ public:
     // The program ends after this dialog, so its instance slot is given back when it closes; a
     // report of the last run's crash leaves the running program's slot alone.
     BOOL m_bProgramEnds = TRUE;
+    // The report is of the last run, shown by a program that runs on: it says so, and offers no
+    // restart.
+    BOOL m_bLastRun = FALSE;
 
     // Error dialogs shown in this process, and whether one keeps itself on top.
     static int s_nShown;

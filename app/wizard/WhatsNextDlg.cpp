@@ -35,7 +35,7 @@ void CWhatsNextDlg::DoDataExchange(CDataExchange* pDX)
 CString CWhatsNextDlg::AdviceText()
 {
     CString text;
-    text.Format(kAdvice, GetSupportAddress().GetString());
+    text.Format(kAdvice, GetSupportContact().GetString());
     return text;
 }
 

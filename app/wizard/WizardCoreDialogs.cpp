@@ -60,6 +60,9 @@ BOOL CWizardCoreDialogs::RunProgramErrorDialog(const CString& report, const TEma
                                                const CString& supportAddress, UINT flags, CWnd* parent)
 {
     CProgramErrorDlg dialog(supportAddress, report, email, parent);
-    dialog.m_bProgramEnds = !(flags & kErrorReportPreviousRun);
+    // A report shown by a program that runs on (the last run's, or one a run that just ended
+    // started this program for) leaves this program's instance slot alone.
+    dialog.m_bProgramEnds = !(flags & (kErrorReportPreviousRun | kErrorReportJustEnded));
+    dialog.m_bLastRun = (flags & kErrorReportPreviousRun) != 0;
     return dialog.DoModal() == IDOK && dialog.m_bRestart;
 }

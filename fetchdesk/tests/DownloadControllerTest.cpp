@@ -444,6 +444,51 @@ TEST_F(DownloadTest, TheViewHearsOfAChangeOnlyWhenALastUpdatedTextChanged)
     EXPECT_EQ(m_entries[0].LastUpdated.GetTime(), Day(2025, 1, 11));
 }
 
+// The red rows are told why, once: no place to download from, or downloads that did not come.
+TEST_F(DownloadTest, FailedEntriesAreToldWhyOnceForTheWholeList)
+{
+    const struct {
+        const char* name;
+        const char* portal;
+        int failing;
+        const char* box;
+    } cases[] = {
+        {"no data source", "", 1,
+         "box 1 of 2 symbols could not be brought up to date: no data source is set up.\nStart IQFeed, or "
+         "set the address of the quote portal\n(the setting \"Portal\" in Software\\Quarvex "
+         "Tech\\Globals\\Hosts),\nthen try again."},
+        {"the portal did not answer", "https://portal.example.org", 2,
+         "box 2 of 2 symbols could not be downloaded from the quote portal.\nCheck the internet connection, "
+         "then try again."},
+        {"all current", "", 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempRegistry store;
+        if (*c.portal) {
+            ASSERT_EQ(RegSetKeyValue(HKEY_CURRENT_USER, QX_SERVICE_HOSTS_KEY, GetServiceHostName(HOST_PORTAL),
+                                     REG_SZ, c.portal, static_cast<DWORD>(std::strlen(c.portal) + 1)),
+                      ERROR_SUCCESS);
+        }
+        m_entries.clear();
+        const size_t before = m_report.EventsOf("box").size();
+        for (int i = 0; i < 2; ++i) {
+            const stSymbolEntry& entry =
+                AddEntry(std::string("F") + c.name[0] + std::to_string(i), &kCovering);
+            if (i < c.failing) m_world.RemoveSeries(entry.DataFileLoc.str());
+        }
+        Download();
+        std::vector<std::string> boxes = m_report.EventsOf("box");
+        boxes.erase(boxes.begin(), boxes.begin() + static_cast<long>(before));
+        if (!c.box) {
+            EXPECT_TRUE(boxes.empty());
+            continue;
+        }
+        EXPECT_EQ(boxes, std::vector<std::string>{c.box});
+        EXPECT_EQ(m_report.Images(2).front(), IDownloadReport::kImageFailed);
+    }
+}
+
 TEST_F(DownloadTest, StoppingDuringTheThirdEntryFinishesItAndMarksTheRestByTheirDates)
 {
     for (int i = 0; i < 10; ++i) {

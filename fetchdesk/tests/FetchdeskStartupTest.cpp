@@ -11,6 +11,8 @@
 
 #include "fetchdesk/FetchdeskApp.h"
 #include "fetchdesk/FetchdeskDoc.h"
+#include "fetchdesk/FetchdeskFrame.h"
+#include "fetchdesk/FetchdeskResource.h"
 #include "fetchdesk/FetchdeskView.h"
 #include "fetchdesk/tests/DownloadTestSupport.h"
 #include "fetchdesk/tests/IdleServers.h"
@@ -18,6 +20,7 @@
 #include "foundation/system/RegistryAccess.h"
 #include "platform/core/ComModule.h"
 #include "platform/core/DesktopEntry.h"
+#include "platform/core/ElfNote.h"
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/Process.h"
 #include "platform/core/tests/ComTestSupport.h"
@@ -128,6 +131,19 @@ TEST_F(FetchdeskStartupTest, TheMessageEndsWithTheDownloadPageOnceTheMakerHostIs
     EXPECT_EQ(GetMainProgramMissingMessage().str(), bare + "https://maker.example/Download.aspx");
 }
 
+TEST_F(FetchdeskStartupTest, TheMainProgramAskedForIsTheVersionItsFileCarries)
+{
+    DWORD major = 0, minor = 0, build = 0;
+    CString name;
+    ASSERT_TRUE(GetFileVersion(ZEVA_BINARY_DIR "/bin/ZEVA", &major, &minor, &build, &name));
+    EXPECT_EQ(name, "ZEVA");
+    // The suite's servers are at 3.x: so is the product that installs them.
+    EXPECT_EQ(major, 3u);
+    CString asked;
+    asked.Format("This program requires ZEVA v%u.%u to be Installed.", major, minor);
+    EXPECT_EQ(GetMainProgramMissingMessage().Find(asked), 0) << GetMainProgramMissingMessage().str();
+}
+
 } // namespace
 
 namespace {
@@ -212,6 +228,56 @@ TEST_F(FetchdeskAppStart, ANamedListOpensAsTheDocumentAndNoneGivesAnEmptyList)
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->m_List.GetItemCount(), c.entries) << "the list's rows show";
         EXPECT_EQ(boxes.Count(), 0u);
+        Quit(app);
+    }
+}
+
+TEST_F(FetchdeskAppStart, TheTitleAndTheStatusPaneNameTheOpenListAndTheStatusBarCanBeHidden)
+{
+    const std::string list = m_dir.File("three.fdk");
+    {
+        CFetchdeskDoc doc;
+        doc.AddEntry({"AAA", CTime(), CString("/data/AAA.csv")});
+        ASSERT_TRUE(doc.OnSaveDocument(list.c_str()));
+    }
+    const struct {
+        std::vector<CString> arguments;
+        const char* title;
+        std::string pane;
+    } cases[] = {{{}, "Untitled - Fetch Desk", "Idle"},
+                 {{CString(list.c_str())}, "three.fdk - Fetch Desk", list}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        CFetchdeskApp app;
+        app.SetArguments(c.arguments);
+        ASSERT_TRUE(app.EnsureInitialized());
+        PumpUntilIdle();
+        auto* frame = dynamic_cast<CFetchdeskFrame*>(app.m_pMainWnd);
+        ASSERT_NE(frame, nullptr);
+        CString title;
+        frame->GetWindowText(title);
+        EXPECT_EQ(title.str(), c.title);
+        auto* bar = dynamic_cast<CStatusBar*>(frame->GetControlBar(AFX_IDW_STATUS_BAR));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->GetPaneText(0).str(), c.pane);
+        // View > Status Bar: enabled, checked while the bar shows, and it hides and shows the bar.
+        const auto state = [&] {
+            struct : CCmdUI {
+                int enabled = -1, check = -1;
+                void Enable(BOOL on) override { enabled = on ? 1 : 0; }
+                void SetCheck(int value) override { check = value; }
+            } probe;
+            probe.m_nID = ID_FD_VIEW_STATUS_BAR;
+            probe.DoUpdate(frame, FALSE);
+            return std::make_pair(probe.enabled, probe.check);
+        };
+        EXPECT_EQ(state(), std::make_pair(1, 1));
+        frame->SendMessage(WM_COMMAND, ID_FD_VIEW_STATUS_BAR, 0);
+        EXPECT_FALSE(bar->GetStyle() & WS_VISIBLE);
+        EXPECT_EQ(state(), std::make_pair(1, 0));
+        frame->SendMessage(WM_COMMAND, ID_FD_VIEW_STATUS_BAR, 0);
+        EXPECT_TRUE(bar->GetStyle() & WS_VISIBLE);
+        EXPECT_EQ(state(), std::make_pair(1, 1));
         Quit(app);
     }
 }

@@ -349,8 +349,13 @@ void WriteCrashReport(const CrashRecord& crash, int fd)
     CONTEXT context;
     MakeExceptionRecords(crash, record, context);
     uintptr_t chain[kCallChainLength] = {};
-    FillCallChainFrom(static_cast<uintptr_t>(context.Rbp), static_cast<uintptr_t>(context.StackLimit),
-                      static_cast<uintptr_t>(context.StackBase), chain);
+    if (crash.callChainLength > 0) {
+        for (int i = 0; i < crash.callChainLength && i < kCallChainLength; ++i)
+            chain[i] = crash.callChain[i];
+    } else {
+        FillCallChainFrom(static_cast<uintptr_t>(context.Rbp), static_cast<uintptr_t>(context.StackLimit),
+                          static_cast<uintptr_t>(context.StackBase), chain);
+    }
 
     FdSink out(fd);
     WriteExceptionMessage(out, crash.code, record);

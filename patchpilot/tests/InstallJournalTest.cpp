@@ -27,9 +27,12 @@ TEST(InstallJournalFile, OnlyKnownPhasesAndEntryStatesAreRead)
         int phase, state;
         bool read;
     } cases[] = {
-        {kPhasePreparing, kEntryPlanned, true}, {kPhaseDone, kEntrySwapped, true},
-        {kPhaseSwapping, kEntryBackedUp, true}, {kPhaseDone + 1, kEntryPlanned, false},
-        {-1, kEntryPlanned, false},             {kPhaseSwapping, kEntrySwapped + 1, false},
+        {kPhasePreparing, kEntryPlanned, true},
+        {kPhaseDone, kEntrySwapped, true},
+        {kPhaseSwapping, kEntryBackedUp, true},
+        {kPhaseDone + 1, kEntryPlanned, false},
+        {-1, kEntryPlanned, false},
+        {kPhaseSwapping, kEntrySwapped + 1, false},
         {kPhaseSwapping, -1, false},
     };
     comtest::TempDir dir;

@@ -24,6 +24,10 @@ constexpr const char* kRetrieveFailureText =
     "Failed to Retrieve File Version Info\nCheck Internet Connections or Try Again Later.";
 constexpr const char* kContactFailureText =
     "Failed to Contact File Server\nCheck Internet Connections or Try Again Later.";
+// What came is not the maker's: nothing of the connection to check.
+constexpr const char* kNotTrustedText =
+    "The update information from the file server is not trusted:\nit is "
+    "not signed by the program's maker.\nNothing was downloaded or changed.";
 
 // A file line with the hash and size of these bytes.
 std::string FileLine(const std::string& name, const char* version, const std::string& compressed,
@@ -113,6 +117,7 @@ TEST_F(OnlineCheck, TheFirstMatchingLineWinsAndAnEqualVersionIsCurrent)
     EXPECT_EQ(m_core.NeedsUpdating, 1);
     EXPECT_EQ(m_core.m_strPlainBaseURL, m_server.PlainBase().c_str());
     EXPECT_EQ(LastUpdate(), static_cast<DWORD>(kCheckTime));
+    EXPECT_EQ(m_listener.m_lastUpdateChecks, 1) << "the dialog shows the new time of the last check";
     // Only the record that needs the update asks for its size, and it asks without the body.
     std::vector<std::string> files;
     for (const auto& r : m_server.Http().Requests())
@@ -120,6 +125,28 @@ TEST_F(OnlineCheck, TheFirstMatchingLineWinsAndAnEqualVersionIsCurrent)
             r.target.find("/Compressed/") != std::string::npos)
             files.push_back(r.method + " " + r.target);
     EXPECT_EQ(files, (std::vector<std::string>{"HEAD /Updates/Compressed/old.z"}));
+}
+
+// A compressed name outside the update folder is refused as the manifest is read: the server is
+// asked nothing of that file, not even its size.
+TEST_F(OnlineCheck, AClimbingCompressedNameIsRefusedBeforeAnyRequest)
+{
+    AddModule("Cognitor.so", 1.0);
+    AddModule("Ingestor.so", 1.0);
+    m_server.SetManifest(Join({BaseLine(), FileLine("Cognitor.dll", "3.30", "../../x.z", "new"),
+                               FileLine("Ingestor.dll", "3.30", "ingestor.z", "new")}));
+
+    Check();
+
+    EXPECT_EQ(m_listener.Cell(0, 3), "?");
+    EXPECT_EQ(m_core.m_Files[0].NeedsUpdate, 0);
+    EXPECT_EQ(m_core.m_Files[1].NeedsUpdate, 1);
+    std::vector<std::string> files;
+    for (const auto& r : m_server.Http().Requests())
+        if (r.target.find("/Updates/Files/") != std::string::npos ||
+            r.target.find("/Compressed/") != std::string::npos || r.target.find("x.z") != std::string::npos)
+            files.push_back(r.method + " " + r.target);
+    EXPECT_EQ(files, (std::vector<std::string>{"HEAD /Updates/Compressed/ingestor.z"}));
 }
 
 struct TOutdatedCase {
@@ -246,11 +273,12 @@ TEST_F(OnlineCheck, AManifestThatDoesNotVerifyOrArriveWholeMarksNothing)
         Join({"http://127.0.0.1/Files/,base,,,", FileLine("Cognitor.dll", "3.30", "", "n")});
 
     const TRefusalCase cases[] = {
-        {"flipped manifest byte", 1, kRetrieveFailureText},
-        {"flipped signature byte", 1, kRetrieveFailureText},
-        {"another key", 1, kRetrieveFailureText},
-        {"no signature", 1, kRetrieveFailureText},
-        {"longer than the buffer", 1, kRetrieveFailureText},
+        {"flipped manifest byte", 1, kNotTrustedText},
+        {"flipped signature byte", 1, kNotTrustedText},
+        {"another key", 1, kNotTrustedText},
+        {"no signature", 1, kNotTrustedText},
+        {"longer than the buffer", 1, kNotTrustedText},
+        {"no manifest", 1, kRetrieveFailureText},
         {"plain http base line", 0, kContactFailureText},
         {"untrusted authority", 0, kContactFailureText},
     };
@@ -274,6 +302,8 @@ TEST_F(OnlineCheck, AManifestThatDoesNotVerifyOrArriveWholeMarksNothing)
             server.SetManifestAnswer(qxtest::Ok(good));
         } else if (name == "longer than the buffer") {
             server.SetManifest(longManifest);
+        } else if (name == "no manifest") {
+            server.SetSignatureAnswer(qxtest::Ok(signature));
         } else if (name == "plain http base line") {
             server.SetManifest(plainHttp);
         } else {

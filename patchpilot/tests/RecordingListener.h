@@ -46,6 +46,11 @@ public:
         std::lock_guard lk(m_mu);
         m_images[row] = image;
     }
+    void LastUpdateChecked() override
+    {
+        std::lock_guard lk(m_mu);
+        ++m_lastUpdateChecks;
+    }
     void AddTotalRow(const CString& label, const CString& size) override
     {
         std::lock_guard lk(m_mu);
@@ -123,6 +128,7 @@ public:
     };
     std::vector<Browse> m_browsed;
     int m_versionsChecked = 0;
+    int m_lastUpdateChecks = 0;
     // Answers to yes/no questions (IDNO when empty) and paths the file dialog picks (cancel when empty).
     std::deque<int> m_answers;
     std::deque<std::string> m_picks;

@@ -186,7 +186,11 @@ TEST_F(DownloadStage, EveryFormEndsVerifiedOrFailsWithoutLeavingAFile)
     EXPECT_EQ(StagedNames(), expectedNames);
     EXPECT_FALSE(fs::exists(m_tree.Bin() + "x"));
     EXPECT_FALSE(fs::exists(m_tree.Root() + "/data/Quarvex Tech/bin/x"));
-    EXPECT_EQ(m_listener.m_messages, std::vector<std::string>{"Forged Download Failed"});
+    // A form that came but does not match is refused as untrusted, not as a failed connection.
+    EXPECT_EQ(
+        m_listener.m_messages,
+        std::vector<std::string>{"Forged was not installed:\nthe downloaded file does not match the signed "
+                                 "update information.\nNothing was changed."});
     // The client's own download reports no end, and stays marked: a second one does nothing.
     EXPECT_TRUE(m_listener.m_completions.empty());
     const size_t requests = m_server.FileRequestCount();
@@ -211,6 +215,10 @@ TEST_F(DownloadStage, ANameThatIsNotAFileNameFailsThatFile)
     EXPECT_EQ(m_core->m_Files[2].Downloaded, 0);
     EXPECT_EQ(StagedNames(), std::vector<std::string>{"Good.dll"});
     EXPECT_FALSE(fs::exists(m_tree.Data() + "Sneaky.dll"));
+    // Each refusal says why: the names, not the connection.
+    const std::string named = " was not downloaded:\nthe update information names it outside the update "
+                              "folder.\nNothing was changed.";
+    EXPECT_EQ(m_listener.m_messages, (std::vector<std::string>{"Sneaky" + named, "Packed" + named}));
 }
 
 // A container whose header promises another size than the manifest's is not expanded, even when its
@@ -218,7 +226,8 @@ TEST_F(DownloadStage, ANameThatIsNotAFileNameFailsThatFile)
 TEST_F(DownloadStage, AContainerPromisingAnotherSizeIsNotExpanded)
 {
     const std::string bytes(2000, 'r');
-    for (const uint32_t promised : {static_cast<uint32_t>(bytes.size() + 1), static_cast<uint32_t>(bytes.size() - 1)}) {
+    for (const uint32_t promised :
+         {static_cast<uint32_t>(bytes.size() + 1), static_cast<uint32_t>(bytes.size() - 1)}) {
         std::string container = StoredContainer("Sized.dll", bytes);
         PutU32At(container, 8, promised);
         m_server.AddCompressedFile("sized.z", container);

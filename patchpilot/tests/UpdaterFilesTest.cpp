@@ -13,9 +13,16 @@ TEST(UpdaterFileNames, OnlyANameWithinItsFolderIsBare)
         std::string name;
         bool bare;
     } cases[] = {
-        {"Synaptor.dll", true}, {"..dll", true},        {"", false},          {".", false},
-        {"..", false},          {"../x.dll", false},    {"sub/x.dll", false}, {"sub\\x.dll", false},
-        {"/x.dll", false},      {std::string("x\0y", 3), false},
+        {"Synaptor.dll", true},
+        {"..dll", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"../x.dll", false},
+        {"sub/x.dll", false},
+        {"sub\\x.dll", false},
+        {"/x.dll", false},
+        {std::string("x\0y", 3), false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsBareFileName(CString(c.name)), c.bare) << c.name;

@@ -1,6 +1,7 @@
 #include "platform/core/Crash.h"
 
 #include <dlfcn.h>
+#include <execinfo.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
@@ -165,6 +166,27 @@ void FillModule(CrashRecord& r)
     CopyText(r.modulePath, sizeof r.modulePath, full ? info.dli_fname : g_executablePath);
 }
 
+// The unwinder walks out of the handler through the signal frame; the frames from the faulting
+// instruction on are the call chain. Its library was loaded when the handlers were installed, so
+// nothing is loaded or allocated here.
+void FillCallChain(CrashRecord& r)
+{
+    void* frames[kCrashCallChainSize + 16];
+    const int n = backtrace(frames, static_cast<int>(sizeof frames / sizeof frames[0]));
+    int first = -1;
+    for (int i = 0; i < n && first < 0; ++i)
+        if (reinterpret_cast<uintptr_t>(frames[i]) == r.instructionPointer) first = i;
+    r.callChainLength = 0;
+    if (first < 0) {
+        // The unwinder did not reach the faulting frame: the instruction alone.
+        r.callChain[0] = r.instructionPointer;
+        r.callChainLength = r.instructionPointer ? 1 : 0;
+        return;
+    }
+    for (int i = first; i < n && r.callChainLength < kCrashCallChainSize; ++i)
+        r.callChain[r.callChainLength++] = reinterpret_cast<uintptr_t>(frames[i]);
+}
+
 void FillRecord(CrashRecord& r, int sig, const siginfo_t* info, const ucontext_t* uc)
 {
     r.signal = sig;
@@ -174,15 +196,38 @@ void FillRecord(CrashRecord& r, int sig, const siginfo_t* info, const ucontext_t
     r.address = r.instructionPointer;
     r.stack = GetThreadStackBounds();
     r.code = CrashCodeFromSignal(sig, info->si_code);
-    if (sig == SIGSEGV || sig == SIGBUS) {
+    // Only a fault the processor raised names an address; a signal another process sent carries
+    // that process's id in the same place.
+    if ((sig == SIGSEGV || sig == SIGBUS) && info->si_code > 0) {
         r.accessAddress = reinterpret_cast<uintptr_t>(info->si_addr);
         r.accessKind = AccessKind(uc);
         if (sig == SIGSEGV && CrashIsStackOverflow(r.accessAddress, r.stack))
             r.code = EXCEPTION_STACK_OVERFLOW;
     }
     FillModule(r);
+    FillCallChain(r);
     r.threadId = static_cast<DWORD>(syscall(SYS_gettid));
     CopyText(r.taskName, sizeof r.taskName, GetThreadTaskName());
+}
+
+// The viewer's argument vector, kept ready so the handler only forks and executes.
+char g_viewerProgram[4096] = {};
+char g_viewerArgument[256] = {};
+std::atomic<bool> g_viewerSet{false};
+
+void StartViewer()
+{
+    if (!g_viewerSet.load()) return;
+    char* argv[] = {g_viewerProgram, g_viewerArgument, nullptr};
+#if defined(SYS_fork)
+    const long pid = syscall(SYS_fork); // no fork handlers run in the child
+#else
+    const long pid = fork();
+#endif
+    if (pid == 0) {
+        execve(g_viewerProgram, argv, environ);
+        _exit(127);
+    }
 }
 
 [[noreturn]] void EndWithSignal(int sig)
@@ -210,6 +255,7 @@ void Handler(int sig, siginfo_t* info, void* context)
     FillRecord(g_record, sig, info, static_cast<const ucontext_t*>(context));
     CrashReportWriter writer = g_writer.load();
     (writer ? writer : DefaultCrashReportWriter)(g_record, g_reportFd.load());
+    StartViewer();
     errno = savedErrno;
     EndWithSignal(sig);
 }
@@ -231,6 +277,9 @@ BOOL InstallCrashHandlers()
     std::call_once(once, [] {
         const ssize_t n = readlink("/proc/self/exe", g_executablePath, sizeof g_executablePath - 1);
         g_executablePath[n > 0 ? n : 0] = '\0';
+        // The unwinder's library is loaded now, not in the handler.
+        void* warm[1];
+        backtrace(warm, 1);
         struct sigaction sa {};
         sa.sa_sigaction = Handler;
         sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
@@ -251,6 +300,19 @@ CrashReportWriter SetCrashReportWriter(CrashReportWriter writer)
 int SetCrashReportFile(int fd)
 {
     return g_reportFd.exchange(fd);
+}
+
+BOOL SetCrashReportViewer(const char* program, const char* argument)
+{
+    g_viewerSet = false;
+    if (!program || !*program) return TRUE;
+    const char* arg = argument ? argument : "";
+    if (std::strlen(program) >= sizeof g_viewerProgram || std::strlen(arg) >= sizeof g_viewerArgument)
+        return FALSE;
+    std::strcpy(g_viewerProgram, program);
+    std::strcpy(g_viewerArgument, arg);
+    g_viewerSet = true;
+    return TRUE;
 }
 
 // ---- classification ----------------------------------------------------------------------------

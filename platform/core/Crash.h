@@ -52,6 +52,7 @@ enum CrashAccessKind : int {
 };
 
 constexpr size_t kCrashModulePathSize = 520;
+constexpr int kCrashCallChainSize = 32;
 
 struct CrashRecord {
     DWORD code = 0;        // Windows exception code
@@ -67,6 +68,10 @@ struct CrashRecord {
     uintptr_t stackPointer = 0;
     uintptr_t framePointer = 0;
     QxStackBounds stack; // the faulting thread's stack, zeros when unknown
+    // The faulting instruction, then the return addresses outwards, found by the unwinder (the
+    // program is built without frame pointers); zeros after the last.
+    uintptr_t callChain[kCrashCallChainSize] = {};
+    int callChainLength = 0;
     CrashRegisters registers = {};
     DWORD threadId = 0;
     char taskName[kThreadTaskNameSize] = {};
@@ -84,6 +89,10 @@ BOOL PrepareThreadForCrashCapture();
 CrashReportWriter SetCrashReportWriter(CrashReportWriter writer);
 // The descriptor handed to the writer (standard error by default). Returns the previous one.
 int SetCrashReportFile(int fd);
+// The program the handler starts once the report is written, with the one argument, so that the
+// user sees the report at once (the crashed process can show nothing). Null or empty: none.
+// Returns FALSE when the path or the argument is too long to keep.
+BOOL SetCrashReportViewer(const char* program, const char* argument);
 // Writes a short text report.
 void DefaultCrashReportWriter(const CrashRecord& record, int fd);
 

@@ -8,8 +8,8 @@
 #include <unordered_map>
 
 #include "platform/core/Wnd.h"
-#include "platform/gui/Dialogs.h"
 #include "platform/gui/CommonControls_p.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/Dialogs_p.h"
 #include "platform/gui/SystemMetrics.h"
 
@@ -386,7 +386,8 @@ UINT ButtonDlgCode(HWND hwnd)
 {
     const DWORD kind = Kind(hwnd);
     if (kind == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-    if (IsPush(kind)) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+    // An owner-drawn button is pressed as a push button is.
+    if (IsPush(kind) || kind == BS_OWNERDRAW) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
     if (IsRadio(kind)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
     if (kind == BS_GROUPBOX) return DLGC_STATIC;
     return DLGC_BUTTON;

@@ -130,6 +130,9 @@ bool IsPushButton(HWND hwnd)
 
 void SetButtonDefault(HWND button, bool isDefault)
 {
+    // Only a plain push button shows the default by its style; an owner-drawn one draws itself.
+    const DWORD kind = Style(button) & BS_TYPEMASK;
+    if (kind != BS_PUSHBUTTON && kind != BS_DEFPUSHBUTTON) return;
     const UINT code = DlgCode(button, nullptr);
     if (isDefault && (code & DLGC_UNDEFPUSHBUTTON))
         SendMessage(button, BM_SETSTYLE, (Style(button) & 0xFFF0u) | BS_DEFPUSHBUTTON, TRUE);
@@ -173,6 +176,45 @@ HWND CheckedInGroup(HWND dialog, HWND radio)
         if (!h || h == radio) break;
     }
     return radio;
+}
+
+// A dialog inside a dialog (a page of a wizard): its controls take part in the outer dialog's
+// Tab order in its place.
+bool IsNestedDialog(HWND h)
+{
+    return (Style(h) & WS_CHILD) && (GetWindowLongPtr(h, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) && Data(h);
+}
+
+// The dialog whose keyboard interface a dialog's keys belong to: the outermost dialog it is
+// nested in.
+HWND NavigationRoot(HWND dialog)
+{
+    HWND root = dialog;
+    for (int guard = 0; guard < 64 && IsNestedDialog(root); ++guard) {
+        const HWND parent = GetParent(root);
+        if (!parent || !Data(parent)) break;
+        root = parent;
+    }
+    return root;
+}
+
+// The controls of a dialog in template order, those of nested dialogs that show in their place.
+void AppendTabOrder(HWND parent, std::vector<HWND>& out, int depth)
+{
+    for (const HWND h : QxDialogOrder(parent)) {
+        if (depth < 16 && IsNestedDialog(h)) {
+            if (Eligible(h)) AppendTabOrder(h, out, depth + 1);
+        } else {
+            out.push_back(h);
+        }
+    }
+}
+
+std::vector<HWND> TabOrder(HWND dialog)
+{
+    std::vector<HWND> all;
+    AppendTabOrder(dialog, all, 0);
+    return all;
 }
 
 void SetDefId(HWND dialog, UINT id)
@@ -484,7 +526,7 @@ LRESULT DefaultHandling(HWND hwnd, const std::shared_ptr<DialogData>& d, UINT me
 HWND FindMnemonic(HWND dialog, char key)
 {
     const char k = static_cast<char>(tolower(static_cast<unsigned char>(key)));
-    for (const HWND h : QxDialogOrder(dialog)) {
+    for (const HWND h : TabOrder(dialog)) {
         if (!Eligible(h)) continue;
         char text[256];
         GetWindowText(h, text, sizeof text);
@@ -504,7 +546,7 @@ bool HandleMnemonic(HWND dialog, char key)
     if (!h) return false;
     const UINT code = DlgCode(h, nullptr);
     if (code & DLGC_STATIC) {
-        const std::vector<HWND> all = QxDialogOrder(dialog);
+        const std::vector<HWND> all = TabOrder(dialog);
         auto it = std::find(all.begin(), all.end(), h);
         while (it != all.end() && !(*it != h && Eligible(*it) && (Style(*it) & WS_TABSTOP)))
             ++it;
@@ -518,7 +560,50 @@ bool HandleMnemonic(HWND dialog, char key)
     return true;
 }
 
-bool DialogKey(HWND dialog, MSG* msg)
+void PressCommand(HWND dialog, UINT id, HWND button)
+{
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+// Enter: the focused push button, else the default button. A top-level dialog hears IDOK even
+// without such a button; a dialog inside another window (a tool over a view, a wizard's page) is
+// no modal box that Enter could end, and only its buttons are pressed.
+bool EnterKey(HWND dialog, HWND focus)
+{
+    UINT id = IDOK;
+    HWND owner = dialog; // the dialog whose button it is
+    if (focus && IsChild(dialog, focus) && IsPushButton(focus)) {
+        id = static_cast<UINT>(GetDlgCtrlID(focus));
+        owner = GetParent(focus);
+    } else if (const LRESULT def = SendMessage(dialog, DM_GETDEFID, 0, 0); HIWORD(def) == DC_HASDEFID) {
+        id = LOWORD(def);
+    }
+    const HWND button = GetDlgItem(owner, static_cast<int>(id));
+    if (Style(dialog) & WS_CHILD) {
+        if (!button || !IsWindowEnabled(button)) return false;
+    } else if (button && !IsWindowEnabled(button)) {
+        return true;
+    }
+    PressCommand(owner, id, button);
+    return true;
+}
+
+// Escape: IDCANCEL. A dialog inside another window presses only a Cancel button of its own.
+bool EscapeKey(HWND dialog)
+{
+    const HWND cancel = GetDlgItem(dialog, IDCANCEL);
+    if (Style(dialog) & WS_CHILD) {
+        if (!cancel || !IsWindowEnabled(cancel)) return false;
+    } else if (cancel && !IsWindowEnabled(cancel)) {
+        return true;
+    }
+    PressCommand(dialog, IDCANCEL, cancel);
+    return true;
+}
+
+// `dialog` is the dialog the message was offered to, `root` the outermost dialog it is nested in,
+// over whose controls Tab, arrows and mnemonics move.
+bool DialogKey(HWND dialog, HWND root, MSG* msg)
 {
     const HWND focus = msg->hwnd;
     const UINT code = focus ? DlgCode(focus, msg) : 0;
@@ -528,9 +613,9 @@ bool DialogKey(HWND dialog, MSG* msg)
         switch (msg->wParam) {
         case VK_TAB: {
             if (code & DLGC_WANTTAB) return false;
-            HWND next = GetNextDlgTabItem(dialog, focus == dialog ? nullptr : focus, shift);
-            if (next) next = CheckedInGroup(dialog, next);
-            FocusControl(dialog, next);
+            HWND next = GetNextDlgTabItem(root, focus == root ? nullptr : focus, shift);
+            if (next) next = CheckedInGroup(GetParent(next), next);
+            FocusControl(root, next);
             return true;
         }
         case VK_LEFT:
@@ -538,44 +623,31 @@ bool DialogKey(HWND dialog, MSG* msg)
         case VK_RIGHT:
         case VK_DOWN: {
             if (code & DLGC_WANTARROWS) return false;
+            const HWND group = focus ? GetParent(focus) : nullptr;
             const HWND next =
-                GetNextDlgGroupItem(dialog, focus, msg->wParam == VK_LEFT || msg->wParam == VK_UP);
+                GetNextDlgGroupItem(group, focus, msg->wParam == VK_LEFT || msg->wParam == VK_UP);
             if (!next || next == focus) return true;
-            FocusControl(dialog, next);
+            FocusControl(root, next);
             if ((DlgCode(next, nullptr) & DLGC_RADIOBUTTON) &&
                 (Style(next) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
                 SendMessage(next, BM_CLICK, 0, 0);
             return true;
         }
-        case VK_RETURN: {
-            UINT id = IDOK;
-            if (focus && IsChild(dialog, focus) && IsPushButton(focus))
-                id = static_cast<UINT>(GetDlgCtrlID(focus));
-            else if (const LRESULT def = SendMessage(dialog, DM_GETDEFID, 0, 0); HIWORD(def) == DC_HASDEFID)
-                id = LOWORD(def);
-            const HWND button = GetDlgItem(dialog, static_cast<int>(id));
-            if (!button || IsWindowEnabled(button))
-                SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
-            return true;
-        }
-        case VK_ESCAPE: {
-            const HWND cancel = GetDlgItem(dialog, IDCANCEL);
-            if (!cancel || IsWindowEnabled(cancel))
-                SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                            reinterpret_cast<LPARAM>(cancel));
-            return true;
-        }
+        case VK_RETURN: return EnterKey(dialog, focus);
+        case VK_ESCAPE: return EscapeKey(dialog);
         default: return false;
         }
     }
     if (msg->message == WM_CHAR) {
         const auto c = static_cast<char>(msg->wParam);
-        if (c == '\t' || c == '\r' || c == 27) return !(code & DLGC_WANTMESSAGE);
+        if (c == '\t') return !(code & DLGC_WANTMESSAGE);
+        // The character of an Enter or Escape that no button took goes to the control.
+        if (c == '\r' || c == 27) return !(code & DLGC_WANTMESSAGE) && !(Style(dialog) & WS_CHILD);
         if (!(code & DLGC_WANTCHARS) && isalnum(static_cast<unsigned char>(c)))
-            return HandleMnemonic(dialog, c);
+            return HandleMnemonic(root, c);
         return false;
     }
-    if (msg->message == WM_SYSCHAR) return HandleMnemonic(dialog, static_cast<char>(msg->wParam));
+    if (msg->message == WM_SYSCHAR) return HandleMnemonic(root, static_cast<char>(msg->wParam));
     return false;
 }
 
@@ -700,7 +772,8 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg)
 {
     if (!dialog || !msg || (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd))) return FALSE;
     const bool key = msg->message == WM_KEYDOWN || msg->message == WM_CHAR || msg->message == WM_SYSCHAR;
-    if (key && IsWindowEnabled(dialog) && qxdlg::DialogKey(dialog, msg)) return TRUE;
+    const HWND root = qxdlg::NavigationRoot(dialog);
+    if (key && IsWindowEnabled(root) && qxdlg::DialogKey(dialog, root, msg)) return TRUE;
     TranslateMessage(msg);
     DispatchMessage(msg);
     return TRUE;
@@ -740,7 +813,7 @@ std::vector<HWND> QxDialogOrder(HWND parent)
 
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
 {
-    const std::vector<HWND> all = QxDialogOrder(dialog);
+    const std::vector<HWND> all = qxdlg::TabOrder(dialog);
     auto isStop = [](HWND h) { return qxdlg::Eligible(h) && (qxdlg::Style(h) & WS_TABSTOP); };
     if (std::none_of(all.begin(), all.end(), isStop)) return nullptr;
     // A control that is not a stop itself (a radio button of a group, say) counts from its place.

@@ -33,6 +33,9 @@ bool QxHasModalHook();
 // A nested loop on the GUI thread until `done`; runs the modal test hook for `window` once, and
 // calls `abandon` when the loop falls idle after a hook that left the window open.
 void QxModalLoop(HWND window, const std::function<bool()>& done, const std::function<void()>& abandon);
+// A key that the edit with the focus handles itself (the clipboard and undo keys), so that no
+// accelerator of its frame takes it.
+bool QxEditTakesKey(const MSG* msg);
 // A key or mouse message for an open pop-up menu; TRUE when the menu took it.
 BOOL QxMenuPreTranslate(MSG* msg);
 // The class library's dialogs: the window is bound to its object (`attach`) before its first

@@ -535,6 +535,8 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg)
 {
     if (!m_hWnd || !m_hAccelTable || !pMsg || pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST)
         return FALSE;
+    // The edit with the focus keeps its clipboard and undo keys.
+    if (QxEditTakesKey(pMsg)) return FALSE;
     const WORD command = ::QxAcceleratorCommand(m_hAccelTable, pMsg);
     if (!command) return FALSE;
     // A disabled command does not run from its key, as its menu item could not be chosen.
@@ -842,8 +844,16 @@ void CFrameWnd::HtmlHelp(DWORD_PTR dwData, UINT nCmd)
 {
     const auto* app = static_cast<CWinApp*>(QxGetHostApplication());
     if (!app || !app->m_pszHelpFilePath || !*app->m_pszHelpFilePath) return;
-    if (!::HtmlHelp(m_hWnd, app->m_pszHelpFilePath, nCmd, dwData))
+    if (::HtmlHelp(m_hWnd, app->m_pszHelpFilePath, nCmd, dwData)) return;
+    // A page that is there but could not be opened is not missing help.
+    const CString page = QxHelpPage(app->m_pszHelpFilePath, nCmd, dwData);
+    if (page.IsEmpty()) {
         AfxMessageBox("No help is available for this item.", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    AfxMessageBox("The help page could not be opened:\n" + page +
+                      "\nThe desktop's opener (xdg-open) did not start.\nOpen the page in your web browser.",
+                  MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CFrameWnd::OnHelp()

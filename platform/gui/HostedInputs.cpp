@@ -20,6 +20,7 @@
 #include <QTextBlock>
 
 #include "platform/gui/CommonControls_p.h"
+#include "platform/gui/Dialogs_p.h"
 #include "platform/gui/Gdi_p.h"
 #include "platform/gui/WindowLayer_p.h"
 
@@ -54,11 +55,11 @@ thread_local bool t_delivering = false;
 
 QString Q(const std::string& s)
 {
-    return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size()));
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 std::string S(const QString& s)
 {
-    const QByteArray bytes = s.toLocal8Bit();
+    const QByteArray bytes = s.toUtf8();
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
@@ -85,8 +86,8 @@ protected:
         case QEvent::FocusIn: {
             // The user put the focus here (not Qt giving it back after a pop-up or on activation).
             const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
-            if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason && why != Qt::OtherFocusReason &&
-                GetFocus() != m_hwnd && IsWindow(m_hwnd))
+            if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason &&
+                why != Qt::OtherFocusReason && GetFocus() != m_hwnd && IsWindow(m_hwnd))
                 SetFocus(m_hwnd);
             return false;
         }
@@ -131,22 +132,35 @@ int QtKeyOf(WPARAM vk)
     }
 }
 
-// A key that reached the window's own procedure goes on to the Qt widget.
+// A key that reached the window's own procedure goes on to the Qt widget, as it was typed when
+// it came from Qt (its own key, modifiers and text), else made from the virtual key.
 void Deliver(HWND hwnd, const State& s, UINT message, WPARAM vk, LPARAM lParam)
 {
     // The widget itself, not through the application: an unused key must not travel on to the
     // window's own widget, which would post it again.
     QWidget* target = s.widget;
-    const int key = QtKeyOf(vk);
     const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
     const MSG m{hwnd, message, vk, lParam, 0, {}};
-    const std::string text = down ? qxwin::Layer().KeyText(m) : std::string();
+    const qxwin::KeyRecord typed = qxwin::Layer().KeyOf(m);
+    int key = typed.qtKey;
+    auto mods = Qt::KeyboardModifiers::fromInt(typed.modifiers);
+    const std::string text = down ? typed.text : std::string();
+    if (!key) {
+        key = QtKeyOf(vk);
+        mods = {};
+        if (GetKeyState(VK_SHIFT) & 0x8000) mods |= Qt::ShiftModifier;
+        if (GetKeyState(VK_CONTROL) & 0x8000) mods |= Qt::ControlModifier;
+        if (GetKeyState(VK_MENU) & 0x8000) mods |= Qt::AltModifier;
+    }
     if (!target || (!key && text.empty())) return;
-    Qt::KeyboardModifiers mods;
-    if (GetKeyState(VK_SHIFT) & 0x8000) mods |= Qt::ShiftModifier;
-    if (GetKeyState(VK_CONTROL) & 0x8000) mods |= Qt::ControlModifier;
-    if (GetKeyState(VK_MENU) & 0x8000) mods |= Qt::AltModifier;
-    QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, key, mods, QString::fromStdString(text),
+    // Ctrl+Tab and Ctrl+Enter put a tab and a line break into a multi-line text, where Tab and
+    // Enter alone may belong to the dialog.
+    if (s.plain && down && (vk == VK_TAB || vk == VK_RETURN) && (mods & Qt::ControlModifier) &&
+        !s.plain->isReadOnly()) {
+        s.plain->insertPlainText(vk == VK_TAB ? QStringLiteral("\t") : QStringLiteral("\n"));
+        return;
+    }
+    QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, key, mods, Q(text),
                     (lParam & (1 << 30)) != 0 && down);
     t_delivering = true;
     static_cast<QObject*>(target)->event(&event);
@@ -174,7 +188,8 @@ void ApplyColors(HWND hwnd, State& s, HDC dc)
 {
     const bool readOnly = !IsWindowEnabled(hwnd) || (s.kind == Kind::Edit && (StyleOf(hwnd) & ES_READONLY));
     const UINT message = readOnly ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
-    const HBRUSH brush = ParentBrush(hwnd, dc, message, COLOR_WINDOWTEXT, readOnly ? COLOR_BTNFACE : COLOR_WINDOW);
+    const HBRUSH brush =
+        ParentBrush(hwnd, dc, message, COLOR_WINDOWTEXT, readOnly ? COLOR_BTNFACE : COLOR_WINDOW);
     LOGBRUSH lb{};
     GetObject(brush, sizeof lb, &lb);
     const COLORREF back = lb.lbColor, text = GetTextColor(dc);
@@ -257,7 +272,8 @@ bool Common(HWND hwnd, State& s, UINT message, WPARAM wParam, LPARAM lParam, LRE
     case WM_KILLFOCUS:
         if (s.widget && s.widget->hasFocus()) s.widget->clearFocus();
         if (s.combo && s.dropped) s.combo->hidePopup();
-        if (s.kind != Kind::DateTime) NotifyCommand(hwnd, s.kind == Kind::Combo ? CBN_KILLFOCUS : EN_KILLFOCUS);
+        if (s.kind != Kind::DateTime)
+            NotifyCommand(hwnd, s.kind == Kind::Combo ? CBN_KILLFOCUS : EN_KILLFOCUS);
         return true;
     case WM_ENABLE:
         if (s.widget) s.widget->setEnabled(wParam != 0);
@@ -293,7 +309,8 @@ void Host(HWND hwnd, State& s, QWidget* w)
     const LONG_PTR style = GetWindowLongPtr(hwnd, GWL_STYLE);
     if (style & (WS_VSCROLL | WS_HSCROLL)) {
         SetWindowLongPtr(hwnd, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_VSCROLL | WS_HSCROLL));
-        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     }
     const auto entry = qxwin::Layer().Entry(hwnd);
     s.widget = w;
@@ -335,9 +352,11 @@ void CreateEdit(HWND hwnd, State& s, const CREATESTRUCT& cs)
         s.plain->setPlainText(text);
         s.plain->setReadOnly((style & ES_READONLY) != 0);
         s.plain->setLineWrapMode((style & (WS_HSCROLL | ES_AUTOHSCROLL)) ? QPlainTextEdit::NoWrap
-                                                                          : QPlainTextEdit::WidgetWidth);
-        s.plain->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-        s.plain->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+                                                                         : QPlainTextEdit::WidgetWidth);
+        s.plain->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded
+                                                                 : Qt::ScrollBarAlwaysOff);
+        s.plain->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded
+                                                                   : Qt::ScrollBarAlwaysOff);
         Host(hwnd, s, s.plain);
         QObject::connect(s.plain, &QPlainTextEdit::textChanged, s.plain, [hwnd] {
             if (const auto st = States().Find(hwnd)) EditChanged(hwnd, *st);
@@ -352,7 +371,9 @@ void CreateEdit(HWND hwnd, State& s, const CREATESTRUCT& cs)
     if (style & ES_NUMBER)
         s.line->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), s.line));
     const int justify = style & (ES_CENTER | ES_RIGHT);
-    s.line->setAlignment((justify == ES_CENTER ? Qt::AlignHCenter : justify == ES_RIGHT ? Qt::AlignRight : Qt::AlignLeft) |
+    s.line->setAlignment((justify == ES_CENTER  ? Qt::AlignHCenter
+                          : justify == ES_RIGHT ? Qt::AlignRight
+                                                : Qt::AlignLeft) |
                          Qt::AlignVCenter);
     Host(hwnd, s, s.line);
     QObject::connect(s.line, &QLineEdit::textEdited, s.line, [hwnd](const QString& t) {
@@ -404,7 +425,8 @@ void Selection(const State& s, int* start, int* end)
         *end = c.selectionEnd();
     } else if (s.line) {
         *start = s.line->hasSelectedText() ? s.line->selectionStart() : s.line->cursorPosition();
-        *end = s.line->hasSelectedText() ? static_cast<int>(s.line->selectionEnd()) : s.line->cursorPosition();
+        *end =
+            s.line->hasSelectedText() ? static_cast<int>(s.line->selectionEnd()) : s.line->cursorPosition();
     } else {
         *start = *end = 0;
     }
@@ -433,6 +455,27 @@ void SetSelection(State& s, int start, int end)
     }
 }
 
+// What an edit asks of its dialog. A multi-line text takes its keys, except that Tab (without
+// Ctrl) moves on, Escape cancels, and Enter presses the default button unless ES_WANTRETURN (or
+// Ctrl) makes it a new line; asked without a message, it answers for the keys in general.
+LRESULT EditDlgCode(HWND hwnd, const State& s, const MSG* msg)
+{
+    LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    if (LabelEditor(hwnd)) return code | DLGC_WANTALLKEYS;
+    if (!s.plain) return code;
+    code |= DLGC_WANTALLKEYS;
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_CHAR)) return code;
+    const bool control = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    const WPARAM key = msg->message == WM_CHAR ? (msg->wParam == '\t'   ? VK_TAB
+                                                  : msg->wParam == '\r' ? VK_RETURN
+                                                  : msg->wParam == 27   ? VK_ESCAPE
+                                                                        : 0)
+                                               : msg->wParam;
+    const bool dialogs = (key == VK_TAB && !control) || key == VK_ESCAPE ||
+                         (key == VK_RETURN && !control && !(StyleOf(hwnd) & ES_WANTRETURN));
+    return dialogs ? code & ~static_cast<LRESULT>(DLGC_WANTALLKEYS) : code;
+}
+
 LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_CREATE) {
@@ -451,12 +494,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     if (Common(hwnd, s, message, wParam, lParam, result)) return result;
     switch (message) {
-    case WM_GETDLGCODE: {
-        LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-        if (LabelEditor(hwnd)) code |= DLGC_WANTALLKEYS;
-        else if (s.plain && (StyleOf(hwnd) & ES_WANTRETURN)) code |= DLGC_WANTALLKEYS;
-        return code;
-    }
+    case WM_GETDLGCODE: return EditDlgCode(hwnd, s, reinterpret_cast<const MSG*>(lParam));
     case WM_SETTEXT: {
         s.quiet = true;
         const QString text = Q(TextIn(reinterpret_cast<LPCSTR>(lParam)));
@@ -525,27 +563,37 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case EM_CANUNDO: return s.plain ? s.plain->document()->isUndoAvailable() : s.line->isUndoAvailable();
     case EM_UNDO:
     case WM_UNDO:
-        if (s.plain) s.plain->undo();
-        else s.line->undo();
+        if (s.plain)
+            s.plain->undo();
+        else
+            s.line->undo();
         return TRUE;
     case EM_EMPTYUNDOBUFFER:
         if (s.plain) s.plain->document()->clearUndoRedoStacks();
         return 0;
     case WM_CUT:
-        if (s.plain) s.plain->cut();
-        else s.line->cut();
+        if (s.plain)
+            s.plain->cut();
+        else
+            s.line->cut();
         return 0;
     case WM_COPY:
-        if (s.plain) s.plain->copy();
-        else s.line->copy();
+        if (s.plain)
+            s.plain->copy();
+        else
+            s.line->copy();
         return 0;
     case WM_PASTE:
-        if (s.plain) s.plain->paste();
-        else s.line->paste();
+        if (s.plain)
+            s.plain->paste();
+        else
+            s.line->paste();
         return 0;
     case WM_CLEAR:
-        if (s.plain) s.plain->textCursor().removeSelectedText();
-        else s.line->del();
+        if (s.plain)
+            s.plain->textCursor().removeSelectedText();
+        else
+            s.line->del();
         return 0;
     case EM_GETLINECOUNT: return s.plain ? s.plain->document()->blockCount() : 1;
     case EM_LINEINDEX: {
@@ -580,10 +628,11 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         std::memcpy(buffer, line.data(), n);
         return static_cast<LRESULT>(n);
     }
-    case EM_GETFIRSTVISIBLELINE:
-        return s.plain ? s.plain->cursorForPosition(QPoint(0, 0)).blockNumber() : 0;
+    case EM_GETFIRSTVISIBLELINE: return s.plain ? s.plain->cursorForPosition(QPoint(0, 0)).blockNumber() : 0;
     case EM_LINESCROLL:
-        if (s.plain) s.plain->verticalScrollBar()->setValue(s.plain->verticalScrollBar()->value() + static_cast<int>(lParam));
+        if (s.plain)
+            s.plain->verticalScrollBar()->setValue(s.plain->verticalScrollBar()->value() +
+                                                   static_cast<int>(lParam));
         return TRUE;
     case EM_GETRECT:
         if (lParam) GetClientRect(hwnd, reinterpret_cast<RECT*>(lParam));
@@ -592,7 +641,8 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-// ---- combo boxes --------------------------------------------------------------------------------------------
+// ---- combo boxes
+// --------------------------------------------------------------------------------------------
 class Combo : public QComboBox {
 public:
     explicit Combo(HWND hwnd) : m_hwnd(hwnd) {}
@@ -631,7 +681,8 @@ int Find(const State& s, int start, const std::string& text, bool exact)
     for (int k = 0; k < n; ++k) {
         const int i = (first + k) % n;
         const QString item = s.combo->itemText(i);
-        if (exact ? item.compare(wanted, Qt::CaseInsensitive) == 0 : item.startsWith(wanted, Qt::CaseInsensitive))
+        if (exact ? item.compare(wanted, Qt::CaseInsensitive) == 0
+                  : item.startsWith(wanted, Qt::CaseInsensitive))
             return i;
     }
     return CB_ERR;
@@ -712,7 +763,8 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         Common(hwnd, s, message, wParam, lParam, result);
         RECT r{};
         GetWindowRect(hwnd, &r);
-        SetWindowPos(hwnd, nullptr, 0, 0, WidthOf(r), FieldHeight(s), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(hwnd, nullptr, 0, 0, WidthOf(r), FieldHeight(s),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     }
     if (Common(hwnd, s, message, wParam, lParam, result)) return result;
@@ -798,7 +850,8 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         if (index == -1) {
             RECT r{};
             GetWindowRect(hwnd, &r);
-            SetWindowPos(hwnd, nullptr, 0, 0, WidthOf(r), static_cast<int>(lParam), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(hwnd, nullptr, 0, 0, WidthOf(r), static_cast<int>(lParam),
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         } else {
             s.itemHeight = static_cast<int>(lParam);
         }
@@ -831,10 +884,12 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     }
 }
 
-// ---- date-time pickers --------------------------------------------------------------------------------------
+// ---- date-time pickers
+// --------------------------------------------------------------------------------------
 QDateTime FromSystemTime(const SYSTEMTIME& st)
 {
-    return QDateTime(QDate(st.wYear, st.wMonth, st.wDay), QTime(st.wHour, st.wMinute, st.wSecond, st.wMilliseconds));
+    return QDateTime(QDate(st.wYear, st.wMonth, st.wDay),
+                     QTime(st.wHour, st.wMinute, st.wSecond, st.wMilliseconds));
 }
 
 SYSTEMTIME ToSystemTime(const QDateTime& dt)
@@ -878,7 +933,9 @@ void CreateDateTime(HWND hwnd, State& s)
     s.date = new QDateTimeEdit;
     s.date->setFrame(false);
     const bool time = (style & DTS_TIMEFORMAT) == DTS_TIMEFORMAT;
-    s.date->setDisplayFormat(time ? "HH:mm:ss" : (style & DTS_LONGDATEFORMAT) ? "dddd, d MMMM yyyy" : "dd.MM.yyyy");
+    s.date->setDisplayFormat(time                           ? "HH:mm:ss"
+                             : (style & DTS_LONGDATEFORMAT) ? "dddd, d MMMM yyyy"
+                                                            : "dd.MM.yyyy");
     s.date->setCalendarPopup(!time && !(style & DTS_UPDOWN));
     s.date->setDateTime(QDateTime::currentDateTime());
     Host(hwnd, s, s.date);
@@ -956,3 +1013,23 @@ void RegisterHostedInputClasses()
 }
 
 } // namespace qxcc
+
+bool QxEditTakesKey(const MSG* msg)
+{
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return false;
+    const auto s = qxcc::hosted::States().Find(msg->hwnd);
+    if (!s || !s->widget || (!s->line && !s->plain)) return false;
+    const bool control = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    const bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0;
+    if (alt) return false;
+    switch (msg->wParam) {
+    case 'C':
+    case 'V':
+    case 'X':
+    case 'Z': return control && !shift;
+    case VK_INSERT: return control != shift;
+    case VK_DELETE: return shift && !control;
+    default: return false;
+    }
+}

@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMoveEvent>
@@ -127,6 +129,8 @@ HwndWidget::HwndWidget(HWND hwnd, QWidget* parent)
 {
     setMouseTracking(true);
     setFocusPolicy(parent ? Qt::NoFocus : Qt::StrongFocus);
+    // A top-level window has the keyboard for all its windows, so also the input method's text.
+    if (!parent) setAttribute(Qt::WA_InputMethodEnabled);
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);
     if (!(ExStyleOf(hwnd) & WS_EX_TRANSPARENT)) setAttribute(Qt::WA_OpaquePaintEvent);
@@ -199,9 +203,32 @@ bool HwndWidget::focusNextPrevChild(bool)
 
 void HwndWidget::closeEvent(QCloseEvent* e)
 {
-    // Qt closes nothing itself: the window hears WM_CLOSE and decides.
+    // Qt closes nothing itself: the window hears WM_CLOSE and decides. The desktop asked (Alt+F4
+    // taken by the window manager, say): the Alt still held is no menu key for what opens now.
     e->ignore();
+    Layer().KeyboardMoved();
     SendMessage(m_hwnd, WM_CLOSE, 0, 0);
+}
+
+void HwndWidget::inputMethodEvent(QInputMethodEvent* e)
+{
+    if (!e->commitString().isEmpty()) Layer().Committed(e->commitString());
+    e->accept();
+}
+
+QVariant HwndWidget::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    switch (query) {
+    case Qt::ImEnabled: return true;
+    case Qt::ImCursorRectangle: {
+        // A composition window belongs by the window that has the focus.
+        RECT r{};
+        const HWND focus = GetFocus();
+        if (!focus || !GetWindowRect(focus, &r)) return QRect();
+        return QRect(mapFromGlobal(QPoint(r.left, r.top)), QSize(1, r.bottom - r.top));
+    }
+    default: return QWidget::inputMethodQuery(query);
+    }
 }
 
 // ---- the queue pump -------------------------------------------------------------------------------------
@@ -1157,9 +1184,19 @@ void GuiLayer::StartSizeMove(HWND hwnd, int edge, POINT at, bool byMouse)
 {
     const auto e = Entry(hwnd);
     if (!e || !e->widget || IsZoomed(hwnd)) return;
-    // A press already released (a click on the caption) starts nothing: a loop would wait for a
-    // release that came before it, and move the window at the next click elsewhere.
-    if (byMouse && !LeftButtonHeld()) return;
+    // A press already released when it is handled: the drag is over, and the window goes where it
+    // left the pointer, as a loop fed the queued moves would put it (a click moves nothing). A loop
+    // or a system move now would wait for a release that came before it, and move the window at
+    // the next click elsewhere.
+    POINT released{};
+    if (byMouse && !LeftButtonHeld(&released)) {
+        if (released.x == at.x && released.y == at.y) return;
+        m_sizeMove = SizeMove{hwnd, edge, at, RECT{}, at};
+        GetWindowRect(hwnd, &m_sizeMove.start);
+        SendMessage(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+        TrackSizeMove(released, true);
+        return;
+    }
     // Moves by the mouse go to the window manager where there is one, and then only there; sizing
     // always runs here, because a manager's resize offers no proposed rectangle to WM_SIZING. A
     // move from the keyboard follows the arrow keys in our loop.
@@ -1303,6 +1340,9 @@ bool AcceptsInput(HWND hwnd)
     return IsWindowEnabled(hwnd) && IsWindowEnabled(GetAncestor(hwnd, GA_ROOT));
 }
 
+// The virtual key of a Qt key: the key itself, or for a shifted character the key it is typed
+// with on a US layout (as a keyboard driver names it). A key of another layout that makes a
+// character has no key of its own here: VK_PACKET carries its text.
 int VirtualKey(const QKeyEvent& e)
 {
     const int k = e.key();
@@ -1310,39 +1350,88 @@ int VirtualKey(const QKeyEvent& e)
     if (k >= Qt::Key_0 && k <= Qt::Key_9)
         return (e.modifiers() & Qt::KeypadModifier) ? VK_NUMPAD0 + (k - Qt::Key_0) : '0' + (k - Qt::Key_0);
     if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return VK_F1 + (k - Qt::Key_F1);
+    if (e.modifiers() & Qt::KeypadModifier) {
+        static const std::pair<int, int> keypad[] = {
+            {Qt::Key_Asterisk, VK_MULTIPLY}, {Qt::Key_Plus, VK_ADD},     {Qt::Key_Minus, VK_SUBTRACT},
+            {Qt::Key_Period, VK_DECIMAL},    {Qt::Key_Slash, VK_DIVIDE}, {Qt::Key_Comma, VK_DECIMAL}};
+        for (const auto& [qt, vk] : keypad)
+            if (qt == k) return vk;
+    }
     static const std::pair<int, int> table[] = {
-        {Qt::Key_Backspace, VK_BACK},    {Qt::Key_Tab, VK_TAB},
-        {Qt::Key_Backtab, VK_TAB},       {Qt::Key_Return, VK_RETURN},
-        {Qt::Key_Enter, VK_RETURN},      {Qt::Key_Shift, VK_SHIFT},
-        {Qt::Key_Control, VK_CONTROL},   {Qt::Key_Alt, VK_MENU},
-        {Qt::Key_Pause, VK_PAUSE},       {Qt::Key_CapsLock, VK_CAPITAL},
-        {Qt::Key_Escape, VK_ESCAPE},     {Qt::Key_Space, VK_SPACE},
-        {Qt::Key_PageUp, VK_PRIOR},      {Qt::Key_PageDown, VK_NEXT},
-        {Qt::Key_End, VK_END},           {Qt::Key_Home, VK_HOME},
-        {Qt::Key_Left, VK_LEFT},         {Qt::Key_Up, VK_UP},
-        {Qt::Key_Right, VK_RIGHT},       {Qt::Key_Down, VK_DOWN},
-        {Qt::Key_Insert, VK_INSERT},     {Qt::Key_Delete, VK_DELETE},
-        {Qt::Key_Help, VK_HELP},         {Qt::Key_Meta, VK_LWIN},
-        {Qt::Key_Menu, VK_APPS},         {Qt::Key_NumLock, VK_NUMLOCK},
-        {Qt::Key_ScrollLock, VK_SCROLL}, {Qt::Key_Asterisk, VK_MULTIPLY},
-        {Qt::Key_Plus, VK_OEM_PLUS},     {Qt::Key_Comma, VK_OEM_COMMA},
-        {Qt::Key_Minus, VK_OEM_MINUS},   {Qt::Key_Period, VK_OEM_PERIOD},
-        {Qt::Key_Slash, VK_OEM_2},       {Qt::Key_Semicolon, VK_OEM_1},
-        {Qt::Key_QuoteLeft, VK_OEM_3},   {Qt::Key_BracketLeft, VK_OEM_4},
-        {Qt::Key_Backslash, VK_OEM_5},   {Qt::Key_BracketRight, VK_OEM_6},
-        {Qt::Key_Apostrophe, VK_OEM_7},  {Qt::Key_Equal, VK_OEM_PLUS},
+        {Qt::Key_Backspace, VK_BACK},
+        {Qt::Key_Tab, VK_TAB},
+        {Qt::Key_Backtab, VK_TAB},
+        {Qt::Key_Return, VK_RETURN},
+        {Qt::Key_Enter, VK_RETURN},
+        {Qt::Key_Shift, VK_SHIFT},
+        {Qt::Key_Control, VK_CONTROL},
+        {Qt::Key_Alt, VK_MENU},
+        {Qt::Key_AltGr, VK_MENU},
+        {Qt::Key_Pause, VK_PAUSE},
+        {Qt::Key_CapsLock, VK_CAPITAL},
+        {Qt::Key_Escape, VK_ESCAPE},
+        {Qt::Key_Space, VK_SPACE},
+        {Qt::Key_PageUp, VK_PRIOR},
+        {Qt::Key_PageDown, VK_NEXT},
+        {Qt::Key_End, VK_END},
+        {Qt::Key_Home, VK_HOME},
+        {Qt::Key_Left, VK_LEFT},
+        {Qt::Key_Up, VK_UP},
+        {Qt::Key_Right, VK_RIGHT},
+        {Qt::Key_Down, VK_DOWN},
+        {Qt::Key_Insert, VK_INSERT},
+        {Qt::Key_Delete, VK_DELETE},
+        {Qt::Key_Help, VK_HELP},
+        {Qt::Key_Meta, VK_LWIN},
+        {Qt::Key_Menu, VK_APPS},
+        {Qt::Key_NumLock, VK_NUMLOCK},
+        {Qt::Key_ScrollLock, VK_SCROLL},
+        {Qt::Key_Comma, VK_OEM_COMMA},
+        {Qt::Key_Minus, VK_OEM_MINUS},
+        {Qt::Key_Period, VK_OEM_PERIOD},
+        {Qt::Key_Slash, VK_OEM_2},
+        {Qt::Key_Semicolon, VK_OEM_1},
+        {Qt::Key_QuoteLeft, VK_OEM_3},
+        {Qt::Key_BracketLeft, VK_OEM_4},
+        {Qt::Key_Backslash, VK_OEM_5},
+        {Qt::Key_BracketRight, VK_OEM_6},
+        {Qt::Key_Apostrophe, VK_OEM_7},
+        {Qt::Key_Equal, VK_OEM_PLUS},
+        {Qt::Key_Less, VK_OEM_COMMA},
+        // Shifted characters: the key under them.
+        {Qt::Key_Exclam, '1'},
+        {Qt::Key_At, '2'},
+        {Qt::Key_NumberSign, '3'},
+        {Qt::Key_Dollar, '4'},
+        {Qt::Key_Percent, '5'},
+        {Qt::Key_AsciiCircum, '6'},
+        {Qt::Key_Ampersand, '7'},
+        {Qt::Key_Asterisk, '8'},
+        {Qt::Key_ParenLeft, '9'},
+        {Qt::Key_ParenRight, '0'},
+        {Qt::Key_Underscore, VK_OEM_MINUS},
+        {Qt::Key_Plus, VK_OEM_PLUS},
+        {Qt::Key_Colon, VK_OEM_1},
+        {Qt::Key_QuoteDbl, VK_OEM_7},
+        {Qt::Key_Greater, VK_OEM_PERIOD},
+        {Qt::Key_Question, VK_OEM_2},
+        {Qt::Key_AsciiTilde, VK_OEM_3},
+        {Qt::Key_BraceLeft, VK_OEM_4},
+        {Qt::Key_Bar, VK_OEM_5},
+        {Qt::Key_BraceRight, VK_OEM_6},
     };
     for (const auto& [qt, vk] : table)
         if (qt == k) return vk;
-    return 0;
+    return e.text().isEmpty() ? 0 : VK_PACKET;
 }
 
 } // namespace
 
-bool GuiLayer::LeftButtonHeld() const
+bool GuiLayer::LeftButtonHeld(POINT* releasedAt) const
 {
+    *releasedAt = m_leftReleasedAt;
     if (!(m_buttons & Qt::LeftButton)) return false;
-    // Qt may not have read the release yet; the X server knows.
+    // Qt may not have read the release yet; the X server knows, and where the pointer is now.
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return true;
     const auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
@@ -1352,6 +1441,7 @@ bool GuiLayer::LeftButtonHeld() const
     auto* pointer = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, screen->root), nullptr);
     if (!pointer) return true;
     const bool held = (pointer->mask & XCB_KEY_BUT_MASK_BUTTON_1) != 0;
+    if (!held) *releasedAt = POINT{pointer->root_x, pointer->root_y};
     free(pointer);
     return held;
 }
@@ -1360,6 +1450,7 @@ void GuiLayer::Mouse(HWND widgetWindow, const QMouseEvent& e, MouseKind kind)
 {
     m_buttons = e.buttons();
     const QPoint g = e.globalPosition().toPoint();
+    if (kind == MouseKind::Up && e.button() == Qt::LeftButton) m_leftReleasedAt = POINT{g.x(), g.y()};
     const POINT screen{g.x(), g.y()};
     QxNoteCursorPos(screen);
     if (kind != MouseKind::Move) m_altAlone = false; // Alt with a click is no menu key
@@ -1500,6 +1591,14 @@ void GuiLayer::Key(const QKeyEvent& e, bool down)
 {
     const int vk = VirtualKey(e);
     if (!vk) return;
+    if (vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) {
+        // The modifiers are as the key says: a release the desktop kept from us (Alt of an
+        // Alt+Tab, say) leaves none held.
+        const Qt::KeyboardModifiers mods = e.modifiers();
+        QxSetKeyDown(VK_SHIFT, (mods & Qt::ShiftModifier) != 0);
+        QxSetKeyDown(VK_CONTROL, (mods & Qt::ControlModifier) != 0);
+        QxSetKeyDown(VK_MENU, (mods & Qt::AltModifier) != 0);
+    }
     QxSetKeyDown(vk, down);
     if (down) m_altAlone = vk == VK_MENU;
     if (m_sizeMove.hwnd && down && SizeMoveKey(vk)) return;
@@ -1514,17 +1613,21 @@ void GuiLayer::Key(const QKeyEvent& e, bool down)
     if (!target) target = GetActiveWindow();
     if (!target || !AcceptsInput(target)) return;
     // Alt and F10 make system keys, as do keys pressed with Alt when no window has the focus.
+    // AltGr makes characters, not system keys.
+    const bool altGr = e.key() == Qt::Key_AltGr || (e.modifiers() & Qt::GroupSwitchModifier);
     const bool alt =
-        (GetKeyState(VK_MENU) & 0x8000) != 0 || (e.modifiers() & Qt::AltModifier) || vk == VK_F10;
+        !altGr && ((GetKeyState(VK_MENU) & 0x8000) != 0 || (e.modifiers() & Qt::AltModifier) || vk == VK_F10);
     const UINT message = alt && vk != VK_MENU ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP)
                          : vk == VK_MENU      ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP)
                                               : (down ? WM_KEYDOWN : WM_KEYUP);
-    // lParam: repeat count, a serial in the scan-code byte that names the key's text, and the
-    // previous-state and transition bits.
-    const BYTE serial = ++m_keySerial;
+    // lParam: repeat count, a serial in the scan-code byte that names the key's Qt record, and
+    // the previous-state and transition bits.
+    // Serial 0 stays free: keys posted by code carry no record.
+    m_keySerial = static_cast<BYTE>(m_keySerial == 255 ? 1 : m_keySerial + 1);
+    const BYTE serial = m_keySerial;
     {
         std::lock_guard lk(m_mu);
-        m_keyTexts[serial] = e.text().toStdString();
+        m_keyTexts[serial] = KeyRecord{vk, e.text().toStdString(), e.key(), static_cast<int>(e.modifiers())};
     }
     LPARAM lParam = 1 | (static_cast<LPARAM>(serial) << 16);
     if (alt) lParam |= 1 << 29;
@@ -1533,13 +1636,38 @@ void GuiLayer::Key(const QKeyEvent& e, bool down)
     PostMessage(target, message, static_cast<WPARAM>(vk), static_cast<LPARAM>(static_cast<DWORD>(lParam)));
 }
 
-std::string GuiLayer::KeyText(const MSG& keyDown)
+KeyRecord GuiLayer::KeyOf(const MSG& keyDown)
 {
     const BYTE serial = static_cast<BYTE>((keyDown.lParam >> 16) & 0xFF);
     std::lock_guard lk(m_mu);
     const auto it = m_keyTexts.find(serial);
-    if (it == m_keyTexts.end()) return {};
+    if (serial == 0 || it == m_keyTexts.end() || it->second.vk != static_cast<int>(keyDown.wParam)) return {};
     return it->second;
+}
+
+std::string GuiLayer::KeyText(const MSG& keyDown)
+{
+    return KeyOf(keyDown).text;
+}
+
+void GuiLayer::Committed(const QString& text)
+{
+    HWND target = GetFocus();
+    if (!target) target = GetActiveWindow();
+    if (!target || !AcceptsInput(target)) return;
+    // One character message per byte of the UTF-8 text, as typed keys make them.
+    for (const char c : text.toStdString())
+        PostMessage(target, WM_CHAR, static_cast<BYTE>(c), 1);
+}
+
+void GuiLayer::KeyboardMoved()
+{
+    m_altAlone = false;
+    if (IsOffscreen()) return;
+    const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
+    QxSetKeyDown(VK_SHIFT, (mods & Qt::ShiftModifier) != 0);
+    QxSetKeyDown(VK_CONTROL, (mods & Qt::ControlModifier) != 0);
+    QxSetKeyDown(VK_MENU, (mods & Qt::AltModifier) != 0);
 }
 
 void GuiLayer::PrintSetup(HWND owner)
@@ -1572,6 +1700,7 @@ void GuiLayer::CaptureChanged(HWND capture)
 
 void GuiLayer::ActiveChanged(HWND active)
 {
+    KeyboardMoved();
     if (const auto e = active ? Entry(active) : nullptr; e && e->widget && e->widget->isVisible())
         e->widget->activateWindow();
 }

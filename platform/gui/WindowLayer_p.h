@@ -61,6 +61,9 @@ protected:
     void changeEvent(QEvent* e) override;
     bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent* e) override;
+    // Composed characters and dead keys come from the input method as committed text.
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
     HWND m_hwnd;
@@ -112,6 +115,18 @@ struct NonClientLayout {
 
 enum class MouseKind { Down, Up, Double, Move };
 
+// A character typed with no key of its own (another layout's letter, an input method's text).
+constexpr int VK_PACKET = 0xE7;
+
+// What a key press was on the Qt side, kept by its serial so that a key handed on to a hosted Qt
+// widget arrives there as it was typed.
+struct KeyRecord {
+    int vk = 0;
+    std::string text; // UTF-8
+    int qtKey = 0;
+    int modifiers = 0; // Qt::KeyboardModifiers
+};
+
 class QueuePump;
 
 class GuiLayer final : public QxWindowLayer {
@@ -135,6 +150,12 @@ public:
     void CaptureChanged(HWND capture) override;
     void ActiveChanged(HWND active) override;
     std::string KeyText(const MSG& keyDown) override;
+    // The Qt key and text behind a key message; empty when the message came from elsewhere.
+    KeyRecord KeyOf(const MSG& keyDown);
+    // Text an input method committed (a composed or dead-key character): WM_CHAR to the focus.
+    void Committed(const QString& text);
+    // The pointer where the desktop has it, when it moved since the last event we saw.
+    bool PointerNow(POINT* p);
     void PrintSetup(HWND owner) override;
     void SetDefaultPrinter(const char* name) override;
 
@@ -174,6 +195,9 @@ public:
     HWND MenuPopup() const { return m_menuPopup; }
     // Whether the Alt key now released was pressed alone; asking clears it.
     bool TakeAltAlone() { return std::exchange(m_altAlone, false); }
+    // The keyboard went elsewhere (another window, the window manager): a held Alt is no menu key,
+    // and the modifiers are as the desktop has them now.
+    void KeyboardMoved();
 
 private:
     static void Wake(void* context);
@@ -193,7 +217,8 @@ private:
     void SysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam);
     // byMouse: a press of the left button began it, which must still be held.
     void StartSizeMove(HWND hwnd, int edge, POINT at, bool byMouse);
-    bool LeftButtonHeld() const;
+    // Whether the left button is still down; if not, where it went up.
+    bool LeftButtonHeld(POINT* releasedAt) const;
     void TrackSizeMove(POINT screen, bool end);
     // Ends the loop; cancelled, the window gets its rectangle from before the loop back.
     void EndSizeMove(bool cancel);
@@ -236,7 +261,7 @@ private:
     std::mutex m_mu;
     std::unordered_map<HWND, std::shared_ptr<WindowEntry>> m_entries;
     std::set<HWND> m_changed;
-    std::map<BYTE, std::string> m_keyTexts;
+    std::map<BYTE, KeyRecord> m_keyTexts;
     std::set<HWND> m_closeGreyed;
     std::set<HWND> m_wmMaximised; // top-levels the window manager reported maximised
     DWORD m_guiThread = 0;
@@ -253,6 +278,8 @@ private:
     bool m_altAlone = false;
     Qt::MouseButtons m_buttons; // as the last mouse event left them
     HWND m_placing = nullptr;   // the window whose widget the layer is placing now
+    POINT m_leftReleasedAt{};   // where the left button last went up
+    QPoint m_pointerAtNote; // where Qt's cursor was at the last mouse event
 };
 
 GuiLayer& Layer();

@@ -764,6 +764,7 @@ double CTradeSystemGNImp::CalcConfidenceLevel(CCOMContainer* container)
 int CTradeSystemGNImp::Train()
 {
     CSingleLock lock(&m_DataLock, TRUE);
+    const int entriesBefore = m_Params.TrainingEntries;
     const int code = CheckTrainingStart();
     // A load under way: tried again on the window's timer; without a window nothing would retry.
     if (code == kStartLoading || code == kStartLoadPending)
@@ -776,6 +777,10 @@ int CTradeSystemGNImp::Train()
     }
     INT state = 0;
     m_pBestSignal->get_InitState(&state);
+    // The start fitted the entry count into the loaded bars (a new file whose training length
+    // outgrew the data it loaded first): the best signal's last computation was over ranges that
+    // no longer exist, and its skipped result would end the run before it began.
+    if (m_Params.TrainingEntries != entriesBefore) EvaluateBestSignal(1);
     switch (m_BestProfitParams.ResultCode) {
     case 1: break;
     case kInitStateNoData:

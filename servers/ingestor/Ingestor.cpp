@@ -37,25 +37,26 @@
 
 namespace {
 
-// What the loader has told about which version of which file, for the whole process: the price
-// engines, the trade systems and the tools each load the same file through a loader of their own,
-// and one bad file is told once (one box, the file opened once), until the file changes.
-struct TToldFiles {
+// The record of what was told, kept by the core library (the loader's code is linked into each of
+// the servers named below, so a static here would be one per server).
+struct Tellings {
     std::mutex lock;
     std::set<std::string> told;
 };
 
+// What the loader has told about which version of which file, for the whole process: the price
+// engines, the trade systems and the tools each load the same file through a loader of their own,
+// and one bad file is told once (one box, the file opened once), until the file changes.
 bool FirstTelling(const CString& path, const char* kind, const CString& text)
 {
-    // One record for the process: every module that links the loader asks the same one.
-    TToldFiles& record = qx::ProcessObject<TToldFiles, "ingestor.told-files">();
+    Tellings& tellings = qx::ProcessObject<Tellings, "ingestor.first-tellings">();
     struct stat status {};
     std::string key = path.str() + '\n' + kind + '\n' + text.str();
     if (::stat(path.GetString(), &status) == 0)
         key += '\n' + std::to_string(status.st_size) + '\n' + std::to_string(status.st_mtim.tv_sec) + '.' +
                std::to_string(status.st_mtim.tv_nsec) + '\n' + std::to_string(status.st_ino);
-    std::lock_guard<std::mutex> guard(record.lock);
-    return record.told.insert(std::move(key)).second;
+    std::lock_guard<std::mutex> guard(tellings.lock);
+    return tellings.told.insert(std::move(key)).second;
 }
 
 constexpr int kMetaStockDat = 10;

@@ -211,6 +211,16 @@ BOOL CEditConfigBase::PreTranslateMessage(MSG* pMsg)
 {
     // A page is part of the view: Escape never closes it.
     if (pMsg && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) return TRUE;
+    // The program's Ctrl keys (Ctrl+S, Ctrl+O, ...) reach its main window's accelerators before the
+    // page's dialog handling takes every key of its controls.
+    if (pMsg && (pMsg->message == WM_KEYDOWN || pMsg->message == WM_SYSKEYDOWN) && !m_bForwardingKey &&
+        (GetKeyState(VK_CONTROL) & 0x8000) && pMsg->wParam != VK_CONTROL && pMsg->wParam != VK_TAB)
+        if (CWnd* top = GetSafeHwnd() ? GetTopLevelParent() : nullptr; top && top != this) {
+            m_bForwardingKey = TRUE;
+            const BOOL taken = top->PreTranslateMessage(pMsg);
+            m_bForwardingKey = FALSE;
+            if (taken) return TRUE;
+        }
     return CQXDialog::PreTranslateMessage(pMsg);
 }
 

@@ -85,6 +85,8 @@ public:
     CCOMContainer* m_pCOMContainer = nullptr;
 
 protected:
+    // Set while a Ctrl key is offered to the main window, which may offer it back.
+    BOOL m_bForwardingKey = FALSE;
     // The open file's optimiser and security data in the page's container; null when it has none.
     IGeneticNN* Optimiser() const;
     ITickerbook* SecurityData() const;

@@ -98,9 +98,11 @@ std::vector<TOutputColumnSpec> GetOutputColumnSpecs(bool intraday)
     return specs;
 }
 
-bool IsIntradayResults(const TPredSysResults& results)
+bool IsIntradayResults(const TPredSysResults& results, bool intradaySecurity)
 {
-    return results.SpanB.GetTotalSeconds() <= kIntradayIntervalLimit;
+    const __int64 interval = results.SpanB.GetTotalSeconds();
+    if (interval <= 0) return intradaySecurity;
+    return interval <= kIntradayIntervalLimit;
 }
 
 int BoundEvaluatedBars(int evaluationPeriod, int entryCount, int originalEntries, int capacity)

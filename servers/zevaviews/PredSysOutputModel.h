@@ -39,8 +39,9 @@ struct TOutputColumnSpec {
 // The heading, alignment and width of each column of the layout, in column order.
 std::vector<TOutputColumnSpec> GetOutputColumnSpecs(bool intraday);
 
-// True for results whose bar interval is below a day.
-bool IsIntradayResults(const TPredSysResults& results);
+// True for results whose bar interval is below a day. Results without an interval (the optimiser
+// leaves it unset) follow the security: daily bars are not shown with a time of day.
+bool IsIntradayResults(const TPredSysResults& results, bool intradaySecurity);
 
 // The evaluated bars the view shows: the evaluation period bounded by the results' entries, the
 // security's bars and the price arrays' capacity (never below 0).

@@ -214,9 +214,12 @@ TPredSysResults CViewPredSysOutput::CopyResults() const
 
 void CViewPredSysOutput::SetupColumns()
 {
+    LONG intradaySecurity = 0;
+    if (ITickerbook* book = m_pCOMContainer ? m_pCOMContainer->m_pTickerbook : nullptr)
+        if (FAILED(book->get_IsIntradayData(&intradaySecurity))) intradaySecurity = 0;
     {
         std::lock_guard lock(m_ResultsLock);
-        m_bIntraday = IsIntradayResults(m_Results);
+        m_bIntraday = IsIntradayResults(m_Results, intradaySecurity != 0);
     }
     const std::vector<TOutputColumnSpec> specs = GetOutputColumnSpecs(m_bIntraday != FALSE);
     if (m_List.GetColumnCount() == static_cast<int>(specs.size())) return;

@@ -402,6 +402,22 @@ TEST_F(ListCtrlExtTest, EmptyListShowsItsTextTenPixelsBelowTheHeader)
     EXPECT_EQ(font.lfHeight, 15);
 }
 
+TEST_F(ListCtrlExtTest, AnEmptyListWithoutColumnsShowsItsTextBelowItsHeaderBand)
+{
+    CHeaderCtrlExt* header = m_list.GetHeaderCtrlExt();
+    ASSERT_NE(header, nullptr);
+    ASSERT_TRUE(header->IsWindowVisible());
+    CRect band;
+    header->GetWindowRect(&band);
+    m_list.ScreenToClient(&band);
+    ASSERT_GT(band.Height(), 0);
+    qxtest::TextRecorder recorder;
+    Paint();
+    const auto* text = FindText(recorder.records, "There are no items to show in this view");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->rect.top, band.bottom + 2 + 10) << "not under the header that covers the list's top";
+}
+
 // ---- drawing --------------------------------------------------------------------------------------
 
 namespace {

@@ -19,6 +19,7 @@
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SpecialFolders.h"
+#include "platform/core/tests/FileTestSupport.h"
 #include "platform/core/tests/HangGuard.h"
 #include "platform/core/tests/TempRegistry.h"
 
@@ -32,20 +33,32 @@ const CRegistrySection& Zeva()
     return zeva;
 }
 
-TEST(AutoUpdateCheck, TheFileListNamesTheInstallsFilesAndRaisesOnlyLowerVersions)
+TEST(AutoUpdateCheck, TheFileListNamesTheInstalledFilesOnlyAndRaisesOnlyLowerVersions)
 {
     TempRegistry store;
+    qxtest::TempFolder folder;
+    const fs::path dataDir = fs::path(folder.Path());
+    const char* previousData = std::getenv("QX_DATA_DIR");
+    const std::string keptData = previousData ? previousData : "";
+    setenv("QX_DATA_DIR", dataDir.c_str(), 1);
+    const CString data = GetCommonDataFolder();
+    // Two of the four data files are installed.
+    std::ofstream(dataDir / "WebLinks.cfg") << "links";
+    std::ofstream(dataDir / "MarketIndexes.dat") << "indexes";
+    // An entry an earlier start wrote for a file never installed, and one the user pointed elsewhere.
+    Zeva().WriteSettingString("SoftwareUpdate", "QXAUFile5", data + "ZEVARTNet.nnt;ZEVA Real Time Synaptor");
+    Zeva().WriteSettingString("SoftwareUpdate", "QXAUFile4", "/elsewhere/DRS.csv;Brokerage Ratings System");
     Zeva().WriteSettingDWORD("SoftwareUpdate", "DRSCSVVer", 300);
     Zeva().WriteSettingDWORD("SoftwareUpdate", "ZEVACHMVer", 100);
     Zeva().WriteSettingDWORD("SoftwareUpdate", "WEBLINKSCFGVer", 0xFFFFFFFF); // unsigned: not lower
     RegisterUpdateFiles("/opt/zeva/bin/ZEVA");
-    const CString data = GetCommonDataFolder();
+    const CString help = GetHelpIndexPage();
     const std::vector<std::pair<const char*, CString>> files = {
         {"QXAUFile1", "/opt/zeva/bin/ZEVA"},
-        {"QXAUFile2", GetHelpIndexPage() + ";Help Pages"},
+        {"QXAUFile2", fs::is_regular_file(help.str()) ? help + ";Help Pages" : CString()},
         {"QXAUFile3", data + "WebLinks.cfg;Web Links"},
-        {"QXAUFile4", data + "DRS.csv;Brokerage Ratings System"},
-        {"QXAUFile5", data + "ZEVARTNet.nnt;ZEVA Real Time Synaptor"},
+        {"QXAUFile4", "/elsewhere/DRS.csv;Brokerage Ratings System"},
+        {"QXAUFile5", ""},
         {"QXAUFile6", data + "MarketIndexes.dat;Market Indexes List"},
     };
     for (const auto& [name, text] : files)
@@ -63,6 +76,10 @@ TEST(AutoUpdateCheck, TheFileListNamesTheInstallsFilesAndRaisesOnlyLowerVersions
                   .ReadSettingString("SoftwareUpdate", "QXAUFile1", "")
                   .str(),
               "/opt/zeva/bin/Fetchdesk");
+    if (previousData)
+        setenv("QX_DATA_DIR", keptData.c_str(), 1);
+    else
+        unsetenv("QX_DATA_DIR");
 }
 
 TEST(AutoUpdateCheck, TheFirstStartRegistersEachInstalledServerOnce)

@@ -504,7 +504,7 @@ TEST_F(PredictionFileTest, RefusedHeadersAreShownAndTouchNothing)
         "This is not an ZEVA File\nYou can only open .zvn, .nnp or .nnb files directly.\nIf you are trying "
         "to open a data file, you must first\ncreate an ZEVA file then point it to the data file.\n\nFor "
         "further assistance, please contact\n" +
-        GetSupportAddress().str();
+        GetSupportContact().str();
     const std::string older =
         "This is an older file then is currently\nsupported.  Please recreate this file.";
     const std::string newer =
@@ -582,7 +582,7 @@ TEST_F(PredictionFileTest, UnknownGeneticInfoVersionLeavesTheChartAndReadsTheFil
     EXPECT_TRUE(m_doc->OnOpenDocument(path));
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0], "Wrong Genetic Info Version\nPlease Contact Quarvex Technologies for\nSupport at " +
-                              GetSupportAddress().str());
+                              GetSupportContact().str());
     EXPECT_EQ(m_doc->GetGeneticInfoChart()->m_Lines[1].m_Values.at(0), 9.0);
     EXPECT_EQ(m_doc->GetPathName(), path);
     EXPECT_TRUE(Received(UM_FILEINITIALIZED, 0, 0));

@@ -30,7 +30,7 @@ public:
     STDMETHODIMP StartTraining() override
     {
         m_log.push_back("pred.StartTraining");
-        if (FAILED(startResult)) return startResult;
+        if (startResult != S_OK) return startResult;
         if (trainsOnStart) training = TRUE;
         return S_OK;
     }
@@ -103,7 +103,7 @@ public:
     STDMETHODIMP Train() override
     {
         m_log.push_back("trade.Train");
-        if (FAILED(trainResult)) return trainResult;
+        if (trainResult != S_OK) return trainResult;
         if (trainsOnStart) training = 1;
         return S_OK;
     }

@@ -219,6 +219,23 @@ TEST_F(SystemsHandlerTest, ALinkedStartThatFailsIsTriedOnceAndKeepsItsRequest)
     EXPECT_EQ(m_driver.m_bPredRequested, 1);
 }
 
+TEST_F(SystemsHandlerTest, AStartTheEngineRefusesIsNoTrainingRun)
+{
+    // The engines answer S_FALSE when they refuse to start (no usable data, a best signal that
+    // cannot be scored); such a start must not count as a run that is on its way.
+    for (const HRESULT answer : {S_FALSE, E_FAIL}) {
+        m_engines.pred->startResult = answer;
+        m_engines.trade->trainResult = answer;
+        m_driver.StartPredictionTraining();
+        m_driver.StartTradeTraining();
+        EXPECT_EQ(m_driver.m_bPredTraining, 0) << answer;
+        EXPECT_EQ(m_driver.m_bTradeTraining, 0) << answer;
+        EXPECT_EQ(m_driver.IsTraining(CZEVASystemsHandler::kEitherSystem, 1), 0) << answer;
+        EXPECT_EQ(m_driver.IsTrainingActive(0), 1) << "the requests stay for a later try";
+        m_driver.ClearTrainingRequests();
+    }
+}
+
 TEST_F(SystemsHandlerTest, AnIdleStatusNeverHidesATrainingSystem)
 {
     CMainFrame* frame = WithFrame();

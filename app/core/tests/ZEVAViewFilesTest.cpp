@@ -505,6 +505,33 @@ TEST_F(ViewFilesTest, SupportGoesToTheMailProgramWithoutMailSettingsAndToTheDial
     SetCoreDialogs(&m_unanswered);
     SetGlobalText(QX_SUPPORT_ADDRESS_VALUE, "");
     SetGlobalText(QX_SUGGESTIONS_ADDRESS_VALUE, "");
+
+    // Without an address nothing is composed or sent, and the user hears which setting it needs;
+    // a mail program that does not start is told too.
+    SetMail("", "");
+    for (const Case c : {Case{ID_HELP_REPORT_BUG, "bug reports", "SupportAddress"},
+                         Case{ID_HELP_SUGGESTION, "suggestions", "SuggestionsAddress"}}) {
+        const size_t before = m_boxes.Count();
+        Command(c.id);
+        ASSERT_EQ(m_boxes.Count(), before + 1);
+        EXPECT_EQ(m_boxes.Calls().back().text.str(), std::string("No address is set for ") + c.subject +
+                                                         ".\nIt is the setting \"" + c.to +
+                                                         "\" in Software\\Quarvex Tech\\Globals.");
+    }
+    PumpUntilIdle();
+    EXPECT_FALSE(fs::exists(mailer + ".argc"));
+    SetGlobalText(QX_SUPPORT_ADDRESS_VALUE, "help@example.org");
+    {
+        qxtest::ScopedEnv missing("QX_MAILER", m_dir / "no-such-mailer");
+        const size_t before = m_boxes.Count();
+        Command(ID_HELP_REPORT_BUG);
+        ASSERT_EQ(m_boxes.Count(), before + 1);
+        EXPECT_EQ(m_boxes.Calls().back().text.str().rfind(
+                      "Your mail program could not be started to write to\nhelp@example.org\n", 0),
+                  0u)
+            << m_boxes.Calls().back().text.str();
+    }
+    SetGlobalText(QX_SUPPORT_ADDRESS_VALUE, "");
 }
 
 // ---- the portfolio's quotes, at home and the uploads -----------------------------------------------------
@@ -647,12 +674,18 @@ TEST_F(ViewFilesTest, WebAddressesOpenInTheToolsBrowserOrTheOpenerAndOnlyWhenThe
     ASSERT_TRUE(qxtest::WaitUntil([&] { return !qxtest::RecordedArgs(opener).empty(); }));
     EXPECT_EQ(qxtest::RecordedArgs(opener), (std::vector<std::string>{"https://forum.example.org/zeva"}));
 
-    // The forum without an address opens nothing.
+    // The forum without an address opens nothing, and says which setting it needs.
     fs::remove(opener + ".argc");
     SetGlobalText(QX_FORUM_ADDRESS_VALUE, "");
+    const size_t before = m_boxes.Count();
     Command(ID_ONLINE_FORUM);
     PumpUntilIdle();
     EXPECT_FALSE(fs::exists(opener + ".argc"));
+    ASSERT_EQ(m_boxes.Count(), before + 1);
+    EXPECT_EQ(
+        m_boxes.Calls().back().text.str(),
+        "No address is set for the ZEVA Forum.\nIt is the setting \"ForumAddress\" in Software\\Quarvex "
+        "Tech\\Globals.");
 
     // With the browser: the address goes there, and its view is shown the first time only.
     tools->browser = 1;

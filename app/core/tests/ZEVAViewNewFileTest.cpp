@@ -46,6 +46,10 @@ public:
                     CString& chosen) override
     {
         shown.push_back({open, extension ? extension : "", proposal.str(), filter ? filter : ""});
+        if (open && !openAnswer.empty()) {
+            chosen = openAnswer.c_str();
+            return TRUE;
+        }
         if (answer.empty()) return FALSE;
         chosen = answer.c_str();
         return TRUE;
@@ -61,6 +65,7 @@ public:
     BOOL customData = FALSE;
     int tradeSystem = 1;
     std::string answer;
+    std::string openAnswer; // the open dialog's, when not the save dialog's
     std::vector<Shown> shown;
     int wizardRuns = 0;
     int startTrainingOffers = 0;
@@ -416,6 +421,35 @@ TEST_F(ZEVAViewNewFileTest, EveryNewFileRoadEndsItsBusyStateAndLeavesTheFileComm
     }
 }
 
+TEST_F(ZEVAViewNewFileTest, AnOwnPriceFileTheReaderRefusesLeavesNoFileWithoutData)
+{
+    ASSERT_NE(Open(RUNTIME_CLASS(CZEVADoc), false), nullptr);
+    m_programManager.m_nDataAcquisition = 1;
+    fs::create_directories(m_root / "prices");
+    const std::string picked = (m_root / "prices" / "semicolons.csv").string();
+    std::ofstream(picked) << "Date;Open;High;Low;Close;Volume\n2024-01-02;1;2;0.5;1.5;100\n";
+    struct Case {
+        int entries; // what the security holds after the load
+        bool saved;
+    };
+    const Case cases[] = {{0, false}, {900, true}};
+    for (const Case& c : cases) {
+        const std::string name = "own" + std::to_string(c.entries) + ".zvn";
+        m_dialogs.book.symbol = "TTRC";
+        m_dialogs.customData = TRUE;
+        m_dialogs.answer = Docs(name);
+        m_dialogs.openAnswer = picked;
+        m_book.entries = c.entries;
+        m_book.loadCode = c.entries > 0 ? 1 : 0;
+        m_view->SendMessage(WM_COMMAND, ID_FILE_NEW_PREDICTION, 0);
+        EXPECT_EQ(fs::exists(Docs(name)), c.saved) << c.entries;
+        EXPECT_EQ(m_book.dataFile.str(), picked) << c.entries;
+        EXPECT_EQ(Document()->GetPathName().str(), Docs(name)) << "the new file stays open";
+        EXPECT_EQ(m_view->IsCreatingFile(), 0);
+        EXPECT_FALSE(m_view->IsBusy());
+    }
+}
+
 namespace {
 
 // The built-in wizard on a price file, and a save dialog that answers the test's path.
@@ -469,4 +503,47 @@ TEST_F(ZEVAViewNewFileTest, ANewFileOnAPriceFileLoadsItIntoTheServersEngines)
     EXPECT_GT(Document()->GetTradeSysParams().TrainingEntries, 0);
     EXPECT_EQ(dialogs.offers, 1) << "a new user is offered the first training";
     EXPECT_FALSE(BoxShown("Error Saving File."));
+}
+
+TEST_F(ZEVAViewNewFileTest, ANewFilesNetworkTradeSystemTrainsOnItsFirstStartAndStopsWhenAsked)
+{
+    ASSERT_NE(Open(RUNTIME_CLASS(CZEVADoc), false, false), nullptr);
+    fs::create_directories(m_root / "prices");
+    const fs::path prices = m_root / "prices" / "SP500.csv";
+    fs::copy_file(fs::path(ZEVA_TESTDATA) / "prices" / "SP500.csv", prices);
+    CZEVADoc::SetEngineCreator(m_previousCreator);
+    PriceFileDialogs dialogs;
+    dialogs.priceFile = prices.string();
+    dialogs.savedFile = Docs("sp");
+    SetCoreDialogs(&dialogs);
+    m_view->SendMessage(WM_COMMAND, ID_FILE_NEW_PREDICTION, 0);
+    SetCoreDialogs(&m_dialogs);
+    PumpUntilHeard(UM_FILEINITIALIZED);
+    ASSERT_EQ(Document()->GetTradeSystemType(), 1);
+    ITradeSystemBase* trade = m_engines.m_pTradeSystemBase;
+    ASSERT_NE(trade, nullptr);
+    CZEVASystemsHandler* driver = m_view->GetSystemsHandler();
+    ASSERT_NE(driver, nullptr);
+
+    m_view->SendMessage(WM_COMMAND, ID_TRAINING_TRADESYS, 0);
+    LONG training = 0;
+    trade->get_IsTraining(&training);
+    EXPECT_EQ(training, 1) << "the first run of a new file's network system starts";
+    EXPECT_EQ(driver->IsTraining(CZEVASystemsHandler::kTradeSystem, 0), 1);
+    // It trains on: generations go by while the window serves its messages.
+    INT generations = 0;
+    WaitServingSentMessages(
+        [&] {
+            trade->get_Generations(&generations);
+            return generations >= 2;
+        },
+        20, 60000);
+    EXPECT_GE(generations, 2);
+    trade->get_IsTraining(&training);
+    EXPECT_EQ(training, 1);
+
+    m_view->SendMessage(WM_COMMAND, ID_TRAINING_TRADESYS, 0);
+    driver->StopAllTrainingAndWait();
+    trade->get_IsTraining(&training);
+    EXPECT_EQ(training, 0);
 }

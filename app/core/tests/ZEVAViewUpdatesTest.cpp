@@ -599,10 +599,33 @@ TEST_F(ViewUpdatesTest, TheWebCommandsOpenTheirLinksAndTheMakersPagesOnlyWithIts
         Command(l.command);
         EXPECT_EQ(Opened(opener), std::vector<std::string>{l.url});
     }
+    // An opener that does not start is told, with the address the user can open himself.
+    {
+        qxtest::ScopedEnv missing("QX_OPENER", m_dir.Path() + "/no-such-opener");
+        const size_t boxes = m_boxes.Count();
+        Command(ID_HELP_FAQ);
+        ASSERT_EQ(m_boxes.Count(), boxes + 1);
+        EXPECT_EQ(m_boxes.Calls().back().text.str(),
+                  "The ZEVA FAQ could not be opened:\nhttps://maker.example.org/ZEVAFAQ.aspx\nThe desktop's "
+                  "opener (xdg-open) did not start.\nOpen the address in your web browser.");
+    }
+    // Without the maker's host each page says which setting it needs, and opens nothing.
     SetServiceHost(HOST_MAKER, "");
-    for (const UINT page : {ID_HELP_FAQ, ID_HELP_CURRENT_ISSUES, ID_HELP_MAKER_ONLINE}) {
-        Command(page);
-        EXPECT_TRUE(NothingOpened(opener)) << page;
+    const struct {
+        UINT command;
+        const char* name;
+    } pages[] = {{ID_HELP_FAQ, "the ZEVA FAQ"},
+                 {ID_HELP_CURRENT_ISSUES, "the Current Issues page"},
+                 {ID_HELP_MAKER_ONLINE, "Quarvex Technologies Online"}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.name);
+        const size_t boxes = m_boxes.Count();
+        Command(p.command);
+        EXPECT_TRUE(NothingOpened(opener));
+        ASSERT_EQ(m_boxes.Count(), boxes + 1);
+        EXPECT_EQ(m_boxes.Calls().back().text.str(),
+                  std::string("No address is set for ") + p.name + ".\nIt is the setting \"" +
+                      GetServiceHostName(HOST_MAKER) + "\" in " QX_SERVICE_HOSTS_KEY ".");
     }
     for (eServiceHost host : {HOST_PORTAL, HOST_PORTAL_BUSINESS, HOST_PORTAL_SCREENER})
         SetServiceHost(host, "");

@@ -220,6 +220,31 @@ protected:
 
 } // namespace
 
+TEST_F(PortfolioUpdatePoolTest, OfflineTheUpdateValuesUnpricedInvestmentsAtTheirDataFilesLastClose)
+{
+    CZEVAPortfolioInvestment* unpriced = Add(0, "TTRC", "/data/ttrc.csv");
+    CZEVAPortfolioInvestment* priced = Add(0, "MSFT", "/data/MSFT.csv");
+    priced->LastPrice = 180;
+    CZEVAPortfolioInvestment* cash = Add(0, "CASH", "", 1);
+    MakeUpdatingView();
+    m_view->SetDataFileCloseReader([this](const CString& path, const CString&, float& close, CTime& when) {
+        Record(m_dataFiles, "read " + path);
+        close = 51.95f;
+        when = CTime(1766534400);
+        return TRUE;
+    });
+    m_view->StartInvestmentUpdate();
+    ASSERT_TRUE(WaitForUpdate());
+    EXPECT_FLOAT_EQ(unpriced->LastPrice, 51.95f);
+    EXPECT_EQ(unpriced->PricedFromDataFile, 1);
+    EXPECT_FLOAT_EQ(priced->LastPrice, 180.0f) << "a price stays";
+    EXPECT_EQ(priced->PricedFromDataFile, 0);
+    EXPECT_EQ(cash->PricedFromDataFile, 0);
+    const auto files = Sorted(m_dataFiles);
+    EXPECT_EQ(std::count(files.begin(), files.end(), "read /data/ttrc.csv"), 1);
+    EXPECT_EQ(std::count(files.begin(), files.end(), "read /data/MSFT.csv"), 0);
+}
+
 TEST_F(PortfolioUpdatePoolTest, EachInvestmentOnceASharedDataFileOnceCashNever)
 {
     Add(0, "ABC", "/data/ABC.csv");
@@ -275,6 +300,33 @@ TEST_F(PortfolioUpdatePoolTest, OfflineStartsNothing)
     EXPECT_TRUE(m_retrieved.empty());
     EXPECT_EQ(m_view->GetUpdateCycle(), 0);
     EXPECT_EQ(asked, 0);
+}
+
+TEST_F(PortfolioUpdatePoolTest, OfflineUnpricedInvestmentsAreValuedAtTheirDataFilesLastClose)
+{
+    CZEVAPortfolioInvestment* unpriced = Add(0, "TTRC", "/data/ttrc.csv");
+    CZEVAPortfolioInvestment* priced = Add(0, "MSFT", "/data/MSFT.csv");
+    priced->LastPrice = 180;
+    MakeUpdatingView(FALSE);
+    m_view->SetDataFileCloseReader([this](const CString& path, const CString&, float& close, CTime& when) {
+        Record(m_dataFiles, path);
+        close = 51.95f;
+        when = CTime(1766534400);
+        return TRUE;
+    });
+    m_view->StartInvestmentUpdate();
+    ASSERT_TRUE(WaitServingSentMessages(
+        [&] {
+            PumpUntilIdle();
+            CSingleLock lock(&unpriced->Lock, TRUE);
+            return unpriced->PricedFromDataFile == 1;
+        },
+        5, qxtest::kHangGuardMs));
+    EXPECT_FLOAT_EQ(unpriced->LastPrice, 51.95f);
+    EXPECT_FLOAT_EQ(priced->LastPrice, 180.0f);
+    EXPECT_EQ(m_view->GetRunningUpdateThreads(), 0) << "still no update";
+    m_view.reset(); // waits for the quote jobs
+    EXPECT_EQ(Sorted(m_dataFiles), std::vector<std::string>{"/data/ttrc.csv"});
 }
 
 // One thread held on its first investment: a second start adds no thread, and a portfolio opened

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/core/Clock.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/TextOutHook.h"
 #include "uilib/ColorScheme.h"
 
 namespace {
@@ -328,4 +330,47 @@ TEST_F(PortfolioRowsFixture, ATrendCellWithoutALineIsLeftToTheListNotFilledBlack
         EXPECT_TRUE(request.strText.IsEmpty());
     }
     dc.SelectObject(old);
+}
+
+TEST_F(PortfolioRowsFixture, NeighbouringFiguresKeepApartInsideTheirCells)
+{
+    MakeRowsView();
+    TTransaction buy;
+    buy.Date = CTime(1700000000);
+    buy.Shares = 90;
+    buy.Price = 42.8f;
+    buy.Commission = 8;
+    m_aaa->Transactions.AddTransaction(buy);
+    ASSERT_TRUE(m_view->InstallColumnSet(
+        FormatShownColumns([](int kind) { return kind == 3 || (kind >= 50 && kind <= 52); }),
+        FormatIdentityColumnOrder(), "Gains"));
+    m_view->RebuildColumns();
+    CListCtrlExt& list = m_view->GetList();
+    const int row = m_portfolio.GetInvestmentRow(m_aaa);
+    std::vector<QxTextOutRecord> drawn;
+    QxSetTextOutHook([&](const QxTextOutRecord& r) { drawn.push_back(r); });
+    list.Invalidate();
+    list.UpdateWindow();
+    QxSetTextOutHook({});
+    // The gain and the per cent gain, side by side: neither text runs into the other's cell.
+    std::vector<CRect> landed;
+    for (int kind : {51, 52}) {
+        stListCellRequest request;
+        request.nItem = row;
+        request.nSubItem = m_view->GetListColumnOfKind(kind);
+        m_view->UpdateListRows(&request);
+        ASSERT_FALSE(request.strText.IsEmpty()) << kind;
+        CRect cell;
+        ASSERT_TRUE(list.GetSubItemRect(row, request.nSubItem, LVIR_BOUNDS, cell));
+        const auto found = std::find_if(drawn.begin(), drawn.end(), [&](const QxTextOutRecord& r) {
+            return r.text == request.strText && CRect(r.rect).IntersectRect(&r.rect, &cell) != 0;
+        });
+        ASSERT_NE(found, drawn.end()) << request.strText.str();
+        EXPECT_LE(found->rect.right, cell.right) << request.strText.str() << ": drawn in its own cell";
+        EXPECT_LE(std::min(found->bounds.right, found->rect.right), cell.right - 3) << request.strText.str();
+        EXPECT_GE(found->rect.left, cell.left) << request.strText.str() << ": clipped to it, too";
+        landed.push_back(CRect(found->rect));
+    }
+    ASSERT_EQ(landed.size(), 2u);
+    EXPECT_FALSE(CRect().IntersectRect(&landed[0], &landed[1])) << "the two texts' rectangles overlap";
 }

@@ -86,6 +86,16 @@ public:
     }
 };
 
+// The open file's security data while offline: no quote, and it says so with S_FALSE.
+class COfflineBook : public FakeTickerbook {
+public:
+    STDMETHOD(GetQuote)(int, stConnectionParams*, TFinancialQuote* quote) override
+    {
+        quote->Reset();
+        return S_FALSE;
+    }
+};
+
 class PortfoliosViewLife : public pvtest::ViewFixture {
 protected:
     // A view with the test's column set over one expanded group of AAA and BBB.
@@ -385,7 +395,10 @@ TEST_F(PortfoliosViewLife, ARowWithoutAPriceFetchesOneQuoteOthersNone)
 
 TEST_F(PortfoliosViewLife, WithoutAQuoteAHoldingIsValuedAtItsDataFilesLastCloseAndSaysSo)
 {
-    // No quote source at all (offline, no prediction file open).
+    // Offline: the open file's security data has no quote for it.
+    COfflineBook book;
+    book.AddRef();
+    m_engines.m_pTickerbook = &book;
     MakeListedView();
     ASSERT_TRUE(m_view->InstallColumnSet(FormatShownColumns([](int) { return true; }),
                                          FormatIdentityColumnOrder(), "Everything"));
@@ -441,6 +454,7 @@ TEST_F(PortfoliosViewLife, WithoutAQuoteAHoldingIsValuedAtItsDataFilesLastCloseA
     EXPECT_EQ(m_aaa->PricedFromDataFile, 0);
     EXPECT_NE(cell(8).rfind("Close ", 0), 0u);
     m_view.reset();
+    m_engines.m_pTickerbook = nullptr;
 }
 
 TEST_F(PortfoliosViewLife, AnInvestmentWithAPriceOrAnUnreadableDataFileKeepsItsValue)

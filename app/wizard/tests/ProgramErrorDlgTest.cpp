@@ -244,6 +244,8 @@ TEST_F(ProgramErrorDlgTest, OnlyTheFirstErrorDialogKeepsItselfOnTop)
     EXPECT_FALSE(CProgramErrorDlg::s_bTopmost);
 }
 
+// The last run's report is shown by a program that is starting: it says the last run ended, and
+// offers no restart; one shown at the crash says the program needs to close and offers it.
 TEST_F(ProgramErrorDlgTest, ThroughTheSeamOnlyAnEndingProgramGivesBackItsInstanceSlot)
 {
     TempRegistry registry;
@@ -252,18 +254,32 @@ TEST_F(ProgramErrorDlgTest, ThroughTheSeamOnlyAnEndingProgramGivesBackItsInstanc
         CZEVAApp app;
         SetRegistryKey("Quarvex Tech");
         CWizardCoreDialogs dialogs;
+        const char* const ending =
+            "ZEVA has encountered a problem and needs to close.  We are sorry for the inconvenience.";
+        const char* const lastRun =
+            "ZEVA ended unexpectedly the last time it ran.  We are sorry for the inconvenience.";
         const struct {
             UINT flags;
             BOOL restart;
             bool slotKept;
+            const char* title;
+            bool restartShown;
         } cases[] = {
-            {kErrorReportPreviousRun, FALSE, true},
-            {0, TRUE, false},
+            {kErrorReportPreviousRun, FALSE, true, lastRun, false},
+            {kErrorReportJustEnded, TRUE, true, ending, true},
+            {0, TRUE, false, ending, true},
         };
         for (const auto& c : cases) {
+            SCOPED_TRACE(c.flags);
             ASSERT_GE(app.m_instances.Acquire(), 0);
+            CString title;
+            bool restartShown = false;
+            BOOL restartOffered = TRUE;
             QxSetModalHook([&](HWND w) {
                 if (auto* d = dynamic_cast<CProgramErrorDlg*>(CWnd::FromHandlePermanent(w))) {
+                    title = QXCaption(d->m_Title);
+                    restartShown = d->m_Restart.IsWindowVisible() != FALSE;
+                    restartOffered = GetQXControlBool(&d->m_Restart, DISPID_QXCHECK_Check);
                     SetQXControlBool(&d->m_Restart, DISPID_QXCHECK_Check, c.restart);
                     ClickControl(d, IDC_ERROR_DONT_SEND);
                 }
@@ -271,7 +287,11 @@ TEST_F(ProgramErrorDlgTest, ThroughTheSeamOnlyAnEndingProgramGivesBackItsInstanc
             EXPECT_EQ(dialogs.RunProgramErrorDialog(kReport, &m_email, "help@example.org", c.flags, nullptr),
                       c.restart);
             QxSetModalHook({});
-            EXPECT_EQ(app.m_instances.GetInstance() >= 0, c.slotKept) << c.flags;
+            EXPECT_EQ(app.m_instances.GetInstance() >= 0, c.slotKept);
+            EXPECT_EQ(title.str(), c.title);
+            EXPECT_EQ(restartShown, c.restartShown);
+            EXPECT_EQ(restartOffered, c.restartShown ? TRUE : FALSE) << "restart is checked where offered";
+            if (app.m_instances.GetInstance() >= 0) app.m_instances.Release();
         }
     }
     *AfxGetStaticModuleState() = saved;

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "foundation/system/ThreadPool.h"
 #include "platform/core/MessageBoxHook.h"
@@ -36,6 +38,13 @@ QX_UNCHECKED void WriteNull()
     volatile uint64_t key = 0xDEADBEEFCAFEF00Dull;
     g_sink = secret[0] + static_cast<int>(key);
     *g_null = 1;
+}
+
+QX_UNCHECKED void SentSegmentationSignal()
+{
+    // What "kill -SEGV" from another process gives: no faulting access, the sender's id in the
+    // place of an address.
+    raise(SIGSEGV);
 }
 
 struct Fault {
@@ -89,6 +98,20 @@ ChildReport RunFaultInChild(const Fault& fault)
 bool Contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
+}
+
+// The addresses of the report's "Stack Trace:" block, in order.
+std::vector<uint64_t> StackTrace(const std::string& text)
+{
+    std::vector<uint64_t> addresses;
+    const size_t at = text.find("Stack Trace:\r\n");
+    if (at == std::string::npos) return addresses;
+    const size_t end = text.find("Ext. Stack Trace:", at + 1);
+    std::istringstream in(text.substr(at + 14, end == std::string::npos ? std::string::npos : end - at - 14));
+    std::string word;
+    while (in >> word)
+        addresses.push_back(std::stoull(word, nullptr, 16));
+    return addresses;
 }
 
 } // namespace
@@ -308,4 +331,32 @@ TEST(CExceptionExt, ReportErrorShowsTheMessageInABox)
               "Exception ACCESS_VIOLATION (0xc0000005) at address 0x00000000 trying to read "
               "address 0x00000000.");
     EXPECT_EQ(boxes.Calls()[0].type, MB_OKCANCEL);
+}
+
+TEST(CExceptionExtFault, TheStackTraceLeadsFromTheFaultOutwardsThroughThisProgram)
+{
+    const ChildReport r = RunFaultInChild({"ZEVA.exe (Retrieve Online Prices)", &WriteNull});
+    ASSERT_TRUE(WIFSIGNALED(r.status)) << r.text;
+    const std::vector<uint64_t> trace = StackTrace(r.text);
+    ASSERT_GE(trace.size(), 2u) << r.text;
+    // The faulting instruction first, then the callers: the worker's procedure lies in this program.
+    EXPECT_NE(trace[0], 0u) << r.text;
+    EXPECT_NE(trace[1], 0u) << r.text;
+    Dl_info self{}, caller{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&FaultingWorker), &self), 0);
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(trace[1]), &caller), 0);
+    EXPECT_EQ(caller.dli_fbase, self.dli_fbase) << "the caller lies in this program";
+    const auto faulting = reinterpret_cast<uint64_t>(&WriteNull);
+    EXPECT_GE(trace[0], faulting);
+    EXPECT_LT(trace[0], faulting + 4096) << "the first address is in the faulting function";
+}
+
+TEST(CExceptionExtFault, ASignalSentByAProcessNamesNoAccessAddress)
+{
+    const ChildReport r = RunFaultInChild({"ZEVA.exe (Update Report)", &SentSegmentationSignal});
+    ASSERT_TRUE(WIFSIGNALED(r.status)) << r.text;
+    EXPECT_EQ(WTERMSIG(r.status), SIGSEGV);
+    // No access was made: the report names none, and never the sender's process id.
+    EXPECT_TRUE(Contains(r.text, " trying to read address 0x00000000.\r\n")) << r.text;
+    EXPECT_TRUE(Contains(r.text, "Access Address:\t00000000\r\n")) << r.text;
 }

@@ -8,6 +8,7 @@
 
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/WndLayer.h"
+#include "platform/gui/CommonControls.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Menus.h"
@@ -808,4 +809,198 @@ TEST_F(Dialogs, DialogOfAClassWithoutExtraBytesStillAnswers)
     QxSetDialogLong(dialog, DWLP_USER, 31);
     EXPECT_EQ(QxGetDialogLong(dialog, DWLP_USER), 31);
     EXPECT_EQ(QxGetDialogLong(dialog, DWLP_DLGPROC), reinterpret_cast<LONG_PTR>(&AnsweringProc));
+}
+
+namespace {
+
+QxDialogItem Item(const char* cls, UINT id, DWORD style, short y, const char* text = "")
+{
+    QxDialogItem item;
+    item.windowClass = cls;
+    item.text = text;
+    item.id = id;
+    item.style = WS_CHILD | WS_VISIBLE | style;
+    item.x = 7;
+    item.y = y;
+    item.cx = 90;
+    item.cy = 14;
+    return item;
+}
+
+constexpr UINT kOuterEdit = 30, kPageFirst = 40, kPageNotes = 41, kPageLast = 42, kPageButton = 43;
+
+// Records the buttons pressed (BN_CLICKED), not the edits' notifications.
+INT_PTR CALLBACK ButtonProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) {
+        QxSetDialogLong(dialog, DWLP_USER, lParam);
+        return TRUE;
+    }
+    auto* log = reinterpret_cast<DialogLog*>(QxGetDialogLong(dialog, DWLP_USER));
+    if (log && message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
+        log->commands.push_back(LOWORD(wParam));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// A captioned dialog (an edit, OK, Cancel) holding a page: a child dialog with two edits around a
+// multi-line one that takes Enter, as a wizard's page does.
+struct Wizard {
+    DialogLog outerLog, pageLog;
+    HWND outer = nullptr, page = nullptr;
+
+    // In a dialog, or (a tool over a view) in a plain window.
+    explicit Wizard(DWORD notesStyle = ES_WANTRETURN, bool inDialog = true)
+    {
+        QxDialogTemplate t;
+        t.style = WS_POPUP | WS_CAPTION | DS_SETFONT;
+        t.cx = 220;
+        t.cy = 160;
+        t.fontFace = "MS Shell Dlg";
+        t.pointSize = 8;
+        t.items = {Item(WC_EDIT, kOuterEdit, WS_TABSTOP | WS_BORDER, 7),
+                   Item("Button", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 130, "OK"),
+                   Item("Button", IDCANCEL, WS_TABSTOP, 145, "Cancel")};
+        outer = inDialog ? CreateDialogIndirectParam(nullptr, &t, nullptr, &ButtonProc,
+                                                     reinterpret_cast<LPARAM>(&outerLog))
+                         : CreateWindowEx(0, WC_DIALOG, "View", WS_OVERLAPPEDWINDOW, 40, 40, 400, 300,
+                                          nullptr, nullptr, nullptr, nullptr);
+        QxDialogTemplate p;
+        p.style = WS_CHILD | WS_VISIBLE | DS_SETFONT;
+        p.x = 100;
+        p.cx = 110;
+        p.cy = 120;
+        p.fontFace = "MS Shell Dlg";
+        p.pointSize = 8;
+        p.items = {Item(WC_EDIT, kPageFirst, WS_TABSTOP | WS_BORDER, 7),
+                   Item(WC_EDIT, kPageNotes, WS_TABSTOP | WS_BORDER | ES_MULTILINE | notesStyle, 25),
+                   Item(WC_EDIT, kPageLast, WS_TABSTOP | WS_BORDER, 60),
+                   Item("Button", kPageButton, WS_TABSTOP, 80, "Go")};
+        page = CreateDialogIndirectParam(nullptr, &p, outer, &ButtonProc, reinterpret_cast<LPARAM>(&pageLog));
+        ShowWindow(outer, SW_SHOW);
+        SetActiveWindow(outer);
+        PumpUntilIdle();
+    }
+    ~Wizard()
+    {
+        DestroyWindow(outer);
+        PumpUntilIdle();
+    }
+    HWND Page(UINT id) const { return GetDlgItem(page, static_cast<int>(id)); }
+    // A key pressed in the hosted widget of the focused edit, as the keyboard sends it.
+    static void Type(int key, const char* text, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        KeyPress(key, text, static_cast<int>(mods));
+        KeyRelease(key, text, static_cast<int>(mods));
+        PumpUntilIdle();
+    }
+};
+
+std::string TextOf(HWND hwnd)
+{
+    char text[256] = {};
+    GetWindowText(hwnd, text, sizeof text);
+    return text;
+}
+
+} // namespace
+
+TEST_F(Dialogs, TabCrossesIntoAndOutOfAPageAndOutOfItsMultiLineEdit)
+{
+    Wizard w;
+    // The page's controls take part in the dialog's order after the dialog's own.
+    const HWND order[] = {GetDlgItem(w.outer, IDOK),
+                          GetDlgItem(w.outer, IDCANCEL),
+                          w.Page(kPageFirst),
+                          w.Page(kPageNotes),
+                          w.Page(kPageLast),
+                          w.Page(kPageButton),
+                          GetDlgItem(w.outer, kOuterEdit)};
+    SetFocus(GetDlgItem(w.outer, kOuterEdit));
+    for (const HWND next : order) {
+        Wizard::Type(Qt::Key_Tab, "\t");
+        EXPECT_EQ(GetFocus(), next) << GetDlgCtrlID(next);
+    }
+    // Back again with Shift+Tab, out of the dialog's first control into the page's last.
+    Wizard::Type(Qt::Key_Backtab, "", Qt::ShiftModifier);
+    EXPECT_EQ(GetFocus(), w.Page(kPageButton));
+    EXPECT_TRUE(TextOf(w.Page(kPageNotes)).empty()) << "no tab went into the notes";
+
+    // In the multi-line edit: Enter is a new line (ES_WANTRETURN), Ctrl+Tab a tab, Tab moves on.
+    SetFocus(w.Page(kPageNotes));
+    Wizard::Type(Qt::Key_A, "a");
+    Wizard::Type(Qt::Key_Return, "\r");
+    Wizard::Type(Qt::Key_B, "b");
+    Wizard::Type(Qt::Key_Tab, "\t", Qt::ControlModifier);
+    EXPECT_EQ(TextOf(w.Page(kPageNotes)), "a\nb\t");
+    Wizard::Type(Qt::Key_Tab, "\t");
+    EXPECT_EQ(GetFocus(), w.Page(kPageLast));
+    Wizard::Type(Qt::Key_Backtab, "", Qt::ShiftModifier);
+    EXPECT_EQ(GetFocus(), w.Page(kPageNotes));
+    EXPECT_EQ(TextOf(w.Page(kPageNotes)), "a\nb\t");
+    EXPECT_TRUE(w.outerLog.commands.empty());
+}
+
+TEST_F(Dialogs, EnterAndEscapeInADialogAndInADialogInsideAnotherWindow)
+{
+    struct Case {
+        const char* what;
+        bool inDialog;    // the page in a dialog, else in a plain window (a tool over a view)
+        DWORD notesStyle; // of the page's multi-line edit
+        UINT focus;       // kOuterEdit is the dialog's own
+        int key;
+        std::vector<UINT> outer, inPage; // the buttons each dialog hears pressed
+        const char* notes;
+    };
+    const Case cases[] = {
+        {"Enter in the dialog's edit presses its default button",
+         true,
+         0,
+         kOuterEdit,
+         Qt::Key_Return,
+         {IDOK},
+         {},
+         ""},
+        {"Escape in the dialog's edit cancels it", true, 0, kOuterEdit, Qt::Key_Escape, {IDCANCEL}, {}, ""},
+        {"Enter in a page's multi-line edit without ES_WANTRETURN is the dialog's",
+         true,
+         0,
+         kPageNotes,
+         Qt::Key_Return,
+         {IDOK},
+         {},
+         ""},
+        {"with ES_WANTRETURN it is a new line",
+         true,
+         ES_WANTRETURN,
+         kPageNotes,
+         Qt::Key_Return,
+         {},
+         {},
+         "\n"},
+        {"a tool without OK does not end on Enter", false, 0, kPageFirst, Qt::Key_Return, {}, {}, ""},
+        {"nor on Escape", false, 0, kPageFirst, Qt::Key_Escape, {}, {}, ""},
+        {"with no button for it, Enter in its multi-line edit is the edit's",
+         false,
+         0,
+         kPageNotes,
+         Qt::Key_Return,
+         {},
+         {},
+         "\n"},
+        {"a tool's focused button takes Enter", false, 0, kPageButton, Qt::Key_Return, {}, {kPageButton}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Wizard w(c.notesStyle, c.inDialog);
+        ShowWindow(w.outer, SW_SHOW);
+        SetActiveWindow(w.outer);
+        SetFocus(c.focus == kOuterEdit ? GetDlgItem(w.outer, static_cast<int>(c.focus)) : w.Page(c.focus));
+        Wizard::Type(c.key, c.key == Qt::Key_Return ? "\r" : "\x1b");
+        EXPECT_EQ(w.outerLog.commands, c.outer);
+        EXPECT_EQ(w.pageLog.commands, c.inPage);
+        EXPECT_TRUE(IsWindowVisible(w.page)) << "the page stays";
+        EXPECT_EQ(TextOf(w.Page(kPageNotes)), c.notes);
+    }
 }

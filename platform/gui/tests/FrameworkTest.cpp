@@ -1000,12 +1000,23 @@ TEST_F(FrameworkApp, HelpCommandsOpenTheFramesPageOfTheProgramsHelp)
     EXPECT_EQ(opened(ID_HELP), std::to_string(HID_BASE_RESOURCE + 7) + ".html");
     EXPECT_EQ(opened(ID_HELP_FINDER), "index.html");
 
+    ScopedMessageBoxRecorder boxes;
+    // Pages that are there but cannot be opened are no missing help: the page is named.
+    setenv("QX_OPENER", (root / "no-such-opener").string().c_str(), 1);
+    frame->SendMessage(WM_COMMAND, ID_HELP_FINDER, 0);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Calls()[0].text.str(), "The help page could not be opened:\n" +
+                                               (root / "Prog" / "index.html").string() +
+                                               "\nThe desktop's opener (xdg-open) did not start.\nOpen the "
+                                               "page in your web browser.");
+    setenv("QX_OPENER", opener.c_str(), 1);
+
     // A program without help pages says so.
     app.m_strHelpFilePath = (root / "None.chm").string().c_str();
     app.m_pszHelpFilePath = app.m_strHelpFilePath;
-    ScopedMessageBoxRecorder boxes;
     frame->SendMessage(WM_COMMAND, ID_HELP, 0);
-    EXPECT_EQ(boxes.Count(), 1u);
+    ASSERT_EQ(boxes.Count(), 2u);
+    EXPECT_EQ(boxes.Calls()[1].text.str(), "No help is available for this item.");
     frame->DestroyWindow();
     unsetenv("QX_OPENER");
     fs::remove_all(root);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 
 #include <string>
@@ -428,6 +431,174 @@ TEST(HostedEdit, MultiLineTextByLines)
     EXPECT_FALSE(SendMessage(edit, EM_GETMODIFY, 0, 0));
     SendMessage(edit, EM_SETREADONLY, TRUE, 0);
     EXPECT_TRUE(GetWindowLongPtr(edit, GWL_STYLE) & ES_READONLY);
+}
+
+} // namespace
+
+// ---- typed text and the editing keys -----------------------------------------------------------------
+namespace {
+
+struct EditKind {
+    const char* name;
+    const char* cls;
+    DWORD style;
+};
+const EditKind kEditKinds[] = {
+    {"single line", WC_EDIT, ES_AUTOHSCROLL},
+    {"multi-line", WC_EDIT, ES_MULTILINE | ES_WANTRETURN},
+    {"combo's edit", WC_COMBOBOX, CBS_DROPDOWN},
+    {"password", WC_EDIT, ES_PASSWORD},
+};
+
+// The Qt widget that takes the keys of a hosted edit of any kind.
+QWidget* KeyWidget(HWND hwnd)
+{
+    if (auto* combo = HostedWidget<QComboBox>(hwnd)) return combo->lineEdit();
+    if (auto* plain = HostedWidget<QPlainTextEdit>(hwnd)) return plain;
+    return HostedWidget<QLineEdit>(hwnd);
+}
+
+TEST(HostedEdit, TypedCharactersAreTheKeysTextInEveryKind)
+{
+    // What the keyboard layout gives: shifted punctuation and the backslash under their own Qt keys,
+    // letters of other layouts with keys Qt names but the system does not.
+    struct Typed {
+        int key;
+        const char* text;
+        Qt::KeyboardModifiers mods;
+    };
+    const Typed typed[] = {
+        {Qt::Key_At, "@", Qt::ShiftModifier},
+        {Qt::Key_Colon, ":", Qt::ShiftModifier},
+        {Qt::Key_ParenLeft, "(", Qt::ShiftModifier},
+        {Qt::Key_ParenRight, ")", Qt::ShiftModifier},
+        {Qt::Key_Underscore, "_", Qt::ShiftModifier},
+        {Qt::Key_Ampersand, "&", Qt::ShiftModifier},
+        {Qt::Key_Less, "<", Qt::ShiftModifier},
+        {Qt::Key_Greater, ">", Qt::ShiftModifier},
+        {Qt::Key_QuoteDbl, "\"", Qt::ShiftModifier},
+        {Qt::Key_Exclam, "!", Qt::ShiftModifier},
+        {Qt::Key_NumberSign, "#", Qt::ShiftModifier},
+        {Qt::Key_Dollar, "$", Qt::ShiftModifier},
+        {Qt::Key_Percent, "%", Qt::ShiftModifier},
+        {Qt::Key_Question, "?", Qt::ShiftModifier},
+        {Qt::Key_AsciiTilde, "~", Qt::ShiftModifier},
+        {Qt::Key_BraceLeft, "{", Qt::ShiftModifier},
+        {Qt::Key_BraceRight, "}", Qt::ShiftModifier},
+        {Qt::Key_Bar, "|", Qt::ShiftModifier},
+        {Qt::Key_Backslash, "\\", Qt::NoModifier},
+        {Qt::Key_Eacute, "\xC3\xA9", Qt::NoModifier},
+        {Qt::Key_Udiaeresis, "\xC3\xBC", Qt::NoModifier},
+        {Qt::Key_currency, "\xE2\x82\xAC", Qt::NoModifier},
+        {Qt::Key_A, "A", Qt::ShiftModifier},
+    };
+    std::string expected;
+    for (const Typed& t : typed)
+        expected += t.text;
+    for (const EditKind& kind : kEditKinds) {
+        ControlHost host;
+        const HWND edit = host.Child(kind.cls, kind.style, 10, 10, 200, 60);
+        ASSERT_NE(edit, nullptr) << kind.name;
+        SetFocus(edit);
+        QWidget* keys = KeyWidget(edit);
+        for (const Typed& t : typed)
+            PressIn(keys, t.key, QString::fromUtf8(t.text), t.mods);
+        EXPECT_EQ(WindowTextOf(edit), expected) << kind.name;
+    }
+}
+
+// A window of our own hears the text of a key as WM_CHAR, one message per UTF-8 byte, from a key
+// and from an input method's commit alike.
+TEST(Keyboard, CharactersOfKeysAndOfTheInputMethodReachTheFocus)
+{
+    static std::vector<std::pair<UINT, WPARAM>>* heard = nullptr;
+    std::vector<std::pair<UINT, WPARAM>> log;
+    heard = &log;
+    WNDCLASSEX wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpszClassName = "QxCharWindow";
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (heard && (m == WM_CHAR || m == WM_KEYDOWN)) heard->emplace_back(m, w);
+        return DefWindowProc(h, m, w, l);
+    };
+    RegisterClassEx(&wc);
+    const HWND hwnd = CreateWindowEx(0, "QxCharWindow", "Chars", WS_POPUP | WS_VISIBLE, 40, 40, 200, 100,
+                                     nullptr, nullptr, nullptr, nullptr);
+    SetActiveWindow(hwnd);
+    SetFocus(hwnd);
+    PumpUntilIdle();
+    QWidget* widget = qxwin::Layer().Entry(hwnd)->widget;
+    struct Case {
+        int key;
+        const char* text;
+        Qt::KeyboardModifiers mods;
+        WPARAM vk;
+    } cases[] = {
+        {Qt::Key_At, "@", Qt::ShiftModifier, '2'},
+        {Qt::Key_Backslash, "\\", Qt::NoModifier, VK_OEM_5},
+        {Qt::Key_Eacute, "\xC3\xA9", Qt::NoModifier, 0xE7},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        PressIn(widget, c.key, QString::fromUtf8(c.text), c.mods);
+        std::vector<std::pair<UINT, WPARAM>> want{{WM_KEYDOWN, c.vk}};
+        for (const char* p = c.text; *p; ++p)
+            want.emplace_back(WM_CHAR, static_cast<BYTE>(*p));
+        EXPECT_EQ(log, want) << c.text;
+    }
+    log.clear();
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("\xC3\xBC"));
+    QApplication::sendEvent(widget, &commit);
+    PumpUntilIdle();
+    EXPECT_EQ(log, (std::vector<std::pair<UINT, WPARAM>>{{WM_CHAR, 0xC3}, {WM_CHAR, 0xBC}}));
+    EXPECT_TRUE(widget->inputMethodQuery(Qt::ImEnabled).toBool()) << "the window takes composed text";
+    heard = nullptr;
+    DestroyWindow(hwnd);
+    PumpUntilIdle();
+}
+
+TEST(HostedEdit, ClipboardAndUndoKeysInEveryKind)
+{
+    struct Step {
+        int key;
+        Qt::KeyboardModifiers mods;
+        const char* text;  // the edit's text after the key
+        const char* board; // the clipboard's after it
+    };
+    const Step steps[] = {
+        {Qt::Key_C, Qt::ControlModifier, "abc", "abc"}, {Qt::Key_X, Qt::ControlModifier, "", "abc"},
+        {Qt::Key_V, Qt::ControlModifier, "abc", "abc"}, {Qt::Key_V, Qt::ControlModifier, "abcabc", "abc"},
+        {Qt::Key_Z, Qt::ControlModifier, "abc", "abc"}, {Qt::Key_Insert, Qt::ShiftModifier, "abcabc", "abc"},
+    };
+    for (const EditKind& kind : kEditKinds) {
+        ControlHost host;
+        const HWND edit = host.Child(kind.cls, kind.style, 10, 10, 200, 60);
+        SetFocus(edit);
+        QApplication::clipboard()->setText("start");
+        SetWindowText(edit, "abc");
+        QWidget* keys = KeyWidget(edit);
+        const bool secret = (kind.style & ES_PASSWORD) != 0;
+        PressIn(keys, Qt::Key_A, QString(), Qt::ControlModifier); // everything selected
+        for (const Step& s : steps) {
+            PressIn(keys, s.key, QString(), s.mods);
+            // A password is never copied out: the board keeps what it had, and a cut only deletes.
+            const std::string board = secret ? std::string("start") : s.board;
+            EXPECT_EQ(QApplication::clipboard()->text().toStdString(), board) << kind.name << " " << s.key;
+            if (!secret) {
+                EXPECT_EQ(WindowTextOf(edit), s.text) << kind.name << " " << s.key;
+            }
+        }
+        // Ctrl+Insert copies and Shift+Delete cuts the selection.
+        if (!secret) {
+            SetWindowText(edit, "xyz");
+            PressIn(keys, Qt::Key_A, QString(), Qt::ControlModifier);
+            PressIn(keys, Qt::Key_Insert, QString(), Qt::ControlModifier);
+            EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "xyz") << kind.name;
+            PressIn(keys, Qt::Key_Delete, QString(), Qt::ShiftModifier);
+            EXPECT_EQ(WindowTextOf(edit), "") << kind.name;
+        }
+    }
 }
 
 } // namespace

@@ -1557,30 +1557,46 @@ TEST_F(Windows, ALateReportOfAnEarlierPlaceDoesNotMoveTheWindowBack)
     EXPECT_EQ(at(), std::make_pair(10, 20));
 }
 
-TEST_F(Windows, AClickOnTheCaptionReleasedBeforeItIsHandledStartsNoMove)
+TEST_F(Windows, ACaptionPressReleasedBeforeItIsHandledMovesByTheDragOnceAndNeverLater)
 {
-    Recorder r;
-    HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
-    PumpUntilIdle();
-    QWidget* widget = WidgetOf(w);
-    ASSERT_NE(widget, nullptr);
-    const POINT grip = WindowPoint(w, 120, GetSystemMetrics(SM_CXSIZEFRAME) + 5);
-    const QPointF global(grip.x, grip.y), local = widget->mapFromGlobal(global.toPoint());
-    // Press and release both reach Qt before the posted press is handled, as a quick click does.
-    QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QApplication::sendEvent(widget, &release);
-    PumpUntilIdle();
-    EXPECT_TRUE(r.Saw(WM_NCLBUTTONDOWN));
-    EXPECT_FALSE(r.Saw(WM_ENTERSIZEMOVE));
-    // A later click elsewhere moves nothing.
-    Click(POINT{grip.x + 150, grip.y + 120});
-    RECT wr{};
-    GetWindowRect(w, &wr);
-    EXPECT_TRUE(SameRect(wr, RECT{100, 100, 400, 300}));
+    const struct {
+        int dx, dy; // from the press to the release
+    } cases[] = {{0, 0}, {40, 25}, {-30, 10}};
+    for (const auto& c : cases) {
+        Recorder r;
+        HWND w = Make(r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+        PumpUntilIdle();
+        QWidget* widget = WidgetOf(w);
+        ASSERT_NE(widget, nullptr);
+        const POINT grip = WindowPoint(w, 120, GetSystemMetrics(SM_CXSIZEFRAME) + 5);
+        const QPointF at(grip.x, grip.y), to(grip.x + c.dx, grip.y + c.dy);
+        // Press and release both reach Qt before the posted press is handled, as a quick click or
+        // a quick drag does.
+        // (Qt's events of one device share their point: each is made only when it is sent.)
+        {
+            QMouseEvent press(QEvent::MouseButtonPress, widget->mapFromGlobal(at), widget->mapFromGlobal(at),
+                              at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(widget, &press);
+        }
+        {
+            QMouseEvent release(QEvent::MouseButtonRelease, widget->mapFromGlobal(to),
+                                widget->mapFromGlobal(to), to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(widget, &release);
+        }
+        PumpUntilIdle();
+        EXPECT_TRUE(r.Saw(WM_NCLBUTTONDOWN));
+        const RECT moved{100 + c.dx, 100 + c.dy, 400 + c.dx, 300 + c.dy};
+        RECT wr{};
+        GetWindowRect(w, &wr);
+        EXPECT_TRUE(SameRect(wr, moved)) << c.dx << "," << c.dy << ": " << wr.left << "," << wr.top;
+        EXPECT_EQ(r.Count(WM_ENTERSIZEMOVE), c.dx || c.dy ? 1 : 0);
+        EXPECT_EQ(r.Count(WM_EXITSIZEMOVE), r.Count(WM_ENTERSIZEMOVE));
+        // A later click elsewhere moves nothing.
+        Click(POINT{grip.x + 150, grip.y + 120});
+        GetWindowRect(w, &wr);
+        EXPECT_TRUE(SameRect(wr, moved)) << c.dx << "," << c.dy;
+        DestroyWindow(w);
+    }
 }
 
 TEST_F(Windows, OwnedWindowsAreTransientForTheirOwnerAndStayAboveEvenATopmostOne)

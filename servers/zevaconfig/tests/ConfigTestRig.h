@@ -76,6 +76,14 @@ public:
         if (message == UM_SETMODIFIED) ++fileModified;
         return CWnd::WindowProc(message, wParam, lParam);
     }
+    // Stands for the main window's accelerators: Ctrl+S and Ctrl+O are its keys.
+    BOOL PreTranslateMessage(MSG* msg) override
+    {
+        if (msg->message != WM_KEYDOWN) return FALSE;
+        offeredKeys.push_back(msg->wParam);
+        return msg->wParam == 'S' || msg->wParam == 'O';
+    }
+    std::vector<WPARAM> offeredKeys;
     std::vector<CPoint> mouse;
     int fileModified = 0; // the pages' notices that the open file changed
 };

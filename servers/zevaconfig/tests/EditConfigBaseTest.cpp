@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/WndLayer.h"
 #include "servers/zevaconfig/EditProgramSettings.h"
 #include "servers/zevaconfig/ZEVAConfigResource.h"
 #include "servers/zevaconfig/tests/ConfigTestRig.h"
@@ -70,6 +71,29 @@ TEST_F(PageBaseTest, ThePageLiesOverTheViewAreaAndSwallowsEscape)
     const HWND window = page->m_hWnd;
     m_page.reset();
     EXPECT_FALSE(::IsWindow(window));
+}
+
+TEST_F(PageBaseTest, CtrlKeysReachTheMainWindowsAcceleratorsFromThePage)
+{
+    CEditProgramSettings* page = Make();
+    auto keyDown = [&](WPARAM vk) {
+        MSG msg{};
+        msg.hwnd = page->m_Apply.m_hWnd;
+        msg.message = WM_KEYDOWN;
+        msg.wParam = vk;
+        return page->PreTranslateMessage(&msg);
+    };
+    QxSetKeyDown(VK_CONTROL, true);
+    EXPECT_TRUE(keyDown('S')) << "Ctrl+S saves";
+    EXPECT_TRUE(keyDown('O')) << "Ctrl+O opens";
+    keyDown('Q');
+    QxSetKeyDown(VK_CONTROL, false);
+    EXPECT_EQ(m_view.offeredKeys, (std::vector<WPARAM>{'S', 'O', 'Q'}));
+    // Plain keys stay the page's.
+    m_view.offeredKeys.clear();
+    keyDown('S');
+    keyDown(VK_TAB);
+    EXPECT_TRUE(m_view.offeredKeys.empty());
 }
 
 TEST_F(PageBaseTest, CreationNeedsTheParentTheProgramManagerAndTheContainer)

@@ -162,3 +162,32 @@ TEST_F(ToolCrossCorrelationAnalysisTest, ClosingDuringABatchWaitsForItsThread)
 }
 
 } // namespace
+
+TEST_F(ToolCrossCorrelationAnalysisTest, TheButtonsAndTheSliderKeepTheirPlacesAtEverySize)
+{
+    MakeTool();
+    auto placed = [this](CWnd& w) {
+        CRect r;
+        w.GetWindowRect(&r);
+        m_tool->ScreenToClient(&r);
+        return r;
+    };
+    // Maximised on a large screen, back, and smaller than the dialog was made for (640 x 480).
+    const CSize changes[] = {{700, 400}, {-700, -400}, {-120, -90}};
+    for (const CSize& change : changes) {
+        SCOPED_TRACE(testing::Message() << change.cx << "," << change.cy);
+        m_tool->ResizeTool(change.cx, change.cy, FALSE);
+        const CRect autoFind = placed(m_tool->m_AutoFind), browse1 = placed(m_tool->m_Browse1),
+                    browse2 = placed(m_tool->m_Browse2), slider = placed(m_tool->m_Slider),
+                    list = placed(m_tool->m_List);
+        CRect overlap;
+        EXPECT_FALSE(overlap.IntersectRect(&autoFind, &browse1));
+        EXPECT_FALSE(overlap.IntersectRect(&autoFind, &browse2));
+        EXPECT_FALSE(overlap.IntersectRect(&autoFind, &list)) << "above the list";
+        EXPECT_GE(autoFind.top, browse2.bottom) << "under Browse 2";
+        EXPECT_EQ(autoFind.left, browse2.left);
+        EXPECT_FALSE(overlap.IntersectRect(&slider, &autoFind));
+        EXPECT_GT(slider.Width(), 50) << "room for the lag range";
+        EXPECT_LT(slider.right, autoFind.left);
+    }
+}

@@ -187,6 +187,25 @@ TEST_F(ToolWebBrowser, TheAddressBoxOpensTheTypedTextOnEnterAndAChosenRow)
     EXPECT_EQ(m_tool->m_nHistoryPosition, 0);
 }
 
+TEST_F(ToolWebBrowser, EnterInTheAddressBoxOpensTheTypedPageAWebPageWithoutItsScheme)
+{
+    const struct {
+        const char* typed;
+        const char* opened;
+    } cases[] = {{"https://typed.example/a", "https://typed.example/a"},
+                 {"127.0.0.1:8080/page", "http://127.0.0.1:8080/page"},
+                 {"  www.example.com ", "http://www.example.com"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        m_tool->m_AddressBox.SetWindowText(c.typed);
+        // Enter on its way from the box to the dialog.
+        MSG enter{m_tool->m_AddressBox.GetSafeHwnd(), WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+        EXPECT_TRUE(m_tool->PreTranslateMessage(&enter));
+        ASSERT_FALSE(m_browser->navigated.empty());
+        EXPECT_EQ(m_browser->navigated.back(), c.opened);
+    }
+}
+
 TEST_F(ToolWebBrowser, HomeRefreshAndStopGoToTheControl)
 {
     m_progMngr.SetWebBrowserHomePage("https://other-home.example/");

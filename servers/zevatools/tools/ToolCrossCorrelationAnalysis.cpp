@@ -557,11 +557,12 @@ void CToolCrossCorrelationAnalysis::ResizeTool(int dx, int dy, BOOL repaint)
     if (!m_Plot.GetSafeHwnd()) return;
     MoveAndGrowChild(&m_ShowGraphicsCheck, 0, dy, 0, 0);
     MoveAndGrowChild(&m_Verdict, 0, dy, dx, 0);
-    for (CWnd* w :
-         {static_cast<CWnd*>(&m_LagDisplay), static_cast<CWnd*>(&m_Browse1), static_cast<CWnd*>(&m_Browse2)})
+    // "Auto Find" sits in the top rows beside the offset slider, under "Browse 2": it keeps to the
+    // right edge with the browse buttons and never moves down onto the list or up onto them.
+    for (CWnd* w : {static_cast<CWnd*>(&m_LagDisplay), static_cast<CWnd*>(&m_Browse1),
+                    static_cast<CWnd*>(&m_Browse2), static_cast<CWnd*>(&m_AutoFind)})
         MoveAndGrowChild(w, dx, 0, 0, 0);
     MoveAndGrowChild(&m_List, dx, 0, 0, dy);
-    MoveAndGrowChild(&m_AutoFind, dx, dy, 0, 0);
     for (CWnd* w : {static_cast<CWnd*>(&m_Path1), static_cast<CWnd*>(&m_Path2), static_cast<CWnd*>(&m_Slider),
                     static_cast<CWnd*>(&m_LagProgress), static_cast<CWnd*>(&m_PairsProgress)})
         MoveAndGrowChild(w, 0, 0, dx, 0);

@@ -119,6 +119,8 @@ void CToolWebBrowser::Navigate(const CString& url)
     if (!m_pBrowser) return;
     CString address = CString(url).Trim();
     if (address.IsEmpty()) address = CZEVAProgMngr::GetDefaultHomePage();
+    // A typed address without its scheme ("www.example.com", "127.0.0.1:8080/x") is a web page.
+    if (address.Find("://") < 0) address = "http://" + address;
     try {
         if (m_pBrowser->GetBusy()) {
             m_Pending.push_back(address);
@@ -219,6 +221,20 @@ LRESULT CToolWebBrowser::OnAddressEnter(WPARAM, LPARAM)
 {
     Navigate(m_strTyped);
     return 0;
+}
+
+BOOL CToolWebBrowser::PreTranslateMessage(MSG* pMsg)
+{
+    const HWND box = m_AddressBox.GetSafeHwnd();
+    if (pMsg && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && box &&
+        (pMsg->hwnd == box || ::IsChild(box, pMsg->hwnd))) {
+        CString typed;
+        m_AddressBox.GetWindowText(typed);
+        m_strTyped = typed;
+        Navigate(typed);
+        return TRUE;
+    }
+    return CToolsBase::PreTranslateMessage(pMsg);
 }
 
 // ---- the browser's events

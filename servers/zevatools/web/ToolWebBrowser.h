@@ -28,6 +28,8 @@ public:
     BOOL ShowTool(int nCmdShow) override;
     void ResizeTool(int dx, int dy, BOOL repaint) override;
     void DoDataExchange(CDataExchange* pDX) override;
+    // Enter in the address box opens the typed address (the dialog never gets that Enter).
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     // The address trimmed (empty: the portal's home page), opened at once, or once the page being
     // opened is complete.
     void Navigate(const CString& url) override;

@@ -81,7 +81,7 @@ TEST(PredSysOutputModel, IntradayRowsAddTheTimeColumnAndCountBars)
     viewtest::TPredSysFixture shape;
     shape.interval = 300;
     OutputFill fill("fiveminute120.csv", shape, true);
-    EXPECT_TRUE(IsIntradayResults(fill.results));
+    EXPECT_TRUE(IsIntradayResults(fill.results, false));
     const std::vector<TOutputRow> rows = fill.Rows();
     const TOutputColumns& c = fill.Columns();
     EXPECT_EQ(c.count, 9);
@@ -90,6 +90,25 @@ TEST(PredSysOutputModel, IntradayRowsAddTheTimeColumnAndCountBars)
     EXPECT_EQ(Text(rows, 1, c.date), "   Total 15 Bar Forecasted Change");
     EXPECT_FALSE(Text(rows, 17, c.time).IsEmpty());
     EXPECT_EQ(Text(rows, 17, c.time).Right(2), "  ");
+}
+
+TEST(PredSysOutputModel, ResultsWithoutABarIntervalTakeTheLayoutOfTheSecurity)
+{
+    struct Case {
+        __int64 interval; // seconds; 0 when the optimiser left it unset
+        bool intradaySecurity;
+        bool intraday;
+    } cases[] = {
+        {0, false, false}, // daily bars get no "12:00 AM" time column
+        {0, true, true},      {300, false, true},        {86399, false, true},
+        {86400, true, false}, {7 * 86400, false, false},
+    };
+    for (const Case& c : cases) {
+        TPredSysResults results;
+        results.SpanB = CTimeSpan(c.interval);
+        EXPECT_EQ(IsIntradayResults(results, c.intradaySecurity), c.intraday)
+            << c.interval << " " << c.intradaySecurity;
+    }
 }
 
 TEST(PredSysOutputModel, AZeroCloseIsLeftOutOfTheAverageError)
