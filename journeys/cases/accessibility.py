@@ -67,7 +67,10 @@ def run(j):
     with j.step("ZEVA: the getting-started box: its text, picture and buttons"):
         main = zeva.window()
         box = zeva.window(exclude={main})
-        check_window(j, frame_of("ZEVA", "Getting Started"), "ZEVA Getting Started")
+        dialog = frame_of("ZEVA", "Getting Started")
+        check_window(j, dialog, "ZEVA Getting Started")
+        j.check(dialog.find_all(role="push button", name="OK", predicate=lambda n: n.has("focused")),
+                "the box's OK button is not reported focused")
         box.activate()
         j.key("Escape")
         j.wait_gone(box)
@@ -78,6 +81,10 @@ def run(j):
         j.check(any(re.match(r"\s*tool bar ", l) for l in listed), "no tool bar listed")
         j.check(any(re.match(r"\s*status bar ", l) for l in listed), "no status bar listed")
         j.check(frame.find_all(role="table cell", name="Portfolio"), "the navigation tree has no Portfolio item")
+        # With no portfolio open, saving one is greyed on the tool bar; making one is not.
+        for name, enabled in (("Create New Portfolio File", True), ("Save Portfolio File", False)):
+            button = a11y.find("ZEVA", role="push button", name=name, limit=10)
+            j.check_equal(button.has("enabled"), enabled, f"the tool button {name!r} enabled")
 
     with j.step("ZEVA: the navigation pane's caption reads as its text"):
         a11y.find("ZEVA", role="label", name=re.compile(r"^\s*Navigation\s*$"), limit=10)
@@ -97,6 +104,10 @@ def run(j):
         fmain = fetch.window()
         check_window(j, frame_of("Fetchdesk", fmain.title().strip() or "Untitled - Fetch Desk"),
                      "Fetchdesk main window")
+        j.check(a11y.find("Fetchdesk", role="check box", name="Use Current Day", limit=10).has("checked"),
+                "Use Current Day (on by default) is not reported checked")
+        j.check(not a11y.find("Fetchdesk", role="spin button", name="End Date:", limit=10).has("enabled"),
+                "the end date, which Use Current Day fixes, is reported enabled")
         fmain.close_by_wm()
         j.check_equal(fetch.wait_exit(), 0, "Fetchdesk's exit code")
 
