@@ -71,9 +71,25 @@ def run(j):
         check_window(j, dialog, "ZEVA Getting Started")
         j.check(dialog.find_all(role="push button", name="OK", predicate=lambda n: n.has("focused")),
                 "the box's OK button is not reported focused")
+
+    with j.step("ZEVA: the new-file wizard its OK opens: fields named by their labels, the page tree, buttons"):
         box.activate()
-        j.key("Escape")
+        j.key("Return")
         j.wait_gone(box)
+        wizard = zeva.window(re.compile(r"^\s*New ZEVA File"))
+        dialog = a11y.find("ZEVA", role="dialog", name=re.compile(r"^\s*New ZEVA File"))
+        listed = check_window(j, dialog, "ZEVA new-file wizard")
+        for want in ("text 'Symbol:'", "combo box 'Type:'", "text 'Notes:'", "push button 'Finish'"):
+            j.check(any(want in l for l in listed), f"the wizard lists no {want}")
+
+    with j.step("ZEVA: the note left when the wizard is closed"):
+        wizard.close_by_wm()
+        j.wait_gone(wizard)
+        note = zeva.window(exclude={main})
+        check_window(j, a11y.find("ZEVA", role="dialog", predicate=lambda n: n.has("active")), "ZEVA closing note")
+        note.activate()
+        j.key("Return")
+        j.wait_gone(note)
 
     with j.step("ZEVA: the main window: caption buttons, menu bar, tool bar, navigation and status bar"):
         frame = frame_of("ZEVA", "Untitled - ZEVA")
