@@ -103,8 +103,9 @@ def tab_round(j, window, what):
 def run(j):
     fetch = j.start("Fetchdesk")
     with j.step("Fetchdesk's form: Tab and Shift+Tab go round its date range, Download Now and the list",
-                keep_going=True, xfail="D2: Tab from Use Current Day passes over Fetchdesk's Dynamic Date Range drop-down list "
-                                                   "(Shift+Tab reaches it)"):
+                keep_going=True,
+                xfail="D2: Tab from Use Current Day passes over Fetchdesk's Dynamic Date Range drop-down list "
+                      "(Shift+Tab reaches it)"):
         fmain = fetch.window()
         fmain.activate()
         frame = a11y.find("Fetchdesk", role="frame", name=re.compile("Fetch Desk"))
@@ -168,7 +169,8 @@ def run(j):
     with j.step("Enter on the focused Cancel button cancels the wizard; its closing note goes with Enter",
                 xfail="D2: Enter on a focused button of the wizard presses its default button (Finish, which "
                       "opens Save As) instead of the focused one"):
-        j.wait(lambda: (lambda f: f and key_of(f) == key_of(start))(focused(dialog)), "the focus back on the first control")
+        j.wait(lambda: (lambda f: f and key_of(f) == key_of(start))(focused(dialog)),
+               "the focus back on the first control")
         j.key("shift+Tab", "shift+Tab")
         j.wait(lambda: (lambda f: f and f.name == "Cancel")(focused(dialog)), "the focus on Cancel")
         j.key("Return")
