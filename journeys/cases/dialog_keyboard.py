@@ -167,8 +167,8 @@ def run(j):
         j.check(wizard.exists(), "the wizard closed on Escape")
 
     with j.step("Enter on the focused Cancel button cancels the wizard; its closing note goes with Enter",
-                xfail="D2: Enter on a focused button of the wizard presses its default button (Finish, which "
-                      "opens Save As) instead of the focused one"):
+                xfail="D2: Enter on a focused button presses the dialog's default button instead (here Finish, "
+                      "which opens Save As; in the getting-started box OK for a focused Cancel)"):
         j.wait(lambda: (lambda f: f and key_of(f) == key_of(start))(focused(dialog)),
                "the focus back on the first control")
         j.key("shift+Tab", "shift+Tab")
