@@ -546,10 +546,26 @@ void GuiLayer::FollowTopLevel(HWND hwnd, QWidget* w, bool followingOwner)
             if (h != hwnd && GetWindow(h, GW_OWNER) == hwnd)
                 if (const auto oe = Entry(h); oe && oe->widget && oe->widget->windowHandle())
                     FollowTopLevel(h, oe->widget, true);
+    if (const auto e = Entry(hwnd); e && e->desktopTitle) {
+        const QString title = TitleOf(e->desktopTitle->c_str());
+        if (w->windowTitle() != title) w->setWindowTitle(title);
+        return;
+    }
     char caption[512];
     const int n = InternalGetWindowText(hwnd, caption, sizeof caption);
     const QString title = TitleOf(n > 0 ? caption : "");
     if (w->windowTitle() != title) w->setWindowTitle(title);
+}
+
+void GuiLayer::SetDesktopTitle(HWND hwnd, const char* title)
+{
+    const auto e = Entry(hwnd);
+    if (!e) return;
+    if (title)
+        e->desktopTitle = title;
+    else
+        e->desktopTitle.reset();
+    if (e->widget && e->widget->isWindow()) FollowTopLevel(hwnd, e->widget);
 }
 
 void GuiLayer::WidgetGeometryReported(HWND hwnd, const QRect& reported)
@@ -1109,7 +1125,7 @@ bool GuiLayer::DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         // (task bar, window list) names the window by it.
         if (!(StyleOf(hwnd) & WS_CHILD)) {
             Redraw(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
-            if (const auto e = Entry(hwnd); e && e->widget)
+            if (const auto e = Entry(hwnd); e && e->widget && !e->desktopTitle)
                 e->widget->setWindowTitle(TitleOf(reinterpret_cast<const char*>(lParam)));
         }
         return false;
@@ -1945,6 +1961,15 @@ BOOL QxSetFrameTranslucency(HWND hwnd, BYTE alpha)
 {
     return static_cast<BOOL>(QxRunOnWindowThread(
         hwnd, [&] { return static_cast<LRESULT>(Layer().SetFrameTranslucency(hwnd, alpha)); }));
+}
+
+void QxSetDesktopTitle(HWND hwnd, LPCSTR title)
+{
+    const std::string text = title ? title : "";
+    QxRunOnWindowThread(hwnd, [&] {
+        Layer().SetDesktopTitle(hwnd, title ? text.c_str() : nullptr);
+        return LRESULT{0};
+    });
 }
 
 BYTE QxGetFrameTranslucency(HWND hwnd)

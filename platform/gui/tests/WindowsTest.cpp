@@ -1698,6 +1698,17 @@ TEST_F(Windows, EveryTopLevelWindowIsTitledByItsOwnCaption)
     }
     SetWindowText(child, "Button");
     EXPECT_EQ(title(main), "Test window");
+
+    // A frame that paints its own caption is named by what it paints, whatever its window text.
+    QxSetDesktopTitle(main, "ZEVA - Untitled");
+    PumpUntilIdle();
+    EXPECT_EQ(title(main), "ZEVA - Untitled");
+    SetWindowText(main, "Untitled - ZEVA");
+    PumpUntilIdle();
+    EXPECT_EQ(title(main), "ZEVA - Untitled");
+    QxSetDesktopTitle(main, nullptr);
+    PumpUntilIdle();
+    EXPECT_EQ(title(main), "Untitled - ZEVA");
 }
 
 TEST_F(Windows, AWindowShownForTheFirstTimeHasItsFramePaintedBeforeTheDesktopSeesIt)
