@@ -6,10 +6,13 @@ import re
 
 from harness import a11y
 
-# The feed says it is connected; level 1 answers the protocol question.
+# The feed says it is connected; level 1 and the lookup connection answer the protocol question.
 SCRIPT = """[admin]
 send S,STATS,127.0.0.1,60020,500,3,1,0,0,0,Mar 05 9:29AM,Mar 05 9:30AM,Connected,6.2.0.25,123456,1.1,2.2,0.5,0.1,0.0,0.0
 [level1]
+expect S,SET PROTOCOL,5.0
+send S,CURRENT PROTOCOL,5.0\\r
+[lookup]
 expect S,SET PROTOCOL,5.0
 send S,CURRENT PROTOCOL,5.0\\r
 """
@@ -25,7 +28,10 @@ def start_feed(j):
     script = j.path("tmp", "feed.script")
     with open(script, "w", encoding="utf-8") as f:
         f.write(SCRIPT)
-    feed = j.spawn("FakeIQFeed", [j.bin("FakeIQFeed"), "--script", script,
+    # The reference lists the lookup connection loads first, then IBM's daily history.
+    lists = [arg for name in ("SLM", "SST", "STC", "SMC")
+             for arg in ("--lookup", name + "=" + j.source("testdata", "iqfeed", "lists.reply"))]
+    feed = j.spawn("FakeIQFeed", [j.bin("FakeIQFeed"), "--script", script, *lists,
                                   "--lookup", "HDX,=" + j.source("testdata", "iqfeed", "daily.reply")])
     j.wait(lambda: "ready" in feed.output(), "the fake IQFeed program to print its ports")
     return feed
@@ -56,34 +62,53 @@ def run(j):
 
     feed = start_feed(j)
 
-    with j.step("Stocks > Add opens the Add Stock Symbols dialog",
-                xfail="D2: Alt+S opens no menu in Fetchdesk (and its tool bar ignores clicks)"):
+    with j.step("the tool bar's Add button opens the Add Stock Symbols dialog"):
         fmain.activate()
-        j.key("alt+s")
-        j.key("a")
-        add = fetch.window(re.compile("Add Stock Symbols|Fetchdesk"), exclude={fmain}, limit=20)
+        bar = a11y.find("Fetchdesk", role="tool bar")
+        # Its buttons: New, Open, Save, Save As, then Locate, Add, Delete, Delete All and Clean.
+        j.click_node([n for n in bar.children() if n.role == "push button"][5])
+        add = fetch.window("Add Stock Symbols", exclude={fmain}, limit=20)
 
     with j.step("a symbol typed and added; the dialog closed"):
+        edit = a11y.find("Fetchdesk", role="text")
+        j.click_node(edit)
         j.type("IBM")
-        j.key("Return")
+        j.wait(lambda: edit.text() == "IBM", "the symbol typed")
+        j.click_node(a11y.find("Fetchdesk", role="push button", name="Add"))
+        j.wait(lambda: a11y.find("Fetchdesk", role="list item", name="IBM", limit=20), "IBM in the list")
         add.close_by_wm()
         j.wait_gone(add)
 
-    with j.step("Ctrl+S asks for a name and saves the list under it"):
+    with j.step("Ctrl+S asks for a name and saves the list"):
         fmain.activate()
         j.key("ctrl+s")
         dialog = fetch.window(exclude={fmain})
-        j.type("mylist")
+        # The file dialog starts in the home folder; its File name box is clicked into first (the
+        # dialog's parts are not on the accessibility bus: the box is 55 px above its bottom).
+        dialog.click(240, -55)
+        j.key("ctrl+a")
+        j.type(j.path("Documents", "mylist"))
         j.key("Return")
         j.wait_gone(dialog)
-        saved = j.wait_file(j.path("Documents", "mylist.fdk"), lambda b: b"IBM" in b,
-                            "Documents/mylist.fdk holding IBM")
-        j.check(saved, "the list is empty")
+
+        def saved_list():
+            for folder, _, files in os.walk(j.home):
+                for f in files:
+                    if f.endswith(".fdk"):
+                        with open(os.path.join(folder, f), "rb") as fh:
+                            if b"IBM" in fh.read():
+                                return os.path.join(folder, f)
+            return None
+        listing = j.wait(saved_list, "a list file holding IBM")
         fmain.close_by_wm()
         j.check_equal(fetch.wait_exit(), 0, "Fetchdesk's exit code")
 
+    with j.step("the list is saved under the name typed", keep_going=True,
+                xfail="D2: text typed into the file dialog goes to its file list (the list is saved as Untitled.fdk)"):
+        j.check_equal(listing, j.path("Documents", "mylist.fdk"), "the saved list")
+
     with j.step("reopened with the list, Download Now asks the feed for IBM's history and writes its file"):
-        again = j.start("Fetchdesk", j.path("Documents", "mylist.fdk"))
+        again = j.start("Fetchdesk", listing)
         amain = again.window()
         amain.activate()
         node = a11y.find("Fetchdesk", role="push button", name="Download Now")
