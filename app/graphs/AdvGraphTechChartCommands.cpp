@@ -296,7 +296,8 @@ void CAdvGraphTechChartWnd::OnPrepareMenu(CMenuExt* menu)
     ::CheckMenuItem(popup, ID_TC_DRAGLINES, MenuCheckFlag(m_bShowDragLine == 1));
 
     for (const TechToggle& t : kTechToggles)
-        if (t.blocking && t.id != ID_TC_CLOSE) ::EnableMenuItem(popup, t.id, MF_BYCOMMAND | (*t.blocking(*this) == 0 ? MF_ENABLED : MF_GRAYED));
+        if (t.blocking && t.id != ID_TC_CLOSE)
+            ::EnableMenuItem(popup, t.id, MF_BYCOMMAND | (*t.blocking(*this) == 0 ? MF_ENABLED : MF_GRAYED));
 
     if (m_pTimes)
         for (int i = 0; i < static_cast<int>(std::size(kTechIntervalTexts)); ++i)

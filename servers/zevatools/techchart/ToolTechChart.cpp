@@ -813,7 +813,8 @@ void CToolTechChart::PrepareChartMenu(CMenuExt* menu)
     const HMENU items = popup->GetSafeHmenu();
     for (const ChartToggle& t : kChartToggles) {
         ::CheckMenuItem(items, t.id, MenuCheckFlag(t.flag(*this) == 1));
-        if (t.failed && t.id != ID_TC_CLOSE) ::EnableMenuItem(items, t.id, MF_BYCOMMAND | (*t.failed(*this) == 0 ? MF_ENABLED : MF_GRAYED));
+        if (t.failed && t.id != ID_TC_CLOSE)
+            ::EnableMenuItem(items, t.id, MF_BYCOMMAND | (*t.failed(*this) == 0 ? MF_ENABLED : MF_GRAYED));
     }
     for (int i = 0; i < 3; ++i) {
         ::CheckMenuItem(items, kTechScaleItems[i], MenuCheckFlag(m_State.GraphScaling == i));
