@@ -99,6 +99,8 @@ public:
     void ShowNoLevel2Message(const CString& symbol) override;
     void UpdatePortfolioCommand(int index, CCmdUI* state) override;
     void DeleteAllQuotes() override { ClearAllQuotes(); }
+    BOOL DownloadAllInvestments() override;
+    BOOL IsDownloadingAll() override { return m_bDownloading.load() || m_nDownloadThreads.load() > 0; }
     BOOL HasRows() override;
 
     // ---- the list view ----
@@ -576,7 +578,6 @@ public:
     LRESULT OnLevel2Quote(WPARAM wParam, LPARAM lParam);
     LRESULT OnNewsItem(WPARAM wParam, LPARAM lParam);
     void QueueRowUpdate(CZEVAPortfolioInvestment* investment);
-    BOOL DownloadAllInvestments();
     int ComputeDownloadThreadCount();
     // Signals every ring and pool and waits on each worker, ms per step and ten steps per worker;
     // TRUE when all ended.
