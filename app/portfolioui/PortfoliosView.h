@@ -245,6 +245,10 @@ public:
     void SaveOrMarkModified();
     // UM_SETTINGCHANGED: a setting of the code in wParam changed (lParam its value).
     LRESULT OnSettingChanged(WPARAM wParam, LPARAM lParam);
+    // wParam the investment's handle: its real-time network is made and its file fetched.
+    LRESULT OnCreateRealTimeNet(WPARAM wParam, LPARAM);
+    // The context menu is gone: the snapshot pop-ups show again.
+    LRESULT OnMenuClosed(WPARAM, LPARAM);
     // The update cycle and whether its news check starts: every "CheckForNewNewsInterval"
     // cycles (below 1 taken as 3), unless one still runs.
     static int GetNewsCheckInterval();
