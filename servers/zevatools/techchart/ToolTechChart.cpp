@@ -767,11 +767,15 @@ void CToolTechChart::Customize()
     data.MA3Type = &ma3Type;
     data.ShowZigZagAngle = &zigZagAngle;
     CCustomizeTechGraphDlg dialog(&data, this);
+    dialog.m_nLineWidth = s.PenWidth;
+    dialog.m_nVolumeFillRule = s.VolumeFillRule;
     if (dialog.DoModal() != IDOK) return;
     s.Settings = settings;
     s.MA3Period = ma3Period;
     s.MA3Type = ma3Type;
     s.ShowZigZagAngle = zigZagAngle;
+    s.VolumeFillRule = dialog.m_nVolumeFillRule;
+    s.SetPenWidth(dialog.m_nLineWidth);
     const COLORREF top = s.GraphTop, bottom = s.GraphBottom;
     for (size_t i = 0; i < colors.size() && i < std::size(fields); ++i)
         *fields[i] = colors[i];
