@@ -1129,6 +1129,24 @@ bool GuiLayer::DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
                 e->widget->setWindowTitle(TitleOf(reinterpret_cast<const char*>(lParam)));
         }
         return false;
+    case WM_RBUTTONUP: {
+        // The right button asks for the window's context menu at the pointer.
+        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(hwnd, &at);
+        SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(at.x, at.y));
+        return true;
+    }
+    case WM_KEYUP:
+        // The menu key asks for it from the keyboard: the point is (-1, -1).
+        if (wParam == VK_APPS) SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
+        return true;
+    case WM_CONTEXTMENU:
+        // A child that shows no menu of its own leaves it to its parent.
+        if (StyleOf(hwnd) & WS_CHILD) {
+            if (const HWND parent = GetAncestor(hwnd, GA_PARENT))
+                *result = SendMessage(parent, WM_CONTEXTMENU, wParam, lParam);
+        }
+        return true;
     case WM_SYSCHAR:
         // Alt with a character asks the top-level window's menus: Alt+Space is its system menu.
         SendMessage(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
@@ -1143,6 +1161,8 @@ bool GuiLayer::DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         // the keyboard goes to the menu bar.
         if ((wParam == VK_MENU && TakeAltAlone()) || (wParam == VK_F10 && !(GetKeyState(VK_SHIFT) & 0x8000)))
             SendMessage(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
+        else if (wParam == VK_F10)
+            SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
         return true;
     default: return false;
     }
