@@ -74,7 +74,7 @@ def run(j):
         j.click_node(edit)
         j.type("IBM")
         j.wait(lambda: edit.text() == "IBM", "the symbol typed")
-        j.click_node(a11y.find("Fetchdesk", role="push button", name="Add"))
+        j.click_node(a11y.find("Fetchdesk", role="push button", name="Add", predicate=a11y.in_dialog("Add Stock Symbols")))
         j.wait(lambda: a11y.find("Fetchdesk", role="list item", name="IBM", limit=20), "IBM in the list")
         add.close_by_wm()
         j.wait_gone(add)
@@ -103,8 +103,7 @@ def run(j):
         fmain.close_by_wm()
         j.check_equal(fetch.wait_exit(), 0, "Fetchdesk's exit code")
 
-    with j.step("the list is saved under the name typed", keep_going=True,
-                xfail="D2: text typed into the file dialog goes to its file list (the list is saved as Untitled.fdk)"):
+    with j.step("the list is saved under the name typed", keep_going=True):
         j.check_equal(listing, j.path("Documents", "mylist.fdk"), "the saved list")
 
     with j.step("reopened with the list, Download Now asks the feed for IBM's history and writes its file"):

@@ -173,6 +173,22 @@ def application(name, limit=LIMIT):
                     f"the application {name!r} on the accessibility bus")
 
 
+def in_dialog(title):
+    """A predicate for find: the object lies in the dialog of that title (a tool button of its owner
+    may carry the same name as one of the dialog's buttons)."""
+    def inside(node):
+        try:
+            parent = node.acc.parent
+            while parent is not None:
+                if parent.getRoleName() == "dialog" and parent.name == title:
+                    return True
+                parent = parent.parent
+        except Exception:  # noqa: BLE001 - gone while read
+            pass
+        return False
+    return inside
+
+
 def find(app_name, role=None, name=None, predicate=None, limit=LIMIT, showing=True):
     """Waits for one accessible object of the application; the first that shows when `showing`."""
     def look():
