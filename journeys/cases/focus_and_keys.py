@@ -68,7 +68,7 @@ def run(j):
 
     with j.step("a symbol, a click on Add, the next symbol and Enter: both are in the list"):
         j.type("ibm")
-        j.click_node(a11y.find("Fetchdesk", role="push button", name="Add"))
+        j.click_node(a11y.find("Fetchdesk", role="push button", name="Add", predicate=a11y.in_dialog("Add Stock Symbols")))
         j.type("msft")
         j.key("Return")
         for symbol in ("IBM", "MSFT"):

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -234,7 +235,29 @@ BOOL CFileDialog::OnInitDialog()
     }
     if (start.IsEmpty() || !IsDirectory(start)) start = C(QDir::currentPath());
     widget->setDirectory(Q(start));
+    if (m_impl->folderOnly) {
+        // The status line names the folder chosen in the list, or the one shown while none is.
+        auto* status = new QLabel(Q(start), widget);
+        status->setObjectName("folderStatus");
+        status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        if (auto* grid = qobject_cast<QGridLayout*>(widget->layout()))
+            grid->addWidget(status, grid->rowCount(), 0, 1, grid->columnCount());
+        const auto show = [status](const QString& path) {
+            if (!path.isEmpty()) status->setText(QDir::cleanPath(path));
+        };
+        QObject::connect(widget, &QFileDialog::currentChanged, status, show);
+        QObject::connect(widget, &QFileDialog::directoryEntered, status, show);
+    }
     m_impl->widget = widget;
+    if (QLineEdit* edit = m_impl->NameEdit(); edit && m_impl->folderOnly) {
+        // A folder chosen in the list, or typed, shows there too.
+        QLabel* status = widget->findChild<QLabel*>("folderStatus");
+        QObject::connect(edit, &QLineEdit::textChanged, status, [this, status](const QString& text) {
+            if (!status || text.isEmpty()) return;
+            const QString path = text.startsWith('/') ? text : Q(m_impl->Folder()) + "/" + text;
+            if (QFileInfo(path).isDir()) status->setText(QDir::cleanPath(path));
+        });
+    }
     Host(m_hWnd, widget);
     if (QLineEdit* edit = m_impl->NameEdit()) {
         if (!m_impl->folderOnly) edit->setText(Q(name));

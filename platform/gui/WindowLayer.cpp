@@ -546,10 +546,26 @@ void GuiLayer::FollowTopLevel(HWND hwnd, QWidget* w, bool followingOwner)
             if (h != hwnd && GetWindow(h, GW_OWNER) == hwnd)
                 if (const auto oe = Entry(h); oe && oe->widget && oe->widget->windowHandle())
                     FollowTopLevel(h, oe->widget, true);
+    if (const auto e = Entry(hwnd); e && e->desktopTitle) {
+        const QString title = TitleOf(e->desktopTitle->c_str());
+        if (w->windowTitle() != title) w->setWindowTitle(title);
+        return;
+    }
     char caption[512];
     const int n = InternalGetWindowText(hwnd, caption, sizeof caption);
     const QString title = TitleOf(n > 0 ? caption : "");
     if (w->windowTitle() != title) w->setWindowTitle(title);
+}
+
+void GuiLayer::SetDesktopTitle(HWND hwnd, const char* title)
+{
+    const auto e = Entry(hwnd);
+    if (!e) return;
+    if (title)
+        e->desktopTitle = title;
+    else
+        e->desktopTitle.reset();
+    if (e->widget && e->widget->isWindow()) FollowTopLevel(hwnd, e->widget);
 }
 
 void GuiLayer::WidgetGeometryReported(HWND hwnd, const QRect& reported)
@@ -1109,10 +1125,28 @@ bool GuiLayer::DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         // (task bar, window list) names the window by it.
         if (!(StyleOf(hwnd) & WS_CHILD)) {
             Redraw(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
-            if (const auto e = Entry(hwnd); e && e->widget)
+            if (const auto e = Entry(hwnd); e && e->widget && !e->desktopTitle)
                 e->widget->setWindowTitle(TitleOf(reinterpret_cast<const char*>(lParam)));
         }
         return false;
+    case WM_RBUTTONUP: {
+        // The right button asks for the window's context menu at the pointer.
+        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(hwnd, &at);
+        SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(at.x, at.y));
+        return true;
+    }
+    case WM_KEYUP:
+        // The menu key asks for it from the keyboard: the point is (-1, -1).
+        if (wParam == VK_APPS) SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
+        return true;
+    case WM_CONTEXTMENU:
+        // A child that shows no menu of its own leaves it to its parent.
+        if (StyleOf(hwnd) & WS_CHILD) {
+            if (const HWND parent = GetAncestor(hwnd, GA_PARENT))
+                *result = SendMessage(parent, WM_CONTEXTMENU, wParam, lParam);
+        }
+        return true;
     case WM_SYSCHAR:
         // Alt with a character asks the top-level window's menus: Alt+Space is its system menu.
         SendMessage(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
@@ -1127,6 +1161,8 @@ bool GuiLayer::DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         // the keyboard goes to the menu bar.
         if ((wParam == VK_MENU && TakeAltAlone()) || (wParam == VK_F10 && !(GetKeyState(VK_SHIFT) & 0x8000)))
             SendMessage(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
+        else if (wParam == VK_F10)
+            SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
         return true;
     default: return false;
     }
@@ -1945,6 +1981,15 @@ BOOL QxSetFrameTranslucency(HWND hwnd, BYTE alpha)
 {
     return static_cast<BOOL>(QxRunOnWindowThread(
         hwnd, [&] { return static_cast<LRESULT>(Layer().SetFrameTranslucency(hwnd, alpha)); }));
+}
+
+void QxSetDesktopTitle(HWND hwnd, LPCSTR title)
+{
+    const std::string text = title ? title : "";
+    QxRunOnWindowThread(hwnd, [&] {
+        Layer().SetDesktopTitle(hwnd, title ? text.c_str() : nullptr);
+        return LRESULT{0};
+    });
 }
 
 BYTE QxGetFrameTranslucency(HWND hwnd)

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -88,6 +89,8 @@ struct WindowEntry {
     DWORD layered = 0;
     HICON iconSmall = nullptr;
     HICON iconBig = nullptr;
+    // The title the desktop shows instead of the window text (GUI thread only).
+    std::optional<std::string> desktopTitle;
     // The frame's scroll bars SB_HORZ, SB_VERT, and SB_CTL for a scroll-bar control (GUI thread only).
     struct Bar {
         int min = 0, max = 100, pos = 0, trackPos = 0;
@@ -169,6 +172,7 @@ public:
     QImage ShownImage(HWND hwnd, QImage image);
     BOOL SetLayered(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
     BOOL SetFrameTranslucency(HWND hwnd, BYTE alpha);
+    void SetDesktopTitle(HWND hwnd, const char* title);
     void GreyClose(HWND hwnd, bool grey);
     HWND WindowOfWidget(const QWidget* w) const;
     static bool IsOffscreen();

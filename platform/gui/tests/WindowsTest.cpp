@@ -612,6 +612,43 @@ TEST_F(Windows, GetCursorPosFollowsThePointerBeyondOurWindows)
     EXPECT_EQ(p.y, 16);
 }
 
+TEST_F(Windows, TheRightButtonAndTheMenuKeyAskForAContextMenuThatAChildWithoutOneLeavesToItsParent)
+{
+    Recorder parent, child, own;
+    std::vector<std::pair<HWND, LPARAM>> asked; // the window named in wParam and the point
+    parent.handler = [&](HWND, UINT m, WPARAM w, LPARAM l, LRESULT&) {
+        if (m == WM_CONTEXTMENU) asked.emplace_back(reinterpret_cast<HWND>(w), l);
+        return m == WM_CONTEXTMENU;
+    };
+    own.handler = [&](HWND, UINT m, WPARAM, LPARAM, LRESULT&) { return m == WM_CONTEXTMENU; };
+    HWND top = Make(parent, WS_POPUP | WS_VISIBLE, 10, 10, 300, 200);
+    HWND plain = Make(child, WS_CHILD | WS_VISIBLE, 10, 10, 100, 100, top);
+    HWND withMenu = Make(own, WS_CHILD | WS_VISIBLE, 150, 10, 100, 100, top);
+    PumpUntilIdle();
+
+    const POINT at = ClientPoint(plain, 20, 30);
+    MouseDown(at, 2);
+    MouseUp(at, 2);
+    ASSERT_EQ(asked.size(), 1u) << "the child's request reaches its parent once";
+    EXPECT_EQ(asked[0].first, plain) << "naming the child";
+    EXPECT_EQ(GET_X_LPARAM(asked[0].second), at.x) << "at the pointer, in screen coordinates";
+    EXPECT_EQ(GET_Y_LPARAM(asked[0].second), at.y);
+    EXPECT_EQ(child.Count(WM_CONTEXTMENU), 1);
+
+    const POINT mine = ClientPoint(withMenu, 5, 5);
+    MouseDown(mine, 2);
+    MouseUp(mine, 2);
+    EXPECT_EQ(own.Count(WM_CONTEXTMENU), 1);
+    EXPECT_EQ(asked.size(), 1u) << "a child that shows its own menu keeps it";
+
+    SetFocus(plain);
+    SendMessage(plain, WM_KEYUP, VK_APPS, 0);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].second, -1) << "the keyboard's request has no point";
+    SendMessage(plain, WM_KEYUP, 'A', 0);
+    EXPECT_EQ(asked.size(), 2u) << "other keys ask for nothing";
+}
+
 TEST_F(Windows, CaptureKeepsTheMouseAndItsLossIsAnnounced)
 {
     Recorder a, b;
@@ -1698,6 +1735,17 @@ TEST_F(Windows, EveryTopLevelWindowIsTitledByItsOwnCaption)
     }
     SetWindowText(child, "Button");
     EXPECT_EQ(title(main), "Test window");
+
+    // A frame that paints its own caption is named by what it paints, whatever its window text.
+    QxSetDesktopTitle(main, "ZEVA - Untitled");
+    PumpUntilIdle();
+    EXPECT_EQ(title(main), "ZEVA - Untitled");
+    SetWindowText(main, "Untitled - ZEVA");
+    PumpUntilIdle();
+    EXPECT_EQ(title(main), "ZEVA - Untitled");
+    QxSetDesktopTitle(main, nullptr);
+    PumpUntilIdle();
+    EXPECT_EQ(title(main), "Untitled - ZEVA");
 }
 
 TEST_F(Windows, AWindowShownForTheFirstTimeHasItsFramePaintedBeforeTheDesktopSeesIt)
