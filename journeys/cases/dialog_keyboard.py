@@ -163,9 +163,7 @@ def run(j):
         press_and_follow(j, dialog, "Tab", start, "the new-file wizard")
         j.check(wizard.exists(), "the wizard closed on Escape")
 
-    with j.step("Enter on the focused Cancel button cancels the wizard; its closing note goes with Enter",
-                xfail="D2: Enter on a focused button presses the dialog's default button instead (here Finish, "
-                      "which opens Save As; in the getting-started box OK for a focused Cancel)"):
+    with j.step("Enter on the focused Cancel button cancels the wizard; its closing note goes with Enter"):
         j.wait(lambda: (lambda f: f and key_of(f) == key_of(start))(focused(dialog)),
                "the focus back on the first control")
         j.key("shift+Tab", "shift+Tab")

@@ -24,6 +24,8 @@ void QxTrackMenuBar(HWND hwnd, POINT screen);
 // The keyboard on a window's menu bar: character 0 (Alt alone, F10) selects the bar's first item,
 // a character opens the menu whose mnemonic it is. FALSE when the window has no such menu.
 BOOL QxMenuBarKeys(HWND hwnd, WPARAM character);
+// The keys of a hosted control that has the keyboard go to its own PreTranslateMessage first.
+BOOL QxOleControlPreTranslate(MSG* msg);
 // The menu band of a window's frame, in window coordinates; empty without one.
 RECT QxMenuBandRect(HWND hwnd);
 // Runs the modal test hook for a window that has just shown in a modal loop; answers whether a

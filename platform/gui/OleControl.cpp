@@ -5,6 +5,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/gui/Dialogs_p.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/Windows.h"
 
@@ -62,6 +63,18 @@ LRESULT CALLBACK QxControlWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM
         }
     }
     return result;
+}
+
+// A hosted control that has the keyboard sees its keys before its container's dialog and
+// accelerators do, whatever object the container bound to its window (a button control presses
+// itself on Enter, where the dialog would press its default button).
+BOOL QxOleControlPreTranslate(MSG* msg)
+{
+    if (!msg || msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST) return FALSE;
+    COleControl* control = COleControl::FromControlWindow(msg->hwnd);
+    if (!control) return FALSE;
+    OleKeepAlive alive(control);
+    return control->PreTranslateMessage(msg);
 }
 
 namespace {

@@ -328,7 +328,8 @@ int GuiLayer::Drain()
             QCoreApplication::exit(static_cast<int>(m.wParam));
             break;
         }
-        if (!QxMenuPreTranslate(&m) && !AfxPreTranslateMessage(&m) && !QxDialogPreTranslate(&m)) {
+        if (!QxMenuPreTranslate(&m) && !QxOleControlPreTranslate(&m) && !AfxPreTranslateMessage(&m) &&
+            !QxDialogPreTranslate(&m)) {
             TranslateMessage(&m);
             DispatchMessage(&m);
         }

@@ -133,6 +133,15 @@ void CRecordingControl::OnLButtonUp(UINT, CPoint)
     if (GetEnabled()) FireClick();
 }
 
+BOOL CRecordingControl::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
+        FireClick();
+        return TRUE;
+    }
+    return COleControl::PreTranslateMessage(pMsg);
+}
+
 void CRecordingControl::OnMouseMove(UINT nFlags, CPoint point)
 {
     MSG msg{m_hWnd, WM_MOUSEMOVE, nFlags, MAKELPARAM(point.x, point.y), 0, {}};

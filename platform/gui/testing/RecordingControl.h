@@ -59,6 +59,8 @@ public:
     void OnDraw(CDC* pdc, const CRect& rcBounds, const CRect& rcInvalid) override;
     void DoPropExchange(CPropExchange* pPX) override;
     INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
+    // Enter presses the control (a click), as a button control takes it.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     LONG GetValue() { return m_lValue; }
     void SetValue(LONG v);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <Qt>
+
 #include <cstring>
 #include <vector>
 
@@ -208,6 +210,26 @@ TEST_F(OleContainer, ControlEventsReachTheContainersSinkEntries)
     ::SendMessage(control.m_hWnd, WM_LBUTTONUP, 0, 0);
     ole->CtlFreezeEvents(FALSE);
     EXPECT_EQ(dialog.heard.size(), expected.size());
+}
+
+// The control that has the keyboard sees its keys before the dialog: Enter on a focused control
+// that takes it presses that control, not the dialog's default (which would end the dialog).
+TEST_F(OleContainer, AFocusedControlTakesEnterBeforeTheDialog)
+{
+    CWnd control;
+    ASSERT_TRUE(control.CreateControl(CLSID_RecordingControl, nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                                      CRect(5, 5, 125, 45), &dialog, kControlId));
+    dialog.ShowWindow(SW_SHOW);
+    ::SetActiveWindow(dialog.m_hWnd);
+    ::SetFocus(control.m_hWnd);
+    PumpUntilIdle();
+    ASSERT_EQ(::GetFocus(), control.m_hWnd);
+    qxtest::KeyPress(Qt::Key_Return);
+    qxtest::KeyRelease(Qt::Key_Return);
+    PumpUntilIdle();
+    const std::vector<CHostDialog::Heard> expected{{kControlId, DISPID_CLICK, 0}};
+    EXPECT_EQ(dialog.heard, expected);
+    EXPECT_TRUE(dialog.IsWindowVisible()) << "the dialog's OK did not run";
 }
 
 TEST_F(OleContainer, ATemplateControlStartsWithItsPersistedProperties)
