@@ -422,6 +422,16 @@ QRect GuiLayer::WidgetGeometry(HWND hwnd) const
     return QRect(r.left - pr.left, r.top - pr.top, Width(r), Height(r));
 }
 
+namespace {
+
+// Maximised by the window manager (Qt hears of that state only from it), and maximised here.
+bool ManagerMaximised(HWND hwnd, const QWidget* w)
+{
+    return (StyleOf(hwnd) & WS_MAXIMIZE) && w->isWindow() && (w->windowState() & Qt::WindowMaximized);
+}
+
+} // namespace
+
 void GuiLayer::Placed(HWND hwnd, UINT flags)
 {
     const auto e = Entry(hwnd);
@@ -452,13 +462,16 @@ void GuiLayer::Placed(HWND hwnd, UINT flags)
         // A window the manager maximised and we then restore or move must be its own size again.
         if (!(style & WS_MAXIMIZE) && (w->windowState() & Qt::WindowMaximized))
             w->setWindowState(w->windowState() & ~Qt::WindowMaximized);
-        if (w->geometry() != geometry) {
+        if (w->geometry() != geometry && !ManagerMaximised(hwnd, w)) {
             constexpr size_t kAskedKept = 16;
             if (e->asked.size() >= kAskedKept) e->asked.erase(e->asked.begin());
             e->asked.push_back(geometry);
         }
     }
-    {
+    // A window the manager maximised has the place the manager gives it, and reports it: setting a
+    // geometry of our own would make Qt forget the maximised state without a word, so that the
+    // manager's restore later goes unheard and the window stays maximised here.
+    if (child || !ManagerMaximised(hwnd, w)) {
         // Qt reports our own request back at once; that is no move by the window system.
         const auto placing = std::exchange(m_placing, hwnd);
         w->setGeometry(geometry);
