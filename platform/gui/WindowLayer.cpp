@@ -1226,10 +1226,14 @@ void GuiLayer::StartSizeMove(HWND hwnd, int edge, POINT at, bool byMouse)
         TrackSizeMove(released, true);
         return;
     }
-    // Moves by the mouse go to the window manager where there is one, and then only there; sizing
-    // always runs here, because a manager's resize offers no proposed rectangle to WM_SIZING. A
-    // move from the keyboard follows the arrow keys in our loop.
-    if (edge == 0 && byMouse && e->widget->windowHandle() && e->widget->windowHandle()->startSystemMove())
+    // Moves by the mouse go to the compositor where only it places windows (Wayland). On X the loop
+    // here follows the press's own grab, which has every motion since the press: the window
+    // manager's move would start from wherever the pointer is when its request arrives, and miss
+    // what came before, or all of a short drag. Sizing always runs here, because a manager's
+    // resize offers no proposed rectangle to WM_SIZING. A move from the keyboard follows the arrow
+    // keys in our loop.
+    if (edge == 0 && byMouse && !IsOffscreen() && QGuiApplication::platformName() != QLatin1String("xcb") &&
+        e->widget->windowHandle() && e->widget->windowHandle()->startSystemMove())
         return;
     m_sizeMove = SizeMove{hwnd, edge, at, RECT{}, at};
     GetWindowRect(hwnd, &m_sizeMove.start);
