@@ -337,6 +337,7 @@ protected:
     afx_msg LRESULT OnColumnOrder(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnEndEditMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnComboSelChange(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnGetItemText(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -353,6 +354,7 @@ private:
     void UpdateHeaderCheckFromCells(int column);
     void PostHotCell();
     CString ExportCellText(int item, int column, stListCtrlExtCell* cell, const stListCellRequest* request);
+    CString CellShownText(const stListCtrlExtCell* cell);
     // 0 abandons the export; otherwise the cell to read (or null for the platform's text).
     int ExportCell(int item, int column, stListCtrlExtCell*& cell);
     std::vector<int> ExportColumns(const stListExportOptions* options);

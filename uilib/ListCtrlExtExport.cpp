@@ -4,6 +4,7 @@
 // failed or refused export leaves an earlier file of that name as it was. A file that cannot be
 // created gives 0; an error while writing it raises the file exception.
 #include <algorithm>
+#include <cstring>
 
 #include "foundation/net/HtmlWriter.h"
 #include "foundation/system/ProcessLaunch.h"
@@ -162,22 +163,44 @@ int CListCtrlExt::ExportCell(int item, int column, stListCtrlExtCell*& cell)
     return 1;
 }
 
-CString CListCtrlExt::ExportCellText(int item, int column, stListCtrlExtCell* cell, const stListCellRequest*)
+CString CListCtrlExt::CellShownText(const stListCtrlExtCell* cell)
 {
     CString text;
-    if (cell && cell->bPercent) {
+    if (!cell) return text;
+    if (cell->bPercent) {
         text.Format("%0.2f%%", cell->dPercent);
         return text;
     }
-    if (cell && cell->bHasChild && cell->pChild && cell->pChild->m_hWnd) {
+    if (cell->bHasChild && cell->pChild && cell->pChild->m_hWnd) {
         const int selected = cell->pChild->GetCurSel();
         if (selected >= 0) cell->pChild->GetLBText(selected, text);
     }
-    if (text.IsEmpty()) {
-        text = cell ? cell->strText : CString();
-        if (text.IsEmpty() && !IsVirtual()) text = CListCtrl::GetItemText(item, column);
-    }
+    return text.IsEmpty() ? cell->strText : text;
+}
+
+CString CListCtrlExt::ExportCellText(int item, int column, stListCtrlExtCell* cell, const stListCellRequest*)
+{
+    if (cell && cell->bPercent) return CellShownText(cell);
+    CString text = CellShownText(cell);
+    if (text.IsEmpty() && !IsVirtual()) text = CListCtrl::GetItemText(item, column);
     return text;
+}
+
+LRESULT CListCtrlExt::OnGetItemText(WPARAM wParam, LPARAM lParam)
+{
+    // Cells this list draws itself (its own texts, or those its data window gives) are read as
+    // they are shown, so that a reader of the list (a screen reader too) gets what the user sees.
+    const LRESULT copied = Default();
+    auto* request = reinterpret_cast<LVITEM*>(lParam);
+    if (copied > 0 || !request || !request->pszText || request->cchTextMax <= 0) return copied;
+    stListCtrlExtCell* cell = nullptr;
+    if (IsVirtual() && (!m_pDataWindow || !m_pDataWindow->GetSafeHwnd())) return copied;
+    if (!ExportCell(static_cast<int>(wParam), request->iSubItem, cell) || !cell) return copied;
+    const CString text = CellShownText(cell);
+    const int n = std::min(text.GetLength(), request->cchTextMax - 1);
+    std::memcpy(request->pszText, text.GetString(), static_cast<size_t>(n));
+    request->pszText[n] = '\0';
+    return n;
 }
 
 BOOL CListCtrlExt::ExportText(const CString& path, const stListExportOptions* options)

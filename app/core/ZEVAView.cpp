@@ -389,6 +389,8 @@ void CZEVAView::OnInitialUpdate()
         m_VerticalCaption.SetFontFace("Arial");
         m_VerticalCaption.SetAngle(270);
         m_VerticalCaption.SetText("        Navigation");
+        // The pin draws only its picture; its window text is what a screen reader says of it.
+        m_NavigationPin.SetWindowText("Navigation");
         m_ViewCaption.SetFontHeight(25);
         m_ViewCaption.SetFontWeight(600);
 

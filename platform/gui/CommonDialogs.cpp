@@ -58,6 +58,9 @@ void Host(HWND dialog, QWidget* content)
     content->setGeometry(origin.x - window.left, origin.y - window.top, client.right, client.bottom);
     content->show();
     content->setFocus();
+    // The keyboard the window gets is the hosted dialog's: typing goes to its fields, not to the
+    // frame around them.
+    entry->widget->setFocusProxy(content);
 }
 
 template <class Base> class Hosted : public Base {
@@ -256,7 +259,14 @@ BOOL CFileDialog::OnInitDialog()
         });
     }
     Host(m_hWnd, widget);
-    if (QLineEdit* edit = m_impl->NameEdit(); edit && !m_impl->folderOnly) edit->setText(Q(name));
+    if (QLineEdit* edit = m_impl->NameEdit()) {
+        if (!m_impl->folderOnly) edit->setText(Q(name));
+        // Typing starts in "File name", over the name offered, as the caret there shows.
+        edit->selectAll();
+        if (const auto entry = qxwin::Layer().Entry(m_hWnd); entry && entry->widget)
+            entry->widget->setFocusProxy(edit);
+        edit->setFocus();
+    }
     return FALSE; // the focus is the hosted widget's
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -1436,4 +1438,36 @@ TEST_F(ListCtrlExtTest, AListTakenOverByTheDialogsDataExchangeHandsOutItsHeader)
     ASSERT_TRUE(icons.Create(WS_CHILD | LVS_ICON, CRect(0, 0, 200, 100), &m_host, 302));
     EXPECT_EQ(icons.GetHeaderCtrlExt(), nullptr);
     icons.DestroyWindow();
+}
+
+TEST_F(ListCtrlExtTest, AReaderOfTheListGetsTheTextsItsCellsShow)
+{
+    Columns(2, 100);
+    Rows(1);
+    auto read = [this](int sub) {
+        char buffer[64] = "stale";
+        LVITEM item{};
+        item.iSubItem = sub;
+        item.pszText = buffer;
+        item.cchTextMax = sizeof buffer;
+        const LRESULT n = m_list.SendMessage(LVM_GETITEMTEXTA, 0, reinterpret_cast<LPARAM>(&item));
+        EXPECT_EQ(n, static_cast<LRESULT>(std::strlen(buffer)));
+        return std::string(buffer);
+    };
+    m_list.SetItemText(0, 1, "own");
+    EXPECT_EQ(read(0), "row0");
+    EXPECT_EQ(read(1), "own");
+    // In virtual mode the data window's answer is what the cell shows, and what is read.
+    m_list.SetVirtualMode(TRUE, &m_host);
+    m_host.answer = [](stListCellRequest& request, int) {
+        request.strText = request.nSubItem == 1 ? "51.95" : "TTRC";
+        return LRESULT{1};
+    };
+    m_list.SetItemText(0, 0, "");
+    m_list.SetItemText(0, 1, "");
+    EXPECT_EQ(read(0), "TTRC");
+    EXPECT_EQ(read(1), "51.95");
+    m_host.answer = [](stListCellRequest&, int) { return LRESULT{0}; };
+    EXPECT_EQ(read(1), "") << "a cell the data window refuses reads empty";
+    m_list.SetVirtualMode(FALSE, nullptr);
 }

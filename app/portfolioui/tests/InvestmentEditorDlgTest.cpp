@@ -682,3 +682,23 @@ TEST_F(ViewEditorEntries, ThePredictionFileRequestReachesTheMainViewOnceWithTheI
     // Without an investment at the position nothing is asked for.
     EXPECT_FALSE(view.RequestNewPredictionFile(7, std::make_unique<TPredictionFileRequest>()));
 }
+
+TEST_F(InvestmentEditorTest, AClickOnAPageTabShowsItsPage)
+{
+    CInvestmentEditorDlg editor(nullptr, nullptr, nullptr, nullptr, -1, CString(), &m_owner);
+    editor.SetPortfolio(&m_portfolio);
+    int shown = -1;
+    Run(editor, [&](CInvestmentEditorDlg& e) {
+        int item = -1;
+        for (int i = 0; i < e.m_Tabs.GetItemCount(); ++i)
+            if (e.GetPageOfTab(i) == kTransactionsPageCode) item = i;
+        ASSERT_GE(item, 0);
+        CRect r;
+        e.m_Tabs.GetItemRect(item, &r);
+        const LPARAM at = MAKELPARAM(r.CenterPoint().x, r.CenterPoint().y);
+        e.m_Tabs.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        e.m_Tabs.SendMessage(WM_LBUTTONUP, 0, at);
+        shown = e.GetPageOfTab(-1);
+    });
+    EXPECT_EQ(shown, kTransactionsPageCode);
+}

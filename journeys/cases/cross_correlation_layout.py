@@ -1,0 +1,59 @@
+"""The Cross Correlation tool in a 640 x 480 main window and maximised: Auto Find stays under
+Browse 2, beside the lag slider, and covers neither; the lag slider moves."""
+
+import re
+
+from cases import _portfolio as pf
+
+LIMIT = 600
+
+
+def overlaps(a, b):
+    ax, ay, aw, ah = a
+    bx, by, bw, bh = b
+    return ax < bx + bw and bx < ax + aw and ay < by + bh and by < ay + ah
+
+
+def check_layout(j, what):
+    auto = pf.a11y.find("ZEVA", role="push button", name="Auto Find").extents()
+    browse2 = pf.a11y.find("ZEVA", role="push button", name="Browse 2").extents()
+    browse1 = pf.a11y.find("ZEVA", role="push button", name="Browse 1").extents()
+    j.check(not overlaps(auto, browse2), f"{what}: Auto Find {auto} covers Browse 2 {browse2}")
+    j.check(not overlaps(auto, browse1), f"{what}: Auto Find {auto} covers Browse 1 {browse1}")
+    j.check(auto[1] >= browse2[1] + browse2[3], f"{what}: Auto Find {auto} is under Browse 2 {browse2}")
+    j.check(auto[1] - (browse2[1] + browse2[3]) < 40, f"{what}: Auto Find {auto} stays by Browse 2 "
+            f"{browse2}")
+
+
+def run(j):
+    with j.step("the tool opens from the Tools menu"):
+        zeva, main = pf.start_declined(j)
+        main.activate()
+        before = set(zeva.windows())
+        j.key("alt+o")
+        j.wait(lambda: set(zeva.windows()) - before, "the Tools menu to open")
+        # The menu opens on its first item; Cross Correlation is its tenth.
+        j.key(*(["Down"] * 9), "Return")
+        pf.a11y.find("ZEVA", role="push button", name="Auto Find")
+
+    with j.step("at the main window's first size, 640 x 480"):
+        j.check_equal(main.geometry()[2:], (640, 480), "the main window's size")
+        check_layout(j, "640 x 480")
+
+    with j.step("maximised"):
+        main.wm_state("add", "maximized_vert", "maximized_horz")
+        wx, wy, ww, wh = j.x.work_area()
+        main.wait_geometry(lambda g: g == (wx, wy, ww, wh), "the main window to fill the work area")
+        j.wait(lambda: pf.a11y.find("ZEVA", role="push button", name="Browse 2").extents()[0] > 900,
+               "the tool to follow the new size")
+        check_layout(j, "maximised")
+
+    with j.step("the lag slider's thumb moves the lag off 0",
+                xfail="D4: the Cross Correlation tool's lag slider takes no drag (only lag 0 can be analysed)"):
+        slider = pf.a11y.find("ZEVA", role="slider")
+        x, y, w, h = slider.extents()
+        # The lag runs from -15 to +15 days; the thumb starts in the middle, at 0.
+        j.x.drag(x + w // 2, y + h // 2, x + w * 4 // 5, y + h // 2)
+        lag = j.wait(lambda: next((n.name for n in pf.showing("label", re.compile(r"Day\(s\)$"))
+                                   if n.name != "+0 Day(s)"), None), "the lag shown to change")
+        j.check(re.fullmatch(r"\+\d+ Day\(s\)", lag) is not None, f"a lag after the drag: {lag}")
