@@ -486,7 +486,28 @@ void CListCtrlExt::InvalidateItem(int item, int subItem)
     CRect rect;
     const BOOL got =
         subItem < 0 ? GetItemRect(item, &rect, LVIR_BOUNDS) : GetCellRect(item, subItem, LVIR_BOUNDS, &rect);
-    if (got) InvalidateRect(&rect, TRUE);
+    if (!got) return;
+    if (subItem >= 0 && !m_bVirtual) {
+        // A cell of a band - text that runs on over the next columns, or cells over several rows -
+        // is painted with its band: a part painted alone would cut the band's text at its edges.
+        int last = item;
+        if (const int below = SpanningCellBelow(item, subItem)) last = below;
+        int first = last;
+        bool band = last != item;
+        for (int column = 0; column < GetColumnCount(); ++column) {
+            const stListCtrlExtCell* cell = GetCell(last, column);
+            if (!cell) continue;
+            if (cell->bTextSpan || GetColumnTextSpan(column)) band = true;
+            if (cell->nRowSpan > 1) {
+                band = true;
+                first = std::min(first, std::max(0, last - cell->nRowSpan + 1));
+            }
+        }
+        CRect top, bottom;
+        if (band && GetItemRect(first, &top, LVIR_BOUNDS) && GetItemRect(last, &bottom, LVIR_BOUNDS))
+            rect.UnionRect(&top, &bottom);
+    }
+    InvalidateRect(&rect, TRUE);
 }
 
 void CListCtrlExt::RedrawCell(int item, int subItem)

@@ -75,6 +75,7 @@ def run(j):
         menu = j.wait(lambda: (set(zeva.windows()) - before or {None}).pop(), "a menu window", limit=20)
         j.key("Escape")
         j.wait_gone(menu)
+        j.key("Escape")  # and out of the menu bar, which Escape from its menu leaves selected
         j.check_equal(main.geometry(), (300, 200, 900, 650), "the main window's place and size after the resize")
 
     with j.step("the program paints the whole resized window, its status bar at the new bottom", keep_going=True):
@@ -95,9 +96,7 @@ def run(j):
         main.wm_state("remove", "maximized_vert", "maximized_horz")
         main.wait_geometry(lambda g: g == unmaximised, f"the main window back at {unmaximised}")
 
-    with j.step("a drag on its own caption moves it by the drag's distance", keep_going=True,
-                xfail="D2: presses on the main window go to a pointer grab of the window manager, never to the "
-                      "program (the caption drag moves nothing)"):
+    with j.step("a drag on its own caption moves it by the drag's distance", keep_going=True):
         main.activate()
         gx, gy, _, _ = main.geometry()
         sx, sy = main.point(450, 8)
@@ -116,9 +115,7 @@ def run(j):
         second.wait_geometry(lambda g: g == where, f"the main window at {where} on the next start", limit=20)
 
     # Last: a click that the layer misplaces lands on whatever it thinks is there.
-    with j.step("after the move, a click on the menu bar's File opens the File menu",
-                xfail="D2: presses on the main window go to a pointer grab of the window manager, never to the "
-                      "program (the menu bar ignores clicks)"):
+    with j.step("after the move, a click on the menu bar's File opens the File menu"):
         second = again.window()
         second.move(300, 200)
         second.wait_geometry(lambda g: g[:2] == (300, 200), "the main window at (300, 200)")

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <utility>
 
 #include "platform/core/Crash.h"
 
@@ -560,4 +561,18 @@ CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID param, int priority, UINT
         return nullptr;
     }
     return t;
+}
+
+namespace {
+thread_local void* t_engine = nullptr;
+} // namespace
+
+void* QxSetThreadEngine(void* engine)
+{
+    return std::exchange(t_engine, engine);
+}
+
+void* QxGetThreadEngine()
+{
+    return t_engine;
 }

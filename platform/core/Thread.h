@@ -115,3 +115,9 @@ private:
 
 CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID param, int priority = THREAD_PRIORITY_NORMAL,
                            UINT stackSize = 0, DWORD flags = 0, LPSECURITY_ATTRIBUTES attributes = nullptr);
+
+// The engine a thread works for, or null. The engine servers keep behind it what must not mix
+// between engines (their random generators): while a thread trains one engine, it and every call
+// it makes into another module use that engine's. One slot per thread for the whole process.
+void* QxSetThreadEngine(void* engine); // answers the one before
+void* QxGetThreadEngine();

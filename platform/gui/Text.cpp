@@ -207,21 +207,25 @@ struct Line {
     int prefix = -1; // index of the underlined character
 };
 
-std::string ExpandTabs(const std::string& s, const Metrics& m, int tabChars)
+Line StripPrefix(const std::string& s, UINT format);
+
+// Tabs become the blanks up to the next stop. The stops count from what shows: the prefix marks
+// ("&") of the text before a tab take no room, so "&Open\tCtrl+O" and "&Save\tCtrl+S" line up.
+std::string ExpandTabs(const std::string& s, const Metrics& m, int tabChars, UINT format)
 {
     if (s.find('\t') == std::string::npos) return s;
     const int stop = m.AverageWidth() * tabChars;
+    const auto shown = [&](const std::string& t) { return m.Width(StripPrefix(t, format).text); };
     std::string out;
     for (char c : s) {
         if (c != '\t') {
             out += c;
             continue;
         }
-        const int width = m.Width(out);
-        const int next = (width / stop + 1) * stop;
+        const int next = (shown(out) / stop + 1) * stop;
         do
             out += ' ';
-        while (m.Width(out) < next);
+        while (shown(out) < next);
     }
     return out;
 }
@@ -321,7 +325,7 @@ std::vector<Line> Layout(const std::string& text, UINT format, const Metrics& m,
     }
     std::vector<Line> lines;
     for (const std::string& part : raw) {
-        Line stripped = StripPrefix(format & DT_EXPANDTABS ? ExpandTabs(part, m, tabChars) : part, format);
+        Line stripped = StripPrefix(format & DT_EXPANDTABS ? ExpandTabs(part, m, tabChars, format) : part, format);
         if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE)) {
             const std::vector<std::string> wrapped = WrapWords(stripped.text, m, width);
             for (size_t i = 0; i < wrapped.size(); ++i)

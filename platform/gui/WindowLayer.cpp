@@ -432,6 +432,16 @@ QRect GuiLayer::WidgetGeometry(HWND hwnd) const
     return QRect(r.left - pr.left, r.top - pr.top, Width(r), Height(r));
 }
 
+namespace {
+
+// Maximised by the window manager (Qt hears of that state only from it), and maximised here.
+bool ManagerMaximised(HWND hwnd, const QWidget* w)
+{
+    return (StyleOf(hwnd) & WS_MAXIMIZE) && w->isWindow() && (w->windowState() & Qt::WindowMaximized);
+}
+
+} // namespace
+
 void GuiLayer::Placed(HWND hwnd, UINT flags)
 {
     const auto e = Entry(hwnd);
@@ -462,13 +472,16 @@ void GuiLayer::Placed(HWND hwnd, UINT flags)
         // A window the manager maximised and we then restore or move must be its own size again.
         if (!(style & WS_MAXIMIZE) && (w->windowState() & Qt::WindowMaximized))
             w->setWindowState(w->windowState() & ~Qt::WindowMaximized);
-        if (w->geometry() != geometry) {
+        if (w->geometry() != geometry && !ManagerMaximised(hwnd, w)) {
             constexpr size_t kAskedKept = 16;
             if (e->asked.size() >= kAskedKept) e->asked.erase(e->asked.begin());
             e->asked.push_back(geometry);
         }
     }
-    {
+    // A window the manager maximised has the place the manager gives it, and reports it: setting a
+    // geometry of our own would make Qt forget the maximised state without a word, so that the
+    // manager's restore later goes unheard and the window stays maximised here.
+    if (child || !ManagerMaximised(hwnd, w)) {
         // Qt reports our own request back at once; that is no move by the window system.
         const auto placing = std::exchange(m_placing, hwnd);
         w->setGeometry(geometry);
@@ -1248,10 +1261,14 @@ void GuiLayer::StartSizeMove(HWND hwnd, int edge, POINT at, bool byMouse)
         TrackSizeMove(released, true);
         return;
     }
-    // Moves by the mouse go to the window manager where there is one, and then only there; sizing
-    // always runs here, because a manager's resize offers no proposed rectangle to WM_SIZING. A
-    // move from the keyboard follows the arrow keys in our loop.
-    if (edge == 0 && byMouse && e->widget->windowHandle() && e->widget->windowHandle()->startSystemMove())
+    // Moves by the mouse go to the compositor where only it places windows (Wayland). On X the loop
+    // here follows the press's own grab, which has every motion since the press: the window
+    // manager's move would start from wherever the pointer is when its request arrives, and miss
+    // what came before, or all of a short drag. Sizing always runs here, because a manager's
+    // resize offers no proposed rectangle to WM_SIZING. A move from the keyboard follows the arrow
+    // keys in our loop.
+    if (edge == 0 && byMouse && !IsOffscreen() && QGuiApplication::platformName() != QLatin1String("xcb") &&
+        e->widget->windowHandle() && e->widget->windowHandle()->startSystemMove())
         return;
     m_sizeMove = SizeMove{hwnd, edge, at, RECT{}, at};
     GetWindowRect(hwnd, &m_sizeMove.start);

@@ -1,15 +1,13 @@
 #include "servers/cognitor/CognitorRandom.h"
 
-#include "foundation/analysis/RandomDraws.h"
-
 namespace {
 
-TCognitorRandom g_Random{MakeServerRandomGenerator(), MakeServerRandomGenerator(),
-                         MakeServerRandomGenerator(), MakeServerRandomGenerator()};
+TCognitorRandom g_Random;
 
 } // namespace
 
 TCognitorRandom& GetCognitorRandom()
 {
+    if (TEngineRandom* engine = GetThreadEngineRandom()) return engine->Networks;
     return g_Random;
 }

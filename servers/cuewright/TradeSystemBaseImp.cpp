@@ -325,6 +325,7 @@ void CTradeSystemBaseImp::SetEntriesBase(int count)
 
 void CTradeSystemBaseImp::EnsurePopulation()
 {
+    const CEngineRandomScope random(&m_EngineRandom);
     if (m_Population.empty() && m_nPopulationSize > 0) CreatePopulation(m_nPopulationSize);
 }
 
@@ -336,6 +337,7 @@ void CTradeSystemBaseImp::Clear()
 
 void CTradeSystemBaseImp::ResetBase()
 {
+    const CEngineRandomScope random(&m_EngineRandom);
     if (m_pBestSignal) m_pBestSignal->Reset();
     if (m_pSpareSignal) m_pSpareSignal->Reset();
     m_BestPnL.Reset(1);
@@ -500,6 +502,7 @@ BOOL CTradeSystemBaseImp::WaitForTrainingLock()
 
 BOOL CTradeSystemBaseImp::Initialize(const TTradeSysParams& params)
 {
+    const CEngineRandomScope random(&m_EngineRandom);
     const BOOL placeholder = params.DataFileLoc == "[DATALOC]";
     if (params == m_Params && !placeholder) {
         CFileStatusExt current;
@@ -578,6 +581,7 @@ int CTradeSystemBaseImp::CheckDataFile(const CString& path, CFileStatus& status)
 
 int CTradeSystemBaseImp::LoadDataFile(const CString& path)
 {
+    const CEngineRandomScope random(&m_EngineRandom);
     CFileStatus status;
     {
         CSingleLock check(&m_DataLock, TRUE);
@@ -669,6 +673,7 @@ int CTradeSystemBaseImp::LoadDataFile(const CString& path)
 
 BOOL CTradeSystemBaseImp::CreatePopulationBase(int count)
 {
+    const CEngineRandomScope random(&m_EngineRandom);
     if (!m_Population.empty() && count == m_nPopulationSize) return TRUE;
     CSingleLock lock(&m_DataLock, TRUE);
     m_Population.clear();
@@ -687,6 +692,7 @@ BOOL CTradeSystemBaseImp::CreatePopulationBase(int count)
 
 void CTradeSystemBaseImp::InitializeSolutions(TTradeSysData<float>* data)
 {
+    const CEngineRandomScope random(&m_EngineRandom);
     if (!m_pBestSignal || !m_pSpareSignal) _com_issue_error(E_POINTER);
     m_pBestSignal->Initialize(data);
     m_pSpareSignal->Initialize(data);
@@ -782,6 +788,7 @@ int CTradeSystemBaseImp::GetChildCount() const
 
 void CTradeSystemBaseImp::MakeUnique(int allowedDuplicates, CCOMContainer* child)
 {
+    const CEngineRandomScope random(&m_EngineRandom);
     if (!child || !child->m_pTradeSignalBase) _com_issue_error(E_POINTER);
     constexpr int kMaxIdleMutations = 100;
     while (true) {
@@ -995,6 +1002,7 @@ UINT CTradeSystemBaseImp::LoadWorkerProc(LPVOID self)
 {
     InstallExceptionTranslator(kLoadTask);
     auto* engine = static_cast<CTradeSystemBaseImp*>(self);
+    const CEngineRandomScope random(&engine->m_EngineRandom);
     try {
         engine->LoadDataFile(CString());
     } catch (...) {
@@ -1021,6 +1029,7 @@ UINT CTradeSystemBaseImp::DataLoadedWorkerProc(LPVOID self)
 {
     InstallExceptionTranslator(kDataLoadedTask);
     auto* engine = static_cast<CTradeSystemBaseImp*>(self);
+    const CEngineRandomScope random(&engine->m_EngineRandom);
     // Every code reported meanwhile is handled in its turn; the load counts as done once none is left.
     for (;;) {
         int code;
@@ -1079,6 +1088,7 @@ void CTradeSystemBaseImp::JoinWorkers()
 
 int CTradeSystemBaseImp::SerializeBaseSection(CArchive& ar)
 {
+    const CEngineRandomScope random(&m_EngineRandom);
     int version = kBaseSectionVersion;
     SerializeRangedInt(ar, version, TRange<int>(1, 4), 1, "CTradeSystemBaseImp");
     int size = m_nPopulationSize;

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/analysis/EngineRandom.h"
 #include "foundation/analysis/Random.h"
 #include "foundation/analysis/TNNMutationParams.h"
 #include "foundation/analysis/TPassCriteria.h"
@@ -286,6 +287,9 @@ public:
     int m_DataRangeCounts[4] = {};
     TRange<int> m_AllRange, m_TestRange, m_ValidationRange, m_TrainingRange;
     CRandomGenerator m_Random{CRandomGenerator::kLargestModulus};
+    // The generators this engine's signals, networks and windows draw from: its threads and its
+    // operations that draw use them, whatever other engine trains at the same time.
+    TEngineRandom m_EngineRandom;
     CRandomGenerator m_MutationRandom{CRandomGenerator::kLargestModulus};
     TNNMutationParams m_MutationParams{-0.9, 0.9};
     TSorter<double> m_RankSorters[5];
@@ -314,7 +318,10 @@ protected:
     template <class Loop> void StartTrainingThread(Loop loop)
     {
         JoinTrainingThread();
-        m_TrainingThread = std::thread(loop);
+        m_TrainingThread = std::thread([this, loop] {
+            const CEngineRandomScope random(&m_EngineRandom);
+            loop();
+        });
     }
     // The derived engine's destruction while it is still whole: the window, the run and the
     // workers end, the signals let go of the data record and the population is released.

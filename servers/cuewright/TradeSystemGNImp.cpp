@@ -218,6 +218,7 @@ void CTradeSystemGNImp::SetupDataRanges()
 
 void CTradeSystemGNImp::SetEntries(int count, int)
 {
+    const CEngineRandomScope random(&m_EngineRandom);
     SetEntriesBase(count);
     // The record owns its price arrays (they are not taken from a data object), so they never
     // need to be fetched again here.
@@ -257,7 +258,10 @@ void CTradeSystemGNImp::StartPool(MultiThreadMgr& pool, std::vector<std::thread>
                                                           : "TradeSystemGNImpCrossoverLock");
     running = 1;
     for (int t = 0; t < workers; ++t)
-        threads.emplace_back([this, worker, t] { (this->*worker)(t); });
+        threads.emplace_back([this, worker, t] {
+            const CEngineRandomScope random(&m_EngineRandom);
+            (this->*worker)(t);
+        });
 }
 
 void CTradeSystemGNImp::StopPool(MultiThreadMgr& pool, std::vector<std::thread>& threads,
@@ -892,6 +896,7 @@ void CTradeSystemGNImp::TrainingLoop()
 
 void CTradeSystemGNImp::Reset()
 {
+    const CEngineRandomScope random(&m_EngineRandom);
     m_dSurvivorPassRatio = 0;
     m_bInitialized = 1;
     m_bMissingFieldsWarned = 0;
@@ -923,6 +928,7 @@ int CTradeSystemGNImp::ComputeBestForCaller()
 
 int CTradeSystemGNImp::GetBestSignal(CCOMContainer* container)
 {
+    const CEngineRandomScope random(&m_EngineRandom);
     if (m_Population.empty() || m_bLoadingData.load() || !HasUsableData() || !container) return 0;
     CSingleLock lock(&m_DataLock, TRUE);
     if (!m_pBestSignal) return 0;
@@ -959,6 +965,7 @@ int CTradeSystemGNImp::GetBestSignal(CCOMContainer* container)
 
 void CTradeSystemGNImp::HandleDataLoaded(int code)
 {
+    const CEngineRandomScope random(&m_EngineRandom);
     if (m_bDestroying.load()) return;
     const bool judged = code == kLoadFailed || (code >= kLoadUnchanged && code <= 5) || code == kLoadNoFile ||
                         code == kLoadTooFew || code == kLoadNoClose || code == kLoadNoServer;
@@ -1023,6 +1030,7 @@ void CTradeSystemGNImp::ApplyData()
 
 void CTradeSystemGNImp::Serialize(CArchive& ar)
 {
+    const CEngineRandomScope random(&m_EngineRandom);
     if (m_nTrainingState.load())
         ShowMessageBoxAsync(m_pProgramManager, "Serializing GN Trade System While Training!", 0, 0,
                             kMessageTask);

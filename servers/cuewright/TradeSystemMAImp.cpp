@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "foundation/analysis/EngineRandom.h"
 #include "foundation/files/FileHeader.h"
 #include "foundation/programs/BaseProgMgr.h"
 #include "foundation/system/CpuLimiters.h"
@@ -48,6 +49,7 @@ double NextAcceptThreshold(double threshold, int anyGood, int goodCount, int pop
 
 CRandomGenerator& MAWindowGenerator()
 {
+    if (TEngineRandom* engine = GetThreadEngineRandom()) return engine->Windows;
     static CRandomGenerator generator(CRandomGenerator::kLargestModulus);
     return generator;
 }
@@ -99,6 +101,7 @@ void CTradeSystemMAImp::SetupDataRanges()
 
 void CTradeSystemMAImp::SetEntries(int count, int reload)
 {
+    const CEngineRandomScope random(&m_EngineRandom);
     SetEntriesBase(count);
     if (m_pData) {
         if (HasUsableData()) InitializeSolutions(m_pData);
@@ -527,6 +530,7 @@ void CTradeSystemMAImp::TrainingLoop()
 
 void CTradeSystemMAImp::Reset()
 {
+    const CEngineRandomScope random(&m_EngineRandom);
     m_SeedRandom.SetState(CTime::GetCurrentTime().GetTime());
     m_nTopIndex = -1;
     ResetBase();
@@ -540,6 +544,7 @@ void CTradeSystemMAImp::Reset()
 
 int CTradeSystemMAImp::GetBestSignal(CCOMContainer* container)
 {
+    const CEngineRandomScope random(&m_EngineRandom);
     if (m_Population.empty() || m_bDataLoadedWorkerBusy.load() || !HasUsableData()) return 0;
     // Cleared on every way out, a failing update included: while it is set loads are deferred.
     struct Busy {
@@ -573,6 +578,7 @@ int CTradeSystemMAImp::GetBestSignal(CCOMContainer* container)
 
 void CTradeSystemMAImp::HandleDataLoaded(int code)
 {
+    const CEngineRandomScope random(&m_EngineRandom);
     if (m_bDestroying.load()) return;
     // The population and the best signal change only while the training thread waits: the pause
     // first (the load that reported the code may hold it already), then the data.
@@ -619,6 +625,7 @@ int CTradeSystemMAImp::SerializeBase(CArchive& ar)
 
 void CTradeSystemMAImp::Serialize(CArchive& ar)
 {
+    const CEngineRandomScope random(&m_EngineRandom);
     // A store during a run waits for the pause before it takes the data lock, which the training
     // thread needs to reach its pause point; refused, nothing is written.
     if (ar.IsStoring() && m_nTrainingState.load() && !RequestTrainingPause()) {

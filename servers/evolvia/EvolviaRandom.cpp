@@ -1,21 +1,5 @@
 #include "servers/evolvia/EvolviaRandom.h"
 
-TChromosomeGenerators::TChromosomeGenerators()
-    : ExclusiveGroup(CRandomGenerator::kLargestModulus), MaskBit(CRandomGenerator::kLargestModulus),
-      Complexity(CRandomGenerator::kLargestModulus), Prediction(CRandomGenerator::kLargestModulus),
-      Decision(CRandomGenerator::kLargestModulus), Epochs(CRandomGenerator::kLargestModulus),
-      Momentum(CRandomGenerator::kLargestModulus), InputNeuron(CRandomGenerator::kLargestModulus)
-{
-    SetSeed(kServerRandomSeed);
-}
-
-void TChromosomeGenerators::SetSeed(LONGLONG seed)
-{
-    for (CRandomGenerator* g :
-         {&ExclusiveGroup, &MaskBit, &Complexity, &Prediction, &Decision, &Epochs, &Momentum, &InputNeuron})
-        g->SetSeed(seed);
-}
-
 namespace {
 
 TChromosomeGenerators g_Generators;
@@ -24,5 +8,6 @@ TChromosomeGenerators g_Generators;
 
 TChromosomeGenerators& GetChromosomeGenerators()
 {
+    if (TEngineRandom* engine = GetThreadEngineRandom()) return engine->Chromosomes;
     return g_Generators;
 }

@@ -38,7 +38,8 @@ CRandomGenerator MakeServerGenerator()
 
 // ---- the lock ----------------------------------------------------------------------------------------
 
-CEngineLock::CEngineLock(CNNStockPredictorImp& engine) : m_pEngine(&engine)
+CEngineLock::CEngineLock(CNNStockPredictorImp& engine)
+    : m_pEngine(&engine), m_pPreviousEngine(QxSetThreadEngine(&engine.EngineRandom))
 {
     engine.Lock.Lock();
     if (engine.LockDepth++ == 0) engine.LockOwner = std::this_thread::get_id();
@@ -53,6 +54,7 @@ void CEngineLock::Unlock()
 {
     CNNStockPredictorImp* engine = std::exchange(m_pEngine, nullptr);
     if (!engine) return;
+    QxSetThreadEngine(m_pPreviousEngine);
     const bool outermost = --engine->LockDepth == 0;
     if (outermost) engine->LockOwner = std::thread::id();
     engine->Lock.Unlock();

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/analysis/EngineRandom.h"
 #include "foundation/analysis/Random.h"
 #include "foundation/base/TSorter.h"
 #include "foundation/system/COMContainer.h"
@@ -348,6 +349,9 @@ private:
     CCpuUsageLimiter LimiterA;
     CCpuUsageLimiter LimiterB;
     CRandomGenerator Random;
+    // The generators of this engine's chromosomes and networks: its lock and its training thread
+    // draw from them, whatever other engine trains at the same time.
+    TEngineRandom EngineRandom;
     std::atomic<std::thread::id> TrainingThreadId{};
     // Result arrays replaced by larger ones; a posted status may still point to them.
     std::vector<std::unique_ptr<float[]>> RetiredValues;
@@ -370,4 +374,5 @@ public:
 
 private:
     CNNStockPredictorImp* m_pEngine;
+    void* m_pPreviousEngine;
 };

@@ -138,6 +138,7 @@ UINT CNNStockPredictorImp::TrainingThreadProc(LPVOID param)
 {
     InstallExceptionTranslator("Evolvia.dll (Training Thread: Training Preparation)");
     auto* self = static_cast<CNNStockPredictorImp*>(param);
+    const CEngineRandomScope engine(&self->EngineRandom);
     self->TrainingThreadId = std::this_thread::get_id();
     self->RunTraining();
     self->TrainingThreadId = std::thread::id();

@@ -15,5 +15,6 @@ CRandomGenerator g_Generator = MakeSeeded();
 
 CRandomGenerator& GetSynaptorRandom()
 {
+    if (TEngineRandom* engine = GetThreadEngineRandom()) return engine->Weights;
     return g_Generator;
 }

@@ -1386,6 +1386,39 @@ TEST_F(ListCtrlExtTest, ASpannedCellDrawsItsBandAndTextOverTheRowsAboveIt)
     probe("after the whole row above was repainted");
 }
 
+TEST_F(ListCtrlExtTest, ACellOfAHeadingBandRepaintedAloneRepaintsTheWholeBand)
+{
+    // A heading over rows 0 and 1 whose text runs on over both columns, as the summary lists have.
+    Columns(2, 60);
+    Rows(3);
+    m_list.SetItemText(1, 0, "WWWWWWWWWWWW");
+    for (int column = 0; column < 2; ++column) {
+        m_list.SetCellBkColors(0, column, kBlue, kBlue);
+        m_list.SetCellBkColors(1, column, kBlue, kBlue);
+        m_list.GetCell(1, column)->nRowSpan = 2;
+    }
+    m_list.SetCellTextSpan(1, 0, TRUE);
+    m_list.SetCellTextColor(1, 0, kRed);
+    Paint();
+    qxtest::TextRecorder recorder;
+    const struct {
+        int item, subItem;
+    } parts[] = {{1, 1}, {0, 1}, {1, 0}, {0, 0}};
+    for (const auto& part : parts) {
+        SCOPED_TRACE(std::to_string(part.item) + "," + std::to_string(part.subItem));
+        recorder.records.clear();
+        m_list.RedrawCell(part.item, part.subItem);
+        const QxTextOutRecord* text = FindText(recorder.records, "WWWWWWWWWWWW");
+        ASSERT_NE(text, nullptr) << "the band's text is drawn again with the part";
+        EXPECT_GT(text->rect.right, Cell(1, 0).right) << "across the next column";
+        EXPECT_LT(text->rect.top, Cell(1, 0).top) << "and over the row above";
+    }
+    // A plain cell repaints alone.
+    recorder.records.clear();
+    m_list.RedrawCell(2, 1);
+    EXPECT_EQ(FindText(recorder.records, "WWWWWWWWWWWW"), nullptr);
+}
+
 // A dialog's colour scheme asks for its lists' headers right after creation. A list its dialog's
 // template made and the dialog's data exchange took over by the window's own subclassing hands its
 // header out then too, as one it made itself does; a list of another view has none.

@@ -271,3 +271,43 @@ TEST(TextOutHookTest, TabStopsAreEightAverageCharacterWidthsOfTheFontThatDraws)
         DeleteObject(font);
     }
 }
+
+TEST(TextOutHookTest, TabStopsCountFromTheShownTextNotItsPrefixMarks)
+{
+    // A menu item with its accelerator after a tab: the mark that underlines a letter takes no
+    // room, so the accelerator stands where it stands without the mark, even for a name just short
+    // of the tab stop, which the mark's width would push past it.
+    qxtest::MemoryCanvas c(600, 60);
+    LOGFONT lf{};
+    lf.lfHeight = -11;
+    std::strcpy(lf.lfFaceName, "MS Shell Dlg");
+    HFONT font = CreateFontIndirect(&lf);
+    HGDIOBJ old = SelectObject(c.dc(), font);
+    TEXTMETRIC tm{};
+    ASSERT_TRUE(GetTextMetrics(c.dc(), &tm));
+    const int stop = 8 * tm.tmAveCharWidth;
+    const auto width = [&](const std::string& t) {
+        SIZE sz{};
+        GetTextExtentPoint32(c.dc(), t.c_str(), static_cast<int>(t.size()), &sz);
+        return static_cast<int>(sz.cx);
+    };
+    std::string name = "N";
+    while (width(name + "e") < stop)
+        name += "e";
+    ASSERT_GE(width("&" + name), stop); // the mark alone would push the name past the stop
+    const auto acceleratorStart = [&](const std::string& text) {
+        Recorder recorder;
+        RECT r{0, 0, 600, 60};
+        DrawText(c.dc(), text.c_str(), -1, &r, DT_SINGLELINE | DT_EXPANDTABS);
+        return recorder.records.empty() ? -1 : static_cast<int>(recorder.records.back().bounds.right) - width("Ctrl+N");
+    };
+    const int plain = acceleratorStart(name + "\tCtrl+N");
+    EXPECT_GE(plain, stop);
+    EXPECT_LT(plain, stop + width(" "));
+    for (const std::string& marked : {"&" + name + "\tCtrl+N", name.substr(0, 1) + "&" + name.substr(1) + "\tCtrl+N"})
+        EXPECT_EQ(acceleratorStart(marked), plain) << marked;
+    // A doubled mark is a shown "&": it takes its room.
+    EXPECT_GE(acceleratorStart("&&" + name + "\tCtrl+N"), 2 * stop);
+    SelectObject(c.dc(), old);
+    DeleteObject(font);
+}

@@ -28,6 +28,8 @@
 namespace {
 
 constexpr const char* kOutputVariable = "CUEWRIGHT_MA_RUN_OUT";
+constexpr const char* kPairOutputVariable = "CUEWRIGHT_MA_PAIR_OUT";
+constexpr const char* kPairVariable = "CUEWRIGHT_MA_PAIR";
 
 int RunChild(const std::string& output)
 {
@@ -44,7 +46,7 @@ class MAEngine : public signaltest::SignalModules {
 protected:
     void SetUp() override
     {
-        if (std::getenv(kOutputVariable)) QxSetFixedNow(1767225600);
+        if (std::getenv(kOutputVariable) || std::getenv(kPairOutputVariable)) QxSetFixedNow(1767225600);
         SignalModules::SetUp();
         ZEVA_REQUIRE_PRICE_DATA();
         m_file = m_dir.File("SP500.csv");
@@ -68,6 +70,8 @@ protected:
     {
         e.m_Random.SetSeed(seed);
         e.m_MutationRandom.SetSeed(seed);
+        e.m_EngineRandom.Signals.SetSeed(seed);
+        e.m_EngineRandom.Windows.SetSeed(seed);
         e.m_Params.TrainingEntries = 850;
         ASSERT_EQ(e.LoadDataFile(m_file.c_str()), kLoadDone);
         e.HandleDataLoaded(kLoadDone);
@@ -159,6 +163,41 @@ TEST_F(MAEngine, TwentyGenerationsOnSP500)
     e.m_pBestSignal->get_ProfitAndLoss(0, &pnl);
     out << "\nequity " << pnl->EndingEquity << " trades " << pnl->AllTrades.NumTrades << " confidence "
         << e.GetConfidenceLevel() << "\n";
+}
+
+// The child run of TwoEnginesTrainingAtOnceEachEndAsOneAlone: with the clock fixed, one engine
+// trained alone, or two trained side by side while the process's shared generators are drawn from
+// too, each written out.
+TEST_F(MAEngine, TrainedAloneOrInPairs)
+{
+    const char* output = std::getenv(kPairOutputVariable);
+    if (!output) GTEST_SKIP() << "run by MAEngineRuns.TwoEnginesTrainingAtOnceEachEndAsOneAlone";
+    const bool pair = std::getenv(kPairVariable) != nullptr;
+    constexpr int kGenerations = 4;
+    std::vector<std::unique_ptr<CTradeSystemMAImp>> engines;
+    for (int i = 0; i < (pair ? 2 : 1); ++i) {
+        engines.push_back(std::make_unique<CTradeSystemMAImp>());
+        CTradeSystemMAImp& e = *engines.back();
+        e.m_Params.TrainingEntries = 850;
+        ASSERT_EQ(e.LoadDataFile(m_file.c_str()), kLoadDone);
+        e.HandleDataLoaded(kLoadDone);
+    }
+    TradeSystemWaitLimits().GenerationLimit = kGenerations;
+    for (auto& e : engines)
+        ASSERT_EQ(e->Train(), 1);
+    if (pair)
+        for (int i = 0; i < 1000; ++i)
+            GetSignalGenerators().Index.NextValue();
+    std::ofstream out(output, std::ios::binary);
+    for (auto& e : engines) {
+        ASSERT_EQ(WaitForSingleObject(e->m_hTrainingThreadEvent, 120000), WAIT_OBJECT_0);
+        e->JoinTrainingThread();
+        ASSERT_EQ(e->m_nGenerations, kGenerations);
+        for (const BYTE b : BestBytes(*e))
+            out << static_cast<int>(b) << ' ';
+        out << '\n';
+    }
+    TradeSystemWaitLimits().GenerationLimit = 0;
 }
 
 TEST_F(MAEngine, StoredStateReadsBackAndStoresTheSame)
@@ -303,6 +342,24 @@ TEST(MAEngineRuns, TwoFreshProcessesAgree)
     ASSERT_NE(a.find("confidence"), std::string::npos) << a;
     EXPECT_GT(a.size(), 1000u);
     EXPECT_EQ(a, b);
+}
+
+// Two engines trained at once each end where one trained alone ends: every engine draws from
+// generators of its own, whatever else in the process draws meanwhile.
+TEST(MAEngineRuns, TwoEnginesTrainingAtOnceEachEndAsOneAlone)
+{
+    const std::string dir =
+        std::filesystem::temp_directory_path() / ("cuewright_pair_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string alone = dir + "/alone.txt", pair = dir + "/pair.txt";
+    ASSERT_EQ(qxtest::RunThisTestProgram("MAEngine.TrainedAloneOrInPairs", kPairOutputVariable, alone), 0);
+    ASSERT_EQ(qxtest::RunThisTestProgram("MAEngine.TrainedAloneOrInPairs",
+                                         {{kPairOutputVariable, pair}, {kPairVariable, "1"}}),
+              0);
+    const std::string one = qxtest::ReadFile(alone), two = qxtest::ReadFile(pair);
+    std::filesystem::remove_all(dir);
+    ASSERT_GT(one.size(), 100u);
+    EXPECT_EQ(two, one + one);
 }
 
 // ---- evaluation and ranking on prices that never move ----------------------------------------------

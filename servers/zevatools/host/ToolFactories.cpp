@@ -1,6 +1,9 @@
 #include "servers/zevatools/host/ToolFactories.h"
 
 #include "foundation/base/SafeArray.h"
+#include "platform/gui/CommonControlObjects.h"
+#include "platform/gui/DC.h"
+#include "portfolio/PortfolioWebLinks.h"
 #include "servers/zevatools/host/ToolsBase.h"
 #include "servers/zevatools/host/ZEVAToolsImp.h"
 #include "servers/zevatools/techchart/ToolTechChart.h"
@@ -17,8 +20,10 @@
 #include "servers/zevatools/tools/ToolStockPreScreener.h"
 #include "servers/zevatools/tools/ToolVolatilityAnalysis.h"
 #include "servers/zevatools/web/RatingAnalysisTool.h"
+#include "servers/zevatools/web/StockRatingInfo.h"
 #include "servers/zevatools/web/ToolForum.h"
 #include "servers/zevatools/web/ToolWebBrowser.h"
+#include "uilib/TGraphLine.h"
 
 BOOL CreateZEVAToolsImpObject(CZEVAToolsImp** pp)
 {
@@ -33,6 +38,36 @@ BOOL CreateToolViewInfoObject(TViewRequest** pp)
 BOOL CreateAddToPortfolioInfoObject(TAddSymbolsRequest** pp)
 {
     return pp ? SafeNew(*pp) : FALSE;
+}
+
+BOOL CreateFontObject(CFont** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
+BOOL CreateImageListObject(CImageList** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
+BOOL CreateStockRatingInfoObject(CStockRatingInfo** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
+BOOL CreateGraphLineObject(TGraphLine<double>** pp)
+{
+    return pp ? SafeNew(*pp) : FALSE;
+}
+
+BOOL DeleteStockRatingInfoObject(CStockRatingInfo** pp)
+{
+    return pp ? SafeDelete(*pp) : TRUE;
+}
+
+BOOL DeletePortfolioWebLinksObject(CPortfolioWebLinks** pp)
+{
+    return pp ? SafeDelete(*pp) : TRUE;
 }
 
 BOOL CreateToolAutoCorrelationObject(CToolAutoCorrelation** pp)

@@ -25,6 +25,11 @@ class CToolBrokerageRatingsAnalysis;
 class CToolEarningsAnalysis;
 class CToolForum;
 class CToolWebBrowser;
+class CFont;
+class CImageList;
+class CStockRatingInfo;
+class CPortfolioWebLinks;
+template <class T> class TGraphLine;
 
 BOOL CreateZEVAToolsImpObject(CZEVAToolsImp** pp);
 BOOL CreateToolAutoCorrelationObject(CToolAutoCorrelation** pp);
@@ -48,3 +53,14 @@ BOOL CreateToolWebBrowserObject(CToolWebBrowser** pp);
 BOOL CreateToolViewInfoObject(TViewRequest** pp);
 // An add-to-portfolio record: one row, empty symbol and second text, no pairs.
 BOOL CreateAddToPortfolioInfoObject(TAddSymbolsRequest** pp);
+// An empty font or image list, and a rating record.
+BOOL CreateFontObject(CFont** pp);
+BOOL CreateImageListObject(CImageList** pp);
+BOOL CreateStockRatingInfoObject(CStockRatingInfo** pp);
+// An empty line of doubles: a security the technical chart compares.
+BOOL CreateGraphLineObject(TGraphLine<double>** pp);
+
+// The deleting members: TRUE when the pointer was empty or the object is gone, FALSE when its
+// destructor threw; the pointer is empty afterwards in every case.
+BOOL DeleteStockRatingInfoObject(CStockRatingInfo** pp);
+BOOL DeletePortfolioWebLinksObject(CPortfolioWebLinks** pp);

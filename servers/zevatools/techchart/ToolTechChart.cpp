@@ -22,6 +22,7 @@
 #include "portfolio/Portfolio.h"
 #include "portfolio/PortfolioInvestment.h"
 #include "servers/zevatools/ZEVAToolsResource.h"
+#include "servers/zevatools/host/ToolFactories.h"
 #include "uilib/MenuExt.h"
 #include "uilib/QXMessageBox.h"
 
@@ -357,7 +358,9 @@ bool CToolTechChart::AddComparedSecurity(int index)
     if (slots < 1) return false;
     const int values = std::min(entries, slots);
     TExtraLine extra;
-    extra.Line = std::make_unique<TGraphLine<double>>();
+    TGraphLine<double>* line = nullptr;
+    if (!CreateGraphLineObject(&line)) return false;
+    extra.Line.reset(line);
     extra.Line->SetSize(nullptr, slots, ComparedLineColor(static_cast<int>(m_ExtraLines.size()) + 1));
     extra.Line->m_nPenWidth = m_State.PenWidth;
     // Matched to the bars by position from the last one.

@@ -23,6 +23,7 @@
 #include "portfolio/PortfolioInvestment.h"
 #include "servers/zevatools/ZEVAToolsResource.h"
 #include "servers/zevatools/host/AllFilesSelection.h"
+#include "servers/zevatools/host/ToolFactories.h"
 #include "servers/zevatools/tools/DataFileUpdate.h"
 #include "uilib/FileDialogExt.h"
 #include "uilib/HeaderCtrlExt.h"
@@ -107,7 +108,9 @@ std::unique_ptr<CImageList> MakeSortMarks()
     bitmap.Attach(::LoadBitmap(AfxFindResourceHandle(), MAKEINTRESOURCE(IDB_PRESCREENER_SORT_MARKS)));
     BITMAP info{};
     if (!bitmap.GetSafeHandle() || !bitmap.GetBitmap(&info)) return nullptr;
-    auto list = std::make_unique<CImageList>();
+    CImageList* made = nullptr;
+    if (!CreateImageListObject(&made)) return nullptr;
+    std::unique_ptr<CImageList> list(made);
     if (!list->Create(kSortMarkWidth, info.bmHeight, ILC_COLOR24 | ILC_MASK, 0, 1)) return nullptr;
     if (list->Add(&bitmap, kMagenta) == -1) return nullptr;
     return list;

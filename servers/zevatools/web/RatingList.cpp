@@ -12,6 +12,7 @@
 #include "foundation/time/DateText.h"
 #include "platform/core/ReplaceFile.h"
 #include "servers/zevatools/ZEVAToolsResource.h"
+#include "servers/zevatools/host/ToolFactories.h"
 #include "servers/zevatools/host/ToolsBase.h"
 #include "uilib/ColorScheme.h"
 #include "uilib/HeaderCtrlExt.h"
@@ -496,7 +497,9 @@ bool LoadResultsFile(TRatingToolState& state, const CString& path)
         if (line.IsEmpty()) continue;
         std::vector<CString> f = SplitResultsLine(line);
         f.resize(kResultsFileColumns);
-        auto r = std::make_unique<CStockRatingInfo>();
+        CStockRatingInfo* made = nullptr;
+        if (!CreateStockRatingInfoObject(&made)) break;
+        std::unique_ptr<CStockRatingInfo> r(made);
         r->SetScoreThresholds();
         r->Quote.QuoteTime.Set(CTimeEx(state.LastUpdate));
         r->Symbol = f[0];
@@ -587,7 +590,9 @@ std::unique_ptr<CImageList> MakeRatingSortMarks()
     bitmap.Attach(::LoadBitmap(AfxFindResourceHandle(), MAKEINTRESOURCE(IDB_PRESCREENER_SORT_MARKS)));
     BITMAP info{};
     if (!bitmap.GetSafeHandle() || !bitmap.GetBitmap(&info)) return nullptr;
-    auto marks = std::make_unique<CImageList>();
+    CImageList* made = nullptr;
+    if (!CreateImageListObject(&made)) return nullptr;
+    std::unique_ptr<CImageList> marks(made);
     if (!marks->Create(kSortMarkWidth, info.bmHeight, ILC_COLOR24 | ILC_MASK, 0, 1)) return nullptr;
     if (marks->Add(&bitmap, kMaskColor) == -1) return nullptr;
     return marks;

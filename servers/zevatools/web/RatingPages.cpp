@@ -17,6 +17,7 @@
 #include "foundation/time/TimeEx.h"
 #include "platform/gui/Dialogs.h"
 #include "servers/zevatools/ZEVAToolsResource.h"
+#include "servers/zevatools/host/ToolFactories.h"
 #include "servers/zevatools/host/ToolsBase.h"
 #include "servers/zevatools/web/RatingList.h"
 #include "uilib/QXMessageBox.h"
@@ -586,7 +587,9 @@ int ParseSectionRows(const TRatingToolState& state, const CString& section, Rati
     if (table.LoadText(csv.GetString(), csv.GetLength(), FALSE) != CGenericDataParser::kRead) return 0;
     for (int i = 0; i < table.m_nLineCount; ++i) {
         if (table.GetLine(i).GetLength() <= kShortestRow) continue;
-        auto record = std::make_unique<CStockRatingInfo>();
+        CStockRatingInfo* made = nullptr;
+        if (!CreateStockRatingInfoObject(&made)) break;
+        std::unique_ptr<CStockRatingInfo> record(made);
         PrepareRecord(state, *record);
         record->Type = type;
         record->Company = table.GetField(i, 0, TRUE);
@@ -625,7 +628,9 @@ int ParseEarningsRows(const TRatingToolState& state, int level, const CString& s
             ++skipped;
             continue;
         }
-        auto record = std::make_unique<CStockRatingInfo>();
+        CStockRatingInfo* made = nullptr;
+        if (!CreateStockRatingInfoObject(&made)) break;
+        std::unique_ptr<CStockRatingInfo> record(made);
         PrepareRecord(state, *record);
         if (level > 0) {
             record->Company = first;
