@@ -102,10 +102,7 @@ def tab_round(j, window, what):
 
 def run(j):
     fetch = j.start("Fetchdesk")
-    with j.step("Fetchdesk's form: Tab and Shift+Tab go round its date range, Download Now and the list",
-                keep_going=True,
-                xfail="D2: Tab from Use Current Day passes over Fetchdesk's Dynamic Date Range drop-down list "
-                      "(Shift+Tab reaches it)"):
+    with j.step("Fetchdesk's form: Tab and Shift+Tab go round its date range, Download Now and the list"):
         fmain = fetch.window()
         fmain.activate()
         frame = a11y.find("Fetchdesk", role="frame", name=re.compile("Fetch Desk"))
