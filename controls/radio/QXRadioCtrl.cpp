@@ -116,6 +116,8 @@ ON_MESSAGE(OCM_DRAWITEM, &CQXRadioCtrl::OnOcmDrawItem)
 ON_WM_LBUTTONUP()
 ON_WM_TIMER()
 ON_WM_KILLFOCUS()
+ON_WM_GETDLGCODE()
+ON_MESSAGE(BM_GETCHECK, &CQXRadioCtrl::OnGetCheck)
 END_MESSAGE_MAP()
 
 BEGIN_DISPATCH_MAP(CQXRadioCtrl, COleControl)
@@ -299,6 +301,20 @@ void CQXRadioCtrl::OnKillFocus(CWnd*)
 {
     RefreshArea();
     Default();
+}
+
+// The dialog takes the control for the radio button it is, though its window draws itself: Tab
+// into the group lands on the checked one, an arrow to it chooses it.
+UINT CQXRadioCtrl::OnGetDlgCode()
+{
+    return CQXControlFrame::OnGetDlgCode() | DLGC_BUTTON | DLGC_RADIOBUTTON;
+}
+
+// The check the control shows; the window of a system-drawn radio keeps it itself.
+LRESULT CQXRadioCtrl::OnGetCheck(WPARAM, LPARAM)
+{
+    if (Settings().UseCustomControls == 0) return Default();
+    return m_bCheck ? BST_CHECKED : BST_UNCHECKED;
 }
 
 // ---- images -------------------------------------------------------------------------------------

@@ -77,6 +77,8 @@ protected:
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnKillFocus(CWnd* pNewWnd);
+    afx_msg UINT OnGetDlgCode();
+    afx_msg LRESULT OnGetCheck(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
     DECLARE_DISPATCH_MAP()
     DECLARE_EVENT_MAP()

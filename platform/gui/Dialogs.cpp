@@ -628,8 +628,11 @@ bool DialogKey(HWND dialog, HWND root, MSG* msg)
                 GetNextDlgGroupItem(group, focus, msg->wParam == VK_LEFT || msg->wParam == VK_UP);
             if (!next || next == focus) return true;
             FocusControl(root, next);
+            // The radio button the arrow reaches is chosen as a click would choose it. A radio
+            // that draws itself is a button of another type (owner-drawn) and says what it is only
+            // by its dialog code; a plain one tells its owner, who checks it.
             if ((DlgCode(next, nullptr) & DLGC_RADIOBUTTON) &&
-                (Style(next) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
+                SendMessage(next, BM_GETCHECK, 0, 0) != BST_CHECKED)
                 SendMessage(next, BM_CLICK, 0, 0);
             return true;
         }

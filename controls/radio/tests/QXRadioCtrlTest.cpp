@@ -255,6 +255,40 @@ TEST_F(RadioGroup, AWalkThatNeverReturnsToTheControlEnds)
     EXPECT_GE(radios[0]->LastWalkLength(), 3);
 }
 
+TEST_F(RadioGroup, TheDialogsArrowsChooseTheRadioTheyReachAndTabLandsOnTheCheckedOne)
+{
+    auto key = [&](UINT vk) {
+        MSG m{};
+        m.hwnd = ::GetFocus();
+        m.message = WM_KEYDOWN;
+        m.wParam = vk;
+        m.lParam = 1;
+        EXPECT_TRUE(::IsDialogMessage(dialog.m_hWnd, &m));
+    };
+    EXPECT_EQ(::SendMessage(wrappers[1].m_hWnd, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(::SendMessage(wrappers[0].m_hWnd, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    // Up from the last radio: the plain button, the checked radio (left as it is), the first.
+    ::SendMessage(dialog.m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(wrappers[2].m_hWnd), TRUE);
+    key(VK_UP);
+    key(VK_UP);
+    EXPECT_EQ(::GetFocus(), wrappers[1].m_hWnd);
+    EXPECT_EQ(Checks(), (std::vector<BOOL>{FALSE, TRUE, FALSE}));
+    EXPECT_TRUE(dialog.clicks.empty());
+    key(VK_UP);
+    EXPECT_EQ(::GetFocus(), wrappers[0].m_hWnd);
+    EXPECT_EQ(Checks(), (std::vector<BOOL>{TRUE, FALSE, FALSE}));
+    EXPECT_EQ(dialog.clicks, std::vector<UINT>{kFirstId});
+    key(VK_DOWN);
+    key(VK_DOWN);
+    key(VK_DOWN);
+    EXPECT_EQ(::GetFocus(), wrappers[2].m_hWnd);
+    EXPECT_EQ(Checks(), (std::vector<BOOL>{FALSE, FALSE, TRUE}));
+    // Tab on from the last radio wraps to the first tab stop, a radio of the group: the focus
+    // goes to the group's checked radio instead.
+    key(VK_TAB);
+    EXPECT_EQ(::GetFocus(), wrappers[2].m_hWnd);
+}
+
 TEST_F(RadioGroup, TheReleaseTimerRepaintsOnce)
 {
     ::SendMessage(wrappers[0].m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));

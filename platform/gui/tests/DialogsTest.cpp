@@ -3,6 +3,7 @@
 #include <Qt>
 
 #include <atomic>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -249,6 +250,54 @@ TEST_F(Dialogs, TabVisitsTabStopsInOrderAndArrowsMoveInTheGroup)
     Key(dialog, VK_UP); // wraps to the group's last button
     EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_RADIO3);
     EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_RADIO3), static_cast<UINT>(BST_CHECKED));
+    // Tab into the group lands on its checked button.
+    SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDC_CHECK)), TRUE);
+    Key(dialog, VK_TAB);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_RADIO3);
+}
+
+namespace {
+
+// A radio button that draws itself: an owner-drawn button that keeps its own check and says what
+// it is by its dialog code, as the hosted radio controls do.
+WNDPROC g_buttonProc = nullptr;
+std::map<HWND, LRESULT> g_drawnChecks;
+
+LRESULT CALLBACK SelfDrawnRadio(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_GETDLGCODE: return DLGC_BUTTON | DLGC_RADIOBUTTON;
+    case BM_GETCHECK: return g_drawnChecks[hwnd];
+    case BM_SETCHECK: g_drawnChecks[hwnd] = static_cast<LRESULT>(wParam); return 0;
+    default: return CallWindowProc(g_buttonProc, hwnd, message, wParam, lParam);
+    }
+}
+
+} // namespace
+
+TEST_F(Dialogs, ArrowsChooseARadioButtonThatDrawsItselfAndLeaveACheckedOneAlone)
+{
+    DialogLog log;
+    const HWND dialog = Modeless(IDD_FORM, &log);
+    ASSERT_NE(dialog, nullptr);
+    g_drawnChecks.clear();
+    for (const int id : {IDC_RADIO1, IDC_RADIO2, IDC_RADIO3}) {
+        const HWND radio = GetDlgItem(dialog, id);
+        SetWindowLongPtr(radio, GWL_STYLE,
+                         (GetWindowLongPtr(radio, GWL_STYLE) & ~BS_TYPEMASK) | BS_OWNERDRAW);
+        g_buttonProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtr(radio, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SelfDrawnRadio)));
+    }
+    SendMessage(GetDlgItem(dialog, IDC_RADIO3), BM_SETCHECK, BST_CHECKED, 0);
+    SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDC_RADIO1)), TRUE);
+    log.commands.clear();
+    Key(dialog, VK_DOWN);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_RADIO2);
+    EXPECT_EQ(log.commands, std::vector<UINT>{IDC_RADIO2}) << "the radio reached is clicked, so it is chosen";
+    log.commands.clear();
+    Key(dialog, VK_DOWN);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_RADIO3);
+    EXPECT_TRUE(log.commands.empty()) << "the checked radio reached is not clicked again";
     // Tab into the group lands on its checked button.
     SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDC_CHECK)), TRUE);
     Key(dialog, VK_TAB);
