@@ -110,6 +110,12 @@ void CFetchdeskFrame::OnUpdateFrameTitle(BOOL bAddToTitle)
 {
     CQXFrameWnd::OnUpdateFrameTitle(bAddToTitle);
     CDocument* doc = GetActiveDocument();
+    // The skinned caption (and so the desktop's name for the window) names the open list too.
+    const CString list = bAddToTitle && doc ? doc->GetTitle() : CString();
+    if (list != m_strTitleSuffix) {
+        m_strTitleSuffix = list;
+        if (m_hWnd && m_bCustomFrame) SendMessage(WM_NCPAINT, 1, 0);
+    }
     ShowListPath(doc ? doc->GetPathName() : CString());
 }
 

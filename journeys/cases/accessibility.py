@@ -118,8 +118,10 @@ def run(j):
     fetch = j.start("Fetchdesk")
     with j.step("Fetchdesk: the main window: date range, list of securities, tool bar"):
         fmain = fetch.window()
-        check_window(j, frame_of("Fetchdesk", fmain.title().strip() or "Untitled - Fetch Desk"),
-                     "Fetchdesk main window")
+        # The accessible name is the window text (the framework's "Untitled - Fetch Desk"); the
+        # desktop's title is the caption the skinned frame paints.
+        check_window(j, frame_of("Fetchdesk", "Untitled - Fetch Desk"), "Fetchdesk main window")
+        j.check_equal(fmain.title(), "Fetch Desk - Untitled", "the desktop's title")
         j.check(a11y.find("Fetchdesk", role="check box", name="Use Current Day", limit=10).has("checked"),
                 "Use Current Day (on by default) is not reported checked")
         j.check(not a11y.find("Fetchdesk", role="spin button", name="End Date:", limit=10).has("enabled"),

@@ -30,7 +30,7 @@ def run(j):
     fd = j.start("Fetchdesk", listing)
     with j.step("the main window opens and its title names the list"):
         main = fd.window(re.compile("Fetch Desk"))
-        j.wait(lambda: main.title() == "watch.fdk - Fetch Desk", "the title to name the list")
+        j.wait(lambda: main.title() == "Fetch Desk - watch.fdk", "the title to name the list")
 
     with j.step("the status bar shows the list's path"):
         j.wait(lambda: a11y.find("Fetchdesk", name=listing, limit=20), "the list's path in the status bar")
@@ -42,8 +42,7 @@ def run(j):
                                                r"source is set up"))
         j.key("Return")
 
-    with j.step("View > Status Bar, chosen with the mouse, hides the bar and shows it again", keep_going=True,
-                xfail="D2: Fetchdesk's menus open neither by Alt+letter nor by a click on the menu bar"):
+    with j.step("View > Status Bar, chosen with the mouse, hides the bar and shows it again", keep_going=True):
         def status_showing():
             return [n for n in a11y.applications("Fetchdesk")[0].find_all(name=listing) if n.has("showing")]
         for showing in (False, True):

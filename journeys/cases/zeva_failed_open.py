@@ -51,5 +51,5 @@ def run(j):
         j.key("Escape")
         j.check(os.path.exists(path), "the file is gone")
 
-    with j.step("the main window is untitled", xfail="D2: the X title is the program's name, not the caption"):
+    with j.step("the main window is untitled"):
         j.wait(lambda: main.title() == "ZEVA - Untitled", "the main window's title", limit=20)
