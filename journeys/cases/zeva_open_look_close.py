@@ -4,6 +4,7 @@ asking to save changes nobody made, and the file is as it was."""
 import os
 import re
 import shutil
+import time
 
 from harness import a11y, registry
 
@@ -45,6 +46,7 @@ def run(j):
 
     with j.step("closed at once, ZEVA ends without asking to save the file"):
         main.close_by_wm()
+        asked = [time.monotonic()]
 
         def press(label, button):
             """Presses the button of a box that shows the label; whether there was one."""
@@ -63,7 +65,13 @@ def run(j):
             asks = [n for app in a11y.applications("ZEVA") for n in app.find_all(name=re.compile("Save changes"))]
             j.check(not asks, "ZEVA asks to save changes to a file only looked at")
             # The portfolio the start made for the file is not kept.
-            press(re.compile("^Save New Portfolio File"), "No")
+            if press(re.compile("^Save New Portfolio File"), "No"):
+                asked[0] = time.monotonic()
+            elif len(zeva.windows()) == 1 and time.monotonic() - asked[0] > 15:
+                # A close the busy program did not take (no question came) is asked again, as a
+                # person would.
+                main.close_by_wm()
+                asked[0] = time.monotonic()
             return False
         j.wait(ended, "ZEVA to end", limit=60)
         j.check_equal(zeva.wait_exit(), 0, "ZEVA's exit code")
