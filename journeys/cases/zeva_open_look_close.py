@@ -68,9 +68,10 @@ def run(j):
             if press(re.compile("^Save New Portfolio File"), "No"):
                 asked[0] = time.monotonic()
             elif len(zeva.windows()) == 1 and time.monotonic() - asked[0] > 15:
-                # A close the busy program did not take (no question came) is asked again, as a
-                # person would.
-                main.close_by_wm()
+                # A close the busy program did not take (no question came) is asked again from
+                # File > Exit, as a person would.
+                main.activate()
+                j.key("alt+f", "x")
                 asked[0] = time.monotonic()
             return False
         j.wait(ended, "ZEVA to end", limit=60)
