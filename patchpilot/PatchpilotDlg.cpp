@@ -16,6 +16,7 @@
 #include "platform/gui/CommonDialogs.h"
 #include "platform/gui/ImageList.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/Surface.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/Windows.h"
 #include "platform/module/ModuleState.h"
@@ -189,7 +190,47 @@ void CPatchpilotDlg::SetupList()
     if (CHeaderCtrlExt* header = m_List.GetHeaderCtrlExt())
         header->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_BoldFont)), TRUE);
     m_List.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_NormalFont)), TRUE);
+    FitColumnsToHeadings();
     m_RowColoredLists.push_back(&m_List);
+}
+
+void CPatchpilotDlg::FitColumnsToHeadings()
+{
+    CHeaderCtrlExt* header = m_List.GetHeaderCtrlExt();
+    if (!header) return;
+    // The header draws a heading 6 pixels in from either side of its column.
+    constexpr int kHeadingMargin = 12;
+    const HDC dc = ::GetDC(header->m_hWnd);
+    if (!dc) return;
+    const HGDIOBJ old = ::SelectObject(dc, static_cast<HFONT>(m_BoldFont));
+    for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
+        SIZE size{};
+        const CString heading = kColumns[i].heading;
+        ::GetTextExtentPoint32(dc, heading, heading.GetLength(), &size);
+        const int width = std::max(kColumns[i].width, heading.IsEmpty() ? 0 : size.cx + kHeadingMargin);
+        m_List.SetColumnWidth(i, width);
+    }
+    ::SelectObject(dc, old);
+    ::ReleaseDC(header->m_hWnd, dc);
+    FitNameColumn();
+}
+
+void CPatchpilotDlg::FitNameColumn()
+{
+    constexpr int kLeastNameWidth = 100;
+    if (m_List.GetColumnCount() < 2) return;
+    // The name column takes the room the others leave beside the scroll bar, so no column hides
+    // behind it and no name is cut while there is room.
+    CRect client;
+    m_List.GetClientRect(&client);
+    // Room is kept for the vertical scroll bar whether or not it shows yet.
+    const int bar = ::GetSystemMetrics(SM_CXVSCROLL);
+    const int width = client.Width() + ((m_List.GetStyle() & WS_VSCROLL) ? bar : 0);
+    int others = 0;
+    for (int i = 0; i < m_List.GetColumnCount(); ++i)
+        if (i != 1) others += m_List.GetColumnWidth(i);
+    const int room = width - bar - others;
+    if (room > 0) m_List.SetColumnWidth(1, std::max(kLeastNameWidth, room));
 }
 
 void CPatchpilotDlg::LastUpdateChecked()
@@ -394,6 +435,7 @@ void CPatchpilotDlg::OnSize(UINT type, int cx, int cy)
     };
     CRect list = rectOf(m_List);
     m_List.MoveWindow(list.left, list.top, list.Width() + dx, list.Height() + dy, TRUE);
+    if (dx) FitNameColumn();
     CRect progress = rectOf(m_Progress);
     m_Progress.MoveWindow(progress.left, progress.top + dy, progress.Width() + dx, progress.Height(), TRUE);
     // The notice's own picture follows its size.

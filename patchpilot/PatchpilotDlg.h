@@ -165,6 +165,9 @@ private:
     void StartupTimer();
     void CloseTimer();
     void SetupList();
+    // Widens each column to show its heading whole; the name column keeps the columns within the list.
+    void FitColumnsToHeadings();
+    void FitNameColumn();
     void ShowLastUpdate();
 
     std::unique_ptr<CPatchpilotCore> m_pCore;

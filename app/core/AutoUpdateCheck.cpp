@@ -127,16 +127,39 @@ void RegisterUpdateFiles(const CString& programFile)
         data + "ZEVARTNet.nnt;ZEVA Real Time Synaptor",
         data + "MarketIndexes.dat;Market Indexes List",
     };
-    for (int i = 0; i < 6; ++i) {
+    constexpr int kEntries = 6;
+    auto entryName = [](int number) {
         CString name;
-        name.Format("QXAUFile%d", i + 1);
-        // Only installed files are the updater's to keep current: it asks the user to find a listed
-        // file that is missing. An entry of ours for a file never installed goes.
-        if (i > 0 && !IsInstalledFile(files[i].Left(files[i].Find(';')))) {
-            if (zeva.ReadSettingString(kSoftwareUpdate, name, "") == files[i]) ForgetUpdateFile(name);
+        name.Format("QXAUFile%d", number);
+        return name;
+    };
+    CString previous[kEntries];
+    for (int i = 0; i < kEntries; ++i)
+        previous[i] = zeva.ReadSettingString(kSoftwareUpdate, entryName(i + 1), "");
+    // Only installed files are the updater's to keep current: it asks the user to find a listed
+    // file that is missing. A file the user pointed elsewhere keeps its entry. The
+    // updater reads the entries up to the first number missing, so they are numbered without a gap.
+    std::vector<CString> entries{program};
+    for (int i = 1; i < kEntries; ++i) {
+        const int separator = files[i].Find(';');
+        if (IsInstalledFile(files[i].Left(separator))) {
+            entries.push_back(files[i]);
             continue;
         }
-        zeva.WriteSettingString(kSoftwareUpdate, name, files[i]);
+        const CString what = files[i].Mid(separator);
+        for (const CString& kept : previous) {
+            const int at = kept.Find(';');
+            if (at > 0 && kept != files[i] && kept.Mid(at) == what) {
+                entries.push_back(kept);
+                break;
+            }
+        }
+    }
+    for (int i = 0; i < kEntries; ++i) {
+        if (i < static_cast<int>(entries.size()))
+            zeva.WriteSettingString(kSoftwareUpdate, entryName(i + 1), entries[static_cast<size_t>(i)]);
+        else if (!previous[i].IsEmpty())
+            ForgetUpdateFile(entryName(i + 1));
     }
     for (const TMinimumVersion& v : kMinimumVersions)
         if (zeva.ReadSettingDWORD(kSoftwareUpdate, v.value, 0) < v.version)

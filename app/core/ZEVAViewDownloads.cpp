@@ -374,8 +374,9 @@ void CZEVAView::RemoveFundamentalView(int showMessage)
                 message.ShowPolicy = 1;
                 portfolio->ShowInvestmentMessage(&message);
             }
-            if (CZEVADoc* document = GetDocument()) document->SetModifiedFlag(TRUE);
         }
+        // The tree's item is no part of the file: a file only opened and looked at has nothing to
+        // save because its fundamentals could not be fetched.
         m_ViewHandler.ShowFundamentalsItem(FALSE);
     }
     if (m_pProgMngr) m_pProgMngr->BroadcastMessage(UM_FUNDAMENTALVIEWCHECKED, 0, 0, TRUE);

@@ -42,13 +42,23 @@ def run(j):
         j.key("Return")
         j.wait(lambda: len(zeva.windows()) == 1, "the box to close")
 
-    with j.step("Help > Report a Bug says no address is set for bug reports"):
-        main.activate()
-        j.key("alt+h")
-        j.key("b")
-        a11y.find("ZEVA", name=re.compile(r"No address is set for bug reports"))
-        j.key("Return")
-        j.wait(lambda: len(zeva.windows()) == 1, "the box to close")
+    # The Help menu's other pages: the keys that choose each (Down from Help Topics, or its
+    # mnemonic) and what its box names.
+    pages = [
+        (["Down", "Down", "Return"], "the Current Issues page"),
+        (["o"], "the ZEVA Forum"),
+        (["Down", "Down", "Down", "Down", "Return"], "Quarvex Technologies Online"),
+        (["b"], "bug reports"),
+        (["m"], "suggestions"),
+    ]
+    for keys, what in pages:
+        with j.step(f"Help: {what} says no address is set for it"):
+            main.activate()
+            j.key("alt+h")
+            j.key(*keys)
+            a11y.find("ZEVA", name=re.compile("No address is set for " + re.escape(what)))
+            j.key("Return")
+            j.wait(lambda: len(zeva.windows()) == 1, "the box to close")
 
     with j.step("Help > Help Topics opens an installed help page, with no word of missing help"):
         main.activate()

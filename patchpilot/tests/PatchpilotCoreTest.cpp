@@ -205,6 +205,27 @@ TEST_F(FileScan, TheMainProgramsOwnRegistrationsRaiseNoQuestion)
     }
 }
 
+// The main program lists only its installed data files; one listed after others never installed
+// is still found (the scan ends at the first number missing).
+TEST_F(FileScan, TheMainProgramsDataFileAfterOnesNeverInstalledIsListed)
+{
+    TInstallFolders folders = m_tree.Folders();
+    folders.Program = GetProgramFolder();
+    CPatchpilotCore core(m_listener, folders);
+    const std::string program = InstallTree::Write(m_tree.Bin() + "ZEVA");
+    InstallTree::Write(m_tree.Bin() + "Fetchdesk");
+    InstallTree::Write(m_tree.Data() + "MarketIndexes.dat");
+
+    RegisterUpdateFiles(program.c_str());
+    core.ScanForFiles();
+
+    EXPECT_TRUE(m_listener.m_messages.empty());
+    std::vector<std::string> names;
+    for (const TUpdateFileInfo& f : core.m_Files)
+        names.emplace_back(f.DisplayName.GetString());
+    EXPECT_EQ(names, (std::vector<std::string>{"Fetchdesk", "Help Pages", "Market Indexes List", "ZEVA"}));
+}
+
 TEST_F(FileScan, ARegisteredVersionComesFromTheNoteElseFromTheVersionValue)
 {
     InstallTree::Copy(PP_NOTED_MODULE, m_tree.Bin() + "ZEVA");

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -196,6 +197,35 @@ TEST_F(PatchpilotDlgTest, TheFiveColumnsAreLockedAndRowsAlternateTheirColours)
     EXPECT_EQ(m_dlg->GetRowColor(0), RGB(255, 255, 255));
     EXPECT_EQ(m_dlg->GetRowColor(1), RGB(224, 238, 255));
     EXPECT_EQ(m_dlg->m_Images.GetImageCount(), 3);
+}
+
+// Each heading shows whole in the header's bold font (the header draws it 6 pixels in from either
+// side), and the columns together fit beside the list's vertical scroll bar.
+TEST_F(PatchpilotDlgTest, EveryHeadingFitsItsColumnAndTheColumnsFitTheList)
+{
+    CHeaderCtrlExt* header = m_dlg->m_List.GetHeaderCtrlExt();
+    ASSERT_NE(header, nullptr);
+    const HDC dc = ::GetDC(header->m_hWnd);
+    const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(header->SendMessage(WM_GETFONT)));
+    int total = 0;
+    for (int i = 0; i < 5; ++i) {
+        char text[64] = {};
+        HDITEM item{};
+        item.mask = HDI_TEXT;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        ASSERT_TRUE(header->GetItem(i, &item));
+        const int width = m_dlg->m_List.GetColumnWidth(i);
+        SIZE size{};
+        ::GetTextExtentPoint32(dc, text, static_cast<int>(std::strlen(text)), &size);
+        EXPECT_GE(width, size.cx + 12) << text;
+        total += width;
+    }
+    ::SelectObject(dc, old);
+    ::ReleaseDC(header->m_hWnd, dc);
+    CRect client;
+    m_dlg->m_List.GetClientRect(&client);
+    EXPECT_LE(total, client.Width() - ::GetSystemMetrics(SM_CXVSCROLL));
 }
 
 TEST_F(PatchpilotDlgTest, TheTitleAndAboutTextsNameTheMakerWhenThereIsOne)

@@ -53,16 +53,23 @@ TEST(AutoUpdateCheck, TheFileListNamesTheInstalledFilesOnlyAndRaisesOnlyLowerVer
     Zeva().WriteSettingDWORD("SoftwareUpdate", "WEBLINKSCFGVer", 0xFFFFFFFF); // unsigned: not lower
     RegisterUpdateFiles("/opt/zeva/bin/ZEVA");
     const CString help = GetHelpIndexPage();
-    const std::vector<std::pair<const char*, CString>> files = {
-        {"QXAUFile1", "/opt/zeva/bin/ZEVA"},
-        {"QXAUFile2", fs::is_regular_file(help.str()) ? help + ";Help Pages" : CString()},
-        {"QXAUFile3", data + "WebLinks.cfg;Web Links"},
-        {"QXAUFile4", "/elsewhere/DRS.csv;Brokerage Ratings System"},
-        {"QXAUFile5", ""},
-        {"QXAUFile6", data + "MarketIndexes.dat;Market Indexes List"},
+    // Numbered without a gap: the updater reads them up to the first number missing.
+    std::vector<CString> listed = {"/opt/zeva/bin/ZEVA"};
+    if (fs::is_regular_file(help.str())) listed.push_back(help + ";Help Pages");
+    listed.push_back(data + "WebLinks.cfg;Web Links");
+    listed.push_back("/elsewhere/DRS.csv;Brokerage Ratings System");
+    listed.push_back(data + "MarketIndexes.dat;Market Indexes List");
+    auto expectListed = [&](const char* when) {
+        for (size_t i = 0; i < 6; ++i) {
+            const std::string name = "QXAUFile" + std::to_string(i + 1);
+            EXPECT_EQ(Zeva().ReadSettingString("SoftwareUpdate", name.c_str(), "").str(),
+                      i < listed.size() ? listed[i].str() : std::string())
+                << name << " " << when;
+        }
     };
-    for (const auto& [name, text] : files)
-        EXPECT_EQ(Zeva().ReadSettingString("SoftwareUpdate", name, "").str(), text.str()) << name;
+    expectListed("after the first start");
+    RegisterUpdateFiles("/opt/zeva/bin/ZEVA");
+    expectListed("after the second start");
     const std::vector<std::pair<const char*, DWORD>> versions = {
         {"ZEVACHMVer", 340},
         {"DRSCSVVer", 300},

@@ -602,7 +602,7 @@ TEST_F(ZEVAViewDownloadsTest, AFailedDownloadRemovesTheFundamentalViewOnlyWithou
     EXPECT_EQ(m_portfolioTexts, std::vector<std::string>{
                                     "Fundamental Data unavailable for MSFT\nRemoving the Fundamental View."});
     EXPECT_EQ(keys, std::vector<std::string>{"NoFundamentalData"}) << "the user may ask not to see it again";
-    EXPECT_TRUE(m_document->IsModified());
+    EXPECT_FALSE(m_document->IsModified()) << "the file holds nothing of the tree's item: nothing to save";
     // Gone already: no second message, only the check's broadcast.
     fail();
     EXPECT_EQ(m_portfolioTexts.size(), 1u);
