@@ -1,5 +1,6 @@
 """The Cross Correlation tool in a 640 x 480 main window and maximised: Auto Find stays under
-Browse 2, beside the lag slider, and covers neither; the lag slider moves."""
+Browse 2, beside the lag slider, and covers neither; with two files (the second separated by
+semicolons) the lag slider moves."""
 
 import re
 
@@ -26,6 +27,12 @@ def check_layout(j, what):
 
 
 def run(j):
+    pf.write_data_file(j, "ttrc.csv", 51.95)
+    semi = pf.write_data_file(j, "semi.csv", 180.0)
+    with open(semi) as f:
+        text = f.read().replace(",", ";")
+    with open(semi, "w") as f:
+        f.write(text)
     with j.step("the tool opens from the Tools menu"):
         zeva, main = pf.start_declined(j)
         main.activate()
@@ -48,8 +55,19 @@ def run(j):
                "the tool to follow the new size")
         check_layout(j, "maximised")
 
-    with j.step("the lag slider's thumb moves the lag off 0",
-                xfail="D4: the Cross Correlation tool's lag slider takes no drag (only lag 0 can be analysed)"):
+    with j.step("two data files are browsed, the second one separated by semicolons",
+                xfail="D2: typed text goes to the file dialog's file list, not to its name field"):
+        for button, name in (("Browse 1", "ttrc.csv"), ("Browse 2", "semi.csv")):
+            before = set(zeva.windows())
+            j.click_node(pf.a11y.find("ZEVA", role="push button", name=button))
+            dialog = j.wait(lambda: next(iter(set(zeva.windows()) - before), None), "the file dialog")
+            j.type(j.path("Documents", "Data", name))
+            j.key("Return")
+            j.wait_gone(dialog)
+        j.wait(lambda: pf.a11y.find("ZEVA", role="push button", name="Auto Find").has("enabled"),
+               "Auto Find enabled for the two files")
+
+    with j.step("the lag slider's thumb moves the lag off 0"):
         slider = pf.a11y.find("ZEVA", role="slider")
         x, y, w, h = slider.extents()
         # The lag runs from -15 to +15 days; the thumb starts in the middle, at 0.
