@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/system/SystemInfo.h"
 #include "platform/core/Bstr.h"
 #include "servers/cognitor/BaseNN.h"
 #include "servers/cuewright/GNInputs.h"
@@ -266,7 +267,7 @@ void BM_GNGeneration(benchmark::State& state)
 }
 BENCHMARK(BM_GNGeneration)
     ->Arg(1)
-    ->Arg(static_cast<int>(std::thread::hardware_concurrency()))
+    ->Arg(GetUsableProcessorCount())
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

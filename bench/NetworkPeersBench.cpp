@@ -559,6 +559,32 @@ void BM_TrainFannFloor(benchmark::State& state)
     state.counters["max_rel_diff_fann"] = s.fannFloorAgreement;
 }
 
+// The core's clock as the benchmarks see it: a chain of dependent integer additions retires one a
+// cycle, so additions per second of CPU time are cycles per second. The report sets the forward
+// pass's multiply-adds against this clock's peak.
+void BM_ClockCalibration(benchmark::State& state)
+{
+    constexpr long kRounds = 1 << 17;
+    constexpr long kAddsPerRound = 8;
+    for (auto _ : state) {
+        long x = 0;
+        for (long i = 0; i < kRounds; ++i) {
+#if defined(__x86_64__)
+            asm volatile("add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\t"
+                         "add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0"
+                         : "+r"(x));
+#else
+            state.SkipWithError("no calibration for this processor");
+            return;
+#endif
+        }
+        benchmark::DoNotOptimize(x);
+    }
+    state.counters["GHz"] = benchmark::Counter(double(state.iterations()) * kRounds * kAddsPerRound / 1e9,
+                                               benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_ClockCalibration);
 BENCHMARK(BM_ForwardSynaptor)->Arg(10)->Arg(75);
 BENCHMARK(BM_ForwardFann)->Arg(10)->Arg(75);
 BENCHMARK(BM_TrainSynaptor)->Arg(10)->Arg(75);

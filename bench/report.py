@@ -3,14 +3,27 @@
 
     report.py <results folder>
 
-The folder holds <program>.json files written with --benchmark_format=json. Medians of the CPU time
-are used when the runs were repeated."""
+The folder holds <program>.json files written with --benchmark_format=json (and <program>.log, the
+program's error output). Medians of the CPU time are used when the runs were repeated. Every program
+with a log or a result is reported: one that wrote no figures is reported as failed."""
 import json
 import os
 import sys
 
 GOAL_MET = "✔"
 GOAL_MISSED = "✘"
+# Single-precision multiply-adds one core retires a cycle with two 256-bit FMA units (AVX2 and FMA).
+FMA_PER_CYCLE = 16
+# The most an indicator may take per bar, as a multiple of the faster peer's time.
+INDICATOR_GOAL = 1.5
+
+# Every goal the run checked: (what, figure, goal, met), listed above the tables.
+SUMMARY = []
+
+
+def mark(what, figure, goal, met):
+    SUMMARY.append((what, figure, goal, met))
+    return GOAL_MET if met else GOAL_MISSED
 
 # Where an indicator's values differ from the peers by design.
 CONVENTIONS = {
@@ -30,8 +43,11 @@ def load(folder, program):
     path = os.path.join(folder, program + ".json")
     if not os.path.exists(path):
         return {}, {}
-    with open(path) as f:
-        data = json.load(f)
+    try:
+        with open(path) as f:
+            data = json.load(f)
+    except ValueError:  # cut short: the program died while writing it, reported as failed
+        return {}, {}
     runs = {}
     for b in data.get("benchmarks", []):
         if b.get("error_occurred"):
@@ -45,9 +61,10 @@ def load(folder, program):
 
 def ns(b):
     """Time of one iteration in nanoseconds: the CPU time, or the wall time for a benchmark that
-    asked for it (its work runs on other threads)."""
+    asked for it (its work runs on other threads) or timed itself (manual time)."""
     scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}[b.get("time_unit", "ns")]
-    key = "real_time" if "/real_time" in b.get("run_name", b.get("name", "")) else "cpu_time"
+    name = b.get("run_name", b.get("name", ""))
+    key = "real_time" if "/real_time" in name or "/manual_time" in name else "cpu_time"
     return b[key] * scale
 
 
@@ -101,11 +118,29 @@ def network(folder, out):
             r = ratio(slow, fast, a)
             if r is None:
                 return "–"
-            return "%.2f×" % r + " (goal %s: %s)" % (goal, GOAL_MET if met(r) else GOAL_MISSED)
+            shape = "10-30-1" if a == 10 else "75-37-1"
+            return "%.2f×" % r + " (goal %s: %s)" % (goal, mark("%s ÷ %s, %s" % (slow, fast, shape), "%.2f×" % r,
+                                                                  goal, met(r)))
         return text
 
-    forward_ratio = goal_ratio("BM_ForwardFann", "BM_ForwardSynaptor", "≥ 2×", lambda r: r >= 2)
+    forward_ratio = goal_ratio("BM_ForwardFann", "BM_ForwardSynaptor", "≥ 4×", lambda r: r >= 4)
     row("Synaptor's connections/s ÷ FANN's", forward_ratio)
+
+    clock = runs.get("BM_ClockCalibration")
+    ghz = clock.get("GHz") if clock and "error" not in clock else None
+
+    def peak_share(a):
+        b = runs.get("BM_ForwardSynaptor/%d" % a)
+        if not ghz or not b or "error" in b:
+            return "–"
+        share = b["connections"] * 1e9 / ns(b) / (FMA_PER_CYCLE * ghz * 1e9)
+        goal = "" if a != 75 else " (goal ≥ 45 %%: %s)" % mark(
+            "forward pass 75-37-1, share of the core's multiply-add peak", "%.0f %%" % (share * 100), "≥ 45 %",
+            share >= 0.45)
+        return "%.0f %%%s" % (share * 100, goal)
+
+    row("Synaptor's multiply-adds ÷ the core's peak (%d a cycle at the measured %s GHz)"
+        % (FMA_PER_CYCLE, "%.2f" % ghz if ghz else "?"), peak_share)
     row("outputs, largest relative difference",
         lambda a: "%.1e" % runs["BM_ForwardSynaptor/%d" % a]["max_rel_diff_fann"]
         if "BM_ForwardSynaptor/%d" % a in runs and "error" not in runs["BM_ForwardSynaptor/%d" % a] else "–")
@@ -139,7 +174,7 @@ def indicators(folder, out):
         out.append("_bench_indicators did not run._\n")
         return
     out.append("#### Indicators beside Tulip Indicators 0.8.20 and TA-Lib (double, C sources built with the engine's flags)\n")
-    out.append("| series | indicator | ours, ns/bar | Tulip | TA-Lib | ours ÷ faster peer (goal ≤ 2×) | largest difference after warm-up: Tulip / TA-Lib | why they differ |")
+    out.append("| series | indicator | ours, ns/bar | Tulip | TA-Lib | ours ÷ faster peer (goal ≤ %g×) | largest difference after warm-up: Tulip / TA-Lib | why they differ |" % INDICATOR_GOAL)
     out.append("|---|---|---|---|---|---|---|---|")
     order = [i for i in CONVENTIONS]
     for series in ("SP500", "synthetic1M"):
@@ -155,7 +190,8 @@ def indicators(folder, out):
             ours = per_bar.get("zeva")
             if ours is not None and peers:
                 r = ours / min(peers)
-                ratio = "%.2f× %s" % (r, GOAL_MET if r <= 2 else GOAL_MISSED)
+                ratio = "%.2f× %s" % (r, mark("%s on %s ÷ the faster peer" % (indicator, series), "%.2f×" % r,
+                                              "≤ %g×" % INDICATOR_GOAL, r <= INDICATOR_GOAL))
             else:
                 ratio = "–"
             diffs = " / ".join("%.3g" % sides[w]["max_diff"] if w in sides and "max_diff" in sides[w] else "–"
@@ -167,19 +203,61 @@ def indicators(folder, out):
     out.append("")
 
 
-# Figures with a goal of their own: (benchmark, counter) -> (goal text, test).
+# Figures with a goal of their own: (program, benchmark, counter or "time") -> (goal text, test).
+# A time is in nanoseconds.
 GOALS = {
-    ("BM_Level1ToFiveSubscribers/real_time", "quotes/s"): ("≥ 200 k", lambda v: v >= 200000),
+    ("bench_broker", "BM_Level1ToFiveSubscribers/real_time", "quotes/s"): ("≥ 400 k", lambda v: v >= 400e3),
+    ("bench_iqfeed", "BM_Level1Quotes/min_time:2.000/real_time", "items_per_second"):
+        ("≥ 400 k", lambda v: v >= 400e3),
+    ("bench_loader", "BM_LoadDailyFile/5550", "time"): ("≤ 10 ms", lambda v: v <= 10e6),
+    ("bench_loader", "BM_LoadDailyFile/1000000", "time"): ("≤ 300 ms", lambda v: v <= 300e6),
+    ("bench_loader", "BM_LoadDailyFile/1000000", "peak_MB"): ("≤ 120", lambda v: v <= 120),
+    ("bench_startup", "BM_FirstStart/iterations:3/manual_time", "time"): ("≤ 0.6 s", lambda v: v <= 600e6),
+    ("bench_startup", "BM_WarmStart/iterations:3/manual_time", "time"): ("≤ 0.4 s", lambda v: v <= 400e6),
 }
+
+# Every program scripts/bench runs, in the table's order, with its heading.
+TITLES = [
+    ("bench_indicators", "Indicators over the S&P 500, float, as the data sets call them"),
+    ("bench_synaptor", "Network engine, 10-30-1"),
+    ("bench_tickerbook", "Security data object"),
+    ("bench_loader", "Loading a daily price file: the S&P 500's 5,550 bars and a million (peak resident memory of the process)"),
+    ("bench_iqfeed", "IQFeed client delivery (level I and level II lines through the client's channel)"),
+    ("bench_broker", "Program manager broadcasts and level I channel"),
+    ("bench_cuewright", "Trade simulation and the moving-average trade signal"),
+    ("bench_evolvia", "Genetic optimiser, one generation"),
+    ("bench_predictionfile", "Prediction file open and save, trained for a moment"),
+    ("bench_techchart", "Tech chart: load and paint of the S&P 500 with every indicator, 1000 × 600"),
+    ("bench_bidasktrade", "Bid/ask/trade graph: redraw and insertion of quotes"),
+    ("bench_moneyflow", "Money-flow graph: the calculation and a full redraw"),
+    ("bench_config", "Data processing page: Auto Find"),
+    ("bench_zevatools", "Tools server: cycle analysis of 8192 closes (N = 4096), the FFT and the pre-screener"),
+    ("bench_predictiongraph", "Prediction graph: redraw of 50 solution lines, the combination of 50 best"),
+    ("bench_surface3d", "3D weights surface: one plot"),
+    ("bench_portfolio_quotes", "Level I quotes through the portfolio view"),
+    ("bench_portfolio_rows", "Portfolio list: the cells of one page and row updates"),
+    ("bench_startup", "Start of the main program under Xvfb to its first window: a fresh home, and one that has started before (peak resident memory of the program)"),
+]
+
+
+def goal_text(program, name, key, v):
+    goal = GOALS.get((program, name, key))
+    if not goal:
+        return ""
+    figure = fmt_time(v) if key == "time" else ("%s %s" % (fmt_rate(v) if v >= 1000 else "%.3g" % v, key))
+    return " (goal %s: %s)" % (goal[0], mark("%s %s" % (program, name), figure, goal[0], goal[1](v)))
 
 
 def plain(folder, program, out, title):
     runs, _ = load(folder, program)
-    rows = [(n, b) for n, b in runs.items() if not n.startswith("Compare/")]
+    rows = [(n, b) for n, b in runs.items() if not n.startswith("Compare/") and n != "BM_ClockCalibration"]
     if not rows:
+        if os.path.exists(os.path.join(folder, program + ".log")):
+            out.append("#### %s (`%s`)\n" % (title, program))
+            out.append("_%s failed: no figures (see its log)._\n" % program)
         return
     out.append("#### %s (`%s`)\n" % (title, program))
-    out.append("| benchmark | time (CPU; wall for /real_time) | counters |")
+    out.append("| benchmark | time (CPU; wall for /real_time and /manual_time) | counters |")
     out.append("|---|---|---|")
     skip = {"name", "run_name", "run_type", "repetitions", "repetition_index", "threads", "iterations", "real_time",
             "cpu_time", "time_unit", "family_index", "per_family_instance_index", "aggregate_name", "aggregate_unit"}
@@ -187,12 +265,14 @@ def plain(folder, program, out, title):
         if "error" in b:
             out.append("| %s | %s | |" % (name, b["error"]))
             continue
+
         def counter(k, v):
             text = "%s %s" % (k, fmt_rate(v) if v >= 1000 else "%.3g" % v)
-            goal = GOALS.get((name, k))
-            return text + (" (goal %s: %s)" % (goal[0], GOAL_MET if goal[1](v) else GOAL_MISSED) if goal else "")
+            return text + goal_text(program, name, k, v)
+
         counters = ", ".join(counter(k, v) for k, v in b.items() if k not in skip and isinstance(v, (int, float)))
-        out.append("| %s | %s | %s |" % (name, fmt_time(ns(b)), counters))
+        t = ns(b)
+        out.append("| %s | %s%s | %s |" % (name, fmt_time(t), goal_text(program, name, "time", t), counters))
     out.append("")
 
 
@@ -205,15 +285,26 @@ def main():
             context.get("num_cpus", "?"), context.get("mhz_per_cpu", 0), os.uname().machine, context.get("date", "?")))
     network(folder, out)
     indicators(folder, out)
-    plain(folder, "bench_indicators", out, "Indicators over the S&P 500, float, as the data sets call them")
-    plain(folder, "bench_synaptor", out, "Network engine, 10-30-1")
-    plain(folder, "bench_tickerbook", out, "Security data object")
-    plain(folder, "bench_iqfeed", out, "IQFeed client delivery")
-    plain(folder, "bench_broker", out, "Program manager broadcasts and level I channel")
-    plain(folder, "bench_cuewright", out, "Trade simulation and the moving-average trade signal")
-    plain(folder, "bench_evolvia", out, "Genetic optimiser, one generation")
-    plain(folder, "bench_predictionfile", out, "Prediction file open and save, trained for a moment")
-    plain(folder, "bench_zevatools", out, "Tools server: cycle analysis of 8192 closes (N = 4096) and the FFT")
+    known = set()
+    for program, title in TITLES:
+        plain(folder, program, out, title)
+        known.add(program)
+    # A program added to the script but not yet given a heading is still reported.
+    others = sorted({os.path.splitext(f)[0] for f in os.listdir(folder) if f.endswith((".json", ".log"))})
+    for program in others:
+        if program not in known and program != "bench_network_peers":
+            plain(folder, program, out, program)
+    if SUMMARY:
+        missed = [g for g in SUMMARY if not g[3]]
+        head = ["#### Goals: %d of %d held\n" % (len(SUMMARY) - len(missed), len(SUMMARY))]
+        if missed:
+            head.append("| missed | figure | goal |")
+            head.append("|---|---|---|")
+            head += ["| %s | %s | %s |" % (what, figure, goal) for what, figure, goal, _ in missed]
+            head.append("")
+        out[1:1] = head if context else []
+        if not context:
+            out[0:0] = head
     print("\n".join(out))
 
 

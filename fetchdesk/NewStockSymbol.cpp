@@ -113,6 +113,14 @@ void CNewStockSymbol::OnClickAdd()
     m_pList->SetItemText(row, kLocationColumn, path);
     m_pList->SetCheck(row, TRUE);
     m_SymbolEdit.SetWindowText("");
+    // The next symbol is typed into the edit, also after a click on Add took the focus.
+    GotoDlgCtrl(&m_SymbolEdit);
+}
+
+// Enter (the dialog's OK) adds the symbol typed, as Add does: the dialog stays for the next one.
+void CNewStockSymbol::OnOK()
+{
+    OnClickAdd();
 }
 
 void CNewStockSymbol::OnClickBrowse()

@@ -33,6 +33,7 @@ public:
 
 protected:
     void OnClickAdd();
+    void OnOK() override;
     void OnClickBrowse();
     void OnClickCancel();
     DECLARE_EVENTSINK_MAP()

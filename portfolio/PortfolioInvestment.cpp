@@ -509,8 +509,9 @@ BOOL CZEVAPortfolioInvestment::CreateTradeSignal(int type, int reset)
 
 void CZEVAPortfolioInvestment::LinkTradeSystem()
 {
-    if (TradeSystemObjects.m_pTradeSystemBase) {
-        // The trade system's own parameters arrive with its server; the investment keeps its own.
+    if (ITradeSystemBase* system = TradeSystemObjects.m_pTradeSystemBase) {
+        TTradeSysParams* params = nullptr;
+        if (SUCCEEDED(system->get_TradeSystemParams(&params)) && params) TradeSysParams = *params;
     }
     if (!CreateTradeSignal(TradeSysResults.ResultsIndex, 0)) return;
     CSingleLock lock(&TradeSignalLock, TRUE);

@@ -130,6 +130,7 @@ public:
     int m_nColorKind;
     CColorScheme m_ColorScheme{0.8, 0.6};
     CString m_strTitleSuffix;
+    CString m_strDesktopTitle; // the caption last named to the desktop
     CString m_strIdleMessage{"No File Open"};
     int m_nShadowDirection = 2; // 0 up-right, 1 up-left, 2 down-right, 3 down-left
     HCURSOR m_hArrowCursor;

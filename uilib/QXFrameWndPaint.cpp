@@ -356,6 +356,11 @@ CString CQXFrameWnd::CaptionTitle() const
 void CQXFrameWnd::DrawCaptionText(CDC* dc)
 {
     const CString title = CaptionTitle();
+    // The desktop (task bar, window list) names the window by the caption it shows.
+    if (title != m_strDesktopTitle) {
+        m_strDesktopTitle = title;
+        QxSetDesktopTitle(m_hWnd, title.IsEmpty() ? nullptr : static_cast<LPCSTR>(title));
+    }
     if (title.IsEmpty()) return;
     const UINT format = m_nCaptionFormat | DT_VCENTER | DT_SINGLELINE;
     CRect text = m_rcCaption;

@@ -1,5 +1,6 @@
 #include "uilib/StaticExt.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -30,6 +31,8 @@ void OffsetShadow(RECT& r, int direction, int sign)
 
 BEGIN_MESSAGE_MAP(CStaticExt, CGraphicsWnd)
 ON_WM_SYSCOLORCHANGE()
+ON_MESSAGE(WM_GETTEXT, &CStaticExt::OnGetText)
+ON_MESSAGE(WM_GETTEXTLENGTH, &CStaticExt::OnGetTextLength)
 END_MESSAGE_MAP()
 
 CStaticExt::CStaticExt(COLORREF background) : CGraphicsWnd(TRUE)
@@ -119,6 +122,22 @@ void CStaticExt::SetText(const CString& text)
     if (text == m_strText) return;
     m_strText = text;
     Redraw();
+}
+
+LRESULT CStaticExt::OnGetText(WPARAM size, LPARAM buffer)
+{
+    if (m_strText.IsEmpty()) return Default();
+    auto* out = reinterpret_cast<LPSTR>(buffer);
+    if (!out || size == 0) return 0;
+    const size_t n = std::min(static_cast<size_t>(m_strText.GetLength()), static_cast<size_t>(size) - 1);
+    std::memcpy(out, static_cast<LPCSTR>(m_strText), n);
+    out[n] = '\0';
+    return static_cast<LRESULT>(n);
+}
+
+LRESULT CStaticExt::OnGetTextLength(WPARAM, LPARAM)
+{
+    return m_strText.IsEmpty() ? Default() : static_cast<LRESULT>(m_strText.GetLength());
 }
 
 void CStaticExt::SetNumber(LPCSTR format, double value)

@@ -58,6 +58,10 @@ public:
 
 protected:
     afx_msg void OnSysColorChange();
+    // The window's text is the text it draws, for whoever reads it (a screen reader, the label
+    // rule of the edit after it); a label never given one keeps its window's own.
+    afx_msg LRESULT OnGetText(WPARAM size, LPARAM buffer);
+    afx_msg LRESULT OnGetTextLength(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -45,6 +45,7 @@ BOOL CToolBarExt::LoadToolBar(LPCSTR name)
         return FALSE;
     }
     BOOL result = SetButtons(ids.data(), static_cast<int>(ids.size()));
+    SetStringModule(instance);
     if (result) {
         const SIZE image{bar->words[1], bar->words[2]};
         SetSizes(SIZE{image.cx + kButtonPadding, image.cy + kButtonPadding}, image);

@@ -1,6 +1,7 @@
 #include "uilib/TreeCtrlExt.h"
 
 #include <cstring>
+#include <vector>
 
 #include "platform/core/MessageMap.h"
 #include "platform/gui/DropFiles.h"
@@ -435,7 +436,16 @@ COLORREF CTreeCtrlExt::GetItemTextColor(const stTreeItemDrawContext& context) co
     const stTreeCtrlExtItem& r = context.item;
     if (!r.bEnabled) return GetSysColor(COLOR_GRAYTEXT);
     if (context.bSelected) return FirstSet({r.crSelText, r.crText}, GetSysColor(COLOR_WINDOWTEXT));
-    if (context.bHot) return FirstSet({r.crHotText, r.crSelText, r.crText}, kHotTextDefault);
+    if (context.bHot) {
+        // A colour the label's own background would hide is passed over: the selected text colour
+        // is meant for the selected background, and on a tree of that colour (the main view's
+        // navigation tree) the label under the pointer went blank.
+        const COLORREF bk = GetItemBkColor(context);
+        std::vector<COLORREF> visible;
+        for (COLORREF c : {r.crHotText, r.crSelText, r.crText})
+            if (c != kNone && c != bk) visible.push_back(c);
+        return visible.empty() ? kHotTextDefault : visible.front();
+    }
     return FirstSet({r.crText}, GetSysColor(COLOR_WINDOWTEXT));
 }
 

@@ -19,6 +19,7 @@
 #include "interfaces/_DQXRadio.h"
 #include "interfaces/_DQXSlider.h"
 #include "interfaces/_DQXStatic.h"
+#include "platform/core/Com.h"
 #include "platform/core/ComPtr.h"
 #include "platform/core/Guid.h"
 #include "platform/core/Path.h"
@@ -80,7 +81,11 @@ int RunRegistrar(const CString& path, int reg)
         std::lock_guard lock(g_registrarLock);
         registrar = g_registrar;
     }
-    return registrar ? registrar(path, reg) : RegisterComDll(path, reg);
+    if (registrar) return registrar(path, reg);
+    // In this process: a registrar's process for each of some thirty steps made the first start
+    // take seconds. The modules are the ones this process loads for their classes anyway.
+    CCoInitializer apartment(COINIT_APARTMENTTHREADED);
+    return SUCCEEDED(RegisterModuleHere(path, reg ? TRUE : FALSE)) ? 1 : 0;
 }
 
 bool IsInstalledFile(const CString& path)

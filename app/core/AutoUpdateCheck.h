@@ -27,10 +27,10 @@ void CheckModuleRegistration(const CString& moduleFolder = CString());
 // store does not name at its installed path is registered from the module folder (empty: the
 // install's). Cheap when they are: only the store is read.
 void CheckControlRegistration(const CString& moduleFolder = CString());
-// Unregisters and registers folder + name's module silently through the registrar.
+// Unregisters and registers folder + name's module silently, in this process.
 void RegisterModule(const CString& moduleName, const CString& folder);
 
-// How a module is registered (reg 1) or unregistered (reg 0): the registrar unless a test sets its
-// own. Answers the previous one; an empty one restores the registrar.
+// How a module is registered (reg 1) or unregistered (reg 0): in this process unless a test sets
+// its own. Answers the previous one; an empty one restores the default.
 using ModuleRegistrar = std::function<int(const CString& path, int reg)>;
 ModuleRegistrar SetModuleRegistrar(ModuleRegistrar registrar);

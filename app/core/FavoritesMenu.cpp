@@ -201,6 +201,8 @@ BOOL CFavoritesMenu::LoadItems()
         CMenuExt* menu = GetFolderMenu(m_Items[k].strFolder, nullptr);
         if (!menu) continue;
         const UINT id = kFirstCommand + static_cast<UINT>(k);
+        // A favourite past the range would carry the id of the forum or another command.
+        if (id > kLastCommand) break;
         menu->AppendMenu(FALSE, MF_OWNERDRAW, id, m_Items[k].strName);
         if (TMenuItemData* record = menu->FindItem(id, nullptr)) {
             record->nImage2 = 0;

@@ -34,7 +34,8 @@ int GetFavoritesSortMode();
 class CFavoritesMenu {
 public:
     static constexpr UINT kFirstCommand = 36000;
-    static constexpr UINT kLastHandledCommand = 38000;
+    // The last id of the favourites' range; the ids after it belong to other online and help commands.
+    static constexpr UINT kLastCommand = 37999;
     static constexpr UINT kImageToolBar = 202;
     static constexpr int kFolderGrowth = 10;
     static constexpr DWORD kToolBarStyle = 0x40402834;

@@ -36,6 +36,10 @@ public:
     virtual void UpdatePortfolioCommand(int index, CCmdUI* state) = 0;
     // Deletes the buffered quotes of every investment.
     virtual void DeleteAllQuotes() {}
+    // Downloads the price data of every investment; FALSE when no download started.
+    virtual BOOL DownloadAllInvestments() { return FALSE; }
+    // Whether the download of every investment still runs.
+    virtual BOOL IsDownloadingAll() { return FALSE; }
     // Whether an investment of the list can be shown in the advanced graphs; a view that cannot
     // tell answers TRUE.
     virtual BOOL HasInvestmentToGraph() { return TRUE; }

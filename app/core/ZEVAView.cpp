@@ -206,6 +206,8 @@ ON_COMMAND(ID_PORTFOLIO_LAST_FILE, &CZEVAView::OnPortfolioLastFile)
 ON_UPDATE_COMMAND_UI(ID_PORTFOLIO_LAST_FILE, &CZEVAView::OnUpdatePortfolioNextOrLast)
 ON_UPDATE_COMMAND_UI(ID_DATA_DOWNLOAD, &CZEVAView::OnUpdateDownloadData)
 ON_COMMAND(ID_PORTFOLIO_DELETE_ALL_QUOTES, &CZEVAView::OnDeleteAllQuotes)
+ON_COMMAND(ID_DATA_DOWNLOAD_ALL, &CZEVAView::OnDownloadAllInvestments)
+ON_UPDATE_COMMAND_UI(ID_DATA_DOWNLOAD_ALL, &CZEVAView::OnUpdateDownloadAllInvestments)
 ON_UPDATE_COMMAND_UI(ID_PORTFOLIO_DELETE_ALL_QUOTES, &CZEVAView::OnUpdateDeleteAllQuotes)
 ON_COMMAND(ID_PORTFOLIO_AT_HOME, &CZEVAView::OnAtHome)
 ON_UPDATE_COMMAND_UI(ID_PORTFOLIO_AT_HOME, &CZEVAView::OnUpdateAtHome)
@@ -387,6 +389,8 @@ void CZEVAView::OnInitialUpdate()
         m_VerticalCaption.SetFontFace("Arial");
         m_VerticalCaption.SetAngle(270);
         m_VerticalCaption.SetText("        Navigation");
+        // The pin draws only its picture; its window text is what a screen reader says of it.
+        m_NavigationPin.SetWindowText("Navigation");
         m_ViewCaption.SetFontHeight(25);
         m_ViewCaption.SetFontWeight(600);
 

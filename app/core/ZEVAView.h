@@ -592,6 +592,8 @@ protected:
     afx_msg void OnUpdatePortfolioNextOrLast(CCmdUI* pCmdUI);
     afx_msg void OnUpdateDownloadData(CCmdUI* pCmdUI);
     afx_msg void OnDeleteAllQuotes();
+    afx_msg void OnDownloadAllInvestments();
+    afx_msg void OnUpdateDownloadAllInvestments(CCmdUI* pCmdUI);
     afx_msg void OnUpdateDeleteAllQuotes(CCmdUI* pCmdUI);
     afx_msg void OnAtHome();
     afx_msg void OnUpdateAtHome(CCmdUI* pCmdUI);

@@ -310,6 +310,19 @@ void CZEVAView::OnDeleteAllQuotes()
     if (IPortfolioManagementView* view = m_ViewHandler.GetManagementView()) view->DeleteAllQuotes();
 }
 
+void CZEVAView::OnDownloadAllInvestments()
+{
+    if (IPortfolioManagementView* view = m_ViewHandler.GetManagementView()) view->DownloadAllInvestments();
+}
+
+void CZEVAView::OnUpdateDownloadAllInvestments(CCmdUI* pCmdUI)
+{
+    IPortfolioManagementView* view = m_ViewHandler.GetManagementView();
+    CPortfolioDocument* portfolio = GetPortfolioDocument();
+    pCmdUI->Enable(IsOnline() && view && !view->IsDownloadingAll() && !IsBusy() && portfolio &&
+                   portfolio->GetInvestmentCount() > 0);
+}
+
 void CZEVAView::OnUpdateDeleteAllQuotes(CCmdUI* pCmdUI)
 {
     CPortfolioDocument* portfolio = GetPortfolioDocument();

@@ -77,7 +77,7 @@ BOOL CAdvGraphTechChart::OpenMenu(CPoint point)
             m_Graph.SendMessage(UM_PREPAREPOPUPMENU, reinterpret_cast<WPARAM>(&popup),
                                 static_cast<LPARAM>(m_Graph.m_nMenuCookie));
         if (CAdvGraphTechChartWnd::GetHideCursor())
-            CheckMenuCommand(popup.GetSafeHmenu(), ID_BAT_HIDECURSOR, 1);
+            ::CheckMenuItem(popup.GetSafeHmenu(), ID_BAT_HIDECURSOR, MenuCheckFlag(1));
     });
 }
 

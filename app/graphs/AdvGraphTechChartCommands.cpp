@@ -283,20 +283,21 @@ void CAdvGraphTechChartWnd::OnPrepareMenu(CMenuExt* menu)
     if (m_bShowDragLine) EraseDragLines();
 
     for (const TechToggle& t : kTechToggles)
-        CheckMenuCommand(popup, t.id, t.flag(*this) == 1);
+        ::CheckMenuItem(popup, t.id, MenuCheckFlag(t.flag(*this) == 1));
     for (int i = 0; i < 3; ++i) {
         const int scaling = m_nGraphScaling <= 0 ? 0 : m_nGraphScaling;
         const int type = m_nGraphType <= 0 ? 0 : m_nGraphType;
-        CheckMenuCommand(popup, kTechScaleItems[i], scaling == i);
-        CheckMenuCommand(popup, kTechTypeItems[i], type == i);
+        ::CheckMenuItem(popup, kTechScaleItems[i], MenuCheckFlag(scaling == i));
+        ::CheckMenuItem(popup, kTechTypeItems[i], MenuCheckFlag(type == i));
     }
     const int range = m_nDataRange <= 0 ? 0 : m_nDataRange;
     for (int i = 0; i < static_cast<int>(std::size(kTechRangeItems)); ++i)
-        CheckMenuCommand(popup, kTechRangeItems[i], range == i);
-    CheckMenuCommand(popup, ID_TC_DRAGLINES, m_bShowDragLine == 1);
+        ::CheckMenuItem(popup, kTechRangeItems[i], MenuCheckFlag(range == i));
+    ::CheckMenuItem(popup, ID_TC_DRAGLINES, MenuCheckFlag(m_bShowDragLine == 1));
 
     for (const TechToggle& t : kTechToggles)
-        if (t.blocking && t.id != ID_TC_CLOSE) EnableMenuCommand(popup, t.id, *t.blocking(*this) == 0);
+        if (t.blocking && t.id != ID_TC_CLOSE)
+            ::EnableMenuItem(popup, t.id, MF_BYCOMMAND | (*t.blocking(*this) == 0 ? MF_ENABLED : MF_GRAYED));
 
     if (m_pTimes)
         for (int i = 0; i < static_cast<int>(std::size(kTechIntervalTexts)); ++i)

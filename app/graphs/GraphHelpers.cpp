@@ -146,24 +146,6 @@ BOOL FindMenuCommand(HMENU menu, UINT id, HMENU* owner, int* position)
     return FALSE;
 }
 
-BOOL CheckMenuCommand(HMENU menu, UINT id, int on)
-{
-    HMENU owner = nullptr;
-    int i = 0;
-    if (!FindMenuCommand(menu, id, &owner, &i)) return FALSE;
-    ::CheckMenuItem(owner, static_cast<UINT>(i), MF_BYPOSITION | (on ? MF_CHECKED : MF_UNCHECKED));
-    return TRUE;
-}
-
-BOOL EnableMenuCommand(HMENU menu, UINT id, int enabled)
-{
-    HMENU owner = nullptr;
-    int i = 0;
-    if (!FindMenuCommand(menu, id, &owner, &i)) return FALSE;
-    ::EnableMenuItem(owner, static_cast<UINT>(i), MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
-    return TRUE;
-}
-
 BOOL RemoveMenuCommand(HMENU menu, UINT id)
 {
     HMENU owner = nullptr;

@@ -68,11 +68,6 @@ inline UINT MenuCheckFlag(int on)
 }
 // Where the command sits in the menu or its popups; FALSE when no item has the id.
 BOOL FindMenuCommand(HMENU menu, UINT id, HMENU* owner, int* position);
-// Checks or unchecks the command wherever it sits in the menu or its popups; FALSE when no item
-// has the id.
-BOOL CheckMenuCommand(HMENU menu, UINT id, int on);
-// Enables or greys the command wherever it sits; FALSE when no item has the id.
-BOOL EnableMenuCommand(HMENU menu, UINT id, int enabled);
 // Removes the command wherever it sits; FALSE when no item has the id.
 BOOL RemoveMenuCommand(HMENU menu, UINT id);
 

@@ -148,15 +148,15 @@ void CMoneyFlowGraph::PrepareMenu(CMenuExt& popup)
     if (OnlineBrokerage() == 0) ::RemoveMenu(menu, kTradePopup, MF_BYPOSITION);
     if (m_pInvestment) PrepareOnlineResources(menu, kOnlinePopup, *m_pInvestment);
     const int range = m_pProgMngr ? m_pProgMngr->m_nRTGraphDateRange : 0;
-    if (range >= 0 && range < 3) CheckMenuCommand(menu, kRangeItems[range], 1);
+    if (range >= 0 && range < 3) ::CheckMenuItem(menu, kRangeItems[range], MenuCheckFlag(1));
     if (const HMENU display = ::GetSubMenu(menu, kDisplayPopup)) {
         for (UINT id : kGainItems)
             RemoveMenuItemById(display, id, id == ID_BAT_DAYPERCENTGAIN);
     }
-    CheckMenuCommand(menu, ID_BAT_HIDECURSOR, CMoneyFlowWnd::GetHideCursor());
+    ::CheckMenuItem(menu, ID_BAT_HIDECURSOR, MenuCheckFlag(CMoneyFlowWnd::GetHideCursor()));
     const bool line = m_Graph.GetFlowPanelStyle() == 1;
-    CheckMenuCommand(menu, line ? ID_MFG_DRAWFLOWLINE : ID_MFG_DRAWFLOWBARS, 1);
-    CheckMenuCommand(menu, ID_MFG_SCALETODAYRANGE, m_Graph.GetScaleToDayRange());
+    ::CheckMenuItem(menu, line ? ID_MFG_DRAWFLOWLINE : ID_MFG_DRAWFLOWBARS, MenuCheckFlag(1));
+    ::CheckMenuItem(menu, ID_MFG_SCALETODAYRANGE, MenuCheckFlag(m_Graph.GetScaleToDayRange()));
 }
 
 void CMoneyFlowGraph::OnContextMenu(CWnd*, CPoint point)

@@ -99,7 +99,7 @@ void CMassSymbolImportDlg::StartWorkers()
     SetTimer(kEstimateTimer, kEstimateMs, nullptr);
     m_pRun = std::make_unique<CMassImportRun>(
         m_Params.Count, [this](int item) { RunItem(item); }, GetSafeHwnd());
-    m_nStartedWorkers = m_pRun->Start(CountMassImportWorkers(m_Params.Count, GetProcessorCount()));
+    m_nStartedWorkers = m_pRun->Start(CountMassImportWorkers(m_Params.Count, GetUsableProcessorCount()));
     // Nothing to do: the run ends at once.
     if (m_nStartedWorkers == 0) PostMessage(UM_DEFERREDUPDATE, 0, 0);
 }

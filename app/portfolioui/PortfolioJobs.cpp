@@ -120,6 +120,22 @@ BOOL CPortfoliosView::AdvanceUpdateCycle()
     return check;
 }
 
+LRESULT CPortfoliosView::OnCreateRealTimeNet(WPARAM wParam, LPARAM)
+{
+    CZEVAPortfolioInvestment::WithInvestment(static_cast<InvestmentHandle>(wParam),
+                                             [this](CZEVAPortfolioInvestment& investment) {
+                                                 CSingleLock lock(&investment.Lock, TRUE);
+                                                 investment.StartRealTimeNetDownload(this);
+                                             });
+    return 0;
+}
+
+LRESULT CPortfoliosView::OnMenuClosed(WPARAM, LPARAM)
+{
+    m_bMenuShowing = FALSE;
+    return 0;
+}
+
 LRESULT CPortfoliosView::OnSettingChanged(WPARAM wParam, LPARAM lParam)
 {
     switch (static_cast<int>(wParam)) {

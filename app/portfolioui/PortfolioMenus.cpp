@@ -340,7 +340,7 @@ BOOL CPortfoliosView::OpenContextMenu(CPoint point)
     m_pTrackedMenu = popup;
     ::TrackPopupMenu(popup->GetSafeHmenu(), TPM_RIGHTBUTTON, point.x, point.y, 0, m_hWnd, nullptr);
     m_pTrackedMenu = nullptr;
-    m_bMenuShowing = FALSE;
+    // The pop-ups stay off until the menu's notice that it is gone (UM_MENUCLOSED).
     return TRUE;
 }
 

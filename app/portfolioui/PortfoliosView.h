@@ -99,6 +99,8 @@ public:
     void ShowNoLevel2Message(const CString& symbol) override;
     void UpdatePortfolioCommand(int index, CCmdUI* state) override;
     void DeleteAllQuotes() override { ClearAllQuotes(); }
+    BOOL DownloadAllInvestments() override;
+    BOOL IsDownloadingAll() override { return m_bDownloading.load() || m_nDownloadThreads.load() > 0; }
     BOOL HasRows() override;
 
     // ---- the list view ----
@@ -243,6 +245,10 @@ public:
     void SaveOrMarkModified();
     // UM_SETTINGCHANGED: a setting of the code in wParam changed (lParam its value).
     LRESULT OnSettingChanged(WPARAM wParam, LPARAM lParam);
+    // wParam the investment's handle: its real-time network is made and its file fetched.
+    LRESULT OnCreateRealTimeNet(WPARAM wParam, LPARAM);
+    // The context menu is gone: the snapshot pop-ups show again.
+    LRESULT OnMenuClosed(WPARAM, LPARAM);
     // The update cycle and whether its news check starts: every "CheckForNewNewsInterval"
     // cycles (below 1 taken as 3), unless one still runs.
     static int GetNewsCheckInterval();
@@ -576,7 +582,6 @@ public:
     LRESULT OnLevel2Quote(WPARAM wParam, LPARAM lParam);
     LRESULT OnNewsItem(WPARAM wParam, LPARAM lParam);
     void QueueRowUpdate(CZEVAPortfolioInvestment* investment);
-    BOOL DownloadAllInvestments();
     int ComputeDownloadThreadCount();
     // Signals every ring and pool and waits on each worker, ms per step and ten steps per worker;
     // TRUE when all ended.

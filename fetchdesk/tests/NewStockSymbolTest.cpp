@@ -174,3 +174,27 @@ TEST_F(NewStockSymbolTest, ACancelledBrowseKeepsTheFolder)
 }
 
 } // namespace
+
+// Symbols typed one after another: Enter adds the one typed, a click on Add too, and each time the
+// edit has the focus for the next.
+TEST_F(NewStockSymbolTest, EnterAddsAndTheNextSymbolIsTypedIntoTheEdit)
+{
+    Run([&](CNewStockSymbol* d) {
+        const HWND edit = d->m_SymbolEdit.m_hWnd;
+        d->m_SymbolEdit.SetWindowText("ibm");
+        ::SetFocus(edit);
+        MSG enter{edit, WM_KEYDOWN, VK_RETURN, 1, 0, {}};
+        EXPECT_TRUE(d->PreTranslateMessage(&enter));
+        PumpUntilIdle();
+        ASSERT_EQ(m_list.GetItemCount(), 1) << "Enter added the symbol";
+        EXPECT_EQ(Row(0)[0], "IBM");
+        EXPECT_TRUE(d->IsWindowVisible()) << "and the dialog stays";
+        EXPECT_EQ(::GetFocus(), edit);
+        // A click on Add gives the button the focus; the edit takes it back for the next symbol.
+        d->m_SymbolEdit.SetWindowText("msft");
+        ::SetFocus(::GetDlgItem(d->m_hWnd, IDC_NEWSYMBOL_ADD));
+        Click(d, IDC_NEWSYMBOL_ADD);
+        ASSERT_EQ(m_list.GetItemCount(), 2);
+        EXPECT_EQ(::GetFocus(), edit);
+    });
+}

@@ -1,5 +1,9 @@
 #include "foundation/data/DataTable.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 
@@ -16,7 +20,9 @@ void CDataTable::SetDelimiter(LPCTSTR delimiter)
 
 void CDataTable::StartLoad()
 {
-    m_Lines.RemoveAll();
+    m_Text.clear();
+    m_LineSpans.clear();
+    m_nReleasedBefore = m_nReleasedAfter = 0;
     m_nLineCount = 0;
     m_ColumnNames.RemoveAll();
     m_strHeaderText.Empty();
@@ -67,13 +73,22 @@ int CDataTable::FinishLoad(int result, BOOL parseHeader, BOOL keepParser)
 
     // Every line up to the end of the text, the last one also without a line break after it.
     const int lines = parser.CountLines();
+    m_LineSpans.reserve(static_cast<size_t>(lines));
     for (int i = 0; i < lines && !parser.AtEnd(); ++i) {
-        CString line = parser.GetNextLine();
-        if (line.IsEmpty() && !m_bKeepEmptyLines) continue;
-        m_Lines.Add(line);
+        TLineSpan span{};
+        parser.GetNextLineSpan(&span.start, &span.length);
+        if (span.length == 0 && !m_bKeepEmptyLines) continue;
+        m_LineSpans.push_back(span);
     }
-    m_nLineCount = m_Lines.GetSize();
+    m_nLineCount = static_cast<int>(m_LineSpans.size());
 
+    // The lines stay where they are in the text; a parser that is kept keeps its own copy.
+    if (keepParser)
+        m_Text.assign(parser.GetText(), parser.GetText() + parser.GetTextLength() + 1);
+    else
+        m_Text = parser.TakeText();
+    m_nReleasedBefore = 0;
+    m_nReleasedAfter = m_Text.size();
     if (!keepParser) m_pParser.reset();
     m_bLoaded = TRUE;
     return result;
@@ -81,14 +96,42 @@ int CDataTable::FinishLoad(int result, BOOL parseHeader, BOOL keepParser)
 
 CString CDataTable::GetLine(int index) const
 {
-    if (index < 0 || index >= m_nLineCount || index >= m_Lines.GetSize()) return CString();
-    return m_Lines[index];
+    const std::string_view line = GetLineView(index);
+    return line.empty() ? CString() : CString(line.data(), static_cast<int>(line.size()));
+}
+
+std::string_view CDataTable::GetLineView(int index) const
+{
+    if (index < 0 || index >= m_nLineCount || static_cast<size_t>(index) >= m_LineSpans.size()) return {};
+    const TLineSpan& span = m_LineSpans[static_cast<size_t>(index)];
+    return std::string_view(m_Text.data() + span.start, static_cast<size_t>(span.length));
 }
 
 CString CDataTable::GetField(int line, int index, BOOL beyondColumns) const
 {
     if (index < 0 || (index >= m_nColumnCount && !beyondColumns)) return CString();
     return ExtractField(GetLine(line), index, m_strDelimiter);
+}
+
+void CDataTable::ReleaseLines(int index, BOOL after)
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_LineSpans.size() || m_Text.empty()) return;
+    // Whole pages inside the text only: what lies around it in memory is not the table's.
+    const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(m_Text.data());
+    const std::uintptr_t line =
+        base + static_cast<std::uintptr_t>(m_LineSpans[static_cast<size_t>(index)].start);
+    // What an earlier call gave back is not given again.
+    std::uintptr_t from = after ? line : base + m_nReleasedBefore,
+                   to = after ? base + m_nReleasedAfter : line;
+    from = (from + page - 1) / page * page;
+    to = to / page * page;
+    if (to <= from) return;
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    if (after)
+        m_nReleasedAfter = from - base;
+    else
+        m_nReleasedBefore = to - base;
 }
 
 int CDataTable::GetFieldInt(int line, int index, BOOL beyondColumns) const
@@ -98,8 +141,8 @@ int CDataTable::GetFieldInt(int line, int index, BOOL beyondColumns) const
 
 int CDataTable::FindLine(const CString& label, BOOL exact) const
 {
-    for (int i = 0; i < m_nLineCount && i < m_Lines.GetSize(); ++i) {
-        const CString first = ExtractField(m_Lines[i], 0, m_strDelimiter);
+    for (int i = 0; i < m_nLineCount; ++i) {
+        const CString first = ExtractField(GetLine(i), 0, m_strDelimiter);
         if (exact ? first == label : first.Find(label) >= 0) return i;
     }
     return -1;

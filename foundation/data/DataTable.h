@@ -1,8 +1,10 @@
 // The reader of delimited text tables (price files, imports, symbol lists): the header line's
-// column names and every data line as a string, with quote-aware field access.
+// column names and every data line, with quote-aware field access.
 #pragma once
 
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "foundation/data/GenericDataParser.h"
 #include "interfaces/TRange.h"
@@ -27,6 +29,11 @@ public:
 
     // Data line index; empty outside 0..line count-1.
     CString GetLine(int index) const;
+    // The same line without a copy; valid until the next load.
+    std::string_view GetLineView(int index) const;
+    // The lines from index on (before it, when !after) are not read again: the memory of their
+    // text goes back to the system, as a long file is read line by line. They read as blanks.
+    void ReleaseLines(int index, BOOL after);
     // Field index of data line `line`. Quotes around a field that holds the delimiter are removed;
     // an index at or past the header's columns is empty unless beyondColumns is set.
     CString GetField(int line, int index, BOOL beyondColumns = FALSE) const;
@@ -43,7 +50,6 @@ public:
     std::unique_ptr<CGenericDataParser> m_pParser;
     CString m_strFilePath;
     CString m_strDelimiter = ",";
-    CStringArray m_Lines;
     int m_nLineCount = 0;
     int m_nDelimiterLength = 0;
     int m_nTextSize = 0;
@@ -55,8 +61,17 @@ public:
     CStringArray m_ColumnNames;
 
 private:
+    struct TLineSpan {
+        int start, length;
+    };
     void StartLoad();
     int FinishLoad(int result, BOOL parseHeader, BOOL keepParser);
+
+    // The loaded text, and where each data line lies in it: a file's lines are not copied one by one.
+    std::vector<char> m_Text;
+    std::vector<TLineSpan> m_LineSpans;
+    // The text before the first and from the second was given back.
+    size_t m_nReleasedBefore = 0, m_nReleasedAfter = 0;
 };
 
 // The archive form of a range: minimum then maximum (8-byte doubles, 4-byte ints), ordered

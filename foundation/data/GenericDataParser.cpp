@@ -69,6 +69,8 @@ void CGenericDataParser::SetDelimiter(LPCTSTR delimiter)
 
 void CGenericDataParser::ClearText()
 {
+    m_nFeedFrom = 0;
+    m_nNextFeed = -1;
     m_Text.assign(1, '\0');
     m_nTextLength = 0;
     m_nPosition = 0;
@@ -151,13 +153,37 @@ int CGenericDataParser::AfterLoad(BOOL parseFirstLine)
 
 CString CGenericDataParser::GetNextLine()
 {
+    int start = 0, length = 0;
+    GetNextLineSpan(&start, &length);
+    return length ? CString(m_Text.data() + start, length) : CString();
+}
+
+std::vector<char> CGenericDataParser::TakeText()
+{
+    std::vector<char> text = std::move(m_Text);
+    ClearText();
+    return text;
+}
+
+void CGenericDataParser::GetNextLineSpan(int* start, int* length)
+{
     const int n = m_nTextLength;
-    if (m_nPosition >= n) return CString();
+    *start = m_nPosition;
+    *length = 0;
+    if (m_nPosition >= n) return;
     const char* text = m_Text.data();
     int end = m_nPosition;
-    while (end < n && !IsLineEnd(text[end]))
-        ++end;
-    CString line(text + m_nPosition, end - m_nPosition);
+    // The line ends at the first carriage return or line feed. The next line feed is kept from the
+    // search that found it (the first at or after m_nFeedFrom), so a text without any is still
+    // searched once, not once a line.
+    if (end < m_nFeedFrom || end > m_nNextFeed) {
+        const void* feed = std::memchr(text + end, '\n', static_cast<size_t>(n - end));
+        m_nFeedFrom = end;
+        m_nNextFeed = feed ? static_cast<int>(static_cast<const char*>(feed) - text) : n;
+    }
+    const void* cr = std::memchr(text + end, '\r', static_cast<size_t>(m_nNextFeed - end));
+    end = cr ? static_cast<int>(static_cast<const char*>(cr) - text) : m_nNextFeed;
+    *length = end - m_nPosition;
     int pos = end;
     if (m_bKeepEmptyLines) {
         // One line end: CR LF, CR or LF.
@@ -172,27 +198,19 @@ CString CGenericDataParser::GetNextLine()
             ++pos;
     }
     m_nPosition = pos;
-    return line;
 }
 
 int CGenericDataParser::CountLines() const
 {
     const char* text = m_Text.data();
     const int n = m_nTextLength;
+    // Every line end ends one line (a carriage return and line feed together one), and a last
+    // line without one counts too.
+    if (n <= 0) return 0;
     int lines = 0;
-    int pos = 0;
-    while (pos < n) {
-        while (pos < n && !IsLineEnd(text[pos]))
-            ++pos;
-        ++lines;
-        if (pos < n && text[pos] == '\r') {
-            ++pos;
-            if (pos < n && text[pos] == '\n') ++pos;
-        } else if (pos < n) {
-            ++pos;
-        }
-    }
-    return lines;
+    for (int pos = 0; pos < n; ++pos)
+        lines += (text[pos] == '\n') | (text[pos] == '\r' && text[pos + 1] != '\n');
+    return lines + (IsLineEnd(text[n - 1]) ? 0 : 1);
 }
 
 CString CGenericDataParser::GetField(int index) const

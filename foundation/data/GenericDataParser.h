@@ -46,6 +46,10 @@ public:
 
     // The next line from the current position, without its line end; empty at the end.
     CString GetNextLine();
+    // The same line as where it starts in GetText() and its length, without copying it.
+    void GetNextLineSpan(int* start, int* length);
+    // Hands the text over (one byte longer than it, zero-filled): the parser is empty afterwards.
+    std::vector<char> TakeText();
     // The lines of the whole text: every line end counts one, and a last line without a line
     // end counts too. An empty text has no lines.
     int CountLines() const;
@@ -80,5 +84,8 @@ private:
     std::vector<char> m_Text; // one byte longer than the text, zero-filled
     int m_nTextLength = 0;
     int m_nPosition = 0;
+    // The first line feed at or after m_nFeedFrom (the text's length when there is none).
+    int m_nFeedFrom = 0;
+    int m_nNextFeed = -1;
     WaitFunction m_Wait;
 };

@@ -1,5 +1,6 @@
 #include "foundation/system/SystemInfo.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -483,6 +484,14 @@ int GetProcessorCount()
     if (listed > 0) return static_cast<int>(listed);
     const long online = sysconf(_SC_NPROCESSORS_ONLN);
     return online > 0 ? static_cast<int>(online) : 1;
+}
+
+int GetUsableProcessorCount()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 // ---- the Windows version ----------------------------------------------------------------------

@@ -64,6 +64,9 @@ double GetProcessorSpeed(int unitFlag, int processor);
 // Processor 0's clock in MHz, kept in the application profile ("System", "CPUSpeed").
 double GetCPUSpeed();
 int GetProcessorCount();
+// The processors this thread may run on (its affinity mask), at least 1: what a pool of workers
+// is sized from, since a process pinned to some cores gains nothing from more workers than those.
+int GetUsableProcessorCount();
 
 // ---- the Windows version ----------------------------------------------------------------------
 #ifndef QX_OSVERSIONINFOEX_DEFINED

@@ -41,12 +41,10 @@ def run(j):
         j.key("Tab", "Tab")
         typed_into(j, "Tetra Corp 2")
 
-    with j.step("Name takes every printable ASCII character", keep_going=True,
-                xfail="D2: shifted punctuation (@ : ( ) _ & < > \" ! # $ % ? ~ { } |) is dropped in the layer's edits"):
+    with j.step("Name takes every printable ASCII character", keep_going=True):
         typed_into(j, PRINTABLE)
 
-    with j.step("Name takes é ü €", keep_going=True,
-                xfail="D2: characters beyond ASCII typed through the keyboard are dropped in the layer's edits"):
+    with j.step("Name takes é ü €", keep_going=True):
         typed_into(j, OTHERS)
 
     with j.step("Ctrl+V and Shift+Insert paste, Ctrl+X cuts, Ctrl+Z undoes the cut"):
@@ -73,8 +71,7 @@ def run(j):
         got = j.copy_field(multiline=True)
         j.check_equal((got or "").replace("\r\n", "\n"), "first line\nsecond line", "Notes")
 
-    with j.step("Notes takes every printable ASCII character and é ü €", keep_going=True,
-                xfail="D2: shifted punctuation and characters beyond ASCII are dropped in the layer's edits"):
+    with j.step("Notes takes every printable ASCII character and é ü €", keep_going=True):
         clear_field(j, multiline=True)
         j.type(PRINTABLE)
         j.key("Return")
@@ -98,15 +95,15 @@ def run(j):
         j.key("a")
         dialog = zeva.window(exclude=before)
 
-    with j.step("the name typed into the file dialog names the saved portfolio",
-                xfail="D2: typed text goes to the file dialog's file list, not to its name field"):
+    with j.step("the name typed into the file dialog names the saved portfolio"):
         j.type(FILE_NAME)
         j.key("Return")
 
         def saved():
             for folder, _, files in os.walk(j.home):
                 for f in files:
-                    if f.startswith(FILE_NAME):
+                    # The program keeps a backup of the portfolio it saves beside it.
+                    if f.startswith(FILE_NAME) and not f.endswith(".bak"):
                         return os.path.join(folder, f)
             return None
         path = j.wait(saved, f"a portfolio file named {FILE_NAME!r}…", limit=30)

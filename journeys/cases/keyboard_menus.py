@@ -81,11 +81,11 @@ def run(j):
         before = set(zeva.windows())
         j.key("alt+t")
         menu = menu_below(zeva, main, before, "the Training menu", 80, 260)
-        j.key("Escape")
+        # The first Escape closes the menu and leaves the bar selected; the second leaves the bar.
+        j.key("Escape", "Escape")
         j.wait_gone(menu)
 
-    with j.step("ZEVA: F10 selects the menu bar; Down opens File's menu", keep_going=True,
-                xfail="D2: F10 does not select ZEVA's menu bar (Down then opens nothing)"):
+    with j.step("ZEVA: F10 selects the menu bar; Down opens File's menu", keep_going=True):
         before = set(zeva.windows())
         j.key("F10")
         j.key("Down")
@@ -104,16 +104,14 @@ def run(j):
         fmain = fetch.window()
         fmain.activate()
 
-    with j.step("Fetchdesk: Alt+F opens its File menu", keep_going=True,
-                xfail="D2: Alt+F (and Alt+S) open no menu in Fetchdesk's menu bar"):
+    with j.step("Fetchdesk: Alt+F opens its File menu", keep_going=True):
         before = set(fetch.windows())
         j.key("alt+f")
         menu = menu_below(fetch, fmain, before, "Fetchdesk's File menu", 0, 40)
-        j.key("Escape")
+        j.key("Escape", "Escape")
         j.wait_gone(menu)
 
-    with j.step("Fetchdesk: F10, Down opens its File menu", keep_going=True,
-                xfail="D2: F10 then Down opens no menu in Fetchdesk"):
+    with j.step("Fetchdesk: F10, Down opens its File menu", keep_going=True):
         fmain.activate()
         before = set(fetch.windows())
         j.key("F10")

@@ -3,8 +3,6 @@ as their transient parent, and every top-level window's X title is its own capti
 
 import re
 
-D2_TRANSIENT = "D2: owned windows carry no WM_TRANSIENT_FOR"
-D2_TITLE = "D2: every top-level window's X title is the program's name, not its caption"
 
 
 def check_title(j, window, title, what):
@@ -24,7 +22,7 @@ def check_owned(j, owner, owned, what, owner_title, owned_title, marks):
             order = [w.id for w in j.windows()]
             return owned.id in order and owner.id in order and order.index(owned.id) > order.index(owner.id)
         j.wait(above, f"{what} above its owner in the stacking order", limit=20)
-    with j.step(f"{what} is transient for its owner", keep_going=True, xfail=marks.get("transient", D2_TRANSIENT)):
+    with j.step(f"{what} is transient for its owner", keep_going=True, xfail=marks.get("transient")):
         got = owned.transient_for()
         j.check_equal(got and hex(got), hex(owner.id), f"WM_TRANSIENT_FOR of {what}")
     with j.step(f"{what}'s title is its caption {getattr(owned_title, 'pattern', owned_title)!r}", keep_going=True, xfail=marks.get("owned_title")):
@@ -46,8 +44,7 @@ def run(j):
         j.check("ABOVE" in pmain.states(), f"the updater is not always on top: {pmain.states()}")
     updater = re.compile(r"^Program Updater v\d+\.\d\d$")
     check_owned(j, pmain, pbox, "the updater's message box", updater, updater,
-                {"above": "D2: message boxes open under an always-on-top owner (the updater looks frozen)",
-                 "owner_title": D2_TITLE, "owned_title": D2_TITLE})
+                {})
     with j.step("the box answered, Escape cancels the updater"):
         pbox.activate()
         j.key("Return")
@@ -61,14 +58,14 @@ def run(j):
         main = zeva.window()
         box = zeva.window(exclude={main})
     check_owned(j, main, box, "the getting-started box", "ZEVA - Untitled", "Getting Started",
-                {"owned_title": D2_TITLE, "owner_title": D2_TITLE})
+                {})
 
     with j.step("Enter opens the wizard"):
         box.activate()
         j.key("Return")
         j.wait_gone(box)
         wizard = zeva.window(exclude={main})
-    check_owned(j, main, wizard, "the wizard", None, "New ZEVA File", {"owned_title": D2_TITLE})
+    check_owned(j, main, wizard, "the wizard", None, "New ZEVA File", {})
 
     with j.step("closed by the window manager, the wizard leaves a note that it comes again"):
         wizard.close_by_wm()

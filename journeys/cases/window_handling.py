@@ -30,9 +30,10 @@ def menu_under(j, program, main, before, limit=20):
 
 def painted(img, window):
     """The window's status-bar strip above its bottom edge and the strip along its right edge are
-    painted (nothing black where the program has not drawn)."""
+    painted (what the program has not drawn is black; the status panes' black text, up to about a
+    fifth of the strip once the clock panes show, is not)."""
     x, y, w, h = window.geometry()
-    return (img.share((x + 10, y + h - 14, w - 20, 8), lambda p: not is_black(p)) > 0.9 and
+    return (img.share((x + 10, y + h - 14, w - 20, 8), lambda p: not is_black(p)) > 0.7 and
             img.share((x + w - 12, y + 40, 8, h - 80), lambda p: not is_black(p)) > 0.9)
 
 
@@ -57,8 +58,7 @@ def run(j):
         j.wait_gone(menu)
         j.check_equal(main.geometry()[:2], (300, 200), "the main window's place after a menu opened and closed")
 
-    with j.step("after the move, Alt+F opens the File menu under the moved menu bar", keep_going=True,
-                xfail="D2: after a move by the window manager the layer keeps the old place (menus open there)"):
+    with j.step("after the move, Alt+F opens the File menu under the moved menu bar", keep_going=True):
         main.activate()
         before = set(zeva.windows())
         j.key("alt+f")
@@ -77,8 +77,7 @@ def run(j):
         j.wait_gone(menu)
         j.check_equal(main.geometry(), (300, 200, 900, 650), "the main window's place and size after the resize")
 
-    with j.step("the program paints the whole resized window, its status bar at the new bottom", keep_going=True,
-                xfail="D2: after a resize by the window manager the layer paints only the old size"):
+    with j.step("the program paints the whole resized window, its status bar at the new bottom", keep_going=True):
         j.wait_pixels(lambda img: painted(img, main), "the status bar and the right edge painted at the new size",
                       limit=20)
 
@@ -88,8 +87,7 @@ def run(j):
         wx, wy, ww, wh = j.x.work_area()
         main.wait_geometry(lambda g: g == (wx, wy, ww, wh), f"the main window to fill the work area {(wx, wy, ww, wh)}")
 
-    with j.step("the program paints the whole maximised window", keep_going=True,
-                xfail="D2: a window maximised by the window manager is painted only at its old size"):
+    with j.step("the program paints the whole maximised window", keep_going=True):
         j.wait_pixels(lambda img: painted(img, main), "the status bar and the right edge painted maximised",
                       limit=20)
 
@@ -98,7 +96,8 @@ def run(j):
         main.wait_geometry(lambda g: g == unmaximised, f"the main window back at {unmaximised}")
 
     with j.step("a drag on its own caption moves it by the drag's distance", keep_going=True,
-                xfail="D2: a caption drag after a move by the window manager does not move the window as dragged"):
+                xfail="D2: presses on the main window go to a pointer grab of the window manager, never to the "
+                      "program (the caption drag moves nothing)"):
         main.activate()
         gx, gy, _, _ = main.geometry()
         sx, sy = main.point(450, 8)
@@ -112,14 +111,14 @@ def run(j):
         j.check_equal(zeva.wait_exit(), 0, "ZEVA's exit code")
 
     again = j.start("ZEVA")
-    with j.step("the next start puts the window where it was left", keep_going=True, xfail=
-                "D2: the place after a move by the window manager is not saved (MainWndPos keeps the old one)"):
+    with j.step("the next start puts the window where it was left", keep_going=True):
         second = again.window()
         second.wait_geometry(lambda g: g == where, f"the main window at {where} on the next start", limit=20)
 
     # Last: a click that the layer misplaces lands on whatever it thinks is there.
     with j.step("after the move, a click on the menu bar's File opens the File menu",
-                xfail="D2: after a move by the window manager the menu bar ignores clicks"):
+                xfail="D2: presses on the main window go to a pointer grab of the window manager, never to the "
+                      "program (the menu bar ignores clicks)"):
         second = again.window()
         second.move(300, 200)
         second.wait_geometry(lambda g: g[:2] == (300, 200), "the main window at (300, 200)")

@@ -3,6 +3,7 @@ items, through pyatspi. pyatspi reads the bus addresses from the environment whe
 imported, so each journey runs in a process of its own that imports it after its desktop is up."""
 
 import os
+import time
 
 from .waiting import JourneyError, wait_for, LIMIT
 
@@ -103,12 +104,15 @@ class Node:
         except Exception:  # noqa: BLE001
             return []
 
-    def walk(self, depth=0, limit=40):
+    def walk(self, depth=0, limit=40, deadline=None):
+        """Self and its descendants with their depth, down to `limit` levels; with a `deadline`
+        (a time.monotonic() value) the walk ends when it passes, so a program that hangs cannot
+        hold up whoever reads its tree."""
         yield self, depth
-        if depth >= limit:
+        if depth >= limit or (deadline is not None and time.monotonic() >= deadline):
             return
         for c in self.children():
-            yield from c.walk(depth + 1, limit)
+            yield from c.walk(depth + 1, limit, deadline)
 
     def find_all(self, role=None, name=None, predicate=None):
         """Descendants (and self) matching a role name ("push button"), a name (a string for
@@ -131,9 +135,9 @@ class Node:
             out.append(n)
         return out
 
-    def dump(self):
+    def dump(self, deadline=None):
         lines = []
-        for n, depth in self.walk():
+        for n, depth in self.walk(deadline=deadline):
             try:
                 states = sorted(n.states() & {"focused", "checked", "selected", "enabled", "showing",
                                               "visible", "editable", "sensitive", "active", "modal"})
@@ -147,6 +151,8 @@ class Node:
                 lines.append(f"{'  ' * depth}{n.role} {n.name!r}{text} {ext} [{' '.join(states)}]")
             except Exception as e:  # noqa: BLE001
                 lines.append(f"{'  ' * depth}<unreadable: {e}>")
+        if deadline is not None and time.monotonic() >= deadline:
+            lines.append("(cut short: the tree was still being read when its time ran out)")
         return "\n".join(lines)
 
 
@@ -167,6 +173,22 @@ def application(name, limit=LIMIT):
                     f"the application {name!r} on the accessibility bus")
 
 
+def in_dialog(title):
+    """A predicate for find: the object lies in the dialog of that title (a tool button of its owner
+    may carry the same name as one of the dialog's buttons)."""
+    def inside(node):
+        try:
+            parent = node.acc.parent
+            while parent is not None:
+                if parent.getRoleName() == "dialog" and parent.name == title:
+                    return True
+                parent = parent.parent
+        except Exception:  # noqa: BLE001 - gone while read
+            pass
+        return False
+    return inside
+
+
 def find(app_name, role=None, name=None, predicate=None, limit=LIMIT, showing=True):
     """Waits for one accessible object of the application; the first that shows when `showing`."""
     def look():
@@ -179,8 +201,9 @@ def find(app_name, role=None, name=None, predicate=None, limit=LIMIT, showing=Tr
     return wait_for(look, limit, what)
 
 
-def dump_all():
+def dump_all(limit=90.0):
+    """Every application's tree, read for at most `limit` seconds."""
     try:
-        return desktop().dump()
+        return desktop().dump(time.monotonic() + limit)
     except Exception as e:  # noqa: BLE001
         return f"(the accessibility tree could not be read: {e})"

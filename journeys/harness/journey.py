@@ -12,7 +12,7 @@ import traceback
 
 from . import a11y
 from .desktop import Desktop, make_root
-from .waiting import JourneyError, wait_for, LIMIT
+from .waiting import JourneyError, OutOfTime, wait_for, LIMIT
 from .x11 import X, Window
 
 # The open issues a mark may name, by tag.
@@ -165,10 +165,10 @@ class Journey:
             yield
         except ExpectedFailure:
             raise
-        except Exception as e:  # noqa: BLE001 - every failure of a step is reported the same way
+        except (Exception, OutOfTime) as e:  # noqa: BLE001 - every failure of a step is reported the same way
             detail = f"{type(e).__name__}: {e}" if not isinstance(e, JourneyError) else str(e)
             took = time.monotonic() - started
-            if xfail is not None:
+            if xfail is not None and not isinstance(e, OutOfTime):
                 self.steps.append((title, "expected failure", f"{xfail} -- {detail}"))
                 print(f"[{self.name}] expected failure after {took:.1f} s: {detail}", flush=True)
                 self.keep_evidence(f"expected-{len(self.steps)}")
@@ -294,29 +294,35 @@ class Journey:
         return path
 
     def keep_evidence(self, label):
-        """The screenshot, the accessibility tree and the X windows of this moment, in the log
-        folder; their paths are printed."""
+        """The screenshot, the X windows and the accessibility tree of this moment, in the log
+        folder; their paths are printed. The quick ones come first, and the tree is read for a
+        bounded time, so a program that hangs still leaves the screenshot and the windows."""
         if not self.x:
             return
+        kept = []
         try:
-            shot = self.screenshot(label)
-            self.kept.append(shot)
+            kept.append(self.screenshot(label))
         except Exception as e:  # noqa: BLE001
             print(f"[{self.name}] no screenshot: {e}", flush=True)
+            self._shots += 1
+        wins = os.path.join(self.log_dir, f"{self._shots:02d}-{label}-windows.txt")
+        with open(wins, "w", encoding="utf-8") as f:
+            try:
+                for w in self.windows():
+                    try:
+                        f.write(f"0x{w.id:x} {w.title()!r} pid={w.pid()} geometry={w.geometry()} "
+                                f"transient_for={w.transient_for() and hex(w.transient_for())} "
+                                f"states={sorted(w.states())}\n")
+                    except Exception as e:  # noqa: BLE001
+                        f.write(f"0x{w.id:x} unreadable: {e}\n")
+                f.write("\n" + self.x.tool("xwininfo", "-root", "-tree", check=False))
+            except Exception as e:  # noqa: BLE001 - the X server itself may be gone
+                f.write(f"(the windows could not be read: {e})\n")
+        kept.append(wins)
         tree = os.path.join(self.log_dir, f"{self._shots:02d}-{label}-accessibility.txt")
         with open(tree, "w", encoding="utf-8") as f:
             f.write(a11y.dump_all() + "\n")
-        self.kept.append(tree)
-        wins = os.path.join(self.log_dir, f"{self._shots:02d}-{label}-windows.txt")
-        with open(wins, "w", encoding="utf-8") as f:
-            for w in self.windows():
-                try:
-                    f.write(f"0x{w.id:x} {w.title()!r} pid={w.pid()} geometry={w.geometry()} "
-                            f"transient_for={w.transient_for() and hex(w.transient_for())} "
-                            f"states={sorted(w.states())}\n")
-                except Exception as e:  # noqa: BLE001
-                    f.write(f"0x{w.id:x} unreadable: {e}\n")
-            f.write("\n" + self.x.tool("xwininfo", "-root", "-tree", check=False))
-        self.kept.append(wins)
-        for p in self.kept[-3:]:
+        kept.append(tree)
+        self.kept.extend(kept)
+        for p in kept:
             print(f"[{self.name}] kept {p}", flush=True)

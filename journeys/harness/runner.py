@@ -45,13 +45,24 @@ def load(name):
 
 
 def run_one(name, result_path):
-    """In the journey's own process: runs it and writes its result."""
-    from harness.journey import Journey, ExpectedFailure, build_dir  # noqa: PLC0415
+    """In the journey's own process: runs it and writes its result. Some time before the runner
+    would stop it, a journey that still runs fails where it is, so that it keeps its evidence."""
+    from harness.journey import Journey, ExpectedFailure, OutOfTime, build_dir  # noqa: PLC0415
 
     log_dir = os.path.join(build_dir(), "journeys-logs", name)
     shutil.rmtree(log_dir, ignore_errors=True)
     os.makedirs(log_dir)
     module = load(name)
+    limit = getattr(module, "LIMIT", DEFAULT_LIMIT)
+    # The evidence (a screenshot, the windows, an accessibility tree read for at most 90 s) and
+    # the teardown fit in the time left.
+    soft = max(1, int(limit - min(150, limit / 4)))
+
+    def out_of_time(signum, frame):
+        signal.alarm(0)
+        raise OutOfTime(f"the journey still ran after {soft} s (its limit is {limit} s)")
+    signal.signal(signal.SIGALRM, out_of_time)
+    signal.alarm(soft)
     j = Journey(name, log_dir)
     outcome, detail = "passed", ""
     try:
@@ -63,7 +74,7 @@ def run_one(name, result_path):
     except ExpectedFailure as e:
         outcome = "expected failure"
         detail = "; ".join(f"{t}: {d}" for t, _, d in j.expected_failures()) or str(e)
-    except Exception as e:  # noqa: BLE001 - a failure anywhere fails the journey
+    except (Exception, OutOfTime) as e:  # noqa: BLE001 - a failure anywhere fails the journey
         outcome, detail = "failed", f"{type(e).__name__}: {e}"
         if not any(s[1] in ("FAILED", "UNEXPECTED PASS") for s in j.steps):
             # Outside any step: still keep what the screen showed.
@@ -73,6 +84,7 @@ def run_one(name, result_path):
             except Exception:  # noqa: BLE001
                 pass
     finally:
+        signal.alarm(0)
         j.stop()
     with open(result_path, "w", encoding="utf-8") as f:
         json.dump({"outcome": outcome, "detail": detail, "steps": j.steps, "kept": j.kept,

@@ -12,6 +12,12 @@ class JourneyError(AssertionError):
     """A journey's check failed (or what it waited for did not come)."""
 
 
+class OutOfTime(BaseException):
+    """The journey ran out of its time. Not an Exception, so that no wait or probe that tolerates
+    a failing condition swallows it; a failure even in a marked step, whose mark names what
+    fails, not that the journey hangs."""
+
+
 def wait_for(condition, limit=LIMIT, what="the condition"):
     """Polls `condition` until it returns a true value, which is returned; raises JourneyError
     naming `what` (and the last exception the condition raised) when the limit passes."""

@@ -300,6 +300,16 @@ CString GetComModuleFolder()
     return CString(ModuleFolder());
 }
 
+HRESULT RegisterModuleHere(const CString& path, BOOL reg)
+{
+    void* handle = nullptr;
+    if (const HRESULT hr = LoadServerModule(path.str(), &handle); FAILED(hr)) return hr;
+    const auto entry = reinterpret_cast<LPFNDLLREGISTERSERVER>(
+        dlsym(handle, reg ? "DllRegisterServer" : "DllUnregisterServer"));
+    if (!entry) return HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
+    return entry();
+}
+
 extern "C" {
 
 HRESULT CoGetClassObject(REFCLSID clsid, DWORD clsctx, LPVOID /*serverInfo*/, REFIID iid, LPVOID* out)

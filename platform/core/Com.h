@@ -205,3 +205,8 @@ using LPFNDLLREGISTERSERVER = HRESULT (*)();
 using LPFNDLLUNREGISTERSERVER = HRESULT (*)();
 using LPFNMODULEVERSION = HRESULT (*)(double* out);
 using LPFNMODULENICENAME = HRESULT (*)(BSTR* out);
+
+// Registers (reg TRUE) or unregisters a module of the module folder in this process, as the
+// registrar does in its own: the module is loaded as its classes are (and stays loaded) and its
+// entry point called. Modules outside the folder are refused (E_ACCESSDENIED).
+HRESULT RegisterModuleHere(const CString& path, BOOL reg);

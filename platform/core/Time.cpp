@@ -1,7 +1,9 @@
 #include "platform/core/Time.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/core/Archive.h"
 #include "platform/core/Clock.h"
@@ -224,8 +226,168 @@ CTime::CTime(int year, int month, int day, int hour, int minute, int second, int
     m_time = result;
 }
 
+namespace {
+
+// Local fields to an instant without mktime for each one. mktime re-reads the zone (a stat of
+// /etc/localtime when TZ is unset) on every call, most of a price file's load. The offset is
+// instead checked with localtime_r, which keeps the zone it has, over a stretch of time: where it
+// holds for a day and more either side of the answer, the fields have one instant only and it is
+// the one mktime gives. Near a change of offset (a gap or a repeated hour) mktime answers, after
+// a call with the previous fields so that its guess starts where a plain run of calls would
+// leave it. The stretch is probed every few hours: no zone changes its offset and back in less.
+class LocalZoneCache {
+public:
+    bool Convert(const struct tm& f, __time64_t* result)
+    {
+        if (!InRange(f) || !SameZone()) return Fallback(f, result);
+        const __time64_t u = FieldSeconds(f);
+        if (m_valid) {
+            const __time64_t t = u - m_offset;
+            if (Covers(t) || (Extend(t) && Covers(t))) {
+                Remember(f, true);
+                *result = t;
+                return true;
+            }
+        }
+        return Restart(f, u, result);
+    }
+
+private:
+    static constexpr __time64_t kReach = 27 * 3600; // beyond the widest gap between two offsets
+    static constexpr __time64_t kStep = 6 * 3600;
+    static constexpr int kMostProbes = 160; // 40 days: further, start again with mktime
+
+    static bool InRange(const struct tm& f)
+    {
+        return f.tm_year >= 0 && f.tm_year <= 8099 && f.tm_mon >= 0 && f.tm_mon <= 11 && f.tm_mday >= 1 &&
+               f.tm_mday <= 31 && f.tm_hour >= 0 && f.tm_hour <= 23 && f.tm_min >= 0 && f.tm_min <= 59 &&
+               f.tm_sec >= 0 && f.tm_sec <= 59;
+    }
+
+    // The fields read as UTC: days from the civil date (a day beyond its month runs on).
+    static __time64_t FieldSeconds(const struct tm& f)
+    {
+        int64_t y = f.tm_year + 1900;
+        const int64_t m = f.tm_mon + 1;
+        y -= m <= 2;
+        const int64_t era = (y >= 0 ? y : y - 399) / 400;
+        const int64_t yoe = y - era * 400;
+        const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5;
+        const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+        const int64_t days = era * 146097 + doe - 719468 + (f.tm_mday - 1);
+        return days * 86400 + f.tm_hour * 3600 + f.tm_min * 60 + f.tm_sec;
+    }
+
+    static bool OffsetAt(__time64_t t, long* offset)
+    {
+        struct tm out {};
+        const time_t tt = static_cast<time_t>(t);
+        if (!localtime_r(&tt, &out)) return false;
+        *offset = out.tm_gmtoff;
+        return true;
+    }
+
+    // The zone is the one of the last conversion: TZ as it was (the run time's own test).
+    bool SameZone()
+    {
+        const char* tz = std::getenv("TZ");
+        if ((tz != nullptr) == m_hasTz && (!tz || m_tz == tz)) return true;
+        m_hasTz = tz != nullptr;
+        m_tz = tz ? tz : "";
+        m_valid = false;
+        m_lastFromCache = false; // its fields were of the zone before
+        return false;
+    }
+
+    bool Covers(__time64_t t) const { return t - kReach >= m_low && t + kReach <= m_high; }
+
+    // Grows the stretch towards t's day and more either side while the offset holds.
+    bool Extend(__time64_t t)
+    {
+        int probes = 0;
+        long offset = 0;
+        while (m_high < t + kReach) {
+            if (m_highBlocked || ++probes > kMostProbes) return false;
+            if (!OffsetAt(m_high + kStep, &offset) || offset != m_offset) {
+                m_highBlocked = true;
+                return false;
+            }
+            m_high += kStep;
+        }
+        while (m_low > t - kReach) {
+            if (m_lowBlocked || ++probes > kMostProbes) return false;
+            if (!OffsetAt(m_low - kStep, &offset) || offset != m_offset) {
+                m_lowBlocked = true;
+                return false;
+            }
+            m_low -= kStep;
+        }
+        return true;
+    }
+
+    static bool Mktime(struct tm f, __time64_t* result)
+    {
+        f.tm_isdst = -1;
+        // mktime's -1 is also a real instant (1969-12-31 23:59:59 UTC); a day of the week it filled
+        // in tells the two apart.
+        f.tm_wday = -1;
+        const time_t t = mktime(&f);
+        if (t == static_cast<time_t>(-1) && f.tm_wday == -1) return false;
+        *result = static_cast<__time64_t>(t);
+        return true;
+    }
+
+    bool Fallback(const struct tm& f, __time64_t* result)
+    {
+        if (m_lastFromCache) {
+            __time64_t ignored = 0;
+            Mktime(m_last, &ignored);
+        }
+        Remember(f, false);
+        return Mktime(f, result);
+    }
+
+    // mktime answers; a new stretch starts at its answer when that has the fields' own offset.
+    bool Restart(const struct tm& f, __time64_t u, __time64_t* result)
+    {
+        m_valid = false;
+        if (!Fallback(f, result)) return false;
+        long offset = 0;
+        if (!OffsetAt(*result, &offset) || u - *result != offset) return true;
+        m_valid = true;
+        m_offset = offset;
+        m_low = m_high = *result;
+        m_lowBlocked = m_highBlocked = false;
+        return true;
+    }
+
+    void Remember(const struct tm& f, bool fromCache)
+    {
+        m_last = f;
+        m_lastFromCache = fromCache;
+    }
+
+    bool m_hasTz = false;
+    std::string m_tz;
+    bool m_valid = false;
+    long m_offset = 0;
+    __time64_t m_low = 0, m_high = 0;
+    bool m_lowBlocked = false, m_highBlocked = false;
+    struct tm m_last {};
+    bool m_lastFromCache = false;
+};
+
+} // namespace
+
 bool QxLocalFieldsToTime(struct tm fields, int nDST, __time64_t* result)
 {
+    if (nDST < 0) {
+        thread_local LocalZoneCache cache;
+        __time64_t value = 0;
+        if (!cache.Convert(fields, &value)) return false;
+        if (result) *result = value;
+        return true;
+    }
     fields.tm_isdst = nDST;
     // mktime's -1 is also a real instant (1969-12-31 23:59:59 UTC); a day of the week it filled
     // in tells the two apart.

@@ -495,6 +495,7 @@ void QxNoteCursorPos(POINT screen)
 BOOL GetCursorPos(LPPOINT point)
 {
     if (!point) return FALSE;
+    if (QxWindowLayer* layer = QxWindowLayerInstalled(); layer && layer->PointerNow(point)) return TRUE;
     std::shared_lock lk(Reg().mu);
     *point = Reg().cursor;
     return TRUE;

@@ -41,6 +41,9 @@ public:
     // print setup dialog, and the printer the print dialogs start with. Without windows, nothing.
     virtual void PrintSetup(HWND /*owner*/) {}
     virtual void SetDefaultPrinter(const char* /*name*/) {}
+    // Where the pointer is on the desktop when the layer knows better than the last mouse message
+    // (the pointer over another program, a tray icon); false leaves GetCursorPos to that message.
+    virtual bool PointerNow(POINT* /*screen*/) { return false; }
 };
 
 // Installs the layer (null removes it). Windows that exist keep what they are.

@@ -660,14 +660,29 @@ ItemInfo TabInfo(HWND hwnd, int i)
 }
 
 // ---- control bars
+// The text of the item with that command in a menu or its submenus; empty when none has it.
+QString MenuCommandText(HMENU menu, UINT id, int depth = 0)
+{
+    if (!menu || depth > 8) return {};
+    for (const QxMenuItemView& v : QxMenuItems(menu)) {
+        if (v.flags & MF_SEPARATOR) continue;
+        if (v.flags & MF_POPUP) {
+            if (QString sub = MenuCommandText(v.sub, id, depth + 1); !sub.isEmpty()) return sub;
+        } else if (v.id == id) {
+            return Spoken(v.text);
+        }
+    }
+    return {};
+}
+
 // A tool button's name: its command's tip (the text after the newline of its string), else the
-// prompt before it.
+// prompt before it; a command without a string is named by its item in the frame's menu.
 QString CommandName(CToolBar* bar, UINT id)
 {
     CFrameWnd* frame = bar->GetParentFrame();
     const char* text =
         frame && frame->m_hResourceInstance ? QxFindStringResource(frame->m_hResourceInstance, id) : nullptr;
-    if (!text) return {};
+    if (!text) return frame ? MenuCommandText(GetMenu(frame->GetSafeHwnd()), id) : QString();
     const std::string s = text;
     const size_t newline = s.find('\n');
     return Q(newline == std::string::npos ? s : s.substr(newline + 1));

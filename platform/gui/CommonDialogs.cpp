@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,6 +58,9 @@ void Host(HWND dialog, QWidget* content)
     content->setGeometry(origin.x - window.left, origin.y - window.top, client.right, client.bottom);
     content->show();
     content->setFocus();
+    // The keyboard the window gets is the hosted dialog's: typing goes to its fields, not to the
+    // frame around them.
+    entry->widget->setFocusProxy(content);
 }
 
 template <class Base> class Hosted : public Base {
@@ -231,9 +235,38 @@ BOOL CFileDialog::OnInitDialog()
     }
     if (start.IsEmpty() || !IsDirectory(start)) start = C(QDir::currentPath());
     widget->setDirectory(Q(start));
+    if (m_impl->folderOnly) {
+        // The status line names the folder chosen in the list, or the one shown while none is.
+        auto* status = new QLabel(Q(start), widget);
+        status->setObjectName("folderStatus");
+        status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        if (auto* grid = qobject_cast<QGridLayout*>(widget->layout()))
+            grid->addWidget(status, grid->rowCount(), 0, 1, grid->columnCount());
+        const auto show = [status](const QString& path) {
+            if (!path.isEmpty()) status->setText(QDir::cleanPath(path));
+        };
+        QObject::connect(widget, &QFileDialog::currentChanged, status, show);
+        QObject::connect(widget, &QFileDialog::directoryEntered, status, show);
+    }
     m_impl->widget = widget;
+    if (QLineEdit* edit = m_impl->NameEdit(); edit && m_impl->folderOnly) {
+        // A folder chosen in the list, or typed, shows there too.
+        QLabel* status = widget->findChild<QLabel*>("folderStatus");
+        QObject::connect(edit, &QLineEdit::textChanged, status, [this, status](const QString& text) {
+            if (!status || text.isEmpty()) return;
+            const QString path = text.startsWith('/') ? text : Q(m_impl->Folder()) + "/" + text;
+            if (QFileInfo(path).isDir()) status->setText(QDir::cleanPath(path));
+        });
+    }
     Host(m_hWnd, widget);
-    if (QLineEdit* edit = m_impl->NameEdit(); edit && !m_impl->folderOnly) edit->setText(Q(name));
+    if (QLineEdit* edit = m_impl->NameEdit()) {
+        if (!m_impl->folderOnly) edit->setText(Q(name));
+        // Typing starts in "File name", over the name offered, as the caret there shows.
+        edit->selectAll();
+        if (const auto entry = qxwin::Layer().Entry(m_hWnd); entry && entry->widget)
+            entry->widget->setFocusProxy(edit);
+        edit->setFocus();
+    }
     return FALSE; // the focus is the hosted widget's
 }
 

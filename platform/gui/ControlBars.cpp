@@ -1,6 +1,9 @@
 // Control bars: the status bar and the tool bar, laid out along their frame's sides.
 #include <algorithm>
+#include <cstring>
+#include <string>
 
+#include "platform/gui/CommonControls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Frame.h"
 #include "platform/gui/Surface.h"
@@ -13,6 +16,14 @@ namespace qxbars {
 constexpr int kGripWidth = 12;
 constexpr int kPaneGap = 2;
 constexpr int kSeparatorWidth = 8;
+
+// The tip text of a command: its string's part after the line break.
+std::string TipText(HINSTANCE instance, UINT id)
+{
+    const char* text = instance ? QxFindStringResource(instance, id) : nullptr;
+    const char* newline = text ? std::strchr(text, '\n') : nullptr;
+    return newline ? std::string(newline + 1) : std::string();
+}
 
 CRect ClientOf(HWND hwnd)
 {
@@ -572,6 +583,58 @@ CToolBar::CToolBar()
 CToolBar::~CToolBar()
 {
     if (m_ownsBitmap && m_bitmap) ::DeleteObject(m_bitmap);
+    if (m_tip && ::IsWindow(m_tip)) ::DestroyWindow(m_tip);
+}
+
+// The tip window shows the tip of the button under the pointer, after the tip's delay; a press or
+// the pointer leaving the bar ends it.
+void CToolBar::RelayToTip(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DESTROY) {
+        if (m_tip && ::IsWindow(m_tip)) ::DestroyWindow(m_tip);
+        m_tip = nullptr;
+        m_tipButton = -1;
+        return;
+    }
+    if (message == WM_MOUSELEAVE) {
+        m_tipButton = -1;
+        if (m_tip) ::SendMessage(m_tip, TTM_POP, 0, 0);
+        return;
+    }
+    if (!m_tip) {
+        m_tip = ::CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, "", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                                 m_hWnd, nullptr, nullptr, nullptr);
+        if (!m_tip) return;
+    }
+    if (message == WM_MOUSEMOVE) {
+        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, m_hWnd, 0};
+        ::TrackMouseEvent(&track);
+        const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        const int hit = HitButton(at);
+        const int button = hit >= 0 && m_buttons[static_cast<size_t>(hit)].id != ID_SEPARATOR ? hit : -1;
+        if (button != m_tipButton) {
+            // One tool, the button under the pointer, with that button's rectangle and text.
+            m_tipButton = button;
+            TOOLINFO ti{};
+            ti.cbSize = sizeof ti;
+            ti.hwnd = m_hWnd;
+            ti.uId = 1;
+            ::SendMessage(m_tip, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+            // The strings of the bar's module, else its frame's.
+            const CFrameWnd* frame = GetParentFrame();
+            const HINSTANCE strings = m_strings ? m_strings : frame ? frame->m_hResourceInstance : nullptr;
+            const std::string text = button >= 0
+                                         ? qxbars::TipText(strings, m_buttons[static_cast<size_t>(button)].id)
+                                         : std::string();
+            if (!text.empty()) {
+                GetItemRect(button, &ti.rect);
+                ti.lpszText = const_cast<char*>(text.c_str());
+                ::SendMessage(m_tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+            }
+        }
+    }
+    MSG relayed{m_hWnd, message, wParam, lParam, 0, {}};
+    ::SendMessage(m_tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
 BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
@@ -613,6 +676,7 @@ BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount)
 
 BOOL CToolBar::LoadToolBarFrom(HINSTANCE instance, UINT nIDResource)
 {
+    m_strings = instance;
     // Words: version 1, button image width, height, count, then the ids (0 a separator).
     const QxRcToolbar* bar = QxFindToolbarResource(instance, nIDResource);
     if (!bar || bar->wordCount < 4 || bar->words[0] != 1) return FALSE;
@@ -887,6 +951,13 @@ LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case TB_SETBITMAPSIZE: SetSizes(m_buttonSize, SIZE{LOWORD(lParam), HIWORD(lParam)}); return TRUE;
     case TB_AUTOSIZE: Layout(); return 0;
     case TB_CUSTOMIZE: QxCustomizeToolBar(this); return 0;
+    default: break;
+    }
+    if ((m_dwStyle & CBRS_TOOLTIPS) && m_hWnd &&
+        (message == WM_MOUSEMOVE || message == WM_MOUSELEAVE || message == WM_DESTROY ||
+         (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK)))
+        RelayToTip(message, wParam, lParam);
+    switch (message) {
     case WM_LBUTTONDOWN: {
         const int hit = HitButton(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         if (hit >= 0 && (m_buttons[static_cast<size_t>(hit)].state & TBSTATE_ENABLED)) {

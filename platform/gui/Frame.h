@@ -265,6 +265,9 @@ public:
     // id as the image strip. FALSE when either is missing.
     BOOL LoadToolBar(UINT nIDResource) { return LoadToolBarFrom(AfxFindResourceHandle(), nIDResource); }
     BOOL LoadToolBarFrom(HINSTANCE instance, UINT nIDResource);
+    // The module whose strings ("prompt\ntip", by command id) give the tips of a CBRS_TOOLTIPS bar;
+    // LoadToolBarFrom sets it to the module of the resource.
+    void SetStringModule(HINSTANCE instance) { m_strings = instance; }
     // The image strip: one image of the button image size per button, side by side.
     BOOL SetBitmap(HBITMAP hbmImageWell);
     void SetSizes(SIZE sizeButton, SIZE sizeImage);
@@ -305,6 +308,11 @@ private:
     HIMAGELIST m_imageList = nullptr;      // TB_SETIMAGELIST: drawn instead of the strip; not owned
     HIMAGELIST m_disabledImages = nullptr; // TB_SETDISABLEDIMAGELIST; not owned
     int m_pressed = -1;
+    // With CBRS_TOOLTIPS: the tip window and the button it is about.
+    void RelayToTip(UINT message, WPARAM wParam, LPARAM lParam);
+    HINSTANCE m_strings = nullptr;
+    HWND m_tip = nullptr;
+    int m_tipButton = -1;
     friend class QxToolButtonCmdUI;
 };
 

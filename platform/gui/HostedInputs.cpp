@@ -75,7 +75,8 @@ protected:
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
             if (t_delivering) return false;
-            if (GetFocus() != m_hwnd && IsWindow(m_hwnd)) SetFocus(m_hwnd);
+            // The key goes where our focus is: Qt's keyboard may still be here while a window just
+            // opened (a dialog) has ours, and must not be taken back by the key.
             qxwin::Layer().Key(*static_cast<QKeyEvent*>(e), e->type() == QEvent::KeyPress);
             return true;
         }
@@ -290,11 +291,16 @@ bool Common(HWND hwnd, State& s, UINT message, WPARAM wParam, LPARAM lParam, LRE
     case WM_GETTEXT: result = CopyText(s, wParam, lParam); return true;
     case WM_GETTEXTLENGTH: result = static_cast<LRESULT>(TextNow(s).size()); return true;
     case WM_KEYDOWN:
-    case WM_KEYUP:
+    case WM_KEYUP: Deliver(hwnd, s, message, wParam, lParam); return true;
     case WM_SYSKEYDOWN:
-    case WM_SYSKEYUP: Deliver(hwnd, s, message, wParam, lParam); return true;
-    case WM_CHAR:
-    case WM_SYSCHAR: return true; // the text came with the key
+    case WM_SYSKEYUP:
+        // The widget hears system keys too (Alt+Down drops a list), and so does the frame: Alt+F4,
+        // Alt alone and F10 are the window's.
+        Deliver(hwnd, s, message, wParam, lParam);
+        result = DefWindowProc(hwnd, message, wParam, lParam);
+        return true;
+    case WM_CHAR: return true; // the text came with the key
+    case WM_SYSCHAR: result = DefWindowProc(hwnd, message, wParam, lParam); return true; // a menu's mnemonic
     case WM_NCDESTROY:
         States().Forget(hwnd);
         result = DefWindowProc(hwnd, message, wParam, lParam);

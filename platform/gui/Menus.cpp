@@ -56,6 +56,29 @@ MenuItem* ItemLocked(MenuData& m, UINT item, UINT flags)
     return nullptr;
 }
 
+// The menu that holds the item: by position the menu itself; by command the first menu, in item
+// order and depth first, whose own items carry the id, so that a command inside a pop-up is found
+// from any menu above it. Null when no menu holds it.
+std::shared_ptr<MenuData> Holder(HMENU menu, UINT item, UINT flags, int depth = 0)
+{
+    auto m = Find(menu);
+    if (!m || (flags & MF_BYPOSITION)) return m;
+    std::vector<std::pair<UINT, UINT_PTR>> items; // flags and id, in order
+    {
+        std::lock_guard lk(m->mu);
+        for (const auto& i : m->items)
+            items.emplace_back(i.flags, i.id);
+    }
+    for (const auto& [itemFlags, id] : items) {
+        if (!(itemFlags & MF_POPUP)) {
+            if (id == item) return m;
+        } else if (depth < 16) {
+            if (auto found = Holder(reinterpret_cast<HMENU>(id), item, flags, depth + 1)) return found;
+        }
+    }
+    return nullptr;
+}
+
 // An owner-drawn item's "text" is its item data.
 MenuItem MakeMenuItem(UINT flags, UINT_PTR id, LPCSTR text)
 {
@@ -104,7 +127,7 @@ BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text)
 
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags)
 {
-    const auto m = Find(menu);
+    const auto m = Holder(menu, item, flags);
     if (!m) return -1;
     UINT previous = 0;
     HWND system = nullptr;
@@ -127,7 +150,7 @@ BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags)
 
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags)
 {
-    const auto m = Find(menu);
+    const auto m = Holder(menu, item, flags);
     if (!m) return 0xFFFFFFFFu;
     std::lock_guard lk(m->mu);
     MenuItem* i = ItemLocked(*m, item, flags);
@@ -139,7 +162,7 @@ DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags)
 
 UINT GetMenuState(HMENU menu, UINT item, UINT flags)
 {
-    const auto m = Find(menu);
+    const auto m = Holder(menu, item, flags);
     if (!m) return 0xFFFFFFFFu;
     std::lock_guard lk(m->mu);
     const MenuItem* i = ItemLocked(*m, item, flags);
@@ -166,7 +189,7 @@ UINT GetMenuItemID(HMENU menu, int position)
 
 int GetMenuString(HMENU menu, UINT item, LPSTR text, int maxCount, UINT flags)
 {
-    const auto m = Find(menu);
+    const auto m = Holder(menu, item, flags);
     if (!m) return 0;
     std::lock_guard lk(m->mu);
     const MenuItem* i = ItemLocked(*m, item, flags);

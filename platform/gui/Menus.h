@@ -21,6 +21,8 @@ QXGUI_API BOOL DestroyMenu(HMENU menu);
 QXGUI_API BOOL IsMenu(HMENU menu);
 // With MF_POPUP the id is the submenu's handle.
 QXGUI_API BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text);
+// By command (MF_BYCOMMAND) these four find the item in the menu or, depth first, in any of its
+// pop-ups; by position (MF_BYPOSITION) only in the menu itself.
 // Answers the previous MF_GRAYED | MF_DISABLED state, or -1 when there is no such item.
 QXGUI_API BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags);
 QXGUI_API DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);

@@ -21,12 +21,15 @@
 
 #include <xcb/xcb.h>
 
+#include <strings.h>
+
 #include <atomic>
 #include <unordered_map>
 
 #include "platform/core/Wnd.h"
 #include "platform/core/WndLayer.h"
 #include "platform/gui/Accessibility_p.h"
+#include "platform/gui/CommonControls.h"
 #include "platform/gui/CommonDialogs.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Dialogs_p.h"
@@ -116,9 +119,14 @@ namespace {
 
 // An owned top-level window is a dialog to the desktop: only then does it hear of the owner Qt
 // names as its transient parent (X's WM_TRANSIENT_FOR), which keeps it with the owner and above it.
+// A tip is no window of the desktop's: it takes no keyboard and the window manager leaves it alone,
+// where it is put, above the rest.
 Qt::WindowFlags WidgetFlags(HWND hwnd, bool child)
 {
     if (child) return Qt::Widget;
+    char cls[64] = {};
+    GetClassName(hwnd, cls, sizeof cls);
+    if (strcasecmp(cls, TOOLTIPS_CLASS) == 0) return Qt::ToolTip | Qt::FramelessWindowHint;
     return (GetWindow(hwnd, GW_OWNER) ? Qt::Dialog : Qt::Window) | Qt::FramelessWindowHint;
 }
 
@@ -275,6 +283,7 @@ bool GuiLayer::MakesVisibleWindows()
 void GuiLayer::Install()
 {
     m_guiThread = QxCurrentThreadId();
+    m_pointerAtNote = QCursor::pos();
     if (!m_pump) m_pump = new QueuePump(*this);
     QxSetQueueWakeHook(&GuiLayer::Wake, this);
     QxSetPumpHook(&QxPumpGuiUntilIdle);
@@ -482,7 +491,11 @@ void GuiLayer::Placed(HWND hwnd, UINT flags)
         }
         SendMessage(hwnd, WM_NCPAINT, 1, 0);
     }
-    if (!settled || shown != widgetShown) w->setVisible(shown);
+    if (!settled || shown != widgetShown) {
+        w->setVisible(shown);
+        // The window our record made active before Qt could show it gets the keyboard now.
+        if (!child && shown && GetActiveWindow() == hwnd) FollowActive(hwnd);
+    }
     if (!child && shown) FollowTopLevel(hwnd, w);
     w->update();
 }
@@ -533,10 +546,26 @@ void GuiLayer::FollowTopLevel(HWND hwnd, QWidget* w, bool followingOwner)
             if (h != hwnd && GetWindow(h, GW_OWNER) == hwnd)
                 if (const auto oe = Entry(h); oe && oe->widget && oe->widget->windowHandle())
                     FollowTopLevel(h, oe->widget, true);
+    if (const auto e = Entry(hwnd); e && e->desktopTitle) {
+        const QString title = TitleOf(e->desktopTitle->c_str());
+        if (w->windowTitle() != title) w->setWindowTitle(title);
+        return;
+    }
     char caption[512];
     const int n = InternalGetWindowText(hwnd, caption, sizeof caption);
     const QString title = TitleOf(n > 0 ? caption : "");
     if (w->windowTitle() != title) w->setWindowTitle(title);
+}
+
+void GuiLayer::SetDesktopTitle(HWND hwnd, const char* title)
+{
+    const auto e = Entry(hwnd);
+    if (!e) return;
+    if (title)
+        e->desktopTitle = title;
+    else
+        e->desktopTitle.reset();
+    if (e->widget && e->widget->isWindow()) FollowTopLevel(hwnd, e->widget);
 }
 
 void GuiLayer::WidgetGeometryReported(HWND hwnd, const QRect& reported)
@@ -1096,7 +1125,7 @@ bool GuiLayer::DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         // (task bar, window list) names the window by it.
         if (!(StyleOf(hwnd) & WS_CHILD)) {
             Redraw(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
-            if (const auto e = Entry(hwnd); e && e->widget)
+            if (const auto e = Entry(hwnd); e && e->widget && !e->desktopTitle)
                 e->widget->setWindowTitle(TitleOf(reinterpret_cast<const char*>(lParam)));
         }
         return false;
@@ -1123,8 +1152,9 @@ bool GuiLayer::DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         SendMessage(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
         return true;
     case WM_SYSKEYDOWN:
-        if (wParam == VK_F4 && (GetKeyState(VK_MENU) & 0x8000) && !(StyleOf(hwnd) & WS_CHILD))
-            SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        // Alt+F4 closes the top-level window, also from a control inside it that has the focus.
+        if (wParam == VK_F4 && (GetKeyState(VK_MENU) & 0x8000))
+            SendMessage(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);
         return true;
     case WM_SYSKEYUP:
         // Alt released with no key between, or F10 (without Shift, which asks for a context menu):
@@ -1473,6 +1503,7 @@ void GuiLayer::Mouse(HWND widgetWindow, const QMouseEvent& e, MouseKind kind)
     if (kind == MouseKind::Up && e.button() == Qt::LeftButton) m_leftReleasedAt = POINT{g.x(), g.y()};
     const POINT screen{g.x(), g.y()};
     QxNoteCursorPos(screen);
+    m_pointerAtNote = QCursor::pos();
     if (kind != MouseKind::Move) m_altAlone = false; // Alt with a click is no menu key
     if (m_sizeMove.hwnd) {
         if (kind == MouseKind::Move || kind == MouseKind::Up) TrackSizeMove(screen, kind == MouseKind::Up);
@@ -1515,6 +1546,10 @@ void GuiLayer::Mouse(HWND widgetWindow, const QMouseEvent& e, MouseKind kind)
                                            MAKELPARAM(static_cast<WORD>(hit), message));
             if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT) SetActiveWindow(root);
             if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT) return;
+        } else if (root == GetActiveWindow()) {
+            // Active in our record but without the desktop's keyboard (it went to another program,
+            // or never came when the window was first shown): the click brings it.
+            FollowActive(root);
         }
     }
     if (kind == MouseKind::Up && !e.buttons()) m_pressed = nullptr;
@@ -1680,6 +1715,17 @@ void GuiLayer::Committed(const QString& text)
         PostMessage(target, WM_CHAR, static_cast<BYTE>(c), 1);
 }
 
+bool GuiLayer::PointerNow(POINT* screen)
+{
+    // Only the GUI thread asks Qt; where Qt's cursor is where the last mouse event left it, that
+    // event's position (which tests inject) is the answer.
+    if (!screen || !MakesVisibleWindows() || !qApp) return false;
+    const QPoint now = QCursor::pos();
+    if (now == m_pointerAtNote) return false;
+    *screen = POINT{now.x(), now.y()};
+    return true;
+}
+
 void GuiLayer::KeyboardMoved()
 {
     m_altAlone = false;
@@ -1721,8 +1767,15 @@ void GuiLayer::CaptureChanged(HWND capture)
 void GuiLayer::ActiveChanged(HWND active)
 {
     KeyboardMoved();
-    if (const auto e = active ? Entry(active) : nullptr; e && e->widget && e->widget->isVisible())
-        e->widget->activateWindow();
+    FollowActive(active);
+}
+
+void GuiLayer::FollowActive(HWND active)
+{
+    const auto e = active ? Entry(active) : nullptr;
+    if (!e || !e->widget || !e->widget->isVisible() || !e->widget->isWindow()) return;
+    if (e->widget->windowHandle() && QGuiApplication::focusWindow() == e->widget->windowHandle()) return;
+    e->widget->activateWindow();
 }
 
 QImage GuiLayer::ShownImage(HWND hwnd, QImage image)
@@ -1928,6 +1981,15 @@ BOOL QxSetFrameTranslucency(HWND hwnd, BYTE alpha)
 {
     return static_cast<BOOL>(QxRunOnWindowThread(
         hwnd, [&] { return static_cast<LRESULT>(Layer().SetFrameTranslucency(hwnd, alpha)); }));
+}
+
+void QxSetDesktopTitle(HWND hwnd, LPCSTR title)
+{
+    const std::string text = title ? title : "";
+    QxRunOnWindowThread(hwnd, [&] {
+        Layer().SetDesktopTitle(hwnd, title ? text.c_str() : nullptr);
+        return LRESULT{0};
+    });
 }
 
 BYTE QxGetFrameTranslucency(HWND hwnd)

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -88,6 +89,8 @@ struct WindowEntry {
     DWORD layered = 0;
     HICON iconSmall = nullptr;
     HICON iconBig = nullptr;
+    // The title the desktop shows instead of the window text (GUI thread only).
+    std::optional<std::string> desktopTitle;
     // The frame's scroll bars SB_HORZ, SB_VERT, and SB_CTL for a scroll-bar control (GUI thread only).
     struct Bar {
         int min = 0, max = 100, pos = 0, trackPos = 0;
@@ -154,8 +157,8 @@ public:
     KeyRecord KeyOf(const MSG& keyDown);
     // Text an input method committed (a composed or dead-key character): WM_CHAR to the focus.
     void Committed(const QString& text);
-    // The pointer where the desktop has it, when it moved since the last event we saw.
-    bool PointerNow(POINT* p);
+    // The pointer where the desktop has it, when it moved since the last mouse event we saw.
+    bool PointerNow(POINT* screen) override;
     void PrintSetup(HWND owner) override;
     void SetDefaultPrinter(const char* name) override;
 
@@ -169,6 +172,7 @@ public:
     QImage ShownImage(HWND hwnd, QImage image);
     BOOL SetLayered(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
     BOOL SetFrameTranslucency(HWND hwnd, BYTE alpha);
+    void SetDesktopTitle(HWND hwnd, const char* title);
     void GreyClose(HWND hwnd, bool grey);
     HWND WindowOfWidget(const QWidget* w) const;
     static bool IsOffscreen();
@@ -210,6 +214,8 @@ private:
     void FollowTransparency(WindowEntry& e);
     QRect WidgetGeometry(HWND hwnd) const;
     void Restack(HWND hwnd);
+    // Gives the desktop's keyboard to the window our record has active, when Qt's is elsewhere.
+    void FollowActive(HWND active);
     // A top-level's title, owner and always-on-top state as the window system should know them.
     void FollowTopLevel(HWND hwnd, QWidget* w, bool followingOwner = false);
     void PaintFrame(HWND hwnd);
@@ -279,7 +285,7 @@ private:
     Qt::MouseButtons m_buttons; // as the last mouse event left them
     HWND m_placing = nullptr;   // the window whose widget the layer is placing now
     POINT m_leftReleasedAt{};   // where the left button last went up
-    QPoint m_pointerAtNote; // where Qt's cursor was at the last mouse event
+    QPoint m_pointerAtNote;     // where Qt's cursor was at the last mouse event (or the start)
 };
 
 GuiLayer& Layer();

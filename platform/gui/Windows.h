@@ -59,6 +59,9 @@ QXGUI_API void QxInstallWindowLayer();
 QXGUI_API BOOL QxQueryEndSession();
 // Handles everything waiting in the calling thread's queue and in Qt's; answers how many messages.
 QXGUI_API int QxPumpGuiUntilIdle();
+// A top-level window that paints its own caption names itself to the desktop (task bar, window
+// list) by the text it paints, whatever its window text; null names it by its window text again.
+QXGUI_API void QxSetDesktopTitle(HWND hwnd, LPCSTR title);
 
 // ---- scroll bars: a window's frame bars and scroll-bar controls ("ScrollBar" class) ---------------
 #define SB_HORZ 0

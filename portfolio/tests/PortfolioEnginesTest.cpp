@@ -10,6 +10,8 @@
 #include <sstream>
 #include <thread>
 
+#include "foundation/system/tests/EngineStubs.h"
+#include "platform/core/ComModule.h"
 #include "platform/core/Messages.h"
 #include "platform/core/WinMessages.h"
 #include "platform/core/Wnd.h"
@@ -148,6 +150,41 @@ TEST_F(PortfolioSignal, ResultsHoldingASignalLinkTheTradeSystemOnce)
         inv.SetTradeSysResults(nullptr, plain);
     }
     EXPECT_EQ(classes.created, 1);
+}
+
+// A trade system that answers its parameters, or refuses them.
+class ParamsTradeSystem : public enginestubs::StubTradeSystemBase<CComObjectBase<ITradeSystemBase>> {
+public:
+    STDMETHODIMP get_TradeSystemParams(TTradeSysParams** p) override
+    {
+        if (!answers) return E_FAIL;
+        *p = &params;
+        return S_OK;
+    }
+    bool answers = true;
+    TTradeSysParams params;
+};
+
+TEST_F(PortfolioSignal, LinkingTheTradeSystemTakesItsParametersWhenItHasThem)
+{
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers);
+        ParamsTradeSystem system;
+        system.answers = answers;
+        system.params.TrainingEntries = 1234;
+        system.params.CostPerTrade = 4.5f;
+        system.params.Symbol = "ENGINE";
+        CZEVAPortfolioInvestment inv;
+        inv.TradeSysParams.TrainingEntries = 900;
+        inv.TradeSystemObjects.m_pTradeSystemBase = &system;
+        inv.TradeSysResults.ResultsIndex = 0;
+        inv.LinkTradeSystem();
+        EXPECT_EQ(inv.TradeSysParams.TrainingEntries, answers ? 1234 : 900);
+        EXPECT_EQ(inv.TradeSysParams.CostPerTrade, answers ? 4.5f : TTradeSysParams().CostPerTrade);
+        EXPECT_EQ(inv.TradeSysParams.Symbol, answers ? "ENGINE" : "");
+        EXPECT_EQ(classes.created, answers ? 1 : 2) << "the signal is made either way";
+        inv.TradeSystemObjects.m_pTradeSystemBase = nullptr;
+    }
 }
 
 TEST_F(PortfolioSignal, DestructionWaitsForTheLinkWorker)

@@ -10,6 +10,7 @@
 #include "foundation/programs/BaseProgMgr.h"
 #include "foundation/system/ExceptionExt.h"
 #include "foundation/system/MessageBoxAsync.h"
+#include "foundation/system/SystemInfo.h"
 #include "foundation/trading/TTransactionsGroup.h"
 #include "interfaces/ITradeSignalGN.h"
 #include "interfaces/ITradeSystemBase.h"
@@ -115,7 +116,7 @@ void DrawParents(int n, CRandomGenerator& stream, int& first, int& second)
 
 int& GNProcessorCount()
 {
-    static int count = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    static int count = GetUsableProcessorCount();
     return count;
 }
 

@@ -107,6 +107,8 @@ public:
 
     // ---- portal history (PortalHistory.cpp) ------------------------------------------------------
     BOOL DownloadPortalHistory(TFetchRequest& request);
+    // Whether the portal has a history address for the symbol (none while its host is unset).
+    BOOL HasPortalHistory(const CString& symbol);
     BOOL DownloadHistoryPages(TFetchRequest& request, const CString& path);
     BOOL DownloadMoreHistory(TFetchRequest& request, const CString& path);
     // Deletes a file that holds the portal's "404 not found" page; otherwise fetches the rest of

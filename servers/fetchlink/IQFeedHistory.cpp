@@ -79,8 +79,11 @@ BOOL CFetchlinkImp::RequestIQFeedHistory(TFetchRequest& request)
     }
 
     if (securityType == kFuture) m_bIQFeedOnly.store(1);
+    // The portal comes first only when there is one to ask: without its address a stock's history
+    // would never be asked of the IQFeed that runs.
     if (!intraday && securityType < 2 && !m_bIQFeedOnly.load() &&
-        IsPortalFirst(request.m_strSymbol, securityType, FALSE, start, end)) {
+        IsPortalFirst(request.m_strSymbol, securityType, FALSE, start, end) &&
+        HasPortalHistory(request.m_strSymbol)) {
         TFetchRequest portal = request;
         if (DownloadPortalHistory(portal)) {
             request.m_bPosted = portal.m_bPosted;

@@ -152,6 +152,14 @@ BOOL CFetchlinkImp::RetrieveLink(CWebRequest& web, TWebLinkQuery& query, int buf
     return m_WebLinks.RetrieveWebRequest(&web) && web.m_nBytesRead > 0;
 }
 
+BOOL CFetchlinkImp::HasPortalHistory(const CString& symbol)
+{
+    CString lower = symbol;
+    lower.MakeLower();
+    TWebLinkQuery query(lower, kHistoryLink, 1, 0, 0);
+    return m_WebLinks.GetLinkURL(query).IsEmpty() ? FALSE : TRUE;
+}
+
 BOOL CFetchlinkImp::DownloadPortalHistory(TFetchRequest& request)
 {
     if (request.m_nDataType == 1 || GetSecurityTypeFromSymbol(request.m_strSymbol) >= 3) return FALSE;

@@ -256,6 +256,20 @@ Fields DayOf(LONGLONG time)
     return {t.GetYear(), t.GetMonth(), t.GetDay()};
 }
 
+// n digits of text from `from` as a number; false when one is not a digit.
+bool ReadDigits(std::string_view text, std::size_t from, std::size_t n, int& value)
+{
+    if (from + n > text.size()) return false;
+    int v = 0;
+    for (std::size_t i = from; i < from + n; ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    value = v;
+    return true;
+}
+
 } // namespace
 
 int ClassifyDataColumnName(const CString& name)
@@ -302,4 +316,38 @@ LONGLONG ReadDateTimeText(const CString& text, LONGLONG barDate, BOOL readAsTime
         return MakeLocal(d, ReadTime(s.Mid(blank + 1)));
     }
     return MakeLocal(DayOf(barDate), ReadTime(s));
+}
+
+LONGLONG ReadDateTimeText(std::string_view text, TDateTextCache& cache, LONGLONG barDate, BOOL readAsTime)
+{
+    if (readAsTime && barDate != 0) {
+        // H:MM, HH:MM, H:MM:SS or HH:MM:SS: the hours, minutes and seconds as they stand.
+        const std::size_t colon = text.find(':');
+        TimeOfDay t;
+        const bool plain = (colon == 1 || colon == 2) && ReadDigits(text, 0, colon, t.hour) &&
+                           ReadDigits(text, colon + 1, 2, t.minute) &&
+                           (text.size() == colon + 3 || (text.size() == colon + 6 && text[colon + 3] == ':' &&
+                                                         ReadDigits(text, colon + 4, 2, t.second)));
+        if (plain) {
+            if (cache.barDate != barDate) {
+                const Fields d = DayOf(barDate);
+                cache = {barDate, d.year, d.month, d.day};
+            }
+            return MakeLocal({cache.year, cache.month, cache.day}, t);
+        }
+    } else if (!readAsTime) {
+        Fields d;
+        // 2000-01-31 (a year first; a month past 12 is the day), or 20000131.
+        if (text.size() == 10 && text[4] == '-' && text[7] == '-' && ReadDigits(text, 0, 4, d.year) &&
+            ReadDigits(text, 5, 2, d.month) && ReadDigits(text, 8, 2, d.day) && d.year > 1000) {
+            if (d.month > 12) std::swap(d.month, d.day);
+            return MakeLocal(d, TimeOfDay{});
+        }
+        int v = 0;
+        if (text.size() == 8 && ReadDigits(text, 0, 8, v))
+            return MakeLocal(
+                {Clamp(v / 10000, 1970, kLatestYear), Clamp(v / 100 % 100, 1, 12), Clamp(v % 100, 1, 31)},
+                TimeOfDay{});
+    }
+    return ReadDateTimeText(CString(text.data(), static_cast<int>(text.size())), barDate, readAsTime);
 }

@@ -2,6 +2,8 @@
 // that records a file's columns, which lines carry bars, and the accepted date and time texts.
 #pragma once
 
+#include <string_view>
+
 #include "platform/core/String.h"
 #include "platform/core/wintypes.h"
 
@@ -35,3 +37,15 @@ BOOL IsIgnoredPriceLine(const CString& line);
 // belongs to barDate's day (the current day when barDate is 0). With readAsTime the text is read
 // as a time even without "am", "pm" or ":" (a time column's field).
 LONGLONG ReadDateTimeText(const CString& text, LONGLONG barDate = 0, BOOL readAsTime = FALSE);
+
+// What reading one file's dates keeps from one line to the next: the day of the last bar date a
+// time alone was given.
+struct TDateTextCache {
+    LONGLONG barDate = 0;
+    int year = 0, month = 0, day = 0;
+};
+
+// The same for a text the caller holds, with the same answers: the plain forms of price files
+// (2000-01-31, 20000131, 9:30, 09:30:15) read directly, every other text as above.
+LONGLONG ReadDateTimeText(std::string_view text, TDateTextCache& cache, LONGLONG barDate = 0,
+                          BOOL readAsTime = FALSE);

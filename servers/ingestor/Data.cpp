@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <type_traits>
+#include <utility>
 
 #include "foundation/analysis/MathHelpers.h"
 #include "foundation/base/NumberFormat.h"
@@ -24,14 +26,18 @@ constexpr double kOutputLow = 0.1, kOutputHigh = 0.9;
 constexpr int kVolumeOutputMethod = 4;
 
 // Zero-filled storage into an empty pointer; an array that exists is left as it is.
+// The series' own storage, zeroed as it is allocated: a long series' fresh pages are zero already
+// and take memory only as they are written (every series array is made and freed only here).
 template <class T> void AllocZeroed(T*& p, int count)
 {
-    SafeAllocArray(p, count, 0);
+    static_assert(std::is_trivially_copyable_v<T>, "zeroed storage needs a trivially copyable type");
+    if (p || count < 1) return;
+    p = static_cast<T*>(std::calloc(static_cast<size_t>(count), sizeof(T)));
 }
 
 template <class T> void FreeArray(T*& p)
 {
-    SafeDeleteArray(p);
+    std::free(std::exchange(p, nullptr));
 }
 
 template <class T> void CopyArray(T* dst, const T* src, int count)

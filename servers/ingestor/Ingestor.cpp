@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -78,6 +81,9 @@ CString ReadBstr(HRESULT (IData::*get)(BSTR*), IData* data)
     return text;
 }
 
+// Lines read between two releases of their text.
+constexpr int kReleaseEvery = 16384;
+
 LONGLONG LocalMidnight(LONGLONG when)
 {
     const time_t t = static_cast<time_t>(when);
@@ -91,13 +97,6 @@ LONGLONG LocalMidnight(LONGLONG when)
 BOOL SameLocalDay(LONGLONG a, LONGLONG b)
 {
     return LocalMidnight(a) == LocalMidnight(b);
-}
-
-BOOL CarriesTimeOfDay(const CString& text)
-{
-    CString lower = text;
-    lower.MakeLower();
-    return lower.Find(':') >= 0 || lower.Find("am") >= 0 || lower.Find("pm") >= 0;
 }
 
 template <class T> T* Series(IData* data, HRESULT (IData::*get)(void**))
@@ -665,57 +664,173 @@ int CIngestor::HeaderStep(const CDataTable& table)
     return type;
 }
 
+namespace {
+
+// No quotes, no saved HTML and no " AM"/" PM" times: the line's fields are what lies between its
+// delimiters. Looked for in one pass: most lines have none of '"', '<' or ' '.
+bool IsPlainLine(std::string_view line)
+{
+    bool marks = false;
+    for (const char c : line)
+        marks |= c == '"' || c == '<' || c == ' ';
+    if (!marks) return true;
+    return line.find('"') == std::string_view::npos && line.find("<!--") == std::string_view::npos &&
+           line.find(" PM") == std::string_view::npos && line.find(" AM") == std::string_view::npos;
+}
+
+// atof's reading of a field: plain decimals directly (correctly rounded, as strtod), anything
+// else (exponents, hexadecimal, blanks, signs, text after the number) through strtod itself.
+double ReadNumber(std::string_view field)
+{
+    // Digits with a point: an integer below 2^53 over a power of ten up to 10^22, both exact, so
+    // their quotient is the correctly rounded value that strtod gives.
+    {
+        static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        std::size_t i = field.size() > 0 && field[0] == '-' ? 1 : 0;
+        const bool negative = i == 1;
+        std::uint64_t digits = 0;
+        int count = 0, decimals = -1;
+        bool plain = i < field.size() && field.size() - i <= 19;
+        for (; plain && i < field.size(); ++i) {
+            const char c = field[i];
+            if (c >= '0' && c <= '9') {
+                digits = digits * 10 + std::uint64_t(c - '0');
+                ++count;
+                if (decimals >= 0) ++decimals;
+            } else if (c == '.' && decimals < 0) {
+                decimals = 0;
+            } else {
+                plain = false;
+            }
+        }
+        if (plain && count > 0 && digits <= (std::uint64_t(1) << 53)) {
+            const double value = double(digits) / kTens[decimals < 0 ? 0 : decimals];
+            return negative ? -value : value;
+        }
+    }
+    bool plain = !field.empty() && field.size() < 40;
+    for (std::size_t i = 0; plain && i < field.size(); ++i) {
+        const char c = field[i];
+        plain = (c >= '0' && c <= '9') || c == '.' || (c == '-' && i == 0);
+    }
+    if (plain) {
+        double value = 0;
+        const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+        if (error == std::errc() && end == field.data() + field.size()) return value;
+    }
+    const std::string text(field);
+    return std::atof(text.c_str());
+}
+
+bool CarriesTimeOfDay(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ':') return true;
+        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+        if ((c == 'a' || c == 'p') && i + 1 < text.size() &&
+            std::tolower(static_cast<unsigned char>(text[i + 1])) == 'm')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 BOOL CIngestor::ParseLine(const CDataTable& table, int index, Bar& bar)
 {
     bar = Bar{};
+    // Fields beyond the last recognised column position take no part.
+    const int headerFields = std::min<int>(table.m_ColumnNames.GetSize(), kColumns);
+    const std::string_view view = table.GetLineView(index);
+    if (table.m_strDelimiter.GetLength() == 1 && IsPlainLine(view))
+        return ParsePlainLine(view, table.m_strDelimiter[0], headerFields, bar);
+
     CString line = table.GetLine(index);
     if (IsIgnoredPriceLine(line)) return FALSE;
     line.Replace(" PM", "pm");
     line.Replace(" AM", "am");
-
-    // Fields beyond the last recognised column position take no part.
-    const int headerFields = std::min<int>(table.m_ColumnNames.GetSize(), kColumns);
     const BOOL adjustedLast = m_nColumnCount > 0 && m_ColumnTypes[m_nColumnCount - 1] == COLUMN_ADJ_CLOSE;
     if (headerFields != m_nColumnCount && !(adjustedLast && headerFields == m_nColumnCount - 1)) return FALSE;
 
     BOOL dateHadTime = FALSE;
     for (int i = 0; i < m_nColumnCount; ++i) {
         const CString field = CDataTable::ExtractField(line, i, table.GetDelimiter());
-        if (field.IsEmpty()) return FALSE;
-        switch (m_ColumnTypes[i]) {
-        case COLUMN_DATE:
-            bar.date = ReadDateTimeText(field);
-            if (!m_bTimeColumn && CarriesTimeOfDay(field)) {
-                m_bDateWithTime = 1;
-                dateHadTime = TRUE;
-                bar.time = bar.date;
-            }
-            break;
-        case COLUMN_TIME: bar.time = ReadDateTimeText(field, bar.date, TRUE); break;
-        case COLUMN_OPEN: bar.open = atof(field); break;
-        case COLUMN_HIGH: bar.high = atof(field); break;
-        case COLUMN_LOW: bar.low = atof(field); break;
-        case COLUMN_CLOSE: bar.close = atof(field); break;
-        case COLUMN_VOLUME: bar.volume = atof(field); break;
-        case COLUMN_OPEN_INTEREST: bar.openInterest = atof(field); break;
-        case COLUMN_ADJ_CLOSE:
-            if (m_bUseAdjClose && i < headerFields) {
-                const double adjusted = atof(field);
-                if (bar.close != 0.0) {
-                    const double ratio = adjusted / bar.close;
-                    auto round6 = [](double v) { return std::round(v * 1e6) / 1e6; };
-                    bar.open = round6(bar.open * ratio);
-                    bar.high = round6(bar.high * ratio);
-                    bar.low = round6(bar.low * ratio);
-                }
-                bar.close = adjusted;
-                m_bUsingAdjClose = 1;
-            }
-            break;
-        default: break; // ticker, contract figures and unknown columns do not feed the series
-        }
+        if (!TakeField(i, std::string_view(field.GetString(), static_cast<size_t>(field.GetLength())),
+                       headerFields, bar, dateHadTime))
+            return FALSE;
     }
+    return FinishBar(bar, dateHadTime);
+}
 
+BOOL CIngestor::ParsePlainLine(std::string_view line, char delimiter, int headerFields, Bar& bar)
+{
+    if (line.size() <= 10) return FALSE; // as IsIgnoredPriceLine
+    const BOOL adjustedLast = m_nColumnCount > 0 && m_ColumnTypes[m_nColumnCount - 1] == COLUMN_ADJ_CLOSE;
+    if (headerFields != m_nColumnCount && !(adjustedLast && headerFields == m_nColumnCount - 1)) return FALSE;
+    BOOL dateHadTime = FALSE;
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    for (int i = 0; i < m_nColumnCount; ++i) {
+        // A field past the line's last delimiter is missing, as CDataTable::ExtractField has it.
+        if (p > end) return FALSE;
+        const char* q = p;
+        while (q < end && *q != delimiter)
+            ++q;
+        if (!TakeField(i, std::string_view(p, static_cast<size_t>(q - p)), headerFields, bar, dateHadTime))
+            return FALSE;
+        p = q + 1;
+    }
+    return FinishBar(bar, dateHadTime);
+}
+
+BOOL CIngestor::TakeField(int column, std::string_view field, int headerFields, Bar& bar, BOOL& dateHadTime)
+{
+    if (field.empty()) return FALSE;
+    switch (m_ColumnTypes[column]) {
+    case COLUMN_DATE:
+        if (!m_bTimeColumn && CarriesTimeOfDay(field)) {
+            bar.date = ReadDateTimeText(field, m_DateCache);
+            m_bDateWithTime = 1;
+            dateHadTime = TRUE;
+            bar.time = bar.date;
+        } else if (field == m_strLastDateText) {
+            bar.date = m_LastDate; // the bars of one day
+        } else {
+            bar.date = ReadDateTimeText(field, m_DateCache);
+            // A date with a time of day is not kept: alone it is read against the current day.
+            if (!CarriesTimeOfDay(field)) m_strLastDateText.assign(field), m_LastDate = bar.date;
+        }
+        break;
+    case COLUMN_TIME: bar.time = ReadDateTimeText(field, m_DateCache, bar.date, TRUE); break;
+    case COLUMN_OPEN: bar.open = ReadNumber(field); break;
+    case COLUMN_HIGH: bar.high = ReadNumber(field); break;
+    case COLUMN_LOW: bar.low = ReadNumber(field); break;
+    case COLUMN_CLOSE: bar.close = ReadNumber(field); break;
+    case COLUMN_VOLUME: bar.volume = ReadNumber(field); break;
+    case COLUMN_OPEN_INTEREST: bar.openInterest = ReadNumber(field); break;
+    case COLUMN_ADJ_CLOSE:
+        if (m_bUseAdjClose && column < headerFields) {
+            const double adjusted = ReadNumber(field);
+            if (bar.close != 0.0) {
+                const double ratio = adjusted / bar.close;
+                auto round6 = [](double v) { return std::round(v * 1e6) / 1e6; };
+                bar.open = round6(bar.open * ratio);
+                bar.high = round6(bar.high * ratio);
+                bar.low = round6(bar.low * ratio);
+            }
+            bar.close = adjusted;
+            m_bUsingAdjClose = 1;
+        }
+        break;
+    default: break; // ticker, contract figures and unknown columns do not feed the series
+    }
+    return TRUE;
+}
+
+BOOL CIngestor::FinishBar(Bar& bar, BOOL dateHadTime)
+{
     // Absent prices are 0 and take no part in the bar's range.
     const double prices[] = {bar.open, bar.high, bar.low, bar.close};
     double lowest = 0, highest = 0;
@@ -731,11 +846,27 @@ BOOL CIngestor::ParseLine(const CDataTable& table, int index, Bar& bar)
     if (bar.openInterest > 0.0) m_bOpenInterest = 1;
 
     if (bar.time != 0 && !dateHadTime && bar.date != 0)
-        bar.time = LocalMidnight(bar.date) + (bar.time - LocalMidnight(bar.time));
+        bar.time = DayStart(bar.date) + (bar.time - DayStart(bar.time));
     return TRUE;
 }
 
-int CIngestor::ReadingStep(const CDataTable& table)
+LONGLONG CIngestor::DayStart(LONGLONG when)
+{
+    // Every moment from one local midnight to the next has the first one: the day last found
+    // answers the bars of that day without the zone being asked again. Its last two hours are left
+    // to the zone, where a clock set back over midnight could repeat the next day's first hour.
+    if (when >= m_DayStart && when < m_DayEnd) return m_DayStart;
+    const LONGLONG midnight = LocalMidnight(when);
+    constexpr LONGLONG kHour = 3600;
+    const LONGLONG next = LocalMidnight(midnight + 30 * kHour);
+    if (midnight <= when && when < next && next - midnight >= 20 * kHour && next - midnight <= 28 * kHour) {
+        m_DayStart = midnight;
+        m_DayEnd = next - 2 * kHour;
+    }
+    return midnight;
+}
+
+int CIngestor::ReadingStep(CDataTable& table)
 {
     IData* data = m_pData;
     const int intraday = m_bTimeColumn ? 1 : 0;
@@ -745,6 +876,10 @@ int CIngestor::ReadingStep(const CDataTable& table)
     if (GetSecurityTypeFromSymbol(m_strSymbol) == kFuture) m_nSecurityType = kFuture;
 
     const int lines = table.m_nLineCount;
+    m_strLastDateText.clear();
+    m_LastDate = 0;
+    m_DateCache = TDateTextCache{};
+    m_DayStart = m_DayEnd = 0;
     int dateColumn = -1, timeColumn = -1;
     for (int i = 0; i < m_nColumnCount; ++i) {
         if (m_ColumnTypes[i] == COLUMN_DATE && dateColumn < 0) dateColumn = i;
@@ -777,6 +912,9 @@ int CIngestor::ReadingStep(const CDataTable& table)
 
     for (int v = 0; v < lines && stored < capacity; ++v) {
         const int index = ascending ? lines - 1 - v : v;
+        // The text of the lines read goes as the series fills: a long file's text and its series
+        // are not held whole at once.
+        if (v > 0 && v % kReleaseEvery == 0) table.ReleaseLines(ascending ? index + 1 : index, ascending);
         Bar bar;
         if (!ParseLine(table, index, bar)) continue;
         if (bar.open == 0 && bar.high == 0 && bar.low == 0 && bar.close == 0) {

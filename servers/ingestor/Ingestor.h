@@ -3,11 +3,14 @@
 #pragma once
 
 #include <mutex>
+#include <string>
+#include <string_view>
 
 #include "interfaces/IData.h"
 #include "interfaces/IIngestor.h"
 #include "platform/core/ComModule.h"
 #include "platform/core/String.h"
+#include "servers/ingestor/CsvPriceFile.h"
 
 class CDataTable;
 class CMetaStockReader;
@@ -65,8 +68,15 @@ private:
     BOOL LocateMissingFile();
     BOOL MetaStockStep();
     int HeaderStep(const CDataTable& table);
-    int ReadingStep(const CDataTable& table);
+    int ReadingStep(CDataTable& table);
     BOOL ParseLine(const CDataTable& table, int line, Bar& bar);
+    // A line without quotes or "AM"/"PM" times, split where it lies.
+    BOOL ParsePlainLine(std::string_view line, char delimiter, int headerFields, Bar& bar);
+    // One field of a line into its column's part of the bar; FALSE for an empty one.
+    BOOL TakeField(int column, std::string_view field, int headerFields, Bar& bar, BOOL& dateHadTime);
+    BOOL FinishBar(Bar& bar, BOOL dateHadTime);
+    // LocalMidnight(when), kept for the day it found.
+    LONGLONG DayStart(LONGLONG when);
     void IntradayStep();
     BOOL RepairAndReload();
 
@@ -76,6 +86,12 @@ private:
     CIQFeedData* m_pProvider = nullptr;
     stConnectionParams* m_pConnectionParams = nullptr;
     SHORT m_sProviderType = -1;
+    // What one reading step keeps from line to line: the last date text read and its time, and
+    // the local day (from its midnight to the next) last met.
+    std::string m_strLastDateText;
+    LONGLONG m_LastDate = 0;
+    TDateTextCache m_DateCache;
+    LONGLONG m_DayStart = 0, m_DayEnd = 0;
     int m_bUseAdjClose = 1;
     int m_bUsingAdjClose = 0;
     int m_bMetaStock = 0;

@@ -173,29 +173,72 @@ inline __m128 Avx2Pairs(__m256 s)
     return _mm_add_ps(_mm256_castps256_ps128(s), _mm256_extractf128_ps(s, 1));
 }
 
+// [pairs of a | pairs of b]: the same additions as Avx2Pairs on each.
+inline __m256 Avx2PairsOfTwo(__m256 a, __m256 b)
+{
+    return _mm256_add_ps(_mm256_permute2f128_ps(a, b, 0x20), _mm256_permute2f128_ps(a, b, 0x31));
+}
+
+// R rows at once (R independent chains of additions: eight keep both adders busy where fewer wait
+// on the add latency). Each row still adds its own products in its own order, and its lane pairs
+// in the same tree, whatever R is: the same bits as one row alone.
+template <int R> inline void Avx2Rows(const float* r, const float* b, const float* x, float* net, int stride)
+{
+    const std::size_t st = std::size_t(stride);
+    __m256 s[R];
+    for (int k = 0; k < R; ++k)
+        s[k] = _mm256_setzero_ps();
+    for (int i = 0; i < stride; i += kLaneWidth) {
+        const __m256 xi = _mm256_load_ps(x + i);
+        for (int k = 0; k < R; ++k)
+            s[k] = _mm256_add_ps(s[k], _mm256_mul_ps(_mm256_load_ps(r + k * st + i), xi));
+    }
+    if constexpr (R == 8) {
+        // Eight rows' sums in one vector: rows k and k + 4 share one, each half reduced as above.
+        const __m256 v0 = Avx2PairsOfTwo(s[0], s[4]), v1 = Avx2PairsOfTwo(s[1], s[5]);
+        const __m256 v2 = Avx2PairsOfTwo(s[2], s[6]), v3 = Avx2PairsOfTwo(s[3], s[7]);
+        const __m256 t0 = _mm256_unpacklo_ps(v0, v1), t1 = _mm256_unpackhi_ps(v0, v1);
+        const __m256 t2 = _mm256_unpacklo_ps(v2, v3), t3 = _mm256_unpackhi_ps(v2, v3);
+        const __m256 r0 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
+        const __m256 r1 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
+        const __m256 r2 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
+        const __m256 r3 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
+        const __m256 sums = _mm256_add_ps(_mm256_add_ps(r0, r2), _mm256_add_ps(r1, r3));
+        _mm256_storeu_ps(net, _mm256_add_ps(_mm256_loadu_ps(b), sums));
+        return;
+    }
+    int k = 0;
+    for (; k + 4 <= R; k += 4) {
+        const __m128 sums =
+            ReduceFour(Avx2Pairs(s[k]), Avx2Pairs(s[k + 1]), Avx2Pairs(s[k + 2]), Avx2Pairs(s[k + 3]));
+        _mm_storeu_ps(net + k, _mm_add_ps(_mm_loadu_ps(b + k), sums));
+    }
+    for (; k < R; ++k)
+        net[k] = b[k] + ReduceOne(Avx2Pairs(s[k]));
+}
+
 void Avx2NetInputs(const float* w, const float* b, const float* x, float* net, int n, int stride)
 {
     int j = 0;
-    for (; j + 4 <= n; j += 4) {
-        const float* r = w + std::size_t(j) * stride;
-        __m256 s0 = _mm256_setzero_ps(), s1 = s0, s2 = s0, s3 = s0;
-        for (int i = 0; i < stride; i += kLaneWidth) {
-            const __m256 xi = _mm256_load_ps(x + i);
-            s0 = _mm256_add_ps(s0, _mm256_mul_ps(_mm256_load_ps(r + i), xi));
-            s1 = _mm256_add_ps(s1, _mm256_mul_ps(_mm256_load_ps(r + stride + i), xi));
-            s2 = _mm256_add_ps(s2, _mm256_mul_ps(_mm256_load_ps(r + 2 * stride + i), xi));
-            s3 = _mm256_add_ps(s3, _mm256_mul_ps(_mm256_load_ps(r + 3 * stride + i), xi));
-        }
-        const __m128 sums = ReduceFour(Avx2Pairs(s0), Avx2Pairs(s1), Avx2Pairs(s2), Avx2Pairs(s3));
-        _mm_storeu_ps(net + j, _mm_add_ps(_mm_loadu_ps(b + j), sums));
+    for (; j + 8 <= n; j += 8)
+        Avx2Rows<8>(w + std::size_t(j) * stride, b + j, x, net + j, stride);
+    const float* r = w + std::size_t(j) * stride;
+    switch (n - j) {
+    case 7: Avx2Rows<7>(r, b + j, x, net + j, stride); break;
+    case 6: Avx2Rows<6>(r, b + j, x, net + j, stride); break;
+    case 5: Avx2Rows<5>(r, b + j, x, net + j, stride); break;
+    case 4: Avx2Rows<4>(r, b + j, x, net + j, stride); break;
+    case 3: Avx2Rows<3>(r, b + j, x, net + j, stride); break;
+    case 2: Avx2Rows<2>(r, b + j, x, net + j, stride); break;
+    case 1: Avx2Rows<1>(r, b + j, x, net + j, stride); break;
+    default: break;
     }
-    for (; j < n; ++j) {
-        const float* r = w + std::size_t(j) * stride;
-        __m256 s = _mm256_setzero_ps();
-        for (int i = 0; i < stride; i += kLaneWidth)
-            s = _mm256_add_ps(s, _mm256_mul_ps(_mm256_load_ps(r + i), _mm256_load_ps(x + i)));
-        net[j] = b[j] + ReduceOne(Avx2Pairs(s));
-    }
+}
+
+// The lanes of the last count (< 8) values: loads and stores through it touch nothing past them.
+inline __m256i Avx2TailMask(int count)
+{
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
 void Avx2Tangent(const float* net, float* out, int n, float gain)
@@ -204,7 +247,11 @@ void Avx2Tangent(const float* net, float* out, int n, float gain)
     int j = 0;
     for (; j + 8 <= n; j += 8)
         TAvx2::Store(out + j, avx2::VecTangent<TAvx2>(TAvx2::Load(net + j), g));
-    Sse2Tangent(net + j, out + j, n - j, gain);
+    // The rest in one vector of masked lanes: each lane is computed alone, so the bits are the same.
+    if (j < n) {
+        const __m256i mask = Avx2TailMask(n - j);
+        _mm256_maskstore_ps(out + j, mask, avx2::VecTangent<TAvx2>(_mm256_maskload_ps(net + j, mask), g));
+    }
 }
 
 void Avx2Logistic(const float* net, float* out, int n, float gain)
@@ -213,7 +260,10 @@ void Avx2Logistic(const float* net, float* out, int n, float gain)
     int j = 0;
     for (; j + 8 <= n; j += 8)
         TAvx2::Store(out + j, avx2::VecLogistic<TAvx2>(TAvx2::Load(net + j), g));
-    Sse2Logistic(net + j, out + j, n - j, gain);
+    if (j < n) {
+        const __m256i mask = Avx2TailMask(n - j);
+        _mm256_maskstore_ps(out + j, mask, avx2::VecLogistic<TAvx2>(_mm256_maskload_ps(net + j, mask), g));
+    }
 }
 
 #if defined(__clang__)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <emmintrin.h>
 #include <functional>
 #include <type_traits>
 #include <utility>
@@ -81,6 +82,22 @@ template <class T> void ResetState(const TStateArrays<T>& s, std::size_t k)
 template <class T> int FirstSaturated(const T* net, int n, T limit)
 {
     for (int j = 0; j < n; ++j)
+        if (net[j] <= -limit || net[j] >= limit) return j;
+    return n;
+}
+
+// The same four at a time: |net| >= limit holds exactly where one of the two comparisons does, and
+// is false for a NaN as both are.
+int FirstSaturated(const float* net, int n, float limit)
+{
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)), bound = _mm_set1_ps(limit);
+    int j = 0;
+    for (; j + 4 <= n; j += 4) {
+        const int reached =
+            _mm_movemask_ps(_mm_cmpge_ps(_mm_and_ps(_mm_loadu_ps(net + j), magnitude), bound));
+        if (reached) return j + __builtin_ctz(unsigned(reached));
+    }
+    for (; j < n; ++j)
         if (net[j] <= -limit || net[j] >= limit) return j;
     return n;
 }

@@ -78,6 +78,7 @@
 #define IDR_HISTOGRAM_POPUP 3503
 #define ID_GRAPH_PRINT 38003
 #define ID_GRAPH_SAVE 38004
+#define ID_RATINGS_EXPORT 38004
 #define ID_HISTOGRAM_REMOVE_OUTLIERS 35008
 
 // The symbol row every analysis tool shares.

@@ -186,3 +186,19 @@ TEST_F(StaticExt, WithoutAColourTheLabelTakesTheButtonFace)
     EXPECT_EQ(label.m_crBack, GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(label.m_crText, kBlack);
 }
+
+TEST_F(StaticExt, ItsWindowTextIsTheTextItDraws)
+{
+    CStaticExt* label = Make(100, 30);
+    ::SetWindowText(label->m_hWnd, "from the template");
+    char buffer[64] = {};
+    EXPECT_EQ(::GetWindowText(label->m_hWnd, buffer, sizeof buffer), 17);
+    EXPECT_STREQ(buffer, "from the template") << "never given a text, it keeps its window's";
+    label->SetText("  Navigation");
+    EXPECT_EQ(::GetWindowTextLength(label->m_hWnd), 12);
+    EXPECT_EQ(::GetWindowText(label->m_hWnd, buffer, sizeof buffer), 12);
+    EXPECT_STREQ(buffer, "  Navigation");
+    char small[5] = {};
+    EXPECT_EQ(::GetWindowText(label->m_hWnd, small, sizeof small), 4);
+    EXPECT_STREQ(small, "  Na") << "cut to the buffer, ended";
+}

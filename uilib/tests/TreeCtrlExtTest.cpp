@@ -9,6 +9,7 @@
 #include "platform/gui/SystemMetrics.h"
 #include "platform/gui/Windows.h"
 #include "platform/gui/tests/OffscreenApplication.h"
+#include "platform/gui/tests/WindowTestKit.h"
 
 namespace {
 
@@ -207,6 +208,8 @@ TEST_F(TreeCtrlExtTest, TextColoursFallBackInOrder)
         {RGB(1, 1, 1), RGB(2, 2, 2), RGB(3, 3, 3), FALSE, TRUE, TRUE, RGB(3, 3, 3)},
         {RGB(1, 1, 1), RGB(2, 2, 2), CLR_NONE, FALSE, TRUE, TRUE, RGB(2, 2, 2)},
         {RGB(1, 1, 1), CLR_NONE, CLR_NONE, FALSE, TRUE, TRUE, RGB(1, 1, 1)},
+        // A selected text colour that is the label's background would hide it when hot.
+        {RGB(1, 1, 1), GetSysColor(COLOR_WINDOW), CLR_NONE, FALSE, TRUE, TRUE, RGB(1, 1, 1)},
         {CLR_NONE, CLR_NONE, RGB(3, 3, 3), TRUE, TRUE, TRUE, GetSysColor(COLOR_WINDOWTEXT)},
         {RGB(1, 1, 1), RGB(2, 2, 2), RGB(3, 3, 3), TRUE, FALSE, FALSE, GetSysColor(COLOR_GRAYTEXT)},
     };
@@ -308,4 +311,37 @@ TEST_F(TreeCtrlExtTest, IconsAreDrawnTransparentlyAndGreyedForDisabledItems)
     EXPECT_NE(greyed, kIcon);
     EXPECT_EQ(GetRValue(greyed), GetGValue(greyed)) << "recoloured grey";
     EXPECT_EQ(GetGValue(greyed), GetBValue(greyed));
+}
+
+// The label under the pointer is drawn hot inside a dotted frame, and its text shows also on a tree
+// whose selected text has the tree's background colour (as the main view colours its tree).
+TEST_F(TreeCtrlExtTest, TheLabelUnderThePointerKeepsItsText)
+{
+    constexpr COLORREF kLightest = RGB(255, 250, 220);
+    m_tree.SetBkColor(kLightest);
+    m_tree.SetTextColor(RGB(40, 20, 0));
+    m_tree.SetSelectedBkColor(RGB(200, 120, 40));
+    m_tree.SetSelectedTextColor(kLightest);
+    const HTREEITEM top = m_tree.InsertItem("Portfolio");
+    const HTREEITEM reports = m_tree.InsertItem("Reports", top);
+    m_tree.Expand(top, TVE_EXPAND);
+    PumpUntilIdle();
+    CRect label;
+    ASSERT_TRUE(m_tree.GetItemRect(reports, &label, TRUE));
+    const auto darkPixels = [&] {
+        const qxtest::WindowPicture p = qxtest::Snapshot(m_tree.m_hWnd);
+        int dark = 0;
+        for (int y = label.top; y < label.bottom; ++y)
+            for (int x = label.left + 2; x < label.right - 1; ++x)
+                if (const COLORREF c = p.at(x, y); GetRValue(c) + GetGValue(c) + GetBValue(c) < 300) ++dark;
+        return dark;
+    };
+    const int cold = darkPixels();
+    ASSERT_GT(cold, 10) << "the label's text";
+    CPoint at = label.CenterPoint();
+    m_tree.ClientToScreen(&at);
+    qxtest::MouseMove(POINT{at.x, at.y});
+    PumpUntilIdle();
+    ASSERT_EQ(m_tree.GetHotItem(), reports);
+    EXPECT_GT(darkPixels(), cold / 2) << "the hot label shows its text";
 }

@@ -332,9 +332,9 @@ TEST_F(FavoritesMenu, UrlLineBeyondTheFirst10000BytesIsNotRead)
     EXPECT_EQ(Names(favorites), (std::vector<std::string>{"near"}));
 }
 
-TEST_F(FavoritesMenu, The2002ndFavouriteGetsCommand38001)
+TEST_F(FavoritesMenu, FavouritesPastTheRangeDoNotTakeTheForumsCommand)
 {
-    for (int i = 0; i < 2002; ++i) {
+    for (int i = 0; i < 2006; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "f%04d.url", i);
         Shortcut(name, "http://site/" + std::to_string(i));
@@ -342,10 +342,13 @@ TEST_F(FavoritesMenu, The2002ndFavouriteGetsCommand38001)
     SetFavoritesSortMode(1);
     CFavoritesMenu favorites(CFavoritesMenu::kImageToolBar);
     ASSERT_TRUE(favorites.Build(&m_owner, m_menu.get(), "Finance"));
-    ASSERT_EQ(favorites.GetItems().size(), 2002u);
-    EXPECT_EQ(m_menu->GetMenuItemID(2001), 38001u);
-    EXPECT_EQ(favorites.GetAddress(38001), "http://site/2001");
-    EXPECT_EQ(favorites.GetAddress(38002), "");
+    ASSERT_EQ(favorites.GetItems().size(), 2006u);
+    // The 2,000th is the last one shown; the forum (38000) and the symbol look-up (38005) stay theirs.
+    ASSERT_EQ(m_menu->GetMenuItemCount(), 2000);
+    EXPECT_EQ(m_menu->GetMenuItemID(1999), 37999u);
+    for (const UINT other : {38000u, 38001u, 38005u})
+        EXPECT_EQ(m_menu->FindItem(other, nullptr), nullptr) << other;
+    EXPECT_EQ(favorites.GetAddress(37999), "http://site/1999");
 }
 
 TEST_F(FavoritesMenu, MissingFoldersAndFilesWithoutAddressGiveNothing)

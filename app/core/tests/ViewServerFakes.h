@@ -428,11 +428,18 @@ public:
         m_log.push_back("management.UpdateCommand " + std::to_string(index));
     }
     void DeleteAllQuotes() override { m_log.push_back("management.DeleteAllQuotes"); }
+    BOOL DownloadAllInvestments() override
+    {
+        m_log.push_back("management.DownloadAllInvestments");
+        return TRUE;
+    }
+    BOOL IsDownloadingAll() override { return downloadingAll; }
     BOOL HasInvestmentToGraph() override { return toGraph; }
     BOOL HasRows() override { return rows; }
     RecordingWnd& Window() { return m_wnd; }
     BOOL toGraph = TRUE;
     BOOL rows = TRUE;
+    BOOL downloadingAll = FALSE;
 
 private:
     Log& m_log;

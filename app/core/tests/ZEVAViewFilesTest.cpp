@@ -273,6 +273,7 @@ TEST_F(ViewFilesTest, EveryCommandIsEnabledExactlyInTheStatesItsRuleNames)
         {ID_DATA_DOWNLOAD, with(busy, {kNoPath, kOffline, kDownloading, kSpecialData, kMetaStockData,
                                        kMetaStockUnknown, kSpecialIntradayLoggedOut})},
         {ID_PORTFOLIO_DELETE_ALL_QUOTES, {}},
+        {ID_DATA_DOWNLOAD_ALL, with(busy, {kOffline})},
         {ID_PORTFOLIO_AT_HOME, {kMailSet}, true},
         {ID_PORTFOLIO_UPLOADS_ON, {}},
         {ID_PORTFOLIO_UPLOADS_OFF, {}},
@@ -290,8 +291,13 @@ TEST_F(ViewFilesTest, EveryCommandIsEnabledExactlyInTheStatesItsRuleNames)
         EXPECT_EQ(Update(ID_ONLINE_WORKOFFLINE).checked, state == kOffline ? 1 : 0);
     }
     apply(kFree);
+    ASSERT_NE(Portfolio(), nullptr);
+    Portfolio()->downloadingAll = TRUE;
+    EXPECT_EQ(Update(ID_DATA_DOWNLOAD_ALL).enabled, 0) << "while the portfolio view downloads";
+    Portfolio()->downloadingAll = FALSE;
     m_portfolio.RemoveAllGroups();
     EXPECT_EQ(Update(ID_PORTFOLIO_DELETE_ALL_QUOTES).enabled, 0);
+    EXPECT_EQ(Update(ID_DATA_DOWNLOAD_ALL).enabled, 0) << "without investments";
     m_portfolio.SetModified(0);
     EXPECT_EQ(Update(ID_PORTFOLIO_SAVE).enabled, 0);
     m_portfolio.SetModified(1);
@@ -548,6 +554,17 @@ TEST_F(ViewFilesTest, DeleteAllQuotesDeletesAfterTheWarningEvenWhenItIsClosed)
     EXPECT_EQ(m_boxes.Calls().back().text.str(),
               "Warning:\nThis deletes all buffered quotes for\nall investments.  Use with caution.");
     EXPECT_EQ(m_log, (viewfakes::Log{"management.DeleteAllQuotes"}));
+}
+
+TEST_F(ViewFilesTest, DownloadAllTickerbookHasThePortfolioViewDownloadEveryInvestment)
+{
+    ASSERT_NE(OpenView(), nullptr);
+    m_log.clear();
+    Command(ID_DATA_DOWNLOAD_ALL);
+    EXPECT_EQ(m_log, (viewfakes::Log{"management.DownloadAllInvestments"}));
+    m_view->GetViewHandler().DestroyPortfolioViews();
+    EXPECT_EQ(Update(ID_DATA_DOWNLOAD_ALL).enabled, 0) << "without the portfolio view";
+    Command(ID_DATA_DOWNLOAD_ALL);
 }
 
 TEST_F(ViewFilesTest, AtHomeAndTheUploadsSwapTheirButtonsOnBothBarsAndAreStored)

@@ -81,6 +81,13 @@ public:
     int changes = 0;
 };
 
+// Whether an item's update handler enables it.
+class EnabledProbe : public CCmdUI {
+public:
+    void Enable(BOOL on) override { enabled = on; }
+    BOOL enabled = -1;
+};
+
 class ZEVAViewTest : public comtest::RegisteredModulesTest {
 protected:
     ZEVAViewTest()
@@ -205,6 +212,42 @@ TEST_F(ZEVAViewTest, StartsOnItsDesignedFormAndPublishesItsWindowUntilDestroyed)
     EXPECT_FALSE(::IsWindow(hwnd));
     EXPECT_EQ(GetMainViewHandle(), nullptr);
     EXPECT_EQ(m_programManager.GetMainView(), nullptr);
+}
+
+// A start file that is no prediction file is refused while the view is made, before its first
+// update: the opening it began ends, so File > Open, Save As and Exit answer as without a file.
+TEST_F(ZEVAViewTest, AStartFileThatIsNoPredictionFileEndsItsOpening)
+{
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "zevaview-startfile";
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "notes.zvn").string();
+    std::ofstream(path, std::ios::binary) << "Date,Open,High,Low,Close\n2026-12-28,1,2,0.5,1.5\n";
+    m_app->m_AutoRun.m_bStartFileGiven = 1;
+    m_template = std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME_MENU, RUNTIME_CLASS(CZEVADoc),
+                                                      RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CZEVAView));
+    m_document = m_template->OpenDocumentFile(path.c_str());
+    ASSERT_NE(m_document, nullptr);
+    auto* view = dynamic_cast<CZEVAView*>(m_document->Views().front());
+    ASSERT_NE(view, nullptr);
+    m_frame = dynamic_cast<CMainFrame*>(view->GetParentFrame());
+    m_frameHwnd = m_frame ? m_frame->m_hWnd : nullptr;
+    PumpUntilIdle();
+
+    EXPECT_EQ(m_boxes.Count(), 1u) << "the refusal is told once";
+    EXPECT_EQ(view->GetTrainingFlags().m_bOpeningFile, 0);
+    EXPECT_TRUE(m_document->GetPathName().IsEmpty());
+    const struct {
+        UINT id;
+        BOOL enabled;
+    } items[] = {
+        {ID_FILE_OPEN, TRUE}, {ID_APP_EXIT, TRUE}, {ID_FILE_SAVE_AS, FALSE}, {ID_FILE_DELETE, FALSE}};
+    for (const auto& item : items) {
+        EnabledProbe probe;
+        probe.m_nID = item.id;
+        probe.DoUpdate(view, FALSE);
+        EXPECT_EQ(probe.enabled, item.enabled) << item.id;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(ZEVAViewTest, ASecondDocumentMakesNoToolBarsNorServersAgain)

@@ -139,6 +139,28 @@ TEST_F(BidAskTradeGraphDlg, QuotesFromAnotherSourceDropTheTradeAndQuoteItems)
     });
 }
 
+TEST_F(BidAskTradeGraphDlg, TheShowPopupsItemsAreCheckedAsTheSettingsStand)
+{
+    CBidAskTradeGraph& d = Open();
+    for (const int on : {0, 1}) {
+        SCOPED_TRACE(on);
+        d.ApplyOption(3, on);      // the ask line
+        d.ApplyOption(4, 1 - on);  // the bid line
+        d.ApplyOption(10, on);     // the open
+        rttest::WithTrackedMenu(d, [on](HMENU menu) {
+            const auto checked = [menu](UINT id) {
+                const UINT state = ::GetMenuState(menu, id, MF_BYCOMMAND);
+                EXPECT_NE(state, 0xFFFFFFFFu) << id;
+                return state != 0xFFFFFFFFu && (state & MF_CHECKED) != 0;
+            };
+            EXPECT_EQ(checked(ID_BAT_SHOW_ASKLINE), on == 1);
+            EXPECT_EQ(checked(ID_BAT_SHOW_BIDLINE), on == 0);
+            EXPECT_EQ(checked(ID_BAT_SHOW_OPEN), on == 1);
+            EXPECT_TRUE(checked(ID_BAT_SHOW_TRADELINE));
+        });
+    }
+}
+
 TEST_F(BidAskTradeGraphDlg, OnlineResourcesAndForexItemsFollowTheSecurityType)
 {
     m_investment.SecurityType = 1;

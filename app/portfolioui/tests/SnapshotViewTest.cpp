@@ -93,3 +93,50 @@ TEST_F(SnapshotView, APriceFromTheChartRefreshesTheRowOnce)
     EXPECT_EQ(view.SendMessage(UM_DRAWTIPIMAGE, reinterpret_cast<WPARAM>(&request), 0), 0);
     SetSnapshotObjectFactory(nullptr);
 }
+
+TEST_F(SnapshotView, NoPopupShowsUntilTheContextMenuSaysItIsGone)
+{
+    CPortfoliosView& view = Make();
+    view.GetList().SelectItem(m_portfolio.GetInvestmentRow(m_inv), TRUE);
+    QxSetModalHook([](HWND window) { ::PostMessage(window, WM_KEYDOWN, VK_ESCAPE, 0); });
+    ASSERT_TRUE(view.OpenContextMenu(CPoint(-1, -1)));
+    QxSetModalHook({});
+    EXPECT_EQ(Tip(view, 3), "") << "the menu's closing notice is still queued";
+    PumpUntilIdle();
+    EXPECT_EQ(Tip(view, 3).rfind("Name:\t\tTriple A\n", 0), 0u);
+}
+
+namespace {
+
+int g_netsMade = 0;
+struct QuietNet : IRealTimeNet {
+    int IsReady() const override { return 0; }
+    int IsFileNeeded() const override { return 0; }
+    float GetOutput(const TFinancialQuote&) override { return 0; }
+    void Release() override {}
+};
+IRealTimeNet* MakeQuietNet()
+{
+    ++g_netsMade;
+    return new QuietNet;
+}
+
+} // namespace
+
+TEST_F(SnapshotView, TheRealTimeNetworkIsMadeWhenAnInvestmentThatUsesItAsks)
+{
+    CPortfoliosView& view = Make();
+    SetRealTimeNetFactory(&MakeQuietNet);
+    g_netsMade = 0;
+    for (const int use : {0, 1}) {
+        SCOPED_TRACE(use);
+        m_inv->UseRealTimeNet = use;
+        view.SendMessage(UM_CREATEREALTIMENET, static_cast<WPARAM>(m_inv->GetHandle()), 0);
+        EXPECT_EQ(m_inv->RealTimeNet != nullptr, use == 1);
+    }
+    view.SendMessage(UM_CREATEREALTIMENET, static_cast<WPARAM>(m_inv->GetHandle()), 0);
+    EXPECT_EQ(g_netsMade, 1) << "once made, the network stays";
+    // An investment that is gone is left alone.
+    view.SendMessage(UM_CREATEREALTIMENET, static_cast<WPARAM>(m_inv->GetHandle() + 1000), 0);
+    SetRealTimeNetFactory(nullptr);
+}

@@ -96,6 +96,30 @@ TEST(DataTable, LineCountsWithEmptyLinesSkippedAndKept)
     }
 }
 
+// A long table read from its end (or its start) gives its text back as it goes: the lines not yet
+// read keep theirs, whichever way the reading runs.
+TEST(DataTable, ReleasedLinesLeaveTheOthersWhole)
+{
+    std::string text = "Date,Close\r\n";
+    const auto lineText = [](int i) { return "line " + std::to_string(i) + std::string(40, 'x'); };
+    constexpr int kLines = 5000;
+    for (int i = 0; i < kLines; ++i)
+        text += lineText(i) + "\n";
+    for (const BOOL after : {TRUE, FALSE}) {
+        CDataTable table;
+        ASSERT_EQ(Load(table, text), 1);
+        ASSERT_EQ(table.m_nLineCount, kLines);
+        const int at = after ? 3000 : 2000;
+        table.ReleaseLines(at, after);
+        // The lines on the other side, and the one at the boundary for a release before it.
+        const int first = after ? 0 : at, last = after ? at - 1 : kLines - 1;
+        for (int i = first; i <= last; ++i)
+            ASSERT_EQ(std::string(table.GetLineView(i)), lineText(i)) << (after ? "after " : "before ") << i;
+        table.ReleaseLines(-1, after);
+        table.ReleaseLines(kLines, after);
+    }
+}
+
 TEST(DataTable, TabSeparatedHeaderSwitchesTheDelimiter)
 {
     CDataTable table;

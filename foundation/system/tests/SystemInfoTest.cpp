@@ -1,10 +1,13 @@
 #include "foundation/system/SystemInfo.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/utsname.h>
 
 #include <cstring>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "foundation/system/RegistryAccess.h"
@@ -498,3 +501,36 @@ TEST(ComputerName, TheHostsName)
 }
 
 } // namespace
+
+// A pool sized under a narrowed mask gets the processors of the mask, not of the machine. The mask
+// is narrowed on a thread of the test's own, so the process keeps its own.
+TEST(UsableProcessors, FollowTheThreadsAffinityMask)
+{
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    const int available = CPU_COUNT(&all);
+    EXPECT_EQ(GetUsableProcessorCount(), available);
+    std::vector<int> cpus;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &all)) cpus.push_back(c);
+    std::vector<std::pair<int, int>> seen; // mask size, answer
+    std::thread narrowed([&] {
+        for (const int size : {1, 2, 3}) {
+            if (size > available) break;
+            cpu_set_t some;
+            CPU_ZERO(&some);
+            // The last processors of the mask: a count taken from the first ones would pass too.
+            for (int i = 0; i < size; ++i)
+                CPU_SET(cpus[cpus.size() - 1 - static_cast<size_t>(i)], &some);
+            if (sched_setaffinity(0, sizeof some, &some) != 0) break;
+            seen.emplace_back(size, GetUsableProcessorCount());
+        }
+        sched_setaffinity(0, sizeof all, &all);
+    });
+    narrowed.join();
+    ASSERT_FALSE(seen.empty());
+    for (const auto& [size, answer] : seen)
+        EXPECT_EQ(answer, size);
+    EXPECT_EQ(GetUsableProcessorCount(), available);
+}

@@ -309,3 +309,31 @@ TEST(Registrar, ReportsFailures)
 }
 
 } // namespace
+
+// The first start registers its modules in its own process: the same keys as the registrar's,
+// removed again by the unregistration, and only for modules of the module folder.
+TEST(RegisterModuleHere, RegistersAndUnregistersInThisProcessOnlyFromTheModuleFolder)
+{
+    TempRegistry registry;
+    ComScope com;
+    const std::string inproc = "CLSID\\" + GuidToString(CLSID_Toy).str() + "\\InprocServer32";
+    ASSERT_EQ(RegisterModuleHere(ToyModulePath().c_str(), TRUE), S_OK);
+    EXPECT_EQ(ReadClassesValue(inproc), fs::canonical(ToyModulePath()).string());
+    ComPtr<IToy> toy;
+    ASSERT_EQ(CoCreateInstance(CLSID_Toy, nullptr, CLSCTX_ALL, IID_IToy,
+                               reinterpret_cast<void**>(toy.GetAddressOf())),
+              S_OK);
+    toy.Reset();
+    ASSERT_EQ(RegisterModuleHere(ToyModulePath().c_str(), FALSE), S_OK);
+    EXPECT_EQ(ReadClassesValue(inproc), "<no key>");
+    void* out = nullptr;
+    EXPECT_EQ(CoCreateInstance(CLSID_Toy, nullptr, CLSCTX_ALL, IID_IToy, &out), REGDB_E_CLASSNOTREG);
+
+    // A copy of the same module elsewhere does not run, and a missing one is reported as missing.
+    TempDir elsewhere;
+    fs::copy_file(ToyModulePath(), elsewhere.File("ToyServer.so"));
+    EXPECT_EQ(RegisterModuleHere(elsewhere.File("ToyServer.so").c_str(), TRUE), E_ACCESSDENIED);
+    EXPECT_EQ(ReadClassesValue(inproc), "<no key>");
+    const std::string missing = fs::path(ToyModulePath()).parent_path().string() + "/NoSuchModule.so";
+    EXPECT_EQ(RegisterModuleHere(missing.c_str(), TRUE), HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND));
+}

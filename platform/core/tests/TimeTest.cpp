@@ -5,8 +5,10 @@
 #include <climits>
 
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Archive.h"
 #include "platform/core/Clock.h"
@@ -177,6 +179,92 @@ TEST(LocalFieldsToTime, TellsTheLastSecondOf1969FromARefusal)
         ASSERT_EQ(QxLocalFieldsToTime(fields, -1, &t), c.converts) << c.zone << " " << c.year;
         if (c.converts) {
             EXPECT_EQ(t, c.expected) << c.zone << " " << c.year;
+        }
+    }
+}
+
+namespace {
+
+struct Fields {
+    int year, month, day, hour, minute;
+};
+
+struct tm TmOf(const Fields& f)
+{
+    struct tm t {};
+    t.tm_year = f.year - 1900;
+    t.tm_mon = f.month - 1;
+    t.tm_mday = f.day;
+    t.tm_hour = f.hour;
+    t.tm_min = f.minute;
+    return t;
+}
+
+// The run time's own answers for a run of fields, one mktime call after another as a loader made
+// them (mktime's guess for the next call follows the previous answer).
+std::vector<__time64_t> PlainMktime(const std::vector<Fields>& run)
+{
+    std::vector<__time64_t> out;
+    for (const Fields& f : run) {
+        struct tm t = TmOf(f);
+        t.tm_isdst = -1;
+        out.push_back(static_cast<__time64_t>(mktime(&t)));
+    }
+    return out;
+}
+
+// Local fields every `minutes` from `from` for `count` steps, forwards or backwards, read through
+// the UTC calendar so that gaps and repeated hours of the zone are crossed as a file would.
+std::vector<Fields> Steps(const Fields& from, int minutes, int count)
+{
+    std::vector<Fields> run;
+    struct tm start = TmOf(from);
+    const time_t base = timegm(&start);
+    for (int i = 0; i < count; ++i) {
+        const time_t t = base + static_cast<time_t>(i) * minutes * 60;
+        struct tm u {};
+        gmtime_r(&t, &u);
+        run.push_back({u.tm_year + 1900, u.tm_mon + 1, u.tm_mday, u.tm_hour, u.tm_min});
+    }
+    return run;
+}
+
+} // namespace
+
+// Runs of dates as price files hold them (daily midnights, newest first, every 20 minutes through
+// the changes of offset, weekly bars) in zones with daylight time north and south, a half-hour
+// change, changes at midnight, a skipped day and none at all: every answer is mktime's own.
+TEST(LocalFieldsToTime, RunsOfDatesGiveTheRunTimesAnswers)
+{
+    const char* zones[] = {"America/New_York", "Europe/London", "Australia/Lord_Howe",    "America/Sao_Paulo",
+                           "Pacific/Apia",     "Asia/Kolkata",  "EST5EDT,M3.2.0,M11.1.0", "UTC"};
+    const struct {
+        const char* what;
+        std::vector<Fields> run;
+    } runs[] = {
+        {"daily midnights 1995-2026", Steps({1995, 1, 2, 0, 0}, 24 * 60, 11700)},
+        {"midnights newest first", Steps({2012, 12, 31, 0, 0}, -24 * 60, 800)},
+        {"every 20 minutes, March to April 2011", Steps({2011, 3, 1, 0, 10}, 20, 46 * 72)},
+        {"every 20 minutes, October to December 2011", Steps({2011, 10, 1, 0, 10}, 20, 92 * 72)},
+        {"weekly at 02:30 2000-2020", Steps({2000, 1, 3, 2, 30}, 7 * 24 * 60, 1040)},
+        {"hourly at 01:15 through 2018", Steps({2018, 1, 1, 1, 15}, 60, 365 * 24)},
+    };
+    for (const char* zone : zones) {
+        ScopedTz tz(zone);
+        for (const auto& r : runs) {
+            const std::vector<__time64_t> expected = PlainMktime(r.run);
+            int wrong = 0;
+            for (size_t i = 0; i < r.run.size(); ++i) {
+                __time64_t t = 0;
+                ASSERT_TRUE(QxLocalFieldsToTime(TmOf(r.run[i]), -1, &t));
+                if (t != expected[i] && ++wrong <= 3) {
+                    const Fields& f = r.run[i];
+                    ADD_FAILURE() << zone << ", " << r.what << ": " << f.year << "-" << f.month << "-"
+                                  << f.day << " " << f.hour << ":" << f.minute << " gave " << t << ", mktime "
+                                  << expected[i];
+                }
+            }
+            EXPECT_EQ(wrong, 0) << zone << ", " << r.what;
         }
     }
 }

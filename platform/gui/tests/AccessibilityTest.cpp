@@ -769,5 +769,38 @@ TEST_F(Accessibility, ToolButtonsAreNamedByTheirTipsAndStatusPanesByTheirText)
     frame.DestroyWindow();
 }
 
+// Commands without a string of their own: a program whose tool bar has no tips still names its
+// buttons, by the items of its menu with the same command, however deep they sit.
+TEST_F(Accessibility, AToolButtonWithoutAStringIsNamedByItsMenuItem)
+{
+    constexpr UINT kLocate = 0x8102, kClean = 0x8103, kUnlisted = 0x8104;
+    NotingFrame frame;
+    ASSERT_TRUE(frame.Create(nullptr, "Bars", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(10, 10, 410, 210)));
+    frame.m_hResourceInstance = AfxGetResourceHandle();
+    const HMENU bar = CreateMenu(), stocks = CreatePopupMenu(), more = CreatePopupMenu();
+    AppendMenu(stocks, MF_STRING, kLocate, "&Locate\tCtrl+L");
+    AppendMenu(more, MF_STRING, kClean, "Cl&ean && Sort...");
+    AppendMenu(stocks, MF_POPUP, reinterpret_cast<UINT_PTR>(more), "More");
+    AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(stocks), "&Stocks");
+    ASSERT_TRUE(SetMenu(frame.m_hWnd, bar));
+    CToolBar tools;
+    ASSERT_TRUE(tools.Create(&frame, WS_CHILD | WS_VISIBLE | CBRS_TOP));
+    const UINT buttons[] = {ID_CMD_FIRST, kLocate, kClean, kUnlisted};
+    ASSERT_TRUE(tools.SetButtons(buttons, 4));
+    frame.RecalcLayout();
+    PumpUntilIdle();
+
+    QAccessibleInterface* strip = Of(tools.m_hWnd);
+    ASSERT_NE(strip, nullptr);
+    ASSERT_EQ(strip->childCount(), 4);
+    const char* expected[] = {"First Thing", "Locate", "Clean & Sort...", ""};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(strip->child(i)->text(QAccessible::Name), expected[i])
+            << i << ": the string's tip first, else the menu item's spoken text";
+    SetMenu(frame.m_hWnd, nullptr);
+    DestroyMenu(bar);
+    frame.DestroyWindow();
+}
+
 } // namespace
 } // namespace accessibilitytest

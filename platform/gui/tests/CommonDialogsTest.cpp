@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
+#include <QLabel>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -190,6 +193,31 @@ TEST_F(CommonDialogs, FolderDialogAnswersTheChosenFolder)
         EXPECT_EQ(folder.str(), c.folder);
         EXPECT_EQ(boxes.Calls().size(), c.boxAnswers.size());
     }
+}
+
+TEST_F(CommonDialogs, TheFolderDialogsStatusNamesTheSelectedFolder)
+{
+    std::vector<std::string> shown;
+    QxSetModalHook([&](HWND d) {
+        QFileDialog* files = nullptr;
+        QLabel* status = nullptr;
+        for (QWidget* w : QApplication::allWidgets()) {
+            if (!files) files = qobject_cast<QFileDialog*>(w);
+            if (w->objectName() == "folderStatus") status = qobject_cast<QLabel*>(w);
+        }
+        if (files && status) {
+            shown.push_back(status->text().toStdString());
+            // Chosen in the list, the folder's name stands in the name field.
+            SendMessage(d, CDM_SETCONTROLTEXT, edt1, reinterpret_cast<LPARAM>("sub"));
+            shown.push_back(status->text().toStdString());
+            SendMessage(d, CDM_SETCONTROLTEXT, edt1, reinterpret_cast<LPARAM>("nowhere"));
+            shown.push_back(status->text().toStdString());
+        }
+        SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    CString folder;
+    EXPECT_FALSE(QxBrowseForFolder(nullptr, "Data folder", m_dir.c_str(), folder));
+    EXPECT_EQ(shown, (std::vector<std::string>{m_dir, m_dir + "/sub", m_dir + "/sub"}));
 }
 
 TEST_F(CommonDialogs, ColourDialogAnswersTheChosenColourOrKeepsTheFirst)

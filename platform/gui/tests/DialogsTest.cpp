@@ -721,6 +721,29 @@ TEST_F(MessageBoxes, BoxAskedOnAWorkerShowsOnTheGuiThreadAndAnswers)
     SetAfxMessageBoxCaption(previous);
 }
 
+// A box's buttons answer their underlined letters, typed without Alt and with it.
+TEST_F(MessageBoxes, TheButtonsLettersAnswerTheBox)
+{
+    const struct {
+        int key;
+        const char* text;
+        int modifiers;
+        int answer;
+    } cases[] = {
+        {Qt::Key_N, "n", 0, IDNO},
+        {Qt::Key_Y, "y", 0, IDYES},
+        {Qt::Key_N, "n", Qt::AltModifier, IDNO},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        QxSetModalHook([&](HWND) {
+            KeyPress(c.key, c.text, c.modifiers);
+            KeyRelease(c.key, c.text, c.modifiers);
+        });
+        EXPECT_EQ(MessageBox(nullptr, "Save changes to Untitled?", "Fetch Desk", MB_YESNOCANCEL), c.answer);
+    }
+}
+
 TEST_F(MessageBoxes, YesNoBoxCannotBeClosedFromItsFrame)
 {
     bool closeGreyed = false;

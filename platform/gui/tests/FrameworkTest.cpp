@@ -732,6 +732,7 @@ TEST_F(FrameworkApp, RecentFilesFillTheFileMenuAndOpenThroughTheApplication)
     std::remove(second.c_str());
 }
 
+#include "platform/gui/CommonControls.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/tests/DialogsResource.h"
 
@@ -791,6 +792,67 @@ TEST(Framework, FormViewShowsItsTemplatesControlsInTheFrame)
     EXPECT_EQ(picture.at(pane.right - 3, pane.bottom - 3), GetSysColor(COLOR_BTNFACE));
     frame->DestroyWindow();
     PumpUntilIdle();
+}
+
+// A tool bar with CBRS_TOOLTIPS shows the tip part of the command string ("prompt\ntip") of the
+// button under the pointer, after the tip's delay; none for a command without a tip part.
+TEST(Framework, AToolBarWithTipsShowsTheTipOfTheButtonUnderThePointer)
+{
+    auto* frame = new NoteFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "Tips", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(10, 10, 410, 210)));
+    CToolBar tools;
+    ASSERT_TRUE(tools.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS));
+    const UINT buttons[] = {ID_CMD_FIRST, ID_SEPARATOR, ID_CMD_SECOND};
+    ASSERT_TRUE(tools.SetButtons(buttons, 3));
+    tools.SetStringModule(AfxFindResourceHandle());
+    frame->RecalcLayout();
+    PumpUntilIdle();
+    const auto tip = [] {
+        HWND found = nullptr;
+        EnumWindows(
+            [](HWND h, LPARAM p) {
+                char cls[64] = {};
+                GetClassName(h, cls, sizeof cls);
+                if (std::string(cls) == TOOLTIPS_CLASS) *reinterpret_cast<HWND*>(p) = h;
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        return found;
+    };
+    const auto centre = [&](int index) {
+        RECT r{};
+        tools.GetItemRect(index, &r);
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ClientToScreen(tools.m_hWnd, &p);
+        return p;
+    };
+    MouseMove(centre(0));
+    const HWND t = tip();
+    ASSERT_NE(t, nullptr) << "the pointer over the bar made its tip window";
+    EXPECT_FALSE(IsWindowVisible(t)) << "not before the delay";
+    SendMessage(t, WM_TIMER, 1, 0); // the initial delay's timer
+    EXPECT_TRUE(IsWindowVisible(t));
+    char text[80] = {};
+    TOOLINFO ti{};
+    ti.cbSize = sizeof ti;
+    ti.lpszText = text;
+    ASSERT_TRUE(SendMessage(t, TTM_GETCURRENTTOOL, 0, reinterpret_cast<LPARAM>(&ti)));
+    EXPECT_STREQ(text, "First Thing");
+    RECT shown{};
+    GetWindowRect(t, &shown);
+    EXPECT_GT(shown.top, centre(0).y) << "below the pointer";
+    MouseMove(centre(2));
+    SendMessage(t, WM_TIMER, 1, 0);
+    EXPECT_FALSE(IsWindowVisible(t)) << "Second thing has no tip part";
+    MouseMove(centre(0));
+    SendMessage(t, WM_TIMER, 1, 0);
+    EXPECT_TRUE(IsWindowVisible(t));
+    MouseDown(centre(0));
+    EXPECT_FALSE(IsWindowVisible(t)) << "a press ends the tip";
+    MouseUp(centre(0));
+    frame->DestroyWindow();
+    PumpUntilIdle();
+    EXPECT_FALSE(IsWindow(t)) << "the tip goes with its bar";
 }
 
 #include <QDialogButtonBox>

@@ -498,3 +498,44 @@ TEST_F(MenuBarKeys, TheBarUnderlinesItsLettersOnlyAfterAlt)
 }
 
 } // namespace
+
+TEST(MenuItemsByCommand, AreFoundInsidePopupsDepthFirstButByPositionOnlyInTheMenu)
+{
+    constexpr UINT kTop = 42001, kInner = 42002, kDeep = 42003, kTwice = 42004, kMissing = 42099;
+    const HMENU bar = CreatePopupMenu();
+    const HMENU show = CreatePopupMenu();
+    const HMENU deep = CreatePopupMenu();
+    AppendMenu(deep, MF_STRING, kDeep, "Deep");
+    AppendMenu(deep, MF_STRING, kTwice, "Twice, first");
+    AppendMenu(show, MF_STRING, kInner, "Inner");
+    AppendMenu(show, MF_POPUP, reinterpret_cast<UINT_PTR>(deep), "Deeper");
+    AppendMenu(bar, MF_STRING, kTop, "Top");
+    AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(show), "Show");
+    AppendMenu(bar, MF_STRING, kTwice, "Twice, second");
+
+    // Checking from the menu above reaches the item where it sits, and answers its state before.
+    EXPECT_EQ(CheckMenuItem(bar, kInner, MF_BYCOMMAND | MF_CHECKED), static_cast<DWORD>(MF_UNCHECKED));
+    EXPECT_TRUE(GetMenuState(show, kInner, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_EQ(CheckMenuItem(bar, kDeep, MF_BYCOMMAND | MF_CHECKED), static_cast<DWORD>(MF_UNCHECKED));
+    EXPECT_TRUE(GetMenuState(bar, kDeep, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_EQ(CheckMenuItem(bar, kDeep, MF_BYCOMMAND | MF_UNCHECKED), static_cast<DWORD>(MF_CHECKED));
+    EXPECT_FALSE(GetMenuState(deep, kDeep, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_EQ(EnableMenuItem(bar, kDeep, MF_BYCOMMAND | MF_GRAYED), MF_ENABLED);
+    EXPECT_TRUE(GetMenuState(deep, kDeep, MF_BYCOMMAND) & MF_GRAYED);
+    char text[32] = {};
+    EXPECT_EQ(GetMenuString(bar, kInner, text, sizeof text, MF_BYCOMMAND), 5);
+    EXPECT_STREQ(text, "Inner");
+
+    // The first in item order wins: the pop-up before the later item of the same id.
+    CheckMenuItem(bar, kTwice, MF_BYCOMMAND | MF_CHECKED);
+    EXPECT_TRUE(GetMenuState(deep, kTwice, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_FALSE(GetMenuState(bar, 2, MF_BYPOSITION) & MF_CHECKED);
+
+    // By position only the menu's own items count; an id nowhere is no item.
+    EXPECT_EQ(CheckMenuItem(bar, 0, MF_BYPOSITION | MF_CHECKED), static_cast<DWORD>(MF_UNCHECKED));
+    EXPECT_TRUE(GetMenuState(bar, kTop, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_EQ(CheckMenuItem(bar, 5, MF_BYPOSITION | MF_CHECKED), 0xFFFFFFFFu);
+    EXPECT_EQ(CheckMenuItem(bar, kMissing, MF_BYCOMMAND | MF_CHECKED), 0xFFFFFFFFu);
+    EXPECT_EQ(GetMenuState(bar, kMissing, MF_BYCOMMAND), 0xFFFFFFFFu);
+    DestroyMenu(bar);
+}

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gui/CommonControls.h"
+#include "platform/gui/WindowLayer_p.h"
 #include "platform/gui/tests/ControlHost.h"
 #include "platform/gui/tests/OffscreenApplication.h"
 
@@ -66,7 +67,8 @@ TEST(TabControl, GeometryFollowsStylesAndPadding)
     struct Case {
         DWORD style;
         const char* name;
-    } cases[] = {{0, "top"}, {TCS_BOTTOM, "bottom"}, {TCS_VERTICAL, "left"}, {TCS_VERTICAL | TCS_RIGHT, "right"}};
+    } cases[] = {
+        {0, "top"}, {TCS_BOTTOM, "bottom"}, {TCS_VERTICAL, "left"}, {TCS_VERTICAL | TCS_RIGHT, "right"}};
     for (const Case& c : cases) {
         const HWND tab = host.Child(WC_TABCONTROL, c.style, 10, 10, 300, 200);
         AddTab(tab, 0, "One");
@@ -77,20 +79,26 @@ TEST(TabControl, GeometryFollowsStylesAndPadding)
         if (c.style & TCS_VERTICAL) {
             EXPECT_EQ(b.top, a.bottom) << c.name << ": tabs follow each other down the side";
             EXPECT_EQ(a.left, b.left) << c.name;
-            if (c.style & TCS_RIGHT) EXPECT_GT(a.left, client.right / 2) << c.name;
-            else EXPECT_LT(a.right, client.right / 2) << c.name;
+            if (c.style & TCS_RIGHT)
+                EXPECT_GT(a.left, client.right / 2) << c.name;
+            else
+                EXPECT_LT(a.right, client.right / 2) << c.name;
         } else {
             EXPECT_EQ(b.left, a.right) << c.name << ": tabs follow each other along the row";
-            if (c.style & TCS_BOTTOM) EXPECT_GT(a.top, client.bottom / 2) << c.name;
-            else EXPECT_LT(a.bottom, client.bottom / 2) << c.name;
+            if (c.style & TCS_BOTTOM)
+                EXPECT_GT(a.top, client.bottom / 2) << c.name;
+            else
+                EXPECT_LT(a.bottom, client.bottom / 2) << c.name;
         }
         // The display area and back again.
         RECT r{0, 0, 300, 200};
         SendMessage(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
         RECT inside = r;
         if (c.style & TCS_VERTICAL) {
-            if (c.style & TCS_RIGHT) EXPECT_LE(r.right, a.left) << c.name;
-            else EXPECT_GE(r.left, a.right) << c.name;
+            if (c.style & TCS_RIGHT)
+                EXPECT_LE(r.right, a.left) << c.name;
+            else
+                EXPECT_GE(r.left, a.right) << c.name;
         } else if (c.style & TCS_BOTTOM) {
             EXPECT_LE(r.bottom, a.top) << c.name;
         } else {
@@ -169,7 +177,8 @@ TEST(TabControl, TheBackgroundIsTheEraseAndEveryRepaintErases)
     PumpUntilIdle();
     const RECT one = TabRect(tab, 0);
     const int x = one.left + 5;
-    EXPECT_EQ(Snapshot(tab).at(x, one.top - 2), GetSysColor(COLOR_3DHIGHLIGHT)) << "the selected tab stands out";
+    EXPECT_EQ(Snapshot(tab).at(x, one.top - 2), GetSysColor(COLOR_3DHIGHLIGHT))
+        << "the selected tab stands out";
     SendMessage(tab, TCM_SETCURSEL, 1, 0);
     PumpUntilIdle();
     EXPECT_EQ(Snapshot(tab).at(x, one.top - 2), GetSysColor(COLOR_BTNFACE)) << "where it stood is erased";
@@ -183,8 +192,10 @@ TEST(TabControl, TheBackgroundIsTheEraseAndEveryRepaintErases)
     const WindowPicture picture = Snapshot(tab);
     EXPECT_EQ(picture.at(295, one.top + 2), kRed) << "right of the tabs the subclass's background stays";
     EXPECT_EQ(picture.at(150, 100), kRed) << "and inside the display area";
-    EXPECT_EQ(picture.at(150, body.top - 4), GetSysColor(COLOR_3DHIGHLIGHT)) << "the frame is painted over it";
-    EXPECT_EQ(picture.at((one.left + one.right) / 2, one.top + 2), GetSysColor(COLOR_BTNFACE)) << "so are the tabs";
+    EXPECT_EQ(picture.at(150, body.top - 4), GetSysColor(COLOR_3DHIGHLIGHT))
+        << "the frame is painted over it";
+    EXPECT_EQ(picture.at((one.left + one.right) / 2, one.top + 2), GetSysColor(COLOR_BTNFACE))
+        << "so are the tabs";
     // A print of the control is the whole picture, the subclass's erase included.
     MemoryCanvas print(300, 150);
     SendMessage(tab, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(print.dc()), 0);
@@ -209,7 +220,7 @@ struct FakeClock {
 struct Spin {
     ControlHost host;
     HWND buddy = nullptr, spin = nullptr;
-    std::vector<std::pair<int, int>> deltas; // iPos, iDelta
+    std::vector<std::pair<int, int>> deltas;  // iPos, iDelta
     std::vector<std::pair<int, int>> scrolls; // code, position
     bool refuse = false;
     explicit Spin(DWORD style)
@@ -253,7 +264,8 @@ TEST(UpDown, WrapsPastTheEnds)
     EXPECT_EQ(s.Pos(), 0) << "past the upper end to the lower";
     MouseUp(s.Up());
     EXPECT_EQ(s.deltas, (std::vector<std::pair<int, int>>{{9, 1}, {10, 1}}));
-    EXPECT_EQ(s.scrolls, (std::vector<std::pair<int, int>>{{SB_THUMBPOSITION, 10}, {SB_THUMBPOSITION, 0}, {SB_ENDSCROLL, 0}}));
+    EXPECT_EQ(s.scrolls, (std::vector<std::pair<int, int>>{
+                             {SB_THUMBPOSITION, 10}, {SB_THUMBPOSITION, 0}, {SB_ENDSCROLL, 0}}));
     Click(s.Down());
     EXPECT_EQ(s.Pos(), 10) << "below the lower end to the upper";
     EXPECT_EQ(WindowTextOf(s.buddy), "10");
@@ -361,8 +373,8 @@ struct Tip {
     HWND tip = nullptr;
     Tip()
     {
-        tip = CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, "", WS_POPUP | TTS_NOPREFIX, 0, 0, 0, 0, host.hwnd, nullptr,
-                             nullptr, nullptr);
+        tip = CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, "", WS_POPUP | TTS_NOPREFIX, 0, 0, 0, 0,
+                             host.hwnd, nullptr, nullptr, nullptr);
     }
     ~Tip() { DestroyWindow(tip); }
     RECT Rect() const
@@ -451,8 +463,15 @@ TEST(ToolTip, RelayedMovesShowTheToolsTextAfterTheDelay)
         }
         return 0;
     };
-    TOOLINFO ti{sizeof ti, TTF_IDISHWND | TTF_SUBCLASS, t.host.hwnd, reinterpret_cast<UINT_PTR>(control), {}, nullptr,
-                LPSTR_TEXTCALLBACK, 0, nullptr};
+    TOOLINFO ti{sizeof ti,
+                TTF_IDISHWND | TTF_SUBCLASS,
+                t.host.hwnd,
+                reinterpret_cast<UINT_PTR>(control),
+                {},
+                nullptr,
+                LPSTR_TEXTCALLBACK,
+                0,
+                nullptr};
     SendMessage(t.tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti));
     EXPECT_EQ(SendMessage(t.tip, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 500);
     SendMessage(t.tip, TTM_SETDELAYTIME, TTDT_AUTOMATIC, 200);
@@ -464,7 +483,8 @@ TEST(ToolTip, RelayedMovesShowTheToolsTextAfterTheDelay)
     EXPECT_FALSE(IsWindowVisible(t.tip)) << "not before the initial delay";
     SendMessage(t.tip, WM_TIMER, 1, 0);
     EXPECT_TRUE(IsWindowVisible(t.tip));
-    EXPECT_EQ(asked, std::vector<UINT_PTR>{reinterpret_cast<UINT_PTR>(control)}) << "the control names the tool";
+    EXPECT_EQ(asked, std::vector<UINT_PTR>{reinterpret_cast<UINT_PTR>(control)})
+        << "the control names the tool";
     POINT screen{10, 10};
     ClientToScreen(control, &screen);
     EXPECT_EQ(t.Rect().top, screen.y + 20) << "below the pointer";
@@ -520,7 +540,8 @@ LRESULT CALLBACK BluePaintingTip(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 TEST(ToolTip, ASubclassPaintsTheTipItself)
 {
     Tip t;
-    g_tipProc = reinterpret_cast<WNDPROC>(SetWindowLongPtr(t.tip, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BluePaintingTip)));
+    g_tipProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(t.tip, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BluePaintingTip)));
     TOOLINFO ti = TrackTool(t.host.hwnd, "Painted by its subclass", TTF_ABSOLUTE);
     SendMessage(t.tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti));
     SendMessage(t.tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&ti));
@@ -583,6 +604,35 @@ TEST(DragImage, FollowsThePointerInATopmostWindow)
     ImageList_EndDrag();
     EXPECT_EQ(QxDragImageWindow(), nullptr);
     EXPECT_FALSE(IsWindow(window));
+}
+
+} // namespace
+
+namespace {
+
+// The tip of a resting pointer shows on the screen, as a window of its own above the others, from
+// the queue's own timer.
+TEST(ToolTip, ARestingPointerShowsTheTipOnTheScreen)
+{
+    static ULONGLONG now = 90'000;
+    const auto previous = QxSetTimerClockForTesting([] { return now; });
+    Tip t;
+    TOOLINFO ti{sizeof ti, 0,      t.host.hwnd, 5, {0, 0, 200, 200}, nullptr, const_cast<LPSTR>("resting"),
+                0,         nullptr};
+    ASSERT_TRUE(SendMessage(t.tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti)));
+    MSG move{t.host.hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(40, 50), 0, {}};
+    SendMessage(t.tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
+    PumpUntilIdle();
+    EXPECT_FALSE(IsWindowVisible(t.tip));
+    now += 600;
+    PumpUntilIdle();
+    ASSERT_TRUE(IsWindowVisible(t.tip));
+    const auto e = qxwin::Layer().Entry(t.tip);
+    ASSERT_TRUE(e && e->widget);
+    EXPECT_TRUE(e->widget->isVisible()) << "Qt shows the tip's window";
+    EXPECT_TRUE(e->widget->isWindow());
+    EXPECT_EQ(GetActiveWindow(), t.host.hwnd) << "showing the tip activates nothing";
+    QxSetTimerClockForTesting(previous);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QMoveEvent>
@@ -587,6 +588,30 @@ TEST_F(Windows, MouseClicksArriveInClientCoordinatesAndDoubleClicksNeedTheClassS
     EXPECT_TRUE(dbl.Saw(WM_LBUTTONDBLCLK));
 }
 
+// The pointer's place is the desktop's, also where it went on over another program's window (a
+// tray icon's menu opens there); without such a move it is where our last mouse message put it.
+TEST_F(Windows, GetCursorPosFollowsThePointerBeyondOurWindows)
+{
+    Recorder r;
+    HWND w = Make(r, WS_POPUP | WS_VISIBLE, 10, 10, 100, 100);
+    PumpUntilIdle();
+    MouseMove(ClientPoint(w, 40, 30));
+    POINT p{};
+    ASSERT_TRUE(GetCursorPos(&p));
+    EXPECT_EQ(p.x, 50);
+    EXPECT_EQ(p.y, 40);
+    const QPoint elsewhere = QCursor::pos() + QPoint(300, 200);
+    QCursor::setPos(elsewhere);
+    ASSERT_EQ(QCursor::pos(), elsewhere) << "the platform keeps no pointer";
+    ASSERT_TRUE(GetCursorPos(&p));
+    EXPECT_EQ(p.x, elsewhere.x());
+    EXPECT_EQ(p.y, elsewhere.y());
+    MouseMove(ClientPoint(w, 5, 6));
+    ASSERT_TRUE(GetCursorPos(&p));
+    EXPECT_EQ(p.x, 15) << "the next mouse message is the place again";
+    EXPECT_EQ(p.y, 16);
+}
+
 TEST_F(Windows, TheRightButtonAndTheMenuKeyAskForAContextMenuThatAChildWithoutOneLeavesToItsParent)
 {
     Recorder parent, child, own;
@@ -1164,6 +1189,23 @@ TEST_F(Windows, AltSpaceOpensTheSystemMenuWhoseKeysPickOrCancel)
     EXPECT_TRUE(IsWindow(w));
 }
 
+// Alt+F4 closes the top-level window also while a control inside it has the focus.
+TEST_F(Windows, AltF4InAFocusedChildClosesItsTopLevelWindow)
+{
+    Recorder r, field;
+    SystemMenuLog log;
+    r.handler = log.Handler();
+    HWND w = MakeActiveFrame(r);
+    HWND child = Make(field, WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, w);
+    SetFocus(child);
+    ASSERT_EQ(GetFocus(), child);
+    KeyPress(Qt::Key_F4, "", Qt::AltModifier);
+    KeyRelease(Qt::Key_F4, "", Qt::AltModifier);
+    PumpUntilIdle();
+    EXPECT_EQ(log.commands, std::vector<UINT>{SC_CLOSE});
+    EXPECT_FALSE(IsWindow(w));
+}
+
 TEST_F(Windows, MoveAndSizeFromTheSystemMenuFollowTheArrowKeys)
 {
     const struct {
@@ -1693,6 +1735,17 @@ TEST_F(Windows, EveryTopLevelWindowIsTitledByItsOwnCaption)
     }
     SetWindowText(child, "Button");
     EXPECT_EQ(title(main), "Test window");
+
+    // A frame that paints its own caption is named by what it paints, whatever its window text.
+    QxSetDesktopTitle(main, "ZEVA - Untitled");
+    PumpUntilIdle();
+    EXPECT_EQ(title(main), "ZEVA - Untitled");
+    SetWindowText(main, "Untitled - ZEVA");
+    PumpUntilIdle();
+    EXPECT_EQ(title(main), "ZEVA - Untitled");
+    QxSetDesktopTitle(main, nullptr);
+    PumpUntilIdle();
+    EXPECT_EQ(title(main), "Untitled - ZEVA");
 }
 
 TEST_F(Windows, AWindowShownForTheFirstTimeHasItsFramePaintedBeforeTheDesktopSeesIt)

@@ -141,6 +141,23 @@ TEST_F(IQFeedHistory, ALongDailyStockHistoryComesFromThePortalFirst)
     ExpectOneDone();
 }
 
+// Without a portal to ask (its host unset) a long daily stock history is asked of IQFeed, which runs.
+TEST_F(IQFeedHistory, ALongDailyStockHistoryWithoutAPortalComesFromIQFeed)
+{
+    SetHost(HOST_PORTAL, "");
+    SetHost(HOST_PORTAL_CHART, "");
+    m_engine.reset(); // its links are read as it is made
+    ASSERT_TRUE(Engine().AttachDataProviderPtr(PROVIDER_IQFEED, m_loopback.Client()));
+    AnswerAll(TRUE);
+    TFetchRequest r = Request("IBM", kNow - 5LL * 365 * 86400, Local(2025, 1, 15, 16));
+    EXPECT_TRUE(Engine().RequestIQFeedHistory(r));
+    ASSERT_EQ(Asks().size(), 1u);
+    EXPECT_EQ(Asks()[0].m_nKind, IQFEED_DAILY);
+    EXPECT_EQ(Asks()[0].m_strSymbol, CString("IBM"));
+    EXPECT_EQ(PortalRequests(), 0u);
+    ExpectOneDone();
+}
+
 TEST_F(IQFeedHistory, AFutureNeverGoesToThePortal)
 {
     ASSERT_EQ(GetSecurityTypeFromSymbol("@ESH25"), 3);

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
 
 #include "foundation/data/tests/MetaStockFixture.h"
 #include "foundation/net/FetchlinkUpdateParams.h"
@@ -80,6 +83,50 @@ TEST(IngestorLoad, NewestFirstAndOldestFirstGiveTheSameArrays)
     EXPECT_EQ(oldest.Values(&IData::get_ClosePtr), (std::vector<double>{10.5, 11.5, 12.0, 11.2, 11.8}));
     EXPECT_EQ(oldest.Times(&IData::get_DatesPtr).front(), CTime(2020, 1, 2, 0, 0, 0).GetTime());
     EXPECT_EQ(oldest.FormatCode(), "0Col,1Col,2Col,3Col,4Col,5Col");
+    EXPECT_EQ(boxes.Count(), 0u);
+}
+
+// Plain fields are read where they lie, everything else as before: each written form of a number
+// gives what atof gives, and each form of a date its day.
+TEST(IngestorLoad, EveryWrittenFormOfANumberAndADateReadsAsBefore)
+{
+    const char* numbers[] = {"10.25",
+                             "0.1",
+                             "007.50",
+                             "1e1",
+                             " 12.5",
+                             "+13.5",
+                             "14.5abc",
+                             "12345678901234567.5",
+                             "0.30000000000000004",
+                             "9007199254740993",
+                             "0x1Ap0",
+                             "3.",
+                             ".75",
+                             "19.999999999999999999"};
+    const char* dates[] = {"2020-01-02", "1/3/2020",   "20200104",   "2020-1-5",   "2020-01-06",
+                           "01/07/2020", "2020-01-08", "20200109",   "2020-01-10", "2020-01-11",
+                           "2020-01-12", "2020/01/13", "2020-01-14", "2020-01-15"};
+    std::vector<std::string> lines;
+    std::vector<double> closes;
+    std::vector<LONGLONG> days;
+    for (std::size_t i = 0; i < std::size(numbers); ++i) {
+        lines.push_back(std::string(dates[i]) + ",1,1,1," + numbers[i] + ",100");
+        closes.push_back(std::atof(numbers[i]));
+        days.push_back(CTime(2020, 1, 2 + static_cast<int>(i), 0, 0, 0).GetTime());
+    }
+    qxtest::TempFolder dir;
+    qxtest::WriteBytes(dir / "FORMS.csv", Csv("Date,Open,High,Low,Close,Volume", lines));
+    ScriptedPrompts prompts;
+    ScopedMessageBoxRecorder boxes;
+    Load load(dir / "FORMS.csv");
+    ASSERT_EQ(load.Run(), S_OK);
+    ASSERT_EQ(load.Entries(), static_cast<int>(std::size(numbers)));
+    const std::vector<double> read = load.Values(&IData::get_ClosePtr);
+    for (std::size_t i = 0; i < closes.size(); ++i)
+        EXPECT_EQ(std::memcmp(&read[i], &closes[i], sizeof(double)), 0)
+            << numbers[i] << " read as " << read[i];
+    EXPECT_EQ(load.Times(&IData::get_DatesPtr), days);
     EXPECT_EQ(boxes.Count(), 0u);
 }
 

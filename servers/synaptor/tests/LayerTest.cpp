@@ -251,6 +251,35 @@ TEST(Layer, SaturatedNetInputFailsAtThatNeuron)
     EXPECT_FALSE(net.layer.Forward(2)) << "only weight sets 0 and 1";
 }
 
+// The same over more neurons than one block of the scan: the first neuron at or beyond +-4 m fails
+// the pass wherever it lies, and a NaN net input is not one.
+TEST(Layer, FirstSaturatedNeuronIsFoundInEveryPosition)
+{
+    struct Case {
+        int at;
+        float bias;
+        int expected; // the first neuron left unset, 11 when the pass succeeds
+    };
+    const Case cases[] = {{0, 8.0f, 0},  {3, -8.0f, 3},  {4, 8.0f, 4},   {6, 1e30f, 6},
+                          {9, -8.5f, 9}, {10, 8.0f, 10}, {5, 7.99f, 11}, {7, NAN, 11}};
+    for (const Case& c : cases) {
+        TwoLayers net(2, 11, kTangentActivation, WithoutSSE());
+        net.input.m_pOutputs[0] = net.input.m_pOutputs[1] = 1.0f;
+        for (int j = 0; j < 11; ++j) {
+            TNeuron<float> n = net.layer.Neuron(j);
+            n.Bias() = j == c.at ? c.bias : 0.5f;
+            n.Weights()[0] = n.Weights()[1] = 0;
+            net.layer.m_pOutputs[j] = -7.0f;
+        }
+        // A later neuron saturated too: only the first counts.
+        if (c.expected < 10) net.layer.Neuron(10).Bias() = -9.0f;
+        EXPECT_EQ(net.layer.Forward(0), c.expected == 11) << "neuron " << c.at;
+        for (int j = 0; j < 11; ++j)
+            EXPECT_EQ(net.layer.m_pOutputs[j] == -7.0f, j >= c.expected)
+                << "neuron " << c.at << ", output " << j;
+    }
+}
+
 TEST(Layer, OutputErrorIsRelativeToTheLargerSide)
 {
     TwoLayers net(1, 3, kLogisticActivation, WithoutSSE());

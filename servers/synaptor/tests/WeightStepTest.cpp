@@ -1,6 +1,7 @@
 #include "servers/synaptor/WeightStep.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -134,7 +135,11 @@ TEST(Pow5Exhaustive, FastFifthPowerEqualsPowForEveryFloatInRange)
 {
     if (!std::getenv("ZEVA_EXHAUSTIVE")) GTEST_SKIP() << "set ZEVA_EXHAUSTIVE=1 to run";
     const std::uint32_t top = 0x3FC00000u; // 1.5f
-    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    cpu_set_t usable;
+    CPU_ZERO(&usable);
+    const unsigned threads = sched_getaffinity(0, sizeof usable, &usable) == 0
+                                 ? static_cast<unsigned>(std::max(1, CPU_COUNT(&usable)))
+                                 : 1u;
     std::atomic<std::uint64_t> mismatches{0};
     std::atomic<std::uint32_t> firstBad{0};
     std::vector<std::thread> workers;

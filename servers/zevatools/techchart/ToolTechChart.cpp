@@ -767,11 +767,15 @@ void CToolTechChart::Customize()
     data.MA3Type = &ma3Type;
     data.ShowZigZagAngle = &zigZagAngle;
     CCustomizeTechGraphDlg dialog(&data, this);
+    dialog.m_nLineWidth = s.PenWidth;
+    dialog.m_nVolumeFillRule = s.VolumeFillRule;
     if (dialog.DoModal() != IDOK) return;
     s.Settings = settings;
     s.MA3Period = ma3Period;
     s.MA3Type = ma3Type;
     s.ShowZigZagAngle = zigZagAngle;
+    s.VolumeFillRule = dialog.m_nVolumeFillRule;
+    s.SetPenWidth(dialog.m_nLineWidth);
     const COLORREF top = s.GraphTop, bottom = s.GraphBottom;
     for (size_t i = 0; i < colors.size() && i < std::size(fields); ++i)
         *fields[i] = colors[i];
@@ -812,19 +816,20 @@ void CToolTechChart::PrepareChartMenu(CMenuExt* menu)
     if (!popup) return;
     const HMENU items = popup->GetSafeHmenu();
     for (const ChartToggle& t : kChartToggles) {
-        CheckMenuCommand(items, t.id, t.flag(*this) == 1);
-        if (t.failed && t.id != ID_TC_CLOSE) EnableMenuCommand(items, t.id, *t.failed(*this) == 0);
+        ::CheckMenuItem(items, t.id, MenuCheckFlag(t.flag(*this) == 1));
+        if (t.failed && t.id != ID_TC_CLOSE)
+            ::EnableMenuItem(items, t.id, MF_BYCOMMAND | (*t.failed(*this) == 0 ? MF_ENABLED : MF_GRAYED));
     }
     for (int i = 0; i < 3; ++i) {
-        CheckMenuCommand(items, kTechScaleItems[i], m_State.GraphScaling == i);
-        CheckMenuCommand(items, kTechTypeItems[i], m_State.GraphType == i);
+        ::CheckMenuItem(items, kTechScaleItems[i], MenuCheckFlag(m_State.GraphScaling == i));
+        ::CheckMenuItem(items, kTechTypeItems[i], MenuCheckFlag(m_State.GraphType == i));
     }
     for (int i = 0; i < static_cast<int>(std::size(kTechRangeItems)); ++i)
-        CheckMenuCommand(items, kTechRangeItems[i], m_State.DataRange == i);
+        ::CheckMenuItem(items, kTechRangeItems[i], MenuCheckFlag(m_State.DataRange == i));
     if (m_pTimes)
         for (int i = 0; i < static_cast<int>(std::size(kTechIntervalTexts)); ++i)
             popup->SetItemText(kTechRangeItems[i], kTechIntervalTexts[i]);
-    CheckMenuCommand(items, ID_TC_DRAGLINES, m_State.ShowDragLine == 1);
+    ::CheckMenuItem(items, ID_TC_DRAGLINES, MenuCheckFlag(m_State.ShowDragLine == 1));
     if (m_State.GraphType == 1 || m_State.GraphType == 2)
         if (const HMENU raw = ::GetSubMenu(items, kTechRawValuesPopup))
             for (UINT position = 1; position <= 3; ++position)

@@ -24,11 +24,14 @@
 #include "platform/core/WndLayer.h"
 #include "platform/core/tests/HangGuard.h"
 #include "platform/core/tests/ProcessTestSupport.h"
+#include "platform/gui/CommonDialogs.h"
 #include "portfolio/Portfolio.h"
 #include "portfolio/PortfolioGroup.h"
 #include "portfolio/PortfolioInvestment.h"
+#include "servers/zevatools/ZEVAToolsResource.h"
 #include "servers/zevatools/tests/ToolsTestRig.h"
 #include "servers/zevatools/web/RatingList.h"
+#include "uilib/MenuExt.h"
 #include "uilib/QXMessageBox.h"
 
 namespace {
@@ -290,6 +293,73 @@ TEST_F(RatingTool, ALevelChangeIsStoredAndTicksAgainSoon)
         EXPECT_EQ(m_tool->m_State.SubscriptionLevel, 1);
         EXPECT_EQ(m_tool->m_bFirstTimer, 1);
         EXPECT_EQ(QxNextTimerDelay(), c.firstTick);
+        m_tool->DestroyWindow();
+        m_tool.reset();
+    }
+}
+
+TEST_F(RatingTool, TheContextMenusExportWritesTheListWhereTheUserChoseAndRemembersTheFolder)
+{
+    struct Case {
+        bool earnings;
+        const char* section;
+        const char* heading;
+        const char* header;
+    } cases[] = {
+        {false, "BRView", "Brokerage Ratings Analysis on ", "Symbol,Rating Type,"},
+        {true, "EarningsView", "Earnings Analysis on ", "Symbol,Surprise Type,"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        qxtest::TempDir dir;
+        qxtest::WriteRecordingScript(dir / "opener");
+        qxtest::ScopedEnv opener("QX_OPENER", dir / "opener");
+        CToolsBase::WriteToolText(c.section, "ExportPath", (dir / "before").c_str());
+        fs::create_directories(dir / "before");
+        WriteResults(c.earnings);
+        Make(c.earnings);
+        m_tool->SendMessage(UM_STARTUPCOMPLETE);
+        ASSERT_EQ(m_tool->m_List.GetItemCount(), 2);
+        const CString second = m_tool->m_List.GetItemText(1, 0);
+        m_tool->m_List.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+
+        CMenuExt menu(&m_tool->m_MenuStyle, FALSE);
+        ASSERT_TRUE(menu.LoadMenu(IDR_TOOLS_POPUP));
+        CMenuExt* popup = menu.GetSubMenu(0);
+        m_tool->SendMessage(UM_PREPAREPOPUPMENU, reinterpret_cast<WPARAM>(popup), 0);
+        const HMENU items = popup->GetSafeHmenu();
+        const int last = ::GetMenuItemCount(items) - 1;
+        EXPECT_EQ(::GetMenuItemID(items, last), 38004u);
+        char text[32] = {};
+        ::GetMenuString(items, static_cast<UINT>(last), text, sizeof text, MF_BYPOSITION);
+        EXPECT_STREQ(text, "Export");
+        EXPECT_EQ(m_tool->m_strSymbol, second) << "the selected row's symbol";
+
+        std::string folder, name;
+        DWORD filter = 0;
+        const std::string target = dir / "chosen/list.csv";
+        fs::create_directories(dir / "chosen");
+        QxSetModalHook([&](HWND w) {
+            auto* dialog = dynamic_cast<CFileDialog*>(CWnd::FromHandlePermanent(w));
+            if (!dialog) return;
+            char buffer[1024] = {};
+            ::SendMessage(w, CDM_GETFOLDERPATH, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
+            folder = buffer;
+            ::SendMessage(w, CDM_GETSPEC, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
+            name = buffer;
+            filter = dialog->m_ofn.nFilterIndex;
+            ::SendMessage(w, CDM_SETCONTROLTEXT, edt1, reinterpret_cast<LPARAM>(target.c_str()));
+            ::SendMessage(w, WM_COMMAND, IDOK, 0);
+        });
+        m_tool->SendMessage(WM_COMMAND, 38004);
+        QxSetModalHook({});
+        EXPECT_EQ(folder, dir / "before");
+        EXPECT_EQ(name.rfind(c.heading, 0), 0u) << name;
+        EXPECT_EQ(filter, 2u);
+        EXPECT_EQ(qxtest::ReadFile(target).rfind(c.header, 0), 0u);
+        EXPECT_EQ(CToolsBase::ReadToolText(c.section, "ExportPath", ""), (dir / "chosen").c_str());
+        EXPECT_TRUE(qxtest::WaitUntil([&] { return fs::exists(dir / "opener.argc"); }));
+        EXPECT_EQ(qxtest::ReadFile(dir / "opener.arg1"), target);
         m_tool->DestroyWindow();
         m_tool.reset();
     }

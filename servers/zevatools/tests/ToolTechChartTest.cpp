@@ -271,12 +271,27 @@ TEST_F(ToolTechChartTest, PropertiesTakeTheDialogsCopiesAndSaveEverything)
     // is the tool's.
     m_tool->m_State.MA3Period = 77;
     m_tool->m_State.Lines[kLineUpperBand].m_crColor = RGB(9, 8, 7);
-    QxSetModalHook([](HWND w) {
-        if (auto* dialog = dynamic_cast<CCustomizeTechGraphDlg*>(CWnd::FromHandlePermanent(w)))
+    m_tool->m_State.SetPenWidth(2);
+    m_tool->m_State.VolumeFillRule = 1;
+    int offeredWidth = -1, offeredRule = -1;
+    QxSetModalHook([&](HWND w) {
+        if (auto* dialog = dynamic_cast<CCustomizeTechGraphDlg*>(CWnd::FromHandlePermanent(w))) {
+            offeredWidth = dialog->m_Appearance.m_nLineWidth;
+            offeredRule = dialog->m_Appearance.m_nVolumeFillRule;
+            dialog->m_Appearance.SetDlgItemText(IDC_TG_LINEWIDTH, "3");
+            dialog->m_Appearance.m_VolumeBar.SetCurSel(2);
             dialog->OnOK();
+        }
     });
     m_tool->RunCommand(ID_TC_CUSTOMIZE);
     QxSetModalHook({});
+    EXPECT_EQ(offeredWidth, 2) << "the dialog starts from the tool's pen width";
+    EXPECT_EQ(offeredRule, 1);
+    EXPECT_EQ(m_tool->m_State.PenWidth, 3);
+    EXPECT_EQ(m_tool->m_State.CloseLine.m_nPenWidth, 3) << "every line takes the width";
+    EXPECT_EQ(m_tool->m_State.VolumeFillRule, 2);
+    EXPECT_EQ(CToolsBase::ReadToolSetting(kTechChartSection, "PenWidth", -1), 3);
+    EXPECT_EQ(CToolsBase::ReadToolSetting(kTechChartSection, "VolumeFillColorRule", -1), 2);
     EXPECT_EQ(CToolsBase::ReadToolSetting(kTechChartSection, "MA3Period", -1), 77);
     EXPECT_EQ(CToolsBase::ReadToolSetting(kTechChartSection, "BBandsOffset", -1), 200);
     EXPECT_EQ(CToolsBase::ReadToolSetting(kTechChartSection, "BBandsColor", -1),

@@ -19,6 +19,7 @@
 #include "servers/zevatools/web/CustomizeBRATool.h"
 #include "servers/zevatools/web/RatingAlerts.h"
 #include "servers/zevatools/web/RatingList.h"
+#include "uilib/FileDialogExt.h"
 #include "uilib/QXMessageBox.h"
 #include "uilib/WindowLayout.h"
 
@@ -107,6 +108,8 @@ ON_MESSAGE(kScheduleMessage, &CRatingAnalysisTool::OnScheduleMessage)
 ON_CONTROL(CBN_SELCHANGE, IDC_RT_SUBSCRIPTION, &CRatingAnalysisTool::OnSubscriptionChange)
 ON_NOTIFY(NM_DBLCLK, IDC_RT_LIST, &CRatingAnalysisTool::OnListDoubleClick)
 ON_COMMAND(ID_TOOL_ADD_TO_PORTFOLIO, &CRatingAnalysisTool::OnAddSelected)
+ON_MESSAGE(UM_PREPAREPOPUPMENU, &CRatingAnalysisTool::OnPrepareMenu)
+ON_COMMAND(ID_RATINGS_EXPORT, &CRatingAnalysisTool::OnExportRatings)
 END_MESSAGE_MAP()
 
 BEGIN_EVENTSINK_MAP(CRatingAnalysisTool, CToolsBase)
@@ -131,6 +134,7 @@ CRatingAnalysisTool::~CRatingAnalysisTool()
     if (m_bSecondCopy == 0) m_CrashChecker.End();
     StopBackgroundTask(5);
     WaitServingSentMessages([this] { return !m_bWorkerAlive.load(); }, kJoinStepMs, INFINITE);
+    std::lock_guard records(m_RecordsLock);
     m_State.Records.clear();
 }
 
@@ -246,6 +250,7 @@ LRESULT CRatingAnalysisTool::OnStartupComplete(WPARAM, LPARAM)
 {
     if (m_bSecondCopy) return 0;
     OnActivate();
+    std::lock_guard records(m_RecordsLock);
     if (LoadResultsFile(m_State, m_strResultsPath)) RedisplayRatings(m_List, m_State);
     SetTimer(m_Traits.updateTimer, m_Traits.activationDelay, nullptr);
     m_bFirstTimer = 1;
@@ -349,16 +354,23 @@ void CRatingAnalysisTool::RunRefresh()
 
     RatingRecords fresh;
     ParseRecords(fresh);
-    if (!MergeRecords(m_State, fresh)) {
-        if (!m_State.Records.empty()) SaveResultsFile(m_State, m_strResultsPath);
-        return nothingNew();
+    {
+        std::lock_guard records(m_RecordsLock);
+        if (!MergeRecords(m_State, fresh)) {
+            if (!m_State.Records.empty()) SaveResultsFile(m_State, m_strResultsPath);
+            return nothingNew();
+        }
     }
     StartRecordRetrievals();
 }
 
 void CRatingAnalysisTool::StartRecordRetrievals()
 {
-    const int count = static_cast<int>(m_State.Records.size());
+    int count = 0;
+    {
+        std::lock_guard records(m_RecordsLock);
+        count = static_cast<int>(m_State.Records.size());
+    }
     QxRunOnWindowThread(m_hWnd, [this, count] {
         m_List.DeleteAllItems();
         m_HideBadOpps.ShowWindow(SW_HIDE);
@@ -367,17 +379,25 @@ void CRatingAnalysisTool::StartRecordRetrievals()
         m_Progress.ShowWindow(SW_SHOW);
         return LRESULT{0};
     });
-    for (auto& record : m_State.Records)
-        if (record) record->Done = 0;
+    {
+        std::lock_guard records(m_RecordsLock);
+        for (auto& record : m_State.Records)
+            if (record) record->Done = 0;
+    }
     CZEVAProgMngr* progMngr = GetProgMngr();
     const TRetracementFactors* factors = GetSharedRetracementFactors();
     for (int i = 0; i < count; ++i) {
         while (m_nRunning >= kMaxRunningRecords && !m_bCancel)
             Sleep(s_nRecordPauseMs);
         if (m_bCancel) break;
-        CStockRatingInfo* record = m_State.Records[static_cast<size_t>(i)].get();
+        CStockRatingInfo* record = nullptr;
+        {
+            std::lock_guard records(m_RecordsLock);
+            if (static_cast<size_t>(i) < m_State.Records.size())
+                record = m_State.Records[static_cast<size_t>(i)].get();
+            if (record) record->MessageId = i;
+        }
         if (!record) continue;
-        record->MessageId = i;
         ++m_nRunning;
         record->StartRetrieval(progMngr ? &progMngr->m_ProxySettings : nullptr, m_hWnd,
                                m_Scales.Entries.empty() ? nullptr : m_Scales.Entries.data(),
@@ -389,6 +409,7 @@ void CRatingAnalysisTool::StartRecordRetrievals()
 
 void CRatingAnalysisTool::StopRecords()
 {
+    std::lock_guard records(m_RecordsLock);
     for (auto& record : m_State.Records) {
         if (!record) continue;
         record->Done = 1;
@@ -398,6 +419,7 @@ void CRatingAnalysisTool::StopRecords()
 
 int CRatingAnalysisTool::FinishedCount() const
 {
+    std::lock_guard records(m_RecordsLock);
     int finished = 0;
     for (const auto& record : m_State.Records)
         if (!record || (!record->IsBusy() && record->Done.load())) ++finished;
@@ -406,6 +428,7 @@ int CRatingAnalysisTool::FinishedCount() const
 
 bool CRatingAnalysisTool::AllRecordsFinished(int* unfinished) const
 {
+    std::lock_guard records(m_RecordsLock);
     const int left = static_cast<int>(m_State.Records.size()) - FinishedCount();
     if (unfinished) *unfinished = m_bBusy ? left : 0;
     return !m_bBusy || left == 0;
@@ -425,6 +448,7 @@ void CRatingAnalysisTool::EnableControls()
 
 LRESULT CRatingAnalysisTool::OnRatingInfoDone(WPARAM wParam, LPARAM lParam)
 {
+    std::lock_guard records(m_RecordsLock);
     if (static_cast<int>(wParam) == -1) {
         // Nothing new: the task ends here too, so no later kill of the process blames it.
         m_nRunning = 0;
@@ -455,6 +479,7 @@ LRESULT CRatingAnalysisTool::OnRatingInfoDone(WPARAM wParam, LPARAM lParam)
 
 void CRatingAnalysisTool::OnAllRecordsFinished()
 {
+    std::lock_guard records(m_RecordsLock);
     m_CrashChecker.End();
     EndBusy();
     m_nRunning = 0;
@@ -516,6 +541,7 @@ void CRatingAnalysisTool::OnHideBadOppsClicked()
 {
     m_State.HideQuestionable = IsControlOn(m_HideBadOpps, DISPID_QXCHECK_Check) != 0;
     WriteToolSetting(m_Traits.settingsSection, "HideBadOpps", m_State.HideQuestionable ? 1 : 0);
+    std::lock_guard records(m_RecordsLock);
     RedisplayRatings(m_List, m_State);
 }
 
@@ -533,6 +559,7 @@ void CRatingAnalysisTool::OnSubscriptionChange()
 
 LRESULT CRatingAnalysisTool::OnPortfolioNotice(WPARAM, LPARAM)
 {
+    std::lock_guard records(m_RecordsLock);
     if (m_List.GetItemCount() > 0) {
         SortRatings(&m_List, m_State, m_State.SortColumn, false);
         RedisplayRatings(m_List, m_State);
@@ -542,6 +569,7 @@ LRESULT CRatingAnalysisTool::OnPortfolioNotice(WPARAM, LPARAM)
 
 LRESULT CRatingAnalysisTool::OnColumnClick(WPARAM wParam, LPARAM)
 {
+    std::lock_guard records(m_RecordsLock);
     SortRatings(&m_List, m_State, static_cast<int>(wParam), true);
     RedisplayRatings(m_List, m_State);
     return 0;
@@ -602,6 +630,36 @@ void CRatingAnalysisTool::OnAddSelected()
     for (int row : rows)
         owned->Pairs.push_back({m_List.GetItemText(row, 0), CString()});
     progMngr->BroadcastRecord(UM_ADDTOPORTFOLIO, 0, *owned, TRUE);
+}
+
+LRESULT CRatingAnalysisTool::OnPrepareMenu(WPARAM wParam, LPARAM)
+{
+    const int row = m_List.GetSafeHwnd() ? m_List.GetNextItem(-1, LVNI_SELECTED) : -1;
+    if (row >= 0) {
+        m_strSymbol = m_List.GetItemText(row, 0);
+        m_nInvestment = FindInvestmentBySymbol(m_strSymbol);
+    }
+    auto* popup = reinterpret_cast<CMenuExt*>(wParam);
+    PreparePopupMenu(popup);
+    if (popup) popup->AppendMenu(FALSE, MF_STRING, ID_RATINGS_EXPORT, "Export");
+    return 0;
+}
+
+void CRatingAnalysisTool::OnExportRatings()
+{
+    const CTime now = CTime::GetCurrentTime();
+    CString folder = ReadToolText(m_Traits.viewSection, "ExportPath", "");
+    CString proposed = GetRatingExportHeading(m_Traits.kind, now);
+    if (!folder.IsEmpty()) proposed = (folder.Right(1) == "/" ? folder : folder + "/") + proposed;
+    CFileDialogExt dialog(FALSE, "csv", proposed, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, kExportFilter,
+                          this);
+    dialog.m_ofn.nFilterIndex = 2;
+    if (dialog.DoModal() != IDOK) return;
+    const CString path = dialog.GetPathName();
+    if (path.IsEmpty()) return;
+    ExportRatingList(m_List, m_Traits.kind, path, now, TRUE);
+    const int slash = path.ReverseFind('/');
+    if (slash > 0) WriteToolText(m_Traits.viewSection, "ExportPath", path.Left(slash));
 }
 
 // ---- the two tools

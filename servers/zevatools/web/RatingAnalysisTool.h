@@ -42,6 +42,9 @@ public:
     static constexpr const char* kSecondCopyText = "Monitored by the first running copy of ZEVA";
     static constexpr UINT kCrashStyle = 0x630;
     static constexpr int kEmailAnswer = 20;
+    static constexpr const char* kExportFilter =
+        "Web Page (*.htm;*.html)|*.htm|CSV (Comma Delimited)(*.csv)|*.csv|Text (Tab "
+        "Delimited)(*.txt)|*.txt||";
 
     CRatingAnalysisTool(const TRatingToolTraits& traits, int hostIndex);
     ~CRatingAnalysisTool() override;
@@ -102,6 +105,8 @@ protected:
     afx_msg void OnSubscriptionChange();
     afx_msg void OnListDoubleClick(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnAddSelected();
+    afx_msg LRESULT OnPrepareMenu(WPARAM wParam, LPARAM);
+    afx_msg void OnExportRatings();
     afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
     DECLARE_EVENTSINK_MAP()
@@ -129,6 +134,9 @@ private:
     int FinishedCount() const;
 
     std::mutex m_StartLock;
+    // Guards the records: the refresh thread merges and starts them while this window's thread
+    // sorts, lists and stores them.
+    mutable std::recursive_mutex m_RecordsLock;
 };
 
 class CToolBrokerageRatingsAnalysis : public CRatingAnalysisTool {
