@@ -49,8 +49,7 @@ def run(j):
         graph_menu(j, zeva, main, "Save to File")
         saving = zeva.window("Save As")
 
-    with j.step("the name typed into the dialog names the saved picture", keep_going=True,
-                xfail="D2: typed text goes to the file dialog's file list, not to its name field"):
+    with j.step("the name typed into the dialog names the saved picture"):
         picture = j.path("graph.bmp")
         j.type(picture)
         j.key("Return")
