@@ -56,11 +56,12 @@ def run(j):
         check_layout(j, "maximised")
 
     with j.step("two data files are browsed, the second one separated by semicolons",
-                xfail="D2: typed text goes to the file dialog's file list, not to its name field"):
+                xfail="D2: a file dialog opened over a maximised main window is not made active (keys stay with the main window)"):
         for button, name in (("Browse 1", "ttrc.csv"), ("Browse 2", "semi.csv")):
             before = set(zeva.windows())
             j.click_node(pf.a11y.find("ZEVA", role="push button", name=button))
             dialog = j.wait(lambda: next(iter(set(zeva.windows()) - before), None), "the file dialog")
+            j.wait_active(dialog.title())
             j.type(j.path("Documents", "Data", name))
             j.key("Return")
             j.wait_gone(dialog)
