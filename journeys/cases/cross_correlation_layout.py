@@ -47,16 +47,8 @@ def run(j):
         j.check_equal(main.geometry()[2:], (640, 480), "the main window's size")
         check_layout(j, "640 x 480")
 
-    with j.step("maximised"):
-        main.wm_state("add", "maximized_vert", "maximized_horz")
-        wx, wy, ww, wh = j.x.work_area()
-        main.wait_geometry(lambda g: g == (wx, wy, ww, wh), "the main window to fill the work area")
-        j.wait(lambda: pf.a11y.find("ZEVA", role="push button", name="Browse 2").extents()[0] > 900,
-               "the tool to follow the new size")
-        check_layout(j, "maximised")
-
-    with j.step("two data files are browsed, the second one separated by semicolons",
-                xfail="D2: a file dialog opened over a maximised main window is not made active (keys stay with the main window)"):
+    with j.step("two data files are browsed, the second one separated by semicolons", keep_going=True,
+                xfail="D2: the file dialog of a tool's Browse button does not take the typed name (it is not made active)"):
         for button, name in (("Browse 1", "ttrc.csv"), ("Browse 2", "semi.csv")):
             before = set(zeva.windows())
             j.click_node(pf.a11y.find("ZEVA", role="push button", name=button))
@@ -68,7 +60,19 @@ def run(j):
         j.wait(lambda: pf.a11y.find("ZEVA", role="push button", name="Auto Find").has("enabled"),
                "Auto Find enabled for the two files")
 
-    with j.step("the lag slider's thumb moves the lag off 0"):
+    with j.step("maximised"):
+        for extra in zeva.windows()[1:]:
+            extra.close_by_wm()
+            j.wait_gone(extra)
+        main.wm_state("add", "maximized_vert", "maximized_horz")
+        wx, wy, ww, wh = j.x.work_area()
+        main.wait_geometry(lambda g: g == (wx, wy, ww, wh), "the main window to fill the work area")
+        j.wait(lambda: pf.a11y.find("ZEVA", role="push button", name="Browse 2").extents()[0] > 900,
+               "the tool to follow the new size")
+        check_layout(j, "maximised")
+
+    with j.step("the lag slider's thumb moves the lag off 0", keep_going=True,
+                xfail="D2: without the browsed files the lag slider stays disabled"):
         slider = pf.a11y.find("ZEVA", role="slider")
         x, y, w, h = slider.extents()
         # The lag runs from -15 to +15 days; the thumb starts in the middle, at 0.
