@@ -476,11 +476,15 @@ int CGraphicsWnd::PrintPicture(CDC& printer, const RECT& band, BOOL stretch)
 
 void CGraphicsWnd::Print(const CString& title, BOOL stretch, CGraphicsWnd* second)
 {
-    CPrintDialog dialog(
-        FALSE, PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIESANDCOLLATE | PD_HIDEPRINTTOFILE, this);
+    // Printing to a file stays offered: on a desktop without a printer it is the only way to
+    // print the picture (a PDF file).
+    CPrintDialog dialog(FALSE, PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIESANDCOLLATE, this);
     if (dialog.DoModal() != IDOK) return;
     const PrintTarget target = Target();
-    const HDC handle = target.open ? target.open(dialog.GetDeviceName()) : nullptr;
+    const bool toFile = !dialog.GetOutputFileName().IsEmpty();
+    const HDC handle = toFile        ? dialog.GetPrinterDC()
+                       : target.open ? target.open(dialog.GetDeviceName())
+                                     : nullptr;
     if (!handle) return;
     CDC printer;
     printer.Attach(handle);
@@ -506,7 +510,10 @@ void CGraphicsWnd::Print(const CString& title, BOOL stretch, CGraphicsWnd* secon
     printer.EndPage();
     printer.EndDoc();
     printer.Detach();
-    if (target.close) target.close(handle);
+    if (toFile)
+        ::DeleteDC(handle);
+    else if (target.close)
+        target.close(handle);
 }
 
 void CGraphicsWnd::SaveAsBitmap(WORD bitsPerPixel, BOOL openAfterwards)

@@ -196,6 +196,8 @@ LRESULT CListCtrlExt::OnGetItemText(WPARAM wParam, LPARAM lParam)
     stListCtrlExtCell* cell = nullptr;
     if (IsVirtual() && (!m_pDataWindow || !m_pDataWindow->GetSafeHwnd())) return copied;
     if (!ExportCell(static_cast<int>(wParam), request->iSubItem, cell) || !cell) return copied;
+    // A cell that holds a control (a combo box) is read through that control.
+    if (cell->bHasChild) return copied;
     const CString text = CellShownText(cell);
     const int n = std::min(text.GetLength(), request->cchTextMax - 1);
     std::memcpy(request->pszText, text.GetString(), static_cast<size_t>(n));

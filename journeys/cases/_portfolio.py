@@ -96,7 +96,7 @@ def add_in_editor(j, symbol, purchase=None):
         add = topmost(showing("push button", "Add"))
         j.click_node(add)
         leave(j, add)
-        a11y.find("ZEVA", role="list item", name=re.compile("Buy Long"))
+        a11y.find("ZEVA", role="list item", predicate=lambda n: "Buy Long" in (n.description or ""))
     add = lowest(showing("push button", "Add"))
     j.click_node(add)
     # The editor is ready for the next investment: its symbol field is empty again.

@@ -1,5 +1,6 @@
 """The Cross Correlation tool in a 640 x 480 main window and maximised: Auto Find stays under
-Browse 2, beside the lag slider, and covers neither; the lag slider moves."""
+Browse 2, beside the lag slider, and covers neither; with two files (the second separated by
+semicolons) the lag slider moves."""
 
 import re
 
@@ -26,6 +27,12 @@ def check_layout(j, what):
 
 
 def run(j):
+    pf.write_data_file(j, "ttrc.csv", 51.95)
+    semi = pf.write_data_file(j, "semi.csv", 180.0)
+    with open(semi) as f:
+        text = f.read().replace(",", ";")
+    with open(semi, "w") as f:
+        f.write(text)
     with j.step("the tool opens from the Tools menu"):
         zeva, main = pf.start_declined(j)
         main.activate()
@@ -40,7 +47,23 @@ def run(j):
         j.check_equal(main.geometry()[2:], (640, 480), "the main window's size")
         check_layout(j, "640 x 480")
 
+    with j.step("two data files are browsed, the second one separated by semicolons", keep_going=True,
+                xfail="D2: the file dialog of a tool's Browse button does not take the typed name (it is not made active)"):
+        for button, name in (("Browse 1", "ttrc.csv"), ("Browse 2", "semi.csv")):
+            before = set(zeva.windows())
+            j.click_node(pf.a11y.find("ZEVA", role="push button", name=button))
+            dialog = j.wait(lambda: next(iter(set(zeva.windows()) - before), None), "the file dialog")
+            j.wait_active(dialog.title())
+            j.type(j.path("Documents", "Data", name))
+            j.key("Return")
+            j.wait_gone(dialog)
+        j.wait(lambda: pf.a11y.find("ZEVA", role="push button", name="Auto Find").has("enabled"),
+               "Auto Find enabled for the two files")
+
     with j.step("maximised"):
+        for extra in zeva.windows()[1:]:
+            extra.close_by_wm()
+            j.wait_gone(extra)
         main.wm_state("add", "maximized_vert", "maximized_horz")
         wx, wy, ww, wh = j.x.work_area()
         main.wait_geometry(lambda g: g == (wx, wy, ww, wh), "the main window to fill the work area")
@@ -48,8 +71,8 @@ def run(j):
                "the tool to follow the new size")
         check_layout(j, "maximised")
 
-    with j.step("the lag slider's thumb moves the lag off 0",
-                xfail="D4: the Cross Correlation tool's lag slider takes no drag (only lag 0 can be analysed)"):
+    with j.step("the lag slider's thumb moves the lag off 0", keep_going=True,
+                xfail="D2: without the browsed files the lag slider stays disabled"):
         slider = pf.a11y.find("ZEVA", role="slider")
         x, y, w, h = slider.extents()
         # The lag runs from -15 to +15 days; the thumb starts in the middle, at 0.

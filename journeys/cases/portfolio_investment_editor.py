@@ -10,15 +10,15 @@ LIMIT = 600
 
 
 def transactions():
-    return [n for n in pf.a11y.application("ZEVA").find_all("list item", re.compile("Buy Long"))
-            if n.has("showing")]
+    """The rows of the transactions list (its columns read "Action: Buy Long")."""
+    return [n for n in pf.a11y.application("ZEVA").find_all("list item")
+            if n.has("showing") and "Buy Long" in (n.description or "")]
 
 
 def run(j):
     pf.write_data_file(j, "ttrc.csv", 51.95)
     pf.write_data_file(j, "msft.csv", 180.0)
-    with j.step("two investments are added, the first with a purchase",
-                xfail="D4: a click on one of the investment editor's page tabs does not select it"):
+    with j.step("two investments are added, the first with a purchase"):
         zeva, main = pf.start_declined(j)
         editor = pf.open_editor_from_launch_panel(j, zeva, main)
         pf.add_in_editor(j, "ttrc", ("90", "42.8", "8"))
@@ -36,7 +36,7 @@ def run(j):
     with j.step("its transactions list shows the purchase below the list's header"):
         pf.select_tab(j, "Transactions")
         purchase = j.wait(lambda: transactions(), "the purchase in the list")[0]
-        header = pf.a11y.find("ZEVA", role="column header", name="Date")
+        header = pf.a11y.find("ZEVA", role="table column header", name="Date")
         _, header_y, _, header_h = header.extents()
         _, row_y, _, _ = purchase.extents()
         j.check(row_y >= header_y + header_h, f"the first row at {row_y} lies below the header "

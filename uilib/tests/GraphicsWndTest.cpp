@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -523,6 +524,34 @@ TEST_F(GraphicsWnd, ACancelledPrintDialogPrintsNothing)
     QxSetModalHook({});
     CGraphicsWnd::SetPrintTarget(previous);
     EXPECT_FALSE(opened);
+}
+
+TEST_F(GraphicsWnd, WithoutAPrinterThePictureIsPrintedToAPdfFileTheUserNames)
+{
+    CGraphicsWnd* w = Make(200, 100);
+    w->m_crBack = kRed;
+    w->ResizeMemoryDC(FALSE);
+    const std::string path = TempPath("graph.pdf");
+    std::remove(path.c_str());
+    bool printerOpened = false;
+    auto previous = CGraphicsWnd::SetPrintTarget({[&](const CString&) {
+                                                      printerOpened = true;
+                                                      return static_cast<HDC>(nullptr);
+                                                  },
+                                                  {}});
+    QxSetModalHook([&](HWND d) {
+        SendMessage(d, CDM_SETCONTROLTEXT, QXPD_OUTPUTFILE, reinterpret_cast<LPARAM>(path.c_str()));
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    w->Print("ACME's Trade Graph", TRUE, nullptr);
+    QxSetModalHook({});
+    CGraphicsWnd::SetPrintTarget(previous);
+    EXPECT_FALSE(printerOpened) << "no printer is asked for";
+    std::ifstream in(path, std::ios::binary);
+    std::string head(4, '\0');
+    in.read(head.data(), 4);
+    EXPECT_EQ(head, "%PDF") << path;
+    std::remove(path.c_str());
 }
 
 TEST_F(GraphicsWnd, SavedPicturesReadBackAtTheirDepth)
