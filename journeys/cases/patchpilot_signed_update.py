@@ -74,8 +74,7 @@ def run(j):
     def download_asked():
         return ("GET", "/Updates/Files/MarketIndexes.dat") in server.file_requests()
 
-    with j.step("a click on Update starts the download", keep_going=True,
-                xfail="D2: after the updater's window is moved to fit its list, its buttons ignore clicks"):
+    with j.step("a click on Update starts the download", keep_going=True):
         window.activate()
         j.click_node(a11y.find("Patchpilot-testkey", role="push button", name="Update"))
         j.wait(download_asked, "the download of MarketIndexes.dat", limit=20)
