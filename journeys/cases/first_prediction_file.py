@@ -298,8 +298,16 @@ def run(j):
         j.wait_gone(box)
         open_output(j)
 
-    with j.step("the reopened file's output shows the forecast its engines report",
+    with j.step("the reopened file's output shows the forecast its engines report", keep_going=True,
                 xfail="D3: a file opened without a forecast stored in its portfolio investment shows "
                       "\"There are no items to show in this view\" until a generation ends"):
         again_shown = output_figures(j, limit=60)
         check_agree(j, again_shown, engines, "after reopening")
+
+    with j.step("Ctrl+N opens the new-file wizard, its Cancel closes it"):
+        main.activate()
+        j.key("ctrl+n")
+        wizard = j.wait(lambda: next((w for w in again.windows() if w != main), None), "the new-file wizard")
+        j.check_equal(wizard.title().strip(), "New ZEVA File", "the wizard's title")
+        act(a11y.find("ZEVA", role="push button", name="Cancel"))
+        j.wait_gone(wizard)
