@@ -269,8 +269,8 @@ def run(j):
         j.check(engines["generations"] > 1, f"the saved file is untrained: {engines}")
 
     with j.step("the output's forecast is what the saved file's engines report", keep_going=True,
-                xfail="D3: training stopped within a generation leaves the output on the last finished "
-                      "generation's forecast, while the engines (and the saved file) hold the newer best solutions"):
+                xfail="D3: after a stop within a generation the output's forecast is not the one the saved "
+                      "file's engines give (the output keeps the last finished generation's)"):
         check_agree(j, shown, engines, "after training")
 
     with j.step("File > Exit asks only whether to save the new portfolio; No quits"):
