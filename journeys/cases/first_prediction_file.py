@@ -112,6 +112,8 @@ def output_figures(j, limit=300):
     items = [a11y.Node(rows.getChildAtIndex(i)) for i in range(rows.childCount)]
     at = next(i for i, n in enumerate(items) if TOTAL_ROW.search(n.name))
     future = [float(cell(n.description, "Forecast")) for n in items[at + 1:at + 1 + FUTURE_DAYS]]
+    # Daily bars have no time of day to show.
+    j.check("Time:" not in total.description, f"a time column on daily data: {total.description!r}")
     return {"change": cell(total.description, "Forecast Change"),
             "percent": cell(total.description, "Forecast %Change").rstrip("%"),
             "future": list(reversed(future))}
