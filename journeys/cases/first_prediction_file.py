@@ -16,6 +16,10 @@ LIMIT = 900
 SYMBOL = "TTRC"
 TOTAL_ROW = re.compile(r"Total 15 Day Forecasted Change")
 FUTURE_DAYS = 15
+# The analysis views of a file trained without batch training (which alone has "Epochs Range").
+ANALYSIS_VIEWS = ("Prediction Graph", "Error Correlation Chart", "Visual Net", "Evaluate Inputs", "Input Period",
+                  "Prediction Range", "Net's Weights", "2D Net's Weights", "3D Net's Weights",
+                  "Export Solution's Results")
 
 
 def write_price_file(j):
@@ -76,7 +80,8 @@ def press_item(j, app, name, limit=30):
 
 def open_output(j):
     """The prediction system's output view: its tree item opens the group on its first view."""
-    act(a11y.find("ZEVA", role="table cell", name="Prediction System"))
+    if not a11y.find("ZEVA", role="table cell", name="Prediction System").has("expanded"):
+        act(a11y.find("ZEVA", role="table cell", name="Prediction System"))
     a11y.find("ZEVA", role="table cell", name="System Output")
     press_item(j, "ZEVA", "System Output")
 
@@ -249,11 +254,23 @@ def run(j):
         for key, name in (("p", "Prediction System"), ("s", "Trade System")):
             main.activate()
             j.key("alt+t")
+            # The letter goes to the Training menu once it is open.
+            a11y.find("ZEVA", role="menu item", predicate=lambda n: n.name.endswith(f"{name} Training"), limit=30)
             j.key(key)
             j.wait(start_button_shows(name), f"the tool bar to offer Start {name} Training", limit=120)
         j.wait(lambda: "Idle" in " ".join(n.name for n in a11y.find("ZEVA", role="status bar").find_all()),
                "the status bar to say Idle", limit=120)
         stopped = total_row(j, "ZEVA")
+
+    with j.step("every view of the prediction system opens without a message"):
+        for name in ("System Details", "All Solution's Details", "Current Solution's Details"):
+            press_item(j, "ZEVA", name)
+            j.check([w for w in zeva.windows() if w != main] == [], f"a window over {name!r}")
+        act(a11y.find("ZEVA", role="table cell", name="Analysis Views"))
+        for name in ANALYSIS_VIEWS:
+            press_item(j, "ZEVA", name)
+            j.check([w for w in zeva.windows() if w != main] == [], f"a window over {name!r}")
+        open_output(j)
 
     saved = j.path("Documents", f"{SYMBOL}.zvn")
     with j.step("Ctrl+S saves the trained file"):
