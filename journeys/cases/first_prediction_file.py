@@ -306,7 +306,7 @@ def run(j):
 
     with j.step("the file opened again"):
         again = j.start("ZEVA", j.path("Documents", f"{SYMBOL}.zvn"))
-        main = again.window(re.compile(SYMBOL))
+        main = again.window(re.compile(rf"^{SYMBOL}\.zvn - ZEVA$"))
 
     with j.step("the fundamental data's message while the file opens is answered, the program stays usable"):
         box = j.wait(lambda: next((w for w in again.windows() if w != main), None), "the fundamental data's message")
