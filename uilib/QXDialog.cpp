@@ -422,6 +422,19 @@ BOOL CQXDialog::PreTranslateMessage(MSG* pMsg)
     return CDialog::PreTranslateMessage(pMsg);
 }
 
+BOOL CQXDialog::OfferCtrlKeyToTopLevel(MSG* pMsg)
+{
+    if (!pMsg || (pMsg->message != WM_KEYDOWN && pMsg->message != WM_SYSKEYDOWN) || m_bCtrlKeyGuard ||
+        !(GetKeyState(VK_CONTROL) & 0x8000) || pMsg->wParam == VK_CONTROL || pMsg->wParam == VK_TAB)
+        return FALSE;
+    CWnd* top = GetSafeHwnd() ? GetTopLevelParent() : nullptr;
+    if (!top || top == this) return FALSE;
+    m_bCtrlKeyGuard = TRUE;
+    const BOOL taken = top->PreTranslateMessage(pMsg);
+    m_bCtrlKeyGuard = FALSE;
+    return taken;
+}
+
 LRESULT CQXDialog::OnMeasureItem(WPARAM, LPARAM lParam)
 {
     auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);

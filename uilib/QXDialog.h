@@ -61,6 +61,10 @@ public:
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void OnOK() override;
+    // For a dialog that is part of a window (a view or a page): a Ctrl key (Ctrl+S, Ctrl+O, ...)
+    // offered to the top-level window's accelerators before the dialog's key handling takes every
+    // key of its controls. TRUE when the top-level window took it.
+    BOOL OfferCtrlKeyToTopLevel(MSG* pMsg);
 
     // ---- settings for derived dialogs
     void SetFrameColor(COLORREF color) { m_crFrame = color; }
@@ -101,6 +105,7 @@ public:
     // ---- state (public for the derived dialogs and their tests)
     int m_nColorKind;
     BOOL m_bFunctionKeyGuard = FALSE;
+    BOOL m_bCtrlKeyGuard = FALSE;
     CCaptionButtons m_CaptionButtons;
     CPoint m_ptCaptionButtonOffset{0, 0};
     double m_dButtonHeightRatio = 0.7;

@@ -86,6 +86,14 @@ public:
     CWnd* mainView = nullptr;
     // How many of this application message arrived (the views post their own to their parent).
     size_t Received(UINT message) const;
+    // Stands for the main window's accelerators: Ctrl+S and Ctrl+O are its keys.
+    BOOL PreTranslateMessage(MSG* msg) override
+    {
+        if (msg->message != WM_KEYDOWN) return FALSE;
+        offeredKeys.push_back(msg->wParam);
+        return msg->wParam == 'S' || msg->wParam == 'O';
+    }
+    std::vector<WPARAM> offeredKeys;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -290,6 +290,8 @@ BOOL CAdvViewsBase::PreTranslateMessage(MSG* pMsg)
         }
         return TRUE;
     }
+    // The program's Ctrl keys (Ctrl+S saves) work from a view as from anywhere in the window.
+    if (OfferCtrlKeyToTopLevel(pMsg)) return TRUE;
     return CQXDynamicDialog::PreTranslateMessage(pMsg);
 }
 

@@ -132,6 +132,12 @@ BOOL CViewsBase::ResizeView(int nXDif, int nYDif, BOOL bRedraw)
     return bRedraw ? Resize(nXDif, nYDif) : TRUE;
 }
 
+BOOL CViewsBase::PreTranslateMessage(MSG* pMsg)
+{
+    if (OfferCtrlKeyToTopLevel(pMsg)) return TRUE;
+    return CQXDialog::PreTranslateMessage(pMsg);
+}
+
 BOOL CViewsBase::ShowView(int nCmdShow)
 {
     m_nShowCmd = nCmdShow;

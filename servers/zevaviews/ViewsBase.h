@@ -57,6 +57,8 @@ public:
     // grows by (nXDif, nYDif). FALSE without a parent.
     BOOL Resize(int nXDif, int& nYDif);
     BOOL ShowView(int nCmdShow);
+    // The program's Ctrl keys (Ctrl+S saves) work from a view as from anywhere in the window.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     // Asks the registered windows for the open file's investment; TRUE when one is linked.
     BOOL LinkInvestment();
     // The width of a price as the view writes it: the linked investment's fraction format when

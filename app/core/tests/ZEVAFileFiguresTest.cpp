@@ -21,6 +21,7 @@
 #include "app/core/tests/PriceFileWizard.h"
 #include "app/core/tests/ProgramRunStage.h"
 #include "foundation/system/COMContainer.h"
+#include "foundation/trading/TPredSysResults.h"
 #include "interfaces/IGeneticNN.h"
 #include "interfaces/ISynaptorData.h"
 
@@ -82,6 +83,18 @@ std::string FigureText(double value)
     return out.str();
 }
 
+// The last evaluated bar's forecast and the future ones, as the figures file has them.
+void WriteForecast(std::ostream& out, const TPredSysResults& results)
+{
+    const TPredSysSection& past = results.Sections[1];
+    const TPredSysSection& future = results.Sections[2];
+    out << "{\"last\": " << (past.Values && past.Count > 0 ? FigureText(past.Values[past.Count - 1]) : "null")
+        << ", \"future\": [";
+    for (int i = 0; future.Values && i < future.Count; ++i)
+        out << (i ? ", " : "") << FigureText(future.Values[i]);
+    out << "]}\n";
+}
+
 } // namespace
 
 TEST_F(ZEVAFileFigures, Stage)
@@ -110,6 +123,11 @@ TEST_F(ZEVAFileFigures, Stage)
         ASSERT_TRUE(PumpUntil([&] { return !driver->IsTraining(CZEVASystemsHandler::kPredictionSystem, 1); },
                               kFiguresLoadTimeoutMs));
         Command(ID_FILE_SAVE);
+        // The forecast the program holds for its views, as the optimiser last posted it.
+        const TPredSysResults* shown = driver->GetLatestPredSysResults();
+        ASSERT_NE(shown, nullptr);
+        std::ofstream out(m_folder / "shown.json");
+        WriteForecast(out, *shown);
         return;
     }
     ASSERT_EQ(m_stage, "print");
@@ -150,6 +168,12 @@ TEST_F(ZEVAFileFigures, Stage)
         out << (i ? ", " : "") << FigureText(values[static_cast<size_t>(3 * evaluated + i)]);
     out << "]}\n";
     ASSERT_TRUE(out.good());
+    std::ofstream forecast(m_folder / "forecast.json");
+    forecast << "{\"last\": " << FigureText(values[static_cast<size_t>(3 * evaluated - 1)])
+             << ", \"future\": [";
+    for (int i = 0; i < kFiguresFutureBars; ++i)
+        forecast << (i ? ", " : "") << FigureText(values[static_cast<size_t>(3 * evaluated + i)]);
+    forecast << "]}\n";
 }
 
 TEST(ZEVAFileFiguresRun, TheEnginesFiguresOfASavedFile)
@@ -181,5 +205,13 @@ TEST(ZEVAFileFiguresRun, TheEnginesFiguresOfASavedFile)
         return t.str();
     }();
     EXPECT_EQ(again, figures);
+    // Stopped right after its generation, the file's engines give the forecast the program held.
+    const auto read = [](const fs::path& path) {
+        std::ifstream in(path);
+        std::stringstream t;
+        t << in.rdbuf();
+        return t.str();
+    };
+    EXPECT_EQ(read(folder / "forecast.json"), read(folder / "shown.json"));
     fs::remove_all(folder);
 }

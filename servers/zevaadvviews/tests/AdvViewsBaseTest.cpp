@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/WndLayer.h"
 #include "platform/module/ModuleState.h"
 #include "platform/module/Profile.h"
 #include "servers/zevaadvviews/tests/AdvViewsServerFixture.h"
@@ -219,4 +220,24 @@ TEST_F(AdvViewBase, AFloatingViewComesBackWhereItWasClosed)
     CRect client;
     again->GetClientRect(&client);
     EXPECT_EQ(client.Size(), kTemplateClient);
+}
+
+TEST_F(AdvViewBase, CtrlKeysReachTheMainWindowsAcceleratorsFromADockedView)
+{
+    auto view = Make(false);
+    auto keyDown = [&](WPARAM vk) {
+        MSG msg{};
+        msg.hwnd = view->m_hWnd;
+        msg.message = WM_KEYDOWN;
+        msg.wParam = vk;
+        return view->PreTranslateMessage(&msg);
+    };
+    QxSetKeyDown(VK_CONTROL, true);
+    EXPECT_TRUE(keyDown('S')) << "Ctrl+S saves from the prediction graph";
+    keyDown('Q');
+    QxSetKeyDown(VK_CONTROL, false);
+    EXPECT_EQ(h.parent.offeredKeys, (std::vector<WPARAM>{'S', 'Q'}));
+    h.parent.offeredKeys.clear();
+    keyDown('S');
+    EXPECT_TRUE(h.parent.offeredKeys.empty()) << "a plain key stays the view's";
 }

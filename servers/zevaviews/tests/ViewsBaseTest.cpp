@@ -4,6 +4,7 @@
 
 #include "foundation/base/NumberFormat.h"
 #include "platform/core/WinMessages.h"
+#include "platform/core/WndLayer.h"
 #include "platform/gui/tests/OffscreenApplication.h"
 #include "servers/zevaviews/tests/ViewsServerFixture.h"
 
@@ -111,4 +112,30 @@ TEST_F(ViewsBaseTest, AViewRequestReachesTheMainViewOrIsFreedByThePoster)
     // Without a main view the post fails and the record goes with it.
     h.progMngr.ClearMainView();
     EXPECT_FALSE(view->PostViewRequest(std::make_unique<TViewRequest>()));
+}
+
+TEST_F(ViewsBaseTest, CtrlKeysReachTheMainWindowsAcceleratorsFromAView)
+{
+    auto view = Make();
+    ASSERT_NE(view, nullptr);
+    auto keyDown = [&](WPARAM vk) {
+        MSG msg{};
+        msg.hwnd = view->m_hWnd;
+        msg.message = WM_KEYDOWN;
+        msg.wParam = vk;
+        return view->PreTranslateMessage(&msg);
+    };
+    QxSetKeyDown(VK_CONTROL, true);
+    EXPECT_TRUE(keyDown('S')) << "Ctrl+S saves from the prediction output's list";
+    EXPECT_TRUE(keyDown('O')) << "Ctrl+O opens";
+    keyDown('Q');
+    QxSetKeyDown(VK_CONTROL, false);
+    EXPECT_EQ(h.parent.offeredKeys, (std::vector<WPARAM>{'S', 'O', 'Q'}));
+    // Plain keys and Ctrl+Tab stay the view's.
+    h.parent.offeredKeys.clear();
+    keyDown('S');
+    QxSetKeyDown(VK_CONTROL, true);
+    keyDown(VK_TAB);
+    QxSetKeyDown(VK_CONTROL, false);
+    EXPECT_TRUE(h.parent.offeredKeys.empty());
 }
