@@ -44,15 +44,10 @@ def press(j, app, name, role="push button"):
     return node
 
 
-def act(node, action="Press", limit=60):
-    """Does the object's accessible action, as assistive technology does for its user, once the
-    object offers it (a disabled one offers none)."""
-    def offered():
-        acc = node.acc.queryAction()
-        names = [acc.getName(i) for i in range(acc.nActions)]
-        return (acc, names.index(action)) if action in names else None
-    acc, index = wait_for(offered, limit, f"{node!r} to offer {action!r}")
-    acc.doAction(index)
+def act(j, node, limit=60):
+    """Clicks the object once it is enabled and showing (a greyed command takes no click)."""
+    wait_for(lambda: node.has("enabled") and node.has("showing"), limit, f"{node!r} to be enabled")
+    j.click_node(node)
 
 
 def select_item(j, app, name, limit=30):
@@ -67,21 +62,27 @@ def select_item(j, app, name, limit=30):
 
 
 def press_item(j, app, name, limit=30):
-    """Selects a tree item through its accessible Press, which clicks it as the mouse does. (The
-    pointer's own presses are D2's: after the first modal window closes, none reaches a window.)"""
+    """Clicks a tree item until it is the selected one."""
     def selected():
         node = a11y.find(app, role="table cell", name=name)
         if node.has("selected"):
             return node
-        act(node)
+        act(j, node)
         return None
     return j.wait(selected, f"the tree item {name!r} to be selected", limit=limit)
 
 
 def open_output(j):
     """The prediction system's output view: its tree item opens the group on its first view."""
-    if not a11y.find("ZEVA", role="table cell", name="Prediction System").has("expanded"):
-        act(a11y.find("ZEVA", role="table cell", name="Prediction System"))
+    def expanded():
+        node = a11y.find("ZEVA", role="table cell", name="Prediction System")
+        if node.has("expanded"):
+            return node
+        # The group's button, left of its picture and label.
+        x, y, _, h = node.extents()
+        j.click(x - 30, y + h // 2)
+        return None
+    j.wait(expanded, "the Prediction System group to open", limit=30)
     a11y.find("ZEVA", role="table cell", name="System Output")
     press_item(j, "ZEVA", "System Output")
 
@@ -171,20 +172,18 @@ def run(j):
         j.type(SYMBOL)
         j.wait(lambda: a11y.find("ZEVA", role="text", name="Symbol:").text() == SYMBOL, "the typed symbol")
 
-    with j.step("a click on the wizard's Data Parameters shows that page", keep_going=True,
-                xfail="D2: in the new-file wizard no mouse press reaches its controls (the pointer's moves do)"):
+    with j.step("a click on the wizard's Data Parameters shows that page"):
         select_item(j, "ZEVA", "Data Parameters", limit=10)
 
-    with j.step("the wizard's pages and buttons work through their accessible actions"):
-        act(a11y.find("ZEVA", role="table cell", name="Data Parameters"))
+    with j.step("the custom-data choice is clicked"):
         custom = a11y.find("ZEVA", role="radio button", name="Custom Data (Browse for Data File on Completion)")
-        act(custom)
+        act(j, custom)
         j.wait(lambda: a11y.find("ZEVA", role="radio button", name=custom.name).has("checked"),
                "the custom-data choice to be checked")
 
     with j.step("Finish asks where to save the new file"):
         before = set(zeva.windows())
-        act(a11y.find("ZEVA", role="push button", name="Finish"))
+        act(j, a11y.find("ZEVA", role="push button", name="Finish"))
         save = j.wait(lambda: next((w for w in zeva.windows() if w not in before), None), "the save dialog")
         j.check_equal(save.title(), "Save As", "the save dialog's title")
         before = set(zeva.windows())
@@ -208,13 +207,11 @@ def run(j):
         j.check(opened.exists(), "the Open dialog closed on a name of no file")
 
     with j.step("the price file under the offered name loads and the training offer follows"):
-        # The user puts the price file where the dialog looks for it, under the name it offers, and
-        # opens it from there. (Typing another path into the dialog's name field is D2's: the
-        # keyboard does not reach the hosted dialog's fields yet.)
-        offered = j.path("Documents", "Data", f"{SYMBOL}.csv")
-        shutil.copyfile(prices, offered)
+        # The user types the price file's path into the dialog's name field.
         opened.activate()
         before = set(zeva.windows())
+        j.key("ctrl+a")
+        j.type(prices)
         j.key("Return")
         j.wait_gone(opened)
         saved = j.path("Documents", f"{SYMBOL}.zvn")
@@ -252,6 +249,9 @@ def run(j):
             return lambda: any(n.has("showing") for n in a11y.application("ZEVA").find_all(
                 role="push button", name=f"Start {name} Training"))
         for key, name in (("p", "Prediction System"), ("s", "Trade System")):
+            # Linked systems stop together: a system the first stop ended is not toggled again.
+            if start_button_shows(name)():
+                continue
             main.activate()
             j.key("alt+t")
             # The letter goes to the Training menu once it is open.
@@ -266,7 +266,7 @@ def run(j):
         for name in ("System Details", "All Solution's Details", "Current Solution's Details"):
             press_item(j, "ZEVA", name)
             j.check([w for w in zeva.windows() if w != main] == [], f"a window over {name!r}")
-        act(a11y.find("ZEVA", role="table cell", name="Analysis Views"))
+        act(j, a11y.find("ZEVA", role="table cell", name="Analysis Views"))
         for name in ANALYSIS_VIEWS:
             press_item(j, "ZEVA", name)
             j.check([w for w in zeva.windows() if w != main] == [], f"a window over {name!r}")
@@ -298,7 +298,7 @@ def run(j):
         j.key("x")
         question = j.wait(lambda: next((w for w in zeva.windows() if w != main), None), "the portfolio's question")
         a11y.find("ZEVA", predicate=lambda n: n.name == "Save New Portfolio File?")
-        act(a11y.find("ZEVA", role="push button", name="No"))
+        act(j, a11y.find("ZEVA", role="push button", name="No"))
         j.wait_gone(question)
         j.check_equal(zeva.wait_exit(limit=120), 0, "the exit code")
         j.check_equal(registry.read(j.home, r"Software\Quarvex Tech\ZEVA\Settings", "NewUser"), 0,
@@ -306,7 +306,7 @@ def run(j):
 
     with j.step("the file opened again"):
         again = j.start("ZEVA", j.path("Documents", f"{SYMBOL}.zvn"))
-        main = again.window(re.compile(rf"^{SYMBOL}\.zvn - ZEVA$"))
+        main = again.window(re.compile(rf"^ZEVA - \[{SYMBOL}\.zvn\]$"))
 
     with j.step("the fundamental data's message while the file opens is answered, the program stays usable"):
         box = j.wait(lambda: next((w for w in again.windows() if w != main), None), "the fundamental data's message")
@@ -328,5 +328,5 @@ def run(j):
         j.key("ctrl+n")
         wizard = j.wait(lambda: next((w for w in again.windows() if w != main), None), "the new-file wizard")
         j.check_equal(wizard.title().strip(), "New ZEVA File", "the wizard's title")
-        act(a11y.find("ZEVA", role="push button", name="Cancel"))
+        act(j, a11y.find("ZEVA", role="push button", name="Cancel"))
         j.wait_gone(wizard)
