@@ -132,6 +132,8 @@ CMenuExt::~CMenuExt()
         SafeDelete(sub);
     for (TMenuItemData*& record : m_Items)
         FreeRecord(record);
+    for (TMenuItemData*& record : m_Retired)
+        FreeRecord(record);
     for (CImageList*& list : m_ImageLists)
         SafeDelete(list);
     if (m_bTopLevel && m_pStyle && m_pStyle->Owner && ::IsWindow(m_pStyle->Owner->GetSafeHwnd()))
@@ -237,7 +239,10 @@ void CMenuExt::MakeOwnerDraw(BOOL barItem)
         TMenuItemData* record = NewRecord(position, GetMenuItemID(position), MenuString(m_hMenu, position),
                                           sub != nullptr, barItem);
         // A record that cannot be made or attached leaves a plain item with its text.
-        if (record && !Reattach(position, record)) FreeRecord(record);
+        if (record && !Reattach(position, record)) {
+            FreeRecord(record);
+            record = nullptr;
+        }
         m_Items.push_back(record);
         if (sub) GetSubMenu(position);
     }
@@ -278,7 +283,16 @@ BOOL CMenuExt::AppendMenu(BOOL popup, UINT flags, UINT_PTR id, LPCSTR text)
     if (!m_bOwnerDraw) return TRUE;
     const int position = GetMenuItemCount() - 1;
     TMenuItemData* record = NewRecord(position, popup ? GetMenuItemID(position) : id, text, popup, FALSE);
-    if (record && !Reattach(position, record)) FreeRecord(record);
+    if (record && !Reattach(position, record)) {
+        FreeRecord(record);
+        record = nullptr;
+    }
+    // Items removed from the handle directly leave more records than items: the surplus is kept
+    // (a shifted item may still draw with one of them) and freed with the menu.
+    while (m_Items.size() > static_cast<size_t>(position)) {
+        if (m_Items.back()) m_Retired.push_back(m_Items.back());
+        m_Items.pop_back();
+    }
     m_Items.resize(static_cast<size_t>(position), nullptr);
     m_Items.push_back(record);
     if (popup && record) record->pSubMenu = GetSubMenu(position);
@@ -294,7 +308,10 @@ BOOL CMenuExt::InsertMenu(BOOL popup, int position, UINT flags, UINT_PTR id, LPC
         return FALSE;
     if (!m_bOwnerDraw) return TRUE;
     TMenuItemData* record = NewRecord(position, popup ? GetMenuItemID(position) : id, text, popup, FALSE);
-    if (record && !Reattach(position, record)) FreeRecord(record);
+    if (record && !Reattach(position, record)) {
+        FreeRecord(record);
+        record = nullptr;
+    }
     const size_t at = std::min(static_cast<size_t>(position), m_Items.size());
     m_Items.insert(m_Items.begin() + static_cast<std::ptrdiff_t>(at), record);
     if (at < m_SubMenus.size())

@@ -97,6 +97,9 @@ public:
     BOOL m_bActive = TRUE;
     std::vector<CMenuExt*> m_SubMenus; // one slot per position, filled on first use
     std::vector<TMenuItemData*> m_Items;
+    // Records of items a caller removed from the menu's handle directly, which may still be the
+    // data of a shifted item: kept until the menu goes.
+    std::vector<TMenuItemData*> m_Retired;
     std::vector<CToolBar*> m_ToolBars;
     std::vector<CImageList*> m_ImageLists; // two per tool bar: normal, disabled
 
