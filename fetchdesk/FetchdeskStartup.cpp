@@ -67,17 +67,6 @@ constexpr TFormControl kFormControls[] = {
     {"QXProgress.dll", &CLSID_QXProgress}, {"QXGroup.dll", &CLSID_QXGroup},
 };
 
-// The module the store names for a class, empty when it names none.
-CString RegisteredModuleOf(REFCLSID clsid)
-{
-    const CString key = "CLSID\\" + GuidToString(clsid) + "\\InprocServer32";
-    char path[4096] = {};
-    DWORD size = sizeof path - 1;
-    if (RegGetValue(HKEY_CLASSES_ROOT, key, nullptr, RRF_RT_REG_SZ, nullptr, path, &size) != ERROR_SUCCESS)
-        return CString();
-    return CString(path);
-}
-
 } // namespace
 
 void CheckFormControlsRegistered()
@@ -86,7 +75,7 @@ void CheckFormControlsRegistered()
         const CString path = GetInstalledServerPath(control.file);
         std::error_code ec;
         if (path.IsEmpty() || !std::filesystem::is_regular_file(path.str(), ec)) continue;
-        if (RegisteredModuleOf(*control.clsid) != path) RegisterComDll(path, TRUE);
+        if (GetRegisteredServerModule(*control.clsid) != path) RegisterComDll(path, TRUE);
     }
 }
 

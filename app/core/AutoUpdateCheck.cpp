@@ -51,17 +51,6 @@ constexpr TControlModule kControlModules[] = {
     {"QXStatic", &CLSID_QXStatic}, {"QXWebBrowser", &CLSID_WebBrowser},
 };
 
-// The module the store names for a class, empty when it names none.
-CString RegisteredModuleOf(REFCLSID clsid)
-{
-    const CString key = "CLSID\\" + GuidToString(clsid) + "\\InprocServer32";
-    char path[4096] = {};
-    DWORD size = sizeof path - 1;
-    if (RegGetValue(HKEY_CLASSES_ROOT, key, nullptr, RRF_RT_REG_SZ, nullptr, path, &size) != ERROR_SUCCESS)
-        return CString();
-    return CString(path);
-}
-
 CString RunningProgramFile()
 {
     char path[4096];
@@ -202,7 +191,7 @@ void CheckControlRegistration(const CString& moduleFolder)
         const CString path = qx::WithTrailingSeparator(folder) + control.name + ".so";
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path.str(), ec)) continue;
-        if (RegisteredModuleOf(*control.control) != path) RunRegistrar(path, 1);
+        if (GetRegisteredServerModule(*control.control) != path) RunRegistrar(path, 1);
     }
 }
 

@@ -300,6 +300,16 @@ CString GetComModuleFolder()
     return CString(ModuleFolder());
 }
 
+CString GetRegisteredServerModule(REFCLSID clsid)
+{
+    const CString key = "CLSID\\" + GuidToString(clsid) + "\\InprocServer32";
+    char path[4096] = {};
+    DWORD size = sizeof path - 1;
+    if (RegGetValue(HKEY_CLASSES_ROOT, key, nullptr, RRF_RT_REG_SZ, nullptr, path, &size) != ERROR_SUCCESS)
+        return CString();
+    return CString(path);
+}
+
 HRESULT RegisterModuleHere(const CString& path, BOOL reg)
 {
     void* handle = nullptr;

@@ -198,6 +198,9 @@ HRESULT RevokeInprocFactory(REFCLSID clsid);
 // The one folder server modules are loaded from: <folder of libqxcore.so>/zeva, resolved.
 CString GetComModuleFolder();
 
+// The module the store names for a class (its InprocServer32 value), empty when it names none.
+CString GetRegisteredServerModule(REFCLSID clsid);
+
 // The entry points every server and control module exports.
 using LPFNGETCLASSOBJECT = HRESULT (*)(REFCLSID clsid, REFIID iid, LPVOID* out);
 using LPFNCANUNLOADNOW = HRESULT (*)();
