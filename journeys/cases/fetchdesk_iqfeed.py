@@ -110,9 +110,27 @@ def run(j):
         again = j.start("Fetchdesk", listing)
         amain = again.window()
         amain.activate()
-        node = a11y.find("Fetchdesk", role="push button", name="Download Now")
-        j.click_node(node)
-        j.wait(lambda: re.search(r"^lookup HDX,IBM,", feed.output(), re.M), "a daily history request for IBM")
+        # The client takes history requests once the feed's reference lists have loaded; the
+        # user starts the download when the program has connected (the last list asked for).
+        j.wait(lambda: re.search(r"^lookup SMC", feed.output(), re.M), "the feed's last reference list")
+
+        def asked():
+            return re.search(r"^lookup HDX,IBM,", feed.output(), re.M)
+
+        # A download refused while the lists were still being read is told in a box, which the
+        # user closes before trying again.
+        for _ in range(3):
+            amain.activate()
+            j.click_node(a11y.find("Fetchdesk", role="push button", name="Download Now"))
+            j.wait(lambda: asked() or [w for w in again.windows() if w != amain],
+                   "the download to ask the feed or to say why not", limit=60)
+            if asked():
+                break
+            box = [w for w in again.windows() if w != amain][-1]
+            box.activate()
+            j.key("Return")
+            j.wait_gone(box)
+        j.check(asked(), "no daily history request for IBM")
 
         def data_file():
             for folder, _, files in os.walk(j.home):
