@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -218,16 +219,15 @@ TEST_F(TradeSystemBase, TimedOutPauseWaitsForTheDataLockHolder)
     e.m_nTrainingState = 1;
     ResetEvent(e.m_hTrainingLockEvent);
     std::atomic<bool> released{false};
-    std::atomic<bool> holding{false};
+    std::promise<void> holding;
     std::thread holder([&] {
         CSingleLock lock(&e.m_DataLock, TRUE);
-        holding = true;
+        holding.set_value();
         // Longer than the whole pause point (4 steps of 20 ms).
         Sleep(300);
         released = true;
     });
-    while (!holding.load())
-        Sleep(1);
+    holding.get_future().wait();
     EXPECT_TRUE(e.WaitForTrainingLock());
     EXPECT_TRUE(released.load()) << "the thread went on while the data lock was held";
     holder.join();
