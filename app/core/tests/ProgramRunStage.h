@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/core/CoreDialogs.h"
 #include "app/core/DesktopIntegration.h"
 #include "app/core/MainFrame.h"
@@ -24,6 +26,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/tests/ProcessTestSupport.h"
 #include "platform/core/tests/TempRegistry.h"
+#include "platform/core/tests/TestData.h"
 #include "platform/gui/tests/OffscreenApplication.h"
 #include "platform/module/ModuleState.h"
 
@@ -138,6 +141,18 @@ private:
     ICoreDialogs* m_previousDialogs = nullptr;
     bool m_dialogsSet = false;
 };
+
+// A fresh folder of this process in the temporary folder, `<name>_<pid>`, holding a copy of the
+// S&P 500 history at `prices` inside it.
+inline std::filesystem::path MakeRunFolder(const std::string& name, const std::filesystem::path& prices)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / (name + "_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories((folder / prices).parent_path());
+    fs::copy_file(ZEVA_TESTDATA "/prices/SP500.csv", folder / prices);
+    return folder;
+}
 
 // Runs the stage test `filter` of this program in a child process on the folder; its exit code.
 inline int RunStageProcess(const char* filter, const char* variable, const std::string& stage,

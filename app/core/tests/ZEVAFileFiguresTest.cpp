@@ -178,12 +178,8 @@ TEST_F(ZEVAFileFigures, Stage)
 
 TEST(ZEVAFileFiguresRun, TheEnginesFiguresOfASavedFile)
 {
-    const fs::path prices = ZEVA_TESTDATA "/prices/SP500.csv";
-    ASSERT_TRUE(fs::exists(prices));
-    const fs::path folder = fs::temp_directory_path() / ("zeva_file_figures_" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    fs::copy_file(prices, folder / "SP500.csv");
+    ZEVA_REQUIRE_PRICE_DATA();
+    const fs::path folder = MakeRunFolder("zeva_file_figures", "SP500.csv");
     ASSERT_EQ(RunStageProcess("ZEVAFileFigures.Stage", kFiguresStageVariable, "make", folder), 0);
     ASSERT_EQ(RunStageProcess("ZEVAFileFigures.Stage", kFiguresStageVariable, "print", folder), 0);
     std::ifstream in(folder / "figures.json");

@@ -325,16 +325,12 @@ TEST_F(ZEVAFileRun, Stage)
 
 TEST(ZEVAFileRuns, TrainedFileReopensAndSavesTheSameBytes)
 {
-    const fs::path prices = ZEVA_TESTDATA "/prices/SP500.csv";
-    ASSERT_TRUE(fs::exists(prices));
-    const fs::path folder = fs::temp_directory_path() / ("zeva_file_run_" + std::to_string(getpid()));
+    ZEVA_REQUIRE_PRICE_DATA();
     // Every child ends each training run after this many generations.
     setenv("ZEVA_TEST_GENERATION_LIMIT", std::to_string(kGenerations).c_str(), 1);
     // The security records its data file's times (made, read, written): every run reads the one
     // copy, written at a fixed time.
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    fs::copy_file(prices, folder / "SP500.csv");
+    const fs::path folder = MakeRunFolder("zeva_file_run", "SP500.csv");
     fs::last_write_time(folder / "SP500.csv", fs::file_time_type::clock::from_sys(
                                                   std::chrono::system_clock::from_time_t(kFixedNow)));
     const auto fresh = [&] {
@@ -365,12 +361,8 @@ TEST(ZEVAFileRuns, TrainedFileReopensAndSavesTheSameBytes)
 
 TEST(ZEVAFileRuns, AThreeFilePortfolioTrainsInTurn)
 {
-    const fs::path prices = ZEVA_TESTDATA "/prices/SP500.csv";
-    ASSERT_TRUE(fs::exists(prices));
-    const fs::path folder = fs::temp_directory_path() / ("zeva_portfolio_run_" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    fs::copy_file(prices, folder / "SP500.csv");
+    ZEVA_REQUIRE_PRICE_DATA();
+    const fs::path folder = MakeRunFolder("zeva_portfolio_run", "SP500.csv");
     // One file made and trained a generation, copied under three names.
     setenv("ZEVA_TEST_GENERATION_LIMIT", std::to_string(kGenerations).c_str(), 1);
     ASSERT_EQ(RunStage("make", folder), 0);

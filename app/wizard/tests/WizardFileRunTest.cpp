@@ -165,13 +165,9 @@ TEST(WizardFileRuns, ANewFileFromTheWizardOpensAndSaves)
 #ifdef ZEVA_NO_PROGRAM_RUNS
     GTEST_SKIP() << "this tree builds no servers; the default tree runs the program";
 #endif
-    const fs::path prices = ZEVA_TESTDATA "/prices/SP500.csv";
-    ASSERT_TRUE(fs::exists(prices));
-    const fs::path folder = fs::temp_directory_path() / ("zeva_wizard_run_" + std::to_string(getpid()));
-    fs::remove_all(folder);
+    ZEVA_REQUIRE_PRICE_DATA();
     // The new file's price data is looked for under "Data" beside it, by the symbol's name.
-    fs::create_directories(folder / "Data");
-    fs::copy_file(prices, folder / "Data" / "SP500.csv");
+    const fs::path folder = MakeRunFolder("zeva_wizard_run", "Data/SP500.csv");
     ASSERT_EQ(RunStage("make", folder), 0);
     const std::string made = qxtest::ReadFile((folder / "SP500.zvn").string());
     ASSERT_GT(made.size(), 1000u);
