@@ -25,6 +25,14 @@ void CCircularQueue::Signal()
     if (m_event) SetEvent(m_event);
 }
 
+void CCircularQueue::SignalIfWaiting()
+{
+    // Pairs with the fence in WaitWhileEmpty: either the consumer sees the new write index before
+    // it waits, or this sees it waiting and sets the event.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (m_consumerWaiting.load(std::memory_order_relaxed)) Signal();
+}
+
 BOOL CCircularQueue::AdvanceWriteIndex()
 {
     const int w = m_writeIndex.load(std::memory_order_relaxed);
@@ -72,10 +80,14 @@ void CCircularQueue::SetActive(BOOL active)
 void CCircularQueue::WaitWhileEmpty()
 {
     while (IsEmpty() && IsActive()) {
-        if (m_event)
-            WaitForSingleObject(m_event, static_cast<DWORD>(m_waitTime));
-        else
+        if (!m_event) {
             Sleep(static_cast<DWORD>(m_waitTime));
+            continue;
+        }
+        m_consumerWaiting.store(true, std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        if (IsEmpty() && IsActive()) WaitForSingleObject(m_event, static_cast<DWORD>(m_waitTime));
+        m_consumerWaiting.store(false, std::memory_order_relaxed);
     }
 }
 

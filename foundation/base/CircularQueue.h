@@ -18,6 +18,9 @@ public:
     BOOL CreateSignalEvent(LPCSTR name);
     // Tells the consumer that an entry was written.
     void Signal();
+    // The same for a consumer that waits only in WaitWhileEmpty (or WaitForEntry): the event is set
+    // only while it waits there, so a producer ahead of a busy consumer sets no event per entry.
+    void SignalIfWaiting();
     HANDLE GetSignalEvent() const { return m_event; }
 
     // Producer: after writing the entry at GetWriteIndex(), moves the write position on. A full
@@ -67,4 +70,6 @@ private:
     int m_capacity;
     std::mutex m_lock;
     std::atomic<int> m_refused{0};
+    // The consumer is in WaitWhileEmpty, about to wait on the event or waiting.
+    std::atomic<bool> m_consumerWaiting{false};
 };

@@ -1,5 +1,7 @@
 #include "foundation/system/NotificationChannel.h"
 
+#include <sched.h>
+
 #include "foundation/market/NewsArticle.h"
 #include "foundation/market/TFinancialQuote.h"
 #include "foundation/market/TLevelIIQuote.h"
@@ -13,7 +15,8 @@ TNotificationChannel<Record>::TNotificationChannel(UINT message, int capacity, i
     : m_Queue(capacity, pollMs), m_nSlots(std::max(slots, 0)),
       m_pRing(std::make_unique<TEntry[]>(static_cast<size_t>(std::max(capacity, 1)))),
       m_pBatch(std::make_unique<QxBatchedPost[]>(static_cast<size_t>(std::max(capacity, 1)))),
-      m_nMessage(message), m_TableLock(tableLock), m_pTaskName(taskName)
+      m_Wakes(static_cast<size_t>(std::max(slots, 1))), m_nMessage(message), m_TableLock(tableLock),
+      m_pTaskName(taskName)
 {
     m_Queue.CreateSignalEvent(nullptr);
     m_pSubscribers = std::make_unique<CWnd*[]>(static_cast<size_t>(std::max(m_nSlots, 1)));
@@ -68,9 +71,14 @@ template <class Record> void TNotificationChannel<Record>::Run()
 {
     m_bRunning = TRUE;
     while (m_Queue.IsActive()) {
+        const bool woken = m_Queue.IsEmpty();
         const int index = m_Queue.WaitForEntry(false);
         if (index < 0 || !m_Queue.IsActive()) break;
-        // Everything waiting goes out at once, one wake-up per subscriber; the entries stay ours
+        // Woken by the first record of a burst, the thread lets the poster go on first, so the
+        // burst goes out as one round instead of one round per record when both share a core;
+        // on a core of its own this returns at once.
+        if (woken) sched_yield();
+        // Everything waiting goes out at once, one wake-up per subscriber thread; the entries stay ours
         // until they are released, since the poster writes only free entries.
         const int count = m_Queue.GetPendingCount();
         DeliverWaiting(index, count);
@@ -97,6 +105,8 @@ template <class Record> void TNotificationChannel<Record>::Deliver(const TEntry&
 
 template <class Record> void TNotificationChannel<Record>::DeliverWaiting(int first, int count)
 {
+    // Each subscriber's thread is woken once, after every subscriber's batch is in: windows of one
+    // thread then handle the whole round in one turn.
     CSingleLock lock(&m_TableLock, TRUE);
     const int capacity = m_Queue.GetCapacity();
     for (int i = 0; i < m_nSlots; ++i) {
@@ -109,10 +119,12 @@ template <class Record> void TNotificationChannel<Record>::DeliverWaiting(int fi
             post.lParam = entry.message.lParam;
         }
         // A window destroyed without unsubscribing refuses the batch; its copies go here.
-        if (!QxPostMessageBatchInWParam(window, m_nMessage, m_pBatch.get(), static_cast<size_t>(count)))
+        if (!m_Wakes.Post(window, m_nMessage, m_pBatch.get(), static_cast<size_t>(count)))
             for (int e = 0; e < count; ++e)
                 m_pBatch[e].payload.reset();
     }
+    lock.Unlock();
+    m_Wakes.Flush();
 }
 
 template <class Record> BOOL TNotificationChannel<Record>::Subscribe(CWnd* wnd)
@@ -163,7 +175,7 @@ template <class Record> BOOL TNotificationChannel<Record>::Post(WPARAM wParam, L
     entry.hasRecord = record != nullptr;
     if (record) entry.record = *record;
     if (!m_Queue.AdvanceWriteIndex()) return FALSE;
-    m_Queue.Signal();
+    m_Queue.SignalIfWaiting();
     return TRUE;
 }
 

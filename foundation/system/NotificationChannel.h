@@ -73,6 +73,7 @@ private:
     std::unique_ptr<TEntry[]> m_pRing;
     // The channel thread's batch of one subscriber's copies, as long as the ring.
     std::unique_ptr<QxBatchedPost[]> m_pBatch;
+    QxBatchWakes m_Wakes;
     // The handle each subscriber had when it subscribed: a window destroyed without
     // unsubscribing then fails as a stale handle, and its object is never touched.
     std::unique_ptr<HWND[]> m_pHandles;

@@ -271,8 +271,10 @@ bool PushPosted(ThreadQueue& q, const MSG& m, std::unique_ptr<QxMessagePayload>*
     return true;
 }
 
-// A batch into one queue under one lock and one wake-up; nothing goes in once the thread has ended.
-bool PushPostedBatch(ThreadQueue& q, HWND hwnd, UINT message, QxBatchedPost* posts, std::size_t count)
+// A batch into one queue under one lock and one wake-up (none when the caller wakes it later);
+// nothing goes in once the thread has ended.
+bool PushPostedBatch(ThreadQueue& q, HWND hwnd, UINT message, QxBatchedPost* posts, std::size_t count,
+                     bool wake = true)
 {
     MSG m = MakeMsg(hwnd, message, 0, 0); // one time stamp for the batch
     {
@@ -291,7 +293,7 @@ bool PushPostedBatch(ThreadQueue& q, HWND hwnd, UINT message, QxBatchedPost* pos
             }
         }
     }
-    WakeQueue(q);
+    if (wake) WakeQueue(q);
     return true;
 }
 
@@ -481,6 +483,46 @@ BOOL QxPostMessageBatchInWParam(HWND hwnd, UINT message, QxBatchedPost* posts, s
         return FALSE;
     }
     return TRUE;
+}
+
+QxBatchWakes::QxBatchWakes(std::size_t windows)
+{
+    m_queues.reserve(windows);
+}
+
+QxBatchWakes::~QxBatchWakes()
+{
+    Flush();
+}
+
+BOOL QxBatchWakes::Post(HWND hwnd, UINT message, QxBatchedPost* posts, std::size_t count)
+{
+    if (count == 0) return TRUE;
+    std::shared_ptr<ThreadQueue> q;
+    if (!hwnd) {
+        q = MyQueuePtr();
+        if (!PushPostedBatch(*q, nullptr, message, posts, count, false)) return FALSE;
+    } else {
+        // As for a single post, the table stays locked while the batch goes in.
+        std::shared_lock lk(Reg().mu);
+        const auto rec = FindLocked(hwnd);
+        if (rec) q = rec->owner;
+        if (!q || !PushPostedBatch(*q, hwnd, message, posts, count, false)) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+    }
+    const auto known = std::find_if(m_queues.begin(), m_queues.end(),
+                                    [&](const std::shared_ptr<void>& p) { return p.get() == q.get(); });
+    if (known == m_queues.end()) m_queues.push_back(std::move(q));
+    return TRUE;
+}
+
+void QxBatchWakes::Flush()
+{
+    for (const auto& q : m_queues)
+        WakeQueue(*static_cast<ThreadQueue*>(q.get()));
+    m_queues.clear();
 }
 
 BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/WinMessages.h"
 #include "platform/core/WndStyles.h"
@@ -282,6 +283,23 @@ struct QxBatchedPost {
 // for all of them (a stream's subscriber then handles everything waiting in one turn). The
 // payloads move into the queue; on failure they stay with the caller.
 BOOL QxPostMessageBatchInWParam(HWND hwnd, UINT message, QxBatchedPost* posts, std::size_t count);
+// Batches to many windows, each window's thread woken once when Flush runs (or the object ends)
+// rather than at every batch: a stream handing the same records to several windows of one thread
+// wakes that thread once, after every window's batch is in. Post is QxPostMessageBatchInWParam's
+// all or none; reserve room for the threads of that many windows at the start, so posting and
+// flushing allocate nothing.
+class QxBatchWakes {
+public:
+    explicit QxBatchWakes(std::size_t windows = 8);
+    ~QxBatchWakes();
+    QxBatchWakes(const QxBatchWakes&) = delete;
+    QxBatchWakes& operator=(const QxBatchWakes&) = delete;
+    BOOL Post(HWND hwnd, UINT message, QxBatchedPost* posts, std::size_t count);
+    void Flush();
+
+private:
+    std::vector<std::shared_ptr<void>> m_queues; // the threads to wake, each once
+};
 
 // The id PostThreadMessage and GetWindowThreadProcessId use for the calling thread (the kernel's).
 DWORD QxCurrentThreadId();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 TEST(CCircularQueue, RingOfThreeHoldsTwoPendingEntriesAndRefusesTheThird)
 {
@@ -106,4 +107,43 @@ TEST(CCircularQueue, AnEntryBeingReadStaysTakenUntilReleased)
     EXPECT_EQ(q.GetReadIndex(), 0);
     q.SetActive(FALSE);
     EXPECT_EQ(q.WaitForEntry(false), -1) << "empty and inactive";
+}
+
+TEST(CCircularQueue, SignalIfWaitingSetsTheEventOnlyForAWaitingConsumerAndNeverLosesAWakeUp)
+{
+    CCircularQueue q(8, static_cast<int>(INFINITE));
+    ASSERT_TRUE(q.CreateSignalEvent(nullptr));
+    q.SetActive(TRUE);
+    // Nobody waits: a producer ahead of its consumer leaves the event alone.
+    ASSERT_TRUE(q.AdvanceWriteIndex());
+    q.SignalIfWaiting();
+    EXPECT_EQ(WaitForSingleObject(q.GetSignalEvent(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    q.Signal();
+    EXPECT_EQ(WaitForSingleObject(q.GetSignalEvent(), 0), static_cast<DWORD>(WAIT_OBJECT_0));
+    EXPECT_EQ(q.WaitForEntry(false), 0);
+    q.ReleaseEntry();
+
+    // A consumer that waits without a time limit gets every entry: a wake-up lost between its
+    // look at the ring and its wait would leave it waiting for ever.
+    constexpr int kEntries = 20000;
+    int entries[8] = {};
+    std::vector<int> seen;
+    std::thread consumer([&] {
+        while (static_cast<int>(seen.size()) < kEntries) {
+            const int at = q.WaitForEntry(false);
+            if (at < 0) return;
+            seen.push_back(entries[at]);
+            q.ReleaseEntry();
+        }
+    });
+    for (int n = 0; n < kEntries; ++n) {
+        entries[q.GetWriteIndex()] = n;
+        while (!q.AdvanceWriteIndex())
+            std::this_thread::yield();
+        q.SignalIfWaiting();
+    }
+    consumer.join();
+    ASSERT_EQ(seen.size(), static_cast<size_t>(kEntries));
+    for (int n = 0; n < kEntries; ++n)
+        ASSERT_EQ(seen[static_cast<size_t>(n)], n);
 }

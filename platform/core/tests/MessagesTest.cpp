@@ -871,6 +871,54 @@ TEST_F(Messages, ABatchArrivesInOrderWithOneWakeUpAndAStaleWindowRefusesAllOfIt)
     EXPECT_TRUE(QxPostMessageBatchInWParam(h, WM_APP + 5, late, 0)) << "nothing to post";
 }
 
+TEST_F(Messages, BatchesToManyWindowsOfAThreadWakeItOnceWhenFlushed)
+{
+    std::atomic<int> deleted{0};
+    TestWindow first, second, gone;
+    std::vector<std::string> seen;
+    for (TestWindow* tw : {&first, &second})
+        tw->handler = [&seen, tw, &first](HWND, UINT m, WPARAM w, LPARAM l) -> std::optional<LRESULT> {
+            if (m != WM_APP + 6) return std::nullopt;
+            seen.push_back(std::string(tw == &first ? "1:" : "2:") +
+                           (w ? reinterpret_cast<const char*>(w) : "-") + std::to_string(l));
+            return 0;
+        };
+    const HWND h1 = MakeWindow(first), h2 = MakeWindow(second), stale = MakeWindow(gone);
+    ASSERT_TRUE(DestroyWindow(stale));
+    static std::atomic<int> wakes;
+    wakes = 0;
+    QxSetQueueWakeHook([](void*) { ++wakes; }, nullptr);
+    {
+        QxBatchWakes round(2);
+        for (const HWND h : {h1, h2}) {
+            QxBatchedPost batch[2];
+            batch[0] = {std::make_unique<CountedText>("a", deleted), 1};
+            batch[1] = {std::make_unique<CountedText>("b", deleted), 2};
+            ASSERT_TRUE(round.Post(h, WM_APP + 6, batch, 2));
+            EXPECT_FALSE(batch[0].payload) << "the payloads moved into the queue";
+        }
+        QxBatchedPost late[1];
+        late[0] = {std::make_unique<CountedText>("c", deleted), 3};
+        EXPECT_FALSE(round.Post(stale, WM_APP + 6, late, 1));
+        EXPECT_TRUE(late[0].payload) << "a refused batch stays with the caller";
+        EXPECT_EQ(wakes, 0) << "nothing wakes the thread before the flush";
+        round.Flush();
+        EXPECT_EQ(wakes, 1) << "one wake-up for both windows of the thread";
+        round.Flush();
+        EXPECT_EQ(wakes, 1) << "a flush with nothing posted wakes nobody";
+        QxBatchedPost more[1];
+        more[0] = {nullptr, 4};
+        ASSERT_TRUE(round.Post(h1, WM_APP + 6, more, 1));
+    }
+    EXPECT_EQ(wakes, 2) << "the end of the round flushes what is left";
+    QxSetQueueWakeHook(nullptr, nullptr);
+    PumpUntilIdle();
+    EXPECT_EQ(seen, (std::vector<std::string>{"1:a1", "1:b2", "2:a1", "2:b2", "1:-4"}));
+    EXPECT_EQ(deleted, 5) << "four handled, the refused one with its batch";
+    DestroyWindow(h1);
+    DestroyWindow(h2);
+}
+
 TEST_F(Messages, PayloadsQueuedToAThreadThatEndsAreDeleted)
 {
     std::atomic<int> deleted{0};
