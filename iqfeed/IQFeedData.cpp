@@ -320,8 +320,11 @@ template <class Ring> BOOL CIQFeedData::PostLent(const std::shared_ptr<Ring>& sh
 {
     Ring& ring = *shared;
     ring.Lend(index);
+    // The message that returns the loans wakes the receiver, once per batch of records: at the
+    // latest when the worker runs out of lines.
     const HWND target = m_notify.load();
-    if (!target || !::PostMessage(target, UM_LEVEL1QUOTE, reinterpret_cast<WPARAM>(&ring[index]), kind)) {
+    if (!target ||
+        !QxPostMessageQuietly(target, UM_LEVEL1QUOTE, reinterpret_cast<WPARAM>(&ring[index]), kind)) {
         ring.Release(index);
         return FALSE;
     }

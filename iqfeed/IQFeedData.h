@@ -180,7 +180,8 @@ private:
     TFinancialQuote* NextQuote(int* index);
     // Posts a record of a ring, lent to the receiver until its handler has returned. The returns
     // travel in batches behind the records (ReturnLoans), at the latest when the worker runs out
-    // of lines or would wait for a record still out.
+    // of lines or would wait for a record still out; a return's message is also the one that
+    // wakes the receiver for its batch.
     template <class Ring> BOOL PostLent(const std::shared_ptr<Ring>& ring, int index, LPARAM kind);
     template <class Ring> void ReturnLoans(const std::shared_ptr<Ring>& ring);
     template <class Ring> auto* NextRecord(const std::shared_ptr<Ring>& ring, int* index);

@@ -255,7 +255,7 @@ bool IsHungLocked(const ThreadQueue& q)
 std::atomic<UINT_PTR> g_nextThreadTimerId{0x10000};
 
 bool PushPosted(ThreadQueue& q, const MSG& m, std::unique_ptr<QxMessagePayload>* payload = nullptr,
-                bool inWParam = false)
+                bool inWParam = false, bool wake = true)
 {
     {
         std::lock_guard lk(q.mu);
@@ -267,7 +267,7 @@ bool PushPosted(ThreadQueue& q, const MSG& m, std::unique_ptr<QxMessagePayload>*
                 param, QueuedPayload{m.hwnd, m.message, param, std::move(*payload), inWParam});
         }
     }
-    WakeQueue(q);
+    if (wake) WakeQueue(q);
     return true;
 }
 
@@ -435,6 +435,19 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     std::shared_lock lk(Reg().mu);
     const auto rec = FindLocked(hwnd);
     if (!rec || !PushPosted(*rec->owner, MakeMsg(hwnd, message, wParam, lParam))) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL QxPostMessageQuietly(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const MSG m = MakeMsg(hwnd, message, wParam, lParam);
+    if (!hwnd) return PushPosted(MyQueue(), m, nullptr, false, false) ? TRUE : FALSE;
+    std::shared_lock lk(Reg().mu);
+    const auto rec = FindLocked(hwnd);
+    if (!rec || !PushPosted(*rec->owner, m, nullptr, false, false)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }

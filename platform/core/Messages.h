@@ -283,6 +283,10 @@ struct QxBatchedPost {
 // for all of them (a stream's subscriber then handles everything waiting in one turn). The
 // payloads move into the queue; on failure they stay with the caller.
 BOOL QxPostMessageBatchInWParam(HWND hwnd, UINT message, QxBatchedPost* posts, std::size_t count);
+// PostMessage without waking the window's thread: the message waits until the thread next looks
+// at its queue. For a stream that posts a run of records and then, at the latest when the run
+// ends, a message that wakes the thread (the records' owner waking it once per run, not per record).
+BOOL QxPostMessageQuietly(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Batches to many windows, each window's thread woken once when Flush runs (or the object ends)
 // rather than at every batch: a stream handing the same records to several windows of one thread
 // wakes that thread once, after every window's batch is in. Post is QxPostMessageBatchInWParam's

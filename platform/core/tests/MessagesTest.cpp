@@ -871,6 +871,28 @@ TEST_F(Messages, ABatchArrivesInOrderWithOneWakeUpAndAStaleWindowRefusesAllOfIt)
     EXPECT_TRUE(QxPostMessageBatchInWParam(h, WM_APP + 5, late, 0)) << "nothing to post";
 }
 
+TEST_F(Messages, AQuietPostWaitsInTheQueueWithoutWakingItsThread)
+{
+    TestWindow tw;
+    const HWND h = MakeWindow(tw);
+    static std::atomic<int> wakes;
+    wakes = 0;
+    QxSetQueueWakeHook([](void*) { ++wakes; }, nullptr);
+    ASSERT_TRUE(QxPostMessageQuietly(h, WM_APP + 7, 1, 0));
+    ASSERT_TRUE(QxPostMessageQuietly(h, WM_APP + 7, 2, 0));
+    EXPECT_EQ(wakes, 0);
+    ASSERT_TRUE(PostMessage(h, WM_APP + 8, 3, 0));
+    EXPECT_EQ(wakes, 1) << "the ordinary post behind them wakes the thread";
+    QxSetQueueWakeHook(nullptr, nullptr);
+    PumpUntilIdle();
+    std::vector<WPARAM> order;
+    for (const auto& seen : tw.Messages())
+        if (seen.message == WM_APP + 7 || seen.message == WM_APP + 8) order.push_back(seen.wParam);
+    EXPECT_EQ(order, (std::vector<WPARAM>{1, 2, 3}));
+    ASSERT_TRUE(DestroyWindow(h));
+    EXPECT_FALSE(QxPostMessageQuietly(h, WM_APP + 7, 4, 0)) << "a stale window refuses it";
+}
+
 TEST_F(Messages, BatchesToManyWindowsOfAThreadWakeItOnceWhenFlushed)
 {
     std::atomic<int> deleted{0};
