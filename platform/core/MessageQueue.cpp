@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 
+#include <time.h>
 #include <unistd.h>
 
 namespace qxmsg {
@@ -21,6 +22,17 @@ ULONGLONG SteadyMs()
 }
 
 std::atomic<QxTimerClock> g_clock{nullptr};
+
+// When a thread looks at its queue, which only the hung test reads: the monotonic clock's coarse
+// reading, a few milliseconds behind the exact one and never ahead of it, at a fraction of its
+// cost on every message.
+ULONGLONG LookTime()
+{
+    if (const QxTimerClock clock = g_clock.load()) return clock();
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return static_cast<ULONGLONG>(ts.tv_sec) * 1000 + static_cast<ULONGLONG>(ts.tv_nsec) / 1'000'000;
+}
 
 // Ends the thread's part in messaging: its windows become stale, and whoever still waits for an
 // answer from it is released with 0.
@@ -131,7 +143,7 @@ int ServeSent(ThreadQueue& q)
         std::shared_ptr<SentRequest> r;
         {
             std::lock_guard lk(q.mu);
-            q.lastLook = Now();
+            q.lastLook = LookTime();
             if (q.sent.empty()) break;
             r = std::move(q.sent.front());
             q.sent.pop_front();
@@ -171,14 +183,17 @@ struct RetrieveArgs {
 // WM_PAINT, then due timers. The caller holds q.mu. `out` may be null to only ask.
 bool RetrieveLocked(ThreadQueue& q, MSG* out, const RetrieveArgs& a)
 {
-    q.lastLook = Now();
+    q.lastLook = LookTime();
     for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
         if (!MatchesWindow(it->hwnd, a.filter) || !InRange(it->message, a.min, a.max)) continue;
         if (a.stopAtQuit && it->message == WM_QUIT) return false;
         if (out) *out = *it;
         if (out && a.remove) {
             TakePayloadLocked(q, *it);
-            q.posted.erase(it);
+            if (it == q.posted.begin())
+                q.posted.pop_front();
+            else
+                q.posted.erase(it);
         }
         return true;
     }
@@ -233,7 +248,7 @@ struct WaitingMark {
     ~WaitingMark()
     {
         m_q.waiting = false;
-        m_q.lastLook = Now();
+        m_q.lastLook = LookTime();
     }
     ThreadQueue& m_q;
 };
