@@ -27,10 +27,10 @@ void CCircularQueue::Signal()
 
 void CCircularQueue::SignalIfWaiting()
 {
-    // Pairs with the fence in WaitWhileEmpty: either the consumer sees the new write index before
-    // it waits, or this sees it waiting and sets the event.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (m_consumerWaiting.load(std::memory_order_relaxed)) Signal();
+    // The write index was stored before this and the waiting mark is stored before the consumer
+    // reads the index, all in one order (seq_cst): either the consumer sees the new entry and does
+    // not wait, or this sees it waiting and sets the event.
+    if (m_consumerWaiting.load(std::memory_order_seq_cst)) Signal();
 }
 
 BOOL CCircularQueue::AdvanceWriteIndex()
@@ -42,8 +42,9 @@ BOOL CCircularQueue::AdvanceWriteIndex()
         m_refused.fetch_add(1, std::memory_order_relaxed);
         return FALSE;
     }
-    // Release: the consumer that sees the new index also sees the entry written before it.
-    m_writeIndex.store(next, std::memory_order_release);
+    // The consumer that sees the new index also sees the entry written before it; seq_cst for
+    // SignalIfWaiting.
+    m_writeIndex.store(next, std::memory_order_seq_cst);
     return TRUE;
 }
 
@@ -68,7 +69,7 @@ BOOL CCircularQueue::IsEmpty() const
     // An index at the capacity (a consumer loop between reading and wrapping) stands for 0.
     int r = m_readIndex.load(std::memory_order_acquire);
     WrapIndex(r);
-    return r == m_writeIndex.load(std::memory_order_acquire);
+    return r == m_writeIndex.load(std::memory_order_seq_cst); // seq_cst for SignalIfWaiting
 }
 
 void CCircularQueue::SetActive(BOOL active)
@@ -84,8 +85,7 @@ void CCircularQueue::WaitWhileEmpty()
             Sleep(static_cast<DWORD>(m_waitTime));
             continue;
         }
-        m_consumerWaiting.store(true, std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_seq_cst);
+        m_consumerWaiting.store(true, std::memory_order_seq_cst);
         if (IsEmpty() && IsActive()) WaitForSingleObject(m_event, static_cast<DWORD>(m_waitTime));
         m_consumerWaiting.store(false, std::memory_order_relaxed);
     }

@@ -39,7 +39,7 @@ ULONGLONG LookTime()
 void TearDownQueue(const std::shared_ptr<ThreadQueue>& q)
 {
     std::deque<std::shared_ptr<SentRequest>> pending;
-    std::unordered_map<LPARAM, QueuedPayload> payloads; // deleted after the locks are released
+    std::deque<PostedMessage> posted; // their payloads deleted after the locks are released
     {
         std::unique_lock lk(Reg().mu);
         auto& reg = Reg();
@@ -50,8 +50,7 @@ void TearDownQueue(const std::shared_ptr<ThreadQueue>& q)
         std::lock_guard qlk(q->mu);
         q->dead = true;
         pending.swap(q->sent);
-        q->posted.clear();
-        payloads.swap(q->payloads);
+        posted.swap(q->posted);
         q->timers.clear();
         q->paintPending.clear();
     }
@@ -185,11 +184,12 @@ bool RetrieveLocked(ThreadQueue& q, MSG* out, const RetrieveArgs& a)
 {
     q.lastLook = LookTime();
     for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
-        if (!MatchesWindow(it->hwnd, a.filter) || !InRange(it->message, a.min, a.max)) continue;
-        if (a.stopAtQuit && it->message == WM_QUIT) return false;
-        if (out) *out = *it;
+        const MSG& m = it->msg;
+        if (!MatchesWindow(m.hwnd, a.filter) || !InRange(m.message, a.min, a.max)) continue;
+        if (a.stopAtQuit && m.message == WM_QUIT) return false;
+        if (out) *out = m;
         if (out && a.remove) {
-            TakePayloadLocked(q, *it);
+            TakePayloadLocked(*it);
             if (it == q.posted.begin())
                 q.posted.pop_front();
             else
@@ -275,12 +275,10 @@ bool PushPosted(ThreadQueue& q, const MSG& m, std::unique_ptr<QxMessagePayload>*
     {
         std::lock_guard lk(q.mu);
         if (q.dead) return false;
-        q.posted.push_back(m);
-        if (payload) {
-            const LPARAM param = inWParam ? static_cast<LPARAM>(m.wParam) : m.lParam;
-            q.payloads.insert_or_assign(
-                param, QueuedPayload{m.hwnd, m.message, param, std::move(*payload), inWParam});
-        }
+        if (payload)
+            q.posted.push_back(PostedMessage{m, std::move(*payload), inWParam});
+        else
+            q.posted.push_back(PostedMessage{m, nullptr, false});
     }
     if (wake) WakeQueue(q);
     return true;
@@ -297,15 +295,10 @@ bool PushPostedBatch(ThreadQueue& q, HWND hwnd, UINT message, QxBatchedPost* pos
         if (q.dead) return false;
         for (std::size_t i = 0; i < count; ++i) {
             QxBatchedPost& post = posts[i];
-            const WPARAM wParam = post.payload ? static_cast<WPARAM>(post.payload->Param()) : 0;
-            m.wParam = wParam;
+            m.wParam = post.payload ? static_cast<WPARAM>(post.payload->Param()) : 0;
             m.lParam = post.lParam;
-            q.posted.push_back(m);
-            if (post.payload) {
-                const LPARAM param = static_cast<LPARAM>(wParam);
-                q.payloads.insert_or_assign(
-                    param, QueuedPayload{hwnd, message, param, std::move(post.payload), true});
-            }
+            const bool owns = post.payload != nullptr;
+            q.posted.push_back(PostedMessage{m, std::move(post.payload), owns});
         }
     }
     if (wake) WakeQueue(q);
@@ -339,6 +332,8 @@ ULONGLONG Now()
 
 ThreadQueue& MyQueue()
 {
+    // Without a copy of the shared pointer: this runs for every message a thread takes.
+    if (const auto& q = t_queue.q) return *q;
     return *MyQueuePtr();
 }
 
@@ -379,34 +374,25 @@ LRESULT RunOnOwner(HWND hwnd, const std::function<LRESULT()>& f)
     return SendMessage(hwnd, WM_QXRUNONTHREAD, 0, reinterpret_cast<LPARAM>(&f));
 }
 
-void TakePayloadLocked(ThreadQueue& q, const MSG& m)
+void TakePayloadLocked(PostedMessage& posted)
 {
-    if (q.payloads.empty()) return;
+    if (!posted.payload) return;
     // A payload is named by the lParam or, for some messages, the wParam that points into it.
-    for (const LPARAM key : {m.lParam, static_cast<LPARAM>(m.wParam)}) {
-        const auto it = q.payloads.find(key);
-        if (it == q.payloads.end() || !SameMessage(it->second, m)) continue;
-        t_heldPayloads.push_back(std::move(it->second));
-        q.payloads.erase(it);
-        return;
-    }
+    const MSG& m = posted.msg;
+    const LPARAM param = posted.inWParam ? static_cast<LPARAM>(m.wParam) : m.lParam;
+    t_heldPayloads.push_back(
+        QueuedPayload{m.hwnd, m.message, param, std::move(posted.payload), posted.inWParam});
 }
 
 void PurgeWindow(ThreadQueue& q, HWND hwnd)
 {
     std::vector<std::shared_ptr<SentRequest>> pending;
-    std::vector<QueuedPayload> dropped; // deleted after the lock is released
+    std::vector<std::unique_ptr<QxMessagePayload>> dropped; // deleted after the lock is released
     {
         std::lock_guard lk(q.mu);
-        std::erase_if(q.posted, [hwnd](const MSG& m) { return m.hwnd == hwnd; });
-        for (auto it = q.payloads.begin(); it != q.payloads.end();) {
-            if (it->second.hwnd == hwnd) {
-                dropped.push_back(std::move(it->second));
-                it = q.payloads.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        for (PostedMessage& posted : q.posted)
+            if (posted.msg.hwnd == hwnd && posted.payload) dropped.push_back(std::move(posted.payload));
+        std::erase_if(q.posted, [hwnd](const PostedMessage& posted) { return posted.msg.hwnd == hwnd; });
         std::erase_if(q.timers, [hwnd](const Timer& t) { return t.hwnd == hwnd; });
         std::erase(q.paintPending, hwnd);
         for (auto it = q.sent.begin(); it != q.sent.end();) {
@@ -736,7 +722,8 @@ BOOL TranslateMessage(const MSG* msg)
     {
         std::lock_guard lk(q.mu);
         for (auto it = text.rbegin(); it != text.rend(); ++it)
-            q.posted.push_front(MakeMsg(msg->hwnd, charMessage, static_cast<BYTE>(*it), msg->lParam));
+            q.posted.push_front(PostedMessage{
+                MakeMsg(msg->hwnd, charMessage, static_cast<BYTE>(*it), msg->lParam), nullptr, false});
     }
     return TRUE;
 }

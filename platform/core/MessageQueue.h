@@ -44,15 +44,21 @@ struct QueuedPayload {
     bool inWParam = false; // param is the message's wParam rather than its lParam
 };
 
+// A posted message in its queue, with the payload it owns (if any).
+struct PostedMessage {
+    MSG msg{};
+    std::unique_ptr<QxMessagePayload> payload;
+    bool inWParam = false; // the payload is named by the message's wParam rather than its lParam
+};
+
 struct ThreadQueue {
     explicit ThreadQueue(DWORD tid);
 
     const DWORD threadId;
     std::mutex mu;
     std::condition_variable cv; // only the owning thread waits on it
-    std::deque<MSG> posted;
-    // By the param that names each payload, so taking a message's payload is one look-up.
-    std::unordered_map<LPARAM, QueuedPayload> payloads;
+    // Each message with its own payload, so taking a message takes its payload with it.
+    std::deque<PostedMessage> posted;
     std::deque<std::shared_ptr<SentRequest>> sent;
     std::vector<Timer> timers;
     std::vector<HWND> paintPending;
@@ -134,8 +140,9 @@ std::shared_ptr<ThreadQueue> MyQueuePtr();
 
 ULONGLONG Now();
 
-// Takes the payload of a message just removed from the queue; the caller holds q.mu.
-void TakePayloadLocked(ThreadQueue& q, const MSG& m);
+// Takes the payload of a message being removed from its queue, to be deleted once the message
+// is dispatched; the caller holds the queue's lock.
+void TakePayloadLocked(PostedMessage& posted);
 
 // Drops everything queued for a window that is going away and answers 0 to its pending sends.
 void PurgeWindow(ThreadQueue& q, HWND hwnd);
