@@ -434,7 +434,7 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     // The table stays locked while the message goes in, so a window being destroyed either gets
     // it before its queue is purged or refuses it.
     std::shared_lock lk(Reg().mu);
-    const auto rec = FindLocked(hwnd);
+    const WindowRecord* rec = PeekLocked(hwnd);
     if (!rec || !PushPosted(*rec->owner, MakeMsg(hwnd, message, wParam, lParam))) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -447,7 +447,7 @@ BOOL QxPostMessageQuietly(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     const MSG m = MakeMsg(hwnd, message, wParam, lParam);
     if (!hwnd) return PushPosted(MyQueue(), m, nullptr, false, false) ? TRUE : FALSE;
     std::shared_lock lk(Reg().mu);
-    const auto rec = FindLocked(hwnd);
+    const WindowRecord* rec = PeekLocked(hwnd);
     if (!rec || !PushPosted(*rec->owner, m, nullptr, false, false)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -461,7 +461,7 @@ BOOL PostOwning(HWND hwnd, const MSG& m, std::unique_ptr<QxMessagePayload>& payl
 {
     if (!hwnd) return PushPosted(MyQueue(), m, &payload, inWParam) ? TRUE : FALSE;
     std::shared_lock lk(Reg().mu);
-    const auto rec = FindLocked(hwnd);
+    const WindowRecord* rec = PeekLocked(hwnd);
     if (!rec || !PushPosted(*rec->owner, m, &payload, inWParam)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -491,7 +491,7 @@ BOOL QxPostMessageBatchInWParam(HWND hwnd, UINT message, QxBatchedPost* posts, s
     if (count == 0) return TRUE;
     if (!hwnd) return PushPostedBatch(MyQueue(), nullptr, message, posts, count) ? TRUE : FALSE;
     std::shared_lock lk(Reg().mu);
-    const auto rec = FindLocked(hwnd);
+    const WindowRecord* rec = PeekLocked(hwnd);
     if (!rec || !PushPostedBatch(*rec->owner, hwnd, message, posts, count)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -512,23 +512,25 @@ QxBatchWakes::~QxBatchWakes()
 BOOL QxBatchWakes::Post(HWND hwnd, UINT message, QxBatchedPost* posts, std::size_t count)
 {
     if (count == 0) return TRUE;
-    std::shared_ptr<ThreadQueue> q;
+    const auto remember = [this](const std::shared_ptr<ThreadQueue>& q) {
+        const auto known = std::find_if(m_queues.begin(), m_queues.end(),
+                                        [&](const std::shared_ptr<void>& p) { return p.get() == q.get(); });
+        if (known == m_queues.end()) m_queues.push_back(q);
+    };
     if (!hwnd) {
-        q = MyQueuePtr();
+        const std::shared_ptr<ThreadQueue> q = MyQueuePtr();
         if (!PushPostedBatch(*q, nullptr, message, posts, count, false)) return FALSE;
-    } else {
-        // As for a single post, the table stays locked while the batch goes in.
-        std::shared_lock lk(Reg().mu);
-        const auto rec = FindLocked(hwnd);
-        if (rec) q = rec->owner;
-        if (!q || !PushPostedBatch(*q, hwnd, message, posts, count, false)) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return FALSE;
-        }
+        remember(q);
+        return TRUE;
     }
-    const auto known = std::find_if(m_queues.begin(), m_queues.end(),
-                                    [&](const std::shared_ptr<void>& p) { return p.get() == q.get(); });
-    if (known == m_queues.end()) m_queues.push_back(std::move(q));
+    // As for a single post, the table stays locked while the batch goes in.
+    std::shared_lock lk(Reg().mu);
+    const WindowRecord* rec = PeekLocked(hwnd);
+    if (!rec || !PushPostedBatch(*rec->owner, hwnd, message, posts, count, false)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    remember(rec->owner);
     return TRUE;
 }
 
@@ -757,10 +759,18 @@ LRESULT DispatchMessage(const MSG* msg)
         return 0;
     }
     if (!msg->hwnd) return 0;
-    const auto rec = Find(msg->hwnd);
-    if (!rec || rec->owner.get() != &MyQueue()) return 0;
+    // The owner's check and the procedure under one look at the table.
+    const ThreadQueue& me = MyQueue();
+    WNDPROC proc = nullptr;
+    {
+        std::shared_lock lk(Reg().mu);
+        const WindowRecord* rec = PeekLocked(msg->hwnd);
+        if (!rec || rec->owner.get() != &me) return 0;
+        proc = rec->proc;
+    }
     SendFrame frame(nullptr);
-    return CallProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    return proc ? proc(msg->hwnd, msg->message, msg->wParam, msg->lParam)
+                : DefWindowProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
 void QxSetQueueWakeHook(QxQueueWakeHook hook, void* context)

@@ -131,6 +131,9 @@ Registry& Reg();
 // The window behind a handle, or nullptr for a stale one. The caller holds Reg().mu.
 std::shared_ptr<WindowRecord> FindLocked(HWND hwnd);
 std::shared_ptr<WindowRecord> Find(HWND hwnd);
+// The same without a share of the record (the paths every message takes): valid only while the
+// caller holds Reg().mu.
+WindowRecord* PeekLocked(HWND hwnd);
 HWND AddWindowLocked(std::shared_ptr<WindowRecord> rec);
 void ReleaseWindowLocked(HWND hwnd);
 

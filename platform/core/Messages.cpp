@@ -39,6 +39,15 @@ std::shared_ptr<WindowRecord> FindLocked(HWND hwnd)
     return slots[index].rec;
 }
 
+WindowRecord* PeekLocked(HWND hwnd)
+{
+    uint32_t index = 0, generation = 0;
+    if (!SplitHandle(hwnd, index, generation)) return nullptr;
+    auto& slots = Reg().slots;
+    if (index >= slots.size() || slots[index].generation != generation) return nullptr;
+    return slots[index].rec.get();
+}
+
 std::shared_ptr<WindowRecord> Find(HWND hwnd)
 {
     std::shared_lock lk(Reg().mu);
@@ -79,7 +88,7 @@ LRESULT CallProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     WNDPROC proc = nullptr;
     {
         std::shared_lock lk(Reg().mu);
-        const auto rec = FindLocked(hwnd);
+        const WindowRecord* rec = PeekLocked(hwnd);
         if (!rec) return 0;
         proc = rec->proc;
     }
