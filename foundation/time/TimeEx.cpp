@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "platform/core/Clock.h"
 
@@ -265,6 +267,23 @@ constexpr double kMaxFraction = 0.9999;
 // A field that carries this number instead of a time means "no time".
 constexpr double kNoTimeNumber = 99.0;
 
+// atof's value of the text. A text that begins with digits and at most one point, with no
+// exponent or hexadecimal mark after them, the form every time field has, is read without the C
+// library's general reader (to the same value); any other text goes to atof itself.
+double ReadNumber(const char* text)
+{
+    const char* end = text;
+    bool point = false;
+    for (; (*end >= '0' && *end <= '9') || (*end == '.' && !point); ++end)
+        point = point || *end == '.';
+    if (end != text && *end != 'e' && *end != 'E' && *end != 'x' && *end != 'X') {
+        double value = 0;
+        const auto [stop, error] = std::from_chars(text, end, value);
+        if (error == std::errc() && stop == end) return value;
+    }
+    return std::atof(text);
+}
+
 bool ReadTwoDigits(const char* text, int limit, int* value)
 {
     if (text[0] < '0' || text[0] > '9' || text[1] < '0' || text[1] > '9') return false;
@@ -310,14 +329,14 @@ const TDayCache& DayOf(CTime date)
 
 BOOL CTimeEx::SetTimeOfDay(CTime date, const char* text, const CTimeSpan* pRemoveOffset)
 {
-    if (!text || std::strlen(text) < kTimeOfDayChars || text[0] == '~') return FALSE;
+    if (!text || strnlen(text, kTimeOfDayChars) < kTimeOfDayChars || text[0] == '~') return FALSE;
     int hour = 0, minute = 0, second = 0;
     if (!ReadTwoDigits(text, 24, &hour) || !ReadTwoDigits(text + 3, 60, &minute) ||
         !ReadTwoDigits(text + 6, 60, &second))
         return FALSE;
     double fraction = 0.0;
     if (text[kTimeOfDayChars] == '.')
-        fraction = std::clamp(std::atof(text + kTimeOfDayChars), 0.0, kMaxFraction);
+        fraction = std::clamp(ReadNumber(text + kTimeOfDayChars), 0.0, kMaxFraction);
     const TDayCache& day = DayOf(date);
     CTime time = day.evenDay ? CTime(day.midnight + hour * 3600 + minute * 60 + second)
                              : CTime(day.year, day.month, day.day, hour, minute, second, -1);
@@ -329,6 +348,6 @@ BOOL CTimeEx::SetTimeOfDay(CTime date, const char* text, const CTimeSpan* pRemov
 
 BOOL CTimeEx::SetTimeOfDayToday(const char* text, const CTimeSpan* pRemoveOffset)
 {
-    if (!text || std::atof(text) == kNoTimeNumber) return FALSE;
+    if (!text || ReadNumber(text) == kNoTimeNumber) return FALSE;
     return SetTimeOfDay(CTime(QxNow()), text, pRemoveOffset);
 }

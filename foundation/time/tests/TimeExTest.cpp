@@ -270,6 +270,12 @@ TEST(TimeExTimeOfDay, ReadsTheTimeOnTheGivenDate)
         {"09:30:15", TRUE, 9, 30, 15, 0.0},
         {"15:59:59.250", TRUE, 15, 59, 59, 0.25},
         {"00:00:00.99999", TRUE, 0, 0, 0, 0.9999},
+        // The fraction as the C library reads it, exponents and all.
+        {"10:30:15.1", TRUE, 10, 30, 15, 0.1},
+        {"10:30:15.5e-1", TRUE, 10, 30, 15, 0.05},
+        {"10:30:15.25.5", TRUE, 10, 30, 15, 0.25},
+        {"10:30:15.", TRUE, 10, 30, 15, 0.0},
+        {"10:30:15.x", TRUE, 10, 30, 15, 0.0},
         {"9:30:15", FALSE, 0, 0, 0, 0},
         {"~9:30:15", FALSE, 0, 0, 0, 0},
         {"24:00:00", FALSE, 0, 0, 0, 0},
@@ -300,6 +306,9 @@ TEST(TimeExTimeOfDay, TakesOffTheGivenOffsetAndReadsTodayFromTheClock)
     EXPECT_EQ(t.GetTime().GetTime(), CTime(2024, 7, 1, 9, 0, 0, -1).GetTime());
     EXPECT_FALSE(t.SetTimeOfDayToday("99"));
     EXPECT_FALSE(t.SetTimeOfDayToday("99.0000"));
+    // "No time" is the number 99 however it is written.
+    for (const char* noTime : {"9.9e1", "+99", " 99", "0x63", "099"})
+        EXPECT_FALSE(t.SetTimeOfDayToday(noTime)) << noTime;
 }
 
 } // namespace
