@@ -31,6 +31,13 @@ struct TLaneKernels {
     // out[j] = tanh(gain net[j]) and 1 / (1 + exp(-gain net[j])) for j < n.
     void (*tangent)(const float* net, float* out, int n, float gain);
     void (*logistic)(const float* net, float* out, int n, float gain);
+    // A layer's whole pass: the net inputs of every row into net (as netInputs), then out[j] = the
+    // activation (logistic or tangent) of net[j] for every j before the first neuron whose net
+    // input reaches +-limit. Answers that neuron (n when none does); out[] from it on up to n is
+    // left as it was. net and out hold n rounded up to whole lanes: the lanes past n may be written,
+    // net's with anything and out's with zeros (the next layer's padding).
+    int (*forward)(const float* w, const float* b, const float* x, float* net, float* out, int n, int stride,
+                   float gain, float limit, bool logistic);
 };
 
 // The kernels of a path; a path the processor lacks answers the scalar reference.
