@@ -483,13 +483,17 @@ ELanePath WidestPath()
     return HasAvx2() ? ELanePath::AVX2 : ELanePath::SSE2;
 }
 
-std::atomic<int>& ActivePath()
-{
-    static std::atomic<int> path{int(WidestPath())};
-    return path;
-}
-
 } // namespace
+
+// Null until the first pass chooses the widest path (or a path is forced).
+std::atomic<const TLaneKernels*> lanes::g_ActiveKernels{nullptr};
+
+const TLaneKernels& lanes::ChooseWidestKernels()
+{
+    const TLaneKernels* none = nullptr;
+    g_ActiveKernels.compare_exchange_strong(none, &kKernels[int(WidestPath())], std::memory_order_relaxed);
+    return *g_ActiveKernels.load(std::memory_order_relaxed);
+}
 
 bool IsLanePathAvailable(ELanePath path)
 {
@@ -503,17 +507,12 @@ const TLaneKernels& GetLaneKernels(ELanePath path)
 
 ELanePath GetActiveLanePath()
 {
-    return ELanePath(ActivePath().load(std::memory_order_relaxed));
+    return ELanePath(&GetActiveLaneKernels() - kKernels);
 }
 
 bool ForceLanePath(ELanePath path)
 {
     if (!IsLanePathAvailable(path)) return false;
-    ActivePath().store(int(path), std::memory_order_relaxed);
+    lanes::g_ActiveKernels.store(&kKernels[int(path)], std::memory_order_relaxed);
     return true;
-}
-
-const TLaneKernels& GetActiveLaneKernels()
-{
-    return GetLaneKernels(GetActiveLanePath());
 }

@@ -11,6 +11,7 @@
 // No fused multiply-add anywhere: it would round once where the reference rounds twice.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -47,7 +48,16 @@ bool IsLanePathAvailable(ELanePath path);
 // forcing a path the processor lacks fails and changes nothing.
 ELanePath GetActiveLanePath();
 bool ForceLanePath(ELanePath path);
-const TLaneKernels& GetActiveLaneKernels();
+namespace lanes {
+extern std::atomic<const TLaneKernels*> g_ActiveKernels;
+const TLaneKernels& ChooseWidestKernels();
+} // namespace lanes
+// Read by every layer of every pass: one load once the path is chosen.
+inline const TLaneKernels& GetActiveLaneKernels()
+{
+    const TLaneKernels* k = lanes::g_ActiveKernels.load(std::memory_order_relaxed);
+    return k ? *k : lanes::ChooseWidestKernels();
+}
 
 // ---- the scalar reference, also used by the floors that measure the loops ---------------------
 
