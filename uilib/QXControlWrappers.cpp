@@ -105,8 +105,9 @@ constexpr LONG kEightPoints = -11; // pixels at 96 dots an inch
 
 // A static text draws with a font of its own, not with the stock font. A template's control without
 // stored properties still has the control's reset font (15-pixel bold); the stored properties of the
-// suite's dialogs give it the dialog's 8-point face instead, which the layouts are made for. A font
-// the dialog has already changed is its own and stays.
+// suite's dialogs give it the dialog's 8-point face instead, which the layouts are made for. What
+// the dialog has already changed of that font is its own and stays: another face or size keeps the
+// whole font, another weight (a heavier title) is kept with the 8-point face.
 void GiveStaticItsFace(CWnd* control, const char* face)
 {
     if (!control->m_pCtrlSite || !IsEqualGUID(control->m_pCtrlSite->GetClassID(), CLSID_QXStatic)) return;
@@ -116,13 +117,14 @@ void GiveStaticItsFace(CWnd* control, const char* face)
         control->GetProperty(DISPID_QXSTATIC_FontHeight, VT_I4, &height);
         control->GetProperty(DISPID_QXSTATIC_FontWeight, VT_I4, &weight);
         control->GetProperty(DISPID_QXSTATIC_FontName, VT_BSTR, &name);
-        const bool fresh = height == QXSTATIC_RESET_FONT_HEIGHT && weight == QXSTATIC_RESET_FONT_WEIGHT &&
-                           name && strcasecmp(name, QXSTATIC_RESET_FONT_FACE) == 0;
+        const bool resetFace =
+            height == QXSTATIC_RESET_FONT_HEIGHT && name && strcasecmp(name, QXSTATIC_RESET_FONT_FACE) == 0;
         SysFreeString(name);
-        if (!fresh) return;
+        if (!resetFace) return;
         control->SetProperty(DISPID_QXSTATIC_FontName, VT_BSTR, face);
         control->SetProperty(DISPID_QXSTATIC_FontHeight, VT_I4, kEightPoints);
-        control->SetProperty(DISPID_QXSTATIC_FontWeight, VT_I4, static_cast<LONG>(FW_NORMAL));
+        if (weight == QXSTATIC_RESET_FONT_WEIGHT)
+            control->SetProperty(DISPID_QXSTATIC_FontWeight, VT_I4, static_cast<LONG>(FW_NORMAL));
     });
 }
 

@@ -309,3 +309,40 @@ TEST_F(BuiltStaticsTest, TheProgramsLabelsFitWhereTheirTemplatesPutThem)
         d.DestroyWindow();
     }
 }
+
+TEST_F(BuiltStaticsTest, TheHostGivesTheDialogFaceOnlyWhereTheFontIsStillTheControlsOwn)
+{
+    // What the dialog set before the caption: nothing, a heavier weight, another size, another face.
+    const struct {
+        const char* what;
+        DISPID preset;
+        LONG number;
+        const char* name;
+        const char* face;
+        LONG height, weight;
+    } cases[] = {
+        {"the reset font", 0, 0, nullptr, "Arial", -11, FW_NORMAL},
+        {"a heavier title", DISPID_QXSTATIC_FontWeight, 900, nullptr, "Arial", -11, 900},
+        {"its own size", DISPID_QXSTATIC_FontHeight, 21, nullptr, "Microsoft Sans Serif", 21, 700},
+        {"its own face", DISPID_QXSTATIC_FontName, 0, "Courier New", "Courier New", 15, 700},
+    };
+    CStaticsDialog d;
+    ASSERT_TRUE(d.Make());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQXStaticCtrl& s = d.m_face[CStaticsDialog::kPlain];
+        ASSERT_TRUE(IsBuilt(&s));
+        s.SetProperty(DISPID_QXSTATIC_FontName, VT_BSTR, "Microsoft Sans Serif");
+        s.SetProperty(DISPID_QXSTATIC_FontHeight, VT_I4, 15L);
+        s.SetProperty(DISPID_QXSTATIC_FontWeight, VT_I4, 700L);
+        if (c.name)
+            s.SetProperty(c.preset, VT_BSTR, c.name);
+        else if (c.preset)
+            s.SetProperty(c.preset, VT_I4, c.number);
+        SetQXControlCaption(&s, "Net asset value", "Arial");
+        EXPECT_EQ(GetText(&s, DISPID_CAPTION), "Net asset value");
+        EXPECT_EQ(GetText(&s, DISPID_QXSTATIC_FontName), c.face);
+        EXPECT_EQ(Get<LONG>(&s, DISPID_QXSTATIC_FontHeight, VT_I4), c.height);
+        EXPECT_EQ(Get<LONG>(&s, DISPID_QXSTATIC_FontWeight, VT_I4), c.weight);
+    }
+}
