@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +21,7 @@
 
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/WndLayer.h"
+#include "platform/gui/WindowLayer_p.h"
 #include "platform/gui/tests/OffscreenApplication.h"
 
 namespace {
@@ -358,6 +364,83 @@ TEST_F(CommonDialogs, TwoPagesPrintedToAPdfFileThroughThePrintDialog)
     const std::vector<QImage> only = PdfPageImages(second);
     ASSERT_EQ(only.size(), 1u);
     EXPECT_EQ(only[0].pixelColor(30, 20), QColor(30, 30, 200));
+}
+
+namespace {
+
+// A key as the keyboard gives it: to the Qt widget that has the keyboard.
+void PressInFocus(int key, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << "nothing has the keyboard";
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(focus, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : focus, &release);
+    PumpUntilIdle();
+}
+
+template <class T> T* FocusAs()
+{
+    return qobject_cast<T*>(QApplication::focusWidget());
+}
+
+} // namespace
+
+TEST_F(CommonDialogs, TheKeyboardWalksThePrintDialogsControls)
+{
+    // From the printer, Tab and Space tick "Print to PDF file:", Tab goes on to its name, Shift+Tab
+    // back; Enter in the name prints.
+    const std::string pdf = m_dir + "/typed.pdf";
+    QxSetModalHook([&](HWND) {
+        ASSERT_NE(FocusAs<QComboBox>(), nullptr) << "the printer has the keyboard first";
+        PressInFocus(Qt::Key_Tab, "\t");
+        auto* toFile = FocusAs<QCheckBox>();
+        ASSERT_NE(toFile, nullptr);
+        EXPECT_EQ(toFile->text(), "Print to PDF file:");
+        PressInFocus(Qt::Key_Space, " ");
+        EXPECT_TRUE(toFile->isChecked());
+        PressInFocus(Qt::Key_Tab, "\t");
+        ASSERT_NE(FocusAs<QLineEdit>(), nullptr);
+        PressInFocus(Qt::Key_A, QString::fromStdString(pdf));
+        PressInFocus(Qt::Key_Backtab, {}, Qt::ShiftModifier);
+        EXPECT_EQ(FocusAs<QCheckBox>(), toFile);
+        PressInFocus(Qt::Key_Tab, "\t");
+        PressInFocus(Qt::Key_Return, "\r");
+    });
+    CPrintDialog dialog(FALSE);
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    QxSetModalHook({});
+    EXPECT_TRUE(dialog.PrintToFile());
+    EXPECT_EQ(dialog.GetOutputFileName().str(), pdf);
+
+    // Tab comes round to Cancel, which Enter presses.
+    QxSetModalHook([&](HWND) {
+        for (int i = 0; i < 20; ++i) {
+            if (auto* button = FocusAs<QPushButton>(); button && button->text().contains("Cancel")) break;
+            PressInFocus(Qt::Key_Tab, "\t");
+        }
+        ASSERT_NE(FocusAs<QPushButton>(), nullptr) << "Tab never reached a button";
+        PressInFocus(Qt::Key_Return, "\r");
+    });
+    CPrintDialog again(FALSE);
+    EXPECT_EQ(again.DoModal(), IDCANCEL);
+}
+
+TEST_F(CommonDialogs, TabLeavesTheFileNameAndShiftTabComesBack)
+{
+    QxSetModalHook([](HWND d) {
+        QLineEdit* name = FocusAs<QLineEdit>();
+        ASSERT_NE(name, nullptr);
+        PressInFocus(Qt::Key_Tab, "\t");
+        EXPECT_NE(QApplication::focusWidget(), name);
+        EXPECT_TRUE(qxwin::Layer().Entry(d)->widget->isAncestorOf(QApplication::focusWidget()));
+        PressInFocus(Qt::Key_Backtab, {}, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), name);
+        SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    CFileDialog dialog(FALSE, "zvn", (m_dir + "/start.zvn").c_str());
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
 TEST_F(CommonDialogs, PrintingWritesNoFileBeforeAPageAndNoneWhenAborted)
