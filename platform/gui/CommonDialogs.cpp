@@ -12,6 +12,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -69,6 +70,31 @@ bool TabWithin(QWidget* scope, bool next)
     return true;
 }
 
+// Alt with a character is a system key, the window's (Alt+Space opens its window menu), never text
+// for the control with the keyboard: such keys go the way of the layer's own windows.
+class SystemKeys : public QObject {
+public:
+    explicit SystemKeys(QWidget* scope) : QObject(scope), m_scope(scope) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(e);
+        const Qt::KeyboardModifiers mods = key->modifiers();
+        if (!w || (w != m_scope && !m_scope->isAncestorOf(w)) || !(mods & Qt::AltModifier) ||
+            (mods & (Qt::ControlModifier | Qt::GroupSwitchModifier)) || key->text().isEmpty() ||
+            !key->text().at(0).isPrint())
+            return false;
+        qxwin::Layer().Key(*key, e->type() == QEvent::KeyPress);
+        return true;
+    }
+
+private:
+    QWidget* m_scope;
+};
+
 // The client area of a dialog made of Qt's controls.
 class HostedPanel : public QWidget {
 protected:
@@ -90,6 +116,7 @@ void Host(HWND dialog, QWidget* content)
     content->setWindowFlags(Qt::Widget);
     content->setGeometry(origin.x - window.left, origin.y - window.top, client.right, client.bottom);
     content->show();
+    qApp->installEventFilter(new SystemKeys(content));
     // The keyboard starts in the first control, as in any dialog.
     QWidget* first = content->focusPolicy() == Qt::NoFocus ? TabStopWithin(content, nullptr, true) : nullptr;
     (first ? first : content)->setFocus();

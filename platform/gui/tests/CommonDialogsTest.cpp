@@ -368,10 +368,10 @@ TEST_F(CommonDialogs, TwoPagesPrintedToAPdfFileThroughThePrintDialog)
 
 namespace {
 
-// A key as the keyboard gives it: to the Qt widget that has the keyboard.
+// A key as the keyboard gives it: to the Qt widget that has the keyboard, else the active window.
 void PressInFocus(int key, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
     ASSERT_NE(focus, nullptr) << "nothing has the keyboard";
     QKeyEvent press(QEvent::KeyPress, key, mods, text);
     QApplication::sendEvent(focus, &press);
@@ -441,6 +441,25 @@ TEST_F(CommonDialogs, TabLeavesTheFileNameAndShiftTabComesBack)
     });
     CFileDialog dialog(FALSE, "zvn", (m_dir + "/start.zvn").c_str());
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
+TEST_F(CommonDialogs, AltSpaceInTheFileNameOpensTheWindowMenuAndTypesNothing)
+{
+    std::string menuClass, typed;
+    QxSetModalHook([&](HWND d) {
+        ASSERT_NE(FocusAs<QLineEdit>(), nullptr);
+        PressInFocus(Qt::Key_Space, " ", Qt::AltModifier);
+        char name[64] = {};
+        if (const HWND menu = GetCapture()) GetClassName(menu, name, sizeof name);
+        menuClass = name;
+        PressInFocus(Qt::Key_Escape);
+        typed = Text(d, CDM_GETSPEC);
+        SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    CFileDialog dialog(FALSE, "zvn", (m_dir + "/start.zvn").c_str());
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(menuClass, "QxSystemMenuPopup");
+    EXPECT_EQ(typed, "start.zvn");
 }
 
 TEST_F(CommonDialogs, PrintingWritesNoFileBeforeAPageAndNoneWhenAborted)
