@@ -27,6 +27,7 @@
 #include <cstring>
 
 #include "platform/core/MessageBoxHook.h"
+#include "platform/gui/Dialogs_p.h"
 #include "platform/gui/WindowLayer_p.h"
 
 namespace qxcommondlg {
@@ -212,6 +213,15 @@ std::vector<CString> TypedNames(const QString& text, bool multiple)
 } // namespace qxcommondlg
 
 using namespace qxcommondlg;
+
+void QxHostInDialog(HWND dialog, QWidget* content)
+{
+    auto* panel = new HostedPanel;
+    auto* fill = new QVBoxLayout(panel);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(content);
+    Host(dialog, panel);
+}
 
 // ---- CFileDialog ------------------------------------------------------------------------------------------
 

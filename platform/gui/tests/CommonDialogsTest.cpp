@@ -23,6 +23,7 @@
 #include "platform/core/WndLayer.h"
 #include "platform/gui/WindowLayer_p.h"
 #include "platform/gui/tests/OffscreenApplication.h"
+#include "platform/gui/tests/WindowTestKit.h"
 
 namespace {
 
@@ -368,18 +369,6 @@ TEST_F(CommonDialogs, TwoPagesPrintedToAPdfFileThroughThePrintDialog)
 
 namespace {
 
-// A key as the keyboard gives it: to the Qt widget that has the keyboard, else the active window.
-void PressInFocus(int key, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
-    ASSERT_NE(focus, nullptr) << "nothing has the keyboard";
-    QKeyEvent press(QEvent::KeyPress, key, mods, text);
-    QApplication::sendEvent(focus, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : focus, &release);
-    PumpUntilIdle();
-}
-
 template <class T> T* FocusAs()
 {
     return qobject_cast<T*>(QApplication::focusWidget());
@@ -394,19 +383,19 @@ TEST_F(CommonDialogs, TheKeyboardWalksThePrintDialogsControls)
     const std::string pdf = m_dir + "/typed.pdf";
     QxSetModalHook([&](HWND) {
         ASSERT_NE(FocusAs<QComboBox>(), nullptr) << "the printer has the keyboard first";
-        PressInFocus(Qt::Key_Tab, "\t");
+        qxtest::KeyPressInFocus(Qt::Key_Tab, "\t");
         auto* toFile = FocusAs<QCheckBox>();
         ASSERT_NE(toFile, nullptr);
         EXPECT_EQ(toFile->text(), "Print to PDF file:");
-        PressInFocus(Qt::Key_Space, " ");
+        qxtest::KeyPressInFocus(Qt::Key_Space, " ");
         EXPECT_TRUE(toFile->isChecked());
-        PressInFocus(Qt::Key_Tab, "\t");
+        qxtest::KeyPressInFocus(Qt::Key_Tab, "\t");
         ASSERT_NE(FocusAs<QLineEdit>(), nullptr);
-        PressInFocus(Qt::Key_A, QString::fromStdString(pdf));
-        PressInFocus(Qt::Key_Backtab, {}, Qt::ShiftModifier);
+        qxtest::KeyPressInFocus(Qt::Key_A, pdf);
+        qxtest::KeyPressInFocus(Qt::Key_Backtab, {}, Qt::ShiftModifier);
         EXPECT_EQ(FocusAs<QCheckBox>(), toFile);
-        PressInFocus(Qt::Key_Tab, "\t");
-        PressInFocus(Qt::Key_Return, "\r");
+        qxtest::KeyPressInFocus(Qt::Key_Tab, "\t");
+        qxtest::KeyPressInFocus(Qt::Key_Return, "\r");
     });
     CPrintDialog dialog(FALSE);
     ASSERT_EQ(dialog.DoModal(), IDOK);
@@ -418,10 +407,10 @@ TEST_F(CommonDialogs, TheKeyboardWalksThePrintDialogsControls)
     QxSetModalHook([&](HWND) {
         for (int i = 0; i < 20; ++i) {
             if (auto* button = FocusAs<QPushButton>(); button && button->text().contains("Cancel")) break;
-            PressInFocus(Qt::Key_Tab, "\t");
+            qxtest::KeyPressInFocus(Qt::Key_Tab, "\t");
         }
         ASSERT_NE(FocusAs<QPushButton>(), nullptr) << "Tab never reached a button";
-        PressInFocus(Qt::Key_Return, "\r");
+        qxtest::KeyPressInFocus(Qt::Key_Return, "\r");
     });
     CPrintDialog again(FALSE);
     EXPECT_EQ(again.DoModal(), IDCANCEL);
@@ -432,10 +421,10 @@ TEST_F(CommonDialogs, TabLeavesTheFileNameAndShiftTabComesBack)
     QxSetModalHook([](HWND d) {
         QLineEdit* name = FocusAs<QLineEdit>();
         ASSERT_NE(name, nullptr);
-        PressInFocus(Qt::Key_Tab, "\t");
+        qxtest::KeyPressInFocus(Qt::Key_Tab, "\t");
         EXPECT_NE(QApplication::focusWidget(), name);
         EXPECT_TRUE(qxwin::Layer().Entry(d)->widget->isAncestorOf(QApplication::focusWidget()));
-        PressInFocus(Qt::Key_Backtab, {}, Qt::ShiftModifier);
+        qxtest::KeyPressInFocus(Qt::Key_Backtab, {}, Qt::ShiftModifier);
         EXPECT_EQ(QApplication::focusWidget(), name);
         SendMessage(d, WM_COMMAND, IDCANCEL, 0);
     });
@@ -448,11 +437,11 @@ TEST_F(CommonDialogs, AltSpaceInTheFileNameOpensTheWindowMenuAndTypesNothing)
     std::string menuClass, typed;
     QxSetModalHook([&](HWND d) {
         ASSERT_NE(FocusAs<QLineEdit>(), nullptr);
-        PressInFocus(Qt::Key_Space, " ", Qt::AltModifier);
+        qxtest::KeyPressInFocus(Qt::Key_Space, " ", Qt::AltModifier);
         char name[64] = {};
         if (const HWND menu = GetCapture()) GetClassName(menu, name, sizeof name);
         menuClass = name;
-        PressInFocus(Qt::Key_Escape);
+        qxtest::KeyPressInFocus(Qt::Key_Escape);
         typed = Text(d, CDM_GETSPEC);
         SendMessage(d, WM_COMMAND, IDCANCEL, 0);
     });
