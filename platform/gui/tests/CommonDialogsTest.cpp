@@ -21,6 +21,7 @@
 
 #include "platform/core/MessageBoxHook.h"
 #include "platform/core/WndLayer.h"
+#include "platform/gui/Frame.h"
 #include "platform/gui/WindowLayer_p.h"
 #include "platform/gui/tests/OffscreenApplication.h"
 #include "platform/gui/tests/WindowTestKit.h"
@@ -449,6 +450,42 @@ TEST_F(CommonDialogs, AltSpaceInTheFileNameOpensTheWindowMenuAndTypesNothing)
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(menuClass, "QxSystemMenuPopup");
     EXPECT_EQ(typed, "start.zvn");
+}
+
+TEST_F(CommonDialogs, TheKeyboardGivenToTheDisabledOwnerComesBackToTheFileName)
+{
+    // As when the owner is clicked: the desktop hands it the keyboard, and the typing that follows
+    // is still the dialog's.
+    auto* owner = new CFrameWnd;
+    ASSERT_TRUE(owner->Create(nullptr, "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(10, 10, 410, 310)));
+    PumpUntilIdle();
+    std::string typed;
+    bool backInDialog = false;
+    QxSetModalHook([&](HWND d) {
+        QWidget* ownerWidget = qxwin::Layer().Entry(owner->m_hWnd)->widget;
+        ASSERT_FALSE(IsWindowEnabled(owner->m_hWnd));
+        // Keys that reach the owner before the keyboard is back are the name's too.
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent key(type, Qt::Key_M, Qt::NoModifier, "my");
+            QApplication::sendEvent(ownerWidget, &key);
+        }
+        PumpUntilIdle();
+        ownerWidget->activateWindow();
+        PumpUntilIdle();
+        QApplication::processEvents();
+        PumpUntilIdle();
+        backInDialog = QGuiApplication::focusWindow() == qxwin::Layer().Entry(d)->widget->windowHandle();
+        qxtest::KeyPressInFocus(Qt::Key_L, "list");
+        typed = Text(d, CDM_GETSPEC);
+        SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    CFileDialog dialog(FALSE, "fdk", nullptr, 0, nullptr, owner);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    QxSetModalHook({});
+    EXPECT_TRUE(backInDialog);
+    EXPECT_EQ(typed, "mylist");
+    owner->DestroyWindow();
+    PumpUntilIdle();
 }
 
 TEST_F(CommonDialogs, PrintingWritesNoFileBeforeAPageAndNoneWhenAborted)
