@@ -72,7 +72,8 @@ bool TabWithin(QWidget* scope, bool next)
 }
 
 // Alt with a character is a system key, the window's (Alt+Space opens its window menu), never text
-// for the control with the keyboard: such keys go the way of the layer's own windows.
+// for the control with the keyboard: such keys go the way of the layer's own windows. So does every
+// key while the window menu is open.
 class SystemKeys : public QObject {
 public:
     explicit SystemKeys(QWidget* scope) : QObject(scope), m_scope(scope) {}
@@ -84,10 +85,11 @@ protected:
         auto* w = qobject_cast<QWidget*>(watched);
         const auto* key = static_cast<QKeyEvent*>(e);
         const Qt::KeyboardModifiers mods = key->modifiers();
-        if (!w || (w != m_scope && !m_scope->isAncestorOf(w)) || !(mods & Qt::AltModifier) ||
-            (mods & (Qt::ControlModifier | Qt::GroupSwitchModifier)) || key->text().isEmpty() ||
-            !key->text().at(0).isPrint())
-            return false;
+        if (!w || (w != m_scope && !m_scope->isAncestorOf(w))) return false;
+        const bool system = (mods & Qt::AltModifier) &&
+                            !(mods & (Qt::ControlModifier | Qt::GroupSwitchModifier)) &&
+                            !key->text().isEmpty() && key->text().at(0).isPrint();
+        if (!system && !qxwin::Layer().MenuPopupOpen()) return false;
         qxwin::Layer().Key(*key, e->type() == QEvent::KeyPress);
         return true;
     }

@@ -436,19 +436,35 @@ TEST_F(CommonDialogs, TabLeavesTheFileNameAndShiftTabComesBack)
 TEST_F(CommonDialogs, AltSpaceInTheFileNameOpensTheWindowMenuAndTypesNothing)
 {
     std::string menuClass, typed;
+    bool menuClosed = false, dialogOpen = false;
     QxSetModalHook([&](HWND d) {
-        ASSERT_NE(FocusAs<QLineEdit>(), nullptr);
-        qxtest::KeyPressInFocus(Qt::Key_Space, " ", Qt::AltModifier);
+        QLineEdit* field = FocusAs<QLineEdit>();
+        ASSERT_NE(field, nullptr);
+        // The desktop gives the keys to the field: the menu opened does not take the keyboard.
+        const auto press = [field](int key, const QString& text, Qt::KeyboardModifiers mods) {
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent e(type, key, mods, text);
+                QApplication::sendEvent(field, &e);
+            }
+            PumpUntilIdle();
+        };
+        press(Qt::Key_Space, " ", Qt::AltModifier);
         char name[64] = {};
-        if (const HWND menu = GetCapture()) GetClassName(menu, name, sizeof name);
+        const HWND menu = GetCapture();
+        if (menu) GetClassName(menu, name, sizeof name);
         menuClass = name;
-        qxtest::KeyPressInFocus(Qt::Key_Escape);
+        // Escape is the menu's: it closes, and the dialog stays.
+        press(Qt::Key_Escape, {}, Qt::NoModifier);
+        menuClosed = menu && !IsWindow(menu);
+        dialogOpen = IsWindow(d) && IsWindowVisible(d);
         typed = Text(d, CDM_GETSPEC);
         SendMessage(d, WM_COMMAND, IDCANCEL, 0);
     });
     CFileDialog dialog(FALSE, "zvn", (m_dir + "/start.zvn").c_str());
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(menuClass, "QxSystemMenuPopup");
+    EXPECT_TRUE(menuClosed);
+    EXPECT_TRUE(dialogOpen) << "Escape in the menu cancelled the dialog";
     EXPECT_EQ(typed, "start.zvn");
 }
 
