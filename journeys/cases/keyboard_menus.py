@@ -1,4 +1,5 @@
-"""Alt+letter and F10 open the menus of the three programs; Escape closes them."""
+"""Alt+letter and F10 open the menus of the three programs, Alt+Space a window menu where a window
+has one; Escape closes them."""
 
 import re
 

@@ -1,5 +1,6 @@
 """Message boxes and dialogs stand above their owner (also above an always-on-top owner), carry it
-as their transient parent, and every top-level window's X title is its own caption."""
+as their transient parent, keep the keyboard when the owner is clicked, and every top-level window's
+X title is its own caption."""
 
 import re
 
