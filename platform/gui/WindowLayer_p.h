@@ -196,6 +196,8 @@ public:
     void OpenSystemMenuPopup(HWND hwnd, bool byKeyboard);
     // While a menu popup is open it gets the keys.
     void SetMenuPopup(HWND popup) { m_menuPopup = popup; }
+    // Whether a window menu is open: it has the keyboard, whichever control had it.
+    bool MenuPopupOpen() const { return m_menuPopup && IsWindow(m_menuPopup); }
     HWND MenuPopup() const { return m_menuPopup; }
     // Whether the Alt key now released was pressed alone; asking clears it.
     bool TakeAltAlone() { return std::exchange(m_altAlone, false); }
