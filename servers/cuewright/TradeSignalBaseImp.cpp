@@ -192,8 +192,15 @@ void CTradeSignalBaseImp::ResetResults()
     m_Profit = 0;
     m_ProfitFactor = 0;
     ResetLastRequests();
+    // A record without results is bound to the whole series, as a freshly bound signal's is, not
+    // to the range its last computation happened to use: its buy-and-hold figure, filled when it
+    // is stored, then does not depend on whether a data load bound the records again meanwhile.
+    const TTradeSysData<float>* data = m_BaseData && m_BaseData->BarCount > 0 ? m_BaseData : nullptr;
     for (int i = 0; i < kPnLTypeCount; ++i) {
         m_PnL[i].Reset(1);
+        if (data)
+            m_PnL[i].SetPriceData(data->BarTimes, data->ClosePrices, data->OpenPrices, data->HighPrices,
+                                  data->LowPrices, data->Volumes, data->BarCount);
         m_Transactions[i].ResetAll();
     }
 }
