@@ -294,6 +294,9 @@ BOOL CTradeSignalBaseImp::FillRecord(const TSimulationRange& range)
     r.SetPriceData(range.Dates, range.Close, range.Open, range.High, range.Low, range.Volume,
                    range.PriceCount);
     if (r.PriceCount <= 0) return FALSE;
+    // The buy-and-hold figure is the range's: the simulation fills it again from these prices,
+    // rather than keeping the one of whatever range the record was computed on first.
+    r.BuyHoldReturn = 0;
     r.AttachParams(m_Params);
     r.ClampRangedValue(m_LossThreshold);
     r.SetRecordSignals(0);
@@ -340,6 +343,8 @@ void CTradeSignalBaseImp::FinishComputation(TTransactionsGroup& group, TProfitAn
                                             TComputeProfitParams& request)
 {
     group.SetProfitAndLoss(nullptr, FALSE);
+    // Filled while the record's prices are the range just simulated, as a copy of it fills them.
+    r.FillMissingReturns();
     m_LastDecision = r.GetCurrentAction();
     m_EndingEquity = r.EndingEquity;
     m_NumberOfTrades = r.AllTrades.NumTrades;

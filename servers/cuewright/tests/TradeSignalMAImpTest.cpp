@@ -392,6 +392,27 @@ TEST_F(MAComputation, ARecordKeepsTheReturnsOfItsTestedRangeWhenTheDataIsBoundAg
     EXPECT_EQ(loaded.AnnualReturn, tested.AnnualReturn);
 }
 
+// A record computed again on another range has the buy-and-hold figure of that range, as a
+// record computed on it alone has: not the one of a range computed before.
+TEST_F(MAComputation, ARecordComputedAgainHasTheBuyAndHoldOfItsNewRange)
+{
+    signaltest::SyntheticData data(300);
+    for (int type = 0; type < 3; ++type) {
+        const auto before = BoundSignal(data);
+        const auto alone = BoundSignal(data);
+        TComputeProfitParams first(type), second(type);
+        data.Fill(first, 100, 99);
+        data.Fill(second, 200, 99);
+        ASSERT_EQ(before->ComputeProfit(&first), 1) << type;
+        const float earlier = before->m_PnL[type].BuyHoldReturn;
+        ASSERT_EQ(before->ComputeProfit(&second), 1) << type;
+        ASSERT_EQ(alone->ComputeProfit(&second), 1) << type;
+        EXPECT_NE(alone->m_PnL[type].BuyHoldReturn, earlier) << "the ranges must tell apart";
+        EXPECT_EQ(before->m_PnL[type].BuyHoldReturn, alone->m_PnL[type].BuyHoldReturn) << type;
+        EXPECT_EQ(before->m_PnL[type].AnnualReturn, alone->m_PnL[type].AnnualReturn) << type;
+    }
+}
+
 // A signal whose results were reset (a child, a new rule) stores the same records whether or not
 // a data load bound the signals to the series again before the file was saved.
 TEST_F(MAComputation, AResetRecordStoresTheSameWithOrWithoutALaterDataLoad)
