@@ -47,13 +47,19 @@ def run(j):
         j.check_equal(main.geometry()[2:], (640, 480), "the main window's size")
         check_layout(j, "640 x 480")
 
-    with j.step("two data files are browsed, the second one separated by semicolons", keep_going=True,
-                xfail="D2: the file dialog of a tool's Browse button does not take the typed name (it is not made active)"):
+    with j.step("two data files are browsed, the second one separated by semicolons"):
         for button, name in (("Browse 1", "ttrc.csv"), ("Browse 2", "semi.csv")):
             before = set(zeva.windows())
             j.click_node(pf.a11y.find("ZEVA", role="push button", name=button))
-            dialog = j.wait(lambda: next(iter(set(zeva.windows()) - before), None), "the file dialog")
-            j.wait_active(dialog.title())
+            if button == "Browse 1":
+                # The first browse ever tells how a whole folder is analysed, once.
+                hint = j.wait(lambda: next(iter(set(zeva.windows()) - before), None), "the browsing hint")
+                j.wait_active(hint.title())
+                pf.a11y.find("ZEVA", role="label", name=re.compile(r"Shift-6"))
+                j.key("Return")
+                j.wait_gone(hint)
+            dialog = zeva.window("Open", exclude=before)
+            j.wait_active("Open")
             j.type(j.path("Documents", "Data", name))
             j.key("Return")
             j.wait_gone(dialog)
