@@ -1,6 +1,6 @@
 """The Cross Correlation tool in a 640 x 480 main window and maximised: Auto Find stays under
 Browse 2, beside the lag slider, and covers neither; with two files (the second separated by
-semicolons) the lag slider moves."""
+semicolons) the lag slider's thumb is dragged to a lag and the pair is analysed there."""
 
 import re
 
@@ -27,8 +27,9 @@ def check_layout(j, what):
 
 
 def run(j):
-    pf.write_data_file(j, "ttrc.csv", 51.95)
-    semi = pf.write_data_file(j, "semi.csv", 180.0)
+    # The analysis needs 600 bars the two files share, and more for a lag.
+    pf.write_data_file(j, "ttrc.csv", 51.95, bars=800)
+    semi = pf.write_data_file(j, "semi.csv", 180.0, bars=800)
     with open(semi) as f:
         text = f.read().replace(",", ";")
     with open(semi, "w") as f:
@@ -77,12 +78,18 @@ def run(j):
                "the tool to follow the new size")
         check_layout(j, "maximised")
 
-    with j.step("the lag slider's thumb moves the lag off 0", keep_going=True,
-                xfail="D2: without the browsed files the lag slider stays disabled"):
+    with j.step("the lag slider's thumb, dragged, sets the lag the pair is analysed at"):
         slider = pf.a11y.find("ZEVA", role="slider")
         x, y, w, h = slider.extents()
-        # The lag runs from -15 to +15 days; the thumb starts in the middle, at 0.
+        # The lag runs from -15 to +15 days; the thumb starts in the middle, at 0, and is let go
+        # four fifths along, at +9 (give or take the thumb's own half width).
         j.x.drag(x + w // 2, y + h // 2, x + w * 4 // 5, y + h // 2)
         lag = j.wait(lambda: next((n.name for n in pf.showing("label", re.compile(r"Day\(s\)$"))
                                    if n.name != "+0 Day(s)"), None), "the lag shown to change")
-        j.check(re.fullmatch(r"\+\d+ Day\(s\)", lag) is not None, f"a lag after the drag: {lag}")
+        m = re.fullmatch(r"\+(\d+) Day\(s\)", lag)
+        j.check(m is not None and 8 <= int(m.group(1)) <= 10, f"the lag after the drag: {lag}")
+        # The verdict is the analysis at that lag.
+        verdict = j.wait(lambda: next((n.name for n in pf.showing("label", re.compile("Cross Correlated to"))
+                                       if f"by {lag}" in n.name), None),
+                         f"the verdict at {lag}")
+        j.check("TTRC" in verdict and "SEMI" in verdict, f"the verdict names the two files: {verdict}")
