@@ -1,0 +1,115 @@
+"""A portfolio worked through: an investment with a purchase and a sale (their dates typed into the
+date picker), a price alert, the portfolio reports, the list exported as a web page, saved, a new
+portfolio started, ZEVA quit and the saved portfolio reopened with its trades and its alert."""
+
+import os
+import re
+
+from cases import _portfolio as pf
+
+LIMIT = 900
+
+
+def trades():
+    """The transactions list's rows by their action ("Buy Long", "Sell Long")."""
+    return [n for n in pf.a11y.application("ZEVA").find_all("list item")
+            if n.has("showing") and re.search(r"(Buy|Sell) Long", n.description or "")]
+
+
+def type_date(j, day, month, year):
+    """Clicks the trade date's day, month and year in turn, typing each as digits."""
+    picker = pf.a11y.find("ZEVA", role="spin button", name="Trade Date:")
+    x, y, _, h = picker.extents()
+    # "dd.MM.yyyy": the day from the field's left edge, the month after 3 characters, the year
+    # after 6 (some 7 pixels each).
+    for offset, digits in ((6, day), (27, month), (50, year)):
+        j.click(x + offset, y + h // 2)
+        j.type(digits)
+    j.wait(lambda: picker.text() == f"{day}.{month}.{year}",
+           f"the trade date to read {day}.{month}.{year} (it reads {picker.text()!r})", limit=10)
+
+
+def choose(j, box_name, typed):
+    """Drops a combo box's list with a click, types the start of an item's text to reach it and
+    takes it with Return."""
+    box = pf.a11y.find("ZEVA", role="combo box", name=box_name)
+    bx, by, _, _ = box.extents()
+    j.click_node(box)
+    # The items of a closed list report places inside it; the dropped list's lie by the box.
+    j.wait(lambda: any(abs(n.extents()[0] - bx) < 40 and n.extents()[1] > by - 400
+                       for n in pf.showing("list item")), f"the dropped list of {box_name!r}")
+    j.type(typed)
+    j.key("Return")
+
+
+def fill_trade(j, shares, price, commission):
+    fields = {n.name: n for n in pf.showing("text") if n.name in ("Shares", "Price", "Commission")}
+    for name, value in (("Shares", shares), ("Price", price), ("Commission", commission)):
+        j.click_node(fields[name])
+        j.key("ctrl+a")
+        j.type(value)
+    j.key("Tab")
+
+
+def saved_file(j, name):
+    for folder, _, files in os.walk(j.home):
+        for f in files:
+            if f == name:
+                return os.path.join(folder, f)
+    return None
+
+
+def run(j):
+    pf.write_data_file(j, "ttrc.csv", 51.95)
+    with j.step("the investment editor opens from the launch panel and takes a symbol"):
+        zeva, main = pf.start_declined(j)
+        editor = pf.open_editor_from_launch_panel(j, zeva, main)
+        pf.select_tab(j, "General")
+        j.click_node(pf.topmost(pf.showing("text", predicate=lambda n: n.text() == "")))
+        j.type("ttrc")
+
+    with j.step("a purchase dated by digits typed into the date picker's fields"):
+        pf.select_tab(j, "Transactions")
+        type_date(j, "05", "01", "2026")
+        fill_trade(j, "100", "42.8", "8")
+        add = pf.topmost(pf.showing("push button", "Add"))
+        j.click_node(add)
+        pf.leave(j, add)
+        buy = j.wait(lambda: next((n for n in trades() if "Buy Long" in n.description), None), "the purchase listed")
+        j.check("01/05/26" in buy.name + buy.description, f"the purchase's date: {buy.name} {buy.description}")
+
+    with j.step("a sale of part of it, chosen in the type box and dated by typed digits"):
+        type_date(j, "20", "02", "2026")
+        choose(j, "Type:", "Sell")
+        fill_trade(j, "40", "50", "8")
+        add = pf.topmost(pf.showing("push button", "Add"))
+        j.click_node(add)
+        pf.leave(j, add)
+        sale = j.wait(lambda: next((n for n in trades() if "Sell Long" in n.description), None), "the sale listed")
+        j.check("02/20/26" in sale.name + sale.description, f"the sale's date: {sale.name} {sale.description}")
+        j.check_equal(len(trades()), 2, "the transactions listed")
+
+    with j.step("a price alert: if Last Price is > 60 then Popup Message"):
+        pf.select_tab(j, "Alerts")
+        # The rule's variable and action start on their first entries; its condition is chosen.
+        choose(j, "is", ">")
+        value = pf.topmost(pf.showing("text"))
+        j.click_node(value)
+        j.key("ctrl+a")
+        j.type("60")
+        add = pf.topmost(pf.showing("push button", "Add"))
+        j.click_node(add)
+        pf.leave(j, add)
+        alert = j.wait(lambda: next((n for n in pf.showing("list item")
+                                     if "Popup Message" in (n.description or "")), None), "the alert listed")
+        j.check("Last Price" in alert.name + alert.description and "60" in alert.description,
+                f"the alert's row: {alert.name} {alert.description}")
+
+    with j.step("the editor adds the investment; the list holds what is left of the purchase"):
+        add = pf.lowest(pf.showing("push button", "Add"))
+        j.click_node(add)
+        pf.leave(j, add)
+        j.click_node(pf.a11y.find("ZEVA", role="push button", name="Cancel"))
+        j.wait_gone(editor)
+        row = pf.listed("TTRC")
+        j.check("51.95" in row.description, f"the row values TTRC at its last close: {row.description}")
