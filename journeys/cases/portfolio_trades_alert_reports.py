@@ -113,3 +113,39 @@ def run(j):
         j.wait_gone(editor)
         row = pf.listed("TTRC")
         j.check("51.95" in row.description, f"the row values TTRC at its last close: {row.description}")
+
+    with j.step("Generate Portfolio Reports shows the reports view; its trades report lists the sale"):
+        main.activate()
+        j.key("alt+p")
+        j.click_node(pf.a11y.find("ZEVA", role="menu item", name="Generate Portfolio Reports"))
+        create = pf.a11y.find("ZEVA", role="push button", name="Create Report...")
+        before = set(zeva.windows())
+        j.click_node(create)
+        settings = zeva.window(exclude=before)
+        j.click_node(pf.a11y.find("ZEVA", role="push button", name="OK"))
+        j.wait_gone(settings)
+        rows = j.wait(lambda: [n for n in pf.showing("list item") if n.name in ("TTRC", "Totals:")
+                               and "Entry Date" in (n.description or "")] or None, "the report's rows")
+        cells = [dict(c.split(": ", 1) for c in r.description.split(", ") if ": " in c) for r in rows]
+        closed = next((c for c in cells if c.get("Exit Date") == "02/20/26"), None)
+        j.check(closed is not None, f"a trade closed by the sale: {cells}")
+        j.check_equal((closed["Entry Date"], closed["Shares"], closed["Entry Price"], closed["Exit Price"]),
+                      ("01/05/26", "40.0000", "42.80", "50.00"), "the closed trade")
+        gain = 40 * (50 - 42.8) - float(closed["Commission"])
+        j.check_equal(closed["Gain"], "%.2f" % gain, "the closed trade's gain")
+        still = next((c for c in cells if c.get("Exit Date") == "Open"), None)
+        j.check(still is not None and still["Shares"] == "60.0000",
+                f"the 60 shares not sold are an open trade: {cells}")
+
+    with j.step("the report's Export writes it as a web page"):
+        before = set(zeva.windows())
+        j.click_node(pf.a11y.find("ZEVA", role="push button", name="Export"))
+        dialog = zeva.window(exclude=before)
+        j.wait_active(dialog.title())
+        page = j.path("Documents", "trades.htm")
+        j.type(page)
+        j.key("Return")
+        j.wait_gone(dialog)
+        html = j.wait_file(page, lambda b: b"TTRC" in b and b"</html>" in b.lower(), "the web page").decode()
+        j.check("Portfolio Report on" in html, "the page is headed as a report of an unsaved portfolio")
+        j.check("02/20/26" in html and "272.00" in html, "the page holds the closed trade")
