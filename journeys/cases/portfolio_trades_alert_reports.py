@@ -1,6 +1,7 @@
 """A portfolio worked through: an investment with a purchase and a sale (their dates typed into the
-date picker), a price alert, the portfolio reports, the list exported as a web page, saved, a new
-portfolio started, ZEVA quit and the saved portfolio reopened with its trades and its alert."""
+date picker), a price alert, the trades report and its export as a web page, the portfolio saved,
+a new portfolio started with its first group, ZEVA quit and the saved portfolio reopened with its
+trades and its alert."""
 
 import os
 import re
@@ -149,3 +150,84 @@ def run(j):
         html = j.wait_file(page, lambda b: b"TTRC" in b and b"</html>" in b.lower(), "the web page").decode()
         j.check("Portfolio Report on" in html, "the page is headed as a report of an unsaved portfolio")
         j.check("02/20/26" in html and "272.00" in html, "the page holds the closed trade")
+
+    with j.step("Portfolio File > Save As saves it under a typed name"):
+        main.activate()
+        before = set(zeva.windows())
+        j.key("alt+f", "i", "a")
+        dialog = zeva.window(exclude=before)
+        j.wait_active(dialog.title())
+        j.type("mine")
+        j.key("Return")
+        j.wait_gone(dialog)
+        path = j.wait(lambda: saved_file(j, "mine.nnp"), "the portfolio file mine.nnp", limit=30)
+        j.wait_file(path, lambda b: b"TTRC" in b, "the saved file to hold TTRC")
+
+    with j.step("Portfolio File > New starts an empty portfolio with its first group"):
+        main.activate()
+        before = set(zeva.windows())
+        j.key("alt+f", "i", "n")
+        box = zeva.window("ZEVA", exclude=before)
+        j.wait_active("ZEVA")
+        pf.a11y.find("ZEVA", role="label", name="Create Portfolio Group")
+        j.key("Return")
+        j.wait_gone(box)
+        editor = zeva.window(exclude=before)
+        print(f"[{j.name}] group editor: {editor!r}", flush=True)
+        j.wait_active(editor.title())
+        name = pf.a11y.find("ZEVA", role="text", name="Name:")
+        j.click_node(name)
+        j.key("ctrl+a")
+        j.type("Second")
+        j.click_node(pf.a11y.find("ZEVA", role="push button", name="OK"))
+        j.wait_gone(editor)
+        box = zeva.window("ZEVA", exclude=before)
+        pf.a11y.find("ZEVA", role="label", name="Completed New Portfolio File Wizard")
+        j.wait_active("ZEVA")
+        j.key("Return")
+        j.wait_gone(box)
+        # The new portfolio is saved at once, under a name of its own.
+        dialog = zeva.window(exclude=before)
+        j.wait_active(dialog.title())
+        j.type("second")
+        j.key("Return")
+        j.wait_gone(dialog)
+        second = j.wait(lambda: saved_file(j, "second.nnp"), "the portfolio file second.nnp", limit=30)
+        j.wait_file(second, lambda b: b"Second" in b and b"TTRC" not in b, "the new file to hold its group alone")
+        j.wait(lambda: main.title() == "ZEVA - second", f"the title to name the new portfolio ({main.title()!r})")
+        j.click_node(pf.a11y.find("ZEVA", role="table cell", name="Management"))
+        # The group's row counts its investments.
+        pf.listed("Second (0)")
+        j.check(not any(n.has("showing") for n in pf.a11y.application("ZEVA").find_all("list item", "TTRC")),
+                "the new portfolio lists no TTRC")
+
+    with j.step("File > Exit ends ZEVA"):
+        main.activate()
+        j.key("alt+f", "x")
+        j.check_equal(zeva.wait_exit(), 0, "ZEVA's exit code")
+
+    with j.step("started again, the saved portfolio opens with its trades and its alert"):
+        zeva = j.start("ZEVA")
+        main = zeva.window()
+        if len(zeva.windows()) >= 2:
+            j.key("Escape")
+        j.wait(lambda: len(zeva.windows()) == 1, "only the main window")
+        if not any(n.has("showing") for n in pf.a11y.application("ZEVA").find_all("list item", "TTRC")):
+            main.activate()
+            before = set(zeva.windows())
+            j.key("alt+f", "i", "o")
+            dialog = zeva.window(exclude=before)
+            j.wait_active(dialog.title())
+            j.type(path)
+            j.key("Return")
+            j.wait_gone(dialog)
+        j.click_node(pf.listed("TTRC"), button=3)
+        j.click_node(pf.a11y.find("ZEVA", role="menu item", name="Edit Investment"))
+        zeva.window(new=True, exclude=[main])
+        pf.select_tab(j, "Transactions")
+        j.wait(lambda: len(trades()) == 2, "the purchase and the sale listed")
+        j.check(any("Sell Long" in n.description and "02/20/26" in n.name + n.description for n in trades()),
+                "the sale kept its date")
+        pf.select_tab(j, "Alerts")
+        pf.a11y.find("ZEVA", role="list item", predicate=lambda n: "Popup Message" in (n.description or "")
+                     and "60" in n.description)
