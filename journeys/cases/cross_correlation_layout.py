@@ -61,6 +61,9 @@ def run(j):
                 j.wait_gone(hint)
             dialog = zeva.window("Open", exclude=before)
             j.wait_active("Open")
+            # A click on the main window, which the dialog disables, leaves the keyboard with it.
+            j.click_node(pf.a11y.find("ZEVA", role="push button", name="Browse 2"))
+            j.wait_active("Open")
             j.type(j.path("Documents", "Data", name))
             j.key("Return")
             j.wait_gone(dialog)
