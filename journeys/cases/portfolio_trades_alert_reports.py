@@ -1,7 +1,7 @@
 """A portfolio worked through: an investment with a purchase and a sale (their dates typed into the
-date picker), a price alert, the trades report and its export as a web page, the portfolio saved,
-a new portfolio started with its first group, ZEVA quit and the saved portfolio reopened with its
-trades and its alert."""
+date picker), a price alert, the trades report and its export as a web page, the portfolio saved
+and its list exported as a web page, a new portfolio started with its first group, ZEVA quit and
+the saved portfolio reopened with its trades and its alert."""
 
 import os
 import re
@@ -162,6 +162,21 @@ def run(j):
         j.wait_gone(dialog)
         path = j.wait(lambda: saved_file(j, "mine.nnp"), "the portfolio file mine.nnp", limit=30)
         j.wait_file(path, lambda b: b"TTRC" in b, "the saved file to hold TTRC")
+
+    with j.step("the list's Export View writes it as a web page headed by the portfolio's name"):
+        j.click_node(pf.a11y.find("ZEVA", role="table cell", name="Management"))
+        j.click_node(pf.listed("TTRC"), button=3)
+        before = set(zeva.windows())
+        j.click_node(pf.a11y.find("ZEVA", role="menu item", name="Export View"))
+        dialog = zeva.window(exclude=before)
+        j.wait_active(dialog.title())
+        details = j.path("Documents", "details.htm")
+        j.type(details)
+        j.key("Return")
+        j.wait_gone(dialog)
+        html = j.wait_file(details, lambda b: b"TTRC" in b and b"</html>" in b.lower(), "the list's page").decode()
+        j.check("mine's Portfolio Details on" in html, "the page is headed by the portfolio file's name")
+        j.check("51.95" in html, "the page holds TTRC's last value")
 
     with j.step("Portfolio File > New starts an empty portfolio with its first group"):
         main.activate()
