@@ -226,6 +226,8 @@ void HwndWidget::changeEvent(QEvent* e)
 {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::WindowStateChange && isWindow()) Layer().WidgetStateReported(m_hwnd);
+    if (e->type() == QEvent::ActivationChange && isWindow() && isActiveWindow())
+        Layer().WidgetActivated(m_hwnd);
 }
 
 bool HwndWidget::focusNextPrevChild(bool)
@@ -1826,6 +1828,19 @@ void GuiLayer::ActiveChanged(HWND active)
 {
     KeyboardMoved();
     FollowActive(active);
+}
+
+void GuiLayer::WidgetActivated(HWND hwnd)
+{
+    // A window its modal dialog disables takes no keyboard (a click on it under a click-to-focus
+    // window manager hands it the desktop's): the dialog takes it back, as it keeps our activation.
+    if (IsWindowEnabled(hwnd)) return;
+    const HWND popup = GetLastActivePopup(hwnd);
+    if (!popup || popup == hwnd || !IsWindowEnabled(popup) || !IsWindowVisible(popup)) return;
+    if (GetActiveWindow() != popup)
+        SetActiveWindow(popup);
+    else
+        FollowActive(popup);
 }
 
 void GuiLayer::FollowActive(HWND active)

@@ -179,6 +179,8 @@ public:
     // The window system reports a top-level widget's new geometry or state.
     void WidgetGeometryReported(HWND hwnd, const QRect& reported);
     void WidgetStateReported(HWND hwnd);
+    // The desktop gave the window its keyboard (made it the active X window).
+    void WidgetActivated(HWND hwnd);
     // The screen's size and work area from the window system (not offscreen, whose screen tests set).
     void FollowScreens();
 
